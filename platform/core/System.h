@@ -82,3 +82,10 @@ private:
 
 bool ClassInheritsFrom(TClass cls, TClass ancestor);
 String ClassNameOf(TClass cls);
+
+// Object handles: where a Variant or a script carries an object, it carries
+// a positive 32-bit handle from a counter, never an address. 0 is nil.
+// A handle is given on first request and withdrawn when the object dies.
+Integer ObjectToHandle(const TObject* obj);
+// Raises EInvalidObjectRef for an unknown handle or a freed object; 0 gives nil.
+TObject* HandleToObject(Integer handle);
