@@ -1,0 +1,6 @@
+// Lists, strings, streams, persistent objects, components and collections.
+#pragma once
+
+#include "ClassesLists.h"
+#include "ClassesStreams.h"
+#include "ClassesComponents.h"

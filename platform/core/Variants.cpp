@@ -1,0 +1,3 @@
+#include "Variants.h"
+
+TVarRec VariantToVarRec(const Variant&) { throw Exception(QStringLiteral("Invalid variant operation")); }

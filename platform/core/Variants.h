@@ -1,0 +1,7 @@
+// The Variant value type.
+#pragma once
+
+#include "SysUtils.h"
+
+class Variant {
+};
