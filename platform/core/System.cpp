@@ -1,11 +1,37 @@
 #include "System.h"
+#include "ClassesComponents.h"
+
+#include <QHash>
+
+namespace {
+
+// Live objects by handle. Handles come from a counter and are never reused.
+struct THandleTable {
+    QHash<Integer, TObject*> Objects;
+    Integer LastHandle = 0;
+};
+
+// Never destroyed: objects that outlive static destruction still withdraw
+// their handles from it.
+THandleTable& Handles()
+{
+    static THandleTable* table = new THandleTable;
+    return *table;
+}
+
+} // namespace
 
 TObject::TObject() = default;
-TObject::~TObject() = default;
+
+TObject::~TObject()
+{
+    if (FHandle)
+        Handles().Objects.remove(FHandle);
+}
 
 TClass TObject::StaticClass()
 {
-    static TClassRec rec{"TObject", nullptr};
+    static const TClassRec rec{"TObject", nullptr, &TObject::ConstructInstance<TObject>, nullptr};
     return &rec;
 }
 
@@ -24,3 +50,35 @@ bool ClassInheritsFrom(TClass cls, TClass ancestor)
 }
 
 String ClassNameOf(TClass cls) { return cls ? QString::fromLatin1(cls->Name) : QString(); }
+
+TObject* CreateInstance(TClass cls, TObject* arg)
+{
+    TObject* obj = cls && cls->Construct ? cls->Construct(arg) : nullptr;
+    if (!obj)
+        throw Exception(Format(QStringLiteral("Cannot create an instance of %s"), {ClassNameOf(cls)}));
+    return obj;
+}
+
+Integer ObjectToHandle(const TObject* obj)
+{
+    if (!obj)
+        return 0;
+    if (!obj->FHandle) {
+        THandleTable& table = Handles();
+        if (table.LastHandle == std::numeric_limits<Integer>::max())
+            throw EInvalidObjectRef(QStringLiteral("Out of object handles"));
+        obj->FHandle = ++table.LastHandle;
+        table.Objects.insert(obj->FHandle, const_cast<TObject*>(obj));
+    }
+    return obj->FHandle;
+}
+
+TObject* HandleToObject(Integer handle)
+{
+    if (handle == 0)
+        return nullptr;
+    TObject* obj = Handles().Objects.value(handle);
+    if (!obj)
+        throw EInvalidObjectRef(QStringLiteral("Invalid object reference"));
+    return obj;
+}

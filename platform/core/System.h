@@ -4,6 +4,7 @@
 #include <QChar>
 #include <QString>
 #include <cstdint>
+#include <type_traits>
 
 using String = QString;
 using Char = QChar;
@@ -41,13 +42,19 @@ struct Currency {
 class TObject;
 struct TClassRec;
 using TClass = const TClassRec*;
+class TPropPublisher; // TypInfo: collects the properties a class publishes
 
 // The class record every class of the object model declares with T_CLASS.
-// Published properties and the virtual constructor are attached by TypInfo.
 struct TClassRec {
     const char* Name;
     TClass Parent;
-    struct TClassExtra* Extra = nullptr; // owned by TypInfo: properties, constructor
+    // Builds a complete instance through the class's own constructor (the
+    // virtual constructor); gives nullptr when the class cannot be made from
+    // a class reference (abstract, or no suitable public constructor).
+    TObject* (*Construct)(TObject* arg);
+    // Adds the properties the class itself publishes; nullptr when it adds
+    // none. TypInfo calls it on first use, so no registration order matters.
+    void (*Publish)(TPropPublisher&);
 };
 
 class TObject {
@@ -64,7 +71,34 @@ public:
     bool InheritsFrom(TClass cls) const;
     // Frees the object; safe on a null pointer.
     static void Free(TObject* obj) { delete obj; }
+
+    // The virtual constructor of T as the class record stores it. T_CLASS
+    // takes the nearest one up the hierarchy: plain objects are made with
+    // T(); TComponent and TCollectionItem declare their own forms.
+    template <class T>
+    static TObject* ConstructInstance(TObject*)
+    {
+        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+            return new T();
+        else
+            return nullptr;
+    }
+    // A class publishes properties by declaring its own
+    //   static void PublishProperties(TPropPublisher& p);
+    // (see TypInfo.h). This one publishes nothing.
+    static void PublishProperties(TPropPublisher&) {}
+
+private:
+    friend Integer ObjectToHandle(const TObject* obj);
+    mutable Integer FHandle = 0; // 0 until a handle is asked for
 };
+
+// The Publish entry of a class record: the class's own PublishProperties,
+// or nullptr when it only inherits its parent's.
+inline void (*OwnPublisher(void (*own)(TPropPublisher&), void (*parents)(TPropPublisher&)))(TPropPublisher&)
+{
+    return own == parents ? nullptr : own;
+}
 
 // Declares the class record of Self, whose parent is Parent. Place it first
 // in the class body.
@@ -73,7 +107,10 @@ public:                                                                         
     using inherited = Parent;                                                   \
     static TClass StaticClass()                                                 \
     {                                                                           \
-        static TClassRec rec{#Self, Parent::StaticClass()};                     \
+        static const TClassRec rec{#Self, Parent::StaticClass(),                \
+                                   &Self::template ConstructInstance<Self>,     \
+                                   OwnPublisher(&Self::PublishProperties,       \
+                                                &Parent::PublishProperties)};   \
         return &rec;                                                            \
     }                                                                           \
     TClass ClassType() const override { return Self::StaticClass(); }           \
@@ -83,9 +120,15 @@ private:
 bool ClassInheritsFrom(TClass cls, TClass ancestor);
 String ClassNameOf(TClass cls);
 
+// Builds an instance of cls through its virtual constructor. arg is the
+// owner for components and the collection for collection items; plain
+// objects ignore it. Raises when cls cannot be constructed.
+TObject* CreateInstance(TClass cls, TObject* arg = nullptr);
+
 // Object handles: where a Variant or a script carries an object, it carries
 // a positive 32-bit handle from a counter, never an address. 0 is nil.
-// A handle is given on first request and withdrawn when the object dies.
+// A handle is given on first request, never reused, and withdrawn when the
+// object dies.
 Integer ObjectToHandle(const TObject* obj);
 // Raises EInvalidObjectRef for an unknown handle or a freed object; 0 gives nil.
 TObject* HandleToObject(Integer handle);

@@ -1,0 +1,35 @@
+// The benchmarks' workload: a journal database of many rows, made by the
+// same code as the new-database tool and filled through the provider.
+#pragma once
+
+#include "ADODB.h"
+
+// Makes `fileName` (which must not exist) with `rows` journal rows.
+inline void MakeBenchJournal(const String& fileName, const String& password, int rows)
+{
+    CreateJournalDatabase(fileName, password, "admin", "");
+    TADOConnection connection(nullptr);
+    connection.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + fileName
+                                   + ";Jet OLEDB:Database Password=\"" + password + "\"");
+    TADOQuery journal(nullptr);
+    journal.SetConnection(&connection);
+    journal.SQL()->Add("select * from xianjing");
+    journal.Open();
+    connection.BeginTrans();
+    double balance = 2000;
+    for (int i = 0; i < rows; ++i) {
+        bool income = i % 3 == 0;
+        double amount = 10 + i % 97 + (i % 4) * 0.25;
+        balance += income ? amount : -amount;
+        journal.Append();
+        journal.FieldByName("序号")->SetAsInteger(i);
+        journal.FieldByName("日期")->SetAsString(FormatDateTime("yyyy-mm-dd", EncodeDate(2016, 5, 1) + i / 50));
+        journal.FieldByName("摘要")->SetAsString(i == 0 ? QStringLiteral("期初余额") : QString("摘要第%1笔现金往来").arg(i));
+        journal.FieldByName(income ? "收入金额" : "支出金额")->SetAsString(FloatToStr(amount));
+        journal.FieldByName("余额")->SetAsString(FloatToStr(balance));
+        journal.FieldByName("经办人")->SetAsString(QStringLiteral("张三"));
+        journal.FieldByName("凭证号")->SetAsString(QString("P%1").arg(i, 6, 10, QChar(u'0')));
+        journal.Post();
+    }
+    connection.CommitTrans();
+}

@@ -1,0 +1,283 @@
+#include "ClassesComponents.h"
+#include "ClassesLists.h"
+#include "TypInfo.h"
+
+#include <algorithm>
+
+namespace {
+
+// Letters A-Z, a-z, digits and '_', not starting with a digit.
+bool IsIdentifier(const String& s)
+{
+    if (s.isEmpty() || s[0].isDigit())
+        return false;
+    return std::all_of(s.begin(), s.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+    });
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TPersistent
+
+void TPersistent::Assign(TPersistent* Source)
+{
+    if (!Source)
+        AssignError(nullptr);
+    Source->AssignTo(this);
+}
+
+void TPersistent::AssignTo(TPersistent* Dest) const { Dest->AssignError(this); }
+
+void TPersistent::AssignError(const TPersistent* Source) const
+{
+    const String sourceName = Source ? Source->ClassName() : QStringLiteral("nil");
+    throw EConvertError(Format(QStringLiteral("Cannot assign a %s to a %s"), {sourceName, ClassName()}));
+}
+
+String TPersistent::GetNamePath() const
+{
+    const TPersistent* owner = GetOwner();
+    const String ownerPath = owner ? owner->GetNamePath() : String();
+    return ownerPath.isEmpty() ? ClassName() : ownerPath + u'.' + ClassName();
+}
+
+// ---------------------------------------------------------------------------
+// TComponent
+
+TComponent::TComponent(TComponent* AOwner)
+{
+    if (AOwner)
+        AOwner->InsertComponent(this);
+}
+
+TComponent::~TComponent()
+{
+    Destroying();
+    RemoveFreeNotifications();
+    DestroyComponents();
+    if (FOwner)
+        FOwner->RemoveComponent(this);
+}
+
+TComponent* TComponent::OwnerArgument(TObject* owner)
+{
+    if (owner && !dynamic_cast<TComponent*>(owner))
+        throw EInvalidCast();
+    return static_cast<TComponent*>(owner);
+}
+
+void TComponent::SetName(const String& NewName)
+{
+    if (FName == NewName)
+        return;
+    if (!NewName.isEmpty() && !IsIdentifier(NewName))
+        throw EComponentError(Format(QStringLiteral("'%s' is not a valid component name"), {NewName}));
+    if (FOwner)
+        FOwner->ValidateRename(this, FName, NewName);
+    FName = NewName;
+}
+
+void TComponent::ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName)
+{
+    if (!AComponent || SameText(CurName, NewName))
+        return;
+    TComponent* holder = FindComponent(NewName);
+    if (holder && holder != AComponent)
+        throw EComponentError(Format(QStringLiteral("A component named %s already exists"), {NewName}));
+}
+
+TComponent* TComponent::GetComponent(Integer Index) const
+{
+    if (Index < 0 || Index >= GetComponentCount())
+        throw EListError(Format(QStringLiteral("List index out of bounds (%d)"), {Index}));
+    return FComponents[Index];
+}
+
+Integer TComponent::GetComponentIndex() const
+{
+    if (!FOwner)
+        return -1;
+    const auto& siblings = FOwner->FComponents;
+    return Integer(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
+TComponent* TComponent::FindComponent(const String& AName) const
+{
+    if (AName.isEmpty())
+        return nullptr;
+    for (TComponent* c : FComponents)
+        if (SameText(c->FName, AName))
+            return c;
+    return nullptr;
+}
+
+void TComponent::InsertComponent(TComponent* AComponent)
+{
+    ValidateRename(AComponent, String(), AComponent->FName);
+    Insert(AComponent);
+    Notification(AComponent, opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* AComponent)
+{
+    Notification(AComponent, opRemove);
+    Remove(AComponent);
+}
+
+void TComponent::Insert(TComponent* AComponent)
+{
+    if (AComponent->FOwner)
+        AComponent->FOwner->Remove(AComponent);
+    FComponents.push_back(AComponent);
+    AComponent->FOwner = this;
+}
+
+void TComponent::Remove(TComponent* AComponent)
+{
+    Unlink(FComponents, AComponent);
+    AComponent->FOwner = nullptr;
+}
+
+void TComponent::DestroyComponents()
+{
+    while (!FComponents.empty()) {
+        TComponent* instance = FComponents.back();
+        // Only components someone watches announce their removal; the
+        // watchers hear of it through the broadcast or their own list.
+        if (instance->FComponentState.Contains(csFreeNotification))
+            RemoveComponent(instance);
+        else
+            Remove(instance);
+        delete instance;
+    }
+}
+
+void TComponent::Destroying()
+{
+    if (FComponentState.Contains(csDestroying))
+        return;
+    FComponentState.Include(csDestroying);
+    for (TComponent* c : FComponents)
+        c->Destroying();
+}
+
+void TComponent::BeginLoad()
+{
+    FComponentState.Include(csLoading);
+    FComponentState.Include(csReading);
+}
+
+void TComponent::EndLoad()
+{
+    FComponentState.Exclude(csReading);
+    Loaded();
+}
+
+void TComponent::Loaded() { FComponentState.Exclude(csLoading); }
+
+void TComponent::Notification(TComponent* AComponent, TOperation Operation)
+{
+    if (Operation == opRemove && AComponent)
+        RemoveFreeNotification(AComponent);
+    // A handler may free components; walk down and re-clamp the index.
+    for (Integer i = GetComponentCount() - 1; i >= 0; --i) {
+        if (i >= GetComponentCount())
+            i = GetComponentCount() - 1;
+        if (i < 0)
+            break;
+        FComponents[i]->Notification(AComponent, Operation);
+    }
+}
+
+void TComponent::FreeNotification(TComponent* AComponent)
+{
+    if (!AComponent || AComponent == this)
+        return;
+    if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) == FFreeNotifies.end()) {
+        FFreeNotifies.push_back(AComponent);
+        AComponent->FreeNotification(this);
+    }
+    FComponentState.Include(csFreeNotification);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* AComponent)
+{
+    Unlink(FFreeNotifies, AComponent);
+    Unlink(AComponent->FFreeNotifies, this);
+}
+
+void TComponent::RemoveFreeNotifications()
+{
+    // Unlink each watcher before telling it, so that a Notification that
+    // does not call the inherited one cannot leave it in the list.
+    while (!FFreeNotifies.empty()) {
+        TComponent* watcher = FFreeNotifies.back();
+        RemoveFreeNotification(watcher);
+        watcher->Notification(this, opRemove);
+    }
+}
+
+void TComponent::Unlink(std::vector<TComponent*>& list, TComponent* item)
+{
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+void TComponent::PublishProperties(TPropPublisher& p)
+{
+    p.Add("Name", &TComponent::GetName, &TComponent::SetName).Stored(false);
+    p.Add("Tag", &TComponent::GetTag, &TComponent::SetTag).Default(0);
+}
+
+// ---------------------------------------------------------------------------
+// Class registry
+
+namespace {
+
+std::vector<TClass>& RegisteredClasses()
+{
+    static std::vector<TClass> classes;
+    return classes;
+}
+
+} // namespace
+
+void RegisterClass(TClass AClass)
+{
+    const String name = ClassNameOf(AClass);
+    if (TClass existing = GetClass(name)) {
+        if (existing == AClass)
+            return;
+        throw EComponentError(Format(QStringLiteral("A class named %s already exists"), {name}));
+    }
+    RegisteredClasses().push_back(AClass);
+}
+
+void RegisterClasses(std::initializer_list<TClass> AClasses)
+{
+    for (TClass cls : AClasses)
+        RegisterClass(cls);
+}
+
+void UnRegisterClass(TClass AClass)
+{
+    auto& classes = RegisteredClasses();
+    classes.erase(std::remove(classes.begin(), classes.end(), AClass), classes.end());
+}
+
+TClass GetClass(const String& AClassName)
+{
+    for (TClass cls : RegisteredClasses())
+        if (SameText(ClassNameOf(cls), AClassName))
+            return cls;
+    return nullptr;
+}
+
+TClass FindClass(const String& ClassName)
+{
+    TClass cls = GetClass(ClassName);
+    if (!cls)
+        throw EClassNotFound(Format(QStringLiteral("Class %s not found"), {ClassName}));
+    return cls;
+}

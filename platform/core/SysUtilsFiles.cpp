@@ -1,0 +1,209 @@
+// File names, files and folders, the private temporary folder and the atomic
+// replacement of a file.
+#include "SysUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray Native(const String& fileName) { return QFile::encodeName(fileName); }
+
+// Writes all of `data` to `fd`, resuming after partial writes.
+bool WriteAll(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// Copies the contents of `source` into the open descriptor `fd`.
+bool CopyContents(const String& source, int fd)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    char buffer[64 * 1024];
+    for (qint64 n; (n = in.read(buffer, sizeof buffer)) != 0;)
+        if (n < 0 || !WriteAll(fd, buffer, n))
+            return false;
+    return true;
+}
+
+bool SameFile(const String& a, const String& b)
+{
+    const QFileInfo fa(a), fb(b);
+    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
+}
+
+// The private temporary folder, removed with everything in it at exit.
+class PrivateFolder {
+public:
+    const String& Path()
+    {
+        if (FPath.isEmpty()) {
+            QByteArray pattern = Native(TempFolder() + QStringLiteral("cashjournal-XXXXXX"));
+            if (!::mkdtemp(pattern.data()))
+                throw Exception(Format(QStringLiteral("Cannot create folder \"%s\". %s"),
+                                       {QFile::decodeName(pattern), QString::fromLocal8Bit(std::strerror(errno))}));
+            FPath = IncludeTrailingPathDelimiter(QFile::decodeName(pattern));
+        }
+        return FPath;
+    }
+
+    ~PrivateFolder()
+    {
+        if (!FPath.isEmpty())
+            QDir(FPath).removeRecursively();
+    }
+
+private:
+    String FPath;
+};
+
+PrivateFolder& ThePrivateFolder()
+{
+    static PrivateFolder folder;
+    return folder;
+}
+
+std::optional<TReplaceStep>& FailingStep()
+{
+    static std::optional<TReplaceStep> step;
+    return step;
+}
+
+bool Fails(TReplaceStep step) { return FailingStep() == step; }
+
+bool SyncFolder(const String& folder)
+{
+    const int fd = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+String& UserConfigOverride()
+{
+    static String dir;
+    return dir;
+}
+
+} // namespace
+
+String ProgramFileName()
+{
+    static const String name = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    return name;
+}
+
+String ProgramFolder() { return ExtractFilePath(ProgramFileName()); }
+
+String ExtractFilePath(const String& fileName) { return fileName.left(fileName.lastIndexOf(PathDelim) + 1); }
+
+String ExtractFileName(const String& fileName) { return fileName.mid(fileName.lastIndexOf(PathDelim) + 1); }
+
+String ExtractFileExt(const String& fileName)
+{
+    const String name = ExtractFileName(fileName);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? String() : name.mid(dot);
+}
+
+String ChangeFileExt(const String& fileName, const String& extension)
+{
+    return fileName.left(fileName.size() - ExtractFileExt(fileName).size()) + extension;
+}
+
+String IncludeTrailingPathDelimiter(const String& path)
+{
+    return path.endsWith(PathDelim) ? path : path + PathDelim;
+}
+
+bool FileExists(const String& fileName)
+{
+    const QFileInfo info(fileName);
+    return !fileName.isEmpty() && info.exists() && !info.isDir();
+}
+
+bool DirectoryExists(const String& dir) { return !dir.isEmpty() && QFileInfo(dir).isDir(); }
+
+bool ForceDirectories(const String& dir) { return !dir.isEmpty() && QDir().mkpath(dir); }
+
+bool DeleteFile(const String& fileName) { return FileExists(fileName) && QFile::remove(fileName); }
+
+bool RenameFile(const String& oldName, const String& newName) { return QFile::rename(oldName, newName); }
+
+bool CopyFile(const String& source, const String& target, bool failIfExists)
+{
+    if (!FileExists(source) || SameFile(source, target))
+        return false;
+    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (failIfExists ? O_EXCL : 0);
+    const int fd = ::open(Native(target).constData(), flags, 0600);
+    if (fd < 0)
+        return false;
+    const bool copied = CopyContents(source, fd);
+    return ::close(fd) == 0 && copied;
+}
+
+String TempFolder() { return IncludeTrailingPathDelimiter(QDir::tempPath()); }
+
+String PrivateTempFolder() { return ThePrivateFolder().Path(); }
+
+String PrivateTempFileName(const String& prefix)
+{
+    static int counter = 0;
+    String name;
+    do
+        name = PrivateTempFolder() + prefix + QString::number(++counter) + QStringLiteral(".tmp");
+    while (QFileInfo::exists(name));
+    return name;
+}
+
+bool ReplaceFileAtomically(const String& source, const String& target)
+{
+    const String folder = ExtractFilePath(target).isEmpty() ? QStringLiteral("./") : ExtractFilePath(target);
+    QByteArray temp = Native(folder + u'.' + ExtractFileName(target) + QStringLiteral(".XXXXXX"));
+    const int fd = Fails(TReplaceStep::CreateTemp) ? -1 : ::mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    const bool written = !Fails(TReplaceStep::Write) && CopyContents(source, fd);
+    const bool synced = written && !Fails(TReplaceStep::Sync) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!synced || !closed || Fails(TReplaceStep::Rename) || ::rename(temp.constData(), Native(target).constData()) != 0) {
+        ::unlink(temp.constData());
+        return false;
+    }
+    return !Fails(TReplaceStep::SyncFolder) && SyncFolder(folder);
+}
+
+void SetReplaceFailureForTesting(std::optional<TReplaceStep> step) { FailingStep() = step; }
+
+String UserConfigDir()
+{
+    if (!UserConfigOverride().isEmpty())
+        return UserConfigOverride();
+    const String xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (QDir::isAbsolutePath(xdg))
+        return IncludeTrailingPathDelimiter(xdg);
+    return IncludeTrailingPathDelimiter(QDir::homePath()) + QStringLiteral(".config/");
+}
+
+void SetUserConfigDirForTesting(const String& dir)
+{
+    UserConfigOverride() = dir.isEmpty() ? String() : IncludeTrailingPathDelimiter(dir);
+}

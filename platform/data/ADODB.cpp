@@ -1,0 +1,406 @@
+#include "ADODB.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <limits>
+#include <sqlite3.h>
+
+namespace {
+
+const char* const SRowNotFound = "Row cannot be located for updating. Some values may have been changed since it was last read.";
+
+// The words of a statement outside quotes, brackets and parentheses.
+QStringList TopLevelWords(const String& text)
+{
+    QStringList words;
+    int depth = 0;
+    QString word;
+    auto flush = [&] {
+        if (!word.isEmpty() && depth == 0)
+            words << word.toLower();
+        word.clear();
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QChar c = text[i];
+        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            flush();
+            QChar close = c == u'[' ? QChar(u']') : c;
+            qsizetype end = text.indexOf(close, i + 1);
+            i = end < 0 ? text.size() : end;
+        } else if (c.isLetterOrNumber() || c == u'_') {
+            word += c;
+        } else {
+            flush();
+            if (c == u'(')
+                ++depth;
+            else if (c == u')')
+                --depth;
+        }
+    }
+    flush();
+    return words;
+}
+
+QByteArray QuotedName(const String& name)
+{
+    return '"' + QString(name).replace(u'"', QStringLiteral("\"\"")).toUtf8() + '"';
+}
+
+TFieldType TypeOfDeclared(const QByteArray& declared)
+{
+    QByteArray d = declared.toUpper();
+    if (d.contains("INT"))
+        return ftInteger;
+    if (d.contains("CHAR") || d.contains("CLOB") || d.contains("TEXT"))
+        return ftWideString;
+    if (d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB"))
+        return ftFloat;
+    return ftUnknown;
+}
+
+Variant ReadInteger(sqlite3_stmt* stmt, int column)
+{
+    Int64 v = sqlite3_column_int64(stmt, column);
+    if (v >= std::numeric_limits<Integer>::min() && v <= std::numeric_limits<Integer>::max())
+        return Variant(int(v));
+    return Variant(v);
+}
+
+String ReadText(sqlite3_stmt* stmt, int column)
+{
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
+}
+
+// A value as its storage class gives it.
+Variant ReadNatural(sqlite3_stmt* stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_NULL:
+        return Null();
+    case SQLITE_INTEGER:
+        return ReadInteger(stmt, column);
+    case SQLITE_FLOAT:
+        return Variant(sqlite3_column_double(stmt, column));
+    default:
+        return ReadText(stmt, column);
+    }
+}
+
+// A value read as the column's declared type.
+Variant ReadAs(sqlite3_stmt* stmt, int column, TFieldType type)
+{
+    if (sqlite3_column_type(stmt, column) == SQLITE_NULL)
+        return Null();
+    switch (type) {
+    case ftWideString:
+        return ReadText(stmt, column);
+    case ftFloat:
+        return Variant(sqlite3_column_double(stmt, column));
+    default:
+        return ReadNatural(stmt, column);
+    }
+}
+
+// An undeclared column (an expression) follows its values: integers,
+// reals or, with any text, text.
+TFieldType TypeOfValues(const std::vector<std::vector<Variant>>& rows, size_t column)
+{
+    TFieldType type = ftUnknown;
+    for (const auto& row : rows) {
+        const Variant& v = row[column];
+        if (VarIsNull(v))
+            continue;
+        TFieldType valueType = VarIsStr(v) ? ftWideString
+                               : v.VType() == varDouble ? ftFloat
+                               : v.VType() == varInt64  ? ftLargeint
+                                                        : ftInteger;
+        if (type == ftUnknown || valueType == ftWideString || (valueType == ftFloat && type != ftWideString)
+            || (valueType == ftLargeint && type == ftInteger))
+            type = valueType;
+    }
+    return type == ftUnknown ? ftWideString : type;
+}
+
+void BindValue(sqlite3_stmt* stmt, int index, const Variant& value, TFieldType type)
+{
+    if (VarIsNull(value) || VarIsEmpty(value)) {
+        sqlite3_bind_null(stmt, index);
+        return;
+    }
+    switch (type) {
+    case ftInteger:
+    case ftLargeint:
+        sqlite3_bind_int64(stmt, index, value.AsInt64());
+        break;
+    case ftFloat:
+        sqlite3_bind_double(stmt, index, value.AsDouble());
+        break;
+    default: {
+        QByteArray utf8 = VarToStr(value).toUtf8();
+        sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+} // namespace
+
+bool SplitSingleTableSelect(const String& sql, String& table, String& withRowid)
+{
+    static const QRegularExpression form(R"(^\s*select\s+\*\s+from\s+([^\s;,()'"]+)(.*)$)",
+                                         QRegularExpression::CaseInsensitiveOption
+                                             | QRegularExpression::DotMatchesEverythingOption);
+    QRegularExpressionMatch match = form.match(sql);
+    if (!match.hasMatch())
+        return false;
+    QString rest = match.captured(2);
+    while (rest.endsWith(u';') || (!rest.isEmpty() && rest.back().isSpace()))
+        rest.chop(1);
+    QStringList words = TopLevelWords(rest);
+    if (!rest.isEmpty() && !rest.front().isSpace())
+        return false;
+    if (!words.isEmpty() && words.front() != QLatin1String("where") && words.front() != QLatin1String("order"))
+        return false;
+    static const QStringList notSingleTable = {"join", "union", "intersect", "except", "group", "having", "limit"};
+    for (const QString& word : notSingleTable)
+        if (words.contains(word))
+            return false;
+    bool ordered = false;
+    for (qsizetype i = 0; i + 1 < words.size(); ++i)
+        ordered = ordered || (words[i] == QLatin1String("order") && words[i + 1] == QLatin1String("by"));
+    table = match.captured(1);
+    withRowid = "select rowid, * from " + table + rest + (ordered ? QString() : QStringLiteral(" order by rowid"));
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// TADOConnection
+
+TADOConnection::TADOConnection(TComponent* AOwner) : TComponent(AOwner) {}
+
+TADOConnection::~TADOConnection()
+{
+    Close();
+    for (TADOQuery* query : FQueries)
+        query->FConnection = nullptr;
+}
+
+void TADOConnection::SetConnectionString(const String& Value)
+{
+    Close();
+    FConnectionString = Value;
+}
+
+void TADOConnection::Open()
+{
+    if (!FDatabase)
+        FDatabase = TJetDatabase::Open(FConnectionString);
+}
+
+void TADOConnection::Close()
+{
+    if (!FDatabase)
+        return;
+    for (TADOQuery* query : std::vector<TADOQuery*>(FQueries))
+        query->Close();
+    FInTransaction = false;
+    FDatabase.reset();
+}
+
+void TADOConnection::SetConnected(bool Value)
+{
+    if (Value)
+        Open();
+    else
+        Close();
+}
+
+TJetDatabase& TADOConnection::Database()
+{
+    Open();
+    return *FDatabase;
+}
+
+Integer TADOConnection::BeginTrans()
+{
+    Database().Execute("begin");
+    FInTransaction = true;
+    return 1;
+}
+
+void TADOConnection::CommitTrans()
+{
+    Database().Execute("commit");
+    FInTransaction = false;
+}
+
+void TADOConnection::RollbackTrans()
+{
+    Database().Execute("rollback");
+    FInTransaction = false;
+    for (TADOQuery* query : std::vector<TADOQuery*>(FQueries))
+        if (query->GetActive())
+            query->Requery();
+}
+
+void TADOConnection::AddQuery(TADOQuery* Query)
+{
+    FQueries.push_back(Query);
+}
+
+void TADOConnection::RemoveQuery(TADOQuery* Query)
+{
+    FQueries.erase(std::remove(FQueries.begin(), FQueries.end(), Query), FQueries.end());
+}
+
+// ---------------------------------------------------------------------------
+// TADOQuery
+
+TADOQuery::TADOQuery(TComponent* AOwner) : TDataSet(AOwner), FSQL(std::make_unique<TStringList>())
+{
+    FSQL->OnChange = [this](TObject*) { Close(); };
+}
+
+TADOQuery::~TADOQuery()
+{
+    Close();
+    if (FConnection)
+        FConnection->RemoveQuery(this);
+}
+
+void TADOQuery::SetConnection(TADOConnection* Value)
+{
+    if (Value == FConnection)
+        return;
+    Close();
+    if (FConnection) {
+        FConnection->RemoveQuery(this);
+        RemoveFreeNotification(FConnection);
+    }
+    FConnection = Value;
+    if (FConnection) {
+        FConnection->AddQuery(this);
+        FreeNotification(FConnection);
+    }
+}
+
+void TADOQuery::Notification(TComponent* AComponent, TOperation Operation)
+{
+    inherited::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FConnection)
+        FConnection = nullptr;
+}
+
+TADOConnection& TADOQuery::CheckConnection() const
+{
+    if (!FConnection)
+        DatabaseError("Missing Connection or ConnectionString", const_cast<TADOQuery*>(this));
+    return *FConnection;
+}
+
+bool TADOQuery::CanModify() const
+{
+    return !FTable.isEmpty() && FLockType != ltReadOnly;
+}
+
+Integer TADOQuery::ExecSQL()
+{
+    TJetDatabase& db = CheckConnection().Database();
+    TSqlStatement stmt = db.Prepare(FSQL->GetText());
+    db.Step(stmt.Handle());
+    return sqlite3_changes(db.Handle());
+}
+
+void TADOQuery::InternalOpen()
+{
+    TJetDatabase& db = CheckConnection().Database();
+    String text = FSQL->GetText();
+    String withRowid;
+    FTable.clear();
+    if (SplitSingleTableSelect(text, FTable, withRowid))
+        text = withRowid;
+    TSqlStatement stmt = db.Prepare(text);
+    sqlite3_stmt* h = stmt.Handle();
+    const int first = FTable.isEmpty() ? 0 : 1; // the hidden rowid
+    const int count = sqlite3_column_count(h) - first;
+
+    std::vector<TColumnDef> columns(count);
+    for (int i = 0; i < count; ++i) {
+        columns[i].Name = QString::fromUtf8(sqlite3_column_name(h, i + first));
+        const char* declared = sqlite3_column_decltype(h, i + first);
+        columns[i].DataType = declared ? TypeOfDeclared(declared) : ftUnknown;
+        columns[i].Size = columns[i].DataType == ftWideString ? 50 : 0;
+    }
+
+    std::vector<Int64> ids;
+    std::vector<std::vector<Variant>> rows;
+    int rc;
+    while ((rc = sqlite3_step(h)) == SQLITE_ROW) {
+        std::vector<Variant> values;
+        values.reserve(count);
+        for (int i = 0; i < count; ++i)
+            values.push_back(ReadAs(h, i + first, columns[i].DataType));
+        ids.push_back(first ? sqlite3_column_int64(h, 0) : NextRowId());
+        rows.push_back(std::move(values));
+    }
+    if (rc != SQLITE_DONE)
+        db.RaiseLastError();
+
+    for (int i = 0; i < count; ++i) {
+        if (columns[i].DataType == ftUnknown) {
+            columns[i].DataType = TypeOfValues(rows, i);
+            columns[i].Size = columns[i].DataType == ftWideString ? 50 : 0;
+        }
+    }
+    SetColumns(columns);
+    for (size_t r = 0; r < rows.size(); ++r)
+        AppendRow(ids[r], std::move(rows[r]));
+}
+
+void TADOQuery::InternalPost(TDataRow& Row, bool Inserting, const std::vector<bool>& Changed)
+{
+    TJetDatabase& db = CheckConnection().Database();
+    std::vector<size_t> columns;
+    for (size_t i = 0; i < Changed.size(); ++i)
+        if (Changed[i] || Inserting)
+            columns.push_back(i);
+    if (columns.empty())
+        return;
+    auto name = [this](size_t column) { return QuotedName(Columns()[column].Name); };
+    auto separator = [](const QByteArray& list) { return list.isEmpty() ? QByteArray() : QByteArray(", "); };
+    QByteArray sql;
+    if (Inserting) {
+        QByteArray names, marks;
+        for (size_t i : columns) {
+            names += separator(names) + name(i);
+            marks += separator(marks) + "?";
+        }
+        sql = "insert into " + QuotedName(FTable) + "(" + names + ") values(" + marks + ")";
+    } else {
+        QByteArray sets;
+        for (size_t i : columns)
+            sets += separator(sets) + name(i) + "=?";
+        sql = "update " + QuotedName(FTable) + " set " + sets + " where rowid=?";
+    }
+    sqlite3_stmt* stmt = db.Cached(sql);
+    int index = 1;
+    for (size_t i : columns)
+        BindValue(stmt, index++, Row.Values[i], Columns()[i].DataType); // the column's affinity
+    if (!Inserting)
+        sqlite3_bind_int64(stmt, index, Row.Id);
+    db.Step(stmt);
+    if (sqlite3_changes(db.Handle()) != 1)
+        RaiseProviderError(SRowNotFound);
+    if (Inserting)
+        Row.Id = sqlite3_last_insert_rowid(db.Handle());
+}
+
+void TADOQuery::InternalDelete(const TDataRow& Row)
+{
+    TJetDatabase& db = CheckConnection().Database();
+    sqlite3_stmt* stmt = db.Cached("delete from " + QuotedName(FTable) + " where rowid=?");
+    sqlite3_bind_int64(stmt, 1, Row.Id);
+    db.Step(stmt);
+    if (sqlite3_changes(db.Handle()) != 1)
+        RaiseProviderError(SRowNotFound);
+}

@@ -1,0 +1,102 @@
+// The ADO components over the journal database provider: a connection that
+// opens the SQLite file its connection string names, and queries whose whole
+// result is read into memory. A single-table "select * from T" result can be
+// changed; its rows are written back with bound values keyed by rowid.
+#pragma once
+
+#include "DB.h"
+#include "JetProvider.h"
+
+enum TCursorType { ctUnspecified, ctOpenForwardOnly, ctKeyset, ctDynamic, ctStatic };
+enum TCursorLocation { clUseServer, clUseClient };
+enum TADOLockType { ltUnspecified, ltReadOnly, ltPessimistic, ltOptimistic, ltBatchOptimistic };
+
+class TADOQuery;
+
+class TADOConnection : public TComponent {
+    T_CLASS(TADOConnection, TComponent)
+public:
+    explicit TADOConnection(TComponent* AOwner);
+    ~TADOConnection() override;
+
+    const String& GetConnectionString() const { return FConnectionString; }
+    // Closes the connection first when it is open.
+    void SetConnectionString(const String& Value);
+    bool GetLoginPrompt() const { return FLoginPrompt; }
+    void SetLoginPrompt(bool Value) { FLoginPrompt = Value; }
+
+    void Open();
+    // Closes every dataset bound to the connection, then the file.
+    void Close();
+    bool GetConnected() const { return FDatabase != nullptr; }
+    void SetConnected(bool Value);
+
+    Integer BeginTrans();
+    void CommitTrans();
+    // Undoes the transaction and reads the open datasets again, each keeping
+    // its current row when that row still exists.
+    void RollbackTrans();
+    bool GetInTransaction() const { return FInTransaction; }
+
+    // The open database; opens the connection when needed.
+    TJetDatabase& Database();
+
+private:
+    friend class TADOQuery;
+    void AddQuery(TADOQuery* Query);
+    void RemoveQuery(TADOQuery* Query);
+
+    String FConnectionString;
+    bool FLoginPrompt = true;
+    bool FInTransaction = false;
+    std::unique_ptr<TJetDatabase> FDatabase;
+    std::vector<TADOQuery*> FQueries;
+};
+
+class TADOQuery : public TDataSet {
+    T_CLASS(TADOQuery, TDataSet)
+public:
+    explicit TADOQuery(TComponent* AOwner);
+    ~TADOQuery() override;
+
+    TADOConnection* GetConnection() const { return FConnection; }
+    void SetConnection(TADOConnection* Value);
+    // The statement text; changing it closes the query.
+    TStrings* SQL() const { return FSQL.get(); }
+    // Runs the text as a command; returns the number of rows it changed.
+    Integer ExecSQL();
+
+    TCursorType GetCursorType() const { return FCursorType; }
+    void SetCursorType(TCursorType Value) { FCursorType = Value; }
+    TCursorLocation GetCursorLocation() const { return FCursorLocation; }
+    void SetCursorLocation(TCursorLocation Value) { FCursorLocation = Value; }
+    TADOLockType GetLockType() const { return FLockType; }
+    void SetLockType(TADOLockType Value) { FLockType = Value; }
+
+    // Only single-table "select * from T" results can change.
+    bool CanModify() const override;
+
+protected:
+    void InternalOpen() override;
+    void InternalPost(TDataRow& Row, bool Inserting, const std::vector<bool>& Changed) override;
+    void InternalDelete(const TDataRow& Row) override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    friend class TADOConnection;
+    TADOConnection& CheckConnection() const;
+    // Re-reads the rows after a rollback.
+    void Requery() { ReloadRows(); }
+
+    TADOConnection* FConnection = nullptr;
+    std::unique_ptr<TStringList> FSQL;
+    TCursorType FCursorType = ctKeyset;
+    TCursorLocation FCursorLocation = clUseClient;
+    TADOLockType FLockType = ltOptimistic;
+    String FTable; // the table behind an updatable result, else empty
+};
+
+// When sql is "select * from T [where ...] [order by ...]", gives T and the
+// text that also selects the rowid first and orders by rowid when the text
+// has no order of its own; otherwise false.
+bool SplitSingleTableSelect(const String& sql, String& table, String& withRowid);

@@ -1,0 +1,877 @@
+#include "DB.h"
+
+#include <algorithm>
+
+const char* const SFieldNotFound = "Field '%s' not found";
+const char* const SDataSetClosed = "Cannot perform this operation on a closed dataset";
+const char* const SDataSetOpen = "Cannot perform this operation on an open dataset";
+const char* const SDataSetEmpty = "Cannot perform this operation on an empty dataset";
+const char* const SNotEditing = "Dataset not in edit or insert mode";
+const char* const SDataSetReadOnly = "Cannot modify a read-only dataset";
+const char* const SFieldReadOnly = "Field '%s' cannot be modified";
+const char* const SFieldRequired = "Field '%s' must have a value";
+const char* const SRecordNotFound = "Record not found";
+const char* const SCircularDataLink = "Circular datalinks are not allowed";
+const char* const SPropDefByLookup = "Property already defined by lookup field";
+const char* const SDataSourceFixed = "Operation not allowed in a DBCtrlGrid";
+
+void DatabaseError(const String& Message, TComponent* Component)
+{
+    if (Component && !Component->GetName().isEmpty())
+        throw EDatabaseError(Component->GetName() + ": " + Message);
+    throw EDatabaseError(Message);
+}
+
+String BookmarkToString(const TBookmark& Bookmark)
+{
+    return QString::fromLatin1(Bookmark);
+}
+
+TBookmark StringToBookmark(const String& Text)
+{
+    return Text.toLatin1();
+}
+
+namespace {
+
+TBookmark BookmarkOfId(Int64 id)
+{
+    TBookmark result(sizeof(Int64), Qt::Uninitialized);
+    for (int i = 0; i < int(sizeof(Int64)); ++i)
+        result[i] = char((UInt64(id) >> (8 * (7 - i))) & 0xFF);
+    return result;
+}
+
+bool IdOfBookmark(const TBookmark& bookmark, Int64& id)
+{
+    if (bookmark.size() != sizeof(Int64))
+        return false;
+    UInt64 v = 0;
+    for (char c : bookmark)
+        v = (v << 8) | static_cast<unsigned char>(c);
+    id = Int64(v);
+    return true;
+}
+
+bool IsWriteState(TDataSetState state)
+{
+    return state == dsEdit || state == dsInsert;
+}
+
+// Restores a member to its old value when the scope ends.
+template <class T>
+class TRestorer {
+public:
+    TRestorer(T& ref, T value) : FRef(ref), FOld(ref) { FRef = value; }
+    ~TRestorer() { FRef = FOld; }
+
+private:
+    T& FRef;
+    T FOld;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Opening and closing
+
+TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner) {}
+
+TDataSet::~TDataSet()
+{
+    // Subclasses close before they go; here only the links learn of it.
+    FEditRow.reset();
+    if (FState != dsInactive) {
+        FState = dsInactive;
+        DataEvent(deUpdateState, 0);
+    }
+    for (TDataSource* source : std::vector<TDataSource*>(FDataSources)) {
+        source->FDataSet = nullptr;
+        source->UpdateState();
+    }
+    for (TField* field : FDefaultFields) {
+        field->FDataSet = nullptr;
+        delete field;
+    }
+    for (TField* field : FFields.FList)
+        field->FDataSet = nullptr;
+}
+
+void TDataSet::Open()
+{
+    SetActive(true);
+}
+
+void TDataSet::Close()
+{
+    SetActive(false);
+}
+
+void TDataSet::SetActive(bool Value)
+{
+    if (Value == GetActive())
+        return;
+    if (Value)
+        DoOpen();
+    else
+        DoClose();
+}
+
+void TDataSet::CheckActive() const
+{
+    if (FState == dsInactive)
+        DatabaseError(SDataSetClosed, const_cast<TDataSet*>(this));
+}
+
+void TDataSet::DoOpen()
+{
+    Fire(BeforeOpen);
+    FState = dsOpening;
+    try {
+        InternalOpen();
+        BindFields();
+        RebuildView();
+    } catch (...) {
+        FState = dsInactive;
+        FRows.clear();
+        FView.clear();
+        InternalClose();
+        throw;
+    }
+    SetCurrent(FView.empty() ? -1 : 0);
+    FBof = true;
+    FEof = FView.empty();
+    FState = dsInactive;
+    SetState(dsBrowse);
+    Fire(AfterOpen);
+    Fire(AfterScroll);
+}
+
+void TDataSet::DoClose()
+{
+    Fire(BeforeClose);
+    FEditRow.reset();
+    SetState(dsInactive);
+    InternalClose();
+    FView.clear();
+    FRows.clear();
+    FColumns.clear();
+    FCurrent = FActive = -1;
+    FBof = FEof = true;
+    for (TField* field : FDefaultFields) {
+        RemoveField(field);
+        field->FDataSet = nullptr;
+        delete field;
+    }
+    FDefaultFields.clear();
+    Fire(AfterClose);
+}
+
+void TDataSet::SetColumns(const std::vector<TColumnDef>& Columns)
+{
+    FColumns = Columns;
+}
+
+void TDataSet::AppendRow(Int64 Id, std::vector<Variant> Values)
+{
+    auto row = std::make_unique<TDataRow>();
+    row->Id = Id;
+    row->Values = std::move(Values);
+    FLastRowId = std::max(FLastRowId, Id);
+    FRows.push_back(std::move(row));
+}
+
+void TDataSet::ReloadRows()
+{
+    Int64 currentId = CurrentRow() ? CurrentRow()->Id : 0;
+    FEditRow.reset();
+    FView.clear();
+    FRows.clear();
+    InternalOpen();
+    RebuildView();
+    Integer index = IndexOfRow(currentId);
+    if (index < 0)
+        index = std::min(FCurrent, Integer(FView.size()) - 1);
+    SetCurrent(index);
+    FBof = FEof = FView.empty();
+    SetState(dsBrowse);
+    DataEvent(deDataSetChange, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Fields of the dataset
+
+void TDataSet::BindFields()
+{
+    if (FFields.FList.empty()) {
+        for (size_t i = 0; i < FColumns.size(); ++i) {
+            TField* field = CreateFieldOfType(FColumns[i].DataType, nullptr);
+            field->SetFieldName(FColumns[i].Name);
+            field->SetSize(FColumns[i].Size);
+            field->FDataSet = this;
+            FFields.FList.push_back(field);
+            FDefaultFields.push_back(field);
+        }
+    }
+    FCalcFieldCount = 0;
+    for (TField* field : FFields.FList) {
+        if (field->IsCalculated()) {
+            field->FFieldNo = 0;
+            field->FCalcSlot = field->GetFieldKind() == fkLookup ? -1 : FCalcFieldCount++;
+            continue;
+        }
+        auto column = std::find_if(FColumns.begin(), FColumns.end(), [&](const TColumnDef& c) {
+            return c.Name.compare(field->GetFieldName(), Qt::CaseInsensitive) == 0;
+        });
+        if (column == FColumns.end())
+            DatabaseError(Format(SFieldNotFound, {field->GetFieldName()}), this);
+        field->FFieldNo = Integer(column - FColumns.begin()) + 1;
+    }
+}
+
+void TDataSet::AddField(TField* Field)
+{
+    if (GetActive())
+        DatabaseError(SDataSetOpen, this);
+    FFields.FList.push_back(Field);
+}
+
+void TDataSet::RemoveField(TField* Field)
+{
+    auto& list = FFields.FList;
+    list.erase(std::remove(list.begin(), list.end(), Field), list.end());
+}
+
+TField* TDataSet::FieldByName(const String& FieldName) const
+{
+    TField* field = FindField(FieldName);
+    if (!field)
+        DatabaseError(Format(SFieldNotFound, {FieldName}), const_cast<TDataSet*>(this));
+    return field;
+}
+
+void TDataSet::GetFieldList(std::vector<TField*>& List, const String& FieldNames) const
+{
+    for (const QString& name : FieldNames.split(u';'))
+        if (!name.trimmed().isEmpty())
+            List.push_back(FieldByName(name.trimmed()));
+}
+
+Variant TDataSet::GetFieldValues(const String& FieldNames) const
+{
+    std::vector<TField*> fields;
+    GetFieldList(fields, FieldNames);
+    if (fields.size() == 1)
+        return fields[0]->GetAsVariant();
+    std::vector<Variant> values;
+    for (TField* field : fields)
+        values.push_back(field->GetAsVariant());
+    return VarArrayOf(values);
+}
+
+void TDataSet::SetFieldValues(const String& FieldNames, const Variant& Value)
+{
+    std::vector<TField*> fields;
+    GetFieldList(fields, FieldNames);
+    if (fields.size() == 1) {
+        fields[0]->SetAsVariant(Value);
+        return;
+    }
+    Integer low = VarArrayLowBound(Value, 1);
+    for (size_t i = 0; i < fields.size(); ++i)
+        fields[i]->SetAsVariant(VarArrayGet(Value, {low + Integer(i)}));
+}
+
+const TDataSet::TDataRow* TDataSet::ReadRow() const
+{
+    if (FOverrideRow)
+        return FOverrideRow;
+    if (FActive < 0 || FActive >= Integer(FView.size()))
+        return nullptr;
+    if (IsWriteState(FState) && FActive == FCurrent)
+        return FEditRow.get();
+    return FView[FActive];
+}
+
+Variant TDataSet::GetFieldData(const TField* Field) const
+{
+    if (Field->GetFieldKind() == fkLookup)
+        return Field->LookupValue();
+    const TDataRow* row = ReadRow();
+    if (!row)
+        return Null();
+    if (Field->FCalcSlot >= 0) {
+        if (!row->CalcDone)
+            const_cast<TDataSet*>(this)->CalculateFields(row);
+        return row->CalcValues[Field->FCalcSlot];
+    }
+    return row->Values[Field->FFieldNo - 1];
+}
+
+void TDataSet::CalculateFields(const TDataRow* Row)
+{
+    auto* row = const_cast<TDataRow*>(Row);
+    row->CalcValues.assign(FCalcFieldCount, Null());
+    row->CalcDone = true;
+    if (!OnCalcFields)
+        return;
+    TRestorer<const TDataRow*> readRow(FOverrideRow, Row);
+    TRestorer<TDataSetState> state(FState, dsCalcFields);
+    OnCalcFields(this);
+}
+
+void TDataSet::SetFieldData(TField* Field, const Variant& Value)
+{
+    if (FState == dsCalcFields && Field->FCalcSlot >= 0) {
+        const_cast<TDataRow*>(FOverrideRow)->CalcValues[Field->FCalcSlot] = Value;
+        return;
+    }
+    if (!IsWriteState(FState))
+        DatabaseError(SNotEditing, this);
+    if (Field->IsCalculated() || Field->GetReadOnly())
+        DatabaseError(Format(SFieldReadOnly, {Field->GetDisplayLabel()}), this);
+    Integer column = Field->FFieldNo - 1;
+    FEditRow->Values[column] = Value;
+    FEditRow->CalcDone = false;
+    FChanged[column] = true;
+    FModified = true;
+    DataEvent(deFieldChange, reinterpret_cast<NativeInt>(Field));
+}
+
+// ---------------------------------------------------------------------------
+// Rows, positions and filtering
+
+TDataSet::TDataRow* TDataSet::CurrentRow() const
+{
+    return FCurrent >= 0 && FCurrent < Integer(FView.size()) ? FView[FCurrent] : nullptr;
+}
+
+TDataSet::TDataRow* TDataSet::ActiveRow() const
+{
+    return FActive >= 0 && FActive < Integer(FView.size()) ? FView[FActive] : nullptr;
+}
+
+Integer TDataSet::IndexOfRow(Int64 Id) const
+{
+    for (size_t i = 0; i < FView.size(); ++i)
+        if (FView[i]->Id == Id && FView[i] != (FState == dsInsert ? FEditRow.get() : nullptr))
+            return Integer(i);
+    return -1;
+}
+
+bool TDataSet::IsSequenced() const
+{
+    return !(FFiltered && (FFilterExpr || OnFilterRecord));
+}
+
+TFilterValue TDataSet::FilterValueOf(const String& FieldName) const
+{
+    TField* field = FieldByName(FieldName);
+    if (field->IsNull())
+        return TFilterValue::Null();
+    switch (field->GetDataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftFloat:
+    case ftCurrency:
+    case ftAutoInc:
+    case ftLargeint:
+        return TFilterValue::FromNumber(field->GetAsFloat());
+    default:
+        return TFilterValue::FromText(field->GetAsString());
+    }
+}
+
+bool TDataSet::RowPassesFilter(TDataRow* Row)
+{
+    if (IsSequenced())
+        return true;
+    TRestorer<const TDataRow*> readRow(FOverrideRow, Row);
+    TRestorer<TDataSetState> state(FState, dsFilter);
+    bool accept = true;
+    if (FFilterExpr)
+        accept = FFilterExpr->Matches([this](const String& name) { return FilterValueOf(name); },
+                                      FFilterOptions.Contains(foCaseInsensitive));
+    if (accept && OnFilterRecord)
+        OnFilterRecord(this, accept);
+    return accept;
+}
+
+void TDataSet::RebuildView()
+{
+    FView.clear();
+    FView.reserve(FRows.size());
+    for (auto& row : FRows)
+        if (RowPassesFilter(row.get()))
+            FView.push_back(row.get());
+}
+
+void TDataSet::SetCurrent(Integer ViewIndex)
+{
+    FCurrent = FActive = ViewIndex;
+}
+
+void TDataSet::MoveTo(Integer ViewIndex, bool Scrolled)
+{
+    Fire(BeforeScroll);
+    Integer distance = ViewIndex - FCurrent;
+    SetCurrent(ViewIndex);
+    FBof = FEof = false;
+    DataEvent(Scrolled ? deDataSetScroll : deDataSetChange, distance);
+    Fire(AfterScroll);
+}
+
+void TDataSet::First()
+{
+    CheckBrowseMode();
+    Fire(BeforeScroll);
+    SetCurrent(FView.empty() ? -1 : 0);
+    FBof = true;
+    FEof = FView.empty();
+    DataEvent(deDataSetChange, 0);
+    Fire(AfterScroll);
+}
+
+void TDataSet::Last()
+{
+    CheckBrowseMode();
+    Fire(BeforeScroll);
+    SetCurrent(Integer(FView.size()) - 1);
+    FEof = true;
+    FBof = FView.empty();
+    DataEvent(deDataSetChange, 0);
+    Fire(AfterScroll);
+}
+
+Integer TDataSet::MoveBy(Integer Distance)
+{
+    CheckBrowseMode();
+    if (Distance == 0 || (Distance > 0 && FEof) || (Distance < 0 && FBof))
+        return 0;
+    Fire(BeforeScroll);
+    Integer target = std::clamp(FCurrent + Distance, 0, std::max(Integer(FView.size()) - 1, 0));
+    Integer moved = FView.empty() ? 0 : target - FCurrent;
+    FBof = Distance < 0 && moved != Distance;
+    FEof = Distance > 0 && moved != Distance;
+    if (moved == 0)
+        return 0;
+    SetCurrent(target);
+    DataEvent(deDataSetScroll, moved);
+    Fire(AfterScroll);
+    return moved;
+}
+
+Integer TDataSet::GetRecNo() const
+{
+    if (FActive < 0)
+        return -1;
+    if (FState == dsInsert) {
+        if (FActive == FCurrent)
+            return -1;
+        if (FActive > FCurrent)
+            return FActive;
+    }
+    return FActive + 1;
+}
+
+void TDataSet::SetRecNo(Integer Value)
+{
+    CheckBrowseMode();
+    Integer target = std::clamp(Value, 1, GetRecordCount()) - 1;
+    if (target >= 0 && target != FCurrent)
+        MoveTo(target, true);
+}
+
+Integer TDataSet::GetRecordCount() const
+{
+    CheckActive();
+    return Integer(FView.size()) - (FState == dsInsert ? 1 : 0);
+}
+
+bool TDataSet::IsEmpty() const
+{
+    return FView.empty();
+}
+
+// ---------------------------------------------------------------------------
+// Bookmarks
+
+TBookmark TDataSet::GetBookmark() const
+{
+    TDataRow* row = ActiveRow();
+    if (!row || (FState == dsInsert && FActive == FCurrent))
+        return TBookmark();
+    return BookmarkOfId(row->Id);
+}
+
+void TDataSet::GotoBookmark(const TBookmark& Bookmark)
+{
+    CheckBrowseMode();
+    Int64 id = 0;
+    Integer index = IdOfBookmark(Bookmark, id) ? IndexOfRow(id) : -1;
+    if (index < 0)
+        DatabaseError(SRecordNotFound, this);
+    MoveTo(index, true);
+}
+
+bool TDataSet::BookmarkValid(const TBookmark& Bookmark) const
+{
+    Int64 id = 0;
+    return GetActive() && IdOfBookmark(Bookmark, id) && IndexOfRow(id) >= 0;
+}
+
+Integer TDataSet::CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) const
+{
+    auto position = [this](const TBookmark& bookmark) {
+        Int64 id = 0;
+        return IdOfBookmark(bookmark, id) ? IndexOfRow(id) : -1;
+    };
+    if (Bookmark1 == Bookmark2)
+        return 0;
+    Integer a = position(Bookmark1), b = position(Bookmark2);
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+// ---------------------------------------------------------------------------
+// Editing
+
+void TDataSet::CheckCanModify() const
+{
+    if (!CanModify())
+        DatabaseError(SDataSetReadOnly, const_cast<TDataSet*>(this));
+}
+
+void TDataSet::Edit()
+{
+    if (IsWriteState(FState))
+        return;
+    CheckActive();
+    if (FView.empty()) {
+        Insert();
+        return;
+    }
+    CheckBrowseMode();
+    CheckCanModify();
+    Fire(BeforeEdit);
+    FEditRow = std::make_unique<TDataRow>(*CurrentRow());
+    FChanged.assign(FColumns.size(), false);
+    FActive = FCurrent;
+    SetState(dsEdit);
+    DataEvent(deRecordChange, 0);
+    Fire(AfterEdit);
+}
+
+void TDataSet::Insert()
+{
+    CheckBrowseMode();
+    CheckCanModify();
+    Fire(BeforeInsert);
+    Fire(BeforeScroll);
+    auto row = std::make_unique<TDataRow>();
+    row->Values.assign(FColumns.size(), Null());
+    Integer at = std::max(FCurrent, 0);
+    FView.insert(FView.begin() + at, row.get());
+    FEditRow = std::move(row);
+    FChanged.assign(FColumns.size(), false);
+    SetCurrent(at);
+    FBof = FEof = false;
+    SetState(dsInsert);
+    if (OnNewRecord)
+        OnNewRecord(this);
+    FModified = false;
+    DataEvent(deDataSetChange, 0);
+    Fire(AfterInsert);
+    Fire(AfterScroll);
+}
+
+void TDataSet::Append()
+{
+    CheckBrowseMode();
+    CheckCanModify();
+    Fire(BeforeInsert);
+    Fire(BeforeScroll);
+    auto row = std::make_unique<TDataRow>();
+    row->Values.assign(FColumns.size(), Null());
+    FView.push_back(row.get());
+    FEditRow = std::move(row);
+    FChanged.assign(FColumns.size(), false);
+    SetCurrent(Integer(FView.size()) - 1);
+    FBof = false;
+    FEof = true;
+    SetState(dsInsert);
+    if (OnNewRecord)
+        OnNewRecord(this);
+    FModified = false;
+    DataEvent(deDataSetChange, 0);
+    Fire(AfterInsert);
+    Fire(AfterScroll);
+}
+
+void TDataSet::CheckRequiredFields() const
+{
+    for (TField* field : FFields.FList)
+        if (field->GetRequired() && !field->IsCalculated() && field->IsNull())
+            DatabaseError(Format(SFieldRequired, {field->GetDisplayLabel()}), const_cast<TDataSet*>(this));
+}
+
+void TDataSet::Post()
+{
+    UpdateRecord();
+    DataEvent(deCheckBrowseMode, 0);
+    Fire(BeforePost);
+    CheckRequiredFields();
+    bool inserting = FState == dsInsert;
+    InternalPost(*FEditRow, inserting, FChanged);
+    FEditRow->CalcDone = false;
+    if (inserting) {
+        TDataRow* next = FCurrent + 1 < Integer(FView.size()) ? FView[FCurrent + 1] : nullptr;
+        auto at = std::find_if(FRows.begin(), FRows.end(), [next](const auto& r) { return r.get() == next; });
+        FRows.insert(at, std::move(FEditRow));
+    } else {
+        *CurrentRow() = *FEditRow;
+        FEditRow.reset();
+    }
+    FActive = FCurrent;
+    SetState(dsBrowse);
+    if (!RowPassesFilter(CurrentRow())) {
+        FView.erase(FView.begin() + FCurrent);
+        SetCurrent(std::min(FCurrent, Integer(FView.size()) - 1));
+    }
+    FBof = FEof = FView.empty();
+    DataEvent(deDataSetChange, 0);
+    Fire(AfterPost);
+}
+
+void TDataSet::RemovePendingRow()
+{
+    FView.erase(FView.begin() + FCurrent);
+    SetCurrent(std::min(FCurrent, Integer(FView.size()) - 1));
+}
+
+void TDataSet::Cancel()
+{
+    if (!IsWriteState(FState))
+        return;
+    DataEvent(deCheckBrowseMode, 0);
+    Fire(BeforeCancel);
+    if (FState == dsInsert)
+        RemovePendingRow();
+    FEditRow.reset();
+    FActive = FCurrent;
+    SetState(dsBrowse);
+    FBof = FEof = FView.empty();
+    DataEvent(deDataSetChange, 0);
+    Fire(AfterCancel);
+}
+
+void TDataSet::Delete()
+{
+    CheckActive();
+    if (FState == dsInsert) {
+        Cancel();
+        return;
+    }
+    if (FView.empty())
+        DatabaseError(SDataSetEmpty, this);
+    CheckCanModify();
+    DataEvent(deCheckBrowseMode, 0);
+    Fire(BeforeDelete);
+    Fire(BeforeScroll);
+    TDataRow* row = CurrentRow();
+    InternalDelete(*row);
+    FEditRow.reset();
+    FView.erase(FView.begin() + FCurrent);
+    FRows.erase(std::find_if(FRows.begin(), FRows.end(), [row](const auto& r) { return r.get() == row; }));
+    SetCurrent(std::min(FCurrent, Integer(FView.size()) - 1));
+    SetState(dsBrowse);
+    FBof = FEof = FView.empty();
+    DataEvent(deDataSetChange, 0);
+    Fire(AfterDelete);
+    Fire(AfterScroll);
+}
+
+void TDataSet::CheckBrowseMode()
+{
+    CheckActive();
+    DataEvent(deCheckBrowseMode, 0);
+    if (IsWriteState(FState)) {
+        UpdateRecord();
+        if (FModified)
+            Post();
+        else
+            Cancel();
+    }
+}
+
+void TDataSet::UpdateRecord()
+{
+    if (!IsWriteState(FState))
+        DatabaseError(SNotEditing, this);
+    DataEvent(deUpdateRecord, 0);
+}
+
+void TDataSet::SetState(TDataSetState Value)
+{
+    if (FState == Value)
+        return;
+    FState = Value;
+    FModified = false;
+    DataEvent(deUpdateState, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Searching
+
+bool TDataSet::RowMatches(const TDataRow* Row, const std::vector<TField*>& Fields, const Variant& Values,
+                          TLocateOptions Options)
+{
+    TRestorer<const TDataRow*> readRow(FOverrideRow, Row);
+    Integer low = Fields.size() > 1 ? VarArrayLowBound(Values, 1) : 0;
+    for (size_t i = 0; i < Fields.size(); ++i) {
+        Variant wanted = Fields.size() > 1 ? VarArrayGet(Values, {low + Integer(i)}) : Values;
+        TField* field = Fields[i];
+        if (VarIsNull(wanted) || VarIsEmpty(wanted) || field->IsNull()) {
+            if (!(field->IsNull() && (VarIsNull(wanted) || VarIsEmpty(wanted))))
+                return false;
+            continue;
+        }
+        if (VarIsStr(wanted) || dynamic_cast<TStringField*>(field)) {
+            Qt::CaseSensitivity cs = Options.Contains(loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            String have = field->GetAsString();
+            String want = VarToStr(wanted);
+            bool same = Options.Contains(loPartialKey) ? have.startsWith(want, cs) : have.compare(want, cs) == 0;
+            if (!same)
+                return false;
+            continue;
+        }
+        try {
+            if (VarCompareValue(field->GetAsVariant(), wanted) != vrEqual)
+                return false;
+        } catch (const Exception&) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Integer TDataSet::FindRow(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options)
+{
+    CheckActive();
+    std::vector<TField*> fields;
+    GetFieldList(fields, KeyFields);
+    for (size_t i = 0; i < FView.size(); ++i)
+        if (FView[i] != (FState == dsInsert ? FEditRow.get() : nullptr) && RowMatches(FView[i], fields, KeyValues, Options))
+            return Integer(i);
+    return -1;
+}
+
+bool TDataSet::Locate(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options)
+{
+    CheckBrowseMode();
+    Integer index = FindRow(KeyFields, KeyValues, Options);
+    if (index < 0)
+        return false;
+    MoveTo(index, true);
+    return true;
+}
+
+Variant TDataSet::Lookup(const String& KeyFields, const Variant& KeyValues, const String& ResultFields)
+{
+    Integer index = FindRow(KeyFields, KeyValues, TLocateOptions());
+    if (index < 0)
+        return Null();
+    TRestorer<const TDataRow*> readRow(FOverrideRow, FView[index]);
+    return GetFieldValues(ResultFields);
+}
+
+// ---------------------------------------------------------------------------
+// Filtering
+
+void TDataSet::SetFilter(const String& Value)
+{
+    std::unique_ptr<TFilterExpression> expr;
+    if (!Value.trimmed().isEmpty())
+        expr = std::make_unique<TFilterExpression>(Value);
+    FFilterText = Value;
+    FFilterExpr = std::move(expr);
+    if (GetActive() && FFiltered) {
+        CheckBrowseMode();
+        RebuildView();
+        First();
+    }
+}
+
+void TDataSet::SetFiltered(bool Value)
+{
+    if (Value == FFiltered)
+        return;
+    if (GetActive())
+        CheckBrowseMode();
+    FFiltered = Value;
+    if (GetActive()) {
+        RebuildView();
+        First();
+    }
+}
+
+void TDataSet::SetFilterOptions(TFilterOptions Value)
+{
+    FFilterOptions = Value;
+    if (GetActive() && FFiltered) {
+        CheckBrowseMode();
+        RebuildView();
+        First();
+    }
+}
+
+bool TDataSet::IsLinkedTo(TDataSource* DataSource) const
+{
+    while (DataSource && DataSource->GetDataSet()) {
+        if (DataSource->GetDataSet() == this)
+            return true;
+        DataSource = DataSource->GetDataSet()->GetDataSource();
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Notifying data sources
+
+void TDataSet::DataEvent(TDataEvent Event, NativeInt Info)
+{
+    if (ControlsDisabled())
+        return;
+    for (TDataSource* source : std::vector<TDataSource*>(FDataSources))
+        source->DataEvent(Event, Info);
+}
+
+void TDataSet::DisableControls()
+{
+    if (FDisableCount == 0) {
+        DataEvent(deDisabledStateChange, false);
+        FDisableState = FState;
+    }
+    ++FDisableCount;
+}
+
+void TDataSet::EnableControls()
+{
+    if (FDisableCount == 0 || --FDisableCount > 0)
+        return;
+    DataEvent(deDisabledStateChange, true);
+    if (FDisableState != FState)
+        DataEvent(deUpdateState, 0);
+    if (FState != dsInactive)
+        DataEvent(deDataSetChange, 0);
+}
+
+void TDataSet::AddDataSource(TDataSource* Source)
+{
+    FDataSources.push_back(Source);
+}
+
+void TDataSet::RemoveDataSource(TDataSource* Source)
+{
+    FDataSources.erase(std::remove(FDataSources.begin(), FDataSources.end(), Source), FDataSources.end());
+}

@@ -1,0 +1,423 @@
+#include "DB.h"
+
+#include <algorithm>
+
+// ---------------------------------------------------------------------------
+// TField
+
+TField::TField(TComponent* AOwner) : TComponent(AOwner) {}
+
+TField::~TField()
+{
+    if (FDataSet)
+        FDataSet->RemoveField(this);
+}
+
+void TField::SetDataSet(TDataSet* Value)
+{
+    if (Value == FDataSet)
+        return;
+    if (Value)
+        Value->AddField(this);
+    if (FDataSet)
+        FDataSet->RemoveField(this);
+    FDataSet = Value;
+}
+
+Integer TField::GetIndex() const
+{
+    if (!FDataSet)
+        return -1;
+    const auto& list = FDataSet->FFields.FList;
+    return Integer(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+void TField::SetIndex(Integer Value)
+{
+    if (!FDataSet)
+        return;
+    auto& list = FDataSet->FFields.FList;
+    Value = std::clamp(Value, 0, Integer(list.size()) - 1);
+    list.erase(list.begin() + GetIndex());
+    list.insert(list.begin() + Value, this);
+    if (FDataSet->GetActive())
+        FDataSet->DataEvent(deLayoutChange, 0);
+}
+
+void TField::SetLookupDataSet(TDataSet* Value)
+{
+    if (FLookupDataSet)
+        RemoveFreeNotification(FLookupDataSet);
+    FLookupDataSet = Value;
+    if (Value)
+        FreeNotification(Value);
+}
+
+void TField::Notification(TComponent* AComponent, TOperation Operation)
+{
+    inherited::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FLookupDataSet)
+        FLookupDataSet = nullptr;
+}
+
+Variant TField::LookupValue() const
+{
+    if (!FLookupDataSet || !FLookupDataSet->GetActive())
+        return Null();
+    Variant keys = FDataSet->GetFieldValues(FKeyFields);
+    if (VarIsNull(keys))
+        return Null();
+    return FLookupDataSet->Lookup(FLookupKeyFields, keys, FLookupResultField);
+}
+
+Variant TField::GetAsVariant() const
+{
+    if (!FDataSet || !FDataSet->GetActive())
+        return Null();
+    return FDataSet->GetFieldData(this);
+}
+
+void TField::SetAsVariant(const Variant& Value)
+{
+    if (!FDataSet)
+        DatabaseError(Format(SFieldNotFound, {FFieldName}));
+    bool null = VarIsNull(Value) || VarIsEmpty(Value);
+    FDataSet->SetFieldData(this, null ? Null() : ConvertValue(Value));
+}
+
+Variant TField::ConvertValue(const Variant& Value) const
+{
+    return Value;
+}
+
+bool TField::IsNull() const
+{
+    return VarIsNull(GetAsVariant());
+}
+
+String TField::GetAsString() const
+{
+    Variant v = GetAsVariant();
+    return VarIsNull(v) ? String() : VarToStr(v);
+}
+
+void TField::SetAsString(const String& Value)
+{
+    SetAsVariant(Value);
+}
+
+Integer TField::GetAsInteger() const
+{
+    Variant v = GetAsVariant();
+    if (VarIsNull(v))
+        return 0;
+    return VarIsStr(v) ? StrToInt(Trim(v.AsString())) : v.AsInteger();
+}
+
+void TField::SetAsInteger(Integer Value)
+{
+    SetAsVariant(Value);
+}
+
+Int64 TField::GetAsLargeInt() const
+{
+    Variant v = GetAsVariant();
+    if (VarIsNull(v))
+        return 0;
+    return VarIsStr(v) ? StrToInt64(Trim(v.AsString())) : v.AsInt64();
+}
+
+void TField::SetAsLargeInt(Int64 Value)
+{
+    SetAsVariant(Value);
+}
+
+double TField::GetAsFloat() const
+{
+    Variant v = GetAsVariant();
+    if (VarIsNull(v))
+        return 0;
+    return VarIsStr(v) ? double(StrToFloat(v.AsString())) : v.AsDouble();
+}
+
+void TField::SetAsFloat(double Value)
+{
+    SetAsVariant(Value);
+}
+
+Currency TField::GetAsCurrency() const
+{
+    return FloatToCurr(GetAsFloat());
+}
+
+void TField::SetAsCurrency(Currency Value)
+{
+    SetAsFloat(double(CurrToFloat(Value)));
+}
+
+bool TField::GetAsBoolean() const
+{
+    Variant v = GetAsVariant();
+    return VarIsNull(v) ? false : v.AsBoolean();
+}
+
+void TField::SetAsBoolean(bool Value)
+{
+    SetAsVariant(Value);
+}
+
+TDateTime TField::GetAsDateTime() const
+{
+    Variant v = GetAsVariant();
+    if (VarIsNull(v))
+        return 0;
+    return VarIsStr(v) ? StrToDateTime(v.AsString()) : VarToDateTime(v);
+}
+
+void TField::SetAsDateTime(TDateTime Value)
+{
+    SetAsVariant(VarFromDateTime(Value));
+}
+
+String TField::FormatValue(const Variant& Value, bool DisplayText) const
+{
+    return VarToStr(Value);
+}
+
+String TField::TextFor(bool DisplayText) const
+{
+    String text;
+    if (OnGetText) {
+        OnGetText(const_cast<TField*>(this), text, DisplayText);
+        return text;
+    }
+    Variant v = GetAsVariant();
+    return VarIsNull(v) ? String() : FormatValue(v, DisplayText);
+}
+
+void TField::SetText(const String& Value)
+{
+    if (OnSetText)
+        OnSetText(this, Value);
+    else
+        SetAsString(Value);
+}
+
+bool TField::CanModify() const
+{
+    return FFieldNo > 0 && !FReadOnly && FDataSet && FDataSet->CanModify();
+}
+
+bool TField::IsValidChar(Char InputChar) const
+{
+    return true;
+}
+
+void TField::FocusControl()
+{
+    if (!FDataSet || !FDataSet->GetActive())
+        return;
+    TField* field = this;
+    FDataSet->DataEvent(deFocusControl, reinterpret_cast<NativeInt>(&field));
+}
+
+// ---------------------------------------------------------------------------
+// Field classes
+
+namespace {
+
+bool IsBlankText(const Variant& v)
+{
+    return VarIsStr(v) && Trim(v.AsString()).isEmpty();
+}
+
+} // namespace
+
+TStringField::TStringField(TComponent* AOwner) : TField(AOwner)
+{
+    SetDataType(ftString);
+    SetSize(20);
+}
+
+Variant TStringField::ConvertValue(const Variant& Value) const
+{
+    return VarToStr(Value);
+}
+
+TWideStringField::TWideStringField(TComponent* AOwner) : TStringField(AOwner)
+{
+    SetDataType(ftWideString);
+}
+
+TMemoField::TMemoField(TComponent* AOwner) : TStringField(AOwner)
+{
+    SetDataType(ftMemo);
+    SetSize(0);
+}
+
+TNumericField::TNumericField(TComponent* AOwner) : TField(AOwner)
+{
+    SetAlignment(taRightJustify);
+}
+
+String TNumericField::FormatValue(const Variant& Value, bool DisplayText) const
+{
+    const String& format = DisplayText || FEditFormat.isEmpty() ? FDisplayFormat : FEditFormat;
+    return format.isEmpty() ? PlainText(Value) : FormatFloat(format, Value.AsDouble());
+}
+
+bool TNumericField::IsValidChar(Char InputChar) const
+{
+    return (InputChar >= u'0' && InputChar <= u'9') || InputChar == u'+' || InputChar == u'-';
+}
+
+TIntegerField::TIntegerField(TComponent* AOwner) : TNumericField(AOwner)
+{
+    SetDataType(ftInteger);
+}
+
+Variant TIntegerField::ConvertValue(const Variant& Value) const
+{
+    if (IsBlankText(Value))
+        return Null();
+    return VarIsStr(Value) ? Variant(StrToInt(Trim(Value.AsString()))) : Variant(Value.AsInteger());
+}
+
+String TIntegerField::PlainText(const Variant& Value) const
+{
+    return IntToStr(Value.AsInt64());
+}
+
+TLargeintField::TLargeintField(TComponent* AOwner) : TNumericField(AOwner)
+{
+    SetDataType(ftLargeint);
+}
+
+Variant TLargeintField::ConvertValue(const Variant& Value) const
+{
+    if (IsBlankText(Value))
+        return Null();
+    return VarIsStr(Value) ? Variant(StrToInt64(Trim(Value.AsString()))) : Variant(Value.AsInt64());
+}
+
+String TLargeintField::PlainText(const Variant& Value) const
+{
+    return IntToStr(Value.AsInt64());
+}
+
+TFloatField::TFloatField(TComponent* AOwner) : TNumericField(AOwner)
+{
+    SetDataType(ftFloat);
+}
+
+Variant TFloatField::ConvertValue(const Variant& Value) const
+{
+    if (IsBlankText(Value))
+        return Null();
+    return VarIsStr(Value) ? Variant(double(StrToFloat(Value.AsString()))) : Variant(Value.AsDouble());
+}
+
+String TFloatField::PlainText(const Variant& Value) const
+{
+    return FloatToStr(Value.AsDouble());
+}
+
+bool TFloatField::IsValidChar(Char InputChar) const
+{
+    return TNumericField::IsValidChar(InputChar) || InputChar == FormatSettings.DecimalSeparator
+           || InputChar == u'E' || InputChar == u'e';
+}
+
+TBooleanField::TBooleanField(TComponent* AOwner) : TField(AOwner)
+{
+    SetDataType(ftBoolean);
+}
+
+Variant TBooleanField::ConvertValue(const Variant& Value) const
+{
+    if (IsBlankText(Value))
+        return Null();
+    return Variant(Value.AsBoolean());
+}
+
+String TBooleanField::FormatValue(const Variant& Value, bool DisplayText) const
+{
+    return Value.AsBoolean() ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+TDateTimeField::TDateTimeField(TComponent* AOwner) : TField(AOwner)
+{
+    SetDataType(ftDateTime);
+}
+
+Variant TDateTimeField::ConvertValue(const Variant& Value) const
+{
+    if (IsBlankText(Value))
+        return Null();
+    return VarFromDateTime(VarIsStr(Value) ? StrToDateTime(Value.AsString()) : VarToDateTime(Value));
+}
+
+String TDateTimeField::FormatValue(const Variant& Value, bool DisplayText) const
+{
+    String text;
+    DateTimeToString(text, DisplayText ? FDisplayFormat : String(), VarToDateTime(Value));
+    return text;
+}
+
+TField* CreateFieldOfType(TFieldType DataType, TComponent* Owner)
+{
+    switch (DataType) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+        return new TIntegerField(Owner);
+    case ftLargeint:
+        return new TLargeintField(Owner);
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+        return new TFloatField(Owner);
+    case ftBoolean:
+        return new TBooleanField(Owner);
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp:
+        return new TDateTimeField(Owner);
+    case ftMemo:
+    case ftFmtMemo:
+        return new TMemoField(Owner);
+    case ftWideString:
+        return new TWideStringField(Owner);
+    default:
+        return new TStringField(Owner);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TFields
+
+TField* TFields::GetField(Integer Index) const
+{
+    if (Index < 0 || Index >= GetCount())
+        throw EListError(Format("List index out of bounds (%d)", {Index}));
+    return FList[Index];
+}
+
+TField* TFields::FindField(const String& FieldName) const
+{
+    for (TField* field : FList)
+        if (field->GetFieldName().compare(FieldName, Qt::CaseInsensitive) == 0)
+            return field;
+    return nullptr;
+}
+
+TField* GetFieldProperty(TDataSet* DataSet, TComponent* Control, const String& FieldName)
+{
+    TField* field = DataSet->FindField(FieldName);
+    if (!field)
+        DatabaseError(Format(SFieldNotFound, {FieldName}), Control);
+    return field;
+}

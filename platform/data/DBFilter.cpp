@@ -1,0 +1,350 @@
+#include "DBFilter.h"
+
+#include "DB.h"
+
+#include <optional>
+
+struct TFilterExpression::Node {
+    enum TOp { opOr, opAnd, opNot, opEq, opNe, opLt, opGt, opLe, opGe, opLike, opField, opLiteral };
+    TOp Op;
+    std::unique_ptr<Node> Left, Right;
+    String Name;        // opField
+    TFilterValue Value; // opLiteral
+};
+
+namespace {
+
+using Node = TFilterExpression::Node;
+
+struct TToken {
+    enum Kind { tkEnd, tkName, tkString, tkNumber, tkSymbol };
+    Kind Kind = tkEnd;
+    String Text;
+    int Position = 0;    // 1-based
+    bool Bracketed = false; // a [name]: never a keyword
+};
+
+bool IsNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'.';
+}
+
+class TFilterParser {
+public:
+    explicit TFilterParser(const String& text) : FText(text) { Advance(); }
+
+    std::unique_ptr<Node> Parse()
+    {
+        auto root = ParseOr();
+        if (FToken.Kind != TToken::tkEnd)
+            Fail(FToken.Position, "operator expected");
+        return root;
+    }
+
+private:
+    [[noreturn]] void Fail(int position, const char* what)
+    {
+        DatabaseError(Format("Filter expression error at position %d: %s", {position, what}));
+    }
+
+    bool IsKeyword(const char* word) const
+    {
+        return FToken.Kind == TToken::tkName && !FToken.Bracketed && FToken.Text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    }
+
+    bool IsSymbol(const char* symbol) const
+    {
+        return FToken.Kind == TToken::tkSymbol && FToken.Text == QLatin1String(symbol);
+    }
+
+    void Advance()
+    {
+        while (FPos < FText.size() && FText[FPos].isSpace())
+            ++FPos;
+        FToken = TToken();
+        FToken.Position = int(FPos) + 1;
+        if (FPos >= FText.size())
+            return;
+        QChar c = FText[FPos];
+        if (c == u'\'')
+            ReadString();
+        else if (c == u'[')
+            ReadBracketName();
+        else if (c.isDigit() || (c == u'.' && FPos + 1 < FText.size() && FText[FPos + 1].isDigit()))
+            ReadNumber();
+        else if (IsNameChar(c))
+            ReadName();
+        else
+            ReadSymbol();
+    }
+
+    void ReadString()
+    {
+        FToken.Kind = TToken::tkString;
+        ++FPos;
+        for (;;) {
+            if (FPos >= FText.size())
+                Fail(FToken.Position, "unterminated string");
+            if (FText[FPos] == u'\'') {
+                if (FPos + 1 < FText.size() && FText[FPos + 1] == u'\'') {
+                    FToken.Text += u'\'';
+                    FPos += 2;
+                    continue;
+                }
+                ++FPos;
+                return;
+            }
+            FToken.Text += FText[FPos++];
+        }
+    }
+
+    void ReadBracketName()
+    {
+        FToken.Kind = TToken::tkName;
+        qsizetype close = FText.indexOf(u']', FPos + 1);
+        if (close < 0)
+            Fail(FToken.Position, "']' expected");
+        FToken.Text = FText.mid(FPos + 1, close - FPos - 1);
+        FToken.Bracketed = true;
+        FPos = close + 1;
+    }
+
+    void ReadNumber()
+    {
+        FToken.Kind = TToken::tkNumber;
+        qsizetype start = FPos;
+        while (FPos < FText.size() && (FText[FPos].isDigit() || FText[FPos] == u'.'))
+            ++FPos;
+        FToken.Text = FText.mid(start, FPos - start);
+    }
+
+    void ReadName()
+    {
+        FToken.Kind = TToken::tkName;
+        qsizetype start = FPos;
+        while (FPos < FText.size() && IsNameChar(FText[FPos]))
+            ++FPos;
+        FToken.Text = FText.mid(start, FPos - start);
+    }
+
+    void ReadSymbol()
+    {
+        FToken.Kind = TToken::tkSymbol;
+        static const char* const twoChar[] = {"<>", "<=", ">="};
+        for (const char* s : twoChar) {
+            if (FText.mid(FPos, 2) == QLatin1String(s)) {
+                FToken.Text = QLatin1String(s);
+                FPos += 2;
+                return;
+            }
+        }
+        QChar c = FText[FPos];
+        if (QStringLiteral("=<>()-").contains(c)) {
+            FToken.Text = c;
+            ++FPos;
+            return;
+        }
+        Fail(FToken.Position, "invalid character");
+    }
+
+    std::unique_ptr<Node> Binary(Node::TOp op, std::unique_ptr<Node> left, std::unique_ptr<Node> right)
+    {
+        auto node = std::make_unique<Node>();
+        node->Op = op;
+        node->Left = std::move(left);
+        node->Right = std::move(right);
+        return node;
+    }
+
+    std::unique_ptr<Node> ParseOr()
+    {
+        auto left = ParseAnd();
+        while (IsKeyword("or")) {
+            Advance();
+            left = Binary(Node::opOr, std::move(left), ParseAnd());
+        }
+        return left;
+    }
+
+    std::unique_ptr<Node> ParseAnd()
+    {
+        auto left = ParseNot();
+        while (IsKeyword("and")) {
+            Advance();
+            left = Binary(Node::opAnd, std::move(left), ParseNot());
+        }
+        return left;
+    }
+
+    std::unique_ptr<Node> ParseNot()
+    {
+        if (IsKeyword("not")) {
+            Advance();
+            return Binary(Node::opNot, ParseNot(), nullptr);
+        }
+        return ParseComparison();
+    }
+
+    std::optional<Node::TOp> ComparisonOp() const
+    {
+        static const std::pair<const char*, Node::TOp> ops[] = {{"=", Node::opEq},  {"<>", Node::opNe},
+                                                              {"<", Node::opLt},  {">", Node::opGt},
+                                                              {"<=", Node::opLe}, {">=", Node::opGe}};
+        for (auto& [text, op] : ops)
+            if (IsSymbol(text))
+                return op;
+        if (IsKeyword("like"))
+            return Node::opLike;
+        return std::nullopt;
+    }
+
+    std::unique_ptr<Node> ParseComparison()
+    {
+        if (IsSymbol("(")) {
+            Advance();
+            auto inner = ParseOr();
+            if (!IsSymbol(")"))
+                Fail(FToken.Position, "')' expected");
+            Advance();
+            return inner;
+        }
+        auto left = ParseOperand();
+        std::optional<Node::TOp> op = ComparisonOp();
+        if (!op)
+            Fail(FToken.Position, "comparison operator expected");
+        Advance();
+        return Binary(*op, std::move(left), ParseOperand());
+    }
+
+    std::unique_ptr<Node> ParseOperand()
+    {
+        auto node = std::make_unique<Node>();
+        node->Op = Node::opLiteral;
+        bool negative = false;
+        if (IsSymbol("-")) {
+            negative = true;
+            Advance();
+            if (FToken.Kind != TToken::tkNumber)
+                Fail(FToken.Position, "number expected");
+        }
+        switch (FToken.Kind) {
+        case TToken::tkString:
+            node->Value = TFilterValue::FromText(FToken.Text);
+            break;
+        case TToken::tkNumber: {
+            bool ok = false;
+            double v = FToken.Text.toDouble(&ok);
+            if (!ok)
+                Fail(FToken.Position, "invalid number");
+            node->Value = TFilterValue::FromNumber(negative ? -v : v);
+            break;
+        }
+        case TToken::tkName:
+            if (IsKeyword("and") || IsKeyword("or") || IsKeyword("not") || IsKeyword("like"))
+                Fail(FToken.Position, "operand expected");
+            node->Op = Node::opField;
+            node->Name = FToken.Text;
+            break;
+        default:
+            Fail(FToken.Position, "operand expected");
+        }
+        Advance();
+        return node;
+    }
+
+    String FText;
+    qsizetype FPos = 0;
+    TToken FToken;
+};
+
+// -1, 0, 1; nullopt when a side is Null.
+std::optional<int> CompareValues(const TFilterValue& a, const TFilterValue& b, bool caseInsensitive)
+{
+    if (a.Kind == TFilterValue::fvNull || b.Kind == TFilterValue::fvNull)
+        return std::nullopt;
+    if (a.Kind == TFilterValue::fvNumber || b.Kind == TFilterValue::fvNumber) {
+        Extended x = a.Number, y = b.Number;
+        bool numeric = (a.Kind == TFilterValue::fvNumber || TryStrToFloat(a.Text, x))
+                       && (b.Kind == TFilterValue::fvNumber || TryStrToFloat(b.Text, y));
+        if (numeric)
+            return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    auto text = [](const TFilterValue& v) { return v.Kind == TFilterValue::fvText ? v.Text : FloatToStr(v.Number); };
+    int c = text(a).compare(text(b), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+TFilterValue Evaluate(const Node& node, const TFilterFieldReader& field)
+{
+    return node.Op == Node::opField ? field(node.Name) : node.Value;
+}
+
+bool Test(const Node& node, const TFilterFieldReader& field, bool caseInsensitive)
+{
+    switch (node.Op) {
+    case Node::opOr:
+        return Test(*node.Left, field, caseInsensitive) || Test(*node.Right, field, caseInsensitive);
+    case Node::opAnd:
+        return Test(*node.Left, field, caseInsensitive) && Test(*node.Right, field, caseInsensitive);
+    case Node::opNot:
+        return !Test(*node.Left, field, caseInsensitive);
+    case Node::opLike: {
+        TFilterValue text = Evaluate(*node.Left, field);
+        TFilterValue pattern = Evaluate(*node.Right, field);
+        if (text.Kind == TFilterValue::fvNull || pattern.Kind == TFilterValue::fvNull)
+            return false;
+        auto asText = [](const TFilterValue& v) { return v.Kind == TFilterValue::fvText ? v.Text : FloatToStr(v.Number); };
+        return MatchesLikePattern(asText(text), asText(pattern), caseInsensitive);
+    }
+    default:
+        break;
+    }
+    std::optional<int> c = CompareValues(Evaluate(*node.Left, field), Evaluate(*node.Right, field), caseInsensitive);
+    if (!c)
+        return false;
+    switch (node.Op) {
+    case Node::opEq: return *c == 0;
+    case Node::opNe: return *c != 0;
+    case Node::opLt: return *c < 0;
+    case Node::opGt: return *c > 0;
+    case Node::opLe: return *c <= 0;
+    case Node::opGe: return *c >= 0;
+    default: return false;
+    }
+}
+
+bool LikeFrom(const String& text, qsizetype t, const String& pattern, qsizetype p, Qt::CaseSensitivity cs)
+{
+    for (; p < pattern.size(); ++p) {
+        QChar pc = pattern[p];
+        if (pc == u'%' || pc == u'*') {
+            for (qsizetype rest = t; rest <= text.size(); ++rest)
+                if (LikeFrom(text, rest, pattern, p + 1, cs))
+                    return true;
+            return false;
+        }
+        if (t >= text.size())
+            return false;
+        if (pc != u'_' && QStringView(&pc, 1).compare(QStringView(text).mid(t, 1), cs) != 0)
+            return false;
+        ++t;
+    }
+    return t == text.size();
+}
+
+} // namespace
+
+TFilterExpression::TFilterExpression(const String& text) : FRoot(TFilterParser(text).Parse()) {}
+TFilterExpression::~TFilterExpression() = default;
+TFilterExpression::TFilterExpression(TFilterExpression&&) noexcept = default;
+TFilterExpression& TFilterExpression::operator=(TFilterExpression&&) noexcept = default;
+
+bool TFilterExpression::Matches(const TFilterFieldReader& field, bool caseInsensitive) const
+{
+    return Test(*FRoot, field, caseInsensitive);
+}
+
+bool MatchesLikePattern(const String& text, const String& pattern, bool caseInsensitive)
+{
+    return LikeFrom(text, 0, pattern, 0, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+}

@@ -1,0 +1,36 @@
+// A dataset whose columns and rows are given in code and kept in memory:
+// the test dataset of every library.
+#pragma once
+
+#include "DB.h"
+
+class TMemDataSet : public TDataSet {
+    T_CLASS(TMemDataSet, TDataSet)
+public:
+    explicit TMemDataSet(TComponent* AOwner);
+    ~TMemDataSet() override;
+
+    // Columns and rows are set while the dataset is closed; they stay across
+    // close and open, and posts and deletes change them.
+    void AddColumn(const String& Name, TFieldType DataType, Integer Size = 0);
+    void AddRow(std::vector<Variant> Values);
+    // The stored rows, in record order.
+    Integer StoredRowCount() const { return Integer(FStored.size()); }
+    const std::vector<Variant>& StoredRow(Integer Index) const { return FStored[Index].Values; }
+
+protected:
+    void InternalOpen() override;
+    void InternalPost(TDataRow& Row, bool Inserting, const std::vector<bool>& Changed) override;
+    void InternalDelete(const TDataRow& Row) override;
+
+private:
+    struct TStoredRow {
+        Int64 Id;
+        std::vector<Variant> Values;
+    };
+    std::vector<TStoredRow>::iterator FindStored(Int64 Id);
+
+    std::vector<TColumnDef> FColumnDefs;
+    std::vector<TStoredRow> FStored;
+    Int64 FLastId = 0;
+};

@@ -1,0 +1,1229 @@
+// TControl and TWinControl: geometry, parents, windows, messages, painting.
+#include "ControlsWidget.h"
+#include "Forms.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace {
+
+std::unordered_map<HWND, TWinControl*>& LiveWindows()
+{
+    static std::unordered_map<HWND, TWinControl*> windows;
+    return windows;
+}
+
+HWND NextWindowId()
+{
+    static HWND next = 0x1000;
+    return next++;
+}
+
+TControl* CaptureControl = nullptr;
+
+} // namespace
+
+TWinControl* FindControl(HWND Handle)
+{
+    auto it = LiveWindows().find(Handle);
+    return it == LiveWindows().end() ? nullptr : it->second;
+}
+
+TCustomForm* GetParentForm(const TControl* Control)
+{
+    const TControl* c = Control;
+    while (c && c->GetParent())
+        c = c->GetParent();
+    auto* form = dynamic_cast<const TCustomForm*>(c);
+    return const_cast<TCustomForm*>(form);
+}
+
+TWinControl* ControlOfWidget(QWidget* w)
+{
+    for (; w; w = w->parentWidget())
+        for (auto& [handle, control] : LiveWindows())
+            if (control->Widget() == w)
+                return control;
+    return nullptr;
+}
+
+TWinControl* FindVCLWindow(const TPoint& Pos)
+{
+    return ControlOfWidget(QApplication::widgetAt(Pos.X, Pos.Y));
+}
+
+TControl* GetCaptureControl()
+{
+    return CaptureControl;
+}
+
+// ---------------------------------------------------------------------------
+// TControl
+
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>())
+{
+    FFont->OnChange = [this](TObject*) {
+        FParentFont = false;
+        Perform(CM_FONTCHANGED);
+        Invalidate();
+    };
+    FControlStyle = {csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+}
+
+TControl::~TControl()
+{
+    if (CaptureControl == this)
+        CaptureControl = nullptr;
+    if (FParent)
+        FParent->RemoveControl(this);
+}
+
+LRESULT TControl::Perform(Cardinal Msg, WPARAM WParam, LPARAM LParam)
+{
+    TMessage m{Msg, WParam, LParam, 0};
+    WndProc(m);
+    return m.Result;
+}
+
+void TControl::WndProc(TMessage& Message)
+{
+    if (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST && Message.Msg != WM_MOUSEWHEEL)
+        HandleMouseMessage(Message);
+    Dispatch(Message);
+}
+
+void TControl::Dispatch(TMessage& Message)
+{
+    DefaultHandler(Message);
+}
+
+void TControl::DefaultHandler(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case WM_GETTEXTLENGTH:
+        Message.Result = FText.size();
+        break;
+    case WM_MOUSEWHEEL: {
+        TWMMouseWheel w(Message);
+        if (DoMouseWheel(KeysToShiftState(w.Keys()), w.WheelDelta(), Point(w.XPos(), w.YPos())))
+            Message.Result = 1;
+        else if (FParent)
+            Message.Result = FParent->Perform(Message.Msg, Message.WParam, Message.LParam);
+        break;
+    }
+    case WM_CANCELMODE:
+        if (CaptureControl == this)
+            SetMouseCapture(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void TControl::HandleMouseMessage(TMessage& Message)
+{
+    TWMMouse m(Message);
+    TShiftState shift = KeysToShiftState(m.Keys());
+    const Integer x = m.XPos(), y = m.YPos();
+    auto down = [&](TMouseButton button, bool dbl) {
+        if (FControlStyle.Contains(csCaptureMouse))
+            SetMouseCapture(true);
+        // A double click raises DblClick instead of a later Click.
+        if (button == mbLeft && !dbl && FControlStyle.Contains(csClickEvents))
+            FControlState.Include(csClicked);
+        if (dbl) {
+            shift.Include(ssDouble);
+            if (button == mbLeft && FControlStyle.Contains(csClickEvents))
+                DblClick();
+        }
+        MouseDown(button, shift, x, y);
+    };
+    auto up = [&](TMouseButton button) {
+        if (button == mbLeft && FControlState.Contains(csClicked)) {
+            FControlState.Exclude(csClicked);
+            if (PtInRect(GetClientRect(), Point(x, y)))
+                Click();
+        }
+        if (CaptureControl == this)
+            SetMouseCapture(false);
+        MouseUp(button, shift, x, y);
+    };
+    switch (Message.Msg) {
+    case WM_MOUSEMOVE: MouseMove(shift, x, y); break;
+    case WM_LBUTTONDOWN: down(mbLeft, false); break;
+    case WM_LBUTTONDBLCLK: down(mbLeft, true); break;
+    case WM_RBUTTONDOWN: down(mbRight, false); break;
+    case WM_RBUTTONDBLCLK: down(mbRight, true); break;
+    case WM_MBUTTONDOWN: down(mbMiddle, false); break;
+    case WM_MBUTTONDBLCLK: down(mbMiddle, true); break;
+    case WM_LBUTTONUP: up(mbLeft); break;
+    case WM_RBUTTONUP: up(mbRight); break;
+    case WM_MBUTTONUP: up(mbMiddle); break;
+    default: break;
+    }
+}
+
+void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight)
+{
+    const bool resized = AWidth != FWidth || AHeight != FHeight;
+    if (resized && !CanResize(AWidth, AHeight))
+        return;
+    if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight)
+        return;
+    if (FParent)
+        FParent->Invalidate();
+    UpdateBoundsRect(Bounds(ALeft, ATop, AWidth, AHeight));
+    if (FParent) {
+        FParent->Invalidate();
+        if (FAlign != alNone)
+            FParent->AlignControls();
+    }
+    if (resized)
+        Resize();
+}
+
+bool TControl::CanResize(Integer& NewWidth, Integer& NewHeight)
+{
+    bool resize = true;
+    if (OnCanResize)
+        OnCanResize(this, NewWidth, NewHeight, resize);
+    return resize;
+}
+
+void TControl::Resize()
+{
+    if (OnResize)
+        OnResize(this);
+}
+
+TRect TControl::GetClientRect() const
+{
+    return Rect(0, 0, FWidth, FHeight);
+}
+
+void TControl::SetClientWidth(Integer Value)
+{
+    SetClientSize(Value, GetClientHeight());
+}
+
+void TControl::SetClientHeight(Integer Value)
+{
+    SetClientSize(GetClientWidth(), Value);
+}
+
+void TControl::SetClientSize(Integer AWidth, Integer AHeight)
+{
+    const TRect client = GetClientRect();
+    SetBounds(FLeft, FTop, FWidth - client.Width() + AWidth, FHeight - client.Height() + AHeight);
+}
+
+TPoint TControl::GetClientOrigin() const
+{
+    if (!FParent)
+        return Point(FLeft, FTop);
+    const TPoint origin = FParent->GetClientOrigin();
+    return Point(origin.X + FLeft, origin.Y + FTop);
+}
+
+TPoint TControl::ClientToScreen(const TPoint& P) const
+{
+    const TPoint origin = GetClientOrigin();
+    return Point(P.X + origin.X, P.Y + origin.Y);
+}
+
+TPoint TControl::ScreenToClient(const TPoint& P) const
+{
+    const TPoint origin = GetClientOrigin();
+    return Point(P.X - origin.X, P.Y - origin.Y);
+}
+
+void TControl::SetParent(TWinControl* AParent)
+{
+    if (AParent == FParent)
+        return;
+    if (AParent == this)
+        throw EInvalidOperation("A control cannot have itself as its parent");
+    if (FParent)
+        FParent->RemoveControl(this);
+    if (AParent)
+        AParent->InsertControl(this);
+}
+
+void TControl::SetVisible(bool Value)
+{
+    if (FVisible == Value)
+        return;
+    FVisible = Value;
+    Perform(CM_VISIBLECHANGED, Value);
+    if (FParent) {
+        FParent->Invalidate();
+        if (FAlign != alNone)
+            FParent->AlignControls();
+    }
+}
+
+bool TControl::Showing() const
+{
+    return FVisible && (!FParent || FParent->Showing());
+}
+
+void TControl::SetEnabled(bool Value)
+{
+    if (FEnabled == Value)
+        return;
+    FEnabled = Value;
+    Perform(CM_ENABLEDCHANGED);
+    Invalidate();
+}
+
+void TControl::SetAlign(TAlign Value)
+{
+    if (FAlign == Value)
+        return;
+    FAlign = Value;
+    if (FParent)
+        FParent->AlignControls();
+}
+
+void TControl::SetText(const String& Value)
+{
+    if (FText == Value)
+        return;
+    FText = Value;
+    Perform(CM_TEXTCHANGED);
+}
+
+void TControl::SetColor(TColor Value)
+{
+    FParentColor = false;
+    if (FColor == Value)
+        return;
+    FColor = Value;
+    Perform(CM_COLORCHANGED);
+    Invalidate();
+}
+
+void TControl::SetParentColor(bool Value)
+{
+    FParentColor = Value;
+    if (Value && FParent) {
+        FColor = FParent->GetColor();
+        Invalidate();
+    }
+}
+
+void TControl::SetParentFont(bool Value)
+{
+    FParentFont = Value;
+    if (Value && FParent) {
+        FFont->Assign(FParent->GetFont());
+        FParentFont = true;
+    }
+}
+
+void TControl::SetCursor(TCursor Value)
+{
+    if (FCursor == Value)
+        return;
+    FCursor = Value;
+    Perform(CM_CURSORCHANGED);
+}
+
+bool TControl::GetMouseCapture() const
+{
+    return CaptureControl == this;
+}
+
+void TControl::SetMouseCapture(bool Value)
+{
+    if (Value)
+        CaptureControl = this;
+    else if (CaptureControl == this)
+        CaptureControl = nullptr;
+}
+
+void TControl::Invalidate()
+{
+    if (FParent && FVisible)
+        FParent->Invalidate();
+}
+
+void TControl::Update()
+{
+    if (FParent)
+        FParent->Update();
+}
+
+void TControl::Repaint()
+{
+    Invalidate();
+    Update();
+}
+
+void TControl::BringToFront()
+{
+    if (auto* win = dynamic_cast<TWinControl*>(this); win && win->Widget())
+        win->Widget()->raise();
+    Invalidate();
+}
+
+void TControl::Click()
+{
+    if (OnClick)
+        OnClick(this);
+}
+
+void TControl::DblClick()
+{
+    if (OnDblClick)
+        OnDblClick(this);
+}
+
+void TControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    if (OnMouseDown)
+        OnMouseDown(this, Button, Shift, X, Y);
+}
+
+void TControl::MouseMove(TShiftState Shift, Integer X, Integer Y)
+{
+    if (OnMouseMove)
+        OnMouseMove(this, Shift, X, Y);
+}
+
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    if (OnMouseUp)
+        OnMouseUp(this, Button, Shift, X, Y);
+}
+
+bool TControl::DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos)
+{
+    bool handled = false;
+    if (OnMouseWheel)
+        OnMouseWheel(this, Shift, WheelDelta, MousePos, handled);
+    return handled;
+}
+
+// ---------------------------------------------------------------------------
+// TWinControl: children, focus, layout
+
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner)
+{
+}
+
+TWinControl::~TWinControl()
+{
+    Destroying();
+    // Leave the parent while still a windowed control (its tab list).
+    SetParent(nullptr);
+    // Children that are not owned by this control lose their parent now.
+    while (!FControls.empty())
+        FControls.back()->SetParent(nullptr);
+    DestroyHandle();
+}
+
+void TWinControl::InsertControl(TControl* Control)
+{
+    FControls.push_back(Control);
+    Control->FParent = this;
+    if (auto* win = dynamic_cast<TWinControl*>(Control)) {
+        FTabList.push_back(win);
+        if (HandleAllocated())
+            win->CreateHandle();
+    }
+    if (Control->FParentColor)
+        Control->FColor = GetColor();
+    if (Control->FParentFont) {
+        Control->FFont->Assign(GetFont());
+        Control->FParentFont = true;
+    }
+    if (Control->GetAlign() != alNone)
+        AlignControls();
+    Invalidate();
+}
+
+void TWinControl::RemoveControl(TControl* Control)
+{
+    if (auto* win = dynamic_cast<TWinControl*>(Control)) {
+        if (auto* form = GetParentForm(this))
+            form->ControlRemoved(win);
+        std::erase(FTabList, win);
+        win->DestroyHandle();
+    }
+    std::erase(FControls, Control);
+    Control->FParent = nullptr;
+    Invalidate();
+}
+
+bool TWinControl::ContainsControl(const TControl* Control) const
+{
+    for (const TControl* c = Control; c; c = c->GetParent())
+        if (c == this)
+            return true;
+    return false;
+}
+
+void TWinControl::Broadcast(TMessage& Message)
+{
+    for (size_t i = 0; i < FControls.size(); ++i) {
+        FControls[i]->WndProc(Message);
+        if (Message.Result != 0)
+            return;
+    }
+}
+
+TControl* TWinControl::ControlAtPos(const TPoint& Pos, bool AllowDisabled, bool AllowWinControls) const
+{
+    for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
+        TControl* c = *it;
+        if (!AllowWinControls && dynamic_cast<TWinControl*>(c))
+            continue;
+        if (c->GetVisible() && (AllowDisabled || c->GetEnabled()) && PtInRect(c->GetBoundsRect(), Pos))
+            return c;
+    }
+    return nullptr;
+}
+
+Integer TWinControl::GetTabOrder() const
+{
+    if (!GetParent())
+        return -1;
+    const auto& list = GetParent()->FTabList;
+    return Integer(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+void TWinControl::SetTabOrder(Integer Value)
+{
+    if (!GetParent())
+        return;
+    auto& list = GetParent()->FTabList;
+    std::erase(list, this);
+    Value = std::clamp<Integer>(Value, 0, Integer(list.size()));
+    list.insert(list.begin() + Value, this);
+}
+
+std::vector<TWinControl*> TWinControl::TabList() const
+{
+    return FTabList;
+}
+
+namespace {
+void CollectTabOrder(const TWinControl* parent, std::vector<TWinControl*>& out)
+{
+    for (TWinControl* c : parent->TabList()) {
+        out.push_back(c);
+        CollectTabOrder(c, out);
+    }
+}
+} // namespace
+
+TWinControl* TWinControl::FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop,
+                                          bool CheckParent) const
+{
+    std::vector<TWinControl*> order;
+    CollectTabOrder(this, order);
+    if (order.empty())
+        return nullptr;
+    const Integer n = Integer(order.size());
+    Integer start = Integer(std::find(order.begin(), order.end(), CurControl) - order.begin());
+    if (start == n)
+        start = GoForward ? n - 1 : 0;
+    for (Integer step = 1; step <= n; ++step) {
+        const Integer i = ((GoForward ? start + step : start - step) % n + n) % n;
+        TWinControl* c = order[i];
+        if ((!CheckTabStop || c->GetTabStop()) && c->CanFocus())
+            return c;
+    }
+    return nullptr;
+}
+
+void TWinControl::SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop)
+{
+    if (TWinControl* next = FindNextControl(CurControl, GoForward, CheckTabStop, false))
+        next->SetFocus();
+}
+
+bool TWinControl::CanFocus() const
+{
+    for (const TControl* c = this; c; c = c->GetParent())
+        if (!c->GetVisible() || !c->GetEnabled())
+            return false;
+    return true;
+}
+
+bool TWinControl::Focused() const
+{
+    return FWidget && FWidget->hasFocus();
+}
+
+void TWinControl::SetFocus()
+{
+    if (TCustomForm* form = GetParentForm(this); form && form != static_cast<TControl*>(this))
+        form->FocusControl(this);
+    else if (FWidget)
+        FWidget->setFocus(Qt::OtherFocusReason);
+}
+
+void TWinControl::AlignControls()
+{
+    TRect rest = GetClientRect();
+    auto place = [&](TAlign align) {
+        for (TControl* c : FControls) {
+            if (c->GetAlign() != align || !c->GetVisible())
+                continue;
+            TRect r = c->GetBoundsRect();
+            switch (align) {
+            case alTop: r = Bounds(rest.Left, rest.Top, rest.Width(), r.Height()); rest.Top += r.Height(); break;
+            case alBottom: r = Bounds(rest.Left, rest.Bottom - r.Height(), rest.Width(), r.Height()); rest.Bottom -= r.Height(); break;
+            case alLeft: r = Bounds(rest.Left, rest.Top, r.Width(), rest.Height()); rest.Left += r.Width(); break;
+            case alRight: r = Bounds(rest.Right - r.Width(), rest.Top, r.Width(), rest.Height()); rest.Right -= r.Width(); break;
+            case alClient: r = rest; break;
+            default: break;
+            }
+            if (r != c->GetBoundsRect()) {
+                const TAlign keep = c->FAlign;
+                c->FAlign = alNone; // no re-entry while placing
+                c->SetBoundsRect(r);
+                c->FAlign = keep;
+            }
+        }
+    };
+    for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient})
+        place(a);
+}
+
+void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight)
+{
+    const bool resized = AWidth != GetWidth() || AHeight != GetHeight();
+    TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (FWidget) {
+        const TRect g = WidgetGeometry();
+        FWidget->setGeometry(g.Left, g.Top, g.Width(), g.Height());
+    }
+    if (resized) {
+        UpdateBackingImage();
+        AlignControls();
+        if (HandleAllocated())
+            Perform(WM_SIZE, SIZE_RESTORED, MakeLParam(Word(GetClientWidth()), Word(GetClientHeight())));
+    }
+}
+
+// The frame widths: those the window was made with, or before it exists
+// those its style asks for.
+TRect TWinControl::ClientInset() const
+{
+    if (FHandle)
+        return FClientInset;
+    auto* self = const_cast<TWinControl*>(this);
+    TCreateParams params;
+    self->CreateParams(params);
+    std::swap(self->FCreateParams, params);
+    const TRect inset = NonClientBorders();
+    std::swap(self->FCreateParams, params);
+    return inset;
+}
+
+TRect TWinControl::GetClientRect() const
+{
+    const TRect inset = ClientInset();
+    return Rect(0, 0, std::max(0, GetWidth() - inset.Left - inset.Right),
+                std::max(0, GetHeight() - inset.Top - inset.Bottom));
+}
+
+TPoint TWinControl::GetClientOrigin() const
+{
+    TPoint origin;
+    if (GetParent())
+        origin = GetParent()->GetClientOrigin();
+    else if (FParentWindow)
+        if (TWinControl* host = FindControl(FParentWindow))
+            origin = host->GetClientOrigin();
+    const TRect inset = ClientInset();
+    return Point(origin.X + GetLeft() + inset.Left, origin.Y + GetTop() + inset.Top);
+}
+
+void TWinControl::SetParentWindow(HWND Value)
+{
+    if (FParentWindow == Value)
+        return;
+    FParentWindow = Value;
+    if (HandleAllocated())
+        RecreateWnd();
+}
+
+// ---------------------------------------------------------------------------
+// TWinControl: the window
+
+HWND TWinControl::GetHandle()
+{
+    if (!FHandle)
+        CreateHandle();
+    return FHandle;
+}
+
+void TWinControl::CreateHandle()
+{
+    if (FHandle)
+        return;
+    if (GetParent())
+        GetParent()->HandleNeeded();
+    CreateWnd();
+    for (TWinControl* child : FTabList)
+        child->CreateHandle();
+    ApplyWindowState();
+}
+
+void TWinControl::CreateParams(TCreateParams& Params)
+{
+    Params = {};
+    Params.Caption = GetText();
+    Params.Style = WS_CHILD | WS_CLIPSIBLINGS;
+    if (FControlStyle.Contains(csAcceptsControls))
+        Params.Style |= WS_CLIPCHILDREN;
+    if (!GetEnabled())
+        Params.Style |= WS_DISABLED;
+    if (FTabStop)
+        Params.Style |= WS_TABSTOP;
+    Params.X = GetLeft();
+    Params.Y = GetTop();
+    Params.Width = GetWidth();
+    Params.Height = GetHeight();
+    Params.WndParent = GetParent() ? GetParent()->FHandle : FParentWindow;
+    Params.WindowClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+}
+
+QWidget* TWinControl::CreateWidget(const TCreateParams& Params)
+{
+    QWidget* parentWidget = nullptr;
+    if (TWinControl* p = FindControl(Params.WndParent))
+        parentWidget = p->Widget();
+    Qt::WindowFlags flags;
+    if (!parentWidget || (Params.Style & WS_POPUP)) {
+        flags = Qt::Window | Qt::FramelessWindowHint;
+        if (Params.Style & WS_POPUP)
+            flags |= Qt::Tool;
+    }
+    if (Params.ExStyle & WS_EX_TOPMOST)
+        flags |= Qt::WindowStaysOnTopHint;
+    if (Params.ExStyle & WS_EX_TOOLWINDOW)
+        flags |= Qt::Tool;
+    return new TCustomDrawnWidget(this, parentWidget, flags);
+}
+
+TRect TWinControl::NonClientBorders() const
+{
+    Integer b = 0;
+    if (FCreateParams.Style & WS_BORDER)
+        b += 1;
+    if (FCreateParams.ExStyle & WS_EX_CLIENTEDGE)
+        b += 2;
+    return Rect(b, b, b, b);
+}
+
+TRect TWinControl::WidgetGeometry() const
+{
+    if (FParentWindow && !GetParent()) {
+        // Floating over another window's client area: positioned in it.
+        return GetBoundsRect();
+    }
+    return GetBoundsRect();
+}
+
+void TWinControl::CreateWnd()
+{
+    static const bool dcProvider = [] {
+        SetWindowDCProvider([](HWND h) {
+            TWinControl* c = FindControl(h);
+            return c ? c->BackingDC() : HDC(0);
+        });
+        return true;
+    }();
+    (void)dcProvider;
+    Application->Initialize();
+    CreateParams(FCreateParams);
+    FClientInset = NonClientBorders();
+    TMessage calc{WM_NCCALCSIZE, 0, LPARAM(&FClientInset), 0};
+    WndProc(calc);
+    FWidget = CreateWidget(FCreateParams);
+    FHandle = NextWindowId();
+    LiveWindows()[FHandle] = this;
+    FBridge = new TWidgetBridge(this);
+    FWidget->installEventFilter(FBridge);
+    FWidget->setMouseTracking(true);
+    FWidget->setAttribute(Qt::WA_InputMethodEnabled);
+    if (FCreateParams.WndParent && !GetParent() && FWidget->isWindow()) {
+        // A floating window follows its host window's stacking.
+        if (TWinControl* host = FindControl(FCreateParams.WndParent); host && host->Widget()) {
+            FWidget->setParent(host->Widget(), FWidget->windowFlags() & ~Qt::Window);
+        }
+    }
+    const TRect g = WidgetGeometry();
+    FWidget->setGeometry(g.Left, g.Top, g.Width(), g.Height());
+    UpdateBackingImage();
+    Perform(WM_CREATE);
+}
+
+void TWinControl::ApplyWindowState()
+{
+    if (!FWidget)
+        return;
+    FWidget->setEnabled(GetEnabled());
+    FWidget->setVisible(GetVisible() && (GetParent() ? true : false));
+}
+
+void TWinControl::UpdateBackingImage()
+{
+    if (!FWidget || !CustomDrawn())
+        return;
+    const TRect g = WidgetGeometry();
+    const QSize size(std::max(1, g.Width()), std::max(1, g.Height()));
+    if (FBridge->Backing.size() == size)
+        return;
+    if (FBackingDC)
+        DeleteDC(FBackingDC);
+    FBridge->Backing = QImage(size, QImage::Format_RGB32);
+    FBridge->Backing.fill(Qt::white);
+    FBackingDC = CreateImageDC(&FBridge->Backing);
+    SetViewportOrgEx(FBackingDC, ClientOffsetInWidget().X, ClientOffsetInWidget().Y);
+    QWidget* widget = FWidget;
+    SetDCDirtyCallback(FBackingDC, [widget](const TRect& r) { widget->update(r.Left, r.Top, r.Width(), r.Height()); });
+    FBridge->Invalid = Rect(0, 0, size.width(), size.height());
+    FBridge->HasInvalid = true;
+}
+
+QImage* TWinControl::BackingImage() const
+{
+    return FBridge && CustomDrawn() ? &FBridge->Backing : nullptr;
+}
+
+void TWinControl::DestroyWnd()
+{
+    Perform(WM_DESTROY);
+    KillWindowTimers(FHandle);
+    LiveWindows().erase(FHandle);
+    FHandle = 0;
+    if (FBackingDC)
+        DeleteDC(FBackingDC);
+    FBackingDC = 0;
+    QWidget* widget = FWidget;
+    FWidget = nullptr;
+    delete FBridge;
+    FBridge = nullptr;
+    delete widget;
+}
+
+void TWinControl::WidgetDestroyed()
+{
+    // The widget went away with its Qt parent: forget the window.
+    if (FHandle) {
+        KillWindowTimers(FHandle);
+        LiveWindows().erase(FHandle);
+    }
+    FHandle = 0;
+    FWidget = nullptr;
+}
+
+void TWinControl::DestroyHandle()
+{
+    if (!FHandle)
+        return;
+    for (TWinControl* child : FTabList)
+        child->DestroyHandle();
+    FControlState.Include(csDestroyingHandle);
+    DestroyWnd();
+    FControlState.Exclude(csDestroyingHandle);
+}
+
+void TWinControl::RecreateWnd()
+{
+    if (!FHandle)
+        return;
+    const bool hadFocus = Focused();
+    DestroyHandle();
+    CreateHandle();
+    if (hadFocus)
+        SetFocus();
+}
+
+// ---------------------------------------------------------------------------
+// TWinControl: painting
+
+void TWinControl::Invalidate()
+{
+    if (!FWidget || !FBridge)
+        return;
+    FBridge->Invalid = Rect(0, 0, FWidget->width(), FWidget->height());
+    FBridge->HasInvalid = true;
+    FWidget->update();
+}
+
+void TWinControl::Update()
+{
+    if (FWidget && FBridge && FBridge->HasInvalid)
+        FWidget->repaint();
+}
+
+void TWinControl::PaintHandler(const TRect& UpdateRect)
+{
+    if (!FBridge->HasInvalid || !FBackingDC)
+        return;
+    FBridge->HasInvalid = false;
+    const TRect r = FBridge->Invalid;
+    const Integer saved = SaveDC(FBackingDC);
+    SetViewportOrgEx(FBackingDC, 0, 0);
+    IntersectClipRect(FBackingDC, r.Left, r.Top, r.Right, r.Bottom);
+    Perform(WM_NCPAINT, WPARAM(FBackingDC));
+    SetViewportOrgEx(FBackingDC, ClientOffsetInWidget().X, ClientOffsetInWidget().Y);
+    const TRect client = GetClientRect();
+    IntersectClipRect(FBackingDC, client.Left, client.Top, client.Right, client.Bottom);
+    Perform(WM_ERASEBKGND, WPARAM(FBackingDC));
+    Perform(WM_PAINT, WPARAM(FBackingDC));
+    RestoreDC(FBackingDC, saved);
+}
+
+void TWinControl::WMPaint(TWMPaint& Message)
+{
+    const HDC dc = Message.DC();
+    PaintWindow(dc);
+    // Graphic children draw over the client area in their own origins.
+    for (TControl* c : FControls) {
+        if (dynamic_cast<TWinControl*>(c) || !c->GetVisible())
+            continue;
+        const Integer saved = SaveDC(dc);
+        TPoint org;
+        GetViewportOrgEx(dc, org);
+        IntersectClipRect(dc, c->GetLeft(), c->GetTop(), c->GetLeft() + c->GetWidth(), c->GetTop() + c->GetHeight());
+        SetViewportOrgEx(dc, org.X + c->GetLeft(), org.Y + c->GetTop());
+        c->PaintControl(dc);
+        RestoreDC(dc, saved);
+    }
+}
+
+void TWinControl::WMEraseBkgnd(TWMEraseBkgnd& Message)
+{
+    const TColor color = GetColor();
+    const COLORREF rgb = (Cardinal(color) & 0xFF000000) == 0xFF000000 ? GetSysColor(color & 0xFF) : COLORREF(color);
+    HBRUSH brush = CreateSolidBrush(rgb);
+    FillRect(Message.DC(), GetClientRect(), brush);
+    DeleteObject(brush);
+    Message.Result = 1;
+}
+
+void TWinControl::WMNCPaint(TWMNCPaint& Message)
+{
+    PaintNonClient(Message.DC());
+}
+
+void TWinControl::PaintNonClient(HDC DC)
+{
+    TRect r = Rect(0, 0, GetWidth(), GetHeight());
+    if (FCreateParams.Style & WS_BORDER) {
+        HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
+        FrameRect(DC, r, frame);
+        DeleteObject(frame);
+        InflateRect(r, -1, -1);
+    }
+    if (FCreateParams.ExStyle & WS_EX_CLIENTEDGE)
+        DrawEdge(DC, r, EDGE_SUNKEN, BF_RECT);
+}
+
+void TWinControl::WMSize(TWMSize& Message)
+{
+    Invalidate();
+}
+
+// ---------------------------------------------------------------------------
+// TWinControl: keys and focus
+
+void TWinControl::KeyDown(Word& Key, TShiftState Shift)
+{
+    if (OnKeyDown)
+        OnKeyDown(this, Key, Shift);
+}
+
+void TWinControl::KeyUp(Word& Key, TShiftState Shift)
+{
+    if (OnKeyUp)
+        OnKeyUp(this, Key, Shift);
+}
+
+void TWinControl::KeyPress(Char& Key)
+{
+    if (OnKeyPress)
+        OnKeyPress(this, Key);
+}
+
+// With KeyPreview the form sees the key first; a key it zeroes stops here.
+bool TWinControl::DoKeyDown(TWMKey& Message)
+{
+    TCustomForm* form = GetParentForm(this);
+    if (form && form != static_cast<TControl*>(this) && form->GetKeyPreview() && form->DoKeyDown(Message))
+        return true;
+    Word key = Message.CharCode();
+    KeyDown(key, KeyboardStateToShiftState());
+    Message.SetCharCode(key);
+    return key == 0;
+}
+
+bool TWinControl::DoKeyUp(TWMKey& Message)
+{
+    TCustomForm* form = GetParentForm(this);
+    if (form && form != static_cast<TControl*>(this) && form->GetKeyPreview() && form->DoKeyUp(Message))
+        return true;
+    Word key = Message.CharCode();
+    KeyUp(key, KeyboardStateToShiftState());
+    Message.SetCharCode(key);
+    return key == 0;
+}
+
+bool TWinControl::DoKeyPress(TWMKey& Message)
+{
+    TCustomForm* form = GetParentForm(this);
+    if (form && form != static_cast<TControl*>(this) && form->GetKeyPreview() && form->DoKeyPress(Message))
+        return true;
+    Char key(char16_t(Message.CharCode()));
+    KeyPress(key);
+    Message.SetCharCode(key.unicode());
+    return key.unicode() == 0;
+}
+
+void TWinControl::WMKeyDown(TWMKey& Message)
+{
+    if (!DoKeyDown(Message))
+        DefaultHandler(Message.Message);
+}
+
+void TWinControl::WMKeyUp(TWMKey& Message)
+{
+    if (!DoKeyUp(Message))
+        DefaultHandler(Message.Message);
+}
+
+void TWinControl::WMChar(TWMKey& Message)
+{
+    if (!DoKeyPress(Message))
+        DefaultHandler(Message.Message);
+}
+
+void TWinControl::WMSetFocus(TWMSetFocus& Message)
+{
+    if (TCustomForm* form = GetParentForm(this))
+        form->SetFocusedControl(this);
+    DefaultHandler(Message.Message);
+}
+
+void TWinControl::WMKillFocus(TWMKillFocus& Message)
+{
+    DefaultHandler(Message.Message);
+}
+
+void TWinControl::DoEnter()
+{
+    if (OnEnter)
+        OnEnter(this);
+}
+
+void TWinControl::DoExit()
+{
+    if (OnExit)
+        OnExit(this);
+}
+
+void TWinControl::CMEnter(TMessageView&)
+{
+    DoEnter();
+}
+
+void TWinControl::CMExit(TMessageView&)
+{
+    DoExit();
+}
+
+// Dialog keys go to every child until one takes them (default and cancel
+// buttons answer Enter and Esc).
+void TWinControl::CMDialogKey(TCMDialogKey& Message)
+{
+    Broadcast(Message.Message);
+}
+
+// ---------------------------------------------------------------------------
+// TCustomControl, TGraphicControl
+
+TCustomControl::TCustomControl(TComponent* AOwner)
+    : TWinControl(AOwner), FCanvas(std::make_unique<TControlCanvas>(this))
+{
+}
+
+void TCustomControl::PaintWindow(HDC DC)
+{
+    auto* canvas = static_cast<TControlCanvas*>(FCanvas.get());
+    canvas->BeginPaint(DC);
+    struct End {
+        TControlCanvas* c;
+        ~End() { c->EndPaint(); }
+    } end{canvas};
+    Paint();
+}
+
+void TCustomControl::Paint()
+{
+    if (OnPaint)
+        OnPaint(this);
+}
+
+TGraphicControl::TGraphicControl(TComponent* AOwner)
+    : TControl(AOwner), FCanvas(std::make_unique<TControlCanvas>(this))
+{
+}
+
+void TGraphicControl::PaintControl(HDC DC)
+{
+    auto* canvas = static_cast<TControlCanvas*>(FCanvas.get());
+    canvas->BeginPaint(DC);
+    struct End {
+        TControlCanvas* c;
+        ~End() { c->EndPaint(); }
+    } end{canvas};
+    Paint();
+}
+
+void TControlCanvas::BeginPaint(HDC DC)
+{
+    SetHandle(DC);
+}
+
+void TControlCanvas::EndPaint()
+{
+    SetHandle(0);
+}
+
+// Outside painting a windowed control draws on its backing image; before
+// its window exists, on a screen context that only measures.
+void TControlCanvas::CreateHandle()
+{
+    auto* win = dynamic_cast<TWinControl*>(FControl);
+    SetHandle(win && win->HandleAllocated() && win->BackingDC() ? win->BackingDC() : GetDC(0));
+}
+
+// ---------------------------------------------------------------------------
+// TWinControl: visibility, mouse routing, dialog keys and the native
+// handling of Qt's own controls
+
+void TWinControl::CMVisibleChanged(TMessageView&)
+{
+    if (FWidget)
+        FWidget->setVisible(GetVisible());
+}
+
+void TWinControl::CMEnabledChanged(TMessageView&)
+{
+    if (FWidget)
+        FWidget->setEnabled(GetEnabled());
+}
+
+// Mouse messages over a windowless child (or to the one holding the
+// capture) go to that child in its own coordinates.
+void TWinControl::WndProc(TMessage& Message)
+{
+    const bool mouse = Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST && Message.Msg != WM_MOUSEWHEEL;
+    if (mouse) {
+        const TSmallPoint p = LParamToSmallPoint(Message.LParam);
+        const bool childCaptured = CaptureControl && CaptureControl->GetParent() == this &&
+                                   !dynamic_cast<TWinControl*>(CaptureControl);
+        TControl* target = childCaptured ? CaptureControl : ControlAtPos(Point(p.x, p.y), false, false);
+        if (target) {
+            TMessage forwarded = Message;
+            forwarded.LParam = PointToLParam(p.x - target->GetLeft(), p.y - target->GetTop());
+            target->WndProc(forwarded);
+            Message.Result = forwarded.Result;
+            return;
+        }
+    }
+    TControl::WndProc(Message);
+}
+
+bool TWinControl::PreProcessKey(Word Key)
+{
+    DWORD mask = 0;
+    switch (Key) {
+    case VK_TAB: mask = DLGC_WANTTAB; break;
+    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: mask = DLGC_WANTARROWS; break;
+    case VK_RETURN: case VK_EXECUTE: case VK_ESCAPE: case VK_CANCEL: mask = DLGC_WANTALLKEYS; break;
+    default: return false;
+    }
+    if (Perform(CM_WANTSPECIALKEY, Key) != 0 || (Perform(WM_GETDLGCODE) & mask) != 0)
+        return false;
+    TCustomForm* form = GetParentForm(this);
+    return form && form->Perform(CM_DIALOGKEY, Key) != 0;
+}
+
+namespace {
+
+int QtKeyForChar(Char ch, const QKeyEvent* original)
+{
+    switch (ch.unicode()) {
+    case 8: return Qt::Key_Backspace;
+    case 9: return Qt::Key_Tab;
+    case 13: return Qt::Key_Return;
+    case 27: return Qt::Key_Escape;
+    default: break;
+    }
+    if (ch.unicode() >= 1 && ch.unicode() <= 26)
+        return Qt::Key_A + ch.unicode() - 1;
+    if (original && original->text() == QString(ch))
+        return original->key();
+    return Qt::Key_unknown;
+}
+
+bool IsCtrlLetter(Char ch)
+{
+    const ushort c = ch.unicode();
+    return c >= 1 && c <= 26 && c != 8 && c != 9 && c != 13;
+}
+
+} // namespace
+
+// The native handling of a Qt control: keys that type no character act at
+// key-down, typed characters (as KeyPress left them) at WM_CHAR.
+void TWinControl::DefaultHandler(TMessage& Message)
+{
+    if (FWidget && FBridge && !CustomDrawn()) {
+        const bool mouse = Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST;
+        if (mouse && FBridge->CurrentMouse) {
+            FBridge->SendNative(FBridge->CurrentMouse);
+            return;
+        }
+        QKeyEvent* original = FBridge->CurrentKey;
+        const Qt::KeyboardModifiers mods = original ? original->modifiers() : Qt::NoModifier;
+        const Word vk = Word(Message.WParam);
+        switch (Message.Msg) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            if (!original || !KeyPressChar(vk, original->text(), KeyboardStateToShiftState()).unicode()) {
+                QKeyEvent e(QEvent::KeyPress, VirtualKeyToQtKey(vk), mods);
+                FBridge->SendNative(&e);
+            }
+            return;
+        case WM_KEYUP:
+        case WM_SYSKEYUP: {
+            QKeyEvent e(QEvent::KeyRelease, VirtualKeyToQtKey(vk), mods, original ? original->text() : QString());
+            FBridge->SendNative(&e);
+            return;
+        }
+        case WM_CHAR: {
+            const Char ch(char16_t(Message.WParam));
+            const Qt::KeyboardModifiers charMods = IsCtrlLetter(ch) ? Qt::ControlModifier : (mods & Qt::ShiftModifier);
+            QKeyEvent e(QEvent::KeyPress, QtKeyForChar(ch, original), charMods, QString(ch));
+            FBridge->SendNative(&e);
+            return;
+        }
+        default:
+            break;
+        }
+    }
+    TControl::DefaultHandler(Message);
+}

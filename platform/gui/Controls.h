@@ -1,0 +1,473 @@
+// Controls: the control base classes over Qt widgets. A windowed control
+// wraps a QWidget; every Qt event reaching it becomes a window message that
+// runs through WndProc -> Dispatch -> DefaultHandler.
+#pragma once
+
+#include "Classes.h"
+#include "Graphics.h"
+#include "Messages.h"
+#include "Windows.h"
+
+#include <vector>
+
+class QWidget;
+class QImage;
+class TWinControl;
+class TCustomForm;
+class TPopupMenu;
+class TWidgetBridge;
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+enum TAnchorKind { akLeft, akTop, akRight, akBottom };
+using TAnchors = Set<TAnchorKind>;
+enum TBiDiMode { bdLeftToRight, bdRightToLeft };
+
+using TCursor = SmallInt;
+enum : TCursor {
+    crDefault = 0,
+    crNone = -1,
+    crArrow = -2,
+    crCross = -3,
+    crIBeam = -4,
+    crSizeNESW = -6,
+    crSizeNS = -7,
+    crSizeNWSE = -8,
+    crSizeWE = -9,
+    crUpArrow = -10,
+    crHourGlass = -11,
+    crDrag = -12,
+    crNoDrop = -13,
+    crHSplit = -14,
+    crVSplit = -15,
+    crMultiDrag = -16,
+    crSQLWait = -17,
+    crNo = -18,
+    crAppStart = -19,
+    crHelp = -20,
+    crHandPoint = -21,
+    crSize = -22,
+    crSizeAll = -22,
+};
+
+enum TControlStyleItem {
+    csAcceptsControls,
+    csCaptureMouse,
+    csDesignInteractive,
+    csClickEvents,
+    csFramed,
+    csSetCaption,
+    csOpaque,
+    csDoubleClicks,
+    csFixedWidth,
+    csFixedHeight,
+    csNoDesignVisible,
+    csReplicatable,
+    csNoStdEvents,
+    csDisplayDragImage,
+    csReflector,
+    csActionClient,
+    csMenuEvents,
+    csNeedsBorderPaint,
+    csParentBackground,
+};
+using TControlStyle = Set<TControlStyleItem>;
+
+enum TControlStateItem {
+    csLButtonDown,
+    csClicked,
+    csPalette,
+    csReadingState,
+    csAlignmentNeeded,
+    csFocusing,
+    csCreating,
+    csPaintCopy,
+    csCustomPaint,
+    csDestroyingHandle,
+    csDocking,
+};
+using TControlState = Set<TControlStateItem>;
+
+using TMouseWheelEvent =
+    std::function<void(TObject* Sender, TShiftState Shift, Integer WheelDelta, TPoint MousePos, bool& Handled)>;
+
+// What CreateParams fills in before a window is made.
+struct TCreateParams {
+    String Caption;
+    DWORD Style = 0;
+    DWORD ExStyle = 0;
+    Integer X = 0;
+    Integer Y = 0;
+    Integer Width = 0;
+    Integer Height = 0;
+    HWND WndParent = 0;
+    DWORD WindowClassStyle = 0;
+};
+
+// Shift state of the keyboard modifiers and mouse buttons as the layer
+// tracks them.
+TShiftState KeyboardStateToShiftState();
+TShiftState KeysToShiftState(Word keys);
+
+class TControl : public TComponent {
+    T_CLASS(TControl, TComponent)
+public:
+    explicit TControl(TComponent* AOwner);
+    ~TControl() override;
+
+    // Messages.
+    LRESULT Perform(Cardinal Msg, WPARAM WParam = 0, LPARAM LParam = 0);
+    virtual void WndProc(TMessage& Message);
+    virtual void Dispatch(TMessage& Message);
+    virtual void DefaultHandler(TMessage& Message);
+
+    // Geometry, in the parent's client coordinates.
+    Integer GetLeft() const { return FLeft; }
+    Integer GetTop() const { return FTop; }
+    Integer GetWidth() const { return FWidth; }
+    Integer GetHeight() const { return FHeight; }
+    void SetLeft(Integer Value) { SetBounds(Value, FTop, FWidth, FHeight); }
+    void SetTop(Integer Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
+    void SetWidth(Integer Value) { SetBounds(FLeft, FTop, Value, FHeight); }
+    void SetHeight(Integer Value) { SetBounds(FLeft, FTop, FWidth, Value); }
+    virtual void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight);
+    TRect GetBoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
+    void SetBoundsRect(const TRect& R) { SetBounds(R.Left, R.Top, R.Width(), R.Height()); }
+    virtual TRect GetClientRect() const;
+    Integer GetClientWidth() const { return GetClientRect().Width(); }
+    Integer GetClientHeight() const { return GetClientRect().Height(); }
+    void SetClientWidth(Integer Value);
+    void SetClientHeight(Integer Value);
+    virtual void SetClientSize(Integer AWidth, Integer AHeight);
+    // Screen position of the client area's top-left corner.
+    virtual TPoint GetClientOrigin() const;
+    TPoint ClientToScreen(const TPoint& P) const;
+    TPoint ScreenToClient(const TPoint& P) const;
+
+    TWinControl* GetParent() const { return FParent; }
+    virtual void SetParent(TWinControl* AParent);
+    bool GetVisible() const { return FVisible; }
+    void SetVisible(bool Value);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    // Visible and every parent visible too.
+    virtual bool Showing() const;
+    bool GetEnabled() const { return FEnabled; }
+    void SetEnabled(bool Value);
+    TAlign GetAlign() const { return FAlign; }
+    void SetAlign(TAlign Value);
+    TAnchors GetAnchors() const { return FAnchors; }
+    void SetAnchors(TAnchors Value) { FAnchors = Value; }
+
+    String GetText() const { return FText; }
+    void SetText(const String& Value);
+    String GetCaption() const { return FText; }
+    void SetCaption(const String& Value) { SetText(Value); }
+    String GetHint() const { return FHint; }
+    void SetHint(const String& Value) { FHint = Value; }
+    TColor GetColor() const { return FColor; }
+    void SetColor(TColor Value);
+    bool GetParentColor() const { return FParentColor; }
+    void SetParentColor(bool Value);
+    TFont* GetFont() const { return FFont.get(); }
+    void SetFont(TFont* Value) { FFont->Assign(Value); }
+    bool GetParentFont() const { return FParentFont; }
+    void SetParentFont(bool Value);
+    TCursor GetCursor() const { return FCursor; }
+    void SetCursor(TCursor Value);
+    TPopupMenu* GetPopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu* Value) { FPopupMenu = Value; }
+    TBiDiMode GetBiDiMode() const { return FBiDiMode; }
+    void SetBiDiMode(TBiDiMode Value) { FBiDiMode = Value; }
+    bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
+
+    TControlStyle& ControlStyle() { return FControlStyle; }
+    TControlState& ControlState() { return FControlState; }
+    bool GetMouseCapture() const;
+    void SetMouseCapture(bool Value);
+
+    // Marks the control for repainting; Update paints what is marked now.
+    virtual void Invalidate();
+    virtual void Update();
+    void Repaint();
+    void Refresh() { Repaint(); }
+    void BringToFront();
+
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+    TMouseWheelEvent OnMouseWheel;
+    TNotifyEvent OnResize;
+    TCanResizeEvent OnCanResize;
+
+protected:
+    virtual void Click();
+    virtual void DblClick();
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    virtual void MouseMove(TShiftState Shift, Integer X, Integer Y);
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    // The wheel: OnMouseWheel first; True when handled.
+    virtual bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos);
+    virtual void Resize();
+    virtual bool CanResize(Integer& NewWidth, Integer& NewHeight);
+    // Called on a parent's font or colour change and on own changes.
+    virtual void Changed(Cardinal Notice) { Perform(Notice); }
+    // A graphic control draws itself on its parent's canvas.
+    virtual void PaintControl(HDC DC) {}
+
+    void UpdateBoundsRect(const TRect& R) { FLeft = R.Left; FTop = R.Top; FWidth = R.Width(); FHeight = R.Height(); }
+    TWinControl* ParentForMessages() const;
+
+    TControlStyle FControlStyle;
+    TControlState FControlState;
+
+private:
+    friend class TWinControl;
+    void HandleMouseMessage(TMessage& Message);
+
+    TWinControl* FParent = nullptr;
+    Integer FLeft = 0;
+    Integer FTop = 0;
+    Integer FWidth = 0;
+    Integer FHeight = 0;
+    bool FVisible = true;
+    bool FEnabled = true;
+    TAlign FAlign = alNone;
+    TAnchors FAnchors{akLeft, akTop};
+    String FText;
+    String FHint;
+    TColor FColor = clWindow;
+    bool FParentColor = false;
+    bool FParentFont = true;
+    TCursor FCursor = crDefault;
+    TPopupMenu* FPopupMenu = nullptr;
+    std::unique_ptr<TFont> FFont;
+    TBiDiMode FBiDiMode = bdLeftToRight;
+};
+
+class TWinControl : public TControl {
+    T_CLASS(TWinControl, TControl)
+public:
+    explicit TWinControl(TComponent* AOwner);
+    ~TWinControl() override;
+
+    // The window id; makes the window when it does not exist yet.
+    HWND GetHandle();
+    bool HandleAllocated() const { return FHandle != 0; }
+    void HandleNeeded() { GetHandle(); }
+    // Destroys and re-makes the window, keeping text, bounds and children.
+    void RecreateWnd();
+    void DestroyHandle();
+
+    // A window id given here makes this control float over that window's
+    // client area without being one of its controls.
+    HWND GetParentWindow() const { return FParentWindow; }
+    void SetParentWindow(HWND Value);
+
+    Integer ControlCount() const { return Integer(FControls.size()); }
+    TControl* Controls(Integer Index) const { return FControls[Index]; }
+    // The visible control at a client point; disabled ones count when
+    // AllowDisabled. Windowed children are found too.
+    TControl* ControlAtPos(const TPoint& Pos, bool AllowDisabled, bool AllowWinControls = true) const;
+    bool ContainsControl(const TControl* Control) const;
+    void Broadcast(TMessage& Message);
+
+    bool GetTabStop() const { return FTabStop; }
+    void SetTabStop(bool Value) { FTabStop = Value; }
+    Integer GetTabOrder() const;
+    void SetTabOrder(Integer Value);
+    // Windowed children in tab order.
+    std::vector<TWinControl*> TabList() const;
+    // The next control after CurControl in tab order among all nested
+    // children that can take the focus.
+    TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent) const;
+    void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
+
+    virtual bool CanFocus() const;
+    virtual void SetFocus();
+    bool Focused() const;
+    TRect GetClientRect() const override;
+    TPoint GetClientOrigin() const override;
+    void Invalidate() override;
+    void Update() override;
+    void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+    void AlignControls();
+
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyUp;
+    TKeyPressEvent OnKeyPress;
+
+    // Used by the windowing machinery.
+    QWidget* Widget() const { return FWidget; }
+    // The dialog-key step before WM_KEYDOWN: Tab, arrows, Enter and Esc that
+    // the control does not want go to its form as CM_DIALOGKEY. True when
+    // the form used the key.
+    bool PreProcessKey(Word Key);
+    void WndProc(TMessage& Message) override;
+    void DefaultHandler(TMessage& Message) override;
+    // The backing image of a custom-drawn window (nullptr for others).
+    QImage* BackingImage() const;
+    HDC BackingDC() const { return FBackingDC; }
+    void WidgetDestroyed();
+
+protected:
+    virtual void CreateParams(TCreateParams& Params);
+    virtual void CreateWnd();
+    virtual void DestroyWnd();
+    // Makes the widget that stands for the window. The default is a
+    // custom-drawn widget with a backing image; controls that wrap a Qt
+    // control return that instead.
+    virtual QWidget* CreateWidget(const TCreateParams& Params);
+    // True for windows painted by Paint into the backing image.
+    virtual bool CustomDrawn() const { return true; }
+    // The top-level widget rectangle in screen coordinates (forms place
+    // their client area inside the frame).
+    virtual TRect WidgetGeometry() const;
+    // Where the client area starts inside the widget.
+    virtual TPoint ClientOffsetInWidget() const { return FClientInset.TopLeft(); }
+    virtual void CreateHandle();
+    void ApplyWindowState();
+
+    virtual void KeyDown(Word& Key, TShiftState Shift);
+    virtual void KeyUp(Word& Key, TShiftState Shift);
+    virtual void KeyPress(Char& Key);
+    bool DoKeyDown(TWMKey& Message);
+    bool DoKeyUp(TWMKey& Message);
+    bool DoKeyPress(TWMKey& Message);
+    virtual void DoEnter();
+    virtual void DoExit();
+    // Draws the client area (WM_PAINT) after the background is erased.
+    virtual void PaintWindow(HDC DC) {}
+    // Draws the non-client frame set by the style bits.
+    virtual void PaintNonClient(HDC DC);
+    // The frame widths the window's style asks for (WM_NCCALCSIZE default).
+    virtual TRect NonClientBorders() const;
+    void NotifyFocusChanged();
+
+    BEGIN_MESSAGE_MAP
+        MESSAGE_HANDLER(WM_KEYDOWN, TWMKey, WMKeyDown)
+        MESSAGE_HANDLER(WM_SYSKEYDOWN, TWMKey, WMKeyDown)
+        MESSAGE_HANDLER(WM_KEYUP, TWMKey, WMKeyUp)
+        MESSAGE_HANDLER(WM_SYSKEYUP, TWMKey, WMKeyUp)
+        MESSAGE_HANDLER(WM_CHAR, TWMKey, WMChar)
+        MESSAGE_HANDLER(WM_SETFOCUS, TWMSetFocus, WMSetFocus)
+        MESSAGE_HANDLER(WM_KILLFOCUS, TWMKillFocus, WMKillFocus)
+        MESSAGE_HANDLER(WM_PAINT, TWMPaint, WMPaint)
+        MESSAGE_HANDLER(WM_ERASEBKGND, TWMEraseBkgnd, WMEraseBkgnd)
+        MESSAGE_HANDLER(WM_NCPAINT, TWMNCPaint, WMNCPaint)
+        MESSAGE_HANDLER(WM_SIZE, TWMSize, WMSize)
+        MESSAGE_HANDLER(CM_ENTER, TMessageView, CMEnter)
+        MESSAGE_HANDLER(CM_EXIT, TMessageView, CMExit)
+        MESSAGE_HANDLER(CM_DIALOGKEY, TCMDialogKey, CMDialogKey)
+        MESSAGE_HANDLER(CM_VISIBLECHANGED, TMessageView, CMVisibleChanged)
+        MESSAGE_HANDLER(CM_ENABLEDCHANGED, TMessageView, CMEnabledChanged)
+    END_MESSAGE_MAP
+
+    void WMKeyDown(TWMKey& Message);
+    void WMKeyUp(TWMKey& Message);
+    void WMChar(TWMKey& Message);
+    void WMSetFocus(TWMSetFocus& Message);
+    void WMKillFocus(TWMKillFocus& Message);
+    void WMPaint(TWMPaint& Message);
+    void WMEraseBkgnd(TWMEraseBkgnd& Message);
+    void WMNCPaint(TWMNCPaint& Message);
+    void WMSize(TWMSize& Message);
+    void CMEnter(TMessageView& Message);
+    void CMExit(TMessageView& Message);
+    void CMDialogKey(TCMDialogKey& Message);
+    void CMVisibleChanged(TMessageView& Message);
+    void CMEnabledChanged(TMessageView& Message);
+
+    TCreateParams FCreateParams;
+
+private:
+    friend class TControl;
+    friend class TWidgetBridge;
+    friend class TCustomDrawnWidget;
+    void InsertControl(TControl* Control);
+    void RemoveControl(TControl* Control);
+    void PaintHandler(const TRect& UpdateRect);
+    TRect ClientInset() const;
+    void UpdateBackingImage();
+
+    std::vector<TControl*> FControls;
+    std::vector<TWinControl*> FTabList;
+    QWidget* FWidget = nullptr;
+    TWidgetBridge* FBridge = nullptr;
+    HWND FHandle = 0;
+    HWND FParentWindow = 0;
+    HDC FBackingDC = 0;
+    bool FTabStop = false;
+    TRect FClientInset;
+};
+
+// A windowed control that paints itself on its Canvas (Paint).
+class TCustomControl : public TWinControl {
+    T_CLASS(TCustomControl, TWinControl)
+public:
+    explicit TCustomControl(TComponent* AOwner);
+    // The device context of the client area: the backing image while the
+    // window exists (a screen context for measuring before).
+    // Draws on the backing image, in Paint and outside it.
+    TCanvas* GetCanvas() const { return FCanvas.get(); }
+    TNotifyEvent OnPaint;
+
+protected:
+    virtual void Paint();
+    void PaintWindow(HDC DC) override;
+
+private:
+    std::unique_ptr<TCanvas> FCanvas;
+};
+
+// A control without a window: drawn by its parent on the parent's image.
+class TGraphicControl : public TControl {
+    T_CLASS(TGraphicControl, TControl)
+public:
+    explicit TGraphicControl(TComponent* AOwner);
+    // Draws on the parent's image while Paint runs.
+    TCanvas* GetCanvas() const { return FCanvas.get(); }
+
+protected:
+    virtual void Paint() {}
+    void PaintControl(HDC DC) override;
+
+private:
+    std::unique_ptr<TCanvas> FCanvas;
+};
+
+// The canvas of a control: bound to the control's device context while it
+// paints, and to its backing image outside painting.
+class TControlCanvas : public TCanvas {
+    T_CLASS(TControlCanvas, TCanvas)
+public:
+    explicit TControlCanvas(TControl* Control) : FControl(Control) {}
+    // Binds to DC for the duration of one paint.
+    void BeginPaint(HDC DC);
+    void EndPaint();
+
+protected:
+    void CreateHandle() override;
+
+private:
+    TControl* FControl;
+};
+
+// The windowed control that owns a window id; nullptr for an id that names
+// no live window.
+TWinControl* FindControl(HWND Handle);
+// The control that has the mouse captured; nullptr when none has.
+TControl* GetCaptureControl();
+// The control under a screen point (the deepest windowed one).
+TWinControl* FindVCLWindow(const TPoint& Pos);
+// The form a control stands on; nullptr when it stands on none.
+TCustomForm* GetParentForm(const TControl* Control);
+
+DECLARE_EXCEPTION(EInvalidOperation, Exception)
+
+// Runs a call from Qt into our code: an exception it raises goes to
+// Application->HandleException and never reaches Qt.
+void RunGuarded(const std::function<void()>& Call);

@@ -1,0 +1,386 @@
+// The Qt side of windowed controls: every event reaching a control's widget
+// becomes the window messages a Win32 window would get.
+#include "ControlsWidget.h"
+#include "Forms.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QWheelEvent>
+
+namespace {
+
+HWND HandleOfWidget(QWidget* w)
+{
+    for (; w; w = w->parentWidget())
+        if (auto* custom = dynamic_cast<TCustomDrawnWidget*>(w))
+            return custom->Control->HandleAllocated() ? custom->Control->GetHandle() : 0;
+    return 0;
+}
+
+struct KeyPair {
+    int Qt;
+    Word Vk;
+};
+
+constexpr KeyPair KeyTable[] = {
+    {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB}, {Qt::Key_Backtab, VK_TAB},
+    {Qt::Key_Clear, VK_CLEAR}, {Qt::Key_Return, VK_RETURN}, {Qt::Key_Enter, VK_RETURN},
+    {Qt::Key_Shift, VK_SHIFT}, {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},
+    {Qt::Key_Pause, VK_PAUSE}, {Qt::Key_CapsLock, VK_CAPITAL}, {Qt::Key_Escape, VK_ESCAPE},
+    {Qt::Key_Space, VK_SPACE}, {Qt::Key_PageUp, VK_PRIOR}, {Qt::Key_PageDown, VK_NEXT},
+    {Qt::Key_End, VK_END}, {Qt::Key_Home, VK_HOME}, {Qt::Key_Left, VK_LEFT}, {Qt::Key_Up, VK_UP},
+    {Qt::Key_Right, VK_RIGHT}, {Qt::Key_Down, VK_DOWN}, {Qt::Key_Select, VK_SELECT},
+    {Qt::Key_Print, VK_SNAPSHOT}, {Qt::Key_Insert, VK_INSERT}, {Qt::Key_Delete, VK_DELETE},
+    {Qt::Key_Help, VK_HELP}, {Qt::Key_Super_L, VK_LWIN}, {Qt::Key_Super_R, VK_RWIN},
+    {Qt::Key_Menu, VK_APPS}, {Qt::Key_NumLock, VK_NUMLOCK}, {Qt::Key_ScrollLock, VK_SCROLL},
+    {Qt::Key_Semicolon, VK_OEM_1}, {Qt::Key_Colon, VK_OEM_1}, {Qt::Key_Equal, VK_OEM_PLUS},
+    {Qt::Key_Plus, VK_OEM_PLUS}, {Qt::Key_Comma, VK_OEM_COMMA}, {Qt::Key_Less, VK_OEM_COMMA},
+    {Qt::Key_Minus, VK_OEM_MINUS}, {Qt::Key_Underscore, VK_OEM_MINUS}, {Qt::Key_Period, VK_OEM_PERIOD},
+    {Qt::Key_Greater, VK_OEM_PERIOD}, {Qt::Key_Slash, VK_OEM_2}, {Qt::Key_Question, VK_OEM_2},
+    {Qt::Key_QuoteLeft, VK_OEM_3}, {Qt::Key_AsciiTilde, VK_OEM_3}, {Qt::Key_BracketLeft, VK_OEM_4},
+    {Qt::Key_BraceLeft, VK_OEM_4}, {Qt::Key_Backslash, VK_OEM_5}, {Qt::Key_Bar, VK_OEM_5},
+    {Qt::Key_BracketRight, VK_OEM_6}, {Qt::Key_BraceRight, VK_OEM_6}, {Qt::Key_Apostrophe, VK_OEM_7},
+    {Qt::Key_QuoteDbl, VK_OEM_7},
+};
+
+constexpr KeyPair KeypadTable[] = {
+    {Qt::Key_Asterisk, VK_MULTIPLY}, {Qt::Key_Plus, VK_ADD}, {Qt::Key_Minus, VK_SUBTRACT},
+    {Qt::Key_Period, VK_DECIMAL}, {Qt::Key_Comma, VK_DECIMAL}, {Qt::Key_Slash, VK_DIVIDE},
+    {Qt::Key_Enter, VK_RETURN},
+};
+
+Word ButtonKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    Word keys = 0;
+    if (buttons & Qt::LeftButton) keys |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) keys |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton) keys |= MK_MBUTTON;
+    if (modifiers & Qt::ShiftModifier) keys |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier) keys |= MK_CONTROL;
+    return keys;
+}
+
+void TrackModifiers(Qt::KeyboardModifiers modifiers)
+{
+    SetKeyDownState(VK_SHIFT, modifiers & Qt::ShiftModifier);
+    SetKeyDownState(VK_CONTROL, modifiers & Qt::ControlModifier);
+    SetKeyDownState(VK_MENU, modifiers & Qt::AltModifier);
+}
+
+void TrackButtons(Qt::MouseButtons buttons)
+{
+    SetKeyDownState(VK_LBUTTON, buttons & Qt::LeftButton);
+    SetKeyDownState(VK_RBUTTON, buttons & Qt::RightButton);
+    SetKeyDownState(VK_MBUTTON, buttons & Qt::MiddleButton);
+}
+
+} // namespace
+
+Word QtKeyToVirtualKey(int qtKey, bool keypad)
+{
+    if (keypad) {
+        if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+            return Word(VK_NUMPAD0 + (qtKey - Qt::Key_0));
+        for (const KeyPair& p : KeypadTable)
+            if (p.Qt == qtKey)
+                return p.Vk;
+    }
+    if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
+        return Word(qtKey);
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
+        return Word(VK_F1 + (qtKey - Qt::Key_F1));
+    for (const KeyPair& p : KeyTable)
+        if (p.Qt == qtKey)
+            return p.Vk;
+    return 0;
+}
+
+int VirtualKeyToQtKey(Word vk)
+{
+    if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))
+        return vk;
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)
+        return Qt::Key_0 + (vk - VK_NUMPAD0);
+    if (vk >= VK_F1 && vk <= VK_F12)
+        return Qt::Key_F1 + (vk - VK_F1);
+    for (const KeyPair& p : KeypadTable)
+        if (p.Vk == vk)
+            return p.Qt;
+    for (const KeyPair& p : KeyTable)
+        if (p.Vk == vk)
+            return p.Qt;
+    return Qt::Key_unknown;
+}
+
+Char KeyPressChar(Word vk, const QString& text, TShiftState shift)
+{
+    switch (vk) {
+    case VK_BACK: return Char(8);
+    case VK_TAB: return Char(9);
+    case VK_RETURN: return Char(13);
+    case VK_ESCAPE: return Char(27);
+    case VK_DELETE: return Char(0);
+    default: break;
+    }
+    if (shift.Contains(ssCtrl) && !shift.Contains(ssAlt) && vk >= 'A' && vk <= 'Z')
+        return Char(char16_t(vk - 'A' + 1));
+    if (text.size() == 1 && text[0].isPrint())
+        return text[0];
+    return Char(0);
+}
+
+TShiftState QtShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
+{
+    TShiftState s;
+    if (modifiers & Qt::ShiftModifier) s.Include(ssShift);
+    if (modifiers & Qt::AltModifier) s.Include(ssAlt);
+    if (modifiers & Qt::ControlModifier) s.Include(ssCtrl);
+    if (buttons & Qt::LeftButton) s.Include(ssLeft);
+    if (buttons & Qt::RightButton) s.Include(ssRight);
+    if (buttons & Qt::MiddleButton) s.Include(ssMiddle);
+    return s;
+}
+
+TShiftState KeysToShiftState(Word keys)
+{
+    TShiftState s;
+    if (keys & MK_SHIFT) s.Include(ssShift);
+    if (keys & MK_CONTROL) s.Include(ssCtrl);
+    if (keys & MK_LBUTTON) s.Include(ssLeft);
+    if (keys & MK_RBUTTON) s.Include(ssRight);
+    if (keys & MK_MBUTTON) s.Include(ssMiddle);
+    if (GetKeyState(VK_MENU) < 0) s.Include(ssAlt);
+    return s;
+}
+
+TShiftState KeyboardStateToShiftState()
+{
+    TShiftState s;
+    if (GetKeyState(VK_SHIFT) < 0) s.Include(ssShift);
+    if (GetKeyState(VK_MENU) < 0) s.Include(ssAlt);
+    if (GetKeyState(VK_CONTROL) < 0) s.Include(ssCtrl);
+    if (GetKeyState(VK_LBUTTON) < 0) s.Include(ssLeft);
+    if (GetKeyState(VK_RBUTTON) < 0) s.Include(ssRight);
+    if (GetKeyState(VK_MBUTTON) < 0) s.Include(ssMiddle);
+    return s;
+}
+
+// ---------------------------------------------------------------------------
+
+TCustomDrawnWidget::TCustomDrawnWidget(TWinControl* control, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), Control(control)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void TCustomDrawnWidget::paintEvent(QPaintEvent* event)
+{
+    const QRect r = event->rect();
+    RunGuarded([&] { Control->PaintHandler(Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1)); });
+    if (QImage* image = Control->BackingImage()) {
+        QPainter painter(this);
+        painter.drawImage(r, *image, r);
+    }
+}
+
+QVariant TCustomDrawnWidget::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImEnabled)
+        return true;
+    return QWidget::inputMethodQuery(query);
+}
+
+// ---------------------------------------------------------------------------
+
+TWidgetBridge* TWidgetBridge::NativeSender = nullptr;
+
+namespace {
+bool IsInput(const QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+TWidgetBridge::TWidgetBridge(TWinControl* control) : FControl(control)
+{
+}
+
+void TWidgetBridge::SendNative(QEvent* event)
+{
+    QWidget* widget = FControl->Widget();
+    if (!widget)
+        return;
+    TWidgetBridge* outer = NativeSender;
+    NativeSender = this;
+    FBypass = true;
+    QCoreApplication::sendEvent(widget, event);
+    FBypass = false;
+    NativeSender = outer;
+}
+
+bool TWidgetBridge::eventFilter(QObject* watched, QEvent* event)
+{
+    if (FBypass || watched != FControl->Widget())
+        return false;
+    if (NativeSender && IsInput(event))
+        return true; // passed up by Qt from a child's own handling
+    bool handled = false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept(); // keys go to the control, not to shortcuts
+            return true;
+        }
+        RunGuarded([&] { handled = HandleKey(static_cast<QKeyEvent*>(event)); });
+        return true;
+    case QEvent::KeyRelease:
+        RunGuarded([&] { handled = HandleKeyUp(static_cast<QKeyEvent*>(event)); });
+        return true;
+    case QEvent::InputMethod:
+        RunGuarded([&] { HandleInputMethod(static_cast<QInputMethodEvent*>(event)); });
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        RunGuarded([&] { handled = HandleMouse(static_cast<QMouseEvent*>(event)); });
+        return handled;
+    case QEvent::Wheel:
+        RunGuarded([&] { handled = HandleWheel(static_cast<QWheelEvent*>(event)); });
+        return handled;
+    case QEvent::Enter:
+        RunGuarded([&] { FControl->Perform(CM_MOUSEENTER); });
+        return false;
+    case QEvent::Leave:
+        RunGuarded([&] { FControl->Perform(CM_MOUSELEAVE); });
+        return false;
+    case QEvent::FocusIn:
+        RunGuarded([&] { FControl->Perform(WM_SETFOCUS, 0); });
+        return false;
+    case QEvent::FocusOut:
+        RunGuarded([&] { FControl->Perform(WM_KILLFOCUS, HandleOfWidget(QApplication::focusWidget())); });
+        return false;
+    case QEvent::ContextMenu: {
+        auto* e = static_cast<QContextMenuEvent*>(event);
+        RunGuarded([&] { FControl->Perform(WM_CONTEXTMENU, FControl->GetHandle(), PointToLParam(e->globalPos().x(), e->globalPos().y())); });
+        return true;
+    }
+    default:
+        if (auto* form = dynamic_cast<TCustomForm*>(FControl))
+            return form->HandleWindowEvent(event);
+        return false;
+    }
+}
+
+bool TWidgetBridge::HandleKey(QKeyEvent* event)
+{
+    TrackModifiers(event->modifiers());
+    const bool keypad = event->modifiers() & Qt::KeypadModifier;
+    const Word vk = QtKeyToVirtualKey(event->key(), keypad);
+    if (vk)
+        SetKeyDownState(vk, true);
+    FKeysDown.insert(event->key());
+    CurrentKey = event;
+    struct Reset {
+        QKeyEvent*& key;
+        ~Reset() { key = nullptr; }
+    } reset{CurrentKey};
+
+    const TShiftState shift = QtShiftState(event->modifiers(), Qt::NoButton);
+    if (vk && FControl->PreProcessKey(vk))
+        return true;
+    if (vk) {
+        const Cardinal msg = shift.Contains(ssAlt) ? WM_SYSKEYDOWN : WM_KEYDOWN;
+        FControl->Perform(msg, vk, event->isAutoRepeat() ? 0x40000000 : 0);
+    }
+    const Char ch = KeyPressChar(vk, event->text(), shift);
+    if (ch.unicode() && FControl->HandleAllocated())
+        FControl->Perform(WM_CHAR, ch.unicode(), 0);
+    else if (!ch.unicode() && !event->text().isEmpty() && !vk) {
+        // Text of a key without a virtual-key code (a Chinese layout).
+        for (QChar c : event->text())
+            if (c.isPrint())
+                FControl->Perform(WM_CHAR, c.unicode(), 0);
+    }
+    return true;
+}
+
+bool TWidgetBridge::HandleKeyUp(QKeyEvent* event)
+{
+    TrackModifiers(event->modifiers());
+    const Word vk = QtKeyToVirtualKey(event->key(), event->modifiers() & Qt::KeypadModifier);
+    if (vk)
+        SetKeyDownState(vk, false);
+    // A key that went down in another control is not released here.
+    if (!FKeysDown.erase(event->key()))
+        return true;
+    if (vk) {
+        CurrentKey = event;
+        FControl->Perform(WM_KEYUP, vk, 0);
+        CurrentKey = nullptr;
+    }
+    return true;
+}
+
+// Input-method commits reach the control one character at a time, as typed
+// characters would.
+void TWidgetBridge::HandleInputMethod(QInputMethodEvent* event)
+{
+    for (QChar c : event->commitString()) {
+        if (!FControl->HandleAllocated())
+            return;
+        FControl->Perform(WM_CHAR, c.unicode(), 0);
+    }
+}
+
+bool TWidgetBridge::HandleMouse(QMouseEvent* event)
+{
+    TrackButtons(event->buttons());
+    TrackModifiers(event->modifiers());
+    const QPoint global = event->globalPosition().toPoint();
+    SetCursorPos(global.x(), global.y());
+    const TPoint client = FControl->ScreenToClient(Point(global.x(), global.y()));
+    const Word keys = ButtonKeys(event->buttons(), event->modifiers());
+    Cardinal msg = WM_MOUSEMOVE;
+    if (event->type() != QEvent::MouseMove) {
+        const bool dbl = event->type() == QEvent::MouseButtonDblClick &&
+                         FControl->ControlStyle().Contains(csDoubleClicks);
+        const Cardinal base = event->button() == Qt::RightButton    ? WM_RBUTTONDOWN
+                              : event->button() == Qt::MiddleButton ? WM_MBUTTONDOWN
+                                                                    : WM_LBUTTONDOWN;
+        msg = event->type() == QEvent::MouseButtonRelease ? base + 1 : dbl ? base + 2 : base;
+    }
+    CurrentMouse = event;
+    FControl->Perform(msg, keys, PointToLParam(client.X, client.Y));
+    CurrentMouse = nullptr;
+    return true;
+}
+
+bool TWidgetBridge::HandleWheel(QWheelEvent* event)
+{
+    TrackModifiers(event->modifiers());
+    const QPoint global = event->globalPosition().toPoint();
+    const Word keys = ButtonKeys(event->buttons(), event->modifiers());
+    FControl->Perform(WM_MOUSEWHEEL, MakeWParam(keys, Word(SmallInt(event->angleDelta().y()))),
+                      PointToLParam(global.x(), global.y()));
+    return true;
+}

@@ -1,0 +1,68 @@
+// Inside the windowing layer: the Qt side of a windowed control. Only
+// platform/gui includes this header.
+#pragma once
+
+#include "Controls.h"
+
+#include <QImage>
+#include <QObject>
+#include <QWidget>
+
+#include <set>
+
+// Turns the Qt events of one control's widget into window messages.
+// Installed as an event filter, so it also serves widgets of Qt's own
+// controls; their native handling is what DefaultHandler passes events on to.
+class TWidgetBridge : public QObject {
+public:
+    explicit TWidgetBridge(TWinControl* control);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Hands an event to the widget's own handling, bypassing this filter.
+    void SendNative(QEvent* event);
+    // The Qt key or mouse event now being translated (nullptr outside).
+    class QKeyEvent* CurrentKey = nullptr;
+    QEvent* CurrentMouse = nullptr;
+
+    TRect Invalid;            // client-independent widget coordinates
+    bool HasInvalid = false;
+    QImage Backing;
+
+private:
+    bool HandleKey(class QKeyEvent* event);
+    bool HandleKeyUp(class QKeyEvent* event);
+    void HandleInputMethod(class QInputMethodEvent* event);
+    bool HandleMouse(class QMouseEvent* event);
+    bool HandleWheel(class QWheelEvent* event);
+    void DeliverChar(Char ch, Word vk);
+
+    TWinControl* FControl;
+    bool FBypass = false;
+    // The bridge handing an event to its widget's own handling: input that
+    // Qt passes on to parent widgets meanwhile is not input for them.
+    static TWidgetBridge* NativeSender;
+    std::set<int> FKeysDown; // Qt keys that went down in this widget
+};
+
+// The widget of a custom-drawn window: shows the control's backing image.
+class TCustomDrawnWidget : public QWidget {
+public:
+    TCustomDrawnWidget(TWinControl* control, QWidget* parent, Qt::WindowFlags flags);
+    TWinControl* Control;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool focusNextPrevChild(bool) override { return false; }
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+};
+
+// The control whose widget is w or holds w; nullptr for none.
+TWinControl* ControlOfWidget(QWidget* w);
+
+// Key translation between Qt and virtual-key codes.
+Word QtKeyToVirtualKey(int qtKey, bool keypad);
+int VirtualKeyToQtKey(Word vk);
+// The character a key press types, or 0: printable text, and the control
+// characters of Backspace, Tab, Enter, Esc and Ctrl+letter.
+Char KeyPressChar(Word vk, const QString& text, TShiftState shift);
+TShiftState QtShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);

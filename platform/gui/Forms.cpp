@@ -1,0 +1,665 @@
+// Forms, the application object, the screen and the guard around every
+// call from Qt into our code.
+#include "Forms.h"
+#include "ControlsWidget.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QScreen>
+
+TApplication* Application = new TApplication(nullptr);
+TScreen* Screen = new TScreen(nullptr);
+
+namespace {
+
+TShowModalHook& ModalHook()
+{
+    static TShowModalHook hook;
+    return hook;
+}
+
+} // namespace
+
+void SetShowModalHook(TShowModalHook Hook)
+{
+    ModalHook() = std::move(Hook);
+}
+
+void RunGuarded(const std::function<void()>& Call)
+{
+    try {
+        Call();
+    } catch (...) {
+        try {
+            Application->HandleException(nullptr);
+        } catch (...) {
+            // The report itself failed: nothing may reach Qt.
+        }
+    }
+}
+
+TRect FormFrameInsets(TFormBorderStyle Style)
+{
+    constexpr Integer caption = 19, smallCaption = 16, fixed = 3, sizing = 4;
+    switch (Style) {
+    case bsNone: return {};
+    case bsSingle:
+    case bsDialog: return Rect(fixed, fixed + caption, fixed, fixed);
+    case bsSizeable: return Rect(sizing, sizing + caption, sizing, sizing);
+    case bsToolWindow: return Rect(fixed, fixed + smallCaption, fixed, fixed);
+    case bsSizeToolWin: return Rect(sizing, sizing + smallCaption, sizing, sizing);
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// TCustomForm
+
+TCustomForm::TCustomForm(TComponent* AOwner)
+    : TScrollingWinControl(AOwner), FCanvas(std::make_unique<TControlCanvas>(this))
+{
+    FControlStyle = {csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+    SetVisible(false);
+    SetColor(clBtnFace);
+    SetBounds(0, 0, 320, 240);
+    Screen->AddForm(this);
+}
+
+TCustomForm::~TCustomForm()
+{
+    if (OnDestroy)
+        RunGuarded([&] { OnDestroy(this); });
+    Screen->RemoveForm(this);
+    Application->FormDestroyed(this);
+    // The controls go while the form is still a form.
+    DestroyComponents();
+}
+
+void TCustomForm::DoCreate()
+{
+    if (OnCreate)
+        OnCreate(this);
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle Value)
+{
+    if (FBorderStyle == Value)
+        return;
+    const TRect client = GetClientRect();
+    FBorderStyle = Value;
+    const TRect frame = FormFrameInsets(Value);
+    SetBounds(GetLeft(), GetTop(), client.Width() + frame.Left + frame.Right,
+              client.Height() + frame.Top + frame.Bottom);
+    RecreateWnd();
+}
+
+void TCustomForm::SetFormStyle(TFormStyle Value)
+{
+    if (FFormStyle == Value)
+        return;
+    FFormStyle = Value;
+    RecreateWnd();
+}
+
+void TCustomForm::SetWindowState(TWindowState Value)
+{
+    FWindowState = Value;
+    if (!Widget())
+        return;
+    if (Value == wsMinimized)
+        Widget()->showMinimized();
+    else if (Value == wsMaximized)
+        SetBoundsRect(Screen->GetWorkAreaRect());
+}
+
+void TCustomForm::SetClientSize(Integer AWidth, Integer AHeight)
+{
+    const TRect frame = FormFrameInsets(FBorderStyle);
+    SetBounds(GetLeft(), GetTop(), AWidth + frame.Left + frame.Right, AHeight + frame.Top + frame.Bottom);
+}
+
+void TCustomForm::SetActiveControl(TWinControl* Control)
+{
+    FActiveControl = Control;
+    if (Control && GetVisible() && Control->CanFocus())
+        Control->SetFocus();
+}
+
+void TCustomForm::CreateParams(TCreateParams& Params)
+{
+    TScrollingWinControl::CreateParams(Params);
+    Params.Style = WS_CLIPCHILDREN;
+    Params.WndParent = 0;
+    switch (FBorderStyle) {
+    case bsNone: Params.Style |= WS_POPUP; break;
+    case bsSizeable:
+    case bsSizeToolWin: Params.Style |= WS_CAPTION | WS_THICKFRAME; break;
+    default: Params.Style |= WS_CAPTION | WS_DLGFRAME; break;
+    }
+    if (FBorderStyle == bsToolWindow || FBorderStyle == bsSizeToolWin)
+        Params.ExStyle |= WS_EX_TOOLWINDOW;
+    if (FFormStyle == fsStayOnTop)
+        Params.ExStyle |= WS_EX_TOPMOST;
+}
+
+QWidget* TCustomForm::CreateWidget(const TCreateParams& Params)
+{
+    Qt::WindowFlags flags = Qt::Window;
+    if (FBorderStyle == bsNone)
+        flags |= Qt::FramelessWindowHint;
+    if (Params.ExStyle & WS_EX_TOOLWINDOW)
+        flags |= Qt::Tool;
+    if (Params.ExStyle & WS_EX_TOPMOST)
+        flags |= Qt::WindowStaysOnTopHint;
+    auto* widget = new TCustomDrawnWidget(this, nullptr, flags);
+    widget->setWindowTitle(GetCaption());
+    return widget;
+}
+
+// The widget is the client area; the window system draws the frame.
+TRect TCustomForm::WidgetGeometry() const
+{
+    const TRect frame = FormFrameInsets(FBorderStyle);
+    return Rect(GetLeft() + frame.Left, GetTop() + frame.Top, GetLeft() + GetWidth() - frame.Right,
+                GetTop() + GetHeight() - frame.Bottom);
+}
+
+void TCustomForm::PaintWindow(HDC DC)
+{
+    FCanvas->BeginPaint(DC);
+    struct End {
+        TControlCanvas* c;
+        ~End() { c->EndPaint(); }
+    } end{FCanvas.get()};
+    Paint();
+}
+
+void TCustomForm::Paint()
+{
+    if (OnPaint)
+        OnPaint(this);
+}
+
+void TCustomForm::PlaceOnFirstShow()
+{
+    if (GetAlign() == alClient) {
+        SetBoundsRect(Screen->GetWorkAreaRect());
+        return;
+    }
+    if (FPlaced)
+        return;
+    FPlaced = true;
+    if (FPosition == poScreenCenter || FPosition == poDesktopCenter) {
+        const TRect area = FPosition == poScreenCenter ? Rect(0, 0, Screen->GetWidth(), Screen->GetHeight())
+                                                       : Screen->GetWorkAreaRect();
+        SetBounds(area.Left + (area.Width() - GetWidth()) / 2, area.Top + (area.Height() - GetHeight()) / 2,
+                  GetWidth(), GetHeight());
+    }
+}
+
+void TCustomForm::Show()
+{
+    SetVisible(true);
+    if (Widget()) {
+        Widget()->raise();
+        Widget()->activateWindow();
+    }
+}
+
+void TCustomForm::Hide()
+{
+    SetVisible(false);
+}
+
+void TCustomForm::CMVisibleChanged(TMessageView&)
+{
+    if (GetVisible()) {
+        HandleNeeded();
+        PlaceOnFirstShow();
+        DoShow();
+        if (!GetVisible())
+            return; // OnShow hid the form again
+        Widget()->show();
+        Widget()->activateWindow();
+        TWinControl* first = FActiveControl ? FActiveControl : FindNextControl(nullptr, true, true, false);
+        if (first && first->CanFocus())
+            FocusControl(first);
+    } else {
+        DoHide();
+        if (Widget())
+            Widget()->hide();
+        if (Screen->GetActiveForm() == this)
+            Screen->SetActiveForm(nullptr);
+    }
+}
+
+void TCustomForm::DoShow()
+{
+    if (OnShow)
+        OnShow(this);
+}
+
+void TCustomForm::DoHide()
+{
+    if (OnHide)
+        OnHide(this);
+}
+
+void TCustomForm::Activate()
+{
+    if (OnActivate)
+        OnActivate(this);
+}
+
+void TCustomForm::Deactivate()
+{
+    if (OnDeactivate)
+        OnDeactivate(this);
+}
+
+void TCustomForm::WMActivate(TWMActivate& Message)
+{
+    const bool active = Message.Active() != WA_INACTIVE;
+    if (active == FActive)
+        return;
+    FActive = active;
+    if (active) {
+        Screen->SetActiveForm(this);
+        Activate();
+    } else {
+        Deactivate();
+    }
+}
+
+bool TCustomForm::CloseQuery()
+{
+    bool canClose = true;
+    if (OnCloseQuery)
+        OnCloseQuery(this, canClose);
+    return canClose;
+}
+
+void TCustomForm::DoClose(TCloseAction& Action)
+{
+    if (OnClose)
+        OnClose(this, Action);
+}
+
+void TCustomForm::Close()
+{
+    if (FModal) {
+        FModalResult = mrCancel;
+        return;
+    }
+    if (!CloseQuery())
+        return;
+    TCloseAction action = caHide;
+    DoClose(action);
+    if (action == caNone)
+        return;
+    if (Application->GetMainForm() == this)
+        Application->Terminate();
+    else if (action == caHide)
+        Hide();
+    else if (action == caMinimize)
+        SetWindowState(wsMinimized);
+    else
+        Release();
+}
+
+void TCustomForm::WMClose(TMessageView&)
+{
+    Close();
+}
+
+void TCustomForm::Release()
+{
+    PostMessage(GetHandle(), CM_RELEASE, 0, 0);
+}
+
+void TCustomForm::CMRelease(TMessageView&)
+{
+    delete this;
+}
+
+void TCustomForm::CloseModal()
+{
+    TCloseAction action = caNone;
+    if (CloseQuery()) {
+        action = caHide;
+        DoClose(action);
+    }
+    if (action == caNone)
+        FModalResult = mrNone;
+    else if (action == caFree)
+        Release();
+}
+
+Integer TCustomForm::ShowModal()
+{
+    if (GetVisible() || !GetEnabled() || FModal)
+        throw EInvalidOperation("Cannot make a visible window modal");
+    FModal = true;
+    FModalResult = mrNone;
+    HandleNeeded();
+    Widget()->setWindowModality(Qt::ApplicationModal);
+    struct Restore {
+        TCustomForm* form;
+        ~Restore()
+        {
+            form->FModal = false;
+            if (form->Widget())
+                form->Widget()->setWindowModality(Qt::NonModal);
+        }
+    } restore{this};
+    Show();
+    if (ModalHook()) {
+        ModalHook()(*this);
+        if (FModalResult != mrNone)
+            CloseModal();
+        if (FModalResult == mrNone)
+            FModalResult = mrCancel;
+    } else {
+        for (;;) {
+            if (FModalResult != mrNone) {
+                CloseModal();
+                if (FModalResult != mrNone)
+                    break;
+            }
+            if (Application->Terminated()) {
+                FModalResult = mrCancel;
+                break;
+            }
+            Application->HandleMessage();
+        }
+    }
+    Hide();
+    return FModalResult;
+}
+
+// Tab moves through the tab order; arrows too when the focused control does
+// not want them; other keys go to the controls (default and cancel buttons).
+void TCustomForm::CMDialogKey(TCMDialogKey& Message)
+{
+    const TShiftState shift = KeyboardStateToShiftState();
+    switch (Message.CharCode()) {
+    case VK_TAB:
+        if (!shift.Contains(ssCtrl) && !shift.Contains(ssAlt)) {
+            SelectNext(FFocusedControl, !shift.Contains(ssShift), true);
+            Message.Result = 1;
+            return;
+        }
+        break;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+        if (FFocusedControl) {
+            const bool forward = Message.CharCode() == VK_RIGHT || Message.CharCode() == VK_DOWN;
+            SelectNext(FFocusedControl, forward, false);
+            Message.Result = 1;
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    TScrollingWinControl::Dispatch(Message.Message);
+}
+
+void TCustomForm::FocusControl(TWinControl* Control)
+{
+    FActiveControl = Control;
+    if (!Control->HandleAllocated())
+        return;
+    QWidget* w = Control->Widget();
+    w->setFocus(Qt::OtherFocusReason);
+    // Without an active window Qt only remembers the focus; the control
+    // counts as focused for the form all the same.
+    if (!w->hasFocus())
+        SetFocusedControl(Control);
+}
+
+void TCustomForm::SetFocusedControl(TWinControl* Control)
+{
+    if (Control == FFocusedControl)
+        return;
+    TWinControl* old = FFocusedControl;
+    FFocusedControl = Control;
+    FActiveControl = Control;
+    // CM_EXIT up from the old control to the common parent, CM_ENTER down
+    // from there to the new one.
+    for (TWinControl* c = old; c && c != this && !c->ContainsControl(Control); c = c->GetParent())
+        c->Perform(CM_EXIT);
+    std::vector<TWinControl*> entering;
+    for (TWinControl* c = Control; c && c != this && !(old && c->ContainsControl(old)); c = c->GetParent())
+        entering.push_back(c);
+    for (auto it = entering.rbegin(); it != entering.rend(); ++it)
+        (*it)->Perform(CM_ENTER);
+    TMessage notice{CM_FOCUSCHANGED, 0, LPARAM(Control), 0};
+    Broadcast(notice);
+}
+
+void TCustomForm::ControlRemoved(TWinControl* Control)
+{
+    if (FFocusedControl && Control->ContainsControl(FFocusedControl))
+        FFocusedControl = nullptr;
+    if (FActiveControl && Control->ContainsControl(FActiveControl))
+        FActiveControl = nullptr;
+}
+
+// Window-level events of the form's widget: the user moved, resized,
+// closed, activated or deactivated the window.
+bool TCustomForm::HandleWindowEvent(QEvent* Event)
+{
+    switch (Event->type()) {
+    case QEvent::Close:
+        Event->ignore();
+        RunGuarded([&] { Perform(WM_CLOSE); });
+        return true;
+    case QEvent::WindowActivate:
+        RunGuarded([&] { Perform(WM_ACTIVATE, WA_ACTIVE); });
+        return false;
+    case QEvent::WindowDeactivate:
+        RunGuarded([&] { Perform(WM_ACTIVATE, WA_INACTIVE); });
+        return false;
+    case QEvent::Resize:
+    case QEvent::Move:
+        RunGuarded([&] { FollowWidgetGeometry(); });
+        return false;
+    default:
+        return false;
+    }
+}
+
+void TCustomForm::FollowWidgetGeometry()
+{
+    if (!Widget() || !Widget()->isVisible())
+        return;
+    const QRect g = Widget()->geometry();
+    const TRect frame = FormFrameInsets(FBorderStyle);
+    const TRect outer = Rect(g.left() - frame.Left, g.top() - frame.Top, g.left() + g.width() + frame.Right,
+                             g.top() + g.height() + frame.Bottom);
+    if (outer != GetBoundsRect())
+        SetBoundsRect(outer);
+}
+
+// ---------------------------------------------------------------------------
+// TApplication
+
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner)
+{
+}
+
+TApplication::~TApplication() = default;
+
+void TApplication::Initialize()
+{
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "cashjournal";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv); // lives for the whole run
+}
+
+void TApplication::Run()
+{
+    Initialize();
+    if (FMainForm)
+        FMainForm->Show();
+    while (!FTerminated)
+        HandleMessage();
+}
+
+void TApplication::ProcessMessages()
+{
+    Initialize();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    while (DispatchNextPostedMessage()) {
+    }
+}
+
+void TApplication::HandleMessage()
+{
+    Initialize();
+    if (DispatchNextPostedMessage())
+        return;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+void TApplication::Terminate()
+{
+    if (FTerminated)
+        return;
+    FTerminated = true;
+    if (QCoreApplication::instance())
+        QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::User)); // wake the loop
+}
+
+void TApplication::HandleException(TObject* Sender)
+{
+    std::exception_ptr current = std::current_exception();
+    if (!current)
+        return;
+    try {
+        std::rethrow_exception(current);
+    } catch (const EAbort&) {
+    } catch (const Exception& e) {
+        if (OnException)
+            OnException(Sender, e);
+        else
+            ShowException(e);
+    } catch (const std::exception& e) {
+        const Exception wrapped(String::fromUtf8(e.what()));
+        if (OnException)
+            OnException(Sender, wrapped);
+        else
+            ShowException(wrapped);
+    }
+}
+
+void TApplication::ShowException(const Exception& E)
+{
+    MessageBox(E.Message(), FTitle, MB_OK | MB_ICONSTOP);
+}
+
+Integer TApplication::MessageBox(const String& Text, const String& Caption, UINT Flags)
+{
+    TCustomForm* owner = Screen->GetActiveForm();
+    return ::MessageBox(owner && owner->HandleAllocated() ? owner->GetHandle() : 0, Text, Caption, Flags);
+}
+
+void TApplication::Minimize()
+{
+    if (FMainForm)
+        FMainForm->SetWindowState(wsMinimized);
+}
+
+void TApplication::Restore()
+{
+    if (FMainForm)
+        FMainForm->SetWindowState(wsNormal);
+}
+
+String TApplication::GetExeName() const
+{
+    return QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : String();
+}
+
+void TApplication::FormDestroyed(TCustomForm* Form)
+{
+    if (FMainForm == Form)
+        FMainForm = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// TScreen
+
+TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner)
+{
+}
+
+namespace {
+QRect PrimaryGeometry(bool available)
+{
+    Application->Initialize();
+    QScreen* s = QGuiApplication::primaryScreen();
+    if (!s)
+        return QRect(0, 0, 1024, 768);
+    return available ? s->availableGeometry() : s->geometry();
+}
+} // namespace
+
+Integer TScreen::GetWidth() const
+{
+    return PrimaryGeometry(false).width();
+}
+
+Integer TScreen::GetHeight() const
+{
+    return PrimaryGeometry(false).height();
+}
+
+TRect TScreen::GetWorkAreaRect() const
+{
+    const QRect r = PrimaryGeometry(true);
+    return Bounds(r.x(), r.y(), r.width(), r.height());
+}
+
+TRect TScreen::WorkAreaNear(const TRect&) const
+{
+    return GetWorkAreaRect();
+}
+
+TWinControl* TScreen::GetActiveControl() const
+{
+    return FActiveForm ? FActiveForm->GetActiveControl() : nullptr;
+}
+
+void TScreen::SetCursor(TCursor Value)
+{
+    if (Value == FCursor)
+        return;
+    Application->Initialize();
+    if (FCursor != crDefault)
+        QApplication::restoreOverrideCursor();
+    FCursor = Value;
+    if (Value != crDefault)
+        QApplication::setOverrideCursor(Value == crHourGlass || Value == crSQLWait ? Qt::WaitCursor : Qt::ArrowCursor);
+}
+
+std::vector<String> TScreen::Fonts() const
+{
+    Application->Initialize();
+    const QStringList families = QFontDatabase::families();
+    return {families.begin(), families.end()};
+}
+
+void TScreen::RemoveForm(TCustomForm* Form)
+{
+    std::erase(FForms, Form);
+    if (FActiveForm == Form)
+        FActiveForm = nullptr;
+}

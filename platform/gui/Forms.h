@@ -1,0 +1,254 @@
+// Forms, the application object and the screen.
+#pragma once
+
+#include "Controls.h"
+
+#include <type_traits>
+
+class QEvent;
+
+using TModalResult = Integer;
+enum : TModalResult {
+    mrNone = 0,
+    mrOk = IDOK,
+    mrCancel = IDCANCEL,
+    mrAbort = IDABORT,
+    mrRetry = IDRETRY,
+    mrIgnore = IDIGNORE,
+    mrYes = IDYES,
+    mrNo = IDNO,
+    mrAll = 8,
+    mrNoToAll = 9,
+    mrYesToAll = 10,
+};
+
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+using TBorderStyle = TFormBorderStyle;
+enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
+using TBorderIcons = Set<TBorderIcon>;
+enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter };
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+
+// The classic frame around a form's client area for each border style:
+// Left, Top (caption included), Right and Bottom widths.
+TRect FormFrameInsets(TFormBorderStyle Style);
+
+class TScrollingWinControl : public TWinControl {
+    T_CLASS(TScrollingWinControl, TWinControl)
+public:
+    using TWinControl::TWinControl;
+};
+
+class TCustomForm : public TScrollingWinControl {
+    T_CLASS(TCustomForm, TScrollingWinControl)
+public:
+    // A form without a form description (CreateNew).
+    explicit TCustomForm(TComponent* AOwner);
+    ~TCustomForm() override;
+
+    void Show();
+    void Hide();
+    void Close();
+    // Frees the form once the messages now queued have been handled.
+    void Release();
+    // Shows the form and runs a nested loop until ModalResult is non-zero.
+    virtual Integer ShowModal();
+    TModalResult GetModalResult() const { return FModalResult; }
+    void SetModalResult(TModalResult Value) { FModalResult = Value; }
+    bool Modal() const { return FModal; }
+
+    TFormBorderStyle GetBorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TFormBorderStyle Value);
+    TBorderIcons GetBorderIcons() const { return FBorderIcons; }
+    void SetBorderIcons(TBorderIcons Value) { FBorderIcons = Value; }
+    TPosition GetPosition() const { return FPosition; }
+    void SetPosition(TPosition Value) { FPosition = Value; }
+    TFormStyle GetFormStyle() const { return FFormStyle; }
+    void SetFormStyle(TFormStyle Value);
+    TWindowState GetWindowState() const { return FWindowState; }
+    void SetWindowState(TWindowState Value);
+    bool GetKeyPreview() const { return FKeyPreview; }
+    void SetKeyPreview(bool Value) { FKeyPreview = Value; }
+    TWinControl* GetActiveControl() const { return FActiveControl; }
+    void SetActiveControl(TWinControl* Control);
+    bool Active() const { return FActive; }
+    // Draws on the client area (OnPaint draws through it).
+    TCanvas* GetCanvas() const { return FCanvas.get(); }
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnHide;
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+    TNotifyEvent OnPaint;
+    TCloseEvent OnClose;
+    TCloseQueryEvent OnCloseQuery;
+
+    // Used by the windowing machinery.
+    void DoCreate();
+    void FocusControl(TWinControl* Control);
+    void SetFocusedControl(TWinControl* Control);
+    void ControlRemoved(TWinControl* Control);
+    bool HandleWindowEvent(QEvent* Event);
+    void SetClientSize(Integer AWidth, Integer AHeight) override;
+
+protected:
+    virtual bool CloseQuery();
+    virtual void DoClose(TCloseAction& Action);
+    virtual void DoShow();
+    virtual void DoHide();
+    virtual void Activate();
+    virtual void Deactivate();
+    virtual void Paint();
+    void CreateParams(TCreateParams& Params) override;
+    QWidget* CreateWidget(const TCreateParams& Params) override;
+    TRect NonClientBorders() const override { return FormFrameInsets(FBorderStyle); }
+    TRect WidgetGeometry() const override;
+    TPoint ClientOffsetInWidget() const override { return {}; }
+    void PaintWindow(HDC DC) override;
+    void PaintNonClient(HDC) override {}
+
+    BEGIN_MESSAGE_MAP
+        MESSAGE_HANDLER(CM_VISIBLECHANGED, TMessageView, CMVisibleChanged)
+        MESSAGE_HANDLER(CM_DIALOGKEY, TCMDialogKey, CMDialogKey)
+        MESSAGE_HANDLER(CM_RELEASE, TMessageView, CMRelease)
+        MESSAGE_HANDLER(WM_ACTIVATE, TWMActivate, WMActivate)
+        MESSAGE_HANDLER(WM_CLOSE, TMessageView, WMClose)
+    END_MESSAGE_MAP
+
+    void CMVisibleChanged(TMessageView& Message);
+    void CMDialogKey(TCMDialogKey& Message);
+    void CMRelease(TMessageView& Message);
+    void WMActivate(TWMActivate& Message);
+    void WMClose(TMessageView& Message);
+
+private:
+    void PlaceOnFirstShow();
+    void CloseModal();
+    void FollowWidgetGeometry();
+
+    TModalResult FModalResult = mrNone;
+    TFormBorderStyle FBorderStyle = bsSizeable;
+    TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
+    TPosition FPosition = poDesigned;
+    TFormStyle FFormStyle = fsNormal;
+    TWindowState FWindowState = wsNormal;
+    TWinControl* FActiveControl = nullptr;
+    TWinControl* FFocusedControl = nullptr;
+    std::unique_ptr<TControlCanvas> FCanvas;
+    bool FKeyPreview = false;
+    bool FModal = false;
+    bool FActive = false;
+    bool FPlaced = false;
+    bool FFollowingWidget = false;
+};
+
+class TForm : public TCustomForm {
+    T_CLASS(TForm, TCustomForm)
+public:
+    using TCustomForm::TCustomForm;
+};
+
+class TDataModule : public TComponent {
+    T_CLASS(TDataModule, TComponent)
+public:
+    using TComponent::TComponent;
+};
+
+using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>;
+
+class TApplication : public TComponent {
+    T_CLASS(TApplication, TComponent)
+public:
+    explicit TApplication(TComponent* AOwner);
+    ~TApplication() override;
+
+    // Makes the GUI application (once).
+    void Initialize();
+    // Creates a form or data module owned by the application; the first
+    // form created is the main form.
+    template <class T>
+    void CreateForm(T*& Reference)
+    {
+        Reference = new T(this);
+        if constexpr (std::is_base_of_v<TCustomForm, T>) {
+            if (!FMainForm)
+                FMainForm = Reference;
+            Reference->DoCreate();
+        }
+    }
+    // Shows the main form and handles messages until it closes or
+    // Terminate is called.
+    void Run();
+    void ProcessMessages();
+    // Handles one message, waiting for one when none is there.
+    void HandleMessage();
+    void Terminate();
+    bool Terminated() const { return FTerminated; }
+    // Reports the exception now being handled (call it inside a catch):
+    // OnException when assigned, else a message box; EAbort shows nothing.
+    void HandleException(TObject* Sender);
+    void ShowException(const Exception& E);
+    Integer MessageBox(const String& Text, const String& Caption, UINT Flags = MB_OK);
+    void Minimize();
+    void Restore();
+
+    TCustomForm* GetMainForm() const { return FMainForm; }
+    String GetTitle() const { return FTitle; }
+    void SetTitle(const String& Value) { FTitle = Value; }
+    String GetExeName() const;
+
+    TExceptionEvent OnException;
+
+    // Used by the forms.
+    void FormDestroyed(TCustomForm* Form);
+    void ResetForRun() { FTerminated = false; }
+
+private:
+    TCustomForm* FMainForm = nullptr;
+    String FTitle;
+    bool FTerminated = false;
+};
+
+class TScreen : public TComponent {
+    T_CLASS(TScreen, TComponent)
+public:
+    explicit TScreen(TComponent* AOwner);
+
+    Integer GetWidth() const;
+    Integer GetHeight() const;
+    Integer GetDesktopWidth() const { return GetWidth(); }
+    Integer GetDesktopHeight() const { return GetHeight(); }
+    TRect GetWorkAreaRect() const;
+    // The work area of the monitor nearest to R (one monitor here).
+    TRect WorkAreaNear(const TRect& R) const;
+    Integer GetPixelsPerInch() const { return 96; }
+    TCustomForm* GetActiveForm() const { return FActiveForm; }
+    TWinControl* GetActiveControl() const;
+    Integer FormCount() const { return Integer(FForms.size()); }
+    TCustomForm* Forms(Integer Index) const { return FForms[Index]; }
+    // The cursor shown over the whole application (crDefault: none).
+    TCursor GetCursor() const { return FCursor; }
+    void SetCursor(TCursor Value);
+    std::vector<String> Fonts() const;
+
+    // Used by the forms.
+    void AddForm(TCustomForm* Form) { FForms.push_back(Form); }
+    void RemoveForm(TCustomForm* Form);
+    void SetActiveForm(TCustomForm* Form) { FActiveForm = Form; }
+
+private:
+    std::vector<TCustomForm*> FForms;
+    TCustomForm* FActiveForm = nullptr;
+    TCursor FCursor = crDefault;
+};
+
+extern TApplication* Application;
+extern TScreen* Screen;
+
+// When set, ShowModal runs the hook inside its loop instead of waiting for
+// a user; a form the hook leaves open is closed with mrCancel. Tests use it.
+using TShowModalHook = std::function<void(TCustomForm& Form)>;
+void SetShowModalHook(TShowModalHook Hook);

@@ -1,0 +1,7 @@
+#include "Themes.h"
+
+TThemeServices* ThemeServices()
+{
+    static TThemeServices services;
+    return &services;
+}

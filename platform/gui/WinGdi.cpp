@@ -1,0 +1,1257 @@
+// Device contexts, drawing objects, mapping, clipping, shapes and blits.
+#include "WinGdiObjects.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+using namespace gdi;
+
+// ---- Geometry ----------------------------------------------------------
+
+bool IsRectEmpty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
+
+bool PtInRect(const TRect& r, const TPoint& p)
+{
+    return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
+}
+
+bool IntersectRect(TRect& dest, const TRect& a, const TRect& b)
+{
+    TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+    dest = IsRectEmpty(r) ? TRect{} : r;
+    return !IsRectEmpty(dest);
+}
+
+bool UnionRect(TRect& dest, const TRect& a, const TRect& b)
+{
+    if (IsRectEmpty(a))
+        dest = b;
+    else if (IsRectEmpty(b))
+        dest = a;
+    else
+        dest = {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
+    if (IsRectEmpty(dest))
+        dest = {};
+    return !IsRectEmpty(dest);
+}
+
+void InflateRect(TRect& r, Integer dx, Integer dy)
+{
+    r.Left -= dx;
+    r.Right += dx;
+    r.Top -= dy;
+    r.Bottom += dy;
+}
+
+void OffsetRect(TRect& r, Integer dx, Integer dy)
+{
+    r.Left += dx;
+    r.Right += dx;
+    r.Top += dy;
+    r.Bottom += dy;
+}
+
+bool EqualRect(const TRect& a, const TRect& b) { return a == b; }
+
+// ---- Handle table ------------------------------------------------------
+
+namespace {
+
+struct HandleTable {
+    NativeUInt Next = 0x1000;
+    std::unordered_map<NativeUInt, std::unique_ptr<GdiObject>> Objects;
+    std::unordered_map<NativeUInt, std::unique_ptr<DeviceContext>> Contexts;
+    NativeUInt NewId() { return Next++; }
+};
+
+HandleTable& Table()
+{
+    static HandleTable table;
+    return table;
+}
+
+std::function<HDC(HWND)>& WindowDCProvider()
+{
+    static std::function<HDC(HWND)> provider;
+    return provider;
+}
+
+// The classic (Windows Standard) palette, indexed by COLOR_*.
+constexpr COLORREF ClassicPalette[] = {
+    RGB(212, 208, 200), // scroll bar
+    RGB(58, 110, 165),  // background
+    RGB(10, 36, 106),   // active caption
+    RGB(128, 128, 128), // inactive caption
+    RGB(212, 208, 200), // menu
+    RGB(255, 255, 255), // window
+    RGB(0, 0, 0),       // window frame
+    RGB(0, 0, 0),       // menu text
+    RGB(0, 0, 0),       // window text
+    RGB(255, 255, 255), // caption text
+    RGB(212, 208, 200), // active border
+    RGB(212, 208, 200), // inactive border
+    RGB(128, 128, 128), // application workspace
+    RGB(10, 36, 106),   // highlight
+    RGB(255, 255, 255), // highlight text
+    RGB(212, 208, 200), // button face
+    RGB(128, 128, 128), // button shadow
+    RGB(128, 128, 128), // gray text
+    RGB(0, 0, 0),       // button text
+    RGB(212, 208, 200), // inactive caption text
+    RGB(255, 255, 255), // button highlight
+    RGB(64, 64, 64),    // 3-D dark shadow
+    RGB(212, 208, 200), // 3-D light
+    RGB(0, 0, 0),       // info text
+    RGB(255, 255, 225), // info background
+    RGB(181, 181, 181), // (unused index 25)
+    RGB(0, 0, 128),     // hot light
+    RGB(166, 202, 240), // gradient active caption
+    RGB(192, 192, 192), // gradient inactive caption
+    RGB(10, 36, 106),   // menu highlight
+    RGB(212, 208, 200), // menu bar
+};
+constexpr Integer PaletteSize = Integer(std::size(ClassicPalette));
+
+HGDIOBJ AddStock(std::unique_ptr<GdiObject> obj)
+{
+    obj->Stock = true;
+    return AddObject(std::move(obj));
+}
+
+HGDIOBJ StockPen(Integer style, COLORREF color)
+{
+    auto pen = std::make_unique<PenObject>();
+    pen->Style = style;
+    pen->Color = color;
+    return AddStock(std::move(pen));
+}
+
+HGDIOBJ StockBrush(Integer style, COLORREF color)
+{
+    auto brush = std::make_unique<BrushObject>();
+    brush->Style = style;
+    brush->Color = color;
+    return AddStock(std::move(brush));
+}
+
+struct StockObjects {
+    std::unordered_map<Integer, HGDIOBJ> ByIndex;
+    std::vector<HBRUSH> SysBrushes;
+    HBITMAP DefaultBitmap = 0;
+    StockObjects()
+    {
+        ByIndex[WHITE_BRUSH] = StockBrush(BS_SOLID, RGB(255, 255, 255));
+        ByIndex[LTGRAY_BRUSH] = StockBrush(BS_SOLID, RGB(192, 192, 192));
+        ByIndex[GRAY_BRUSH] = StockBrush(BS_SOLID, RGB(128, 128, 128));
+        ByIndex[DKGRAY_BRUSH] = StockBrush(BS_SOLID, RGB(64, 64, 64));
+        ByIndex[BLACK_BRUSH] = StockBrush(BS_SOLID, 0);
+        ByIndex[NULL_BRUSH] = StockBrush(BS_NULL, 0);
+        ByIndex[WHITE_PEN] = StockPen(PS_SOLID, RGB(255, 255, 255));
+        ByIndex[BLACK_PEN] = StockPen(PS_SOLID, 0);
+        ByIndex[NULL_PEN] = StockPen(PS_NULL, 0);
+        LOGFONT gui;
+        gui.lfHeight = -12;
+        gui.lfFaceName = QStringLiteral("MS Sans Serif");
+        ByIndex[DEFAULT_GUI_FONT] = AddStock(std::make_unique<FontObject>(gui));
+        ByIndex[SYSTEM_FONT] = ByIndex[DEFAULT_GUI_FONT];
+        for (Integer i = 0; i < PaletteSize; ++i)
+            SysBrushes.push_back(StockBrush(BS_SOLID, ClassicPalette[i]));
+        auto bitmap = std::make_unique<BitmapObject>();
+        bitmap->Image = QImage(1, 1, QImage::Format_RGB32);
+        bitmap->Image.fill(Qt::black);
+        DefaultBitmap = AddStock(std::move(bitmap));
+    }
+};
+
+StockObjects& Stock()
+{
+    static StockObjects stock;
+    return stock;
+}
+
+Integer RegionKind(const QRegion& r)
+{
+    if (r.isEmpty())
+        return NULLREGION;
+    return r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+QRect NormalizedDeviceRect(const DeviceContext& dc, const TRect& r)
+{
+    return dc.Mapping().mapRect(QRectF(r.Left, r.Top, r.Width(), r.Height())).toAlignedRect();
+}
+
+QPainter::CompositionMode RopComposition(DWORD rop)
+{
+    switch (rop) {
+    case SRCAND:
+        return QPainter::RasterOp_SourceAndDestination;
+    case SRCPAINT:
+        return QPainter::RasterOp_SourceOrDestination;
+    case SRCINVERT:
+        return QPainter::RasterOp_SourceXorDestination;
+    case NOTSRCCOPY:
+        return QPainter::RasterOp_NotSource;
+    default:
+        return QPainter::CompositionMode_Source;
+    }
+}
+
+} // namespace
+
+namespace gdi {
+
+DeviceContext* FindDC(HDC dc)
+{
+    auto& contexts = Table().Contexts;
+    auto it = contexts.find(dc);
+    return it == contexts.end() ? nullptr : it->second.get();
+}
+
+GdiObject* FindObject(HGDIOBJ obj)
+{
+    auto& objects = Table().Objects;
+    auto it = objects.find(obj);
+    return it == objects.end() ? nullptr : it->second.get();
+}
+
+HGDIOBJ AddObject(std::unique_ptr<GdiObject> obj)
+{
+    HGDIOBJ h = Table().NewId();
+    Table().Objects.emplace(h, std::move(obj));
+    return h;
+}
+
+template <class T>
+static T* FindTyped(HGDIOBJ h, Integer type)
+{
+    GdiObject* o = FindObject(h);
+    return o && o->Type == type ? static_cast<T*>(o) : nullptr;
+}
+
+PenObject* FindPen(HPEN pen) { return FindTyped<PenObject>(pen, OBJ_PEN); }
+BrushObject* FindBrush(HBRUSH brush) { return FindTyped<BrushObject>(brush, OBJ_BRUSH); }
+FontObject* FindFont(HFONT font) { return FindTyped<FontObject>(font, OBJ_FONT); }
+BitmapObject* FindBitmap(HBITMAP bitmap) { return FindTyped<BitmapObject>(bitmap, OBJ_BITMAP); }
+RegionObject* FindRegion(HRGN rgn) { return FindTyped<RegionObject>(rgn, OBJ_REGION); }
+
+QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+COLORREF FromQColor(const QColor& c) { return RGB(Byte(c.red()), Byte(c.green()), Byte(c.blue())); }
+QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+
+QImage* DeviceContext::Surface() const
+{
+    switch (Type) {
+    case Kind::Image:
+        return Image;
+    case Kind::Memory:
+        if (BitmapObject* b = FindBitmap(Bitmap))
+            return &b->Image;
+        return nullptr;
+    case Kind::Screen:
+        break;
+    }
+    return nullptr;
+}
+
+QTransform DeviceContext::Mapping() const
+{
+    double sx = 1, sy = 1;
+    if (State.MapMode != MM_TEXT && State.WindowExt.cx != 0 && State.WindowExt.cy != 0) {
+        sx = double(State.ViewportExt.cx) / State.WindowExt.cx;
+        sy = double(State.ViewportExt.cy) / State.WindowExt.cy;
+    }
+    return QTransform(sx, 0, 0, sy, State.ViewportOrg.X - State.WindowOrg.X * sx,
+                      State.ViewportOrg.Y - State.WindowOrg.Y * sy);
+}
+
+const PenObject& DeviceContext::Pen() const
+{
+    if (PenObject* p = FindPen(State.Pen))
+        return *p;
+    return *FindPen(GetStockObject(BLACK_PEN));
+}
+
+const BrushObject& DeviceContext::Brush() const
+{
+    if (BrushObject* b = FindBrush(State.Brush))
+        return *b;
+    return *FindBrush(GetStockObject(WHITE_BRUSH));
+}
+
+const FontObject& DeviceContext::Font() const
+{
+    if (FontObject* f = FindFont(State.Font))
+        return *f;
+    return *FindFont(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+void DeviceContext::Changed(const QRect& deviceRect)
+{
+    if (!OnDirty)
+        return;
+    QImage* surface = Surface();
+    QRect r = surface ? deviceRect & surface->rect() : QRect();
+    if (State.Clip)
+        r &= State.Clip->boundingRect();
+    if (!r.isEmpty())
+        OnDirty(TRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+}
+
+DCPainter::DCPainter(DeviceContext& dc) : FDC(dc)
+{
+    QImage* surface = dc.Surface();
+    if (!surface || surface->isNull() || !FPainter.begin(surface))
+        return;
+    if (dc.State.Clip)
+        FPainter.setClipRegion(*dc.State.Clip);
+    FPainter.setTransform(dc.Mapping());
+    FPainter.setRenderHint(QPainter::Antialiasing, false);
+    FPainter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+bool DCPainter::ApplyRop2()
+{
+    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+    switch (FDC.State.Rop2) {
+    case R2_NOP:
+        return false;
+    case R2_XORPEN:
+        mode = QPainter::RasterOp_SourceXorDestination;
+        break;
+    case R2_NOTXORPEN:
+        mode = QPainter::RasterOp_NotSourceXorDestination;
+        break;
+    case R2_NOT:
+        mode = QPainter::RasterOp_NotDestination;
+        break;
+    case R2_MASKPEN:
+        mode = QPainter::RasterOp_SourceAndDestination;
+        break;
+    case R2_MERGEPEN:
+        mode = QPainter::RasterOp_SourceOrDestination;
+        break;
+    case R2_NOTCOPYPEN:
+        mode = QPainter::RasterOp_NotSource;
+        break;
+    case R2_NOTMERGEPEN:
+        mode = QPainter::RasterOp_NotSourceAndNotDestination;
+        break;
+    case R2_NOTMASKPEN:
+        mode = QPainter::RasterOp_NotSourceOrNotDestination;
+        break;
+    case R2_MASKNOTPEN:
+        mode = QPainter::RasterOp_NotSourceAndDestination;
+        break;
+    case R2_MASKPENNOT:
+        mode = QPainter::RasterOp_SourceAndNotDestination;
+        break;
+    case R2_MERGENOTPEN:
+        mode = QPainter::RasterOp_NotSourceOrDestination;
+        break;
+    case R2_MERGEPENNOT:
+        mode = QPainter::RasterOp_SourceOrNotDestination;
+        break;
+    default:
+        break;
+    }
+    FPainter.setCompositionMode(mode);
+    return true;
+}
+
+static QColor RopColor(Integer rop2, COLORREF color)
+{
+    switch (rop2) {
+    case R2_BLACK:
+        return Qt::black;
+    case R2_WHITE:
+        return Qt::white;
+    default:
+        return ToQColor(color);
+    }
+}
+
+QPen DCPainter::MakePen() const
+{
+    const PenObject& pen = FDC.Pen();
+    if (pen.Style == PS_NULL)
+        return Qt::NoPen;
+    QPen qpen(RopColor(FDC.State.Rop2, pen.Color));
+    if (pen.Width <= 1) {
+        qpen.setWidth(1);
+        qpen.setCosmetic(true);
+        qpen.setCapStyle(Qt::FlatCap);
+    } else {
+        qpen.setWidth(pen.Width);
+        qpen.setCapStyle(Qt::RoundCap);
+        qpen.setJoinStyle(Qt::RoundJoin);
+    }
+    switch (pen.Style) {
+    case PS_DASH:
+        qpen.setStyle(Qt::DashLine);
+        break;
+    case PS_DOT:
+        qpen.setStyle(Qt::DotLine);
+        break;
+    case PS_DASHDOT:
+        qpen.setStyle(Qt::DashDotLine);
+        break;
+    case PS_DASHDOTDOT:
+        qpen.setStyle(Qt::DashDotDotLine);
+        break;
+    default:
+        break;
+    }
+    return qpen;
+}
+
+QBrush DCPainter::MakeBrush() const
+{
+    const BrushObject& brush = FDC.Brush();
+    if (brush.Style == BS_NULL)
+        return Qt::NoBrush;
+    QColor color = RopColor(FDC.State.Rop2, brush.Color);
+    if (brush.Style != BS_HATCHED)
+        return QBrush(color);
+    static const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern, Qt::FDiagPattern,
+                                             Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+    return QBrush(color, hatches[std::clamp(brush.Hatch, 0, 5)]);
+}
+
+void DCPainter::ChangedLogical(const QRect& logical, Integer margin)
+{
+    FDC.Changed(FDC.Mapping().mapRect(QRectF(logical)).toAlignedRect().adjusted(-margin, -margin, margin, margin));
+}
+
+} // namespace gdi
+
+// ---- System colours and stock objects -----------------------------------
+
+COLORREF GetSysColor(Integer index)
+{
+    return index >= 0 && index < PaletteSize ? ClassicPalette[index] : 0;
+}
+
+HBRUSH GetSysColorBrush(Integer index)
+{
+    return index >= 0 && index < PaletteSize ? Stock().SysBrushes[index] : 0;
+}
+
+HGDIOBJ GetStockObject(Integer index)
+{
+    auto& stock = Stock().ByIndex;
+    auto it = stock.find(index);
+    return it == stock.end() ? 0 : it->second;
+}
+
+// ---- Objects -------------------------------------------------------------
+
+HPEN CreatePen(Integer style, Integer width, COLORREF color)
+{
+    auto pen = std::make_unique<PenObject>();
+    pen->Style = style;
+    pen->Width = std::max(width, 0);
+    pen->Color = color & 0xFFFFFF;
+    return AddObject(std::move(pen));
+}
+
+HBRUSH CreateBrush(Integer style, COLORREF color, Integer hatch)
+{
+    auto brush = std::make_unique<BrushObject>();
+    brush->Style = style;
+    brush->Color = color & 0xFFFFFF;
+    brush->Hatch = hatch;
+    return AddObject(std::move(brush));
+}
+
+HBRUSH CreateSolidBrush(COLORREF color) { return CreateBrush(BS_SOLID, color, 0); }
+HBRUSH CreateHatchBrush(Integer hatch, COLORREF color) { return CreateBrush(BS_HATCHED, color, hatch); }
+
+bool DeleteObject(HGDIOBJ obj)
+{
+    GdiObject* o = FindObject(obj);
+    if (!o)
+        return false;
+    if (!o->Stock)
+        Table().Objects.erase(obj);
+    return true;
+}
+
+Integer GetObjectType(HGDIOBJ obj)
+{
+    GdiObject* o = FindObject(obj);
+    return o ? o->Type : 0;
+}
+
+HBITMAP CreateBitmap32(Integer width, Integer height)
+{
+    if (width < 0 || height < 0 || Int64(width) * height > MaxBitmapPixels)
+        return 0;
+    auto bitmap = std::make_unique<BitmapObject>();
+    if (width > 0 && height > 0) {
+        bitmap->Image = QImage(width, height, QImage::Format_RGB32);
+        bitmap->Image.fill(Qt::black);
+    }
+    return AddObject(std::move(bitmap));
+}
+
+HBITMAP CreateCompatibleBitmap(HDC dc, Integer width, Integer height)
+{
+    return FindDC(dc) ? CreateBitmap32(width, height) : 0;
+}
+
+QImage* BitmapImage(HBITMAP bitmap)
+{
+    BitmapObject* b = FindBitmap(bitmap);
+    return b ? &b->Image : nullptr;
+}
+
+// ---- Device contexts -----------------------------------------------------
+
+static HDC AddContext(std::unique_ptr<DeviceContext> dc)
+{
+    dc->State.Pen = GetStockObject(BLACK_PEN);
+    dc->State.Brush = GetStockObject(WHITE_BRUSH);
+    dc->State.Font = GetStockObject(DEFAULT_GUI_FONT);
+    HDC h = Table().NewId();
+    Table().Contexts.emplace(h, std::move(dc));
+    return h;
+}
+
+HDC CreateImageDC(QImage* image)
+{
+    if (!image)
+        return 0;
+    auto dc = std::make_unique<DeviceContext>();
+    dc->Type = DeviceContext::Kind::Image;
+    dc->Image = image;
+    return AddContext(std::move(dc));
+}
+
+HDC CreateCompatibleDC(HDC)
+{
+    auto dc = std::make_unique<DeviceContext>();
+    dc->Type = DeviceContext::Kind::Memory;
+    dc->Bitmap = Stock().DefaultBitmap;
+    return AddContext(std::move(dc));
+}
+
+bool DeleteDC(HDC dc) { return Table().Contexts.erase(dc) > 0; }
+
+void SetDCDirtyCallback(HDC dc, std::function<void(const TRect&)> callback)
+{
+    if (DeviceContext* d = FindDC(dc))
+        d->OnDirty = std::move(callback);
+}
+
+void SetWindowDCProvider(std::function<HDC(HWND)> provider) { WindowDCProvider() = std::move(provider); }
+
+HDC GetDC(HWND window)
+{
+    if (window == 0)
+        return AddContext(std::make_unique<DeviceContext>());
+    auto& provider = WindowDCProvider();
+    return provider ? provider(window) : 0;
+}
+
+Integer ReleaseDC(HWND, HDC dc) { return DeleteDC(dc) ? 1 : 0; }
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj)
+{
+    DeviceContext* d = FindDC(dc);
+    GdiObject* o = FindObject(obj);
+    if (!d || !o)
+        return 0;
+    auto swap = [obj](HGDIOBJ& slot) {
+        HGDIOBJ old = slot;
+        slot = obj;
+        return old;
+    };
+    switch (o->Type) {
+    case OBJ_PEN:
+        return swap(d->State.Pen);
+    case OBJ_BRUSH:
+        return swap(d->State.Brush);
+    case OBJ_FONT:
+        return swap(d->State.Font);
+    case OBJ_BITMAP:
+        return d->Type == DeviceContext::Kind::Memory ? swap(d->Bitmap) : 0;
+    case OBJ_REGION:
+        return HGDIOBJ(SelectClipRgn(dc, obj));
+    default:
+        return 0;
+    }
+}
+
+HGDIOBJ GetCurrentObject(HDC dc, Integer type)
+{
+    DeviceContext* d = FindDC(dc);
+    if (!d)
+        return 0;
+    switch (type) {
+    case OBJ_PEN:
+        return d->State.Pen;
+    case OBJ_BRUSH:
+        return d->State.Brush;
+    case OBJ_FONT:
+        return d->State.Font;
+    case OBJ_BITMAP:
+        return d->Bitmap;
+    default:
+        return 0;
+    }
+}
+
+Integer SaveDC(HDC dc)
+{
+    DeviceContext* d = FindDC(dc);
+    if (!d)
+        return 0;
+    d->Saved.push_back(d->State);
+    return Integer(d->Saved.size());
+}
+
+bool RestoreDC(HDC dc, Integer savedLevel)
+{
+    DeviceContext* d = FindDC(dc);
+    if (!d)
+        return false;
+    Integer count = Integer(d->Saved.size());
+    Integer level = savedLevel < 0 ? count + 1 + savedLevel : savedLevel;
+    if (level < 1 || level > count)
+        return false;
+    d->State = d->Saved[level - 1];
+    d->Saved.resize(level - 1);
+    return true;
+}
+
+Integer GetDeviceCaps(HDC dc, Integer index)
+{
+    DeviceContext* d = FindDC(dc);
+    if (!d)
+        return 0;
+    QSize size(1024, 768);
+    if (QImage* surface = d->Surface())
+        size = surface->size();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        size = screen->size();
+    switch (index) {
+    case LOGPIXELSX:
+    case LOGPIXELSY:
+        return 96;
+    case BITSPIXEL:
+        return 32;
+    case PLANES:
+        return 1;
+    case NUMCOLORS:
+        return -1;
+    case HORZRES:
+        return size.width();
+    case VERTRES:
+        return size.height();
+    default:
+        return 0;
+    }
+}
+
+// A setter of one state field returning the old value (0 for a dead context).
+template <class T>
+static T SwapState(HDC dc, T DCState::*field, T value)
+{
+    DeviceContext* d = FindDC(dc);
+    if (!d)
+        return T{};
+    T old = d->State.*field;
+    d->State.*field = value;
+    return old;
+}
+
+template <class T>
+static T ReadState(HDC dc, T DCState::*field)
+{
+    DeviceContext* d = FindDC(dc);
+    return d ? d->State.*field : T{};
+}
+
+Integer SetBkMode(HDC dc, Integer mode) { return SwapState(dc, &DCState::BkMode, mode); }
+Integer GetBkMode(HDC dc) { return ReadState(dc, &DCState::BkMode); }
+COLORREF SetBkColor(HDC dc, COLORREF color) { return SwapState(dc, &DCState::BkColor, color & 0xFFFFFF); }
+COLORREF GetBkColor(HDC dc) { return ReadState(dc, &DCState::BkColor); }
+COLORREF SetTextColor(HDC dc, COLORREF color) { return SwapState(dc, &DCState::TextColor, color & 0xFFFFFF); }
+COLORREF GetTextColor(HDC dc) { return ReadState(dc, &DCState::TextColor); }
+Integer SetROP2(HDC dc, Integer mode) { return SwapState(dc, &DCState::Rop2, mode); }
+Integer GetROP2(HDC dc) { return ReadState(dc, &DCState::Rop2); }
+COLORREF GetNearestColor(HDC dc, COLORREF color) { return FindDC(dc) ? color & 0xFFFFFF : CLR_INVALID; }
+
+// ---- Mapping -------------------------------------------------------------
+
+Integer SetMapMode(HDC dc, Integer mode) { return SwapState(dc, &DCState::MapMode, mode); }
+Integer GetMapMode(HDC dc) { return ReadState(dc, &DCState::MapMode); }
+
+template <class T>
+static bool SetPair(HDC dc, T DCState::*field, T value, T* old)
+{
+    DeviceContext* d = FindDC(dc);
+    if (!d)
+        return false;
+    if (old)
+        *old = d->State.*field;
+    d->State.*field = value;
+    return true;
+}
+
+bool SetWindowOrgEx(HDC dc, Integer x, Integer y, TPoint* old) { return SetPair(dc, &DCState::WindowOrg, {x, y}, old); }
+bool SetViewportOrgEx(HDC dc, Integer x, Integer y, TPoint* old) { return SetPair(dc, &DCState::ViewportOrg, {x, y}, old); }
+bool SetWindowExtEx(HDC dc, Integer x, Integer y, TSize* old) { return SetPair(dc, &DCState::WindowExt, {x, y}, old); }
+bool SetViewportExtEx(HDC dc, Integer x, Integer y, TSize* old) { return SetPair(dc, &DCState::ViewportExt, {x, y}, old); }
+
+bool GetWindowOrgEx(HDC dc, TPoint& org)
+{
+    DeviceContext* d = FindDC(dc);
+    if (d)
+        org = d->State.WindowOrg;
+    return d;
+}
+
+bool GetViewportOrgEx(HDC dc, TPoint& org)
+{
+    DeviceContext* d = FindDC(dc);
+    if (d)
+        org = d->State.ViewportOrg;
+    return d;
+}
+
+static bool MapPoints(HDC dc, TPoint* points, Integer count, bool toDevice)
+{
+    DeviceContext* d = FindDC(dc);
+    if (!d)
+        return false;
+    QTransform t = toDevice ? d->Mapping() : d->Mapping().inverted();
+    for (Integer i = 0; i < count; ++i) {
+        QPointF p = t.map(QPointF(points[i].X, points[i].Y));
+        points[i] = {Integer(std::lround(p.x())), Integer(std::lround(p.y()))};
+    }
+    return true;
+}
+
+bool LPtoDP(HDC dc, TPoint* points, Integer count) { return MapPoints(dc, points, count, true); }
+bool DPtoLP(HDC dc, TPoint* points, Integer count) { return MapPoints(dc, points, count, false); }
+
+// ---- Regions and clipping ------------------------------------------------
+
+static HRGN AddRegion(const QRegion& region)
+{
+    auto r = std::make_unique<RegionObject>();
+    r->Region = region;
+    return AddObject(std::move(r));
+}
+
+HRGN CreateRectRgn(Integer left, Integer top, Integer right, Integer bottom)
+{
+    return AddRegion(QRegion(QRect(QPoint(std::min(left, right), std::min(top, bottom)),
+                                   QPoint(std::max(left, right) - 1, std::max(top, bottom) - 1))));
+}
+
+HRGN CreateRectRgnIndirect(const TRect& r) { return CreateRectRgn(r.Left, r.Top, r.Right, r.Bottom); }
+
+HRGN CreatePolygonRgn(const TPoint* points, Integer count, Integer fillMode)
+{
+    QPolygon polygon;
+    for (Integer i = 0; i < count; ++i)
+        polygon << QPoint(points[i].X, points[i].Y);
+    return AddRegion(QRegion(polygon, fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill));
+}
+
+Integer CombineRgn(HRGN dest, HRGN src1, HRGN src2, Integer mode)
+{
+    RegionObject* d = FindRegion(dest);
+    RegionObject* a = FindRegion(src1);
+    RegionObject* b = mode == RGN_COPY ? a : FindRegion(src2);
+    if (!d || !a || !b)
+        return ERROR;
+    switch (mode) {
+    case RGN_AND:
+        d->Region = a->Region & b->Region;
+        break;
+    case RGN_OR:
+        d->Region = a->Region | b->Region;
+        break;
+    case RGN_XOR:
+        d->Region = a->Region ^ b->Region;
+        break;
+    case RGN_DIFF:
+        d->Region = a->Region - b->Region;
+        break;
+    case RGN_COPY:
+        d->Region = a->Region;
+        break;
+    default:
+        return ERROR;
+    }
+    return RegionKind(d->Region);
+}
+
+bool PtInRegion(HRGN rgn, Integer x, Integer y)
+{
+    RegionObject* r = FindRegion(rgn);
+    return r && r->Region.contains(QPoint(x, y));
+}
+
+Integer GetRgnBox(HRGN rgn, TRect& box)
+{
+    RegionObject* r = FindRegion(rgn);
+    if (!r)
+        return ERROR;
+    QRect b = r->Region.boundingRect();
+    box = b.isEmpty() ? TRect{} : TRect{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
+    return RegionKind(r->Region);
+}
+
+bool OffsetRgn(HRGN rgn, Integer dx, Integer dy)
+{
+    RegionObject* r = FindRegion(rgn);
+    if (r)
+        r->Region.translate(dx, dy);
+    return r;
+}
+
+Integer SelectClipRgn(HDC dc, HRGN rgn)
+{
+    return rgn ? ExtSelectClipRgn(dc, rgn, RGN_COPY) : ExtSelectClipRgn(dc, 0, RGN_COPY);
+}
+
+Integer ExtSelectClipRgn(HDC dc, HRGN rgn, Integer mode)
+{
+    DeviceContext* d = FindDC(dc);
+    if (!d)
+        return ERROR;
+    auto& clip = d->State.Clip;
+    if (rgn == 0) {
+        if (mode != RGN_COPY)
+            return ERROR;
+        clip.reset();
+        return SIMPLEREGION;
+    }
+    RegionObject* r = FindRegion(rgn);
+    if (!r)
+        return ERROR;
+    QRegion surface = d->Surface() ? QRegion(d->Surface()->rect()) : QRegion();
+    QRegion current = clip.value_or(surface);
+    switch (mode) {
+    case RGN_AND:
+        clip = current & r->Region;
+        break;
+    case RGN_OR:
+        clip = current | r->Region;
+        break;
+    case RGN_XOR:
+        clip = current ^ r->Region;
+        break;
+    case RGN_DIFF:
+        clip = current - r->Region;
+        break;
+    case RGN_COPY:
+        clip = r->Region;
+        break;
+    default:
+        return ERROR;
+    }
+    return RegionKind(*clip);
+}
+
+Integer GetClipRgn(HDC dc, HRGN rgn)
+{
+    DeviceContext* d = FindDC(dc);
+    RegionObject* r = FindRegion(rgn);
+    if (!d || !r)
+        return -1;
+    if (!d->State.Clip)
+        return 0;
+    r->Region = *d->State.Clip;
+    return 1;
+}
+
+static Integer CombineClipRect(HDC dc, const TRect& logical, Integer mode)
+{
+    DeviceContext* d = FindDC(dc);
+    if (!d)
+        return ERROR;
+    HRGN rgn = AddRegion(QRegion(NormalizedDeviceRect(*d, logical)));
+    Integer result = ExtSelectClipRgn(dc, rgn, mode);
+    DeleteObject(rgn);
+    return result;
+}
+
+Integer IntersectClipRect(HDC dc, Integer left, Integer top, Integer right, Integer bottom)
+{
+    return CombineClipRect(dc, {left, top, right, bottom}, RGN_AND);
+}
+
+Integer ExcludeClipRect(HDC dc, Integer left, Integer top, Integer right, Integer bottom)
+{
+    return CombineClipRect(dc, {left, top, right, bottom}, RGN_DIFF);
+}
+
+Integer GetClipBox(HDC dc, TRect& box)
+{
+    DeviceContext* d = FindDC(dc);
+    if (!d)
+        return ERROR;
+    QImage* surface = d->Surface();
+    QRegion area = d->State.Clip.value_or(surface ? QRegion(surface->rect()) : QRegion());
+    QRect b = d->Mapping().inverted().mapRect(QRectF(area.boundingRect())).toAlignedRect();
+    box = area.isEmpty() ? TRect{} : TRect{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
+    return RegionKind(area);
+}
+
+// ---- Lines and shapes ----------------------------------------------------
+
+bool MoveToEx(HDC dc, Integer x, Integer y, TPoint* old) { return SetPair(dc, &DCState::Position, {x, y}, old); }
+
+bool GetCurrentPositionEx(HDC dc, TPoint* pos)
+{
+    DeviceContext* d = FindDC(dc);
+    if (d && pos)
+        *pos = d->State.Position;
+    return d;
+}
+
+static QRect PointsBounds(const TPoint* points, Integer count)
+{
+    QPolygon polygon;
+    for (Integer i = 0; i < count; ++i)
+        polygon << QPoint(points[i].X, points[i].Y);
+    return polygon.boundingRect();
+}
+
+// Draws the open polylines with the context's pen and ROP2.
+static bool StrokePolylines(DeviceContext& d, const std::vector<QPolygon>& lines)
+{
+    DCPainter p(d);
+    if (!p.IsActive())
+        return false;
+    QPen pen = p.MakePen();
+    if (pen.style() == Qt::NoPen || !p.ApplyRop2())
+        return true;
+    p->setPen(pen);
+    QRect bounds;
+    for (const QPolygon& line : lines) {
+        p->drawPolyline(line);
+        bounds |= line.boundingRect();
+    }
+    p.ChangedLogical(bounds, d.Pen().Width + 1);
+    return true;
+}
+
+bool LineTo(HDC dc, Integer x, Integer y)
+{
+    DeviceContext* d = FindDC(dc);
+    if (!d)
+        return false;
+    QPolygon line{QPoint(d->State.Position.X, d->State.Position.Y), QPoint(x, y)};
+    d->State.Position = {x, y};
+    return StrokePolylines(*d, {line});
+}
+
+bool Polyline(HDC dc, const TPoint* points, Integer count)
+{
+    DWORD n = DWORD(count);
+    return PolyPolyline(dc, points, &n, 1);
+}
+
+bool PolyPolyline(HDC dc, const TPoint* points, const DWORD* counts, Integer polylines)
+{
+    DeviceContext* d = FindDC(dc);
+    if (!d)
+        return false;
+    std::vector<QPolygon> lines;
+    for (Integer i = 0; i < polylines; ++i) {
+        QPolygon line;
+        for (DWORD k = 0; k < counts[i]; ++k, ++points)
+            line << QPoint(points->X, points->Y);
+        if (line.size() >= 2)
+            lines.push_back(line);
+    }
+    return StrokePolylines(*d, lines);
+}
+
+// Fills and outlines a closed figure; draw receives the painter with pen
+// and brush set.
+template <class Draw>
+static bool DrawFigure(HDC dc, const QRect& bounds, Draw draw)
+{
+    DeviceContext* d = FindDC(dc);
+    if (!d)
+        return false;
+    DCPainter p(*d);
+    if (!p.IsActive())
+        return false;
+    if (!p.ApplyRop2())
+        return true;
+    p->setPen(p.MakePen());
+    p->setBrush(p.MakeBrush());
+    draw(*p);
+    p.ChangedLogical(bounds, d->Pen().Width + 1);
+    return true;
+}
+
+bool Polygon(HDC dc, const TPoint* points, Integer count)
+{
+    QPolygon polygon;
+    for (Integer i = 0; i < count; ++i)
+        polygon << QPoint(points[i].X, points[i].Y);
+    return DrawFigure(dc, PointsBounds(points, count), [&](QPainter& p) { p.drawPolygon(polygon); });
+}
+
+// The outline of a figure lies inside (left, top, right, bottom): Qt's
+// rectangle takes the last pixel column and row as its edge.
+static QRect FigureRect(Integer left, Integer top, Integer right, Integer bottom)
+{
+    return QRect(QPoint(std::min(left, right), std::min(top, bottom)),
+                 QPoint(std::max(left, right) - 1, std::max(top, bottom) - 1));
+}
+
+bool Rectangle(HDC dc, Integer left, Integer top, Integer right, Integer bottom)
+{
+    QRect r = FigureRect(left, top, right, bottom);
+    return DrawFigure(dc, r, [&](QPainter& p) {
+        QPen pen = p.pen();
+        bool solidThin = pen.style() == Qt::SolidLine && pen.isCosmetic();
+        if (!solidThin) {
+            p.drawRect(r.adjusted(0, 0, pen.style() == Qt::NoPen ? 1 : 0, pen.style() == Qt::NoPen ? 1 : 0));
+            return;
+        }
+        // Each pixel is touched once so that XOR figures invert cleanly.
+        if (p.brush().style() != Qt::NoBrush && r.width() > 2 && r.height() > 2)
+            p.fillRect(r.adjusted(1, 1, -1, -1), p.brush());
+        QBrush edge(pen.color());
+        p.fillRect(QRect(r.left(), r.top(), r.width(), 1), edge);
+        if (r.height() > 1)
+            p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), edge);
+        if (r.height() > 2) {
+            p.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), edge);
+            if (r.width() > 1)
+                p.fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), edge);
+        }
+    });
+}
+
+bool Ellipse(HDC dc, Integer left, Integer top, Integer right, Integer bottom)
+{
+    QRect r = FigureRect(left, top, right, bottom);
+    return DrawFigure(dc, r, [&](QPainter& p) { p.drawEllipse(r); });
+}
+
+bool RoundRect(HDC dc, Integer left, Integer top, Integer right, Integer bottom, Integer width, Integer height)
+{
+    QRect r = FigureRect(left, top, right, bottom);
+    return DrawFigure(dc, r, [&](QPainter& p) { p.drawRoundedRect(r, width / 2.0, height / 2.0); });
+}
+
+// Fills a logical rectangle with a brush by a raster operation.
+static bool FillWith(DeviceContext& d, const TRect& r, const BrushObject* brush, QPainter::CompositionMode mode)
+{
+    DCPainter p(d);
+    if (!p.IsActive())
+        return false;
+    if (IsRectEmpty(r))
+        return true;
+    p->setCompositionMode(mode);
+    QColor color = brush ? ToQColor(brush->Color) : QColor(Qt::white);
+    if (brush && brush->Style == BS_NULL)
+        return true;
+    p->fillRect(ToQRect(r), color);
+    p.ChangedLogical(ToQRect(r), 0);
+    return true;
+}
+
+Integer FillRect(HDC dc, const TRect& r, HBRUSH brush)
+{
+    DeviceContext* d = FindDC(dc);
+    BrushObject* b = FindBrush(brush);
+    return d && b && FillWith(*d, r, b, QPainter::CompositionMode_Source);
+}
+
+Integer FrameRect(HDC dc, const TRect& r, HBRUSH brush)
+{
+    if (IsRectEmpty(r))
+        return 1;
+    bool ok = FillRect(dc, {r.Left, r.Top, r.Right, r.Top + 1}, brush);
+    FillRect(dc, {r.Left, r.Bottom - 1, r.Right, r.Bottom}, brush);
+    FillRect(dc, {r.Left, r.Top + 1, r.Left + 1, r.Bottom - 1}, brush);
+    FillRect(dc, {r.Right - 1, r.Top + 1, r.Right, r.Bottom - 1}, brush);
+    return ok;
+}
+
+bool InvertRect(HDC dc, const TRect& r)
+{
+    DeviceContext* d = FindDC(dc);
+    return d && FillWith(*d, r, nullptr, QPainter::RasterOp_NotDestination);
+}
+
+bool DrawFocusRect(HDC dc, const TRect& r)
+{
+    DeviceContext* d = FindDC(dc);
+    if (!d)
+        return false;
+    DCPainter p(*d);
+    if (!p.IsActive())
+        return false;
+    if (IsRectEmpty(r))
+        return true;
+    // Every other pixel of the border, each once, inverted.
+    QPolygon dots;
+    auto dot = [&](Integer x, Integer y) {
+        if ((x + y) % 2 == 0)
+            dots << QPoint(x, y);
+    };
+    for (Integer x = r.Left; x < r.Right; ++x) {
+        dot(x, r.Top);
+        if (r.Bottom - 1 > r.Top)
+            dot(x, r.Bottom - 1);
+    }
+    for (Integer y = r.Top + 1; y < r.Bottom - 1; ++y) {
+        dot(r.Left, y);
+        if (r.Right - 1 > r.Left)
+            dot(r.Right - 1, y);
+    }
+    p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p->setPen(QPen(Qt::white, 1));
+    p->drawPoints(dots);
+    p.ChangedLogical(ToQRect(r), 0);
+    return true;
+}
+
+// The device pixel of a logical point, if it lies on the surface and in the clip.
+static std::optional<QPoint> DevicePixel(const DeviceContext& d, Integer x, Integer y)
+{
+    QImage* surface = d.Surface();
+    if (!surface)
+        return std::nullopt;
+    QPointF f = d.Mapping().map(QPointF(x + 0.5, y + 0.5));
+    QPoint p(Integer(std::floor(f.x())), Integer(std::floor(f.y())));
+    if (!surface->rect().contains(p) || (d.State.Clip && !d.State.Clip->contains(p)))
+        return std::nullopt;
+    return p;
+}
+
+COLORREF SetPixel(HDC dc, Integer x, Integer y, COLORREF color)
+{
+    DeviceContext* d = FindDC(dc);
+    std::optional<QPoint> p = d ? DevicePixel(*d, x, y) : std::nullopt;
+    if (!p)
+        return CLR_INVALID;
+    d->Surface()->setPixelColor(*p, ToQColor(color));
+    d->Changed(QRect(*p, QSize(1, 1)));
+    return color & 0xFFFFFF;
+}
+
+COLORREF GetPixel(HDC dc, Integer x, Integer y)
+{
+    DeviceContext* d = FindDC(dc);
+    std::optional<QPoint> p = d ? DevicePixel(*d, x, y) : std::nullopt;
+    return p ? FromQColor(d->Surface()->pixelColor(*p)) : CLR_INVALID;
+}
+
+// ---- Raster operations ---------------------------------------------------
+
+bool PatBlt(HDC dc, Integer x, Integer y, Integer width, Integer height, DWORD rop)
+{
+    DeviceContext* d = FindDC(dc);
+    if (!d)
+        return false;
+    TRect r{x, y, x + width, y + height};
+    r = {std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right), std::max(r.Top, r.Bottom)};
+    BrushObject black, white;
+    white.Color = RGB(255, 255, 255);
+    switch (rop) {
+    case PATCOPY:
+        return FillWith(*d, r, &d->Brush(), QPainter::CompositionMode_Source);
+    case PATINVERT:
+        return FillWith(*d, r, &d->Brush(), QPainter::RasterOp_SourceXorDestination);
+    case DSTINVERT:
+        return FillWith(*d, r, nullptr, QPainter::RasterOp_NotDestination);
+    case BLACKNESS:
+        return FillWith(*d, r, &black, QPainter::CompositionMode_Source);
+    case WHITENESS:
+        return FillWith(*d, r, &white, QPainter::CompositionMode_Source);
+    default:
+        return false;
+    }
+}
+
+bool BitBlt(HDC dest, Integer x, Integer y, Integer width, Integer height, HDC src, Integer srcX, Integer srcY, DWORD rop)
+{
+    return StretchBlt(dest, x, y, width, height, src, srcX, srcY, width, height, rop);
+}
+
+bool StretchBlt(HDC dest, Integer x, Integer y, Integer width, Integer height, HDC src, Integer srcX, Integer srcY,
+                Integer srcWidth, Integer srcHeight, DWORD rop)
+{
+    DeviceContext* d = FindDC(dest);
+    DeviceContext* s = FindDC(src);
+    if (!d || !s || !s->Surface())
+        return false;
+    QRect source = NormalizedDeviceRect(*s, {srcX, srcY, srcX + srcWidth, srcY + srcHeight});
+    // A copy keeps the source intact when both contexts share one image.
+    QImage pixels = s->Surface()->copy(source);
+    DCPainter p(*d);
+    if (!p.IsActive())
+        return false;
+    p->setCompositionMode(RopComposition(rop));
+    QRectF target(x, y, width, height);
+    p->drawImage(target, pixels);
+    p.ChangedLogical(target.toAlignedRect(), 0);
+    return true;
+}
+
+bool TransparentBlt(HDC dest, Integer x, Integer y, Integer width, Integer height, HDC src, Integer srcX, Integer srcY,
+                    Integer srcWidth, Integer srcHeight, COLORREF transparent)
+{
+    DeviceContext* d = FindDC(dest);
+    DeviceContext* s = FindDC(src);
+    if (!d || !s || !s->Surface())
+        return false;
+    QRect source = NormalizedDeviceRect(*s, {srcX, srcY, srcX + srcWidth, srcY + srcHeight});
+    QImage pixels = s->Surface()->copy(source).convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = ToQColor(transparent).rgb() & RGB_MASK;
+    for (Integer row = 0; row < pixels.height(); ++row) {
+        auto* line = reinterpret_cast<QRgb*>(pixels.scanLine(row));
+        for (Integer col = 0; col < pixels.width(); ++col)
+            if ((line[col] & RGB_MASK) == key)
+                line[col] = 0;
+    }
+    DCPainter p(*d);
+    if (!p.IsActive())
+        return false;
+    QRectF target(x, y, width, height);
+    p->drawImage(target, pixels);
+    p.ChangedLogical(target.toAlignedRect(), 0);
+    return true;
+}
+
+HBITMAP LoadBitmap(HINSTANCE, Integer id)
+{
+    if (id != OBM_CHECKBOXES)
+        return 0;
+    const Integer size = ClassicCheckBoxSize;
+    HBITMAP sheet = CreateBitmap32(size * 4, size * 3);
+    HDC dc = CreateCompatibleDC(0);
+    HGDIOBJ old = SelectObject(dc, sheet);
+    FillRect(dc, {0, 0, size * 4, size * 3}, GetSysColorBrush(COLOR_BTNFACE));
+    // Rows: check boxes, radio buttons, 3-state boxes; columns: normal,
+    // checked, pushed, pushed and checked.
+    const UINT rows[] = {DFCS_BUTTONCHECK, DFCS_BUTTONRADIO, DFCS_BUTTON3STATE};
+    const UINT columns[] = {0, DFCS_CHECKED, DFCS_PUSHED, DFCS_PUSHED | DFCS_CHECKED};
+    for (Integer row = 0; row < 3; ++row)
+        for (Integer col = 0; col < 4; ++col) {
+            TRect r = Bounds(col * size, row * size, size, size);
+            DrawFrameControl(dc, r, DFC_BUTTON, rows[row] | columns[col]);
+        }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return sheet;
+}

@@ -1,0 +1,144 @@
+// Internals of the GDI layer shared by its source files: the handle table,
+// the drawing objects, device-context state and the painter that applies it.
+#pragma once
+
+#include "WinGdi.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+#include <QTransform>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace gdi {
+
+// Largest bitmap the layer creates or decodes, in pixels.
+constexpr Int64 MaxBitmapPixels = Int64(1) << 25;
+
+struct GdiObject {
+    explicit GdiObject(Integer type) : Type(type) {}
+    virtual ~GdiObject() = default;
+    const Integer Type; // OBJ_*
+    bool Stock = false;
+};
+
+struct PenObject : GdiObject {
+    PenObject() : GdiObject(OBJ_PEN) {}
+    Integer Style = PS_SOLID;
+    Integer Width = 1;
+    COLORREF Color = 0;
+};
+
+struct BrushObject : GdiObject {
+    BrushObject() : GdiObject(OBJ_BRUSH) {}
+    Integer Style = BS_SOLID;
+    COLORREF Color = 0;
+    Integer Hatch = 0;
+};
+
+struct FontObject : GdiObject {
+    explicit FontObject(const LOGFONT& data);
+    LOGFONT Data;
+    QFont Font;            // upright; escapement is applied when drawing
+    QFontMetrics Metrics;
+    Integer EmPixels = 0;  // character height
+    // Advance of one character (a surrogate pair counts once).
+    Integer Advance(const String& text, qsizetype index) const;
+
+private:
+    mutable QHash<char32_t, Integer> FAdvances;
+};
+
+struct BitmapObject : GdiObject {
+    BitmapObject() : GdiObject(OBJ_BITMAP) {}
+    QImage Image;
+};
+
+struct RegionObject : GdiObject {
+    RegionObject() : GdiObject(OBJ_REGION) {}
+    QRegion Region;
+};
+
+struct DCState {
+    HPEN Pen = 0;
+    HBRUSH Brush = 0;
+    HFONT Font = 0;
+    COLORREF TextColor = 0;
+    COLORREF BkColor = 0xFFFFFF;
+    Integer BkMode = OPAQUE;
+    Integer Rop2 = R2_COPYPEN;
+    Integer MapMode = MM_TEXT;
+    TPoint WindowOrg;
+    TPoint ViewportOrg;
+    TSize WindowExt{1, 1};
+    TSize ViewportExt{1, 1};
+    std::optional<QRegion> Clip; // device coordinates
+    TPoint Position;
+};
+
+struct DeviceContext {
+    enum class Kind { Image, Memory, Screen };
+    Kind Type = Kind::Screen;
+    QImage* Image = nullptr;  // Kind::Image: the caller's image
+    HBITMAP Bitmap = 0;       // Kind::Memory: the selected bitmap
+    DCState State;
+    std::vector<DCState> Saved;
+    std::function<void(const TRect&)> OnDirty;
+
+    // The image drawn on, or nullptr (screen context, freed bitmap).
+    QImage* Surface() const;
+    // Logical to device coordinates.
+    QTransform Mapping() const;
+    const PenObject& Pen() const;
+    const BrushObject& Brush() const;
+    const FontObject& Font() const;
+    // Reports the device rectangle (clipped to the surface) as changed.
+    void Changed(const QRect& deviceRect);
+};
+
+// Live objects by handle.
+DeviceContext* FindDC(HDC dc);
+GdiObject* FindObject(HGDIOBJ obj);
+HGDIOBJ AddObject(std::unique_ptr<GdiObject> obj);
+
+PenObject* FindPen(HPEN pen);
+BrushObject* FindBrush(HBRUSH brush);
+FontObject* FindFont(HFONT font);
+BitmapObject* FindBitmap(HBITMAP bitmap);
+RegionObject* FindRegion(HRGN rgn);
+
+QColor ToQColor(COLORREF c);
+COLORREF FromQColor(const QColor& c);
+QRect ToQRect(const TRect& r);
+
+// A painter over a context's surface with its clip and mapping applied;
+// inactive (nothing drawn) when the context has no surface.
+class DCPainter {
+public:
+    explicit DCPainter(DeviceContext& dc);
+    bool IsActive() const { return FPainter.isActive(); }
+    QPainter& operator*() { return FPainter; }
+    QPainter* operator->() { return &FPainter; }
+    // Sets the composition for the context's ROP2; false for R2_NOP.
+    bool ApplyRop2();
+    // Pen and brush of the context as Qt sees them (colours adjusted for
+    // R2_BLACK, R2_WHITE and R2_NOT).
+    QPen MakePen() const;
+    QBrush MakeBrush() const;
+    // Reports the logical rectangle, inflated by the pen, as changed.
+    void ChangedLogical(const QRect& logical, Integer margin = 1);
+
+private:
+    DeviceContext& FDC;
+    QPainter FPainter;
+};
+
+// Text layout of DrawText, shared by measuring and drawing.
+Integer TextAdvanceWidth(const FontObject& font, const String& text);
+
+} // namespace gdi

@@ -1,0 +1,545 @@
+// Fonts, text metrics, text measuring and text output (TextOut,
+// ExtTextOut, DrawText). Measuring and drawing share one layout, so the
+// lines DT_CALCRECT measures are the lines that are drawn.
+#include "WinGdiObjects.h"
+
+#include <QFontInfo>
+#include <QRawFont>
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+using namespace gdi;
+
+// ---- Font table and font objects ------------------------------------------
+
+String MapFontFace(const String& name)
+{
+    static const struct {
+        const char16_t* Name;
+        const char16_t* Face;
+    } table[] = {
+        {u"宋体", u"Noto Serif CJK SC"},
+        {u"新宋体", u"Noto Serif CJK SC"},
+        {u"Arial", u"Liberation Sans"},
+        {u"Tahoma", u"Liberation Sans"},
+        {u"MS Sans Serif", u"Liberation Sans"},
+        {u"Default", u"Liberation Sans"},
+        {u"Times New Roman", u"Liberation Serif"},
+        {u"Courier New", u"Liberation Mono"},
+    };
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("Liberation Sans");
+    for (const auto& entry : table)
+        if (name.compare(QString::fromUtf16(entry.Name), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf16(entry.Face);
+    return name;
+}
+
+namespace {
+
+constexpr Integer DefaultEmPixels = 12;
+
+QFont MakeQFont(const LOGFONT& data)
+{
+    QFont font(MapFontFace(data.lfFaceName));
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::NoSubpixelAntialias));
+    font.setHintingPreference(QFont::PreferFullHinting);
+    font.setKerning(false);
+    font.setWeight(QFont::Weight(std::clamp(data.lfWeight == 0 ? Integer(FW_NORMAL) : data.lfWeight, 100, 900)));
+    font.setItalic(data.lfItalic);
+    font.setUnderline(data.lfUnderline);
+    font.setStrikeOut(data.lfStrikeOut);
+    Integer em = DefaultEmPixels;
+    if (data.lfHeight < 0) {
+        em = -data.lfHeight;
+    } else if (data.lfHeight > 0) {
+        // A positive height is the cell height: scale the em to fit it.
+        font.setPixelSize(100);
+        QFontMetricsF m(font);
+        em = std::max(1, Integer(std::lround(data.lfHeight * 100 / (m.ascent() + m.descent()))));
+    }
+    font.setPixelSize(std::max(em, 1));
+    return font;
+}
+
+// The text a count selects: negative counts take it all.
+String Prefix(const String& text, Integer count)
+{
+    return count < 0 || count >= text.size() ? text : text.left(count);
+}
+
+std::vector<Integer> Advances(const FontObject& font, const String& text)
+{
+    std::vector<Integer> advances(size_t(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i)
+        advances[size_t(i)] = font.Advance(text, i);
+    return advances;
+}
+
+Integer Sum(const std::vector<Integer>& values) { return std::accumulate(values.begin(), values.end(), 0); }
+
+TEXTMETRIC MetricsOf(const FontObject& font)
+{
+    const QFontMetrics& m = font.Metrics;
+    TEXTMETRIC tm;
+    tm.tmAscent = m.ascent();
+    tm.tmDescent = m.descent();
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    tm.tmInternalLeading = std::max(0, tm.tmHeight - font.EmPixels);
+    tm.tmExternalLeading = std::max(0, m.leading());
+    tm.tmAveCharWidth = m.averageCharWidth();
+    tm.tmMaxCharWidth = m.maxWidth();
+    tm.tmWeight = font.Data.lfWeight == 0 ? Integer(FW_NORMAL) : font.Data.lfWeight;
+    tm.tmOverhang = 0;
+    tm.tmItalic = font.Data.lfItalic;
+    tm.tmUnderlined = font.Data.lfUnderline;
+    tm.tmStruckOut = font.Data.lfStrikeOut;
+    bool fixed = QFontInfo(font.Font).fixedPitch();
+    tm.tmPitchAndFamily = Byte(TMPF_TRUETYPE | TMPF_VECTOR | (fixed ? 0 : TMPF_FIXED_PITCH));
+    tm.tmCharSet = font.Data.lfCharSet;
+    return tm;
+}
+
+// Italic angle of the face in degrees (negative leans right), from its
+// PostScript table; Qt slants a face without an italic of its own by the
+// usual synthetic oblique.
+double ItalicAngle(const FontObject& font)
+{
+    if (!font.Data.lfItalic)
+        return 0;
+    QByteArray post = QRawFont::fromFont(font.Font).fontTable("post");
+    if (post.size() >= 8) {
+        qint32 fixed = qFromBigEndian<qint32>(post.constData() + 4);
+        if (fixed != 0)
+            return fixed / 65536.0;
+    }
+    constexpr double SyntheticObliqueSlope = 0.2126;
+    return -std::atan(SyntheticObliqueSlope) * 180 / M_PI;
+}
+
+} // namespace
+
+namespace gdi {
+
+FontObject::FontObject(const LOGFONT& data)
+    : GdiObject(OBJ_FONT), Data(data), Font(MakeQFont(data)), Metrics(Font), EmPixels(Font.pixelSize())
+{
+}
+
+Integer FontObject::Advance(const String& text, qsizetype index) const
+{
+    Char c = text[index];
+    if (c.isLowSurrogate() && index > 0 && text[index - 1].isHighSurrogate())
+        return 0;
+    bool pair = c.isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate();
+    char32_t code = pair ? QChar::surrogateToUcs4(c, text[index + 1]) : c.unicode();
+    auto it = FAdvances.constFind(code);
+    if (it != FAdvances.constEnd())
+        return *it;
+    Integer width = Metrics.horizontalAdvance(text.mid(index, pair ? 2 : 1));
+    FAdvances.insert(code, width);
+    return width;
+}
+
+Integer TextAdvanceWidth(const FontObject& font, const String& text) { return Sum(Advances(font, text)); }
+
+} // namespace gdi
+
+HFONT CreateFontIndirect(const LOGFONT& font) { return AddObject(std::make_unique<FontObject>(font)); }
+
+bool GetFontData(HFONT font, LOGFONT& data)
+{
+    FontObject* f = FindFont(font);
+    if (f)
+        data = f->Data;
+    return f;
+}
+
+// ---- Metrics and measuring -------------------------------------------------
+
+bool GetTextMetrics(HDC dc, TEXTMETRIC& tm)
+{
+    DeviceContext* d = FindDC(dc);
+    if (d)
+        tm = MetricsOf(d->Font());
+    return d;
+}
+
+UINT GetOutlineTextMetrics(HDC dc, UINT, OUTLINETEXTMETRIC* otm)
+{
+    DeviceContext* d = FindDC(dc);
+    if (!d || !otm)
+        return 0;
+    const FontObject& font = d->Font();
+    otm->otmTextMetrics = MetricsOf(font);
+    double angle = ItalicAngle(font);
+    constexpr Integer SlopeRise = 1000;
+    otm->otmsCharSlopeRise = angle == 0 ? 1 : SlopeRise;
+    otm->otmsCharSlopeRun = angle == 0 ? 0 : Integer(std::lround(std::tan(-angle * M_PI / 180) * SlopeRise));
+    otm->otmItalicAngle = Integer(std::lround(angle * 10));
+    otm->otmEMSquare = Cardinal(font.EmPixels);
+    otm->otmAscent = otm->otmTextMetrics.tmAscent;
+    otm->otmDescent = -otm->otmTextMetrics.tmDescent;
+    return UINT(sizeof(OUTLINETEXTMETRIC));
+}
+
+bool GetTextExtentPoint32(HDC dc, const String& text, Integer count, TSize& size)
+{
+    DeviceContext* d = FindDC(dc);
+    if (!d)
+        return false;
+    const FontObject& font = d->Font();
+    size = {TextAdvanceWidth(font, Prefix(text, count)), font.Metrics.ascent() + font.Metrics.descent()};
+    return true;
+}
+
+bool GetTextExtentExPoint(HDC dc, const String& text, Integer count, Integer maxExtent, Integer* fit, Integer* dx,
+                          TSize& size)
+{
+    DeviceContext* d = FindDC(dc);
+    if (!d)
+        return false;
+    const FontObject& font = d->Font();
+    std::vector<Integer> advances = Advances(font, Prefix(text, count));
+    Integer total = 0;
+    Integer fitting = 0;
+    for (size_t i = 0; i < advances.size(); ++i) {
+        total += advances[i];
+        if (dx)
+            dx[i] = total;
+        if (total <= maxExtent)
+            fitting = Integer(i) + 1;
+    }
+    if (fit)
+        *fit = fitting;
+    size = {total, font.Metrics.ascent() + font.Metrics.descent()};
+    return true;
+}
+
+// ---- Drawing text ----------------------------------------------------------
+
+namespace {
+
+// Draws one run of text whose cell's top-left corner is the logical point;
+// advances place each character. The text keeps its reading direction under
+// a mirrored mapping; an escapement rotates it about the point.
+void PaintRun(DCPainter& p, DeviceContext& d, Integer x, Integer y, const String& text,
+              const std::vector<Integer>& advances, bool opaque)
+{
+    const FontObject& font = d.Font();
+    Integer width = Sum(advances);
+    Integer height = font.Metrics.ascent() + font.Metrics.descent();
+    QTransform mapping = d.Mapping();
+    QPointF origin;
+    if (font.Data.lfEscapement != 0)
+        origin = mapping.map(QPointF(x, y));
+    else
+        origin = mapping.mapRect(QRectF(x, y, width, height)).topLeft();
+
+    p->save();
+    p->resetTransform();
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p->translate(origin);
+    p->rotate(-font.Data.lfEscapement / 10.0);
+    QRect cell(0, 0, width, height);
+    if (opaque)
+        p->fillRect(cell, ToQColor(d.State.BkColor));
+    p->setFont(font.Font);
+    p->setPen(ToQColor(d.State.TextColor));
+    Integer left = 0;
+    qsizetype start = 0;
+    // Runs of characters whose advances Qt reproduces are drawn at once;
+    // a tab or an explicit advance starts a new run.
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        bool end = i == text.size();
+        if (!end && text[i] != u'\t')
+            continue;
+        String part = text.mid(start, i - start);
+        if (!part.isEmpty())
+            p->drawText(QPoint(left, font.Metrics.ascent()), part);
+        for (qsizetype k = start; k < i + (end ? 0 : 1); ++k)
+            left += advances[size_t(k)];
+        start = i + 1;
+    }
+    QRect device = p->transform().mapRect(cell);
+    p->restore();
+    d.Changed(device);
+}
+
+// Draws text with per-character advances one character at a time.
+void PaintSpaced(DCPainter& p, DeviceContext& d, Integer x, Integer y, const String& text, const Integer* dx,
+                 bool opaque)
+{
+    Integer left = x;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        String glyph = text.mid(i, length);
+        std::vector<Integer> advance{dx[i]};
+        if (length == 2)
+            advance.push_back(dx[i + 1]);
+        PaintRun(p, d, left, y, glyph, advance, opaque);
+        for (qsizetype k = 0; k < length; ++k)
+            left += dx[i + k];
+        i += length - 1;
+    }
+}
+
+} // namespace
+
+bool TextOut(HDC dc, Integer x, Integer y, const String& text, Integer count)
+{
+    DeviceContext* d = FindDC(dc);
+    if (!d)
+        return false;
+    DCPainter p(*d);
+    if (!p.IsActive())
+        return false;
+    String shown = Prefix(text, count);
+    PaintRun(p, *d, x, y, shown, Advances(d->Font(), shown), d->State.BkMode == OPAQUE);
+    return true;
+}
+
+bool ExtTextOut(HDC dc, Integer x, Integer y, UINT options, const TRect* rect, const String& text, Integer count,
+                const Integer* dx)
+{
+    DeviceContext* d = FindDC(dc);
+    if (!d)
+        return false;
+    DCPainter p(*d);
+    if (!p.IsActive())
+        return false;
+    if (rect && (options & ETO_OPAQUE)) {
+        p->fillRect(ToQRect(*rect), ToQColor(d->State.BkColor));
+        p.ChangedLogical(ToQRect(*rect), 0);
+    }
+    if (rect && (options & ETO_CLIPPED))
+        p->setClipRect(ToQRect(*rect), Qt::IntersectClip);
+    String shown = Prefix(text, count);
+    bool opaque = d->State.BkMode == OPAQUE;
+    if (dx)
+        PaintSpaced(p, *d, x, y, shown, dx, opaque);
+    else
+        PaintRun(p, *d, x, y, shown, Advances(d->Font(), shown), opaque);
+    return true;
+}
+
+// ---- DrawText layout -------------------------------------------------------
+
+namespace {
+
+struct TextLine {
+    String Text;
+    std::vector<Integer> Advances;
+    Integer Width = 0;
+};
+
+struct TextLayout {
+    std::vector<TextLine> Lines;
+    Integer LineHeight = 0;
+    Integer Width() const
+    {
+        Integer w = 0;
+        for (const TextLine& line : Lines)
+            w = std::max(w, line.Width);
+        return w;
+    }
+    Integer Height() const { return Integer(Lines.size()) * LineHeight; }
+};
+
+// "&x" shows x; "&&" shows one ampersand.
+String StripPrefixes(const String& text)
+{
+    String out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        else if (text[i] == u'&')
+            continue;
+        out += text[i];
+    }
+    return out;
+}
+
+bool IsIdeograph(Char c)
+{
+    ushort u = c.unicode();
+    return (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFF00 && u <= 0xFFEF);
+}
+
+class LineBuilder {
+public:
+    LineBuilder(const FontObject& font, UINT format, Integer tabWidth)
+        : FFont(font), FExpandTabs(format & DT_EXPANDTABS), FTabWidth(std::max(tabWidth, 1))
+    {
+    }
+
+    // The advance of text[i] when the line so far is x wide.
+    Integer Advance(const String& text, qsizetype i, Integer x) const
+    {
+        if (FExpandTabs && text[i] == u'\t')
+            return (x / FTabWidth + 1) * FTabWidth - x;
+        return FFont.Advance(text, i);
+    }
+
+    TextLine Make(const String& text, qsizetype start, qsizetype end) const
+    {
+        TextLine line;
+        line.Text = text.mid(start, end - start);
+        for (qsizetype i = 0; i < line.Text.size(); ++i) {
+            line.Advances.push_back(Advance(line.Text, i, line.Width));
+            line.Width += line.Advances.back();
+        }
+        return line;
+    }
+
+    // Breaks one paragraph into lines no wider than width where it can:
+    // after blanks and around ideographs, else inside an over-long word.
+    void Wrap(const String& text, Integer width, std::vector<TextLine>& out) const
+    {
+        qsizetype pos = 0;
+        do {
+            qsizetype end = text.size();
+            qsizetype next = text.size();
+            qsizetype breakEnd = -1, breakNext = -1;
+            Integer x = 0;
+            for (qsizetype i = pos; i < text.size(); ++i) {
+                Integer advance = Advance(text, i, x);
+                if (x + advance > width && i > pos) {
+                    if (text[i] == u' ') {
+                        end = i;
+                        next = i;
+                    } else if (breakEnd > pos) {
+                        end = breakEnd;
+                        next = breakNext;
+                    } else {
+                        end = text[i].isLowSurrogate() && i - 1 > pos ? i - 1 : i;
+                        next = end;
+                    }
+                    break;
+                }
+                if (text[i] == u' ' && i > pos) {
+                    breakEnd = i;
+                    breakNext = i;
+                } else if (IsIdeograph(text[i]) && i > pos && text[i - 1] != u' ') {
+                    breakEnd = i;
+                    breakNext = i;
+                }
+                x += advance;
+                if (IsIdeograph(text[i])) {
+                    breakEnd = i + 1;
+                    breakNext = i + 1;
+                }
+            }
+            while (end > pos && text[end - 1] == u' ' && end < text.size())
+                --end;
+            out.push_back(Make(text, pos, end));
+            while (next < text.size() && text[next] == u' ')
+                ++next;
+            pos = next;
+        } while (pos < text.size());
+    }
+
+    // Shortens a line to fit width, ending it with "...".
+    TextLine Ellipsize(const TextLine& line, Integer width) const
+    {
+        const String dots = QStringLiteral("...");
+        Integer dotsWidth = TextAdvanceWidth(FFont, dots);
+        qsizetype keep = line.Text.size();
+        Integer w = line.Width;
+        while (keep > 0 && w + dotsWidth > width)
+            w -= line.Advances[size_t(--keep)];
+        if (keep > 0 && line.Text[keep - 1].isHighSurrogate())
+            --keep;
+        return Make(line.Text.left(keep) + dots, 0, keep + dots.size());
+    }
+
+private:
+    const FontObject& FFont;
+    bool FExpandTabs;
+    Integer FTabWidth;
+};
+
+TextLayout LayoutText(const FontObject& font, const String& source, UINT format, Integer width, Integer tabChars)
+{
+    TextLayout layout;
+    TEXTMETRIC tm = MetricsOf(font);
+    layout.LineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
+    LineBuilder builder(font, format, (tabChars > 0 ? tabChars : 8) * std::max(tm.tmAveCharWidth, 1));
+    String text = (format & DT_NOPREFIX) ? source : StripPrefixes(source);
+
+    QStringList paragraphs;
+    if (format & DT_SINGLELINE) {
+        text.remove(u'\r');
+        text.remove(u'\n');
+        paragraphs << text;
+    } else {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        paragraphs = text.split(u'\n');
+    }
+    for (const String& paragraph : paragraphs) {
+        if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE))
+            builder.Wrap(paragraph, width, layout.Lines);
+        else
+            layout.Lines.push_back(builder.Make(paragraph, 0, paragraph.size()));
+    }
+    if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS))
+        for (TextLine& line : layout.Lines)
+            if (line.Width > width)
+                line = builder.Ellipsize(line, width);
+    return layout;
+}
+
+} // namespace
+
+Integer DrawText(HDC dc, const String& text, Integer count, TRect& rect, UINT format)
+{
+    return DrawTextEx(dc, text, count, rect, format, nullptr);
+}
+
+Integer DrawTextEx(HDC dc, const String& text, Integer count, TRect& rect, UINT format, DRAWTEXTPARAMS* params)
+{
+    DeviceContext* d = FindDC(dc);
+    if (!d)
+        return 0;
+    Integer leftMargin = params ? params->iLeftMargin : 0;
+    Integer rightMargin = params ? params->iRightMargin : 0;
+    String shown = Prefix(text, count);
+    Integer width = rect.Width() - leftMargin - rightMargin;
+    TextLayout layout = LayoutText(d->Font(), shown, format, width, params ? params->iTabLength : 0);
+    if (params)
+        params->uiLengthDrawn = UINT(shown.size());
+
+    if (format & DT_CALCRECT) {
+        rect.Right = rect.Left + leftMargin + layout.Width() + rightMargin;
+        rect.Bottom = rect.Top + layout.Height();
+        return layout.Height();
+    }
+
+    Integer top = rect.Top;
+    if (format & DT_SINGLELINE) {
+        if (format & DT_VCENTER)
+            top = rect.Top + (rect.Height() - layout.LineHeight) / 2;
+        else if (format & DT_BOTTOM)
+            top = rect.Bottom - layout.LineHeight;
+    }
+    DCPainter p(*d);
+    if (!p.IsActive())
+        return 0;
+    if (!(format & DT_NOCLIP))
+        p->setClipRect(ToQRect(rect), Qt::IntersectClip);
+    bool opaque = d->State.BkMode == OPAQUE;
+    Integer y = top;
+    for (const TextLine& line : layout.Lines) {
+        Integer x = rect.Left + leftMargin;
+        if (format & DT_RIGHT)
+            x = rect.Right - rightMargin - line.Width;
+        else if (format & DT_CENTER)
+            x = rect.Left + leftMargin + (width - line.Width) / 2;
+        PaintRun(p, *d, x, y, line.Text, line.Advances, opaque);
+        y += layout.LineHeight;
+    }
+    return y - rect.Top;
+}

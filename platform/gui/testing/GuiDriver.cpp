@@ -1,0 +1,247 @@
+#include "GuiDriver.h"
+#include "ControlsWidget.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QWheelEvent>
+
+namespace {
+
+Qt::KeyboardModifiers Modifiers(TShiftState shift)
+{
+    Qt::KeyboardModifiers m;
+    if (shift.Contains(ssShift)) m |= Qt::ShiftModifier;
+    if (shift.Contains(ssCtrl)) m |= Qt::ControlModifier;
+    if (shift.Contains(ssAlt)) m |= Qt::AltModifier;
+    return m;
+}
+
+Qt::MouseButton QtButton(TMouseButton b)
+{
+    return b == mbRight ? Qt::RightButton : b == mbMiddle ? Qt::MiddleButton : Qt::LeftButton;
+}
+
+bool IsKeypad(Word vk)
+{
+    return (vk >= VK_NUMPAD0 && vk <= VK_DIVIDE);
+}
+
+// The text a key types (what a keyboard layout would give).
+String KeyText(Word vk, TShiftState shift)
+{
+    if (vk >= 'A' && vk <= 'Z' && !shift.Contains(ssCtrl))
+        return String(QChar(shift.Contains(ssShift) ? vk : vk + 32));
+    if (vk >= '0' && vk <= '9')
+        return String(QChar(vk));
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)
+        return String(QChar('0' + vk - VK_NUMPAD0));
+    switch (vk) {
+    case VK_SPACE: return QStringLiteral(u" ");
+    case VK_RETURN: return QStringLiteral(u"\r");
+    case VK_BACK: return QStringLiteral(u"\b");
+    case VK_TAB: return QStringLiteral(u"\t");
+    case VK_ESCAPE: return QStringLiteral(u"\x1b");
+    case VK_OEM_PERIOD: case VK_DECIMAL: return QStringLiteral(u".");
+    case VK_OEM_MINUS: case VK_SUBTRACT: return QStringLiteral(u"-");
+    case VK_OEM_7: return shift.Contains(ssShift) ? QStringLiteral(u"\"") : QStringLiteral(u"'");
+    default: return {};
+    }
+}
+
+} // namespace
+
+TGuiDriver::TGuiDriver()
+{
+    Application->Initialize();
+    Application->ResetForRun();
+    UseManualClock(true);
+    SetMessageBoxHook([this](const TMessageBoxInfo& info) {
+        Integer answer = info.DefaultId;
+        if (!FAnswers.empty()) {
+            answer = FAnswers.front();
+            FAnswers.pop_front();
+        }
+        MessageBoxes.push_back({info.Caption, info.Text, info.ButtonTexts, answer});
+        return answer;
+    });
+    SetShowModalHook([this](TCustomForm& form) {
+        ModalCaptions.push_back(form.GetCaption());
+        if (FModalHandler)
+            FModalHandler(form);
+    });
+    Application->OnException = [this](TObject*, const Exception& e) { Exceptions.push_back(e.Message()); };
+}
+
+TGuiDriver::~TGuiDriver()
+{
+    Application->OnException = nullptr;
+    SetShowModalHook(nullptr);
+    SetMessageBoxHook(nullptr);
+    ProcessEvents();
+    UseManualClock(false);
+    Application->ResetForRun();
+}
+
+QWidget* TGuiDriver::KeyTarget() const
+{
+    if (QWidget* w = QApplication::focusWidget())
+        return w;
+    if (TCustomForm* form = Screen->GetActiveForm()) {
+        if (TWinControl* c = form->GetActiveControl(); c && c->Widget())
+            return c->Widget();
+        return form->Widget();
+    }
+    for (Integer i = Screen->FormCount() - 1; i >= 0; --i) {
+        TCustomForm* form = Screen->Forms(i);
+        if (!form->GetVisible())
+            continue;
+        if (TWinControl* c = form->GetActiveControl(); c && c->Widget())
+            return c->Widget();
+        return form->Widget();
+    }
+    return nullptr;
+}
+
+void TGuiDriver::SendKey(bool Down, Word Key, TShiftState Shift, const String& Text)
+{
+    QWidget* target = KeyTarget();
+    if (!target)
+        return;
+    Qt::KeyboardModifiers mods = Modifiers(Shift);
+    if (IsKeypad(Key))
+        mods |= Qt::KeypadModifier;
+    QKeyEvent e(Down ? QEvent::KeyPress : QEvent::KeyRelease, VirtualKeyToQtKey(Key), mods, Text);
+    QCoreApplication::sendEvent(target, &e);
+}
+
+void TGuiDriver::KeyDown(Word Key, TShiftState Shift)
+{
+    SendKey(true, Key, Shift, KeyText(Key, Shift));
+}
+
+void TGuiDriver::KeyUp(Word Key, TShiftState Shift)
+{
+    SendKey(false, Key, Shift, KeyText(Key, Shift));
+}
+
+void TGuiDriver::PressKey(Word Key, TShiftState Shift)
+{
+    KeyDown(Key, Shift);
+    KeyUp(Key, Shift);
+}
+
+void TGuiDriver::TypeText(const String& Text)
+{
+    for (QChar c : Text) {
+        const QChar upper = c.toUpper();
+        const Word vk = (upper >= u'A' && upper <= u'Z') || (c >= u'0' && c <= u'9') ? upper.unicode() : 0;
+        QWidget* target = KeyTarget();
+        if (!target)
+            return;
+        QKeyEvent down(QEvent::KeyPress, vk ? VirtualKeyToQtKey(vk) : int(Qt::Key_unknown), Qt::NoModifier, String(c));
+        QCoreApplication::sendEvent(target, &down);
+        if (QWidget* t = KeyTarget()) {
+            QKeyEvent up(QEvent::KeyRelease, vk ? VirtualKeyToQtKey(vk) : int(Qt::Key_unknown), Qt::NoModifier, String(c));
+            QCoreApplication::sendEvent(t, &up);
+        }
+    }
+}
+
+void TGuiDriver::CommitText(const String& Text)
+{
+    if (QWidget* target = KeyTarget()) {
+        QInputMethodEvent e;
+        e.setCommitString(Text);
+        QCoreApplication::sendEvent(target, &e);
+    }
+}
+
+void TGuiDriver::SendMouse(int Type, TControl* Control, const TPoint& P, TMouseButton Button, TShiftState Shift)
+{
+    // A windowless control gets its input through its parent's window.
+    TPoint local = P;
+    TControl* c = Control;
+    while (c && !dynamic_cast<TWinControl*>(c)) {
+        local = Point(local.X + c->GetLeft(), local.Y + c->GetTop());
+        c = c->GetParent();
+    }
+    auto* win = static_cast<TWinControl*>(c);
+    if (!win)
+        return;
+    win->HandleNeeded();
+    const TPoint screen = Control->ClientToScreen(P);
+    const QPoint widgetPos = win->Widget()->mapFromGlobal(QPoint(screen.X, screen.Y));
+    const auto type = QEvent::Type(Type);
+    Qt::MouseButtons buttons;
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+        buttons = QtButton(Button);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : QtButton(Button);
+    QMouseEvent e(type, QPointF(widgetPos), QPointF(widgetPos), QPointF(screen.X, screen.Y), button, buttons,
+                  Modifiers(Shift));
+    QCoreApplication::sendEvent(win->Widget(), &e);
+}
+
+void TGuiDriver::MouseDown(TControl* Control, const TPoint& P, TMouseButton Button, TShiftState Shift)
+{
+    SendMouse(QEvent::MouseButtonPress, Control, P, Button, Shift);
+}
+
+void TGuiDriver::MouseUp(TControl* Control, const TPoint& P, TMouseButton Button, TShiftState Shift)
+{
+    SendMouse(QEvent::MouseButtonRelease, Control, P, Button, Shift);
+}
+
+void TGuiDriver::MouseMove(TControl* Control, const TPoint& P, TShiftState Shift)
+{
+    SendMouse(QEvent::MouseMove, Control, P, mbLeft, Shift);
+}
+
+void TGuiDriver::Click(TControl* Control, const TPoint& P, TMouseButton Button)
+{
+    MouseDown(Control, P, Button);
+    MouseUp(Control, P, Button);
+}
+
+void TGuiDriver::DoubleClick(TControl* Control, const TPoint& P)
+{
+    Click(Control, P);
+    SendMouse(QEvent::MouseButtonDblClick, Control, P, mbLeft, {});
+    MouseUp(Control, P);
+}
+
+void TGuiDriver::Wheel(TControl* Control, const TPoint& P, Integer Delta)
+{
+    auto* win = dynamic_cast<TWinControl*>(Control);
+    if (!win)
+        win = Control->GetParent();
+    win->HandleNeeded();
+    const TPoint screen = Control->ClientToScreen(P);
+    const QPointF local = win->Widget()->mapFromGlobal(QPointF(screen.X, screen.Y));
+    QWheelEvent e(local, QPointF(screen.X, screen.Y), QPoint(), QPoint(0, Delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(win->Widget(), &e);
+}
+
+void TGuiDriver::AnswerMessageBoxes(std::initializer_list<Integer> Answers)
+{
+    FAnswers.insert(FAnswers.end(), Answers);
+}
+
+void TGuiDriver::Advance(DWORD Ms)
+{
+    AdvanceManualClock(Ms);
+}
+
+void TGuiDriver::ProcessEvents()
+{
+    Application->ProcessMessages();
+}
+
+QImage TGuiDriver::Grab(TWinControl* Control)
+{
+    Control->HandleNeeded();
+    return Control->Widget()->grab().toImage();
+}

@@ -1,0 +1,4 @@
+// The built-in grammar texts, compiled in from script/grammars/.
+#pragma once
+
+extern const char* const kvPascalScriptGrammar;

@@ -1,0 +1,26 @@
+// Message texts of the script engine. Plain writable globals: a host (the
+// report engine) may replace them with translations, looked up under the
+// variable's name.
+#pragma once
+
+#include "System.h"
+
+extern String SLangNotFound;
+extern String SInvalidLanguage;
+extern String SIdRedeclared;
+extern String SUnknownType;
+extern String SIncompatibleTypes;
+extern String SIdUndeclared;
+extern String SClassRequired;
+extern String SIndexRequired;
+extern String SStringError;
+extern String SClassError;
+extern String SArrayRequired;
+extern String SVarRequired;
+extern String SNotEnoughParams;
+extern String STooManyParams;
+extern String SLeftCantAssigned;
+extern String SForError;
+extern String SEventError;
+extern String SNestingTooDeep;
+extern String SUnitNotAllowed;

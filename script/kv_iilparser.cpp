@@ -1,0 +1,563 @@
+#include "kv_iilparser.h"
+
+#include "kv_iconst.h"
+#include "kv_iinterpreter.h"
+#include "kv_itools.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+const char* const XMLHeader = "<?xml version=\"1.0\"?>";
+
+void CopyStrings(const TStrings* from, TStrings* to)
+{
+    to->Clear();
+    for (Integer i = 0; i < from->GetCount(); ++i)
+        to->Add(from->GetStrings(i));
+}
+
+// An attribute of one written line of the intermediate program.
+String LineProp(const String& line, const String& name)
+{
+    TkvXMLItem item;
+    item.Text = line;
+    return item.GetProp(name);
+}
+
+String AddLine(const String& name, const String& text, const String& pos)
+{
+    return u'<' + name + QStringLiteral(" text=\"") + kvStrToXML(text) + QStringLiteral("\" pos=\"") + pos
+        + QStringLiteral("\"/>");
+}
+
+String DocumentText(const TkvXMLDocument* document)
+{
+    TMemoryStream stream;
+    document->SaveToStream(&stream);
+    return QString::fromUtf8(static_cast<const char*>(stream.GetMemory()), qsizetype(stream.GetSize()));
+}
+
+void LoadDocumentText(TkvXMLDocument* document, const String& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.constData(), Integer(bytes.size()));
+    stream.SetPosition(0);
+    document->LoadFromStream(&stream);
+}
+
+bool IsAbsoluteName(const String& name)
+{
+    const bool driveLetter = name.size() >= 2 && name[1] == u':'
+        && ((name[0] >= u'A' && name[0] <= u'Z') || (name[0] >= u'a' && name[0] <= u'z'));
+    return name.startsWith(u'/') || driveLetter;
+}
+
+// Counts one level of the walk for as long as it lives.
+class TDepthGuard {
+public:
+    explicit TDepthGuard(Integer& depth) : FDepth(depth) { ++FDepth; }
+    ~TDepthGuard() { --FDepth; }
+    TDepthGuard(const TDepthGuard&) = delete;
+    TDepthGuard& operator=(const TDepthGuard&) = delete;
+
+private:
+    Integer& FDepth;
+};
+
+} // namespace
+
+TkvILParser::TkvILParser(TkvScript* AProgram)
+    : Program(AProgram)
+    , GrammarDoc(new TkvXMLDocument)
+    , ILDocument(new TkvXMLDocument)
+    , Tokenizer(new TkvParser)
+    , UnitNames(new TStringList)
+    , WithScopes(new TStringList)
+{
+}
+
+TkvILParser::~TkvILParser()
+{
+    delete WithScopes;
+    delete UnitNames;
+    delete Tokenizer;
+    delete ILDocument;
+    delete GrammarDoc;
+}
+
+// ---------------------------------------------------------------------------
+// Language
+
+void TkvILParser::LoadLanguage(const String& Name)
+{
+    Tokenizer->Reset();
+    // A language line may switch away from a language with other settings;
+    // the grammar can only turn these on or off, so start from the defaults.
+    Tokenizer->CaseSensitive = false;
+    Tokenizer->LineComment2.clear();
+    DeclareVars = true;
+    LanguageName = Name;
+    LoadDocumentText(GrammarDoc, kvGetLanguage(Name));
+
+    TkvXMLItem* parser = GrammarRoot()->FindItem(QStringLiteral("parser"));
+    TkvXMLItem* keywords = parser->FindItem(QStringLiteral("keywords"));
+    for (Integer i = 0; i < keywords->Count(); ++i)
+        Tokenizer->KeywordList()->Add(keywords->Items(i)->Name);
+    for (Integer i = 0; i < parser->Count(); ++i)
+        ApplySetting(parser->Items(i)->Name.toLower(), parser->Items(i)->GetProp(QStringLiteral("text")));
+    if (Program->NationalIdents)
+        Tokenizer->AddIdentChars(128, 0xFFFF);
+}
+
+void TkvILParser::ApplySetting(const String& Key, const String& Value)
+{
+    if (Key == u"identchars")
+        Tokenizer->SetIdentChars(Value);
+    else if (Key == u"commentline1")
+        Tokenizer->LineComment1 = Value;
+    else if (Key == u"commentline2")
+        Tokenizer->LineComment2 = Value;
+    else if (Key == u"commentblock1")
+        Tokenizer->SetBlockComment1(Value);
+    else if (Key == u"commentblock2")
+        Tokenizer->SetBlockComment2(Value);
+    else if (Key == u"stringquotes")
+        Tokenizer->QuoteChars = Value;
+    else if (Key == u"hexsequence")
+        Tokenizer->HexPrefix = Value;
+    else if (Key == u"skipchar")
+        Tokenizer->SkipChar = Value;
+    else if (Key == u"skipeol" && Value == u"0")
+        Tokenizer->SkipLineEnds = false;
+    else if (Key == u"casesensitive" && Value == u"1")
+        Tokenizer->CaseSensitive = true;
+    else if (Key == u"declarevars" && Value == u"0")
+        DeclareVars = false;
+}
+
+// ---------------------------------------------------------------------------
+// Translation
+
+bool TkvILParser::TranslateSource(const String& Text)
+{
+    FLines.clear();
+    FErrorText.clear();
+    FErrorPos.clear();
+    FTerminator = false;
+    FErrorFinal = false;
+    FFurthest = 1;
+    if (UnitName.isEmpty())
+        Program->LastErrorUnit.clear();
+    Tokenizer->SetText(Text);
+    SkipLanguageLine(Text);
+
+    const Integer start = GrammarRoot()->Find(QStringLiteral("program"));
+    if (start < 0)
+        throw Exception(SInvalidLanguage);
+    const bool matched = Walk(GrammarRoot()->Items(start));
+    if (!matched && FErrorText.isEmpty()) {
+        const String message = ErrorMessage(QStringLiteral("err3"));
+        FErrorText = message.isEmpty() ? QStringLiteral("Statement expected") : message;
+        FErrorPos = PositionText(FFurthest);
+    }
+    const bool success = matched && FErrorText.isEmpty();
+    if (success) {
+        FErrorPos.clear();
+        BuildILDocument();
+    }
+    Program->LastErrorText = FErrorText;
+    Program->LastErrorPos = FErrorPos;
+    return success;
+}
+
+// A first line "#language Name" selects another language; the walk then
+// starts after that line's end.
+void TkvILParser::SkipLanguageLine(const String& Text)
+{
+    if (!Text.startsWith(u'#'))
+        return;
+    Tokenizer->SetPosition(2);
+    if (Tokenizer->GetWord().compare(QStringLiteral("language"), Qt::CaseInsensitive) != 0) {
+        Tokenizer->SetPosition(1);
+        return;
+    }
+    const Integer nameStart = Tokenizer->GetPosition();
+    Integer lineEnd = nameStart;
+    while (lineEnd <= Text.size() && Text[lineEnd - 1] != u'\r' && Text[lineEnd - 1] != u'\n')
+        ++lineEnd;
+    LoadLanguage(Trim(Text.mid(nameStart - 1, lineEnd - nameStart)));
+    if (lineEnd <= Text.size())
+        lineEnd += Text.mid(lineEnd - 1, 2) == u"\r\n" ? 2 : 1;
+    Tokenizer->SetPosition(lineEnd);
+}
+
+void TkvILParser::BuildILDocument()
+{
+    const QStringList document = QStringList{QString::fromLatin1(XMLHeader), QStringLiteral("<program>")} + FLines
+        + QStringList{QStringLiteral("</program>")};
+    LoadDocumentText(ILDocument, document.join(QStringLiteral("\r\n")));
+    ILDocument->Root()->Add()->Assign(GrammarRoot()->FindItem(QStringLiteral("types")));
+}
+
+String TkvILParser::ErrorMessage(const String& Code) const
+{
+    const Integer parser = GrammarRoot()->Find(QStringLiteral("parser"));
+    if (parser < 0)
+        return String();
+    TkvXMLItem* parserItem = GrammarRoot()->Items(parser);
+    const Integer errors = parserItem->Find(QStringLiteral("errors"));
+    if (errors < 0)
+        return String();
+    TkvXMLItem* errorsItem = parserItem->Items(errors);
+    const Integer index = errorsItem->Find(Code);
+    return index < 0 ? String() : errorsItem->Items(index)->GetProp(QStringLiteral("text"));
+}
+
+String TkvILParser::PositionText(Integer Pos)
+{
+    const Integer saved = Tokenizer->GetPosition();
+    Tokenizer->SetPosition(Pos);
+    const String text = Tokenizer->GetXYPosition();
+    Tokenizer->SetPosition(saved);
+    return text;
+}
+
+String TkvILParser::UnitSource(const String& Name) const
+{
+    for (const TUnitSource& unit : FUnitSources)
+        if (unit.Name.compare(Name, Qt::CaseInsensitive) == 0)
+            return unit.Text;
+    return String();
+}
+
+// ---------------------------------------------------------------------------
+// The walker
+
+bool TkvILParser::Walk(TkvXMLItem* E)
+{
+    if (FErrorFinal)
+        return false;
+    if (FDepth >= kvMaxWalkDepth) {
+        RecordFinalError(SNestingTooDeep, Tokenizer->GetXYPosition());
+        return false;
+    }
+    TDepthGuard depth(FDepth);
+    const Integer P0 = Tokenizer->GetPosition();
+    const qsizetype L0 = FLines.size();
+    const String kind = E->Name.toLower();
+    const bool definition = E->Parent() == GrammarRoot();
+
+    if (!definition) {
+        if (kind == u"switch" || kind == u"optionalswitch")
+            return WalkSwitch(E, P0, kind == u"optionalswitch");
+        if (kind == u"optional")
+            return WalkOptional(E, P0);
+        if (kind == u"loop" || kind == u"optionalloop")
+            return WalkLoop(E, P0, kind == u"optionalloop");
+    }
+
+    String token;
+    bool matched = definition || WalkToken(E, kind, token);
+    if (matched) {
+        if (!definition)
+            NodeRule(E, P0, L0, true);
+        AddRule(E, token);
+        for (Integer i = 0; matched && i < E->Count(); ++i)
+            matched = Walk(E->Items(i));
+    } else {
+        ErrorRule(E, P0);
+    }
+    if (!matched)
+        Tokenizer->SetPosition(P0);
+    if (definition)
+        NodeRule(E, P0, L0, matched);
+    return matched;
+}
+
+// The token kinds, sequences and rule references.
+bool TkvILParser::WalkToken(TkvXMLItem* E, const String& Kind, String& Token)
+{
+    if (Kind == u"char") {
+        if (E->GetProp(QStringLiteral("skip")) != u"0")
+            Tokenizer->SkipSpaces();
+        Token = Tokenizer->GetChar();
+    } else if (Kind == u"keyword") {
+        Token = Tokenizer->GetKeyword();
+    } else if (Kind == u"ident") {
+        Token = Tokenizer->GetIdent();
+    } else if (Kind == u"number") {
+        Token = Tokenizer->GetNumber();
+    } else if (Kind == u"string") {
+        Token = Tokenizer->GetString();
+    } else if (Kind == u"jqstring") {
+        Token = Tokenizer->GetJQString();
+        WriteEmbeddedExpression(Token);
+    } else if (Kind == u"eol") {
+        const bool matched = Tokenizer->GetEOL();
+        FFurthest = std::max(FFurthest, Tokenizer->GetPosition());
+        return matched;
+    } else if (Kind == u"sequence") {
+        return true;
+    } else {
+        const Integer rule = GrammarRoot()->Find(Kind);
+        if (rule < 0)
+            throw Exception(SInvalidLanguage);
+        return Walk(GrammarRoot()->Items(rule));
+    }
+    FFurthest = std::max(FFurthest, Tokenizer->GetPosition());
+    return TokenMatches(E, Token);
+}
+
+bool TkvILParser::TokenMatches(TkvXMLItem* E, const String& Token) const
+{
+    if (Token.isEmpty())
+        return false;
+    const String text = E->GetProp(QStringLiteral("text")).toLower();
+    if (text.isEmpty())
+        return true;
+    return Tokenizer->CaseSensitive ? Token == text : Token.compare(text, Qt::CaseInsensitive) == 0;
+}
+
+bool TkvILParser::WalkSwitch(TkvXMLItem* E, Integer P0, bool Optional)
+{
+    for (Integer i = 0; i < E->Count(); ++i) {
+        if (Walk(E->Items(i)))
+            return true;
+        if (FErrorFinal)
+            return false;
+    }
+    if (Optional)
+        return true;
+    ErrorRule(E, P0);
+    Tokenizer->SetPosition(P0);
+    return false;
+}
+
+bool TkvILParser::WalkOptional(TkvXMLItem* E, Integer P0)
+{
+    for (Integer i = 0; i < E->Count(); ++i) {
+        if (!Walk(E->Items(i))) {
+            Tokenizer->SetPosition(P0);
+            break;
+        }
+    }
+    return !FErrorFinal;
+}
+
+bool TkvILParser::WalkLoop(TkvXMLItem* E, Integer P0, bool Optional)
+{
+    const String separator = E->GetProp(QStringLiteral("text"));
+    Integer iterations = 0;
+    Integer lastEnd = P0;
+    bool lastMatched = false;
+    bool errorInLast = false;
+    for (;;) {
+        ++iterations;
+        const Integer I0 = Tokenizer->GetPosition();
+        const bool hadError = !FErrorText.isEmpty();
+        lastMatched = true;
+        for (Integer i = 0; lastMatched && i < E->Count(); ++i)
+            lastMatched = Walk(E->Items(i));
+        lastEnd = Tokenizer->GetPosition();
+        errorInLast = !hadError && !FErrorText.isEmpty();
+        if (!lastMatched || FErrorFinal)
+            break;
+        if (!separator.isEmpty()) {
+            Tokenizer->SkipSpaces();
+            if (Tokenizer->GetChar() != separator) {
+                Tokenizer->SetPosition(lastEnd);
+                break;
+            }
+        }
+        if (Tokenizer->GetPosition() == I0)
+            break;
+    }
+
+    bool matched = lastMatched;
+    if (FErrorFinal) {
+        matched = false;
+    } else if (iterations >= 2) {
+        // The last, incomplete iteration was the natural end of the list;
+        // an error it recorded is dropped when the loop or the failing
+        // element says so.
+        matched = true;
+        Tokenizer->SetPosition(lastEnd);
+        if (errorInLast && (E->GetProp(QStringLiteral("skip")) == u"1" || FTerminator)) {
+            FErrorText.clear();
+            FErrorPos.clear();
+            FTerminator = false;
+        }
+    }
+    if (matched)
+        return true;
+    if (Optional && !FErrorFinal) {
+        Tokenizer->SetPosition(P0);
+        return true;
+    }
+    ErrorRule(E, P0);
+    Tokenizer->SetPosition(P0);
+    return false;
+}
+
+// An embedded report expression becomes a call of Get with its text.
+void TkvILParser::WriteEmbeddedExpression(const String& Token)
+{
+    const String pos = Tokenizer->GetXYPosition();
+    const String posAttribute = QStringLiteral(" pos=\"") + pos + QStringLiteral("\">");
+    FLines.append(QStringLiteral("<dsgn") + posAttribute);
+    FLines.append(AddLine(QStringLiteral("node"), QStringLiteral("Get"), pos));
+    FLines.append(QStringLiteral("<expr") + posAttribute);
+    FLines.append(QStringLiteral("<string text=\"'") + kvStrToXML(Token) + QStringLiteral("'\" pos=\"") + pos
+                  + QStringLiteral("\"/>"));
+    FLines.append(QStringLiteral("</expr>"));
+    FLines.append(QStringLiteral("</dsgn>"));
+}
+
+void TkvILParser::NodeRule(TkvXMLItem* E, Integer P0, qsizetype L0, bool Success)
+{
+    const String node = E->GetProp(QStringLiteral("node")).toLower();
+    if (node.isEmpty())
+        return;
+    if (node == u"uses") {
+        IncludeUnits(L0);
+        return;
+    }
+    if (!Success) {
+        FLines.remove(L0, FLines.size() - L0);
+        return;
+    }
+    const Integer end = Tokenizer->GetPosition();
+    Tokenizer->SetPosition(P0);
+    Tokenizer->SkipSpaces();
+    String start = u'<' + node + QStringLiteral(" pos=\"") + Tokenizer->GetXYPosition() + u'"';
+    Tokenizer->SetPosition(end);
+    if (node == u"expr")
+        start += QStringLiteral(" pos1=\"") + Tokenizer->GetXYPosition() + u'"';
+    FLines.insert(L0, start + u'>');
+    FLines.append(QStringLiteral("</") + node + u'>');
+}
+
+void TkvILParser::AddRule(TkvXMLItem* E, const String& Token)
+{
+    const String add = E->GetProp(QStringLiteral("add"));
+    if (add.isEmpty())
+        return;
+    const String addText = E->GetProp(QStringLiteral("addtext"));
+    FLines.append(AddLine(add, addText.isEmpty() ? Token : addText, Tokenizer->GetXYPosition()));
+}
+
+void TkvILParser::ErrorRule(TkvXMLItem* E, Integer P0)
+{
+    const String code = E->GetProp(QStringLiteral("err"));
+    if (code.isEmpty() || !FErrorText.isEmpty())
+        return;
+    const String message = ErrorMessage(code);
+    if (message.isEmpty())
+        return;
+    Tokenizer->SetPosition(P0);
+    Tokenizer->SkipSpaces();
+    FErrorText = message;
+    FErrorPos = Tokenizer->GetXYPosition();
+    FTerminator = E->GetProp(QStringLiteral("term")) == u"1";
+}
+
+// An error no loop may clear; it replaces an ordinary one and ends the walk.
+void TkvILParser::RecordFinalError(const String& Message, const String& Pos)
+{
+    if (FErrorFinal)
+        return;
+    FErrorText = Message;
+    FErrorPos = Pos;
+    FErrorFinal = true;
+}
+
+// ---------------------------------------------------------------------------
+// Units
+
+// The lines since L0 are the uses clause's file names; from the last to the
+// first, each is replaced by that unit's block.
+void TkvILParser::IncludeUnits(qsizetype L0)
+{
+    const QStringList files = FLines.mid(L0);
+    FLines.remove(L0, FLines.size() - L0);
+    qsizetype insertAt = L0;
+    for (qsizetype i = files.size() - 1; i >= 0 && !FErrorFinal; --i) {
+        const String file = LineProp(files[i], QStringLiteral("text"));
+        IncludeUnit(file.mid(1, file.size() - 2), LineProp(files[i], QStringLiteral("pos")), insertAt);
+    }
+}
+
+void TkvILParser::IncludeUnit(const String& Name, const String& NamePos, qsizetype& InsertAt)
+{
+    if (UnitNames->IndexOf(Name) >= 0)
+        return;
+    UnitNames->Add(Name);
+    String source;
+    if (!ReadUnitSource(Name, NamePos, source))
+        return;
+    FUnitSources.append({Name, source});
+
+    String unitText;
+    if (!source.isEmpty()) {
+        TkvILParser unit(Program);
+        unit.UnitName = Name;
+        unit.FDepth = FDepth + 2;
+        unit.LoadLanguage(LanguageName);
+        CopyStrings(UnitNames, unit.UnitNames);
+        if (unit.TranslateSource(source)) {
+            CopyStrings(unit.UnitNames, UnitNames);
+            FUnitSources += unit.FUnitSources;
+            unitText = DocumentText(unit.ILDocument).mid(qsizetype(strlen(XMLHeader)));
+        } else {
+            RecordFinalError(Program->LastErrorText, Program->LastErrorPos);
+            if (Program->LastErrorUnit.isEmpty())
+                Program->LastErrorUnit = Name;
+        }
+    }
+    FLines.insert(InsertAt++, QStringLiteral("<uses unit=\"") + kvStrToXML(Name) + QStringLiteral("\">"));
+    FLines.insert(InsertAt++, unitText);
+    FLines.insert(InsertAt++, QStringLiteral("</uses>"));
+}
+
+// The unit's source from the host, or else from a file inside the units
+// folder. False, with the error recorded, for a name that leaves the folder.
+bool TkvILParser::ReadUnitSource(const String& Name, const String& NamePos, String& Source)
+{
+    if (Program->OnGetUnit) {
+        Program->OnGetUnit(Program, Name, Source);
+        return true;
+    }
+    const String path = UnitFilePath(Name);
+    if (path.isEmpty()) {
+        RecordFinalError(SUnitNotAllowed + u'\'' + Name + u'\'', NamePos);
+        return false;
+    }
+    TStringList lines;
+    lines.LoadFromFile(path);
+    Source = lines.GetText();
+    return true;
+}
+
+// The file of a unit name inside the units folder; empty when the name is
+// absolute, climbs with "..", or its real path lies outside the folder.
+String TkvILParser::UnitFilePath(const String& Name) const
+{
+    String name = Name;
+    name.replace(u'\\', u'/');
+    if (IsAbsoluteName(name) || name.split(u'/').contains(QStringLiteral("..")))
+        return String();
+    const String folder = Program->UnitsFolder.isEmpty() ? ProgramFolder() : Program->UnitsFolder;
+    const String path = QDir(folder).filePath(name);
+    const QFileInfo file(path);
+    if (!file.exists())
+        return path;
+    String inside = QFileInfo(folder).canonicalFilePath();
+    if (!inside.endsWith(u'/'))
+        inside += u'/';
+    return file.canonicalFilePath().startsWith(inside) ? path : String();
+}

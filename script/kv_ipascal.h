@@ -1,0 +1,5 @@
+// The PascalScript language.
+#pragma once
+
+// Registers the PascalScript grammar under "PascalScript".
+void kvRegisterPascalScript();

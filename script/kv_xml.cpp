@@ -1,0 +1,420 @@
+#include "kv_xml.h"
+
+#include <memory>
+
+namespace {
+
+const char* const InvalidFileFormat = "Invalid file format";
+constexpr Integer BufferSize = 4096;
+
+[[noreturn]] void RaiseInvalidFormat()
+{
+    throw Exception(QString::fromLatin1(InvalidFileFormat));
+}
+
+bool NeedsReference(QChar c)
+{
+    switch (c.unicode()) {
+    case 10: case 13: case '"': case '<': case '>':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The code of a numeric reference's digits; raises the conversion error for
+// anything but a decimal number of a Unicode code point.
+char32_t ReferenceCode(const String& digits)
+{
+    bool ok = !digits.isEmpty();
+    char32_t code = 0;
+    for (QChar c : digits) {
+        if (c < u'0' || c > u'9' || code > 0x10FFFF) {
+            ok = false;
+            break;
+        }
+        code = code * 10 + (c.unicode() - u'0');
+    }
+    if (!ok || code > 0x10FFFF)
+        throw EConvertError(Format(QStringLiteral("'%s' is not a valid integer value"), {digits}));
+    return code;
+}
+
+} // namespace
+
+String kvStrToXML(const String& S)
+{
+    String result;
+    result.reserve(S.size());
+    for (qsizetype i = 0; i < S.size(); ++i) {
+        QChar c = S[i];
+        const bool startsReference = c == u'&'
+            && (S.mid(i + 1, 1) == u"#" || S.mid(i + 1, 5) == u"quot;");
+        if (NeedsReference(c) || startsReference)
+            result += QStringLiteral("&#%1;").arg(c.unicode());
+        else
+            result += c;
+    }
+    return result;
+}
+
+String kvXMLToStr(const String& S)
+{
+    String result;
+    result.reserve(S.size());
+    qsizetype i = 0;
+    while (i < S.size()) {
+        if (S[i] == u'&' && S.mid(i + 1, 5) == u"quot;") {
+            result += u'"';
+            i += 6;
+            continue;
+        }
+        if (S[i] == u'&' && S.mid(i + 1, 1) == u"#") {
+            const qsizetype semicolon = S.indexOf(u';', i + 3);
+            if (semicolon >= 0) {
+                const char32_t code = ReferenceCode(S.mid(i + 2, semicolon - i - 2));
+                result += QString::fromUcs4(&code, 1);
+                i = semicolon + 1;
+                continue;
+            }
+        }
+        result += S[i++];
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+
+TkvXMLItem::~TkvXMLItem()
+{
+    Clear();
+    TakeOut();
+}
+
+void TkvXMLItem::TakeOut()
+{
+    if (FParent)
+        FParent->FItems.removeOne(this);
+    FParent = nullptr;
+}
+
+TkvXMLItem* TkvXMLItem::Items(Integer Index) const
+{
+    if (Index < 0 || Index >= FItems.size())
+        throw EListError(Format(QStringLiteral("List index out of bounds (%d)"), {Index}));
+    return FItems[Index];
+}
+
+TkvXMLItem* TkvXMLItem::Add()
+{
+    auto* item = new TkvXMLItem;
+    AddItem(item);
+    return item;
+}
+
+void TkvXMLItem::AddItem(TkvXMLItem* Item)
+{
+    Item->TakeOut();
+    FItems.append(Item);
+    Item->FParent = this;
+}
+
+void TkvXMLItem::InsertItem(Integer Index, TkvXMLItem* Item)
+{
+    AddItem(Item);
+    FItems.move(FItems.size() - 1, Index);
+}
+
+Integer TkvXMLItem::Find(const String& AName) const
+{
+    for (qsizetype i = 0; i < FItems.size(); ++i)
+        if (FItems[i]->Name.compare(AName, Qt::CaseInsensitive) == 0)
+            return Integer(i);
+    return -1;
+}
+
+TkvXMLItem* TkvXMLItem::FindItem(const String& AName)
+{
+    const Integer index = Find(AName);
+    if (index >= 0)
+        return FItems[index];
+    TkvXMLItem* item = Add();
+    item->Name = AName;
+    return item;
+}
+
+TkvXMLItem* TkvXMLItem::Root()
+{
+    TkvXMLItem* item = this;
+    while (item->FParent)
+        item = item->FParent;
+    return item;
+}
+
+namespace {
+
+// Where the pair of the named attribute starts in Text: a blank (or the
+// start) before the name, then '="'. -1 when the attribute is absent.
+qsizetype FindAttribute(const String& text, const String& name)
+{
+    const String blanked = u' ' + text;
+    return blanked.indexOf(u' ' + name + QStringLiteral("=\""), 0, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+String TkvXMLItem::GetProp(const String& AName) const
+{
+    const qsizetype start = FindAttribute(Text, AName);
+    if (start < 0)
+        return String();
+    const qsizetype valueStart = start + AName.size() + 2;
+    const qsizetype quote = Text.indexOf(u'"', valueStart);
+    const qsizetype valueEnd = quote < 0 ? Text.size() : quote;
+    return kvXMLToStr(Text.mid(valueStart, valueEnd - valueStart));
+}
+
+void TkvXMLItem::SetProp(const String& AName, const String& Value)
+{
+    const String pair = AName + QStringLiteral("=\"") + kvStrToXML(Value) + u'"';
+    const qsizetype start = FindAttribute(Text, AName);
+    if (start >= 0) {
+        const qsizetype quote = Text.indexOf(u'"', start + AName.size() + 2);
+        const qsizetype end = quote < 0 ? Text.size() : quote + 1;
+        Text.replace(start, end - start, pair);
+        return;
+    }
+    if (!Text.isEmpty() && !Text.endsWith(u' '))
+        Text += u' ';
+    Text += pair;
+}
+
+void TkvXMLItem::Clear()
+{
+    while (!FItems.isEmpty())
+        delete FItems.last();
+}
+
+void TkvXMLItem::Assign(const TkvXMLItem* Source)
+{
+    Clear();
+    if (!Source)
+        return;
+    Name = Source->Name;
+    Text = Source->Text;
+    Data = Source->Data;
+    for (const TkvXMLItem* child : Source->FItems)
+        Add()->Assign(child);
+}
+
+// ---------------------------------------------------------------------------
+
+TkvXMLReader::TkvXMLReader(TStream* Stream)
+    : FStream(Stream)
+    , FStart(Stream->GetPosition())
+    , FSize(Stream->GetSize())
+    , FPosition(FStart)
+    , FBuffer(BufferSize, '\0')
+{
+}
+
+TkvXMLReader::~TkvXMLReader()
+{
+    FStream->SetPosition(FPosition);
+}
+
+bool TkvXMLReader::NextByte(char& C)
+{
+    if (FBufferIndex == FBufferFill) {
+        if (FPosition >= FSize)
+            return false;
+        FBufferFill = Integer(FStream->Read(FBuffer.data(), BufferSize));
+        FBufferIndex = 0;
+        if (FBufferFill <= 0)
+            return false;
+    }
+    C = FBuffer[FBufferIndex++];
+    ++FPosition;
+    return true;
+}
+
+void TkvXMLReader::SkipComment()
+{
+    Integer dashes = 0;
+    char c;
+    for (;;) {
+        if (!NextByte(c))
+            RaiseInvalidFormat();
+        if (c == '>' && dashes == 2)
+            return;
+        if (c == '-')
+            dashes = dashes == 2 ? 0 : dashes + 1;
+        else
+            dashes = 0;
+    }
+}
+
+// The text between the next '<' and its '>'; comments are skipped. Empty
+// when the stream ends outside a tag.
+QByteArray TkvXMLReader::ReadTagText()
+{
+    char c;
+    for (;;) {
+        do {
+            if (!NextByte(c))
+                return QByteArray();
+        } while (c != '<');
+        QByteArray tag;
+        bool comment = false;
+        for (;;) {
+            if (!NextByte(c) || c == '<')
+                RaiseInvalidFormat();
+            if (c == '>')
+                break;
+            tag += c;
+            if (tag == "!--") {
+                SkipComment();
+                comment = true;
+                break;
+            }
+        }
+        if (!comment)
+            return tag;
+    }
+}
+
+void TkvXMLReader::ReadTag(String& AName, String& AText)
+{
+    String tag = QString::fromUtf8(ReadTagText());
+    if (tag.endsWith(u' '))
+        tag.chop(1);
+    const qsizetype blank = tag.indexOf(u' ');
+    AName = blank < 0 ? tag : tag.left(blank);
+    AText = blank < 0 ? String() : tag.mid(blank + 1);
+}
+
+void TkvXMLReader::ReadHeader()
+{
+    String name, text;
+    ReadTag(name, text);
+    if (!name.startsWith(u"?xml"))
+        RaiseInvalidFormat();
+}
+
+bool TkvXMLReader::ReadItem(TkvXMLItem* Item, Integer Depth)
+{
+    ReadTag(Item->Name, Item->Text);
+    FLastTagName = Item->Name;
+    if (Item->Name.isEmpty() || Item->Name.startsWith(u'/'))
+        return false;
+    if (Depth > kvMaxXMLDepth)
+        RaiseInvalidFormat();
+    if (Item->Name.endsWith(u'/')) {
+        Item->Name.chop(1);
+        return true;
+    }
+    if (Item->Text.endsWith(u'/')) {
+        Item->Text.chop(1);
+        if (Item->Text.endsWith(u' '))
+            Item->Text.chop(1);
+        return true;
+    }
+    for (;;) {
+        auto child = std::make_unique<TkvXMLItem>();
+        if (!ReadItem(child.get(), Depth + 1))
+            break;
+        Item->AddItem(child.release());
+    }
+    if (!FLastTagName.isEmpty() && FLastTagName.compare(u'/' + Item->Name, Qt::CaseInsensitive) != 0)
+        RaiseInvalidFormat();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+TkvXMLWriter::TkvXMLWriter(TStream* Stream, bool IndentOutput)
+    : FStream(Stream)
+    , FIndentOutput(IndentOutput)
+{
+}
+
+TkvXMLWriter::~TkvXMLWriter() = default;
+
+void TkvXMLWriter::Flush()
+{
+    const QByteArray bytes = FBuffer.toUtf8();
+    FStream->WriteBuffer(bytes.constData(), bytes.size());
+    FBuffer.clear();
+}
+
+void TkvXMLWriter::WriteLine(const String& Line)
+{
+    FBuffer += Line;
+    if (FIndentOutput)
+        FBuffer += u"\r\n";
+    if (FBuffer.size() > BufferSize)
+        Flush();
+}
+
+void TkvXMLWriter::WriteHeader()
+{
+    WriteLine(QStringLiteral("<?xml version=\"1.0\"?>"));
+}
+
+void TkvXMLWriter::WriteItem(const TkvXMLItem* Item, Integer Depth)
+{
+    const String indent = FIndentOutput ? String(Depth * 2, u' ') : String();
+    String line = indent + u'<' + Item->Name;
+    if (!Item->Text.isEmpty()) {
+        if (!Item->Text.startsWith(u' '))
+            line += u' ';
+        line += Item->Text;
+    }
+    line += Item->Count() == 0 ? u"/>" : u">";
+    WriteLine(line);
+    if (Item->Count() == 0)
+        return;
+    for (Integer i = 0; i < Item->Count(); ++i)
+        WriteItem(Item->Items(i), Depth + 1);
+    WriteLine(indent + QStringLiteral("</") + Item->Name + u'>');
+}
+
+// ---------------------------------------------------------------------------
+
+TkvXMLDocument::TkvXMLDocument()
+    : FRoot(new TkvXMLItem)
+{
+}
+
+TkvXMLDocument::~TkvXMLDocument()
+{
+    delete FRoot;
+}
+
+void TkvXMLDocument::LoadFromStream(TStream* Stream)
+{
+    FRoot->Clear();
+    TkvXMLReader reader(Stream);
+    reader.ReadHeader();
+    reader.ReadItem(FRoot);
+}
+
+void TkvXMLDocument::SaveToStream(TStream* Stream) const
+{
+    TkvXMLWriter writer(Stream, IndentOutput);
+    writer.WriteHeader();
+    writer.WriteItem(FRoot);
+    writer.Flush();
+}
+
+void TkvXMLDocument::LoadFromFile(const String& FileName)
+{
+    TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+    LoadFromStream(&stream);
+}
+
+void TkvXMLDocument::SaveToFile(const String& FileName) const
+{
+    TFileStream stream(FileName, fmCreate);
+    SaveToStream(&stream);
+}

@@ -1,0 +1,119 @@
+// The script engine's own small XML tree: elements with attributes and
+// children, character data dropped, every value in an attribute. It holds
+// the language grammars and the intermediate program.
+#pragma once
+
+#include "Classes.h"
+
+#include <QList>
+
+// Deepest element nesting the reader accepts. It admits every intermediate
+// program the compiler's walker can write (see kvMaxWalkDepth).
+constexpr Integer kvMaxXMLDepth = 1100;
+
+class TkvXMLItem : public TObject {
+    T_CLASS(TkvXMLItem, TObject)
+public:
+    TkvXMLItem() = default;
+    // Frees the children and takes the item out of its parent's list.
+    ~TkvXMLItem() override;
+
+    String Name; // element name as written
+    String Text; // raw attribute text, values still escaped
+    NativeInt Data = 0; // free slot for the user; copied by Assign only
+
+    TkvXMLItem* Parent() const { return FParent; }
+    Integer Count() const { return Integer(FItems.size()); }
+    TkvXMLItem* Items(Integer Index) const;
+    TkvXMLItem* Add();
+    // Appends Item as the last child, taking it from its former parent.
+    void AddItem(TkvXMLItem* Item);
+    void InsertItem(Integer Index, TkvXMLItem* Item);
+    // Index of the first child named Name, ignoring case; -1 when none.
+    Integer Find(const String& AName) const;
+    // That child; a new child of that name is added when there is none.
+    TkvXMLItem* FindItem(const String& AName);
+    TkvXMLItem* Root();
+    String GetProp(const String& AName) const;
+    void SetProp(const String& AName, const String& Value);
+    void Clear();
+    void Assign(const TkvXMLItem* Source);
+
+private:
+    void TakeOut();
+
+    TkvXMLItem* FParent = nullptr;
+    QList<TkvXMLItem*> FItems;
+};
+
+// Reads one document from a UTF-8 stream through a 4096-byte buffer. When
+// freed, it leaves the stream just after the last byte it consumed.
+class TkvXMLReader : public TObject {
+    T_CLASS(TkvXMLReader, TObject)
+public:
+    explicit TkvXMLReader(TStream* Stream);
+    ~TkvXMLReader() override;
+
+    void ReadHeader();
+    // Reads an element into Item. False when the tag read ends the list of
+    // the parent's children (an end tag or the end of the stream).
+    bool ReadItem(TkvXMLItem* Item, Integer Depth = 1);
+
+private:
+    bool NextByte(char& C);
+    QByteArray ReadTagText();
+    void SkipComment();
+    void ReadTag(String& AName, String& AText);
+
+    TStream* FStream;
+    Int64 FStart;
+    Int64 FSize;
+    Int64 FPosition; // logical position: the next byte to consume
+    QByteArray FBuffer;
+    Integer FBufferFill = 0;
+    Integer FBufferIndex = 0;
+    String FLastTagName;
+};
+
+// Writes a document to a stream as UTF-8.
+class TkvXMLWriter : public TObject {
+    T_CLASS(TkvXMLWriter, TObject)
+public:
+    TkvXMLWriter(TStream* Stream, bool IndentOutput);
+    ~TkvXMLWriter() override;
+
+    void WriteHeader();
+    void WriteItem(const TkvXMLItem* Item, Integer Depth = 0);
+    void Flush();
+
+private:
+    void WriteLine(const String& Line);
+
+    TStream* FStream;
+    bool FIndentOutput;
+    String FBuffer;
+};
+
+class TkvXMLDocument : public TObject {
+    T_CLASS(TkvXMLDocument, TObject)
+public:
+    TkvXMLDocument();
+    ~TkvXMLDocument() override;
+
+    TkvXMLItem* Root() const { return FRoot; }
+    bool IndentOutput = false;
+
+    void LoadFromStream(TStream* Stream);
+    void SaveToStream(TStream* Stream) const;
+    void LoadFromFile(const String& FileName);
+    void SaveToFile(const String& FileName) const;
+
+private:
+    TkvXMLItem* FRoot;
+};
+
+// Escapes line feed, carriage return, double quote, "<" and ">" as numeric
+// references; an ampersand that would start a reference becomes "&#38;".
+String kvStrToXML(const String& S);
+// Resolves numeric references and "&quot;"; other ampersands stay.
+String kvXMLToStr(const String& S);

@@ -1,0 +1,172 @@
+#include "SysUtils.h"
+#include "SysUtilsTestPrint.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void WriteText(const String& fileName, const QByteArray& data)
+{
+    QFile f(fileName);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+QByteArray ReadText(const String& fileName)
+{
+    QFile f(fileName);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+mode_t ModeOf(const String& path)
+{
+    struct stat st {};
+    stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 0777;
+}
+
+class Files : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
+    void TearDown() override { SetReplaceFailureForTesting(std::nullopt); }
+    String Path(const char* name) const { return FDir.filePath(name); }
+    QStringList Entries() const { return QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    QTemporaryDir FDir;
+};
+
+} // namespace
+
+TEST(FileNames, Parts)
+{
+    EXPECT_EQ(ExtractFilePath("/a/b/c.txt"), "/a/b/");
+    EXPECT_EQ(ExtractFilePath("c.txt"), "");
+    EXPECT_EQ(ExtractFileName("/a/b/c.txt"), "c.txt");
+    EXPECT_EQ(ExtractFileName("/a/b/"), "");
+    EXPECT_EQ(ExtractFileExt("/a/b/c.tar.gz"), ".gz");
+    EXPECT_EQ(ExtractFileExt("/a.d/file"), "");
+    EXPECT_EQ(ChangeFileExt("/a/wvk.mdb", ".ldb"), "/a/wvk.ldb");
+    EXPECT_EQ(ChangeFileExt("/a.d/file", ".ini"), "/a.d/file.ini");
+    EXPECT_EQ(ChangeFileExt("/a/x.txt", ""), "/a/x");
+    EXPECT_EQ(IncludeTrailingPathDelimiter("/tmp"), "/tmp/");
+    EXPECT_EQ(IncludeTrailingPathDelimiter("/tmp/"), "/tmp/");
+}
+
+TEST(ProgramFolder, SameFromAnotherCurrentDirectory)
+{
+    const String folder = ProgramFolder();
+    EXPECT_TRUE(folder.endsWith(u'/'));
+    EXPECT_TRUE(FileExists(folder + ExtractFileName(ProgramFileName())));
+    const QString old = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QDir::rootPath()));
+    EXPECT_EQ(ProgramFolder(), folder);
+    QDir::setCurrent(old);
+    EXPECT_NE(folder, IncludeTrailingPathDelimiter(QDir::rootPath()));
+}
+
+TEST_F(Files, ExistDeleteRenameCopy)
+{
+    const String a = Path("a.txt"), b = Path("b.txt"), c = Path("c.txt");
+    WriteText(a, "alpha");
+    EXPECT_TRUE(FileExists(a));
+    EXPECT_FALSE(FileExists(FDir.path()));
+    EXPECT_TRUE(DirectoryExists(FDir.path()));
+    EXPECT_FALSE(DirectoryExists(a));
+
+    EXPECT_TRUE(CopyFile(a, b, true));
+    EXPECT_EQ(ReadText(b), "alpha");
+    EXPECT_EQ(ModeOf(b), 0600u);
+    WriteText(a, "beta");
+    EXPECT_FALSE(CopyFile(a, b, true)); // target exists
+    EXPECT_EQ(ReadText(b), "alpha");
+    EXPECT_TRUE(CopyFile(a, b, false));
+    EXPECT_EQ(ReadText(b), "beta");
+    EXPECT_FALSE(CopyFile(a, a, false)); // would truncate its own source
+    EXPECT_EQ(ReadText(a), "beta");
+    EXPECT_FALSE(CopyFile(Path("none"), c, false));
+
+    EXPECT_TRUE(RenameFile(b, c));
+    EXPECT_FALSE(FileExists(b));
+    EXPECT_FALSE(RenameFile(a, c)); // an existing target is not replaced
+    EXPECT_TRUE(DeleteFile(c));
+    EXPECT_FALSE(DeleteFile(c));
+    EXPECT_FALSE(DeleteFile(FDir.path()));
+
+    EXPECT_TRUE(ForceDirectories(Path("x/y/z")));
+    EXPECT_TRUE(DirectoryExists(Path("x/y/z")));
+}
+
+TEST(TempFolders, PrivateFolderIsOwnerOnlyAndNamesAreFresh)
+{
+    EXPECT_TRUE(TempFolder().endsWith(u'/'));
+    const String folder = PrivateTempFolder();
+    EXPECT_TRUE(folder.startsWith(TempFolder()));
+    EXPECT_TRUE(folder.endsWith(u'/'));
+    EXPECT_EQ(ModeOf(folder), 0700u);
+    EXPECT_EQ(PrivateTempFolder(), folder);
+
+    const String first = PrivateTempFileName("~SM");
+    EXPECT_EQ(ExtractFilePath(first), folder);
+    EXPECT_TRUE(ExtractFileName(first).startsWith("~SM"));
+    EXPECT_FALSE(FileExists(first)); // not created
+    WriteText(first, "taken");
+    const String second = PrivateTempFileName("~SM");
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(FileExists(second));
+    DeleteFile(first);
+}
+
+TEST_F(Files, AtomicReplaceSucceeds)
+{
+    const String target = Path("wvk.mdb"), source = Path("compact.tmp");
+    WriteText(target, "old contents");
+    WriteText(source, "new contents");
+    EXPECT_TRUE(ReplaceFileAtomically(source, target));
+    EXPECT_EQ(ReadText(target), "new contents");
+    EXPECT_EQ(ReadText(source), "new contents");
+    EXPECT_EQ(Entries(), (QStringList{"compact.tmp", "wvk.mdb"}));
+}
+
+TEST_F(Files, AtomicReplaceStoppedBeforeTheRenameKeepsTheOldFile)
+{
+    const String target = Path("wvk.mdb"), source = Path("compact.tmp");
+    WriteText(target, "old contents");
+    WriteText(source, "new contents");
+    for (TReplaceStep step : {TReplaceStep::CreateTemp, TReplaceStep::Write, TReplaceStep::Sync, TReplaceStep::Rename}) {
+        SetReplaceFailureForTesting(step);
+        EXPECT_FALSE(ReplaceFileAtomically(source, target));
+        EXPECT_EQ(ReadText(target), "old contents");
+        EXPECT_EQ(Entries(), (QStringList{"compact.tmp", "wvk.mdb"})) << "temporary file left";
+    }
+    SetReplaceFailureForTesting(TReplaceStep::SyncFolder);
+    EXPECT_FALSE(ReplaceFileAtomically(source, target)); // reported, though the rename happened
+    EXPECT_EQ(ReadText(target), "new contents");
+
+    SetReplaceFailureForTesting(std::nullopt);
+    EXPECT_FALSE(ReplaceFileAtomically(Path("missing"), target));
+    EXPECT_EQ(ReadText(target), "new contents");
+    EXPECT_FALSE(ReplaceFileAtomically(source, Path("no/such/folder/x")));
+}
+
+TEST(UserConfigDir, XdgThenHomeThenOverride)
+{
+    const QByteArray oldXdg = qgetenv("XDG_CONFIG_HOME"), oldHome = qgetenv("HOME");
+    qputenv("HOME", "/home/someone");
+    qputenv("XDG_CONFIG_HOME", "/xdg/config");
+    EXPECT_EQ(UserConfigDir(), "/xdg/config/");
+    qputenv("XDG_CONFIG_HOME", "");
+    EXPECT_EQ(UserConfigDir(), "/home/someone/.config/");
+    qputenv("XDG_CONFIG_HOME", "relative/path"); // not absolute: ignored
+    EXPECT_EQ(UserConfigDir(), "/home/someone/.config/");
+    SetUserConfigDirForTesting("/tmp/cfg");
+    EXPECT_EQ(UserConfigDir(), "/tmp/cfg/");
+    SetUserConfigDirForTesting("");
+    EXPECT_EQ(UserConfigDir(), "/home/someone/.config/");
+    qputenv("XDG_CONFIG_HOME", oldXdg);
+    qputenv("HOME", oldHome);
+}

@@ -1,0 +1,131 @@
+#include "Registry.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList Lines(const TStrings& list)
+{
+    QStringList lines;
+    for (Integer i = 0; i < list.GetCount(); ++i)
+        lines << list.GetStrings(i);
+    return lines;
+}
+
+// Points the user's configuration folder at a fresh folder not yet made.
+class Registry : public testing::Test {
+protected:
+    void SetUp() override { SetUserConfigDirForTesting(Folder.filePath("config")); }
+    void TearDown() override { SetUserConfigDirForTesting(String()); }
+
+    template <class F>
+    static String MessageOf(F action)
+    {
+        try {
+            action();
+        } catch (const ERegistryException& e) {
+            return e.Message();
+        }
+        return "<no exception>";
+    }
+
+    QTemporaryDir Folder;
+};
+
+} // namespace
+
+TEST_F(Registry, TypedValuesRoundTripThroughTheSettingsFile)
+{
+    const TDateTime stamp = EncodeDate(2016, 5, 1) + EncodeTime(10, 30, 15, 250);
+    {
+        TRegistry reg;
+        EXPECT_EQ(reg.GetRootKey(), HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.OpenKey(u"\\Software\\Halvorn\\MRUFont"_s, true));
+        reg.WriteString("Font0", u"宋体"_s);
+        reg.WriteInteger("FontType0", -4);
+        reg.WriteBool("Bold", true);
+        reg.WriteFloat("Ratio", 0.1 + 0.2);
+        reg.WriteDateTime("Saved", stamp);
+    }
+    EXPECT_EQ(RegistryFileName(), Folder.filePath("config/cashjournal-registry.ini"));
+    EXPECT_TRUE(QFile::exists(RegistryFileName()));
+
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(u"\\software\\HALVORN\\mrufont"_s));
+    EXPECT_EQ(reg.ReadString("font0"), u"宋体"_s);
+    EXPECT_EQ(reg.ReadInteger("FontType0"), -4);
+    EXPECT_TRUE(reg.ReadBool("Bold"));
+    EXPECT_EQ(reg.ReadFloat("Ratio"), 0.1 + 0.2);
+    EXPECT_EQ(reg.ReadDateTime("Saved"), stamp);
+    TStringList names;
+    reg.GetValueNames(&names);
+    EXPECT_EQ(Lines(names), (QStringList{"Font0", "FontType0", "Bold", "Ratio", "Saved"}));
+}
+
+TEST_F(Registry, KeysNestRelativeToTheCurrentKey)
+{
+    TRegistry reg;
+    EXPECT_FALSE(reg.OpenKey(u"\\Software\\Halvorn"_s, false));
+    ASSERT_TRUE(reg.OpenKey(u"\\Software\\Halvorn\\Connections"_s, true));
+    ASSERT_TRUE(reg.OpenKey(u"\\Software\\Halvorn"_s, false)); // the parent exists through its child
+    EXPECT_EQ(reg.GetCurrentPath(), u"Software\\Halvorn"_s);
+    ASSERT_TRUE(reg.OpenKey(u"Resources\\"_s, true));
+    EXPECT_EQ(reg.GetCurrentPath(), u"Software\\Halvorn\\Resources"_s);
+    ASSERT_TRUE(reg.OpenKey(u"Deeper\\Still"_s, true));
+
+    reg.OpenKey(u"\\Software\\Halvorn"_s, false);
+    EXPECT_TRUE(reg.KeyExists("Resources"));
+    EXPECT_TRUE(reg.KeyExists(u"\\Software"_s));
+    EXPECT_FALSE(reg.KeyExists("Software"));
+    EXPECT_FALSE(reg.KeyExists(u"\\Soft"_s));
+    TStringList keys;
+    reg.GetKeyNames(&keys);
+    EXPECT_EQ(Lines(keys), (QStringList{"Connections", "Resources"}));
+
+    reg.CloseKey();
+    EXPECT_TRUE(reg.KeyExists("Software")); // relative to the root again
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    EXPECT_FALSE(reg.KeyExists("Software"));
+}
+
+TEST_F(Registry, DeletingKeysAndValues)
+{
+    TRegistry reg;
+    reg.OpenKey(u"\\A\\B\\C"_s, true);
+    reg.WriteString("v", "1");
+    reg.OpenKey(u"\\A\\Other"_s, true);
+    reg.WriteString("keep", "1");
+    reg.WriteString("drop", "1");
+    EXPECT_TRUE(reg.DeleteValue("DROP"));
+    EXPECT_FALSE(reg.DeleteValue("drop"));
+    EXPECT_FALSE(reg.ValueExists("drop"));
+    EXPECT_TRUE(reg.ValueExists("keep"));
+
+    EXPECT_TRUE(reg.DeleteKey(u"\\A\\B"_s));
+    EXPECT_FALSE(reg.KeyExists(u"\\A\\B\\C"_s));
+    EXPECT_TRUE(reg.KeyExists(u"\\A\\Other"_s));
+    EXPECT_FALSE(reg.DeleteKey(u"\\A\\B"_s));
+    EXPECT_FALSE(reg.DeleteKey(u"\\"_s));
+}
+
+TEST_F(Registry, MissingWrongAndRefusedValuesRaise)
+{
+    TRegistry reg;
+    EXPECT_EQ(MessageOf([&] { reg.WriteString("x", "1"); }), "Failed to set data for 'x'"); // no key open
+    reg.OpenKey(u"\\K"_s, true);
+    reg.WriteString("text", "abc");
+    EXPECT_EQ(reg.ReadString("absent"), "");
+    EXPECT_EQ(MessageOf([&] { reg.ReadInteger("absent"); }), "Failed to get data for 'absent'");
+    EXPECT_EQ(MessageOf([&] { reg.ReadInteger("text"); }), "Invalid data type for 'text'");
+    EXPECT_EQ(MessageOf([&] { reg.ReadFloat("text"); }), "Invalid data type for 'text'");
+
+    ASSERT_TRUE(reg.OpenKeyReadOnly(u"\\K"_s));
+    EXPECT_EQ(MessageOf([&] { reg.WriteInteger("n", 1); }), "Failed to set data for 'n'");
+    EXPECT_FALSE(reg.DeleteValue("text"));
+    EXPECT_EQ(reg.ReadString("text"), "abc");
+    EXPECT_FALSE(reg.OpenKeyReadOnly(u"\\Missing"_s));
+}

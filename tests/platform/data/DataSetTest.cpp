@@ -1,0 +1,508 @@
+#include "DB.h"
+#include "MemDataSet.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+// A journal-like dataset: 序号, 摘要, 余额; rows given as (n, summary, balance).
+std::unique_ptr<TMemDataSet> MakeJournal(const std::vector<std::tuple<int, QString, QString>>& rows)
+{
+    auto ds = std::make_unique<TMemDataSet>(nullptr);
+    ds->AddColumn("序号", ftInteger);
+    ds->AddColumn("摘要", ftWideString, 50);
+    ds->AddColumn("余额", ftWideString, 20);
+    for (const auto& [n, summary, balance] : rows)
+        ds->AddRow({Variant(n), Variant(summary), Variant(balance)});
+    ds->Open();
+    return ds;
+}
+
+std::unique_ptr<TMemDataSet> MakeRows(int count)
+{
+    std::vector<std::tuple<int, QString, QString>> rows;
+    for (int i = 1; i <= count; ++i)
+        rows.emplace_back(i, QString("r%1").arg(i), QString::number(i * 10));
+    return MakeJournal(rows);
+}
+
+// Records what a data link hears.
+class TRecordingLink : public TDataLink {
+public:
+    std::vector<QString> Log;
+    std::vector<Integer> Scrolls;
+    int Changes = 0;
+
+protected:
+    void DataEvent(TDataEvent Event, NativeInt Info) override
+    {
+        if (Event == deDisabledStateChange)
+            Log.push_back(Info ? "enabled" : "disabled");
+        TDataLink::DataEvent(Event, Info);
+    }
+    void DataSetChanged() override { ++Changes; }
+    void DataSetScrolled(Integer Distance) override { Scrolls.push_back(Distance); }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Navigation
+
+struct NavigationCase {
+    int Rows;
+    std::function<void(TDataSet&)> Moves;
+    int RecNo;
+    bool Bof;
+    bool Eof;
+};
+
+TEST(DataSetNavigation, MovesStopAtTheEndsAndSetBofEof)
+{
+    const std::vector<NavigationCase> cases = {
+        {3, [](TDataSet& d) { d.First(); }, 1, true, false},
+        {3, [](TDataSet& d) { d.First(); d.Prior(); }, 1, true, false},
+        {3, [](TDataSet& d) { d.Last(); }, 3, false, true},
+        {3, [](TDataSet& d) { d.Last(); d.Next(); }, 3, false, true},
+        {3, [](TDataSet& d) { d.First(); d.Next(); d.Next(); d.Next(); }, 3, false, true},
+        {3, [](TDataSet& d) { d.Last(); d.Prior(); }, 2, false, false},
+        {3, [](TDataSet& d) { d.MoveBy(10); }, 3, false, true},
+        {3, [](TDataSet& d) { d.Last(); d.MoveBy(-10); }, 1, true, false},
+        {3, [](TDataSet& d) { d.SetRecNo(2); }, 2, false, false},
+        {1, [](TDataSet& d) { d.Next(); }, 1, false, true},
+        {1, [](TDataSet& d) { d.Prior(); }, 1, true, false},
+        {0, [](TDataSet& d) {}, -1, true, true},
+        {0, [](TDataSet& d) { d.Next(); d.Prior(); d.Last(); }, -1, true, true},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        auto ds = MakeRows(cases[i].Rows);
+        cases[i].Moves(*ds);
+        EXPECT_EQ(ds->GetRecNo(), cases[i].RecNo);
+        EXPECT_EQ(ds->GetBof(), cases[i].Bof);
+        EXPECT_EQ(ds->GetEof(), cases[i].Eof);
+        EXPECT_EQ(ds->IsEmpty(), cases[i].Rows == 0);
+        EXPECT_EQ(ds->GetRecordCount(), cases[i].Rows);
+    }
+}
+
+// The journal's forward balance walk: from a row, read the previous
+// balance, step on and rewrite each balance as previous + 10.
+static void ForwardWalk(TDataSet& ds)
+{
+    for (;;) {
+        ds.Prior();
+        double previous = ds.FieldByName("余额")->GetAsFloat();
+        ds.Next();
+        if (ds.GetEof())
+            return;
+        ds.Edit();
+        ds.FieldByName("余额")->SetAsString(FloatToStr(previous + 10));
+        ds.Post();
+        ds.Next();
+        if (ds.GetEof())
+            return;
+    }
+}
+
+TEST(DataSetNavigation, ForwardWalkVisitsEveryFollowingRow)
+{
+    for (int rows = 1; rows <= 3; ++rows) {
+        SCOPED_TRACE(rows);
+        auto ds = MakeJournal({});
+        ds->Close();
+        for (int i = 1; i <= rows; ++i)
+            ds->AddRow({Variant(i), Variant(QString("r%1").arg(i)), Variant(QString("1000"))});
+        ds->Open();
+        ds->First();
+        ForwardWalk(*ds);
+        std::vector<QString> balances;
+        for (ds->First(); !ds->GetEof(); ds->Next())
+            balances.push_back(ds->FieldByName("余额")->GetAsString());
+        std::vector<QString> expected = {"1000", "1010", "1020"};
+        expected.resize(rows);
+        EXPECT_EQ(balances, expected);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Bookmarks
+
+TEST(DataSetBookmarks, SurviveEditsAndOtherDeletesAndCompareInRecordOrder)
+{
+    auto ds = MakeRows(4);
+    ds->SetRecNo(2);
+    TBookmark second = ds->GetBookmark();
+    ds->SetRecNo(4);
+    TBookmark fourth = ds->GetBookmark();
+    ds->SetRecNo(3);
+    TBookmark third = ds->GetBookmark();
+
+    ds->Edit();
+    ds->FieldByName("摘要")->SetAsString("changed");
+    ds->Post();
+    ds->SetRecNo(1);
+    ds->Delete();
+
+    EXPECT_TRUE(ds->BookmarkValid(second));
+    ds->GotoBookmark(second);
+    EXPECT_EQ(ds->FieldByName("序号")->GetAsInteger(), 2);
+    EXPECT_EQ(ds->GetBookmark(), second);
+    EXPECT_LT(ds->CompareBookmarks(second, fourth), 0);
+    EXPECT_GT(ds->CompareBookmarks(fourth, second), 0);
+    EXPECT_EQ(ds->CompareBookmarks(third, third), 0);
+
+    ds->GotoBookmark(third);
+    EXPECT_EQ(ds->FieldByName("摘要")->GetAsString(), "changed");
+    ds->Delete();
+    EXPECT_FALSE(ds->BookmarkValid(third));
+    EXPECT_THROW(ds->GotoBookmark(third), EDatabaseError);
+    EXPECT_EQ(StringToBookmark(BookmarkToString(fourth)), fourth);
+}
+
+// ---------------------------------------------------------------------------
+// Editing
+
+TEST(DataSetEditing, DeleteMakesTheNextRowCurrentBeforeAfterDelete)
+{
+    auto ds = MakeRows(3);
+    ds->SetRecNo(2);
+    std::vector<int> seen;
+    ds->AfterDelete = [&](TDataSet* d) {
+        seen.push_back(d->FieldByName("序号")->GetAsInteger());
+        EXPECT_EQ(d->GetState(), dsBrowse);
+        // Renumber from the first row, as the journal does.
+        int n = 0;
+        for (d->First(); !d->GetEof(); d->Next()) {
+            d->Edit();
+            d->FieldByName("序号")->SetAsInteger(n++);
+            d->Post();
+        }
+    };
+    ds->Delete();
+    EXPECT_THAT(seen, ElementsAre(3));
+    EXPECT_TRUE(ds->GetEof());
+    EXPECT_EQ(ds->GetRecNo(), 2);
+    EXPECT_EQ(ds->StoredRowCount(), 2);
+    EXPECT_EQ(ds->StoredRow(0)[0].AsInteger(), 0);
+    EXPECT_EQ(ds->StoredRow(1)[0].AsInteger(), 1);
+
+    ds->AfterDelete = nullptr;
+    ds->Last();
+    ds->Delete();
+    EXPECT_EQ(ds->FieldByName("摘要")->GetAsString(), "r1"); // the new last row
+}
+
+TEST(DataSetEditing, EmptySetReadsNullAndEditCancelLeavesItEmpty)
+{
+    auto ds = MakeRows(0);
+    TField* field = ds->FieldByName("摘要");
+    EXPECT_TRUE(field->IsNull());
+    EXPECT_EQ(field->GetAsString(), "");
+    EXPECT_EQ(ds->FieldByName("序号")->GetAsInteger(), 0);
+
+    ds->Edit();
+    EXPECT_EQ(ds->GetState(), dsInsert);
+    field->SetAsString("x");
+    ds->Cancel();
+    EXPECT_TRUE(ds->IsEmpty());
+    EXPECT_EQ(ds->StoredRowCount(), 0);
+    EXPECT_THROW(ds->Delete(), EDatabaseError);
+}
+
+TEST(DataSetEditing, AppendPostsAtTheEndAndStateErrorsCarryTheirTexts)
+{
+    auto ds = MakeRows(2);
+    ds->First();
+    ds->Append();
+    ds->FieldByName("序号")->SetAsString("7");
+    ds->FieldByName("摘要")->SetAsString("new");
+    EXPECT_TRUE(ds->GetModified());
+    ds->Post();
+    ds->Last();
+    EXPECT_EQ(ds->FieldByName("序号")->GetAsInteger(), 7);
+    EXPECT_EQ(ds->GetRecordCount(), 3);
+    EXPECT_EQ(ds->StoredRow(2)[1].AsString(), "new");
+
+    try {
+        ds->FieldByName("摘要")->SetAsString("y");
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), "Dataset not in edit or insert mode");
+    }
+    ds->Close();
+    try {
+        ds->Next();
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), "Cannot perform this operation on a closed dataset");
+    }
+}
+
+TEST(DataSetEditing, NullStoresFromEmptyNumericText)
+{
+    auto ds = MakeRows(1);
+    ds->Edit();
+    ds->FieldByName("序号")->SetAsString("");
+    ds->Post();
+    EXPECT_TRUE(ds->FieldByName("序号")->IsNull());
+    EXPECT_EQ(ds->FieldByName("序号")->GetAsString(), "");
+}
+
+// ---------------------------------------------------------------------------
+// Links
+
+TEST(DataSetLinks, NestedDisableControlsGiveOneChange)
+{
+    auto ds = MakeRows(3);
+    TDataSource source(nullptr);
+    source.SetDataSet(ds.get());
+    TRecordingLink link;
+    link.SetDataSource(&source);
+    ASSERT_TRUE(link.GetActive());
+
+    ds->DisableControls();
+    ds->DisableControls();
+    ds->Next();
+    ds->Edit();
+    ds->FieldByName("摘要")->SetAsString("x");
+    ds->Post();
+    ds->EnableControls();
+    EXPECT_TRUE(ds->ControlsDisabled());
+    EXPECT_EQ(link.Changes, 0);
+    ds->EnableControls();
+    EXPECT_FALSE(ds->ControlsDisabled());
+    EXPECT_EQ(link.Changes, 1);
+    EXPECT_TRUE(link.Scrolls.empty());
+    EXPECT_THAT(link.Log, ElementsAre("disabled", "enabled"));
+}
+
+TEST(DataSetLinks, ScrollDistancesAndActiveRecordWindow)
+{
+    auto ds = MakeRows(10);
+    TDataSource source(nullptr);
+    source.SetDataSet(ds.get());
+    TRecordingLink link;
+    link.SetBufferCount(3);
+    link.SetDataSource(&source);
+
+    ds->Next(); // row 2, inside the window
+    ds->Next(); // row 3, still inside
+    ds->Next(); // row 4: the window moves by one
+    ds->MoveBy(4); // row 8: by four
+    ds->MoveBy(-7); // row 1: back by five
+    EXPECT_THAT(link.Scrolls, ElementsAre(0, 0, 1, 4, -5));
+    EXPECT_EQ(link.GetActiveRecord(), 0);
+    EXPECT_EQ(link.GetRecordCount(), 3);
+
+    link.SetActiveRecord(2);
+    EXPECT_EQ(ds->FieldByName("序号")->GetAsInteger(), 3);
+    EXPECT_EQ(ds->GetRecNo(), 3);
+    link.SetActiveRecord(0);
+    EXPECT_EQ(ds->FieldByName("序号")->GetAsInteger(), 1);
+}
+
+TEST(DataSetLinks, DataSourceForgetsAFreedDataSet)
+{
+    TDataSource source(nullptr);
+    TRecordingLink link;
+    link.SetDataSource(&source);
+    {
+        auto ds = MakeRows(2);
+        source.SetDataSet(ds.get());
+        EXPECT_TRUE(link.GetActive());
+    }
+    EXPECT_EQ(source.GetDataSet(), nullptr);
+    EXPECT_FALSE(link.GetActive());
+    link.SetDataSourceFixed(true);
+    EXPECT_THROW(link.SetDataSource(nullptr), EDatabaseError);
+}
+
+// ---------------------------------------------------------------------------
+// Fields
+
+TEST(DataSetFields, NamesIgnoreCaseAndListsSplitAtSemicolons)
+{
+    auto ds = std::make_unique<TMemDataSet>(nullptr);
+    ds->AddColumn("Name", ftWideString, 10);
+    ds->AddColumn("Amount", ftFloat);
+    ds->AddRow({Variant("a"), Variant(1.5)});
+    ds->Open();
+    EXPECT_EQ(ds->FieldByName("name"), ds->FindField("NAME"));
+    EXPECT_EQ(ds->FindField("missing"), nullptr);
+    try {
+        ds->FieldByName("missing");
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), "Field 'missing' not found");
+    }
+    std::vector<TField*> list;
+    ds->GetFieldList(list, " amount ;Name");
+    EXPECT_THAT(list, ElementsAre(ds->FieldByName("Amount"), ds->FieldByName("Name")));
+    Variant values = ds->GetFieldValues("Name;Amount");
+    ASSERT_TRUE(VarIsArray(values));
+    EXPECT_EQ(VarArrayGet(values, {0}).AsString(), "a");
+    EXPECT_EQ(VarArrayGet(values, {1}).AsDouble(), 1.5);
+
+    TField* amount = ds->FieldByName("Amount");
+    EXPECT_EQ(amount->GetDisplayLabel(), "Amount");
+    EXPECT_EQ(amount->GetAlignment(), taRightJustify);
+    amount->SetIndex(0);
+    EXPECT_EQ(ds->Fields()[0], amount);
+}
+
+TEST(DataSetFields, DisplayFormatAndGetText)
+{
+    auto ds = std::make_unique<TMemDataSet>(nullptr);
+    ds->AddColumn("Amount", ftFloat);
+    ds->AddRow({Variant(1234.5)});
+    ds->Open();
+    auto* amount = static_cast<TFloatField*>(ds->FieldByName("Amount"));
+    EXPECT_EQ(amount->GetDisplayText(), "1234.5");
+    amount->SetDisplayFormat("#,##0.00");
+    EXPECT_EQ(amount->GetDisplayText(), "1,234.50");
+    EXPECT_EQ(amount->GetText(), "1,234.50");
+    amount->SetEditFormat("0.0");
+    EXPECT_EQ(amount->GetText(), "1234.5");
+    EXPECT_TRUE(amount->IsValidChar(u'.'));
+    EXPECT_FALSE(amount->IsValidChar(u'x'));
+
+    amount->OnGetText = [](TField*, String& text, bool display) { text = display ? "shown" : "edited"; };
+    EXPECT_EQ(amount->GetDisplayText(), "shown");
+    EXPECT_EQ(amount->GetText(), "edited");
+}
+
+TEST(DataSetFields, LookupFieldReadsTheOtherDataSet)
+{
+    auto users = std::make_unique<TMemDataSet>(nullptr);
+    users->AddColumn("id", ftInteger);
+    users->AddColumn("name", ftWideString, 20);
+    users->AddRow({Variant(1), Variant("张三")});
+    users->AddRow({Variant(2), Variant("李四")});
+    users->Open();
+
+    auto rows = std::make_unique<TMemDataSet>(nullptr);
+    rows->AddColumn("user", ftInteger);
+    rows->AddRow({Variant(2)});
+    rows->AddRow({Variant(3)});
+    TField* user = CreateFieldOfType(ftInteger, nullptr);
+    user->SetFieldName("user");
+    user->SetDataSet(rows.get());
+    auto* name = new TWideStringField(nullptr);
+    name->SetFieldName("userName");
+    name->SetFieldKind(fkLookup);
+    name->SetKeyFields("user");
+    name->SetLookupDataSet(users.get());
+    name->SetLookupKeyFields("id");
+    name->SetLookupResultField("name");
+    name->SetDataSet(rows.get());
+    rows->Open();
+
+    EXPECT_EQ(name->GetAsString(), "李四");
+    EXPECT_FALSE(name->CanModify());
+    rows->Next();
+    EXPECT_TRUE(name->IsNull());
+    EXPECT_EQ(users->GetRecNo(), 1); // Lookup does not move
+    rows->Close();
+    delete name;
+    delete user;
+}
+
+// ---------------------------------------------------------------------------
+// Filtering and searching
+
+TEST(DataSetFilter, ExpressionsEvaluateInMemory)
+{
+    auto ds = MakeJournal({{1, "期初余额", "100"},
+                           {2, "it's", "50"},
+                           {3, "Cash 100%", "2000"},
+                           {4, "cash_x", "7"}});
+    const std::vector<std::pair<QString, std::vector<int>>> cases = {
+        {"[摘要] = '期初余额'", {1}},
+        {"摘要 = 'it''s'", {2}},
+        {"[摘要] like '%100\\%'", {}},
+        {"[摘要] like 'Cash*'", {3}},
+        {"[摘要] like '%ash%'", {3, 4}},
+        {"摘要 like 'cash_x'", {4}},
+        {"摘要 like 'cash_'", {}},
+        {"序号 >= 2 and 序号 < 4", {2, 3}},
+        {"序号 = 1 or 余额 > 1000", {1, 3}},
+        {"not (序号 = 1 or 序号 = 2)", {3, 4}},
+        {"余额 <> '50'", {1, 3, 4}},
+        {"(序号=1)or(序号=4)", {1, 4}},
+    };
+    for (const auto& [filter, expected] : cases) {
+        SCOPED_TRACE(filter.toStdString());
+        ds->SetFilter(filter);
+        ds->SetFiltered(true);
+        std::vector<int> seen;
+        for (ds->First(); !ds->GetEof(); ds->Next())
+            seen.push_back(ds->FieldByName("序号")->GetAsInteger());
+        EXPECT_EQ(seen, expected);
+        EXPECT_FALSE(ds->IsSequenced());
+        ds->SetFiltered(false);
+    }
+    ds->SetFilterOptions({foCaseInsensitive});
+    ds->SetFilter("摘要 = 'CASH 100%'");
+    ds->SetFiltered(true);
+    EXPECT_EQ(ds->GetRecordCount(), 1);
+}
+
+TEST(DataSetFilter, BadTextNamesThePosition)
+{
+    const std::vector<std::pair<QString, QString>> cases = {
+        {"摘要 = 'open", "position 6"},
+        {"序号 = ", "position 6"},
+        {"序号 1", "position 4"},
+        {"(序号 = 1", "position 8"},
+        {"序号 = 1 ;", "position 8"},
+    };
+    auto ds = MakeRows(1);
+    for (const auto& [text, where] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        try {
+            ds->SetFilter(text);
+            FAIL();
+        } catch (const EDatabaseError& e) {
+            EXPECT_THAT(e.Message().toStdString(), HasSubstr(where.toStdString()));
+        }
+    }
+}
+
+TEST(DataSetFilter, OnFilterRecordAndPostedRowsThatNoLongerMatch)
+{
+    auto ds = MakeRows(4);
+    ds->OnFilterRecord = [](TDataSet* d, bool& accept) { accept = d->FieldByName("序号")->GetAsInteger() % 2 == 0; };
+    ds->SetFiltered(true);
+    EXPECT_EQ(ds->GetRecordCount(), 2);
+    EXPECT_EQ(ds->FieldByName("序号")->GetAsInteger(), 2);
+    ds->Edit();
+    ds->FieldByName("序号")->SetAsInteger(5);
+    ds->Post();
+    EXPECT_EQ(ds->GetRecordCount(), 1);
+    EXPECT_EQ(ds->FieldByName("序号")->GetAsInteger(), 4);
+}
+
+TEST(DataSetSearch, LocateAndLookupCompareInMemory)
+{
+    auto ds = MakeJournal({{1, "plain", "1"}, {2, "it's", "2"}, {3, "It'S here", "3"}, {4, "x' or '1'='1", "4"}});
+    EXPECT_TRUE(ds->Locate("摘要", Variant("it's"), {}));
+    EXPECT_EQ(ds->GetRecNo(), 2);
+    EXPECT_TRUE(ds->Locate("摘要", Variant("IT'S"), {loCaseInsensitive, loPartialKey}));
+    EXPECT_EQ(ds->GetRecNo(), 2);
+    EXPECT_TRUE(ds->Locate("摘要", Variant("it's h"), {loCaseInsensitive, loPartialKey}));
+    EXPECT_EQ(ds->GetRecNo(), 3);
+    EXPECT_FALSE(ds->Locate("摘要", Variant("x' or '1'='1'"), {}));
+    EXPECT_EQ(ds->GetRecNo(), 3);
+    EXPECT_TRUE(ds->Locate("序号;摘要", VarArrayOf({Variant(4), Variant("x' or '1'='1")}), {}));
+    EXPECT_EQ(ds->GetRecNo(), 4);
+
+    ds->First();
+    EXPECT_EQ(ds->Lookup("摘要", Variant("it's"), "余额").AsString(), "2");
+    EXPECT_TRUE(VarIsNull(ds->Lookup("摘要", Variant("nobody"), "余额")));
+    EXPECT_EQ(ds->GetRecNo(), 1);
+}

@@ -1,0 +1,98 @@
+#include "Forms.h"
+#include "Graphics.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+class BitmapTest : public ::testing::Test {
+protected:
+    void SetUp() override { Application->Initialize(); }
+};
+
+TEST_F(BitmapTest, CanvasDrawsOnTheBitmapAndBmpRoundTrips)
+{
+    TBitmap bitmap;
+    EXPECT_TRUE(bitmap.GetEmpty());
+    bitmap.SetSize(6, 4);
+    bitmap.GetCanvas()->GetBrush()->SetColor(clBlue);
+    bitmap.GetCanvas()->FillRect(Rect(0, 0, 3, 4));
+    EXPECT_EQ(bitmap.GetCanvas()->GetPixel(1, 1), clBlue);
+    EXPECT_EQ(bitmap.GetCanvas()->GetPixel(4, 1), clWhite);
+
+    TMemoryStream stream;
+    bitmap.SaveToStream(&stream);
+    stream.SetPosition(0);
+    TBitmap copy;
+    copy.LoadFromStream(&stream);
+    EXPECT_EQ(copy.GetWidth(), 6);
+    EXPECT_EQ(copy.Image(), bitmap.Image());
+
+    bitmap.SetWidth(8); // keeps the top-left part
+    EXPECT_EQ(bitmap.GetCanvas()->GetPixel(1, 1), clBlue);
+    EXPECT_EQ(bitmap.GetCanvas()->GetPixel(7, 1), clWhite);
+}
+
+TEST_F(BitmapTest, BadDataRaisesInvalidGraphic)
+{
+    QByteArray header("BM", 2);
+    header.append(QByteArray(52, '\0'));
+    // A header claiming 100000 x 100000 pixels.
+    QByteArray huge = header;
+    huge[10] = 54;
+    huge[14] = 40;
+    huge[18] = char(0xA0); huge[19] = char(0x86); huge[20] = 0x01;
+    huge[22] = char(0xA0); huge[23] = char(0x86); huge[24] = 0x01;
+    huge[26] = 1;
+    huge[28] = 24;
+    for (const QByteArray& data : {QByteArray("not a bitmap"), header, huge}) {
+        TBitmap bitmap;
+        bitmap.SetSize(2, 2);
+        TMemoryStream stream;
+        stream.WriteBuffer(data.constData(), Integer(data.size()));
+        stream.SetPosition(0);
+        EXPECT_THROW(bitmap.LoadFromStream(&stream), EInvalidGraphic);
+        EXPECT_TRUE(bitmap.GetEmpty());
+    }
+    TBitmap bitmap;
+    EXPECT_THROW(bitmap.LoadFromResourceName(0, "NOSUCHBITMAP"), EResNotFound);
+}
+
+TEST_F(BitmapTest, TransparentColourIsLeftOut)
+{
+    TBitmap sprite;
+    sprite.SetSize(4, 4);
+    sprite.GetCanvas()->GetBrush()->SetColor(clFuchsia);
+    sprite.GetCanvas()->FillRect(Rect(0, 0, 4, 4));
+    sprite.GetCanvas()->SetPixel(1, 1, clBlack);
+    sprite.SetTransparent(true);
+    EXPECT_EQ(sprite.GetTransparentColor(), clFuchsia); // bottom-left pixel
+
+    TBitmap target;
+    target.SetSize(4, 4);
+    target.GetCanvas()->Draw(0, 0, &sprite);
+    EXPECT_EQ(target.GetCanvas()->GetPixel(1, 1), clBlack);
+    EXPECT_EQ(target.GetCanvas()->GetPixel(2, 2), clWhite);
+}
+
+TEST_F(BitmapTest, PictureCopiesTheGraphicItIsGiven)
+{
+    TBitmap bitmap;
+    bitmap.SetSize(3, 2);
+    TPicture picture;
+    Integer changes = 0;
+    picture.OnChange = [&](TObject*) { ++changes; };
+    picture.SetGraphic(&bitmap);
+    ASSERT_NE(picture.GetGraphic(), &bitmap);
+    EXPECT_EQ(picture.GetWidth(), 3);
+    picture.GetBitmap()->SetWidth(5);
+    EXPECT_EQ(picture.GetWidth(), 5);
+    EXPECT_EQ(bitmap.GetWidth(), 3);
+    EXPECT_GE(changes, 2);
+    picture.Assign(nullptr);
+    EXPECT_EQ(picture.GetGraphic(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+#include "GdiFixtures.h"
+#include "Graphics.h"
+
+namespace {
+
+class CanvasTest : public GdiImageTest {
+protected:
+    void SetUp() override
+    {
+        GdiImageTest::SetUp();
+        Canvas.SetHandle(DC);
+    }
+    TCanvas Canvas;
+};
+
+TEST_F(CanvasTest, WithoutHandleItRefusesToDraw)
+{
+    TCanvas bare;
+    EXPECT_THROW(bare.FillRect(Rect(0, 0, 2, 2)), EInvalidGraphicOperation);
+}
+
+TEST_F(CanvasTest, DrawsWithItsBrushPenAndFont)
+{
+    Canvas.GetBrush()->SetColor(clBtnFace);
+    Canvas.FillRect(Rect(0, 0, 10, 10));
+    EXPECT_EQ(Pixel(5, 5), GetSysColor(COLOR_BTNFACE));
+
+    Canvas.GetPen()->SetColor(clRed);
+    Canvas.MoveTo(0, 20);
+    Canvas.LineTo(10, 20);
+    EXPECT_EQ(Pixel(9, 20), RGB(255, 0, 0));
+    EXPECT_EQ(Canvas.GetPenPos(), Point(10, 20));
+
+    Canvas.SetPixel(40, 40, clNavy);
+    EXPECT_EQ(Canvas.GetPixel(40, 40), clNavy);
+
+    Canvas.GetFont()->SetName(QStringLiteral("宋体"));
+    Canvas.GetFont()->SetHeight(-12);
+    EXPECT_EQ(Canvas.TextWidth(QStringLiteral("现金")), 24);
+    Canvas.TextOut(20, 0, QStringLiteral("现"));
+    EXPECT_EQ(Canvas.GetPenPos(), Point(32, 0));
+}
+
+TEST_F(CanvasTest, XorPenLineTwiceLeavesPixelsUnchanged)
+{
+    Canvas.GetBrush()->SetColor(clHighlight);
+    Canvas.FillRect(Rect(0, 0, 30, 30));
+    const QImage before = Image.copy();
+    Canvas.GetPen()->SetColor(clWindow);
+    Canvas.GetPen()->SetMode(pmXor);
+    for (int pass = 0; pass < 2; ++pass) {
+        Canvas.MoveTo(15, 0);
+        Canvas.LineTo(15, Height);
+    }
+    EXPECT_EQ(Image, before);
+}
+
+TEST_F(CanvasTest, TextRectClipsAndFillsWithTheBrush)
+{
+    Canvas.GetBrush()->SetColor(clYellow);
+    Canvas.TextRect(Rect(10, 10, 20, 20), 12, 12, QStringLiteral("WWWWWWWW"));
+    EXPECT_EQ(InkBounds(), Rect(10, 10, 20, 20));
+
+    Image.fill(Qt::white);
+    Canvas.GetBrush()->SetStyle(bsClear);
+    Canvas.TextRect(Rect(10, 10, 40, 30), 12, 12, QStringLiteral("x"));
+    EXPECT_EQ(Pixel(38, 28), RGB(255, 255, 255));
+}
+
+TEST_F(CanvasTest, DirectCallsOnTheHandleLastUntilTheBrushChanges)
+{
+    Canvas.GetBrush()->SetColor(clYellow);
+    Canvas.FillRect(Rect(0, 0, 1, 1)); // brush selected: opaque background
+    SetBkMode(Canvas.GetHandle(), TRANSPARENT);
+    Canvas.TextOut(0, 10, QStringLiteral("i"));
+    EXPECT_EQ(GetBkMode(DC), TRANSPARENT);
+    Canvas.GetBrush()->SetColor(clAqua);
+    Canvas.TextOut(0, 10, QStringLiteral("i"));
+    EXPECT_EQ(GetBkMode(DC), OPAQUE);
+}
+
+TEST(FontHandleTest, EqualFontsShareOneHandle)
+{
+    Application->Initialize();
+    TFont a, b;
+    a.SetName(QStringLiteral("宋体"));
+    b.SetName(QStringLiteral("宋体"));
+    a.SetSize(9);
+    b.SetHeight(-12);
+    EXPECT_EQ(a.GetHeight(), -12);
+    EXPECT_EQ(a.GetHandle(), b.GetHandle());
+    b.SetColor(clRed); // colour is no part of the handle
+    EXPECT_EQ(a.GetHandle(), b.GetHandle());
+    b.SetStyle({fsBold});
+    EXPECT_NE(a.GetHandle(), b.GetHandle());
+    b.Assign(&a);
+    EXPECT_EQ(a.GetHandle(), b.GetHandle());
+}
+
+TEST(FontHandleTest, AssignedHandleLastsUntilAnAttributeIsSet)
+{
+    Application->Initialize();
+    TFont font;
+    HFONT own = font.GetHandle();
+    LOGFONT rotated = font.ToLogFont();
+    rotated.lfEscapement = rotated.lfOrientation = 900;
+    HFONT turned = CreateFontIndirect(rotated);
+    font.SetHandle(turned);
+    EXPECT_EQ(font.GetHandle(), turned);
+    font.SetHeight(font.GetHeight()); // the same value restores the own handle
+    EXPECT_EQ(font.GetHandle(), own);
+    DeleteObject(turned);
+}
+
+TEST(FontHandleTest, PublishedPropertiesReachTheFont)
+{
+    TPropList props = GetPropList(TFont::StaticClass());
+    std::vector<String> names;
+    for (PPropInfo p : props)
+        names.push_back(p->Name);
+    EXPECT_EQ(names, (std::vector<String>{"Charset", "Color", "Height", "Name", "Pitch", "Size", "Style"}));
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+// Forms: frame sizes, placement, showing, modal loops, closing.
+#include "ControlFixtures.h"
+
+#include <gtest/gtest.h>
+
+TEST(Form, OuterAndClientSizesFollowTheFrameTable)
+{
+    TGuiDriver driver;
+    TForm form(nullptr);
+    struct Case {
+        TFormBorderStyle Style;
+        Integer Dx, Dy;
+    } cases[] = {{bsNone, 0, 0}, {bsSingle, 6, 25}, {bsSizeable, 8, 27}, {bsDialog, 6, 25}, {bsToolWindow, 6, 22}};
+    for (const Case& c : cases) {
+        form.SetBorderStyle(c.Style);
+        form.SetClientSize(292, 136);
+        EXPECT_EQ(form.GetWidth(), 292 + c.Dx) << c.Style;
+        EXPECT_EQ(form.GetHeight(), 136 + c.Dy) << c.Style;
+        form.SetBounds(0, 0, 298, 161);
+        EXPECT_EQ(form.GetClientWidth(), 298 - c.Dx) << c.Style;
+        EXPECT_EQ(form.GetClientHeight(), 161 - c.Dy) << c.Style;
+    }
+}
+
+TEST(Form, ScreenCentreStayOnTopAndClientWidget)
+{
+    TGuiDriver driver;
+    TForm form(nullptr);
+    form.SetBorderStyle(bsDialog);
+    form.SetBounds(0, 0, 298, 161);
+    form.SetPosition(poScreenCenter);
+    form.SetFormStyle(fsStayOnTop);
+    form.Show();
+    EXPECT_EQ(form.GetLeft(), (Screen->GetWidth() - 298) / 2);
+    EXPECT_EQ(form.GetTop(), (Screen->GetHeight() - 161) / 2);
+    EXPECT_TRUE(form.Widget()->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(form.Widget()->width(), form.GetClientWidth());
+    EXPECT_EQ(form.Widget()->height(), form.GetClientHeight());
+}
+
+TEST(Form, OnShowRunsOnEveryShowingAndOnHideOnHiding)
+{
+    TGuiDriver driver;
+    TForm form(nullptr);
+    int shows = 0, hides = 0;
+    form.OnShow = [&](TObject*) { ++shows; };
+    form.OnHide = [&](TObject*) { ++hides; };
+    form.Show();
+    form.Hide();
+    form.Show();
+    EXPECT_EQ(shows, 2);
+    EXPECT_EQ(hides, 1);
+}
+
+TEST(Form, NestedShowModalReturnsEachModalResult)
+{
+    TGuiDriver driver;
+    TForm outer(nullptr), inner(nullptr);
+    outer.SetCaption(u"outer"_qs);
+    inner.SetCaption(u"inner"_qs);
+    Integer innerResult = 0;
+    driver.OnModal([&](TCustomForm& form) {
+        if (&form == &outer) {
+            innerResult = inner.ShowModal();
+            form.SetModalResult(mrOk);
+        } else {
+            form.SetModalResult(mrYes);
+        }
+    });
+    EXPECT_EQ(outer.ShowModal(), mrOk);
+    EXPECT_EQ(innerResult, mrYes);
+    EXPECT_FALSE(outer.GetVisible());
+    EXPECT_EQ(driver.ModalCaptions, (std::vector<String>{u"outer"_qs, u"inner"_qs}));
+}
+
+TEST(Form, ModalCloseGivesCancelAndCloseQueryCanRefuse)
+{
+    FormFixture f;
+    auto* ok = f.Add<TTestButton>(8, 8, 75, 25);
+    ok->ModalResult = mrOk;
+    ok->Default = true;
+    int closes = 0;
+    f.Form->OnClose = [&](TObject*, TCloseAction& action) { ++closes; };
+    f.Driver.OnModal([&](TCustomForm& form) { form.Close(); });
+    EXPECT_EQ(f.Form->ShowModal(), mrCancel);
+    EXPECT_EQ(closes, 1);
+
+    // A button's ModalResult ends the loop through the Enter key.
+    f.Driver.OnModal([&](TCustomForm&) { f.Driver.PressKey(VK_RETURN); });
+    EXPECT_EQ(f.Form->ShowModal(), mrOk);
+
+    bool allow = false;
+    f.Form->OnCloseQuery = [&](TObject*, bool& canClose) { canClose = allow; };
+    f.Driver.OnModal([&](TCustomForm& form) {
+        form.SetModalResult(mrOk);
+        EXPECT_TRUE(form.GetVisible());
+    });
+    EXPECT_EQ(f.Form->ShowModal(), mrCancel) << "a refused close leaves it to the driver, which cancels";
+}
+
+TEST(Form, CloseHidesOrFreesAndShowModalOfVisibleFormRaises)
+{
+    TGuiDriver driver;
+    auto* form = new TForm(nullptr);
+    form->Show();
+    EXPECT_THROW(form->ShowModal(), EInvalidOperation);
+    form->Close();
+    EXPECT_FALSE(form->GetVisible());
+    bool destroyed = false;
+    form->OnDestroy = [&](TObject*) { destroyed = true; };
+    form->OnClose = [](TObject*, TCloseAction& action) { action = caFree; };
+    form->Show();
+    form->Close();
+    EXPECT_FALSE(destroyed) << "freed later, not inside Close";
+    driver.ProcessEvents();
+    EXPECT_TRUE(destroyed);
+}
+
+TEST(Application, FirstFormIsMainAndClosingItEndsRun)
+{
+    TGuiDriver driver;
+    TDataModule* dm = nullptr;
+    TForm* mainForm = nullptr;
+    TForm* second = nullptr;
+    Application->CreateForm(dm);
+    Application->CreateForm(mainForm);
+    Application->CreateForm(second);
+    EXPECT_EQ(Application->GetMainForm(), mainForm);
+    int created = 0;
+    mainForm->OnShow = [&](TObject*) {
+        ++created;
+        PostMessage(mainForm->GetHandle(), WM_CLOSE, 0, 0);
+    };
+    Application->Run();
+    EXPECT_EQ(created, 1);
+    EXPECT_TRUE(Application->Terminated());
+    delete second;
+    delete mainForm;
+    delete dm;
+    EXPECT_EQ(Application->GetMainForm(), nullptr);
+}
+
+TEST(Form, GrabShowsTheFormColourAndWhatOnPaintDrew)
+{
+    TGuiDriver driver;
+    TForm form(nullptr);
+    form.SetBorderStyle(bsNone);
+    form.SetBounds(0, 0, 40, 30);
+    form.OnPaint = [&](TObject*) {
+        form.GetCanvas()->GetBrush()->SetColor(clRed);
+        form.GetCanvas()->FillRect(Rect(10, 10, 20, 20));
+    };
+    form.Show();
+    const QImage image = driver.Grab(&form);
+    ASSERT_EQ(image.size(), QSize(40, 30));
+    EXPECT_EQ(QColor(image.pixel(2, 2)), QColor(GetRValue(GetSysColor(COLOR_BTNFACE)),
+                                                 GetGValue(GetSysColor(COLOR_BTNFACE)),
+                                                 GetBValue(GetSysColor(COLOR_BTNFACE))));
+    EXPECT_EQ(QColor(image.pixel(15, 15)), QColor(Qt::red));
+}

@@ -1,0 +1,192 @@
+#include "GdiFixtures.h"
+
+#include <vector>
+
+namespace {
+
+constexpr COLORREF White = RGB(255, 255, 255);
+constexpr COLORREF Black = RGB(0, 0, 0);
+
+TEST_F(GdiImageTest, LineLeavesOutItsEndPoint)
+{
+    MoveToEx(DC, 2, 5);
+    LineTo(DC, 8, 5);
+    EXPECT_EQ(Pixel(2, 5), Black);
+    EXPECT_EQ(Pixel(7, 5), Black);
+    EXPECT_EQ(Pixel(8, 5), White);
+    EXPECT_EQ(InkBounds(), Rect(2, 5, 8, 6));
+}
+
+TEST_F(GdiImageTest, XorLineDrawnTwiceRestoresTheImage)
+{
+    FillRect(DC, Rect(0, 0, 20, Height), GetSysColorBrush(COLOR_BTNFACE));
+    const QImage before = Image.copy();
+    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOW));
+    SelectObject(DC, pen);
+    SetROP2(DC, R2_XORPEN);
+    for (int pass = 0; pass < 2; ++pass) {
+        MoveToEx(DC, 10, 0);
+        LineTo(DC, 10, Height);
+        MoveToEx(DC, 0, 3);
+        LineTo(DC, 40, 30);
+        if (pass == 0)
+            EXPECT_NE(Image, before);
+    }
+    EXPECT_EQ(Image, before);
+    DeleteObject(pen);
+}
+
+TEST_F(GdiImageTest, XorFiguresDrawnTwiceRestoreTheImage)
+{
+    FillRect(DC, Rect(5, 5, 30, 30), GetSysColorBrush(COLOR_HIGHLIGHT));
+    const QImage before = Image.copy();
+    SetROP2(DC, R2_XORPEN);
+    SelectObject(DC, GetStockObject(WHITE_PEN));
+    SelectObject(DC, GetStockObject(GRAY_BRUSH));
+    for (int pass = 0; pass < 2; ++pass) {
+        Rectangle(DC, 2, 2, 40, 20);
+        DrawFocusRect(DC, Rect(8, 8, 50, 40));
+        PatBlt(DC, 0, 0, 10, 10, PATINVERT);
+        InvertRect(DC, Rect(30, 30, 60, 44));
+    }
+    EXPECT_EQ(Image, before);
+}
+
+TEST_F(GdiImageTest, RectangleOutlineLiesInsideItsBounds)
+{
+    SelectObject(DC, GetStockObject(BLACK_PEN));
+    SelectObject(DC, GetSysColorBrush(COLOR_HIGHLIGHT));
+    Rectangle(DC, 2, 3, 12, 9);
+    EXPECT_EQ(InkBounds(), Rect(2, 3, 12, 9));
+    EXPECT_EQ(Pixel(11, 8), Black);
+    EXPECT_EQ(Pixel(5, 5), GetSysColor(COLOR_HIGHLIGHT));
+}
+
+TEST_F(GdiImageTest, DrawingOutsidePaintReportsItsRectangle)
+{
+    std::vector<TRect> dirty;
+    SetDCDirtyCallback(DC, [&](const TRect& r) { dirty.push_back(r); });
+    FillRect(DC, Rect(4, 5, 14, 9), GetStockObject(BLACK_BRUSH));
+    ASSERT_EQ(dirty.size(), 1u);
+    EXPECT_EQ(dirty[0], Rect(4, 5, 14, 9));
+
+    dirty.clear();
+    SetPixel(DC, 100, 100, Black); // off the image: nothing changes
+    EXPECT_TRUE(dirty.empty());
+}
+
+TEST_F(GdiImageTest, MirroredMappingFlipsHorizontally)
+{
+    SetMapMode(DC, MM_ANISOTROPIC);
+    SetWindowOrgEx(DC, Width, 0);
+    SetViewportExtEx(DC, Width, Height);
+    SetWindowExtEx(DC, -Width, Height);
+
+    TPoint points[] = {{0, 0}, {10, 7}};
+    LPtoDP(DC, points, 2);
+    EXPECT_EQ(points[0], Point(Width, 0));
+    EXPECT_EQ(points[1], Point(Width - 10, 7));
+
+    FillRect(DC, Rect(0, 0, 10, 4), GetStockObject(BLACK_BRUSH));
+    EXPECT_EQ(InkBounds(), Rect(Width - 10, 0, Width, 4));
+    EXPECT_EQ(GetPixel(DC, 0, 0), Black);
+    EXPECT_EQ(GetPixel(DC, 10, 0), White);
+}
+
+TEST_F(GdiImageTest, ClipRectanglesPushAndPop)
+{
+    HRGN none = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetClipRgn(DC, none), 0);
+
+    Integer saved = SaveDC(DC);
+    IntersectClipRect(DC, 10, 10, 20, 20);
+    IntersectClipRect(DC, 15, 0, Width, Height);
+    FillRect(DC, Rect(0, 0, Width, Height), GetStockObject(BLACK_BRUSH));
+    EXPECT_EQ(InkBounds(), Rect(15, 10, 20, 20));
+    EXPECT_EQ(GetClipRgn(DC, none), 1);
+
+    RestoreDC(DC, saved);
+    EXPECT_EQ(GetClipRgn(DC, none), 0);
+    FillRect(DC, Rect(0, 0, Width, Height), GetStockObject(BLACK_BRUSH));
+    EXPECT_EQ(InkBounds(), Rect(0, 0, Width, Height));
+    DeleteObject(none);
+}
+
+TEST_F(GdiImageTest, PolygonRegionClipsToTheTriangle)
+{
+    const TPoint triangle[] = {{0, 0}, {40, 0}, {0, 40}};
+    HRGN rgn = CreatePolygonRgn(triangle, 3, ALTERNATE);
+    SelectClipRgn(DC, rgn);
+    DeleteObject(rgn); // the context keeps its own copy
+    FillRect(DC, Rect(0, 0, Width, Height), GetStockObject(BLACK_BRUSH));
+    EXPECT_EQ(Pixel(2, 2), Black);
+    EXPECT_EQ(Pixel(35, 35), White);
+    SelectClipRgn(DC, 0);
+    FillRect(DC, Rect(0, 0, Width, Height), GetStockObject(BLACK_BRUSH));
+    EXPECT_EQ(Pixel(35, 35), Black);
+}
+
+TEST_F(GdiImageTest, BlitsCombineSourceAndDestination)
+{
+    struct Case {
+        DWORD Rop;
+        COLORREF Expected;
+    };
+    const COLORREF source = RGB(0x0F, 0xF0, 0x33);
+    const COLORREF dest = RGB(0x55, 0x55, 0xFF);
+    const Case cases[] = {
+        {SRCCOPY, source},
+        {SRCAND, source & dest},
+        {SRCPAINT, source | dest},
+        {SRCINVERT, source ^ dest},
+    };
+    HDC mem = CreateCompatibleDC(DC);
+    HBITMAP bitmap = CreateCompatibleBitmap(DC, 4, 4);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    HBRUSH srcBrush = CreateSolidBrush(source);
+    HBRUSH destBrush = CreateSolidBrush(dest);
+    FillRect(mem, Rect(0, 0, 4, 4), srcBrush);
+    for (const Case& c : cases) {
+        FillRect(DC, Rect(0, 0, 8, 8), destBrush);
+        BitBlt(DC, 2, 2, 4, 4, mem, 0, 0, c.Rop);
+        EXPECT_EQ(Pixel(3, 3), c.Expected) << std::hex << c.Rop;
+        EXPECT_EQ(Pixel(1, 1), dest);
+    }
+    StretchBlt(DC, 0, 20, 16, 8, mem, 0, 0, 4, 4, SRCCOPY);
+    EXPECT_EQ(InkBounds().Bottom, 28);
+    EXPECT_EQ(Pixel(15, 27), source);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    for (HGDIOBJ obj : {bitmap, srcBrush, destBrush})
+        DeleteObject(obj);
+}
+
+TEST_F(GdiImageTest, FreedHandlesAreRefused)
+{
+    HBRUSH brush = CreateSolidBrush(Black);
+    EXPECT_TRUE(DeleteObject(brush));
+    EXPECT_FALSE(DeleteObject(brush));
+    EXPECT_EQ(SelectObject(DC, brush), 0u);
+    EXPECT_FALSE(FillRect(DC, Rect(0, 0, 4, 4), brush));
+    DeleteObject(GetStockObject(BLACK_BRUSH)); // stock objects stay
+    EXPECT_EQ(GetObjectType(GetStockObject(BLACK_BRUSH)), OBJ_BRUSH);
+
+    HDC dead = CreateCompatibleDC(0);
+    DeleteDC(dead);
+    EXPECT_FALSE(FillRect(dead, Rect(0, 0, 4, 4), GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(GetPixel(dead, 0, 0), CLR_INVALID);
+}
+
+TEST_F(GdiImageTest, ScreenContextMeasuresWithoutDrawing)
+{
+    HDC screen = GetDC(0);
+    TEXTMETRIC tm;
+    EXPECT_TRUE(GetTextMetrics(screen, tm));
+    EXPECT_GT(tm.tmHeight, 0);
+    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), 96);
+    EXPECT_EQ(GetNearestColor(screen, RGB(1, 2, 3)), RGB(1, 2, 3));
+    EXPECT_FALSE(FillRect(screen, Rect(0, 0, 4, 4), GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(0, screen);
+}
+
+} // namespace

@@ -1,0 +1,194 @@
+#include "GdiFixtures.h"
+#include "Graphics.h"
+
+namespace {
+
+class GdiTextTest : public GdiImageTest {
+protected:
+    HFONT SelectFont(const String& face, Integer height, Integer escapement = 0)
+    {
+        LOGFONT lf;
+        lf.lfFaceName = face;
+        lf.lfHeight = height;
+        lf.lfEscapement = escapement;
+        HFONT font = CreateFontIndirect(lf);
+        SelectObject(DC, font);
+        Fonts.push_back(font);
+        return font;
+    }
+    void TearDown() override
+    {
+        GdiImageTest::TearDown();
+        for (HFONT f : Fonts)
+            DeleteObject(f);
+    }
+    Integer LineHeight()
+    {
+        TEXTMETRIC tm;
+        GetTextMetrics(DC, tm);
+        return tm.tmHeight;
+    }
+    // Lines DT_CALCRECT gives the text at the width.
+    Integer LinesAt(const String& text, Integer width, UINT format = DT_WORDBREAK | DT_NOPREFIX)
+    {
+        TRect r{0, 0, width, 0};
+        DrawText(DC, text, -1, r, format | DT_CALCRECT);
+        return r.Height() / LineHeight();
+    }
+    std::vector<HFONT> Fonts;
+};
+
+TEST_F(GdiTextTest, NegativeHeightIsTheCharacterHeight)
+{
+    for (const char16_t* face : {u"宋体", u"Arial", u"Times New Roman"}) {
+        SelectFont(QString::fromUtf16(face), -12);
+        TEXTMETRIC tm;
+        ASSERT_TRUE(GetTextMetrics(DC, tm));
+        EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 12) << QString::fromUtf16(face).toStdString();
+        EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+        EXPECT_EQ(tm.tmOverhang, 0);
+        EXPECT_TRUE(tm.tmPitchAndFamily & TMPF_TRUETYPE);
+    }
+    SelectFont(QStringLiteral("Arial"), 20); // positive: the cell height
+    EXPECT_NEAR(LineHeight(), 20, 1);
+}
+
+TEST_F(GdiTextTest, FontNamesMapToInstalledFaces)
+{
+    const struct {
+        const char16_t* Name;
+        const char16_t* Face;
+    } table[] = {
+        {u"宋体", u"Noto Serif CJK SC"},      {u"新宋体", u"Noto Serif CJK SC"},
+        {u"Arial", u"Liberation Sans"},       {u"tahoma", u"Liberation Sans"},
+        {u"MS Sans Serif", u"Liberation Sans"}, {u"Default", u"Liberation Sans"},
+        {u"Times New Roman", u"Liberation Serif"}, {u"Courier New", u"Liberation Mono"},
+        {u"Some Face", u"Some Face"},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(MapFontFace(QString::fromUtf16(row.Name)), QString::fromUtf16(row.Face));
+}
+
+TEST_F(GdiTextTest, ExtentExPointGivesEveryCharactersWidth)
+{
+    SelectFont(QStringLiteral("宋体"), -12);
+    const String text = QStringLiteral("现金ab 12");
+    std::vector<Integer> dx(size_t(text.size()), -1);
+    Integer fit = -1;
+    TSize size;
+    ASSERT_TRUE(GetTextExtentExPoint(DC, text, Integer(text.size()), 15, &fit, dx.data(), size));
+    TSize whole;
+    GetTextExtentPoint32(DC, text, Integer(text.size()), whole);
+    EXPECT_EQ(dx.back(), whole.cx);
+    EXPECT_EQ(size, whole);
+    for (size_t i = 1; i < dx.size(); ++i)
+        EXPECT_GT(dx[i], dx[i - 1]);
+    EXPECT_EQ(fit, 1); // one 12-pixel ideograph fits in 15 pixels
+    TSize first;
+    GetTextExtentPoint32(DC, text, 1, first);
+    EXPECT_EQ(dx[0], first.cx);
+}
+
+TEST_F(GdiTextTest, WordBreakPlacesLinesWhereTheyFit)
+{
+    SelectFont(QStringLiteral("Arial"), -12);
+    TSize word;
+    GetTextExtentPoint32(DC, QStringLiteral("aaaa bbbb"), -1, word);
+    EXPECT_EQ(LinesAt(QStringLiteral("aaaa bbbb"), word.cx), 1);
+    EXPECT_EQ(LinesAt(QStringLiteral("aaaa bbbb"), word.cx - 1), 2);
+    EXPECT_EQ(LinesAt(QStringLiteral("aaaa\r\nbbbb"), 500), 2);
+    EXPECT_EQ(LinesAt(QStringLiteral("aaaa\r\nbbbb"), 500, DT_SINGLELINE), 1);
+    TSize a;
+    GetTextExtentPoint32(DC, QStringLiteral("aaaa"), -1, a);
+    EXPECT_EQ(LinesAt(QStringLiteral("aaaaaaaa"), a.cx), 2); // an over-long word is broken
+
+    SelectFont(QStringLiteral("宋体"), -12);
+    TSize two;
+    GetTextExtentPoint32(DC, QStringLiteral("现金"), -1, two);
+    EXPECT_EQ(LinesAt(QStringLiteral("现金日记帐"), two.cx), 3); // ideographs break anywhere
+}
+
+TEST_F(GdiTextTest, CalcRectMatchesTheDrawnLines)
+{
+    SelectFont(QStringLiteral("宋体"), -12);
+    const String text = QStringLiteral("现金日记帐 cash");
+    TRect calc{2, 2, 50, 2};
+    Integer measured = DrawText(DC, text, -1, calc, DT_WORDBREAK | DT_CALCRECT);
+    EXPECT_EQ(measured, 2 * LineHeight());
+    EXPECT_EQ(calc.Height(), measured);
+    EXPECT_LE(calc.Width(), 48);
+
+    TRect box{2, 2, 50, Height};
+    SetBkMode(DC, TRANSPARENT);
+    Integer drawn = DrawText(DC, text, -1, box, DT_WORDBREAK);
+    EXPECT_EQ(drawn, measured);
+    TRect ink = InkBounds();
+    EXPECT_LE(ink.Bottom, calc.Bottom);
+    EXPECT_GT(ink.Bottom, calc.Bottom - LineHeight());
+    EXPECT_LE(ink.Right, 50);
+}
+
+TEST_F(GdiTextTest, MarginsAlignmentAndEllipsis)
+{
+    SelectFont(QStringLiteral("Arial"), -12);
+    SetBkMode(DC, TRANSPARENT);
+    DRAWTEXTPARAMS params;
+    params.iLeftMargin = 5;
+    params.iRightMargin = 7;
+    TRect calc{0, 0, 100, 0};
+    DrawTextEx(DC, QStringLiteral("abc"), -1, calc, DT_CALCRECT | DT_SINGLELINE, &params);
+    TSize abc;
+    GetTextExtentPoint32(DC, QStringLiteral("abc"), -1, abc);
+    EXPECT_EQ(calc.Width(), 5 + abc.cx + 7);
+
+    TRect cell{0, 0, 60, 20};
+    DrawTextEx(DC, QStringLiteral("abc"), -1, cell, DT_SINGLELINE | DT_RIGHT, &params);
+    EXPECT_LE(InkBounds().Right, 60 - 7);
+    EXPECT_GE(InkBounds().Right, 60 - 7 - 2);
+
+    TRect narrow{0, 0, 30, 0};
+    DrawText(DC, QStringLiteral("a rather long text"), -1, narrow, DT_CALCRECT | DT_SINGLELINE | DT_END_ELLIPSIS);
+    EXPECT_LE(narrow.Width(), 30);
+}
+
+TEST_F(GdiTextTest, ExtTextOutFillsAndClips)
+{
+    SelectFont(QStringLiteral("Arial"), -16);
+    SetBkColor(DC, RGB(0, 0, 255));
+    TRect r{10, 10, 30, 20};
+    ExtTextOut(DC, 5, 5, ETO_OPAQUE | ETO_CLIPPED, &r, QStringLiteral("WWWWWW"), -1, nullptr);
+    EXPECT_EQ(InkBounds(), r);
+    EXPECT_EQ(Pixel(29, 19), RGB(0, 0, 255));
+}
+
+TEST_F(GdiTextTest, EscapementTurnsTextUpwards)
+{
+    SelectFont(QStringLiteral("Arial"), -12, 900);
+    SetBkMode(DC, TRANSPARENT);
+    TextOut(DC, 10, 46, QStringLiteral("MMMMMM"), -1);
+    TRect ink = InkBounds();
+    EXPECT_GT(ink.Height(), 2 * ink.Width());
+    EXPECT_LE(ink.Bottom, 46);
+    EXPECT_GE(ink.Left, 10);
+}
+
+TEST_F(GdiTextTest, ItalicFontsReportTheirSlope)
+{
+    LOGFONT lf;
+    lf.lfFaceName = QStringLiteral("Arial");
+    lf.lfHeight = -16;
+    lf.lfItalic = 1;
+    HFONT italic = CreateFontIndirect(lf);
+    Fonts.push_back(italic);
+    SelectObject(DC, italic);
+    OUTLINETEXTMETRIC otm;
+    ASSERT_NE(GetOutlineTextMetrics(DC, sizeof otm, &otm), 0u);
+    EXPECT_GT(otm.otmsCharSlopeRun, 0);
+    EXPECT_GT(otm.otmsCharSlopeRise, otm.otmsCharSlopeRun);
+
+    SelectFont(QStringLiteral("Arial"), -16);
+    GetOutlineTextMetrics(DC, sizeof otm, &otm);
+    EXPECT_EQ(otm.otmsCharSlopeRun, 0);
+}
+
+} // namespace
