@@ -670,7 +670,9 @@ void TWinControl::CreateHandle()
     if (FHandle)
         return;
     if (GetParent())
-        GetParent()->HandleNeeded();
+        GetParent()->HandleNeeded(); // which may have made this window too
+    if (FHandle)
+        return;
     CreateWnd();
     for (TWinControl* child : FTabList)
         child->CreateHandle();
@@ -724,12 +726,10 @@ TRect TWinControl::NonClientBorders() const
     return Rect(b, b, b, b);
 }
 
+// A child's widget sits at its bounds in the parent's widget; a floating
+// window (ParentWindow) at its bounds in the host window.
 TRect TWinControl::WidgetGeometry() const
 {
-    if (FParentWindow && !GetParent()) {
-        // Floating over another window's client area: positioned in it.
-        return GetBoundsRect();
-    }
     return GetBoundsRect();
 }
 
@@ -814,17 +814,6 @@ void TWinControl::DestroyWnd()
     delete FBridge;
     FBridge = nullptr;
     delete widget;
-}
-
-void TWinControl::WidgetDestroyed()
-{
-    // The widget went away with its Qt parent: forget the window.
-    if (FHandle) {
-        KillWindowTimers(FHandle);
-        LiveWindows().erase(FHandle);
-    }
-    FHandle = 0;
-    FWidget = nullptr;
 }
 
 void TWinControl::DestroyHandle()

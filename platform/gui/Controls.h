@@ -311,7 +311,6 @@ public:
     // The backing image of a custom-drawn window (nullptr for others).
     QImage* BackingImage() const;
     HDC BackingDC() const { return FBackingDC; }
-    void WidgetDestroyed();
 
 protected:
     virtual void CreateParams(TCreateParams& Params);
