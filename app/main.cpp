@@ -1,15 +1,15 @@
-// The program's entry: the application object and its main form.
+// The program's entry: the libraries' initialisation, the application
+// object, every window of the run, then the message loop until the main
+// window closes.
+#include "Startup.h"
+
 #include "Forms.h"
 
 int main()
 {
+    InitializeLibraries();
     Application->Initialize();
-    Application->SetTitle(QStringLiteral(u"现金日记帐管理"));
-    TForm* mainForm = nullptr;
-    Application->CreateForm(mainForm);
-    mainForm->SetCaption(QStringLiteral(u"现金日记帐管理"));
-    mainForm->SetClientSize(792, 487);
-    mainForm->SetPosition(poScreenCenter);
+    CreateApplicationForms();
     Application->Run();
     return 0;
 }

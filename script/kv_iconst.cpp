@@ -19,3 +19,6 @@ String SForError = QStringLiteral("For loop variable must be numeric variable");
 String SEventError = QStringLiteral("Event handler must be a procedure");
 String SNestingTooDeep = QStringLiteral("Nesting too deep");
 String SUnitNotAllowed = QStringLiteral("Unit not allowed: ");
+String SInvalidObjectRef = QStringLiteral("Invalid object reference");
+String SIndexOutOfRange = QStringLiteral("Index out of range");
+String SCallDepthExceeded = QStringLiteral("Call depth limit exceeded");

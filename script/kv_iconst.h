@@ -24,3 +24,6 @@ extern String SForError;
 extern String SEventError;
 extern String SNestingTooDeep;
 extern String SUnitNotAllowed;
+extern String SInvalidObjectRef;
+extern String SIndexOutOfRange;
+extern String SCallDepthExceeded;

@@ -1,16 +1,742 @@
-// The script component: one script program with its source, language and
-// the error of its last compilation.
+// The objects a compiled script is made of, and the script component that
+// owns them: symbol items and their host binding, access paths
+// (designators), statements, and TkvScript itself.
 #pragma once
 
 #include "Classes.h"
+#include "TypInfo.h"
+#include "Variants.h"
 
 #include <functional>
+#include <vector>
 
 class TkvScript;
+class TkvMethodHelper;
+class TkvProcVariable;
+class TkvStatement;
+class TkvXMLItem;
+
+// Type codes of script items.
+enum TkvTypeCode : Byte {
+    tcInteger = 0,
+    tcBoolean = 1,
+    tcExtended = 2,
+    tcChar = 3,
+    tcString = 4,
+    tcClass = 5,
+    tcArray = 6,
+    tcVariant = 7,
+    tcEnum = 8, // enumeration or set
+    tcConstructor = 9,
+};
+
+// Registration stamp of an item: 0 none, kvRTTIStamp for adapter modules,
+// otherwise the registering host object's address.
+using TkvStamp = NativeUInt;
+constexpr TkvStamp kvRTTIStamp = 1;
+inline TkvStamp kvStampOf(const TObject* Owner) { return reinterpret_cast<TkvStamp>(Owner); }
+
+// Deepest nesting of script procedure calls. Together with kvMaxExpressionDepth
+// it bounds the native stack a running script can take.
+constexpr Integer kvMaxCallDepth = 128;
+
+// The object a Variant names: nil for Empty, Null and 0; any other value that
+// is not a live object's handle raises EInvalidObjectRef (SInvalidObjectRef).
+TObject* kvVarToObject(const Variant& Value);
+
+// ---------------------------------------------------------------------------
+// Items.
+
+// Owns a list of child objects (nil entries allowed) and frees them.
+class TkvItemList : public TObject {
+    T_CLASS(TkvItemList, TObject)
+public:
+    TkvItemList() = default;
+    ~TkvItemList() override;
+    virtual void Clear();
+    Integer Count() const { return Integer(FItems.size()); }
+    TObject* Items(Integer Index) const { return FItems[size_t(Index)]; }
+    void Add(TObject* Item) { FItems.push_back(Item); }
+    void Insert(Integer Index, TObject* Item);
+    // Takes Item out of the list without freeing it.
+    void Remove(TObject* Item);
+    // Exchanges the children of the two lists.
+    void SwapItems(TkvItemList* Other) { FItems.swap(Other->FItems); }
+
+private:
+    std::vector<TObject*> FItems;
+};
+
+// A named value: everything a script can read and, where allowed, write.
+// Its children are its parameters, when it has any.
+class TkvCustomVariable : public TkvItemList {
+    T_CLASS(TkvCustomVariable, TkvItemList)
+public:
+    TkvCustomVariable(const String& AName, Byte ATypeCode, const String& ATypeName);
+
+    virtual void SetValue(const Variant& AValue);
+    virtual Variant GetValue();
+
+    TkvCustomVariable* Params(Integer Index) const { return static_cast<TkvCustomVariable*>(Items(Index)); }
+    // The children that are not optional parameters.
+    Integer RequiredParamCount() const;
+    // "Integer", "Boolean", ..., the type name for classes and enumerations,
+    // "Variant" for a constructor result.
+    String TypeDisplayName() const;
+
+    String Name;
+    String UpperName;
+    Byte TypeCode;
+    String TypeName;
+    Variant Value = Null();
+    bool ReadOnly = false;
+    bool MacroParams = false;
+    bool WantResult = true;
+    TkvStamp AddedBy = 0;
+    TkvCustomVariable* Target = nullptr;
+};
+
+class TkvVariable : public TkvCustomVariable {
+    T_CLASS(TkvVariable, TkvCustomVariable)
+public:
+    using TkvCustomVariable::TkvCustomVariable;
+};
+
+// A type name registered with AddType.
+class TkvTypeVariable : public TkvCustomVariable {
+    T_CLASS(TkvTypeVariable, TkvCustomVariable)
+public:
+    using TkvCustomVariable::TkvCustomVariable;
+};
+
+// A Char or String variable, kept as a native string.
+class TkvStringVariable : public TkvVariable {
+    T_CLASS(TkvStringVariable, TkvVariable)
+public:
+    using TkvVariable::TkvVariable;
+    void SetValue(const Variant& AValue) override;
+    Variant GetValue() override { return Variant(Text); }
+
+    String Text;
+};
+
+class TkvParamItem : public TkvCustomVariable {
+    T_CLASS(TkvParamItem, TkvCustomVariable)
+public:
+    TkvParamItem(const String& AName, Byte ATypeCode, const String& ATypeName, bool AIsOptional, bool AIsVarParam);
+
+    Variant DefValue = Null();
+    bool IsOptional;
+    bool IsVarParam;
+};
+
+// A script procedure or function. Its parameters are its children and are
+// also entered by name in LocalScript, which holds its locals and body.
+class TkvProcVariable : public TkvCustomVariable {
+    T_CLASS(TkvProcVariable, TkvCustomVariable)
+public:
+    TkvProcVariable(const String& AName, Byte ATypeCode, const String& ATypeName, TkvScript* DeclaringScript,
+                    bool AIsFunc);
+    ~TkvProcVariable() override;
+    // Runs the body with the parameters as they stand; a function's Result.
+    Variant GetValue() override;
+
+    bool Executing = false;
+    bool IsFunc;
+    TkvScript* LocalScript;
+};
+
+// Base of the items bound to a host object: the previous step of the path
+// names the object (ParentValue) and the item it came from (ParentRef).
+class TkvCustomHelper : public TkvCustomVariable {
+    T_CLASS(TkvCustomHelper, TkvCustomVariable)
+public:
+    using TkvCustomVariable::TkvCustomVariable;
+
+    TkvCustomVariable* ParentRef = nullptr;
+    Variant ParentValue;
+    TkvScript* Prog = nullptr;
+
+protected:
+    // The object of ParentValue, checked as a class member's Instance: nil
+    // raises "Invalid object reference" unless NilAllowed, an object outside
+    // Class raises "Invalid class typecast". Without Class (members
+    // registered on the script) any value passes.
+    TObject* MemberInstance(TClass Class, bool NilAllowed = false) const;
+};
+
+// Host callbacks. Instance is the object the member is applied to (nil for
+// functions of the script and for constructors), ClassType the class the
+// member was registered for, the name the member's UpperName (indexed
+// properties add ".GET" or ".SET").
+using TkvMethodCallback =
+    std::function<Variant(TObject* Instance, TClass ClassType, const String& MethodName, TkvMethodHelper* Caller)>;
+using TkvMethodArrayCallback =
+    std::function<Variant(TObject* Instance, TClass ClassType, const String& MethodName, Variant& Params)>;
+using TkvPropertyGetter = std::function<Variant(TObject* Instance, TClass ClassType, const String& PropName)>;
+using TkvPropertySetter =
+    std::function<void(TObject* Instance, TClass ClassType, const String& PropName, const Variant& Value)>;
+
+class TkvPropertyHelper : public TkvCustomHelper {
+    T_CLASS(TkvPropertyHelper, TkvCustomHelper)
+public:
+    using TkvCustomHelper::TkvCustomHelper;
+    Variant GetValue() override;
+    void SetValue(const Variant& AValue) override;
+
+    TClass MemberClass = nullptr; // the class the member was registered for
+    bool IsPublished = false;
+    TkvPropertyGetter Getter;
+    TkvPropertySetter Setter;
+
+private:
+    PPropInfo PublishedInfo(TObject* Instance);
+    Variant ReadPublished(TObject* Instance);
+    void WritePublished(TObject* Instance, const Variant& AValue);
+
+    TClass FCachedClass = nullptr;
+    PPropInfo FCachedInfo = nullptr;
+};
+
+// A host method, a function registered on the script, or an indexed property.
+class TkvMethodHelper : public TkvCustomHelper {
+    T_CLASS(TkvMethodHelper, TkvCustomHelper)
+public:
+    // Takes name, type and parameters from the declaration Syntax.
+    TkvMethodHelper(const String& ASyntax, TkvScript* Script);
+    Variant GetValue() override;
+    // Writes an indexed property; other methods ignore writes.
+    void SetValue(const Variant& AValue) override;
+
+    // Argument Index; at the parameter count, the value being assigned by
+    // an indexed write.
+    Variant GetParam(Integer Index) const;
+    void SetParam(Integer Index, const Variant& AValue);
+
+    String Category;
+    String Description;
+    String Syntax;
+    TClass MemberClass = nullptr; // the class the member was registered for
+    bool IsIndexMethod = false;
+    TkvMethodCallback ModuleCallback;
+    TkvMethodArrayCallback ArrayCallback;
+    Variant SetSlot = Null();
+    Variant ParamArray;
+
+private:
+    // The checked Instance of a call; false when there is nothing to call
+    // (Free of no object).
+    bool CallInstance(TObject*& Instance) const;
+    const String& ReadName() const { return IsIndexMethod ? FGetName : UpperName; }
+    Variant CallArray(TObject* Instance, const String& CallName, Variant& Array);
+
+    String FGetName; // UpperName + ".GET"
+    String FSetName; // UpperName + ".SET"
+    bool FIsFree = false;
+};
+
+// The class to build in a constructor callback: the class item the
+// constructor was called on (Caller's ParentRef); nil when there is none.
+TClass kvConstructorClass(const TkvMethodHelper* Caller);
+
+// A platform event property; assigning a script procedure's name binds it.
+class TkvEventHelper : public TkvCustomHelper {
+    T_CLASS(TkvEventHelper, TkvCustomHelper)
+public:
+    using TkvCustomHelper::TkvCustomHelper;
+    Variant GetValue() override { return Variant(String()); }
+    void SetValue(const Variant& AValue) override;
+
+    TClass MemberClass = nullptr; // the class the member was registered for
+    TClass EventClass = nullptr; // a TkvCustomEvent descendant
+};
+
+// A component owned by a form, as a member of the form's class.
+class TkvComponentHelper : public TkvCustomHelper {
+    T_CLASS(TkvComponentHelper, TkvCustomHelper)
+public:
+    explicit TkvComponentHelper(TComponent* AComponent);
+    Variant GetValue() override { return Variant(FComponent); }
+    // nil once the component is gone.
+    TComponent* Component() const;
+
+private:
+    Integer FComponent; // handle
+};
+
+// A host class and its members.
+class TkvClassVariable : public TkvCustomVariable {
+    T_CLASS(TkvClassVariable, TkvCustomVariable)
+public:
+    // Adds one member per published property of AClassRef and the
+    // typecast parameter.
+    TkvClassVariable(TClass AClassRef, const String& AAncestorName);
+    ~TkvClassVariable() override;
+    // The object of a typecast ClassName(x); Null for a class name alone.
+    Variant GetValue() override;
+
+    TkvMethodHelper* AddConstructor(const String& ASyntax, const TkvMethodCallback& CallEvent);
+    TkvMethodHelper* AddMethod(const String& ASyntax, const TkvMethodCallback& CallEvent);
+    TkvPropertyHelper* AddProperty(const String& AName, const String& ATypeName, const TkvPropertyGetter& AGetter,
+                                   const TkvPropertySetter& ASetter = nullptr);
+    TkvMethodHelper* AddIndexProperty(const String& AName, const String& AParams, const String& ATypeName,
+                                      const TkvMethodCallback& CallEvent, bool AReadOnly = false);
+    TkvMethodHelper* AddDefaultProperty(const String& AName, const String& AParams, const String& ATypeName,
+                                        const TkvMethodCallback& CallEvent, bool AReadOnly = false);
+    TkvEventHelper* AddEvent(const String& AName, TClass AEventClass);
+    TkvComponentHelper* AddComponent(TComponent* AComponent);
+
+    Integer MemberCount() const { return Members->Count(); }
+    TkvCustomVariable* GetMember(Integer Index) const { return static_cast<TkvCustomVariable*>(Members->Items(Index)); }
+    // The member of that name here or in the ancestors; nil when none.
+    TkvCustomVariable* Find(const String& AName) const;
+
+    String AncestorName;
+    TClass ClassRef;
+    TkvCustomVariable* DefProperty = nullptr;
+    TkvItemList* Members;
+    TkvScript* Program = nullptr;
+
+private:
+    void AddPublishedProperties();
+};
+
+// ---------------------------------------------------------------------------
+// Event bridge base: runs a script procedure when a platform event fires.
+
+// The argument of a bridge's virtual constructor.
+class TkvEventArgs : public TObject {
+    T_CLASS(TkvEventArgs, TObject)
+public:
+    TkvEventArgs(TObject* AInstance, TkvProcVariable* AHandler) : Instance(AInstance), Handler(AHandler) {}
+    TObject* Instance;
+    TkvProcVariable* Handler;
+};
+
+class TkvCustomEvent : public TObject {
+    T_CLASS(TkvCustomEvent, TObject)
+public:
+    // Virtual constructor Create(Instance, Handler), given a TkvEventArgs.
+    template <class T>
+    static TObject* ConstructInstance(TObject* Arg)
+    {
+        if constexpr (!std::is_abstract_v<T> && std::is_constructible_v<T, TObject*, TkvProcVariable*>) {
+            const auto* args = static_cast<const TkvEventArgs*>(Arg);
+            return new T(args->Instance, args->Handler);
+        } else
+            return nullptr;
+    }
+    static TkvCustomEvent* Create(TClass EventClass, TObject* AInstance, TkvProcVariable* AHandler);
+
+    TkvCustomEvent(TObject* AInstance, TkvProcVariable* AHandler);
+    // Clears the event property it installed, unless the object is gone.
+    ~TkvCustomEvent() override;
+
+    // The platform-shaped handler that calls this bridge.
+    virtual TMethod GetMethod() = 0;
+    // Sets the event property PropName of Instance to GetMethod().
+    void Install(const String& PropName);
+    // nil once the object is gone.
+    TObject* Instance() const;
+
+    TkvProcVariable* Handler;
+
+protected:
+    // Stores the arguments into the handler's parameters and runs it;
+    // nothing while the handler is already running.
+    void CallHandler(std::initializer_list<Variant> Args);
+
+private:
+    Integer FInstance; // handle
+    String FPropName;
+};
+
+// ---------------------------------------------------------------------------
+// Compiled expressions (the tree itself is in kv_iexpression).
+
+class TkvCustomExpression : public TkvCustomVariable {
+    T_CLASS(TkvCustomExpression, TkvCustomVariable)
+public:
+    TkvCustomExpression() : TkvCustomVariable(String(), tcVariant, String()) {}
+};
+
+// ---------------------------------------------------------------------------
+// Designators: access paths.
+
+// One step of a path: the item it names and the argument expressions.
+class TkvDesignatorItem : public TkvItemList {
+    T_CLASS(TkvDesignatorItem, TkvItemList)
+public:
+    explicit TkvDesignatorItem(TkvCustomVariable* ARef, const String& ASourcePos = String())
+        : Ref(ARef), SourcePos(ASourcePos)
+    {
+    }
+    TkvCustomVariable* Argument(Integer Index) const { return static_cast<TkvCustomVariable*>(Items(Index)); }
+
+    TkvCustomVariable* Ref;
+    String SourcePos;
+    bool Indexed = false; // an index step on an indexed property
+};
+
+enum TkvDesignatorKind : Byte { dkGeneral = 0, dkVariable = 1, dkString = 2, dkArray = 3 };
+
+class TkvDesignator : public TkvCustomVariable {
+    T_CLASS(TkvDesignator, TkvCustomVariable)
+public:
+    explicit TkvDesignator(TkvScript* AScript);
+    ~TkvDesignator() override;
+
+    Integer StepCount() const { return Count(); }
+    TkvDesignatorItem* Steps(Integer Index) const { return static_cast<TkvDesignatorItem*>(Items(Index)); }
+    TkvDesignatorItem* AddStep(TkvCustomVariable* ARef, const String& ASourcePos = String());
+
+    // Takes type and read-only flag from the last step and picks the kind.
+    void Finalize();
+    // Exchanges the steps with Other and copies its kind, type and targets.
+    void TakeOver(TkvDesignator* Other);
+
+    Variant GetValue() override;
+    void SetValue(const Variant& AValue) override;
+
+    Byte Kind = dkGeneral;
+    TkvScript* Script;
+    TkvCustomVariable* IndexExpr = nullptr;   // string character
+    TkvCustomVariable* ArrayHelper = nullptr; // array element
+    TkvDesignatorItem* IndexList = nullptr;   // array element: its arguments
+    TkvXMLItem* PendingNode = nullptr;        // unresolved path, owned
+
+private:
+    void ResolvePending();
+    Variant Evaluate(bool Write, const Variant& Assigned);
+    Variant EvaluateStep(Integer Index, Integer Last, bool Write, const Variant& Assigned, TkvCustomVariable*& Prev,
+                         const Variant& Current);
+};
+
+// Rebuilds a late-bound path of Script from its intermediate-program node;
+// set by the builder. Returns a new designator that the caller takes over.
+using TkvLateBinder = std::function<TkvDesignator*(TkvScript* Script, TkvXMLItem* Node)>;
+extern TkvLateBinder kvLateBinder;
+
+// Finalizes Designator; when a fast kind results, moves its content into a
+// designator of that class, frees the original and returns the new one.
+TkvDesignator* kvFinalizeDesignator(TkvDesignator* Designator);
+
+class TkvVariableDesignator : public TkvDesignator {
+    T_CLASS(TkvVariableDesignator, TkvDesignator)
+public:
+    using TkvDesignator::TkvDesignator;
+    Variant GetValue() override { return Target->GetValue(); }
+    void SetValue(const Variant& AValue) override { Target->SetValue(AValue); }
+};
+
+class TkvStringDesignator : public TkvDesignator {
+    T_CLASS(TkvStringDesignator, TkvDesignator)
+public:
+    using TkvDesignator::TkvDesignator;
+    Variant GetValue() override;
+    void SetValue(const Variant& AValue) override;
+};
+
+class TkvArrayDesignator : public TkvDesignator {
+    T_CLASS(TkvArrayDesignator, TkvDesignator)
+public:
+    using TkvDesignator::TkvDesignator;
+    Variant GetValue() override;
+    void SetValue(const Variant& AValue) override;
+
+private:
+    void StoreIndexes();
+};
+
+// Element access on the array held by ParentRef's Value, one index
+// parameter per dimension (1 to 3).
+class TkvArrayHelper : public TkvCustomHelper {
+    T_CLASS(TkvArrayHelper, TkvCustomHelper)
+public:
+    // Dimensions -1: three index parameters, the second and third optional.
+    TkvArrayHelper(const String& AName, const String& ATypeName, Byte ATypeCode, Integer Dimensions);
+    Variant GetValue() override;
+    void SetValue(const Variant& AValue) override;
+
+private:
+    // False when the array has a dimension count the helper does not serve.
+    bool Indexes(const Variant& Array, Integer (&Index)[3], Integer& Count) const;
+};
+
+// Character access on a string that is not a string variable.
+class TkvStringHelper : public TkvCustomHelper {
+    T_CLASS(TkvStringHelper, TkvCustomHelper)
+public:
+    TkvStringHelper();
+    Variant GetValue() override;
+    void SetValue(const Variant& AValue) override;
+};
+
+// Reads the character at the 1-based Index of S; raises "Index out of range"
+// outside 1 .. length.
+String kvCharAt(const String& S, const Variant& Index);
+// S with the character at the 1-based Index replaced by the first character
+// of Value's text (unchanged for an empty text); "Index out of range" outside.
+String kvReplaceChar(const String& S, const Variant& Index, const Variant& Value);
+
+// A set constructor: element expressions, a range a..b stored as a, nil, b.
+class TkvSetExpression : public TkvCustomVariable {
+    T_CLASS(TkvSetExpression, TkvCustomVariable)
+public:
+    TkvSetExpression() : TkvCustomVariable(String(), tcVariant, String()) {}
+    // The elements' values, Null in place of a range marker.
+    Variant GetValue() override;
+    bool Contains(const Variant& AValue);
+
+private:
+    TkvCustomVariable* Element(Integer Index) const { return static_cast<TkvCustomVariable*>(Items(Index)); }
+};
+
+// ---------------------------------------------------------------------------
+// Statements. A statement's children are the statements of its block.
+
+class TkvStatement : public TkvItemList {
+    T_CLASS(TkvStatement, TkvItemList)
+public:
+    TkvStatement(TkvScript* AProgram, const String& ASourcePos, const String& AUnitName);
+    // Runs the block: each child while the program is not terminated, up to
+    // a break, continue or exit.
+    virtual void Execute();
+    void RunLine();
+
+    TkvScript* Program;
+    String SourcePos;
+    String UnitName;
+
+protected:
+    TkvStatement* Child(Integer Index) const { return static_cast<TkvStatement*>(Items(Index)); }
+    void ExecuteBlock() { TkvStatement::Execute(); }
+    bool Terminated() const;
+    // After one pass of a loop body: true when the loop must end; clears
+    // ContinueRequested otherwise.
+    bool LoopBodyEnds() const;
+    void EndLoop() const;
+    static bool IsTrue(TkvCustomVariable* Test) { return Test->GetValue().AsBoolean(); }
+};
+
+class TkvAssignmentStmt : public TkvStatement {
+    T_CLASS(TkvAssignmentStmt, TkvStatement)
+public:
+    using TkvStatement::TkvStatement;
+    ~TkvAssignmentStmt() override;
+    // Picks the fast references once the statement is complete.
+    void Prepare();
+    void Execute() override;
+
+    TkvDesignator* AssignTarget = nullptr;
+    TkvCustomExpression* AssignSource = nullptr;
+    TkvCustomVariable* WriteTo = nullptr;
+    TkvCustomVariable* ReadFrom = nullptr;
+
+protected:
+    virtual Variant Combine(const Variant& Current, const Variant& Operand) const;
+    virtual bool IsCompound() const { return false; }
+};
+
+class TkvAssignPlusStmt : public TkvAssignmentStmt {
+    T_CLASS(TkvAssignPlusStmt, TkvAssignmentStmt)
+public:
+    using TkvAssignmentStmt::TkvAssignmentStmt;
+
+protected:
+    Variant Combine(const Variant& Current, const Variant& Operand) const override { return Current + Operand; }
+    bool IsCompound() const override { return true; }
+};
+
+class TkvAssignMinusStmt : public TkvAssignmentStmt {
+    T_CLASS(TkvAssignMinusStmt, TkvAssignmentStmt)
+public:
+    using TkvAssignmentStmt::TkvAssignmentStmt;
+
+protected:
+    Variant Combine(const Variant& Current, const Variant& Operand) const override { return Current - Operand; }
+    bool IsCompound() const override { return true; }
+};
+
+class TkvAssignMulStmt : public TkvAssignmentStmt {
+    T_CLASS(TkvAssignMulStmt, TkvAssignmentStmt)
+public:
+    using TkvAssignmentStmt::TkvAssignmentStmt;
+
+protected:
+    Variant Combine(const Variant& Current, const Variant& Operand) const override { return Current * Operand; }
+    bool IsCompound() const override { return true; }
+};
+
+class TkvAssignDivStmt : public TkvAssignmentStmt {
+    T_CLASS(TkvAssignDivStmt, TkvAssignmentStmt)
+public:
+    using TkvAssignmentStmt::TkvAssignmentStmt;
+
+protected:
+    Variant Combine(const Variant& Current, const Variant& Operand) const override { return Current / Operand; }
+    bool IsCompound() const override { return true; }
+};
+
+class TkvCallStmt : public TkvStatement {
+    T_CLASS(TkvCallStmt, TkvStatement)
+public:
+    using TkvStatement::TkvStatement;
+    ~TkvCallStmt() override;
+    void Execute() override;
+
+    TkvDesignator* Call = nullptr;
+    String CompoundOp; // empty, "+" or "-"
+};
+
+class TkvIfStmt : public TkvStatement {
+    T_CLASS(TkvIfStmt, TkvStatement)
+public:
+    TkvIfStmt(TkvScript* AProgram, const String& ASourcePos, const String& AUnitName);
+    ~TkvIfStmt() override;
+    void Execute() override;
+
+    TkvCustomExpression* Test = nullptr;
+    TkvStatement* ElseBlock;
+};
+
+class TkvCaseSelector : public TkvStatement {
+    T_CLASS(TkvCaseSelector, TkvStatement)
+public:
+    using TkvStatement::TkvStatement;
+    ~TkvCaseSelector() override;
+
+    TkvSetExpression* Labels = nullptr;
+};
+
+class TkvCaseStmt : public TkvStatement {
+    T_CLASS(TkvCaseStmt, TkvStatement)
+public:
+    TkvCaseStmt(TkvScript* AProgram, const String& ASourcePos, const String& AUnitName);
+    ~TkvCaseStmt() override;
+    void Execute() override;
+
+    TkvCustomExpression* Selector = nullptr;
+    TkvStatement* ElseBlock;
+};
+
+class TkvRepeatStmt : public TkvStatement {
+    T_CLASS(TkvRepeatStmt, TkvStatement)
+public:
+    using TkvStatement::TkvStatement;
+    ~TkvRepeatStmt() override;
+    void Execute() override;
+
+    TkvCustomExpression* Test = nullptr;
+    bool Inverse = false; // False: until the test is True; True: while it is True
+};
+
+class TkvWhileStmt : public TkvStatement {
+    T_CLASS(TkvWhileStmt, TkvStatement)
+public:
+    using TkvStatement::TkvStatement;
+    ~TkvWhileStmt() override;
+    void Execute() override;
+
+    TkvCustomExpression* Test = nullptr;
+};
+
+// The PascalScript for loop: its own counter, 32-bit bounds.
+class TkvForStmt : public TkvStatement {
+    T_CLASS(TkvForStmt, TkvStatement)
+public:
+    using TkvStatement::TkvStatement;
+    ~TkvForStmt() override;
+    void Execute() override;
+
+    TkvCustomExpression* FromValue = nullptr;
+    TkvCustomExpression* ToValue = nullptr;
+    bool Downto = false;
+    TkvCustomVariable* LoopVar = nullptr;
+};
+
+// The Basic for loop: Variant bounds and step.
+class TkvVbForStmt : public TkvStatement {
+    T_CLASS(TkvVbForStmt, TkvStatement)
+public:
+    using TkvStatement::TkvStatement;
+    ~TkvVbForStmt() override;
+    void Execute() override;
+
+    TkvCustomExpression* FromValue = nullptr;
+    TkvCustomExpression* ToValue = nullptr;
+    TkvCustomExpression* StepValue = nullptr;
+    TkvCustomVariable* LoopVar = nullptr;
+};
+
+class TkvCppForStmt : public TkvStatement {
+    T_CLASS(TkvCppForStmt, TkvStatement)
+public:
+    TkvCppForStmt(TkvScript* AProgram, const String& ASourcePos, const String& AUnitName);
+    ~TkvCppForStmt() override;
+    void Execute() override;
+
+    TkvStatement* InitBlock;
+    TkvStatement* StepBlock;
+    TkvCustomExpression* Test = nullptr;
+};
+
+class TkvTryStmt : public TkvStatement {
+    T_CLASS(TkvTryStmt, TkvStatement)
+public:
+    TkvTryStmt(TkvScript* AProgram, const String& ASourcePos, const String& AUnitName);
+    ~TkvTryStmt() override;
+    void Execute() override;
+
+    bool HandlesExcept = false;
+    TkvStatement* HandlerBlock;
+
+private:
+    void ExecuteExcept();
+    void ExecuteFinally();
+    void RunFinallyPart();
+};
+
+class TkvBreakStmt : public TkvStatement {
+    T_CLASS(TkvBreakStmt, TkvStatement)
+public:
+    using TkvStatement::TkvStatement;
+    void Execute() override;
+};
+
+class TkvContinueStmt : public TkvStatement {
+    T_CLASS(TkvContinueStmt, TkvStatement)
+public:
+    using TkvStatement::TkvStatement;
+    void Execute() override;
+};
+
+class TkvExitStmt : public TkvStatement {
+    T_CLASS(TkvExitStmt, TkvStatement)
+public:
+    using TkvStatement::TkvStatement;
+    void Execute() override;
+};
+
+class TkvWithStmt : public TkvStatement {
+    T_CLASS(TkvWithStmt, TkvStatement)
+public:
+    using TkvStatement::TkvStatement;
+    ~TkvWithStmt() override;
+    void Execute() override;
+
+    TkvDesignator* ObjectPath = nullptr;
+    TkvCustomVariable* WithVar = nullptr; // owned by the script
+};
+
+// ---------------------------------------------------------------------------
+// The script component.
 
 // Supplies the text of a unit named in a uses clause (source or
 // intermediate program); UnitText starts empty.
 using TkvGetUnitEvent = std::function<void(TkvScript* Sender, const String& UnitName, String& UnitText)>;
+// Called before each statement that reports its line.
+using TkvRunLineEvent = std::function<void(TkvScript* Sender, const String& UnitName, const String& SourcePos)>;
 
 class TkvScript : public TComponent {
     T_CLASS(TkvScript, TComponent)
@@ -24,19 +750,76 @@ public:
     const String& GetSyntaxType() const { return FSyntaxType; }
     void SetSyntaxType(const String& Value) { FSyntaxType = Value; }
 
+    // Items, sorted by name ignoring case; a new entry goes before the
+    // entries of the same name, so lookups find the newest.
+    void Add(const String& AName, TObject* Item);
+    Integer Count() const { return Integer(FItems.size()); }
+    TObject* Items(Integer Index) const { return FItems[size_t(Index)].Item; }
+    const String& ItemName(Integer Index) const { return FItems[size_t(Index)].Name; }
+    // Takes the entry of Item out, without freeing it.
+    void Remove(TObject* Item);
+    // The newest entry named AName here, when it is a script item.
+    TkvCustomVariable* FindLocal(const String& AName) const;
+    // FindLocal here, then along the Parent chain.
+    TkvCustomVariable* Find(const String& AName) const;
+    TkvClassVariable* FindClass(const String& AName) const;
+    void SetVariable(const String& AName, const Variant& Value);
+
+    // Host registration.
+    virtual TkvClassVariable* AddClass(TClass ClassRef, const String& AncestorName);
+    virtual void AddConst(const String& AName, const String& ATypeName, const Variant& Value);
+    virtual void AddEnum(const String& ATypeName, const String& Names);
+    virtual void AddEnumSet(const String& ATypeName, const String& Names);
+    virtual TkvMethodHelper* AddMethod(const String& Syntax, const TkvMethodCallback& CallEvent,
+                                       const String& Category = String(), const String& Description = String());
+    virtual TkvMethodHelper* AddMethodVarArray(const String& Syntax, const TkvMethodArrayCallback& CallEvent,
+                                               const String& Category = String(),
+                                               const String& Description = String());
+    virtual void AddObject(const String& AName, TObject* Obj);
+    virtual void AddVariable(const String& AName, const String& ATypeName, const Variant& Value);
+    virtual void AddType(const String& AName, Byte ATypeCode);
+
+    // Sets ExitRequested and Terminated here and in the local script of
+    // every procedure, through nested procedures.
+    void Terminate();
+    // Calls the OnRunLine of the first script up the Parent chain that has
+    // one, with this script as Sender.
+    void RunLine(const String& UnitName, const String& SourcePos);
+
     TkvGetUnitEvent OnGetUnit;
     TkvGetUnitEvent OnGetILUnit;
+    TkvRunLineEvent OnRunLine;
     // Identifiers may also hold every character from code 128 up.
     bool NationalIdents = false;
     // Folder that unit files are read from when OnGetUnit is not assigned;
     // empty means the program's folder.
     String UnitsFolder;
 
+    TkvStatement* RootStatement;
+    TkvScript* Parent = nullptr;
+    TkvScript* ActiveScope = nullptr;
+    bool MainProgram = false;
+    TkvStamp AddedBy = 0;
+
+    bool BreakRequested = false;
+    bool ContinueRequested = false;
+    bool ExitRequested = false;
+    bool Terminated = false;
+
     String LastErrorText;
     String LastErrorPos;
     String LastErrorUnit;
 
 private:
+    struct TEntry {
+        String Name;
+        TObject* Item;
+    };
+
+    void AddEnumValues(const String& ATypeName, const String& Names, bool PowersOfTwo);
+    void AddValue(const String& AName, const String& ATypeName, const Variant& Value, bool AReadOnly);
+
+    std::vector<TEntry> FItems;
     TStringList* FLines;
     String FSyntaxType = QStringLiteral("PascalScript");
 };

@@ -1,7 +1,13 @@
-// The registry of script languages: each name maps to its grammar text.
+// Small shared services of the script engine: the registry of script
+// languages (each name maps to its grammar text), the type rules, the
+// declaration parser, conversions and the designer's member tree.
 #pragma once
 
 #include "Classes.h"
+#include "Variants.h"
+
+#include <QPoint>
+#include <vector>
 
 // Stores a grammar under Name, replacing one of the same name (ignoring case).
 void kvRegisterLanguage(const String& Name, const String& Grammar);
@@ -9,3 +15,48 @@ void kvRegisterLanguage(const String& Name, const String& Grammar);
 String kvGetLanguage(const String& Name);
 // Clears List and adds every registered name not beginning with "@".
 void kvGetLanguageList(TStrings* List);
+
+// ---------------------------------------------------------------------------
+// Type rules, declaration strings and conversions.
+
+class TkvScript;
+class TkvCustomVariable;
+class TkvXMLItem;
+
+// A type as the compatibility rules see it; the name is held to its first
+// 32 characters.
+struct TkvTypeRec {
+    TkvTypeRec(Byte ACode, const String& AName) : Code(ACode), Name(AName.left(32)) {}
+    Byte Code;
+    String Name;
+};
+
+// The type code of the item named TypeName (searched with parents); the
+// class code when there is none.
+Byte kvTypeCodeOf(const String& TypeName, const TkvScript* Script);
+// Whether a value of type Source may meet a Target.
+bool kvTypesCompatible(const TkvTypeRec& Target, const TkvTypeRec& Source, const TkvScript* Script);
+// As kvTypesCompatible, except that an Integer target refuses Extended.
+bool kvAssignCompatible(const TkvCustomVariable* Variable, const TkvCustomVariable* Expression,
+                        const TkvScript* Script);
+// A constant token: empty gives Null, a quoted text its content, then a
+// 32- or 64-bit integer (decimal or "$" hex), then a real number; raises
+// EConvertError for anything else.
+Variant kvStrToValue(const String& Token);
+// Parses a declaration such as "function Copy(s: String; from, count:
+// Integer): String" into a new item whose children are its parameters.
+TkvCustomVariable* kvParseDeclaration(const String& Text, const TkvScript* Script);
+// "line:column" as (column, line); (0, 0) for an empty text.
+QPoint kvPosToPoint(const String& PosText);
+// A platform argument as a Variant.
+Variant kvVarRecToVariant(const TVarRec& Arg);
+// The elements 0 .. high bound of a one-dimensional Variant array as
+// platform arguments.
+std::vector<TVarRec> kvVariantToVarRecs(const Variant& Array);
+
+// Fills Item with the script's names for the designer: "Functions" by
+// category, "Classes" with their members, "Types", "Variables", "Constants".
+void kvBuildMemberTree(const TkvScript* Script, TkvXMLItem* Item, bool FunctionsOnly);
+// Adds to Item the members of every class item of the script that AClass
+// is or descends from.
+void kvBuildClassMembers(const TkvScript* Script, TClass AClass, TkvXMLItem* Item);

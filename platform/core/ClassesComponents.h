@@ -15,6 +15,9 @@ DECLARE_EXCEPTION(EClassNotFound, Exception)
 // A handle that names no live object.
 DECLARE_EXCEPTION(EInvalidObjectRef, Exception)
 
+// Horizontal alignment of text in fields and controls.
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
 // ---------------------------------------------------------------------------
 // Input state and event shapes.
 

@@ -398,3 +398,5 @@ String SetToString(PPropInfo PropInfo, Integer Value, bool Brackets = false);
 // Reads either form back; an unknown element raises EPropertyConvertError.
 Integer StringToSet(PTypeInfo TypeInfo, const String& Value);
 Integer StringToSet(PPropInfo PropInfo, const String& Value);
+
+DECLARE_ENUM_TYPEINFO(TAlignment, taLeftJustify, taRightJustify, taCenter)

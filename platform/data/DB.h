@@ -61,7 +61,6 @@ enum TFieldType {
 
 enum TFieldKind { fkData, fkCalculated, fkLookup, fkInternalCalc, fkAggregate };
 
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 enum TLocateOption { loCaseInsensitive, loPartialKey };
 using TLocateOptions = Set<TLocateOption>;

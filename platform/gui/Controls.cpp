@@ -81,6 +81,32 @@ TControl::~TControl()
         FParent->RemoveControl(this);
 }
 
+void TControl::PublishProperties(TPropPublisher& p)
+{
+    p.Add("Align", &TControl::GetAlign, &TControl::SetAlign).Default(alNone);
+    p.Add("Anchors", &TControl::GetAnchors, &TControl::SetAnchors);
+    p.Add("Color", &TControl::GetColor, &TControl::SetColor);
+    p.Add("Cursor", &TControl::GetCursor, &TControl::SetCursor).Default(crDefault);
+    p.Add("Enabled", &TControl::GetEnabled, &TControl::SetEnabled).Default(true);
+    p.Add("Font", &TControl::GetFont, &TControl::SetFont);
+    p.Add("Height", &TControl::GetHeight, &TControl::SetHeight);
+    p.Add("Hint", &TControl::GetHint, &TControl::SetHint);
+    p.Add("Left", &TControl::GetLeft, &TControl::SetLeft);
+    p.Add("ParentColor", &TControl::GetParentColor, &TControl::SetParentColor).Default(false);
+    p.Add("ParentFont", &TControl::GetParentFont, &TControl::SetParentFont).Default(true);
+    p.Add("Top", &TControl::GetTop, &TControl::SetTop);
+    p.Add("Visible", &TControl::GetVisible, &TControl::SetVisible).Default(true);
+    p.Add("Width", &TControl::GetWidth, &TControl::SetWidth);
+    p.Event("OnCanResize", "TCanResizeEvent", &TControl::OnCanResize);
+    p.Event("OnClick", "TNotifyEvent", &TControl::OnClick);
+    p.Event("OnDblClick", "TNotifyEvent", &TControl::OnDblClick);
+    p.Event("OnMouseDown", "TMouseEvent", &TControl::OnMouseDown);
+    p.Event("OnMouseMove", "TMouseMoveEvent", &TControl::OnMouseMove);
+    p.Event("OnMouseUp", "TMouseEvent", &TControl::OnMouseUp);
+    p.Event("OnMouseWheel", "TMouseWheelEvent", &TControl::OnMouseWheel);
+    p.Event("OnResize", "TNotifyEvent", &TControl::OnResize);
+}
+
 LRESULT TControl::Perform(Cardinal Msg, WPARAM WParam, LPARAM LParam)
 {
     TMessage m{Msg, WParam, LParam, 0};
@@ -415,6 +441,17 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner)
 {
 }
 
+void TWinControl::PublishProperties(TPropPublisher& p)
+{
+    p.Add("TabOrder", &TWinControl::GetTabOrder, &TWinControl::SetTabOrder).Default(-1);
+    p.Add("TabStop", &TWinControl::GetTabStop, &TWinControl::SetTabStop).Default(false);
+    p.Event("OnEnter", "TNotifyEvent", &TWinControl::OnEnter);
+    p.Event("OnExit", "TNotifyEvent", &TWinControl::OnExit);
+    p.Event("OnKeyDown", "TKeyEvent", &TWinControl::OnKeyDown);
+    p.Event("OnKeyPress", "TKeyPressEvent", &TWinControl::OnKeyPress);
+    p.Event("OnKeyUp", "TKeyEvent", &TWinControl::OnKeyUp);
+}
+
 TWinControl::~TWinControl()
 {
     Destroying();
@@ -456,6 +493,8 @@ void TWinControl::RemoveControl(TControl* Control)
     }
     std::erase(FControls, Control);
     Control->FParent = nullptr;
+    if (FMouseControl == Control)
+        FMouseControl = nullptr;
     Invalidate();
 }
 
@@ -596,10 +635,17 @@ void TWinControl::AlignControls()
         place(a);
 }
 
+// A window that moved or changed size hears of it through
+// WM_WINDOWPOSCHANGED, whose default handling sends WM_MOVE and WM_SIZE.
 void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight)
 {
-    const bool resized = AWidth != GetWidth() || AHeight != GetHeight();
+    const TRect before = GetBoundsRect();
     TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    const TRect after = GetBoundsRect();
+    if (after == before)
+        return;
+    const bool resized = after.Width() != before.Width() || after.Height() != before.Height();
+    const bool moved = after.TopLeft() != before.TopLeft();
     if (FWidget) {
         const TRect g = WidgetGeometry();
         FWidget->setGeometry(g.Left, g.Top, g.Width(), g.Height());
@@ -607,8 +653,11 @@ void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer
     if (resized) {
         UpdateBackingImage();
         AlignControls();
-        if (HandleAllocated())
-            Perform(WM_SIZE, SIZE_RESTORED, MakeLParam(Word(GetClientWidth()), Word(GetClientHeight())));
+    }
+    if (HandleAllocated()) {
+        TWindowPos pos{FHandle, 0, after.Left, after.Top, after.Width(), after.Height(),
+                       UINT(SWP_NOZORDER | SWP_NOACTIVATE | (moved ? 0 : SWP_NOMOVE) | (resized ? 0 : SWP_NOSIZE))};
+        Perform(WM_WINDOWPOSCHANGED, 0, LPARAM(&pos));
     }
 }
 
@@ -634,14 +683,21 @@ TRect TWinControl::GetClientRect() const
                 std::max(0, GetHeight() - inset.Top - inset.Bottom));
 }
 
+TWinControl* TWinControl::HostWindow() const
+{
+    if (GetParent())
+        return GetParent();
+    if (!FHandle)
+        return FindControl(FParentWindow);
+    // A popup's owner does not place it: a popup stands on the screen.
+    return FCreateParams.Style & WS_POPUP ? nullptr : FindControl(FCreateParams.WndParent);
+}
+
 TPoint TWinControl::GetClientOrigin() const
 {
     TPoint origin;
-    if (GetParent())
-        origin = GetParent()->GetClientOrigin();
-    else if (FParentWindow)
-        if (TWinControl* host = FindControl(FParentWindow))
-            origin = host->GetClientOrigin();
+    if (TWinControl* host = HostWindow())
+        origin = host->GetClientOrigin();
     const TRect inset = ClientInset();
     return Point(origin.X + GetLeft() + inset.Left, origin.Y + GetTop() + inset.Top);
 }
@@ -726,11 +782,16 @@ TRect TWinControl::NonClientBorders() const
     return Rect(b, b, b, b);
 }
 
-// A child's widget sits at its bounds in the parent's widget; a floating
-// window (ParentWindow) at its bounds in the host window.
+// A child's widget sits at its bounds in the parent's client area; a
+// floating window (ParentWindow) at its bounds in the host's client area.
 TRect TWinControl::WidgetGeometry() const
 {
-    return GetBoundsRect();
+    TRect r = GetBoundsRect();
+    if (TWinControl* host = HostWindow()) {
+        const TPoint offset = host->ClientOffsetInWidget();
+        OffsetRect(r, offset.X, offset.Y);
+    }
+    return r;
 }
 
 void TWinControl::CreateWnd()
@@ -752,15 +813,13 @@ void TWinControl::CreateWnd()
     FHandle = NextWindowId();
     LiveWindows()[FHandle] = this;
     FBridge = new TWidgetBridge(this);
+    FBridge->ClassCursor = FWidget->testAttribute(Qt::WA_SetCursor) ? HandleOfCursorShape(FWidget->cursor().shape())
+                                                                      : LoadCursor(0, IDC_ARROW);
     FWidget->installEventFilter(FBridge);
     FWidget->setMouseTracking(true);
     FWidget->setAttribute(Qt::WA_InputMethodEnabled);
-    if (FCreateParams.WndParent && !GetParent() && FWidget->isWindow()) {
-        // A floating window follows its host window's stacking.
-        if (TWinControl* host = FindControl(FCreateParams.WndParent); host && host->Widget()) {
-            FWidget->setParent(host->Widget(), FWidget->windowFlags() & ~Qt::Window);
-        }
-    }
+    if (GetCursor() != crDefault)
+        FWidget->setCursor(CursorOfHandle(Screen->Cursors(GetCursor())));
     const TRect g = WidgetGeometry();
     FWidget->setGeometry(g.Left, g.Top, g.Width(), g.Height());
     UpdateBackingImage();
@@ -772,7 +831,7 @@ void TWinControl::ApplyWindowState()
     if (!FWidget)
         return;
     FWidget->setEnabled(GetEnabled());
-    FWidget->setVisible(GetVisible() && (GetParent() ? true : false));
+    FWidget->setVisible(GetVisible() && HostWindow());
 }
 
 void TWinControl::UpdateBackingImage()
@@ -791,8 +850,7 @@ void TWinControl::UpdateBackingImage()
     SetViewportOrgEx(FBackingDC, ClientOffsetInWidget().X, ClientOffsetInWidget().Y);
     QWidget* widget = FWidget;
     SetDCDirtyCallback(FBackingDC, [widget](const TRect& r) { widget->update(r.Left, r.Top, r.Width(), r.Height()); });
-    FBridge->Invalid = Rect(0, 0, size.width(), size.height());
-    FBridge->HasInvalid = true;
+    FBridge->Invalid = QRegion(0, 0, size.width(), size.height());
 }
 
 QImage* TWinControl::BackingImage() const
@@ -800,9 +858,22 @@ QImage* TWinControl::BackingImage() const
     return FBridge && CustomDrawn() ? &FBridge->Backing : nullptr;
 }
 
+// Windows floating over this one go with it, as child windows do.
+void TWinControl::DestroyFloatingWindows()
+{
+    std::vector<TWinControl*> floating;
+    for (auto& [handle, control] : LiveWindows())
+        if (!control->GetParent() && control->HostWindow() == this)
+            floating.push_back(control);
+    for (TWinControl* control : floating)
+        control->DestroyHandle();
+}
+
 void TWinControl::DestroyWnd()
 {
     Perform(WM_DESTROY);
+    DestroyFloatingWindows();
+    FMouseControl = nullptr;
     KillWindowTimers(FHandle);
     LiveWindows().erase(FHandle);
     FHandle = 0;
@@ -845,26 +916,28 @@ void TWinControl::Invalidate()
 {
     if (!FWidget || !FBridge)
         return;
-    FBridge->Invalid = Rect(0, 0, FWidget->width(), FWidget->height());
-    FBridge->HasInvalid = true;
+    FBridge->Invalid = QRegion(FWidget->rect());
     FWidget->update();
 }
 
 void TWinControl::Update()
 {
-    if (FWidget && FBridge && FBridge->HasInvalid)
+    if (FWidget && FBridge && !FBridge->Invalid.isEmpty())
         FWidget->repaint();
 }
 
+// Repaints the invalid region of the backing image, clipped to it: the
+// frame, then the erased client area and its contents.
 void TWinControl::PaintHandler(const TRect& UpdateRect)
 {
-    if (!FBridge->HasInvalid || !FBackingDC)
+    if (FBridge->Invalid.isEmpty() || !FBackingDC)
         return;
-    FBridge->HasInvalid = false;
-    const TRect r = FBridge->Invalid;
+    const HRGN invalid = CreateRegion(FBridge->Invalid);
+    FBridge->Invalid = QRegion();
     const Integer saved = SaveDC(FBackingDC);
     SetViewportOrgEx(FBackingDC, 0, 0);
-    IntersectClipRect(FBackingDC, r.Left, r.Top, r.Right, r.Bottom);
+    SelectClipRgn(FBackingDC, invalid);
+    DeleteObject(invalid);
     Perform(WM_NCPAINT, WPARAM(FBackingDC));
     SetViewportOrgEx(FBackingDC, ClientOffsetInWidget().X, ClientOffsetInWidget().Y);
     const TRect client = GetClientRect();
@@ -1108,10 +1181,21 @@ void TWinControl::CMVisibleChanged(TMessageView&)
         FWidget->setVisible(GetVisible());
 }
 
+// A window being disabled ends its mouse modes (WM_CANCELMODE).
 void TWinControl::CMEnabledChanged(TMessageView&)
 {
-    if (FWidget)
-        FWidget->setEnabled(GetEnabled());
+    if (!FWidget)
+        return;
+    FWidget->setEnabled(GetEnabled());
+    if (!GetEnabled())
+        Perform(WM_CANCELMODE);
+}
+
+void TWinControl::CMCursorChanged(TMessageView&)
+{
+    if (!FWidget)
+        return;
+    FWidget->setCursor(CursorOfHandle(GetCursor() != crDefault ? Screen->Cursors(GetCursor()) : FBridge->ClassCursor));
 }
 
 // Mouse messages over a windowless child (or to the one holding the
@@ -1124,6 +1208,8 @@ void TWinControl::WndProc(TMessage& Message)
         const bool childCaptured = CaptureControl && CaptureControl->GetParent() == this &&
                                    !dynamic_cast<TWinControl*>(CaptureControl);
         TControl* target = childCaptured ? CaptureControl : ControlAtPos(Point(p.x, p.y), false, false);
+        if (Message.Msg == WM_MOUSEMOVE)
+            SetMouseControl(target);
         if (target) {
             TMessage forwarded = Message;
             forwarded.LParam = PointToLParam(p.x - target->GetLeft(), p.y - target->GetTop());
@@ -1180,6 +1266,8 @@ bool IsCtrlLetter(Char ch)
 // key-down, typed characters (as KeyPress left them) at WM_CHAR.
 void TWinControl::DefaultHandler(TMessage& Message)
 {
+    if (WindowDefault(Message))
+        return;
     if (FWidget && FBridge && !CustomDrawn()) {
         const bool mouse = Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST;
         if (mouse && FBridge->CurrentMouse) {

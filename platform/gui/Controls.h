@@ -6,6 +6,7 @@
 #include "Classes.h"
 #include "Graphics.h"
 #include "Messages.h"
+#include "TypInfo.h"
 #include "Windows.h"
 
 #include <vector>
@@ -20,6 +21,9 @@ class TWidgetBridge;
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
 using TAnchors = Set<TAnchorKind>;
+DECLARE_ENUM_TYPEINFO(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient)
+DECLARE_ENUM_TYPEINFO(TAnchorKind, akLeft, akTop, akRight, akBottom)
+DECLARE_SET_TYPEINFO(TAnchors, TAnchorKind)
 enum TBiDiMode { bdLeftToRight, bdRightToLeft };
 
 using TCursor = SmallInt;
@@ -113,6 +117,7 @@ class TControl : public TComponent {
 public:
     explicit TControl(TComponent* AOwner);
     ~TControl() override;
+    static void PublishProperties(TPropPublisher& p);
 
     // Messages.
     LRESULT Perform(Cardinal Msg, WPARAM WParam = 0, LPARAM LParam = 0);
@@ -251,6 +256,7 @@ class TWinControl : public TControl {
 public:
     explicit TWinControl(TComponent* AOwner);
     ~TWinControl() override;
+    static void PublishProperties(TPropPublisher& p);
 
     // The window id; makes the window when it does not exist yet.
     HWND GetHandle();
@@ -302,6 +308,12 @@ public:
 
     // Used by the windowing machinery.
     QWidget* Widget() const { return FWidget; }
+    TWidgetBridge* Bridge() const { return FBridge; }
+    // The window this one stands in: its parent's, or for a floating
+    // window the host it was made over; nullptr for a top-level window.
+    TWinControl* HostWindow() const;
+    // Where the client area starts inside the widget.
+    TPoint ClientOffset() const { return ClientOffsetInWidget(); }
     // The dialog-key step before WM_KEYDOWN: Tab, arrows, Enter and Esc that
     // the control does not want go to its form as CM_DIALOGKEY. True when
     // the form used the key.
@@ -363,6 +375,7 @@ protected:
         MESSAGE_HANDLER(CM_DIALOGKEY, TCMDialogKey, CMDialogKey)
         MESSAGE_HANDLER(CM_VISIBLECHANGED, TMessageView, CMVisibleChanged)
         MESSAGE_HANDLER(CM_ENABLEDCHANGED, TMessageView, CMEnabledChanged)
+        MESSAGE_HANDLER(CM_CURSORCHANGED, TMessageView, CMCursorChanged)
     END_MESSAGE_MAP
 
     void WMKeyDown(TWMKey& Message);
@@ -379,6 +392,7 @@ protected:
     void CMDialogKey(TCMDialogKey& Message);
     void CMVisibleChanged(TMessageView& Message);
     void CMEnabledChanged(TMessageView& Message);
+    void CMCursorChanged(TMessageView& Message);
 
     TCreateParams FCreateParams;
 
@@ -391,6 +405,15 @@ private:
     void PaintHandler(const TRect& UpdateRect);
     TRect ClientInset() const;
     void UpdateBackingImage();
+    // The window defaults of the hit test, the cursor, mouse activation,
+    // position changes and cancelled modes; True when Message was one.
+    bool WindowDefault(TMessage& Message);
+    void DefaultSetCursor(TWMSetCursor& Message);
+    Integer DefaultHitTest(const TPoint& ScreenPos) const;
+    // CM_MOUSEENTER and CM_MOUSELEAVE for the windowless child under the
+    // mouse (nullptr: none).
+    void SetMouseControl(TControl* Control);
+    void DestroyFloatingWindows();
 
     std::vector<TControl*> FControls;
     std::vector<TWinControl*> FTabList;
@@ -401,6 +424,7 @@ private:
     HDC FBackingDC = 0;
     bool FTabStop = false;
     TRect FClientInset;
+    TControl* FMouseControl = nullptr;
 };
 
 // A windowed control that paints itself on its Canvas (Paint).

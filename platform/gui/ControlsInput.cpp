@@ -271,8 +271,19 @@ bool TWidgetBridge::eventFilter(QObject* watched, QEvent* event)
         RunGuarded([&] { FControl->Perform(CM_MOUSEENTER); });
         return false;
     case QEvent::Leave:
-        RunGuarded([&] { FControl->Perform(CM_MOUSELEAVE); });
+        RunGuarded([&] {
+            FControl->SetMouseControl(nullptr);
+            FControl->Perform(CM_MOUSELEAVE);
+        });
         return false;
+    case QEvent::Show:
+    case QEvent::Hide: {
+        const UINT shown = event->type() == QEvent::Show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
+        TWindowPos pos{FControl->GetHandle(), 0, FControl->GetLeft(), FControl->GetTop(), FControl->GetWidth(),
+                       FControl->GetHeight(), UINT(shown | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)};
+        RunGuarded([&] { FControl->Perform(WM_WINDOWPOSCHANGED, 0, LPARAM(&pos)); });
+        return false;
+    }
     case QEvent::FocusIn:
         RunGuarded([&] { FControl->Perform(WM_SETFOCUS, 0); });
         return false;
@@ -369,10 +380,106 @@ bool TWidgetBridge::HandleMouse(QMouseEvent* event)
                                                                     : WM_LBUTTONDOWN;
         msg = event->type() == QEvent::MouseButtonRelease ? base + 1 : dbl ? base + 2 : base;
     }
+    if (!PrepareMouseMessage(msg, global))
+        return true;
     CurrentMouse = event;
     FControl->Perform(msg, keys, PointToLParam(client.X, client.Y));
     CurrentMouse = nullptr;
     return true;
+}
+
+// What the window system asks before each mouse message: where the mouse
+// is (WM_NCHITTEST), whether a press activates the window
+// (WM_MOUSEACTIVATE) and which cursor shows (WM_SETCURSOR). A captured
+// mouse skips the questions.
+bool TWidgetBridge::PrepareMouseMessage(Cardinal msg, const QPoint& global)
+{
+    if (GetCaptureControl())
+        return true;
+    SetCursorWidget(FControl->Widget());
+    const Integer hit = Integer(FControl->Perform(WM_NCHITTEST, 0, PointToLParam(global.x(), global.y())));
+    const LPARAM hitAndMessage = MakeLParam(Word(SmallInt(hit)), Word(msg));
+    const bool press = msg != WM_MOUSEMOVE && (msg - WM_LBUTTONDOWN) % 3 != 1;
+    QWidget* top = FControl->Widget()->window();
+    if (press && top != QApplication::activeWindow()) {
+        TWinControl* topControl = ControlOfWidget(top);
+        const LRESULT answer =
+            FControl->Perform(WM_MOUSEACTIVATE, topControl ? topControl->GetHandle() : 0, hitAndMessage);
+        if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT)
+            top->activateWindow();
+        if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT)
+            return false;
+    }
+    if (FControl->HandleAllocated())
+        FControl->Perform(WM_SETCURSOR, FControl->GetHandle(), hitAndMessage);
+    return FControl->HandleAllocated();
+}
+
+// ---------------------------------------------------------------------------
+// A press outside an open popup closes the popup. It is not lost: it is
+// held for the window under it, where PeekMessage can find it (and remove
+// it) before the loop dispatches it.
+
+namespace {
+
+Cardinal ButtonDownMessage(Qt::MouseButton button)
+{
+    return button == Qt::RightButton ? WM_RBUTTONDOWN : button == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+}
+
+class PopupPressRecorder : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup || watched != popup)
+            return false;
+        const auto* e = static_cast<QMouseEvent*>(event);
+        const QPoint global = e->globalPosition().toPoint();
+        if (popup->rect().contains(popup->mapFromGlobal(global)))
+            return false;
+        popup->setAttribute(Qt::WA_NoMouseReplay); // the held press replaces Qt's replay
+        RunGuarded([&] {
+            if (TWinControl* target = FindVCLWindow(Point(global.x(), global.y()))) {
+                const TPoint client = target->ScreenToClient(Point(global.x(), global.y()));
+                HoldInput({target->GetHandle(), ButtonDownMessage(e->button()),
+                           ButtonKeys(e->buttons(), e->modifiers()), PointToLParam(client.X, client.Y),
+                           GetTickCount(), Point(global.x(), global.y())});
+            }
+        });
+        return false;
+    }
+};
+
+} // namespace
+
+void InstallPopupPressRecorder()
+{
+    qApp->installEventFilter(new PopupPressRecorder(qApp));
+}
+
+// Held input goes through the window's real input path: a mouse message
+// becomes the Qt mouse event it stands for.
+void DeliverHeldInput(const TMsg& msg)
+{
+    TWinControl* control = FindControl(msg.hwnd);
+    if (!control || !control->Widget())
+        return;
+    const TSmallPoint p = LParamToSmallPoint(msg.lParam);
+    const TPoint offset = control->ClientOffset();
+    const QPointF local(p.x + offset.X, p.y + offset.Y);
+    const TPoint screen = control->ClientToScreen(Point(p.x, p.y));
+    const Qt::MouseButton button = msg.message == WM_RBUTTONDOWN   ? Qt::RightButton
+                                   : msg.message == WM_MBUTTONDOWN ? Qt::MiddleButton
+                                                                   : Qt::LeftButton;
+    QMouseEvent e(QEvent::MouseButtonPress, local, local, QPointF(screen.X, screen.Y), button, button,
+                  Qt::NoModifier);
+    QCoreApplication::sendEvent(control->Widget(), &e);
 }
 
 bool TWidgetBridge::HandleWheel(QWheelEvent* event)

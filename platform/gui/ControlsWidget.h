@@ -4,8 +4,10 @@
 
 #include "Controls.h"
 
+#include <QCursor>
 #include <QImage>
 #include <QObject>
+#include <QRegion>
 #include <QWidget>
 
 #include <set>
@@ -24,9 +26,12 @@ public:
     class QKeyEvent* CurrentKey = nullptr;
     QEvent* CurrentMouse = nullptr;
 
-    TRect Invalid;            // client-independent widget coordinates
-    bool HasInvalid = false;
+    QRegion Invalid;          // widget coordinates (frame included)
+    QRegion WindowRegion;     // SetWindowRgn, window coordinates; empty: none
     QImage Backing;
+    // The cursor of the window's class: what a Qt control shows by itself,
+    // else the arrow.
+    HCURSOR ClassCursor = 0;
 
 private:
     bool HandleKey(class QKeyEvent* event);
@@ -34,6 +39,9 @@ private:
     void HandleInputMethod(class QInputMethodEvent* event);
     bool HandleMouse(class QMouseEvent* event);
     bool HandleWheel(class QWheelEvent* event);
+    // WM_NCHITTEST and WM_SETCURSOR before a mouse message; False when the
+    // window was not activated and eats the press (WM_MOUSEACTIVATE).
+    bool PrepareMouseMessage(Cardinal msg, const QPoint& global);
     void DeliverChar(Char ch, Word vk);
 
     TWinControl* FControl;
@@ -66,3 +74,23 @@ int VirtualKeyToQtKey(Word vk);
 // characters of Backspace, Tab, Enter, Esc and Ctrl+letter.
 Char KeyPressChar(Word vk, const QString& text, TShiftState shift);
 TShiftState QtShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
+
+// A new region handle holding region.
+HRGN CreateRegion(const QRegion& region);
+
+// The Qt cursor a cursor handle stands for.
+QCursor CursorOfHandle(HCURSOR cursor);
+// The handle of a Qt cursor shape (a standard cursor).
+HCURSOR HandleOfCursorShape(Qt::CursorShape shape);
+// The standard cursor of a crXxx id (crNone: 0, no cursor).
+HCURSOR StandardCursorHandle(TCursor id);
+// The widget SetCursor shows its cursor on: the one handling the mouse.
+void SetCursorWidget(QWidget* widget);
+// Ends mouse modes before a modal window appears: WM_CANCELMODE to the
+// control holding the capture and to the focused window.
+void SendCancelMode();
+// Holds a press that closed a popup for the window under it instead of
+// losing it (installed once with the application).
+void InstallPopupPressRecorder();
+// Dispatches held input (a button press) through its window's input path.
+void DeliverHeldInput(const TMsg& msg);

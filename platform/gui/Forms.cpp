@@ -76,6 +76,30 @@ TCustomForm::~TCustomForm()
     DestroyComponents();
 }
 
+void TCustomForm::PublishProperties(TPropPublisher& p)
+{
+    p.Add("ActiveControl", &TCustomForm::GetActiveControl, &TCustomForm::SetActiveControl);
+    p.Add("BorderIcons", &TCustomForm::GetBorderIcons, &TCustomForm::SetBorderIcons);
+    p.Add("BorderStyle", &TCustomForm::GetBorderStyle, &TCustomForm::SetBorderStyle).Default(bsSizeable);
+    p.Add("Caption", &TControl::GetCaption, &TControl::SetCaption);
+    p.Add("ClientHeight", &TControl::GetClientHeight, &TControl::SetClientHeight);
+    p.Add("ClientWidth", &TControl::GetClientWidth, &TControl::SetClientWidth);
+    p.Add("FormStyle", &TCustomForm::GetFormStyle, &TCustomForm::SetFormStyle).Default(fsNormal);
+    p.Add("KeyPreview", &TCustomForm::GetKeyPreview, &TCustomForm::SetKeyPreview).Default(false);
+    p.Add("Position", &TCustomForm::GetPosition, &TCustomForm::SetPosition).Default(poDesigned);
+    p.Add("Visible", &TControl::GetVisible, &TControl::SetVisible).Default(false);
+    p.Add("WindowState", &TCustomForm::GetWindowState, &TCustomForm::SetWindowState).Default(wsNormal);
+    p.Event("OnActivate", "TNotifyEvent", &TCustomForm::OnActivate);
+    p.Event("OnClose", "TCloseEvent", &TCustomForm::OnClose);
+    p.Event("OnCloseQuery", "TCloseQueryEvent", &TCustomForm::OnCloseQuery);
+    p.Event("OnCreate", "TNotifyEvent", &TCustomForm::OnCreate);
+    p.Event("OnDeactivate", "TNotifyEvent", &TCustomForm::OnDeactivate);
+    p.Event("OnDestroy", "TNotifyEvent", &TCustomForm::OnDestroy);
+    p.Event("OnHide", "TNotifyEvent", &TCustomForm::OnHide);
+    p.Event("OnPaint", "TNotifyEvent", &TCustomForm::OnPaint);
+    p.Event("OnShow", "TNotifyEvent", &TCustomForm::OnShow);
+}
+
 void TCustomForm::DoCreate()
 {
     if (OnCreate)
@@ -340,6 +364,7 @@ Integer TCustomForm::ShowModal()
 {
     if (GetVisible() || !GetEnabled() || FModal)
         throw EInvalidOperation("Cannot make a visible window modal");
+    SendCancelMode();
     FModal = true;
     FModalResult = mrNone;
     HandleNeeded();
@@ -462,7 +487,11 @@ bool TCustomForm::HandleWindowEvent(QEvent* Event)
         RunGuarded([&] { Perform(WM_ACTIVATE, WA_ACTIVE); });
         return false;
     case QEvent::WindowDeactivate:
-        RunGuarded([&] { Perform(WM_ACTIVATE, WA_INACTIVE); });
+        // LParam: the window being activated instead, when it is ours.
+        RunGuarded([&] {
+            TWinControl* next = ControlOfWidget(QApplication::activeWindow());
+            Perform(WM_ACTIVATE, WA_INACTIVE, next && next != this ? LPARAM(next->GetHandle()) : 0);
+        });
         return false;
     case QEvent::Resize:
     case QEvent::Move:
@@ -502,6 +531,7 @@ void TApplication::Initialize()
     static char name[] = "cashjournal";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv); // lives for the whole run
+    InstallPopupPressRecorder();
 }
 
 void TApplication::Run()
@@ -638,6 +668,8 @@ TWinControl* TScreen::GetActiveControl() const
     return FActiveForm ? FActiveForm->GetActiveControl() : nullptr;
 }
 
+// A cursor other than crDefault shows over every window of the program.
+// Callers nest it by saving the old value and setting it back.
 void TScreen::SetCursor(TCursor Value)
 {
     if (Value == FCursor)
@@ -647,7 +679,21 @@ void TScreen::SetCursor(TCursor Value)
         QApplication::restoreOverrideCursor();
     FCursor = Value;
     if (Value != crDefault)
-        QApplication::setOverrideCursor(Value == crHourGlass || Value == crSQLWait ? Qt::WaitCursor : Qt::ArrowCursor);
+        QApplication::setOverrideCursor(CursorOfHandle(Cursors(Value)));
+}
+
+HCURSOR TScreen::Cursors(TCursor Index) const
+{
+    auto it = FCursors.find(Index);
+    return it != FCursors.end() ? it->second : StandardCursorHandle(Index);
+}
+
+void TScreen::SetCursors(TCursor Index, HCURSOR Handle)
+{
+    if (Handle)
+        FCursors[Index] = Handle;
+    else
+        FCursors.erase(Index);
 }
 
 std::vector<String> TScreen::Fonts() const

@@ -3,6 +3,7 @@
 
 #include "Controls.h"
 
+#include <map>
 #include <type_traits>
 
 class QEvent;
@@ -29,6 +30,13 @@ using TBorderIcons = Set<TBorderIcon>;
 enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter };
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+DECLARE_ENUM_TYPEINFO(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin)
+DECLARE_ENUM_TYPEINFO(TBorderIcon, biSystemMenu, biMinimize, biMaximize, biHelp)
+DECLARE_SET_TYPEINFO(TBorderIcons, TBorderIcon)
+DECLARE_ENUM_TYPEINFO(TPosition, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter,
+                      poDesktopCenter)
+DECLARE_ENUM_TYPEINFO(TFormStyle, fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop)
+DECLARE_ENUM_TYPEINFO(TWindowState, wsNormal, wsMinimized, wsMaximized)
 
 // The classic frame around a form's client area for each border style:
 // Left, Top (caption included), Right and Bottom widths.
@@ -46,6 +54,7 @@ public:
     // A form without a form description (CreateNew).
     explicit TCustomForm(TComponent* AOwner);
     ~TCustomForm() override;
+    static void PublishProperties(TPropPublisher& p);
 
     void Show();
     void Hide();
@@ -232,6 +241,10 @@ public:
     // The cursor shown over the whole application (crDefault: none).
     TCursor GetCursor() const { return FCursor; }
     void SetCursor(TCursor Value);
+    // The cursor handle of a cursor id: the standard cursors of the crXxx
+    // ids and those the program registered (named cursors it loaded).
+    HCURSOR Cursors(TCursor Index) const;
+    void SetCursors(TCursor Index, HCURSOR Handle);
     std::vector<String> Fonts() const;
 
     // Used by the forms.
@@ -243,6 +256,7 @@ private:
     std::vector<TCustomForm*> FForms;
     TCustomForm* FActiveForm = nullptr;
     TCursor FCursor = crDefault;
+    std::map<TCursor, HCURSOR> FCursors;
 };
 
 extern TApplication* Application;

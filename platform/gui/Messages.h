@@ -147,6 +147,27 @@ enum : Integer {
     HTBORDER = 18,
 };
 
+// SetWindowPos flags, as WM_WINDOWPOSCHANGED reports them.
+enum : UINT {
+    SWP_NOSIZE = 0x0001,
+    SWP_NOMOVE = 0x0002,
+    SWP_NOZORDER = 0x0004,
+    SWP_NOACTIVATE = 0x0010,
+    SWP_SHOWWINDOW = 0x0040,
+    SWP_HIDEWINDOW = 0x0080,
+};
+
+// WM_WINDOWPOSCHANGED: the window's new place (parent client coordinates).
+struct TWindowPos {
+    HWND hwnd = 0;
+    HWND hwndInsertAfter = 0;
+    Integer x = 0;
+    Integer y = 0;
+    Integer cx = 0;
+    Integer cy = 0;
+    UINT flags = 0;
+};
+
 // WM_MOUSEACTIVATE results.
 enum : Integer { MA_ACTIVATE = 1, MA_ACTIVATEANDEAT = 2, MA_NOACTIVATE = 3, MA_NOACTIVATEANDEAT = 4 };
 
@@ -275,6 +296,12 @@ struct TWMNCHitTest : TMessageView {
     SmallInt XPos() const { return LParamToSmallPoint(Message.LParam).x; }
     SmallInt YPos() const { return LParamToSmallPoint(Message.LParam).y; }
 };
+
+struct TWMWindowPosChanged : TMessageView {
+    using TMessageView::TMessageView;
+    TWindowPos* WindowPos() const { return reinterpret_cast<TWindowPos*>(Message.LParam); }
+};
+using TWMWindowPosMsg = TWMWindowPosChanged;
 
 struct TWMSetCursor : TMessageView {
     using TMessageView::TMessageView;

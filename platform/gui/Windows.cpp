@@ -120,6 +120,12 @@ std::deque<TMsg>& Queue()
     return queue;
 }
 
+std::deque<TMsg>& Held()
+{
+    static std::deque<TMsg> held;
+    return held;
+}
+
 bool Matches(const TMsg& m, HWND wnd, UINT first, UINT last)
 {
     if (wnd && m.hwnd != wnd)
@@ -169,7 +175,7 @@ protected:
             return QObject::event(e);
         FWakePending = false;
         DispatchNextPostedMessage();
-        if (!Queue().empty())
+        if (!Queue().empty() || !Held().empty())
             Wake();
         return true;
     }
@@ -310,28 +316,46 @@ LRESULT SendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 BOOL PeekMessage(TMsg& msg, HWND wnd, UINT first, UINT last, UINT removeFlags)
 {
-    auto& q = Queue();
-    auto it = std::find_if(q.begin(), q.end(), [&](const TMsg& m) { return Matches(m, wnd, first, last); });
-    if (it == q.end())
-        return false;
-    msg = *it;
-    if (removeFlags & PM_REMOVE)
-        q.erase(it);
-    return true;
+    for (std::deque<TMsg>* q : {&Queue(), &Held()}) {
+        auto it = std::find_if(q->begin(), q->end(), [&](const TMsg& m) { return Matches(m, wnd, first, last); });
+        if (it == q->end())
+            continue;
+        msg = *it;
+        if (removeFlags & PM_REMOVE)
+            q->erase(it);
+        return true;
+    }
+    return false;
 }
 
 Integer RemovePostedMessages(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    return Integer(std::erase_if(Queue(), [&](const TMsg& m) {
-        return m.hwnd == wnd && m.message == msg && m.wParam == wParam && m.lParam == lParam;
-    }));
+    Integer removed = 0;
+    for (std::deque<TMsg>* q : {&Queue(), &Held()})
+        removed += Integer(std::erase_if(*q, [&](const TMsg& m) {
+            return m.hwnd == wnd && m.message == msg && m.wParam == wParam && m.lParam == lParam;
+        }));
+    return removed;
+}
+
+void HoldInput(const TMsg& msg)
+{
+    Held().push_back(msg);
+    Pump().Wake();
 }
 
 bool DispatchNextPostedMessage()
 {
     auto& q = Queue();
-    if (q.empty())
-        return false;
+    if (q.empty()) {
+        if (Held().empty())
+            return false;
+        const TMsg m = Held().front();
+        Held().pop_front();
+        Input().LastMessageTime = m.time;
+        RunGuarded([&] { DeliverHeldInput(m); });
+        return true;
+    }
     const TMsg m = q.front();
     q.pop_front();
     Input().LastMessageTime = m.time;
@@ -479,11 +503,8 @@ BOOL ReleaseCapture()
 HWND GetParent(HWND wnd)
 {
     TWinControl* c = Live(wnd);
-    if (!c)
-        return 0;
-    if (c->GetParent())
-        return c->GetParent()->GetHandle();
-    return c->GetParentWindow();
+    TWinControl* host = c ? c->HostWindow() : nullptr;
+    return host ? host->GetHandle() : 0;
 }
 
 BOOL GetClientRect(HWND wnd, TRect& rect)
@@ -501,8 +522,8 @@ BOOL GetWindowRect(HWND wnd, TRect& rect)
     if (!c)
         return false;
     TPoint topLeft = Point(c->GetLeft(), c->GetTop());
-    if (c->GetParent())
-        topLeft = c->GetParent()->ClientToScreen(topLeft);
+    if (TWinControl* host = c->HostWindow())
+        topLeft = host->ClientToScreen(topLeft);
     rect = Bounds(topLeft.X, topLeft.Y, c->GetWidth(), c->GetHeight());
     return true;
 }
@@ -593,9 +614,20 @@ TMessageBoxInfo DescribeMessageBox(const String& text, const String& caption, UI
     return info;
 }
 
+void SendCancelMode()
+{
+    TControl* capture = GetCaptureControl();
+    TWinControl* focused = Live(GetFocus());
+    if (capture)
+        capture->Perform(WM_CANCELMODE);
+    if (focused && focused != capture)
+        focused->Perform(WM_CANCELMODE);
+}
+
 Integer MessageBox(HWND wnd, const String& text, const String& caption, UINT flags)
 {
     const TMessageBoxInfo info = DescribeMessageBox(text, caption, flags);
+    SendCancelMode();
     if (BoxHook())
         return BoxHook()(info);
     Application->Initialize();

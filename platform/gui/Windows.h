@@ -250,8 +250,15 @@ BOOL PeekMessage(TMsg& msg, HWND wnd, UINT first, UINT last, UINT removeFlags);
 // Takes out every queued message that matches window, number and both
 // parameters; returns how many were removed.
 Integer RemovePostedMessages(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
-// Dispatches the message at the head of the queue; False when it was empty.
+// Dispatches the message at the head of the queue (posted messages first,
+// then held input); False when both were empty.
 bool DispatchNextPostedMessage();
+
+// Held input: mouse and key input the layer has taken from the window
+// system but not dispatched yet (a press that closed a popup). PeekMessage
+// and RemovePostedMessages see it after the posted messages; when it is
+// dispatched it goes through the real input path of its window.
+void HoldInput(const TMsg& msg);
 
 // Window functions over the live windows.
 BOOL IsWindow(HWND wnd);
@@ -268,6 +275,52 @@ BOOL GetClientRect(HWND wnd, TRect& rect);
 BOOL GetWindowRect(HWND wnd, TRect& rect);
 BOOL ClientToScreen(HWND wnd, TPoint& point);
 BOOL ScreenToClient(HWND wnd, TPoint& point);
+// Invalid region of a window's client area (rect nullptr: all of it). The
+// next paint redraws what is invalid, clipped to it.
+BOOL InvalidateRect(HWND wnd, const TRect* rect, BOOL erase);
+BOOL ValidateRect(HWND wnd, const TRect* rect);
+// Moves the pixels of the client area (or of scroll, clipped to clip) by
+// dx, dy; SW_INVALIDATE invalidates what the move uncovered, which is also
+// added to update and given in updateRect when those are not null.
+enum : UINT { SW_SCROLLCHILDREN = 0x0001, SW_INVALIDATE = 0x0002, SW_ERASE = 0x0004 };
+Integer ScrollWindowEx(HWND wnd, Integer dx, Integer dy, const TRect* scroll, const TRect* clip, HRGN update,
+                       TRect* updateRect, UINT flags);
+// Limits the window (frame included, window coordinates) to the region;
+// the window owns the region afterwards. 0 removes the limit. Outside it
+// nothing is drawn and the mouse reaches the window below.
+Integer SetWindowRgn(HWND wnd, HRGN rgn, BOOL redraw);
+// Copies the window's region into rgn: its kind, or ERROR without one.
+Integer GetWindowRgn(HWND wnd, HRGN rgn);
+
+// Cursors. Standard cursors come from LoadCursor(0, IDC_...); named ones
+// from the program's resources (0 when there is no such cursor).
+using HCURSOR = NativeUInt;
+inline constexpr HINSTANCE HInstance = 0;
+enum : Integer {
+    IDC_ARROW = 32512,
+    IDC_IBEAM = 32513,
+    IDC_WAIT = 32514,
+    IDC_CROSS = 32515,
+    IDC_UPARROW = 32516,
+    IDC_SIZENWSE = 32642,
+    IDC_SIZENESW = 32643,
+    IDC_SIZEWE = 32644,
+    IDC_SIZENS = 32645,
+    IDC_SIZEALL = 32646,
+    IDC_NO = 32648,
+    IDC_HAND = 32649,
+    IDC_APPSTARTING = 32650,
+    IDC_HELP = 32651,
+};
+HCURSOR LoadCursor(HINSTANCE instance, Integer id);
+HCURSOR LoadCursor(HINSTANCE instance, const String& name);
+// Shows cursor over the window now handling the mouse (until the next
+// WM_SETCURSOR); returns the cursor shown before.
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
+// The hot spot of a cursor, in its image.
+TPoint CursorHotSpot(HCURSOR cursor);
+
 // Work area of the screen (the whole offscreen screen here).
 enum : UINT { SPI_GETWORKAREA = 0x0030 };
 BOOL SystemParametersInfo(UINT action, UINT param, TRect* rect, UINT winIni);

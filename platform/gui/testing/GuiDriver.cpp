@@ -173,7 +173,9 @@ void TGuiDriver::SendMouse(int Type, TControl* Control, const TPoint& P, TMouseB
         return;
     win->HandleNeeded();
     const TPoint screen = Control->ClientToScreen(P);
-    const QPoint widgetPos = win->Widget()->mapFromGlobal(QPoint(screen.X, screen.Y));
+    // An open popup takes all mouse input, as the window system gives it.
+    QWidget* receiver = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : win->Widget();
+    const QPoint widgetPos = receiver->mapFromGlobal(QPoint(screen.X, screen.Y));
     const auto type = QEvent::Type(Type);
     Qt::MouseButtons buttons;
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
@@ -181,7 +183,7 @@ void TGuiDriver::SendMouse(int Type, TControl* Control, const TPoint& P, TMouseB
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : QtButton(Button);
     QMouseEvent e(type, QPointF(widgetPos), QPointF(widgetPos), QPointF(screen.X, screen.Y), button, buttons,
                   Modifiers(Shift));
-    QCoreApplication::sendEvent(win->Widget(), &e);
+    QCoreApplication::sendEvent(receiver, &e);
 }
 
 void TGuiDriver::MouseDown(TControl* Control, const TPoint& P, TMouseButton Button, TShiftState Shift)

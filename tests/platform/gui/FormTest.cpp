@@ -158,3 +158,24 @@ TEST(Form, GrabShowsTheFormColourAndWhatOnPaintDrew)
                                                  GetBValue(GetSysColor(COLOR_BTNFACE))));
     EXPECT_EQ(QColor(image.pixel(15, 15)), QColor(Qt::red));
 }
+
+TEST(Form, DeactivationReachesTheFormSoADropDownCanClose)
+{
+    FormFixture f;
+    TForm dropDown(nullptr);
+    dropDown.SetBorderStyle(bsNone);
+    bool deactivated = false;
+    dropDown.OnDeactivate = [&](TObject*) {
+        deactivated = true;
+        dropDown.Close();
+    };
+    f.ShowForm();
+    dropDown.Show();
+    f.Driver.ProcessEvents();
+    ASSERT_EQ(Screen->GetActiveForm(), &dropDown);
+    f.Form->Show(); // the main form is activated again
+    f.Driver.ProcessEvents();
+    EXPECT_TRUE(deactivated);
+    EXPECT_FALSE(dropDown.GetVisible());
+    EXPECT_EQ(Screen->GetActiveForm(), f.Form.get());
+}

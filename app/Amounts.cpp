@@ -1,0 +1,141 @@
+#include "Amounts.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using UInt128 = unsigned __int128;
+
+// At most 38 digits of units: below 10^38, inside the signed 128-bit range,
+// so that a sum of two amounts is always representable before its check.
+constexpr size_t MaxUnitDigits = 38;
+constexpr int SignificantDigits = 15;
+
+[[noreturn]] void RaiseNotAFloat(const String& text)
+{
+    throw EConvertError(Format(QStringLiteral("'%s' is not a valid floating point value"), {text}));
+}
+
+UInt128 PowerOfTen(int n)
+{
+    UInt128 p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+std::string DigitsOf(UInt128 value)
+{
+    std::string digits;
+    do {
+        digits += char('0' + int(value % 10));
+        value /= 10;
+    } while (value != 0);
+    std::reverse(digits.begin(), digits.end());
+    return digits;
+}
+
+void CheckRange(__int128 units)
+{
+    static const __int128 limit = __int128(PowerOfTen(MaxUnitDigits));
+    if (units >= limit || units <= -limit)
+        throw EOverflow();
+}
+
+// The number of a text in StrToFloat's grammar (sign, digits with at most
+// one decimal separator, optional exponent) as digits × 10^-scale.
+struct TDecimalText {
+    bool Negative = false;
+    std::string Digits;
+    long Scale = 0;
+};
+
+TDecimalText SplitNumber(const String& s)
+{
+    TDecimalText number;
+    qsizetype i = 0;
+    if (s[i] == u'+' || s[i] == u'-')
+        number.Negative = s[i++] == u'-';
+    bool afterPoint = false;
+    for (; i < s.size(); ++i) {
+        if (s[i].isDigit()) {
+            number.Digits += char(s[i].unicode());
+            number.Scale += afterPoint;
+        } else if (s[i] == FormatSettings.DecimalSeparator) {
+            afterPoint = true;
+        } else {
+            break;
+        }
+    }
+    if (i < s.size()) { // the exponent
+        ++i;
+        bool negativeExponent = false;
+        if (s[i] == u'+' || s[i] == u'-')
+            negativeExponent = s[i++] == u'-';
+        long exponent = 0;
+        for (; i < s.size(); ++i)
+            exponent = std::min(exponent * 10 + (s[i].unicode() - u'0'), 1'000'000L);
+        number.Scale -= negativeExponent ? -exponent : exponent;
+    }
+    return number;
+}
+
+} // namespace
+
+TAmount TAmount::FromUnits(__int128 units)
+{
+    CheckRange(units);
+    TAmount amount;
+    amount.FUnits = units;
+    return amount;
+}
+
+TAmount& TAmount::operator+=(const TAmount& other)
+{
+    *this = FromUnits(FUnits + other.FUnits);
+    return *this;
+}
+
+TAmount& TAmount::operator-=(const TAmount& other)
+{
+    *this = FromUnits(FUnits - other.FUnits);
+    return *this;
+}
+
+TAmount ParseAmount(const String& text)
+{
+    (void)StrToFloat(text); // the one grammar and its error
+    TDecimalText number = SplitNumber(Trim(text));
+    std::string& digits = number.Digits;
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    if (digits.empty())
+        return TAmount();
+    while (digits.back() == '0') {
+        digits.pop_back();
+        --number.Scale;
+    }
+    if (number.Scale > TAmount::Places || long(digits.size()) + TAmount::Places - number.Scale > long(MaxUnitDigits))
+        RaiseNotAFloat(text);
+    UInt128 units = 0;
+    for (char digit : digits)
+        units = units * 10 + UInt128(digit - '0');
+    units *= PowerOfTen(int(TAmount::Places - number.Scale));
+    return TAmount::FromUnits(number.Negative ? -__int128(units) : __int128(units));
+}
+
+String AmountText(const TAmount& value)
+{
+    const bool negative = value.Units() < 0;
+    UInt128 magnitude = negative ? UInt128(-value.Units()) : UInt128(value.Units());
+    // Round to 15 significant digits, halves away from zero, as FloatToStr.
+    const int dropped = std::max(0, int(DigitsOf(magnitude).size()) - SignificantDigits);
+    const UInt128 unit = PowerOfTen(dropped);
+    const UInt128 remainder = magnitude % unit;
+    magnitude = magnitude / unit + (remainder >= unit - remainder ? 1 : 0);
+    // A decimal of at most 16 digits survives the trip through Extended
+    // unchanged, so FloatToStr lays out exactly these digits.
+    const std::string text = (negative ? "-" : "") + DigitsOf(magnitude) + "E" +
+                             std::to_string(dropped - TAmount::Places);
+    return FloatToStr(StrToFloat(QString::fromLatin1(text.c_str())));
+}

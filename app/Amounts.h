@@ -1,0 +1,40 @@
+// Amounts of the journal: exact decimal values read from and written as the
+// text the journal stores, so that sums and balances carry no binary
+// residues (0.3 - 0.1 - 0.2 is exactly 0).
+#pragma once
+
+#include "SysUtils.h"
+
+// A decimal value with 18 places after the point, kept as an integer count
+// of 10^-18 units. Addition and subtraction are exact; a result beyond the
+// range (about ±1.7 × 10^20) raises EOverflow.
+class TAmount {
+public:
+    static constexpr int Places = 18;
+
+    TAmount() = default;
+
+    TAmount& operator+=(const TAmount& other);
+    TAmount& operator-=(const TAmount& other);
+    friend TAmount operator+(TAmount a, const TAmount& b) { return a += b; }
+    friend TAmount operator-(TAmount a, const TAmount& b) { return a -= b; }
+    friend bool operator==(const TAmount& a, const TAmount& b) = default;
+
+    bool IsZero() const { return FUnits == 0; }
+    // The value as a count of 10^-18 units.
+    __int128 Units() const { return FUnits; }
+    static TAmount FromUnits(__int128 units);
+
+private:
+    __int128 FUnits = 0;
+};
+
+// Reads an amount from text. Accepts exactly the texts StrToFloat accepts
+// and raises its conversion error ("'%s' is not a valid floating point
+// value") for the others, and for a value TAmount cannot hold exactly.
+TAmount ParseAmount(const String& text);
+
+// The general float text of an amount, as FloatToStr writes it: at most 15
+// significant digits, no thousands separator, the settings' decimal
+// separator, scientific only below 0.00001 or beyond 15 integer digits.
+String AmountText(const TAmount& value);

@@ -1,0 +1,39 @@
+#include "Startup.h"
+
+#include "Unit1.h"
+#include "Unit10.h"
+#include "Unit12.h"
+#include "Unit13.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "Unit5.h"
+#include "Unit6.h"
+#include "Unit7.h"
+#include "Unit8.h"
+#include "Unit9.h"
+
+#include "kv_iinterpreter.h"
+
+void InitializeLibraries()
+{
+    // The grid, report and designer libraries register here, in the order
+    // above, as they gain their start-up.
+    kvscriptInitialization();
+}
+
+void CreateApplicationForms()
+{
+    Application->CreateForm(dm);
+    Application->CreateForm(Form1);
+    Application->CreateForm(Form2);
+    Application->CreateForm(Form3);
+    Application->CreateForm(Form4);
+    Application->CreateForm(Form5);
+    Application->CreateForm(Form6);
+    Application->CreateForm(Form8);
+    Application->CreateForm(Form9);
+    Application->CreateForm(Form10);
+    Application->CreateForm(Form12);
+    Application->CreateForm(Form13);
+}

@@ -1,0 +1,12 @@
+// Start-up of the program: the libraries' unit initialisation and the
+// windows, each made once for the whole run.
+#pragma once
+
+// Registers the libraries' classes and fills their globals, in the order the
+// libraries document: the data grid, the grid features, the script engine,
+// the report engine, the report designer. The program's first step.
+void InitializeLibraries();
+
+// Creates the data module dm and the windows Form1 ... Form13 in their fixed
+// order; Form1, the first window, is the main form.
+void CreateApplicationForms();

@@ -1,0 +1,3 @@
+#include "Unit7.h"
+
+Tdm* dm = nullptr;

@@ -1,0 +1,11 @@
+// The look every window of the program shares: the font 宋体 at height -12
+// on the button-face colour, placed at the screen centre.
+#pragma once
+
+#include "Forms.h"
+
+// Caption, client size and border of a window, with the shared look.
+void SetUpWindow(TForm& Form, const String& Caption, Integer ClientWidth, Integer ClientHeight,
+                 TFormBorderStyle Border = bsSizeable);
+// 宋体 at the given height (negative: character height in pixels).
+void SetSongFont(TFont* Font, Integer Height);

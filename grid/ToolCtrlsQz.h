@@ -1,0 +1,448 @@
+// The shared vocabulary of the grid library (value, event and interface
+// types) and its helpers on Variants, string lists, dataset fields and the
+// mouse and keyboard state, with the list of recently entered texts.
+#pragma once
+
+#include "ImgList.h"
+#include "KestrumVCL.h"
+#include "StdCtrls.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// Types
+
+using TVariantArrayQz = std::vector<Variant>;
+using TFieldsArrQz = std::vector<TField*>;
+
+// A string list that adds nothing (the combo box keeps its key list in one).
+class TStringListQz : public TStringList {
+    T_CLASS(TStringListQz, TStringList)
+};
+
+enum TSortOrderQz { soAscQz, soDescQz };
+
+// How a drop-down list filters its items by the typed text.
+enum TLSAutoFilterTypeQz { lsftBeginsWithQz, lsftContainsQz };
+
+// Where a picture goes in its rectangle.
+enum TImagePlacementQz {
+    ipTopLeftQz, ipTopCenterQz, ipTopRightQz,
+    ipCenterLeftQz, ipCenterCenterQz, ipCenterRightQz,
+    ipBottomLeftQz, ipBottomCenterQz, ipBottomRightQz,
+    ipFillQz, ipReduceFitQz, ipFitQz, ipStretchQz, ipTileQz
+};
+DECLARE_ENUM_TYPEINFO(TImagePlacementQz,
+    ipTopLeftQz, ipTopCenterQz, ipTopRightQz,
+    ipCenterLeftQz, ipCenterCenterQz, ipCenterRightQz,
+    ipBottomLeftQz, ipBottomCenterQz, ipBottomRightQz,
+    ipFillQz, ipReduceFitQz, ipFitQz, ipStretchQz, ipTileQz)
+
+// How tree glyphs are drawn.
+enum TTreeViewGlyphStyleQz { tvgsDefaultQz, tvgsClassicQz, tvgsThemedQz, tvgsExplorerThemedQz };
+DECLARE_ENUM_TYPEINFO(TTreeViewGlyphStyleQz, tvgsDefaultQz, tvgsClassicQz, tvgsThemedQz, tvgsExplorerThemedQz)
+
+// Events.
+using TButtonClickEventQz = std::function<void(TObject* Sender, bool& Handled)>;
+using TButtonDownEventQz = std::function<void(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled)>;
+using TCloseUpEventQz = std::function<void(TObject* Sender, bool Accept)>;
+using TNotInListEventQz = std::function<void(TObject* Sender, const String& NewText, bool& RecheckInList)>;
+using TUpdateDataEventQz = std::function<void(TObject* Sender, bool& Handled)>;
+using TGetFieldDataEventQz = std::function<void(TObject* Sender, Variant& Value, bool& Handled)>;
+using TListGetImageIndexEventQz = std::function<void(TObject* Sender, Integer ItemIndex, Integer& ImageIndex)>;
+
+// Interfaces, found with Supports / dynamic_cast.
+// An in-memory table; no class of this system offers it.
+class IMemTableQz {
+public:
+    virtual ~IMemTableQz() = default;
+};
+// A component owned from the side; declared, not offered by any class.
+class ISideOwnedComponentQz {
+public:
+    virtual ~ISideOwnedComponentQz() = default;
+};
+
+// ---------------------------------------------------------------------------
+// Variants
+
+// Arrays element by element over dimension 1 (equal bounds needed, two
+// empty arrays are unequal); an array never equals a scalar; Unassigned
+// equals only Unassigned; a comparison that raises gives False.
+bool VarValuesEqual(const Variant& A, const Variant& B);
+// Null equals Null and sorts before every other value.
+TVariantRelationship CompareVariantsNullFirst(const Variant& A, const Variant& B);
+// vrNotEqual for an array against a scalar; two arrays of the same shape
+// are decided by their first unequal element pair (vrNotEqual when empty);
+// arrays of different shapes go to VarCompareValue, which raises.
+TVariantRelationship CompareVarValues(const Variant& A, const Variant& B);
+// The elements' texts joined by ", " for an array, else VarToStr.
+String VarArrayToDisplayText(const Variant& V);
+
+// Inserts Amount elements at StartIndex by shifting the later ones up; the
+// slots StartIndex .. StartIndex + Amount - 1 keep their old values until
+// the caller sets them, and new slots at the end are default values.
+// Raises before changing anything when a bound is wrong.
+template <class T>
+void ArrayInsertRange(std::vector<T>& Values, Integer StartIndex, Integer Amount)
+{
+    if (Amount < 0)
+        throw Exception(QStringLiteral("ArrayInsertRange: (Amount < 0)"));
+    if (StartIndex < 0)
+        throw Exception(QStringLiteral("ArrayInsertRange: (StartIndex < 0)"));
+    if (StartIndex > Integer(Values.size()))
+        throw Exception(QStringLiteral("ArrayInsertRange: StartIndex > Length(Extents)"));
+    const auto oldEnd = Values.size();
+    Values.resize(oldEnd + std::size_t(Amount));
+    std::copy_backward(Values.begin() + StartIndex, Values.begin() + oldEnd, Values.end());
+}
+
+// Removes Amount elements at StartIndex. Raises before changing anything
+// when a bound is wrong.
+template <class T>
+void ArrayDeleteRange(std::vector<T>& Values, Integer StartIndex, Integer Amount)
+{
+    if (Amount < 0)
+        throw Exception(QStringLiteral("ArrayDeleteRange: (Amount < 0)"));
+    if (StartIndex < 0)
+        throw Exception(QStringLiteral("ArrayDeleteRange: (StartIndex < 0)"));
+    if (Int64(StartIndex) + Amount > Int64(Values.size()))
+        throw Exception(QStringLiteral("ArrayDeleteRange: StartIndex + Amount > Length(Extents)"));
+    Values.erase(Values.begin() + StartIndex, Values.begin() + StartIndex + Amount);
+}
+
+// ---------------------------------------------------------------------------
+// Fields and values
+
+// The text of Value as Field would show it: Format first, then the field's
+// display format (not for date and time fields), then the default form.
+// Unassigned and Null give "".
+String FormatValueAsFieldText(const Variant& Value, TField* Field, const String& Format);
+// The small integer, float, currency and BCD types (not ftAutoInc and
+// ftLargeint).
+bool IsNumericDataType(TFieldType DataType);
+// True when every field can be modified (True for none).
+bool AllFieldsArrCanModify(const TFieldsArrQz& Fields);
+// The same test under the name the lookup code uses.
+inline bool AllFieldsCanModify(const std::vector<TField*>& Fields) { return AllFieldsArrCanModify(Fields); }
+
+// ---------------------------------------------------------------------------
+// Strings
+
+// Option bits of FindStringInStrings.
+constexpr Integer fsoIgnoreCaseQz = 1; // locale comparison ignoring case, else exact
+constexpr Integer fsoPrefixQz = 2;     // an item matches when it begins with Text
+// The index of the first item that matches Text, or -1.
+Integer FindStringInStrings(TStrings* Strings, const String& Text, Integer Options);
+
+// ---------------------------------------------------------------------------
+// Input state
+
+// Shift, Alt and Ctrl as they are down now.
+TShiftState CurrentShiftState();
+// The second click counts as a double click: within the double-click time
+// and distance of the first.
+bool IsDoubleClickAt(const TPoint& FirstPos, const TPoint& SecondPos, DWORD Interval);
+// Takes a waiting left press or double click off the queue of Control's
+// window when it lies over Control; True when it did.
+bool PeekClickOnControl(TControl* Control);
+// The same, for a press inside Control's client rectangle (Control may be
+// the window itself).
+bool PeekClickInControlRect(TControl* Control);
+
+// ---------------------------------------------------------------------------
+// Small routines
+
+// Values must hold at least one number.
+Integer MaxOfInts(std::initializer_list<Integer> Values);
+Integer MinOfInts(std::initializer_list<Integer> Values);
+inline Integer IfThenIntQz(bool Flag, Integer A, Integer B) { return Flag ? A : B; }
+inline void SwapIntegers(Integer& A, Integer& B) { std::swap(A, B); }
+inline TSize RectExtent(const TRect& R) { return {R.Width(), R.Height()}; }
+// The right and bottom edges count as inside.
+inline bool PointInRectInclusive(const TPoint& P, const TRect& R)
+{
+    return P.X >= R.Left && P.X <= R.Right && P.Y >= R.Top && P.Y <= R.Bottom;
+}
+// Asked by the data grid before it chooses how to draw a title; always False.
+inline bool StringTestStubQz(const String&) { return false; }
+
+// ---------------------------------------------------------------------------
+// Recently entered texts of an edit control or a grid column, oldest first.
+// The owner shows the drop-down list and decides when a text is added.
+
+class TMRUListQz : public TPersistent {
+    T_CLASS(TMRUListQz, TPersistent)
+public:
+    explicit TMRUListQz(TPersistent* AOwner);
+    ~TMRUListQz() override;
+    static void PublishProperties(TPropPublisher& p);
+
+    // Copies Active, Items, Limit, Rows and CaseSensitive (not AutoAdd).
+    void Assign(TPersistent* Source) override;
+    TPersistent* GetOwner() const override { return FOwner; }
+
+    bool GetActive() const { return FActive; }
+    void SetActive(bool Value);
+    bool GetAutoAdd() const { return FAutoAdd; }
+    void SetAutoAdd(bool Value) { FAutoAdd = Value; }
+    bool GetCaseSensitive() const { return FCaseSensitive; }
+    void SetCaseSensitive(bool Value) { FCaseSensitive = Value; }
+    TStrings* GetItems() const { return FItems.get(); }
+    void SetItems(TStrings* Value);
+    Integer GetLimit() const { return FLimit; }
+    void SetLimit(Integer Value);
+    Integer GetRows() const { return FRows; }
+    void SetRows(Integer Value) { FRows = Value; }
+    // Width of the drop-down list as the user sized it; 0 until then.
+    Integer GetWidth() const { return FWidth; }
+    void SetWidth(Integer Value) { FWidth = Value; }
+
+    // Moves a known text to the end, else appends it; blank texts are
+    // ignored.
+    void AddItem(const String& Text);
+    // Fills Target with the texts that begin with Typed and pass the filter
+    // event. False when it gave up because a key press is waiting.
+    bool SelectMatchingItems(TStrings* Target, const String& Typed);
+    // Deletes the oldest texts down to Limit.
+    void TrimToLimit();
+
+    virtual void NotifyCloseUp(bool Accept);
+    virtual void NotifyDropDown();
+
+    TCloseUpEventQz OnCloseUp;
+    TNotifyEvent OnDropDown;
+    TNotifyEvent OnActiveChanged;
+    std::function<void(TObject* Sender, bool& Accept)> OnFilterItem;
+
+private:
+    bool Matches(const String& Item, const String& Typed) const;
+
+    TPersistent* FOwner;
+    std::unique_ptr<TStringList> FItems;
+    Integer FLimit = 100;
+    bool FCaseSensitive = false;
+    bool FActive = false;
+    bool FAutoAdd = true;
+    Integer FRows = 7;
+    Integer FWidth = 0;
+};
+
+// ===========================================================================
+// Shared drawing: colours, gradients, clipping, buttons, images, tree glyphs.
+// Every system colour passes through StyleServicesProxyQz before it is used.
+
+// ---------------------------------------------------------------------------
+// Colours
+
+// (R * 77 + G * 150 + B * 29) shr 8 of the RGB value.
+Integer ColorLuminance(TColor Color);
+// The luminance in all three channels.
+TColor ColorToGray(TColor Color);
+// B when it is darker than A, else A (equal luminance answers A).
+TColor DarkerColor(TColor A, TColor B);
+// Per channel A + Trunc((B - A) / 255 * Weight), clamped to 0..255.
+TColor BlendColors(TColor A, TColor B, double Weight);
+// Per channel Round(A + Percent * (B - A) / 100), halves to even, clamped.
+TColor BlendColorsByPercent(TColor A, TColor B, Integer Percent);
+// ColorToRGB, except clNone gives CLR_NONE and clDefault CLR_DEFAULT.
+COLORREF ColorToRGBOrNone(TColor Color);
+// True while the platform's theme services report themes enabled.
+bool ThemesEnabledQz();
+// No custom visual style exists here: always False.
+inline bool CustomStyleActiveQz() { return false; }
+
+// ---------------------------------------------------------------------------
+// Gradients
+
+// One line per pixel row, stepping from TopColor (first row) to
+// BottomColor (last row).
+void FillGradientVert(TCanvas* Canvas, const TRect& Rect, TColor TopColor, TColor BottomColor);
+// Segments holds point pairs relative to Origin (end points excluded); the
+// pen colour of pair i steps from StartColor (first) to EndColor (last).
+void DrawGradientSegments(TCanvas* Canvas, const TPoint& Origin, std::span<const TPoint> Segments, TColor StartColor,
+                          TColor EndColor);
+
+// ---------------------------------------------------------------------------
+// Clipping. A saved clip is the region the canvas had before an
+// intersection (none: no clipping); restoring selects it back and frees it.
+
+struct TSavedClipQz {
+    HRGN Region = 0;
+};
+TSavedClipQz IntersectCanvasClip(TCanvas* Canvas, const TRect& Rect);
+void RestoreCanvasClip(TCanvas* Canvas, TSavedClipQz Saved);
+inline void PushClipRect(TCanvas* Canvas, const TRect& Rect, TSavedClipQz& Saved)
+{
+    Saved = IntersectCanvasClip(Canvas, Rect);
+}
+inline void PopClipRect(TCanvas* Canvas, TSavedClipQz Saved) { RestoreCanvasClip(Canvas, Saved); }
+
+// ---------------------------------------------------------------------------
+// Buttons
+
+enum TButtonDrawKindQz {
+    bdkDropDownQz, bdkEllipsisQz, bdkUpDownQz, bdkCheckBoxQz,
+    bdkPlusQz, bdkMinusQz, bdkAltDropDownQz, bdkAltUpDownQz
+};
+DECLARE_ENUM_TYPEINFO(TButtonDrawKindQz, bdkDropDownQz, bdkEllipsisQz, bdkUpDownQz, bdkCheckBoxQz,
+                      bdkPlusQz, bdkMinusQz, bdkAltDropDownQz, bdkAltUpDownQz)
+
+// Check states of the check-box picture.
+constexpr Integer cbUncheckedQz = 0;
+constexpr Integer cbCheckedQz = 1;
+constexpr Integer cbGrayedQz = 2;
+
+// The face only; Rect becomes the content rectangle.
+void DrawButtonFace(TCanvas* Canvas, TRect& Rect, TColor BackColor, bool Pressed, bool Flat, bool Hot, bool Enabled);
+// The face of an image button; Rect becomes the content rectangle.
+void DrawButtonBackground(TCanvas* Canvas, TRect& Rect, TColor BackColor, bool Pressed, bool Flat, bool Hot,
+                          bool Enabled);
+// One button picture of any kind, through the bitmap cache while
+// UseButtonsBitmapCacheQz is set. PressedHalf: 0 none, 1 the top (or the
+// whole button), 2 the bottom half of a spin pair.
+void DrawButtonControl(TCanvas* Canvas, const TRect& Rect, TColor BackColor, TButtonDrawKindQz Kind,
+                       Integer PressedHalf, bool Flat, bool Hot, bool Enabled, Integer CheckState);
+// One picture without the cache; Half chooses the half of a spin pair.
+void PaintSingleButton(TCanvas* Canvas, TButtonDrawKindQz Kind, const TRect& Rect, Integer Half, bool Pressed,
+                       bool Hot, bool Flat, bool Enabled);
+
+void PaintDropDownArrowButton(HDC DC, const TRect& Rect, bool Enabled, bool Pressed, bool Hot, bool Flat);
+void PaintUpDownHalfButton(TCanvas* Canvas, const TRect& Rect, bool Enabled, Integer Half, bool Pressed, bool Hot,
+                           bool Flat);
+void PaintEllipsisButton(TCanvas* Canvas, const TRect& Rect, bool Enabled, bool Pressed, bool Flat, bool Hot);
+void PaintPlusMinusButton(TCanvas* Canvas, const TRect& Rect, bool Enabled, bool Pressed, bool Hot, bool Flat,
+                          bool IsPlus);
+void PaintTriangleArrowButton(TCanvas* Canvas, TButtonDrawKindQz Kind, const TRect& Rect, bool Down, bool Pressed,
+                              bool Flat, bool Hot, bool Enabled);
+void PaintCheckBox(HDC DC, const TRect& Rect, Integer CheckState, bool Enabled, bool Flat, bool Pressed, bool Hot);
+
+// The DefaultCheckBoxSizeQz box placed in a cell by alignment and layout.
+TRect CalcCheckBoxRect(const TRect& Rect, TAlignment Alignment, TTextLayout Layout);
+// Two thirds of the screen font's height, odd (even under themes), at most
+// the scroll-bar width.
+Integer CalcDefaultEditButtonWidth();
+// Round(Width * 4 / 3) when Flat, else Width.
+Integer FlatButtonWidth(Integer Width, bool Flat);
+
+// ---------------------------------------------------------------------------
+// The cache of rendered button pictures.
+
+struct TButtonBitmapKeyQz {
+    TSize Size;
+    Byte Kind = 0;
+    bool Flat = false;
+    bool Pressed = false;
+    bool Hot = false;
+    bool Enabled = true;
+    Byte Half = 0; // 0 the top or whole picture, 1 the bottom half
+    Byte CheckState = 0;
+    friend bool operator==(const TButtonBitmapKeyQz&, const TButtonBitmapKeyQz&) = default;
+};
+
+class TButtonsBitmapCache : public TObject {
+    T_CLASS(TButtonsBitmapCache, TObject)
+public:
+    // The picture of Key (negative sizes count as 0), rendered on first use.
+    TBitmap* GetButtonBitmap(TButtonBitmapKeyQz Key);
+    Integer Count() const { return Integer(FEntries.size()); }
+    // Frees every entry.
+    void Clear() { FEntries.clear(); }
+
+private:
+    struct Entry {
+        TButtonBitmapKeyQz Key;
+        std::unique_ptr<TBitmap> Bitmap;
+    };
+    std::vector<Entry> FEntries;
+};
+
+// True at start-up: DrawButtonControl renders through the cache.
+extern bool UseButtonsBitmapCacheQz;
+TButtonsBitmapCache* ButtonsBitmapCache();
+// Frees every cached picture (after the system colours changed).
+void ResetButtonsBitmapCache();
+// CalcDefaultEditButtonWidth as it was when the module started.
+Integer DefaultEditButtonWidthQz();
+// A quarter of the width and a third of the height of the system
+// check-box sheet.
+TSize DefaultCheckBoxSizeQz();
+
+// ---------------------------------------------------------------------------
+// Images
+
+// One image of the list at (X, Y); selected images blend 50 % with the
+// highlight colour. Nothing when the list has no handle.
+void DrawImageListImage(HDC DC, Integer X, Integer Y, TCustomImageList* Images, Integer ImageIndex, bool Selected);
+// The image centred in Rect, clipped to Rect when it does not fit.
+void DrawImageCentered(HDC DC, const TRect& Rect, TCustomImageList* Images, bool Selected, Integer ImageIndex);
+// An image of the list (or, without a list, Graphic) placed in Rect by
+// Alignment and shifted by DX; nothing when Rect misses VisibleRect.
+void DrawClippedImage(TCustomImageList* ImageList, TGraphic* Graphic, TCanvas* Canvas, const TRect& VisibleRect,
+                      TAlignment Alignment, Integer DX, Integer ImageIndex, const TRect& Rect);
+
+// ---------------------------------------------------------------------------
+// Tree glyphs
+
+// Dots one pixel long, one every 2 x pen width pixels; Parity moves the
+// start so that dots of neighbouring rows form a checkerboard.
+void PaintDottedSegment(TCanvas* Canvas, const TPoint& Start, Integer Length, bool Parity, bool Horizontal);
+// LineKind 0-3 an expanded glyph, 4-7 a collapsed one, 8-11 lines only
+// (11 the pass-through line).
+void DrawTreeElement(TCanvas* Canvas, const TRect& Rect, Integer LineKind, TTreeViewGlyphStyleQz GlyphStyle,
+                     bool UseSystemColors, bool ShiftBox, double ScaleX, double ScaleY, bool DotParity);
+
+// ===========================================================================
+// Cell text. Each routine takes a canvas whose font and brush are set and
+// leaves the brush as it found it. Positions count UTF-16 units.
+
+// Horizontal text with alignment, layout, margins, wrapping and ellipsis.
+void WriteCellText(TCanvas* Canvas, const TRect& Rect, bool FillRect, Integer DX, Integer DY, const String& Text,
+                   TAlignment Alignment, TTextLayout Layout, bool WordWrap, bool EndEllipsis, Integer LeftMargin,
+                   Integer RightMargin, bool RightToLeft, bool SingleLine);
+// The DrawTextEx path of WriteCellText.
+void DrawTextInCell(TCanvas* Canvas, const TRect& Rect, bool FillRect, Integer DX, Integer DY, const String& Text,
+                    TAlignment Alignment, TTextLayout Layout, bool WordWrap, bool EndEllipsis, Integer LeftMargin,
+                    Integer RightMargin, bool RightToLeft, bool SingleLine);
+// WriteCellText for a brush colour the display would dither: drawn on the
+// shared off-screen bitmap, then copied to Rect.
+void WriteCellTextOffscreen(TCanvas* Canvas, const TRect& Rect, Integer DX, Integer DY, const String& Text,
+                            TAlignment Alignment, TTextLayout Layout, bool WordWrap, bool EndEllipsis,
+                            Integer LeftMargin, Integer RightMargin, bool RightToLeft, bool SingleLine);
+// Text rotated by 90 degrees, running bottom-up; returns the text width
+// plus the italic overhang. CalcOnly measures without drawing.
+Integer WriteVerticalText(TCanvas* Canvas, const TRect& Rect, bool FillRect, Integer DX, Integer DY,
+                          const String& Text, TAlignment Alignment, TTextLayout Layout, bool EndEllipsis,
+                          bool CalcOnly);
+// WriteVerticalText's drawing for a dithered brush colour.
+void WriteVerticalTextOffscreen(TCanvas* Canvas, const TRect& Rect, Integer DX, Integer DY, const String& Text,
+                                TAlignment Alignment);
+// A new font handle like Font, rotated by 90 degrees; the caller frees it.
+HFONT CreateRotatedFontHandle(TFont* Font);
+// Paints the occurrences of SearchText over a text drawn before.
+void DrawFoundTextHighlights(TCanvas* Canvas, const TRect& Rect, Integer DX, Integer DY, const String& Text,
+                             TAlignment Alignment, bool VCenter, bool WordWrap, const String& SearchText,
+                             bool CaseInsensitive, TColor HighlightColor);
+// The width DrawText measures for Text on one line.
+Integer TextWidthByDrawText(TCanvas* Canvas, const String& Text);
+// 0-based starts of every occurrence, overlapping ones included.
+bool FindAllSubstrings(const String& Text, const String& SearchText, std::vector<Integer>& Positions,
+                       bool CaseInsensitive);
+
+// Line breaking over the advance of every character of a text.
+class TCharWidthsQz {
+public:
+    explicit TCharWidthsQz(std::vector<Integer> Widths) : FWidths(std::move(Widths)) {}
+    // The index of the last character of the line that starts at Start,
+    // and its width. Every line takes at least one character.
+    Integer NextLineBreakPos(const String& Text, Integer Start, Integer MaxWidth, bool WordWrap,
+                             Integer& LineWidth) const;
+    Integer SumCharWidths(Integer Start, Integer Count) const;
+
+private:
+    std::vector<Integer> FWidths;
+};

@@ -1,0 +1,289 @@
+// Common controls: date picker, status bar, cool bar and toolbar.
+#pragma once
+
+#include "ImgList.h"
+#include "StdCtrls.h"
+
+// ---------------------------------------------------------------------------
+// TDateTimePicker
+
+enum TDateTimeKind { dtkDate, dtkTime };
+DECLARE_ENUM_TYPEINFO(TDateTimeKind, dtkDate, dtkTime)
+
+// A date edit over Qt's date edit with its calendar popup. The user types,
+// steps the element under the caret with the arrow keys or picks a day in
+// the calendar; the time of day is kept whenever the date changes.
+class TDateTimePicker : public TWinControl {
+    T_CLASS(TDateTimePicker, TWinControl)
+public:
+    explicit TDateTimePicker(TComponent* AOwner);
+    static void PublishProperties(TPropPublisher& p);
+
+    // Date and time of day.
+    TDateTime GetDateTime() const { return FDateTime; }
+    void SetDateTime(TDateTime Value);
+    // The day; writing it keeps the time of day.
+    TDateTime GetDate() const;
+    void SetDate(TDateTime Value);
+    // The time of day; writing it keeps the day.
+    TDateTime GetTime() const;
+    void SetTime(TDateTime Value);
+    TDateTimeKind GetKind() const { return FKind; }
+    void SetKind(TDateTimeKind Value) { FKind = Value; }
+
+    TNotifyEvent OnChange;
+
+protected:
+    virtual void Change();
+    QWidget* CreateWidget(const TCreateParams& Params) override;
+    bool CustomDrawn() const override { return false; }
+
+    BEGIN_MESSAGE_MAP
+        MESSAGE_HANDLER(WM_GETDLGCODE, TWMGetDlgCode, WMGetDlgCode)
+        MESSAGE_HANDLER(CM_COLORCHANGED, TMessageView, CMColorChanged)
+        MESSAGE_HANDLER(CM_FONTCHANGED, TMessageView, CMColorChanged)
+    END_MESSAGE_MAP
+
+private:
+    void WMGetDlgCode(TWMGetDlgCode& Message);
+    void CMColorChanged(TMessageView& Message);
+    void ShowDateTime();
+    void WidgetDateChanged(TDateTime Day);
+
+    TDateTime FDateTime = 0;
+    TDateTimeKind FKind = dtkDate;
+    bool FSyncing = false;
+};
+
+// ---------------------------------------------------------------------------
+// TStatusBar
+
+enum TStatusPanelBevel { pbNone, pbLowered, pbRaised };
+DECLARE_ENUM_TYPEINFO(TStatusPanelBevel, pbNone, pbLowered, pbRaised)
+
+class TStatusPanel : public TCollectionItem {
+    T_CLASS(TStatusPanel, TCollectionItem)
+public:
+    explicit TStatusPanel(TCollection* Collection) : TCollectionItem(Collection) {}
+    static void PublishProperties(TPropPublisher& p);
+
+    String GetText() const { return FText; }
+    void SetText(const String& Value);
+    Integer GetWidth() const { return FWidth; }
+    void SetWidth(Integer Value);
+    TAlignment GetAlignment() const { return FAlignment; }
+    void SetAlignment(TAlignment Value);
+    TStatusPanelBevel GetBevel() const { return FBevel; }
+    void SetBevel(TStatusPanelBevel Value);
+
+private:
+    String FText;
+    Integer FWidth = 50;
+    TAlignment FAlignment = taLeftJustify;
+    TStatusPanelBevel FBevel = pbLowered;
+};
+
+class TStatusBar;
+
+class TStatusPanels : public TCollection {
+    T_CLASS(TStatusPanels, TCollection)
+public:
+    explicit TStatusPanels(TStatusBar* StatusBar);
+    TPersistent* GetOwner() const override;
+    TStatusPanel* Add() { return static_cast<TStatusPanel*>(TCollection::Add()); }
+    TStatusPanel* Items(Integer Index) const { return static_cast<TStatusPanel*>(GetItem(Index)); }
+
+protected:
+    void Update(TCollectionItem* Item) override;
+
+private:
+    TStatusBar* FStatusBar;
+};
+
+// Panels side by side from the left, the last one reaching the right edge;
+// or, with SimplePanel, one text across the bar.
+class TStatusBar : public TCustomControl {
+    T_CLASS(TStatusBar, TCustomControl)
+public:
+    explicit TStatusBar(TComponent* AOwner);
+    ~TStatusBar() override;
+    static void PublishProperties(TPropPublisher& p);
+
+    TStatusPanels* GetPanels() const { return FPanels.get(); }
+    void SetPanels(TStatusPanels* Value) { FPanels->Assign(Value); }
+    bool GetSimplePanel() const { return FSimplePanel; }
+    void SetSimplePanel(bool Value);
+    String GetSimpleText() const { return FSimpleText; }
+    void SetSimpleText(const String& Value);
+    // The rectangle of panel Index in client coordinates.
+    TRect PanelRect(Integer Index) const;
+
+protected:
+    void Paint() override;
+
+private:
+    std::unique_ptr<TStatusPanels> FPanels;
+    bool FSimplePanel = false;
+    String FSimpleText;
+};
+
+// ---------------------------------------------------------------------------
+// TCoolBar
+
+class TCoolBar;
+
+// One band of a cool bar: it holds a control; Break starts a new row.
+class TCoolBand : public TCollectionItem {
+    T_CLASS(TCoolBand, TCollectionItem)
+public:
+    explicit TCoolBand(TCollection* Collection) : TCollectionItem(Collection) {}
+    static void PublishProperties(TPropPublisher& p);
+
+    TWinControl* GetControl() const { return FControl; }
+    void SetControl(TWinControl* Value);
+    Integer GetMinHeight() const { return FMinHeight; }
+    void SetMinHeight(Integer Value);
+    bool GetBreak() const { return FBreak; }
+    void SetBreak(bool Value);
+    String GetText() const { return FText; }
+    void SetText(const String& Value);
+
+private:
+    TWinControl* FControl = nullptr;
+    Integer FMinHeight = 25;
+    bool FBreak = true;
+    String FText;
+};
+
+class TCoolBands : public TCollection {
+    T_CLASS(TCoolBands, TCollection)
+public:
+    explicit TCoolBands(TCoolBar* CoolBar);
+    TPersistent* GetOwner() const override;
+    TCoolBand* Add() { return static_cast<TCoolBand*>(TCollection::Add()); }
+    // nullptr for an item still being made (the collection reports its
+    // insertion from the item's constructor).
+    TCoolBand* Items(Integer Index) const { return dynamic_cast<TCoolBand*>(GetItem(Index)); }
+
+protected:
+    void Update(TCollectionItem* Item) override;
+
+private:
+    TCoolBar* FCoolBar;
+};
+
+// Bands in rows; each band's control fills the band beside its grip.
+class TCoolBar : public TCustomControl {
+    T_CLASS(TCoolBar, TCustomControl)
+public:
+    explicit TCoolBar(TComponent* AOwner);
+    ~TCoolBar() override;
+    static void PublishProperties(TPropPublisher& p);
+
+    TCoolBands* GetBands() const { return FBands.get(); }
+    void SetBands(TCoolBands* Value) { FBands->Assign(Value); }
+    // Places the bands' controls.
+    void LayoutBands();
+    // The rectangle of band Index in client coordinates.
+    TRect BandRect(Integer Index) const;
+
+protected:
+    void Paint() override;
+
+    BEGIN_MESSAGE_MAP
+        MESSAGE_HANDLER(WM_SIZE, TWMSize, WMSize)
+    END_MESSAGE_MAP
+
+private:
+    void WMSize(TWMSize& Message);
+
+    std::unique_ptr<TCoolBands> FBands;
+};
+
+// ---------------------------------------------------------------------------
+// TToolBar and TToolButton
+
+enum TToolButtonStyle { tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider };
+DECLARE_ENUM_TYPEINFO(TToolButtonStyle, tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider)
+
+class TToolBar;
+
+// A toolbar button drawn by itself on the toolbar; the toolbar places it.
+class TToolButton : public TGraphicControl {
+    T_CLASS(TToolButton, TGraphicControl)
+public:
+    explicit TToolButton(TComponent* AOwner);
+    static void PublishProperties(TPropPublisher& p);
+
+    Integer GetImageIndex() const { return FImageIndex; }
+    void SetImageIndex(Integer Value);
+    TToolButtonStyle GetStyle() const { return FStyle; }
+    void SetStyle(TToolButtonStyle Value);
+    bool GetDown() const { return FDown; }
+    void SetDown(bool Value);
+    // The toolbar this button stands on, or nullptr.
+    TToolBar* ToolBar() const;
+    // Pressed and the pointer still over it.
+    bool Pressed() const { return FPressed; }
+
+    void Click() override;
+    void SetParent(TWinControl* AParent) override;
+
+protected:
+    void Paint() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+
+    BEGIN_MESSAGE_MAP
+        MESSAGE_HANDLER(CM_TEXTCHANGED, TMessageView, CMTextChanged)
+        MESSAGE_HANDLER(CM_ENABLEDCHANGED, TMessageView, CMTextChanged)
+    END_MESSAGE_MAP
+
+private:
+    void CMTextChanged(TMessageView& Message);
+    void UpdateLayout();
+
+    Integer FImageIndex = -1;
+    TToolButtonStyle FStyle = tbsButton;
+    bool FDown = false;
+    bool FPressed = false;
+};
+
+class TToolBar : public TCustomControl {
+    T_CLASS(TToolBar, TCustomControl)
+public:
+    explicit TToolBar(TComponent* AOwner);
+    static void PublishProperties(TPropPublisher& p);
+
+    bool GetFlat() const { return FFlat; }
+    void SetFlat(bool Value);
+    Integer GetButtonWidth() const { return FButtonWidth; }
+    void SetButtonWidth(Integer Value);
+    Integer GetButtonHeight() const { return FButtonHeight; }
+    void SetButtonHeight(Integer Value);
+    TCustomImageList* GetImages() const { return FImages; }
+    void SetImages(TCustomImageList* Value);
+    bool GetShowCaptions() const { return FShowCaptions; }
+    void SetShowCaptions(bool Value);
+    Integer ButtonCount() const;
+    TToolButton* Buttons(Integer Index) const;
+    // Places the buttons left to right in the order they were added.
+    void LayoutButtons();
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+    BEGIN_MESSAGE_MAP
+        MESSAGE_HANDLER(WM_SIZE, TWMSize, WMSize)
+    END_MESSAGE_MAP
+
+private:
+    void WMSize(TWMSize& Message);
+
+    bool FFlat = false;
+    Integer FButtonWidth = 23;
+    Integer FButtonHeight = 22;
+    TCustomImageList* FImages = nullptr;
+    bool FShowCaptions = false;
+    bool FLayingOut = false;
+};

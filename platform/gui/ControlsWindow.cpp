@@ -1,0 +1,240 @@
+// The window system's defaults for windowed controls (hit test, cursor,
+// mouse activation, position changes, cancelled modes) and the calls that
+// work on a window's backing image: the invalid region, scrolling and the
+// window region.
+#include "ControlsWidget.h"
+#include "Forms.h"
+#include "WinGdiObjects.h"
+
+#include <QPainter>
+
+namespace {
+
+TRect FromQRect(const QRect& r)
+{
+    return Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+}
+
+Integer RegionKind(const QRegion& r)
+{
+    return r.isEmpty() ? NULLREGION : r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+TWinControl* WindowWithWidget(HWND wnd)
+{
+    TWinControl* c = FindControl(wnd);
+    return c && c->Widget() && c->Bridge() ? c : nullptr;
+}
+
+// Client coordinates to widget coordinates.
+QPoint ClientToWidget(const TWinControl* c)
+{
+    const TPoint offset = c->ClientOffset();
+    return QPoint(offset.X, offset.Y);
+}
+
+// Where the widget's top-left corner lies in window coordinates (a form's
+// widget is its client area, inside the frame).
+QPoint WidgetOriginInWindow(TWinControl* c)
+{
+    TRect window;
+    GetWindowRect(c->GetHandle(), window);
+    return c->Widget()->mapToGlobal(QPoint(0, 0)) - QPoint(window.Left, window.Top);
+}
+
+} // namespace
+
+HRGN CreateRegion(const QRegion& region)
+{
+    const HRGN handle = CreateRectRgn(0, 0, 0, 0);
+    gdi::FindRegion(handle)->Region = region;
+    return handle;
+}
+
+// ---------------------------------------------------------------------------
+// Window defaults
+
+bool TWinControl::WindowDefault(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case WM_NCHITTEST: {
+        const TSmallPoint p = LParamToSmallPoint(Message.LParam);
+        Message.Result = DefaultHitTest(Point(p.x, p.y));
+        return true;
+    }
+    case WM_SETCURSOR: {
+        TWMSetCursor view(Message);
+        DefaultSetCursor(view);
+        return true;
+    }
+    case WM_MOUSEACTIVATE:
+        // The parent may decide first, as the window system asks it.
+        Message.Result = GetParent() ? GetParent()->Perform(Message.Msg, Message.WParam, Message.LParam) : 0;
+        if (!Message.Result)
+            Message.Result = MA_ACTIVATE;
+        return true;
+    case WM_WINDOWPOSCHANGED: {
+        const auto* pos = reinterpret_cast<const TWindowPos*>(Message.LParam);
+        if (!pos)
+            return true;
+        if (!(pos->flags & SWP_NOMOVE)) {
+            const TRect inset = ClientInset();
+            Perform(WM_MOVE, 0, PointToLParam(pos->x + inset.Left, pos->y + inset.Top));
+        }
+        if (!(pos->flags & SWP_NOSIZE))
+            Perform(WM_SIZE, SIZE_RESTORED, MakeLParam(Word(GetClientWidth()), Word(GetClientHeight())));
+        return true;
+    }
+    case WM_CANCELMODE:
+        if (TControl* c = GetCaptureControl();
+            c && (c == this || (c->GetParent() == this && !dynamic_cast<TWinControl*>(c))))
+            c->SetMouseCapture(false);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Outside the window or its region: nowhere; in the frame: the border.
+Integer TWinControl::DefaultHitTest(const TPoint& ScreenPos) const
+{
+    const TPoint client = ScreenToClient(ScreenPos);
+    const TRect inset = ClientInset();
+    const QPoint window(client.X + inset.Left, client.Y + inset.Top);
+    if (!PtInRect(Rect(0, 0, GetWidth(), GetHeight()), Point(window.x(), window.y())))
+        return HTNOWHERE;
+    if (FBridge && !FBridge->WindowRegion.isEmpty() && !FBridge->WindowRegion.contains(window))
+        return HTNOWHERE;
+    return PtInRect(GetClientRect(), client) ? HTCLIENT : HTBORDER;
+}
+
+// Screen->Cursor over everything, else the cursor of the windowless child
+// under the mouse or the window's own; a window with neither lets its
+// parent choose, then shows its class cursor.
+void TWinControl::DefaultSetCursor(TWMSetCursor& Message)
+{
+    if (Message.HitTest() == HTCLIENT) {
+        TCursor cursor = Screen->GetCursor();
+        if (cursor == crDefault) {
+            TPoint pos;
+            GetCursorPos(pos);
+            TControl* child = ControlAtPos(ScreenToClient(pos), false, false);
+            cursor = child && child->GetCursor() != crDefault ? child->GetCursor() : GetCursor();
+        }
+        if (cursor != crDefault) {
+            ::SetCursor(Screen->Cursors(cursor));
+            Message.Result = 1;
+            return;
+        }
+    }
+    if (GetParent() && GetParent()->Perform(WM_SETCURSOR, Message.Message.WParam, Message.Message.LParam)) {
+        Message.Result = 1;
+        return;
+    }
+    if (Message.HitTest() == HTCLIENT && FBridge)
+        ::SetCursor(FBridge->ClassCursor);
+}
+
+void TWinControl::SetMouseControl(TControl* Control)
+{
+    if (Control == FMouseControl)
+        return;
+    TControl* old = FMouseControl;
+    FMouseControl = Control;
+    if (old)
+        old->Perform(CM_MOUSELEAVE);
+    if (Control)
+        Control->Perform(CM_MOUSEENTER);
+}
+
+// ---------------------------------------------------------------------------
+// The invalid region, scrolling and the window region
+
+BOOL InvalidateRect(HWND wnd, const TRect* rect, BOOL)
+{
+    TWinControl* c = WindowWithWidget(wnd);
+    if (!c)
+        return false;
+    const QRect area = rect ? gdi::ToQRect(*rect).translated(ClientToWidget(c)) : c->Widget()->rect();
+    c->Bridge()->Invalid += area;
+    c->Widget()->update(area);
+    return true;
+}
+
+BOOL ValidateRect(HWND wnd, const TRect* rect)
+{
+    TWinControl* c = WindowWithWidget(wnd);
+    if (!c)
+        return false;
+    if (rect)
+        c->Bridge()->Invalid -= gdi::ToQRect(*rect).translated(ClientToWidget(c));
+    else
+        c->Bridge()->Invalid = QRegion();
+    return true;
+}
+
+// The pixels of the scroll rectangle move by (dx, dy) and land only inside
+// the clip rectangle; what the move uncovered there is the update region.
+// Pending invalid parts inside the scroll rectangle move along.
+Integer ScrollWindowEx(HWND wnd, Integer dx, Integer dy, const TRect* scroll, const TRect* clip, HRGN update,
+                       TRect* updateRect, UINT flags)
+{
+    TWinControl* c = WindowWithWidget(wnd);
+    QImage* image = c ? c->BackingImage() : nullptr;
+    if (!image)
+        return ERROR;
+    TWidgetBridge* bridge = c->Bridge();
+    const QPoint offset = ClientToWidget(c);
+    const QRect client = gdi::ToQRect(c->GetClientRect()).translated(offset);
+    const QRect source = (scroll ? gdi::ToQRect(*scroll).translated(offset) : client) & client;
+    const QRect limit = (clip ? gdi::ToQRect(*clip).translated(offset) : client) & client;
+    const QRegion landed = QRegion(source.translated(dx, dy)) & limit;
+    const QRegion uncovered = (QRegion(source) & limit) - landed;
+
+    const QImage moved = image->copy(source);
+    {
+        QPainter painter(image);
+        painter.setClipRegion(landed);
+        painter.drawImage(source.topLeft() + QPoint(dx, dy), moved);
+    }
+    const QRegion pending = bridge->Invalid & source;
+    bridge->Invalid = (bridge->Invalid - source) + (pending.translated(dx, dy) & limit);
+    if (flags & SW_INVALIDATE)
+        bridge->Invalid += uncovered;
+    c->Widget()->update(QRegion(source) + landed);
+
+    const QRegion result = uncovered.translated(-offset);
+    if (gdi::RegionObject* target = gdi::FindRegion(update))
+        target->Region = result;
+    if (updateRect)
+        *updateRect = FromQRect(result.boundingRect());
+    return RegionKind(result);
+}
+
+Integer SetWindowRgn(HWND wnd, HRGN rgn, BOOL)
+{
+    TWinControl* c = WindowWithWidget(wnd);
+    if (!c)
+        return 0;
+    QRegion region;
+    if (gdi::RegionObject* r = gdi::FindRegion(rgn)) {
+        region = r->Region;
+        DeleteObject(rgn); // the window owns the region now
+    }
+    c->Bridge()->WindowRegion = region;
+    if (region.isEmpty())
+        c->Widget()->clearMask();
+    else
+        c->Widget()->setMask(region.translated(-WidgetOriginInWindow(c)));
+    return 1;
+}
+
+Integer GetWindowRgn(HWND wnd, HRGN rgn)
+{
+    TWinControl* c = WindowWithWidget(wnd);
+    gdi::RegionObject* target = gdi::FindRegion(rgn);
+    if (!c || !target || c->Bridge()->WindowRegion.isEmpty())
+        return ERROR;
+    target->Region = c->Bridge()->WindowRegion;
+    return RegionKind(target->Region);
+}

@@ -1,0 +1,438 @@
+#include "Dialogs.h"
+#include "SysUtils.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+#include <map>
+
+namespace {
+
+TDialogHandler& Handler()
+{
+    static TDialogHandler handler;
+    return handler;
+}
+
+TBeepHook& BeepHook()
+{
+    static TBeepHook hook;
+    return hook;
+}
+
+struct ButtonInfo {
+    TMsgDlgBtn Button;
+    Integer Result;
+    const char16_t* Text;
+};
+
+// In the order the buttons appear.
+constexpr ButtonInfo Buttons[] = {
+    {mbYes, mrYes, u"是"},         {mbNo, mrNo, u"否"},           {mbOK, mrOk, u"确定"},
+    {mbCancel, mrCancel, u"取消"}, {mbAbort, mrAbort, u"中止"},   {mbRetry, mrRetry, u"重试"},
+    {mbIgnore, mrIgnore, u"忽略"}, {mbAll, mrAll, u"全部"},       {mbNoToAll, mrNoToAll, u"全否"},
+    {mbYesToAll, mrYesToAll, u"全是"}, {mbHelp, mrNone, u"帮助"},
+};
+
+String TitleOfApplication()
+{
+    const String title = Application->GetTitle();
+    return title.isEmpty() ? QFileInfo(Application->GetExeName()).completeBaseName() : title;
+}
+
+String CaptionOf(TMsgDlgType type)
+{
+    switch (type) {
+    case mtWarning: return QStringLiteral(u"警告");
+    case mtError: return QStringLiteral(u"错误");
+    case mtInformation: return QStringLiteral(u"信息");
+    case mtConfirmation: return QStringLiteral(u"确认");
+    default: return TitleOfApplication();
+    }
+}
+
+TDialogRequest MessageRequest(const String& caption, const String& text, TMsgDlgButtons buttons)
+{
+    TDialogRequest r;
+    r.Kind = TDialogKind::Message;
+    r.Caption = caption;
+    r.Text = text;
+    for (const ButtonInfo& b : Buttons)
+        if (buttons.Contains(b.Button)) {
+            r.ButtonIds.push_back(b.Result);
+            r.ButtonTexts.push_back(String::fromUtf16(b.Text));
+        }
+    auto has = [&](TMsgDlgBtn b) { return buttons.Contains(b); };
+    r.DefaultId = has(mbOK) ? mrOk : has(mbYes) ? mrYes : r.ButtonIds.empty() ? mrNone : r.ButtonIds.front();
+    r.EscapeId = has(mbCancel) ? mrCancel : has(mbNo) ? mrNo : has(mbOK) ? mrOk : mrCancel;
+    return r;
+}
+
+Integer ShowMessageBox(TDialogRequest& r, QMessageBox::Icon icon)
+{
+    if (Handler())
+        return Handler()(r);
+    Application->Initialize();
+    QMessageBox box(icon, r.Caption, r.Text);
+    std::map<QAbstractButton*, Integer> ids;
+    for (size_t i = 0; i < r.ButtonIds.size(); ++i) {
+        QPushButton* b = box.addButton(r.ButtonTexts[i], QMessageBox::ActionRole);
+        ids[b] = r.ButtonIds[i];
+        if (r.ButtonIds[i] == r.DefaultId)
+            box.setDefaultButton(b);
+        if (r.ButtonIds[i] == r.EscapeId)
+            box.setEscapeButton(b);
+        if (r.ButtonIds[i] == mrNone) // help: there is no help to show
+            b->disconnect();
+    }
+    box.exec();
+    auto it = ids.find(box.clickedButton());
+    return it != ids.end() ? it->second : r.EscapeId;
+}
+
+QMessageBox::Icon IconOf(TMsgDlgType type)
+{
+    switch (type) {
+    case mtWarning: return QMessageBox::Warning;
+    case mtError: return QMessageBox::Critical;
+    case mtInformation: return QMessageBox::Information;
+    case mtConfirmation: return QMessageBox::Question;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+QColor ToQColor(TColor c)
+{
+    const Integer rgb = ColorToRGB(c);
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+TColor FromQColor(const QColor& c)
+{
+    return TColor(RGB(Byte(c.red()), Byte(c.green()), Byte(c.blue())));
+}
+
+// "Text|*.txt|All|*.*" as Qt's name filters "Text (*.txt)", "All (*.*)".
+QStringList NameFilters(const String& filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList result;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        result << QStringLiteral("%1 (%2)").arg(parts[i], String(parts[i + 1]).replace(u';', u' '));
+    return result;
+}
+
+} // namespace
+
+// ---- Message and input boxes -----------------------------------------------
+
+Integer MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, Integer)
+{
+    TDialogRequest r = MessageRequest(CaptionOf(DlgType), Msg, Buttons);
+    return ShowMessageBox(r, IconOf(DlgType));
+}
+
+void ShowMessage(const String& Msg)
+{
+    TDialogRequest r = MessageRequest(TitleOfApplication(), Msg, {mbOK});
+    ShowMessageBox(r, QMessageBox::NoIcon);
+}
+
+String InputBox(const String& ACaption, const String& APrompt, const String& ADefault)
+{
+    String value = ADefault;
+    InputQuery(ACaption, APrompt, value);
+    return value;
+}
+
+bool InputQuery(const String& ACaption, const String& APrompt, String& Value)
+{
+    TDialogRequest r = MessageRequest(ACaption, APrompt, mbOKCancel);
+    r.Kind = TDialogKind::Input;
+    r.Value = Value;
+    Integer result;
+    if (Handler()) {
+        result = Handler()(r);
+    } else {
+        Application->Initialize();
+        QInputDialog dialog;
+        dialog.setWindowTitle(ACaption);
+        dialog.setLabelText(APrompt);
+        dialog.setTextValue(Value);
+        dialog.setOkButtonText(QStringLiteral(u"确定"));
+        dialog.setCancelButtonText(QStringLiteral(u"取消"));
+        result = dialog.exec() == QDialog::Accepted ? mrOk : mrCancel;
+        r.Value = dialog.textValue();
+    }
+    if (result != mrOk)
+        return false;
+    Value = r.Value;
+    return true;
+}
+
+void Beep()
+{
+    if (BeepHook())
+        BeepHook()();
+    else
+        QApplication::beep();
+}
+
+void SetBeepHook(TBeepHook Hook)
+{
+    BeepHook() = std::move(Hook);
+}
+
+void SetDialogHandler(TDialogHandler Handler)
+{
+    ::Handler() = std::move(Handler);
+}
+
+// ---- TCommonDialog ---------------------------------------------------------
+
+bool TCommonDialog::Run(TDialogKind Kind, const std::function<bool()>& Show)
+{
+    if (OnShow)
+        OnShow(this);
+    bool accepted;
+    if (Handler()) {
+        TDialogRequest r;
+        r.Kind = Kind;
+        r.Dialog = this;
+        accepted = Handler()(r) == mrOk;
+    } else {
+        Application->Initialize();
+        accepted = Show();
+    }
+    if (OnClose)
+        OnClose(this);
+    return accepted;
+}
+
+// ---- TOpenDialog -----------------------------------------------------------
+
+TOpenDialog::TOpenDialog(TComponent* AOwner) : TCommonDialog(AOwner), FFiles(std::make_unique<TStringList>())
+{
+}
+
+TOpenDialog::~TOpenDialog() = default;
+
+void TOpenDialog::PublishProperties(TPropPublisher& p)
+{
+    p.Add("DefaultExt", &TOpenDialog::GetDefaultExt, &TOpenDialog::SetDefaultExt);
+    p.Add("FileEditStyle", &TOpenDialog::GetFileEditStyle, &TOpenDialog::SetFileEditStyle).Default(fsEdit);
+    p.Add("FileName", &TOpenDialog::GetFileName, &TOpenDialog::SetFileName);
+    p.Add("Filter", &TOpenDialog::GetFilter, &TOpenDialog::SetFilter);
+    p.Add("FilterIndex", &TOpenDialog::GetFilterIndex, &TOpenDialog::SetFilterIndex).Default(1);
+    p.Add("InitialDir", &TOpenDialog::GetInitialDir, &TOpenDialog::SetInitialDir);
+    p.Add("Options", &TOpenDialog::GetOptions, &TOpenDialog::SetOptions)
+        .Default(TOpenOptions{ofHideReadOnly, ofEnableSizing}.Mask());
+    p.Add("Title", &TOpenDialog::GetTitle, &TOpenDialog::SetTitle);
+}
+
+bool TOpenDialog::Execute()
+{
+    const TDialogKind kind = IsSaveDialog() ? TDialogKind::SaveFile : TDialogKind::OpenFile;
+    const String oldName = FFileName;
+    const Integer oldIndex = FFilterIndex;
+    FFiles->Clear();
+    bool accepted = Run(kind, [this] { return ShowQtDialog(); });
+    if (accepted && Handler()) { // the handler set FileName, or Files for several
+        QStringList names;
+        for (Integer i = 0; i < FFiles->GetCount(); ++i)
+            names << FFiles->GetStrings(i);
+        Accept(names.isEmpty() ? QStringList{FFileName} : names);
+    }
+    if (accepted && IsSaveDialog() && FOptions.Contains(ofOverwritePrompt))
+        accepted = ConfirmOverwrite();
+    if (!accepted) {
+        FFileName = oldName;
+        FFilterIndex = oldIndex;
+    }
+    return accepted;
+}
+
+bool TOpenDialog::ShowQtDialog()
+{
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite); // asked below, as the options say
+    dialog.setWindowTitle(FTitle);
+    dialog.setAcceptMode(IsSaveDialog() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(IsSaveDialog() ? QFileDialog::AnyFile
+                       : FOptions.Contains(ofAllowMultiSelect) ? QFileDialog::ExistingFiles
+                                                               : QFileDialog::ExistingFile);
+    const QStringList filters = NameFilters(FFilter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.value(FFilterIndex - 1, filters.first()));
+    }
+    if (!FInitialDir.isEmpty())
+        dialog.setDirectory(FInitialDir);
+    if (!FFileName.isEmpty())
+        dialog.selectFile(FFileName);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    FFilterIndex = Integer(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    Accept(dialog.selectedFiles());
+    return true;
+}
+
+void TOpenDialog::Accept(const QStringList& Names)
+{
+    FFiles->Clear();
+    for (String name : Names) {
+        if (!FDefaultExt.isEmpty() && QFileInfo(name).suffix().isEmpty())
+            name += u'.' + FDefaultExt;
+        FFiles->Add(name);
+    }
+    FFileName = FFiles->GetCount() > 0 ? FFiles->GetStrings(0) : String();
+}
+
+bool TOpenDialog::ConfirmOverwrite() const
+{
+    if (!QFileInfo::exists(FFileName))
+        return true;
+    const String text = QStringLiteral(u"%1 已存在。\n要替换它吗?").arg(FFileName);
+    return MessageBox(0, text, FTitle.isEmpty() ? QStringLiteral(u"另存为") : FTitle,
+                      MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
+// ---- TColorDialog ----------------------------------------------------------
+
+TColorDialog::TColorDialog(TComponent* AOwner)
+    : TCommonDialog(AOwner), FCustomColors(std::make_unique<TStringList>())
+{
+}
+
+void TColorDialog::PublishProperties(TPropPublisher& p)
+{
+    p.Add("Color", &TColorDialog::GetColor, &TColorDialog::SetColor);
+    p.Add("Options", &TColorDialog::GetOptions, &TColorDialog::SetOptions).Default(0);
+}
+
+bool TColorDialog::Execute()
+{
+    const TColor old = FColor;
+    const bool accepted = Run(TDialogKind::Color, [this] {
+        const QColor c = QColorDialog::getColor(ToQColor(FColor), nullptr, QString(),
+                                                QColorDialog::DontUseNativeDialog);
+        if (!c.isValid())
+            return false;
+        FColor = FromQColor(c);
+        return true;
+    });
+    if (!accepted)
+        FColor = old;
+    return accepted;
+}
+
+// ---- TFontDialog -----------------------------------------------------------
+
+TFontDialog::TFontDialog(TComponent* AOwner) : TCommonDialog(AOwner), FFont(std::make_unique<TFont>())
+{
+}
+
+void TFontDialog::PublishProperties(TPropPublisher& p)
+{
+    p.Add("Device", &TFontDialog::GetDevice, &TFontDialog::SetDevice).Default(fdScreen);
+    p.Add("Font", &TFontDialog::GetFont, &TFontDialog::SetFont);
+    p.Add("MaxFontSize", &TFontDialog::GetMaxFontSize, &TFontDialog::SetMaxFontSize).Default(0);
+    p.Add("MinFontSize", &TFontDialog::GetMinFontSize, &TFontDialog::SetMinFontSize).Default(0);
+    p.Add("Options", &TFontDialog::GetOptions, &TFontDialog::SetOptions).Default(TFontDialogOptions{fdEffects}.Mask());
+}
+
+bool TFontDialog::Execute()
+{
+    TFont old;
+    old.Assign(FFont.get());
+    const bool accepted = Run(TDialogKind::Font, [this] {
+        QFont initial(FFont->GetName(), FFont->GetSize());
+        initial.setBold(FFont->GetStyle().Contains(fsBold));
+        initial.setItalic(FFont->GetStyle().Contains(fsItalic));
+        initial.setUnderline(FFont->GetStyle().Contains(fsUnderline));
+        initial.setStrikeOut(FFont->GetStyle().Contains(fsStrikeOut));
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, initial, nullptr, QString(), QFontDialog::DontUseNativeDialog);
+        if (!ok)
+            return false;
+        FFont->SetName(chosen.family());
+        FFont->SetSize(chosen.pointSize());
+        TFontStyles style;
+        if (chosen.bold()) style.Include(fsBold);
+        if (chosen.italic()) style.Include(fsItalic);
+        if (chosen.underline()) style.Include(fsUnderline);
+        if (chosen.strikeOut()) style.Include(fsStrikeOut);
+        FFont->SetStyle(style);
+        return true;
+    });
+    if (!accepted)
+        FFont->Assign(&old);
+    return accepted;
+}
+
+// ---- TPrintDialog ----------------------------------------------------------
+
+void TPrintDialog::PublishProperties(TPropPublisher& p)
+{
+    p.Add("Collate", &TPrintDialog::GetCollate, &TPrintDialog::SetCollate).Default(0);
+    p.Add("Copies", &TPrintDialog::GetCopies, &TPrintDialog::SetCopies).Default(0);
+    p.Add("FromPage", &TPrintDialog::GetFromPage, &TPrintDialog::SetFromPage).Default(0);
+    p.Add("MaxPage", &TPrintDialog::GetMaxPage, &TPrintDialog::SetMaxPage).Default(0);
+    p.Add("MinPage", &TPrintDialog::GetMinPage, &TPrintDialog::SetMinPage).Default(0);
+    p.Add("Options", &TPrintDialog::GetOptions, &TPrintDialog::SetOptions).Default(0);
+    p.Add("PrintRange", &TPrintDialog::GetPrintRange, &TPrintDialog::SetPrintRange).Default(prAllPages);
+    p.Add("PrintToFile", &TPrintDialog::GetPrintToFile, &TPrintDialog::SetPrintToFile).Default(0);
+    p.Add("ToPage", &TPrintDialog::GetToPage, &TPrintDialog::SetToPage).Default(0);
+}
+
+bool TPrintDialog::Execute()
+{
+    return Run(TDialogKind::Print, [this] { return ShowQtDialog(); });
+}
+
+bool TPrintDialog::ShowQtDialog()
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer);
+    if (FMaxPage > 0)
+        dialog.setMinMax(FMinPage, FMaxPage);
+    if (FFromPage > 0)
+        dialog.setFromTo(FFromPage, FToPage);
+    if (FCopies > 0)
+        printer.setCopyCount(FCopies);
+    printer.setCollateCopies(FCollate);
+    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
+    if (FOptions.Contains(poPageNums)) options |= QAbstractPrintDialog::PrintPageRange;
+    if (FOptions.Contains(poSelection)) options |= QAbstractPrintDialog::PrintSelection;
+    if (FOptions.Contains(poPrintToFile)) options |= QAbstractPrintDialog::PrintToFile;
+    dialog.setOptions(options);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    FCopies = printer.copyCount();
+    FCollate = printer.collateCopies();
+    FFromPage = dialog.fromPage();
+    FToPage = dialog.toPage();
+    FPrintRange = dialog.printRange() == QAbstractPrintDialog::Selection  ? prSelection
+                  : dialog.printRange() == QAbstractPrintDialog::PageRange ? prPageNums
+                                                                          : prAllPages;
+    FPrintToFile = !printer.outputFileName().isEmpty();
+    return true;
+}
+
+bool TPrinterSetupDialog::Execute()
+{
+    return Run(TDialogKind::PrinterSetup, [] {
+        QPrinter printer;
+        QPrintDialog dialog(&printer);
+        return dialog.exec() == QDialog::Accepted;
+    });
+}

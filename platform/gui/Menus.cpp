@@ -1,0 +1,529 @@
+#include "Menus.h"
+#include "ControlsWidget.h"
+#include "Forms.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+
+DECLARE_EXCEPTION(EMenuError, Exception)
+
+// ---- Shortcuts -------------------------------------------------------------
+
+namespace {
+
+struct KeyName {
+    Word Key;
+    const char16_t* Name;
+};
+
+constexpr KeyName KeyNames[] = {
+    {VK_BACK, u"BkSp"},  {VK_TAB, u"Tab"},    {VK_RETURN, u"Enter"}, {VK_ESCAPE, u"Esc"},
+    {VK_SPACE, u"Space"}, {VK_PRIOR, u"PgUp"}, {VK_NEXT, u"PgDn"},   {VK_END, u"End"},
+    {VK_HOME, u"Home"},  {VK_LEFT, u"Left"},  {VK_UP, u"Up"},       {VK_RIGHT, u"Right"},
+    {VK_DOWN, u"Down"},  {VK_INSERT, u"Ins"}, {VK_DELETE, u"Del"},
+};
+
+String KeyToText(Word key)
+{
+    if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
+        return String(QChar(key));
+    if (key >= VK_F1 && key <= VK_F12)
+        return QStringLiteral("F%1").arg(key - VK_F1 + 1);
+    if (key == VK_OEM_7)
+        return QStringLiteral("'");
+    for (const KeyName& k : KeyNames)
+        if (k.Key == key)
+            return String::fromUtf16(k.Name);
+    return {};
+}
+
+constexpr struct {
+    Word Bit;
+    const char16_t* Prefix;
+} Modifiers[] = {{scShift, u"Shift+"}, {scCtrl, u"Ctrl+"}, {scAlt, u"Alt+"}};
+
+} // namespace
+
+TShortCut ShortCut(Word Key, TShiftState Shift)
+{
+    if (Key & 0xFF00)
+        return 0;
+    TShortCut result = Key;
+    if (Shift.Contains(ssShift)) result |= scShift;
+    if (Shift.Contains(ssCtrl)) result |= scCtrl;
+    if (Shift.Contains(ssAlt)) result |= scAlt;
+    return result;
+}
+
+void ShortCutToKey(TShortCut ShortCut, Word& Key, TShiftState& Shift)
+{
+    Key = ShortCut & 0xFF;
+    Shift = {};
+    if (ShortCut & scShift) Shift.Include(ssShift);
+    if (ShortCut & scCtrl) Shift.Include(ssCtrl);
+    if (ShortCut & scAlt) Shift.Include(ssAlt);
+}
+
+String ShortCutToText(TShortCut ShortCut)
+{
+    const String key = KeyToText(ShortCut & 0xFF);
+    if (key.isEmpty())
+        return {};
+    String result;
+    for (const auto& m : Modifiers)
+        if (ShortCut & m.Bit)
+            result += String::fromUtf16(m.Prefix);
+    return result + key;
+}
+
+TShortCut TextToShortCut(const String& Text)
+{
+    String rest = Text;
+    TShortCut modifiers = 0;
+    for (bool found = true; found;) {
+        found = false;
+        for (const auto& m : Modifiers) {
+            const String prefix = String::fromUtf16(m.Prefix);
+            if (rest.startsWith(prefix, Qt::CaseInsensitive)) {
+                modifiers |= m.Bit;
+                rest = rest.mid(prefix.size());
+                found = true;
+            }
+        }
+    }
+    for (Word key = 1; key <= 0xFF; ++key)
+        if (const String name = KeyToText(key); !name.isEmpty() && name.compare(rest, Qt::CaseInsensitive) == 0)
+            return modifiers | key;
+    return 0;
+}
+
+// ---- TMenuItem -------------------------------------------------------------
+
+namespace {
+Integer NextCommand()
+{
+    static Integer next = 0;
+    return ++next;
+}
+} // namespace
+
+TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), FCommand(NextCommand())
+{
+}
+
+TMenuItem::~TMenuItem()
+{
+    SetAction(nullptr);
+    Clear(); // while the item still knows its menu
+    if (FParent)
+        FParent->Detach(this);
+}
+
+void TMenuItem::PublishProperties(TPropPublisher& p)
+{
+    p.Add("Action", &TMenuItem::GetAction, &TMenuItem::SetAction);
+    p.Add("AutoCheck", &TMenuItem::GetAutoCheck, &TMenuItem::SetAutoCheck).Default(0);
+    p.Add("Bitmap", &TMenuItem::GetBitmap, &TMenuItem::SetBitmap);
+    p.Add("Caption", &TMenuItem::GetCaption, &TMenuItem::SetCaption);
+    p.Add("Checked", &TMenuItem::GetChecked, &TMenuItem::SetChecked).Default(0);
+    p.Add("Default", &TMenuItem::GetDefault, &TMenuItem::SetDefault).Default(0);
+    p.Add("Enabled", &TMenuItem::GetEnabled, &TMenuItem::SetEnabled).Default(1);
+    p.Add("GroupIndex", &TMenuItem::GetGroupIndex, &TMenuItem::SetGroupIndex).Default(0);
+    p.Add("HelpContext", &TMenuItem::GetHelpContext, &TMenuItem::SetHelpContext).Default(0);
+    p.Add("Hint", &TMenuItem::GetHint, &TMenuItem::SetHint);
+    p.Add("ImageIndex", &TMenuItem::GetImageIndex, &TMenuItem::SetImageIndex).Default(-1);
+    p.Add("RadioItem", &TMenuItem::GetRadioItem, &TMenuItem::SetRadioItem).Default(0);
+    p.Add("ShortCut", &TMenuItem::GetShortCut, &TMenuItem::SetShortCut).Default(0);
+    p.Add("SubMenuImages", &TMenuItem::GetSubMenuImages, &TMenuItem::SetSubMenuImages);
+    p.Add("Visible", &TMenuItem::GetVisible, &TMenuItem::SetVisible).Default(1);
+    p.Event("OnClick", "TNotifyEvent", &TMenuItem::OnClick);
+}
+
+Integer TMenuItem::IndexOf(const TMenuItem* Item) const
+{
+    for (Integer i = 0; i < Count(); ++i)
+        if (FItems[i] == Item)
+            return i;
+    return -1;
+}
+
+Integer TMenuItem::GetMenuIndex() const
+{
+    return FParent ? FParent->IndexOf(this) : -1;
+}
+
+void TMenuItem::Add(TMenuItem* Item)
+{
+    Insert(Count(), Item);
+}
+
+void TMenuItem::Insert(Integer Index, TMenuItem* Item)
+{
+    if (Item->FParent)
+        throw EMenuError(QStringLiteral("Menu inserted twice"));
+    if (Index < 0 || Index > Count())
+        throw EMenuError(QStringLiteral("Menu index out of range"));
+    FItems.insert(FItems.begin() + Index, Item);
+    Item->FParent = this;
+}
+
+void TMenuItem::Delete(Integer Index)
+{
+    if (Index < 0 || Index >= Count())
+        throw EMenuError(QStringLiteral("Menu index out of range"));
+    Detach(FItems[Index]);
+}
+
+void TMenuItem::Remove(TMenuItem* Item)
+{
+    if (IndexOf(Item) < 0)
+        throw EMenuError(QStringLiteral("Sub-menu is not in menu"));
+    Detach(Item);
+}
+
+void TMenuItem::Detach(TMenuItem* Item)
+{
+    std::erase(FItems, Item);
+    Item->FParent = nullptr;
+}
+
+bool TMenuItem::OwnedHere(const TMenuItem* Item) const
+{
+    const TComponent* owner = Item->GetOwner();
+    return owner == this || (owner && owner == GetParentMenu());
+}
+
+void TMenuItem::Clear()
+{
+    while (!FItems.empty()) {
+        TMenuItem* item = FItems.back();
+        if (OwnedHere(item))
+            delete item; // detaches itself
+        else
+            Detach(item);
+    }
+}
+
+TMenuItem* TMenuItem::Find(const String& ACaption) const
+{
+    const String wanted = String(ACaption).remove(u'&');
+    for (TMenuItem* item : FItems)
+        if (String(item->FCaption).remove(u'&').compare(wanted, Qt::CaseInsensitive) == 0)
+            return item;
+    return nullptr;
+}
+
+TMenu* TMenuItem::GetParentMenu() const
+{
+    const TMenuItem* root = this;
+    while (root->FParent)
+        root = root->FParent;
+    return root->FMenu;
+}
+
+void TMenuItem::Click()
+{
+    if (!FEnabled)
+        return;
+    if (FAutoCheck)
+        SetChecked(!FChecked);
+    if (OnClick)
+        OnClick(this);
+    else if (FActionLink)
+        FActionLink->Execute(this);
+}
+
+void TMenuItem::SetChecked(bool Value)
+{
+    FChecked = Value;
+    if (!Value || !FRadioItem || !FParent)
+        return;
+    for (TMenuItem* sibling : FParent->FItems)
+        if (sibling != this && sibling->FRadioItem && sibling->FGroupIndex == FGroupIndex)
+            sibling->FChecked = false;
+}
+
+TBitmap* TMenuItem::GetBitmap() const
+{
+    if (!FBitmap)
+        FBitmap = std::make_unique<TBitmap>();
+    return FBitmap.get();
+}
+
+TBasicAction* TMenuItem::GetAction() const
+{
+    return FActionLink ? FActionLink->GetAction() : nullptr;
+}
+
+void TMenuItem::SetAction(TBasicAction* Value)
+{
+    if (!Value) {
+        FActionLink.reset();
+        return;
+    }
+    if (!FActionLink)
+        FActionLink = std::make_unique<TMenuActionLink>(this);
+    FActionLink->SetAction(Value);
+    if (auto* action = dynamic_cast<TCustomAction*>(Value)) {
+        FCaption = action->GetCaption();
+        FChecked = action->GetChecked();
+        FEnabled = action->GetEnabled();
+        FHint = action->GetHint();
+        FImageIndex = action->GetImageIndex();
+        FShortCut = action->GetShortCut();
+        FVisible = action->GetVisible();
+        FAutoCheck = false; // the action toggles itself
+    }
+}
+
+// ---- TMenuActionLink -------------------------------------------------------
+
+bool TMenuActionLink::IsCaptionLinked() { return TActionLink::IsCaptionLinked() && FClient->FCaption == Custom()->GetCaption(); }
+bool TMenuActionLink::IsCheckedLinked() { return TActionLink::IsCheckedLinked() && FClient->FChecked == Custom()->GetChecked(); }
+bool TMenuActionLink::IsEnabledLinked() { return TActionLink::IsEnabledLinked() && FClient->FEnabled == Custom()->GetEnabled(); }
+bool TMenuActionLink::IsHintLinked() { return TActionLink::IsHintLinked() && FClient->FHint == Custom()->GetHint(); }
+bool TMenuActionLink::IsImageIndexLinked() { return TActionLink::IsImageIndexLinked() && FClient->FImageIndex == Custom()->GetImageIndex(); }
+bool TMenuActionLink::IsShortCutLinked() { return TActionLink::IsShortCutLinked() && FClient->FShortCut == Custom()->GetShortCut(); }
+bool TMenuActionLink::IsVisibleLinked() { return TActionLink::IsVisibleLinked() && FClient->FVisible == Custom()->GetVisible(); }
+
+void TMenuActionLink::SetCaption(const String& Value) { if (IsCaptionLinked()) FClient->FCaption = Value; }
+void TMenuActionLink::SetChecked(bool Value) { if (IsCheckedLinked()) FClient->SetChecked(Value); }
+void TMenuActionLink::SetEnabled(bool Value) { if (IsEnabledLinked()) FClient->FEnabled = Value; }
+void TMenuActionLink::SetHint(const String& Value) { if (IsHintLinked()) FClient->FHint = Value; }
+void TMenuActionLink::SetImageIndex(Integer Value) { if (IsImageIndexLinked()) FClient->FImageIndex = Value; }
+void TMenuActionLink::SetShortCut(TShortCut Value) { if (IsShortCutLinked()) FClient->FShortCut = Value; }
+void TMenuActionLink::SetVisible(bool Value) { if (IsVisibleLinked()) FClient->FVisible = Value; }
+
+// ---- TMenu -----------------------------------------------------------------
+
+TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(std::make_unique<TMenuItem>(nullptr))
+{
+    FItems->FMenu = this;
+}
+
+TMenu::~TMenu()
+{
+    FItems.reset();
+}
+
+void TMenu::SetImages(TCustomImageList* Value)
+{
+    if (FImages)
+        FImages->RemoveFreeNotification(this);
+    FImages = Value;
+    if (FImages)
+        FImages->FreeNotification(this);
+}
+
+void TMenu::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FImages)
+        FImages = nullptr;
+}
+
+namespace {
+template <class Pred>
+TMenuItem* FindIn(TMenuItem* Item, Pred Matches)
+{
+    for (Integer i = 0; i < Item->Count(); ++i) {
+        if (Matches(Item->Items(i)))
+            return Item->Items(i);
+        if (TMenuItem* found = FindIn(Item->Items(i), Matches))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+TMenuItem* TMenu::FindItem(Integer Command) const
+{
+    return FindIn(FItems.get(), [&](TMenuItem* i) { return i->GetCommand() == Command; });
+}
+
+TMenuItem* TMenu::FindShortCut(TShortCut Value) const
+{
+    return Value ? FindIn(FItems.get(), [&](TMenuItem* i) { return i->GetShortCut() == Value; }) : nullptr;
+}
+
+// ---- Showing a popup menu --------------------------------------------------
+
+TPopupList* PopupList = [] {
+    static TPopupList list;
+    return &list;
+}();
+
+namespace {
+
+TPopupMenuHook& MenuHook()
+{
+    static TPopupMenuHook hook;
+    return hook;
+}
+
+QIcon ItemIcon(TMenuItem* item, TCustomImageList* images)
+{
+    if (images && item->GetImageIndex() >= 0 && item->GetImageIndex() < images->Count())
+        return QIcon(QPixmap::fromImage(images->Image(item->GetImageIndex())));
+    if (item->GetBitmap() && !item->GetBitmap()->GetEmpty())
+        return QIcon(QPixmap::fromImage(item->GetBitmap()->Image()));
+    return {};
+}
+
+String ItemText(TMenuItem* item)
+{
+    const String shortcut = ShortCutToText(item->GetShortCut());
+    return shortcut.isEmpty() ? item->GetCaption() : item->GetCaption() + u'\t' + shortcut;
+}
+
+void SyncAction(QAction* action, TMenuItem* item)
+{
+    action->setText(ItemText(item));
+    action->setEnabled(item->GetEnabled());
+    action->setCheckable(item->GetChecked() || item->GetRadioItem() || item->GetAutoCheck());
+    action->setChecked(item->GetChecked());
+    QFont font = action->font();
+    font.setBold(item->GetDefault());
+    action->setFont(font);
+}
+
+void FillMenu(QMenu& menu, TMenuItem* parent, TCustomImageList* images)
+{
+    TCustomImageList* subImages = parent->GetSubMenuImages() ? parent->GetSubMenuImages() : images;
+    for (Integer i = 0; i < parent->Count(); ++i) {
+        TMenuItem* item = parent->Items(i);
+        if (!item->GetVisible())
+            continue;
+        if (item->IsLine()) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action;
+        if (item->Count() > 0) {
+            QMenu* sub = menu.addMenu(item->GetCaption());
+            FillMenu(*sub, item, subImages);
+            action = sub->menuAction();
+        } else {
+            action = menu.addAction(QString());
+        }
+        SyncAction(action, item);
+        action->setIcon(ItemIcon(item, subImages));
+        action->setData(qlonglong(item->GetCommand()));
+    }
+}
+
+// Hands each item click of a shown menu to the popup list first.
+class KeepOpenFilter : public QObject {
+public:
+    explicit KeepOpenFilter(TPopupMenu* menu) : FMenu(menu) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* qmenu = qobject_cast<QMenu*>(watched);
+        if (!qmenu)
+            return false;
+        QAction* action = nullptr;
+        if (event->type() == QEvent::MouseButtonRelease)
+            action = qmenu->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                action = qmenu->activeAction();
+        }
+        if (!action || action->menu() || action->isSeparator() || !action->isEnabled())
+            return false;
+        TMenuItem* item = FMenu->FindItem(Integer(action->data().toLongLong()));
+        bool keepOpen = false;
+        RunGuarded([&] { keepOpen = item && PopupList->ItemClicked(item); });
+        if (!keepOpen)
+            return false;
+        for (QAction* a : qmenu->actions())
+            if (TMenuItem* i = FMenu->FindItem(Integer(a->data().toLongLong())))
+                SyncAction(a, i);
+        qmenu->update();
+        return true;
+    }
+
+private:
+    TPopupMenu* FMenu;
+};
+
+void InstallFilter(QMenu& menu, KeepOpenFilter& filter)
+{
+    menu.installEventFilter(&filter);
+    for (QMenu* sub : menu.findChildren<QMenu*>())
+        sub->installEventFilter(&filter);
+}
+
+} // namespace
+
+void SetPopupMenuHook(TPopupMenuHook Hook)
+{
+    MenuHook() = std::move(Hook);
+}
+
+QAction* MenuItemAction(QMenu& Shown, TMenuItem* Item)
+{
+    for (QAction* a : Shown.findChildren<QAction*>())
+        if (a->data().toLongLong() == Item->GetCommand())
+            return a;
+    return nullptr;
+}
+
+TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner)
+{
+}
+
+TPopupMenu::~TPopupMenu() = default;
+
+void TPopupMenu::PublishProperties(TPropPublisher& p)
+{
+    p.Add("AutoPopup", &TPopupMenu::GetAutoPopup, &TPopupMenu::SetAutoPopup).Default(1);
+    p.Add("Images", &TMenu::GetImages, &TMenu::SetImages);
+    p.Event("OnPopup", "TNotifyEvent", &TPopupMenu::OnPopup);
+}
+
+void TPopupMenu::DoPopup(TObject* Sender)
+{
+    if (OnPopup)
+        OnPopup(Sender);
+}
+
+void TPopupMenu::Popup(Integer X, Integer Y)
+{
+    Application->Initialize();
+    DoPopup(this);
+    QMenu menu;
+    FillMenu(menu, GetItems(), GetImages());
+    KeepOpenFilter filter(this);
+    InstallFilter(menu, filter);
+    QPointer<QAction> chosen;
+    QObject::connect(&menu, &QMenu::triggered, [&](QAction* a) { chosen = a; });
+    if (MenuHook()) {
+        menu.popup(QPoint(X, Y));
+        MenuHook()(*this, menu);
+        menu.close();
+    } else {
+        menu.exec(QPoint(X, Y));
+    }
+    if (chosen)
+        if (TMenuItem* item = FindItem(Integer(chosen->data().toLongLong())))
+            item->Click();
+}
+
+bool ShowControlPopupMenu(TControl* Control, const TPoint& ScreenPos)
+{
+    TPopupMenu* menu = Control->GetPopupMenu();
+    if (!menu || !menu->GetAutoPopup())
+        return false;
+    TPoint at = ScreenPos;
+    if (at.X == -1 && at.Y == -1)
+        GetCursorPos(at);
+    menu->SetPopupComponent(Control);
+    menu->Popup(at.X, at.Y);
+    return true;
+}

@@ -1,0 +1,411 @@
+// Designators (access paths), the array and string index helpers and set
+// constructors.
+#include "kv_iconst.h"
+#include "kv_iexpression.h"
+#include "kv_iinterpreter.h"
+#include "kv_xml.h"
+
+#include <QVarLengthArray>
+
+TkvLateBinder kvLateBinder;
+
+namespace {
+
+// Room for the arguments of one step without touching the heap.
+using TArgValues = QVarLengthArray<Variant, 8>;
+
+TkvParamItem* ParamOf(TkvCustomVariable* Ref, Integer Index)
+{
+    return static_cast<TkvParamItem*>(Ref->Params(Index));
+}
+
+// The values of a recursive procedure's locals and parameters, put back
+// when the step ends in any way.
+class TSavedLocals {
+public:
+    explicit TSavedLocals(TkvCustomVariable* Ref)
+    {
+        auto* proc = dynamic_cast<TkvProcVariable*>(Ref);
+        if (!proc || !proc->Executing)
+            return;
+        FLocal = proc->LocalScript;
+        for (Integer i = 0; i < FLocal->Count(); ++i)
+            if (TkvCustomVariable* item = Saved(i))
+                FValues.append(item->GetValue());
+    }
+    ~TSavedLocals() { Restore(); }
+    TSavedLocals(const TSavedLocals&) = delete;
+    TSavedLocals& operator=(const TSavedLocals&) = delete;
+
+    void Restore()
+    {
+        if (!FLocal)
+            return;
+        qsizetype next = 0;
+        for (Integer i = 0; i < FLocal->Count(); ++i)
+            if (TkvCustomVariable* item = Saved(i))
+                item->SetValue(FValues[next++]);
+        FLocal = nullptr;
+    }
+
+private:
+    TkvCustomVariable* Saved(Integer Index) const
+    {
+        TObject* item = FLocal->Items(Index);
+        if (dynamic_cast<TkvVariable*>(item) || dynamic_cast<TkvParamItem*>(item))
+            return static_cast<TkvCustomVariable*>(item);
+        return nullptr;
+    }
+
+    TkvScript* FLocal = nullptr;
+    QVarLengthArray<Variant, 16> FValues;
+};
+
+// Evaluates the step's arguments, all before any is stored: an argument
+// may use the same item.
+void StoreArguments(TkvDesignatorItem* Step, TkvCustomVariable* Ref)
+{
+    const Integer count = std::min(Step->Count(), Ref->Count());
+    if (count == 0)
+        return;
+    TArgValues values;
+    for (Integer i = 0; i < count; ++i) {
+        TkvCustomVariable* argument = Step->Argument(i);
+        values.append(Ref->MacroParams ? Variant(static_cast<TkvExpression*>(argument)->Source) : argument->GetValue());
+    }
+    for (Integer i = 0; i < count; ++i)
+        Ref->Params(i)->SetValue(values[i]);
+}
+
+void ReadVarParams(TkvDesignatorItem* Step, TkvCustomVariable* Ref, TArgValues& Values)
+{
+    const Integer count = std::min(Step->Count(), Ref->Count());
+    for (Integer i = 0; i < count; ++i)
+        if (ParamOf(Ref, i)->IsVarParam)
+            Values.append(Ref->Params(i)->Value);
+}
+
+void WriteVarParams(TkvDesignatorItem* Step, TkvCustomVariable* Ref, const TArgValues& Values)
+{
+    const Integer count = std::min(Step->Count(), Ref->Count());
+    qsizetype next = 0;
+    for (Integer i = 0; i < count && next < Values.size(); ++i)
+        if (ParamOf(Ref, i)->IsVarParam)
+            Step->Argument(i)->SetValue(Values[next++]);
+}
+
+// The fast forms, shared by the designator classes and by a general
+// designator that late binding turned into one of them.
+Variant ReadStringChar(TkvDesignator* D)
+{
+    return Variant(kvCharAt(static_cast<TkvStringVariable*>(D->Target)->Text, D->IndexExpr->GetValue()));
+}
+
+void WriteStringChar(TkvDesignator* D, const Variant& Value)
+{
+    auto* target = static_cast<TkvStringVariable*>(D->Target);
+    if (!target->ReadOnly)
+        target->Text = kvReplaceChar(target->Text, D->IndexExpr->GetValue(), Value);
+}
+
+TkvCustomVariable* PrepareArrayHelper(TkvDesignator* D)
+{
+    TkvDesignatorItem* indexes = D->IndexList;
+    TArgValues values;
+    for (Integer i = 0; i < indexes->Count(); ++i)
+        values.append(indexes->Argument(i)->GetValue());
+    auto* helper = static_cast<TkvCustomHelper*>(D->ArrayHelper);
+    helper->ParentRef = D->Target;
+    for (Integer i = 0; i < values.size() && i < helper->Count(); ++i)
+        helper->Params(i)->SetValue(values[i]);
+    return helper;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+TkvDesignator::TkvDesignator(TkvScript* AScript)
+    : TkvCustomVariable(String(), tcVariant, String())
+    , Script(AScript)
+{
+}
+
+TkvDesignator::~TkvDesignator()
+{
+    delete PendingNode;
+}
+
+TkvDesignatorItem* TkvDesignator::AddStep(TkvCustomVariable* ARef, const String& ASourcePos)
+{
+    auto* step = new TkvDesignatorItem(ARef, ASourcePos);
+    Add(step);
+    return step;
+}
+
+void TkvDesignator::Finalize()
+{
+    if (StepCount() == 0)
+        return;
+    const TkvCustomVariable* last = Steps(StepCount() - 1)->Ref;
+    TypeCode = last->TypeCode;
+    TypeName = last->TypeName;
+    ReadOnly = last->ReadOnly;
+    if (TypeCode == tcConstructor) {
+        TypeCode = tcClass;
+        TypeName = StepCount() > 1 ? Steps(StepCount() - 2)->Ref->TypeName : String();
+    }
+    TkvCustomVariable* first = Steps(0)->Ref;
+    Kind = dkGeneral;
+    if (StepCount() == 1 && dynamic_cast<TkvVariable*>(first)) {
+        Kind = dkVariable;
+        Target = first;
+    } else if (StepCount() == 2 && dynamic_cast<TkvStringVariable*>(first) && Steps(1)->Count() > 0) {
+        Kind = dkString;
+        Target = first;
+        IndexExpr = Steps(1)->Argument(0);
+    } else if (StepCount() == 2 && dynamic_cast<TkvVariable*>(first) && first->TypeCode == tcArray && first->Target) {
+        Kind = dkArray;
+        Target = first;
+        ArrayHelper = first->Target;
+        IndexList = Steps(1);
+    }
+}
+
+void TkvDesignator::TakeOver(TkvDesignator* Other)
+{
+    SwapItems(Other);
+    Kind = Other->Kind;
+    IndexExpr = Other->IndexExpr;
+    ArrayHelper = Other->ArrayHelper;
+    IndexList = Other->IndexList;
+    TypeCode = Other->TypeCode;
+    TypeName = Other->TypeName;
+    ReadOnly = Other->ReadOnly;
+    Target = Other->Target;
+}
+
+TkvDesignator* kvFinalizeDesignator(TkvDesignator* Designator)
+{
+    Designator->Finalize();
+    TkvDesignator* fast;
+    switch (Designator->Kind) {
+    case dkVariable: fast = new TkvVariableDesignator(Designator->Script); break;
+    case dkString: fast = new TkvStringDesignator(Designator->Script); break;
+    case dkArray: fast = new TkvArrayDesignator(Designator->Script); break;
+    default: return Designator;
+    }
+    fast->TakeOver(Designator);
+    delete Designator;
+    return fast;
+}
+
+void TkvDesignator::ResolvePending()
+{
+    // The builder sets kvLateBinder; it rebuilds the path now that the
+    // values on it are known.
+    TkvDesignator* built = kvLateBinder(Script, PendingNode);
+    TakeOver(built);
+    delete built;
+    delete PendingNode;
+    PendingNode = nullptr;
+}
+
+Variant TkvDesignator::GetValue()
+{
+    return Evaluate(false, Variant());
+}
+
+void TkvDesignator::SetValue(const Variant& AValue)
+{
+    Evaluate(true, AValue);
+}
+
+Variant TkvDesignator::Evaluate(bool Write, const Variant& Assigned)
+{
+    if (PendingNode)
+        ResolvePending();
+    switch (Kind) {
+    case dkVariable:
+        if (Write)
+            Target->SetValue(Assigned);
+        return Write ? Variant() : Target->GetValue();
+    case dkString:
+        if (Write)
+            WriteStringChar(this, Assigned);
+        return Write ? Variant() : ReadStringChar(this);
+    case dkArray:
+        if (Write)
+            PrepareArrayHelper(this)->SetValue(Assigned);
+        return Write ? Variant() : PrepareArrayHelper(this)->GetValue();
+    default: break;
+    }
+    Variant current = Null();
+    TkvCustomVariable* prev = nullptr;
+    const Integer last = StepCount() - 1;
+    for (Integer k = 0; k <= last; ++k)
+        current = EvaluateStep(k, last, Write, Assigned, prev, current);
+    return current;
+}
+
+Variant TkvDesignator::EvaluateStep(Integer Index, Integer Last, bool Write, const Variant& Assigned,
+                                    TkvCustomVariable*& Prev, const Variant& Current)
+{
+    TkvDesignatorItem* step = Steps(Index);
+    TkvCustomVariable* ref = step->Ref;
+    if (dynamic_cast<TkvDesignator*>(ref)) {
+        Prev = ref;
+        return ref->GetValue();
+    }
+    TSavedLocals saved(ref);
+    StoreArguments(step, ref);
+    if (auto* helper = dynamic_cast<TkvCustomHelper*>(ref)) {
+        helper->ParentRef = Prev;
+        helper->ParentValue = Current;
+        helper->Prog = Script;
+    }
+    Prev = ref;
+    Variant result;
+    if (Write && Index == Last) {
+        ref->SetValue(Assigned);
+    } else {
+        ref->WantResult = Index < Last || WantResult;
+        result = ref->GetValue();
+    }
+    // The callee's var parameters are read before a recursive call's locals
+    // are put back, then given to the arguments.
+    TArgValues varValues;
+    ReadVarParams(step, ref, varValues);
+    saved.Restore();
+    WriteVarParams(step, ref, varValues);
+    return result;
+}
+
+Variant TkvStringDesignator::GetValue()
+{
+    return ReadStringChar(this);
+}
+
+void TkvStringDesignator::SetValue(const Variant& AValue)
+{
+    WriteStringChar(this, AValue);
+}
+
+Variant TkvArrayDesignator::GetValue()
+{
+    return PrepareArrayHelper(this)->GetValue();
+}
+
+void TkvArrayDesignator::SetValue(const Variant& AValue)
+{
+    PrepareArrayHelper(this)->SetValue(AValue);
+}
+
+// ---------------------------------------------------------------------------
+// Index helpers.
+
+TkvArrayHelper::TkvArrayHelper(const String& AName, const String& ATypeName, Byte ATypeCode, Integer Dimensions)
+    : TkvCustomHelper(AName, ATypeCode, ATypeName)
+{
+    const Integer count = Dimensions < 0 ? 3 : Dimensions;
+    for (Integer i = 0; i < count; ++i)
+        Add(new TkvParamItem(QStringLiteral("p%1").arg(i), tcInteger, QStringLiteral("Integer"), Dimensions < 0 && i > 0,
+                             false));
+}
+
+bool TkvArrayHelper::Indexes(const Variant& Array, Integer (&Index)[3], Integer& Count) const
+{
+    Count = VarArrayDimCount(Array);
+    if (Count < 1 || Count > 3 || Count > this->Count())
+        return false;
+    for (Integer i = 0; i < Count; ++i)
+        Index[i] = Params(i)->Value.AsInteger();
+    return true;
+}
+
+Variant TkvArrayHelper::GetValue()
+{
+    const Variant& array = ParentRef->Value;
+    Integer index[3];
+    Integer count;
+    if (!Indexes(array, index, count))
+        return Null();
+    return VarArrayGet(array, std::vector<Integer>(index, index + count));
+}
+
+void TkvArrayHelper::SetValue(const Variant& AValue)
+{
+    Integer index[3];
+    Integer count;
+    if (Indexes(ParentRef->Value, index, count))
+        VarArrayPut(ParentRef->Value, AValue, std::vector<Integer>(index, index + count));
+}
+
+TkvStringHelper::TkvStringHelper()
+    : TkvCustomHelper(QStringLiteral("__StringHelper"), tcChar, QStringLiteral("Char"))
+{
+    Add(new TkvParamItem(QStringLiteral("p0"), tcInteger, QStringLiteral("Integer"), false, false));
+}
+
+Variant TkvStringHelper::GetValue()
+{
+    return Variant(kvCharAt(ParentValue.AsString(), Params(0)->Value));
+}
+
+void TkvStringHelper::SetValue(const Variant& AValue)
+{
+    ParentRef->SetValue(Variant(kvReplaceChar(ParentValue.AsString(), Params(0)->Value, AValue)));
+}
+
+namespace {
+
+qsizetype CheckedCharIndex(const String& S, const Variant& Index)
+{
+    const Integer position = Index.AsInteger();
+    if (position < 1 || position > S.size())
+        throw ERangeError(SIndexOutOfRange);
+    return position - 1;
+}
+
+} // namespace
+
+String kvCharAt(const String& S, const Variant& Index)
+{
+    return String(S[CheckedCharIndex(S, Index)]);
+}
+
+String kvReplaceChar(const String& S, const Variant& Index, const Variant& Value)
+{
+    const qsizetype at = CheckedCharIndex(S, Index);
+    const String text = Value.AsString();
+    if (text.isEmpty())
+        return S;
+    String result = S;
+    result[at] = text[0];
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Set constructors.
+
+Variant TkvSetExpression::GetValue()
+{
+    Variant values = VarArrayCreate({0, Count() - 1}, varVariant);
+    for (Integer i = 0; i < Count(); ++i)
+        VarArrayPut(values, Element(i) ? Element(i)->GetValue() : Null(), {i});
+    return values;
+}
+
+bool TkvSetExpression::Contains(const Variant& AValue)
+{
+    for (Integer i = 0; i < Count(); ++i) {
+        if (i + 2 < Count() && !Element(i + 1)) {
+            if (Element(i)->GetValue() <= AValue && AValue <= Element(i + 2)->GetValue())
+                return true;
+            i += 2;
+        } else if (Element(i) && AValue == Element(i)->GetValue()) {
+            return true;
+        }
+    }
+    return false;
+}

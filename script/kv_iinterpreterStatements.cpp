@@ -1,0 +1,360 @@
+// Statements: blocks, assignments, calls, branches, loops, try, and the
+// flags by which break, continue and exit travel.
+#include "kv_iexpression.h"
+#include "kv_iinterpreter.h"
+
+TkvStatement::TkvStatement(TkvScript* AProgram, const String& ASourcePos, const String& AUnitName)
+    : Program(AProgram)
+    , SourcePos(ASourcePos)
+    , UnitName(AUnitName)
+{
+}
+
+void TkvStatement::Execute()
+{
+    for (Integer i = 0; i < Count() && !Program->Terminated; ++i) {
+        Child(i)->Execute();
+        if (Program->BreakRequested || Program->ContinueRequested || Program->ExitRequested)
+            break;
+    }
+}
+
+void TkvStatement::RunLine()
+{
+    Program->RunLine(UnitName, SourcePos);
+}
+
+bool TkvStatement::Terminated() const
+{
+    return Program->Terminated;
+}
+
+bool TkvStatement::LoopBodyEnds() const
+{
+    if (Program->BreakRequested || Program->ExitRequested)
+        return true;
+    Program->ContinueRequested = false;
+    return false;
+}
+
+void TkvStatement::EndLoop() const
+{
+    Program->BreakRequested = false;
+}
+
+// ---------------------------------------------------------------------------
+
+TkvAssignmentStmt::~TkvAssignmentStmt()
+{
+    delete AssignTarget;
+    delete AssignSource;
+}
+
+void TkvAssignmentStmt::Prepare()
+{
+    WriteTo = AssignTarget->Kind == dkVariable ? AssignTarget->Target : AssignTarget;
+    TkvCustomVariable* operand = kvExpressionOperand(AssignSource);
+    ReadFrom = operand ? operand : AssignSource;
+}
+
+Variant TkvAssignmentStmt::Combine(const Variant&, const Variant& Operand) const
+{
+    return Operand;
+}
+
+void TkvAssignmentStmt::Execute()
+{
+    RunLine();
+    if (Terminated())
+        return;
+    if (!IsCompound()) {
+        WriteTo->SetValue(ReadFrom->GetValue());
+        return;
+    }
+    const Variant current = WriteTo->GetValue();
+    WriteTo->SetValue(Combine(current, ReadFrom->GetValue()));
+}
+
+TkvCallStmt::~TkvCallStmt()
+{
+    delete Call;
+}
+
+void TkvCallStmt::Execute()
+{
+    RunLine();
+    if (Terminated())
+        return;
+    if (CompoundOp.isEmpty()) {
+        Call->WantResult = false;
+        Call->GetValue();
+        return;
+    }
+    const Variant step(1);
+    const Variant value = Call->GetValue();
+    Call->SetValue(CompoundOp == u'+' ? value + step : value - step);
+}
+
+// ---------------------------------------------------------------------------
+// Branches.
+
+TkvIfStmt::TkvIfStmt(TkvScript* AProgram, const String& ASourcePos, const String& AUnitName)
+    : TkvStatement(AProgram, ASourcePos, AUnitName)
+    , ElseBlock(new TkvStatement(AProgram, ASourcePos, AUnitName))
+{
+}
+
+TkvIfStmt::~TkvIfStmt()
+{
+    delete Test;
+    delete ElseBlock;
+}
+
+void TkvIfStmt::Execute()
+{
+    RunLine();
+    if (Terminated())
+        return;
+    if (IsTrue(Test))
+        ExecuteBlock();
+    else
+        ElseBlock->Execute();
+}
+
+TkvCaseSelector::~TkvCaseSelector()
+{
+    delete Labels;
+}
+
+TkvCaseStmt::TkvCaseStmt(TkvScript* AProgram, const String& ASourcePos, const String& AUnitName)
+    : TkvStatement(AProgram, ASourcePos, AUnitName)
+    , ElseBlock(new TkvStatement(AProgram, ASourcePos, AUnitName))
+{
+}
+
+TkvCaseStmt::~TkvCaseStmt()
+{
+    delete Selector;
+    delete ElseBlock;
+}
+
+void TkvCaseStmt::Execute()
+{
+    const Variant value = Selector->GetValue();
+    RunLine();
+    if (Terminated())
+        return;
+    for (Integer i = 0; i < Count(); ++i) {
+        auto* selector = static_cast<TkvCaseSelector*>(Child(i));
+        if (selector->Labels->Contains(value)) {
+            selector->Execute();
+            return;
+        }
+    }
+    ElseBlock->Execute();
+}
+
+// ---------------------------------------------------------------------------
+// Loops.
+
+TkvRepeatStmt::~TkvRepeatStmt()
+{
+    delete Test;
+}
+
+void TkvRepeatStmt::Execute()
+{
+    RunLine();
+    if (Terminated())
+        return;
+    for (;;) {
+        ExecuteBlock();
+        if (LoopBodyEnds() || IsTrue(Test) != Inverse)
+            break;
+    }
+    EndLoop();
+}
+
+TkvWhileStmt::~TkvWhileStmt()
+{
+    delete Test;
+}
+
+void TkvWhileStmt::Execute()
+{
+    RunLine();
+    if (Terminated())
+        return;
+    while (IsTrue(Test)) {
+        ExecuteBlock();
+        if (LoopBodyEnds())
+            break;
+    }
+    EndLoop();
+}
+
+TkvForStmt::~TkvForStmt()
+{
+    delete FromValue;
+    delete ToValue;
+}
+
+void TkvForStmt::Execute()
+{
+    const Integer from = FromValue->GetValue().AsInteger();
+    const Integer to = ToValue->GetValue().AsInteger();
+    RunLine();
+    if (Terminated())
+        return;
+    // Counted in 64 bits: the full 32-bit range must not overflow.
+    const Int64 iterations = Downto ? Int64(from) - to + 1 : Int64(to) - from + 1;
+    const Int64 direction = Downto ? -1 : 1;
+    for (Int64 i = 0; i < iterations; ++i) {
+        LoopVar->Value = Variant(Integer(from + direction * i));
+        ExecuteBlock();
+        if (LoopBodyEnds())
+            break;
+    }
+    EndLoop();
+}
+
+TkvVbForStmt::~TkvVbForStmt()
+{
+    delete FromValue;
+    delete ToValue;
+    delete StepValue;
+}
+
+void TkvVbForStmt::Execute()
+{
+    Variant current = FromValue->GetValue();
+    const Variant to = ToValue->GetValue();
+    const Variant step = StepValue ? StepValue->GetValue() : Variant(1);
+    RunLine();
+    if (Terminated())
+        return;
+    const bool downward = step < Variant(0);
+    while (downward ? current >= to : current <= to) {
+        LoopVar->Value = current;
+        ExecuteBlock();
+        if (LoopBodyEnds())
+            break;
+        current = current + step;
+    }
+    EndLoop();
+}
+
+TkvCppForStmt::TkvCppForStmt(TkvScript* AProgram, const String& ASourcePos, const String& AUnitName)
+    : TkvStatement(AProgram, ASourcePos, AUnitName)
+    , InitBlock(new TkvStatement(AProgram, ASourcePos, AUnitName))
+    , StepBlock(new TkvStatement(AProgram, ASourcePos, AUnitName))
+{
+}
+
+TkvCppForStmt::~TkvCppForStmt()
+{
+    delete InitBlock;
+    delete StepBlock;
+    delete Test;
+}
+
+void TkvCppForStmt::Execute()
+{
+    RunLine();
+    if (Terminated())
+        return;
+    InitBlock->Execute();
+    if (!Terminated()) {
+        while (IsTrue(Test)) {
+            ExecuteBlock();
+            if (LoopBodyEnds())
+                break;
+            StepBlock->Execute();
+        }
+    }
+    EndLoop();
+}
+
+// ---------------------------------------------------------------------------
+// Exceptions.
+
+TkvTryStmt::TkvTryStmt(TkvScript* AProgram, const String& ASourcePos, const String& AUnitName)
+    : TkvStatement(AProgram, ASourcePos, AUnitName)
+    , HandlerBlock(new TkvStatement(AProgram, ASourcePos, AUnitName))
+{
+}
+
+TkvTryStmt::~TkvTryStmt()
+{
+    delete HandlerBlock;
+}
+
+void TkvTryStmt::Execute()
+{
+    RunLine();
+    if (Terminated())
+        return;
+    if (HandlesExcept)
+        ExecuteExcept();
+    else
+        ExecuteFinally();
+}
+
+void TkvTryStmt::ExecuteExcept()
+{
+    try {
+        ExecuteBlock();
+    } catch (const Exception& e) {
+        Program->SetVariable(QStringLiteral("ExceptionClassName"), Variant(e.ClassName()));
+        Program->SetVariable(QStringLiteral("ExceptionMessage"), Variant(e.Message()));
+        HandlerBlock->Execute();
+    }
+}
+
+void TkvTryStmt::ExecuteFinally()
+{
+    try {
+        ExecuteBlock();
+    } catch (...) {
+        RunFinallyPart();
+        throw;
+    }
+    RunFinallyPart();
+}
+
+void TkvTryStmt::RunFinallyPart()
+{
+    const bool exitRequested = Program->ExitRequested;
+    Program->ExitRequested = false;
+    HandlerBlock->Execute();
+    Program->ExitRequested = exitRequested;
+}
+
+// ---------------------------------------------------------------------------
+
+void TkvBreakStmt::Execute()
+{
+    Program->BreakRequested = true;
+}
+
+void TkvContinueStmt::Execute()
+{
+    Program->ContinueRequested = true;
+}
+
+void TkvExitStmt::Execute()
+{
+    RunLine();
+    Program->ExitRequested = true;
+}
+
+TkvWithStmt::~TkvWithStmt()
+{
+    delete ObjectPath;
+}
+
+void TkvWithStmt::Execute()
+{
+    ExecuteBlock();
+    WithVar->SetValue(ObjectPath->GetValue());
+}

@@ -1,0 +1,207 @@
+// Symbol items: lists, variables, parameters and the script procedure call.
+#include "kv_iconst.h"
+#include "kv_iinterpreter.h"
+
+#include <algorithm>
+
+TObject* kvVarToObject(const Variant& Value)
+{
+    if (VarIsEmpty(Value) || VarIsNull(Value))
+        return nullptr;
+    if (TObject* obj = TryVarToObject(Value))
+        return obj;
+    if (VarIsNumeric(Value) && Value.AsInt64() == 0)
+        return nullptr;
+    throw EInvalidObjectRef(SInvalidObjectRef);
+}
+
+// ---------------------------------------------------------------------------
+
+TkvItemList::~TkvItemList()
+{
+    TkvItemList::Clear();
+}
+
+void TkvItemList::Clear()
+{
+    std::vector<TObject*> items;
+    items.swap(FItems);
+    for (TObject* item : items)
+        delete item;
+}
+
+void TkvItemList::Insert(Integer Index, TObject* Item)
+{
+    FItems.insert(FItems.begin() + Index, Item);
+}
+
+void TkvItemList::Remove(TObject* Item)
+{
+    const auto it = std::find(FItems.begin(), FItems.end(), Item);
+    if (it != FItems.end())
+        FItems.erase(it);
+}
+
+// ---------------------------------------------------------------------------
+
+TkvCustomVariable::TkvCustomVariable(const String& AName, Byte ATypeCode, const String& ATypeName)
+    : Name(AName)
+    , UpperName(AName.toUpper())
+    , TypeCode(ATypeCode)
+    , TypeName(ATypeName)
+{
+}
+
+void TkvCustomVariable::SetValue(const Variant& AValue)
+{
+    if (!ReadOnly)
+        Value = AValue;
+}
+
+Variant TkvCustomVariable::GetValue()
+{
+    return Value;
+}
+
+Integer TkvCustomVariable::RequiredParamCount() const
+{
+    Integer required = 0;
+    for (Integer i = 0; i < Count(); ++i) {
+        const auto* param = dynamic_cast<const TkvParamItem*>(Items(i));
+        if (!param || !param->IsOptional)
+            ++required;
+    }
+    return required;
+}
+
+String TkvCustomVariable::TypeDisplayName() const
+{
+    switch (TypeCode) {
+    case tcInteger: return QStringLiteral("Integer");
+    case tcBoolean: return QStringLiteral("Boolean");
+    case tcExtended: return QStringLiteral("Extended");
+    case tcChar: return QStringLiteral("Char");
+    case tcString: return QStringLiteral("String");
+    case tcClass:
+    case tcEnum: return TypeName;
+    case tcArray: return QStringLiteral("Array");
+    default: return QStringLiteral("Variant");
+    }
+}
+
+void TkvStringVariable::SetValue(const Variant& AValue)
+{
+    if (!ReadOnly)
+        Text = AValue.AsString();
+}
+
+TkvParamItem::TkvParamItem(const String& AName, Byte ATypeCode, const String& ATypeName, bool AIsOptional,
+                           bool AIsVarParam)
+    : TkvCustomVariable(AName, ATypeCode, ATypeName)
+    , IsOptional(AIsOptional)
+    , IsVarParam(AIsVarParam)
+{
+}
+
+// ---------------------------------------------------------------------------
+// Script procedures.
+
+TkvProcVariable::TkvProcVariable(const String& AName, Byte ATypeCode, const String& ATypeName,
+                                 TkvScript* DeclaringScript, bool AIsFunc)
+    : TkvCustomVariable(AName, ATypeCode, ATypeName)
+    , IsFunc(AIsFunc)
+    , LocalScript(new TkvScript(nullptr))
+{
+    ReadOnly = true;
+    LocalScript->Parent = DeclaringScript;
+    if (IsFunc) {
+        Target = new TkvVariable(QStringLiteral("Result"), ATypeCode, ATypeName);
+        LocalScript->Add(Target->Name, Target);
+    }
+}
+
+TkvProcVariable::~TkvProcVariable()
+{
+    // The parameters belong to the procedure, not to its local script.
+    for (Integer i = 0; i < Count(); ++i)
+        LocalScript->Remove(Items(i));
+    delete LocalScript;
+}
+
+namespace {
+
+// Nesting of running script procedures, across all scripts.
+Integer CallDepth = 0;
+
+TkvScript* MainProgramOf(TkvScript* Script)
+{
+    for (; Script; Script = Script->Parent)
+        if (Script->MainProgram)
+            return Script;
+    return nullptr;
+}
+
+// The state one call changes, put back when the call ends in any way.
+class TCallFrame {
+public:
+    explicit TCallFrame(TkvProcVariable* Proc)
+        : FProc(Proc)
+        , FLocal(Proc->LocalScript)
+        , FMain(MainProgramOf(FLocal))
+        , FWasExecuting(Proc->Executing)
+        , FBreak(FLocal->BreakRequested)
+        , FContinue(FLocal->ContinueRequested)
+    {
+        if (CallDepth >= kvMaxCallDepth)
+            throw Exception(SCallDepthExceeded);
+        ++CallDepth;
+        FProc->Executing = true;
+        if (FMain) {
+            FActiveScope = FMain->ActiveScope;
+            FMain->ActiveScope = FLocal;
+        }
+        // A recursive call shares the local script: a stray break or
+        // continue of this call must not reach the caller's loop.
+        FLocal->BreakRequested = false;
+        FLocal->ContinueRequested = false;
+        ClearRunFlags();
+    }
+    ~TCallFrame()
+    {
+        ClearRunFlags();
+        FLocal->BreakRequested = FBreak;
+        FLocal->ContinueRequested = FContinue;
+        if (FMain)
+            FMain->ActiveScope = FActiveScope;
+        FProc->Executing = FWasExecuting;
+        --CallDepth;
+    }
+    TCallFrame(const TCallFrame&) = delete;
+    TCallFrame& operator=(const TCallFrame&) = delete;
+
+private:
+    void ClearRunFlags()
+    {
+        FLocal->ExitRequested = false;
+        FLocal->Terminated = false;
+    }
+
+    TkvProcVariable* FProc;
+    TkvScript* FLocal;
+    TkvScript* FMain;
+    TkvScript* FActiveScope = nullptr;
+    bool FWasExecuting;
+    bool FBreak;
+    bool FContinue;
+};
+
+} // namespace
+
+Variant TkvProcVariable::GetValue()
+{
+    {
+        TCallFrame frame(this);
+        LocalScript->RootStatement->Execute();
+    }
+    return IsFunc ? Target->GetValue() : Null();
+}

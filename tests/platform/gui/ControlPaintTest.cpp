@@ -1,0 +1,79 @@
+// The invalid region of a window's backing image: invalidating, validating
+// and scrolling its pixels.
+#include "ControlFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Paints horizontal bands of ten pixels, each in the colour of its row
+// number at painting time, and records the clip of every paint.
+struct PaintFixture : FormFixture {
+    TCustomControl* Box = Add<TCustomControl>(0, 0, 100, 100);
+    std::vector<TRect> Clips;
+    Integer Shade = 0;
+
+    PaintFixture()
+    {
+        Form->SetBorderStyle(bsNone);
+        Box->OnPaint = [this](TObject*) {
+            TCanvas* canvas = static_cast<TCustomControl*>(Box)->GetCanvas();
+            TRect clip;
+            GetClipBox(canvas->GetHandle(), clip);
+            Clips.push_back(clip);
+            for (Integer band = 0; band < 10; ++band) {
+                canvas->GetBrush()->SetColor(TColor(RGB(Byte(band * 20 + Shade), 0, 0)));
+                canvas->FillRect(Rect(0, band * 10, 100, band * 10 + 10));
+            }
+        };
+        ShowForm();
+        Box->Update();
+        Clips.clear();
+    }
+    Byte RedAt(Integer x, Integer y) { return Byte(qRed(Box->BackingImage()->pixel(x, y))); }
+};
+
+} // namespace
+
+TEST(ControlPaint, InvalidRectIsRepaintedClippedAndValidatedRectIsNot)
+{
+    PaintFixture f;
+    const TRect r = Rect(10, 20, 40, 30);
+    InvalidateRect(f.Box->GetHandle(), &r, false);
+    f.Box->Update();
+    ASSERT_EQ(f.Clips.size(), 1u);
+    EXPECT_EQ(f.Clips[0], r);
+
+    InvalidateRect(f.Box->GetHandle(), &r, false);
+    ValidateRect(f.Box->GetHandle(), &r);
+    f.Box->Update();
+    EXPECT_EQ(f.Clips.size(), 1u) << "nothing left to paint";
+
+    InvalidateRect(f.Box->GetHandle(), nullptr, true);
+    f.Box->Update();
+    EXPECT_EQ(f.Clips.back(), Rect(0, 0, 100, 100));
+}
+
+TEST(ControlPaint, ScrollWindowExMovesPixelsAndInvalidatesWhatItUncovered)
+{
+    PaintFixture f;
+    const TRect band = Rect(0, 20, 100, 80);
+    TRect uncovered;
+    const HRGN update = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(ScrollWindowEx(f.Box->GetHandle(), 0, -10, &band, &band, update, &uncovered, SW_INVALIDATE | SW_ERASE),
+              SIMPLEREGION);
+    EXPECT_EQ(uncovered, Rect(0, 70, 100, 80));
+    EXPECT_TRUE(PtInRegion(update, 50, 75));
+    DeleteObject(update);
+    EXPECT_EQ(f.RedAt(50, 25), 60) << "band 3 moved up into band 2";
+    EXPECT_EQ(f.RedAt(50, 65), 140);
+    EXPECT_EQ(f.RedAt(50, 15), 20) << "outside the clip nothing moved";
+    EXPECT_EQ(f.RedAt(50, 85), 160);
+
+    f.Shade = 5; // repainted parts show the new shade
+    f.Box->Update();
+    ASSERT_EQ(f.Clips.size(), 1u);
+    EXPECT_EQ(f.Clips[0], uncovered);
+    EXPECT_EQ(f.RedAt(50, 75), 145);
+    EXPECT_EQ(f.RedAt(50, 65), 140) << "scrolled pixels were not painted again";
+}

@@ -1,0 +1,71 @@
+// Published properties and events of controls and forms, as streams and
+// scripts reach them by name.
+#include "ControlFixtures.h"
+
+#include <gtest/gtest.h>
+
+TEST(ControlProperties, TypesOfThePublishedProperties)
+{
+    struct Case {
+        TClass Class;
+        const char* Name;
+        const char* TypeName;
+    } cases[] = {
+        {TControl::StaticClass(), "Align", "TAlign"},
+        {TControl::StaticClass(), "Anchors", "TAnchors"},
+        {TControl::StaticClass(), "Cursor", "SmallInt"},
+        {TControl::StaticClass(), "Font", "TFont"},
+        {TControl::StaticClass(), "Visible", "Boolean"},
+        {TControl::StaticClass(), "OnMouseDown", "TMouseEvent"},
+        {TControl::StaticClass(), "OnCanResize", "TCanResizeEvent"},
+        {TWinControl::StaticClass(), "OnKeyPress", "TKeyPressEvent"},
+        {TWinControl::StaticClass(), "OnKeyDown", "TKeyEvent"},
+        {TWinControl::StaticClass(), "Left", "Integer"},
+        {TForm::StaticClass(), "BorderStyle", "TFormBorderStyle"},
+        {TForm::StaticClass(), "BorderIcons", "TBorderIcons"},
+        {TForm::StaticClass(), "Position", "TPosition"},
+        {TForm::StaticClass(), "ActiveControl", "TWinControl"},
+        {TForm::StaticClass(), "OnClose", "TCloseEvent"},
+        {TForm::StaticClass(), "OnCloseQuery", "TCloseQueryEvent"},
+        {TForm::StaticClass(), "Name", "String"},
+    };
+    for (const Case& c : cases) {
+        PPropInfo info = GetPropInfo(c.Class, String::fromLatin1(c.Name));
+        ASSERT_NE(info, nullptr) << c.Name;
+        EXPECT_EQ(info->PropType->Name, String::fromLatin1(c.TypeName)) << c.Name;
+    }
+    EXPECT_EQ(GetPropInfo(TControl::StaticClass(), u"Parent"_qs), nullptr) << "public, not published";
+}
+
+TEST(ControlProperties, ReadAndWrittenByNameIncludingEvents)
+{
+    FormFixture f;
+    auto* box = f.Add<TCustomControl>(0, 0, 10, 10);
+    SetPropValue(box, u"Left"_qs, 12);
+    SetPropValue(box, u"Align"_qs, u"alTop"_qs);
+    EXPECT_EQ(box->GetLeft(), 0) << "aligned to the top";
+    EXPECT_EQ(box->GetAlign(), alTop);
+    EXPECT_EQ(GetPropValue(box, u"Align"_qs), Variant(u"alTop"_qs));
+    SetPropValue(box, u"Cursor"_qs, crHandPoint);
+    EXPECT_EQ(box->GetCursor(), crHandPoint);
+
+    int clicks = 0;
+    SetMethodProp(box, u"OnClick"_qs, TMethod(TNotifyEvent([&](TObject*) { ++clicks; })));
+    f.ShowForm();
+    f.Driver.Click(box, Point(2, 2));
+    EXPECT_EQ(clicks, 1);
+
+    SetPropValue(f.Form.get(), u"BorderStyle"_qs, u"bsDialog"_qs);
+    SetPropValue(f.Form.get(), u"ClientWidth"_qs, 200);
+    SetPropValue(f.Form.get(), u"Caption"_qs, u"登录"_qs);
+    EXPECT_EQ(f.Form->GetBorderStyle(), bsDialog);
+    EXPECT_EQ(f.Form->GetWidth(), 206);
+    EXPECT_EQ(f.Form->GetCaption(), u"登录"_qs);
+    bool asked = false;
+    SetMethodProp(f.Form.get(), u"OnCloseQuery"_qs,
+                  TMethod(TCloseQueryEvent([&](TObject*, bool& canClose) { asked = true; canClose = false; })));
+    f.Form->Close();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(f.Form->GetVisible());
+    EXPECT_THROW(SetMethodProp(f.Form.get(), u"OnClose"_qs, TMethod(TNotifyEvent([](TObject*) {}))), EInvalidCast);
+}

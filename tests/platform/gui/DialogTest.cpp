@@ -1,0 +1,268 @@
+// Dialogs answered by a scripted handler: message and input boxes with
+// their Chinese captions and buttons, the file, colour, font and print
+// dialogs, cancel, the overwrite prompt, and counted beeps.
+#include "Dialogs.h"
+#include "GuiDriver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <deque>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers each dialog with the next scripted answer and records it.
+struct DialogFixture {
+    TGuiDriver Driver;
+    std::vector<TDialogRequest> Asked;
+    std::deque<std::function<Integer(TDialogRequest&)>> Answers;
+
+    DialogFixture()
+    {
+        SetDialogHandler([this](TDialogRequest& r) {
+            Asked.push_back(r);
+            if (Answers.empty())
+                return r.EscapeId ? r.EscapeId : Integer(mrCancel);
+            auto answer = std::move(Answers.front());
+            Answers.pop_front();
+            return answer(r);
+        });
+    }
+    ~DialogFixture() { SetDialogHandler(nullptr); }
+    void Answer(Integer result)
+    {
+        Answers.push_back([result](TDialogRequest&) { return result; });
+    }
+};
+
+std::vector<String> Texts(std::initializer_list<const char16_t*> texts)
+{
+    std::vector<String> result;
+    for (const char16_t* t : texts)
+        result.push_back(String::fromUtf16(t));
+    return result;
+}
+
+} // namespace
+
+TEST(MessageDlg, CaptionButtonsAndResult)
+{
+    DialogFixture f;
+    Application->SetTitle(QStringLiteral(u"现金日记帐"));
+    struct Case {
+        TMsgDlgType Type;
+        TMsgDlgButtons Buttons;
+        Integer Answer;
+        const char16_t* Caption;
+        std::vector<String> ButtonTexts;
+        Integer Default;
+    } cases[] = {
+        {mtConfirmation, {mbYes, mbNo}, mrNo, u"确认", Texts({u"是", u"否"}), mrYes},
+        {mtWarning, mbOKCancel, mrOk, u"警告", Texts({u"确定", u"取消"}), mrOk},
+        {mtError, mbAbortRetryIgnore, mrRetry, u"错误", Texts({u"中止", u"重试", u"忽略"}), mrAbort},
+        {mtInformation, {mbHelp, mbYesToAll, mbNoToAll, mbAll}, mrYesToAll, u"信息",
+         Texts({u"全部", u"全否", u"全是", u"帮助"}), mrAll},
+        {mtCustom, {mbOK}, mrOk, u"现金日记帐", Texts({u"确定"}), mrOk},
+    };
+    for (const Case& c : cases) {
+        f.Answer(c.Answer);
+        EXPECT_EQ(MessageDlg(QStringLiteral(u"删除这一行?"), c.Type, c.Buttons, 0), c.Answer);
+        const TDialogRequest& r = f.Asked.back();
+        EXPECT_EQ(r.Caption, String::fromUtf16(c.Caption));
+        EXPECT_EQ(r.Text, QStringLiteral(u"删除这一行?"));
+        EXPECT_EQ(r.ButtonTexts, c.ButtonTexts) << r.Caption.toStdString();
+        EXPECT_EQ(r.DefaultId, c.Default) << r.Caption.toStdString();
+    }
+    // Result values of the buttons.
+    EXPECT_EQ(f.Asked[3].ButtonIds, (std::vector<Integer>{8, 9, 10, 0}));
+    EXPECT_EQ(f.Asked[0].EscapeId, mrNo);
+    // Unanswered: the escape button.
+    EXPECT_EQ(MessageDlg(QStringLiteral("x"), mtConfirmation, mbYesNoCancel, 0), mrCancel);
+    Application->SetTitle({});
+}
+
+TEST(MessageDlg, ShowMessageUsesTheApplicationTitle)
+{
+    DialogFixture f;
+    Application->SetTitle(QStringLiteral(u"你好"));
+    ShowMessage(QStringLiteral(u"摘要不能为空"));
+    ASSERT_EQ(f.Asked.size(), 1u);
+    EXPECT_EQ(f.Asked[0].Caption, QStringLiteral(u"你好"));
+    EXPECT_EQ(f.Asked[0].Text, QStringLiteral(u"摘要不能为空"));
+    EXPECT_EQ(f.Asked[0].ButtonTexts, Texts({u"确定"}));
+    Application->SetTitle({});
+}
+
+TEST(DialogInput, ValueChangesOnlyOnOk)
+{
+    DialogFixture f;
+    auto typeAndAnswer = [&](const String& typed, Integer result) {
+        f.Answers.push_back([=](TDialogRequest& r) {
+            r.Value = typed;
+            return result;
+        });
+    };
+    String value = QStringLiteral("old");
+    typeAndAnswer(QStringLiteral(u"新值"), mrOk);
+    EXPECT_TRUE(InputQuery(QStringLiteral(u"改名"), QStringLiteral(u"名字:"), value));
+    EXPECT_EQ(value, QStringLiteral(u"新值"));
+    EXPECT_EQ(f.Asked[0].Kind, TDialogKind::Input);
+    EXPECT_EQ(f.Asked[0].Caption, QStringLiteral(u"改名"));
+    EXPECT_EQ(f.Asked[0].Text, QStringLiteral(u"名字:"));
+    EXPECT_EQ(f.Asked[0].Value, QStringLiteral("old"));
+    EXPECT_EQ(f.Asked[0].ButtonTexts, Texts({u"确定", u"取消"}));
+
+    typeAndAnswer(QStringLiteral("ignored"), mrCancel);
+    EXPECT_FALSE(InputQuery(QStringLiteral("c"), QStringLiteral("p"), value));
+    EXPECT_EQ(value, QStringLiteral(u"新值"));
+
+    typeAndAnswer(QStringLiteral("typed"), mrOk);
+    EXPECT_EQ(InputBox(QStringLiteral("c"), QStringLiteral("p"), QStringLiteral("def")), QStringLiteral("typed"));
+    typeAndAnswer(QStringLiteral("typed"), mrCancel);
+    EXPECT_EQ(InputBox(QStringLiteral("c"), QStringLiteral("p"), QStringLiteral("def")), QStringLiteral("def"));
+}
+
+TEST(DialogFile, OpenAndSaveAnsweredWithoutADisplay)
+{
+    DialogFixture f;
+    TSaveDialog save(nullptr);
+    save.SetFilter(QStringLiteral(u"Excel文件|*.xls|所有文件|*.*"));
+    save.SetDefaultExt(QStringLiteral("xls"));
+    save.SetInitialDir(QStringLiteral("/tmp"));
+    save.SetTitle(QStringLiteral(u"导出"));
+    f.Answers.push_back([](TDialogRequest& r) {
+        auto* d = static_cast<TOpenDialog*>(r.Dialog);
+        EXPECT_EQ(d->GetFilter(), QStringLiteral(u"Excel文件|*.xls|所有文件|*.*"));
+        EXPECT_EQ(d->GetInitialDir(), QStringLiteral("/tmp"));
+        d->SetFileName(QStringLiteral(u"/tmp/日记帐"));
+        d->SetFilterIndex(2);
+        return Integer(mrOk);
+    });
+    EXPECT_TRUE(save.Execute());
+    EXPECT_EQ(f.Asked[0].Kind, TDialogKind::SaveFile);
+    EXPECT_EQ(save.GetFileName(), QStringLiteral(u"/tmp/日记帐.xls")); // default extension added
+    EXPECT_EQ(save.GetFilterIndex(), 2);
+
+    // Cancel: False, the old name stays.
+    f.Answers.push_back([](TDialogRequest& r) {
+        static_cast<TOpenDialog*>(r.Dialog)->SetFileName(QStringLiteral("/tmp/other.xls"));
+        return Integer(mrCancel);
+    });
+    EXPECT_FALSE(save.Execute());
+    EXPECT_EQ(save.GetFileName(), QStringLiteral(u"/tmp/日记帐.xls"));
+
+    TOpenDialog open(nullptr);
+    open.SetOptions({ofAllowMultiSelect, ofFileMustExist});
+    f.Answers.push_back([](TDialogRequest& r) {
+        auto* d = static_cast<TOpenDialog*>(r.Dialog);
+        d->GetFiles()->Add(QStringLiteral("/a.txt"));
+        d->GetFiles()->Add(QStringLiteral("/b.txt"));
+        return Integer(mrOk);
+    });
+    EXPECT_TRUE(open.Execute());
+    EXPECT_EQ(f.Asked.back().Kind, TDialogKind::OpenFile);
+    EXPECT_EQ(open.GetFiles()->GetCount(), 2);
+    EXPECT_EQ(open.GetFileName(), QStringLiteral("/a.txt"));
+}
+
+TEST(DialogFile, OverwritePromptAsksThroughMessageBox)
+{
+    DialogFixture f;
+    QTemporaryDir dir;
+    const String existing = dir.filePath(QStringLiteral("journal.xls"));
+    QFile(existing).open(QIODevice::WriteOnly);
+    TSaveDialog save(nullptr);
+    save.SetOptions({ofOverwritePrompt});
+    auto choose = [&](const String& name) {
+        f.Answers.push_back([name](TDialogRequest& r) {
+            static_cast<TOpenDialog*>(r.Dialog)->SetFileName(name);
+            return Integer(mrOk);
+        });
+    };
+    choose(existing);
+    f.Driver.AnswerMessageBoxes({IDNO});
+    EXPECT_FALSE(save.Execute());
+    ASSERT_EQ(f.Driver.MessageBoxes.size(), 1u);
+    EXPECT_TRUE(f.Driver.MessageBoxes[0].Text.contains(existing));
+    EXPECT_EQ(f.Driver.MessageBoxes[0].Buttons, Texts({u"是", u"否"}));
+
+    choose(existing);
+    f.Driver.AnswerMessageBoxes({IDYES});
+    EXPECT_TRUE(save.Execute());
+    choose(dir.filePath(QStringLiteral("new.xls")));
+    EXPECT_TRUE(save.Execute());
+    EXPECT_EQ(f.Driver.MessageBoxes.size(), 2u); // a new file asks nothing
+}
+
+TEST(DialogColorFontPrint, AnsweredOrCancelled)
+{
+    DialogFixture f;
+    TColorDialog color(nullptr);
+    color.SetColor(clRed);
+    f.Answers.push_back([](TDialogRequest& r) {
+        EXPECT_EQ(static_cast<TColorDialog*>(r.Dialog)->GetColor(), clRed);
+        static_cast<TColorDialog*>(r.Dialog)->SetColor(clBlue);
+        return Integer(mrOk);
+    });
+    EXPECT_TRUE(color.Execute());
+    EXPECT_EQ(color.GetColor(), clBlue);
+    f.Answers.push_back([](TDialogRequest& r) {
+        static_cast<TColorDialog*>(r.Dialog)->SetColor(clLime);
+        return Integer(mrCancel);
+    });
+    EXPECT_FALSE(color.Execute());
+    EXPECT_EQ(color.GetColor(), clBlue);
+
+    TFontDialog font(nullptr);
+    font.GetFont()->SetName(QStringLiteral(u"宋体"));
+    f.Answers.push_back([](TDialogRequest& r) {
+        static_cast<TFontDialog*>(r.Dialog)->GetFont()->SetSize(14);
+        return Integer(mrOk);
+    });
+    EXPECT_TRUE(font.Execute());
+    EXPECT_EQ(font.GetFont()->GetSize(), 14);
+    f.Answers.push_back([](TDialogRequest& r) {
+        static_cast<TFontDialog*>(r.Dialog)->GetFont()->SetName(QStringLiteral("Arial"));
+        return Integer(mrCancel);
+    });
+    EXPECT_FALSE(font.Execute());
+    EXPECT_EQ(font.GetFont()->GetName(), QStringLiteral(u"宋体"));
+
+    TPrintDialog print(nullptr);
+    f.Answers.push_back([](TDialogRequest& r) {
+        static_cast<TPrintDialog*>(r.Dialog)->SetCopies(2);
+        return Integer(mrOk);
+    });
+    EXPECT_TRUE(print.Execute());
+    EXPECT_EQ(print.GetCopies(), 2);
+    TPrinterSetupDialog setup(nullptr);
+    EXPECT_FALSE(setup.Execute()); // unanswered: cancelled
+    std::vector<TDialogKind> kinds;
+    for (const TDialogRequest& r : f.Asked)
+        kinds.push_back(r.Kind);
+    EXPECT_EQ(kinds, (std::vector<TDialogKind>{TDialogKind::Color, TDialogKind::Color, TDialogKind::Font,
+                                               TDialogKind::Font, TDialogKind::Print, TDialogKind::PrinterSetup}));
+}
+
+TEST(DialogTypes, OptionSetsKeepTheirScriptOrder)
+{
+    PTypeInfo open = TypeInfo<TOpenOptions>();
+    EXPECT_EQ(open->Name, QStringLiteral("TOpenOptions"));
+    EXPECT_EQ(open->CompType->ElementNames.size(), 20);
+    EXPECT_EQ(open->CompType->ElementNames[7], QStringLiteral("ofExtensionDifferent"));
+    EXPECT_EQ(TypeInfo<TMsgDlgButtons>()->CompType->ElementNames.last(), QStringLiteral("mbHelp"));
+    EXPECT_EQ(TypeInfo<TFontDialogOptions>()->CompType->ElementNames[10], QStringLiteral("fdNoVectorFonts"));
+}
+
+TEST(DialogBeep, BeepsAreCounted)
+{
+    int beeps = 0;
+    SetBeepHook([&] { ++beeps; });
+    Beep();
+    Beep();
+    SetBeepHook(nullptr);
+    EXPECT_EQ(beeps, 2);
+}

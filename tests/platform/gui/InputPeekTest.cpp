@@ -1,0 +1,72 @@
+// Input the layer holds but has not dispatched: a press that closed a
+// popup waits for the window under it, where it can be peeked and removed.
+#include "ControlFixtures.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PopupFixture : FormFixture {
+    TTestButton* Button = Add<TTestButton>(10, 10, 60, 25);
+    int Presses = 0;
+
+    PopupFixture()
+    {
+        Button->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, Integer, Integer) { ++Presses; };
+        ShowForm();
+    }
+    // Opens a popup away from the button and presses the button, which
+    // closes the popup.
+    void PressButtonOverPopup()
+    {
+        auto* popup = new QWidget(nullptr, Qt::Popup);
+        popup->setAttribute(Qt::WA_DeleteOnClose);
+        popup->setGeometry(600, 500, 40, 40);
+        popup->show();
+        Driver.MouseDown(Button, Point(5, 6));
+    }
+};
+
+} // namespace
+
+TEST(InputPeek, PressClosingAPopupCanBeFoundAndRemoved)
+{
+    PopupFixture f;
+    f.PressButtonOverPopup();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the press closed the popup";
+    EXPECT_EQ(f.Presses, 0) << "held, not dispatched";
+
+    TMsg msg;
+    ASSERT_TRUE(PeekMessage(msg, f.Button->GetHandle(), WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, WM_LBUTTONDOWN);
+    const TSmallPoint p = LParamToSmallPoint(msg.lParam);
+    EXPECT_EQ(f.Form->ControlAtPos(Point(p.x + 10, p.y + 10), true), f.Button);
+    EXPECT_EQ(Point(p.x, p.y), Point(5, 6));
+    ASSERT_TRUE(PeekMessage(msg, f.Button->GetHandle(), WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, PM_REMOVE));
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(f.Presses, 0) << "removed: the button is not pressed again";
+}
+
+TEST(InputPeek, HeldPressNotRemovedReachesTheControlThroughItsInputPath)
+{
+    PopupFixture f;
+    f.PressButtonOverPopup();
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(f.Presses, 1);
+    EXPECT_EQ(GetCaptureControl(), f.Button);
+    TMsg msg;
+    EXPECT_FALSE(PeekMessage(msg, 0, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE));
+    f.Driver.MouseUp(f.Button, Point(5, 6));
+}
+
+TEST(InputPeek, WaitingKeyDownIsSeenWithoutBeingRemoved)
+{
+    PopupFixture f;
+    PostMessage(f.Button->GetHandle(), WM_KEYDOWN, 'A', 0);
+    TMsg msg;
+    EXPECT_TRUE(PeekMessage(msg, 0, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE));
+    EXPECT_TRUE(PeekMessage(msg, 0, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE)) << "still there";
+    f.Driver.ProcessEvents();
+    EXPECT_FALSE(PeekMessage(msg, 0, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE));
+}

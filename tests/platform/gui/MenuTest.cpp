@@ -1,0 +1,241 @@
+// Popup menus: the item tree and its ownership, clicks on a shown menu,
+// radio and auto-check items, and a replaced popup list that keeps the
+// menu open.
+#include "GuiDriver.h"
+#include "Menus.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct MenuFixture {
+    TGuiDriver Driver;
+    std::unique_ptr<TComponent> Owner{new TComponent(nullptr)};
+    TPopupMenu* Menu = new TPopupMenu(Owner.get());
+
+    TMenuItem* AddItem(const String& caption, TMenuItem* parent = nullptr)
+    {
+        auto* item = new TMenuItem(Menu);
+        item->SetCaption(caption);
+        (parent ? parent : Menu->GetItems())->Add(item);
+        return item;
+    }
+};
+
+void ClickAction(QMenu& menu, QAction* action)
+{
+    const QPoint at = menu.actionGeometry(action).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, menu.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&menu, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, menu.mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(&menu, &release);
+}
+
+void PressEnterOn(QMenu& menu, QAction* action)
+{
+    menu.setActiveAction(action);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(&menu, &enter);
+}
+
+// Keeps the menu open for items tagged 1 and toggles them.
+class KeepOpenList : public TPopupList {
+public:
+    std::vector<String> Seen;
+    bool ItemClicked(TMenuItem* Item) override
+    {
+        Seen.push_back(Item->GetCaption());
+        if (Item->GetTag() != 1)
+            return false;
+        Item->SetChecked(!Item->GetChecked());
+        return true;
+    }
+};
+
+struct ReplacedPopupList {
+    TPopupList* Previous = PopupList;
+    KeepOpenList List;
+    ReplacedPopupList() { PopupList = &List; }
+    ~ReplacedPopupList() { PopupList = Previous; }
+};
+
+} // namespace
+
+TEST(ShortCut, ValuesAndTexts)
+{
+    EXPECT_EQ(ShortCut('F', {ssCtrl}), 16454);
+    EXPECT_EQ(ShortCut(VK_DOWN, {ssAlt}), 32808);
+    struct Case {
+        TShortCut Value;
+        const char16_t* Text;
+    } cases[] = {
+        {16454, u"Ctrl+F"},         {32808, u"Alt+Down"},        {ShortCut(VK_RETURN, {ssShift, ssCtrl}), u"Shift+Ctrl+Enter"},
+        {ShortCut(VK_F2, {}), u"F2"}, {ShortCut(VK_DELETE, {ssCtrl}), u"Ctrl+Del"}, {ShortCut(VK_OEM_7, {ssCtrl}), u"Ctrl+'"},
+        {ShortCut('5', {ssAlt}), u"Alt+5"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShortCutToText(c.Value), String::fromUtf16(c.Text));
+        EXPECT_EQ(TextToShortCut(String::fromUtf16(c.Text)), c.Value) << c.Value;
+    }
+    EXPECT_EQ(TextToShortCut(QStringLiteral("ctrl+f")), 16454);
+    EXPECT_EQ(TextToShortCut(QStringLiteral("Ctrl+Nothing")), 0);
+    EXPECT_EQ(ShortCutToText(0), String());
+    Word key = 0;
+    TShiftState shift;
+    ShortCutToKey(32808, key, shift);
+    EXPECT_EQ(key, VK_DOWN);
+    EXPECT_TRUE(shift == TShiftState{ssAlt});
+}
+
+TEST(MenuItems, TreeEditingFreesOwnedItemsAndDetachesForeignOnes)
+{
+    MenuFixture f;
+    TMenuItem* a = f.AddItem(QStringLiteral("A"));
+    TMenuItem* b = f.AddItem(QStringLiteral("B"));
+    auto* foreign = new TMenuItem(f.Owner.get());
+    foreign->SetCaption(QStringLiteral("&Foreign"));
+    f.Menu->GetItems()->Insert(1, foreign);
+    TMenuItem* sub = f.AddItem(QStringLiteral("Sub"), b);
+
+    TMenuItem* root = f.Menu->GetItems();
+    ASSERT_EQ(root->Count(), 3);
+    EXPECT_EQ(root->Items(1), foreign);
+    EXPECT_EQ(root->Find(QStringLiteral("foreign")), foreign);
+    EXPECT_EQ(sub->GetParentMenu(), f.Menu);
+    EXPECT_EQ(f.Menu->FindItem(sub->GetCommand()), sub);
+    EXPECT_THROW(root->Add(sub), Exception); // already in a menu
+
+    root->Remove(a); // detached, still alive
+    EXPECT_EQ(a->GetParent(), nullptr);
+    EXPECT_EQ(root->Count(), 2);
+    root->Add(a);
+
+    const Integer menuComponents = f.Menu->GetComponentCount();
+    root->Clear();
+    EXPECT_EQ(root->Count(), 0);
+    EXPECT_EQ(f.Menu->GetComponentCount(), menuComponents - 3); // a, b and sub freed
+    EXPECT_EQ(foreign->GetParent(), nullptr);                    // only detached
+    EXPECT_EQ(foreign->GetCaption(), QStringLiteral("&Foreign"));
+}
+
+TEST(MenuItems, RadioAndAutoCheckItems)
+{
+    MenuFixture f;
+    TMenuItem* r1 = f.AddItem(QStringLiteral("R1"));
+    TMenuItem* r2 = f.AddItem(QStringLiteral("R2"));
+    TMenuItem* other = f.AddItem(QStringLiteral("Other group"));
+    for (TMenuItem* i : {r1, r2, other})
+        i->SetRadioItem(true);
+    other->SetGroupIndex(2);
+    other->SetChecked(true);
+    r1->SetChecked(true);
+    r2->SetChecked(true);
+    EXPECT_FALSE(r1->GetChecked());
+    EXPECT_TRUE(r2->GetChecked());
+    EXPECT_TRUE(other->GetChecked());
+
+    TMenuItem* toggle = f.AddItem(QStringLiteral("Toggle"));
+    toggle->SetAutoCheck(true);
+    int clicks = 0;
+    toggle->OnClick = [&](TObject*) { ++clicks; };
+    toggle->Click();
+    EXPECT_TRUE(toggle->GetChecked());
+    toggle->SetEnabled(false);
+    toggle->Click();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(PopupMenu, ClickedItemRunsAfterTheMenuCloses)
+{
+    MenuFixture f;
+    TMenuItem* open = f.AddItem(QStringLiteral("打开"));
+    TMenuItem* save = f.AddItem(QStringLiteral("保存"));
+    f.AddItem(QStringLiteral("-"));
+    TMenuItem* hidden = f.AddItem(QStringLiteral("Hidden"));
+    hidden->SetVisible(false);
+    save->SetShortCut(ShortCut('S', {ssCtrl}));
+    std::vector<String> clicked;
+    bool menuWasOpen = false;
+    open->OnClick = [&](TObject* sender) { clicked.push_back(static_cast<TMenuItem*>(sender)->GetCaption()); };
+    save->OnClick = open->OnClick;
+    int popups = 0;
+    f.Menu->OnPopup = [&](TObject*) { ++popups; };
+
+    struct Case {
+        bool ByKey;
+    } cases[] = {{false}, {true}};
+    for (const Case& c : cases) {
+        clicked.clear();
+        SetPopupMenuHook([&](TPopupMenu&, QMenu& shown) {
+            QAction* action = MenuItemAction(shown, save);
+            ASSERT_NE(action, nullptr);
+            EXPECT_EQ(action->text(), QStringLiteral("保存\tCtrl+S"));
+            EXPECT_EQ(MenuItemAction(shown, hidden), nullptr);
+            EXPECT_EQ(shown.actions().size(), 3); // two items and the separator
+            c.ByKey ? PressEnterOn(shown, action) : ClickAction(shown, action);
+            EXPECT_TRUE(clicked.empty()); // not before the menu has closed
+            menuWasOpen = shown.isVisible();
+        });
+        f.Menu->Popup(100, 100);
+        SetPopupMenuHook(nullptr);
+        EXPECT_FALSE(menuWasOpen);
+        EXPECT_EQ(clicked, std::vector<String>{QStringLiteral("保存")}) << c.ByKey;
+    }
+    EXPECT_EQ(popups, 2);
+}
+
+TEST(PopupMenu, ReplacedPopupListKeepsTheMenuOpen)
+{
+    MenuFixture f;
+    TMenuItem* column = f.AddItem(QStringLiteral("Column"));
+    column->SetTag(1);
+    TMenuItem* close = f.AddItem(QStringLiteral("Close"));
+    int closeClicks = 0;
+    close->OnClick = [&](TObject*) { ++closeClicks; };
+    ReplacedPopupList replaced;
+
+    std::vector<bool> states;
+    SetPopupMenuHook([&](TPopupMenu&, QMenu& shown) {
+        QAction* action = MenuItemAction(shown, column);
+        ClickAction(shown, action);
+        states.push_back(shown.isVisible());
+        states.push_back(action->isChecked()); // check mark redrawn
+        PressEnterOn(shown, action);
+        states.push_back(shown.isVisible());
+        states.push_back(action->isChecked());
+        ClickAction(shown, MenuItemAction(shown, close));
+        states.push_back(shown.isVisible());
+    });
+    f.Menu->Popup(10, 10);
+    SetPopupMenuHook(nullptr);
+
+    EXPECT_EQ(states, (std::vector<bool>{true, true, true, false, false}));
+    EXPECT_FALSE(column->GetChecked());
+    EXPECT_EQ(closeClicks, 1);
+    EXPECT_EQ(replaced.List.Seen, (std::vector<String>{QStringLiteral("Column"), QStringLiteral("Column"),
+                                                       QStringLiteral("Close")}));
+}
+
+TEST(PopupMenu, ControlMenuOpensWithItsControlAsPopupComponent)
+{
+    MenuFixture f;
+    auto* control = new TControl(f.Owner.get());
+    f.AddItem(QStringLiteral("Item"));
+    EXPECT_FALSE(ShowControlPopupMenu(control, Point(5, 5)));
+    control->SetPopupMenu(f.Menu);
+    bool shown = false;
+    SetPopupMenuHook([&](TPopupMenu& menu, QMenu&) { shown = menu.GetPopupComponent() == control; });
+    EXPECT_TRUE(ShowControlPopupMenu(control, Point(5, 5)));
+    EXPECT_TRUE(shown);
+    f.Menu->SetAutoPopup(false);
+    shown = false;
+    EXPECT_FALSE(ShowControlPopupMenu(control, Point(5, 5)));
+    EXPECT_FALSE(shown);
+    SetPopupMenuHook(nullptr);
+}
