@@ -46,6 +46,3 @@ private:
 };
 
 extern TForm1* Form1;
-
-// The contact line of the status bar's last panel.
-extern const char16_t* const ContactLine;

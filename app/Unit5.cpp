@@ -1,10 +1,355 @@
 #include "Unit5.h"
 
+#include "Excel.h"
+#include "Queries.h"
+#include "Unit1.h"
+#include "Unit10.h"
 #include "WindowLook.h"
 
 TForm5* Form5 = nullptr;
 
+namespace {
+
+const String Greeting = QStringLiteral(u"你好!");
+const String AllRowsSql = QStringLiteral(u"select * from xianjing order by 序号");
+const String IncomeField = QStringLiteral(u"收入金额");
+const String ExpenseField = QStringLiteral(u"支出金额");
+constexpr Integer IncomeColumn = 2;
+constexpr Integer ExpenseColumn = 3;
+
+void Say(const String& Text)
+{
+    Application->MessageBox(Text, Greeting, MB_OK);
+}
+
+// The query's controls are disabled while the guard lives, whatever ends
+// its scope.
+class TControlsDisabled {
+public:
+    explicit TControlsDisabled(TDataSet* DataSet) : FDataSet(DataSet) { FDataSet->DisableControls(); }
+    ~TControlsDisabled() { FDataSet->EnableControls(); }
+    TControlsDisabled(const TControlsDisabled&) = delete;
+    TControlsDisabled& operator=(const TControlsDisabled&) = delete;
+
+private:
+    TDataSet* FDataSet;
+};
+
+// The search over seven columns, built as one concatenation: two blanks
+// after "where", nothing around the quoted pattern.
+String SearchSql(const String& Text)
+{
+    const String q = QuotedStr(QStringLiteral("%") + Text + QStringLiteral("%"));
+    return QStringLiteral(u"select * from xianjing where  日期 like") + q + QStringLiteral(u"or 摘要 like") + q +
+           QStringLiteral(u"or 收入金额 like") + q + QStringLiteral(u"or 支出金额 like") + q +
+           QStringLiteral(u"or 余额 like") + q + QStringLiteral(u"or 经办人 like") + q +
+           QStringLiteral(u"or 凭证号 like") + q;
+}
+
+// The day of a picker as the journal stores dates, so that the text
+// comparison takes whole days whatever the time of day or the settings.
+String StoredDay(const TDateTimePicker* Picker)
+{
+    return QuotedStr(FormatDateTime(QStringLiteral("yyyy-mm-dd"), Picker->GetDate()));
+}
+
+String DateRangeSql(const TDateTimePicker* From, const TDateTimePicker* To)
+{
+    return QStringLiteral(u"select * from xianjing where 日期>=") + StoredDay(From) + QStringLiteral(u"and 日期<=") +
+           StoredDay(To) + QStringLiteral(u"order by 序号");
+}
+
+void AddAmount(TAmount& Total, const String& Text)
+{
+    if (!Text.isEmpty())
+        Total += ParseAmount(Text);
+}
+
+void WriteCell(const TExcelWorksheet& Sheet, Integer Row, Integer Column, const String& Text)
+{
+    TExcelRange cell = Sheet.Cells(Row, Column);
+    cell.SetValue(Text);
+    cell.SetFontProperty(QStringLiteral("Size"), Variant("10"));
+}
+
+// Row 1 holds the field labels; then one row per record from the current
+// one, each field as its text.
+void WriteRows(const TExcelWorksheet& Sheet, TDataSet* Query)
+{
+    const Integer fieldCount = Query->GetFieldCount();
+    for (Integer i = 0; i < fieldCount; ++i)
+        WriteCell(Sheet, 1, i + 1, Query->Fields().GetField(i)->GetDisplayLabel());
+    const Integer lastRow = Query->GetRecordCount() + 1;
+    for (Integer row = 2; row <= lastRow; ++row) {
+        for (Integer i = 0; i < fieldCount; ++i)
+            WriteCell(Sheet, row, i + 1, Query->Fields().GetField(i)->GetAsString());
+        Query->Next();
+    }
+}
+
+} // namespace
+
 TForm5::TForm5(TComponent* AOwner) : TForm(AOwner)
 {
     SetUpWindow(*this, QStringLiteral(u"查询统计"), 886, 604);
+    CreateToolBar();
+    CreateSearchBar();
+    ADOQuery1 = new TADOQuery(this);
+    ADOQuery1->SetConnection(Form1->ADOConnection1);
+    ADOQuery1->SetCursorType(ctStatic);
+    ADOQuery1->SQL()->Add(QStringLiteral("select * from xianjing"));
+    DataSource1 = new TDataSource(this);
+    DataSource1->SetDataSet(ADOQuery1);
+    CreateGrid();
+    sdlg = new TSaveDialog(this);
+    OnShow = [this](TObject* Sender) { FormShow(Sender); };
+}
+
+// ---------------------------------------------------------------------------
+// Layout
+
+void TForm5::CreateToolBar()
+{
+    CoolBar1 = new TCoolBar(this);
+    CoolBar1->SetParent(this);
+    CoolBar1->SetAlign(alTop);
+    CoolBar1->SetHeight(45);
+
+    ImageList1 = new TImageList(this);
+    FillToolBarImages();
+
+    ToolBar1 = new TToolBar(this);
+    ToolBar1->SetParent(CoolBar1);
+    ToolBar1->SetFlat(true);
+    ToolBar1->SetButtonWidth(91);
+    ToolBar1->SetButtonHeight(37);
+    ToolBar1->SetImages(ImageList1);
+    ToolBar1->SetShowCaptions(true);
+    SetSongFont(ToolBar1->GetFont(), -14);
+    TCoolBand* band = CoolBar1->GetBands()->Add();
+    band->SetMinHeight(41);
+    band->SetControl(ToolBar1);
+
+    ToolButton1 = AddToolButton(QStringLiteral(u"打印预览"), 0, [this](TObject* s) { ToolButton1Click(s); });
+    ToolButton3 = AddToolButton(QStringLiteral(u"打印"), 1, [this](TObject* s) { ToolButton3Click(s); });
+    ToolButton4 = AddToolButton(QStringLiteral(u"帮助"), 2, [this](TObject* s) { ToolButton4Click(s); });
+    ToolButton7 = AddToolButton(QStringLiteral(u"显示全部记录"), 3, [this](TObject* s) { ToolButton7Click(s); });
+    ToolButton10 = AddToolButton(QStringLiteral(u"导出"), 4, [this](TObject* s) { ToolButton10Click(s); });
+    ToolButton5 = AddToolButton(QStringLiteral(u"返回"), 5, [this](TObject* s) { ToolButton5Click(s); });
+}
+
+TToolButton* TForm5::AddToolButton(const String& Caption, Integer ImageIndex, TNotifyEvent OnClick)
+{
+    auto* button = new TToolButton(this);
+    button->SetParent(ToolBar1);
+    button->SetCaption(Caption);
+    button->SetImageIndex(ImageIndex);
+    button->OnClick = std::move(OnClick);
+    return button;
+}
+
+void TForm5::CreateSearchBar()
+{
+    GroupBox1 = new TGroupBox(this);
+    GroupBox1->SetParent(this);
+    GroupBox1->SetAlign(alTop);
+    GroupBox1->SetTop(CoolBar1->GetHeight());
+    GroupBox1->SetHeight(36);
+    SetSongFont(GroupBox1->GetFont(), -14);
+
+    Label1 = AddLabel(QStringLiteral(u"查找"), 8);
+    Edit1 = new TEdit(this);
+    Edit1->SetParent(GroupBox1);
+    Edit1->SetBounds(44, 9, 262, 22);
+    Edit1->SetTabOrder(0);
+    Edit1->OnChange = [this](TObject* s) { Edit1Change(s); };
+
+    Label2 = AddLabel(QStringLiteral(u"日期"), 318);
+    dtp1 = AddDatePicker(354, 2);
+    Label3 = AddLabel(QStringLiteral(u"到"), 492);
+    dtp2 = AddDatePicker(512, 3);
+
+    ToolBar2 = new TToolBar(this);
+    ToolBar2->SetParent(GroupBox1);
+    ToolBar2->SetBounds(654, 8, 60, 24);
+    ToolBar2->SetFlat(true);
+    ToolBar2->SetShowCaptions(true);
+    ToolBar2->SetButtonWidth(56);
+    ToolBar2->SetTabOrder(1);
+    ToolButton6 = new TToolButton(this);
+    ToolButton6->SetParent(ToolBar2);
+    ToolButton6->SetCaption(QStringLiteral(u"查   找"));
+    ToolButton6->OnClick = [this](TObject* s) { ToolButton6Click(s); };
+}
+
+TLabel* TForm5::AddLabel(const String& Caption, Integer Left)
+{
+    auto* label = new TLabel(this);
+    label->SetParent(GroupBox1);
+    label->SetLeft(Left);
+    label->SetTop(13);
+    label->SetCaption(Caption);
+    return label;
+}
+
+TDateTimePicker* TForm5::AddDatePicker(Integer Left, Integer TabOrder)
+{
+    auto* picker = new TDateTimePicker(this);
+    picker->SetParent(GroupBox1);
+    picker->SetBounds(Left, 9, 130, 22);
+    picker->SetTabOrder(TabOrder);
+    return picker;
+}
+
+void TForm5::CreateGrid()
+{
+    DBGridQz1 = new TDBGridQz(this);
+    DBGridQz1->SetParent(this);
+    DBGridQz1->SetAlign(alClient);
+    DBGridQz1->SetDataSource(DataSource1);
+    DBGridQz1->SetFlat(true);
+    SetSongFont(DBGridQz1->GetFont(), -14);
+    SetSongFont(DBGridQz1->GetTitleFont(), 15);
+    DBGridQz1->SetOptions({dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgRowSelect,
+                           dgConfirmDelete, dgCancelOnExit});
+    DBGridQz1->SetIndicatorOptions({gioShowRowIndicatorQz});
+    // Deleting from this grid would leave the journal unnumbered and its
+    // balances wrong: only the entry window deletes rows.
+    DBGridQz1->SetAllowedOperations({alopInsertQz, alopUpdateQz, alopAppendQz});
+    DBGridQz1->SetOddRowColor(TColor(0x00FEFDC9));
+    DBGridQz1->SetFooterRowCount(1);
+    DBGridQz1->FooterParams().Color = clMenu;
+
+    AddColumn(QStringLiteral(u"日期"), QStringLiteral(u"日期"), 85);
+    AddColumn(QStringLiteral(u"摘要"), QStringLiteral(u" 摘要"), 357);
+    AddColumn(IncomeField, IncomeField, 131);
+    AddColumn(ExpenseField, ExpenseField, 97);
+    AddColumn(QStringLiteral(u"余额"), QStringLiteral(u"余额"), 89);
+    AddColumn(QStringLiteral(u"经办人"), QStringLiteral(u"经办人"), 86);
+    for (Integer index : {IncomeColumn, ExpenseColumn})
+        DBGridQz1->GetColumns()->GetColumn(index)->GetFooter()->SetValueType(fvtStaticText);
+}
+
+void TForm5::AddColumn(const String& FieldName, const String& Title, Integer Width)
+{
+    TDBGridColumnQz* column = DBGridQz1->GetColumns()->Add();
+    column->SetFieldName(FieldName);
+    column->SetWidth(Width);
+    column->GetTitle()->SetCaption(Title);
+    column->GetTitle()->SetAlignment(taCenter);
+}
+
+// ---------------------------------------------------------------------------
+// Searching and totals
+
+void TForm5::FormShow(TObject*)
+{
+    dtp1->SetDateTime(Now());
+    dtp2->SetDateTime(Now());
+    Reopen(ADOQuery1, AllRowsSql);
+    ADOQuery1->Last();
+}
+
+void TForm5::Edit1Change(TObject*)
+{
+    TControlsDisabled disabled(ADOQuery1);
+    const String text = Trim(Edit1->GetText());
+    Reopen(ADOQuery1, text.isEmpty() ? AllRowsSql : SearchSql(text));
+    WriteFooters(WalkTotals());
+}
+
+void TForm5::ToolButton6Click(TObject*)
+{
+    TControlsDisabled disabled(ADOQuery1);
+    Reopen(ADOQuery1, DateRangeSql(dtp1, dtp2));
+    if (ADOQuery1->IsEmpty())
+        Reopen(ADOQuery1, AllRowsSql);
+    WriteFooters(WalkTotals());
+}
+
+void TForm5::ToolButton7Click(TObject*)
+{
+    TControlsDisabled disabled(ADOQuery1);
+    Reopen(ADOQuery1, AllRowsSql);
+    ADOQuery1->Last();
+}
+
+TForm5::TTotals TForm5::WalkTotals()
+{
+    TTotals totals;
+    TField* income = ADOQuery1->FieldByName(IncomeField);
+    TField* expense = ADOQuery1->FieldByName(ExpenseField);
+    for (ADOQuery1->First(); !ADOQuery1->GetEof(); ADOQuery1->Next()) {
+        AddAmount(totals.Income, income->GetAsString());
+        AddAmount(totals.Expense, expense->GetAsString());
+    }
+    return totals;
+}
+
+void TForm5::WriteFooters(const TTotals& Totals)
+{
+    DBGridQz1->GetColumns()->GetColumn(IncomeColumn)->GetFooter()->SetValue(AmountText(Totals.Income));
+    DBGridQz1->GetColumns()->GetColumn(ExpenseColumn)->GetFooter()->SetValue(AmountText(Totals.Expense));
+}
+
+// ---------------------------------------------------------------------------
+// The other buttons
+
+void TForm5::ToolButton1Click(TObject*) {}
+void TForm5::ToolButton3Click(TObject*) {}
+void TForm5::ToolButton4Click(TObject*) { Form10->ShowModal(); }
+void TForm5::ToolButton5Click(TObject*) { Close(); }
+
+// ---------------------------------------------------------------------------
+// Export
+
+void TForm5::ToolButton10Click(TObject*)
+{
+    try {
+        // A cancelled dialog leaves the last name in place: it counts as none.
+        const String fileName = sdlg->Execute() ? sdlg->GetFileName() : String();
+        if (fileName.isEmpty()) {
+            Say(QStringLiteral(u"你没有输入导出文件名."));
+            return;
+        }
+        Say(QStringLiteral(u"现在开始导出数据，如果数据多，可能要稍等一会."));
+        if (writeexcel(ADOQuery1, fileName))
+            Say(QStringLiteral(u"导出成功."));
+    } catch (const Exception&) {
+        Say(QStringLiteral(u"没有导出成功."));
+    }
+}
+
+bool TForm5::writeexcel(TADOQuery* Query, const String& FileName)
+{
+    // Owned by the application as components, and freed here on every path.
+    std::unique_ptr<TExcelApplication> excel;
+    std::unique_ptr<TExcelWorkbook> workbook;
+    std::unique_ptr<TExcelWorksheet> worksheet;
+    try {
+        excel = std::make_unique<TExcelApplication>(Application);
+        workbook = std::make_unique<TExcelWorkbook>(Application);
+        worksheet = std::make_unique<TExcelWorksheet>(Application);
+    } catch (const Exception&) {
+        MessageDlg(QStringLiteral(u"Excel没有安装!"), mtError, {mbYes}, 0);
+        Say(QStringLiteral(u"没有导出成功."));
+        return false;
+    }
+    try {
+        TExcelWorkbooks workbooks = excel->GetWorkbooks();
+        workbooks.Add();
+        workbook->ConnectTo(workbooks.Item(1));
+        worksheet->ConnectTo(workbook->WorksheetItem(1));
+        Query->First();
+        TControlsDisabled disabled(Query);
+        WriteRows(*worksheet, Query);
+        worksheet->AutoFitColumns();
+        worksheet->SaveAs(FileName);
+    } catch (const Exception&) {
+        Say(QStringLiteral(u"没有导出成功."));
+        return false;
+    }
+    excel->Disconnect();
+    excel->Quit();
+    return true;
 }

@@ -79,33 +79,6 @@ void TGridLineColorsQz::Assign(TPersistent* Source)
     LineColor19 = colors->LineColor19;
 }
 
-void TGridOutBoundaryDataQz::SetTopMargin(Integer Value)
-{
-    if (Value == TopMargin)
-        return;
-    TopMargin = Value;
-    FGrid->GridLayoutChanged();
-}
-
-TGridBackgroundDataQz::TGridBackgroundDataQz(TCustomGridQz* Grid)
-    : FGrid(Grid), FPicture(std::make_unique<TPicture>())
-{
-}
-
-TGridBackgroundDataQz::~TGridBackgroundDataQz() = default;
-
-void TGridSelectionDrawParamsQz::Assign(TPersistent* Source)
-{
-    auto* params = dynamic_cast<TGridSelectionDrawParamsQz*>(Source);
-    if (!params) {
-        inherited::Assign(Source);
-        return;
-    }
-    SelectionStyle = params->SelectionStyle;
-    DrawFocusFrame = params->DrawFocusFrame;
-    DrawFocusFrameStored = params->DrawFocusFrameStored;
-}
-
 // ---------------------------------------------------------------------------
 // Construction
 
@@ -137,9 +110,14 @@ TCustomGridQz::TCustomGridQz(TComponent* AOwner) : TCustomControlQz(AOwner)
     UnlockLayout();
 
     FSelectionDrawParams = std::make_unique<TGridSelectionDrawParamsQz>(this);
+    AttachDrawStyle();
 }
 
-TCustomGridQz::~TCustomGridQz() = default;
+TCustomGridQz::~TCustomGridQz()
+{
+    if (FDrawStyle)
+        FDrawStyle->RemoveGrid(this);
+}
 
 void TCustomGridQz::PublishProperties(TPropPublisher& p)
 {
@@ -458,35 +436,6 @@ void TCustomGridQz::CheckRecalcAxes()
 }
 
 // ---------------------------------------------------------------------------
-// Repaints. Until the cell geometry is in place each repaints the whole grid.
-
-void TCustomGridQz::InvalidateCell(Integer ACol, Integer ARow)
-{
-    InvalidateGridRect(TGridRect{ACol, ARow, ACol, ARow});
-}
-
-void TCustomGridQz::InvalidateCol(Integer ACol)
-{
-    InvalidateGridRect(TGridRect{ACol, 0, ACol, GetFullRowCount() - 1});
-}
-
-void TCustomGridQz::InvalidateRow(Integer ARow)
-{
-    InvalidateGridRect(TGridRect{0, ARow, GetFullColCount() - 1, ARow});
-}
-
-void TCustomGridQz::InvalidateGrid()
-{
-    Invalidate();
-}
-
-void TCustomGridQz::InvalidateGridRect(const TGridRect&)
-{
-    if (HandleAllocated())
-        InvalidateGrid();
-}
-
-// ---------------------------------------------------------------------------
 // Streamed extents
 
 bool TCustomGridQz::IsColWidthsStored(const TCustomGridQz* Ancestor) const
@@ -595,8 +544,6 @@ TGridHotTrackSpotQz* TCustomGridQz::CreateHotTrackSpot() { return new TGridHotTr
 TGridScrollBarQz* TCustomGridQz::CreateScrollBar(Byte Kind) { return new TGridScrollBarQz(this, Kind); }
 TSizeGripPanelQz* TCustomGridQz::CreateCornerScrollBarPanel() { return nullptr; }
 TGridScrollBarPanelControlQz* TCustomGridQz::CreateVertScrollBarPanel() { return nullptr; }
-// The default draw style's answer: the classic selection draws the frame.
-bool TCustomGridQz::GetDefaultDrawFocusFrame() { return true; }
 
 bool TCustomGridQz::CheckColumnDrag(Integer& Origin, Integer& Destination, const TPoint&)
 {
@@ -609,8 +556,6 @@ bool TCustomGridQz::CheckRowDrag(Integer&, Integer&, const TPoint&) { return tru
 bool TCustomGridQz::FixedColsSizingAllowed() { return false; }
 bool TCustomGridQz::FixedRowsSizingAllowed() { return false; }
 bool TCustomGridQz::IsFullRepaintOnScroll() { return GetBackgroundData()->GetVisible(); }
-// The default draw style's answer without visual themes.
-TGridSelectionDrawStyleQz TCustomGridQz::GetDefaultSelectionStyle() { return gsdsClassicQz; }
 Integer TCustomGridQz::GetEditLimit() { return 0; }
 void TCustomGridQz::GetEditMask(Integer, Integer, String& Mask) { Mask.clear(); }
 Integer TCustomGridQz::GetEditFlags() { return 0; }
@@ -625,7 +570,6 @@ bool TCustomGridQz::HotTrackSpotsEqual(TGridHotTrackSpotQz* A, TGridHotTrackSpot
     return A->Col == B->Col && A->Row == B->Row;
 }
 
-bool TCustomGridQz::UseThemedSelection(TGridDrawState) { return false; }
 bool TCustomGridQz::HasRangeSelection() { return FAnchorCell != FCurrentCell; }
 bool TCustomGridQz::IsHorzSmoothScroll() { return GetHorzScrollBar()->GetSmoothStep(); }
 bool TCustomGridQz::IsVertSmoothScroll() { return GetVertScrollBar()->GetSmoothStep(); }
@@ -677,8 +621,6 @@ void TCustomGridQz::CellMouseDown(const TGridCoord&, TMouseButton, TShiftState, 
 {
 }
 
-void TCustomGridQz::GetCellBorderParams(Integer, Integer, bool&, TColor&, bool&, Integer) {}
-
 void TCustomGridQz::RecalcAxes()
 {
     CheckRecalcAxes();
@@ -720,17 +662,8 @@ void TCustomGridQz::DeleteRow(Integer Index)
     FRowsAxis->DeleteRolCels(Index - GetFixedRowCount(), 1);
 }
 
-void TCustomGridQz::DrawCellLines(Integer, Integer, TGridDrawState, TRect&) {}
-void TCustomGridQz::DrawOutBoundaryBottom(const TRect&) {}
-void TCustomGridQz::DrawCell(Integer, Integer, TGridDrawState, const TRect&) {}
-void TCustomGridQz::PaintCell(Integer, Integer, TGridDrawState, const TRect&) {}
 void TCustomGridQz::DrawThemedCellHighlight(Integer, Integer, TGridDrawState, const TRect&) {}
-void TCustomGridQz::DrawEmptySpace(Integer, Integer, const TRect&) {}
-void TCustomGridQz::DrawOutBoundaryLeft(const TRect&) {}
-void TCustomGridQz::DrawOutBoundaries() {}
-void TCustomGridQz::DrawOutBoundaryRight(const TRect&) {}
 void TCustomGridQz::DrawSizingLine() {}
-void TCustomGridQz::DrawOutBoundaryTop(const TRect&) {}
 void TCustomGridQz::FlatChanged() {}
 
 void TCustomGridQz::FocusCell(Integer ACol, Integer ARow, bool)
@@ -756,7 +689,6 @@ void TCustomGridQz::InvalidateEditor()
     UpdateEdit();
 }
 
-void TCustomGridQz::InvalidateHotTrackSpot(TGridHotTrackSpotQz*) {}
 void TCustomGridQz::SetAnchorCell(Integer ACol, Integer ARow, bool)
 {
     if (FAnchorCell == GridCoord(ACol, ARow))
@@ -820,6 +752,13 @@ void TCustomGridQz::StartRowMoving(Integer) {}
 void TCustomGridQz::DrawStyleChanged()
 {
     InvalidateGrid();
+}
+
+bool TCustomGridQz::GetDefaultDrawFocusFrame() { return FDrawStyle ? FDrawStyle->GetDrawFocusFrame() : true; }
+
+TGridSelectionDrawStyleQz TCustomGridQz::GetDefaultSelectionStyle()
+{
+    return FDrawStyle ? FDrawStyle->GetActualSelectionStyle() : gsdsClassicQz;
 }
 
 void TCustomGridQz::ShiftAnchorCell(Integer) {}

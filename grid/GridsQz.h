@@ -344,13 +344,46 @@ private:
     Integer FSize = 0;
 };
 
-// The grid-line colours; every colour starts unset (clDefault).
+// The grid-line colours; every colour starts unset (clDefault), and each
+// getter answers its colour or, while unset, its fallback: the bright or
+// the dark base colour. The data grid's line parameters set the others.
 class TGridLineColorsQz : public TPersistent {
     T_CLASS(TGridLineColorsQz, TPersistent)
 public:
     explicit TGridLineColorsQz(TCustomGridQz* Grid) : FGrid(Grid) {}
     void Assign(TPersistent* Source) override;
     TCustomGridQz* GetGrid() const { return FGrid; }
+
+    // These four store a different value and repaint the grid.
+    void SetBrightColor(TColor Value) { SetColor(BrightColor, Value); }
+    void SetDarkColor(TColor Value) { SetColor(DarkColor, Value); }
+    void SetDataHorzColor(TColor Value) { SetColor(DataHorzColor, Value); }
+    void SetDataVertColor(TColor Value) { SetColor(DataVertColor, Value); }
+
+    virtual TColor GetCellColor(Integer ACol, Integer ARow);
+    virtual TColor GetVertLineColor(Integer ACol);
+    virtual TColor GetHorzLineColor(Integer ACol, Integer ARow);
+    virtual TColor GetFrozenVertLineColor(Integer ACol);
+    virtual TColor GetFrozenHorzLineColor(Integer ACol, Integer ARow);
+    virtual TColor GetLineColor19();
+    virtual TColor GetLineColor18();
+    virtual TColor GetLineColor13();
+    virtual TColor GetLineColor12();
+    virtual TColor GetFrozenLineColor();
+    virtual TColor GetLineColor11();
+    virtual TColor GetDataVertColor();
+    virtual TColor GetDataHorzColor();
+    virtual TColor GetDarkColor();
+    // $C0C0C0 by default, or $808080 when the grid's Color is that silver.
+    virtual TColor GetBrightColor();
+    virtual TColor GetLineColor6();
+    virtual TColor GetLineColor5();
+    virtual TColor GetContraRowsAreaColor();
+    virtual TColor GetLineColor15();
+    virtual TColor GetLineColor10();
+    virtual TColor GetContraColsAreaColor();
+    virtual TColor GetContraColsLineColor();
+    virtual TColor GetContraRowsLineColor();
 
     TColor BrightColor = clDefault;
     TColor DarkColor = clDefault;
@@ -360,6 +393,7 @@ public:
     TColor LineColor6 = clDefault;
 
 private:
+    void SetColor(TColor& Field, TColor Value);
     TCustomGridQz* FGrid;
 
 public:
@@ -377,6 +411,9 @@ public:
     TColor LineColor19 = clDefault;
 };
 
+// Sides of a cell border and of the margins.
+enum : Integer { GridSideTopQz = 0, GridSideLeftQz = 1, GridSideBottomQz = 2, GridSideRightQz = 3 };
+
 // The four margins around the cell area. The descendants write the margins
 // directly and then lay the grid out; the top margin has a setter.
 class TGridOutBoundaryDataQz : public TPersistent {
@@ -385,6 +422,12 @@ public:
     explicit TGridOutBoundaryDataQz(TCustomGridQz* Grid) : FGrid(Grid) {}
     // Stores a different value and calls the grid's GridLayoutChanged.
     void SetTopMargin(Integer Value);
+    // The client rectangle of one margin (Side 0 top, 1 left, 2 bottom,
+    // 3 right), corners given to their owners; False when it is narrower
+    // than one pixel.
+    bool GetOutBoundaryRect(TRect& Rect, Integer Side) const;
+    // Repaints that margin without erasing.
+    void InvalidateOutBoundary(Integer Side);
 
     Integer LeftMargin = 0;
     Integer TopMargin = 0;
@@ -403,40 +446,121 @@ private:
     TCustomGridQz* FGrid;
 };
 
-// The background picture behind the cells.
+// The background picture behind the cells. A picture with a zero side
+// counts as empty. Every setter repaints the grid, and so does a change of
+// the picture itself.
 class TGridBackgroundDataQz : public TPersistent {
     T_CLASS(TGridBackgroundDataQz, TPersistent)
 public:
     explicit TGridBackgroundDataQz(TCustomGridQz* Grid);
     ~TGridBackgroundDataQz() override;
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
     TCustomGridQz* GetGrid() const { return FGrid; }
-    TPicture* GetPicture() const { return FPicture.get(); }
-    virtual bool GetVisible() { return Visible; }
 
-    Integer HorzMargin = 0;
-    TImagePlacementQz Placement = ipCenterCenterQz;
-    Integer VertMargin = 0;
-    bool Visible = false;
+    Integer GetHorzMargin() const { return FHorzMargin; }
+    void SetHorzMargin(Integer Value);
+    TImagePlacementQz GetPlacement() const { return FPlacement; }
+    void SetPlacement(TImagePlacementQz Value);
+    Integer GetVertMargin() const { return FVertMargin; }
+    void SetVertMargin(Integer Value);
+    TPicture* GetPicture() const { return FPicture.get(); }
+    // Copies Value into the owned picture.
+    void SetPicture(TPicture* Value) { FPicture->Assign(Value); }
+    bool GetStoredVisible() const { return FVisible; }
+    void SetVisible(bool Value);
+    bool IsPictureEmpty() const;
+    // Where the picture goes inside GetPaintRect.
+    TRect GetPictureRect();
+
+    virtual bool GetVisible() { return FVisible; }
+    // The cell area.
+    virtual void GetPaintRect(TRect& Rect);
+    // Fills the control with the grid's Color and draws the picture.
+    virtual void Paint();
+
+protected:
+    void Changed();
 
 private:
     TCustomGridQz* FGrid;
+    Integer FHorzMargin = 0;
+    TImagePlacementQz FPlacement = ipCenterCenterQz;
+    Integer FVertMargin = 0;
     std::unique_ptr<TPicture> FPicture;
+    bool FVisible = false;
 };
 
-// How one grid draws its selection.
+// The shared selection look. GridDefaultDrawStyle is the one every grid
+// starts with; a grid registered with a style repaints when it changes.
+class TGridDrawStyleQz : public TComponent {
+    T_CLASS(TGridDrawStyleQz, TComponent)
+public:
+    explicit TGridDrawStyleQz(TComponent* AOwner);
+    ~TGridDrawStyleQz() override;
+    static void PublishProperties(TPropPublisher& p);
+
+    // Registers a grid once.
+    void AddGrid(TCustomGridQz* Grid);
+    void RemoveGrid(TCustomGridQz* Grid);
+    // Each registered grid's DrawStyleChanged.
+    void NotifyGrids();
+    bool HasGrid(const TCustomGridQz* Grid) const;
+
+    TGridSelectionDrawStyleQz GetSelectionStyle() const { return FSelectionStyle; }
+    void SetSelectionStyle(TGridSelectionDrawStyleQz Value);
+    // The stored value when DrawFocusFrameStored, else the default.
+    bool GetDrawFocusFrame();
+    void SetDrawFocusFrame(bool Value);
+    bool GetDrawFocusFrameStored() const { return FDrawFocusFrameStored; }
+    void SetDrawFocusFrameStored(bool Value);
+    // SelectionStyle, or the default where it is unset or not available.
+    TGridSelectionDrawStyleQz GetActualSelectionStyle();
+
+    // True for the classic style.
+    virtual bool GetDefaultDrawFocusFrame();
+    // The list-view look with visual themes, else the classic one.
+    virtual TGridSelectionDrawStyleQz GetDefaultSelectionStyle();
+
+private:
+    bool FDrawFocusFrame = false;
+    bool FDrawFocusFrameStored = false;
+    std::vector<TCustomGridQz*> FGrids;
+    TGridSelectionDrawStyleQz FSelectionStyle = gsdsDefaultQz;
+};
+
+// Made at library start-up, freed at shutdown; nil in between only if freed.
+extern TGridDrawStyleQz* GridDefaultDrawStyle;
+
+// How one grid draws its selection: its own style, or the grid's draw
+// style where it is unset. Every setter repaints the grid.
 class TGridSelectionDrawParamsQz : public TPersistent {
     T_CLASS(TGridSelectionDrawParamsQz, TPersistent)
 public:
     explicit TGridSelectionDrawParamsQz(TCustomGridQz* Grid) : FGrid(Grid) {}
+    static void PublishProperties(TPropPublisher& p);
     void Assign(TPersistent* Source) override;
     TCustomGridQz* GetGrid() const { return FGrid; }
 
-    TGridSelectionDrawStyleQz SelectionStyle = gsdsDefaultQz;
-    bool DrawFocusFrame = false;
-    bool DrawFocusFrameStored = false;
+    TGridSelectionDrawStyleQz GetSelectionStyle() const { return SelectionStyle; }
+    void SetSelectionStyle(TGridSelectionDrawStyleQz Value);
+    // The stored value when DrawFocusFrameStored, else the default.
+    bool GetDrawFocusFrame();
+    void SetDrawFocusFrame(bool Value);
+    bool GetDrawFocusFrameStored() const { return DrawFocusFrameStored; }
+    void SetDrawFocusFrameStored(bool Value);
+    TGridSelectionDrawStyleQz GetActualSelectionStyle();
+
+    virtual bool GetDefaultDrawFocusFrame();
 
 private:
     TCustomGridQz* FGrid;
+
+public:
+    // Written directly they do not repaint; the setters do.
+    TGridSelectionDrawStyleQz SelectionStyle = gsdsDefaultQz;
+    bool DrawFocusFrame = false;
+    bool DrawFocusFrameStored = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -598,6 +722,44 @@ public:
     // Neither axis has stale positions.
     bool AxesUpToDate() const;
     void CheckRecalcAxes();
+
+    // Cell geometry in client coordinates. GridRectToScreenRect covers a
+    // range (Clip: only its visible part); an inverted range, or one that
+    // lies wholly out of view when clipped, gives the empty rectangle.
+    // Right to left, outside mirrored painting, the span is mirrored.
+    void GridRectToScreenRect(const TGridRect& GridRect, TRect& Rect, bool Clip);
+    TRect BoxRect(Integer ALeft, Integer ATop, Integer ARight, Integer ABottom);
+    TRect CellRect(Integer ACol, Integer ARow);
+    bool IsCellLineVisible(Integer ACol, Integer ARow, Integer Side);
+
+    // Selection look.
+    TGridDrawStyleQz* GetDrawStyle() const { return FDrawStyle; }
+    // Nil attaches the grid to GridDefaultDrawStyle.
+    void SetDrawStyle(TGridDrawStyleQz* Value);
+
+    // Painting state.
+    bool GetPaintBuffered() const { return FPaintBuffered; }
+    bool GetCanvasMirrored() const { return FCanvasMirrored; }
+    TColor GetPaintColor() const { return FPaintColor; }
+    TColor GetPaintFixedColor() const { return FPaintFixedColor; }
+    TColor GetPaintFixedFontColor() const { return FPaintFixedFontColor; }
+    TColor GetPaintFontColor() const { return FPaintFontColor; }
+    void SaveGridColors();
+    // Right to left the canvas is flipped around the client width.
+    void SetRightToLeftCanvas(bool On);
+    // While mirrored: mirrors Rect, switches the flip off and answers True.
+    bool SuspendCanvasMirror(TRect& Rect);
+    void ResumeCanvasMirror();
+
+    // One-pixel lines on the grid's canvas. Polyline takes Count + 1 points;
+    // PolyPolyline draws PointCount div 2 polylines of Counts points each;
+    // DrawPolyLines draws Count parallel lines, the first from (X1, Y1) to
+    // (X2, Y2), each next one pixel further across the line.
+    void Polyline(const TPoint* Points, Integer Count);
+    void PolyPolyline(const TPoint* Points, const DWORD* Counts, Integer PointCount);
+    void DrawPolyLines(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer Count);
+    // The vertical gradient from Color1 (top) to Color2 (bottom).
+    void FillGradient(TCanvas* ACanvas, const TRect& Rect, TColor Color1, TColor Color2);
 
     // Repaints of cells, columns, rows and ranges.
     void InvalidateCell(Integer ACol, Integer ARow);
@@ -787,6 +949,7 @@ protected:
                                                  const TRect& CellRect, const TPoint& ClientPt, const TPoint& CellPt);
 
     // Overrides of the platform control.
+    void Paint() override;
     void Loaded() override;
     void Resize() override;
     void CreateParams(TCreateParams& Params) override;
@@ -796,6 +959,33 @@ protected:
 
 private:
     friend class TGridScrollBarQz;
+    friend class TGridDrawStyleQz;
+    friend class TGridSelectionDrawParamsQz;
+
+    // Painting: one axis' walk through an area, the areas, the separating
+    // lines and the empty space.
+    struct TAxisWalkQz;
+    enum class TAreaKindQz { Fixed, Rolling, Contra };
+    TAxisWalkQz AxisWalk(TGridAxisDataQz* Axis, TAreaKindQz Kind, bool ContraLine);
+    TGridDrawState CellDrawState(Integer ACol, Integer ARow, TGridDrawState Base, const TGridRect& Selection);
+    void PaintCellRange(const TAxisWalkQz& Cols, const TAxisWalkQz& Rows, TGridDrawState Base,
+                        const TGridRect& Selection);
+    void PaintArea(TAreaKindQz ColKind, TAreaKindQz RowKind, const TGridRect& Selection);
+    void PaintClippedArea(TAreaKindQz ColKind, TAreaKindQz RowKind, const TRect& Clip, const TGridRect& Selection);
+    void PaintContraAreas(const TGridRect& Selection);
+    void DrawBorderLine(Integer ACol, Integer ARow, Integer Side, const TPoint& From, const TPoint& To);
+    void DrawVertSeparator(const TAxisWalkQz& Rows);
+    void DrawHorzSeparator(const TAxisWalkQz& Cols);
+    void PaintEmptySpace();
+    void WithAreaClip(const TRect& Clip, const std::function<void()>& Paint);
+    void AttachDrawStyle();
+
+    void WMPaint(TWMPaint& Message);
+    void WMEraseBkgnd(TWMEraseBkgnd& Message);
+    BEGIN_MESSAGE_MAP
+        MESSAGE_HANDLER(WM_PAINT, TWMPaint, WMPaint)
+        MESSAGE_HANDLER(WM_ERASEBKGND, TWMEraseBkgnd, WMEraseBkgnd)
+    END_MESSAGE_MAP
 
     void SetFixedCount(TGridAxisDataQz* Axis, Integer Value, const char* NegativeMessage);
     void ApplyScrollBarsToLayout();
@@ -856,4 +1046,5 @@ private:
     Integer FSizingIndex = 0;
     Integer FSizingPos = 0;
     Integer FSizingOffset = 0;
+    TGridDrawStyleQz* FDrawStyle = nullptr;
 };

@@ -153,3 +153,39 @@ TPoint GetCursorPosQz()
 void RecreateWndQz(TWinControl* Control) { Control->RecreateWnd(); }
 
 Integer GetFontSizeForCanvasQz(TFont* Font, TCanvas*) { return Font->GetSize(); }
+
+Integer DrawTextQz(HDC DC, const String& Text, Integer Count, TRect& Rect, UINT Format)
+{
+    return DrawText(DC, Text, Count, Rect, Format);
+}
+
+Integer DrawTextExQz(HDC DC, const String& Text, Integer Count, TRect& Rect, UINT Format, const DRAWTEXTPARAMS& Params)
+{
+    DRAWTEXTPARAMS copy = Params;
+    return DrawTextEx(DC, Text, Count, Rect, Format, &copy);
+}
+
+BOOL ExtTextOutQz(HDC DC, Integer X, Integer Y, UINT Options, const TRect* Rect, const String& Text, Integer Count)
+{
+    return ExtTextOut(DC, X, Y, Options, Rect, Text, Count, nullptr);
+}
+
+UINT GetOutlineTextMetricsQz(HDC DC, UINT Size, OUTLINETEXTMETRIC* Metrics)
+{
+    return GetOutlineTextMetrics(DC, Size, Metrics);
+}
+
+BOOL LPtoDPRectQz(HDC DC, TRect& Rect)
+{
+    TPoint corners[2] = {Rect.TopLeft(), Rect.BottomRight()};
+    const bool done = LPtoDP(DC, corners, 2);
+    Rect = {corners[0].X, corners[0].Y, corners[1].X, corners[1].Y};
+    return done;
+}
+
+HBITMAP LoadBitmapQz(HINSTANCE Instance, Integer Id) { return LoadBitmap(Instance, Id); }
+
+void LoadBitmapFromResourceNameQz(TBitmap* Bitmap, HINSTANCE Instance, const String& Name)
+{
+    Bitmap->LoadFromResourceName(Instance, Name);
+}

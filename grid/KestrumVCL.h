@@ -134,3 +134,17 @@ TPoint GetCursorPosQz();
 void RecreateWndQz(TWinControl* Control);
 // The font's size in points; the canvas is not used.
 Integer GetFontSizeForCanvasQz(TFont* Font, TCanvas* Canvas);
+
+// Text and bitmap wrappers of the drawing routines.
+Integer DrawTextQz(HDC DC, const String& Text, Integer Count, TRect& Rect, UINT Format);
+// Params is copied, so the caller's record is never changed.
+Integer DrawTextExQz(HDC DC, const String& Text, Integer Count, TRect& Rect, UINT Format, const DRAWTEXTPARAMS& Params);
+// Count -1 takes the whole text; no spacing array.
+BOOL ExtTextOutQz(HDC DC, Integer X, Integer Y, UINT Options, const TRect* Rect, const String& Text, Integer Count);
+UINT GetOutlineTextMetricsQz(HDC DC, UINT Size, OUTLINETEXTMETRIC* Metrics);
+// Both corners of Rect from logical to device units.
+BOOL LPtoDPRectQz(HDC DC, TRect& Rect);
+// A system bitmap by id (OBM_CHECKBOXES); the caller deletes it.
+HBITMAP LoadBitmapQz(HINSTANCE Instance, Integer Id);
+// Raises EResNotFound when the program has no bitmap of that name.
+void LoadBitmapFromResourceNameQz(TBitmap* Bitmap, HINSTANCE Instance, const String& Name);

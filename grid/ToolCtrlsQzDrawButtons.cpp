@@ -26,7 +26,7 @@ TRect SquareIn(const TRect& Rect)
 
 UINT FrameControlFlags(bool Pressed, bool Flat, bool Enabled)
 {
-    return (Pressed ? DFCS_PUSHED : 0) | (Flat ? DFCS_FLAT : 0) | (Enabled ? 0 : DFCS_INACTIVE);
+    return (Pressed ? UINT(DFCS_PUSHED) : 0u) | (Flat ? UINT(DFCS_FLAT) : 0u) | (Enabled ? 0u : UINT(DFCS_INACTIVE));
 }
 
 void DrawRaisedFrame(HDC DC, TRect Rect, bool Pressed)
@@ -104,8 +104,9 @@ void DrawCheckBoxControl(TCanvas* Canvas, const TRect& Rect, TColor BackColor, b
         FrameSolid(dc, box, BackColor);
 }
 
-// The two halves of a spin pair, equal in height; an odd middle row, and
-// the rows between the halves of a flat-classic pair, take BackColor.
+// The two halves of a spin pair, equal in height. The rows between them
+// (the middle row of an odd height; one more on each side when flat
+// classic) take BackColor, drawn last over the halves' oversized borders.
 void DrawSpinPair(TCanvas* Canvas, const TRect& Rect, TColor BackColor, TButtonDrawKindQz Kind, Integer PressedHalf,
                   bool Flat, bool Hot, bool Enabled, bool FlatClassicLook)
 {
@@ -116,15 +117,11 @@ void DrawSpinPair(TCanvas* Canvas, const TRect& Rect, TColor BackColor, TButtonD
         top.Bottom -= 1;
         bottom.Top += 1;
     }
-    if (Rect.Height() % 2 != 0 || FlatClassicLook) {
-        const Integer mid = (Rect.Top + Rect.Bottom) / 2;
-        TRect middle{Rect.Left, mid, Rect.Right, mid + 1};
-        if (FlatClassicLook)
-            InflateRect(middle, 0, 1);
-        FillSolid(Canvas->GetHandle(), middle, BackColor);
-    }
     DrawPicture(Canvas, top, Kind, 0, PressedHalf == 1, Flat, Hot, Enabled, 0);
     DrawPicture(Canvas, bottom, Kind, 1, PressedHalf == 2, Flat, Hot, Enabled, 0);
+    const TRect middle{Rect.Left, top.Bottom, Rect.Right, bottom.Top};
+    if (middle.Height() > 0)
+        FillSolid(Canvas->GetHandle(), middle, BackColor);
 }
 
 } // namespace
@@ -322,10 +319,11 @@ void PaintTriangleArrowButton(TCanvas* Canvas, TButtonDrawKindQz Kind, const TRe
 void PaintCheckBox(HDC DC, const TRect& Rect, Integer CheckState, bool Enabled, bool Flat, bool Pressed, bool Hot)
 {
     const TRect square = SquareIn(Rect);
-    const UINT checked = CheckState == cbCheckedQz  ? DFCS_CHECKED
-                         : CheckState == cbGrayedQz ? DFCS_CHECKED | DFCS_BUTTON3STATE
-                                                    : 0;
-    const UINT state = DFCS_BUTTONCHECK | checked | (Enabled ? 0 : DFCS_INACTIVE) | (Pressed ? DFCS_PUSHED : 0);
+    const UINT checked = CheckState == cbCheckedQz  ? UINT(DFCS_CHECKED)
+                         : CheckState == cbGrayedQz ? UINT(DFCS_CHECKED | DFCS_BUTTON3STATE)
+                                                    : 0u;
+    const UINT state =
+        DFCS_BUTTONCHECK | checked | (Enabled ? 0u : UINT(DFCS_INACTIVE)) | (Pressed ? UINT(DFCS_PUSHED) : 0u);
     if (!Flat) {
         TRect r = square;
         DrawFrameControl(DC, r, DFC_BUTTON, state);

@@ -83,6 +83,7 @@ TkvILParser::TkvILParser(TkvScript* AProgram)
 
 TkvILParser::~TkvILParser()
 {
+    delete FSourceLines;
     delete WithScopes;
     delete UnitNames;
     delete Tokenizer;
@@ -154,6 +155,7 @@ bool TkvILParser::TranslateSource(const String& Text)
     if (UnitName.isEmpty())
         Program->LastErrorUnit.clear();
     Tokenizer->SetText(Text);
+    FTranslatedText = Text;
     SkipLanguageLine(Text);
 
     const Integer start = GrammarRoot()->Find(QStringLiteral("program"));
@@ -560,4 +562,56 @@ String TkvILParser::UnitFilePath(const String& Name) const
     if (!inside.endsWith(u'/'))
         inside += u'/';
     return file.canonicalFilePath().startsWith(inside) ? path : String();
+}
+
+// ---------------------------------------------------------------------------
+// Building units
+
+// A used unit's items and statements go into the including script. The
+// host may hand over the unit's intermediate program; its expressions then
+// have no source text.
+void TkvILParser::BuildUnit(TkvXMLItem* E, TkvScript* Script)
+{
+    const String savedUnit = UnitName;
+    const String savedSource = FSourceText;
+    UnitName = E->GetProp(QStringLiteral("unit"));
+    String ilText;
+    if (Program->OnGetILUnit)
+        Program->OnGetILUnit(Program, UnitName, ilText);
+    if (!ilText.isEmpty()) {
+        TkvXMLDocument unit;
+        LoadDocumentText(&unit, ilText);
+        SetSourceText(String());
+        BuildProgramElement(unit.Root(), Script);
+    } else {
+        SetSourceText(UnitSource(UnitName));
+        for (Integer i = 0; i < E->Count(); ++i)
+            if (E->Items(i)->Name.compare(QStringLiteral("program"), Qt::CaseInsensitive) == 0)
+                BuildProgramElement(E->Items(i), Script);
+    }
+    UnitName = savedUnit;
+    SetSourceText(savedSource);
+}
+
+void TkvILParser::SetSourceText(const String& Text)
+{
+    if (!FSourceLines)
+        FSourceLines = new TkvParser;
+    FSourceText = Text;
+    FSourceLines->SetText(Text);
+}
+
+// The text between two positions of the text being built; empty when
+// either is missing or lies outside it.
+String TkvILParser::SourceBetween(const String& Pos, const String& Pos1) const
+{
+    if (Pos.isEmpty() || Pos1.isEmpty() || !FSourceLines)
+        return String();
+    const QPoint from = kvPosToPoint(Pos);
+    const QPoint to = kvPosToPoint(Pos1);
+    const Integer start = FSourceLines->XYToPosition(from.x(), from.y());
+    const Integer end = FSourceLines->XYToPosition(to.x(), to.y());
+    if (start < 1 || end < start || end - 1 > FSourceText.size())
+        return String();
+    return FSourceText.mid(start - 1, end - start);
 }

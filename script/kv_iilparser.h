@@ -5,10 +5,18 @@
 #include "kv_iparser.h"
 #include "kv_xml.h"
 
+#include "Variants.h"
+
 #include <QList>
 #include <QStringList>
+#include <vector>
 
 class TkvScript;
+class TkvCustomVariable;
+class TkvDesignator;
+class TkvExpression;
+class TkvSetExpression;
+class TkvStatement;
 
 // Deepest recursion of the grammar walker; each nested unit translation
 // continues the count of the walk that includes it.
@@ -46,7 +54,23 @@ public:
     // there is none of that name.
     String UnitSource(const String& Name) const;
 
+    // Second stage: builds the intermediate program into the script's items
+    // and statements. A failed check goes to the script's LastErrorText,
+    // LastErrorPos and LastErrorUnit.
+    void BuildProgram();
+    void BuildBlock(TkvXMLItem* Element, TkvScript* Script, TkvStatement* List);
+    void BuildStatement(TkvXMLItem* Element, TkvScript* Script, TkvStatement* List);
+    // Mode 0 plain, 1 constructor call, 2 destruction.
+    TkvDesignator* BuildDesignator(TkvXMLItem* Element, TkvScript* Script, Integer Mode);
+    TkvExpression* BuildExpression(TkvXMLItem* Element, TkvScript* Script);
+    TkvSetExpression* BuildSet(TkvXMLItem* Element, TkvScript* Script);
+    // Rebuilds a late-bound path at its first evaluation. Where the compile
+    // time would defer again, raises instead.
+    TkvDesignator* RebuildDesignator(TkvScript* Script, TkvXMLItem* Node);
+
 private:
+    enum TNodeResult { nrNext, nrDeferred, nrNotClaimed };
+
     struct TUnitSource {
         String Name;
         String Text;
@@ -75,6 +99,56 @@ private:
     bool ReadUnitSource(const String& Name, const String& NamePos, String& Source);
     String UnitFilePath(const String& Name) const;
 
+    // Building (kv_iilparserBuild.cpp).
+    void ReadPos(TkvXMLItem* E);
+    void BuildProgramElement(TkvXMLItem* E, TkvScript* Script);
+    void DeclareProcedures(TkvXMLItem* E, TkvScript* Script);
+    void DeclareProcedure(TkvXMLItem* E, TkvScript* Script);
+    void BuildProcedureBody(TkvXMLItem* E, TkvScript* Script);
+    void BuildParameters(TkvXMLItem* E, TkvScript* Script, TkvCustomVariable* Proc);
+    void BuildVariables(TkvXMLItem* E, TkvScript* Script, TkvStatement* List, TkvCustomVariable* Proc,
+                        bool ByReference);
+    TkvCustomVariable* BuildVariable(TkvXMLItem* E, Integer IdentIndex, Integer TypeIndex, TkvScript* Script,
+                                     TkvStatement* List, bool IsParam, bool ByReference);
+    Variant BuildArrayValue(TkvXMLItem* ArrayElement, TkvScript* Script, std::vector<Integer>& Bounds);
+    void BuildConstant(TkvXMLItem* E, TkvScript* Script);
+    void BuildUnit(TkvXMLItem* E, TkvScript* Script);
+    TkvStatement* BuildAssignment(TkvXMLItem* E, TkvScript* Script);
+    TkvStatement* BuildCall(TkvXMLItem* E, TkvScript* Script);
+    TkvStatement* BuildIf(TkvXMLItem* E, TkvScript* Script);
+    TkvStatement* BuildCase(TkvXMLItem* E, TkvScript* Script);
+    TkvStatement* BuildFor(TkvXMLItem* E, TkvScript* Script);
+    TkvStatement* BuildVbFor(TkvXMLItem* E, TkvScript* Script);
+    TkvStatement* BuildCppFor(TkvXMLItem* E, TkvScript* Script);
+    TkvStatement* BuildWhile(TkvXMLItem* E, TkvScript* Script);
+    TkvStatement* BuildRepeat(TkvXMLItem* E, TkvScript* Script);
+    TkvStatement* BuildTry(TkvXMLItem* E, TkvScript* Script);
+    void BuildReturn(TkvXMLItem* E, TkvScript* Script, TkvStatement* List);
+    void BuildWith(TkvXMLItem* E, TkvScript* Script, TkvStatement* List);
+    TkvCustomVariable* LoopVariable(TkvXMLItem* Ident, TkvScript* Script);
+    TkvCustomVariable* WithVariable(TkvScript* Script, const TkvCustomVariable* Designator);
+    // The type code of a type name, which becomes the alias's type when it is one.
+    Byte TypeCodeOf(String& TypeName, const TkvScript* Script);
+    String ResolveAlias(const String& TypeName);
+    void CheckRedeclared(const String& Name, const TkvScript* Script) const;
+    void CheckAssignable(const TkvCustomVariable* Target, const TkvCustomVariable* Source, const TkvScript* Script);
+
+    // Names and expressions (kv_iilparserNames.cpp).
+    TkvCustomVariable* LookupVariable(const String& Name, TkvScript* Script);
+    TNodeResult BuildNodeStep(TkvDesignator* D, TkvXMLItem* E, Integer Index, TkvScript* Script, Integer Mode);
+    TNodeResult BuildFirstStep(TkvDesignator* D, TkvXMLItem* E, const String& Name, TkvScript* Script, Integer Mode);
+    TNodeResult ClaimByWith(TkvDesignator* D, TkvXMLItem* E, const String& Name, TkvScript* Script, Integer Mode);
+    TNodeResult BuildMemberStep(TkvDesignator* D, TkvXMLItem* E, const String& Name, TkvScript* Script,
+                                Integer Mode);
+    TNodeResult BuildClassMember(TkvDesignator* D, TkvXMLItem* E, const String& Name, const String& ClassName,
+                                 TkvScript* Script, Integer Mode);
+    TNodeResult Defer(TkvDesignator* D, TkvXMLItem* E, const String& WithName, Integer Mode);
+    void BuildAddress(TkvDesignator* D, TkvXMLItem* E, TkvScript* Script);
+    void CheckArguments(TkvDesignator* D, TkvScript* Script);
+    void ReadExpression(TkvXMLItem* E, TkvExpression* Expression, TkvScript* Script);
+    String SourceBetween(const String& Pos, const String& Pos1) const;
+    void SetSourceText(const String& Text);
+
     QStringList FLines;
     String FErrorText;
     String FErrorPos;
@@ -83,4 +157,9 @@ private:
     Integer FDepth = 0;
     Integer FFurthest = 1;
     QList<TUnitSource> FUnitSources;
+
+    String FSourceText;
+    String FTranslatedText; // the main text, for the expressions' sources
+    TkvParser* FSourceLines = nullptr; // the text being built, for positions
+    bool FRunTime = false; // rebuilding a late-bound path
 };

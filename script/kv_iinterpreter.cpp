@@ -1,7 +1,9 @@
 // The script component: its items, host registration and run control.
 #include "kv_iinterpreter.h"
 
+#include "kv_iilparser.h"
 #include "kv_ipascal.h"
+#include "kv_isysrtti.h"
 #include "kv_itools.h"
 
 #include <QStringList>
@@ -10,18 +12,18 @@
 TkvScript::TkvScript(TComponent* AOwner)
     : TComponent(AOwner)
     , RootStatement(new TkvStatement(this, String(), String()))
+    , ExecutableLines(new TStringList)
     , FLines(new TStringList)
 {
 }
 
 TkvScript::~TkvScript()
 {
+    Clear();
+    RemoveRTTI();
+    FreeItems([](TObject*) { return true; });
+    delete ExecutableLines;
     delete RootStatement;
-    while (!FItems.empty()) {
-        TObject* item = FItems.back().Item;
-        FItems.pop_back();
-        delete item;
-    }
     delete FLines;
 }
 
@@ -177,6 +179,277 @@ TkvMethodHelper* TkvScript::AddMethodVarArray(const String& Syntax, const TkvMet
 // ---------------------------------------------------------------------------
 // Run control.
 
+void TkvScript::AddForm(TComponent* Form)
+{
+    const auto descendsFrom = [Form](const char* ancestor) {
+        const TClass cls = GetClass(QString::fromLatin1(ancestor));
+        return cls && Form->InheritsFrom(cls);
+    };
+    TkvClassVariable* cls = FindClass(Form->ClassName());
+    if (!cls) {
+        if (descendsFrom("TForm"))
+            AddClass(Form->ClassType(), QStringLiteral("TForm"));
+        else if (descendsFrom("TDataModule"))
+            AddClass(Form->ClassType(), QStringLiteral("TDataModule"));
+        else
+            return;
+        cls = FindClass(Form->ClassName());
+    }
+    for (Integer i = 0; i < Form->GetComponentCount(); ++i)
+        cls->AddComponent(Form->GetComponent(i));
+    AddObject(Form->GetName(), Form);
+}
+
+void TkvScript::AddComponent(TComponent* Component)
+{
+    AddForm(Component);
+}
+
+// ---------------------------------------------------------------------------
+// Adapter modules and clearing.
+
+namespace {
+
+// The registration stamp, put back however the registration ends.
+class TStampScope {
+public:
+    TStampScope(TkvStamp& Stamp, TkvStamp Value) : FStamp(Stamp), FSaved(Stamp) { FStamp = Value; }
+    ~TStampScope() { FStamp = FSaved; }
+    TStampScope(const TStampScope&) = delete;
+    TStampScope& operator=(const TStampScope&) = delete;
+
+private:
+    TkvStamp& FStamp;
+    TkvStamp FSaved;
+};
+
+bool IsModule(const TObject* Item)
+{
+    return dynamic_cast<const TkvRTTIModule*>(Item) != nullptr;
+}
+
+bool IsStamped(const TObject* Item, TkvStamp Stamp)
+{
+    const auto* variable = dynamic_cast<const TkvCustomVariable*>(Item);
+    return variable && variable->AddedBy == Stamp;
+}
+
+} // namespace
+
+void TkvScript::AddRTTI()
+{
+    if (FRTTIAdded)
+        return;
+    if (const QList<TClass>* modules = kvRTTIModules()) {
+        TStampScope stamp(AddedBy, kvRTTIStamp);
+        for (const TClass module : *modules)
+            Add(String(), CreateInstance(module, this));
+    }
+    FRTTIAdded = true;
+}
+
+void TkvScript::RemoveRTTI()
+{
+    if (!FRTTIAdded)
+        return;
+    FreeItems([](TObject* item) { return IsModule(item) || IsStamped(item, kvRTTIStamp); });
+    FRTTIAdded = false;
+}
+
+void TkvScript::FreeItems(const std::function<bool(TObject*)>& Doomed)
+{
+    std::vector<TObject*> freed;
+    for (auto it = FItems.end(); it != FItems.begin();) {
+        --it;
+        if (Doomed(it->Item)) {
+            freed.push_back(it->Item);
+            it = FItems.erase(it);
+        }
+    }
+    for (TObject* item : freed)
+        delete item;
+}
+
+void TkvScript::Clear()
+{
+    FreeItems([](TObject* item) { return !IsModule(item) && !IsStamped(item, kvRTTIStamp); });
+    RootStatement->Clear();
+    ExecutableLines->Clear();
+    LastErrorText.clear();
+    LastErrorPos.clear();
+    LastErrorUnit.clear();
+}
+
+void TkvScript::ClearItems(const TObject* Owner)
+{
+    const TkvStamp stamp = kvStampOf(Owner);
+    FreeItems([stamp](TObject* item) { return IsStamped(item, stamp); });
+    RootStatement->Clear();
+    ExecutableLines->Clear();
+}
+
+// ---------------------------------------------------------------------------
+// Compiling and running.
+
+bool TkvScript::Compile()
+{
+    LastErrorText.clear();
+    TkvILParser parser(this);
+    parser.LoadLanguage(FSyntaxType);
+    if (parser.TranslateSource(FLines->GetText()))
+        parser.BuildProgram();
+    if (!LastErrorText.isEmpty())
+        return false;
+    LastErrorPos.clear();
+    return true;
+}
+
+void TkvScript::Execute()
+{
+    // A break or continue left over from an earlier run must not cut this
+    // one short.
+    BreakRequested = false;
+    ContinueRequested = false;
+    ExitRequested = false;
+    Terminated = false;
+    MainProgram = true;
+    struct TResetFlags {
+        TkvScript* Script;
+        ~TResetFlags()
+        {
+            Script->ExitRequested = false;
+            Script->Terminated = false;
+        }
+    } reset{this};
+    RootStatement->Execute();
+}
+
+TkvProcVariable* TkvScript::FindProcedure(const String& Name) const
+{
+    return dynamic_cast<TkvProcVariable*>(FindLocal(Name));
+}
+
+Integer TkvScript::AssignParameters(TkvProcVariable* Proc, const Variant& Params)
+{
+    const bool isArray = VarIsArray(Params) && VarArrayDimCount(Params) == 1;
+    const Integer low = isArray ? VarArrayLowBound(Params, 1) : 0;
+    const Integer given = isArray ? std::min(VarArrayHighBound(Params, 1) - low + 1, Proc->Count()) : 0;
+    for (Integer i = 0; i < Proc->Count(); ++i) {
+        auto* param = static_cast<TkvParamItem*>(Proc->Params(i));
+        param->SetValue(i < given ? VarArrayGet(Params, {low + i}) : param->DefValue);
+    }
+    return given;
+}
+
+void TkvScript::CallFunction(const String& Name, const Variant& Params, Variant& Result)
+{
+    Result = Null();
+    TkvProcVariable* proc = FindProcedure(Name);
+    if (!proc)
+        return;
+    AssignParameters(proc, Params);
+    Result = proc->GetValue();
+}
+
+void TkvScript::CallFunctionVar(const String& Name, Variant& Params, Variant& Result)
+{
+    Result = Null();
+    TkvProcVariable* proc = FindProcedure(Name);
+    if (!proc)
+        return;
+    const Integer given = AssignParameters(proc, Params);
+    Result = proc->GetValue();
+    const Integer low = given > 0 ? VarArrayLowBound(Params, 1) : 0;
+    for (Integer i = 0; i < given; ++i)
+        VarArrayPut(Params, proc->Params(i)->GetValue(), {low + i});
+}
+
+namespace {
+
+// The function __f__ returning Expression, in the named language; empty for
+// a language without a wrapper.
+String EvaluationWrapper(const String& Language, const String& Expression)
+{
+    const auto is = [&Language](const char* name) {
+        return Language.compare(QString::fromLatin1(name), Qt::CaseInsensitive) == 0;
+    };
+    if (is("PascalScript"))
+        return QStringLiteral("function __f__: Variant; begin Result := ") + Expression
+            + QStringLiteral(" end; begin end.");
+    if (is("C++Script"))
+        return QStringLiteral("Variant __f__() { return ") + Expression + QStringLiteral("; } {}");
+    if (is("BasicScript"))
+        return QStringLiteral("function __f__\r\nreturn ") + Expression + QStringLiteral("\r\nend function");
+    if (is("JScript"))
+        return QStringLiteral("function __f__() { return (") + Expression + QStringLiteral("); }");
+    return String();
+}
+
+} // namespace
+
+Variant TkvScript::Evaluate(const String& Expression)
+{
+    TkvScript temporary(nullptr);
+    temporary.AddRTTI();
+    temporary.Parent = ActiveScope ? ActiveScope : this;
+    // The expression runs without the line hook.
+    struct TSuspendHook {
+        TkvScript* Script;
+        TkvRunLineEvent Saved;
+        explicit TSuspendHook(TkvScript* AScript) : Script(AScript), Saved(AScript->OnRunLine)
+        {
+            Script->OnRunLine = nullptr;
+        }
+        ~TSuspendHook() { Script->OnRunLine = Saved; }
+    } suspend(this);
+    temporary.SetSyntaxType(FSyntaxType);
+    temporary.GetLines()->SetText(EvaluationWrapper(FSyntaxType, Expression));
+    if (!temporary.Compile())
+        return Variant(temporary.LastErrorText);
+    return temporary.FindProcedure(QStringLiteral("__f__"))->GetValue();
+}
+
+// ---------------------------------------------------------------------------
+// Executable lines.
+
+namespace {
+
+Integer EntryOf(const TStringList* Lines, const String& UnitName)
+{
+    for (Integer i = 0; i < Lines->GetCount(); ++i)
+        if (Lines->GetNames(i).compare(UnitName, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+String LineList(const TStringList* Lines, Integer Entry)
+{
+    const String entry = Lines->GetStrings(Entry);
+    return entry.mid(entry.indexOf(u'=') + 1);
+}
+
+} // namespace
+
+void TkvScript::AddCodeLine(const String& UnitName, const String& SourcePos)
+{
+    Integer entry = EntryOf(ExecutableLines, UnitName);
+    if (entry < 0)
+        entry = ExecutableLines->Add(UnitName + u'=');
+    const String line = SourcePos.left(SourcePos.indexOf(u':'));
+    const String lines = LineList(ExecutableLines, entry);
+    if (!(u',' + lines).contains(u',' + line + u','))
+        ExecutableLines->SetStrings(entry, UnitName + u'=' + lines + line + u',');
+}
+
+bool TkvScript::IsExecutableLine(Integer Line, const String& UnitName) const
+{
+    const Integer entry = EntryOf(ExecutableLines, UnitName);
+    return entry >= 0 && (u',' + LineList(ExecutableLines, entry)).contains(u',' + String::number(Line) + u',');
+}
+
+// ---------------------------------------------------------------------------
+// Run control.
+
 void TkvScript::Terminate()
 {
     ExitRequested = true;
@@ -195,7 +468,30 @@ void TkvScript::RunLine(const String& UnitName, const String& SourcePos)
         }
 }
 
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The module list, marked gone when the engine's globals are destroyed.
+struct TModuleList {
+    QList<TClass> Classes{TkvSysFunctions::StaticClass()};
+    static inline bool Destroyed = false;
+    ~TModuleList() { Destroyed = true; }
+};
+
+} // namespace
+
+QList<TClass>* kvRTTIModules()
+{
+    static TModuleList list;
+    return TModuleList::Destroyed ? nullptr : &list.Classes;
+}
+
 void kvscriptInitialization()
 {
     kvRegisterPascalScript();
+    kvLateBinder = [](TkvScript* Script, TkvXMLItem* Node) {
+        TkvILParser parser(Script);
+        return parser.RebuildDesignator(Script, Node);
+    };
 }

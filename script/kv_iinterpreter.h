@@ -7,6 +7,8 @@
 #include "TypInfo.h"
 #include "Variants.h"
 
+#include <QList>
+
 #include <functional>
 #include <vector>
 
@@ -100,6 +102,10 @@ class TkvVariable : public TkvCustomVariable {
     T_CLASS(TkvVariable, TkvCustomVariable)
 public:
     using TkvCustomVariable::TkvCustomVariable;
+
+    // Where a compiled declaration stands.
+    String SourcePos;
+    String UnitName;
 };
 
 // A type name registered with AddType.
@@ -144,6 +150,9 @@ public:
     bool Executing = false;
     bool IsFunc;
     TkvScript* LocalScript;
+    // Where the declaration stands.
+    String SourcePos;
+    String UnitName;
 };
 
 // Base of the items bound to a host object: the previous step of the path
@@ -770,6 +779,11 @@ public:
     virtual void AddConst(const String& AName, const String& ATypeName, const Variant& Value);
     virtual void AddEnum(const String& ATypeName, const String& Names);
     virtual void AddEnumSet(const String& ATypeName, const String& Names);
+    // Registers a form or data module (decided through the class registry
+    // by ancestor name), its owned components as class members, and the
+    // object itself under its name. Other objects are left out.
+    virtual void AddForm(TComponent* Form);
+    virtual void AddComponent(TComponent* Component);
     virtual TkvMethodHelper* AddMethod(const String& Syntax, const TkvMethodCallback& CallEvent,
                                        const String& Category = String(), const String& Description = String());
     virtual TkvMethodHelper* AddMethodVarArray(const String& Syntax, const TkvMethodArrayCallback& CallEvent,
@@ -778,6 +792,40 @@ public:
     virtual void AddObject(const String& AName, TObject* Obj);
     virtual void AddVariable(const String& AName, const String& ATypeName, const Variant& Value);
     virtual void AddType(const String& AName, Byte ATypeCode);
+
+    // Creates one instance of every adapter module, once; their items carry
+    // the stamp kvRTTIStamp.
+    void AddRTTI();
+    // Frees the adapter modules and every variable stamped kvRTTIStamp.
+    void RemoveRTTI();
+    bool RTTIAdded() const { return FRTTIAdded; }
+    // Frees every item but the adapter modules and what they registered,
+    // the statements, the executable lines and the last error.
+    void Clear();
+    // Frees the variables Owner added, the statements and the executable
+    // lines.
+    void ClearItems(const TObject* Owner);
+
+    // Compiles Lines in the language SyntaxType. False with LastErrorText,
+    // LastErrorPos and LastErrorUnit set when the text does not compile;
+    // raises "Language '%s' not found" for an unknown language.
+    bool Compile();
+    // Runs the main program; run-time errors leave as exceptions.
+    void Execute();
+    // Calls the procedure Name of this script with the elements of Params
+    // (a Variant array); Result is Null when there is no such procedure.
+    void CallFunction(const String& Name, const Variant& Params, Variant& Result);
+    // As CallFunction; afterwards the parameters that Params supplied are
+    // written back into its elements.
+    void CallFunctionVar(const String& Name, Variant& Params, Variant& Result);
+    // The value of an expression in the script's language, computed against
+    // the running procedure's locals when there is one; a compilation error
+    // gives the error's message as the value.
+    Variant Evaluate(const String& Expression);
+
+    // Records the line of SourcePos among the unit's executable lines.
+    void AddCodeLine(const String& UnitName, const String& SourcePos);
+    bool IsExecutableLine(Integer Line, const String& UnitName = String()) const;
 
     // Sets ExitRequested and Terminated here and in the local script of
     // every procedure, through nested procedures.
@@ -796,6 +844,9 @@ public:
     String UnitsFolder;
 
     TkvStatement* RootStatement;
+    // Per unit (empty name: the script's own text) the comma-terminated list
+    // of lines holding statements, as name=value entries.
+    TStringList* ExecutableLines;
     TkvScript* Parent = nullptr;
     TkvScript* ActiveScope = nullptr;
     bool MainProgram = false;
@@ -818,11 +869,44 @@ private:
 
     void AddEnumValues(const String& ATypeName, const String& Names, bool PowersOfTwo);
     void AddValue(const String& AName, const String& ATypeName, const Variant& Value, bool AReadOnly);
+    // Takes out and frees the items Doomed selects, from the last entry to
+    // the first.
+    void FreeItems(const std::function<bool(TObject*)>& Doomed);
+    TkvProcVariable* FindProcedure(const String& Name) const;
+    // Gives the procedure's parameters the elements of Params, or their
+    // default values; the number of parameters given.
+    static Integer AssignParameters(TkvProcVariable* Proc, const Variant& Params);
 
     std::vector<TEntry> FItems;
     TStringList* FLines;
     String FSyntaxType = QStringLiteral("PascalScript");
+    bool FRTTIAdded = false;
 };
+
+// ---------------------------------------------------------------------------
+// Adapter modules: each registers the items of one adapter unit in a script.
+
+class TkvRTTIModule : public TObject {
+    T_CLASS(TkvRTTIModule, TObject)
+public:
+    // Virtual constructor Create(Script), given the script.
+    template <class T>
+    static TObject* ConstructInstance(TObject* Arg)
+    {
+        if constexpr (!std::is_abstract_v<T> && std::is_constructible_v<T, TkvScript*>)
+            return new T(static_cast<TkvScript*>(Arg));
+        else
+            return nullptr;
+    }
+    explicit TkvRTTIModule(TkvScript* AScript) : Script(AScript) {}
+
+    TkvScript* Script;
+};
+
+// The adapter module classes in registration order, TkvSysFunctions first.
+// Adapter units add their module at initialisation and remove it at
+// finalisation. nil once the engine's globals are gone at program end.
+QList<TClass>* kvRTTIModules();
 
 // Initialisation of the script engine: registers the built-in languages.
 // The program calls it once at start-up, before any script compiles.

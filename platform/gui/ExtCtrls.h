@@ -2,6 +2,7 @@
 #pragma once
 
 #include "StdCtrls.h"
+#include "ExtCtrlsTimer.h"
 
 // A container with a raised bevel and its caption in the middle.
 class TCustomPanel : public TCustomFramedControl {

@@ -6,6 +6,8 @@
 #include "Forms.h"
 #include "TypInfo.h"
 
+#include <QPointer>
+
 #include <memory>
 
 class TEditWidget;
@@ -197,7 +199,7 @@ private:
     TRect DefaultTextRect() const;
 
     std::unique_ptr<TEditWidget> FEdit;
-    class QMenu* FMenu = nullptr;
+    QPointer<class QMenu> FMenu; // a child of the widget, gone with it
     Integer FMaxLength = 0;
     bool FReadOnly = false;
     Char FPasswordChar;

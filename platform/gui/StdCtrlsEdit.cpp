@@ -633,7 +633,6 @@ void TCustomEdit::WMContextMenu(TWMContextMenu& Message)
     delete FMenu;
     FMenu = new QMenu(FEdit->Widget());
     FMenu->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(FMenu, &QObject::destroyed, &FEdit->Receiver, [this] { FMenu = nullptr; });
     const bool hasSelection = FEdit->SelLength() > 0;
     const bool secret = FPasswordChar.unicode() != 0;
     const bool hasClipText = !QApplication::clipboard()->text().isEmpty();

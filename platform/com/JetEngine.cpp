@@ -1,0 +1,66 @@
+#include "JetEngine.h"
+
+#include "ComObj.h"
+#include "SysUtils.h"
+// The journal provider's connection strings and database files.
+#include "../data/JetProvider.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace {
+
+const char* const SDataSource = "Data Source";
+const char* const SDestinationExists = "The destination database '%s' already exists.";
+
+// SQLite's VACUUM INTO writes a compact copy with every table, the password
+// record included, and keeps each table's rowid order.
+void VacuumInto(const String& Source, const String& TargetFile)
+{
+    std::unique_ptr<TJetDatabase> db = TJetDatabase::Open(Source);
+    TSqlStatement vacuum = db->Prepare(QStringLiteral("vacuum into ?"));
+    const QByteArray target = TargetFile.toUtf8();
+    sqlite3_bind_text(vacuum.Handle(), 1, target.constData(), int(target.size()), SQLITE_TRANSIENT);
+    db->Step(vacuum.Handle());
+}
+
+void CompactDatabase(const String& Source, const String& Destination)
+{
+    const String targetFile = TConnectionString(Destination).Value(QString::fromLatin1(SDataSource));
+    if (targetFile.isEmpty())
+        RaiseProviderError(QString::fromUtf8(SCouldNotFindFile).replace(QStringLiteral("%s"), targetFile));
+    if (QFileInfo::exists(targetFile))
+        RaiseProviderError(QString::fromUtf8(SDestinationExists).replace(QStringLiteral("%s"), targetFile));
+    try {
+        VacuumInto(Source, targetFile);
+        // The copy must open as the destination string describes it.
+        TJetDatabase::Open(Destination);
+    } catch (...) {
+        QFile::remove(targetFile);
+        throw;
+    }
+}
+
+class TJetEngine : public TDispatchObject {
+public:
+    TJetEngine()
+    {
+        AddMethod(QStringLiteral("CompactDatabase"), [](const std::vector<Variant>& Args) {
+            if (Args.size() != 2)
+                throw Exception("CompactDatabase takes a source and a destination.");
+            CompactDatabase(VarToStr(Args[0]), VarToStr(Args[1]));
+            return Variant();
+        });
+    }
+
+protected:
+    String SourceName() const override { return QStringLiteral("JRO.JetEngine"); }
+};
+
+} // namespace
+
+void RegisterJetEngine()
+{
+    RegisterOleObject(QStringLiteral("JRO.JetEngine"), [] { return std::make_shared<TJetEngine>(); });
+}

@@ -1,0 +1,90 @@
+// The query window over a small journal: rows are entered straight into the
+// database in a chosen order of entry, the window is shown and driven
+// through its controls, and what it shows is read through its query and the
+// grid interface.
+#pragma once
+
+#include "AppFixture.h"
+#include "Dialogs.h"
+
+// A journal row as stored; 年 and 月 are left empty.
+struct TJournalRow {
+    Integer No;
+    String Date;
+    String Summary;
+    String Income;
+    String Expense;
+    String Balance;
+    String Person;
+    String Voucher;
+};
+
+// Entered in this order: 序号 2 first, so that the order of entry differs
+// from the order by 序号. Incomes 0.3, -0.1 and -0.2 sum to exactly 0.
+inline std::vector<TJournalRow> SmallJournal()
+{
+    return {
+        {2, "2016-05-01", "退货甲", "0.3", "", "1000.3", "张三", "V-01"},
+        {1, "2016-04-30", "期初余额", "", "", "1000", "李四", ""},
+        {3, "2016-05-15", "退货乙", "-0.1", "", "1000.2", "王五", "V-02"},
+        {4, "2016-05-31", "退货丙", "-0.2", "", "1000", "王五", "K7"},
+        {5, "2016-06-01", "买纸's", "", "12.5", "987.5", "赵六", "V%9"},
+    };
+}
+
+class QueryTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        StartProgram();
+    }
+
+    void AddRows(const std::vector<TJournalRow>& Rows)
+    {
+        for (const TJournalRow& r : Rows)
+            Exec(QStringLiteral(u"insert into xianjing(序号, 日期, 摘要, 收入金额, 支出金额, 余额, 经办人, 凭证号) "
+                                u"values(%1, %2, %3, %4, %5, %6, %7, %8)")
+                     .arg(r.No)
+                     .arg(QuotedStr(r.Date), QuotedStr(r.Summary), QuotedStr(r.Income), QuotedStr(r.Expense),
+                          QuotedStr(r.Balance), QuotedStr(r.Person), QuotedStr(r.Voucher)));
+    }
+
+    void ShowQueryWindow()
+    {
+        Form5->Show();
+        Driver.ProcessEvents();
+    }
+
+    void Search(const String& Text)
+    {
+        Form5->Edit1->SetText(Text);
+        Driver.ProcessEvents();
+    }
+
+    void Click(TToolButton* Button)
+    {
+        Driver.Click(Button, TPoint(5, 5));
+        Driver.ProcessEvents();
+    }
+
+    // 序号 of the rows the query holds, in its order; the current row stays.
+    std::vector<Integer> ShownRows()
+    {
+        TADOQuery* query = Form5->ADOQuery1;
+        std::vector<Integer> numbers;
+        const Integer current = query->GetRecNo();
+        for (query->First(); !query->GetEof(); query->Next())
+            numbers.push_back(query->FieldByName(QStringLiteral(u"序号"))->GetAsInteger());
+        if (current > 0)
+            query->SetRecNo(current);
+        return numbers;
+    }
+
+    String Footer(Integer Column) const
+    {
+        return Form5->DBGridQz1->GetColumns()->GetColumn(Column)->GetFooter()->GetValue();
+    }
+    String IncomeFooter() const { return Footer(2); }
+    String ExpenseFooter() const { return Footer(3); }
+};
