@@ -7,9 +7,9 @@ namespace {
 
 using UInt128 = unsigned __int128;
 
-// At most 38 digits of units: below 10^38, inside the signed 128-bit range,
-// so that a sum of two amounts is always representable before its check.
-constexpr size_t MaxUnitDigits = 38;
+// At most 37 digits of units: below 10^37, so that the sum or difference of
+// two amounts stays inside the signed 128-bit range before its check.
+constexpr size_t MaxUnitDigits = 37;
 constexpr int SignificantDigits = 15;
 
 [[noreturn]] void RaiseNotAFloat(const String& text)

@@ -7,7 +7,7 @@
 
 // A decimal value with 18 places after the point, kept as an integer count
 // of 10^-18 units. Addition and subtraction are exact; a result beyond the
-// range (about ±1.7 × 10^20) raises EOverflow.
+// range (magnitudes of 10^19 and more) raises EOverflow.
 class TAmount {
 public:
     static constexpr int Places = 18;

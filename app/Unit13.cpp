@@ -2,6 +2,7 @@
 
 #include "AppFolder.h"
 #include "ComObj.h"
+#include "JetEngine.h"
 #include "JetProvider.h"
 #include "Unit1.h"
 #include "WindowLook.h"
@@ -49,6 +50,9 @@ TForm13::TForm13(TComponent* AOwner) : TForm(AOwner)
 {
     SetUpWindow(*this, QStringLiteral(u"数据修复"), 409, 144, bsDialog);
     SetSongFont(GetFont(), -14);
+    // The compaction engine serves this window alone; it is registered when
+    // the window is made at start-up.
+    RegisterJetEngine();
     Label1 = AddLabel(QStringLiteral(u"当你遇到突然断电和关机或者其他原因造成数据打不开可以点以下按钮修复"), 24);
     Label2 = AddLabel(QStringLiteral(u"修复不会对你数据有任何影响"), 48);
     BitBtn1 = AddButton(QStringLiteral(u"修复"), QStringLiteral("repair"), 80, 113);

@@ -162,7 +162,9 @@ void TForm5::CreateSearchBar()
     Edit1->SetParent(GroupBox1);
     Edit1->SetBounds(44, 9, 262, 22);
     Edit1->SetTabOrder(0);
-    Edit1->OnChange = [this](TObject* s) { Edit1Change(s); };
+    // The edit reports changes straight from its Qt widget: a conversion
+    // error of the totals goes to the default handler there, not into Qt.
+    Edit1->OnChange = [this](TObject* s) { RunGuarded([&] { Edit1Change(s); }); };
 
     Label2 = AddLabel(QStringLiteral(u"日期"), 318);
     dtp1 = AddDatePicker(354, 2);

@@ -189,7 +189,6 @@ void TForm6::ToolButton1Click(TObject*)
         return;
     }
     ADOQuery1->DisableControls();
-    FLoadedRow.clear();
     Reopen(ADOQuery1, QStringLiteral(u"select * from xingmin where 姓名=") + QuotedStr(texts[0]));
     if (!ADOQuery1->IsEmpty()) {
         ShowGreeting(QStringLiteral(u"你己经输过这个名字了."));

@@ -19,8 +19,11 @@ TMemo* AddHelpMemo(TForm* Form, TWinControl* Parent, std::span<const char16_t* c
 {
     auto* memo = new TMemo(Form);
     memo->SetParent(Parent);
+    // The whole text at once: an empty line added last would end the text.
+    QStringList text;
     for (const char16_t* line : Lines)
-        memo->GetLines()->Add(QString::fromUtf16(line));
+        text.append(QString::fromUtf16(line));
+    memo->SetText(text.join(QStringLiteral("\r\n")));
     return memo;
 }
 

@@ -754,11 +754,14 @@ public:
     // One-pixel lines on the grid's canvas. Polyline takes Count + 1 points;
     // PolyPolyline draws PointCount div 2 polylines of Counts points each;
     // DrawPolyLines draws Count parallel lines, the first from (X1, Y1) to
-    // (X2, Y2), each next one pixel further across the line.
+    // (X2, Y2), each next one pixel further across the line. Right to
+    // left, vertical lines move one pixel right so that they land on the
+    // mirror of their left-to-right place.
     void Polyline(const TPoint* Points, Integer Count);
     void PolyPolyline(const TPoint* Points, const DWORD* Counts, Integer PointCount);
     void DrawPolyLines(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer Count);
-    // The vertical gradient from Color1 (top) to Color2 (bottom).
+    // The vertical gradient from Color1 (top) to Color2 (bottom); it needs
+    // no shift under the mirror.
     void FillGradient(TCanvas* ACanvas, const TRect& Rect, TColor Color1, TColor Color2);
 
     // Repaints of cells, columns, rows and ranges.

@@ -5,12 +5,28 @@
 // content, left to right and mirrored.
 #include "GridsQz.h"
 
+#include <numeric>
+
 namespace {
 
-// Right to left, a one-pixel line at logical x lands on device pixel
-// ClientWidth - x under the flip, one to the right of the mirrored column
-// ClientWidth - 1 - x; one pixel further in logical space puts it there.
-constexpr Integer MirroredLineShift = 1;
+// Under the right-to-left flip a span [a, b) of pixels lands exactly on its
+// mirror, so fills and horizontal lines need nothing. A vertical line at
+// logical x, though, is drawn on device column ClientWidth - x, one right
+// of its mirror ClientWidth - 1 - x; one pixel further in logical space
+// puts it there. Lines of the grid are straight, so a polyline whose points
+// share one x is a vertical line.
+void ShiftVerticalLinesForMirror(std::span<TPoint> Points, std::span<const DWORD> Counts)
+{
+    std::size_t start = 0;
+    for (DWORD count : Counts) {
+        const std::span<TPoint> line = Points.subspan(start, count);
+        start += count;
+        const bool vertical = std::all_of(line.begin(), line.end(), [&](const TPoint& p) { return p.X == line[0].X; });
+        if (vertical)
+            for (TPoint& p : line)
+                ++p.X;
+    }
+}
 
 // Sum of Len(i) for i in [From, To).
 template <class LenFn>
@@ -31,8 +47,9 @@ Integer RolViewOffset(TGridAxisDataQz* Axis, Int64 Pos)
     return Integer(std::clamp<Int64>(Pos - Axis->GetRolStartVisPos(), -bound, bound));
 }
 
-// The client span of cells First .. Last of one axis (Part-by-part rules
-// for fixed, rolling and contra cells); Start > Stop means empty.
+// The client span of cells First .. Last of one axis, each end placed by
+// the rule of its area (fixed, rolling or contra); Start > Stop means empty.
+// With Clip a rolling span is cut to the view.
 void AxisSpan(TGridAxisDataQz* Axis, Integer First, Integer Last, bool Clip, Integer& Start, Integer& Stop)
 {
     const Integer fixedCount = Axis->GetFixedCelCount();
@@ -67,6 +84,15 @@ void AxisSpan(TGridAxisDataQz* Axis, Integer First, Integer Last, bool Clip, Int
 }
 
 TColor RGBOf(TColor Color) { return TColor(ColorToRGB(Color)); }
+
+// A solid one-pixel pen in Color.
+void SetLinePen(TCanvas* Canvas, TColor Color)
+{
+    TPen* pen = Canvas->GetPen();
+    pen->SetStyle(psSolid);
+    pen->SetWidth(1);
+    pen->SetColor(Color);
+}
 
 } // namespace
 
@@ -205,19 +231,19 @@ void TCustomGridQz::ResumeCanvasMirror()
 void TCustomGridQz::Polyline(const TPoint* Points, Integer Count)
 {
     std::vector<TPoint> points(Points, Points + Count + 1);
+    const DWORD counts[1] = {DWORD(Count + 1)};
     if (UseRightToLeftAlignment())
-        for (TPoint& p : points)
-            p.X += MirroredLineShift;
+        ShiftVerticalLinesForMirror(points, counts);
     GetCanvas()->Polyline(points);
 }
 
 void TCustomGridQz::PolyPolyline(const TPoint* Points, const DWORD* Counts, Integer PointCount)
 {
-    std::vector<TPoint> points(Points, Points + PointCount);
+    const std::span<const DWORD> counts(Counts, std::size_t(PointCount / 2));
+    std::vector<TPoint> points(Points, Points + std::accumulate(counts.begin(), counts.end(), std::size_t(0)));
     if (UseRightToLeftAlignment())
-        for (TPoint& p : points)
-            p.X += MirroredLineShift;
-    GetCanvas()->PolyPolyline(points, std::span<const DWORD>(Counts, std::size_t(PointCount / 2)));
+        ShiftVerticalLinesForMirror(points, counts);
+    GetCanvas()->PolyPolyline(points, counts);
 }
 
 void TCustomGridQz::DrawPolyLines(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer Count)
@@ -238,12 +264,10 @@ void TCustomGridQz::DrawPolyLines(Integer X1, Integer Y1, Integer X2, Integer Y2
     PolyPolyline(points.data(), counts.data(), Integer(points.size()));
 }
 
+// One horizontal line per pixel row, so it mirrors exactly by itself.
 void TCustomGridQz::FillGradient(TCanvas* ACanvas, const TRect& Rect, TColor Color1, TColor Color2)
 {
-    TRect r = Rect;
-    if (UseRightToLeftAlignment() && r.Right - r.Left == 1)
-        OffsetRect(r, MirroredLineShift, 0);
-    FillGradientVert(ACanvas, r, Color1, Color2);
+    FillGradientVert(ACanvas, Rect, Color1, Color2);
 }
 
 // ---------------------------------------------------------------------------
@@ -359,7 +383,7 @@ void TCustomGridQz::DrawBorderLine(Integer ACol, Integer ARow, Integer Side, con
     GetCellBorderParams(ACol, ARow, extends, color, visible, Side);
     if (!visible)
         return;
-    GetCanvas()->GetPen()->SetColor(color);
+    SetLinePen(GetCanvas(), color);
     const TPoint points[2] = {From, To};
     Polyline(points, 1);
 }
@@ -548,16 +572,13 @@ void TCustomGridQz::DrawCellLines(Integer ACol, Integer ARow, TGridDrawState, TR
         else
             extendsB = false;
     }
-    TPen* pen = GetCanvas()->GetPen();
-    pen->SetStyle(psSolid);
-    pen->SetWidth(1);
     if (visibleR) {
-        pen->SetColor(colorR);
+        SetLinePen(GetCanvas(), colorR);
         const TPoint points[2] = {{Rect.Right - 1, Rect.Top}, {Rect.Right - 1, extendsR ? Rect.Bottom : Rect.Bottom - 1}};
         Polyline(points, 1);
     }
     if (visibleB) {
-        pen->SetColor(colorB);
+        SetLinePen(GetCanvas(), colorB);
         const TPoint points[2] = {{Rect.Left, Rect.Bottom - 1}, {extendsB ? Rect.Right : Rect.Right - 1, Rect.Bottom - 1}};
         Polyline(points, 1);
     }

@@ -1,6 +1,8 @@
 // The shared vocabulary of the grid library (value, event and interface
 // types) and its helpers on Variants, string lists, dataset fields and the
-// mouse and keyboard state, with the list of recently entered texts.
+// mouse and keyboard state, with the list of recently entered texts; the
+// drawing routines every control shares (colours, gradients, buttons,
+// images, tree glyphs) and the cell text writers.
 #pragma once
 
 #include "ImgList.h"

@@ -5,8 +5,6 @@
 #include "Themes.h"
 #include "Windows.h"
 
-#include <QImage>
-
 namespace {
 
 Integer ClampChannel(Extended Value) { return Integer(std::clamp<Extended>(Value, 0, 255)); }
@@ -197,11 +195,15 @@ Integer DefaultEditButtonWidthQz()
 TSize DefaultCheckBoxSizeQz()
 {
     static const TSize size = [] {
-        HBITMAP sheet = LoadBitmap(0, OBM_CHECKBOXES);
-        const QImage* image = BitmapImage(sheet);
-        const TSize result = image ? TSize{image->width() / 4, image->height() / 3} : TSize{};
+        // The sheet's size is the drawable area of a context it is selected in.
+        const HBITMAP sheet = LoadBitmapQz(0, OBM_CHECKBOXES);
+        const HDC dc = CreateCompatibleDC(0);
+        SelectObject(dc, sheet);
+        TRect area;
+        GetClipBox(dc, area);
+        DeleteDC(dc);
         DeleteObject(sheet);
-        return result;
+        return TSize{area.Width() / 4, area.Height() / 3};
     }();
     return size;
 }

@@ -89,8 +89,8 @@ void WritePlainText(TCanvas* Canvas, const TRect& Rect, bool FillRect, Integer D
                     TAlignment Alignment, TTextLayout Layout)
 {
     const TFontStyles style = Canvas->GetFont()->GetStyle();
-    const bool slanted = style.Contains(fsBold) || style.Contains(fsItalic);
-    const Integer width = Alignment != taLeftJustify && slanted ? TextWidthByDrawText(Canvas, Text)
+    const bool boldOrItalic = style.Contains(fsBold) || style.Contains(fsItalic);
+    const Integer width = Alignment != taLeftJustify && boldOrItalic ? TextWidthByDrawText(Canvas, Text)
                                                                 : Canvas->TextWidth(Text);
     Integer x = Rect.Left + DX;
     if (Alignment == taRightJustify)
@@ -241,7 +241,10 @@ Integer Overhang(HDC DC, const TEXTMETRIC& Metrics)
 // font create its own handle again.
 class TRotatedFont {
 public:
-    explicit TRotatedFont(TFont* Font) : FFont(Font), FHandle(CreateRotatedFontHandle(Font)) { Font->SetHandle(FHandle); }
+    explicit TRotatedFont(TFont* Font) : FFont(Font), FHandle(CreateRotatedFontHandle(Font))
+    {
+        Font->SetHandle(FHandle);
+    }
     ~TRotatedFont()
     {
         FFont->SetHeight(FFont->GetHeight());

@@ -147,12 +147,20 @@ public:
     // Runs the body with the parameters as they stand; a function's Result.
     Variant GetValue() override;
 
+    // The parameters and local variables a recursive call saves and puts
+    // back.
+    const std::vector<TkvCustomVariable*>& SavedLocals();
+
     bool Executing = false;
     bool IsFunc;
     TkvScript* LocalScript;
     // Where the declaration stands.
     String SourcePos;
     String UnitName;
+
+private:
+    std::vector<TkvCustomVariable*> FSavedLocals;
+    Integer FSavedLocalsOf = -1; // the local script's item count they were taken from
 };
 
 // Base of the items bound to a host object: the previous step of the path
@@ -385,6 +393,10 @@ public:
     TkvCustomVariable* Ref;
     String SourcePos;
     bool Indexed = false; // an index step on an indexed property
+
+    // What Ref is, looked up once: evaluation runs it for every call.
+    enum TRefKind : Byte { rkUnknown, rkDesignator, rkProcedure, rkHelper, rkOther };
+    TRefKind RefKind = rkUnknown;
 };
 
 enum TkvDesignatorKind : Byte { dkGeneral = 0, dkVariable = 1, dkString = 2, dkArray = 3 };
@@ -422,7 +434,8 @@ private:
 };
 
 // Rebuilds a late-bound path of Script from its intermediate-program node;
-// set by the builder. Returns a new designator that the caller takes over.
+// kvscriptInitialization sets it to the builder's rebuild. Returns a new
+// designator that the caller takes over.
 using TkvLateBinder = std::function<TkvDesignator*(TkvScript* Script, TkvXMLItem* Node)>;
 extern TkvLateBinder kvLateBinder;
 

@@ -23,15 +23,13 @@ TkvParamItem* ParamOf(TkvCustomVariable* Ref, Integer Index)
 // when the step ends in any way.
 class TSavedLocals {
 public:
-    explicit TSavedLocals(TkvCustomVariable* Ref)
+    explicit TSavedLocals(TkvProcVariable* Proc)
     {
-        auto* proc = dynamic_cast<TkvProcVariable*>(Ref);
-        if (!proc || !proc->Executing)
+        if (!Proc || !Proc->Executing)
             return;
-        FLocal = proc->LocalScript;
-        for (Integer i = 0; i < FLocal->Count(); ++i)
-            if (TkvCustomVariable* item = Saved(i))
-                FValues.append(item->GetValue());
+        FItems = &Proc->SavedLocals();
+        for (TkvCustomVariable* item : *FItems)
+            FValues.append(item->GetValue());
     }
     ~TSavedLocals() { Restore(); }
     TSavedLocals(const TSavedLocals&) = delete;
@@ -39,27 +37,30 @@ public:
 
     void Restore()
     {
-        if (!FLocal)
+        if (!FItems)
             return;
-        qsizetype next = 0;
-        for (Integer i = 0; i < FLocal->Count(); ++i)
-            if (TkvCustomVariable* item = Saved(i))
-                item->SetValue(FValues[next++]);
-        FLocal = nullptr;
+        for (size_t i = 0; i < FItems->size(); ++i)
+            (*FItems)[i]->SetValue(FValues[qsizetype(i)]);
+        FItems = nullptr;
     }
 
 private:
-    TkvCustomVariable* Saved(Integer Index) const
-    {
-        TObject* item = FLocal->Items(Index);
-        if (dynamic_cast<TkvVariable*>(item) || dynamic_cast<TkvParamItem*>(item))
-            return static_cast<TkvCustomVariable*>(item);
-        return nullptr;
-    }
-
-    TkvScript* FLocal = nullptr;
+    const std::vector<TkvCustomVariable*>* FItems = nullptr;
     QVarLengthArray<Variant, 16> FValues;
 };
+
+void ClassifyRef(TkvDesignatorItem* Step)
+{
+    TkvCustomVariable* ref = Step->Ref;
+    if (dynamic_cast<TkvDesignator*>(ref))
+        Step->RefKind = TkvDesignatorItem::rkDesignator;
+    else if (dynamic_cast<TkvProcVariable*>(ref))
+        Step->RefKind = TkvDesignatorItem::rkProcedure;
+    else if (dynamic_cast<TkvCustomHelper*>(ref))
+        Step->RefKind = TkvDesignatorItem::rkHelper;
+    else
+        Step->RefKind = TkvDesignatorItem::rkOther;
+}
 
 // Evaluates the step's arguments, all before any is stored: an argument
 // may use the same item.
@@ -202,8 +203,7 @@ TkvDesignator* kvFinalizeDesignator(TkvDesignator* Designator)
 
 void TkvDesignator::ResolvePending()
 {
-    // The builder sets kvLateBinder; it rebuilds the path now that the
-    // values on it are known.
+    // kvLateBinder rebuilds the path now that the values on it are known.
     TkvDesignator* built = kvLateBinder(Script, PendingNode);
     TakeOver(built);
     delete built;
@@ -253,13 +253,16 @@ Variant TkvDesignator::EvaluateStep(Integer Index, Integer Last, bool Write, con
 {
     TkvDesignatorItem* step = Steps(Index);
     TkvCustomVariable* ref = step->Ref;
-    if (dynamic_cast<TkvDesignator*>(ref)) {
+    if (step->RefKind == TkvDesignatorItem::rkUnknown)
+        ClassifyRef(step);
+    if (step->RefKind == TkvDesignatorItem::rkDesignator) {
         Prev = ref;
         return ref->GetValue();
     }
-    TSavedLocals saved(ref);
+    TSavedLocals saved(step->RefKind == TkvDesignatorItem::rkProcedure ? static_cast<TkvProcVariable*>(ref) : nullptr);
     StoreArguments(step, ref);
-    if (auto* helper = dynamic_cast<TkvCustomHelper*>(ref)) {
+    if (step->RefKind == TkvDesignatorItem::rkHelper) {
+        auto* helper = static_cast<TkvCustomHelper*>(ref);
         helper->ParentRef = Prev;
         helper->ParentValue = Current;
         helper->Prog = Script;

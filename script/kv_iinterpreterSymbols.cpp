@@ -128,6 +128,20 @@ TkvProcVariable::~TkvProcVariable()
     delete LocalScript;
 }
 
+const std::vector<TkvCustomVariable*>& TkvProcVariable::SavedLocals()
+{
+    if (FSavedLocalsOf != LocalScript->Count()) {
+        FSavedLocals.clear();
+        for (Integer i = 0; i < LocalScript->Count(); ++i) {
+            TObject* item = LocalScript->Items(i);
+            if (dynamic_cast<TkvVariable*>(item) || dynamic_cast<TkvParamItem*>(item))
+                FSavedLocals.push_back(static_cast<TkvCustomVariable*>(item));
+        }
+        FSavedLocalsOf = LocalScript->Count();
+    }
+    return FSavedLocals;
+}
+
 namespace {
 
 // Nesting of running script procedures, across all scripts.

@@ -3,7 +3,7 @@
 #include "ComObj.h"
 #include "SysUtils.h"
 // The journal provider's connection strings and database files.
-#include "../data/JetProvider.h"
+#include "JetProvider.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -265,14 +265,14 @@ QWidget* TCustomEdit::CreateWidget(const TCreateParams& Params)
         option.setAlignment(AlignmentOfStyle(Params.Style));
         edit->document()->setDefaultTextOption(option);
         FEdit = std::make_unique<TPlainEditWidget>(edit);
-        QObject::connect(edit, &QPlainTextEdit::textChanged, &FEdit->Receiver, [this] { WidgetTextChanged(); });
+        QObject::connect(edit, &QPlainTextEdit::textChanged, &FEdit->Receiver, [this] { RunGuarded([&] { WidgetTextChanged(); }); });
     } else {
         auto* edit = new QLineEdit(parent);
         edit->setFrame(framed);
         edit->setAlignment(AlignmentOfStyle(Params.Style) | Qt::AlignVCenter);
         edit->setContextMenuPolicy(Qt::DefaultContextMenu);
         FEdit = std::make_unique<TLineEditWidget>(edit);
-        QObject::connect(edit, &QLineEdit::textChanged, &FEdit->Receiver, [this] { WidgetTextChanged(); });
+        QObject::connect(edit, &QLineEdit::textChanged, &FEdit->Receiver, [this] { RunGuarded([&] { WidgetTextChanged(); }); });
     }
     FSyncing = true;
     FEdit->SetText(Params.Caption);

@@ -43,7 +43,7 @@ TEST(Amounts, ParseAcceptsAndRejectsExactlyWhatStrToFloatDoes)
 
 TEST(Amounts, ValuesTheTypeCannotHoldExactlyGiveTheConversionError)
 {
-    for (const char* text : {"0.0000000000000000001", "1e21", "123456789012345678901", "1e-19", "1e400"})
+    for (const char* text : {"0.0000000000000000001", "1e19", "10000000000000000000", "1e-19", "1e400"})
         EXPECT_EQ(AmountError(QString::fromLatin1(text)),
                   QStringLiteral("'%1' is not a valid floating point value").arg(QString::fromLatin1(text)));
     // Trailing zeros beyond the places cost nothing: the value is exact.
@@ -58,7 +58,7 @@ TEST(Amounts, TextMatchesFloatToStr)
                            "0.00001", "0.0000099", "0.00000999999999999", "-0.000012345", "999999999999999",
                            "1000000000000000", "999999999999999.5", "123456789012345.6", "1234567890123456789",
                            // rounding to 15 significant digits
-                           "0.123456789012345678", "2.00000000000000049", "99999999999999999999"};
+                           "0.123456789012345678", "2.00000000000000049", "9999999999999999999"};
     for (const char* t : texts) {
         const String text = QString::fromLatin1(t);
         EXPECT_EQ(AmountText(ParseAmount(text)), FloatToStr(StrToFloat(text))) << t;
@@ -76,7 +76,7 @@ TEST(Amounts, SumsAreExact)
 
 TEST(Amounts, SumBeyondTheRangeRaisesOverflow)
 {
-    const TAmount big = A(u"99999999999999999999");
+    const TAmount big = A(u"9999999999999999999.999999999999999999");
     EXPECT_THROW(big + big, EOverflow);
     EXPECT_THROW(TAmount() - big - big, EOverflow);
 }

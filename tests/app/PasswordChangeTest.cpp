@@ -109,6 +109,7 @@ TEST_F(PasswordChangeTest, EmptyNewPasswordIsAccepted)
 TEST_F(PasswordChangeTest, LegacyPlainPasswordIsAcceptedAsTheOldOne)
 {
     Exec(QStringLiteral(u"update xingmin set 密码='plain'"));
+    Form8->Close();
     ShowWindow(); // reads the row again
     Type(QStringLiteral("plain"), QStringLiteral("x"), QStringLiteral("x"));
     Form8->BitBtn1->Click();

@@ -1,9 +1,8 @@
 #include "UsersFixture.h"
 
-#include "JetEngine.h"
-
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <sys/stat.h>
 
 namespace {
@@ -32,7 +31,6 @@ protected:
     {
         FormerTemp = qgetenv("TMPDIR");
         LoggedInTest::SetUp();
-        RegisterJetEngine();
         ASSERT_TRUE(QDir().mkpath(TempDir()));
         qputenv("TMPDIR", QFile::encodeName(TempDir()));
         FillJournal();
@@ -107,7 +105,7 @@ TEST_F(RepairTest, TempFileLiesInANewPrivateFolder)
         EXPECT_TRUE(ExtractFileName(name).startsWith(QStringLiteral("~SM")));
         EXPECT_FALSE(QFile::exists(name));
         const String folder = ExtractFilePath(name);
-        EXPECT_EQ(ExtractFilePath(ExcludeTrailingPathDelimiter(folder)), IncludeTrailingPathDelimiter(TempDir()));
+        EXPECT_EQ(QFileInfo(QDir::cleanPath(folder)).path(), QDir::cleanPath(TempDir()));
         struct stat info {};
         ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0700u);

@@ -5,7 +5,8 @@ const String EmptyName = QStringLiteral(u"姓名不能为空.");
 const String NameExists = QStringLiteral(u"你己经输过这个名字了.");
 const String LoadFirst = QStringLiteral(u"你需要双击一个用户进行修改,然后再保存.");
 const String NothingChanged = QStringLiteral(u"你没有作任何修改,只有修改了才能保存.");
-const String KeepOne = QStringLiteral(u"你不能全部删完了\r必须要留一个姓名才能登录\r你可以双击修改成你的姓名.");
+// Three lines joined by carriage returns, shown as three lines.
+const String KeepOne = QStringLiteral(u"你不能全部删完了\n必须要留一个姓名才能登录\n你可以双击修改成你的姓名.");
 const String UserGone = QStringLiteral(u"当前用户已不存在,不能修改密码.");
 } // namespace
 

@@ -150,6 +150,19 @@ TEST_F(DrawButtonTest, PressedGlyphMovesByOnePixel)
     EXPECT_EQ(PixelsOf(clBtnText, WholeArea()), PixelsOfRects({Bounds(6, 8, 6, 2)}));
 }
 
+TEST_F(DrawButtonTest, FlatBackgroundStaysInsideItsButton)
+{
+    for (bool hot : {false, true}) {
+        Reset(64, 48);
+        TRect r = Rect(10, 10, 30, 26);
+        DrawButtonBackground(Canvas(), r, clRed, false, true, hot, true);
+        EXPECT_EQ(r, Rect(11, 11, 29, 25)) << hot;
+        EXPECT_EQ(InkBounds(WholeArea()), Rect(10, 10, 30, 26)) << hot;
+        EXPECT_EQ(Pixel(20, 18), GetSysColor(COLOR_BTNFACE));
+        EXPECT_EQ(Pixel(10, 10), hot ? GetSysColor(COLOR_BTNHIGHLIGHT) : GetSysColor(COLOR_BTNFACE));
+    }
+}
+
 TEST_F(DrawButtonTest, CheckBoxRectByAlignmentAndLayout)
 {
     ASSERT_EQ(DefaultCheckBoxSizeQz(), (TSize{13, 13}));

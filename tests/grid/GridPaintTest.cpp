@@ -111,12 +111,18 @@ TEST(GridPaintTest, FixedAndDataCellsUseTheirBaseColours)
 TEST(GridPaintTest, CurrentCellIsHighlightedOnlyWhileTheGridIsActive)
 {
     GridOnForm f;
+    auto* other = new TPaintGrid(f.Form.get());
+    other->SetParent(f.Form.get());
+    other->SetBounds(0, 150, 50, 10);
     ASSERT_EQ(f.Grid->GetCurrentCell(), GridCoord(1, 1));
-    EXPECT_EQ(f.Grab().pixel(51, 21), Rgb(clBtnShadow));
     f.Grid->SetFocus();
     f.Driver.ProcessEvents();
     ASSERT_TRUE(f.Grid->IsActiveControl());
     EXPECT_EQ(f.Grab().pixel(51, 21), Rgb(clHighlight));
+    other->SetFocus();
+    f.Driver.ProcessEvents();
+    ASSERT_FALSE(f.Grid->IsActiveControl());
+    EXPECT_EQ(f.Grab().pixel(51, 21), Rgb(clBtnShadow));
 }
 
 TEST(GridPaintTest, WithoutVerticalLinesDataCellsKeepTheirWidth)
@@ -173,8 +179,8 @@ protected:
 
 TEST(GridPaintTest, DarkerLineKeepsTheSharedCorner)
 {
-    // Pure red and $00217F have the same luminance (76).
-    ASSERT_EQ(ColorLuminance(TColor(0x0000FF)), ColorLuminance(TColor(0x00217F)));
+    // Pure red and the green $008200 have the same luminance (76).
+    ASSERT_EQ(ColorLuminance(TColor(0x0000FF)), ColorLuminance(TColor(0x008200)));
     struct Case {
         TColor Right;
         TColor Bottom;
@@ -183,7 +189,7 @@ TEST(GridPaintTest, DarkerLineKeepsTheSharedCorner)
     const Case cases[] = {
         {clBlack, clSilver, clBlack},
         {clSilver, clBlack, clBlack},
-        {TColor(0x0000FF), TColor(0x00217F), TColor(0x0000FF)},
+        {TColor(0x0000FF), TColor(0x008200), TColor(0x0000FF)},
     };
     for (const Case& c : cases) {
         GridOnForm<TCornerGrid> f;
@@ -285,20 +291,20 @@ protected:
 
 TEST(GridPaintTest, EmptySpaceIsHandedOverPerRowPerColumnAndCorner)
 {
-    GridOnForm<TEmptySpaceRecorder> f;
+    GridOnForm<TEmptySpaceRecorder> f(500, 240);
     AddContraCells(f.Grid);
     f.Grab();
     f.Grid->Bands.clear();
     f.Grab();
-    // Rows 0 .. 4 and contra row 5 beside the band after the last rolling
-    // column; columns 0 .. 4 and contra columns 5, 6 above the band under
+    // Rows 0 .. 5 and contra row 6 beside the band after the last rolling
+    // column; columns 0 .. 5 and contra columns 6, 7 above the band under
     // the last rolling row.
     std::vector<TGridCoord> expected;
-    for (Integer row : {0, 1, 2, 3, 4})
+    for (Integer row : {0, 1, 2, 3, 4, 5})
         expected.push_back(GridCoord(-1, row));
     expected.push_back(GridCoord(-1, -1));
-    expected.push_back(GridCoord(-1, 5));
-    for (Integer col : {0, 1, 2, 3, 4, 5, 6})
+    expected.push_back(GridCoord(-1, 6));
+    for (Integer col : {0, 1, 2, 3, 4, 5, 6, 7})
         expected.push_back(GridCoord(col, -1));
     EXPECT_EQ(f.Grid->Bands, expected);
 }
@@ -396,10 +402,10 @@ TEST(GridPaintTest, RightToLeftPaintsTheExactMirror)
     f.Grid->SetColsStartVisPos(10);
     const QImage leftToRight = f.Grab();
     f.Grid->SetBiDiMode(bdRightToLeft);
-    const QImage rightToLeft = f.Grab();
+    const QImage rightToLeft = f.GrabOverSentinel();
     EXPECT_EQ(rightToLeft, leftToRight.mirrored(true, false));
     EXPECT_EQ(f.Grid->CellRect(0, 0), Rect(250, 0, 300, 20));
-    EXPECT_EQ(f.Grid->CellRect(1, 0), Rect(200, 0, 250, 20)) << "next to the fixed cell";
+    EXPECT_EQ(f.Grid->CellRect(1, 0), Rect(210, 0, 250, 20)) << "next to the fixed cell, scrolled by 10";
 }
 
 // ---------------------------------------------------------------------------
@@ -412,6 +418,32 @@ TEST(GridPaintTest, NothingIsPaintedWhilePaintingIsLocked)
     EXPECT_EQ(f.GrabOverSentinel().pixel(120, 50), Rgb(Sentinel));
     f.Grid->UnlockPainting();
     EXPECT_EQ(f.Grab().pixel(120, 50), Rgb(clWindow));
+}
+
+// ---------------------------------------------------------------------------
+// Buffered painting
+
+class TBufferedGrid : public TPaintGrid {
+    T_CLASS(TBufferedGrid, TPaintGrid)
+public:
+    using TPaintGrid::TPaintGrid;
+    bool WantBuffer = false;
+
+protected:
+    bool UseDoubleBuffering() override { return WantBuffer; }
+};
+
+TEST(GridPaintTest, PaintBufferedStaysOnOnceAskedFor)
+{
+    GridOnForm<TBufferedGrid> f;
+    f.Grab();
+    EXPECT_FALSE(f.Grid->GetPaintBuffered());
+    f.Grid->WantBuffer = true;
+    f.Grab();
+    EXPECT_TRUE(f.Grid->GetPaintBuffered());
+    f.Grid->WantBuffer = false;
+    EXPECT_EQ(f.Grab().pixel(120, 50), Rgb(clWindow));
+    EXPECT_TRUE(f.Grid->GetPaintBuffered());
 }
 
 } // namespace

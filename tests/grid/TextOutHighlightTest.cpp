@@ -154,10 +154,9 @@ TEST_F(TextOutHighlightDrawTest, LongLineHighlightsTheCharactersDrawnThere)
     const TRect bounds = HighlightBounds();
     EXPECT_EQ(bounds.Left, start);
     EXPECT_EQ(bounds.Right, end);
-    // The highlight's glyphs are those of the normal drawing.
-    const PixelSet glyphs = PixelsOf(clBlack, Rect(start, 0, end, 20));
-    EXPECT_FALSE(glyphs.empty());
-    EXPECT_EQ(InkBounds(Rect(0, 0, start, 20)).Right <= start, true);
+    // The characters the normal drawing put there lie under the highlight.
+    EXPECT_GE(drawnXYZ.Left, bounds.Left);
+    EXPECT_LE(drawnXYZ.Right, bounds.Right);
 }
 
 TEST_F(TextOutHighlightDrawTest, SurrogatePairsCountAsTwoUnits)

@@ -103,7 +103,7 @@ TEST(ScriptComponent, AddFormRegistersFormsAndDataModulesWithTheirComponents)
     TDm dm(nullptr);
     dm.SetName(QStringLiteral("dm"));
     (new TTestWidget(&dm))->SetName(QStringLiteral("Query1"));
-    TTestWidget plain(nullptr);
+    TTestOther plain(nullptr);
     plain.SetName(QStringLiteral("Plain"));
 
     TRunner runner;
