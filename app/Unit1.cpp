@@ -61,33 +61,15 @@ void TForm1::CreateToolBar()
     band->SetMinHeight(45);
     band->SetControl(ToolBar1);
 
-    ToolButton1 = AddToolButton(QStringLiteral(u"日记帐录入"), 0, [this](TObject* s) { ToolButton1Click(s); });
-    AddSeparator();
-    ToolButton4 = AddToolButton(QStringLiteral(u"用户设置"), 1, [this](TObject* s) { ToolButton4Click(s); });
-    AddSeparator();
-    ToolButton5 = AddToolButton(QStringLiteral(u"密码修改"), 2, [this](TObject* s) { ToolButton5Click(s); });
-    AddSeparator();
-    ToolButton18 = AddToolButton(QStringLiteral(u"压缩与修复"), 3, [this](TObject* s) { ToolButton18Click(s); });
-    AddSeparator();
-    ToolButton11 = AddToolButton(QStringLiteral(u"退出"), 4, [this](TObject* s) { ToolButton11Click(s); });
-}
-
-TToolButton* TForm1::AddToolButton(const String& Caption, Integer ImageIndex, TNotifyEvent OnClick)
-{
-    auto* button = new TToolButton(this);
-    button->SetParent(ToolBar1);
-    button->SetCaption(Caption);
-    button->SetImageIndex(ImageIndex);
-    button->OnClick = std::move(OnClick);
-    return button;
-}
-
-void TForm1::AddSeparator()
-{
-    auto* separator = new TToolButton(this);
-    separator->SetStyle(tbsSeparator);
-    separator->SetWidth(8);
-    separator->SetParent(ToolBar1);
+    ToolButton1 = AddToolButton(ToolBar1, QStringLiteral(u"日记帐录入"), 0, [this](TObject* s) { ToolButton1Click(s); });
+    AddToolSeparator(ToolBar1);
+    ToolButton4 = AddToolButton(ToolBar1, QStringLiteral(u"用户设置"), 1, [this](TObject* s) { ToolButton4Click(s); });
+    AddToolSeparator(ToolBar1);
+    ToolButton5 = AddToolButton(ToolBar1, QStringLiteral(u"密码修改"), 2, [this](TObject* s) { ToolButton5Click(s); });
+    AddToolSeparator(ToolBar1);
+    ToolButton18 = AddToolButton(ToolBar1, QStringLiteral(u"压缩与修复"), 3, [this](TObject* s) { ToolButton18Click(s); });
+    AddToolSeparator(ToolBar1);
+    ToolButton11 = AddToolButton(ToolBar1, QStringLiteral(u"退出"), 4, [this](TObject* s) { ToolButton11Click(s); });
 }
 
 void TForm1::CreateStatusBar()

@@ -39,8 +39,6 @@ public:
 
 private:
     void CreateToolBar();
-    TToolButton* AddToolButton(const String& Caption, Integer ImageIndex, TNotifyEvent OnClick);
-    void AddSeparator();
     void CreateImage();
     void CreateStatusBar();
 };

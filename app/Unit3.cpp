@@ -51,31 +51,13 @@ void TForm3::CreateToolBar()
     ToolBar1->SetImages(ImageList1);
     ToolBar1->SetShowCaptions(true);
     SetSongFont(ToolBar1->GetFont(), -14);
-    ToolButton1 = AddToolButton(QStringLiteral(u"增加"), 0, [this](TObject* s) { ToolButton1Click(s); });
-    AddSeparator();
-    ToolButton3 = AddToolButton(QStringLiteral(u"删除"), 1, [this](TObject* s) { ToolButton3Click(s); });
-    AddSeparator();
-    ToolButton4 = AddToolButton(QStringLiteral(u"选中"), 2, [this](TObject* s) { ToolButton4Click(s); });
-    AddSeparator();
-    ToolButton5 = AddToolButton(QStringLiteral(u"返回"), 3, [this](TObject* s) { ToolButton5Click(s); });
-}
-
-TToolButton* TForm3::AddToolButton(const String& Caption, Integer ImageIndex, TNotifyEvent OnClick)
-{
-    auto* button = new TToolButton(this);
-    button->SetParent(ToolBar1);
-    button->SetCaption(Caption);
-    button->SetImageIndex(ImageIndex);
-    button->OnClick = std::move(OnClick);
-    return button;
-}
-
-void TForm3::AddSeparator()
-{
-    auto* separator = new TToolButton(this);
-    separator->SetStyle(tbsSeparator);
-    separator->SetWidth(8);
-    separator->SetParent(ToolBar1);
+    ToolButton1 = AddToolButton(ToolBar1, QStringLiteral(u"增加"), 0, [this](TObject* s) { ToolButton1Click(s); });
+    AddToolSeparator(ToolBar1);
+    ToolButton3 = AddToolButton(ToolBar1, QStringLiteral(u"删除"), 1, [this](TObject* s) { ToolButton3Click(s); });
+    AddToolSeparator(ToolBar1);
+    ToolButton4 = AddToolButton(ToolBar1, QStringLiteral(u"选中"), 2, [this](TObject* s) { ToolButton4Click(s); });
+    AddToolSeparator(ToolBar1);
+    ToolButton5 = AddToolButton(ToolBar1, QStringLiteral(u"返回"), 3, [this](TObject* s) { ToolButton5Click(s); });
 }
 
 void TForm3::CreateSummaryBox()

@@ -33,8 +33,6 @@ public:
 
 private:
     void CreateToolBar();
-    TToolButton* AddToolButton(const String& Caption, Integer ImageIndex, TNotifyEvent OnClick);
-    void AddSeparator();
     void CreateSummaryBox();
     void CreateGrid();
 };

@@ -106,23 +106,13 @@ void TForm4::CreateToolBar()
     band->SetMinHeight(45);
     band->SetControl(ToolBar1);
 
-    ToolButton1 = AddToolButton(QStringLiteral(u"   保存记录  "), eiSave, [this](TObject* s) { ToolButton1Click(s); });
-    ToolButton7 = AddToolButton(QStringLiteral(u"修改记录"), eiEdit, [this](TObject* s) { ToolButton7Click(s); });
-    ToolButton5 = AddToolButton(QStringLiteral(u"保存修改"), eiSaveEdit, [this](TObject* s) { ToolButton5Click(s); });
-    ToolButton2 = AddToolButton(QStringLiteral(u"删除"), eiDelete, [this](TObject* s) { ToolButton2Click(s); });
-    ToolButton3 = AddToolButton(QStringLiteral(u"查询"), eiQuery, [this](TObject* s) { ToolButton3Click(s); });
-    ToolButton8 = AddToolButton(QStringLiteral(u"帮助"), eiHelp, [this](TObject* s) { ToolButton8Click(s); });
-    ToolButton4 = AddToolButton(QStringLiteral(u"返回"), eiBack, [this](TObject* s) { ToolButton4Click(s); });
-}
-
-TToolButton* TForm4::AddToolButton(const String& Caption, Integer ImageIndex, TNotifyEvent OnClick)
-{
-    auto* button = new TToolButton(this);
-    button->SetParent(ToolBar1);
-    button->SetCaption(Caption);
-    button->SetImageIndex(ImageIndex);
-    button->OnClick = std::move(OnClick);
-    return button;
+    ToolButton1 = AddToolButton(ToolBar1, QStringLiteral(u"   保存记录  "), eiSave, [this](TObject* s) { ToolButton1Click(s); });
+    ToolButton7 = AddToolButton(ToolBar1, QStringLiteral(u"修改记录"), eiEdit, [this](TObject* s) { ToolButton7Click(s); });
+    ToolButton5 = AddToolButton(ToolBar1, QStringLiteral(u"保存修改"), eiSaveEdit, [this](TObject* s) { ToolButton5Click(s); });
+    ToolButton2 = AddToolButton(ToolBar1, QStringLiteral(u"删除"), eiDelete, [this](TObject* s) { ToolButton2Click(s); });
+    ToolButton3 = AddToolButton(ToolBar1, QStringLiteral(u"查询"), eiQuery, [this](TObject* s) { ToolButton3Click(s); });
+    ToolButton8 = AddToolButton(ToolBar1, QStringLiteral(u"帮助"), eiHelp, [this](TObject* s) { ToolButton8Click(s); });
+    ToolButton4 = AddToolButton(ToolBar1, QStringLiteral(u"返回"), eiBack, [this](TObject* s) { ToolButton4Click(s); });
 }
 
 void TForm4::CreateEntryFields()

@@ -83,7 +83,6 @@ public:
 
 private:
     void CreateToolBar();
-    TToolButton* AddToolButton(const String& Caption, Integer ImageIndex, TNotifyEvent OnClick);
     void CreateEntryFields();
     void AddLabel(const String& Caption, Integer Left, Integer Top);
     TEdit* AddEdit(Integer Left, Integer Top, Integer TabOrder);

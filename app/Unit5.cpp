@@ -130,22 +130,12 @@ void TForm5::CreateToolBar()
     band->SetMinHeight(41);
     band->SetControl(ToolBar1);
 
-    ToolButton1 = AddToolButton(QStringLiteral(u"打印预览"), 0, [this](TObject* s) { ToolButton1Click(s); });
-    ToolButton3 = AddToolButton(QStringLiteral(u"打印"), 1, [this](TObject* s) { ToolButton3Click(s); });
-    ToolButton4 = AddToolButton(QStringLiteral(u"帮助"), 2, [this](TObject* s) { ToolButton4Click(s); });
-    ToolButton7 = AddToolButton(QStringLiteral(u"显示全部记录"), 3, [this](TObject* s) { ToolButton7Click(s); });
-    ToolButton10 = AddToolButton(QStringLiteral(u"导出"), 4, [this](TObject* s) { ToolButton10Click(s); });
-    ToolButton5 = AddToolButton(QStringLiteral(u"返回"), 5, [this](TObject* s) { ToolButton5Click(s); });
-}
-
-TToolButton* TForm5::AddToolButton(const String& Caption, Integer ImageIndex, TNotifyEvent OnClick)
-{
-    auto* button = new TToolButton(this);
-    button->SetParent(ToolBar1);
-    button->SetCaption(Caption);
-    button->SetImageIndex(ImageIndex);
-    button->OnClick = std::move(OnClick);
-    return button;
+    ToolButton1 = AddToolButton(ToolBar1, QStringLiteral(u"打印预览"), 0, [this](TObject* s) { ToolButton1Click(s); });
+    ToolButton3 = AddToolButton(ToolBar1, QStringLiteral(u"打印"), 1, [this](TObject* s) { ToolButton3Click(s); });
+    ToolButton4 = AddToolButton(ToolBar1, QStringLiteral(u"帮助"), 2, [this](TObject* s) { ToolButton4Click(s); });
+    ToolButton7 = AddToolButton(ToolBar1, QStringLiteral(u"显示全部记录"), 3, [this](TObject* s) { ToolButton7Click(s); });
+    ToolButton10 = AddToolButton(ToolBar1, QStringLiteral(u"导出"), 4, [this](TObject* s) { ToolButton10Click(s); });
+    ToolButton5 = AddToolButton(ToolBar1, QStringLiteral(u"返回"), 5, [this](TObject* s) { ToolButton5Click(s); });
 }
 
 void TForm5::CreateSearchBar()

@@ -64,7 +64,6 @@ private:
     void CreateToolBar();
     // The toolbar's pictures, drawn here from simple shapes.
     void FillToolBarImages();
-    TToolButton* AddToolButton(const String& Caption, Integer ImageIndex, TNotifyEvent OnClick);
     void CreateSearchBar();
     TLabel* AddLabel(const String& Caption, Integer Left);
     TDateTimePicker* AddDatePicker(Integer Left, Integer TabOrder);

@@ -61,20 +61,10 @@ void TForm6::CreateToolBar()
     ToolBar1->SetImages(ImageList1);
     ToolBar1->SetShowCaptions(true);
     SetSongFont(ToolBar1->GetFont(), -14);
-    ToolButton1 = AddToolButton(QStringLiteral(u"增加姓名"), 0, [this](TObject* s) { ToolButton1Click(s); });
-    ToolButton2 = AddToolButton(QStringLiteral(u"保存修改"), 1, [this](TObject* s) { ToolButton2Click(s); });
-    ToolButton3 = AddToolButton(QStringLiteral(u"删除"), 2, [this](TObject* s) { ToolButton3Click(s); });
-    ToolButton4 = AddToolButton(QStringLiteral(u"返回"), 3, [this](TObject* s) { ToolButton4Click(s); });
-}
-
-TToolButton* TForm6::AddToolButton(const String& Caption, Integer ImageIndex, TNotifyEvent OnClick)
-{
-    auto* button = new TToolButton(this);
-    button->SetParent(ToolBar1);
-    button->SetCaption(Caption);
-    button->SetImageIndex(ImageIndex);
-    button->OnClick = std::move(OnClick);
-    return button;
+    ToolButton1 = AddToolButton(ToolBar1, QStringLiteral(u"增加姓名"), 0, [this](TObject* s) { ToolButton1Click(s); });
+    ToolButton2 = AddToolButton(ToolBar1, QStringLiteral(u"保存修改"), 1, [this](TObject* s) { ToolButton2Click(s); });
+    ToolButton3 = AddToolButton(ToolBar1, QStringLiteral(u"删除"), 2, [this](TObject* s) { ToolButton3Click(s); });
+    ToolButton4 = AddToolButton(ToolBar1, QStringLiteral(u"返回"), 3, [this](TObject* s) { ToolButton4Click(s); });
 }
 
 void TForm6::CreateEdits()

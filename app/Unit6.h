@@ -37,7 +37,6 @@ public:
 
 private:
     void CreateToolBar();
-    TToolButton* AddToolButton(const String& Caption, Integer ImageIndex, TNotifyEvent OnClick);
     void CreateEdits();
     TEdit* AddEdit(const String& Caption, Integer Left, Integer Top, Integer Width);
     void CreateGrid();

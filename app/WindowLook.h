@@ -9,3 +9,11 @@ void SetUpWindow(TForm& Form, const String& Caption, Integer ClientWidth, Intege
                  TFormBorderStyle Border = bsSizeable);
 // 宋体 at the given height (negative: character height in pixels).
 void SetSongFont(TFont* Font, Integer Height);
+
+class TToolBar;
+class TToolButton;
+// Appends a button with its caption, image and click handler to a tool bar;
+// the bar's owner owns the button.
+TToolButton* AddToolButton(TToolBar* Bar, const String& Caption, Integer ImageIndex, TNotifyEvent OnClick);
+// Appends an 8-pixel separator to a tool bar.
+void AddToolSeparator(TToolBar* Bar);
