@@ -3,7 +3,7 @@
 
 namespace {
 
-struct Spec {
+struct Directive {
     bool leftAlign = false;
     int width = -1;
     int precision = -1;
@@ -61,9 +61,9 @@ private:
         return value;
     }
 
-    Spec ReadSpec()
+    Directive ReadSpec()
     {
-        Spec spec;
+        Directive directive;
         int number = ReadNumber();
         if (Peek() == u':') {
             ++FPos;
@@ -73,18 +73,18 @@ private:
             number = -1;
         }
         if (number < 0 && Peek() == u'-') {
-            spec.leftAlign = true;
+            directive.leftAlign = true;
             ++FPos;
         }
-        spec.width = number >= 0 ? number : ReadNumber();
+        directive.width = number >= 0 ? number : ReadNumber();
         if (Peek() == u'.') {
             ++FPos;
-            spec.precision = std::max(ReadNumber(), 0);
+            directive.precision = std::max(ReadNumber(), 0);
         }
         if (FPos >= FFormat.size())
             Fail();
-        spec.type = FFormat[FPos++].toLower();
-        return spec;
+        directive.type = FFormat[FPos++].toLower();
+        return directive;
     }
 
     // The next argument, a Variant turned into the plain entry it holds.
@@ -96,40 +96,40 @@ private:
         return arg.VType == TVarRec::vtVariant ? VariantToVarRec(*arg.VVariant) : arg;
     }
 
-    String Item(const Spec& spec)
+    String Item(const Directive& directive)
     {
         const TVarRec arg = NextArg();
-        String text = ItemText(spec, arg);
-        if (spec.width > text.size())
-            text = spec.leftAlign ? text.leftJustified(spec.width) : text.rightJustified(spec.width);
+        String text = ItemText(directive, arg);
+        if (directive.width > text.size())
+            text = directive.leftAlign ? text.leftJustified(directive.width) : text.rightJustified(directive.width);
         return text;
     }
 
-    String ItemText(const Spec& spec, const TVarRec& arg)
+    String ItemText(const Directive& directive, const TVarRec& arg)
     {
         const bool isInteger = arg.VType == TVarRec::vtInteger || arg.VType == TVarRec::vtInt64;
         const bool isFloat = arg.VType == TVarRec::vtExtended || arg.VType == TVarRec::vtCurrency;
-        switch (spec.type.unicode()) {
+        switch (directive.type.unicode()) {
         case 'd':
             if (!isInteger)
                 Fail();
-            return IntegerText(arg.VInt, spec.precision);
+            return IntegerText(arg.VInt, directive.precision);
         case 'u':
             if (!isInteger)
                 Fail();
-            return UnsignedText(arg, 10, spec.precision);
+            return UnsignedText(arg, 10, directive.precision);
         case 'x':
             if (!isInteger)
                 Fail();
-            return UnsignedText(arg, 16, spec.precision);
+            return UnsignedText(arg, 16, directive.precision);
         case 'e': case 'f': case 'g': case 'n': case 'm':
             if (!isFloat)
                 Fail();
-            return FloatText(spec, arg);
+            return FloatText(directive, arg);
         case 's':
             if (arg.VType != TVarRec::vtString && arg.VType != TVarRec::vtChar)
                 Fail();
-            return spec.precision >= 0 ? arg.VString.left(spec.precision) : arg.VString;
+            return directive.precision >= 0 ? arg.VString.left(directive.precision) : arg.VString;
         case 'p':
             if (arg.VType != TVarRec::vtPointer)
                 Fail();
@@ -153,19 +153,19 @@ private:
         return QString::number(value, base).toUpper().rightJustified(std::max(minDigits, 0), u'0');
     }
 
-    String FloatText(const Spec& spec, const TVarRec& arg) const
+    String FloatText(const Directive& directive, const TVarRec& arg) const
     {
-        const auto [format, precision, digits] = FloatLayout(spec);
+        const auto [format, precision, digits] = FloatLayout(directive);
         if (arg.VType == TVarRec::vtCurrency && format != ffExponent)
             return CurrToStrF(arg.VCurrency, format, format == ffGeneral ? 0 : digits, FSettings);
         const Extended value = arg.VType == TVarRec::vtCurrency ? CurrToFloat(arg.VCurrency) : arg.VExtended;
         return FloatToStrF(value, format, precision, digits, FSettings);
     }
 
-    std::tuple<TFloatFormat, int, int> FloatLayout(const Spec& spec) const
+    std::tuple<TFloatFormat, int, int> FloatLayout(const Directive& directive) const
     {
-        const int p = spec.precision;
-        switch (spec.type.unicode()) {
+        const int p = directive.precision;
+        switch (directive.type.unicode()) {
         case 'e': return {ffExponent, p < 0 ? 15 : p, 3};
         case 'g': return {ffGeneral, p < 0 ? 15 : p, 3};
         case 'n': return {ffNumber, 18, p < 0 ? 2 : p};
