@@ -1019,11 +1019,18 @@ void TWinControl::KeyPress(Char& Key)
         OnKeyPress(this, Key);
 }
 
+// The form that sees this control's keys first (KeyPreview), or nil.
+static TCustomForm* KeyPreviewForm(TWinControl* Control)
+{
+    TCustomForm* form = GetParentForm(Control);
+    return form && form != static_cast<TControl*>(Control) && form->GetKeyPreview() ? form : nullptr;
+}
+
 // With KeyPreview the form sees the key first; a key it zeroes stops here.
 bool TWinControl::DoKeyDown(TWMKey& Message)
 {
-    TCustomForm* form = GetParentForm(this);
-    if (form && form != static_cast<TControl*>(this) && form->GetKeyPreview() && form->DoKeyDown(Message))
+    TCustomForm* form = KeyPreviewForm(this);
+    if (form && form->DoKeyDown(Message))
         return true;
     Word key = Message.CharCode();
     KeyDown(key, KeyboardStateToShiftState());
@@ -1033,8 +1040,8 @@ bool TWinControl::DoKeyDown(TWMKey& Message)
 
 bool TWinControl::DoKeyUp(TWMKey& Message)
 {
-    TCustomForm* form = GetParentForm(this);
-    if (form && form != static_cast<TControl*>(this) && form->GetKeyPreview() && form->DoKeyUp(Message))
+    TCustomForm* form = KeyPreviewForm(this);
+    if (form && form->DoKeyUp(Message))
         return true;
     Word key = Message.CharCode();
     KeyUp(key, KeyboardStateToShiftState());
@@ -1044,8 +1051,8 @@ bool TWinControl::DoKeyUp(TWMKey& Message)
 
 bool TWinControl::DoKeyPress(TWMKey& Message)
 {
-    TCustomForm* form = GetParentForm(this);
-    if (form && form != static_cast<TControl*>(this) && form->GetKeyPreview() && form->DoKeyPress(Message))
+    TCustomForm* form = KeyPreviewForm(this);
+    if (form && form->DoKeyPress(Message))
         return true;
     Char key(char16_t(Message.CharCode()));
     KeyPress(key);
