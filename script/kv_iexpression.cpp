@@ -131,9 +131,9 @@ bool SetValueContains(const Variant& Set, const Variant& Value)
         throw EVariantInvalidOpError();
     const Integer high = VarArrayHighBound(Set, 1);
     for (Integer i = VarArrayLowBound(Set, 1); i <= high; ++i) {
-        const Variant element = VarArrayGet(Set, {i});
-        if (i + 2 <= high && IsEmptyElement(VarArrayGet(Set, {i + 1}))) {
-            if (element <= Value && Value <= VarArrayGet(Set, {i + 2}))
+        const Variant element = VarArrayGet(Set, i);
+        if (i + 2 <= high && IsEmptyElement(VarArrayGet(Set, i + 1))) {
+            if (element <= Value && Value <= VarArrayGet(Set, i + 2))
                 return true;
             i += 2;
         } else if (Value == element) {

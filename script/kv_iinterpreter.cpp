@@ -336,7 +336,7 @@ Integer TkvScript::AssignParameters(TkvProcVariable* Proc, const Variant& Params
     const Integer given = isArray ? std::min(VarArrayHighBound(Params, 1) - low + 1, Proc->Count()) : 0;
     for (Integer i = 0; i < Proc->Count(); ++i) {
         auto* param = static_cast<TkvParamItem*>(Proc->Params(i));
-        param->SetValue(i < given ? VarArrayGet(Params, {low + i}) : param->DefValue);
+        param->SetValue(i < given ? VarArrayGet(Params, low + i) : param->DefValue);
     }
     return given;
 }
@@ -361,7 +361,7 @@ void TkvScript::CallFunctionVar(const String& Name, Variant& Params, Variant& Re
     Result = proc->GetValue();
     const Integer low = given > 0 ? VarArrayLowBound(Params, 1) : 0;
     for (Integer i = 0; i < given; ++i)
-        VarArrayPut(Params, proc->Params(i)->GetValue(), {low + i});
+        VarArrayPut(Params, proc->Params(i)->GetValue(), low + i);
 }
 
 namespace {

@@ -158,7 +158,7 @@ void TkvDesignator::Finalize()
     }
     TkvCustomVariable* first = Steps(0)->Ref;
     Kind = dkGeneral;
-    if (StepCount() == 1 && dynamic_cast<TkvVariable*>(first)) {
+    if (StepCount() == 1 && (dynamic_cast<TkvVariable*>(first) || dynamic_cast<TkvParamItem*>(first))) {
         Kind = dkVariable;
         Target = first;
     } else if (StepCount() == 2 && dynamic_cast<TkvStringVariable*>(first) && Steps(1)->Count() > 0) {
@@ -333,15 +333,25 @@ Variant TkvArrayHelper::GetValue()
     Integer count;
     if (!Indexes(array, index, count))
         return Null();
-    return VarArrayGet(array, std::vector<Integer>(index, index + count));
+    switch (count) {
+    case 1: return VarArrayGet(array, index[0]);
+    case 2: return VarArrayGet(array, index[0], index[1]);
+    default: return VarArrayGet(array, index[0], index[1], index[2]);
+    }
 }
 
 void TkvArrayHelper::SetValue(const Variant& AValue)
 {
+    Variant& array = ParentRef->Value;
     Integer index[3];
     Integer count;
-    if (Indexes(ParentRef->Value, index, count))
-        VarArrayPut(ParentRef->Value, AValue, std::vector<Integer>(index, index + count));
+    if (!Indexes(array, index, count))
+        return;
+    switch (count) {
+    case 1: VarArrayPut(array, AValue, index[0]); break;
+    case 2: VarArrayPut(array, AValue, index[0], index[1]); break;
+    default: VarArrayPut(array, AValue, index[0], index[1], index[2]); break;
+    }
 }
 
 TkvStringHelper::TkvStringHelper()
@@ -395,7 +405,7 @@ Variant TkvSetExpression::GetValue()
 {
     Variant values = VarArrayCreate({0, Count() - 1}, varVariant);
     for (Integer i = 0; i < Count(); ++i)
-        VarArrayPut(values, Element(i) ? Element(i)->GetValue() : Null(), {i});
+        VarArrayPut(values, Element(i) ? Element(i)->GetValue() : Null(), i);
     return values;
 }
 

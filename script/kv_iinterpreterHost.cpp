@@ -148,7 +148,7 @@ bool TkvMethodHelper::CallInstance(TObject*& Instance) const
 Variant TkvMethodHelper::CallArray(TObject* Instance, const String& CallName, Variant& Array)
 {
     for (Integer i = 0; i < Count(); ++i)
-        VarArrayPut(Array, Params(i)->Value, {i});
+        VarArrayPut(Array, Params(i)->Value, i);
     return ArrayCallback(Instance, MemberClass, CallName, Array);
 }
 
@@ -164,7 +164,7 @@ Variant TkvMethodHelper::GetValue()
     const Variant result = CallArray(instance, ReadName(), ParamArray);
     for (Integer i = 0; i < Count(); ++i)
         if (static_cast<TkvParamItem*>(Params(i))->IsVarParam)
-            Params(i)->SetValue(VarArrayGet(ParamArray, {i}));
+            Params(i)->SetValue(VarArrayGet(ParamArray, i));
     return result;
 }
 
@@ -177,7 +177,7 @@ void TkvMethodHelper::SetValue(const Variant& AValue)
         return;
     if (ArrayCallback) {
         Variant array = VarArrayCreate({0, Count()}, varVariant);
-        VarArrayPut(array, AValue, {Count()});
+        VarArrayPut(array, AValue, Count());
         CallArray(instance, FSetName, array);
         return;
     }

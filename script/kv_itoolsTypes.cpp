@@ -234,6 +234,6 @@ std::vector<TVarRec> kvVariantToVarRecs(const Variant& Array)
     std::vector<TVarRec> args;
     const Integer high = VarArrayHighBound(Array, 1);
     for (Integer i = 0; i <= high; ++i)
-        args.push_back(ArgumentOf(VarArrayGet(Array, {i})));
+        args.push_back(ArgumentOf(VarArrayGet(Array, i)));
     return args;
 }

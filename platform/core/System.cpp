@@ -75,10 +75,13 @@ Integer ObjectToHandle(const TObject* obj)
 
 TObject* HandleToObject(Integer handle)
 {
-    if (handle == 0)
-        return nullptr;
-    TObject* obj = Handles().Objects.value(handle);
-    if (!obj)
+    TObject* obj = TryHandleToObject(handle);
+    if (!obj && handle != 0)
         throw EInvalidObjectRef(QStringLiteral("Invalid object reference"));
     return obj;
+}
+
+TObject* TryHandleToObject(Integer handle)
+{
+    return handle == 0 ? nullptr : Handles().Objects.value(handle);
 }

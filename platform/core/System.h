@@ -132,3 +132,5 @@ TObject* CreateInstance(TClass cls, TObject* arg = nullptr);
 Integer ObjectToHandle(const TObject* obj);
 // Raises EInvalidObjectRef for an unknown handle or a freed object; 0 gives nil.
 TObject* HandleToObject(Integer handle);
+// nil for 0, an unknown handle or a freed object.
+TObject* TryHandleToObject(Integer handle);

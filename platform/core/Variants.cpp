@@ -488,13 +488,13 @@ const TVarArrayData& ArrayOf(const Variant& a)
     return TVarAccess::Array(a);
 }
 
-std::size_t ElementOffset(const TVarArrayData& data, const std::vector<Integer>& indices)
+std::size_t ElementOffset(const TVarArrayData& data, const Integer* indices, std::size_t count)
 {
-    if (indices.size() != data.Bounds.size())
+    if (count != data.Bounds.size())
         throw EVariantBadIndexError();
     std::size_t offset = 0;
     std::size_t stride = 1;
-    for (std::size_t k = 0; k < indices.size(); ++k) {
+    for (std::size_t k = 0; k < count; ++k) {
         const Int64 i = static_cast<Int64>(indices[k]) - data.Bounds[k].LowBound;
         if (i < 0 || i >= data.Bounds[k].ElementCount)
             throw EVariantBadIndexError();
@@ -527,30 +527,14 @@ Variant::Variant(const char* value) : FVType(varString), FString(QString::fromUt
 
 Variant::Variant(std::shared_ptr<IDispatch> value) : FVType(varDispatch), FDispatch(std::move(value)) {}
 
-Variant::Variant(const Variant& other) { CopyFrom(other); }
-
-Variant::Variant(Variant&& other) noexcept { MoveFrom(other); }
-
-Variant& Variant::operator=(const Variant& other)
+void Variant::AssignFrom(const Variant& other)
 {
     if (this != &other) {
         Variant copy(other);
         Release();
         MoveFrom(copy);
     }
-    return *this;
 }
-
-Variant& Variant::operator=(Variant&& other) noexcept
-{
-    if (this != &other) {
-        Release();
-        MoveFrom(other);
-    }
-    return *this;
-}
-
-Variant::~Variant() { Release(); }
 
 double Variant::BitsAsDouble() const { return std::bit_cast<double>(FBits); }
 
@@ -750,8 +734,28 @@ void VarClear(Variant& v) { v = Variant(); }
 // ---------------------------------------------------------------------------
 // Operators.
 
+namespace {
+
+// Two Integers or two Doubles, the everyday operands of scripts, go without
+// the kind table.
+bool SameSimpleType(const Variant& a, const Variant& b, TVarType type)
+{
+    return a.VType() == type && b.VType() == type;
+}
+
+} // namespace
+
 Variant VarOp(const Variant& left, const Variant& right, TVarOp op)
 {
+    if (op == opAdd || op == opSubtract || op == opMultiply) {
+        if (SameSimpleType(left, right, varInteger)) { // 32-bit operands cannot overflow 64 bits
+            const Int64 x = TVarAccess::Bits(left);
+            const Int64 y = TVarAccess::Bits(right);
+            return Narrow(op == opAdd ? x + y : op == opSubtract ? x - y : x * y);
+        }
+        if (SameSimpleType(left, right, varDouble))
+            return RealArithmetic(TVarAccess::Real(left), TVarAccess::Real(right), op, varDouble);
+    }
     TVarKind kind = CommonKind(left, right);
     switch (kind) {
     case TVarKind::Null:
@@ -835,6 +839,10 @@ TVariantRelationship VarCompareValue(const Variant& a, const Variant& b)
     const bool bNull = VarIsNull(b);
     if (aNull || bNull)
         return aNull && bNull ? vrEqual : aNull ? vrLessThan : vrGreaterThan;
+    if (SameSimpleType(a, b, varInteger))
+        return Relate(TVarAccess::Bits(a), TVarAccess::Bits(b));
+    if (SameSimpleType(a, b, varDouble))
+        return Relate(TVarAccess::Real(a), TVarAccess::Real(b));
     switch (CommonKind(a, b)) {
     case TVarKind::String:
         return Relate(a.AsString().compare(b.AsString()), 0);
@@ -911,20 +919,62 @@ void VarArrayRedim(Variant& a, Integer highBound)
     data.Elements.resize(perStep * static_cast<std::size_t>(last.ElementCount), DefaultElement(data.ElementType));
 }
 
-Variant VarArrayGet(const Variant& a, const std::vector<Integer>& indices)
+namespace {
+
+Variant ArrayGet(const Variant& a, const Integer* indices, std::size_t count)
 {
     const TVarArrayData& data = ArrayOf(a);
-    return data.Elements[ElementOffset(data, indices)];
+    return data.Elements[ElementOffset(data, indices, count)];
 }
 
-void VarArrayPut(Variant& a, const Variant& value, const std::vector<Integer>& indices)
+void ArrayPut(Variant& a, const Variant& value, const Integer* indices, std::size_t count)
 {
     const TVarArrayData& current = ArrayOf(a);
-    const std::size_t offset = ElementOffset(current, indices);
+    const std::size_t offset = ElementOffset(current, indices, count);
     // Copied before the array is written: an array put into itself then
     // stores its old value instead of a cycle.
     Variant stored = current.ElementType == varVariant ? value : VarAsType(value, current.ElementType);
     TVarAccess::WritableArray(a).Elements[offset] = std::move(stored);
+}
+
+} // namespace
+
+Variant VarArrayGet(const Variant& a, const std::vector<Integer>& indices)
+{
+    return ArrayGet(a, indices.data(), indices.size());
+}
+
+Variant VarArrayGet(const Variant& a, Integer i) { return ArrayGet(a, &i, 1); }
+
+Variant VarArrayGet(const Variant& a, Integer i, Integer j)
+{
+    const Integer indices[] = {i, j};
+    return ArrayGet(a, indices, 2);
+}
+
+Variant VarArrayGet(const Variant& a, Integer i, Integer j, Integer k)
+{
+    const Integer indices[] = {i, j, k};
+    return ArrayGet(a, indices, 3);
+}
+
+void VarArrayPut(Variant& a, const Variant& value, const std::vector<Integer>& indices)
+{
+    ArrayPut(a, value, indices.data(), indices.size());
+}
+
+void VarArrayPut(Variant& a, const Variant& value, Integer i) { ArrayPut(a, value, &i, 1); }
+
+void VarArrayPut(Variant& a, const Variant& value, Integer i, Integer j)
+{
+    const Integer indices[] = {i, j};
+    ArrayPut(a, value, indices, 2);
+}
+
+void VarArrayPut(Variant& a, const Variant& value, Integer i, Integer j, Integer k)
+{
+    const Integer indices[] = {i, j, k};
+    ArrayPut(a, value, indices, 3);
 }
 
 // ---------------------------------------------------------------------------
@@ -941,11 +991,15 @@ TObject* VarToObject(const Variant& v)
 
 TObject* TryVarToObject(const Variant& v)
 {
+    if (VarIsEmpty(v) || VarIsNull(v))
+        return nullptr;
+    Integer handle;
     try {
-        return VarToObject(v);
+        handle = v.AsInteger();
     } catch (const Exception&) {
         return nullptr;
     }
+    return TryHandleToObject(handle);
 }
 
 Variant VarRecToVariant(const TVarRec& rec)

@@ -100,11 +100,53 @@ public:
     Variant(const char* value); // UTF-8
     Variant(std::shared_ptr<IDispatch> value);
 
-    Variant(const Variant& other);
-    Variant(Variant&& other) noexcept;
-    Variant& operator=(const Variant& other);
-    Variant& operator=(Variant&& other) noexcept;
-    ~Variant();
+    // Values without a string, dispatch or array copy as plain bits, inline:
+    // the script engine copies and drops numbers all the time.
+    Variant(const Variant& other)
+    {
+        if (OwnsStorage(other.FVType))
+            CopyFrom(other);
+        else
+            CopyBits(other);
+    }
+    Variant(Variant&& other) noexcept
+    {
+        if (OwnsStorage(other.FVType))
+            MoveFrom(other);
+        else {
+            CopyBits(other);
+            other.FVType = varEmpty;
+            other.FBits = 0;
+        }
+    }
+    Variant& operator=(const Variant& other)
+    {
+        if (OwnsStorage(FVType) || OwnsStorage(other.FVType))
+            AssignFrom(other);
+        else
+            CopyBits(other);
+        return *this;
+    }
+    Variant& operator=(Variant&& other) noexcept
+    {
+        if (this != &other) {
+            if (OwnsStorage(FVType))
+                Release();
+            if (OwnsStorage(other.FVType))
+                MoveFrom(other);
+            else {
+                CopyBits(other);
+                other.FVType = varEmpty;
+                other.FBits = 0;
+            }
+        }
+        return *this;
+    }
+    ~Variant()
+    {
+        if (OwnsStorage(FVType))
+            Release();
+    }
 
     TVarType VType() const { return FVType; }
 
@@ -121,8 +163,19 @@ public:
 private:
     friend struct TVarAccess;
 
+    // Strings, dispatch values and arrays hold storage of their own.
+    static bool OwnsStorage(TVarType type) noexcept
+    {
+        return type == varString || type == varOleStr || type == varDispatch || (type & varArray) != 0;
+    }
+    void CopyBits(const Variant& other) noexcept
+    {
+        FVType = other.FVType;
+        FBits = other.FBits;
+    }
     double BitsAsDouble() const;
     void CopyFrom(const Variant& other);
+    void AssignFrom(const Variant& other);
     void MoveFrom(Variant& other) noexcept;
     void Release() noexcept;
 
@@ -280,6 +333,13 @@ void VarArrayRedim(Variant& a, Integer highBound);
 // EVariantBadIndexError.
 Variant VarArrayGet(const Variant& a, const std::vector<Integer>& indices);
 void VarArrayPut(Variant& a, const Variant& value, const std::vector<Integer>& indices);
+// The same for one, two or three dimensions, without building an index list.
+Variant VarArrayGet(const Variant& a, Integer i);
+Variant VarArrayGet(const Variant& a, Integer i, Integer j);
+Variant VarArrayGet(const Variant& a, Integer i, Integer j, Integer k);
+void VarArrayPut(Variant& a, const Variant& value, Integer i);
+void VarArrayPut(Variant& a, const Variant& value, Integer i, Integer j);
+void VarArrayPut(Variant& a, const Variant& value, Integer i, Integer j, Integer k);
 
 // ---------------------------------------------------------------------------
 // Objects travel in Variants as Integer handles (see ObjectToHandle).

@@ -66,6 +66,11 @@ TEST(ScriptBuilder, BuildsPascalScriptDeclarationsAndStatements)
         {"procedure P(var x: Integer; d: Integer = 2); begin x := x + d end;\nvar i: Integer;\n"
          "begin P(i); P(i, 10); Print(i) end.",
          "12"},
+        // A parameter read and written like a variable, around recursive calls
+        // that put its value back.
+        {"function F(n: Integer): Integer;\nbegin n := n - 1; if n > 0 then Result := F(n) + n else Result := 0;\n"
+         "n := n + 10; Result := Result * 100 + n end;\nbegin Print(F(3)) end.",
+         "111312"},
         {"function F(n: Integer): Integer;\n  function G(k: Integer): Integer; begin Result := k * 10 end;\n"
          "begin Result := G(n) + 1 end;\nbegin Print(F(4)) end.",
          "41"},

@@ -108,3 +108,34 @@ TEST(VariantArray, CopiesAreIndependentValues)
     Variant outer = VarArrayOf({a, "x"});
     EXPECT_EQ(VarArrayGet(VarArrayGet(outer, {0}), {1}).AsInteger(), 2);
 }
+
+TEST(VariantArray, IndexOverloadsMatchTheIndexList)
+{
+    Variant line = VarArrayCreate({1, 3}, varVariant);
+    Variant grid = VarArrayCreate({0, 1, 5, 6}, varVariant);
+    Variant cube = VarArrayCreate({0, 1, 0, 1, 0, 1}, varInteger);
+    VarArrayPut(line, "b", 2);
+    VarArrayPut(grid, 16, 1, 6);
+    VarArrayPut(cube, "7", 1, 0, 1);
+    EXPECT_EQ(VarArrayGet(line, std::vector<Integer>{2}).AsString(), "b");
+    EXPECT_EQ(VarArrayGet(grid, {1, 6}).AsInteger(), 16);
+    EXPECT_EQ(VarArrayGet(cube, {1, 0, 1}).AsInteger(), 7);
+    VarArrayPut(line, "c", std::vector<Integer>{3});
+    VarArrayPut(grid, 5, {0, 5});
+    EXPECT_EQ(VarArrayGet(line, 3).AsString(), "c");
+    EXPECT_EQ(VarArrayGet(grid, 0, 5).AsInteger(), 5);
+    EXPECT_EQ(VarType(VarArrayGet(cube, 1, 0, 1)), varInteger);
+    EXPECT_EQ(VarArrayGet(cube, 1, 0, 1).AsInteger(), 7);
+
+    // Outside the bounds or with another number of indexes than dimensions.
+    EXPECT_THROW(VarArrayGet(line, 0), EVariantBadIndexError);
+    EXPECT_THROW(VarArrayPut(line, 1, 4), EVariantBadIndexError);
+    EXPECT_THROW(VarArrayGet(line, 1, 1), EVariantBadIndexError);
+    EXPECT_THROW(VarArrayGet(grid, 1, 7), EVariantBadIndexError);
+    EXPECT_THROW(VarArrayPut(grid, 1, 2, 5), EVariantBadIndexError);
+    EXPECT_THROW(VarArrayPut(grid, 1, 0), EVariantBadIndexError);
+    EXPECT_THROW(VarArrayGet(cube, 0, 0), EVariantBadIndexError);
+    EXPECT_THROW(VarArrayPut(cube, 1, 0, 0, 2), EVariantBadIndexError);
+    EXPECT_THROW(VarArrayPut(cube, "x", 0, 0, 0), EVariantTypeCastError);
+    EXPECT_THROW(VarArrayGet(Variant(1), 0), EVariantInvalidOpError);
+}

@@ -38,10 +38,13 @@ TEST(VariantObject, HandlesRoundTripToTheSamePointer)
     EXPECT_EQ(VarToObject(v), obj);
     EXPECT_EQ(TryVarToObject(v), obj);
     EXPECT_EQ(VarFromObject(obj).AsInteger(), v.AsInteger());
+    EXPECT_EQ(TryHandleToObject(v.AsInteger()), obj);
 
     delete obj;
     EXPECT_THROW(VarToObject(v), EInvalidObjectRef);
     EXPECT_EQ(TryVarToObject(v), nullptr);
+    EXPECT_THROW(HandleToObject(v.AsInteger()), EInvalidObjectRef);
+    EXPECT_EQ(TryHandleToObject(v.AsInteger()), nullptr);
 
     TPlainObject other;
     EXPECT_NE(VarFromObject(&other).AsInteger(), v.AsInteger()); // never reused
@@ -54,6 +57,8 @@ TEST(VariantObject, NoObjectValues)
         EXPECT_EQ(VarToObject(none), nullptr);
         EXPECT_EQ(TryVarToObject(none), nullptr);
     }
+    EXPECT_EQ(TryHandleToObject(0), nullptr);
+    EXPECT_EQ(TryHandleToObject(2147483647), nullptr);
     EXPECT_EQ(TryVarToObject(Variant(2147483647)), nullptr);
     EXPECT_EQ(TryVarToObject(Variant("abc")), nullptr);
     EXPECT_THROW(VarToObject(Variant(2147483647)), EInvalidObjectRef);
