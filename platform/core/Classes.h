@@ -1,6 +1,8 @@
-// Lists, strings, streams, persistent objects, components and collections.
+// Lists, strings, streams, persistent objects, components, collections and
+// component streaming.
 #pragma once
 
 #include "ClassesLists.h"
 #include "ClassesStreams.h"
 #include "ClassesComponents.h"
+#include "ClassesFiler.h"

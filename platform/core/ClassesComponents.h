@@ -40,8 +40,15 @@ using TCanResizeEvent = std::function<void(TObject* Sender, Integer& NewWidth, I
 
 // ---------------------------------------------------------------------------
 
+class TFiler;
+class TReader;
+class TWriter;
+
 class TPersistent : public TObject {
     T_CLASS(TPersistent, TObject)
+    friend class TReader;
+    friend class TWriter;
+
 public:
     // Copies Source into this object. A class that knows its sources
     // overrides Assign; one that knows its targets overrides AssignTo. An
@@ -55,6 +62,10 @@ public:
 protected:
     virtual void AssignTo(TPersistent* Dest) const;
     [[noreturn]] void AssignError(const TPersistent* Source) const;
+    // Adds the stored properties the object reads and writes itself
+    // (TFiler::DefineProperty) after its published ones. An override calls
+    // the inherited one first.
+    virtual void DefineProperties(TFiler* Filer) {}
 };
 
 enum TOperation { opInsert, opRemove };
@@ -62,11 +73,17 @@ enum TOperation { opInsert, opRemove };
 enum TComponentStateItem { csLoading, csReading, csDestroying, csDesigning, csUpdating, csFreeNotification };
 using TComponentState = Set<TComponentStateItem>;
 
+class TComponent;
+using TGetChildProc = std::function<void(TComponent* Child)>;
+
 // A component is owned by its owner, which frees it. Any other component
 // that keeps a pointer to it asks for FreeNotification and clears the
 // pointer in Notification(AComponent, opRemove).
 class TComponent : public TPersistent {
     T_CLASS(TComponent, TPersistent)
+    friend class TReader;
+    friend class TWriter;
+
 public:
     explicit TComponent(TComponent* AOwner);
     ~TComponent() override;
@@ -125,6 +142,18 @@ public:
 protected:
     // Called after loading; clears csLoading.
     virtual void Loaded();
+
+    // Component streaming. GetChildren hands the components stored inside
+    // this one to Proc (none by default). Children read back are owned by
+    // GetChildOwner (nil: the stream's root) and get GetChildParent as their
+    // parent through SetParentComponent.
+    virtual void GetChildren(const TGetChildProc& Proc, TComponent* Root) {}
+    virtual TComponent* GetChildOwner() { return nullptr; }
+    virtual TComponent* GetChildParent() { return this; }
+    virtual void SetParentComponent(TComponent* Value) {}
+    // Reads / writes this component's properties and children.
+    virtual void ReadState(TReader* Reader);
+    virtual void WriteState(TWriter* Writer);
     // Tells this component that AComponent was inserted into or is being
     // removed from its owner, or is being freed. The default forgets a freed
     // component's free notification and passes the call to the owned ones.

@@ -26,6 +26,8 @@ constexpr Word soFromBeginning = 0;
 constexpr Word soFromCurrent = 1;
 constexpr Word soFromEnd = 2;
 
+class TComponent;
+
 class TStream : public TObject {
     T_CLASS(TStream, TObject)
 public:
@@ -48,6 +50,14 @@ public:
     // Copies Count bytes from Source's position; a Count of 0 copies the
     // whole of Source from its beginning. Returns the number copied.
     Int64 CopyFrom(TStream* Source, Int64 Count);
+
+    // Component streaming (ClassesFiler): writes Instance with its children
+    // at the position, storing only what differs from Ancestor when given.
+    void WriteComponent(TComponent* Instance);
+    void WriteDescendent(TComponent* Instance, TComponent* Ancestor);
+    // Reads a stored component into Instance, or into a new component of
+    // the stored class when Instance is nil; returns it.
+    TComponent* ReadComponent(TComponent* Instance);
 };
 
 // A stream over a file of the file system.

@@ -1,0 +1,271 @@
+#include "Classes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+enum TProbeFlag { pfRed, pfGreen, pfBlue };
+using TProbeFlags = Set<TProbeFlag>;
+
+} // namespace
+
+DECLARE_ENUM_TYPEINFO(TProbeFlag, pfRed, pfGreen, pfBlue)
+DECLARE_SET_TYPEINFO(TProbeFlags, TProbeFlag)
+
+namespace {
+
+// A sub-object stored under its property's name.
+class TProbeMargins : public TPersistent {
+    T_CLASS(TProbeMargins, TPersistent)
+public:
+    static void PublishProperties(TPropPublisher& p) { p.Add("Left", &TProbeMargins::Left, &TProbeMargins::Left).Default(2); }
+    Integer Left = 2;
+};
+
+// One property of each stored kind, a defined integer list, a defined
+// binary property, and the owned components as its children.
+class TProbe : public TComponent {
+    T_CLASS(TProbe, TComponent)
+public:
+    explicit TProbe(TComponent* AOwner) : TComponent(AOwner) {}
+    static void PublishProperties(TPropPublisher& p)
+    {
+        p.Add("Count", &TProbe::Count, &TProbe::Count).Default(0);
+        p.Add("Big", &TProbe::Big, &TProbe::Big).Default(0);
+        p.Add("Active", &TProbe::Active, &TProbe::Active).Default(false);
+        p.Add("Alignment", &TProbe::Alignment, &TProbe::Alignment).Default(taLeftJustify);
+        p.Add("Flags", &TProbe::Flags, &TProbe::Flags).Default(0);
+        p.Add("Ratio", &TProbe::Ratio, &TProbe::Ratio);
+        p.Add("Caption", &TProbe::Caption, &TProbe::Caption);
+        p.Add("Margins", &TProbe::GetMargins);
+        p.Add("Buddy", &TProbe::Buddy, &TProbe::Buddy);
+    }
+
+    Integer Count = 0;
+    Int64 Big = 0;
+    bool Active = false;
+    TAlignment Alignment = taLeftJustify;
+    TProbeFlags Flags;
+    double Ratio = 0;
+    String Caption;
+    TProbe* Buddy = nullptr;
+    std::vector<Integer> Items;
+    QByteArray Blob;
+    std::vector<String> Calls; // Loaded, with the loading state at the time
+    TProbeMargins* GetMargins() const { return const_cast<TProbeMargins*>(&FMargins); }
+
+protected:
+    void DefineProperties(TFiler* Filer) override
+    {
+        inherited::DefineProperties(Filer);
+        auto* ancestor = dynamic_cast<TProbe*>(Filer->GetAncestor());
+        Filer->DefineProperty(
+            "Items", [this](TReader* r) { ReadItems(r); }, [this](TWriter* w) { WriteItems(w); },
+            !Items.empty() && (!ancestor || ancestor->Items != Items));
+        Filer->DefineBinaryProperty(
+            "Blob", [this](TStream* s) { Blob = QByteArray(Integer(s->GetSize()), 0); s->ReadBuffer(Blob.data(), Integer(Blob.size())); },
+            [this](TStream* s) { s->WriteBuffer(Blob.constData(), Integer(Blob.size())); }, !Blob.isEmpty());
+    }
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override
+    {
+        for (Integer i = 0; i < GetComponentCount(); ++i)
+            Proc(GetComponent(i));
+    }
+    TComponent* GetChildOwner() override { return this; }
+    void Loaded() override
+    {
+        Calls.push_back(GetComponentState().Contains(csLoading) ? "Loaded while loading" : "Loaded");
+        inherited::Loaded();
+    }
+
+private:
+    void ReadItems(TReader* Reader)
+    {
+        Items.clear();
+        Reader->ReadListBegin();
+        while (!Reader->EndOfList())
+            Items.push_back(Reader->ReadInteger());
+        Reader->ReadListEnd();
+    }
+    void WriteItems(TWriter* Writer)
+    {
+        Writer->WriteListBegin();
+        for (Integer item : Items)
+            Writer->WriteInteger(item);
+        Writer->WriteListEnd();
+    }
+
+    TProbeMargins FMargins;
+};
+
+class ComponentStreamTest : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterClass(TProbe::StaticClass()); }
+    void TearDown() override { UnRegisterClass(TProbe::StaticClass()); }
+
+    static QByteArray Bytes(TMemoryStream& Stream)
+    {
+        return QByteArray(static_cast<const char*>(Stream.GetMemory()), qsizetype(Stream.GetSize()));
+    }
+    static QByteArray Store(TComponent* Instance, TComponent* Ancestor = nullptr)
+    {
+        TMemoryStream stream;
+        stream.WriteDescendent(Instance, Ancestor);
+        return Bytes(stream);
+    }
+    static std::unique_ptr<TProbe> Load(const QByteArray& Bytes)
+    {
+        TMemoryStream stream;
+        stream.WriteBuffer(Bytes.constData(), Integer(Bytes.size()));
+        stream.SetPosition(0);
+        return std::unique_ptr<TProbe>(dynamic_cast<TProbe*>(stream.ReadComponent(nullptr)));
+    }
+};
+
+TEST_F(ComponentStreamTest, EveryValueKindRoundTripsWithChildrenAndReferences)
+{
+    TProbe root(nullptr);
+    root.SetName("Root");
+    root.Count = -70000;
+    root.Big = Int64(1) << 40;
+    root.Active = true;
+    root.Alignment = taCenter;
+    root.Flags = TProbeFlags{pfRed, pfBlue};
+    root.Ratio = 2.5;
+    root.Caption = QStringLiteral("现金日记帐");
+    root.GetMargins()->Left = 9;
+    root.Items = {1, -200, 300000};
+    root.Blob = QByteArray("\x00\x01\xff", 3);
+    auto* child = new TProbe(&root);
+    child->SetName("Child");
+    child->Count = 5;
+    root.Buddy = child;
+    child->Buddy = &root;
+
+    std::unique_ptr<TProbe> loaded = Load(Store(&root));
+    EXPECT_EQ(loaded->GetName(), "Root");
+    EXPECT_EQ(loaded->Count, -70000);
+    EXPECT_EQ(loaded->Big, Int64(1) << 40);
+    EXPECT_TRUE(loaded->Active);
+    EXPECT_EQ(loaded->Alignment, taCenter);
+    EXPECT_EQ(loaded->Flags, (TProbeFlags{pfRed, pfBlue}));
+    EXPECT_EQ(loaded->Ratio, 2.5);
+    EXPECT_EQ(loaded->Caption, QStringLiteral("现金日记帐"));
+    EXPECT_EQ(loaded->GetMargins()->Left, 9);
+    EXPECT_EQ(loaded->Items, (std::vector<Integer>{1, -200, 300000}));
+    EXPECT_EQ(loaded->Blob, QByteArray("\x00\x01\xff", 3));
+    ASSERT_EQ(loaded->GetComponentCount(), 1);
+    auto* loadedChild = dynamic_cast<TProbe*>(loaded->GetComponent(0));
+    ASSERT_NE(loadedChild, nullptr);
+    EXPECT_EQ(loadedChild->GetName(), "Child");
+    EXPECT_EQ(loadedChild->Count, 5);
+    EXPECT_EQ(loaded->Buddy, loadedChild);
+    EXPECT_EQ(loadedChild->Buddy, loaded.get());
+    // Loaded runs once the whole tree is read, still in the loading state.
+    EXPECT_EQ(loaded->Calls, (std::vector<String>{"Loaded while loading"}));
+    EXPECT_EQ(loadedChild->Calls, (std::vector<String>{"Loaded while loading"}));
+    EXPECT_FALSE(loaded->GetComponentState().Contains(csLoading));
+}
+
+TEST_F(ComponentStreamTest, DefaultsAndValuesEqualToTheAncestorAreNotWritten)
+{
+    TProbe plain(nullptr);
+    TProbe changed(nullptr);
+    changed.Count = 3;
+    EXPECT_GT(Store(&changed).size(), Store(&plain).size());
+
+    // Ratio and Caption have no declared default: only non-zero / non-empty
+    // values are written, so a plain component stores no property at all.
+    TMemoryStream stream;
+    TWriter writer(&stream);
+    writer.WriteDescendent(&plain, nullptr);
+    const QByteArray bytes = Bytes(stream);
+    // signature, prefix, class name, empty Name, end of properties, end of children
+    EXPECT_EQ(bytes.size(), 4 + 1 + 1 + 6 + 1 + 1 + 1);
+
+    TProbe ancestor(nullptr);
+    ancestor.Count = 3;
+    ancestor.Items = {4};
+    TProbe descendant(nullptr);
+    descendant.Count = 3;
+    descendant.Items = {4};
+    EXPECT_EQ(Store(&descendant, &ancestor).size(), Store(&plain).size());
+    descendant.Items = {5};
+    EXPECT_GT(Store(&descendant, &ancestor).size(), Store(&plain).size());
+}
+
+TEST_F(ComponentStreamTest, ADescendentReadsIntoTheAncestorsComponents)
+{
+    TProbe ancestor(nullptr);
+    (new TProbe(&ancestor))->SetName("Child");
+    TProbe descendant(nullptr);
+    auto* child = new TProbe(&descendant);
+    child->SetName("Child");
+    child->Count = 8;
+    const QByteArray bytes = Store(&descendant, &ancestor);
+
+    TProbe target(nullptr);
+    auto* existing = new TProbe(&target);
+    existing->SetName("Child");
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.constData(), Integer(bytes.size()));
+    stream.SetPosition(0);
+    stream.ReadComponent(&target);
+    ASSERT_EQ(target.GetComponentCount(), 1);
+    EXPECT_EQ(existing->Count, 8);
+
+    TProbe empty(nullptr);
+    stream.SetPosition(0);
+    EXPECT_THROW(stream.ReadComponent(&empty), EReadError);
+}
+
+TEST_F(ComponentStreamTest, UnknownPropertyRaisesWithItsName)
+{
+    TProbe root(nullptr);
+    root.Count = 1;
+    QByteArray bytes = Store(&root);
+    const qsizetype at = bytes.indexOf("Count");
+    ASSERT_GE(at, 0);
+    bytes.replace(at, 5, "Cxunt");
+    try {
+        Load(bytes);
+        FAIL() << "no exception";
+    } catch (const EReadError& e) {
+        EXPECT_EQ(e.Message(), "Property Cxunt does not exist");
+    }
+}
+
+TEST_F(ComponentStreamTest, TruncatedOrCorruptInputRaisesReadError)
+{
+    TProbe root(nullptr);
+    root.SetName("Root");
+    root.Caption = "text";
+    root.Items = {1, 2, 3};
+    root.Blob = "abc";
+    (new TProbe(&root))->SetName("Child");
+    const QByteArray bytes = Store(&root);
+
+    for (qsizetype size = 0; size < bytes.size(); ++size)
+        EXPECT_THROW(Load(bytes.left(size)), EReadError) << "cut at " << size;
+
+    // Every single byte flipped either still reads or raises a stream,
+    // class or name error; none reads out of range.
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        QByteArray corrupt = bytes;
+        corrupt[i] = char(corrupt[i] ^ 0xA5);
+        try {
+            Load(corrupt);
+        } catch (const EReadError&) {
+        } catch (const EClassNotFound&) {
+        } catch (const EComponentError&) {
+        }
+    }
+
+    QByteArray badSignature = bytes;
+    badSignature[0] = 'X';
+    EXPECT_THROW(Load(badSignature), EReadError);
+}
+
+} // namespace
