@@ -275,9 +275,10 @@ void TForm4::FillSummaryList(TDataSet* Summaries)
 
 namespace {
 
+// The total of a column over the rows of an open journal query, from the
+// first row.
 TAmount SumOfColumn(TADOQuery* Query, const String& FieldName)
 {
-    Reopen(Query, JournalSql);
     TField* field = Query->FieldByName(FieldName);
     TAmount total;
     for (Query->First(); !Query->GetEof(); Query->Next()) {
@@ -290,14 +291,26 @@ TAmount SumOfColumn(TADOQuery* Query, const String& FieldName)
 
 } // namespace
 
-TAmount TForm4::SumIncome(TADOQuery* Query) { return SumOfColumn(Query, FieldIncome); }
-TAmount TForm4::SumExpense(TADOQuery* Query) { return SumOfColumn(Query, FieldExpense); }
+TAmount TForm4::SumIncome(TADOQuery* Query)
+{
+    Reopen(Query, JournalSql);
+    return SumOfColumn(Query, FieldIncome);
+}
 
+TAmount TForm4::SumExpense(TADOQuery* Query)
+{
+    Reopen(Query, JournalSql);
+    return SumOfColumn(Query, FieldExpense);
+}
+
+// One reading of the journal serves both totals.
 void TForm4::ShowTotals()
 {
+    const TAmount income = SumIncome(ADOQuery3);
+    const TAmount expense = SumOfColumn(ADOQuery3, FieldExpense);
     TStatusPanels* panels = StatusBar1->GetPanels();
-    panels->Items(0)->SetText(QStringLiteral(u"收入累计金额：") + AmountText(SumIncome(ADOQuery3)));
-    panels->Items(1)->SetText(QStringLiteral(u"支出累计金额：") + AmountText(SumExpense(ADOQuery3)));
+    panels->Items(0)->SetText(QStringLiteral(u"收入累计金额：") + AmountText(income));
+    panels->Items(1)->SetText(QStringLiteral(u"支出累计金额：") + AmountText(expense));
 }
 
 void TForm4::ReopenJournal(const String& Sql)
@@ -337,8 +350,9 @@ void TForm4::ToolButton1Click(TObject*)
         ComboBox1->SetFocus();
         return;
     }
+    // The journal was read again just before the append, which went through
+    // ADOQuery1 itself: the query already holds the stored rows.
     AppendAmountRow(day);
-    ReopenJournal(JournalSql);
     ADOQuery1->Last();
     ShowTotals();
 }

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <sqlite3.h>
 
 namespace {
@@ -66,40 +68,67 @@ Variant ReadInteger(sqlite3_stmt* stmt, int column)
     return Variant(v);
 }
 
-String ReadText(sqlite3_stmt* stmt, int column)
-{
-    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
-}
+// Reads the cells of a result row by row. A text equal to the text of the
+// same column in the row before shares that row's string: journals repeat
+// dates, handlers and months from row to row, and a shared string costs no
+// conversion and no memory of its own.
+class TRowReader {
+public:
+    TRowReader(sqlite3_stmt* stmt, int columns) : FStmt(stmt), FLastText(columns) {}
+    // A value read as the column's declared type.
+    Variant ReadAs(int column, int slot, TFieldType type);
 
-// A value as its storage class gives it.
-Variant ReadNatural(sqlite3_stmt* stmt, int column)
-{
-    switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_NULL:
-        return Null();
-    case SQLITE_INTEGER:
-        return ReadInteger(stmt, column);
-    case SQLITE_FLOAT:
-        return Variant(sqlite3_column_double(stmt, column));
-    default:
-        return ReadText(stmt, column);
-    }
-}
+private:
+    struct TLastText {
+        std::string Utf8;
+        Variant Value = String();
+    };
+    // A value as its storage class gives it.
+    Variant ReadNatural(int column, int slot);
+    Variant ReadText(int column, int slot);
 
-// A value read as the column's declared type.
-Variant ReadAs(sqlite3_stmt* stmt, int column, TFieldType type)
+    sqlite3_stmt* FStmt;
+    std::vector<TLastText> FLastText; // per slot
+};
+
+Variant TRowReader::ReadAs(int column, int slot, TFieldType type)
 {
-    if (sqlite3_column_type(stmt, column) == SQLITE_NULL)
+    if (sqlite3_column_type(FStmt, column) == SQLITE_NULL)
         return Null();
     switch (type) {
     case ftWideString:
-        return ReadText(stmt, column);
+        return ReadText(column, slot);
     case ftFloat:
-        return Variant(sqlite3_column_double(stmt, column));
+        return Variant(sqlite3_column_double(FStmt, column));
     default:
-        return ReadNatural(stmt, column);
+        return ReadNatural(column, slot);
     }
+}
+
+Variant TRowReader::ReadNatural(int column, int slot)
+{
+    switch (sqlite3_column_type(FStmt, column)) {
+    case SQLITE_NULL:
+        return Null();
+    case SQLITE_INTEGER:
+        return ReadInteger(FStmt, column);
+    case SQLITE_FLOAT:
+        return Variant(sqlite3_column_double(FStmt, column));
+    default:
+        return ReadText(column, slot);
+    }
+}
+
+Variant TRowReader::ReadText(int column, int slot)
+{
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(FStmt, column));
+    const std::string_view utf8(text, size_t(sqlite3_column_bytes(FStmt, column)));
+    TLastText& last = FLastText[slot];
+    if (utf8 != last.Utf8) {
+        last.Utf8.assign(utf8);
+        last.Value = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    }
+    return last.Value;
 }
 
 // An undeclared column (an expression) follows its values: integers,
@@ -317,6 +346,7 @@ void TADOQuery::InternalOpen()
     String text = FSQL->GetText();
     String withRowid;
     FTable.clear();
+    FWriteSql.clear();
     if (SplitSingleTableSelect(text, FTable, withRowid))
         text = withRowid;
     TSqlStatement stmt = db.Prepare(text);
@@ -334,12 +364,13 @@ void TADOQuery::InternalOpen()
 
     std::vector<Int64> ids;
     std::vector<std::vector<Variant>> rows;
+    TRowReader reader(h, count);
     int rc;
     while ((rc = sqlite3_step(h)) == SQLITE_ROW) {
         std::vector<Variant> values;
         values.reserve(count);
         for (int i = 0; i < count; ++i)
-            values.push_back(ReadAs(h, i + first, columns[i].DataType));
+            values.push_back(reader.ReadAs(i + first, i, columns[i].DataType));
         ids.push_back(first ? sqlite3_column_int64(h, 0) : NextRowId());
         rows.push_back(std::move(values));
     }
@@ -357,35 +388,49 @@ void TADOQuery::InternalOpen()
         AppendRow(ids[r], std::move(rows[r]));
 }
 
-void TADOQuery::InternalPost(TDataRow& Row, bool Inserting, const std::vector<bool>& Changed)
+// The text that writes the columns a post writes. A walk over many rows
+// changes the same columns in each, so each set's text is made once.
+const QByteArray& TADOQuery::WriteSql(bool Inserting, const std::vector<bool>& Written)
 {
-    TJetDatabase& db = CheckConnection().Database();
-    std::vector<size_t> columns;
-    for (size_t i = 0; i < Changed.size(); ++i)
-        if (Changed[i] || Inserting)
-            columns.push_back(i);
-    if (columns.empty())
-        return;
+    std::vector<bool> key = Written;
+    key.push_back(Inserting);
+    auto known = FWriteSql.find(key);
+    if (known != FWriteSql.end())
+        return known->second;
     auto name = [this](size_t column) { return QuotedName(Columns()[column].Name); };
     auto separator = [](const QByteArray& list) { return list.isEmpty() ? QByteArray() : QByteArray(", "); };
     QByteArray sql;
     if (Inserting) {
         QByteArray names, marks;
-        for (size_t i : columns) {
+        for (size_t i = 0; i < Written.size(); ++i) {
+            if (!Written[i])
+                continue;
             names += separator(names) + name(i);
             marks += separator(marks) + "?";
         }
         sql = "insert into " + QuotedName(FTable) + "(" + names + ") values(" + marks + ")";
     } else {
         QByteArray sets;
-        for (size_t i : columns)
-            sets += separator(sets) + name(i) + "=?";
+        for (size_t i = 0; i < Written.size(); ++i)
+            if (Written[i])
+                sets += separator(sets) + name(i) + "=?";
         sql = "update " + QuotedName(FTable) + " set " + sets + " where rowid=?";
     }
-    sqlite3_stmt* stmt = db.Cached(sql);
+    return FWriteSql.emplace(std::move(key), std::move(sql)).first->second;
+}
+
+void TADOQuery::InternalPost(TDataRow& Row, bool Inserting, const std::vector<bool>& Changed)
+{
+    TJetDatabase& db = CheckConnection().Database();
+    const std::vector<bool> everyColumn(Inserting ? Changed.size() : 0, true);
+    const std::vector<bool>& written = Inserting ? everyColumn : Changed;
+    if (std::find(written.begin(), written.end(), true) == written.end())
+        return;
+    sqlite3_stmt* stmt = db.Cached(WriteSql(Inserting, written));
     int index = 1;
-    for (size_t i : columns)
-        BindValue(stmt, index++, Row.Values[i], Columns()[i].DataType); // the column's affinity
+    for (size_t i = 0; i < written.size(); ++i)
+        if (written[i])
+            BindValue(stmt, index++, Row.Values[i], Columns()[i].DataType); // the column's affinity
     if (!Inserting)
         sqlite3_bind_int64(stmt, index, Row.Id);
     db.Step(stmt);

@@ -7,6 +7,8 @@
 #include "DB.h"
 #include "JetProvider.h"
 
+#include <map>
+
 enum TCursorType { ctUnspecified, ctOpenForwardOnly, ctKeyset, ctDynamic, ctStatic };
 enum TCursorLocation { clUseServer, clUseClient };
 enum TADOLockType { ltUnspecified, ltReadOnly, ltPessimistic, ltOptimistic, ltBatchOptimistic };
@@ -85,6 +87,7 @@ protected:
 private:
     friend class TADOConnection;
     TADOConnection& CheckConnection() const;
+    const QByteArray& WriteSql(bool Inserting, const std::vector<bool>& Written);
     // Re-reads the rows after a rollback.
     void Requery() { ReloadRows(); }
 
@@ -94,6 +97,8 @@ private:
     TCursorLocation FCursorLocation = clUseClient;
     TADOLockType FLockType = ltOptimistic;
     String FTable; // the table behind an updatable result, else empty
+    // Write statements' texts by written columns (and whether inserting).
+    std::map<std::vector<bool>, QByteArray> FWriteSql;
 };
 
 // When sql is "select * from T [where ...] [order by ...]", gives T and the

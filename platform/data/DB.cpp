@@ -626,10 +626,12 @@ void TDataSet::Post()
     FEditRow->CalcDone = false;
     if (inserting) {
         TDataRow* next = FCurrent + 1 < Integer(FView.size()) ? FView[FCurrent + 1] : nullptr;
-        auto at = std::find_if(FRows.begin(), FRows.end(), [next](const auto& r) { return r.get() == next; });
+        // An appended row needs no search for its place.
+        auto at = next ? std::find_if(FRows.begin(), FRows.end(), [next](const auto& r) { return r.get() == next; })
+                       : FRows.end();
         FRows.insert(at, std::move(FEditRow));
     } else {
-        *CurrentRow() = *FEditRow;
+        *CurrentRow() = std::move(*FEditRow);
         FEditRow.reset();
     }
     FActive = FCurrent;

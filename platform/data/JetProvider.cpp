@@ -53,10 +53,14 @@ void BindText(sqlite3_stmt* stmt, int index, const QByteArray& utf8)
 
 // Opens an existing file for reading and writing with the provider's
 // settings: the default rollback journal, synchronous FULL, a busy timeout.
+// A connection serves one thread, so SQLite need not lock it per call; its
+// page cache holds a whole journal, so that reading the journal again and
+// a long walk of writes stay in memory until the commit.
 sqlite3* OpenExisting(const QString& fileName)
 {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     if (rc != SQLITE_OK) {
         QString message = db ? ErrorText(db) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
@@ -64,6 +68,7 @@ sqlite3* OpenExisting(const QString& fileName)
     }
     sqlite3_busy_timeout(db, BusyTimeoutMs);
     sqlite3_exec(db, "pragma synchronous=FULL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "pragma cache_size=-65536", nullptr, nullptr, nullptr); // 64 MiB
     return db;
 }
 

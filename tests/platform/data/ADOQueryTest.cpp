@@ -213,6 +213,45 @@ TEST_F(JournalDatabaseTest, WritesChangeExactlyTheirRow)
     EXPECT_EQ(FileValue(FileName, "select count(*) || ':' || max(摘要) from xianjing"), "1:changed");
 }
 
+TEST_F(JournalDatabaseTest, EachPostWritesTheColumnsItChanged)
+{
+    Exec("insert into xianjing(序号, 摘要, 余额) values(1, 'x', '1')");
+    Exec("insert into xianjing(序号, 摘要, 余额) values(2, 'y', '2')");
+    auto journal = Open("select * from xianjing");
+    auto change = [&](const char* field, const char* value) {
+        journal->Edit();
+        journal->FieldByName(field)->SetAsString(value);
+        journal->Post();
+    };
+    change("摘要", "a");
+    journal->Next();
+    change("余额", "9");
+    journal->First();
+    change("摘要", "b");
+    EXPECT_EQ(FileValue(FileName, "select group_concat(摘要 || ':' || 余额, ' ') from xianjing"), "b:1 y:9");
+}
+
+TEST_F(JournalDatabaseTest, RepeatedEmptyAndNullTextsReadAsStored)
+{
+    Exec("insert into xianjing(序号, 摘要) values(1, '')");
+    Exec("insert into xianjing(序号, 摘要) values(2, 'same')");
+    Exec("insert into xianjing(序号, 摘要) values(3, 'same')");
+    Exec("insert into xianjing(序号) values(4)");
+    auto journal = Open("select * from xianjing");
+    TField* summary = journal->FieldByName("摘要");
+    std::vector<bool> nulls;
+    for (journal->First(); !journal->GetEof(); journal->Next())
+        nulls.push_back(summary->IsNull());
+    EXPECT_THAT(nulls, ElementsAre(false, false, false, true));
+    EXPECT_THAT(Column(*journal, "摘要"), ElementsAre("", "same", "same", ""));
+
+    journal->SetRecNo(2); // one of two equal texts changes alone
+    journal->Edit();
+    summary->SetAsString("changed");
+    journal->Post();
+    EXPECT_THAT(Column(*journal, "摘要"), ElementsAre("", "changed", "same", ""));
+}
+
 TEST_F(JournalDatabaseTest, ValuesKeepTheColumnsTypes)
 {
     auto journal = Open("select * from xianjing order by 序号");
