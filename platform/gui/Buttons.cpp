@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 // ---------------------------------------------------------------------------
 // TButtonGlyph
@@ -68,6 +70,73 @@ QImage TButtonGlyph::Picture(TButtonState State) const
 }
 
 // ---------------------------------------------------------------------------
+// Glyph and caption placement
+
+namespace {
+
+struct TGlyphPlaces {
+    TPoint Glyph;
+    TPoint Text;
+};
+
+// Places a glyph and a caption in Client along the layout's direction and
+// centres each across it. Margin is the gap between the glyph and the edge
+// it faces, Spacing the gap between glyph and caption. A Margin of -1
+// centres the pair; with a Spacing of -1 too, the free room is split into
+// three equal gaps. A Spacing of -1 alone centres the caption in the room
+// beyond the glyph.
+TGlyphPlaces PlaceGlyphAndText(const TRect& Client, TSize Glyph, TSize Text, TButtonLayout Layout, Integer Margin,
+                               Integer Spacing)
+{
+    const bool vertical = Layout == blGlyphTop || Layout == blGlyphBottom;
+    const Integer room = vertical ? Client.Height() : Client.Width();
+    const Integer glyph = vertical ? Glyph.cy : Glyph.cx;
+    const Integer text = vertical ? Text.cy : Text.cx;
+    if (glyph == 0 || text == 0)
+        Spacing = 0;
+    if (Margin < 0 && Spacing < 0)
+        Margin = Spacing = (room - glyph - text) / 3;
+    else if (Margin < 0)
+        Margin = (room - glyph - Spacing - text) / 2;
+    else if (Spacing < 0)
+        Spacing = (room - Margin - glyph - text) / 2;
+    Integer glyphAt = Margin;
+    Integer textAt = Margin + glyph + Spacing;
+    if (Layout == blGlyphRight || Layout == blGlyphBottom) {
+        glyphAt = room - glyphAt - glyph;
+        textAt = room - textAt - text;
+    }
+    const Integer across = vertical ? Client.Width() : Client.Height();
+    auto centred = [across](Integer size) { return (across - size) / 2; };
+    if (vertical)
+        return {{Client.Left + centred(Glyph.cx), Client.Top + glyphAt}, {Client.Left + centred(Text.cx), Client.Top + textAt}};
+    return {{Client.Left + glyphAt, Client.Top + centred(Glyph.cy)}, {Client.Left + textAt, Client.Top + centred(Text.cy)}};
+}
+
+// Qt's push button with the frame from the style and the glyph and caption
+// drawn by its TBitBtn.
+class TBitBtnWidget : public QPushButton {
+public:
+    using TPaintContent = std::function<void(QPushButton&, QStylePainter&)>;
+    TBitBtnWidget(TPaintContent paintContent, QWidget* parent) : QPushButton(parent), FPaintContent(std::move(paintContent)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        painter.drawControl(QStyle::CE_PushButtonBevel, option);
+        FPaintContent(*this, painter);
+    }
+
+private:
+    TPaintContent FPaintContent;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
 // TBitBtn
 
 TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner)
@@ -90,21 +159,47 @@ void TBitBtn::SetLayout(TButtonLayout Value)
     UpdateButton(PushButton());
 }
 
-// Qt's push button puts the icon before or after the caption.
+void TBitBtn::SetMargin(Integer Value)
+{
+    FMargin = Value;
+    UpdateButton(PushButton());
+}
+
+void TBitBtn::SetSpacing(Integer Value)
+{
+    FSpacing = Value;
+    UpdateButton(PushButton());
+}
+
+QPushButton* TBitBtn::NewPushButton(QWidget* Parent)
+{
+    return new TBitBtnWidget([this](QPushButton& button, QStylePainter& painter) { PaintContent(button, painter); },
+                             Parent);
+}
+
 void TBitBtn::UpdateButton(QPushButton* Button)
 {
     inherited::UpdateButton(Button);
-    if (!Button)
-        return;
-    QIcon icon;
-    if (!FGlyph.Empty()) {
-        icon.addPixmap(QPixmap::fromImage(FGlyph.Picture(bsUp)), QIcon::Normal);
-        icon.addPixmap(QPixmap::fromImage(FGlyph.Picture(bsDisabled)), QIcon::Disabled);
-        const TSize size = FGlyph.PictureSize();
-        Button->setIconSize(QSize(size.cx, size.cy));
-    }
-    Button->setIcon(icon);
-    Button->setLayoutDirection(FLayout == blGlyphRight ? Qt::RightToLeft : Qt::LeftToRight);
+    if (Button)
+        Button->update();
+}
+
+void TBitBtn::PaintContent(QPushButton& Button, QStylePainter& Painter) const
+{
+    const TButtonState state = !Button.isEnabled() ? bsDisabled : Button.isDown() ? bsDown : bsUp;
+    const QImage picture = FGlyph.Picture(state);
+    const String caption = GetCaption();
+    const QSize text = caption.isEmpty() ? QSize(0, 0) : Button.fontMetrics().size(Qt::TextShowMnemonic, caption);
+    const Integer offset = state == bsDown ? 1 : 0; // a pressed button's content moves down and right
+    const TGlyphPlaces at =
+        PlaceGlyphAndText(Rect(offset, offset, Button.width() + offset, Button.height() + offset),
+                          TSize{picture.width(), picture.height()}, TSize{text.width(), text.height()}, FLayout, FMargin, FSpacing);
+    if (!picture.isNull())
+        Painter.drawImage(at.Glyph.X, at.Glyph.Y, picture);
+    if (!caption.isEmpty())
+        Painter.drawItemText(QRect(at.Text.X, at.Text.Y, text.width(), text.height()),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, Button.palette(), Button.isEnabled(),
+                             caption, QPalette::ButtonText);
 }
 
 // ---------------------------------------------------------------------------
@@ -347,26 +442,16 @@ void TSpeedButton::Paint()
     const String caption = GetCaption();
     const TSize text = caption.isEmpty() ? TSize{0, 0} : canvas->TextExtent(caption);
     const TSize glyph = picture.isNull() ? TSize{0, 0} : TSize{picture.width(), picture.height()};
-    const Integer spacing = glyph.cx && text.cx ? 4 : 0;
-    const bool vertical = FLayout == blGlyphTop || FLayout == blGlyphBottom;
-    const Integer blockW = vertical ? std::max(glyph.cx, text.cx) : glyph.cx + spacing + text.cx;
-    const Integer blockH = vertical ? glyph.cy + spacing + text.cy : std::max(glyph.cy, text.cy);
-    const Integer bx = (r.Width() - blockW) / 2 + offset;
-    const Integer by = (r.Height() - blockH) / 2 + offset;
-    TPoint glyphAt, textAt;
-    switch (FLayout) {
-    case blGlyphLeft: glyphAt = {bx, by + (blockH - glyph.cy) / 2}; textAt = {bx + glyph.cx + spacing, by + (blockH - text.cy) / 2}; break;
-    case blGlyphRight: textAt = {bx, by + (blockH - text.cy) / 2}; glyphAt = {bx + text.cx + spacing, by + (blockH - glyph.cy) / 2}; break;
-    case blGlyphTop: glyphAt = {bx + (blockW - glyph.cx) / 2, by}; textAt = {bx + (blockW - text.cx) / 2, by + glyph.cy + spacing}; break;
-    case blGlyphBottom: textAt = {bx + (blockW - text.cx) / 2, by}; glyphAt = {bx + (blockW - glyph.cx) / 2, by + text.cy + spacing}; break;
-    }
+    TRect area = r;
+    OffsetRect(area, offset, offset);
+    const TGlyphPlaces at = PlaceGlyphAndText(area, glyph, text, FLayout, -1, 4);
     if (!picture.isNull()) {
         TBitmap bitmap;
         bitmap.SetImage(picture);
-        canvas->Draw(glyphAt.X, glyphAt.Y, &bitmap);
+        canvas->Draw(at.Glyph.X, at.Glyph.Y, &bitmap);
     }
     if (!caption.isEmpty()) {
         canvas->GetBrush()->SetStyle(bsClear);
-        canvas->TextOut(textAt.X, textAt.Y, caption);
+        canvas->TextOut(at.Text.X, at.Text.Y, caption);
     }
 }

@@ -45,15 +45,22 @@ public:
     void SetNumGlyphs(TNumGlyphs Value) { FGlyph.SetNumGlyphs(Value); }
     TButtonLayout GetLayout() const { return FLayout; }
     void SetLayout(TButtonLayout Value);
+    // Gap between the glyph and the edge it faces; -1 centres glyph and caption.
     Integer GetMargin() const { return FMargin; }
-    void SetMargin(Integer Value) { FMargin = Value; }
+    void SetMargin(Integer Value);
+    // Gap between glyph and caption; -1 centres the caption in the room
+    // beyond the glyph, or with a Margin of -1 makes all three gaps equal.
     Integer GetSpacing() const { return FSpacing; }
-    void SetSpacing(Integer Value) { FSpacing = Value; }
+    void SetSpacing(Integer Value);
 
 protected:
+    class QPushButton* NewPushButton(QWidget* Parent) override;
     void UpdateButton(class QPushButton* Button) override;
 
 private:
+    // Draws the glyph and the caption where Layout, Margin and Spacing put them.
+    void PaintContent(class QPushButton& Button, class QStylePainter& Painter) const;
+
     TButtonGlyph FGlyph;
     TButtonLayout FLayout = blGlyphLeft;
     Integer FMargin = -1;

@@ -1,6 +1,7 @@
 // TControl and TWinControl: geometry, parents, windows, messages, painting.
 #include "ControlsWidget.h"
 #include "Forms.h"
+#include "Menus.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -83,16 +84,21 @@ TControl::~TControl()
 
 void TControl::PublishProperties(TPropPublisher& p)
 {
+    p.Add("Action", &TControl::GetAction, &TControl::SetAction);
     p.Add("Align", &TControl::GetAlign, &TControl::SetAlign).Default(alNone);
     p.Add("Anchors", &TControl::GetAnchors, &TControl::SetAnchors);
     p.Add("Color", &TControl::GetColor, &TControl::SetColor);
+    p.Add("Ctl3D", &TControl::GetCtl3D, &TControl::SetCtl3D).Default(true);
     p.Add("Cursor", &TControl::GetCursor, &TControl::SetCursor).Default(crDefault);
     p.Add("Enabled", &TControl::GetEnabled, &TControl::SetEnabled).Default(true);
     p.Add("Font", &TControl::GetFont, &TControl::SetFont);
     p.Add("Height", &TControl::GetHeight, &TControl::SetHeight);
     p.Add("Hint", &TControl::GetHint, &TControl::SetHint);
+    p.Add("ParentShowHint", &TControl::GetParentShowHint, &TControl::SetParentShowHint).Default(true);
+    p.Add("ShowHint", &TControl::GetShowHint, &TControl::SetShowHint);
     p.Add("Left", &TControl::GetLeft, &TControl::SetLeft);
     p.Add("ParentColor", &TControl::GetParentColor, &TControl::SetParentColor).Default(false);
+    p.Add("ParentCtl3D", &TControl::GetParentCtl3D, &TControl::SetParentCtl3D).Default(true);
     p.Add("ParentFont", &TControl::GetParentFont, &TControl::SetParentFont).Default(true);
     p.Add("Top", &TControl::GetTop, &TControl::SetTop);
     p.Add("Visible", &TControl::GetVisible, &TControl::SetVisible).Default(true);
@@ -105,6 +111,17 @@ void TControl::PublishProperties(TPropPublisher& p)
     p.Event("OnMouseUp", "TMouseEvent", &TControl::OnMouseUp);
     p.Event("OnMouseWheel", "TMouseWheelEvent", &TControl::OnMouseWheel);
     p.Event("OnResize", "TNotifyEvent", &TControl::OnResize);
+}
+
+bool TControl::GetShowHint() const
+{
+    return FParentShowHint && FParent ? FParent->GetShowHint() : FShowHint;
+}
+
+void TControl::SetShowHint(bool Value)
+{
+    FShowHint = Value;
+    FParentShowHint = false;
 }
 
 LRESULT TControl::Perform(Cardinal Msg, WPARAM WParam, LPARAM LParam)
@@ -144,9 +161,35 @@ void TControl::DefaultHandler(TMessage& Message)
         if (CaptureControl == this)
             SetMouseCapture(false);
         break;
+    case WM_CONTEXTMENU:
+        DefaultContextMenu(Message);
+        break;
+    case CM_PARENTCTL3DCHANGED:
+        if (FParentCtl3D && FParent) {
+            SetCtl3D(FParent->GetCtl3D());
+            FParentCtl3D = true;
+        }
+        break;
     default:
         break;
     }
+}
+
+// WM_CONTEXTMENU carries a screen point ((-1, -1) from the keyboard). A
+// window lets the windowless child under the point answer first, then opens
+// its own PopupMenu, and otherwise passes the message on to its parent.
+void TControl::DefaultContextMenu(TMessage& Message)
+{
+    const TSmallPoint p = LParamToSmallPoint(Message.LParam);
+    const TPoint pos = Point(p.x, p.y);
+    auto* window = dynamic_cast<TWinControl*>(this);
+    if (window && !(pos.X == -1 && pos.Y == -1))
+        if (TControl* child = window->ControlAtPos(ScreenToClient(pos), false, false))
+            Message.Result = child->Perform(WM_CONTEXTMENU, Message.WParam, Message.LParam);
+    if (Message.Result == 0 && ShowControlPopupMenu(this, pos))
+        Message.Result = 1;
+    if (Message.Result == 0 && window && FParent)
+        Message.Result = FParent->Perform(WM_CONTEXTMENU, Message.WParam, Message.LParam);
 }
 
 void TControl::HandleMouseMessage(TMessage& Message)
@@ -167,14 +210,16 @@ void TControl::HandleMouseMessage(TMessage& Message)
         }
         MouseDown(button, shift, x, y);
     };
+    // The capture ends before Click, so a click handler that raises leaves
+    // no control holding the mouse.
     auto up = [&](TMouseButton button) {
+        if (CaptureControl == this)
+            SetMouseCapture(false);
         if (button == mbLeft && FControlState.Contains(csClicked)) {
             FControlState.Exclude(csClicked);
             if (PtInRect(GetClientRect(), Point(x, y)))
                 Click();
         }
-        if (CaptureControl == this)
-            SetMouseCapture(false);
         MouseUp(button, shift, x, y);
     };
     switch (Message.Msg) {
@@ -266,6 +311,12 @@ TPoint TControl::ScreenToClient(const TPoint& P) const
     return Point(P.X - origin.X, P.Y - origin.Y);
 }
 
+void TControl::SetParentComponent(TComponent* Value)
+{
+    if (auto* parent = dynamic_cast<TWinControl*>(Value))
+        SetParent(parent);
+}
+
 void TControl::SetParent(TWinControl* AParent)
 {
     if (AParent == FParent)
@@ -350,6 +401,23 @@ void TControl::SetParentFont(bool Value)
     }
 }
 
+void TControl::SetCtl3D(bool Value)
+{
+    FParentCtl3D = false;
+    if (FCtl3D == Value)
+        return;
+    FCtl3D = Value;
+    Perform(CM_CTL3DCHANGED);
+}
+
+void TControl::SetParentCtl3D(bool Value)
+{
+    if (FParentCtl3D == Value)
+        return;
+    FParentCtl3D = Value;
+    Perform(CM_PARENTCTL3DCHANGED);
+}
+
 void TControl::SetCursor(TCursor Value)
 {
     if (FCursor == Value)
@@ -400,6 +468,27 @@ void TControl::Click()
 {
     if (OnClick)
         OnClick(this);
+    else if (FActionLink)
+        FActionLink->Execute(this);
+}
+
+TBasicAction* TControl::GetAction() const
+{
+    return FActionLink ? FActionLink->GetAction() : nullptr;
+}
+
+// A new action gives the control its properties; while loading only those
+// the control still has at their defaults.
+void TControl::SetAction(TBasicAction* Value)
+{
+    if (!Value) {
+        FActionLink.reset();
+        return;
+    }
+    if (!FActionLink)
+        FActionLink = std::make_unique<TControlActionLink>(this);
+    FActionLink->SetAction(Value);
+    FActionLink->ActionChange(Value->GetComponentState().Contains(csLoading));
 }
 
 void TControl::DblClick()
@@ -444,6 +533,7 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner)
 void TWinControl::PublishProperties(TPropPublisher& p)
 {
     p.Add("TabOrder", &TWinControl::GetTabOrder, &TWinControl::SetTabOrder).Default(-1);
+    p.Add("DoubleBuffered", &TWinControl::GetDoubleBuffered, &TWinControl::SetDoubleBuffered).Default(false);
     p.Add("TabStop", &TWinControl::GetTabStop, &TWinControl::SetTabStop).Default(false);
     p.Event("OnEnter", "TNotifyEvent", &TWinControl::OnEnter);
     p.Event("OnExit", "TNotifyEvent", &TWinControl::OnExit);
@@ -478,9 +568,18 @@ void TWinControl::InsertControl(TControl* Control)
         Control->FFont->Assign(GetFont());
         Control->FParentFont = true;
     }
+    if (Control->FParentCtl3D)
+        Control->FCtl3D = GetCtl3D();
     if (Control->GetAlign() != alNone)
         AlignControls();
     Invalidate();
+}
+
+void TWinControl::GetChildren(const TGetChildProc& Proc, TComponent* Root)
+{
+    for (TControl* control : FControls)
+        if (control->GetOwner() == Root)
+            Proc(control);
 }
 
 void TWinControl::RemoveControl(TControl* Control)
@@ -935,15 +1034,24 @@ void TWinControl::PaintHandler(const TRect& UpdateRect)
     const HRGN invalid = CreateRegion(FBridge->Invalid);
     FBridge->Invalid = QRegion();
     const Integer saved = SaveDC(FBackingDC);
-    SetViewportOrgEx(FBackingDC, 0, 0);
-    SelectClipRgn(FBackingDC, invalid);
-    DeleteObject(invalid);
-    Perform(WM_NCPAINT, WPARAM(FBackingDC));
-    SetViewportOrgEx(FBackingDC, ClientOffsetInWidget().X, ClientOffsetInWidget().Y);
-    const TRect client = GetClientRect();
-    IntersectClipRect(FBackingDC, client.Left, client.Top, client.Right, client.Bottom);
-    Perform(WM_ERASEBKGND, WPARAM(FBackingDC));
-    Perform(WM_PAINT, WPARAM(FBackingDC));
+    {
+        // One painter serves the whole paint and the changes are reported
+        // once; the batch ends before the saved state comes back.
+        struct TBatch {
+            HDC DC;
+            explicit TBatch(HDC dc) : DC(dc) { BeginBatchedDrawing(DC); }
+            ~TBatch() { EndBatchedDrawing(DC); }
+        } batch(FBackingDC);
+        SetViewportOrgEx(FBackingDC, 0, 0);
+        SelectClipRgn(FBackingDC, invalid);
+        DeleteObject(invalid);
+        Perform(WM_NCPAINT, WPARAM(FBackingDC));
+        SetViewportOrgEx(FBackingDC, ClientOffsetInWidget().X, ClientOffsetInWidget().Y);
+        const TRect client = GetClientRect();
+        IntersectClipRect(FBackingDC, client.Left, client.Top, client.Right, client.Bottom);
+        Perform(WM_ERASEBKGND, WPARAM(FBackingDC));
+        Perform(WM_PAINT, WPARAM(FBackingDC));
+    }
     RestoreDC(FBackingDC, saved);
 }
 
@@ -1196,6 +1304,14 @@ void TWinControl::CMEnabledChanged(TMessageView&)
     FWidget->setEnabled(GetEnabled());
     if (!GetEnabled())
         Perform(WM_CANCELMODE);
+}
+
+// The frame follows the new look; children with ParentCtl3D follow too.
+void TWinControl::CMCtl3DChanged(TMessageView&)
+{
+    RecreateWnd();
+    for (size_t i = 0; i < FControls.size(); ++i)
+        FControls[i]->Perform(CM_PARENTCTL3DCHANGED);
 }
 
 void TWinControl::CMCursorChanged(TMessageView&)

@@ -17,6 +17,8 @@ class TWinControl;
 class TCustomForm;
 class TPopupMenu;
 class TWidgetBridge;
+class TBasicAction;
+class TControlActionLink;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
@@ -169,6 +171,11 @@ public:
     void SetCaption(const String& Value) { SetText(Value); }
     String GetHint() const { return FHint; }
     void SetHint(const String& Value) { FHint = Value; }
+    // With ParentShowHint the parent's ShowHint is the control's own.
+    bool GetShowHint() const;
+    void SetShowHint(bool Value);
+    bool GetParentShowHint() const { return FParentShowHint; }
+    void SetParentShowHint(bool Value) { FParentShowHint = Value; }
     TColor GetColor() const { return FColor; }
     void SetColor(TColor Value);
     bool GetParentColor() const { return FParentColor; }
@@ -177,10 +184,20 @@ public:
     void SetFont(TFont* Value) { FFont->Assign(Value); }
     bool GetParentFont() const { return FParentFont; }
     void SetParentFont(bool Value);
+    // Three-dimensional look; with ParentCtl3D the parent's.
+    bool GetCtl3D() const { return FCtl3D; }
+    void SetCtl3D(bool Value);
+    bool GetParentCtl3D() const { return FParentCtl3D; }
+    void SetParentCtl3D(bool Value);
     TCursor GetCursor() const { return FCursor; }
     void SetCursor(TCursor Value);
     TPopupMenu* GetPopupMenu() const { return FPopupMenu; }
     void SetPopupMenu(TPopupMenu* Value) { FPopupMenu = Value; }
+    // The action whose Caption, Enabled, Hint and Visible the control shows
+    // and which a click runs when OnClick is not assigned. A freed action
+    // leaves the control without one.
+    TBasicAction* GetAction() const;
+    void SetAction(TBasicAction* Value);
     TBiDiMode GetBiDiMode() const { return FBiDiMode; }
     void SetBiDiMode(TBiDiMode Value) { FBiDiMode = Value; }
     bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
@@ -207,6 +224,8 @@ public:
     TCanResizeEvent OnCanResize;
 
 protected:
+    // Read from a stream: a windowed parent component becomes the Parent.
+    void SetParentComponent(TComponent* Value) override;
     virtual void Click();
     virtual void DblClick();
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
@@ -224,12 +243,15 @@ protected:
     void UpdateBoundsRect(const TRect& R) { FLeft = R.Left; FTop = R.Top; FWidth = R.Width(); FHeight = R.Height(); }
     TWinControl* ParentForMessages() const;
 
+    TControlActionLink* GetActionLink() const { return FActionLink.get(); }
+
     TControlStyle FControlStyle;
     TControlState FControlState;
 
 private:
     friend class TWinControl;
     void HandleMouseMessage(TMessage& Message);
+    void DefaultContextMenu(TMessage& Message);
 
     TWinControl* FParent = nullptr;
     Integer FLeft = 0;
@@ -242,13 +264,18 @@ private:
     TAnchors FAnchors{akLeft, akTop};
     String FText;
     String FHint;
+    bool FShowHint = false;
+    bool FParentShowHint = true;
     TColor FColor = clWindow;
     bool FParentColor = false;
     bool FParentFont = true;
+    bool FCtl3D = true;
+    bool FParentCtl3D = true;
     TCursor FCursor = crDefault;
     TPopupMenu* FPopupMenu = nullptr;
     std::unique_ptr<TFont> FFont;
     TBiDiMode FBiDiMode = bdLeftToRight;
+    std::unique_ptr<TControlActionLink> FActionLink;
 };
 
 class TWinControl : public TControl {
@@ -281,6 +308,10 @@ public:
 
     bool GetTabStop() const { return FTabStop; }
     void SetTabStop(bool Value) { FTabStop = Value; }
+    // Only a stored flag: a custom-drawn window always paints into its
+    // backing image, which already is an off-screen buffer.
+    bool GetDoubleBuffered() const { return FDoubleBuffered; }
+    void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
     Integer GetTabOrder() const;
     void SetTabOrder(Integer Value);
     // Windowed children in tab order.
@@ -325,6 +356,8 @@ public:
     HDC BackingDC() const { return FBackingDC; }
 
 protected:
+    // Written to a stream: the child controls that Root owns, in z-order.
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
     virtual void CreateParams(TCreateParams& Params);
     virtual void CreateWnd();
     virtual void DestroyWnd();
@@ -376,6 +409,7 @@ protected:
         MESSAGE_HANDLER(CM_VISIBLECHANGED, TMessageView, CMVisibleChanged)
         MESSAGE_HANDLER(CM_ENABLEDCHANGED, TMessageView, CMEnabledChanged)
         MESSAGE_HANDLER(CM_CURSORCHANGED, TMessageView, CMCursorChanged)
+        MESSAGE_HANDLER(CM_CTL3DCHANGED, TMessageView, CMCtl3DChanged)
     END_MESSAGE_MAP
 
     void WMKeyDown(TWMKey& Message);
@@ -393,6 +427,7 @@ protected:
     void CMVisibleChanged(TMessageView& Message);
     void CMEnabledChanged(TMessageView& Message);
     void CMCursorChanged(TMessageView& Message);
+    void CMCtl3DChanged(TMessageView& Message);
 
     TCreateParams FCreateParams;
 
@@ -423,6 +458,7 @@ private:
     HWND FParentWindow = 0;
     HDC FBackingDC = 0;
     bool FTabStop = false;
+    bool FDoubleBuffered = false;
     TRect FClientInset;
     TControl* FMouseControl = nullptr;
 };
@@ -478,6 +514,10 @@ protected:
 private:
     TControl* FControl;
 };
+
+// True: the layer's controls are new-style, so a single border with Ctl3D
+// is a sunken client edge (WS_EX_CLIENTEDGE) rather than WS_BORDER.
+inline bool NewStyleControls() { return true; }
 
 // The windowed control that owns a window id; nullptr for an id that names
 // no live window.

@@ -191,6 +191,7 @@ Integer ScrollWindowEx(HWND wnd, Integer dx, Integer dy, const TRect* scroll, co
     const QRegion landed = QRegion(source.translated(dx, dy)) & limit;
     const QRegion uncovered = (QRegion(source) & limit) - landed;
 
+    gdi::EndKeptPainters(image); // a paint in progress must let go of the image
     const QImage moved = image->copy(source);
     {
         QPainter painter(image);

@@ -1,7 +1,6 @@
 #include "Dialogs.h"
 #include "SysUtils.h"
 
-#include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -20,12 +19,6 @@ TDialogHandler& Handler()
 {
     static TDialogHandler handler;
     return handler;
-}
-
-TBeepHook& BeepHook()
-{
-    static TBeepHook hook;
-    return hook;
 }
 
 struct ButtonInfo {
@@ -180,15 +173,7 @@ bool InputQuery(const String& ACaption, const String& APrompt, String& Value)
 
 void Beep()
 {
-    if (BeepHook())
-        BeepHook()();
-    else
-        QApplication::beep();
-}
-
-void SetBeepHook(TBeepHook Hook)
-{
-    BeepHook() = std::move(Hook);
+    MessageBeep(0);
 }
 
 void SetDialogHandler(TDialogHandler Handler)

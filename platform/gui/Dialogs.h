@@ -1,6 +1,6 @@
 // Dialogs: message and input boxes, and the file, colour, font and print
 // dialogs over Qt's own dialogs. A replaceable handler answers every dialog
-// instead of a user (tests); Beep goes through a replaceable hook too.
+// instead of a user (tests); Beep goes through MessageBeep's hook.
 #pragma once
 
 #include "Forms.h"
@@ -29,11 +29,8 @@ String InputBox(const String& ACaption, const String& APrompt, const String& ADe
 // Asks for a text; Value changes only when 确定 is pressed.
 bool InputQuery(const String& ACaption, const String& APrompt, String& Value);
 
-// Sounds the system beep.
+// Sounds the system beep through MessageBeep's hook (SetBeepHook).
 void Beep();
-using TBeepHook = std::function<void()>;
-// When set, Beep calls the hook instead (tests count beeps).
-void SetBeepHook(TBeepHook Hook);
 
 class TCommonDialog;
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QFontDatabase>
 #include <QScreen>
 
@@ -18,6 +19,8 @@ TShowModalHook& ModalHook()
     static TShowModalHook hook;
     return hook;
 }
+
+void InstallHintTracker();
 
 } // namespace
 
@@ -241,7 +244,7 @@ void TCustomForm::CMVisibleChanged(TMessageView&)
     if (GetVisible()) {
         HandleNeeded();
         PlaceOnFirstShow();
-        DoShow();
+        RunGuarded([&] { DoShow(); });
         if (!GetVisible())
             return; // OnShow hid the form again
         Widget()->show();
@@ -517,8 +520,26 @@ void TCustomForm::FollowWidgetGeometry()
 // ---------------------------------------------------------------------------
 // TApplication
 
+void TCustomForm::GetChildren(const TGetChildProc& Proc, TComponent* Root)
+{
+    inherited::GetChildren(Proc, Root);
+    for (Integer i = 0; i < GetComponentCount(); ++i) {
+        TComponent* owned = GetComponent(i);
+        if (!dynamic_cast<TControl*>(owned))
+            Proc(owned);
+    }
+}
+
+void TDataModule::GetChildren(const TGetChildProc& Proc, TComponent*)
+{
+    for (Integer i = 0; i < GetComponentCount(); ++i)
+        Proc(GetComponent(i));
+}
+
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner)
 {
+    // Scripts recognise forms and data modules by their class names.
+    RegisterClasses({TForm::StaticClass(), TDataModule::StaticClass()});
 }
 
 TApplication::~TApplication() = default;
@@ -532,6 +553,7 @@ void TApplication::Initialize()
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv); // lives for the whole run
     InstallPopupPressRecorder();
+    InstallHintTracker();
 }
 
 void TApplication::Run()
@@ -625,10 +647,261 @@ void TApplication::FormDestroyed(TCustomForm* Form)
 }
 
 // ---------------------------------------------------------------------------
+// TApplication: hints
+
+namespace {
+
+// The hint of a control: its own, else the nearest parent's.
+String HintOf(const TControl* Control)
+{
+    for (const TControl* c = Control; c; c = c->GetParent())
+        if (!c->GetHint().isEmpty())
+            return c->GetHint();
+    return {};
+}
+
+// The deepest control under screen point P, starting from the control of
+// widget w; windowless and disabled controls count.
+TControl* ControlUnder(QWidget* w, const TPoint& P)
+{
+    TControl* c = ControlOfWidget(w);
+    while (auto* win = dynamic_cast<TWinControl*>(c)) {
+        TControl* child = win->ControlAtPos(win->ScreenToClient(P), true);
+        if (!child)
+            break;
+        c = child;
+    }
+    return c;
+}
+
+// Follows the pointer over all windows of the application for the hints.
+// A press or a key, or the pointer leaving a window, ends the hint.
+class THintTracker : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget)
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseMove: {
+            const QPoint g = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+            const TPoint p = Point(g.x(), g.y());
+            RunGuarded([&] {
+                TControl* control = ControlUnder(widget, p);
+                if (!dynamic_cast<THintWindow*>(control))
+                    Application->HintMouseMove(control, p);
+            });
+            break;
+        }
+        case QEvent::Leave:
+            if (widget->isWindow())
+                RunGuarded([] { Application->CancelHint(); });
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+            RunGuarded([] { Application->CancelHint(); });
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+// How far below the pointer's hot spot the pointer image reaches.
+Integer CursorHeightMargin()
+{
+    return GetSystemMetrics(SM_CYCURSOR) - CursorHotSpot(GetCursor()).Y;
+}
+
+THintWindow* NewHintWindow(THintWindowClass Class)
+{
+    if (!ClassInheritsFrom(Class, THintWindow::StaticClass()))
+        throw EInvalidOperation("Hint window class expected");
+    return static_cast<THintWindow*>(CreateInstance(Class, nullptr));
+}
+
+void InstallHintTracker()
+{
+    qApp->installEventFilter(new THintTracker(qApp));
+}
+
+} // namespace
+
+void TApplication::SetShowHint(bool Value)
+{
+    FShowHint = Value;
+    if (!Value)
+        CancelHint();
+}
+
+void TApplication::SetHint(const String& Value)
+{
+    if (FHint == Value)
+        return;
+    FHint = Value;
+    if (OnHint)
+        OnHint(this);
+}
+
+THintWindow* TApplication::ShownHintWindow() const
+{
+    return FHintWindow && FHintWindow->GetVisible() ? FHintWindow.get() : nullptr;
+}
+
+// A new control, or the pointer leaving CursorRect, starts the cycle
+// again: the shown hint goes, the control may change the pause, and the
+// hint shows when the pause is over (at once for 0). Moving on while a
+// hint shows waits the short pause, or the hint's ReshowTimeout inside the
+// same control.
+void TApplication::HintMouseMove(TControl* Control, const TPoint& P)
+{
+    FHintMousePos = P;
+    SetHint(GetLongHint(HintOf(Control)));
+    TControl* hintControl = Control;
+    while (hintControl && !hintControl->GetShowHint())
+        hintControl = hintControl->GetParent();
+    if (!FShowHint || !hintControl) {
+        CancelHint();
+        return;
+    }
+    if (hintControl == FHintControl && PtInRect(FHintCursorRect, hintControl->ScreenToClient(P)))
+        return;
+    const bool wasActive = FHintActive;
+    Integer pause = FHintPause;
+    if (wasActive)
+        pause = hintControl == FHintControl && FHintReshowTimeout > 0 ? FHintReshowTimeout : FHintShortPause;
+    StopHintTimer();
+    HideHintWindow();
+    SetHintControl(hintControl);
+    FHintCursorRect = hintControl->GetClientRect();
+    hintControl->Perform(CM_HINTSHOWPAUSE, wasActive, LPARAM(&pause));
+    if (pause <= 0)
+        ActivateHint(P);
+    else
+        StartHintTimer(pause, THintTimerMode::Show);
+}
+
+void TApplication::CancelHint()
+{
+    StopHintTimer();
+    HideHintWindow();
+    SetHintControl(nullptr);
+    FHintCursorRect = {};
+}
+
+// When the control refuses or gives no text, nothing shows and the next
+// move of the pointer starts the cycle again.
+void TApplication::ActivateHint(const TPoint& CursorPos)
+{
+    StopHintTimer();
+    if (!FShowHint || !FHintControl)
+        return;
+    THintInfo info = DefaultHintInfo(CursorPos);
+    const bool refused = FHintControl->Perform(CM_HINTSHOW, 0, LPARAM(&info)) != 0;
+    if (refused || info.HintStr.isEmpty() || !FHintControl) {
+        HideHintWindow();
+        FHintCursorRect = {};
+        return;
+    }
+    ShowHintWindow(info);
+    FHintCursorRect = info.CursorRect;
+    FHintReshowTimeout = info.ReshowTimeout;
+    if (info.HideTimeout > 0)
+        StartHintTimer(info.HideTimeout, THintTimerMode::Hide);
+}
+
+THintInfo TApplication::DefaultHintInfo(const TPoint& CursorPos) const
+{
+    THintInfo info;
+    info.HintControl = FHintControl;
+    info.HintWindowClass = FHintWindowClass;
+    info.HintPos = Point(CursorPos.X, CursorPos.Y + CursorHeightMargin());
+    info.HintMaxWidth = Screen->GetWidth();
+    info.HintColor = FHintColor;
+    info.CursorRect = FHintControl->GetClientRect();
+    info.CursorPos = FHintControl->ScreenToClient(CursorPos);
+    info.HideTimeout = FHintHidePause;
+    info.HintStr = GetShortHint(HintOf(FHintControl));
+    return info;
+}
+
+// The window of the requested class shows at HintPos, sized by the class.
+void TApplication::ShowHintWindow(const THintInfo& Info)
+{
+    const THintWindowClass requested = Info.HintWindowClass ? Info.HintWindowClass : FHintWindowClass;
+    if (!FHintWindow || FHintWindow->ClassType() != requested) {
+        FHintWindow.reset();
+        FHintWindow.reset(NewHintWindow(requested));
+    }
+    FHintWindow->SetColor(Info.HintColor);
+    TRect r = FHintWindow->CalcHintRect(Info.HintMaxWidth, Info.HintStr, Info.HintData);
+    OffsetRect(r, Info.HintPos.X, Info.HintPos.Y);
+    FHintWindow->ActivateHintData(r, Info.HintStr, Info.HintData);
+    FHintActive = true;
+}
+
+void TApplication::HideHintWindow()
+{
+    if (FHintWindow)
+        FHintWindow->SetVisible(false);
+    FHintActive = false;
+}
+
+void TApplication::SetHintControl(TControl* Control)
+{
+    if (FHintControl == Control)
+        return;
+    if (FHintControl)
+        FHintControl->RemoveFreeNotification(this);
+    FHintControl = Control;
+    if (Control)
+        Control->FreeNotification(this);
+}
+
+void TApplication::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FHintControl) {
+        FHintControl = nullptr;
+        CancelHint();
+    }
+}
+
+void TApplication::StartHintTimer(Integer Ms, THintTimerMode Mode)
+{
+    StopHintTimer();
+    FHintTimerMode = Mode;
+    FHintTimer = SetTimer(0, 0, UINT(Ms), [this](HWND, UINT, UINT_PTR, DWORD) { HintTimerExpired(); });
+}
+
+void TApplication::StopHintTimer()
+{
+    if (FHintTimer)
+        KillTimer(0, FHintTimer);
+    FHintTimer = 0;
+}
+
+// A hint hidden after its time stays away while the pointer stays in
+// CursorRect.
+void TApplication::HintTimerExpired()
+{
+    const THintTimerMode mode = FHintTimerMode;
+    StopHintTimer();
+    if (mode == THintTimerMode::Show)
+        ActivateHint(FHintMousePos);
+    else
+        HideHintWindow();
+}
+
+// ---------------------------------------------------------------------------
 // TScreen
 
-TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner)
+TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner), FHintFont(std::make_unique<TFont>())
 {
+    FHintFont->SetColor(clInfoText);
 }
 
 namespace {

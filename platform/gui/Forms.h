@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Controls.h"
+#include "HintWindow.h"
 
 #include <map>
 #include <type_traits>
@@ -117,6 +118,8 @@ protected:
     TRect WidgetGeometry() const override;
     TPoint ClientOffsetInWidget() const override { return {}; }
     void PaintWindow(HDC DC) override;
+    // A stored form holds its controls and its components that have no parent.
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
     void PaintNonClient(HDC) override {}
 
     BEGIN_MESSAGE_MAP
@@ -164,6 +167,10 @@ class TDataModule : public TComponent {
     T_CLASS(TDataModule, TComponent)
 public:
     using TComponent::TComponent;
+
+protected:
+    // A stored data module holds every component it owns.
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 };
 
 using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>;
@@ -211,14 +218,76 @@ public:
 
     TExceptionEvent OnException;
 
+    // Hints. When the pointer rests for HintPause over a control whose
+    // ShowHint is on, the control hears CM_HINTSHOWPAUSE (LParam: Integer*
+    // pause to change; 0 shows at once) and then CM_HINTSHOW (LParam:
+    // THintInfo*), and the hint shows as the control left the record. It
+    // hides when the pointer leaves CursorRect or after HideTimeout.
+    bool GetShowHint() const { return FShowHint; }
+    void SetShowHint(bool Value);
+    Integer GetHintPause() const { return FHintPause; }
+    void SetHintPause(Integer Value) { FHintPause = Value; }
+    // The pause when the pointer moves on while a hint is showing.
+    Integer GetHintShortPause() const { return FHintShortPause; }
+    void SetHintShortPause(Integer Value) { FHintShortPause = Value; }
+    Integer GetHintHidePause() const { return FHintHidePause; }
+    void SetHintHidePause(Integer Value) { FHintHidePause = Value; }
+    TColor GetHintColor() const { return FHintColor; }
+    void SetHintColor(TColor Value) { FHintColor = Value; }
+    THintWindowClass GetHintWindowClass() const { return FHintWindowClass; }
+    void SetHintWindowClass(THintWindowClass Value) { FHintWindowClass = Value; }
+    // The long hint of the control under the pointer; setting a new one
+    // fires OnHint.
+    String GetHint() const { return FHint; }
+    void SetHint(const String& Value);
+    TNotifyEvent OnHint;
+    // Hides the hint and forgets the control it was for.
+    void CancelHint();
+    // Asks the control under the pointer for its hint now and shows it;
+    // CursorPos in screen coordinates.
+    void ActivateHint(const TPoint& CursorPos);
+    // The hint window now showing; nullptr when none is.
+    THintWindow* ShownHintWindow() const;
+
     // Used by the forms.
     void FormDestroyed(TCustomForm* Form);
     void ResetForRun() { FTerminated = false; }
+    // The pointer moved to screen point P over Control (nullptr: over no
+    // control of ours).
+    void HintMouseMove(TControl* Control, const TPoint& P);
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+    enum class THintTimerMode { Show, Hide };
+    void StartHintTimer(Integer Ms, THintTimerMode Mode);
+    void StopHintTimer();
+    void HintTimerExpired();
+    void SetHintControl(TControl* Control);
+    void HideHintWindow();
+    THintInfo DefaultHintInfo(const TPoint& CursorPos) const;
+    void ShowHintWindow(const THintInfo& Info);
+
     TCustomForm* FMainForm = nullptr;
     String FTitle;
     bool FTerminated = false;
+
+    bool FShowHint = true;
+    Integer FHintPause = 500;
+    Integer FHintShortPause = 50;
+    Integer FHintHidePause = 2500;
+    TColor FHintColor = clInfoBk;
+    THintWindowClass FHintWindowClass = THintWindow::StaticClass();
+    String FHint;
+    std::unique_ptr<THintWindow> FHintWindow;
+    TControl* FHintControl = nullptr;   // the control the cycle is for
+    TRect FHintCursorRect;              // its client coordinates; empty: any move restarts
+    bool FHintActive = false;           // a hint is showing
+    Integer FHintReshowTimeout = 0;     // of the hint showing
+    TPoint FHintMousePos;               // last pointer position (screen)
+    UINT_PTR FHintTimer = 0;
+    THintTimerMode FHintTimerMode = THintTimerMode::Show;
 };
 
 class TScreen : public TComponent {
@@ -246,6 +315,9 @@ public:
     HCURSOR Cursors(TCursor Index) const;
     void SetCursors(TCursor Index, HCURSOR Handle);
     std::vector<String> Fonts() const;
+    // The font of hint windows.
+    TFont* GetHintFont() const { return FHintFont.get(); }
+    void SetHintFont(TFont* Value) { FHintFont->Assign(Value); }
 
     // Used by the forms.
     void AddForm(TCustomForm* Form) { FForms.push_back(Form); }
@@ -257,6 +329,7 @@ private:
     TCustomForm* FActiveForm = nullptr;
     TCursor FCursor = crDefault;
     std::map<TCursor, HCURSOR> FCursors;
+    std::unique_ptr<TFont> FHintFont;
 };
 
 extern TApplication* Application;

@@ -346,7 +346,9 @@ TCanvas::TCanvas() : FFont(std::make_unique<TFont>()), FPen(std::make_unique<TPe
 
 TCanvas::~TCanvas() = default;
 
-HDC TCanvas::GetHandle()
+HDC TCanvas::GetHandle() { return Ready({Part::Font, Part::Brush}); }
+
+HDC TCanvas::HandleNeeded()
 {
     if (!FHandle)
         CreateHandle();
@@ -368,7 +370,7 @@ void TCanvas::Refresh()
 
 HDC TCanvas::Ready(std::initializer_list<Part> parts)
 {
-    HDC dc = GetHandle();
+    HDC dc = HandleNeeded();
     for (Part part : parts) {
         switch (part) {
         case Part::Handle:

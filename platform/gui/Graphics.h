@@ -238,8 +238,9 @@ public:
     TCanvas();
     ~TCanvas() override;
 
-    // Raises EInvalidGraphicOperation "Canvas does not allow drawing" when
-    // there is no handle and none can be made.
+    // The context with the canvas's font and brush selected. Raises
+    // EInvalidGraphicOperation "Canvas does not allow drawing" when there is
+    // no handle and none can be made.
     HDC GetHandle();
     // Binds the canvas to a context (0 unbinds); the canvas never frees it.
     void SetHandle(HDC Value);
@@ -304,6 +305,7 @@ protected:
 
 private:
     enum class Part { Handle, Font, Pen, Brush };
+    HDC HandleNeeded();
     HDC Ready(std::initializer_list<Part> parts);
     HDC FHandle = 0;
     std::unique_ptr<TFont> FFont;
@@ -398,6 +400,7 @@ private:
     QImage& Pixels() const;
     HBITMAP FHandle = 0;
     std::unique_ptr<TCanvas> FCanvas;
+    HDC FCanvasDC = 0; // the context made for the canvas, freed with the bitmap
     TColor FTransparentColor = clDefault;
     TTransparentMode FTransparentMode = tmAuto;
     bool FIgnorePalette = false;

@@ -139,8 +139,8 @@ TBitmap::TBitmap() : FHandle(CreateBitmap32(0, 0)) {}
 
 TBitmap::~TBitmap()
 {
-    if (FCanvas && FCanvas->HandleAllocated())
-        DeleteDC(FCanvas->GetHandle());
+    if (FCanvasDC)
+        DeleteDC(FCanvasDC);
     DeleteObject(FHandle);
 }
 
@@ -208,9 +208,9 @@ TCanvas* TBitmap::GetCanvas()
 {
     if (!FCanvas) {
         FCanvas = std::make_unique<TCanvas>();
-        HDC dc = CreateCompatibleDC(0);
-        SelectObject(dc, FHandle);
-        FCanvas->SetHandle(dc);
+        FCanvasDC = CreateCompatibleDC(0);
+        SelectObject(FCanvasDC, FHandle);
+        FCanvas->SetHandle(FCanvasDC);
         FCanvas->OnChange = [this](TObject*) { Changed(); };
     }
     return FCanvas.get();

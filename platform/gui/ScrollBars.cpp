@@ -12,7 +12,6 @@ TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner)
 
 void TScrollBar::PublishProperties(TPropPublisher& p)
 {
-    p.Add("Ctl3D", &TScrollBar::GetCtl3D, &TScrollBar::SetCtl3D).Default(1);
     p.Add("Kind", &TScrollBar::GetKind, &TScrollBar::SetKind).Default(sbHorizontal);
     p.Add("LargeChange", &TScrollBar::GetLargeChange, &TScrollBar::SetLargeChange).Default(1);
     p.Add("Max", &TScrollBar::GetMax, &TScrollBar::SetMax).Default(100);

@@ -33,8 +33,6 @@ public:
     void SetSmallChange(Integer Value);
     Integer GetLargeChange() const { return FLargeChange; }
     void SetLargeChange(Integer Value);
-    bool GetCtl3D() const { return FCtl3D; }
-    void SetCtl3D(bool Value) { FCtl3D = Value; }
 
     // The scroll code of every line, page and thumb action; a ScrollPos
     // the handler changes is the new position.
@@ -59,6 +57,5 @@ private:
     Integer FPageSize = 0;
     Integer FSmallChange = 1;
     Integer FLargeChange = 1;
-    bool FCtl3D = true;
     bool FUpdating = false;
 };

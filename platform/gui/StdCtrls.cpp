@@ -523,9 +523,14 @@ QPushButton* TButton::PushButton() const
     return static_cast<QPushButton*>(Widget());
 }
 
+QPushButton* TButton::NewPushButton(QWidget* Parent)
+{
+    return new QPushButton(Parent);
+}
+
 QWidget* TButton::CreateWidget(const TCreateParams& Params)
 {
-    auto* button = new QPushButton(ParentWidgetOf(Params));
+    QPushButton* button = NewPushButton(ParentWidgetOf(Params));
     QObject::connect(button, &QPushButton::clicked, button, [this] { RunGuarded([&] { Click(); }); });
     button->setAutoDefault(false);
     UpdateButton(button);

@@ -429,6 +429,8 @@ public:
 protected:
     QWidget* CreateWidget(const TCreateParams& Params) override;
     bool CustomDrawn() const override { return false; }
+    // The Qt button the window stands for; a descendant may draw its own.
+    virtual class QPushButton* NewPushButton(QWidget* Parent);
     // Updates the Qt button from the properties.
     virtual void UpdateButton(class QPushButton* Button);
     class QPushButton* PushButton() const;

@@ -227,8 +227,12 @@ void TCustomEdit::CreateParams(TCreateParams& Params)
         Params.Style |= ES_LOWERCASE;
     if (!FHideSelection)
         Params.Style |= ES_NOHIDESEL;
-    if (FBorderStyle == bsSingle)
+    if (FBorderStyle != bsSingle)
+        return;
+    if (NewStyleControls() && GetCtl3D())
         Params.ExStyle |= WS_EX_CLIENTEDGE;
+    else
+        Params.Style |= WS_BORDER;
 }
 
 namespace {
@@ -253,7 +257,7 @@ QWidget* TCustomEdit::CreateWidget(const TCreateParams& Params)
 {
     QWidget* parent = ParentWidgetOf(Params);
     FWindowStyle = Params.Style;
-    const bool framed = Params.ExStyle & WS_EX_CLIENTEDGE;
+    const bool framed = (Params.ExStyle & WS_EX_CLIENTEDGE) || (Params.Style & WS_BORDER);
     if (Params.Style & ES_MULTILINE) {
         auto* edit = new TQtPlainEdit(parent);
         edit->setFrameShape(framed ? QFrame::StyledPanel : QFrame::NoFrame);

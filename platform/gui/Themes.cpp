@@ -1,5 +1,121 @@
 #include "Themes.h"
 
+#include "WinGdiObjects.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleOption>
+
+namespace {
+
+QStyle::State ButtonState(TThemedState State)
+{
+    switch (State) {
+    case tsHot: return QStyle::State_Enabled | QStyle::State_Raised | QStyle::State_MouseOver;
+    case tsPressed: return QStyle::State_Enabled | QStyle::State_Sunken;
+    case tsDisabled: return QStyle::State_Raised;
+    case tsNormal: break;
+    }
+    return QStyle::State_Enabled | QStyle::State_Raised;
+}
+
+// An option over Rect in State, with the application's palette in the
+// colour group the state asks for.
+template <class Option>
+Option MakeOption(const QRect& Rect, QStyle::State State)
+{
+    Option option;
+    option.rect = Rect;
+    option.state = State;
+    option.palette = QApplication::palette();
+    option.palette.setCurrentColorGroup(State & QStyle::State_Enabled ? QPalette::Active : QPalette::Disabled);
+    return option;
+}
+
+// A command-button panel with an indicator (arrow) drawn over its middle.
+void DrawButtonWithIndicator(QStyle* Style, QPainter& Painter, const QRect& Rect, TThemedState State,
+                             QStyle::PrimitiveElement Indicator)
+{
+    const auto option = MakeOption<QStyleOptionButton>(Rect, ButtonState(State));
+    Style->drawPrimitive(QStyle::PE_PanelButtonCommand, &option, &Painter);
+    auto arrow = MakeOption<QStyleOption>(Rect.adjusted(2, 2, -2, -2), option.state);
+    if (State == tsPressed)
+        arrow.rect.translate(1, 1);
+    Style->drawPrimitive(Indicator, &arrow, &Painter);
+}
+
+void DrawCheckBox(QStyle* Style, QPainter& Painter, const QRect& Rect, TThemedState State, QStyle::State Check)
+{
+    const auto option = MakeOption<QStyleOptionButton>(Rect, ButtonState(State) | Check);
+    Style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &Painter);
+}
+
+void DrawTreeGlyph(QStyle* Style, QPainter& Painter, const QRect& Rect, bool Opened)
+{
+    QStyle::State state = QStyle::State_Enabled | QStyle::State_Children;
+    if (Opened)
+        state |= QStyle::State_Open;
+    const auto option = MakeOption<QStyleOption>(Rect, state);
+    Style->drawPrimitive(QStyle::PE_IndicatorBranch, &option, &Painter);
+}
+
+void DrawItemViewSelection(QStyle* Style, QPainter& Painter, const QRect& Rect, bool Focused)
+{
+    QStyle::State state = QStyle::State_Enabled | QStyle::State_Selected;
+    if (Focused)
+        state |= QStyle::State_Active;
+    auto option = MakeOption<QStyleOptionViewItem>(Rect, state);
+    option.palette.setCurrentColorGroup(Focused ? QPalette::Active : QPalette::Inactive);
+    option.showDecorationSelected = true;
+    Style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, &Painter);
+}
+
+void DrawWithStyle(QStyle* Style, QPainter& Painter, TThemedElement Element, TThemedState State, const QRect& Rect)
+{
+    switch (Element) {
+    case teButton: {
+        const auto option = MakeOption<QStyleOptionButton>(Rect, ButtonState(State));
+        Style->drawControl(QStyle::CE_PushButtonBevel, &option, &Painter);
+        break;
+    }
+    case teToolBarButton: {
+        const auto option = MakeOption<QStyleOptionToolButton>(Rect, ButtonState(State));
+        Style->drawPrimitive(QStyle::PE_PanelButtonTool, &option, &Painter);
+        break;
+    }
+    case teComboDropDown: DrawButtonWithIndicator(Style, Painter, Rect, State, QStyle::PE_IndicatorArrowDown); break;
+    case teSpinUp: DrawButtonWithIndicator(Style, Painter, Rect, State, QStyle::PE_IndicatorSpinUp); break;
+    case teSpinDown: DrawButtonWithIndicator(Style, Painter, Rect, State, QStyle::PE_IndicatorSpinDown); break;
+    case teCheckBoxUnchecked: DrawCheckBox(Style, Painter, Rect, State, QStyle::State_Off); break;
+    case teCheckBoxChecked: DrawCheckBox(Style, Painter, Rect, State, QStyle::State_On); break;
+    case teCheckBoxMixed: DrawCheckBox(Style, Painter, Rect, State, QStyle::State_NoChange); break;
+    case teTreeGlyphOpened: DrawTreeGlyph(Style, Painter, Rect, true); break;
+    case teTreeGlyphClosed: DrawTreeGlyph(Style, Painter, Rect, false); break;
+    case teItemViewSelected: DrawItemViewSelection(Style, Painter, Rect, true); break;
+    case teItemViewSelectedNotFocus: DrawItemViewSelection(Style, Painter, Rect, false); break;
+    }
+}
+
+} // namespace
+
+bool TThemeServices::ThemesAvailable() const { return qobject_cast<QApplication*>(QCoreApplication::instance()); }
+
+bool TThemeServices::ThemesEnabled() const { return FEnabled && ThemesAvailable(); }
+
+void TThemeServices::DrawElement(HDC DC, TThemedElement Element, TThemedState State, const TRect& R)
+{
+    gdi::DeviceContext* dc = gdi::FindDC(DC);
+    if (!dc || !ThemesAvailable() || R.Right <= R.Left || R.Bottom <= R.Top)
+        return;
+    gdi::DCPainter painter(*dc);
+    if (!painter.IsActive())
+        return;
+    const QRect rect = gdi::ToQRect(R);
+    painter->setClipRect(rect, Qt::IntersectClip);
+    DrawWithStyle(QApplication::style(), *painter, Element, State, rect);
+    painter.ChangedLogical(rect, 0);
+}
+
 TThemeServices* ThemeServices()
 {
     static TThemeServices services;

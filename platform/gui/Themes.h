@@ -1,14 +1,45 @@
-// Theme services: the layer draws the classic look only, so themes are
-// reported off and the libraries take their classic branches.
+// Theme services: the themed pictures of buttons, check boxes, tree glyphs
+// and item-view selections, drawn by the application's Qt style. Themes are
+// off unless switched on, so the libraries take their classic branches.
 #pragma once
 
-#include "SysUtils.h"
+#include "WinGdi.h"
+
+// The pictures the layer draws through the style.
+enum TThemedElement {
+    teButton,                  // push-button face
+    teToolBarButton,           // toolbar-button face
+    teComboDropDown,           // the drop-down button of a combo box
+    teSpinUp,                  // upper half of a spin button
+    teSpinDown,                // lower half of a spin button
+    teCheckBoxUnchecked,
+    teCheckBoxChecked,
+    teCheckBoxMixed,
+    teTreeGlyphOpened,         // expanded tree-view node
+    teTreeGlyphClosed,         // collapsed tree-view node
+    teItemViewSelected,        // selected cell of a focused item view
+    teItemViewSelectedNotFocus // selected cell of an item view without the focus
+};
+
+// State of a button or check-box picture; the other pictures ignore it.
+enum TThemedState { tsNormal, tsHot, tsPressed, tsDisabled };
 
 class TThemeServices : public TObject {
     T_CLASS(TThemeServices, TObject)
 public:
-    bool ThemesAvailable() const { return false; }
-    bool ThemesEnabled() const { return false; }
+    // True when the application has a style to draw with.
+    bool ThemesAvailable() const;
+    // Available and switched on.
+    bool ThemesEnabled() const;
+    // Themes are off by default; tests switch them on to reach the themed
+    // branches.
+    void SetEnabledForTesting(bool Value) { FEnabled = Value; }
+
+    // Draws Element inside R on the context's surface, clipped to R.
+    void DrawElement(HDC DC, TThemedElement Element, TThemedState State, const TRect& R);
+
+private:
+    bool FEnabled = false;
 };
 
 // The one theme-services object of the program.

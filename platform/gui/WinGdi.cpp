@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 
 using namespace gdi;
 
@@ -62,6 +63,7 @@ namespace {
 
 struct HandleTable {
     NativeUInt Next = 0x1000;
+    std::vector<DeviceContext*> Kept; // contexts with a kept painter; freed last
     std::unordered_map<NativeUInt, std::unique_ptr<GdiObject>> Objects;
     std::unordered_map<NativeUInt, std::unique_ptr<DeviceContext>> Contexts;
     NativeUInt NewId() { return Next++; }
@@ -289,6 +291,8 @@ const FontObject& DeviceContext::Font() const
     return *FindFont(GetStockObject(DEFAULT_GUI_FONT));
 }
 
+static TRect ToTRect(const QRect& r) { return TRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
+
 void DeviceContext::Changed(const QRect& deviceRect)
 {
     if (!OnDirty)
@@ -297,20 +301,77 @@ void DeviceContext::Changed(const QRect& deviceRect)
     QRect r = surface ? deviceRect & surface->rect() : QRect();
     if (State.Clip)
         r &= State.Clip->boundingRect();
-    if (!r.isEmpty())
-        OnDirty(TRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+    if (r.isEmpty())
+        return;
+    if (BatchDepth > 0)
+        BatchChanged |= r;
+    else
+        OnDirty(ToTRect(r));
+}
+
+DeviceContext::~DeviceContext() { EndKeptPainter(); }
+
+QPainter* DeviceContext::BatchPainter()
+{
+    if (BatchDepth == 0)
+        return nullptr;
+    if (KeptPainter)
+        return KeptPainter.get();
+    QImage* surface = Surface();
+    if (!surface || surface->isNull())
+        return nullptr;
+    EndKeptPainters(surface);
+    auto painter = std::make_unique<QPainter>();
+    if (!painter->begin(surface))
+        return nullptr;
+    KeptPainter = std::move(painter);
+    Table().Kept.push_back(this);
+    return KeptPainter.get();
+}
+
+void DeviceContext::EndKeptPainter()
+{
+    if (!KeptPainter)
+        return;
+    KeptPainter.reset();
+    std::erase(Table().Kept, this);
+}
+
+void EndKeptPainters(const QImage* image)
+{
+    const QPaintDevice* device = image;
+    std::vector<DeviceContext*> kept = Table().Kept;
+    for (DeviceContext* dc : kept)
+        if (dc->KeptPainter->device() == device)
+            dc->EndKeptPainter();
 }
 
 DCPainter::DCPainter(DeviceContext& dc) : FDC(dc)
 {
     QImage* surface = dc.Surface();
-    if (!surface || surface->isNull() || !FPainter.begin(surface))
+    if (!surface || surface->isNull())
         return;
+    if (QPainter* kept = dc.BatchPainter()) {
+        FPainter = kept;
+        FPainter->save();
+    } else {
+        EndKeptPainters(surface);
+        FOwn.emplace();
+        if (!FOwn->begin(surface))
+            return;
+        FPainter = &*FOwn;
+    }
     if (dc.State.Clip)
-        FPainter.setClipRegion(*dc.State.Clip);
-    FPainter.setTransform(dc.Mapping());
-    FPainter.setRenderHint(QPainter::Antialiasing, false);
-    FPainter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        FPainter->setClipRegion(*dc.State.Clip);
+    FPainter->setTransform(dc.Mapping());
+    FPainter->setRenderHint(QPainter::Antialiasing, false);
+    FPainter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+DCPainter::~DCPainter()
+{
+    if (FPainter && FPainter == FDC.KeptPainter.get())
+        FPainter->restore();
 }
 
 bool DCPainter::ApplyRop2()
@@ -358,7 +419,7 @@ bool DCPainter::ApplyRop2()
     default:
         break;
     }
-    FPainter.setCompositionMode(mode);
+    FPainter->setCompositionMode(mode);
     return true;
 }
 
@@ -475,8 +536,11 @@ bool DeleteObject(HGDIOBJ obj)
     GdiObject* o = FindObject(obj);
     if (!o)
         return false;
-    if (!o->Stock)
-        Table().Objects.erase(obj);
+    if (o->Stock)
+        return true;
+    if (o->Type == OBJ_BITMAP)
+        EndKeptPainters(&static_cast<BitmapObject*>(o)->Image);
+    Table().Objects.erase(obj);
     return true;
 }
 
@@ -506,7 +570,10 @@ HBITMAP CreateCompatibleBitmap(HDC dc, Integer width, Integer height)
 QImage* BitmapImage(HBITMAP bitmap)
 {
     BitmapObject* b = FindBitmap(bitmap);
-    return b ? &b->Image : nullptr;
+    if (!b)
+        return nullptr;
+    EndKeptPainters(&b->Image);
+    return &b->Image;
 }
 
 // ---- Device contexts -----------------------------------------------------
@@ -547,6 +614,23 @@ void SetDCDirtyCallback(HDC dc, std::function<void(const TRect&)> callback)
         d->OnDirty = std::move(callback);
 }
 
+void BeginBatchedDrawing(HDC dc)
+{
+    if (DeviceContext* d = FindDC(dc))
+        ++d->BatchDepth;
+}
+
+void EndBatchedDrawing(HDC dc)
+{
+    DeviceContext* d = FindDC(dc);
+    if (!d || d->BatchDepth == 0 || --d->BatchDepth > 0)
+        return;
+    d->EndKeptPainter();
+    QRect changed = std::exchange(d->BatchChanged, QRect());
+    if (!changed.isEmpty() && d->OnDirty)
+        d->OnDirty(ToTRect(changed));
+}
+
 void SetWindowDCProvider(std::function<HDC(HWND)> provider) { WindowDCProvider() = std::move(provider); }
 
 HDC GetDC(HWND window)
@@ -578,7 +662,10 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj)
     case OBJ_FONT:
         return swap(d->State.Font);
     case OBJ_BITMAP:
-        return d->Type == DeviceContext::Kind::Memory ? swap(d->Bitmap) : 0;
+        if (d->Type != DeviceContext::Kind::Memory)
+            return 0;
+        d->EndKeptPainter();
+        return swap(d->Bitmap);
     case OBJ_REGION:
         return HGDIOBJ(SelectClipRgn(dc, obj));
     default:
@@ -1144,6 +1231,7 @@ COLORREF SetPixel(HDC dc, Integer x, Integer y, COLORREF color)
     std::optional<QPoint> p = d ? DevicePixel(*d, x, y) : std::nullopt;
     if (!p)
         return CLR_INVALID;
+    EndKeptPainters(d->Surface());
     d->Surface()->setPixelColor(*p, ToQColor(color));
     d->Changed(QRect(*p, QSize(1, 1)));
     return color & 0xFFFFFF;
@@ -1153,7 +1241,10 @@ COLORREF GetPixel(HDC dc, Integer x, Integer y)
 {
     DeviceContext* d = FindDC(dc);
     std::optional<QPoint> p = d ? DevicePixel(*d, x, y) : std::nullopt;
-    return p ? FromQColor(d->Surface()->pixelColor(*p)) : CLR_INVALID;
+    if (!p)
+        return CLR_INVALID;
+    EndKeptPainters(d->Surface());
+    return FromQColor(d->Surface()->pixelColor(*p));
 }
 
 // ---- Raster operations ---------------------------------------------------
@@ -1197,6 +1288,7 @@ bool StretchBlt(HDC dest, Integer x, Integer y, Integer width, Integer height, H
         return false;
     QRect source = NormalizedDeviceRect(*s, {srcX, srcY, srcX + srcWidth, srcY + srcHeight});
     // A copy keeps the source intact when both contexts share one image.
+    EndKeptPainters(s->Surface());
     QImage pixels = s->Surface()->copy(source);
     DCPainter p(*d);
     if (!p.IsActive())
@@ -1216,6 +1308,7 @@ bool TransparentBlt(HDC dest, Integer x, Integer y, Integer width, Integer heigh
     if (!d || !s || !s->Surface())
         return false;
     QRect source = NormalizedDeviceRect(*s, {srcX, srcY, srcX + srcWidth, srcY + srcHeight});
+    EndKeptPainters(s->Surface());
     QImage pixels = s->Surface()->copy(source).convertToFormat(QImage::Format_ARGB32);
     const QRgb key = ToQColor(transparent).rgb() & RGB_MASK;
     for (Integer row = 0; row < pixels.height(); ++row) {

@@ -270,6 +270,13 @@ HDC CreateCompatibleDC(HDC dc);
 bool DeleteDC(HDC dc);
 // Called with the device rectangle each drawing call changed.
 void SetDCDirtyCallback(HDC dc, std::function<void(const TRect&)> callback);
+// Between these two calls (which nest) the drawing calls on a context share
+// one painter kept open on its image, and the changed area is reported once,
+// at the end. Used while a window paints. The painter is ended first by
+// anything else that reads or draws on the same image through this layer
+// (BitBlt, GetPixel, BitmapImage, another context).
+void BeginBatchedDrawing(HDC dc);
+void EndBatchedDrawing(HDC dc);
 
 // GetDC(0) is a screen context for measuring; drawing on it shows nowhere.
 // For a window, the provider installed by the windowing layer answers.

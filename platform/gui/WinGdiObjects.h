@@ -82,6 +82,7 @@ struct DCState {
 };
 
 struct DeviceContext {
+    ~DeviceContext();
     enum class Kind { Image, Memory, Screen };
     Kind Type = Kind::Screen;
     QImage* Image = nullptr;  // Kind::Image: the caller's image
@@ -99,7 +100,21 @@ struct DeviceContext {
     const FontObject& Font() const;
     // Reports the device rectangle (clipped to the surface) as changed.
     void Changed(const QRect& deviceRect);
+
+    // Batched drawing: nesting depth, the painter kept open on the surface
+    // and the device area changed since the batch began.
+    Integer BatchDepth = 0;
+    std::unique_ptr<QPainter> KeptPainter;
+    QRect BatchChanged;
+    // The kept painter, begun on the surface if need be; nullptr outside a
+    // batch or when the surface cannot be painted.
+    QPainter* BatchPainter();
+    void EndKeptPainter();
 };
+
+// Ends every kept painter on the image, so that it can be read, copied or
+// painted by someone else.
+void EndKeptPainters(const QImage* image);
 
 // Live objects by handle.
 DeviceContext* FindDC(HDC dc);
@@ -117,13 +132,17 @@ COLORREF FromQColor(const QColor& c);
 QRect ToQRect(const TRect& r);
 
 // A painter over a context's surface with its clip and mapping applied;
-// inactive (nothing drawn) when the context has no surface.
+// inactive (nothing drawn) when the context has no surface. In a batch it is
+// the context's kept painter, whose state is restored when this ends.
 class DCPainter {
 public:
     explicit DCPainter(DeviceContext& dc);
-    bool IsActive() const { return FPainter.isActive(); }
-    QPainter& operator*() { return FPainter; }
-    QPainter* operator->() { return &FPainter; }
+    ~DCPainter();
+    DCPainter(const DCPainter&) = delete;
+    DCPainter& operator=(const DCPainter&) = delete;
+    bool IsActive() const { return FPainter && FPainter->isActive(); }
+    QPainter& operator*() { return *FPainter; }
+    QPainter* operator->() { return FPainter; }
     // Sets the composition for the context's ROP2; false for R2_NOP.
     bool ApplyRop2();
     // Pen and brush of the context as Qt sees them (colours adjusted for
@@ -135,7 +154,8 @@ public:
 
 private:
     DeviceContext& FDC;
-    QPainter FPainter;
+    std::optional<QPainter> FOwn; // outside a batch
+    QPainter* FPainter = nullptr;
 };
 
 // Text layout of DrawText, shared by measuring and drawing.

@@ -229,21 +229,18 @@ void PaintRun(DCPainter& p, DeviceContext& d, Integer x, Integer y, const String
               const std::vector<Integer>& advances, bool opaque)
 {
     const FontObject& font = d.Font();
-    Integer width = Sum(advances);
-    Integer height = font.Metrics.ascent() + font.Metrics.descent();
+    QRect cell(0, 0, Sum(advances), font.Metrics.ascent() + font.Metrics.descent());
     QTransform mapping = d.Mapping();
-    QPointF origin;
-    if (font.Data.lfEscapement != 0)
-        origin = mapping.map(QPointF(x, y));
-    else
-        origin = mapping.mapRect(QRectF(x, y, width, height)).topLeft();
-
-    p->save();
-    p->resetTransform();
+    QTransform placement;
+    if (font.Data.lfEscapement == 0) {
+        QPointF origin = mapping.mapRect(QRectF(QPointF(x, y), cell.size())).topLeft();
+        placement = QTransform::fromTranslate(origin.x(), origin.y());
+    } else {
+        QPointF origin = mapping.map(QPointF(x, y));
+        placement = QTransform::fromTranslate(origin.x(), origin.y()).rotate(-font.Data.lfEscapement / 10.0);
+    }
+    p->setTransform(placement);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p->translate(origin);
-    p->rotate(-font.Data.lfEscapement / 10.0);
-    QRect cell(0, 0, width, height);
     if (opaque)
         p->fillRect(cell, ToQColor(d.State.BkColor));
     p->setFont(font.Font);
@@ -263,9 +260,7 @@ void PaintRun(DCPainter& p, DeviceContext& d, Integer x, Integer y, const String
             left += advances[size_t(k)];
         start = i + 1;
     }
-    QRect device = p->transform().mapRect(cell);
-    p->restore();
-    d.Changed(device);
+    d.Changed(p->transform().mapRect(cell));
 }
 
 // Draws text with per-character advances one character at a time.

@@ -657,7 +657,25 @@ Integer MessageBox(HWND wnd, const String& text, const String& caption, UINT fla
     return it != ids.end() ? it->second : (info.EscapeId ? info.EscapeId : IDCANCEL);
 }
 
+namespace {
+
+TBeepHook& BeepHook()
+{
+    static TBeepHook hook;
+    return hook;
+}
+
+} // namespace
+
 void MessageBeep(UINT)
 {
-    QApplication::beep();
+    if (BeepHook())
+        BeepHook()();
+    else
+        QApplication::beep();
+}
+
+void SetBeepHook(TBeepHook Hook)
+{
+    BeepHook() = std::move(Hook);
 }

@@ -346,7 +346,11 @@ void AdvanceManualClock(DWORD ms);
 // Message boxes: MB_ flags choose buttons, icon and default button; the
 // result is the ID of the pressed button. A bare CR breaks the line.
 Integer MessageBox(HWND wnd, const String& text, const String& caption, UINT flags);
+// Sounds the system beep, or calls the beep hook when one is set.
 void MessageBeep(UINT type);
+using TBeepHook = std::function<void()>;
+// When set, every beep (MessageBeep, Beep) calls the hook instead (tests count beeps).
+void SetBeepHook(TBeepHook Hook);
 
 // What a message box shows; given to the hook that tests install.
 struct TMessageBoxInfo {

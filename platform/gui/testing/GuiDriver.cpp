@@ -2,6 +2,9 @@
 #include "ControlsWidget.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -51,6 +54,17 @@ String KeyText(Word vk, TShiftState shift)
     }
 }
 
+// An open popup takes all mouse input, as the window system gives it; the
+// edit part of an editable combo box takes the mouse over the box.
+QWidget* MouseReceiver(QWidget* widget)
+{
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup;
+    if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
+        return combo->lineEdit();
+    return widget;
+}
+
 } // namespace
 
 TGuiDriver::TGuiDriver()
@@ -59,11 +73,7 @@ TGuiDriver::TGuiDriver()
     Application->ResetForRun();
     UseManualClock(true);
     SetMessageBoxHook([this](const TMessageBoxInfo& info) {
-        Integer answer = info.DefaultId;
-        if (!FAnswers.empty()) {
-            answer = FAnswers.front();
-            FAnswers.pop_front();
-        }
+        const Integer answer = NextAnswer(info.DefaultId);
         MessageBoxes.push_back({info.Caption, info.Text, info.ButtonTexts, answer});
         return answer;
     });
@@ -72,12 +82,19 @@ TGuiDriver::TGuiDriver()
         if (FModalHandler)
             FModalHandler(form);
     });
+    SetDialogHandler([this](TDialogRequest& Request) {
+        Dialogs.push_back(Request);
+        return NextAnswer(Request.DefaultId);
+    });
+    SetBeepHook([this] { ++Beeps; });
     Application->OnException = [this](TObject*, const Exception& e) { Exceptions.push_back(e.Message()); };
 }
 
 TGuiDriver::~TGuiDriver()
 {
     Application->OnException = nullptr;
+    SetBeepHook(nullptr);
+    SetDialogHandler(nullptr);
     SetShowModalHook(nullptr);
     SetMessageBoxHook(nullptr);
     ProcessEvents();
@@ -173,8 +190,7 @@ void TGuiDriver::SendMouse(int Type, TControl* Control, const TPoint& P, TMouseB
         return;
     win->HandleNeeded();
     const TPoint screen = Control->ClientToScreen(P);
-    // An open popup takes all mouse input, as the window system gives it.
-    QWidget* receiver = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : win->Widget();
+    QWidget* receiver = MouseReceiver(win->Widget());
     const QPoint widgetPos = receiver->mapFromGlobal(QPoint(screen.X, screen.Y));
     const auto type = QEvent::Type(Type);
     Qt::MouseButtons buttons;
@@ -184,6 +200,12 @@ void TGuiDriver::SendMouse(int Type, TControl* Control, const TPoint& P, TMouseB
     QMouseEvent e(type, QPointF(widgetPos), QPointF(widgetPos), QPointF(screen.X, screen.Y), button, buttons,
                   Modifiers(Shift));
     QCoreApplication::sendEvent(receiver, &e);
+    // The window system follows a right-button release with a context menu
+    // request at the same point.
+    if (type == QEvent::MouseButtonRelease && Button == mbRight && !QApplication::activePopupWidget()) {
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, widgetPos, QPoint(screen.X, screen.Y), Modifiers(Shift));
+        QCoreApplication::sendEvent(receiver, &menu);
+    }
 }
 
 void TGuiDriver::MouseDown(TControl* Control, const TPoint& P, TMouseButton Button, TShiftState Shift)
@@ -230,6 +252,15 @@ void TGuiDriver::Wheel(TControl* Control, const TPoint& P, Integer Delta)
 void TGuiDriver::AnswerMessageBoxes(std::initializer_list<Integer> Answers)
 {
     FAnswers.insert(FAnswers.end(), Answers);
+}
+
+Integer TGuiDriver::NextAnswer(Integer DefaultId)
+{
+    if (FAnswers.empty())
+        return DefaultId;
+    const Integer answer = FAnswers.front();
+    FAnswers.pop_front();
+    return answer;
 }
 
 void TGuiDriver::Advance(DWORD Ms)

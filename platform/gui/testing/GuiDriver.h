@@ -1,9 +1,11 @@
 // Test driver for windows: injects keys, typed and input-method text and
-// mouse events through the same path as real input, answers message boxes
-// and modal forms with scripted handlers that record what was shown, drives
-// the manual clock and grabs windows as images. One driver at a time.
+// mouse events through the same path as real input, answers message boxes,
+// dialogs and modal forms with scripted handlers that record what was shown,
+// counts beeps, drives the manual clock and grabs windows as images. One
+// driver at a time.
 #pragma once
 
+#include "Dialogs.h"
 #include "Forms.h"
 
 #include <QImage>
@@ -45,7 +47,16 @@ public:
         Integer Answer = 0;
     };
     std::vector<MessageBoxRecord> MessageBoxes;
+    // The queued answers serve message boxes and the dialogs of Dialogs
+    // alike, in the order they are asked.
     void AnswerMessageBoxes(std::initializer_list<Integer> Answers);
+    // Every request of the dialogs (MessageDlg, ShowMessage, InputQuery, file,
+    // colour, font and print dialogs): answered with the next queued answer,
+    // else with the request's default button (a dialog without one is
+    // cancelled). A test may install its own handler instead.
+    std::vector<TDialogRequest> Dialogs;
+    // Beeps (Beep, MessageBeep) counted instead of sounded.
+    int Beeps = 0;
 
     // Modal forms run Handler inside their loop; without one they close at
     // once with mrCancel. Captions of the modal forms shown are recorded.
@@ -66,6 +77,7 @@ private:
     class QWidget* KeyTarget() const;
     void SendKey(bool Down, Word Key, TShiftState Shift, const String& Text);
     void SendMouse(int Type, TControl* Control, const TPoint& P, TMouseButton Button, TShiftState Shift);
+    Integer NextAnswer(Integer DefaultId);
 
     std::deque<Integer> FAnswers;
     std::function<void(TCustomForm&)> FModalHandler;

@@ -1,6 +1,7 @@
 // Actions: execution through the list and the action, links that follow
 // only the properties their client still shows, check groups.
 #include "ActnList.h"
+#include "ControlFixtures.h"
 #include "Menus.h"
 
 #include <gtest/gtest.h>
@@ -129,4 +130,63 @@ TEST(ActionLink, MenuItemShowsAndRunsItsAction)
     EXPECT_TRUE(item->GetChecked()); // followed the action
     f.Action->SetEnabled(false);
     EXPECT_FALSE(item->GetEnabled());
+}
+
+TEST(ControlAction, ControlShowsFollowsAndRunsItsAction)
+{
+    FormFixture form;
+    ActionFixture f;
+    f.Action->SetCaption(QStringLiteral("保存"));
+    f.Action->SetHint(QStringLiteral("保存当前行"));
+    auto* control = form.Add<TCustomControl>(10, 10, 60, 20);
+    control->SetAction(f.Action);
+    form.ShowForm();
+    EXPECT_EQ(control->GetAction(), f.Action);
+    EXPECT_EQ(control->GetCaption(), QStringLiteral("保存"));
+    EXPECT_EQ(control->GetHint(), QStringLiteral("保存当前行"));
+
+    f.Action->SetEnabled(false);
+    EXPECT_FALSE(control->GetEnabled());
+    f.Action->SetEnabled(true);
+    EXPECT_TRUE(control->GetEnabled());
+
+    std::vector<String> ran;
+    f.Action->OnExecute = [&](TObject* sender) {
+        EXPECT_EQ(static_cast<TBasicAction*>(sender)->GetActionComponent(), control);
+        ran.push_back(u"action"_qs);
+    };
+    form.Driver.Click(control, Point(5, 5));
+    control->OnClick = [&](TObject*) { ran.push_back(u"OnClick"_qs); };
+    form.Driver.Click(control, Point(5, 5));
+    EXPECT_EQ(ran, (std::vector<String>{u"action"_qs, u"OnClick"_qs}));
+
+    control->SetAction(nullptr);
+    EXPECT_EQ(control->GetAction(), nullptr);
+    f.Action->SetCaption(QStringLiteral("另存"));
+    EXPECT_EQ(control->GetCaption(), QStringLiteral("保存"));
+}
+
+TEST(ControlAction, FreeingTheActionFirstLeavesTheControlWithout)
+{
+    FormFixture form;
+    ActionFixture f;
+    int executed = 0;
+    f.Action->OnExecute = [&](TObject*) { ++executed; };
+    auto* control = form.Add<TCustomControl>(10, 10, 60, 20);
+    control->SetAction(f.Action);
+    form.ShowForm();
+
+    delete f.Action;
+    EXPECT_EQ(control->GetAction(), nullptr);
+    form.Driver.Click(control, Point(5, 5));
+    EXPECT_EQ(executed, 0);
+    delete control;
+}
+
+TEST(ControlAction, ActionIsPublished)
+{
+    ActionFixture f;
+    std::unique_ptr<TControl> control(new TControl(nullptr));
+    SetObjectProp(control.get(), "Action", f.Action);
+    EXPECT_EQ(control->GetAction(), f.Action);
 }

@@ -67,6 +67,21 @@ TEST_F(CanvasTest, TextRectClipsAndFillsWithTheBrush)
     EXPECT_EQ(Pixel(38, 28), RGB(255, 255, 255));
 }
 
+TEST_F(CanvasTest, HandleComesWithTheFontAndBrushSelected)
+{
+    Canvas.GetBrush()->SetColor(clYellow);
+    Canvas.GetFont()->SetHeight(-20);
+    const HDC dc = Canvas.GetHandle();
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), Canvas.GetFont()->GetHandle());
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), Canvas.GetBrush()->GetHandle());
+    PatBlt(dc, 0, 0, 4, 4, PATCOPY);
+    EXPECT_EQ(Pixel(2, 2), RGB(255, 255, 0));
+
+    Canvas.GetBrush()->SetColor(clAqua);
+    PatBlt(Canvas.GetHandle(), 0, 0, 4, 4, PATCOPY);
+    EXPECT_EQ(Pixel(2, 2), RGB(0, 255, 255)) << "a changed brush is selected anew";
+}
+
 TEST_F(CanvasTest, DirectCallsOnTheHandleLastUntilTheBrushChanges)
 {
     Canvas.GetBrush()->SetColor(clYellow);

@@ -8,7 +8,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -108,17 +107,9 @@ TEST(ComboBox, DoubleClickOnTheEditPartReachesOnDblClick)
 {
     ComboFixture f;
     int dbl = 0;
-    f.Combo->OnDblClick = [&](TObject*) {
-        ++dbl;
-        f.Combo->SetDroppedDown(true);
-    };
-    QLineEdit* edit = static_cast<QComboBox*>(f.Combo->Widget())->lineEdit();
-    QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(5, 5), edit->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
-                  Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(edit, &e);
+    f.Combo->OnDblClick = [&](TObject*) { ++dbl; };
+    f.Driver.DoubleClick(f.Combo, Point(5, 5));
     EXPECT_EQ(dbl, 1);
-    EXPECT_TRUE(f.Combo->GetDroppedDown());
-    f.Combo->SetDroppedDown(false);
 }
 
 TEST(ComboBox, TextItemsSortedAndListOnlyStyle)

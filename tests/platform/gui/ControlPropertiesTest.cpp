@@ -18,6 +18,10 @@ TEST(ControlProperties, TypesOfThePublishedProperties)
         {TControl::StaticClass(), "Visible", "Boolean"},
         {TControl::StaticClass(), "OnMouseDown", "TMouseEvent"},
         {TControl::StaticClass(), "OnCanResize", "TCanResizeEvent"},
+        {TControl::StaticClass(), "Action", "TBasicAction"},
+        {TControl::StaticClass(), "Ctl3D", "Boolean"},
+        {TControl::StaticClass(), "ParentCtl3D", "Boolean"},
+        {TWinControl::StaticClass(), "DoubleBuffered", "Boolean"},
         {TWinControl::StaticClass(), "OnKeyPress", "TKeyPressEvent"},
         {TWinControl::StaticClass(), "OnKeyDown", "TKeyEvent"},
         {TWinControl::StaticClass(), "Left", "Integer"},
@@ -68,4 +72,55 @@ TEST(ControlProperties, ReadAndWrittenByNameIncludingEvents)
     EXPECT_TRUE(asked);
     EXPECT_TRUE(f.Form->GetVisible());
     EXPECT_THROW(SetMethodProp(f.Form.get(), u"OnClose"_qs, TMethod(TNotifyEvent([](TObject*) {}))), EInvalidCast);
+}
+
+namespace {
+
+// A bordered control that frames itself as the layer's new-style controls
+// do: a sunken client edge with Ctl3D, a single line without.
+class TFramedControl : public TCustomControl {
+    T_CLASS(TFramedControl, TCustomControl)
+public:
+    using TCustomControl::TCustomControl;
+
+protected:
+    void CreateParams(TCreateParams& Params) override
+    {
+        TCustomControl::CreateParams(Params);
+        if (NewStyleControls() && GetCtl3D())
+            Params.ExStyle |= WS_EX_CLIENTEDGE;
+        else
+            Params.Style |= WS_BORDER;
+    }
+};
+
+} // namespace
+
+TEST(ControlProperties, Ctl3DFollowsTheParentAndSetsTheFrame)
+{
+    FormFixture f;
+    auto* panel = f.Add<TCustomControl>(0, 0, 200, 100);
+    auto* framed = new TFramedControl(f.Form.get());
+    framed->SetParent(panel);
+    framed->SetBounds(10, 10, 50, 40);
+    auto* own = new TFramedControl(f.Form.get());
+    own->SetCtl3D(true);
+    own->SetParent(panel);
+    own->SetBounds(70, 10, 50, 40);
+    f.ShowForm();
+    EXPECT_TRUE(framed->GetCtl3D());
+    EXPECT_EQ(framed->GetClientWidth(), 46); // two pixels of sunken edge a side
+
+    panel->SetCtl3D(false);
+    EXPECT_FALSE(framed->GetCtl3D());
+    EXPECT_TRUE(framed->GetParentCtl3D());
+    EXPECT_EQ(framed->GetClientWidth(), 48); // a one-pixel frame
+    EXPECT_TRUE(own->GetCtl3D());
+    EXPECT_FALSE(own->GetParentCtl3D());
+    EXPECT_EQ(own->GetClientWidth(), 46);
+    const COLORREF frame = GetSysColor(COLOR_WINDOWFRAME);
+    EXPECT_EQ(f.Driver.Grab(framed).pixelColor(0, 20), QColor(frame & 0xFF, (frame >> 8) & 0xFF, (frame >> 16) & 0xFF));
+
+    own->SetParentCtl3D(true);
+    EXPECT_FALSE(own->GetCtl3D());
 }

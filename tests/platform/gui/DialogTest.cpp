@@ -266,3 +266,20 @@ TEST(DialogBeep, BeepsAreCounted)
     SetBeepHook(nullptr);
     EXPECT_EQ(beeps, 2);
 }
+
+TEST(DialogBeep, DriverAnswersDialogsAndCountsBeepsItself)
+{
+    TGuiDriver driver;
+    driver.AnswerMessageBoxes({mrNo});
+    EXPECT_EQ(MessageDlg(u"删除?"_qs, mtConfirmation, mbYesNoCancel, 0), mrNo);
+    ShowMessage(u"完成"_qs);
+    TOpenDialog open(nullptr);
+    EXPECT_FALSE(open.Execute());
+    ASSERT_EQ(driver.Dialogs.size(), 3u);
+    EXPECT_EQ(driver.Dialogs[0].Text, u"删除?"_qs);
+    EXPECT_EQ(driver.Dialogs[1].Text, u"完成"_qs);
+    EXPECT_EQ(driver.Dialogs[2].Kind, TDialogKind::OpenFile);
+    Beep();
+    Beep();
+    EXPECT_EQ(driver.Beeps, 2);
+}

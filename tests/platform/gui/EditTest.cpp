@@ -184,6 +184,30 @@ TEST(Edit, PropertiesReachTheWidget)
     EXPECT_EQ(static_cast<QLineEdit*>(late->Widget())->text(), u"早"_qs);
 }
 
+TEST(Edit, SingleBorderIsASunkenEdgeWithCtl3DAndALineWithout)
+{
+    struct Case {
+        TBorderStyle Border;
+        bool Ctl3D;
+        Integer ClientWidth;
+    } cases[] = {
+        {bsSingle, true, 116},
+        {bsSingle, false, 118},
+        {bsNone, true, 120},
+        {bsNone, false, 120},
+    };
+    for (const Case& c : cases) {
+        FormFixture f;
+        auto* edit = f.Add<TEdit>(8, 8, 120, 21);
+        edit->SetBorderStyle(c.Border);
+        edit->SetCtl3D(c.Ctl3D);
+        EXPECT_EQ(edit->GetClientWidth(), c.ClientWidth) << "before the window exists";
+        f.ShowForm();
+        EXPECT_EQ(edit->GetClientWidth(), c.ClientWidth) << int(c.Border) << " " << c.Ctl3D;
+        EXPECT_EQ(static_cast<QLineEdit*>(edit->Widget())->hasFrame(), c.Border == bsSingle);
+    }
+}
+
 TEST(Edit, AutoSelectSelectsAllOnEnter)
 {
     FormFixture f;

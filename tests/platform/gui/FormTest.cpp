@@ -1,5 +1,6 @@
 // Forms: frame sizes, placement, showing, modal loops, closing.
 #include "ControlFixtures.h"
+#include "ExtCtrlsTimer.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,17 @@ TEST(Form, OnShowRunsOnEveryShowingAndOnHideOnHiding)
     form.Show();
     EXPECT_EQ(shows, 2);
     EXPECT_EQ(hides, 1);
+}
+
+TEST(Form, AnExceptionInOnShowGoesToTheApplicationAndTheFormStillShows)
+{
+    TGuiDriver driver;
+    TForm form(nullptr);
+    form.OnShow = [](TObject*) { throw Exception(u"初始化失败"_qs); };
+    EXPECT_NO_THROW(form.Show());
+    EXPECT_EQ(driver.Exceptions, std::vector<String>{u"初始化失败"_qs});
+    EXPECT_TRUE(form.GetVisible());
+    EXPECT_TRUE(form.Widget()->isVisible());
 }
 
 TEST(Form, NestedShowModalReturnsEachModalResult)
@@ -178,4 +190,26 @@ TEST(Form, DeactivationReachesTheFormSoADropDownCanClose)
     EXPECT_TRUE(deactivated);
     EXPECT_FALSE(dropDown.GetVisible());
     EXPECT_EQ(Screen->GetActiveForm(), f.Form.get());
+}
+
+TEST(DataModule, StoresEveryOwnedComponentAndIsKnownByClassName)
+{
+    TGuiDriver driver;
+    EXPECT_EQ(FindClass("TForm"), TForm::StaticClass());
+    EXPECT_EQ(FindClass("TDataModule"), TDataModule::StaticClass());
+
+    RegisterClass(TTimer::StaticClass());
+    TDataModule stored(nullptr);
+    auto* timer = new TTimer(&stored);
+    timer->SetName("Timer1");
+    timer->SetInterval(250);
+    TMemoryStream stream;
+    stream.WriteComponent(&stored);
+
+    stream.SetPosition(0);
+    TDataModule loaded(nullptr);
+    stream.ReadComponent(&loaded);
+    auto* read = dynamic_cast<TTimer*>(loaded.FindComponent("Timer1"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetInterval(), 250u);
 }

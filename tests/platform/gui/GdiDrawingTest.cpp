@@ -1,5 +1,7 @@
 #include "GdiFixtures.h"
 
+#include <QPainter>
+
 #include <vector>
 
 namespace {
@@ -73,6 +75,54 @@ TEST_F(GdiImageTest, DrawingOutsidePaintReportsItsRectangle)
     dirty.clear();
     SetPixel(DC, 100, 100, Black); // off the image: nothing changes
     EXPECT_TRUE(dirty.empty());
+}
+
+// A batch keeps one painter open on the image: reading the pixels, a second
+// context on the same image and a blit from it must all see (and keep) what
+// was drawn, and the changes are reported once, at the end of the batch.
+TEST_F(GdiImageTest, BatchedDrawingSharesItsImageSafely)
+{
+    std::vector<TRect> dirty;
+    SetDCDirtyCallback(DC, [&](const TRect& r) { dirty.push_back(r); });
+    const COLORREF red = RGB(255, 0, 0);
+    HBRUSH redBrush = CreateSolidBrush(red);
+    BeginBatchedDrawing(DC);
+    BeginBatchedDrawing(DC);
+    FillRect(DC, Rect(2, 2, 10, 10), redBrush);
+    EXPECT_EQ(GetPixel(DC, 5, 5), red);
+    FillRect(DC, Rect(20, 2, 30, 10), GetStockObject(BLACK_BRUSH));
+    EXPECT_EQ(GetPixel(DC, 25, 5), Black);
+
+    HDC second = CreateImageDC(&Image);
+    EXPECT_TRUE(FillRect(second, Rect(40, 2, 44, 6), redBrush));
+    DeleteDC(second);
+    FillRect(DC, Rect(2, 20, 6, 24), GetStockObject(BLACK_BRUSH));
+
+    HDC mem = CreateCompatibleDC(DC);
+    HBITMAP bitmap = CreateCompatibleBitmap(DC, 8, 8);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    BitBlt(mem, 0, 0, 8, 8, DC, 2, 2, SRCCOPY);
+    EXPECT_EQ(BitmapImage(bitmap)->pixelColor(3, 3), QColor(Qt::red));
+    BitBlt(DC, 50, 30, 8, 8, mem, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(bitmap);
+    EndBatchedDrawing(DC);
+    EXPECT_TRUE(dirty.empty()) << "reported inside the outer batch";
+
+    EndBatchedDrawing(DC);
+    ASSERT_EQ(dirty.size(), 1u);
+    EXPECT_EQ(dirty[0], Rect(2, 2, 58, 38));
+    EXPECT_EQ(Pixel(5, 5), red);
+    EXPECT_EQ(Pixel(25, 5), Black);
+    EXPECT_EQ(Pixel(41, 3), red);
+    EXPECT_EQ(Pixel(3, 21), Black);
+    EXPECT_EQ(Pixel(53, 33), red);
+    // The image is free again: a painter of its own can begin on it.
+    QPainter painter;
+    EXPECT_TRUE(painter.begin(&Image));
+    painter.end();
+    DeleteObject(redBrush);
 }
 
 TEST_F(GdiImageTest, MirroredMappingFlipsHorizontally)

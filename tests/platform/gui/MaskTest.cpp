@@ -123,6 +123,7 @@ TEST(MaskEdit, TypingFillsPlacesAndSkipsLiterals)
     EXPECT_EQ(f.Edit->GetEditText(), QStringLiteral("__-__-____"));
     f.Driver.TypeText(QStringLiteral("01x02"));
     EXPECT_EQ(f.Edit->GetEditText(), QStringLiteral("01-02-____")); // x refused
+    EXPECT_EQ(f.Driver.Beeps, 1);                                      // with a beep
     EXPECT_EQ(f.Edit->GetSelStart(), 6);
     EXPECT_THROW(f.Edit->ValidateEdit(), EDBEditError);
     EXPECT_EQ(f.Edit->GetSelStart(), 6);

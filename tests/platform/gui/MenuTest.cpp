@@ -1,6 +1,7 @@
 // Popup menus: the item tree and its ownership, clicks on a shown menu,
 // radio and auto-check items, and a replaced popup list that keeps the
 // menu open.
+#include "ControlFixtures.h"
 #include "GuiDriver.h"
 #include "Menus.h"
 
@@ -238,4 +239,66 @@ TEST(PopupMenu, ControlMenuOpensWithItsControlAsPopupComponent)
     EXPECT_FALSE(ShowControlPopupMenu(control, Point(5, 5)));
     EXPECT_FALSE(shown);
     SetPopupMenuHook(nullptr);
+}
+
+namespace {
+
+// Records where and for whom it was opened.
+class TRecordingMenu : public TPopupMenu {
+    T_CLASS(TRecordingMenu, TPopupMenu)
+public:
+    explicit TRecordingMenu(TComponent* AOwner) : TPopupMenu(AOwner)
+    {
+        auto* item = new TMenuItem(this);
+        item->SetCaption(QStringLiteral("Item"));
+        GetItems()->Add(item);
+    }
+    std::vector<std::pair<TPoint, TComponent*>> Opened;
+    void Popup(Integer X, Integer Y) override
+    {
+        Opened.push_back({Point(X, Y), GetPopupComponent()});
+        TPopupMenu::Popup(X, Y);
+    }
+};
+
+} // namespace
+
+TEST(PopupMenu, RightClickOpensThePopupMenuOfTheControlUnderIt)
+{
+    FormFixture f;
+    auto* formMenu = new TRecordingMenu(f.Form.get());
+    auto* ownMenu = new TRecordingMenu(f.Form.get());
+    f.Form->SetPopupMenu(formMenu);
+    auto* withMenu = f.Add<TCustomControl>(10, 10, 50, 30);
+    withMenu->SetPopupMenu(ownMenu);
+    auto* without = f.Add<TCustomControl>(70, 10, 50, 30);
+    auto* graphic = f.Add<TGraphicControl>(10, 50, 40, 20);
+    graphic->SetPopupMenu(ownMenu);
+    int popups = 0;
+    ownMenu->OnPopup = [&](TObject*) { ++popups; };
+    SetPopupMenuHook([](TPopupMenu&, QMenu&) {});
+    f.ShowForm();
+
+    struct Case {
+        TControl* Clicked;
+        bool AutoPopup;
+        TRecordingMenu* Menu;
+        TComponent* PopupComponent;
+    } cases[] = {
+        {withMenu, true, ownMenu, withMenu},
+        {graphic, true, ownMenu, graphic},
+        {without, true, formMenu, f.Form.get()},
+        {withMenu, false, formMenu, f.Form.get()},
+    };
+    for (const Case& c : cases) {
+        ownMenu->SetAutoPopup(c.AutoPopup);
+        formMenu->Opened.clear();
+        ownMenu->Opened.clear();
+        f.Driver.Click(c.Clicked, Point(5, 6), mbRight);
+        const auto expected = std::vector<std::pair<TPoint, TComponent*>>{{c.Clicked->ClientToScreen(Point(5, 6)), c.PopupComponent}};
+        EXPECT_EQ(c.Menu->Opened, expected) << c.Clicked->ClassName().toStdString() << c.AutoPopup;
+        EXPECT_EQ((c.Menu == ownMenu ? formMenu : ownMenu)->Opened.size(), 0u);
+    }
+    SetPopupMenuHook(nullptr);
+    EXPECT_EQ(popups, 2);
 }

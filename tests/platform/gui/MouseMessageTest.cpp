@@ -257,3 +257,20 @@ TEST(MouseMessage, PressInAnInactiveWindowAsksWhetherToActivateIt)
     EXPECT_EQ(QApplication::activeWindow(), other.Widget());
     EXPECT_EQ(Screen->GetActiveForm(), &other);
 }
+
+TEST(MouseMessage, ClickHandlerThatRaisesLeavesNoCapture)
+{
+    FormFixture f;
+    auto* raising = f.Add<TCustomControl>(10, 10, 40, 20);
+    auto* other = f.Add<TCustomControl>(60, 10, 40, 20);
+    raising->OnClick = [](TObject*) { throw Exception("click failed"); };
+    int otherClicks = 0;
+    other->OnClick = [&](TObject*) { ++otherClicks; };
+    f.ShowForm();
+
+    f.Driver.Click(raising, Point(5, 5));
+    EXPECT_EQ(f.Driver.Exceptions, std::vector<String>{"click failed"});
+    EXPECT_EQ(GetCaptureControl(), nullptr);
+    f.Driver.Click(other, Point(5, 5));
+    EXPECT_EQ(otherClicks, 1);
+}
