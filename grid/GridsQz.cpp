@@ -2,6 +2,8 @@
 // owned settings objects and the base behaviour of its virtual operations.
 #include "GridsQz.h"
 
+#include "ClassesFiler.h"
+
 namespace {
 
 [[noreturn]] void RaiseIndexOutOfRange()
@@ -379,12 +381,22 @@ void TCustomGridQz::CreateParams(TCreateParams& Params)
     inherited::CreateParams(Params);
     Params.Style |= WS_TABSTOP | WS_CLIPCHILDREN;
     Params.WindowClassStyle |= CS_DBLCLKS;
-    // The layer's controls are new-style and three-dimensional: a single
-    // border is a sunken client edge.
-    if (FBorderStyle == bsSingle) {
+    if (FBorderStyle != bsSingle)
+        return;
+    if (NewStyleControls() && GetCtl3D()) {
         Params.Style &= ~DWORD(WS_BORDER);
         Params.ExStyle |= WS_EX_CLIENTEDGE;
-    }
+    } else
+        Params.Style |= WS_BORDER;
+}
+
+// Laid out before the window existed, the grid used its outer size; a
+// recreated window may have another frame (border style, Ctl3D). Either
+// way the client area is known only now.
+void TCustomGridQz::CreateWnd()
+{
+    inherited::CreateWnd();
+    UpdateLayout();
 }
 
 void TCustomGridQz::Loaded()
@@ -438,42 +450,37 @@ void TCustomGridQz::CheckRecalcAxes()
 // ---------------------------------------------------------------------------
 // Streamed extents
 
-bool TCustomGridQz::IsColWidthsStored(const TCustomGridQz* Ancestor) const
+void TCustomGridQz::DefineProperties(TFiler* Filer)
 {
-    return FStoreCelExtents && (!Ancestor || !SameAxisCelLens(Ancestor->FColsAxis.get(), FColsAxis.get()));
+    inherited::DefineProperties(Filer);
+    auto* ancestor = dynamic_cast<TCustomGridQz*>(Filer->GetAncestor());
+    auto stored = [this, ancestor](const TGridAxisDataQz* Axis, const TGridAxisDataQz* AncestorAxis) {
+        return FStoreCelExtents && (!ancestor || !SameAxisCelLens(AncestorAxis, Axis));
+    };
+    Filer->DefineProperty(
+        "ColWidths", [this](TReader* Reader) { ReadCelLens(Reader, FColsAxis.get()); },
+        [this](TWriter* Writer) { WriteCelLens(Writer, FColsAxis.get(), GetColCount()); },
+        stored(FColsAxis.get(), ancestor ? ancestor->FColsAxis.get() : nullptr));
+    Filer->DefineProperty(
+        "RowHeights", [this](TReader* Reader) { ReadCelLens(Reader, FRowsAxis.get()); },
+        [this](TWriter* Writer) { WriteCelLens(Writer, FRowsAxis.get(), GetRowCount()); },
+        stored(FRowsAxis.get(), ancestor ? ancestor->FRowsAxis.get() : nullptr));
 }
 
-bool TCustomGridQz::IsRowHeightsStored(const TCustomGridQz* Ancestor) const
+void TCustomGridQz::ReadCelLens(TReader* Reader, TGridAxisDataQz* Axis)
 {
-    return FStoreCelExtents && (!Ancestor || !SameAxisCelLens(Ancestor->FRowsAxis.get(), FRowsAxis.get()));
+    Reader->ReadListBegin();
+    for (Integer i = 0; !Reader->EndOfList(); ++i)
+        Axis->SetCelLen(i, Reader->ReadInteger());
+    Reader->ReadListEnd();
 }
 
-std::vector<Integer> TCustomGridQz::GetStoredColWidths() const
+void TCustomGridQz::WriteCelLens(TWriter* Writer, const TGridAxisDataQz* Axis, Integer Count)
 {
-    std::vector<Integer> values;
-    for (Integer i = 0; i < GetColCount(); ++i)
-        values.push_back(GetColWidths(i));
-    return values;
-}
-
-void TCustomGridQz::ReadStoredColWidths(const std::vector<Integer>& Values)
-{
-    for (std::size_t i = 0; i < Values.size(); ++i)
-        SetColWidths(Integer(i), Values[i]);
-}
-
-std::vector<Integer> TCustomGridQz::GetStoredRowHeights() const
-{
-    std::vector<Integer> values;
-    for (Integer i = 0; i < GetRowCount(); ++i)
-        values.push_back(GetRowHeights(i));
-    return values;
-}
-
-void TCustomGridQz::ReadStoredRowHeights(const std::vector<Integer>& Values)
-{
-    for (std::size_t i = 0; i < Values.size(); ++i)
-        SetRowHeights(Integer(i), Values[i]);
+    Writer->WriteListBegin();
+    for (Integer i = 0; i < Count; ++i)
+        Writer->WriteInteger(Axis->GetCelLen(i));
+    Writer->WriteListEnd();
 }
 
 // ---------------------------------------------------------------------------
@@ -662,7 +669,6 @@ void TCustomGridQz::DeleteRow(Integer Index)
     FRowsAxis->DeleteRolCels(Index - GetFixedRowCount(), 1);
 }
 
-void TCustomGridQz::DrawThemedCellHighlight(Integer, Integer, TGridDrawState, const TRect&) {}
 void TCustomGridQz::DrawSizingLine() {}
 void TCustomGridQz::FlatChanged() {}
 

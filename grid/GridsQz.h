@@ -771,16 +771,6 @@ public:
     void InvalidateGrid();
     void InvalidateGridRect(const TGridRect& Rect);
 
-    // Streamed cell extents ("ColWidths", "RowHeights"): written only with
-    // StoreCelExtents and when there is no ancestor or the ancestor's axis
-    // differs. The lists hold ColCount / RowCount values, contra excluded.
-    bool IsColWidthsStored(const TCustomGridQz* Ancestor) const;
-    bool IsRowHeightsStored(const TCustomGridQz* Ancestor) const;
-    std::vector<Integer> GetStoredColWidths() const;
-    void ReadStoredColWidths(const std::vector<Integer>& Values);
-    std::vector<Integer> GetStoredRowHeights() const;
-    void ReadStoredRowHeights(const std::vector<Integer>& Values);
-
     // The axis' notice of a scroll; hands both old positions on.
     void AxisStartVisPosChanged(TGridAxisDataQz* Axis, Int64 OldPos) override;
 
@@ -952,10 +942,15 @@ protected:
                                                  const TRect& CellRect, const TPoint& ClientPt, const TPoint& CellPt);
 
     // Overrides of the platform control.
+    // "ColWidths" / "RowHeights": integer lists (ColCount / RowCount values,
+    // contra excluded), written with StoreCelExtents when there is no
+    // ancestor or the ancestor grid's axis differs; always read.
+    void DefineProperties(TFiler* Filer) override;
     void Paint() override;
     void Loaded() override;
     void Resize() override;
     void CreateParams(TCreateParams& Params) override;
+    void CreateWnd() override;
 
     bool GetMoveDropAfter() const { return FMoveDropAfter; }
     void SetMoveDropAfter(bool Value) { FMoveDropAfter = Value; }
@@ -964,6 +959,10 @@ private:
     friend class TGridScrollBarQz;
     friend class TGridDrawStyleQz;
     friend class TGridSelectionDrawParamsQz;
+
+    // One streamed extent list: Count values of Axis from its first cell.
+    static void ReadCelLens(TReader* Reader, TGridAxisDataQz* Axis);
+    static void WriteCelLens(TWriter* Writer, const TGridAxisDataQz* Axis, Integer Count);
 
     // Painting: one axis' walk through an area, the areas, the separating
     // lines and the empty space.

@@ -277,7 +277,7 @@ void TCustomGridQz::WMPaint(TWMPaint& Message)
 {
     if (IsPaintingLocked())
         return;
-    if (UseDoubleBuffering())
+    if (UseDoubleBuffering() || GetDoubleBuffered())
         FPaintBuffered = true;
     // The backing image already is an off-screen buffer: buffered or not,
     // the grid paints into it through the same handler.
@@ -572,15 +572,23 @@ void TCustomGridQz::DrawCellLines(Integer ACol, Integer ARow, TGridDrawState, TR
         else
             extendsB = false;
     }
-    if (visibleR) {
+    const TPoint right[2] = {{Rect.Right - 1, Rect.Top}, {Rect.Right - 1, extendsR ? Rect.Bottom : Rect.Bottom - 1}};
+    const TPoint bottom[2] = {{Rect.Left, Rect.Bottom - 1}, {extendsB ? Rect.Right : Rect.Right - 1, Rect.Bottom - 1}};
+    if (visibleR && visibleB && colorR == colorB) {
+        // One call for both lines: each canvas call costs far more than a line.
         SetLinePen(GetCanvas(), colorR);
-        const TPoint points[2] = {{Rect.Right - 1, Rect.Top}, {Rect.Right - 1, extendsR ? Rect.Bottom : Rect.Bottom - 1}};
-        Polyline(points, 1);
-    }
-    if (visibleB) {
-        SetLinePen(GetCanvas(), colorB);
-        const TPoint points[2] = {{Rect.Left, Rect.Bottom - 1}, {extendsB ? Rect.Right : Rect.Right - 1, Rect.Bottom - 1}};
-        Polyline(points, 1);
+        const TPoint points[4] = {right[0], right[1], bottom[0], bottom[1]};
+        const DWORD counts[2] = {2, 2};
+        PolyPolyline(points, counts, 4);
+    } else {
+        if (visibleR) {
+            SetLinePen(GetCanvas(), colorR);
+            Polyline(right, 1);
+        }
+        if (visibleB) {
+            SetLinePen(GetCanvas(), colorB);
+            Polyline(bottom, 1);
+        }
     }
     if (visibleR)
         --Rect.Right;
@@ -670,20 +678,3 @@ void TCustomGridQz::DrawOutBoundaryTop(const TRect& Rect) { FillWith(GetCanvas()
 void TCustomGridQz::DrawOutBoundaryLeft(const TRect& Rect) { FillWith(GetCanvas(), Rect, FFixedColor); }
 void TCustomGridQz::DrawOutBoundaryBottom(const TRect& Rect) { FillWith(GetCanvas(), Rect, FFixedColor); }
 void TCustomGridQz::DrawOutBoundaryRight(const TRect& Rect) { FillWith(GetCanvas(), Rect, FFixedColor); }
-
-// ---------------------------------------------------------------------------
-// Themed selection
-
-bool TCustomGridQz::UseThemedSelection(TGridDrawState State)
-{
-    if (!ThemesEnabledQz())
-        return false;
-    const TGridSelectionDrawStyleQz style = FSelectionDrawParams->GetActualSelectionStyle();
-    const bool themed = style == gsdsGridThemedQz || style == gsdsListViewThemedQz;
-    if (style == gsdsGridThemedQz && State.Contains(gdFocused))
-        return true;
-    if (style == gsdsListViewThemedQz && (State.Contains(gdFocused) || State.Contains(gdCurrent)))
-        return true;
-    return themed && FGridOptions.Contains(goRowSelect) &&
-           (State.Contains(gdSelected) || State.Contains(gdRowSelected));
-}

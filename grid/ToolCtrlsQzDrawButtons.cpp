@@ -1,11 +1,11 @@
 // Button faces and pictures (drop-down, ellipsis, spin, plus/minus,
 // triangle, check box), their bitmap cache and the button sizes.
 //
-// The layer draws the classic look only. Where themes would draw a theme
-// element, these routines draw the classic picture; the arithmetic that
-// themes change (glyph colour steps, sizes) is kept.
+// With themes on, faces, drop-down and spin buttons and check boxes are the
+// theme services' elements; glyphs drawn over a face step their colours.
 #include "ToolCtrlsQzDrawHelpers.h"
 #include "Math.h"
+#include "Themes.h"
 #include "Windows.h"
 
 using namespace drawqz;
@@ -13,6 +13,16 @@ using namespace drawqz;
 namespace {
 
 bool FlatClassic(bool Flat) { return Flat && !ThemesEnabledQz(); }
+
+TThemedState ThemedState(bool Enabled, bool Pressed, bool Hot)
+{
+    return !Enabled ? tsDisabled : Pressed ? tsPressed : Hot ? tsHot : tsNormal;
+}
+
+void DrawThemed(HDC DC, TThemedElement Element, TThemedState State, const TRect& Rect)
+{
+    ThemeServices()->DrawElement(DC, Element, State, Rect);
+}
 
 // The largest square in Rect, trimmed equally from the longer side; the
 // odd pixel comes off the right or the bottom.
@@ -130,14 +140,22 @@ void DrawSpinPair(TCanvas* Canvas, const TRect& Rect, TColor BackColor, TButtonD
 // Faces
 
 // Hot and Enabled choose the theme element's state; the classic face
-// does not show them.
-void DrawButtonFace(TCanvas* Canvas, TRect& Rect, TColor BackColor, bool Pressed, bool Flat, bool /*Hot*/,
-                    bool /*Enabled*/)
+// does not show them. A flat themed face is a toolbar button, drawn hot
+// when it is neither pressed nor disabled.
+void DrawButtonFace(TCanvas* Canvas, TRect& Rect, TColor BackColor, bool Pressed, bool Flat, bool Hot, bool Enabled)
 {
     const HDC dc = Canvas->GetHandle();
-    if (ThemesEnabledQz())
-        FillSolid(dc, Rect, BackColor);
-    if (Flat && !ThemesEnabledQz()) {
+    if (ThemesEnabledQz()) {
+        if (BackColor != clNone)
+            FillSolid(dc, Rect, BackColor);
+        if (Flat)
+            DrawThemed(dc, teToolBarButton, ThemedState(Enabled, Pressed, true), Rect);
+        else
+            DrawThemed(dc, teButton, ThemedState(Enabled, Pressed, Hot), Rect);
+        InflateRect(Rect, -2, -2);
+        return;
+    }
+    if (Flat) {
         FillSolid(dc, Rect, clBtnFace);
         InflateRect(Rect, -1, -1);
         return;
@@ -227,15 +245,23 @@ void PaintSingleButton(TCanvas* Canvas, TButtonDrawKindQz Kind, const TRect& Rec
 // ---------------------------------------------------------------------------
 // Pictures
 
-void PaintDropDownArrowButton(HDC DC, const TRect& Rect, bool Enabled, bool Pressed, bool /*Hot*/, bool Flat)
+void PaintDropDownArrowButton(HDC DC, const TRect& Rect, bool Enabled, bool Pressed, bool Hot, bool Flat)
 {
+    if (ThemesEnabledQz()) {
+        DrawThemed(DC, teComboDropDown, ThemedState(Enabled, Pressed, Hot), Rect);
+        return;
+    }
     TRect r = Rect;
     DrawFrameControl(DC, r, DFC_SCROLL, DFCS_SCROLLCOMBOBOX | FrameControlFlags(Pressed, Flat, Enabled));
 }
 
-void PaintUpDownHalfButton(TCanvas* Canvas, const TRect& Rect, bool Enabled, Integer Half, bool Pressed,
-                           bool /*Hot*/, bool Flat)
+void PaintUpDownHalfButton(TCanvas* Canvas, const TRect& Rect, bool Enabled, Integer Half, bool Pressed, bool Hot,
+                           bool Flat)
 {
+    if (ThemesEnabledQz()) {
+        DrawThemed(Canvas->GetHandle(), Half == 0 ? teSpinUp : teSpinDown, ThemedState(Enabled, Pressed, Hot), Rect);
+        return;
+    }
     TRect r = Rect;
     DrawFrameControl(Canvas->GetHandle(), r, DFC_SCROLL,
                      (Half == 0 ? DFCS_SCROLLUP : DFCS_SCROLLDOWN) | FrameControlFlags(Pressed, Flat, Enabled));
@@ -316,25 +342,44 @@ void PaintTriangleArrowButton(TCanvas* Canvas, TButtonDrawKindQz Kind, const TRe
     DrawGradientSegments(Canvas, origin, rows, first, last);
 }
 
-void PaintCheckBox(HDC DC, const TRect& Rect, Integer CheckState, bool Enabled, bool Flat, bool Pressed, bool Hot)
+namespace {
+
+// The check-box picture in Square: the theme element, or the classic frame
+// control, drawn one pixel larger on every side when flat classic.
+void DrawCheckBoxPicture(HDC DC, const TRect& Square, Integer CheckState, bool Enabled, bool Flat, bool Pressed,
+                         bool Hot)
 {
-    const TRect square = SquareIn(Rect);
+    if (ThemesEnabledQz()) {
+        const TThemedElement element = CheckState == cbCheckedQz  ? teCheckBoxChecked
+                                       : CheckState == cbGrayedQz ? teCheckBoxMixed
+                                                                  : teCheckBoxUnchecked;
+        DrawThemed(DC, element, ThemedState(Enabled, Pressed, Hot), Square);
+        return;
+    }
     const UINT checked = CheckState == cbCheckedQz  ? UINT(DFCS_CHECKED)
                          : CheckState == cbGrayedQz ? UINT(DFCS_CHECKED | DFCS_BUTTON3STATE)
                                                     : 0u;
     const UINT state =
         DFCS_BUTTONCHECK | checked | (Enabled ? 0u : UINT(DFCS_INACTIVE)) | (Pressed ? UINT(DFCS_PUSHED) : 0u);
+    TRect picture = Flat ? Inflated(Square, 1, 1) : Square;
+    DrawFrameControl(DC, picture, DFC_BUTTON, state);
+}
+
+} // namespace
+
+void PaintCheckBox(HDC DC, const TRect& Rect, Integer CheckState, bool Enabled, bool Flat, bool Pressed, bool Hot)
+{
+    const TRect square = SquareIn(Rect);
     if (!Flat) {
-        TRect r = square;
-        DrawFrameControl(DC, r, DFC_BUTTON, state);
+        DrawCheckBoxPicture(DC, square, CheckState, Enabled, Flat, Pressed, Hot);
         return;
     }
-    // Flat: the picture's 3-D border is drawn outside the clip and a
-    // one-pixel frame takes its place.
+    // Flat: the picture's border is drawn outside the clip and a one-pixel
+    // frame takes its place.
     const bool classic = !ThemesEnabledQz();
-    const HRGN saved = IntersectDCClip(DC, Inflated(square, classic ? -1 : -2, classic ? -1 : -2));
-    TRect picture = classic ? Inflated(square, 1, 1) : square;
-    DrawFrameControl(DC, picture, DFC_BUTTON, state);
+    const Integer inset = classic ? -1 : -2;
+    const HRGN saved = IntersectDCClip(DC, Inflated(square, inset, inset));
+    DrawCheckBoxPicture(DC, square, CheckState, Enabled, Flat, Pressed, Hot);
     RestoreDCClip(DC, saved);
     FrameSolid(DC, Inflated(square, -1, -1), classic && Hot ? clBtnFace : clBtnShadow);
 }

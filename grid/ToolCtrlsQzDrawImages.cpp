@@ -2,6 +2,7 @@
 // glyphs and dotted lines of tree views.
 #include "ToolCtrlsQzDrawHelpers.h"
 #include "Math.h"
+#include "Themes.h"
 
 using namespace drawqz;
 
@@ -145,9 +146,36 @@ void DrawGlyphLines(TCanvas* Canvas, const TRect& Rect, const TreeGeometry& G, I
     }
 }
 
-void DrawGlyph(TCanvas* Canvas, const TreeGeometry& G, bool Collapsed, TTreeViewGlyphStyleQz GlyphStyle,
-               bool UseSystemColors, bool ShiftBox)
+// The themed glyph of the explorer style: in the largest square centred in
+// Rect, enlarged to 17 pixels when smaller than 16, clipped to Rect. It
+// draws the same theme element as the themed style; only the size differs.
+void DrawExplorerGlyph(TCanvas* Canvas, const TRect& Rect, bool Collapsed)
 {
+    const Integer w = Rect.Width(), h = Rect.Height();
+    const Integer side = std::min(w, h);
+    TRect square = Bounds(Rect.Left + (w - side) / 2, Rect.Top + (h - side) / 2, side, side);
+    if (side < 16) {
+        const Integer grow = (17 - side) / 2;
+        square = Bounds(square.Left - grow, square.Top - grow, 17, 17);
+    }
+    const TSavedClipQz saved = IntersectCanvasClip(Canvas, Rect);
+    ThemeServices()->DrawElement(Canvas->GetHandle(), Collapsed ? teTreeGlyphClosed : teTreeGlyphOpened, tsNormal,
+                                 square);
+    RestoreCanvasClip(Canvas, saved);
+}
+
+void DrawGlyph(TCanvas* Canvas, const TRect& Rect, const TreeGeometry& G, bool Collapsed,
+               TTreeViewGlyphStyleQz GlyphStyle, bool UseSystemColors, bool ShiftBox)
+{
+    if (ThemesEnabledQz() && GlyphStyle == tvgsThemedQz) {
+        ThemeServices()->DrawElement(Canvas->GetHandle(), Collapsed ? teTreeGlyphClosed : teTreeGlyphOpened,
+                                     tsNormal, G.Box);
+        return;
+    }
+    if (ThemesEnabledQz() && GlyphStyle == tvgsExplorerThemedQz) {
+        DrawExplorerGlyph(Canvas, Rect, Collapsed);
+        return;
+    }
     TPen* pen = Canvas->GetPen();
     const TRect& box = G.Box;
     if (GlyphStyle == tvgsClassicQz) {
@@ -168,8 +196,8 @@ void DrawGlyph(TCanvas* Canvas, const TreeGeometry& G, bool Collapsed, TTreeView
 
 } // namespace
 
-// Themed glyph styles draw the classic sign, as the layer has no theme
-// elements; only the classic style outlines the box.
+// Without themes the themed glyph styles draw the classic sign; only the
+// classic style outlines the box.
 void DrawTreeElement(TCanvas* Canvas, const TRect& Rect, Integer LineKind, TTreeViewGlyphStyleQz GlyphStyle,
                      bool UseSystemColors, bool ShiftBox, double ScaleX, double ScaleY, bool DotParity)
 {
@@ -192,7 +220,7 @@ void DrawTreeElement(TCanvas* Canvas, const TRect& Rect, Integer LineKind, TTree
     } else if (LineKind >= 0) {
         if (UseSystemColors)
             brush->SetColor(SysColor(clWindow));
-        DrawGlyph(Canvas, g, LineKind >= 4, GlyphStyle, UseSystemColors, ShiftBox);
+        DrawGlyph(Canvas, Rect, g, LineKind >= 4, GlyphStyle, UseSystemColors, ShiftBox);
         useLineColors();
         DrawGlyphLines(Canvas, Rect, g, LineKind, DotParity);
     }

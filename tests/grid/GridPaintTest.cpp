@@ -408,6 +408,36 @@ TEST(GridPaintTest, RightToLeftPaintsTheExactMirror)
     EXPECT_EQ(f.Grid->CellRect(1, 0), Rect(210, 0, 250, 20)) << "next to the fixed cell, scrolled by 10";
 }
 
+// Laid out while it has no window, a bordered grid still ends its contra
+// column and row on the last client pixel once the window is made.
+TEST(GridPaintTest, GridLaidOutBeforeItsWindowFillsTheClientArea)
+{
+    TGuiDriver driver;
+    std::unique_ptr<TForm> form(new TForm(nullptr));
+    form->SetBounds(0, 0, 340, 180);
+    auto* grid = new TPaintGrid(form.get());
+    grid->GetHorzScrollBar()->SetVisible(false);
+    grid->GetVertScrollBar()->SetVisible(false);
+    grid->SetParent(form.get());
+    grid->SetBounds(0, 0, 300, 140);
+    AddContraCells(grid);
+    ASSERT_FALSE(grid->HandleAllocated());
+    form->Show();
+    driver.ProcessEvents();
+
+    grid->InvalidateGrid();
+    const QImage image = driver.Grab(grid); // the whole window, edge included
+    const TPoint origin = grid->ClientOffset();
+    const Integer lastX = grid->GetClientWidth() - 1;
+    const Integer lastY = grid->GetClientHeight() - 1;
+    ASSERT_EQ(lastX, 295);
+    const QRgb bright = Rgb(0xC0C0C0);
+    EXPECT_EQ(image.pixel(origin.X + lastX, origin.Y + 30), bright) << "contra column's right line";
+    EXPECT_NE(image.pixel(origin.X + lastX - 1, origin.Y + 30), bright);
+    EXPECT_EQ(image.pixel(origin.X + 75, origin.Y + lastY), bright) << "contra row's bottom line";
+    EXPECT_NE(image.pixel(origin.X + 75, origin.Y + lastY - 1), bright);
+}
+
 // ---------------------------------------------------------------------------
 // Paint lock
 
@@ -443,6 +473,19 @@ TEST(GridPaintTest, PaintBufferedStaysOnOnceAskedFor)
     EXPECT_TRUE(f.Grid->GetPaintBuffered());
     f.Grid->WantBuffer = false;
     EXPECT_EQ(f.Grab().pixel(120, 50), Rgb(clWindow));
+    EXPECT_TRUE(f.Grid->GetPaintBuffered());
+}
+
+TEST(GridPaintTest, DoubleBufferedAsksForBufferedPaintingToo)
+{
+    GridOnForm f;
+    f.Grab();
+    EXPECT_FALSE(f.Grid->GetPaintBuffered());
+    f.Grid->SetDoubleBuffered(true);
+    f.Grab();
+    EXPECT_TRUE(f.Grid->GetPaintBuffered());
+    f.Grid->SetDoubleBuffered(false);
+    f.Grab();
     EXPECT_TRUE(f.Grid->GetPaintBuffered());
 }
 

@@ -130,7 +130,7 @@ TEST_F(BaseGridTest, NewGridDefaults)
     EXPECT_EQ(Grid->GetHorzScrollBarPanel(), nullptr);
     EXPECT_EQ(Grid->GetSizeGripPanel(), nullptr);
     EXPECT_EQ(Grid->GetHotTrackSpot()->Col, -1);
-    EXPECT_EQ(Grid->GetSelectionDrawParams()->SelectionStyle, gsdsDefaultQz);
+    EXPECT_EQ(Grid->GetSelectionDrawParams()->GetSelectionStyle(), gsdsDefaultQz);
 
     const TControlStyle style = Grid->ControlStyle();
     for (TControlStyleItem item : {csCaptureMouse, csOpaque, csDoubleClicks, csNeedsBorderPaint})
@@ -555,37 +555,54 @@ TEST_F(BaseGridTest, ScrollBarAssignCopiesOnlyTracking)
 // ---------------------------------------------------------------------------
 // Streamed extents
 
-TEST_F(BaseGridTest, CelExtentsRoundTripOnlyWhenStored)
+// The stored form of Source, compared with Ancestor when given.
+QByteArray StoreGrid(TCustomGridQz* Source, TCustomGridQz* Ancestor = nullptr)
 {
-    EXPECT_FALSE(Grid->IsColWidthsStored(nullptr));
-    EXPECT_FALSE(Grid->IsRowHeightsStored(nullptr));
+    TMemoryStream stream;
+    stream.WriteDescendent(Source, Ancestor);
+    return QByteArray(static_cast<const char*>(stream.GetMemory()), qsizetype(stream.GetSize()));
+}
 
-    Grid->SetStoreCelExtents(true);
+void ReadGrid(const QByteArray& Bytes, TCustomGridQz* Target)
+{
+    TMemoryStream stream;
+    stream.WriteBuffer(Bytes.constData(), Integer(Bytes.size()));
+    stream.SetPosition(0);
+    stream.ReadComponent(Target);
+}
+
+TEST_F(BaseGridTest, CelExtentsRoundTripThroughAStoredFormOnlyWhenStored)
+{
     Grid->SetContraColCount(1);
     Grid->SetColWidths(2, 71);
+    Grid->SetColWidths(6, 33); // the contra column
     Grid->SetRowHeights(4, 9);
-    EXPECT_TRUE(Grid->IsColWidthsStored(nullptr));
-    const std::vector<Integer> widths = Grid->GetStoredColWidths();
-    const std::vector<Integer> heights = Grid->GetStoredRowHeights();
-    EXPECT_EQ(widths, (std::vector<Integer>{50, 50, 71, 50, 50, 50})); // contra column excluded
-    EXPECT_EQ(heights.size(), 6u);
+    const QByteArray byDefault = StoreGrid(Grid.get());
+    EXPECT_FALSE(byDefault.contains("ColWidths"));
+    EXPECT_FALSE(byDefault.contains("RowHeights"));
 
+    Grid->SetStoreCelExtents(true);
     std::unique_ptr<TTestGrid> loaded(new TTestGrid(nullptr));
-    loaded->ReadStoredColWidths(widths);
-    loaded->ReadStoredRowHeights(heights);
+    loaded->SetContraColCount(1);
+    const Integer contraWidth = loaded->GetColWidths(6);
+    ReadGrid(StoreGrid(Grid.get()), loaded.get());
     EXPECT_EQ(loaded->GetColWidths(2), 71);
     EXPECT_EQ(loaded->GetRowHeights(4), 9);
+    EXPECT_EQ(loaded->GetColWidths(6), contraWidth); // contra column excluded
 
     // An ancestor with the same extents stores nothing; one that differs does.
     std::unique_ptr<TTestGrid> ancestor(new TTestGrid(nullptr));
     ancestor->SetContraColCount(1);
     ancestor->SetColWidths(2, 71);
+    ancestor->SetColWidths(6, 33);
     ancestor->SetRowHeights(4, 9);
-    EXPECT_FALSE(Grid->IsColWidthsStored(ancestor.get()));
-    EXPECT_FALSE(Grid->IsRowHeightsStored(ancestor.get()));
-    ancestor->SetColWidths(6, 1); // the contra column differs
-    EXPECT_TRUE(Grid->IsColWidthsStored(ancestor.get()));
-    EXPECT_FALSE(Grid->IsRowHeightsStored(ancestor.get()));
+    const QByteArray same = StoreGrid(Grid.get(), ancestor.get());
+    EXPECT_FALSE(same.contains("ColWidths"));
+    EXPECT_FALSE(same.contains("RowHeights"));
+    ancestor->SetColWidths(6, 1); // only the contra column differs
+    const QByteArray differs = StoreGrid(Grid.get(), ancestor.get());
+    EXPECT_TRUE(differs.contains("ColWidths"));
+    EXPECT_FALSE(differs.contains("RowHeights"));
 }
 
 // ---------------------------------------------------------------------------
@@ -633,4 +650,35 @@ TEST_F(BaseGridTest, WindowStyleAndClientArea)
 
     form->SetActiveControl(grid);
     EXPECT_TRUE(grid->IsActiveControl());
+}
+
+// A single border is a two-pixel sunken edge with Ctl3D, else a one-pixel
+// frame; the recreated window is laid out for its own client area.
+TEST_F(BaseGridTest, SingleBorderFollowsCtl3D)
+{
+    struct Case {
+        bool Ctl3D;
+        bool Border;
+        bool ClientEdge;
+        Integer ClientWidth;
+        Integer ClientHeight;
+    };
+    const Case cases[] = {{true, false, true, 296, 116}, {false, true, false, 298, 118}};
+    std::unique_ptr<TForm> form(new TForm(nullptr));
+    form->SetBounds(0, 0, 400, 300);
+    TTestGrid* grid = new TTestGrid(form.get());
+    grid->SetParent(form.get());
+    form->Show();
+    Driver.ProcessEvents();
+    for (const Case& c : cases) {
+        grid->SetCtl3D(c.Ctl3D);
+        TCreateParams params;
+        grid->CreateParams(params);
+        EXPECT_EQ(bool(params.Style & WS_BORDER), c.Border) << c.Ctl3D;
+        EXPECT_EQ(bool(params.ExStyle & WS_EX_CLIENTEDGE), c.ClientEdge) << c.Ctl3D;
+        ASSERT_TRUE(grid->HandleAllocated());
+        EXPECT_EQ(grid->GetClientWidth(), c.ClientWidth) << c.Ctl3D;
+        EXPECT_EQ(grid->GetClientHeight(), c.ClientHeight) << c.Ctl3D;
+        EXPECT_EQ(grid->GetLayoutClientRect(), Rect(0, 0, c.ClientWidth, c.ClientHeight)) << c.Ctl3D;
+    }
 }
