@@ -117,10 +117,6 @@ protected:
     {
         Driver.Click(Button, TPoint(5, 5));
         Driver.ProcessEvents();
-        // The layer still holds the mouse capture after a click handler that
-        // raised, which would swallow the next click.
-        if (TControl* captured = GetCaptureControl())
-            captured->SetMouseCapture(false);
     }
 
     // Runs Event as the grid's mouse handling will: an error goes to the
