@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 namespace {
 
 // A control whose hint messages the test answers.
@@ -262,7 +264,7 @@ TEST(HintWindowLook, FramedInfoColourWithTheTextInside)
     EXPECT_TRUE(window.Widget()->windowFlags().testFlag(Qt::ToolTip));
 
     const QImage image = driver.Grab(&window);
-    image.save(u"/tmp/hints/hint-window.png"_qs);
+    ASSERT_TRUE(image.save(QDir::temp().filePath(u"HintWindow.png"_qs), "PNG")); // to look at
     ASSERT_EQ(image.size(), QSize(r.Width(), r.Height()));
     const COLORREF frame = GetSysColor(COLOR_WINDOWFRAME);
     const COLORREF info = GetSysColor(COLOR_INFOBK);
