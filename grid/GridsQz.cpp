@@ -381,13 +381,8 @@ void TCustomGridQz::CreateParams(TCreateParams& Params)
     inherited::CreateParams(Params);
     Params.Style |= WS_TABSTOP | WS_CLIPCHILDREN;
     Params.WindowClassStyle |= CS_DBLCLKS;
-    if (FBorderStyle != bsSingle)
-        return;
-    if (NewStyleControls() && GetCtl3D()) {
-        Params.Style &= ~DWORD(WS_BORDER);
-        Params.ExStyle |= WS_EX_CLIENTEDGE;
-    } else
-        Params.Style |= WS_BORDER;
+    if (FBorderStyle == bsSingle)
+        AddSingleBorder(Params);
 }
 
 // Laid out before the window existed, the grid used its outer size; a

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <unordered_map>
@@ -834,6 +835,15 @@ void TWinControl::CreateHandle()
     ApplyWindowState();
 }
 
+void TWinControl::AddSingleBorder(TCreateParams& Params) const
+{
+    if (NewStyleControls() && GetCtl3D()) {
+        Params.Style &= ~DWORD(WS_BORDER);
+        Params.ExStyle |= WS_EX_CLIENTEDGE;
+    } else
+        Params.Style |= WS_BORDER;
+}
+
 void TWinControl::CreateParams(TCreateParams& Params)
 {
     Params = {};
@@ -1037,11 +1047,8 @@ void TWinControl::PaintHandler(const TRect& UpdateRect)
     {
         // One painter serves the whole paint and the changes are reported
         // once; the batch ends before the saved state comes back.
-        struct TBatch {
-            HDC DC;
-            explicit TBatch(HDC dc) : DC(dc) { BeginBatchedDrawing(DC); }
-            ~TBatch() { EndBatchedDrawing(DC); }
-        } batch(FBackingDC);
+        BeginBatchedDrawing(FBackingDC);
+        const auto endBatch = qScopeGuard([this] { EndBatchedDrawing(FBackingDC); });
         SetViewportOrgEx(FBackingDC, 0, 0);
         SelectClipRgn(FBackingDC, invalid);
         DeleteObject(invalid);

@@ -359,6 +359,9 @@ protected:
     // Written to a stream: the child controls that Root owns, in z-order.
     void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
     virtual void CreateParams(TCreateParams& Params);
+    // The styles of a single border: a sunken client edge with new-style
+    // controls and Ctl3D, otherwise a one-pixel frame.
+    void AddSingleBorder(TCreateParams& Params) const;
     virtual void CreateWnd();
     virtual void DestroyWnd();
     // Makes the widget that stands for the window. The default is a

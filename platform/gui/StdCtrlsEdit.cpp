@@ -227,12 +227,8 @@ void TCustomEdit::CreateParams(TCreateParams& Params)
         Params.Style |= ES_LOWERCASE;
     if (!FHideSelection)
         Params.Style |= ES_NOHIDESEL;
-    if (FBorderStyle != bsSingle)
-        return;
-    if (NewStyleControls() && GetCtl3D())
-        Params.ExStyle |= WS_EX_CLIENTEDGE;
-    else
-        Params.Style |= WS_BORDER;
+    if (FBorderStyle == bsSingle)
+        AddSingleBorder(Params);
 }
 
 namespace {
