@@ -101,6 +101,8 @@ TClass GraphicClassForHeader(const QByteArray& Data)
         return TBitmap::StaticClass();
     if (Data.startsWith("\xFF\xD8\xFF"))
         return TJPEGImage::StaticClass();
+    if (Data.startsWith("\x89PNG\r\n\x1A\n")) // a bitmap reads PNG data too
+        return TBitmap::StaticClass();
     return nullptr;
 }
 
