@@ -585,7 +585,8 @@ TzmoPage* TzmoReport::Pages(Integer Index) const
 void zmoClassInitialization()
 {
     RegisterClasses({
-        TzmoReport::StaticClass(), TzmoPage::StaticClass(), TzmoDialogPage::StaticClass(), TzmoView::StaticClass(),
+        TzmoReport::StaticClass(), TzmoReportPage::StaticClass(), TzmoDialogPage::StaticClass(),
+        TzmoDataPage::StaticClass(), TzmoView::StaticClass(), TzmoSubreport::StaticClass(),
         TzmoUserDataSet::StaticClass(), TzmoDataSetItem::StaticClass(),
         TzmoReportTitle::StaticClass(), TzmoReportSummary::StaticClass(), TzmoPageHeader::StaticClass(),
         TzmoPageFooter::StaticClass(), TzmoHeader::StaticClass(), TzmoFooter::StaticClass(),

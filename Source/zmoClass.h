@@ -7,6 +7,7 @@
 
 #include "Classes.h"
 #include "Graphics.h"
+#include "Printers.h"
 #include "TypInfo.h"
 #include "zmoUtils.h"
 
@@ -746,6 +747,128 @@ class TzmoPage : public TzmoComponent {
     T_CLASS(TzmoPage, TzmoComponent)
 public:
     using TzmoComponent::TzmoComponent;
+    static void PublishProperties(TPropPublisher& p);
+};
+
+class TzmoSubreport;
+
+enum TzmoDuplexMode { dmNone, dmVertical, dmHorizontal, dmSimplex };
+DECLARE_ENUM_TYPEINFO(TzmoDuplexMode, dmNone, dmVertical, dmHorizontal, dmSimplex)
+
+// A sheet of paper holding bands: its size and margins in millimetres,
+// orientation, columns, background and dataset. Width and Height are the
+// paper size in whole pixels.
+class TzmoReportPage : public TzmoPage {
+    T_CLASS(TzmoReportPage, TzmoPage)
+public:
+    explicit TzmoReportPage(TComponent* AOwner);
+    ~TzmoReportPage() override;
+    static void PublishProperties(TPropPublisher& p);
+    String GetKindCaption() const override;
+
+    TPrinterOrientation GetOrientation() const { return FOrientation; }
+    // Swaps the paper sides and turns the margins with the paper.
+    void SetOrientation(TPrinterOrientation Value);
+    Extended GetPaperWidth() const { return FPaperWidth; }
+    // Custom sizes: the paper becomes 256.
+    virtual void SetPaperWidth(Extended Value);
+    Extended GetPaperHeight() const { return FPaperHeight; }
+    virtual void SetPaperHeight(Extended Value);
+    Integer GetPaperSize() const { return FPaperSize; }
+    // Sizes from the paper table (as oriented); 256 and above keep them.
+    virtual void SetPaperSize(Integer Value);
+    void SetSizeAndDimensions(Integer APaperSize, Extended APaperWidth, Extended APaperHeight);
+    void UpdateDimensions();
+
+    Extended LeftMargin = 0;
+    Extended RightMargin = 0;
+    Extended TopMargin = 0;
+    Extended BottomMargin = 0;
+    bool MirrorMargins = false;
+    Integer GetColumns() const { return FColumns; }
+    // Divides the printable width into equal columns.
+    void SetColumns(Integer Value);
+    Extended ColumnWidth = 0;
+    TStrings* GetColumnPositions() const { return FColumnPositions.get(); }
+    void SetColumnPositions(TStrings* Value) { FColumnPositions->Assign(Value); }
+    Integer Bin = 7;
+    Integer BinOtherPages = 7;
+    TColor GetColor() const { return FBackground->GetColor(); }
+    void SetColor(TColor Value) { FBackground->SetColor(Value); }
+    TzmoFrame* GetFrame() const { return FBackground->GetFrame(); }
+    void SetFrame(TzmoFrame* Value) { FBackground->SetFrame(Value); }
+    TzmoDataSet* GetDataSet() const { return FDataSet.Get(); }
+    void SetDataSet(TzmoDataSet* Value);
+    String GetDataSetName() const;
+    void SetDataSetName(const String& Value);
+    TzmoDuplexMode Duplex = dmNone;
+    bool EndlessHeight = false;
+    bool EndlessWidth = false;
+    bool LargeDesignHeight = false;
+    String OutlineText;
+    bool PrintIfEmpty = true;
+    bool PrintOnPreviousPage = false;
+    bool ResetPageNumbers = false;
+    bool TitleBeforeHeader = true;
+    TStrings* GetHGuides() const { return FHGuides.get(); }
+    void SetHGuides(TStrings* Value) { FHGuides->Assign(Value); }
+    TStrings* GetVGuides() const { return FVGuides.get(); }
+    void SetVGuides(TStrings* Value) { FVGuides->Assign(Value); }
+    void ClearGuides();
+    String OnAfterPrint;
+    String OnBeforePrint;
+    String OnManualBuild;
+
+    // The first child band of the class; nil when none.
+    TzmoBand* FindBand(TClass BandClass) const;
+    // The page is printed inside a subreport object.
+    bool IsSubReport() const { return FSubReport.Get() != nullptr; }
+    TzmoSubreport* SubReport() const { return FSubReport.Get(); }
+    void SetSubReport(TzmoSubreport* Value) { FSubReport = Value; }
+    // Draws the background inside the margins.
+    void DrawBackground(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY);
+    // Aligns views and bands within the printable area.
+    void AlignChildren() override;
+
+private:
+    TPrinterOrientation FOrientation = poPortrait;
+    Extended FPaperWidth = 0;
+    Extended FPaperHeight = 0;
+    Integer FPaperSize = 0;
+    Integer FColumns = 0;
+    std::unique_ptr<TStringList> FColumnPositions;
+    std::unique_ptr<TStringList> FHGuides;
+    std::unique_ptr<TStringList> FVGuides;
+    std::unique_ptr<TzmoView> FBackground;
+    TzmoObjectRef<TzmoDataSet> FDataSet;
+    String FDataSetName;
+    TzmoObjectRef<TzmoSubreport> FSubReport;
+};
+
+// Prints another report page inside a band.
+class TzmoSubreport : public TzmoView {
+    T_CLASS(TzmoSubreport, TzmoView)
+public:
+    explicit TzmoSubreport(TComponent* AOwner);
+    static void PublishProperties(TPropPublisher& p);
+    String GetKindCaption() const override;
+
+    TzmoReportPage* GetPage() const { return FPage.Get(); }
+    // Links the page back to this object.
+    void SetPage(TzmoReportPage* Value);
+    bool PrintOnParent = false;
+
+private:
+    TzmoObjectRef<TzmoReportPage> FPage;
+};
+
+// Holds the non-visual data components.
+class TzmoDataPage : public TzmoPage {
+    T_CLASS(TzmoDataPage, TzmoPage)
+public:
+    explicit TzmoDataPage(TComponent* AOwner);
+    static void PublishProperties(TPropPublisher& p);
+    String GetKindCaption() const override;
 };
 
 // A page of dialog controls: absolute positions stop at it.
