@@ -652,10 +652,14 @@ void TForm4::ADOQuery1AfterDelete(TDataSet*)
 
 // ---- Keyboard and focus ------------------------------------------------------------
 
+// Besides the characters of an amount, the editing shortcuts pass: Ctrl+A,
+// Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+Z, which arrive as the characters 1, 3,
+// 22, 24 and 26. Pasted text is checked as an amount when the row is saved.
 void TForm4::FilterAmountChar(Char& Key)
 {
     const bool amountChar = Key == u'\b' || Key == u'\r' || Key == u'-' || Key == u'.' || (Key >= u'0' && Key <= u'9');
-    if (!amountChar) {
+    const bool shortcut = Key == u'\x01' || Key == u'\x03' || Key == u'\x16' || Key == u'\x18' || Key == u'\x1a';
+    if (!amountChar && !shortcut) {
         Beep();
         Key = Char();
     }

@@ -163,6 +163,7 @@ void TForm5::CreateSearchBar()
 
     ToolBar2 = new TToolBar(this);
     ToolBar2->SetParent(GroupBox1);
+    ToolBar2->SetAlign(alNone); // placed by its bounds, in the row
     ToolBar2->SetBounds(654, 8, 60, 24);
     ToolBar2->SetFlat(true);
     ToolBar2->SetShowCaptions(true);
