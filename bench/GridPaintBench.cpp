@@ -4,6 +4,7 @@
 // its headers standing for the fixed column and row. Both are rendered
 // into an image of the same size; the figure is ms per repaint.
 #include "Forms.h"
+#include "GridLibraryQz.h"
 #include "GridsQz.h"
 
 #include <benchmark/benchmark.h>
@@ -94,6 +95,7 @@ BENCHMARK(BM_QTableViewRepaint)->Unit(benchmark::kMillisecond)->Repetitions(5)->
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    InitializeGridLibraryQz();
     Application->Initialize();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
