@@ -335,6 +335,12 @@ private:
 extern TApplication* Application;
 extern TScreen* Screen;
 
+// Qt's own texts (the buttons and labels of its file, colour, font and print
+// dialogs, the context menus of its edits) in the language Locale, such as
+// "zh_CN", from the installed Qt translations. False when none are
+// installed for it: the texts then stay English.
+bool InstallQtTranslations(const String& Locale);
+
 // When set, ShowModal runs the hook inside its loop instead of waiting for
 // a user; a form the hook leaves open is closed with mrCancel. Tests use it.
 using TShowModalHook = std::function<void(TCustomForm& Form)>;
