@@ -1,6 +1,7 @@
 #include "zmoUtils.h"
 
 #include "Math.h"
+#include "zmoClass.h"
 #include "zmoRes.h"
 
 #include <QImage>
@@ -39,6 +40,12 @@ TzmoRectArea::TzmoRectArea(Extended ALeft, Extended ATop, Extended ARight, Exten
     , Top(ATop)
     , Right(ARight)
     , Bottom(ABottom)
+{
+}
+
+TzmoRectArea::TzmoRectArea(const TzmoComponent* Component)
+    : TzmoRectArea(Component->AbsLeft(), Component->AbsTop(), Component->AbsLeft() + Component->GetWidth(),
+                   Component->AbsTop() + Component->GetHeight())
 {
 }
 

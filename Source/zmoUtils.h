@@ -24,6 +24,8 @@ struct TzmoFloatPoint {
 TzmoFloatRect MakeFloatRect(Extended Left, Extended Top, Extended Right, Extended Bottom);
 TzmoFloatPoint MakeFloatPoint(Extended X, Extended Y);
 
+class TzmoComponent;
+
 // An area for overlap tests; extents that overlap by no more than 1e-4
 // only touch.
 class TzmoRectArea : public TObject {
@@ -31,6 +33,8 @@ class TzmoRectArea : public TObject {
 public:
     TzmoRectArea() = default;
     TzmoRectArea(Extended ALeft, Extended ATop, Extended ARight, Extended ABottom);
+    // The component's absolute bounds.
+    explicit TzmoRectArea(const TzmoComponent* Component);
 
     Extended Left = 0;
     Extended Top = 0;

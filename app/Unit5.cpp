@@ -62,7 +62,7 @@ String DateRangeSql(const TDateTimePicker* From, const TDateTimePicker* To)
 void AddAmount(TAmount& Total, const String& Text)
 {
     if (!Text.isEmpty())
-        Total += ParseAmount(Text);
+        Total += StoredAmount(Text);
 }
 
 void WriteCell(const TExcelWorksheet& Sheet, Integer Row, Integer Column, const String& Text)

@@ -207,6 +207,33 @@ TEST_F(EntryTest, ExactTotalsAndBalances)
     EXPECT_EQ(Status(1), QStringLiteral(u"支出累计金额：0.3"));
 }
 
+// An amount whose stored text would not read back is refused before any
+// row is written, and so is a balance that would round up to 1E19: the
+// journal stays readable.
+TEST_F(EntryTest, AmountsNearTheLimit)
+{
+    OpenEntry();
+    Form4->Edit3->SetText(QStringLiteral("0"));
+    Press(Form4->ToolButton1);
+    Fill(QStringLiteral("9999999999999999999"), String());
+    Press(Form4->ToolButton1);
+    EXPECT_EQ(Driver.Exceptions,
+              (std::vector<String>{QStringLiteral("'9999999999999999999' is not a valid floating point value")}));
+    Driver.Exceptions.clear();
+    Fill(QStringLiteral("9999999999999990000"), String());
+    Press(Form4->ToolButton1);
+    Fill(QStringLiteral("5000"), String());
+    Press(Form4->ToolButton1);
+    EXPECT_EQ(Driver.Exceptions, (std::vector<String>{QStringLiteral("Floating point overflow")}));
+    EXPECT_EQ(Balances(), (std::vector<String>{QStringLiteral("0"), QStringLiteral("9.99999999999999E18")}));
+    Driver.Exceptions.clear();
+    Fill(String(), QStringLiteral("1"));
+    Press(Form4->ToolButton1);
+    EXPECT_TRUE(Driver.Exceptions.empty());
+    EXPECT_EQ(Status(0), QStringLiteral(u"收入累计金额：9.99999999999999E18"));
+    EXPECT_EQ(Balances().back(), QStringLiteral("9.99999999999999E18"));
+}
+
 TEST_F(EntryTest, CellClickCopiesRowForANewSave)
 {
     AddRows({Opening, u"20160502|2016-05-01|房租||800|1200|", u"20160503|2016-05-01|退款|50||1250|"});
