@@ -18,8 +18,8 @@ const String Greeting = QStringLiteral(u"你好!");
 
 String ConnectionText(const String& FileName, const String& Password)
 {
-    return Format(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%s;Jet OLEDB:Database Password=\"%s\";"),
-                  {FileName, Password});
+    return Format(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%s;Jet OLEDB:Database Password=%s;"),
+                  {FileName, QuotedConnectionValue(Password)});
 }
 
 // A rollback journal or a write-ahead log beside the file belongs to the
