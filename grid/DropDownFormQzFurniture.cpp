@@ -159,8 +159,8 @@ void TSizeGripQz::ApplyGripRegion()
         }
         region = CreatePolygonRgn(points, 3, WINDING);
     }
-    SetWindowRgn(GetHandle(), region, true);
     UpdatePosition();
+    SetWindowRgn(GetHandle(), region, true);
     SetCursor(FCorner == 0 || FCorner == 2 ? crSizeNWSE : crSizeNESW);
 }
 
