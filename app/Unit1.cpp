@@ -15,7 +15,7 @@ TForm1* Form1 = nullptr;
 namespace {
 
 // The status bar's last panel: a made-up address and number.
-const char16_t* const ContactLine = u"联系邮箱：support@example.com  电话：010-00000000";
+const char16_t* const ContactLine = u"邮箱：support@example.com 电话：010-00000000";
 
 // A picture of the program's resources.
 std::unique_ptr<TBitmap> ResourceBitmap(const String& Name)
