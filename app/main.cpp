@@ -12,5 +12,6 @@ int main()
     InstallQtTranslations(QStringLiteral("zh_CN"));
     CreateApplicationForms();
     Application->Run();
+    FinalizeLibraries();
     return 0;
 }
