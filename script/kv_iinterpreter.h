@@ -38,9 +38,10 @@ using TkvStamp = NativeUInt;
 constexpr TkvStamp kvRTTIStamp = 1;
 inline TkvStamp kvStampOf(const TObject* Owner) { return reinterpret_cast<TkvStamp>(Owner); }
 
-// Deepest nesting of script procedure calls. Together with kvMaxExpressionDepth
-// it bounds the native stack a running script can take.
-constexpr Integer kvMaxCallDepth = 128;
+// Deepest nesting of script procedure calls. The engine's own stack holds
+// them (kv_istack); a call that would leave it too little room fails the same
+// way, with "Call depth limit exceeded".
+constexpr Integer kvMaxCallDepth = 10000;
 
 // The object a Variant names: nil for Empty, Null and 0; any other value that
 // is not a live object's handle raises EInvalidObjectRef (SInvalidObjectRef).
@@ -397,6 +398,7 @@ public:
     // What Ref is, looked up once: evaluation runs it for every call.
     enum TRefKind : Byte { rkUnknown, rkDesignator, rkProcedure, rkHelper, rkOther };
     TRefKind RefKind = rkUnknown;
+    bool HasVarParams = false; // an argument is passed to a var parameter
 };
 
 enum TkvDesignatorKind : Byte { dkGeneral = 0, dkVariable = 1, dkString = 2, dkArray = 3 };
@@ -547,7 +549,7 @@ public:
     using TkvStatement::TkvStatement;
     ~TkvAssignmentStmt() override;
     // Picks the fast references once the statement is complete.
-    void Prepare();
+    virtual void Prepare();
     void Execute() override;
 
     TkvDesignator* AssignTarget = nullptr;
@@ -564,10 +566,16 @@ class TkvAssignPlusStmt : public TkvAssignmentStmt {
     T_CLASS(TkvAssignPlusStmt, TkvAssignmentStmt)
 public:
     using TkvAssignmentStmt::TkvAssignmentStmt;
+    void Prepare() override;
+    // A text added to a string variable is appended in place.
+    void Execute() override;
 
 protected:
-    Variant Combine(const Variant& Current, const Variant& Operand) const override { return Current + Operand; }
+    Variant Combine(const Variant& Current, const Variant& Operand) const override;
     bool IsCompound() const override { return true; }
+
+private:
+    TkvStringVariable* FText = nullptr; // the target, when a string variable
 };
 
 class TkvAssignMinusStmt : public TkvAssignmentStmt {
@@ -715,6 +723,9 @@ public:
 
 private:
     void ExecuteExcept();
+    // Runs the except part for E, which the script sees through
+    // ExceptionClassName and ExceptionMessage.
+    void Handle(const Exception& E);
     void ExecuteFinally();
     void RunFinallyPart();
 };
@@ -821,9 +832,12 @@ public:
 
     // Compiles Lines in the language SyntaxType. False with LastErrorText,
     // LastErrorPos and LastErrorUnit set when the text does not compile;
-    // raises "Language '%s' not found" for an unknown language.
+    // raises "Language '%s' not found" for an unknown language, and
+    // EOutOfMemory when the program does not fit in memory or in the
+    // value size limit (kvSetMaxValueSize).
     bool Compile();
-    // Runs the main program; run-time errors leave as exceptions.
+    // Runs the main program; run-time errors leave as exceptions, an
+    // allocation failure as EOutOfMemory.
     void Execute();
     // Calls the procedure Name of this script with the elements of Params
     // (a Variant array); Result is Null when there is no such procedure.
@@ -886,6 +900,7 @@ private:
     // the first.
     void FreeItems(const std::function<bool(TObject*)>& Doomed);
     TkvProcVariable* FindProcedure(const String& Name) const;
+    Variant EvaluateHere(const String& Expression);
     // Gives the procedure's parameters the elements of Params, or their
     // default values; the number of parameters given.
     static Integer AssignParameters(TkvProcVariable* Proc, const Variant& Params);

@@ -1,6 +1,7 @@
 // Symbol items: lists, variables, parameters and the script procedure call.
 #include "kv_iconst.h"
 #include "kv_iinterpreter.h"
+#include "kv_istack.h"
 
 #include <algorithm>
 
@@ -166,7 +167,7 @@ public:
         , FBreak(FLocal->BreakRequested)
         , FContinue(FLocal->ContinueRequested)
     {
-        if (CallDepth >= kvMaxCallDepth)
+        if (CallDepth >= kvMaxCallDepth || kvStackExhausted())
             throw Exception(SCallDepthExceeded);
         ++CallDepth;
         FProc->Executing = true;

@@ -1,5 +1,8 @@
 #include "kv_isysrtti.h"
 
+#include "Math.h"
+#include "kv_itools.h"
+
 #include <cmath>
 
 namespace {
@@ -108,13 +111,13 @@ Variant TkvSysFunctions::CallMethod(const String& MethodName, TkvMethodHelper* C
 {
     const auto param = [Caller](Integer Index) { return Caller->GetParam(Index); };
     if (MethodName == u"INTTOSTR")
-        return Variant(IntToStr(param(0).AsInt64()));
+        return Variant(IntToStr(kvToInt64(param(0))));
     if (MethodName == u"LENGTH")
         return Variant(LengthOf(param(0)));
     if (MethodName == u"COPY")
-        return Variant(CopyOf(param(0).AsString(), param(1).AsInteger(), param(2).AsInteger()));
+        return Variant(CopyOf(param(0).AsString(), kvToInteger(param(1)), kvToInteger(param(2))));
     if (MethodName == u"TRUNC")
-        return IntegerValue(Int64(std::trunc(param(0).AsDouble())));
+        return IntegerValue(Trunc(param(0).AsDouble()));
     if (MethodName == u"SQRT")
         return Variant(std::sqrt(param(0).AsDouble()));
     if (MethodName == u"SIN")
