@@ -21,7 +21,7 @@ class TkvStatement;
 
 // Deepest recursion of the grammar walker; each nested unit translation
 // continues the count of the walk that includes it.
-constexpr Integer kvMaxWalkDepth = 8000;
+constexpr Integer kvMaxWalkDepth = 6000;
 // An element the walk writes lies at most a few levels deeper than the walk
 // that wrote it (the program root, an add line, an embedded expression).
 static_assert(kvMaxXMLDepth >= kvMaxWalkDepth + 8);

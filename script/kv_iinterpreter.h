@@ -14,6 +14,7 @@
 
 class TkvScript;
 class TkvMethodHelper;
+class TkvStringVariable;
 class TkvProcVariable;
 class TkvStatement;
 class TkvXMLItem;
@@ -149,8 +150,12 @@ public:
     Variant GetValue() override;
 
     // The parameters and local variables a recursive call saves and puts
-    // back.
-    const std::vector<TkvCustomVariable*>& SavedLocals();
+    // back; Text is set for a string variable, which keeps its value there.
+    struct TLocal {
+        TkvCustomVariable* Item;
+        TkvStringVariable* Text;
+    };
+    const std::vector<TLocal>& SavedLocals();
 
     bool Executing = false;
     bool IsFunc;
@@ -160,7 +165,7 @@ public:
     String UnitName;
 
 private:
-    std::vector<TkvCustomVariable*> FSavedLocals;
+    std::vector<TLocal> FSavedLocals;
     Integer FSavedLocalsOf = -1; // the local script's item count they were taken from
 };
 

@@ -29,8 +29,8 @@ public:
         if (!Proc || !Proc->Executing)
             return;
         FItems = &Proc->SavedLocals();
-        for (TkvCustomVariable* item : *FItems)
-            FValues.append(item->GetValue());
+        for (const TkvProcVariable::TLocal& local : *FItems)
+            FValues.append(local.Text ? Variant(local.Text->Text) : local.Item->Value);
     }
     ~TSavedLocals() { Restore(); }
     TSavedLocals(const TSavedLocals&) = delete;
@@ -40,13 +40,18 @@ public:
     {
         if (!FItems)
             return;
-        for (size_t i = 0; i < FItems->size(); ++i)
-            (*FItems)[i]->SetValue(FValues[qsizetype(i)]);
+        for (size_t i = 0; i < FItems->size(); ++i) {
+            const TkvProcVariable::TLocal& local = (*FItems)[i];
+            if (local.Text)
+                local.Text->Text = FValues[qsizetype(i)].AsString();
+            else
+                local.Item->Value = FValues[qsizetype(i)];
+        }
         FItems = nullptr;
     }
 
 private:
-    const std::vector<TkvCustomVariable*>* FItems = nullptr;
+    const std::vector<TkvProcVariable::TLocal>* FItems = nullptr;
     QVarLengthArray<Variant, 16> FValues;
 };
 

@@ -36,6 +36,24 @@ constexpr size_t GuardSize = size_t(64) << 10;
 // the limit, a host function and the error raised there.
 constexpr size_t Reserve = size_t(8) << 20;
 
+// The lowest address a script may go deeper from, on the stack in use; nil
+// until the thread's own stack was measured.
+thread_local const char* StackLimit = nullptr;
+
+// A script run off the engine's stack (a host calling a procedure
+// directly) keeps a quarter of the thread's stack free.
+const char* ThreadStackLimit()
+{
+    pthread_attr_t attr;
+    void* low = nullptr;
+    size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        pthread_attr_getstack(&attr, &low, &size);
+        pthread_attr_destroy(&attr);
+    }
+    return static_cast<const char*>(low) + size / 4;
+}
+
 class TScriptStack {
 public:
     ~TScriptStack()
@@ -45,16 +63,6 @@ public:
     }
 
     bool Active() const { return FActive; }
-
-    // The lowest address a script may go deeper from.
-    const char* Limit()
-    {
-        if (FActive)
-            return FBase + GuardSize + Reserve;
-        if (!FThreadLimit)
-            FThreadLimit = ThreadStackLimit();
-        return FThreadLimit;
-    }
 
     void Run(const std::function<void()>& Work)
     {
@@ -71,7 +79,10 @@ public:
         FError = nullptr;
         FActive = true;
         Current = this;
+        const char* threadLimit = StackLimit;
+        StackLimit = FBase + GuardSize + Reserve;
         SwitchIn();
+        StackLimit = threadLimit;
         FActive = false;
         if (FError)
             std::rethrow_exception(std::exchange(FError, nullptr));
@@ -90,20 +101,6 @@ private:
         mprotect(base, GuardSize, PROT_NONE);
         FBase = static_cast<char*>(base);
         return true;
-    }
-
-    // A script run off the engine's stack (a host calling a procedure
-    // directly) keeps a quarter of the thread's stack free.
-    static const char* ThreadStackLimit()
-    {
-        pthread_attr_t attr;
-        void* low = nullptr;
-        size_t size = 0;
-        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-            pthread_attr_getstack(&attr, &low, &size);
-            pthread_attr_destroy(&attr);
-        }
-        return static_cast<const char*>(low) + size / 4;
     }
 
     void SwitchIn()
@@ -138,7 +135,6 @@ private:
     static thread_local TScriptStack* Current;
 
     char* FBase = nullptr;
-    const char* FThreadLimit = nullptr;
     bool FActive = false;
     ucontext_t FCaller{};
     ucontext_t FContext{};
@@ -171,5 +167,7 @@ void kvRunOnScriptStack(const std::function<void()>& Work)
 
 bool kvStackExhausted()
 {
-    return static_cast<const char*>(__builtin_frame_address(0)) < ThreadStack().Limit();
+    if (!StackLimit)
+        StackLimit = ThreadStackLimit();
+    return static_cast<const char*>(__builtin_frame_address(0)) < StackLimit;
 }

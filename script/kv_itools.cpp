@@ -107,7 +107,8 @@ void kvCheckArraySize(double Elements)
 
 Variant kvAdd(const Variant& Left, const Variant& Right)
 {
-    if (VarIsStr(Left) && VarIsStr(Right))
+    const auto isText = [](const Variant& Value) { return Value.VType() == varString || Value.VType() == varOleStr; };
+    if (isText(Left) && isText(Right))
         return Variant(kvConcat(Left.AsString(), Right.AsString()));
     return Left + Right;
 }
