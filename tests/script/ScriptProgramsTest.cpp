@@ -22,7 +22,7 @@ QStringList ExpectedLines(const String& Source)
 
 TEST(ScriptPrograms, PrintTheirExpectedLines)
 {
-    const QDir folder(QString::fromUtf8(CJ_SCRIPT_TESTS_DIR) + QStringLiteral("/programs"));
+    const QDir folder(QStringLiteral(CJ_TEST_SOURCE_DIR "/programs"));
     const QStringList files = folder.entryList({QStringLiteral("*.pas")}, QDir::Files, QDir::Name);
     ASSERT_GE(files.size(), 4);
     for (const String& name : files) {
