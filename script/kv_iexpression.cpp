@@ -101,13 +101,6 @@ TkvOperatorNode::TkvOperatorNode(Byte AOpCode)
     ChainLink = IsChainOperator(AOpCode);
 }
 
-Variant TkvOperatorNode::GetValue()
-{
-    if (Left && Left->ChainLink)
-        return EvaluateChain();
-    return Apply(Left->GetValue());
-}
-
 #define KV_OPERATOR_NODE(Self, Code, Prio, Body)                                \
     class Self : public TkvOperatorNode {                                       \
         T_CLASS(Self, TkvOperatorNode)                                          \
@@ -117,7 +110,8 @@ Variant TkvOperatorNode::GetValue()
         Variant GetValue() override Body                                        \
     };
 
-// A chain link: l is the left operand's value.
+// A chain link: l is the left operand's value. Its own value calls its
+// Apply directly when the left operand is no link.
 #define KV_LINK_NODE(Self, Code, Prio, Body)                                    \
     class Self : public TkvOperatorNode {                                       \
         T_CLASS(Self, TkvOperatorNode)                                          \
@@ -125,6 +119,10 @@ Variant TkvOperatorNode::GetValue()
         Self() : TkvOperatorNode(Code) {}                                       \
         Integer Priority() const override { return Prio; }                      \
         Variant Apply(const Variant& l) override Body                           \
+        Variant GetValue() override                                             \
+        {                                                                       \
+            return Left->ChainLink ? EvaluateChain() : Self::Apply(Left->GetValue()); \
+        }                                                                       \
     };
 
 #define KV_BINARY_NODE(Self, Code, Prio, Result)                                \

@@ -93,16 +93,15 @@ class TkvOperatorNode : public TkvExpressionNode {
     T_CLASS(TkvOperatorNode, TkvExpressionNode)
 public:
     explicit TkvOperatorNode(Byte AOpCode);
-    // A chain link's value evaluates the chain of links below it on the left
-    // in a loop; other operators have their own.
-    Variant GetValue() override;
-    // The value of a chain link, given its left operand's value.
+    // The value of a chain link, given its left operand's value; a link's
+    // GetValue evaluates the links below it on the left in a loop
+    // (EvaluateChain). Other operators have a GetValue of their own.
     virtual Variant Apply(const Variant& LeftValue) { return LeftValue; }
 
     Byte OpCode;
     bool Logical = false; // both operands are Boolean
 
-private:
+protected:
     Variant EvaluateChain();
 };
 
