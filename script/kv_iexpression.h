@@ -3,7 +3,7 @@
 // once, and evaluated over Variants.
 #pragma once
 
-#include "kv_iinterpreter.h"
+#include "kv_iinterpreter_p.h"
 
 // Deepest nesting an expression may have: brackets, prefix operators,
 // operators of different priorities, and the expressions inside its
