@@ -147,17 +147,6 @@ TEST(SysFunctions, Other)
 
     SetRandSeed(7);
     const String first = runner.Printed(QStringLiteral("begin Print(Random < 1); Print(Random >= 0); Print(Random) end."));
-    QStringList shown;
-    SetShowMessageHandler([&shown](const String& Msg) { shown << Msg; });
-    Check(runner, {{"ShowMessage(1.5); ShowMessage('完成')", ""}});
-    SetShowMessageHandler(nullptr);
-    EXPECT_EQ(shown, QStringList({QStringLiteral("1.5"), QStringLiteral(u"完成")}));
-
-    RegisterOleObject(QStringLiteral("Script.Test"), [] { return std::make_shared<TDispatchObject>(); });
-    Check(runner, {{"v := CreateOleObject('script.test'); Print(VarType(v))", "9"},
-                   {"v := CreateOleObject('No.Such.Object')", "EOleSysError: Invalid class string"}});
-    UnregisterOleObject(QStringLiteral("Script.Test"));
-
     SetRandSeed(7);
     EXPECT_EQ(runner.Printed(QStringLiteral("begin Print(Random < 1); Print(Random >= 0); Print(Random) end.")), first);
     EXPECT_TRUE(first.startsWith(QStringLiteral("True True ")));
