@@ -3,7 +3,7 @@
 // Host procedure WriteLn(Value) writes the value's text and a line end.
 // --time writes the compile and run times, in seconds, to standard error.
 // Exit codes: 0 success, 1 usage or unreadable file, 2 compile error or
-// unknown language, 3 uncaught run-time error.
+// unknown language, 3 uncaught run-time error or out of memory.
 #include "kv_iinterpreter.h"
 
 #include <QElapsedTimer>
@@ -53,6 +53,9 @@ int Run(const String& Language, const String& FileName, bool ReportTimes)
             PrintLine(stderr, unit + u':' + script.LastErrorPos + QStringLiteral(": ") + script.LastErrorText);
             return 2;
         }
+    } catch (const EOutOfMemory& e) {
+        PrintLine(stderr, e.Message());
+        return 3;
     } catch (const Exception& e) {
         PrintLine(stderr, e.Message());
         return 2;

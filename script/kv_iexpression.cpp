@@ -3,11 +3,23 @@
 #include "kv_iconst.h"
 #include "kv_itools.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 TkvExpressionNode::~TkvExpressionNode()
 {
-    delete Left;
+    // A long chain hangs on the left: it is freed link by link.
+    TkvExpressionNode* left = Left;
+    while (left && left->ChainLink) {
+        TkvExpressionNode* next = left->Left;
+        left->Left = nullptr;
+        delete left;
+        left = next;
+    }
+    delete left;
     delete Right;
 }
 
@@ -65,6 +77,30 @@ TkvSetNode::~TkvSetNode()
 // ---------------------------------------------------------------------------
 // Operator nodes.
 
+namespace {
+
+bool IsChainOperator(Byte Code)
+{
+    switch (Code) {
+    case ocNone:
+    case ocLeftBracket:
+    case ocRightBracket:
+    case ocNot:
+    case ocUnMinus:
+    case ocIn: // evaluates its right operand first
+    case ocIs: return false;
+    default: return true;
+    }
+}
+
+} // namespace
+
+TkvOperatorNode::TkvOperatorNode(Byte AOpCode)
+    : OpCode(AOpCode)
+{
+    ChainLink = IsChainOperator(AOpCode);
+}
+
 #define KV_OPERATOR_NODE(Self, Code, Prio, Body)                                \
     class Self : public TkvOperatorNode {                                       \
         T_CLASS(Self, TkvOperatorNode)                                          \
@@ -74,9 +110,23 @@ TkvSetNode::~TkvSetNode()
         Variant GetValue() override Body                                        \
     };
 
+// A chain link: l is the left operand's value. Its own value calls its
+// Apply directly when the left operand is no link.
+#define KV_LINK_NODE(Self, Code, Prio, Body)                                    \
+    class Self : public TkvOperatorNode {                                       \
+        T_CLASS(Self, TkvOperatorNode)                                          \
+    public:                                                                     \
+        Self() : TkvOperatorNode(Code) {}                                       \
+        Integer Priority() const override { return Prio; }                      \
+        Variant Apply(const Variant& l) override Body                           \
+        Variant GetValue() override                                             \
+        {                                                                       \
+            return Left->ChainLink ? EvaluateChain() : Self::Apply(Left->GetValue()); \
+        }                                                                       \
+    };
+
 #define KV_BINARY_NODE(Self, Code, Prio, Result)                                \
-    KV_OPERATOR_NODE(Self, Code, Prio, {                                        \
-        const Variant l = Left->GetValue();                                     \
+    KV_LINK_NODE(Self, Code, Prio, {                                            \
         const Variant r = Right->GetValue();                                    \
         return Result;                                                          \
     })
@@ -88,11 +138,10 @@ KV_BINARY_NODE(TLessEqNode, ocLessEq, 4, Variant(l <= r))
 KV_BINARY_NODE(TGreatEqNode, ocGreatEq, 4, Variant(l >= r))
 KV_BINARY_NODE(TNonEqNode, ocNonEq, 4, Variant(VarCompareValue(l, r) != vrEqual))
 KV_BINARY_NODE(TEqNode, ocEq, 4, Variant(VarCompareValue(l, r) == vrEqual))
-KV_BINARY_NODE(TPlusNode, ocPlus, 3, l + r)
-KV_BINARY_NODE(TStrCatNode, ocPlus, 3, VarIsStr(l) ? Variant(l.AsString() + VarToStr(r)) : l + r)
+KV_BINARY_NODE(TPlusNode, ocPlus, 3, kvAdd(l, r))
+KV_BINARY_NODE(TStrCatNode, ocPlus, 3, VarIsStr(l) ? Variant(kvConcat(l.AsString(), VarToStr(r))) : kvAdd(l, r))
 KV_BINARY_NODE(TMinusNode, ocMinus, 3, l - r)
-KV_OPERATOR_NODE(TOrNode, ocOr, 3, {
-    const Variant l = Left->GetValue();
+KV_LINK_NODE(TOrNode, ocOr, 3, {
     if (Logical)
         return l.AsBoolean() ? l : Right->GetValue();
     return VarOp(l, Right->GetValue(), opOr);
@@ -102,8 +151,7 @@ KV_BINARY_NODE(TMulNode, ocMul, 2, l * r)
 KV_BINARY_NODE(TDivFloatNode, ocDivFloat, 2, l / r)
 KV_BINARY_NODE(TDivIntNode, ocDivInt, 2, VarOp(l, r, opIntDivide))
 KV_BINARY_NODE(TModNode, ocMod, 2, VarOp(l, r, opModulus))
-KV_OPERATOR_NODE(TAndNode, ocAnd, 2, {
-    const Variant l = Left->GetValue();
+KV_LINK_NODE(TAndNode, ocAnd, 2, {
     if (Logical)
         return l.AsBoolean() ? Right->GetValue() : l;
     return VarOp(l, Right->GetValue(), opAnd);
@@ -115,6 +163,45 @@ KV_OPERATOR_NODE(TLeftBracketNode, ocLeftBracket, 6, { return Left ? Left->GetVa
 KV_OPERATOR_NODE(TRightBracketNode, ocRightBracket, 5, { return Null(); })
 KV_OPERATOR_NODE(TNotNode, ocNot, 1, { return VarNot(Left->GetValue()); })
 KV_OPERATOR_NODE(TUnMinusNode, ocUnMinus, 1, { return -Left->GetValue(); })
+
+// The links from the innermost up. While the value is a text that the
+// links add to, it grows in place: a long sum of texts costs no copy per term.
+Variant TkvOperatorNode::EvaluateChain()
+{
+    QVarLengthArray<TkvOperatorNode*, 32> links;
+    TkvExpressionNode* node = this;
+    for (; node->ChainLink; node = node->Left)
+        links.append(static_cast<TkvOperatorNode*>(node));
+    Variant value = node->GetValue();
+    String text;
+    bool isText = false; // the value is held in text
+    for (qsizetype i = links.size() - 1; i >= 0; --i) {
+        TkvOperatorNode* link = links[i];
+        if (isText && link->OpCode == ocPlus) {
+            const Variant right = link->Right->GetValue();
+            if (VarIsStr(right) || dynamic_cast<TStrCatNode*>(link)) {
+                const String tail = VarToStr(right);
+                kvCheckStringSize(Int64(text.size()) + tail.size());
+                text += tail;
+                continue;
+            }
+            value = kvAdd(Variant(std::exchange(text, String())), right);
+            isText = false;
+            continue;
+        }
+        if (isText) {
+            value = Variant(std::exchange(text, String()));
+            isText = false;
+        }
+        value = link->Apply(value);
+        if (link->OpCode == ocPlus && VarIsStr(value) && i > 0) {
+            text = value.AsString();
+            value = Variant();
+            isText = true;
+        }
+    }
+    return isText ? Variant(text) : value;
+}
 
 namespace {
 
@@ -226,10 +313,13 @@ void TkvExpression::AddChild(TkvExpressionNode* Node)
 
 void TkvExpression::UpdateHeights(TkvExpressionNode* From)
 {
-    for (TkvExpressionNode* node = From; node; node = node->ParentNode)
-        node->Height = 1 + std::max(node->Left ? node->Left->Height : 0, node->Right ? node->Right->Height : 0);
-    // The root holder adds one level of its own.
-    if (Root->Height > kvMaxExpressionDepth + 1)
+    for (TkvExpressionNode* node = From; node; node = node->ParentNode) {
+        const Integer left = node->Left ? node->Left->Height : 0;
+        const Integer right = node->Right ? node->Right->Height : 0;
+        node->Height = node->ChainLink ? std::max(left, right + 1) : 1 + std::max(left, right);
+    }
+    // Neither the root holder nor the operands' own level is nesting.
+    if (OuterDepth + Root->Height - 2 > kvMaxExpressionDepth)
         throw Exception(SNestingTooDeep);
 }
 
@@ -340,38 +430,53 @@ TkvTypeRec TypeOf(const TkvExpressionNode* Node)
     return Node ? TkvTypeRec(Node->TypeCode, Node->TypeName) : TkvTypeRec(tcVariant, String());
 }
 
+// Sets the operator's type from its operands'; false when they do not fit it.
+bool TypeOperator(TkvOperatorNode* Op, const TkvScript* Script)
+{
+    const TkvTypeRec left = TypeOf(Op->Left);
+    const TkvTypeRec right = TypeOf(Op->Right);
+    Op->Logical = left.Code == tcBoolean && right.Code == tcBoolean;
+    Op->TypeCode = left.Code;
+    Op->TypeName = left.Name;
+    if (Op->OpCode == ocLeftBracket)
+        return true;
+    const bool prefix = Op->OpCode == ocNot || Op->OpCode == ocUnMinus;
+    const bool complete = Op->Left && (prefix || Op->Right);
+    const bool valid = complete
+        && ((Op->OpCode == ocIs && left.Code == tcClass && right.Code == tcClass)
+            || (kvTypesCompatible(left, right, Script) && AllowedFor(left.Code, Op->OpCode)));
+    if ((left.Code == tcInteger && right.Code == tcExtended) || (left.Code == tcExtended && right.Code == tcInteger)
+        || (Op->OpCode == ocDivFloat && left.Code == tcInteger && right.Code == tcInteger))
+        Op->TypeCode = tcExtended;
+    if (IsRelational(Op->OpCode) || Op->OpCode == ocIn || Op->OpCode == ocIs)
+        Op->TypeCode = tcBoolean;
+    if (Op->TypeCode != left.Code)
+        Op->TypeName.clear();
+    return valid;
+}
+
 // Checks the subtree and sets the operators' types; the position of the
 // first invalid operator, children before their parent, left before right.
+// The links of a chain are checked in a loop, from the innermost up.
 String CheckTypes(TkvExpressionNode* Node, const TkvScript* Script)
 {
     auto* op = dynamic_cast<TkvOperatorNode*>(Node);
     if (!op)
         return String();
-    String bad = CheckTypes(Node->Left, Script);
-    const String badRight = CheckTypes(Node->Right, Script);
-    if (bad.isEmpty())
-        bad = badRight;
-    const TkvTypeRec left = TypeOf(Node->Left);
-    const TkvTypeRec right = TypeOf(Node->Right);
-    op->Logical = left.Code == tcBoolean && right.Code == tcBoolean;
-    op->TypeCode = left.Code;
-    op->TypeName = left.Name;
-    if (op->OpCode == ocLeftBracket)
-        return bad;
-    const bool prefix = op->OpCode == ocNot || op->OpCode == ocUnMinus;
-    const bool complete = Node->Left && (prefix || Node->Right);
-    const bool valid = complete
-        && ((op->OpCode == ocIs && left.Code == tcClass && right.Code == tcClass)
-            || (kvTypesCompatible(left, right, Script) && AllowedFor(left.Code, op->OpCode)));
-    if ((left.Code == tcInteger && right.Code == tcExtended) || (left.Code == tcExtended && right.Code == tcInteger)
-        || (op->OpCode == ocDivFloat && left.Code == tcInteger && right.Code == tcInteger))
-        op->TypeCode = tcExtended;
-    if (IsRelational(op->OpCode) || op->OpCode == ocIn || op->OpCode == ocIs)
-        op->TypeCode = tcBoolean;
-    if (op->TypeCode != left.Code)
-        op->TypeName.clear();
-    if (bad.isEmpty() && !valid)
-        bad = op->SourcePos;
+    std::vector<TkvOperatorNode*> links; // outermost first
+    TkvExpressionNode* start = op;
+    for (; start && start->ChainLink; start = start->Left)
+        links.push_back(static_cast<TkvOperatorNode*>(start));
+    String bad = CheckTypes(links.empty() ? op->Left : start, Script);
+    if (links.empty())
+        links.push_back(op);
+    for (auto it = links.rbegin(); it != links.rend(); ++it) {
+        const String badRight = CheckTypes((*it)->Right, Script);
+        if (bad.isEmpty())
+            bad = badRight;
+        if (!TypeOperator(*it, Script) && bad.isEmpty())
+            bad = (*it)->SourcePos;
+    }
     return bad;
 }
 

@@ -5,9 +5,11 @@
 
 #include "kv_iinterpreter_p.h"
 
-// Deepest tree an expression may grow to. Together with kvMaxCallDepth it
-// bounds the native stack a running script can take.
-constexpr Integer kvMaxExpressionDepth = 100;
+// Deepest nesting an expression may have: brackets, prefix operators,
+// operators of different priorities, and the expressions inside its
+// arguments, indexes and set constructors. A chain of binary operators
+// (a + b - c ...) is no nesting: it is evaluated in a loop.
+constexpr Integer kvMaxExpressionDepth = 512;
 
 class TkvExpressionNode : public TkvCustomVariable {
     T_CLASS(TkvExpressionNode, TkvCustomVariable)
@@ -21,7 +23,11 @@ public:
     TkvExpressionNode* Right = nullptr;
     TkvExpressionNode* ParentNode = nullptr;
     String SourcePos;
-    Integer Height = 1; // levels of the subtree below and including this node
+    // Nesting of the subtree: a chain link's left operand adds no level.
+    Integer Height = 1;
+    // A binary operator whose left operand is evaluated in the loop of the
+    // chain above it rather than by recursion.
+    bool ChainLink = false;
 };
 
 // A constant.
@@ -86,10 +92,17 @@ enum TkvOperatorCode : Byte {
 class TkvOperatorNode : public TkvExpressionNode {
     T_CLASS(TkvOperatorNode, TkvExpressionNode)
 public:
-    explicit TkvOperatorNode(Byte AOpCode) : OpCode(AOpCode) {}
+    explicit TkvOperatorNode(Byte AOpCode);
+    // The value of a chain link, given its left operand's value; a link's
+    // GetValue evaluates the links below it on the left in a loop
+    // (EvaluateChain). Other operators have a GetValue of their own.
+    virtual Variant Apply(const Variant& LeftValue) { return LeftValue; }
 
     Byte OpCode;
     bool Logical = false; // both operands are Boolean
+
+protected:
+    Variant EvaluateChain();
 };
 
 // Makes the operator node of an intermediate-program operator word
@@ -103,7 +116,8 @@ public:
     ~TkvExpression() override;
 
     // Each added node takes the current SourcePos. Adding a node that makes
-    // the tree deeper than kvMaxExpressionDepth raises "Nesting too deep".
+    // OuterDepth plus the tree's nesting exceed kvMaxExpressionDepth raises
+    // "Nesting too deep".
     void AddOperator(const String& Word);
     void AddOperand(const Variant& AValue);
     void AddDesignator(TkvDesignator* ADesignator);
@@ -124,6 +138,7 @@ public:
     TkvScript* Script;
     String Source;    // the expression's source text
     String SourcePos; // position stamped on the nodes added next
+    Integer OuterDepth = 0; // nesting of the expressions this one stands in
 
 private:
     void AddNode(TkvExpressionNode* Node);

@@ -2,6 +2,7 @@
 
 #include "kv_iconst.h"
 #include "kv_iinterpreter_p.h"
+#include "kv_istack.h"
 #include "kv_itools.h"
 
 #include <QDir>
@@ -57,18 +58,6 @@ bool IsAbsoluteName(const String& name)
     return name.startsWith(u'/') || driveLetter;
 }
 
-// Counts one level of the walk for as long as it lives.
-class TDepthGuard {
-public:
-    explicit TDepthGuard(Integer& depth) : FDepth(depth) { ++FDepth; }
-    ~TDepthGuard() { --FDepth; }
-    TDepthGuard(const TDepthGuard&) = delete;
-    TDepthGuard& operator=(const TDepthGuard&) = delete;
-
-private:
-    Integer& FDepth;
-};
-
 } // namespace
 
 TkvILParser::TkvILParser(TkvScript* AProgram)
@@ -103,6 +92,7 @@ void TkvILParser::LoadLanguage(const String& Name)
     Tokenizer->LineComment2.clear();
     DeclareVars = true;
     LanguageName = Name;
+    FElements.clear();
     LoadDocumentText(GrammarDoc, kvGetLanguage(Name));
 
     TkvXMLItem* parser = GrammarRoot()->FindItem(QStringLiteral("parser"));
@@ -240,19 +230,43 @@ String TkvILParser::UnitSource(const String& Name) const
 // ---------------------------------------------------------------------------
 // The walker
 
+const TkvILParser::TGrammarElement& TkvILParser::ElementOf(TkvXMLItem* E)
+{
+    if (E->Data > 0)
+        return FElements[size_t(E->Data - 1)];
+    TGrammarElement& g = FElements.emplace_back();
+    E->Data = NativeInt(FElements.size());
+    g.Kind = E->Name.toLower();
+    g.Text = E->GetProp(QStringLiteral("text"));
+    g.LowerText = g.Text.toLower();
+    g.Node = E->GetProp(QStringLiteral("node")).toLower();
+    g.Add = E->GetProp(QStringLiteral("add"));
+    g.AddText = E->GetProp(QStringLiteral("addtext"));
+    g.Err = E->GetProp(QStringLiteral("err"));
+    const String skip = E->GetProp(QStringLiteral("skip"));
+    g.SkipSpaces = skip != u"0";
+    g.SkipError = skip == u"1";
+    g.Terminator = E->GetProp(QStringLiteral("term")) == u"1";
+    g.Definition = E->Parent() == GrammarRoot();
+    const Integer rule = g.Definition ? -1 : GrammarRoot()->Find(g.Kind);
+    g.Rule = rule < 0 ? nullptr : GrammarRoot()->Items(rule);
+    return g;
+}
+
 bool TkvILParser::Walk(TkvXMLItem* E)
 {
     if (FErrorFinal)
         return false;
-    if (FDepth >= kvMaxWalkDepth) {
+    if (FDepth >= kvMaxWalkDepth || kvStackExhausted()) {
         RecordFinalError(SNestingTooDeep, Tokenizer->GetXYPosition());
         return false;
     }
     TDepthGuard depth(FDepth);
     const Integer P0 = Tokenizer->GetPosition();
     const qsizetype L0 = FLines.size();
-    const String kind = E->Name.toLower();
-    const bool definition = E->Parent() == GrammarRoot();
+    const TGrammarElement& g = ElementOf(E);
+    const String& kind = g.Kind;
+    const bool definition = g.Definition;
 
     if (!definition) {
         if (kind == u"switch" || kind == u"optionalswitch")
@@ -264,7 +278,7 @@ bool TkvILParser::Walk(TkvXMLItem* E)
     }
 
     String token;
-    bool matched = definition || WalkToken(E, kind, token);
+    bool matched = definition || WalkToken(E, g, token);
     if (matched) {
         if (!definition)
             NodeRule(E, P0, L0, true);
@@ -282,10 +296,11 @@ bool TkvILParser::Walk(TkvXMLItem* E)
 }
 
 // The token kinds, sequences and rule references.
-bool TkvILParser::WalkToken(TkvXMLItem* E, const String& Kind, String& Token)
+bool TkvILParser::WalkToken(TkvXMLItem* E, const TGrammarElement& G, String& Token)
 {
+    const String& Kind = G.Kind;
     if (Kind == u"char") {
-        if (E->GetProp(QStringLiteral("skip")) != u"0")
+        if (G.SkipSpaces)
             Tokenizer->SkipSpaces();
         Token = Tokenizer->GetChar();
     } else if (Kind == u"keyword") {
@@ -306,20 +321,19 @@ bool TkvILParser::WalkToken(TkvXMLItem* E, const String& Kind, String& Token)
     } else if (Kind == u"sequence") {
         return true;
     } else {
-        const Integer rule = GrammarRoot()->Find(Kind);
-        if (rule < 0)
+        if (!G.Rule)
             throw Exception(SInvalidLanguage);
-        return Walk(GrammarRoot()->Items(rule));
+        return Walk(G.Rule);
     }
     FFurthest = std::max(FFurthest, Tokenizer->GetPosition());
-    return TokenMatches(E, Token);
+    return TokenMatches(G, Token);
 }
 
-bool TkvILParser::TokenMatches(TkvXMLItem* E, const String& Token) const
+bool TkvILParser::TokenMatches(const TGrammarElement& G, const String& Token) const
 {
     if (Token.isEmpty())
         return false;
-    const String text = E->GetProp(QStringLiteral("text")).toLower();
+    const String& text = G.LowerText;
     if (text.isEmpty())
         return true;
     return Tokenizer->CaseSensitive ? Token == text : Token.compare(text, Qt::CaseInsensitive) == 0;
@@ -353,7 +367,7 @@ bool TkvILParser::WalkOptional(TkvXMLItem* E, Integer P0)
 
 bool TkvILParser::WalkLoop(TkvXMLItem* E, Integer P0, bool Optional)
 {
-    const String separator = E->GetProp(QStringLiteral("text"));
+    const String separator = ElementOf(E).Text;
     Integer iterations = 0;
     Integer lastEnd = P0;
     bool lastMatched = false;
@@ -389,7 +403,7 @@ bool TkvILParser::WalkLoop(TkvXMLItem* E, Integer P0, bool Optional)
         // element says so.
         matched = true;
         Tokenizer->SetPosition(lastEnd);
-        if (errorInLast && (E->GetProp(QStringLiteral("skip")) == u"1" || FTerminator)) {
+        if (errorInLast && (ElementOf(E).SkipError || FTerminator)) {
             FErrorText.clear();
             FErrorPos.clear();
             FTerminator = false;
@@ -422,7 +436,7 @@ void TkvILParser::WriteEmbeddedExpression(const String& Token)
 
 void TkvILParser::NodeRule(TkvXMLItem* E, Integer P0, qsizetype L0, bool Success)
 {
-    const String node = E->GetProp(QStringLiteral("node")).toLower();
+    const String& node = ElementOf(E).Node;
     if (node.isEmpty())
         return;
     if (node == u"uses") {
@@ -446,16 +460,16 @@ void TkvILParser::NodeRule(TkvXMLItem* E, Integer P0, qsizetype L0, bool Success
 
 void TkvILParser::AddRule(TkvXMLItem* E, const String& Token)
 {
-    const String add = E->GetProp(QStringLiteral("add"));
+    const String& add = ElementOf(E).Add;
     if (add.isEmpty())
         return;
-    const String addText = E->GetProp(QStringLiteral("addtext"));
+    const String& addText = ElementOf(E).AddText;
     FLines.append(AddLine(add, addText.isEmpty() ? Token : addText, Tokenizer->GetXYPosition()));
 }
 
 void TkvILParser::ErrorRule(TkvXMLItem* E, Integer P0)
 {
-    const String code = E->GetProp(QStringLiteral("err"));
+    const String& code = ElementOf(E).Err;
     if (code.isEmpty() || !FErrorText.isEmpty())
         return;
     const String message = ErrorMessage(code);
@@ -465,7 +479,7 @@ void TkvILParser::ErrorRule(TkvXMLItem* E, Integer P0)
     Tokenizer->SkipSpaces();
     FErrorText = message;
     FErrorPos = Tokenizer->GetXYPosition();
-    FTerminator = E->GetProp(QStringLiteral("term")) == u"1";
+    FTerminator = ElementOf(E).Terminator;
 }
 
 // An error no loop may clear; it replaces an ordinary one and ends the walk.

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <deque>
 #include <vector>
 
 class TkvScript;
@@ -20,10 +21,22 @@ class TkvStatement;
 
 // Deepest recursion of the grammar walker; each nested unit translation
 // continues the count of the walk that includes it.
-constexpr Integer kvMaxWalkDepth = 1000;
+constexpr Integer kvMaxWalkDepth = 6000;
 // An element the walk writes lies at most a few levels deeper than the walk
 // that wrote it (the program root, an add line, an embedded expression).
 static_assert(kvMaxXMLDepth >= kvMaxWalkDepth + 8);
+
+// Counts one level of a recursion for as long as it lives.
+class TDepthGuard {
+public:
+    explicit TDepthGuard(Integer& depth) : FDepth(depth) { ++FDepth; }
+    ~TDepthGuard() { --FDepth; }
+    TDepthGuard(const TDepthGuard&) = delete;
+    TDepthGuard& operator=(const TDepthGuard&) = delete;
+
+private:
+    Integer& FDepth;
+};
 
 class TkvILParser : public TObject {
     T_CLASS(TkvILParser, TObject)
@@ -76,6 +89,23 @@ private:
         String Text;
     };
 
+    // What the walker reads of one grammar element, read once per grammar.
+    struct TGrammarElement {
+        String Kind; // element name in lower case
+        String Text;
+        String LowerText;
+        String Node; // lower case
+        String Add;
+        String AddText;
+        String Err;
+        bool SkipSpaces; // skip is not "0"
+        bool SkipError;  // skip is "1"
+        bool Terminator; // term is "1"
+        bool Definition; // a rule of the grammar's root
+        TkvXMLItem* Rule; // the rule a reference names; nil for other kinds
+    };
+    const TGrammarElement& ElementOf(TkvXMLItem* E);
+
     void ApplySetting(const String& Key, const String& Value);
     void SkipLanguageLine(const String& Text);
     void BuildILDocument();
@@ -83,11 +113,11 @@ private:
     String PositionText(Integer Pos);
 
     bool Walk(TkvXMLItem* E);
-    bool WalkToken(TkvXMLItem* E, const String& Kind, String& Token);
+    bool WalkToken(TkvXMLItem* E, const TGrammarElement& G, String& Token);
     bool WalkSwitch(TkvXMLItem* E, Integer P0, bool Optional);
     bool WalkOptional(TkvXMLItem* E, Integer P0);
     bool WalkLoop(TkvXMLItem* E, Integer P0, bool Optional);
-    bool TokenMatches(TkvXMLItem* E, const String& Token) const;
+    bool TokenMatches(const TGrammarElement& G, const String& Token) const;
     void WriteEmbeddedExpression(const String& Token);
     void NodeRule(TkvXMLItem* E, Integer P0, qsizetype L0, bool Success);
     void AddRule(TkvXMLItem* E, const String& Token);
@@ -155,8 +185,10 @@ private:
     bool FTerminator = false;
     bool FErrorFinal = false; // nesting, refused or failed unit: ends the walk
     Integer FDepth = 0;
+    Integer FExpressionDepth = 0; // expressions being built around the current one
     Integer FFurthest = 1;
     QList<TUnitSource> FUnitSources;
+    std::deque<TGrammarElement> FElements; // indexed by a grammar element's Data - 1
 
     String FSourceText;
     String FTranslatedText; // the main text, for the expressions' sources

@@ -86,6 +86,8 @@ void TkvILParser::BuildProgram()
     try {
         BuildProgramElement(ILDocument->Root(), Program);
         Program->LastErrorPos.clear();
+    } catch (const EOutOfMemory&) {
+        throw; // no fault of the text
     } catch (const Exception& e) {
         Program->LastErrorText = e.Message();
         Program->LastErrorPos = LastErrorPos;
@@ -338,6 +340,10 @@ Variant TkvILParser::BuildArrayValue(TkvXMLItem* ArrayElement, TkvScript* Script
     }
     if (Bounds.empty())
         Bounds = {0, 0};
+    double elements = 1;
+    for (size_t i = 0; i + 1 < Bounds.size(); i += 2)
+        elements *= std::max(0.0, double(Bounds[i + 1]) - Bounds[i] + 1);
+    kvCheckArraySize(elements);
     return VarArrayCreate(Bounds, varVariant);
 }
 

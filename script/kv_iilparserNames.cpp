@@ -335,6 +335,8 @@ void TkvILParser::CheckArguments(TkvDesignator* D, TkvScript* Script)
 TkvExpression* TkvILParser::BuildExpression(TkvXMLItem* Element, TkvScript* Script)
 {
     std::unique_ptr<TkvExpression> expression(new TkvExpression(Script));
+    expression->OuterDepth = FExpressionDepth;
+    TDepthGuard nested(FExpressionDepth);
     ReadExpression(Element, expression.get(), Script);
     const String pos = Element->GetProp(QStringLiteral("pos"));
     expression->Source = SourceBetween(pos, Element->GetProp(QStringLiteral("pos1")));

@@ -4,6 +4,7 @@
 #include "kv_iilparser.h"
 #include "kv_ipascal.h"
 #include "kv_isysrtti.h"
+#include "kv_istack.h"
 #include "kv_itools.h"
 
 #include <QStringList>
@@ -294,10 +295,12 @@ void TkvScript::ClearItems(const TObject* Owner)
 bool TkvScript::Compile()
 {
     LastErrorText.clear();
-    TkvILParser parser(this);
-    parser.LoadLanguage(FSyntaxType);
-    if (parser.TranslateSource(FLines->GetText()))
-        parser.BuildProgram();
+    kvRunOnScriptStack([this] {
+        TkvILParser parser(this);
+        parser.LoadLanguage(FSyntaxType);
+        if (parser.TranslateSource(FLines->GetText()))
+            parser.BuildProgram();
+    });
     if (!LastErrorText.isEmpty())
         return false;
     LastErrorPos.clear();
@@ -321,7 +324,7 @@ void TkvScript::Execute()
             Script->Terminated = false;
         }
     } reset{this};
-    RootStatement->Execute();
+    kvRunOnScriptStack([this] { RootStatement->Execute(); });
 }
 
 TkvProcVariable* TkvScript::FindProcedure(const String& Name) const
@@ -347,8 +350,10 @@ void TkvScript::CallFunction(const String& Name, const Variant& Params, Variant&
     TkvProcVariable* proc = FindProcedure(Name);
     if (!proc)
         return;
-    AssignParameters(proc, Params);
-    Result = proc->GetValue();
+    kvRunOnScriptStack([&] {
+        AssignParameters(proc, Params);
+        Result = proc->GetValue();
+    });
 }
 
 void TkvScript::CallFunctionVar(const String& Name, Variant& Params, Variant& Result)
@@ -357,11 +362,13 @@ void TkvScript::CallFunctionVar(const String& Name, Variant& Params, Variant& Re
     TkvProcVariable* proc = FindProcedure(Name);
     if (!proc)
         return;
-    const Integer given = AssignParameters(proc, Params);
-    Result = proc->GetValue();
-    const Integer low = given > 0 ? VarArrayLowBound(Params, 1) : 0;
-    for (Integer i = 0; i < given; ++i)
-        VarArrayPut(Params, proc->Params(i)->GetValue(), low + i);
+    kvRunOnScriptStack([&] {
+        const Integer given = AssignParameters(proc, Params);
+        Result = proc->GetValue();
+        const Integer low = given > 0 ? VarArrayLowBound(Params, 1) : 0;
+        for (Integer i = 0; i < given; ++i)
+            VarArrayPut(Params, proc->Params(i)->GetValue(), low + i);
+    });
 }
 
 namespace {
@@ -388,6 +395,13 @@ String EvaluationWrapper(const String& Language, const String& Expression)
 } // namespace
 
 Variant TkvScript::Evaluate(const String& Expression)
+{
+    Variant result;
+    kvRunOnScriptStack([&] { result = EvaluateHere(Expression); });
+    return result;
+}
+
+Variant TkvScript::EvaluateHere(const String& Expression)
 {
     TkvScript temporary(nullptr);
     temporary.AddRTTI();

@@ -17,6 +17,7 @@
 class TkvScript;
 class TkvMethodHelper;
 class TkvProcVariable;
+class TkvStringVariable;
 class TkvStatement;
 class TkvXMLItem;
 
@@ -40,9 +41,10 @@ using TkvStamp = NativeUInt;
 constexpr TkvStamp kvRTTIStamp = 1;
 inline TkvStamp kvStampOf(const TObject* Owner) { return reinterpret_cast<TkvStamp>(Owner); }
 
-// Deepest nesting of script procedure calls. Together with kvMaxExpressionDepth
-// it bounds the native stack a running script can take.
-constexpr Integer kvMaxCallDepth = 128;
+// Deepest nesting of script procedure calls. The engine's own stack holds
+// them (kv_istack); a call that would leave it too little room fails the same
+// way, with "Call depth limit exceeded".
+constexpr Integer kvMaxCallDepth = 10000;
 
 // The object a Variant names: nil for Empty, Null and 0; any other value that
 // is not a live object's handle raises EInvalidObjectRef (SInvalidObjectRef).
@@ -150,8 +152,12 @@ public:
     Variant GetValue() override;
 
     // The parameters and local variables a recursive call saves and puts
-    // back.
-    const std::vector<TkvCustomVariable*>& SavedLocals();
+    // back; Text is set for a string variable, which keeps its value there.
+    struct TLocal {
+        TkvCustomVariable* Item;
+        TkvStringVariable* Text;
+    };
+    const std::vector<TLocal>& SavedLocals();
 
     bool Executing = false;
     bool IsFunc;
@@ -161,7 +167,7 @@ public:
     String UnitName;
 
 private:
-    std::vector<TkvCustomVariable*> FSavedLocals;
+    std::vector<TLocal> FSavedLocals;
     Integer FSavedLocalsOf = -1; // the local script's item count they were taken from
 };
 
@@ -440,9 +446,12 @@ public:
 
     // Compiles Lines in the language SyntaxType. False with LastErrorText,
     // LastErrorPos and LastErrorUnit set when the text does not compile;
-    // raises "Language '%s' not found" for an unknown language.
+    // raises "Language '%s' not found" for an unknown language, and
+    // EOutOfMemory when the program does not fit in memory or in the
+    // value size limit (kvSetMaxValueSize).
     bool Compile();
-    // Runs the main program; run-time errors leave as exceptions.
+    // Runs the main program; run-time errors leave as exceptions, an
+    // allocation failure as EOutOfMemory.
     void Execute();
     // Calls the procedure Name of this script with the elements of Params
     // (a Variant array); Result is Null when there is no such procedure.
@@ -505,6 +514,7 @@ private:
     // the first.
     void FreeItems(const std::function<bool(TObject*)>& Doomed);
     TkvProcVariable* FindProcedure(const String& Name) const;
+    Variant EvaluateHere(const String& Expression);
     // Gives the procedure's parameters the elements of Params, or their
     // default values; the number of parameters given.
     static Integer AssignParameters(TkvProcVariable* Proc, const Variant& Params);

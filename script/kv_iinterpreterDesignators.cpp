@@ -3,6 +3,7 @@
 #include "kv_iconst.h"
 #include "kv_iexpression.h"
 #include "kv_iinterpreter_p.h"
+#include "kv_itools.h"
 #include "kv_xml.h"
 
 #include <QVarLengthArray>
@@ -28,8 +29,8 @@ public:
         if (!Proc || !Proc->Executing)
             return;
         FItems = &Proc->SavedLocals();
-        for (TkvCustomVariable* item : *FItems)
-            FValues.append(item->GetValue());
+        for (const TkvProcVariable::TLocal& local : *FItems)
+            FValues.append(local.Text ? Variant(local.Text->Text) : local.Item->Value);
     }
     ~TSavedLocals() { Restore(); }
     TSavedLocals(const TSavedLocals&) = delete;
@@ -39,19 +40,27 @@ public:
     {
         if (!FItems)
             return;
-        for (size_t i = 0; i < FItems->size(); ++i)
-            (*FItems)[i]->SetValue(FValues[qsizetype(i)]);
+        for (size_t i = 0; i < FItems->size(); ++i) {
+            const TkvProcVariable::TLocal& local = (*FItems)[i];
+            if (local.Text)
+                local.Text->Text = FValues[qsizetype(i)].AsString();
+            else
+                local.Item->Value = FValues[qsizetype(i)];
+        }
         FItems = nullptr;
     }
 
 private:
-    const std::vector<TkvCustomVariable*>* FItems = nullptr;
+    const std::vector<TkvProcVariable::TLocal>* FItems = nullptr;
     QVarLengthArray<Variant, 16> FValues;
 };
 
 void ClassifyRef(TkvDesignatorItem* Step)
 {
     TkvCustomVariable* ref = Step->Ref;
+    const Integer count = std::min(Step->Count(), ref->Count());
+    for (Integer i = 0; i < count; ++i)
+        Step->HasVarParams = Step->HasVarParams || ParamOf(ref, i)->IsVarParam;
     if (dynamic_cast<TkvDesignator*>(ref))
         Step->RefKind = TkvDesignatorItem::rkDesignator;
     else if (dynamic_cast<TkvProcVariable*>(ref))
@@ -69,6 +78,10 @@ void StoreArguments(TkvDesignatorItem* Step, TkvCustomVariable* Ref)
     const Integer count = std::min(Step->Count(), Ref->Count());
     if (count == 0)
         return;
+    if (count == 1 && !Ref->MacroParams) {
+        Ref->Params(0)->SetValue(Step->Argument(0)->GetValue());
+        return;
+    }
     TArgValues values;
     for (Integer i = 0; i < count; ++i) {
         TkvCustomVariable* argument = Step->Argument(i);
@@ -275,6 +288,8 @@ Variant TkvDesignator::EvaluateStep(Integer Index, Integer Last, bool Write, con
         ref->WantResult = Index < Last || WantResult;
         result = ref->GetValue();
     }
+    if (!step->HasVarParams)
+        return result;
     // The callee's var parameters are read before a recursive call's locals
     // are put back, then given to the arguments.
     TArgValues varValues;
@@ -322,7 +337,7 @@ bool TkvArrayHelper::Indexes(const Variant& Array, Integer (&Index)[3], Integer&
     if (Count < 1 || Count > 3 || Count > this->Count())
         return false;
     for (Integer i = 0; i < Count; ++i)
-        Index[i] = Params(i)->Value.AsInteger();
+        Index[i] = kvToInteger(Params(i)->Value);
     return true;
 }
 
@@ -374,7 +389,7 @@ namespace {
 
 qsizetype CheckedCharIndex(const String& S, const Variant& Index)
 {
-    const Integer position = Index.AsInteger();
+    const Integer position = kvToInteger(Index);
     if (position < 1 || position > S.size())
         throw ERangeError(SIndexOutOfRange);
     return position - 1;

@@ -2,6 +2,7 @@
 // the class items, and the event bridge base.
 #include "kv_iconst.h"
 #include "kv_iinterpreter_p.h"
+#include "kv_istack.h"
 #include "kv_itools.h"
 
 #include <QStringList>
@@ -63,7 +64,7 @@ void TkvPropertyHelper::WritePublished(TObject* Instance, const Variant& AValue)
     case tkInteger:
     case tkEnumeration:
     case tkSet:
-        SetOrdProp(Instance, info, TypeCode == tcBoolean ? Integer(AValue == Variant(true)) : AValue.AsInteger());
+        SetOrdProp(Instance, info, TypeCode == tcBoolean ? Integer(AValue == Variant(true)) : kvToInteger(AValue));
         break;
     case tkClass: SetObjectProp(Instance, info, kvVarToObject(AValue)); break;
     case tkFloat: SetFloatProp(Instance, info, AValue.AsDouble()); break;
@@ -420,5 +421,5 @@ void TkvCustomEvent::CallHandler(std::initializer_list<Variant> Args)
             break;
         Handler->Params(i++)->SetValue(arg);
     }
-    Handler->GetValue();
+    kvRunOnScriptStack([this] { Handler->GetValue(); });
 }

@@ -2,6 +2,9 @@
 // flags by which break, continue and exit travel.
 #include "kv_iexpression.h"
 #include "kv_iinterpreter_p.h"
+#include "kv_itools.h"
+
+#include <new>
 
 TkvStatement::TkvStatement(TkvScript* AProgram, const String& ASourcePos, const String& AUnitName)
     : Program(AProgram)
@@ -73,6 +76,40 @@ void TkvAssignmentStmt::Execute()
     }
     const Variant current = WriteTo->GetValue();
     WriteTo->SetValue(Combine(current, ReadFrom->GetValue()));
+}
+
+Variant TkvAssignPlusStmt::Combine(const Variant& Current, const Variant& Operand) const
+{
+    return kvAdd(Current, Operand);
+}
+
+void TkvAssignPlusStmt::Prepare()
+{
+    TkvAssignmentStmt::Prepare();
+    FText = dynamic_cast<TkvStringVariable*>(WriteTo);
+}
+
+void TkvAssignPlusStmt::Execute()
+{
+    TkvStringVariable* text = FText;
+    if (!text || text->ReadOnly) {
+        TkvAssignmentStmt::Execute();
+        return;
+    }
+    RunLine();
+    if (Terminated())
+        return;
+    // The operand may change the variable; the sum uses the value before.
+    String current = text->Text;
+    const Variant operand = ReadFrom->GetValue();
+    if (!VarIsStr(operand) || !current.isSharedWith(text->Text)) {
+        text->SetValue(kvAdd(Variant(current), operand));
+        return;
+    }
+    current.clear();
+    const String tail = operand.AsString();
+    kvCheckStringSize(Int64(text->Text.size()) + tail.size());
+    text->Text.append(tail);
 }
 
 TkvCallStmt::~TkvCallStmt()
@@ -201,8 +238,8 @@ TkvForStmt::~TkvForStmt()
 
 void TkvForStmt::Execute()
 {
-    const Integer from = FromValue->GetValue().AsInteger();
-    const Integer to = ToValue->GetValue().AsInteger();
+    const Integer from = kvToInteger(FromValue->GetValue());
+    const Integer to = kvToInteger(ToValue->GetValue());
     RunLine();
     if (Terminated())
         return;
@@ -305,10 +342,17 @@ void TkvTryStmt::ExecuteExcept()
     try {
         ExecuteBlock();
     } catch (const Exception& e) {
-        Program->SetVariable(QStringLiteral("ExceptionClassName"), Variant(e.ClassName()));
-        Program->SetVariable(QStringLiteral("ExceptionMessage"), Variant(e.Message()));
-        HandlerBlock->Execute();
+        Handle(e);
+    } catch (const std::bad_alloc&) {
+        Handle(EOutOfMemory());
     }
+}
+
+void TkvTryStmt::Handle(const Exception& E)
+{
+    Program->SetVariable(QStringLiteral("ExceptionClassName"), Variant(E.ClassName()));
+    Program->SetVariable(QStringLiteral("ExceptionMessage"), Variant(E.Message()));
+    HandlerBlock->Execute();
 }
 
 void TkvTryStmt::ExecuteFinally()

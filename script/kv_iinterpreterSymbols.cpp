@@ -1,6 +1,7 @@
 // Symbol items: lists, variables, parameters and the script procedure call.
 #include "kv_iconst.h"
 #include "kv_iinterpreter_p.h"
+#include "kv_istack.h"
 
 #include <algorithm>
 
@@ -128,14 +129,14 @@ TkvProcVariable::~TkvProcVariable()
     delete LocalScript;
 }
 
-const std::vector<TkvCustomVariable*>& TkvProcVariable::SavedLocals()
+const std::vector<TkvProcVariable::TLocal>& TkvProcVariable::SavedLocals()
 {
     if (FSavedLocalsOf != LocalScript->Count()) {
         FSavedLocals.clear();
         for (Integer i = 0; i < LocalScript->Count(); ++i) {
             TObject* item = LocalScript->Items(i);
             if (dynamic_cast<TkvVariable*>(item) || dynamic_cast<TkvParamItem*>(item))
-                FSavedLocals.push_back(static_cast<TkvCustomVariable*>(item));
+                FSavedLocals.push_back({static_cast<TkvCustomVariable*>(item), dynamic_cast<TkvStringVariable*>(item)});
         }
         FSavedLocalsOf = LocalScript->Count();
     }
@@ -166,7 +167,7 @@ public:
         , FBreak(FLocal->BreakRequested)
         , FContinue(FLocal->ContinueRequested)
     {
-        if (CallDepth >= kvMaxCallDepth)
+        if (CallDepth >= kvMaxCallDepth || kvStackExhausted())
             throw Exception(SCallDepthExceeded);
         ++CallDepth;
         FProc->Executing = true;

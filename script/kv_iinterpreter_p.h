@@ -34,6 +34,7 @@ public:
     // What Ref is, looked up once: evaluation runs it for every call.
     enum TRefKind : Byte { rkUnknown, rkDesignator, rkProcedure, rkHelper, rkOther };
     TRefKind RefKind = rkUnknown;
+    bool HasVarParams = false; // an argument is passed to a var parameter
 };
 
 enum TkvDesignatorKind : Byte { dkGeneral = 0, dkVariable = 1, dkString = 2, dkArray = 3 };
@@ -184,7 +185,7 @@ public:
     using TkvStatement::TkvStatement;
     ~TkvAssignmentStmt() override;
     // Picks the fast references once the statement is complete.
-    void Prepare();
+    virtual void Prepare();
     void Execute() override;
 
     TkvDesignator* AssignTarget = nullptr;
@@ -201,10 +202,16 @@ class TkvAssignPlusStmt : public TkvAssignmentStmt {
     T_CLASS(TkvAssignPlusStmt, TkvAssignmentStmt)
 public:
     using TkvAssignmentStmt::TkvAssignmentStmt;
+    void Prepare() override;
+    // A text added to a string variable is appended in place.
+    void Execute() override;
 
 protected:
-    Variant Combine(const Variant& Current, const Variant& Operand) const override { return Current + Operand; }
+    Variant Combine(const Variant& Current, const Variant& Operand) const override;
     bool IsCompound() const override { return true; }
+
+private:
+    TkvStringVariable* FText = nullptr; // the target, when a string variable
 };
 
 class TkvAssignMinusStmt : public TkvAssignmentStmt {
@@ -352,6 +359,9 @@ public:
 
 private:
     void ExecuteExcept();
+    // Runs the except part for E, which the script sees through
+    // ExceptionClassName and ExceptionMessage.
+    void Handle(const Exception& E);
     void ExecuteFinally();
     void RunFinallyPart();
 };

@@ -14,5 +14,4 @@ private:
     void AddConstants();
     void AddFunctions();
     void AddVariantTypeCodes();
-    Variant CallMethod(const String& MethodName, TkvMethodHelper* Caller);
 };

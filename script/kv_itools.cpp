@@ -2,6 +2,8 @@
 
 #include "kv_iconst.h"
 
+#include "Math.h"
+
 #include <QList>
 
 namespace {
@@ -49,4 +51,70 @@ void kvGetLanguageList(TStrings* List)
     for (const TLanguageEntry& entry : Languages())
         if (!entry.Name.startsWith(u'@'))
             List->Add(entry.Name);
+}
+
+// ---------------------------------------------------------------------------
+// Checked conversions and value sizes.
+
+namespace {
+
+bool IsReal(const Variant& Value)
+{
+    const TVarType type = VarType(Value);
+    return type == varSingle || type == varDouble || type == varDate;
+}
+
+Int64 MaxValueSize = Int64(256) << 20;
+
+} // namespace
+
+Int64 kvToInt64(const Variant& Value)
+{
+    return IsReal(Value) ? Round(Value.AsDouble()) : Value.AsInt64();
+}
+
+Integer kvToInteger(const Variant& Value)
+{
+    if (!IsReal(Value))
+        return Value.AsInteger();
+    const Int64 value = Round(Value.AsDouble());
+    if (value < INT32_MIN || value > INT32_MAX)
+        throw EInvalidOp();
+    return Integer(value);
+}
+
+Int64 kvMaxValueSize()
+{
+    return MaxValueSize;
+}
+
+void kvSetMaxValueSize(Int64 Bytes)
+{
+    MaxValueSize = Bytes;
+}
+
+void kvCheckStringSize(Int64 Chars)
+{
+    if (Chars > MaxValueSize / Int64(sizeof(QChar)))
+        throw EOutOfMemory();
+}
+
+void kvCheckArraySize(double Elements)
+{
+    if (Elements > double(MaxValueSize) / double(sizeof(Variant)))
+        throw EOutOfMemory();
+}
+
+Variant kvAdd(const Variant& Left, const Variant& Right)
+{
+    const auto isText = [](const Variant& Value) { return Value.VType() == varString || Value.VType() == varOleStr; };
+    if (isText(Left) && isText(Right))
+        return Variant(kvConcat(Left.AsString(), Right.AsString()));
+    return Left + Right;
+}
+
+String kvConcat(const String& Left, const String& Right)
+{
+    kvCheckStringSize(Int64(Left.size()) + Right.size());
+    return Left + Right;
 }

@@ -54,6 +54,31 @@ Variant kvVarRecToVariant(const TVarRec& Arg);
 // platform arguments.
 std::vector<TVarRec> kvVariantToVarRecs(const Variant& Array);
 
+// ---------------------------------------------------------------------------
+// Checked conversions and value sizes.
+
+// The integer an ordinal use makes of Value (an index, a bound, an Integer
+// argument): a real is rounded half to even, and one outside the 32-bit
+// range (64-bit for kvToInt64), infinite or NaN raises EInvalidOp.
+Integer kvToInteger(const Variant& Value);
+Int64 kvToInt64(const Variant& Value);
+
+// The largest string or array a script may make, in bytes: two per
+// character, the size of a Variant per array element. The host sets it;
+// 256 MB by default.
+Int64 kvMaxValueSize();
+void kvSetMaxValueSize(Int64 Bytes);
+// Raise EOutOfMemory, before anything is allocated, for a string of Chars
+// characters or an array of Elements elements beyond the limit.
+void kvCheckStringSize(Int64 Chars);
+void kvCheckArraySize(double Elements);
+// Variant addition, the size of a concatenation checked first.
+Variant kvAdd(const Variant& Left, const Variant& Right);
+// Left's text with Right's appended, the size checked first.
+String kvConcat(const String& Left, const String& Right);
+
+// ---------------------------------------------------------------------------
+
 // Fills Item with the script's names for the designer: "Functions" by
 // category, "Classes" with their members, "Types", "Variables", "Constants".
 void kvBuildMemberTree(const TkvScript* Script, TkvXMLItem* Item, bool FunctionsOnly);

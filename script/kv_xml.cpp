@@ -1,6 +1,7 @@
 #include "kv_xml.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -191,8 +192,13 @@ void TkvXMLItem::SetProp(const String& AName, const String& Value)
 
 void TkvXMLItem::Clear()
 {
-    while (!FItems.isEmpty())
-        delete FItems.last();
+    // The children leave the list first: taking each out of it on its own
+    // would search the list once per child.
+    const QList<TkvXMLItem*> items = std::exchange(FItems, {});
+    for (TkvXMLItem* item : items) {
+        item->FParent = nullptr;
+        delete item;
+    }
 }
 
 void TkvXMLItem::Assign(const TkvXMLItem* Source)

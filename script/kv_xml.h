@@ -9,7 +9,7 @@
 
 // Deepest element nesting the reader accepts. It admits every intermediate
 // program the compiler's walker can write (see kvMaxWalkDepth).
-constexpr Integer kvMaxXMLDepth = 1100;
+constexpr Integer kvMaxXMLDepth = 6100;
 
 class TkvXMLItem : public TObject {
     T_CLASS(TkvXMLItem, TObject)

@@ -273,22 +273,33 @@ TEST_F(TExpressions, SingleOperandAndWritableExpressions)
     EXPECT_TRUE(A->Value == Variant(77));
 }
 
-TEST_F(TExpressions, TreeDepthIsLimited)
+TEST_F(TExpressions, NestingIsLimitedAndChainsAreNot)
 {
-    auto sum = [](Integer operands) {
+    auto sum = [](Integer operands, const char* Op) {
         QStringList tokens(QStringLiteral("a"));
         for (Integer i = 1; i < operands; ++i)
-            tokens << QStringLiteral("+ a");
+            tokens << QString::fromLatin1(Op) + QStringLiteral(" a");
         return tokens.join(u' ');
     };
-    std::unique_ptr<TkvExpression> deepest(Expr(&Script, sum(kvMaxExpressionDepth)));
-    EXPECT_TRUE(deepest->GetValue() == Variant(10 * kvMaxExpressionDepth));
-    try {
-        delete Expr(&Script, sum(kvMaxExpressionDepth + 1));
-        FAIL() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), SNestingTooDeep);
-    }
+    const Integer terms = 4 * kvMaxExpressionDepth;
+    std::unique_ptr<TkvExpression> chain(Expr(&Script, sum(terms, "+")));
+    EXPECT_TRUE(chain->GetValue() == Variant(10 * terms));
+    std::unique_ptr<TkvExpression> differences(Expr(&Script, sum(terms, "-")));
+    EXPECT_TRUE(differences->GetValue() == Variant(10 * (2 - terms)));
+    // Brackets and prefix operators are nesting, each level once.
     const String brackets = QStringLiteral("( ").repeated(kvMaxExpressionDepth) + QStringLiteral("a");
-    EXPECT_THROW(delete Expr(&Script, brackets), Exception);
+    EXPECT_NO_THROW(delete Expr(&Script, brackets + QStringLiteral(" )").repeated(kvMaxExpressionDepth)));
+    for (const String& deeper : {QStringLiteral("( ") + brackets, QStringLiteral("unminus ") + brackets,
+                                 QStringLiteral("a + ( ") + brackets}) {
+        try {
+            delete Expr(&Script, deeper);
+            ADD_FAILURE() << "no error";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), SNestingTooDeep);
+        }
+    }
+    // Right operands of a lower priority are nesting too, but only up to
+    // the number of priorities.
+    std::unique_ptr<TkvExpression> mixed(Expr(&Script, QStringLiteral("a = a + a * a + a * a = a")));
+    EXPECT_EQ(Shape(mixed->Root), QStringLiteral("((a = ((a + (a * a)) + (a * a))) = a)"));
 }

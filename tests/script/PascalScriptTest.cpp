@@ -188,7 +188,7 @@ TEST(PascalScriptTest, ReadsNationalIdentifiersWhenAsked)
 
 TEST(PascalScriptTest, StopsNestingTooDeep)
 {
-    const String deep = QStringLiteral("begin x := ") + String(400, u'(') + u'1' + String(400, u')') + QStringLiteral(" end.");
+    const String deep = QStringLiteral("begin x := ") + String(10000, u'(') + u'1' + String(10000, u')') + QStringLiteral(" end.");
     const TCompiled compiled(deep);
     EXPECT_EQ(compiled.Script.LastErrorText, u"Nesting too deep");
     EXPECT_TRUE(TCompiled(QStringLiteral("begin x := ((((((((((1)))))))))) end.")).Success);

@@ -134,7 +134,8 @@ TEST(ScriptBuilder, ReportsEachCheckWithItsPosition)
 TEST(ScriptBuilder, TooDeepAnExpressionIsACompileError)
 {
     TRunner runner;
-    const String deep = QStringLiteral("(").repeated(150) + u'1' + QStringLiteral(")").repeated(150);
+    const Integer depth = kvMaxExpressionDepth + 1;
+    const String deep = QStringLiteral("(").repeated(depth) + u'1' + QStringLiteral(")").repeated(depth);
     EXPECT_FALSE(runner.Compile(QStringLiteral("begin Print(") + deep + QStringLiteral(") end.")));
     EXPECT_EQ(runner.Script.LastErrorText, QStringLiteral("Nesting too deep"));
 }

@@ -1,0 +1,15 @@
+// The script engine's own stack. Compiling and running a script recurse
+// once per nesting level and per script call; the engine runs them on a
+// stack of its own, large enough for kvMaxCallDepth calls in every build,
+// and checks the room left before it goes deeper.
+#pragma once
+
+#include <functional>
+
+// Runs Work on the engine's stack of the calling thread; directly when it
+// already runs there. An exception Work raises leaves through the caller.
+void kvRunOnScriptStack(const std::function<void()>& Work);
+
+// True when the stack in use has less room left than a script needs for
+// one more level with its deepest expression and the host code it calls.
+bool kvStackExhausted();
