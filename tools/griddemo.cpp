@@ -5,6 +5,7 @@
 // corner between them; "griddemo top-right" puts the grip at the top
 // right instead.
 #include "Forms.h"
+#include "GridLibraryQz.h"
 #include "GridsQz.h"
 
 #include <cstring>
@@ -26,6 +27,7 @@ void SetUpGrid(TCustomGridQz* Grid)
 
 int main(int argc, char** argv)
 {
+    InitializeGridLibraryQz();
     Application->Initialize();
     TForm* form = nullptr;
     Application->CreateForm(form);
