@@ -364,9 +364,39 @@ String TDateTimeField::FormatValue(const Variant& Value, bool DisplayText) const
     return text;
 }
 
+TBlobField::TBlobField(TComponent* AOwner, TFieldType DataType) : TField(AOwner)
+{
+    SetDataType(DataType);
+}
+
+QByteArray TBlobField::GetAsBytes() const
+{
+    return GetAsString().toLatin1();
+}
+
+void TBlobField::SetAsBytes(const QByteArray& Value)
+{
+    SetAsVariant(QString::fromLatin1(Value));
+}
+
+void TBlobField::SaveToStream(TStream* Stream) const
+{
+    const QByteArray bytes = GetAsBytes();
+    Stream->WriteBuffer(bytes.constData(), Integer(bytes.size()));
+}
+
+// Texts are kept as they are: a caller that stores bytes uses SetAsBytes.
+Variant TBlobField::ConvertValue(const Variant& Value) const
+{
+    return VarToStr(Value);
+}
+
 TField* CreateFieldOfType(TFieldType DataType, TComponent* Owner)
 {
     switch (DataType) {
+    case ftBlob:
+    case ftGraphic:
+        return new TBlobField(Owner, DataType);
     case ftSmallint:
     case ftInteger:
     case ftWord:
