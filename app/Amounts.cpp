@@ -36,12 +36,11 @@ std::string DigitsOf(UInt128 value)
     return digits;
 }
 
-void CheckRange(__int128 units)
-{
-    static const __int128 limit = __int128(PowerOfTen(MaxUnitDigits));
-    if (units >= limit || units <= -limit)
-        throw EOverflow();
-}
+// Magnitudes from here on round to 1E19 at 15 significant digits, a text
+// that no longer reads as an amount.
+const __int128 LimitUnits = __int128(9999999999999995) * __int128(PowerOfTen(21));
+
+bool InRange(__int128 units) { return units < LimitUnits && units > -LimitUnits; }
 
 // The number of a text in StrToFloat's grammar (sign, digits with at most
 // one decimal separator, optional exponent) as digits × 10^-scale.
@@ -81,11 +80,38 @@ TDecimalText SplitNumber(const String& s)
     return number;
 }
 
+
+// An amount read from text that has at most maxDigits significant digits.
+TAmount ReadAmount(const String& text, size_t maxDigits)
+{
+    (void)StrToFloat(text); // the one grammar and its error
+    TDecimalText number = SplitNumber(Trim(text));
+    std::string& digits = number.Digits;
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    if (digits.empty())
+        return TAmount();
+    while (digits.back() == '0') {
+        digits.pop_back();
+        --number.Scale;
+    }
+    if (digits.size() > maxDigits || number.Scale > TAmount::Places ||
+        long(digits.size()) + TAmount::Places - number.Scale > long(MaxUnitDigits))
+        RaiseNotAFloat(text);
+    UInt128 magnitude = 0;
+    for (char digit : digits)
+        magnitude = magnitude * 10 + UInt128(digit - '0');
+    const __int128 units = __int128(magnitude * PowerOfTen(int(TAmount::Places - number.Scale)));
+    if (!InRange(units))
+        RaiseNotAFloat(text);
+    return TAmount::FromUnits(number.Negative ? -units : units);
+}
+
 } // namespace
 
 TAmount TAmount::FromUnits(__int128 units)
 {
-    CheckRange(units);
+    if (!InRange(units))
+        throw EOverflow();
     TAmount amount;
     amount.FUnits = units;
     return amount;
@@ -103,26 +129,9 @@ TAmount& TAmount::operator-=(const TAmount& other)
     return *this;
 }
 
-TAmount ParseAmount(const String& text)
-{
-    (void)StrToFloat(text); // the one grammar and its error
-    TDecimalText number = SplitNumber(Trim(text));
-    std::string& digits = number.Digits;
-    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
-    if (digits.empty())
-        return TAmount();
-    while (digits.back() == '0') {
-        digits.pop_back();
-        --number.Scale;
-    }
-    if (number.Scale > TAmount::Places || long(digits.size()) + TAmount::Places - number.Scale > long(MaxUnitDigits))
-        RaiseNotAFloat(text);
-    UInt128 units = 0;
-    for (char digit : digits)
-        units = units * 10 + UInt128(digit - '0');
-    units *= PowerOfTen(int(TAmount::Places - number.Scale));
-    return TAmount::FromUnits(number.Negative ? -__int128(units) : __int128(units));
-}
+TAmount ParseAmount(const String& text) { return ReadAmount(text, size_t(SignificantDigits)); }
+
+TAmount StoredAmount(const String& text) { return ReadAmount(text, MaxUnitDigits); }
 
 String AmountText(const TAmount& value)
 {

@@ -6,8 +6,9 @@
 #include "SysUtils.h"
 
 // A decimal value with 18 places after the point, kept as an integer count
-// of 10^-18 units. Addition and subtraction are exact; a result beyond the
-// range (magnitudes of 10^19 and more) raises EOverflow.
+// of 10^-18 units. Addition and subtraction are exact; a result whose text
+// would round up to 1E19 (magnitudes from 9999999999999995000 on) raises
+// EOverflow, so that every amount's text can be read again.
 class TAmount {
 public:
     static constexpr int Places = 18;
@@ -29,10 +30,17 @@ private:
     __int128 FUnits = 0;
 };
 
-// Reads an amount from text. Accepts exactly the texts StrToFloat accepts
-// and raises its conversion error ("'%s' is not a valid floating point
-// value") for the others, and for a value TAmount cannot hold exactly.
+// Reads a typed amount. Accepts only texts StrToFloat accepts whose value
+// is stored unchanged: at most 15 significant digits, 18 places and
+// magnitudes below 10^19, so that ParseAmount(AmountText(a)) == a. Raises
+// StrToFloat's conversion error ("'%s' is not a valid floating point
+// value") for the others.
 TAmount ParseAmount(const String& text);
+
+// Reads an amount stored in the journal. As ParseAmount, but takes any
+// number of significant digits that TAmount holds exactly: edits keep
+// the typed text, and earlier versions took up to 18 places.
+TAmount StoredAmount(const String& text);
 
 // The general float text of an amount, as FloatToStr writes it: at most 15
 // significant digits, no thousands separator, the settings' decimal

@@ -284,7 +284,7 @@ TAmount SumOfColumn(TADOQuery* Query, const String& FieldName)
     for (Query->First(); !Query->GetEof(); Query->Next()) {
         const String text = field->GetAsString();
         if (!text.isEmpty())
-            total += ParseAmount(text);
+            total += StoredAmount(text);
     }
     return total;
 }
@@ -384,7 +384,7 @@ void TForm4::AppendAmountRow(const String& Day)
     const Integer number = NextSequenceNumber();
     ReopenJournal(JournalSql);
     ADOQuery1->Last();
-    TAmount balance = ParseAmount(JournalText(FieldBalance));
+    TAmount balance = StoredAmount(JournalText(FieldBalance));
     const String income = Trimmed(Edit1);
     const String expense = Trimmed(Edit2);
     if (income.isEmpty() && expense.isEmpty())
@@ -563,8 +563,8 @@ void TForm4::WalkBalances()
         const String in = Trim(income->GetAsString());
         const String out = Trim(expense->GetAsString());
         if (!previous.isEmpty() && in.isEmpty() != out.isEmpty()) {
-            const TAmount base = ParseAmount(previous);
-            const TAmount next = in.isEmpty() ? base - ParseAmount(out) : base + ParseAmount(in);
+            const TAmount base = StoredAmount(previous);
+            const TAmount next = in.isEmpty() ? base - StoredAmount(out) : base + StoredAmount(in);
             ADOQuery1->Edit();
             balance->SetAsString(AmountText(next));
             ADOQuery1->Post();
@@ -652,10 +652,14 @@ void TForm4::ADOQuery1AfterDelete(TDataSet*)
 
 // ---- Keyboard and focus ------------------------------------------------------------
 
+// Besides the characters of an amount, the editing shortcuts pass: Ctrl+A,
+// Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+Z, which arrive as the characters 1, 3,
+// 22, 24 and 26. Pasted text is checked as an amount when the row is saved.
 void TForm4::FilterAmountChar(Char& Key)
 {
     const bool amountChar = Key == u'\b' || Key == u'\r' || Key == u'-' || Key == u'.' || (Key >= u'0' && Key <= u'9');
-    if (!amountChar) {
+    const bool shortcut = Key == u'\x01' || Key == u'\x03' || Key == u'\x16' || Key == u'\x18' || Key == u'\x1a';
+    if (!amountChar && !shortcut) {
         Beep();
         Key = Char();
     }

@@ -109,7 +109,8 @@ private:
     // Runs Change in one transaction on the shared connection; on an error
     // rolls back, shows the stored rows again and raises the error further.
     void RunInTransaction(const std::function<void()>& Change);
-    // Drops a typed character that no amount holds, with the beep.
+    // Drops a typed character that no amount holds, with the beep; the
+    // editing shortcuts pass.
     static void FilterAmountChar(Char& Key);
 
     // The row 修改记录 or the double click loaded; empty when none.

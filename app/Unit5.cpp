@@ -62,7 +62,7 @@ String DateRangeSql(const TDateTimePicker* From, const TDateTimePicker* To)
 void AddAmount(TAmount& Total, const String& Text)
 {
     if (!Text.isEmpty())
-        Total += ParseAmount(Text);
+        Total += StoredAmount(Text);
 }
 
 void WriteCell(const TExcelWorksheet& Sheet, Integer Row, Integer Column, const String& Text)
@@ -163,6 +163,7 @@ void TForm5::CreateSearchBar()
 
     ToolBar2 = new TToolBar(this);
     ToolBar2->SetParent(GroupBox1);
+    ToolBar2->SetAlign(alNone); // placed by its bounds, in the row
     ToolBar2->SetBounds(654, 8, 60, 24);
     ToolBar2->SetFlat(true);
     ToolBar2->SetShowCaptions(true);

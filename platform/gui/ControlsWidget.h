@@ -22,6 +22,19 @@ public:
 
     // Hands an event to the widget's own handling, bypassing this filter.
     void SendNative(QEvent* event);
+    // A message loop run from inside a native send (a modal form opened by
+    // a button's click, ProcessMessages in a handler) takes new input: while
+    // it lives, no input counts as passed up from that send.
+    class TLoopScope {
+    public:
+        TLoopScope() : FOuter(NativeSender) { NativeSender = nullptr; }
+        ~TLoopScope() { NativeSender = FOuter; }
+        TLoopScope(const TLoopScope&) = delete;
+        TLoopScope& operator=(const TLoopScope&) = delete;
+
+    private:
+        TWidgetBridge* FOuter;
+    };
     // The Qt key or mouse event now being translated (nullptr outside).
     class QKeyEvent* CurrentKey = nullptr;
     QEvent* CurrentMouse = nullptr;

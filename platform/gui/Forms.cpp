@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QFontDatabase>
 #include <QScreen>
 
@@ -399,28 +400,36 @@ Integer TCustomForm::ShowModal()
                 form->Widget()->setWindowModality(Qt::NonModal);
         }
     } restore{this};
+    // The window that was active gets the input back when the form closes.
+    const QPointer<QWidget> previous = QApplication::activeWindow();
     Show();
-    if (ModalHook()) {
-        ModalHook()(*this);
-        if (FModalResult != mrNone)
+    const TWidgetBridge::TLoopScope loop;
+    for (;;) {
+        if (FModalResult != mrNone) {
             CloseModal();
-        if (FModalResult == mrNone)
-            FModalResult = mrCancel;
-    } else {
-        for (;;) {
-            if (FModalResult != mrNone) {
-                CloseModal();
-                if (FModalResult != mrNone)
-                    break;
-            }
-            if (Application->Terminated()) {
-                FModalResult = mrCancel;
+            if (FModalResult != mrNone)
                 break;
-            }
-            Application->HandleMessage();
         }
+        if (Application->Terminated()) {
+            FModalResult = mrCancel;
+            break;
+        }
+        if (ModalHook()) {
+            // The test driver acts once the window is up; what it leaves
+            // open is cancelled.
+            Application->ProcessMessages();
+            ModalHook()(*this);
+            if (FModalResult != mrNone)
+                CloseModal();
+            if (FModalResult == mrNone)
+                FModalResult = mrCancel;
+            break;
+        }
+        Application->HandleMessage();
     }
     Hide();
+    if (previous && previous->isVisible())
+        previous->activateWindow();
     return FModalResult;
 }
 
@@ -586,6 +595,7 @@ void TApplication::Run()
 void TApplication::ProcessMessages()
 {
     Initialize();
+    const TWidgetBridge::TLoopScope loop;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     while (DispatchNextPostedMessage()) {
     }
@@ -594,6 +604,7 @@ void TApplication::ProcessMessages()
 void TApplication::HandleMessage()
 {
     Initialize();
+    const TWidgetBridge::TLoopScope loop;
     if (DispatchNextPostedMessage())
         return;
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);

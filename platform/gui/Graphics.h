@@ -440,7 +440,7 @@ QImage DecodeJpeg(const QByteArray& Data);
 // of their data.
 void RegisterFileFormat(const String& Extension, const String& Description, TClass GraphicClass);
 TClass GraphicClassForExtension(const String& Extension);
-// The class whose signature starts Data (BMP, JPEG), or nullptr.
+// The class whose signature starts Data (BMP, JPEG, PNG), or nullptr.
 TClass GraphicClassForHeader(const QByteArray& Data);
 
 // Holds one graphic of any registered class.

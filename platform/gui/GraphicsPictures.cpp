@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QtEndian>
 
 namespace {
 
@@ -24,6 +25,20 @@ void CheckPictureSize(QSize size)
         throw EInvalidGraphic(QStringLiteral("Picture is larger than %1 pixels").arg(gdi::MaxBitmapPixels));
 }
 
+// libpng takes memory for a chunk's declared length before reading it, so
+// a few bytes could claim gigabytes: every chunk must fit in the data.
+bool PngChunksFit(const QByteArray& data)
+{
+    constexpr qsizetype signature = 8, framing = 12; // length, type, CRC
+    for (qsizetype pos = signature; pos + 4 <= data.size();) {
+        const Int64 length = qFromBigEndian<quint32>(data.constData() + pos);
+        if (length + framing > data.size() - pos)
+            return false;
+        pos += framing + qsizetype(length);
+    }
+    return true;
+}
+
 // Decodes BMP (or PNG) data, checking the picture's size before decoding.
 QImage DecodeBitmap(const QByteArray& data)
 {
@@ -33,7 +48,7 @@ QImage DecodeBitmap(const QByteArray& data)
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     QByteArray format = reader.format();
-    if (format != "bmp" && format != "png")
+    if ((format != "bmp" && format != "png") || (format == "png" && !PngChunksFit(data)))
         throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid"));
     CheckPictureSize(reader.size());
     QImage image = reader.read();
@@ -101,6 +116,8 @@ TClass GraphicClassForHeader(const QByteArray& Data)
         return TBitmap::StaticClass();
     if (Data.startsWith("\xFF\xD8\xFF"))
         return TJPEGImage::StaticClass();
+    if (Data.startsWith("\x89PNG\r\n\x1A\n")) // a bitmap reads PNG data too
+        return TBitmap::StaticClass();
     return nullptr;
 }
 

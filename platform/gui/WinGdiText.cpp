@@ -40,6 +40,9 @@ String MapFontFace(const String& name)
 namespace {
 
 constexpr Integer DefaultEmPixels = 12;
+// The largest height, either sign, that a font is made with; a damaged
+// stream may carry any integer.
+constexpr Integer MaxFontHeight = 32767;
 
 QFont MakeQFont(const LOGFONT& data)
 {
@@ -51,14 +54,15 @@ QFont MakeQFont(const LOGFONT& data)
     font.setItalic(data.lfItalic);
     font.setUnderline(data.lfUnderline);
     font.setStrikeOut(data.lfStrikeOut);
+    const Integer height = std::clamp(data.lfHeight, -MaxFontHeight, MaxFontHeight);
     Integer em = DefaultEmPixels;
-    if (data.lfHeight < 0) {
-        em = -data.lfHeight;
-    } else if (data.lfHeight > 0) {
+    if (height < 0) {
+        em = -height;
+    } else if (height > 0) {
         // A positive height is the cell height: scale the em to fit it.
         font.setPixelSize(100);
         QFontMetricsF m(font);
-        em = std::max(1, Integer(std::lround(data.lfHeight * 100 / (m.ascent() + m.descent()))));
+        em = std::max(1, Integer(std::lround(height * 100 / (m.ascent() + m.descent()))));
     }
     font.setPixelSize(std::max(em, 1));
     return font;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 // The message StrToFloat gives for a text, or "" when it accepts it.
@@ -26,6 +28,7 @@ String AmountError(const String& text)
 }
 
 TAmount A(const char16_t* text) { return ParseAmount(QString::fromUtf16(text)); }
+TAmount Stored(const char* text) { return StoredAmount(QString::fromLatin1(text)); }
 
 } // namespace
 
@@ -58,11 +61,89 @@ TEST(Amounts, TextMatchesFloatToStr)
                            "0.00001", "0.0000099", "0.00000999999999999", "-0.000012345", "999999999999999",
                            "1000000000000000", "999999999999999.5", "123456789012345.6", "1234567890123456789",
                            // rounding to 15 significant digits
-                           "0.123456789012345678", "2.00000000000000049", "9999999999999999999"};
+                           "0.123456789012345678", "2.00000000000000049", "9999999999999990000"};
     for (const char* t : texts) {
         const String text = QString::fromLatin1(t);
-        EXPECT_EQ(AmountText(ParseAmount(text)), FloatToStr(StrToFloat(text))) << t;
+        EXPECT_EQ(AmountText(Stored(t)), FloatToStr(StrToFloat(text))) << t;
     }
+}
+
+// A typed amount is taken only when the text it is stored as reads back as
+// the same value; the others give the conversion error at input.
+TEST(Amounts, TypedAmountsRoundTripThroughTheirStoredText)
+{
+    struct TCase {
+        const char* Text;
+        const char* Stored; // nullptr: refused
+    };
+    const TCase cases[] = {
+        {"9999999999999990000", "9.99999999999999E18"},  // the largest
+        {"-9.99999999999999e18", "-9.99999999999999E18"}, // the smallest
+        {"0.000000000000000001", "1E-18"},                // the least above zero
+        {"-0.000000000000000001", "-1E-18"},
+        {"-0", "0"},
+        {"-0.000", "0"},
+        {"999999999999999", "999999999999999"},
+        {"0.999999999999999", "0.999999999999999"},
+        {"9999999999999999999", nullptr}, // would be stored as 1E19
+        {"9999999999999995000", nullptr},
+        {"1E19", nullptr},
+        {"-1e19", nullptr},
+        {"999999999999999.5", nullptr}, // would round up across a power of ten
+        {"99999999999999.95", nullptr},
+        {"0.9999999999999999", nullptr},
+        {"1234567890123456", nullptr}, // 16 significant digits
+        {"0.0000000000000000001", nullptr},
+    };
+    for (const TCase& c : cases) {
+        const String text = QString::fromLatin1(c.Text);
+        SCOPED_TRACE(c.Text);
+        if (!c.Stored) {
+            EXPECT_EQ(AmountError(text), QStringLiteral("'%1' is not a valid floating point value").arg(text));
+            continue;
+        }
+        const TAmount amount = ParseAmount(text);
+        EXPECT_EQ(AmountText(amount), QString::fromLatin1(c.Stored));
+        EXPECT_EQ(ParseAmount(AmountText(amount)), amount);
+    }
+}
+
+// Whatever text a user may type: when it is accepted, its stored text is
+// accepted too and reads back as the same value.
+TEST(Amounts, EveryAcceptedAmountRoundTrips)
+{
+    std::mt19937 random(24);
+    auto below = [&](int n) { return int(random() % unsigned(n)); };
+    int accepted = 0;
+    for (int i = 0; i < 10000; ++i) {
+        std::string text = below(3) == 0 ? "-" : "";
+        const int digits = 1 + below(21);
+        const int point = below(digits + 1);
+        for (int d = 0; d < digits; ++d) {
+            if (d == point && d > 0)
+                text += '.';
+            text += below(4) == 0 ? '9' : char('0' + below(10));
+        }
+        if (below(4) == 0)
+            text += "E" + std::to_string(below(41) - 20);
+        const String typed = QString::fromLatin1(text.c_str());
+        if (!AmountError(typed).isEmpty())
+            continue;
+        ++accepted;
+        const TAmount amount = ParseAmount(typed);
+        ASSERT_TRUE(AmountError(AmountText(amount)).isEmpty()) << text;
+        ASSERT_EQ(ParseAmount(AmountText(amount)), amount) << text;
+    }
+    EXPECT_GT(accepted, 2500);
+}
+
+// Texts already in a journal may carry more digits than a typed amount.
+TEST(Amounts, StoredTextsKeepTheirDigits)
+{
+    EXPECT_EQ(Stored("0.123456789012345678").Units(), __int128(123456789012345678));
+    EXPECT_EQ(Stored("1234567890123456789").Units(), __int128(1234567890123456789) * __int128(1000000000000000000));
+    for (const char* text : {"9999999999999995000", "9999999999999999999", "1E19", "0.0000000000000000001"})
+        EXPECT_THROW(Stored(text), EConvertError) << text;
 }
 
 TEST(Amounts, SumsAreExact)
@@ -76,9 +157,16 @@ TEST(Amounts, SumsAreExact)
 
 TEST(Amounts, SumBeyondTheRangeRaisesOverflow)
 {
-    const TAmount big = A(u"9999999999999999999.999999999999999999");
+    const TAmount big = A(u"9000000000000000000");
     EXPECT_THROW(big + big, EOverflow);
     EXPECT_THROW(TAmount() - big - big, EOverflow);
+    // A balance whose text would round up to 1E19 is refused as well.
+    const TAmount largest = A(u"9999999999999990000");
+    EXPECT_THROW(largest + A(u"5000"), EOverflow);
+    EXPECT_THROW(TAmount() - largest - A(u"5000"), EOverflow);
+    const TAmount below = largest + Stored("4999.999999999999999999");
+    EXPECT_EQ(AmountText(below), QStringLiteral("9.99999999999999E18"));
+    EXPECT_EQ(ParseAmount(AmountText(below)), largest);
 }
 
 TEST(Amounts, FollowTheSettingsDecimalSeparator)

@@ -207,6 +207,33 @@ TEST_F(EntryTest, ExactTotalsAndBalances)
     EXPECT_EQ(Status(1), QStringLiteral(u"支出累计金额：0.3"));
 }
 
+// An amount whose stored text would not read back is refused before any
+// row is written, and so is a balance that would round up to 1E19: the
+// journal stays readable.
+TEST_F(EntryTest, AmountsNearTheLimit)
+{
+    OpenEntry();
+    Form4->Edit3->SetText(QStringLiteral("0"));
+    Press(Form4->ToolButton1);
+    Fill(QStringLiteral("9999999999999999999"), String());
+    Press(Form4->ToolButton1);
+    EXPECT_EQ(Driver.Exceptions,
+              (std::vector<String>{QStringLiteral("'9999999999999999999' is not a valid floating point value")}));
+    Driver.Exceptions.clear();
+    Fill(QStringLiteral("9999999999999990000"), String());
+    Press(Form4->ToolButton1);
+    Fill(QStringLiteral("5000"), String());
+    Press(Form4->ToolButton1);
+    EXPECT_EQ(Driver.Exceptions, (std::vector<String>{QStringLiteral("Floating point overflow")}));
+    EXPECT_EQ(Balances(), (std::vector<String>{QStringLiteral("0"), QStringLiteral("9.99999999999999E18")}));
+    Driver.Exceptions.clear();
+    Fill(String(), QStringLiteral("1"));
+    Press(Form4->ToolButton1);
+    EXPECT_TRUE(Driver.Exceptions.empty());
+    EXPECT_EQ(Status(0), QStringLiteral(u"收入累计金额：9.99999999999999E18"));
+    EXPECT_EQ(Balances().back(), QStringLiteral("9.99999999999999E18"));
+}
+
 TEST_F(EntryTest, CellClickCopiesRowForANewSave)
 {
     AddRows({Opening, u"20160502|2016-05-01|房租||800|1200|", u"20160503|2016-05-01|退款|50||1250|"});
@@ -248,6 +275,72 @@ TEST_F(EntryTest, AmountFilter)
         EXPECT_EQ(other->GetText(), String());
         EXPECT_EQ(typed->GetText(), QStringLiteral("55"));
     }
+}
+
+// Keys as written in the table: "^A" is Ctrl+A, ">" the End key, any other
+// character is typed.
+TEST_F(EntryTest, AmountFieldsTakeTheEditingShortcuts)
+{
+    struct Case {
+        const char* Name;
+        const char16_t* Start;
+        const char16_t* Keys;
+        const char16_t* Text;
+        Integer SelStart;
+        Integer SelLength;
+        int Beeps;
+    } cases[] = {
+        {"select all", u"30.25", u"^A", u"30.25", 0, 5, 0},
+        {"select all, then type", u"30.25", u"^A40", u"40", 2, 0, 0},
+        {"cut, then paste back", u"30.25", u"^A^X^V", u"30.25", 5, 0, 0},
+        {"copy, then paste at the end", u"12", u"^A^C>^V", u"1212", 4, 0, 0},
+        {"undo", u"12", u"3^Z", u"12", 2, 0, 0},
+        {"a letter over a selection", u"12", u"^Ab", u"12", 0, 2, 1},
+        {"another control key", u"12", u"^B", u"12", 2, 0, 1},
+    };
+    OpenEntry();
+    for (TEdit* edit : {Form4->Edit1, Form4->Edit2}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (edit == Form4->Edit1 ? " (收入)" : " (支出)"));
+            edit->Clear();
+            edit->SetText(QString::fromUtf16(c.Start)); // the cursor at the end
+            edit->SetFocus();
+            Beeps = 0;
+            const String keys = QString::fromUtf16(c.Keys);
+            for (qsizetype i = 0; i < keys.size(); ++i) {
+                if (keys[i] == u'^')
+                    Driver.PressKey(keys[++i].unicode(), {ssCtrl});
+                else if (keys[i] == u'>')
+                    Driver.PressKey(VK_END);
+                else
+                    Driver.TypeText(keys[i]);
+            }
+            EXPECT_EQ(edit->GetText(), QString::fromUtf16(c.Text));
+            EXPECT_EQ(edit->GetSelStart(), c.SelStart);
+            EXPECT_EQ(edit->GetSelLength(), c.SelLength);
+            EXPECT_EQ(Beeps, c.Beeps);
+        }
+    }
+}
+
+// A paste is no typed character: text that is no amount gets in, and the save
+// refuses it before anything is stored.
+TEST_F(EntryTest, PastedTextIsCheckedWhenSaved)
+{
+    AddRows({Opening});
+    OpenEntry();
+    Form4->Edit5->SetText(QStringLiteral("1a"));
+    Form4->Edit5->SetFocus();
+    Driver.PressKey('A', {ssCtrl});
+    Driver.PressKey('C', {ssCtrl});
+    Form4->Edit1->Clear();
+    Form4->Edit1->SetFocus();
+    Driver.PressKey('V', {ssCtrl});
+    EXPECT_EQ(Form4->Edit1->GetText(), QStringLiteral("1a"));
+    Form4->ComboBox1->SetText(QStringLiteral(u"摘要"));
+    Press(Form4->ToolButton1);
+    EXPECT_EQ(Driver.Exceptions, std::vector<String>{QStringLiteral("'1a' is not a valid floating point value")});
+    EXPECT_EQ(Rows().size(), 1u);
 }
 
 TEST_F(EntryTest, FocusMoves)

@@ -254,6 +254,28 @@ TEST_F(QueryWindowTest, LayoutAndGridSettings)
     EXPECT_EQ(Form5->sdlg->GetDefaultExt(), String());
 }
 
+TEST_F(QueryWindowTest, SearchRowControlsSitSideBySideInsideTheGroupBox)
+{
+    ShowQueryWindow();
+    TGroupBox* box = Form5->GroupBox1;
+    const TRect client = box->GetClientRect();
+    ASSERT_EQ(box->ControlCount(), 7); // three labels, the edit, two pickers, the tool bar
+    for (Integer i = 0; i < box->ControlCount(); ++i) {
+        const TControl* c = box->Controls(i);
+        const TRect r = c->GetBoundsRect();
+        const std::string name = std::to_string(i) + " " + c->ClassName().toStdString();
+        EXPECT_EQ(c->GetAlign(), alNone) << name;
+        EXPECT_TRUE(r.Left >= client.Left && r.Top >= client.Top && r.Right <= client.Right &&
+                    r.Bottom <= client.Bottom)
+            << name;
+        for (Integer j = i + 1; j < box->ControlCount(); ++j) {
+            const TRect other = box->Controls(j)->GetBoundsRect();
+            EXPECT_FALSE(r.Left < other.Right && other.Left < r.Right && r.Top < other.Bottom && other.Top < r.Bottom)
+                << name << " overlaps " << j;
+        }
+    }
+}
+
 TEST_F(QueryWindowTest, PreviewAndPrintDoNothingHelpIsModalAndReturnCloses)
 {
     AddRows(SmallJournal());

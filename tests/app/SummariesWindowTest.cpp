@@ -171,3 +171,33 @@ TEST_F(SummariesTest, ReturnCloses)
     Press(Form3->ToolButton5);
     EXPECT_FALSE(Form3->GetVisible());
 }
+
+// The user's way: from the program's start through the main window's and
+// the entry window's buttons, typing into the summaries window that the
+// entry window's modal loop opened.
+TEST_F(SummariesTest, ChosenThroughTheWindowsTheProgramOpens)
+{
+    StartProgram();
+    LogIn(FirstUser, FirstPassword);
+    bool picked = false;
+    Driver.OnModal([&](TCustomForm& form) {
+        if (&form == Form4) {
+            Driver.Click(Form4->BitBtn2, TPoint(10, 10));
+            Driver.ProcessEvents();
+            EXPECT_FALSE(Form3->GetVisible());
+            EXPECT_EQ(Form4->ComboBox1->GetText(), QStringLiteral(u"备用金"));
+        } else if (&form == Form3) {
+            Driver.Click(Form3->Edit2, TPoint(5, 5));
+            Driver.TypeText(QStringLiteral(u"备用金"));
+            Driver.PressKey(VK_RETURN);
+            Driver.ProcessEvents();
+            EXPECT_EQ(Form3->Edit2->GetText(), String());
+            Press(Form3->ToolButton4);
+            picked = true;
+        }
+    });
+    Press(Form1->ToolButton1);
+    EXPECT_TRUE(picked);
+    EXPECT_EQ(Stored(), std::vector<String>{QStringLiteral(u"备用金")});
+    EXPECT_EQ(Driver.ModalCaptions, (std::vector<String>{QStringLiteral(u"日记帐录入"), QStringLiteral(u"摘要设置")}));
+}

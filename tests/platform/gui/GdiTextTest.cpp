@@ -1,6 +1,8 @@
 #include "GdiFixtures.h"
 #include "Graphics.h"
 
+#include <limits>
+
 namespace {
 
 class GdiTextTest : public GdiImageTest {
@@ -51,6 +53,22 @@ TEST_F(GdiTextTest, NegativeHeightIsTheCharacterHeight)
     }
     SelectFont(QStringLiteral("Arial"), 20); // positive: the cell height
     EXPECT_NEAR(LineHeight(), 20, 1);
+}
+
+// A damaged stream may carry any height: the font is made at most 32767
+// pixels high and its text has a width.
+TEST_F(GdiTextTest, ExtremeHeightsGiveAFontAndAFiniteWidth)
+{
+    const Integer heights[] = {std::numeric_limits<Integer>::min(), std::numeric_limits<Integer>::min() + 1,
+                               -32768, 1175057666, std::numeric_limits<Integer>::max(), 32768};
+    for (Integer height : heights) {
+        ASSERT_NE(SelectFont(QStringLiteral("Arial"), height), HFONT(0)) << height;
+        TSize size;
+        ASSERT_TRUE(GetTextExtentPoint32(DC, QStringLiteral("现金"), 2, size)) << height;
+        EXPECT_GT(size.cx, 0) << height;
+        EXPECT_LE(size.cx, 4 * 32767) << height;
+        EXPECT_LE(LineHeight(), 2 * 32767) << height;
+    }
 }
 
 TEST_F(GdiTextTest, FontNamesMapToInstalledFaces)

@@ -101,6 +101,7 @@ TEST_F(JpegTest, PictureChoosesTheClassByExtension)
 
     EXPECT_EQ(GraphicClassForHeader(JpegOf(2, 2, Qt::red)), TJPEGImage::StaticClass());
     EXPECT_EQ(GraphicClassForHeader("BM...."), TBitmap::StaticClass());
+    EXPECT_EQ(GraphicClassForHeader("\x89PNG\r\n\x1A\n...."), TBitmap::StaticClass());
     EXPECT_EQ(GraphicClassForHeader("GIF89a"), nullptr);
     EXPECT_EQ(GraphicClassForExtension("bmp"), TBitmap::StaticClass());
 }

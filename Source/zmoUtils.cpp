@@ -1,0 +1,359 @@
+#include "zmoUtils.h"
+
+#include "Math.h"
+#include "zmoClass.h"
+#include "zmoRes.h"
+
+#include <QImage>
+
+#include <cerrno>
+#include <cstring>
+#include <stdlib.h>
+#include <unistd.h>
+#include <zlib.h>
+
+TzmoFloatRect MakeFloatRect(Extended Left, Extended Top, Extended Right, Extended Bottom)
+{
+    return TzmoFloatRect{Left, Top, Right, Bottom};
+}
+
+TzmoFloatPoint MakeFloatPoint(Extended X, Extended Y)
+{
+    return TzmoFloatPoint{X, Y};
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr Extended Tolerance = 1e-4;
+
+bool Overlap(Extended aLow, Extended aHigh, Extended bLow, Extended bHigh)
+{
+    return bLow < aHigh - Tolerance && bHigh > aLow + Tolerance;
+}
+
+} // namespace
+
+TzmoRectArea::TzmoRectArea(Extended ALeft, Extended ATop, Extended ARight, Extended ABottom)
+    : Left(ALeft)
+    , Top(ATop)
+    , Right(ARight)
+    , Bottom(ABottom)
+{
+}
+
+TzmoRectArea::TzmoRectArea(const TzmoComponent* Component)
+    : TzmoRectArea(Component->AbsLeft(), Component->AbsTop(), Component->AbsLeft() + Component->GetWidth(),
+                   Component->AbsTop() + Component->GetHeight())
+{
+}
+
+bool TzmoRectArea::InterceptsX(const TzmoRectArea& Other) const
+{
+    return Overlap(Left, Right, Other.Left, Other.Right);
+}
+
+bool TzmoRectArea::InterceptsY(const TzmoRectArea& Other) const
+{
+    return Overlap(Top, Bottom, Other.Top, Other.Bottom);
+}
+
+std::unique_ptr<TzmoRectArea> TzmoRectArea::InterceptX(const TzmoRectArea& Other) const
+{
+    if (!InterceptsX(Other))
+        return nullptr;
+    return std::make_unique<TzmoRectArea>(qMax(Left, Other.Left), 0, qMin(Right, Other.Right), 0);
+}
+
+bool zmoFloatDiffers(Extended A, Extended B)
+{
+    return std::abs(A - B) > Tolerance;
+}
+
+Extended zmoRound8(Extended X)
+{
+    return Extended(Round(X * 1e8)) / 1e8;
+}
+
+Extended zmoStrToFloat(const String& Text)
+{
+    String s;
+    s.reserve(Text.size());
+    for (QChar c : Text) {
+        if (c == u',' || c == u'.')
+            s += FormatSettings.DecimalSeparator;
+        else if (c != u' ')
+            s += c;
+    }
+    return StrToFloat(s);
+}
+
+String zmoFloatToStr(Extended X)
+{
+    if (Frac(X) != 0)
+        return Format(QStringLiteral("%2.2f"), {X});
+    return FloatToStr(X);
+}
+
+// ---------------------------------------------------------------------------
+
+void ParsePageNumbers(const String& Text, TStrings* List, Integer LastPage)
+{
+    List->Clear();
+    String s = Text;
+    s.remove(u' ');
+    if (s.isEmpty())
+        return;
+    if (s.endsWith(u'-'))
+        s += QString::number(LastPage);
+    s += u',';
+    qsizetype pieceStart = 0;
+    bool range = false;
+    Integer rangeStart = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] != u'-' && s[i] != u',')
+            continue;
+        const Integer number = StrToInt(s.mid(pieceStart, i - pieceStart));
+        pieceStart = i + 1;
+        if (s[i] == u'-') {
+            rangeStart = number;
+            range = true;
+        } else if (!range) {
+            List->Add(QString::number(number));
+        } else {
+            // Pages beyond the last do not exist: a range stops there.
+            const Integer rangeEnd = qMin(number, LastPage);
+            for (Integer page = rangeStart; page <= rangeEnd; ++page)
+                List->Add(QString::number(page));
+            range = false;
+        }
+    }
+}
+
+void ExtractDelimitedExpr(const String& Text, const String& Open, const String& Close, String& Expr,
+                          Integer& EndPos, Integer& StartPos)
+{
+    Expr.clear();
+    EndPos = StartPos;
+    if (Text.isEmpty() || StartPos < 1 || StartPos > Text.size())
+        return;
+    qsizetype pos = StartPos - 1; // 0-based
+    Integer depth = 0;
+    bool inDouble = false;
+    bool inSingle = false;
+    for (; pos < Text.size(); ++pos) {
+        if (!inDouble && !inSingle) {
+            if (QStringView(Text).mid(pos).startsWith(Open)) {
+                if (depth == 0)
+                    StartPos = Integer(pos) + 1;
+                ++depth;
+            } else if (QStringView(Text).mid(pos).startsWith(Close)) {
+                --depth;
+            }
+        }
+        const QChar c = Text[pos];
+        if (c == u'"' && !inSingle)
+            inDouble = !inDouble;
+        else if (c == u'\'' && !inDouble)
+            inSingle = !inSingle;
+        if (depth == 0)
+            break;
+    }
+    EndPos = Integer(pos) + 1;
+    const qsizetype exprStart = StartPos - 1 + Open.size();
+    if (EndPos - 1 > exprStart)
+        Expr = Text.mid(exprStart, EndPos - 1 - exprStart);
+    if (EndPos > StartPos)
+        EndPos += Integer(Close.size()) - 1;
+}
+
+void SplitToStrings(const String& Text, TStrings* List, Char Delimiter)
+{
+    List->Clear();
+    qsizetype pos = 0;
+    while (pos < Text.size()) {
+        qsizetype next = Text.indexOf(Delimiter, pos);
+        if (next < 0)
+            next = Text.size();
+        List->Add(Text.mid(pos, next - pos));
+        pos = next + 1;
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+String zmoStreamToHex(TStream* Stream)
+{
+    const Int64 size = Stream->GetSize();
+    QByteArray bytes(size, '\0');
+    Stream->SetPosition(0);
+    Stream->ReadBuffer(bytes.data(), Integer(size));
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+namespace {
+
+int HexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    return -1;
+}
+
+} // namespace
+
+void zmoHexToStream(const String& Text, TStream* Stream)
+{
+    QByteArray bytes;
+    bytes.reserve(Text.size() / 2);
+    for (qsizetype i = 0; i + 1 < Text.size(); i += 2) {
+        const int high = HexDigit(Text[i]);
+        const int low = HexDigit(Text[i + 1]);
+        if (high < 0 || low < 0)
+            break;
+        bytes += char(high * 16 + low);
+    }
+    Stream->SetPosition(0);
+    Stream->WriteBuffer(bytes.constData(), Integer(bytes.size()));
+}
+
+Cardinal zmoStreamChecksum(TMemoryStream* Stream)
+{
+    const auto* data = static_cast<const Bytef*>(Stream->GetMemory());
+    return Cardinal(crc32_z(crc32_z(0, nullptr, 0), data, size_t(Stream->GetSize())));
+}
+
+// ---------------------------------------------------------------------------
+
+void zmoErrorMsg(const String& Text)
+{
+    Application->MessageBox(Text, zmoResources()->Get(QStringLiteral("mbError")), MB_ICONERROR);
+}
+
+Integer zmoConfirmMsg(const String& Text, Integer Buttons)
+{
+    return Application->MessageBox(Text, zmoResources()->Get(QStringLiteral("mbConfirm")),
+                                   UINT(Buttons) | MB_ICONQUESTION);
+}
+
+void zmoInfoMsg(const String& Text)
+{
+    Application->MessageBox(Text, zmoResources()->Get(QStringLiteral("mbInfo")), MB_ICONINFORMATION);
+}
+
+// ---------------------------------------------------------------------------
+
+void zmoCutBitmapToImages(TBitmap* Bitmap, Integer CellWidth, Integer CellHeight, TCustomImageList* TwinList,
+                          TCustomImageList* List)
+{
+    const QImage& source = Bitmap->Image();
+    Integer cell = 0;
+    for (Integer top = 0; top < source.height(); top += CellHeight) {
+        for (Integer left = 0; left < source.width(); left += CellWidth) {
+            TBitmap cellBitmap;
+            cellBitmap.SetImage(source.copy(left, top, CellWidth, CellHeight));
+            TCustomImageList* target = TwinList && cell % 2 == 1 ? TwinList : List;
+            target->AddMasked(&cellBitmap, cellBitmap.GetTransparentColor());
+            ++cell;
+        }
+    }
+}
+
+void DrawTransparentBitmap(TCanvas* Canvas, Integer X, Integer Y, TBitmap* Bitmap)
+{
+    if (!Bitmap)
+        return;
+    TImageList list(nullptr, Bitmap->GetWidth(), Bitmap->GetHeight());
+    list.AddMasked(Bitmap, Bitmap->GetTransparentColor());
+    list.Draw(Canvas, X, Y, 0);
+}
+
+void zmoStretchGraphic(TCanvas* Canvas, const TRect& Rect, TGraphic* Graphic, bool HighQuality)
+{
+    const Integer width = Rect.Right - Rect.Left;
+    const Integer height = Rect.Bottom - Rect.Top;
+    if (!HighQuality || Graphic->GetEmpty() || width <= 0 || height <= 0) {
+        Canvas->StretchDraw(Rect, Graphic);
+        return;
+    }
+    TBitmap picture;
+    picture.SetSize(Graphic->GetWidth(), Graphic->GetHeight());
+    picture.GetCanvas()->Draw(0, 0, Graphic);
+    TBitmap scaled;
+    scaled.SetImage(picture.Image().scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    Canvas->Draw(Rect.Left, Rect.Top, &scaled);
+}
+
+// ---------------------------------------------------------------------------
+
+String zmoGetTempFileName(const String& Folder)
+{
+    const String folder = Folder.isEmpty() ? PrivateTempFolder() : IncludeTrailingPathDelimiter(Folder);
+    QByteArray pattern = (folder + QStringLiteral("jqXXXXXX")).toLocal8Bit();
+    const int fd = mkstemp(pattern.data()); // exclusive, mode 0600
+    if (fd < 0)
+        throw EFCreateError(Format(QStringLiteral("Cannot create file \"%s\". %s"),
+                                   {folder + QStringLiteral("jq"), String::fromLocal8Bit(std::strerror(errno))}));
+    close(fd);
+    return QString::fromLocal8Bit(pattern);
+}
+
+String GetAppFolder()
+{
+    return ProgramFolder();
+}
+
+// ---------------------------------------------------------------------------
+
+TParentForm::TParentForm(TComponent* AOwner)
+    : TForm(AOwner)
+{
+}
+
+void TParentForm::WndProc(TMessage& Message)
+{
+    if (Message.Msg != zmoCreateControlHandle && Message.Msg != zmoDestroyControlHandle) {
+        TForm::WndProc(Message);
+        return;
+    }
+    auto* control = dynamic_cast<TWinControl*>(TryHandleToObject(Integer(Message.WParam)));
+    if (!control)
+        return;
+    if (Message.Msg == zmoCreateControlHandle)
+        control->HandleNeeded();
+    else
+        control->DestroyHandle();
+}
+
+namespace {
+
+// Made on first use, after the layer's window objects exist, so that it is
+// freed before them at exit.
+struct ParentFormHolder {
+    std::unique_ptr<TParentForm> Form;
+    ~ParentFormHolder()
+    {
+        if (!Form)
+            return;
+        while (Form->ControlCount() > 0)
+            Form->Controls(Form->ControlCount() - 1)->SetParent(nullptr);
+    }
+};
+
+} // namespace
+
+TParentForm* zmoParentForm()
+{
+    static ParentFormHolder holder;
+    if (!holder.Form) {
+        holder.Form = std::make_unique<TParentForm>(nullptr);
+        holder.Form->HandleNeeded();
+    }
+    return holder.Form.get();
+}
