@@ -584,6 +584,16 @@ TzmoPage* TzmoReport::Pages(Integer Index) const
 
 void zmoClassInitialization()
 {
-    RegisterClasses({TzmoView::StaticClass(), TzmoPage::StaticClass(), TzmoDialogPage::StaticClass(),
-                     TzmoReport::StaticClass()});
+    RegisterClasses({
+        TzmoReport::StaticClass(), TzmoReportPage::StaticClass(), TzmoDialogPage::StaticClass(),
+        TzmoDataPage::StaticClass(), TzmoView::StaticClass(), TzmoSubreport::StaticClass(),
+        TzmoUserDataSet::StaticClass(), TzmoDataSetItem::StaticClass(),
+        TzmoReportTitle::StaticClass(), TzmoReportSummary::StaticClass(), TzmoPageHeader::StaticClass(),
+        TzmoPageFooter::StaticClass(), TzmoHeader::StaticClass(), TzmoFooter::StaticClass(),
+        TzmoMasterData::StaticClass(), TzmoDetailData::StaticClass(), TzmoSubdetailData::StaticClass(),
+        TzmoDataBand4::StaticClass(), TzmoDataBand5::StaticClass(), TzmoDataBand6::StaticClass(),
+        TzmoGroupHeader::StaticClass(), TzmoGroupFooter::StaticClass(), TzmoChild::StaticClass(),
+        TzmoColumnHeader::StaticClass(), TzmoColumnFooter::StaticClass(), TzmoOverlay::StaticClass(),
+        TzmoNullBand::StaticClass(),
+    });
 }

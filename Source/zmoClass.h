@@ -7,6 +7,7 @@
 
 #include "Classes.h"
 #include "Graphics.h"
+#include "Printers.h"
 #include "TypInfo.h"
 #include "zmoUtils.h"
 
@@ -45,6 +46,7 @@ enum TzmoShiftMode { smDontShift, smAlways, smWhenOverlapped };
 DECLARE_ENUM_TYPEINFO(TzmoShiftMode, smDontShift, smAlways, smWhenOverlapped)
 
 class TzmoComponent;
+class TzmoDataSet;
 class TzmoPage;
 class TzmoReport;
 
@@ -203,6 +205,11 @@ public:
     Extended GetHeight() const { return FHeight; }
     virtual void SetHeight(Extended Value);
     void SetBounds(Extended ALeft, Extended ATop, Extended AWidth, Extended AHeight);
+    // Store the value without the setters.
+    void SetLeftField(Extended Value) { FLeft = Value; }
+    void SetTopField(Extended Value) { FTop = Value; }
+    void SetWidthField(Extended Value) { FWidth = Value; }
+    void SetHeightField(Extended Value) { FHeight = Value; }
 
     TFont* GetFont() const { return FFont.get(); }
     virtual void SetFont(TFont* Value);
@@ -338,6 +345,15 @@ public:
     const String& GetURL() const { return FURL; }
     void SetURL(const String& Value) { FURL = Value; }
 
+    // Data binding: the dataset by object or by user name, and its field.
+    TzmoDataSet* GetDataSet() const { return FDataSet.Get(); }
+    void SetDataSet(TzmoDataSet* Value);
+    String GetDataSetName() const;
+    void SetDataSetName(const String& Value);
+    const String& GetDataField() const { return FDataField; }
+    void SetDataField(const String& Value) { FDataField = Value; }
+    bool IsDataField() const { return GetDataSet() && !FDataField.isEmpty(); }
+
     // Names of the script procedures fired by the engine and the preview.
     String OnAfterData;
     String OnAfterPrint;
@@ -361,6 +377,369 @@ private:
     String FURL;
     String FSavedTagStr;
     String FSavedURL;
+    TzmoObjectRef<TzmoDataSet> FDataSet;
+    String FDataSetName;
+    String FDataField;
+};
+
+// A non-visual object of a dialog or data page, drawn at design time as a
+// 28 x 28 icon with its name under it.
+class TzmoDialogComponent : public TzmoReportComponent {
+    T_CLASS(TzmoDialogComponent, TzmoReportComponent)
+public:
+    explicit TzmoDialogComponent(TComponent* AOwner);
+    void Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY) override;
+};
+
+// ---------------------------------------------------------------------------
+// Datasets: the engine walks records and reads values only through these.
+
+enum TzmoRangeBegin { rbFirst, rbCurrent };
+DECLARE_ENUM_TYPEINFO(TzmoRangeBegin, rbFirst, rbCurrent)
+enum TzmoRangeEnd { reLast, reCurrent, reCount };
+DECLARE_ENUM_TYPEINFO(TzmoRangeEnd, reLast, reCurrent, reCount)
+enum TzmoFieldType { fftNumeric, fftString, fftBoolean };
+
+using TzmoCheckEOFEvent = std::function<void(TObject* Sender, bool& Eof)>;
+using TzmoGetValueEvent = std::function<void(const String& VarName, Variant& Value)>;
+
+class TzmoDataSet : public TzmoDialogComponent {
+    T_CLASS(TzmoDataSet, TzmoDialogComponent)
+public:
+    // Enters the program's dataset list.
+    explicit TzmoDataSet(TComponent* AOwner);
+    ~TzmoDataSet() override;
+    static void PublishProperties(TPropPublisher& p);
+
+    bool GetEnabled() const { return FEnabled; }
+    void SetEnabled(bool Value) { FEnabled = Value; }
+    TzmoRangeBegin GetRangeBegin() const { return FRangeBegin; }
+    void SetRangeBegin(TzmoRangeBegin Value) { FRangeBegin = Value; }
+    TzmoRangeEnd GetRangeEnd() const { return FRangeEnd; }
+    void SetRangeEnd(TzmoRangeEnd Value) { FRangeEnd = Value; }
+    Integer GetRangeEndCount() const { return FRangeEndCount; }
+    void SetRangeEndCount(Integer Value) { FRangeEndCount = Value; }
+    const String& GetUserName() const { return FUserName; }
+    // Raises "Invalid property value" for an empty or blank name.
+    virtual void SetUserName(const String& Value);
+    Integer RecNo() const { return FRecNo; }
+    void SetName(const String& NewName) override;
+
+    virtual String DisplayText(const String& FieldName) { return String(); }
+    virtual Integer DisplayWidth(const String& FieldName) { return 10; }
+    virtual TzmoFieldType FieldType(const String& FieldName) { return fftNumeric; }
+    virtual Variant Value(const String& FieldName) { return Null(); }
+    virtual void Initialize() {}
+    virtual void Finalize() {}
+    virtual void Open();
+    virtual void Close();
+    virtual void First();
+    virtual void Next();
+    virtual void Prior();
+    virtual bool Eof();
+    virtual Integer FieldsCount() { return 0; }
+    virtual bool IsBlobField(const String& FieldName) { return false; }
+    virtual Integer RecordCount();
+    virtual void AssignBlobTo(const String& FieldName, TObject* Target) {}
+    virtual void GetFieldList(TStrings* List) { List->Clear(); }
+    // True when GetFieldList gives the name (ignoring case).
+    bool HasField(const String& FieldName);
+
+    TzmoReport* RunReport = nullptr; // set by the report's dataset list before a run
+    bool OpenedForRun = false;
+    TzmoCheckEOFEvent OnCheckEOF;
+    TNotifyEvent OnFirst;
+    TNotifyEvent OnNext;
+    TNotifyEvent OnPrior;
+    TNotifyEvent OnOpen;
+    TNotifyEvent OnClose;
+
+protected:
+    Integer FRecNo = 0;
+
+private:
+    bool FEnabled = true;
+    bool FCountEnded = false;
+    TzmoRangeBegin FRangeBegin = rbFirst;
+    TzmoRangeEnd FRangeEnd = reLast;
+    Integer FRangeEndCount = 0;
+    String FUserName;
+};
+
+// Fields and values come from the application.
+class TzmoUserDataSet : public TzmoDataSet {
+    T_CLASS(TzmoUserDataSet, TzmoDataSet)
+public:
+    explicit TzmoUserDataSet(TComponent* AOwner);
+    ~TzmoUserDataSet() override;
+    static void PublishProperties(TPropPublisher& p);
+
+    TStrings* GetFields() const { return FFields.get(); }
+    void SetFields(TStrings* Value) { FFields->Assign(Value); }
+    TzmoGetValueEvent OnGetValue;
+
+    void GetFieldList(TStrings* List) override;
+    Integer FieldsCount() override { return FFields->GetCount(); }
+    Variant Value(const String& FieldName) override;
+    String DisplayText(const String& FieldName) override;
+
+private:
+    std::unique_ptr<TStringList> FFields;
+};
+
+// A dataset a report uses, by object or by user name.
+class TzmoDataSetItem : public TCollectionItem {
+    T_CLASS(TzmoDataSetItem, TCollectionItem)
+public:
+    explicit TzmoDataSetItem(TCollection* Collection);
+    static void PublishProperties(TPropPublisher& p);
+
+    TzmoDataSet* GetDataSet() const { return FDataSet.Get(); }
+    void SetDataSet(TzmoDataSet* Value);
+    String GetDataSetName() const;
+    void SetDataSetName(const String& Value);
+
+private:
+    TzmoObjectRef<TzmoDataSet> FDataSet;
+    String FDataSetName;
+};
+
+class TzmoReportDataSets : public TCollection {
+    T_CLASS(TzmoReportDataSets, TCollection)
+public:
+    explicit TzmoReportDataSets(TzmoReport* AReport);
+    TzmoReport* Report() const { return FReport; }
+    void Initialize();
+    void Finalize();
+    TzmoDataSetItem* Add(TzmoDataSet* DataSet);
+    TzmoDataSetItem* Items(Integer Index) const;
+    TzmoDataSetItem* Find(const TzmoDataSet* DataSet) const;
+    TzmoDataSetItem* Find(const String& UserName) const;
+
+private:
+    TzmoReport* FReport;
+};
+
+// The dataset named Name (ignoring case) among every dataset of the
+// program, skipping those of another report when Owner is a report;
+// Default when none matches or Owner is nil, nil for an empty Name.
+TzmoDataSet* zmoFindGlobalDataSet(TzmoDataSet* Default, const String& Name, TComponent* Owner);
+// The user names and objects of the enabled, named datasets.
+void zmoGetDataSetList(TStrings* List);
+
+// ---------------------------------------------------------------------------
+// Bands
+
+class TzmoChild;
+
+// A strip of a report page that the engine prints at the moments its class
+// stands for; it owns the views placed on it.
+class TzmoBand : public TzmoReportComponent {
+    T_CLASS(TzmoBand, TzmoReportComponent)
+public:
+    explicit TzmoBand(TComponent* AOwner);
+    static void PublishProperties(TPropPublisher& p);
+
+    void Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY) override {}
+    String Diff(const TzmoComponent* Source) const override;
+    String GetKindCaption() const override;
+    // The class name without "Tzmo" and "Band".
+    String KindName() const;
+    // The band's index in the kind table; 0 when it has none.
+    Integer BandKindIndex() const;
+
+    TzmoChild* GetChild() const;
+    // Raises "Circular child reference is not allowed" when the band would
+    // come back in its own chain; the old child stays.
+    void SetChild(TzmoChild* Value);
+    bool GetVertical() const { return FVertical; }
+    void SetVertical(bool Value) { FVertical = Value; }
+
+    bool AllowSplit = false;
+    bool KeepChild = false;
+    String OutlineText;
+    bool StartNewPage = false;
+    bool Stretched = false;
+    bool PrintChildIfInvisible = false;
+    bool Overflow = false;
+    Integer ObjectMark = -1;
+    Integer DrillDownCounter = 0;
+    String OnAfterCalcHeight;
+    String OnAfterPrint;
+    String OnBeforePrint;
+
+protected:
+    bool AlwaysWritesTop() const override { return true; }
+
+private:
+    TzmoObjectRef<TzmoChild> FChild;
+    bool FVertical = false;
+};
+
+class TzmoReportTitle : public TzmoBand {
+    T_CLASS(TzmoReportTitle, TzmoBand)
+public:
+    using TzmoBand::TzmoBand;
+    static void PublishProperties(TPropPublisher& p);
+};
+
+class TzmoReportSummary : public TzmoBand {
+    T_CLASS(TzmoReportSummary, TzmoBand)
+public:
+    using TzmoBand::TzmoBand;
+    static void PublishProperties(TPropPublisher& p);
+};
+
+class TzmoChild : public TzmoBand {
+    T_CLASS(TzmoChild, TzmoBand)
+public:
+    using TzmoBand::TzmoBand;
+    static void PublishProperties(TPropPublisher& p);
+};
+
+class TzmoPageHeader : public TzmoBand {
+    T_CLASS(TzmoPageHeader, TzmoBand)
+public:
+    using TzmoBand::TzmoBand;
+    static void PublishProperties(TPropPublisher& p);
+    bool PrintOnFirstPage = true;
+};
+
+class TzmoPageFooter : public TzmoBand {
+    T_CLASS(TzmoPageFooter, TzmoBand)
+public:
+    using TzmoBand::TzmoBand;
+    static void PublishProperties(TPropPublisher& p);
+    bool PrintOnFirstPage = true;
+    bool PrintOnLastPage = true;
+};
+
+class TzmoHeader : public TzmoBand {
+    T_CLASS(TzmoHeader, TzmoBand)
+public:
+    using TzmoBand::TzmoBand;
+    static void PublishProperties(TPropPublisher& p);
+    bool ReprintOnNewPage = false;
+};
+
+class TzmoFooter : public TzmoBand {
+    T_CLASS(TzmoFooter, TzmoBand)
+public:
+    using TzmoBand::TzmoBand;
+    static void PublishProperties(TPropPublisher& p);
+};
+
+// A band printed once per record of its dataset, or RowCount times
+// without one.
+class TzmoDataBand : public TzmoBand {
+    T_CLASS(TzmoDataBand, TzmoBand)
+public:
+    explicit TzmoDataBand(TComponent* AOwner);
+    ~TzmoDataBand() override;
+    static void PublishProperties(TPropPublisher& p);
+    String GetKindCaption() const override;
+
+    Integer GetColumns() const { return FColumns; }
+    void SetColumns(Integer Value) { FColumns = Value; }
+    Extended GetColumnWidth() const { return FColumnWidth; }
+    void SetColumnWidth(Extended Value) { FColumnWidth = Value; }
+    Extended GetColumnGap() const { return FColumnGap; }
+    void SetColumnGap(Extended Value) { FColumnGap = Value; }
+    TzmoDataSet* GetDataSet() const { return FDataSet.Get(); }
+    void SetDataSet(TzmoDataSet* Value);
+    String GetDataSetName() const;
+    void SetDataSetName(const String& Value);
+    Integer GetRowCount() const { return FRowCount; }
+    void SetRowCount(Integer Value);
+    // The dataset the engine walks when no DataSet is set.
+    TzmoUserDataSet* VirtualDataSet() const { return FVirtualDataSet.get(); }
+    // Selects column N (1 past Columns); Left follows it.
+    void SetCurColumn(Integer N);
+    Integer CurColumn() const { return FCurColumn; }
+
+    bool FooterAfterEach = false;
+    bool KeepFooter = false;
+    bool KeepHeader = false;
+    bool KeepTogether = false;
+    bool PrintIfDetailEmpty = false;
+    String OnMasterDetail;
+    Extended ColumnValues[3] = {0, 0, 0};
+
+private:
+    Integer FColumns = 0;
+    Extended FColumnWidth = 0;
+    Extended FColumnGap = 0;
+    TzmoObjectRef<TzmoDataSet> FDataSet;
+    String FDataSetName;
+    Integer FRowCount = 0;
+    Integer FCurColumn = 0;
+    std::unique_ptr<TzmoUserDataSet> FVirtualDataSet;
+};
+
+#define ZMO_DATA_BAND(Name)                                                     \
+    class Name : public TzmoDataBand {                                          \
+        T_CLASS(Name, TzmoDataBand)                                             \
+    public:                                                                     \
+        using TzmoDataBand::TzmoDataBand;                                       \
+    };
+ZMO_DATA_BAND(TzmoMasterData)
+ZMO_DATA_BAND(TzmoDetailData)
+ZMO_DATA_BAND(TzmoSubdetailData)
+ZMO_DATA_BAND(TzmoDataBand4)
+ZMO_DATA_BAND(TzmoDataBand5)
+ZMO_DATA_BAND(TzmoDataBand6)
+#undef ZMO_DATA_BAND
+
+class TzmoGroupHeader : public TzmoBand {
+    T_CLASS(TzmoGroupHeader, TzmoBand)
+public:
+    using TzmoBand::TzmoBand;
+    static void PublishProperties(TPropPublisher& p);
+    // The common attributes, then Tag with the drill-down counter.
+    String Diff(const TzmoComponent* Source) const override;
+
+    String Condition;
+    bool DrillDown = false;
+    bool ExpandDrillDown = false;
+    bool KeepTogether = false;
+    bool ReprintOnNewPage = false;
+    bool ResetPageNumbers = false;
+    bool ShowFooterIfDrillDown = false;
+};
+
+class TzmoGroupFooter : public TzmoBand {
+    T_CLASS(TzmoGroupFooter, TzmoBand)
+public:
+    using TzmoBand::TzmoBand;
+    static void PublishProperties(TPropPublisher& p);
+    bool HideIfSingleDataRecord = false;
+};
+
+class TzmoColumnHeader : public TzmoBand {
+    T_CLASS(TzmoColumnHeader, TzmoBand)
+public:
+    using TzmoBand::TzmoBand;
+    static void PublishProperties(TPropPublisher& p);
+};
+
+class TzmoColumnFooter : public TzmoBand {
+    T_CLASS(TzmoColumnFooter, TzmoBand)
+public:
+    using TzmoBand::TzmoBand;
+};
+
+class TzmoOverlay : public TzmoBand {
+    T_CLASS(TzmoOverlay, TzmoBand)
+public:
+    using TzmoBand::TzmoBand;
+    static void PublishProperties(TPropPublisher& p);
+    bool PrintOnTop = false;
+};
+
+class TzmoNullBand : public TzmoBand {
+    T_CLASS(TzmoNullBand, TzmoBand)
+public:
+    using TzmoBand::TzmoBand;
 };
 
 // The base of report, dialog and data pages.
@@ -368,6 +747,128 @@ class TzmoPage : public TzmoComponent {
     T_CLASS(TzmoPage, TzmoComponent)
 public:
     using TzmoComponent::TzmoComponent;
+    static void PublishProperties(TPropPublisher& p);
+};
+
+class TzmoSubreport;
+
+enum TzmoDuplexMode { dmNone, dmVertical, dmHorizontal, dmSimplex };
+DECLARE_ENUM_TYPEINFO(TzmoDuplexMode, dmNone, dmVertical, dmHorizontal, dmSimplex)
+
+// A sheet of paper holding bands: its size and margins in millimetres,
+// orientation, columns, background and dataset. Width and Height are the
+// paper size in whole pixels.
+class TzmoReportPage : public TzmoPage {
+    T_CLASS(TzmoReportPage, TzmoPage)
+public:
+    explicit TzmoReportPage(TComponent* AOwner);
+    ~TzmoReportPage() override;
+    static void PublishProperties(TPropPublisher& p);
+    String GetKindCaption() const override;
+
+    TPrinterOrientation GetOrientation() const { return FOrientation; }
+    // Swaps the paper sides and turns the margins with the paper.
+    void SetOrientation(TPrinterOrientation Value);
+    Extended GetPaperWidth() const { return FPaperWidth; }
+    // Custom sizes: the paper becomes 256.
+    virtual void SetPaperWidth(Extended Value);
+    Extended GetPaperHeight() const { return FPaperHeight; }
+    virtual void SetPaperHeight(Extended Value);
+    Integer GetPaperSize() const { return FPaperSize; }
+    // Sizes from the paper table (as oriented); 256 and above keep them.
+    virtual void SetPaperSize(Integer Value);
+    void SetSizeAndDimensions(Integer APaperSize, Extended APaperWidth, Extended APaperHeight);
+    void UpdateDimensions();
+
+    Extended LeftMargin = 0;
+    Extended RightMargin = 0;
+    Extended TopMargin = 0;
+    Extended BottomMargin = 0;
+    bool MirrorMargins = false;
+    Integer GetColumns() const { return FColumns; }
+    // Divides the printable width into equal columns.
+    void SetColumns(Integer Value);
+    Extended ColumnWidth = 0;
+    TStrings* GetColumnPositions() const { return FColumnPositions.get(); }
+    void SetColumnPositions(TStrings* Value) { FColumnPositions->Assign(Value); }
+    Integer Bin = 7;
+    Integer BinOtherPages = 7;
+    TColor GetColor() const { return FBackground->GetColor(); }
+    void SetColor(TColor Value) { FBackground->SetColor(Value); }
+    TzmoFrame* GetFrame() const { return FBackground->GetFrame(); }
+    void SetFrame(TzmoFrame* Value) { FBackground->SetFrame(Value); }
+    TzmoDataSet* GetDataSet() const { return FDataSet.Get(); }
+    void SetDataSet(TzmoDataSet* Value);
+    String GetDataSetName() const;
+    void SetDataSetName(const String& Value);
+    TzmoDuplexMode Duplex = dmNone;
+    bool EndlessHeight = false;
+    bool EndlessWidth = false;
+    bool LargeDesignHeight = false;
+    String OutlineText;
+    bool PrintIfEmpty = true;
+    bool PrintOnPreviousPage = false;
+    bool ResetPageNumbers = false;
+    bool TitleBeforeHeader = true;
+    TStrings* GetHGuides() const { return FHGuides.get(); }
+    void SetHGuides(TStrings* Value) { FHGuides->Assign(Value); }
+    TStrings* GetVGuides() const { return FVGuides.get(); }
+    void SetVGuides(TStrings* Value) { FVGuides->Assign(Value); }
+    void ClearGuides();
+    String OnAfterPrint;
+    String OnBeforePrint;
+    String OnManualBuild;
+
+    // The first child band of the class; nil when none.
+    TzmoBand* FindBand(TClass BandClass) const;
+    // The page is printed inside a subreport object.
+    bool IsSubReport() const { return FSubReport.Get() != nullptr; }
+    TzmoSubreport* SubReport() const { return FSubReport.Get(); }
+    void SetSubReport(TzmoSubreport* Value) { FSubReport = Value; }
+    // Draws the background inside the margins.
+    void DrawBackground(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY);
+    // Aligns views and bands within the printable area.
+    void AlignChildren() override;
+
+private:
+    TPrinterOrientation FOrientation = poPortrait;
+    Extended FPaperWidth = 0;
+    Extended FPaperHeight = 0;
+    Integer FPaperSize = 0;
+    Integer FColumns = 0;
+    std::unique_ptr<TStringList> FColumnPositions;
+    std::unique_ptr<TStringList> FHGuides;
+    std::unique_ptr<TStringList> FVGuides;
+    std::unique_ptr<TzmoView> FBackground;
+    TzmoObjectRef<TzmoDataSet> FDataSet;
+    String FDataSetName;
+    TzmoObjectRef<TzmoSubreport> FSubReport;
+};
+
+// Prints another report page inside a band.
+class TzmoSubreport : public TzmoView {
+    T_CLASS(TzmoSubreport, TzmoView)
+public:
+    explicit TzmoSubreport(TComponent* AOwner);
+    static void PublishProperties(TPropPublisher& p);
+    String GetKindCaption() const override;
+
+    TzmoReportPage* GetPage() const { return FPage.Get(); }
+    // Links the page back to this object.
+    void SetPage(TzmoReportPage* Value);
+    bool PrintOnParent = false;
+
+private:
+    TzmoObjectRef<TzmoReportPage> FPage;
+};
+
+// Holds the non-visual data components.
+class TzmoDataPage : public TzmoPage {
+    T_CLASS(TzmoDataPage, TzmoPage)
+public:
+    explicit TzmoDataPage(TComponent* AOwner);
+    static void PublishProperties(TPropPublisher& p);
+    String GetKindCaption() const override;
 };
 
 // A page of dialog controls: absolute positions stop at it.

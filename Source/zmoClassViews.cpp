@@ -58,3 +58,21 @@ String TzmoView::Diff(const TzmoComponent* Source) const
     }
     return writer.Text();
 }
+
+void TzmoView::SetDataSet(TzmoDataSet* Value)
+{
+    FDataSet = Value;
+    FDataSetName = Value ? Value->GetUserName() : String();
+}
+
+String TzmoView::GetDataSetName() const
+{
+    const TzmoDataSet* dataSet = FDataSet.Get();
+    return dataSet ? dataSet->GetUserName() : FDataSetName;
+}
+
+void TzmoView::SetDataSetName(const String& Value)
+{
+    FDataSetName = Value;
+    FDataSet = zmoFindGlobalDataSet(FDataSet.Get(), Value, Report());
+}

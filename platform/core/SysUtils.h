@@ -347,3 +347,14 @@ void SetReplaceFailureForTesting(std::optional<TReplaceStep> step);
 // redirect it; an empty text restores.
 String UserConfigDir();
 void SetUserConfigDirForTesting(const String& dir);
+
+// ---------------------------------------------------------------------------
+// The version of the window system the program runs on. The layer answers
+// 6.1: every feature of version 6.0 and later is there.
+inline constexpr Integer Win32MajorVersion = 6;
+inline constexpr Integer Win32MinorVersion = 1;
+// True when the version is AMajor.AMinor or later.
+constexpr bool CheckWin32Version(Integer AMajor, Integer AMinor = 0)
+{
+    return Win32MajorVersion > AMajor || (Win32MajorVersion == AMajor && Win32MinorVersion >= AMinor);
+}

@@ -771,9 +771,30 @@ TRect TWinControl::ClientInset() const
     TCreateParams params;
     self->CreateParams(params);
     std::swap(self->FCreateParams, params);
-    const TRect inset = NonClientBorders();
+    const TRect inset = self->CalcClientInset();
     std::swap(self->FCreateParams, params);
     return inset;
+}
+
+TRect TWinControl::CalcClientInset()
+{
+    TRect inset = NonClientBorders();
+    TMessage calc{WM_NCCALCSIZE, 0, LPARAM(&inset), 0};
+    WndProc(calc);
+    return inset;
+}
+
+void TWinControl::FrameChanged()
+{
+    if (!FHandle)
+        return;
+    FClientInset = CalcClientInset();
+    const TRect g = WidgetGeometry();
+    FWidget->setGeometry(g.Left, g.Top, g.Width(), g.Height());
+    FBridge->Backing = QImage(); // made again with the new client offset
+    UpdateBackingImage();
+    AlignControls();
+    Invalidate();
 }
 
 TRect TWinControl::GetClientRect() const
@@ -915,9 +936,7 @@ void TWinControl::CreateWnd()
     (void)dcProvider;
     Application->Initialize();
     CreateParams(FCreateParams);
-    FClientInset = NonClientBorders();
-    TMessage calc{WM_NCCALCSIZE, 0, LPARAM(&FClientInset), 0};
-    WndProc(calc);
+    FClientInset = CalcClientInset();
     FWidget = CreateWidget(FCreateParams);
     FHandle = NextWindowId();
     LiveWindows()[FHandle] = this;

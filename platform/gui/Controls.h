@@ -292,6 +292,9 @@ public:
     // Destroys and re-makes the window, keeping text, bounds and children.
     void RecreateWnd();
     void DestroyHandle();
+    // Asks for the frame widths again (WM_NCCALCSIZE) and repaints the
+    // whole window, frame included.
+    void FrameChanged();
 
     // A window id given here makes this control float over that window's
     // client area without being one of its controls.
@@ -442,6 +445,8 @@ private:
     void RemoveControl(TControl* Control);
     void PaintHandler(const TRect& UpdateRect);
     TRect ClientInset() const;
+    // The style's frame widths as WM_NCCALCSIZE leaves them.
+    TRect CalcClientInset();
     void UpdateBackingImage();
     // The window defaults of the hit test, the cursor, mouse activation,
     // position changes and cancelled modes; True when Message was one.

@@ -267,6 +267,8 @@ void TCustomForm::CMVisibleChanged(TMessageView&)
         if (!GetVisible())
             return; // OnShow hid the form again
         Widget()->show();
+        if (Widget()->testAttribute(Qt::WA_ShowWithoutActivating))
+            return; // SetWindowPos with SWP_NOACTIVATE
         Widget()->activateWindow();
         TWinControl* first = FActiveControl ? FActiveControl : FindNextControl(nullptr, true, true, false);
         if (first && first->CanFocus())
@@ -934,35 +936,86 @@ TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner), FHintFont(std::make_u
 }
 
 namespace {
-QRect PrimaryGeometry(bool available)
+std::vector<TMonitorInfo>& FakeMonitors()
 {
-    Application->Initialize();
-    QScreen* s = QGuiApplication::primaryScreen();
-    if (!s)
-        return QRect(0, 0, 1024, 768);
-    return available ? s->availableGeometry() : s->geometry();
+    static std::vector<TMonitorInfo> fake;
+    return fake;
+}
+
+TRect FromQRect(const QRect& r)
+{
+    return Bounds(r.x(), r.y(), r.width(), r.height());
+}
+
+// How far apart two rectangles lie (0 when they touch or overlap).
+Int64 RectDistance(const TRect& A, const TRect& B)
+{
+    const Int64 dx = std::max<Int64>({0, Int64(B.Left) - A.Right, Int64(A.Left) - B.Right});
+    const Int64 dy = std::max<Int64>({0, Int64(B.Top) - A.Bottom, Int64(A.Top) - B.Bottom});
+    return dx * dx + dy * dy;
+}
+
+Int64 OverlapArea(const TRect& A, const TRect& B)
+{
+    const Int64 w = Int64(std::min(A.Right, B.Right)) - std::max(A.Left, B.Left);
+    const Int64 h = Int64(std::min(A.Bottom, B.Bottom)) - std::max(A.Top, B.Top);
+    return w > 0 && h > 0 ? w * h : 0;
 }
 } // namespace
 
+std::vector<TMonitorInfo> Monitors()
+{
+    if (!FakeMonitors().empty())
+        return FakeMonitors();
+    Application->Initialize();
+    std::vector<TMonitorInfo> result;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary)
+        result.push_back({FromQRect(primary->geometry()), FromQRect(primary->availableGeometry())});
+    for (QScreen* s : QGuiApplication::screens())
+        if (s != primary)
+            result.push_back({FromQRect(s->geometry()), FromQRect(s->availableGeometry())});
+    if (result.empty())
+        result.push_back({Rect(0, 0, 1024, 768), Rect(0, 0, 1024, 768)});
+    return result;
+}
+
+void SetMonitorsForTesting(std::vector<TMonitorInfo> Fake)
+{
+    FakeMonitors() = std::move(Fake);
+}
+
 Integer TScreen::GetWidth() const
 {
-    return PrimaryGeometry(false).width();
+    return Monitors().front().Bounds.Width();
 }
 
 Integer TScreen::GetHeight() const
 {
-    return PrimaryGeometry(false).height();
+    return Monitors().front().Bounds.Height();
 }
 
 TRect TScreen::GetWorkAreaRect() const
 {
-    const QRect r = PrimaryGeometry(true);
-    return Bounds(r.x(), r.y(), r.width(), r.height());
+    return Monitors().front().WorkArea;
 }
 
-TRect TScreen::WorkAreaNear(const TRect&) const
+TRect TScreen::WorkAreaNear(const TRect& R) const
 {
-    return GetWorkAreaRect();
+    const std::vector<TMonitorInfo> all = Monitors();
+    const TMonitorInfo* best = &all.front();
+    Int64 bestOverlap = -1;
+    Int64 bestDistance = 0;
+    for (const TMonitorInfo& m : all) {
+        const Int64 overlap = OverlapArea(R, m.Bounds);
+        const Int64 distance = RectDistance(R, m.Bounds);
+        if (overlap > bestOverlap || (overlap == 0 && bestOverlap == 0 && distance < bestDistance)) {
+            best = &m;
+            bestOverlap = overlap;
+            bestDistance = distance;
+        }
+    }
+    return best->WorkArea;
 }
 
 TWinControl* TScreen::GetActiveControl() const

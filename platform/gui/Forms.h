@@ -305,8 +305,10 @@ public:
     Integer GetHeight() const;
     Integer GetDesktopWidth() const { return GetWidth(); }
     Integer GetDesktopHeight() const { return GetHeight(); }
+    // The work area of the primary monitor.
     TRect GetWorkAreaRect() const;
-    // The work area of the monitor nearest to R (one monitor here).
+    // The work area of the monitor that R overlaps most, or of the nearest
+    // one when R overlaps none.
     TRect WorkAreaNear(const TRect& R) const;
     // 96 unless set; only the reported value changes, the layer's fonts
     // and geometry stay at 96 pixels per inch.
@@ -344,6 +346,17 @@ private:
 
 extern TApplication* Application;
 extern TScreen* Screen;
+
+// One display: its whole area and its work area (without the task bars),
+// in screen coordinates.
+struct TMonitorInfo {
+    TRect Bounds;
+    TRect WorkArea;
+};
+// The displays, the primary one first: Qt's screens, or the ones a test
+// gave (an empty list gives the real ones back).
+std::vector<TMonitorInfo> Monitors();
+void SetMonitorsForTesting(std::vector<TMonitorInfo> Fake);
 
 // When set, ShowModal runs the hook inside its loop instead of waiting for
 // a user; a form the hook leaves open is closed with mrCancel. Tests use it.

@@ -463,6 +463,70 @@ BOOL ShowWindow(HWND wnd, Integer cmdShow)
     return was;
 }
 
+namespace {
+
+// A window is shown without taking the activation. A frameless top-level
+// window becomes one that never takes it (a tool-tip window in Qt's terms),
+// as some window systems activate every other window they show.
+void ShowWithoutActivation(TWinControl* c)
+{
+    QWidget* w = c->Widget();
+    if (w->isWindow() && (w->windowFlags() & Qt::FramelessWindowHint) && w->windowType() != Qt::ToolTip)
+        w->setWindowFlags((w->windowFlags() & ~Qt::WindowType_Mask) | Qt::ToolTip | Qt::WindowDoesNotAcceptFocus);
+    const bool had = w->testAttribute(Qt::WA_ShowWithoutActivating);
+    w->setAttribute(Qt::WA_ShowWithoutActivating);
+    if (c->GetVisible())
+        w->show();
+    else
+        c->SetVisible(true);
+    w->setAttribute(Qt::WA_ShowWithoutActivating, had);
+}
+
+void PlaceInZOrder(TWinControl* c, HWND insertAfter)
+{
+    QWidget* w = c->Widget();
+    if (insertAfter == HWND_TOPMOST && w->isWindow() && !(w->windowFlags() & Qt::WindowStaysOnTopHint)) {
+        const bool shown = w->isVisible();
+        w->setWindowFlag(Qt::WindowStaysOnTopHint); // Qt hides the window for this
+        if (shown)
+            ShowWithoutActivation(c);
+    }
+    w->raise();
+}
+
+} // namespace
+
+BOOL SetWindowPos(HWND wnd, HWND insertAfter, Integer x, Integer y, Integer cx, Integer cy, UINT flags)
+{
+    TWinControl* c = Live(wnd);
+    if (!c || !c->Widget())
+        return false;
+    const QRegion pending = c->Bridge()->Invalid;
+    if (flags & SWP_FRAMECHANGED)
+        c->FrameChanged();
+    const TRect r = c->GetBoundsRect();
+    c->SetBounds(flags & SWP_NOMOVE ? r.Left : x, flags & SWP_NOMOVE ? r.Top : y,
+                 flags & SWP_NOSIZE ? r.Width() : cx, flags & SWP_NOSIZE ? r.Height() : cy);
+    if (!(flags & SWP_NOZORDER))
+        PlaceInZOrder(c, insertAfter);
+    if (flags & SWP_HIDEWINDOW)
+        c->SetVisible(false);
+    if (flags & SWP_SHOWWINDOW) {
+        if (flags & SWP_NOACTIVATE)
+            ShowWithoutActivation(c);
+        else if (auto* form = dynamic_cast<TCustomForm*>(c))
+            form->Show();
+        else {
+            c->SetVisible(true);
+            if (c->Widget()->isWindow())
+                c->Widget()->activateWindow();
+        }
+    }
+    if (flags & SWP_NOREDRAW)
+        c->Bridge()->Invalid = pending;
+    return true;
+}
+
 HWND GetFocus()
 {
     TWinControl* c = ControlOfWidget(QApplication::focusWidget());

@@ -265,6 +265,17 @@ BOOL IsWindow(HWND wnd);
 BOOL IsWindowVisible(HWND wnd);
 BOOL IsWindowEnabled(HWND wnd);
 BOOL ShowWindow(HWND wnd, Integer cmdShow);
+// Places of SetWindowPos in the z-order: above the other windows, or above
+// them and staying there (a top-level window only).
+inline const HWND HWND_TOP = 0;
+inline const HWND HWND_TOPMOST = HWND(-1);
+// Moves (x, y: parent client or screen coordinates) and sizes the window,
+// changes its z-order, shows or hides it, by the SWP_ flags: SWP_NOMOVE,
+// SWP_NOSIZE and SWP_NOZORDER keep what they name, SWP_SHOWWINDOW shows
+// (activating a top-level window unless SWP_NOACTIVATE), SWP_HIDEWINDOW
+// hides, SWP_FRAMECHANGED asks for the frame widths again and SWP_NOREDRAW
+// leaves out the repainting the change would cause.
+BOOL SetWindowPos(HWND wnd, HWND insertAfter, Integer x, Integer y, Integer cx, Integer cy, UINT flags);
 HWND GetFocus();
 HWND SetFocus(HWND wnd);
 HWND GetCapture();
