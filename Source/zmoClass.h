@@ -362,10 +362,30 @@ public:
 
     void BeforePrint() override;
     void AfterPrint() override;
-    void Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY) override {}
+    // BeginDraw, DrawBackground, DrawFrame.
+    void Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY) override;
     String Diff(const TzmoComponent* Source) const override;
 
+    // Device coordinates: Round(Offset + Scale x absolute position).
+    virtual void BeginDraw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY);
+    virtual void DrawBackground();
+    virtual void DrawFrame();
+
+protected:
+    // W parallel one-pixel lines (W 0 counts as 1) across the line.
+    void DrawThickLine(Integer AX1, Integer AY1, Integer AX2, Integer AY2, Integer W);
+
+    // The drawing state of BeginDraw.
+    TCanvas* FCanvas = nullptr;
+    Extended FScaleX = 1;
+    Extended FScaleY = 1;
+    Extended FOffsetX = 0;
+    Extended FOffsetY = 0;
+    Integer X = 0, Y = 0, X1 = 0, Y1 = 0, DX = 0, DY = 0, FW = 0;
+
 private:
+    void DrawSide(Integer Side);
+
     TzmoAlign FAlign = baNone;
     bool FPrintable = true;
     TzmoShiftMode FShiftMode = smAlways;
@@ -380,6 +400,69 @@ private:
     TzmoObjectRef<TzmoDataSet> FDataSet;
     String FDataSetName;
     String FDataField;
+};
+
+enum TzmoShapeKind { skRectangle, skRoundRectangle, skEllipse, skTriangle, skDiamond, skDiagonal1, skDiagonal2 };
+DECLARE_ENUM_TYPEINFO(TzmoShapeKind, skRectangle, skRoundRectangle, skEllipse, skTriangle, skDiamond, skDiagonal1,
+                      skDiagonal2)
+enum TzmoStretchMode { smDontStretch, smActualHeight, smMaxHeight };
+DECLARE_ENUM_TYPEINFO(TzmoStretchMode, smDontStretch, smActualHeight, smMaxHeight)
+
+class TzmoShapeView : public TzmoView {
+    T_CLASS(TzmoShapeView, TzmoView)
+public:
+    // From the designer the flags give the shape.
+    explicit TzmoShapeView(TComponent* AOwner);
+    static void PublishProperties(TPropPublisher& p);
+    String GetKindCaption() const override;
+    void Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY) override;
+    String Diff(const TzmoComponent* Source) const override;
+
+    TzmoShapeKind Shape = skRectangle;
+    Integer Curve = 0;
+
+private:
+    void DrawShape();
+};
+
+// An object the engine can grow and split.
+class TzmoStretcheable : public TzmoView {
+    T_CLASS(TzmoStretcheable, TzmoView)
+public:
+    using TzmoView::TzmoView;
+    static void PublishProperties(TPropPublisher& p);
+    virtual Extended CalcHeight() { return GetHeight(); }
+    virtual Extended DrawPart() { return 0; }
+    virtual void InitPart() {}
+
+    TzmoStretchMode StretchMode = smDontStretch;
+};
+
+class TzmoCustomLineView : public TzmoStretcheable {
+    T_CLASS(TzmoCustomLineView, TzmoStretcheable)
+public:
+    // From the designer the flags give the diagonal and the arrows.
+    explicit TzmoCustomLineView(TComponent* AOwner);
+    static void PublishProperties(TPropPublisher& p);
+    String GetKindCaption() const override;
+    void Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY) override;
+
+    bool Diagonal = false;
+    bool ArrowStart = false;
+    bool ArrowEnd = false;
+    bool ArrowSolid = false;
+    Integer ArrowLength = 20;
+    Integer ArrowWidth = 5;
+
+private:
+    void DrawArrow(Integer TipX, Integer TipY, Integer FromX, Integer FromY);
+};
+
+class TzmoLineView : public TzmoCustomLineView {
+    T_CLASS(TzmoLineView, TzmoCustomLineView)
+public:
+    using TzmoCustomLineView::TzmoCustomLineView;
+    static void PublishProperties(TPropPublisher& p);
 };
 
 // A non-visual object of a dialog or data page, drawn at design time as a

@@ -2,7 +2,9 @@
 // (one fixed column and row, the base "Col:Row" texts), beside a
 // QTableView with the same texts in the same cell sizes, grid lines on and
 // its headers standing for the fixed column and row. Both are rendered
-// into an image of the same size; the figure is ms per repaint.
+// into an image of the same size; the figure is ms per repaint. The same
+// view with 10 and with 1,000,000 fixed columns shows that fixed cells past
+// the view cost nothing.
 #include "Forms.h"
 #include "GridsQz.h"
 
@@ -26,15 +28,28 @@ constexpr int Height = Rows * RowHeight;
 
 QString CellText(int Col, int Row) { return QString::number(Col) + ":" + QString::number(Row); }
 
-void BM_BaseGridRepaint(benchmark::State& State)
+// The view's grid, shown on a form of its own.
+struct ShownGrid {
+    std::unique_ptr<TForm> Form{new TForm(nullptr)};
+    TCustomGridQz* Grid = new TCustomGridQz(Form.get());
+    ShownGrid();
+    void Repaint(QImage& Image)
+    {
+        Grid->InvalidateGrid();
+        Grid->Widget()->render(&Image);
+        benchmark::DoNotOptimize(Image.constBits());
+    }
+};
+
+ShownGrid::ShownGrid()
 {
-    std::unique_ptr<TForm> form(new TForm(nullptr));
+    TForm* form = Form.get();
+    TCustomGridQz* grid = Grid;
     form->SetBounds(0, 0, Width + 20, Height + 20);
-    auto* grid = new TCustomGridQz(form.get());
     grid->SetBorderStyle(bsNone);
     grid->GetHorzScrollBar()->SetVisible(false);
     grid->GetVertScrollBar()->SetVisible(false);
-    grid->SetParent(form.get());
+    grid->SetParent(form);
     grid->SetDefaultColWidth(ColWidth);
     grid->SetDefaultRowHeight(RowHeight);
     grid->SetColCount(Cols);
@@ -42,13 +57,25 @@ void BM_BaseGridRepaint(benchmark::State& State)
     grid->SetBounds(0, 0, Width, Height);
     form->Show();
     Application->ProcessMessages();
+}
 
+void BM_BaseGridRepaint(benchmark::State& State)
+{
+    ShownGrid shown;
     QImage image(Width, Height, QImage::Format_RGB32);
-    for (auto _ : State) {
-        grid->InvalidateGrid();
-        grid->Widget()->render(&image);
-        benchmark::DoNotOptimize(image.constBits());
-    }
+    for (auto _ : State)
+        shown.Repaint(image);
+}
+
+// The same view with State.range(0) fixed columns: the fixed columns past
+// the view must cost nothing.
+void BM_FixedColsRepaint(benchmark::State& State)
+{
+    ShownGrid shown;
+    shown.Grid->SetFixedColCount(Integer(State.range(0)));
+    QImage image(Width, Height, QImage::Format_RGB32);
+    for (auto _ : State)
+        shown.Repaint(image);
 }
 
 void BM_QTableViewRepaint(benchmark::State& State)
@@ -87,6 +114,7 @@ void BM_QTableViewRepaint(benchmark::State& State)
 }
 
 BENCHMARK(BM_BaseGridRepaint)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FixedColsRepaint)->Arg(10)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_QTableViewRepaint)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace

@@ -172,7 +172,8 @@ public:
     // Resizes the fixed cells (new ones get DefaultCelLen) and stores the
     // count, nothing more: the grid's SetFixedColCount / SetFixedRowCount
     // call it and then tell the grid. A negative count raises
-    // EInvalidGridOperationQz.
+    // EInvalidGridOperationQz. Any count whose arrays cannot be allocated
+    // (fixed, rolling or contra) raises EOutOfMemory, nothing changed.
     void SetFixedCelCount(Integer Value);
     Integer GetRolCelCount() const { return FRolCelCount; }
     // Below 1 raises "RolCelCount can't be less then 1".
@@ -234,7 +235,8 @@ public:
 
     // Scrolling.
     Int64 GetRolStartVisPos() const { return FRolStartVisPos; }
-    // Above RolLen raises "RolStartVisPos can't be > RolLen".
+    // A negative position becomes 0; above RolLen raises
+    // "RolStartVisPos can't be > RolLen".
     void SetRolStartVisPos(Int64 Value);
     Int64 ClampRolStartVisPos(Int64 Pos);
     void SetRolStartVisCel(Integer Index, bool Snap);
@@ -727,6 +729,8 @@ public:
     // range (Clip: only its visible part); an inverted range, or one that
     // lies wholly out of view when clipped, gives the empty rectangle.
     // Right to left, outside mirrored painting, the span is mirrored.
+    // These queries and the repaints below raise "Grid index out of range"
+    // for an index outside the full counts (an inverted range excepted).
     void GridRectToScreenRect(const TGridRect& GridRect, TRect& Rect, bool Clip);
     TRect BoxRect(Integer ALeft, Integer ATop, Integer ARight, Integer ABottom);
     TRect CellRect(Integer ACol, Integer ARow);
@@ -968,6 +972,7 @@ private:
     // lines and the empty space.
     struct TAxisWalkQz;
     enum class TAreaKindQz { Fixed, Rolling, Contra };
+    static Integer FixedWalkStop(TGridAxisDataQz* Axis);
     TAxisWalkQz AxisWalk(TGridAxisDataQz* Axis, TAreaKindQz Kind, bool ContraLine);
     TGridDrawState CellDrawState(Integer ACol, Integer ARow, TGridDrawState Base, const TGridRect& Selection);
     void PaintCellRange(const TAxisWalkQz& Cols, const TAxisWalkQz& Rows, TGridDrawState Base,
@@ -989,6 +994,10 @@ private:
         MESSAGE_HANDLER(WM_ERASEBKGND, TWMEraseBkgnd, WMEraseBkgnd)
     END_MESSAGE_MAP
 
+    // Raises "Grid index out of range" for an index outside the full counts.
+    void CheckGridRect(const TGridRect& GridRect) const;
+    // GridRectToScreenRect without the index check.
+    void SpanRect(const TGridRect& GridRect, TRect& Rect, bool Clip);
     void SetFixedCount(TGridAxisDataQz* Axis, Integer Value, const char* NegativeMessage);
     void ApplyScrollBarsToLayout();
     Int64 MaxScrollPosition(TGridAxisDataQz* Axis, Int64 Len, bool Snap);

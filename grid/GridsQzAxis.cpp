@@ -11,6 +11,23 @@ namespace {
     throw EInvalidGridOperationQz(QStringLiteral("Grid index out of range"));
 }
 
+// An axis array holds no more than a 32-bit process could: a larger count,
+// or an allocation the system refuses, raises EOutOfMemory before the
+// array changes.
+constexpr Int64 MaxAxisArrayBytes = std::numeric_limits<Integer>::max();
+
+template <class T>
+void ReserveCels(std::vector<T>& Arr, Int64 Count)
+{
+    if (Count * Int64(sizeof(T)) > MaxAxisArrayBytes)
+        throw EOutOfMemory();
+    try {
+        Arr.reserve(std::size_t(Count));
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -163,6 +180,7 @@ void TGridAxisDataQz::SetFixedCelCount(Integer Value)
 {
     if (Value < 0)
         RaiseIndexOutOfRange();
+    ReserveCels(FFixedCelLens, Value);
     const Integer old = FFixedCelCount;
     FFixedCelLens.resize(std::size_t(Value));
     if (Value > old)
@@ -184,6 +202,10 @@ void TGridAxisDataQz::InsertRolCels(Integer Index, Integer Count)
 {
     if (Index < 0 || Index > FRolCelCount)
         RaiseIndexOutOfRange();
+    if (Count > 0) {
+        ReserveCels(FRolCelLens, Int64(FRolCelCount) + Count);
+        ReserveCels(FRolPositions, Int64(FRolCelCount) + Count);
+    }
     ArrayInsertRange(FRolCelLens, Index, Count);
     ArrayFillRange(FRolCelLens, Index, Count, FDefaultCelLen);
     ArrayInsertRange(FRolPositions, Index, Count);
@@ -210,6 +232,7 @@ void TGridAxisDataQz::SetContraCelCount(Integer Value)
         throw Exception(QStringLiteral("ContraCelCount can't be less then 0"));
     if (Value == FContraCelCount)
         return;
+    ReserveCels(FContraCelLens, Value);
     const Integer old = FContraCelCount;
     FContraCelLens.resize(std::size_t(Value));
     if (Value > old)
@@ -395,6 +418,7 @@ void TGridAxisDataQz::ShrinkCellArea(Integer Amount)
 
 void TGridAxisDataQz::SetRolStartVisPos(Int64 Value)
 {
+    Value = std::max<Int64>(Value, 0);
     if (Value == FRolStartVisPos)
         return;
     if (Value > RolLen())

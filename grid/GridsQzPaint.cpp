@@ -99,11 +99,28 @@ void SetLinePen(TCanvas* Canvas, TColor Color)
 // ---------------------------------------------------------------------------
 // Cell geometry
 
+void TCustomGridQz::CheckGridRect(const TGridRect& GridRect) const
+{
+    const auto inside = [](Integer Index, Integer Count) { return Index >= 0 && Index < Count; };
+    if (!inside(GridRect.Left, GetFullColCount()) || !inside(GridRect.Right, GetFullColCount())
+        || !inside(GridRect.Top, GetFullRowCount()) || !inside(GridRect.Bottom, GetFullRowCount()))
+        throw EInvalidGridOperationQz(QStringLiteral("Grid index out of range"));
+}
+
 void TCustomGridQz::GridRectToScreenRect(const TGridRect& GridRect, TRect& Rect, bool Clip)
 {
     Rect = TRect{};
     if (GridRect.Right < GridRect.Left || GridRect.Bottom < GridRect.Top)
         return;
+    CheckGridRect(GridRect);
+    SpanRect(GridRect, Rect, Clip);
+}
+
+// An index of -1 on an axis gives the empty span at its GridClientStart:
+// the click chain measures points outside the cells from there.
+void TCustomGridQz::SpanRect(const TGridRect& GridRect, TRect& Rect, bool Clip)
+{
+    Rect = TRect{};
     CheckRecalcAxes();
     TRect r;
     AxisSpan(FColsAxis.get(), GridRect.Left, GridRect.Right, Clip, r.Left, r.Right);
@@ -129,6 +146,7 @@ TRect TCustomGridQz::CellRect(Integer ACol, Integer ARow)
 
 bool TCustomGridQz::IsCellLineVisible(Integer ACol, Integer ARow, Integer Side)
 {
+    CheckGridRect(TGridRect{ACol, ARow, ACol, ARow});
     bool extends = false;
     TColor color = clBlack;
     bool visible = false;
@@ -146,6 +164,7 @@ void TCustomGridQz::InvalidateCell(Integer ACol, Integer ARow)
 
 void TCustomGridQz::InvalidateCol(Integer ACol)
 {
+    CheckGridRect(TGridRect{ACol, 0, ACol, 0});
     InvalidateGridRect(TGridRect{ACol, 0, ACol, GetFixedRowCount() + FRowsAxis->GetLastVisRolCel()});
     if (GetContraRowCount() > 0)
         InvalidateGridRect(TGridRect{ACol, GetRowCount(), ACol, GetFullRowCount() - 1});
@@ -153,6 +172,7 @@ void TCustomGridQz::InvalidateCol(Integer ACol)
 
 void TCustomGridQz::InvalidateRow(Integer ARow)
 {
+    CheckGridRect(TGridRect{0, ARow, 0, ARow});
     InvalidateGridRect(TGridRect{0, ARow, GetFixedColCount() + FColsAxis->GetLastVisRolCel(), ARow});
     if (GetContraColCount() > 0)
         InvalidateGridRect(TGridRect{GetColCount(), ARow, GetFullColCount() - 1, ARow});
@@ -165,6 +185,8 @@ void TCustomGridQz::InvalidateGrid()
 
 void TCustomGridQz::InvalidateGridRect(const TGridRect& Rect)
 {
+    if (Rect.Right >= Rect.Left && Rect.Bottom >= Rect.Top)
+        CheckGridRect(Rect);
     if (!HandleAllocated())
         return;
     TRect r;
@@ -299,11 +321,18 @@ struct TCustomGridQz::TAxisWalkQz {
     Integer StopPos = 0;
 };
 
+// Fixed cells past the client area are never visited: their count may be
+// far larger than the view.
+Integer TCustomGridQz::FixedWalkStop(TGridAxisDataQz* Axis)
+{
+    return std::min(Axis->GetFixedBoundary(), Axis->GetMirrorStop());
+}
+
 TCustomGridQz::TAxisWalkQz TCustomGridQz::AxisWalk(TGridAxisDataQz* Axis, TAreaKindQz Kind, bool ContraLine)
 {
     switch (Kind) {
     case TAreaKindQz::Fixed:
-        return {0, Axis->GetFixedRolCelCount(), Axis->GetGridClientStart(), Axis->GetFixedBoundary()};
+        return {0, Axis->GetFixedRolCelCount(), Axis->GetGridClientStart(), FixedWalkStop(Axis)};
     case TAreaKindQz::Rolling:
         return {Axis->GetStartVisCel(), Axis->GetFixedRolCelCount(),
                 Axis->GetFixedBoundary() - Axis->GetFirstVisRolCelOffset(), Axis->GetContraStart()};
@@ -427,7 +456,7 @@ void TCustomGridQz::PaintContraAreas(const TGridRect& Selection)
     const bool hasContraRows = GetContraRowCount() > 0;
     // Every fixed cell of the band, wherever the view ends.
     auto allFixed = [](TGridAxisDataQz* Axis) {
-        return TAxisWalkQz{0, Axis->GetFixedCelCount(), Axis->GetGridClientStart(), std::numeric_limits<Integer>::max()};
+        return TAxisWalkQz{0, Axis->GetFixedCelCount(), Axis->GetGridClientStart(), Axis->GetMirrorStop()};
     };
 
     if (hasContraCols) {
@@ -488,7 +517,7 @@ void TCustomGridQz::PaintEmptySpace()
     auto walk = [this](TGridAxisDataQz* Axis, K Kind) {
         TAxisWalkQz w = AxisWalk(Axis, Kind, false);
         if (Kind == K::Contra)
-            w.StopPos = std::numeric_limits<Integer>::max();
+            w.StopPos = Axis->GetMirrorStop();
         return w;
     };
 

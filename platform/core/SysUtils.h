@@ -58,6 +58,7 @@ DECLARE_EXCEPTION(EMathError, EExternal)
 DECLARE_EXCEPTION_TEXT(EZeroDivide, EMathError, "Floating point division by zero")
 DECLARE_EXCEPTION_TEXT(EInvalidOp, EMathError, "Invalid floating point operation")
 DECLARE_EXCEPTION_TEXT(EOverflow, EMathError, "Floating point overflow")
+DECLARE_EXCEPTION_TEXT(EOutOfMemory, Exception, "Out of memory")
 
 class Variant;
 

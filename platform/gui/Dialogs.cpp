@@ -133,7 +133,7 @@ Integer MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Button
     return ShowMessageBox(r, IconOf(DlgType));
 }
 
-void ShowMessage(const String& Msg)
+void ShowMessageDialog(const String& Msg)
 {
     TDialogRequest r = MessageRequest(TitleOfApplication(), Msg, {mbOK});
     ShowMessageBox(r, QMessageBox::NoIcon);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Forms.h"
+#include "ShowMessage.h"
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp };
@@ -22,8 +23,9 @@ inline const TMsgDlgButtons mbAbortRetryIgnore{mbAbort, mbRetry, mbIgnore};
 // 错误, 信息, 确认; the application title for mtCustom). The pressed
 // button's modal result (mrYes ... mrYesToAll), mrCancel on Esc.
 Integer MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, Integer HelpCtx);
-// Msg with 确定 under the application title.
-void ShowMessage(const String& Msg);
+// Msg with 确定 under the application title: the handler of ShowMessage
+// that the application installs.
+void ShowMessageDialog(const String& Msg);
 // The text typed, or ADefault when cancelled.
 String InputBox(const String& ACaption, const String& APrompt, const String& ADefault);
 // Asks for a text; Value changes only when 确定 is pressed.

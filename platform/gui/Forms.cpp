@@ -2,6 +2,7 @@
 // call from Qt into our code.
 #include "Forms.h"
 #include "ControlsWidget.h"
+#include "Dialogs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -569,6 +570,7 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner)
 {
     // Scripts recognise forms and data modules by their class names.
     RegisterClasses({TForm::StaticClass(), TDataModule::StaticClass()});
+    SetShowMessageHandler(ShowMessageDialog);
 }
 
 TApplication::~TApplication() = default;

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 using namespace kvtest;
 
@@ -23,7 +22,7 @@ QStringList ExpectedLines(const String& Source)
 
 TEST(ScriptPrograms, PrintTheirExpectedLines)
 {
-    const QDir folder(QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(QStringLiteral("programs")));
+    const QDir folder(QStringLiteral(CJ_TEST_SOURCE_DIR "/programs"));
     const QStringList files = folder.entryList({QStringLiteral("*.pas")}, QDir::Files, QDir::Name);
     ASSERT_GE(files.size(), 4);
     for (const String& name : files) {
