@@ -286,6 +286,44 @@ protected:
     String PlainText(const Variant& Value) const override;
 };
 
+// Whole numbers of the narrower column types, read and written as Integer.
+class TSmallintField : public TIntegerField {
+    T_CLASS(TSmallintField, TIntegerField)
+public:
+    explicit TSmallintField(TComponent* AOwner);
+};
+
+class TWordField : public TIntegerField {
+    T_CLASS(TWordField, TIntegerField)
+public:
+    explicit TWordField(TComponent* AOwner);
+};
+
+// Money kept as a Double, as the float field keeps it.
+class TCurrencyField : public TFloatField {
+    T_CLASS(TCurrencyField, TFloatField)
+public:
+    explicit TCurrencyField(TComponent* AOwner);
+};
+
+// Fixed-point numbers: the value is a Currency (four decimals).
+class TBCDField : public TNumericField {
+    T_CLASS(TBCDField, TNumericField)
+public:
+    explicit TBCDField(TComponent* AOwner, TFieldType DataType = ftBCD);
+    bool IsValidChar(Char InputChar) const override;
+
+protected:
+    Variant ConvertValue(const Variant& Value) const override;
+    String PlainText(const Variant& Value) const override;
+};
+
+class TFMTBCDField : public TBCDField {
+    T_CLASS(TFMTBCDField, TBCDField)
+public:
+    explicit TFMTBCDField(TComponent* AOwner);
+};
+
 class TBooleanField : public TField {
     T_CLASS(TBooleanField, TField)
 public:
