@@ -13,13 +13,20 @@
 #include "Unit8.h"
 #include "Unit9.h"
 
+#include "GridLibraryQz.h"
 #include "kv_iinterpreter.h"
 
 void InitializeLibraries()
 {
-    // The grid, report and designer libraries register here, in the order
+    // The report and designer libraries register here, in the order
     // above, as they gain their start-up.
+    InitializeGridLibraryQz();
     kvscriptInitialization();
+}
+
+void FinalizeLibraries()
+{
+    FinalizeGridLibraryQz();
 }
 
 void CreateApplicationForms()

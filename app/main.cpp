@@ -11,5 +11,6 @@ int main()
     Application->Initialize();
     CreateApplicationForms();
     Application->Run();
+    FinalizeLibraries();
     return 0;
 }

@@ -6,6 +6,7 @@
 // view with 10 and with 1,000,000 fixed columns shows that fixed cells past
 // the view cost nothing.
 #include "Forms.h"
+#include "GridLibraryQz.h"
 #include "GridsQz.h"
 
 #include <benchmark/benchmark.h>
@@ -122,6 +123,7 @@ BENCHMARK(BM_QTableViewRepaint)->Unit(benchmark::kMillisecond)->Repetitions(5)->
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    InitializeGridLibraryQz();
     Application->Initialize();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -307,22 +307,8 @@ void TGridBackgroundDataQz::Paint()
 // ---------------------------------------------------------------------------
 // Draw style
 
+// Made and freed with the library (GridLibraryQz).
 TGridDrawStyleQz* GridDefaultDrawStyle = nullptr;
-
-namespace {
-
-// Makes the default draw style at library start-up and frees it at shutdown,
-// after main has returned and the application's windows are gone.
-struct TDefaultDrawStyleLifetime {
-    TDefaultDrawStyleLifetime() { GridDefaultDrawStyle = new TGridDrawStyleQz(nullptr); }
-    ~TDefaultDrawStyleLifetime()
-    {
-        delete GridDefaultDrawStyle;
-        GridDefaultDrawStyle = nullptr;
-    }
-} DefaultDrawStyleLifetime;
-
-} // namespace
 
 TGridDrawStyleQz::TGridDrawStyleQz(TComponent* AOwner) : TComponent(AOwner) {}
 

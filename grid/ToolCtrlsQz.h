@@ -6,8 +6,12 @@
 #pragma once
 
 #include "ActnList.h"
+#include "Buttons.h"
+#include "DropDownFormIntfQz.h"
+#include "ExtCtrlsTimer.h"
 #include "ImgList.h"
 #include "KestrumVCL.h"
+#include "Menus.h"
 #include "StdCtrls.h"
 
 #include <algorithm>
@@ -49,6 +53,10 @@ DECLARE_ENUM_TYPEINFO(TImagePlacementQz,
 enum TTreeViewGlyphStyleQz { tvgsDefaultQz, tvgsClassicQz, tvgsThemedQz, tvgsExplorerThemedQz };
 DECLARE_ENUM_TYPEINFO(TTreeViewGlyphStyleQz, tvgsDefaultQz, tvgsClassicQz, tvgsThemedQz, tvgsExplorerThemedQz)
 
+class TEditButtonControlQz;
+// The button controls an owner made from its button descriptions.
+using TEditButtonControlList = std::vector<TEditButtonControlQz*>;
+
 // Events.
 using TButtonClickEventQz = std::function<void(TObject* Sender, bool& Handled)>;
 using TButtonDownEventQz = std::function<void(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled)>;
@@ -57,6 +65,14 @@ using TNotInListEventQz = std::function<void(TObject* Sender, const String& NewT
 using TUpdateDataEventQz = std::function<void(TObject* Sender, bool& Handled)>;
 using TGetFieldDataEventQz = std::function<void(TObject* Sender, Variant& Value, bool& Handled)>;
 using TListGetImageIndexEventQz = std::function<void(TObject* Sender, Integer ItemIndex, Integer& ImageIndex)>;
+class TEditButtonQz;
+// An edit control is about to open DropDownForm with DynParams; the handler
+// may replace the form or change the bag.
+using TEditControlShowDropDownFormEventQz = std::function<void(TControl* EditControl, TEditButtonQz* Button,
+                                                               TCustomForm*& DropDownForm, TDynVarsQz* DynParams)>;
+// A drop-down form opened by an edit control closed.
+using TEditControlCloseDropDownFormEventQz = std::function<void(
+    TControl* EditControl, TEditButtonQz* Button, bool Accept, TCustomForm* DropDownForm, TDynVarsQz* DynParams)>;
 
 // Interfaces, found with Supports / dynamic_cast.
 // An in-memory table; no class of this system offers it.
@@ -699,4 +715,420 @@ public:
     // Tiles from the top-left of the placed rectangle (the caller clips),
     // or stretches the graphic into it.
     virtual void DrawPlaced(TCanvas* Canvas, const TRect& Rect, TImagePlacementQz Placement) const;
+};
+
+// ===========================================================================
+// Edit buttons: the published description of a button at the right edge of
+// an edit control or a grid cell, and the small button control an owner
+// makes from it.
+
+enum TEditButtonStyleQz {
+    ebsDropDownQz, ebsEllipsisQz, ebsGlyphQz, ebsUpDownQz,
+    ebsPlusQz, ebsMinusQz, ebsAltDropDownQz, ebsAltUpDownQz
+};
+DECLARE_ENUM_TYPEINFO(TEditButtonStyleQz, ebsDropDownQz, ebsEllipsisQz, ebsGlyphQz, ebsUpDownQz,
+                      ebsPlusQz, ebsMinusQz, ebsAltDropDownQz, ebsAltUpDownQz)
+
+// The picture drawn for a style (not used for ebsGlyphQz).
+TButtonDrawKindQz EditButtonDrawKind(TEditButtonStyleQz Style);
+// ebsUpDownQz and ebsAltUpDownQz.
+bool IsSpinStyle(TEditButtonStyleQz Style);
+
+// Image states of a button control.
+constexpr Integer ebisNormalQz = 0;
+constexpr Integer ebisHotQz = 2;
+constexpr Integer ebisPressedQz = 3;
+constexpr Integer ebisDisabledQz = 4;
+
+class TDropDownFormCallParamsQz;
+class TEditButtonsQz;
+
+using TEditButtonChangedEventQz = std::function<void(TEditButtonQz* Button)>;
+using TEditButtonImagesChangedEventQz = std::function<void(TEditButtonQz* Button, TCustomImageList* Images)>;
+
+// The image lists and indexes of a glyph-style button per state.
+class TEditButtonImagesQz : public TPersistent {
+    T_CLASS(TEditButtonImagesQz, TPersistent)
+public:
+    explicit TEditButtonImagesQz(TEditButtonQz* Owner) : FOwner(Owner) {}
+    static void PublishProperties(TPropPublisher& p);
+    // The four lists, then the four indexes, through the setters.
+    void Assign(TPersistent* Source) override;
+    TPersistent* GetOwner() const override;
+
+    TCustomImageList* GetNormalImages() const { return FNormalImages; }
+    void SetNormalImages(TCustomImageList* Value) { SetList(FNormalImages, Value); }
+    TCustomImageList* GetHotImages() const { return FHotImages; }
+    void SetHotImages(TCustomImageList* Value) { SetList(FHotImages, Value); }
+    TCustomImageList* GetPressedImages() const { return FPressedImages; }
+    void SetPressedImages(TCustomImageList* Value) { SetList(FPressedImages, Value); }
+    TCustomImageList* GetDisabledImages() const { return FDisabledImages; }
+    void SetDisabledImages(TCustomImageList* Value) { SetList(FDisabledImages, Value); }
+    Integer GetNormalIndex() const { return FNormalIndex; }
+    void SetNormalIndex(Integer Value) { SetIndex(FNormalIndex, Value); }
+    Integer GetHotIndex() const { return FHotIndex; }
+    void SetHotIndex(Integer Value) { SetIndex(FHotIndex, Value); }
+    Integer GetPressedIndex() const { return FPressedIndex; }
+    void SetPressedIndex(Integer Value) { SetIndex(FPressedIndex, Value); }
+    Integer GetDisabledIndex() const { return FDisabledIndex; }
+    void SetDisabledIndex(Integer Value) { SetIndex(FDisabledIndex, Value); }
+
+    // The list of an image state; a state without its own list takes the
+    // normal one. nil for an unknown state.
+    TCustomImageList* GetImagesForState(Integer State) const;
+    // The index of an image state, -1 for an unknown one.
+    Integer GetIndexForState(Integer State) const;
+
+private:
+    void SetList(TCustomImageList*& Field, TCustomImageList* Value);
+    void SetIndex(Integer& Field, Integer Value);
+
+    TEditButtonQz* FOwner;
+    TCustomImageList* FNormalImages = nullptr;
+    TCustomImageList* FHotImages = nullptr;
+    TCustomImageList* FPressedImages = nullptr;
+    TCustomImageList* FDisabledImages = nullptr;
+    Integer FNormalIndex = 0;
+    Integer FHotIndex = 0;
+    Integer FPressedIndex = 0;
+    Integer FDisabledIndex = 0;
+};
+
+// The link between a button description and its action: Enabled, Hint,
+// ShortCut and Visible follow the action while they show its values.
+class TEditButtonActionLinkQz : public TActionLink {
+    T_CLASS(TEditButtonActionLinkQz, TActionLink)
+public:
+    explicit TEditButtonActionLinkQz(TObject* AClient);
+    // Made through GetActionLinkClass with the button as client.
+    template <class T>
+    static TObject* ConstructInstance(TObject* Client)
+    {
+        if constexpr (std::is_constructible_v<T, TObject*>)
+            return new T(Client);
+        else
+            return nullptr;
+    }
+
+    bool IsEnabledLinked() override;
+    bool IsHintLinked() override;
+    bool IsShortCutLinked() override;
+    bool IsVisibleLinked() override;
+    void SetEnabled(bool Value) override;
+    void SetHint(const String& Value) override;
+    void SetShortCut(TShortCut Value) override;
+    void SetVisible(bool Value) override;
+
+protected:
+    TEditButtonQz* FClient;
+};
+
+class TEditButtonQz : public TCollectionItem {
+    T_CLASS(TEditButtonQz, TCollectionItem)
+public:
+    explicit TEditButtonQz(TCollection* Collection);
+    // A stand-alone button of Control, in no collection.
+    static TEditButtonQz* CreateForControl(TControl* Control);
+    ~TEditButtonQz() override;
+    static void PublishProperties(TPropPublisher& p);
+
+    // Action, DropdownMenu, Enabled, Glyph, Hint, NumGlyphs, ShortCut,
+    // Style, Visible, Width, OnClick, OnDown and Images of another button;
+    // its drop-down form parameters and DefaultAction stay.
+    void Assign(TPersistent* Source) override;
+
+    TBasicAction* GetAction() const;
+    void SetAction(TBasicAction* Value);
+    // The assigned value once one was assigned, else the owner's default.
+    bool GetDefaultAction() const { return FDefaultActionAssigned ? FDefaultAction : FComputedDefaultAction; }
+    void SetDefaultAction(bool Value);
+    bool IsDefaultActionStored() const { return FDefaultActionAssigned; }
+    // Written by the owner: the default for a button without an assigned one.
+    void SetComputedDefaultAction(bool Value) { FComputedDefaultAction = Value; }
+    TPopupMenu* GetDropdownMenu() const { return FDropdownMenu; }
+    void SetDropdownMenu(TPopupMenu* Value);
+    TDropDownFormCallParamsQz* GetDropDownFormParams() const { return FDropDownFormParams.get(); }
+    void SetDropDownFormParams(TDropDownFormCallParamsQz* Value);
+    bool GetEnabled() const { return FEnabled; }
+    void SetEnabled(bool Value);
+    TBitmap* GetGlyph() const { return FGlyph.get(); }
+    void SetGlyph(TBitmap* Value);
+    String GetHint() const { return FHint; }
+    void SetHint(const String& Value);
+    TEditButtonImagesQz* GetImages() const { return FImages.get(); }
+    void SetImages(TEditButtonImagesQz* Value);
+    Integer GetNumGlyphs() const { return FNumGlyphs; }
+    // Clamped to 1..4.
+    void SetNumGlyphs(Integer Value);
+    TShortCut GetShortCut() const { return FShortCut; }
+    // Stored without a notification.
+    void SetShortCut(TShortCut Value) { FShortCut = Value; }
+    TEditButtonStyleQz GetStyle() const { return FStyle; }
+    void SetStyle(TEditButtonStyleQz Value);
+    virtual bool GetVisible() const { return FVisible; }
+    virtual void SetVisible(bool Value);
+    Integer GetWidth() const { return FWidth; }
+    void SetWidth(Integer Value);
+
+    // Stored tests: a property the action supplies is not stored.
+    bool IsEnabledStored() const;
+    bool IsHintStored() const;
+    bool IsShortCutStored() const;
+    bool IsVisibleStored() const;
+
+    // A new control for this button: owned by and placed on the owner
+    // control (none for an item of a collection; its owner places it).
+    virtual TEditButtonControlQz* CreateEditButtonControl();
+    // OnClick alone when assigned; else a linked action runs with the owner
+    // as target and Handled becomes True.
+    virtual void Click(TObject* Sender, bool& Handled);
+    // Updates the action link.
+    virtual void InitiateAction();
+
+    // The owner's change callback, or the collection item's Changed(False).
+    void NotifyChanged();
+    // The button's images callback, else the collection's.
+    void NotifyImagesChanged(TCustomImageList* ImageList);
+
+    TControl* GetOwnerControl() const { return FOwnerControl; }
+    TEditButtonActionLinkQz* GetActionLink() const { return FActionLink.get(); }
+
+    TButtonClickEventQz OnClick;
+    TButtonDownEventQz OnDown;
+    TEditButtonChangedEventQz OnChanged;
+    TEditButtonImagesChangedEventQz OnImagesChanged;
+
+protected:
+    virtual TClass GetActionLinkClass() const { return TEditButtonActionLinkQz::StaticClass(); }
+    // Takes Enabled, Hint, ShortCut and Visible from a TCustomAction; with
+    // CheckDefaults only those still at their defaults.
+    virtual void ActionChange(TBasicAction* Sender, bool CheckDefaults);
+
+    void SetOwnerControl(TControl* Control) { FOwnerControl = Control; }
+
+    // Defaults of a descendant, set before any notification is wired.
+    TShortCut FShortCut = 0;
+    bool FVisible = false;
+
+private:
+    friend class TEditButtonActionLinkQz;
+    TComponent* ActionTarget() const;
+    template <class T>
+    void SetAndNotify(T& Field, const T& Value);
+
+    std::unique_ptr<TEditButtonActionLinkQz> FActionLink;
+    TControl* FOwnerControl = nullptr;
+    bool FDefaultAction = false;
+    bool FDefaultActionAssigned = false;
+    bool FComputedDefaultAction = false;
+    TPopupMenu* FDropdownMenu = nullptr;
+    std::unique_ptr<TDropDownFormCallParamsQz> FDropDownFormParams;
+    bool FEnabled = true;
+    std::unique_ptr<TBitmap> FGlyph;
+    String FHint;
+    std::unique_ptr<TEditButtonImagesQz> FImages;
+    Integer FNumGlyphs = 1;
+    TEditButtonStyleQz FStyle = ebsDropDownQz;
+    Integer FWidth = 0;
+};
+
+// A button whose short-cut defaults to Alt+Down.
+class TDropDownEditButtonQz : public TEditButtonQz {
+    T_CLASS(TDropDownEditButtonQz, TEditButtonQz)
+public:
+    explicit TDropDownEditButtonQz(TCollection* Collection);
+    static TDropDownEditButtonQz* CreateForControl(TControl* Control);
+    static void PublishProperties(TPropPublisher& p);
+};
+
+// A drop-down button that is visible by default.
+class TVisibleEditButtonQz : public TDropDownEditButtonQz {
+    T_CLASS(TVisibleEditButtonQz, TDropDownEditButtonQz)
+public:
+    explicit TVisibleEditButtonQz(TCollection* Collection);
+    static TVisibleEditButtonQz* CreateForControl(TControl* Control);
+    static void PublishProperties(TPropPublisher& p);
+};
+
+// The additional buttons of an edit control or a grid column.
+class TEditButtonsQz : public TCollection {
+    T_CLASS(TEditButtonsQz, TCollection)
+public:
+    TEditButtonsQz(TPersistent* Owner, TClass ItemClass) : TCollection(ItemClass), FOwner(Owner) {}
+    TPersistent* GetOwner() const override { return FOwner; }
+
+    TEditButtonQz* Add() { return static_cast<TEditButtonQz*>(TCollection::Add()); }
+    TEditButtonQz* GetItem(Integer Index) const { return static_cast<TEditButtonQz*>(TCollection::GetItem(Index)); }
+
+    // An item changed (nil: all of them).
+    std::function<void(TCollectionItem* Item)> OnItemsChanged;
+    TEditButtonImagesChangedEventQz OnImagesChanged;
+
+protected:
+    void Update(TCollectionItem* Item) override;
+
+private:
+    TPersistent* FOwner;
+};
+
+// The small speed button an owner places for a button description. It
+// paints the style, tracks which half of a spin pair is pressed and repeats
+// the down notification while a spin half is held (400 ms, then 100 ms).
+class TEditButtonControlQz : public TSpeedButton {
+    T_CLASS(TEditButtonControlQz, TSpeedButton)
+public:
+    explicit TEditButtonControlQz(TComponent* AOwner);
+    ~TEditButtonControlQz() override;
+
+    // The hot look when themes are off.
+    bool GetActive() const { return FActive; }
+    void SetActive(bool Value);
+    TEditButtonStyleQz GetStyle() const { return FStyle; }
+    void SetStyle(TEditButtonStyleQz Value);
+    TEditButtonImagesQz* GetImages() const { return FImages; }
+    void SetImages(TEditButtonImagesQz* Value) { FImages = Value; }
+    // 0 none, 1 the top half or the whole button, 2 the bottom half.
+    Integer GetPressedHalf() const { return FPressedHalf; }
+    bool GetAlwaysDown() const { return FAlwaysDown; }
+    // Latches the button down while a drop-down opened from it is open.
+    void SetAlwaysDown(bool Value);
+    // The repeat timer, once a press made it.
+    TTimer* GetRepeatTimer() const { return FTimer.get(); }
+
+    void Click() override;
+    void DefaultPaint();
+    void DrawCaptionText(TCanvas* Canvas, const String& Text, UINT Flags, TButtonState State, TRect Rect);
+    virtual Integer GetImageState();
+    virtual void DrawButtonImage(const TRect& Rect);
+
+    TButtonDownEventQz OnButtonDown;
+    std::function<void(TEditButtonControlQz* Control)> OnPaint;
+
+protected:
+    void Paint() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void DoButtonDown(bool TopButton, bool& AutoRepeat);
+    void UpdatePressedHalf(Integer X, Integer Y);
+
+    bool FActive = false;
+
+private:
+    void TimerTick(TObject*);
+    void StartRepeat();
+    bool StateDown() const;
+
+    bool FAlwaysDown = false;
+    Integer FPressedHalf = 0;
+    bool FNoClick = false;
+    TEditButtonStyleQz FStyle = ebsDropDownQz;
+    std::unique_ptr<TTimer> FTimer;
+    TEditButtonImagesQz* FImages = nullptr;
+};
+
+// The published button control; the close cross of drop-down forms.
+class TSpeedButtonQz : public TEditButtonControlQz {
+    T_CLASS(TSpeedButtonQz, TEditButtonControlQz)
+public:
+    using TEditButtonControlQz::TEditButtonControlQz;
+    static void PublishProperties(TPropPublisher& p);
+};
+
+// ===========================================================================
+// Drop-down form call parameters: which form a button opens, how the form
+// is aligned, which values go into its bag and where the results go; and
+// the protocol of one asynchronous call.
+
+enum TDropDownPassParamsQz { pspByFieldNamesQz, pspFieldValueQz, pspRecordValuesQz, pspCustomValuesQz };
+DECLARE_ENUM_TYPEINFO(TDropDownPassParamsQz, pspByFieldNamesQz, pspFieldValueQz, pspRecordValuesQz,
+                      pspCustomValuesQz)
+
+class TDropDownFormCallParamsQz : public TPersistent {
+    T_CLASS(TDropDownFormCallParamsQz, TPersistent)
+public:
+    TDropDownFormCallParamsQz();
+    ~TDropDownFormCallParamsQz() override;
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+
+    TCustomForm* GetDropDownForm() const { return FDropDownForm; }
+    void SetDropDownForm(TCustomForm* Value);
+    String GetDropDownFormClassName() const { return FDropDownFormClassName; }
+    void SetDropDownFormClassName(const String& Value);
+    TDropDownAlign GetAlign() const { return FAlign; }
+    void SetAlign(TDropDownAlign Value) { FAlign = Value; }
+    TDropDownPassParamsQz GetPassParams() const { return FPassParams; }
+    void SetPassParams(TDropDownPassParamsQz Value) { FPassParams = Value; }
+    String GetPassFieldNames() const { return FPassFieldNames; }
+    void SetPassFieldNames(const String& Value) { FPassFieldNames = Value; }
+    String GetAssignBackFieldNames() const { return FAssignBackFieldNames; }
+    void SetAssignBackFieldNames(const String& Value) { FAssignBackFieldNames = Value; }
+    Integer GetFormWidth() const { return FFormWidth; }
+    void SetFormWidth(Integer Value) { FFormWidth = Value; }
+    Integer GetFormHeight() const { return FFormHeight; }
+    void SetFormHeight(Integer Value) { FFormHeight = Value; }
+    bool GetSaveFormSize() const { return FSaveFormSize; }
+    void SetSaveFormSize(bool Value) { FSaveFormSize = Value; }
+
+    // The owner's change callback.
+    void NotifyChanged();
+
+    // The call context the owner fills in before a call.
+    TEditButtonQz* EditButton = nullptr;
+    TEditButtonControlQz* EditButtonControl = nullptr;
+    TWinControl* EditControl = nullptr;
+    TEditControlShowDropDownFormEventQz OnOpenDropDownForm;
+    TEditControlCloseDropDownFormEventQz OnCloseDropDownForm;
+    TDataLink* DataLink = nullptr;
+    TField* Field = nullptr;
+    std::function<void(const Variant& Value)> ValueSetter;
+    std::function<Variant()> ValueGetter;
+    std::function<void(TCustomForm*& Form, bool& FreeFormOnClose)> OnGetDropDownForm;
+    // The owner's change callback and its read-only adjustment.
+    std::function<void(TDropDownFormCallParamsQz* Sender)> OnChanged;
+    std::function<void(bool& ReadOnly)> OnAdjustReadOnly;
+
+    virtual TWinControl* GetEditControl() { return EditControl; }
+    virtual TEditButtonQz* GetEditButton() { return EditButton; }
+    virtual TEditButtonControlQz* GetEditButtonControl() { return EditButtonControl; }
+    // The form to open: the owner's getter alone when set, else
+    // DropDownForm, else a form of the registered class DropDownFormClassName
+    // (its shared instance, or a new one freed after the call), else nil.
+    virtual TCustomForm* GetDropDownForm(bool& FreeFormOnClose);
+    virtual TEditControlShowDropDownFormEventQz GetOnOpenDropDownForm() { return OnOpenDropDownForm; }
+    virtual TEditControlCloseDropDownFormEventQz GetOnCloseDropDownForm() { return OnCloseDropDownForm; }
+    virtual std::function<void(const Variant&)> GetValueSetterEvent() { return ValueSetter; }
+    virtual std::function<Variant()> GetValueGetterEvent() { return ValueGetter; }
+    virtual TDataLink* GetDataLink() { return DataLink; }
+    virtual TField* GetField() { return Field; }
+    // The getter's value, or Unassigned.
+    virtual Variant GetEditValue();
+    // True for a read-only field, then as the owner adjusts it.
+    virtual bool GetDropDownReadOnly();
+    virtual void FillDynParams(TDynVarsQz* DynParams);
+    virtual void AssignBackDynParams(TDynVarsQz* DynParams);
+    // Opens the form for the call context; Handled becomes True when a form
+    // opened or the click only closed one.
+    virtual void ShowDropDownForm(bool& Handled);
+    // The close callback handed to the form.
+    virtual void DropDownFormClosed(TCustomForm* Form, bool Accept, TDropDownFormSysParams* SysParams,
+                                    TDynVarsQz* DynParams);
+    virtual void SetEditValue(const Variant& Value);
+
+private:
+    // The dataset of the data link, or nil.
+    TDataSet* LinkedDataSet();
+
+    TCustomForm* FDropDownForm = nullptr;
+    String FDropDownFormClassName;
+    TDropDownAlign FAlign = daCenter;
+    TDropDownPassParamsQz FPassParams = pspFieldValueQz;
+    String FPassFieldNames;
+    String FAssignBackFieldNames;
+    Integer FFormWidth = -1;
+    Integer FFormHeight = -1;
+    bool FSaveFormSize = true;
+    Integer FSavedFormWidth = -1;
+    Integer FSavedFormHeight = -1;
 };

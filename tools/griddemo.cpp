@@ -3,6 +3,7 @@
 // hidden, one contra column and one contra row behind their separating
 // lines, and a top margin. The scroll bars stay hidden.
 #include "Forms.h"
+#include "GridLibraryQz.h"
 #include "GridsQz.h"
 
 namespace {
@@ -24,6 +25,7 @@ void SetUpGrid(TCustomGridQz* Grid)
 
 int main()
 {
+    InitializeGridLibraryQz();
     Application->Initialize();
     TForm* form = nullptr;
     Application->CreateForm(form);

@@ -3,6 +3,7 @@
 #include "WinGdiObjects.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QStyle>
 #include <QStyleOption>
 
@@ -70,6 +71,30 @@ void DrawItemViewSelection(QStyle* Style, QPainter& Painter, const QRect& Rect, 
     Style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, &Painter);
 }
 
+void DrawSmallWindowPart(QStyle* Style, QPainter& Painter, const QRect& Rect, TThemedElement Element,
+                         TThemedState State)
+{
+    const QStyle::State active = QStyle::State_Enabled | QStyle::State_Active;
+    if (Element == teWindowSmallCaption) {
+        auto option = MakeOption<QStyleOptionTitleBar>(Rect, active);
+        option.titleBarFlags = Qt::Tool;
+        option.titleBarState = Qt::WindowActive;
+        Style->drawComplexControl(QStyle::CC_TitleBar, &option, &Painter);
+        return;
+    }
+    if (Element == teWindowSmallFrameBottom) {
+        auto option = MakeOption<QStyleOptionFrame>(Rect, active);
+        option.lineWidth = 1;
+        Style->drawPrimitive(QStyle::PE_FrameWindow, &option, &Painter);
+        return;
+    }
+    const auto option = MakeOption<QStyleOptionButton>(Rect, ButtonState(State));
+    Style->drawPrimitive(QStyle::PE_PanelButtonTool, &option, &Painter);
+    const QIcon icon = Style->standardIcon(QStyle::SP_TitleBarCloseButton, &option);
+    const QRect glyph = Rect.adjusted(2, 2, -2, -2).translated(State == tsPressed ? 1 : 0, State == tsPressed ? 1 : 0);
+    icon.paint(&Painter, glyph);
+}
+
 void DrawWithStyle(QStyle* Style, QPainter& Painter, TThemedElement Element, TThemedState State, const QRect& Rect)
 {
     switch (Element) {
@@ -93,6 +118,9 @@ void DrawWithStyle(QStyle* Style, QPainter& Painter, TThemedElement Element, TTh
     case teTreeGlyphClosed: DrawTreeGlyph(Style, Painter, Rect, false); break;
     case teItemViewSelected: DrawItemViewSelection(Style, Painter, Rect, true); break;
     case teItemViewSelectedNotFocus: DrawItemViewSelection(Style, Painter, Rect, false); break;
+    case teWindowSmallCaption:
+    case teWindowSmallFrameBottom:
+    case teWindowSmallCloseButton: DrawSmallWindowPart(Style, Painter, Rect, Element, State); break;
     }
 }
 

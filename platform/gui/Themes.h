@@ -18,7 +18,10 @@ enum TThemedElement {
     teTreeGlyphOpened,         // expanded tree-view node
     teTreeGlyphClosed,         // collapsed tree-view node
     teItemViewSelected,        // selected cell of a focused item view
-    teItemViewSelectedNotFocus // selected cell of an item view without the focus
+    teItemViewSelectedNotFocus, // selected cell of an item view without the focus
+    teWindowSmallCaption,      // caption strip of a small (tool) window frame
+    teWindowSmallFrameBottom,  // frame of a small window below its caption
+    teWindowSmallCloseButton   // close cross of a small window (normal, hot, pressed)
 };
 
 // State of a button or check-box picture; the other pictures ignore it.
