@@ -2,6 +2,7 @@
 // graphic header: the graphic providers choose the class, the picture is
 // loaded and drawn in a placement chosen by the input's last byte.
 #include "FuzzInput.h"
+#include "GridLibraryQz.h"
 #include "MemDataSet.h"
 #include "ToolCtrlsQz.h"
 
@@ -9,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = (StartApplication(), true);
+    static const bool ready = (StartApplication(), InitializeGridLibraryQz(), true);
     (void)ready;
     static TMemDataSet* dataSet = [] {
         auto* ds = new TMemDataSet(nullptr);

@@ -14,14 +14,6 @@ struct TInterceptorRegistry {
 };
 std::unique_ptr<TInterceptorRegistry> Registry;
 
-struct TFormInterceptorRegistration {
-    TFormInterceptorRegistration()
-    {
-        RegisterStoragePropertyInterceptor(TCustomForm::StaticClass(),
-                                           TFormStoragePropertyInterceptor::StaticClass());
-    }
-} FormInterceptorRegistration;
-
 void RemoveRegistrations(TClass TargetClass, TClass InterceptorClass)
 {
     for (auto i = Integer(Registry->Targets.size()) - 1; i >= 0; --i)
@@ -40,6 +32,16 @@ void RegisterStoragePropertyInterceptor(TClass TargetClass, TClass InterceptorCl
     RemoveRegistrations(TargetClass, nullptr);
     Registry->Targets.push_back(TargetClass);
     Registry->Interceptors.push_back(InterceptorClass);
+}
+
+void RegisterFormStoragePropertyInterceptor()
+{
+    RegisterStoragePropertyInterceptor(TCustomForm::StaticClass(), TFormStoragePropertyInterceptor::StaticClass());
+}
+
+void FreeStoragePropertyInterceptors()
+{
+    Registry.reset();
 }
 
 void UnregisterStoragePropertyInterceptor(TClass TargetClass, TClass InterceptorClass)

@@ -13,6 +13,10 @@
 void RegisterStoragePropertyInterceptor(TClass TargetClass, TClass InterceptorClass);
 // Removes every registration of exactly this pair.
 void UnregisterStoragePropertyInterceptor(TClass TargetClass, TClass InterceptorClass);
+// Library start-up registers the form interceptor; shutdown frees the
+// registry.
+void RegisterFormStoragePropertyInterceptor();
+void FreeStoragePropertyInterceptors();
 // The registrations as (target class, interceptor class), oldest first.
 std::vector<std::pair<TClass, TClass>> StoragePropertyInterceptors();
 

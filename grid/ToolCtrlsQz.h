@@ -694,6 +694,10 @@ public:
     TClass GetGraphicClass(const QByteArray& Data) const override;
 };
 
+// Made with the bitmap provider at library start-up, freed at shutdown;
+// without it nothing is registered or found.
+void CreateGraphicProviderRegistryQz();
+void FreeGraphicProviderRegistryQz();
 // Puts ProviderClass first unless it is registered already.
 void RegisterGraphicProvider(TClass ProviderClass);
 Integer GraphicProviderCount();

@@ -9,19 +9,6 @@ namespace {
 // freed when it ends.
 std::vector<TClass>* ProviderRegistry = nullptr;
 
-struct TProviderRegistryLifetime {
-    TProviderRegistryLifetime()
-    {
-        ProviderRegistry = new std::vector<TClass>;
-        RegisterGraphicProvider(TBMPGraphicProviderQz::StaticClass());
-    }
-    ~TProviderRegistryLifetime()
-    {
-        delete ProviderRegistry;
-        ProviderRegistry = nullptr;
-    }
-} ProviderRegistryLifetime;
-
 // The 8-byte header some programs put before graphic data: count 1, type
 // $0100 and the size of the rest, little-endian.
 constexpr Integer GraphicHeaderSize = 8;
@@ -46,6 +33,18 @@ TGraphic* NewGraphic(TClass GraphicClass)
 }
 
 } // namespace
+
+void CreateGraphicProviderRegistryQz()
+{
+    ProviderRegistry = new std::vector<TClass>;
+    RegisterGraphicProvider(TBMPGraphicProviderQz::StaticClass());
+}
+
+void FreeGraphicProviderRegistryQz()
+{
+    delete ProviderRegistry;
+    ProviderRegistry = nullptr;
+}
 
 TClass TBMPGraphicProviderQz::GetGraphicClass(const QByteArray& Data) const
 {
