@@ -284,6 +284,7 @@ void TCustomDropDownFormQz::ExecuteNomodal(const TRect& ScreenRect, TDropDownFor
 {
     SetBorderStyle(bsNone);
     SetDropDownMode(true);
+    HandleNeeded(); // the furniture's windows exist, so their order can be set
     FSynchronous = false;
     FDynParams = DynParams;
     FSysParams = SysParams;

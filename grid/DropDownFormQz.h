@@ -152,6 +152,7 @@ protected:
     void Resize() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
 
     BEGIN_MESSAGE_MAP
         MESSAGE_HANDLER(WM_SETCURSOR, TWMSetCursor, WMSetCursor)
@@ -192,6 +193,7 @@ protected:
     void Paint() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
 
     BEGIN_MESSAGE_MAP
         MESSAGE_HANDLER(WM_MOVE, TMessageView, WMMove)
@@ -207,6 +209,7 @@ private:
     Integer FStartWidth = 0;
     Integer FStartHeight = 0;
     TPoint FLastPoint{-1, -1};
+    bool FDragging = false;
     bool FRepositioning = false;
     Integer FCorner = 2;
     bool FTriangleWindow = true;

@@ -76,7 +76,7 @@ void TDDFSizingBarQz::MouseDown(TMouseButton Button, TShiftState Shift, Integer 
 void TDDFSizingBarQz::MouseMove(TShiftState Shift, Integer X, Integer Y)
 {
     TCustomPanel::MouseMove(Shift, X, Y);
-    if (!Shift.Contains(ssLeft) || !GetMouseCapture() || FDragStart.X < 0 || !DropDownForm)
+    if (FDragStart.X < 0 || !DropDownForm) // a drag runs from a press in the zone to the release
         return;
     TCustomDropDownFormQz* form = DropDownForm;
     if (GetAlign() == alTop) {
@@ -85,6 +85,12 @@ void TDDFSizingBarQz::MouseMove(TShiftState Shift, Integer X, Integer Y)
     } else {
         form->SetHeight(form->GetHeight() + (Y - FDragStart.Y));
     }
+}
+
+void TDDFSizingBarQz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    TCustomPanel::MouseUp(Button, Shift, X, Y);
+    FDragStart = Point(-1, -1);
 }
 
 void TDDFSizingBarQz::WMSetCursor(TWMSetCursor& Message)
@@ -153,8 +159,8 @@ void TSizeGripQz::ApplyGripRegion()
         }
         region = CreatePolygonRgn(points, 3, WINDING);
     }
-    SetWindowRgn(GetHandle(), region, true);
     UpdatePosition();
+    SetWindowRgn(GetHandle(), region, true);
     SetCursor(FCorner == 0 || FCorner == 2 ? crSizeNWSE : crSizeNESW);
 }
 
@@ -244,13 +250,20 @@ void TSizeGripQz::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, I
     FStartClientWidth = target->GetClientWidth();
     FStartClientHeight = target->GetClientHeight();
     FLastPoint = Point(-1, -1);
+    FDragging = Button == mbLeft;
+}
+
+void TSizeGripQz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    TCustomControlQz::MouseUp(Button, Shift, X, Y);
+    FDragging = false;
 }
 
 void TSizeGripQz::MouseMove(TShiftState Shift, Integer X, Integer Y)
 {
     TCustomControlQz::MouseMove(Shift, X, Y);
     TWinControl* target = Target();
-    if (!target || !Shift.Contains(ssLeft) || !GetMouseCapture() || FRepositioning)
+    if (!target || !FDragging || FRepositioning)
         return;
     const TPoint p = ClientToScreen(Point(X, Y));
     if (p == FLastPoint)

@@ -34,12 +34,15 @@ QPoint ClientToWidget(const TWinControl* c)
 }
 
 // Where the widget's top-left corner lies in window coordinates (a form's
-// widget is its client area, inside the frame).
+// widget is its client area, inside the frame). Taken from the layer's
+// geometry: Qt places a hidden window only when it is shown.
 QPoint WidgetOriginInWindow(TWinControl* c)
 {
     TRect window;
     GetWindowRect(c->GetHandle(), window);
-    return c->Widget()->mapToGlobal(QPoint(0, 0)) - QPoint(window.Left, window.Top);
+    const TPoint client = c->GetClientOrigin();
+    const TPoint offset = c->ClientOffset();
+    return QPoint(client.X - window.Left - offset.X, client.Y - window.Top - offset.Y);
 }
 
 } // namespace
