@@ -1,6 +1,6 @@
 // Colour arithmetic, gradients and clipping shared by every painter of the
 // library, and the module's drawing globals.
-#include "ToolCtrlsQzDrawHelpers.h"
+#include "ToolCtrlsQzDrawHelpers_p.h"
 #include "Math.h"
 #include "Themes.h"
 #include "Windows.h"

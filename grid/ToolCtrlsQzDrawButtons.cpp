@@ -3,7 +3,7 @@
 //
 // With themes on, faces, drop-down and spin buttons and check boxes are the
 // theme services' elements; glyphs drawn over a face step their colours.
-#include "ToolCtrlsQzDrawHelpers.h"
+#include "ToolCtrlsQzDrawHelpers_p.h"
 #include "Math.h"
 #include "Themes.h"
 #include "Windows.h"

@@ -1,6 +1,6 @@
 // Images of image lists and graphics placed in rectangles, and the tree
 // glyphs and dotted lines of tree views.
-#include "ToolCtrlsQzDrawHelpers.h"
+#include "ToolCtrlsQzDrawHelpers_p.h"
 #include "Math.h"
 #include "Themes.h"
 

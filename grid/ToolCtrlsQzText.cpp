@@ -1,6 +1,6 @@
 // Cell text: horizontal text with alignment, layout, margins, wrapping and
 // ellipsis; text rotated by 90 degrees; highlights of found text.
-#include "ToolCtrlsQzDrawHelpers.h"
+#include "ToolCtrlsQzDrawHelpers_p.h"
 
 #include <climits>
 

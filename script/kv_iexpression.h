@@ -3,7 +3,7 @@
 // once, and evaluated over Variants.
 #pragma once
 
-#include "kv_iinterpreter.h"
+#include "kv_iinterpreter_p.h"
 
 // Deepest tree an expression may grow to. Together with kvMaxCallDepth it
 // bounds the native stack a running script can take.

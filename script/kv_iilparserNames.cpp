@@ -3,7 +3,7 @@
 #include "kv_iconst.h"
 #include "kv_iexpression.h"
 #include "kv_iilparser.h"
-#include "kv_iinterpreter.h"
+#include "kv_iinterpreter_p.h"
 #include "kv_itools.h"
 
 #include <memory>

@@ -1,5 +1,5 @@
 // The script component: its items, host registration and run control.
-#include "kv_iinterpreter.h"
+#include "kv_iinterpreter_p.h"
 
 #include "kv_iilparser.h"
 #include "kv_ipascal.h"

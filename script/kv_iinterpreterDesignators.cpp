@@ -2,7 +2,7 @@
 // constructors.
 #include "kv_iconst.h"
 #include "kv_iexpression.h"
-#include "kv_iinterpreter.h"
+#include "kv_iinterpreter_p.h"
 #include "kv_xml.h"
 
 #include <QVarLengthArray>

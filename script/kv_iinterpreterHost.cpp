@@ -1,7 +1,7 @@
 // Host binding: properties, methods, events and components of host classes,
 // the class items, and the event bridge base.
 #include "kv_iconst.h"
-#include "kv_iinterpreter.h"
+#include "kv_iinterpreter_p.h"
 #include "kv_itools.h"
 
 #include <QStringList>

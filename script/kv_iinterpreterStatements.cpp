@@ -1,7 +1,7 @@
 // Statements: blocks, assignments, calls, branches, loops, try, and the
 // flags by which break, continue and exit travel.
 #include "kv_iexpression.h"
-#include "kv_iinterpreter.h"
+#include "kv_iinterpreter_p.h"
 
 TkvStatement::TkvStatement(TkvScript* AProgram, const String& ASourcePos, const String& AUnitName)
     : Program(AProgram)

@@ -1,6 +1,6 @@
 // Symbol items: lists, variables, parameters and the script procedure call.
 #include "kv_iconst.h"
-#include "kv_iinterpreter.h"
+#include "kv_iinterpreter_p.h"
 
 #include <algorithm>
 

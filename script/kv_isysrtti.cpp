@@ -1,4 +1,5 @@
 #include "kv_isysrtti.h"
+#include "kv_iinterpreter_p.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // The member tree the report designer lists: functions by category,
 // classes with their members, types, variables and constants.
-#include "kv_iinterpreter.h"
+#include "kv_iinterpreter_p.h"
 #include "kv_itools.h"
 #include "kv_xml.h"
 

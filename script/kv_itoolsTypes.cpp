@@ -1,6 +1,6 @@
 // Type rules, constant conversion, the declaration parser and the
 // conversions between Variants and platform arguments.
-#include "kv_iinterpreter.h"
+#include "kv_iinterpreter_p.h"
 #include "kv_iparser.h"
 #include "kv_itools.h"
 

@@ -1,6 +1,6 @@
 // TBitBtn and TSpeedButton.
 #include "Buttons.h"
-#include "StdCtrlsQt.h"
+#include "StdCtrlsQt_p.h"
 
 #include <QBitmap>
 #include <QEvent>

@@ -1,6 +1,6 @@
 // Date picker, status bar, cool bar and toolbar.
 #include "ComCtrls.h"
-#include "StdCtrlsQt.h"
+#include "StdCtrlsQt_p.h"
 
 #include <QDateEdit>
 

@@ -1,5 +1,5 @@
 // TControl and TWinControl: geometry, parents, windows, messages, painting.
-#include "ControlsWidget.h"
+#include "ControlsWidget_p.h"
 #include "Forms.h"
 #include "Menus.h"
 

@@ -1,7 +1,7 @@
 // Cursors: standard shapes, named cursors with their hot spots from the
 // program's resources, the cursor ids of the controls and the widget that
 // shows the current cursor.
-#include "ControlsWidget.h"
+#include "ControlsWidget_p.h"
 #include "Forms.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 // The Qt side of windowed controls: every event reaching a control's widget
 // becomes the window messages a Win32 window would get.
-#include "ControlsWidget.h"
+#include "ControlsWidget_p.h"
 #include "Forms.h"
 
 #include <QApplication>

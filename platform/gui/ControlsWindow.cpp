@@ -2,9 +2,9 @@
 // mouse activation, position changes, cancelled modes) and the calls that
 // work on a window's backing image: the invalid region, scrolling and the
 // window region.
-#include "ControlsWidget.h"
+#include "ControlsWidget_p.h"
 #include "Forms.h"
-#include "WinGdiObjects.h"
+#include "WinGdiObjects_p.h"
 
 #include <QPainter>
 

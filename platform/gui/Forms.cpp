@@ -1,7 +1,7 @@
 // Forms, the application object, the screen and the guard around every
 // call from Qt into our code.
 #include "Forms.h"
-#include "ControlsWidget.h"
+#include "ControlsWidget_p.h"
 #include "Dialogs.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // error_exit, which must not return; ours jumps back to the decoder, which
 // holds no object with a destructor between setjmp and the jump.
 #include "Graphics.h"
-#include "WinGdiObjects.h"
+#include "WinGdiObjects_p.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Graphics: the graphic base, bitmaps, JPEG images, pictures and the
 // registry of graphic formats.
 #include "Graphics.h"
-#include "WinGdiObjects.h"
+#include "WinGdiObjects_p.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Hint windows over a Qt tool-tip window.
 #include "HintWindow.h"
-#include "ControlsWidget.h"
+#include "ControlsWidget_p.h"
 #include "Forms.h"
 
 THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner)

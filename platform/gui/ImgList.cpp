@@ -1,6 +1,6 @@
 #include "ImgList.h"
 #include "Controls.h"
-#include "WinGdiObjects.h"
+#include "WinGdiObjects_p.h"
 
 #include <QPainter>
 

@@ -1,5 +1,5 @@
 #include "Menus.h"
-#include "ControlsWidget.h"
+#include "ControlsWidget_p.h"
 #include "Forms.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // Labels, combo boxes, push buttons and group boxes; the Qt helpers the
 // standard controls share.
 #include "StdCtrls.h"
-#include "StdCtrlsQt.h"
-#include "WinGdiObjects.h"
+#include "StdCtrlsQt_p.h"
+#include "WinGdiObjects_p.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 // TCustomEdit and TCustomMemo over Qt's line edit and plain-text edit.
 #include "StdCtrls.h"
-#include "StdCtrlsQt.h"
+#include "StdCtrlsQt_p.h"
 
 #include <QApplication>
 #include <QClipboard>

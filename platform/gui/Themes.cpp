@@ -1,6 +1,6 @@
 #include "Themes.h"
 
-#include "WinGdiObjects.h"
+#include "WinGdiObjects_p.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,5 +1,5 @@
 // Device contexts, drawing objects, mapping, clipping, shapes and blits.
-#include "WinGdiObjects.h"
+#include "WinGdiObjects_p.h"
 
 #include <QGuiApplication>
 #include <QScreen>

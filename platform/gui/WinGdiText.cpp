@@ -1,7 +1,7 @@
 // Fonts, text metrics, text measuring and text output (TextOut,
 // ExtTextOut, DrawText). Measuring and drawing share one layout, so the
 // lines DT_CALCRECT measures are the lines that are drawn.
-#include "WinGdiObjects.h"
+#include "WinGdiObjects_p.h"
 
 #include <QFontInfo>
 #include <QRawFont>

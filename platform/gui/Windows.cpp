@@ -2,7 +2,7 @@
 // system metrics, message boxes and the window functions.
 #include "Windows.h"
 #include "Controls.h"
-#include "ControlsWidget.h"
+#include "ControlsWidget_p.h"
 #include "Forms.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "kv_iexpression.h"
-#include "kv_iinterpreter.h"
+#include "kv_iinterpreter_p.h"
 #include "kv_itools.h"
 
 #include <QStringList>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "kv_iilparser.h"
-#include "kv_iinterpreter.h"
+#include "kv_iinterpreter_p.h"
 #include "kv_itools.h"
 #include "kv_xml.h"
 

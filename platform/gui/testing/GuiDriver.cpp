@@ -1,5 +1,5 @@
 #include "GuiDriver.h"
-#include "ControlsWidget.h"
+#include "ControlsWidget_p.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // Cancel behaviour of a dialog, and an edit over Qt's line edit.
 #pragma once
 
-#include "ControlsWidget.h"
+#include "ControlsWidget_p.h"
 #include "Forms.h"
 #include "GuiDriver.h"
 

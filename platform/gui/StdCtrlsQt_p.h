@@ -2,7 +2,7 @@
 // control sources include this header.
 #pragma once
 
-#include "ControlsWidget.h"
+#include "ControlsWidget_p.h"
 #include "Graphics.h"
 
 #include <QColor>

@@ -1,0 +1,389 @@
+// The interpreter's internal classes: compiled expressions, designators
+// (access paths) and statements. Only the script engine itself includes
+// this header; hosts include kv_iinterpreter.h.
+#pragma once
+
+#include "kv_iinterpreter.h"
+
+// ---------------------------------------------------------------------------
+// Compiled expressions (the tree itself is in kv_iexpression).
+
+class TkvCustomExpression : public TkvCustomVariable {
+    T_CLASS(TkvCustomExpression, TkvCustomVariable)
+public:
+    TkvCustomExpression() : TkvCustomVariable(String(), tcVariant, String()) {}
+};
+
+// ---------------------------------------------------------------------------
+// Designators: access paths.
+
+// One step of a path: the item it names and the argument expressions.
+class TkvDesignatorItem : public TkvItemList {
+    T_CLASS(TkvDesignatorItem, TkvItemList)
+public:
+    explicit TkvDesignatorItem(TkvCustomVariable* ARef, const String& ASourcePos = String())
+        : Ref(ARef), SourcePos(ASourcePos)
+    {
+    }
+    TkvCustomVariable* Argument(Integer Index) const { return static_cast<TkvCustomVariable*>(Items(Index)); }
+
+    TkvCustomVariable* Ref;
+    String SourcePos;
+    bool Indexed = false; // an index step on an indexed property
+
+    // What Ref is, looked up once: evaluation runs it for every call.
+    enum TRefKind : Byte { rkUnknown, rkDesignator, rkProcedure, rkHelper, rkOther };
+    TRefKind RefKind = rkUnknown;
+};
+
+enum TkvDesignatorKind : Byte { dkGeneral = 0, dkVariable = 1, dkString = 2, dkArray = 3 };
+
+class TkvDesignator : public TkvCustomVariable {
+    T_CLASS(TkvDesignator, TkvCustomVariable)
+public:
+    explicit TkvDesignator(TkvScript* AScript);
+    ~TkvDesignator() override;
+
+    Integer StepCount() const { return Count(); }
+    TkvDesignatorItem* Steps(Integer Index) const { return static_cast<TkvDesignatorItem*>(Items(Index)); }
+    TkvDesignatorItem* AddStep(TkvCustomVariable* ARef, const String& ASourcePos = String());
+
+    // Takes type and read-only flag from the last step and picks the kind.
+    void Finalize();
+    // Exchanges the steps with Other and copies its kind, type and targets.
+    void TakeOver(TkvDesignator* Other);
+
+    Variant GetValue() override;
+    void SetValue(const Variant& AValue) override;
+
+    Byte Kind = dkGeneral;
+    TkvScript* Script;
+    TkvCustomVariable* IndexExpr = nullptr;   // string character
+    TkvCustomVariable* ArrayHelper = nullptr; // array element
+    TkvDesignatorItem* IndexList = nullptr;   // array element: its arguments
+    TkvXMLItem* PendingNode = nullptr;        // unresolved path, owned
+
+private:
+    void ResolvePending();
+    Variant Evaluate(bool Write, const Variant& Assigned);
+    Variant EvaluateStep(Integer Index, Integer Last, bool Write, const Variant& Assigned, TkvCustomVariable*& Prev,
+                         const Variant& Current);
+};
+
+// Rebuilds a late-bound path of Script from its intermediate-program node;
+// kvscriptInitialization sets it to the builder's rebuild. Returns a new
+// designator that the caller takes over.
+using TkvLateBinder = std::function<TkvDesignator*(TkvScript* Script, TkvXMLItem* Node)>;
+extern TkvLateBinder kvLateBinder;
+
+// Finalizes Designator; when a fast kind results, moves its content into a
+// designator of that class, frees the original and returns the new one.
+TkvDesignator* kvFinalizeDesignator(TkvDesignator* Designator);
+
+class TkvVariableDesignator : public TkvDesignator {
+    T_CLASS(TkvVariableDesignator, TkvDesignator)
+public:
+    using TkvDesignator::TkvDesignator;
+    Variant GetValue() override { return Target->GetValue(); }
+    void SetValue(const Variant& AValue) override { Target->SetValue(AValue); }
+};
+
+class TkvStringDesignator : public TkvDesignator {
+    T_CLASS(TkvStringDesignator, TkvDesignator)
+public:
+    using TkvDesignator::TkvDesignator;
+    Variant GetValue() override;
+    void SetValue(const Variant& AValue) override;
+};
+
+class TkvArrayDesignator : public TkvDesignator {
+    T_CLASS(TkvArrayDesignator, TkvDesignator)
+public:
+    using TkvDesignator::TkvDesignator;
+    Variant GetValue() override;
+    void SetValue(const Variant& AValue) override;
+
+private:
+    void StoreIndexes();
+};
+
+// Element access on the array held by ParentRef's Value, one index
+// parameter per dimension (1 to 3).
+class TkvArrayHelper : public TkvCustomHelper {
+    T_CLASS(TkvArrayHelper, TkvCustomHelper)
+public:
+    // Dimensions -1: three index parameters, the second and third optional.
+    TkvArrayHelper(const String& AName, const String& ATypeName, Byte ATypeCode, Integer Dimensions);
+    Variant GetValue() override;
+    void SetValue(const Variant& AValue) override;
+
+private:
+    // False when the array has a dimension count the helper does not serve.
+    bool Indexes(const Variant& Array, Integer (&Index)[3], Integer& Count) const;
+};
+
+// Character access on a string that is not a string variable.
+class TkvStringHelper : public TkvCustomHelper {
+    T_CLASS(TkvStringHelper, TkvCustomHelper)
+public:
+    TkvStringHelper();
+    Variant GetValue() override;
+    void SetValue(const Variant& AValue) override;
+};
+
+// Reads the character at the 1-based Index of S; raises "Index out of range"
+// outside 1 .. length.
+String kvCharAt(const String& S, const Variant& Index);
+// S with the character at the 1-based Index replaced by the first character
+// of Value's text (unchanged for an empty text); "Index out of range" outside.
+String kvReplaceChar(const String& S, const Variant& Index, const Variant& Value);
+
+// A set constructor: element expressions, a range a..b stored as a, nil, b.
+class TkvSetExpression : public TkvCustomVariable {
+    T_CLASS(TkvSetExpression, TkvCustomVariable)
+public:
+    TkvSetExpression() : TkvCustomVariable(String(), tcVariant, String()) {}
+    // The elements' values, Null in place of a range marker.
+    Variant GetValue() override;
+    bool Contains(const Variant& AValue);
+
+private:
+    TkvCustomVariable* Element(Integer Index) const { return static_cast<TkvCustomVariable*>(Items(Index)); }
+};
+
+// ---------------------------------------------------------------------------
+// Statements. A statement's children are the statements of its block.
+
+class TkvStatement : public TkvItemList {
+    T_CLASS(TkvStatement, TkvItemList)
+public:
+    TkvStatement(TkvScript* AProgram, const String& ASourcePos, const String& AUnitName);
+    // Runs the block: each child while the program is not terminated, up to
+    // a break, continue or exit.
+    virtual void Execute();
+    void RunLine();
+
+    TkvScript* Program;
+    String SourcePos;
+    String UnitName;
+
+protected:
+    TkvStatement* Child(Integer Index) const { return static_cast<TkvStatement*>(Items(Index)); }
+    void ExecuteBlock() { TkvStatement::Execute(); }
+    bool Terminated() const;
+    // After one pass of a loop body: true when the loop must end; clears
+    // ContinueRequested otherwise.
+    bool LoopBodyEnds() const;
+    void EndLoop() const;
+    static bool IsTrue(TkvCustomVariable* Test) { return Test->GetValue().AsBoolean(); }
+};
+
+class TkvAssignmentStmt : public TkvStatement {
+    T_CLASS(TkvAssignmentStmt, TkvStatement)
+public:
+    using TkvStatement::TkvStatement;
+    ~TkvAssignmentStmt() override;
+    // Picks the fast references once the statement is complete.
+    void Prepare();
+    void Execute() override;
+
+    TkvDesignator* AssignTarget = nullptr;
+    TkvCustomExpression* AssignSource = nullptr;
+    TkvCustomVariable* WriteTo = nullptr;
+    TkvCustomVariable* ReadFrom = nullptr;
+
+protected:
+    virtual Variant Combine(const Variant& Current, const Variant& Operand) const;
+    virtual bool IsCompound() const { return false; }
+};
+
+class TkvAssignPlusStmt : public TkvAssignmentStmt {
+    T_CLASS(TkvAssignPlusStmt, TkvAssignmentStmt)
+public:
+    using TkvAssignmentStmt::TkvAssignmentStmt;
+
+protected:
+    Variant Combine(const Variant& Current, const Variant& Operand) const override { return Current + Operand; }
+    bool IsCompound() const override { return true; }
+};
+
+class TkvAssignMinusStmt : public TkvAssignmentStmt {
+    T_CLASS(TkvAssignMinusStmt, TkvAssignmentStmt)
+public:
+    using TkvAssignmentStmt::TkvAssignmentStmt;
+
+protected:
+    Variant Combine(const Variant& Current, const Variant& Operand) const override { return Current - Operand; }
+    bool IsCompound() const override { return true; }
+};
+
+class TkvAssignMulStmt : public TkvAssignmentStmt {
+    T_CLASS(TkvAssignMulStmt, TkvAssignmentStmt)
+public:
+    using TkvAssignmentStmt::TkvAssignmentStmt;
+
+protected:
+    Variant Combine(const Variant& Current, const Variant& Operand) const override { return Current * Operand; }
+    bool IsCompound() const override { return true; }
+};
+
+class TkvAssignDivStmt : public TkvAssignmentStmt {
+    T_CLASS(TkvAssignDivStmt, TkvAssignmentStmt)
+public:
+    using TkvAssignmentStmt::TkvAssignmentStmt;
+
+protected:
+    Variant Combine(const Variant& Current, const Variant& Operand) const override { return Current / Operand; }
+    bool IsCompound() const override { return true; }
+};
+
+class TkvCallStmt : public TkvStatement {
+    T_CLASS(TkvCallStmt, TkvStatement)
+public:
+    using TkvStatement::TkvStatement;
+    ~TkvCallStmt() override;
+    void Execute() override;
+
+    TkvDesignator* Call = nullptr;
+    String CompoundOp; // empty, "+" or "-"
+};
+
+class TkvIfStmt : public TkvStatement {
+    T_CLASS(TkvIfStmt, TkvStatement)
+public:
+    TkvIfStmt(TkvScript* AProgram, const String& ASourcePos, const String& AUnitName);
+    ~TkvIfStmt() override;
+    void Execute() override;
+
+    TkvCustomExpression* Test = nullptr;
+    TkvStatement* ElseBlock;
+};
+
+class TkvCaseSelector : public TkvStatement {
+    T_CLASS(TkvCaseSelector, TkvStatement)
+public:
+    using TkvStatement::TkvStatement;
+    ~TkvCaseSelector() override;
+
+    TkvSetExpression* Labels = nullptr;
+};
+
+class TkvCaseStmt : public TkvStatement {
+    T_CLASS(TkvCaseStmt, TkvStatement)
+public:
+    TkvCaseStmt(TkvScript* AProgram, const String& ASourcePos, const String& AUnitName);
+    ~TkvCaseStmt() override;
+    void Execute() override;
+
+    TkvCustomExpression* Selector = nullptr;
+    TkvStatement* ElseBlock;
+};
+
+class TkvRepeatStmt : public TkvStatement {
+    T_CLASS(TkvRepeatStmt, TkvStatement)
+public:
+    using TkvStatement::TkvStatement;
+    ~TkvRepeatStmt() override;
+    void Execute() override;
+
+    TkvCustomExpression* Test = nullptr;
+    bool Inverse = false; // False: until the test is True; True: while it is True
+};
+
+class TkvWhileStmt : public TkvStatement {
+    T_CLASS(TkvWhileStmt, TkvStatement)
+public:
+    using TkvStatement::TkvStatement;
+    ~TkvWhileStmt() override;
+    void Execute() override;
+
+    TkvCustomExpression* Test = nullptr;
+};
+
+// The PascalScript for loop: its own counter, 32-bit bounds.
+class TkvForStmt : public TkvStatement {
+    T_CLASS(TkvForStmt, TkvStatement)
+public:
+    using TkvStatement::TkvStatement;
+    ~TkvForStmt() override;
+    void Execute() override;
+
+    TkvCustomExpression* FromValue = nullptr;
+    TkvCustomExpression* ToValue = nullptr;
+    bool Downto = false;
+    TkvCustomVariable* LoopVar = nullptr;
+};
+
+// The Basic for loop: Variant bounds and step.
+class TkvVbForStmt : public TkvStatement {
+    T_CLASS(TkvVbForStmt, TkvStatement)
+public:
+    using TkvStatement::TkvStatement;
+    ~TkvVbForStmt() override;
+    void Execute() override;
+
+    TkvCustomExpression* FromValue = nullptr;
+    TkvCustomExpression* ToValue = nullptr;
+    TkvCustomExpression* StepValue = nullptr;
+    TkvCustomVariable* LoopVar = nullptr;
+};
+
+class TkvCppForStmt : public TkvStatement {
+    T_CLASS(TkvCppForStmt, TkvStatement)
+public:
+    TkvCppForStmt(TkvScript* AProgram, const String& ASourcePos, const String& AUnitName);
+    ~TkvCppForStmt() override;
+    void Execute() override;
+
+    TkvStatement* InitBlock;
+    TkvStatement* StepBlock;
+    TkvCustomExpression* Test = nullptr;
+};
+
+class TkvTryStmt : public TkvStatement {
+    T_CLASS(TkvTryStmt, TkvStatement)
+public:
+    TkvTryStmt(TkvScript* AProgram, const String& ASourcePos, const String& AUnitName);
+    ~TkvTryStmt() override;
+    void Execute() override;
+
+    bool HandlesExcept = false;
+    TkvStatement* HandlerBlock;
+
+private:
+    void ExecuteExcept();
+    void ExecuteFinally();
+    void RunFinallyPart();
+};
+
+class TkvBreakStmt : public TkvStatement {
+    T_CLASS(TkvBreakStmt, TkvStatement)
+public:
+    using TkvStatement::TkvStatement;
+    void Execute() override;
+};
+
+class TkvContinueStmt : public TkvStatement {
+    T_CLASS(TkvContinueStmt, TkvStatement)
+public:
+    using TkvStatement::TkvStatement;
+    void Execute() override;
+};
+
+class TkvExitStmt : public TkvStatement {
+    T_CLASS(TkvExitStmt, TkvStatement)
+public:
+    using TkvStatement::TkvStatement;
+    void Execute() override;
+};
+
+class TkvWithStmt : public TkvStatement {
+    T_CLASS(TkvWithStmt, TkvStatement)
+public:
+    using TkvStatement::TkvStatement;
+    ~TkvWithStmt() override;
+    void Execute() override;
+
+    TkvDesignator* ObjectPath = nullptr;
+    TkvCustomVariable* WithVar = nullptr; // owned by the script
+};
