@@ -587,7 +587,7 @@ void zmoClassInitialization()
     RegisterClasses({
         TzmoReport::StaticClass(), TzmoReportPage::StaticClass(), TzmoDialogPage::StaticClass(),
         TzmoDataPage::StaticClass(), TzmoView::StaticClass(), TzmoSubreport::StaticClass(),
-        TzmoShapeView::StaticClass(), TzmoLineView::StaticClass(),
+        TzmoShapeView::StaticClass(), TzmoLineView::StaticClass(), TzmoPictureView::StaticClass(),
         TzmoUserDataSet::StaticClass(), TzmoDataSetItem::StaticClass(),
         TzmoReportTitle::StaticClass(), TzmoReportSummary::StaticClass(), TzmoPageHeader::StaticClass(),
         TzmoPageFooter::StaticClass(), TzmoHeader::StaticClass(), TzmoFooter::StaticClass(),

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Classes.h"
+#include "ComErrors.h"
 #include "Graphics.h"
 #include "Printers.h"
 #include "TypInfo.h"
@@ -463,6 +464,63 @@ class TzmoLineView : public TzmoCustomLineView {
 public:
     using TzmoCustomLineView::TzmoCustomLineView;
     static void PublishProperties(TPropPublisher& p);
+};
+
+// Keeps the bytes of a metafile, which cannot be drawn here, so that they
+// are stored back unchanged.
+class TzmoMetafileData : public TGraphic {
+    T_CLASS(TzmoMetafileData, TGraphic)
+public:
+    void Assign(TPersistent* Source) override;
+    bool GetEmpty() const override { return FData.isEmpty(); }
+    Integer GetWidth() const override { return 0; }
+    Integer GetHeight() const override { return 0; }
+    void SetWidth(Integer) override {}
+    void SetHeight(Integer) override {}
+    void LoadFromStream(TStream* Stream) override;
+    void SaveToStream(TStream* Stream) override;
+    void Draw(TCanvas*, const TRect&) override {}
+    const QByteArray& Data() const { return FData; }
+
+private:
+    QByteArray FData;
+};
+
+class TzmoPictureView : public TzmoView {
+    T_CLASS(TzmoPictureView, TzmoView)
+public:
+    explicit TzmoPictureView(TComponent* AOwner);
+    ~TzmoPictureView() override;
+    static void PublishProperties(TPropPublisher& p);
+    String GetKindCaption() const override;
+    void Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY) override;
+    String Diff(const TzmoComponent* Source) const override;
+
+    TPicture* GetPicture() const { return FPicture.get(); }
+    void SetPicture(TPicture* Value) { FPicture->Assign(Value); }
+    bool GetAutoSize() const { return FAutoSize; }
+    // On, the object takes the picture's size.
+    void SetAutoSize(bool Value);
+    // S_OK when a bitmap, JPEG image or metafile was read (an optional
+    // 8-byte blob header skipped); E_INVALIDARG, picture cleared, otherwise.
+    HRESULT LoadPictureFromStream(TStream* Stream);
+
+    bool Center = false;
+    bool KeepAspectRatio = true;
+    bool Stretched = true;
+    String FileLink;
+    Integer ImageIndex = 0;
+    bool ImageIndexStored = false; // ImageIndex is written while on
+    bool PictureStored = true;     // Picture is written while on
+    bool PictureChanged = false;
+
+private:
+    bool GetImageIndexStored() const { return ImageIndexStored; }
+    bool GetPictureStored() const { return PictureStored; }
+    void PictureChange();
+
+    std::unique_ptr<TPicture> FPicture;
+    bool FAutoSize = false;
 };
 
 // A non-visual object of a dialog or data page, drawn at design time as a

@@ -475,3 +475,183 @@ void TzmoCustomLineView::DrawArrow(Integer TipX, Integer TipY, Integer FromX, In
         FCanvas->Polyline(points);
     }
 }
+
+// ---------------------------------------------------------------------------
+// Pictures
+
+void TzmoMetafileData::Assign(TPersistent* Source)
+{
+    if (auto* other = dynamic_cast<TzmoMetafileData*>(Source)) {
+        FData = other->FData;
+        Changed();
+        return;
+    }
+    TGraphic::Assign(Source);
+}
+
+void TzmoMetafileData::LoadFromStream(TStream* Stream)
+{
+    FData = ReadGraphicData(Stream);
+    Changed();
+}
+
+void TzmoMetafileData::SaveToStream(TStream* Stream)
+{
+    Stream->WriteBuffer(FData.constData(), Integer(FData.size()));
+}
+
+TzmoPictureView::TzmoPictureView(TComponent* AOwner)
+    : TzmoView(AOwner)
+    , FPicture(std::make_unique<TPicture>())
+{
+    ObjectStyle.Exclude(csoAliasByClass);
+    SetColor(clWhite);
+    FPicture->OnChange = [this](TObject*) { PictureChange(); };
+}
+
+TzmoPictureView::~TzmoPictureView() = default;
+
+void TzmoPictureView::PublishProperties(TPropPublisher& p)
+{
+    p.Add("AutoSize", &TzmoPictureView::GetAutoSize, &TzmoPictureView::SetAutoSize).Default(0);
+    p.Add("Center", &TzmoPictureView::Center, &TzmoPictureView::Center).Default(0);
+    p.Add("Color", &TzmoView::GetColor, &TzmoView::SetColor).Default(clWhite);
+    p.Add("Cursor", &TzmoView::GetCursor, &TzmoView::SetCursor).Default(0);
+    p.Add("DataField", &TzmoView::GetDataField, &TzmoView::SetDataField);
+    p.Add("DataSet", &TzmoView::GetDataSet, &TzmoView::SetDataSet);
+    p.Add("DataSetName", &TzmoView::GetDataSetName, &TzmoView::SetDataSetName);
+    p.Add("FileLink", &TzmoPictureView::FileLink, &TzmoPictureView::FileLink);
+    p.Add("Frame", &TzmoView::GetFrame, &TzmoView::SetFrame);
+    p.Add("ImageIndex", &TzmoPictureView::ImageIndex, &TzmoPictureView::ImageIndex)
+        .Stored(&TzmoPictureView::GetImageIndexStored);
+    p.Add("KeepAspectRatio", &TzmoPictureView::KeepAspectRatio, &TzmoPictureView::KeepAspectRatio).Default(1);
+    p.Add("Picture", &TzmoPictureView::GetPicture, &TzmoPictureView::SetPicture)
+        .Stored(&TzmoPictureView::GetPictureStored);
+    p.Add("Stretched", &TzmoPictureView::Stretched, &TzmoPictureView::Stretched).Default(1);
+    p.Add("TagStr", &TzmoView::GetTagStr, &TzmoView::SetTagStr);
+    p.Add("URL", &TzmoView::GetURL, &TzmoView::SetURL);
+}
+
+String TzmoPictureView::GetKindCaption() const
+{
+    return zmoResources()->Get(QStringLiteral("obPicture"));
+}
+
+void TzmoPictureView::PictureChange()
+{
+    SetAutoSize(FAutoSize);
+    PictureChanged = true;
+}
+
+void TzmoPictureView::SetAutoSize(bool Value)
+{
+    FAutoSize = Value;
+    const TGraphic* graphic = FPicture->GetGraphic();
+    if (Value && graphic && !graphic->GetEmpty()) {
+        SetWidthField(graphic->GetWidth());
+        SetHeightField(graphic->GetHeight());
+    }
+}
+
+String TzmoPictureView::Diff(const TzmoComponent* Source) const
+{
+    String text = TzmoView::Diff(Source);
+    text += QStringLiteral(" ImageIndex=\"%1\"").arg(ImageIndex);
+    return text;
+}
+
+namespace {
+
+// The graphic class of the data at the stream's position, by signature.
+TGraphic* GraphicFor(const QByteArray& data)
+{
+    auto u32 = [&](qsizetype at) {
+        return quint32(uchar(data[at])) | quint32(uchar(data[at + 1])) << 8 | quint32(uchar(data[at + 2])) << 16
+            | quint32(uchar(data[at + 3])) << 24;
+    };
+    if (data.size() >= 14 && data.startsWith("BM"))
+        return new TBitmap;
+    if (data.size() >= 2 && uchar(data[0]) == 0xFF && uchar(data[1]) == 0xD8)
+        return new TJPEGImage;
+    if ((data.size() >= 22 && u32(0) == 0x9AC6CDD7) || (data.size() >= 100 && data.mid(40, 4) == " EMF"))
+        return new TzmoMetafileData;
+    // Icons need an icon class, which the platform layer does not have.
+    return nullptr;
+}
+
+} // namespace
+
+HRESULT TzmoPictureView::LoadPictureFromStream(TStream* Stream)
+{
+    Stream->SetPosition(0);
+    const Int64 size = Stream->GetSize();
+    if (size >= 8) {
+        unsigned char header[8];
+        Stream->ReadBuffer(header, 8);
+        const quint32 length = quint32(header[4]) | quint32(header[5]) << 8 | quint32(header[6]) << 16
+            | quint32(header[7]) << 24;
+        const bool blobHeader = header[0] == 1 && header[1] == 0 && header[2] == 0 && header[3] == 1
+            && Int64(length) == size - 8;
+        if (!blobHeader)
+            Stream->SetPosition(0);
+    }
+    try {
+        const Int64 start = Stream->GetPosition();
+        const QByteArray data = ReadGraphicData(Stream);
+        std::unique_ptr<TGraphic> graphic(GraphicFor(data));
+        if (graphic) {
+            Stream->SetPosition(start);
+            graphic->LoadFromStream(Stream);
+            FPicture->SetGraphic(graphic.get());
+            return S_OK;
+        }
+    } catch (const Exception&) {
+    }
+    FPicture->SetGraphic(nullptr);
+    return E_INVALIDARG;
+}
+
+void TzmoPictureView::Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY)
+{
+    BeginDraw(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
+    DrawBackground();
+    TGraphic* graphic = FPicture->GetGraphic();
+    const Integer pw = graphic ? graphic->GetWidth() : 0;
+    const Integer ph = graphic ? graphic->GetHeight() : 0;
+    if (graphic && !graphic->GetEmpty() && pw > 0 && ph > 0) {
+        if (Stretched) {
+            TRect target = Rect(X, Y, X1, Y1);
+            if (KeepAspectRatio) {
+                const Extended kx = Extended(DX) / pw;
+                const Extended ky = Extended(DY) / ph;
+                if (ky > kx)
+                    target.Bottom = target.Top + R(ph * kx);
+                else
+                    target.Right = target.Left + R(pw * ky);
+            }
+            if (Center) {
+                const Integer moveX = (X1 - target.Right) / 2;
+                const Integer moveY = (Y1 - target.Bottom) / 2;
+                target = Rect(target.Left + moveX, target.Top + moveY, target.Right + moveX, target.Bottom + moveY);
+            }
+            zmoStretchGraphic(Canvas, target, graphic, InPrinting);
+        } else {
+            const HDC dc = Canvas->GetHandle();
+            const Integer saved = SaveDC(dc);
+            IntersectClipRect(dc, X, Y, X1, Y1);
+            const Integer w = R(ScaleX * pw);
+            const Integer h = R(ScaleY * ph);
+            TRect target = Rect(X, Y, X + w, Y + h);
+            if (Center) {
+                const Integer moveX = (DX - w) / 2;
+                const Integer moveY = (DY - h) / 2;
+                target = Rect(X + moveX, Y + moveY, X + moveX + w, Y + moveY + h);
+            }
+            Canvas->StretchDraw(target, graphic);
+            RestoreDC(dc, saved);
+        }
+    } else if (InDesigner && zmoResources()->ObjectImages()->Count() > 3) {
+        zmoResources()->ObjectImages()->Draw(Canvas, X + 1, Y + 2, 3);
+    }
+    DrawFrame();
+}

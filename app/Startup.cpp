@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "AppFolder.h"
 #include "Unit1.h"
 #include "Unit10.h"
 #include "Unit12.h"
@@ -43,4 +44,5 @@ void CreateApplicationForms()
     Application->CreateForm(Form10);
     Application->CreateForm(Form12);
     Application->CreateForm(Form13);
+    RemoveRepairLeftovers(AppFolder() + QStringLiteral("wvk.mdb"));
 }

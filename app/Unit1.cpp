@@ -15,7 +15,7 @@ TForm1* Form1 = nullptr;
 namespace {
 
 // The status bar's last panel: a made-up address and number.
-const char16_t* const ContactLine = u"联系邮箱：support@example.com  电话：010-00000000";
+const char16_t* const ContactLine = u"邮箱：support@example.com 电话：010-00000000";
 
 // A picture of the program's resources.
 std::unique_ptr<TBitmap> ResourceBitmap(const String& Name)
@@ -126,7 +126,7 @@ void TForm1::SetConnectionString()
         QStringLiteral("provider=Microsoft.Jet.OLEDB.4.0;user ID=Admin;Data Source=") + AppFolder() +
         QStringLiteral("wvk.mdb;") + QStringLiteral("Mode=Share Deny None;Extended Properties=\"\";") +
         QStringLiteral("Jet OLEDB:System database=\"\";") + QStringLiteral("Jet OLEDB:Registry Path=\"\";") +
-        QStringLiteral("Jet OLEDB:Database Password=\"") + DatabasePassword() + QStringLiteral("\";") +
+        QStringLiteral("Jet OLEDB:Database Password=") + QuotedConnectionValue(DatabasePassword()) + u';' +
         QStringLiteral("Jet OLEDB:Engine Type=5;") + QStringLiteral("Jet OLEDB:Database Locking Mode=1;") +
         QStringLiteral("Jet OLEDB:Global Partial Bulk Ops=2;") + QStringLiteral("Jet OLEDB:Global Bulk Transactions=1;") +
         QStringLiteral("Jet OLEDB:New Database Password=\"\";") + QStringLiteral("Jet OLEDB:Create System Database=False;") +

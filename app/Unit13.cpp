@@ -15,11 +15,13 @@ TForm13* Form13 = nullptr;
 namespace {
 
 const String Greeting = QStringLiteral(u"你好!");
+// The folders of the temporary copies start with this and the process id.
+const String RepairFolderPrefix = QStringLiteral("cashjournal-repair-");
 
 String ConnectionText(const String& FileName, const String& Password)
 {
-    return Format(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%s;Jet OLEDB:Database Password=\"%s\";"),
-                  {FileName, Password});
+    return Format(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%s;Jet OLEDB:Database Password=%s;"),
+                  {FileName, QuotedConnectionValue(Password)});
 }
 
 // A rollback journal or a write-ahead log beside the file belongs to the
@@ -100,6 +102,7 @@ void TForm13::BitBtn2Click(TObject*) { Close(); }
 
 bool TForm13::CompactAndReplace(const String& FileName, const String& Password)
 {
+    RemoveRepairLeftovers(FileName);
     try {
         const String temp = GetTempFile();
         TTempFolderRemover remover(ExtractFilePath(temp));
@@ -114,9 +117,15 @@ bool TForm13::CompactAndReplace(const String& FileName, const String& Password)
 
 String TForm13::GetTempFile()
 {
-    QTemporaryDir folder(TempFolder() + QStringLiteral("cashjournal-repair-XXXXXX"));
+    QTemporaryDir folder(TempFolder() + ProcessTag(RepairFolderPrefix) + QStringLiteral("XXXXXX"));
     if (!folder.isValid())
         throw Exception(Format(QStringLiteral("Cannot create folder \"%s\". %s"), {folder.path(), folder.errorString()}));
     folder.setAutoRemove(false);
     return IncludeTrailingPathDelimiter(folder.path()) + QStringLiteral("~SM.tmp");
+}
+
+void RemoveRepairLeftovers(const String& FileName)
+{
+    RemoveLeftoversOfEndedProcesses(TempFolder(), RepairFolderPrefix);
+    RemoveStaleReplacements(FileName);
 }

@@ -23,8 +23,8 @@ public:
     // the file is untouched. Nothing of the copy is left behind.
     bool CompactAndReplace(const String& FileName, const String& Password);
     // A name beginning "~SM" in a new folder of this user only (mode 0700)
-    // inside the temporary folder; the file does not exist. The caller
-    // removes the folder.
+    // inside the temporary folder, named with the process id; the file does
+    // not exist. The caller removes the folder.
     String GetTempFile();
 
 private:
@@ -33,3 +33,8 @@ private:
 };
 
 extern TForm13* Form13;
+
+// Removes what repairs of FileName killed midway left behind: their folders
+// in the temporary folder and their copies beside the file. Those of a
+// process that still runs stay.
+void RemoveRepairLeftovers(const String& FileName);

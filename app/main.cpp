@@ -1,6 +1,6 @@
 // The program's entry: the libraries' initialisation, the application
-// object, every window of the run, then the message loop until the main
-// window closes.
+// object with Qt's own texts in Chinese, every window of the run, then the
+// message loop until the main window closes.
 #include "Startup.h"
 
 #include "Forms.h"
@@ -9,6 +9,7 @@ int main()
 {
     InitializeLibraries();
     Application->Initialize();
+    InstallQtTranslations(QStringLiteral("zh_CN"));
     CreateApplicationForms();
     Application->Run();
     FinalizeLibraries();

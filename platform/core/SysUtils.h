@@ -337,9 +337,21 @@ String PrivateTempFileName(const String& prefix);
 
 // Replaces `target` by a copy of `source` so that `target` is either the old
 // file or the whole new one: the copy goes to a temporary file beside the
-// target, is flushed to disk and renamed over the target, and the folder is
-// flushed. False on any failure; `source` is left in place.
+// target, named ".<target's name>.<process id>-" and six characters, takes
+// the target's permissions (and group, where allowed), is flushed to disk
+// and renamed over the target, and the folder is flushed. False on any
+// failure; `source` is left in place.
 bool ReplaceFileAtomically(const String& source, const String& target);
+// Removes the temporary copies that ReplaceFileAtomically calls on `target`
+// left beside it when their process was killed.
+void RemoveStaleReplacements(const String& target);
+
+// `prefix` followed by this process's id and "-": the start of the name of
+// a file or folder that a killed run would leave behind.
+String ProcessTag(const String& prefix);
+// Removes the files and folders in `folder` named `prefix`, a process id,
+// "-" and anything, whose process has ended.
+void RemoveLeftoversOfEndedProcesses(const String& folder, const String& prefix);
 enum class TReplaceStep { CreateTemp, Write, Sync, Rename, SyncFolder };
 // Makes the given step of ReplaceFileAtomically fail; nullopt restores.
 void SetReplaceFailureForTesting(std::optional<TReplaceStep> step);

@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -174,14 +176,66 @@ String PrivateTempFileName(const String& prefix)
     return name;
 }
 
+namespace {
+
+String FolderOf(const String& fileName)
+{
+    return ExtractFilePath(fileName).isEmpty() ? QStringLiteral("./") : ExtractFilePath(fileName);
+}
+
+// The copies ReplaceFileAtomically makes beside a target begin with this,
+// then the process id.
+String ReplacementPrefix(const String& target) { return u'.' + ExtractFileName(target) + u'.'; }
+
+// Gives the new file the permissions of the file it replaces, and its group
+// where the process may set it. A new target keeps mkstemp's 0600.
+bool TakeModeOf(const String& target, int fd)
+{
+    struct stat original {};
+    if (::stat(Native(target).constData(), &original) != 0)
+        return true;
+    (void)!::fchown(fd, uid_t(-1), original.st_gid);
+    return ::fchmod(fd, original.st_mode & 0777) == 0;
+}
+
+bool ProcessRuns(qint64 pid) { return ::kill(pid_t(pid), 0) == 0 || errno == EPERM; }
+
+} // namespace
+
+String ProcessTag(const String& prefix)
+{
+    return prefix + QString::number(::getpid()) + u'-';
+}
+
+void RemoveLeftoversOfEndedProcesses(const String& folder, const String& prefix)
+{
+    const QDir dir(folder);
+    for (const QFileInfo& entry : dir.entryInfoList({prefix + u'*'}, QDir::AllEntries | QDir::Hidden | QDir::System)) {
+        const String rest = entry.fileName().mid(prefix.size());
+        bool isNumber = false;
+        const qint64 pid = rest.left(rest.indexOf(u'-')).toLongLong(&isNumber);
+        if (!isNumber || pid <= 0 || !rest.contains(u'-') || ProcessRuns(pid))
+            continue;
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+}
+
+void RemoveStaleReplacements(const String& target)
+{
+    RemoveLeftoversOfEndedProcesses(FolderOf(target), ReplacementPrefix(target));
+}
+
 bool ReplaceFileAtomically(const String& source, const String& target)
 {
-    const String folder = ExtractFilePath(target).isEmpty() ? QStringLiteral("./") : ExtractFilePath(target);
-    QByteArray temp = Native(folder + u'.' + ExtractFileName(target) + QStringLiteral(".XXXXXX"));
+    const String folder = FolderOf(target);
+    QByteArray temp = Native(folder + ProcessTag(ReplacementPrefix(target)) + QStringLiteral("XXXXXX"));
     const int fd = Fails(TReplaceStep::CreateTemp) ? -1 : ::mkstemp(temp.data());
     if (fd < 0)
         return false;
-    const bool written = !Fails(TReplaceStep::Write) && CopyContents(source, fd);
+    const bool written = !Fails(TReplaceStep::Write) && TakeModeOf(target, fd) && CopyContents(source, fd);
     const bool synced = written && !Fails(TReplaceStep::Sync) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!synced || !closed || Fails(TReplaceStep::Rename) || ::rename(temp.constData(), Native(target).constData()) != 0) {

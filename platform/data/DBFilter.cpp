@@ -313,23 +313,11 @@ bool Test(const Node& node, const TFilterFieldReader& field, bool caseInsensitiv
     }
 }
 
-bool LikeFrom(const String& text, qsizetype t, const String& pattern, qsizetype p, Qt::CaseSensitivity cs)
+bool IsRunWildcard(QChar c) { return c == u'%' || c == u'*'; }
+
+bool SameCharacter(QChar a, QChar b, Qt::CaseSensitivity cs)
 {
-    for (; p < pattern.size(); ++p) {
-        QChar pc = pattern[p];
-        if (pc == u'%' || pc == u'*') {
-            for (qsizetype rest = t; rest <= text.size(); ++rest)
-                if (LikeFrom(text, rest, pattern, p + 1, cs))
-                    return true;
-            return false;
-        }
-        if (t >= text.size())
-            return false;
-        if (pc != u'_' && QStringView(&pc, 1).compare(QStringView(text).mid(t, 1), cs) != 0)
-            return false;
-        ++t;
-    }
-    return t == text.size();
+    return QStringView(&a, 1).compare(QStringView(&b, 1), cs) == 0;
 }
 
 } // namespace
@@ -344,7 +332,29 @@ bool TFilterExpression::Matches(const TFilterFieldReader& field, bool caseInsens
     return Test(*FRoot, field, caseInsensitive);
 }
 
+// Only the last run wildcard is ever gone back to: a later one can take
+// whatever an earlier one would, so the time grows with the product of the
+// lengths, however many wildcards the pattern holds.
 bool MatchesLikePattern(const String& text, const String& pattern, bool caseInsensitive)
 {
-    return LikeFrom(text, 0, pattern, 0, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    qsizetype t = 0, p = 0;
+    qsizetype wildcard = -1, resumeAt = 0; // the last run wildcard, where its run ends
+    while (t < text.size()) {
+        if (p < pattern.size() && IsRunWildcard(pattern[p])) {
+            wildcard = p++;
+            resumeAt = t;
+        } else if (p < pattern.size() && (pattern[p] == u'_' || SameCharacter(pattern[p], text[t], cs))) {
+            ++p;
+            ++t;
+        } else if (wildcard >= 0) {
+            p = wildcard + 1;
+            t = ++resumeAt;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && IsRunWildcard(pattern[p]))
+        ++p;
+    return p == pattern.size();
 }

@@ -101,10 +101,13 @@ TConnectionString::TConnectionString(const String& text)
             ++valueStart;
         QString value;
         if (valueStart < n && text[valueStart] == u'"') {
-            int close = int(text.indexOf(u'"', valueStart + 1));
-            if (close < 0)
-                close = n;
-            value = text.mid(valueStart + 1, close - valueStart - 1);
+            int close = valueStart + 1;
+            for (; close < n; ++close) {
+                if (text[close] == u'"' && (close + 1 >= n || text[close + 1] != u'"'))
+                    break;
+                value += text[close];
+                close += text[close] == u'"'; // a doubled quote stands for one
+            }
             semi = int(text.indexOf(u';', close));
             if (semi < 0)
                 semi = n;
@@ -120,6 +123,11 @@ TConnectionString::TConnectionString(const String& text)
 String TConnectionString::Value(const String& key) const
 {
     return FValues.value(key.toLower());
+}
+
+String QuotedConnectionValue(const String& value)
+{
+    return u'"' + QString(value).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
 bool TConnectionString::HasKey(const String& key) const

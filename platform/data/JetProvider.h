@@ -26,8 +26,8 @@ extern const char* const SCommandTextNotSet;    // an empty text
 [[noreturn]] void RaiseProviderError(const String& message);
 
 // A parsed connection string: ';'-separated key=value pairs; keys ignore
-// case, a value may be enclosed in double quotes, unknown keys are kept but
-// nobody asks for them.
+// case, a value may be enclosed in double quotes (a doubled quote inside
+// stands for one), unknown keys are kept but nobody asks for them.
 class TConnectionString {
 public:
     explicit TConnectionString(const String& text);
@@ -38,6 +38,10 @@ public:
 private:
     QMap<String, String> FValues; // keys in lower case
 };
+
+// A value enclosed in double quotes as TConnectionString reads it back,
+// whatever characters it holds.
+String QuotedConnectionValue(const String& value);
 
 // One prepared statement; finalised when it goes out of scope.
 class TSqlStatement {

@@ -9,7 +9,10 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
+#include <QTranslator>
 
 TApplication* Application = new TApplication(nullptr);
 TScreen* Screen = new TScreen(nullptr);
@@ -25,6 +28,19 @@ TShowModalHook& ModalHook()
 void InstallHintTracker();
 
 } // namespace
+
+bool InstallQtTranslations(const String& Locale)
+{
+    Application->Initialize();
+    auto* translator = new QTranslator(qApp);
+    if (!translator->load(QLocale(Locale), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
 
 void SetShowModalHook(TShowModalHook Hook)
 {

@@ -347,6 +347,12 @@ private:
 extern TApplication* Application;
 extern TScreen* Screen;
 
+// Qt's own texts (the buttons and labels of its file, colour, font and print
+// dialogs, the context menus of its edits) in the language Locale, such as
+// "zh_CN", from the installed Qt translations. False when none are
+// installed for it: the texts then stay English.
+bool InstallQtTranslations(const String& Locale);
+
 // One display: its whole area and its work area (without the task bars),
 // in screen coordinates.
 struct TMonitorInfo {

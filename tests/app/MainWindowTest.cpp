@@ -43,7 +43,7 @@ TEST_F(MainWindowTest, ShowDisablesTheToolbarAndShowsTheLoginOnTop)
     EXPECT_TRUE(Form2->Edit1->Focused());
     EXPECT_EQ(Panel(0), String());
     EXPECT_EQ(Panel(1), QStringLiteral(u"当前日期：2016-05-01"));
-    EXPECT_EQ(Panel(2), QStringLiteral(u"联系邮箱：support@example.com  电话：010-00000000"));
+    EXPECT_EQ(Panel(2), QStringLiteral(u"邮箱：support@example.com 电话：010-00000000"));
     EXPECT_TRUE(Driver.Exceptions.empty());
 }
 

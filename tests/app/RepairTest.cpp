@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 const String Repaired = QStringLiteral(u"你的数据己修复成功.");
@@ -13,6 +15,23 @@ QByteArray Contents(const String& FileName)
 {
     QFile file(FileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+mode_t ModeOf(const String& FileName)
+{
+    struct stat info {};
+    ::stat(QFile::encodeName(FileName).constData(), &info);
+    return info.st_mode & 0777;
+}
+
+// The id of a process that has ended.
+qint64 EndedProcessId()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
 }
 
 ino_t Inode(const String& FileName)
@@ -95,6 +114,39 @@ TEST_F(RepairTest, RepairsInPlaceAndReopens)
     Form6->Show();
     Driver.ProcessEvents();
     EXPECT_EQ(Form6->ADOQuery1->GetRecordCount(), 2);
+}
+
+TEST_F(RepairTest, TheJournalKeepsItsMode)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(DatabaseFile()).constData(), 0640), 0);
+    Form13->BitBtn1->Click();
+    EXPECT_EQ(TakeMessages(), std::vector<String>{Repaired});
+    EXPECT_EQ(ModeOf(DatabaseFile()), 0640u);
+}
+
+// A repair killed during the copy leaves its folder in the temporary folder
+// and, killed before the rename, a copy beside the journal.
+TEST_F(RepairTest, NextStartRemovesWhatKilledRepairsLeft)
+{
+    const String ended = QString::number(EndedProcessId()), running = QString::number(::getpid());
+    const QDir program(Folder.path()), temp(TempDir());
+    for (const String& pid : {ended, running}) {
+        QFile(program.filePath(".wvk.mdb." + pid + "-AbC123")).open(QIODevice::WriteOnly);
+        ASSERT_TRUE(temp.mkdir("cashjournal-repair-" + pid + "-Xy12Zq"));
+        QFile(temp.filePath("cashjournal-repair-" + pid + "-Xy12Zq/~SM.tmp")).open(QIODevice::WriteOnly);
+    }
+    FreeForms();
+    StartProgram();
+    QStringList beside = program.entryList({"*wvk*"}, QDir::Files | QDir::Hidden);
+    beside.sort();
+    EXPECT_EQ(beside, (QStringList{".wvk.mdb." + running + "-AbC123", "wvk.mdb"}));
+    EXPECT_EQ(LeftInTemp(), QStringList{"cashjournal-repair-" + running + "-Xy12Zq"});
+    // A repair clears them too, once their process has gone.
+    QFile(program.filePath(".wvk.mdb." + ended + "-AbC123")).open(QIODevice::WriteOnly);
+    Form1->ADOConnection1->Close();
+    EXPECT_TRUE(Form13->CompactAndReplace(DatabaseFile(), QStringLiteral("273915")));
+    EXPECT_FALSE(QFile::exists(program.filePath(".wvk.mdb." + ended + "-AbC123")));
+    QDir(temp.filePath("cashjournal-repair-" + running + "-Xy12Zq")).removeRecursively();
 }
 
 TEST_F(RepairTest, TempFileLiesInANewPrivateFolder)

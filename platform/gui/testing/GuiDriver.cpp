@@ -65,6 +65,23 @@ QWidget* MouseReceiver(QWidget* widget)
     return widget;
 }
 
+// A press gives the focus as the window system's press does: to the first
+// widget from the one pressed outwards that takes the focus on a click,
+// unless one on the way has it already.
+void GiveClickFocus(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        QWidget* proxy = w->focusProxy() ? w->focusProxy() : w;
+        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus &&
+            (proxy->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) {
+            w->setFocus(Qt::MouseFocusReason);
+            return;
+        }
+        if (w->isWindow() || proxy->hasFocus())
+            return;
+    }
+}
+
 } // namespace
 
 TGuiDriver::TGuiDriver()
@@ -197,6 +214,8 @@ void TGuiDriver::SendMouse(int Type, TControl* Control, const TPoint& P, TMouseB
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
         buttons = QtButton(Button);
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : QtButton(Button);
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && !QApplication::activePopupWidget())
+        GiveClickFocus(receiver);
     QMouseEvent e(type, QPointF(widgetPos), QPointF(widgetPos), QPointF(screen.X, screen.Y), button, buttons,
                   Modifiers(Shift));
     QCoreApplication::sendEvent(receiver, &e);

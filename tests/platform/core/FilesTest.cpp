@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -28,6 +29,16 @@ mode_t ModeOf(const String& path)
     struct stat st {};
     stat(QFile::encodeName(path).constData(), &st);
     return st.st_mode & 0777;
+}
+
+// The id of a process that has ended.
+qint64 EndedProcessId()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
 }
 
 class Files : public ::testing::Test {
@@ -130,6 +141,44 @@ TEST_F(Files, AtomicReplaceSucceeds)
     EXPECT_EQ(ReadText(target), "new contents");
     EXPECT_EQ(ReadText(source), "new contents");
     EXPECT_EQ(Entries(), (QStringList{"compact.tmp", "wvk.mdb"}));
+}
+
+TEST_F(Files, AtomicReplaceKeepsTheTargetsMode)
+{
+    const String target = Path("wvk.mdb"), source = Path("compact.tmp");
+    WriteText(target, "old contents");
+    WriteText(source, "new contents");
+    for (mode_t mode : {0640, 0604, 0600}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), mode), 0);
+        EXPECT_TRUE(ReplaceFileAtomically(source, target));
+        EXPECT_EQ(ModeOf(target), mode);
+    }
+}
+
+// What a killed run left is removed once its process has ended; the names
+// of a running process, and other names, stay.
+TEST_F(Files, LeftoversOfEndedProcessesAreRemoved)
+{
+    const String ended = QString::number(EndedProcessId()), running = QString::number(::getpid());
+    const QDir dir(FDir.path());
+    for (const String& name : {".wvk.mdb." + ended + "-AbC123", ".wvk.mdb." + running + "-AbC123",
+                               String(".wvk.mdb.x-AbC123"), ".wvk.mdb." + ended, ".other.mdb." + ended + "-AbC123"})
+        WriteText(dir.filePath(name), "copy");
+    for (const String& name : {"repair-" + ended + "-Xy12Zq", "repair-" + running + "-Xy12Zq"}) {
+        ASSERT_TRUE(dir.mkdir(name));
+        WriteText(dir.filePath(name + "/~SM.tmp"), "copy");
+    }
+    EXPECT_EQ(ProcessTag("repair-"), "repair-" + running + "-");
+
+    RemoveStaleReplacements(Path("wvk.mdb"));
+    RemoveLeftoversOfEndedProcesses(FDir.path(), "repair-");
+
+    QStringList left = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList expected{".other.mdb." + ended + "-AbC123", ".wvk.mdb." + ended, ".wvk.mdb." + running + "-AbC123",
+                         ".wvk.mdb.x-AbC123", "repair-" + running + "-Xy12Zq"};
+    left.sort();
+    expected.sort();
+    EXPECT_EQ(left, expected);
 }
 
 TEST_F(Files, AtomicReplaceStoppedBeforeTheRenameKeepsTheOldFile)

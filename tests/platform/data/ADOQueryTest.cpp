@@ -50,6 +50,21 @@ TEST(ConnectionString, KeysIgnoreCaseAndValuesMayBeQuoted)
     EXPECT_FALSE(params.HasKey("Unknown"));
 }
 
+TEST(ConnectionString, QuotedValuesReadBackUnchanged)
+{
+    String everyCharacter;
+    for (char16_t c = 0x20; c <= 0x7E; ++c)
+        everyCharacter += QChar(c);
+    for (const String& value : {everyCharacter, String("ab\"cd"), String("\""), String("\"\""), String("x\";y=\""),
+                                String(" a; b "), String(), QStringLiteral(u"现金\"日记帐")}) {
+        SCOPED_TRACE(value.toStdString());
+        TConnectionString params("Data Source=f;Jet OLEDB:Database Password=" + QuotedConnectionValue(value) +
+                                 ";Jet OLEDB:SFP=False");
+        EXPECT_EQ(params.Value("Jet OLEDB:Database Password"), value);
+        EXPECT_EQ(params.Value("Jet OLEDB:SFP"), "False");
+    }
+}
+
 TEST_F(JournalDatabaseTest, TheProgramsConnectionStringOpensWhenTheFirstQueryOpens)
 {
     EXPECT_FALSE(Connection.GetConnected());

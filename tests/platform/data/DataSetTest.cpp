@@ -1,4 +1,5 @@
 #include "DB.h"
+#include "DBFilter.h"
 #include "MemDataSet.h"
 
 #include <gmock/gmock.h>
@@ -450,6 +451,30 @@ TEST(DataSetFilter, ExpressionsEvaluateInMemory)
     ds->SetFilter("摘要 = 'CASH 100%'");
     ds->SetFiltered(true);
     EXPECT_EQ(ds->GetRecordCount(), 1);
+}
+
+TEST(DataSetFilter, LikePatterns)
+{
+    struct TCase {
+        const char16_t* Text;
+        const char16_t* Pattern;
+        bool Matches;
+    } cases[] = {
+        {u"", u"", true},          {u"", u"%", true},          {u"", u"_", false},
+        {u"abc", u"abc", true},    {u"abc", u"ab", false},     {u"abc", u"a_c", true},
+        {u"abc", u"%c", true},     {u"abc", u"a%", true},      {u"abc", u"%b%", true},
+        {u"abc", u"*b*", true},    {u"abc", u"a%%c", true},    {u"abc", u"%d%", false},
+        {u"aab", u"%ab", true},    {u"abab", u"%ab%ab", true}, {u"abab", u"%ab%abc", false},
+        {u"现金日记帐", u"%日记%", true}, {u"ABC", u"a%c", false},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(MatchesLikePattern(QString::fromUtf16(c.Text), QString::fromUtf16(c.Pattern), false), c.Matches)
+            << QString::fromUtf16(c.Text).toStdString() << " like " << QString::fromUtf16(c.Pattern).toStdString();
+    EXPECT_TRUE(MatchesLikePattern(QStringLiteral("ABC"), QStringLiteral("a%c"), true));
+    // Many wildcards against a long text that almost matches: no hang.
+    const String text = QString(2000, u'a');
+    EXPECT_FALSE(MatchesLikePattern(text, QString(40, u'%') + QStringLiteral("a%a%a%a%a%b"), false));
+    EXPECT_TRUE(MatchesLikePattern(text + u'b', QStringLiteral("%a%a%a%a%a%a%a%b"), false));
 }
 
 TEST(DataSetFilter, BadTextNamesThePosition)

@@ -15,7 +15,7 @@ inline String ProgramConnectionString(const String& fileName, const String& pass
 {
     return "provider=Microsoft.Jet.OLEDB.4.0;user ID=Admin;Data Source=" + fileName + ";"
            + "Mode=Share Deny None;Extended Properties=\"\";" + "Jet OLEDB:System database=\"\";"
-           + "Jet OLEDB:Registry Path=\"\";" + "Jet OLEDB:Database Password=\"" + password + "\";"
+           + "Jet OLEDB:Registry Path=\"\";" + "Jet OLEDB:Database Password=" + QuotedConnectionValue(password) + ";"
            + "Jet OLEDB:Engine Type=5;" + "Jet OLEDB:Database Locking Mode=1;"
            + "Jet OLEDB:Global Partial Bulk Ops=2;" + "Jet OLEDB:Global Bulk Transactions=1;"
            + "Jet OLEDB:New Database Password=\"\";" + "Jet OLEDB:Create System Database=False;"

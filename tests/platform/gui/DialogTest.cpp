@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QTemporaryDir>
 
 #include <deque>
@@ -282,4 +283,24 @@ TEST(DialogBeep, DriverAnswersDialogsAndCountsBeepsItself)
     Beep();
     Beep();
     EXPECT_EQ(driver.Beeps, 2);
+}
+
+// The file dialog the layer shows, built as the layer builds it: its buttons
+// speak Chinese once Qt's own translations are installed.
+TEST(QtTranslations, FileDialogSpeaksChinese)
+{
+    TGuiDriver driver;
+    QFileDialog english;
+    english.setOption(QFileDialog::DontUseNativeDialog);
+    english.setAcceptMode(QFileDialog::AcceptSave);
+    EXPECT_EQ(english.labelText(QFileDialog::Accept), u"&Save"_qs);
+
+    ASSERT_TRUE(InstallQtTranslations(u"zh_CN"_qs)) << "Qt's Chinese translations are installed by scripts/setup";
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog.labelText(QFileDialog::Accept), u"保存(&S)"_qs);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    EXPECT_EQ(dialog.labelText(QFileDialog::Accept), u"打开(&O)"_qs);
+    EXPECT_FALSE(InstallQtTranslations(u"xx_XX"_qs));
 }

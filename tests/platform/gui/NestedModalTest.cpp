@@ -72,6 +72,7 @@ TEST(NestedModal, EachFormOpenedByAClickTakesInputUntilItCloses)
             f.Driver.ProcessEvents();
             EXPECT_EQ(Screen->GetActiveForm(), &form) << "the form below is active again";
         }
+        f.Driver.Click(step->Edit, Point(150, 5)); // after the text
         f.Driver.TypeText(u"c"_qs);
         f.Driver.Click(step->Ok, Point(10, 10));
     });

@@ -1,0 +1,235 @@
+// tour OUTDIR: walks through every window of the program as a user would,
+// without a display, on a small journal made for the purpose in a temporary
+// folder, and saves one picture per step into OUTDIR, named after the step.
+// The keys and clicks go through the layer's test driver, which also answers
+// the message boxes with their default buttons.
+
+#include "AppFolder.h"
+#include "JetProvider.h"
+#include "Startup.h"
+#include "Unit1.h"
+#include "Unit10.h"
+#include "Unit12.h"
+#include "Unit13.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "Unit5.h"
+#include "Unit6.h"
+#include "Unit8.h"
+#include "Unit9.h"
+#include "testing/GuiDriver.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <iostream>
+
+namespace {
+
+const String FirstPassword = QStringLiteral("1234");
+
+// Two users, a few journal rows with Chinese summaries and three common
+// summaries.
+void MakeJournal(const String& File)
+{
+    CreateJournalDatabase(File, DatabasePassword(), QStringLiteral(u"王会计"), FirstPassword);
+    TADOConnection connection(nullptr);
+    connection.SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + File +
+                                   QStringLiteral(";Jet OLEDB:Database Password=") + DatabasePassword() + u';');
+    const char16_t* statements[] = {
+        u"insert into xingmin(姓名, 密码, 电话, 备注) values('李出纳', '', '13800000000', '出纳')",
+        u"insert into changyongzheyao values('提取备用金')",
+        u"insert into changyongzheyao values('支付差旅费')",
+        u"insert into changyongzheyao values('购买办公用品')",
+        u"insert into xianjing(序号, 日期, 摘要, 收入金额, 支出金额, 余额, 经办人, 年, 月) "
+        u"values(20160501, '2016-05-01', '期初余额', NULL, NULL, '2000', '王会计', '2016', '05')",
+        u"insert into xianjing(序号, 日期, 摘要, 收入金额, 支出金额, 余额, 经办人) "
+        u"values(20160502, '2016-05-03', '提取备用金', '1000', NULL, '3000', '李出纳')",
+        u"insert into xianjing(序号, 日期, 摘要, 收入金额, 支出金额, 余额, 经办人) "
+        u"values(20160503, '2016-05-09', '支付差旅费', NULL, '500', '2500', '张三')",
+        u"insert into xianjing(序号, 日期, 摘要, 收入金额, 支出金额, 余额, 经办人) "
+        u"values(20160504, '2016-05-16', '购买办公用品', NULL, '86.5', '2413.5', '李出纳')",
+        u"insert into xianjing(序号, 日期, 摘要, 收入金额, 支出金额, 余额, 经办人) "
+        u"values(20160505, '2016-06-02', '退回差旅费余款', '120', NULL, '2533.5', '张三')",
+    };
+    for (const char16_t* sql : statements) {
+        TADOQuery query(nullptr);
+        query.SetConnection(&connection);
+        query.SQL()->Add(QString::fromUtf16(sql));
+        query.ExecSQL();
+    }
+}
+
+class TTour {
+public:
+    explicit TTour(const String& OutDir) : FOut(OutDir) {}
+
+    void Run()
+    {
+        InitializeLibraries();
+        InstallQtTranslations(QStringLiteral("zh_CN"));
+        CreateApplicationForms();
+        FDriver.OnModal([this](TCustomForm& form) { InModal(form); });
+        Form1->Show();
+        FDriver.ProcessEvents();
+
+        Type(Form2->Edit1, FirstPassword);
+        Shot("login", Form2);
+        Press(Form2->BitBtn1);
+        Shot("main", Form1);
+
+        Press(Form1->ToolButton1);  // 日记帐录入
+        Press(Form1->ToolButton4);  // 用户设置
+        Press(Form1->ToolButton5);  // 密码修改
+        Press(Form1->ToolButton18); // 压缩与修复
+
+        // No command shows the general help; it is looked at all the same.
+        Form9->Show();
+        FDriver.ProcessEvents();
+        Shot("general-help", Form9);
+        Press(Form9->BitBtn1);
+
+        Press(Form1->ToolButton11); // 退出
+        for (const auto& box : FDriver.MessageBoxes)
+            std::cout << "message box: " << box.Text.toStdString() << "\n";
+        for (const String& e : FDriver.Exceptions)
+            std::cout << "error: " << e.toStdString() << "\n";
+    }
+
+    int Pictures() const { return FStep; }
+    bool Failed() const { return !FDriver.Exceptions.empty() || FFailed; }
+
+private:
+    void InModal(TCustomForm& Form)
+    {
+        if (&Form == Form4)
+            Entry();
+        else if (&Form == Form3)
+            Summaries();
+        else if (&Form == Form5)
+            Query();
+        else if (&Form == Form10)
+            Shot("query-help", Form10), Press(Form10->BitBtn1);
+        else if (&Form == Form6)
+            Shot("users", Form6), Press(Form6->ToolButton4);
+        else if (&Form == Form8)
+            PasswordWindow(), Press(Form8->BitBtn2);
+        else if (&Form == Form13)
+            Repair();
+    }
+
+    void Entry()
+    {
+        Shot("entry", Form4);
+        Press(Form4->BitBtn2); // 选择常用摘要
+        Type(Form4->Edit2, QStringLiteral("35.5"));
+        Type(Form4->Edit5, QStringLiteral(u"李出纳"));
+        Shot("entry-filled", Form4);
+        Press(Form4->ToolButton1); // 保存记录
+        Shot("entry-saved", Form4);
+        Press(Form4->ToolButton8); // 帮助, shown beside the entry window
+        Shot("entry-help", Form12);
+        Press(Form12->BitBtn1);
+        Press(Form4->ToolButton3); // 查询
+        Press(Form4->ToolButton4); // 返回
+    }
+
+    void Summaries()
+    {
+        Shot("summaries", Form3);
+        Type(Form3->Edit2, QStringLiteral(u"交通费"));
+        FDriver.PressKey(VK_RETURN); // adds it
+        FDriver.ProcessEvents();
+        Shot("summaries-added", Form3);
+        Press(Form3->ToolButton4); // 选中: the added one, the current row
+    }
+
+    void Query()
+    {
+        Type(Form5->Edit1, QStringLiteral(u"差旅"));
+        Shot("query-search", Form5);
+        Type(Form5->Edit1, String());
+        Form5->dtp1->SetDate(EncodeDate(2016, 5, 2));
+        Form5->dtp2->SetDate(EncodeDate(2016, 5, 31));
+        Press(Form5->ToolButton6); // 查   找
+        Shot("query-dates", Form5);
+        Press(Form5->ToolButton4); // 帮助
+        Press(Form5->ToolButton5); // 返回
+    }
+
+    void PasswordWindow()
+    {
+        Type(Form8->Edit1, FirstPassword);
+        Type(Form8->Edit2, QStringLiteral("5678"));
+        Shot("password", Form8);
+    }
+
+    void Repair()
+    {
+        Shot("repair", Form13);
+        Press(Form13->BitBtn1); // 修复
+        Press(Form13->BitBtn2); // 返回
+    }
+
+    // Clicks into the edit, selects its text and types over it.
+    void Type(TWinControl* Edit, const String& Text)
+    {
+        Press(Edit);
+        FDriver.PressKey('A', {ssCtrl});
+        FDriver.PressKey(VK_DELETE);
+        FDriver.TypeText(Text);
+        FDriver.ProcessEvents();
+    }
+
+    void Press(TControl* Control)
+    {
+        if (!Control->GetVisible() || !Control->GetEnabled()) {
+            std::cerr << "tour: cannot press " << Control->GetCaption().toStdString() << "\n";
+            FFailed = true;
+            return;
+        }
+        FDriver.Click(Control, TPoint(Control->GetWidth() / 2, Control->GetHeight() / 2));
+        FDriver.ProcessEvents();
+    }
+
+    void Shot(const char* Step, TWinControl* Window)
+    {
+        FDriver.ProcessEvents();
+        const String name = QStringLiteral("%1-%2.png").arg(++FStep, 2, 10, QLatin1Char('0')).arg(QLatin1String(Step));
+        if (!FDriver.Grab(Window).save(QDir(FOut).filePath(name))) {
+            std::cerr << "tour: cannot write " << name.toStdString() << "\n";
+            FFailed = true;
+        }
+        std::cout << name.toStdString() << "\n";
+    }
+
+    TGuiDriver FDriver;
+    String FOut;
+    int FStep = 0;
+    bool FFailed = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::cerr << "usage: tour OUTDIR\n";
+        return 2;
+    }
+    const String out = QString::fromLocal8Bit(argv[1]);
+    QTemporaryDir folder;
+    if (!QDir().mkpath(out) || !folder.isValid()) {
+        std::cerr << "tour: no folder to work in\n";
+        return 1;
+    }
+    SetAppFolderForTesting(folder.path());
+    SetUserConfigDirForTesting(folder.path());
+    SetClockForTesting([] { return EncodeDate(2016, 6, 6) + EncodeTime(10, 30, 0, 0); });
+    MakeJournal(folder.path() + QStringLiteral("/wvk.mdb"));
+    TTour tour(out);
+    tour.Run();
+    std::cout << tour.Pictures() << " pictures in " << out.toStdString() << "\n";
+    return tour.Failed() ? 1 : 0;
+}
