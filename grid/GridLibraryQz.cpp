@@ -2,6 +2,8 @@
 
 #include "DropDownFormQz.h"
 #include "GridsQz.h"
+#include "PropFilerQz.h"
+#include "ToolCtrlsQz.h"
 
 namespace {
 bool Initialized = false;
@@ -14,6 +16,8 @@ void InitializeGridLibraryQz()
     Initialized = true;
     GridDefaultDrawStyle = new TGridDrawStyleQz(nullptr);
     RegisterClasses({TCustomDropDownFormQz::StaticClass(), TSizeGripQz::StaticClass()});
+    CreateGraphicProviderRegistryQz();
+    RegisterFormStoragePropertyInterceptor();
 }
 
 void FinalizeGridLibraryQz()
@@ -21,6 +25,8 @@ void FinalizeGridLibraryQz()
     if (!Initialized)
         return;
     Initialized = false;
+    FreeStoragePropertyInterceptors();
+    FreeGraphicProviderRegistryQz();
     UnRegisterClass(TSizeGripQz::StaticClass());
     UnRegisterClass(TCustomDropDownFormQz::StaticClass());
     delete GridDefaultDrawStyle;

@@ -467,6 +467,261 @@ private:
 };
 
 // ===========================================================================
+// Sets of records kept as bookmark strings in the dataset's record order.
+
+class TBMListQz;
+// Compares the entries at two indexes; Data is the caller's.
+using TBMListSortCompareQz = std::function<Integer(TBMListQz* List, Pointer Data, Integer Index1, Integer Index2)>;
+
+// A sorted list of the bookmarks of selected records. The base knows no
+// dataset: a descendant supplies it and reacts to changes. A one-entry
+// cache answers repeated questions about the same bookmark until the list
+// changes.
+class TBMListQz : public TObject {
+    T_CLASS(TBMListQz, TObject)
+public:
+    TBMListQz();
+    ~TBMListQz() override;
+
+    Integer GetCount() const { return FStrings->GetCount(); }
+    String GetItem(Integer Index) const { return FStrings->GetStrings(Index); }
+    // The position of Bookmark, or -1.
+    Integer IndexOf(const String& Bookmark);
+    // Binary search: True with the entry's index, else False with the index
+    // where it would go.
+    bool FindBookmark(const String& Bookmark, Integer& Index);
+    // Raises "Cannot perform this operation on a closed dataset" while the
+    // link is inactive.
+    String GetCurrentBookmark();
+    bool GetCurrentRowSelected();
+    bool GetLinkActive() const { return FLinkActive; }
+    // Every change of the link's state empties the list.
+    void SetLinkActive(bool Value);
+    Integer CompareBookmarkStrings(const String& A, const String& B);
+
+    void DeleteItem(Integer Index) { FStrings->Delete(Index); }
+    void InsertItem(Integer Index, const String& Bookmark) { FStrings->Insert(Index, Bookmark); }
+    // At the end, without a search: for owners adding records in record order.
+    void AppendItem(const String& Bookmark) { FStrings->Add(Bookmark); }
+
+    // Deletes every listed record from the dataset, last first.
+    void DeleteRecords();
+    // Drops the bookmarks the dataset no longer accepts; True when it did.
+    bool Refresh();
+    // Lists every record; nothing while the link is inactive.
+    void SelectAll();
+
+    virtual TDataSet* GetDataSet() { return nullptr; }
+    virtual void InvalidateOwner() {}
+    [[noreturn]] virtual void RaiseListError(const String& Message);
+    virtual void SetCurrentRowSelected(bool Value);
+    // Forgets the cache; every change of the strings calls it.
+    virtual void StringsChanged(TObject* Sender);
+    virtual void UpdateSelectionState() {}
+    virtual void Clear();
+    // Quicksort of the whole list by Compare.
+    virtual void CustomSort(Pointer Data, const TBMListSortCompareQz& Compare);
+
+private:
+    void QuickSort(Pointer Data, const TBMListSortCompareQz& Compare, Integer L, Integer R);
+    void Exchange(Integer Index1, Integer Index2);
+
+    std::unique_ptr<TStringList> FStrings;
+    String FCacheBookmark;
+    Integer FCacheIndex = -1;
+    bool FCacheFound = false;
+    bool FLinkActive = false;
+};
+
+// ===========================================================================
+// The special row of a lookup list: an extra first row with its own texts,
+// key value, colour and font.
+
+// Splits Text at ";" into Strings; an item in double quotes may hold ";"
+// and doubled quotes.
+void SplitCellsText(TStrings* Strings, const String& Text);
+
+class TSpecRowQz : public TPersistent {
+    T_CLASS(TSpecRowQz, TPersistent)
+public:
+    explicit TSpecRowQz(TPersistent* AOwner);
+    ~TSpecRowQz() override;
+    static void PublishProperties(TPropPublisher& p);
+
+    // Copies everything but Selected inside one change lock; the font only
+    // when the source's font is assigned.
+    void Assign(TPersistent* Source) override;
+    TPersistent* GetOwner() const override { return FOwner; }
+
+    const String& GetCellsText() const { return FCellsText; }
+    void SetCellsText(const String& Value);
+    // The assigned colour, else the owner control's colour.
+    TColor GetColor() const;
+    void SetColor(TColor Value);
+    bool IsColorStored() const { return FColorAssigned; }
+    // The own font once assigned, else a copy of the owner's font.
+    TFont* GetFont() const;
+    void SetFont(TFont* Value) { FFont->Assign(Value); }
+    bool IsFontStored() const { return FFontAssigned; }
+    TShortCut GetShortCut() const { return FShortCut; }
+    void SetShortCut(TShortCut Value) { FShortCut = Value; }
+    bool GetShowIfNotInKeyList() const { return FShowIfNotInKeyList; }
+    void SetShowIfNotInKeyList(bool Value);
+    const Variant& GetValue() const { return FValue; }
+    void SetValue(const Variant& Value);
+    bool IsValueStored() const { return !VarIsNull(FValue); }
+    bool GetVisible() const { return FVisible; }
+    void SetVisible(bool Value);
+    // Set by the lookup list while the row is its current one; run-time only.
+    bool GetSelected() const { return FSelected; }
+    void SetSelected(bool Value) { FSelected = Value; }
+
+    // The text of one cell; "" outside the cells.
+    String CellTextByIndex(Integer Index) const;
+    Integer CellCount() const { return FCells->GetCount(); }
+
+    void LockChanges() { ++FLockCount; }
+    // Ends one lock and notifies.
+    void UnlockChanges();
+    void NotifyChange();
+
+    // Called on each change while changes are not locked.
+    std::function<void(TSpecRowQz* Sender)> OnChange;
+
+private:
+    void FontChanged(TObject* Sender);
+    TControl* OwnerControl() const;
+
+    TPersistent* FOwner;
+    std::unique_ptr<TFont> FFont;
+    std::unique_ptr<TStringList> FCells;
+    String FCellsText;
+    TColor FColor = clWindow;
+    bool FColorAssigned = false;
+    bool FFontAssigned = false;
+    TShortCut FShortCut = 32814; // Alt+Del
+    bool FShowIfNotInKeyList = true;
+    Variant FValue = Null();
+    bool FVisible = false;
+    bool FSelected = false;
+    Integer FLockCount = 0;
+};
+
+// ===========================================================================
+// The distinct values of one dataset field, and field helpers.
+
+// A data link that reports every data event after handling it.
+class TDataLinkQz : public TDataLink {
+    T_CLASS(TDataLinkQz, TDataLink)
+public:
+    std::function<void(TDataEvent Event, NativeInt Info)> OnDataEvent;
+
+protected:
+    void DataEvent(TDataEvent Event, NativeInt Info) override;
+};
+
+// The values of a field for a filter drop-down.
+class IMemTableDataFieldValueListQz {
+public:
+    virtual ~IMemTableDataFieldValueListQz() = default;
+    virtual TStringList* GetValues() = 0;
+    // Accepted and ignored: the values are never restricted.
+    virtual void SetFilterText(const String& Value) = 0;
+};
+
+// The sorted distinct display texts of one field, rebuilt on request after
+// the dataset changed. Shared through std::shared_ptr: the last owner frees
+// it, which detaches its data source.
+class TDatasetFieldValueListQz : public TObject, public IMemTableDataFieldValueListQz {
+    T_CLASS(TDatasetFieldValueListQz, TObject)
+public:
+    TDatasetFieldValueListQz();
+    ~TDatasetFieldValueListQz() override;
+
+    const String& GetFieldName() const { return FFieldName; }
+    void SetFieldName(const String& Value);
+    // Links to an outside data source.
+    void SetDataSource(TDataSource* Value);
+    // Links to DataSet through the list's own data source.
+    void SetDataSet(TDataSet* DataSet);
+    bool GetCaseSensitive() const { return FValues->GetCaseSensitive(); }
+    void SetCaseSensitive(bool Value) { FValues->SetCaseSensitive(Value); }
+    bool GetOutOfDate() const { return FOutOfDate; }
+
+    TStringList* GetValues() override;
+    void SetFilterText(const String&) override {}
+
+protected:
+    virtual void DataLinkEvent(TDataEvent Event, NativeInt Info);
+
+private:
+    void RefreshValues();
+    void AddInListOrder(const std::vector<String>& Texts);
+
+    std::unique_ptr<TStringList> FValues;
+    std::unique_ptr<TDataSource> FDataSource;
+    std::unique_ptr<TDataLinkQz> FDataLink;
+    String FFieldName;
+    bool FOutOfDate = false;
+};
+
+// Adds the fields named in the ";"-separated Names to List (nil: only
+// checks them); a missing one raises "Field '%s' not found" for Component.
+void CollectFieldsByNames(TFieldsArrQz* List, TDataSet* DataSet, TComponent* Component, const String& Names);
+TFieldsArrQz GetFieldsArrayByNames(TDataSet* DataSet, TComponent* Component, const String& Names);
+// One field's Value, or a 0-based Variant array of the Values in order.
+Variant GetFieldValuesAsVariant(TDataSet* DataSet, const TFieldsArrQz& Fields);
+// Null clears every named field; anything else is written through
+// FieldValues[Names].
+void AssignFieldValuesFromVariant(TDataSet* DataSet, const String& Names, const Variant& Value);
+
+// ===========================================================================
+// Pictures from blob fields.
+
+// Names the graphic class that can load a block of data. Providers are
+// asked through a temporary instance of their class.
+class TGraphicProviderQz : public TPersistent {
+    T_CLASS(TGraphicProviderQz, TPersistent)
+public:
+    // nil here.
+    virtual TClass GetGraphicClass(const QByteArray& Data) const { return nullptr; }
+};
+
+// TBitmap for data that begins with "BM".
+class TBMPGraphicProviderQz : public TGraphicProviderQz {
+    T_CLASS(TBMPGraphicProviderQz, TGraphicProviderQz)
+public:
+    TClass GetGraphicClass(const QByteArray& Data) const override;
+};
+
+// Made with the bitmap provider at library start-up, freed at shutdown;
+// without it nothing is registered or found.
+void CreateGraphicProviderRegistryQz();
+void FreeGraphicProviderRegistryQz();
+// Puts ProviderClass first unless it is registered already.
+void RegisterGraphicProvider(TClass ProviderClass);
+Integer GraphicProviderCount();
+// The first answer of the providers, newest first; nil when none knows it.
+TClass FindGraphicClassForData(const QByteArray& Data);
+
+// The picture of a blob field, or nil for a field that holds no blob. Bad
+// data gives an empty graphic; any other error propagates. The caller owns
+// the result.
+TGraphic* LoadGraphicFromBlobField(TField* Field);
+// Picture takes a copy of the field's graphic (nil clears it).
+void AssignBlobFieldToPicture(TField* Field, TPicture* Picture);
+
+// A picture that places itself in a rectangle.
+class TPictureQz : public TPicture {
+    T_CLASS(TPictureQz, TPicture)
+public:
+    virtual void CalcPlacementRect(const TRect& Rect, TImagePlacementQz Placement, TRect& Dest) const;
+    // Tiles from the top-left of the placed rectangle (the caller clips),
+    // or stretches the graphic into it.
+    virtual void DrawPlaced(TCanvas* Canvas, const TRect& Rect, TImagePlacementQz Placement) const;
+};
+
+// ===========================================================================
 // Edit buttons: the published description of a button at the right edge of
 // an edit control or a grid cell, and the small button control an owner
 // makes from it.
@@ -881,4 +1136,3 @@ private:
     Integer FSavedFormWidth = -1;
     Integer FSavedFormHeight = -1;
 };
-

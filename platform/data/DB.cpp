@@ -135,6 +135,7 @@ void TDataSet::DoOpen()
         FState = dsInactive;
         FRows.clear();
         FView.clear();
+        FViewIndexValid = false;
         InternalClose();
         throw;
     }
@@ -154,6 +155,7 @@ void TDataSet::DoClose()
     SetState(dsInactive);
     InternalClose();
     FView.clear();
+    FViewIndexValid = false;
     FRows.clear();
     FColumns.clear();
     FCurrent = FActive = -1;
@@ -186,6 +188,7 @@ void TDataSet::ReloadRows()
     Int64 currentId = CurrentRow() ? CurrentRow()->Id : 0;
     FEditRow.reset();
     FView.clear();
+    FViewIndexValid = false;
     FRows.clear();
     InternalOpen();
     RebuildView();
@@ -351,12 +354,22 @@ TDataSet::TDataRow* TDataSet::ActiveRow() const
     return FActive >= 0 && FActive < Integer(FView.size()) ? FView[FActive] : nullptr;
 }
 
+// The positions of the rows by Id, made again after each change of the
+// view, so that bookmarks compare in constant time. A row being inserted
+// has no position yet.
 Integer TDataSet::IndexOfRow(Int64 Id) const
 {
-    for (size_t i = 0; i < FView.size(); ++i)
-        if (FView[i]->Id == Id && FView[i] != (FState == dsInsert ? FEditRow.get() : nullptr))
-            return Integer(i);
-    return -1;
+    if (!FViewIndexValid) {
+        const TDataRow* pending = FState == dsInsert ? FEditRow.get() : nullptr;
+        FViewIndex.clear();
+        FViewIndex.reserve(FView.size());
+        for (size_t i = 0; i < FView.size(); ++i)
+            if (FView[i] != pending)
+                FViewIndex.emplace(FView[i]->Id, Integer(i));
+        FViewIndexValid = true;
+    }
+    const auto it = FViewIndex.find(Id);
+    return it == FViewIndex.end() ? -1 : it->second;
 }
 
 bool TDataSet::IsSequenced() const
@@ -405,6 +418,7 @@ void TDataSet::RebuildView()
     for (auto& row : FRows)
         if (RowPassesFilter(row.get()))
             FView.push_back(row.get());
+    FViewIndexValid = false;
 }
 
 void TDataSet::SetCurrent(Integer ViewIndex)
@@ -572,6 +586,7 @@ void TDataSet::Insert()
     row->Values.assign(FColumns.size(), Null());
     Integer at = std::max(FCurrent, 0);
     FView.insert(FView.begin() + at, row.get());
+    FViewIndexValid = false;
     FEditRow = std::move(row);
     FChanged.assign(FColumns.size(), false);
     SetCurrent(at);
@@ -594,6 +609,7 @@ void TDataSet::Append()
     auto row = std::make_unique<TDataRow>();
     row->Values.assign(FColumns.size(), Null());
     FView.push_back(row.get());
+    FViewIndexValid = false;
     FEditRow = std::move(row);
     FChanged.assign(FColumns.size(), false);
     SetCurrent(Integer(FView.size()) - 1);
@@ -623,6 +639,7 @@ void TDataSet::Post()
     CheckRequiredFields();
     bool inserting = FState == dsInsert;
     InternalPost(*FEditRow, inserting, FChanged);
+    FViewIndexValid = false; // a new row has its Id now
     FEditRow->CalcDone = false;
     if (inserting) {
         TDataRow* next = FCurrent + 1 < Integer(FView.size()) ? FView[FCurrent + 1] : nullptr;
@@ -638,6 +655,7 @@ void TDataSet::Post()
     SetState(dsBrowse);
     if (!RowPassesFilter(CurrentRow())) {
         FView.erase(FView.begin() + FCurrent);
+        FViewIndexValid = false;
         SetCurrent(std::min(FCurrent, Integer(FView.size()) - 1));
     }
     FBof = FEof = FView.empty();
@@ -648,6 +666,7 @@ void TDataSet::Post()
 void TDataSet::RemovePendingRow()
 {
     FView.erase(FView.begin() + FCurrent);
+    FViewIndexValid = false;
     SetCurrent(std::min(FCurrent, Integer(FView.size()) - 1));
 }
 
@@ -684,6 +703,7 @@ void TDataSet::Delete()
     InternalDelete(*row);
     FEditRow.reset();
     FView.erase(FView.begin() + FCurrent);
+    FViewIndexValid = false;
     FRows.erase(std::find_if(FRows.begin(), FRows.end(), [row](const auto& r) { return r.get() == row; }));
     SetCurrent(std::min(FCurrent, Integer(FView.size()) - 1));
     SetState(dsBrowse);
@@ -706,6 +726,13 @@ void TDataSet::CheckBrowseMode()
     }
 }
 
+void TDataSet::UpdateCursorPos()
+{
+    if (IsWriteState(FState) || FActive < 0 || FActive >= Integer(FView.size()))
+        return;
+    FCurrent = FActive;
+}
+
 void TDataSet::UpdateRecord()
 {
     if (!IsWriteState(FState))
@@ -718,6 +745,7 @@ void TDataSet::SetState(TDataSetState Value)
     if (FState == Value)
         return;
     FState = Value;
+    FViewIndexValid = false; // a row being inserted has no position
     FModified = false;
     DataEvent(deUpdateState, 0);
 }

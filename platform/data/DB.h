@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TDataSet;
@@ -133,6 +134,8 @@ public:
     const String& GetLookupResultField() const { return FLookupResultField; }
     void SetLookupResultField(const String& Value) { FLookupResultField = Value; }
     bool GetLookup() const { return FFieldKind == fkLookup; }
+    // True for the fields that hold binary large objects.
+    virtual bool IsBlob() const { return false; }
 
     // The edit text (Text) and the display text, through OnGetText when set.
     String GetText() const { return TextFor(false); }
@@ -283,6 +286,44 @@ protected:
     String PlainText(const Variant& Value) const override;
 };
 
+// Whole numbers of the narrower column types, read and written as Integer.
+class TSmallintField : public TIntegerField {
+    T_CLASS(TSmallintField, TIntegerField)
+public:
+    explicit TSmallintField(TComponent* AOwner);
+};
+
+class TWordField : public TIntegerField {
+    T_CLASS(TWordField, TIntegerField)
+public:
+    explicit TWordField(TComponent* AOwner);
+};
+
+// Money kept as a Double, as the float field keeps it.
+class TCurrencyField : public TFloatField {
+    T_CLASS(TCurrencyField, TFloatField)
+public:
+    explicit TCurrencyField(TComponent* AOwner);
+};
+
+// Fixed-point numbers: the value is a Currency (four decimals).
+class TBCDField : public TNumericField {
+    T_CLASS(TBCDField, TNumericField)
+public:
+    explicit TBCDField(TComponent* AOwner, TFieldType DataType = ftBCD);
+    bool IsValidChar(Char InputChar) const override;
+
+protected:
+    Variant ConvertValue(const Variant& Value) const override;
+    String PlainText(const Variant& Value) const override;
+};
+
+class TFMTBCDField : public TBCDField {
+    T_CLASS(TFMTBCDField, TBCDField)
+public:
+    explicit TFMTBCDField(TComponent* AOwner);
+};
+
 class TBooleanField : public TField {
     T_CLASS(TBooleanField, TField)
 public:
@@ -309,6 +350,30 @@ protected:
 
 private:
     String FDisplayFormat;
+};
+
+// Binary data (ftBlob, ftGraphic). The value is a String of one character
+// per byte, the form BookmarkToString uses, so it passes through Variants
+// and rows unchanged.
+class TBlobField : public TField {
+    T_CLASS(TBlobField, TField)
+public:
+    explicit TBlobField(TComponent* AOwner, TFieldType DataType = ftBlob);
+    bool IsBlob() const override { return true; }
+    QByteArray GetAsBytes() const;
+    void SetAsBytes(const QByteArray& Value);
+    // Writes the bytes at the stream's position.
+    void SaveToStream(TStream* Stream) const;
+    // Graphic data may begin with an 8-byte header (count 1, type $0100,
+    // size of the rest); True by default.
+    bool GetGraphicHeader() const { return FGraphicHeader; }
+    void SetGraphicHeader(bool Value) { FGraphicHeader = Value; }
+
+protected:
+    Variant ConvertValue(const Variant& Value) const override;
+
+private:
+    bool FGraphicHeader = true;
 };
 
 // The field class a dataset creates for a column of the given type.
@@ -381,6 +446,10 @@ public:
     void UpdateRecord();
     bool GetModified() const { return FModified; }
     virtual bool CanModify() const { return true; }
+    // Makes the cursor stand on the record the fields read (a link may have
+    // moved that for drawing), so that moves and deletes start from it.
+    // Nothing while a record is edited or inserted.
+    void UpdateCursorPos();
 
     void DisableControls();
     void EnableControls();
@@ -510,6 +579,8 @@ private:
     Integer FCalcFieldCount = 0;
     std::vector<std::unique_ptr<TDataRow>> FRows; // every row, record order
     std::vector<TDataRow*> FView;                 // the rows the filter lets through
+    mutable std::unordered_map<Int64, Integer> FViewIndex; // row Id -> position in FView
+    mutable bool FViewIndexValid = false;
     Integer FCurrent = -1;                        // the current row in FView
     Integer FActive = -1;                         // the row fields read, in FView
     std::unique_ptr<TDataRow> FEditRow;           // edit buffer, or the new row while inserting

@@ -328,6 +328,45 @@ bool TFloatField::IsValidChar(Char InputChar) const
            || InputChar == u'E' || InputChar == u'e';
 }
 
+TSmallintField::TSmallintField(TComponent* AOwner) : TIntegerField(AOwner)
+{
+    SetDataType(ftSmallint);
+}
+
+TWordField::TWordField(TComponent* AOwner) : TIntegerField(AOwner)
+{
+    SetDataType(ftWord);
+}
+
+TCurrencyField::TCurrencyField(TComponent* AOwner) : TFloatField(AOwner)
+{
+    SetDataType(ftCurrency);
+}
+
+TBCDField::TBCDField(TComponent* AOwner, TFieldType DataType) : TNumericField(AOwner)
+{
+    SetDataType(DataType);
+}
+
+Variant TBCDField::ConvertValue(const Variant& Value) const
+{
+    if (IsBlankText(Value))
+        return Null();
+    return VarIsStr(Value) ? Variant(FloatToCurr(StrToFloat(Value.AsString()))) : Variant(Value.AsCurrency());
+}
+
+String TBCDField::PlainText(const Variant& Value) const
+{
+    return FloatToStr(CurrToFloat(Value.AsCurrency()));
+}
+
+bool TBCDField::IsValidChar(Char InputChar) const
+{
+    return TNumericField::IsValidChar(InputChar) || InputChar == FormatSettings.DecimalSeparator;
+}
+
+TFMTBCDField::TFMTBCDField(TComponent* AOwner) : TBCDField(AOwner, ftFMTBcd) {}
+
 TBooleanField::TBooleanField(TComponent* AOwner) : TField(AOwner)
 {
     SetDataType(ftBoolean);
@@ -364,21 +403,56 @@ String TDateTimeField::FormatValue(const Variant& Value, bool DisplayText) const
     return text;
 }
 
+TBlobField::TBlobField(TComponent* AOwner, TFieldType DataType) : TField(AOwner)
+{
+    SetDataType(DataType);
+}
+
+QByteArray TBlobField::GetAsBytes() const
+{
+    return GetAsString().toLatin1();
+}
+
+void TBlobField::SetAsBytes(const QByteArray& Value)
+{
+    SetAsVariant(QString::fromLatin1(Value));
+}
+
+void TBlobField::SaveToStream(TStream* Stream) const
+{
+    const QByteArray bytes = GetAsBytes();
+    Stream->WriteBuffer(bytes.constData(), Integer(bytes.size()));
+}
+
+// Texts are kept as they are: a caller that stores bytes uses SetAsBytes.
+Variant TBlobField::ConvertValue(const Variant& Value) const
+{
+    return VarToStr(Value);
+}
+
 TField* CreateFieldOfType(TFieldType DataType, TComponent* Owner)
 {
     switch (DataType) {
+    case ftBlob:
+    case ftGraphic:
+        return new TBlobField(Owner, DataType);
     case ftSmallint:
-    case ftInteger:
+        return new TSmallintField(Owner);
     case ftWord:
+        return new TWordField(Owner);
+    case ftInteger:
     case ftAutoInc:
         return new TIntegerField(Owner);
     case ftLargeint:
         return new TLargeintField(Owner);
     case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftFMTBcd:
         return new TFloatField(Owner);
+    case ftCurrency:
+        return new TCurrencyField(Owner);
+    case ftBCD:
+        return new TBCDField(Owner);
+    case ftFMTBcd:
+        return new TFMTBCDField(Owner);
     case ftBoolean:
         return new TBooleanField(Owner);
     case ftDate:

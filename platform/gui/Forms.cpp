@@ -149,6 +149,9 @@ void TCustomForm::SetFormStyle(TFormStyle Value)
 
 void TCustomForm::SetWindowState(TWindowState Value)
 {
+    if (FWindowState == wsNormal && Value != wsNormal)
+        FNormalBounds = GetBoundsRect();
+    const bool wasMaximized = FWindowState == wsMaximized;
     FWindowState = Value;
     if (!Widget())
         return;
@@ -156,6 +159,21 @@ void TCustomForm::SetWindowState(TWindowState Value)
         Widget()->showMinimized();
     else if (Value == wsMaximized)
         SetBoundsRect(Screen->GetWorkAreaRect());
+    else if (wasMaximized)
+        SetBoundsRect(FNormalBounds);
+}
+
+TRect TCustomForm::GetNormalBounds() const
+{
+    return FWindowState == wsNormal ? GetBoundsRect() : FNormalBounds;
+}
+
+void TCustomForm::SetNormalBounds(const TRect& Value)
+{
+    if (FWindowState == wsNormal)
+        SetBoundsRect(Value);
+    else
+        FNormalBounds = Value;
 }
 
 void TCustomForm::SetClientSize(Integer AWidth, Integer AHeight)

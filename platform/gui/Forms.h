@@ -78,6 +78,11 @@ public:
     void SetFormStyle(TFormStyle Value);
     TWindowState GetWindowState() const { return FWindowState; }
     void SetWindowState(TWindowState Value);
+    // The bounds the form has in the normal state: its bounds while normal,
+    // else those it takes when restored. Setting them on a maximised or
+    // minimised form keeps its state.
+    TRect GetNormalBounds() const;
+    void SetNormalBounds(const TRect& Value);
     bool GetKeyPreview() const { return FKeyPreview; }
     void SetKeyPreview(bool Value) { FKeyPreview = Value; }
     TWinControl* GetActiveControl() const { return FActiveControl; }
@@ -147,6 +152,7 @@ private:
     TPosition FPosition = poDesigned;
     TFormStyle FFormStyle = fsNormal;
     TWindowState FWindowState = wsNormal;
+    TRect FNormalBounds;
     TWinControl* FActiveControl = nullptr;
     TWinControl* FFocusedControl = nullptr;
     std::unique_ptr<TControlCanvas> FCanvas;
@@ -304,7 +310,10 @@ public:
     // The work area of the monitor that R overlaps most, or of the nearest
     // one when R overlaps none.
     TRect WorkAreaNear(const TRect& R) const;
-    Integer GetPixelsPerInch() const { return 96; }
+    // 96 unless set; only the reported value changes, the layer's fonts
+    // and geometry stay at 96 pixels per inch.
+    Integer GetPixelsPerInch() const { return FPixelsPerInch; }
+    void SetPixelsPerInch(Integer Value) { FPixelsPerInch = Value; }
     TCustomForm* GetActiveForm() const { return FActiveForm; }
     TWinControl* GetActiveControl() const;
     Integer FormCount() const { return Integer(FForms.size()); }
@@ -330,6 +339,7 @@ private:
     std::vector<TCustomForm*> FForms;
     TCustomForm* FActiveForm = nullptr;
     TCursor FCursor = crDefault;
+    Integer FPixelsPerInch = 96;
     std::map<TCursor, HCURSOR> FCursors;
     std::unique_ptr<TFont> FHintFont;
 };

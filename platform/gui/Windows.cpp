@@ -592,6 +592,26 @@ BOOL GetWindowRect(HWND wnd, TRect& rect)
     return true;
 }
 
+BOOL GetWindowPlacement(HWND wnd, WINDOWPLACEMENT* placement)
+{
+    auto* form = dynamic_cast<TCustomForm*>(Live(wnd));
+    if (!form || !placement)
+        return false;
+    static constexpr UINT showCommands[] = {SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED};
+    placement->showCmd = showCommands[form->GetWindowState()];
+    placement->rcNormalPosition = form->GetNormalBounds();
+    return true;
+}
+
+BOOL SetWindowPlacement(HWND wnd, const WINDOWPLACEMENT* placement)
+{
+    auto* form = dynamic_cast<TCustomForm*>(Live(wnd));
+    if (!form || !placement)
+        return false;
+    form->SetNormalBounds(placement->rcNormalPosition);
+    return true;
+}
+
 BOOL ClientToScreen(HWND wnd, TPoint& point)
 {
     TWinControl* c = Live(wnd);

@@ -284,6 +284,19 @@ BOOL ReleaseCapture();
 HWND GetParent(HWND wnd);
 BOOL GetClientRect(HWND wnd, TRect& rect);
 BOOL GetWindowRect(HWND wnd, TRect& rect);
+// A top-level window's show state and its bounds in the normal state.
+struct WINDOWPLACEMENT {
+    UINT length = sizeof(WINDOWPLACEMENT);
+    UINT flags = 0;
+    UINT showCmd = 0;
+    TPoint ptMinPosition;
+    TPoint ptMaxPosition;
+    TRect rcNormalPosition;
+};
+// Forms only. Setting keeps a maximised or minimised form in its state and
+// gives it the normal bounds it takes when restored; showCmd is not applied.
+BOOL GetWindowPlacement(HWND wnd, WINDOWPLACEMENT* placement);
+BOOL SetWindowPlacement(HWND wnd, const WINDOWPLACEMENT* placement);
 BOOL ClientToScreen(HWND wnd, TPoint& point);
 BOOL ScreenToClient(HWND wnd, TPoint& point);
 // Invalid region of a window's client area (rect nullptr: all of it). The

@@ -531,3 +531,85 @@ TEST(DataSetSearch, LocateAndLookupCompareInMemory)
     EXPECT_TRUE(VarIsNull(ds->Lookup("摘要", Variant("nobody"), "余额")));
     EXPECT_EQ(ds->GetRecNo(), 1);
 }
+
+TEST(DataSet, BlobColumnsGetBlobFieldsThatKeepBytesAsTheyAre)
+{
+    auto ds = std::make_unique<TMemDataSet>(nullptr);
+    ds->AddColumn("Name", ftString, 10);
+    ds->AddColumn("Data", ftBlob);
+    ds->AddColumn("Picture", ftGraphic);
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.append(char(i));
+    ds->AddRow({Variant("a"), Variant(QString::fromLatin1(bytes)), Null()});
+    ds->Open();
+    auto* data = dynamic_cast<TBlobField*>(ds->FieldByName("Data"));
+    auto* picture = dynamic_cast<TBlobField*>(ds->FieldByName("Picture"));
+    ASSERT_TRUE(data && picture);
+    EXPECT_TRUE(data->IsBlob());
+    EXPECT_FALSE(ds->FieldByName("Name")->IsBlob());
+    EXPECT_EQ(data->GetDataType(), ftBlob);
+    EXPECT_EQ(picture->GetDataType(), ftGraphic);
+    EXPECT_TRUE(picture->GetGraphicHeader());
+    EXPECT_EQ(data->GetAsBytes(), bytes);
+    EXPECT_TRUE(picture->GetAsBytes().isEmpty());
+
+    TMemoryStream stream;
+    stream.WriteBuffer("xy", 2);
+    data->SaveToStream(&stream);
+    ASSERT_EQ(stream.GetSize(), 258);
+    EXPECT_EQ(QByteArray(static_cast<const char*>(stream.GetMemory()) + 2, 256), bytes);
+
+    ds->Edit();
+    picture->SetAsBytes(bytes.right(10));
+    ds->Post();
+    EXPECT_EQ(picture->GetAsBytes(), bytes.right(10));
+}
+
+TEST(DataSet, UpdateCursorPosMovesTheCursorToTheRecordTheFieldsRead)
+{
+    auto ds = MakeRows(5);
+    TDataSource source(nullptr);
+    source.SetDataSet(ds.get());
+    TRecordingLink link;
+    link.SetDataSource(&source);
+    link.SetBufferCount(5);
+    link.SetActiveRecord(3);
+    EXPECT_EQ(ds->FieldByName("序号")->GetAsInteger(), 4);
+    ds->UpdateCursorPos();
+    ds->Next();
+    EXPECT_EQ(ds->FieldByName("序号")->GetAsInteger(), 5);
+
+    // While a record is edited the cursor stays on it.
+    ds->First();
+    ds->Edit();
+    link.SetActiveRecord(2);
+    ds->UpdateCursorPos();
+    link.SetActiveRecord(0);
+    ds->Post();
+    EXPECT_EQ(ds->GetRecNo(), 1);
+    link.SetDataSource(nullptr);
+}
+
+TEST(DataSet, BookmarksStillCompareInRecordOrderAfterInsertsAndDeletes)
+{
+    auto ds = MakeRows(4);
+    auto bookmarkOf = [&](int n) {
+        EXPECT_TRUE(ds->Locate("序号", Variant(n), {}));
+        return ds->GetBookmark();
+    };
+    const TBookmark second = bookmarkOf(2), third = bookmarkOf(3);
+    EXPECT_LT(ds->CompareBookmarks(second, third), 0);
+    bookmarkOf(3);
+    ds->Insert();
+    ds->FieldByName("序号")->SetAsInteger(10);
+    ds->Post();
+    const TBookmark inserted = ds->GetBookmark();
+    EXPECT_LT(ds->CompareBookmarks(second, inserted), 0);
+    EXPECT_LT(ds->CompareBookmarks(inserted, third), 0);
+    bookmarkOf(2);
+    ds->Delete();
+    EXPECT_FALSE(ds->BookmarkValid(second));
+    EXPECT_TRUE(ds->BookmarkValid(third));
+    EXPECT_GT(ds->CompareBookmarks(third, inserted), 0);
+}

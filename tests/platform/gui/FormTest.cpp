@@ -213,3 +213,43 @@ TEST(DataModule, StoresEveryOwnedComponentAndIsKnownByClassName)
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->GetInterval(), 250u);
 }
+
+TEST(Form, AMaximisedFormKeepsItsNormalRectangleAndTakesItWhenRestored)
+{
+    TGuiDriver driver;
+    TForm form(nullptr);
+    form.SetBounds(10, 20, 300, 200);
+    form.Show();
+    form.SetWindowState(wsMaximized);
+    EXPECT_EQ(form.GetBoundsRect(), Screen->GetWorkAreaRect());
+    WINDOWPLACEMENT placement;
+    ASSERT_TRUE(GetWindowPlacement(form.GetHandle(), &placement));
+    EXPECT_EQ(placement.showCmd, UINT(SW_SHOWMAXIMIZED));
+    EXPECT_EQ(placement.rcNormalPosition, Bounds(10, 20, 300, 200));
+
+    placement.rcNormalPosition = Bounds(30, 40, 250, 150);
+    ASSERT_TRUE(SetWindowPlacement(form.GetHandle(), &placement));
+    EXPECT_EQ(form.GetWindowState(), wsMaximized);
+    EXPECT_EQ(form.GetBoundsRect(), Screen->GetWorkAreaRect());
+    form.SetWindowState(wsNormal);
+    EXPECT_EQ(form.GetBoundsRect(), Bounds(30, 40, 250, 150));
+
+    // A normal form takes the rectangle at once.
+    placement.rcNormalPosition = Bounds(5, 6, 200, 100);
+    ASSERT_TRUE(SetWindowPlacement(form.GetHandle(), &placement));
+    EXPECT_EQ(form.GetBoundsRect(), Bounds(5, 6, 200, 100));
+    ASSERT_TRUE(GetWindowPlacement(form.GetHandle(), &placement));
+    EXPECT_EQ(placement.showCmd, UINT(SW_SHOWNORMAL));
+}
+
+TEST(Form, ScreenPixelsPerInchIsReportedAsSetAndFontsStayAt96)
+{
+    TGuiDriver driver;
+    EXPECT_EQ(Screen->GetPixelsPerInch(), 96);
+    Screen->SetPixelsPerInch(120);
+    TFont font;
+    font.SetSize(10);
+    EXPECT_EQ(Screen->GetPixelsPerInch(), 120);
+    EXPECT_EQ(font.GetHeight(), -13);
+    Screen->SetPixelsPerInch(96);
+}
