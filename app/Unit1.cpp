@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "AppFolder.h"
+#include "JournalDatabase.h"
 #include "Unit13.h"
 #include "Unit2.h"
 #include "Unit4.h"

@@ -4,6 +4,7 @@
 #include "ComObj.h"
 #include "JetEngine.h"
 #include "JetProvider.h"
+#include "JournalDatabase.h"
 #include "Unit1.h"
 #include "WindowLook.h"
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ADODB.h"
+#include "JournalDatabase.h"
 
 // Makes `fileName` (which must not exist) with `rows` journal rows.
 inline void MakeBenchJournal(const String& fileName, const String& password, int rows)

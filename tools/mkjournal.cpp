@@ -3,7 +3,7 @@
 // password is read from standard input, so it never shows in process lists;
 // empty input gives an empty password.
 
-#include "JetProvider.h"
+#include "JournalDatabase.h"
 #include "SysUtils.h"
 
 #include <cstdio>

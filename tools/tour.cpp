@@ -5,7 +5,7 @@
 // the message boxes with their default buttons.
 
 #include "AppFolder.h"
-#include "JetProvider.h"
+#include "JournalDatabase.h"
 #include "Startup.h"
 #include "Unit1.h"
 #include "Unit10.h"

@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <sqlite3.h>
 
 namespace {
 
@@ -20,9 +19,8 @@ void VacuumInto(const String& Source, const String& TargetFile)
 {
     std::unique_ptr<TJetDatabase> db = TJetDatabase::Open(Source);
     TSqlStatement vacuum = db->Prepare(QStringLiteral("vacuum into ?"));
-    const QByteArray target = TargetFile.toUtf8();
-    sqlite3_bind_text(vacuum.Handle(), 1, target.constData(), int(target.size()), SQLITE_TRANSIENT);
-    db->Step(vacuum.Handle());
+    vacuum.BindText(1, TargetFile.toUtf8());
+    vacuum.Run();
 }
 
 void CompactDatabase(const String& Source, const String& Destination)

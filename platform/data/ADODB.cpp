@@ -5,7 +5,6 @@
 #include <limits>
 #include <string>
 #include <string_view>
-#include <sqlite3.h>
 
 namespace {
 
@@ -60,9 +59,9 @@ TFieldType TypeOfDeclared(const QByteArray& declared)
     return ftUnknown;
 }
 
-Variant ReadInteger(sqlite3_stmt* stmt, int column)
+Variant ReadInteger(const TSqlStatement& stmt, int column)
 {
-    Int64 v = sqlite3_column_int64(stmt, column);
+    Int64 v = stmt.ColumnInt64(column);
     if (v >= std::numeric_limits<Integer>::min() && v <= std::numeric_limits<Integer>::max())
         return Variant(int(v));
     return Variant(v);
@@ -74,7 +73,7 @@ Variant ReadInteger(sqlite3_stmt* stmt, int column)
 // conversion and no memory of its own.
 class TRowReader {
 public:
-    TRowReader(sqlite3_stmt* stmt, int columns) : FStmt(stmt), FLastText(columns) {}
+    TRowReader(const TSqlStatement& stmt, int columns) : FStmt(stmt), FLastText(columns) {}
     // A value read as the column's declared type.
     Variant ReadAs(int column, int slot, TFieldType type);
 
@@ -87,19 +86,19 @@ private:
     Variant ReadNatural(int column, int slot);
     Variant ReadText(int column, int slot);
 
-    sqlite3_stmt* FStmt;
+    const TSqlStatement& FStmt;
     std::vector<TLastText> FLastText; // per slot
 };
 
 Variant TRowReader::ReadAs(int column, int slot, TFieldType type)
 {
-    if (sqlite3_column_type(FStmt, column) == SQLITE_NULL)
+    if (FStmt.ColumnType(column) == TSqlValueType::Null)
         return Null();
     switch (type) {
     case ftWideString:
         return ReadText(column, slot);
     case ftFloat:
-        return Variant(sqlite3_column_double(FStmt, column));
+        return Variant(FStmt.ColumnDouble(column));
     default:
         return ReadNatural(column, slot);
     }
@@ -107,13 +106,13 @@ Variant TRowReader::ReadAs(int column, int slot, TFieldType type)
 
 Variant TRowReader::ReadNatural(int column, int slot)
 {
-    switch (sqlite3_column_type(FStmt, column)) {
-    case SQLITE_NULL:
+    switch (FStmt.ColumnType(column)) {
+    case TSqlValueType::Null:
         return Null();
-    case SQLITE_INTEGER:
+    case TSqlValueType::Integer:
         return ReadInteger(FStmt, column);
-    case SQLITE_FLOAT:
-        return Variant(sqlite3_column_double(FStmt, column));
+    case TSqlValueType::Float:
+        return Variant(FStmt.ColumnDouble(column));
     default:
         return ReadText(column, slot);
     }
@@ -121,8 +120,7 @@ Variant TRowReader::ReadNatural(int column, int slot)
 
 Variant TRowReader::ReadText(int column, int slot)
 {
-    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(FStmt, column));
-    const std::string_view utf8(text, size_t(sqlite3_column_bytes(FStmt, column)));
+    const std::string_view utf8 = FStmt.ColumnText(column);
     TLastText& last = FLastText[slot];
     if (utf8 != last.Utf8) {
         last.Utf8.assign(utf8);
@@ -151,24 +149,22 @@ TFieldType TypeOfValues(const std::vector<std::vector<Variant>>& rows, size_t co
     return type == ftUnknown ? ftWideString : type;
 }
 
-void BindValue(sqlite3_stmt* stmt, int index, const Variant& value, TFieldType type)
+void BindValue(TSqlStatement& stmt, int index, const Variant& value, TFieldType type)
 {
     if (VarIsNull(value) || VarIsEmpty(value)) {
-        sqlite3_bind_null(stmt, index);
+        stmt.BindNull(index);
         return;
     }
     switch (type) {
     case ftInteger:
     case ftLargeint:
-        sqlite3_bind_int64(stmt, index, value.AsInt64());
+        stmt.BindInt64(index, value.AsInt64());
         break;
     case ftFloat:
-        sqlite3_bind_double(stmt, index, value.AsDouble());
+        stmt.BindDouble(index, value.AsDouble());
         break;
-    default: {
-        QByteArray utf8 = VarToStr(value).toUtf8();
-        sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    }
+    default:
+        stmt.BindText(index, VarToStr(value).toUtf8());
     }
 }
 
@@ -336,8 +332,8 @@ Integer TADOQuery::ExecSQL()
 {
     TJetDatabase& db = CheckConnection().Database();
     TSqlStatement stmt = db.Prepare(FSQL->GetText());
-    db.Step(stmt.Handle());
-    return sqlite3_changes(db.Handle());
+    stmt.Run();
+    return Integer(db.Changes());
 }
 
 void TADOQuery::InternalOpen()
@@ -350,32 +346,28 @@ void TADOQuery::InternalOpen()
     if (SplitSingleTableSelect(text, FTable, withRowid))
         text = withRowid;
     TSqlStatement stmt = db.Prepare(text);
-    sqlite3_stmt* h = stmt.Handle();
     const int first = FTable.isEmpty() ? 0 : 1; // the hidden rowid
-    const int count = sqlite3_column_count(h) - first;
+    const int count = stmt.ColumnCount() - first;
 
     std::vector<TColumnDef> columns(count);
     for (int i = 0; i < count; ++i) {
-        columns[i].Name = QString::fromUtf8(sqlite3_column_name(h, i + first));
-        const char* declared = sqlite3_column_decltype(h, i + first);
-        columns[i].DataType = declared ? TypeOfDeclared(declared) : ftUnknown;
+        columns[i].Name = stmt.ColumnName(i + first);
+        const QByteArray declared = stmt.ColumnDeclaredType(i + first);
+        columns[i].DataType = declared.isEmpty() ? ftUnknown : TypeOfDeclared(declared);
         columns[i].Size = columns[i].DataType == ftWideString ? 50 : 0;
     }
 
     std::vector<Int64> ids;
     std::vector<std::vector<Variant>> rows;
-    TRowReader reader(h, count);
-    int rc;
-    while ((rc = sqlite3_step(h)) == SQLITE_ROW) {
+    TRowReader reader(stmt, count);
+    while (stmt.Step()) {
         std::vector<Variant> values;
         values.reserve(count);
         for (int i = 0; i < count; ++i)
             values.push_back(reader.ReadAs(i + first, i, columns[i].DataType));
-        ids.push_back(first ? sqlite3_column_int64(h, 0) : NextRowId());
+        ids.push_back(first ? stmt.ColumnInt64(0) : NextRowId());
         rows.push_back(std::move(values));
     }
-    if (rc != SQLITE_DONE)
-        db.RaiseLastError();
 
     for (int i = 0; i < count; ++i) {
         if (columns[i].DataType == ftUnknown) {
@@ -426,26 +418,26 @@ void TADOQuery::InternalPost(TDataRow& Row, bool Inserting, const std::vector<bo
     const std::vector<bool>& written = Inserting ? everyColumn : Changed;
     if (std::find(written.begin(), written.end(), true) == written.end())
         return;
-    sqlite3_stmt* stmt = db.Cached(WriteSql(Inserting, written));
+    TSqlStatement& stmt = db.Cached(WriteSql(Inserting, written));
     int index = 1;
     for (size_t i = 0; i < written.size(); ++i)
         if (written[i])
             BindValue(stmt, index++, Row.Values[i], Columns()[i].DataType); // the column's affinity
     if (!Inserting)
-        sqlite3_bind_int64(stmt, index, Row.Id);
-    db.Step(stmt);
-    if (sqlite3_changes(db.Handle()) != 1)
+        stmt.BindInt64(index, Row.Id);
+    stmt.Run();
+    if (db.Changes() != 1)
         RaiseProviderError(SRowNotFound);
     if (Inserting)
-        Row.Id = sqlite3_last_insert_rowid(db.Handle());
+        Row.Id = db.LastInsertRowId();
 }
 
 void TADOQuery::InternalDelete(const TDataRow& Row)
 {
     TJetDatabase& db = CheckConnection().Database();
-    sqlite3_stmt* stmt = db.Cached("delete from " + QuotedName(FTable) + " where rowid=?");
-    sqlite3_bind_int64(stmt, 1, Row.Id);
-    db.Step(stmt);
-    if (sqlite3_changes(db.Handle()) != 1)
+    TSqlStatement& stmt = db.Cached("delete from " + QuotedName(FTable) + " where rowid=?");
+    stmt.BindInt64(1, Row.Id);
+    stmt.Run();
+    if (db.Changes() != 1)
         RaiseProviderError(SRowNotFound);
 }

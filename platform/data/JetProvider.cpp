@@ -1,10 +1,10 @@
 #include "JetProvider.h"
 
 #include "Classes.h"
-#include "IniFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <sodium.h>
 #include <sqlite3.h>
 
@@ -18,14 +18,6 @@ const char* const SCommandTextNotSet = "Command text was not set for the command
 namespace {
 
 constexpr int BusyTimeoutMs = 5000;
-
-const char* const JournalSchema =
-    "create table xianjing(序号 INTEGER, 日期 TEXT, 摘要 TEXT, 收入金额 TEXT, 支出金额 TEXT, 余额 TEXT,"
-    " 经办人 TEXT, 凭证号 TEXT, 年 TEXT, 月 TEXT);"
-    "create table xingmin(姓名 TEXT COLLATE NOCASE, 密码 TEXT, 电话 TEXT, 备注 TEXT);"
-    "create table changyongzheyao(常用摘要 TEXT);"
-    // The hash of the database password; no query of the program names it.
-    "create table jet_metadata(name TEXT PRIMARY KEY, value TEXT);";
 
 void InitSodium()
 {
@@ -44,11 +36,6 @@ bool OnlyBlanksFrom(const char* tail, const char* end)
         if (!QChar::isSpace(static_cast<unsigned char>(*p)))
             return false;
     return true;
-}
-
-void BindText(sqlite3_stmt* stmt, int index, const QByteArray& utf8)
-{
-    sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
 // Opens an existing file for reading and writing with the provider's
@@ -143,6 +130,92 @@ TSqlStatement::~TSqlStatement()
     sqlite3_finalize(FStmt);
 }
 
+void TSqlStatement::BindNull(int index)
+{
+    sqlite3_bind_null(FStmt, index);
+}
+
+void TSqlStatement::BindInt64(int index, Int64 value)
+{
+    sqlite3_bind_int64(FStmt, index, value);
+}
+
+void TSqlStatement::BindDouble(int index, double value)
+{
+    sqlite3_bind_double(FStmt, index, value);
+}
+
+void TSqlStatement::BindText(int index, const QByteArray& utf8)
+{
+    sqlite3_bind_text(FStmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+bool TSqlStatement::Step()
+{
+    const int rc = sqlite3_step(FStmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const QString message = ErrorText(FDb);
+    sqlite3_reset(FStmt);
+    RaiseProviderError(message);
+}
+
+void TSqlStatement::Run()
+{
+    while (Step()) {
+    }
+    sqlite3_reset(FStmt);
+}
+
+void TSqlStatement::Reset()
+{
+    sqlite3_reset(FStmt);
+    sqlite3_clear_bindings(FStmt);
+}
+
+int TSqlStatement::ColumnCount() const
+{
+    return sqlite3_column_count(FStmt);
+}
+
+String TSqlStatement::ColumnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(FStmt, column));
+}
+
+QByteArray TSqlStatement::ColumnDeclaredType(int column) const
+{
+    return QByteArray(sqlite3_column_decltype(FStmt, column));
+}
+
+TSqlValueType TSqlStatement::ColumnType(int column) const
+{
+    switch (sqlite3_column_type(FStmt, column)) {
+    case SQLITE_NULL: return TSqlValueType::Null;
+    case SQLITE_INTEGER: return TSqlValueType::Integer;
+    case SQLITE_FLOAT: return TSqlValueType::Float;
+    default: return TSqlValueType::Text;
+    }
+}
+
+Int64 TSqlStatement::ColumnInt64(int column) const
+{
+    return sqlite3_column_int64(FStmt, column);
+}
+
+double TSqlStatement::ColumnDouble(int column) const
+{
+    return sqlite3_column_double(FStmt, column);
+}
+
+std::string_view TSqlStatement::ColumnText(int column) const
+{
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(FStmt, column));
+    return std::string_view(text ? text : "", size_t(sqlite3_column_bytes(FStmt, column)));
+}
+
 std::unique_ptr<TJetDatabase> TJetDatabase::Open(const String& connectionString)
 {
     TConnectionString params(connectionString);
@@ -158,17 +231,16 @@ std::unique_ptr<TJetDatabase> TJetDatabase::Open(const String& connectionString)
 
 TJetDatabase::~TJetDatabase()
 {
-    for (sqlite3_stmt* stmt : std::as_const(FCache))
-        sqlite3_finalize(stmt);
+    FCache.clear(); // statements first: a connection closes only without them
     sqlite3_close(FDb);
 }
 
 void TJetDatabase::CheckPassword(const String& password) const
 {
     TSqlStatement stmt = Prepare("select value from jet_metadata where name='password'");
-    bool found = sqlite3_step(stmt.Handle()) == SQLITE_ROW;
-    QString hash = found ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt.Handle(), 0)))
-                         : QString();
+    const bool found = stmt.Step();
+    const std::string_view text = found ? stmt.ColumnText(0) : std::string_view();
+    const QString hash = QString::fromUtf8(text.data(), qsizetype(text.size()));
     if (!found || !PasswordMatches(hash, password))
         RaiseProviderError(SNotValidPassword);
 }
@@ -180,7 +252,7 @@ TSqlStatement TJetDatabase::Prepare(const String& sql) const
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(FDb, utf8.constData(), int(utf8.size()), &stmt, &tail) != SQLITE_OK)
         RaiseLastError();
-    TSqlStatement result(stmt);
+    TSqlStatement result(FDb, stmt);
     if (!stmt)
         RaiseProviderError(SCommandTextNotSet);
     if (!OnlyBlanksFrom(tail, utf8.constData() + utf8.size()))
@@ -188,36 +260,35 @@ TSqlStatement TJetDatabase::Prepare(const String& sql) const
     return result;
 }
 
-sqlite3_stmt* TJetDatabase::Cached(const QByteArray& utf8Sql)
+TSqlStatement& TJetDatabase::Cached(const QByteArray& utf8Sql)
 {
-    sqlite3_stmt*& stmt = FCache[utf8Sql];
-    if (!stmt) {
+    std::unique_ptr<TSqlStatement>& cached = FCache[utf8Sql];
+    if (!cached) {
+        sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v3(FDb, utf8Sql.constData(), int(utf8Sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
                                nullptr) != SQLITE_OK) {
-            FCache.remove(utf8Sql);
+            FCache.erase(utf8Sql);
             RaiseLastError();
         }
+        cached = std::make_unique<TSqlStatement>(FDb, stmt);
     }
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-    return stmt;
-}
-
-void TJetDatabase::Step(sqlite3_stmt* stmt) const
-{
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    }
-    if (rc != SQLITE_DONE) {
-        sqlite3_reset(stmt);
-        RaiseLastError();
-    }
-    sqlite3_reset(stmt);
+    cached->Reset();
+    return *cached;
 }
 
 void TJetDatabase::Execute(const char* sql)
 {
-    Step(Cached(QByteArray(sql)));
+    Cached(QByteArray(sql)).Run();
+}
+
+Int64 TJetDatabase::Changes() const
+{
+    return sqlite3_changes64(FDb);
+}
+
+Int64 TJetDatabase::LastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(FDb);
 }
 
 void TJetDatabase::RaiseLastError() const
@@ -247,43 +318,9 @@ bool PasswordMatches(const String& hash, const String& password)
 }
 
 // ---------------------------------------------------------------------------
-// A new journal database
+// A new database
 
-namespace {
-
-void ExecOrRaise(sqlite3* db, const char* sql)
-{
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        RaiseProviderError(ErrorText(db));
-}
-
-void InsertRow(sqlite3* db, const char* sql, const QList<QByteArray>& values)
-{
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
-        RaiseProviderError(ErrorText(db));
-    TSqlStatement owner(stmt);
-    for (int i = 0; i < values.size(); ++i)
-        BindText(stmt, i + 1, values[i]);
-    if (sqlite3_step(stmt) != SQLITE_DONE)
-        RaiseProviderError(ErrorText(db));
-}
-
-void FillNewDatabase(sqlite3* db, const String& databasePassword, const String& userName, const String& userPassword)
-{
-    ExecOrRaise(db, "begin");
-    ExecOrRaise(db, JournalSchema);
-    InsertRow(db, "insert into jet_metadata(name, value) values('password', ?)",
-              {PasswordHash(databasePassword).toUtf8()});
-    QString storedUserPassword = userPassword.isEmpty() ? QString() : PasswordHash(userPassword);
-    InsertRow(db, "insert into xingmin(姓名, 密码) values(?, ?)", {userName.toUtf8(), storedUserPassword.toUtf8()});
-    ExecOrRaise(db, "commit");
-}
-
-} // namespace
-
-void CreateJournalDatabase(const String& fileName, const String& databasePassword, const String& userName,
-                           const String& userPassword)
+std::unique_ptr<TJetDatabase> TJetDatabase::Create(const String& fileName, const String& databasePassword)
 {
     // Claiming the name first makes the refusal safe against a file that
     // appears between a check and the creation.
@@ -291,22 +328,19 @@ void CreateJournalDatabase(const String& fileName, const String& databasePasswor
     if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         throw EFCreateError(Format("Cannot create file \"%s\". %s", {fileName, claim.errorString()}));
     claim.close();
-    sqlite3* db = OpenExisting(fileName);
-    try {
-        FillNewDatabase(db, databasePassword, userName, userPassword);
-    } catch (...) {
-        sqlite3_close(db);
+    std::unique_ptr<TJetDatabase> db;
+    auto removeOnFailure = qScopeGuard([&] {
+        db.reset();
         QFile::remove(fileName);
-        throw;
-    }
-    sqlite3_close(db);
-}
-
-// ---------------------------------------------------------------------------
-// The password setting
-
-String DatabasePassword()
-{
-    TIniFile settings(IncludeTrailingPathDelimiter(UserConfigDir()) + QStringLiteral("cashjournal.ini"));
-    return settings.ReadString("Database", "Password", QStringLiteral("273915"));
+    });
+    db.reset(new TJetDatabase(OpenExisting(fileName), fileName));
+    // The hash of the database password; no query of a program names it.
+    db->Execute("begin");
+    db->Execute("create table jet_metadata(name TEXT PRIMARY KEY, value TEXT)");
+    TSqlStatement insert = db->Prepare("insert into jet_metadata(name, value) values('password', ?)");
+    insert.BindText(1, PasswordHash(databasePassword).toUtf8());
+    insert.Run();
+    db->Execute("commit");
+    removeOnFailure.dismiss();
+    return db;
 }

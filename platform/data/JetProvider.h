@@ -1,16 +1,17 @@
-// The journal database provider: a connection string with the provider
+// The database provider: a connection string with the provider
 // "Microsoft.Jet.OLEDB.4.0" opens a SQLite file whose database password is
-// checked against a salted hash kept in the file. Also the making of a new
-// journal database, shared by the new-database tool, tests and benchmarks.
+// checked against a salted hash kept in the file's metadata table. This is
+// the one module that speaks to SQLite.
 #pragma once
 
 #include "ComErrors.h"
 #include "System.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QMap>
+#include <map>
 #include <memory>
+#include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -43,30 +44,62 @@ private:
 // whatever characters it holds.
 String QuotedConnectionValue(const String& value);
 
-// One prepared statement; finalised when it goes out of scope.
+// How a column value is stored.
+enum class TSqlValueType { Null, Integer, Float, Text };
+
+// One prepared statement; finalised when it goes out of scope. Parameters
+// and columns are numbered as SQL numbers them: parameters from 1, columns
+// from 0.
 class TSqlStatement {
 public:
-    explicit TSqlStatement(sqlite3_stmt* stmt) : FStmt(stmt) {}
-    TSqlStatement(TSqlStatement&& other) noexcept : FStmt(other.FStmt) { other.FStmt = nullptr; }
+    TSqlStatement(sqlite3* db, sqlite3_stmt* stmt) : FDb(db), FStmt(stmt) {}
+    TSqlStatement(TSqlStatement&& other) noexcept : FDb(other.FDb), FStmt(other.FStmt) { other.FStmt = nullptr; }
     TSqlStatement& operator=(TSqlStatement&&) = delete;
     ~TSqlStatement();
-    sqlite3_stmt* Handle() const { return FStmt; }
+
+    void BindNull(int index);
+    void BindInt64(int index, Int64 value);
+    void BindDouble(int index, double value);
+    void BindText(int index, const QByteArray& utf8);
+
+    // Moves to the next result row; false at the end. A failure resets the
+    // statement and raises the provider's error.
+    bool Step();
+    // Runs the statement to its end and resets it for the next run.
+    void Run();
+    // Ready for a new run, with no values bound.
+    void Reset();
+
+    int ColumnCount() const;
+    String ColumnName(int column) const;
+    // The declared type of a table column; empty for an expression.
+    QByteArray ColumnDeclaredType(int column) const;
+    // The current row's values.
+    TSqlValueType ColumnType(int column) const;
+    Int64 ColumnInt64(int column) const;
+    double ColumnDouble(int column) const;
+    // UTF-8, valid until the next step.
+    std::string_view ColumnText(int column) const;
 
 private:
+    sqlite3* FDb;
     sqlite3_stmt* FStmt;
 };
 
-// An open journal database file.
+// An open database file.
 class TJetDatabase {
 public:
     // Opens the file named by a connection string: checks the provider, that
     // the file exists (nothing is ever created here) and the password.
     static std::unique_ptr<TJetDatabase> Open(const String& connectionString);
+    // Makes a database at fileName whose password is databasePassword: the
+    // metadata table with the password's hash and nothing else. Refuses to
+    // touch an existing file; leaves no file behind on failure.
+    static std::unique_ptr<TJetDatabase> Create(const String& fileName, const String& databasePassword);
     ~TJetDatabase();
     TJetDatabase(const TJetDatabase&) = delete;
     TJetDatabase& operator=(const TJetDatabase&) = delete;
 
-    sqlite3* Handle() const { return FDb; }
     const String& FileName() const { return FFileName; }
 
     // Prepares exactly one statement: the text goes to SQLite as UTF-8 with
@@ -74,11 +107,13 @@ public:
     TSqlStatement Prepare(const String& sql) const;
     // A statement the database keeps for reuse, reset and unbound. For the
     // provider's own statements (writes keyed by rowid, transactions).
-    sqlite3_stmt* Cached(const QByteArray& utf8Sql);
-    // Runs a statement to its end; raises the provider's error on failure.
-    void Step(sqlite3_stmt* stmt) const;
+    TSqlStatement& Cached(const QByteArray& utf8Sql);
     // Runs one of the provider's own statements that take no values.
     void Execute(const char* sql);
+    // Rows changed by the last insert, update or delete.
+    Int64 Changes() const;
+    // The rowid of the last inserted row.
+    Int64 LastInsertRowId() const;
     [[noreturn]] void RaiseLastError() const;
 
 private:
@@ -87,20 +122,9 @@ private:
 
     sqlite3* FDb;
     String FFileName;
-    QHash<QByteArray, sqlite3_stmt*> FCache;
+    std::map<QByteArray, std::unique_ptr<TSqlStatement>> FCache;
 };
 
 // Salted password hashes in the form the login and the provider accept.
 String PasswordHash(const String& password);
 bool PasswordMatches(const String& hash, const String& password);
-
-// The database password of the journal: the setting Password of the section
-// [Database] in cashjournal.ini in the user's configuration folder, else
-// the built-in value. Nothing writes it and nothing shows it.
-String DatabasePassword();
-
-// Makes a journal database at fileName with the three tables, the password
-// record and one first user. A non-empty user password is stored as its
-// hash, an empty one as empty text. Refuses to touch an existing file.
-void CreateJournalDatabase(const String& fileName, const String& databasePassword, const String& userName,
-                           const String& userPassword);

@@ -6,6 +6,7 @@
 #include "AppFolder.h"
 #include "IniFiles.h"
 #include "JetProvider.h"
+#include "JournalDatabase.h"
 #include "Startup.h"
 #include "Unit1.h"
 #include "Unit10.h"

@@ -1,6 +1,7 @@
 #include "ComObj.h"
 #include "JetEngine.h"
 #include "JetProvider.h"
+#include "JournalDatabase.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,8 +23,10 @@ std::vector<String> Column(const String& ConnectionString, const char* Sql)
     std::unique_ptr<TJetDatabase> db = TJetDatabase::Open(ConnectionString);
     TSqlStatement stmt = db->Prepare(QString::fromUtf8(Sql));
     std::vector<String> values;
-    while (sqlite3_step(stmt.Handle()) == SQLITE_ROW)
-        values.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt.Handle(), 0))));
+    while (stmt.Step()) {
+        const std::string_view text = stmt.ColumnText(0);
+        values.push_back(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    }
     return values;
 }
 

@@ -1,6 +1,5 @@
 // Drop-down forms: placement against a fake monitor, the furniture, the
 // asynchronous and synchronous calls, the dialog use and the frame.
-#include "ControlsWidget_p.h"
 #include "DropDownFormQz.h"
 #include "DynVarsQz.h"
 #include "GuiDriver.h"

@@ -1,6 +1,5 @@
 // Edit buttons: the description's properties, notifications, actions and
 // images, and the button control's halves, repeat, latching and painting.
-#include "ControlsWidget_p.h"
 #include "GuiDriver.h"
 #include "ToolCtrlsQz.h"
 

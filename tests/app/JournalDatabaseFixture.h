@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ADODB.h"
+#include "JournalDatabase.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "JournalDatabase.h"
+#include "JournalDatabaseFixture.h"
 
 #include <QFileInfo>
 #include <gmock/gmock.h>

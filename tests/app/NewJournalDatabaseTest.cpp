@@ -1,5 +1,5 @@
 #include "JetProvider.h"
-#include "JournalDatabase.h"
+#include "JournalDatabaseFixture.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,0 +1,18 @@
+// The journal's database: its tables, the first user, and the database
+// password setting. Shared by the program, the new-database tool, the tests
+// and the benchmarks.
+#pragma once
+
+#include "System.h"
+
+// Makes a journal database at fileName with the three tables, the password
+// record and one first user. A non-empty user password is stored as its
+// hash, an empty one as empty text. Refuses to touch an existing file and
+// leaves no file behind on failure.
+void CreateJournalDatabase(const String& fileName, const String& databasePassword, const String& userName,
+                           const String& userPassword);
+
+// The database password of the journal: the setting Password of the section
+// [Database] in cashjournal.ini in the user's configuration folder, else
+// the built-in value. Nothing writes it and nothing shows it.
+String DatabasePassword();
