@@ -238,11 +238,6 @@ void TCustomGridQz::SafeSetRowsStartVisPos(Int64 Pos)
     FRowsAxis->SetRolStartVisPos(FRowsAxis->ClampRolStartVisPos(Pos));
 }
 
-void TCustomGridQz::ScrollCellIntoView(const TGridCoord&, bool, bool)
-{
-    // Scrolling a cell into view comes with the scroll-bar handling.
-}
-
 void TCustomGridQz::AxisStartVisPosChanged(TGridAxisDataQz* Axis, Int64 OldPos)
 {
     if (Axis == FColsAxis.get())
@@ -541,11 +536,8 @@ bool TCustomGridQz::TryFocusGrid()
 TGridBackgroundDataQz* TCustomGridQz::CreateBackgroundData() { return new TGridBackgroundDataQz(this); }
 TInplaceEdit* TCustomGridQz::CreateEditor() { return nullptr; }
 TGridLineColorsQz* TCustomGridQz::CreateGridLineColors() { return new TGridLineColorsQz(this); }
-TGridScrollBarPanelControlQz* TCustomGridQz::CreateHorzScrollBarPanel() { return nullptr; }
 TGridHotTrackSpotQz* TCustomGridQz::CreateHotTrackSpot() { return new TGridHotTrackSpotQz(this); }
 TGridScrollBarQz* TCustomGridQz::CreateScrollBar(Byte Kind) { return new TGridScrollBarQz(this, Kind); }
-TSizeGripPanelQz* TCustomGridQz::CreateCornerScrollBarPanel() { return nullptr; }
-TGridScrollBarPanelControlQz* TCustomGridQz::CreateVertScrollBarPanel() { return nullptr; }
 
 bool TCustomGridQz::CheckColumnDrag(Integer& Origin, Integer& Destination, const TPoint&)
 {
@@ -579,7 +571,6 @@ bool TCustomGridQz::UseDoubleBuffering() { return false; }
 bool TCustomGridQz::SelectCell(Integer, Integer) { return true; }
 bool TCustomGridQz::Sizing(Integer X, Integer Y) { return GetSizingStateAt(X, Y) != gsNormal; }
 bool TCustomGridQz::IsEditorKeyForGrid(Word, TShiftState) { return false; }
-bool TCustomGridQz::CanDblClickMessage(TWMMouse&) { return true; }
 
 void TCustomGridQz::CelsMoved(TGridAxisDataQz* Axis, Integer FromIndex, Integer ToIndex)
 {
@@ -611,16 +602,6 @@ void TCustomGridQz::CelLenChanged(TGridAxisDataQz* Axis, Integer Index, Integer)
         ColWidthsChanged();
     else
         RowHeightsChanged();
-}
-
-void TCustomGridQz::CellMouseClick(const TGridCoord&, TMouseButton, TShiftState, const TRect&, const TPoint&,
-                                   const TPoint&)
-{
-}
-
-void TCustomGridQz::CellMouseDown(const TGridCoord&, TMouseButton, TShiftState, const TRect&, const TPoint&,
-                                  const TPoint&)
-{
 }
 
 void TCustomGridQz::RecalcAxes()
@@ -682,35 +663,15 @@ void TCustomGridQz::HideEditor()
     HideEdit();
 }
 
-void TCustomGridQz::HorzScrollBarMessage(Integer, Integer) {}
-
 void TCustomGridQz::InvalidateEditor()
 {
     FEditorCell = GridCoord(-1, -1);
     UpdateEdit();
 }
 
-void TCustomGridQz::SetAnchorCell(Integer ACol, Integer ARow, bool)
-{
-    if (FAnchorCell == GridCoord(ACol, ARow))
-        return;
-    if (ACol < 0 || ACol >= GetFullColCount() || ARow < 0 || ARow >= GetFullRowCount())
-        throw EInvalidGridOperationQz(QStringLiteral("TCustomGridQz.SetAnchorCell: Grid index out of range"));
-    const TGridRect oldSelection = GetSelection();
-    FAnchorCell = GridCoord(ACol, ARow);
-    ScrollCellIntoView(FAnchorCell, true, true);
-    SelectionChanged(oldSelection);
-}
-
 void TCustomGridQz::GridLayoutChanged()
 {
     UpdateLayout();
-}
-
-void TCustomGridQz::StartVisPosChanged(Int64, Int64)
-{
-    InvalidateGrid();
-    Scrolled();
 }
 
 void TCustomGridQz::AxisPositionsRecalculated()
@@ -725,7 +686,6 @@ void TCustomGridQz::RowHeightsChanged()
 }
 
 void TCustomGridQz::RowMoved(Integer, Integer) {}
-void TCustomGridQz::HandleScrollBarEvent(bool, Integer, bool, Integer) {}
 void TCustomGridQz::ScrollBarsVisibilityChanged() {}
 
 void TCustomGridQz::ScrollBarSizeChanged(TGridScrollBarQz*)
@@ -739,7 +699,6 @@ void TCustomGridQz::SelectionChanged(const TGridRect&)
 }
 
 void TCustomGridQz::SetEditText(Integer, Integer, const String&) {}
-void TCustomGridQz::HitTestHotTrackSpot(TGridHotTrackSpotQz*, Integer, Integer) {}
 
 void TCustomGridQz::ShowEditor()
 {
@@ -762,7 +721,6 @@ TGridSelectionDrawStyleQz TCustomGridQz::GetDefaultSelectionStyle()
     return FDrawStyle ? FDrawStyle->GetActualSelectionStyle() : gsdsClassicQz;
 }
 
-void TCustomGridQz::ShiftAnchorCell(Integer) {}
 void TCustomGridQz::Scrolled() {}
 void TCustomGridQz::UpdateEdit() {}
 
@@ -771,11 +729,7 @@ void TCustomGridQz::UpdateFlatLineColor()
     FFlatLineColor = FFlat ? TColor(0x808080) : TColor(0);
 }
 
-void TCustomGridQz::UpdateHotTrackAt(Integer, Integer) {}
-void TCustomGridQz::PlaceScrollBarPanels() {}
-void TCustomGridQz::UpdateScrollBars() {}
 void TCustomGridQz::UpdateText() {}
-void TCustomGridQz::VertScrollBarMessage(Integer, Integer) {}
 
 void TCustomGridQz::DefaultCellMouseClick(const TGridCoord&, TMouseButton, TShiftState, const TRect&,
                                           const TPoint&, const TPoint&)

@@ -8,7 +8,9 @@
 #include "KestrumVCL.h"
 #include "ToolCtrlsQz.h"
 
+#include "ExtCtrls.h"
 #include "Forms.h"
+#include "ScrollBars.h"
 
 #include <memory>
 #include <vector>
@@ -658,7 +660,12 @@ public:
     void MoveColRow(Integer ACol, Integer ARow, bool ShowHorz, bool ShowVert) { MoveCurrent(ACol, ARow, ShowHorz, ShowVert); }
     void MoveColumn(Integer FromIndex, Integer ToIndex) { FColsAxis->MoveCel(FromIndex, ToIndex); }
     void MoveRow(Integer FromIndex, Integer ToIndex) { FRowsAxis->MoveCel(FromIndex, ToIndex); }
+    // Scrolls a rolling cell into view (fixed and contra cells stay put).
     void ScrollCellIntoView(const TGridCoord& Cell, bool Horz, bool Vert);
+    // The cell under a client point, each coordinate -1 outside the cells;
+    // MouseCoord gives (-1, -1) when either is.
+    void CalcCoordFromPoint(Integer X, Integer Y, TGridCoord& Coord);
+    TGridCoord MouseCoord(Integer X, Integer Y);
     // The grid is its form's ActiveControl, or, without a form, the focused
     // window is the grid or one of its children.
     bool IsActiveControl();
@@ -674,6 +681,8 @@ public:
     TGridCoord GetEditorCell() const { return FEditorCell; }
     // Writes the editor text back and hides the editor.
     void HideEdit();
+    // Opens the editor for a typed character.
+    void ShowEditorChar(Char Ch);
     TGridCoord GetHotTrackCell() const { return FHotTrackCell; }
     TPoint GetHotTrackOffset() const { return FHotTrackOffset; }
     TGridCoord GetPressedCell() const { return FPressedCell; }
@@ -709,10 +718,11 @@ public:
     TGridSelectionDrawParamsQz* GetSelectionDrawParams() const { return FSelectionDrawParams.get(); }
     void SetSelectionDrawParams(TGridSelectionDrawParamsQz* Value) { FSelectionDrawParams->Assign(Value); }
     TGridOutBoundaryDataQz* GetOutBoundaryData() const { return FOutBoundaryData.get(); }
-    TGridScrollBarPanelControlQz* GetHorzScrollBarPanel() const { return FHorzScrollBarPanel; }
-    TGridScrollBarPanelControlQz* GetVertScrollBarPanel() const { return FVertScrollBarPanel; }
-    TSizeGripPanelQz* GetCornerPanel() const { return FCornerPanel; }
-    TSizeGripPanelQz* GetSizeGripPanel() const { return FSizeGripPanel; }
+    // The panels, made by their factories on first use.
+    TGridScrollBarPanelControlQz* GetHorzScrollBarPanel();
+    TGridScrollBarPanelControlQz* GetVertScrollBarPanel();
+    TSizeGripPanelQz* GetCornerPanel();
+    TSizeGripPanelQz* GetSizeGripPanel();
 
     // Locks. Neither counter goes below 0.
     void LockPainting();
@@ -955,12 +965,21 @@ protected:
     void Resize() override;
     void CreateParams(TCreateParams& Params) override;
     void CreateWnd() override;
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+    void WndProc(TMessage& Message) override;
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void KeyPress(Char& Key) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) override;
 
     bool GetMoveDropAfter() const { return FMoveDropAfter; }
     void SetMoveDropAfter(bool Value) { FMoveDropAfter = Value; }
 
 private:
     friend class TGridScrollBarQz;
+    friend class TGridScrollBarPanelControlQz;
     friend class TGridDrawStyleQz;
     friend class TGridSelectionDrawParamsQz;
 
@@ -987,11 +1006,46 @@ private:
     void WithAreaClip(const TRect& Clip, const std::function<void()>& Paint);
     void AttachDrawStyle();
 
+    // Input.
+    TGridCoord SelectableFirstCell() const;
+    bool InSelectableRange(const TGridCoord& Cell) const;
+    Integer PageDownRow();
+    Integer PageUpRow();
+    TGridCoord TabTarget(bool Backwards);
+    void ShiftAnchorByKey(Word Key);
+    void StartSelecting(const TGridCoord& Cell, TShiftState Shift);
+    bool LeftPress(TShiftState Shift, Integer X, Integer Y);
+    void SelectTo(Integer X, Integer Y);
+    void CellMouseArgs(const TGridCoord& Cell, TWMMouse& Message, TRect& CellRect, TPoint& ClientPt, TPoint& CellPt);
+    void CellButtonDown(TWMMouse& Message);
+    void CellButtonUp(TWMMouse& Message, bool CanClick, TShiftState Extra);
+    void SetEditorClickTime(TMessage& Message);
+    void InvalidateCellInGrid(const TGridCoord& Cell);
+    void UpdateHotTrackAtCursor();
+
+    // Scrolling.
+    void ScrollAxisToCell(TGridAxisDataQz* Axis, Integer Index, bool Smooth, bool SnapForward);
+    void ScrollAxisByCode(TGridAxisDataQz* Axis, TGridScrollBarQz* Bar, bool Smooth, Integer LineStep,
+                          Integer ScrollCode, Integer Pos);
+    void ScrollColsArea(Int64 Delta);
+    void ScrollRowsArea(Int64 Delta);
+    void MakePanels();
+
     void WMPaint(TWMPaint& Message);
     void WMEraseBkgnd(TWMEraseBkgnd& Message);
+    void WMChar(TWMChar& Message);
+    void WMGetDlgCode(TWMGetDlgCode& Message);
+    void WMTimer(TWMTimer& Message);
+    void CMWantSpecialKey(TCMWantSpecialKey& Message);
+    void CMMouseLeave(TMessageView& Message);
     BEGIN_MESSAGE_MAP
         MESSAGE_HANDLER(WM_PAINT, TWMPaint, WMPaint)
         MESSAGE_HANDLER(WM_ERASEBKGND, TWMEraseBkgnd, WMEraseBkgnd)
+        MESSAGE_HANDLER(WM_CHAR, TWMChar, WMChar)
+        MESSAGE_HANDLER(WM_GETDLGCODE, TWMGetDlgCode, WMGetDlgCode)
+        MESSAGE_HANDLER(WM_TIMER, TWMTimer, WMTimer)
+        MESSAGE_HANDLER(CM_WANTSPECIALKEY, TCMWantSpecialKey, CMWantSpecialKey)
+        MESSAGE_HANDLER(CM_MOUSELEAVE, TMessageView, CMMouseLeave)
     END_MESSAGE_MAP
 
     // Raises "Grid index out of range" for an index outside the full counts.
@@ -1058,4 +1112,93 @@ private:
     Integer FSizingPos = 0;
     Integer FSizingOffset = 0;
     TGridDrawStyleQz* FDrawStyle = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// The grid's own scroll bars.
+
+class TGridScrollBarPanelControlQz;
+
+// A scroll bar without 3-D look, tab stop or double buffering. A press
+// reaches it only when its panel allows it, and clicking it activates no
+// window.
+class TControlScrollBarQz : public TScrollBar {
+    T_CLASS(TControlScrollBarQz, TScrollBar)
+public:
+    explicit TControlScrollBarQz(TComponent* AOwner);
+    void WndProc(TMessage& Message) override;
+
+private:
+    TGridScrollBarPanelControlQz* GetPanel() const;
+};
+
+// A panel at a grid edge hosting one bar. The bar never moves by itself:
+// its events go to the grid, and it moves when the grid hands it new
+// scroll parameters.
+class TGridScrollBarPanelControlQz : public TCustomPanel {
+    T_CLASS(TGridScrollBarPanelControlQz, TCustomPanel)
+public:
+    TGridScrollBarPanelControlQz(TCustomGridQz* Grid, TScrollBarKind Kind);
+
+    TControlScrollBarQz* GetScrollBar() const { return FScrollBar; }
+    bool GetIsVertical() const { return FIsVertical; }
+    bool GetSizeLimited() const { return FSizeLimited; }
+    void SetSizeLimited(bool Value);
+    // Enables the bar, sets its range and page; disabled when there is
+    // nothing to scroll.
+    void SetScrollParams(Integer Position, Integer Min, Integer Max, Integer Page);
+    void GetScrollParams(Integer& Position, Integer& Min, Integer& Max, Integer& Page) const;
+    void Invalidate() override;
+
+    virtual bool ScrollBarMouseDownAllowed(TControlScrollBarQz* Bar);
+
+protected:
+    void Resize() override;
+
+private:
+    void ScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, Integer& ScrollPos);
+
+    TCustomGridQz* FGrid;
+    TControlScrollBarQz* FScrollBar = nullptr;
+    bool FSizeLimited = true;
+    bool FIsVertical;
+};
+
+// The corner square between the bars, or a grip in another corner. Grip
+// mode 0 is never active, 1 only at a sizable corner of the top-level
+// window, 2 always; corners are 0 top-left, 1 top-right, 2 bottom-right,
+// 3 bottom-left. An active grip resizes the top-level window by the drag.
+class TSizeGripPanelQz : public TCustomPanel {
+    T_CLASS(TSizeGripPanelQz, TCustomPanel)
+public:
+    explicit TSizeGripPanelQz(TComponent* AOwner);
+
+    Byte GetGripMode() const { return FGripMode; }
+    void SetGripMode(Byte Value);
+    Byte GetGripCorner() const { return FGripCorner; }
+    void SetGripCorner(Byte Value);
+    bool GetTriangleWindow() const { return FTriangleWindow; }
+    void SetTriangleWindow(bool Value);
+    TWinControl* GetSizedWindow() const;
+    bool IsAtSizableCorner() const;
+    bool IsGripActive() const;
+    // A triangle on the corner's side as the window region, or none.
+    void ApplyGripRegion();
+
+protected:
+    void CreateWnd() override;
+    void Resize() override;
+    void Paint() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+
+private:
+    void UpdateGripCursor();
+
+    bool FTriangleWindow = false;
+    Byte FGripMode = 0;
+    Byte FGripCorner = 2;
+    TRect FStartBounds;
+    TPoint FPressPoint{-1, -1};
 };

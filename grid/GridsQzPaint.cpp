@@ -195,12 +195,6 @@ void TCustomGridQz::InvalidateGridRect(const TGridRect& Rect)
         InvalidateRect(GetHandle(), &r, false);
 }
 
-void TCustomGridQz::InvalidateHotTrackSpot(TGridHotTrackSpotQz* Spot)
-{
-    if (Spot->Col >= 0 && Spot->Row >= 0)
-        InvalidateCell(Spot->Col, Spot->Row);
-}
-
 // ---------------------------------------------------------------------------
 // Canvas state
 

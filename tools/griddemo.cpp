@@ -1,17 +1,19 @@
 // Shows a base grid on a form, for a person to look at: one fixed column
 // and row, rolling cells scrolled so that the first visible ones are half
 // hidden, one contra column and one contra row behind their separating
-// lines, and a top margin. The scroll bars stay hidden.
+// lines, a top margin, and both scroll bars with the size grip in the
+// corner between them; "griddemo top-right" puts the grip at the top
+// right instead.
 #include "Forms.h"
 #include "GridLibraryQz.h"
 #include "GridsQz.h"
+
+#include <cstring>
 
 namespace {
 
 void SetUpGrid(TCustomGridQz* Grid)
 {
-    Grid->GetHorzScrollBar()->SetVisible(false);
-    Grid->GetVertScrollBar()->SetVisible(false);
     Grid->SetColCount(12);
     Grid->SetRowCount(30);
     Grid->SetContraColCount(1);
@@ -23,7 +25,7 @@ void SetUpGrid(TCustomGridQz* Grid)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     InitializeGridLibraryQz();
     Application->Initialize();
@@ -35,6 +37,9 @@ int main()
     grid->SetParent(form);
     grid->SetBounds(10, 10, 480, 300);
     SetUpGrid(grid);
+    grid->SetSizeGripAlwaysShow(true);
+    if (argc > 1 && std::strcmp(argv[1], "top-right") == 0)
+        grid->SetSizeGripPosition(1);
     Application->Run();
     return 0;
 }

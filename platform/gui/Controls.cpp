@@ -223,14 +223,16 @@ void TControl::HandleMouseMessage(TMessage& Message)
         }
         MouseUp(button, shift, x, y);
     };
+    // Without csDoubleClicks a double click is a plain press.
+    const bool dbl = FControlStyle.Contains(csDoubleClicks);
     switch (Message.Msg) {
     case WM_MOUSEMOVE: MouseMove(shift, x, y); break;
     case WM_LBUTTONDOWN: down(mbLeft, false); break;
-    case WM_LBUTTONDBLCLK: down(mbLeft, true); break;
+    case WM_LBUTTONDBLCLK: down(mbLeft, dbl); break;
     case WM_RBUTTONDOWN: down(mbRight, false); break;
-    case WM_RBUTTONDBLCLK: down(mbRight, true); break;
+    case WM_RBUTTONDBLCLK: down(mbRight, dbl); break;
     case WM_MBUTTONDOWN: down(mbMiddle, false); break;
-    case WM_MBUTTONDBLCLK: down(mbMiddle, true); break;
+    case WM_MBUTTONDBLCLK: down(mbMiddle, dbl); break;
     case WM_LBUTTONUP: up(mbLeft); break;
     case WM_RBUTTONUP: up(mbRight); break;
     case WM_MBUTTONUP: up(mbMiddle); break;

@@ -1294,7 +1294,10 @@ bool StretchBlt(HDC dest, Integer x, Integer y, Integer width, Integer height, H
     if (!p.IsActive())
         return false;
     p->setCompositionMode(RopComposition(rop));
-    QRectF target(x, y, width, height);
+    // A negative extent flips the copy along that axis.
+    const QRectF target = QRectF(x, y, width, height).normalized();
+    if (width < 0 || height < 0)
+        pixels = pixels.mirrored(width < 0, height < 0);
     p->drawImage(target, pixels);
     p.ChangedLogical(target.toAlignedRect(), 0);
     return true;

@@ -185,26 +185,24 @@ void DrawGlyph(HDC dc, const TRect& r, UINT state, const std::function<void(cons
     }
 }
 
-void DrawSizeGrip(HDC dc, const TRect& r)
+// Three diagonal ridges from the bottom-right corner (bottom-left when
+// mirrored): a light line followed by two shadow lines each, set pixel by
+// pixel so that the mirrored grip is the exact mirror image.
+void DrawSizeGrip(HDC dc, const TRect& r, bool Mirrored)
 {
     Fill(dc, r, COLOR_BTNFACE);
-    // Three diagonal ridges from the bottom-right corner: a light line
-    // followed by two shadow lines each.
-    HPEN light = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
-    HPEN shadow = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
-    Integer saved = SaveDC(dc);
+    const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
     Integer side = std::min(r.Width(), r.Height());
     for (Integer d = 1; d < side; ++d) {
         Integer phase = d % 4;
         if (phase == 0)
             continue;
-        SelectObject(dc, phase == 1 ? light : shadow);
-        MoveToEx(dc, r.Right - d, r.Bottom - 1);
-        LineTo(dc, r.Right, r.Bottom - 1 - d);
+        for (Integer i = 0; i < d; ++i) {
+            const Integer x = Mirrored ? r.Left + d - 1 - i : r.Right - d + i;
+            SetPixel(dc, x, r.Bottom - 1 - i, phase == 1 ? light : shadow);
+        }
     }
-    RestoreDC(dc, saved);
-    DeleteObject(light);
-    DeleteObject(shadow);
 }
 
 void DrawCloseCross(HDC dc, const TRect& r, COLORREF color)
@@ -247,8 +245,8 @@ bool DrawFrameControl(HDC dc, TRect& rect, UINT type, UINT state)
         break;
     case DFC_SCROLL: {
         UINT kind = state & 0xFF;
-        if (kind == DFCS_SCROLLSIZEGRIP) {
-            DrawSizeGrip(dc, rect);
+        if (kind == DFCS_SCROLLSIZEGRIP || kind == DFCS_SCROLLSIZEGRIPRIGHT) {
+            DrawSizeGrip(dc, rect, kind == DFCS_SCROLLSIZEGRIPRIGHT);
             break;
         }
         DrawButtonFace(dc, rect, state);

@@ -127,8 +127,10 @@ TEST_F(BaseGridTest, NewGridDefaults)
     EXPECT_EQ(Grid->GetDefaultScrollBarSize(), GetSystemMetrics(SM_CYHSCROLL));
     EXPECT_FALSE(Grid->GetStoreCelExtents());
     EXPECT_EQ(Grid->GetInplaceEditor(), nullptr);
-    EXPECT_EQ(Grid->GetHorzScrollBarPanel(), nullptr);
-    EXPECT_EQ(Grid->GetSizeGripPanel(), nullptr);
+    EXPECT_EQ(Grid->GetHorzScrollBarPanel()->GetName(), "HorzScrollBarPanelControl");
+    EXPECT_EQ(Grid->GetVertScrollBarPanel()->GetName(), "VertScrollBarPanelControl");
+    EXPECT_EQ(Grid->GetCornerPanel()->GetName(), "CornerScrollBarPanelControl");
+    EXPECT_EQ(Grid->GetSizeGripPanel()->GetGripMode(), 0);
     EXPECT_EQ(Grid->GetHotTrackSpot()->Col, -1);
     EXPECT_EQ(Grid->GetSelectionDrawParams()->GetSelectionStyle(), gsdsDefaultQz);
 

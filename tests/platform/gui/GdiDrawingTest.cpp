@@ -240,3 +240,25 @@ TEST_F(GdiImageTest, ScreenContextMeasuresWithoutDrawing)
 }
 
 } // namespace
+
+namespace {
+
+// The mirrored size grip is the normal one turned left to right, and a
+// negative extent in StretchBlt flips the copy.
+TEST_F(GdiImageTest, MirroredSizeGripAndFlippedStretch)
+{
+    QImage normal(16, 16, QImage::Format_RGB32);
+    normal.fill(Qt::white);
+    HDC normalDC = CreateImageDC(&normal);
+    TRect r = Rect(0, 0, 16, 16);
+    DrawFrameControl(normalDC, r, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+    DrawFrameControl(DC, r, DFC_SCROLL, DFCS_SCROLLSIZEGRIPRIGHT);
+    EXPECT_EQ(Image.copy(0, 0, 16, 16), normal.mirrored(true, false));
+
+    Image.fill(Qt::white);
+    StretchBlt(DC, 0, 16, 16, -16, normalDC, 0, 0, 16, 16, SRCCOPY);
+    EXPECT_EQ(Image.copy(0, 0, 16, 16), normal.mirrored(false, true));
+    DeleteDC(normalDC);
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 // Input the layer holds but has not dispatched: a press that closed a
 // popup waits for the window under it, where it can be peeked and removed.
 #include "ControlFixtures.h"
+#include "ExtCtrls.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -69,4 +70,23 @@ TEST(InputPeek, WaitingKeyDownIsSeenWithoutBeingRemoved)
     EXPECT_TRUE(PeekMessage(msg, 0, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE)) << "still there";
     f.Driver.ProcessEvents();
     EXPECT_FALSE(PeekMessage(msg, 0, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE));
+}
+
+// A double click reaching a control that has dropped csDoubleClicks is a
+// plain press.
+TEST(InputPeek, DoubleClickWithoutDoubleClicksStyleIsAPlainPress)
+{
+    FormFixture f;
+    auto* panel = f.Add<TPanel>(10, 10, 60, 25);
+    f.ShowForm();
+    std::vector<bool> doubles;
+    panel->OnMouseDown = [&](TObject*, TMouseButton, TShiftState Shift, Integer, Integer) {
+        doubles.push_back(Shift.Contains(ssDouble));
+    };
+    panel->Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, PointToLParam(5, 5));
+    panel->Perform(WM_LBUTTONUP, 0, PointToLParam(5, 5));
+    panel->ControlStyle().Exclude(csDoubleClicks);
+    panel->Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, PointToLParam(5, 5));
+    panel->Perform(WM_LBUTTONUP, 0, PointToLParam(5, 5));
+    EXPECT_EQ(doubles, (std::vector<bool>{true, false}));
 }
