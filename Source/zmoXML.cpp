@@ -1,6 +1,7 @@
 #include "zmoXML.h"
 
 #include "zmoUtils.h"
+#include "kv_xml.h"
 
 #include <cstring>
 
@@ -35,14 +36,6 @@ String ReferenceChar(const String& digits)
     if (!ok || code > 0x10FFFF)
         throw EConvertError(Format(QStringLiteral("'%s' is not a valid integer value"), {digits}));
     return QString::fromUcs4(&code, 1);
-}
-
-// Where the pair of the attribute starts in Text: the name after a blank
-// (or at the start), then '="'. -1 when absent.
-qsizetype FindAttribute(const String& text, const String& name)
-{
-    const String blanked = u' ' + text;
-    return blanked.indexOf(u' ' + name + QStringLiteral("=\""), 0, Qt::CaseInsensitive);
 }
 
 // Reads an unloaded item back from the stream its children were written
@@ -195,28 +188,13 @@ TzmoXMLItem* TzmoXMLItem::FindItem(const String& AName)
 
 String TzmoXMLItem::GetProp(const String& AName) const
 {
-    const qsizetype start = FindAttribute(Text, AName);
-    if (start < 0)
-        return String();
-    const qsizetype valueStart = start + AName.size() + 2;
-    const qsizetype quote = Text.indexOf(u'"', valueStart);
-    const qsizetype valueEnd = quote < 0 ? Text.size() : quote;
-    return zmoXMLToStr(Text.mid(valueStart, valueEnd - valueStart));
+    String value;
+    return kvXMLFindAttributeValue(Text, AName, value) ? zmoXMLToStr(value) : String();
 }
 
 void TzmoXMLItem::SetProp(const String& AName, const String& AValue)
 {
-    const String pair = AName + QStringLiteral("=\"") + zmoStrToXML(AValue) + u'"';
-    const qsizetype start = FindAttribute(Text, AName);
-    if (start >= 0) {
-        const qsizetype quote = Text.indexOf(u'"', start + AName.size() + 2);
-        const qsizetype end = quote < 0 ? Text.size() : quote + 1;
-        Text.replace(start, end - start, pair);
-        return;
-    }
-    if (!Text.isEmpty() && !Text.endsWith(u' '))
-        Text += u' ';
-    Text += pair;
+    kvXMLSetAttributeValue(Text, AName, zmoStrToXML(AValue));
 }
 
 void TzmoXMLItem::Clear()

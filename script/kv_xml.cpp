@@ -164,23 +164,24 @@ qsizetype FindAttribute(const String& text, const String& name)
 
 } // namespace
 
-String TkvXMLItem::GetProp(const String& AName) const
+bool kvXMLFindAttributeValue(const String& Text, const String& Name, String& EscapedValue)
 {
-    const qsizetype start = FindAttribute(Text, AName);
+    const qsizetype start = FindAttribute(Text, Name);
     if (start < 0)
-        return String();
-    const qsizetype valueStart = start + AName.size() + 2;
+        return false;
+    const qsizetype valueStart = start + Name.size() + 2;
     const qsizetype quote = Text.indexOf(u'"', valueStart);
     const qsizetype valueEnd = quote < 0 ? Text.size() : quote;
-    return kvXMLToStr(Text.mid(valueStart, valueEnd - valueStart));
+    EscapedValue = Text.mid(valueStart, valueEnd - valueStart);
+    return true;
 }
 
-void TkvXMLItem::SetProp(const String& AName, const String& Value)
+void kvXMLSetAttributeValue(String& Text, const String& Name, const String& EscapedValue)
 {
-    const String pair = AName + QStringLiteral("=\"") + kvStrToXML(Value) + u'"';
-    const qsizetype start = FindAttribute(Text, AName);
+    const String pair = Name + QStringLiteral("=\"") + EscapedValue + u'"';
+    const qsizetype start = FindAttribute(Text, Name);
     if (start >= 0) {
-        const qsizetype quote = Text.indexOf(u'"', start + AName.size() + 2);
+        const qsizetype quote = Text.indexOf(u'"', start + Name.size() + 2);
         const qsizetype end = quote < 0 ? Text.size() : quote + 1;
         Text.replace(start, end - start, pair);
         return;
@@ -188,6 +189,17 @@ void TkvXMLItem::SetProp(const String& AName, const String& Value)
     if (!Text.isEmpty() && !Text.endsWith(u' '))
         Text += u' ';
     Text += pair;
+}
+
+String TkvXMLItem::GetProp(const String& AName) const
+{
+    String value;
+    return kvXMLFindAttributeValue(Text, AName, value) ? kvXMLToStr(value) : String();
+}
+
+void TkvXMLItem::SetProp(const String& AName, const String& Value)
+{
+    kvXMLSetAttributeValue(Text, AName, kvStrToXML(Value));
 }
 
 void TkvXMLItem::Clear()

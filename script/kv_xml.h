@@ -117,3 +117,10 @@ private:
 String kvStrToXML(const String& S);
 // Resolves numeric references and "&quot;"; other ampersands stay.
 String kvXMLToStr(const String& S);
+
+// An item's attribute text ('name="value" other="..."'), as both the script's
+// and the report's XML trees keep it. Finds the named attribute (ignoring
+// case) and gives its value still escaped; false when it is absent.
+bool kvXMLFindAttributeValue(const String& Text, const String& Name, String& EscapedValue);
+// Replaces the named attribute's value, or adds the pair at the end.
+void kvXMLSetAttributeValue(String& Text, const String& Name, const String& EscapedValue);
