@@ -2,6 +2,7 @@
 #include "kv_iinterpreter_p.h"
 
 #include "kv_iilparser.h"
+#include "kv_ijs.h"
 #include "kv_ipascal.h"
 #include "kv_isysrtti.h"
 #include "kv_istack.h"
@@ -503,6 +504,7 @@ QList<TClass>* kvRTTIModules()
 
 void kvscriptInitialization()
 {
+    kvRegisterJScript();
     kvRegisterPascalScript();
     kvLateBinder = [](TkvScript* Script, TkvXMLItem* Node) {
         TkvILParser parser(Script);
