@@ -45,9 +45,7 @@ QStringList ProgramNames()
     return names;
 }
 
-// The runner's host: Print, a Get that shows the text it was given, and a
-// string list class for the programs that make objects (unless the class
-// library is already there).
+// The runner's host: Print, and a Get that shows the text it was given.
 void AddCorpusHost(TRunner& Runner)
 {
     TkvScript& script = Runner.Script;
@@ -56,34 +54,6 @@ void AddCorpusHost(TRunner& Runner)
                          [](TObject*, TClass, const String&, TkvMethodHelper* Caller) {
                              return Variant(u'[' + VarToStr(Caller->GetParam(0)) + u']');
                          });
-        if (!script.FindClass(QStringLiteral("TObject"))) {
-            TkvClassVariable* root = script.AddClass(TObject::StaticClass(), String());
-            root->AddMethod(QStringLiteral("procedure Free"), [](TObject* Instance, TClass, const String&,
-                                                                 TkvMethodHelper*) {
-                delete Instance;
-                return Variant();
-            });
-        }
-        if (script.FindClass(QStringLiteral("TStringList")))
-            return;
-        TkvClassVariable* list = script.AddClass(TStringList::StaticClass(), QStringLiteral("TObject"));
-        list->AddConstructor(QStringLiteral("constructor Create"),
-                             [](TObject*, TClass, const String&, TkvMethodHelper*) {
-                                 return VarFromObject(new TStringList);
-                             });
-        list->AddMethod(QStringLiteral("function Add(S: String): Integer"),
-                        [](TObject* Instance, TClass, const String&, TkvMethodHelper* Caller) {
-                            return Variant(static_cast<TStringList*>(Instance)->Add(VarToStr(Caller->GetParam(0))));
-                        });
-        list->AddMethod(QStringLiteral("function IndexOf(S: String): Integer"),
-                        [](TObject* Instance, TClass, const String&, TkvMethodHelper* Caller) {
-                            return Variant(
-                                static_cast<TStringList*>(Instance)->IndexOf(VarToStr(Caller->GetParam(0))));
-                        });
-        list->AddProperty(QStringLiteral("Count"), QStringLiteral("Integer"),
-                          [](TObject* Instance, TClass, const String&) {
-                              return Variant(static_cast<TStringList*>(Instance)->GetCount());
-                          });
     });
 }
 
