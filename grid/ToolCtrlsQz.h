@@ -174,6 +174,12 @@ bool PeekClickOnControl(TControl* Control);
 bool PeekClickInControlRect(TControl* Control);
 
 // ---------------------------------------------------------------------------
+// The library's text-editing routine: edits Text in a modal window, True
+// and the new text on OK. Empty until the memo editor's module installs it.
+using TEditTextRoutineQz = bool (*)(String& Text, bool ReadOnly);
+extern TEditTextRoutineQz EditTextRoutineQz;
+
+// ---------------------------------------------------------------------------
 // Small routines
 
 // Values must hold at least one number.
