@@ -6,6 +6,7 @@
 
 #include "Classes.h"
 #include "DBFilter.h"
+#include "RowValues.h"
 #include "SysUtils.h"
 #include "Variants.h"
 
@@ -497,11 +498,12 @@ public:
 
 protected:
     // One row as the subclass supplies it: an identity that names it for
-    // bookmarks and writes, and one value per column.
+    // bookmarks and writes, and one value per column, packed. The values of
+    // calculated fields are made when they are first read.
     struct TDataRow {
         Int64 Id = 0;
-        std::vector<Variant> Values;
-        std::vector<Variant> CalcValues;
+        TRowValues Values;
+        std::unique_ptr<std::vector<Variant>> CalcValues;
         bool CalcDone = false;
     };
     struct TColumnDef {
@@ -520,7 +522,7 @@ protected:
 
     void SetColumns(const std::vector<TColumnDef>& Columns);
     const std::vector<TColumnDef>& Columns() const { return FColumns; }
-    void AppendRow(Int64 Id, std::vector<Variant> Values);
+    void AppendRow(Int64 Id, TRowValues Values);
     // Reads the rows again from the subclass and returns to the current row
     // when it still exists.
     void ReloadRows();
@@ -586,7 +588,9 @@ private:
     Integer FCurrent = -1;                        // the current row in FView
     Integer FActive = -1;                         // the row fields read, in FView
     std::unique_ptr<TDataRow> FEditRow;           // edit buffer, or the new row while inserting
+    std::vector<Variant> FEditValues;             // the edit buffer's values where FChanged
     std::vector<bool> FChanged;
+    TRowValuesBuilder FRowBuilder;
     bool FModified = false;
     bool FBof = true;
     bool FEof = true;
