@@ -27,6 +27,8 @@ public:
     virtual void SetText(const String& Text) = 0;
     virtual Integer SelStart() const = 0;
     virtual Integer SelLength() const = 0;
+    // The character position of the caret: one end of the selection.
+    virtual Integer CaretPos() const = 0;
     // Selects Length characters from Start (a negative length selects
     // backwards); the caret ends at Start + Length.
     virtual void SetSel(Integer Start, Integer Length) = 0;
@@ -76,6 +78,7 @@ public:
         return FEdit->hasSelectedText() ? FEdit->selectionStart() : FEdit->cursorPosition();
     }
     Integer SelLength() const override { return FEdit->selectedText().size(); }
+    Integer CaretPos() const override { return FEdit->cursorPosition(); }
     void SetSel(Integer Start, Integer Length) override
     {
         if (Length == 0)
@@ -151,6 +154,7 @@ public:
         const QTextCursor c = FEdit->textCursor();
         return c.selectionEnd() - c.selectionStart();
     }
+    Integer CaretPos() const override { return FEdit->textCursor().position(); }
     void SetSel(Integer Start, Integer Length) override
     {
         QTextCursor c = FEdit->textCursor();
@@ -339,6 +343,12 @@ Integer TCustomEdit::GetSelStart()
 void TCustomEdit::SetSelStart(Integer Value)
 {
     Perform(EM_SETSEL, Value, Value);
+}
+
+Integer TCustomEdit::GetCaretPos()
+{
+    HandleNeeded();
+    return FEdit->CaretPos();
 }
 
 Integer TCustomEdit::GetSelLength()
