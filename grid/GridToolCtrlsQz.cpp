@@ -36,11 +36,14 @@ void TGridDragWinQz::CreateParams(TCreateParams& Params)
     Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_LAYERED;
 }
 
-// A frameless tool window above the others that never takes the focus.
+// A frameless window above the others that is never activated and never
+// takes the focus (a tool-tip window in Qt's terms: some window systems
+// activate every other window they show).
 QWidget* TGridDragWinQz::CreateWidget(const TCreateParams& Params)
 {
     QWidget* widget = inherited::CreateWidget(Params);
-    widget->setWindowFlags(widget->windowFlags() | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    widget->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                           | Qt::WindowDoesNotAcceptFocus);
     widget->setAttribute(Qt::WA_ShowWithoutActivating);
     widget->setFocusPolicy(Qt::NoFocus);
     return widget;

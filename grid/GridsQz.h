@@ -689,6 +689,13 @@ public:
     TGridOptions GetDesignTimeOptions() const { return FDesignTimeOptions; }
     void SetDesignTimeOptions(TGridOptions Value) { FDesignTimeOptions = Value; }
     TGridState GetGridState() const { return FGridState; }
+    // The cell whose border is dragged, the line's place and its distance
+    // to the pointer; the moved cell and its drop place.
+    Integer GetSizingIndex() const { return FSizingIndex; }
+    Integer GetSizingPos() const { return FSizingPos; }
+    Integer GetSizingOffset() const { return FSizingOffset; }
+    Integer GetMoveFromIndex() const { return FMoveFromIndex; }
+    Integer GetMoveToIndex() const { return FMoveToIndex; }
     bool GetEditorMode() const { return FEditorMode; }
     TInplaceEdit* GetInplaceEditor() const { return FInplaceEditor; }
     TGridCoord GetEditorCell() const { return FEditorCell; }
@@ -996,11 +1003,6 @@ protected:
 
     bool GetMoveDropAfter() const { return FMoveDropAfter; }
     void SetMoveDropAfter(bool Value) { FMoveDropAfter = Value; }
-    Integer GetMoveFromIndex() const { return FMoveFromIndex; }
-    Integer GetMoveToIndex() const { return FMoveToIndex; }
-    Integer GetSizingIndex() const { return FSizingIndex; }
-    Integer GetSizingPos() const { return FSizingPos; }
-    Integer GetSizingOffset() const { return FSizingOffset; }
 
     // Sizing and moving helpers.
     Integer CalcSizingNewLen(TGridAxisDataQz* Axis);

@@ -214,7 +214,7 @@ void TCustomGridQz::KeyDown(Word& Key, TShiftState Shift)
         case VK_END: target.Col = GetColCount() - 1; break;
         case VK_PRIOR: target.Row = PageUpRow(); break;
         case VK_NEXT: target.Row = PageDownRow(); break;
-        case VK_F2: ShowEditor(); break;
+        case VK_F2: SetEditorMode(true); break;
         case VK_TAB:
             if (!Shift.Contains(ssAlt)) {
                 target = TabTarget(Shift.Contains(ssShift));

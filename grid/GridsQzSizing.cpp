@@ -489,7 +489,7 @@ void TCustomGridQz::WMSetCursor(TWMSetCursor& Message)
     if (Message.HitTest() == HTCLIENT) {
         const TGridState state = GetSizingStateAt(FHitTestPoint.X, FHitTestPoint.Y);
         if (state == gsRowSizing || state == gsColSizing) {
-            SetCursor(Screen->Cursors(state == gsRowSizing ? crVSplit : crHSplit));
+            ::SetCursor(Screen->Cursors(state == gsRowSizing ? crVSplit : crHSplit));
             Message.Result = 1;
             return;
         }

@@ -13,12 +13,11 @@
 
 namespace {
 
+// The window of a widget, Qt's own controls included.
 HWND HandleOfWidget(QWidget* w)
 {
-    for (; w; w = w->parentWidget())
-        if (auto* custom = dynamic_cast<TCustomDrawnWidget*>(w))
-            return custom->Control->HandleAllocated() ? custom->Control->GetHandle() : 0;
-    return 0;
+    TWinControl* c = ControlOfWidget(w);
+    return c && c->HandleAllocated() ? c->GetHandle() : 0;
 }
 
 struct KeyPair {

@@ -499,8 +499,10 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control)
 {
     if (GetComponentState().Contains(csDestroying) || (Control && !ContainsControl(Control)))
         return false;
-    if (Control == FFocusedControl)
+    if (Control == FFocusedControl) {
+        FActiveControl = Control;
         return true;
+    }
     TWinControl* old = FFocusedControl;
     FFocusedControl = Control;
     FActiveControl = Control;

@@ -67,6 +67,36 @@ private:
     TEditCharCase FCase;
 };
 
+// Qt's line edit keeping its selection while the focus is away, as the
+// window system's edits do: the selection comes back with the focus.
+class TQtLineEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        FSelStart = selectionStart();
+        FSelLength = selectionLength();
+        FCaretAtStart = cursorPosition() == FSelStart;
+        FSelText = text();
+        QLineEdit::focusOutEvent(event);
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        if (FSelLength > 0 && !hasSelectedText() && text() == FSelText)
+            setSelection(FCaretAtStart ? FSelStart + FSelLength : FSelStart, FCaretAtStart ? -FSelLength : FSelLength);
+        FSelLength = 0;
+        QLineEdit::focusInEvent(event);
+    }
+
+private:
+    int FSelStart = 0;
+    int FSelLength = 0;
+    bool FCaretAtStart = false;
+    QString FSelText;
+};
+
 class TLineEditWidget : public TEditWidget {
 public:
     explicit TLineEditWidget(QLineEdit* edit) : FEdit(edit) {}
@@ -114,7 +144,20 @@ public:
         FEdit->setTextMargins(std::max(0, Margins.left()), std::max(0, Margins.top()), std::max(0, Margins.right()),
                               std::max(0, Margins.bottom()));
     }
-    void ScrollCaret() override { FEdit->setCursorPosition(FEdit->cursorPosition()); }
+    // Places the caret again, keeping the selection.
+    void ScrollCaret() override
+    {
+        if (!FEdit->hasSelectedText()) {
+            FEdit->setCursorPosition(FEdit->cursorPosition());
+            return;
+        }
+        const int start = FEdit->selectionStart();
+        const int length = FEdit->selectionLength();
+        if (FEdit->cursorPosition() == start)
+            FEdit->setSelection(start + length, -length);
+        else
+            FEdit->setSelection(start, length);
+    }
 
 private:
     QLineEdit* FEdit;
@@ -271,7 +314,7 @@ QWidget* TCustomEdit::CreateWidget(const TCreateParams& Params)
         FEdit = std::make_unique<TPlainEditWidget>(edit);
         QObject::connect(edit, &QPlainTextEdit::textChanged, &FEdit->Receiver, [this] { RunGuarded([&] { WidgetTextChanged(); }); });
     } else {
-        auto* edit = new QLineEdit(parent);
+        auto* edit = new TQtLineEdit(parent);
         edit->setFrame(framed);
         edit->setAlignment(AlignmentOfStyle(Params.Style) | Qt::AlignVCenter);
         edit->setContextMenuPolicy(Qt::DefaultContextMenu);
