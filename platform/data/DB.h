@@ -461,6 +461,8 @@ public:
     const TFields& Fields() const { return FFields; }
     Integer GetFieldCount() const { return FFields.GetCount(); }
     TField* FindField(const String& FieldName) const { return FFields.FindField(FieldName); }
+    // True while the dataset makes its own fields on open (none were added).
+    bool GetDefaultFields() const { return FFields.GetCount() == 0 || !FDefaultFields.empty(); }
     // Raises "Field '%s' not found".
     TField* FieldByName(const String& FieldName) const;
     // ";"-separated names, trimmed; an unknown name raises.
@@ -707,6 +709,10 @@ private:
     Integer FBufferCount = 1;
     Integer FFirst = 0; // the dataset row at the top of the window
 };
+
+// Whether a right-to-left layout may mirror the field's alignment: not for
+// numbers, dates and times; without a field, any alignment but centred.
+bool OkToChangeFieldAlignment(TField* Field, TAlignment Alignment);
 
 // The field of DataSet named FieldName; a missing one raises
 // "Field '%s' not found" naming Control.
