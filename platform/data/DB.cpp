@@ -357,9 +357,9 @@ TDataSet::TDataRow* TDataSet::ActiveRow() const
     return FActive >= 0 && FActive < Integer(FView.size()) ? FView[FActive] : nullptr;
 }
 
-// The positions of the rows by Id, made again after each change of the
-// view, so that bookmarks compare in constant time. A row being inserted
-// has no position yet.
+// The positions of the rows by Id, made again after a change of the view
+// that moves rows, so that bookmarks compare in constant time. A row being
+// inserted has no position until it is posted.
 Integer TDataSet::IndexOfRow(Int64 Id) const
 {
     if (!FViewIndexValid) {
@@ -615,8 +615,7 @@ void TDataSet::Append()
     Fire(BeforeScroll);
     auto row = std::make_unique<TDataRow>();
     row->Values = TRowValues::Nulls(Integer(FColumns.size()));
-    FView.push_back(row.get());
-    FViewIndexValid = false;
+    FView.push_back(row.get()); // moves no other row: the index stays
     FEditRow = std::move(row);
     FEditValues.assign(FColumns.size(), Variant());
     FChanged.assign(FColumns.size(), false);
@@ -654,9 +653,14 @@ void TDataSet::Post()
     }
     FEditRow->Values = FRowBuilder.Finish();
     InternalPost(*FEditRow, inserting, FChanged);
-    FViewIndexValid = false; // a new row has its Id now
     FEditRow->CalcDone = false;
     if (inserting) {
+        // A row appended at the end takes its place in the index; a row
+        // inserted before others moves them.
+        if (FViewIndexValid && FCurrent == Integer(FView.size()) - 1)
+            FViewIndex.emplace(FEditRow->Id, FCurrent);
+        else
+            FViewIndexValid = false;
         TDataRow* next = FCurrent + 1 < Integer(FView.size()) ? FView[FCurrent + 1] : nullptr;
         // An appended row needs no search for its place.
         auto at = next ? std::find_if(FRows.begin(), FRows.end(), [next](const auto& r) { return r.get() == next; })
@@ -680,8 +684,9 @@ void TDataSet::Post()
 
 void TDataSet::RemovePendingRow()
 {
+    if (FCurrent != Integer(FView.size()) - 1)
+        FViewIndexValid = false; // the rows after it move
     FView.erase(FView.begin() + FCurrent);
-    FViewIndexValid = false;
     SetCurrent(std::min(FCurrent, Integer(FView.size()) - 1));
 }
 
@@ -760,7 +765,6 @@ void TDataSet::SetState(TDataSetState Value)
     if (FState == Value)
         return;
     FState = Value;
-    FViewIndexValid = false; // a row being inserted has no position
     FModified = false;
     DataEvent(deUpdateState, 0);
 }
