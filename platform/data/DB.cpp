@@ -1,5 +1,6 @@
 #include "DB.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 
 const char* const SFieldNotFound = "Field '%s' not found";
@@ -127,18 +128,17 @@ void TDataSet::DoOpen()
 {
     Fire(BeforeOpen);
     FState = dsOpening;
-    try {
-        InternalOpen();
-        BindFields();
-        RebuildView();
-    } catch (...) {
+    auto closeOnFailure = qScopeGuard([this] {
         FState = dsInactive;
         FRows.clear();
         FView.clear();
         FViewIndexValid = false;
         InternalClose();
-        throw;
-    }
+    });
+    InternalOpen();
+    BindFields();
+    RebuildView();
+    closeOnFailure.dismiss();
     SetCurrent(FView.empty() ? -1 : 0);
     FBof = true;
     FEof = FView.empty();
