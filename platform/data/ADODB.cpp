@@ -77,23 +77,19 @@ void ReadValue(const TSqlStatement& stmt, int column, TFieldType type, TRowValue
 }
 
 // An undeclared column (an expression) follows its values: integers,
-// reals or, with any text, text.
-TFieldType TypeOfValues(const std::vector<TRowValues>& rows, int column)
+// reals or, with any text, text. The type so far, widened by one value.
+TFieldType WidenedType(TFieldType type, TVarType value)
 {
-    TFieldType type = ftUnknown;
-    for (const TRowValues& row : rows) {
-        const TVarType valueType = row.Type(column);
-        if (valueType == varNull)
-            continue;
-        const TFieldType fieldType = valueType == varString ? ftWideString
-                                     : valueType == varDouble ? ftFloat
-                                     : valueType == varInt64  ? ftLargeint
-                                                              : ftInteger;
-        if (type == ftUnknown || fieldType == ftWideString || (fieldType == ftFloat && type != ftWideString)
-            || (fieldType == ftLargeint && type == ftInteger))
-            type = fieldType;
-    }
-    return type == ftUnknown ? ftWideString : type;
+    if (value == varNull)
+        return type;
+    const TFieldType valueType = value == varString ? ftWideString
+                                 : value == varDouble ? ftFloat
+                                 : value == varInt64  ? ftLargeint
+                                                      : ftInteger;
+    if (type == ftUnknown || valueType == ftWideString || (valueType == ftFloat && type != ftWideString)
+        || (valueType == ftLargeint && type == ftInteger))
+        return valueType;
+    return type;
 }
 
 void BindValue(TSqlStatement& stmt, int index, const Variant& value, TFieldType type)
@@ -310,25 +306,24 @@ void TADOQuery::InternalOpen()
         columns[i].Size = columns[i].DataType == ftWideString ? 50 : 0;
     }
 
-    std::vector<Int64> ids;
-    std::vector<TRowValues> rows;
-    TRowValuesBuilder row;
+    std::vector<TFieldType> valueTypes(count, ftUnknown); // of the undeclared columns
+    TRowValuesBuilder builder;
     while (stmt.Step()) {
         for (int i = 0; i < count; ++i)
-            ReadValue(stmt, i + first, columns[i].DataType, row);
-        ids.push_back(first ? stmt.ColumnInt64(0) : NextRowId());
-        rows.push_back(row.Finish());
+            ReadValue(stmt, i + first, columns[i].DataType, builder);
+        TRowValues row = builder.Finish();
+        for (int i = 0; i < count; ++i)
+            if (columns[i].DataType == ftUnknown)
+                valueTypes[i] = WidenedType(valueTypes[i], row.Type(i));
+        AppendRow(first ? stmt.ColumnInt64(0) : NextRowId(), std::move(row));
     }
-
     for (int i = 0; i < count; ++i) {
         if (columns[i].DataType == ftUnknown) {
-            columns[i].DataType = TypeOfValues(rows, i);
+            columns[i].DataType = valueTypes[i] == ftUnknown ? ftWideString : valueTypes[i];
             columns[i].Size = columns[i].DataType == ftWideString ? 50 : 0;
         }
     }
     SetColumns(columns);
-    for (size_t r = 0; r < rows.size(); ++r)
-        AppendRow(ids[r], std::move(rows[r]));
 }
 
 // The text that writes the columns a post writes. A walk over many rows

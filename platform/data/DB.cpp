@@ -314,6 +314,15 @@ Variant TDataSet::GetFieldData(const TField* Field) const
     return row->Values.Value(column);
 }
 
+bool TDataSet::FieldIsNull(const TField* Field) const
+{
+    const TDataRow* row = ReadRow();
+    const Integer column = Field->FFieldNo - 1;
+    if (!row || Field->IsCalculated() || (row == FEditRow.get() && FChanged[column]))
+        return VarIsNull(GetFieldData(Field));
+    return row->Values.Type(column) == varNull;
+}
+
 void TDataSet::CalculateFields(const TDataRow* Row)
 {
     auto* row = const_cast<TDataRow*>(Row);
