@@ -292,6 +292,7 @@ void TADOQuery::InternalOpen()
     String withRowid;
     FTable.clear();
     FWriteSql.clear();
+    FLastWrite = nullptr;
     if (SplitSingleTableSelect(text, FTable, withRowid))
         text = withRowid;
     TSqlStatement stmt = db.Prepare(text);
@@ -327,14 +328,24 @@ void TADOQuery::InternalOpen()
 }
 
 // The text that writes the columns a post writes. A walk over many rows
-// changes the same columns in each, so each set's text is made once.
+// changes the same columns in each, so each set's text is made once, and
+// the one used last is found without a search.
 const QByteArray& TADOQuery::WriteSql(bool Inserting, const std::vector<bool>& Written)
 {
+    if (FLastWrite && FLastWrite->first.back() == Inserting &&
+        std::equal(Written.begin(), Written.end(), FLastWrite->first.begin(), FLastWrite->first.end() - 1))
+        return FLastWrite->second;
     std::vector<bool> key = Written;
     key.push_back(Inserting);
     auto known = FWriteSql.find(key);
-    if (known != FWriteSql.end())
-        return known->second;
+    if (known == FWriteSql.end())
+        known = FWriteSql.emplace(std::move(key), WriteSqlText(Inserting, Written)).first;
+    FLastWrite = &*known;
+    return known->second;
+}
+
+QByteArray TADOQuery::WriteSqlText(bool Inserting, const std::vector<bool>& Written) const
+{
     auto name = [this](size_t column) { return QuotedName(Columns()[column].Name); };
     auto separator = [](const QByteArray& list) { return list.isEmpty() ? QByteArray() : QByteArray(", "); };
     QByteArray sql;
@@ -354,7 +365,7 @@ const QByteArray& TADOQuery::WriteSql(bool Inserting, const std::vector<bool>& W
                 sets += separator(sets) + name(i) + "=?";
         sql = "update " + QuotedName(FTable) + " set " + sets + " where rowid=?";
     }
-    return FWriteSql.emplace(std::move(key), std::move(sql)).first->second;
+    return sql;
 }
 
 void TADOQuery::InternalPost(TDataRow& Row, bool Inserting, const std::vector<bool>& Changed)
