@@ -6,3 +6,7 @@
 #include "ADODB.h"
 
 void Reopen(TADOQuery* Query, const String& Sql);
+
+// A query on the program's shared connection, owned by Owner, with the
+// given cursor (keyset, the component's own, by default).
+TADOQuery* NewQuery(TComponent* Owner, TCursorType CursorType = ctKeyset);

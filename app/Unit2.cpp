@@ -17,9 +17,7 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner)
     SetBounds(GetLeft(), GetTop(), 298, 161); // the outer size is what is fixed
     SetFormStyle(fsStayOnTop);
     CreateControls();
-    ADOQuery1 = new TADOQuery(this);
-    ADOQuery1->SetConnection(Form1->ADOConnection1);
-    ADOQuery1->SetCursorType(ctKeyset);
+    ADOQuery1 = NewQuery(this, ctKeyset);
     OnShow = [this](TObject* Sender) { FormShow(Sender); };
 }
 

@@ -23,9 +23,7 @@ void ShowTitledMessage(const String& Title, const String& Text)
 TForm3::TForm3(TComponent* AOwner) : TForm(AOwner)
 {
     SetUpWindow(*this, QStringLiteral(u"摘要设置"), 541, 376);
-    ADOQuery1 = new TADOQuery(this);
-    ADOQuery1->SetConnection(Form1->ADOConnection1);
-    ADOQuery1->SetCursorType(ctStatic);
+    ADOQuery1 = NewQuery(this, ctStatic);
     ADOQuery1->SQL()->Add(SummariesSql);
     DataSource1 = new TDataSource(this);
     DataSource1->SetDataSet(ADOQuery1);

@@ -70,16 +70,12 @@ TForm4::TForm4(TComponent* AOwner) : TForm(AOwner)
 
 void TForm4::CreateQueries()
 {
-    ADOQuery1 = new TADOQuery(this);
-    ADOQuery1->SetConnection(Form1->ADOConnection1);
-    ADOQuery1->SetCursorType(ctStatic);
+    ADOQuery1 = NewQuery(this, ctStatic);
     ADOQuery1->SQL()->Add(QStringLiteral(u"select * from xianjing order by 序号"));
     ADOQuery1->BeforeDelete = [this](TDataSet* DataSet) { ADOQuery1BeforeDelete(DataSet); };
     ADOQuery1->AfterDelete = [this](TDataSet* DataSet) { ADOQuery1AfterDelete(DataSet); };
-    ADOQuery2 = new TADOQuery(this);
-    ADOQuery2->SetConnection(Form1->ADOConnection1);
-    ADOQuery3 = new TADOQuery(this);
-    ADOQuery3->SetConnection(Form1->ADOConnection1);
+    ADOQuery2 = NewQuery(this);
+    ADOQuery3 = NewQuery(this);
     DataSource1 = new TDataSource(this);
     DataSource1->SetDataSet(ADOQuery1);
 }

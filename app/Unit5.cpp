@@ -94,9 +94,7 @@ TForm5::TForm5(TComponent* AOwner) : TForm(AOwner)
     SetUpWindow(*this, QStringLiteral(u"查询统计"), 886, 604);
     CreateToolBar();
     CreateSearchBar();
-    ADOQuery1 = new TADOQuery(this);
-    ADOQuery1->SetConnection(Form1->ADOConnection1);
-    ADOQuery1->SetCursorType(ctStatic);
+    ADOQuery1 = NewQuery(this, ctStatic);
     ADOQuery1->SQL()->Add(QStringLiteral("select * from xianjing"));
     DataSource1 = new TDataSource(this);
     DataSource1->SetDataSet(ADOQuery1);

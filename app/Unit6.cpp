@@ -33,9 +33,7 @@ void ShowGreeting(const String& Text)
 TForm6::TForm6(TComponent* AOwner) : TForm(AOwner)
 {
     SetUpWindow(*this, QStringLiteral(u"用户设置"), 484, 334);
-    ADOQuery1 = new TADOQuery(this);
-    ADOQuery1->SetConnection(Form1->ADOConnection1);
-    ADOQuery1->SetCursorType(ctStatic);
+    ADOQuery1 = NewQuery(this, ctStatic);
     ADOQuery1->SQL()->Add(AllUsers);
     DataSource1 = new TDataSource(this);
     DataSource1->SetDataSet(ADOQuery1);
@@ -239,12 +237,11 @@ bool TForm6::LoadedRowHasTexts(const std::vector<String>& Texts) const
 
 bool TForm6::NameTakenByOtherRow(const String& Name) const
 {
-    TADOQuery same(nullptr);
-    same.SetConnection(Form1->ADOConnection1);
-    Reopen(&same, QStringLiteral(u"select * from xingmin where 姓名=") + QuotedStr(Name));
+    const std::unique_ptr<TADOQuery> same(NewQuery(nullptr));
+    Reopen(same.get(), QStringLiteral(u"select * from xingmin where 姓名=") + QuotedStr(Name));
     // Both queries read the same table, so one row has one bookmark in each.
-    for (same.First(); !same.GetEof(); same.Next())
-        if (same.GetBookmark() != FLoadedRow)
+    for (same->First(); !same->GetEof(); same->Next())
+        if (same->GetBookmark() != FLoadedRow)
             return true;
     return false;
 }

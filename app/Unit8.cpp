@@ -42,9 +42,7 @@ TForm8::TForm8(TComponent* AOwner) : TForm(AOwner)
     BitBtn2 = AddButton(QStringLiteral(u"取消"), QStringLiteral("cancel"), 192);
     BitBtn2->OnClick = [this](TObject* s) { BitBtn2Click(s); };
 
-    ADOQuery1 = new TADOQuery(this);
-    ADOQuery1->SetConnection(Form1->ADOConnection1);
-    ADOQuery1->SetCursorType(ctKeyset);
+    ADOQuery1 = NewQuery(this, ctKeyset);
     ADOQuery1->SQL()->Add(QStringLiteral("select * from xingmin"));
     OnShow = [this](TObject* Sender) { FormShow(Sender); };
 }

@@ -5,10 +5,10 @@
 
 #include "Forms.h"
 
-int main()
+int main(int argc, char** argv)
 {
     InitializeLibraries();
-    Application->Initialize();
+    Application->Initialize(argc, argv);
     InstallQtTranslations(QStringLiteral("zh_CN"));
     CreateApplicationForms();
     Application->Run();

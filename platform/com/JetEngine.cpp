@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
 
@@ -30,14 +31,11 @@ void CompactDatabase(const String& Source, const String& Destination)
         RaiseProviderError(QString::fromUtf8(SCouldNotFindFile).replace(QStringLiteral("%s"), targetFile));
     if (QFileInfo::exists(targetFile))
         RaiseProviderError(QString::fromUtf8(SDestinationExists).replace(QStringLiteral("%s"), targetFile));
-    try {
-        VacuumInto(Source, targetFile);
-        // The copy must open as the destination string describes it.
-        TJetDatabase::Open(Destination);
-    } catch (...) {
-        QFile::remove(targetFile);
-        throw;
-    }
+    auto removeOnFailure = qScopeGuard([&] { QFile::remove(targetFile); });
+    VacuumInto(Source, targetFile);
+    // The copy must open as the destination string describes it.
+    TJetDatabase::Open(Destination);
+    removeOnFailure.dismiss();
 }
 
 class TJetEngine : public TDispatchObject {

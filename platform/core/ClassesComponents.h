@@ -12,8 +12,6 @@
 DECLARE_EXCEPTION(EListError, Exception)
 DECLARE_EXCEPTION(EComponentError, Exception)
 DECLARE_EXCEPTION(EClassNotFound, Exception)
-// A handle that names no live object.
-DECLARE_EXCEPTION(EInvalidObjectRef, Exception)
 
 // Horizontal alignment of text in fields and controls.
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };

@@ -1,5 +1,6 @@
 #include "ClassesFiler.h"
 
+#include <QScopeGuard>
 #include <QStringList>
 #include <cstring>
 #include <limits>
@@ -7,23 +8,6 @@
 namespace {
 
 const QByteArray Signature = QByteArrayLiteral("CJF1");
-
-bool IsOrdinalKind(TTypeKind Kind)
-{
-    switch (Kind) {
-    case tkInteger:
-    case tkChar:
-    case tkWChar:
-    case tkEnumeration:
-    case tkSet:
-    case tkInt64:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsStringKind(TTypeKind Kind) { return Kind == tkString || Kind == tkLString || Kind == tkWString; }
 
 bool IsReferenceProp(PPropInfo Prop) { return ClassInheritsFrom(Prop->PropType->ClassRef, TComponent::StaticClass()); }
 
@@ -572,12 +556,9 @@ TComponent* TReader::CreateChild(const String& ClassName, const String& Name, TC
     if (!object)
         throw EReadError(Format(QStringLiteral("Cannot create a component of class %s"), {ClassName}));
     auto* component = static_cast<TComponent*>(object);
-    try {
-        component->SetName(Name);
-    } catch (...) {
-        delete component;
-        throw;
-    }
+    auto freeOnFailure = qScopeGuard([component] { delete component; });
+    component->SetName(Name);
+    freeOnFailure.dismiss();
     return component;
 }
 

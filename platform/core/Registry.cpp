@@ -34,7 +34,7 @@ ERegistryException DataError(const char* text, const String& name)
 
 } // namespace
 
-String RegistryFileName() { return UserConfigDir() + QStringLiteral("cashjournal-registry.ini"); }
+String RegistryFileName() { return UserConfigDir() + ProgramName() + QStringLiteral("-registry.ini"); }
 
 TRegistry::TRegistry() : FFileName(RegistryFileName()) {}
 

@@ -52,6 +52,8 @@ DECLARE_EXCEPTION(EConvertError, Exception)
 DECLARE_EXCEPTION_TEXT(EAbstractError, Exception, "Abstract Error")
 [[noreturn]] void AbstractError();
 DECLARE_EXCEPTION_TEXT(EInvalidCast, Exception, "Invalid class typecast")
+// A handle that names no live object (System's object handles).
+DECLARE_EXCEPTION(EInvalidObjectRef, Exception)
 DECLARE_EXCEPTION(EExternal, Exception)
 DECLARE_EXCEPTION(EIntError, EExternal)
 DECLARE_EXCEPTION_TEXT(EDivByZero, EIntError, "Division by zero")
@@ -370,6 +372,15 @@ void RemoveLeftoversOfEndedProcesses(const String& folder, const String& prefix)
 enum class TReplaceStep { CreateTemp, Write, Sync, Rename, SyncFolder };
 // Makes the given step of ReplaceFileAtomically fail; nullopt restores.
 void SetReplaceFailureForTesting(std::optional<TReplaceStep> step);
+
+// The program's command line as main received it, given once through
+// Application->Initialize(argc, argv); Qt keeps a reference to the count.
+// A program that does not give it has its executable's path alone.
+void SetProgramArguments(int& argc, char** argv);
+int& ProgramArgumentCount();
+char** ProgramArguments();
+// The program's name: the file name of its first argument.
+String ProgramName();
 
 // The user's configuration folder: $XDG_CONFIG_HOME, else ~/.config. Tests
 // redirect it; an empty text restores.

@@ -56,7 +56,7 @@ public:
     const String& Path()
     {
         if (FPath.isEmpty()) {
-            QByteArray pattern = Native(TempFolder() + QStringLiteral("cashjournal-XXXXXX"));
+            QByteArray pattern = Native(TempFolder() + ProgramName() + QStringLiteral("-XXXXXX"));
             if (!::mkdtemp(pattern.data()))
                 throw Exception(Format(QStringLiteral("Cannot create folder \"%s\". %s"),
                                        {QFile::decodeName(pattern), QString::fromLocal8Bit(std::strerror(errno))}));
@@ -246,6 +246,41 @@ bool ReplaceFileAtomically(const String& source, const String& target)
 }
 
 void SetReplaceFailureForTesting(std::optional<TReplaceStep> step) { FailingStep() = step; }
+
+namespace {
+
+struct TProgramArguments {
+    int* Count = nullptr;
+    char** Values = nullptr;
+};
+
+TProgramArguments& GivenArguments()
+{
+    static TProgramArguments arguments;
+    if (!arguments.Count) {
+        static int count = 1;
+        static QByteArray executable = QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
+        static char* values[] = {executable.data(), nullptr};
+        arguments = {&count, values};
+    }
+    return arguments;
+}
+
+} // namespace
+
+void SetProgramArguments(int& argc, char** argv)
+{
+    GivenArguments() = {&argc, argv};
+}
+
+int& ProgramArgumentCount() { return *GivenArguments().Count; }
+
+char** ProgramArguments() { return GivenArguments().Values; }
+
+String ProgramName()
+{
+    return QFileInfo(QFile::decodeName(ProgramArguments()[0])).fileName();
+}
 
 String UserConfigDir()
 {

@@ -1,5 +1,5 @@
 #include "System.h"
-#include "ClassesComponents.h"
+#include "SysUtils.h"
 
 #include <QHash>
 

@@ -58,6 +58,20 @@ TClassProps BuildClassProps(TClass cls)
     throw EPropertyConvertError(Format(QStringLiteral("Invalid property type: %s"), {PropInfo->PropType->Name}));
 }
 
+
+TPropValue ReadProp(TObject* Instance, PPropInfo PropInfo) { return PropInfo->GetProc(Instance); }
+
+void WriteProp(TObject* Instance, PPropInfo PropInfo, const TPropValue& value)
+{
+    if (!PropInfo->SetProc)
+        throw EPropertyError(Format(QStringLiteral("Property %s is read-only"), {PropInfo->Name}));
+    PropInfo->SetProc(Instance, value);
+}
+
+PTypeInfo EnumTypeOf(PTypeInfo TypeInfo) { return TypeInfo->Kind == tkSet ? TypeInfo->CompType : TypeInfo; }
+
+} // namespace
+
 bool IsOrdinalKind(TTypeKind kind)
 {
     switch (kind) {
@@ -74,19 +88,6 @@ bool IsOrdinalKind(TTypeKind kind)
 }
 
 bool IsStringKind(TTypeKind kind) { return kind == tkString || kind == tkLString || kind == tkWString; }
-
-TPropValue ReadProp(TObject* Instance, PPropInfo PropInfo) { return PropInfo->GetProc(Instance); }
-
-void WriteProp(TObject* Instance, PPropInfo PropInfo, const TPropValue& value)
-{
-    if (!PropInfo->SetProc)
-        throw EPropertyError(Format(QStringLiteral("Property %s is read-only"), {PropInfo->Name}));
-    PropInfo->SetProc(Instance, value);
-}
-
-PTypeInfo EnumTypeOf(PTypeInfo TypeInfo) { return TypeInfo->Kind == tkSet ? TypeInfo->CompType : TypeInfo; }
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Type information

@@ -97,6 +97,9 @@ struct TTypeInfoOf; // specialised by DECLARE_ENUM_TYPEINFO and DECLARE_SET_TYPE
 PTypeInfo MakeEnumTypeInfo(const char* name, const char* elementList);
 PTypeInfo MakeSetTypeInfo(const char* name, PTypeInfo compType);
 PTypeInfo MakeTypeInfo(TTypeKind kind, const char* name);
+// Kinds whose values are read and written as ordinals, and as strings.
+bool IsOrdinalKind(TTypeKind kind);
+bool IsStringKind(TTypeKind kind);
 PTypeInfo ClassTypeInfo(TClass cls);
 PTypeInfo MethodTypeInfo(const char* name);
 

@@ -77,23 +77,19 @@ void ReadValue(const TSqlStatement& stmt, int column, TFieldType type, TRowValue
 }
 
 // An undeclared column (an expression) follows its values: integers,
-// reals or, with any text, text.
-TFieldType TypeOfValues(const std::vector<TRowValues>& rows, int column)
+// reals or, with any text, text. The type so far, widened by one value.
+TFieldType WidenedType(TFieldType type, TVarType value)
 {
-    TFieldType type = ftUnknown;
-    for (const TRowValues& row : rows) {
-        const TVarType valueType = row.Type(column);
-        if (valueType == varNull)
-            continue;
-        const TFieldType fieldType = valueType == varString ? ftWideString
-                                     : valueType == varDouble ? ftFloat
-                                     : valueType == varInt64  ? ftLargeint
-                                                              : ftInteger;
-        if (type == ftUnknown || fieldType == ftWideString || (fieldType == ftFloat && type != ftWideString)
-            || (fieldType == ftLargeint && type == ftInteger))
-            type = fieldType;
-    }
-    return type == ftUnknown ? ftWideString : type;
+    if (value == varNull)
+        return type;
+    const TFieldType valueType = value == varString ? ftWideString
+                                 : value == varDouble ? ftFloat
+                                 : value == varInt64  ? ftLargeint
+                                                      : ftInteger;
+    if (type == ftUnknown || valueType == ftWideString || (valueType == ftFloat && type != ftWideString)
+        || (valueType == ftLargeint && type == ftInteger))
+        return valueType;
+    return type;
 }
 
 void BindValue(TSqlStatement& stmt, int index, const Variant& value, TFieldType type)
@@ -296,6 +292,7 @@ void TADOQuery::InternalOpen()
     String withRowid;
     FTable.clear();
     FWriteSql.clear();
+    FLastWrite = nullptr;
     if (SplitSingleTableSelect(text, FTable, withRowid))
         text = withRowid;
     TSqlStatement stmt = db.Prepare(text);
@@ -310,36 +307,45 @@ void TADOQuery::InternalOpen()
         columns[i].Size = columns[i].DataType == ftWideString ? 50 : 0;
     }
 
-    std::vector<Int64> ids;
-    std::vector<TRowValues> rows;
-    TRowValuesBuilder row;
+    std::vector<TFieldType> valueTypes(count, ftUnknown); // of the undeclared columns
+    TRowValuesBuilder builder;
     while (stmt.Step()) {
         for (int i = 0; i < count; ++i)
-            ReadValue(stmt, i + first, columns[i].DataType, row);
-        ids.push_back(first ? stmt.ColumnInt64(0) : NextRowId());
-        rows.push_back(row.Finish());
+            ReadValue(stmt, i + first, columns[i].DataType, builder);
+        TRowValues row = builder.Finish();
+        for (int i = 0; i < count; ++i)
+            if (columns[i].DataType == ftUnknown)
+                valueTypes[i] = WidenedType(valueTypes[i], row.Type(i));
+        AppendRow(first ? stmt.ColumnInt64(0) : NextRowId(), std::move(row));
     }
-
     for (int i = 0; i < count; ++i) {
         if (columns[i].DataType == ftUnknown) {
-            columns[i].DataType = TypeOfValues(rows, i);
+            columns[i].DataType = valueTypes[i] == ftUnknown ? ftWideString : valueTypes[i];
             columns[i].Size = columns[i].DataType == ftWideString ? 50 : 0;
         }
     }
     SetColumns(columns);
-    for (size_t r = 0; r < rows.size(); ++r)
-        AppendRow(ids[r], std::move(rows[r]));
 }
 
 // The text that writes the columns a post writes. A walk over many rows
-// changes the same columns in each, so each set's text is made once.
+// changes the same columns in each, so each set's text is made once, and
+// the one used last is found without a search.
 const QByteArray& TADOQuery::WriteSql(bool Inserting, const std::vector<bool>& Written)
 {
+    if (FLastWrite && FLastWrite->first.back() == Inserting &&
+        std::equal(Written.begin(), Written.end(), FLastWrite->first.begin(), FLastWrite->first.end() - 1))
+        return FLastWrite->second;
     std::vector<bool> key = Written;
     key.push_back(Inserting);
     auto known = FWriteSql.find(key);
-    if (known != FWriteSql.end())
-        return known->second;
+    if (known == FWriteSql.end())
+        known = FWriteSql.emplace(std::move(key), WriteSqlText(Inserting, Written)).first;
+    FLastWrite = &*known;
+    return known->second;
+}
+
+QByteArray TADOQuery::WriteSqlText(bool Inserting, const std::vector<bool>& Written) const
+{
     auto name = [this](size_t column) { return QuotedName(Columns()[column].Name); };
     auto separator = [](const QByteArray& list) { return list.isEmpty() ? QByteArray() : QByteArray(", "); };
     QByteArray sql;
@@ -359,7 +365,7 @@ const QByteArray& TADOQuery::WriteSql(bool Inserting, const std::vector<bool>& W
                 sets += separator(sets) + name(i) + "=?";
         sql = "update " + QuotedName(FTable) + " set " + sets + " where rowid=?";
     }
-    return FWriteSql.emplace(std::move(key), std::move(sql)).first->second;
+    return sql;
 }
 
 void TADOQuery::InternalPost(TDataRow& Row, bool Inserting, const std::vector<bool>& Changed)

@@ -92,6 +92,7 @@ private:
     friend class TADOConnection;
     TADOConnection& CheckConnection() const;
     const QByteArray& WriteSql(bool Inserting, const std::vector<bool>& Written);
+    QByteArray WriteSqlText(bool Inserting, const std::vector<bool>& Written) const;
     // Re-reads the rows after a rollback.
     void Requery() { ReloadRows(); }
 
@@ -103,6 +104,7 @@ private:
     String FTable; // the table behind an updatable result, else empty
     // Write statements' texts by written columns (and whether inserting).
     std::map<std::vector<bool>, QByteArray> FWriteSql;
+    const std::pair<const std::vector<bool>, QByteArray>* FLastWrite = nullptr;
 };
 
 // When sql is "select * from T [where ...] [order by ...]", gives T and the

@@ -1,5 +1,6 @@
 #include "DB.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 
 const char* const SFieldNotFound = "Field '%s' not found";
@@ -127,18 +128,17 @@ void TDataSet::DoOpen()
 {
     Fire(BeforeOpen);
     FState = dsOpening;
-    try {
-        InternalOpen();
-        BindFields();
-        RebuildView();
-    } catch (...) {
+    auto closeOnFailure = qScopeGuard([this] {
         FState = dsInactive;
         FRows.clear();
         FView.clear();
         FViewIndexValid = false;
         InternalClose();
-        throw;
-    }
+    });
+    InternalOpen();
+    BindFields();
+    RebuildView();
+    closeOnFailure.dismiss();
     SetCurrent(FView.empty() ? -1 : 0);
     FBof = true;
     FEof = FView.empty();
@@ -314,6 +314,15 @@ Variant TDataSet::GetFieldData(const TField* Field) const
     return row->Values.Value(column);
 }
 
+bool TDataSet::FieldIsNull(const TField* Field) const
+{
+    const TDataRow* row = ReadRow();
+    const Integer column = Field->FFieldNo - 1;
+    if (!row || Field->IsCalculated() || (row == FEditRow.get() && FChanged[column]))
+        return VarIsNull(GetFieldData(Field));
+    return row->Values.Type(column) == varNull;
+}
+
 void TDataSet::CalculateFields(const TDataRow* Row)
 {
     auto* row = const_cast<TDataRow*>(Row);
@@ -357,9 +366,9 @@ TDataSet::TDataRow* TDataSet::ActiveRow() const
     return FActive >= 0 && FActive < Integer(FView.size()) ? FView[FActive] : nullptr;
 }
 
-// The positions of the rows by Id, made again after each change of the
-// view, so that bookmarks compare in constant time. A row being inserted
-// has no position yet.
+// The positions of the rows by Id, made again after a change of the view
+// that moves rows, so that bookmarks compare in constant time. A row being
+// inserted has no position until it is posted.
 Integer TDataSet::IndexOfRow(Int64 Id) const
 {
     if (!FViewIndexValid) {
@@ -615,8 +624,7 @@ void TDataSet::Append()
     Fire(BeforeScroll);
     auto row = std::make_unique<TDataRow>();
     row->Values = TRowValues::Nulls(Integer(FColumns.size()));
-    FView.push_back(row.get());
-    FViewIndexValid = false;
+    FView.push_back(row.get()); // moves no other row: the index stays
     FEditRow = std::move(row);
     FEditValues.assign(FColumns.size(), Variant());
     FChanged.assign(FColumns.size(), false);
@@ -654,9 +662,14 @@ void TDataSet::Post()
     }
     FEditRow->Values = FRowBuilder.Finish();
     InternalPost(*FEditRow, inserting, FChanged);
-    FViewIndexValid = false; // a new row has its Id now
     FEditRow->CalcDone = false;
     if (inserting) {
+        // A row appended at the end takes its place in the index; a row
+        // inserted before others moves them.
+        if (FViewIndexValid && FCurrent == Integer(FView.size()) - 1)
+            FViewIndex.emplace(FEditRow->Id, FCurrent);
+        else
+            FViewIndexValid = false;
         TDataRow* next = FCurrent + 1 < Integer(FView.size()) ? FView[FCurrent + 1] : nullptr;
         // An appended row needs no search for its place.
         auto at = next ? std::find_if(FRows.begin(), FRows.end(), [next](const auto& r) { return r.get() == next; })
@@ -680,8 +693,9 @@ void TDataSet::Post()
 
 void TDataSet::RemovePendingRow()
 {
+    if (FCurrent != Integer(FView.size()) - 1)
+        FViewIndexValid = false; // the rows after it move
     FView.erase(FView.begin() + FCurrent);
-    FViewIndexValid = false;
     SetCurrent(std::min(FCurrent, Integer(FView.size()) - 1));
 }
 
@@ -760,7 +774,6 @@ void TDataSet::SetState(TDataSetState Value)
     if (FState == Value)
         return;
     FState = Value;
-    FViewIndexValid = false; // a row being inserted has no position
     FModified = false;
     DataEvent(deUpdateState, 0);
 }

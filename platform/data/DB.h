@@ -512,9 +512,10 @@ protected:
         Integer Size = 0;
     };
 
-    // Subclasses: InternalOpen calls SetColumns and then AppendRow for each
-    // row in record order. InternalPost writes a new (Inserting) or changed
-    // row; `Changed` flags the changed columns; a new row gets its Id there.
+    // Subclasses: InternalOpen calls AppendRow for each row in record order
+    // and SetColumns, before or after the rows. InternalPost writes a new
+    // (Inserting) or changed row; `Changed` flags the changed columns; a new
+    // row gets its Id there.
     virtual void InternalOpen() = 0;
     virtual void InternalClose() {}
     virtual void InternalPost(TDataRow& Row, bool Inserting, const std::vector<bool>& Changed) = 0;
@@ -565,6 +566,8 @@ private:
     void AddField(TField* Field);
     void RemoveField(TField* Field);
     Variant GetFieldData(const TField* Field) const;
+    // GetFieldData's value is Null; a stored value is not made for it.
+    bool FieldIsNull(const TField* Field) const;
     void SetFieldData(TField* Field, const Variant& Value);
     void CalculateFields(const TDataRow* Row);
     TFilterValue FilterValueOf(const String& FieldName) const;

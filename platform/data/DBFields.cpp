@@ -92,7 +92,7 @@ Variant TField::ConvertValue(const Variant& Value) const
 
 bool TField::IsNull() const
 {
-    return VarIsNull(GetAsVariant());
+    return !FDataSet || !FDataSet->GetActive() || FDataSet->FieldIsNull(this);
 }
 
 String TField::GetAsString() const

@@ -1,5 +1,6 @@
 #include "DB.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 
 // ---------------------------------------------------------------------------
@@ -267,13 +268,8 @@ bool TDataLink::Edit()
 void TDataLink::UpdateRecord()
 {
     FUpdating = true;
-    try {
-        UpdateData();
-    } catch (...) {
-        FUpdating = false;
-        throw;
-    }
-    FUpdating = false;
+    const auto done = qScopeGuard([this] { FUpdating = false; });
+    UpdateData();
 }
 
 Integer TDataLink::MoveBy(Integer Distance)

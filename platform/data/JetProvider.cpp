@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <chrono>
+#include <thread>
 #include <sodium.h>
 #include <sqlite3.h>
 
@@ -14,6 +16,7 @@ const char* const SCouldNotFindFile = "Could not find file '%s'.";
 const char* const SNotValidPassword = "Not a valid password.";
 const char* const SCharactersAfterEnd = "Characters found after end of SQL statement.";
 const char* const SCommandTextNotSet = "Command text was not set for the command object.";
+const char* const SUnrecognizedFormat = "Unrecognized database format '%s'.";
 
 namespace {
 
@@ -38,24 +41,95 @@ bool OnlyBlanksFrom(const char* tail, const char* end)
     return true;
 }
 
-// Opens an existing file for reading and writing with the provider's
-// settings: the default rollback journal, synchronous FULL, a busy timeout.
-// A connection serves one thread, so SQLite need not lock it per call; its
-// page cache holds a whole journal, so that reading the journal again and
-// a long walk of writes stay in memory until the commit.
-sqlite3* OpenExisting(const QString& fileName, bool readOnly = false)
+// Waits for another connection's lock until one deadline for the whole
+// open, so that its several statements together wait at most one busy
+// timeout.
+int WaitUntilDeadline(void* deadline, int)
+{
+    if (std::chrono::steady_clock::now() >= *static_cast<std::chrono::steady_clock::time_point*>(deadline))
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return 1;
+}
+
+// Runs one statement of the open to its first row; gives SQLite's result
+// code (SQLITE_OK when it ran) and the first column of that row as text.
+int RunOpenStatement(sqlite3* db, const char* sql, QByteArray* firstColumn = nullptr)
+{
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW && firstColumn)
+            *firstColumn = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE)
+            rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+// Opens an existing file with the provider's settings: the default rollback
+// journal, synchronous FULL and a page cache that holds a whole journal, so
+// that reading the journal again and a long walk of writes stay in memory
+// until the commit. A connection serves one thread, so SQLite need not lock
+// it per call. The open reads the password's hash; a file that is no
+// database of this provider gives one message naming it, and nothing is
+// written to it. A failure closes the file again. The whole open waits at
+// most one busy timeout for another connection's lock; afterwards each
+// statement may wait that long.
+sqlite3* OpenFile(const QString& fileName, int access)
 {
     sqlite3* db = nullptr;
-    const int access = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &db, access | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &db, access | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        QString message = db ? ErrorText(db) : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString message = db ? ErrorText(db) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
         RaiseProviderError(message);
     }
+    return db;
+}
+
+// The error of a failed statement of the open: a file that SQLite cannot
+// read as a database, or one without the provider's metadata, is named.
+[[noreturn]] void RaiseOpenError(sqlite3* db, int rc, const QString& fileName)
+{
+    const bool noMetadata = rc == SQLITE_ERROR && sqlite3_errmsg(db) == QByteArrayView("no such table: jet_metadata");
+    if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || noMetadata)
+        RaiseProviderError(QString::fromUtf8(SUnrecognizedFormat).replace("%s", fileName));
+    RaiseProviderError(ErrorText(db));
+}
+
+void ApplySettings(sqlite3* db, const QString& fileName)
+{
+    for (const char* setting : {"pragma synchronous=FULL", "pragma cache_size=-65536"}) // 64 MiB
+        if (const int rc = RunOpenStatement(db, setting); rc != SQLITE_OK)
+            RaiseOpenError(db, rc, fileName);
+}
+
+sqlite3* OpenExisting(const QString& fileName, bool readOnly, QByteArray& passwordHash)
+{
+    sqlite3* db = OpenFile(fileName, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    auto closeOnFailure = qScopeGuard([&] { sqlite3_close(db); });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(BusyTimeoutMs);
+    sqlite3_busy_handler(db, WaitUntilDeadline, &deadline);
+    ApplySettings(db, fileName);
+    const int rc = RunOpenStatement(db, "select value from jet_metadata where name='password'", &passwordHash);
+    if (rc != SQLITE_OK)
+        RaiseOpenError(db, rc, fileName);
     sqlite3_busy_timeout(db, BusyTimeoutMs);
-    sqlite3_exec(db, "pragma synchronous=FULL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "pragma cache_size=-65536", nullptr, nullptr, nullptr); // 64 MiB
+    closeOnFailure.dismiss();
+    return db;
+}
+
+// The empty file a new database is made in, with the provider's settings.
+sqlite3* OpenNew(const QString& fileName)
+{
+    sqlite3* db = OpenFile(fileName, SQLITE_OPEN_READWRITE);
+    auto closeOnFailure = qScopeGuard([&] { sqlite3_close(db); });
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    ApplySettings(db, fileName);
+    closeOnFailure.dismiss();
     return db;
 }
 
@@ -225,8 +299,10 @@ std::unique_ptr<TJetDatabase> TJetDatabase::Open(const String& connectionString)
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
         RaiseProviderError(QString::fromUtf8(SCouldNotFindFile).replace("%s", fileName));
     const bool readOnly = params.Value("Mode").compare(QLatin1String("Read"), Qt::CaseInsensitive) == 0;
-    std::unique_ptr<TJetDatabase> db(new TJetDatabase(OpenExisting(fileName, readOnly), fileName));
-    db->CheckPassword(params.Value("Jet OLEDB:Database Password"));
+    QByteArray passwordHash;
+    std::unique_ptr<TJetDatabase> db(new TJetDatabase(OpenExisting(fileName, readOnly, passwordHash), fileName));
+    if (passwordHash.isEmpty() || !PasswordMatches(QString::fromUtf8(passwordHash), params.Value("Jet OLEDB:Database Password")))
+        RaiseProviderError(SNotValidPassword);
     return db;
 }
 
@@ -248,16 +324,6 @@ Int64 TJetDatabase::DataVersion()
     const Int64 value = version.ColumnInt64(0);
     version.Reset();
     return value;
-}
-
-void TJetDatabase::CheckPassword(const String& password) const
-{
-    TSqlStatement stmt = Prepare("select value from jet_metadata where name='password'");
-    const bool found = stmt.Step();
-    const std::string_view text = found ? stmt.ColumnText(0) : std::string_view();
-    const QString hash = QString::fromUtf8(text.data(), qsizetype(text.size()));
-    if (!found || !PasswordMatches(hash, password))
-        RaiseProviderError(SNotValidPassword);
 }
 
 TSqlStatement TJetDatabase::Prepare(const String& sql) const
@@ -348,7 +414,7 @@ std::unique_ptr<TJetDatabase> TJetDatabase::Create(const String& fileName, const
         db.reset();
         QFile::remove(fileName);
     });
-    db.reset(new TJetDatabase(OpenExisting(fileName), fileName));
+    db.reset(new TJetDatabase(OpenNew(fileName), fileName));
     // The hash of the database password; no query of a program names it.
     db->Execute("begin");
     db->Execute("create table jet_metadata(name TEXT PRIMARY KEY, value TEXT)");

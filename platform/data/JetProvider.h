@@ -22,6 +22,7 @@ extern const char* const SCouldNotFindFile;     // "%s": the missing file
 extern const char* const SNotValidPassword;     // wrong database password
 extern const char* const SCharactersAfterEnd;   // a second statement in a text
 extern const char* const SCommandTextNotSet;    // an empty text
+extern const char* const SUnrecognizedFormat;   // "%s": a file that is no database of this provider
 
 // Raises the provider's error (EOleException) with the given text.
 [[noreturn]] void RaiseProviderError(const String& message);
@@ -90,7 +91,8 @@ private:
 class TJetDatabase {
 public:
     // Opens the file named by a connection string: checks the provider, that
-    // the file exists (nothing is ever created here) and the password.
+    // the file exists (nothing is ever created here), that it is a database
+    // of this provider, and the password.
     // "Mode=Read" opens it for reading only; without it the file is opened
     // for writing where it can be written, else for reading.
     static std::unique_ptr<TJetDatabase> Open(const String& connectionString);
@@ -125,7 +127,6 @@ public:
 
 private:
     TJetDatabase(sqlite3* db, const String& fileName) : FDb(db), FFileName(fileName) {}
-    void CheckPassword(const String& password) const;
 
     sqlite3* FDb;
     String FFileName;

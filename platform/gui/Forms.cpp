@@ -635,12 +635,15 @@ void TApplication::Initialize()
 {
     if (QCoreApplication::instance())
         return;
-    static int argc = 1;
-    static char name[] = "cashjournal";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv); // lives for the whole run
+    new QApplication(ProgramArgumentCount(), ProgramArguments()); // lives for the whole run
     InstallPopupPressRecorder();
     InstallHintTracker();
+}
+
+void TApplication::Initialize(int& argc, char** argv)
+{
+    SetProgramArguments(argc, argv);
+    Initialize();
 }
 
 void TApplication::Run()

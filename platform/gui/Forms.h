@@ -190,7 +190,9 @@ public:
     explicit TApplication(TComponent* AOwner);
     ~TApplication() override;
 
-    // Makes the GUI application (once).
+    // Makes the GUI application (once), with the program's command line.
+    void Initialize(int& argc, char** argv);
+    // Makes it with the command line given before, if any.
     void Initialize();
     // Creates a form or data module owned by the application; the first
     // form created is the main form.

@@ -346,7 +346,7 @@ TCanvas::TCanvas() : FFont(std::make_unique<TFont>()), FPen(std::make_unique<TPe
 
 TCanvas::~TCanvas() = default;
 
-HDC TCanvas::GetHandle() { return Ready({Part::Font, Part::Brush}); }
+HDC TCanvas::GetHandle() { return Ready({TCanvasState::FontValid, TCanvasState::BrushValid}); }
 
 HDC TCanvas::HandleNeeded()
 {
@@ -368,28 +368,28 @@ void TCanvas::Refresh()
     FFontValid = FPenValid = FBrushValid = false;
 }
 
-HDC TCanvas::Ready(std::initializer_list<Part> parts)
+HDC TCanvas::Ready(std::initializer_list<TCanvasState> needed)
 {
     HDC dc = HandleNeeded();
-    for (Part part : parts) {
-        switch (part) {
-        case Part::Handle:
+    for (TCanvasState state : needed) {
+        switch (state) {
+        case TCanvasState::HandleValid:
             break;
-        case Part::Font:
+        case TCanvasState::FontValid:
             if (!FFontValid) {
                 SelectObject(dc, FFont->GetHandle());
                 SetTextColor(dc, COLORREF(ColorToRGB(FFont->GetColor())));
                 FFontValid = true;
             }
             break;
-        case Part::Pen:
+        case TCanvasState::PenValid:
             if (!FPenValid) {
                 SelectObject(dc, FPen->GetHandle());
                 SetROP2(dc, PenModeToRop2(FPen->GetMode()));
                 FPenValid = true;
             }
             break;
-        case Part::Brush:
+        case TCanvasState::BrushValid:
             if (!FBrushValid) {
                 SelectObject(dc, FBrush->GetHandle());
                 SetBkColor(dc, COLORREF(ColorToRGB(FBrush->GetColor())));
@@ -425,15 +425,15 @@ bool TCanvas::TryLock()
 TPoint TCanvas::GetPenPos()
 {
     TPoint pos;
-    GetCurrentPositionEx(Ready({Part::Handle}), &pos);
+    GetCurrentPositionEx(Ready({TCanvasState::HandleValid}), &pos);
     return pos;
 }
 
-void TCanvas::MoveTo(Integer X, Integer Y) { MoveToEx(Ready({Part::Handle}), X, Y); }
+void TCanvas::MoveTo(Integer X, Integer Y) { MoveToEx(Ready({TCanvasState::HandleValid}), X, Y); }
 
 void TCanvas::LineTo(Integer X, Integer Y)
 {
-    HDC dc = Ready({Part::Pen, Part::Brush});
+    HDC dc = Ready({TCanvasState::PenValid, TCanvasState::BrushValid});
     Changing();
     ::LineTo(dc, X, Y);
     Changed();
@@ -441,7 +441,7 @@ void TCanvas::LineTo(Integer X, Integer Y)
 
 void TCanvas::Polyline(std::span<const TPoint> Points)
 {
-    HDC dc = Ready({Part::Pen, Part::Brush});
+    HDC dc = Ready({TCanvasState::PenValid, TCanvasState::BrushValid});
     Changing();
     ::Polyline(dc, Points.data(), Integer(Points.size()));
     Changed();
@@ -454,7 +454,7 @@ void TCanvas::PolyPolyline(std::span<const TPoint> Points, std::span<const DWORD
         needed += count;
     if (needed > Points.size())
         throw EInvalidGraphicOperation(QStringLiteral("PolyPolyline: more points counted than given"));
-    HDC dc = Ready({Part::Pen, Part::Brush});
+    HDC dc = Ready({TCanvasState::PenValid, TCanvasState::BrushValid});
     Changing();
     ::PolyPolyline(dc, Points.data(), Counts.data(), Integer(Counts.size()));
     Changed();
@@ -462,7 +462,7 @@ void TCanvas::PolyPolyline(std::span<const TPoint> Points, std::span<const DWORD
 
 void TCanvas::Polygon(std::span<const TPoint> Points)
 {
-    HDC dc = Ready({Part::Pen, Part::Brush});
+    HDC dc = Ready({TCanvasState::PenValid, TCanvasState::BrushValid});
     Changing();
     ::Polygon(dc, Points.data(), Integer(Points.size()));
     Changed();
@@ -470,7 +470,7 @@ void TCanvas::Polygon(std::span<const TPoint> Points)
 
 void TCanvas::Rectangle(Integer X1, Integer Y1, Integer X2, Integer Y2)
 {
-    HDC dc = Ready({Part::Pen, Part::Brush});
+    HDC dc = Ready({TCanvasState::PenValid, TCanvasState::BrushValid});
     Changing();
     ::Rectangle(dc, X1, Y1, X2, Y2);
     Changed();
@@ -478,7 +478,7 @@ void TCanvas::Rectangle(Integer X1, Integer Y1, Integer X2, Integer Y2)
 
 void TCanvas::Ellipse(Integer X1, Integer Y1, Integer X2, Integer Y2)
 {
-    HDC dc = Ready({Part::Pen, Part::Brush});
+    HDC dc = Ready({TCanvasState::PenValid, TCanvasState::BrushValid});
     Changing();
     ::Ellipse(dc, X1, Y1, X2, Y2);
     Changed();
@@ -486,7 +486,7 @@ void TCanvas::Ellipse(Integer X1, Integer Y1, Integer X2, Integer Y2)
 
 void TCanvas::RoundRect(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3, Integer Y3)
 {
-    HDC dc = Ready({Part::Pen, Part::Brush});
+    HDC dc = Ready({TCanvasState::PenValid, TCanvasState::BrushValid});
     Changing();
     ::RoundRect(dc, X1, Y1, X2, Y2, X3, Y3);
     Changed();
@@ -494,7 +494,7 @@ void TCanvas::RoundRect(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer 
 
 void TCanvas::FillRect(const TRect& Rect)
 {
-    HDC dc = Ready({Part::Brush});
+    HDC dc = Ready({TCanvasState::BrushValid});
     Changing();
     ::FillRect(dc, Rect, FBrush->GetHandle());
     Changed();
@@ -502,7 +502,7 @@ void TCanvas::FillRect(const TRect& Rect)
 
 void TCanvas::FrameRect(const TRect& Rect)
 {
-    HDC dc = Ready({Part::Brush});
+    HDC dc = Ready({TCanvasState::BrushValid});
     Changing();
     ::FrameRect(dc, Rect, FBrush->GetHandle());
     Changed();
@@ -510,17 +510,17 @@ void TCanvas::FrameRect(const TRect& Rect)
 
 void TCanvas::DrawFocusRect(const TRect& Rect)
 {
-    HDC dc = Ready({Part::Brush});
+    HDC dc = Ready({TCanvasState::BrushValid});
     Changing();
     ::DrawFocusRect(dc, Rect);
     Changed();
 }
 
-TColor TCanvas::GetPixel(Integer X, Integer Y) { return TColor(::GetPixel(Ready({Part::Handle}), X, Y)); }
+TColor TCanvas::GetPixel(Integer X, Integer Y) { return TColor(::GetPixel(Ready({TCanvasState::HandleValid}), X, Y)); }
 
 void TCanvas::SetPixel(Integer X, Integer Y, TColor Value)
 {
-    HDC dc = Ready({Part::Handle});
+    HDC dc = Ready({TCanvasState::HandleValid});
     Changing();
     ::SetPixel(dc, X, Y, COLORREF(ColorToRGB(Value)));
     Changed();
@@ -528,7 +528,7 @@ void TCanvas::SetPixel(Integer X, Integer Y, TColor Value)
 
 void TCanvas::TextOut(Integer X, Integer Y, const String& Text)
 {
-    HDC dc = Ready({Part::Font, Part::Brush});
+    HDC dc = Ready({TCanvasState::FontValid, TCanvasState::BrushValid});
     Changing();
     ::TextOut(dc, X, Y, Text, -1);
     MoveTo(X + TextWidth(Text), Y);
@@ -537,7 +537,7 @@ void TCanvas::TextOut(Integer X, Integer Y, const String& Text)
 
 void TCanvas::TextRect(const TRect& Rect, Integer X, Integer Y, const String& Text)
 {
-    HDC dc = Ready({Part::Font, Part::Brush});
+    HDC dc = Ready({TCanvasState::FontValid, TCanvasState::BrushValid});
     UINT options = ETO_CLIPPED | (FBrush->GetStyle() != bsClear ? UINT(ETO_OPAQUE) : 0u);
     Changing();
     ExtTextOut(dc, X, Y, options, &Rect, Text, -1, nullptr);
@@ -547,7 +547,7 @@ void TCanvas::TextRect(const TRect& Rect, Integer X, Integer Y, const String& Te
 TSize TCanvas::TextExtent(const String& Text)
 {
     TSize size;
-    GetTextExtentPoint32(Ready({Part::Font}), Text, -1, size);
+    GetTextExtentPoint32(Ready({TCanvasState::FontValid}), Text, -1, size);
     return size;
 }
 
@@ -561,7 +561,7 @@ void TCanvas::StretchDraw(const TRect& Rect, TGraphic* Graphic)
 {
     if (!Graphic || Graphic->GetEmpty())
         return;
-    Ready({Part::Handle});
+    Ready({TCanvasState::HandleValid});
     Changing();
     Graphic->Draw(this, Rect);
     Changed();
@@ -569,8 +569,8 @@ void TCanvas::StretchDraw(const TRect& Rect, TGraphic* Graphic)
 
 void TCanvas::CopyRect(const TRect& Dest, TCanvas* Canvas, const TRect& Source)
 {
-    HDC dc = Ready({Part::Font, Part::Brush});
-    HDC src = Canvas->Ready({Part::Brush});
+    HDC dc = Ready({TCanvasState::FontValid, TCanvasState::BrushValid});
+    HDC src = Canvas->Ready({TCanvasState::BrushValid});
     Changing();
     StretchBlt(dc, Dest.Left, Dest.Top, Dest.Width(), Dest.Height(), src, Source.Left, Source.Top, Source.Width(),
                Source.Height(), FCopyMode);

@@ -304,9 +304,11 @@ protected:
     void Changed();
 
 private:
-    enum class Part { Handle, Font, Pen, Brush };
+    // What the device context must hold before a drawing call: a handle,
+    // and the canvas's font, pen and brush selected into it.
+    enum class TCanvasState { HandleValid, FontValid, PenValid, BrushValid };
     HDC HandleNeeded();
-    HDC Ready(std::initializer_list<Part> parts);
+    HDC Ready(std::initializer_list<TCanvasState> needed);
     HDC FHandle = 0;
     std::unique_ptr<TFont> FFont;
     std::unique_ptr<TPen> FPen;

@@ -51,7 +51,8 @@ TEST_F(Registry, TypedValuesRoundTripThroughTheSettingsFile)
         reg.WriteFloat("Ratio", 0.1 + 0.2);
         reg.WriteDateTime("Saved", stamp);
     }
-    EXPECT_EQ(RegistryFileName(), Folder.filePath("config/cashjournal-registry.ini"));
+    // Named after the program: without a command line, the test program.
+    EXPECT_EQ(RegistryFileName(), Folder.filePath("config/platform_core_tests-registry.ini"));
     EXPECT_TRUE(QFile::exists(RegistryFileName()));
 
     TRegistry reg;
@@ -128,4 +129,19 @@ TEST_F(Registry, MissingWrongAndRefusedValuesRaise)
     EXPECT_FALSE(reg.DeleteValue("text"));
     EXPECT_EQ(reg.ReadString("text"), "abc");
     EXPECT_FALSE(reg.OpenKeyReadOnly(u"\\Missing"_s));
+}
+
+TEST(ProgramArguments, NameTheSettingsAfterTheProgram)
+{
+    int& count = ProgramArgumentCount();
+    char** arguments = ProgramArguments();
+    int argc = 2;
+    char program[] = "/opt/tools/journal", option[] = "--x";
+    char* argv[] = {program, option, nullptr};
+    SetProgramArguments(argc, argv);
+    EXPECT_EQ(ProgramName(), QStringLiteral("journal"));
+    EXPECT_EQ(ProgramArgumentCount(), 2);
+    EXPECT_TRUE(RegistryFileName().endsWith(QStringLiteral("/journal-registry.ini")));
+    SetProgramArguments(count, arguments);
+    EXPECT_EQ(ProgramName(), QStringLiteral("platform_core_tests"));
 }

@@ -4,7 +4,9 @@
 #include "ClassesStreams.h"
 #include "JetProvider.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
 #include <gtest/gtest.h>
 
 namespace {
@@ -84,4 +86,86 @@ TEST(Provider, ModeReadOpensForReadingOnly)
     std::unique_ptr<TJetDatabase> db = TJetDatabase::Open(ConnectionFor(file, "secret") + ";Mode=Read");
     EXPECT_TRUE(db->ReadOnly());
     EXPECT_THROW(db->Execute("create table t(a)"), EOleException);
+}
+
+TEST(Provider, ALockedFileFailsWithinOneBusyTimeoutAndOpensWithItsSettingsLater)
+{
+    QTemporaryDir dir;
+    const String file = dir.filePath("plain.db");
+    TJetDatabase::Create(file, "secret");
+    auto holder = TJetDatabase::Open(ConnectionFor(file, "secret"));
+    holder->Execute("begin exclusive");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(TJetDatabase::Open(ConnectionFor(file, "secret")), EOleException);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(seconds, 4.5);
+    EXPECT_LT(seconds, 7.5); // one busy timeout of 5 s and a margin
+    holder->Execute("commit");
+    auto db = TJetDatabase::Open(ConnectionFor(file, "secret"));
+    auto pragma = [&](const char* sql) {
+        TSqlStatement stmt = db->Prepare(sql);
+        EXPECT_TRUE(stmt.Step());
+        return stmt.ColumnInt64(0);
+    };
+    EXPECT_EQ(pragma("pragma synchronous"), 2); // FULL
+    EXPECT_EQ(pragma("pragma cache_size"), -65536);
+}
+
+TEST(Provider, AFileThatIsNoDatabaseOfTheProviderIsNamedAndLeftAsItWas)
+{
+    QTemporaryDir dir;
+    const String made = dir.filePath("made.db");
+    TJetDatabase::Create(made, "secret");
+    {
+        auto db = TJetDatabase::Open(ConnectionFor(made, "secret"));
+        db->Execute("create table filler(a)");
+        for (int i = 0; i < 200; ++i)
+            db->Execute("insert into filler values(randomblob(500))");
+    }
+    QFile madeFile(made);
+    ASSERT_TRUE(madeFile.open(QIODevice::ReadOnly));
+    const QByteArray database = madeFile.readAll();
+    QByteArray random(4096, '\0');
+    for (int i = 0; i < random.size(); ++i)
+        random[i] = char((i * 7919 + 13) % 251);
+    QByteArray otherSqlite;
+    {
+        const String other = dir.filePath("other.db");
+        TJetDatabase::Create(other, "secret");
+        {
+            auto db = TJetDatabase::Open(ConnectionFor(other, "secret"));
+            db->Execute("drop table jet_metadata");
+        }
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        otherSqlite = f.readAll();
+    }
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"random bytes", random},
+        {"truncated database", database.left(database.size() / 3)},
+        {"SQLite file without the metadata table", otherSqlite},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const String file = dir.filePath(QStringLiteral("case.db"));
+        QFile::remove(file);
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.Bytes);
+        out.close();
+        try {
+            TJetDatabase::Open(ConnectionFor(file, "secret"));
+            ADD_FAILURE() << "opened";
+        } catch (const EOleException& e) {
+            EXPECT_EQ(e.Message(), "Unrecognized database format '" + file + "'.");
+        }
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_EQ(in.readAll(), c.Bytes);
+        EXPECT_FALSE(QFile::exists(file + "-journal"));
+    }
 }
