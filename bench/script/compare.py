@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Runs the four script workloads in the engine (through kvrun), Python 3 and
-Lua 5.4, checks that their results agree, then prints as CSV the median of
-five runs per program and interpreter, in milliseconds, with the ratios.
+"""Runs the four script workloads in the engine (through kvrun) in each of its
+four languages, in Python 3 and in Lua 5.4, checks that all results agree,
+then prints as CSV the median of five runs per program and interpreter, in
+milliseconds, with the ratios. Then it times the compile of a generated
+program of about 2,000 lines in each language beside Python's compile() of
+the same program written in Python.
 
 Each side times only its workload and writes "execute SECONDS" to standard
 error; kvrun also reports its compile time apart ("compile SECONDS").
@@ -11,9 +14,13 @@ import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
+import time
 
 PROGRAMS = ["count", "fib", "strings", "float"]
+LANGUAGES = {"pas": "PascalScript", "cpp": "C++Script", "bas": "BasicScript", "js": "JScript"}
 RUNS = 5
+GENERATED_PROCEDURES = 180
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
@@ -31,47 +38,108 @@ def same(a, b):
     return x == y or abs(x - y) <= 1e-9 * max(abs(x), abs(y))
 
 
-def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    sides = {
-        "engine": lambda name: [sys.argv[1], "--time", os.path.join(HERE, name + ".pas")],
-        "python3": lambda name: [sys.executable, os.path.join(HERE, name + ".py")],
-    }
-    if shutil.which("lua5.4"):
-        sides["lua5.4"] = lambda name: ["lua5.4", os.path.join(HERE, name + ".lua")]
+def kvrun(extension, path):
+    return [sys.argv[1], "--language", LANGUAGES[extension], "--time", path]
 
-    results = {}
+
+def sides():
+    found = {extension: (lambda name, e=extension: kvrun(e, os.path.join(HERE, f"{name}.{e}")))
+             for extension in LANGUAGES}
+    found["python3"] = lambda name: [sys.executable, os.path.join(HERE, name + ".py")]
+    if shutil.which("lua5.4"):
+        found["lua5.4"] = lambda name: ["lua5.4", os.path.join(HERE, name + ".lua")]
+    return found
+
+
+def check_results(commands):
     for name in PROGRAMS:
-        outputs = {side: run(command(name))[0] for side, command in sides.items()}
+        outputs = {side: run(command(name))[0] for side, command in commands.items()}
         reference = outputs["python3"]
         for side, output in outputs.items():
             if len(output) != len(reference) or not all(map(same, output, reference)):
                 sys.exit(f"{name}: {side} gives {output}, python3 gives {reference}")
-        results[name] = outputs
 
-    header = ["program", "engine_ms", "engine_compile_ms", "python3_ms"]
-    if "lua5.4" in sides:
-        header.append("lua5.4_ms")
-    header.append("engine/python3")
-    if "lua5.4" in sides:
-        header.append("engine/lua5.4")
-    print(",".join(header))
+
+def workloads(commands):
+    print("program,language,engine_ms,engine_compile_ms,python3_ms,lua5.4_ms,engine/python3,engine/lua5.4")
     for name in PROGRAMS:
         medians = {}
-        compile_ms = 0.0
-        for side, command in sides.items():
+        compile_ms = {}
+        for side, command in commands.items():
             times = [run(command(name))[1] for _ in range(RUNS)]
             medians[side] = statistics.median(t["execute"] for t in times) * 1000
-            if side == "engine":
-                compile_ms = statistics.median(t["compile"] for t in times) * 1000
-        row = [name, f"{medians['engine']:.3f}", f"{compile_ms:.3f}", f"{medians['python3']:.3f}"]
-        if "lua5.4" in sides:
-            row.append(f"{medians['lua5.4']:.3f}")
-        row.append(f"{medians['engine'] / medians['python3']:.2f}")
-        if "lua5.4" in sides:
-            row.append(f"{medians['engine'] / medians['lua5.4']:.2f}")
-        print(",".join(row))
+            if side in LANGUAGES:
+                compile_ms[side] = statistics.median(t["compile"] for t in times) * 1000
+        python = medians["python3"]
+        lua = medians.get("lua5.4")
+        for extension, language in LANGUAGES.items():
+            engine = medians[extension]
+            row = [name, language, f"{engine:.3f}", f"{compile_ms[extension]:.3f}", f"{python:.3f}",
+                   f"{lua:.3f}" if lua else "", f"{engine / python:.2f}", f"{engine / lua:.2f}" if lua else ""]
+            print(",".join(row))
+
+
+# One generated procedure per language: a loop over an if, about eleven lines.
+GENERATED = {
+    "pas": ("procedure P{k}(n: Integer);\nvar i, s: Integer;\nbegin\n  s := 0;\n  for i := 1 to n do\n"
+            "    if i mod 3 = 0 then\n      s := s + i\n    else\n      s := s - 1;\n  WriteLn(s);\nend;\n",
+            "begin\n  P0(3);\nend.\n"),
+    "cpp": ("void P{k}(int n)\n{{\n  int i, s;\n  s = 0;\n  for (i = 1; i <= n; i++)\n    if (i % 3 == 0)\n"
+            "      s = s + i;\n    else\n      s = s - 1;\n  WriteLn(s);\n}}\n",
+            "{\n  P0(3);\n}\n"),
+    "bas": ("SUB P{k}(n AS Integer)\n  DIM i AS Integer, s AS Integer\n  s = 0\n  FOR i = 1 TO n\n"
+            "    IF i MOD 3 = 0 THEN\n      s = s + i\n    ELSE\n      s = s - 1\n    END IF\n  NEXT\n"
+            "  WriteLn(s)\nEND SUB\n",
+            "P0(3)\n"),
+    "js": ("function P{k}(n) {{\n  var i, s;\n  s = 0;\n  for (i = 1; i <= n; i++)\n    if (i % 3 == 0)\n"
+           "      s = s + i;\n    else\n      s = s - 1;\n  WriteLn(s);\n}}\n",
+           "P0(3);\n"),
+    "py": ("def P{k}(n):\n    s = 0\n    for i in range(1, n + 1):\n        if i % 3 == 0:\n"
+           "            s = s + i\n        else:\n            s = s - 1\n    print(s)\n\n\n",
+           "P0(3)\n"),
+}
+
+
+def generated_text(extension):
+    body, main = GENERATED[extension]
+    return "".join(body.format(k=k) for k in range(GENERATED_PROCEDURES)) + main
+
+
+def python_compile_seconds(text):
+    best = []
+    for _ in range(RUNS):
+        start = time.perf_counter()
+        compile(text, "generated", "exec")
+        best.append(time.perf_counter() - start)
+    return statistics.median(best)
+
+
+def compile_times():
+    print()
+    print("generated program,lines,compile_ms,python3_compile_ms,engine/python3")
+    python_text = generated_text("py")
+    python = python_compile_seconds(python_text) * 1000
+    with tempfile.TemporaryDirectory() as folder:
+        for extension, language in LANGUAGES.items():
+            text = generated_text(extension)
+            path = os.path.join(folder, "generated." + extension)
+            with open(path, "w") as file:
+                file.write(text)
+            output, _ = run(kvrun(extension, path))
+            if output != ["1"]:
+                sys.exit(f"generated {language} program gives {output}")
+            engine = statistics.median(run(kvrun(extension, path))[1]["compile"] for _ in range(RUNS)) * 1000
+            print(f"{language},{text.count(chr(10))},{engine:.3f},{python:.3f},{engine / python:.2f}")
+    print(f"Python,{python_text.count(chr(10))},,{python:.3f},")
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    commands = sides()
+    check_results(commands)
+    workloads(commands)
+    compile_times()
 
 
 if __name__ == "__main__":

@@ -1,0 +1,4 @@
+var i, s = 0;
+for (i = 1; i <= 1000000; i++)
+  s = s + i % 7;
+WriteLn(s);

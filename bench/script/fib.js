@@ -1,0 +1,6 @@
+function Fib(n) {
+  if (n < 2) return n;
+  return Fib(n - 1) + Fib(n - 2);
+}
+
+WriteLn(Fib(24));
