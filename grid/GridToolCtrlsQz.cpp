@@ -82,6 +82,7 @@ void TGridDragWinQz::SetBoundsAtPoint(TWinControl* Control, const TPoint& Pt, In
 void TGridDragWinQz::ShowAtPoint(TWinControl* Control, const TPoint& Pt, Integer AWidth, Integer AHeight)
 {
     SetBoundsAtPoint(Control, Pt, AWidth, AHeight);
+    HandleNeeded(); // a popup's window made while hidden stays hidden
     SetVisible(true);
     SetWindowPos(GetHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }

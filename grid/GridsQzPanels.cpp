@@ -256,8 +256,7 @@ void TSizeGripPanelQz::Paint()
         return;
     }
     std::unique_ptr<TBitmap> bitmap(new TBitmap());
-    bitmap->SetWidth(r.Width());
-    bitmap->SetHeight(r.Height());
+    bitmap->SetSize(r.Width(), r.Height());
     bitmap->GetCanvas()->GetBrush()->SetColor(GetColor());
     bitmap->GetCanvas()->FillRect(r);
     DrawFrameControl(bitmap->GetCanvas()->GetHandle(), r, DFC_SCROLL, glyph);

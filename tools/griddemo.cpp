@@ -2,8 +2,9 @@
 // and row, rolling cells scrolled so that the first visible ones are half
 // hidden, one contra column and one contra row behind their separating
 // lines, a top margin, and both scroll bars with the size grip in the
-// corner between them; "griddemo top-right" puts the grip at the top
-// right instead.
+// corner between them. "griddemo top-right" puts the grip at the top
+// right instead; "griddemo edit" opens the in-place editor on cell 3:4;
+// "griddemo drag" lets columns be dragged by their titles.
 #include "Forms.h"
 #include "GridLibraryQz.h"
 #include "GridsQz.h"
@@ -11,6 +12,18 @@
 #include <cstring>
 
 namespace {
+
+// Edits the text each cell shows.
+class TDemoGrid : public TCustomGridQz {
+public:
+    using TCustomGridQz::TCustomGridQz;
+
+protected:
+    void GetEditText(Integer ACol, Integer ARow, String& Text) override
+    {
+        Text = QString::number(ACol) + ":" + QString::number(ARow);
+    }
+};
 
 void SetUpGrid(TCustomGridQz* Grid)
 {
@@ -23,6 +36,8 @@ void SetUpGrid(TCustomGridQz* Grid)
     Grid->SetRowsStartVisPos(Grid->GetDefaultRowHeight() / 2);
 }
 
+bool Mode(int argc, char** argv, const char* Name) { return argc > 1 && std::strcmp(argv[1], Name) == 0; }
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -33,13 +48,21 @@ int main(int argc, char** argv)
     Application->CreateForm(form);
     form->SetCaption("griddemo");
     form->SetBounds(40, 40, 520, 360);
-    auto* grid = new TCustomGridQz(form);
+    auto* grid = new TDemoGrid(form);
     grid->SetParent(form);
     grid->SetBounds(10, 10, 480, 300);
     SetUpGrid(grid);
     grid->SetSizeGripAlwaysShow(true);
-    if (argc > 1 && std::strcmp(argv[1], "top-right") == 0)
+    if (Mode(argc, argv, "top-right"))
         grid->SetSizeGripPosition(1);
+    if (Mode(argc, argv, "drag"))
+        grid->SetOptions(grid->GetOptions() + TGridOptions{goColMoving});
+    if (Mode(argc, argv, "edit")) {
+        grid->SetOptions(grid->GetOptions() + TGridOptions{goEditing, goAlwaysShowEditor});
+        grid->MoveCurrent(3, 4, true, true);
+        grid->SetEditorMode(true);
+    }
+    form->SetActiveControl(grid);
     Application->Run();
     return 0;
 }

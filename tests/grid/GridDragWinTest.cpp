@@ -58,6 +58,17 @@ TEST(GridDragWinTest, ShowMoveLinePlacesAndSizesTheMarkByOrientation)
     EXPECT_FALSE(f.Line()->GetVertical());
 }
 
+TEST(GridDragWinTest, TheFirstShowPutsTheWindowOnTheScreen)
+{
+    LineOnGrid f;
+    TGridMoveLineQz line(nullptr);
+    line.ShowMoveLine(f.Grid, Point(100, 20), 80, true);
+    ASSERT_TRUE(line.HandleAllocated());
+    EXPECT_TRUE(line.Widget()->isVisible());
+    line.SetVisible(false);
+    EXPECT_FALSE(line.Widget()->isVisible());
+}
+
 TEST(GridDragWinTest, GridsShareOneMoveLineOwnedByTheApplication)
 {
     LineOnGrid f;

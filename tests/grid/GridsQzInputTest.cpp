@@ -3,6 +3,8 @@
 // wheel, and its scroll-bar panels.
 #include "GridFormFixture.h"
 
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -593,6 +595,120 @@ TEST(GridSizeGripTest, InactiveGripDoesNothing)
     f.Driver.MouseMove(grip, Point(12, 7));
     f.Driver.MouseUp(grip, Point(12, 7));
     EXPECT_EQ(f.Form->GetBoundsRect(), before);
+}
+
+// ---------------------------------------------------------------------------
+// Repaint economy, seen through the paint hook
+
+// The client rectangles of the grid's paints while Body runs.
+QRegion GridPaints(InputGrid& f, const std::function<void()>& Body)
+{
+    // Nothing pending before: the first paint may lay the grid out, which
+    // asks for another.
+    f.Driver.Grab(f.Grid);
+    f.Driver.Grab(f.Grid);
+    QRegion painted;
+    SetPaintHook([&](HWND Wnd, const std::vector<TRect>& Rects) {
+        if (Wnd == f.Grid->GetHandle())
+            for (const TRect& r : Rects)
+                painted += QRect(r.Left, r.Top, r.Width(), r.Height());
+    });
+    const auto unhook = qScopeGuard([] { SetPaintHook(nullptr); });
+    Body();
+    f.Driver.Grab(f.Grid);
+    return painted;
+}
+
+TEST(GridRepaintTest, ALineScrollPaintsOnlyTheUncoveredStrip)
+{
+    ScrollGrid f;
+    TGridAxisDataQz* cols = f.Grid->GetColsAxis();
+    TGridAxisDataQz* rows = f.Rows();
+    const QRegion down = GridPaints(f, [&] { f.Grid->HandleScrollBarEvent(true, ScrollLineDown, false, 0); });
+    EXPECT_EQ(down, QRegion(QRect(QPoint(cols->GetGridClientStart(), rows->GetContraStart() - 20),
+                                  QPoint(cols->GetGridClientStop() - 1, rows->GetContraStart() - 1))));
+    const QRegion right = GridPaints(f, [&] { f.Grid->HandleScrollBarEvent(false, ScrollLineDown, false, 0); });
+    EXPECT_EQ(right, QRegion(QRect(QPoint(cols->GetRolStopPos() - 50, rows->GetGridClientStart()),
+                                   QPoint(cols->GetRolStopPos() - 1, rows->GetGridClientStop() - 1))));
+}
+
+TEST(GridRepaintTest, AVisibleBackgroundPictureRepaintsEverythingOnAScroll)
+{
+    ScrollGrid f;
+    TBitmap bitmap;
+    bitmap.SetSize(40, 30);
+    TPicture picture;
+    picture.SetGraphic(&bitmap);
+    f.Grid->GetBackgroundData()->SetPicture(&picture);
+    f.Grid->GetBackgroundData()->SetVisible(true);
+    const QRegion painted = GridPaints(f, [&] { f.Grid->HandleScrollBarEvent(true, ScrollLineDown, false, 0); });
+    EXPECT_EQ(painted.boundingRect(), QRect(0, 0, 300, 140));
+    EXPECT_EQ(f.Driver.Grab(f.Grid), f.Grab()) << "and looks like a fresh paint";
+}
+
+TEST(GridRepaintTest, HotTrackingRepaintsTheTwoCellsItMovesBetween)
+{
+    InputGrid f;
+    f.Grid->HotTrack = true;
+    f.Driver.MouseMove(f.Grid, Point(125, 45)); // (2, 2): 100 .. 150, 40 .. 60
+    const QRegion painted = GridPaints(f, [&] { f.Driver.MouseMove(f.Grid, Point(175, 45)); });
+    EXPECT_EQ(painted, QRegion(QRect(100, 40, 100, 20)));
+    EXPECT_TRUE(GridPaints(f, [&] { f.Driver.MouseMove(f.Grid, Point(180, 50)); }).isEmpty())
+        << "moving inside the cell repaints nothing";
+}
+
+TEST(GridMouseTest, MirroredPointerBeyondAnEdgeGrowsTheSelectionPerTick)
+{
+    InputGrid f;
+    f.Grid->SetBiDiMode(bdRightToLeft);
+    f.Grid->SetOptions(f.Grid->GetOptions() + TGridOptions{goRangeSelect});
+    f.Grid->SetColCount(20);
+    const Integer w = f.Grid->GetClientWidth();
+    f.Press(w - 125, 45); // (2, 2), mirrored
+    ASSERT_EQ(f.Cell(), GridCoord(2, 2));
+    f.Driver.MouseMove(f.Grid, Point(-40, 45)); // beyond the far (left) edge
+    const Integer before = f.Grid->GetAnchorCell().Col;
+    f.Driver.Advance(60);
+    EXPECT_EQ(f.Grid->GetAnchorCell().Col, before + 1);
+    f.Driver.MouseMove(f.Grid, Point(w - 20, 45)); // over the fixed column, on the right
+    const Integer back = f.Grid->GetAnchorCell().Col;
+    f.Driver.Advance(60);
+    EXPECT_EQ(f.Grid->GetAnchorCell().Col, back - 1);
+    f.Release(w - 20, 45);
+}
+
+TEST(GridSizeGripTest, ModeOneIsActiveOnlyAtTheSizableCornerOfItsForm)
+{
+    InputGrid f;
+    f.Form->SetBorderStyle(bsSizeable);
+    f.Grid->GetVertScrollBar()->SetVisibleMode(sbAlwaysShowQz);
+    f.Grid->GetHorzScrollBar()->SetVisibleMode(sbAlwaysShowQz);
+    TSizeGripPanelQz* grip = f.Grid->GetCornerPanel();
+    grip->SetGripMode(1);
+    EXPECT_FALSE(grip->IsGripActive()) << "the grid does not reach the form's corner";
+    f.Grid->SetBounds(0, 0, f.Form->GetClientWidth(), f.Form->GetClientHeight());
+    EXPECT_TRUE(grip->IsGripActive());
+    f.Form->SetBorderStyle(bsSingle);
+    EXPECT_FALSE(grip->IsGripActive()) << "a form of fixed size";
+}
+
+// A top corner's glyph is the bottom corner's turned upside down.
+TEST(GridSizeGripTest, TheTopRightGripShowsTheGlyphUpsideDown)
+{
+    QImage bottom, top;
+    for (const Byte corner : {Byte(2), Byte(1)}) {
+        InputGrid f;
+        f.Grid->GetVertScrollBar()->SetVisibleMode(sbAlwaysShowQz);
+        f.Grid->GetHorzScrollBar()->SetVisibleMode(sbAlwaysShowQz);
+        f.Grid->SetSizeGripAlwaysShow(true);
+        f.Grid->SetSizeGripPosition(corner);
+        TSizeGripPanelQz* grip = corner == 2 ? f.Grid->GetCornerPanel() : f.Grid->GetSizeGripPanel();
+        grip->Invalidate();
+        (corner == 2 ? bottom : top) = f.Driver.Grab(grip);
+    }
+    ASSERT_EQ(bottom.size(), top.size());
+    EXPECT_NE(bottom, bottom.mirrored(false, true)) << "the glyph is not symmetric";
+    EXPECT_EQ(top, bottom.mirrored(false, true));
 }
 
 } // namespace
