@@ -674,6 +674,7 @@ private:
     bool SpecRowStandsForKey(bool KeyMissing);
     bool FieldAcceptsEdit(TField* Field) const;
     void WriteToField(String Text, Variant Value, bool UseText);
+    void WriteValue(const String& Text, const Variant& Value, bool UseText);
     TField* SteppableField();
     void StepLookupValue(TField* Field, const String& Text, bool Forward);
 

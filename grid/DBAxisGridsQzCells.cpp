@@ -547,8 +547,14 @@ void TAxisBarQz::WriteToField(String Text, Variant Value, bool UseText)
     bool handled = false;
     if (OnUpdateData)
         OnUpdateData(this, Text, Value, UseText, handled);
-    if (handled)
-        return;
+    if (!handled)
+        WriteValue(Text, Value, UseText);
+    if (FMRUList->GetActive() && FMRUList->GetAutoAdd() && FGrid->IsInplaceEditorVisible())
+        FMRUList->AddItem(Text);
+}
+
+void TAxisBarQz::WriteValue(const String& Text, const Variant& Value, bool UseText)
+{
     TDBLookupDataQz* lookup = GetLookupData();
     TField* field = GetField();
     if (!field && !lookup->GetLookupActive())

@@ -398,3 +398,38 @@ TEST(AxisBarCell, WordWrapNeedsTheHeightOfALine)
     bar->SetWordWrap(false);
     EXPECT_FALSE(bar->CanWordWrap(1000));
 }
+
+TEST(AxisBarCell, EditorSettings)
+{
+    CellGrid g;
+    TTestBar* name = g.Bar("NAME");
+    EXPECT_EQ(name->GetEditMaskText(), "");
+    g.Field("NAME")->SetEditMask("LL");
+    EXPECT_EQ(name->GetEditMaskText(), "LL");
+    name->SetEditMask("000");
+    EXPECT_EQ(name->GetEditMaskText(), "000");
+    g.Grid.SetDataSource(nullptr);
+    EXPECT_EQ(name->GetEditMaskText(), "");
+    EXPECT_FALSE(name->CanFocusForEdit());
+    g.Grid.SetDataSource(g.Source.get());
+
+    // Focus candidates: visible, writable, a data field.
+    EXPECT_TRUE(name->CanFocusForEdit());
+    name->SetVisible(false);
+    EXPECT_FALSE(name->CanFocusForEdit());
+    g.Field("CUST_ID")->SetReadOnly(true);
+    EXPECT_FALSE(g.Bar("CUSTOMER")->CanFocusForEdit()); // its only key field is read-only
+
+    // The cell-parameter event decides whether the editor takes text.
+    TTestBar* price = g.Bar("PRICE");
+    EXPECT_TRUE(price->GetEditorTextEditing());
+    price->OnColCellParams = [](bool, TAxisColCellParamsQz* p) { p->TextEditing = false; };
+    EXPECT_FALSE(price->GetEditorTextEditing());
+    price->SetEditorText("12");
+    EXPECT_EQ(g.Grid.GetEditText(), "12");
+
+    // The list dataset: the drop-down box's source first.
+    EXPECT_EQ(price->GetListDataSet(), nullptr);
+    price->GetDropDownBox()->SetListSource(g.Source.get());
+    EXPECT_EQ(price->GetListDataSet(), g.Items.get());
+}
