@@ -61,9 +61,20 @@ class TAxisBarDefValuesQz;
 
 enum TTextOrientationQz : Byte { tohHorizontal, tohVertical };
 
+// Sides of a control's frame.
+enum TEdgeBorder { ebLeft, ebTop, ebRight, ebBottom };
+using TEdgeBorders = Set<TEdgeBorder>;
+constexpr TEdgeBorders AllEdgeBordersQz{ebLeft, ebTop, ebRight, ebBottom};
+
 enum TCellButtonStyleQz { cbsAuto, cbsEllipsis, cbsNone, cbsUpDown, cbsDropDown, cbsAltUpDown, cbsAltDropDown };
 DECLARE_ENUM_TYPEINFO(TCellButtonStyleQz, cbsAuto, cbsEllipsis, cbsNone, cbsUpDown, cbsDropDown, cbsAltUpDown,
                       cbsAltDropDown)
+
+// How the in-place editor edits a cell.
+enum TAxisEditStyleQz : Byte {
+    aesSimple, aesEllipsis, aesPickList, aesLookup, aesDateCalendar, aesUpDown, aesDropDown, aesAltUpDown,
+    aesAltDropDown, aesAltDateCalendar, aesAltPickList, aesAltLookup, aesDataList, aesAltDataList
+};
 
 // The bar properties set explicitly; bits 5-12 belong to the title.
 enum TAxisBarAssignedValueQz {
@@ -108,22 +119,37 @@ public:
 };
 
 // ---------------------------------------------------------------------------
-// Grid-level defaults of the bars. Plain holders here; the grid's default
-// title alignment and fixed colour answer while Alignment and Color are not
-// assigned.
+// Grid-level defaults of the bars, and the settings of a bar's drop-down
+// box list.
 
+// Title defaults. Alignment and Color answer the grid's defaults while they
+// are not assigned.
 class TAxisBarCaptionDefValuesQz : public TPersistent {
     T_CLASS(TAxisBarCaptionDefValuesQz, TPersistent)
 public:
     explicit TAxisBarCaptionDefValuesQz(TAxisBarDefValuesQz* Owner) : FOwner(Owner) {}
     TPersistent* GetOwner() const override;
+    // Alignment and Color where the source has them assigned; EndEllipsis
+    // and Orientation through their setters; TitleButton and ToolTips.
+    void Assign(TPersistent* Source) override;
 
+    TCustomDBAxisGridQz* GetGrid() const;
+    // Alignment relayouts the grid, Color repaints it; an equal assigned
+    // value does nothing.
     TAlignment GetAlignment() const;
+    void SetAlignment(TAlignment Value);
     TColor GetColor() const;
+    void SetColor(TColor Value);
+    bool IsAlignmentStored() const;
+    bool IsColorStored() const;
     bool GetEndEllipsis() const { return FEndEllipsis; }
+    void SetEndEllipsis(bool Value);
     TTextOrientationQz GetOrientation() const { return FOrientation; }
+    void SetOrientation(TTextOrientationQz Value);
     bool GetTitleButton() const { return FTitleButton; }
+    void SetTitleButton(bool Value) { FTitleButton = Value; }
     bool GetToolTips() const { return FToolTips; }
+    void SetToolTips(bool Value) { FToolTips = Value; }
     TAlignment GetDefaultAlignment() const;
     TColor GetDefaultColor() const;
 
@@ -144,21 +170,36 @@ public:
     explicit TAxisBarDefValuesQz(TCustomDBAxisGridQz* Grid);
     ~TAxisBarDefValuesQz() override;
     TPersistent* GetOwner() const override;
+    // The title defaults, AlwaysShowEditButton and EndEllipsis through their
+    // setters, AutoDropDown, DblClickNextVal, ToolTips, DropDownSizing and
+    // DropDownShowTitles; not Layout and HighlightRequired.
+    void Assign(TPersistent* Source) override;
 
     TCustomDBAxisGridQz* GetGrid() const { return FGrid; }
     // Made by CreateTitleDefValues on first use.
     TAxisBarCaptionDefValuesQz* GetTitle();
+    void SetTitle(TAxisBarCaptionDefValuesQz* Value) { GetTitle()->Assign(Value); }
+    // AlwaysShowEditButton, EndEllipsis, HighlightRequired and Layout
+    // repaint the grid; the others only store.
     bool GetAlwaysShowEditButton() const { return FAlwaysShowEditButton; }
+    void SetAlwaysShowEditButton(bool Value);
     bool GetAutoDropDown() const { return FAutoDropDown; }
+    void SetAutoDropDown(bool Value) { FAutoDropDown = Value; }
     bool GetDblClickNextVal() const { return FDblClickNextVal; }
+    void SetDblClickNextVal(bool Value) { FDblClickNextVal = Value; }
     bool GetDropDownShowTitles() const { return FDropDownShowTitles; }
+    void SetDropDownShowTitles(bool Value) { FDropDownShowTitles = Value; }
     bool GetDropDownSizing() const { return FDropDownSizing; }
+    void SetDropDownSizing(bool Value) { FDropDownSizing = Value; }
     bool GetEndEllipsis() const { return FEndEllipsis; }
+    void SetEndEllipsis(bool Value);
     TTextLayout GetLayout() const { return FLayout; }
+    void SetLayout(TTextLayout Value);
     bool GetHighlightRequired() const { return FHighlightRequired; }
+    void SetHighlightRequired(bool Value);
     bool GetToolTips() const { return FToolTips; }
+    void SetToolTips(bool Value) { FToolTips = Value; }
 
-    // Makes the title defaults (called once, by the first GetTitle).
     virtual TAxisBarCaptionDefValuesQz* CreateTitleDefValues();
 
 protected:
@@ -175,28 +216,59 @@ protected:
     bool FToolTips = false;
 };
 
-// The settings of a bar's drop-down box list; a holder here.
+// The base of the data grid's column defaults.
+class TCustomColumnDefValuesQz : public TAxisBarDefValuesQz {
+    T_CLASS(TCustomColumnDefValuesQz, TAxisBarDefValuesQz)
+public:
+    using TAxisBarDefValuesQz::TAxisBarDefValuesQz;
+};
+
+class IColumnDropDownBoxOwnerQz;
+
+// The settings of a bar's drop-down box list. Options and SortLocal live in
+// the bar's drop-down grid, reached through the bar's drop-down-box
+// interface; without it they answer [] and False and ignore writes.
 class TColumnDropDownBoxQz : public TPersistent {
     T_CLASS(TColumnDropDownBoxQz, TPersistent)
 public:
     explicit TColumnDropDownBoxQz(TAxisBarQz* Bar);
     ~TColumnDropDownBoxQz() override;
     TPersistent* GetOwner() const override;
-    // AutoFitColWidths, UseMultiTitle and ListSource of another box.
+    // AutoFitColWidths, Options, UseMultiTitle and ListSource of another
+    // box; not ListFieldNames, the auto filter settings or SortLocal.
     void Assign(TPersistent* Source) override;
 
     TAxisBarQz* GetBar() const { return FBar; }
     bool GetAutoFitColWidths() const { return FAutoFitColWidths; }
+    void SetAutoFitColWidths(bool Value) { FAutoFitColWidths = Value; }
     TDataSource* GetListSource() const { return FListSource; }
+    // A changed source goes to the drop-down grid too, and the grid hears
+    // when it is freed.
+    void SetListSource(TDataSource* Value);
     // Cleared by the grid when the source is freed.
-    void SetListSource(TDataSource* Value) { FListSource = Value; }
+    void ClearListSource() { FListSource = nullptr; }
     const String& GetListFieldNames() const { return FListFieldNames; }
+    void SetListFieldNames(const String& Value) { FListFieldNames = Value; }
+    // The first name in ListFieldNames.
+    String GetListField() const;
     bool GetListSourceAutoFilter() const { return FListSourceAutoFilter; }
+    void SetListSourceAutoFilter(bool Value) { FListSourceAutoFilter = Value; }
     TLSAutoFilterTypeQz GetListSourceAutoFilterType() const { return FListSourceAutoFilterType; }
+    void SetListSourceAutoFilterType(TLSAutoFilterTypeQz Value) { FListSourceAutoFilterType = Value; }
     bool GetUseMultiTitle() const { return FUseMultiTitle; }
+    void SetUseMultiTitle(bool Value) { FUseMultiTitle = Value; }
+    TDBLookupGridQzOptions GetOptions() const;
+    void SetOptions(TDBLookupGridQzOptions Value);
+    bool GetSortLocal() const;
+    void SetSortLocal(bool Value);
     TSpecRowQz* GetSpecRow() const { return FSpecRow.get(); }
+    // The LIKE wildcard of the list's text filter: "*" (no in-memory table
+    // or dataset features exist to supply another).
+    void GetLikeWildcard(String& Text) const;
 
-protected:
+private:
+    IColumnDropDownBoxOwnerQz* BoxOwner() const;
+
     bool FAutoFitColWidths = true;
     TDataSource* FListSource = nullptr;
     TAxisBarQz* FBar;
@@ -459,6 +531,32 @@ public:
     TNotifyEvent& OnDropDownBoxSortMarkingChanged() { return GetDataList()->OnSortMarkingChanged; }
     TTitleQzClickEvent& OnDropDownBoxTitleBtnClick() { return GetDataList()->OnTitleBtnClick; }
 
+    // Cell content for the grid's current record.
+    TAxisEditStyleQz GetBarEditStyle();
+    // 0 unchecked, 1 checked, 2 grayed (Null).
+    Byte GetCheckboxState();
+    void SetCheckboxState(Byte State);
+    // Whether the cell may be edited; with StartEdit the dataset goes into
+    // edit and the link is marked Modified.
+    bool CanModify(bool StartEdit);
+    bool CanFocusForEdit();
+    // One step of the value: Delta 1 forward, anything else backward.
+    void StepValue(Extended Delta);
+    // The one path of every edit: OnUpdateData first, then the field.
+    void WriteCellData(const String& Text, const Variant& Value, bool UseText);
+    void SetDataText(const String& Text);
+    void SetDataValue(const Variant& Value);
+    void FillColCellParams(TAxisColCellParamsQz* Params);
+    // The editor's starting text; also sets the grid's editor text and value.
+    String GetEditorText();
+    void SetEditorText(const String& Text);
+    bool GetEditorTextEditing();
+    String GetEditMaskText();
+    bool IsValidChar(Char Ch);
+    String RemoveInvalidChars(const String& Text);
+    Integer FindPickListIndex(const String& Text, bool Prefix);
+    TDataSet* GetListDataSet();
+
     // The drop-down box's way to the bar.
     void FreeNotification(TComponent* Component) override;
     TDBLookupGridQzOptions GetLookupOptions() override;
@@ -571,6 +669,14 @@ protected:
 private:
     void CreateParts();
     void AssignFrom(TAxisBarQz* Source);
+    String FormatWithDisplayFormat(TField* Field) const;
+    bool ShowsMemoAsText(TField* Field) const;
+    bool SpecRowStandsForKey(bool KeyMissing);
+    bool FieldAcceptsEdit(TField* Field) const;
+    void WriteToField(String Text, Variant Value, bool UseText);
+    void WriteValue(const String& Text, const Variant& Value, bool UseText);
+    TField* SteppableField();
+    void StepLookupValue(TField* Field, const String& Text, bool Forward);
 
 private:
     friend class TAxisBarTitleQz;
@@ -783,6 +889,167 @@ private:
 };
 
 // ---------------------------------------------------------------------------
+// Line parameters of the axis grid. The data grid's class answers the two
+// line defaults and the actual colour scheme; here they raise.
+
+enum TDBGridLinesColorSchemeQz : Byte { glcsDefaultQz, glcsClassicQz, glcsFlatQz, glcsThemedQz };
+enum TDrawEmptySpaceStyle : Byte { dessNonQz, dessSolidQz, dessGradiendQz };
+
+// "No colour": no line is drawn.
+constexpr TColor clNoneQz = TColor(0x1FFFFFFF);
+
+class TDBAxisGridLineParamsQz : public TGridLineColorsQz {
+    T_CLASS(TDBAxisGridLineParamsQz, TGridLineColorsQz)
+public:
+    explicit TDBAxisGridLineParamsQz(TCustomDBAxisGridQz* Grid);
+
+    // The stored value when stored, else the default.
+    bool GetDataHorzLines();
+    bool GetDataHorzLinesStored() const { return FDataHorzLinesStored; }
+    bool GetDataVertLines();
+    bool GetDataVertLinesStored() const { return FDataVertLinesStored; }
+    bool GetGridBoundaries() const { return FGridBoundaries; }
+    TDBGridLinesColorSchemeQz GetColorScheme() const { return FColorScheme; }
+    TDrawEmptySpaceStyle GetVertEmptySpaceStyle() const { return FVertEmptySpaceStyle; }
+    TColor GetStoredDataBoundaryColor() const { return FDataBoundaryColor; }
+    void SetDataBoundaryColor(TColor Value);
+
+    // The virtual operations, in their fixed order. Every setter stores a
+    // changed value and repaints the grid; a stored-flag change copies the
+    // default into the value.
+    virtual bool DefaultDataHorzLines();
+    virtual bool DefaultDataVertLines();
+    virtual void SetDataHorzLines(bool Value);
+    virtual void SetDataHorzLinesStored(bool Value);
+    virtual void SetDataVertLines(bool Value);
+    virtual void SetDataVertLinesStored(bool Value);
+    virtual void SetGridBoundaries(bool Value);
+    virtual void SetColorScheme(TDBGridLinesColorSchemeQz Value);
+    virtual void SetVertEmptySpaceStyle(TDrawEmptySpaceStyle Value);
+    virtual TDBGridLinesColorSchemeQz GetActualColorScheme();
+    // DataBoundaryColor when assigned; else the dark colour when the data
+    // line colours agree (and are a colour), else the darker of the two.
+    virtual TColor GetDataBoundaryColor();
+
+    TColor GetDarkColor() override;
+    TColor GetBrightColor() override;
+    TColor GetContraRowsAreaColor() override;
+
+private:
+    void SetStoredLines(bool& Lines, bool& Stored, bool Value);
+    void SetLinesStored(bool& Lines, bool& Stored, bool Value, bool (TDBAxisGridLineParamsQz::*Default)());
+    template <class T>
+    void SetAndRepaint(T& Field, const T& Value);
+
+    TCustomDBAxisGridQz* FAxisGrid;
+    TDBGridLinesColorSchemeQz FColorScheme = glcsDefaultQz;
+    TColor FDataBoundaryColor = clDefault;
+    bool FDataHorzLines = false;
+    bool FDataHorzLinesStored = false;
+    bool FDataVertLines = false;
+    bool FDataVertLinesStored = false;
+    bool FGridBoundaries = false;
+    TDrawEmptySpaceStyle FVertEmptySpaceStyle = dessGradiendQz;
+};
+
+// ---------------------------------------------------------------------------
+// The grid's border: with ExtendedDraw the grid draws a one-pixel frame on
+// the EdgeBorders sides itself, sunken (clDefault) or in Color.
+
+class TControlBorderQz : public TPersistent {
+    T_CLASS(TControlBorderQz, TPersistent)
+public:
+    explicit TControlBorderQz(TCustomDBAxisGridQz* Grid);
+    TPersistent* GetOwner() const override;
+
+    TColor GetColor() const { return FColor; }
+    void SetColor(TColor Value);
+    bool GetCtl3D() const;
+    void SetCtl3D(bool Value);
+    TEdgeBorders GetEdgeBorders() const { return FEdgeBorders; }
+    void SetEdgeBorders(TEdgeBorders Value);
+    // The stored value when stored, else the default; setting it stores it
+    // and makes the grid's window again.
+    bool GetExtendedDraw() const;
+    void SetExtendedDraw(bool Value);
+    bool GetExtendedDrawStored() const { return FExtendedDrawStored; }
+    void SetExtendedDrawStored(bool Value);
+    TBorderStyle GetStyle() const;
+    void SetStyle(TBorderStyle Value);
+    // A flat grid with Ctl3D, a colour or not all four edges.
+    bool GetDefaultExtendedDraw() const;
+
+private:
+    void ChangeFrame(const std::function<void()>& Store);
+
+    TCustomDBAxisGridQz* FGrid;
+    TEdgeBorders FEdgeBorders = AllEdgeBordersQz;
+    bool FExtendedDraw = false;
+    bool FExtendedDrawStored = false;
+    TColor FColor = clDefault;
+    bool FOldDefaultExtendedDraw = false;
+};
+
+// ---------------------------------------------------------------------------
+// The cell-action centre: the default actions of in-cell edit buttons and
+// the popup menu of picture cells, one object for every axis grid.
+
+// An item of a cell menu; it carries its bar.
+class TAxisBarQzMenuItem : public TMenuItem {
+    T_CLASS(TAxisBarQzMenuItem, TMenuItem)
+public:
+    TAxisBarQzMenuItem(TComponent* AOwner, TAxisBarQz* Bar);
+    TAxisBarQz* GetBar() const { return FBar; }
+
+private:
+    TAxisBarQz* FBar;
+};
+
+class TDBAxisGridQzCenter : public TPersistent {
+    T_CLASS(TDBAxisGridQzCenter, TPersistent)
+public:
+    // The virtual operations, in their fixed order; the first one is empty.
+    virtual void Reserved();
+    // A picture cell without TextEditing, or a text cell of a string type.
+    virtual void ExecuteEditButtonAction(TCustomDBAxisGridQz* Grid, TAxisBarQz* Bar, TEditButtonQz* Button,
+                                         TEditButtonControlQz* Control, bool Down, bool& Handled);
+    // A drop-down press pops up the bar's menu under the button; an ellipsis
+    // click edits the picture in the picture editor.
+    virtual void GraphicCellButtonAction(TCustomDBAxisGridQz* Grid, TAxisBarQz* Bar, TEditButtonQz* Button,
+                                         TEditButtonControlQz* Control, bool Down, bool& Handled);
+    // The drop-down form or the memo editor of a text cell; needs the
+    // in-place editor, so nothing happens yet.
+    virtual void TextCellButtonAction(TCustomDBAxisGridQz* Grid, TAxisBarQz* Bar, TEditButtonQz* Button,
+                                      TEditButtonControlQz* Control, bool Down, bool& Handled);
+    // Cut, Copy, Paste, Delete, -, Load..., Save..., each under its condition.
+    virtual void FillBarPopupMenu(TCustomDBAxisGridQz* Grid, TAxisBarQz* Bar, TPopupMenu* Menu);
+    virtual void CopyMenuClick(TObject* Sender);
+    virtual void CutMenuClick(TObject* Sender);
+    virtual void PasteMenuClick(TObject* Sender);
+    virtual void DeleteMenuClick(TObject* Sender);
+    virtual void LoadMenuClick(TObject* Sender);
+    virtual void SaveMenuClick(TObject* Sender);
+};
+
+// Made at library start-up, freed at shut-down.
+extern TDBAxisGridQzCenter* DBAxisGridQzCenter;
+// The data grid's cursors: DOWNCURQZ, RIGHTCURQZ and LEFTCURQZ.
+extern HCURSOR DownCursorQz;
+extern HCURSOR RightCursorQz;
+extern HCURSOR LeftCursorQz;
+
+// The named cursor of the program; a missing one raises EOutOfResources
+// "Cannot load cursor resource".
+HCURSOR LoadGridCursorQz(const String& Name);
+void InitializeDBAxisGridsQz();
+void FinalizeDBAxisGridsQz();
+
+// The picture of a graphic blob field: the graphic providers choose the
+// class, asked again past an 8-byte header when none answers; else the
+// field's plain picture. Errors pass on; the caller owns the result.
+TPicture* LoadBlobPicture(TField* Field);
+
+// ---------------------------------------------------------------------------
 // The axis grid.
 
 enum TAllowedOperationQz { alopInsertQz, alopUpdateQz, alopDeleteQz, alopAppendQz };
@@ -804,6 +1071,9 @@ public:
     TAxisGridDataLinkQz* GetDataLink();
     TAxisColCellParamsQz* GetColCellParams();
     TDynVarsQz* GetDynProps();
+    TControlBorderQz* GetBorder() const { return FBorder.get(); }
+    // 1 while the extended border is drawn with a single border style.
+    Integer GetBorderWidth() const { return FBorderWidth; }
 
     TDataSource* GetDataSource();
     bool GetReadOnly() const { return FReadOnly; }
@@ -823,6 +1093,9 @@ public:
     const String& GetImeName() const { return FImeName; }
     void SetImeName(const String& Value) { FImeName = Value; }
     const String& GetEditText() const { return FEditText; }
+    void SetEditText(const String& Value) { FEditText = Value; }
+    // The editor exists and is shown.
+    bool IsInplaceEditorVisible() const { return GetInplaceEditor() && GetEditorMode(); }
     const Variant& GetEditValue() const { return FEditValue; }
     void SetEditValue(const Variant& Value) { FEditValue = Value; }
     Integer GetHintTextMargin() const { return FHintTextMargin; }
@@ -849,6 +1122,7 @@ public:
     bool IsFieldMapped(TField* Field);
     bool IsDataSetActive();
     bool MemTableSupported() const { return FMemTable != nullptr; }
+    TDBAxisGridQzCenter* GetCenter() const { return DBAxisGridQzCenter; }
     void SetMemTable(IMemTableQz* Value) { FMemTable = Value; }
 
     TNotifyEvent OnEditButtonClick;
@@ -941,6 +1215,8 @@ public:
 protected:
     // Overrides of the base grid.
     bool UseDoubleBuffering() override { return true; }
+    TGridLineColorsQz* CreateGridLineColors() override;
+    void CreateParams(TCreateParams& Params) override;
     void FlatChanged() override;
     void GetEditMask(Integer ACol, Integer ARow, String& Mask) override;
     void GetEditText(Integer ACol, Integer ARow, String& Text) override;
@@ -951,6 +1227,12 @@ protected:
 private:
     friend class TAxisGridDataLinkQz;
     void CreateOwnedObjects();
+    void WMNCCalcSize(TMessageView& Message);
+    void WMNCPaint(TWMNCPaint& Message);
+    BEGIN_MESSAGE_MAP
+        MESSAGE_HANDLER(WM_NCCALCSIZE, TMessageView, WMNCCalcSize)
+        MESSAGE_HANDLER(WM_NCPAINT, TWMNCPaint, WMNCPaint)
+    END_MESSAGE_MAP
     void ForEachBar(const std::function<void(TAxisBarQz*)>& Action);
 
     std::unique_ptr<TAxisBarDefValuesQz> FAxisBarDefValues;
@@ -959,6 +1241,9 @@ private:
     std::unique_ptr<TAxisGridDataLinkQz> FDataLink;
     std::unique_ptr<TAxisColCellParamsQz> FColCellParams;
     std::unique_ptr<TDynVarsQz> FDynProps;
+    std::unique_ptr<TControlBorderQz> FBorder;
+    Integer FBorderWidth = 0;
+    HDC FNonClientDC = 0;
 
     TAllowedOperationsQz FAllowedOperations{alopInsertQz, alopUpdateQz, alopDeleteQz, alopAppendQz};
     bool FDefaultDrawing = true;

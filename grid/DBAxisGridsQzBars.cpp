@@ -817,7 +817,6 @@ void TAxisBarQz::SetImeName(const String& Value)
 }
 
 void TAxisBarQz::BarChanged(bool AllItems) { Changed(AllItems); }
-void TAxisBarQz::GetEditReadOnly(bool&) {}
 void TAxisBarQz::EditButtonClick(TObject*, bool&) {}
 void TAxisBarQz::EditButtonDown(TObject*, bool, bool&, bool&) {}
 void TAxisBarQz::EditButtonMouseMove(TObject*, TShiftState, Integer, Integer) {}
@@ -923,7 +922,6 @@ void TAxisBarQz::AssignEditButtonHandlers(TObject*) {}
 TImeMode TAxisBarQz::DefaultImeMode() const { return FGrid ? FGrid->GetImeMode() : FImeMode; }
 String TAxisBarQz::DefaultImeName() const { return FGrid ? FGrid->GetImeName() : FImeName; }
 Integer TAxisBarQz::GetAutoFitRowHeight() { return 0; }
-bool TAxisBarQz::CanWordWrap(Integer) { return false; }
 
 TAlignment TAxisBarQz::DefaultAlignment() const
 {
@@ -942,19 +940,9 @@ bool TAxisBarQz::DefaultReadOnly() const
     return field && field->GetReadOnly();
 }
 
-String TAxisBarQz::GetPickListText() { return String(); }
 Integer TAxisBarQz::GetMainEditButtonWidth() { return 0; }
-String TAxisBarQz::GetDisplayText() { return String(); }
-Variant TAxisBarQz::GetKeyListValue() { return Null(); }
-Integer TAxisBarQz::GetCellKind() { return 0; }
 Integer TAxisBarQz::GetFrameInset() { return 3; }
 
-String TAxisBarQz::GetLookupDisplayFieldName() const
-{
-    return GetLookupData()->GetLookupDisplayFieldName();
-}
-
-Integer TAxisBarQz::GetKeyIndex() { return -1; }
 TPopupMenu* TAxisBarQz::GetPopupMenu() { return FPopupMenu; }
 TPopupMenu* TAxisBarQz::GetDefaultPopupMenu() { return nullptr; }
 

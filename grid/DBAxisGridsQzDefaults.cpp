@@ -1,39 +1,120 @@
 // Grid-level defaults of the bars and the settings of a bar's drop-down box.
 #include "DBAxisGridsQz.h"
 
+namespace {
+
+constexpr Byte ColorAssigned = 1;
+constexpr Byte AlignmentAssigned = 2;
+
+// Stores a changed value and runs the reaction.
+template <class T>
+void SetAndReact(T& Field, const T& Value, const std::function<void()>& React)
+{
+    if (Field == Value)
+        return;
+    Field = Value;
+    if (React)
+        React();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TAxisBarCaptionDefValuesQz
+
 TPersistent* TAxisBarCaptionDefValuesQz::GetOwner() const
 {
     return FOwner;
 }
 
+TCustomDBAxisGridQz* TAxisBarCaptionDefValuesQz::GetGrid() const
+{
+    return FOwner->GetGrid();
+}
+
 TAlignment TAxisBarCaptionDefValuesQz::GetAlignment() const
 {
-    return (FAssignedValues & 2) ? FAlignment : GetDefaultAlignment();
+    return (FAssignedValues & AlignmentAssigned) ? FAlignment : GetDefaultAlignment();
+}
+
+void TAxisBarCaptionDefValuesQz::SetAlignment(TAlignment Value)
+{
+    if ((FAssignedValues & AlignmentAssigned) && FAlignment == Value)
+        return;
+    FAlignment = Value;
+    FAssignedValues |= AlignmentAssigned;
+    GetGrid()->LayoutChanged();
 }
 
 TColor TAxisBarCaptionDefValuesQz::GetColor() const
 {
-    return (FAssignedValues & 1) ? FColor : GetDefaultColor();
+    return (FAssignedValues & ColorAssigned) ? FColor : GetDefaultColor();
+}
+
+void TAxisBarCaptionDefValuesQz::SetColor(TColor Value)
+{
+    if ((FAssignedValues & ColorAssigned) && FColor == Value)
+        return;
+    FColor = Value;
+    FAssignedValues |= ColorAssigned;
+    GetGrid()->Invalidate();
+}
+
+bool TAxisBarCaptionDefValuesQz::IsAlignmentStored() const
+{
+    return (FAssignedValues & AlignmentAssigned) && FAlignment != GetDefaultAlignment();
+}
+
+bool TAxisBarCaptionDefValuesQz::IsColorStored() const
+{
+    return (FAssignedValues & ColorAssigned) && FColor != GetDefaultColor();
+}
+
+void TAxisBarCaptionDefValuesQz::SetEndEllipsis(bool Value)
+{
+    SetAndReact(FEndEllipsis, Value, [this] { GetGrid()->Invalidate(); });
+}
+
+void TAxisBarCaptionDefValuesQz::SetOrientation(TTextOrientationQz Value)
+{
+    SetAndReact(FOrientation, Value, [this] { GetGrid()->LayoutChanged(); });
 }
 
 TAlignment TAxisBarCaptionDefValuesQz::GetDefaultAlignment() const
 {
-    return FOwner->GetGrid()->GetDefaultTitleAlignment();
+    return GetGrid()->GetDefaultTitleAlignment();
 }
 
 TColor TAxisBarCaptionDefValuesQz::GetDefaultColor() const
 {
-    return FOwner->GetGrid()->GetFixedColor();
+    return GetGrid()->GetFixedColor();
 }
+
+void TAxisBarCaptionDefValuesQz::Assign(TPersistent* Source)
+{
+    auto* source = dynamic_cast<TAxisBarCaptionDefValuesQz*>(Source);
+    if (!source) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    if (source->FAssignedValues & AlignmentAssigned)
+        SetAlignment(source->FAlignment);
+    if (source->FAssignedValues & ColorAssigned)
+        SetColor(source->FColor);
+    SetEndEllipsis(source->FEndEllipsis);
+    SetOrientation(source->FOrientation);
+    FTitleButton = source->FTitleButton;
+    FToolTips = source->FToolTips;
+}
+
+// ---------------------------------------------------------------------------
+// TAxisBarDefValuesQz
 
 TAxisBarDefValuesQz::TAxisBarDefValuesQz(TCustomDBAxisGridQz* Grid) : FGrid(Grid)
 {
 }
 
-TAxisBarDefValuesQz::~TAxisBarDefValuesQz()
-{
-    FTitle.reset();
-}
+TAxisBarDefValuesQz::~TAxisBarDefValuesQz() = default;
 
 TPersistent* TAxisBarDefValuesQz::GetOwner() const
 {
@@ -44,6 +125,53 @@ TAxisBarCaptionDefValuesQz* TAxisBarDefValuesQz::CreateTitleDefValues()
 {
     return new TAxisBarCaptionDefValuesQz(this);
 }
+
+TAxisBarCaptionDefValuesQz* TAxisBarDefValuesQz::GetTitle()
+{
+    if (!FTitle)
+        FTitle.reset(CreateTitleDefValues());
+    return FTitle.get();
+}
+
+void TAxisBarDefValuesQz::SetAlwaysShowEditButton(bool Value)
+{
+    SetAndReact(FAlwaysShowEditButton, Value, [this] { FGrid->Invalidate(); });
+}
+
+void TAxisBarDefValuesQz::SetEndEllipsis(bool Value)
+{
+    SetAndReact(FEndEllipsis, Value, [this] { FGrid->Invalidate(); });
+}
+
+void TAxisBarDefValuesQz::SetHighlightRequired(bool Value)
+{
+    SetAndReact(FHighlightRequired, Value, [this] { FGrid->Invalidate(); });
+}
+
+void TAxisBarDefValuesQz::SetLayout(TTextLayout Value)
+{
+    SetAndReact(FLayout, Value, [this] { FGrid->Invalidate(); });
+}
+
+void TAxisBarDefValuesQz::Assign(TPersistent* Source)
+{
+    auto* source = dynamic_cast<TAxisBarDefValuesQz*>(Source);
+    if (!source) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    SetTitle(source->GetTitle());
+    SetAlwaysShowEditButton(source->FAlwaysShowEditButton);
+    SetEndEllipsis(source->FEndEllipsis);
+    FAutoDropDown = source->FAutoDropDown;
+    FDblClickNextVal = source->FDblClickNextVal;
+    FToolTips = source->FToolTips;
+    FDropDownSizing = source->FDropDownSizing;
+    FDropDownShowTitles = source->FDropDownShowTitles;
+}
+
+// ---------------------------------------------------------------------------
+// TColumnDropDownBoxQz
 
 TColumnDropDownBoxQz::TColumnDropDownBoxQz(TAxisBarQz* Bar)
     : FBar(Bar), FSpecRow(std::make_unique<TSpecRowQz>(this))
@@ -57,11 +185,54 @@ TPersistent* TColumnDropDownBoxQz::GetOwner() const
     return FBar;
 }
 
-TAxisBarCaptionDefValuesQz* TAxisBarDefValuesQz::GetTitle()
+IColumnDropDownBoxOwnerQz* TColumnDropDownBoxQz::BoxOwner() const
 {
-    if (!FTitle)
-        FTitle.reset(CreateTitleDefValues());
-    return FTitle.get();
+    return dynamic_cast<IColumnDropDownBoxOwnerQz*>(FBar);
+}
+
+void TColumnDropDownBoxQz::SetListSource(TDataSource* Value)
+{
+    if (FListSource == Value)
+        return;
+    FListSource = Value;
+    if (IColumnDropDownBoxOwnerQz* owner = BoxOwner()) {
+        owner->FreeNotification(Value);
+        owner->GetDataList()->SetDataSourceChecked(Value);
+    }
+}
+
+TDBLookupGridQzOptions TColumnDropDownBoxQz::GetOptions() const
+{
+    IColumnDropDownBoxOwnerQz* owner = BoxOwner();
+    return owner ? owner->GetLookupOptions() : TDBLookupGridQzOptions();
+}
+
+void TColumnDropDownBoxQz::SetOptions(TDBLookupGridQzOptions Value)
+{
+    if (IColumnDropDownBoxOwnerQz* owner = BoxOwner())
+        owner->SetLookupOptions(Value);
+}
+
+bool TColumnDropDownBoxQz::GetSortLocal() const
+{
+    IColumnDropDownBoxOwnerQz* owner = BoxOwner();
+    return owner && owner->GetDataList()->GetSortLocal();
+}
+
+void TColumnDropDownBoxQz::SetSortLocal(bool Value)
+{
+    if (IColumnDropDownBoxOwnerQz* owner = BoxOwner())
+        owner->GetDataList()->SetSortLocal(Value);
+}
+
+String TColumnDropDownBoxQz::GetListField() const
+{
+    return FListFieldNames.section(QLatin1Char(';'), 0, 0).trimmed();
+}
+
+void TColumnDropDownBoxQz::GetLikeWildcard(String& Text) const
+{
+    Text = QStringLiteral("*");
 }
 
 void TColumnDropDownBoxQz::Assign(TPersistent* Source)
@@ -72,6 +243,8 @@ void TColumnDropDownBoxQz::Assign(TPersistent* Source)
         return;
     }
     FAutoFitColWidths = source->FAutoFitColWidths;
+    if (source->BoxOwner() && BoxOwner())
+        SetOptions(source->GetOptions());
     FUseMultiTitle = source->FUseMultiTitle;
     SetListSource(source->FListSource);
 }

@@ -6,7 +6,8 @@
 #include "Themes.h"
 
 TCustomDBAxisGridQz::TCustomDBAxisGridQz(TComponent* AOwner)
-    : TCustomGridQz(AOwner), FImeName(Screen ? Screen->GetDefaultIme() : String())
+    : TCustomGridQz(AOwner), FBorder(std::make_unique<TControlBorderQz>(this)),
+      FImeName(Screen ? Screen->GetDefaultIme() : String())
 {
     SetRowCount(2);
     SetColCount(2);
@@ -26,6 +27,7 @@ TCustomDBAxisGridQz::~TCustomDBAxisGridQz()
     FBarsList.reset();
     FDataLink.reset();
     FDynProps.reset();
+    FBorder.reset();
 }
 
 // The factories are virtual, so the owned objects are made after
@@ -255,7 +257,7 @@ void TCustomDBAxisGridQz::Notification(TComponent* AComponent, TOperation Operat
         if (bar->FImageList == AComponent)
             bar->FImageList = nullptr; // its change links go with it
         if (bar->FDropDownBox->GetListSource() == AComponent)
-            bar->FDropDownBox->SetListSource(nullptr);
+            bar->FDropDownBox->ClearListSource();
         if (bar->FField == AComponent)
             bar->SetField(nullptr);
     });
@@ -265,6 +267,11 @@ void TCustomDBAxisGridQz::Notification(TComponent* AComponent, TOperation Operat
 
 // ---------------------------------------------------------------------------
 // Overrides of the base grid
+
+TGridLineColorsQz* TCustomDBAxisGridQz::CreateGridLineColors()
+{
+    return new TDBAxisGridLineParamsQz(this);
+}
 
 void TCustomDBAxisGridQz::FlatChanged()
 {
@@ -375,7 +382,6 @@ bool TCustomDBAxisGridQz::IsFixed3D() { return true; }
 void TCustomDBAxisGridQz::BarRemoved(TAxisBarQz*) {}
 void TCustomDBAxisGridQz::DataChanged() {}
 void TCustomDBAxisGridQz::DefineFieldMap() {}
-void TCustomDBAxisGridQz::PaintBorder() {}
 void TCustomDBAxisGridQz::DrawThemedElement(Integer, const TRect&, TColor, bool, bool, const TRect&, bool, bool) {}
 void TCustomDBAxisGridQz::DrawGraphicCell(TField*, const TRect&, bool, TColor) {}
 
@@ -403,10 +409,19 @@ void TCustomDBAxisGridQz::Scroll(Integer) {}
 void TCustomDBAxisGridQz::SetColumnAttributes() {}
 void TCustomDBAxisGridQz::UpdateActive() {}
 void TCustomDBAxisGridQz::CreateEditButtonControl(TEditButtonControlQz*&) {}
-void TCustomDBAxisGridQz::ExecuteEditButtonAction(TEditButtonQz*, bool&, bool, TEditButtonControlQz*) {}
+void TCustomDBAxisGridQz::ExecuteEditButtonAction(TEditButtonQz* Button, bool& Handled, bool Down,
+                                                  TEditButtonControlQz* Control)
+{
+    const Integer index = GetSelectedIndex();
+    TAxisBarQz* bar = index >= 0 && index < GetAxisBars()->GetCount() ? GetAxisBars()->GetItem(index) : nullptr;
+    GetCenter()->ExecuteEditButtonAction(this, bar, Button, Control, Down, Handled);
+}
 void TCustomDBAxisGridQz::EditingChanged() {}
 void TCustomDBAxisGridQz::DrawCellButtonFace(const TRect&, bool, TAxisColCellParamsQz*, bool) {}
-void TCustomDBAxisGridQz::FillBarPopupMenu(TAxisBarQz*, TPopupMenu*) {}
+void TCustomDBAxisGridQz::FillBarPopupMenu(TAxisBarQz* Bar, TPopupMenu* Menu)
+{
+    GetCenter()->FillBarPopupMenu(this, Bar, Menu);
+}
 
 void TCustomDBAxisGridQz::GetBarCell(TAxisBarQz*, Integer& ACol, Integer& ARow)
 {

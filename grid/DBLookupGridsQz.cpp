@@ -6,3 +6,19 @@ TDBLookupGridQz::TDBLookupGridQz(TComponent* AOwner)
 }
 
 TDBLookupGridQz::~TDBLookupGridQz() = default;
+
+void TDBLookupGridQz::SetDataSourceChecked(TDataSource* Value)
+{
+    if (FDataSource)
+        FDataSource->RemoveFreeNotification(this);
+    FDataSource = Value;
+    if (Value)
+        Value->FreeNotification(this);
+}
+
+void TDBLookupGridQz::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TCustomControlQz::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FDataSource)
+        FDataSource = nullptr;
+}

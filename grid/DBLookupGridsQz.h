@@ -31,6 +31,11 @@ public:
     void AssignSpecRow(TSpecRowQz* Source) { FSpecRow->Assign(Source); }
     TDBLookupGridQzOptions GetLookupOptions() const { return FLookupOptions; }
     void SetLookupOptions(TDBLookupGridQzOptions Value) { FLookupOptions = Value; }
+    bool GetSortLocal() const { return FSortLocal; }
+    void SetSortLocal(bool Value) { FSortLocal = Value; }
+    // The list source; the grid hears when it is freed.
+    TDataSource* GetDataSource() const { return FDataSource; }
+    void SetDataSourceChecked(TDataSource* Value);
 
     TCheckTitleQzBtnEvent OnCheckButton;
     TDrawColumnQzCellEvent OnDrawColumnCell;
@@ -38,10 +43,15 @@ public:
     TNotifyEvent OnSortMarkingChanged;
     TTitleQzClickEvent OnTitleBtnClick;
 
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
 private:
     String FListFieldNames;
     std::unique_ptr<TSpecRowQz> FSpecRow;
     TDBLookupGridQzOptions FLookupOptions{dlgColLinesQz};
+    bool FSortLocal = false;
+    TDataSource* FDataSource = nullptr;
 };
 
 // The popup-window variant, a column's DataList.

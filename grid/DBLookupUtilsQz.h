@@ -29,6 +29,8 @@ public:
     bool GetDefinedByField() const { return false; }
     // The grid's fields changed.
     void DataFieldsChanged() {}
+    // The display value for the grid's current record; Null here.
+    void GetDisplayValue(Variant& Value) const { Value = Null(); }
 
 private:
     TPersistent* FColumn;

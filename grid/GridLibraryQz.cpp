@@ -1,5 +1,6 @@
 #include "GridLibraryQz.h"
 
+#include "DBAxisGridsQz.h"
 #include "DropDownFormQz.h"
 #include "GridsQz.h"
 #include "MemoEditFormsQz.h"
@@ -20,6 +21,7 @@ void InitializeGridLibraryQz()
     CreateGraphicProviderRegistryQz();
     RegisterFormStoragePropertyInterceptor();
     InitializeMemoEditFormsQz();
+    InitializeDBAxisGridsQz();
 }
 
 void FinalizeGridLibraryQz()
@@ -27,6 +29,7 @@ void FinalizeGridLibraryQz()
     if (!Initialized)
         return;
     Initialized = false;
+    FinalizeDBAxisGridsQz();
     FinalizeMemoEditFormsQz();
     FreeStoragePropertyInterceptors();
     FreeGraphicProviderRegistryQz();

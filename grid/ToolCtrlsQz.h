@@ -724,6 +724,10 @@ TGraphic* LoadGraphicFromBlobField(TField* Field);
 // Picture takes a copy of the field's graphic (nil clears it).
 void AssignBlobFieldToPicture(TField* Field, TPicture* Picture);
 
+// The picture editor dialog: edits Picture, True when accepted. Installed
+// by the picture control's module; empty until then.
+extern std::function<bool(TPicture* Picture)> ShowPictureEditorHookQz;
+
 // A picture that places itself in a rectangle.
 class TPictureQz : public TPicture {
     T_CLASS(TPictureQz, TPicture)

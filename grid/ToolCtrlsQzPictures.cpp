@@ -34,6 +34,8 @@ TGraphic* NewGraphic(TClass GraphicClass)
 
 } // namespace
 
+std::function<bool(TPicture* Picture)> ShowPictureEditorHookQz;
+
 void CreateGraphicProviderRegistryQz()
 {
     ProviderRegistry = new std::vector<TClass>;

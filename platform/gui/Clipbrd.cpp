@@ -35,6 +35,10 @@ bool TClipboard::HasFormat(Word Format) const
         const QMimeData* data = SystemClipboard()->mimeData();
         return data && data->hasText();
     }
+    case CF_BITMAP: {
+        const QMimeData* data = SystemClipboard()->mimeData();
+        return data && data->hasImage();
+    }
     default: return false;
     }
 }

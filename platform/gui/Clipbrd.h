@@ -3,7 +3,7 @@
 
 #include "Classes.h"
 
-enum : Word { CF_TEXT = 1, CF_OEMTEXT = 7, CF_UNICODETEXT = 13 };
+enum : Word { CF_TEXT = 1, CF_BITMAP = 2, CF_OEMTEXT = 7, CF_UNICODETEXT = 13 };
 
 class TClipboard : public TPersistent {
     T_CLASS(TClipboard, TPersistent)
@@ -12,7 +12,7 @@ public:
     String GetAsText() const;
     void SetAsText(const String& Value);
     // True when the clipboard holds data that Format can give: the three
-    // text formats answer for the clipboard's text.
+    // text formats answer for the clipboard's text, CF_BITMAP for a picture.
     bool HasFormat(Word Format) const;
 };
 

@@ -165,6 +165,9 @@ private:
     TCustomImageList* FImages = nullptr;
 };
 
+// Which side of the menu the popup point marks.
+enum TPopupAlignment { paLeft, paRight, paCenter };
+
 class TPopupMenu : public TMenu {
     T_CLASS(TPopupMenu, TMenu)
 public:
@@ -179,6 +182,8 @@ public:
     void SetAutoPopup(bool Value) { FAutoPopup = Value; }
     TComponent* GetPopupComponent() const { return FPopupComponent; }
     void SetPopupComponent(TComponent* Value) { FPopupComponent = Value; }
+    TPopupAlignment GetAlignment() const { return FAlignment; }
+    void SetAlignment(TPopupAlignment Value) { FAlignment = Value; }
 
     TNotifyEvent OnPopup;
 
@@ -188,6 +193,7 @@ protected:
 private:
     bool FAutoPopup = true;
     TComponent* FPopupComponent = nullptr;
+    TPopupAlignment FAlignment = paLeft;
 };
 
 // While a menu is shown, each click (mouse or Enter) on one of its items

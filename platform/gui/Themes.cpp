@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QPalette>
 #include <QStyle>
 #include <QStyleOption>
 
@@ -129,6 +130,12 @@ void DrawWithStyle(QStyle* Style, QPainter& Painter, TThemedElement Element, TTh
 bool TThemeServices::ThemesAvailable() const { return qobject_cast<QApplication*>(QCoreApplication::instance()); }
 
 bool TThemeServices::ThemesEnabled() const { return FEnabled && ThemesAvailable(); }
+
+COLORREF TThemeServices::GetHeaderEdgeFillColor() const
+{
+    const QColor mid = QApplication::palette().color(QPalette::Mid);
+    return RGB(mid.red(), mid.green(), mid.blue());
+}
 
 void TThemeServices::DrawElement(HDC DC, TThemedElement Element, TThemedState State, const TRect& R)
 {

@@ -38,6 +38,9 @@ public:
     // branches.
     void SetEnabledForTesting(bool Value) { FEnabled = Value; }
 
+    // The colour of a header item's edge: the style's mid shade.
+    COLORREF GetHeaderEdgeFillColor() const;
+
     // Draws Element inside R on the context's surface, clipped to R.
     void DrawElement(HDC DC, TThemedElement Element, TThemedState State, const TRect& R);
 

@@ -69,6 +69,8 @@ public:
     using TBaseColumnQz::TBaseColumnQz;
     int Changes = 0;
     bool FailSetField = false;
+    // Stands for the column's cell-parameter event.
+    std::function<void(bool Editing, TAxisColCellParamsQz* Params)> OnColCellParams;
 
     void BarChanged(bool AllItems) override
     {
@@ -76,7 +78,11 @@ public:
         TBaseColumnQz::BarChanged(AllItems);
     }
     void SetTextArea(const TRect&) override {}
-    void GetColCellParams(bool, TAxisColCellParamsQz*) override {}
+    void GetColCellParams(bool Editing, TAxisColCellParamsQz* Params) override
+    {
+        if (OnColCellParams)
+            OnColCellParams(Editing, Params);
+    }
     void SetField(TField* Value) override
     {
         if (FailSetField)
@@ -121,6 +127,7 @@ public:
     ~TTestAxisGrid() override { GetAxisBars()->Clear(); }
 
     TCallLogQz Log;
+    int Repaints = 0;
     TFont TitleFont;
     Integer SelectedIndex = -1;
     std::function<void()> OnUpdateData;
@@ -135,6 +142,11 @@ public:
     }
     TTestDefValues* Defaults() { return static_cast<TTestDefValues*>(GetAxisBarDefValues()); }
 
+    void Invalidate() override
+    {
+        ++Repaints;
+        TCustomDBAxisGridQz::Invalidate();
+    }
     TFont* GetTitleFont() override { return &TitleFont; }
     void SetTitleFont(TFont* Value) override { TitleFont.Assign(Value); }
     Integer GetSelectedIndex() override { return SelectedIndex; }
