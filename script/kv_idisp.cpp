@@ -1,6 +1,7 @@
 #include "kv_idisp.h"
 
 #include "ComObj.h"
+#include "kv_iconst.h"
 
 #include <algorithm>
 
@@ -62,6 +63,8 @@ Variant TkvOLEHelper::GetValue()
 
 void TkvOLEHelper::SetValue(const Variant& AValue)
 {
+    if (Count() >= kvMaxOLEArgs)
+        throw Exception(STooManyParams);
     std::vector<Variant> args;
     for (Integer i = 0; i < Count(); ++i)
         args.push_back(Params(i)->Value);

@@ -175,6 +175,7 @@ private:
                                 TkvScript* Script, Integer Mode);
     TNodeResult BuildOLESteps(TkvDesignator* D, TkvXMLItem* E, Integer Index, TkvScript* Script);
     TkvDesignator* FinishDesignator(TkvDesignator* D, TkvScript* Script);
+    void CheckOLEPut(TkvDesignator* Target);
     TNodeResult BuildClassMember(TkvDesignator* D, TkvXMLItem* E, const String& Name, const String& ClassName,
                                  TkvScript* Script, Integer Mode);
     TNodeResult Defer(TkvDesignator* D, TkvXMLItem* E, const String& WithName, Integer Mode);

@@ -236,6 +236,7 @@ class TCanvas : public TPersistent {
     T_CLASS(TCanvas, TPersistent)
 public:
     TCanvas();
+    static void PublishProperties(TPropPublisher& p);
     ~TCanvas() override;
 
     // The context with the canvas's font and brush selected. Raises
@@ -399,6 +400,7 @@ public:
 private:
     QImage& Pixels() const;
     HBITMAP FHandle = 0;
+    TSize FEmptySize; // the size asked of an empty bitmap
     std::unique_ptr<TCanvas> FCanvas;
     HDC FCanvasDC = 0; // the context made for the canvas, freed with the bitmap
     TColor FTransparentColor = clDefault;
