@@ -160,6 +160,23 @@ TEST_F(TAutomation, ArgumentLimitAndNoObject)
     EXPECT_TRUE(Runner.Compile(call(64)));
     EXPECT_FALSE(Runner.Compile(call(65)));
     EXPECT_EQ(Runner.Error(), QStringLiteral("Too many actual parameters @2:12"));
+    // A put sends the value beside the indexes: 63 indexes at most.
+    const auto indexes = [](Integer Count) {
+        QStringList args;
+        for (Integer i = 0; i < Count; ++i)
+            args << QString::number(i);
+        return args.join(u',');
+    };
+    const auto put = [&](const char* Object, Integer Count) {
+        return QStringLiteral("  %1.Cells[%2] := 1").arg(QString::fromLatin1(Object), indexes(Count));
+    };
+    EXPECT_TRUE(Runner.Compile(QStringLiteral("begin\n") + put("Host", 63) + QStringLiteral("\nend.")));
+    EXPECT_FALSE(Runner.Compile(QStringLiteral("begin\n") + put("Host", 64) + QStringLiteral("\nend.")));
+    EXPECT_EQ(Runner.Error(), QStringLiteral("Too many actual parameters @2:13"));
+    // Known only at run time, the same is a run-time error.
+    EXPECT_EQ(Runner.Printed(QStringLiteral("var v: Variant;\nbegin\n  v := CreateOleObject('Test.Recorder');\n  try\n")
+                             + put("v", 64) + QStringLiteral("\n  except Print(ExceptionMessage) end\nend.")),
+              QStringLiteral("Too many actual parameters"));
 }
 
 TEST_F(TAutomation, ClearReleasesEveryObject)
