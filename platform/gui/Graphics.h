@@ -445,6 +445,46 @@ TClass GraphicClassForExtension(const String& Extension);
 // The class whose signature starts Data (BMP, JPEG, PNG), or nullptr.
 TClass GraphicClassForHeader(const QByteArray& Data);
 
+// A picture recorded by drawing on a TMetafileCanvas. It keeps what was
+// drawn at its own size and draws it scaled, leaving the untouched parts
+// transparent. Saved and loaded in the layer's own format only; it has no
+// file extension.
+class TMetafile : public TGraphic {
+    T_CLASS(TMetafile, TGraphic)
+public:
+    TMetafile();
+    ~TMetafile() override;
+
+    bool GetEmpty() const override { return FBitmap->GetEmpty(); }
+    Integer GetWidth() const override { return FBitmap->GetWidth(); }
+    Integer GetHeight() const override { return FBitmap->GetHeight(); }
+    // A new size clears what was recorded.
+    void SetWidth(Integer Value) override;
+    void SetHeight(Integer Value) override;
+    void LoadFromStream(TStream* Stream) override;
+    void SaveToStream(TStream* Stream) override;
+    void Draw(TCanvas* ACanvas, const TRect& Rect) override;
+
+private:
+    friend class TMetafileCanvas;
+    void Clear();
+
+    std::unique_ptr<TBitmap> FBitmap;
+};
+
+// Records into a metafile until it is freed; the reference device is not
+// used.
+class TMetafileCanvas : public TCanvas {
+    T_CLASS(TMetafileCanvas, TCanvas)
+public:
+    TMetafileCanvas(TMetafile* AMetafile, HDC ReferenceDevice);
+    ~TMetafileCanvas() override;
+
+private:
+    Integer FMetafile; // handle
+    std::unique_ptr<TBitmap> FRecording; // copied into the metafile at the end
+};
+
 // Holds one graphic of any registered class.
 class TPicture : public TPersistent {
     T_CLASS(TPicture, TPersistent)

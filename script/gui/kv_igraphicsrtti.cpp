@@ -140,6 +140,13 @@ void TFunctions::AddGraphics()
     Property(picture, "Height", "Integer", [](TObject* I) { return Variant(As<TPicture>(I)->GetHeight()); });
     Property(picture, "Width", "Integer", [](TObject* I) { return Variant(As<TPicture>(I)->GetWidth()); });
 
+    Script->AddClass(TMetafile::StaticClass(), QStringLiteral("TGraphic"));
+    TkvClassVariable* metafileCanvas = Script->AddClass(TMetafileCanvas::StaticClass(), QStringLiteral("TCanvas"));
+    Constructor(metafileCanvas, "constructor Create(AMetafile: TMetafile; ReferenceDevice: Integer)",
+                [](TObject*, TkvMethodHelper* C) {
+                    return Ref(new TMetafileCanvas(Required<TMetafile>(Param(C, 0)), HDC(0)));
+                });
+
     TkvClassVariable* bitmap = Script->AddClass(TBitmap::StaticClass(), QStringLiteral("TGraphic"));
     Property(bitmap, "Canvas", "TCanvas", [](TObject* I) { return Ref(As<TBitmap>(I)->GetCanvas()); });
 }

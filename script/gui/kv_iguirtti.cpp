@@ -17,7 +17,7 @@ void kvscriptGuiInitialization()
     // by name (TForm and TDataModule are the application's).
     for (const TClass cls :
          {TFont::StaticClass(), TPen::StaticClass(), TBrush::StaticClass(), TCanvas::StaticClass(),
-          TGraphic::StaticClass(), TPicture::StaticClass(), TBitmap::StaticClass(), TControl::StaticClass(),
+          TGraphic::StaticClass(), TPicture::StaticClass(), TMetafile::StaticClass(), TMetafileCanvas::StaticClass(), TBitmap::StaticClass(), TControl::StaticClass(),
           TWinControl::StaticClass(), TGraphicControl::StaticClass(), TLabel::StaticClass(),
           TCustomComboBox::StaticClass(), TComboBox::StaticClass(), TCustomListBox::StaticClass(), TListBox::StaticClass(), TScrollingWinControl::StaticClass(),
           TCustomForm::StaticClass(), TApplication::StaticClass(), TCommonDialog::StaticClass(),

@@ -60,8 +60,11 @@ TEST_F(TScriptGui, DrawingOnABitmap)
                       "for x := 12 to 12 + c.TextWidth('Ab') do for y := 22 to 22 + c.TextHeight('Ab') do "
                       "if c.Pixels[x, y] <> clWhite then n := n + 1; Print(n > 0);"
                       "g := TGraphic(TBitmap.Create); Print(g.ClassName); g.Free;"
+                      "g := TMetafile.Create; g.Width := 20; g.Height := 20; c := TMetafileCanvas.Create(TMetafile(g), 0);"
+                      "c.Brush.Color := clBlue; c.Pen.Color := clBlue; c.Rectangle(5, 5, 15, 15); c.Free;"
+                      "c := TBitmap(b).Canvas; c.StretchDraw(0, 0, 40, 40, g); Print(c.Pixels[20, 20] = clBlue); g.Free;"
                       "try g := TGraphic.Create except Print(ExceptionMessage) end; b.Free"),
-              QStringLiteral("True True True True True TBitmap Cannot create an instance of abstract class TGraphic"));
+              QStringLiteral("True True True True True TBitmap True Cannot create an instance of abstract class TGraphic"));
 }
 
 TEST_F(TScriptGui, FormsMadeByAScript)
