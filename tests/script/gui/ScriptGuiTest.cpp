@@ -138,11 +138,17 @@ TEST_F(TScriptGui, ControlEventsRunScriptProcedures)
         "procedure KeyPress(Sender: TObject; var Key: Char);\n"
         "begin if Key = 'a' then Key := 'b' else if Key = 'x' then Key := '' end;\n"
         "procedure CloseQuery(Sender: TObject; var CanClose: Boolean); begin CanClose := False end;\n"
-        "begin TestForm.Edit1.OnKeyPress := @KeyPress; TestForm.OnCloseQuery := @CloseQuery end."));
+        "procedure KeyDown(Sender: TObject; var Key: Integer; Shift: Integer);\n"
+        "begin if Key = VK_F2 then RaiseException('no F2') end;\n"
+        "begin TestForm.Edit1.OnKeyPress := @KeyPress; TestForm.OnCloseQuery := @CloseQuery;\n"
+        "TestForm.Edit1.OnKeyDown := @KeyDown end."));
     form->Show();
     form->Edit->SetFocus();
     Driver.TypeText(QStringLiteral("axc"));
     EXPECT_EQ(form->Edit->GetText(), QStringLiteral("bc"));
+    // A handler's error goes to the application's handler.
+    Driver.PressKey(VK_F2);
+    EXPECT_EQ(Driver.Exceptions, std::vector<String>{QStringLiteral("no F2")});
     form->Close();
     EXPECT_TRUE(form->GetVisible());
 
