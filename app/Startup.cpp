@@ -15,6 +15,7 @@
 #include "Unit9.h"
 
 #include "GridLibraryQz.h"
+#include "kv_iguirtti.h"
 #include "kv_iinterpreter.h"
 
 void InitializeLibraries()
@@ -23,6 +24,7 @@ void InitializeLibraries()
     // above, as they gain their start-up.
     InitializeGridLibraryQz();
     kvscriptInitialization();
+    kvscriptGuiInitialization();
 }
 
 void FinalizeLibraries()

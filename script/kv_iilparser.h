@@ -83,7 +83,8 @@ public:
     TkvDesignator* RebuildDesignator(TkvScript* Script, TkvXMLItem* Node);
 
 private:
-    enum TNodeResult { nrNext, nrDeferred, nrNotClaimed };
+    // nrFinished: the rest of the path is built; nrDeferred: resolved at run time.
+    enum TNodeResult { nrNext, nrDeferred, nrFinished, nrNotClaimed };
 
     struct TUnitSource {
         String Name;
@@ -170,8 +171,11 @@ private:
     TNodeResult BuildNodeStep(TkvDesignator* D, TkvXMLItem* E, Integer Index, TkvScript* Script, Integer Mode);
     TNodeResult BuildFirstStep(TkvDesignator* D, TkvXMLItem* E, const String& Name, TkvScript* Script, Integer Mode);
     TNodeResult ClaimByWith(TkvDesignator* D, TkvXMLItem* E, const String& Name, TkvScript* Script, Integer Mode);
-    TNodeResult BuildMemberStep(TkvDesignator* D, TkvXMLItem* E, const String& Name, TkvScript* Script,
-                                Integer Mode);
+    TNodeResult BuildMemberStep(TkvDesignator* D, TkvXMLItem* E, Integer Index, const String& Name,
+                                TkvScript* Script, Integer Mode);
+    TNodeResult BuildOLESteps(TkvDesignator* D, TkvXMLItem* E, Integer Index, TkvScript* Script);
+    TkvDesignator* FinishDesignator(TkvDesignator* D, TkvScript* Script);
+    void CheckOLEPut(TkvDesignator* Target);
     TNodeResult BuildClassMember(TkvDesignator* D, TkvXMLItem* E, const String& Name, const String& ClassName,
                                  TkvScript* Script, Integer Mode);
     TNodeResult Defer(TkvDesignator* D, TkvXMLItem* E, const String& WithName, Integer Mode);

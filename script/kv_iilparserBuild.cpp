@@ -1,6 +1,7 @@
 // The second stage of a compilation: the intermediate program becomes the
 // script's items (variables, constants, procedures) and statements.
 #include "kv_iconst.h"
+#include "kv_idisp.h"
 #include "kv_iexpression.h"
 #include "kv_iilparser.h"
 #include "kv_iinterpreter_p.h"
@@ -437,6 +438,7 @@ TkvStatement* TkvILParser::BuildAssignment(TkvXMLItem* E, TkvScript* Script)
     std::unique_ptr<TkvDesignator> target(BuildDesignator(dsgn, Script, 0));
     if (target->ReadOnly)
         throw Exception(SLeftCantAssigned);
+    CheckOLEPut(target.get());
     std::unique_ptr<TkvExpression> source(BuildExpression(expr, Script));
     CheckAssignable(target.get(), source.get(), Script);
     const TkvXMLItem* modificator = ChildNamed(E, "modificator");
@@ -448,6 +450,16 @@ TkvStatement* TkvILParser::BuildAssignment(TkvXMLItem* E, TkvScript* Script)
     statement->AssignSource = source.release();
     statement->Prepare();
     return statement;
+}
+
+// An automation property put passes the value beside the indexes, 64 in all.
+void TkvILParser::CheckOLEPut(TkvDesignator* Target)
+{
+    TkvDesignatorItem* last = Target->Steps(Target->StepCount() - 1);
+    if (const auto* member = dynamic_cast<const TkvOLEHelper*>(last->Ref); member && member->Count() >= kvMaxOLEArgs) {
+        LastErrorPos = last->SourcePos;
+        throw Exception(STooManyParams);
+    }
 }
 
 TkvStatement* TkvILParser::BuildCall(TkvXMLItem* E, TkvScript* Script)

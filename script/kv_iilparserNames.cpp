@@ -1,6 +1,7 @@
 // Building names (designators), expressions and set constructors, with the
 // late binding of paths whose objects are known only at run time.
 #include "kv_iconst.h"
+#include "kv_idisp.h"
 #include "kv_iexpression.h"
 #include "kv_iilparser.h"
 #include "kv_iinterpreter_p.h"
@@ -89,8 +90,11 @@ TkvDesignator* TkvILParser::BuildDesignator(TkvXMLItem* Element, TkvScript* Scri
         TkvXMLItem* child = Element->Items(i);
         ReadPos(child);
         if (IsNamed(child, "node")) {
-            if (BuildNodeStep(designator.get(), Element, i, Script, Mode) == nrDeferred)
+            const TNodeResult result = BuildNodeStep(designator.get(), Element, i, Script, Mode);
+            if (result == nrDeferred)
                 return designator.release();
+            if (result == nrFinished)
+                return FinishDesignator(designator.release(), Script);
         } else if (IsNamed(child, "expr")) {
             if (designator->StepCount() == 0)
                 throw Exception(SVarRequired);
@@ -111,7 +115,12 @@ TkvDesignator* TkvILParser::BuildDesignator(TkvXMLItem* Element, TkvScript* Scri
             throw Exception(Undeclared(QStringLiteral("Free")));
         AddStep(designator.get(), Script, free, LastErrorPos);
     }
-    std::unique_ptr<TkvDesignator> built(kvFinalizeDesignator(designator.release()));
+    return FinishDesignator(designator.release(), Script);
+}
+
+TkvDesignator* TkvILParser::FinishDesignator(TkvDesignator* D, TkvScript* Script)
+{
+    std::unique_ptr<TkvDesignator> built(kvFinalizeDesignator(D));
     CheckArguments(built.get(), Script);
     return built.release();
 }
@@ -128,7 +137,7 @@ TkvILParser::TNodeResult TkvILParser::BuildNodeStep(TkvDesignator* D, TkvXMLItem
     const String name = E->Items(Index)->GetProp(QStringLiteral("text"));
     if (D->StepCount() == 0)
         return BuildFirstStep(D, E, name, Script, Mode);
-    return BuildMemberStep(D, E, name, Script, Mode);
+    return BuildMemberStep(D, E, Index, name, Script, Mode);
 }
 
 TkvILParser::TNodeResult TkvILParser::BuildFirstStep(TkvDesignator* D, TkvXMLItem* E, const String& Name,
@@ -178,8 +187,8 @@ TkvILParser::TNodeResult TkvILParser::ClaimByWith(TkvDesignator* D, TkvXMLItem* 
     return nrNotClaimed;
 }
 
-TkvILParser::TNodeResult TkvILParser::BuildMemberStep(TkvDesignator* D, TkvXMLItem* E, const String& Name,
-                                                      TkvScript* Script, Integer Mode)
+TkvILParser::TNodeResult TkvILParser::BuildMemberStep(TkvDesignator* D, TkvXMLItem* E, Integer Index,
+                                                      const String& Name, TkvScript* Script, Integer Mode)
 {
     TkvDesignatorItem* previous = D->Steps(D->StepCount() - 1);
     TkvCustomVariable* ref = previous->Ref;
@@ -207,6 +216,8 @@ TkvILParser::TNodeResult TkvILParser::BuildMemberStep(TkvDesignator* D, TkvXMLIt
                 throw Exception(SIndexRequired);
             AddStep(D, Script, RequiredItem(Script, QStringLiteral("__ArrayHelper")), LastErrorPos);
             return nrNext;
+        } else if (value.VType() == varDispatch) {
+            return BuildOLESteps(D, E, Index, Script);
         } else if (const TObject* obj = TryVarToObject(value)) {
             code = tcClass;
             typeName = obj->ClassName();
@@ -297,6 +308,35 @@ TkvILParser::TNodeResult TkvILParser::Defer(TkvDesignator* D, TkvXMLItem* E, con
     D->TypeName = QStringLiteral("Variant");
     D->ReadOnly = false;
     return nrDeferred;
+}
+
+// The steps from node Index on, after a Variant holding an automation
+// object: every name becomes a member called late-bound with the arguments
+// written after it ("[" only opens arguments).
+TkvILParser::TNodeResult TkvILParser::BuildOLESteps(TkvDesignator* D, TkvXMLItem* E, Integer Index, TkvScript* Script)
+{
+    TkvOLEHelper* member = nullptr;
+    for (Integer i = Index; i < E->Count(); ++i) {
+        TkvXMLItem* child = E->Items(i);
+        ReadPos(child);
+        if (IsNamed(child, "node")) {
+            const String name = child->GetProp(QStringLiteral("text"));
+            if (name == IndexNode)
+                continue;
+            member = new TkvOLEHelper(name);
+            Script->Add(String(), member);
+            AddStep(D, Script, member, LastErrorPos);
+        } else if (IsNamed(child, "expr") && member) {
+            TkvDesignatorItem* step = D->Steps(D->StepCount() - 1);
+            if (member->Count() == kvMaxOLEArgs) {
+                LastErrorPos = step->SourcePos;
+                throw Exception(STooManyParams);
+            }
+            step->Add(BuildExpression(child, Script));
+            member->AddArgument();
+        }
+    }
+    return nrFinished;
 }
 
 // "@Name": a String constant holding the name, for event properties.

@@ -12,6 +12,7 @@
 #include <QList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TkvScript;
@@ -361,7 +362,8 @@ public:
     static TkvCustomEvent* Create(TClass EventClass, TObject* AInstance, TkvProcVariable* AHandler);
 
     TkvCustomEvent(TObject* AInstance, TkvProcVariable* AHandler);
-    // Clears the event property it installed, unless the object is gone.
+    // Clears the event property it installed while the object lives and the
+    // event still runs this bridge.
     ~TkvCustomEvent() override;
 
     // The platform-shaped handler that calls this bridge.
@@ -371,17 +373,83 @@ public:
     // nil once the object is gone.
     TObject* Instance() const;
 
+    // Stores the arguments into the handler's parameters (no more than it
+    // declares; further parameters get their defaults) and runs it. False,
+    // with nothing run, while the handler is already running or gone.
+    bool CallHandler(std::initializer_list<Variant> Args);
+    // Parameter Index of the handler after a call; false when the handler
+    // has no such parameter.
+    bool HandlerParam(Integer Index, Variant& Value) const;
+
     TkvProcVariable* Handler;
 
 protected:
-    // Stores the arguments into the handler's parameters and runs it;
-    // nothing while the handler is already running.
-    void CallHandler(std::initializer_list<Variant> Args);
+    // A handler of the event shape F that runs Work(this bridge, arguments)
+    // while the bridge lives, and nothing once it is freed.
+    template <class F, class TWork>
+    TMethod Bridged(TWork Work)
+    {
+        using TCall = TBridgeCall<TWork>;
+        const std::shared_ptr<TLink> link = FLink;
+        FRunsThis = [link](const TMethod& Method) {
+            const std::function<F>* handler = Method.Handler<F>();
+            const TCall* call = handler ? handler->template target<TCall>() : nullptr;
+            return call && call->Link == link;
+        };
+        return TMethod(std::function<F>(TCall{link, Work}));
+    }
 
 private:
+    struct TLink {
+        TkvCustomEvent* Bridge;
+    };
+    template <class TWork>
+    struct TBridgeCall {
+        std::shared_ptr<TLink> Link;
+        TWork Work;
+        template <class... TArgs>
+        void operator()(TArgs&&... Args) const
+        {
+            if (TkvCustomEvent* bridge = Link->Bridge)
+                Work(bridge, std::forward<TArgs>(Args)...);
+        }
+    };
+    TkvProcVariable* LiveHandler() const;
+
     Integer FInstance; // handle
+    Integer FHandler; // handle
     String FPropName;
+    std::shared_ptr<TLink> FLink;
+    std::function<bool(const TMethod&)> FRunsThis;
 };
+
+// The bridges of the platform's event shapes. Var arguments are written back
+// from the parameters the handler declares.
+#define KV_EVENT_BRIDGE(Name)                                                   \
+    class Name : public TkvCustomEvent {                                        \
+        T_CLASS(Name, TkvCustomEvent)                                           \
+    public:                                                                     \
+        using TkvCustomEvent::TkvCustomEvent;                                   \
+        TMethod GetMethod() override;                                           \
+    };
+// (Sender)
+KV_EVENT_BRIDGE(TkvNotifyEvent)
+// (Sender, Button, Shift, X, Y)
+KV_EVENT_BRIDGE(TkvMouseEvent)
+// (Sender, Shift, X, Y)
+KV_EVENT_BRIDGE(TkvMouseMoveEvent)
+// (Sender, var Key, Shift)
+KV_EVENT_BRIDGE(TkvKeyEvent)
+// (Sender, var Key): the first character of the string; an empty one gives
+// character 0, which drops the key.
+KV_EVENT_BRIDGE(TkvKeyPressEvent)
+// (Sender, var Action): a value outside TCloseAction leaves Action alone.
+KV_EVENT_BRIDGE(TkvCloseEvent)
+// (Sender, var CanClose)
+KV_EVENT_BRIDGE(TkvCloseQueryEvent)
+// (Sender, var NewWidth, var NewHeight, var Resize)
+KV_EVENT_BRIDGE(TkvCanResizeEvent)
+#undef KV_EVENT_BRIDGE
 
 // ---------------------------------------------------------------------------
 // The script component.

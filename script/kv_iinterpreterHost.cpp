@@ -404,12 +404,16 @@ TkvCustomEvent* TkvCustomEvent::Create(TClass EventClass, TObject* AInstance, Tk
 TkvCustomEvent::TkvCustomEvent(TObject* AInstance, TkvProcVariable* AHandler)
     : Handler(AHandler)
     , FInstance(ObjectToHandle(AInstance))
+    , FHandler(ObjectToHandle(AHandler))
+    , FLink(std::make_shared<TLink>(TLink{this}))
 {
 }
 
 TkvCustomEvent::~TkvCustomEvent()
 {
-    if (TObject* instance = Instance(); instance && !FPropName.isEmpty())
+    FLink->Bridge = nullptr;
+    TObject* instance = Instance();
+    if (instance && !FPropName.isEmpty() && FRunsThis(GetMethodProp(instance, FPropName)))
         SetMethodProp(instance, FPropName, TMethod());
 }
 
@@ -418,21 +422,41 @@ TObject* TkvCustomEvent::Instance() const
     return TryVarToObject(Variant(FInstance));
 }
 
+TkvProcVariable* TkvCustomEvent::LiveHandler() const
+{
+    return TryHandleToObject(FHandler) ? Handler : nullptr;
+}
+
 void TkvCustomEvent::Install(const String& PropName)
 {
     SetMethodProp(Instance(), PropName, GetMethod());
     FPropName = PropName;
 }
 
-void TkvCustomEvent::CallHandler(std::initializer_list<Variant> Args)
+bool TkvCustomEvent::CallHandler(std::initializer_list<Variant> Args)
 {
-    if (Handler->Executing)
-        return;
+    TkvProcVariable* handler = LiveHandler();
+    if (!handler || handler->Executing)
+        return false;
     Integer i = 0;
     for (const Variant& arg : Args) {
-        if (i == Handler->Count())
+        if (i == handler->Count())
             break;
-        Handler->Params(i++)->SetValue(arg);
+        handler->Params(i++)->SetValue(arg);
     }
-    kvRunOnScriptStack([this] { Handler->GetValue(); });
+    for (; i < handler->Count(); ++i) {
+        const auto* param = dynamic_cast<const TkvParamItem*>(handler->Params(i));
+        handler->Params(i)->SetValue(param ? param->DefValue : Null());
+    }
+    kvRunOnScriptStack([handler] { handler->GetValue(); });
+    return true;
+}
+
+bool TkvCustomEvent::HandlerParam(Integer Index, Variant& Value) const
+{
+    TkvProcVariable* handler = LiveHandler();
+    if (!handler || Index >= handler->Count())
+        return false;
+    Value = handler->Params(Index)->GetValue();
+    return true;
 }

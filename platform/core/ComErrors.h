@@ -14,6 +14,14 @@ constexpr HRESULT E_INVALIDARG = HRESULT(0x80070057);
 constexpr HRESULT DISP_E_MEMBERNOTFOUND = HRESULT(0x80020003);
 constexpr HRESULT DISP_E_UNKNOWNNAME = HRESULT(0x80020006);
 constexpr HRESULT CO_E_CLASSSTRING = HRESULT(0x800401F3);
+constexpr HRESULT E_NOTIMPL = HRESULT(0x80004001);
+constexpr HRESULT DISP_E_TYPEMISMATCH = HRESULT(0x80020005);
+constexpr HRESULT DISP_E_EXCEPTION = HRESULT(0x80020009);
+constexpr HRESULT DISP_E_BADPARAMCOUNT = HRESULT(0x8002000E);
+
+// The usual English text of a result code above ("Member not found."); an
+// empty text for any other code.
+String OleErrorText(HRESULT Code);
 
 DECLARE_EXCEPTION(EOleError, Exception)
 

@@ -18,7 +18,8 @@ Variant Invoke(const Variant& Object, const String& Name, Byte Kinds, const std:
         throw EOleSysError("Variant does not reference an automation object", E_FAIL);
     Variant result;
     TDispErrorInfo info;
-    Integer code = object->Invoke(object->GetIDOfName(Name), Kinds, Args, WantResult, result, info);
+    const std::vector<Variant> wire(Args.rbegin(), Args.rend());
+    Integer code = object->Invoke(object->GetIDOfName(Name), Kinds, wire, WantResult, result, info);
     if (code != 0) {
         String text = info.Description.isEmpty() ? Format("OLE error %.8x", {Integer(code)}) : info.Description;
         throw EOleException(text, code, info.Source, info.HelpFile);
@@ -27,6 +28,23 @@ Variant Invoke(const Variant& Object, const String& Name, Byte Kinds, const std:
 }
 
 } // namespace
+
+String OleErrorText(HRESULT Code)
+{
+    static const std::pair<HRESULT, const char*> texts[] = {
+        {DISP_E_MEMBERNOTFOUND, "Member not found."},
+        {DISP_E_UNKNOWNNAME, "Unknown name."},
+        {DISP_E_BADPARAMCOUNT, "Invalid number of parameters."},
+        {DISP_E_TYPEMISMATCH, "Type mismatch."},
+        {DISP_E_EXCEPTION, "Exception occurred."},
+        {E_NOTIMPL, "Not implemented"},
+        {E_FAIL, "Unspecified error"},
+    };
+    for (const auto& [code, text] : texts)
+        if (code == Code)
+            return QString::fromLatin1(text);
+    return String();
+}
 
 void RegisterOleObject(const String& ProgId, TOleObjectFactory Factory)
 {
@@ -100,7 +118,8 @@ Integer TDispatchObject::Invoke(Integer dispId, Byte callKinds, const std::vecto
         return DISP_E_MEMBERNOTFOUND;
     }
     try {
-        Variant value = it->second(args);
+        // The members take their arguments in written order.
+        Variant value = it->second(std::vector<Variant>(args.rbegin(), args.rend()));
         if (wantResult)
             result = value;
     } catch (const Exception& e) {

@@ -70,8 +70,9 @@ public:
     // The id of a member name. An unknown name still gives an id; the
     // object then reports the failure when it is invoked.
     virtual Integer GetIDOfName(const String& name) = 0;
-    // Calls member `dispId`. `args` are in the order written; a put passes
-    // the assigned value last. Returns 0 on success, otherwise an error code
+    // Calls member `dispId`. `args` are in wire order, the last written
+    // first; a put passes the assigned value first, then the indexes in
+    // reverse. Returns 0 on success, otherwise an error code
     // with `errorInfo` filled as far as the object can.
     virtual Integer Invoke(Integer dispId, Byte callKinds, const std::vector<Variant>& args,
                            bool wantResult, Variant& result, TDispErrorInfo& errorInfo) = 0;

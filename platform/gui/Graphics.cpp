@@ -357,6 +357,13 @@ HDC TCanvas::HandleNeeded()
     return FHandle;
 }
 
+void TCanvas::PublishProperties(TPropPublisher& p)
+{
+    p.Add("Brush", &TCanvas::GetBrush, &TCanvas::SetBrush);
+    p.Add("Font", &TCanvas::GetFont, &TCanvas::SetFont);
+    p.Add("Pen", &TCanvas::GetPen, &TCanvas::SetPen);
+}
+
 void TCanvas::SetHandle(HDC Value)
 {
     FHandle = Value;

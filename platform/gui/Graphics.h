@@ -236,6 +236,7 @@ class TCanvas : public TPersistent {
     T_CLASS(TCanvas, TPersistent)
 public:
     TCanvas();
+    static void PublishProperties(TPropPublisher& p);
     ~TCanvas() override;
 
     // The context with the canvas's font and brush selected. Raises
@@ -401,6 +402,7 @@ public:
 private:
     QImage& Pixels() const;
     HBITMAP FHandle = 0;
+    TSize FEmptySize; // the size asked of an empty bitmap
     std::unique_ptr<TCanvas> FCanvas;
     HDC FCanvasDC = 0; // the context made for the canvas, freed with the bitmap
     TColor FTransparentColor = clDefault;
@@ -444,6 +446,46 @@ void RegisterFileFormat(const String& Extension, const String& Description, TCla
 TClass GraphicClassForExtension(const String& Extension);
 // The class whose signature starts Data (BMP, JPEG, PNG), or nullptr.
 TClass GraphicClassForHeader(const QByteArray& Data);
+
+// A picture recorded by drawing on a TMetafileCanvas. It keeps what was
+// drawn at its own size and draws it scaled, leaving the untouched parts
+// transparent. Saved and loaded in the layer's own format only; it has no
+// file extension.
+class TMetafile : public TGraphic {
+    T_CLASS(TMetafile, TGraphic)
+public:
+    TMetafile();
+    ~TMetafile() override;
+
+    bool GetEmpty() const override { return FBitmap->GetEmpty(); }
+    Integer GetWidth() const override { return FBitmap->GetWidth(); }
+    Integer GetHeight() const override { return FBitmap->GetHeight(); }
+    // A new size clears what was recorded.
+    void SetWidth(Integer Value) override;
+    void SetHeight(Integer Value) override;
+    void LoadFromStream(TStream* Stream) override;
+    void SaveToStream(TStream* Stream) override;
+    void Draw(TCanvas* ACanvas, const TRect& Rect) override;
+
+private:
+    friend class TMetafileCanvas;
+    void Clear();
+
+    std::unique_ptr<TBitmap> FBitmap;
+};
+
+// Records into a metafile until it is freed; the reference device is not
+// used.
+class TMetafileCanvas : public TCanvas {
+    T_CLASS(TMetafileCanvas, TCanvas)
+public:
+    TMetafileCanvas(TMetafile* AMetafile, HDC ReferenceDevice);
+    ~TMetafileCanvas() override;
+
+private:
+    Integer FMetafile; // handle
+    std::unique_ptr<TBitmap> FRecording; // copied into the metafile at the end
+};
 
 // Holds one graphic of any registered class.
 class TPicture : public TPersistent {

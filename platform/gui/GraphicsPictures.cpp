@@ -166,6 +166,7 @@ const QImage& TBitmap::Image() const { return Pixels(); }
 
 void TBitmap::SetImage(const QImage& Image)
 {
+    FEmptySize = TSize{};
     if (!Image.isNull())
         CheckPictureSize(Image.size());
     Pixels() = Image.isNull() ? QImage() : Image.convertToFormat(BitmapFormat(Image));
@@ -193,8 +194,10 @@ void TBitmap::Assign(TPersistent* Source)
 }
 
 bool TBitmap::GetEmpty() const { return Pixels().isNull(); }
-Integer TBitmap::GetWidth() const { return Pixels().width(); }
-Integer TBitmap::GetHeight() const { return Pixels().height(); }
+// An empty bitmap keeps the size asked of it, so that setting Width and then
+// Height makes a picture of both.
+Integer TBitmap::GetWidth() const { return GetEmpty() ? FEmptySize.cx : Pixels().width(); }
+Integer TBitmap::GetHeight() const { return GetEmpty() ? FEmptySize.cy : Pixels().height(); }
 void TBitmap::SetWidth(Integer Value) { SetSize(Value, GetHeight()); }
 void TBitmap::SetHeight(Integer Value) { SetSize(GetWidth(), Value); }
 
@@ -206,6 +209,7 @@ void TBitmap::SetSize(Integer AWidth, Integer AHeight)
         return;
     if (AWidth == 0 || AHeight == 0) {
         SetImage(QImage());
+        FEmptySize = TSize{AWidth, AHeight};
         return;
     }
     if (Int64(AWidth) * AHeight > gdi::MaxBitmapPixels)

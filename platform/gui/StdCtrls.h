@@ -524,3 +524,55 @@ class TGroupBox : public TCustomGroupBox {
 public:
     using TCustomGroupBox::TCustomGroupBox;
 };
+
+// ---------------------------------------------------------------------------
+// List boxes
+
+// A list of lines over Qt's list widget, with one selected line or, with
+// MultiSelect, any number of them.
+class TCustomListBox : public TWinControl {
+    T_CLASS(TCustomListBox, TWinControl)
+public:
+    explicit TCustomListBox(TComponent* AOwner);
+    ~TCustomListBox() override;
+    static void PublishProperties(TPropPublisher& p);
+
+    TStrings* GetItems() const { return FItems.get(); }
+    void SetItems(TStrings* Value) { FItems->Assign(Value); }
+    // The focused line; -1 when none. Setting it selects that line alone.
+    Integer GetItemIndex() const { return FItemIndex; }
+    void SetItemIndex(Integer Value);
+    bool GetMultiSelect() const { return FMultiSelect; }
+    void SetMultiSelect(bool Value);
+    Integer GetSelCount() const;
+    // Raises EListError "List index out of bounds (%d)" outside the lines.
+    bool GetSelected(Integer Index) const;
+    void SetSelected(Integer Index, bool Value);
+    void Clear() { FItems->Clear(); }
+
+    TNotifyEvent OnClick;
+
+protected:
+    QWidget* CreateWidget(const TCreateParams& Params) override;
+    bool CustomDrawn() const override { return false; }
+    void DestroyWnd() override;
+
+private:
+    void ItemsChanged();
+    void CheckIndex(Integer Index) const;
+    void ShowSelection();
+    void WidgetSelectionChanged();
+    class QListWidget* List() const;
+
+    std::unique_ptr<TStringList> FItems;
+    std::vector<bool> FSelected;
+    Integer FItemIndex = -1;
+    bool FMultiSelect = false;
+    bool FSyncing = false;
+};
+
+class TListBox : public TCustomListBox {
+    T_CLASS(TListBox, TCustomListBox)
+public:
+    using TCustomListBox::TCustomListBox;
+};

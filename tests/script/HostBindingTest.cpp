@@ -336,7 +336,7 @@ struct TEvents : TBound {
     TkvVariable* Clicks = Script.Var(QStringLiteral("Clicks"), QStringLiteral("Integer"), Variant(0));
     TkvVariable* LastSender = Script.Var(QStringLiteral("LastSender"), QStringLiteral("Variant"));
     TkvProcVariable* Handler = Proc(&Script, QStringLiteral("ButtonClick"), {{"Sender", "TObject"}});
-    TkvEventHelper* OnClick = Widget->AddEvent(QStringLiteral("OnClick"), TTestNotifyEvent::StaticClass());
+    TkvEventHelper* OnClick = Widget->AddEvent(QStringLiteral("OnClick"), TkvNotifyEvent::StaticClass());
 
     TEvents()
     {

@@ -79,17 +79,6 @@ public:
     using TComponent::TComponent;
 };
 
-// The notify-event bridge of the tests.
-class TTestNotifyEvent : public TkvCustomEvent {
-    T_CLASS(TTestNotifyEvent, TkvCustomEvent)
-public:
-    using TkvCustomEvent::TkvCustomEvent;
-    TMethod GetMethod() override
-    {
-        return TMethod(TNotifyEvent([this](TObject* Sender) { CallHandler({VarFromObject(Sender)}); }));
-    }
-};
-
 // A script with the base types, True and False, and the exception variables.
 class TTestScript : public TkvScript {
     T_CLASS(TTestScript, TkvScript)

@@ -228,7 +228,7 @@ TEST(MemberTree, SmallRegistry)
     TkvClassVariable* cls = script.AddClass(TTestFont::StaticClass(), QStringLiteral("TPersistent"));
     cls->AddMethod(QStringLiteral("procedure Grow(By: Integer)"), nullptr);
     cls->AddIndexProperty(QStringLiteral("Glyphs"), QStringLiteral("Integer"), QStringLiteral("String"), nullptr);
-    cls->AddEvent(QStringLiteral("OnGrow"), TTestNotifyEvent::StaticClass());
+    cls->AddEvent(QStringLiteral("OnGrow"), TkvNotifyEvent::StaticClass());
     script.AddMethod(QStringLiteral("function Max(a, b: Integer): Integer"), nullptr, QStringLiteral("ctMath"));
     script.AddEnum(QStringLiteral("TAlign"), QStringLiteral("alNone, alTop"));
     script.AddConst(QStringLiteral("Pi"), QStringLiteral("Extended"), Variant(3.5));

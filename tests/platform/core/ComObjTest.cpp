@@ -79,3 +79,40 @@ TEST_F(ComObjTest, FailingCallsRaiseWithTheObjectsInformation)
         EXPECT_EQ(e.ErrorCode(), DISP_E_MEMBERNOTFOUND);
     }
 }
+
+namespace {
+
+// Keeps the arguments of the last call as they travel.
+class TWireRecorder : public IDispatch {
+public:
+    Integer GetIDOfName(const String&) override { return 1; }
+    Integer Invoke(Integer, Byte, const std::vector<Variant>& args, bool, Variant&, TDispErrorInfo&) override
+    {
+        Wire.clear();
+        for (const Variant& arg : args)
+            Wire << VarToStr(arg);
+        return 0;
+    }
+    QStringList Wire;
+};
+
+} // namespace
+
+TEST_F(ComObjTest, ArgumentsTravelLastFirst)
+{
+    auto recorder = std::make_shared<TWireRecorder>();
+    const Variant object{std::shared_ptr<IDispatch>(recorder)};
+    OleCall(object, "Open", {Variant(1), Variant("a")});
+    EXPECT_EQ(recorder->Wire, QStringList({"a", "1"}));
+    OlePut(object, "Cells", {Variant(3), Variant(4)}, Variant("v"));
+    EXPECT_EQ(recorder->Wire, QStringList({"v", "4", "3"}));
+}
+
+TEST(ComErrors, TextsOfTheCodesInUse)
+{
+    EXPECT_EQ(OleErrorText(DISP_E_MEMBERNOTFOUND), "Member not found.");
+    EXPECT_EQ(OleErrorText(DISP_E_UNKNOWNNAME), "Unknown name.");
+    EXPECT_EQ(OleErrorText(DISP_E_BADPARAMCOUNT), "Invalid number of parameters.");
+    EXPECT_EQ(OleErrorText(E_FAIL), "Unspecified error");
+    EXPECT_EQ(OleErrorText(HRESULT(0x80041234)), "");
+}

@@ -1,0 +1,148 @@
+// The list box over Qt's list widget.
+#include "StdCtrls.h"
+#include "StdCtrlsQt_p.h"
+
+#include <QListWidget>
+
+TCustomListBox::TCustomListBox(TComponent* AOwner) : TWinControl(AOwner), FItems(std::make_unique<TStringList>())
+{
+    SetBounds(0, 0, 121, 97);
+    SetTabStop(true);
+    SetParentColor(false);
+    FItems->OnChange = [this](TObject*) { ItemsChanged(); };
+}
+
+TCustomListBox::~TCustomListBox()
+{
+    FItems->OnChange = nullptr;
+}
+
+void TCustomListBox::PublishProperties(TPropPublisher& p)
+{
+    p.Add("ItemIndex", &TCustomListBox::GetItemIndex, &TCustomListBox::SetItemIndex).Default(-1);
+    p.Add("Items", &TCustomListBox::GetItems, &TCustomListBox::SetItems);
+    p.Add("MultiSelect", &TCustomListBox::GetMultiSelect, &TCustomListBox::SetMultiSelect).Default(false);
+    p.Event("OnClick", "TNotifyEvent", &TCustomListBox::OnClick);
+}
+
+QListWidget* TCustomListBox::List() const
+{
+    return static_cast<QListWidget*>(Widget());
+}
+
+QWidget* TCustomListBox::CreateWidget(const TCreateParams& Params)
+{
+    auto* list = new QListWidget(ParentWidgetOf(Params));
+    for (Integer i = 0; i < FItems->GetCount(); ++i)
+        list->addItem(FItems->GetStrings(i));
+    QObject::connect(list, &QListWidget::itemSelectionChanged, list,
+                     [this] { RunGuarded([this] { WidgetSelectionChanged(); }); });
+    QObject::connect(list, &QListWidget::itemClicked, list, [this](QListWidgetItem*) {
+        RunGuarded([this] {
+            if (OnClick)
+                OnClick(this);
+        });
+    });
+    ApplyControlLook(list, GetFont(), GetColor(), true);
+    FSyncing = true;
+    list->setSelectionMode(FMultiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    FSyncing = false;
+    ShowSelection();
+    return list;
+}
+
+void TCustomListBox::DestroyWnd()
+{
+    if (List())
+        List()->disconnect();
+    inherited::DestroyWnd();
+}
+
+void TCustomListBox::ItemsChanged()
+{
+    FSelected.assign(size_t(FItems->GetCount()), false);
+    FItemIndex = -1;
+    if (QListWidget* list = List()) {
+        FSyncing = true;
+        list->clear();
+        for (Integer i = 0; i < FItems->GetCount(); ++i)
+            list->addItem(FItems->GetStrings(i));
+        FSyncing = false;
+    }
+}
+
+void TCustomListBox::CheckIndex(Integer Index) const
+{
+    if (Index < 0 || Index >= FItems->GetCount())
+        throw EListError(Format(QStringLiteral("List index out of bounds (%d)"), {Index}));
+}
+
+void TCustomListBox::SetItemIndex(Integer Value)
+{
+    if (Value < -1 || Value >= FItems->GetCount())
+        Value = -1;
+    FItemIndex = Value;
+    FSelected.assign(size_t(FItems->GetCount()), false);
+    if (Value >= 0)
+        FSelected[size_t(Value)] = true;
+    ShowSelection();
+}
+
+void TCustomListBox::SetMultiSelect(bool Value)
+{
+    FMultiSelect = Value;
+    if (QListWidget* list = List()) {
+        FSyncing = true;
+        list->setSelectionMode(Value ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+        FSyncing = false;
+    }
+    SetItemIndex(FItemIndex);
+}
+
+Integer TCustomListBox::GetSelCount() const
+{
+    return FMultiSelect ? Integer(std::count(FSelected.begin(), FSelected.end(), true)) : -1;
+}
+
+bool TCustomListBox::GetSelected(Integer Index) const
+{
+    CheckIndex(Index);
+    return FSelected[size_t(Index)];
+}
+
+void TCustomListBox::SetSelected(Integer Index, bool Value)
+{
+    CheckIndex(Index);
+    if (!FMultiSelect) {
+        SetItemIndex(Value ? Index : (Index == FItemIndex ? -1 : FItemIndex));
+        return;
+    }
+    FSelected[size_t(Index)] = Value;
+    if (Value)
+        FItemIndex = Index;
+    ShowSelection();
+}
+
+// Puts the selection kept here into the widget.
+void TCustomListBox::ShowSelection()
+{
+    QListWidget* list = List();
+    if (!list)
+        return;
+    FSyncing = true;
+    for (Integer i = 0; i < list->count() && size_t(i) < FSelected.size(); ++i)
+        list->item(i)->setSelected(FSelected[size_t(i)]);
+    list->setCurrentRow(FItemIndex, QItemSelectionModel::NoUpdate);
+    FSyncing = false;
+}
+
+void TCustomListBox::WidgetSelectionChanged()
+{
+    if (FSyncing)
+        return;
+    QListWidget* list = List();
+    FSelected.assign(size_t(FItems->GetCount()), false);
+    for (Integer i = 0; i < list->count() && size_t(i) < FSelected.size(); ++i)
+        FSelected[size_t(i)] = list->item(i)->isSelected();
+    FItemIndex = list->currentRow();
+}
