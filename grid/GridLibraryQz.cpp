@@ -2,6 +2,7 @@
 
 #include "DropDownFormQz.h"
 #include "GridsQz.h"
+#include "ListboxesQz.h"
 #include "MemoEditFormsQz.h"
 #include "PropFilerQz.h"
 #include "ToolCtrlsQz.h"
@@ -20,6 +21,7 @@ void InitializeGridLibraryQz()
     CreateGraphicProviderRegistryQz();
     RegisterFormStoragePropertyInterceptor();
     InitializeMemoEditFormsQz();
+    InitializeListboxesQz();
 }
 
 void FinalizeGridLibraryQz()
@@ -27,6 +29,7 @@ void FinalizeGridLibraryQz()
     if (!Initialized)
         return;
     Initialized = false;
+    FinalizeListboxesQz();
     FinalizeMemoEditFormsQz();
     FreeStoragePropertyInterceptors();
     FreeGraphicProviderRegistryQz();
