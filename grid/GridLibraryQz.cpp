@@ -3,6 +3,7 @@
 #include "DBAxisGridsQz.h"
 #include "DropDownFormQz.h"
 #include "GridsQz.h"
+#include "ListboxesQz.h"
 #include "MemoEditFormsQz.h"
 #include "PropFilerQz.h"
 #include "ToolCtrlsQz.h"
@@ -22,6 +23,7 @@ void InitializeGridLibraryQz()
     RegisterFormStoragePropertyInterceptor();
     InitializeMemoEditFormsQz();
     InitializeDBAxisGridsQz();
+    InitializeListboxesQz();
 }
 
 void FinalizeGridLibraryQz()
@@ -29,6 +31,7 @@ void FinalizeGridLibraryQz()
     if (!Initialized)
         return;
     Initialized = false;
+    FinalizeListboxesQz();
     FinalizeDBAxisGridsQz();
     FinalizeMemoEditFormsQz();
     FreeStoragePropertyInterceptors();

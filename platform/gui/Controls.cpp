@@ -742,6 +742,22 @@ void TWinControl::AlignControls()
 void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight)
 {
     const TRect before = GetBoundsRect();
+    if (HandleAllocated() && Bounds(ALeft, ATop, AWidth, AHeight) != before) {
+        // The window may change the place or size it is asked for.
+        const bool move = ALeft != before.Left || ATop != before.Top;
+        const bool size = AWidth != before.Width() || AHeight != before.Height();
+        TWindowPos pos{FHandle, 0, ALeft, ATop, AWidth, AHeight,
+                       UINT(SWP_NOZORDER | SWP_NOACTIVATE | (move ? 0 : SWP_NOMOVE) | (size ? 0 : SWP_NOSIZE))};
+        Perform(WM_WINDOWPOSCHANGING, 0, LPARAM(&pos));
+        if (move) {
+            ALeft = pos.x;
+            ATop = pos.y;
+        }
+        if (size) {
+            AWidth = pos.cx;
+            AHeight = pos.cy;
+        }
+    }
     TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
     const TRect after = GetBoundsRect();
     if (after == before)
@@ -808,12 +824,25 @@ TRect TWinControl::GetClientRect() const
 
 TWinControl* TWinControl::HostWindow() const
 {
+    // A popup stands on the screen, also when it has a Parent: its window
+    // is owned by the parent's, never its child.
+    if (IsPopupWindow())
+        return nullptr;
     if (GetParent())
         return GetParent();
     if (!FHandle)
         return FindControl(FParentWindow);
     // A popup's owner does not place it: a popup stands on the screen.
     return FCreateParams.Style & WS_POPUP ? nullptr : FindControl(FCreateParams.WndParent);
+}
+
+bool TWinControl::IsPopupWindow() const
+{
+    if (FHandle)
+        return FCreateParams.Style & WS_POPUP;
+    TCreateParams params;
+    const_cast<TWinControl*>(this)->CreateParams(params);
+    return params.Style & WS_POPUP;
 }
 
 TPoint TWinControl::GetClientOrigin() const

@@ -446,6 +446,9 @@ private:
     friend class TCustomDrawnWidget;
     void InsertControl(TControl* Control);
     void RemoveControl(TControl* Control);
+    // The window's style has WS_POPUP (asked of CreateParams before the
+    // window exists).
+    bool IsPopupWindow() const;
     void PaintHandler(const TRect& UpdateRect);
     TRect ClientInset() const;
     // The style's frame widths as WM_NCCALCSIZE leaves them.

@@ -213,6 +213,15 @@ void TGuiDriver::SendMouse(int Type, TControl* Control, const TPoint& P, TMouseB
     Qt::MouseButtons buttons;
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
         buttons = QtButton(Button);
+    // A move carries the buttons the shift state says are held.
+    if (type == QEvent::MouseMove) {
+        if (Shift.Contains(ssLeft))
+            buttons |= Qt::LeftButton;
+        if (Shift.Contains(ssRight))
+            buttons |= Qt::RightButton;
+        if (Shift.Contains(ssMiddle))
+            buttons |= Qt::MiddleButton;
+    }
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : QtButton(Button);
     if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && !QApplication::activePopupWidget())
         GiveClickFocus(receiver);

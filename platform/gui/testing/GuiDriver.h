@@ -30,7 +30,8 @@ public:
     // An input method commits Text at once (e.g. after choosing 中文).
     void CommitText(const String& Text);
 
-    // Mouse input at a client point of Control.
+    // Mouse input at a client point of Control; a move holds the buttons
+    // that Shift names.
     void MouseDown(TControl* Control, const TPoint& P, TMouseButton Button = mbLeft, TShiftState Shift = {});
     void MouseUp(TControl* Control, const TPoint& P, TMouseButton Button = mbLeft, TShiftState Shift = {});
     void MouseMove(TControl* Control, const TPoint& P, TShiftState Shift = {});
