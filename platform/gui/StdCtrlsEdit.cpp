@@ -14,41 +14,6 @@
 
 #include <climits>
 
-// Pixels between the text rectangle's sides and the text in both Qt edits.
-constexpr Integer EditMargin = 2;
-
-// The Qt side of an edit: one interface over the single-line and the
-// multi-line widget.
-class TEditWidget {
-public:
-    virtual ~TEditWidget() = default;
-    virtual QWidget* Widget() const = 0;
-    virtual String Text() const = 0;
-    virtual void SetText(const String& Text) = 0;
-    virtual Integer SelStart() const = 0;
-    virtual Integer SelLength() const = 0;
-    // Selects Length characters from Start (a negative length selects
-    // backwards); the caret ends at Start + Length.
-    virtual void SetSel(Integer Start, Integer Length) = 0;
-    virtual void ReplaceSel(const String& Text) = 0;
-    virtual void Copy() = 0;
-    virtual void Paste() = 0;
-    virtual void Undo() = 0;
-    virtual bool CanUndo() const = 0;
-    virtual bool Modified() const = 0;
-    virtual void SetModified(bool Value) = 0;
-    virtual void SetReadOnly(bool Value) = 0;
-    virtual void SetMaxLength(Integer Value) = 0;
-    virtual void SetPasswordChar(Char Value) = 0;
-    virtual void SetCharCase(TEditCharCase Value) = 0;
-    // Margins of the text inside the widget.
-    virtual void SetTextMargins(const QMargins& Margins) = 0;
-    virtual void ScrollCaret() = 0;
-
-    // Receives the widget's signals; deleting it disconnects them.
-    QObject Receiver;
-};
-
 namespace {
 
 // Changes the case of everything typed, pasted or set.
@@ -76,6 +41,7 @@ public:
         return FEdit->hasSelectedText() ? FEdit->selectionStart() : FEdit->cursorPosition();
     }
     Integer SelLength() const override { return FEdit->selectedText().size(); }
+    String SelText() const override { return FEdit->selectedText(); }
     void SetSel(Integer Start, Integer Length) override
     {
         if (Length == 0)
@@ -112,6 +78,10 @@ public:
                               std::max(0, Margins.bottom()));
     }
     void ScrollCaret() override { FEdit->setCursorPosition(FEdit->cursorPosition()); }
+    void ConnectChanged(std::function<void()> Handler) override
+    {
+        QObject::connect(FEdit, &QLineEdit::textChanged, &Receiver, std::move(Handler));
+    }
 
 private:
     QLineEdit* FEdit;
@@ -151,6 +121,12 @@ public:
         const QTextCursor c = FEdit->textCursor();
         return c.selectionEnd() - c.selectionStart();
     }
+    String SelText() const override
+    {
+        String text = FEdit->textCursor().selectedText();
+        text.replace(QChar(QChar::ParagraphSeparator), QLatin1String("\r\n"));
+        return text;
+    }
     void SetSel(Integer Start, Integer Length) override
     {
         QTextCursor c = FEdit->textCursor();
@@ -182,6 +158,10 @@ public:
                                   std::max(0, Margins.right()), std::max(0, Margins.bottom() - EditMargin));
     }
     void ScrollCaret() override { FEdit->ensureCursorVisible(); }
+    void ConnectChanged(std::function<void()> Handler) override
+    {
+        QObject::connect(FEdit, &QPlainTextEdit::textChanged, &Receiver, std::move(Handler));
+    }
 
 private:
     TQtPlainEdit* FEdit;
@@ -249,10 +229,9 @@ Qt::ScrollBarPolicy ScrollPolicy(bool shown)
 
 } // namespace
 
-QWidget* TCustomEdit::CreateWidget(const TCreateParams& Params)
+std::unique_ptr<TEditWidget> TCustomEdit::CreateEditWidget(const TCreateParams& Params)
 {
     QWidget* parent = ParentWidgetOf(Params);
-    FWindowStyle = Params.Style;
     const bool framed = (Params.ExStyle & WS_EX_CLIENTEDGE) || (Params.Style & WS_BORDER);
     if (Params.Style & ES_MULTILINE) {
         auto* edit = new TQtPlainEdit(parent);
@@ -264,16 +243,20 @@ QWidget* TCustomEdit::CreateWidget(const TCreateParams& Params)
         QTextOption option = edit->document()->defaultTextOption();
         option.setAlignment(AlignmentOfStyle(Params.Style));
         edit->document()->setDefaultTextOption(option);
-        FEdit = std::make_unique<TPlainEditWidget>(edit);
-        QObject::connect(edit, &QPlainTextEdit::textChanged, &FEdit->Receiver, [this] { RunGuarded([&] { WidgetTextChanged(); }); });
-    } else {
-        auto* edit = new QLineEdit(parent);
-        edit->setFrame(framed);
-        edit->setAlignment(AlignmentOfStyle(Params.Style) | Qt::AlignVCenter);
-        edit->setContextMenuPolicy(Qt::DefaultContextMenu);
-        FEdit = std::make_unique<TLineEditWidget>(edit);
-        QObject::connect(edit, &QLineEdit::textChanged, &FEdit->Receiver, [this] { RunGuarded([&] { WidgetTextChanged(); }); });
+        return std::make_unique<TPlainEditWidget>(edit);
     }
+    auto* edit = new QLineEdit(parent);
+    edit->setFrame(framed);
+    edit->setAlignment(AlignmentOfStyle(Params.Style) | Qt::AlignVCenter);
+    edit->setContextMenuPolicy(Qt::DefaultContextMenu);
+    return std::make_unique<TLineEditWidget>(edit);
+}
+
+QWidget* TCustomEdit::CreateWidget(const TCreateParams& Params)
+{
+    FWindowStyle = Params.Style;
+    FEdit = CreateEditWidget(Params);
+    FEdit->ConnectChanged([this] { RunGuarded([&] { WidgetTextChanged(); }); });
     FSyncing = true;
     FEdit->SetText(Params.Caption);
     FSyncing = false;
@@ -355,7 +338,8 @@ void TCustomEdit::SetSelLength(Integer Value)
 
 String TCustomEdit::GetSelText()
 {
-    return GetText().mid(GetSelStart(), GetSelLength());
+    HandleNeeded();
+    return FEdit->SelText();
 }
 
 void TCustomEdit::SetSelText(const String& Value)
@@ -712,7 +696,10 @@ private:
 
 } // namespace
 
-TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomEdit(AOwner), FLines(std::make_unique<TMemoStrings>(this))
+TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomMemo(AOwner, std::make_unique<TMemoStrings>(this)) {}
+
+TCustomMemo::TCustomMemo(TComponent* AOwner, std::unique_ptr<TStrings> Lines)
+    : TCustomEdit(AOwner), FLines(std::move(Lines))
 {
     SetBounds(0, 0, 185, 89);
     SetAutoSelect(false);
