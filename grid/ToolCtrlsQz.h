@@ -75,6 +75,13 @@ using TEditControlCloseDropDownFormEventQz = std::function<void(
     TControl* EditControl, TEditButtonQz* Button, bool Accept, TCustomForm* DropDownForm, TDynVarsQz* DynParams)>;
 
 // Interfaces, found with Supports / dynamic_cast.
+// The owner of a popup (calendar, calculator): the popup asks it to close,
+// accepting the popup's value or not.
+class IPopupOwnerQz {
+public:
+    virtual ~IPopupOwnerQz() = default;
+    virtual void CloseUp(bool Accept) = 0;
+};
 // An in-memory table; no class of this system offers it.
 class IMemTableQz {
 public:
