@@ -4,6 +4,7 @@
 #include "GridsQz.h"
 #include "MemoEditFormsQz.h"
 #include "PropFilerQz.h"
+#include "RichEditFormsQz.h"
 #include "ToolCtrlsQz.h"
 
 namespace {
@@ -20,6 +21,7 @@ void InitializeGridLibraryQz()
     CreateGraphicProviderRegistryQz();
     RegisterFormStoragePropertyInterceptor();
     InitializeMemoEditFormsQz();
+    InitializeRichEditFormsQz();
 }
 
 void FinalizeGridLibraryQz()
@@ -27,6 +29,7 @@ void FinalizeGridLibraryQz()
     if (!Initialized)
         return;
     Initialized = false;
+    FinalizeRichEditFormsQz();
     FinalizeMemoEditFormsQz();
     FreeStoragePropertyInterceptors();
     FreeGraphicProviderRegistryQz();

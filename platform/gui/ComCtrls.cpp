@@ -621,10 +621,18 @@ void TToolBar::LayoutButtons()
         return;
     FLayingOut = true;
     Integer x = 0;
-    for (Integer i = 0; i < ButtonCount(); ++i) {
-        TToolButton* button = Buttons(i);
-        if (!button->GetVisible())
+    for (Integer i = 0; i < ControlCount(); ++i) {
+        TControl* control = Controls(i);
+        if (!control->GetVisible())
             continue;
+        auto* button = dynamic_cast<TToolButton*>(control);
+        if (!button) {
+            // Other controls keep their size, centred on the buttons' row.
+            control->SetBounds(x, std::max(0, (FButtonHeight - control->GetHeight()) / 2), control->GetWidth(),
+                               control->GetHeight());
+            x += control->GetWidth();
+            continue;
+        }
         const bool gap = button->GetStyle() == tbsSeparator || button->GetStyle() == tbsDivider;
         const Integer width = gap ? button->GetWidth() : FButtonWidth;
         button->SetBounds(x, 0, width, FButtonHeight);

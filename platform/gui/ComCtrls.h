@@ -278,7 +278,8 @@ public:
     void SetShowCaptions(bool Value);
     Integer ButtonCount() const;
     TToolButton* Buttons(Integer Index) const;
-    // Places the buttons left to right in the order they were added.
+    // Places the buttons, and the other controls on the bar, left to right
+    // in the order they were added.
     void LayoutButtons();
 
 protected:

@@ -357,14 +357,10 @@ std::unique_ptr<TEditWidget> TCustomRichEdit::CreateEditWidget(const TCreatePara
     edit->setTabChangesFocus(true);
     edit->setAcceptRichText(true);
     edit->document()->setDocumentMargin(2);
-    auto widget = std::make_unique<TRichEditWidget>(edit);
-    QObject::connect(edit, &QTextEdit::cursorPositionChanged, &widget->Receiver,
-                     [this] { RunGuarded([&] { SelectionChange(); }); });
-    QObject::connect(edit, &QTextEdit::selectionChanged, &widget->Receiver,
-                     [this] { RunGuarded([&] { SelectionChange(); }); });
-    return widget;
+    return std::make_unique<TRichEditWidget>(edit);
 }
 
+// The selection is reported once the window is made with its content.
 QWidget* TCustomRichEdit::CreateWidget(const TCreateParams& Params)
 {
     QWidget* widget = inherited::CreateWidget(Params);
@@ -373,6 +369,9 @@ QWidget* TCustomRichEdit::CreateWidget(const TCreateParams& Params)
         FillDocument(*Editor()->document(), *FSavedDocument);
         FSavedDocument.reset();
     }
+    auto selectionChanged = [this] { RunGuarded([&] { SelectionChange(); }); };
+    QObject::connect(Editor(), &QTextEdit::cursorPositionChanged, &EditWidget()->Receiver, selectionChanged);
+    QObject::connect(Editor(), &QTextEdit::selectionChanged, &EditWidget()->Receiver, selectionChanged);
     return widget;
 }
 

@@ -135,10 +135,11 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle Value)
         return;
     const TRect client = GetClientRect();
     FBorderStyle = Value;
-    const TRect frame = FormFrameInsets(Value);
+    // The new frame first, so that the controls align in the kept client area.
+    RecreateWnd();
+    const TRect frame = NonClientBorders();
     SetBounds(GetLeft(), GetTop(), client.Width() + frame.Left + frame.Right,
               client.Height() + frame.Top + frame.Bottom);
-    RecreateWnd();
 }
 
 void TCustomForm::SetFormStyle(TFormStyle Value)

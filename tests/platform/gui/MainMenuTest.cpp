@@ -62,6 +62,9 @@ TEST(MainMenu, TheBarLiesAboveTheClientAreaWhichKeepsItsSize)
         for (QAction* a : bar->actions())
             captions << a->text();
         EXPECT_EQ(captions, (QStringList{u"&File"_s, u"&Edit"_s}));
+        // A new border style keeps the client area below the bar.
+        f.Form->SetBorderStyle(style == bsNone ? bsDialog : bsNone);
+        EXPECT_EQ(f.Form->GetClientHeight(), 408);
     }
 }
 
