@@ -238,7 +238,7 @@ TRichEditWinQz::TRichEditWinQz(TComponent* AOwner) : TCustomDropDownFormQz(AOwne
 
 TRichEditWinQz::~TRichEditWinQz()
 {
-    if (Application && Application->OnHint && FPreviousHintHandler)
+    if (FHintHooked)
         Application->OnHint = FPreviousHintHandler;
     if (SharedRichEditor == this)
         SharedRichEditor = nullptr;
@@ -522,13 +522,19 @@ void TRichEditWinQz::FormShow(TObject*)
     RichEditChange(nullptr);
     if (Editor->CanFocus())
         Editor->SetFocus();
-    FPreviousHintHandler = Application->OnHint;
-    Application->OnHint = [this](TObject* Sender) { ShowHint(Sender); };
+    if (!FHintHooked) {
+        FPreviousHintHandler = Application->OnHint;
+        Application->OnHint = [this](TObject* Sender) { ShowHint(Sender); };
+        FHintHooked = true;
+    }
 }
 
 void TRichEditWinQz::DoHide()
 {
-    Application->OnHint = std::exchange(FPreviousHintHandler, nullptr);
+    if (FHintHooked) {
+        Application->OnHint = std::exchange(FPreviousHintHandler, nullptr);
+        FHintHooked = false;
+    }
     inherited::DoHide();
 }
 

@@ -146,6 +146,9 @@ private:
     bool FUpdating = false;
     bool FDragging = false;
     Integer FDragOfs = 0;
+    // While shown, the window takes the application's hints; the handler
+    // it replaced goes back when it hides or goes.
+    bool FHintHooked = false;
     TNotifyEvent FPreviousHintHandler;
 };
 

@@ -410,3 +410,20 @@ TEST(RichEditor, ADroppedFileLoads)
     EXPECT_EQ(f.Window->Editor->GetText(), u"你好\r\nplain text"_s);
     EXPECT_FALSE(f.Window->Editor->GetModified());
 }
+
+TEST(RichEditor, TheApplicationsHintShowsInTheStatusBarWhileTheWindowIsShown)
+{
+    RichEditorFixture f;
+    f.Show();
+    f.Driver.MouseMove(f.Window->OpenButton, TPoint(5, 5));
+    EXPECT_TRUE(f.Window->StatusBar->GetSimplePanel());
+    EXPECT_EQ(f.Window->StatusBar->GetSimpleText(), u"Open an existing file"_s);
+    f.Driver.MouseMove(f.Window->FontName, TPoint(5, 5));
+    EXPECT_EQ(f.Window->StatusBar->GetSimpleText(), u"Select font name"_s);
+    Application->SetHint(String());
+    EXPECT_FALSE(f.Window->StatusBar->GetSimplePanel());
+    f.Window->Hide();
+    Application->SetHint(u"elsewhere"_s);
+    EXPECT_FALSE(f.Window->StatusBar->GetSimplePanel());
+    Application->SetHint(String());
+}

@@ -301,3 +301,18 @@ TEST(RichEdit, PrintsToThePdfFileThePrintDialogChose)
     const String text = QString::fromUtf8(process.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
     EXPECT_TRUE(text.contains(u"Cash journal 现金日记帐"_s)) << text.toStdString();
 }
+
+TEST(RichEdit, TabsTypeWithWantTabsAndEmSetRectPlacesTheText)
+{
+    RichEditFixture f;
+    f.Edit->SetWantTabs(true);
+    f.Driver.PressKey(VK_TAB);
+    EXPECT_EQ(f.Edit->GetText(), u"\t"_s);
+    const TRect r = Rect(6, 0, 200, 150);
+    f.Edit->Perform(EM_SETRECT, 0, LPARAM(&r));
+    TRect back;
+    f.Edit->Perform(EM_GETRECT, 0, LPARAM(&back));
+    EXPECT_EQ(back, r);
+    QTextEdit* editor = f.Edit->Editor();
+    EXPECT_EQ(editor->viewport()->x() - editor->frameWidth() + int(editor->document()->documentMargin()), 6);
+}
