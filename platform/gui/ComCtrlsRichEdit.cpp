@@ -193,6 +193,7 @@ public:
         return c.selectionEnd() - c.selectionStart();
     }
     String SelText() const override { return PlainTextOf(FEdit->textCursor().selectedText()); }
+    Integer CaretPos() const override { return FEdit->textCursor().position(); }
     void SetSel(Integer Start, Integer Length) override
     {
         QTextCursor c = FEdit->textCursor();

@@ -30,6 +30,36 @@ private:
     TEditCharCase FCase;
 };
 
+// Qt's line edit keeping its selection while the focus is away, as the
+// window system's edits do: the selection comes back with the focus.
+class TQtLineEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        FSelStart = selectionStart();
+        FSelLength = selectionLength();
+        FCaretAtStart = cursorPosition() == FSelStart;
+        FSelText = text();
+        QLineEdit::focusOutEvent(event);
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        if (FSelLength > 0 && !hasSelectedText() && text() == FSelText)
+            setSelection(FCaretAtStart ? FSelStart + FSelLength : FSelStart, FCaretAtStart ? -FSelLength : FSelLength);
+        FSelLength = 0;
+        QLineEdit::focusInEvent(event);
+    }
+
+private:
+    int FSelStart = 0;
+    int FSelLength = 0;
+    bool FCaretAtStart = false;
+    QString FSelText;
+};
+
 class TLineEditWidget : public TEditWidget {
 public:
     explicit TLineEditWidget(QLineEdit* edit) : FEdit(edit) {}
@@ -42,6 +72,7 @@ public:
     }
     Integer SelLength() const override { return FEdit->selectedText().size(); }
     String SelText() const override { return FEdit->selectedText(); }
+    Integer CaretPos() const override { return FEdit->cursorPosition(); }
     void SetSel(Integer Start, Integer Length) override
     {
         if (Length == 0)
@@ -77,7 +108,20 @@ public:
         FEdit->setTextMargins(std::max(0, Margins.left()), std::max(0, Margins.top()), std::max(0, Margins.right()),
                               std::max(0, Margins.bottom()));
     }
-    void ScrollCaret() override { FEdit->setCursorPosition(FEdit->cursorPosition()); }
+    // Places the caret again, keeping the selection.
+    void ScrollCaret() override
+    {
+        if (!FEdit->hasSelectedText()) {
+            FEdit->setCursorPosition(FEdit->cursorPosition());
+            return;
+        }
+        const int start = FEdit->selectionStart();
+        const int length = FEdit->selectionLength();
+        if (FEdit->cursorPosition() == start)
+            FEdit->setSelection(start + length, -length);
+        else
+            FEdit->setSelection(start, length);
+    }
     void ConnectChanged(std::function<void()> Handler) override
     {
         QObject::connect(FEdit, &QLineEdit::textChanged, &Receiver, std::move(Handler));
@@ -127,6 +171,7 @@ public:
         text.replace(QChar(QChar::ParagraphSeparator), QLatin1String("\r\n"));
         return text;
     }
+    Integer CaretPos() const override { return FEdit->textCursor().position(); }
     void SetSel(Integer Start, Integer Length) override
     {
         QTextCursor c = FEdit->textCursor();
@@ -245,7 +290,7 @@ std::unique_ptr<TEditWidget> TCustomEdit::CreateEditWidget(const TCreateParams& 
         edit->document()->setDefaultTextOption(option);
         return std::make_unique<TPlainEditWidget>(edit);
     }
-    auto* edit = new QLineEdit(parent);
+    auto* edit = new TQtLineEdit(parent);
     edit->setFrame(framed);
     edit->setAlignment(AlignmentOfStyle(Params.Style) | Qt::AlignVCenter);
     edit->setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -322,6 +367,12 @@ Integer TCustomEdit::GetSelStart()
 void TCustomEdit::SetSelStart(Integer Value)
 {
     Perform(EM_SETSEL, Value, Value);
+}
+
+Integer TCustomEdit::GetCaretPos()
+{
+    HandleNeeded();
+    return FEdit->CaretPos();
 }
 
 Integer TCustomEdit::GetSelLength()

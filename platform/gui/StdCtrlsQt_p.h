@@ -34,6 +34,8 @@ public:
     virtual Integer SelLength() const = 0;
     // Line breaks as CR LF.
     virtual String SelText() const = 0;
+    // The character position of the caret: one end of the selection.
+    virtual Integer CaretPos() const = 0;
     // Selects Length characters from Start (a negative length selects
     // backwards); the caret ends at Start + Length.
     virtual void SetSel(Integer Start, Integer Length) = 0;
