@@ -6,6 +6,7 @@
 #include "ListboxesQz.h"
 #include "MemoEditFormsQz.h"
 #include "PropFilerQz.h"
+#include "RichEditFormsQz.h"
 #include "ToolCtrlsQz.h"
 
 namespace {
@@ -24,6 +25,7 @@ void InitializeGridLibraryQz()
     InitializeMemoEditFormsQz();
     InitializeDBAxisGridsQz();
     InitializeListboxesQz();
+    InitializeRichEditFormsQz();
 }
 
 void FinalizeGridLibraryQz()
@@ -31,6 +33,7 @@ void FinalizeGridLibraryQz()
     if (!Initialized)
         return;
     Initialized = false;
+    FinalizeRichEditFormsQz();
     FinalizeListboxesQz();
     FinalizeDBAxisGridsQz();
     FinalizeMemoEditFormsQz();

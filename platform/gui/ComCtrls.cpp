@@ -392,6 +392,7 @@ void TToolButton::PublishProperties(TPropPublisher& p)
 {
     p.Add("Caption", &TToolButton::GetCaption, &TToolButton::SetCaption);
     p.Add("Down", &TToolButton::GetDown, &TToolButton::SetDown).Default(false);
+    p.Add("Grouped", &TToolButton::GetGrouped, &TToolButton::SetGrouped).Default(false);
     p.Add("Enabled", &TToolButton::GetEnabled, &TToolButton::SetEnabled).Default(true);
     p.Add("ImageIndex", &TToolButton::GetImageIndex, &TToolButton::SetImageIndex).Default(-1);
     p.Add("Style", &TToolButton::GetStyle, &TToolButton::SetStyle).Default(tbsButton);
@@ -437,7 +438,33 @@ void TToolButton::SetStyle(TToolButtonStyle Value)
 void TToolButton::SetDown(bool Value)
 {
     FDown = Value;
+    if (FDown && InGroup())
+        for (TToolButton* mate : GroupMates())
+            mate->SetDown(false);
     Invalidate();
+}
+
+std::vector<TToolButton*> TToolButton::GroupMates() const
+{
+    TToolBar* bar = ToolBar();
+    if (!bar)
+        return {};
+    std::vector<TToolButton*> group;
+    bool mine = false;
+    for (Integer i = 0; i < bar->ButtonCount(); ++i) {
+        TToolButton* button = bar->Buttons(i);
+        if (!button->InGroup()) {
+            if (mine)
+                break;
+            group.clear();
+            continue;
+        }
+        if (button == this)
+            mine = true;
+        else
+            group.push_back(button);
+    }
+    return mine ? group : std::vector<TToolButton*>{};
 }
 
 void TToolButton::CMTextChanged(TMessageView&)
@@ -445,10 +472,12 @@ void TToolButton::CMTextChanged(TMessageView&)
     Invalidate();
 }
 
-// A check button toggles before OnClick runs.
+// A check button toggles before OnClick runs; a grouped one stays down.
 void TToolButton::Click()
 {
-    if (FStyle == tbsCheck)
+    if (InGroup())
+        SetDown(true);
+    else if (FStyle == tbsCheck)
         SetDown(!FDown);
     inherited::Click();
 }
@@ -592,10 +621,18 @@ void TToolBar::LayoutButtons()
         return;
     FLayingOut = true;
     Integer x = 0;
-    for (Integer i = 0; i < ButtonCount(); ++i) {
-        TToolButton* button = Buttons(i);
-        if (!button->GetVisible())
+    for (Integer i = 0; i < ControlCount(); ++i) {
+        TControl* control = Controls(i);
+        if (!control->GetVisible())
             continue;
+        auto* button = dynamic_cast<TToolButton*>(control);
+        if (!button) {
+            // Other controls keep their size, centred on the buttons' row.
+            control->SetBounds(x, std::max(0, (FButtonHeight - control->GetHeight()) / 2), control->GetWidth(),
+                               control->GetHeight());
+            x += control->GetWidth();
+            continue;
+        }
         const bool gap = button->GetStyle() == tbsSeparator || button->GetStyle() == tbsDivider;
         const Integer width = gap ? button->GetWidth() : FButtonWidth;
         button->SetBounds(x, 0, width, FButtonHeight);
@@ -609,4 +646,83 @@ void TToolBar::WMSize(TWMSize& Message)
 {
     LayoutButtons();
     inherited::Dispatch(Message.Message);
+}
+
+// ---------------------------------------------------------------------------
+// TUpDown
+
+TUpDown::TUpDown(TComponent* AOwner) : TCustomControl(AOwner)
+{
+    SetBounds(0, 0, 16, 24);
+}
+
+void TUpDown::PublishProperties(TPropPublisher& p)
+{
+    p.Add("Associate", &TUpDown::GetAssociate, &TUpDown::SetAssociate);
+    p.Add("Max", &TUpDown::GetMax, &TUpDown::SetMax).Default(100);
+    p.Add("Min", &TUpDown::GetMin, &TUpDown::SetMin).Default(0);
+    p.Add("Position", &TUpDown::GetPosition, &TUpDown::SetPosition).Default(0);
+}
+
+void TUpDown::SetAssociate(TWinControl* Value)
+{
+    if (FAssociate)
+        FAssociate->RemoveFreeNotification(this);
+    FAssociate = Value;
+    if (!FAssociate)
+        return;
+    FAssociate->FreeNotification(this);
+    SetParent(FAssociate->GetParent());
+    SetBounds(FAssociate->GetLeft() + FAssociate->GetWidth(), FAssociate->GetTop(), GetWidth(), FAssociate->GetHeight());
+    ShowPosition();
+}
+
+void TUpDown::SetMin(Integer Value)
+{
+    FMin = Value;
+    SetPosition(FPosition);
+}
+
+void TUpDown::SetMax(Integer Value)
+{
+    FMax = Value;
+    SetPosition(FPosition);
+}
+
+void TUpDown::SetPosition(Integer Value)
+{
+    FPosition = std::clamp(Value, std::min(FMin, FMax), std::max(FMin, FMax));
+    ShowPosition();
+}
+
+void TUpDown::ShowPosition()
+{
+    if (FAssociate)
+        FAssociate->SetText(IntToStr(FPosition));
+}
+
+void TUpDown::Notification(TComponent* AComponent, TOperation Operation)
+{
+    inherited::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FAssociate)
+        FAssociate = nullptr;
+}
+
+// The upper half steps up, the lower half down.
+void TUpDown::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    inherited::MouseDown(Button, Shift, X, Y);
+    if (Button == mbLeft)
+        SetPosition(FPosition + (Y < GetHeight() / 2 ? 1 : -1));
+}
+
+void TUpDown::Paint()
+{
+    TCanvas* canvas = GetCanvas();
+    const TRect r = GetClientRect();
+    const Integer middle = r.Height() / 2;
+    TRect up = Rect(r.Left, r.Top, r.Right, middle);
+    TRect down = Rect(r.Left, middle, r.Right, r.Bottom);
+    DrawFrameControl(canvas->GetHandle(), up, DFC_SCROLL, DFCS_SCROLLUP);
+    DrawFrameControl(canvas->GetHandle(), down, DFC_SCROLL, DFCS_SCROLLDOWN);
 }

@@ -2,7 +2,10 @@
 #pragma once
 
 #include "ImgList.h"
+#include "RichText.h"
 #include "StdCtrls.h"
+
+#include <optional>
 
 // ---------------------------------------------------------------------------
 // TDateTimePicker
@@ -220,7 +223,11 @@ public:
     TToolButtonStyle GetStyle() const { return FStyle; }
     void SetStyle(TToolButtonStyle Value);
     bool GetDown() const { return FDown; }
+    // A grouped button going down raises the others of its group.
     void SetDown(bool Value);
+    // Adjacent grouped check buttons form a group of which one is down.
+    bool GetGrouped() const { return FGrouped; }
+    void SetGrouped(bool Value) { FGrouped = Value; }
     // The toolbar this button stands on, or nullptr.
     TToolBar* ToolBar() const;
     // Pressed and the pointer still over it.
@@ -242,10 +249,14 @@ protected:
 private:
     void CMTextChanged(TMessageView& Message);
     void UpdateLayout();
+    bool InGroup() const { return FGrouped && FStyle == tbsCheck; }
+    // The other buttons of this button's group.
+    std::vector<TToolButton*> GroupMates() const;
 
     Integer FImageIndex = -1;
     TToolButtonStyle FStyle = tbsButton;
     bool FDown = false;
+    bool FGrouped = false;
     bool FPressed = false;
 };
 
@@ -267,7 +278,8 @@ public:
     void SetShowCaptions(bool Value);
     Integer ButtonCount() const;
     TToolButton* Buttons(Integer Index) const;
-    // Places the buttons left to right in the order they were added.
+    // Places the buttons, and the other controls on the bar, left to right
+    // in the order they were added.
     void LayoutButtons();
 
 protected:
@@ -286,4 +298,191 @@ private:
     TCustomImageList* FImages = nullptr;
     bool FShowCaptions = false;
     bool FLayingOut = false;
+};
+
+// ---------------------------------------------------------------------------
+// TUpDown
+
+// Two arrow buttons that step Position between Min and Max. The associated
+// control stands at its left and shows the position as its text.
+class TUpDown : public TCustomControl {
+    T_CLASS(TUpDown, TCustomControl)
+public:
+    explicit TUpDown(TComponent* AOwner);
+    static void PublishProperties(TPropPublisher& p);
+
+    TWinControl* GetAssociate() const { return FAssociate; }
+    void SetAssociate(TWinControl* Value);
+    Integer GetMin() const { return FMin; }
+    void SetMin(Integer Value);
+    Integer GetMax() const { return FMax; }
+    void SetMax(Integer Value);
+    Integer GetPosition() const { return FPosition; }
+    void SetPosition(Integer Value);
+
+protected:
+    void Paint() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    void ShowPosition();
+
+    TWinControl* FAssociate = nullptr;
+    Integer FMin = 0;
+    Integer FMax = 100;
+    Integer FPosition = 0;
+};
+
+// ---------------------------------------------------------------------------
+// TCustomRichEdit and TRichEdit
+
+enum : Cardinal {
+    EM_GETLINECOUNT = 0x00BA,
+    EM_LINEINDEX = 0x00BB,
+    EM_LINEFROMCHAR = 0x00C9,
+    EM_EXLINEFROMCHAR = WM_USER + 54,
+};
+
+enum TAttributeType { atSelected, atDefaultText };
+enum TNumberingStyle { nsNone, nsBullet };
+DECLARE_ENUM_TYPEINFO(TNumberingStyle, nsNone, nsBullet)
+
+class TCustomRichEdit;
+class QTextCharFormat;
+class QTextEdit;
+
+// Character attributes of a rich edit: those of the selection (the typing
+// attributes when nothing is selected), or those of its default text, which
+// are its Font.
+class TTextAttributes : public TPersistent {
+    T_CLASS(TTextAttributes, TPersistent)
+public:
+    TTextAttributes(TCustomRichEdit* AOwner, TAttributeType AType) : FRichEdit(AOwner), FType(AType) {}
+    // Takes a font's or other attributes' values.
+    void Assign(TPersistent* Source) override;
+
+    String GetName() const;
+    void SetName(const String& Value);
+    // Points.
+    Integer GetSize() const;
+    void SetSize(Integer Value);
+    // Pixels, negative: the character height.
+    Integer GetHeight() const;
+    void SetHeight(Integer Value);
+    TFontStyles GetStyle() const;
+    void SetStyle(TFontStyles Value);
+    TColor GetColor() const;
+    void SetColor(TColor Value);
+    TFontCharset GetCharset() const;
+    void SetCharset(TFontCharset Value);
+    TFontPitch GetPitch() const;
+    void SetPitch(TFontPitch Value);
+
+protected:
+    void AssignTo(TPersistent* Dest) const override;
+
+private:
+    QTextCharFormat Format() const;
+    void Merge(const QTextCharFormat& Format);
+
+    TCustomRichEdit* FRichEdit;
+    TAttributeType FType;
+};
+
+// Paragraph attributes of every paragraph the selection touches; read from
+// the first. Indents are in points: the first line starts at FirstIndent,
+// the others at FirstIndent + LeftIndent.
+class TParaAttributes : public TPersistent {
+    T_CLASS(TParaAttributes, TPersistent)
+public:
+    explicit TParaAttributes(TCustomRichEdit* AOwner) : FRichEdit(AOwner) {}
+    void Assign(TPersistent* Source) override;
+
+    TAlignment GetAlignment() const;
+    void SetAlignment(TAlignment Value);
+    Integer GetFirstIndent() const;
+    void SetFirstIndent(Integer Value);
+    Integer GetLeftIndent() const;
+    void SetLeftIndent(Integer Value);
+    Integer GetRightIndent() const;
+    void SetRightIndent(Integer Value);
+    TNumberingStyle GetNumbering() const;
+    void SetNumbering(TNumberingStyle Value);
+
+private:
+    TCustomRichEdit* FRichEdit;
+};
+
+// A memo over Qt's rich-text editor. Lines loads RTF (data beginning with
+// an RTF header) or plain text and saves RTF; with PlainText, plain text
+// both ways. A document that fails to load leaves the content as it was.
+class TCustomRichEdit : public TCustomMemo {
+    T_CLASS(TCustomRichEdit, TCustomMemo)
+public:
+    explicit TCustomRichEdit(TComponent* AOwner);
+    ~TCustomRichEdit() override;
+    static void PublishProperties(TPropPublisher& p);
+
+    TTextAttributes* GetSelAttributes() const { return FSelAttributes.get(); }
+    void SetSelAttributes(TTextAttributes* Value) { FSelAttributes->Assign(Value); }
+    TTextAttributes* GetDefAttributes() const { return FDefAttributes.get(); }
+    void SetDefAttributes(TTextAttributes* Value) { FDefAttributes->Assign(Value); }
+    TParaAttributes* GetParagraph() const { return FParagraph.get(); }
+    bool GetPlainText() const { return FPlainText; }
+    void SetPlainText(bool Value) { FPlainText = Value; }
+
+    // Prints the text to the printer or file the last print dialog chose,
+    // Caption naming the print job.
+    void Print(const String& Caption);
+
+    TNotifyEvent OnSelectionChange;
+
+    // The formatted content (the window is made when needed).
+    TRichDocument GetDocument();
+    // Replaces the content; it counts as unmodified.
+    void SetDocument(const TRichDocument& Document);
+    // The Qt editor; nullptr before the window exists.
+    QTextEdit* Editor() const;
+
+protected:
+    virtual void SelectionChange();
+    std::unique_ptr<TEditWidget> CreateEditWidget(const TCreateParams& Params) override;
+    QWidget* CreateWidget(const TCreateParams& Params) override;
+    void DestroyWnd() override;
+
+    BEGIN_MESSAGE_MAP
+        MESSAGE_HANDLER(EM_GETLINECOUNT, TMessageView, EMGetLineCount)
+        MESSAGE_HANDLER(EM_LINEINDEX, TMessageView, EMLineIndex)
+        MESSAGE_HANDLER(EM_LINEFROMCHAR, TMessageView, EMLineFromChar)
+        MESSAGE_HANDLER(EM_EXLINEFROMCHAR, TMessageView, EMExLineFromChar)
+    END_MESSAGE_MAP
+
+private:
+    friend class TTextAttributes;
+    friend class TParaAttributes;
+    void EMGetLineCount(TMessageView& Message);
+    void EMLineIndex(TMessageView& Message);
+    void EMLineFromChar(TMessageView& Message);
+    void EMExLineFromChar(TMessageView& Message);
+    // The display line holding a character and the first character of a
+    // display line, counting wrapped lines.
+    Integer LineFromChar(Integer Index);
+    Integer LineIndex(Integer Line);
+    Integer CaretPosition();
+    // The editor, its window made and its text laid out.
+    QTextEdit* LaidOutEditor();
+    TRichCharFormat DefaultFormat();
+
+    std::unique_ptr<TTextAttributes> FSelAttributes;
+    std::unique_ptr<TTextAttributes> FDefAttributes;
+    std::unique_ptr<TParaAttributes> FParagraph;
+    bool FPlainText = false;
+    std::optional<TRichDocument> FSavedDocument; // across window re-creation
+};
+
+class TRichEdit : public TCustomRichEdit {
+    T_CLASS(TRichEdit, TCustomRichEdit)
+public:
+    using TCustomRichEdit::TCustomRichEdit;
 };

@@ -1402,6 +1402,8 @@ void TWinControl::WndProc(TMessage& Message)
 
 bool TWinControl::PreProcessKey(Word Key)
 {
+    if (TCustomForm* form = GetParentForm(this); form && form->IsShortCut(Key, KeyboardStateToShiftState()))
+        return true;
     DWORD mask = 0;
     switch (Key) {
     case VK_TAB: mask = DLGC_WANTTAB; break;

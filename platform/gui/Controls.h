@@ -351,9 +351,9 @@ public:
     TWinControl* HostWindow() const;
     // Where the client area starts inside the widget.
     TPoint ClientOffset() const { return ClientOffsetInWidget(); }
-    // The dialog-key step before WM_KEYDOWN: Tab, arrows, Enter and Esc that
-    // the control does not want go to its form as CM_DIALOGKEY. True when
-    // the form used the key.
+    // The step before WM_KEYDOWN: a short-cut of the form's menu runs its
+    // item; Tab, arrows, Enter and Esc that the control does not want go to
+    // its form as CM_DIALOGKEY. True when the form used the key.
     bool PreProcessKey(Word Key);
     void WndProc(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;

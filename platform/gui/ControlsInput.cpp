@@ -1,9 +1,12 @@
 // The Qt side of windowed controls: every event reaching a control's widget
 // becomes the window messages a Win32 window would get.
 #include "ControlsWidget_p.h"
+#include "ShellAPI.h"
 #include "Forms.h"
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -295,6 +298,10 @@ bool TWidgetBridge::eventFilter(QObject* watched, QEvent* event)
         LastFocusLoser = FControl->GetHandle();
         RunGuarded([&] { FControl->Perform(WM_KILLFOCUS, HandleOfWidget(QApplication::focusWidget())); });
         return false;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return HandleFileDrop(static_cast<QDropEvent*>(event));
     case QEvent::ContextMenu: {
         auto* e = static_cast<QContextMenuEvent*>(event);
         RunGuarded([&] { FControl->Perform(WM_CONTEXTMENU, FControl->GetHandle(), PointToLParam(e->globalPos().x(), e->globalPos().y())); });
@@ -305,6 +312,23 @@ bool TWidgetBridge::eventFilter(QObject* watched, QEvent* event)
             return form->HandleWindowEvent(event);
         return false;
     }
+}
+
+// Local files dropped on a window that accepts them arrive as WM_DROPFILES.
+bool TWidgetBridge::HandleFileDrop(QDropEvent* event)
+{
+    if (!AcceptsDroppedFiles(FControl->GetHandle()))
+        return false;
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    if (paths.isEmpty())
+        return false;
+    event->acceptProposedAction();
+    if (event->type() == QEvent::Drop)
+        RunGuarded([&] { DeliverDroppedFiles(FControl->GetHandle(), paths); });
+    return true;
 }
 
 bool TWidgetBridge::HandleKey(QKeyEvent* event)

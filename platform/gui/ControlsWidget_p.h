@@ -56,6 +56,7 @@ private:
     void HandleInputMethod(class QInputMethodEvent* event);
     bool HandleMouse(class QMouseEvent* event);
     bool HandleWheel(class QWheelEvent* event);
+    bool HandleFileDrop(class QDropEvent* event);
     // WM_NCHITTEST and WM_SETCURSOR before a mouse message; False when the
     // window was not activated and eats the press (WM_MOUSEACTIVATE).
     bool PrepareMouseMessage(Cardinal msg, const QPoint& global);

@@ -2,7 +2,9 @@
 #include "SysUtils.h"
 
 #include <QColorDialog>
+#include <QCheckBox>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
@@ -264,8 +266,21 @@ bool TOpenDialog::ShowQtDialog()
         dialog.setDirectory(FInitialDir);
     if (!FFileName.isEmpty())
         dialog.selectFile(FFileName);
+    // The read-only box of an open dialog that does not hide it.
+    QCheckBox* readOnly = nullptr;
+    if (!IsSaveDialog() && !FOptions.Contains(ofHideReadOnly)) {
+        readOnly = new QCheckBox(QStringLiteral(u"以只读方式打开(&R)"), &dialog);
+        readOnly->setChecked(FOptions.Contains(ofReadOnly));
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+            grid->addWidget(readOnly, grid->rowCount(), 0, 1, grid->columnCount());
+    }
     if (dialog.exec() != QDialog::Accepted)
         return false;
+    if (readOnly) {
+        FOptions.Exclude(ofReadOnly);
+        if (readOnly->isChecked())
+            FOptions.Include(ofReadOnly);
+    }
     FFilterIndex = Integer(filters.indexOf(dialog.selectedNameFilter())) + 1;
     Accept(dialog.selectedFiles());
     return true;
@@ -379,9 +394,23 @@ void TPrintDialog::PublishProperties(TPropPublisher& p)
     p.Add("ToPage", &TPrintDialog::GetToPage, &TPrintDialog::SetToPage).Default(0);
 }
 
+namespace {
+
+TPrintDestination PrintDestination;
+
+} // namespace
+
+const TPrintDestination& CurrentPrintDestination()
+{
+    return PrintDestination;
+}
+
 bool TPrintDialog::Execute()
 {
-    return Run(TDialogKind::Print, [this] { return ShowQtDialog(); });
+    if (!Run(TDialogKind::Print, [this] { return ShowQtDialog(); }))
+        return false;
+    PrintDestination = {FPrinterName, FPrintToFile ? FFileName : String()};
+    return true;
 }
 
 bool TPrintDialog::ShowQtDialog()
@@ -410,6 +439,8 @@ bool TPrintDialog::ShowQtDialog()
                   : dialog.printRange() == QAbstractPrintDialog::PageRange ? prPageNums
                                                                           : prAllPages;
     FPrintToFile = !printer.outputFileName().isEmpty();
+    FFileName = printer.outputFileName();
+    FPrinterName = printer.printerName();
     return true;
 }
 

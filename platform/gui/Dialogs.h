@@ -217,6 +217,14 @@ private:
     TFontDialogOptions FOptions{fdEffects};
 };
 
+// Where printing goes: the printer, or the PDF file, that the last accepted
+// print dialog chose; both empty for the default printer.
+struct TPrintDestination {
+    String PrinterName;
+    String FileName;
+};
+const TPrintDestination& CurrentPrintDestination();
+
 enum TPrintRange { prAllPages, prSelection, prPageNums };
 enum TPrintDialogOption { poPrintToFile, poPageNums, poSelection, poWarning, poHelp, poDisablePrintToFile };
 using TPrintDialogOptions = Set<TPrintDialogOption>;
@@ -250,10 +258,17 @@ public:
     void SetPrintRange(TPrintRange Value) { FPrintRange = Value; }
     bool GetPrintToFile() const { return FPrintToFile; }
     void SetPrintToFile(bool Value) { FPrintToFile = Value; }
+    // The chosen printer, and the file printed to with PrintToFile.
+    String GetPrinterName() const { return FPrinterName; }
+    void SetPrinterName(const String& Value) { FPrinterName = Value; }
+    String GetFileName() const { return FFileName; }
+    void SetFileName(const String& Value) { FFileName = Value; }
 
 private:
     bool ShowQtDialog();
 
+    String FPrinterName;
+    String FFileName;
     bool FCollate = false;
     Integer FCopies = 0;
     Integer FFromPage = 0;

@@ -3,9 +3,11 @@
 #include "Forms.h"
 #include "ControlsWidget_p.h"
 #include "Dialogs.h"
+#include "Menus.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QFontDatabase>
@@ -133,10 +135,11 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle Value)
         return;
     const TRect client = GetClientRect();
     FBorderStyle = Value;
-    const TRect frame = FormFrameInsets(Value);
+    // The new frame first, so that the controls align in the kept client area.
+    RecreateWnd();
+    const TRect frame = NonClientBorders();
     SetBounds(GetLeft(), GetTop(), client.Width() + frame.Left + frame.Right,
               client.Height() + frame.Top + frame.Bottom);
-    RecreateWnd();
 }
 
 void TCustomForm::SetFormStyle(TFormStyle Value)
@@ -178,7 +181,7 @@ void TCustomForm::SetNormalBounds(const TRect& Value)
 
 void TCustomForm::SetClientSize(Integer AWidth, Integer AHeight)
 {
-    const TRect frame = FormFrameInsets(FBorderStyle);
+    const TRect frame = NonClientBorders();
     SetBounds(GetLeft(), GetTop(), AWidth + frame.Left + frame.Right, AHeight + frame.Top + frame.Bottom);
 }
 
@@ -206,6 +209,86 @@ void TCustomForm::CreateParams(TCreateParams& Params)
         Params.ExStyle |= WS_EX_TOPMOST;
 }
 
+// ---------------------------------------------------------------------------
+// The menu bar
+
+namespace {
+
+// Runs Place whenever the watched widget is resized.
+class TResizeFollower : public QObject {
+public:
+    TResizeFollower(QObject* parent, std::function<void()> place) : QObject(parent), FPlace(std::move(place)) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            FPlace();
+        return false;
+    }
+
+private:
+    std::function<void()> FPlace;
+};
+
+} // namespace
+
+Integer TCustomForm::MenuBarHeight() const
+{
+    return FMenu ? GetSystemMetrics(SM_CYMENU) + 1 : 0;
+}
+
+TRect TCustomForm::NonClientBorders() const
+{
+    TRect borders = FormFrameInsets(FBorderStyle);
+    borders.Top += MenuBarHeight();
+    return borders;
+}
+
+// The client area keeps its size; the form grows by the bar.
+void TCustomForm::SetMenu(TMainMenu* Value)
+{
+    if (FMenu == Value)
+        return;
+    const TRect client = GetClientRect();
+    if (FMenu)
+        FMenu->RemoveFreeNotification(this);
+    FMenu = Value;
+    if (FMenu)
+        FMenu->FreeNotification(this);
+    SetClientSize(client.Width(), client.Height());
+    FrameChanged();
+    MakeMenuBar(Widget());
+}
+
+void TCustomForm::MakeMenuBar(QWidget* FormWidget)
+{
+    delete FMenuBar;
+    if (!FMenu || !FormWidget)
+        return;
+    QMenuBar* bar = FMenu->CreateMenuBar(FormWidget);
+    FMenuBar = bar;
+    auto place = [this, bar] {
+        const TPoint client = ClientOffsetInWidget();
+        bar->setGeometry(client.X, client.Y - MenuBarHeight(), GetClientWidth(), MenuBarHeight());
+    };
+    FormWidget->installEventFilter(new TResizeFollower(bar, place));
+    place();
+    bar->show();
+}
+
+bool TCustomForm::IsShortCut(Word Key, TShiftState Shift)
+{
+    return FMenu && FMenu->IsShortCut(Key, Shift);
+}
+
+void TCustomForm::Notification(TComponent* AComponent, TOperation Operation)
+{
+    inherited::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FMenu) {
+        FMenu = nullptr;
+        delete FMenuBar;
+    }
+}
+
 QWidget* TCustomForm::CreateWidget(const TCreateParams& Params)
 {
     Qt::WindowFlags flags = Qt::Window;
@@ -217,6 +300,7 @@ QWidget* TCustomForm::CreateWidget(const TCreateParams& Params)
         flags |= Qt::WindowStaysOnTopHint;
     auto* widget = new TCustomDrawnWidget(this, nullptr, flags);
     widget->setWindowTitle(GetCaption());
+    MakeMenuBar(widget);
     return widget;
 }
 

@@ -4,10 +4,14 @@
 #include "Controls.h"
 #include "HintWindow.h"
 
+#include <QPointer>
+
 #include <map>
 #include <type_traits>
 
 class QEvent;
+class QMenuBar;
+class TMainMenu;
 
 using TModalResult = Integer;
 enum : TModalResult {
@@ -90,6 +94,11 @@ public:
     bool Active() const { return FActive; }
     // Draws on the client area (OnPaint draws through it).
     TCanvas* GetCanvas() const { return FCanvas.get(); }
+    // The menu bar, shown between the frame and the client area.
+    TMainMenu* GetMenu() const { return FMenu; }
+    void SetMenu(TMainMenu* Value);
+    // Runs the menu item with this short-cut; True when there was one.
+    bool IsShortCut(Word Key, TShiftState Shift);
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
@@ -122,9 +131,13 @@ protected:
     virtual void Paint();
     void CreateParams(TCreateParams& Params) override;
     QWidget* CreateWidget(const TCreateParams& Params) override;
-    TRect NonClientBorders() const override { return FormFrameInsets(FBorderStyle); }
+    // The frame and the menu bar.
+    TRect NonClientBorders() const override;
     TRect WidgetGeometry() const override;
-    TPoint ClientOffsetInWidget() const override { return {}; }
+    TPoint ClientOffsetInWidget() const override { return Point(0, MenuBarHeight()); }
+    // 0 without a menu.
+    Integer MenuBarHeight() const;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
     void PaintWindow(HDC DC) override;
     // A stored form holds its controls and its components that have no parent.
     void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
@@ -147,6 +160,7 @@ protected:
 private:
     void PlaceOnFirstShow();
     void CloseModal();
+    void MakeMenuBar(QWidget* FormWidget);
     void FollowWidgetGeometry();
 
     TModalResult FModalResult = mrNone;
@@ -158,6 +172,8 @@ private:
     TRect FNormalBounds;
     TWinControl* FActiveControl = nullptr;
     TWinControl* FFocusedControl = nullptr;
+    TMainMenu* FMenu = nullptr;
+    QPointer<QMenuBar> FMenuBar; // a child of the widget, gone with it
     std::unique_ptr<TControlCanvas> FCanvas;
     bool FKeyPreview = false;
     bool FModal = false;

@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
 
@@ -513,6 +514,59 @@ void TPopupMenu::Popup(Integer X, Integer Y)
     if (chosen)
         if (TMenuItem* item = FindItem(Integer(chosen->data().toLongLong())))
             item->Click();
+}
+
+// ---------------------------------------------------------------------------
+// TMainMenu
+
+void TMainMenu::PublishProperties(TPropPublisher& p)
+{
+    p.Add("Images", &TMenu::GetImages, &TMenu::SetImages);
+}
+
+QMenuBar* TMainMenu::CreateMenuBar(QWidget* Parent)
+{
+    auto* bar = new QMenuBar(Parent);
+    bar->setNativeMenuBar(false);
+    auto clickChosen = [this](QAction* action) {
+        RunGuarded([&] {
+            if (TMenuItem* item = FindItem(Integer(action->data().toLongLong())))
+                item->Click();
+        });
+    };
+    TMenuItem* items = GetItems();
+    for (Integer i = 0; i < items->Count(); ++i) {
+        TMenuItem* item = items->Items(i);
+        if (!item->GetVisible() || item->IsLine())
+            continue;
+        QAction* action;
+        if (item->Count() > 0) {
+            QMenu* menu = bar->addMenu(item->GetCaption());
+            QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu, item] {
+                menu->clear();
+                FillMenu(*menu, item, GetImages());
+            });
+            action = menu->menuAction();
+        } else {
+            action = bar->addAction(QString());
+        }
+        SyncAction(action, item);
+        action->setData(qlonglong(item->GetCommand()));
+    }
+    QObject::connect(bar, &QMenuBar::triggered, bar, clickChosen);
+    return bar;
+}
+
+bool TMainMenu::IsShortCut(Word Key, TShiftState Shift)
+{
+    TMenuItem* item = FindShortCut(ShortCut(Key, Shift * TShiftState{ssShift, ssCtrl, ssAlt}));
+    for (TMenuItem* i = item; i && i != GetItems(); i = i->GetParent())
+        if (!i->GetEnabled() || !i->GetVisible())
+            return false;
+    if (!item)
+        return false;
+    item->Click();
+    return true;
 }
 
 bool ShowControlPopupMenu(TControl* Control, const TPoint& ScreenPos)

@@ -8,7 +8,9 @@
 #include <vector>
 
 class QMenu;
+class QMenuBar;
 class QAction;
+class QWidget;
 
 // Shortcuts: Shift $2000, Ctrl $4000 and Alt $8000 plus the virtual key.
 enum : Word { scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000, scNone = 0 };
@@ -167,6 +169,21 @@ private:
 
 // Which side of the menu the popup point marks.
 enum TPopupAlignment { paLeft, paRight, paCenter };
+
+// A form's menu bar (the form's Menu): its top items are the bar's menus,
+// and its items' short-cuts work while the form is active.
+class TMainMenu : public TMenu {
+    T_CLASS(TMainMenu, TMenu)
+public:
+    using TMenu::TMenu;
+    static void PublishProperties(TPropPublisher& p);
+    // The bar as a Qt menu bar in Parent; its menus are filled from the
+    // items each time they open.
+    QMenuBar* CreateMenuBar(QWidget* Parent);
+    // Clicks the enabled, visible item with this short-cut; True when there
+    // was one.
+    bool IsShortCut(Word Key, TShiftState Shift);
+};
 
 class TPopupMenu : public TMenu {
     T_CLASS(TPopupMenu, TMenu)

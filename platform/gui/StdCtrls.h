@@ -132,6 +132,9 @@ protected:
     virtual void Change();
     void CreateParams(TCreateParams& Params) override;
     QWidget* CreateWidget(const TCreateParams& Params) override;
+    // The Qt side made for the window: a line edit, or a plain-text edit for
+    // ES_MULTILINE.
+    virtual std::unique_ptr<TEditWidget> CreateEditWidget(const TCreateParams& Params);
     bool CustomDrawn() const override { return false; }
     void DestroyWnd() override;
     void DoEnter() override;
@@ -244,6 +247,8 @@ public:
     void SetAlignment(TAlignment Value);
 
 protected:
+    // A memo whose Lines are a list of the descendant's own.
+    TCustomMemo(TComponent* AOwner, std::unique_ptr<TStrings> Lines);
     void CreateParams(TCreateParams& Params) override;
     void KeyPress(Char& Key) override;
 

@@ -14,43 +14,6 @@
 
 #include <climits>
 
-// Pixels between the text rectangle's sides and the text in both Qt edits.
-constexpr Integer EditMargin = 2;
-
-// The Qt side of an edit: one interface over the single-line and the
-// multi-line widget.
-class TEditWidget {
-public:
-    virtual ~TEditWidget() = default;
-    virtual QWidget* Widget() const = 0;
-    virtual String Text() const = 0;
-    virtual void SetText(const String& Text) = 0;
-    virtual Integer SelStart() const = 0;
-    virtual Integer SelLength() const = 0;
-    // The character position of the caret: one end of the selection.
-    virtual Integer CaretPos() const = 0;
-    // Selects Length characters from Start (a negative length selects
-    // backwards); the caret ends at Start + Length.
-    virtual void SetSel(Integer Start, Integer Length) = 0;
-    virtual void ReplaceSel(const String& Text) = 0;
-    virtual void Copy() = 0;
-    virtual void Paste() = 0;
-    virtual void Undo() = 0;
-    virtual bool CanUndo() const = 0;
-    virtual bool Modified() const = 0;
-    virtual void SetModified(bool Value) = 0;
-    virtual void SetReadOnly(bool Value) = 0;
-    virtual void SetMaxLength(Integer Value) = 0;
-    virtual void SetPasswordChar(Char Value) = 0;
-    virtual void SetCharCase(TEditCharCase Value) = 0;
-    // Margins of the text inside the widget.
-    virtual void SetTextMargins(const QMargins& Margins) = 0;
-    virtual void ScrollCaret() = 0;
-
-    // Receives the widget's signals; deleting it disconnects them.
-    QObject Receiver;
-};
-
 namespace {
 
 // Changes the case of everything typed, pasted or set.
@@ -108,6 +71,7 @@ public:
         return FEdit->hasSelectedText() ? FEdit->selectionStart() : FEdit->cursorPosition();
     }
     Integer SelLength() const override { return FEdit->selectedText().size(); }
+    String SelText() const override { return FEdit->selectedText(); }
     Integer CaretPos() const override { return FEdit->cursorPosition(); }
     void SetSel(Integer Start, Integer Length) override
     {
@@ -158,6 +122,10 @@ public:
         else
             FEdit->setSelection(start, length);
     }
+    void ConnectChanged(std::function<void()> Handler) override
+    {
+        QObject::connect(FEdit, &QLineEdit::textChanged, &Receiver, std::move(Handler));
+    }
 
 private:
     QLineEdit* FEdit;
@@ -197,6 +165,12 @@ public:
         const QTextCursor c = FEdit->textCursor();
         return c.selectionEnd() - c.selectionStart();
     }
+    String SelText() const override
+    {
+        String text = FEdit->textCursor().selectedText();
+        text.replace(QChar(QChar::ParagraphSeparator), QLatin1String("\r\n"));
+        return text;
+    }
     Integer CaretPos() const override { return FEdit->textCursor().position(); }
     void SetSel(Integer Start, Integer Length) override
     {
@@ -229,6 +203,10 @@ public:
                                   std::max(0, Margins.right()), std::max(0, Margins.bottom() - EditMargin));
     }
     void ScrollCaret() override { FEdit->ensureCursorVisible(); }
+    void ConnectChanged(std::function<void()> Handler) override
+    {
+        QObject::connect(FEdit, &QPlainTextEdit::textChanged, &Receiver, std::move(Handler));
+    }
 
 private:
     TQtPlainEdit* FEdit;
@@ -296,10 +274,9 @@ Qt::ScrollBarPolicy ScrollPolicy(bool shown)
 
 } // namespace
 
-QWidget* TCustomEdit::CreateWidget(const TCreateParams& Params)
+std::unique_ptr<TEditWidget> TCustomEdit::CreateEditWidget(const TCreateParams& Params)
 {
     QWidget* parent = ParentWidgetOf(Params);
-    FWindowStyle = Params.Style;
     const bool framed = (Params.ExStyle & WS_EX_CLIENTEDGE) || (Params.Style & WS_BORDER);
     if (Params.Style & ES_MULTILINE) {
         auto* edit = new TQtPlainEdit(parent);
@@ -311,16 +288,20 @@ QWidget* TCustomEdit::CreateWidget(const TCreateParams& Params)
         QTextOption option = edit->document()->defaultTextOption();
         option.setAlignment(AlignmentOfStyle(Params.Style));
         edit->document()->setDefaultTextOption(option);
-        FEdit = std::make_unique<TPlainEditWidget>(edit);
-        QObject::connect(edit, &QPlainTextEdit::textChanged, &FEdit->Receiver, [this] { RunGuarded([&] { WidgetTextChanged(); }); });
-    } else {
-        auto* edit = new TQtLineEdit(parent);
-        edit->setFrame(framed);
-        edit->setAlignment(AlignmentOfStyle(Params.Style) | Qt::AlignVCenter);
-        edit->setContextMenuPolicy(Qt::DefaultContextMenu);
-        FEdit = std::make_unique<TLineEditWidget>(edit);
-        QObject::connect(edit, &QLineEdit::textChanged, &FEdit->Receiver, [this] { RunGuarded([&] { WidgetTextChanged(); }); });
+        return std::make_unique<TPlainEditWidget>(edit);
     }
+    auto* edit = new TQtLineEdit(parent);
+    edit->setFrame(framed);
+    edit->setAlignment(AlignmentOfStyle(Params.Style) | Qt::AlignVCenter);
+    edit->setContextMenuPolicy(Qt::DefaultContextMenu);
+    return std::make_unique<TLineEditWidget>(edit);
+}
+
+QWidget* TCustomEdit::CreateWidget(const TCreateParams& Params)
+{
+    FWindowStyle = Params.Style;
+    FEdit = CreateEditWidget(Params);
+    FEdit->ConnectChanged([this] { RunGuarded([&] { WidgetTextChanged(); }); });
     FSyncing = true;
     FEdit->SetText(Params.Caption);
     FSyncing = false;
@@ -408,7 +389,8 @@ void TCustomEdit::SetSelLength(Integer Value)
 
 String TCustomEdit::GetSelText()
 {
-    return GetText().mid(GetSelStart(), GetSelLength());
+    HandleNeeded();
+    return FEdit->SelText();
 }
 
 void TCustomEdit::SetSelText(const String& Value)
@@ -765,7 +747,10 @@ private:
 
 } // namespace
 
-TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomEdit(AOwner), FLines(std::make_unique<TMemoStrings>(this))
+TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomMemo(AOwner, std::make_unique<TMemoStrings>(this)) {}
+
+TCustomMemo::TCustomMemo(TComponent* AOwner, std::unique_ptr<TStrings> Lines)
+    : TCustomEdit(AOwner), FLines(std::move(Lines))
 {
     SetBounds(0, 0, 185, 89);
     SetAutoSelect(false);

@@ -5,6 +5,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -275,6 +278,23 @@ void TGuiDriver::Wheel(TControl* Control, const TPoint& P, Integer Delta)
     QWheelEvent e(local, QPointF(screen.X, screen.Y), QPoint(), QPoint(0, Delta), Qt::NoButton, Qt::NoModifier,
                   Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(win->Widget(), &e);
+}
+
+void TGuiDriver::DropFiles(TWinControl* Control, const TPoint& P, const QStringList& Paths)
+{
+    Control->HandleNeeded();
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const String& path : Paths)
+        urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    const QPointF at(P.X, P.Y);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Control->Widget(), &enter);
+    if (!enter.isAccepted())
+        return;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Control->Widget(), &drop);
 }
 
 void TGuiDriver::AnswerMessageBoxes(std::initializer_list<Integer> Answers)

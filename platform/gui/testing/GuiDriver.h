@@ -38,6 +38,8 @@ public:
     void Click(TControl* Control, const TPoint& P, TMouseButton Button = mbLeft);
     void DoubleClick(TControl* Control, const TPoint& P);
     void Wheel(TControl* Control, const TPoint& P, Integer Delta);
+    // Drags local files over a window's client point and drops them there.
+    void DropFiles(TWinControl* Control, const TPoint& P, const QStringList& Paths);
 
     // Message boxes are answered with the queued answers in order, then
     // with each box's default button; every box is recorded.

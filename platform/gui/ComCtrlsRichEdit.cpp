@@ -1,0 +1,846 @@
+// TCustomRichEdit over Qt's rich-text editor; the document it shows maps to
+// and from the rich-text model that the RTF reader and writer work on.
+#include "ComCtrls.h"
+#include "Dialogs.h"
+#include "StdCtrlsQt_p.h"
+#include "WinGdi.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPrinter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QTextList>
+
+#include <cmath>
+
+namespace {
+
+// Char-format properties the model keeps beside Qt's own: the face as the
+// document names it (Qt shows the installed face it maps to), the
+// character set and the pitch.
+constexpr int FaceNameProperty = QTextFormat::UserProperty + 1;
+constexpr int CharsetProperty = QTextFormat::UserProperty + 2;
+constexpr int PitchProperty = QTextFormat::UserProperty + 3;
+
+// Twips, points and pixels: a point is 20 twips and 4/3 pixels.
+qreal PixelsOfTwips(Integer twips) { return twips / 15.0; }
+Integer TwipsOfPixels(qreal pixels) { return Integer(std::lround(pixels * 15)); }
+qreal PixelsOfPoints(Integer points) { return points * 4.0 / 3.0; }
+Integer PointsOfPixels(qreal pixels) { return Integer(std::lround(pixels * 3 / 4)); }
+
+QColor ColorOfRef(Integer color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
+Integer RefOfColor(const QColor& color) { return color.red() | color.green() << 8 | color.blue() << 16; }
+
+void SetFace(QTextCharFormat& format, const String& name)
+{
+    format.setFontFamilies(QStringList{MapFontFace(name)});
+    format.setProperty(FaceNameProperty, name);
+}
+
+QTextCharFormat QtCharFormat(const TRichCharFormat& run)
+{
+    QTextCharFormat format;
+    SetFace(format, run.FontName);
+    format.setProperty(CharsetProperty, run.Charset);
+    format.setFontPointSize(run.HalfPoints / 2.0);
+    format.setFontWeight(run.Bold ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(run.Italic);
+    format.setFontUnderline(run.Underline);
+    if (run.Color != RichAutoColor)
+        format.setForeground(ColorOfRef(run.Color));
+    return format;
+}
+
+// Properties a fragment does not set come from the editor's defaults.
+TRichCharFormat RichCharFormat(const QTextCharFormat& format, const TRichCharFormat& defaults)
+{
+    TRichCharFormat run = defaults;
+    if (format.hasProperty(FaceNameProperty))
+        run.FontName = format.property(FaceNameProperty).toString();
+    else if (!format.fontFamilies().toStringList().isEmpty())
+        run.FontName = format.fontFamilies().toStringList().first();
+    if (format.hasProperty(CharsetProperty))
+        run.Charset = format.property(CharsetProperty).toInt();
+    if (format.fontPointSize() > 0)
+        run.HalfPoints = Integer(std::lround(format.fontPointSize() * 2));
+    if (format.hasProperty(QTextFormat::FontWeight))
+        run.Bold = format.fontWeight() >= QFont::Bold;
+    if (format.hasProperty(QTextFormat::FontItalic))
+        run.Italic = format.fontItalic();
+    if (format.hasProperty(QTextFormat::TextUnderlineStyle) || format.hasProperty(QTextFormat::FontUnderline))
+        run.Underline = format.fontUnderline();
+    if (format.foreground().style() != Qt::NoBrush)
+        run.Color = RefOfColor(format.foreground().color());
+    return run;
+}
+
+QTextBlockFormat QtBlockFormat(const TRichParaFormat& paragraph)
+{
+    QTextBlockFormat format;
+    static const Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter, Qt::AlignJustify};
+    format.setAlignment(alignments[paragraph.Alignment] | Qt::AlignAbsolute);
+    format.setLeftMargin(PixelsOfTwips(paragraph.LeftIndent));
+    format.setTextIndent(PixelsOfTwips(paragraph.FirstIndent));
+    format.setRightMargin(PixelsOfTwips(paragraph.RightIndent));
+    return format;
+}
+
+TRichParaFormat RichParaFormat(const QTextBlock& block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    TRichParaFormat paragraph;
+    const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
+    paragraph.Alignment = alignment & Qt::AlignRight     ? raRight
+                          : alignment & Qt::AlignHCenter ? raCenter
+                          : alignment & Qt::AlignJustify ? raJustify
+                                                         : raLeft;
+    paragraph.LeftIndent = TwipsOfPixels(format.leftMargin());
+    paragraph.FirstIndent = TwipsOfPixels(format.textIndent());
+    paragraph.RightIndent = TwipsOfPixels(format.rightMargin());
+    paragraph.Bullet = block.textList() != nullptr;
+    return paragraph;
+}
+
+QTextListFormat BulletFormat()
+{
+    QTextListFormat format;
+    format.setStyle(QTextListFormat::ListDisc);
+    format.setIndent(1);
+    return format;
+}
+
+TRichDocument RichDocumentOf(const QTextDocument& document, const TRichCharFormat& defaults)
+{
+    TRichDocument rich;
+    rich.Paragraphs.clear();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        TRichParagraph paragraph;
+        paragraph.Format = RichParaFormat(block);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.isValid())
+                paragraph.Runs.push_back({fragment.text(), RichCharFormat(fragment.charFormat(), defaults)});
+        }
+        rich.Paragraphs.push_back(std::move(paragraph));
+    }
+    rich.Normalize();
+    return rich;
+}
+
+void FillDocument(QTextDocument& document, const TRichDocument& rich)
+{
+    document.clear();
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    QTextList* list = nullptr;
+    for (size_t i = 0; i < rich.Paragraphs.size(); ++i) {
+        const TRichParagraph& paragraph = rich.Paragraphs[i];
+        const QTextCharFormat first = paragraph.Runs.empty() ? QTextCharFormat() : QtCharFormat(paragraph.Runs[0].Format);
+        if (i == 0) {
+            cursor.setBlockFormat(QtBlockFormat(paragraph.Format));
+            cursor.setBlockCharFormat(first);
+        } else {
+            cursor.insertBlock(QtBlockFormat(paragraph.Format), first);
+        }
+        if (!paragraph.Format.Bullet)
+            list = nullptr;
+        else if (list)
+            list->add(cursor.block());
+        else
+            list = cursor.createList(BulletFormat());
+        for (const TRichRun& run : paragraph.Runs)
+            cursor.insertText(run.Text, QtCharFormat(run.Format));
+    }
+    cursor.endEditBlock();
+}
+
+// Line breaks within a paragraph as the text shows them.
+String PlainTextOf(String text)
+{
+    text.replace(QChar(QChar::ParagraphSeparator), QLatin1String("\r\n"));
+    text.replace(QChar(QChar::LineSeparator), QLatin1String("\r\n"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    text.replace(QLatin1String("\r\r\n"), QLatin1String("\r\n"));
+    return text;
+}
+
+// Qt's rich-text editor with its viewport margins open to the edit.
+class TQtRichEdit : public QTextEdit {
+public:
+    using QTextEdit::QTextEdit;
+    using QTextEdit::setViewportMargins;
+};
+
+class TRichEditWidget : public TEditWidget {
+public:
+    explicit TRichEditWidget(TQtRichEdit* edit) : FEdit(edit) {}
+    QWidget* Widget() const override { return FEdit; }
+    String Text() const override { return PlainTextOf(FEdit->toPlainText()); }
+    void SetText(const String& Text) override
+    {
+        String text = Text;
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        FEdit->setPlainText(text);
+        FEdit->document()->setModified(false);
+    }
+    Integer SelStart() const override { return FEdit->textCursor().selectionStart(); }
+    Integer SelLength() const override
+    {
+        const QTextCursor c = FEdit->textCursor();
+        return c.selectionEnd() - c.selectionStart();
+    }
+    String SelText() const override { return PlainTextOf(FEdit->textCursor().selectedText()); }
+    Integer CaretPos() const override { return FEdit->textCursor().position(); }
+    void SetSel(Integer Start, Integer Length) override
+    {
+        QTextCursor c = FEdit->textCursor();
+        const Integer last = FEdit->document()->characterCount() - 1;
+        c.setPosition(std::clamp(Start, 0, last));
+        c.setPosition(std::clamp(Start + Length, 0, last), QTextCursor::KeepAnchor);
+        FEdit->setTextCursor(c);
+    }
+    void ReplaceSel(const String& Text) override
+    {
+        String text = Text;
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        FEdit->textCursor().insertText(text);
+    }
+    void Copy() override { FEdit->copy(); }
+    void Paste() override { FEdit->paste(); }
+    void Undo() override { FEdit->undo(); }
+    bool CanUndo() const override { return FEdit->document()->isUndoAvailable(); }
+    bool Modified() const override { return FEdit->document()->isModified(); }
+    void SetModified(bool Value) override { FEdit->document()->setModified(Value); }
+    void SetReadOnly(bool Value) override { FEdit->setReadOnly(Value); }
+    void SetMaxLength(Integer) override {}
+    void SetPasswordChar(Char) override {}
+    void SetCharCase(TEditCharCase) override {}
+    void SetTextMargins(const QMargins& Margins) override
+    {
+        FEdit->setViewportMargins(std::max(0, Margins.left()), std::max(0, Margins.top()),
+                                  std::max(0, Margins.right()), std::max(0, Margins.bottom()));
+    }
+    void ScrollCaret() override { FEdit->ensureCursorVisible(); }
+    void ConnectChanged(std::function<void()> Handler) override
+    {
+        QObject::connect(FEdit, &QTextEdit::textChanged, &Receiver, std::move(Handler));
+    }
+
+private:
+    TQtRichEdit* FEdit;
+};
+
+// The lines of a rich edit: its paragraphs.
+class TRichEditStrings : public TStrings {
+public:
+    explicit TRichEditStrings(TCustomRichEdit* edit) : FEdit(edit) {}
+    Integer GetCount() const override
+    {
+        QTextDocument* document = Document();
+        return document->isEmpty() ? 0 : document->blockCount();
+    }
+    String GetStrings(Integer Index) const override
+    {
+        const QTextBlock block = Document()->findBlockByNumber(Index);
+        return block.isValid() ? PlainTextOf(block.text()) : String();
+    }
+    void SetStrings(Integer Index, const String& S) override
+    {
+        QTextCursor cursor(Block(Index));
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        cursor.insertText(S);
+    }
+    void Insert(Integer Index, const String& S) override
+    {
+        const Integer count = GetCount();
+        if (Index < 0 || Index > count)
+            throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+        if (count == 0) {
+            QTextCursor(Document()).insertText(S);
+        } else if (Index == count) {
+            QTextCursor cursor(Document());
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertBlock();
+            cursor.insertText(S);
+        } else {
+            QTextCursor cursor(Block(Index));
+            cursor.insertText(S);
+            cursor.insertBlock();
+        }
+    }
+    void Delete(Integer Index) override
+    {
+        const QTextBlock block = Block(Index);
+        QTextCursor cursor(block);
+        if (block.next().isValid()) {
+            cursor.setPosition(block.next().position(), QTextCursor::KeepAnchor);
+        } else {
+            if (block.previous().isValid())
+                cursor.setPosition(block.previous().position() + block.previous().length() - 1);
+            cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+        }
+        cursor.removeSelectedText();
+    }
+    void Clear() override { FEdit->SetText(String()); }
+
+    void LoadFromStream(TStream* Stream) override
+    {
+        const Int64 start = Stream->GetPosition();
+        QByteArray bytes(std::max<Int64>(Stream->GetSize() - start, 0), Qt::Uninitialized);
+        bytes.truncate(std::max(Stream->Read(bytes.data(), Integer(bytes.size())), 0));
+        if (!FEdit->GetPlainText() && IsRtfText(bytes)) {
+            FEdit->SetDocument(ReadRtf(bytes));
+            return;
+        }
+        Stream->SetPosition(start);
+        TStrings::LoadFromStream(Stream);
+        FEdit->SetModified(false);
+    }
+    void SaveToStream(TStream* Stream) override
+    {
+        if (FEdit->GetPlainText()) {
+            TStrings::SaveToStream(Stream);
+            return;
+        }
+        const QByteArray bytes = WriteRtf(FEdit->GetDocument());
+        Stream->WriteBuffer(bytes.constData(), Integer(bytes.size()));
+    }
+
+private:
+    QTextDocument* Document() const
+    {
+        FEdit->HandleNeeded();
+        return FEdit->Editor()->document();
+    }
+    QTextBlock Block(Integer Index) const
+    {
+        const QTextBlock block = Document()->findBlockByNumber(Index);
+        if (!block.isValid() || Index >= GetCount())
+            throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+        return block;
+    }
+
+    TCustomRichEdit* FEdit;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TCustomRichEdit
+
+TCustomRichEdit::TCustomRichEdit(TComponent* AOwner)
+    : TCustomMemo(AOwner, std::make_unique<TRichEditStrings>(this)),
+      FSelAttributes(std::make_unique<TTextAttributes>(this, atSelected)),
+      FDefAttributes(std::make_unique<TTextAttributes>(this, atDefaultText)),
+      FParagraph(std::make_unique<TParaAttributes>(this))
+{
+}
+
+TCustomRichEdit::~TCustomRichEdit() = default;
+
+void TCustomRichEdit::PublishProperties(TPropPublisher& p)
+{
+    p.Add("PlainText", &TCustomRichEdit::GetPlainText, &TCustomRichEdit::SetPlainText).Default(false);
+    p.Event("OnSelectionChange", "TNotifyEvent", &TCustomRichEdit::OnSelectionChange);
+}
+
+std::unique_ptr<TEditWidget> TCustomRichEdit::CreateEditWidget(const TCreateParams& Params)
+{
+    auto* edit = new TQtRichEdit(ParentWidgetOf(Params));
+    const bool framed = (Params.ExStyle & WS_EX_CLIENTEDGE) || (Params.Style & WS_BORDER);
+    edit->setFrameShape(framed ? QFrame::StyledPanel : QFrame::NoFrame);
+    edit->setLineWrapMode((Params.Style & ES_AUTOHSCROLL) ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
+    edit->setHorizontalScrollBarPolicy((Params.Style & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    edit->setVerticalScrollBarPolicy((Params.Style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    edit->setTabChangesFocus(true);
+    edit->setAcceptRichText(true);
+    edit->document()->setDocumentMargin(2);
+    return std::make_unique<TRichEditWidget>(edit);
+}
+
+// The selection is reported once the window is made with its content.
+QWidget* TCustomRichEdit::CreateWidget(const TCreateParams& Params)
+{
+    QWidget* widget = inherited::CreateWidget(Params);
+    if (FSavedDocument) {
+        const QSignalBlocker blocker(widget);
+        FillDocument(*Editor()->document(), *FSavedDocument);
+        FSavedDocument.reset();
+    }
+    auto selectionChanged = [this] { RunGuarded([&] { SelectionChange(); }); };
+    QObject::connect(Editor(), &QTextEdit::cursorPositionChanged, &EditWidget()->Receiver, selectionChanged);
+    QObject::connect(Editor(), &QTextEdit::selectionChanged, &EditWidget()->Receiver, selectionChanged);
+    return widget;
+}
+
+void TCustomRichEdit::DestroyWnd()
+{
+    if (Editor())
+        FSavedDocument = GetDocument();
+    inherited::DestroyWnd();
+}
+
+QTextEdit* TCustomRichEdit::Editor() const
+{
+    return EditWidget() ? static_cast<QTextEdit*>(EditWidget()->Widget()) : nullptr;
+}
+
+TRichCharFormat TCustomRichEdit::DefaultFormat()
+{
+    TRichCharFormat format;
+    TFont* font = GetFont();
+    format.FontName = font->GetName();
+    format.Charset = font->GetCharset();
+    format.HalfPoints = font->GetSize() * 2;
+    format.Bold = font->GetStyle().Contains(fsBold);
+    format.Italic = font->GetStyle().Contains(fsItalic);
+    format.Underline = font->GetStyle().Contains(fsUnderline);
+    return format;
+}
+
+TRichDocument TCustomRichEdit::GetDocument()
+{
+    HandleNeeded();
+    return RichDocumentOf(*Editor()->document(), DefaultFormat());
+}
+
+void TCustomRichEdit::SetDocument(const TRichDocument& Document)
+{
+    HandleNeeded();
+    FillDocument(*Editor()->document(), Document);
+    SetModified(false);
+}
+
+void TCustomRichEdit::SelectionChange()
+{
+    if (OnSelectionChange)
+        OnSelectionChange(this);
+}
+
+void TCustomRichEdit::Print(const String& Caption)
+{
+    const TPrintDestination& destination = CurrentPrintDestination();
+    QPrinter printer;
+    if (!destination.FileName.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(destination.FileName);
+    } else if (!destination.PrinterName.isEmpty()) {
+        printer.setPrinterName(destination.PrinterName);
+    }
+    printer.setDocName(Caption);
+    HandleNeeded();
+    std::unique_ptr<QTextDocument> copy(Editor()->document()->clone());
+    copy->print(&printer);
+}
+
+// ---------------------------------------------------------------------------
+// Display lines
+
+QTextEdit* TCustomRichEdit::LaidOutEditor()
+{
+    HandleNeeded();
+    QTextEdit* edit = Editor();
+    QTextDocument* document = edit->document();
+    if (edit->lineWrapMode() == QTextEdit::WidgetWidth)
+        document->setTextWidth(edit->viewport()->width());
+    document->documentLayout()->documentSize(); // lays out every block
+    return edit;
+}
+
+Integer TCustomRichEdit::CaretPosition()
+{
+    HandleNeeded();
+    return Editor()->textCursor().position();
+}
+
+Integer TCustomRichEdit::LineFromChar(Integer Index)
+{
+    QTextDocument* document = LaidOutEditor()->document();
+    const Integer position = std::clamp(Index, 0, document->characterCount() - 1);
+    Integer line = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        QTextLayout* layout = block.layout();
+        if (position < block.position() + block.length())
+            return line + std::max(0, layout->lineForTextPosition(position - block.position()).lineNumber());
+        line += std::max(1, layout->lineCount());
+    }
+    return std::max(0, line - 1);
+}
+
+// -1 for a line past the last.
+Integer TCustomRichEdit::LineIndex(Integer Line)
+{
+    QTextDocument* document = LaidOutEditor()->document();
+    Integer first = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        QTextLayout* layout = block.layout();
+        const Integer count = std::max(1, layout->lineCount());
+        if (Line < first + count)
+            return block.position() + (layout->lineCount() > 0 ? layout->lineAt(Line - first).textStart() : 0);
+        first += count;
+    }
+    return -1;
+}
+
+void TCustomRichEdit::EMGetLineCount(TMessageView& Message)
+{
+    Message.Result = LineFromChar(INT_MAX) + 1;
+}
+
+// WParam -1: the caret's line.
+void TCustomRichEdit::EMLineIndex(TMessageView& Message)
+{
+    const Integer line = Integer(Message.Message.WParam);
+    Message.Result = LineIndex(line < 0 ? LineFromChar(CaretPosition()) : line);
+}
+
+void TCustomRichEdit::EMLineFromChar(TMessageView& Message)
+{
+    const Integer index = Integer(Message.Message.WParam);
+    Message.Result = LineFromChar(index < 0 ? CaretPosition() : index);
+}
+
+void TCustomRichEdit::EMExLineFromChar(TMessageView& Message)
+{
+    Message.Result = LineFromChar(Integer(Message.Message.LParam));
+}
+
+// ---------------------------------------------------------------------------
+// TTextAttributes
+
+QTextCharFormat TTextAttributes::Format() const
+{
+    FRichEdit->HandleNeeded();
+    QTextEdit* edit = FRichEdit->Editor();
+    const QTextCursor cursor = edit->textCursor();
+    if (!cursor.hasSelection())
+        return edit->currentCharFormat();
+    // The format of the selection's first character.
+    QTextCursor first(edit->document());
+    first.setPosition(cursor.selectionStart() + 1);
+    return first.charFormat();
+}
+
+void TTextAttributes::Merge(const QTextCharFormat& Format)
+{
+    FRichEdit->HandleNeeded();
+    FRichEdit->Editor()->mergeCurrentCharFormat(Format);
+}
+
+String TTextAttributes::GetName() const
+{
+    if (FType == atDefaultText)
+        return FRichEdit->GetFont()->GetName();
+    return RichCharFormat(Format(), FRichEdit->DefaultFormat()).FontName;
+}
+
+void TTextAttributes::SetName(const String& Value)
+{
+    if (FType == atDefaultText) {
+        FRichEdit->GetFont()->SetName(Value);
+        return;
+    }
+    QTextCharFormat format;
+    SetFace(format, Value);
+    Merge(format);
+}
+
+Integer TTextAttributes::GetSize() const
+{
+    if (FType == atDefaultText)
+        return FRichEdit->GetFont()->GetSize();
+    return RichCharFormat(Format(), FRichEdit->DefaultFormat()).HalfPoints / 2;
+}
+
+void TTextAttributes::SetSize(Integer Value)
+{
+    if (FType == atDefaultText) {
+        FRichEdit->GetFont()->SetSize(Value);
+        return;
+    }
+    QTextCharFormat format;
+    format.setFontPointSize(std::clamp(Value, 1, 1638));
+    Merge(format);
+}
+
+Integer TTextAttributes::GetHeight() const
+{
+    return -Integer(std::lround(GetSize() * TFont::PixelsPerInch / 72.0));
+}
+
+void TTextAttributes::SetHeight(Integer Value)
+{
+    SetSize(Integer(std::lround(-Value * 72.0 / TFont::PixelsPerInch)));
+}
+
+TFontStyles TTextAttributes::GetStyle() const
+{
+    if (FType == atDefaultText)
+        return FRichEdit->GetFont()->GetStyle();
+    const TRichCharFormat run = RichCharFormat(Format(), FRichEdit->DefaultFormat());
+    TFontStyles style;
+    if (run.Bold)
+        style.Include(fsBold);
+    if (run.Italic)
+        style.Include(fsItalic);
+    if (run.Underline)
+        style.Include(fsUnderline);
+    return style;
+}
+
+void TTextAttributes::SetStyle(TFontStyles Value)
+{
+    if (FType == atDefaultText) {
+        FRichEdit->GetFont()->SetStyle(Value);
+        return;
+    }
+    QTextCharFormat format;
+    format.setFontWeight(Value.Contains(fsBold) ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(Value.Contains(fsItalic));
+    format.setFontUnderline(Value.Contains(fsUnderline));
+    Merge(format);
+}
+
+TColor TTextAttributes::GetColor() const
+{
+    if (FType == atDefaultText)
+        return FRichEdit->GetFont()->GetColor();
+    const QTextCharFormat format = Format();
+    if (format.foreground().style() == Qt::NoBrush)
+        return FRichEdit->GetFont()->GetColor();
+    return TColor(RefOfColor(format.foreground().color()));
+}
+
+void TTextAttributes::SetColor(TColor Value)
+{
+    if (FType == atDefaultText) {
+        FRichEdit->GetFont()->SetColor(Value);
+        return;
+    }
+    QTextCharFormat format;
+    format.setForeground(QtColorOf(Value));
+    Merge(format);
+}
+
+TFontCharset TTextAttributes::GetCharset() const
+{
+    if (FType == atDefaultText)
+        return FRichEdit->GetFont()->GetCharset();
+    const QTextCharFormat format = Format();
+    return format.hasProperty(CharsetProperty) ? TFontCharset(format.property(CharsetProperty).toInt())
+                                               : FRichEdit->GetFont()->GetCharset();
+}
+
+void TTextAttributes::SetCharset(TFontCharset Value)
+{
+    if (FType == atDefaultText) {
+        FRichEdit->GetFont()->SetCharset(Value);
+        return;
+    }
+    QTextCharFormat format;
+    format.setProperty(CharsetProperty, Integer(Value));
+    Merge(format);
+}
+
+TFontPitch TTextAttributes::GetPitch() const
+{
+    if (FType == atDefaultText)
+        return FRichEdit->GetFont()->GetPitch();
+    const QTextCharFormat format = Format();
+    return format.hasProperty(PitchProperty) ? TFontPitch(format.property(PitchProperty).toInt())
+                                             : FRichEdit->GetFont()->GetPitch();
+}
+
+void TTextAttributes::SetPitch(TFontPitch Value)
+{
+    if (FType == atDefaultText) {
+        FRichEdit->GetFont()->SetPitch(Value);
+        return;
+    }
+    QTextCharFormat format;
+    format.setProperty(PitchProperty, Integer(Value));
+    Merge(format);
+}
+
+void TTextAttributes::Assign(TPersistent* Source)
+{
+    if (auto* font = dynamic_cast<TFont*>(Source)) {
+        SetName(font->GetName());
+        SetSize(font->GetSize());
+        SetStyle(font->GetStyle());
+        SetColor(font->GetColor());
+        SetCharset(font->GetCharset());
+        SetPitch(font->GetPitch());
+    } else if (auto* attributes = dynamic_cast<TTextAttributes*>(Source)) {
+        SetName(attributes->GetName());
+        SetSize(attributes->GetSize());
+        SetStyle(attributes->GetStyle());
+        SetColor(attributes->GetColor());
+        SetCharset(attributes->GetCharset());
+        SetPitch(attributes->GetPitch());
+    } else {
+        inherited::Assign(Source);
+    }
+}
+
+void TTextAttributes::AssignTo(TPersistent* Dest) const
+{
+    auto* font = dynamic_cast<TFont*>(Dest);
+    if (!font) {
+        inherited::AssignTo(Dest);
+        return;
+    }
+    font->SetName(GetName());
+    font->SetSize(GetSize());
+    font->SetStyle(GetStyle());
+    font->SetColor(GetColor());
+    font->SetCharset(GetCharset());
+    font->SetPitch(GetPitch());
+}
+
+// ---------------------------------------------------------------------------
+// TParaAttributes
+
+namespace {
+
+// Every block the editor's selection touches.
+std::vector<QTextBlock> SelectedBlocks(QTextEdit* edit)
+{
+    const QTextCursor cursor = edit->textCursor();
+    QTextDocument* document = edit->document();
+    std::vector<QTextBlock> blocks;
+    const QTextBlock last = document->findBlock(cursor.selectionEnd());
+    for (QTextBlock block = document->findBlock(cursor.selectionStart()); block.isValid(); block = block.next()) {
+        blocks.push_back(block);
+        if (block == last)
+            break;
+    }
+    return blocks;
+}
+
+// Applies a change to each selected block's format, as one undo step.
+void ChangeBlocks(QTextEdit* edit, const std::function<void(QTextBlockFormat&)>& change)
+{
+    QTextCursor cursor(edit->document());
+    cursor.beginEditBlock();
+    for (const QTextBlock& block : SelectedBlocks(edit)) {
+        QTextBlockFormat format = block.blockFormat();
+        change(format);
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(format);
+    }
+    cursor.endEditBlock();
+}
+
+} // namespace
+
+TAlignment TParaAttributes::GetAlignment() const
+{
+    FRichEdit->HandleNeeded();
+    switch (RichParaFormat(FRichEdit->Editor()->textCursor().block()).Alignment) {
+    case raRight: return taRightJustify;
+    case raCenter: return taCenter;
+    default: return taLeftJustify;
+    }
+}
+
+void TParaAttributes::SetAlignment(TAlignment Value)
+{
+    FRichEdit->HandleNeeded();
+    const Qt::Alignment alignment = Value == taRightJustify ? Qt::AlignRight
+                                    : Value == taCenter     ? Qt::AlignHCenter
+                                                            : Qt::AlignLeft;
+    ChangeBlocks(FRichEdit->Editor(), [&](QTextBlockFormat& f) { f.setAlignment(alignment | Qt::AlignAbsolute); });
+}
+
+// Qt keeps the left margin of every line but the first, and the first
+// line's offset from it.
+Integer TParaAttributes::GetFirstIndent() const
+{
+    FRichEdit->HandleNeeded();
+    const QTextBlockFormat f = FRichEdit->Editor()->textCursor().blockFormat();
+    return PointsOfPixels(f.leftMargin() + f.textIndent());
+}
+
+void TParaAttributes::SetFirstIndent(Integer Value)
+{
+    FRichEdit->HandleNeeded();
+    ChangeBlocks(FRichEdit->Editor(), [&](QTextBlockFormat& f) {
+        f.setLeftMargin(PixelsOfPoints(Value) - f.textIndent());
+    });
+}
+
+Integer TParaAttributes::GetLeftIndent() const
+{
+    FRichEdit->HandleNeeded();
+    return PointsOfPixels(-FRichEdit->Editor()->textCursor().blockFormat().textIndent());
+}
+
+void TParaAttributes::SetLeftIndent(Integer Value)
+{
+    FRichEdit->HandleNeeded();
+    ChangeBlocks(FRichEdit->Editor(), [&](QTextBlockFormat& f) {
+        const qreal first = f.leftMargin() + f.textIndent();
+        f.setLeftMargin(first + PixelsOfPoints(Value));
+        f.setTextIndent(-PixelsOfPoints(Value));
+    });
+}
+
+Integer TParaAttributes::GetRightIndent() const
+{
+    FRichEdit->HandleNeeded();
+    return PointsOfPixels(FRichEdit->Editor()->textCursor().blockFormat().rightMargin());
+}
+
+void TParaAttributes::SetRightIndent(Integer Value)
+{
+    FRichEdit->HandleNeeded();
+    ChangeBlocks(FRichEdit->Editor(), [&](QTextBlockFormat& f) { f.setRightMargin(PixelsOfPoints(Value)); });
+}
+
+TNumberingStyle TParaAttributes::GetNumbering() const
+{
+    FRichEdit->HandleNeeded();
+    return FRichEdit->Editor()->textCursor().currentList() ? nsBullet : nsNone;
+}
+
+void TParaAttributes::SetNumbering(TNumberingStyle Value)
+{
+    FRichEdit->HandleNeeded();
+    QTextEdit* edit = FRichEdit->Editor();
+    QTextCursor cursor = edit->textCursor();
+    cursor.beginEditBlock();
+    if (Value == nsBullet) {
+        if (!cursor.currentList() || !SelectedBlocks(edit).back().textList())
+            cursor.createList(BulletFormat());
+    } else {
+        for (const QTextBlock& block : SelectedBlocks(edit)) {
+            QTextList* list = block.textList();
+            if (!list)
+                continue;
+            list->remove(block);
+            // Qt leaves the list's indent on the block.
+            QTextBlockFormat format = block.blockFormat();
+            format.setIndent(0);
+            QTextCursor(block).setBlockFormat(format);
+        }
+    }
+    cursor.endEditBlock();
+}
+
+void TParaAttributes::Assign(TPersistent* Source)
+{
+    auto* paragraph = dynamic_cast<TParaAttributes*>(Source);
+    if (!paragraph) {
+        inherited::Assign(Source);
+        return;
+    }
+    SetAlignment(paragraph->GetAlignment());
+    SetFirstIndent(paragraph->GetFirstIndent());
+    SetLeftIndent(paragraph->GetLeftIndent());
+    SetRightIndent(paragraph->GetRightIndent());
+    SetNumbering(paragraph->GetNumbering());
+}

@@ -1,0 +1,67 @@
+// Dropped files over Qt drag and drop: a drop's handle names its list of
+// paths while WM_DROPFILES is handled.
+#include "ShellAPI.h"
+#include "Controls.h"
+#include "ControlsWidget_p.h"
+
+#include <map>
+
+namespace {
+
+const char* const AcceptFilesProperty = "cjAcceptsFiles";
+
+std::map<HDROP, QStringList>& Drops()
+{
+    static std::map<HDROP, QStringList> drops;
+    return drops;
+}
+
+} // namespace
+
+void DragAcceptFiles(HWND Wnd, BOOL Accept)
+{
+    if (TWinControl* control = FindControl(Wnd)) {
+        control->Widget()->setAcceptDrops(Accept);
+        control->Widget()->setProperty(AcceptFilesProperty, bool(Accept));
+    }
+}
+
+bool AcceptsDroppedFiles(HWND Wnd)
+{
+    TWinControl* control = FindControl(Wnd);
+    return control && control->Widget() && control->Widget()->property(AcceptFilesProperty).toBool();
+}
+
+UINT DragQueryFile(HDROP Drop, UINT File, String* FileName)
+{
+    const auto found = Drops().find(Drop);
+    if (found == Drops().end())
+        return 0;
+    const QStringList& paths = found->second;
+    if (File == 0xFFFFFFFF)
+        return UINT(paths.size());
+    if (File >= UINT(paths.size()))
+        return 0;
+    if (FileName)
+        *FileName = paths[qsizetype(File)];
+    return UINT(paths[qsizetype(File)].size());
+}
+
+void DragFinish(HDROP Drop)
+{
+    Drops().erase(Drop);
+}
+
+// The drop lives while its message is handled; a handler that does not
+// finish it leaks nothing.
+void DeliverDroppedFiles(HWND Wnd, const QStringList& Paths)
+{
+    static HDROP next = 0;
+    const HDROP drop = ++next;
+    Drops()[drop] = Paths;
+    struct Finish {
+        HDROP Drop;
+        ~Finish() { DragFinish(Drop); }
+    } finish{drop};
+    SendMessage(Wnd, WM_DROPFILES, WPARAM(drop), 0);
+}

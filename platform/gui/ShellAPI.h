@@ -1,0 +1,20 @@
+// Files dropped on a window: a window that accepts them receives
+// WM_DROPFILES with the drop's handle in WParam when local files are
+// dropped on it.
+#pragma once
+
+#include "Windows.h"
+
+using HDROP = NativeUInt;
+
+void DragAcceptFiles(HWND Wnd, BOOL Accept);
+// File 0xFFFFFFFF: the number of files. Otherwise the name of that file in
+// FileName and the name's length (0 past the last file).
+UINT DragQueryFile(HDROP Drop, UINT File, String* FileName);
+// Ends the use of the drop; its handle is invalid afterwards.
+void DragFinish(HDROP Drop);
+
+// Used by the windowing layer: whether a window accepts dropped files, and
+// its delivery of a drop of these paths.
+bool AcceptsDroppedFiles(HWND Wnd);
+void DeliverDroppedFiles(HWND Wnd, const QStringList& Paths);

@@ -1,0 +1,111 @@
+// A form's main menu: the bar between the frame and the client area, its
+// menus, and its short-cuts while the form is active.
+#include "ControlFixtures.h"
+#include "ExtCtrls.h"
+#include "Menus.h"
+#include "StdCtrls.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct MainMenuFixture : FormFixture {
+    TMainMenu* Menu = new TMainMenu(Form.get());
+    TMenuItem* File = AddItem(u"&File"_s);
+    TMenuItem* Open = AddItem(u"&Open..."_s, File, ShortCut('O', {ssCtrl}));
+    TMenuItem* Edit = AddItem(u"&Edit"_s);
+    TMenuItem* Copy = AddItem(u"&Copy"_s, Edit, ShortCut('C', {ssCtrl}));
+    TMenuItem* Exit = AddItem(u"E&xit"_s, File, ShortCut('X', {ssAlt}));
+    std::vector<String> Clicked;
+
+    TMenuItem* AddItem(const String& caption, TMenuItem* parent = nullptr, TShortCut shortCut = 0)
+    {
+        auto* item = new TMenuItem(Form.get());
+        item->SetCaption(caption);
+        item->SetShortCut(shortCut);
+        item->OnClick = [this, caption](TObject*) { Clicked.push_back(caption); };
+        (parent ? parent : Menu->GetItems())->Add(item);
+        return item;
+    }
+    QMenuBar* Bar() const { return Form->Widget()->findChild<QMenuBar*>(); }
+};
+
+} // namespace
+
+TEST(MainMenu, TheBarLiesAboveTheClientAreaWhichKeepsItsSize)
+{
+    for (TFormBorderStyle style : {bsSizeable, bsNone}) {
+        MainMenuFixture f;
+        f.Form->SetBorderStyle(style);
+        f.Form->SetClientSize(771, 408);
+        auto* top = f.Add<TPanel>(0, 0, 50, 26);
+        top->SetAlign(alTop);
+        const Integer height = f.Form->GetHeight();
+        f.Form->SetMenu(f.Menu);
+        f.ShowForm();
+        EXPECT_EQ(f.Form->GetClientWidth(), 771);
+        EXPECT_EQ(f.Form->GetClientHeight(), 408);
+        EXPECT_EQ(f.Form->GetHeight(), height + GetSystemMetrics(SM_CYMENU) + 1);
+        EXPECT_EQ(top->GetTop(), 0) << "alignment starts below the bar";
+        QMenuBar* bar = f.Bar();
+        ASSERT_TRUE(bar);
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_EQ(bar->geometry().bottom() + 1, top->Widget()->geometry().top());
+        EXPECT_EQ(bar->width(), 771);
+        QStringList captions;
+        for (QAction* a : bar->actions())
+            captions << a->text();
+        EXPECT_EQ(captions, (QStringList{u"&File"_s, u"&Edit"_s}));
+        // A new border style keeps the client area below the bar.
+        f.Form->SetBorderStyle(style == bsNone ? bsDialog : bsNone);
+        EXPECT_EQ(f.Form->GetClientHeight(), 408);
+    }
+}
+
+TEST(MainMenu, ItsMenusShowTheItemsAndClickThem)
+{
+    MainMenuFixture f;
+    f.Form->SetMenu(f.Menu);
+    f.ShowForm();
+    f.Copy->SetEnabled(false);
+    QMenu* edit = f.Bar()->actions()[1]->menu();
+    ASSERT_TRUE(edit);
+    emit edit->aboutToShow();
+    ASSERT_EQ(edit->actions().size(), 1);
+    EXPECT_FALSE(edit->actions()[0]->isEnabled());
+    f.Copy->SetEnabled(true);
+    emit edit->aboutToShow();
+    EXPECT_TRUE(edit->actions()[0]->isEnabled());
+    edit->actions()[0]->trigger();
+    EXPECT_EQ(f.Clicked, (std::vector<String>{u"&Copy"_s}));
+}
+
+TEST(MainMenu, ShortCutsRunTheirItemsWhileTheFormIsActive)
+{
+    MainMenuFixture f;
+    auto* edit = f.Add<TEdit>(8, 8, 100, 21);
+    f.Form->SetMenu(f.Menu);
+    f.ShowForm();
+    edit->SetFocus();
+    f.Driver.PressKey('O', {ssCtrl});
+    f.Driver.PressKey('X', {ssAlt});
+    EXPECT_EQ(f.Clicked, (std::vector<String>{u"&Open..."_s, u"E&xit"_s}));
+    // A disabled item's key goes on to the control.
+    f.Clicked.clear();
+    f.Open->SetEnabled(false);
+    f.Driver.PressKey('O', {ssCtrl});
+    f.Driver.TypeText(u"a"_s);
+    EXPECT_TRUE(f.Clicked.empty());
+    EXPECT_EQ(edit->GetText(), u"a"_s);
+    // Without the menu the keys do nothing.
+    f.Form->SetMenu(nullptr);
+    f.Driver.PressKey('X', {ssAlt});
+    EXPECT_TRUE(f.Clicked.empty());
+    EXPECT_FALSE(f.Bar());
+}
