@@ -416,4 +416,17 @@ TEST(GridMovingTest, ARaisingOnMouseDownAfterARowMoveStartsIsSwallowed)
     EXPECT_EQ(f.Grid->Moves, std::vector<String>{"row 3>5"});
 }
 
+TEST(GridMovingTest, APointerOverTheContraColumnsDropsAtTheLastRollingPlace)
+{
+    DragGrid f;
+    const Integer contra = f.Cols()->GetContraStart();
+    f.Press(95, 10);
+    f.Move(contra + 20, 10);
+    f.Driver.Advance(60); // the timer takes the contra column under the pointer
+    EXPECT_EQ(f.Grid->GetMoveToIndex(), 7);
+    f.Release(contra + 20, 10);
+    EXPECT_EQ(f.Grid->Moves, std::vector<String>{"col 2>7"});
+    EXPECT_TRUE(f.Driver.Exceptions.empty());
+}
+
 } // namespace

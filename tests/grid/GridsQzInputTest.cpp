@@ -711,4 +711,17 @@ TEST(GridSizeGripTest, TheTopRightGripShowsTheGlyphUpsideDown)
     EXPECT_EQ(top, bottom.mirrored(false, true));
 }
 
+TEST(GridPanelTest, PanelsRightToLeftMirrorTheBars)
+{
+    const Integer s = GetSystemMetrics(SM_CYHSCROLL);
+    InputGrid f;
+    f.Grid->SetBiDiMode(bdRightToLeft);
+    f.Grid->GetVertScrollBar()->SetVisibleMode(sbAlwaysShowQz);
+    f.Grid->GetHorzScrollBar()->SetVisibleMode(sbAlwaysShowQz);
+    f.Grid->PlaceScrollBarPanels();
+    EXPECT_EQ(f.Grid->GetVertScrollBarPanel()->GetBoundsRect(), Rect(0, 0, s, 140 - s));
+    EXPECT_EQ(f.Grid->GetHorzScrollBarPanel()->GetBoundsRect(), Rect(s, 140 - s, 300, 140));
+    EXPECT_EQ(f.Grid->GetCornerPanel()->GetBoundsRect(), Rect(0, 140 - s, s, 140));
+}
+
 } // namespace
