@@ -126,6 +126,9 @@ TEST_F(Template, BuiltReportRoundTripsByteForByte)
     auto* line = new TzmoLineView(band);
     line->SetName("Line1");
     line->GetFrame()->LeftLine()->SetColor(128);
+    auto* picture = new TzmoPictureView(band);
+    picture->SetName("Picture1");
+    picture->GetPicture()->GetBitmap()->SetSize(2, 3);
     auto* data = new TzmoUserDataSet(dataPage);
     data->SetBounds(60, 20, 28, 28);
     data->SetName("Users");
@@ -157,6 +160,9 @@ TEST_F(Template, BuiltReportRoundTripsByteForByte)
     EXPECT_EQ(copy->Variables()->GetVariable("A2"), Variant(QStringLiteral("稿")));
     EXPECT_EQ(copy->Styles()->Find("bold")->Color, 255);
     EXPECT_TRUE(copy->GetEngineOptions()->ConvertNulls);
+    auto* copyPicture = static_cast<TzmoPictureView*>(copy->FindObject("Picture1"));
+    EXPECT_EQ(copyPicture->GetPicture()->GetHeight(), 3);
+    EXPECT_TRUE(first.contains("Picture.PropData=\"0444617461"));
 }
 
 TEST_F(Template, AttributeValueForms)
