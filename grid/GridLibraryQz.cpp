@@ -2,6 +2,7 @@
 
 #include "DropDownFormQz.h"
 #include "GridsQz.h"
+#include "MemoEditFormsQz.h"
 #include "PropFilerQz.h"
 #include "ToolCtrlsQz.h"
 
@@ -18,6 +19,7 @@ void InitializeGridLibraryQz()
     RegisterClasses({TCustomDropDownFormQz::StaticClass(), TSizeGripQz::StaticClass()});
     CreateGraphicProviderRegistryQz();
     RegisterFormStoragePropertyInterceptor();
+    InitializeMemoEditFormsQz();
 }
 
 void FinalizeGridLibraryQz()
@@ -25,6 +27,7 @@ void FinalizeGridLibraryQz()
     if (!Initialized)
         return;
     Initialized = false;
+    FinalizeMemoEditFormsQz();
     FreeStoragePropertyInterceptors();
     FreeGraphicProviderRegistryQz();
     UnRegisterClass(TSizeGripQz::StaticClass());

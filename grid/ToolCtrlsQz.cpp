@@ -220,3 +220,8 @@ Integer FindStringInStrings(TStrings* Strings, const String& Text, Integer Optio
 Integer MaxOfInts(std::initializer_list<Integer> Values) { return std::max(Values); }
 
 Integer MinOfInts(std::initializer_list<Integer> Values) { return std::min(Values); }
+
+// ---------------------------------------------------------------------------
+// The text-editing routine
+
+TEditTextRoutineQz EditTextRoutineQz = nullptr;

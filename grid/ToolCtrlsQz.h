@@ -75,6 +75,13 @@ using TEditControlCloseDropDownFormEventQz = std::function<void(
     TControl* EditControl, TEditButtonQz* Button, bool Accept, TCustomForm* DropDownForm, TDynVarsQz* DynParams)>;
 
 // Interfaces, found with Supports / dynamic_cast.
+// The owner of a popup (calendar, calculator): the popup asks it to close,
+// accepting the popup's value or not.
+class IPopupOwnerQz {
+public:
+    virtual ~IPopupOwnerQz() = default;
+    virtual void CloseUp(bool Accept) = 0;
+};
 // An in-memory table; no class of this system offers it.
 class IMemTableQz {
 public:
@@ -172,6 +179,12 @@ bool PeekClickOnControl(TControl* Control);
 // The same, for a press inside Control's client rectangle (Control may be
 // the window itself).
 bool PeekClickInControlRect(TControl* Control);
+
+// ---------------------------------------------------------------------------
+// The library's text-editing routine: edits Text in a modal window, True
+// and the new text on OK. Empty until the memo editor's module installs it.
+using TEditTextRoutineQz = bool (*)(String& Text, bool ReadOnly);
+extern TEditTextRoutineQz EditTextRoutineQz;
 
 // ---------------------------------------------------------------------------
 // Small routines

@@ -22,3 +22,6 @@ String SUnitNotAllowed = QStringLiteral("Unit not allowed: ");
 String SInvalidObjectRef = QStringLiteral("Invalid object reference");
 String SIndexOutOfRange = QStringLiteral("Index out of range");
 String SCallDepthExceeded = QStringLiteral("Call depth limit exceeded");
+String SAbstractClass = QStringLiteral("Cannot create an instance of abstract class %s");
+String SAccessNotAllowed = QStringLiteral("Access not allowed: '%s'");
+String SByteExpected = QStringLiteral("Byte value expected");

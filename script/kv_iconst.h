@@ -27,3 +27,6 @@ extern String SUnitNotAllowed;
 extern String SInvalidObjectRef;
 extern String SIndexOutOfRange;
 extern String SCallDepthExceeded;
+extern String SAbstractClass;
+extern String SAccessNotAllowed;
+extern String SByteExpected;

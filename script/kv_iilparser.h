@@ -15,6 +15,7 @@
 class TkvScript;
 class TkvCustomVariable;
 class TkvDesignator;
+class TkvDesignatorItem;
 class TkvExpression;
 class TkvSetExpression;
 class TkvStatement;
@@ -164,6 +165,7 @@ private:
     void CheckAssignable(const TkvCustomVariable* Target, const TkvCustomVariable* Source, const TkvScript* Script);
 
     // Names and expressions (kv_iilparserNames.cpp).
+    TkvDesignatorItem* AddStep(TkvDesignator* D, TkvScript* Script, TkvCustomVariable* Item, const String& Pos);
     TkvCustomVariable* LookupVariable(const String& Name, TkvScript* Script);
     TNodeResult BuildNodeStep(TkvDesignator* D, TkvXMLItem* E, Integer Index, TkvScript* Script, Integer Mode);
     TNodeResult BuildFirstStep(TkvDesignator* D, TkvXMLItem* E, const String& Name, TkvScript* Script, Integer Mode);

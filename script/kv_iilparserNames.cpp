@@ -54,6 +54,16 @@ TkvExpression* ConstantExpression(TkvScript* Script, const Variant& Value)
 
 } // namespace
 
+// A step of a path; an item that reaches files, streams or automation
+// objects only where the script has system access.
+TkvDesignatorItem* TkvILParser::AddStep(TkvDesignator* D, TkvScript* Script, TkvCustomVariable* Item,
+                                        const String& Pos)
+{
+    if (Item->NeedsSystemAccess && !Script->SystemAccessAllowed())
+        throw Exception(Format(SAccessNotAllowed, {Item->Name}));
+    return D->AddStep(Item, Pos);
+}
+
 TkvCustomVariable* TkvILParser::LookupVariable(const String& Name, TkvScript* Script)
 {
     if (TkvCustomVariable* item = Script->Find(Name))
@@ -99,7 +109,7 @@ TkvDesignator* TkvILParser::BuildDesignator(TkvXMLItem* Element, TkvScript* Scri
         TkvCustomVariable* free = root ? root->Find(QStringLiteral("Free")) : nullptr;
         if (!free)
             throw Exception(Undeclared(QStringLiteral("Free")));
-        designator->AddStep(free, LastErrorPos);
+        AddStep(designator.get(), Script, free, LastErrorPos);
     }
     std::unique_ptr<TkvDesignator> built(kvFinalizeDesignator(designator.release()));
     CheckArguments(built.get(), Script);
@@ -128,7 +138,7 @@ TkvILParser::TNodeResult TkvILParser::BuildFirstStep(TkvDesignator* D, TkvXMLIte
     if (claimed != nrNotClaimed)
         return claimed;
     TkvCustomVariable* item = LookupVariable(Name, Script);
-    D->AddStep(item, LastErrorPos);
+    AddStep(D, Script, item, LastErrorPos);
     if (Mode == 1) {
         const auto* cls = dynamic_cast<TkvClassVariable*>(item);
         if (!cls)
@@ -136,7 +146,7 @@ TkvILParser::TNodeResult TkvILParser::BuildFirstStep(TkvDesignator* D, TkvXMLIte
         TkvCustomVariable* create = cls->Find(QStringLiteral("Create"));
         if (!create)
             throw Exception(Undeclared(QStringLiteral("Create")));
-        D->AddStep(create, LastErrorPos);
+        AddStep(D, Script, create, LastErrorPos);
     }
     return nrNext;
 }
@@ -153,15 +163,15 @@ TkvILParser::TNodeResult TkvILParser::ClaimByWith(TkvDesignator* D, TkvXMLItem* 
         if (withVar->TypeCode == tcVariant) {
             if (Script->Find(Name))
                 return nrNotClaimed;
-            D->AddStep(withVar, LastErrorPos);
+            AddStep(D, Script, withVar, LastErrorPos);
             return Defer(D, E, withVar->Name, Mode);
         }
         const TkvClassVariable* cls = Script->FindClass(withVar->TypeName);
         if (!cls)
             throw Exception(SUnknownType + u'\'' + withVar->TypeName + u'\'');
         if (TkvCustomVariable* member = cls->Find(Name)) {
-            D->AddStep(withVar, LastErrorPos);
-            D->AddStep(member, LastErrorPos);
+            AddStep(D, Script, withVar, LastErrorPos);
+            AddStep(D, Script, member, LastErrorPos);
             return nrNext;
         }
     }
@@ -195,7 +205,7 @@ TkvILParser::TNodeResult TkvILParser::BuildMemberStep(TkvDesignator* D, TkvXMLIt
         } else if (VarIsArray(value)) {
             if (Name != IndexNode)
                 throw Exception(SIndexRequired);
-            D->AddStep(RequiredItem(Script, QStringLiteral("__ArrayHelper")), LastErrorPos);
+            AddStep(D, Script, RequiredItem(Script, QStringLiteral("__ArrayHelper")), LastErrorPos);
             return nrNext;
         } else if (const TObject* obj = TryVarToObject(value)) {
             code = tcClass;
@@ -211,11 +221,11 @@ TkvILParser::TNodeResult TkvILParser::BuildMemberStep(TkvDesignator* D, TkvXMLIt
     case tcString:
         if (Name != IndexNode)
             throw Exception(SStringError);
-        D->AddStep(RequiredItem(Script, QStringLiteral("__StringHelper")), LastErrorPos);
+        AddStep(D, Script, RequiredItem(Script, QStringLiteral("__StringHelper")), LastErrorPos);
         return nrNext;
     case tcClass: return BuildClassMember(D, E, Name, typeName, Script, Mode);
     case tcArray:
-        D->AddStep(ref->Target ? ref->Target : RequiredItem(Script, QStringLiteral("__ArrayHelper")), LastErrorPos);
+        AddStep(D, Script, ref->Target ? ref->Target : RequiredItem(Script, QStringLiteral("__ArrayHelper")), LastErrorPos);
         return nrNext;
     default: throw Exception(SArrayRequired);
     }
@@ -230,11 +240,11 @@ TkvILParser::TNodeResult TkvILParser::BuildClassMember(TkvDesignator* D, TkvXMLI
     if (Name == IndexNode) {
         if (!cls->DefProperty)
             throw Exception(Format(SClassError, {cls->Name}));
-        D->AddStep(cls->DefProperty, LastErrorPos)->Indexed = true;
+        AddStep(D, Script, cls->DefProperty, LastErrorPos)->Indexed = true;
         return nrNext;
     }
     if (TkvCustomVariable* member = cls->Find(Name)) {
-        D->AddStep(member, LastErrorPos);
+        AddStep(D, Script, member, LastErrorPos);
         return nrNext;
     }
     // The member is not declared: an object may still own a component of
@@ -256,7 +266,7 @@ TkvILParser::TNodeResult TkvILParser::BuildClassMember(TkvDesignator* D, TkvXMLI
     constant->Value = VarFromObject(owned);
     constant->ReadOnly = true;
     Script->Add(String(), constant);
-    D->AddStep(constant, LastErrorPos);
+    AddStep(D, Script, constant, LastErrorPos);
     return nrNext;
 }
 
@@ -299,7 +309,7 @@ void TkvILParser::BuildAddress(TkvDesignator* D, TkvXMLItem* E, TkvScript* Scrip
     constant->Value = Variant(E->Items(1)->GetProp(QStringLiteral("text")));
     constant->ReadOnly = true;
     Script->Add(String(), constant);
-    D->AddStep(constant, LastErrorPos);
+    AddStep(D, Script, constant, LastErrorPos);
 }
 
 // Argument counts and types of every step; missing optional arguments get

@@ -1,7 +1,9 @@
 // The script component: its items, host registration and run control.
 #include "kv_iinterpreter_p.h"
 
+#include "kv_iclassesrtti.h"
 #include "kv_iilparser.h"
+#include "kv_iinirtti.h"
 #include "kv_ipascal.h"
 #include "kv_isysrtti.h"
 #include "kv_istack.h"
@@ -71,6 +73,14 @@ TkvCustomVariable* TkvScript::Find(const String& AName) const
         if (TkvCustomVariable* item = script->FindLocal(AName))
             return item;
     return nullptr;
+}
+
+bool TkvScript::SystemAccessAllowed() const
+{
+    for (const TkvScript* script = this; script; script = script->Parent)
+        if (!script->AllowSystemAccess)
+            return false;
+    return true;
 }
 
 TkvClassVariable* TkvScript::FindClass(const String& AName) const
@@ -501,9 +511,18 @@ QList<TClass>* kvRTTIModules()
     return TModuleList::Destroyed ? nullptr : &list.Classes;
 }
 
+void kvAddRTTIModule(TClass Module)
+{
+    if (QList<TClass>* modules = kvRTTIModules(); modules && !modules->contains(Module))
+        modules->append(Module);
+}
+
 void kvscriptInitialization()
 {
     kvRegisterPascalScript();
+    kv_iclassesrtti::RegisterAdapterClasses();
+    kvAddRTTIModule(kv_iinirtti::TFunctions::StaticClass());
+    kvAddRTTIModule(kv_iclassesrtti::TFunctions::StaticClass());
     kvLateBinder = [](TkvScript* Script, TkvXMLItem* Node) {
         TkvILParser parser(Script);
         return parser.RebuildDesignator(Script, Node);

@@ -100,6 +100,9 @@ public:
     bool WantResult = true;
     TkvStamp AddedBy = 0;
     TkvCustomVariable* Target = nullptr;
+    // Reaches files, streams or automation objects: a script without system
+    // access cannot name it (TkvScript::AllowSystemAccess).
+    bool NeedsSystemAccess = false;
 };
 
 class TkvVariable : public TkvCustomVariable {
@@ -310,6 +313,9 @@ public:
                                         const TkvMethodCallback& CallEvent, bool AReadOnly = false);
     TkvEventHelper* AddEvent(const String& AName, TClass AEventClass);
     TkvComponentHelper* AddComponent(TComponent* AComponent);
+    // Marks the class and every member it has or gets as needing system
+    // access.
+    void MarkSystemAccess();
 
     Integer MemberCount() const { return Members->Count(); }
     TkvCustomVariable* GetMember(Integer Index) const { return static_cast<TkvCustomVariable*>(Members->Items(Index)); }
@@ -324,6 +330,7 @@ public:
 
 private:
     void AddPublishedProperties();
+    void AddMember(TkvCustomVariable* Member);
 };
 
 // ---------------------------------------------------------------------------
@@ -480,6 +487,12 @@ public:
     TkvRunLineEvent OnRunLine;
     // Identifiers may also hold every character from code 128 up.
     bool NationalIdents = false;
+    // Lets the script name files, streams and automation objects. Read when
+    // names are built, so a host sets it before Compile.
+    bool AllowSystemAccess = true;
+    // AllowSystemAccess of this script and of every script up the Parent
+    // chain.
+    bool SystemAccessAllowed() const;
     // Folder that unit files are read from when OnGetUnit is not assigned;
     // empty means the program's folder.
     String UnitsFolder;
@@ -549,6 +562,8 @@ public:
 // Adapter units add their module at initialisation and remove it at
 // finalisation. nil once the engine's globals are gone at program end.
 QList<TClass>* kvRTTIModules();
+// Appends an adapter module class to the list, once.
+void kvAddRTTIModule(TClass Module);
 
 // Initialisation of the script engine: registers the built-in languages.
 // The program calls it once at start-up, before any script compiles.

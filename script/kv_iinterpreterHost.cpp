@@ -307,7 +307,7 @@ TkvMethodHelper* TkvClassVariable::AddMethod(const String& ASyntax, const TkvMet
     auto* method = new TkvMethodHelper(ASyntax, Program);
     method->ModuleCallback = CallEvent;
     method->MemberClass = ClassRef;
-    Members->Add(method);
+    AddMember(method);
     return method;
 }
 
@@ -326,7 +326,7 @@ TkvPropertyHelper* TkvClassVariable::AddProperty(const String& AName, const Stri
     property->Getter = AGetter;
     property->Setter = ASetter;
     property->ReadOnly = !ASetter;
-    Members->Add(property);
+    AddMember(property);
     return property;
 }
 
@@ -359,15 +359,28 @@ TkvEventHelper* TkvClassVariable::AddEvent(const String& AName, TClass AEventCla
     auto* event = new TkvEventHelper(AName, tcString, QStringLiteral("String"));
     event->MemberClass = ClassRef;
     event->EventClass = AEventClass;
-    Members->Add(event);
+    AddMember(event);
     return event;
 }
 
 TkvComponentHelper* TkvClassVariable::AddComponent(TComponent* AComponent)
 {
     auto* member = new TkvComponentHelper(AComponent);
-    Members->Add(member);
+    AddMember(member);
     return member;
+}
+
+void TkvClassVariable::AddMember(TkvCustomVariable* Member)
+{
+    Member->NeedsSystemAccess = NeedsSystemAccess;
+    Members->Add(Member);
+}
+
+void TkvClassVariable::MarkSystemAccess()
+{
+    NeedsSystemAccess = true;
+    for (Integer i = 0; i < MemberCount(); ++i)
+        GetMember(i)->NeedsSystemAccess = true;
 }
 
 TkvCustomVariable* TkvClassVariable::Find(const String& AName) const

@@ -472,9 +472,12 @@ void TkvSysFunctions::AddFunctions()
 {
     for (const TFunctionEntry& entry : Functions) {
         const TFunction function = entry.Function;
-        Script->AddMethod(QString::fromLatin1(entry.Syntax),
-                          [function](TObject*, TClass, const String&, TkvMethodHelper* Caller) { return function(Caller); },
-                          *entry.Category);
+        TkvMethodHelper* method = Script->AddMethod(
+            QString::fromLatin1(entry.Syntax),
+            [function](TObject*, TClass, const String&, TkvMethodHelper* Caller) { return function(Caller); },
+            *entry.Category);
+        // Automation objects may reach anything the user can.
+        method->NeedsSystemAccess = function == FnCreateOleObject;
     }
 }
 

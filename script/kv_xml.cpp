@@ -113,8 +113,19 @@ TkvXMLItem* TkvXMLItem::Add()
     return item;
 }
 
+bool TkvXMLItem::IsWithin(const TkvXMLItem* Item) const
+{
+    for (const TkvXMLItem* item = this; item; item = item->FParent)
+        if (item == Item)
+            return true;
+    return false;
+}
+
 void TkvXMLItem::AddItem(TkvXMLItem* Item)
 {
+    // An item inside its own subtree would make the tree a cycle.
+    if (IsWithin(Item))
+        throw EListError(QStringLiteral("An XML item cannot contain itself"));
     Item->TakeOut();
     FItems.append(Item);
     Item->FParent = this;
@@ -122,8 +133,10 @@ void TkvXMLItem::AddItem(TkvXMLItem* Item)
 
 void TkvXMLItem::InsertItem(Integer Index, TkvXMLItem* Item)
 {
+    if (Index < 0 || Index > FItems.size())
+        throw EListError(Format(QStringLiteral("List index out of bounds (%d)"), {Index}));
     AddItem(Item);
-    FItems.move(FItems.size() - 1, Index);
+    FItems.move(FItems.size() - 1, std::min<qsizetype>(Index, FItems.size() - 1));
 }
 
 Integer TkvXMLItem::Find(const String& AName) const
@@ -400,28 +413,45 @@ void TkvXMLWriter::WriteItem(const TkvXMLItem* Item, Integer Depth)
 // ---------------------------------------------------------------------------
 
 TkvXMLDocument::TkvXMLDocument()
-    : FRoot(new TkvXMLItem)
+    : FRoot(ObjectToHandle(new TkvXMLItem))
 {
 }
 
 TkvXMLDocument::~TkvXMLDocument()
 {
-    delete FRoot;
+    TkvXMLItem* root = LiveRoot();
+    if (root && !root->Parent())
+        delete root;
+}
+
+TkvXMLItem* TkvXMLDocument::LiveRoot() const
+{
+    return static_cast<TkvXMLItem*>(TryHandleToObject(FRoot));
+}
+
+TkvXMLItem* TkvXMLDocument::Root() const
+{
+    if (TkvXMLItem* root = LiveRoot())
+        return root;
+    auto* root = new TkvXMLItem;
+    FRoot = ObjectToHandle(root);
+    return root;
 }
 
 void TkvXMLDocument::LoadFromStream(TStream* Stream)
 {
-    FRoot->Clear();
+    TkvXMLItem* root = Root();
+    root->Clear();
     TkvXMLReader reader(Stream);
     reader.ReadHeader();
-    reader.ReadItem(FRoot);
+    reader.ReadItem(root);
 }
 
 void TkvXMLDocument::SaveToStream(TStream* Stream) const
 {
     TkvXMLWriter writer(Stream, IndentOutput);
     writer.WriteHeader();
-    writer.WriteItem(FRoot);
+    writer.WriteItem(Root());
     writer.Flush();
 }
 

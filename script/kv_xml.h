@@ -27,7 +27,9 @@ public:
     TkvXMLItem* Items(Integer Index) const;
     TkvXMLItem* Add();
     // Appends Item as the last child, taking it from its former parent.
+    // Raises EListError when this item is Item or lies inside it.
     void AddItem(TkvXMLItem* Item);
+    // Raises EListError for an Index outside 0..Count.
     void InsertItem(Integer Index, TkvXMLItem* Item);
     // Index of the first child named Name, ignoring case; -1 when none.
     Integer Find(const String& AName) const;
@@ -41,6 +43,8 @@ public:
 
 private:
     void TakeOut();
+    // This item is Item or one of its descendants.
+    bool IsWithin(const TkvXMLItem* Item) const;
 
     TkvXMLItem* FParent = nullptr;
     QList<TkvXMLItem*> FItems;
@@ -100,7 +104,9 @@ public:
     TkvXMLDocument();
     ~TkvXMLDocument() override;
 
-    TkvXMLItem* Root() const { return FRoot; }
+    // The root item. A root that was freed is replaced by a new empty one;
+    // the document frees its root only while it belongs to no other item.
+    TkvXMLItem* Root() const;
     bool IndentOutput = false;
 
     void LoadFromStream(TStream* Stream);
@@ -109,7 +115,9 @@ public:
     void SaveToFile(const String& FileName) const;
 
 private:
-    TkvXMLItem* FRoot;
+    TkvXMLItem* LiveRoot() const;
+
+    mutable Integer FRoot; // handle
 };
 
 // Escapes line feed, carriage return, double quote, "<" and ">" as numeric

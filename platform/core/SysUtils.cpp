@@ -354,6 +354,19 @@ String AnsiToString(const QByteArray& bytes)
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(out.constData()), out.size() / 2);
 }
 
+bool CodePageToString(const QByteArray& bytes, Integer codePage, String& text)
+{
+    const QByteArray name = "CP" + QByteArray::number(codePage);
+    iconv_t cd = iconv_open("UTF-16LE", name.constData());
+    if (cd == iconv_t(-1))
+        return false;
+    iconv_close(cd);
+    QByteArray out;
+    Iconv("UTF-16LE", name.constData(), bytes, 1, QByteArray("?\0", 2), out);
+    text = QString::fromUtf16(reinterpret_cast<const char16_t*>(out.constData()), out.size() / 2);
+    return true;
+}
+
 bool IsAnsiEncodable(const String& s)
 {
     QByteArray out;

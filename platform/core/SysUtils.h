@@ -59,6 +59,9 @@ DECLARE_EXCEPTION_TEXT(EZeroDivide, EMathError, "Floating point division by zero
 DECLARE_EXCEPTION_TEXT(EInvalidOp, EMathError, "Invalid floating point operation")
 DECLARE_EXCEPTION_TEXT(EOverflow, EMathError, "Floating point overflow")
 DECLARE_EXCEPTION_TEXT(EOutOfMemory, Exception, "Out of memory")
+// A resource could not be made; the layer also raises it for a document it
+// cannot read, naming the fault and where it lies.
+DECLARE_EXCEPTION(EOutOfResources, Exception)
 
 class Variant;
 
@@ -302,6 +305,9 @@ void Insert(const String& sub, String& s, Integer index);
 QByteArray StringToAnsi(const String& s);
 String AnsiToString(const QByteArray& bytes);
 bool IsAnsiEncodable(const String& s);
+// Bytes of a Windows code page (936, 1252, ...); false, and nothing
+// decoded, for a code page the system's converter does not know.
+bool CodePageToString(const QByteArray& bytes, Integer codePage, String& text);
 
 // ---------------------------------------------------------------------------
 // Files and folders. Folder names end in the path delimiter.

@@ -679,6 +679,8 @@ Variant Null() { return TVarAccess::Make(varNull, 0); }
 
 Variant VarFromDateTime(TDateTime value) { return TVarAccess::MakeReal(varDate, value); }
 
+Variant VarAsError(Integer Code) { return TVarAccess::Make(varError, Code); }
+
 bool VarIsNumeric(const Variant& v)
 {
     const TVarType type = v.VType();

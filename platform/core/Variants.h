@@ -296,6 +296,8 @@ bool VarSameValue(const Variant& a, const Variant& b);
 Variant Unassigned();
 Variant Null();
 Variant VarFromDateTime(TDateTime value);
+// A varError value carrying an error code.
+Variant VarAsError(Integer Code);
 
 inline TVarType VarType(const Variant& v) { return v.VType(); }
 inline bool VarIsEmpty(const Variant& v) { return v.VType() == varEmpty; }

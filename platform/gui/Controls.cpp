@@ -906,12 +906,9 @@ QWidget* TWinControl::CreateWidget(const TCreateParams& Params)
 
 TRect TWinControl::NonClientBorders() const
 {
-    Integer b = 0;
-    if (FCreateParams.Style & WS_BORDER)
-        b += 1;
-    if (FCreateParams.ExStyle & WS_EX_CLIENTEDGE)
-        b += 2;
-    return Rect(b, b, b, b);
+    TRect frame;
+    AdjustWindowRectEx(frame, FCreateParams.Style, false, FCreateParams.ExStyle);
+    return Rect(-frame.Left, -frame.Top, frame.Right, frame.Bottom);
 }
 
 // A child's widget sits at its bounds in the parent's client area; a

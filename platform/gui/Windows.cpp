@@ -407,6 +407,17 @@ BOOL SetCursorPos(Integer x, Integer y)
 
 // ---- System metrics ------------------------------------------------------------
 
+bool AdjustWindowRectEx(TRect& Rect, DWORD Style, bool, DWORD ExStyle)
+{
+    Integer b = 0;
+    if (Style & WS_BORDER)
+        b += 1;
+    if (ExStyle & WS_EX_CLIENTEDGE)
+        b += 2;
+    Rect = ::Rect(Rect.Left - b, Rect.Top - b, Rect.Right + b, Rect.Bottom + b);
+    return true;
+}
+
 Integer GetSystemMetrics(Integer index)
 {
     switch (index) {

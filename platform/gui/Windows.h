@@ -213,6 +213,9 @@ enum : Integer {
     SM_CYDRAG = 69,
 };
 Integer GetSystemMetrics(Integer index);
+// Grows Rect by the frame the layer gives a window of these styles: one
+// pixel for WS_BORDER and two for WS_EX_CLIENTEDGE on every side.
+bool AdjustWindowRectEx(TRect& Rect, DWORD Style, bool Menu, DWORD ExStyle);
 // Double-click time in milliseconds.
 UINT GetDoubleClickTime();
 

@@ -236,6 +236,21 @@ TEST(ScriptBuilder, AddressOfAProcedureIsItsName)
 
 namespace {
 
+// A font that records its size in a list when it is freed.
+class TRecordedFont : public TTestFont {
+    T_CLASS(TRecordedFont, TTestFont)
+public:
+    explicit TRecordedFont(QList<Integer>* AFreed = nullptr) : FFreed(AFreed) {}
+    ~TRecordedFont() override
+    {
+        if (FFreed)
+            *FFreed << Size;
+    }
+
+private:
+    QList<Integer>* FFreed;
+};
+
 class TObjects : public testing::Test {
 protected:
     TObjects()
@@ -246,12 +261,6 @@ protected:
 
     void Register()
     {
-        TkvClassVariable* root = Runner.Script.AddClass(TObject::StaticClass(), String());
-        root->AddMethod(QStringLiteral("procedure Free"), [this](TObject* instance, TClass, const String&, TkvMethodHelper*) {
-            Freed << static_cast<TTestFont*>(instance)->Size;
-            delete instance;
-            return Variant();
-        });
         Font = Runner.Script.AddClass(TTestFont::StaticClass(), QStringLiteral("TObject"));
         Runner.Script.AddObject(QStringLiteral("F1"), &Font1);
         Runner.Script.AddObject(QStringLiteral("F2"), &Font2);
@@ -290,8 +299,8 @@ TEST_F(TObjects, WithOnAVariantObjectLeavesKnownNamesToTheScript)
 
 TEST_F(TObjects, ConstructorFormAndDeleteStatement)
 {
-    Font->AddConstructor(QStringLiteral("constructor Create"), [](TObject*, TClass, const String&, TkvMethodHelper*) {
-        auto* font = new TTestFont;
+    Font->AddConstructor(QStringLiteral("constructor Create"), [this](TObject*, TClass, const String&, TkvMethodHelper*) {
+        auto* font = new TRecordedFont(&Freed);
         font->Size = 30;
         return VarFromObject(font);
     });
@@ -309,14 +318,14 @@ TEST_F(TObjects, ConstructorFormAndDeleteStatement)
         {QStringLiteral("<callstmt><dsgn><node text=\"Print\"/><expr><new>") + Dsgn("F1")
              + QStringLiteral("</new></expr></dsgn></callstmt>"),
          "Class type required"},
-        {QStringLiteral("<callstmt><dsgn><node text=\"Print\"/><expr><new>") + Dsgn("TObject")
+        {QStringLiteral("<callstmt><dsgn><node text=\"Print\"/><expr><new>") + Dsgn("TTestFont")
              + QStringLiteral("</new></expr></dsgn></callstmt>"),
          "Undeclared identifier: 'Create'"},
         {IntVars("i") + QStringLiteral("<delete>") + Dsgn("i") + QStringLiteral("</delete>"), "Class type required"},
     };
     for (const Case& c : errors) {
         TRunner runner;
-        runner.Script.AddClass(TObject::StaticClass(), String());
+        runner.Script.AddClass(TTestFont::StaticClass(), String());
         runner.Script.AddObject(QStringLiteral("F1"), &Font1);
         EXPECT_FALSE(BuildIL(runner, c.Program));
         EXPECT_EQ(runner.Script.LastErrorText, QString::fromLatin1(c.Error));
