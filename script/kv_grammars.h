@@ -2,3 +2,4 @@
 #pragma once
 
 extern const char* const kvPascalScriptGrammar;
+extern const char* const kvJScriptGrammar;

@@ -314,8 +314,8 @@ bool TkvILParser::WalkToken(TkvXMLItem* E, const TGrammarElement& G, String& Tok
     } else if (Kind == u"jqstring") {
         Token = Tokenizer->GetJQString();
         WriteEmbeddedExpression(Token);
-    } else if (Kind == u"eol") {
-        const bool matched = Tokenizer->GetEOL();
+    } else if (Kind == u"eol" || Kind == u"eof") {
+        const bool matched = Kind == u"eol" ? Tokenizer->GetEOL() : Tokenizer->GetEOF();
         FFurthest = std::max(FFurthest, Tokenizer->GetPosition());
         return matched;
     } else if (Kind == u"sequence") {
@@ -475,8 +475,12 @@ void TkvILParser::ErrorRule(TkvXMLItem* E, Integer P0)
     const String message = ErrorMessage(code);
     if (message.isEmpty())
         return;
+    // The end of the text is missed at the first token left, past line ends.
     Tokenizer->SetPosition(P0);
-    Tokenizer->SkipSpaces();
+    if (ElementOf(E).Kind == u"eof")
+        Tokenizer->GetEOF();
+    else
+        Tokenizer->SkipSpaces();
     FErrorText = message;
     FErrorPos = Tokenizer->GetXYPosition();
     FTerminator = ElementOf(E).Terminator;

@@ -4,6 +4,7 @@
 #include "kv_iclassesrtti.h"
 #include "kv_iilparser.h"
 #include "kv_iinirtti.h"
+#include "kv_ijs.h"
 #include "kv_ipascal.h"
 #include "kv_isysrtti.h"
 #include "kv_istack.h"
@@ -519,6 +520,7 @@ void kvAddRTTIModule(TClass Module)
 
 void kvscriptInitialization()
 {
+    kvRegisterJScript();
     kvRegisterPascalScript();
     kv_iclassesrtti::RegisterAdapterClasses();
     kvAddRTTIModule(kv_iinirtti::TFunctions::StaticClass());

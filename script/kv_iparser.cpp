@@ -154,6 +154,19 @@ void TkvParser::PassLineEnds()
         ++FPosition;
 }
 
+// The continuation character counts only when nothing but blanks follows
+// it on its line: elsewhere it is an ordinary character, so that a name may
+// begin with it.
+bool TkvParser::AtContinuation() const
+{
+    if (SkipChar.isEmpty() || FPosition > FLength || Current() != SkipChar[0])
+        return false;
+    Integer next = FPosition + 1;
+    while (next <= FLength && At(next).unicode() <= 32 && !IsLineEnd(At(next)))
+        ++next;
+    return next > FLength || IsLineEnd(At(next));
+}
+
 void TkvParser::SkipSpaces()
 {
     // A continuation character asks for the line end after it to be passed
@@ -165,7 +178,7 @@ void TkvParser::SkipSpaces()
                 break;
             ++FPosition;
         }
-        if (!SkipChar.isEmpty() && FPosition <= FLength && Current() == SkipChar[0]) {
+        if (AtContinuation()) {
             ++FPosition;
             continuation = true;
             continue;
@@ -189,6 +202,18 @@ bool TkvParser::GetEOL()
         return false;
     PassLineEnds();
     return true;
+}
+
+bool TkvParser::GetEOF()
+{
+    for (;;) {
+        SkipSpaces();
+        if (FPosition > FLength || !IsLineEnd(Current()))
+            break;
+        PassLineEnds();
+    }
+    FTokenStart = FPosition;
+    return FPosition > FLength;
 }
 
 String TkvParser::GetChar()

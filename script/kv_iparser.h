@@ -49,6 +49,9 @@ public:
 
     void SkipSpaces();
     bool GetEOL();
+    // Skips white space, comments and line ends; true when the text has
+    // then ended.
+    bool GetEOF();
     String GetChar();
     String GetWord();
     String GetKeyword() { return GetWord(); }
@@ -69,6 +72,7 @@ private:
     bool Matches(const String& S) const;
     bool MatchesLineComment(const String& Marker) const;
     bool SkipComment();
+    bool AtContinuation() const;
     void PassLineEnds();
     bool ReadDigits(bool Hex);
     bool ReadQuotedPiece(String& Content);

@@ -122,6 +122,17 @@ TEST(GrammarWalkerTest, SeesLineEnds)
     EXPECT_EQ(walk.Body(), u"<w text=\"a\" pos=\"1:2\"/><end pos=\"1:2\"/><w text=\"b\" pos=\"3:2\"/><end pos=\"3:2\"/>");
 }
 
+TEST(GrammarWalkerTest, SeesTheEndOfTheTextPastLineEndsAndComments)
+{
+    const String rules = QStringLiteral(
+        "<program><optionalloop><ident add=\"w\"/></optionalloop><eof node=\"end\" err=\"err3\"/></program>");
+    const String settings = QStringLiteral("<skipeol text=\"0\"/>");
+    EXPECT_EQ(TWalk(rules, QStringLiteral("a b\r\n // note\r\n\n"), settings).Body(),
+              u"<w text=\"a\" pos=\"1:2\"/><w text=\"b\" pos=\"1:4\"/><end pos=\"1:4\"/>");
+    EXPECT_TRUE(TWalk(rules, QStringLiteral("a"), settings).Success);
+    EXPECT_EQ(TWalk(rules, QStringLiteral("a\n b ;"), settings).Error(), u"E3 2:2");
+}
+
 TEST(GrammarWalkerTest, RaisesOnAnUndefinedRule)
 {
     try {

@@ -175,6 +175,14 @@ TEST(TokenizerTest, SeesLineEndsWhenAsked)
     EXPECT_FALSE(parser.GetEOL());
     EXPECT_EQ(parser.GetWord(), u"d");
 
+    // Only a continuation character at the end of its line continues it;
+    // elsewhere it begins a name.
+    parser.SetText(QStringLiteral("__f__ _ \n x _y"));
+    EXPECT_EQ(parser.GetWord(), u"__f__");
+    EXPECT_EQ(parser.GetWord(), u"x");
+    EXPECT_FALSE(parser.GetEOL());
+    EXPECT_EQ(parser.GetWord(), u"_y");
+
     TkvParser skipping;
     skipping.SetText(QStringLiteral("a\r\nb"));
     EXPECT_EQ(skipping.GetWord(), u"a");

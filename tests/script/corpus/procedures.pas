@@ -1,10 +1,5 @@
-(* Nested procedures, recursion, var parameters (a recursive one too).
-expected:
-120
-21
-6
-10
-*)
+{ Nested procedures, recursion, var parameters (a recursive one too),
+  default parameters, exit. }
 var total, n: Integer;
 
 function Fact(k: Integer): Integer;
@@ -39,6 +34,24 @@ begin
   t := a; a := b; b := t;
 end;
 
+procedure Greet(s: String = 'hi'; times: Integer = 1);
+var i: Integer;
+begin
+  for i := 1 to times do
+    Print(s);
+end;
+
+function Sign(k: Integer): Integer;
+begin
+  Result := 1;
+  if k < 0 then
+  begin
+    Result := -1;
+    exit;
+  end;
+  if k = 0 then Result := 0;
+end;
+
 begin
   Print(Fact(5));
   Print(Outer(10));
@@ -47,4 +60,9 @@ begin
   n := 10;
   Swap(n, total);
   Print(total);
+  Greet;
+  Greet('yo', 2);
+  Print(Sign(-5));
+  Print(Sign(0));
+  Print(Sign(3));
 end.

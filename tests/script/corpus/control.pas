@@ -1,17 +1,5 @@
-(* case with ranges, repeat, while, for downto, break and continue,
-   try/except/finally around a division by a variable holding zero.
-expected:
-small
-big
-other
-3 2 1
-13
-repeat 3
-while 4
-finally
-caught Division by zero
-after
-*)
+{ case with ranges, repeat, while, for downto, break and continue,
+  try/except/finally around a division by a variable holding zero. }
 var i, zero, sum: Integer;
     line: String;
 

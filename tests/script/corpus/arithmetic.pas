@@ -1,19 +1,8 @@
-(* Integer division and remainder of negative numbers, reals through Trunc,
-   sets with in.
-expected:
--3
--1
-3
-1
--3
--1
-1414
--841
-in
-out
-*)
+{ Integer division and remainder of negative numbers, reals through Trunc,
+  sets with in, real division and Variant mixes. }
 var r: Extended;
     i, m: Integer;
+    v: Variant;
 begin
   Print(-7 div 2);
   Print(-7 mod 2);
@@ -28,4 +17,11 @@ begin
   i := 4;
   if i in [1, 3..5] then Print('in');
   if not (i in [0, 5..9]) then Print('out');
+  Print(7 / 2);
+  v := 3;
+  Print(v * 2 + 1);
+  Print(v / 2);
+  Print(IntToStr(v) + '0');
+  v := v + 0.25;
+  Print(Trunc(v * 4));
 end.

@@ -1,12 +1,4 @@
-(* Copy, Length, indexing, concatenation.
-expected:
-Hello, world
-12
-world
-H
-Jello
-5
-*)
+{ Copy, Length, indexing, concatenation. }
 var s, t: String;
     i, vowels: Integer;
 begin

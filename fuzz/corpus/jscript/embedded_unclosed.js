@@ -1,0 +1,2 @@
+x = <Data."Name" + "unclosed
+import "missing";

@@ -1,0 +1,26 @@
+// node
+// Recursive functions.
+function Fib(n) {
+  if (n < 2) return n;
+  return Fib(n - 1) + Fib(n - 2);
+}
+
+function Gcd(a, b) {
+  if (b == 0) return a;
+  return Gcd(b, a % b);
+}
+
+function Power(b, e) {
+  if (e == 0) return 1;
+  return b * Power(b, e - 1);
+}
+
+function Hanoi(n) {
+  if (n == 0) return 0;
+  return 2 * Hanoi(n - 1) + 1;
+}
+
+Print(Fib(15));
+Print(Gcd(1071, 462));
+Print(Power(2, 10));
+Print(Hanoi(5));

@@ -1,0 +1,5 @@
+// The JScript language.
+#pragma once
+
+// Registers the JScript grammar under "JScript".
+void kvRegisterJScript();
