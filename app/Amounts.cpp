@@ -25,15 +25,40 @@ UInt128 PowerOfTen(int n)
     return p;
 }
 
+// The decimal digits of a value, taken 18 at a time: 128-bit divisions are
+// slow, 64-bit ones are not.
 std::string DigitsOf(UInt128 value)
 {
+    constexpr uint64_t Chunk = 1'000'000'000'000'000'000ULL; // 10^18
     std::string digits;
     do {
-        digits += char('0' + int(value % 10));
-        value /= 10;
+        uint64_t part = uint64_t(value % Chunk);
+        value /= Chunk;
+        for (int i = 0; i < 18 && (value != 0 || part != 0 || digits.empty()); ++i) {
+            digits += char('0' + int(part % 10));
+            part /= 10;
+        }
     } while (value != 0);
     std::reverse(digits.begin(), digits.end());
     return digits;
+}
+
+// Plain decimal text: an optional minus, digits and at most one point.
+// StrToFloat accepts every such text, so it need not be asked.
+bool IsPlainDecimal(const String& text)
+{
+    qsizetype i = text.startsWith(u'-') ? 1 : 0;
+    bool digitSeen = false, pointSeen = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c >= u'0' && c <= u'9')
+            digitSeen = true;
+        else if (c == FormatSettings.DecimalSeparator && !pointSeen && digitSeen)
+            pointSeen = true;
+        else
+            return false;
+    }
+    return digitSeen && !text.endsWith(FormatSettings.DecimalSeparator);
 }
 
 // Magnitudes from here on round to 1E19 at 15 significant digits, a text
@@ -84,7 +109,8 @@ TDecimalText SplitNumber(const String& s)
 // An amount read from text that has at most maxDigits significant digits.
 TAmount ReadAmount(const String& text, size_t maxDigits)
 {
-    (void)StrToFloat(text); // the one grammar and its error
+    if (!IsPlainDecimal(text))
+        (void)StrToFloat(text); // the one grammar and its error
     TDecimalText number = SplitNumber(Trim(text));
     std::string& digits = number.Digits;
     digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
@@ -142,9 +168,27 @@ String AmountText(const TAmount& value)
     const UInt128 unit = PowerOfTen(dropped);
     const UInt128 remainder = magnitude % unit;
     magnitude = magnitude / unit + (remainder >= unit - remainder ? 1 : 0);
-    // A decimal of at most 16 digits survives the trip through Extended
-    // unchanged, so FloatToStr lays out exactly these digits.
-    const std::string text = (negative ? "-" : "") + DigitsOf(magnitude) + "E" +
-                             std::to_string(dropped - TAmount::Places);
-    return FloatToStr(StrToFloat(QString::fromLatin1(text.c_str())));
+    if (magnitude == 0)
+        return QStringLiteral("0");
+    std::string digits = DigitsOf(magnitude);
+    int exponent = dropped - TAmount::Places; // value = digits × 10^exponent
+    while (digits.back() == '0') {
+        digits.pop_back();
+        ++exponent;
+    }
+    // FloatToStr's general form: the point after `point` digits.
+    const int point = int(digits.size()) + exponent;
+    if (point > SignificantDigits || point < -4) {
+        // A decimal of at most 16 digits survives the trip through Extended
+        // unchanged, so FloatToStr lays out exactly these digits.
+        const std::string text = (negative ? "-" : "") + digits + "E" + std::to_string(exponent);
+        return FloatToStr(StrToFloat(QString::fromLatin1(text.c_str())));
+    }
+    String text = negative ? QStringLiteral("-") : String();
+    if (point <= 0)
+        return text + u'0' + FormatSettings.DecimalSeparator + String(-point, u'0') + QString::fromLatin1(digits);
+    if (point >= int(digits.size()))
+        return text + QString::fromLatin1(digits) + String(point - int(digits.size()), u'0');
+    return text + QString::fromLatin1(digits.substr(0, point)) + FormatSettings.DecimalSeparator +
+           QString::fromLatin1(digits.substr(point));
 }

@@ -16,6 +16,8 @@ const char* const JournalTables[] = {
     "create table changyongzheyao(常用摘要 TEXT)",
 };
 
+const char* const JournalIndex = "create index if not exists xianjing_序号 on xianjing(序号)";
+
 } // namespace
 
 void CreateJournalDatabase(const String& fileName, const String& databasePassword, const String& userName,
@@ -29,12 +31,35 @@ void CreateJournalDatabase(const String& fileName, const String& databasePasswor
     db->Execute("begin");
     for (const char* table : JournalTables)
         db->Execute(table);
+    db->Execute(JournalIndex);
     TSqlStatement user = db->Prepare(QStringLiteral(u"insert into xingmin(姓名, 密码) values(?, ?)"));
     user.BindText(1, userName.toUtf8());
     user.BindText(2, userPassword.isEmpty() ? QByteArray("") : PasswordHash(userPassword).toUtf8());
     user.Run();
     db->Execute("commit");
     removeOnFailure.dismiss();
+}
+
+String JournalConnectionString(const String& fileName)
+{
+    return QStringLiteral("provider=Microsoft.Jet.OLEDB.4.0;user ID=Admin;Data Source=") + fileName + u';' +
+           QStringLiteral("Mode=Share Deny None;Extended Properties=\"\";") +
+           QStringLiteral("Jet OLEDB:System database=\"\";") + QStringLiteral("Jet OLEDB:Registry Path=\"\";") +
+           QStringLiteral("Jet OLEDB:Database Password=") + QuotedConnectionValue(DatabasePassword()) + u';' +
+           QStringLiteral("Jet OLEDB:Engine Type=5;") + QStringLiteral("Jet OLEDB:Database Locking Mode=1;") +
+           QStringLiteral("Jet OLEDB:Global Partial Bulk Ops=2;") +
+           QStringLiteral("Jet OLEDB:Global Bulk Transactions=1;") +
+           QStringLiteral("Jet OLEDB:New Database Password=\"\";") +
+           QStringLiteral("Jet OLEDB:Create System Database=False;") +
+           QStringLiteral("Jet OLEDB:Encrypt Database=False;") + QStringLiteral("Jet OLEDB:Don") +
+           QStringLiteral("'") + QStringLiteral("t Copy Locale on Compact=False;") +
+           QStringLiteral("Jet OLEDB:Compact Without Replica Repair=False;") + QStringLiteral("Jet OLEDB:SFP=False");
+}
+
+void AddJournalIndex(TJetDatabase& database)
+{
+    if (!database.ReadOnly())
+        database.Execute(JournalIndex);
 }
 
 String DatabasePassword()

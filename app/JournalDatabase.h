@@ -5,12 +5,23 @@
 
 #include "System.h"
 
+class TJetDatabase;
+
 // Makes a journal database at fileName with the three tables, the password
 // record and one first user. A non-empty user password is stored as its
 // hash, an empty one as empty text. Refuses to touch an existing file and
 // leaves no file behind on failure.
 void CreateJournalDatabase(const String& fileName, const String& databasePassword, const String& userName,
                            const String& userPassword);
+
+// The connection string of the program's shared connection to the journal
+// at fileName, with the database password setting.
+String JournalConnectionString(const String& fileName);
+
+// Adds the index on 序号 to a journal made without it, unless the file is
+// open for reading only: the largest 序号 is then found without reading the
+// whole journal.
+void AddJournalIndex(TJetDatabase& database);
 
 // The database password of the journal: the setting Password of the section
 // [Database] in cashjournal.ini in the user's configuration folder, else

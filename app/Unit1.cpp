@@ -36,6 +36,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     CreateStatusBar();
     CreateImage();
     ADOConnection1 = new TADOConnection(this);
+    ADOConnection1->AfterConnect = [this](TObject*) { AddJournalIndex(ADOConnection1->Database()); };
     OnShow = [this](TObject* Sender) { FormShow(Sender); };
 }
 
@@ -123,15 +124,5 @@ void TForm1::ToolButton11Click(TObject*) { Close(); }
 void TForm1::SetConnectionString()
 {
     ADOConnection1->SetLoginPrompt(false);
-    ADOConnection1->SetConnectionString(
-        QStringLiteral("provider=Microsoft.Jet.OLEDB.4.0;user ID=Admin;Data Source=") + AppFolder() +
-        QStringLiteral("wvk.mdb;") + QStringLiteral("Mode=Share Deny None;Extended Properties=\"\";") +
-        QStringLiteral("Jet OLEDB:System database=\"\";") + QStringLiteral("Jet OLEDB:Registry Path=\"\";") +
-        QStringLiteral("Jet OLEDB:Database Password=") + QuotedConnectionValue(DatabasePassword()) + u';' +
-        QStringLiteral("Jet OLEDB:Engine Type=5;") + QStringLiteral("Jet OLEDB:Database Locking Mode=1;") +
-        QStringLiteral("Jet OLEDB:Global Partial Bulk Ops=2;") + QStringLiteral("Jet OLEDB:Global Bulk Transactions=1;") +
-        QStringLiteral("Jet OLEDB:New Database Password=\"\";") + QStringLiteral("Jet OLEDB:Create System Database=False;") +
-        QStringLiteral("Jet OLEDB:Encrypt Database=False;") + QStringLiteral("Jet OLEDB:Don") + QStringLiteral("'") +
-        QStringLiteral("t Copy Locale on Compact=False;") +
-        QStringLiteral("Jet OLEDB:Compact Without Replica Repair=False;") + QStringLiteral("Jet OLEDB:SFP=False"));
+    ADOConnection1->SetConnectionString(JournalConnectionString(AppFolder() + QStringLiteral("wvk.mdb")));
 }

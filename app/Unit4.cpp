@@ -74,6 +74,7 @@ void TForm4::CreateQueries()
     ADOQuery1->SetConnection(Form1->ADOConnection1);
     ADOQuery1->SetCursorType(ctStatic);
     ADOQuery1->SQL()->Add(QStringLiteral(u"select * from xianjing order by 序号"));
+    ADOQuery1->BeforeDelete = [this](TDataSet* DataSet) { ADOQuery1BeforeDelete(DataSet); };
     ADOQuery1->AfterDelete = [this](TDataSet* DataSet) { ADOQuery1AfterDelete(DataSet); };
     ADOQuery2 = new TADOQuery(this);
     ADOQuery2->SetConnection(Form1->ADOConnection1);
@@ -303,20 +304,63 @@ TAmount TForm4::SumExpense(TADOQuery* Query)
     return SumOfColumn(Query, FieldExpense);
 }
 
-// One reading of the journal serves both totals.
+// One reading of the journal serves both totals; the rows it read are
+// dropped again, as the kept totals stand for them from now on.
 void TForm4::ShowTotals()
 {
-    const TAmount income = SumIncome(ADOQuery3);
-    const TAmount expense = SumOfColumn(ADOQuery3, FieldExpense);
+    FTotalsKnown = false;
+    FIncomeTotal = SumIncome(ADOQuery3);
+    FExpenseTotal = SumOfColumn(ADOQuery3, FieldExpense);
+    ADOQuery3->Close();
+    FTotalsKnown = true;
+    ShowKeptTotals();
+}
+
+void TForm4::ShowKeptTotals()
+{
+    if (!FTotalsKnown) {
+        ShowTotals();
+        return;
+    }
     TStatusPanels* panels = StatusBar1->GetPanels();
-    panels->Items(0)->SetText(QStringLiteral(u"收入累计金额：") + AmountText(income));
-    panels->Items(1)->SetText(QStringLiteral(u"支出累计金额：") + AmountText(expense));
+    panels->Items(0)->SetText(QStringLiteral(u"收入累计金额：") + AmountText(FIncomeTotal));
+    panels->Items(1)->SetText(QStringLiteral(u"支出累计金额：") + AmountText(FExpenseTotal));
+}
+
+TForm4::TRowAmounts TForm4::CurrentRowAmounts() const
+{
+    return {JournalText(FieldIncome), JournalText(FieldExpense)};
+}
+
+// Each amount counts as SumOfColumn counts it: an empty text adds nothing.
+void TForm4::ChangeTotals(const TRowAmounts& Removed, const TRowAmounts& Added)
+{
+    if (!FTotalsKnown)
+        return;
+    auto amount = [](const String& Text) { return Text.isEmpty() ? TAmount() : StoredAmount(Text); };
+    FIncomeTotal = FIncomeTotal - amount(Removed.Income) + amount(Added.Income);
+    FExpenseTotal = FExpenseTotal - amount(Removed.Expense) + amount(Added.Expense);
 }
 
 void TForm4::ReopenJournal(const String& Sql)
 {
     ADOQuery1->FreeBookmark(FLoadedRow);
+    FJournalVersion = DataVersion();
     Reopen(ADOQuery1, Sql);
+}
+
+void TForm4::OpenJournal()
+{
+    if (ADOQuery1->GetActive() && Trim(ADOQuery1->SQL()->GetText()) == JournalSql &&
+        DataVersion() == FJournalVersion)
+        return;
+    FTotalsKnown = false;
+    ReopenJournal(JournalSql);
+}
+
+Int64 TForm4::DataVersion() const
+{
+    return Form1->ADOConnection1->Database().DataVersion();
 }
 
 String TForm4::JournalText(const String& FieldName) const
@@ -350,11 +394,9 @@ void TForm4::ToolButton1Click(TObject*)
         ComboBox1->SetFocus();
         return;
     }
-    // The journal was read again just before the append, which went through
-    // ADOQuery1 itself: the query already holds the stored rows.
     AppendAmountRow(day);
     ADOQuery1->Last();
-    ShowTotals();
+    ShowKeptTotals();
 }
 
 void TForm4::AppendOpeningRow(const String& Day)
@@ -371,18 +413,24 @@ void TForm4::AppendOpeningRow(const String& Day)
     ADOQuery1->Post();
 }
 
+// The index on 序号 finds the largest one without reading the journal.
 Integer TForm4::NextSequenceNumber()
 {
-    ReopenJournal(QStringLiteral(u"select max(序号) as yy from xianjing"));
-    TField* largest = ADOQuery1->FieldByName(QStringLiteral("yy"));
-    return largest->IsNull() ? 1 : StrToInt(Trim(largest->GetAsString())) + 1;
+    Reopen(ADOQuery3, QStringLiteral(u"select max(序号) as yy from xianjing"));
+    TField* largest = ADOQuery3->FieldByName(QStringLiteral("yy"));
+    const Integer next = largest->IsNull() ? 1 : StrToInt(Trim(largest->GetAsString())) + 1;
+    ADOQuery3->Close();
+    return next;
 }
 
-// An income or an expense row after the newest one, with its balance.
+// An income or an expense row after the newest one, with its balance. The
+// row is appended to ADOQuery1, which holds it afterwards as stored; the
+// loaded row is forgotten, as a reading of the journal would forget it.
 void TForm4::AppendAmountRow(const String& Day)
 {
     const Integer number = NextSequenceNumber();
-    ReopenJournal(JournalSql);
+    OpenJournal();
+    ADOQuery1->FreeBookmark(FLoadedRow);
     ADOQuery1->Last();
     TAmount balance = StoredAmount(JournalText(FieldBalance));
     const String income = Trimmed(Edit1);
@@ -399,6 +447,7 @@ void TForm4::AppendAmountRow(const String& Day)
     ADOQuery1->FieldByName(FieldBalance)->SetAsString(AmountText(balance));
     ADOQuery1->FieldByName(FieldHandler)->SetAsString(Trimmed(Edit5));
     ADOQuery1->Post();
+    ChangeTotals({}, CurrentRowAmounts());
     ADOQuery1->Last();
     (income.isEmpty() ? Edit2 : Edit1)->Clear();
     ComboBox1->SetText(String());
@@ -503,9 +552,12 @@ void TForm4::SaveAmountRow()
         return;
     }
     CheckAmount(income.isEmpty() ? expense : income);
-    RunInTransaction([this] {
+    TRowAmounts before, after;
+    RunInTransaction([&] {
         ADOQuery1->GotoBookmark(FLoadedRow);
+        before = CurrentRowAmounts();
         RecalcBalances();
+        after = CurrentRowAmounts();
         const String summary = Trimmed(ComboBox1);
         if (!summary.isEmpty()) {
             ADOQuery1->Edit();
@@ -513,6 +565,7 @@ void TForm4::SaveAmountRow()
             ADOQuery1->Post();
         }
     });
+    ChangeTotals(before, after);
     dtp->SetDateTime(Now());
     Edit1->Clear();
     Edit2->Clear();
@@ -548,30 +601,29 @@ void TForm4::RecalcBalances()
 
 // Each row's balance follows from the row before it: + income or − expense.
 // A row with neither amount keeps its balance; the first row is never
-// changed. Prior on the first row stays there, Next on the last sets Eof.
+// changed. The walk starts at the current row, at the second row when that
+// is the first, and ends after the last row. A balance that comes out as it
+// is stored is not written again.
 void TForm4::WalkBalances()
 {
     TField* balance = ADOQuery1->FieldByName(FieldBalance);
     TField* income = ADOQuery1->FieldByName(FieldIncome);
     TField* expense = ADOQuery1->FieldByName(FieldExpense);
-    for (;;) {
-        ADOQuery1->Prior();
-        const String previous = Trim(balance->GetAsString());
-        ADOQuery1->Next();
-        if (ADOQuery1->GetEof())
-            return;
+    ADOQuery1->Prior(); // stays on the first row
+    String previous = Trim(balance->GetAsString());
+    for (ADOQuery1->Next(); !ADOQuery1->GetEof(); ADOQuery1->Next()) {
         const String in = Trim(income->GetAsString());
         const String out = Trim(expense->GetAsString());
         if (!previous.isEmpty() && in.isEmpty() != out.isEmpty()) {
             const TAmount base = StoredAmount(previous);
-            const TAmount next = in.isEmpty() ? base - StoredAmount(out) : base + StoredAmount(in);
-            ADOQuery1->Edit();
-            balance->SetAsString(AmountText(next));
-            ADOQuery1->Post();
+            const String next = AmountText(in.isEmpty() ? base - StoredAmount(out) : base + StoredAmount(in));
+            if (next != balance->GetAsString()) {
+                ADOQuery1->Edit();
+                balance->SetAsString(next);
+                ADOQuery1->Post();
+            }
         }
-        ADOQuery1->Next();
-        if (ADOQuery1->GetEof())
-            return;
+        previous = Trim(balance->GetAsString());
     }
 }
 
@@ -583,6 +635,7 @@ void TForm4::RunInTransaction(const std::function<void()>& Change)
         Change();
         connection->CommitTrans();
     } catch (...) {
+        FTotalsKnown = false; // the kept totals may count undone changes
         ADOQuery1->Cancel();
         connection->RollbackTrans();
         ReopenJournal(JournalSql);
@@ -635,9 +688,16 @@ void TForm4::DeleteCurrentRow()
     ADOQuery1->GotoBookmark(start);
 }
 
-// Every delete through ADOQuery1 renumbers 序号 from 0 in the order of entry.
+void TForm4::ADOQuery1BeforeDelete(TDataSet*)
+{
+    FDeletedRow = CurrentRowAmounts();
+}
+
+// Every delete through ADOQuery1 takes the row's amounts out of the totals
+// and renumbers 序号 from 0 in the order of entry.
 void TForm4::ADOQuery1AfterDelete(TDataSet*)
 {
+    ChangeTotals(FDeletedRow, {});
     ADOQuery1->First();
     ADOQuery1->DisableControls();
     auto enable = qScopeGuard([this] { ADOQuery1->EnableControls(); });

@@ -36,14 +36,14 @@ public:
     TDataSource* DataSource1;
     TADOQuery* ADOQuery1; // the grid and every row change
     TADOQuery* ADOQuery2; // the summary list
-    TADOQuery* ADOQuery3; // the status totals
+    TADOQuery* ADOQuery3; // the status totals and the largest 序号
     TStatusBar* StatusBar1;
 
     // The totals of 收入金额 and 支出金额 over the whole journal, read
     // through Query.
     TAmount SumIncome(TADOQuery* Query);
     TAmount SumExpense(TADOQuery* Query);
-    // Puts both totals into the status bar.
+    // Reads both totals through ADOQuery3 and puts them into the status bar.
     void ShowTotals();
     // Empties ComboBox1 and lists the 常用摘要 of every row of Summaries,
     // from the first row; Summaries is left at its end.
@@ -61,6 +61,7 @@ public:
     void ComboBox1DblClick(TObject* Sender);
     void DBGridQz1CellClick(TDBGridColumnQz* Column);
     void DBGridQz1DblClick(TObject* Sender);
+    void ADOQuery1BeforeDelete(TDataSet* DataSet);
     void ADOQuery1AfterDelete(TDataSet* DataSet);
 
     void dtpKeyPress(TObject* Sender, Char& Key);
@@ -94,6 +95,12 @@ private:
 
     // Reopens ADOQuery1 on Sql; the loaded row is forgotten.
     void ReopenJournal(const String& Sql);
+    // ADOQuery1 open on the journal in the order of entry. The query holds
+    // every stored row, as each change of this window goes through it, so it
+    // is read again only when it is closed, holds another statement, or the
+    // file was changed through another connection since it was read.
+    void OpenJournal();
+    Int64 DataVersion() const;
     String JournalText(const String& FieldName) const;
     void AppendOpeningRow(const String& Day);
     void AppendAmountRow(const String& Day);
@@ -113,8 +120,25 @@ private:
     // editing shortcuts pass.
     static void FilterAmountChar(Char& Key);
 
+    // The totals of the status bar are kept between two readings of the
+    // journal: every recorded, edited or deleted row changes them by its
+    // amounts through ChangeTotals, so they stay the sums a reading gives.
+    struct TRowAmounts {
+        String Income;
+        String Expense;
+    };
+    TRowAmounts CurrentRowAmounts() const;
+    void ChangeTotals(const TRowAmounts& Removed, const TRowAmounts& Added);
+    // Both totals into the status bar: the kept ones, else read again.
+    void ShowKeptTotals();
+
     // The row 修改记录 or the double click loaded; empty when none.
     TBookmark FLoadedRow;
+    Int64 FJournalVersion = -1; // the file's data version when ADOQuery1 read it
+    bool FTotalsKnown = false;  // the totals below are the journal's
+    TAmount FIncomeTotal;
+    TAmount FExpenseTotal;
+    TRowAmounts FDeletedRow; // between the delete's two events
 };
 
 extern TForm4* Form4;

@@ -5,6 +5,29 @@
 #include "ADODB.h"
 #include "JournalDatabase.h"
 
+#include <cstdlib>
+#include <cstring>
+
+// The row count of a benchmark's journal: the argument --rows=N, which is
+// taken out of the arguments, else the environment's JOURNAL_ROWS, else
+// 100,000.
+inline int BenchRows(int& argc, char** argv)
+{
+    int rows = 100000;
+    if (const char* value = std::getenv("JOURNAL_ROWS"))
+        rows = std::atoi(value);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--rows=", 7) != 0)
+            continue;
+        rows = std::atoi(argv[i] + 7);
+        for (int j = i; j < argc; ++j)
+            argv[j] = argv[j + 1];
+        --argc;
+        --i;
+    }
+    return rows;
+}
+
 // Makes `fileName` (which must not exist) with `rows` journal rows.
 inline void MakeBenchJournal(const String& fileName, const String& password, int rows)
 {

@@ -1,7 +1,8 @@
-// The journal entry window on a 100,000-row journal, without a display:
-// recording one income row through 保存记录 (to the status totals), and
-// editing the amount of the first amount row through 保存修改, which walks
-// every later balance. Only the click or the save is timed.
+// The journal entry window without a display, on a journal of --rows=N
+// (or JOURNAL_ROWS) rows, 100,000 by default: recording one income row
+// through 保存记录 (to the status totals), and editing the amount of the
+// first amount row through 保存修改, which walks every later balance. Only
+// the click or the save is timed.
 
 #include "AppFolder.h"
 #include "BenchJournal.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int JournalRows = 100000;
+int JournalRows = 100000;
 
 // The program's windows over a generated journal in a private folder that
 // stands in for the program's and the configuration folder; the entry
@@ -44,29 +45,20 @@ double SecondsOf(F&& Work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Runs a statement on the program's connection.
-void Exec(const String& Sql)
-{
-    TADOQuery query(nullptr);
-    query.SetConnection(Form1->ADOConnection1);
-    query.SQL()->Add(Sql);
-    query.ExecSQL();
-}
-
-// 保存记录 with an income of 123.45; the new row is deleted again after the
-// timing, so that every click starts from the same journal.
+// 保存记录 with an income of 123.45. Each click adds its row, so the
+// journal grows by one row an iteration, which is nothing beside its size.
 void BM_RecordIncome(benchmark::State& state)
 {
     TForm4& entry = EntryWindow();
     entry.FormShow(&entry);
     for (auto _ : state) {
+        const Integer rows = entry.ADOQuery1->GetRecordCount();
         entry.Edit1->SetText(QStringLiteral("123.45"));
         entry.Edit2->Clear();
         entry.ComboBox1->SetText(QStringLiteral(u"基准收入"));
         state.SetIterationTime(SecondsOf([&] { entry.ToolButton1Click(entry.ToolButton1); }));
-        if (entry.ADOQuery1->GetRecordCount() != JournalRows + 1 || !entry.Edit1->GetText().isEmpty())
+        if (entry.ADOQuery1->GetRecordCount() != rows + 1 || !entry.Edit1->GetText().isEmpty())
             state.SkipWithError("the income row was not recorded");
-        Exec(QStringLiteral("delete from xianjing where rowid = (select max(rowid) from xianjing)"));
     }
 }
 BENCHMARK(BM_RecordIncome)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)
@@ -103,6 +95,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     InitializeLibraries();
     Application->Initialize();
+    JournalRows = BenchRows(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,6 +1,6 @@
 // makebenchjournal PATH [ROWS]: writes a journal database of ROWS rows
-// (default 100000) with the database password setting, for the benchmarks
-// and for comparisons with the sqlite3 shell.
+// (else JOURNAL_ROWS, else 100000) with the database password setting, for
+// the benchmarks and for comparisons with the sqlite3 shell.
 
 #include "BenchJournal.h"
 
@@ -13,7 +13,8 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        MakeBenchJournal(QString::fromLocal8Bit(argv[1]), DatabasePassword(), argc == 3 ? std::atoi(argv[2]) : 100000);
+        const int rows = argc == 3 ? std::atoi(argv[2]) : BenchRows(argc, argv);
+        MakeBenchJournal(QString::fromLocal8Bit(argv[1]), DatabasePassword(), rows);
     } catch (const Exception& e) {
         std::cerr << "makebenchjournal: " << e.Message().toStdString() << "\n";
         return 1;

@@ -1,8 +1,13 @@
-// The axis grid: the data-aware middle layer of the grid stack. This part
-// holds the small routines its bars, editor, data link and drawing share.
+// The axis grid: the data-aware middle layer of the grid stack, with its
+// bars (columns), their titles, the data link that maps bars to fields, and
+// the small routines its bars, editor, data link and drawing share.
 #pragma once
 
+#include "DBLookupGridsQz.h"
+#include "DBLookupUtilsQz.h"
+#include "DynVarsQz.h"
 #include "GridsQz.h"
+#include "HintWindow.h"
 #include "ToolCtrlsQz.h"
 
 // A font's attributes, kept to be put back later.
@@ -46,3 +51,929 @@ bool TextExceedsRect(UINT DrawTextFlags, TCanvas* Canvas, Integer HorzMargin, bo
 bool IsFieldReadOnly(TField* Field);
 // The font's tmHeight on the canvas, or on the screen without one.
 Integer GetFontTextHeight(TCanvas* Canvas, TFont* Font);
+
+// ===========================================================================
+// Bars (columns), their titles, the data link and the axis grid.
+class TAxisBarQz;
+class TCustomDBAxisGridQz;
+class TGridAxisBarsQz;
+class TAxisBarDefValuesQz;
+
+enum TTextOrientationQz : Byte { tohHorizontal, tohVertical };
+
+enum TCellButtonStyleQz { cbsAuto, cbsEllipsis, cbsNone, cbsUpDown, cbsDropDown, cbsAltUpDown, cbsAltDropDown };
+DECLARE_ENUM_TYPEINFO(TCellButtonStyleQz, cbsAuto, cbsEllipsis, cbsNone, cbsUpDown, cbsDropDown, cbsAltUpDown,
+                      cbsAltDropDown)
+
+// The bar properties set explicitly; bits 5-12 belong to the title.
+enum TAxisBarAssignedValueQz {
+    abvColorQz, abvWidthQz, abvFontQz, abvAlignmentQz, abvReadOnlyQz,
+    abvTitleColorQz, abvTitleCaptionQz, abvTitleAlignmentQz, abvTitleFontQz, abvTitleTitleButtonQz,
+    abvTitleEndEllipsisQz, abvTitleToolTipsQz, abvTitleOrientationQz,
+    abvImeModeQz, abvImeNameQz, abvWordWrapQz, abvLookupDisplayFieldsQz, abvCheckboxesQz,
+    abvAlwaysShowEditButtonQz, abvEndEllipsisQz, abvAutoDropDownQz, abvDblClickNextValQz, abvToolTipsQz,
+    abvDropDownSizingQz, abvDropDownShowTitlesQz, abvLayoutQz, abvHighlightRequiredQz, abvBiDiModeQz,
+    abvTextEditingQz
+};
+using TAxisBarAssignedValuesQz = Set<TAxisBarAssignedValueQz>;
+
+// Per-column events.
+using TAxisBarUpdateDataEventQz =
+    std::function<void(TObject* Sender, String& Text, Variant& Value, bool& UseText, bool& Handled)>;
+using TAxisBarNotInListEventQz = std::function<void(TAxisBarQz* Bar, const String& Text, bool& Accept)>;
+using TAxisBarOpenDropDownFormEventQz =
+    std::function<void(TCustomDBAxisGridQz* Grid, TAxisBarQz* Column, TEditButtonQz* Button,
+                       TCustomForm*& DropDownForm, TDynVarsQz* DynParams)>;
+using TAxisBarCloseDropDownFormEventQz =
+    std::function<void(TCustomDBAxisGridQz* Grid, TAxisBarQz* Column, TEditButtonQz* Button, bool Accept,
+                       TCustomForm* DropDownForm, TDynVarsQz* DynParams)>;
+
+// The cell-parameter object handed to the cell-parameter events.
+class TAxisColCellParamsQz : public TObject {
+    T_CLASS(TAxisColCellParamsQz, TObject)
+public:
+    TAlignment Alignment = taLeftJustify;
+    bool Blank = false;
+    TColor Background = clWindow;
+    bool SuppressActiveCellColors = false;
+    Byte CheckboxState = 0; // 0 unchecked, 1 checked, 2 grayed
+    Integer Col = 0;
+    TFont* Font = nullptr;
+    Integer ImageIndex = -1;
+    bool ReadOnly = false;
+    Integer Row = 0;
+    TGridDrawState State;
+    String Text;
+    bool TextEditing = false;
+};
+
+// ---------------------------------------------------------------------------
+// Grid-level defaults of the bars. Plain holders here; the grid's default
+// title alignment and fixed colour answer while Alignment and Color are not
+// assigned.
+
+class TAxisBarCaptionDefValuesQz : public TPersistent {
+    T_CLASS(TAxisBarCaptionDefValuesQz, TPersistent)
+public:
+    explicit TAxisBarCaptionDefValuesQz(TAxisBarDefValuesQz* Owner) : FOwner(Owner) {}
+    TPersistent* GetOwner() const override;
+
+    TAlignment GetAlignment() const;
+    TColor GetColor() const;
+    bool GetEndEllipsis() const { return FEndEllipsis; }
+    TTextOrientationQz GetOrientation() const { return FOrientation; }
+    bool GetTitleButton() const { return FTitleButton; }
+    bool GetToolTips() const { return FToolTips; }
+    TAlignment GetDefaultAlignment() const;
+    TColor GetDefaultColor() const;
+
+protected:
+    TAlignment FAlignment = taLeftJustify;
+    Byte FAssignedValues = 0; // bit 1: Alignment, bit 0: Color
+    TColor FColor = clBtnFace;
+    TAxisBarDefValuesQz* FOwner;
+    bool FEndEllipsis = false;
+    TTextOrientationQz FOrientation = tohHorizontal;
+    bool FTitleButton = false;
+    bool FToolTips = false;
+};
+
+class TAxisBarDefValuesQz : public TPersistent {
+    T_CLASS(TAxisBarDefValuesQz, TPersistent)
+public:
+    explicit TAxisBarDefValuesQz(TCustomDBAxisGridQz* Grid);
+    ~TAxisBarDefValuesQz() override;
+    TPersistent* GetOwner() const override;
+
+    TCustomDBAxisGridQz* GetGrid() const { return FGrid; }
+    // Made by CreateTitleDefValues on first use.
+    TAxisBarCaptionDefValuesQz* GetTitle();
+    bool GetAlwaysShowEditButton() const { return FAlwaysShowEditButton; }
+    bool GetAutoDropDown() const { return FAutoDropDown; }
+    bool GetDblClickNextVal() const { return FDblClickNextVal; }
+    bool GetDropDownShowTitles() const { return FDropDownShowTitles; }
+    bool GetDropDownSizing() const { return FDropDownSizing; }
+    bool GetEndEllipsis() const { return FEndEllipsis; }
+    TTextLayout GetLayout() const { return FLayout; }
+    bool GetHighlightRequired() const { return FHighlightRequired; }
+    bool GetToolTips() const { return FToolTips; }
+
+    // Makes the title defaults (called once, by the first GetTitle).
+    virtual TAxisBarCaptionDefValuesQz* CreateTitleDefValues();
+
+protected:
+    bool FAlwaysShowEditButton = false;
+    bool FAutoDropDown = false;
+    bool FDblClickNextVal = false;
+    bool FDropDownShowTitles = false;
+    bool FDropDownSizing = false;
+    bool FEndEllipsis = false;
+    TTextLayout FLayout = tlTop;
+    bool FHighlightRequired = false;
+    TCustomDBAxisGridQz* FGrid;
+    std::unique_ptr<TAxisBarCaptionDefValuesQz> FTitle;
+    bool FToolTips = false;
+};
+
+// The settings of a bar's drop-down box list; a holder here.
+class TColumnDropDownBoxQz : public TPersistent {
+    T_CLASS(TColumnDropDownBoxQz, TPersistent)
+public:
+    explicit TColumnDropDownBoxQz(TAxisBarQz* Bar);
+    ~TColumnDropDownBoxQz() override;
+    TPersistent* GetOwner() const override;
+    // AutoFitColWidths, UseMultiTitle and ListSource of another box.
+    void Assign(TPersistent* Source) override;
+
+    TAxisBarQz* GetBar() const { return FBar; }
+    bool GetAutoFitColWidths() const { return FAutoFitColWidths; }
+    TDataSource* GetListSource() const { return FListSource; }
+    // Cleared by the grid when the source is freed.
+    void SetListSource(TDataSource* Value) { FListSource = Value; }
+    const String& GetListFieldNames() const { return FListFieldNames; }
+    bool GetListSourceAutoFilter() const { return FListSourceAutoFilter; }
+    TLSAutoFilterTypeQz GetListSourceAutoFilterType() const { return FListSourceAutoFilterType; }
+    bool GetUseMultiTitle() const { return FUseMultiTitle; }
+    TSpecRowQz* GetSpecRow() const { return FSpecRow.get(); }
+
+protected:
+    bool FAutoFitColWidths = true;
+    TDataSource* FListSource = nullptr;
+    TAxisBarQz* FBar;
+    std::unique_ptr<TSpecRowQz> FSpecRow;
+    bool FUseMultiTitle = false;
+    bool FListSourceAutoFilter = false;
+    TLSAutoFilterTypeQz FListSourceAutoFilterType = lsftBeginsWithQz;
+    String FListFieldNames;
+};
+
+// ---------------------------------------------------------------------------
+// What a drop-down box reaches of its bar.
+
+class IColumnDropDownBoxOwnerQz {
+public:
+    virtual ~IColumnDropDownBoxOwnerQz() = default;
+    // Registers the grid for Component's free notification (nil: nothing).
+    virtual void FreeNotification(TComponent* Component) = 0;
+    virtual TPopupDataGridQz* GetDataList() = 0;
+    virtual TDBLookupGridQzOptions GetLookupOptions() = 0;
+    virtual void SetLookupOptions(TDBLookupGridQzOptions Value) = 0;
+};
+
+// ---------------------------------------------------------------------------
+// The title of a bar. Its assigned flags live in the bar.
+
+class TAxisBarTitleQz : public TPersistent {
+    T_CLASS(TAxisBarTitleQz, TPersistent)
+public:
+    explicit TAxisBarTitleQz(TAxisBarQz* Bar);
+    ~TAxisBarTitleQz() override;
+    TPersistent* GetOwner() const override;
+    // Alignment, Color, Caption and Font where the source has them
+    // assigned; always Hint, Orientation, PopupMenu, ImageIndex,
+    // TitleButton, EndEllipsis and ToolTips.
+    void Assign(TPersistent* Source) override;
+
+    TAxisBarQz* GetBar() const { return FBar; }
+    TAlignment GetAlignment() const;
+    void SetAlignment(TAlignment Value);
+    String GetCaption() const;
+    TColor GetColor() const;
+    void SetColor(TColor Value);
+    TFont* GetFont() const;
+    void SetFont(TFont* Value) { FFont->Assign(Value); }
+    bool GetEndEllipsis() const;
+    void SetEndEllipsis(bool Value);
+    const String& GetHint() const { return FHint; }
+    void SetHint(const String& Value) { FHint = Value; }
+    Integer GetImageIndex() const { return FImageIndex; }
+    void SetImageIndex(Integer Value);
+    TTextOrientationQz GetOrientation() const;
+    void SetOrientation(TTextOrientationQz Value);
+    TPopupMenu* GetPopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu* Value);
+    bool GetTitleButton() const;
+    void SetTitleButton(bool Value);
+    bool GetToolTips() const;
+    void SetToolTips(bool Value);
+
+    TAlignment DefaultAlignment() const;
+    String DefaultCaption() const;
+    TColor DefaultColor() const;
+    TFont* DefaultFont() const;
+    bool DefaultEndEllipsis() const;
+    TTextOrientationQz DefaultOrientation() const;
+    bool DefaultTitleButton() const;
+    bool DefaultToolTips() const;
+
+    bool IsAlignmentStored() const;
+    bool IsCaptionStored() const;
+    bool IsColorStored() const;
+    bool IsFontStored() const;
+    bool IsEndEllipsisStored() const;
+    bool IsOrientationStored() const;
+    bool IsTitleButtonStored() const;
+    bool IsToolTipsStored() const;
+
+    // Copies the default font in while the font is not assigned.
+    void RefreshDefaultFont() const;
+
+    virtual void SetCaption(const String& Value);
+    virtual void RestoreDefaults();
+
+private:
+    friend class TCustomDBAxisGridQz;
+    void FontChanged(TObject* Sender);
+
+    TAlignment FAlignment = taLeftJustify;
+    String FCaption;
+    TColor FColor = clBtnFace;
+    TAxisBarQz* FBar;
+    bool FEndEllipsis = false;
+    std::unique_ptr<TFont> FFont;
+    String FHint;
+    Integer FImageIndex = -1;
+    TTextOrientationQz FOrientation = tohHorizontal;
+    TPopupMenu* FPopupMenu = nullptr;
+    bool FToolTips = false;
+    bool FTitleButton = false;
+};
+
+// The bar's main edit button: visible by default where the cell calls for
+// a button.
+class TAxisBarMainEditButtonQz : public TEditButtonQz {
+    T_CLASS(TAxisBarMainEditButtonQz, TEditButtonQz)
+public:
+    explicit TAxisBarMainEditButtonQz(TAxisBarQz* Bar);
+
+    TAxisBarQz* GetBar() const { return FBar; }
+    bool GetVisible() const override;
+    void SetVisible(bool Value) override;
+    bool GetVisibleStored() const { return FVisibleStored; }
+    void SetVisibleStored(bool Value);
+    virtual bool DefaultVisible() const;
+
+private:
+    TAxisBarQz* FBar;
+    bool FVisibleStored = false;
+};
+
+// ---------------------------------------------------------------------------
+// A bar: one grid column bound to one field. The parts made by virtual
+// factories (title, edit buttons, lookup definition) are made on first use,
+// after construction, so that a descendant's factory is the one called.
+
+class TAxisBarQz : public TCollectionItem, public IColumnDropDownBoxOwnerQz {
+    T_CLASS(TAxisBarQz, TCollectionItem)
+public:
+    explicit TAxisBarQz(TCollection* Collection);
+    ~TAxisBarQz() override;
+    void Assign(TPersistent* Source) override;
+    String GetDisplayName() const override;
+    void SetIndex(Integer Value) override;
+
+    TCustomDBAxisGridQz* GetGrid() const { return FGrid; }
+    TAxisBarAssignedValuesQz GetAssignedValues() const { return FAssignedValues; }
+    // "Column_<Index>_<FieldName>".
+    String GetDesignName() const;
+
+    // Inheritable properties: the stored value while assigned, else the
+    // inherited one.
+    TAlignment GetAlignment() const;
+    bool GetAlwaysShowEditButton() const;
+    void SetAlwaysShowEditButton(bool Value);
+    bool GetAutoDropDown() const;
+    void SetAutoDropDown(bool Value);
+    TBiDiMode GetBiDiMode() const;
+    void SetBiDiMode(TBiDiMode Value);
+    bool GetCheckboxes() const;
+    void SetCheckboxes(bool Value);
+    TColor GetColor() const;
+    void SetColor(TColor Value);
+    bool GetDblClickNextVal() const;
+    void SetDblClickNextVal(bool Value);
+    bool GetDropDownShowTitles() const;
+    void SetDropDownShowTitles(bool Value);
+    bool GetDropDownSizing() const;
+    void SetDropDownSizing(bool Value);
+    bool GetEndEllipsis() const;
+    void SetEndEllipsis(bool Value);
+    TFont* GetFont() const;
+    void SetFont(TFont* Value);
+    bool GetHighlightRequired() const;
+    TImeMode GetImeMode() const;
+    String GetImeName() const;
+    TTextLayout GetLayout() const;
+    void SetLayout(TTextLayout Value);
+    bool GetLimitTextToListValues() const;
+    void SetLimitTextToListValues(bool Value);
+    bool GetLimitTextToListValuesStored() const { return FLimitTextToListValuesStored; }
+    void SetLimitTextToListValuesStored(bool Value);
+    String GetLookupDisplayFields() const;
+    bool GetReadOnly() const;
+    bool GetTextEditing() const;
+    void SetTextEditing(bool Value);
+    bool GetToolTips() const;
+    void SetToolTips(bool Value);
+    bool GetWordWrap() const;
+
+    bool IsAlignmentStored() const;
+    bool IsAlwaysShowEditButtonStored() const;
+    bool IsAutoDropDownStored() const;
+    bool IsBiDiModeStored() const;
+    bool IsCheckboxesStored() const;
+    bool IsColorStored() const;
+    bool IsDblClickNextValStored() const;
+    bool IsDropDownShowTitlesStored() const;
+    bool IsDropDownSizingStored() const;
+    bool IsEndEllipsisStored() const;
+    bool IsFontStored() const;
+    bool IsHighlightRequiredStored() const;
+    bool IsImeModeStored() const;
+    bool IsImeNameStored() const;
+    bool IsIncrementStored() const { return FIncrement != 1.0L; }
+    bool IsLayoutStored() const;
+    bool IsLookupDisplayFieldsStored() const;
+    bool IsReadOnlyStored() const;
+    bool IsTextEditingStored() const;
+    bool IsToolTipsStored() const;
+    bool IsWordWrapStored() const;
+
+    // Plain and owned properties.
+    TCellButtonStyleQz GetButtonStyle() const;
+    void SetButtonStyle(TCellButtonStyleQz Value);
+    bool GetCaseInsensitiveTextSearch() const { return FCaseInsensitiveTextSearch; }
+    void SetCaseInsensitiveTextSearch(bool Value) { FCaseInsensitiveTextSearch = Value; }
+    const String& GetDisplayFormat() const { return FDisplayFormat; }
+    void SetDisplayFormat(const String& Value);
+    const String& GetEditMask() const { return FEditMask; }
+    void SetEditMask(const String& Value);
+    TColumnDropDownBoxQz* GetDropDownBox() const { return FDropDownBox.get(); }
+    TDropDownFormCallParamsQz* GetDropDownFormParams() const { return FDropDownFormParams.get(); }
+    Cardinal GetDropDownRows() const { return FDropDownRows; }
+    void SetDropDownRows(Cardinal Value) { FDropDownRows = Value; }
+    TSpecRowQz* GetDropDownSpecRow() const { return FDropDownSpecRow.get(); }
+    Integer GetDropDownWidth() const { return FDropDownWidth; }
+    void SetDropDownWidth(Integer Value);
+    TDynVarsQz* GetDynProps() const { return FDynProps.get(); }
+    TAxisBarMainEditButtonQz* GetEditButton() const;
+    TEditButtonsQz* GetEditButtons() const;
+    const String& GetFieldName() const { return FFieldName; }
+    void SetFieldName(const String& Value);
+    TCustomImageList* GetImageList() const { return FImageList; }
+    void SetImageList(TCustomImageList* Value);
+    Extended GetIncrement() const { return FIncrement; }
+    void SetIncrement(Extended Value) { FIncrement = Value; }
+    // Made on first read; nil frees the list.
+    TStrings* GetKeyList() const;
+    void SetKeyList(TStrings* Value);
+    TStrings* GetPickList() const;
+    void SetPickList(TStrings* Value);
+    TDBLookupDataQz* GetLookupData() const;
+    TMRUListQz* GetMRUList() const { return FMRUList.get(); }
+    Integer GetNotInKeyListIndex() const { return FNotInKeyListIndex; }
+    void SetNotInKeyListIndex(Integer Value);
+    TPopupMenu* GetAssignedPopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu* Value);
+    bool GetShowImageAndText() const { return FShowImageAndText; }
+    void SetShowImageAndText(bool Value);
+    bool GetStored() const { return FStored; }
+    void SetStored(bool Value) { FStored = Value; }
+    Integer GetTag() const { return FTag; }
+    void SetTag(Integer Value) { FTag = Value; }
+    TAxisBarTitleQz* GetTitle() const;
+    void SetTitle(TAxisBarTitleQz* Value) { GetTitle()->Assign(Value); }
+    bool GetVisible() const { return FVisible; }
+    void SetVisible(bool Value);
+    TAxisColCellParamsQz* GetColCellParams() const { return FColCellParams.get(); }
+    Integer GetEditButtonsWidthCache() const { return FEditButtonsWidthCache; }
+    void SetEditButtonsWidthCache(Integer Value) { FEditButtonsWidthCache = Value; }
+    // The lookup drop-down grid, made on first use.
+    TPopupDataGridQz* GetDataList() override;
+    bool HasDataList() const { return FDataList != nullptr; }
+
+    // The drop-down box events live in DataList (reading them makes it).
+    TCheckTitleQzBtnEvent& OnDropDownBoxCheckButton() { return GetDataList()->OnCheckButton; }
+    TDrawColumnQzCellEvent& OnDropDownBoxDrawColumnCell() { return GetDataList()->OnDrawColumnCell; }
+    TGetCellQzParamsEvent& OnDropDownBoxGetCellParams() { return GetDataList()->OnGetCellParams; }
+    TNotifyEvent& OnDropDownBoxSortMarkingChanged() { return GetDataList()->OnSortMarkingChanged; }
+    TTitleQzClickEvent& OnDropDownBoxTitleBtnClick() { return GetDataList()->OnTitleBtnClick; }
+
+    // The drop-down box's way to the bar.
+    void FreeNotification(TComponent* Component) override;
+    TDBLookupGridQzOptions GetLookupOptions() override;
+    void SetLookupOptions(TDBLookupGridQzOptions Value) override;
+
+    TButtonClickEventQz OnEditButtonClick;
+    TButtonDownEventQz OnEditButtonDown;
+    TAxisBarCloseDropDownFormEventQz OnCloseDropDownForm;
+    TAxisBarNotInListEventQz OnNotInList;
+    TAxisBarOpenDropDownFormEventQz OnOpenDropDownForm;
+    TAxisBarUpdateDataEventQz OnUpdateData;
+
+    // The virtual operations, in their fixed order.
+    /*  1 */ virtual void AdjustCellRect(TRect& Rect);
+    /*  2 */ virtual Integer CalcEditButtonsWidth();
+    /*  3 */ virtual TEditButtonQz* CreateEditButton();
+    /*  4 */ virtual TEditButtonsQz* CreateEditButtons();
+    /*  5 */ virtual TAxisBarMainEditButtonQz* CreateMainEditButton();
+    /*  6 */ virtual TDBLookupDataQz* CreateLookupData();
+    /*  7 */ virtual TAxisBarTitleQz* CreateTitle();
+    /*  8 */ virtual TField* GetField();
+    /*  9 */ virtual Integer GetEditButtonsWidth();
+    /* 10 */ virtual Integer GetEditButtonDefaultWidth();
+    /* 11 */ virtual bool IsAlwaysShowEditButton();
+    /* 12 */ virtual bool ShowsGraphicData();
+    /* 13 */ virtual bool IsDefaultBar() const;
+    /* 14 */ virtual void SetImeMode(TImeMode Value);
+    /* 15 */ virtual void SetImeName(const String& Value);
+    /* 16 */ virtual void BarChanged(bool AllItems);
+    /* 17 */ virtual void GetEditReadOnly(bool& ReadOnly);
+    /* 18 */ virtual void EditButtonClick(TObject* Sender, bool& Handled);
+    /* 19 */ virtual void EditButtonDown(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled);
+    /* 20 */ virtual void EditButtonMouseMove(TObject* Sender, TShiftState Shift, Integer X, Integer Y);
+    /* 21 */ virtual void EditButtonMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X,
+                                            Integer Y);
+    /* 22 */ virtual void FontChanged(TObject* Sender);
+    /* 23 */ virtual void NotifyLookupChanged();
+    /* 24 */ virtual void SyncLookupValue(TField* Field);
+    /* 25 */ virtual void SetAlignment(TAlignment Value);
+    /* 26 */ virtual void SetField(TField* Value);
+    /* 27 */ virtual void SetHighlightRequired(bool Value);
+    /* 28 */ virtual void SetLookupDisplayFields(const String& Value);
+    /* 29 */ virtual void SetReadOnly(bool Value);
+    /* 30 */ virtual void SetTextArea(const TRect& Rect);
+    /* 31 */ virtual void SetWordWrap(bool Value);
+    /* 32 */ virtual void DropDownSpecRowChanged(TObject* Sender);
+    /* 33 */ virtual void FillEditButtonsBox(TObject* Box);
+    /* 34 */ virtual void UpdateEditButtonsState();
+    /* 35 */ virtual void AssignEditButtonHandlers(TObject* Box);
+    // 36: interface look-ups go through dynamic_cast (Supports).
+    /* 37 */ virtual TImeMode DefaultImeMode() const;
+    /* 38 */ virtual String DefaultImeName() const;
+    /* 39 */ virtual Integer GetAutoFitRowHeight();
+    /* 40 */ virtual bool CanWordWrap(Integer CellHeight);
+    /* 41 */ virtual TAlignment DefaultAlignment() const;
+    /* 42 */ virtual TColor DefaultColor() const;
+    /* 43 */ virtual TFont* DefaultFont() const;
+    /* 44 */ virtual bool DefaultReadOnly() const;
+    /* 45 */ virtual String GetPickListText();
+    /* 46 */ virtual Integer GetMainEditButtonWidth();
+    /* 47 */ virtual String GetDisplayText();
+    /* 48 */ virtual Variant GetKeyListValue();
+    /* 49 */ virtual Integer GetCellKind();
+    /* 50 */ virtual Integer GetFrameInset();
+    /* 51 */ virtual String GetLookupDisplayFieldName() const;
+    /* 52 */ virtual Integer GetKeyIndex();
+    /* 53 */ virtual TPopupMenu* GetPopupMenu();
+    /* 54 */ virtual TPopupMenu* GetDefaultPopupMenu();
+    /* 55 */ virtual bool UseRightToLeftAlignment() const;
+    /* 56 */ virtual bool UseRightToLeftReading() const;
+    /* 57 */ virtual bool UseRightToLeftScrollBar() const;
+    /* 58 */ virtual void FindBarField();
+    /* 59 */ virtual void ClearData();
+    /* 60 */ virtual void CopyData();
+    /* 61 */ virtual void CutData();
+    /* 62 */ virtual void DropDownBoxApplyTextFilter(TDataSet* DataSet, const String& FieldName, const String& Text,
+                                                     TLSAutoFilterTypeQz FilterType);
+    /* 63 */ virtual void FillPopupMenu(TPopupMenu* Menu);
+    /* 64 */ virtual void GetColCellParams(bool Editing, TAxisColCellParamsQz* Params);
+    /* 65 */ virtual void LoadFromFileData();
+    /* 66 */ virtual void PasteData();
+    /* 67 */ virtual void RestoreDefaults();
+    /* 68 */ virtual void SaveDataToFile();
+
+protected:
+    // Pattern A: an equal assigned value does nothing; otherwise store,
+    // mark assigned and BarChanged(False). Pattern B: store and mark
+    // assigned, no notification.
+    template <class T>
+    void SetPatternA(T& Stored, const T& Value, TAxisBarAssignedValueQz Bit);
+    template <class T>
+    void SetPatternB(T& Stored, const T& Value, TAxisBarAssignedValueQz Bit);
+    // Stored in the form when assigned and, unless WhenAssigned, different
+    // from the inherited value.
+    template <class T>
+    bool IsStoredByRule(TAxisBarAssignedValueQz Bit, const T& Stored, const T& Inherited,
+                        bool WhenAssigned = false) const;
+    bool IsAssigned(TAxisBarAssignedValueQz Bit) const { return FAssignedValues.Contains(Bit); }
+    TAxisBarDefValuesQz* GridDefaults() const;
+    TDataLink* GridDataLink() const;
+    bool GridLinkActive() const;
+    // GetField from a const getter: a lookup by name may bind the field.
+    TField* BoundField() const;
+    void RefreshDefaultFont() const;
+    void ImageListChange(TObject* Sender);
+    bool DefaultLimitTextToListValues() const;
+    bool DefaultTextEditing() const;
+    bool DefaultWordWrap() const;
+
+private:
+    void CreateParts();
+    void AssignFrom(TAxisBarQz* Source);
+
+private:
+    friend class TAxisBarTitleQz;
+    friend class TCustomDBAxisGridQz;
+
+    TAlignment FAlignment = taLeftJustify;
+    TAxisBarAssignedValuesQz FAssignedValues;
+    TBiDiMode FBiDiMode = bdLeftToRight;
+    bool FCaseInsensitiveTextSearch = true;
+    bool FCheckboxes = false;
+    TColor FColor = clWindow;
+    bool FDblClickNextVal = false;
+    String FDisplayFormat;
+    std::unique_ptr<TColumnDropDownBoxQz> FDropDownBox;
+    std::unique_ptr<TDropDownFormCallParamsQz> FDropDownFormParams;
+    Cardinal FDropDownRows = 7;
+    bool FDropDownShowTitles = false;
+    bool FDropDownSizing = false;
+    std::unique_ptr<TSpecRowQz> FDropDownSpecRow;
+    std::unique_ptr<TDynVarsQz> FDynProps;
+    mutable std::unique_ptr<TAxisBarMainEditButtonQz> FEditButton;
+    mutable std::unique_ptr<TEditButtonsQz> FEditButtons;
+    String FEditMask;
+    String FFieldName;
+    std::unique_ptr<TFont> FFont;
+    bool FHighlightRequired = false;
+    std::unique_ptr<TChangeLink> FImageChangeLink;
+    TCustomImageList* FImageList = nullptr;
+    Extended FIncrement = 1.0L;
+    TImeMode FImeMode = imDontCare;
+    String FImeName;
+    mutable std::unique_ptr<TStringList> FKeyList;
+    TTextLayout FLayout = tlTop;
+    bool FLimitTextToListValues = false;
+    bool FLimitTextToListValuesStored = false;
+    mutable std::unique_ptr<TDBLookupDataQz> FLookupData;
+    std::unique_ptr<TMRUListQz> FMRUList;
+    Integer FNotInKeyListIndex = -1;
+    mutable std::unique_ptr<TStringList> FPickList;
+    TPopupMenu* FPopupMenu = nullptr;
+    bool FReadOnly = false;
+    bool FShowImageAndText = false;
+    bool FStored = true;
+    std::unique_ptr<TPopupMenu> FDefaultPopupMenu;
+    Integer FTag = 0;
+    bool FTextEditing = true;
+    mutable std::unique_ptr<TAxisBarTitleQz> FTitle;
+    bool FToolTips = false;
+    bool FVisible = true;
+    bool FAlwaysShowEditButton = false;
+    bool FAutoDropDown = false;
+    std::unique_ptr<TAxisColCellParamsQz> FColCellParams;
+    TPopupDataGridQz* FDataList = nullptr;
+    Integer FDropDownWidth = 0;
+    bool FEndEllipsis = false;
+    Integer FEditButtonsWidthCache = 0;
+    String FLookupDisplayFields;
+    bool FWordWrap = false;
+    TField* FField = nullptr;
+    TCustomDBAxisGridQz* FGrid = nullptr;
+};
+
+template <class T>
+inline void TAxisBarQz::SetPatternA(T& Stored, const T& Value, TAxisBarAssignedValueQz Bit)
+{
+    if (IsAssigned(Bit) && Stored == Value)
+        return;
+    Stored = Value;
+    FAssignedValues.Include(Bit);
+    BarChanged(false);
+}
+
+template <class T>
+inline void TAxisBarQz::SetPatternB(T& Stored, const T& Value, TAxisBarAssignedValueQz Bit)
+{
+    if (!IsAssigned(Bit) || Stored != Value) {
+        Stored = Value;
+        FAssignedValues.Include(Bit);
+    }
+}
+
+template <class T>
+inline bool TAxisBarQz::IsStoredByRule(TAxisBarAssignedValueQz Bit, const T& Stored, const T& Inherited,
+                                bool WhenAssigned) const
+{
+    return IsAssigned(Bit) && (WhenAssigned || Stored != Inherited);
+}
+
+// A bar that is a grid column; the column class implements six of these.
+class TBaseColumnQz : public TAxisBarQz {
+    T_CLASS(TBaseColumnQz, TAxisBarQz)
+public:
+    using TAxisBarQz::TAxisBarQz;
+
+    virtual bool GetAutoFitColWidth();
+    virtual Integer GetWidth();
+    virtual Integer ReservedColumnOperation1();
+    virtual void ReservedColumnOperation2();
+    virtual void SetAutoFitColWidth(bool Value);
+    virtual void SetMaxWidth(Integer Value);
+    virtual void SetMinWidth(Integer Value);
+    virtual void SetWidth(Integer Value);
+};
+
+// ---------------------------------------------------------------------------
+// The bar collection.
+
+class TGridAxisBarsQz : public TCollection {
+    T_CLASS(TGridAxisBarsQz, TCollection)
+public:
+    TGridAxisBarsQz(TCustomDBAxisGridQz* Grid, TClass ItemClass);
+    TPersistent* GetOwner() const override;
+    // Inside the grid's BeginUpdate and EndUpdate.
+    void Assign(TPersistent* Source) override;
+
+    TCustomDBAxisGridQz* GetGrid() const { return FGrid; }
+    TAxisBarQz* Add() { return static_cast<TAxisBarQz*>(TCollection::Add()); }
+    TAxisBarQz* GetItem(Integer Index) const { return static_cast<TAxisBarQz*>(TCollection::GetItem(Index)); }
+    // A bar generated from a field (Stored False).
+    TAxisBarQz* AddNonStored();
+    // Bars exist and the first one is user-defined.
+    bool IsCustomized() const;
+    bool HasItem(const TAxisBarQz* Bar) const;
+    // Compared case-sensitively.
+    TAxisBarQz* FindByDesignName(const String& Name) const;
+
+    virtual bool IsAxisBarsCollection() const { return true; }
+    virtual bool CanUseDefaultBars() const { return !IsCustomized(); }
+    // Action 0 added, 1 deleted, 2 moved. An added item is still being
+    // constructed, so it comes as a collection item.
+    virtual void ItemChanged(TCollectionItem* Item, Integer Action) {}
+    virtual void DataFieldsChanged();
+
+protected:
+    void Notify(TCollectionItem* Item, TCollectionNotification Action) override;
+
+private:
+    TCustomDBAxisGridQz* FGrid;
+};
+
+class TBaseColumnsQz : public TGridAxisBarsQz {
+    T_CLASS(TBaseColumnsQz, TGridAxisBarsQz)
+public:
+    using TGridAxisBarsQz::TGridAxisBarsQz;
+};
+
+// Bars gathered during a layout; it never frees them.
+class TAxisBarsQzList : public TObjectList {
+    T_CLASS(TAxisBarsQzList, TObjectList)
+public:
+    TAxisBarsQzList() : TObjectList(false) {}
+    TAxisBarQz* GetItems(Integer Index) const { return static_cast<TAxisBarQz*>(TObjectList::GetItems(Index)); }
+};
+
+// ---------------------------------------------------------------------------
+// The data link: maps bars to fields and hands the dataset's notifications
+// to the grid.
+
+class TAxisGridDataLinkQz : public TDataLink {
+    T_CLASS(TAxisGridDataLinkQz, TDataLink)
+public:
+    static constexpr Integer MaxMapCount = 0x0FFFFFFF;
+
+    explicit TAxisGridDataLinkQz(TCustomDBAxisGridQz* Grid) : FGrid(Grid) {}
+    ~TAxisGridDataLinkQz() override;
+
+    TCustomDBAxisGridQz* GetGrid() const { return FGrid; }
+    // Appends the field's index (-1 for a missing field in sparse mode).
+    bool AddMapping(const String& FieldName);
+    void ClearMapping();
+    TField* GetFields(Integer Index) const;
+    bool GetDefaultFields() const;
+    Integer GetMapCount() const { return FMapCount; }
+    Integer GetMapCapacity() const { return FMapCapacity; }
+    bool GetSparseMap() const { return FSparseMap; }
+    void SetSparseMap(bool Value) { FSparseMap = Value; }
+    bool GetInUpdateData() const { return FInUpdateData; }
+    void SetInUpdateData(bool Value) { FInUpdateData = Value; }
+    bool GetModified() const { return FModified; }
+    void SetModified() { FModified = true; }
+    const String& GetLastBookmark() const { return FLastBookmark; }
+    TDataSetState GetSavedState() const { return FSavedState; }
+    // With pending editor changes reloads the cell; else cancels the edit.
+    void Reset();
+
+    // Public so that tests and the grid can run them as the dataset would.
+    void ActiveChanged() override;
+    void CheckBrowseMode() override;
+    void DataEvent(TDataEvent Event, NativeInt Info) override;
+    void DataSetChanged() override;
+    void DataSetScrolled(Integer Distance) override;
+    void EditingChanged() override;
+    void FocusControl(TField*& Field) override;
+    void LayoutChanged() override;
+    void RecordChanged(TField* Field) override;
+    void UpdateData() override;
+
+private:
+    void TakeBookmark();
+
+    Integer FMapCount = 0;
+    std::vector<Integer> FFieldMap;
+    Integer FMapCapacity = 0;
+    TCustomDBAxisGridQz* FGrid;
+    bool FInUpdateData = false;
+    bool FSparseMap = false;
+    bool FModified = false;
+    String FLastBookmark;
+    TDataSetState FSavedState = dsInactive;
+};
+
+// ---------------------------------------------------------------------------
+// The axis grid.
+
+enum TAllowedOperationQz { alopInsertQz, alopUpdateQz, alopDeleteQz, alopAppendQz };
+using TAllowedOperationsQz = Set<TAllowedOperationQz>;
+enum TIncludeImageModuleQz { iimJpegImageModuleQz };
+using TIncludeImageModulesQz = Set<TIncludeImageModuleQz>;
+
+class TCustomDBAxisGridQz : public TCustomGridQz {
+    T_CLASS(TCustomDBAxisGridQz, TCustomGridQz)
+public:
+    explicit TCustomDBAxisGridQz(TComponent* AOwner);
+    ~TCustomDBAxisGridQz() override;
+
+    // Owned objects, made by their factories on first use, in the order
+    // defaults, bars, bar list, data link, cell parameters, DynProps.
+    TAxisBarDefValuesQz* GetAxisBarDefValues();
+    TGridAxisBarsQz* GetAxisBars();
+    TAxisBarsQzList* GetBarsList();
+    TAxisGridDataLinkQz* GetDataLink();
+    TAxisColCellParamsQz* GetColCellParams();
+    TDynVarsQz* GetDynProps();
+
+    TDataSource* GetDataSource();
+    bool GetReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value);
+    TAllowedOperationsQz GetAllowedOperations() const { return FAllowedOperations; }
+    void SetAllowedOperations(TAllowedOperationsQz Value) { FAllowedOperations = Value; }
+    bool GetDefaultDrawing() const { return FDefaultDrawing; }
+    void SetDefaultDrawing(bool Value) { FDefaultDrawing = Value; }
+    bool GetDrawGraphicData() const { return FDrawGraphicData; }
+    void SetDrawGraphicData(bool Value);
+    bool GetDrawMemoText() const { return FDrawMemoText; }
+    void SetDrawMemoText(bool Value);
+    TIncludeImageModulesQz GetIncludeImageModules() const { return FIncludeImageModules; }
+    void SetIncludeImageModules(TIncludeImageModulesQz Value) { FIncludeImageModules = Value; }
+    TImeMode GetImeMode() const { return FImeMode; }
+    void SetImeMode(TImeMode Value) { FImeMode = Value; }
+    const String& GetImeName() const { return FImeName; }
+    void SetImeName(const String& Value) { FImeName = Value; }
+    const String& GetEditText() const { return FEditText; }
+    const Variant& GetEditValue() const { return FEditValue; }
+    void SetEditValue(const Variant& Value) { FEditValue = Value; }
+    Integer GetHintTextMargin() const { return FHintTextMargin; }
+    // True while a layout runs at the data link's request.
+    bool GetLayoutFromDataLink() const { return FLayoutFromDataLink; }
+
+    // Locks: any number of changes under BeginUpdate end in one layout.
+    void BeginLayout();
+    void EndLayout();
+    void BeginUpdate();
+    void EndUpdate();
+    bool AcquireLayoutLock();
+    void ReleaseUpdateLock();
+    bool IsUpdateLocked() const { return FUpdateLock > 0; }
+    bool IsLayoutLocked() const { return FLayoutLock > 0; }
+
+    // Bars and fields.
+    TField* GetSelectedField();
+    // Ignores case; nil when none.
+    TAxisBarQz* FindBarByFieldName(const String& Name);
+    // Raises the grid error "字段名 '%s' 没有找到" when none.
+    TAxisBarQz* BarByFieldName(const String& Name);
+    void SelectBarByField(TField* Field);
+    bool IsFieldMapped(TField* Field);
+    bool IsDataSetActive();
+    bool MemTableSupported() const { return FMemTable != nullptr; }
+    void SetMemTable(IMemTableQz* Value) { FMemTable = Value; }
+
+    TNotifyEvent OnEditButtonClick;
+
+    // The virtual operations, in their fixed order.
+    /*  1 */ virtual bool InplaceEditCanModify();
+    /*  2 */ virtual void GetMouseDownInfo(TPoint& Pos, DWORD& Time);
+    /*  3 */ virtual void InplaceEditWndProc(TMessage& Message);
+    /*  4 */ virtual void InplaceEditKeyDown(Word& Key, TShiftState Shift);
+    /*  5 */ virtual void InplaceEditKeyPress(Char& Key);
+    /*  6 */ virtual void InplaceEditKeyUp(Word& Key, TShiftState Shift);
+    /*  7 */ virtual bool AcquireFocus();
+    /*  8 */ virtual bool DataCanModify();
+    /*  9 */ virtual bool CanEditBar(TAxisBarQz* Bar);
+    /* 10 */ virtual bool BeginEditData();
+    /* 11 */ virtual bool AlwaysShowEditor();
+    /* 12 */ virtual bool IsDrawCell3D(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect);
+    /* 13 */ virtual TAxisBarDefValuesQz* CreateAxisBarDefValues();
+    /* 14 */ virtual TGridAxisBarsQz* CreateAxisBars();
+    /* 15 */ virtual Integer GetCellButtonStyle();
+    /* 16 */ virtual Integer GetSortMarkerStyle();
+    /* 17 */ virtual bool ContainsFocus();
+    /* 18 */ virtual void GetBarsPropertyName(String& Name);
+    /* 19 */ virtual TAxisColCellParamsQz* CreateColCellParams();
+    /* 20 */ virtual TAxisGridDataLinkQz* CreateDataLink();
+    /* 21 */ virtual TAlignment GetDefaultTitleAlignment();
+    /* 22 */ virtual TColor GetFixedColor();
+    /* 23 */ virtual TAxisBarQz* GetTitleBarAt(Integer ACol, Integer ARow);
+    /* 24 */ virtual TAxisColCellParamsQz* GetColCellParamsObject();
+    /* 25 */ virtual Integer GetEditTextLeftMargin();
+    /* 26 */ virtual Integer GetEditButtonTransparency(Integer ACol, Integer ARow, TAxisColCellParamsQz* Params,
+                                                       const TRect& Rect);
+    /* 27 */ virtual TObject* GetEditButtonsBox();
+    /* 28 */ virtual WPARAM GetDeferredLayoutParam();
+    /* 29 */ virtual Integer GetSelectedIndex();
+    /* 30 */ virtual TColor GetGrayHighlightColor();
+    /* 31 */ virtual TFont* GetTitleFont();
+    /* 32 */ virtual bool IsCustomStyleElementColors();
+    /* 33 */ virtual bool IsEditButtonsBoxShowing();
+    /* 34 */ virtual bool IsFixed3D();
+    /* 35 */ virtual void BarRemoved(TAxisBarQz* Bar);
+    /* 36 */ virtual void DataChanged();
+    /* 37 */ virtual void DefineFieldMap();
+    /* 38 */ virtual void PaintBorder();
+    /* 39 */ virtual void DrawThemedElement(Integer Style, const TRect& Rect, TColor Color, bool Flag1, bool Flag2,
+                                            const TRect& OuterRect, bool Pressed, bool Hot);
+    /* 40 */ virtual void DrawGraphicCell(TField* Field, const TRect& Rect, bool Fill, TColor Color);
+    /* 41 */ virtual void EditButtonClick();
+    /* 42 */ virtual void GetCellParams(TAxisBarQz* Bar, TFont* AFont, TGridDrawState State, TColor& Background);
+    /* 43 */ virtual void FillFieldList(TStrings* List);
+    /* 44 */ virtual void LayoutChanged();
+    /* 45 */ virtual void LinkActive(bool Value);
+    /* 46 */ virtual void FocusChanged();
+    /* 47 */ virtual void Scroll(Integer Distance);
+    /* 48 */ virtual void SetColumnAttributes();
+    /* 49 */ virtual void UpdateActive();
+    /* 50 */ virtual void CreateEditButtonControl(TEditButtonControlQz*& Control);
+    /* 51 */ virtual void ExecuteEditButtonAction(TEditButtonQz* Button, bool& Handled, bool Down,
+                                                  TEditButtonControlQz* Control);
+    /* 52 */ virtual void EditingChanged();
+    /* 53 */ virtual void DrawCellButtonFace(const TRect& Rect, bool Highlighted, TAxisColCellParamsQz* Params,
+                                             bool Flag);
+    /* 54 */ virtual void FillBarPopupMenu(TAxisBarQz* Bar, TPopupMenu* Menu);
+    /* 55 */ virtual void GetBarCell(TAxisBarQz* Bar, Integer& ACol, Integer& ARow);
+    /* 56 */ virtual bool GetStyleElementColors(TColor& Color1, TColor& Color2, TColor& Color3, TColor& Color4,
+                                                Integer ElementKind, Integer Flags);
+    /* 57 */ virtual void GetStyleFillColors(TColor& Color1, TColor& Color2, bool Flag1, bool Flag2);
+    /* 58 */ virtual void AdjustFrameRect(TRect& Rect, bool WidenRight, bool WidenBottom);
+    /* 59 */ virtual void HideEditButtonsBox();
+    /* 60 */ virtual void InternalLayout();
+    /* 61 */ virtual void BarLookupChanged(TAxisBarQz* Bar);
+    /* 62 */ virtual void RecordChanged(TField* Field);
+    /* 63 */ virtual void SetDataSource(TDataSource* Value);
+    /* 64 */ virtual void UpdateImeSettings();
+    /* 65 */ virtual void SetSelectedIndex(Integer Value);
+    /* 66 */ virtual void SetTitleFont(TFont* Value);
+    /* 67 */ virtual void UpdateEditButtonsBox();
+    /* 68 */ virtual void UpdateIme();
+    /* 69 */ virtual bool DrawCell3DFrame(Integer ACol, Integer ARow, Integer DataCol, Integer DataRow,
+                                          TAxisColCellParamsQz* Params, const TRect& Rect, TAxisBarQz* Bar);
+    /* 70 */ virtual Integer GetCellTreeIndent();
+    /* 71 */ virtual bool HighlightCell(Integer DataCol, Integer DataRow, TFont* AFont, TColor& Background,
+                                        TGridDrawState State);
+    /* 72 */ virtual void CancelEdit();
+    /* 73 */ virtual bool DrawDataCellContent(Integer ACol, Integer ARow, Integer DataCol, Integer DataRow,
+                                              TAxisColCellParamsQz* Params, const TRect& Rect, TAxisBarQz* Bar);
+    /* 74 */ virtual void FillCellHintParams(const TPoint& Point, THintInfo& Params, TAxisBarQz* Bar);
+    /* 75 */ virtual void UpdateData();
+
+protected:
+    // Overrides of the base grid.
+    bool UseDoubleBuffering() override { return true; }
+    void FlatChanged() override;
+    void GetEditMask(Integer ACol, Integer ARow, String& Mask) override;
+    void GetEditText(Integer ACol, Integer ARow, String& Text) override;
+    void SetEditText(Integer ACol, Integer ARow, const String& Value) override;
+    bool CanEditModify() override { return false; }
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    friend class TAxisGridDataLinkQz;
+    void CreateOwnedObjects();
+    void ForEachBar(const std::function<void(TAxisBarQz*)>& Action);
+
+    std::unique_ptr<TAxisBarDefValuesQz> FAxisBarDefValues;
+    std::unique_ptr<TGridAxisBarsQz> FAxisBars;
+    std::unique_ptr<TAxisBarsQzList> FBarsList;
+    std::unique_ptr<TAxisGridDataLinkQz> FDataLink;
+    std::unique_ptr<TAxisColCellParamsQz> FColCellParams;
+    std::unique_ptr<TDynVarsQz> FDynProps;
+
+    TAllowedOperationsQz FAllowedOperations{alopInsertQz, alopUpdateQz, alopDeleteQz, alopAppendQz};
+    bool FDefaultDrawing = true;
+    bool FReadOnly = false;
+    bool FDrawGraphicData = false;
+    bool FDrawMemoText = false;
+    TIncludeImageModulesQz FIncludeImageModules;
+    Byte FLayoutLock = 0;
+    Byte FUpdateLock = 0;
+    bool FLayoutPending = false;
+    String FEditText;
+    Variant FEditValue;
+    TImeMode FImeMode = imDontCare;
+    String FImeName;
+    IMemTableQz* FMemTable = nullptr;
+    Integer FHintTextMargin = 4;
+    bool FLayoutFromDataLink = false;
+};

@@ -6,6 +6,7 @@
 #include <iconv.h>
 
 void Abort() { throw EAbort(); }
+void AbstractError() { throw EAbstractError(); }
 
 // ---------------------------------------------------------------------------
 // Format settings
@@ -29,6 +30,7 @@ std::array<String, 7> TFormatSettings::DayNames(bool isLong)
 }
 
 TFormatSettings FormatSettings;
+TSysLocale SysLocale;
 
 // ---------------------------------------------------------------------------
 // Integer conversions

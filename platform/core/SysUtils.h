@@ -48,6 +48,9 @@ DECLARE_EXCEPTION_TEXT(EAbort, Exception, "Operation aborted")
 [[noreturn]] void Abort();
 
 DECLARE_EXCEPTION(EConvertError, Exception)
+// Raised by an operation a class leaves to its descendants.
+DECLARE_EXCEPTION_TEXT(EAbstractError, Exception, "Abstract Error")
+[[noreturn]] void AbstractError();
 DECLARE_EXCEPTION_TEXT(EInvalidCast, Exception, "Invalid class typecast")
 DECLARE_EXCEPTION(EExternal, Exception)
 DECLARE_EXCEPTION(EIntError, EExternal)
@@ -142,6 +145,12 @@ private:
 };
 
 extern TFormatSettings FormatSettings;
+
+// The locale's writing direction; tests may switch it.
+struct TSysLocale {
+    bool MiddleEast = false;
+};
+extern TSysLocale SysLocale;
 
 // ---------------------------------------------------------------------------
 // Integer conversions. Texts: decimal, or hexadecimal after `$` or `0x`,

@@ -150,6 +150,21 @@ public:
 
     TVarType VType() const { return FVType; }
 
+    // A value without storage of its own (not a string, dispatch value or
+    // array) is its type and 64 bits; compact stores keep it as these.
+    static bool IsBitsType(TVarType type) noexcept { return !OwnsStorage(type); }
+    bool HoldsBits() const noexcept { return IsBitsType(FVType); }
+    Int64 Bits() const noexcept { return HoldsBits() ? FBits : 0; }
+    static Variant FromBits(TVarType type, Int64 bits) noexcept
+    {
+        Variant v;
+        if (!OwnsStorage(type)) {
+            v.FVType = type;
+            v.FBits = bits;
+        }
+        return v;
+    }
+
     // Conversions by the rules below; a value that cannot be converted
     // raises EVariantTypeCastError.
     Integer AsInteger() const;

@@ -1,6 +1,7 @@
 #include "ADODB.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -59,92 +60,38 @@ TFieldType TypeOfDeclared(const QByteArray& declared)
     return ftUnknown;
 }
 
-Variant ReadInteger(const TSqlStatement& stmt, int column)
+// Reads a value of the current result row into a packed row as the
+// column's declared type asks: a text column as text, a real column as a
+// number, any other as its storage class gives it.
+void ReadValue(const TSqlStatement& stmt, int column, TFieldType type, TRowValuesBuilder& row)
 {
-    Int64 v = stmt.ColumnInt64(column);
-    if (v >= std::numeric_limits<Integer>::min() && v <= std::numeric_limits<Integer>::max())
-        return Variant(int(v));
-    return Variant(v);
-}
-
-// Reads the cells of a result row by row. A text equal to the text of the
-// same column in the row before shares that row's string: journals repeat
-// dates, handlers and months from row to row, and a shared string costs no
-// conversion and no memory of its own.
-class TRowReader {
-public:
-    TRowReader(const TSqlStatement& stmt, int columns) : FStmt(stmt), FLastText(columns) {}
-    // A value read as the column's declared type.
-    Variant ReadAs(int column, int slot, TFieldType type);
-
-private:
-    struct TLastText {
-        std::string Utf8;
-        Variant Value = String();
-    };
-    // A value as its storage class gives it.
-    Variant ReadNatural(int column, int slot);
-    Variant ReadText(int column, int slot);
-
-    const TSqlStatement& FStmt;
-    std::vector<TLastText> FLastText; // per slot
-};
-
-Variant TRowReader::ReadAs(int column, int slot, TFieldType type)
-{
-    if (FStmt.ColumnType(column) == TSqlValueType::Null)
-        return Null();
-    switch (type) {
-    case ftWideString:
-        return ReadText(column, slot);
-    case ftFloat:
-        return Variant(FStmt.ColumnDouble(column));
-    default:
-        return ReadNatural(column, slot);
-    }
-}
-
-Variant TRowReader::ReadNatural(int column, int slot)
-{
-    switch (FStmt.ColumnType(column)) {
-    case TSqlValueType::Null:
-        return Null();
-    case TSqlValueType::Integer:
-        return ReadInteger(FStmt, column);
-    case TSqlValueType::Float:
-        return Variant(FStmt.ColumnDouble(column));
-    default:
-        return ReadText(column, slot);
-    }
-}
-
-Variant TRowReader::ReadText(int column, int slot)
-{
-    const std::string_view utf8 = FStmt.ColumnText(column);
-    TLastText& last = FLastText[slot];
-    if (utf8 != last.Utf8) {
-        last.Utf8.assign(utf8);
-        last.Value = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-    }
-    return last.Value;
+    const TSqlValueType stored = stmt.ColumnType(column);
+    if (stored == TSqlValueType::Null)
+        row.AddNull();
+    else if (type == ftWideString || (type != ftFloat && stored == TSqlValueType::Text))
+        row.AddText(stmt.ColumnText(column));
+    else if (type == ftFloat || stored == TSqlValueType::Float)
+        row.AddFloat(stmt.ColumnDouble(column));
+    else
+        row.AddInteger(stmt.ColumnInt64(column));
 }
 
 // An undeclared column (an expression) follows its values: integers,
 // reals or, with any text, text.
-TFieldType TypeOfValues(const std::vector<std::vector<Variant>>& rows, size_t column)
+TFieldType TypeOfValues(const std::vector<TRowValues>& rows, int column)
 {
     TFieldType type = ftUnknown;
-    for (const auto& row : rows) {
-        const Variant& v = row[column];
-        if (VarIsNull(v))
+    for (const TRowValues& row : rows) {
+        const TVarType valueType = row.Type(column);
+        if (valueType == varNull)
             continue;
-        TFieldType valueType = VarIsStr(v) ? ftWideString
-                               : v.VType() == varDouble ? ftFloat
-                               : v.VType() == varInt64  ? ftLargeint
-                                                        : ftInteger;
-        if (type == ftUnknown || valueType == ftWideString || (valueType == ftFloat && type != ftWideString)
-            || (valueType == ftLargeint && type == ftInteger))
-            type = valueType;
+        const TFieldType fieldType = valueType == varString ? ftWideString
+                                     : valueType == varDouble ? ftFloat
+                                     : valueType == varInt64  ? ftLargeint
+                                                              : ftInteger;
+        if (type == ftUnknown || fieldType == ftWideString || (fieldType == ftFloat && type != ftWideString)
+            || (fieldType == ftLargeint && type == ftInteger))
+            type = fieldType;
     }
     return type == ftUnknown ? ftWideString : type;
 }
@@ -218,8 +165,14 @@ void TADOConnection::SetConnectionString(const String& Value)
 
 void TADOConnection::Open()
 {
-    if (!FDatabase)
-        FDatabase = TJetDatabase::Open(FConnectionString);
+    if (FDatabase)
+        return;
+    FDatabase = TJetDatabase::Open(FConnectionString);
+    if (!AfterConnect)
+        return;
+    auto closeOnFailure = qScopeGuard([this] { FDatabase.reset(); });
+    AfterConnect(this);
+    closeOnFailure.dismiss();
 }
 
 void TADOConnection::Close()
@@ -358,15 +311,13 @@ void TADOQuery::InternalOpen()
     }
 
     std::vector<Int64> ids;
-    std::vector<std::vector<Variant>> rows;
-    TRowReader reader(stmt, count);
+    std::vector<TRowValues> rows;
+    TRowValuesBuilder row;
     while (stmt.Step()) {
-        std::vector<Variant> values;
-        values.reserve(count);
         for (int i = 0; i < count; ++i)
-            values.push_back(reader.ReadAs(i + first, i, columns[i].DataType));
+            ReadValue(stmt, i + first, columns[i].DataType, row);
         ids.push_back(first ? stmt.ColumnInt64(0) : NextRowId());
-        rows.push_back(std::move(values));
+        rows.push_back(row.Finish());
     }
 
     for (int i = 0; i < count; ++i) {
@@ -422,7 +373,7 @@ void TADOQuery::InternalPost(TDataRow& Row, bool Inserting, const std::vector<bo
     int index = 1;
     for (size_t i = 0; i < written.size(); ++i)
         if (written[i])
-            BindValue(stmt, index++, Row.Values[i], Columns()[i].DataType); // the column's affinity
+            BindValue(stmt, index++, Row.Values.Value(Integer(i)), Columns()[i].DataType); // the column's affinity
     if (!Inserting)
         stmt.BindInt64(index, Row.Id);
     stmt.Run();

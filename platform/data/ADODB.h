@@ -33,6 +33,10 @@ public:
     bool GetConnected() const { return FDatabase != nullptr; }
     void SetConnected(bool Value);
 
+    // Runs each time the file has been opened; an error from it closes the
+    // connection again.
+    TNotifyEvent AfterConnect;
+
     Integer BeginTrans();
     void CommitTrans();
     // Undoes the transaction and reads the open datasets again, each keeping

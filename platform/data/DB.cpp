@@ -174,7 +174,7 @@ void TDataSet::SetColumns(const std::vector<TColumnDef>& Columns)
     FColumns = Columns;
 }
 
-void TDataSet::AppendRow(Int64 Id, std::vector<Variant> Values)
+void TDataSet::AppendRow(Int64 Id, TRowValues Values)
 {
     auto row = std::make_unique<TDataRow>();
     row->Id = Id;
@@ -306,15 +306,18 @@ Variant TDataSet::GetFieldData(const TField* Field) const
     if (Field->FCalcSlot >= 0) {
         if (!row->CalcDone)
             const_cast<TDataSet*>(this)->CalculateFields(row);
-        return row->CalcValues[Field->FCalcSlot];
+        return (*row->CalcValues)[Field->FCalcSlot];
     }
-    return row->Values[Field->FFieldNo - 1];
+    const Integer column = Field->FFieldNo - 1;
+    if (row == FEditRow.get() && FChanged[column])
+        return FEditValues[column];
+    return row->Values.Value(column);
 }
 
 void TDataSet::CalculateFields(const TDataRow* Row)
 {
     auto* row = const_cast<TDataRow*>(Row);
-    row->CalcValues.assign(FCalcFieldCount, Null());
+    row->CalcValues = std::make_unique<std::vector<Variant>>(FCalcFieldCount, Null());
     row->CalcDone = true;
     if (!OnCalcFields)
         return;
@@ -326,7 +329,7 @@ void TDataSet::CalculateFields(const TDataRow* Row)
 void TDataSet::SetFieldData(TField* Field, const Variant& Value)
 {
     if (FState == dsCalcFields && Field->FCalcSlot >= 0) {
-        const_cast<TDataRow*>(FOverrideRow)->CalcValues[Field->FCalcSlot] = Value;
+        (*FOverrideRow->CalcValues)[Field->FCalcSlot] = Value;
         return;
     }
     if (!IsWriteState(FState))
@@ -334,7 +337,7 @@ void TDataSet::SetFieldData(TField* Field, const Variant& Value)
     if (Field->IsCalculated() || Field->GetReadOnly())
         DatabaseError(Format(SFieldReadOnly, {Field->GetDisplayLabel()}), this);
     Integer column = Field->FFieldNo - 1;
-    FEditRow->Values[column] = Value;
+    FEditValues[column] = Value;
     FEditRow->CalcDone = false;
     FChanged[column] = true;
     FModified = true;
@@ -568,7 +571,10 @@ void TDataSet::Edit()
     CheckBrowseMode();
     CheckCanModify();
     Fire(BeforeEdit);
-    FEditRow = std::make_unique<TDataRow>(*CurrentRow());
+    FEditRow = std::make_unique<TDataRow>();
+    FEditRow->Id = CurrentRow()->Id;
+    FEditRow->Values = CurrentRow()->Values;
+    FEditValues.assign(FColumns.size(), Variant());
     FChanged.assign(FColumns.size(), false);
     FActive = FCurrent;
     SetState(dsEdit);
@@ -583,11 +589,12 @@ void TDataSet::Insert()
     Fire(BeforeInsert);
     Fire(BeforeScroll);
     auto row = std::make_unique<TDataRow>();
-    row->Values.assign(FColumns.size(), Null());
+    row->Values = TRowValues::Nulls(Integer(FColumns.size()));
     Integer at = std::max(FCurrent, 0);
     FView.insert(FView.begin() + at, row.get());
     FViewIndexValid = false;
     FEditRow = std::move(row);
+    FEditValues.assign(FColumns.size(), Variant());
     FChanged.assign(FColumns.size(), false);
     SetCurrent(at);
     FBof = FEof = false;
@@ -607,10 +614,11 @@ void TDataSet::Append()
     Fire(BeforeInsert);
     Fire(BeforeScroll);
     auto row = std::make_unique<TDataRow>();
-    row->Values.assign(FColumns.size(), Null());
+    row->Values = TRowValues::Nulls(Integer(FColumns.size()));
     FView.push_back(row.get());
     FViewIndexValid = false;
     FEditRow = std::move(row);
+    FEditValues.assign(FColumns.size(), Variant());
     FChanged.assign(FColumns.size(), false);
     SetCurrent(Integer(FView.size()) - 1);
     FBof = false;
@@ -638,6 +646,13 @@ void TDataSet::Post()
     Fire(BeforePost);
     CheckRequiredFields();
     bool inserting = FState == dsInsert;
+    for (size_t column = 0; column < FColumns.size(); ++column) {
+        if (FChanged[column])
+            FRowBuilder.Add(FEditValues[column]);
+        else
+            FRowBuilder.AddFrom(FEditRow->Values, Integer(column));
+    }
+    FEditRow->Values = FRowBuilder.Finish();
     InternalPost(*FEditRow, inserting, FChanged);
     FViewIndexValid = false; // a new row has its Id now
     FEditRow->CalcDone = false;

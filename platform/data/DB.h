@@ -6,6 +6,7 @@
 
 #include "Classes.h"
 #include "DBFilter.h"
+#include "RowValues.h"
 #include "SysUtils.h"
 #include "Variants.h"
 
@@ -460,6 +461,8 @@ public:
     const TFields& Fields() const { return FFields; }
     Integer GetFieldCount() const { return FFields.GetCount(); }
     TField* FindField(const String& FieldName) const { return FFields.FindField(FieldName); }
+    // True while the dataset makes its own fields on open (none were added).
+    bool GetDefaultFields() const { return FFields.GetCount() == 0 || !FDefaultFields.empty(); }
     // Raises "Field '%s' not found".
     TField* FieldByName(const String& FieldName) const;
     // ";"-separated names, trimmed; an unknown name raises.
@@ -495,11 +498,12 @@ public:
 
 protected:
     // One row as the subclass supplies it: an identity that names it for
-    // bookmarks and writes, and one value per column.
+    // bookmarks and writes, and one value per column, packed. The values of
+    // calculated fields are made when they are first read.
     struct TDataRow {
         Int64 Id = 0;
-        std::vector<Variant> Values;
-        std::vector<Variant> CalcValues;
+        TRowValues Values;
+        std::unique_ptr<std::vector<Variant>> CalcValues;
         bool CalcDone = false;
     };
     struct TColumnDef {
@@ -518,7 +522,7 @@ protected:
 
     void SetColumns(const std::vector<TColumnDef>& Columns);
     const std::vector<TColumnDef>& Columns() const { return FColumns; }
-    void AppendRow(Int64 Id, std::vector<Variant> Values);
+    void AppendRow(Int64 Id, TRowValues Values);
     // Reads the rows again from the subclass and returns to the current row
     // when it still exists.
     void ReloadRows();
@@ -584,7 +588,9 @@ private:
     Integer FCurrent = -1;                        // the current row in FView
     Integer FActive = -1;                         // the row fields read, in FView
     std::unique_ptr<TDataRow> FEditRow;           // edit buffer, or the new row while inserting
+    std::vector<Variant> FEditValues;             // the edit buffer's values where FChanged
     std::vector<bool> FChanged;
+    TRowValuesBuilder FRowBuilder;
     bool FModified = false;
     bool FBof = true;
     bool FEof = true;
@@ -703,6 +709,10 @@ private:
     Integer FBufferCount = 1;
     Integer FFirst = 0; // the dataset row at the top of the window
 };
+
+// Whether a right-to-left layout may mirror the field's alignment: not for
+// numbers, dates and times; without a field, any alignment but centred.
+bool OkToChangeFieldAlignment(TField* Field, TAlignment Alignment);
 
 // The field of DataSet named FieldName; a missing one raises
 // "Field '%s' not found" naming Control.

@@ -495,3 +495,16 @@ TField* GetFieldProperty(TDataSet* DataSet, TComponent* Control, const String& F
         DatabaseError(Format(SFieldNotFound, {FieldName}), Control);
     return field;
 }
+
+bool OkToChangeFieldAlignment(TField* Field, TAlignment Alignment)
+{
+    if (!Field)
+        return Alignment != taCenter;
+    switch (Field->GetDataType()) {
+    case ftSmallint: case ftInteger: case ftWord: case ftFloat: case ftCurrency: case ftBCD: case ftDate:
+    case ftTime: case ftDateTime: case ftAutoInc: case ftLargeint: case ftTimeStamp: case ftFMTBcd:
+        return false;
+    default:
+        return true;
+    }
+}

@@ -43,11 +43,11 @@ bool OnlyBlanksFrom(const char* tail, const char* end)
 // A connection serves one thread, so SQLite need not lock it per call; its
 // page cache holds a whole journal, so that reading the journal again and
 // a long walk of writes stay in memory until the commit.
-sqlite3* OpenExisting(const QString& fileName)
+sqlite3* OpenExisting(const QString& fileName, bool readOnly = false)
 {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    const int access = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &db, access | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         QString message = db ? ErrorText(db) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
@@ -224,7 +224,8 @@ std::unique_ptr<TJetDatabase> TJetDatabase::Open(const String& connectionString)
     QString fileName = params.Value("Data Source");
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
         RaiseProviderError(QString::fromUtf8(SCouldNotFindFile).replace("%s", fileName));
-    std::unique_ptr<TJetDatabase> db(new TJetDatabase(OpenExisting(fileName), fileName));
+    const bool readOnly = params.Value("Mode").compare(QLatin1String("Read"), Qt::CaseInsensitive) == 0;
+    std::unique_ptr<TJetDatabase> db(new TJetDatabase(OpenExisting(fileName, readOnly), fileName));
     db->CheckPassword(params.Value("Jet OLEDB:Database Password"));
     return db;
 }
@@ -233,6 +234,20 @@ TJetDatabase::~TJetDatabase()
 {
     FCache.clear(); // statements first: a connection closes only without them
     sqlite3_close(FDb);
+}
+
+bool TJetDatabase::ReadOnly() const
+{
+    return sqlite3_db_readonly(FDb, "main") == 1;
+}
+
+Int64 TJetDatabase::DataVersion()
+{
+    TSqlStatement& version = Cached("pragma data_version");
+    version.Step();
+    const Int64 value = version.ColumnInt64(0);
+    version.Reset();
+    return value;
 }
 
 void TJetDatabase::CheckPassword(const String& password) const

@@ -91,6 +91,8 @@ class TJetDatabase {
 public:
     // Opens the file named by a connection string: checks the provider, that
     // the file exists (nothing is ever created here) and the password.
+    // "Mode=Read" opens it for reading only; without it the file is opened
+    // for writing where it can be written, else for reading.
     static std::unique_ptr<TJetDatabase> Open(const String& connectionString);
     // Makes a database at fileName whose password is databasePassword: the
     // metadata table with the password's hash and nothing else. Refuses to
@@ -101,6 +103,11 @@ public:
     TJetDatabase& operator=(const TJetDatabase&) = delete;
 
     const String& FileName() const { return FFileName; }
+    // True when the file is open for reading only.
+    bool ReadOnly() const;
+    // A number that changes whenever another connection has committed a
+    // change to the file; this connection's own changes leave it.
+    Int64 DataVersion();
 
     // Prepares exactly one statement: the text goes to SQLite as UTF-8 with
     // its byte length; anything after the first statement raises.

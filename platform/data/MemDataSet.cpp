@@ -17,7 +17,7 @@ void TMemDataSet::AddColumn(const String& Name, TFieldType DataType, Integer Siz
 void TMemDataSet::AddRow(std::vector<Variant> Values)
 {
     Values.resize(FColumnDefs.size(), Null());
-    FStored.push_back({++FLastId, std::move(Values)});
+    FStored.push_back({++FLastId, TRowValues::Of(Values)});
 }
 
 void TMemDataSet::InternalOpen()

@@ -16,7 +16,7 @@ public:
     void AddRow(std::vector<Variant> Values);
     // The stored rows, in record order.
     Integer StoredRowCount() const { return Integer(FStored.size()); }
-    const std::vector<Variant>& StoredRow(Integer Index) const { return FStored[Index].Values; }
+    std::vector<Variant> StoredRow(Integer Index) const { return FStored[Index].Values.Unpacked(); }
 
 protected:
     void InternalOpen() override;
@@ -26,7 +26,7 @@ protected:
 private:
     struct TStoredRow {
         Int64 Id;
-        std::vector<Variant> Values;
+        TRowValues Values;
     };
     std::vector<TStoredRow>::iterator FindStored(Int64 Id);
 

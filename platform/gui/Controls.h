@@ -26,7 +26,10 @@ using TAnchors = Set<TAnchorKind>;
 DECLARE_ENUM_TYPEINFO(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient)
 DECLARE_ENUM_TYPEINFO(TAnchorKind, akLeft, akTop, akRight, akBottom)
 DECLARE_SET_TYPEINFO(TAnchors, TAnchorKind)
-enum TBiDiMode { bdLeftToRight, bdRightToLeft };
+enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+// Input-method modes; the layer keeps them and has no input method.
+enum TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese,
+                imSHanguel, imHanguel };
 
 using TCursor = SmallInt;
 enum : TCursor {

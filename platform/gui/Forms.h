@@ -312,6 +312,8 @@ public:
     TRect WorkAreaNear(const TRect& R) const;
     // 96 unless set; only the reported value changes, the layer's fonts
     // and geometry stay at 96 pixels per inch.
+    // The default input method's name: empty, the layer has none.
+    String GetDefaultIme() const { return String(); }
     Integer GetPixelsPerInch() const { return FPixelsPerInch; }
     void SetPixelsPerInch(Integer Value) { FPixelsPerInch = Value; }
     TCustomForm* GetActiveForm() const { return FActiveForm; }

@@ -133,6 +133,7 @@ TEST(Amounts, EveryAcceptedAmountRoundTrips)
         const TAmount amount = ParseAmount(typed);
         ASSERT_TRUE(AmountError(AmountText(amount)).isEmpty()) << text;
         ASSERT_EQ(ParseAmount(AmountText(amount)), amount) << text;
+        ASSERT_EQ(AmountText(amount), FloatToStr(StrToFloat(typed))) << text;
     }
     EXPECT_GT(accepted, 2500);
 }

@@ -613,3 +613,32 @@ TEST(DataSet, BookmarksStillCompareInRecordOrderAfterInsertsAndDeletes)
     EXPECT_TRUE(ds->BookmarkValid(third));
     EXPECT_GT(ds->CompareBookmarks(third, inserted), 0);
 }
+
+TEST(DataSetFields, DefaultFieldsAndMirrorableAlignments)
+{
+    auto made = std::make_unique<TMemDataSet>(nullptr);
+    made->AddColumn("ID", ftInteger);
+    EXPECT_TRUE(made->GetDefaultFields());
+    made->Open();
+    EXPECT_TRUE(made->GetDefaultFields());
+
+    auto own = std::make_unique<TMemDataSet>(nullptr);
+    own->AddColumn("NAME", ftWideString, 10);
+    auto* name = new TWideStringField(own.get());
+    name->SetFieldName("NAME");
+    name->SetDataSet(own.get());
+    EXPECT_FALSE(own->GetDefaultFields());
+
+    // Numbers, dates and times keep their alignment under a right-to-left
+    // layout; without a field only centred text does.
+    EXPECT_TRUE(OkToChangeFieldAlignment(name, taLeftJustify));
+    for (TFieldType type : {ftSmallint, ftInteger, ftWord, ftFloat, ftCurrency, ftBCD, ftDate, ftTime, ftDateTime,
+                            ftLargeint, ftFMTBcd}) {
+        std::unique_ptr<TField> field(CreateFieldOfType(type, nullptr));
+        EXPECT_FALSE(OkToChangeFieldAlignment(field.get(), taRightJustify)) << type;
+    }
+    std::unique_ptr<TField> flag(CreateFieldOfType(ftBoolean, nullptr));
+    EXPECT_TRUE(OkToChangeFieldAlignment(flag.get(), taLeftJustify));
+    EXPECT_TRUE(OkToChangeFieldAlignment(nullptr, taRightJustify));
+    EXPECT_FALSE(OkToChangeFieldAlignment(nullptr, taCenter));
+}

@@ -72,3 +72,16 @@ TEST(Provider, AFailingStepRaisesTheProvidersError)
     TSqlStatement duplicate = db->Prepare("insert into jet_metadata(name, value) values('password', 'x')");
     EXPECT_THROW(duplicate.Run(), EOleException);
 }
+
+TEST(Provider, ModeReadOpensForReadingOnly)
+{
+    QTemporaryDir dir;
+    const String file = dir.filePath("plain.db");
+    TJetDatabase::Create(file, "secret");
+    std::unique_ptr<TJetDatabase> writable = TJetDatabase::Open(ConnectionFor(file, "secret"));
+    EXPECT_FALSE(writable->ReadOnly());
+    writable.reset();
+    std::unique_ptr<TJetDatabase> db = TJetDatabase::Open(ConnectionFor(file, "secret") + ";Mode=Read");
+    EXPECT_TRUE(db->ReadOnly());
+    EXPECT_THROW(db->Execute("create table t(a)"), EOleException);
+}

@@ -1,0 +1,478 @@
+// The axis grid: owned objects, state, locks, the field helpers of its bars
+// and data link, and the neutral answers of its virtual operations that the
+// data grid replaces.
+#include "DBAxisGridsQz.h"
+
+#include "Themes.h"
+
+TCustomDBAxisGridQz::TCustomDBAxisGridQz(TComponent* AOwner)
+    : TCustomGridQz(AOwner), FImeName(Screen ? Screen->GetDefaultIme() : String())
+{
+    SetRowCount(2);
+    SetColCount(2);
+    SetColor(clWindow);
+    SetParentColor(false);
+}
+
+TCustomDBAxisGridQz::~TCustomDBAxisGridQz()
+{
+    Destroying();
+    if (FDataLink)
+        SetDataSource(nullptr);
+    FMemTable = nullptr;
+    FColCellParams.reset();
+    FAxisBars.reset();
+    FAxisBarDefValues.reset();
+    FBarsList.reset();
+    FDataLink.reset();
+    FDynProps.reset();
+}
+
+// The factories are virtual, so the owned objects are made after
+// construction, all at once and in their documented order.
+void TCustomDBAxisGridQz::CreateOwnedObjects()
+{
+    if (FDynProps)
+        return;
+    FAxisBarDefValues.reset(CreateAxisBarDefValues());
+    FAxisBars.reset(CreateAxisBars());
+    FBarsList = std::make_unique<TAxisBarsQzList>();
+    FDataLink.reset(CreateDataLink());
+    FColCellParams.reset(CreateColCellParams());
+    FDynProps = std::make_unique<TDynVarsQz>(this);
+}
+
+TAxisBarDefValuesQz* TCustomDBAxisGridQz::GetAxisBarDefValues()
+{
+    CreateOwnedObjects();
+    return FAxisBarDefValues.get();
+}
+
+TGridAxisBarsQz* TCustomDBAxisGridQz::GetAxisBars()
+{
+    CreateOwnedObjects();
+    return FAxisBars.get();
+}
+
+TAxisBarsQzList* TCustomDBAxisGridQz::GetBarsList()
+{
+    CreateOwnedObjects();
+    return FBarsList.get();
+}
+
+TAxisGridDataLinkQz* TCustomDBAxisGridQz::GetDataLink()
+{
+    CreateOwnedObjects();
+    return FDataLink.get();
+}
+
+TAxisColCellParamsQz* TCustomDBAxisGridQz::GetColCellParams()
+{
+    CreateOwnedObjects();
+    return FColCellParams.get();
+}
+
+TDynVarsQz* TCustomDBAxisGridQz::GetDynProps()
+{
+    CreateOwnedObjects();
+    return FDynProps.get();
+}
+
+TDataSource* TCustomDBAxisGridQz::GetDataSource()
+{
+    return GetDataLink()->GetDataSource();
+}
+
+void TCustomDBAxisGridQz::SetReadOnly(bool Value)
+{
+    FReadOnly = Value;
+    Invalidate();
+    if (!GetComponentState().Contains(csReading)) {
+        SetColumnAttributes();
+        DataChanged();
+    }
+}
+
+void TCustomDBAxisGridQz::SetDrawGraphicData(bool Value)
+{
+    if (FDrawGraphicData == Value)
+        return;
+    FDrawGraphicData = Value;
+    LayoutChanged();
+}
+
+void TCustomDBAxisGridQz::SetDrawMemoText(bool Value)
+{
+    if (FDrawMemoText == Value)
+        return;
+    FDrawMemoText = Value;
+    LayoutChanged();
+}
+
+// ---------------------------------------------------------------------------
+// Locks
+
+void TCustomDBAxisGridQz::BeginLayout()
+{
+    if (FLayoutLock == 0)
+        FLayoutPending = false;
+    ++FLayoutLock;
+}
+
+void TCustomDBAxisGridQz::EndLayout()
+{
+    if (FLayoutLock > 0)
+        --FLayoutLock;
+    if (FLayoutLock == 0 && FLayoutPending && !GetComponentState().Contains(csDestroying)) {
+        LayoutChanged();
+        FLayoutPending = false;
+    }
+}
+
+void TCustomDBAxisGridQz::BeginUpdate()
+{
+    BeginLayout();
+    if (FUpdateLock == 0)
+        GetAxisBars()->BeginUpdate();
+    ++FUpdateLock;
+}
+
+void TCustomDBAxisGridQz::EndUpdate()
+{
+    if (FUpdateLock == 0)
+        return;
+    auto finish = [this] {
+        if (FUpdateLock == 1) {
+            GetAxisBars()->EndUpdate();
+            FLayoutPending = false;
+        }
+        --FUpdateLock;
+        EndLayout();
+        UpdateLayout();
+    };
+    try {
+        if (FUpdateLock == 1)
+            InternalLayout();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+bool TCustomDBAxisGridQz::AcquireLayoutLock()
+{
+    if (FUpdateLock > 0 || FLayoutLock > 0)
+        return false;
+    BeginUpdate();
+    return true;
+}
+
+void TCustomDBAxisGridQz::ReleaseUpdateLock()
+{
+    if (FUpdateLock == 0)
+        return;
+    if (FUpdateLock == 1)
+        GetAxisBars()->EndUpdate();
+    --FUpdateLock;
+    EndLayout();
+}
+
+// ---------------------------------------------------------------------------
+// Bars and fields
+
+TField* TCustomDBAxisGridQz::GetSelectedField()
+{
+    const Integer index = GetSelectedIndex();
+    if (index < 0 || index >= GetAxisBars()->GetCount())
+        return nullptr;
+    return GetAxisBars()->GetItem(index)->GetField();
+}
+
+TAxisBarQz* TCustomDBAxisGridQz::FindBarByFieldName(const String& Name)
+{
+    TGridAxisBarsQz* bars = GetAxisBars();
+    for (Integer i = 0; i < bars->GetCount(); ++i)
+        if (bars->GetItem(i)->GetFieldName().compare(Name, Qt::CaseInsensitive) == 0)
+            return bars->GetItem(i);
+    return nullptr;
+}
+
+TAxisBarQz* TCustomDBAxisGridQz::BarByFieldName(const String& Name)
+{
+    TAxisBarQz* bar = FindBarByFieldName(Name);
+    if (!bar)
+        RaiseGridError(Format(QStringLiteral("字段名 '%s' 没有找到"), {Name}));
+    return bar;
+}
+
+void TCustomDBAxisGridQz::SelectBarByField(TField* Field)
+{
+    if (!Field)
+        return;
+    TGridAxisBarsQz* bars = GetAxisBars();
+    for (Integer i = 0; i < bars->GetCount(); ++i)
+        if (bars->GetItem(i)->GetField() == Field) {
+            SetSelectedIndex(i);
+            return;
+        }
+}
+
+bool TCustomDBAxisGridQz::IsFieldMapped(TField* Field)
+{
+    TAxisGridDataLinkQz* link = GetDataLink();
+    for (Integer i = 0; i < link->GetMapCount(); ++i)
+        if (link->GetFields(i) == Field)
+            return true;
+    return false;
+}
+
+bool TCustomDBAxisGridQz::IsDataSetActive()
+{
+    TAxisGridDataLinkQz* link = GetDataLink();
+    return link->GetActive() && link->GetDataSet() && link->GetDataSet()->GetActive();
+}
+
+void TCustomDBAxisGridQz::ForEachBar(const std::function<void(TAxisBarQz*)>& Action)
+{
+    if (!FAxisBars)
+        return;
+    for (Integer i = 0; i < FAxisBars->GetCount(); ++i)
+        Action(FAxisBars->GetItem(i));
+}
+
+// Keeps the pointers of bars and titles valid when what they point to goes.
+void TCustomDBAxisGridQz::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TCustomGridQz::Notification(AComponent, Operation);
+    if (Operation != opRemove)
+        return;
+    ForEachBar([AComponent](TAxisBarQz* bar) {
+        if (bar->FPopupMenu == AComponent)
+            bar->FPopupMenu = nullptr;
+        if (bar->FTitle && bar->FTitle->FPopupMenu == AComponent)
+            bar->FTitle->FPopupMenu = nullptr;
+        if (bar->FImageList == AComponent)
+            bar->FImageList = nullptr; // its change links go with it
+        if (bar->FDropDownBox->GetListSource() == AComponent)
+            bar->FDropDownBox->SetListSource(nullptr);
+        if (bar->FField == AComponent)
+            bar->SetField(nullptr);
+    });
+    if (FDataLink && AComponent == FDataLink->GetDataSource())
+        SetDataSource(nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Overrides of the base grid
+
+void TCustomDBAxisGridQz::FlatChanged()
+{
+    TCustomGridQz::FlatChanged();
+    FHintTextMargin = GetFlat() ? 2 : 4;
+}
+
+void TCustomDBAxisGridQz::GetEditMask(Integer, Integer, String& Mask)
+{
+    Mask = QStringLiteral("Must be rewrited in the inherited class");
+}
+
+void TCustomDBAxisGridQz::GetEditText(Integer, Integer, String& Text)
+{
+    Text = QStringLiteral("Must be rewrited in the inherited class");
+}
+
+void TCustomDBAxisGridQz::SetEditText(Integer, Integer, const String& Value)
+{
+    FEditText = Value;
+}
+
+// ---------------------------------------------------------------------------
+// Virtual operations
+
+bool TCustomDBAxisGridQz::InplaceEditCanModify() { return true; }
+void TCustomDBAxisGridQz::GetMouseDownInfo(TPoint&, DWORD&) {}
+void TCustomDBAxisGridQz::InplaceEditWndProc(TMessage&) {}
+void TCustomDBAxisGridQz::InplaceEditKeyDown(Word&, TShiftState) {}
+void TCustomDBAxisGridQz::InplaceEditKeyPress(Char&) {}
+void TCustomDBAxisGridQz::InplaceEditKeyUp(Word&, TShiftState) {}
+bool TCustomDBAxisGridQz::AcquireFocus() { return false; }
+
+bool TCustomDBAxisGridQz::DataCanModify()
+{
+    TAxisGridDataLinkQz* link = GetDataLink();
+    if (!link->GetActive())
+        return false;
+    TDataSet* dataSet = link->GetDataSet();
+    const bool mayUpdate = FAllowedOperations.Contains(alopUpdateQz) || dataSet->GetState() == dsInsert;
+    const bool mayAdd = FAllowedOperations.Contains(alopInsertQz) || FAllowedOperations.Contains(alopAppendQz);
+    return mayUpdate && (!dataSet->IsEmpty() || mayAdd);
+}
+
+bool TCustomDBAxisGridQz::CanEditBar(TAxisBarQz*) { return false; }
+bool TCustomDBAxisGridQz::BeginEditData() { return false; }
+bool TCustomDBAxisGridQz::AlwaysShowEditor() { return false; }
+
+bool TCustomDBAxisGridQz::IsDrawCell3D(Integer, Integer, TGridDrawState State, const TRect&)
+{
+    return State.Contains(gdFixed);
+}
+
+TAxisBarDefValuesQz* TCustomDBAxisGridQz::CreateAxisBarDefValues() { return new TAxisBarDefValuesQz(this); }
+
+TGridAxisBarsQz* TCustomDBAxisGridQz::CreateAxisBars()
+{
+    return new TGridAxisBarsQz(this, TAxisBarQz::StaticClass());
+}
+
+Integer TCustomDBAxisGridQz::GetCellButtonStyle()
+{
+    if (GetFlat())
+        return 2;
+    return ThemesEnabledQz() ? 1 : 2;
+}
+
+Integer TCustomDBAxisGridQz::GetSortMarkerStyle() { return 0; }
+bool TCustomDBAxisGridQz::ContainsFocus() { return false; }
+
+void TCustomDBAxisGridQz::GetBarsPropertyName(String& Name)
+{
+    Name = QStringLiteral("<Define property Name>");
+}
+
+TAxisColCellParamsQz* TCustomDBAxisGridQz::CreateColCellParams() { return new TAxisColCellParamsQz(); }
+TAxisGridDataLinkQz* TCustomDBAxisGridQz::CreateDataLink() { return new TAxisGridDataLinkQz(this); }
+TAlignment TCustomDBAxisGridQz::GetDefaultTitleAlignment() { return taLeftJustify; }
+TColor TCustomDBAxisGridQz::GetFixedColor() { return TCustomGridQz::GetFixedColor(); }
+TAxisBarQz* TCustomDBAxisGridQz::GetTitleBarAt(Integer, Integer) { return nullptr; }
+TAxisColCellParamsQz* TCustomDBAxisGridQz::GetColCellParamsObject() { return GetColCellParams(); }
+Integer TCustomDBAxisGridQz::GetEditTextLeftMargin() { return 3; }
+
+Integer TCustomDBAxisGridQz::GetEditButtonTransparency(Integer, Integer, TAxisColCellParamsQz*, const TRect&)
+{
+    return 0;
+}
+
+TObject* TCustomDBAxisGridQz::GetEditButtonsBox() { return nullptr; }
+WPARAM TCustomDBAxisGridQz::GetDeferredLayoutParam() { return 0; }
+Integer TCustomDBAxisGridQz::GetSelectedIndex() { return -1; }
+
+TColor TCustomDBAxisGridQz::GetGrayHighlightColor()
+{
+    const COLORREF rgb = COLORREF(ColorToRGB(clHighlight));
+    const Integer gray = (77 * GetRValue(rgb) + 150 * GetGValue(rgb) + 29 * GetBValue(rgb)) >> 8;
+    return TColor(RGB(gray, gray, gray));
+}
+
+TFont* TCustomDBAxisGridQz::GetTitleFont()
+{
+    throw Exception(QStringLiteral("Write TCustomDBAxisGridQz.GetTitleFont in the inherited class"));
+}
+
+bool TCustomDBAxisGridQz::IsCustomStyleElementColors() { return false; }
+bool TCustomDBAxisGridQz::IsEditButtonsBoxShowing() { return false; }
+bool TCustomDBAxisGridQz::IsFixed3D() { return true; }
+void TCustomDBAxisGridQz::BarRemoved(TAxisBarQz*) {}
+void TCustomDBAxisGridQz::DataChanged() {}
+void TCustomDBAxisGridQz::DefineFieldMap() {}
+void TCustomDBAxisGridQz::PaintBorder() {}
+void TCustomDBAxisGridQz::DrawThemedElement(Integer, const TRect&, TColor, bool, bool, const TRect&, bool, bool) {}
+void TCustomDBAxisGridQz::DrawGraphicCell(TField*, const TRect&, bool, TColor) {}
+
+void TCustomDBAxisGridQz::EditButtonClick()
+{
+    if (OnEditButtonClick)
+        OnEditButtonClick(this);
+}
+
+void TCustomDBAxisGridQz::GetCellParams(TAxisBarQz*, TFont*, TGridDrawState, TColor&) {}
+
+void TCustomDBAxisGridQz::FillFieldList(TStrings* List)
+{
+    TDataSet* dataSet = GetDataLink()->GetDataSet();
+    if (!dataSet)
+        return;
+    for (TField* field : dataSet->Fields())
+        List->Add(field->GetFieldName());
+}
+
+void TCustomDBAxisGridQz::LayoutChanged() {}
+void TCustomDBAxisGridQz::LinkActive(bool) {}
+void TCustomDBAxisGridQz::FocusChanged() {}
+void TCustomDBAxisGridQz::Scroll(Integer) {}
+void TCustomDBAxisGridQz::SetColumnAttributes() {}
+void TCustomDBAxisGridQz::UpdateActive() {}
+void TCustomDBAxisGridQz::CreateEditButtonControl(TEditButtonControlQz*&) {}
+void TCustomDBAxisGridQz::ExecuteEditButtonAction(TEditButtonQz*, bool&, bool, TEditButtonControlQz*) {}
+void TCustomDBAxisGridQz::EditingChanged() {}
+void TCustomDBAxisGridQz::DrawCellButtonFace(const TRect&, bool, TAxisColCellParamsQz*, bool) {}
+void TCustomDBAxisGridQz::FillBarPopupMenu(TAxisBarQz*, TPopupMenu*) {}
+
+void TCustomDBAxisGridQz::GetBarCell(TAxisBarQz*, Integer& ACol, Integer& ARow)
+{
+    ACol = GetCol();
+    ARow = GetRow();
+}
+
+bool TCustomDBAxisGridQz::GetStyleElementColors(TColor&, TColor&, TColor&, TColor&, Integer, Integer)
+{
+    return false;
+}
+
+void TCustomDBAxisGridQz::GetStyleFillColors(TColor&, TColor&, bool, bool) {}
+void TCustomDBAxisGridQz::AdjustFrameRect(TRect&, bool, bool) {}
+void TCustomDBAxisGridQz::HideEditButtonsBox() {}
+void TCustomDBAxisGridQz::InternalLayout() {}
+void TCustomDBAxisGridQz::BarLookupChanged(TAxisBarQz*) {}
+void TCustomDBAxisGridQz::RecordChanged(TField*) {}
+
+void TCustomDBAxisGridQz::SetDataSource(TDataSource* Value)
+{
+    TAxisGridDataLinkQz* link = GetDataLink();
+    if (link->GetDataSource() == Value)
+        return;
+    if (TDataSource* old = link->GetDataSource())
+        old->RemoveFreeNotification(this);
+    link->SetDataSource(Value);
+    if (Value)
+        Value->FreeNotification(this);
+}
+
+void TCustomDBAxisGridQz::UpdateImeSettings() {}
+
+void TCustomDBAxisGridQz::SetSelectedIndex(Integer)
+{
+    throw Exception(QStringLiteral(" TCustomDBAxisGridQz.SetSelectedIndex must be realized in the inherited class."));
+}
+
+void TCustomDBAxisGridQz::SetTitleFont(TFont*)
+{
+    throw Exception(QStringLiteral("Write TCustomDBAxisGridQz.SetTitleFont in the inherited class"));
+}
+
+void TCustomDBAxisGridQz::UpdateEditButtonsBox() {}
+void TCustomDBAxisGridQz::UpdateIme() {}
+
+bool TCustomDBAxisGridQz::DrawCell3DFrame(Integer, Integer, Integer, Integer, TAxisColCellParamsQz*, const TRect&,
+                                          TAxisBarQz*)
+{
+    return false;
+}
+
+Integer TCustomDBAxisGridQz::GetCellTreeIndent() { return 0; }
+
+bool TCustomDBAxisGridQz::HighlightCell(Integer, Integer, TFont*, TColor&, TGridDrawState)
+{
+    return false;
+}
+
+void TCustomDBAxisGridQz::CancelEdit() {}
+
+bool TCustomDBAxisGridQz::DrawDataCellContent(Integer, Integer, Integer, Integer, TAxisColCellParamsQz*,
+                                              const TRect&, TAxisBarQz*)
+{
+    return false;
+}
+
+void TCustomDBAxisGridQz::FillCellHintParams(const TPoint&, THintInfo&, TAxisBarQz*) {}
+void TCustomDBAxisGridQz::UpdateData() {}

@@ -1,0 +1,62 @@
+// A row's values packed into one block read back as the Variants they were
+// made from, whatever their kind and size, and copies stand on their own.
+#include "RowValues.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void ExpectSame(const Variant& actual, const Variant& expected)
+{
+    EXPECT_EQ(actual.VType(), expected.VType());
+    if (!VarIsArray(expected))
+        EXPECT_EQ(VarToStr(actual), VarToStr(expected));
+}
+
+} // namespace
+
+TEST(RowValues, EveryKindOfValueReadsBackUnchanged)
+{
+    const std::vector<Variant> values = {
+        Null(), Variant(), Variant(42), Variant(Int64(1) << 40), Variant(-2.5), Variant(true),
+        Variant(Currency::FromRaw(12345)), Variant(String()), Variant(QStringLiteral(u"摘要第1笔")),
+        VarArrayOf({Variant(1), Variant(QStringLiteral("two"))}), Variant(String(70000, u'x'))};
+    const TRowValues row = TRowValues::Of(values);
+    ASSERT_EQ(row.Count(), int(values.size()));
+    for (int i = 0; i < row.Count(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(row.Type(i), values[i].VType());
+        ExpectSame(row.Value(i), values[i]);
+    }
+    EXPECT_EQ(VarToStr(VarArrayGet(row.Value(9), {1})), QStringLiteral("two"));
+}
+
+TEST(RowValues, BuilderIntegersCopiesAndNulls)
+{
+    TRowValuesBuilder builder;
+    builder.AddInteger(7);
+    builder.AddInteger(Int64(1) << 33);
+    builder.AddText("日期");
+    builder.AddFloat(0.5);
+    builder.AddNull();
+    TRowValues row = builder.Finish();
+    EXPECT_EQ(row.Type(0), varInteger);
+    EXPECT_EQ(row.Type(1), varInt64);
+    EXPECT_EQ(row.Value(2).AsString(), QStringLiteral(u"日期"));
+    EXPECT_EQ(row.Value(3).AsDouble(), 0.5);
+    EXPECT_TRUE(VarIsNull(row.Value(4)));
+
+    // A value copied from another row, and a copy that outlives its source.
+    builder.AddFrom(row, 2);
+    builder.Add(VarArrayOf({Variant(3)}));
+    auto source = std::make_unique<TRowValues>(builder.Finish());
+    const TRowValues copy = *source;
+    source.reset();
+    EXPECT_EQ(copy.Value(0).AsString(), QStringLiteral(u"日期"));
+    EXPECT_EQ(VarArrayGet(copy.Value(1), {0}).AsInteger(), 3);
+
+    const TRowValues nulls = TRowValues::Nulls(3);
+    EXPECT_EQ(nulls.Count(), 3);
+    EXPECT_TRUE(VarIsNull(nulls.Value(2)));
+    EXPECT_EQ(TRowValues().Count(), 0);
+}
