@@ -117,6 +117,8 @@ TCustomGridQz::TCustomGridQz(TComponent* AOwner) : TCustomControlQz(AOwner)
 
 TCustomGridQz::~TCustomGridQz()
 {
+    // Freed while the grid it calls back is still whole.
+    delete std::exchange(FInplaceEditor, nullptr);
     if (FDrawStyle)
         FDrawStyle->RemoveGrid(this);
 }
@@ -328,11 +330,6 @@ void TCustomGridQz::SetOptions(TGridOptions Value)
     InvalidateGrid();
 }
 
-void TCustomGridQz::HideEdit()
-{
-    // The in-place editor comes with its own part of the grid.
-}
-
 void TCustomGridQz::SetBorderStyle(TBorderStyle Value)
 {
     if (Value == FBorderStyle)
@@ -476,8 +473,6 @@ void TCustomGridQz::WriteCelLens(TWriter* Writer, const TGridAxisDataQz* Axis, I
 // ---------------------------------------------------------------------------
 // Virtual operations: base behaviour
 
-void TCustomGridQz::ShowMoveIndicator() {}
-void TCustomGridQz::HideMoveIndicator() {}
 bool TCustomGridQz::CanEditAcceptKey(Char) { return true; }
 bool TCustomGridQz::CanEditModify() { return FEditorCanModify; }
 
@@ -490,7 +485,6 @@ bool TCustomGridQz::CanEditShow()
 
 bool TCustomGridQz::CanGridAcceptKey(Word, TShiftState) { return true; }
 bool TCustomGridQz::CellHasHotTrack(Integer, Integer) { return false; }
-void TCustomGridQz::GetEditRect(Integer, Integer, TRect&) {}
 bool TCustomGridQz::BeginColumnDrag(Integer&, Integer&, const TPoint&) { return true; }
 bool TCustomGridQz::BeginRowDrag(Integer&, Integer&, const TPoint&) { return true; }
 bool TCustomGridQz::CanCellDblClick(const TGridCoord&, TMouseButton, TShiftState, const TPoint&, const TPoint&)
@@ -514,18 +508,6 @@ bool TCustomGridQz::IsGridLinesVisible(bool Horizontal)
 
 bool TCustomGridQz::EndRowDrag(Integer&, Integer&, const TPoint&) { return true; }
 
-TGridState TCustomGridQz::GetSizingStateAt(Integer X, Integer Y)
-{
-    if (FGridState != gsNormal)
-        return FGridState;
-    TGridState state = gsNormal;
-    Integer index = 0;
-    Integer sizingPos = 0;
-    Integer sizingOffset = 0;
-    CalcSizingState(X, Y, state, index, sizingPos, sizingOffset);
-    return state;
-}
-
 bool TCustomGridQz::TryFocusGrid()
 {
     if (CanFocus())
@@ -534,7 +516,6 @@ bool TCustomGridQz::TryFocusGrid()
 }
 
 TGridBackgroundDataQz* TCustomGridQz::CreateBackgroundData() { return new TGridBackgroundDataQz(this); }
-TInplaceEdit* TCustomGridQz::CreateEditor() { return nullptr; }
 TGridLineColorsQz* TCustomGridQz::CreateGridLineColors() { return new TGridLineColorsQz(this); }
 TGridHotTrackSpotQz* TCustomGridQz::CreateHotTrackSpot() { return new TGridHotTrackSpotQz(this); }
 TGridScrollBarQz* TCustomGridQz::CreateScrollBar(Byte Kind) { return new TGridScrollBarQz(this, Kind); }
@@ -547,8 +528,6 @@ bool TCustomGridQz::CheckColumnDrag(Integer& Origin, Integer& Destination, const
 }
 
 bool TCustomGridQz::CheckRowDrag(Integer&, Integer&, const TPoint&) { return true; }
-bool TCustomGridQz::FixedColsSizingAllowed() { return false; }
-bool TCustomGridQz::FixedRowsSizingAllowed() { return false; }
 bool TCustomGridQz::IsFullRepaintOnScroll() { return GetBackgroundData()->GetVisible(); }
 Integer TCustomGridQz::GetEditLimit() { return 0; }
 void TCustomGridQz::GetEditMask(Integer, Integer, String& Mask) { Mask.clear(); }
@@ -569,8 +548,6 @@ bool TCustomGridQz::IsHorzSmoothScroll() { return GetHorzScrollBar()->GetSmoothS
 bool TCustomGridQz::IsVertSmoothScroll() { return GetVertScrollBar()->GetSmoothStep(); }
 bool TCustomGridQz::UseDoubleBuffering() { return false; }
 bool TCustomGridQz::SelectCell(Integer, Integer) { return true; }
-bool TCustomGridQz::Sizing(Integer X, Integer Y) { return GetSizingStateAt(X, Y) != gsNormal; }
-bool TCustomGridQz::IsEditorKeyForGrid(Word, TShiftState) { return false; }
 
 void TCustomGridQz::CelsMoved(TGridAxisDataQz* Axis, Integer FromIndex, Integer ToIndex)
 {
@@ -580,13 +557,6 @@ void TCustomGridQz::CelsMoved(TGridAxisDataQz* Axis, Integer FromIndex, Integer 
     else
         RowMoved(FromIndex, ToIndex);
 }
-
-void TCustomGridQz::CalcSizingState(Integer, Integer, TGridState& State, Integer&, Integer&, Integer&)
-{
-    State = gsNormal;
-}
-
-void TCustomGridQz::CancelMouseState() {}
 
 void TCustomGridQz::CelCountChanged()
 {
@@ -645,7 +615,6 @@ void TCustomGridQz::DeleteRow(Integer Index)
     FRowsAxis->DeleteRolCels(Index - GetFixedRowCount(), 1);
 }
 
-void TCustomGridQz::DrawSizingLine() {}
 void TCustomGridQz::FlatChanged() {}
 
 void TCustomGridQz::FocusCell(Integer ACol, Integer ARow, bool)
@@ -654,8 +623,6 @@ void TCustomGridQz::FocusCell(Integer ACol, Integer ARow, bool)
     UpdateEdit();
     Click();
 }
-
-void TCustomGridQz::GetSizingLineLimits(Integer&, Integer&) {}
 
 void TCustomGridQz::HideEditor()
 {
@@ -706,9 +673,6 @@ void TCustomGridQz::ShowEditor()
     UpdateEdit();
 }
 
-void TCustomGridQz::StartColMoving(Integer, Integer, Integer) {}
-void TCustomGridQz::StartRowMoving(Integer) {}
-
 void TCustomGridQz::DrawStyleChanged()
 {
     InvalidateGrid();
@@ -722,14 +686,11 @@ TGridSelectionDrawStyleQz TCustomGridQz::GetDefaultSelectionStyle()
 }
 
 void TCustomGridQz::Scrolled() {}
-void TCustomGridQz::UpdateEdit() {}
 
 void TCustomGridQz::UpdateFlatLineColor()
 {
     FFlatLineColor = FFlat ? TColor(0x808080) : TColor(0);
 }
-
-void TCustomGridQz::UpdateText() {}
 
 void TCustomGridQz::DefaultCellMouseClick(const TGridCoord&, TMouseButton, TShiftState, const TRect&,
                                           const TPoint&, const TPoint&)

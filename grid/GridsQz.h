@@ -10,6 +10,7 @@
 
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "Mask.h"
 #include "ScrollBars.h"
 
 #include <memory>
@@ -76,6 +77,18 @@ enum TGridOption {
 using TGridOptions = Set<TGridOption>;
 constexpr TGridOptions DefaultGridOptionsQz = TGridOptions::FromMask(0x183FF);
 constexpr TGridOptions DefaultDesignTimeOptionsQz = TGridOptions::FromMask(0x160);
+
+// The scroll codes HandleScrollBarEvent takes (the platform's SB_ codes).
+enum : Integer {
+    ScrollLineUp = 0,
+    ScrollLineDown = 1,
+    ScrollPageUp = 2,
+    ScrollPageDown = 3,
+    ScrollThumbPosition = 4,
+    ScrollThumbTrack = 5,
+    ScrollTop = 6,
+    ScrollBottom = 7,
+};
 
 enum TScrollBarVisibleModeQz : Byte { sbAlwaysShowQz, sbNeverShowQz, sbAutoShowQz };
 DECLARE_ENUM_TYPEINFO(TScrollBarVisibleModeQz, sbAlwaysShowQz, sbNeverShowQz, sbAutoShowQz)
@@ -676,13 +689,25 @@ public:
     TGridOptions GetDesignTimeOptions() const { return FDesignTimeOptions; }
     void SetDesignTimeOptions(TGridOptions Value) { FDesignTimeOptions = Value; }
     TGridState GetGridState() const { return FGridState; }
+    // The cell whose border is dragged, the line's place and its distance
+    // to the pointer; the moved cell and its drop place.
+    Integer GetSizingIndex() const { return FSizingIndex; }
+    Integer GetSizingPos() const { return FSizingPos; }
+    Integer GetSizingOffset() const { return FSizingOffset; }
+    Integer GetMoveFromIndex() const { return FMoveFromIndex; }
+    Integer GetMoveToIndex() const { return FMoveToIndex; }
     bool GetEditorMode() const { return FEditorMode; }
     TInplaceEdit* GetInplaceEditor() const { return FInplaceEditor; }
     TGridCoord GetEditorCell() const { return FEditorCell; }
-    // Writes the editor text back and hides the editor.
+    // Writes the editor text back and hides the editor; the editor is
+    // hidden and EditorCell cleared even when writing raises.
     void HideEdit();
-    // Opens the editor for a typed character.
+    // Opens the editor and posts the typed character to it.
     void ShowEditorChar(Char Ch);
+    // True: ShowEditor and the caret after the text; False: HideEditor.
+    void SetEditorMode(bool Value);
+    // Makes the editor when there is none; True when it made one.
+    bool CreateEditorIfNone();
     TGridCoord GetHotTrackCell() const { return FHotTrackCell; }
     TPoint GetHotTrackOffset() const { return FHotTrackOffset; }
     TGridCoord GetPressedCell() const { return FPressedCell; }
@@ -974,10 +999,28 @@ protected:
     void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) override;
 
+    void DoExit() override;
+
     bool GetMoveDropAfter() const { return FMoveDropAfter; }
     void SetMoveDropAfter(bool Value) { FMoveDropAfter = Value; }
 
+    // Sizing and moving helpers.
+    Integer CalcSizingNewLen(TGridAxisDataQz* Axis);
+    void TrackMoveTarget(Integer Pos, Integer Index, const TPoint& MousePt, bool IsRows, TGridAxisDataQz* Axis);
+    // Sets timer 1's next interval after a tick that found the left column
+    // at OldLeftCol and the columns' scroll position at OldPos.
+    void AutoScrollWhileMoving(Integer OldLeftCol, Int64 OldPos);
+    Integer CountZeroWidthColsFrom(Integer Index);
+    // At design time, tells the form's designer that the form changed;
+    // there is no form designer, so nothing happens at run time.
+    void DesignerModified();
+
 private:
+    // Timer 1 serves range selection and moving.
+    static constexpr UINT_PTR MouseTimerId = 1;
+    static constexpr UINT MouseTimerInterval = 60;
+
+    friend class TInplaceEdit;
     friend class TGridScrollBarQz;
     friend class TGridScrollBarPanelControlQz;
     friend class TGridDrawStyleQz;
@@ -1022,6 +1065,20 @@ private:
     void SetEditorClickTime(TMessage& Message);
     void InvalidateCellInGrid(const TGridCoord& Cell);
     void UpdateHotTrackAtCursor();
+    void FillEditor();
+
+    // Sizing and moving.
+    void FindSizingBorder(TGridAxisDataQz* Axis, Integer P, TGridState State, bool AllowFixed, Integer GrabWidth,
+                          TGridState& FoundState, Integer& Index, Integer& SizingPos, Integer& SizingOffset);
+    bool ZeroWidthRuleHolds(Integer Col, Integer Pos);
+    void StartMoving(TGridState State);
+    void StartMoveAt(Integer X, Integer Y);
+    bool LimitToVisibleSelectable(TGridCoord& Cell);
+    void TrackMoveAt(const TPoint& P, const TGridCoord& Cell);
+    void MoveTimerTick();
+    void EndSizing();
+    void EndMoving(Integer X, Integer Y);
+    UINT BeyondEdgeInterval(Integer Edge, bool RoomOnLeft, const TPoint& ScreenPt);
 
     // Scrolling.
     void ScrollAxisToCell(TGridAxisDataQz* Axis, Integer Index, bool Smooth, bool SnapForward);
@@ -1038,6 +1095,14 @@ private:
     void WMTimer(TWMTimer& Message);
     void CMWantSpecialKey(TCMWantSpecialKey& Message);
     void CMMouseLeave(TMessageView& Message);
+    void WMSetFocus(TWMSetFocus& Message);
+    void WMKillFocus(TWMKillFocus& Message);
+    void CMFontChanged(TMessageView& Message);
+    void WMCancelMode(TMessageView& Message);
+    void CMCancelMode(TMessageView& Message);
+    void WMNCHitTest(TWMNCHitTest& Message);
+    void WMSetCursor(TWMSetCursor& Message);
+    void CMDesignHitTest(TMessageView& Message);
     BEGIN_MESSAGE_MAP
         MESSAGE_HANDLER(WM_PAINT, TWMPaint, WMPaint)
         MESSAGE_HANDLER(WM_ERASEBKGND, TWMEraseBkgnd, WMEraseBkgnd)
@@ -1046,6 +1111,14 @@ private:
         MESSAGE_HANDLER(WM_TIMER, TWMTimer, WMTimer)
         MESSAGE_HANDLER(CM_WANTSPECIALKEY, TCMWantSpecialKey, CMWantSpecialKey)
         MESSAGE_HANDLER(CM_MOUSELEAVE, TMessageView, CMMouseLeave)
+        MESSAGE_HANDLER(WM_SETFOCUS, TWMSetFocus, WMSetFocus)
+        MESSAGE_HANDLER(WM_KILLFOCUS, TWMKillFocus, WMKillFocus)
+        MESSAGE_HANDLER(CM_FONTCHANGED, TMessageView, CMFontChanged)
+        MESSAGE_HANDLER(WM_CANCELMODE, TMessageView, WMCancelMode)
+        MESSAGE_HANDLER(CM_CANCELMODE, TMessageView, CMCancelMode)
+        MESSAGE_HANDLER(WM_NCHITTEST, TWMNCHitTest, WMNCHitTest)
+        MESSAGE_HANDLER(WM_SETCURSOR, TWMSetCursor, WMSetCursor)
+        MESSAGE_HANDLER(CM_DESIGNHITTEST, TMessageView, CMDesignHitTest)
     END_MESSAGE_MAP
 
     // Raises "Grid index out of range" for an index outside the full counts.
@@ -1112,6 +1185,56 @@ private:
     Integer FSizingPos = 0;
     Integer FSizingOffset = 0;
     TGridDrawStyleQz* FDrawStyle = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// The in-place editor: a borderless masked edit laid over the edited cell.
+// Only window positioning shows and hides it (Move, UpdateLoc, Hide); the
+// keys that belong to the grid go back to the grid, and every change of
+// the text reaches the grid's UpdateText.
+
+class TInplaceEdit : public TCustomMaskEdit {
+    T_CLASS(TInplaceEdit, TCustomMaskEdit)
+public:
+    explicit TInplaceEdit(TComponent* AOwner);
+
+    TCustomGridQz* GetGrid() const { return FGrid; }
+    void SetGrid(TCustomGridQz* Value) { FGrid = Value; }
+    // Message time of the last button press on the grid.
+    DWORD GetGridClickTime() const { return FGridClickTime; }
+    void SetGridClickTime(DWORD Value) { FGridClickTime = Value; }
+
+    void Move(const TRect& Loc) { InternalMove(Loc, true); }
+    void UpdateLoc(const TRect& Loc) { InternalMove(Loc, false); }
+    void Hide();
+    // Caret after the text, nothing selected.
+    void Deselect();
+    // Takes the focus only while shown.
+    void SetFocus() override;
+    // The editor and the grid area under it.
+    void Invalidate() override;
+
+    virtual void BoundsChanged();
+    virtual void UpdateContents();
+
+protected:
+    void InternalMove(const TRect& Loc, bool Redraw);
+    void Change() override;
+    bool EditCanModify() override;
+    void DblClick() override;
+    bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) override;
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void KeyUp(Word& Key, TShiftState Shift) override;
+    void KeyPress(Char& Key) override;
+    void WndProc(TMessage& Message) override;
+
+private:
+    void WMGetDlgCode(TWMGetDlgCode& Message);
+    void WMSetFocus(TMessage& Message);
+    void WMLButtonDown(TMessage& Message);
+
+    TCustomGridQz* FGrid = nullptr;
+    DWORD FGridClickTime = 0;
 };
 
 // ---------------------------------------------------------------------------

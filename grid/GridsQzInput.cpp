@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr UINT_PTR SelectTimerId = 1;
-constexpr UINT SelectTimerInterval = 60;
-
 // ShiftAnchorCell's directions.
 enum : Integer { ShiftLeft = 1, ShiftRight = 2, ShiftUp = 4, ShiftDown = 8 };
 
@@ -217,7 +214,7 @@ void TCustomGridQz::KeyDown(Word& Key, TShiftState Shift)
         case VK_END: target.Col = GetColCount() - 1; break;
         case VK_PRIOR: target.Row = PageUpRow(); break;
         case VK_NEXT: target.Row = PageDownRow(); break;
-        case VK_F2: ShowEditor(); break;
+        case VK_F2: SetEditorMode(true); break;
         case VK_TAB:
             if (!Shift.Contains(ssAlt)) {
                 target = TabTarget(Shift.Contains(ssShift));
@@ -255,11 +252,6 @@ void TCustomGridQz::WMChar(TWMChar& Message)
         inherited::Dispatch(Message.Message);
 }
 
-void TCustomGridQz::ShowEditorChar(Char)
-{
-    ShowEditor();
-}
-
 void TCustomGridQz::WMGetDlgCode(TWMGetDlgCode& Message)
 {
     Message.Result = DLGC_WANTARROWS;
@@ -290,7 +282,7 @@ bool TCustomGridQz::InSelectableRange(const TGridCoord& Cell) const
 void TCustomGridQz::StartSelecting(const TGridCoord& Cell, TShiftState Shift)
 {
     FGridState = gsSelecting;
-    SetTimer(GetHandle(), SelectTimerId, SelectTimerInterval);
+    SetTimer(GetHandle(), MouseTimerId, MouseTimerInterval);
     if (Shift.Contains(ssShift))
         SetAnchorCell(Cell.Col, Cell.Row, true);
     else
@@ -302,14 +294,21 @@ void TCustomGridQz::StartSelecting(const TGridCoord& Cell, TShiftState Shift)
 // border) before the platform's OnMouseDown.
 bool TCustomGridQz::LeftPress(TShiftState Shift, Integer X, Integer Y)
 {
-    TGridState state = gsNormal;
-    Integer index = 0, sizingPos = 0, sizingOffset = 0;
-    CalcSizingState(X, Y, state, index, sizingPos, sizingOffset);
-    if (state != gsNormal)
+    CalcSizingState(X, Y, FGridState, FSizingIndex, FSizingPos, FSizingOffset);
+    if (FGridState != gsNormal) {
+        if (FGridState == gsColSizing && UseRightToLeftAlignment()) {
+            FSizingPos = GetClientWidth() - FSizingPos;
+            FSizingOffset = -FSizingOffset;
+        }
+        DrawSizingLine();
         return false;
-    const TGridCoord cell = MouseCoord(X, Y);
-    if (!InSelectableRange(cell))
+    }
+    TGridCoord cell;
+    CalcCoordFromPoint(X, Y, cell);
+    if (!InSelectableRange(cell)) {
+        StartMoveAt(X, Y);
         return true;
+    }
     if (!FGridOptions.Contains(goEditing)) {
         StartSelecting(cell, Shift);
         return true;
@@ -357,41 +356,58 @@ void TCustomGridQz::SelectTo(Integer X, Integer Y)
 {
     TGridCoord cell;
     CalcCoordFromPoint(X, Y, cell);
-    if (!GetComponentState().Contains(csDesigning)) {
-        const TGridCoord first = SelectableFirstCell();
-        const Integer lastCol = std::min(GetFixedColCount() + FColsAxis->GetLastFullVisRolCel(), GetColCount() - 1);
-        const Integer lastRow = std::min(GetFixedRowCount() + FRowsAxis->GetLastFullVisRolCel(), GetRowCount() - 1);
-        const bool colInside = cell.Col >= first.Col && cell.Col <= lastCol;
-        const bool rowInside = cell.Row >= first.Row && cell.Row <= lastRow;
-        if (!colInside && !rowInside)
-            return;
-        if (!colInside)
-            cell.Col = FAnchorCell.Col;
-        if (!rowInside)
-            cell.Row = FAnchorCell.Row;
-    }
+    if (!GetComponentState().Contains(csDesigning) && !LimitToVisibleSelectable(cell))
+        return;
     if (cell != FAnchorCell)
         SetAnchorCell(cell.Col, cell.Row, true);
 }
 
 void TCustomGridQz::MouseMove(TShiftState Shift, Integer X, Integer Y)
 {
-    if (FGridState == gsNormal)
+    switch (FGridState) {
+    case gsNormal:
         UpdateHotTrackAt(X, Y);
-    else if (FGridState == gsSelecting)
+        break;
+    case gsSelecting:
         SelectTo(X, Y);
+        break;
+    case gsRowSizing:
+    case gsColSizing:
+        DrawSizingLine();
+        FSizingPos = (FGridState == gsRowSizing ? Y : X) + FSizingOffset;
+        DrawSizingLine();
+        break;
+    case gsRowMoving:
+    case gsColMoving: {
+        TGridCoord cell;
+        CalcCoordFromPoint(X, Y, cell);
+        if (GetComponentState().Contains(csDesigning) || LimitToVisibleSelectable(cell))
+            TrackMoveAt(Point(X, Y), cell);
+        break;
+    }
+    }
     inherited::MouseMove(Shift, X, Y);
 }
 
 void TCustomGridQz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
 {
     const auto backToNormal = qScopeGuard([this] { FGridState = gsNormal; });
-    if (FGridState == gsSelecting) {
+    switch (FGridState) {
+    case gsSelecting:
         MouseMove(Shift, X, Y);
-        KillTimer(GetHandle(), SelectTimerId);
+        KillTimer(GetHandle(), MouseTimerId);
         UpdateEdit();
         Click();
-    } else if (FGridState == gsNormal) {
+        break;
+    case gsRowSizing:
+    case gsColSizing:
+        EndSizing();
+        break;
+    case gsRowMoving:
+    case gsColMoving:
+        EndMoving(X, Y);
+        break;
+    default:
         UpdateEdit();
     }
     inherited::MouseUp(Button, Shift, X, Y);
@@ -401,7 +417,13 @@ void TCustomGridQz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, I
 // the selection by one cell that way on every tick.
 void TCustomGridQz::WMTimer(TWMTimer& Message)
 {
-    if (Message.TimerID() != SelectTimerId || FGridState != gsSelecting)
+    if (Message.TimerID() != MouseTimerId)
+        return;
+    if (FGridState == gsRowMoving || FGridState == gsColMoving) {
+        MoveTimerTick();
+        return;
+    }
+    if (FGridState != gsSelecting)
         return;
     TPoint p;
     GetCursorPos(p);
@@ -515,10 +537,6 @@ void TCustomGridQz::WndProc(TMessage& Message)
         inherited::WndProc(Message);
     }
 }
-
-// The editor's double-click timing starts at the grid's press; the grid
-// has no editor until one is made.
-void TCustomGridQz::SetEditorClickTime(TMessage&) {}
 
 bool TCustomGridQz::CanDblClickMessage(TWMMouse& Message)
 {

@@ -353,7 +353,7 @@ void TCustomGridQz::GetChildren(const TGetChildProc& Proc, TComponent* Root)
     inherited::GetChildren(
         [&](TComponent* Child) {
             if (Child != FHorzScrollBarPanel && Child != FVertScrollBarPanel && Child != FCornerPanel
-                && Child != FSizeGripPanel)
+                && Child != FSizeGripPanel && Child != FInplaceEditor)
                 Proc(Child);
         },
         Root);

@@ -6,18 +6,6 @@
 
 namespace {
 
-// The platform scroll codes.
-enum : Integer {
-    ScrollLineUp = 0,
-    ScrollLineDown = 1,
-    ScrollPageUp = 2,
-    ScrollPageDown = 3,
-    ScrollThumbPosition = 4,
-    ScrollThumbTrack = 5,
-    ScrollTop = 6,
-    ScrollBottom = 7,
-};
-
 // The rolling cell at Pos, one later when Pos lies strictly inside it.
 Integer CellAtOrAfter(TGridAxisDataQz* Axis, Int64 Pos)
 {
@@ -214,6 +202,11 @@ void TCustomGridQz::StartVisPosChanged(Int64 OldColPos, Int64 OldRowPos)
     UpdateScrollBars();
     if (!HandleAllocated())
         return;
+    if (FEditorMode && FInplaceEditor && CanEditShow()) {
+        TRect r;
+        GetEditRect(FCurrentCell.Col, FCurrentCell.Row, r);
+        FInplaceEditor->UpdateLoc(r);
+    }
     UpdateHotTrackAtCursor();
     if (IsFullRepaintOnScroll()) {
         InvalidateGrid();

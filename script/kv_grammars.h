@@ -2,4 +2,5 @@
 #pragma once
 
 extern const char* const kvPascalScriptGrammar;
+extern const char* const kvBasicScriptGrammar;
 extern const char* const kvJScriptGrammar;

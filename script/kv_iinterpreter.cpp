@@ -1,6 +1,7 @@
 // The script component: its items, host registration and run control.
 #include "kv_iinterpreter_p.h"
 
+#include "kv_ibasic.h"
 #include "kv_iclassesrtti.h"
 #include "kv_iilparser.h"
 #include "kv_iinirtti.h"
@@ -521,6 +522,7 @@ void kvAddRTTIModule(TClass Module)
 void kvscriptInitialization()
 {
     kvRegisterJScript();
+    kvRegisterBasicScript();
     kvRegisterPascalScript();
     kv_iclassesrtti::RegisterAdapterClasses();
     kvAddRTTIModule(kv_iinirtti::TFunctions::StaticClass());

@@ -1059,6 +1059,7 @@ void TWinControl::PaintHandler(const TRect& UpdateRect)
 {
     if (FBridge->Invalid.isEmpty() || !FBackingDC)
         return;
+    ReportPaint(this, FBridge->Invalid);
     const HRGN invalid = CreateRegion(FBridge->Invalid);
     FBridge->Invalid = QRegion();
     const Integer saved = SaveDC(FBackingDC);
@@ -1078,6 +1079,7 @@ void TWinControl::PaintHandler(const TRect& UpdateRect)
         Perform(WM_PAINT, WPARAM(FBackingDC));
     }
     RestoreDC(FBackingDC, saved);
+    ApplyColorKey(this);
 }
 
 void TWinControl::WMPaint(TWMPaint& Message)

@@ -13,12 +13,11 @@
 
 namespace {
 
+// The window of a widget, Qt's own controls included.
 HWND HandleOfWidget(QWidget* w)
 {
-    for (; w; w = w->parentWidget())
-        if (auto* custom = dynamic_cast<TCustomDrawnWidget*>(w))
-            return custom->Control->HandleAllocated() ? custom->Control->GetHandle() : 0;
-    return 0;
+    TWinControl* c = ControlOfWidget(w);
+    return c && c->HandleAllocated() ? c->GetHandle() : 0;
 }
 
 struct KeyPair {
@@ -198,6 +197,7 @@ QVariant TCustomDrawnWidget::inputMethodQuery(Qt::InputMethodQuery query) const
 // ---------------------------------------------------------------------------
 
 TWidgetBridge* TWidgetBridge::NativeSender = nullptr;
+HWND TWidgetBridge::LastFocusLoser = 0;
 
 namespace {
 bool IsInput(const QEvent* e)
@@ -284,10 +284,15 @@ bool TWidgetBridge::eventFilter(QObject* watched, QEvent* event)
         RunGuarded([&] { FControl->Perform(WM_WINDOWPOSCHANGED, 0, LPARAM(&pos)); });
         return false;
     }
-    case QEvent::FocusIn:
-        RunGuarded([&] { FControl->Perform(WM_SETFOCUS, 0); });
+    case QEvent::FocusIn: {
+        // The window that lost the focus just before, when it is one of ours.
+        const HWND from = IsWindow(LastFocusLoser) ? LastFocusLoser : 0;
+        LastFocusLoser = 0;
+        RunGuarded([&] { FControl->Perform(WM_SETFOCUS, from); });
         return false;
+    }
     case QEvent::FocusOut:
+        LastFocusLoser = FControl->GetHandle();
         RunGuarded([&] { FControl->Perform(WM_KILLFOCUS, HandleOfWidget(QApplication::focusWidget())); });
         return false;
     case QEvent::ContextMenu: {

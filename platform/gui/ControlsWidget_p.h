@@ -41,6 +41,10 @@ public:
 
     QRegion Invalid;          // widget coordinates (frame included)
     QRegion WindowRegion;     // SetWindowRgn, window coordinates; empty: none
+    // SetLayeredWindowAttributes; flags 0: not layered.
+    DWORD LayeredFlags = 0;
+    COLORREF LayeredKey = 0;
+    Byte LayeredAlpha = 255;
     QImage Backing;
     // The cursor of the window's class: what a Qt control shows by itself,
     // else the arrow.
@@ -62,6 +66,8 @@ private:
     // The bridge handing an event to its widget's own handling: input that
     // Qt passes on to parent widgets meanwhile is not input for them.
     static TWidgetBridge* NativeSender;
+    // The window whose widget lost the focus last (WM_SETFOCUS's WParam).
+    static HWND LastFocusLoser;
     std::set<int> FKeysDown; // Qt keys that went down in this widget
 };
 
@@ -87,6 +93,11 @@ int VirtualKeyToQtKey(Word vk);
 // characters of Backspace, Tab, Enter, Esc and Ctrl+letter.
 Char KeyPressChar(Word vk, const QString& text, TShiftState shift);
 TShiftState QtShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
+
+// The window region of a colour-keyed window after a paint.
+void ApplyColorKey(TWinControl* c);
+// Hands a paint's region (widget coordinates) to the tests' paint hook.
+void ReportPaint(TWinControl* c, const QRegion& region);
 
 // A new region handle holding region.
 HRGN CreateRegion(const QRegion& region);

@@ -45,6 +45,42 @@ QPoint WidgetOriginInWindow(TWinControl* c)
     return QPoint(client.X - window.Left - offset.X, client.Y - window.Top - offset.Y);
 }
 
+void SetWindowRegion(TWinControl* c, const QRegion& region)
+{
+    c->Bridge()->WindowRegion = region;
+    if (region.isEmpty())
+        c->Widget()->clearMask();
+    else
+        c->Widget()->setMask(region.translated(-WidgetOriginInWindow(c)));
+}
+
+// The pixels of the backing image that differ from the key, in window
+// coordinates, row by row.
+QRegion PixelsNotKeyed(const QImage& image, QRgb key, const QPoint& origin)
+{
+    QRegion region;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width();) {
+            if ((line[x] & 0xFFFFFF) == (key & 0xFFFFFF)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < image.width() && (line[x] & 0xFFFFFF) != (key & 0xFFFFFF))
+                ++x;
+            region += QRect(start, y, x - start, 1).translated(origin);
+        }
+    }
+    return region;
+}
+
+TPaintHook& PaintHook()
+{
+    static TPaintHook hook;
+    return hook;
+}
+
 } // namespace
 
 HRGN CreateRegion(const QRegion& region)
@@ -225,12 +261,93 @@ Integer SetWindowRgn(HWND wnd, HRGN rgn, BOOL)
         region = r->Region;
         DeleteObject(rgn); // the window owns the region now
     }
-    c->Bridge()->WindowRegion = region;
-    if (region.isEmpty())
-        c->Widget()->clearMask();
-    else
-        c->Widget()->setMask(region.translated(-WidgetOriginInWindow(c)));
+    SetWindowRegion(c, region);
     return 1;
+}
+
+void ApplyColorKey(TWinControl* c)
+{
+    TWidgetBridge* bridge = c->Bridge();
+    if (!(bridge->LayeredFlags & LWA_COLORKEY) || bridge->Backing.isNull())
+        return;
+    const COLORREF k = bridge->LayeredKey;
+    const QRegion region = PixelsNotKeyed(bridge->Backing, qRgb(GetRValue(k), GetGValue(k), GetBValue(k)),
+                                          WidgetOriginInWindow(c));
+    // An all-keyed window would lose its region altogether: one pixel
+    // outside it keeps it empty on the screen.
+    if (region != bridge->WindowRegion)
+        SetWindowRegion(c, region.isEmpty() ? QRegion(-1, -1, 1, 1) : region);
+}
+
+void SetPaintHook(TPaintHook Hook)
+{
+    PaintHook() = std::move(Hook);
+}
+
+void ReportPaint(TWinControl* c, const QRegion& region)
+{
+    if (!PaintHook())
+        return;
+    std::vector<TRect> rects;
+    for (const QRect& r : region.translated(-ClientToWidget(c)))
+        rects.push_back(FromQRect(r));
+    PaintHook()(c->GetHandle(), rects);
+}
+
+BOOL SetLayeredWindowAttributes(HWND wnd, COLORREF key, Byte alpha, DWORD flags)
+{
+    TWinControl* c = WindowWithWidget(wnd);
+    if (!c)
+        return false;
+    TWidgetBridge* bridge = c->Bridge();
+    const bool wasKeyed = bridge->LayeredFlags & LWA_COLORKEY;
+    bridge->LayeredFlags = flags & (LWA_COLORKEY | LWA_ALPHA);
+    bridge->LayeredKey = key;
+    bridge->LayeredAlpha = alpha;
+    c->Widget()->setWindowOpacity(flags & LWA_ALPHA ? alpha / 255.0 : 1.0);
+    if (flags & LWA_COLORKEY)
+        ApplyColorKey(c);
+    else if (wasKeyed)
+        SetWindowRegion(c, QRegion());
+    return true;
+}
+
+BOOL GetLayeredWindowAttributes(HWND wnd, COLORREF* key, Byte* alpha, DWORD* flags)
+{
+    TWinControl* c = WindowWithWidget(wnd);
+    if (!c || c->Bridge()->LayeredFlags == 0)
+        return false;
+    if (key)
+        *key = c->Bridge()->LayeredKey;
+    if (alpha)
+        *alpha = c->Bridge()->LayeredAlpha;
+    if (flags)
+        *flags = c->Bridge()->LayeredFlags;
+    return true;
+}
+
+BOOL RedrawWindow(HWND wnd, const TRect* updateRect, HRGN updateRgn, UINT flags)
+{
+    TWinControl* c = WindowWithWidget(wnd);
+    if (!c)
+        return false;
+    if (flags & RDW_INVALIDATE) {
+        QRegion area = updateRect ? QRegion(gdi::ToQRect(*updateRect).translated(ClientToWidget(c)))
+                                  : QRegion(c->Widget()->rect());
+        if (gdi::RegionObject* r = gdi::FindRegion(updateRgn))
+            area = r->Region.translated(ClientToWidget(c));
+        if (!(flags & RDW_FRAME))
+            area &= QRegion(gdi::ToQRect(c->GetClientRect()).translated(ClientToWidget(c)));
+        c->Bridge()->Invalid += area;
+        c->Widget()->update(area);
+        if (flags & RDW_ALLCHILDREN)
+            for (Integer i = 0; i < c->ControlCount(); ++i)
+                if (auto* child = dynamic_cast<TWinControl*>(c->Controls(i)); child && child->HandleAllocated())
+                    RedrawWindow(child->GetHandle(), nullptr, 0, flags & ~RDW_UPDATENOW);
+    }
+    if (flags & RDW_UPDATENOW)
+        c->Update();
+    return true;
 }
 
 Integer GetWindowRgn(HWND wnd, HRGN rgn)

@@ -495,10 +495,14 @@ void TCustomForm::FocusControl(TWinControl* Control)
         SetFocusedControl(Control);
 }
 
-void TCustomForm::SetFocusedControl(TWinControl* Control)
+bool TCustomForm::SetFocusedControl(TWinControl* Control)
 {
-    if (Control == FFocusedControl)
-        return;
+    if (GetComponentState().Contains(csDestroying) || (Control && !ContainsControl(Control)))
+        return false;
+    if (Control == FFocusedControl) {
+        FActiveControl = Control;
+        return true;
+    }
     TWinControl* old = FFocusedControl;
     FFocusedControl = Control;
     FActiveControl = Control;
@@ -511,8 +515,11 @@ void TCustomForm::SetFocusedControl(TWinControl* Control)
         entering.push_back(c);
     for (auto it = entering.rbegin(); it != entering.rend(); ++it)
         (*it)->Perform(CM_ENTER);
+    if (FFocusedControl != Control)
+        return false;
     TMessage notice{CM_FOCUSCHANGED, 0, LPARAM(Control), 0};
     Broadcast(notice);
+    return true;
 }
 
 void TCustomForm::ControlRemoved(TWinControl* Control)
@@ -589,7 +596,40 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner)
     SetShowMessageHandler(ShowMessageDialog);
 }
 
-TApplication::~TApplication() = default;
+namespace {
+
+// The application's own window: never shown, it owns the top-level windows
+// that belong to no form.
+class TApplicationWindow : public TWinControl {
+public:
+    using TWinControl::TWinControl;
+
+protected:
+    void CreateParams(TCreateParams& Params) override
+    {
+        TWinControl::CreateParams(Params);
+        Params.Style = WS_POPUP;
+        Params.WndParent = 0;
+    }
+};
+
+} // namespace
+
+// The windows it owns go before it.
+TApplication::~TApplication()
+{
+    DestroyComponents();
+    delete FWindow;
+}
+
+HWND TApplication::GetHandle()
+{
+    if (!FWindow) {
+        FWindow = new TApplicationWindow(nullptr);
+        FWindow->SetVisible(false);
+    }
+    return FWindow->GetHandle();
+}
 
 void TApplication::Initialize()
 {

@@ -104,7 +104,10 @@ public:
     // Used by the windowing machinery.
     void DoCreate();
     void FocusControl(TWinControl* Control);
-    void SetFocusedControl(TWinControl* Control);
+    // Makes Control the focused and active control. False (a refusal) when
+    // Control is not on this form, the form is going away, or an exit or
+    // enter handler moved the focus on to another control.
+    bool SetFocusedControl(TWinControl* Control);
     void ControlRemoved(TWinControl* Control);
     bool HandleWindowEvent(QEvent* Event);
     void SetClientSize(Integer AWidth, Integer AHeight) override;
@@ -217,6 +220,9 @@ public:
     void Minimize();
     void Restore();
 
+    // The application's hidden window, made on first use: the owner of the
+    // top-level windows that belong to no form.
+    HWND GetHandle();
     TCustomForm* GetMainForm() const { return FMainForm; }
     String GetTitle() const { return FTitle; }
     void SetTitle(const String& Value) { FTitle = Value; }
@@ -276,6 +282,7 @@ private:
     void ShowHintWindow(const THintInfo& Info);
 
     TCustomForm* FMainForm = nullptr;
+    TWinControl* FWindow = nullptr;
     String FTitle;
     bool FTerminated = false;
 

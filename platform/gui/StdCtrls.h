@@ -89,6 +89,8 @@ public:
     // widget's text.
     Integer GetSelStart();
     void SetSelStart(Integer Value);
+    // The character position of the caret, at either end of a selection.
+    Integer GetCaretPos();
     Integer GetSelLength();
     void SetSelLength(Integer Value);
     String GetSelText();

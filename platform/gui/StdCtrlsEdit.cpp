@@ -27,6 +27,8 @@ public:
     virtual void SetText(const String& Text) = 0;
     virtual Integer SelStart() const = 0;
     virtual Integer SelLength() const = 0;
+    // The character position of the caret: one end of the selection.
+    virtual Integer CaretPos() const = 0;
     // Selects Length characters from Start (a negative length selects
     // backwards); the caret ends at Start + Length.
     virtual void SetSel(Integer Start, Integer Length) = 0;
@@ -65,6 +67,36 @@ private:
     TEditCharCase FCase;
 };
 
+// Qt's line edit keeping its selection while the focus is away, as the
+// window system's edits do: the selection comes back with the focus.
+class TQtLineEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        FSelStart = selectionStart();
+        FSelLength = selectionLength();
+        FCaretAtStart = cursorPosition() == FSelStart;
+        FSelText = text();
+        QLineEdit::focusOutEvent(event);
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        if (FSelLength > 0 && !hasSelectedText() && text() == FSelText)
+            setSelection(FCaretAtStart ? FSelStart + FSelLength : FSelStart, FCaretAtStart ? -FSelLength : FSelLength);
+        FSelLength = 0;
+        QLineEdit::focusInEvent(event);
+    }
+
+private:
+    int FSelStart = 0;
+    int FSelLength = 0;
+    bool FCaretAtStart = false;
+    QString FSelText;
+};
+
 class TLineEditWidget : public TEditWidget {
 public:
     explicit TLineEditWidget(QLineEdit* edit) : FEdit(edit) {}
@@ -76,6 +108,7 @@ public:
         return FEdit->hasSelectedText() ? FEdit->selectionStart() : FEdit->cursorPosition();
     }
     Integer SelLength() const override { return FEdit->selectedText().size(); }
+    Integer CaretPos() const override { return FEdit->cursorPosition(); }
     void SetSel(Integer Start, Integer Length) override
     {
         if (Length == 0)
@@ -111,7 +144,20 @@ public:
         FEdit->setTextMargins(std::max(0, Margins.left()), std::max(0, Margins.top()), std::max(0, Margins.right()),
                               std::max(0, Margins.bottom()));
     }
-    void ScrollCaret() override { FEdit->setCursorPosition(FEdit->cursorPosition()); }
+    // Places the caret again, keeping the selection.
+    void ScrollCaret() override
+    {
+        if (!FEdit->hasSelectedText()) {
+            FEdit->setCursorPosition(FEdit->cursorPosition());
+            return;
+        }
+        const int start = FEdit->selectionStart();
+        const int length = FEdit->selectionLength();
+        if (FEdit->cursorPosition() == start)
+            FEdit->setSelection(start + length, -length);
+        else
+            FEdit->setSelection(start, length);
+    }
 
 private:
     QLineEdit* FEdit;
@@ -151,6 +197,7 @@ public:
         const QTextCursor c = FEdit->textCursor();
         return c.selectionEnd() - c.selectionStart();
     }
+    Integer CaretPos() const override { return FEdit->textCursor().position(); }
     void SetSel(Integer Start, Integer Length) override
     {
         QTextCursor c = FEdit->textCursor();
@@ -267,7 +314,7 @@ QWidget* TCustomEdit::CreateWidget(const TCreateParams& Params)
         FEdit = std::make_unique<TPlainEditWidget>(edit);
         QObject::connect(edit, &QPlainTextEdit::textChanged, &FEdit->Receiver, [this] { RunGuarded([&] { WidgetTextChanged(); }); });
     } else {
-        auto* edit = new QLineEdit(parent);
+        auto* edit = new TQtLineEdit(parent);
         edit->setFrame(framed);
         edit->setAlignment(AlignmentOfStyle(Params.Style) | Qt::AlignVCenter);
         edit->setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -339,6 +386,12 @@ Integer TCustomEdit::GetSelStart()
 void TCustomEdit::SetSelStart(Integer Value)
 {
     Perform(EM_SETSEL, Value, Value);
+}
+
+Integer TCustomEdit::GetCaretPos()
+{
+    HandleNeeded();
+    return FEdit->CaretPos();
 }
 
 Integer TCustomEdit::GetSelLength()

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWidget>
 
@@ -354,11 +355,14 @@ bool DispatchNextPostedMessage()
         Held().pop_front();
         Input().LastMessageTime = m.time;
         RunGuarded([&] { DeliverHeldInput(m); });
+        Input().LastMessageTime = 0;
         return true;
     }
     const TMsg m = q.front();
     q.pop_front();
     Input().LastMessageTime = m.time;
+    // Input that comes straight from the window system is stamped now.
+    const auto unstamp = qScopeGuard([] { Input().LastMessageTime = 0; });
     if (m.message == WM_QUIT && !m.hwnd) {
         Application->Terminate();
         return true;
@@ -513,6 +517,9 @@ BOOL SetWindowPos(HWND wnd, HWND insertAfter, Integer x, Integer y, Integer cx, 
     if (!c || !c->Widget())
         return false;
     const QRegion pending = c->Bridge()->Invalid;
+    TWinControl* parent = c->GetParent();
+    const bool parentPaints = parent && parent->Bridge();
+    const QRegion parentPending = parentPaints ? parent->Bridge()->Invalid : QRegion();
     if (flags & SWP_FRAMECHANGED)
         c->FrameChanged();
     const TRect r = c->GetBoundsRect();
@@ -533,8 +540,12 @@ BOOL SetWindowPos(HWND wnd, HWND insertAfter, Integer x, Integer y, Integer cx, 
                 c->Widget()->activateWindow();
         }
     }
-    if (flags & SWP_NOREDRAW)
+    // Neither the window nor what it uncovered in its parent is repainted.
+    if (flags & SWP_NOREDRAW) {
         c->Bridge()->Invalid = pending;
+        if (parentPaints && parent->Bridge())
+            parent->Bridge()->Invalid = parentPending;
+    }
     return true;
 }
 

@@ -277,7 +277,8 @@ inline const HWND HWND_TOPMOST = HWND(-1);
 // SWP_NOSIZE and SWP_NOZORDER keep what they name, SWP_SHOWWINDOW shows
 // (activating a top-level window unless SWP_NOACTIVATE), SWP_HIDEWINDOW
 // hides, SWP_FRAMECHANGED asks for the frame widths again and SWP_NOREDRAW
-// leaves out the repainting the change would cause.
+// leaves out the repainting the change would cause, in the window and in
+// its parent.
 BOOL SetWindowPos(HWND wnd, HWND insertAfter, Integer x, Integer y, Integer cx, Integer cy, UINT flags);
 HWND GetFocus();
 HWND SetFocus(HWND wnd);
@@ -318,6 +319,26 @@ Integer ScrollWindowEx(HWND wnd, Integer dx, Integer dy, const TRect* scroll, co
 Integer SetWindowRgn(HWND wnd, HRGN rgn, BOOL redraw);
 // Copies the window's region into rgn: its kind, or ERROR without one.
 Integer GetWindowRgn(HWND wnd, HRGN rgn);
+
+// A top-level window's constant opacity (LWA_ALPHA: Alpha of 255; it needs
+// a compositor, without one the window stays opaque) and colour key
+// (LWA_COLORKEY: only the pixels that differ from Key show, through a
+// window region kept up to date with every paint). Flags 0 takes both off.
+enum : DWORD { LWA_COLORKEY = 0x1, LWA_ALPHA = 0x2 };
+BOOL SetLayeredWindowAttributes(HWND wnd, COLORREF key, Byte alpha, DWORD flags);
+// False for a window without layered attributes.
+BOOL GetLayeredWindowAttributes(HWND wnd, COLORREF* key, Byte* alpha, DWORD* flags);
+
+// Invalidates the window (RDW_INVALIDATE; RDW_FRAME with its frame,
+// RDW_ALLCHILDREN with its child windows) and with RDW_UPDATENOW repaints
+// it at once. The background is always erased before painting.
+enum : UINT { RDW_INVALIDATE = 0x1, RDW_ERASE = 0x4, RDW_ALLCHILDREN = 0x80, RDW_UPDATENOW = 0x100, RDW_FRAME = 0x400 };
+BOOL RedrawWindow(HWND wnd, const TRect* updateRect, HRGN updateRgn, UINT flags);
+
+// Tests: called with the window and the client rectangles of each paint's
+// region, before the window paints them.
+using TPaintHook = std::function<void(HWND Wnd, const std::vector<TRect>& Rects)>;
+void SetPaintHook(TPaintHook Hook);
 
 // Cursors. Standard cursors come from LoadCursor(0, IDC_...); named ones
 // from the program's resources (0 when there is no such cursor).

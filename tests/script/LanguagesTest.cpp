@@ -7,7 +7,7 @@ using namespace kvtest;
 
 namespace {
 
-const char* const LanguageNames[] = {"JScript", "PascalScript"};
+const char* const LanguageNames[] = {"JScript", "BasicScript", "PascalScript"};
 
 // The expression cache's function for Expression in Language.
 String CacheWrapper(const String& Language, const String& Expression)
@@ -40,6 +40,7 @@ TEST(Languages, TheLanguageLineSwitchesToEachLanguage)
         const char* Source;
     } cases[] = {
         {"JScript", "x = 1;"},
+        {"BasicScript", "x = 1"},
         {"PascalScript", "begin x := 1 end."},
     };
     for (const auto& c : cases) {

@@ -17,7 +17,7 @@ struct TLanguage {
     const char* Name;
 };
 
-const TLanguage Languages[] = {{"pas", "PascalScript"}, {"js", "JScript"}};
+const TLanguage Languages[] = {{"pas", "PascalScript"}, {"bas", "BasicScript"}, {"js", "JScript"}};
 
 const QDir Corpus(QStringLiteral(CJ_TEST_SOURCE_DIR "/corpus"));
 

@@ -326,3 +326,28 @@ TEST(Memo, LinesScrollBarsAndWantReturns)
     f.Driver.TypeText(u"z"_qs);
     EXPECT_EQ(memo->GetText(), u"b"_qs);
 }
+
+TEST(Edit, CaretPositionAndTheSelectionSurviveCaretScrollingAndFocus)
+{
+    EditFixture f;
+    TEdit* other = f.Add<TEdit>(8, 40, 120, 21);
+    f.Edit->SetAutoSelect(false);
+    f.Edit->SetText("abcdef");
+    f.Edit->SetSelStart(2);
+    EXPECT_EQ(f.Edit->GetCaretPos(), 2);
+    f.Edit->Perform(EM_SETSEL, 4, 1); // backwards: the caret ends at 1
+    EXPECT_EQ(f.Edit->GetCaretPos(), 1);
+    EXPECT_EQ(f.Edit->GetSelLength(), 3);
+    f.Edit->Perform(EM_SCROLLCARET);
+    EXPECT_EQ(f.Edit->GetSelStart(), 1);
+    EXPECT_EQ(f.Edit->GetSelLength(), 3);
+    EXPECT_EQ(f.Edit->GetCaretPos(), 1);
+    other->SetFocus();
+    f.Driver.ProcessEvents();
+    f.Edit->SetFocus();
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(f.Edit->GetSelStart(), 1) << "the selection comes back with the focus";
+    EXPECT_EQ(f.Edit->GetSelLength(), 3);
+    EXPECT_EQ(f.Edit->GetCaretPos(), 1);
+}
+

@@ -1,6 +1,7 @@
 // Forms: frame sizes, placement, showing, modal loops, closing.
 #include "ControlFixtures.h"
 #include "ExtCtrlsTimer.h"
+#include "StdCtrls.h"
 
 #include <gtest/gtest.h>
 
@@ -252,4 +253,70 @@ TEST(Form, ScreenPixelsPerInchIsReportedAsSetAndFontsStayAt96)
     EXPECT_EQ(Screen->GetPixelsPerInch(), 120);
     EXPECT_EQ(font.GetHeight(), -13);
     Screen->SetPixelsPerInch(96);
+}
+
+namespace {
+
+// Records the window that lost the focus to it.
+class TFocusEdit : public TEdit {
+public:
+    using TEdit::TEdit;
+    HWND From = HWND(-1);
+
+protected:
+    void WndProc(TMessage& Message) override
+    {
+        if (Message.Msg == WM_SETFOCUS)
+            From = HWND(Message.WParam);
+        TEdit::WndProc(Message);
+    }
+};
+
+} // namespace
+
+TEST(Form, SetFocusedControlAnswersWhetherTheFormTookTheControl)
+{
+    TGuiDriver driver;
+    std::unique_ptr<TForm> form(new TForm(nullptr));
+    std::unique_ptr<TForm> elsewhere(new TForm(nullptr));
+    auto* first = new TFocusEdit(form.get());
+    first->SetParent(form.get());
+    auto* second = new TFocusEdit(form.get());
+    second->SetParent(form.get());
+    second->SetTop(30);
+    auto* stranger = new TEdit(elsewhere.get());
+    stranger->SetParent(elsewhere.get());
+    form->Show();
+    driver.ProcessEvents();
+
+    EXPECT_TRUE(form->SetFocusedControl(first));
+    EXPECT_TRUE(form->SetFocusedControl(first)) << "again";
+    EXPECT_FALSE(form->SetFocusedControl(stranger)) << "not on the form";
+    EXPECT_EQ(form->GetActiveControl(), first);
+    // An exit handler that moves the focus on refuses the change.
+    first->OnExit = [&, moved = false](TObject*) mutable {
+        if (!moved) {
+            moved = true;
+            form->SetFocusedControl(first);
+        }
+    };
+    EXPECT_FALSE(form->SetFocusedControl(second));
+}
+
+TEST(Form, SetFocusTellsTheWindowWhichWindowLostTheFocus)
+{
+    TGuiDriver driver;
+    std::unique_ptr<TForm> form(new TForm(nullptr));
+    auto* first = new TFocusEdit(form.get());
+    first->SetParent(form.get());
+    auto* second = new TFocusEdit(form.get());
+    second->SetParent(form.get());
+    second->SetTop(30);
+    form->Show();
+    first->SetFocus();
+    driver.ProcessEvents();
+    second->SetFocus();
+    driver.ProcessEvents();
+    EXPECT_EQ(second->From, first->GetHandle());
+    EXPECT_EQ(form->GetActiveControl(), second);
 }

@@ -1,6 +1,9 @@
 // SetWindowPos, the displays and their work areas, the system version.
 #include "ControlFixtures.h"
 
+#include <QScopeGuard>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -135,4 +138,116 @@ TEST(SystemVersion, IsSixOrLater)
     EXPECT_TRUE(CheckWin32Version(6, 0));
     EXPECT_TRUE(CheckWin32Version(5, 1));
     EXPECT_FALSE(CheckWin32Version(7));
+}
+
+TEST(SetWindowPos, NoRedrawLeavesTheWindowAndTheParentUnpainted)
+{
+    FormFixture f;
+    auto* child = f.Add<TCountingWindow>(10, 10, 50, 20);
+    f.ShowForm();
+    QRegion painted;
+    SetPaintHook([&](HWND Wnd, const std::vector<TRect>& Rects) {
+        if (Wnd == f.Form->GetHandle())
+            for (const TRect& r : Rects)
+                painted += QRect(r.Left, r.Top, r.Width(), r.Height());
+    });
+    const auto unhook = qScopeGuard([] { SetPaintHook(nullptr); });
+    SetWindowPos(child->GetHandle(), HWND_TOP, 100, 40, 60, 20, SWP_SHOWWINDOW | SWP_NOREDRAW);
+    SetWindowPos(child->GetHandle(), 0, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
+    f.Driver.ProcessEvents();
+    EXPECT_TRUE(painted.isEmpty());
+    SetWindowPos(child->GetHandle(), 0, 10, 10, 0, 0, SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOZORDER);
+    f.Driver.ProcessEvents();
+    EXPECT_FALSE(painted.isEmpty()) << "without the flag the parent repaints";
+}
+
+TEST(WindowLayer, ThePaintHookReportsEachPaintsRegionInClientCoordinates)
+{
+    FormFixture f;
+    auto* window = f.Add<TCountingWindow>(10, 10, 80, 60);
+    f.ShowForm();
+    std::vector<TRect> reported;
+    SetPaintHook([&](HWND Wnd, const std::vector<TRect>& Rects) {
+        if (Wnd == window->GetHandle())
+            reported.insert(reported.end(), Rects.begin(), Rects.end());
+    });
+    const auto unhook = qScopeGuard([] { SetPaintHook(nullptr); });
+    const TRect part = Rect(5, 6, 25, 16);
+    InvalidateRect(window->GetHandle(), &part, false);
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(reported, std::vector<TRect>{part});
+}
+
+TEST(WindowLayer, RedrawWindowRepaintsTheWindowAndWithAllChildrenItsChildren)
+{
+    FormFixture f;
+    auto* parent = f.Add<TCountingWindow>(10, 10, 120, 80);
+    auto* child = new TCountingWindow(f.Form.get());
+    child->SetParent(parent);
+    child->SetBounds(5, 5, 30, 20);
+    f.ShowForm();
+    parent->Paints = child->Paints = 0;
+    RedrawWindow(parent->GetHandle(), nullptr, 0, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(parent->Paints, 1) << "painted at once";
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(child->Paints, 0);
+    RedrawWindow(parent->GetHandle(), nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(parent->Paints, 2);
+    EXPECT_EQ(child->Paints, 1);
+}
+
+TEST(WindowLayer, TheApplicationWindowOwnsFloatingWindowsWithoutShowing)
+{
+    TGuiDriver driver;
+    const HWND app = Application->GetHandle();
+    EXPECT_EQ(Application->GetHandle(), app);
+    EXPECT_FALSE(IsWindowVisible(app));
+    std::unique_ptr<TCountingWindow> popup(new TCountingWindow(nullptr));
+    popup->SetParentWindow(app);
+    popup->SetBounds(150, 120, 40, 30);
+    popup->HandleNeeded();
+    EXPECT_EQ(popup->ClientToScreen(Point(0, 0)), Point(150, 120)) << "stands on the screen";
+}
+
+namespace {
+
+// White with a red square on its left half.
+class TSquareWindow : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+
+protected:
+    void Paint() override
+    {
+        GetCanvas()->GetBrush()->SetColor(clWhite);
+        GetCanvas()->FillRect(GetClientRect());
+        GetCanvas()->GetBrush()->SetColor(clRed);
+        GetCanvas()->FillRect(Rect(0, 0, 10, 10));
+    }
+};
+
+} // namespace
+
+TEST(WindowLayer, LayeredAttributesGiveOpacityAndAColourKeyRegion)
+{
+    TGuiDriver driver;
+    std::unique_ptr<TSquareWindow> popup(new TSquareWindow(nullptr));
+    popup->SetBounds(100, 100, 20, 10);
+    popup->HandleNeeded();
+    EXPECT_FALSE(GetLayeredWindowAttributes(popup->GetHandle(), nullptr, nullptr, nullptr));
+    SetLayeredWindowAttributes(popup->GetHandle(), RGB(255, 255, 255), 128, LWA_ALPHA | LWA_COLORKEY);
+    popup->Invalidate();
+    driver.Grab(popup.get());
+    EXPECT_DOUBLE_EQ(popup->Widget()->windowOpacity(), 128 / 255.0);
+    const HRGN region = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(popup->GetHandle(), region), ERROR);
+    EXPECT_TRUE(PtInRegion(region, 3, 3));
+    EXPECT_TRUE(PtInRegion(region, 9, 9));
+    EXPECT_FALSE(PtInRegion(region, 10, 3)) << "the keyed white";
+    SetLayeredWindowAttributes(popup->GetHandle(), 0, 255, 0);
+    EXPECT_FALSE(GetLayeredWindowAttributes(popup->GetHandle(), nullptr, nullptr, nullptr));
+    EXPECT_EQ(GetWindowRgn(popup->GetHandle(), region), ERROR) << "no key, no region";
+    EXPECT_DOUBLE_EQ(popup->Widget()->windowOpacity(), 1.0);
+    DeleteObject(region);
 }

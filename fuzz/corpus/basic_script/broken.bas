@@ -1,0 +1,4 @@
+SUB p(a
+  IF x THEN
+    y = ((1 + 
+END SUB

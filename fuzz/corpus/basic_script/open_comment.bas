@@ -1,0 +1,2 @@
+x = 1 /\ never closed
+y = 2

@@ -1,0 +1,5 @@
+// The BasicScript language.
+#pragma once
+
+// Registers the BasicScript grammar under "BasicScript".
+void kvRegisterBasicScript();
