@@ -2,5 +2,6 @@
 #pragma once
 
 extern const char* const kvPascalScriptGrammar;
+extern const char* const kvCppScriptGrammar;
 extern const char* const kvBasicScriptGrammar;
 extern const char* const kvJScriptGrammar;

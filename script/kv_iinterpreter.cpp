@@ -3,6 +3,7 @@
 
 #include "kv_ibasic.h"
 #include "kv_iclassesrtti.h"
+#include "kv_icpp.h"
 #include "kv_iilparser.h"
 #include "kv_iinirtti.h"
 #include "kv_ijs.h"
@@ -523,6 +524,7 @@ void kvscriptInitialization()
 {
     kvRegisterJScript();
     kvRegisterBasicScript();
+    kvRegisterCppScript();
     kvRegisterPascalScript();
     kv_iclassesrtti::RegisterAdapterClasses();
     kvAddRTTIModule(kv_iinirtti::TFunctions::StaticClass());

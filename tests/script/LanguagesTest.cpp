@@ -7,7 +7,7 @@ using namespace kvtest;
 
 namespace {
 
-const char* const LanguageNames[] = {"JScript", "BasicScript", "PascalScript"};
+const char* const LanguageNames[] = {"JScript", "BasicScript", "C++Script", "PascalScript"};
 
 // The expression cache's function for Expression in Language.
 String CacheWrapper(const String& Language, const String& Expression)
@@ -41,6 +41,7 @@ TEST(Languages, TheLanguageLineSwitchesToEachLanguage)
     } cases[] = {
         {"JScript", "x = 1;"},
         {"BasicScript", "x = 1"},
+        {"C++Script", "{ x = 1; }"},
         {"PascalScript", "begin x := 1 end."},
     };
     for (const auto& c : cases) {

@@ -185,7 +185,7 @@ TEST(ScriptComponent, EvaluateCompilesAgainstTheScriptAndTheRunningProcedure)
     EXPECT_EQ(Str(seen.join(u' ')), "44");
     ASSERT_TRUE(runner.Script.OnRunLine);
 
-    runner.Script.SetSyntaxType(QStringLiteral("C++Script"));
+    runner.Script.SetSyntaxType(QStringLiteral("Klingon"));
     EXPECT_THROW(runner.Script.Evaluate(QStringLiteral("1")), Exception);
 }
 

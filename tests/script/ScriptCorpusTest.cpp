@@ -17,7 +17,8 @@ struct TLanguage {
     const char* Name;
 };
 
-const TLanguage Languages[] = {{"pas", "PascalScript"}, {"bas", "BasicScript"}, {"js", "JScript"}};
+const TLanguage Languages[] = {
+    {"pas", "PascalScript"}, {"cpp", "C++Script"}, {"bas", "BasicScript"}, {"js", "JScript"}};
 
 const QDir Corpus(QStringLiteral(CJ_TEST_SOURCE_DIR "/corpus"));
 

@@ -1,0 +1,2 @@
+#define
+{ IF = 1; do ; while (x) }
