@@ -399,6 +399,15 @@ void TzmoComponent::Clear()
         delete FObjects.back();
 }
 
+void TzmoComponent::SetObjectIndex(TzmoComponent* Child, Integer Index)
+{
+    auto it = std::find(FObjects.begin(), FObjects.end(), Child);
+    if (it == FObjects.end())
+        return;
+    FObjects.erase(it);
+    FObjects.insert(FObjects.begin() + std::clamp<Integer>(Index, 0, Integer(FObjects.size())), Child);
+}
+
 void TzmoComponent::DiffCommon(TzmoDiffWriter& Writer, const TzmoComponent* Source) const
 {
     Writer.Float("l", FLeft, Source->FLeft);
@@ -562,11 +571,6 @@ std::vector<TzmoComponent*> TzmoReportComponent::LinkedObjects() const
 
 // ---------------------------------------------------------------------------
 
-TzmoReport::TzmoReport(TComponent* AOwner)
-    : TzmoComponent(AOwner)
-{
-}
-
 Integer TzmoReport::PagesCount() const
 {
     return Integer(std::count_if(Objects().begin(), Objects().end(),
@@ -595,6 +599,7 @@ void zmoClassInitialization()
         TzmoDataBand4::StaticClass(), TzmoDataBand5::StaticClass(), TzmoDataBand6::StaticClass(),
         TzmoGroupHeader::StaticClass(), TzmoGroupFooter::StaticClass(), TzmoChild::StaticClass(),
         TzmoColumnHeader::StaticClass(), TzmoColumnFooter::StaticClass(), TzmoOverlay::StaticClass(),
-        TzmoNullBand::StaticClass(),
+        TzmoNullBand::StaticClass(), TzmoFrame::StaticClass(), TzmoStyleItem::StaticClass(),
+        TzmoCustomLineView::StaticClass(), TzmoMetafileData::StaticClass(),
     });
 }

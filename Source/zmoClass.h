@@ -11,6 +11,9 @@
 #include "Printers.h"
 #include "TypInfo.h"
 #include "zmoUtils.h"
+#include "Forms.h"
+
+#include <mutex>
 
 #include <vector>
 
@@ -48,8 +51,10 @@ DECLARE_ENUM_TYPEINFO(TzmoShiftMode, smDontShift, smAlways, smWhenOverlapped)
 
 class TzmoComponent;
 class TzmoDataSet;
+class TzmoXMLItem;
 class TzmoPage;
 class TzmoReport;
+class TzmoXMLSerializer;
 
 // A reference to an object that reads nil once the object is freed: it
 // keeps the object's handle, which is never reused.
@@ -169,6 +174,8 @@ private:
 
 class TzmoComponent : public TComponent {
     T_CLASS(TzmoComponent, TComponent)
+    friend class TzmoXMLSerializer;
+
 public:
     // With a TzmoComponent as AOwner the object is owned by that one's
     // report and becomes its child; otherwise AOwner only owns it.
@@ -245,6 +252,18 @@ public:
     // The attributes in which this object differs from Source.
     virtual String Diff(const TzmoComponent* Source) const;
     virtual bool DesignQuery() { return false; }
+
+    // The object (with its subtree when SaveChildren) as a template.
+    virtual void SaveToStream(TStream* Stream, bool SaveChildren = true, bool SaveDefaultValues = false);
+    // Clear, then reads a template into this object.
+    virtual void LoadFromStream(TStream* Stream);
+    // From a TzmoComponent: its properties without its children.
+    void Assign(TPersistent* Source) override;
+    // A full copy of Source's subtree.
+    void AssignAll(TzmoComponent* Source);
+    // Every stored attribute as one element writes them, then (with a
+    // Source) DiffCommon against it.
+    String FullDiff(const TzmoComponent* Source);
     virtual bool DesignMouseDown(TObject* Designer, Integer X, Integer Y) { return false; }
     virtual void DesignMouseMove(TObject* Designer, Integer X, Integer Y) {}
     virtual void DesignMouseUp(TObject* Designer, Integer X, Integer Y) {}
@@ -262,6 +281,11 @@ public:
     TzmoFloatRect SavedBounds;
 
 protected:
+    // Moves Child to Index of Objects.
+    void SetObjectIndex(TzmoComponent* Child, Integer Index);
+    // Component streams: the children are the objects.
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+    TComponent* GetChildOwner() override { return this; }
     // Called when the font changes.
     virtual void FontChanged();
     void DiffCommon(TzmoDiffWriter& Writer, const TzmoComponent* Source) const;
@@ -530,6 +554,10 @@ class TzmoDialogComponent : public TzmoReportComponent {
 public:
     explicit TzmoDialogComponent(TComponent* AOwner);
     void Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY) override;
+
+protected:
+    // In a report: "pLeft" and "pTop", the position rounded.
+    void DefineProperties(TFiler* Filer) override;
 };
 
 // ---------------------------------------------------------------------------
@@ -1016,19 +1044,425 @@ public:
 class TzmoDialogPage : public TzmoPage {
     T_CLASS(TzmoDialogPage, TzmoPage)
 public:
-    using TzmoPage::TzmoPage;
+    // Made while its report is Unattended, it is tagged 318.
+    explicit TzmoDialogPage(TComponent* AOwner);
+    // Under the model's lock.
+    ~TzmoDialogPage() override;
 };
 
-// The root of the tree; its children are its pages.
+// ---------------------------------------------------------------------------
+// Options
+
+enum TzmoSilentMode { simMessageBoxes, simSilent, simReThrow };
+DECLARE_ENUM_TYPEINFO(TzmoSilentMode, simMessageBoxes, simSilent, simReThrow)
+enum TzmoPreviewButton {
+    pbPrint, pbLoad, pbSave, pbExport, pbZoom, pbFind, pbOutline, pbPageSetup, pbTools, pbEdit, pbNavigator,
+    pbExportQuick, pbNoClose, pbNoFullScreen, pbNoEmail
+};
+using TzmoPreviewButtons = Set<TzmoPreviewButton>;
+DECLARE_ENUM_TYPEINFO(TzmoPreviewButton, pbPrint, pbLoad, pbSave, pbExport, pbZoom, pbFind, pbOutline, pbPageSetup,
+                      pbTools, pbEdit, pbNavigator, pbExportQuick, pbNoClose, pbNoFullScreen, pbNoEmail)
+DECLARE_SET_TYPEINFO(TzmoPreviewButtons, TzmoPreviewButton)
+enum TzmoZoomMode { zmDefault, zmWholePage, zmPageWidth, zmManyPages };
+DECLARE_ENUM_TYPEINFO(TzmoZoomMode, zmDefault, zmWholePage, zmPageWidth, zmManyPages)
+enum TzmoPrintMode { pmDefault, pmSplit, pmJoin, pmScale };
+DECLARE_ENUM_TYPEINFO(TzmoPrintMode, pmDefault, pmSplit, pmJoin, pmScale)
+enum TzmoPrintPages { ppAll, ppOdd, ppEven };
+DECLARE_ENUM_TYPEINFO(TzmoPrintPages, ppAll, ppOdd, ppEven)
+
+class TzmoEngineOptions : public TPersistent {
+    T_CLASS(TzmoEngineOptions, TPersistent)
+public:
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+    // The report's Clear.
+    void Clear();
+
+    bool ConvertNulls = true;
+    bool RestoreAfterRun = true; // not stored
+    bool DoublePass = false;
+    Integer MaxMemSize = 10;
+    bool PrintIfEmpty = true;
+    bool Unattended = false;     // not stored
+    TzmoSilentMode NewSilentMode = simMessageBoxes;
+    String TempDir;
+    bool UseFileCache = false;
+    // True exactly for simSilent; False sets simMessageBoxes.
+    bool GetSilentMode() const { return NewSilentMode == simSilent; }
+    void SetSilentMode(bool Value) { NewSilentMode = Value ? simSilent : simMessageBoxes; }
+};
+
+class TzmoPreviewOptions : public TPersistent {
+    T_CLASS(TzmoPreviewOptions, TPersistent)
+public:
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+    void Clear();
+
+    bool AllowEdit = true;
+    TzmoPreviewButtons Buttons = TzmoPreviewButtons::FromMask(4095);
+    bool DoubleBuffered = true;
+    bool Maximized = true;
+    bool MDIChild = false;
+    bool Modal = true;
+    bool OutlineExpand = true;
+    bool OutlineVisible = false;
+    Integer OutlineWidth = 120;
+    Integer PagesInCache = 50;
+    bool ShowCaptions = false;
+    bool ThumbnailVisible = false;
+    Extended Zoom = 1;
+    TzmoZoomMode ZoomMode = zmDefault;
+};
+
+class TzmoPrintOptions : public TPersistent {
+    T_CLASS(TzmoPrintOptions, TPersistent)
+public:
+    TzmoPrintOptions() { Clear(); }
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+    void Clear();
+
+    Integer Copies = 1;
+    bool Collate = true;
+    String PageNumbers;
+    Integer PagesOnSheet = 0; // not stored
+    String Printer;
+    TzmoPrintMode PrintMode = pmDefault;
+    Integer PrintOnSheet = 0;
+    TzmoPrintPages PrintPages = ppAll;
+    bool Reverse = false;
+    bool ShowDialog = true;
+};
+
+// The password window the model asks through: ShowModal answers mrOk when
+// the user confirmed, Password the text typed.
+class TzmoCustomPasswordForm : public TForm {
+    T_CLASS(TzmoCustomPasswordForm, TForm)
+public:
+    using TForm::TForm;
+    virtual String Password() const = 0;
+};
+// The inherit-error window: mrOk continues, DeleteDuplicates its choice.
+class TzmoCustomInheritErrorForm : public TForm {
+    T_CLASS(TzmoCustomInheritErrorForm, TForm)
+public:
+    using TForm::TForm;
+    virtual bool DeleteDuplicates() const = 0;
+};
+// Set by the windows' module at its initialisation; nil: no window.
+extern TClass zmoPasswordFormClass;
+extern TClass zmoInheritErrorFormClass;
+
+class TzmoReportOptions : public TPersistent {
+    T_CLASS(TzmoReportOptions, TPersistent)
+public:
+    explicit TzmoReportOptions(TzmoReport* AReport = nullptr);
+    ~TzmoReportOptions() override;
+    static void PublishProperties(TPropPublisher& p);
+    // The published members; the stored password form is copied as it is.
+    void Assign(TPersistent* Source) override;
+    void Clear();
+
+    String Author;
+    bool Compressed = false;
+    String ConnectionName;
+    TDateTime CreateDate = 0;
+    TStrings* GetDescription() const { return FDescription.get(); }
+    void SetDescription(TStrings* Value) { FDescription->Assign(Value); }
+    String InitString;
+    String Name;
+    TDateTime LastChange = 0;
+    TPicture* GetPicture() const { return FPicture.get(); }
+    void SetPicture(TPicture* Value) { FPicture->Assign(Value); }
+    String VersionBuild;
+    String VersionMajor;
+    String VersionMinor;
+    String VersionRelease;
+
+    // The stored form of the password: a salted hash, or empty for none.
+    const String& GetPassword() const { return FPassword; }
+    // While the report loads, or given exactly the stored form, the text
+    // is kept as it is; otherwise it becomes the hash of the text.
+    void SetPassword(const String& Value);
+    // Writes the stored form without hashing (restoring a remembered one).
+    void SetStoredPassword(const String& Value) { FPassword = Value; }
+    // A stored text that is no hash is a legacy shifted one: each code
+    // raised by 10, then hashed.
+    void UpgradeLegacyPassword();
+    // True without a password, or when it was verified or saved before;
+    // else asks through the password window.
+    bool CheckPassword();
+    // The stored form last verified or saved; kept by Clear, so that a
+    // report reloading its own template does not ask again.
+    String PreviousPassword;
+
+private:
+    TzmoReport* FReport;
+    std::unique_ptr<TStringList> FDescription;
+    std::unique_ptr<TPicture> FPicture;
+    String FPassword;
+};
+
+// True when Text is the password that Stored was made from.
+bool zmoPasswordMatches(const String& Stored, const String& Text);
+
+// ---------------------------------------------------------------------------
+// Styles
+
+class TzmoStyleItem : public TCollectionItem {
+    T_CLASS(TzmoStyleItem, TCollectionItem)
+public:
+    explicit TzmoStyleItem(TCollection* Collection);
+    ~TzmoStyleItem() override;
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+
+    const String& GetName() const { return FName; }
+    // Raises "Duplicate name" when another style of the collection has it.
+    void SetName(const String& Value);
+    // "Style" + the smallest free number from 1.
+    void CreateUniqueName();
+    TColor Color = clTransparent;
+    TFont* GetFont() const { return FFont.get(); }
+    void SetFont(TFont* Value) { FFont->Assign(Value); }
+    TzmoFrame* GetFrame() const { return FFrame.get(); }
+    void SetFrame(TzmoFrame* Value) { FFrame->Assign(Value); }
+
+private:
+    String FName;
+    std::unique_ptr<TFont> FFont;
+    std::unique_ptr<TzmoFrame> FFrame;
+};
+
+class TzmoStyles : public TCollection {
+    T_CLASS(TzmoStyles, TCollection)
+public:
+    explicit TzmoStyles(TzmoReport* AReport = nullptr);
+    TzmoStyleItem* Add() { return static_cast<TzmoStyleItem*>(TCollection::Add()); }
+    TzmoStyleItem* Items(Integer Index) const { return static_cast<TzmoStyleItem*>(GetItem(Index)); }
+    // Ignoring case; nil when none.
+    TzmoStyleItem* Find(const String& AName) const;
+    void GetList(TStrings* List) const;
+    TzmoReport* Report() const { return FReport; }
+    void LoadFromStream(TStream* Stream);
+    void SaveToStream(TStream* Stream);
+    void LoadFromFile(const String& FileName);
+    void SaveToFile(const String& FileName);
+    // A "style" element: Name, then one "item" per style.
+    void ReadItem(TzmoXMLItem* Item);
+    void WriteItem(TzmoXMLItem* Item);
+
+    String Name;
+
+private:
+    TzmoReport* FReport;
+};
+
+class TzmoStyleSheet : public TObject {
+    T_CLASS(TzmoStyleSheet, TObject)
+public:
+    ~TzmoStyleSheet() override { Clear(); }
+    void Clear();
+    void Delete(Integer Index);
+    TzmoStyles* Add();
+    Integer Count() const { return Integer(FItems.size()); }
+    TzmoStyles* Items(Integer Index) const;
+    TzmoStyles* Find(const String& AName) const;
+    void GetList(TStrings* List) const;
+    void LoadFromStream(TStream* Stream);
+    void SaveToStream(TStream* Stream);
+    void LoadFromFile(const String& FileName);
+    void SaveToFile(const String& FileName);
+
+private:
+    std::vector<std::unique_ptr<TzmoStyles>> FItems;
+};
+
+// ---------------------------------------------------------------------------
+// Variables
+
+class TzmoVariable : public TCollectionItem {
+    T_CLASS(TzmoVariable, TCollectionItem)
+public:
+    explicit TzmoVariable(TCollection* Collection) : TCollectionItem(Collection) {}
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+
+    String Name;
+    Variant Value = Null();
+};
+
+// Named values in order; a name beginning with a blank heads a category
+// that runs to the next header.
+class TzmoVariables : public TCollection {
+    T_CLASS(TzmoVariables, TCollection)
+public:
+    TzmoVariables() : TCollection(TzmoVariable::StaticClass()) {}
+    TzmoVariable* Add() { return static_cast<TzmoVariable*>(TCollection::Add()); }
+    TzmoVariable* Insert(Integer Index) { return static_cast<TzmoVariable*>(TCollection::Insert(Index)); }
+    TzmoVariable* Items(Integer Index) const { return static_cast<TzmoVariable*>(GetItem(Index)); }
+    // Ignoring case; -1 when none.
+    Integer IndexOf(const String& AName) const;
+    // Null when there is no such variable.
+    Variant GetVariable(const String& AName) const;
+    // Appends the variable when there is none.
+    void SetVariable(const String& AName, const Variant& Value);
+    void DeleteVariable(const String& AName);
+    void DeleteCategory(const String& AName);
+    // The last variable of the category; nothing without its header.
+    void AddVariable(const String& Category, const String& AName, const Variant& Value);
+    void GetCategoriesList(TStrings* List, bool ClearList = true) const;
+    void GetVariablesList(const String& Category, TStrings* List) const;
+    void LoadFromStream(TStream* Stream);
+    void SaveToStream(TStream* Stream);
+    void LoadFromFile(const String& FileName);
+    void SaveToFile(const String& FileName);
+
+private:
+    // The index of the header " " + Category; -1 when none.
+    Integer HeaderIndex(const String& Category) const;
+    // The first header after Index, or Count.
+    Integer NextHeader(Integer Index) const;
+};
+
+// Values by a key compared as text.
+class TzmoArray : public TCollection {
+    T_CLASS(TzmoArray, TCollection)
+public:
+    TzmoArray() : TCollection(TzmoVariable::StaticClass()) {}
+    Variant GetVariable(const Variant& Index) const;
+    void SetVariable(const Variant& Index, const Variant& Value);
+};
+
+// The variables every report and script shares.
+TzmoVariables* zmoGlobalVariables();
+// The model's lock around template reading (Unattended) and a dialog
+// page's destruction.
+std::recursive_mutex& zmoGlobalLock();
+
+// ---------------------------------------------------------------------------
+// The report
+
+using TzmoLoadTemplateEvent = std::function<void(TzmoReport* Report, const String& TemplateName)>;
+
+// The root of the tree; its children are its pages. It stores and reads
+// itself as a template with its options, datasets, variables and styles,
+// and can inherit from a parent template.
 class TzmoReport : public TzmoComponent {
     T_CLASS(TzmoReport, TzmoComponent)
 public:
     explicit TzmoReport(TComponent* AOwner);
+    ~TzmoReport() override;
+    static void PublishProperties(TPropPublisher& p);
 
     Integer PagesCount() const;
     // Raises EListError outside 0 .. PagesCount - 1.
     TzmoPage* Pages(Integer Index) const;
+
+    // Frees the pages and objects, empties the collections and returns the
+    // options to their clear state.
+    void Clear() override;
+    void LoadFromStream(TStream* Stream) override;
+    void SaveToStream(TStream* Stream, bool SaveChildren = true, bool SaveDefaultValues = false) override;
+    // False when the file does not exist (raised with ExceptionIfNotFound).
+    bool LoadFromFile(const String& AFileName, bool ExceptionIfNotFound = false);
+    // Through an atomic replace: a failed save leaves the old file whole.
+    void SaveToFile(const String& AFileName);
+    // False when the user cancels or the template lies outside the
+    // application folder.
+    bool InheritFromTemplate(const String& TemplateName);
+    String GetApplicationFolder() const;
+    // A data page in first place, holding the dialog components.
+    void CheckDataPage();
+
+    const String& GetVersion() const { return FVersion; }
+    void SetVersion(const String&) {}
+    const String& GetParentReport() const { return FParentReport; }
+    void SetParentReport(const String& Value);
+    TzmoDataSet* GetDataSet() const { return FDataSet.Get(); }
+    void SetDataSet(TzmoDataSet* Value);
+    String GetDataSetName() const;
+    void SetDataSetName(const String& Value);
+    TzmoEngineOptions* GetEngineOptions() const { return FEngineOptions.get(); }
+    void SetEngineOptions(TzmoEngineOptions* Value) { FEngineOptions->Assign(Value); }
+    TzmoPreviewOptions* GetPreviewOptions() const { return FPreviewOptions.get(); }
+    void SetPreviewOptions(TzmoPreviewOptions* Value) { FPreviewOptions->Assign(Value); }
+    TzmoPrintOptions* GetPrintOptions() const { return FPrintOptions.get(); }
+    void SetPrintOptions(TzmoPrintOptions* Value) { FPrintOptions->Assign(Value); }
+    TzmoReportOptions* GetReportOptions() const { return FReportOptions.get(); }
+    void SetReportOptions(TzmoReportOptions* Value) { FReportOptions->Assign(Value); }
+    TStrings* GetScriptText() const { return FScriptText.get(); }
+    void SetScriptText(TStrings* Value) { FScriptText->Assign(Value); }
+    TzmoReportDataSets* DataSets() const { return FDataSets.get(); }
+    TzmoVariables* Variables() const { return FVariables.get(); }
+    TzmoStyles* Styles() const { return FStyles.get(); }
+    // Error texts of the last load, sorted, without duplicates.
+    TStringList* Errors() const { return FErrors.get(); }
+    TzmoReport* ParentReportObject() const { return FParentReportObject.get(); }
+
+    bool DotMatrixReport = false;
+    String IniFile;
+    bool OldStyleProgress = false;
+    String ScriptLanguage;
+    bool ShowProgress = true;
+    bool StoreInDFM = true;
+    String OnRunDialogs;
+    String OnStartReport;
+    String OnStopReport;
+    TzmoLoadTemplateEvent OnLoadTemplate;
+
+    String FileName;
+    TStream* LoadStream = nullptr;
+    TzmoXMLSerializer* CurrentSerializer = nullptr;
+    bool Reloading = false;
+    // May the template's script reach files and automation objects: a
+    // report made in code may; one loaded from a file only when the
+    // template and every parent template lie in the program's folder.
+    bool TrustedTemplate = true;
+    // A template is being read into the report.
+    bool TemplateLoading() const;
+    // A read ends: the current serializer goes back to Previous, and the
+    // read's errors join Errors.
+    void EndRead(TzmoXMLSerializer* Previous, TStrings* ReadErrors);
+
+protected:
+    // "Datasets", "Variables" and "Style".
+    void DefineProperties(TFiler* Filer) override;
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+
+private:
+    void SaveTemplate(TStream* Stream, bool SaveChildren, bool SaveDefaultValues);
+    void ReadTemplate(TStream* Stream);
+    void GetAncestor(const String& AName, TPersistent*& Ancestor) const;
+    void MarkInherited(bool Value);
+    void CopyQuietly(TzmoReport* Source);
+    bool LoadParentTemplate(const String& Value);
+    void MergeFrom(TzmoComponent* Old, TzmoComponent* Counterpart, bool DeleteDuplicates);
+
+    String FVersion;
+    String FParentReport;
+    TzmoObjectRef<TzmoDataSet> FDataSet;
+    String FDataSetName;
+    std::unique_ptr<TzmoEngineOptions> FEngineOptions;
+    std::unique_ptr<TzmoPreviewOptions> FPreviewOptions;
+    std::unique_ptr<TzmoPrintOptions> FPrintOptions;
+    std::unique_ptr<TzmoReportOptions> FReportOptions;
+    std::unique_ptr<TStringList> FScriptText;
+    std::unique_ptr<TzmoReportDataSets> FDataSets;
+    std::unique_ptr<TzmoVariables> FVariables;
+    std::unique_ptr<TzmoStyles> FStyles;
+    std::unique_ptr<TStringList> FErrors;
+    std::unique_ptr<TzmoReport> FParentReportObject;
+    // The templates being loaded, against parent cycles, and the depth of
+    // loads (a parent template loads inside its child's).
+    std::vector<String> FLoadingTemplates;
+    Integer FLoadDepth = 0;
 };
+
+// Reports Text by the report's silent mode: a message box, nothing, or a
+// raised Exception.
+void ShowReportError(TzmoReport* Report, const String& Text);
 
 // Registers the classes of the object tree with the class registry.
 void zmoClassInitialization();

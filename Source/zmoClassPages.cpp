@@ -256,3 +256,18 @@ String TzmoDataPage::GetKindCaption() const
 {
     return zmoResources()->Get(QStringLiteral("obDataPage"));
 }
+
+// ---------------------------------------------------------------------------
+
+TzmoDialogPage::TzmoDialogPage(TComponent* AOwner)
+    : TzmoPage(AOwner)
+{
+    if (TzmoReport* report = Report(); report && report->GetEngineOptions()->Unattended)
+        SetTag(318);
+}
+
+TzmoDialogPage::~TzmoDialogPage()
+{
+    std::lock_guard<std::recursive_mutex> lock(zmoGlobalLock());
+    Clear();
+}

@@ -304,6 +304,25 @@ String zmoGetTempFileName(const String& Folder)
     return QString::fromLocal8Bit(pattern);
 }
 
+void zmoSaveFileAtomically(const String& FileName, const std::function<void(TStream*)>& Write)
+{
+    const String temp = zmoGetTempFileName(String());
+    bool replaced = false;
+    try {
+        {
+            TFileStream stream(temp, fmCreate);
+            Write(&stream);
+        }
+        replaced = ReplaceFileAtomically(temp, FileName);
+    } catch (...) {
+        DeleteFile(temp);
+        throw;
+    }
+    DeleteFile(temp);
+    if (!replaced)
+        throw EFCreateError(Format(QStringLiteral("Cannot create file \"%s\""), {FileName}));
+}
+
 String GetAppFolder()
 {
     return ProgramFolder();

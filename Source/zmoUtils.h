@@ -101,6 +101,9 @@ void zmoStretchGraphic(TCanvas* Canvas, const TRect& Rect, TGraphic* Graphic, bo
 // private temporary folder when Folder is empty, and returns its name.
 // Raises EFCreateError when no file can be made there.
 String zmoGetTempFileName(const String& Folder);
+// Write fills a temporary file that then replaces FileName atomically;
+// raises EFCreateError when that fails, the old file left whole.
+void zmoSaveFileAtomically(const String& FileName, const std::function<void(TStream*)>& Write);
 // The program's folder, ending in "/".
 String GetAppFolder();
 

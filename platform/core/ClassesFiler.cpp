@@ -153,6 +153,32 @@ void TWriter::WriteString(const String& Value)
     WriteBytes(bytes);
 }
 
+void TWriter::WriteLStringBytes(const QByteArray& Value)
+{
+    WriteValue(vaLString);
+    WriteInt32(Integer(Value.size()));
+    WriteBytes(Value);
+}
+
+void TWriter::WriteCollection(TCollection* Value)
+{
+    WriteValue(vaCollection);
+    for (Integer i = 0; i < Value->GetCount(); ++i) {
+        WriteListBegin();
+        TPersistent* ancestor = FAncestor;
+        const String path = FPropPath;
+        FAncestor = nullptr;
+        FPropPath.clear();
+        WriteProperties(Value->GetItem(i));
+        FAncestor = ancestor;
+        FPropPath = path;
+        WriteStr(String()); // end of the item's properties
+    }
+    WriteListEnd();
+}
+
+void TWriter::WriteDefinedProperties(TPersistent* Instance) { Instance->DefineProperties(this); }
+
 void TWriter::WriteIdent(const String& Value)
 {
     WriteValue(vaIdent);
@@ -281,6 +307,13 @@ void TWriter::WriteObjectProperty(TPersistent* Instance, PPropInfo Prop, TObject
     auto* object = dynamic_cast<TPersistent*>(value);
     if (!object)
         return;
+    if (auto* collection = dynamic_cast<TCollection*>(object)) {
+        if (collection->GetCount() > 0 || HasAncestor) {
+            WritePropName(Prop->Name);
+            WriteCollection(collection);
+        }
+        return;
+    }
     const String path = FPropPath;
     TPersistent* ancestor = FAncestor;
     FPropPath = path + Prop->Name + u'.';
@@ -470,6 +503,34 @@ String TReader::ReadString()
     }
 }
 
+QByteArray TReader::ReadLStringBytes()
+{
+    CheckValue(vaLString);
+    return ReadBytes(ReadSized(4));
+}
+
+void TReader::ReadCollection(TCollection* Value)
+{
+    CheckValue(vaCollection);
+    Value->BeginUpdate();
+    try {
+        Value->Clear();
+        while (!EndOfList()) {
+            ReadListBegin();
+            TCollectionItem* item = Value->Add();
+            for (String path = ReadStr(); !path.isEmpty(); path = ReadStr())
+                ReadProperty(item, path);
+        }
+        ReadListEnd();
+    } catch (...) {
+        Value->EndUpdate();
+        throw;
+    }
+    Value->EndUpdate();
+}
+
+void TReader::ReadProperty(TPersistent* Instance) { ReadProperty(Instance, ReadStr()); }
+
 String TReader::ReadIdent()
 {
     CheckValue(vaIdent);
@@ -609,6 +670,11 @@ void TReader::ReadPropValue(TPersistent* Instance, PPropInfo Prop)
         SetFloatProp(Instance, Prop, ReadFloat());
     } else if (IsStringKind(type->Kind)) {
         SetStrProp(Instance, Prop, ReadString());
+    } else if (type->Kind == tkClass && NextValue() == vaCollection) {
+        auto* collection = dynamic_cast<TCollection*>(GetObjectProp(Instance, Prop));
+        if (!collection)
+            InvalidValue();
+        ReadCollection(collection);
     } else if (type->Kind == tkClass && IsReferenceProp(Prop)) {
         // Names are resolved once the whole tree is read.
         if (NextValue() == vaNil) {

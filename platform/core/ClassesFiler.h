@@ -38,7 +38,7 @@ enum TValueType : Byte {
     vaSet,        // identifiers, then an empty one
     vaLString,    // 32-bit length, code page 936 bytes
     vaNil,
-    vaCollection, // reserved
+    vaCollection, // items up to a vaNull, each a vaList of properties
     vaSingle,
     vaCurrency,   // reserved
     vaDate,       // reserved
@@ -119,6 +119,12 @@ public:
     void WriteString(const String& Value);
     void WriteIdent(const String& Value);
     void WriteBinary(const QByteArray& Value);
+    // A vaLString holding the caller's bytes as they are (UTF-8, say).
+    void WriteLStringBytes(const QByteArray& Value);
+    // Every item's stored properties, each item a list.
+    void WriteCollection(TCollection* Value);
+    // Only the properties Instance defines itself.
+    void WriteDefinedProperties(TPersistent* Instance);
 
 private:
     void WriteValue(TValueType Value);
@@ -172,6 +178,19 @@ public:
     String ReadString();
     String ReadIdent();
     QByteArray ReadBinary();
+    // The bytes of a vaLString, as they are.
+    QByteArray ReadLStringBytes();
+    // Clears Value, then adds one item per stored item.
+    void ReadCollection(TCollection* Value);
+    // One stored property (its name, then its value) into Instance.
+    void ReadProperty(TPersistent* Instance);
+
+    // The reference phase of a caller that reads properties on its own:
+    // references queued since BeginReferences are resolved against the
+    // root by FixupReferences; EndReferences drops what is left.
+    void BeginReferences() { FFixups.clear(); }
+    void FixupReferences();
+    void EndReferences() { FFixups.clear(); }
 
 private:
     struct TFixup {
@@ -194,7 +213,6 @@ private:
     void ReadProperty(TPersistent* Instance, const String& Path);
     void ReadPropValue(TPersistent* Instance, PPropInfo Prop);
     Int64 ReadSet(PTypeInfo Type);
-    void FixupReferences();
     void EndLoading();
 
     String FPropName;     // the stored property DefineProperties is asked for

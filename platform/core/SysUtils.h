@@ -328,6 +328,8 @@ constexpr Char PathDelim = u'/';
 // The running program's file and folder, from /proc/self/exe.
 String ProgramFileName();
 String ProgramFolder();
+// Tests make ProgramFolder answer another folder; an empty text restores.
+void SetProgramFolderForTesting(const String& dir);
 
 String ExtractFilePath(const String& fileName);
 String ExtractFileName(const String& fileName);

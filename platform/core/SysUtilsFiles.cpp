@@ -113,7 +113,23 @@ String ProgramFileName()
     return name;
 }
 
-String ProgramFolder() { return ExtractFilePath(ProgramFileName()); }
+namespace {
+String& ProgramFolderOverride()
+{
+    static String folder;
+    return folder;
+}
+} // namespace
+
+String ProgramFolder()
+{
+    return ProgramFolderOverride().isEmpty() ? ExtractFilePath(ProgramFileName()) : ProgramFolderOverride();
+}
+
+void SetProgramFolderForTesting(const String& dir)
+{
+    ProgramFolderOverride() = dir.isEmpty() ? String() : IncludeTrailingPathDelimiter(dir);
+}
 
 String ExtractFilePath(const String& fileName) { return fileName.left(fileName.lastIndexOf(PathDelim) + 1); }
 

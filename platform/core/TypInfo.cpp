@@ -26,10 +26,12 @@ TTypeTable<String>& NamedTypes()
     return table;
 }
 
-// A class's own entries and its full list with the ancestors', sorted.
+// A class's own entries and its full list with the ancestors', sorted and
+// in declaration order.
 struct TClassProps {
     std::vector<TPropInfo> Own;
     TPropList Sorted;
+    TPropList Declared;
 };
 
 bool NameLess(PPropInfo a, PPropInfo b) { return CompareText(a->Name, b->Name) < 0; }
@@ -43,14 +45,31 @@ TClassProps BuildClassProps(TClass cls)
         props.Own = publisher.TakeEntries();
     }
     if (cls->Parent)
-        props.Sorted = GetPropList(cls->Parent);
+        props.Declared = GetDeclaredPropList(cls->Parent);
     for (const TPropInfo& info : props.Own) {
-        // A class may publish again a property of an ancestor's name.
-        std::erase_if(props.Sorted, [&](PPropInfo p) { return SameText(p->Name, info.Name); });
-        props.Sorted.push_back(&info);
+        // A class may publish again a property of an ancestor's name: it
+        // takes the ancestor's place.
+        auto same = std::find_if(props.Declared.begin(), props.Declared.end(),
+                                 [&](PPropInfo p) { return SameText(p->Name, info.Name); });
+        if (same != props.Declared.end())
+            *same = &info;
+        else
+            props.Declared.push_back(&info);
     }
+    props.Sorted = props.Declared;
     std::stable_sort(props.Sorted.begin(), props.Sorted.end(), NameLess);
     return props;
+}
+
+const TClassProps& ClassProps(TClass cls)
+{
+    static std::unordered_map<TClass, std::unique_ptr<TClassProps>> cache;
+    auto found = cache.find(cls);
+    if (found == cache.end()) {
+        auto props = std::make_unique<TClassProps>(BuildClassProps(cls));
+        found = cache.emplace(cls, std::move(props)).first;
+    }
+    return *found->second;
 }
 
 [[noreturn]] void KindError(PPropInfo PropInfo)
@@ -140,16 +159,9 @@ TPropInfo& TPropPublisher::NewEntry(const char* name, PTypeInfo type)
 // ---------------------------------------------------------------------------
 // Finding properties
 
-const TPropList& GetPropList(TClass cls)
-{
-    static std::unordered_map<TClass, std::unique_ptr<TClassProps>> cache;
-    auto found = cache.find(cls);
-    if (found == cache.end()) {
-        auto props = std::make_unique<TClassProps>(BuildClassProps(cls));
-        found = cache.emplace(cls, std::move(props)).first;
-    }
-    return found->second->Sorted;
-}
+const TPropList& GetPropList(TClass cls) { return ClassProps(cls).Sorted; }
+
+const TPropList& GetDeclaredPropList(TClass cls) { return ClassProps(cls).Declared; }
 
 const TPropList& GetPropList(const TObject* Instance) { return GetPropList(Instance->ClassType()); }
 

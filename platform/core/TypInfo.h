@@ -323,6 +323,9 @@ private:
 // The published properties of cls and its ancestors, sorted by name.
 const TPropList& GetPropList(TClass cls);
 const TPropList& GetPropList(const TObject* Instance);
+// The same in declaration order: the ancestors' first, then each class's
+// own as it publishes them; a property published again keeps its place.
+const TPropList& GetDeclaredPropList(TClass cls);
 // nil when the class has no such property.
 PPropInfo GetPropInfo(TClass cls, const String& PropName);
 PPropInfo GetPropInfo(const TObject* Instance, const String& PropName);

@@ -510,8 +510,16 @@ public:
 
     TNotifyEvent OnChange;
 
+protected:
+    // "Data": a length byte and the graphic's class name, a 32-bit length
+    // and the graphic's file bytes. An unknown class or bad data clears
+    // the picture.
+    void DefineProperties(TFiler* Filer) override;
+
 private:
     void SetOwnedGraphic(TGraphic* Graphic);
     void Changed();
+    void ReadData(TStream* Stream);
+    void WriteData(TStream* Stream);
     std::unique_ptr<TGraphic> FGraphic;
 };

@@ -1,6 +1,7 @@
 // Graphics: the graphic base, bitmaps, JPEG images, pictures and the
 // registry of graphic formats.
 #include "Graphics.h"
+#include "ClassesFiler.h"
 #include "WinGdiObjects_p.h"
 
 #include <QBuffer>
@@ -422,6 +423,67 @@ void TPicture::LoadFromFile(const String& FileName)
         throw;
     }
     SetOwnedGraphic(graphic.release());
+}
+
+void TPicture::DefineProperties(TFiler* Filer)
+{
+    inherited::DefineProperties(Filer);
+    Filer->DefineBinaryProperty(
+        QStringLiteral("Data"), [this](TStream* s) { ReadData(s); }, [this](TStream* s) { WriteData(s); },
+        FGraphic && !FGraphic->GetEmpty());
+}
+
+namespace {
+
+// A graphic class by name: one of the file formats' or a registered one.
+TClass GraphicClassNamed(const String& Name)
+{
+    for (const FileFormat& f : Formats())
+        if (SameText(ClassNameOf(f.GraphicClass), Name))
+            return f.GraphicClass;
+    TClass cls = GetClass(Name);
+    return cls && ClassInheritsFrom(cls, TGraphic::StaticClass()) ? cls : nullptr;
+}
+
+} // namespace
+
+void TPicture::ReadData(TStream* Stream)
+{
+    try {
+        Byte nameLength = 0;
+        Stream->ReadBuffer(&nameLength, 1);
+        QByteArray name(nameLength, Qt::Uninitialized);
+        Stream->ReadBuffer(name.data(), nameLength);
+        quint32 size = 0;
+        Stream->ReadBuffer(&size, 4);
+        size = qFromLittleEndian(size);
+        if (size > Stream->GetSize() - Stream->GetPosition())
+            throw EInvalidGraphic(QStringLiteral("Picture data is truncated"));
+        TMemoryStream data;
+        data.CopyFrom(Stream, Int64(size));
+        data.SetPosition(0);
+        TClass cls = GraphicClassNamed(QString::fromUtf8(name));
+        std::unique_ptr<TGraphic> graphic(cls ? NewGraphic(cls) : nullptr);
+        if (!graphic)
+            throw EInvalidGraphic(QStringLiteral("Unknown picture class"));
+        graphic->LoadFromStream(&data);
+        SetOwnedGraphic(graphic.release());
+    } catch (const Exception&) {
+        SetOwnedGraphic(nullptr);
+    }
+}
+
+void TPicture::WriteData(TStream* Stream)
+{
+    const QByteArray name = FGraphic->ClassName().toUtf8();
+    const Byte nameLength = Byte(name.size());
+    Stream->WriteBuffer(&nameLength, 1);
+    Stream->WriteBuffer(name.constData(), nameLength);
+    TMemoryStream data;
+    FGraphic->SaveToStream(&data);
+    const quint32 size = qToLittleEndian(quint32(data.GetSize()));
+    Stream->WriteBuffer(&size, 4);
+    Stream->WriteBuffer(data.GetMemory(), Integer(data.GetSize()));
 }
 
 void TPicture::SaveToFile(const String& FileName)

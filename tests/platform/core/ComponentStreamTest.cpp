@@ -100,6 +100,38 @@ private:
     TProbeMargins FMargins;
 };
 
+class TProbeLine : public TCollectionItem {
+    T_CLASS(TProbeLine, TCollectionItem)
+public:
+    using TCollectionItem::TCollectionItem;
+    static void PublishProperties(TPropPublisher& p)
+    {
+        p.Add("Text", &TProbeLine::Text, &TProbeLine::Text);
+        p.Add("Margins", &TProbeLine::GetMargins);
+    }
+    String Text;
+    TProbeMargins* GetMargins() const { return const_cast<TProbeMargins*>(&FMargins); }
+
+private:
+    TProbeMargins FMargins;
+};
+
+// A collection stored as a property.
+class TProbeLines : public TComponent {
+    T_CLASS(TProbeLines, TComponent)
+public:
+    explicit TProbeLines(TComponent* AOwner) : TComponent(AOwner) {}
+    static void PublishProperties(TPropPublisher& p)
+    {
+        p.Add("Lines", &TProbeLines::GetLines, &TProbeLines::SetLines);
+    }
+    TCollection* GetLines() const { return const_cast<TCollection*>(&FLines); }
+    void SetLines(TCollection* Value) { FLines.Assign(Value); }
+
+private:
+    TCollection FLines{TProbeLine::StaticClass()};
+};
+
 class ComponentStreamTest : public ::testing::Test {
 protected:
     void SetUp() override { RegisterClass(TProbe::StaticClass()); }
@@ -266,6 +298,79 @@ TEST_F(ComponentStreamTest, TruncatedOrCorruptInputRaisesReadError)
     QByteArray badSignature = bytes;
     badSignature[0] = 'X';
     EXPECT_THROW(Load(badSignature), EReadError);
+}
+
+TEST_F(ComponentStreamTest, CollectionsRoundTripAsTheirItems)
+{
+    RegisterClass(TProbeLines::StaticClass());
+    TProbeLines lines(nullptr);
+    lines.SetName("Lines");
+    static_cast<TProbeLine*>(lines.GetLines()->Add())->Text = "one";
+    auto* second = static_cast<TProbeLine*>(lines.GetLines()->Add());
+    second->Text = QStringLiteral("二");
+    second->GetMargins()->Left = 7;
+    const QByteArray bytes = Store(&lines);
+    EXPECT_TRUE(bytes.contains(char(vaCollection)));
+
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.constData(), Integer(bytes.size()));
+    stream.SetPosition(0);
+    TProbeLines loaded(nullptr);
+    static_cast<TProbeLine*>(loaded.GetLines()->Add())->Text = "stale";
+    stream.ReadComponent(&loaded);
+    ASSERT_EQ(loaded.GetLines()->GetCount(), 2);
+    EXPECT_EQ(static_cast<TProbeLine*>(loaded.GetLines()->GetItem(0))->Text, "one");
+    auto* loadedSecond = static_cast<TProbeLine*>(loaded.GetLines()->GetItem(1));
+    EXPECT_EQ(loadedSecond->Text, QStringLiteral("二"));
+    EXPECT_EQ(loadedSecond->GetMargins()->Left, 7);
+    UnRegisterClass(TProbeLines::StaticClass());
+}
+
+// What a caller that reads and writes properties itself uses: long strings
+// of its own bytes, defined properties alone, properties one by one, and a
+// reference phase of its own.
+TEST_F(ComponentStreamTest, CallersReadPropertiesAndReferencesThemselves)
+{
+    TProbe root(nullptr);
+    root.SetName("Root");
+    auto* child = new TProbe(&root);
+    child->SetName("Child");
+
+    TMemoryStream stream;
+    {
+        TWriter writer(&stream);
+        writer.SetRoot(&root);
+        writer.WriteLStringBytes(QStringLiteral("日记").toUtf8());
+        child->Items = {4, 5};
+        writer.WriteDefinedProperties(child); // "Items" only
+        writer.WriteIdent("unused");
+    }
+    const QByteArray bytes = Bytes(stream);
+    EXPECT_EQ(bytes.mid(0, 5), QByteArray("\x0C\x06\x00\x00\x00", 5));
+    EXPECT_FALSE(bytes.contains("Count"));
+
+    stream.SetPosition(0);
+    TReader reader(&stream);
+    reader.SetRoot(&root);
+    EXPECT_EQ(QString::fromUtf8(reader.ReadLStringBytes()), QStringLiteral("日记"));
+    TProbe target(nullptr);
+    reader.ReadProperty(&target);
+    EXPECT_EQ(target.Items, (std::vector<Integer>{4, 5}));
+
+    // A reference read property by property waits for FixupReferences.
+    TMemoryStream named;
+    const QByteArray buddy = QByteArray("\x05" "Buddy", 6) + char(vaIdent) + QByteArray("\x05" "Child", 6);
+    named.WriteBuffer(buddy.constData(), Integer(buddy.size()));
+    named.SetPosition(0);
+    TReader refReader(&named);
+    refReader.SetRoot(&root);
+    refReader.BeginReferences();
+    refReader.ReadProperty(&target);
+    EXPECT_EQ(target.Buddy, nullptr);
+    refReader.FixupReferences();
+    EXPECT_EQ(target.Buddy, child);
+    refReader.EndReferences();
+    EXPECT_THROW(refReader.ReadProperty(&target), EReadError); // past the end
 }
 
 } // namespace

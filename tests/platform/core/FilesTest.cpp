@@ -78,6 +78,11 @@ TEST(ProgramFolder, SameFromAnotherCurrentDirectory)
     EXPECT_EQ(ProgramFolder(), folder);
     QDir::setCurrent(old);
     EXPECT_NE(folder, IncludeTrailingPathDelimiter(QDir::rootPath()));
+
+    SetProgramFolderForTesting("/srv/journal");
+    EXPECT_EQ(ProgramFolder(), "/srv/journal/");
+    SetProgramFolderForTesting("");
+    EXPECT_EQ(ProgramFolder(), folder);
 }
 
 TEST_F(Files, ExistDeleteRenameCopy)

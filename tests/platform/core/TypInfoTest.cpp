@@ -111,6 +111,17 @@ TEST(TypInfo, ListIsSortedByNameAndIncludesAncestors)
     EXPECT_TRUE(GetPropList(TPersistent::StaticClass()).empty());
 }
 
+TEST(TypInfo, DeclaredListKeepsPublishingOrder)
+{
+    // TComponent's own first; a property published again keeps its place.
+    const QStringList expected = {"Name", "Tag", "Width", "Big", "Letter", "Tint", "Style", "Visible", "Ratio",
+                                  "Caption", "Data", "Face", "Buddy", "Revision", "OnChange", "OnKeyPress"};
+    EXPECT_EQ(Names(GetDeclaredPropList(TSample::StaticClass())), expected);
+    const TPropList& wide = GetDeclaredPropList(TWideSample::StaticClass());
+    EXPECT_EQ(Names(wide), expected + QStringList{"Depth"});
+    EXPECT_EQ(wide[2]->Default, 100);
+}
+
 TEST(TypInfo, KindsAndTypeNames)
 {
     struct TCase {

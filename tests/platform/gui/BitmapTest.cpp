@@ -1,3 +1,4 @@
+#include "ClassesFiler.h"
 #include "Forms.h"
 #include "Graphics.h"
 
@@ -97,6 +98,49 @@ TEST_F(BitmapTest, PictureCopiesTheGraphicItIsGiven)
     EXPECT_GE(changes, 2);
     picture.Assign(nullptr);
     EXPECT_EQ(picture.GetGraphic(), nullptr);
+}
+
+// A picture stores itself as "Data": its graphic's class name and file
+// bytes. An unknown class or cut data clear the picture being read.
+TEST_F(BitmapTest, PictureDataRoundTripsAndBadDataClears)
+{
+    TPicture picture;
+    picture.GetBitmap()->SetSize(4, 3);
+    TMemoryStream stream;
+    {
+        TWriter writer(&stream);
+        writer.WriteDefinedProperties(&picture);
+    }
+    const QByteArray bytes(static_cast<const char*>(stream.GetMemory()), qsizetype(stream.GetSize()));
+    // Name "Data", a binary value: length byte and "TBitmap", 32-bit length, "BM...".
+    EXPECT_TRUE(bytes.startsWith(QByteArray("\x04" "Data\x0A", 6)));
+    EXPECT_EQ(bytes.mid(10, 8), QByteArray("\x07TBitmap"));
+    EXPECT_EQ(bytes.mid(22, 2), QByteArray("BM"));
+
+    auto read = [](const QByteArray& data, TPicture& target) {
+        TMemoryStream in;
+        in.WriteBuffer(data.constData(), Integer(data.size()));
+        in.SetPosition(0);
+        TReader reader(&in);
+        reader.ReadProperty(&target);
+    };
+    TPicture copy;
+    read(bytes, copy);
+    ASSERT_NE(dynamic_cast<TBitmap*>(copy.GetGraphic()), nullptr);
+    EXPECT_EQ(copy.GetWidth(), 4);
+    EXPECT_EQ(copy.GetHeight(), 3);
+
+    QByteArray unknown = bytes;
+    unknown.replace(11, 7, "TWidget");
+    read(unknown, copy);
+    EXPECT_EQ(copy.GetGraphic(), nullptr);
+
+    read(bytes, copy);
+    QByteArray cut = bytes.left(bytes.size() - 5);
+    const quint32 length = quint32(cut.size() - 10);
+    cut.replace(6, 4, QByteArray(reinterpret_cast<const char*>(&length), 4));
+    read(cut, copy);
+    EXPECT_EQ(copy.GetGraphic(), nullptr);
 }
 
 } // namespace

@@ -134,6 +134,19 @@ TEST(FontHandleTest, PublishedPropertiesReachTheFont)
     for (PPropInfo p : props)
         names.push_back(p->Name);
     EXPECT_EQ(names, (std::vector<String>{"Charset", "Color", "Height", "Name", "Pitch", "Size", "Style"}));
+
+    // Stored templates depend on this order, these defaults and flags:
+    // Height carries the size, Pitch is left out at its default.
+    const TPropList& declared = GetDeclaredPropList(TFont::StaticClass());
+    names.clear();
+    for (PPropInfo p : declared)
+        names.push_back(p->Name);
+    EXPECT_EQ(names, (std::vector<String>{"Charset", "Color", "Height", "Name", "Pitch", "Size", "Style"}));
+    TFont font;
+    for (PPropInfo p : declared) {
+        EXPECT_EQ(p->Default, p->Name == u"Pitch" ? Integer(fpDefault) : NoDefault) << p->Name.toStdString();
+        EXPECT_EQ(IsStoredProp(&font, p), p->Name != u"Size") << p->Name.toStdString();
+    }
 }
 
 } // namespace

@@ -1,0 +1,553 @@
+// Objects and reports as templates: saving, loading, copying, template
+// inheritance and the report's own storage.
+#include "zmoClass.h"
+
+#include "Math.h"
+#include "zmoRes.h"
+#include "zmoXMLSerializer.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// The report's lock around a read while it is Unattended.
+struct TzmoReadLock {
+    explicit TzmoReadLock(bool Take) : Taken(Take)
+    {
+        if (Taken)
+            zmoGlobalLock().lock();
+    }
+    ~TzmoReadLock()
+    {
+        if (Taken)
+            zmoGlobalLock().unlock();
+    }
+    bool Taken;
+};
+
+String CanonicalPath(const String& FileName)
+{
+    const QFileInfo info(FileName);
+    const String canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+// Inside Folder, once links are resolved.
+bool LiesInFolder(const String& FileName, const String& Folder)
+{
+    const String folder = QFileInfo(Folder).canonicalFilePath();
+    const String file = QFileInfo(FileName).canonicalFilePath();
+    return !folder.isEmpty() && !file.isEmpty() && file.startsWith(IncludeTrailingPathDelimiter(folder));
+}
+
+// An absolute name, or one that climbs out of its folder.
+bool IsUnsafeParentName(const String& Name)
+{
+    if (QDir::isAbsolutePath(Name) || (Name.size() > 1 && Name[1] == u':'))
+        return true;
+    const QStringList parts = String(Name).replace(u'\\', u'/').split(u'/');
+    return parts.contains(QStringLiteral(".."));
+}
+
+TzmoReport* OwningReport(TzmoComponent* Component)
+{
+    TzmoReport* report = Component->Report();
+    return report ? report : dynamic_cast<TzmoReport*>(Component);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Any object
+
+void TzmoComponent::SaveToStream(TStream* Stream, bool SaveChildren, bool SaveDefaultValues)
+{
+    TzmoXMLSerializer serializer(Stream);
+    TzmoReport* report = OwningReport(this);
+    serializer.Root = report ? static_cast<TComponent*>(report) : this;
+    serializer.SaveDefaultValues = SaveDefaultValues;
+    serializer.WriteRootComponent(this, SaveChildren);
+}
+
+void TzmoComponent::LoadFromStream(TStream* Stream)
+{
+    Clear();
+    TzmoXMLSerializer serializer(Stream);
+    TzmoReport* report = OwningReport(this);
+    serializer.Root = report ? static_cast<TComponent*>(report) : this;
+    TzmoXMLSerializer* previous = report ? report->CurrentSerializer : nullptr;
+    if (report)
+        report->CurrentSerializer = &serializer;
+    try {
+        TzmoReadLock lock(report && report->GetEngineOptions()->Unattended);
+        serializer.ReadRootComponent(this);
+    } catch (...) {
+        if (report)
+            report->EndRead(previous, serializer.Errors());
+        throw;
+    }
+    if (report)
+        report->EndRead(previous, serializer.Errors());
+}
+
+void TzmoComponent::Assign(TPersistent* Source)
+{
+    auto* source = dynamic_cast<TzmoComponent*>(Source);
+    if (!source) {
+        inherited::Assign(Source);
+        return;
+    }
+    TMemoryStream stream;
+    source->SaveToStream(&stream, false, true);
+    stream.SetPosition(0);
+    LoadFromStream(&stream);
+}
+
+void TzmoComponent::AssignAll(TzmoComponent* Source)
+{
+    TMemoryStream stream;
+    Source->SaveToStream(&stream, true, false);
+    stream.SetPosition(0);
+    LoadFromStream(&stream);
+}
+
+String TzmoComponent::FullDiff(const TzmoComponent* Source)
+{
+    TMemoryStream stream;
+    TzmoXMLSerializer serializer(&stream);
+    TzmoReport* report = OwningReport(this);
+    serializer.Root = report ? static_cast<TComponent*>(report) : this;
+    serializer.WriteComponent(this);
+    String text = QString::fromUtf8(static_cast<const char*>(stream.GetMemory()), qsizetype(stream.GetSize()));
+    const qsizetype blank = text.indexOf(u' ');
+    text = blank < 0 ? String() : text.mid(blank + 1).chopped(2);
+    if (Source) {
+        TzmoDiffWriter writer;
+        DiffCommon(writer, Source);
+        text += u' ' + writer.Text();
+    }
+    return text;
+}
+
+void TzmoComponent::GetChildren(const TGetChildProc& Proc, TComponent* Root)
+{
+    for (TzmoComponent* child : FObjects)
+        Proc(child);
+}
+
+void TzmoDialogComponent::DefineProperties(TFiler* Filer)
+{
+    inherited::DefineProperties(Filer);
+    const bool inReport = Report() != nullptr;
+    Filer->DefineProperty(
+        QStringLiteral("pLeft"), [this](TReader* r) { SetLeft(r->ReadInteger()); },
+        [this](TWriter* w) { w->WriteInteger(Round(GetLeft())); }, inReport);
+    Filer->DefineProperty(
+        QStringLiteral("pTop"), [this](TReader* r) { SetTop(r->ReadInteger()); },
+        [this](TWriter* w) { w->WriteInteger(Round(GetTop())); }, inReport);
+}
+
+// ---------------------------------------------------------------------------
+// The report
+
+TzmoReport::TzmoReport(TComponent* AOwner)
+    : TzmoComponent(AOwner)
+    , FVersion(QStringLiteral("4.3"))
+    , FEngineOptions(std::make_unique<TzmoEngineOptions>())
+    , FPreviewOptions(std::make_unique<TzmoPreviewOptions>())
+    , FPrintOptions(std::make_unique<TzmoPrintOptions>())
+    , FReportOptions(std::make_unique<TzmoReportOptions>(this))
+    , FScriptText(std::make_unique<TStringList>())
+    , FDataSets(std::make_unique<TzmoReportDataSets>(this))
+    , FVariables(std::make_unique<TzmoVariables>())
+    , FStyles(std::make_unique<TzmoStyles>(this))
+    , FErrors(std::make_unique<TStringList>())
+{
+    FErrors->SetDuplicates(dupIgnore);
+    FErrors->SetSorted(true);
+    IniFile = QStringLiteral("\\Software\\Halvorn");
+    Clear();
+}
+
+TzmoReport::~TzmoReport()
+{
+    // The objects go while the report's parts they may reach still exist.
+    TzmoComponent::Clear();
+    FParentReportObject.reset();
+}
+
+void TzmoReport::PublishProperties(TPropPublisher& p)
+{
+    using R = TzmoReport;
+    p.Add("Version", &R::GetVersion, &R::SetVersion);
+    p.Add("ParentReport", &R::GetParentReport, &R::SetParentReport);
+    p.Add("DataSet", &R::GetDataSet, &R::SetDataSet);
+    p.Add("DataSetName", &R::GetDataSetName, &R::SetDataSetName);
+    p.Add("DotMatrixReport", &R::DotMatrixReport, &R::DotMatrixReport);
+    p.Add("EngineOptions", &R::GetEngineOptions, &R::SetEngineOptions);
+    p.Add("IniFile", &R::IniFile, &R::IniFile);
+    p.Add("OldStyleProgress", &R::OldStyleProgress, &R::OldStyleProgress).Default(0);
+    p.Add("PreviewOptions", &R::GetPreviewOptions, &R::SetPreviewOptions);
+    p.Add("PrintOptions", &R::GetPrintOptions, &R::SetPrintOptions);
+    p.Add("ReportOptions", &R::GetReportOptions, &R::SetReportOptions);
+    p.Add("ScriptLanguage", &R::ScriptLanguage, &R::ScriptLanguage);
+    p.Add("ScriptText", &R::GetScriptText, &R::SetScriptText);
+    p.Add("ShowProgress", &R::ShowProgress, &R::ShowProgress).Default(1);
+    p.Add("StoreInDFM", &R::StoreInDFM, &R::StoreInDFM).Default(1);
+    p.Add("OnRunDialogs", &R::OnRunDialogs, &R::OnRunDialogs);
+    p.Add("OnStartReport", &R::OnStartReport, &R::OnStartReport);
+    p.Add("OnStopReport", &R::OnStopReport, &R::OnStopReport);
+}
+
+void TzmoReport::Clear()
+{
+    TzmoComponent::Clear();
+    FDataSets->Clear();
+    FVariables->Clear();
+    FEngineOptions->Clear();
+    FPreviewOptions->Clear();
+    FPrintOptions->Clear();
+    FReportOptions->Clear();
+    FStyles->Clear();
+    FDataSet = nullptr;
+    FDataSetName.clear();
+    DotMatrixReport = false;
+    SetParentReport(String());
+    ScriptLanguage = QStringLiteral("PascalScript");
+    FScriptText->SetText(QStringLiteral("begin\r\n\r\nend."));
+    OnRunDialogs.clear();
+    OnStartReport.clear();
+    OnStopReport.clear();
+}
+
+void TzmoReport::SetDataSet(TzmoDataSet* Value)
+{
+    FDataSet = Value;
+    FDataSetName = Value ? Value->GetUserName() : String();
+}
+
+String TzmoReport::GetDataSetName() const
+{
+    TzmoDataSet* dataSet = FDataSet.Get();
+    return dataSet ? dataSet->GetUserName() : FDataSetName;
+}
+
+void TzmoReport::SetDataSetName(const String& Value)
+{
+    FDataSetName = Value;
+    FDataSet = zmoFindGlobalDataSet(FDataSet.Get(), Value, this);
+}
+
+void TzmoReport::DefineProperties(TFiler* Filer)
+{
+    inherited::DefineProperties(Filer);
+    if (dynamic_cast<TWriter*>(Filer) && !InWriting && !StoreInDFM)
+        return;
+    auto define = [this, Filer](const char* Name, TCollection* Collection) {
+        Filer->DefineProperty(
+            QString::fromLatin1(Name), [this, Collection](TReader* r) { zmoReadCollection(Collection, r, this); },
+            [this, Collection](TWriter* w) { zmoWriteCollection(Collection, w, this); }, true);
+    };
+    define("Datasets", FDataSets.get());
+    define("Variables", FVariables.get());
+    define("Style", FStyles.get());
+}
+
+void TzmoReport::GetChildren(const TGetChildProc& Proc, TComponent* Root)
+{
+    if (StoreInDFM)
+        TzmoComponent::GetChildren(Proc, Root);
+}
+
+// ---------------------------------------------------------------------------
+// Loading and saving
+
+void TzmoReport::LoadFromStream(TStream* Stream)
+{
+    const bool outermost = FLoadDepth == 0;
+    if (outermost)
+        FErrors->Clear();
+    TzmoEngineOptions engine;
+    engine.Assign(FEngineOptions.get());
+    TzmoPreviewOptions preview;
+    preview.Assign(FPreviewOptions.get());
+    const String iniFile = IniFile;
+    const bool oldStyleProgress = OldStyleProgress;
+    const bool showProgress = ShowProgress;
+    const bool storeInDFM = StoreInDFM;
+
+    auto restore = [&] {
+        LoadStream = nullptr;
+        --FLoadDepth;
+        CheckDataPage();
+        engine.ConvertNulls = FEngineOptions->ConvertNulls;
+        engine.DoublePass = FEngineOptions->DoublePass;
+        FEngineOptions->Assign(&engine);
+        preview.OutlineVisible = FPreviewOptions->OutlineVisible;
+        preview.OutlineWidth = FPreviewOptions->OutlineWidth;
+        preview.OutlineExpand = FPreviewOptions->OutlineExpand;
+        preview.PagesInCache = FPreviewOptions->PagesInCache;
+        FPreviewOptions->Assign(&preview);
+        IniFile = iniFile;
+        OldStyleProgress = oldStyleProgress;
+        ShowProgress = showProgress;
+        StoreInDFM = storeInDFM;
+        FReportOptions->UpgradeLegacyPassword();
+    };
+    LoadStream = Stream;
+    ++FLoadDepth;
+    try {
+        TzmoComponent::LoadFromStream(Stream);
+    } catch (const Exception& e) {
+        FErrors->Add(e.Message());
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    if (!outermost)
+        return;
+    if (Reloading || FEngineOptions->Unattended || FReportOptions->CheckPassword()) {
+        if (FErrors->GetCount() > 0)
+            ShowReportError(this, zmoResources()->Get(QStringLiteral("clErrors")) + QStringLiteral("\r\n")
+                                      + FErrors->GetText());
+    } else {
+        Clear();
+    }
+}
+
+void TzmoReport::SaveToStream(TStream* Stream, bool SaveChildren, bool SaveDefaultValues)
+{
+    // The report does not ask again for a password it just saved.
+    FReportOptions->PreviousPassword = FReportOptions->GetPassword();
+    TzmoXMLSerializer serializer(Stream);
+    serializer.Root = this;
+    serializer.SaveDefaultValues = SaveDefaultValues;
+    serializer.OnGetAncestor = [this](const String& AName, TPersistent*& Ancestor) { GetAncestor(AName, Ancestor); };
+    serializer.WriteRootComponent(this, SaveChildren);
+}
+
+void TzmoReport::GetAncestor(const String& AName, TPersistent*& Ancestor) const
+{
+    TzmoReport* parent = FParentReportObject.get();
+    if (!parent)
+        Ancestor = nullptr;
+    else if (AName == GetName())
+        Ancestor = parent;
+    else
+        Ancestor = parent->FindObject(AName);
+}
+
+bool TzmoReport::LoadFromFile(const String& AFileName, bool ExceptionIfNotFound)
+{
+    Clear();
+    FileName.clear();
+    const bool exists = FileExists(AFileName);
+    if (!exists && !ExceptionIfNotFound)
+        return false;
+    TFileStream stream(AFileName, fmOpenRead | fmShareDenyWrite);
+    const String path = CanonicalPath(AFileName);
+    if (FLoadDepth == 0)
+        TrustedTemplate = true;
+    // A parent template can only take the trust away.
+    TrustedTemplate = TrustedTemplate && LiesInFolder(path, GetApplicationFolder());
+    FLoadingTemplates.push_back(path);
+    try {
+        LoadFromStream(&stream);
+    } catch (...) {
+        FLoadingTemplates.pop_back();
+        throw;
+    }
+    FLoadingTemplates.pop_back();
+    FileName = AFileName;
+    return exists;
+}
+
+void TzmoReport::SaveToFile(const String& AFileName)
+{
+    zmoSaveFileAtomically(AFileName, [this](TStream* Stream) { SaveToStream(Stream, true, false); });
+}
+
+void TzmoReport::EndRead(TzmoXMLSerializer* Previous, TStrings* ReadErrors)
+{
+    CurrentSerializer = Previous;
+    for (Integer i = 0; i < ReadErrors->GetCount(); ++i)
+        FErrors->Add(ReadErrors->GetStrings(i));
+}
+
+String TzmoReport::GetApplicationFolder() const { return ProgramFolder(); }
+
+bool TzmoReport::TemplateLoading() const { return FLoadDepth > 0 || InLoading; }
+
+void TzmoReport::CheckDataPage()
+{
+    std::vector<TzmoDialogComponent*> components;
+    bool hasDataPage = false;
+    for (TzmoComponent* c : AllObjects()) {
+        hasDataPage = hasDataPage || dynamic_cast<TzmoDataPage*>(c);
+        if (auto* component = dynamic_cast<TzmoDialogComponent*>(c))
+            components.push_back(component);
+    }
+    if (hasDataPage)
+        return;
+    auto* page = new TzmoDataPage(this);
+    if (FindObject(QStringLiteral("Data")))
+        page->CreateUniqueName();
+    else
+        page->SetName(QStringLiteral("Data"));
+    SetObjectIndex(page, 0);
+    Extended left = 60;
+    for (TzmoDialogComponent* component : components) {
+        component->SetParent(page);
+        component->SetLeft(left);
+        component->SetTop(20);
+        left += 64;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Inheritance
+
+// A full copy of Source that neither asks for a password nor shows errors.
+void TzmoReport::CopyQuietly(TzmoReport* Source)
+{
+    const TzmoSilentMode silentMode = FEngineOptions->NewSilentMode;
+    FEngineOptions->NewSilentMode = simSilent;
+    Reloading = true;
+    try {
+        AssignAll(Source);
+    } catch (...) {
+        Reloading = false;
+        FEngineOptions->NewSilentMode = silentMode;
+        throw;
+    }
+    Reloading = false;
+    FEngineOptions->NewSilentMode = silentMode;
+}
+
+void TzmoReport::MarkInherited(bool Value)
+{
+    IsInherited = Value;
+    for (TzmoComponent* c : AllObjects())
+        c->IsInherited = Value;
+}
+
+void TzmoReport::SetParentReport(const String& Value)
+{
+    FParentReport = Value;
+    FParentReportObject.reset();
+    if (Value.isEmpty()) {
+        MarkInherited(false);
+        return;
+    }
+    const String fileName = FileName;
+    TzmoXMLSerializer* serializer = CurrentSerializer;
+    if (!LoadParentTemplate(Value))
+        return;
+    FileName = fileName;
+    FParentReportObject = std::make_unique<TzmoReport>(nullptr);
+    // The copy reloads the parent's own parents: it knows which are being
+    // loaded already.
+    FParentReportObject->FLoadingTemplates = FLoadingTemplates;
+    FParentReportObject->CopyQuietly(this);
+    MarkInherited(true);
+    FParentReport = Value;
+    CurrentSerializer = serializer;
+}
+
+// The parent template into this report: through OnLoadTemplate, or from a
+// file named relative to the application folder. False when the name is
+// refused.
+bool TzmoReport::LoadParentTemplate(const String& Value)
+{
+    if (OnLoadTemplate) {
+        OnLoadTemplate(this, Value);
+        return true;
+    }
+    if (IsUnsafeParentName(Value)) {
+        FErrors->Add(QStringLiteral("Parent template not allowed: ") + Value);
+        return false;
+    }
+    const String path = CanonicalPath(GetApplicationFolder() + Value);
+    if (std::find(FLoadingTemplates.begin(), FLoadingTemplates.end(), path) != FLoadingTemplates.end()) {
+        FErrors->Add(QStringLiteral("Circular parent template: ") + Value);
+        return false;
+    }
+    LoadFromFile(path);
+    return true;
+}
+
+bool TzmoReport::InheritFromTemplate(const String& TemplateName)
+{
+    if (!LiesInFolder(TemplateName, GetApplicationFolder()))
+        return false;
+    TzmoReport old(nullptr);
+    old.CopyQuietly(this);
+    const String folder = QFileInfo(GetApplicationFolder()).canonicalFilePath();
+    SetParentReport(QDir(folder).relativeFilePath(CanonicalPath(TemplateName)));
+
+    bool clash = false;
+    for (TzmoComponent* c : old.AllObjects())
+        clash = clash || (!dynamic_cast<TzmoPage*>(c) && FindObject(c->GetName()));
+    bool deleteDuplicates = false;
+    if (clash) {
+        std::unique_ptr<TzmoCustomInheritErrorForm> form(
+            zmoInheritErrorFormClass ? dynamic_cast<TzmoCustomInheritErrorForm*>(
+                                           CreateInstance(zmoInheritErrorFormClass, Application))
+                                     : nullptr);
+        if (!form || form->ShowModal() != mrOk) {
+            CopyQuietly(&old);
+            return false;
+        }
+        deleteDuplicates = form->DeleteDuplicates();
+    }
+    const std::unique_ptr<TStringList> script = std::make_unique<TStringList>();
+    script->Assign(old.GetScriptText());
+    MergeFrom(&old, this, deleteDuplicates);
+    SetScriptText(script.get());
+    for (TzmoComponent* c : AllObjects())
+        if (c->GetName().isEmpty() && !dynamic_cast<TzmoPage*>(c))
+            c->CreateUniqueName();
+    return true;
+}
+
+// Applies Old's properties to Counterpart, then merges Old's children.
+void TzmoReport::MergeFrom(TzmoComponent* Old, TzmoComponent* Counterpart, bool DeleteDuplicates)
+{
+    TzmoXMLSerializer serializer(nullptr);
+    serializer.Root = this;
+    serializer.SaveDefaultValues = !dynamic_cast<TzmoReport*>(Old);
+    serializer.XMLToObj(serializer.ObjToXML(Old), Counterpart);
+    for (TzmoComponent* oldChild : std::vector<TzmoComponent*>(Old->Objects())) {
+        TzmoComponent* found = FindObject(oldChild->GetName());
+        TzmoComponent* target = nullptr;
+        if (found && dynamic_cast<TzmoPage*>(found)) {
+            target = found;
+        } else if (found && DeleteDuplicates) {
+            continue;
+        } else {
+            if (found)
+                oldChild->SetName(String());
+            target = dynamic_cast<TzmoComponent*>(oldChild->ClassType()->Construct(Counterpart));
+            if (!target)
+                continue;
+            if (!oldChild->GetName().isEmpty())
+                target->SetName(oldChild->GetName());
+        }
+        MergeFrom(oldChild, target, DeleteDuplicates);
+    }
+}
+
+void ShowReportError(TzmoReport* Report, const String& Text)
+{
+    switch (Report->GetEngineOptions()->NewSilentMode) {
+    case simMessageBoxes:
+        zmoErrorMsg(Text);
+        break;
+    case simSilent:
+        break;
+    case simReThrow:
+        throw Exception(Text);
+    }
+}

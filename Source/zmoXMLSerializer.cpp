@@ -1,0 +1,618 @@
+#include "zmoXMLSerializer.h"
+
+#include "Forms.h"
+#include "zmoRes.h"
+#include "zmoWideStrings.h"
+
+#include <algorithm>
+
+namespace {
+
+const String InheritedTag = QStringLiteral("inherited");
+
+bool IsOrdinalKind(TTypeKind Kind)
+{
+    return Kind == tkInteger || Kind == tkChar || Kind == tkWChar || Kind == tkEnumeration || Kind == tkSet;
+}
+
+bool IsStringKind(TTypeKind Kind) { return Kind == tkString || Kind == tkLString || Kind == tkWString; }
+
+bool IsReference(PPropInfo Prop)
+{
+    return Prop->PropType->Kind == tkClass && ClassInheritsFrom(Prop->PropType->ClassRef, TComponent::StaticClass());
+}
+
+String Attribute(const String& Name, const String& Value)
+{
+    return u' ' + Name + QStringLiteral("=\"") + Value + u'"';
+}
+
+// A list's text without its one final line break.
+String ListText(TStrings* List)
+{
+    String text = List->GetText();
+    if (text.endsWith(QStringLiteral("\r\n")))
+        text.chop(2);
+    return text;
+}
+
+// The same property of the ancestor, when it has one of the same type.
+PPropInfo AncestorProp(TPersistent* Ancestor, PPropInfo Prop)
+{
+    if (!Ancestor)
+        return nullptr;
+    PPropInfo prop = GetPropInfo(Ancestor, Prop->Name);
+    return prop && prop->PropType == Prop->PropType ? prop : nullptr;
+}
+
+String ErrorCantFindClass(const String& ClassName)
+{
+    return zmoResources()->Get(QStringLiteral("xrCantFindClass")) + u' ' + ClassName;
+}
+
+// A registered class that may appear in a template: a report object.
+TClass TemplateClass(const String& ClassName)
+{
+    TClass cls = GetClass(ClassName);
+    return cls && ClassInheritsFrom(cls, TzmoComponent::StaticClass()) ? cls : nullptr;
+}
+
+std::vector<TzmoObjectRef<TComponent>>& ReferenceTargets()
+{
+    static std::vector<TzmoObjectRef<TComponent>> targets;
+    return targets;
+}
+
+TComponent* FindReferenceTarget(const String& DottedName)
+{
+    for (const auto& ref : ReferenceTargets()) {
+        TComponent* c = ref.Get();
+        if (c && c->GetOwner()
+            && SameText(c->GetOwner()->GetName() + u'.' + c->GetName(), DottedName.left(511)))
+            return c;
+    }
+    return nullptr;
+}
+
+// Legacy collection strings: the character 1 followed by c stands for c + 128.
+String DecodeShifted(const String& Text)
+{
+    String result;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        if (Text[i] == QChar(1) && i + 1 < Text.size())
+            result += QChar(Text[++i].unicode() + 128);
+        else
+            result += Text[i];
+    }
+    return result;
+}
+
+void DecodeShiftedStrings(TPersistent* Item)
+{
+    for (PPropInfo prop : GetDeclaredPropList(Item->ClassType())) {
+        if (!prop->SetProc)
+            continue;
+        if (IsStringKind(prop->PropType->Kind)) {
+            SetStrProp(Item, prop, DecodeShifted(GetStrProp(Item, prop)));
+        } else if (prop->PropType->Kind == tkVariant) {
+            const Variant value = GetVariantProp(Item, prop);
+            if (VarIsStr(value))
+                SetVariantProp(Item, prop, Variant(DecodeShifted(VarToStr(value))));
+        }
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+TzmoXMLSerializer::TzmoXMLSerializer(TStream* AStream)
+    : FErrors(std::make_unique<TStringList>())
+    , FBuffer(std::make_unique<TMemoryStream>())
+    , FReader(std::make_unique<TReader>(FBuffer.get()))
+    , FStream(AStream)
+{
+    FErrors->SetDuplicates(dupIgnore);
+    FErrors->SetSorted(true);
+}
+
+TzmoXMLSerializer::~TzmoXMLSerializer() = default;
+
+// ---------------------------------------------------------------------------
+// Writing
+
+String TzmoXMLSerializer::ObjToXML(TPersistent* Obj, const String& Prefix, TPersistent* Ancestor)
+{
+    auto* component = dynamic_cast<TzmoComponent*>(Obj);
+    if (component && !Ancestor && OnGetAncestor)
+        OnGetAncestor(component->GetName(), Ancestor);
+    // The object knows it is being written while its text is made.
+    struct TWritingFlag {
+        TzmoComponent* Object;
+        ~TWritingFlag()
+        {
+            if (Object)
+                Object->InWriting = false;
+        }
+    } writing{component};
+    if (component)
+        component->InWriting = true;
+
+    String text;
+    for (PPropInfo prop : GetDeclaredPropList(Obj->ClassType()))
+        if (IsStoredProp(Obj, prop))
+            text += PropertyText(Obj, prop, Prefix, Ancestor);
+
+    const QByteArray data = DefinedProperties(Obj);
+    if (!data.isEmpty()) {
+        const bool sameAsAncestor = Ancestor && Ancestor->ClassType() == Obj->ClassType()
+                                    && DefinedProperties(Ancestor) == data;
+        if (!sameAsAncestor)
+            text += Attribute(Prefix + QStringLiteral("PropData"), QString::fromLatin1(data.toHex().toUpper()));
+    }
+    return text;
+}
+
+String TzmoXMLSerializer::PropertyText(TPersistent* Obj, PPropInfo Prop, const String& Prefix, TPersistent* Ancestor)
+{
+    const PTypeInfo type = Prop->PropType;
+    const String name = Prefix + Prop->Name;
+    PPropInfo ancestorProp = AncestorProp(Ancestor, Prop);
+    if (IsOrdinalKind(type->Kind)) {
+        const Int64 value = GetInt64Prop(Obj, Prop);
+        const bool write = SaveDefaultValues
+                           || (ancestorProp ? value != GetInt64Prop(Ancestor, ancestorProp)
+                                            : Prop->Default == NoDefault || value != Prop->Default);
+        if (!write)
+            return String();
+        return Attribute(name, type->Kind == tkEnumeration ? GetEnumName(type, Integer(value)) : QString::number(value));
+    }
+    if (type->Kind == tkFloat) {
+        const Extended value = GetFloatProp(Obj, Prop);
+        if (!SaveDefaultValues && ancestorProp && std::abs(value - GetFloatProp(Ancestor, ancestorProp)) < 1e-6)
+            return String();
+        return Attribute(name, FloatToStr(value));
+    }
+    if (IsStringKind(type->Kind)) {
+        const String value = GetStrProp(Obj, Prop);
+        if (value.isEmpty() || (!SaveDefaultValues && ancestorProp && value == GetStrProp(Ancestor, ancestorProp)))
+            return String();
+        return Attribute(name, zmoStrToXML(value));
+    }
+    if (type->Kind == tkVariant) {
+        const String value = VarToStr(GetVariantProp(Obj, Prop));
+        if (value.isEmpty()
+            || (!SaveDefaultValues && ancestorProp && value == VarToStr(GetVariantProp(Ancestor, ancestorProp))))
+            return String();
+        return Attribute(name, zmoStrToXML(value));
+    }
+    if (type->Kind != tkClass)
+        return String(); // methods, Int64 and the rest
+    TObject* value = GetObjectProp(Obj, Prop);
+    TObject* ancestorValue = ancestorProp ? GetObjectProp(Ancestor, ancestorProp) : nullptr;
+    if (IsReference(Prop)) {
+        auto* ref = static_cast<TComponent*>(value);
+        auto* ancestorRef = static_cast<TComponent*>(ancestorValue);
+        if (ancestorProp) {
+            const bool same = (!ref && !ancestorRef)
+                              || (ref && ancestorRef && SameText(ref->GetName(), ancestorRef->GetName()));
+            if (same && !SaveDefaultValues)
+                return String();
+            if (!ref)
+                return Attribute(name, QStringLiteral("nil"));
+        }
+        if (!ref)
+            return String();
+        const String refName = zmoComponentRefName(Root, ref);
+        return refName.isEmpty() ? String() : Attribute(name, zmoStrToXML(refName));
+    }
+    if (auto* list = dynamic_cast<TStrings*>(value)) {
+        auto* ancestorList = dynamic_cast<TStrings*>(ancestorValue);
+        if (ancestorList && ancestorList->GetText() == list->GetText() && !SaveDefaultValues)
+            return String();
+        return Attribute(name + QStringLiteral(".Text"), zmoStrToXML(ListText(list)));
+    }
+    if (dynamic_cast<TWideStrings*>(value))
+        return String(); // a memo's text is written on its own
+    if (auto* object = dynamic_cast<TPersistent*>(value))
+        return ObjToXML(object, name + u'.', dynamic_cast<TPersistent*>(ancestorValue));
+    return String();
+}
+
+// What Obj's DefineProperties writes, as bytes.
+QByteArray TzmoXMLSerializer::DefinedProperties(TPersistent* Obj)
+{
+    TMemoryStream stream;
+    {
+        TWriter writer(&stream);
+        writer.SetRoot(Root);
+        writer.WriteDefinedProperties(Obj);
+    }
+    return QByteArray(static_cast<const char*>(stream.GetMemory()), qsizetype(stream.GetSize()));
+}
+
+String TzmoXMLSerializer::ObjToClassStr(TPersistent* Obj) { return Obj->ClassName() + ObjToXML(Obj); }
+
+void TzmoXMLSerializer::WriteComponent(TPersistent* Obj)
+{
+    const QByteArray bytes = (u'<' + ObjToClassStr(Obj) + QStringLiteral("/>")).toUtf8();
+    FStream->WriteBuffer(bytes.constData(), Integer(bytes.size()));
+}
+
+void TzmoXMLSerializer::WriteItem(TzmoComponent* Obj, bool SaveChildren, TzmoXMLItem* Item, bool IsTop)
+{
+    Item->Name = Obj->IsAncestor() && !IsTop ? InheritedTag : Obj->ClassName();
+    Item->Text = IsTop ? ObjToXML(Obj) : Attribute(QStringLiteral("Name"), Obj->GetName()) + ObjToXML(Obj);
+    if (SaveChildren)
+        for (TzmoComponent* child : Obj->Objects())
+            WriteItem(child, true, Item->Add(), false);
+}
+
+void TzmoXMLSerializer::WriteRootComponent(TzmoComponent* Obj, bool SaveChildren, TzmoXMLItem* Item)
+{
+    if (!Root)
+        Root = Obj;
+    if (Item) {
+        WriteItem(Obj, SaveChildren, Item, true);
+        return;
+    }
+    TzmoXMLDocument document;
+    document.Indented = true;
+    WriteItem(Obj, SaveChildren, document.Root(), true);
+    document.SaveToStream(FStream);
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+void TzmoXMLSerializer::XMLToObj(const String& Text, TPersistent* Obj)
+{
+    const qsizetype length = Text.size();
+    qsizetype i = 0;
+    while (i < length) {
+        while (i < length && Text[i] <= u' ')
+            ++i;
+        const qsizetype equals = Text.indexOf(u'=', i);
+        if (equals < 0)
+            break;
+        const String name = Text.mid(i, equals - i).trimmed();
+        if (name.isEmpty())
+            break;
+        const qsizetype open = Text.indexOf(u'"', equals + 1);
+        if (open < 0)
+            break;
+        qsizetype close = Text.indexOf(u'"', open + 1);
+        if (close < 0)
+            close = length;
+        const String value = Text.mid(open + 1, close - open - 1);
+        i = close + 1;
+        try {
+            ApplyAttribute(Obj, name, value);
+        } catch (const Exception& e) {
+            FErrors->Add(e.Message());
+        }
+    }
+}
+
+void TzmoXMLSerializer::ApplyAttribute(TPersistent* Obj, const String& Name, const String& Value)
+{
+    // Walk the dotted name into sub-objects (never into a referenced
+    // component: a template sets only its own objects).
+    TPersistent* object = Obj;
+    String name = Name;
+    for (qsizetype dot = name.indexOf(u'.'); dot >= 0; dot = name.indexOf(u'.')) {
+        PPropInfo prop = GetPropInfo(object, name.left(dot));
+        if (!prop || prop->PropType->Kind != tkClass || IsReference(prop))
+            break;
+        auto* sub = dynamic_cast<TPersistent*>(GetObjectProp(object, prop));
+        if (!sub)
+            break;
+        object = sub;
+        name = name.mid(dot + 1);
+    }
+
+    auto* component = dynamic_cast<TzmoComponent*>(object);
+    if (name.size() == 1 && component) {
+        switch (name[0].unicode()) {
+        case 'l': component->SetLeft(zmoStrToFloat(Value)); return;
+        case 't': component->SetTop(zmoStrToFloat(Value)); return;
+        case 'w': component->SetWidth(zmoStrToFloat(Value)); return;
+        case 'h': component->SetHeight(zmoStrToFloat(Value)); return;
+        default: break;
+        }
+    }
+    if (name == u"Text") {
+        if (auto* list = dynamic_cast<TStrings*>(object)) {
+            list->SetText(zmoXMLToStr(Value));
+            return;
+        }
+        if (auto* wide = dynamic_cast<TWideStrings*>(object)) {
+            wide->SetText(zmoXMLToStr(Value));
+            return;
+        }
+    }
+    if (name == u"PropData") {
+        ReadPropData(object, Value);
+        return;
+    }
+    if (name == u"Name" && dynamic_cast<TzmoReport*>(object))
+        return;
+    PPropInfo prop = GetPropInfo(object, name);
+    if (prop && prop->SetProc)
+        ApplyProperty(object, prop, Value);
+}
+
+void TzmoXMLSerializer::ApplyProperty(TPersistent* Obj, PPropInfo Prop, const String& Value)
+{
+    const PTypeInfo type = Prop->PropType;
+    if (type->Kind == tkEnumeration) {
+        bool isNumber = false;
+        Integer ordinal = Value.toInt(&isNumber);
+        if (!isNumber)
+            ordinal = GetEnumValue(type, Value);
+        if (ordinal < 0 || ordinal >= type->ElementNames.size())
+            throw EPropertyConvertError(
+                Format(QStringLiteral("Invalid value '%s' of property %s"), {Value, Prop->Name}));
+        SetInt64Prop(Obj, Prop, ordinal);
+    } else if (IsOrdinalKind(type->Kind)) {
+        SetInt64Prop(Obj, Prop, StrToInt(Value));
+    } else if (type->Kind == tkFloat) {
+        SetFloatProp(Obj, Prop, zmoStrToFloat(Value));
+    } else if (IsStringKind(type->Kind)) {
+        SetStrProp(Obj, Prop, zmoXMLToStr(Value));
+    } else if (type->Kind == tkVariant) {
+        SetVariantProp(Obj, Prop, Variant(zmoXMLToStr(Value)));
+    } else if (IsReference(Prop)) {
+        AddFixup(Obj, Prop, zmoXMLToStr(Value));
+    }
+}
+
+// The object's own stored properties, read until the data ends.
+void TzmoXMLSerializer::ReadPropData(TPersistent* Obj, const String& Hex)
+{
+    FBuffer->Clear();
+    zmoHexToStream(Hex, FBuffer.get());
+    FBuffer->SetPosition(0);
+    try {
+        while (FBuffer->GetPosition() < FBuffer->GetSize())
+            FReader->ReadProperty(Obj);
+    } catch (const Exception&) {
+        // the end of what can be read
+    }
+}
+
+void TzmoXMLSerializer::AddFixup(TPersistent* Obj, PPropInfo PropInfo, const String& Value)
+{
+    FPendingReferences.push_back({ObjectToHandle(Obj), PropInfo, Value});
+}
+
+void TzmoXMLSerializer::FixupReferences()
+{
+    const std::vector<TzmoFixupItem> pending = std::move(FPendingReferences);
+    FPendingReferences.clear();
+    for (const TzmoFixupItem& item : pending) {
+        TObject* target = TryHandleToObject(item.Target);
+        if (!target || item.RefName == u"nil")
+            continue;
+        TComponent* found = nullptr;
+        if (auto* root = dynamic_cast<TzmoComponent*>(Root))
+            found = root->FindObject(item.RefName);
+        try {
+            if (!found)
+                found = zmoFindComponent(Root, item.RefName);
+            // An object of another class than the property's is ignored.
+            if (found)
+                SetObjectProp(target, item.TargetProperty, found);
+        } catch (const Exception& e) {
+            FErrors->Add(e.Message());
+        }
+    }
+    FReader->FixupReferences();
+    FReader->EndReferences();
+}
+
+void TzmoXMLSerializer::BeginReading(TComponent* ARoot)
+{
+    FReader->SetRoot(ARoot);
+    FReader->BeginReferences();
+}
+
+void TzmoXMLSerializer::ReadItem(TzmoComponent* Obj, TzmoXMLItem* Item, std::vector<TzmoComponent*>& Loaded)
+{
+    Obj->InLoading = true;
+    Loaded.push_back(Obj);
+    XMLToObj(Item->Text, Obj);
+    for (Integer i = 0; i < Item->Count(); ++i)
+        ReadChild(Obj, Item->Items(i), Loaded);
+}
+
+void TzmoXMLSerializer::ReadChild(TzmoComponent* Parent, TzmoXMLItem* Item, std::vector<TzmoComponent*>& Loaded)
+{
+    const bool inherited = SameText(Item->Name, InheritedTag);
+    TClass cls = inherited ? nullptr : TemplateClass(Item->Name);
+    if (!inherited && !cls) {
+        FErrors->Add(ErrorCantFindClass(Item->Name));
+        return;
+    }
+    const String name = Item->GetProp(QStringLiteral("Name"));
+    auto* object = name.isEmpty() ? nullptr : dynamic_cast<TzmoComponent*>(Root->FindComponent(name));
+    if (!object) {
+        if (inherited)
+            return;
+        object = dynamic_cast<TzmoComponent*>(cls->Construct(Parent));
+        if (!object) {
+            FErrors->Add(ErrorCantFindClass(Item->Name));
+            return;
+        }
+    }
+    ReadItem(object, Item, Loaded);
+}
+
+void TzmoXMLSerializer::ReadRootComponent(TzmoComponent* Obj, TzmoXMLItem* Item)
+{
+    if (!Root)
+        Root = Obj;
+    TzmoXMLDocument document;
+    if (!Item) {
+        document.LoadFromStream(FStream);
+        Item = document.Root();
+    }
+    BeginReading(Root);
+    std::vector<TzmoComponent*> loaded;
+    // Objects made here may be freed before the end (a parent template
+    // reloads the report): they are kept by handle.
+    std::vector<TzmoObjectRef<TzmoComponent>> refs;
+    try {
+        ReadItem(Obj, Item, loaded);
+    } catch (...) {
+        for (TzmoComponent* c : loaded)
+            refs.emplace_back(c);
+        for (const auto& ref : refs)
+            if (TzmoComponent* c = ref.Get())
+                c->InLoading = false;
+        throw;
+    }
+    for (TzmoComponent* c : loaded)
+        refs.emplace_back(c);
+    FixupReferences();
+    for (const auto& ref : refs) {
+        TzmoComponent* c = ref.Get();
+        if (!c)
+            continue;
+        c->InLoading = false;
+        if (!dynamic_cast<TzmoReport*>(c))
+            c->Loaded();
+    }
+}
+
+TPersistent* TzmoXMLSerializer::ObjFromClassStr(TComponent* Owner, const String& Text, bool DontFixup)
+{
+    const String text = Text.trimmed();
+    if (text.isEmpty())
+        return nullptr;
+    const qsizetype blank = text.indexOf(u' ');
+    const String className = blank < 0 ? text : text.left(blank);
+    TClass cls = FindClass(className);
+    if (!ClassInheritsFrom(cls, TzmoComponent::StaticClass()))
+        throw EClassNotFound(Format(QStringLiteral("Class %s not found"), {className}));
+    auto* object = dynamic_cast<TzmoComponent*>(cls->Construct(Owner));
+    if (!object)
+        throw EClassNotFound(Format(QStringLiteral("Class %s not found"), {className}));
+    BeginReading(Owner);
+    object->InLoading = true;
+    try {
+        XMLToObj(blank < 0 ? String() : text.mid(blank + 1), object);
+    } catch (const Exception& e) {
+        FErrors->Add(e.Message());
+    }
+    if (DontFixup) {
+        FReader->EndReferences();
+        FPendingReferences.clear();
+    } else {
+        FixupReferences();
+    }
+    object->InLoading = false;
+    if (!dynamic_cast<TzmoReport*>(object))
+        object->Loaded();
+    return object;
+}
+
+void TzmoXMLSerializer::ReadItemStr(TComponent* ARoot, TPersistent* Item, const String& Text)
+{
+    TComponent* root = Root;
+    Root = ARoot;
+    BeginReading(ARoot);
+    XMLToObj(Text, Item);
+    FixupReferences();
+    Root = root ? root : ARoot;
+}
+
+// ---------------------------------------------------------------------------
+// References
+
+String zmoComponentRefName(TComponent* Root, TComponent* Component)
+{
+    if (!Component)
+        return String();
+    TComponent* owner = Component->GetOwner();
+    auto* report = dynamic_cast<TzmoReport*>(Root);
+    if (!owner || owner == Root || (report && owner == report->GetOwner()))
+        return Component->GetName();
+    if (dynamic_cast<TForm*>(owner) || dynamic_cast<TDataModule*>(owner))
+        return owner->GetName() + u'.' + Component->GetName();
+    return String();
+}
+
+TComponent* zmoFindComponent(TComponent* Root, const String& Name)
+{
+    try {
+        if (Name.contains(u'.'))
+            return FindReferenceTarget(Name);
+        TComponent* found = Root ? Root->FindComponent(Name) : nullptr;
+        auto* report = dynamic_cast<TzmoReport*>(Root);
+        if (!found && report && report->GetOwner())
+            found = report->GetOwner()->FindComponent(Name);
+        return found;
+    } catch (const Exception&) {
+        throw EClassNotFound(QStringLiteral("Missing ") + Name);
+    }
+}
+
+void zmoRegisterReferenceTarget(TComponent* Component)
+{
+    zmoUnregisterReferenceTarget(Component);
+    ReferenceTargets().emplace_back(Component);
+}
+
+void zmoUnregisterReferenceTarget(TComponent* Component)
+{
+    std::erase_if(ReferenceTargets(), [Component](const TzmoObjectRef<TComponent>& ref) {
+        TComponent* c = ref.Get();
+        return !c || c == Component;
+    });
+}
+
+// ---------------------------------------------------------------------------
+// The report's collections
+
+void zmoWriteCollection(TCollection* Collection, TWriter* Writer, TzmoReport* Report)
+{
+    if (!Report->InWriting) {
+        Writer->WriteCollection(Collection);
+        return;
+    }
+    TzmoXMLSerializer serializer(nullptr);
+    serializer.Root = Report;
+    Writer->WriteListBegin();
+    for (Integer i = 0; i < Collection->GetCount(); ++i) {
+        Writer->WriteListBegin();
+        Writer->WriteLStringBytes(serializer.ObjToXML(Collection->GetItem(i)).toUtf8());
+        Writer->WriteListEnd();
+    }
+    Writer->WriteListEnd();
+}
+
+void zmoReadCollection(TCollection* Collection, TReader* Reader, TzmoReport* Report)
+{
+    if (Reader->NextValue() == vaCollection) {
+        Reader->ReadCollection(Collection);
+        for (Integer i = 0; i < Collection->GetCount(); ++i)
+            DecodeShiftedStrings(Collection->GetItem(i));
+        return;
+    }
+    Collection->Clear();
+    Reader->ReadListBegin();
+    while (!Reader->EndOfList()) {
+        Reader->ReadListBegin();
+        const String text = QString::fromUtf8(Reader->ReadLStringBytes());
+        Reader->ReadListEnd();
+        TCollectionItem* item = Collection->Add();
+        if (TzmoXMLSerializer* current = Report->CurrentSerializer) {
+            current->XMLToObj(text, item);
+        } else {
+            TzmoXMLSerializer serializer(nullptr);
+            serializer.ReadItemStr(Report, item, text);
+        }
+    }
+    Reader->ReadListEnd();
+}

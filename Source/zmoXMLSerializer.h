@@ -1,0 +1,100 @@
+// The report template format: a tree of report objects as XML elements,
+// one per object, named by its class; published properties become
+// attributes (sub-objects with dotted names), children become child
+// elements. The same attribute text serves collection items, prepared
+// pages and the clipboard.
+#pragma once
+
+#include "ClassesFiler.h"
+#include "zmoClass.h"
+#include "zmoXML.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// An object reference read from a template, set once every object exists.
+struct TzmoFixupItem {
+    Integer Target = 0; // the handle of the object whose property is set
+    PPropInfo TargetProperty = nullptr;
+    String RefName;
+};
+
+using TzmoGetAncestorEvent = std::function<void(const String& Name, TPersistent*& Ancestor)>;
+
+class TzmoXMLSerializer : public TObject {
+    T_CLASS(TzmoXMLSerializer, TObject)
+public:
+    // Stream: the source of ReadRootComponent and the target of
+    // WriteRootComponent when they get no item; may be nil.
+    explicit TzmoXMLSerializer(TStream* AStream);
+    ~TzmoXMLSerializer() override;
+
+    // Messages of reading, sorted, without duplicates.
+    TStringList* Errors() const { return FErrors.get(); }
+    // The root for name lookups; taken from the first object written or
+    // read when not set.
+    TComponent* Root = nullptr;
+    // Write properties even where they equal the default or the ancestor.
+    bool SaveDefaultValues = false;
+    TzmoGetAncestorEvent OnGetAncestor;
+
+    // Obj (with its subtree when SaveChildren) into Item; without an item,
+    // as an indented document with its header into the stream.
+    void WriteRootComponent(TzmoComponent* Obj, bool SaveChildren = true, TzmoXMLItem* Item = nullptr);
+    // The element tree of Item (or of the document in the stream) into Obj;
+    // references are resolved at the end.
+    void ReadRootComponent(TzmoComponent* Obj, TzmoXMLItem* Item = nullptr);
+    // The attribute text of Obj: ' name="value"' for every stored property
+    // that differs from Ancestor (or the default without one).
+    String ObjToXML(TPersistent* Obj, const String& Prefix = String(), TPersistent* Ancestor = nullptr);
+    // Applies an attribute text to Obj; a failing attribute adds its
+    // message to Errors and the next one is applied.
+    void XMLToObj(const String& Text, TPersistent* Obj);
+    // The class name followed by ObjToXML.
+    String ObjToClassStr(TPersistent* Obj);
+    // A new report object from a class string; nil for an empty text.
+    TPersistent* ObjFromClassStr(TComponent* Owner, const String& Text, bool DontFixup = false);
+    // "<" + ObjToClassStr + "/>" into the stream.
+    void WriteComponent(TPersistent* Obj);
+    // Applies Text to Item, resolving its references against ARoot.
+    void ReadItemStr(TComponent* ARoot, TPersistent* Item, const String& Text);
+    void AddFixup(TPersistent* Obj, PPropInfo PropInfo, const String& Value);
+    void FixupReferences();
+
+private:
+    void WriteItem(TzmoComponent* Obj, bool SaveChildren, TzmoXMLItem* Item, bool IsTop);
+    void ReadItem(TzmoComponent* Obj, TzmoXMLItem* Item, std::vector<TzmoComponent*>& Loaded);
+    void ReadChild(TzmoComponent* Parent, TzmoXMLItem* Item, std::vector<TzmoComponent*>& Loaded);
+    String PropertyText(TPersistent* Obj, PPropInfo Prop, const String& Prefix, TPersistent* Ancestor);
+    QByteArray DefinedProperties(TPersistent* Obj);
+    void ApplyAttribute(TPersistent* Obj, const String& Name, const String& Value);
+    void ApplyProperty(TPersistent* Obj, PPropInfo Prop, const String& Value);
+    void ReadPropData(TPersistent* Obj, const String& Hex);
+    void BeginReading(TComponent* ARoot);
+
+    std::unique_ptr<TStringList> FErrors;
+    std::vector<TzmoFixupItem> FPendingReferences;
+    std::unique_ptr<TMemoryStream> FBuffer;
+    std::unique_ptr<TReader> FReader;
+    TStream* FStream;
+};
+
+// The name under which a reference to Component is written: its name when
+// it belongs to Root (or to the report's owner), "Owner.Name" when a form
+// or data module owns it, else empty.
+String zmoComponentRefName(TComponent* Root, TComponent* Component);
+// The component a stored reference names: a component of Root, of the
+// report's owner, or a dotted name registered with
+// zmoRegisterReferenceTarget; nil otherwise.
+TComponent* zmoFindComponent(TComponent* Root, const String& Name);
+// Lets templates refer to Component by "Owner.Name"; nothing else outside
+// the report and its owner can be named.
+void zmoRegisterReferenceTarget(TComponent* Component);
+void zmoUnregisterReferenceTarget(TComponent* Component);
+
+// The stored form of the report's collections ("Datasets", "Variables",
+// "Style"): inside a template a list of the items' attribute texts, inside
+// a component stream the stream's own collection format.
+void zmoWriteCollection(TCollection* Collection, TWriter* Writer, TzmoReport* Report);
+void zmoReadCollection(TCollection* Collection, TReader* Reader, TzmoReport* Report);
