@@ -22,6 +22,7 @@ void InitializeGridLibraryQz()
     RegisterFormStoragePropertyInterceptor();
     InitializeMemoEditFormsQz();
     InitializeListboxesQz();
+    InitializePopupListQz();
 }
 
 void FinalizeGridLibraryQz()
@@ -29,6 +30,7 @@ void FinalizeGridLibraryQz()
     if (!Initialized)
         return;
     Initialized = false;
+    FinalizePopupListQz();
     FinalizeListboxesQz();
     FinalizeMemoEditFormsQz();
     FreeStoragePropertyInterceptors();
