@@ -504,11 +504,7 @@ void TPopupCalculatorQz::CMWantSpecialKey(TMessageView& Message)
         inherited::Dispatch(Message.Message);
         return;
     }
-    if (key == VK_ESCAPE)
-        CloseUp(false);
-    else
-        ProcessCommand(Char(13));
-    Message.Result = 1;
+    Message.Result = 1; // wanted: Escape comes on to KeyDown, Enter to ProcessCommand
 }
 
 void TPopupCalculatorQz::WMGetDlgCode(TWMGetDlgCode& Message)

@@ -26,6 +26,7 @@ void InitializeGridLibraryQz()
     InitializeDBAxisGridsQz();
     InitializeListboxesQz();
     InitializeRichEditFormsQz();
+    InitializePopupListQz();
 }
 
 void FinalizeGridLibraryQz()
@@ -33,6 +34,7 @@ void FinalizeGridLibraryQz()
     if (!Initialized)
         return;
     Initialized = false;
+    FinalizePopupListQz();
     FinalizeRichEditFormsQz();
     FinalizeListboxesQz();
     FinalizeDBAxisGridsQz();

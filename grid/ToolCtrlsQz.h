@@ -7,6 +7,7 @@
 
 #include "ActnList.h"
 #include "Buttons.h"
+#include "ComCtrls.h"
 #include "DropDownFormIntfQz.h"
 #include "ExtCtrlsTimer.h"
 #include "ImgList.h"
@@ -1153,3 +1154,126 @@ private:
     Integer FSavedFormWidth = -1;
     Integer FSavedFormHeight = -1;
 };
+
+// ===========================================================================
+// The popup month calendar and the keep-open popup menu.
+
+// Closes the popup calendar without accepting (posted to itself when the
+// focus leaves it).
+constexpr Cardinal PopupCalendarCancelMessage = WM_USER + 101;
+
+class TPopupMonthCalendarQz : public TMonthCalendar {
+    T_CLASS(TPopupMonthCalendarQz, TMonthCalendar)
+public:
+    explicit TPopupMonthCalendarQz(TComponent* AOwner);
+
+    // The selected day without time; today without a window.
+    TDateTime GetCalendarDate();
+    void SetCalendarDate(TDateTime Value);
+    virtual void DrawBorder();
+    Integer GetBorderWidth() const { return FBorderWidth; }
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void CreateWnd() override;
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) override;
+
+    BEGIN_MESSAGE_MAP
+        MESSAGE_HANDLER(WM_KILLFOCUS, TWMKillFocus, WMKillFocus)
+        MESSAGE_HANDLER(PopupCalendarCancelMessage, TMessageView, WMPopupCancel)
+        MESSAGE_HANDLER(CM_WANTSPECIALKEY, TMessageView, CMWantSpecialKey)
+        MESSAGE_HANDLER(WM_GETDLGCODE, TWMGetDlgCode, WMGetDlgCode)
+        MESSAGE_HANDLER(WM_NCCALCSIZE, TMessageView, WMNCCalcSize)
+        MESSAGE_HANDLER(WM_NCPAINT, TWMNCPaint, WMNCPaint)
+        MESSAGE_HANDLER(CM_CTL3DCHANGED, TMessageView, CMCtl3DChanged)
+    END_MESSAGE_MAP
+    void WMKillFocus(TWMKillFocus& Message);
+    void WMPopupCancel(TMessageView& Message);
+    void CMWantSpecialKey(TMessageView& Message);
+    void WMGetDlgCode(TWMGetDlgCode& Message);
+    void WMNCCalcSize(TMessageView& Message);
+    void WMNCPaint(TWMNCPaint& Message);
+    void CMCtl3DChanged(TMessageView& Message);
+
+private:
+    void CloseUp(bool Accept);
+
+    Integer FBorderWidth = 2;
+    Integer FViewAtMouseDown = MCMV_MONTH;
+};
+
+class TPopupMenuQz;
+
+// A menu item that may leave its menu open when clicked.
+class TMenuItemQz : public TMenuItem {
+    T_CLASS(TMenuItemQz, TMenuItem)
+public:
+    explicit TMenuItemQz(TComponent* AOwner);
+    static void PublishProperties(TPropPublisher& p);
+    bool GetCloseMenuOnClick() const { return FCloseMenuOnClick; }
+    void SetCloseMenuOnClick(bool Value) { FCloseMenuOnClick = Value; }
+
+private:
+    bool FCloseMenuOnClick = true;
+};
+
+// One shown menu window: its menu (the item whose sub-items it shows), the
+// window, and the command of the item highlighted last (-1: none).
+class TPopupMenuWinQz : public TObject {
+    T_CLASS(TPopupMenuWinQz, TObject)
+public:
+    TMenuItem* Menu = nullptr;
+    HWND MenuWindow = 0;
+    Integer SelectedItem = -1;
+};
+
+// The popup list in force while a TPopupMenuQz is shown: it keeps the menus
+// made, a record per shown menu window, and runs a keep-open item's click
+// without letting the menu close.
+class TPopupListQz : public TPopupList {
+    T_CLASS(TPopupListQz, TPopupList)
+public:
+    ~TPopupListQz() override;
+    void Add(TPopupMenuQz* Menu);
+    void Remove(TPopupMenuQz* Menu);
+
+    TPopupMenuWinQz* FindMenuWindow(TMenuItem* Menu);
+    // The record of Menu, made unless one exists.
+    TPopupMenuWinQz* AddMenuWindow(TMenuItem* Menu);
+    void RemoveMenuWindow(HWND MenuWindow);
+    Integer GetMenuWindowCount() const { return Integer(FRecords.size()); }
+    // The first item with the command among the menus in the order they
+    // were made: a TMenuItemQz with CloseMenuOnClick False is clicked and
+    // PassOn becomes False; otherwise PassOn stays True.
+    void ClickItemKeepOpen(Integer Command, bool& PassOn);
+    // The same for the item at Position of Menu; nothing for a submenu.
+    void ClickItemAtPos(TMenuItem* Menu, Integer Position, bool& PassOn);
+
+    bool ItemClicked(TMenuItem* Item) override;
+    void MenuWindowShown(TMenuItem* Menu, HWND Window) override;
+    void ItemHighlighted(TMenuItem* Menu, TMenuItem* Item) override;
+    void MenuWindowClosed(HWND Window) override;
+
+private:
+    std::vector<TPopupMenuQz*> FMenus;
+    std::vector<std::unique_ptr<TPopupMenuWinQz>> FRecords;
+};
+
+// Made when the library starts.
+extern TPopupListQz* PopupListQz;
+
+class TPopupMenuQz : public TPopupMenu {
+    T_CLASS(TPopupMenuQz, TPopupMenu)
+public:
+    explicit TPopupMenuQz(TComponent* AOwner);
+    ~TPopupMenuQz() override;
+    // The platform's popup with PopupListQz in force; the previous list
+    // comes back on every path.
+    void Popup(Integer X, Integer Y) override;
+};
+
+void InitializePopupListQz();
+void FinalizePopupListQz();

@@ -59,6 +59,63 @@ private:
 };
 
 // ---------------------------------------------------------------------------
+// TMonthCalendar
+
+// Hit-test codes of the month calendar's regions.
+enum : DWORD {
+    MCHT_NOWHERE = 0x00000000,
+    MCHT_TITLE = 0x00010000,
+    MCHT_CALENDAR = 0x00020000,
+    MCHT_NEXT = 0x01000000,
+    MCHT_PREV = 0x02000000,
+    MCHT_TITLEBK = MCHT_TITLE,
+    MCHT_TITLEMONTH = MCHT_TITLE | 0x0001,
+    MCHT_TITLEYEAR = MCHT_TITLE | 0x0002,
+    MCHT_TITLEBTNNEXT = MCHT_TITLE | MCHT_NEXT | 0x0003,
+    MCHT_TITLEBTNPREV = MCHT_TITLE | MCHT_PREV | 0x0003,
+    MCHT_CALENDARBK = MCHT_CALENDAR,
+    MCHT_CALENDARDATE = MCHT_CALENDAR | 0x0001,
+    MCHT_CALENDARDATENEXT = MCHT_CALENDARDATE | MCHT_NEXT,
+    MCHT_CALENDARDATEPREV = MCHT_CALENDARDATE | MCHT_PREV,
+    MCHT_CALENDARDAY = MCHT_CALENDAR | 0x0002,
+    MCHT_CALENDARWEEKNUM = MCHT_CALENDAR | 0x0003,
+};
+// The month view, the only view the calendar has.
+constexpr Integer MCMV_MONTH = 0;
+
+// A month calendar showing Qt's calendar widget. Presses, moves and the
+// arrow keys that the control does not handle itself go on to it.
+class TMonthCalendar : public TCustomControl {
+    T_CLASS(TMonthCalendar, TCustomControl)
+public:
+    explicit TMonthCalendar(TComponent* AOwner);
+    ~TMonthCalendar() override;
+
+    // The selected day (today at first).
+    TDateTime GetDate() const;
+    void SetDate(TDateTime Value);
+    // The selection as the window answers it; False without a window.
+    bool GetCurSel(TDateTime& Day) const;
+    // The smallest size that shows a whole month.
+    TSize GetMinReqSize() const;
+    Integer GetCurrentView() const { return MCMV_MONTH; }
+    // The region under a client point, as an MCHT_ code.
+    DWORD HitTest(const TPoint& Pos) const;
+
+protected:
+    void Paint() override;
+    void Resize() override;
+    void DefaultHandler(TMessage& Message) override;
+
+private:
+    DWORD DayCellHitCode(Integer Row, Integer Day) const;
+    void ForwardMouse(const TMessage& Message);
+    void ForwardKey(Word Key);
+
+    class QCalendarWidget* FCalendar;
+};
+
+// ---------------------------------------------------------------------------
 // TStatusBar
 
 enum TStatusPanelBevel { pbNone, pbLowered, pbRaised };

@@ -703,6 +703,13 @@ bool TWinControl::Focused() const
 
 void TWinControl::SetFocus()
 {
+    // A popup with a Parent stands on the screen: its own window takes the
+    // focus.
+    if (GetParent() && FWidget && IsPopupWindow()) {
+        FWidget->activateWindow();
+        FWidget->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (TCustomForm* form = GetParentForm(this); form && form != static_cast<TControl*>(this))
         form->FocusControl(this);
     else if (FWidget)
@@ -987,7 +994,9 @@ void TWinControl::ApplyWindowState()
     if (!FWidget)
         return;
     FWidget->setEnabled(GetEnabled());
-    FWidget->setVisible(GetVisible() && HostWindow());
+    // A top-level window shows when asked to; a popup with a Parent shows
+    // with its Visible as a child does.
+    FWidget->setVisible(GetVisible() && (HostWindow() || GetParent()));
 }
 
 void TWinControl::UpdateBackingImage()

@@ -392,6 +392,9 @@ void SyncAction(QAction* action, TMenuItem* item)
     action->setFont(font);
 }
 
+// The command of the item whose sub-items a shown menu holds.
+constexpr const char* MenuCommandProperty = "menuCommand";
+
 void FillMenu(QMenu& menu, TMenuItem* parent, TCustomImageList* images)
 {
     TCustomImageList* subImages = parent->GetSubMenuImages() ? parent->GetSubMenuImages() : images;
@@ -406,6 +409,7 @@ void FillMenu(QMenu& menu, TMenuItem* parent, TCustomImageList* images)
         QAction* action;
         if (item->Count() > 0) {
             QMenu* sub = menu.addMenu(item->GetCaption());
+            sub->setProperty(MenuCommandProperty, qlonglong(item->GetCommand()));
             FillMenu(*sub, item, subImages);
             action = sub->menuAction();
         } else {
@@ -417,16 +421,32 @@ void FillMenu(QMenu& menu, TMenuItem* parent, TCustomImageList* images)
     }
 }
 
-// Hands each item click of a shown menu to the popup list first.
+// Hands each item click of a shown menu to the popup list first, and tells
+// it of the menu windows and their highlighted items.
 class KeepOpenFilter : public QObject {
 public:
     explicit KeepOpenFilter(TPopupMenu* menu) : FMenu(menu) {}
+
+    void Hovered(QMenu* qmenu, QAction* action)
+    {
+        TMenuItem* item = FMenu->FindItem(Integer(action->data().toLongLong()));
+        RunGuarded([&] { PopupList->ItemHighlighted(MenuOf(qmenu), item); });
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* qmenu = qobject_cast<QMenu*>(watched);
         if (!qmenu)
             return false;
+        const HWND window = HWND(reinterpret_cast<quintptr>(qmenu));
+        if (event->type() == QEvent::Show) {
+            RunGuarded([&] { PopupList->MenuWindowShown(MenuOf(qmenu), window); });
+            return false;
+        }
+        if (event->type() == QEvent::Hide) {
+            RunGuarded([&] { PopupList->MenuWindowClosed(window); });
+            return false;
+        }
         QAction* action = nullptr;
         if (event->type() == QEvent::MouseButtonRelease)
             action = qmenu->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
@@ -450,14 +470,24 @@ public:
     }
 
 private:
+    // The item whose sub-items the window shows.
+    TMenuItem* MenuOf(QMenu* qmenu) const
+    {
+        const Integer command = Integer(qmenu->property(MenuCommandProperty).toLongLong());
+        return command == FMenu->GetItems()->GetCommand() ? FMenu->GetItems() : FMenu->FindItem(command);
+    }
+
     TPopupMenu* FMenu;
 };
 
 void InstallFilter(QMenu& menu, KeepOpenFilter& filter)
 {
-    menu.installEventFilter(&filter);
-    for (QMenu* sub : menu.findChildren<QMenu*>())
-        sub->installEventFilter(&filter);
+    QList<QMenu*> menus = menu.findChildren<QMenu*>();
+    menus.prepend(&menu);
+    for (QMenu* m : menus) {
+        m->installEventFilter(&filter);
+        QObject::connect(m, &QMenu::hovered, &filter, [&filter, m](QAction* a) { filter.Hovered(m, a); });
+    }
 }
 
 } // namespace
@@ -499,6 +529,7 @@ void TPopupMenu::Popup(Integer X, Integer Y)
     Application->Initialize();
     DoPopup(this);
     QMenu menu;
+    menu.setProperty(MenuCommandProperty, qlonglong(GetItems()->GetCommand()));
     FillMenu(menu, GetItems(), GetImages());
     KeepOpenFilter filter(this);
     InstallFilter(menu, filter);

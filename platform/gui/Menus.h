@@ -216,11 +216,17 @@ private:
 // While a menu is shown, each click (mouse or Enter) on one of its items
 // reaches the global PopupList first. A list that answers True from
 // ItemClicked has handled the item: the menu stays open and its check marks
-// are redrawn. Otherwise the menu closes and the item's Click runs.
+// are redrawn. Otherwise the menu closes and the item's Click runs. The list
+// also hears each menu window appear and go (Menu: the item whose sub-items
+// it shows, the menu's root item for the top window; Window names it while
+// it is shown) and the item highlighted in it (nil: none).
 class TPopupList : public TObject {
     T_CLASS(TPopupList, TObject)
 public:
     virtual bool ItemClicked(TMenuItem* Item) { return false; }
+    virtual void MenuWindowShown(TMenuItem* Menu, HWND Window) {}
+    virtual void ItemHighlighted(TMenuItem* Menu, TMenuItem* Item) {}
+    virtual void MenuWindowClosed(HWND Window) {}
 };
 
 // The popup list in force; replace it to see the clicks (the caller keeps

@@ -6,6 +6,8 @@
 #include "Math.h"
 #include "PopupFixtures.h"
 
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -184,6 +186,8 @@ struct PopupCalculatorFixture : PopupOwnerForm {
 
     PopupCalculatorFixture()
     {
+        Popup->SetVisible(false);
+        Popup->SetParent(Edit);
         Popup->SetBounds(110, 140, Popup->GetWidth(), Popup->GetHeight());
         SetWindowPos(Popup->GetHandle(), HWND_TOPMOST, 110, 140, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
         Driver.ProcessEvents();
@@ -222,9 +226,7 @@ TEST(PopupCalculator, EnterAndEqualsCloseAcceptingOnlyUnderOk)
 TEST(PopupCalculator, EscapeTheCancelMessageAndTheCancelButtonCloseWithoutAccepting)
 {
     PopupCalculatorFixture f;
-    Word key = VK_ESCAPE;
-    f.Popup->Perform(WM_KEYDOWN, key);
-    f.Popup->Perform(CM_WANTSPECIALKEY, VK_ESCAPE);
+    f.Popup->Perform(WM_KEYDOWN, VK_ESCAPE);
     PostMessage(f.Popup->GetHandle(), PopupCancelMessage, 0, 0);
     f.Driver.ProcessEvents();
     TControl* cancel = nullptr;
@@ -232,10 +234,13 @@ TEST(PopupCalculator, EscapeTheCancelMessageAndTheCancelButtonCloseWithoutAccept
         if (f.Popup->Controls(i)->GetTag() == 12)
             cancel = f.Popup->Controls(i);
     f.Driver.Click(cancel, TPoint(5, 5));
-    EXPECT_EQ(f.Edit->CloseUps, (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(f.Edit->CloseUps, (std::vector<bool>{false, false, false}));
     EXPECT_EQ(f.Popup->Perform(CM_WANTSPECIALKEY, VK_RETURN), 1);
-    EXPECT_EQ(f.Edit->CloseUps.back(), true);
+    EXPECT_EQ(f.Popup->Perform(CM_WANTSPECIALKEY, VK_ESCAPE), 1);
     EXPECT_EQ(f.Popup->Perform(CM_WANTSPECIALKEY, VK_TAB), 0);
+    EXPECT_EQ(f.Edit->CloseUps.size(), 3u);
+    f.Popup->Perform(WM_CHAR, 13);
+    EXPECT_EQ(f.Edit->CloseUps.back(), true);
 }
 
 TEST(PopupCalculator, NeverTakesTheActivationOrTheFocus)
@@ -249,8 +254,10 @@ TEST(PopupCalculator, NeverTakesTheActivationOrTheFocus)
     f.Driver.ProcessEvents();
     EXPECT_TRUE(f.Edit->Focused());
     EXPECT_EQ(Screen->GetActiveForm(), f.Form.get());
-    // Outside the form: a top-level window.
+    // Beyond the edit: a top-level window owned by it.
     EXPECT_EQ(f.Popup->GetClientOrigin(), TPoint(112, 142));
+    EXPECT_TRUE(f.Popup->Widget()->isVisible());
+    EXPECT_TRUE(f.Popup->Widget()->isWindow());
 }
 
 TEST(PopupCalculator, ValueFlatAndBorder)

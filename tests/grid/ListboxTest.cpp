@@ -6,6 +6,8 @@
 #include "ListboxesQz.h"
 #include "PopupFixtures.h"
 
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -228,11 +230,12 @@ struct PopupListForm : PopupOwnerForm {
 
     PopupListForm()
     {
+        Popup->SetVisible(false);
         Popup->SetParent(Edit);
         Popup->SetItemHeight(16);
         Popup->GetItems()->SetText(QStringLiteral("Apple\nabacus\nAbbey\nbanana\nBerry\ncherry\ndate\neel\nfig\ngrape"));
         Popup->SetBounds(110, 132, 150, 100);
-        Popup->Show();
+        SetWindowPos(Popup->GetHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
         Driver.ProcessEvents();
     }
     void Forward(const String& Keys)
@@ -287,6 +290,9 @@ TEST(PopupListbox, TopLevelOwnedByTheEditAndNeverFocused)
     EXPECT_FALSE(f.Popup->CanFocus());
     // Placed in screen coordinates, far beyond the edit's 120 x 22.
     EXPECT_EQ(f.Popup->GetClientOrigin(), TPoint(112, 134));
+    EXPECT_TRUE(f.Popup->Widget()->isVisible());
+    EXPECT_TRUE(f.Popup->Widget()->isWindow());
+    EXPECT_EQ(f.Popup->Widget()->parentWidget(), f.Edit->Widget());
     const QImage image = f.Driver.Grab(f.Popup);
     EXPECT_EQ(image.height(), f.Popup->GetHeight());
     EXPECT_EQ(image.pixel(7, f.Popup->GetHeight() - 5), Rgb(clWindow));

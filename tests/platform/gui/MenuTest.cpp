@@ -302,3 +302,51 @@ TEST(PopupMenu, RightClickOpensThePopupMenuOfTheControlUnderIt)
     SetPopupMenuHook(nullptr);
     EXPECT_EQ(popups, 2);
 }
+
+namespace {
+
+// Records the menu windows and highlighted items the menu reports.
+class WindowRecordingList : public TPopupList {
+public:
+    std::vector<String> Seen;
+    void MenuWindowShown(TMenuItem* Menu, HWND Window) override
+    {
+        Seen.push_back(QStringLiteral("shown ") + Menu->GetCaption());
+        Windows.push_back(Window);
+    }
+    void ItemHighlighted(TMenuItem* Menu, TMenuItem* Item) override
+    {
+        Seen.push_back(QStringLiteral("highlighted ") + Menu->GetCaption() + QStringLiteral(" ") +
+                       (Item ? Item->GetCaption() : QString()));
+    }
+    void MenuWindowClosed(HWND Window) override
+    {
+        Seen.push_back(QStringLiteral("closed"));
+        EXPECT_TRUE(std::find(Windows.begin(), Windows.end(), Window) != Windows.end());
+    }
+    std::vector<HWND> Windows;
+};
+
+} // namespace
+
+TEST(PopupMenu, ThePopupListHearsMenuWindowsAndHighlightedItems)
+{
+    MenuFixture f;
+    f.Menu->GetItems()->SetCaption(QStringLiteral("root"));
+    TMenuItem* first = f.AddItem(QStringLiteral("First"));
+    f.AddItem(QStringLiteral("Second"));
+    TPopupList* previous = PopupList;
+    WindowRecordingList list;
+    PopupList = &list;
+    SetPopupMenuHook([&](TPopupMenu&, QMenu& shown) {
+        QAction* action = MenuItemAction(shown, first);
+        const QPoint at = shown.actionGeometry(action).center();
+        QMouseEvent move(QEvent::MouseMove, at, shown.mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+        QCoreApplication::sendEvent(&shown, &move);
+    });
+    f.Menu->Popup(10, 10);
+    SetPopupMenuHook(nullptr);
+    PopupList = previous;
+    EXPECT_EQ(list.Seen, (std::vector<String>{QStringLiteral("shown root"), QStringLiteral("highlighted root First"),
+                                              QStringLiteral("closed")}));
+}
