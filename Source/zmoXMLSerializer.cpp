@@ -10,13 +10,6 @@ namespace {
 
 const String InheritedTag = QStringLiteral("inherited");
 
-bool IsOrdinalKind(TTypeKind Kind)
-{
-    return Kind == tkInteger || Kind == tkChar || Kind == tkWChar || Kind == tkEnumeration || Kind == tkSet;
-}
-
-bool IsStringKind(TTypeKind Kind) { return Kind == tkString || Kind == tkLString || Kind == tkWString; }
-
 bool IsReference(PPropInfo Prop)
 {
     return Prop->PropType->Kind == tkClass && ClassInheritsFrom(Prop->PropType->ClassRef, TComponent::StaticClass());
@@ -355,7 +348,7 @@ void TzmoXMLSerializer::ApplyProperty(TPersistent* Obj, PPropInfo Prop, const St
                 Format(QStringLiteral("Invalid value '%s' of property %s"), {Value, Prop->Name}));
         SetInt64Prop(Obj, Prop, ordinal);
     } else if (IsOrdinalKind(type->Kind)) {
-        SetInt64Prop(Obj, Prop, StrToInt(Value));
+        SetInt64Prop(Obj, Prop, StrToInt64(Value));
     } else if (type->Kind == tkFloat) {
         SetFloatProp(Obj, Prop, zmoStrToFloat(Value));
     } else if (IsStringKind(type->Kind)) {
