@@ -641,7 +641,14 @@ HDC GetDC(HWND window)
     return provider ? provider(window) : 0;
 }
 
-Integer ReleaseDC(HWND, HDC dc) { return DeleteDC(dc) ? 1 : 0; }
+// A window's context is its backing image's, which lives as long as the
+// window: releasing it frees nothing. Only a screen context is freed.
+Integer ReleaseDC(HWND window, HDC dc)
+{
+    if (window != 0)
+        return dc != 0 ? 1 : 0;
+    return DeleteDC(dc) ? 1 : 0;
+}
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj)
 {

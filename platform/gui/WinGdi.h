@@ -279,7 +279,8 @@ void BeginBatchedDrawing(HDC dc);
 void EndBatchedDrawing(HDC dc);
 
 // GetDC(0) is a screen context for measuring; drawing on it shows nowhere.
-// For a window, the provider installed by the windowing layer answers.
+// For a window, the provider installed by the windowing layer answers with
+// the window's own context; ReleaseDC leaves that context to the window.
 HDC GetDC(HWND window);
 Integer ReleaseDC(HWND window, HDC dc);
 void SetWindowDCProvider(std::function<HDC(HWND)> provider);

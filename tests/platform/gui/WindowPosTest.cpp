@@ -251,3 +251,23 @@ TEST(WindowLayer, LayeredAttributesGiveOpacityAndAColourKeyRegion)
     EXPECT_DOUBLE_EQ(popup->Widget()->windowOpacity(), 1.0);
     DeleteObject(region);
 }
+
+TEST(GetDC, ReleasingAWindowsContextLeavesTheWindowPainting)
+{
+    TGuiDriver driver;
+    std::unique_ptr<TForm> form{new TForm(nullptr)};
+    form->SetBounds(100, 100, 200, 120);
+    auto* panel = new TTestButton(form.get());
+    panel->SetParent(form.get());
+    panel->SetBounds(10, 10, 60, 40);
+    panel->SetColor(clRed);
+    form->Show();
+    driver.ProcessEvents();
+
+    const HDC dc = GetDC(panel->GetHandle());
+    ASSERT_NE(dc, HDC(0));
+    EXPECT_EQ(ReleaseDC(panel->GetHandle(), dc), 1);
+    panel->SetColor(clBlue);
+    driver.ProcessEvents();
+    EXPECT_EQ(driver.Grab(panel).pixelColor(30, 20), QColor(Qt::blue));
+}
