@@ -995,8 +995,8 @@ private:
 // the popup menu of picture cells, one object for every axis grid.
 
 // An item of a cell menu; it carries its bar.
-class TAxisBarQzMenuItem : public TMenuItem {
-    T_CLASS(TAxisBarQzMenuItem, TMenuItem)
+class TAxisBarQzMenuItem : public TMenuItemQz {
+    T_CLASS(TAxisBarQzMenuItem, TMenuItemQz)
 public:
     TAxisBarQzMenuItem(TComponent* AOwner, TAxisBarQz* Bar);
     TAxisBarQz* GetBar() const { return FBar; }

@@ -112,7 +112,7 @@ TPicture* LoadBlobPicture(TField* Field)
 // ---------------------------------------------------------------------------
 // TAxisBarQzMenuItem
 
-TAxisBarQzMenuItem::TAxisBarQzMenuItem(TComponent* AOwner, TAxisBarQz* Bar) : TMenuItem(AOwner), FBar(Bar)
+TAxisBarQzMenuItem::TAxisBarQzMenuItem(TComponent* AOwner, TAxisBarQz* Bar) : TMenuItemQz(AOwner), FBar(Bar)
 {
 }
 

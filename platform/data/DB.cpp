@@ -323,6 +323,15 @@ bool TDataSet::FieldIsNull(const TField* Field) const
     return row->Values.Type(column) == varNull;
 }
 
+bool TDataSet::FieldText(const TField* Field, String& Text) const
+{
+    const TDataRow* row = ReadRow();
+    if (!row || Field->IsCalculated())
+        return false;
+    const Integer column = Field->FFieldNo - 1;
+    return !(row == FEditRow.get() && FChanged[column]) && row->Values.Text(column, Text);
+}
+
 void TDataSet::CalculateFields(const TDataRow* Row)
 {
     auto* row = const_cast<TDataRow*>(Row);

@@ -568,6 +568,9 @@ private:
     Variant GetFieldData(const TField* Field) const;
     // GetFieldData's value is Null; a stored value is not made for it.
     bool FieldIsNull(const TField* Field) const;
+    // The field's stored text, made without a Variant; false when its value
+    // is not a stored text.
+    bool FieldText(const TField* Field, String& Text) const;
     void SetFieldData(TField* Field, const Variant& Value);
     void CalculateFields(const TDataRow* Row);
     TFilterValue FilterValueOf(const String& FieldName) const;

@@ -97,6 +97,9 @@ bool TField::IsNull() const
 
 String TField::GetAsString() const
 {
+    String text;
+    if (FDataSet && FDataSet->GetActive() && FDataSet->FieldText(this, text))
+        return text;
     Variant v = GetAsVariant();
     return VarIsNull(v) ? String() : VarToStr(v);
 }

@@ -139,6 +139,15 @@ Variant TRowValues::Value(int Column) const
     return Variant::FromBits(cell.Type, cell.Size ? ReadAt<Int64>(cell.Data) : 0);
 }
 
+bool TRowValues::Text(int Column, String& Text) const
+{
+    const TCell cell = Cell(Column);
+    if (cell.Type != varString)
+        return false;
+    Text = QString::fromUtf8(reinterpret_cast<const char*>(cell.Data), qsizetype(cell.Size));
+    return true;
+}
+
 std::vector<Variant> TRowValues::Unpacked() const
 {
     std::vector<Variant> values;

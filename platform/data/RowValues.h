@@ -28,6 +28,8 @@ public:
     int Count() const;
     TVarType Type(int Column) const;
     Variant Value(int Column) const;
+    // A text value made into a String; false for a value of another type.
+    bool Text(int Column, String& Text) const;
     std::vector<Variant> Unpacked() const;
 
 private:

@@ -45,6 +45,11 @@ TEST(RowValues, BuilderIntegersCopiesAndNulls)
     EXPECT_EQ(row.Value(2).AsString(), QStringLiteral(u"日期"));
     EXPECT_EQ(row.Value(3).AsDouble(), 0.5);
     EXPECT_TRUE(VarIsNull(row.Value(4)));
+    String text;
+    EXPECT_TRUE(row.Text(2, text));
+    EXPECT_EQ(text, QStringLiteral(u"日期"));
+    EXPECT_FALSE(row.Text(0, text));
+    EXPECT_FALSE(row.Text(4, text));
 
     // A value copied from another row, and a copy that outlives its source.
     builder.AddFrom(row, 2);
