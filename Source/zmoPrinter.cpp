@@ -1,5 +1,8 @@
 #include "zmoPrinter.h"
 
+#include "Math.h"
+#include "zmoRes.h"
+
 namespace {
 
 struct TPaperInfo {
@@ -24,6 +27,22 @@ const TPaperInfo PaperTable[] = {
 };
 static_assert(std::size(PaperTable) == 66);
 
+// Qt's name of a table paper; the later of two equal names carries its
+// number, so that every name leads back to one paper.
+String PaperTableName(Integer Number)
+{
+    const String name = PaperName(Number);
+    if (name.isEmpty())
+        return QString::number(Number);
+    for (const TPaperInfo& info : PaperTable) {
+        if (info.Number >= Number)
+            break;
+        if (PaperName(info.Number) == name)
+            return name + u' ' + QString::number(Number);
+    }
+    return name;
+}
+
 } // namespace
 
 bool zmoLookupPaperSize(Integer Paper, Extended& Width, Extended& Height)
@@ -36,3 +55,223 @@ bool zmoLookupPaperSize(Integer Paper, Extended& Width, Extended& Height)
         }
     return false;
 }
+
+// ---------------------------------------------------------------------------
+// Printers
+
+namespace {
+
+const String NotValidText = QStringLiteral("Printer selected is not valid");
+
+Integer NumberIndex(const std::vector<TzmoPrinterChoice>& List, Integer Number)
+{
+    for (size_t i = 0; i < List.size(); ++i)
+        if (List[i].Number == Number)
+            return Integer(i);
+    return -1;
+}
+
+Integer NameToNumber(const std::vector<TzmoPrinterChoice>& List, const String& Name)
+{
+    for (const TzmoPrinterChoice& choice : List)
+        if (choice.Name == Name)
+            return choice.Number;
+    return List.front().Number;
+}
+
+Extended WholeMM(Integer Pixels, Integer Dpi) { return Extended(Round(Extended(Pixels) / Dpi * 25.4)); }
+
+std::unique_ptr<TzmoPrinters>& PrinterList()
+{
+    static std::unique_ptr<TzmoPrinters> list;
+    return list;
+}
+
+} // namespace
+
+TzmoCustomPrinter::TzmoCustomPrinter(const String& AName, const String& APort)
+    : Canvas(std::make_unique<TzmoPrinterCanvas>())
+    , Name(AName)
+    , Port(APort)
+{
+    BinList.push_back({zmoResources()->Get(QStringLiteral("prDefault")), zmoDefaultBin});
+    PaperList.push_back({zmoResources()->Get(QStringLiteral("prCustom")), zmoCustomPaper});
+    Canvas->Printer = this;
+}
+
+Integer TzmoCustomPrinter::BinIndex(Integer ABin) const { return NumberIndex(BinList, ABin); }
+Integer TzmoCustomPrinter::PaperIndex(Integer APaper) const { return NumberIndex(PaperList, APaper); }
+Integer TzmoCustomPrinter::BinNameToNumber(const String& AName) const { return NameToNumber(BinList, AName); }
+Integer TzmoCustomPrinter::PaperNameToNumber(const String& AName) const { return NameToNumber(PaperList, AName); }
+
+TzmoPrinter::TzmoPrinter(const TPrinterDeviceInfo& Device)
+    : TzmoCustomPrinter(Device.Name, String())
+    , FDevice(std::make_unique<TPrinter>(Device))
+{
+}
+
+void TzmoPrinter::ReadGeometry()
+{
+    DPI = FDevice->Resolution();
+    if (DPI.X == 0 || DPI.Y == 0)
+        throw Exception(NotValidText);
+    const TRect paper = FDevice->PaperRect();
+    const TRect page = FDevice->PageRect();
+    PaperHeight = WholeMM(paper.Height(), DPI.Y);
+    PaperWidth = WholeMM(paper.Width(), DPI.X);
+    LeftMargin = WholeMM(page.Left, DPI.X);
+    TopMargin = WholeMM(page.Top, DPI.Y);
+    RightMargin = PaperWidth - WholeMM(page.Width(), DPI.X) - LeftMargin;
+    BottomMargin = PaperHeight - WholeMM(page.Height(), DPI.Y) - TopMargin;
+}
+
+void TzmoPrinter::Init()
+{
+    if (InitDone)
+        return;
+    FDevice->SetLayout(FDevice->DefaultPaper(), 0, 0, FDevice->DefaultOrientation());
+    ReadGeometry();
+    DefaultPaperNo = Paper = FDevice->DefaultPaper();
+    DefaultPaperWidth = PaperWidth;
+    DefaultPaperHeight = PaperHeight;
+    DeviceOrientation = Orientation = FDevice->DefaultOrientation();
+    for (const TPrinterPaper& paper : FDevice->Papers())
+        if (paper.Number != zmoCustomPaper)
+            PaperList.push_back({paper.Name, paper.Number});
+    for (const TPrinterBin& bin : FDevice->Bins())
+        if (bin.Number != zmoDefaultBin)
+            BinList.push_back({bin.Name, bin.Number});
+    Bin = -1;
+    InitDone = true;
+}
+
+void TzmoPrinter::SetViewParams(Integer APaperSize, Extended APaperWidth, Extended APaperHeight,
+                                TPrinterOrientation AOrientation)
+{
+    if (!InitDone)
+        throw Exception(NotValidText);
+    if (APaperSize == zmoCustomPaper) {
+        SetViewParams(9, 0, 0, AOrientation);
+        PaperWidth = APaperWidth;
+        PaperHeight = APaperHeight;
+    } else {
+        FDevice->SetLayout(APaperSize, 0, 0, AOrientation);
+        ReadGeometry();
+    }
+    Paper = APaperSize;
+    Orientation = AOrientation;
+}
+
+void TzmoPrinter::NotBuilt() const
+{
+    throw Exception(QStringLiteral("Printing on \"%1\" is not available").arg(Name));
+}
+
+void TzmoPrinter::Abort() { NotBuilt(); }
+void TzmoPrinter::BeginDoc() { NotBuilt(); }
+void TzmoPrinter::BeginPage() { NotBuilt(); }
+void TzmoPrinter::BeginRAWDoc() { NotBuilt(); }
+void TzmoPrinter::EndDoc() { NotBuilt(); }
+void TzmoPrinter::EndPage() { NotBuilt(); }
+void TzmoPrinter::EndRAWDoc() { NotBuilt(); }
+void TzmoPrinter::WriteRAWDoc(const QByteArray&) { NotBuilt(); }
+void TzmoPrinter::SetPrintParams(Integer, Extended, Extended, TPrinterOrientation, Integer, Integer, Integer)
+{
+    NotBuilt();
+}
+void TzmoPrinter::PropertiesDlg() { NotBuilt(); }
+
+void TzmoVirtualPrinter::Init()
+{
+    if (InitDone)
+        return;
+    DPI = TPoint{600, 600};
+    DefaultPaperNo = 9;
+    DeviceOrientation = poPortrait;
+    DefaultPaperWidth = 210;
+    DefaultPaperHeight = 297;
+    for (const TPaperInfo& info : PaperTable)
+        PaperList.push_back({PaperTableName(info.Number), info.Number});
+    Bin = -1;
+    InitDone = true;
+}
+
+void TzmoVirtualPrinter::SetViewParams(Integer APaperSize, Extended APaperWidth, Extended APaperHeight,
+                                       TPrinterOrientation AOrientation)
+{
+    Extended width = APaperWidth, height = APaperHeight;
+    if (APaperSize != zmoCustomPaper && zmoLookupPaperSize(APaperSize, width, height)) {
+        if (AOrientation == poLandscape)
+            std::swap(width, height);
+    } else {
+        APaperSize = zmoCustomPaper;
+        width = APaperWidth;
+        height = APaperHeight;
+    }
+    Orientation = AOrientation;
+    Paper = APaperSize;
+    PaperWidth = width;
+    PaperHeight = height;
+    LeftMargin = TopMargin = RightMargin = BottomMargin = 5;
+}
+
+void TzmoVirtualPrinter::SetPrintParams(Integer APaperSize, Extended APaperWidth, Extended APaperHeight,
+                                        TPrinterOrientation AOrientation, Integer ABin, Integer, Integer)
+{
+    SetViewParams(APaperSize, APaperWidth, APaperHeight, AOrientation);
+    Bin = ABin;
+}
+
+TzmoPrinters::TzmoPrinters()
+{
+    const TPrinterDeviceList devices = PrinterDevices();
+    FDefaultPrinter = devices.DefaultName;
+    for (const TPrinterDeviceInfo& device : devices.Devices) {
+        FItems.push_back(std::make_unique<TzmoPrinter>(device));
+        FPrinters.append(device.Name);
+    }
+    FRealPrintersPresent = !FItems.empty();
+    if (!FRealPrintersPresent) {
+        const String name = zmoResources()->Get(QStringLiteral("prVirtual"));
+        FItems.push_back(std::make_unique<TzmoVirtualPrinter>(name, String()));
+        FPrinters.append(name);
+    }
+    try {
+        SetActivePrinterIndex(FRealPrintersPresent ? -1 : 0);
+    } catch (const Exception&) {
+        // a printer that cannot be read stays uninitialised; laying out on
+        // it says so
+    }
+}
+
+TzmoCustomPrinter* TzmoPrinters::Items(Integer Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw EListError(Format(QStringLiteral("List index out of bounds (%d)"), {Index}));
+    return FItems[size_t(Index)].get();
+}
+
+Integer TzmoPrinters::IndexOf(const String& AName) const
+{
+    for (Integer i = 0; i < FPrinters.size(); ++i)
+        if (SameText(FPrinters[i], AName))
+            return i;
+    return -1;
+}
+
+void TzmoPrinters::SetActivePrinterIndex(Integer Value)
+{
+    if (Value == -1)
+        Value = std::max<Integer>(IndexOf(FDefaultPrinter), 0);
+    FActivePrinterIndex = Value;
+    Items(Value)->Init();
+}
+
+TzmoPrinters* zmoPrinters()
+{
+    if (!PrinterList())
+        PrinterList() = std::make_unique<TzmoPrinters>();
+    return PrinterList().get();
+}
+
+void zmoFreePrinters() { PrinterList().reset(); }
