@@ -356,6 +356,7 @@ TEST(DropDownForm, TheClassicFrameIsDarkThenTwoLightLines)
 {
     FormFixture f;
     f.Form->SetFormElements({});
+    f.Form->SetColor(clWhite); // the client apart from the light frame lines
     f.Open();
     const QImage image = f.Driver.Grab(f.Form);
     auto rgb = [](TColor c) {
@@ -367,7 +368,7 @@ TEST(DropDownForm, TheClassicFrameIsDarkThenTwoLightLines)
     EXPECT_EQ(image.pixelColor(2, 50), rgb(cl3DLight));
     EXPECT_EQ(image.pixelColor(100, image.height() - 1), rgb(cl3DDkShadow));
     EXPECT_EQ(image.pixelColor(100, image.height() - 3), rgb(cl3DLight));
-    EXPECT_NE(image.pixelColor(3, 50), rgb(cl3DLight));
+    EXPECT_EQ(image.pixelColor(3, 50), rgb(clWhite));
     f.Form->Close();
 }
 
