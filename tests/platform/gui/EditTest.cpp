@@ -122,8 +122,9 @@ TEST(Edit, PasswordEditRefusesCopyAndCut)
             QApplication::clipboard()->setText(u"before"_qs);
             c.Action(f);
             EXPECT_EQ(QApplication::clipboard()->text(), secret ? u"before"_qs : u"secret"_qs) << c.Name;
-            if (secret)
+            if (secret) {
                 EXPECT_EQ(f.Edit->GetText(), u"secret"_qs) << c.Name << ": nothing is cut";
+            }
         }
     }
     EditFixture f;
