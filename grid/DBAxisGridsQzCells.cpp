@@ -2,6 +2,7 @@
 // and edits, the check-box state, whether it may be edited, how its value
 // steps, and the one path through which every edit is written back.
 #include "DBAxisGridsQz.h"
+#include <QScopeGuard>
 
 namespace {
 
@@ -533,13 +534,10 @@ void TAxisBarQz::WriteCellData(const String& Text, const Variant& Value, bool Us
     TAxisGridDataLinkQz* link = FGrid->GetDataLink();
     const bool wasInUpdate = link->GetInUpdateData();
     link->SetInUpdateData(true);
-    try {
+    {
+        const auto restore = qScopeGuard([&] { link->SetInUpdateData(wasInUpdate); });
         WriteToField(Text, Value, UseText);
-    } catch (...) {
-        link->SetInUpdateData(wasInUpdate);
-        throw;
     }
-    link->SetInUpdateData(wasInUpdate);
 }
 
 void TAxisBarQz::WriteToField(String Text, Variant Value, bool UseText)

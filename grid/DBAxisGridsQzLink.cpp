@@ -1,6 +1,7 @@
 // The axis grid's data link: the bar-to-field map and the dataset's
 // notifications handed to the grid.
 #include "DBAxisGridsQz.h"
+#include <QScopeGuard>
 
 TAxisGridDataLinkQz::~TAxisGridDataLinkQz()
 {
@@ -125,13 +126,10 @@ void TAxisGridDataLinkQz::LayoutChanged()
 {
     const bool wasFromLink = FGrid->FLayoutFromDataLink;
     FGrid->FLayoutFromDataLink = true;
-    try {
+    {
+        const auto restore = qScopeGuard([&] { FGrid->FLayoutFromDataLink = wasFromLink; });
         FGrid->LayoutChanged();
-    } catch (...) {
-        FGrid->FLayoutFromDataLink = wasFromLink;
-        throw;
     }
-    FGrid->FLayoutFromDataLink = wasFromLink;
     TDataLink::LayoutChanged();
 }
 
@@ -146,13 +144,8 @@ void TAxisGridDataLinkQz::UpdateData()
     if (FInUpdateData || !GetActive())
         return;
     FInUpdateData = true;
-    try {
-        if (FModified)
-            FGrid->UpdateData();
-        FModified = false;
-    } catch (...) {
-        FInUpdateData = false;
-        throw;
-    }
-    FInUpdateData = false;
+    const auto done = qScopeGuard([this] { FInUpdateData = false; });
+    if (FModified)
+        FGrid->UpdateData();
+    FModified = false;
 }

@@ -7,6 +7,7 @@
 #include "Themes.h"
 
 #include <map>
+#include <QScopeGuard>
 
 namespace {
 
@@ -289,20 +290,19 @@ void TCustomDropDownFormQz::ExecuteNomodal(const TRect& ScreenRect, TDropDownFor
     FDynParams = DynParams;
     FSysParams = SysParams;
     FPreviousActiveForm = Screen->GetActiveForm();
-    try {
-        if (GetVisible())
-            Hide();
-        FOpenedDown = PlaceAtRect(ScreenRect, Align);
-        PlaceGrips(ScreenRect.Top);
-        UpdateFormElements();
-        InitForm(DynParams);
-    } catch (...) {
-        // Nothing of a call that never opened is kept.
+    // Nothing of a call that never opened is kept.
+    auto forget = qScopeGuard([this] {
         FDynParams = nullptr;
         FSysParams = nullptr;
         FPreviousActiveForm = nullptr;
-        throw;
-    }
+    });
+    if (GetVisible())
+        Hide();
+    FOpenedDown = PlaceAtRect(ScreenRect, Align);
+    PlaceGrips(ScreenRect.Top);
+    UpdateFormElements();
+    InitForm(DynParams);
+    forget.dismiss();
     SetModalResult(mrNone);
     Show();
     FCallback = std::move(Callback);

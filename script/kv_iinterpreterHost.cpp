@@ -6,6 +6,7 @@
 #include "kv_itools.h"
 
 #include <QStringList>
+#include <QScopeGuard>
 
 TObject* TkvCustomHelper::MemberInstance(TClass Class, bool NilAllowed) const
 {
@@ -183,13 +184,8 @@ void TkvMethodHelper::SetValue(const Variant& AValue)
         return;
     }
     SetSlot = AValue;
-    try {
-        ModuleCallback(instance, MemberClass, FSetName, this);
-    } catch (...) {
-        SetSlot = Null();
-        throw;
-    }
-    SetSlot = Null();
+    const auto clear = qScopeGuard([this] { SetSlot = Null(); });
+    ModuleCallback(instance, MemberClass, FSetName, this);
 }
 
 TClass kvConstructorClass(const TkvMethodHelper* Caller)

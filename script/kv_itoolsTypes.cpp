@@ -4,6 +4,8 @@
 #include "kv_iparser.h"
 #include "kv_itools.h"
 
+#include <memory>
+
 Byte kvTypeCodeOf(const String& TypeName, const TkvScript* Script)
 {
     const TkvCustomVariable* item = Script ? Script->Find(TypeName) : nullptr;
@@ -185,15 +187,11 @@ TkvCustomVariable* kvParseDeclaration(const String& Text, const TkvScript* Scrip
     const bool isFunction = kind.compare(QStringLiteral("function"), Qt::CaseInsensitive) == 0;
     const String name = reader.Word();
     const String resultType = isFunction ? ResultTypeName(Text) : String();
-    auto* item = new TkvCustomVariable(name, isFunction ? kvTypeCodeOf(resultType, Script) : Byte(tcClass), resultType);
+    auto item = std::make_unique<TkvCustomVariable>(name, isFunction ? kvTypeCodeOf(resultType, Script) : Byte(tcClass),
+                                                    resultType);
     item->MacroParams = isMacro;
-    try {
-        reader.ReadParameters(item);
-    } catch (...) {
-        delete item;
-        throw;
-    }
-    return item;
+    reader.ReadParameters(item.get());
+    return item.release();
 }
 
 // ---------------------------------------------------------------------------
