@@ -9,7 +9,7 @@
 
 namespace {
 
-struct ButtonSpec {
+struct ButtonLayout {
     const char* Caption;
     Integer Left, Top, Width, Height;
     TColor FontColor;
@@ -17,7 +17,7 @@ struct ButtonSpec {
 };
 
 // The buttons by Tag (1-based); entry 0 of the command table is character 0.
-const ButtonSpec Buttons[] = {
+const ButtonLayout Buttons[] = {
     {"7", 6, 29, 27, 22, clBlue, u'7'},       {"8", 35, 29, 27, 22, clBlue, u'8'},
     {"9", 64, 29, 27, 22, clBlue, u'9'},      {"/", 93, 29, 27, 22, clRed, u'/'},
     {"sqrt", 122, 29, 27, 22, clBlue, u'S'},  {"C", 151, 29, 27, 46, clRed, u'C'},
@@ -96,20 +96,20 @@ void TCalculatorQz::BuildChildren()
     TextBox->SetLayout(tlCenter);
     TextBox->SetCaption(QStringLiteral("0"));
     for (Integer tag = 1; tag <= Integer(std::size(Buttons)); ++tag) {
-        const ButtonSpec& spec = Buttons[tag - 1];
+        const ButtonLayout& layout = Buttons[tag - 1];
         auto* button = new TSpeedButtonQz(this);
         button->SetParent(this);
-        button->SetBounds(spec.Left, spec.Top, spec.Width, spec.Height);
-        button->SetCaption(QString::fromUtf8(spec.Caption));
+        button->SetBounds(layout.Left, layout.Top, layout.Width, layout.Height);
+        button->SetCaption(QString::fromUtf8(layout.Caption));
         button->SetParentFont(false);
         button->GetFont()->Assign(GetFont());
-        button->GetFont()->SetColor(spec.FontColor);
+        button->GetFont()->SetColor(layout.FontColor);
         button->SetFlat(true);
         button->SetTransparent(false);
         button->SetLayout(blGlyphRight);
         button->SetTag(tag);
         button->OnClick = [this](TObject* Sender) { SpeedButtonClick(Sender); };
-        if (spec.Command == u'=')
+        if (layout.Command == u'=')
             spEqual = button;
     }
 }
@@ -539,9 +539,7 @@ bool TPopupCalculatorQz::CanAutoSize(Integer& NewWidth, Integer& NewHeight)
 void TPopupCalculatorQz::WMNCCalcSize(TMessageView& Message)
 {
     inherited::Dispatch(Message.Message);
-    auto* inset = reinterpret_cast<TRect*>(Message.Message.LParam); // frame widths
-    *inset = Rect(inset->Left + FBorderWidth, inset->Top + FBorderWidth, inset->Right + FBorderWidth,
-                  inset->Bottom + FBorderWidth);
+    AddPopupFrameQz(Message, FBorderWidth);
 }
 
 void TPopupCalculatorQz::WMNCPaint(TWMNCPaint& Message)

@@ -403,9 +403,7 @@ void TPopupListboxQz::WMSetFocus(TMessageView& Message)
 void TPopupListboxQz::WMNCCalcSize(TMessageView& Message)
 {
     inherited::Dispatch(Message.Message);
-    auto* inset = reinterpret_cast<TRect*>(Message.Message.LParam); // frame widths
-    *inset = Rect(inset->Left + FBorderWidth, inset->Top + FBorderWidth, inset->Right + FBorderWidth,
-                  inset->Bottom + FBorderWidth);
+    AddPopupFrameQz(Message, FBorderWidth);
 }
 
 void TPopupListboxQz::WMNCPaint(TWMNCPaint& Message)
@@ -414,22 +412,7 @@ void TPopupListboxQz::WMNCPaint(TWMNCPaint& Message)
     DrawBorder();
 }
 
-void TPopupListboxQz::DrawBorder()
-{
-    if (!GetCtl3D() || !HandleAllocated())
-        return;
-    const HDC dc = GetDC(GetHandle());
-    if (!dc)
-        return;
-    const Integer saved = SaveDC(dc);
-    SetViewportOrgEx(dc, 0, 0);
-    TRect r = Rect(0, 0, GetWidth(), GetHeight());
-    DrawEdge(dc, r, BDR_RAISEDOUTER, BF_RECT);
-    InflateRect(r, -1, -1);
-    DrawEdge(dc, r, BDR_RAISEDINNER, BF_RECT);
-    RestoreDC(dc, saved);
-    ReleaseDC(GetHandle(), dc);
-}
+void TPopupListboxQz::DrawBorder() { DrawPopupRaisedFrameQz(this); }
 
 void TPopupListboxQz::WMWindowPosChanging(TMessageView& Message)
 {

@@ -83,6 +83,11 @@ public:
     virtual ~IPopupOwnerQz() = default;
     virtual void CloseUp(bool Accept) = 0;
 };
+// A popup's own frame of BorderWidth pixels, added to the frame widths that
+// WM_NCCALCSIZE answers (its LParam points at them).
+void AddPopupFrameQz(TMessageView& Message, Integer BorderWidth);
+// The raised two-line frame of a popup with Ctl3D, drawn over its window.
+void DrawPopupRaisedFrameQz(TWinControl* Popup);
 // An in-memory table; no class of this system offers it.
 class IMemTableQz {
 public:

@@ -137,9 +137,7 @@ void TPopupMonthCalendarQz::WMGetDlgCode(TWMGetDlgCode& Message)
 void TPopupMonthCalendarQz::WMNCCalcSize(TMessageView& Message)
 {
     inherited::Dispatch(Message.Message);
-    auto* inset = reinterpret_cast<TRect*>(Message.Message.LParam); // frame widths
-    *inset = Rect(inset->Left + FBorderWidth, inset->Top + FBorderWidth, inset->Right + FBorderWidth,
-                  inset->Bottom + FBorderWidth);
+    AddPopupFrameQz(Message, FBorderWidth);
 }
 
 void TPopupMonthCalendarQz::WMNCPaint(TWMNCPaint& Message)
@@ -156,19 +154,28 @@ void TPopupMonthCalendarQz::CMCtl3DChanged(TMessageView& Message)
         RecreateWnd();
 }
 
-void TPopupMonthCalendarQz::DrawBorder()
+void TPopupMonthCalendarQz::DrawBorder() { DrawPopupRaisedFrameQz(this); }
+
+void AddPopupFrameQz(TMessageView& Message, Integer BorderWidth)
 {
-    if (!GetCtl3D() || !HandleAllocated())
+    auto* inset = reinterpret_cast<TRect*>(Message.Message.LParam);
+    *inset = Rect(inset->Left + BorderWidth, inset->Top + BorderWidth, inset->Right + BorderWidth,
+                  inset->Bottom + BorderWidth);
+}
+
+void DrawPopupRaisedFrameQz(TWinControl* Popup)
+{
+    if (!Popup->GetCtl3D() || !Popup->HandleAllocated())
         return;
-    const HDC dc = GetDC(GetHandle());
+    const HDC dc = GetDC(Popup->GetHandle());
     if (!dc)
         return;
     const Integer saved = SaveDC(dc);
     SetViewportOrgEx(dc, 0, 0);
-    TRect r = Rect(0, 0, GetWidth(), GetHeight());
+    TRect r = Rect(0, 0, Popup->GetWidth(), Popup->GetHeight());
     DrawEdge(dc, r, BDR_RAISEDOUTER, BF_RECT);
     InflateRect(r, -1, -1);
     DrawEdge(dc, r, BDR_RAISEDINNER, BF_RECT);
     RestoreDC(dc, saved);
-    ReleaseDC(GetHandle(), dc);
+    ReleaseDC(Popup->GetHandle(), dc);
 }

@@ -343,8 +343,9 @@ TEST(RichEditor, ToolbarCommandsChangeTheSelection)
     EXPECT_EQ(run.Text, u"bc"_s);
     EXPECT_TRUE(run.Format.Bold && run.Format.Italic && run.Format.Underline);
     EXPECT_EQ(run.Format.HalfPoints, 40);
-    if (f.Window->FontName->GetItemIndex() >= 0)
+    if (f.Window->FontName->GetItemIndex() >= 0) {
         EXPECT_EQ(run.Format.FontName, u"Arial"_s);
+    }
     f.Driver.Click(f.Window->BoldButton, TPoint(5, 5));
     EXPECT_FALSE(f.Window->Editor->GetDocument().Paragraphs[0].Runs.at(1).Format.Bold);
 
