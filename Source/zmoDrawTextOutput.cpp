@@ -243,6 +243,13 @@ void TzmoDrawText::WriteRuns(TCanvas* Canvas, Integer LineIndex, Integer X, Inte
     const Extended sinA = std::sin(angle);
     const Extended cosA = std::cos(angle);
     const qsizetype n = line.size();
+    // A line that starts in another style than the last one ended in.
+    if (!records[0].Default) {
+        font->SetHeight(DeviceFontHeight(Canvas, records[0].Size, LOGPIXELSX));
+        font->SetStyle(records[0].Style);
+        font->SetColor(records[0].Color);
+        records[0].Default = true;
+    }
     Integer shift = RoundI(records[0].SubscriptShift * records[0].Size * ScaleY);
     qsizetype start = 0;
     while (start < n) {

@@ -331,15 +331,20 @@ void ReorderRightToLeft(const String& text, std::vector<Glyph>& glyphs)
 }
 
 // Draws text glyph by glyph with per-character advances, in the given
-// order from x.
+// order from (x, y), along the baseline the font's escapement turns.
 void PaintSpaced(DCPainter& p, DeviceContext& d, Integer x, Integer y, const String& text, const Integer* dx,
                  const std::vector<Glyph>& order, bool opaque)
 {
-    Integer left = x;
+    const double angle = d.Font().Data.lfEscapement / 10.0 * M_PI / 180;
+    const double cosine = std::cos(angle);
+    const double sine = std::sin(angle);
+    Integer along = 0;
     for (const Glyph& g : order) {
         std::vector<Integer> advance(dx + g.Start, dx + g.Start + g.Length);
-        PaintRun(p, d, left, y, text.mid(g.Start, g.Length), advance, opaque);
-        left += Sum(advance);
+        const Integer gx = x + Integer(std::lround(along * cosine));
+        const Integer gy = y - Integer(std::lround(along * sine));
+        PaintRun(p, d, gx, gy, text.mid(g.Start, g.Length), advance, opaque);
+        along += Sum(advance);
     }
 }
 

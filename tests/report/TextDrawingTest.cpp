@@ -208,6 +208,11 @@ TEST_F(TextDrawing, StyleRuns)
     EXPECT_EQ(runs[3].From.Y, runs[0].From.Y);     // a superscript is only smaller
     EXPECT_EQ(runs[1].From.X, runs[0].From.X + Sum(runs[0].Advances));
 
+    // A line that starts in a new style is drawn in it.
+    runs = Draw({QStringLiteral("a"), QStringLiteral("<b>b</b>")}, {0, 0, 200, 50});
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[1].Font.lfWeight, FW_BOLD);
+
     runs = Draw({QStringLiteral("a<b>b</b>c <font color=\"#FF0000\">d</font>")}, {0, 0, 200, 50});
     ASSERT_EQ(runs.size(), 4u);
     EXPECT_EQ(runs[1].Font.lfWeight, FW_BOLD);

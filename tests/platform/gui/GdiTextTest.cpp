@@ -239,6 +239,19 @@ TEST_F(GdiTextTest, EscapementTurnsTextUpwards)
     EXPECT_GE(ink.Left, 10);
 }
 
+// Explicit advances follow a turned baseline: at 90 degrees each character
+// stands above the one before.
+TEST_F(GdiTextTest, AdvancesFollowTheEscapement)
+{
+    SelectFont(QStringLiteral("Arial"), -16, 900);
+    SetBkMode(DC, TRANSPARENT);
+    const Integer dx[] = {20, 20};
+    ExtTextOut(DC, 10, 44, 0, nullptr, QStringLiteral("ll"), 2, dx);
+    const TRect ink = InkBounds();
+    EXPECT_LT(ink.Right, 10 + 20);   // not spread to the right
+    EXPECT_LT(ink.Top, 44 - 20 - 2); // the second one 20 pixels higher
+}
+
 TEST_F(GdiTextTest, ItalicFontsReportTheirSlope)
 {
     LOGFONT lf;
