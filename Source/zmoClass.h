@@ -13,7 +13,9 @@
 #include "zmoUtils.h"
 #include "Forms.h"
 
+#include <map>
 #include <mutex>
+#include <set>
 
 #include <vector>
 
@@ -60,6 +62,7 @@ class TzmoCustomPreviewPages;
 class TzmoCustomPreview;
 class TzmoCustomDesigner;
 class TkvScript;
+class TkvCustomVariable;
 
 // A reference to an object that reads nil once the object is freed: it
 // keeps the object's handle, which is never reused.
@@ -1340,6 +1343,38 @@ public:
     void SetVariable(const Variant& Index, const Variant& Value);
 };
 
+// ---------------------------------------------------------------------------
+// Expressions
+
+// Compiles each expression text once into a function of the report's
+// script language and evaluates it. Texts are told apart exactly, case
+// included.
+class TzmoExpressionCache : public TObject {
+    T_CLASS(TzmoExpressionCache, TObject)
+public:
+    explicit TzmoExpressionCache(TkvScript* AOwningScript);
+    ~TzmoExpressionCache() override;
+    // The value of Expr, found in Parent's scope; an error comes back as
+    // ErrorText (Value Null), never raised.
+    void Calc(const String& Expr, String& ErrorText, Variant& Value, TkvScript* Parent);
+    // Forgets every compiled expression.
+    void Clear();
+    // The number of expressions compiled since the last Clear.
+    Integer Count() const { return Integer(FExpressions.size()); }
+    TkvScript* CacheScript() const { return FCacheScript.get(); }
+    TkvScript* OwningScript() const { return FOwningScript; }
+
+    String ScriptLanguage;
+
+private:
+    // The compiled function of Expr, or nil with ErrorText set.
+    TkvCustomVariable* Compile(const String& Expr, String& ErrorText);
+
+    std::map<String, TkvCustomVariable*> FExpressions;
+    std::unique_ptr<TkvScript> FCacheScript;
+    TkvScript* FOwningScript;
+};
+
 // The variables every report and script shares.
 TzmoVariables* zmoGlobalVariables();
 // The model's lock around template reading (Unattended) and a dialog
@@ -1417,6 +1452,36 @@ public:
     // The stop request of the current run; True also stops the script.
     bool GetTerminated() const { return FTerminated; }
     void SetTerminated(bool Value);
+    // Expressions. The value of Expr: a plain name when LookupName knows
+    // it, else the expression compiled in Script's scope (nil: the report's
+    // script). An error is added to Errors and raised.
+    Variant Calc(const String& Expr, TkvScript* AScript = nullptr);
+    // The value of a bare name: a field reference, a system name, the
+    // application's OnGetValue, a report variable, a global variable or an
+    // item of the report script; False when none knows it.
+    bool LookupName(const String& Name, Variant& Value);
+    // The dataset of DataSets with the user name Alias (ignoring case).
+    TzmoDataSet* GetDataset(const String& Alias) const;
+    // Splits Alias."Field" (optionally in angle brackets) into the dataset
+    // and the field name; nil and empty when it is none.
+    void GetDatasetAndField(const String& Name, TzmoDataSet*& DataSet, String& FieldName) const;
+    String GetAlias(TzmoDataSet* DataSet) const;
+    void GetDatasetList(TStrings* List, bool NoUserDataSets) const;
+    // Registers the objects and host functions the script sees and
+    // compiles the report script; False, with the error in Errors, when it
+    // does not compile.
+    bool PrepareScript();
+    // Writes the script item "Value".
+    void SetScriptValue(const Variant& Value);
+    TzmoExpressionCache* ExpressionCache() const { return FExpressionCache.get(); }
+    // "Date", "Time", "Page", "Page#", "TotalPages", "TotalPages#", "Line",
+    // "Line#", "CopyName#".
+    TStringList* SysVariables() const { return FSysVariables.get(); }
+    // The band or object being processed; prefixes error texts.
+    String CurrentObjectName;
+    TzmoGetValueEvent OnGetValue;
+    TkvCustomVariable* ScriptValue = nullptr;
+
     // Set when the designer marks the report modified.
     bool Modified = false;
     // The open designer window, nil when none.
@@ -1479,6 +1544,16 @@ private:
     std::unique_ptr<TzmoCustomEngine> FEngine;
     std::unique_ptr<TzmoCustomPreviewPages> FPreviewPages;
     bool FTerminated = false;
+    std::unique_ptr<TzmoExpressionCache> FExpressionCache;
+    std::unique_ptr<TStringList> FSysVariables;
+    // Variables whose value is being evaluated, by upper-case name.
+    std::set<String> FEvaluatingVariables;
+
+    void AddHostFunctions();
+    bool LookupSystemName(const String& Name, Variant& Value);
+    bool LookupVariable(const String& Name, Variant& Value);
+    Variant HostMacro(const String& Name, Variant& Params);
+    Variant HostGet(const String& Name);
     // The templates being loaded, against parent cycles, and the depth of
     // loads (a parent template loads inside its child's).
     std::vector<String> FLoadingTemplates;

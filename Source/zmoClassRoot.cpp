@@ -34,6 +34,8 @@ TzmoReport::TzmoReport(TComponent* AOwner)
     , FStyles(std::make_unique<TzmoStyles>(this))
     , FErrors(std::make_unique<TStringList>())
     , FScript(std::make_unique<TkvScript>(nullptr))
+    , FExpressionCache(std::make_unique<TzmoExpressionCache>(FScript.get()))
+    , FSysVariables(std::make_unique<TStringList>())
 {
     FScript->NationalIdents = true;
     FScript->AddRTTI();

@@ -190,6 +190,7 @@ void TzmoReport::Clear()
     SetParentReport(String());
     ScriptLanguage = QStringLiteral("PascalScript");
     FScriptText->SetText(QStringLiteral("begin\r\n\r\nend."));
+    FSysVariables->SetText(QStringLiteral("Date\r\nTime\r\nPage\r\nPage#\r\nTotalPages\r\nTotalPages#\r\nLine\r\nLine#\r\nCopyName#"));
     OnRunDialogs.clear();
     OnStartReport.clear();
     OnStopReport.clear();
