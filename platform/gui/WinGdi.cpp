@@ -270,6 +270,15 @@ QTransform DeviceContext::Mapping() const
                       State.ViewportOrg.Y - State.WindowOrg.Y * sy);
 }
 
+bool DeviceContext::Shows(const QRect& logical) const
+{
+    const QImage* surface = Surface();
+    if (!surface || surface->isNull())
+        return true;
+    const QRect device = Mapping().mapRect(QRectF(logical)).toAlignedRect() & surface->rect();
+    return State.Clip ? State.Clip->intersects(device) : !device.isEmpty();
+}
+
 const PenObject& DeviceContext::Pen() const
 {
     if (PenObject* p = FindPen(State.Pen))
@@ -1015,14 +1024,29 @@ bool GetCurrentPositionEx(HDC dc, TPoint* pos)
 
 static QRect PointsBounds(const TPoint* points, Integer count)
 {
-    QPolygon polygon;
-    for (Integer i = 0; i < count; ++i)
-        polygon << QPoint(points[i].X, points[i].Y);
-    return polygon.boundingRect();
+    if (count <= 0)
+        return {};
+    Integer left = points[0].X, top = points[0].Y, right = left, bottom = top;
+    for (Integer i = 1; i < count; ++i) {
+        left = std::min(left, points[i].X);
+        right = std::max(right, points[i].X);
+        top = std::min(top, points[i].Y);
+        bottom = std::max(bottom, points[i].Y);
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// Draws the open polylines with the context's pen and ROP2.
-static bool StrokePolylines(DeviceContext& d, const std::vector<QPolygon>& lines)
+// Whether lines whose points lie inside Reach can show with the context's
+// pen; lines wholly outside the visible area are not drawn at all.
+static bool LinesShow(const DeviceContext& d, const QRect& reach)
+{
+    const Integer width = d.Pen().Width + 1;
+    return d.Shows(reach.adjusted(-width, -width, width, width));
+}
+
+// Draws the open polylines, whose points lie inside Reach, with the
+// context's pen and ROP2.
+static bool StrokePolylines(DeviceContext& d, const std::vector<QPolygon>& lines, const QRect& reach)
 {
     DCPainter p(d);
     if (!p.IsActive())
@@ -1031,12 +1055,9 @@ static bool StrokePolylines(DeviceContext& d, const std::vector<QPolygon>& lines
     if (pen.style() == Qt::NoPen || !p.ApplyRop2())
         return true;
     p->setPen(pen);
-    QRect bounds;
-    for (const QPolygon& line : lines) {
+    for (const QPolygon& line : lines)
         p->drawPolyline(line);
-        bounds |= line.boundingRect();
-    }
-    p.ChangedLogical(bounds, d.Pen().Width + 1);
+    p.ChangedLogical(reach, d.Pen().Width + 1);
     return true;
 }
 
@@ -1047,7 +1068,9 @@ bool LineTo(HDC dc, Integer x, Integer y)
         return false;
     QPolygon line{QPoint(d->State.Position.X, d->State.Position.Y), QPoint(x, y)};
     d->State.Position = {x, y};
-    return StrokePolylines(*d, {line});
+    if (!LinesShow(*d, line.boundingRect()))
+        return true;
+    return StrokePolylines(*d, {line}, line.boundingRect());
 }
 
 bool Polyline(HDC dc, const TPoint* points, Integer count)
@@ -1061,6 +1084,12 @@ bool PolyPolyline(HDC dc, const TPoint* points, const DWORD* counts, Integer pol
     DeviceContext* d = FindDC(dc);
     if (!d)
         return false;
+    Integer pointCount = 0;
+    for (Integer i = 0; i < polylines; ++i)
+        pointCount += Integer(counts[i]);
+    const QRect reach = PointsBounds(points, pointCount);
+    if (!LinesShow(*d, reach))
+        return true;
     std::vector<QPolygon> lines;
     for (Integer i = 0; i < polylines; ++i) {
         QPolygon line;
@@ -1069,7 +1098,7 @@ bool PolyPolyline(HDC dc, const TPoint* points, const DWORD* counts, Integer pol
         if (line.size() >= 2)
             lines.push_back(line);
     }
-    return StrokePolylines(*d, lines);
+    return StrokePolylines(*d, lines, reach);
 }
 
 // Fills and outlines a closed figure; draw receives the painter with pen

@@ -306,6 +306,10 @@ bool ExtTextOut(HDC dc, Integer x, Integer y, UINT options, const TRect* rect, c
     DeviceContext* d = FindDC(dc);
     if (!d)
         return false;
+    // Clipped text wholly outside the visible area draws nothing: it is
+    // neither shaped nor painted.
+    if (rect && (options & ETO_CLIPPED) && !d->Shows(ToQRect(*rect)))
+        return true;
     DCPainter p(*d);
     if (!p.IsActive())
         return false;

@@ -262,3 +262,52 @@ TEST_F(GdiImageTest, MirroredSizeGripAndFlippedStretch)
 }
 
 } // namespace
+
+// Text and lines that reach the clip by a single pixel still draw there;
+// those wholly outside it leave the image alone, also under a mirrored
+// mapping.
+TEST_F(GdiImageTest, DrawingThatTouchesTheClipShowsThere)
+{
+    const auto ClippedText = [&](const TRect& r) {
+        ExtTextOut(DC, r.Left, r.Top, ETO_CLIPPED | ETO_OPAQUE, &r, "W", 1, nullptr);
+    };
+    struct Case {
+        const char* Name;
+        std::function<void()> Draw;
+        bool Shows;
+    };
+    const std::vector<Case> cases = {
+        {"clipped text touching", [&] { ClippedText(Rect(29, 10, 40, 20)); }, true},
+        {"clipped text outside", [&] { ClippedText(Rect(30, 10, 40, 20)); }, false},
+        {"line touching", [&] { MoveToEx(DC, 5, 12, nullptr); LineTo(DC, 21, 12); }, true},
+        {"line outside", [&] { MoveToEx(DC, 31, 12, nullptr); LineTo(DC, 50, 12); }, false},
+        {"polylines, one touching", [&] {
+             const TPoint points[] = {{0, 0}, {0, 40}, {22, 19}, {40, 19}};
+             const DWORD counts[] = {2, 2};
+             PolyPolyline(DC, points, counts, 2);
+         }, true},
+        {"polylines outside", [&] {
+             const TPoint points[] = {{0, 0}, {0, 40}, {40, 0}, {40, 40}};
+             const DWORD counts[] = {2, 2};
+             PolyPolyline(DC, points, counts, 2);
+         }, false},
+    };
+    for (bool mirrored : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (mirrored ? ", mirrored" : ""));
+            Image.fill(Qt::white);
+            const Integer saved = SaveDC(DC);
+            if (mirrored) {
+                SetMapMode(DC, MM_ANISOTROPIC);
+                SetWindowOrgEx(DC, Width, 0);
+                SetViewportExtEx(DC, Width, Height);
+                SetWindowExtEx(DC, -Width, Height);
+            }
+            IntersectClipRect(DC, 20, 10, 30, 20);
+            SetBkColor(DC, Black);
+            SelectObject(DC, GetStockObject(BLACK_PEN));
+            c.Draw();
+            RestoreDC(DC, saved);
+            EXPECT_EQ(!IsRectEmpty(InkBounds()), c.Shows);
+        }
+}
