@@ -63,6 +63,11 @@ class TzmoCustomPreview;
 class TzmoCustomDesigner;
 class TkvScript;
 class TkvCustomVariable;
+class TzmoCustomPreviewForm;
+class TzmoCustomProgress;
+class TzmoCustomDatabase;
+class TCustomIniFile;
+class TTimer;
 
 // A reference to an object that reads nil once the object is freed: it
 // keeps the object's handle, which is never reused.
@@ -1387,6 +1392,15 @@ std::recursive_mutex& zmoGlobalLock();
 enum TzmoProgressType { ptRunning, ptExporting, ptPrinting };
 DECLARE_ENUM_TYPEINFO(TzmoProgressType, ptRunning, ptExporting, ptPrinting)
 
+using TzmoBeforePrintEvent = std::function<void(TzmoReportComponent* Sender)>;
+using TzmoBeforeConnectEvent = std::function<void(TzmoCustomDatabase* Sender, bool& Connected)>;
+using TzmoClickObjectEvent =
+    std::function<void(TzmoView* Sender, TMouseButton Button, TShiftState Shift, bool& Modified)>;
+using TzmoManualBuildEvent = std::function<void(TzmoPage* Page)>;
+using TzmoMouseOverObjectEvent = std::function<void(TzmoView* Sender)>;
+using TzmoPrintPageEvent = std::function<void(TzmoReportPage* Page, Integer CopyNo)>;
+using TzmoProgressEvent = std::function<void(TzmoReport* Sender, TzmoProgressType ProgressType, Integer Progress)>;
+using TzmoUserFunctionEvent = std::function<Variant(const String& MethodName, Variant& Params)>;
 using TzmoLoadTemplateEvent = std::function<void(TzmoReport* Report, const String& TemplateName)>;
 
 // The root of the tree; its children are its pages. It stores and reads
@@ -1496,7 +1510,63 @@ public:
     String OnRunDialogs;
     String OnStartReport;
     String OnStopReport;
+    TzmoBeforePrintEvent OnAfterPrint;
+    TzmoBeforeConnectEvent OnBeforeConnect;
+    TzmoBeforePrintEvent OnBeforePrint;
+    TNotifyEvent OnBeginDoc;
+    TzmoClickObjectEvent OnClickObject;
+    TNotifyEvent OnEndDoc;
+    TzmoManualBuildEvent OnManualBuild;
+    TzmoMouseOverObjectEvent OnMouseOverObject;
+    TNotifyEvent OnPreview;
+    TzmoPrintPageEvent OnPrintPage;
+    TNotifyEvent OnPrintReport;
+    TNotifyEvent OnAfterPrintReport;
+    TzmoProgressEvent OnProgressStart;
+    TzmoProgressEvent OnProgress;
+    TzmoProgressEvent OnProgressStop;
+    TzmoUserFunctionEvent OnUserFunction;
     TzmoLoadTemplateEvent OnLoadTemplate;
+    TNotifyEvent OnClosePreview;
+
+    // Builds the prepared pages; errors are collected in Errors and shown
+    // once. True on success, and for a run stopped through Terminated.
+    bool PrepareReport(bool ClearLastReport = true);
+    // Opens the preview and prepares inside it 50 ms later; with
+    // OldStyleProgress prepares first and opens only on success.
+    void ShowReport(bool ClearLastReport = true);
+    bool Print();
+    void DesignReport(bool Modal = true, bool MDIChild = false);
+    // Opens the designer on a prepared page, modally; True when it changed it.
+    bool DesignPreviewPage();
+    // Called by the engine and the prepared pages.
+    virtual void DoProgressStart(TzmoProgressType ProgressType);
+    virtual void DoProgress(TzmoProgressType ProgressType, Integer Progress);
+    virtual void DoProgressStop(TzmoProgressType ProgressType);
+    void SetProgressMessage(const String& Text);
+    // A preview control on the application's own form; nil: ShowReport
+    // opens a preview window.
+    TzmoCustomPreview* GetPreview() const;
+    void SetPreview(TzmoCustomPreview* Value);
+    TzmoCustomPreviewForm* PreviewForm() const;
+    TzmoCustomProgress* ProgressForm() const { return FProgressForm.get(); }
+    TTimer* ShowTimer() const { return FShowTimer.get(); }
+    // The settings store named by IniFile; the caller frees it.
+    TCustomIniFile* GetIniFile() const;
+    // Makes PrintOptions.Printer the current printer when it is listed.
+    void SelectPrinter();
+    // Script procedures named by objects' event properties, called with
+    // the object while the engine runs, or always with Force.
+    void DoNotifyEvent(TObject* Obj, const String& ProcName, bool Force = false);
+    void DoParamEvent(const String& ProcName, Variant& Params, bool Force = false);
+    void DoBeforePrint(TzmoReportComponent* Obj);
+    void DoAfterPrint(TzmoReportComponent* Obj);
+    void DoPreviewClick(TzmoView* View, TMouseButton Button, TShiftState Shift, bool& Modified);
+    String GetKindCaption() const override;
+    // Keys of the group headers whose drill-down state the preview toggled.
+    TStringList* DrillState() const { return FDrillState.get(); }
+    // The datasets the designer's data dialog offers; empty: all of them.
+    TzmoReportDataSets* DesignerDataSets() const { return FDesignerDataSets.get(); }
 
     String FileName;
     TStream* LoadStream = nullptr;
@@ -1516,8 +1586,14 @@ protected:
     // "Datasets", "Variables" and "Style".
     void DefineProperties(TFiler* Filer) override;
     void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+    void OpenPreview();
+    void ShowTimerFired();
+    void RunPreparation(bool& Result);
+    // Progress windows are used for this type of progress.
+    bool UsesProgressWindow(TzmoProgressType ProgressType) const;
     void SaveTemplate(TStream* Stream, bool SaveChildren, bool SaveDefaultValues);
     void ReadTemplate(TStream* Stream);
     void GetAncestor(const String& AName, TPersistent*& Ancestor) const;
@@ -1548,6 +1624,12 @@ private:
     std::unique_ptr<TStringList> FSysVariables;
     // Variables whose value is being evaluated, by upper-case name.
     std::set<String> FEvaluatingVariables;
+    std::unique_ptr<TTimer> FShowTimer;
+    std::unique_ptr<TStringList> FDrillState;
+    std::unique_ptr<TzmoReportDataSets> FDesignerDataSets;
+    std::unique_ptr<TzmoCustomProgress> FProgressForm;
+    TzmoObjectRef<TzmoCustomPreview> FPreview;
+    TzmoObjectRef<TzmoCustomPreviewForm> FPreviewForm;
 
     void AddHostFunctions();
     bool LookupSystemName(const String& Name, Variant& Value);
