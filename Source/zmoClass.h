@@ -14,7 +14,9 @@
 #include "zmoUtils.h"
 #include "Forms.h"
 
+#include <map>
 #include <mutex>
+#include <set>
 
 #include <vector>
 
@@ -61,6 +63,12 @@ class TzmoCustomPreviewPages;
 class TzmoCustomPreview;
 class TzmoCustomDesigner;
 class TkvScript;
+class TkvCustomVariable;
+class TzmoCustomPreviewForm;
+class TzmoCustomProgress;
+class TzmoCustomDatabase;
+class TCustomIniFile;
+class TTimer;
 
 // A reference to an object that reads nil once the object is freed: it
 // keeps the object's handle, which is never reused.
@@ -1522,6 +1530,38 @@ public:
     void SetVariable(const Variant& Index, const Variant& Value);
 };
 
+// ---------------------------------------------------------------------------
+// Expressions
+
+// Compiles each expression text once into a function of the report's
+// script language and evaluates it. Texts are told apart exactly, case
+// included.
+class TzmoExpressionCache : public TObject {
+    T_CLASS(TzmoExpressionCache, TObject)
+public:
+    explicit TzmoExpressionCache(TkvScript* AOwningScript);
+    ~TzmoExpressionCache() override;
+    // The value of Expr, found in Parent's scope; an error comes back as
+    // ErrorText (Value Null), never raised.
+    void Calc(const String& Expr, String& ErrorText, Variant& Value, TkvScript* Parent);
+    // Forgets every compiled expression.
+    void Clear();
+    // The number of expressions compiled since the last Clear.
+    Integer Count() const { return Integer(FExpressions.size()); }
+    TkvScript* CacheScript() const { return FCacheScript.get(); }
+    TkvScript* OwningScript() const { return FOwningScript; }
+
+    String ScriptLanguage;
+
+private:
+    // The compiled function of Expr, or nil with ErrorText set.
+    TkvCustomVariable* Compile(const String& Expr, String& ErrorText);
+
+    std::map<String, TkvCustomVariable*> FExpressions;
+    std::unique_ptr<TkvScript> FCacheScript;
+    TkvScript* FOwningScript;
+};
+
 // The variables every report and script shares.
 TzmoVariables* zmoGlobalVariables();
 // The model's lock around template reading (Unattended) and a dialog
@@ -1534,6 +1574,15 @@ std::recursive_mutex& zmoGlobalLock();
 enum TzmoProgressType { ptRunning, ptExporting, ptPrinting };
 DECLARE_ENUM_TYPEINFO(TzmoProgressType, ptRunning, ptExporting, ptPrinting)
 
+using TzmoBeforePrintEvent = std::function<void(TzmoReportComponent* Sender)>;
+using TzmoBeforeConnectEvent = std::function<void(TzmoCustomDatabase* Sender, bool& Connected)>;
+using TzmoClickObjectEvent =
+    std::function<void(TzmoView* Sender, TMouseButton Button, TShiftState Shift, bool& Modified)>;
+using TzmoManualBuildEvent = std::function<void(TzmoPage* Page)>;
+using TzmoMouseOverObjectEvent = std::function<void(TzmoView* Sender)>;
+using TzmoPrintPageEvent = std::function<void(TzmoReportPage* Page, Integer CopyNo)>;
+using TzmoProgressEvent = std::function<void(TzmoReport* Sender, TzmoProgressType ProgressType, Integer Progress)>;
+using TzmoUserFunctionEvent = std::function<Variant(const String& MethodName, Variant& Params)>;
 using TzmoLoadTemplateEvent = std::function<void(TzmoReport* Report, const String& TemplateName)>;
 
 // The root of the tree; its children are its pages. It stores and reads
@@ -1601,6 +1650,36 @@ public:
     // The stop request of the current run; True also stops the script.
     bool GetTerminated() const { return FTerminated; }
     void SetTerminated(bool Value);
+    // Expressions. The value of Expr: a plain name when LookupName knows
+    // it, else the expression compiled in Script's scope (nil: the report's
+    // script). An error is added to Errors and raised.
+    Variant Calc(const String& Expr, TkvScript* AScript = nullptr);
+    // The value of a bare name: a field reference, a system name, the
+    // application's OnGetValue, a report variable, a global variable or an
+    // item of the report script; False when none knows it.
+    bool LookupName(const String& Name, Variant& Value);
+    // The dataset of DataSets with the user name Alias (ignoring case).
+    TzmoDataSet* GetDataset(const String& Alias) const;
+    // Splits Alias."Field" (optionally in angle brackets) into the dataset
+    // and the field name; nil and empty when it is none.
+    void GetDatasetAndField(const String& Name, TzmoDataSet*& DataSet, String& FieldName) const;
+    String GetAlias(TzmoDataSet* DataSet) const;
+    void GetDatasetList(TStrings* List, bool NoUserDataSets) const;
+    // Registers the objects and host functions the script sees and
+    // compiles the report script; False, with the error in Errors, when it
+    // does not compile.
+    bool PrepareScript();
+    // Writes the script item "Value".
+    void SetScriptValue(const Variant& Value);
+    TzmoExpressionCache* ExpressionCache() const { return FExpressionCache.get(); }
+    // "Date", "Time", "Page", "Page#", "TotalPages", "TotalPages#", "Line",
+    // "Line#", "CopyName#".
+    TStringList* SysVariables() const { return FSysVariables.get(); }
+    // The band or object being processed; prefixes error texts.
+    String CurrentObjectName;
+    TzmoGetValueEvent OnGetValue;
+    TkvCustomVariable* ScriptValue = nullptr;
+
     // Set when the designer marks the report modified.
     bool Modified = false;
     // The open designer window, nil when none.
@@ -1615,7 +1694,63 @@ public:
     String OnRunDialogs;
     String OnStartReport;
     String OnStopReport;
+    TzmoBeforePrintEvent OnAfterPrint;
+    TzmoBeforeConnectEvent OnBeforeConnect;
+    TzmoBeforePrintEvent OnBeforePrint;
+    TNotifyEvent OnBeginDoc;
+    TzmoClickObjectEvent OnClickObject;
+    TNotifyEvent OnEndDoc;
+    TzmoManualBuildEvent OnManualBuild;
+    TzmoMouseOverObjectEvent OnMouseOverObject;
+    TNotifyEvent OnPreview;
+    TzmoPrintPageEvent OnPrintPage;
+    TNotifyEvent OnPrintReport;
+    TNotifyEvent OnAfterPrintReport;
+    TzmoProgressEvent OnProgressStart;
+    TzmoProgressEvent OnProgress;
+    TzmoProgressEvent OnProgressStop;
+    TzmoUserFunctionEvent OnUserFunction;
     TzmoLoadTemplateEvent OnLoadTemplate;
+    TNotifyEvent OnClosePreview;
+
+    // Builds the prepared pages; errors are collected in Errors and shown
+    // once. True on success, and for a run stopped through Terminated.
+    bool PrepareReport(bool ClearLastReport = true);
+    // Opens the preview and prepares inside it 50 ms later; with
+    // OldStyleProgress prepares first and opens only on success.
+    void ShowReport(bool ClearLastReport = true);
+    bool Print();
+    void DesignReport(bool Modal = true, bool MDIChild = false);
+    // Opens the designer on a prepared page, modally; True when it changed it.
+    bool DesignPreviewPage();
+    // Called by the engine and the prepared pages.
+    virtual void DoProgressStart(TzmoProgressType ProgressType);
+    virtual void DoProgress(TzmoProgressType ProgressType, Integer Progress);
+    virtual void DoProgressStop(TzmoProgressType ProgressType);
+    void SetProgressMessage(const String& Text);
+    // A preview control on the application's own form; nil: ShowReport
+    // opens a preview window.
+    TzmoCustomPreview* GetPreview() const;
+    void SetPreview(TzmoCustomPreview* Value);
+    TzmoCustomPreviewForm* PreviewForm() const;
+    TzmoCustomProgress* ProgressForm() const { return FProgressForm.get(); }
+    TTimer* ShowTimer() const { return FShowTimer.get(); }
+    // The settings store named by IniFile; the caller frees it.
+    TCustomIniFile* GetIniFile() const;
+    // Makes PrintOptions.Printer the current printer when it is listed.
+    void SelectPrinter();
+    // Script procedures named by objects' event properties, called with
+    // the object while the engine runs, or always with Force.
+    void DoNotifyEvent(TObject* Obj, const String& ProcName, bool Force = false);
+    void DoParamEvent(const String& ProcName, Variant& Params, bool Force = false);
+    void DoBeforePrint(TzmoReportComponent* Obj);
+    void DoAfterPrint(TzmoReportComponent* Obj);
+    void DoPreviewClick(TzmoView* View, TMouseButton Button, TShiftState Shift, bool& Modified);
+    String GetKindCaption() const override;
+    // Keys of the group headers whose drill-down state the preview toggled.
+    TStringList* DrillState() const { return FDrillState.get(); }
+    // The datasets the designer's data dialog offers; empty: all of them.
+    TzmoReportDataSets* DesignerDataSets() const { return FDesignerDataSets.get(); }
 
     String FileName;
     TStream* LoadStream = nullptr;
@@ -1635,8 +1770,14 @@ protected:
     // "Datasets", "Variables" and "Style".
     void DefineProperties(TFiler* Filer) override;
     void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+    void OpenPreview();
+    void ShowTimerFired();
+    void RunPreparation(bool& Result);
+    // Progress windows are used for this type of progress.
+    bool UsesProgressWindow(TzmoProgressType ProgressType) const;
     void SaveTemplate(TStream* Stream, bool SaveChildren, bool SaveDefaultValues);
     void ReadTemplate(TStream* Stream);
     void GetAncestor(const String& AName, TPersistent*& Ancestor) const;
@@ -1663,6 +1804,22 @@ private:
     std::unique_ptr<TzmoCustomEngine> FEngine;
     std::unique_ptr<TzmoCustomPreviewPages> FPreviewPages;
     bool FTerminated = false;
+    std::unique_ptr<TzmoExpressionCache> FExpressionCache;
+    std::unique_ptr<TStringList> FSysVariables;
+    // Variables whose value is being evaluated, by upper-case name.
+    std::set<String> FEvaluatingVariables;
+    std::unique_ptr<TTimer> FShowTimer;
+    std::unique_ptr<TStringList> FDrillState;
+    std::unique_ptr<TzmoReportDataSets> FDesignerDataSets;
+    std::unique_ptr<TzmoCustomProgress> FProgressForm;
+    TzmoObjectRef<TzmoCustomPreview> FPreview;
+    TzmoObjectRef<TzmoCustomPreviewForm> FPreviewForm;
+
+    void AddHostFunctions();
+    bool LookupSystemName(const String& Name, Variant& Value);
+    bool LookupVariable(const String& Name, Variant& Value);
+    Variant HostMacro(const String& Name, Variant& Params);
+    Variant HostGet(const String& Name);
     // The templates being loaded, against parent cycles, and the depth of
     // loads (a parent template loads inside its child's).
     std::vector<String> FLoadingTemplates;
