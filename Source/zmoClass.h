@@ -1636,6 +1636,8 @@ public:
     TzmoReportDataSets* DataSets() const { return FDataSets.get(); }
     TzmoVariables* Variables() const { return FVariables.get(); }
     TzmoStyles* Styles() const { return FStyles.get(); }
+    // The layout object of the report's memos.
+    TzmoDrawText* DrawText() const { return FDrawText.get(); }
     // A copy of Value (nil: none), applied to the memos.
     void SetStyles(TzmoStyles* Value);
     // Error texts of the last load, sorted, without duplicates.
@@ -1798,6 +1800,7 @@ private:
     std::unique_ptr<TzmoReportDataSets> FDataSets;
     std::unique_ptr<TzmoVariables> FVariables;
     std::unique_ptr<TzmoStyles> FStyles;
+    std::unique_ptr<TzmoDrawText> FDrawText = std::make_unique<TzmoDrawText>();
     std::unique_ptr<TStringList> FErrors;
     std::unique_ptr<TzmoReport> FParentReportObject;
     std::unique_ptr<TkvScript> FScript;

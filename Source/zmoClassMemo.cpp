@@ -398,7 +398,11 @@ String TzmoCustomMemoView::FormatValue(const Variant& AValue, TzmoFormat* Format
 // ---------------------------------------------------------------------------
 // Layout
 
-TzmoDrawText* TzmoCustomMemoView::SharedLayout() const { return zmoGlobalDrawText(); }
+TzmoDrawText* TzmoCustomMemoView::SharedLayout() const
+{
+    const TzmoReport* report = Report();
+    return report ? report->DrawText() : zmoGlobalDrawText();
+}
 
 void TzmoCustomMemoView::SetUpLayout(TzmoDrawText* Layout)
 {

@@ -1,5 +1,8 @@
+#include "fakes/ReportFakes.h"
+
 #include "GuiDriver.h"
 #include "Math.h"
+#include "kv_iinterpreter.h"
 #include "zmoClass.h"
 #include "zmorcClass.h"
 
@@ -29,6 +32,7 @@ class MemoView : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        kvscriptInitialization();
         zmorcClassInitialization();
         zmoClassInitialization();
         Report = std::make_unique<TzmoReport>(nullptr);
@@ -61,6 +65,7 @@ protected:
     }
 
     TGuiDriver Driver;
+    TFakeServices Services;
     std::unique_ptr<TzmoReport> Report;
     TzmoReportPage* Page = nullptr;
     TzmoMasterData* Band = nullptr;
@@ -143,6 +148,18 @@ TEST_F(MemoView, ExpressionsAndInlineFormats)
     EXPECT_EQ(Output("Total: [Sum]"), "Total: [Sum]");
     // The template text is back after each record.
     EXPECT_EQ(Memo->GetText(), "Total: [Sum]\r\n");
+}
+
+// Brackets inside quoted text do not end the expression; Chinese text
+// around and inside an expression is kept.
+TEST_F(MemoView, QuotedBracketsAndChineseText)
+{
+    ASSERT_TRUE(Report->PrepareScript()) << Report->Errors()->GetText().toStdString();
+    try {
+        EXPECT_EQ(Output(QStringLiteral("合计：[IIF(2 > 1, '[大额]', '小额')]。")), QStringLiteral("合计：[大额]。"));
+    } catch (const Exception& e) {
+        FAIL() << e.Message().toStdString();
+    }
 }
 
 TEST_F(MemoView, PageMacros)
@@ -245,10 +262,10 @@ TEST_F(MemoView, DrawsWhileTheLayoutIsHeld)
 {
     Memo->SetText("abc");
     const auto expected = Draw();
-    ASSERT_TRUE(zmoGlobalDrawText()->Lock());
+    ASSERT_TRUE(Report->DrawText()->Lock());
     const auto runs = Draw();
-    EXPECT_TRUE(zmoGlobalDrawText()->Busy);
-    zmoGlobalDrawText()->Unlock();
+    EXPECT_TRUE(Report->DrawText()->Busy);
+    Report->DrawText()->Unlock();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].From, expected[0].From);
     EXPECT_EQ(runs[0].Advances, expected[0].Advances);
