@@ -83,6 +83,7 @@ TCustomForm::TCustomForm(TComponent* AOwner)
     : TScrollingWinControl(AOwner), FCanvas(std::make_unique<TControlCanvas>(this))
 {
     FControlStyle = {csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+    SetAutoScroll(false); // a form keeps its size; its controls do not scroll
     SetVisible(false);
     SetColor(clBtnFace);
     SetBounds(0, 0, 320, 240);
