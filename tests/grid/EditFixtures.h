@@ -10,7 +10,8 @@
 
 #include <memory>
 
-// CUSTOMERS: ID, NAME (string, 20), PRICE (float shown as "0.00 元"),
+// CUSTOMERS: ID, NAME (string, 20), PRICE (float shown as "0.00 元", edited
+// as "0.##"),
 // ACTIVE, BORN, CUST_ID, PHOTO (graphic blob) and NOTES (memo); three rows.
 // Every field is made here, owned by the dataset.
 struct TCustomersFixture {
@@ -30,6 +31,7 @@ struct TCustomersFixture {
             field->SetDataSet(Customers.get());
         }
         static_cast<TNumericField*>(Field("PRICE"))->SetDisplayFormat(QStringLiteral("0.00 元"));
+        static_cast<TNumericField*>(Field("PRICE"))->SetEditFormat(QStringLiteral("0.##"));
         Customers->AddRow({Variant(1), Variant("张三"), Variant(2.5), Variant(true), VarFromDateTime(45356),
                            Variant(10), Null(), Variant("第一行\r\n第二行")});
         Customers->AddRow({Variant(2), Variant("李四"), Variant(7.25), Variant(false), VarFromDateTime(45357),
