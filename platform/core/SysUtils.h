@@ -148,9 +148,11 @@ private:
 
 extern TFormatSettings FormatSettings;
 
-// The locale's writing direction; tests may switch it.
+// The locale's writing direction and whether it writes with an input
+// method (Chinese does); tests may switch both.
 struct TSysLocale {
     bool MiddleEast = false;
+    bool FarEast = true;
 };
 extern TSysLocale SysLocale;
 
