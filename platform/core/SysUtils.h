@@ -148,8 +148,9 @@ private:
 
 extern TFormatSettings FormatSettings;
 
-// The locale's writing direction and whether it writes with an input
-// method (Chinese does); tests may switch both.
+// The locale's writing direction, and whether it is a double-byte
+// (Chinese, Japanese, Korean) locale, as this program's is; tests may
+// switch both.
 struct TSysLocale {
     bool MiddleEast = false;
     bool FarEast = true;
