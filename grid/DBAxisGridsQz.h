@@ -1086,7 +1086,6 @@ public:
     // The owned objects take a copy.
     void SetAxisBarDefValues(TAxisBarDefValuesQz* Value) { GetAxisBarDefValues()->Assign(Value); }
     void SetDynProps(TDynVarsQz* Value) { GetDynProps()->Assign(Value); }
-    void SetBorder(TControlBorderQz* Value) { FBorder->Assign(Value); }
     bool GetDefaultDrawing() const { return FDefaultDrawing; }
     void SetDefaultDrawing(bool Value) { FDefaultDrawing = Value; }
     bool GetDrawGraphicData() const { return FDrawGraphicData; }
@@ -1145,6 +1144,17 @@ public:
     Integer GetEditButtonWidth() const { return FEditButtonWidth; }
     // A lookup field can be modified when all its key fields can.
     static bool FieldCanModify(TField* Field);
+
+    // Drawing helpers of the data cells. Right to left they draw in device
+    // coordinates with the canvas mirroring off.
+    void DrawCellText(TAxisBarQz* Bar, bool Fill, bool SingleLine, Integer LeftMargin, Integer RightMargin,
+                      bool EndEllipsis, bool WordWrap, TTextLayout Layout, TAlignment Alignment, const String& Text,
+                      Integer DX, Integer DY, const TRect& Rect);
+    void DrawCellEdges(TCanvas* Canvas, const TRect& Rect, bool Flat, bool RightBottom, bool LeftTop, bool Sunken);
+    // The text a cell's hint shows for the current record.
+    String GetCellHintText(TAxisBarQz* Bar);
+    // A right-to-left locale and a right-to-left mode.
+    bool UseRightToLeftReading() const;
 
     // Bars and fields.
     TField* GetSelectedField();

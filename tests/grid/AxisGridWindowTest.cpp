@@ -259,3 +259,35 @@ TEST(AxisGridWindow, CellRectIsTheVisiblePartOrTheWholeCell)
     g.Grid.GetBoxRect(0, 0, 1, 1, box);
     EXPECT_EQ(box, g.Grid.BoxRect(0, 0, 1, 1));
 }
+
+TEST(AxisGridWindow, PublishedSettersCopyOrLayOut)
+{
+    TItemsFixture f;
+    TLiveAxisGrid grid;
+    grid.SetDataSource(f.Source.get());
+    const struct {
+        const char* Name;
+        std::function<void()> Set;
+        int Layouts;
+    } cases[] = {
+        {"allowed operations", [&] { grid.SetAllowedOperations({alopUpdateQz}); }, 1},
+        {"memo text", [&] { grid.SetDrawMemoText(true); }, 1},
+        {"memo text again", [&] { grid.SetDrawMemoText(true); }, 0},
+        {"graphic data", [&] { grid.SetDrawGraphicData(true); }, 1},
+    };
+    for (const auto& c : cases) {
+        const int before = grid.Layouts;
+        c.Set();
+        EXPECT_EQ(grid.Layouts, before + c.Layouts) << c.Name;
+    }
+
+    TLiveAxisGrid other;
+    other.GetDynProps()->AddDynVar("Tag", Variant(5));
+    other.GetAxisBarDefValues()->SetAlwaysShowEditButton(true);
+    grid.SetDynProps(other.GetDynProps());
+    grid.SetAxisBarDefValues(other.GetAxisBarDefValues());
+    ASSERT_NE(grid.GetDynProps()->GetDynVar("Tag"), nullptr);
+    EXPECT_TRUE(VarSameValue(grid.GetDynProps()->GetDynVar("Tag")->GetValue(), Variant(5)));
+    EXPECT_NE(grid.GetDynProps(), other.GetDynProps());
+    EXPECT_TRUE(grid.GetAxisBarDefValues()->GetAlwaysShowEditButton());
+}
