@@ -292,8 +292,6 @@ bool TCustomDBAxisGridQz::IsEditButtonsBoxShowing() { return false; }
 bool TCustomDBAxisGridQz::IsFixed3D() { return true; }
 void TCustomDBAxisGridQz::BarRemoved(TAxisBarQz*) {}
 void TCustomDBAxisGridQz::DataChanged() {}
-void TCustomDBAxisGridQz::DrawThemedElement(Integer, const TRect&, TColor, bool, bool, const TRect&, bool, bool) {}
-void TCustomDBAxisGridQz::DrawGraphicCell(TField*, const TRect&, bool, TColor) {}
 
 void TCustomDBAxisGridQz::EditButtonClick()
 {
@@ -323,7 +321,6 @@ void TCustomDBAxisGridQz::ExecuteEditButtonAction(TEditButtonQz* Button, bool& H
     TAxisBarQz* bar = index >= 0 && index < GetAxisBars()->GetCount() ? GetAxisBars()->GetItem(index) : nullptr;
     GetCenter()->ExecuteEditButtonAction(this, bar, Button, Control, Down, Handled);
 }
-void TCustomDBAxisGridQz::DrawCellButtonFace(const TRect&, bool, TAxisColCellParamsQz*, bool) {}
 void TCustomDBAxisGridQz::FillBarPopupMenu(TAxisBarQz* Bar, TPopupMenu* Menu)
 {
     GetCenter()->FillBarPopupMenu(this, Bar, Menu);
@@ -335,13 +332,6 @@ void TCustomDBAxisGridQz::GetBarCell(TAxisBarQz*, Integer& ACol, Integer& ARow)
     ARow = GetRow();
 }
 
-bool TCustomDBAxisGridQz::GetStyleElementColors(TColor&, TColor&, TColor&, TColor&, Integer, Integer)
-{
-    return false;
-}
-
-void TCustomDBAxisGridQz::GetStyleFillColors(TColor&, TColor&, bool, bool) {}
-void TCustomDBAxisGridQz::AdjustFrameRect(TRect&, bool, bool) {}
 void TCustomDBAxisGridQz::HideEditButtonsBox() {}
 void TCustomDBAxisGridQz::BarLookupChanged(TAxisBarQz*) {}
 
@@ -364,11 +354,6 @@ bool TCustomDBAxisGridQz::DrawCell3DFrame(Integer, Integer, Integer, Integer, TA
 }
 
 Integer TCustomDBAxisGridQz::GetCellTreeIndent() { return 0; }
-
-bool TCustomDBAxisGridQz::HighlightCell(Integer, Integer, TFont*, TColor&, TGridDrawState)
-{
-    return false;
-}
 
 void TCustomDBAxisGridQz::CancelEdit() {}
 
