@@ -428,11 +428,10 @@ bool TCustomDBEditQz::HandleMRUListMessage(TMessage& Message)
             return true;
         }
         if (Message.Msg == WM_KEYDOWN && (key == VK_RETURN || key == VK_ESCAPE)) {
+            FSwallowedChar = key;
             CloseMRUList(key == VK_RETURN);
             return true;
         }
-        if (Message.Msg == WM_CHAR && (key == VK_RETURN || key == VK_ESCAPE))
-            return true;
         return false;
     }
     case WM_MOUSEWHEEL:
