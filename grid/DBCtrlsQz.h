@@ -574,8 +574,6 @@ public:
     TEditButtonQz* ButtonOfControl(TObject* Control);
     void UpdateBorderShown();
 
-    static void PublishProperties(TPropPublisher& p);
-
 protected:
     void DefineProperties(TFiler* Filer) override;
     void Loaded() override;

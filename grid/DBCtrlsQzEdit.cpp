@@ -921,8 +921,6 @@ void TCustomDBEditQz::DefineProperties(TFiler* Filer)
 // ---------------------------------------------------------------------------
 // Publishing
 
-void TCustomDBEditQz::PublishProperties(TPropPublisher&) {}
-
 void TDBEditQz::PublishProperties(TPropPublisher& p)
 {
     using E = TDBEditQz;
