@@ -399,7 +399,11 @@ void TCustomDBEditQz::CloseMRUList(bool Accept)
     const Integer index = FMRUListBox->GetItemIndex();
     if (!Accept || FReadOnly || index < 0 || index >= FMRUListBox->GetItems()->GetCount() || !GetDataLink()->Edit())
         return;
-    SetControlText(FMRUListBox->GetItems()->GetStrings(index));
+    {
+        FSettingText = true; // a chosen entry is not a text to search with
+        const auto done = qScopeGuard([this] { FSettingText = false; });
+        SetControlText(FMRUListBox->GetItems()->GetStrings(index));
+    }
     if (FFocusedMode)
         SelectAll();
 }
