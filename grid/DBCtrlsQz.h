@@ -460,6 +460,17 @@ public:
 
     // Reloads the text from the data and selects it.
     void Reset();
+
+    // Hosting inside a grid: shown at a rectangle of the holder (an empty
+    // one hides it), hidden, or placed as a plain control when not hosted.
+    void ShowInplaceAt(const TRect& Rect, bool Redraw);
+    void HideInplace();
+    void PlaceInRect(const TRect& Rect);
+    // Hosted, the window takes the focus only while it is shown.
+    void SetFocus() override;
+    // Hosted, the window's own visibility.
+    bool GetVisible() const;
+    void SetVisible(bool Value);
     bool ExecuteAction(TBasicAction* Action);
     bool UpdateAction(TBasicAction* Action);
 
@@ -542,7 +553,7 @@ public:
     virtual void UpdateReadOnlyState();
     virtual void UpdateFixedHeight();
     virtual void UpdateShowHint();
-    virtual void UpdateImageIndex() {}
+    virtual void UpdateImageIndex();
     virtual void GetMRUSearchText();
     virtual void CreateMemoDropDownForm(TCustomForm*& Form, bool& FreeFormOnClose);
     virtual void IntfSetValue(const Variant& Value) { SetValue(Value); }
@@ -562,8 +573,6 @@ public:
     // The button of a control of the buttons box (nil when none).
     TEditButtonQz* ButtonOfControl(TObject* Control);
     void UpdateBorderShown();
-
-    static void PublishProperties(TPropPublisher& p);
 
 protected:
     void DefineProperties(TFiler* Filer) override;
@@ -653,6 +662,9 @@ private:
     void UpdateImageWidth();
     void ClickButtonControl(TEditButtonQz* Button, TEditButtonControlQz* Control);
     bool IsPassword() const { return GetPasswordChar().unicode() != 0; }
+    TWinControl* HolderWindow() const;
+    // The hosted steps of the window procedure; True when the message ends.
+    bool HostedMessage(TMessage& Message);
     void MRUListBoxMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
 
     std::unique_ptr<TFieldDataLinkQz> FDataLink;
@@ -671,6 +683,7 @@ private:
     IInplaceEditHolderQz* FHolderIntf = nullptr;
     TEditButtonControlQz* FPressedControl = nullptr;
     Integer FPressedValue = 0;
+    Word FSwallowedChar = 0;
     TAlignment FAlignment = taLeftJustify;
     Integer FImageWidth = 0;
     bool FAlignmentStored = false;

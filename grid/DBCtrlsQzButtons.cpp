@@ -399,7 +399,11 @@ void TCustomDBEditQz::CloseMRUList(bool Accept)
     const Integer index = FMRUListBox->GetItemIndex();
     if (!Accept || FReadOnly || index < 0 || index >= FMRUListBox->GetItems()->GetCount() || !GetDataLink()->Edit())
         return;
-    SetControlText(FMRUListBox->GetItems()->GetStrings(index));
+    {
+        FSettingText = true; // a chosen entry is not a text to search with
+        const auto done = qScopeGuard([this] { FSettingText = false; });
+        SetControlText(FMRUListBox->GetItems()->GetStrings(index));
+    }
     if (FFocusedMode)
         SelectAll();
 }
@@ -428,11 +432,10 @@ bool TCustomDBEditQz::HandleMRUListMessage(TMessage& Message)
             return true;
         }
         if (Message.Msg == WM_KEYDOWN && (key == VK_RETURN || key == VK_ESCAPE)) {
+            FSwallowedChar = key;
             CloseMRUList(key == VK_RETURN);
             return true;
         }
-        if (Message.Msg == WM_CHAR && (key == VK_RETURN || key == VK_ESCAPE))
-            return true;
         return false;
     }
     case WM_MOUSEWHEEL:

@@ -670,10 +670,17 @@ void TCustomDBEditQz::DefaultHandler(TMessage& Message)
 
 void TCustomDBEditQz::WndProc(TMessage& Message)
 {
-    if (FHolderIntf && FHolderIntf->InplaceEditWndProc(this, Message))
+    if (FHolderIntf && HostedMessage(Message))
         return;
     if (FMRUDroppedDown && HandleMRUListMessage(Message))
         return;
+    // The character of the Enter or Escape that closed the list.
+    if (Message.Msg == WM_CHAR && FSwallowedChar && Word(Message.WParam) == FSwallowedChar) {
+        FSwallowedChar = 0;
+        return;
+    }
+    if (Message.Msg == WM_KEYDOWN)
+        FSwallowedChar = 0;
     TCustomMaskEdit::WndProc(Message);
     if (FUserTextChanged) {
         FUserTextChanged = false;
@@ -726,9 +733,13 @@ void TCustomDBEditQz::WMLButtonDown(TMessageView& Message)
         SetMouseCapture(false);
 }
 
+// Hosted, the holder stays the form's focused control.
 void TCustomDBEditQz::WMSetFocus(TWMSetFocus& Message)
 {
-    TCustomMaskEdit::Dispatch(Message.Message);
+    if (FHolderIntf)
+        DefaultHandler(Message.Message);
+    else
+        TCustomMaskEdit::Dispatch(Message.Message);
     UpdateBorderShown();
     Invalidate();
 }
@@ -909,8 +920,6 @@ void TCustomDBEditQz::DefineProperties(TFiler* Filer)
 
 // ---------------------------------------------------------------------------
 // Publishing
-
-void TCustomDBEditQz::PublishProperties(TPropPublisher&) {}
 
 void TDBEditQz::PublishProperties(TPropPublisher& p)
 {

@@ -1,6 +1,8 @@
 // The edit image, the placeholder text, the areas of the edit's client
-// rectangle, the attached label's hooks and the in-place holder.
+// rectangle and the attached label's hooks.
 #include "DBCtrlsQz.h"
+
+#include "Math.h"
 
 // ---------------------------------------------------------------------------
 // TEditImageQz
@@ -196,6 +198,28 @@ TRect TCustomDBEditQz::GetEditRect()
     return rect;
 }
 
+// A numeric value picks the image (rounded half to even); the event may
+// choose another.
+void TCustomDBEditQz::UpdateImageIndex()
+{
+    TEditImageQz* image = GetEditImage();
+    if (!image->GetVisible() || !image->GetImages())
+        return;
+    Integer index = DefaultImageIndex();
+    const Variant value = GetValue();
+    switch (value.VType()) {
+    case varSmallint:
+    case varInteger:
+    case varSingle:
+    case varDouble:
+    case varCurrency: index = Integer(Round(value.AsDouble())); break;
+    default: break;
+    }
+    if (OnGetImageIndex)
+        OnGetImageIndex(this, index);
+    image->SetImageIndex(index);
+}
+
 bool TCustomDBEditQz::PointOverButtonsOrImage(const TPoint& ClientPoint)
 {
     if (FButtonsBox->GetVisible() && PtInRect(FButtonsBox->GetBoundsRect(), ClientPoint))
@@ -304,22 +328,4 @@ void TCustomDBEditQz::CMParentShowHintChanged(TMessageView& Message)
     if (GetParentShowHint() && GetParent())
         FShowHint = GetParent()->GetShowHint();
     UpdateShowHint();
-}
-
-// ---------------------------------------------------------------------------
-// The in-place holder
-
-void TCustomDBEditQz::SetInplaceEditHolder(TPersistent* Holder)
-{
-    if (Holder == FInplaceEditHolder)
-        return;
-    IInplaceEditHolderQz* intf = nullptr;
-    if (Holder) {
-        intf = dynamic_cast<IInplaceEditHolderQz*>(Holder);
-        if (!intf)
-            throw Exception(QStringLiteral("InplaceEditHolder have to support IInplaceEditHolderQz interface"));
-    }
-    FInplaceEditHolder = Holder;
-    FHolderIntf = intf;
-    UpdateReadOnlyState();
 }

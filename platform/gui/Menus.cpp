@@ -535,6 +535,9 @@ void TPopupMenu::Popup(Integer X, Integer Y)
     InstallFilter(menu, filter);
     QPointer<QAction> chosen;
     QObject::connect(&menu, &QMenu::triggered, [&](QAction* a) { chosen = a; });
+    // The point is the menu's left edge, right edge or centre by Alignment.
+    const Integer width = menu.sizeHint().width();
+    X -= FAlignment == paRight ? width : FAlignment == paCenter ? width / 2 : 0;
     if (MenuHook()) {
         menu.popup(QPoint(X, Y));
         MenuHook()(*this, menu);

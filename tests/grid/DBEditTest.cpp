@@ -16,6 +16,19 @@ public:
 
 using EditOnForm = TControlOnForm<TProbeEdit>;
 
+// An edit whose value is the number its text reads.
+class TNumberValueEdit : public TDBEditQz {
+    T_CLASS(TNumberValueEdit, TDBEditQz)
+public:
+    using TDBEditQz::TDBEditQz;
+    Variant GetValue() override
+    {
+        bool ok = false;
+        const double number = GetText().toDouble(&ok);
+        return ok ? Variant(number) : Variant(GetText());
+    }
+};
+
 // A holder that records the keys it sees and clears those it is told to.
 class TTestHolder : public TPersistent, public IInplaceEditHolderQz {
     T_CLASS(TTestHolder, TPersistent)
@@ -345,4 +358,32 @@ TEST(DBEdit, TheHolderSeesTheKeysFirst)
     EXPECT_EQ(holder.Seen, (std::vector<String>{u"down 65"_qs, u"press 97"_qs, u"up 65"_qs, u"down 66"_qs,
                                                u"press 98"_qs, u"up 66"_qs}));
     f.Control->SetInplaceEditHolder(nullptr);
+}
+
+TEST(DBEdit, TheImageAreaAndANumericValuePickingTheImage)
+{
+    TControlOnForm<TNumberValueEdit> f;
+    TImageList images(nullptr);
+    images.SetWidth(16);
+    images.SetHeight(16);
+    f.Control->SetImages(&images);
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(f.Control->GetImageWidth(), 20);
+    EXPECT_EQ(f.Control->GetEditRect().Left, 20);
+    f.Control->GetEditImage()->SetWidth(10);
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(f.Control->GetImageWidth(), 14);
+
+    struct Case {
+        const char* Text;
+        Integer Index;
+    } cases[] = {{"2.5", 2}, {"3.5", 4}, {"7", 7}, {"abc", -1}};
+    for (const Case& c : cases) {
+        f.Control->SetText(QString::fromLatin1(c.Text));
+        EXPECT_EQ(f.Control->GetEditImage()->GetImageIndex(), c.Index) << c.Text;
+    }
+    f.Control->OnGetImageIndex = [](TObject*, Integer& Index) { Index += 100; };
+    f.Control->SetText(QStringLiteral("1"));
+    EXPECT_EQ(f.Control->GetEditImage()->GetImageIndex(), 101);
+    f.Control->SetImages(nullptr);
 }

@@ -350,3 +350,20 @@ TEST(PopupMenu, ThePopupListHearsMenuWindowsAndHighlightedItems)
     EXPECT_EQ(list.Seen, (std::vector<String>{QStringLiteral("shown root"), QStringLiteral("highlighted root First"),
                                               QStringLiteral("closed")}));
 }
+
+TEST(PopupMenu, AlignmentPutsTheNamedEdgeAtThePoint)
+{
+    MenuFixture f;
+    f.AddItem(QStringLiteral("一个相当长的菜单项"));
+    for (TPopupAlignment alignment : {paLeft, paRight, paCenter}) {
+        f.Menu->SetAlignment(alignment);
+        QRect shown;
+        SetPopupMenuHook([&](TPopupMenu&, QMenu& menu) { shown = menu.geometry(); });
+        f.Menu->Popup(400, 300);
+        SetPopupMenuHook(nullptr);
+        const int edge = alignment == paLeft ? shown.left() : alignment == paRight ? shown.left() + shown.width()
+                                                                                   : shown.center().x();
+        EXPECT_NEAR(edge, 400, 1) << int(alignment);
+        EXPECT_EQ(shown.top(), 300);
+    }
+}
