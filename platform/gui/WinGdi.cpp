@@ -57,6 +57,47 @@ void OffsetRect(TRect& r, Integer dx, Integer dy)
 
 bool EqualRect(const TRect& a, const TRect& b) { return a == b; }
 
+// ---- Call recorder ------------------------------------------------------
+
+namespace {
+
+TGdiCallRecorder*& LiveRecorder()
+{
+    static TGdiCallRecorder* recorder = nullptr;
+    return recorder;
+}
+
+} // namespace
+
+TGdiCallRecorder::TGdiCallRecorder() { LiveRecorder() = this; }
+
+TGdiCallRecorder::~TGdiCallRecorder()
+{
+    if (LiveRecorder() == this)
+        LiveRecorder() = nullptr;
+}
+
+std::vector<TGdiCall> TGdiCallRecorder::Of(TGdiCall::TKind Kind) const
+{
+    std::vector<TGdiCall> result;
+    for (const TGdiCall& call : Calls)
+        if (call.Kind == Kind)
+            result.push_back(call);
+    return result;
+}
+
+namespace gdi {
+
+bool Recording() { return LiveRecorder() != nullptr; }
+
+void RecordCall(TGdiCall call)
+{
+    if (TGdiCallRecorder* recorder = LiveRecorder())
+        recorder->Calls.push_back(std::move(call));
+}
+
+} // namespace gdi
+
 // ---- Handle table ------------------------------------------------------
 
 namespace {
@@ -731,6 +772,26 @@ bool RestoreDC(HDC dc, Integer savedLevel)
     return true;
 }
 
+namespace {
+
+// The image's own resolution along one axis when it was given one (it
+// differs from what a new image gets), else 96.
+Integer SurfacePixelsPerInch(const QImage* surface, bool horizontal)
+{
+    constexpr Integer ScreenPixelsPerInch = 96;
+    constexpr double MetresPerInch = 0.0254;
+    if (!surface)
+        return ScreenPixelsPerInch;
+    QImage fresh(1, 1, QImage::Format_RGB32);
+    int dpm = horizontal ? surface->dotsPerMeterX() : surface->dotsPerMeterY();
+    int freshDpm = horizontal ? fresh.dotsPerMeterX() : fresh.dotsPerMeterY();
+    if (dpm <= 0 || dpm == freshDpm)
+        return ScreenPixelsPerInch;
+    return Integer(std::lround(dpm * MetresPerInch));
+}
+
+} // namespace
+
 Integer GetDeviceCaps(HDC dc, Integer index)
 {
     DeviceContext* d = FindDC(dc);
@@ -743,8 +804,9 @@ Integer GetDeviceCaps(HDC dc, Integer index)
         size = screen->size();
     switch (index) {
     case LOGPIXELSX:
+        return SurfacePixelsPerInch(d->Surface(), true);
     case LOGPIXELSY:
-        return 96;
+        return SurfacePixelsPerInch(d->Surface(), false);
     case BITSPIXEL:
         return 32;
     case PLANES:
@@ -1066,6 +1128,8 @@ bool LineTo(HDC dc, Integer x, Integer y)
     DeviceContext* d = FindDC(dc);
     if (!d)
         return false;
+    if (Recording())
+        RecordCall({.Kind = TGdiCall::LineCall, .DC = dc, .From = d->State.Position, .To = {x, y}, .Color = d->Pen().Color});
     QPolygon line{QPoint(d->State.Position.X, d->State.Position.Y), QPoint(x, y)};
     d->State.Position = {x, y};
     if (!LinesShow(*d, line.boundingRect()))
@@ -1139,6 +1203,8 @@ static QRect FigureRect(Integer left, Integer top, Integer right, Integer bottom
 
 bool Rectangle(HDC dc, Integer left, Integer top, Integer right, Integer bottom)
 {
+    if (DeviceContext* d = FindDC(dc); d && Recording())
+        RecordCall({.Kind = TGdiCall::RectCall, .DC = dc, .From = {left, top}, .To = {right, bottom}, .Color = d->Pen().Color});
     QRect r = FigureRect(left, top, right, bottom);
     return DrawFigure(dc, r, [&](QPainter& p) {
         QPen pen = p.pen();
@@ -1195,6 +1261,8 @@ Integer FillRect(HDC dc, const TRect& r, HBRUSH brush)
 {
     DeviceContext* d = FindDC(dc);
     BrushObject* b = FindBrush(brush);
+    if (d && b && Recording())
+        RecordCall({.Kind = TGdiCall::RectCall, .DC = dc, .From = r.TopLeft(), .To = r.BottomRight(), .Color = b->Color});
     return d && b && FillWith(*d, r, b, QPainter::CompositionMode_Source);
 }
 

@@ -162,6 +162,10 @@ private:
     QPainter* FPainter = nullptr;
 };
 
+// Appends the call to the live recorder, if any.
+void RecordCall(TGdiCall call);
+bool Recording();
+
 // Text layout of DrawText, shared by measuring and drawing.
 Integer TextAdvanceWidth(const FontObject& font, const String& text);
 
