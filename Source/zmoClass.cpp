@@ -1,6 +1,7 @@
 // The object tree, frames and attribute differences.
 #include "zmoClass.h"
 
+#include "Forms.h"
 #include "zmoRes.h"
 #include "zmoXML.h"
 
@@ -588,6 +589,10 @@ TzmoPage* TzmoReport::Pages(Integer Index) const
 
 void zmoClassInitialization()
 {
+    Screen->SetCursors(crHand, LoadCursor(HInstance, QStringLiteral("zmoHAND")));
+    Screen->SetCursors(crZoom, LoadCursor(HInstance, QStringLiteral("zmoZOOM")));
+    Screen->SetCursors(crFormat, LoadCursor(HInstance, QStringLiteral("zmoFORMAT")));
+    zmoResources()->UpdateScriptMessages();
     RegisterClasses({
         TzmoReport::StaticClass(), TzmoReportPage::StaticClass(), TzmoDialogPage::StaticClass(),
         TzmoDataPage::StaticClass(), TzmoView::StaticClass(), TzmoSubreport::StaticClass(),

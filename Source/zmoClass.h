@@ -401,6 +401,8 @@ public:
 
     void BeforePrint() override;
     void AfterPrint() override;
+    // Expands the expressions in TagStr and URL.
+    void GetData() override;
     // BeginDraw, DrawBackground, DrawFrame.
     void Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY) override;
     String Diff(const TzmoComponent* Source) const override;
@@ -532,7 +534,12 @@ public:
     static void PublishProperties(TPropPublisher& p);
     String GetKindCaption() const override;
     void Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY) override;
+    // A changed picture goes to the prepared pages' picture store first,
+    // which gives it its ImageIndex.
     String Diff(const TzmoComponent* Source) const override;
+    // The picture of FileLink (expanded; a relative name lies beside the
+    // report's template), else of the bound blob field.
+    void GetData() override;
 
     TPicture* GetPicture() const { return FPicture.get(); }
     void SetPicture(TPicture* Value) { FPicture->Assign(Value); }
@@ -1671,6 +1678,10 @@ public:
     // compiles the report script; False, with the error in Errors, when it
     // does not compile.
     bool PrepareScript();
+    // Text with every expression between Open and Close replaced by the
+    // text of its value; an Open without its Close is left as it stands.
+    String ExpandExpressions(const String& Text, const String& Open = QStringLiteral("["),
+                             const String& Close = QStringLiteral("]"));
     // Writes the script item "Value".
     void SetScriptValue(const Variant& Value);
     TzmoExpressionCache* ExpressionCache() const { return FExpressionCache.get(); }
@@ -1833,5 +1844,7 @@ private:
 // raised Exception.
 void ShowReportError(TzmoReport* Report, const String& Text);
 
-// Registers the classes of the object tree with the class registry.
+// The report model's start: the cursors crHand, crZoom and crFormat, the
+// script engine's messages from the language table, and the classes of the
+// object tree in the class registry.
 void zmoClassInitialization();

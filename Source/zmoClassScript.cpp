@@ -252,6 +252,29 @@ Variant TzmoReport::Calc(const String& Expr, TkvScript* AScript)
     throw Exception(errorText);
 }
 
+String TzmoReport::ExpandExpressions(const String& Text, const String& Open, const String& Close)
+{
+    String result = Text;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype start = result.indexOf(Open, from);
+        if (start < 0)
+            break;
+        Integer startPos = Integer(start) + 1;
+        Integer endPos;
+        String expr;
+        ExtractDelimitedExpr(result, Open, Close, expr, endPos, startPos);
+        // Without its closing delimiter the rest stays as it stands.
+        if (endPos > result.size() || QStringView(result).mid(endPos - Close.size(), Close.size()) != Close
+            || endPos - startPos + 1 < Open.size() + Close.size())
+            break;
+        const String value = VarToStr(Calc(expr));
+        result.replace(startPos - 1, endPos - startPos + 1, value);
+        from = startPos - 1 + value.size();
+    }
+    return result;
+}
+
 void TzmoReport::SetScriptValue(const Variant& Value)
 {
     if (ScriptValue)

@@ -1,5 +1,5 @@
 // The view base with its fill, frame and drawing set-up; shapes and lines.
-#include "zmoClass.h"
+#include "zmoClassBases.h"
 
 #include "Math.h"
 #include "WinGdi.h"
@@ -555,6 +555,12 @@ void TzmoPictureView::SetAutoSize(bool Value)
 
 String TzmoPictureView::Diff(const TzmoComponent* Source) const
 {
+    TzmoReport* report = Report();
+    if (PictureChanged && report && report->PreviewPages()) {
+        auto* self = const_cast<TzmoPictureView*>(this);
+        report->PreviewPages()->AddPicture(self);
+        self->PictureChanged = false;
+    }
     String text = TzmoView::Diff(Source);
     text += QStringLiteral(" ImageIndex=\"%1\"").arg(ImageIndex);
     return text;

@@ -149,7 +149,11 @@ TEST_F(Expressions, VariablesHoldExpressionsUnlessTheyHoldLines)
     report->Variables()->SetVariable(QStringLiteral("V1"), QStringLiteral("1 + 2"));
     report->Variables()->SetVariable(QStringLiteral("V2"), QStringLiteral("first\r\nsecond"));
     report->Variables()->SetVariable(QStringLiteral("V3"), 10);
+    report->Variables()->SetVariable(QStringLiteral("V4"), QStringLiteral("<V5> + 1"));
+    report->Variables()->SetVariable(QStringLiteral("V5"), QStringLiteral("2 * 3"));
     ASSERT_TRUE(Prepare());
+    // V4 compiles V5's text while its own function runs.
+    EXPECT_TRUE(Eval("<V4> * 2") == Variant(14));
     EXPECT_TRUE(Eval("V1") == Variant(3));
     EXPECT_EQ(VarToStr(Eval("V2")), QStringLiteral("first\r\nsecond"));
     EXPECT_TRUE(Eval("<V3> * 2") == Variant(20));

@@ -83,6 +83,7 @@ void TFakePreviewPages::Clear()
 void TFakePreviewPages::AddPicture(TzmoPictureView* Picture)
 {
     FakeLog() << QStringLiteral("Pages.AddPicture(%1)").arg(ComponentName(Picture));
+    Picture->ImageIndex = 7;
 }
 
 bool TFakePreviewPages::Print()

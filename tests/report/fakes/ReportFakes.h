@@ -82,7 +82,7 @@ public:
     void ResetLogicalPageNumber() override {}
     void PasteObjects(Extended, Extended) override {}
     void ShiftAnchors(Integer, Integer) override {}
-    // Logs "Pages.AddPicture(view name)".
+    // Logs "Pages.AddPicture(view name)" and gives the picture index 7.
     void AddPicture(TzmoPictureView* Picture) override;
     bool BandExists(TzmoBand*) override { return false; }
     Integer CurPageObjectCount() override { return 0; }
