@@ -336,6 +336,9 @@ public:
     void Update() override;
     void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
     void AlignControls();
+    // Draws the control as it looks, its top-left corner at (X, Y) of
+    // Canvas, also while it is hidden.
+    void PaintTo(TCanvas* Canvas, Integer X, Integer Y);
 
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;

@@ -38,6 +38,9 @@ public:
     void Click(TControl* Control, const TPoint& P, TMouseButton Button = mbLeft);
     void DoubleClick(TControl* Control, const TPoint& P);
     void Wheel(TControl* Control, const TPoint& P, Integer Delta);
+    // The user drags a form's window by (DX, DY) with the window system's
+    // frame; the form hears of each step as it would.
+    void DragWindow(TCustomForm* Form, Integer DX, Integer DY);
     // Drags local files over a window's client point and drops them there.
     void DropFiles(TWinControl* Control, const TPoint& P, const QStringList& Paths);
 
