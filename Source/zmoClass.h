@@ -1145,6 +1145,8 @@ public:
     Integer GetPaperSize() const { return FPaperSize; }
     // Sizes from the paper table (as oriented); 256 and above keep them.
     virtual void SetPaperSize(Integer Value);
+    // Margins of 10 and the current printer's paper and orientation.
+    virtual void SetDefaults();
     void SetSizeAndDimensions(Integer APaperSize, Extended APaperWidth, Extended APaperHeight);
     void UpdateDimensions();
 
@@ -1161,6 +1163,8 @@ public:
     void SetColumnPositions(TStrings* Value) { FColumnPositions->Assign(Value); }
     Integer Bin = 7;
     Integer BinOtherPages = 7;
+    TPicture* GetBackPicture() const { return FBackground->GetPicture(); }
+    void SetBackPicture(TPicture* Value) { FBackground->SetPicture(Value); }
     TColor GetColor() const { return FBackground->GetColor(); }
     void SetColor(TColor Value) { FBackground->SetColor(Value); }
     TzmoFrame* GetFrame() const { return FBackground->GetFrame(); }
@@ -1207,7 +1211,7 @@ private:
     std::unique_ptr<TStringList> FColumnPositions;
     std::unique_ptr<TStringList> FHGuides;
     std::unique_ptr<TStringList> FVGuides;
-    std::unique_ptr<TzmoView> FBackground;
+    std::unique_ptr<TzmoPictureView> FBackground;
     TzmoObjectRef<TzmoDataSet> FDataSet;
     String FDataSetName;
     TzmoObjectRef<TzmoSubreport> FSubReport;
@@ -1239,14 +1243,60 @@ public:
     String GetKindCaption() const override;
 };
 
-// A page of dialog controls: absolute positions stop at it.
+class TzmoDialogForm;
+
+// A page of dialog controls, shown in a window of its own (its form,
+// zmoClassDialog.h); absolute positions stop at it.
 class TzmoDialogPage : public TzmoPage {
     T_CLASS(TzmoDialogPage, TzmoPage)
 public:
-    // Made while its report is Unattended, it is tagged 318.
+    // The form of a page made while its report is Unattended is locked.
     explicit TzmoDialogPage(TComponent* AOwner);
     // Under the model's lock.
     ~TzmoDialogPage() override;
+    static void PublishProperties(TPropPublisher& p);
+    String GetKindCaption() const override;
+
+    TzmoDialogForm* Form() const { return FForm.get(); }
+    // The bounds go to the form, rounded.
+    void SetLeft(Extended Value) override;
+    void SetTop(Extended Value) override;
+    void SetWidth(Extended Value) override;
+    void SetHeight(Extended Value) override;
+    String GetCaption() const { return FCaption; }
+    void SetCaption(const String& Value);
+    TColor GetColor() const { return FColor; }
+    void SetColor(TColor Value);
+    TModalResult GetModalResult() const;
+    void SetModalResult(TModalResult Value);
+    // Applied by ShowModal.
+    TFormBorderStyle BorderStyle = bsSizeable;
+    TPosition Position = poScreenCenter;
+    TWindowState WindowState = wsNormal;
+    String OnActivate;
+    String OnClick;
+    String OnCloseQuery;
+    String OnDeactivate;
+    String OnHide;
+    String OnKeyDown;
+    String OnKeyPress;
+    String OnKeyUp;
+    String OnShow;
+    String OnResize;
+
+    // Shows the form modally; its modal result. The form stays on top
+    // afterwards.
+    Integer ShowModal();
+    // Takes the form's position and size, where the user left it.
+    void UpdateBounds();
+
+protected:
+    void FontChanged() override;
+
+private:
+    std::unique_ptr<TzmoDialogForm> FForm;
+    String FCaption;
+    TColor FColor = clBtnFace;
 };
 
 // ---------------------------------------------------------------------------

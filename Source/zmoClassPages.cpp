@@ -19,8 +19,10 @@ TzmoReportPage::TzmoReportPage(TComponent* AOwner)
     , FColumnPositions(std::make_unique<TStringList>())
     , FHGuides(std::make_unique<TStringList>())
     , FVGuides(std::make_unique<TStringList>())
-    , FBackground(std::make_unique<TzmoView>(nullptr))
+    , FBackground(std::make_unique<TzmoPictureView>(nullptr))
 {
+    FBackground->SetColor(clTransparent);
+    FBackground->KeepAspectRatio = false;
     SetNameStem(QStringLiteral("Page"));
     SetPaperSize(9);
 }
@@ -43,6 +45,7 @@ void TzmoReportPage::PublishProperties(TPropPublisher& p)
     p.Add("ColumnPositions", &TzmoReportPage::GetColumnPositions, &TzmoReportPage::SetColumnPositions);
     p.Add("Bin", &TzmoReportPage::Bin, &TzmoReportPage::Bin).Default(7);
     p.Add("BinOtherPages", &TzmoReportPage::BinOtherPages, &TzmoReportPage::BinOtherPages).Default(7);
+    p.Add("BackPicture", &TzmoReportPage::GetBackPicture, &TzmoReportPage::SetBackPicture);
     p.Add("Color", &TzmoReportPage::GetColor, &TzmoReportPage::SetColor).Default(clTransparent);
     p.Add("Frame", &TzmoReportPage::GetFrame, &TzmoReportPage::SetFrame);
     p.Add("DataSet", &TzmoReportPage::GetDataSet, &TzmoReportPage::SetDataSet);
@@ -67,6 +70,17 @@ void TzmoReportPage::PublishProperties(TPropPublisher& p)
 String TzmoReportPage::GetKindCaption() const
 {
     return zmoResources()->Get(QStringLiteral("obRepPage"));
+}
+
+void TzmoReportPage::SetDefaults()
+{
+    LeftMargin = RightMargin = TopMargin = BottomMargin = 10;
+    const TzmoCustomPrinter* printer = zmoPrinters()->Printer();
+    FPaperSize = printer->Paper;
+    FPaperWidth = printer->PaperWidth;
+    FPaperHeight = printer->PaperHeight;
+    FOrientation = printer->Orientation;
+    UpdateDimensions();
 }
 
 void TzmoReportPage::UpdateDimensions()
@@ -255,19 +269,4 @@ void TzmoDataPage::PublishProperties(TPropPublisher& p)
 String TzmoDataPage::GetKindCaption() const
 {
     return zmoResources()->Get(QStringLiteral("obDataPage"));
-}
-
-// ---------------------------------------------------------------------------
-
-TzmoDialogPage::TzmoDialogPage(TComponent* AOwner)
-    : TzmoPage(AOwner)
-{
-    if (TzmoReport* report = Report(); report && report->GetEngineOptions()->Unattended)
-        SetTag(318);
-}
-
-TzmoDialogPage::~TzmoDialogPage()
-{
-    std::lock_guard<std::recursive_mutex> lock(zmoGlobalLock());
-    Clear();
 }

@@ -310,7 +310,7 @@ void TADOQuery::InternalOpen()
     String text = FSQL->GetText();
     String withRowid;
     FTable.clear();
-    FWriteSql.clear();
+    FWriteStatements.clear();
     FLastWrite = nullptr;
     if (SplitSingleTableSelect(text, FTable, withRowid))
         text = withRowid;
@@ -346,21 +346,21 @@ void TADOQuery::InternalOpen()
     SetColumns(columns);
 }
 
-// The text that writes the columns a post writes. A walk over many rows
-// changes the same columns in each, so each set's text is made once, and
-// the one used last is found without a search.
-const QByteArray& TADOQuery::WriteSql(bool Inserting, const std::vector<bool>& Written)
+// The statement that writes the columns a post writes. A walk over many
+// rows changes the same columns in each, so each set's statement is
+// prepared once, and the one used last is found without a search.
+TSqlStatement& TADOQuery::WriteStatement(TJetDatabase& Db, bool Inserting, const std::vector<bool>& Written)
 {
-    if (FLastWrite && FLastWrite->first.back() == Inserting &&
-        std::equal(Written.begin(), Written.end(), FLastWrite->first.begin(), FLastWrite->first.end() - 1))
-        return FLastWrite->second;
-    std::vector<bool> key = Written;
-    key.push_back(Inserting);
-    auto known = FWriteSql.find(key);
-    if (known == FWriteSql.end())
-        known = FWriteSql.emplace(std::move(key), WriteSqlText(Inserting, Written)).first;
-    FLastWrite = &*known;
-    return known->second;
+    if (!(FLastWrite && FLastWrite->first.back() == Inserting &&
+          std::equal(Written.begin(), Written.end(), FLastWrite->first.begin(), FLastWrite->first.end() - 1))) {
+        std::vector<bool> key = Written;
+        key.push_back(Inserting);
+        auto known = FWriteStatements.find(key);
+        if (known == FWriteStatements.end())
+            known = FWriteStatements.emplace(std::move(key), &Db.Cached(WriteSqlText(Inserting, Written))).first;
+        FLastWrite = &*known;
+    }
+    return *FLastWrite->second; // a run leaves it reset
 }
 
 QByteArray TADOQuery::WriteSqlText(bool Inserting, const std::vector<bool>& Written) const
@@ -394,7 +394,7 @@ void TADOQuery::InternalPost(TDataRow& Row, bool Inserting, const std::vector<bo
     const std::vector<bool>& written = Inserting ? everyColumn : Changed;
     if (std::find(written.begin(), written.end(), true) == written.end())
         return;
-    TSqlStatement& stmt = db.Cached(WriteSql(Inserting, written));
+    TSqlStatement& stmt = WriteStatement(db, Inserting, written);
     int index = 1;
     for (size_t i = 0; i < written.size(); ++i)
         if (written[i])

@@ -91,7 +91,7 @@ protected:
 private:
     friend class TADOConnection;
     TADOConnection& CheckConnection() const;
-    const QByteArray& WriteSql(bool Inserting, const std::vector<bool>& Written);
+    TSqlStatement& WriteStatement(TJetDatabase& Db, bool Inserting, const std::vector<bool>& Written);
     QByteArray WriteSqlText(bool Inserting, const std::vector<bool>& Written) const;
     // Re-reads the rows after a rollback.
     void Requery() { ReloadRows(); }
@@ -102,9 +102,11 @@ private:
     TCursorLocation FCursorLocation = clUseClient;
     TADOLockType FLockType = ltOptimistic;
     String FTable; // the table behind an updatable result, else empty
-    // Write statements' texts by written columns (and whether inserting).
-    std::map<std::vector<bool>, QByteArray> FWriteSql;
-    const std::pair<const std::vector<bool>, QByteArray>* FLastWrite = nullptr;
+    // Write statements by written columns (and whether inserting); the
+    // database keeps them, and they are looked up again when the rows are
+    // read again.
+    std::map<std::vector<bool>, TSqlStatement*> FWriteStatements;
+    const std::pair<const std::vector<bool>, TSqlStatement*>* FLastWrite = nullptr;
 };
 
 // When sql is "select * from T [where ...] [order by ...]", gives T and the

@@ -285,17 +285,6 @@ void TDataSet::SetFieldValues(const String& FieldNames, const Variant& Value)
         fields[i]->SetAsVariant(VarArrayGet(Value, {low + Integer(i)}));
 }
 
-const TDataSet::TDataRow* TDataSet::ReadRow() const
-{
-    if (FOverrideRow)
-        return FOverrideRow;
-    if (FActive < 0 || FActive >= Integer(FView.size()))
-        return nullptr;
-    if (IsWriteState(FState) && FActive == FCurrent)
-        return FEditRow.get();
-    return FView[FActive];
-}
-
 Variant TDataSet::GetFieldData(const TField* Field) const
 {
     if (Field->GetFieldKind() == fkLookup)

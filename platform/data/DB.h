@@ -540,8 +540,18 @@ private:
     TDataRow* CurrentRow() const;
     TDataRow* ActiveRow() const;
     // The values the fields read for the active record: the edit buffer when
-    // the active record is the one being edited.
-    const TDataRow* ReadRow() const;
+    // the active record is the one being edited. Inline: reading a journal
+    // asks it for every field.
+    const TDataRow* ReadRow() const
+    {
+        if (FOverrideRow)
+            return FOverrideRow;
+        if (FActive < 0 || FActive >= Integer(FView.size()))
+            return nullptr;
+        if ((FState == dsEdit || FState == dsInsert) && FActive == FCurrent)
+            return FEditRow.get();
+        return FView[FActive];
+    }
     Integer IndexOfRow(Int64 Id) const;
     void RebuildView();
     bool RowPassesFilter(TDataRow* Row);

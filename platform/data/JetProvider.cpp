@@ -81,6 +81,10 @@ int RunOpenStatement(sqlite3* db, const char* sql, QByteArray* firstColumn = nul
 // statement may wait that long.
 sqlite3* OpenFile(const QString& fileName, int access)
 {
+    // Nothing asks SQLite how much memory it holds: without that count its
+    // allocations take no global lock. Set before SQLite starts.
+    static const int noMemoryCount = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)noMemoryCount;
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &db, access | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {

@@ -3,23 +3,9 @@
 #include <cstring>
 #include <limits>
 
-// The block: a flags byte, the column count (16 bits), the end offset of
-// each cell (16 or 32 bits, as the flags say), then the cells, each its
-// type (16 bits) and its bytes.
+using namespace RowBlock;
 
 namespace {
-
-constexpr unsigned char WideOffsets = 1;
-constexpr unsigned char HeldVariants = 2;
-constexpr size_t HeaderSize = 3;
-
-template <class T>
-T ReadAt(const unsigned char* p)
-{
-    T value;
-    std::memcpy(&value, p, sizeof(T));
-    return value;
-}
 
 template <class T>
 void WriteAt(unsigned char* p, T value)
@@ -105,25 +91,6 @@ TRowValues TRowValues::Of(const std::vector<Variant>& Values)
     return builder.Finish();
 }
 
-int TRowValues::Count() const
-{
-    return FBlock ? ReadAt<uint16_t>(FBlock.get() + 1) : 0;
-}
-
-TRowValues::TCell TRowValues::Cell(int Column) const
-{
-    const unsigned char* block = FBlock.get();
-    const int count = Count();
-    const size_t width = OffsetWidth(block);
-    const unsigned char* ends = block + HeaderSize;
-    auto end = [&](int i) -> size_t {
-        return width == 4 ? ReadAt<uint32_t>(ends + i * 4) : ReadAt<uint16_t>(ends + i * 2);
-    };
-    const size_t start = Column == 0 ? 0 : end(Column - 1);
-    const unsigned char* cell = ends + count * width + start;
-    return {ReadAt<uint16_t>(cell), cell + sizeof(uint16_t), end(Column) - start - sizeof(uint16_t)};
-}
-
 TVarType TRowValues::Type(int Column) const
 {
     return Cell(Column).Type;
@@ -137,19 +104,6 @@ Variant TRowValues::Value(int Column) const
     if (IsHeld(cell.Type))
         return *ReadAt<const Variant*>(cell.Data);
     return Variant::FromBits(cell.Type, cell.Size ? ReadAt<Int64>(cell.Data) : 0);
-}
-
-bool TRowValues::Text(int Column, String& Text) const
-{
-    const TCell cell = Cell(Column);
-    if (cell.Type == varNull) {
-        Text.clear();
-        return true;
-    }
-    if (cell.Type != varString)
-        return false;
-    Text = QString::fromUtf8(reinterpret_cast<const char*>(cell.Data), qsizetype(cell.Size));
-    return true;
 }
 
 bool TRowValues::Utf8(int Column, std::string_view& Text) const

@@ -8,9 +8,28 @@
 #include "Variants.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
+
+// The block of a row: a flags byte, the column count (16 bits), the end
+// offset of each cell (16 or 32 bits, as the flags say), then the cells,
+// each its type (16 bits) and its bytes. Its cells are read inline: a whole
+// journal is read cell by cell.
+namespace RowBlock {
+constexpr unsigned char WideOffsets = 1;
+constexpr unsigned char HeldVariants = 2;
+constexpr size_t HeaderSize = 3;
+
+template <class T>
+T ReadAt(const unsigned char* p)
+{
+    T value;
+    std::memcpy(&value, p, sizeof(T));
+    return value;
+}
+} // namespace RowBlock
 
 class TRowValues {
 public:
@@ -25,7 +44,7 @@ public:
     static TRowValues Nulls(int Count);
     static TRowValues Of(const std::vector<Variant>& Values);
 
-    int Count() const;
+    int Count() const { return FBlock ? RowBlock::ReadAt<uint16_t>(FBlock.get() + 1) : 0; }
     TVarType Type(int Column) const;
     Variant Value(int Column) const;
     // A text value made into a String, Null as the empty String; false for
@@ -76,3 +95,36 @@ private:
     std::vector<uint32_t> FEnds;
     bool FHoldsVariants = false;
 };
+
+inline TRowValues::TCell TRowValues::Cell(int Column) const
+{
+    using namespace RowBlock;
+    const unsigned char* block = FBlock.get();
+    const size_t count = ReadAt<uint16_t>(block + 1);
+    const unsigned char* ends = block + HeaderSize;
+    size_t start, end;
+    if (block[0] & WideOffsets) {
+        start = Column == 0 ? 0 : ReadAt<uint32_t>(ends + (Column - 1) * 4);
+        end = ReadAt<uint32_t>(ends + Column * 4);
+        ends += count * 4;
+    } else {
+        start = Column == 0 ? 0 : ReadAt<uint16_t>(ends + (Column - 1) * 2);
+        end = ReadAt<uint16_t>(ends + Column * 2);
+        ends += count * 2;
+    }
+    const unsigned char* cell = ends + start;
+    return {ReadAt<uint16_t>(cell), cell + sizeof(uint16_t), end - start - sizeof(uint16_t)};
+}
+
+inline bool TRowValues::Text(int Column, String& Text) const
+{
+    const TCell cell = Cell(Column);
+    if (cell.Type == varNull) {
+        Text.clear();
+        return true;
+    }
+    if (cell.Type != varString)
+        return false;
+    Text = QString::fromUtf8(reinterpret_cast<const char*>(cell.Data), qsizetype(cell.Size));
+    return true;
+}

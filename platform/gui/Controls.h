@@ -357,6 +357,9 @@ public:
     // child's place, size, visibility or alignment; not re-entered while it
     // runs.
     void AlignControls();
+    // Draws the control as it looks, its top-left corner at (X, Y) of
+    // Canvas, also while it is hidden.
+    void PaintTo(TCanvas* Canvas, Integer X, Integer Y);
 
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;

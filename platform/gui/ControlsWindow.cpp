@@ -109,6 +109,17 @@ HRGN CreateRegion(const QRegion& region)
     return handle;
 }
 
+void TWinControl::PaintTo(TCanvas* Canvas, Integer X, Integer Y)
+{
+    HandleNeeded();
+    QImage image(Widget()->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    Widget()->render(&image);
+    TBitmap bitmap;
+    bitmap.SetImage(image);
+    Canvas->Draw(X, Y, &bitmap);
+}
+
 // ---------------------------------------------------------------------------
 // Window defaults
 

@@ -438,6 +438,7 @@ void TCustomForm::DoClose(TCloseAction& Action)
 
 void TCustomForm::Close()
 {
+    EndSizeMove();
     if (FModal) {
         FModalResult = mrCancel;
         return;
@@ -475,6 +476,7 @@ void TCustomForm::CMRelease(TMessageView&)
 
 void TCustomForm::CloseModal()
 {
+    EndSizeMove();
     TCloseAction action = caNone;
     if (CloseQuery()) {
         action = caHide;
@@ -637,23 +639,52 @@ bool TCustomForm::HandleWindowEvent(QEvent* Event)
         return false;
     case QEvent::Resize:
     case QEvent::Move:
-        RunGuarded([&] { FollowWidgetGeometry(); });
+        RunGuarded([&] {
+            if (FollowWidgetGeometry())
+                AwaitSizeMoveEnd();
+        });
         return false;
     default:
         return false;
     }
 }
 
-void TCustomForm::FollowWidgetGeometry()
+bool TCustomForm::FollowWidgetGeometry()
 {
     if (!Widget() || !Widget()->isVisible())
-        return;
+        return false;
     const QRect g = Widget()->geometry();
     const TRect frame = FormFrameInsets(FBorderStyle);
     const TRect outer = Rect(g.left() - frame.Left, g.top() - frame.Top, g.left() + g.width() + frame.Right,
                              g.top() + g.height() + frame.Bottom);
-    if (outer != GetBoundsRect())
-        SetBoundsRect(outer);
+    if (outer == GetBoundsRect())
+        return false;
+    SetBoundsRect(outer);
+    return true;
+}
+
+namespace {
+
+constexpr UINT_PTR SizeMoveTimer = 0x534D;
+// The window system reports a drag as a run of moves; this long without
+// one, the drag is over.
+constexpr UINT SizeMoveSettleMs = 250;
+
+} // namespace
+
+void TCustomForm::AwaitSizeMoveEnd()
+{
+    FSizeMoving = true;
+    SetTimer(GetHandle(), SizeMoveTimer, SizeMoveSettleMs, [this](HWND, UINT, UINT_PTR, DWORD) { EndSizeMove(); });
+}
+
+void TCustomForm::EndSizeMove()
+{
+    if (!FSizeMoving)
+        return;
+    FSizeMoving = false;
+    KillTimer(GetHandle(), SizeMoveTimer);
+    Perform(WM_EXITSIZEMOVE);
 }
 
 // ---------------------------------------------------------------------------

@@ -262,7 +262,13 @@ private:
     void PlaceOnFirstShow();
     void CloseModal();
     void MakeMenuBar(QWidget* FormWidget);
-    void FollowWidgetGeometry();
+    // True when the window had moved or changed size without the form.
+    bool FollowWidgetGeometry();
+    // The user's move or resize ends a moment after its last step, or when
+    // the form closes: WM_EXITSIZEMOVE.
+    void AwaitSizeMoveEnd();
+    void EndSizeMove();
+    bool FSizeMoving = false;
 
     TModalResult FModalResult = mrNone;
     TFormBorderStyle FBorderStyle = bsSizeable;

@@ -1,7 +1,9 @@
 #include "zmoClass.h"
 
+#include "GuiDriver.h"
 #include "Math.h"
 #include "zmoPrinter.h"
+#include "zmorcClass.h"
 
 #include <gtest/gtest.h>
 
@@ -128,4 +130,53 @@ TEST(ReportPage, SubreportLinksAndOtherPages)
     EXPECT_EQ(data.GetWidth(), 1000);
     EXPECT_EQ(data.GetHeight(), 1000);
     EXPECT_EQ(report.PagesCount(), 2);
+}
+
+TEST(ReportPage, DefaultsComeFromTheCurrentPrinter)
+{
+    zmorcClassInitialization();
+    SetPrinterDevicesForTesting([] { return TPrinterDeviceList{}; });
+    zmoFreePrinters();
+    zmoPrinters()->Printer()->SetViewParams(11, 0, 0, poLandscape); // A5 turned
+    TzmoReportPage page(nullptr);
+    page.SetDefaults();
+    EXPECT_EQ((std::vector<Extended>{page.LeftMargin, page.RightMargin, page.TopMargin, page.BottomMargin}),
+              (std::vector<Extended>{10, 10, 10, 10}));
+    EXPECT_EQ(page.GetPaperSize(), 11);
+    EXPECT_EQ(page.GetOrientation(), poLandscape);
+    EXPECT_EQ(page.GetPaperWidth(), 210);
+    EXPECT_EQ(page.GetPaperHeight(), 148);
+    EXPECT_EQ(page.GetWidth(), Extended(Round(210 * jq01cm)));
+    SetPrinterDevicesForTesting(nullptr);
+    zmoFreePrinters();
+}
+
+TEST(ReportPage, BackgroundPictureFillsThePrintableArea)
+{
+    TGuiDriver driver;
+    TzmoReportPage page(nullptr);
+    page.SetPaperWidth(20);
+    page.SetPaperHeight(15);
+    page.LeftMargin = page.TopMargin = 2;
+    page.RightMargin = page.BottomMargin = 3;
+    TBitmap red;
+    red.SetSize(2, 2);
+    red.GetCanvas()->GetBrush()->SetColor(clRed);
+    red.GetCanvas()->FillRect(Rect(0, 0, 2, 2));
+    page.GetBackPicture()->Assign(&red);
+    EXPECT_EQ(page.GetColor(), clTransparent);
+
+    TBitmap paper;
+    paper.SetSize(100, 100);
+    paper.GetCanvas()->GetBrush()->SetColor(clWhite);
+    paper.GetCanvas()->FillRect(Rect(0, 0, 100, 100));
+    page.DrawBackground(paper.GetCanvas(), 1, 1, 10, 20);
+    // From (10 + 2 mm, 20 + 2 mm) over 15 x 10 mm, the picture stretched.
+    const int left = 10 + Round(2 * jq01cm), top = 20 + Round(2 * jq01cm);
+    const int right = left + Round(15 * jq01cm), bottom = top + Round(10 * jq01cm);
+    EXPECT_EQ(paper.GetCanvas()->GetPixel(left + 1, top + 1), clRed);
+    EXPECT_EQ(paper.GetCanvas()->GetPixel(right - 2, bottom - 2), clRed);
+    EXPECT_EQ(paper.GetCanvas()->GetPixel(left - 2, top + 5), clWhite);
+    EXPECT_EQ(paper.GetCanvas()->GetPixel(right + 2, top + 5), clWhite);
+    EXPECT_EQ(paper.GetCanvas()->GetPixel(left + 5, bottom + 2), clWhite);
 }

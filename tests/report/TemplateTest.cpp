@@ -1,4 +1,5 @@
 #include "zmoClass.h"
+#include "zmoClassDialog.h"
 
 #include "zmoRes.h"
 #include "zmoXMLSerializer.h"
@@ -311,7 +312,7 @@ TEST_F(Template, UnattendedReadingHoldsTheModelLock)
     Load(*report, Document(" ParentReport=\"parent.zmt\"", ""));
     EXPECT_TRUE(lockedElsewhere);
     auto* dialog = new TzmoDialogPage(report.get());
-    EXPECT_EQ(dialog->GetTag(), 318);
+    EXPECT_TRUE(dialog->Form()->LockedAccess);
 }
 
 TEST_F(Template, PasswordIsStoredAsAHashAndAskedOnce)

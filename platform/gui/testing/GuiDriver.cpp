@@ -348,6 +348,15 @@ void TGuiDriver::Advance(DWORD Ms)
     AdvanceManualClock(Ms);
 }
 
+void TGuiDriver::DragWindow(TCustomForm* Form, Integer DX, Integer DY)
+{
+    QWidget* window = Form->Widget();
+    for (int step = 1; step <= 2; ++step) {
+        window->move(window->pos() + QPoint(DX / 2 + (step == 2 ? DX % 2 : 0), DY / 2 + (step == 2 ? DY % 2 : 0)));
+        ProcessEvents();
+    }
+}
+
 void TGuiDriver::ProcessEvents()
 {
     Application->ProcessMessages();

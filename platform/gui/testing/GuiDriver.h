@@ -44,6 +44,9 @@ public:
     // The middle of a scroll bar's thumb in the bar's client coordinates,
     // where a drag of the thumb starts.
     TPoint ScrollThumbCenter(TScrollBar* Bar);
+    // The user drags a form's window by (DX, DY) with the window system's
+    // frame; the form hears of each step as it would.
+    void DragWindow(TCustomForm* Form, Integer DX, Integer DY);
     // Drags local files over a window's client point and drops them there.
     void DropFiles(TWinControl* Control, const TPoint& P, const QStringList& Paths);
 
