@@ -409,11 +409,36 @@ bool TWidgetBridge::HandleMouse(QMouseEvent* event)
                                                                     : WM_LBUTTONDOWN;
         msg = event->type() == QEvent::MouseButtonRelease ? base + 1 : dbl ? base + 2 : base;
     }
+    if (MoveByCaption(event, global))
+        return true;
     if (!PrepareMouseMessage(msg, global))
         return true;
+    if (FLastHit == HTCAPTION && msg == WM_LBUTTONDOWN) {
+        TWinControl* top = ControlOfWidget(FControl->Widget()->window());
+        if (top && !top->GetParent()) {
+            FCaptionMove = true;
+            FCaptionGrab = global - QPoint(top->GetLeft(), top->GetTop());
+            return true;
+        }
+    }
     CurrentMouse = event;
     FControl->Perform(msg, keys, PointToLParam(client.X, client.Y));
     CurrentMouse = nullptr;
+    return true;
+}
+
+bool TWidgetBridge::MoveByCaption(QMouseEvent* event, const QPoint& global)
+{
+    if (!FCaptionMove)
+        return false;
+    if (event->type() == QEvent::MouseButtonRelease || !(event->buttons() & Qt::LeftButton)) {
+        FCaptionMove = false;
+        return true;
+    }
+    if (TWinControl* top = ControlOfWidget(FControl->Widget()->window())) {
+        const QPoint p = global - FCaptionGrab;
+        top->SetBounds(p.x(), p.y(), top->GetWidth(), top->GetHeight());
+    }
     return true;
 }
 
@@ -423,10 +448,12 @@ bool TWidgetBridge::HandleMouse(QMouseEvent* event)
 // mouse skips the questions.
 bool TWidgetBridge::PrepareMouseMessage(Cardinal msg, const QPoint& global)
 {
+    FLastHit = HTCLIENT;
     if (GetCaptureControl())
         return true;
     SetCursorWidget(FControl->Widget());
     const Integer hit = Integer(FControl->Perform(WM_NCHITTEST, 0, PointToLParam(global.x(), global.y())));
+    FLastHit = hit;
     const LPARAM hitAndMessage = MakeLParam(Word(SmallInt(hit)), Word(msg));
     const bool press = msg != WM_MOUSEMOVE && (msg - WM_LBUTTONDOWN) % 3 != 1;
     QWidget* top = FControl->Widget()->window();

@@ -462,6 +462,63 @@ private:
 };
 
 // ---------------------------------------------------------------------------
+// Check boxes and radio buttons
+
+// A check box or radio button over Qt's. Checked is kept here and shown by
+// the widget; a change of Checked fires OnClick, whether the user or the
+// program made it.
+class TButtonControl : public TWinControl {
+    T_CLASS(TButtonControl, TWinControl)
+public:
+    explicit TButtonControl(TComponent* AOwner);
+    static void PublishProperties(TPropPublisher& p);
+
+    bool GetChecked() const { return FChecked; }
+    virtual void SetChecked(bool Value);
+
+protected:
+    QWidget* CreateWidget(const TCreateParams& Params) override;
+    bool CustomDrawn() const override { return false; }
+    virtual class QAbstractButton* NewButton(QWidget* Parent) const = 0;
+    // The user clicked the widget.
+    virtual void WidgetClicked() = 0;
+    class QAbstractButton* Button() const;
+
+    BEGIN_MESSAGE_MAP
+        MESSAGE_HANDLER(CM_TEXTCHANGED, TMessageView, CMTextChanged)
+        MESSAGE_HANDLER(CM_FONTCHANGED, TMessageView, CMTextChanged)
+    END_MESSAGE_MAP
+
+private:
+    void CMTextChanged(TMessageView& Message);
+    void UpdateButton();
+
+    bool FChecked = false;
+};
+
+class TCheckBox : public TButtonControl {
+    T_CLASS(TCheckBox, TButtonControl)
+public:
+    using TButtonControl::TButtonControl;
+
+protected:
+    class QAbstractButton* NewButton(QWidget* Parent) const override;
+    void WidgetClicked() override { SetChecked(!GetChecked()); }
+};
+
+// Checking a radio button clears the other radio buttons of its parent.
+class TRadioButton : public TButtonControl {
+    T_CLASS(TRadioButton, TButtonControl)
+public:
+    using TButtonControl::TButtonControl;
+    void SetChecked(bool Value) override;
+
+protected:
+    class QAbstractButton* NewButton(QWidget* Parent) const override;
+    void WidgetClicked() override { SetChecked(true); }
+};
+
+// ---------------------------------------------------------------------------
 // Group boxes and the bevelled frame shared with panels
 
 // A container whose frame comes from its bevels: BevelKind and BevelEdges
