@@ -70,7 +70,7 @@ void SetUpDialog(TCustomForm* Form, Integer CaptionKey, Integer ClientWidth, Int
 // ---------------------------------------------------------------------------
 // TzmoProgress
 
-TzmoProgress::TzmoProgress(TComponent* AOwner) : TForm(AOwner)
+TzmoProgress::TzmoProgress(TComponent* AOwner) : TzmoCustomProgress(AOwner)
 {
     SetBorderStyle(bsNone);
     // Position is the bar's here; the form's own placement is the base's.
@@ -215,8 +215,32 @@ TzmoInheritErrorForm::TzmoInheritErrorForm(TComponent* AOwner) : TzmoCustomInher
     CancelB = AddButton(this, 128, 120, 2, mrCancel);
 }
 
+namespace {
+
+// The English texts of the windows' keys, for a language table that lacks
+// them.
+void AddDefaultTexts()
+{
+    const std::pair<const char*, const char*> texts[] = {
+        {"5000", "Password"},
+        {"5001", "Enter the password:"},
+        {"6000", "Inherit error"},
+        {"6001", "Base and inherited reports have duplicate objects. What should we do?"},
+        {"6002", "Delete duplicates"},
+        {"6003", "Rename duplicates"},
+    };
+    TzmoResources* table = zmoResources();
+    for (const auto& [key, text] : texts)
+        if (table->Get(QString::fromLatin1(key)) == QString::fromLatin1(key))
+            table->Add(QString::fromLatin1(key), QString::fromLatin1(text));
+}
+
+} // namespace
+
 void zmoProgressInitialization()
 {
+    AddDefaultTexts();
+    zmoProgressClass = TzmoProgress::StaticClass();
     zmoPasswordFormClass = TzmoPasswordForm::StaticClass();
     zmoInheritErrorFormClass = TzmoInheritErrorForm::StaticClass();
 }

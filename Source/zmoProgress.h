@@ -7,26 +7,26 @@
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
 #include "ImgList.h"
-#include "zmoClass.h"
+#include "zmoClassBases.h"
 
 // Borderless; dragged by its body; disables the form that was active when
 // it was made and enables it again when hidden or freed.
-class TzmoProgress : public TForm {
-    T_CLASS(TzmoProgress, TForm)
+class TzmoProgress : public TzmoCustomProgress {
+    T_CLASS(TzmoProgress, TzmoCustomProgress)
 public:
     explicit TzmoProgress(TComponent* AOwner);
     ~TzmoProgress() override;
 
     // Shows the window (not modally) with the bar's range 0..MaxValue.
-    void Execute(Integer MaxValue, const String& Message, bool ShowCancel, bool ShowProgressBar);
+    void Execute(Integer MaxValue, const String& Message, bool ShowCancel, bool ShowProgressBar) override;
     Integer GetPosition() const { return FPosition; }
     void SetPosition(Integer Value);
     void Reset() { SetPosition(0); }
     const String& GetMessage() const { return FMessage; }
-    void SetMessage(const String& Value);
+    void SetMessage(const String& Value) override;
     bool GetShowProgressBar() const { return FShowProgressBar; }
     void SetShowProgressBar(bool Value);
-    bool GetTerminated() const { return FTerminated; }
+    bool GetTerminated() const override { return FTerminated; }
     // True closes the window.
     void SetTerminated(bool Value);
 
