@@ -30,6 +30,9 @@ QWidget* TButtonControl::CreateWidget(const TCreateParams& Params)
     QAbstractButton* button = NewButton(ParentWidgetOf(Params));
     button->setCheckable(true);
     button->setAutoExclusive(false);
+    button->setText(GetCaption());
+    button->setChecked(FChecked);
+    ApplyControlLook(button, GetFont(), GetColor(), false);
     // The widget's own toggle is undone: Checked decides what it shows.
     QObject::connect(button, &QAbstractButton::clicked, button, [this] {
         RunGuarded([&] {

@@ -78,6 +78,9 @@ TEST(ButtonControls, ClicksToggleCheckBoxesAndKeepRadioButtonsExclusive)
     EXPECT_TRUE(elsewhere->GetChecked()) << "another parent is another group";
     EXPECT_TRUE(static_cast<QAbstractButton*>(second->Widget())->isChecked());
     EXPECT_FALSE(static_cast<QAbstractButton*>(first->Widget())->isChecked());
+    // Set before the window existed.
+    EXPECT_EQ(static_cast<QAbstractButton*>(check->Widget())->text(), "Case sensitive");
+    EXPECT_TRUE(static_cast<QAbstractButton*>(elsewhere->Widget())->isChecked());
 }
 
 namespace {
