@@ -327,8 +327,15 @@ public:
 // ---------------------------------------------------------------------------
 // Combo boxes
 
+// Owner-drawn rows of a list.
+enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odComboBoxEdit };
+using TOwnerDrawState = Set<TOwnerDrawStateItem>;
+using TDrawItemEvent = std::function<void(TWinControl* Control, Integer Index, TRect Rect, TOwnerDrawState State)>;
+
 // A combo box over Qt's combo box: editable (csDropDown, csSimple) or
-// list-only. Characters typed into the edit part pass KeyPress first; Up
+// list-only. An owner-drawn list has rows ItemHeight high, each drawn by
+// DrawItem on Canvas; a descendant may place the list window and the edit
+// part, and paint the whole box itself. Characters typed into the edit part pass KeyPress first; Up
 // and Down in the closed box reach Qt's handling, which moves the
 // selection, only after OnKeyDown had them.
 class TCustomComboBox : public TWinControl {
@@ -358,7 +365,18 @@ public:
     void SetSelLength(Integer Value);
     void SelectAll();
     void Clear();
+    Integer GetItemHeight() const { return FItemHeight; }
+    void SetItemHeight(Integer Value);
+    // The canvas DrawItem draws a row on.
+    TCanvas* GetCanvas() const { return FCanvas.get(); }
+    // The edit part refuses typing (EM_SETREADONLY).
+    void SetEditReadOnly(bool Value);
+    // The open list window in screen coordinates; empty while closed.
+    TRect ListWindowRect() const;
+    // The edit part in client coordinates; empty without one.
+    TRect EditPartRect() const;
 
+    TDrawItemEvent OnDrawItem;
     TNotifyEvent OnChange;
     TNotifyEvent OnDropDown;
     TNotifyEvent OnCloseUp;
@@ -373,6 +391,17 @@ protected:
     virtual void DropDown();
     virtual void CloseUp();
     virtual void Select();
+    // OnDrawItem, else the text over the brush.
+    virtual void DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState State);
+    // True: the list rows are drawn by DrawItem.
+    virtual bool OwnerDrawList() const { return FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable; }
+    // Before the list shows, with the screen rectangle Qt chose for it.
+    virtual void PlaceList(TRect& ScreenRect) {}
+    // Where the edit part goes, in client coordinates; empty: Qt's place.
+    virtual TRect EditRect() const { return TRect(); }
+    // True: PaintCombo draws the whole box; the edit part stays on top.
+    virtual bool PaintsItself() const { return false; }
+    virtual void PaintCombo(TCanvas* Canvas) {}
     void CreateParams(TCreateParams& Params) override;
     QWidget* CreateWidget(const TCreateParams& Params) override;
     bool CustomDrawn() const override { return false; }
@@ -386,6 +415,7 @@ protected:
     END_MESSAGE_MAP
 
 private:
+    friend class TComboWidgetAccess;
     void WMGetDlgCode(TWMGetDlgCode& Message);
     void CMTextChanged(TMessageView& Message);
     void CMColorChanged(TMessageView& Message);
@@ -404,6 +434,9 @@ private:
     bool FSorted = false;
     bool FDroppedDown = false;
     bool FSyncing = false;
+    Integer FItemHeight = 16;
+    bool FEditReadOnly = false;
+    std::unique_ptr<TCanvas> FCanvas;
 };
 
 class TComboBox : public TCustomComboBox {
