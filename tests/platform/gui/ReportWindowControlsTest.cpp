@@ -7,6 +7,7 @@
 #include "StdCtrls.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -122,4 +123,43 @@ TEST(BorderlessForm, DraggingABodyThatAnswersCaptionMovesTheWindow)
     f.Driver.MouseMove(plain, Point(25, 25), {ssLeft});
     f.Driver.MouseUp(plain, Point(25, 25));
     EXPECT_EQ(f.Form->GetLeft(), 130) << "a client hit does not move the window";
+}
+
+namespace {
+
+// A frameless tool window that shows without taking the activation.
+class TNoActivatePopup : public TCustomControl {
+    T_CLASS(TNoActivatePopup, TCustomControl)
+public:
+    using TCustomControl::TCustomControl;
+
+protected:
+    void CreateParams(TCreateParams& Params) override
+    {
+        inherited::CreateParams(Params);
+        Params.Style = WS_POPUP;
+        Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE;
+    }
+};
+
+} // namespace
+
+TEST(NoActivatePopup, ShowingOrClickingItLeavesTheActiveWindow)
+{
+    FormFixture f;
+    f.ShowForm();
+    f.Form->GetHandle();
+    f.Form->Widget()->activateWindow();
+    f.Driver.ProcessEvents();
+    QWidget* active = QApplication::activeWindow();
+    TNoActivatePopup popup(nullptr);
+    popup.SetBounds(300, 300, 200, 50);
+    popup.Show();
+    f.Driver.ProcessEvents();
+    EXPECT_TRUE(popup.Widget()->isWindow());
+    EXPECT_TRUE(popup.Widget()->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(popup.Widget()->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    EXPECT_EQ(QApplication::activeWindow(), active);
+    f.Driver.Click(&popup, Point(10, 10));
+    EXPECT_EQ(QApplication::activeWindow(), active);
 }
