@@ -1,6 +1,10 @@
 #include "zmoCtrls.h"
 
+#include "Registry.h"
+#include "zmoUtils.h"
+
 #include <algorithm>
+#include <cmath>
 
 // ---------------------------------------------------------------------------
 // TzmoScrollWin
@@ -178,4 +182,554 @@ void TzmoScrollWin::Scroll(TScrollBarKind Kind, TMessageView& Message)
         SetHScrollPos(next);
     else
         SetVScrollPos(next);
+}
+
+// ---------------------------------------------------------------------------
+// Blend
+
+TColor Blend(TColor C1, TColor C2, Integer A)
+{
+    const Integer whole = A >= 100 ? 1000 : 100;
+    const LongInt c1 = ColorToRGB(C1);
+    const LongInt c2 = ColorToRGB(C2);
+    auto mix = [&](Integer shift) {
+        const Integer a = (c1 >> shift) & 0xFF;
+        const Integer b = (c2 >> shift) & 0xFF;
+        return ((a * A + b * (whole - A) + 50) / whole) & 0xFF;
+    };
+    return TColor(mix(0) | (mix(8) << 8) | (mix(16) << 16));
+}
+
+// ---------------------------------------------------------------------------
+// TzmoCustomComboBox
+
+namespace {
+
+// Delphi's Round: to nearest, ties to even.
+Integer RoundEven(double X)
+{
+    return Integer(std::nearbyint(X));
+}
+
+// The text-metric height of the font.
+Integer FontHeight(TFont* Font)
+{
+    TBitmap measure;
+    measure.GetCanvas()->SetFont(Font);
+    return measure.GetCanvas()->TextHeight(QStringLiteral("Wg"));
+}
+
+void Frame(TCanvas* Canvas, const TRect& R, TColor Color)
+{
+    Canvas->GetBrush()->SetColor(Color);
+    Canvas->FrameRect(R);
+}
+
+} // namespace
+
+TzmoCustomComboBox::TzmoCustomComboBox(TComponent* AOwner) : TCustomComboBox(AOwner)
+{
+    SetStyle(csDropDown);
+    SetWidth(100);
+    SetItemHeight(FontHeight(GetFont()));
+}
+
+void TzmoCustomComboBox::PublishProperties(TPropPublisher& p)
+{
+    p.Add("ListWidth", &TzmoCustomComboBox::GetListWidth, &TzmoCustomComboBox::SetListWidth).Default(0);
+    p.Add("ReadOnly", &TzmoCustomComboBox::GetReadOnly, &TzmoCustomComboBox::SetReadOnly).Default(false);
+}
+
+void TzmoCustomComboBox::SetReadOnly(bool Value)
+{
+    FReadOnly = Value;
+    SetEditReadOnly(Value);
+}
+
+bool TzmoCustomComboBox::Active() const
+{
+    return GetComponentState().Contains(csDesigning) || GetDroppedDown() || Focused() || FPointerInside;
+}
+
+TRect TzmoCustomComboBox::EditRect() const
+{
+    return Bounds(TextIndent + 3, 3, GetWidth() - ButtonWidth - TextIndent - 8, GetHeight() - 6);
+}
+
+void TzmoCustomComboBox::PlaceList(TRect& ScreenRect)
+{
+    const Integer count = GetItems()->GetCount();
+    const Integer rows = std::min(GetDropDownCount(), count);
+    const Integer width = FListWidth > 0 ? FListWidth : GetWidth();
+    const Integer height = rows > 0 ? GetItemHeight() * rows + 2 : GetItemHeight() + 2;
+    const TPoint farCorner = ClientToScreen(Point(width, GetItemHeight() + height + 6));
+    FListAbove = farCorner.Y > Screen->GetHeight();
+    const TPoint origin = ClientToScreen(Point(0, 0));
+    const Integer top = FListAbove ? origin.Y - height : origin.Y + GetHeight();
+    ScreenRect = Bounds(origin.X, top, width, height);
+}
+
+void TzmoCustomComboBox::PaintImage(TCanvas* Canvas, const TRect& Rect)
+{
+    if (TextIndent <= 0)
+        return;
+    Canvas->GetBrush()->SetColor(clWindow);
+    Canvas->FillRect(Rect);
+}
+
+void TzmoCustomComboBox::PaintCombo(TCanvas* Canvas)
+{
+    const TRect whole = Rect(0, 0, GetWidth(), GetHeight());
+    if (!GetEnabled()) {
+        Canvas->GetBrush()->SetColor(clBtnFace);
+        Canvas->FillRect(whole);
+        Frame(Canvas, whole, clBtnShadow);
+        PaintArrow(Canvas, clGrayText);
+        return;
+    }
+    Canvas->GetBrush()->SetColor(clWindow);
+    Canvas->FillRect(whole);
+    PaintImage(Canvas, Rect(3, 3, TextIndent + 3, GetHeight() - 3));
+    const bool hot = Active();
+    Frame(Canvas, whole, hot ? clHighlight : clBtnFace);
+    TRect inner = whole;
+    InflateRect(inner, -1, -1);
+    Frame(Canvas, inner, clWindow);
+    InflateRect(inner, -1, -1);
+    inner.Right -= ButtonWidth + 2;
+    Frame(Canvas, inner, clWindow);
+    PaintButton(Canvas, hot, GetDroppedDown());
+}
+
+void TzmoCustomComboBox::PaintButton(TCanvas* Canvas, bool Hot, bool Pressed)
+{
+    const TRect button = Rect(GetWidth() - ButtonWidth - 3, 1, GetWidth() - 1, GetHeight() - 1);
+    TRect separator = Rect(0, 0, GetWidth(), GetHeight());
+    InflateRect(separator, -(ButtonWidth + 4), -1);
+    TColor fill = clBtnFace;
+    TColor line = clWindow;
+    TColor arrow = clBtnText;
+    if (Pressed) {
+        fill = Blend(clHighlight, clWindow, 50);
+        line = clHighlight;
+        arrow = clCaptionText;
+    } else if (Hot) {
+        fill = Blend(clHighlight, clWindow, 30);
+        line = clHighlight;
+    }
+    Canvas->GetBrush()->SetColor(fill);
+    Canvas->FillRect(button);
+    if (!Hot && !Pressed)
+        Frame(Canvas, button, clWindow);
+    Canvas->GetPen()->SetColor(line);
+    Canvas->MoveTo(separator.Right, separator.Top);
+    Canvas->LineTo(separator.Right, separator.Bottom);
+    PaintArrow(Canvas, arrow);
+}
+
+// Three lines of 5, 3 and 1 pixels, centred in the button.
+void TzmoCustomComboBox::PaintArrow(TCanvas* Canvas, TColor Color)
+{
+    const Integer x = RoundEven(ButtonWidth / 2.0) + GetWidth() - ButtonWidth - 4;
+    const Integer y = RoundEven((GetHeight() - 4) / 2.0) + 1;
+    Canvas->GetPen()->SetColor(Color);
+    for (Integer i = 0; i < 3; ++i) {
+        Canvas->MoveTo(x + i, y + i);
+        Canvas->LineTo(x - i + 5, y + i);
+    }
+}
+
+void TzmoCustomComboBox::CloseUp()
+{
+    inherited::CloseUp();
+    Invalidate();
+}
+
+void TzmoCustomComboBox::DoEnter()
+{
+    inherited::DoEnter();
+    Invalidate();
+}
+
+void TzmoCustomComboBox::DoExit()
+{
+    inherited::DoExit();
+    Invalidate();
+}
+
+void TzmoCustomComboBox::CMMouseEnter(TMessageView& Message)
+{
+    inherited::Dispatch(Message.Message);
+    FPointerInside = true;
+    Invalidate();
+}
+
+void TzmoCustomComboBox::CMMouseLeave(TMessageView& Message)
+{
+    inherited::Dispatch(Message.Message);
+    FPointerInside = false;
+    Invalidate();
+}
+
+void TzmoCustomComboBox::CMEnabledChanged(TMessageView& Message)
+{
+    inherited::Dispatch(Message.Message);
+    Invalidate();
+}
+
+void TzmoCustomComboBox::CMFontChanged(TMessageView& Message)
+{
+    inherited::Dispatch(Message.Message);
+    SetItemHeight(FontHeight(GetFont()));
+    if (HandleAllocated())
+        RecreateWnd();
+}
+
+// ---------------------------------------------------------------------------
+// TzmoComboEdit
+
+TzmoComboEdit::TzmoComboEdit(TComponent* AOwner)
+    : TCustomComboBox(AOwner), FPanel(new TPanel(this)), FButton(new TSpeedButton(this))
+{
+    SetStyle(csSimple);
+    FPanel->SetBevelOuter(bvNone);
+    FPanel->SetParent(this);
+    FButton->SetParent(FPanel);
+    FButton->SetAlign(alClient);
+    FButton->SetCaption(QStringLiteral("..."));
+    FButton->OnClick = [this](TObject*) {
+        SetFocus();
+        if (OnButtonClick)
+            OnButtonClick(this);
+    };
+    SetHeight(21);
+}
+
+void TzmoComboEdit::PublishProperties(TPropPublisher& p)
+{
+    p.Add("ButtonEnabled", &TzmoComboEdit::GetButtonEnabled, &TzmoComboEdit::SetButtonEnabled).Default(true);
+    p.Add("ButtonHint", &TzmoComboEdit::GetButtonHint, &TzmoComboEdit::SetButtonHint);
+    p.Add("Glyph", &TzmoComboEdit::GetGlyph, &TzmoComboEdit::SetGlyph);
+    p.Event("OnButtonClick", "TNotifyEvent", &TzmoComboEdit::OnButtonClick);
+}
+
+void TzmoComboEdit::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight)
+{
+    inherited::SetBounds(ALeft, ATop, AWidth, AHeight);
+    PlaceButton();
+}
+
+void TzmoComboEdit::PlaceButton()
+{
+    if (!FPanel)
+        return;
+    const Integer side = GetHeight() - 4;
+    FPanel->SetBounds(GetWidth() - GetHeight() + 2, 2, side, side);
+}
+
+TRect TzmoComboEdit::EditRect() const
+{
+    return Bounds(2, 2, GetWidth() - GetHeight() - 4, GetItemHeight());
+}
+
+void TzmoComboEdit::SetButtonEnabled(bool Value)
+{
+    FButtonEnabled = Value;
+    FButton->SetEnabled(Value && GetEnabled());
+}
+
+// Enter and Esc also reach the form, whose default and cancel buttons act.
+void TzmoComboEdit::KeyDown(Word& Key, TShiftState Shift)
+{
+    inherited::KeyDown(Key, Shift);
+    if (Key != VK_RETURN && Key != VK_ESCAPE)
+        return;
+    if (TCustomForm* form = GetParentForm(this))
+        if (form->Perform(CM_DIALOGKEY, Key, 0))
+            Key = 0;
+}
+
+void TzmoComboEdit::CMEnabledChanged(TMessageView& Message)
+{
+    inherited::Dispatch(Message.Message);
+    FButton->SetEnabled(FButtonEnabled && GetEnabled());
+}
+
+// ---------------------------------------------------------------------------
+// TzmoFontPreview
+
+TzmoFontPreview::TzmoFontPreview(TComponent* AOwner) : TWinControl(AOwner), FPanel(new TPanel(this))
+{
+    SetBounds(0, 0, 200, 50);
+    SetVisible(false);
+    FPanel->SetParent(this);
+    FPanel->SetAlign(alClient);
+    FPanel->SetColor(clWindow);
+    FPanel->SetCtl3D(false);
+    FPanel->SetBevelKind(bkFlat);
+    FPanel->SetBevelOuter(bvNone);
+    FPanel->SetBevelInner(bvNone);
+    FPanel->GetFont()->SetColor(clWindowText);
+    FPanel->GetFont()->SetSize(18);
+}
+
+void TzmoFontPreview::CreateParams(TCreateParams& Params)
+{
+    inherited::CreateParams(Params);
+    Params.Style = WS_POPUP;
+    Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE;
+    Params.WindowClassStyle |= CS_SAVEBITS;
+}
+
+void TzmoFontPreview::ShowFont(const String& Name)
+{
+    FPanel->GetFont()->SetName(Name);
+    FPanel->SetCaption(Name);
+}
+
+// ---------------------------------------------------------------------------
+// TzmoFontComboBox
+
+namespace {
+
+const String DefaultMRUKey = QStringLiteral("\\Software\\Halvorn\\MRUFont");
+constexpr Integer MRULimit = 5;
+
+TObject* FontTypeObject(Integer FontType)
+{
+    return reinterpret_cast<TObject*>(quintptr(FontType));
+}
+
+std::unique_ptr<TBitmap> LoadMark(const String& Name)
+{
+    auto mark = std::make_unique<TBitmap>();
+    try {
+        mark->LoadFromResourceName(0, Name);
+        mark->SetTransparent(true);
+    } catch (const EResNotFound&) {
+        return nullptr;
+    }
+    return mark;
+}
+
+String Numbered(const char* Name, Integer N)
+{
+    return QString::fromLatin1(Name) + QString::number(N);
+}
+
+} // namespace
+
+TzmoFontComboBox::TzmoFontComboBox(TComponent* AOwner)
+    : TzmoCustomComboBox(AOwner)
+    , FTrueTypeMark(LoadMark(QStringLiteral("ZMOTRUETYPE_FNT")))
+    , FDeviceMark(LoadMark(QStringLiteral("ZMODEVICE_FNT")))
+{
+    if (!GetComponentState().Contains(csDesigning)) {
+        FPreview = new TzmoFontPreview(this);
+    }
+    SetDropDownCount(12);
+    SetWidth(150);
+    TextIndent = 16;
+    SetReadOnly(true);
+    if (FTrueTypeMark && FTrueTypeMark->GetHeight() + 1 > GetItemHeight())
+        SetItemHeight(FTrueTypeMark->GetHeight() + 1);
+    FFontSetListener = AddFontSetListener([this] { RunGuarded([&] { Repopulate(); }); });
+}
+
+TzmoFontComboBox::~TzmoFontComboBox()
+{
+    RemoveFontSetListener(FFontSetListener);
+}
+
+void TzmoFontComboBox::PublishProperties(TPropPublisher& p)
+{
+    p.Add("MRURegKey", &TzmoFontComboBox::GetMRURegKey, &TzmoFontComboBox::SetMRURegKey);
+    p.Add("ShowMRU", &TzmoFontComboBox::GetShowMRU, &TzmoFontComboBox::SetShowMRU).Default(true);
+    p.Event("OnClick", "TNotifyEvent", &TzmoFontComboBox::OnClick);
+}
+
+String TzmoFontComboBox::RegistryKey() const
+{
+    return FMRURegKey.isEmpty() ? DefaultMRUKey : FMRURegKey;
+}
+
+Integer TzmoFontComboBox::FontTypeOf(Integer Index) const
+{
+    return Integer(reinterpret_cast<quintptr>(GetItems()->GetObjects(Index)));
+}
+
+void TzmoFontComboBox::PopulateList()
+{
+    TStringList families;
+    families.SetSorted(true);
+    families.SetDuplicates(dupIgnore);
+    for (const TFontFamilyInfo& family : ScreenFontFamilies())
+        families.AddObject(family.Name, FontTypeObject(family.FontType));
+    // Printers add no fonts of their own on this system.
+    GetItems()->Assign(&families);
+    if (!FShowMRU)
+        return;
+    FMRUCount = -1;
+    TRegistry registry;
+    registry.OpenKey(RegistryKey(), true);
+    for (Integer n = MRULimit - 1; n >= 0; --n) {
+        const String name = registry.ReadString(Numbered("Font", n));
+        if (!name.isEmpty() && GetItems()->IndexOf(name) >= 0) {
+            Integer fontType = 0;
+            try {
+                if (registry.ValueExists(Numbered("FontType", n)))
+                    fontType = registry.ReadInteger(Numbered("FontType", n));
+            } catch (const ERegistryException&) {
+            }
+            GetItems()->InsertObject(0, name, FontTypeObject(fontType));
+            ++FMRUCount;
+        } else {
+            registry.WriteString(Numbered("Font", n), String());
+            registry.WriteInteger(Numbered("FontType", n), 0);
+        }
+    }
+}
+
+void TzmoFontComboBox::Repopulate()
+{
+    const String text = GetText();
+    FPopulating = true;
+    try {
+        PopulateList();
+        const Integer index = GetItems()->IndexOf(text);
+        SetItemIndex(index >= 0 ? index : 0);
+    } catch (...) {
+        FPopulating = false;
+        throw;
+    }
+    FPopulating = false;
+}
+
+void TzmoFontComboBox::CreateWnd()
+{
+    inherited::CreateWnd();
+    if (!FPopulated && !GetComponentState().Contains(csDesigning)) {
+        FPopulated = true;
+        Repopulate();
+    }
+}
+
+void TzmoFontComboBox::DropDown()
+{
+    inherited::DropDown();
+    if (!FPreview)
+        return;
+    const Integer width = FPreview->GetWidth();
+    const Integer height = FPreview->GetHeight();
+    const TPoint origin = ClientToScreen(Point(0, 0));
+    TPoint p = ClientToScreen(Point(GetWidth(), GetHeight()));
+    p.X += 1;
+    if (p.X + width > Screen->GetWidth())
+        p.X = origin.X - width - 1;
+    if (ListAbove())
+        p.Y = origin.Y - height;
+    FPreview->SetBounds(p.X, p.Y, width, height);
+    if (GetItemIndex() >= 0)
+        FPreview->ShowFont(GetItems()->GetStrings(GetItemIndex()));
+    FPreview->Show();
+}
+
+void TzmoFontComboBox::CloseUp()
+{
+    if (FPreview)
+        FPreview->Hide();
+    inherited::CloseUp();
+}
+
+void TzmoFontComboBox::Select()
+{
+    inherited::Select();
+    if (FPopulating)
+        return;
+    RememberChoice();
+    if (OnClick && !GetComponentState().Contains(csReading))
+        OnClick(this);
+}
+
+void TzmoFontComboBox::RememberChoice()
+{
+    const Integer index = GetItemIndex();
+    if (index <= 0 || !FShowMRU)
+        return;
+    TStrings* items = GetItems();
+    const String name = items->GetStrings(index);
+    const Integer first = items->IndexOf(name);
+    TObject* fontType = items->GetObjects(first);
+    if (first > FMRUCount) {
+        items->InsertObject(0, name, fontType);
+        if (FMRUCount >= MRULimit - 1)
+            items->Delete(MRULimit);
+        else
+            ++FMRUCount;
+    } else {
+        items->Delete(first);
+        items->InsertObject(0, name, fontType);
+    }
+    SetItemIndex(0);
+    WriteMRU();
+}
+
+void TzmoFontComboBox::WriteMRU()
+{
+    TRegistry registry;
+    registry.OpenKey(RegistryKey(), true);
+    for (Integer n = 0; n < MRULimit; ++n) {
+        const bool used = n <= FMRUCount;
+        registry.WriteString(Numbered("Font", n), used ? GetItems()->GetStrings(n) : String());
+        registry.WriteInteger(Numbered("FontType", n), used ? FontTypeOf(n) : 0);
+    }
+}
+
+TBitmap* TzmoFontComboBox::MarkOf(Integer FontType) const
+{
+    if (FontType & TRUETYPE_FONTTYPE)
+        return FTrueTypeMark.get();
+    if (FontType & DEVICE_FONTTYPE)
+        return FDeviceMark.get();
+    return nullptr;
+}
+
+// The mark at the left, centred vertically; returns nothing.
+void TzmoFontComboBox::DrawMark(TCanvas* Canvas, Integer FontType, const TRect& Rect)
+{
+    if (TBitmap* mark = MarkOf(FontType))
+        DrawTransparentBitmap(Canvas, Rect.Left + 1, Rect.Top + (Rect.Height() - mark->GetHeight()) / 2, mark);
+}
+
+void TzmoFontComboBox::DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState State)
+{
+    TCanvas* canvas = GetCanvas();
+    canvas->FillRect(Rect);
+    if (Index < 0 || Index >= GetItems()->GetCount())
+        return;
+    const Integer fontType = FontTypeOf(Index);
+    DrawMark(canvas, fontType, Rect);
+    TBitmap* mark = MarkOf(fontType);
+    const Integer textLeft = Rect.Left + (mark ? mark->GetWidth() + 2 : 15);
+    const String name = GetItems()->GetStrings(Index);
+    const TSize extent = canvas->TextExtent(name);
+    canvas->TextOut(textLeft, Rect.Top + (Rect.Height() - extent.cy) / 2, name);
+    canvas->GetPen()->SetColor(clBtnShadow);
+    if (Index == FMRUCount) {
+        canvas->MoveTo(Rect.Left, Rect.Bottom - 2);
+        canvas->LineTo(Rect.Right, Rect.Bottom - 2);
+    } else if (Index == FMRUCount + 1 && FMRUCount >= 0) {
+        canvas->MoveTo(Rect.Left, Rect.Top);
+        canvas->LineTo(Rect.Right, Rect.Top);
+    }
+    if (State.Contains(odSelected) && FPreview)
+        FPreview->ShowFont(name);
+}
+
+void TzmoFontComboBox::PaintImage(TCanvas* Canvas, const TRect& Rect)
+{
+    inherited::PaintImage(Canvas, Rect);
+    const Integer index = GetItems()->IndexOf(GetText());
+    if (index >= 0)
+        DrawMark(Canvas, FontTypeOf(index), Rect);
 }
