@@ -631,6 +631,7 @@ void TzmoFontComboBox::DropDown()
     FPreview->SetBounds(p.X, p.Y, width, height);
     if (GetItemIndex() >= 0)
         FPreview->ShowFont(GetItems()->GetStrings(GetItemIndex()));
+    FPreview->HandleNeeded();
     FPreview->Show();
 }
 

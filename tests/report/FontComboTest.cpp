@@ -159,6 +159,9 @@ TEST_F(FontCombo, ThePreviewShowsBesideTheOpenList)
     TzmoFontPreview* preview = combo->Preview();
     ASSERT_TRUE(preview);
     EXPECT_TRUE(preview->GetVisible());
+    ASSERT_TRUE(preview->HandleAllocated());
+    EXPECT_TRUE(preview->Widget()->isVisible());
+    EXPECT_TRUE(preview->Widget()->isWindow());
     const TPoint corner = combo->ClientToScreen(Point(combo->GetWidth(), combo->GetHeight()));
     EXPECT_EQ(preview->GetLeft(), corner.X + 1);
     EXPECT_EQ(preview->GetTop(), corner.Y);

@@ -154,6 +154,7 @@ TEST(NoActivatePopup, ShowingOrClickingItLeavesTheActiveWindow)
     QWidget* active = QApplication::activeWindow();
     TNoActivatePopup popup(nullptr);
     popup.SetBounds(300, 300, 200, 50);
+    popup.HandleNeeded();
     popup.Show();
     f.Driver.ProcessEvents();
     EXPECT_TRUE(popup.Widget()->isWindow());
