@@ -574,8 +574,9 @@ void TCustomForm::FocusControl(TWinControl* Control)
     QWidget* w = Control->Widget();
     w->setFocus(Qt::OtherFocusReason);
     // Without an active window Qt only remembers the focus; the control
-    // counts as focused for the form all the same.
-    if (!w->hasFocus())
+    // counts as focused for the form all the same, unless the control that
+    // had it took it back while leaving (a failed write).
+    if (!w->hasFocus() && FActiveControl == Control)
         SetFocusedControl(Control);
 }
 
