@@ -358,6 +358,43 @@ private:
 };
 
 // ---------------------------------------------------------------------------
+// TProgressBar
+
+// A sunken bar filled in the highlight colour in proportion to Position
+// between Min and Max.
+class TProgressBar : public TCustomControl {
+    T_CLASS(TProgressBar, TCustomControl)
+public:
+    explicit TProgressBar(TComponent* AOwner);
+    static void PublishProperties(TPropPublisher& p);
+
+    Integer GetMin() const { return FMin; }
+    void SetMin(Integer Value) { SetRange(Value, FMax); }
+    Integer GetMax() const { return FMax; }
+    void SetMax(Integer Value) { SetRange(FMin, Value); }
+    // Position stays within Min..Max.
+    Integer GetPosition() const { return FPosition; }
+    void SetPosition(Integer Value);
+    Integer GetStep() const { return FStep; }
+    void SetStep(Integer Value) { FStep = Value; }
+    // Advances Position by Step, wrapping to Min past Max.
+    void StepIt();
+    // The filled part of the client area.
+    TRect BarRect() const;
+
+protected:
+    void Paint() override;
+
+private:
+    void SetRange(Integer AMin, Integer AMax);
+
+    Integer FMin = 0;
+    Integer FMax = 100;
+    Integer FPosition = 0;
+    Integer FStep = 10;
+};
+
+// ---------------------------------------------------------------------------
 // TUpDown
 
 // Two arrow buttons that step Position between Min and Max. The associated

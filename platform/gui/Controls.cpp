@@ -961,7 +961,14 @@ QWidget* TWinControl::CreateWidget(const TCreateParams& Params)
         flags |= Qt::WindowStaysOnTopHint;
     if (Params.ExStyle & WS_EX_TOOLWINDOW)
         flags |= Qt::Tool;
-    return new TCustomDrawnWidget(this, parentWidget, flags);
+    // A window that never takes the activation is a tool-tip window to Qt:
+    // some window systems activate every other window they show.
+    if ((Params.ExStyle & WS_EX_NOACTIVATE) && (flags & Qt::Window))
+        flags = (flags & ~Qt::WindowType_Mask) | Qt::ToolTip | Qt::WindowDoesNotAcceptFocus;
+    auto* widget = new TCustomDrawnWidget(this, parentWidget, flags);
+    if (Params.ExStyle & WS_EX_NOACTIVATE)
+        widget->setAttribute(Qt::WA_ShowWithoutActivating);
+    return widget;
 }
 
 TRect TWinControl::NonClientBorders() const

@@ -417,9 +417,19 @@ bool TWidgetBridge::HandleMouse(QMouseEvent* event)
                                                                     : WM_LBUTTONDOWN;
         msg = event->type() == QEvent::MouseButtonRelease ? base + 1 : dbl ? base + 2 : base;
     }
+    if (MoveByCaption(event, global))
+        return true;
     Integer hit = HTCLIENT;
     if (!PrepareMouseMessage(msg, global, hit))
         return true;
+    if (FLastHit == HTCAPTION && msg == WM_LBUTTONDOWN) {
+        TWinControl* top = ControlOfWidget(FControl->Widget()->window());
+        if (top && !top->GetParent()) {
+            FCaptionMove = true;
+            FCaptionGrab = global - QPoint(top->GetLeft(), top->GetTop());
+            return true;
+        }
+    }
     CurrentMouse = event;
     // A move over the frame is a non-client move, in screen coordinates.
     if (msg == WM_MOUSEMOVE && hit != HTCLIENT)
@@ -430,16 +440,33 @@ bool TWidgetBridge::HandleMouse(QMouseEvent* event)
     return true;
 }
 
+bool TWidgetBridge::MoveByCaption(QMouseEvent* event, const QPoint& global)
+{
+    if (!FCaptionMove)
+        return false;
+    if (event->type() == QEvent::MouseButtonRelease || !(event->buttons() & Qt::LeftButton)) {
+        FCaptionMove = false;
+        return true;
+    }
+    if (TWinControl* top = ControlOfWidget(FControl->Widget()->window())) {
+        const QPoint p = global - FCaptionGrab;
+        top->SetBounds(p.x(), p.y(), top->GetWidth(), top->GetHeight());
+    }
+    return true;
+}
+
 // What the window system asks before each mouse message: where the mouse
 // is (WM_NCHITTEST), whether a press activates the window
 // (WM_MOUSEACTIVATE) and which cursor shows (WM_SETCURSOR). A captured
 // mouse skips the questions and counts as over the client area.
 bool TWidgetBridge::PrepareMouseMessage(Cardinal msg, const QPoint& global, Integer& hit)
 {
+    FLastHit = HTCLIENT;
     if (GetCaptureControl())
         return true;
     SetCursorWidget(FControl->Widget());
     hit = Integer(FControl->Perform(WM_NCHITTEST, 0, PointToLParam(global.x(), global.y())));
+    FLastHit = hit;
     const LPARAM hitAndMessage = MakeLParam(Word(SmallInt(hit)), Word(msg));
     const bool press = msg != WM_MOUSEMOVE && (msg - WM_LBUTTONDOWN) % 3 != 1;
     QWidget* top = FControl->Widget()->window();

@@ -60,6 +60,10 @@ private:
     // WM_NCHITTEST and WM_SETCURSOR before a mouse message; False when the
     // window was not activated and eats the press (WM_MOUSEACTIVATE).
     bool PrepareMouseMessage(Cardinal msg, const QPoint& global, Integer& hit);
+    // A left press that the hit test placed in a caption moves the
+    // top-level window with the pointer until the button is released.
+    // True when event belonged to such a move.
+    bool MoveByCaption(class QMouseEvent* event, const QPoint& global);
     void DeliverChar(Char ch, Word vk);
 
     TWinControl* FControl;
@@ -71,6 +75,9 @@ private:
     static HWND LastFocusLoser;
     std::set<int> FKeysDown; // Qt keys that went down in this widget
     bool FComposing = false;  // an input-method composition is open
+    Integer FLastHit = HTCLIENT;   // the hit test before the last mouse message
+    bool FCaptionMove = false;     // the window follows the pointer
+    QPoint FCaptionGrab;           // pointer minus window position at the press
 };
 
 // The widget of a custom-drawn window: shows the control's backing image.

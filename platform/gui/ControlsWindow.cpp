@@ -137,6 +137,10 @@ bool TWinControl::WindowDefault(TMessage& Message)
         return true;
     }
     case WM_MOUSEACTIVATE:
+        if (FCreateParams.ExStyle & WS_EX_NOACTIVATE) {
+            Message.Result = MA_NOACTIVATE;
+            return true;
+        }
         // The parent may decide first, as the window system asks it.
         Message.Result = GetParent() ? GetParent()->Perform(Message.Msg, Message.WParam, Message.LParam) : 0;
         if (!Message.Result)

@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 
 QFont QtFontOf(TFont* Font)
 {
@@ -157,7 +159,71 @@ void TCustomLabel::Paint()
 
 namespace {
 
-// Qt's combo box telling the control when its list opens and closes.
+QRect QtRectOf(const TRect& r)
+{
+    return QRect(r.Left, r.Top, r.Width(), r.Height());
+}
+
+TRect RectOfQt(const QRect& r)
+{
+    return Bounds(r.x(), r.y(), r.width(), r.height());
+}
+
+} // namespace
+
+// What the Qt side of a combo box asks of the control's protected parts.
+class TComboWidgetAccess {
+public:
+    static void DrawItem(TCustomComboBox* c, Integer Index, const TRect& Rect, TOwnerDrawState State)
+    {
+        c->DrawItem(Index, Rect, State);
+    }
+    static void PlaceList(TCustomComboBox* c, TRect& r) { c->PlaceList(r); }
+    static TRect EditRect(const TCustomComboBox* c) { return c->EditRect(); }
+    static bool PaintsItself(const TCustomComboBox* c) { return c->PaintsItself(); }
+    static void PaintCombo(TCustomComboBox* c, TCanvas* Canvas) { c->PaintCombo(Canvas); }
+    static bool OwnerDrawList(const TCustomComboBox* c) { return c->OwnerDrawList(); }
+};
+
+namespace {
+
+// Draws the rows of an owner-drawn list through the control's DrawItem on
+// a bitmap of the row's size.
+class TOwnerDrawDelegate : public QStyledItemDelegate {
+public:
+    TOwnerDrawDelegate(TCustomComboBox* control, QObject* parent) : QStyledItemDelegate(parent), FControl(control) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        TBitmap row;
+        row.SetSize(option.rect.width(), option.rect.height());
+        TOwnerDrawState state;
+        if (option.state & QStyle::State_Selected)
+            state.Include(odSelected);
+        if (option.state & QStyle::State_HasFocus)
+            state.Include(odFocused);
+        TCanvas* canvas = FControl->GetCanvas();
+        RunGuarded([&] {
+            canvas->SetHandle(row.GetCanvas()->GetHandle());
+            canvas->SetFont(FControl->GetFont());
+            canvas->GetBrush()->SetColor(state.Contains(odSelected) ? clHighlight : FControl->GetColor());
+            if (state.Contains(odSelected))
+                canvas->GetFont()->SetColor(clHighlightText);
+            TComboWidgetAccess::DrawItem(FControl, index.row(), Rect(0, 0, row.GetWidth(), row.GetHeight()), state);
+        });
+        canvas->SetHandle(0);
+        painter->drawImage(option.rect.topLeft(), row.Image());
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        return QSize(option.rect.width(), FControl->GetItemHeight());
+    }
+
+private:
+    TCustomComboBox* FControl;
+};
+
+// Qt's combo box telling the control when its list opens and closes, and
+// letting it place the list and the edit part and paint the box.
 class TQtComboBox : public QComboBox {
 public:
     TQtComboBox(TCustomComboBox* control, QWidget* parent) : QComboBox(parent), FControl(control) {}
@@ -165,11 +231,39 @@ public:
     {
         RunGuarded([&] { FControl->ListShown(); });
         QComboBox::showPopup();
+        QWidget* list = view()->window();
+        TRect r = RectOfQt(list->geometry());
+        RunGuarded([&] { TComboWidgetAccess::PlaceList(FControl, r); });
+        list->setGeometry(QtRectOf(r));
     }
     void hidePopup() override
     {
         QComboBox::hidePopup();
         RunGuarded([&] { FControl->ListHidden(); });
+    }
+    void PlaceEdit()
+    {
+        const TRect r = TComboWidgetAccess::EditRect(FControl);
+        if (lineEdit() && !IsRectEmpty(r))
+            lineEdit()->setGeometry(QtRectOf(r));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QComboBox::resizeEvent(event);
+        PlaceEdit();
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (!TComboWidgetAccess::PaintsItself(FControl)) {
+            QComboBox::paintEvent(event);
+            return;
+        }
+        TBitmap box;
+        box.SetSize(width(), height());
+        RunGuarded([&] { TComboWidgetAccess::PaintCombo(FControl, box.GetCanvas()); });
+        QPainter(this).drawImage(0, 0, box.Image());
     }
 
 private:
@@ -197,7 +291,8 @@ private:
 
 } // namespace
 
-TCustomComboBox::TCustomComboBox(TComponent* AOwner) : TWinControl(AOwner), FItems(std::make_unique<TStringList>())
+TCustomComboBox::TCustomComboBox(TComponent* AOwner)
+    : TWinControl(AOwner), FItems(std::make_unique<TStringList>()), FCanvas(std::make_unique<TCanvas>())
 {
     SetBounds(0, 0, 145, 21);
     SetTabStop(true);
@@ -257,13 +352,55 @@ QWidget* TCustomComboBox::CreateWidget(const TCreateParams& Params)
         QObject::connect(edit, &QLineEdit::textEdited, combo, [this](const QString& text) {
             RunGuarded([&] { WidgetTextChanged(text); });
         });
+        edit->setReadOnly(FEditReadOnly);
     }
+    if (OwnerDrawList())
+        combo->setItemDelegate(new TOwnerDrawDelegate(this, combo));
     QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [this](int index) {
         RunGuarded([&] { WidgetIndexChanged(index); });
     });
     QObject::connect(combo, &QComboBox::activated, combo, [this](int) { RunGuarded([&] { Select(); }); });
     ApplyControlLook(combo, GetFont(), GetColor(), true);
     return combo;
+}
+
+void TCustomComboBox::SetItemHeight(Integer Value)
+{
+    FItemHeight = std::max(1, Value);
+    if (Combo())
+        Combo()->view()->doItemsLayout();
+}
+
+void TCustomComboBox::SetEditReadOnly(bool Value)
+{
+    FEditReadOnly = Value;
+    if (Combo() && Combo()->lineEdit())
+        Combo()->lineEdit()->setReadOnly(Value);
+}
+
+TRect TCustomComboBox::ListWindowRect() const
+{
+    if (!Combo() || !Combo()->view()->isVisible())
+        return TRect();
+    return RectOfQt(Combo()->view()->window()->geometry());
+}
+
+TRect TCustomComboBox::EditPartRect() const
+{
+    if (!Combo() || !Combo()->lineEdit())
+        return TRect();
+    return RectOfQt(Combo()->lineEdit()->geometry());
+}
+
+void TCustomComboBox::DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState State)
+{
+    if (OnDrawItem) {
+        OnDrawItem(this, Index, Rect, State);
+        return;
+    }
+    FCanvas->FillRect(Rect);
+    if (Index >= 0 && Index < FItems->GetCount())
+        FCanvas->TextOut(Rect.Left + 2, Rect.Top, FItems->GetStrings(Index));
 }
 
 void TCustomComboBox::DestroyWnd()

@@ -328,8 +328,15 @@ public:
 // ---------------------------------------------------------------------------
 // Combo boxes
 
+// Owner-drawn rows of a list.
+enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odComboBoxEdit };
+using TOwnerDrawState = Set<TOwnerDrawStateItem>;
+using TDrawItemEvent = std::function<void(TWinControl* Control, Integer Index, TRect Rect, TOwnerDrawState State)>;
+
 // A combo box over Qt's combo box: editable (csDropDown, csSimple) or
-// list-only. Characters typed into the edit part pass KeyPress first; Up
+// list-only. An owner-drawn list has rows ItemHeight high, each drawn by
+// DrawItem on Canvas; a descendant may place the list window and the edit
+// part, and paint the whole box itself. Characters typed into the edit part pass KeyPress first; Up
 // and Down in the closed box reach Qt's handling, which moves the
 // selection, only after OnKeyDown had them.
 class TCustomComboBox : public TWinControl {
@@ -359,7 +366,18 @@ public:
     void SetSelLength(Integer Value);
     void SelectAll();
     void Clear();
+    Integer GetItemHeight() const { return FItemHeight; }
+    void SetItemHeight(Integer Value);
+    // The canvas DrawItem draws a row on.
+    TCanvas* GetCanvas() const { return FCanvas.get(); }
+    // The edit part refuses typing (EM_SETREADONLY).
+    void SetEditReadOnly(bool Value);
+    // The open list window in screen coordinates; empty while closed.
+    TRect ListWindowRect() const;
+    // The edit part in client coordinates; empty without one.
+    TRect EditPartRect() const;
 
+    TDrawItemEvent OnDrawItem;
     TNotifyEvent OnChange;
     TNotifyEvent OnDropDown;
     TNotifyEvent OnCloseUp;
@@ -374,6 +392,17 @@ protected:
     virtual void DropDown();
     virtual void CloseUp();
     virtual void Select();
+    // OnDrawItem, else the text over the brush.
+    virtual void DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState State);
+    // True: the list rows are drawn by DrawItem.
+    virtual bool OwnerDrawList() const { return FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable; }
+    // Before the list shows, with the screen rectangle Qt chose for it.
+    virtual void PlaceList(TRect& ScreenRect) {}
+    // Where the edit part goes, in client coordinates; empty: Qt's place.
+    virtual TRect EditRect() const { return TRect(); }
+    // True: PaintCombo draws the whole box; the edit part stays on top.
+    virtual bool PaintsItself() const { return false; }
+    virtual void PaintCombo(TCanvas* Canvas) {}
     void CreateParams(TCreateParams& Params) override;
     QWidget* CreateWidget(const TCreateParams& Params) override;
     bool CustomDrawn() const override { return false; }
@@ -387,6 +416,7 @@ protected:
     END_MESSAGE_MAP
 
 private:
+    friend class TComboWidgetAccess;
     void WMGetDlgCode(TWMGetDlgCode& Message);
     void CMTextChanged(TMessageView& Message);
     void CMColorChanged(TMessageView& Message);
@@ -405,6 +435,9 @@ private:
     bool FSorted = false;
     bool FDroppedDown = false;
     bool FSyncing = false;
+    Integer FItemHeight = 16;
+    bool FEditReadOnly = false;
+    std::unique_ptr<TCanvas> FCanvas;
 };
 
 class TComboBox : public TCustomComboBox {
@@ -460,6 +493,63 @@ private:
     bool FDefault = false;
     bool FCancel = false;
     TModalResult FModalResult = mrNone;
+};
+
+// ---------------------------------------------------------------------------
+// Check boxes and radio buttons
+
+// A check box or radio button over Qt's. Checked is kept here and shown by
+// the widget; a change of Checked fires OnClick, whether the user or the
+// program made it.
+class TButtonControl : public TWinControl {
+    T_CLASS(TButtonControl, TWinControl)
+public:
+    explicit TButtonControl(TComponent* AOwner);
+    static void PublishProperties(TPropPublisher& p);
+
+    bool GetChecked() const { return FChecked; }
+    virtual void SetChecked(bool Value);
+
+protected:
+    QWidget* CreateWidget(const TCreateParams& Params) override;
+    bool CustomDrawn() const override { return false; }
+    virtual class QAbstractButton* NewButton(QWidget* Parent) const = 0;
+    // The user clicked the widget.
+    virtual void WidgetClicked() = 0;
+    class QAbstractButton* Button() const;
+
+    BEGIN_MESSAGE_MAP
+        MESSAGE_HANDLER(CM_TEXTCHANGED, TMessageView, CMTextChanged)
+        MESSAGE_HANDLER(CM_FONTCHANGED, TMessageView, CMTextChanged)
+    END_MESSAGE_MAP
+
+private:
+    void CMTextChanged(TMessageView& Message);
+    void UpdateButton();
+
+    bool FChecked = false;
+};
+
+class TCheckBox : public TButtonControl {
+    T_CLASS(TCheckBox, TButtonControl)
+public:
+    using TButtonControl::TButtonControl;
+
+protected:
+    class QAbstractButton* NewButton(QWidget* Parent) const override;
+    void WidgetClicked() override { SetChecked(!GetChecked()); }
+};
+
+// Checking a radio button clears the other radio buttons of its parent.
+class TRadioButton : public TButtonControl {
+    T_CLASS(TRadioButton, TButtonControl)
+public:
+    using TButtonControl::TButtonControl;
+    void SetChecked(bool Value) override;
+
+protected:
+    class QAbstractButton* NewButton(QWidget* Parent) const override;
+    void WidgetClicked() override { SetChecked(true); }
 };
 
 // ---------------------------------------------------------------------------

@@ -136,6 +136,8 @@ enum : DWORD {
     WS_EX_STATICEDGE = 0x00020000,
     WS_EX_APPWINDOW = 0x00040000,
     WS_EX_LAYERED = 0x00080000,
+    // The window never takes the activation, not even when shown or clicked.
+    WS_EX_NOACTIVATE = 0x08000000,
 };
 
 // Class styles: accepted, the window system gives these effects itself.

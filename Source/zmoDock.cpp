@@ -1,0 +1,350 @@
+#include "zmoDock.h"
+
+#include "zmoUtils.h"
+
+namespace {
+
+constexpr Integer SplitterThickness = 6;
+constexpr Integer DefaultCollapsedSize = 100;
+
+bool Vertical(TAlign Align)
+{
+    return Align == alLeft || Align == alRight;
+}
+
+// The component a dotted name leads to from Start: each part an owned
+// component of the one before; the first may also be a global one.
+TComponent* FindQualified(TComponent* Start, const String& Name)
+{
+    const QStringList parts = Name.split(u'.');
+    TComponent* found = Start ? Start->FindComponent(parts.first()) : nullptr;
+    if (!found)
+        found = FindGlobalComponent(parts.first());
+    for (qsizetype i = 1; found && i < parts.size(); ++i)
+        found = found->FindComponent(parts[i]);
+    return found;
+}
+
+String ToolbarSection(TControl* Toolbar)
+{
+    return QStringLiteral("ToolBar4.") + Toolbar->GetName();
+}
+
+String DockSection(TzmoDockSite* Site)
+{
+    return QStringLiteral("Dock4.") + Site->GetName();
+}
+
+String FormSection(TCustomForm* Form)
+{
+    return QStringLiteral("Form4.") + Form->ClassName();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TzmoTBPanel
+
+TzmoTBPanel::TzmoTBPanel(TComponent* AOwner) : TPanel(AOwner)
+{
+    SetAlign(alLeft);
+    SetBounds(0, 0, 8, 8);
+    SetBevelOuter(bvNone);
+    FControlStyle.Include(csOpaque);
+}
+
+void TzmoTBPanel::SetParent(TWinControl* AParent)
+{
+    inherited::SetParent(AParent);
+    if (dynamic_cast<TCustomPanel*>(AParent) && AParent->GetParent())
+        SetAlign(Vertical(AParent->GetParent()->GetAlign()) ? alTop : alLeft);
+}
+
+void TzmoTBPanel::Paint()
+{
+    TCanvas* canvas = GetCanvas();
+    canvas->GetBrush()->SetColor(clBtnFace);
+    canvas->FillRect(GetClientRect());
+    if (GetComponentState().Contains(csDesigning)) {
+        canvas->GetPen()->SetColor(clBtnShadow);
+        canvas->GetPen()->SetStyle(psDot);
+        canvas->GetBrush()->SetStyle(bsClear);
+        canvas->Rectangle(GetClientRect());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TDockSplitter
+
+TDockSplitter::TDockSplitter(TComponent* AOwner) : TGraphicControl(AOwner)
+{
+    SetVisible(false);
+}
+
+bool TDockSplitter::Horizontal() const
+{
+    return !Vertical(GetAlign());
+}
+
+bool TDockSplitter::OverGrip(Integer X, Integer Y) const
+{
+    return Horizontal() ? std::abs(X - GetWidth() / 2) <= 20 : std::abs(Y - GetHeight() / 2) <= 20;
+}
+
+void TDockSplitter::Paint()
+{
+    TCanvas* canvas = GetCanvas();
+    canvas->GetBrush()->SetColor(clBtnFace);
+    canvas->FillRect(GetClientRect());
+    const Integer w = GetWidth() / 2;
+    const Integer h = GetHeight() / 2;
+    const bool horizontal = Horizontal();
+    canvas->GetBrush()->SetColor(TColor(RGB(208, 208, 192)));
+    canvas->FillRect(horizontal ? Rect(w - 14, 0, w + 15, 6) : Rect(0, h - 14, 6, h + 15));
+    const TPoint start = horizontal ? Point(w - 9, 2) : Point(2, h - 9);
+    const TColor grey = TColor(RGB(128, 128, 128));
+    for (Integer i = 0; i < 7; ++i) {
+        const Integer x = start.X + (horizontal ? 3 * i : 0);
+        const Integer y = start.Y + (horizontal ? 0 : 3 * i);
+        canvas->SetPixel(x, y, clWhite);
+        canvas->SetPixel(x + 1, y, grey);
+        canvas->SetPixel(x, y + 1, grey);
+        canvas->SetPixel(x + 1, y + 1, grey);
+    }
+}
+
+void TDockSplitter::ToggleSite()
+{
+    TzmoDockSite* site = DockSite;
+    site->AutoSize = false;
+    if (site->SiteSize() != 0) {
+        site->Size = site->SiteSize();
+        site->SetSiteSize(0);
+    } else {
+        site->SetSiteSize(site->Size);
+        site->PlaceSplitter();
+        site->AutoSize = true;
+    }
+    SplitterDrag = false;
+}
+
+void TDockSplitter::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    inherited::MouseDown(Button, Shift, X, Y);
+    SplitterDrag = true;
+    if (OverGrip(X, Y))
+        ToggleSite();
+}
+
+void TDockSplitter::MouseMove(TShiftState Shift, Integer X, Integer Y)
+{
+    inherited::MouseMove(Shift, X, Y);
+    SetCursor(OverGrip(X, Y) ? crHandPoint : Horizontal() ? crVSplit : crHSplit);
+    if (!SplitterDrag)
+        return;
+    TzmoDockSite* site = DockSite;
+    site->AutoSize = false;
+    switch (site->GetAlign()) {
+    case alTop: site->SetHeight(Y + site->GetHeight()); break;
+    case alBottom: site->SetHeight(site->GetHeight() - Y); break;
+    case alLeft: site->SetWidth(X + site->GetWidth()); break;
+    case alRight: site->SetWidth(site->GetWidth() - X); break;
+    default: break;
+    }
+    site->AutoSize = true;
+}
+
+void TDockSplitter::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    inherited::MouseUp(Button, Shift, X, Y);
+    SplitterDrag = false;
+}
+
+// ---------------------------------------------------------------------------
+// TzmoDockSite
+
+TzmoDockSite::TzmoDockSite(TComponent* AOwner) : TPanel(AOwner), FSplitter(new TDockSplitter(this))
+{
+    FSplitter->DockSite = this;
+    SetAlign(alLeft);
+    SetCaption(QStringLiteral(" "));
+    SetBevelOuter(bvNone);
+    SetBounds(0, 0, 10, 10);
+}
+
+void TzmoDockSite::SetParent(TWinControl* AParent)
+{
+    inherited::SetParent(AParent);
+    FSplitter->SetParent(AParent);
+}
+
+Integer TzmoDockSite::SiteSize() const
+{
+    return Vertical(GetAlign()) ? GetWidth() : GetHeight();
+}
+
+void TzmoDockSite::SetSiteSize(Integer Value)
+{
+    if (Vertical(GetAlign()))
+        SetWidth(Value);
+    else
+        SetHeight(Value);
+}
+
+void TzmoDockSite::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight)
+{
+    inherited::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (FSplitter && FSplitter->GetAlign() != GetAlign())
+        PlaceSplitter();
+}
+
+// The splitter lies beyond the site's inner edge, so that aligning puts it
+// right after the site.
+void TzmoDockSite::PlaceSplitter()
+{
+    const TRect r = GetBoundsRect();
+    const Integer t = SplitterThickness;
+    switch (GetAlign()) {
+    case alTop: FSplitter->SetBounds(r.Left, r.Bottom + t, r.Width(), t); break;
+    case alBottom: FSplitter->SetBounds(r.Left, r.Top - t, r.Width(), t); break;
+    case alLeft: FSplitter->SetBounds(r.Right + t, r.Top, t, r.Height()); break;
+    case alRight: FSplitter->SetBounds(r.Left - t, r.Top, t, r.Height()); break;
+    default: return;
+    }
+    FSplitter->SetAlign(GetAlign());
+}
+
+TControl* TzmoDockSite::ReloadDockedControl(const String& AControlName)
+{
+    return dynamic_cast<TControl*>(FindGlobalComponent(AControlName));
+}
+
+void TzmoDockSite::DockOver(TControl*, const TRect& DockRect)
+{
+    DockSize = Vertical(GetAlign()) ? DockRect.Width() : DockRect.Height();
+}
+
+void TzmoDockSite::DockDrop(TControl* Source)
+{
+    if (SiteSize() < DockSize) {
+        if (Vertical(GetAlign()))
+            Source->SetWidth(DockSize);
+        else
+            Source->SetHeight(DockSize);
+        SetSiteSize(DockSize);
+    }
+    Source->SetAlign(alClient);
+    FSplitter->Show();
+}
+
+void TzmoDockSite::UnDock(TControl*, TWinControl*)
+{
+    if (DockClients(this).size() <= 1)
+        FSplitter->Hide();
+}
+
+// ---------------------------------------------------------------------------
+// Saving and restoring
+
+void zmoSaveToolbarState(TCustomIniFile* Store, TControl* Toolbar)
+{
+    const String section = ToolbarSection(Toolbar);
+    TFloatingDockForm* host = FloatingDockHost(Toolbar);
+    TControl* placed = host ? static_cast<TControl*>(host) : Toolbar;
+    Store->WriteBool(section, QStringLiteral("Float"), host != nullptr);
+    Store->WriteBool(section, QStringLiteral("Visible"), Toolbar->GetVisible());
+    Store->WriteInteger(section, QStringLiteral("Left"), placed->GetLeft());
+    Store->WriteInteger(section, QStringLiteral("Top"), placed->GetTop());
+    Store->WriteInteger(section, QStringLiteral("Width"), Toolbar->GetWidth());
+    Store->WriteInteger(section, QStringLiteral("Height"), Toolbar->GetHeight());
+    if (auto* bar = dynamic_cast<TControlBar*>(Toolbar->GetParent()))
+        Store->WriteString(section, QStringLiteral("Dock4"), bar->GetName());
+}
+
+void zmoRestoreToolbarState(TCustomIniFile* Store, TControl* Toolbar)
+{
+    const String section = ToolbarSection(Toolbar);
+    const Integer left = Store->ReadInteger(section, QStringLiteral("Left"), Toolbar->GetLeft());
+    const Integer top = Store->ReadInteger(section, QStringLiteral("Top"), Toolbar->GetTop());
+    const Integer width = Store->ReadInteger(section, QStringLiteral("Width"), Toolbar->GetWidth());
+    const Integer height = Store->ReadInteger(section, QStringLiteral("Height"), Toolbar->GetHeight());
+    Toolbar->Hide();
+    if (Store->ReadBool(section, QStringLiteral("Float"), false)) {
+        ManualFloat(Toolbar, Rect(left, top, left + width, top + height));
+    } else {
+        TWinControl* parent = Toolbar->GetParent();
+        const String name =
+            Store->ReadString(section, QStringLiteral("Dock4"), parent ? parent->GetName() : String());
+        TComponent* owner = Toolbar->GetOwner();
+        auto* bar = dynamic_cast<TControlBar*>(owner ? owner->FindComponent(name) : nullptr);
+        if (bar && bar != parent)
+            ManualDock(Toolbar, bar);
+        Toolbar->SetBounds(left, top, width, height);
+    }
+    const bool visible = Store->ReadBool(section, QStringLiteral("Visible"), true);
+    Toolbar->SetVisible(visible);
+    if (TFloatingDockForm* host = FloatingDockHost(Toolbar))
+        host->SetVisible(visible);
+}
+
+void zmoSaveDockState(TCustomIniFile* Store, TzmoDockSite* Site)
+{
+    const String section = DockSection(Site);
+    TMemoryStream layout;
+    SaveDockLayout(Site, &layout);
+    Store->WriteString(section, QStringLiteral("Data"), zmoStreamToHex(&layout));
+    Store->WriteInteger(section, QStringLiteral("Width"), Site->GetWidth());
+    Store->WriteInteger(section, QStringLiteral("Height"), Site->GetHeight());
+    Store->WriteInteger(section, QStringLiteral("Size"), Site->Size);
+}
+
+void zmoRestoreDockState(TCustomIniFile* Store, TzmoDockSite* Site)
+{
+    const String section = DockSection(Site);
+    TMemoryStream layout;
+    zmoHexToStream(Store->ReadString(section, QStringLiteral("Data"), String()), &layout);
+    if (layout.GetSize() > 0) {
+        layout.SetPosition(0);
+        LoadDockLayout(Site, &layout, [Site](const String& Name) { return Site->ReloadDockedControl(Name); });
+    }
+    Site->AutoSize = false;
+    Site->SetWidth(Store->ReadInteger(section, QStringLiteral("Width"), Site->GetWidth()));
+    Site->SetHeight(Store->ReadInteger(section, QStringLiteral("Height"), Site->GetHeight()));
+    Site->Size = Store->ReadInteger(section, QStringLiteral("Size"), DefaultCollapsedSize);
+    Site->AutoSize = true;
+}
+
+void zmoSaveFormState(TCustomIniFile* Store, TCustomForm* Form)
+{
+    const String section = FormSection(Form);
+    Store->WriteInteger(section, QStringLiteral("Left"), Form->GetLeft());
+    Store->WriteInteger(section, QStringLiteral("Top"), Form->GetTop());
+    Store->WriteInteger(section, QStringLiteral("Width"), Form->GetWidth());
+    Store->WriteInteger(section, QStringLiteral("Height"), Form->GetHeight());
+    Store->WriteBool(section, QStringLiteral("Maximized"), Form->GetWindowState() == wsMaximized);
+    Store->WriteBool(section, QStringLiteral("Visible"), Form->GetVisible());
+    auto* site = dynamic_cast<TzmoDockSite*>(Form->GetParent());
+    Store->WriteString(section, QStringLiteral("Dock4"), site ? site->GetName() : String());
+}
+
+void zmoRestoreFormState(TCustomIniFile* Store, TCustomForm* Form)
+{
+    const String section = FormSection(Form);
+    if (Form->GetFormStyle() != fsMDIChild) {
+        if (Store->ReadBool(section, QStringLiteral("Maximized"), false)) {
+            Form->SetWindowState(wsMaximized);
+        } else {
+            const Integer width = Store->ReadInteger(section, QStringLiteral("Width"), Form->GetWidth());
+            const Integer height = Store->ReadInteger(section, QStringLiteral("Height"), Form->GetHeight());
+            const Integer top = Store->ReadInteger(section, QStringLiteral("Top"), Form->GetTop());
+            const Integer left = Store->ReadInteger(section, QStringLiteral("Left"), Form->GetLeft());
+            Form->SetBounds(left, top, width, height);
+        }
+    }
+    const String host = Store->ReadString(section, QStringLiteral("Dock4"), String());
+    if (!host.isEmpty())
+        if (auto* site = dynamic_cast<TWinControl*>(FindQualified(Form->GetOwner(), host)))
+            ManualDock(Form, site);
+    if (Form->ClassName() != QStringLiteral("TzmoDesignerForm"))
+        Form->SetVisible(Store->ReadBool(section, QStringLiteral("Visible"), true));
+}

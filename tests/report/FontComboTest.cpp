@@ -1,0 +1,172 @@
+// The font combo: its recent-font block in the registry and refilling when
+// the installed fonts change.
+#include "zmoCtrls.h"
+
+#include "GuiDriver.h"
+#include "Registry.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FontCombo : public ::testing::Test {
+protected:
+    void SetUp() override { SetUserConfigDirForTesting(Folder.path()); }
+    void TearDown() override { SetUserConfigDirForTesting(String()); }
+
+    TzmoFontComboBox* NewCombo()
+    {
+        auto* combo = new TzmoFontComboBox(&Form);
+        combo->SetParent(&Form);
+        combo->SetBounds(10, 10, 150, 21);
+        combo->OnClick = [this](TObject*) { ++Clicks; };
+        Form.Show();
+        Driver.ProcessEvents();
+        return combo;
+    }
+    // Chooses the entry at Index as a user does.
+    void Choose(TzmoFontComboBox* Combo, Integer Index)
+    {
+        auto* combo = static_cast<QComboBox*>(Combo->Widget());
+        combo->setCurrentIndex(Index);
+        emit combo->activated(Index);
+    }
+    // Index of the name in the alphabetical part, below the recent block.
+    static Integer ListedIndex(TzmoFontComboBox* Combo, const String& Name)
+    {
+        for (Integer i = Combo->MRUCount() + 1; i < Combo->GetItems()->GetCount(); ++i)
+            if (Combo->GetItems()->GetStrings(i) == Name)
+                return i;
+        return -1;
+    }
+    static std::vector<String> Block(TzmoFontComboBox* Combo)
+    {
+        std::vector<String> names;
+        for (Integer i = 0; i <= Combo->MRUCount(); ++i)
+            names.push_back(Combo->GetItems()->GetStrings(i));
+        return names;
+    }
+    std::vector<String> Stored(const String& Key = "\\Software\\Halvorn\\MRUFont")
+    {
+        TRegistry registry;
+        registry.OpenKey(Key, true);
+        std::vector<String> names;
+        for (Integer n = 0; n < 5; ++n)
+            names.push_back(registry.ReadString(QStringLiteral("Font%1").arg(n)));
+        return names;
+    }
+
+    QTemporaryDir Folder;
+    TGuiDriver Driver;
+    TForm Form{nullptr};
+    Integer Clicks = 0;
+};
+
+} // namespace
+
+TEST_F(FontCombo, RecentFontsGoToTheTopAndAtMostFiveStay)
+{
+    TzmoFontComboBox* combo = NewCombo();
+    EXPECT_EQ(Clicks, 0) << "filling the list is no click";
+    EXPECT_EQ(combo->MRUCount(), -1);
+    const Integer families = combo->GetItems()->GetCount();
+    ASSERT_GE(families, 7) << "the test needs seven installed font families";
+    // Choosing the first entry does nothing: it would head the block anyway.
+    Choose(combo, 0);
+    EXPECT_EQ(combo->MRUCount(), -1);
+    std::vector<String> fonts;
+    for (Integer i = 1; i < 7; ++i)
+        fonts.push_back(combo->GetItems()->GetStrings(i));
+
+    for (Integer i = 0; i < 5; ++i)
+        Choose(combo, ListedIndex(combo, fonts[i]));
+    EXPECT_EQ(Block(combo), (std::vector<String>{fonts[4], fonts[3], fonts[2], fonts[1], fonts[0]}));
+    EXPECT_EQ(combo->GetItemIndex(), 0);
+
+    Choose(combo, ListedIndex(combo, fonts[5]));
+    EXPECT_EQ(Block(combo), (std::vector<String>{fonts[5], fonts[4], fonts[3], fonts[2], fonts[1]}));
+    EXPECT_EQ(Stored(), Block(combo)) << "the oldest left the registry too";
+    EXPECT_EQ(combo->GetItems()->GetCount(), families + 5);
+
+    Choose(combo, 2);
+    EXPECT_EQ(Block(combo), (std::vector<String>{fonts[3], fonts[5], fonts[4], fonts[2], fonts[1]}));
+    EXPECT_EQ(combo->GetItems()->GetCount(), families + 5);
+    EXPECT_EQ(Stored(), Block(combo));
+    EXPECT_EQ(Clicks, 8);
+
+    TzmoFontComboBox* again = NewCombo();
+    EXPECT_EQ(Block(again), Block(combo)) << "the next combo reads the block back";
+}
+
+TEST_F(FontCombo, StoredEntriesAreCheckedAgainstTheInstalledFonts)
+{
+    const String key = QStringLiteral("\\Software\\Test\\Fonts");
+    String installed;
+    {
+        TzmoFontComboBox* probe = NewCombo();
+        installed = probe->GetItems()->GetStrings(0);
+        delete probe;
+    }
+    {
+        TRegistry registry;
+        registry.OpenKey(key, true);
+        registry.WriteString("Font0", installed); // its FontType0 is missing
+        registry.WriteString("Font1", "No Such Font Anywhere");
+        registry.WriteInteger("FontType1", 4);
+    }
+    auto* combo = new TzmoFontComboBox(&Form);
+    combo->SetMRURegKey(key);
+    combo->SetParent(&Form);
+    Driver.ProcessEvents();
+    combo->HandleNeeded();
+    EXPECT_EQ(combo->MRUCount(), 0);
+    EXPECT_EQ(combo->GetItems()->GetStrings(0), installed);
+    EXPECT_EQ(combo->FontTypeOf(0), 0) << "a missing FontType reads 0";
+    TRegistry registry;
+    registry.OpenKey(key, true);
+    EXPECT_EQ(registry.ReadString("Font1"), "");
+    EXPECT_EQ(registry.ReadInteger("FontType1"), 0);
+}
+
+TEST_F(FontCombo, ANewFontSetRefillsTheListWithoutClicks)
+{
+    TzmoFontComboBox* combo = NewCombo();
+    const String last = combo->GetItems()->GetStrings(combo->GetItems()->GetCount() - 1);
+    {
+        TRegistry registry;
+        registry.OpenKey("\\Software\\Halvorn\\MRUFont", true);
+        registry.WriteString("Font0", last);
+        registry.WriteInteger("FontType0", 4);
+    }
+    const String shown = combo->GetText();
+    emit qGuiApp->fontDatabaseChanged();
+    EXPECT_EQ(combo->MRUCount(), 0);
+    EXPECT_EQ(combo->GetItems()->GetStrings(0), last);
+    EXPECT_EQ(Clicks, 0);
+    EXPECT_EQ(combo->GetText(), shown) << "a listed text stays chosen";
+    EXPECT_EQ(combo->GetItemIndex(), 1);
+}
+
+TEST_F(FontCombo, ThePreviewShowsBesideTheOpenList)
+{
+    TzmoFontComboBox* combo = NewCombo();
+    combo->SetDroppedDown(true);
+    Driver.ProcessEvents();
+    TzmoFontPreview* preview = combo->Preview();
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(preview->GetVisible());
+    ASSERT_TRUE(preview->HandleAllocated());
+    EXPECT_TRUE(preview->Widget()->isVisible());
+    EXPECT_TRUE(preview->Widget()->isWindow());
+    const TPoint corner = combo->ClientToScreen(Point(combo->GetWidth(), combo->GetHeight()));
+    EXPECT_EQ(preview->GetLeft(), corner.X + 1);
+    EXPECT_EQ(preview->GetTop(), corner.Y);
+    EXPECT_EQ(preview->GetWidth(), 200);
+    combo->SetDroppedDown(false);
+    Driver.ProcessEvents();
+    EXPECT_FALSE(preview->GetVisible());
+}
