@@ -59,9 +59,11 @@ void TzmoScrollWin::CreateParams(TCreateParams& Params)
 TRect TzmoScrollWin::NonClientBorders() const
 {
     TRect r = inherited::NonClientBorders();
-    if (FVertBar->GetVisible())
+    // The bars are children: adding the first one lays the window out
+    // before the second exists.
+    if (FVertBar && FVertBar->GetVisible())
         r.Right += GetSystemMetrics(SM_CXVSCROLL);
-    if (FHorzBar->GetVisible())
+    if (FHorzBar && FHorzBar->GetVisible())
         r.Bottom += GetSystemMetrics(SM_CYHSCROLL);
     return r;
 }
