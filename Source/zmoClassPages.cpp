@@ -43,7 +43,7 @@ void TzmoReportPage::PublishProperties(TPropPublisher& p)
     p.Add("ColumnPositions", &TzmoReportPage::GetColumnPositions, &TzmoReportPage::SetColumnPositions);
     p.Add("Bin", &TzmoReportPage::Bin, &TzmoReportPage::Bin).Default(7);
     p.Add("BinOtherPages", &TzmoReportPage::BinOtherPages, &TzmoReportPage::BinOtherPages).Default(7);
-    p.Add("Color", &TzmoReportPage::GetColor, &TzmoReportPage::SetColor).Default(clTransparent);
+    p.Add("Color", &TzmoReportPage::GetColor, &TzmoReportPage::SetColor).TypeName("TColor").Default(clTransparent);
     p.Add("Frame", &TzmoReportPage::GetFrame, &TzmoReportPage::SetFrame);
     p.Add("DataSet", &TzmoReportPage::GetDataSet, &TzmoReportPage::SetDataSet);
     p.Add("DataSetName", &TzmoReportPage::GetDataSetName, &TzmoReportPage::SetDataSetName);
