@@ -27,7 +27,7 @@ bool TzmoPropertyEditor::Edit()
     if (count == 0)
         return false;
     const Integer current = Values->IndexOf(GetValue());
-    SetValue(Values->Get(current < 0 || current == count - 1 ? 0 : current + 1));
+    SetValue(Values->GetStrings(current < 0 || current == count - 1 ? 0 : current + 1));
     return true;
 }
 
@@ -44,7 +44,7 @@ void TzmoPropertyEditor::GetValues()
 void TzmoPropertyEditor::OnDrawLBItem(TCanvas* Canvas, Integer Index, const TRect& ARect)
 {
     Canvas->FillRect(ARect);
-    Canvas->TextOut(ARect.Left + ItemHeight + 4, ARect.Top + 1, Values->Get(Index));
+    Canvas->TextOut(ARect.Left + ItemHeight + 4, ARect.Top + 1, Values->GetStrings(Index));
     Canvas->GetPen()->SetColor(clGray);
 }
 
@@ -282,7 +282,7 @@ void TzmoColorProperty::OnDrawLBItem(TCanvas* Canvas, Integer Index, const TRect
 {
     TzmoPropertyEditor::OnDrawLBItem(Canvas, Index, ARect);
     Integer color = clBlack;
-    IdentToColor(Values->Get(Index), color);
+    IdentToColor(Values->GetStrings(Index), color);
     const Integer height = ARect.Bottom - ARect.Top;
     Canvas->GetBrush()->SetColor(color);
     Canvas->Rectangle(ARect.Left + 2, ARect.Top + 2, ARect.Left + height - 2, ARect.Bottom - 2);
@@ -306,7 +306,7 @@ bool TzmoFontProperty::Edit()
     TFontDialog dialog(nullptr);
     if (auto* font = dynamic_cast<TFont*>(GetObjectValue()))
         dialog.SetFont(font);
-    dialog.SetOptions(dialog.GetOptions() + fdForceFontExist);
+    dialog.SetOptions(dialog.GetOptions().Include(fdForceFontExist));
     dialog.SetDevice(fdBoth);
     const bool chosen = dialog.Execute();
     if (chosen)
@@ -364,18 +364,18 @@ std::vector<TShortCut> OfferedShortCuts()
 {
     std::vector<TShortCut> list;
     for (Word key = 'A'; key <= 'Z'; ++key)
-        list.push_back(scCtrl | key);
+        list.push_back(Word(scCtrl) | key);
     for (Word key = 'A'; key <= 'Z'; ++key)
-        list.push_back(scCtrl | scAlt | key);
+        list.push_back(Word(scCtrl | scAlt) | key);
     for (Word modifiers : {Word(0), Word(scCtrl), Word(scShift), Word(scShift | scCtrl)})
         for (Word key = VK_F1; key <= VK_F12; ++key)
             list.push_back(modifiers | key);
     for (Word modifiers : {Word(0), Word(scShift), Word(scCtrl)})
-        list.push_back(modifiers | VK_INSERT);
+        list.push_back(modifiers | Word(VK_INSERT));
     for (Word modifiers : {Word(0), Word(scShift), Word(scCtrl)})
-        list.push_back(modifiers | VK_DELETE);
-    list.push_back(scAlt | VK_BACK);
-    list.push_back(scShift | scAlt | VK_BACK);
+        list.push_back(modifiers | Word(VK_DELETE));
+    list.push_back(Word(scAlt) | Word(VK_BACK));
+    list.push_back(Word(scShift | scAlt) | Word(VK_BACK));
     return list;
 }
 
