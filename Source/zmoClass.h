@@ -55,6 +55,11 @@ class TzmoXMLItem;
 class TzmoPage;
 class TzmoReport;
 class TzmoXMLSerializer;
+class TzmoCustomEngine;
+class TzmoCustomPreviewPages;
+class TzmoCustomPreview;
+class TzmoCustomDesigner;
+class TkvScript;
 
 // A reference to an object that reads nil once the object is freed: it
 // keeps the object's handle, which is never reused.
@@ -1344,6 +1349,9 @@ std::recursive_mutex& zmoGlobalLock();
 // ---------------------------------------------------------------------------
 // The report
 
+enum TzmoProgressType { ptRunning, ptExporting, ptPrinting };
+DECLARE_ENUM_TYPEINFO(TzmoProgressType, ptRunning, ptExporting, ptPrinting)
+
 using TzmoLoadTemplateEvent = std::function<void(TzmoReport* Report, const String& TemplateName)>;
 
 // The root of the tree; its children are its pages. It stores and reads
@@ -1401,6 +1409,19 @@ public:
     TStringList* Errors() const { return FErrors.get(); }
     TzmoReport* ParentReportObject() const { return FParentReportObject.get(); }
 
+    // The report script.
+    TkvScript* Script() const { return FScript.get(); }
+    // Made through zmoEngineClass and zmoPreviewPagesClass; nil without them.
+    TzmoCustomEngine* Engine() const { return FEngine.get(); }
+    TzmoCustomPreviewPages* PreviewPages() const { return FPreviewPages.get(); }
+    // The stop request of the current run; True also stops the script.
+    bool GetTerminated() const { return FTerminated; }
+    void SetTerminated(bool Value);
+    // Set when the designer marks the report modified.
+    bool Modified = false;
+    // The open designer window, nil when none.
+    TzmoCustomDesigner* Designer = nullptr;
+
     bool DotMatrixReport = false;
     String IniFile;
     bool OldStyleProgress = false;
@@ -1454,6 +1475,10 @@ private:
     std::unique_ptr<TzmoStyles> FStyles;
     std::unique_ptr<TStringList> FErrors;
     std::unique_ptr<TzmoReport> FParentReportObject;
+    std::unique_ptr<TkvScript> FScript;
+    std::unique_ptr<TzmoCustomEngine> FEngine;
+    std::unique_ptr<TzmoCustomPreviewPages> FPreviewPages;
+    bool FTerminated = false;
     // The templates being loaded, against parent cycles, and the depth of
     // loads (a parent template loads inside its child's).
     std::vector<String> FLoadingTemplates;

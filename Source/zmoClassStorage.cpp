@@ -151,32 +151,6 @@ void TzmoDialogComponent::DefineProperties(TFiler* Filer)
 // ---------------------------------------------------------------------------
 // The report
 
-TzmoReport::TzmoReport(TComponent* AOwner)
-    : TzmoComponent(AOwner)
-    , FVersion(QStringLiteral("4.3"))
-    , FEngineOptions(std::make_unique<TzmoEngineOptions>())
-    , FPreviewOptions(std::make_unique<TzmoPreviewOptions>())
-    , FPrintOptions(std::make_unique<TzmoPrintOptions>())
-    , FReportOptions(std::make_unique<TzmoReportOptions>(this))
-    , FScriptText(std::make_unique<TStringList>())
-    , FDataSets(std::make_unique<TzmoReportDataSets>(this))
-    , FVariables(std::make_unique<TzmoVariables>())
-    , FStyles(std::make_unique<TzmoStyles>(this))
-    , FErrors(std::make_unique<TStringList>())
-{
-    FErrors->SetDuplicates(dupIgnore);
-    FErrors->SetSorted(true);
-    IniFile = QStringLiteral("\\Software\\Halvorn");
-    Clear();
-}
-
-TzmoReport::~TzmoReport()
-{
-    // The objects go while the report's parts they may reach still exist.
-    TzmoComponent::Clear();
-    FParentReportObject.reset();
-}
-
 void TzmoReport::PublishProperties(TPropPublisher& p)
 {
     using R = TzmoReport;
