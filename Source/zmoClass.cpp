@@ -1,6 +1,7 @@
 // The object tree, frames and attribute differences.
 #include "zmoClass.h"
 
+#include "zmoClassRTTI.h"
 #include "zmoRes.h"
 #include "zmoXML.h"
 
@@ -602,4 +603,9 @@ void zmoClassInitialization()
         TzmoNullBand::StaticClass(), TzmoFrame::StaticClass(), TzmoStyleItem::StaticClass(),
         TzmoCustomLineView::StaticClass(), TzmoMetafileData::StaticClass(),
     });
+    // After the script engine's modules and the graphical ones: last, also
+    // when an earlier call appended it before them.
+    if (QList<TClass>* modules = kvRTTIModules())
+        modules->removeAll(zmoClassRTTI::TFunctions::StaticClass());
+    kvAddRTTIModule(zmoClassRTTI::TFunctions::StaticClass());
 }

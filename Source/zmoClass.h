@@ -573,6 +573,7 @@ DECLARE_ENUM_TYPEINFO(TzmoRangeBegin, rbFirst, rbCurrent)
 enum TzmoRangeEnd { reLast, reCurrent, reCount };
 DECLARE_ENUM_TYPEINFO(TzmoRangeEnd, reLast, reCurrent, reCount)
 enum TzmoFieldType { fftNumeric, fftString, fftBoolean };
+DECLARE_ENUM_TYPEINFO(TzmoFieldType, fftNumeric, fftString, fftBoolean)
 
 using TzmoCheckEOFEvent = std::function<void(TObject* Sender, bool& Eof)>;
 using TzmoGetValueEvent = std::function<void(const String& VarName, Variant& Value)>;
@@ -1489,5 +1490,7 @@ private:
 // raised Exception.
 void ShowReportError(TzmoReport* Report, const String& Text);
 
-// Registers the classes of the object tree with the class registry.
+// Registers the classes of the object tree with the class registry and
+// appends the report's adapter module to the script engine's list (after
+// kvscriptInitialization and the graphical modules' initialisation).
 void zmoClassInitialization();
