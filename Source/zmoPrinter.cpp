@@ -222,6 +222,17 @@ void TzmoVirtualPrinter::SetPrintParams(Integer APaperSize, Extended APaperWidth
     Bin = ABin;
 }
 
+TzmoPrinterCanvas::~TzmoPrinterCanvas() { SetPage(nullptr); }
+
+void TzmoPrinterCanvas::SetPage(QImage* Page)
+{
+    SetHandle(0);
+    if (FPageDC)
+        DeleteDC(FPageDC);
+    FPageDC = Page ? CreateImageDC(Page) : 0;
+    SetHandle(FPageDC);
+}
+
 TzmoPrinters::TzmoPrinters()
 {
     const TPrinterDeviceList devices = PrinterDevices();

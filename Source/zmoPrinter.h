@@ -19,11 +19,20 @@ bool zmoLookupPaperSize(Integer Paper, Extended& Width, Extended& Height);
 
 class TzmoCustomPrinter;
 
-// The drawing surface of a printer.
+// The drawing surface of a printer: a page image whose resolution is the
+// canvas's (GetDeviceCaps LOGPIXELSX/Y).
 class TzmoPrinterCanvas : public TCanvas {
     T_CLASS(TzmoPrinterCanvas, TCanvas)
 public:
+    ~TzmoPrinterCanvas() override;
+    // Draws on Page, owned by the caller until another page is set; nil
+    // detaches the canvas.
+    void SetPage(QImage* Page);
+
     TzmoCustomPrinter* Printer = nullptr;
+
+private:
+    HDC FPageDC = 0;
 };
 
 // A paper or a bin: its name and number.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -26,21 +27,38 @@ UInt128 PowerOfTen(int n)
 }
 
 // The decimal digits of a value, taken 18 at a time: 128-bit divisions are
-// slow, 64-bit ones are not.
-std::string DigitsOf(UInt128 value)
+// slow, 64-bit ones are not. Written from the end of Buffer; the view
+// points into it.
+std::string_view DigitsOf(UInt128 value, char (&buffer)[40])
 {
     constexpr uint64_t Chunk = 1'000'000'000'000'000'000ULL; // 10^18
-    std::string digits;
+    char* const end = buffer + sizeof buffer;
+    char* first = end;
     do {
-        uint64_t part = uint64_t(value % Chunk);
-        value /= Chunk;
-        for (int i = 0; i < 18 && (value != 0 || part != 0 || digits.empty()); ++i) {
-            digits += char('0' + int(part % 10));
+        const UInt128 rest = value / Chunk;
+        uint64_t part = uint64_t(value - rest * Chunk);
+        value = rest;
+        for (int i = 0; i < 18 && (value != 0 || part != 0); ++i) {
+            *--first = char('0' + int(part % 10));
             part /= 10;
         }
     } while (value != 0);
-    std::reverse(digits.begin(), digits.end());
-    return digits;
+    if (first == end)
+        *--first = '0';
+    return std::string_view(first, size_t(end - first));
+}
+
+// Adds one in the last place of a digit string: 0999 becomes 1000, 999
+// becomes 1000.
+void RoundUp(std::string& digits)
+{
+    size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9')
+        digits[--i] = '0';
+    if (i == 0)
+        digits.insert(digits.begin(), '1');
+    else
+        ++digits[i - 1];
 }
 
 // Plain decimal text: an optional minus, digits and at most one point.
@@ -162,16 +180,16 @@ TAmount StoredAmount(const String& text) { return ReadAmount(text, MaxUnitDigits
 String AmountText(const TAmount& value)
 {
     const bool negative = value.Units() < 0;
-    UInt128 magnitude = negative ? UInt128(-value.Units()) : UInt128(value.Units());
-    // Round to 15 significant digits, halves away from zero, as FloatToStr.
-    const int dropped = std::max(0, int(DigitsOf(magnitude).size()) - SignificantDigits);
-    const UInt128 unit = PowerOfTen(dropped);
-    const UInt128 remainder = magnitude % unit;
-    magnitude = magnitude / unit + (remainder >= unit - remainder ? 1 : 0);
+    const UInt128 magnitude = negative ? UInt128(-value.Units()) : UInt128(value.Units());
     if (magnitude == 0)
         return QStringLiteral("0");
-    std::string digits = DigitsOf(magnitude);
-    int exponent = dropped - TAmount::Places; // value = digits × 10^exponent
+    char buffer[40];
+    const std::string_view all = DigitsOf(magnitude, buffer);
+    std::string digits(all.substr(0, SignificantDigits));
+    int exponent = int(all.size() - digits.size()) - TAmount::Places; // value = digits × 10^exponent
+    // Round to 15 significant digits, halves away from zero, as FloatToStr.
+    if (all.size() > digits.size() && all[digits.size()] >= '5')
+        RoundUp(digits);
     while (digits.back() == '0') {
         digits.pop_back();
         ++exponent;
@@ -184,11 +202,22 @@ String AmountText(const TAmount& value)
         const std::string text = (negative ? "-" : "") + digits + "E" + std::to_string(exponent);
         return FloatToStr(StrToFloat(QString::fromLatin1(text.c_str())));
     }
-    String text = negative ? QStringLiteral("-") : String();
-    if (point <= 0)
-        return text + u'0' + FormatSettings.DecimalSeparator + String(-point, u'0') + QString::fromLatin1(digits);
-    if (point >= int(digits.size()))
-        return text + QString::fromLatin1(digits) + String(point - int(digits.size()), u'0');
-    return text + QString::fromLatin1(digits.substr(0, point)) + FormatSettings.DecimalSeparator +
-           QString::fromLatin1(digits.substr(point));
+    String text;
+    text.reserve(qsizetype(digits.size()) + 8);
+    if (negative)
+        text += u'-';
+    if (point <= 0) {
+        text += u'0';
+        text += FormatSettings.DecimalSeparator;
+        text += String(-point, u'0');
+        text += QLatin1StringView(digits.data(), qsizetype(digits.size()));
+    } else if (point >= int(digits.size())) {
+        text += QLatin1StringView(digits.data(), qsizetype(digits.size()));
+        text += String(point - int(digits.size()), u'0');
+    } else {
+        text += QLatin1StringView(digits.data(), point);
+        text += FormatSettings.DecimalSeparator;
+        text += QLatin1StringView(digits.data() + point, qsizetype(digits.size()) - point);
+    }
+    return text;
 }

@@ -610,16 +610,18 @@ void TForm4::WalkBalances()
     for (ADOQuery1->Next(); !ADOQuery1->GetEof(); ADOQuery1->Next()) {
         const String in = Trim(income->GetAsString());
         const String out = Trim(expense->GetAsString());
+        String stored = balance->GetAsString();
         if (!previous.isEmpty() && in.isEmpty() != out.isEmpty()) {
             const TAmount base = StoredAmount(previous);
-            const String next = AmountText(in.isEmpty() ? base - StoredAmount(out) : base + StoredAmount(in));
-            if (next != balance->GetAsString()) {
+            String next = AmountText(in.isEmpty() ? base - StoredAmount(out) : base + StoredAmount(in));
+            if (next != stored) {
                 ADOQuery1->Edit();
                 balance->SetAsString(next);
                 ADOQuery1->Post();
+                stored = std::move(next);
             }
         }
-        previous = Trim(balance->GetAsString());
+        previous = Trim(stored);
     }
 }
 

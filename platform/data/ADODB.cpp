@@ -65,10 +65,18 @@ TFieldType TypeOfDeclared(const QByteArray& declared)
 // number, any other as its storage class gives it.
 void ReadValue(const TSqlStatement& stmt, int column, TFieldType type, TRowValuesBuilder& row)
 {
+    if (type == ftWideString) {
+        std::string_view text;
+        if (stmt.ColumnTextUnlessNull(column, text))
+            row.AddText(text);
+        else
+            row.AddNull();
+        return;
+    }
     const TSqlValueType stored = stmt.ColumnType(column);
     if (stored == TSqlValueType::Null)
         row.AddNull();
-    else if (type == ftWideString || (type != ftFloat && stored == TSqlValueType::Text))
+    else if (type != ftFloat && stored == TSqlValueType::Text)
         row.AddText(stmt.ColumnText(column));
     else if (type == ftFloat || stored == TSqlValueType::Float)
         row.AddFloat(stmt.ColumnDouble(column));
@@ -109,6 +117,17 @@ void BindValue(TSqlStatement& stmt, int index, const Variant& value, TFieldType 
     default:
         stmt.BindText(index, VarToStr(value).toUtf8());
     }
+}
+
+// A column of a packed row bound as its type asks; a text bound as text
+// goes to SQLite as it is packed.
+void BindColumn(TSqlStatement& stmt, int index, const TRowValues& row, int column, TFieldType type)
+{
+    std::string_view text;
+    if (type != ftInteger && type != ftLargeint && type != ftFloat && row.Utf8(column, text))
+        stmt.BindText(index, text);
+    else
+        BindValue(stmt, index, row.Value(column), type);
 }
 
 } // namespace
@@ -379,7 +398,7 @@ void TADOQuery::InternalPost(TDataRow& Row, bool Inserting, const std::vector<bo
     int index = 1;
     for (size_t i = 0; i < written.size(); ++i)
         if (written[i])
-            BindValue(stmt, index++, Row.Values.Value(Integer(i)), Columns()[i].DataType); // the column's affinity
+            BindColumn(stmt, index++, Row.Values, Integer(i), Columns()[i].DataType); // the column's affinity
     if (!Inserting)
         stmt.BindInt64(index, Row.Id);
     stmt.Run();

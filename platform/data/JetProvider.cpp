@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <chrono>
+#include <new>
 #include <thread>
 #include <sodium.h>
 #include <sqlite3.h>
@@ -219,7 +220,7 @@ void TSqlStatement::BindDouble(int index, double value)
     sqlite3_bind_double(FStmt, index, value);
 }
 
-void TSqlStatement::BindText(int index, const QByteArray& utf8)
+void TSqlStatement::BindText(int index, QByteArrayView utf8)
 {
     sqlite3_bind_text(FStmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
@@ -282,6 +283,18 @@ Int64 TSqlStatement::ColumnInt64(int column) const
 double TSqlStatement::ColumnDouble(int column) const
 {
     return sqlite3_column_double(FStmt, column);
+}
+
+bool TSqlStatement::ColumnTextUnlessNull(int column, std::string_view& text) const
+{
+    const char* data = reinterpret_cast<const char*>(sqlite3_column_text(FStmt, column));
+    if (!data) {
+        if (sqlite3_column_type(FStmt, column) != SQLITE_NULL)
+            throw std::bad_alloc(); // SQLite could not make the text
+        return false;
+    }
+    text = std::string_view(data, size_t(sqlite3_column_bytes(FStmt, column)));
+    return true;
 }
 
 std::string_view TSqlStatement::ColumnText(int column) const

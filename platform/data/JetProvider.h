@@ -61,7 +61,7 @@ public:
     void BindNull(int index);
     void BindInt64(int index, Int64 value);
     void BindDouble(int index, double value);
-    void BindText(int index, const QByteArray& utf8);
+    void BindText(int index, QByteArrayView utf8);
 
     // Moves to the next result row; false at the end. A failure resets the
     // statement and raises the provider's error.
@@ -81,6 +81,9 @@ public:
     double ColumnDouble(int column) const;
     // UTF-8, valid until the next step.
     std::string_view ColumnText(int column) const;
+    // The value made into UTF-8 text as ColumnText gives it; false for Null.
+    // Asks SQLite once where ColumnType and ColumnText ask it three times.
+    bool ColumnTextUnlessNull(int column, std::string_view& text) const;
 
 private:
     sqlite3* FDb;

@@ -142,9 +142,22 @@ Variant TRowValues::Value(int Column) const
 bool TRowValues::Text(int Column, String& Text) const
 {
     const TCell cell = Cell(Column);
+    if (cell.Type == varNull) {
+        Text.clear();
+        return true;
+    }
     if (cell.Type != varString)
         return false;
     Text = QString::fromUtf8(reinterpret_cast<const char*>(cell.Data), qsizetype(cell.Size));
+    return true;
+}
+
+bool TRowValues::Utf8(int Column, std::string_view& Text) const
+{
+    const TCell cell = Cell(Column);
+    if (cell.Type != varString)
+        return false;
+    Text = std::string_view(reinterpret_cast<const char*>(cell.Data), cell.Size);
     return true;
 }
 
@@ -190,11 +203,11 @@ void TRowValues::FreeHeldVariants()
 void TRowValuesBuilder::AddCell(TVarType Type, const void* Data, size_t Size)
 {
     const uint16_t type = Type;
-    const size_t at = FData.size();
-    FData.resize(at + sizeof(type) + Size);
-    std::memcpy(FData.data() + at, &type, sizeof(type));
+    const auto* typeBytes = reinterpret_cast<const unsigned char*>(&type);
+    FData.insert(FData.end(), typeBytes, typeBytes + sizeof(type));
+    const auto* bytes = static_cast<const unsigned char*>(Data);
     if (Size)
-        std::memcpy(FData.data() + at + sizeof(type), Data, Size);
+        FData.insert(FData.end(), bytes, bytes + Size);
     FEnds.push_back(uint32_t(FData.size()));
 }
 
@@ -250,7 +263,7 @@ void TRowValuesBuilder::AddFrom(const TRowValues& Row, int Column)
 TRowValues TRowValuesBuilder::Finish()
 {
     const size_t count = FEnds.size();
-    const bool wide = !FData.empty() && FData.size() > std::numeric_limits<uint16_t>::max();
+    const bool wide = FData.size() > std::numeric_limits<uint16_t>::max();
     const size_t width = wide ? 4 : 2;
     TRowValues row;
     row.FBlock.reset(new unsigned char[HeaderSize + count * width + FData.size()]);

@@ -28,8 +28,12 @@ public:
     int Count() const;
     TVarType Type(int Column) const;
     Variant Value(int Column) const;
-    // A text value made into a String; false for a value of another type.
+    // A text value made into a String, Null as the empty String; false for
+    // a value of another type.
     bool Text(int Column, String& Text) const;
+    // A text value's UTF-8 bytes as packed, valid while the row lives;
+    // false for a value of another type.
+    bool Utf8(int Column, std::string_view& Text) const;
     std::vector<Variant> Unpacked() const;
 
 private:

@@ -8,6 +8,8 @@
 
 #include <QPainter>
 
+#include <cstring>
+
 namespace {
 
 TRect FromQRect(const QRect& r)
@@ -79,6 +81,23 @@ TPaintHook& PaintHook()
 {
     static TPaintHook hook;
     return hook;
+}
+
+// Moves the pixels that land on Target by (dx, dy) within the image, row by
+// row in the order that never reads a row already overwritten.
+void MovePixels(QImage& image, const QRect& target, Integer dx, Integer dy)
+{
+    if (target.isEmpty())
+        return;
+    const qsizetype pixelBytes = image.depth() / 8;
+    const qsizetype rowBytes = target.width() * pixelBytes;
+    const Integer rows = target.height();
+    for (Integer i = 0; i < rows; ++i) {
+        const Integer y = dy > 0 ? target.bottom() - i : target.top() + i;
+        uchar* to = image.scanLine(y) + target.left() * pixelBytes;
+        const uchar* from = image.constScanLine(y - dy) + (target.left() - dx) * pixelBytes;
+        std::memmove(to, from, size_t(rowBytes));
+    }
 }
 
 } // namespace
@@ -214,7 +233,10 @@ BOOL ValidateRect(HWND wnd, const TRect* rect)
 
 // The pixels of the scroll rectangle move by (dx, dy) and land only inside
 // the clip rectangle; what the move uncovered there is the update region.
-// Pending invalid parts inside the scroll rectangle move along.
+// Pending invalid parts inside the scroll rectangle move along. The backing
+// image moves in place and, where the pixels stay inside the scroll
+// rectangle, the widget's pixels on the screen move too, so that only what
+// the move uncovered is drawn again.
 Integer ScrollWindowEx(HWND wnd, Integer dx, Integer dy, const TRect* scroll, const TRect* clip, HRGN update,
                        TRect* updateRect, UINT flags)
 {
@@ -227,21 +249,22 @@ Integer ScrollWindowEx(HWND wnd, Integer dx, Integer dy, const TRect* scroll, co
     const QRect client = gdi::ToQRect(c->GetClientRect()).translated(offset);
     const QRect source = (scroll ? gdi::ToQRect(*scroll).translated(offset) : client) & client;
     const QRect limit = (clip ? gdi::ToQRect(*clip).translated(offset) : client) & client;
-    const QRegion landed = QRegion(source.translated(dx, dy)) & limit;
-    const QRegion uncovered = (QRegion(source) & limit) - landed;
+    const QRect landed = source.translated(dx, dy) & limit;
+    const QRegion uncovered = QRegion(source & limit) - landed;
 
     gdi::EndKeptPainters(image); // a paint in progress must let go of the image
-    const QImage moved = image->copy(source);
-    {
-        QPainter painter(image);
-        painter.setClipRegion(landed);
-        painter.drawImage(source.topLeft() + QPoint(dx, dy), moved);
-    }
+    MovePixels(*image, landed, dx, dy);
     const QRegion pending = bridge->Invalid & source;
-    bridge->Invalid = (bridge->Invalid - source) + (pending.translated(dx, dy) & limit);
+    const QRegion movedPending = pending.translated(dx, dy) & limit;
+    bridge->Invalid = (bridge->Invalid - source) + movedPending;
     if (flags & SW_INVALIDATE)
         bridge->Invalid += uncovered;
-    c->Widget()->update(QRegion(source) + landed);
+    QWidget* widget = c->Widget();
+    if (landed.isValid() && landed == (source.translated(dx, dy) & source))
+        widget->scroll(dx, dy, source);
+    else
+        widget->update(QRegion(source) + landed);
+    widget->update(movedPending);
 
     const QRegion result = uncovered.translated(-offset);
     if (gdi::RegionObject* target = gdi::FindRegion(update))

@@ -57,6 +57,47 @@ void OffsetRect(TRect& r, Integer dx, Integer dy)
 
 bool EqualRect(const TRect& a, const TRect& b) { return a == b; }
 
+// ---- Call recorder ------------------------------------------------------
+
+namespace {
+
+TGdiCallRecorder*& LiveRecorder()
+{
+    static TGdiCallRecorder* recorder = nullptr;
+    return recorder;
+}
+
+} // namespace
+
+TGdiCallRecorder::TGdiCallRecorder() { LiveRecorder() = this; }
+
+TGdiCallRecorder::~TGdiCallRecorder()
+{
+    if (LiveRecorder() == this)
+        LiveRecorder() = nullptr;
+}
+
+std::vector<TGdiCall> TGdiCallRecorder::Of(TGdiCall::TKind Kind) const
+{
+    std::vector<TGdiCall> result;
+    for (const TGdiCall& call : Calls)
+        if (call.Kind == Kind)
+            result.push_back(call);
+    return result;
+}
+
+namespace gdi {
+
+bool Recording() { return LiveRecorder() != nullptr; }
+
+void RecordCall(TGdiCall call)
+{
+    if (TGdiCallRecorder* recorder = LiveRecorder())
+        recorder->Calls.push_back(std::move(call));
+}
+
+} // namespace gdi
+
 // ---- Handle table ------------------------------------------------------
 
 namespace {
@@ -268,6 +309,15 @@ QTransform DeviceContext::Mapping() const
     }
     return QTransform(sx, 0, 0, sy, State.ViewportOrg.X - State.WindowOrg.X * sx,
                       State.ViewportOrg.Y - State.WindowOrg.Y * sy);
+}
+
+bool DeviceContext::Shows(const QRect& logical) const
+{
+    const QImage* surface = Surface();
+    if (!surface || surface->isNull())
+        return true;
+    const QRect device = Mapping().mapRect(QRectF(logical)).toAlignedRect() & surface->rect();
+    return State.Clip ? State.Clip->intersects(device) : !device.isEmpty();
 }
 
 const PenObject& DeviceContext::Pen() const
@@ -722,6 +772,26 @@ bool RestoreDC(HDC dc, Integer savedLevel)
     return true;
 }
 
+namespace {
+
+// The image's own resolution along one axis when it was given one (it
+// differs from what a new image gets), else 96.
+Integer SurfacePixelsPerInch(const QImage* surface, bool horizontal)
+{
+    constexpr Integer ScreenPixelsPerInch = 96;
+    constexpr double MetresPerInch = 0.0254;
+    if (!surface)
+        return ScreenPixelsPerInch;
+    QImage fresh(1, 1, QImage::Format_RGB32);
+    int dpm = horizontal ? surface->dotsPerMeterX() : surface->dotsPerMeterY();
+    int freshDpm = horizontal ? fresh.dotsPerMeterX() : fresh.dotsPerMeterY();
+    if (dpm <= 0 || dpm == freshDpm)
+        return ScreenPixelsPerInch;
+    return Integer(std::lround(dpm * MetresPerInch));
+}
+
+} // namespace
+
 Integer GetDeviceCaps(HDC dc, Integer index)
 {
     DeviceContext* d = FindDC(dc);
@@ -734,8 +804,9 @@ Integer GetDeviceCaps(HDC dc, Integer index)
         size = screen->size();
     switch (index) {
     case LOGPIXELSX:
+        return SurfacePixelsPerInch(d->Surface(), true);
     case LOGPIXELSY:
-        return 96;
+        return SurfacePixelsPerInch(d->Surface(), false);
     case BITSPIXEL:
         return 32;
     case PLANES:
@@ -1015,14 +1086,29 @@ bool GetCurrentPositionEx(HDC dc, TPoint* pos)
 
 static QRect PointsBounds(const TPoint* points, Integer count)
 {
-    QPolygon polygon;
-    for (Integer i = 0; i < count; ++i)
-        polygon << QPoint(points[i].X, points[i].Y);
-    return polygon.boundingRect();
+    if (count <= 0)
+        return {};
+    Integer left = points[0].X, top = points[0].Y, right = left, bottom = top;
+    for (Integer i = 1; i < count; ++i) {
+        left = std::min(left, points[i].X);
+        right = std::max(right, points[i].X);
+        top = std::min(top, points[i].Y);
+        bottom = std::max(bottom, points[i].Y);
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// Draws the open polylines with the context's pen and ROP2.
-static bool StrokePolylines(DeviceContext& d, const std::vector<QPolygon>& lines)
+// Whether lines whose points lie inside Reach can show with the context's
+// pen; lines wholly outside the visible area are not drawn at all.
+static bool LinesShow(const DeviceContext& d, const QRect& reach)
+{
+    const Integer width = d.Pen().Width + 1;
+    return d.Shows(reach.adjusted(-width, -width, width, width));
+}
+
+// Draws the open polylines, whose points lie inside Reach, with the
+// context's pen and ROP2.
+static bool StrokePolylines(DeviceContext& d, const std::vector<QPolygon>& lines, const QRect& reach)
 {
     DCPainter p(d);
     if (!p.IsActive())
@@ -1031,12 +1117,9 @@ static bool StrokePolylines(DeviceContext& d, const std::vector<QPolygon>& lines
     if (pen.style() == Qt::NoPen || !p.ApplyRop2())
         return true;
     p->setPen(pen);
-    QRect bounds;
-    for (const QPolygon& line : lines) {
+    for (const QPolygon& line : lines)
         p->drawPolyline(line);
-        bounds |= line.boundingRect();
-    }
-    p.ChangedLogical(bounds, d.Pen().Width + 1);
+    p.ChangedLogical(reach, d.Pen().Width + 1);
     return true;
 }
 
@@ -1045,9 +1128,13 @@ bool LineTo(HDC dc, Integer x, Integer y)
     DeviceContext* d = FindDC(dc);
     if (!d)
         return false;
+    if (Recording())
+        RecordCall({.Kind = TGdiCall::LineCall, .DC = dc, .From = d->State.Position, .To = {x, y}, .Color = d->Pen().Color});
     QPolygon line{QPoint(d->State.Position.X, d->State.Position.Y), QPoint(x, y)};
     d->State.Position = {x, y};
-    return StrokePolylines(*d, {line});
+    if (!LinesShow(*d, line.boundingRect()))
+        return true;
+    return StrokePolylines(*d, {line}, line.boundingRect());
 }
 
 bool Polyline(HDC dc, const TPoint* points, Integer count)
@@ -1061,6 +1148,12 @@ bool PolyPolyline(HDC dc, const TPoint* points, const DWORD* counts, Integer pol
     DeviceContext* d = FindDC(dc);
     if (!d)
         return false;
+    Integer pointCount = 0;
+    for (Integer i = 0; i < polylines; ++i)
+        pointCount += Integer(counts[i]);
+    const QRect reach = PointsBounds(points, pointCount);
+    if (!LinesShow(*d, reach))
+        return true;
     std::vector<QPolygon> lines;
     for (Integer i = 0; i < polylines; ++i) {
         QPolygon line;
@@ -1069,7 +1162,7 @@ bool PolyPolyline(HDC dc, const TPoint* points, const DWORD* counts, Integer pol
         if (line.size() >= 2)
             lines.push_back(line);
     }
-    return StrokePolylines(*d, lines);
+    return StrokePolylines(*d, lines, reach);
 }
 
 // Fills and outlines a closed figure; draw receives the painter with pen
@@ -1110,6 +1203,8 @@ static QRect FigureRect(Integer left, Integer top, Integer right, Integer bottom
 
 bool Rectangle(HDC dc, Integer left, Integer top, Integer right, Integer bottom)
 {
+    if (DeviceContext* d = FindDC(dc); d && Recording())
+        RecordCall({.Kind = TGdiCall::RectCall, .DC = dc, .From = {left, top}, .To = {right, bottom}, .Color = d->Pen().Color});
     QRect r = FigureRect(left, top, right, bottom);
     return DrawFigure(dc, r, [&](QPainter& p) {
         QPen pen = p.pen();
@@ -1166,6 +1261,8 @@ Integer FillRect(HDC dc, const TRect& r, HBRUSH brush)
 {
     DeviceContext* d = FindDC(dc);
     BrushObject* b = FindBrush(brush);
+    if (d && b && Recording())
+        RecordCall({.Kind = TGdiCall::RectCall, .DC = dc, .From = r.TopLeft(), .To = r.BottomRight(), .Color = b->Color});
     return d && b && FillWith(*d, r, b, QPainter::CompositionMode_Source);
 }
 

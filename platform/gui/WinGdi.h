@@ -6,7 +6,9 @@
 #include "SysUtils.h"
 
 #include <functional>
+#include <optional>
 #include <span>
+#include <vector>
 
 class QImage;
 
@@ -296,6 +298,8 @@ Integer SaveDC(HDC dc);
 bool RestoreDC(HDC dc, Integer savedLevel);
 
 enum : Integer { HORZRES = 8, VERTRES = 10, BITSPIXEL = 12, PLANES = 14, NUMCOLORS = 24, RASTERCAPS = 38, LOGPIXELSX = 88, LOGPIXELSY = 90 };
+// LOGPIXELSX and LOGPIXELSY answer the resolution of the image drawn on
+// when the image was given one (QImage::setDotsPerMeterX/Y), else 96.
 Integer GetDeviceCaps(HDC dc, Integer index);
 
 enum : Integer { TRANSPARENT = 1, OPAQUE = 2 };
@@ -422,8 +426,10 @@ bool GetTextExtentExPoint(HDC dc, const String& text, Integer count, Integer max
                           TSize& size);
 bool TextOut(HDC dc, Integer x, Integer y, const String& text, Integer count);
 
-enum : UINT { ETO_OPAQUE = 0x0002, ETO_CLIPPED = 0x0004 };
-// dx, when given, holds the advance of each character.
+enum : UINT { ETO_OPAQUE = 0x0002, ETO_CLIPPED = 0x0004, ETO_RTLREADING = 0x0080 };
+// dx, when given, holds the advance of each character (in reading order).
+// ETO_RTLREADING makes right to left the base direction: the characters are
+// placed from x in the order the bidirectional rules give them.
 bool ExtTextOut(HDC dc, Integer x, Integer y, UINT options, const TRect* rect, const String& text, Integer count,
                 const Integer* dx);
 
@@ -463,6 +469,38 @@ struct DRAWTEXTPARAMS {
 // the rectangle's right and bottom. count -1 takes the whole text.
 Integer DrawText(HDC dc, const String& text, Integer count, TRect& rect, UINT format);
 Integer DrawTextEx(HDC dc, const String& text, Integer count, TRect& rect, UINT format, DRAWTEXTPARAMS* params);
+
+// ---- Recording the drawing calls (tests) ----------------------------------
+
+// One recorded call, in logical coordinates: a text run (TextOut,
+// ExtTextOut), a line (LineTo) or a rectangle (Rectangle, FillRect).
+struct TGdiCall {
+    enum TKind { TextRun, LineCall, RectCall };
+    TKind Kind = TextRun;
+    HDC DC = 0;
+    TPoint From;                   // text origin, line start, rectangle's top-left
+    TPoint To;                     // line end, rectangle's bottom-right
+    String Text;
+    std::vector<Integer> Advances; // as the call gave them; empty when none
+    UINT Options = 0;
+    std::optional<TRect> Clip;     // ExtTextOut's rectangle
+    LOGFONT Font;                  // selected when the text was written
+    COLORREF Color = 0;            // text colour, or the pen's or brush's
+};
+
+// While a recorder lives, the calls above are appended to Calls on every
+// context (and still drawn). One recorder at a time.
+class TGdiCallRecorder {
+public:
+    TGdiCallRecorder();
+    ~TGdiCallRecorder();
+    TGdiCallRecorder(const TGdiCallRecorder&) = delete;
+    TGdiCallRecorder& operator=(const TGdiCallRecorder&) = delete;
+    // The calls of one kind, in order.
+    std::vector<TGdiCall> Of(TGdiCall::TKind Kind) const;
+
+    std::vector<TGdiCall> Calls;
+};
 
 // ---- Classic 3-D pictures --------------------------------------------------
 

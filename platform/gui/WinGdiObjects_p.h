@@ -100,6 +100,10 @@ struct DeviceContext {
     const FontObject& Font() const;
     // Reports the device rectangle (clipped to the surface) as changed.
     void Changed(const QRect& deviceRect);
+    // False when nothing drawn inside the logical rectangle can reach the
+    // surface because it lies wholly outside the clip region or the
+    // surface: the drawing may then be skipped.
+    bool Shows(const QRect& logical) const;
 
     // Batched drawing: nesting depth, the painter kept open on the surface
     // and the device area changed since the batch began.
@@ -157,6 +161,10 @@ private:
     std::optional<QPainter> FOwn; // outside a batch
     QPainter* FPainter = nullptr;
 };
+
+// Appends the call to the live recorder, if any.
+void RecordCall(TGdiCall call);
+bool Recording();
 
 // Text layout of DrawText, shared by measuring and drawing.
 Integer TextAdvanceWidth(const FontObject& font, const String& text);

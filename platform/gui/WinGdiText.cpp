@@ -267,21 +267,84 @@ void PaintRun(DCPainter& p, DeviceContext& d, Integer x, Integer y, const String
     d.Changed(p->transform().mapRect(cell));
 }
 
-// Draws text with per-character advances one character at a time.
-void PaintSpaced(DCPainter& p, DeviceContext& d, Integer x, Integer y, const String& text, const Integer* dx,
-                 bool opaque)
+// The characters of a text as drawn one by one: the index of each glyph's
+// first character and its length (a surrogate pair is one glyph).
+struct Glyph {
+    qsizetype Start = 0;
+    qsizetype Length = 1;
+};
+
+std::vector<Glyph> Glyphs(const String& text)
 {
-    Integer left = x;
+    std::vector<Glyph> glyphs;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        String glyph = text.mid(i, length);
-        std::vector<Integer> advance{dx[i]};
-        if (length == 2)
-            advance.push_back(dx[i + 1]);
-        PaintRun(p, d, left, y, glyph, advance, opaque);
-        for (qsizetype k = 0; k < length; ++k)
-            left += dx[i + k];
+        qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        glyphs.push_back({i, length});
         i += length - 1;
+    }
+    return glyphs;
+}
+
+// Reorders the glyphs of a right-to-left paragraph into visual order, left
+// to right: right-to-left letters take level 1, left-to-right letters and
+// digits level 2, and the other characters the level of the letters around
+// them when both sides agree, else the paragraph's level 1. Runs of level 2
+// are reversed, then the whole line.
+void ReorderRightToLeft(const String& text, std::vector<Glyph>& glyphs)
+{
+    auto strongLevel = [&](const Glyph& g) -> Integer {
+        switch (QChar::direction(text.mid(g.Start, g.Length).toUcs4().value(0))) {
+        case QChar::DirL:
+        case QChar::DirEN:
+        case QChar::DirAN:
+            return 2;
+        case QChar::DirR:
+        case QChar::DirAL:
+            return 1;
+        default:
+            return 0;
+        }
+    };
+    const size_t n = glyphs.size();
+    std::vector<Integer> levels(n);
+    for (size_t i = 0; i < n; ++i)
+        levels[i] = strongLevel(glyphs[i]);
+    for (size_t i = 0; i < n; ++i) {
+        if (levels[i] != 0)
+            continue;
+        size_t end = i;
+        while (end < n && levels[end] == 0)
+            ++end;
+        Integer before = i > 0 ? levels[i - 1] : 1;
+        Integer after = end < n ? levels[end] : 1;
+        std::fill(levels.begin() + qsizetype(i), levels.begin() + qsizetype(end), before == after ? before : 1);
+        i = end - 1;
+    }
+    for (size_t i = 0; i < n;) {
+        size_t end = i;
+        while (end < n && levels[end] == 2)
+            ++end;
+        std::reverse(glyphs.begin() + qsizetype(i), glyphs.begin() + qsizetype(end));
+        i = end == i ? i + 1 : end;
+    }
+    std::reverse(glyphs.begin(), glyphs.end());
+}
+
+// Draws text glyph by glyph with per-character advances, in the given
+// order from (x, y), along the baseline the font's escapement turns.
+void PaintSpaced(DCPainter& p, DeviceContext& d, Integer x, Integer y, const String& text, const Integer* dx,
+                 const std::vector<Glyph>& order, bool opaque)
+{
+    const double angle = d.Font().Data.lfEscapement / 10.0 * M_PI / 180;
+    const double cosine = std::cos(angle);
+    const double sine = std::sin(angle);
+    Integer along = 0;
+    for (const Glyph& g : order) {
+        std::vector<Integer> advance(dx + g.Start, dx + g.Start + g.Length);
+        const Integer gx = x + Integer(std::lround(along * cosine));
+        const Integer gy = y - Integer(std::lround(along * sine));
+        PaintRun(p, d, gx, gy, text.mid(g.Start, g.Length), advance, opaque);
+        along += Sum(advance);
     }
 }
 
@@ -296,7 +359,11 @@ bool TextOut(HDC dc, Integer x, Integer y, const String& text, Integer count)
     if (!p.IsActive())
         return false;
     String shown = Prefix(text, count);
-    PaintRun(p, *d, x, y, shown, Advances(d->Font(), shown), d->State.BkMode == OPAQUE);
+    std::vector<Integer> advances = Advances(d->Font(), shown);
+    if (Recording())
+        RecordCall({.Kind = TGdiCall::TextRun, .DC = dc, .From = {x, y}, .Text = shown, .Font = d->Font().Data,
+                    .Color = d->State.TextColor});
+    PaintRun(p, *d, x, y, shown, advances, d->State.BkMode == OPAQUE);
     return true;
 }
 
@@ -306,6 +373,10 @@ bool ExtTextOut(HDC dc, Integer x, Integer y, UINT options, const TRect* rect, c
     DeviceContext* d = FindDC(dc);
     if (!d)
         return false;
+    // Clipped text wholly outside the visible area draws nothing: it is
+    // neither shaped nor painted.
+    if (rect && (options & ETO_CLIPPED) && !d->Shows(ToQRect(*rect)))
+        return true;
     DCPainter p(*d);
     if (!p.IsActive())
         return false;
@@ -316,11 +387,27 @@ bool ExtTextOut(HDC dc, Integer x, Integer y, UINT options, const TRect* rect, c
     if (rect && (options & ETO_CLIPPED))
         p->setClipRect(ToQRect(*rect), Qt::IntersectClip);
     String shown = Prefix(text, count);
+    if (Recording())
+        RecordCall({.Kind = TGdiCall::TextRun,
+                    .DC = dc,
+                    .From = {x, y},
+                    .Text = shown,
+                    .Advances = dx ? std::vector<Integer>(dx, dx + shown.size()) : std::vector<Integer>(),
+                    .Options = options,
+                    .Clip = rect ? std::optional<TRect>(*rect) : std::nullopt,
+                    .Font = d->Font().Data,
+                    .Color = d->State.TextColor});
     bool opaque = d->State.BkMode == OPAQUE;
-    if (dx)
-        PaintSpaced(p, *d, x, y, shown, dx, opaque);
-    else
+    std::vector<Glyph> order = Glyphs(shown);
+    if (options & ETO_RTLREADING) {
+        std::vector<Integer> advances = dx ? std::vector<Integer>(dx, dx + shown.size()) : Advances(d->Font(), shown);
+        ReorderRightToLeft(shown, order);
+        PaintSpaced(p, *d, x, y, shown, advances.data(), order, opaque);
+    } else if (dx) {
+        PaintSpaced(p, *d, x, y, shown, dx, order, opaque);
+    } else {
         PaintRun(p, *d, x, y, shown, Advances(d->Font(), shown), opaque);
+    }
     return true;
 }
 

@@ -49,7 +49,12 @@ TEST(RowValues, BuilderIntegersCopiesAndNulls)
     EXPECT_TRUE(row.Text(2, text));
     EXPECT_EQ(text, QStringLiteral(u"日期"));
     EXPECT_FALSE(row.Text(0, text));
-    EXPECT_FALSE(row.Text(4, text));
+    EXPECT_TRUE(row.Text(4, text)); // Null reads as the empty text
+    EXPECT_TRUE(text.isEmpty());
+    std::string_view utf8;
+    EXPECT_TRUE(row.Utf8(2, utf8));
+    EXPECT_EQ(utf8, "日期");
+    EXPECT_FALSE(row.Utf8(4, utf8));
 
     // A value copied from another row, and a copy that outlives its source.
     builder.AddFrom(row, 2);

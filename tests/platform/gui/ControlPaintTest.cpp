@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
+
 namespace {
 
 // Paints horizontal bands of ten pixels, each in the colour of its row
@@ -76,4 +78,52 @@ TEST(ControlPaint, ScrollWindowExMovesPixelsAndInvalidatesWhatItUncovered)
     EXPECT_EQ(f.Clips[0], uncovered);
     EXPECT_EQ(f.RedAt(50, 75), 145);
     EXPECT_EQ(f.RedAt(50, 65), 140) << "scrolled pixels were not painted again";
+}
+
+namespace {
+
+// The box's pixels as the window's backing store holds them: what the
+// screen shows.
+QImage OnScreen(TWinControl* Box)
+{
+    QWidget* window = Box->Widget()->window();
+    QPaintDevice* device = window->backingStore()->paintDevice();
+    if (device->devType() != QInternal::Image)
+        return {};
+    const QPoint at = Box->Widget()->mapTo(window, QPoint(0, 0));
+    return static_cast<QImage*>(device)->copy(QRect(at, Box->Widget()->size())).convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+// The scrolled pixels move on the screen as well; the screen then equals
+// the backing image, also when drawing outside a paint was still on its
+// way to the screen when the scroll came.
+TEST(ControlPaint, ScrollWindowExMovesTheScreenAlong)
+{
+    PaintFixture f;
+    const QImage before = OnScreen(f.Box);
+    if (before.isNull())
+        GTEST_SKIP() << "the platform's backing store is not an image";
+    ASSERT_EQ(before, f.Box->BackingImage()->convertToFormat(QImage::Format_RGB32));
+
+    struct Case {
+        const char* Name;
+        Integer Dx, Dy;
+        bool DrawFirst;
+    };
+    for (const Case& c : {Case{"up", 0, -10, false}, Case{"down", 0, 20, false}, Case{"left", -7, 0, false},
+                          Case{"right and down", 3, 4, false}, Case{"after drawing", 0, -10, true}}) {
+        SCOPED_TRACE(c.Name);
+        f.Shade += 3;
+        if (c.DrawFirst) {
+            TCanvas* canvas = f.Box->GetCanvas();
+            canvas->GetBrush()->SetColor(clBlue);
+            canvas->FillRect(Rect(30, 40, 60, 55));
+        }
+        const TRect band = Rect(0, 20, 100, 80);
+        ScrollWindowEx(f.Box->GetHandle(), c.Dx, c.Dy, &band, &band, 0, nullptr, SW_INVALIDATE);
+        f.Driver.ProcessEvents();
+        EXPECT_EQ(OnScreen(f.Box), f.Box->BackingImage()->convertToFormat(QImage::Format_RGB32));
+    }
 }

@@ -227,6 +227,44 @@ TEST_F(GdiImageTest, FreedHandlesAreRefused)
     EXPECT_EQ(GetPixel(dead, 0, 0), CLR_INVALID);
 }
 
+// A context answers the resolution of its surface: a 600 dpi page image
+// 600, an image without one and the screen 96.
+TEST_F(GdiImageTest, ResolutionIsTheSurfaces)
+{
+    EXPECT_EQ(GetDeviceCaps(DC, LOGPIXELSX), 96);
+    QImage page(8, 8, QImage::Format_RGB32);
+    page.setDotsPerMeterX(qRound(600 / 0.0254));
+    page.setDotsPerMeterY(qRound(300 / 0.0254));
+    HDC pageDC = CreateImageDC(&page);
+    EXPECT_EQ(GetDeviceCaps(pageDC, LOGPIXELSX), 600);
+    EXPECT_EQ(GetDeviceCaps(pageDC, LOGPIXELSY), 300);
+    DeleteDC(pageDC);
+}
+
+// The recorder sees lines and rectangles in logical coordinates with their
+// colours, while they are still drawn.
+TEST_F(GdiImageTest, RecorderListsLinesAndRectangles)
+{
+    TGdiCallRecorder recorder;
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    SelectObject(DC, pen);
+    MoveToEx(DC, 2, 3);
+    LineTo(DC, 20, 3);
+    Rectangle(DC, 4, 5, 10, 12);
+    FillRect(DC, Rect(30, 30, 40, 40), GetStockObject(BLACK_BRUSH));
+    ASSERT_EQ(recorder.Calls.size(), 3u);
+    EXPECT_EQ(recorder.Calls[0].Kind, TGdiCall::LineCall);
+    EXPECT_EQ(recorder.Calls[0].From, Point(2, 3));
+    EXPECT_EQ(recorder.Calls[0].To, Point(20, 3));
+    EXPECT_EQ(recorder.Calls[0].Color, RGB(255, 0, 0));
+    EXPECT_EQ(recorder.Of(TGdiCall::RectCall).size(), 2u);
+    EXPECT_EQ(recorder.Calls[1].To, Point(10, 12));
+    EXPECT_EQ(recorder.Calls[2].Color, RGB(0, 0, 0));
+    EXPECT_EQ(Pixel(10, 3), RGB(255, 0, 0));
+    SelectObject(DC, GetStockObject(BLACK_PEN));
+    DeleteObject(pen);
+}
+
 TEST_F(GdiImageTest, ScreenContextMeasuresWithoutDrawing)
 {
     HDC screen = GetDC(0);
@@ -262,3 +300,52 @@ TEST_F(GdiImageTest, MirroredSizeGripAndFlippedStretch)
 }
 
 } // namespace
+
+// Text and lines that reach the clip by a single pixel still draw there;
+// those wholly outside it leave the image alone, also under a mirrored
+// mapping.
+TEST_F(GdiImageTest, DrawingThatTouchesTheClipShowsThere)
+{
+    const auto ClippedText = [&](const TRect& r) {
+        ExtTextOut(DC, r.Left, r.Top, ETO_CLIPPED | ETO_OPAQUE, &r, "W", 1, nullptr);
+    };
+    struct Case {
+        const char* Name;
+        std::function<void()> Draw;
+        bool Shows;
+    };
+    const std::vector<Case> cases = {
+        {"clipped text touching", [&] { ClippedText(Rect(29, 10, 40, 20)); }, true},
+        {"clipped text outside", [&] { ClippedText(Rect(30, 10, 40, 20)); }, false},
+        {"line touching", [&] { MoveToEx(DC, 5, 12, nullptr); LineTo(DC, 21, 12); }, true},
+        {"line outside", [&] { MoveToEx(DC, 31, 12, nullptr); LineTo(DC, 50, 12); }, false},
+        {"polylines, one touching", [&] {
+             const TPoint points[] = {{0, 0}, {0, 40}, {22, 19}, {40, 19}};
+             const DWORD counts[] = {2, 2};
+             PolyPolyline(DC, points, counts, 2);
+         }, true},
+        {"polylines outside", [&] {
+             const TPoint points[] = {{0, 0}, {0, 40}, {40, 0}, {40, 40}};
+             const DWORD counts[] = {2, 2};
+             PolyPolyline(DC, points, counts, 2);
+         }, false},
+    };
+    for (bool mirrored : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (mirrored ? ", mirrored" : ""));
+            Image.fill(Qt::white);
+            const Integer saved = SaveDC(DC);
+            if (mirrored) {
+                SetMapMode(DC, MM_ANISOTROPIC);
+                SetWindowOrgEx(DC, Width, 0);
+                SetViewportExtEx(DC, Width, Height);
+                SetWindowExtEx(DC, -Width, Height);
+            }
+            IntersectClipRect(DC, 20, 10, 30, 20);
+            SetBkColor(DC, Black);
+            SelectObject(DC, GetStockObject(BLACK_PEN));
+            c.Draw();
+            RestoreDC(DC, saved);
+            EXPECT_EQ(!IsRectEmpty(InkBounds()), c.Shows);
+        }
+}

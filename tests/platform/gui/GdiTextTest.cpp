@@ -179,6 +179,55 @@ TEST_F(GdiTextTest, ExtTextOutFillsAndClips)
     EXPECT_EQ(Pixel(29, 19), RGB(0, 0, 255));
 }
 
+// A text run is recorded with its origin, advances, options, clip and font.
+TEST_F(GdiTextTest, RecorderListsTextRuns)
+{
+    SelectFont(QStringLiteral("Arial"), -20);
+    TGdiCallRecorder recorder;
+    const Integer dx[] = {10, 12};
+    TRect clip{1, 2, 50, 40};
+    ExtTextOut(DC, 3, 4, ETO_CLIPPED, &clip, QStringLiteral("ab"), 2, dx);
+    TextOut(DC, 5, 6, QStringLiteral("c"), 1);
+    ASSERT_EQ(recorder.Calls.size(), 2u);
+    const TGdiCall& run = recorder.Calls[0];
+    EXPECT_EQ(run.Kind, TGdiCall::TextRun);
+    EXPECT_EQ(run.From, Point(3, 4));
+    EXPECT_EQ(run.Text, QStringLiteral("ab"));
+    EXPECT_EQ(run.Advances, (std::vector<Integer>{10, 12}));
+    EXPECT_EQ(run.Options, UINT(ETO_CLIPPED));
+    EXPECT_EQ(run.Clip, clip);
+    EXPECT_EQ(run.Font.lfHeight, -20);
+    EXPECT_TRUE(recorder.Calls[1].Advances.empty());
+    EXPECT_FALSE(recorder.Calls[1].Clip.has_value());
+}
+
+// Right-to-left reading: a neutral mark after a left-to-right letter goes
+// to its left, left-to-right letters keep their order, and right-to-left
+// letters are placed from right to left.
+TEST_F(GdiTextTest, RightToLeftReadingOrdersTheCharacters)
+{
+    SelectFont(QStringLiteral("Arial"), -28);
+    SetBkMode(DC, TRANSPARENT);
+    const Integer dx[] = {32, 32};
+    // The ink of the left half of a two-cell run.
+    auto leftInk = [&](const String& text, UINT options) {
+        Image.fill(Qt::white);
+        ExtTextOut(DC, 0, 0, options, nullptr, text, 2, dx);
+        Integer ink = 0;
+        for (Integer y = 0; y < Height; ++y)
+            for (Integer x = 0; x < 32; ++x)
+                ink += Image.pixel(x, y) != 0xFFFFFFFF;
+        return ink;
+    };
+    const String mark = QStringLiteral("W.");
+    EXPECT_GT(leftInk(mark, 0), 3 * leftInk(mark, ETO_RTLREADING));
+    EXPECT_EQ(leftInk(QStringLiteral("W."), ETO_RTLREADING), leftInk(QStringLiteral(".W"), 0));
+    EXPECT_EQ(leftInk(QStringLiteral("Wi"), ETO_RTLREADING), leftInk(QStringLiteral("Wi"), 0));
+    const String hebrew = QString::fromUtf16(u"\u05D0\u05E9");
+    const String reversed = QString::fromUtf16(u"\u05E9\u05D0");
+    EXPECT_EQ(leftInk(hebrew, ETO_RTLREADING), leftInk(reversed, 0));
+}
+
 TEST_F(GdiTextTest, EscapementTurnsTextUpwards)
 {
     SelectFont(QStringLiteral("Arial"), -12, 900);
@@ -188,6 +237,19 @@ TEST_F(GdiTextTest, EscapementTurnsTextUpwards)
     EXPECT_GT(ink.Height(), 2 * ink.Width());
     EXPECT_LE(ink.Bottom, 46);
     EXPECT_GE(ink.Left, 10);
+}
+
+// Explicit advances follow a turned baseline: at 90 degrees each character
+// stands above the one before.
+TEST_F(GdiTextTest, AdvancesFollowTheEscapement)
+{
+    SelectFont(QStringLiteral("Arial"), -16, 900);
+    SetBkMode(DC, TRANSPARENT);
+    const Integer dx[] = {20, 20};
+    ExtTextOut(DC, 10, 44, 0, nullptr, QStringLiteral("ll"), 2, dx);
+    const TRect ink = InkBounds();
+    EXPECT_LT(ink.Right, 10 + 20);   // not spread to the right
+    EXPECT_LT(ink.Top, 44 - 20 - 2); // the second one 20 pixels higher
 }
 
 TEST_F(GdiTextTest, ItalicFontsReportTheirSlope)
