@@ -2,6 +2,7 @@
 #include "zmoClass.h"
 
 #include "zmoClassRTTI.h"
+#include "zmoDMPClass.h"
 #include "zmoRes.h"
 #include "zmoXML.h"
 
@@ -603,6 +604,7 @@ void zmoClassInitialization()
         TzmoNullBand::StaticClass(), TzmoFrame::StaticClass(), TzmoStyleItem::StaticClass(),
         TzmoCustomLineView::StaticClass(), TzmoMetafileData::StaticClass(),
     });
+    zmoDMPClassInitialization();
     // After the script engine's modules and the graphical ones: last, also
     // when an earlier call appended it before them.
     if (QList<TClass>* modules = kvRTTIModules())

@@ -729,6 +729,11 @@ public:
     void SetChild(TzmoChild* Value);
     bool GetVertical() const { return FVertical; }
     void SetVertical(bool Value) { FVertical = Value; }
+    // On a dot-matrix page Left goes to whole columns, Top and Height to
+    // whole lines.
+    void SetLeft(Extended Value) override;
+    void SetTop(Extended Value) override;
+    void SetHeight(Extended Value) override;
 
     bool AllowSplit = false;
     bool KeepChild = false;
@@ -954,6 +959,8 @@ public:
     virtual void SetPaperSize(Integer Value);
     void SetSizeAndDimensions(Integer APaperSize, Extended APaperWidth, Extended APaperHeight);
     void UpdateDimensions();
+    // Margins of 10 mm and the current printer's paper and orientation.
+    virtual void SetDefaults();
 
     Extended LeftMargin = 0;
     Extended RightMargin = 0;

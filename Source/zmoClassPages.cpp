@@ -104,6 +104,17 @@ void TzmoReportPage::SetPaperSize(Integer Value)
     UpdateDimensions();
 }
 
+void TzmoReportPage::SetDefaults()
+{
+    LeftMargin = RightMargin = TopMargin = BottomMargin = 10;
+    const TzmoCustomPrinter* printer = zmoPrinters()->Printer();
+    FOrientation = printer->Orientation;
+    FPaperSize = printer->Paper;
+    FPaperWidth = printer->PaperWidth;
+    FPaperHeight = printer->PaperHeight;
+    UpdateDimensions();
+}
+
 void TzmoReportPage::SetSizeAndDimensions(Integer APaperSize, Extended APaperWidth, Extended APaperHeight)
 {
     FPaperSize = APaperSize;

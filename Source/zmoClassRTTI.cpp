@@ -3,6 +3,7 @@
 #include "Math.h"
 #include "kv_iadapter.h"
 #include "zmoClassBases.h"
+#include "zmoDMPClass.h"
 #include "zmoWideStrings.h"
 
 #include <map>
@@ -99,7 +100,7 @@ void TFunctions::AddTypes()
           TypeInfo<TzmoFrameStyle>(), TypeInfo<TzmoShapeKind>(), TypeInfo<TzmoZoomMode>(),
           TypeInfo<TzmoPrintPages>(), TypeInfo<TzmoRangeBegin>(), TypeInfo<TzmoRangeEnd>(),
           TypeInfo<TzmoFieldType>(), TypeInfo<TzmoFrameTypes>(), TypeInfo<TzmoRestrictions>(),
-          TypeInfo<TzmoPreviewButtons>()})
+          TypeInfo<TzmoPreviewButtons>(), TypeInfo<TzmoDMPFontStyles>()})
         AddEnumOf(Script, type);
 }
 
@@ -265,6 +266,8 @@ void TFunctions::AddViews()
            [](TObject* I, TkvMethodHelper*) { return Variant(double(As<TzmoStretcheable>(I)->CalcHeight())); });
     ClassItem(Script, TzmoCustomLineView::StaticClass(), "TzmoStretcheable");
     ClassItem(Script, TzmoLineView::StaticClass(), "TzmoCustomLineView");
+    ClassItem(Script, TzmoDMPLineView::StaticClass(), "TzmoCustomLineView");
+    ClassItem(Script, TzmoDMPCommand::StaticClass(), "TzmoView");
     TkvClassVariable* picture = ClassItem(Script, TzmoPictureView::StaticClass(), "TzmoView");
     Method(picture, "procedure LoadFromFile(filename: String)", [](TObject* I, TkvMethodHelper* C) {
         As<TzmoPictureView>(I)->GetPicture()->LoadFromFile(Text(C, 0));
@@ -292,6 +295,7 @@ void TFunctions::AddPagesAndBands()
     ClassItem(Script, TzmoReportPage::StaticClass(), "TzmoPage");
     ClassItem(Script, TzmoDataPage::StaticClass(), "TzmoPage");
     ClassItem(Script, TzmoDialogPage::StaticClass(), "TzmoPage");
+    ClassItem(Script, TzmoDMPPage::StaticClass(), "TzmoReportPage");
     for (TClass options : {TzmoEngineOptions::StaticClass(), TzmoPrintOptions::StaticClass(),
                            TzmoPreviewOptions::StaticClass(), TzmoReportOptions::StaticClass()})
         ClassItem(Script, options, "TPersistent");
