@@ -602,7 +602,8 @@ void zmoClassInitialization()
         TzmoGroupHeader::StaticClass(), TzmoGroupFooter::StaticClass(), TzmoChild::StaticClass(),
         TzmoColumnHeader::StaticClass(), TzmoColumnFooter::StaticClass(), TzmoOverlay::StaticClass(),
         TzmoNullBand::StaticClass(), TzmoFrame::StaticClass(), TzmoStyleItem::StaticClass(),
-        TzmoCustomLineView::StaticClass(), TzmoMetafileData::StaticClass(),
+        TzmoCustomLineView::StaticClass(), TzmoMetafileData::StaticClass(), TzmoCustomMemoView::StaticClass(),
+        TzmoMemoView::StaticClass(), TzmoSysMemoView::StaticClass(), TzmoHighlight::StaticClass(),
     });
     zmoDMPClassInitialization();
     // After the script engine's modules and the graphical ones: last, also

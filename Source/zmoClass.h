@@ -10,10 +10,13 @@
 #include "Graphics.h"
 #include "Printers.h"
 #include "TypInfo.h"
+#include "zmoDrawText.h"
 #include "zmoUtils.h"
 #include "Forms.h"
 
+#include <map>
 #include <mutex>
+#include <set>
 
 #include <vector>
 
@@ -60,6 +63,12 @@ class TzmoCustomPreviewPages;
 class TzmoCustomPreview;
 class TzmoCustomDesigner;
 class TkvScript;
+class TkvCustomVariable;
+class TzmoCustomPreviewForm;
+class TzmoCustomProgress;
+class TzmoCustomDatabase;
+class TCustomIniFile;
+class TTimer;
 
 // A reference to an object that reads nil once the object is freed: it
 // keeps the object's handle, which is never reused.
@@ -550,6 +559,184 @@ private:
 
     std::unique_ptr<TPicture> FPicture;
     bool FAutoSize = false;
+};
+
+// ---------------------------------------------------------------------------
+// Memos
+
+class TzmoStyleItem;
+
+enum TzmoFormatKind { fkText, fkNumeric, fkDateTime, fkBoolean };
+DECLARE_ENUM_TYPEINFO(TzmoFormatKind, fkText, fkNumeric, fkDateTime, fkBoolean)
+
+// The appearance a memo takes while its Condition holds.
+class TzmoHighlight : public TPersistent {
+    T_CLASS(TzmoHighlight, TPersistent)
+public:
+    // Arial 10 pt red, no background.
+    TzmoHighlight();
+    ~TzmoHighlight() override;
+    static void PublishProperties(TPropPublisher& p);
+    // Font, colour and condition.
+    void Assign(TPersistent* Source) override;
+
+    TFont* GetFont() const { return FFont.get(); }
+    void SetFont(TFont* Value) { FFont->Assign(Value); }
+    TColor GetColor() const { return FColor; }
+    void SetColor(TColor Value) { FColor = Value; }
+    const String& GetCondition() const { return FCondition; }
+    void SetCondition(const String& Value) { FCondition = Value; }
+
+    bool Active = false;
+
+private:
+    std::unique_ptr<TFont> FFont;
+    TColor FColor = clTransparent;
+    String FCondition;
+};
+
+// How a value becomes text: as it is, by a number or date pattern, or as
+// one of two words.
+class TzmoFormat : public TPersistent {
+    T_CLASS(TzmoFormat, TPersistent)
+public:
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+
+    String DecimalSeparator;
+    String FormatStr;
+    TzmoFormatKind Kind = fkText;
+};
+
+// The text object: expands its bracketed expressions, formats values,
+// highlights, suppresses repeats, stretches, splits over pages and draws
+// its text through the report's layout object.
+class TzmoCustomMemoView : public TzmoStretcheable {
+    T_CLASS(TzmoCustomMemoView, TzmoStretcheable)
+public:
+    explicit TzmoCustomMemoView(TComponent* AOwner);
+    ~TzmoCustomMemoView() override;
+    static void PublishProperties(TPropPublisher& p);
+    String GetKindCaption() const override;
+
+    void BeforePrint() override;
+    void GetData() override;
+    void AfterPrint() override;
+    Extended CalcHeight() override;
+    // The width the text needs without wrapping limits.
+    virtual Extended CalcWidth();
+    void InitPart() override;
+    Extended DrawPart() override;
+    void Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY) override;
+    void BeginDraw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY) override;
+    // Also moves LastParaBreak into FirstParaBreak for the next part.
+    String Diff(const TzmoComponent* Source) const override;
+    // The text with the first "[TOTALPAGES]" replaced.
+    String GetComponentText() const override;
+    // Replaces the first "[TotalPages#]" and "[CopyName#]" placeholders.
+    void ExpandPageMacros();
+    void ResetLastValue() { PrevOutputValue = String(); }
+    // Colour, font and frame of a style; nothing for nil.
+    void ApplyStyle(TzmoStyleItem* Item);
+    // The value as text by Format (nil: DisplayFormat); a format that does
+    // not fit the value gives the value as text.
+    String FormatValue(const Variant& AValue, TzmoFormat* Format = nullptr);
+    Extended HorzGaps() const;
+    Extended VertGaps() const;
+
+    TWideStrings* GetMemo() const { return FMemo.get(); }
+    void SetMemo(TWideStrings* Value) { FMemo->Assign(Value); }
+    // The lines as one text (the script's Text).
+    String GetText() const { return FMemo->GetText(); }
+    void SetText(const String& Value) { FMemo->SetText(Value); }
+    TzmoHighlight* GetHighlight() const { return FHighlight.get(); }
+    void SetHighlight(TzmoHighlight* Value) { FHighlight->Assign(Value); }
+    TzmoFormat* GetDisplayFormat() const { return FDisplayFormat.get(); }
+    void SetDisplayFormat(TzmoFormat* Value) { FDisplayFormat->Assign(Value); }
+    Integer GetRotation() const { return FRotation; }
+    // Modulo 360, keeping the sign: 450 is 90, -90 stays -90.
+    void SetRotation(Integer Value) { FRotation = Value % 360; }
+    const String& GetStyle() const { return FStyle; }
+    // Applies the report's style of that name.
+    void SetStyle(const String& Value);
+    TzmoCustomMemoView* GetFlowTo() const { return FFlowTo.Get(); }
+    void SetFlowTo(TzmoCustomMemoView* Value) { FFlowTo = Value; }
+
+    bool AllowExpressions = true;
+    bool AllowHTMLTags = false;
+    bool AutoWidth = false;
+    Extended CharSpacing = 0;
+    bool Clipped = true;
+    String ExpressionDelimiters = QStringLiteral("[,]");
+    mutable bool FirstParaBreak = false;
+    mutable bool LastParaBreak = false;
+    Extended GapX = 2;
+    Extended GapY = 1;
+    TzmoHAlign HAlign = haLeft;
+    TzmoVAlign VAlign = vaTop;
+    bool HideZeros = false;
+    Extended LineSpacing = 2;
+    Extended ParagraphGap = 0;
+    bool RTLReading = false;
+    bool SuppressRepeated = false;
+    bool Underlines = false;
+    bool WordBreak = false;
+    bool WordWrap = true;
+    bool Wysiwyg = true;
+
+    Variant Value;
+    Variant PrevOutputValue = Null();
+    String SavedText;
+    String PartText;
+    Integer TotalPages = 0;
+    Integer CopyNo = 0;
+    Extended PrintScale = 1;
+    TRect TextRect;
+
+    // The stored rules of the template.
+    bool ExpressionDelimitersStored() const { return ExpressionDelimiters != QStringLiteral("[,]"); }
+    bool GapXStored() const { return GapX != 2; }
+    bool GapYStored() const { return GapY != 1; }
+    bool LineSpacingStored() const { return LineSpacing != 2; }
+    bool ParagraphGapStored() const { return ParagraphGap != 0; }
+    bool CharSpacingStored() const { return CharSpacing != 0; }
+    bool HighlightStored() const { return !FHighlight->GetCondition().trimmed().isEmpty(); }
+
+protected:
+    // The layout object to use: the report's, or the global one.
+    TzmoDrawText* SharedLayout() const;
+
+private:
+    void SetUpLayout(TzmoDrawText* Layout);
+    // Lays the text out in Bounds (96 per inch) and Device.
+    void LayOut(TzmoDrawText* Layout, const TRect& Bounds, const TRect& Device, Extended AScaleX, Extended AScaleY);
+    // The text rectangle at scale 1, offset 0.
+    TRect TextRect96();
+    void ExpandExpressions();
+    String ExpandExpression(const String& Expr);
+
+    std::unique_ptr<TWideStrings> FMemo;
+    std::unique_ptr<TzmoHighlight> FHighlight;
+    std::unique_ptr<TzmoFormat> FDisplayFormat;
+    Integer FRotation = 0;
+    String FStyle;
+    TzmoObjectRef<TzmoCustomMemoView> FFlowTo;
+};
+
+class TzmoMemoView : public TzmoCustomMemoView {
+    T_CLASS(TzmoMemoView, TzmoCustomMemoView)
+public:
+    using TzmoCustomMemoView::TzmoCustomMemoView;
+    static void PublishProperties(TPropPublisher& p);
+};
+
+// A memo of system texts: fewer properties to set.
+class TzmoSysMemoView : public TzmoCustomMemoView {
+    T_CLASS(TzmoSysMemoView, TzmoCustomMemoView)
+public:
+    using TzmoCustomMemoView::TzmoCustomMemoView;
+    static void PublishProperties(TPropPublisher& p);
+    String GetKindCaption() const override;
 };
 
 // A non-visual object of a dialog or data page, drawn at design time as a
@@ -1262,6 +1449,9 @@ public:
     void SaveToStream(TStream* Stream);
     void LoadFromFile(const String& FileName);
     void SaveToFile(const String& FileName);
+    // Every memo of the report takes its style again, or loses a style
+    // the collection does not have.
+    void Apply();
     // A "style" element: Name, then one "item" per style.
     void ReadItem(TzmoXMLItem* Item);
     void WriteItem(TzmoXMLItem* Item);
@@ -1348,6 +1538,38 @@ public:
     void SetVariable(const Variant& Index, const Variant& Value);
 };
 
+// ---------------------------------------------------------------------------
+// Expressions
+
+// Compiles each expression text once into a function of the report's
+// script language and evaluates it. Texts are told apart exactly, case
+// included.
+class TzmoExpressionCache : public TObject {
+    T_CLASS(TzmoExpressionCache, TObject)
+public:
+    explicit TzmoExpressionCache(TkvScript* AOwningScript);
+    ~TzmoExpressionCache() override;
+    // The value of Expr, found in Parent's scope; an error comes back as
+    // ErrorText (Value Null), never raised.
+    void Calc(const String& Expr, String& ErrorText, Variant& Value, TkvScript* Parent);
+    // Forgets every compiled expression.
+    void Clear();
+    // The number of expressions compiled since the last Clear.
+    Integer Count() const { return Integer(FExpressions.size()); }
+    TkvScript* CacheScript() const { return FCacheScript.get(); }
+    TkvScript* OwningScript() const { return FOwningScript; }
+
+    String ScriptLanguage;
+
+private:
+    // The compiled function of Expr, or nil with ErrorText set.
+    TkvCustomVariable* Compile(const String& Expr, String& ErrorText);
+
+    std::map<String, TkvCustomVariable*> FExpressions;
+    std::unique_ptr<TkvScript> FCacheScript;
+    TkvScript* FOwningScript;
+};
+
 // The variables every report and script shares.
 TzmoVariables* zmoGlobalVariables();
 // The model's lock around template reading (Unattended) and a dialog
@@ -1360,6 +1582,15 @@ std::recursive_mutex& zmoGlobalLock();
 enum TzmoProgressType { ptRunning, ptExporting, ptPrinting };
 DECLARE_ENUM_TYPEINFO(TzmoProgressType, ptRunning, ptExporting, ptPrinting)
 
+using TzmoBeforePrintEvent = std::function<void(TzmoReportComponent* Sender)>;
+using TzmoBeforeConnectEvent = std::function<void(TzmoCustomDatabase* Sender, bool& Connected)>;
+using TzmoClickObjectEvent =
+    std::function<void(TzmoView* Sender, TMouseButton Button, TShiftState Shift, bool& Modified)>;
+using TzmoManualBuildEvent = std::function<void(TzmoPage* Page)>;
+using TzmoMouseOverObjectEvent = std::function<void(TzmoView* Sender)>;
+using TzmoPrintPageEvent = std::function<void(TzmoReportPage* Page, Integer CopyNo)>;
+using TzmoProgressEvent = std::function<void(TzmoReport* Sender, TzmoProgressType ProgressType, Integer Progress)>;
+using TzmoUserFunctionEvent = std::function<Variant(const String& MethodName, Variant& Params)>;
 using TzmoLoadTemplateEvent = std::function<void(TzmoReport* Report, const String& TemplateName)>;
 
 // The root of the tree; its children are its pages. It stores and reads
@@ -1413,6 +1644,10 @@ public:
     TzmoReportDataSets* DataSets() const { return FDataSets.get(); }
     TzmoVariables* Variables() const { return FVariables.get(); }
     TzmoStyles* Styles() const { return FStyles.get(); }
+    // The layout object of the report's memos.
+    TzmoDrawText* DrawText() const { return FDrawText.get(); }
+    // A copy of Value (nil: none), applied to the memos.
+    void SetStyles(TzmoStyles* Value);
     // Error texts of the last load, sorted, without duplicates.
     TStringList* Errors() const { return FErrors.get(); }
     TzmoReport* ParentReportObject() const { return FParentReportObject.get(); }
@@ -1425,6 +1660,36 @@ public:
     // The stop request of the current run; True also stops the script.
     bool GetTerminated() const { return FTerminated; }
     void SetTerminated(bool Value);
+    // Expressions. The value of Expr: a plain name when LookupName knows
+    // it, else the expression compiled in Script's scope (nil: the report's
+    // script). An error is added to Errors and raised.
+    Variant Calc(const String& Expr, TkvScript* AScript = nullptr);
+    // The value of a bare name: a field reference, a system name, the
+    // application's OnGetValue, a report variable, a global variable or an
+    // item of the report script; False when none knows it.
+    bool LookupName(const String& Name, Variant& Value);
+    // The dataset of DataSets with the user name Alias (ignoring case).
+    TzmoDataSet* GetDataset(const String& Alias) const;
+    // Splits Alias."Field" (optionally in angle brackets) into the dataset
+    // and the field name; nil and empty when it is none.
+    void GetDatasetAndField(const String& Name, TzmoDataSet*& DataSet, String& FieldName) const;
+    String GetAlias(TzmoDataSet* DataSet) const;
+    void GetDatasetList(TStrings* List, bool NoUserDataSets) const;
+    // Registers the objects and host functions the script sees and
+    // compiles the report script; False, with the error in Errors, when it
+    // does not compile.
+    bool PrepareScript();
+    // Writes the script item "Value".
+    void SetScriptValue(const Variant& Value);
+    TzmoExpressionCache* ExpressionCache() const { return FExpressionCache.get(); }
+    // "Date", "Time", "Page", "Page#", "TotalPages", "TotalPages#", "Line",
+    // "Line#", "CopyName#".
+    TStringList* SysVariables() const { return FSysVariables.get(); }
+    // The band or object being processed; prefixes error texts.
+    String CurrentObjectName;
+    TzmoGetValueEvent OnGetValue;
+    TkvCustomVariable* ScriptValue = nullptr;
+
     // Set when the designer marks the report modified.
     bool Modified = false;
     // The open designer window, nil when none.
@@ -1439,7 +1704,63 @@ public:
     String OnRunDialogs;
     String OnStartReport;
     String OnStopReport;
+    TzmoBeforePrintEvent OnAfterPrint;
+    TzmoBeforeConnectEvent OnBeforeConnect;
+    TzmoBeforePrintEvent OnBeforePrint;
+    TNotifyEvent OnBeginDoc;
+    TzmoClickObjectEvent OnClickObject;
+    TNotifyEvent OnEndDoc;
+    TzmoManualBuildEvent OnManualBuild;
+    TzmoMouseOverObjectEvent OnMouseOverObject;
+    TNotifyEvent OnPreview;
+    TzmoPrintPageEvent OnPrintPage;
+    TNotifyEvent OnPrintReport;
+    TNotifyEvent OnAfterPrintReport;
+    TzmoProgressEvent OnProgressStart;
+    TzmoProgressEvent OnProgress;
+    TzmoProgressEvent OnProgressStop;
+    TzmoUserFunctionEvent OnUserFunction;
     TzmoLoadTemplateEvent OnLoadTemplate;
+    TNotifyEvent OnClosePreview;
+
+    // Builds the prepared pages; errors are collected in Errors and shown
+    // once. True on success, and for a run stopped through Terminated.
+    bool PrepareReport(bool ClearLastReport = true);
+    // Opens the preview and prepares inside it 50 ms later; with
+    // OldStyleProgress prepares first and opens only on success.
+    void ShowReport(bool ClearLastReport = true);
+    bool Print();
+    void DesignReport(bool Modal = true, bool MDIChild = false);
+    // Opens the designer on a prepared page, modally; True when it changed it.
+    bool DesignPreviewPage();
+    // Called by the engine and the prepared pages.
+    virtual void DoProgressStart(TzmoProgressType ProgressType);
+    virtual void DoProgress(TzmoProgressType ProgressType, Integer Progress);
+    virtual void DoProgressStop(TzmoProgressType ProgressType);
+    void SetProgressMessage(const String& Text);
+    // A preview control on the application's own form; nil: ShowReport
+    // opens a preview window.
+    TzmoCustomPreview* GetPreview() const;
+    void SetPreview(TzmoCustomPreview* Value);
+    TzmoCustomPreviewForm* PreviewForm() const;
+    TzmoCustomProgress* ProgressForm() const { return FProgressForm.get(); }
+    TTimer* ShowTimer() const { return FShowTimer.get(); }
+    // The settings store named by IniFile; the caller frees it.
+    TCustomIniFile* GetIniFile() const;
+    // Makes PrintOptions.Printer the current printer when it is listed.
+    void SelectPrinter();
+    // Script procedures named by objects' event properties, called with
+    // the object while the engine runs, or always with Force.
+    void DoNotifyEvent(TObject* Obj, const String& ProcName, bool Force = false);
+    void DoParamEvent(const String& ProcName, Variant& Params, bool Force = false);
+    void DoBeforePrint(TzmoReportComponent* Obj);
+    void DoAfterPrint(TzmoReportComponent* Obj);
+    void DoPreviewClick(TzmoView* View, TMouseButton Button, TShiftState Shift, bool& Modified);
+    String GetKindCaption() const override;
+    // Keys of the group headers whose drill-down state the preview toggled.
+    TStringList* DrillState() const { return FDrillState.get(); }
+    // The datasets the designer's data dialog offers; empty: all of them.
+    TzmoReportDataSets* DesignerDataSets() const { return FDesignerDataSets.get(); }
 
     String FileName;
     TStream* LoadStream = nullptr;
@@ -1459,8 +1780,14 @@ protected:
     // "Datasets", "Variables" and "Style".
     void DefineProperties(TFiler* Filer) override;
     void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+    void OpenPreview();
+    void ShowTimerFired();
+    void RunPreparation(bool& Result);
+    // Progress windows are used for this type of progress.
+    bool UsesProgressWindow(TzmoProgressType ProgressType) const;
     void SaveTemplate(TStream* Stream, bool SaveChildren, bool SaveDefaultValues);
     void ReadTemplate(TStream* Stream);
     void GetAncestor(const String& AName, TPersistent*& Ancestor) const;
@@ -1481,12 +1808,29 @@ private:
     std::unique_ptr<TzmoReportDataSets> FDataSets;
     std::unique_ptr<TzmoVariables> FVariables;
     std::unique_ptr<TzmoStyles> FStyles;
+    std::unique_ptr<TzmoDrawText> FDrawText = std::make_unique<TzmoDrawText>();
     std::unique_ptr<TStringList> FErrors;
     std::unique_ptr<TzmoReport> FParentReportObject;
     std::unique_ptr<TkvScript> FScript;
     std::unique_ptr<TzmoCustomEngine> FEngine;
     std::unique_ptr<TzmoCustomPreviewPages> FPreviewPages;
     bool FTerminated = false;
+    std::unique_ptr<TzmoExpressionCache> FExpressionCache;
+    std::unique_ptr<TStringList> FSysVariables;
+    // Variables whose value is being evaluated, by upper-case name.
+    std::set<String> FEvaluatingVariables;
+    std::unique_ptr<TTimer> FShowTimer;
+    std::unique_ptr<TStringList> FDrillState;
+    std::unique_ptr<TzmoReportDataSets> FDesignerDataSets;
+    std::unique_ptr<TzmoCustomProgress> FProgressForm;
+    TzmoObjectRef<TzmoCustomPreview> FPreview;
+    TzmoObjectRef<TzmoCustomPreviewForm> FPreviewForm;
+
+    void AddHostFunctions();
+    bool LookupSystemName(const String& Name, Variant& Value);
+    bool LookupVariable(const String& Name, Variant& Value);
+    Variant HostMacro(const String& Name, Variant& Params);
+    Variant HostGet(const String& Name);
     // The templates being loaded, against parent cycles, and the depth of
     // loads (a parent template loads inside its child's).
     std::vector<String> FLoadingTemplates;

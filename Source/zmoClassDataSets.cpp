@@ -69,6 +69,10 @@ TzmoDataSet::TzmoDataSet(TComponent* AOwner)
 
 TzmoDataSet::~TzmoDataSet()
 {
+    // Leaves the owner now, so that its components hear of the removal
+    // while this is still a dataset.
+    if (TComponent* owner = GetOwner())
+        owner->RemoveComponent(this);
     TzmoGlobalDataSetList& global = GlobalDataSets();
     std::lock_guard lock(global.Lock);
     std::erase(global.List, this);

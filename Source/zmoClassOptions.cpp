@@ -397,6 +397,26 @@ void TzmoStyles::LoadFromStream(TStream* Stream)
     document.LoadFromStream(Stream);
     if (SameText(document.Root()->Name, QStringLiteral("style")))
         ReadItem(document.Root());
+    Apply();
+}
+
+void TzmoStyles::Apply()
+{
+    if (!FReport)
+        return;
+    for (TzmoComponent* object : FReport->AllObjects())
+        if (auto* memo = dynamic_cast<TzmoCustomMemoView*>(object))
+            memo->SetStyle(Find(memo->GetStyle()) ? memo->GetStyle() : String());
+}
+
+void TzmoReport::SetStyles(TzmoStyles* Value)
+{
+    FStyles->Clear();
+    if (!Value)
+        return;
+    FStyles->Assign(Value);
+    FStyles->Name = Value->Name;
+    FStyles->Apply();
 }
 
 void TzmoStyles::SaveToStream(TStream* Stream)

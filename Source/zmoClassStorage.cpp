@@ -1,6 +1,6 @@
 // Objects and reports as templates: saving, loading, copying, template
 // inheritance and the report's own storage.
-#include "zmoClass.h"
+#include "zmoClassBases.h"
 
 #include "Math.h"
 #include "zmoRes.h"
@@ -162,6 +162,7 @@ void TzmoReport::PublishProperties(TPropPublisher& p)
     p.Add("EngineOptions", &R::GetEngineOptions, &R::SetEngineOptions);
     p.Add("IniFile", &R::IniFile, &R::IniFile);
     p.Add("OldStyleProgress", &R::OldStyleProgress, &R::OldStyleProgress).Default(0);
+    p.Add("Preview", &R::GetPreview, &R::SetPreview).Stored(false);
     p.Add("PreviewOptions", &R::GetPreviewOptions, &R::SetPreviewOptions);
     p.Add("PrintOptions", &R::GetPrintOptions, &R::SetPrintOptions);
     p.Add("ReportOptions", &R::GetReportOptions, &R::SetReportOptions);
@@ -169,9 +170,28 @@ void TzmoReport::PublishProperties(TPropPublisher& p)
     p.Add("ScriptText", &R::GetScriptText, &R::SetScriptText);
     p.Add("ShowProgress", &R::ShowProgress, &R::ShowProgress).Default(1);
     p.Add("StoreInDFM", &R::StoreInDFM, &R::StoreInDFM).Default(1);
+    p.Event("OnAfterPrint", "TzmoBeforePrintEvent", &R::OnAfterPrint);
+    p.Event("OnBeforeConnect", "TzmoBeforeConnectEvent", &R::OnBeforeConnect);
+    p.Event("OnBeforePrint", "TzmoBeforePrintEvent", &R::OnBeforePrint);
+    p.Event("OnBeginDoc", "TNotifyEvent", &R::OnBeginDoc);
+    p.Event("OnClickObject", "TzmoClickObjectEvent", &R::OnClickObject);
+    p.Event("OnEndDoc", "TNotifyEvent", &R::OnEndDoc);
+    p.Event("OnGetValue", "TzmoGetValueEvent", &R::OnGetValue);
+    p.Event("OnManualBuild", "TzmoManualBuildEvent", &R::OnManualBuild);
+    p.Event("OnMouseOverObject", "TzmoMouseOverObjectEvent", &R::OnMouseOverObject);
+    p.Event("OnPreview", "TNotifyEvent", &R::OnPreview);
+    p.Event("OnPrintPage", "TzmoPrintPageEvent", &R::OnPrintPage);
+    p.Event("OnPrintReport", "TNotifyEvent", &R::OnPrintReport);
+    p.Event("OnAfterPrintReport", "TNotifyEvent", &R::OnAfterPrintReport);
+    p.Event("OnProgressStart", "TzmoProgressEvent", &R::OnProgressStart);
+    p.Event("OnProgress", "TzmoProgressEvent", &R::OnProgress);
+    p.Event("OnProgressStop", "TzmoProgressEvent", &R::OnProgressStop);
     p.Add("OnRunDialogs", &R::OnRunDialogs, &R::OnRunDialogs);
     p.Add("OnStartReport", &R::OnStartReport, &R::OnStartReport);
     p.Add("OnStopReport", &R::OnStopReport, &R::OnStopReport);
+    p.Event("OnUserFunction", "TzmoUserFunctionEvent", &R::OnUserFunction);
+    p.Event("OnLoadTemplate", "TzmoLoadTemplateEvent", &R::OnLoadTemplate);
+    p.Event("OnClosePreview", "TNotifyEvent", &R::OnClosePreview);
 }
 
 void TzmoReport::Clear()
@@ -190,6 +210,7 @@ void TzmoReport::Clear()
     SetParentReport(String());
     ScriptLanguage = QStringLiteral("PascalScript");
     FScriptText->SetText(QStringLiteral("begin\r\n\r\nend."));
+    FSysVariables->SetText(QStringLiteral("Date\r\nTime\r\nPage\r\nPage#\r\nTotalPages\r\nTotalPages#\r\nLine\r\nLine#\r\nCopyName#"));
     OnRunDialogs.clear();
     OnStartReport.clear();
     OnStopReport.clear();
@@ -247,6 +268,7 @@ void TzmoReport::LoadFromStream(TStream* Stream)
     TzmoPreviewOptions preview;
     preview.Assign(FPreviewOptions.get());
     const String iniFile = IniFile;
+    TzmoCustomPreview* const previewControl = GetPreview();
     const bool oldStyleProgress = OldStyleProgress;
     const bool showProgress = ShowProgress;
     const bool storeInDFM = StoreInDFM;
@@ -264,6 +286,7 @@ void TzmoReport::LoadFromStream(TStream* Stream)
         preview.PagesInCache = FPreviewOptions->PagesInCache;
         FPreviewOptions->Assign(&preview);
         IniFile = iniFile;
+        FPreview = previewControl;
         OldStyleProgress = oldStyleProgress;
         ShowProgress = showProgress;
         StoreInDFM = storeInDFM;

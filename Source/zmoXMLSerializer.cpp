@@ -29,6 +29,15 @@ String ListText(TStrings* List)
     return text;
 }
 
+// A memo's text without its one final line break.
+String MemoText(TzmoCustomMemoView* Memo)
+{
+    String text = Memo->GetText();
+    if (text.endsWith(QStringLiteral("\r\n")))
+        text.chop(2);
+    return text;
+}
+
 // The same property of the ancestor, when it has one of the same type.
 PPropInfo AncestorProp(TPersistent* Ancestor, PPropInfo Prop)
 {
@@ -135,6 +144,12 @@ String TzmoXMLSerializer::ObjToXML(TPersistent* Obj, const String& Prefix, TPers
     for (PPropInfo prop : GetDeclaredPropList(Obj->ClassType()))
         if (IsStoredProp(Obj, prop))
             text += PropertyText(Obj, prop, Prefix, Ancestor);
+
+    if (auto* memo = dynamic_cast<TzmoCustomMemoView*>(Obj)) {
+        auto* ancestorMemo = dynamic_cast<TzmoCustomMemoView*>(Ancestor);
+        if (!ancestorMemo || ancestorMemo->GetText() != memo->GetText())
+            text += Attribute(QStringLiteral("Text"), zmoStrToXML(MemoText(memo)));
+    }
 
     const QByteArray data = DefinedProperties(Obj);
     if (!data.isEmpty()) {
@@ -321,6 +336,10 @@ void TzmoXMLSerializer::ApplyAttribute(TPersistent* Obj, const String& Name, con
         }
         if (auto* wide = dynamic_cast<TWideStrings*>(object)) {
             wide->SetText(zmoXMLToStr(Value));
+            return;
+        }
+        if (auto* memo = dynamic_cast<TzmoCustomMemoView*>(object)) {
+            memo->SetText(zmoXMLToStr(Value));
             return;
         }
     }

@@ -1,6 +1,7 @@
 #include "GridLibraryQz.h"
 
 #include "DBAxisGridsQz.h"
+#include "DBCtrlsQz.h"
 #include "DropDownFormQz.h"
 #include "GridsQz.h"
 #include "ListboxesQz.h"
@@ -23,6 +24,7 @@ void InitializeGridLibraryQz()
     CreateGraphicProviderRegistryQz();
     RegisterFormStoragePropertyInterceptor();
     InitializeMemoEditFormsQz();
+    InitializeDBCtrlsQz();
     InitializeDBAxisGridsQz();
     InitializeListboxesQz();
     InitializeRichEditFormsQz();
@@ -38,6 +40,7 @@ void FinalizeGridLibraryQz()
     FinalizeRichEditFormsQz();
     FinalizeListboxesQz();
     FinalizeDBAxisGridsQz();
+    FinalizeDBCtrlsQz();
     FinalizeMemoEditFormsQz();
     FreeStoragePropertyInterceptors();
     FreeGraphicProviderRegistryQz();

@@ -1095,6 +1095,7 @@ private:
     void WMTimer(TWMTimer& Message);
     void CMWantSpecialKey(TCMWantSpecialKey& Message);
     void CMMouseLeave(TMessageView& Message);
+    void WMNCMouseMove(TWMNCMouseMove& Message);
     void WMSetFocus(TWMSetFocus& Message);
     void WMKillFocus(TWMKillFocus& Message);
     void CMFontChanged(TMessageView& Message);
@@ -1111,6 +1112,7 @@ private:
         MESSAGE_HANDLER(WM_TIMER, TWMTimer, WMTimer)
         MESSAGE_HANDLER(CM_WANTSPECIALKEY, TCMWantSpecialKey, CMWantSpecialKey)
         MESSAGE_HANDLER(CM_MOUSELEAVE, TMessageView, CMMouseLeave)
+        MESSAGE_HANDLER(WM_NCMOUSEMOVE, TWMNCMouseMove, WMNCMouseMove)
         MESSAGE_HANDLER(WM_SETFOCUS, TWMSetFocus, WMSetFocus)
         MESSAGE_HANDLER(WM_KILLFOCUS, TWMKillFocus, WMKillFocus)
         MESSAGE_HANDLER(CM_FONTCHANGED, TMessageView, CMFontChanged)

@@ -647,3 +647,18 @@ void TCustomGridQz::CMMouseLeave(TMessageView& Message)
     inherited::Dispatch(Message.Message);
     UpdateHotTrackAtCursor();
 }
+
+// Over the border the hot cell follows the pointer too. The message holds
+// 16-bit coordinates, so a grid larger than that asks the cursor instead.
+void TCustomGridQz::WMNCMouseMove(TWMNCMouseMove& Message)
+{
+    inherited::Dispatch(Message.Message);
+    if (ControlStyle().Contains(csNoStdEvents))
+        return;
+    if (GetWidth() > 32768 || GetHeight() > 32768) {
+        UpdateHotTrackAtCursor();
+        return;
+    }
+    const TPoint p = ScreenToClient(Point(Message.XPos(), Message.YPos()));
+    UpdateHotTrackAt(p.X, p.Y);
+}

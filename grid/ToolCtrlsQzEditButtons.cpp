@@ -163,7 +163,7 @@ TEditButtonQz::TEditButtonQz(TCollection* Collection) : TCollectionItem(nullptr)
     FGlyph->SetTransparent(true);
     FImages = std::make_unique<TEditButtonImagesQz>(this);
     FDropDownFormParams = std::make_unique<TDropDownFormCallParamsQz>();
-    SetCollection(Collection);
+    JoinCollection(Collection);
     if (Collection)
         Collection->EndUpdate();
 }

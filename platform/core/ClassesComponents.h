@@ -218,6 +218,10 @@ protected:
     // Tells the collection that this item (or, with AllItems, every item)
     // changed; nothing while the collection is updating.
     void Changed(bool AllItems);
+    // Appends a detached item to Collection at the end of a descendant's
+    // constructor, once its own parts exist; the class is not checked, as
+    // the item still reports its constructor's class.
+    void JoinCollection(TCollection* Collection);
 
 private:
     friend class TCollection;

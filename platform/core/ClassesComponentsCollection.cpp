@@ -17,6 +17,12 @@ TCollectionItem::TCollectionItem(TCollection* Collection)
 
 TCollectionItem::~TCollectionItem() { SetCollection(nullptr); }
 
+void TCollectionItem::JoinCollection(TCollection* Collection)
+{
+    if (!FCollection && Collection)
+        Collection->InsertItem(this);
+}
+
 TCollection* TCollectionItem::CollectionArgument(TObject* collection)
 {
     if (collection && !dynamic_cast<TCollection*>(collection))

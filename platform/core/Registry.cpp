@@ -231,3 +231,73 @@ void TRegistry::WriteData(const String& Name, const String& Data)
     sections.WriteString(CurrentSection(), Name, Data);
     Save(sections);
 }
+
+// ---------------------------------------------------------------------------
+// TRegistryIniFile
+
+TRegistryIniFile::TRegistryIniFile(const String& Key) : TCustomIniFile(Key) {}
+
+String TRegistryIniFile::SectionKey(const String& Section) const
+{
+    return GetFileName() + QStringLiteral("\\") + Section;
+}
+
+String TRegistryIniFile::ReadString(const String& Section, const String& Ident, const String& Default)
+{
+    if (!FRegistry.OpenKeyReadOnly(SectionKey(Section)) || !FRegistry.ValueExists(Ident))
+        return Default;
+    return FRegistry.ReadString(Ident);
+}
+
+void TRegistryIniFile::WriteString(const String& Section, const String& Ident, const String& Value)
+{
+    if (!FRegistry.OpenKey(SectionKey(Section), true))
+        throw ERegistryException(Format(QStringLiteral("Failed to set data for '%s'"), {Ident}));
+    FRegistry.WriteString(Ident, Value);
+}
+
+void TRegistryIniFile::ReadSection(const String& Section, TStrings* Strings)
+{
+    Strings->Clear();
+    if (FRegistry.OpenKeyReadOnly(SectionKey(Section)))
+        FRegistry.GetValueNames(Strings);
+}
+
+void TRegistryIniFile::ReadSections(TStrings* Strings)
+{
+    Strings->Clear();
+    if (FRegistry.OpenKeyReadOnly(GetFileName()))
+        FRegistry.GetKeyNames(Strings);
+}
+
+void TRegistryIniFile::ReadSectionValues(const String& Section, TStrings* Strings)
+{
+    Strings->Clear();
+    if (!FRegistry.OpenKeyReadOnly(SectionKey(Section)))
+        return;
+    TStringList names;
+    FRegistry.GetValueNames(&names);
+    for (Integer i = 0; i < names.GetCount(); ++i)
+        Strings->Add(names.GetStrings(i) + QStringLiteral("=") + FRegistry.ReadString(names.GetStrings(i)));
+}
+
+void TRegistryIniFile::EraseSection(const String& Section)
+{
+    FRegistry.DeleteKey(SectionKey(Section));
+}
+
+void TRegistryIniFile::DeleteKey(const String& Section, const String& Ident)
+{
+    if (FRegistry.OpenKey(SectionKey(Section), false))
+        FRegistry.DeleteValue(Ident);
+}
+
+bool TRegistryIniFile::SectionExists(const String& Section)
+{
+    return FRegistry.KeyExists(SectionKey(Section));
+}
+
+bool TRegistryIniFile::ValueExists(const String& Section, const String& Ident)
+{
+    return FRegistry.OpenKeyReadOnly(SectionKey(Section)) && FRegistry.ValueExists(Ident);
+}

@@ -74,3 +74,29 @@ private:
     bool FReadOnly = false;
     String FCurrentPath;
 };
+
+// An ini store over a registry key of the current user: its sections are
+// the keys directly below it, their values the idents.
+class TRegistryIniFile : public TCustomIniFile {
+    T_CLASS(TRegistryIniFile, TCustomIniFile)
+public:
+    // Key: a path from the root, such as "\Software\Halvorn".
+    explicit TRegistryIniFile(const String& Key);
+
+    String ReadString(const String& Section, const String& Ident, const String& Default) override;
+    void WriteString(const String& Section, const String& Ident, const String& Value) override;
+    void ReadSection(const String& Section, TStrings* Strings) override;
+    void ReadSections(TStrings* Strings) override;
+    void ReadSectionValues(const String& Section, TStrings* Strings) override;
+    void EraseSection(const String& Section) override;
+    void DeleteKey(const String& Section, const String& Ident) override;
+    bool SectionExists(const String& Section) override;
+    bool ValueExists(const String& Section, const String& Ident) override;
+    // Every write goes to the store at once.
+    void UpdateFile() override {}
+
+private:
+    String SectionKey(const String& Section) const;
+
+    TRegistry FRegistry;
+};

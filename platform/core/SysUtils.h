@@ -151,6 +151,9 @@ extern TFormatSettings FormatSettings;
 // The locale's writing direction; tests may switch it.
 struct TSysLocale {
     bool MiddleEast = false;
+    // A double-byte (Chinese, Japanese, Korean) system locale, as this
+    // program's is.
+    bool FarEast = true;
 };
 extern TSysLocale SysLocale;
 

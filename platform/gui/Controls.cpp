@@ -252,8 +252,7 @@ void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AH
     UpdateBoundsRect(Bounds(ALeft, ATop, AWidth, AHeight));
     if (FParent) {
         FParent->Invalidate();
-        if (FAlign != alNone)
-            FParent->AlignControls();
+        FParent->AlignControls();
     }
     if (resized)
         Resize();
@@ -340,8 +339,7 @@ void TControl::SetVisible(bool Value)
     Perform(CM_VISIBLECHANGED, Value);
     if (FParent) {
         FParent->Invalidate();
-        if (FAlign != alNone)
-            FParent->AlignControls();
+        FParent->AlignControls();
     }
 }
 
@@ -573,8 +571,7 @@ void TWinControl::InsertControl(TControl* Control)
     }
     if (Control->FParentCtl3D)
         Control->FCtl3D = GetCtl3D();
-    if (Control->GetAlign() != alNone)
-        AlignControls();
+    AlignControls();
     Invalidate();
 }
 
@@ -597,6 +594,8 @@ void TWinControl::RemoveControl(TControl* Control)
     Control->FParent = nullptr;
     if (FMouseControl == Control)
         FMouseControl = nullptr;
+    if (!GetComponentState().Contains(csDestroying))
+        AlignControls();
     Invalidate();
 }
 
@@ -718,6 +717,15 @@ void TWinControl::SetFocus()
 
 void TWinControl::AlignControls()
 {
+    if (FAligning)
+        return;
+    FAligning = true;
+    const auto done = qScopeGuard([this] { FAligning = false; });
+    ArrangeControls();
+}
+
+void TWinControl::ArrangeControls()
+{
     TRect rest = GetClientRect();
     auto place = [&](TAlign align) {
         for (TControl* c : FControls) {
@@ -732,12 +740,8 @@ void TWinControl::AlignControls()
             case alClient: r = rest; break;
             default: break;
             }
-            if (r != c->GetBoundsRect()) {
-                const TAlign keep = c->FAlign;
-                c->FAlign = alNone; // no re-entry while placing
+            if (r != c->GetBoundsRect())
                 c->SetBoundsRect(r);
-                c->FAlign = keep;
-            }
         }
     };
     for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient})

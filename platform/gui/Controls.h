@@ -340,6 +340,9 @@ public:
     void Invalidate() override;
     void Update() override;
     void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+    // Arranges the children after a change of the client area or of a
+    // child's place, size, visibility or alignment; not re-entered while it
+    // runs.
     void AlignControls();
 
     TNotifyEvent OnEnter;
@@ -370,6 +373,8 @@ protected:
     // Written to a stream: the child controls that Root owns, in z-order.
     void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
     virtual void CreateParams(TCreateParams& Params);
+    // The work of AlignControls: the base places the aligned children.
+    virtual void ArrangeControls();
     // The styles of a single border: a sunken client edge with new-style
     // controls and Ctl3D, otherwise a one-pixel frame.
     void AddSingleBorder(TCreateParams& Params) const;
@@ -471,6 +476,7 @@ private:
 
     std::vector<TControl*> FControls;
     std::vector<TWinControl*> FTabList;
+    bool FAligning = false;
     QWidget* FWidget = nullptr;
     TWidgetBridge* FBridge = nullptr;
     HWND FHandle = 0;

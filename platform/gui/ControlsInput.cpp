@@ -409,10 +409,15 @@ bool TWidgetBridge::HandleMouse(QMouseEvent* event)
                                                                     : WM_LBUTTONDOWN;
         msg = event->type() == QEvent::MouseButtonRelease ? base + 1 : dbl ? base + 2 : base;
     }
-    if (!PrepareMouseMessage(msg, global))
+    Integer hit = HTCLIENT;
+    if (!PrepareMouseMessage(msg, global, hit))
         return true;
     CurrentMouse = event;
-    FControl->Perform(msg, keys, PointToLParam(client.X, client.Y));
+    // A move over the frame is a non-client move, in screen coordinates.
+    if (msg == WM_MOUSEMOVE && hit != HTCLIENT)
+        FControl->Perform(WM_NCMOUSEMOVE, WPARAM(hit), PointToLParam(global.x(), global.y()));
+    else
+        FControl->Perform(msg, keys, PointToLParam(client.X, client.Y));
     CurrentMouse = nullptr;
     return true;
 }
@@ -420,13 +425,13 @@ bool TWidgetBridge::HandleMouse(QMouseEvent* event)
 // What the window system asks before each mouse message: where the mouse
 // is (WM_NCHITTEST), whether a press activates the window
 // (WM_MOUSEACTIVATE) and which cursor shows (WM_SETCURSOR). A captured
-// mouse skips the questions.
-bool TWidgetBridge::PrepareMouseMessage(Cardinal msg, const QPoint& global)
+// mouse skips the questions and counts as over the client area.
+bool TWidgetBridge::PrepareMouseMessage(Cardinal msg, const QPoint& global, Integer& hit)
 {
     if (GetCaptureControl())
         return true;
     SetCursorWidget(FControl->Widget());
-    const Integer hit = Integer(FControl->Perform(WM_NCHITTEST, 0, PointToLParam(global.x(), global.y())));
+    hit = Integer(FControl->Perform(WM_NCHITTEST, 0, PointToLParam(global.x(), global.y())));
     const LPARAM hitAndMessage = MakeLParam(Word(SmallInt(hit)), Word(msg));
     const bool press = msg != WM_MOUSEMOVE && (msg - WM_LBUTTONDOWN) % 3 != 1;
     QWidget* top = FControl->Widget()->window();

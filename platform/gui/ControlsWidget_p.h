@@ -59,7 +59,7 @@ private:
     bool HandleFileDrop(class QDropEvent* event);
     // WM_NCHITTEST and WM_SETCURSOR before a mouse message; False when the
     // window was not activated and eats the press (WM_MOUSEACTIVATE).
-    bool PrepareMouseMessage(Cardinal msg, const QPoint& global);
+    bool PrepareMouseMessage(Cardinal msg, const QPoint& global, Integer& hit);
     void DeliverChar(Char ch, Word vk);
 
     TWinControl* FControl;

@@ -83,6 +83,7 @@ TCustomForm::TCustomForm(TComponent* AOwner)
     : TScrollingWinControl(AOwner), FCanvas(std::make_unique<TControlCanvas>(this))
 {
     FControlStyle = {csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+    SetAutoScroll(false); // a form keeps its size; its controls do not scroll
     SetVisible(false);
     SetColor(clBtnFace);
     SetBounds(0, 0, 320, 240);
@@ -574,8 +575,9 @@ void TCustomForm::FocusControl(TWinControl* Control)
     QWidget* w = Control->Widget();
     w->setFocus(Qt::OtherFocusReason);
     // Without an active window Qt only remembers the focus; the control
-    // counts as focused for the form all the same.
-    if (!w->hasFocus())
+    // counts as focused for the form all the same, unless the control that
+    // had it took it back while leaving (a failed write).
+    if (!w->hasFocus() && FActiveControl == Control)
         SetFocusedControl(Control);
 }
 

@@ -3,6 +3,7 @@
 
 #include "Controls.h"
 #include "HintWindow.h"
+#include "ScrollBars.h"
 
 #include <QPointer>
 
@@ -47,10 +48,110 @@ DECLARE_ENUM_TYPEINFO(TWindowState, wsNormal, wsMinimized, wsMaximized)
 // Left, Top (caption included), Right and Bottom widths.
 TRect FormFrameInsets(TFormBorderStyle Style);
 
+class TScrollingWinControl;
+
+// One scroll bar of a scrolling window: how long the contents are along its
+// axis (Range) and how far they are scrolled (Position). The bar shows while
+// it is Visible and the contents are longer than the client area; a hidden
+// bar leaves the contents unscrolled.
+class TControlScrollBar : public TPersistent {
+    T_CLASS(TControlScrollBar, TPersistent)
+public:
+    TControlScrollBar(TScrollingWinControl* Control, TScrollBarKind Kind);
+    ~TControlScrollBar() override;
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+
+    TScrollBarKind GetKind() const { return FKind; }
+    Integer GetIncrement() const { return FIncrement; }
+    void SetIncrement(Integer Value);
+    // Kept between 0 and the last position that still fills the client area.
+    Integer GetPosition() const { return FPosition; }
+    void SetPosition(Integer Value);
+    // With AutoScroll the control measures it from its children.
+    Integer GetRange() const { return FRange; }
+    void SetRange(Integer Value);
+    bool GetVisible() const { return FVisible; }
+    void SetVisible(bool Value);
+    // Whether dragging the thumb scrolls at once or only when it is let go.
+    bool GetTracking() const { return FTracking; }
+    void SetTracking(bool Value) { FTracking = Value; }
+    bool IsScrollBarVisible() const { return FShown; }
+    // The bar control, made when the bar first shows; nullptr before.
+    TScrollBar* GetBar() const { return FBar.get(); }
+
+private:
+    friend class TScrollingWinControl;
+    // The client extent along the bar's axis.
+    Integer ClientExtent() const;
+    void PlaceBar(const TRect& Bounds);
+    void BarScrolled(TScrollCode Code, Integer Pos);
+
+    TScrollingWinControl* FControl;
+    TScrollBarKind FKind;
+    Integer FIncrement = 8;
+    Integer FPosition = 0;
+    Integer FRange = 0;
+    bool FVisible = true;
+    bool FTracking = false;
+    bool FShown = false;
+    std::unique_ptr<TScrollBar> FBar;
+};
+
+// A windowed control whose contents scroll: its children move under the
+// client area, through its two scroll bars or ScrollBy. With AutoScroll the
+// ranges follow the children's extents.
 class TScrollingWinControl : public TWinControl {
     T_CLASS(TScrollingWinControl, TWinControl)
 public:
-    using TWinControl::TWinControl;
+    explicit TScrollingWinControl(TComponent* AOwner);
+    ~TScrollingWinControl() override;
+
+    TControlScrollBar* GetHorzScrollBar() const { return FHorzScrollBar.get(); }
+    void SetHorzScrollBar(TControlScrollBar* Value) { FHorzScrollBar->Assign(Value); }
+    TControlScrollBar* GetVertScrollBar() const { return FVertScrollBar.get(); }
+    void SetVertScrollBar(TControlScrollBar* Value) { FVertScrollBar->Assign(Value); }
+    bool GetAutoScroll() const { return FAutoScroll; }
+    void SetAutoScroll(bool Value);
+    // Moves every child by (DeltaX, DeltaY) together with the pixels of the
+    // client area.
+    void ScrollBy(Integer DeltaX, Integer DeltaY);
+    // Measures the ranges (AutoScroll), shows or hides the bars and keeps
+    // the positions inside the ranges.
+    void UpdateScrollBars();
+
+protected:
+    void ArrangeControls() override;
+    TRect NonClientBorders() const override;
+    void PaintNonClient(HDC DC) override;
+
+private:
+    bool IsBar(const TControl* Control) const;
+    void MeasureRanges();
+    // The size inside the frame, bars not counted.
+    TSize InnerSize() const;
+
+    std::unique_ptr<TControlScrollBar> FHorzScrollBar;
+    std::unique_ptr<TControlScrollBar> FVertScrollBar;
+    bool FAutoScroll = true;
+    bool FUpdatingBars = false;
+};
+
+// A framed scrolling area for controls.
+class TScrollBox : public TScrollingWinControl {
+    T_CLASS(TScrollBox, TScrollingWinControl)
+public:
+    explicit TScrollBox(TComponent* AOwner);
+    static void PublishProperties(TPropPublisher& p);
+
+    TBorderStyle GetBorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle Value);
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+
+private:
+    TBorderStyle FBorderStyle = bsSingle;
 };
 
 class TCustomForm : public TScrollingWinControl {

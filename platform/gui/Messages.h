@@ -35,6 +35,7 @@ enum : Cardinal {
     WM_NCHITTEST = 0x0084,
     WM_NCPAINT = 0x0085,
     WM_NCACTIVATE = 0x0086,
+    WM_NCMOUSEMOVE = 0x00A0,
     WM_GETDLGCODE = 0x0087,
     WM_KEYFIRST = 0x0100,
     WM_KEYDOWN = 0x0100,
@@ -300,6 +301,14 @@ struct TWMActivate : TMessageView {
 // WM_NCHITTEST: the position is in screen coordinates.
 struct TWMNCHitTest : TMessageView {
     using TMessageView::TMessageView;
+    SmallInt XPos() const { return LParamToSmallPoint(Message.LParam).x; }
+    SmallInt YPos() const { return LParamToSmallPoint(Message.LParam).y; }
+};
+
+// WM_NCMOUSEMOVE: the hit-test code and the position in screen coordinates.
+struct TWMNCMouseMove : TMessageView {
+    using TMessageView::TMessageView;
+    Integer HitTest() const { return Integer(Message.WParam); }
     SmallInt XPos() const { return LParamToSmallPoint(Message.LParam).x; }
     SmallInt YPos() const { return LParamToSmallPoint(Message.LParam).y; }
 };

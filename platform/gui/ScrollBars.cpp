@@ -98,7 +98,10 @@ void TScrollBar::UpdateWidget()
     bar->setRange(FMin, std::max(FMin, FMax - std::max(FPageSize - 1, 0)));
     bar->setSingleStep(FSmallChange);
     bar->setPageStep(std::max(FLargeChange, FPageSize));
-    bar->setValue(FPosition);
+    // A dragged thumb stays under the mouse whatever the position becomes;
+    // the release reports where it was let go.
+    if (!bar->isSliderDown())
+        bar->setValue(FPosition);
     FUpdating = false;
 }
 
@@ -121,7 +124,8 @@ void TScrollBar::ActionTriggered(int Action)
     Integer pos = bar->sliderPosition();
     Scroll(code, pos);
     SetPosition(pos);
-    bar->setSliderPosition(FPosition);
+    if (code != scTrack)
+        bar->setSliderPosition(FPosition);
     if (code != scTrack) {
         Integer end = FPosition;
         Scroll(scEndScroll, end);

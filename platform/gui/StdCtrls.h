@@ -298,8 +298,9 @@ public:
 
 protected:
     void Paint() override;
-    // Fits the bounds to the caption when AutoSize is on.
-    void AdjustBounds();
+    // Fits the bounds to the caption when AutoSize is on; an attached
+    // label also re-places itself.
+    virtual void AdjustBounds();
 
     BEGIN_MESSAGE_MAP
         MESSAGE_HANDLER(CM_TEXTCHANGED, TMessageView, CMTextChanged)

@@ -192,7 +192,14 @@ public:
     bool CanUndo() const override { return FEdit->document()->isUndoAvailable(); }
     bool Modified() const override { return FEdit->document()->isModified(); }
     void SetModified(bool Value) override { FEdit->document()->setModified(Value); }
-    void SetReadOnly(bool Value) override { FEdit->setReadOnly(Value); }
+    // A read-only window still moves the caret and selects by keyboard,
+    // as a single-line one does.
+    void SetReadOnly(bool Value) override
+    {
+        FEdit->setReadOnly(Value);
+        if (Value)
+            FEdit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    }
     void SetMaxLength(Integer) override {}
     void SetPasswordChar(Char) override {}
     void SetCharCase(TEditCharCase) override {}

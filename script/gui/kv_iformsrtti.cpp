@@ -172,7 +172,9 @@ void TFunctions::AddLists()
 
 void TFunctions::AddForms()
 {
+    Script->AddClass(TControlScrollBar::StaticClass(), QStringLiteral("TPersistent"));
     Script->AddClass(TScrollingWinControl::StaticClass(), QStringLiteral("TWinControl"));
+    Script->AddClass(TScrollBox::StaticClass(), QStringLiteral("TScrollingWinControl"));
     TkvClassVariable* form = Script->AddClass(TCustomForm::StaticClass(), QStringLiteral("TScrollingWinControl"));
     Method(form, "procedure Close", [](TObject* I, TkvMethodHelper*) {
         As<TCustomForm>(I)->Close();

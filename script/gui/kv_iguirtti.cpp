@@ -19,7 +19,7 @@ void kvscriptGuiInitialization()
          {TFont::StaticClass(), TPen::StaticClass(), TBrush::StaticClass(), TCanvas::StaticClass(),
           TGraphic::StaticClass(), TPicture::StaticClass(), TMetafile::StaticClass(), TMetafileCanvas::StaticClass(), TBitmap::StaticClass(), TControl::StaticClass(),
           TWinControl::StaticClass(), TGraphicControl::StaticClass(), TLabel::StaticClass(),
-          TCustomComboBox::StaticClass(), TComboBox::StaticClass(), TCustomListBox::StaticClass(), TListBox::StaticClass(), TScrollingWinControl::StaticClass(),
+          TCustomComboBox::StaticClass(), TComboBox::StaticClass(), TCustomListBox::StaticClass(), TListBox::StaticClass(), TControlScrollBar::StaticClass(), TScrollingWinControl::StaticClass(), TScrollBox::StaticClass(),
           TCustomForm::StaticClass(), TApplication::StaticClass(), TCommonDialog::StaticClass(),
           TOpenDialog::StaticClass(), TSaveDialog::StaticClass(), TColorDialog::StaticClass(),
           TFontDialog::StaticClass(), TPrintDialog::StaticClass(), TPrinterSetupDialog::StaticClass()})

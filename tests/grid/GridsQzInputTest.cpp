@@ -337,6 +337,19 @@ TEST(GridHotTrackTest, TracksTheCellAndTheSpotInTheWholeCell)
     EXPECT_EQ(f.Grid->GetHotTrackCell(), GridCoord(0, 2));
 }
 
+// A move onto the grid's border arrives as a non-client move, and no cell
+// stays hot.
+TEST(GridHotTrackTest, MovingOntoTheBorderLeavesNoCellHot)
+{
+    InputGrid f;
+    f.Grid->HotTrack = true;
+    f.Grid->SetBorderStyle(bsSingle);
+    f.Driver.MouseMove(f.Grid, Point(10, 45));
+    EXPECT_EQ(f.Grid->GetHotTrackCell(), GridCoord(0, 2));
+    f.Driver.MouseMove(f.Grid, Point(-1, 45));
+    EXPECT_EQ(f.Grid->GetHotTrackCell(), GridCoord(-1, -1));
+}
+
 // ---------------------------------------------------------------------------
 // Scrolling
 
@@ -725,3 +738,31 @@ TEST(GridPanelTest, PanelsRightToLeftMirrorTheBars)
 }
 
 } // namespace
+
+// The thumb of the grid's own vertical bar dragged with the mouse: with
+// Tracking the rows follow the drag, without it they move when the thumb
+// is let go.
+TEST(GridScrollTest, DraggingTheThumbTracksOnlyWithTracking)
+{
+    for (bool tracking : {true, false}) {
+        SCOPED_TRACE(tracking ? "tracking" : "not tracking");
+        ScrollGrid f;
+        f.Grid->GetVertScrollBar()->SetVisibleMode(sbAlwaysShowQz);
+        f.Grid->GetVertScrollBar()->SetTracking(tracking);
+        TControlScrollBarQz* bar = f.Grid->GetVertScrollBarPanel()->GetScrollBar();
+        f.Driver.ProcessEvents();
+        const TPoint from = f.Driver.ScrollThumbCenter(bar);
+        const TPoint to = Point(from.X, from.Y + 30);
+        f.Driver.MouseDown(bar, from);
+        f.Driver.MouseMove(bar, to, {ssLeft});
+        if (tracking)
+            EXPECT_GT(f.Grid->GetRowsStartVisPos(), 0);
+        else
+            EXPECT_EQ(f.Grid->GetRowsStartVisPos(), 0);
+        const Int64 during = f.Grid->GetRowsStartVisPos();
+        f.Driver.MouseUp(bar, to);
+        EXPECT_GT(f.Grid->GetRowsStartVisPos(), 0);
+        if (tracking)
+            EXPECT_EQ(f.Grid->GetRowsStartVisPos(), during) << "the release keeps the tracked place";
+    }
+}

@@ -6,13 +6,6 @@
 
 namespace {
 
-// A view whose names are made from the stem "Memo".
-class TzmoMemoView : public TzmoView {
-    T_CLASS(TzmoMemoView, TzmoView)
-public:
-    using TzmoView::TzmoView;
-};
-
 // A report with one page holding a band view with two memos.
 struct TreeFixture : testing::Test {
     TzmoReport Report{nullptr};

@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
 
 namespace {
@@ -265,6 +267,28 @@ void TGuiDriver::DoubleClick(TControl* Control, const TPoint& P)
     Click(Control, P);
     SendMouse(QEvent::MouseButtonDblClick, Control, P, mbLeft, {});
     MouseUp(Control, P);
+}
+
+TPoint TGuiDriver::ScrollThumbCenter(TScrollBar* Bar)
+{
+    Bar->HandleNeeded();
+    auto* bar = static_cast<QScrollBar*>(Bar->Widget());
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = bar->orientation();
+    if (option.orientation == Qt::Horizontal)
+        option.state |= QStyle::State_Horizontal;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = bar->invertedAppearance();
+    const QPoint center =
+        bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar).center();
+    return Point(center.x(), center.y());
 }
 
 void TGuiDriver::Wheel(TControl* Control, const TPoint& P, Integer Delta)

@@ -7,6 +7,7 @@
 
 #include "Dialogs.h"
 #include "Forms.h"
+#include "ScrollBars.h"
 
 #include <QImage>
 
@@ -38,6 +39,9 @@ public:
     void Click(TControl* Control, const TPoint& P, TMouseButton Button = mbLeft);
     void DoubleClick(TControl* Control, const TPoint& P);
     void Wheel(TControl* Control, const TPoint& P, Integer Delta);
+    // The middle of a scroll bar's thumb in the bar's client coordinates,
+    // where a drag of the thumb starts.
+    TPoint ScrollThumbCenter(TScrollBar* Bar);
     // Drags local files over a window's client point and drops them there.
     void DropFiles(TWinControl* Control, const TPoint& P, const QStringList& Paths);
 

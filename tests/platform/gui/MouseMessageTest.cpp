@@ -16,7 +16,7 @@ public:
     std::vector<TMessage> Log;
     std::function<bool(TMessage&)> Answer;
     std::vector<UINT> PosFlags; // of each WM_WINDOWPOSCHANGED
-    std::vector<Cardinal> Watched{WM_NCHITTEST, WM_SETCURSOR, WM_MOUSEACTIVATE, WM_MOUSEMOVE, WM_LBUTTONDOWN,
+    std::vector<Cardinal> Watched{WM_NCHITTEST, WM_SETCURSOR, WM_MOUSEACTIVATE, WM_MOUSEMOVE, WM_NCMOUSEMOVE, WM_LBUTTONDOWN,
                                   WM_CANCELMODE, WM_MOVE, WM_SIZE, WM_WINDOWPOSCHANGED, CM_MOUSEENTER,
                                   CM_MOUSELEAVE};
 
@@ -92,6 +92,10 @@ TEST(MouseMessage, HitTestAndCursorComeBeforeEachMouseMessage)
     log->Log.clear();
     f.Driver.MouseMove(log, Point(-1, -1)); // on the one-pixel border
     EXPECT_EQ(log->Log[0].Result, HTBORDER);
+    EXPECT_EQ(log->Messages(), (std::vector<Cardinal>{WM_NCHITTEST, WM_SETCURSOR, WM_NCMOUSEMOVE}));
+    TWMNCMouseMove ncMove(log->Log[2]);
+    EXPECT_EQ(ncMove.HitTest(), HTBORDER);
+    EXPECT_EQ(Point(ncMove.XPos(), ncMove.YPos()), log->ClientToScreen(Point(-1, -1))) << "screen position";
     EXPECT_EQ(log->Perform(WM_NCHITTEST, 0, PointToLParam(0, 0)), HTNOWHERE);
 }
 

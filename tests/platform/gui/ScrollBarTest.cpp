@@ -69,4 +69,20 @@ TEST(ScrollBar, ActionsReportTheirScrollCodes)
     EXPECT_EQ(seen[1], std::make_pair(scPosition, Integer(70)));
     EXPECT_EQ(seen[2].first, scEndScroll);
     EXPECT_EQ(bar->GetPosition(), 70);
+
+    // A handler that keeps its position while the thumb is dragged leaves
+    // the thumb under the mouse, and the release reports where it was let go.
+    bar->OnScroll = [&](TObject*, TScrollCode code, Integer& pos) {
+        seen.push_back({code, pos});
+        if (code == scTrack)
+            pos = 70;
+    };
+    seen.clear();
+    qbar->setSliderDown(true);
+    qbar->setSliderPosition(40);
+    EXPECT_EQ(qbar->sliderPosition(), 40);
+    EXPECT_EQ(bar->GetPosition(), 70);
+    qbar->setSliderDown(false);
+    EXPECT_EQ(seen[1], std::make_pair(scPosition, Integer(40)));
+    EXPECT_EQ(bar->GetPosition(), 40);
 }

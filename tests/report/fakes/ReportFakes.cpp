@@ -131,6 +131,12 @@ Integer TFakePreviewForm::ShowModal()
     return mrOk;
 }
 
+void TFakePreviewForm::DoClose(TCloseAction& Action)
+{
+    FakeLog() << QStringLiteral("PreviewForm.Close");
+    TzmoCustomPreviewForm::DoClose(Action);
+}
+
 std::vector<TFakePreviewForm*>& TFakePreviewForm::Open()
 {
     static std::vector<TFakePreviewForm*> open;
@@ -178,6 +184,8 @@ TFakeDesigner::~TFakeDesigner()
 Integer TFakeDesigner::ShowModal()
 {
     FakeLog() << QStringLiteral("Designer.ShowModal");
+    // The messages posted to the window before it was shown arrive.
+    Application->ProcessMessages();
     if (FakeConfig().OnDesignerShown)
         FakeConfig().OnDesignerShown(this);
     return mrOk;

@@ -136,6 +136,7 @@ public:
     void Init() override { FakeLog() << QStringLiteral("PreviewForm.Init"); }
     void SetMessage(const String& Text) override { FakeLog() << QStringLiteral("PreviewForm.Message(%1)").arg(Text); }
     Integer ShowModal() override;
+    void DoClose(TCloseAction& Action) override;
     // The open windows, newest last.
     static std::vector<TFakePreviewForm*>& Open();
 

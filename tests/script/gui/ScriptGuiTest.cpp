@@ -86,6 +86,16 @@ TEST_F(TScriptGui, FormsMadeByAScript)
     EXPECT_EQ(Driver.ModalCaptions, std::vector<String>{QStringLiteral("Script")});
 }
 
+TEST_F(TScriptGui, ScrollBoxScrollsItsControls)
+{
+    EXPECT_EQ(Outcome("var f: TForm; b: TScrollBox; c: TListBox;",
+                      "f := TForm.Create(nil); b := TScrollBox.Create(f); b.Parent := f; b.SetBounds(0, 0, 100, 80);"
+                      "c := TListBox.Create(f); c.Parent := b; c.SetBounds(0, 200, 50, 20);"
+                      "Print(b.VertScrollBar.ClassName); Print(b.VertScrollBar.Range); b.VertScrollBar.Position := 30;"
+                      "Print(c.Top); Print(b.HorzScrollBar.Range); f.Free"),
+              QStringLiteral("TControlScrollBar 220 170 50"));
+}
+
 TEST_F(TScriptGui, DialogsAnsweredByTheDriver)
 {
     Driver.AnswerMessageBoxes({mrNo, mrOk, mrCancel, mrOk, mrCancel});

@@ -1,0 +1,367 @@
+#include "zmoDataSets.h"
+
+#include "zmoRes.h"
+#include "zmoWideStrings.h"
+
+namespace {
+
+String LanguageText(const char* Key)
+{
+    return zmoResources()->Get(QString::fromLatin1(Key));
+}
+
+// The name and the alias of a FieldAliases line.
+String LineField(const String& Line)
+{
+    return Line.section(u'=', 0, 0);
+}
+
+String LineAlias(const String& Line)
+{
+    return Line.section(u'=', 1);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TzmoCustomDBDataSet
+
+TzmoCustomDBDataSet::TzmoCustomDBDataSet(TComponent* AOwner)
+    : TzmoDataSet(AOwner), FFieldAliases(std::make_unique<TStringList>()), FFieldList(std::make_unique<TStringList>())
+{
+    FFieldList->SetSorted(true);
+    FFieldList->SetDuplicates(dupIgnore);
+}
+
+TzmoCustomDBDataSet::~TzmoCustomDBDataSet() = default;
+
+void TzmoCustomDBDataSet::PublishProperties(TPropPublisher& p)
+{
+    using D = TzmoCustomDBDataSet;
+    p.Add("CloseDataSource", &D::CloseDataSource, &D::CloseDataSource);
+    p.Add("FieldAliases", &D::GetFieldAliases, &D::SetFieldAliases);
+    p.Add("OpenDataSource", &D::OpenDataSource, &D::OpenDataSource).Default(1);
+    p.Event("OnClose", "TNotifyEvent", &D::OnClose);
+    p.Event("OnOpen", "TNotifyEvent", &D::OnOpen);
+}
+
+String TzmoCustomDBDataSet::AliasToField(const String& Alias) const
+{
+    for (Integer i = 0; i < FFieldAliases->GetCount(); ++i) {
+        const String line = FFieldAliases->GetStrings(i);
+        if (SameText(LineAlias(line), Alias))
+            return LineField(line);
+    }
+    return Alias;
+}
+
+Integer TzmoCustomDBDataSet::FieldsCount()
+{
+    TStringList fields;
+    GetFieldList(&fields);
+    return fields.GetCount();
+}
+
+// ---------------------------------------------------------------------------
+// TzmoDBDataset
+
+TzmoDBDataset::TzmoDBDataset(TComponent* AOwner) : TzmoCustomDBDataSet(AOwner) {}
+
+TzmoDBDataset::~TzmoDBDataset()
+{
+    // A dataset still hooked gets its own handlers back.
+    if (TDataSet* hooked = FHookedDataSet.Get()) {
+        hooked->AfterOpen = FSavedAfterOpen;
+        hooked->BeforeClose = FSavedBeforeClose;
+    }
+}
+
+void TzmoDBDataset::PublishProperties(TPropPublisher& p)
+{
+    using D = TzmoDBDataset;
+    p.Add("DataSet", &D::GetDataSet, &D::SetDataSet).Stored(&D::LinksStored);
+    p.Add("DataSource", &D::GetDataSource, &D::SetDataSource).Stored(&D::LinksStored);
+}
+
+void TzmoDBDataset::SetDataSet(TDataSet* Value)
+{
+    FDataSet = Value;
+    if (Value)
+        FDataSource = nullptr;
+}
+
+void TzmoDBDataset::SetDataSource(TDataSource* Value)
+{
+    FDataSource = Value;
+    if (Value)
+        FDataSet = nullptr;
+}
+
+TDataSet* TzmoDBDataset::ActiveDataSet() const
+{
+    if (TDataSet* dataSet = FDataSet.Get())
+        return dataSet;
+    TDataSource* source = FDataSource.Get();
+    return source ? source->GetDataSet() : nullptr;
+}
+
+void TzmoDBDataset::Initialize()
+{
+    TDataSet* dataSet = ActiveDataSet();
+    if (!dataSet)
+        throw Exception(Format(LanguageText("dbNotConn"), {GetName()}));
+    FHookedDataSet = dataSet;
+    FSavedAfterOpen = dataSet->AfterOpen;
+    FSavedBeforeClose = dataSet->BeforeClose;
+    dataSet->AfterOpen = [this](TDataSet* Sender) { DataSetAfterOpen(Sender); };
+    dataSet->BeforeClose = [this](TDataSet* Sender) { DataSetBeforeClose(Sender); };
+    FRangeEnded = false;
+    OpenedForRun = false;
+}
+
+void TzmoDBDataset::Finalize()
+{
+    TDataSet* dataSet = FHookedDataSet.Get();
+    if (!dataSet)
+        return;
+    if (!FBookmark.isEmpty()) {
+        dataSet->GotoBookmark(FBookmark);
+        dataSet->FreeBookmark(FBookmark);
+    }
+    if (CloseDataSource)
+        Close();
+    dataSet->AfterOpen = FSavedAfterOpen;
+    dataSet->BeforeClose = FSavedBeforeClose;
+    FHookedDataSet = nullptr;
+    FSavedAfterOpen = nullptr;
+    FSavedBeforeClose = nullptr;
+    OpenedForRun = false;
+}
+
+void TzmoDBDataset::OpenIfNeeded()
+{
+    if (!OpenedForRun)
+        Open();
+}
+
+void TzmoDBDataset::Open()
+{
+    if (OpenedForRun)
+        return;
+    TDataSet* dataSet = ActiveDataSet();
+    if (!dataSet)
+        throw Exception(Format(LanguageText("dbNotConn"), {GetName()}));
+    OpenedForRun = true;
+    dataSet->Open();
+    DataSetAfterOpen(nullptr);
+    if (GetRangeBegin() == rbCurrent || GetRangeEnd() == reCurrent)
+        FBookmark = dataSet->GetBookmark();
+    else
+        FBookmark.clear();
+    TzmoDataSet::Open();
+}
+
+void TzmoDBDataset::DataSetAfterOpen(TDataSet* Sender)
+{
+    GetFieldList(FieldList());
+    TDataSet* dataSet = ActiveDataSet();
+    for (Integer i = 0; i < FieldList()->GetCount(); ++i)
+        FieldList()->SetObjects(i, dataSet ? dataSet->FindField(AliasToField(FieldList()->GetStrings(i))) : nullptr);
+    if (Sender && FSavedAfterOpen)
+        FSavedAfterOpen(Sender);
+}
+
+void TzmoDBDataset::DataSetBeforeClose(TDataSet* Sender)
+{
+    if (Sender && FSavedBeforeClose)
+        FSavedBeforeClose(Sender);
+    FBookmark.clear();
+    OpenedForRun = false;
+}
+
+void TzmoDBDataset::Close()
+{
+    TzmoDataSet::Close();
+    DataSetBeforeClose(nullptr);
+    if (TDataSet* dataSet = ActiveDataSet())
+        dataSet->Close();
+}
+
+void TzmoDBDataset::First()
+{
+    OpenIfNeeded();
+    TDataSet* dataSet = ActiveDataSet();
+    if (GetRangeBegin() == rbCurrent && !FBookmark.isEmpty())
+        dataSet->GotoBookmark(FBookmark);
+    else
+        dataSet->First();
+    FRangeEnded = false;
+    TzmoDataSet::First();
+}
+
+void TzmoDBDataset::Next()
+{
+    OpenIfNeeded();
+    TDataSet* dataSet = ActiveDataSet();
+    FRangeEnded = false;
+    if (GetRangeEnd() == reCurrent && !FBookmark.isEmpty()
+        && dataSet->CompareBookmarks(dataSet->GetBookmark(), FBookmark) == 0) {
+        FRangeEnded = true;
+        return;
+    }
+    dataSet->Next();
+    TzmoDataSet::Next();
+}
+
+void TzmoDBDataset::Prior()
+{
+    OpenIfNeeded();
+    ActiveDataSet()->Prior();
+    TzmoDataSet::Prior();
+}
+
+bool TzmoDBDataset::Eof()
+{
+    OpenIfNeeded();
+    return TzmoDataSet::Eof() || ActiveDataSet()->GetEof() || FRangeEnded;
+}
+
+void TzmoDBDataset::GetFieldList(TStrings* List)
+{
+    List->Clear();
+    if (GetFieldAliases()->GetCount() > 0) {
+        for (Integer i = 0; i < GetFieldAliases()->GetCount(); ++i) {
+            const String line = GetFieldAliases()->GetStrings(i);
+            if (!LineField(line).startsWith(u'-'))
+                List->Add(LineAlias(line));
+        }
+        return;
+    }
+    TDataSet* dataSet = ActiveDataSet();
+    if (!dataSet)
+        return;
+    try {
+        for (TField* field : dataSet->Fields())
+            List->Add(field->GetFieldName());
+    } catch (const Exception&) {
+        // A dataset that cannot list its fields lists none.
+    }
+}
+
+TField* TzmoDBDataset::ListedField(const String& Alias, bool& Found)
+{
+    const Integer index = FieldList()->IndexOf(Alias);
+    Found = index >= 0;
+    return Found ? static_cast<TField*>(FieldList()->GetObjects(index)) : nullptr;
+}
+
+String TzmoDBDataset::NotFoundText(const String& FieldName) const
+{
+    return LanguageText("dbFldNotFound") + QStringLiteral(" ") + GetUserName() + QStringLiteral(".\"") + FieldName
+           + QStringLiteral("\"");
+}
+
+void TzmoDBDataset::ReportNotFound(const String& Text)
+{
+    // A dataset outside every report's DataSets has nowhere to report.
+    if (RunReport)
+        RunReport->Errors()->Add(RunReport->CurrentObjectName + QStringLiteral(": ") + Text);
+}
+
+// Field classes and the values they give: a TLargeintField an Int64, a
+// TFMTBCDField (or TBCDField) a currency value, every other field its
+// platform value; a null field Null.
+Variant TzmoDBDataset::Value(const String& FieldName)
+{
+    OpenIfNeeded();
+    bool found;
+    TField* field = ListedField(FieldName, found);
+    if (!found) {
+        ReportNotFound(NotFoundText(FieldName));
+        return Null();
+    }
+    if (!field || field->IsNull())
+        return Null();
+    if (dynamic_cast<TBCDField*>(field))
+        return Variant(field->GetAsCurrency());
+    if (dynamic_cast<TLargeintField*>(field))
+        return Variant(field->GetAsLargeInt());
+    return field->GetAsVariant();
+}
+
+String TzmoDBDataset::DisplayText(const String& FieldName)
+{
+    OpenIfNeeded();
+    TDataSet* dataSet = ActiveDataSet();
+    if (!dataSet->GetActive())
+        return GetUserName() + QStringLiteral(".\"") + FieldName + QStringLiteral("\"");
+    if (FieldList()->GetCount() == 0)
+        return dataSet->FieldByName(FieldName)->GetDisplayText();
+    bool found;
+    TField* field = ListedField(FieldName, found);
+    if (!found) {
+        const String text = NotFoundText(FieldName);
+        ReportNotFound(text);
+        return text;
+    }
+    if (!field)
+        return String();
+    // A TWideStringField gives its value as wide text.
+    if (dynamic_cast<TWideStringField*>(field))
+        return field->GetAsString();
+    return field->GetDisplayText();
+}
+
+Integer TzmoDBDataset::DisplayWidth(const String& FieldName)
+{
+    TDataSet* dataSet = ActiveDataSet();
+    TField* field = dataSet ? dataSet->FindField(AliasToField(FieldName)) : nullptr;
+    return field ? field->GetDisplayWidth() : 10;
+}
+
+TzmoFieldType TzmoDBDataset::FieldType(const String& FieldName)
+{
+    TDataSet* dataSet = ActiveDataSet();
+    TField* field = dataSet ? dataSet->FindField(AliasToField(FieldName)) : nullptr;
+    if (!field)
+        return fftNumeric;
+    switch (field->GetDataType()) {
+    case ftString:
+    case ftMemo:
+    case ftWideString:
+        return fftString;
+    case ftBoolean:
+        return fftBoolean;
+    default:
+        return fftNumeric;
+    }
+}
+
+bool TzmoDBDataset::IsBlobField(const String& FieldName)
+{
+    OpenIfNeeded();
+    bool found;
+    TField* field = ListedField(FieldName, found);
+    return field && field->IsBlob();
+}
+
+Integer TzmoDBDataset::RecordCount()
+{
+    OpenIfNeeded();
+    return ActiveDataSet()->GetRecordCount();
+}
+
+void TzmoDBDataset::AssignBlobTo(const String& FieldName, TObject* Target)
+{
+    OpenIfNeeded();
+    bool found;
+    auto* blob = dynamic_cast<TBlobField*>(ListedField(FieldName, found));
+    if (!blob)
+        return;
+    if (auto* lines = dynamic_cast<TWideStrings*>(Target)) {
+        lines->SetText(AnsiToString(blob->GetAsBytes()));
+    } else if (auto* stream = dynamic_cast<TStream*>(Target)) {
+        blob->SaveToStream(stream);
+        stream->SetPosition(0);
+    }
+}

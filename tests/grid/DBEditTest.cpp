@@ -1,0 +1,348 @@
+// The data-aware edit: reading and writing the data in its two modes, keys,
+// the read-only state, heights and the in-place holder's seam.
+#include "EditFixtures.h"
+
+#include "StdCtrls.h"
+
+namespace {
+
+// An edit whose window style the tests read.
+class TProbeEdit : public TDBEditQz {
+    T_CLASS(TProbeEdit, TDBEditQz)
+public:
+    using TDBEditQz::TDBEditQz;
+    using TCustomEdit::Multiline;
+};
+
+using EditOnForm = TControlOnForm<TProbeEdit>;
+
+// A holder that records the keys it sees and clears those it is told to.
+class TTestHolder : public TPersistent, public IInplaceEditHolderQz {
+    T_CLASS(TTestHolder, TPersistent)
+public:
+    bool CanModify = false;
+    Word ClearKey = 0;
+    std::vector<String> Seen;
+
+    bool InplaceEditCanModify(TControl*) override { return CanModify; }
+    void GetMouseDownInfo(TPoint& Pos, DWORD& Time) override
+    {
+        Pos = {};
+        Time = 0;
+    }
+    bool InplaceEditWndProc(TControl*, TMessage&) override { return false; }
+    void InplaceEditKeyDown(TControl*, Word& Key, TShiftState) override { Record("down", Key); }
+    void InplaceEditKeyPress(TControl*, Char& Key) override
+    {
+        Word key = Key.unicode();
+        Record("press", key);
+        Key = Char(char16_t(key));
+    }
+    void InplaceEditKeyUp(TControl*, Word& Key, TShiftState) override { Record("up", Key); }
+
+private:
+    void Record(const char* What, Word& Key)
+    {
+        Seen.push_back(QStringLiteral("%1 %2").arg(QLatin1String(What)).arg(Key));
+        if (Key == ClearKey)
+            Key = 0;
+    }
+};
+
+} // namespace
+
+TEST(DBEdit, AnUnboundEditKeepsTheTypedTextOnLeaving)
+{
+    EditOnForm f;
+    f.Enter();
+    f.Driver.TypeText(QStringLiteral("现金abc"));
+    f.Leave();
+    EXPECT_EQ(VarToStr(f.Control->GetDataLink()->GetOwnValue()), QStringLiteral("现金abc"));
+    EXPECT_TRUE(f.Control->IsTextStored());
+    f.Control->SetText(QString());
+    EXPECT_FALSE(f.Control->IsTextStored());
+}
+
+TEST(DBEdit, MaxLengthFollowsAStringFieldUntilSetByHand)
+{
+    EditOnForm f;
+    f.Bind("NAME");
+    EXPECT_EQ(f.Control->GetMaxLength(), 20);
+    f.Control->SetDataField(QStringLiteral("PRICE"));
+    EXPECT_EQ(f.Control->GetMaxLength(), 0);
+    f.Control->SetMaxLength(5);
+    f.Control->SetDataField(QStringLiteral("NAME"));
+    EXPECT_EQ(f.Control->GetMaxLength(), 5);
+}
+
+TEST(DBEdit, FocusedModeShowsTheEditTextAndDisplayModeTheDisplayText)
+{
+    EditOnForm f;
+    f.Leave();
+    f.Bind("PRICE");
+    EXPECT_FALSE(f.Control->GetFocusedMode());
+    EXPECT_EQ(f.Control->GetEditText(), u"2.50 元"_qs);
+    f.Enter();
+    EXPECT_TRUE(f.Control->GetFocusedMode());
+    EXPECT_EQ(f.Control->GetEditText(), u"2.5"_qs);
+    f.Leave();
+    EXPECT_EQ(f.Control->GetEditText(), u"2.50 元"_qs);
+
+    f.Control->SetDataField(QStringLiteral("NOTES"));
+    EXPECT_EQ(f.Control->GetText(), u"第一行\r\n第二行"_qs);
+}
+
+TEST(DBEdit, AnUpdateHandlerThatAssignsTextNeitherLoopsNorWrites)
+{
+    EditOnForm f;
+    f.Bind("NAME");
+    int calls = 0;
+    f.Control->OnUpdateData = [&](TObject*, bool& Handled) {
+        ++calls;
+        Handled = true;
+        f.Control->SetText(QStringLiteral("由处理程序"));
+    };
+    f.Control->SetText(QStringLiteral("新名字"));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(f.Field("NAME")->GetAsString(), QStringLiteral("张三"));
+    EXPECT_EQ(f.Control->GetText(), QStringLiteral("由处理程序"));
+}
+
+TEST(DBEdit, TextAssignedThroughToTheField)
+{
+    EditOnForm f;
+    f.Bind("NAME");
+    f.Control->SetText(QStringLiteral("赵六"));
+    EXPECT_EQ(f.Customers->GetState(), dsEdit);
+    EXPECT_EQ(f.Field("NAME")->GetAsString(), QStringLiteral("赵六"));
+    f.Control->SetValue(Variant("孙七"));
+    EXPECT_EQ(f.Field("NAME")->GetAsString(), QStringLiteral("孙七"));
+
+    f.Field("NAME")->OnSetText = [](TField*, const String&) { throw Exception(QStringLiteral("refused")); };
+    EXPECT_THROW(f.Control->SetText(QStringLiteral("坏")), Exception);
+    EXPECT_EQ(f.Control->GetText(), QStringLiteral("孙七")); // the link was reset
+}
+
+// Without a data source there is no dataset to edit: the text returns to
+// the data and nothing is raised.
+TEST(DBEdit, TextOnAnEditWithAFieldNameButNoSourceWritesNothing)
+{
+    EditOnForm f;
+    f.Control->SetDataField(QStringLiteral("NAME"));
+    EXPECT_NO_THROW(f.Control->SetText(QStringLiteral("孤儿")));
+    EXPECT_EQ(f.Control->GetText(), QString());
+    EXPECT_TRUE(VarIsNull(f.Control->GetDataLink()->GetOwnValue()));
+
+    TDataSource empty(nullptr);
+    f.Control->SetDataSource(&empty);
+    EXPECT_NO_THROW(f.Control->SetValue(Variant("孤儿")));
+    EXPECT_EQ(f.Control->GetText(), QString());
+}
+
+TEST(DBEdit, AFailedWriteOnLeavingKeepsTheFocusAndTheTextSelected)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(EditOnForm&)> Arrange;
+        String Typed;
+        String Error;
+    } cases[] = {
+        {"incomplete mask", [](EditOnForm& f) { f.Control->SetEditMask(QStringLiteral("000;1;_")); }, u"1"_qs,
+         u"Invalid input value.  Use escape key to abandon changes"_qs},
+        {"refused value",
+         [](EditOnForm& f) {
+             f.Bind("NAME");
+             f.Field("NAME")->OnSetText = [](TField*, const String&) { throw Exception(QStringLiteral("不要")); };
+         },
+         u"x"_qs, u"不要"_qs},
+    };
+    for (const Case& c : cases) {
+        EditOnForm f;
+        c.Arrange(f);
+        f.Enter();
+        f.Driver.TypeText(c.Typed);
+        f.Leave();
+        ASSERT_EQ(f.Driver.Exceptions.size(), 1u) << c.Name;
+        EXPECT_EQ(f.Driver.Exceptions[0], c.Error) << c.Name;
+        EXPECT_TRUE(f.Control->Focused()) << c.Name;
+        EXPECT_EQ(f.Control->GetSelLength(), f.Control->GetEditText().length()) << c.Name;
+        EXPECT_TRUE(f.Control->GetFocusedMode()) << c.Name;
+    }
+}
+
+TEST(DBEdit, EscapeRestoresTheDataAndStaysInTheEdit)
+{
+    EditOnForm f;
+    auto* cancel = new TButton(f.Form.get());
+    cancel->SetParent(f.Form.get());
+    cancel->SetCancel(true);
+    int cancels = 0;
+    cancel->OnClick = [&](TObject*) { ++cancels; };
+    f.Bind("NAME");
+    f.Enter();
+    f.Driver.PressKey(VK_END);
+    f.Driver.TypeText(QStringLiteral("改"));
+    EXPECT_EQ(f.Control->GetText(), QStringLiteral("张三改"));
+    f.Driver.PressKey(VK_ESCAPE);
+    EXPECT_EQ(f.Control->GetText(), QStringLiteral("张三"));
+    EXPECT_EQ(f.Control->GetSelLength(), 2);
+    EXPECT_EQ(cancels, 0);
+    f.Driver.PressKey(VK_ESCAPE); // unmodified: the form's cancel button
+    EXPECT_EQ(cancels, 1);
+}
+
+TEST(DBEdit, EnterAndLineFeedAreSwallowedUnlessWanted)
+{
+    EditOnForm f;
+    f.Enter();
+    f.Driver.TypeText(QStringLiteral("a"));
+    f.Driver.PressKey(VK_RETURN);
+    f.Control->Perform(WM_CHAR, 10);
+    EXPECT_EQ(f.Control->GetText(), QStringLiteral("a"));
+    EXPECT_EQ(f.Driver.Beeps, 0);
+    f.Control->SetWantReturns(true);
+    f.Driver.PressKey(VK_RETURN);
+    f.Control->Perform(WM_CHAR, 10);
+    EXPECT_EQ(f.Control->GetText(), QStringLiteral("a\r\n"));
+}
+
+TEST(DBEdit, ARefusedCharacterBeepsOnceAndLeavesNoHalfBehind)
+{
+    EditOnForm f;
+    f.Bind("PRICE");
+    f.Enter();
+    f.Control->SelectAll();
+    f.Driver.TypeText(QStringLiteral("x"));
+    EXPECT_EQ(f.Driver.Beeps, 1);
+    EXPECT_EQ(f.Control->GetText(), QStringLiteral("2.5"));
+
+    // A character outside the basic plane: its low half waits in the queue.
+    const String pair = QString::fromUcs4(U"\U00020BB7");
+    PostMessage(f.Control->GetHandle(), WM_CHAR, pair[1].unicode(), 0);
+    f.Control->Perform(WM_CHAR, pair[0].unicode());
+    TMsg queued;
+    EXPECT_FALSE(PeekMessage(queued, f.Control->GetHandle(), WM_CHAR, WM_CHAR, PM_NOREMOVE));
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(f.Driver.Beeps, 2);
+    EXPECT_EQ(f.Control->GetText(), QStringLiteral("2.5"));
+}
+
+TEST(DBEdit, AShortCutPressesItsButtonOnce)
+{
+    EditOnForm f;
+    auto* button = f.Control->GetEditButtons()->Add();
+    button->SetStyle(ebsGlyphQz);
+    int downs = 0, clicks = 0;
+    button->OnDown = [&](TObject*, bool, bool&, bool& Handled) {
+        ++downs;
+        Handled = true;
+    };
+    button->OnClick = [&](TObject*, bool& Handled) {
+        ++clicks;
+        Handled = true;
+    };
+    f.Enter();
+    Word key = VK_DOWN;
+    f.Control->Perform(WM_SYSKEYDOWN, key);
+    EXPECT_EQ(downs, 0); // the layer reads Alt from its key state
+    f.Driver.PressKey(VK_DOWN, TShiftState{ssAlt});
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(f.Control->GetSelStart(), 0); // consumed: the caret did not move
+}
+
+TEST(DBEdit, APasswordEditIsSingleLine)
+{
+    EditOnForm f;
+    EXPECT_TRUE(f.Control->Multiline());
+    f.Control->SetPasswordChar(Char(u'*'));
+    f.Control->HandleNeeded();
+    EXPECT_FALSE(f.Control->Multiline());
+}
+
+TEST(DBEdit, TheWindowIsReadOnlyUnlessTheEditMayModify)
+{
+    struct Case {
+        const char* Name;
+        bool ReadOnly;
+        bool Editing;
+        bool UpdateHandler;
+        bool HolderCanModify;
+        bool WindowReadOnly;
+    } cases[] = {
+        {"browsing", false, false, false, false, true},
+        {"editing", false, true, false, false, false},
+        {"read-only property", true, true, false, false, true},
+        {"holder over the property", true, true, false, true, false},
+        {"update handler in dsEdit", false, true, true, false, false},
+        {"holder may modify", false, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        EditOnForm f;
+        f.Bind("NAME");
+        TTestHolder holder;
+        holder.CanModify = c.HolderCanModify;
+        f.Control->SetInplaceEditHolder(&holder);
+        f.Control->SetReadOnly(c.ReadOnly);
+        if (c.UpdateHandler) {
+            f.Control->OnUpdateData = [](TObject*, bool&) {};
+            f.Control->GetDataLink()->SetReadOnly(true); // the link itself does not edit
+        }
+        if (c.Editing)
+            f.Customers->Edit();
+        f.Control->UpdateReadOnlyState();
+        EXPECT_EQ(f.Control->TCustomEdit::GetReadOnly(), c.WindowReadOnly) << c.Name;
+        f.Control->SetInplaceEditHolder(nullptr);
+    }
+}
+
+TEST(DBEdit, AnAutoSizeEditIsAsTallAsItsFontOrItsImages)
+{
+    EditOnForm f;
+    const Integer border = GetSystemMetrics(SM_CYBORDER);
+    const Integer plain = f.Control->GetHeight() - 8 * border;
+    struct Case {
+        bool Ctl3D;
+        bool Flat;
+        Integer Border;
+    } cases[] = {{true, false, 8}, {false, false, 6}, {true, true, 6}, {false, true, 4}};
+    for (const Case& c : cases) {
+        f.Control->SetCtl3D(c.Ctl3D);
+        f.Control->SetFlat(c.Flat);
+        f.Control->AdjustHeight();
+        EXPECT_EQ(f.Control->GetHeight(), c.Border * border + plain) << c.Ctl3D << c.Flat;
+    }
+    TImageList images(nullptr);
+    images.SetHeight(plain + 10);
+    f.Control->SetFlat(false);
+    f.Control->SetCtl3D(true);
+    f.Control->SetImages(&images);
+    f.Control->AdjustHeight();
+    EXPECT_EQ(f.Control->GetHeight(), 8 * border + plain + 10);
+    f.Control->GetEditImage()->SetUseImageHeight(false);
+    f.Control->AdjustHeight();
+    EXPECT_EQ(f.Control->GetHeight(), 8 * border + plain);
+    f.Control->SetImages(nullptr);
+}
+
+TEST(DBEdit, TheHolderSeesTheKeysFirst)
+{
+    EditOnForm f;
+    TPersistent plain;
+    try {
+        f.Control->SetInplaceEditHolder(&plain);
+        FAIL() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("InplaceEditHolder have to support IInplaceEditHolderQz interface"));
+    }
+    TTestHolder holder;
+    f.Control->SetInplaceEditHolder(&holder);
+    f.Enter();
+    f.Driver.TypeText(QStringLiteral("a"));
+    holder.ClearKey = 'b';
+    f.Driver.TypeText(QStringLiteral("b"));
+    EXPECT_EQ(f.Control->GetText(), QStringLiteral("a"));
+    EXPECT_EQ(holder.Seen, (std::vector<String>{u"down 65"_qs, u"press 97"_qs, u"up 65"_qs, u"down 66"_qs,
+                                               u"press 98"_qs, u"up 66"_qs}));
+    f.Control->SetInplaceEditHolder(nullptr);
+}
