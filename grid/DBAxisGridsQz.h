@@ -1049,6 +1049,9 @@ void FinalizeDBAxisGridsQz();
 // field's plain picture. Errors pass on; the caller owns the result.
 TPicture* LoadBlobPicture(TField* Field);
 
+// Every line break (CR LF, CR or LF) as CR LF.
+String WithCrLf(String Text);
+
 // ---------------------------------------------------------------------------
 // The axis grid.
 
@@ -1079,7 +1082,10 @@ public:
     bool GetReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool Value);
     TAllowedOperationsQz GetAllowedOperations() const { return FAllowedOperations; }
-    void SetAllowedOperations(TAllowedOperationsQz Value) { FAllowedOperations = Value; }
+    void SetAllowedOperations(TAllowedOperationsQz Value);
+    // The owned objects take a copy.
+    void SetAxisBarDefValues(TAxisBarDefValuesQz* Value) { GetAxisBarDefValues()->Assign(Value); }
+    void SetDynProps(TDynVarsQz* Value) { GetDynProps()->Assign(Value); }
     bool GetDefaultDrawing() const { return FDefaultDrawing; }
     void SetDefaultDrawing(bool Value) { FDefaultDrawing = Value; }
     bool GetDrawGraphicData() const { return FDrawGraphicData; }
@@ -1088,10 +1094,6 @@ public:
     void SetDrawMemoText(bool Value);
     TIncludeImageModulesQz GetIncludeImageModules() const { return FIncludeImageModules; }
     void SetIncludeImageModules(TIncludeImageModulesQz Value) { FIncludeImageModules = Value; }
-    TImeMode GetImeMode() const { return FImeMode; }
-    void SetImeMode(TImeMode Value) { FImeMode = Value; }
-    const String& GetImeName() const { return FImeName; }
-    void SetImeName(const String& Value) { FImeName = Value; }
     const String& GetEditText() const { return FEditText; }
     void SetEditText(const String& Value) { FEditText = Value; }
     // The editor exists and is shown.
@@ -1111,6 +1113,48 @@ public:
     void ReleaseUpdateLock();
     bool IsUpdateLocked() const { return FUpdateLock > 0; }
     bool IsLayoutLocked() const { return FLayoutLock > 0; }
+    // Ends a BeginUpdate bracket and lays out later, from the window's
+    // queue: at most one deferred-layout message waits per window.
+    void DeferLayout();
+    static constexpr Cardinal DeferredLayoutMessage = WM_USER + 100;
+
+    // While the editor-update lock is held the data grid leaves its editor
+    // alone; with NoImmediateUpdate scrolling does not repaint at once.
+    void LockEditorUpdate() { ++FEditorUpdateLock; }
+    void UnlockEditorUpdate();
+    Integer GetEditorUpdateLock() const { return FEditorUpdateLock; }
+    bool GetNoImmediateUpdate() const { return FNoImmediateUpdate; }
+    void SetNoImmediateUpdate(bool Value) { FNoImmediateUpdate = Value; }
+
+    // Window timer 1.
+    void StartTimer(Integer Interval);
+    void StopTimer();
+    bool GetTimerActive() const { return FTimerActive; }
+    // -1 while stopped.
+    Integer GetTimerInterval() const { return FTimerInterval; }
+
+    // Cell geometry: Visible gives the visible part of the cell, else the
+    // whole cell.
+    void GetCellRect(Integer ACol, Integer ARow, TRect& Rect, bool Visible = true);
+    void GetBoxRect(Integer ALeft, Integer ATop, Integer ARight, Integer ABottom, TRect& Rect);
+    bool IsCellBorderVisible(Integer ACol, Integer ARow, Integer Side);
+    // The cursor lies in Rect (client coordinates).
+    bool IsMouseInRect(const TRect& Rect);
+    // The edit-button width taken when the window is made.
+    Integer GetEditButtonWidth() const { return FEditButtonWidth; }
+    // A lookup field can be modified when all its key fields can.
+    static bool FieldCanModify(TField* Field);
+
+    // Drawing helpers of the data cells. Right to left they draw in device
+    // coordinates with the canvas mirroring off.
+    void DrawCellText(TAxisBarQz* Bar, bool Fill, bool SingleLine, Integer LeftMargin, Integer RightMargin,
+                      bool EndEllipsis, bool WordWrap, TTextLayout Layout, TAlignment Alignment, const String& Text,
+                      Integer DX, Integer DY, const TRect& Rect);
+    void DrawCellEdges(TCanvas* Canvas, const TRect& Rect, bool Flat, bool RightBottom, bool LeftTop, bool Sunken);
+    // The text a cell's hint shows for the current record.
+    String GetCellHintText(TAxisBarQz* Bar);
+    // A right-to-left locale and a right-to-left mode.
+    bool UseRightToLeftReading() const;
 
     // Bars and fields.
     TField* GetSelectedField();
@@ -1222,18 +1266,64 @@ protected:
     void GetEditText(Integer ACol, Integer ARow, String& Text) override;
     void SetEditText(Integer ACol, Integer ARow, const String& Value) override;
     bool CanEditModify() override { return false; }
+    bool CanEditAcceptKey(Char Key) override;
+    bool CanEditShow() override;
+    Integer GetEditLimit() override;
+    void StartVisPosChanged(Int64 OldColPos, Int64 OldRowPos) override;
+    void CurrentCellMoved(const TGridCoord& OldCell) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    void Loaded() override;
+    void DefineProperties(TFiler* Filer) override;
+    void CreateWnd() override;
+    void DoEnter() override;
+    void DoExit() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void ChangeScale(Integer M, Integer D) override;
+
+public:
+    // Also repaints the child windows.
+    void Invalidate() override;
 
 private:
     friend class TAxisGridDataLinkQz;
     void CreateOwnedObjects();
     void WMNCCalcSize(TMessageView& Message);
     void WMNCPaint(TWMNCPaint& Message);
+    void WMEraseBkgnd(TWMEraseBkgnd& Message);
+    void WMSetFocus(TWMSetFocus& Message);
+    void WMKillFocus(TWMKillFocus& Message);
+    void WMImeStartComposition(TMessageView& Message);
+    void CMWantSpecialKey(TCMWantSpecialKey& Message);
+    void CMSysColorChange(TMessageView& Message);
+    void CMFontChanged(TMessageView& Message);
+    void WMDeferredLayout(TMessageView& Message);
     BEGIN_MESSAGE_MAP
         MESSAGE_HANDLER(WM_NCCALCSIZE, TMessageView, WMNCCalcSize)
         MESSAGE_HANDLER(WM_NCPAINT, TWMNCPaint, WMNCPaint)
+        MESSAGE_HANDLER(WM_ERASEBKGND, TWMEraseBkgnd, WMEraseBkgnd)
+        MESSAGE_HANDLER(WM_SETFOCUS, TWMSetFocus, WMSetFocus)
+        MESSAGE_HANDLER(WM_KILLFOCUS, TWMKillFocus, WMKillFocus)
+        MESSAGE_HANDLER(WM_IME_STARTCOMPOSITION, TMessageView, WMImeStartComposition)
+        MESSAGE_HANDLER(CM_WANTSPECIALKEY, TCMWantSpecialKey, CMWantSpecialKey)
+        MESSAGE_HANDLER(CM_SYSCOLORCHANGE, TMessageView, CMSysColorChange)
+        MESSAGE_HANDLER(CM_FONTCHANGED, TMessageView, CMFontChanged)
+        MESSAGE_HANDLER(DeferredLayoutMessage, TMessageView, WMDeferredLayout)
     END_MESSAGE_MAP
     void ForEachBar(const std::function<void(TAxisBarQz*)>& Action);
+    TAxisBarQz* SelectedBar();
+    // Layout steps.
+    void RemoveDeferredLayoutMessages();
+    bool DeferredLayoutQueued();
+    void FreeGeneratedBarsBeforeStored();
+    void BindGeneratedBars();
+    // Editing steps.
+    bool SelectedBarFieldEditable(TAxisBarQz* Bar);
+    void UpdateLookupBarData(TAxisBarQz* Bar);
+    void UpdateKeyListBarData(TAxisBarQz* Bar);
+    bool NotInListAccepted(TAxisBarQz* Bar, const String& Text);
+    String FieldTextForEditor(TAxisBarQz* Bar, TField* Field);
+    void CheckFocusChange();
+    void UnbindFreedField(TComponent* Field);
 
     std::unique_ptr<TAxisBarDefValuesQz> FAxisBarDefValues;
     std::unique_ptr<TGridAxisBarsQz> FAxisBars;
@@ -1256,9 +1346,17 @@ private:
     bool FLayoutPending = false;
     String FEditText;
     Variant FEditValue;
-    TImeMode FImeMode = imDontCare;
-    String FImeName;
     IMemTableQz* FMemTable = nullptr;
     Integer FHintTextMargin = 4;
     bool FLayoutFromDataLink = false;
+    TPoint FMouseDownPos;
+    DWORD FMouseDownTime = 0;
+    String FSavedImeName;
+    TImeMode FSavedImeMode = imDontCare;
+    bool FFocusContained = false;
+    bool FTimerActive = false;
+    Integer FTimerInterval = -1;
+    Integer FEditButtonWidth = 0;
+    Integer FEditorUpdateLock = 0;
+    bool FNoImmediateUpdate = false;
 };

@@ -16,14 +16,6 @@ bool IsDateType(TFieldType Type)
     return Type == ftDate || Type == ftDateTime || Type == ftTimeStamp;
 }
 
-// Line breaks as CR LF.
-String WithCrLf(String Text)
-{
-    Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    Text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return Text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-}
-
 // The numeric types whose values step and index images.
 bool IsStepNumberType(TFieldType Type)
 {
@@ -79,6 +71,13 @@ Integer StepIndex(Integer Index, Integer Count, bool Forward, bool& Wrapped)
 }
 
 } // namespace
+
+String WithCrLf(String Text)
+{
+    Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    Text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return Text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
 
 // ---------------------------------------------------------------------------
 // Kinds and styles

@@ -6,8 +6,7 @@
 #include "Themes.h"
 
 TCustomDBAxisGridQz::TCustomDBAxisGridQz(TComponent* AOwner)
-    : TCustomGridQz(AOwner), FBorder(std::make_unique<TControlBorderQz>(this)),
-      FImeName(Screen ? Screen->GetDefaultIme() : String())
+    : TCustomGridQz(AOwner), FBorder(std::make_unique<TControlBorderQz>(this))
 {
     SetRowCount(2);
     SetColCount(2);
@@ -95,6 +94,13 @@ void TCustomDBAxisGridQz::SetReadOnly(bool Value)
     }
 }
 
+void TCustomDBAxisGridQz::SetAllowedOperations(TAllowedOperationsQz Value)
+{
+    FAllowedOperations = Value;
+    if (!GetComponentState().Contains(csDestroying))
+        GetDataLink()->LayoutChanged();
+}
+
 void TCustomDBAxisGridQz::SetDrawGraphicData(bool Value)
 {
     if (FDrawGraphicData == Value)
@@ -109,75 +115,6 @@ void TCustomDBAxisGridQz::SetDrawMemoText(bool Value)
         return;
     FDrawMemoText = Value;
     LayoutChanged();
-}
-
-// ---------------------------------------------------------------------------
-// Locks
-
-void TCustomDBAxisGridQz::BeginLayout()
-{
-    if (FLayoutLock == 0)
-        FLayoutPending = false;
-    ++FLayoutLock;
-}
-
-void TCustomDBAxisGridQz::EndLayout()
-{
-    if (FLayoutLock > 0)
-        --FLayoutLock;
-    if (FLayoutLock == 0 && FLayoutPending && !GetComponentState().Contains(csDestroying)) {
-        LayoutChanged();
-        FLayoutPending = false;
-    }
-}
-
-void TCustomDBAxisGridQz::BeginUpdate()
-{
-    BeginLayout();
-    if (FUpdateLock == 0)
-        GetAxisBars()->BeginUpdate();
-    ++FUpdateLock;
-}
-
-void TCustomDBAxisGridQz::EndUpdate()
-{
-    if (FUpdateLock == 0)
-        return;
-    auto finish = [this] {
-        if (FUpdateLock == 1) {
-            GetAxisBars()->EndUpdate();
-            FLayoutPending = false;
-        }
-        --FUpdateLock;
-        EndLayout();
-        UpdateLayout();
-    };
-    try {
-        if (FUpdateLock == 1)
-            InternalLayout();
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
-}
-
-bool TCustomDBAxisGridQz::AcquireLayoutLock()
-{
-    if (FUpdateLock > 0 || FLayoutLock > 0)
-        return false;
-    BeginUpdate();
-    return true;
-}
-
-void TCustomDBAxisGridQz::ReleaseUpdateLock()
-{
-    if (FUpdateLock == 0)
-        return;
-    if (FUpdateLock == 1)
-        GetAxisBars()->EndUpdate();
-    --FUpdateLock;
-    EndLayout();
 }
 
 // ---------------------------------------------------------------------------
@@ -243,28 +180,6 @@ void TCustomDBAxisGridQz::ForEachBar(const std::function<void(TAxisBarQz*)>& Act
         Action(FAxisBars->GetItem(i));
 }
 
-// Keeps the pointers of bars and titles valid when what they point to goes.
-void TCustomDBAxisGridQz::Notification(TComponent* AComponent, TOperation Operation)
-{
-    TCustomGridQz::Notification(AComponent, Operation);
-    if (Operation != opRemove)
-        return;
-    ForEachBar([AComponent](TAxisBarQz* bar) {
-        if (bar->FPopupMenu == AComponent)
-            bar->FPopupMenu = nullptr;
-        if (bar->FTitle && bar->FTitle->FPopupMenu == AComponent)
-            bar->FTitle->FPopupMenu = nullptr;
-        if (bar->FImageList == AComponent)
-            bar->FImageList = nullptr; // its change links go with it
-        if (bar->FDropDownBox->GetListSource() == AComponent)
-            bar->FDropDownBox->ClearListSource();
-        if (bar->FField == AComponent)
-            bar->SetField(nullptr);
-    });
-    if (FDataLink && AComponent == FDataLink->GetDataSource())
-        SetDataSource(nullptr);
-}
-
 // ---------------------------------------------------------------------------
 // Overrides of the base grid
 
@@ -298,12 +213,10 @@ void TCustomDBAxisGridQz::SetEditText(Integer, Integer, const String& Value)
 // Virtual operations
 
 bool TCustomDBAxisGridQz::InplaceEditCanModify() { return true; }
-void TCustomDBAxisGridQz::GetMouseDownInfo(TPoint&, DWORD&) {}
 void TCustomDBAxisGridQz::InplaceEditWndProc(TMessage&) {}
 void TCustomDBAxisGridQz::InplaceEditKeyDown(Word&, TShiftState) {}
 void TCustomDBAxisGridQz::InplaceEditKeyPress(Char&) {}
 void TCustomDBAxisGridQz::InplaceEditKeyUp(Word&, TShiftState) {}
-bool TCustomDBAxisGridQz::AcquireFocus() { return false; }
 
 bool TCustomDBAxisGridQz::DataCanModify()
 {
@@ -317,7 +230,6 @@ bool TCustomDBAxisGridQz::DataCanModify()
 }
 
 bool TCustomDBAxisGridQz::CanEditBar(TAxisBarQz*) { return false; }
-bool TCustomDBAxisGridQz::BeginEditData() { return false; }
 bool TCustomDBAxisGridQz::AlwaysShowEditor() { return false; }
 
 bool TCustomDBAxisGridQz::IsDrawCell3D(Integer, Integer, TGridDrawState State, const TRect&)
@@ -340,7 +252,6 @@ Integer TCustomDBAxisGridQz::GetCellButtonStyle()
 }
 
 Integer TCustomDBAxisGridQz::GetSortMarkerStyle() { return 0; }
-bool TCustomDBAxisGridQz::ContainsFocus() { return false; }
 
 void TCustomDBAxisGridQz::GetBarsPropertyName(String& Name)
 {
@@ -381,9 +292,6 @@ bool TCustomDBAxisGridQz::IsEditButtonsBoxShowing() { return false; }
 bool TCustomDBAxisGridQz::IsFixed3D() { return true; }
 void TCustomDBAxisGridQz::BarRemoved(TAxisBarQz*) {}
 void TCustomDBAxisGridQz::DataChanged() {}
-void TCustomDBAxisGridQz::DefineFieldMap() {}
-void TCustomDBAxisGridQz::DrawThemedElement(Integer, const TRect&, TColor, bool, bool, const TRect&, bool, bool) {}
-void TCustomDBAxisGridQz::DrawGraphicCell(TField*, const TRect&, bool, TColor) {}
 
 void TCustomDBAxisGridQz::EditButtonClick()
 {
@@ -402,9 +310,6 @@ void TCustomDBAxisGridQz::FillFieldList(TStrings* List)
         List->Add(field->GetFieldName());
 }
 
-void TCustomDBAxisGridQz::LayoutChanged() {}
-void TCustomDBAxisGridQz::LinkActive(bool) {}
-void TCustomDBAxisGridQz::FocusChanged() {}
 void TCustomDBAxisGridQz::Scroll(Integer) {}
 void TCustomDBAxisGridQz::SetColumnAttributes() {}
 void TCustomDBAxisGridQz::UpdateActive() {}
@@ -416,8 +321,6 @@ void TCustomDBAxisGridQz::ExecuteEditButtonAction(TEditButtonQz* Button, bool& H
     TAxisBarQz* bar = index >= 0 && index < GetAxisBars()->GetCount() ? GetAxisBars()->GetItem(index) : nullptr;
     GetCenter()->ExecuteEditButtonAction(this, bar, Button, Control, Down, Handled);
 }
-void TCustomDBAxisGridQz::EditingChanged() {}
-void TCustomDBAxisGridQz::DrawCellButtonFace(const TRect&, bool, TAxisColCellParamsQz*, bool) {}
 void TCustomDBAxisGridQz::FillBarPopupMenu(TAxisBarQz* Bar, TPopupMenu* Menu)
 {
     GetCenter()->FillBarPopupMenu(this, Bar, Menu);
@@ -429,31 +332,8 @@ void TCustomDBAxisGridQz::GetBarCell(TAxisBarQz*, Integer& ACol, Integer& ARow)
     ARow = GetRow();
 }
 
-bool TCustomDBAxisGridQz::GetStyleElementColors(TColor&, TColor&, TColor&, TColor&, Integer, Integer)
-{
-    return false;
-}
-
-void TCustomDBAxisGridQz::GetStyleFillColors(TColor&, TColor&, bool, bool) {}
-void TCustomDBAxisGridQz::AdjustFrameRect(TRect&, bool, bool) {}
 void TCustomDBAxisGridQz::HideEditButtonsBox() {}
-void TCustomDBAxisGridQz::InternalLayout() {}
 void TCustomDBAxisGridQz::BarLookupChanged(TAxisBarQz*) {}
-void TCustomDBAxisGridQz::RecordChanged(TField*) {}
-
-void TCustomDBAxisGridQz::SetDataSource(TDataSource* Value)
-{
-    TAxisGridDataLinkQz* link = GetDataLink();
-    if (link->GetDataSource() == Value)
-        return;
-    if (TDataSource* old = link->GetDataSource())
-        old->RemoveFreeNotification(this);
-    link->SetDataSource(Value);
-    if (Value)
-        Value->FreeNotification(this);
-}
-
-void TCustomDBAxisGridQz::UpdateImeSettings() {}
 
 void TCustomDBAxisGridQz::SetSelectedIndex(Integer)
 {
@@ -466,7 +346,6 @@ void TCustomDBAxisGridQz::SetTitleFont(TFont*)
 }
 
 void TCustomDBAxisGridQz::UpdateEditButtonsBox() {}
-void TCustomDBAxisGridQz::UpdateIme() {}
 
 bool TCustomDBAxisGridQz::DrawCell3DFrame(Integer, Integer, Integer, Integer, TAxisColCellParamsQz*, const TRect&,
                                           TAxisBarQz*)
@@ -475,11 +354,6 @@ bool TCustomDBAxisGridQz::DrawCell3DFrame(Integer, Integer, Integer, Integer, TA
 }
 
 Integer TCustomDBAxisGridQz::GetCellTreeIndent() { return 0; }
-
-bool TCustomDBAxisGridQz::HighlightCell(Integer, Integer, TFont*, TColor&, TGridDrawState)
-{
-    return false;
-}
 
 void TCustomDBAxisGridQz::CancelEdit() {}
 
@@ -490,4 +364,4 @@ bool TCustomDBAxisGridQz::DrawDataCellContent(Integer, Integer, Integer, Integer
 }
 
 void TCustomDBAxisGridQz::FillCellHintParams(const TPoint&, THintInfo&, TAxisBarQz*) {}
-void TCustomDBAxisGridQz::UpdateData() {}
+

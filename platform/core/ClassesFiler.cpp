@@ -721,3 +721,23 @@ void TReader::EndLoading()
     for (TComponent* component : loaded)
         component->EndLoad();
 }
+
+// ---------------------------------------------------------------------------
+
+namespace {
+QByteArray CollectionBytes(TCollection* Collection, TComponent* Owner)
+{
+    TMemoryStream stream;
+    TWriter writer(&stream);
+    writer.SetRoot(Owner);
+    writer.WriteCollection(Collection);
+    return QByteArray(static_cast<const char*>(stream.GetMemory()), qsizetype(stream.GetSize()));
+}
+} // namespace
+
+bool CollectionsEqual(TCollection* C1, TCollection* C2, TComponent* Owner1, TComponent* Owner2)
+{
+    if (C1->GetCount() != C2->GetCount())
+        return false;
+    return CollectionBytes(C1, Owner1) == CollectionBytes(C2, Owner2);
+}

@@ -220,3 +220,7 @@ private:
     std::vector<TComponent*> FLoaded;
     std::vector<TFixup> FFixups;
 };
+
+// Both collections hold the same items with the same stored properties
+// (references named from Owner1 and Owner2).
+bool CollectionsEqual(TCollection* C1, TCollection* C2, TComponent* Owner1, TComponent* Owner2);

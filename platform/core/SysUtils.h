@@ -148,11 +148,11 @@ private:
 
 extern TFormatSettings FormatSettings;
 
-// The locale's writing direction; tests may switch it.
+// The locale's writing direction, and whether it is a double-byte
+// (Chinese, Japanese, Korean) locale, as this program's is; tests may
+// switch both.
 struct TSysLocale {
     bool MiddleEast = false;
-    // A double-byte (Chinese, Japanese, Korean) system locale, as this
-    // program's is.
     bool FarEast = true;
 };
 extern TSysLocale SysLocale;

@@ -139,8 +139,11 @@ void TDataLink::SetDataSource(TDataSource* Value)
         return;
     if (FDataSourceFixed)
         DatabaseError(SDataSourceFixed);
-    if (FDataSource)
+    if (FDataSource) {
         FDataSource->RemoveLink(this);
+        FDataSource = nullptr;
+        UpdateState(); // the link hears that the old dataset is gone
+    }
     FDataSource = Value;
     if (FDataSource)
         FDataSource->AddLink(this);

@@ -1,6 +1,7 @@
 // TControl and TWinControl: geometry, parents, windows, messages, painting.
 #include "ControlsWidget_p.h"
 #include "Forms.h"
+#include "Math.h"
 #include "Menus.h"
 
 #include <QApplication>
@@ -391,6 +392,25 @@ void TControl::SetParentColor(bool Value)
         FColor = FParent->GetColor();
         Invalidate();
     }
+}
+
+void TControl::ScaleBy(Integer M, Integer D)
+{
+    ChangeScale(M, D);
+}
+
+void TControl::ChangeScale(Integer M, Integer D)
+{
+    if (M == D)
+        return;
+    const TScalingFlags flags = GetComponentState().Contains(csLoading)
+                                    ? FScalingFlags
+                                    : TScalingFlags{sfLeft, sfTop, sfWidth, sfHeight, sfFont};
+    auto scaled = [&](TScalingFlag Flag, Integer Value) { return flags.Contains(Flag) ? MulDiv(Value, M, D) : Value; };
+    SetBounds(scaled(sfLeft, FLeft), scaled(sfTop, FTop), scaled(sfWidth, FWidth), scaled(sfHeight, FHeight));
+    if (flags.Contains(sfFont) && !FParentFont)
+        FFont->SetSize(MulDiv(FFont->GetSize(), M, D));
+    FScalingFlags = {};
 }
 
 void TControl::SetParentFont(bool Value)
@@ -984,7 +1004,7 @@ void TWinControl::CreateWnd()
                                                                       : LoadCursor(0, IDC_ARROW);
     FWidget->installEventFilter(FBridge);
     FWidget->setMouseTracking(true);
-    FWidget->setAttribute(Qt::WA_InputMethodEnabled);
+    FWidget->setAttribute(Qt::WA_InputMethodEnabled, InputMethodEnabled());
     if (GetCursor() != crDefault)
         FWidget->setCursor(CursorOfHandle(Screen->Cursors(GetCursor())));
     const TRect g = WidgetGeometry();
@@ -1265,6 +1285,32 @@ void TWinControl::WMSetFocus(TWMSetFocus& Message)
 void TWinControl::WMKillFocus(TWMKillFocus& Message)
 {
     DefaultHandler(Message.Message);
+}
+
+void TWinControl::ChangeScale(Integer M, Integer D)
+{
+    inherited::ChangeScale(M, D);
+    if (M == D)
+        return;
+    for (size_t i = 0; i < FControls.size(); ++i)
+        FControls[i]->ChangeScale(M, D);
+}
+
+void TWinControl::SetImeMode(TImeMode Value)
+{
+    FImeMode = Value;
+    if (FWidget)
+        FWidget->setAttribute(Qt::WA_InputMethodEnabled, InputMethodEnabled());
+}
+
+void TWinControl::WMSysColorChange(TMessageView&)
+{
+    Perform(CM_SYSCOLORCHANGE);
+}
+
+void TWinControl::CMSysColorChange(TMessageView& Message)
+{
+    Broadcast(Message.Message);
 }
 
 void TWinControl::DoEnter()

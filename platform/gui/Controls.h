@@ -30,6 +30,9 @@ enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLe
 // Input-method modes; the layer keeps them and has no input method.
 enum TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese,
                 imSHanguel, imHanguel };
+// What ChangeScale scales while the control is being loaded.
+enum TScalingFlag { sfLeft, sfTop, sfWidth, sfHeight, sfFont };
+using TScalingFlags = Set<TScalingFlag>;
 
 using TCursor = SmallInt;
 enum : TCursor {
@@ -209,6 +212,10 @@ public:
     TBiDiMode GetBiDiMode() const { return FBiDiMode; }
     void SetBiDiMode(TBiDiMode Value) { FBiDiMode = Value; }
     bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
+    // Scales the bounds and, without ParentFont, the font by M / D.
+    void ScaleBy(Integer M, Integer D);
+    TScalingFlags GetScalingFlags() const { return FScalingFlags; }
+    void SetScalingFlags(TScalingFlags Value) { FScalingFlags = Value; }
 
     TControlStyle& ControlStyle() { return FControlStyle; }
     TControlState& ControlState() { return FControlState; }
@@ -247,6 +254,9 @@ protected:
     virtual void Changed(Cardinal Notice) { Perform(Notice); }
     // A graphic control draws itself on its parent's canvas.
     virtual void PaintControl(HDC DC) {}
+    // With M <> D: everything outside loading; while loading only what the
+    // scaling flags name, which are then cleared.
+    virtual void ChangeScale(Integer M, Integer D);
 
     void UpdateBoundsRect(const TRect& R) { FLeft = R.Left; FTop = R.Top; FWidth = R.Width(); FHeight = R.Height(); }
     TWinControl* ParentForMessages() const;
@@ -283,6 +293,7 @@ private:
     TPopupMenu* FPopupMenu = nullptr;
     std::unique_ptr<TFont> FFont;
     TBiDiMode FBiDiMode = bdLeftToRight;
+    TScalingFlags FScalingFlags;
     std::unique_ptr<TControlActionLink> FActionLink;
 };
 
@@ -323,6 +334,13 @@ public:
     // backing image, which already is an off-screen buffer.
     bool GetDoubleBuffered() const { return FDoubleBuffered; }
     void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
+    // The window's input method: imDisable and imClose switch it off, the
+    // other modes on. The name is only stored.
+    TImeMode GetImeMode() const { return FImeMode; }
+    void SetImeMode(TImeMode Value);
+    const String& GetImeName() const { return FImeName; }
+    void SetImeName(const String& Value) { FImeName = Value; }
+    bool InputMethodEnabled() const { return FImeMode != imDisable && FImeMode != imClose; }
     Integer GetTabOrder() const;
     void SetTabOrder(Integer Value);
     // Windowed children in tab order.
@@ -402,6 +420,8 @@ protected:
     bool DoKeyPress(TWMKey& Message);
     virtual void DoEnter();
     virtual void DoExit();
+    // Scales the children too.
+    void ChangeScale(Integer M, Integer D) override;
     // Draws the client area (WM_PAINT) after the background is erased.
     virtual void PaintWindow(HDC DC) {}
     // Draws the non-client frame set by the style bits.
@@ -429,6 +449,8 @@ protected:
         MESSAGE_HANDLER(CM_ENABLEDCHANGED, TMessageView, CMEnabledChanged)
         MESSAGE_HANDLER(CM_CURSORCHANGED, TMessageView, CMCursorChanged)
         MESSAGE_HANDLER(CM_CTL3DCHANGED, TMessageView, CMCtl3DChanged)
+        MESSAGE_HANDLER(WM_SYSCOLORCHANGE, TMessageView, WMSysColorChange)
+        MESSAGE_HANDLER(CM_SYSCOLORCHANGE, TMessageView, CMSysColorChange)
     END_MESSAGE_MAP
 
     void WMKeyDown(TWMKey& Message);
@@ -447,6 +469,10 @@ protected:
     void CMEnabledChanged(TMessageView& Message);
     void CMCursorChanged(TMessageView& Message);
     void CMCtl3DChanged(TMessageView& Message);
+    // The system's colours changed: a top-level window hears it and passes
+    // CM_SYSCOLORCHANGE down to every control.
+    void WMSysColorChange(TMessageView& Message);
+    void CMSysColorChange(TMessageView& Message);
 
     TCreateParams FCreateParams;
 
@@ -484,6 +510,8 @@ private:
     HDC FBackingDC = 0;
     bool FTabStop = false;
     bool FDoubleBuffered = false;
+    TImeMode FImeMode = imDontCare;
+    String FImeName;
     TRect FClientInset;
     TControl* FMouseControl = nullptr;
 };

@@ -270,6 +270,10 @@ bool TWidgetBridge::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Wheel:
         RunGuarded([&] { handled = HandleWheel(static_cast<QWheelEvent*>(event)); });
         return handled;
+    case QEvent::ApplicationPaletteChange:
+        if (!FControl->HostWindow())
+            RunGuarded([&] { FControl->Perform(WM_SYSCOLORCHANGE); });
+        return false;
     case QEvent::Enter:
         RunGuarded([&] { FControl->Perform(CM_MOUSEENTER); });
         return false;
@@ -381,10 +385,14 @@ bool TWidgetBridge::HandleKeyUp(QKeyEvent* event)
     return true;
 }
 
-// Input-method commits reach the control one character at a time, as typed
-// characters would.
+// A composition's first text sends WM_IME_STARTCOMPOSITION; commits reach
+// the control one character at a time, as typed characters would.
 void TWidgetBridge::HandleInputMethod(QInputMethodEvent* event)
 {
+    const bool composing = !event->preeditString().isEmpty();
+    if (composing && !FComposing)
+        FControl->Perform(WM_IME_STARTCOMPOSITION);
+    FComposing = composing;
     for (QChar c : event->commitString()) {
         if (!FControl->HandleAllocated())
             return;

@@ -70,6 +70,7 @@ private:
     // The window whose widget lost the focus last (WM_SETFOCUS's WParam).
     static HWND LastFocusLoser;
     std::set<int> FKeysDown; // Qt keys that went down in this widget
+    bool FComposing = false;  // an input-method composition is open
 };
 
 // The widget of a custom-drawn window: shows the control's backing image.

@@ -22,6 +22,7 @@ enum : Cardinal {
     WM_CLOSE = 0x0010,
     WM_QUIT = 0x0012,
     WM_ERASEBKGND = 0x0014,
+    WM_SYSCOLORCHANGE = 0x0015,
     WM_SHOWWINDOW = 0x0018,
     WM_CANCELMODE = 0x001F,
     WM_SETCURSOR = 0x0020,
@@ -65,6 +66,7 @@ enum : Cardinal {
     WM_MOUSELAST = 0x020A,
     WM_CAPTURECHANGED = 0x0215,
     WM_DROPFILES = 0x0233,
+    WM_IME_STARTCOMPOSITION = 0x010D,
     WM_IME_CHAR = 0x0286,
     WM_MOUSELEAVE = 0x02A3,
     WM_PRINTCLIENT = 0x0318,
@@ -136,6 +138,10 @@ enum : Cardinal {
     DLGC_STATIC = 0x0100,
     DLGC_BUTTON = 0x2000,
 };
+
+// Notification codes of WM_COMMAND (high word of WParam; LParam: the
+// sending window).
+enum : Word { EN_CHANGE = 0x0300 };
 
 // WM_ACTIVATE states.
 enum : Word { WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2 };

@@ -343,6 +343,8 @@ void TCustomEdit::WidgetTextChanged()
     FSyncing = true;
     inherited::SetText(FEdit->Text());
     FSyncing = false;
+    if (GetParent() && GetParent()->HandleAllocated())
+        SendMessage(GetParent()->GetHandle(), WM_COMMAND, MakeWParam(0, EN_CHANGE), LPARAM(GetHandle()));
     Change();
 }
 

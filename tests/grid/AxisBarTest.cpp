@@ -273,10 +273,8 @@ TEST(AxisBar, MovingAGeneratedBarMovesTheField)
 {
     GridWithBars g;
     TGridAxisBarsQz* bars = g.Grid.GetAxisBars();
-    for (const char* name : {"ID", "NAME", "PRICE"}) {
-        bars->AddNonStored()->SetField(g.Field(name));
-        g.Grid.GetDataLink()->AddMapping(name);
-    }
+    g.Grid.TCustomDBAxisGridQz::LayoutChanged(); // one generated bar per field
+    ASSERT_EQ(bars->GetItem(2)->GetField(), g.Field("PRICE"));
     g.Grid.Log.clear();
     bars->GetItem(2)->SetIndex(0);
     EXPECT_EQ(g.Field("PRICE")->GetIndex(), 0);

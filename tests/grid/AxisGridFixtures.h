@@ -67,6 +67,12 @@ class TTestBar : public TBaseColumnQz {
     T_CLASS(TTestBar, TBaseColumnQz)
 public:
     using TBaseColumnQz::TBaseColumnQz;
+    // Streamed: the field name and the tag.
+    static void PublishProperties(TPropPublisher& p)
+    {
+        p.Add("FieldName", &TAxisBarQz::GetFieldName, &TAxisBarQz::SetFieldName);
+        p.Add("Tag", &TAxisBarQz::GetTag, &TAxisBarQz::SetTag);
+    }
     int Changes = 0;
     bool FailSetField = false;
     // Stands for the column's cell-parameter event.
@@ -89,6 +95,9 @@ public:
             throw Exception("field refused");
         TBaseColumnQz::SetField(Value);
     }
+    // The fields the lookup value was synchronised for (nil: all).
+    std::vector<TField*> Synced;
+    void SyncLookupValue(TField* Field) override { Synced.push_back(Field); }
     using TAxisBarQz::IsAssigned;
 };
 
@@ -186,4 +195,73 @@ public:
     {
         return int(std::count_if(Log.begin(), Log.end(), [&](const String& s) { return s.startsWith(Prefix); }));
     }
+};
+
+// A grid that runs the axis grid's own layout, editing and window code,
+// counting what the tests watch; it answers the title font and the
+// selected bar, and stores its bars as "Columns".
+class TLiveAxisGrid : public TCustomDBAxisGridQz {
+    T_CLASS(TLiveAxisGrid, TCustomDBAxisGridQz)
+public:
+    explicit TLiveAxisGrid(TComponent* AOwner = nullptr) : TCustomDBAxisGridQz(AOwner) {}
+
+    int Layouts = 0;
+    bool FailLayout = false;
+    int FocusChanges = 0;
+    int EditorInvalidations = 0;
+    int Timer1Ticks = 0;
+    TFont TitleFont;
+    Integer SelectedIndex = -1;
+
+    TTestBar* Bar(Integer Index) { return static_cast<TTestBar*>(GetAxisBars()->GetItem(Index)); }
+    TTestBar* AddBar(const String& FieldName)
+    {
+        auto* bar = static_cast<TTestBar*>(GetAxisBars()->Add());
+        bar->SetFieldName(FieldName);
+        return bar;
+    }
+    // The field names of the bars, in order.
+    QStringList BarFields()
+    {
+        QStringList names;
+        for (Integer i = 0; i < GetAxisBars()->GetCount(); ++i)
+            names << Bar(i)->GetFieldName();
+        return names;
+    }
+
+    TFont* GetTitleFont() override { return &TitleFont; }
+    void SetTitleFont(TFont* Value) override { TitleFont.Assign(Value); }
+    Integer GetSelectedIndex() override { return SelectedIndex; }
+    void SetSelectedIndex(Integer Value) override { SelectedIndex = Value; }
+    void GetBarsPropertyName(String& Name) override { Name = "Columns"; }
+    TGridAxisBarsQz* CreateAxisBars() override { return new TGridAxisBarsQz(this, TTestBar::StaticClass()); }
+    void InternalLayout() override
+    {
+        ++Layouts;
+        if (FailLayout)
+            throw Exception("layout failed");
+        TCustomDBAxisGridQz::InternalLayout();
+    }
+    void FocusChanged() override
+    {
+        ++FocusChanges;
+        TCustomDBAxisGridQz::FocusChanged();
+    }
+    void InvalidateEditor() override
+    {
+        ++EditorInvalidations;
+        TCustomDBAxisGridQz::InvalidateEditor();
+    }
+    void WndProc(TMessage& Message) override
+    {
+        if (Message.Msg == WM_TIMER && Message.WParam == 1)
+            ++Timer1Ticks;
+        TCustomDBAxisGridQz::WndProc(Message);
+    }
+
+    using TCustomDBAxisGridQz::CanEditAcceptKey;
+    using TCustomDBAxisGridQz::CanEditShow;
+    using TCustomDBAxisGridQz::ChangeScale;
+    using TCustomDBAxisGridQz::GetEditLimit;
+    using TCustomDBAxisGridQz::Loaded;
 };

@@ -198,6 +198,14 @@ void TGuiDriver::CommitText(const String& Text)
     }
 }
 
+void TGuiDriver::Compose(const String& Text)
+{
+    if (QWidget* target = KeyTarget()) {
+        QInputMethodEvent e(Text, {});
+        QCoreApplication::sendEvent(target, &e);
+    }
+}
+
 void TGuiDriver::SendMouse(int Type, TControl* Control, const TPoint& P, TMouseButton Button, TShiftState Shift)
 {
     // A windowless control gets its input through its parent's window.

@@ -30,6 +30,8 @@ public:
     void TypeText(const String& Text);
     // An input method commits Text at once (e.g. after choosing 中文).
     void CommitText(const String& Text);
+    // An input method shows Text as the composition being typed.
+    void Compose(const String& Text);
 
     // Mouse input at a client point of Control; a move holds the buttons
     // that Shift names.

@@ -124,3 +124,52 @@ TEST(ControlProperties, Ctl3DFollowsTheParentAndSetsTheFrame)
     own->SetParentCtl3D(true);
     EXPECT_FALSE(own->GetCtl3D());
 }
+
+TEST(ControlProperties, ScalingBoundsFontsAndChildren)
+{
+    FormFixture f;
+    auto* panel = f.Add<TCustomControl>(10, 20, 100, 60);
+    panel->GetFont()->SetSize(9);
+    auto* child = new TCustomControl(f.Form.get());
+    child->SetParent(panel);
+    child->SetBounds(4, 6, 40, 20);
+    child->SetParentFont(false);
+    child->GetFont()->SetSize(8);
+
+    panel->ScaleBy(3, 2);
+    EXPECT_EQ(panel->GetBoundsRect(), Rect(15, 30, 165, 120));
+    EXPECT_EQ(child->GetBoundsRect(), Rect(6, 9, 66, 39));
+    EXPECT_EQ(child->GetFont()->GetSize(), 12);
+    EXPECT_EQ(panel->GetFont()->GetSize(), 14);
+    EXPECT_EQ(f.Form->GetFont()->GetSize(), 8) << "scaling goes down to the children only";
+
+    // While loading only what the scaling flags name, and only once.
+    child->BeginLoad();
+    child->SetScalingFlags({sfWidth, sfFont});
+    child->ScaleBy(1, 2);
+    EXPECT_EQ(child->GetBoundsRect(), Rect(6, 9, 36, 39));
+    EXPECT_EQ(child->GetFont()->GetSize(), 6);
+    EXPECT_EQ(child->GetScalingFlags(), TScalingFlags{});
+    child->ScaleBy(1, 2);
+    EXPECT_EQ(child->GetBoundsRect(), Rect(6, 9, 36, 39));
+    child->EndLoad();
+}
+
+TEST(ControlProperties, InputMethodModeSwitchesTheWindowsInputMethod)
+{
+    FormFixture f;
+    auto* control = f.Add<TCustomControl>(0, 0, 50, 20);
+    control->SetImeMode(imClose);
+    control->SetImeName("中文 (简体) - 拼音");
+    f.ShowForm();
+    EXPECT_FALSE(control->Widget()->testAttribute(Qt::WA_InputMethodEnabled)) << "taken when the window is made";
+    const struct {
+        TImeMode Mode;
+        bool Enabled;
+    } cases[] = {{imOpen, true}, {imDisable, false}, {imChinese, true}, {imClose, false}, {imDontCare, true}};
+    for (const auto& c : cases) {
+        control->SetImeMode(c.Mode);
+        EXPECT_EQ(control->Widget()->testAttribute(Qt::WA_InputMethodEnabled), c.Enabled) << c.Mode;
+    }
+    EXPECT_EQ(control->GetImeName(), "中文 (简体) - 拼音");
+}

@@ -352,3 +352,45 @@ TEST(Edit, CaretPositionAndTheSelectionSurviveCaretScrollingAndFocus)
     EXPECT_EQ(f.Edit->GetCaretPos(), 1);
 }
 
+
+namespace {
+
+// A parent window that records the edit notices it receives.
+class TNoticeRecorder : public TCustomControl {
+    T_CLASS(TNoticeRecorder, TCustomControl)
+public:
+    using TCustomControl::TCustomControl;
+    std::vector<std::pair<Word, HWND>> Notices;
+
+protected:
+    BEGIN_MESSAGE_MAP
+        MESSAGE_HANDLER(WM_COMMAND, TMessageView, WMCommand)
+    END_MESSAGE_MAP
+    void WMCommand(TMessageView& Message)
+    {
+        Notices.emplace_back(Message.Message.WParamHi(), HWND(Message.Message.LParam));
+    }
+};
+
+} // namespace
+
+TEST(Edit, TextChangesReachTheParentAsChangeNotices)
+{
+    FormFixture f;
+    auto* parent = f.Add<TNoticeRecorder>(0, 0, 200, 60);
+    auto* edit = new TEdit(f.Form.get());
+    edit->SetParent(parent);
+    edit->SetBounds(4, 4, 100, 21);
+    f.ShowForm();
+    int noticesAtChange = -1;
+    edit->OnChange = [&](TObject*) { noticesAtChange = int(parent->Notices.size()); };
+    edit->SetFocus();
+    f.Driver.TypeText(u"a"_qs);
+    edit->SetText(u"xyz"_qs);
+    ASSERT_EQ(parent->Notices.size(), 2u);
+    EXPECT_EQ(noticesAtChange, 2) << "the parent hears first";
+    for (const auto& [code, window] : parent->Notices) {
+        EXPECT_EQ(code, EN_CHANGE);
+        EXPECT_EQ(window, edit->GetHandle());
+    }
+}

@@ -1,0 +1,208 @@
+// The axis grid as the holder of its in-place editor: when a cell may be
+// edited, which keys the editor takes, and how its text goes back into the
+// field of the selected bar.
+#include "DBAxisGridsQz.h"
+
+namespace {
+
+bool AllCanModify(const std::vector<TField*>& Fields)
+{
+    return !Fields.empty()
+           && std::all_of(Fields.begin(), Fields.end(), [](TField* field) { return field->CanModify(); });
+}
+
+// The key fields of a lookup bar in the grid's dataset; none when they
+// cannot be found.
+std::vector<TField*> LookupKeyFields(TAxisBarQz* Bar, TDataSet* DataSet)
+{
+    std::vector<TField*> keys;
+    const String& names = Bar->GetLookupData()->GetKeyFieldNames();
+    if (!DataSet || names.isEmpty())
+        return keys;
+    try {
+        DataSet->GetFieldList(keys, names);
+    } catch (const EDatabaseError&) {
+        keys.clear();
+    }
+    return keys;
+}
+
+} // namespace
+
+TAxisBarQz* TCustomDBAxisGridQz::SelectedBar()
+{
+    const Integer index = GetSelectedIndex();
+    TGridAxisBarsQz* bars = GetAxisBars();
+    return index >= 0 && index < bars->GetCount() ? bars->GetItem(index) : nullptr;
+}
+
+bool TCustomDBAxisGridQz::FieldCanModify(TField* Field)
+{
+    if (Field->GetFieldKind() != fkLookup)
+        return Field->CanModify();
+    std::vector<TField*> keys;
+    if (!Field->GetKeyFields().isEmpty())
+        Field->GetDataSet()->GetFieldList(keys, Field->GetKeyFields());
+    return AllCanModify(keys);
+}
+
+bool TCustomDBAxisGridQz::SelectedBarFieldEditable(TAxisBarQz* Bar)
+{
+    if (Bar->GetLookupData()->GetLookupActive())
+        return AllCanModify(LookupKeyFields(Bar, GetDataLink()->GetDataSet()));
+    TField* field = Bar->GetField();
+    if (!field || !FieldCanModify(field))
+        return false;
+    if (!field->IsBlob())
+        return true;
+    const TFieldType type = field->GetDataType();
+    return bool(field->OnSetText) || (FDrawMemoText && (type == ftMemo || type == ftOraClob));
+}
+
+// May the current cell change now; puts the dataset into edit. The editor's
+// read-only state from the cell-parameter events is not set by the base
+// editor, so that step never applies here.
+bool TCustomDBAxisGridQz::BeginEditData()
+{
+    TAxisGridDataLinkQz* link = GetDataLink();
+    if (FReadOnly || !link->GetActive() || link->GetReadOnly())
+        return false;
+    TAxisBarQz* bar = SelectedBar();
+    if (!bar || !SelectedBarFieldEditable(bar))
+        return false;
+    if (bar->GetReadOnly() || !bar->GetTextEditing() || !bar->CanModify(false))
+        return true;
+    link->Edit();
+    if (!link->GetEditing())
+        return false;
+    link->SetModified();
+    return true;
+}
+
+bool TCustomDBAxisGridQz::CanEditAcceptKey(Char Key)
+{
+    TAxisBarQz* bar = SelectedBar();
+    TField* field = bar ? bar->GetField() : nullptr;
+    if (!GetDataLink()->GetActive() || !field)
+        return false;
+    return bar->GetKeyList()->GetCount() > 0 || field->IsValidChar(Key);
+}
+
+bool TCustomDBAxisGridQz::CanEditShow()
+{
+    if (FUpdateLock > 0)
+        return false;
+    TAxisBarQz* bar = SelectedBar();
+    return inherited::CanEditShow() && bar && bar->GetEditorTextEditing();
+}
+
+Integer TCustomDBAxisGridQz::GetEditLimit()
+{
+    TAxisBarQz* bar = SelectedBar();
+    if (bar && bar->GetKeyList()->GetCount() > 0)
+        return 0;
+    TField* field = GetSelectedField();
+    if (field && (field->GetDataType() == ftString || field->GetDataType() == ftWideString))
+        return field->GetSize();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Writing the editor's text
+
+bool TCustomDBAxisGridQz::NotInListAccepted(TAxisBarQz* Bar, const String& Text)
+{
+    bool accept = false;
+    if (Bar->OnNotInList)
+        Bar->OnNotInList(Bar, Text, accept);
+    return accept;
+}
+
+void TCustomDBAxisGridQz::UpdateData()
+{
+    TAxisBarQz* bar = SelectedBar();
+    if (!bar)
+        return;
+    if (bar->GetLookupData()->GetLookupActive()) {
+        UpdateLookupBarData(bar);
+        return;
+    }
+    if (!bar->GetField()) {
+        bar->WriteCellData(FEditText, Variant(FEditText), false);
+        return;
+    }
+    switch (bar->GetCellKind()) {
+    case 1:
+        if (bar->FindPickListIndex(FEditText, false) < 0)
+            NotInListAccepted(bar, FEditText); // may add the text; its answer is not used
+        break;
+    case 3:
+        UpdateKeyListBarData(bar);
+        return;
+    default:
+        break;
+    }
+    bar->WriteCellData(FEditText, Variant(FEditText), true);
+}
+
+// A text of the list selects the key at its index; an empty text, or one
+// that stays outside the list, is Null.
+void TCustomDBAxisGridQz::UpdateKeyListBarData(TAxisBarQz* Bar)
+{
+    Variant value = Null();
+    if (!FEditText.isEmpty()) {
+        Integer index = Bar->FindPickListIndex(FEditText, false);
+        if (index < 0 && NotInListAccepted(Bar, FEditText))
+            index = Bar->FindPickListIndex(FEditText, false);
+        if (index >= 0 && index < Bar->GetKeyList()->GetCount())
+            value = Variant(Bar->GetKeyList()->GetStrings(index));
+    }
+    Bar->WriteCellData(FEditText, value, false);
+}
+
+// A typed text without a chosen key may be added to the list by
+// OnNotInList, which gives the key; the key goes into the key fields.
+void TCustomDBAxisGridQz::UpdateLookupBarData(TAxisBarQz* Bar)
+{
+    TDBLookupDataQz* lookup = Bar->GetLookupData();
+    TDataSet* list = lookup->GetLookupDataSet();
+    if (VarIsNull(FEditValue) && !FEditText.isEmpty() && Bar->OnNotInList && list) {
+        const String& display = lookup->GetLookupDisplayFieldName();
+        if (!list->Locate(display, Variant(FEditText), {loCaseInsensitive}) && NotInListAccepted(Bar, FEditText)
+            && list->Locate(display, Variant(FEditText), {loCaseInsensitive}))
+            FEditValue = list->GetFieldValues(lookup->GetLookupKeyFieldNames());
+    }
+    TDataSet* dataSet = GetDataLink()->GetDataSet();
+    if (!AllCanModify(LookupKeyFields(Bar, dataSet)))
+        return;
+    dataSet->Edit();
+    Bar->WriteCellData(FEditText, FEditValue, false);
+}
+
+// ---------------------------------------------------------------------------
+// Input method
+
+void TCustomDBAxisGridQz::UpdateImeSettings()
+{
+    if (!SysLocale.FarEast || GetAxisBars()->GetCount() == 0)
+        return;
+    SetImeName(FSavedImeName);
+    SetImeMode(FSavedImeMode);
+    if (TAxisBarQz* bar = SelectedBar()) {
+        if (bar->IsImeNameStored())
+            SetImeName(bar->GetImeName());
+        if (bar->IsImeModeStored())
+            SetImeMode(bar->GetImeMode());
+    }
+    if (TInplaceEdit* editor = GetInplaceEditor()) {
+        editor->SetImeName(GetImeName());
+        editor->SetImeMode(GetImeMode());
+    }
+}
+
+void TCustomDBAxisGridQz::UpdateIme()
+{
+    if (!SysLocale.FarEast)
+        return;
+    UpdateImeSettings(); // the window takes the mode as it is set
+}
