@@ -2,6 +2,8 @@
 #include "zmoClass.h"
 
 #include "Forms.h"
+#include "zmoClassRTTI.h"
+#include "zmoDMPClass.h"
 #include "zmoRes.h"
 #include "zmoXML.h"
 
@@ -50,7 +52,7 @@ void TzmoDiffWriter::Str(const char* Name, const String& Value, const String& So
 
 void TzmoFrameLine::PublishProperties(TPropPublisher& p)
 {
-    p.Add("Color", &TzmoFrameLine::GetColor, &TzmoFrameLine::SetColor).Stored(&TzmoFrameLine::ColorStored);
+    p.Add("Color", &TzmoFrameLine::GetColor, &TzmoFrameLine::SetColor).TypeName("TColor").Stored(&TzmoFrameLine::ColorStored);
     p.Add("Style", &TzmoFrameLine::GetStyle, &TzmoFrameLine::SetStyle).Stored(&TzmoFrameLine::StyleStored);
     p.Add("Width", &TzmoFrameLine::GetWidth, &TzmoFrameLine::SetWidth).Stored(&TzmoFrameLine::WidthStored);
 }
@@ -85,9 +87,9 @@ TzmoFrame::~TzmoFrame()
 
 void TzmoFrame::PublishProperties(TPropPublisher& p)
 {
-    p.Add("Color", &TzmoFrame::GetColor, &TzmoFrame::SetColor).Default(0);
+    p.Add("Color", &TzmoFrame::GetColor, &TzmoFrame::SetColor).TypeName("TColor").Default(0);
     p.Add("DropShadow", &TzmoFrame::GetDropShadow, &TzmoFrame::SetDropShadow).Default(0);
-    p.Add("ShadowColor", &TzmoFrame::GetShadowColor, &TzmoFrame::SetShadowColor).Default(0);
+    p.Add("ShadowColor", &TzmoFrame::GetShadowColor, &TzmoFrame::SetShadowColor).TypeName("TColor").Default(0);
     p.Add("ShadowWidth", &TzmoFrame::GetShadowWidth, &TzmoFrame::SetShadowWidth).Stored(&TzmoFrame::ShadowWidthStored);
     p.Add("Style", &TzmoFrame::GetStyle, &TzmoFrame::SetStyle).Default(fsSolid);
     p.Add("Typ", &TzmoFrame::GetTyp, &TzmoFrame::SetTyp).Stored(&TzmoFrame::TypStored);
@@ -608,4 +610,10 @@ void zmoClassInitialization()
         TzmoCustomLineView::StaticClass(), TzmoMetafileData::StaticClass(), TzmoCustomMemoView::StaticClass(),
         TzmoMemoView::StaticClass(), TzmoSysMemoView::StaticClass(), TzmoHighlight::StaticClass(),
     });
+    zmoDMPClassInitialization();
+    // After the script engine's modules and the graphical ones: last, also
+    // when an earlier call appended it before them.
+    if (QList<TClass>* modules = kvRTTIModules())
+        modules->removeAll(zmoClassRTTI::TFunctions::StaticClass());
+    kvAddRTTIModule(zmoClassRTTI::TFunctions::StaticClass());
 }

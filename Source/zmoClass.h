@@ -767,6 +767,7 @@ DECLARE_ENUM_TYPEINFO(TzmoRangeBegin, rbFirst, rbCurrent)
 enum TzmoRangeEnd { reLast, reCurrent, reCount };
 DECLARE_ENUM_TYPEINFO(TzmoRangeEnd, reLast, reCurrent, reCount)
 enum TzmoFieldType { fftNumeric, fftString, fftBoolean };
+DECLARE_ENUM_TYPEINFO(TzmoFieldType, fftNumeric, fftString, fftBoolean)
 
 using TzmoCheckEOFEvent = std::function<void(TObject* Sender, bool& Eof)>;
 using TzmoGetValueEvent = std::function<void(const String& VarName, Variant& Value)>;
@@ -922,6 +923,11 @@ public:
     void SetChild(TzmoChild* Value);
     bool GetVertical() const { return FVertical; }
     void SetVertical(bool Value) { FVertical = Value; }
+    // On a dot-matrix page Left goes to whole columns, Top and Height to
+    // whole lines.
+    void SetLeft(Extended Value) override;
+    void SetTop(Extended Value) override;
+    void SetHeight(Extended Value) override;
 
     bool AllowSplit = false;
     bool KeepChild = false;
@@ -1145,10 +1151,10 @@ public:
     Integer GetPaperSize() const { return FPaperSize; }
     // Sizes from the paper table (as oriented); 256 and above keep them.
     virtual void SetPaperSize(Integer Value);
-    // Margins of 10 and the current printer's paper and orientation.
-    virtual void SetDefaults();
     void SetSizeAndDimensions(Integer APaperSize, Extended APaperWidth, Extended APaperHeight);
     void UpdateDimensions();
+    // Margins of 10 mm and the current printer's paper and orientation.
+    virtual void SetDefaults();
 
     Extended LeftMargin = 0;
     Extended RightMargin = 0;
@@ -1895,6 +1901,8 @@ private:
 void ShowReportError(TzmoReport* Report, const String& Text);
 
 // The report model's start: the cursors crHand, crZoom and crFormat, the
-// script engine's messages from the language table, and the classes of the
-// object tree in the class registry.
+// script engine's messages from the language table, the classes of the
+// object tree in the class registry, and the report's adapter module
+// appended to the script engine's list (after kvscriptInitialization and the
+// graphical modules' initialisation).
 void zmoClassInitialization();

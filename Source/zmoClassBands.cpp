@@ -2,6 +2,7 @@
 // columns and row-count dataset.
 #include "zmoClass.h"
 
+#include "zmoDMPClass.h"
 #include "zmoRes.h"
 
 #include <cstring>
@@ -104,6 +105,27 @@ Integer TzmoBand::BandKindIndex() const
 TzmoChild* TzmoBand::GetChild() const
 {
     return FChild.Get();
+}
+
+namespace {
+
+bool OnDotMatrixPage(const TzmoComponent* Object) { return dynamic_cast<const TzmoDMPPage*>(Object->Page()) != nullptr; }
+
+} // namespace
+
+void TzmoBand::SetLeft(Extended Value)
+{
+    TzmoReportComponent::SetLeft(OnDotMatrixPage(this) ? zmoRoundToColumn(Value) : Value);
+}
+
+void TzmoBand::SetTop(Extended Value)
+{
+    TzmoReportComponent::SetTop(OnDotMatrixPage(this) ? zmoRoundToLine(Value) : Value);
+}
+
+void TzmoBand::SetHeight(Extended Value)
+{
+    TzmoReportComponent::SetHeight(OnDotMatrixPage(this) ? zmoRoundToLine(Value) : Value);
 }
 
 void TzmoBand::SetChild(TzmoChild* Value)

@@ -4,6 +4,7 @@
 
 #include "Math.h"
 #include "WinGdi.h"
+#include "zmoDsgnIntf.h"
 #include "zmoRes.h"
 
 #include <mutex>
@@ -43,6 +44,11 @@ void TzmoDialogComponent::Draw(TCanvas* Canvas, Extended, Extended, Extended, Ex
     Canvas->GetBrush()->SetColor(clBtnFace);
     Canvas->FillRect(r);
     DrawEdge(Canvas->GetHandle(), r, EDGE_RAISED, BF_RECT);
+    if (const TzmoObjectItem* entry = zmoObjects()->Find(ClassType())) {
+        TCustomImageList* images = zmoResources()->ObjectImages();
+        if (entry->ButtonImageIndex >= 0 && entry->ButtonImageIndex < images->Count())
+            images->Draw(Canvas, r.Left + 6, r.Top + 6, entry->ButtonImageIndex);
+    }
     Canvas->GetFont()->SetName(QStringLiteral("Tahoma"));
     Canvas->GetFont()->SetSize(8);
     Canvas->GetFont()->SetColor(clBlack);

@@ -208,11 +208,11 @@ void TzmoReportOptions::PublishProperties(TPropPublisher& p)
     p.Add("Author", &O::Author, &O::Author);
     p.Add("Compressed", &O::Compressed, &O::Compressed).Default(0);
     p.Add("ConnectionName", &O::ConnectionName, &O::ConnectionName);
-    p.Add("CreateDate", &O::CreateDate, &O::CreateDate);
+    p.Add("CreateDate", &O::CreateDate, &O::CreateDate).TypeName("TDateTime");
     p.Add("Description", &O::GetDescription, &O::SetDescription);
     p.Add("InitString", &O::InitString, &O::InitString);
     p.Add("Name", &O::Name, &O::Name);
-    p.Add("LastChange", &O::LastChange, &O::LastChange);
+    p.Add("LastChange", &O::LastChange, &O::LastChange).TypeName("TDateTime");
     p.Add("Password", &O::GetPassword, &O::SetPassword);
     p.Add("Picture", &O::GetPicture, &O::SetPicture);
     p.Add("VersionBuild", &O::VersionBuild, &O::VersionBuild);
@@ -309,7 +309,7 @@ TzmoStyleItem::~TzmoStyleItem() = default;
 void TzmoStyleItem::PublishProperties(TPropPublisher& p)
 {
     p.Add("Name", &TzmoStyleItem::GetName, &TzmoStyleItem::SetName);
-    p.Add("Color", &TzmoStyleItem::Color, &TzmoStyleItem::Color);
+    p.Add("Color", &TzmoStyleItem::Color, &TzmoStyleItem::Color).TypeName("TColor");
     p.Add("Font", &TzmoStyleItem::GetFont, &TzmoStyleItem::SetFont);
     p.Add("Frame", &TzmoStyleItem::GetFrame, &TzmoStyleItem::SetFrame);
 }

@@ -46,7 +46,7 @@ void TzmoReportPage::PublishProperties(TPropPublisher& p)
     p.Add("Bin", &TzmoReportPage::Bin, &TzmoReportPage::Bin).Default(7);
     p.Add("BinOtherPages", &TzmoReportPage::BinOtherPages, &TzmoReportPage::BinOtherPages).Default(7);
     p.Add("BackPicture", &TzmoReportPage::GetBackPicture, &TzmoReportPage::SetBackPicture);
-    p.Add("Color", &TzmoReportPage::GetColor, &TzmoReportPage::SetColor).Default(clTransparent);
+    p.Add("Color", &TzmoReportPage::GetColor, &TzmoReportPage::SetColor).TypeName("TColor").Default(clTransparent);
     p.Add("Frame", &TzmoReportPage::GetFrame, &TzmoReportPage::SetFrame);
     p.Add("DataSet", &TzmoReportPage::GetDataSet, &TzmoReportPage::SetDataSet);
     p.Add("DataSetName", &TzmoReportPage::GetDataSetName, &TzmoReportPage::SetDataSetName);
@@ -70,17 +70,6 @@ void TzmoReportPage::PublishProperties(TPropPublisher& p)
 String TzmoReportPage::GetKindCaption() const
 {
     return zmoResources()->Get(QStringLiteral("obRepPage"));
-}
-
-void TzmoReportPage::SetDefaults()
-{
-    LeftMargin = RightMargin = TopMargin = BottomMargin = 10;
-    const TzmoCustomPrinter* printer = zmoPrinters()->Printer();
-    FPaperSize = printer->Paper;
-    FPaperWidth = printer->PaperWidth;
-    FPaperHeight = printer->PaperHeight;
-    FOrientation = printer->Orientation;
-    UpdateDimensions();
 }
 
 void TzmoReportPage::UpdateDimensions()
@@ -115,6 +104,17 @@ void TzmoReportPage::SetPaperSize(Integer Value)
         FPaperWidth = width;
         FPaperHeight = height;
     }
+    UpdateDimensions();
+}
+
+void TzmoReportPage::SetDefaults()
+{
+    LeftMargin = RightMargin = TopMargin = BottomMargin = 10;
+    const TzmoCustomPrinter* printer = zmoPrinters()->Printer();
+    FOrientation = printer->Orientation;
+    FPaperSize = printer->Paper;
+    FPaperWidth = printer->PaperWidth;
+    FPaperHeight = printer->PaperHeight;
     UpdateDimensions();
 }
 

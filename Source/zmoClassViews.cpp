@@ -262,8 +262,8 @@ TzmoShapeView::TzmoShapeView(TComponent* AOwner)
 void TzmoShapeView::PublishProperties(TPropPublisher& p)
 {
     p.Add("BrushStyle", &TzmoView::GetBrushStyle, &TzmoView::SetBrushStyle).Default(bsSolid);
-    p.Add("Color", &TzmoView::GetColor, &TzmoView::SetColor).Default(clTransparent);
-    p.Add("Cursor", &TzmoView::GetCursor, &TzmoView::SetCursor).Default(0);
+    p.Add("Color", &TzmoView::GetColor, &TzmoView::SetColor).TypeName("TColor").Default(clTransparent);
+    p.Add("Cursor", &TzmoView::GetCursor, &TzmoView::SetCursor).TypeName("TCursor").Default(0);
     p.Add("Frame", &TzmoView::GetFrame, &TzmoView::SetFrame);
     p.Add("TagStr", &TzmoView::GetTagStr, &TzmoView::SetTagStr);
     p.Add("URL", &TzmoView::GetURL, &TzmoView::SetURL);
@@ -515,8 +515,8 @@ void TzmoPictureView::PublishProperties(TPropPublisher& p)
 {
     p.Add("AutoSize", &TzmoPictureView::GetAutoSize, &TzmoPictureView::SetAutoSize).Default(0);
     p.Add("Center", &TzmoPictureView::Center, &TzmoPictureView::Center).Default(0);
-    p.Add("Color", &TzmoView::GetColor, &TzmoView::SetColor).Default(clWhite);
-    p.Add("Cursor", &TzmoView::GetCursor, &TzmoView::SetCursor).Default(0);
+    p.Add("Color", &TzmoView::GetColor, &TzmoView::SetColor).TypeName("TColor").Default(clWhite);
+    p.Add("Cursor", &TzmoView::GetCursor, &TzmoView::SetCursor).TypeName("TCursor").Default(0);
     p.Add("DataField", &TzmoView::GetDataField, &TzmoView::SetDataField);
     p.Add("DataSet", &TzmoView::GetDataSet, &TzmoView::SetDataSet);
     p.Add("DataSetName", &TzmoView::GetDataSetName, &TzmoView::SetDataSetName);

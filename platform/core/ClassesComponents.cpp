@@ -226,7 +226,7 @@ void TComponent::Unlink(std::vector<TComponent*>& list, TComponent* item)
 
 void TComponent::PublishProperties(TPropPublisher& p)
 {
-    p.Add("Name", &TComponent::GetName, &TComponent::SetName).Stored(false);
+    p.Add("Name", &TComponent::GetName, &TComponent::SetName).TypeName("TComponentName").Stored(false);
     p.Add("Tag", &TComponent::GetTag, &TComponent::SetTag).Default(0);
 }
 
@@ -280,4 +280,24 @@ TClass FindClass(const String& ClassName)
     if (!cls)
         throw EClassNotFound(Format(QStringLiteral("Class %s not found"), {ClassName}));
     return cls;
+}
+
+bool IdentToInt(const String& Ident, Integer& Value, std::span<const TIdentMapEntry> Map)
+{
+    for (const TIdentMapEntry& entry : Map)
+        if (SameText(Ident, QLatin1String(entry.Name))) {
+            Value = entry.Value;
+            return true;
+        }
+    return false;
+}
+
+bool IntToIdent(Integer Value, String& Ident, std::span<const TIdentMapEntry> Map)
+{
+    for (const TIdentMapEntry& entry : Map)
+        if (entry.Value == Value) {
+            Ident = QString::fromLatin1(entry.Name);
+            return true;
+        }
+    return false;
 }

@@ -6,6 +6,7 @@
 #include "Sets.h"
 
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 // Raised with "List index out of bounds (%d)".
@@ -297,6 +298,17 @@ void UnRegisterClass(TClass AClass);
 TClass GetClass(const String& AClassName);
 // Raises EClassNotFound "Class %s not found".
 TClass FindClass(const String& ClassName);
+
+// ---------------------------------------------------------------------------
+// Name tables of integer constants (charsets, cursors): names compare
+// ignoring A-Z case; a value listed twice gives its first name.
+
+struct TIdentMapEntry {
+    Integer Value;
+    const char* Name;
+};
+bool IdentToInt(const String& Ident, Integer& Value, std::span<const TIdentMapEntry> Map);
+bool IntToIdent(Integer Value, String& Ident, std::span<const TIdentMapEntry> Map);
 
 // Supports: the interfaces of the layer are abstract classes.
 template <class I, class T>

@@ -240,6 +240,10 @@ public:
     explicit TPropEntry(TPropInfo& info) : FInfo(info) {}
     TPropEntry& Default(Int64 value) { FInfo.Default = Integer(value); return *this; }
     TPropEntry& Stored(bool value) { FInfo.Stored = value; return *this; }
+    // The property's declared type where it is an alias of the type its
+    // accessors use ("TColor" for an Integer, "TDateTime" for a double):
+    // same kind, that name, so that editors can tell the two apart.
+    TPropEntry& TypeName(const char* name) { FInfo.PropType = MakeTypeInfo(FInfo.PropType->Kind, name); return *this; }
     template <class C>
     TPropEntry& Stored(bool (C::*test)() const)
     {

@@ -139,7 +139,7 @@ void TCustomAction::PublishProperties(TPropPublisher& p)
     p.Add("HelpContext", &TCustomAction::GetHelpContext, &TCustomAction::SetHelpContext).Default(0);
     p.Add("Hint", &TCustomAction::GetHint, &TCustomAction::SetHint);
     p.Add("ImageIndex", &TCustomAction::GetImageIndex, &TCustomAction::SetImageIndex).Default(-1);
-    p.Add("ShortCut", &TCustomAction::GetShortCut, &TCustomAction::SetShortCut).Default(0);
+    p.Add("ShortCut", &TCustomAction::GetShortCut, &TCustomAction::SetShortCut).TypeName("TShortCut").Default(0);
     p.Add("Visible", &TCustomAction::GetVisible, &TCustomAction::SetVisible).Default(1);
     p.Event("OnExecute", "TNotifyEvent", &TCustomAction::OnExecute);
     p.Event("OnUpdate", "TNotifyEvent", &TCustomAction::OnUpdate);

@@ -50,10 +50,10 @@ TDateTimePicker::TDateTimePicker(TComponent* AOwner) : TWinControl(AOwner)
 
 void TDateTimePicker::PublishProperties(TPropPublisher& p)
 {
-    p.Add("Date", &TDateTimePicker::GetDate, &TDateTimePicker::SetDate);
-    p.Add("DateTime", &TDateTimePicker::GetDateTime, &TDateTimePicker::SetDateTime).Stored(false);
+    p.Add("Date", &TDateTimePicker::GetDate, &TDateTimePicker::SetDate).TypeName("TDate");
+    p.Add("DateTime", &TDateTimePicker::GetDateTime, &TDateTimePicker::SetDateTime).TypeName("TDateTime").Stored(false);
     p.Add("Kind", &TDateTimePicker::GetKind, &TDateTimePicker::SetKind).Default(dtkDate);
-    p.Add("Time", &TDateTimePicker::GetTime, &TDateTimePicker::SetTime);
+    p.Add("Time", &TDateTimePicker::GetTime, &TDateTimePicker::SetTime).TypeName("TTime");
     p.Event("OnChange", "TNotifyEvent", &TDateTimePicker::OnChange);
 }
 

@@ -89,9 +89,9 @@ void TControl::PublishProperties(TPropPublisher& p)
     p.Add("Action", &TControl::GetAction, &TControl::SetAction);
     p.Add("Align", &TControl::GetAlign, &TControl::SetAlign).Default(alNone);
     p.Add("Anchors", &TControl::GetAnchors, &TControl::SetAnchors);
-    p.Add("Color", &TControl::GetColor, &TControl::SetColor);
+    p.Add("Color", &TControl::GetColor, &TControl::SetColor).TypeName("TColor");
     p.Add("Ctl3D", &TControl::GetCtl3D, &TControl::SetCtl3D).Default(true);
-    p.Add("Cursor", &TControl::GetCursor, &TControl::SetCursor).Default(crDefault);
+    p.Add("Cursor", &TControl::GetCursor, &TControl::SetCursor).TypeName("TCursor").Default(crDefault);
     p.Add("Enabled", &TControl::GetEnabled, &TControl::SetEnabled).Default(true);
     p.Add("Font", &TControl::GetFont, &TControl::SetFont);
     p.Add("Height", &TControl::GetHeight, &TControl::SetHeight);

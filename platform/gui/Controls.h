@@ -60,6 +60,11 @@ enum : TCursor {
     crSize = -22,
     crSizeAll = -22,
 };
+// The cursor-name table ("crDefault" ... "crSizeAll"); -22 reads as
+// "crSizeAll".
+void GetCursorValues(const std::function<void(const String&)>& Proc);
+bool CursorToIdent(Integer Cursor, String& Ident);
+bool IdentToCursor(const String& Ident, Integer& Cursor);
 
 enum TControlStyleItem {
     csAcceptsControls,

@@ -64,7 +64,27 @@ QPoint XpmHotSpot(const QByteArray& xpm)
     return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint(0, 0);
 }
 
+constexpr TIdentMapEntry CursorNames[] = {
+    {crDefault, "crDefault"},   {crNone, "crNone"},           {crArrow, "crArrow"},
+    {crCross, "crCross"},       {crIBeam, "crIBeam"},         {crSizeAll, "crSizeAll"},
+    {crSizeNESW, "crSizeNESW"}, {crSizeNS, "crSizeNS"},       {crSizeNWSE, "crSizeNWSE"},
+    {crSizeWE, "crSizeWE"},     {crUpArrow, "crUpArrow"},     {crHourGlass, "crHourGlass"},
+    {crDrag, "crDrag"},         {crNoDrop, "crNoDrop"},       {crHSplit, "crHSplit"},
+    {crVSplit, "crVSplit"},     {crMultiDrag, "crMultiDrag"}, {crSQLWait, "crSQLWait"},
+    {crNo, "crNo"},             {crAppStart, "crAppStart"},   {crHelp, "crHelp"},
+    {crHandPoint, "crHandPoint"}, {crSize, "crSize"},
+};
+
 } // namespace
+
+void GetCursorValues(const std::function<void(const String&)>& Proc)
+{
+    for (const TIdentMapEntry& entry : CursorNames)
+        Proc(QString::fromLatin1(entry.Name));
+}
+
+bool CursorToIdent(Integer Cursor, String& Ident) { return IntToIdent(Cursor, Ident, CursorNames); }
+bool IdentToCursor(const String& Ident, Integer& Cursor) { return IdentToInt(Ident, Cursor, CursorNames); }
 
 HCURSOR HandleOfCursorShape(Qt::CursorShape shape)
 {

@@ -315,7 +315,7 @@ TColorDialog::TColorDialog(TComponent* AOwner)
 
 void TColorDialog::PublishProperties(TPropPublisher& p)
 {
-    p.Add("Color", &TColorDialog::GetColor, &TColorDialog::SetColor);
+    p.Add("Color", &TColorDialog::GetColor, &TColorDialog::SetColor).TypeName("TColor");
     p.Add("Options", &TColorDialog::GetOptions, &TColorDialog::SetOptions).Default(0);
 }
 

@@ -121,6 +121,31 @@ TColor StringToColor(const String& S)
     return TColor(Cardinal(value));
 }
 
+// ---- Charsets ---------------------------------------------------------------
+
+namespace {
+
+constexpr TIdentMapEntry CharsetNames[] = {
+    {0, "ANSI_CHARSET"},        {1, "DEFAULT_CHARSET"},     {2, "SYMBOL_CHARSET"},
+    {77, "MAC_CHARSET"},        {128, "SHIFTJIS_CHARSET"},  {129, "HANGEUL_CHARSET"},
+    {130, "JOHAB_CHARSET"},     {134, "GB2312_CHARSET"},    {136, "CHINESEBIG5_CHARSET"},
+    {161, "GREEK_CHARSET"},     {162, "TURKISH_CHARSET"},   {163, "VIETNAMESE_CHARSET"},
+    {177, "HEBREW_CHARSET"},    {178, "ARABIC_CHARSET"},    {186, "BALTIC_CHARSET"},
+    {204, "RUSSIAN_CHARSET"},   {222, "THAI_CHARSET"},      {238, "EASTEUROPE_CHARSET"},
+    {255, "OEM_CHARSET"},
+};
+
+} // namespace
+
+void GetCharsetValues(const std::function<void(const String&)>& Proc)
+{
+    for (const TIdentMapEntry& entry : CharsetNames)
+        Proc(QString::fromLatin1(entry.Name));
+}
+
+bool CharsetToIdent(Integer Charset, String& Ident) { return IntToIdent(Charset, Ident, CharsetNames); }
+bool IdentToCharset(const String& Ident, Integer& Charset) { return IdentToInt(Ident, Charset, CharsetNames); }
+
 // ---- Shared handles ---------------------------------------------------------
 
 namespace {
@@ -172,7 +197,7 @@ void TGraphicsObject::Changed()
 void TFont::PublishProperties(TPropPublisher& p)
 {
     p.Add("Charset", &TFont::GetCharset, &TFont::SetCharset);
-    p.Add("Color", &TFont::GetColor, &TFont::SetColor);
+    p.Add("Color", &TFont::GetColor, &TFont::SetColor).TypeName("TColor");
     p.Add("Height", &TFont::GetHeight, &TFont::SetHeight);
     p.Add("Name", &TFont::GetName, &TFont::SetName);
     p.Add("Pitch", &TFont::GetPitch, &TFont::SetPitch).Default(fpDefault);
@@ -263,7 +288,7 @@ void TFont::SetOrientation(Integer Value) { FONT_SETTER(FOrientation, Value) }
 
 void TPen::PublishProperties(TPropPublisher& p)
 {
-    p.Add("Color", &TPen::GetColor, &TPen::SetColor).Default(clBlack);
+    p.Add("Color", &TPen::GetColor, &TPen::SetColor).TypeName("TColor").Default(clBlack);
     p.Add("Mode", &TPen::GetMode, &TPen::SetMode).Default(pmCopy);
     p.Add("Style", &TPen::GetStyle, &TPen::SetStyle).Default(psSolid);
     p.Add("Width", &TPen::GetWidth, &TPen::SetWidth).Default(1);
@@ -298,7 +323,7 @@ void TPen::SetMode(TPenMode Value) { SetField(FMode, Value); }
 
 void TBrush::PublishProperties(TPropPublisher& p)
 {
-    p.Add("Color", &TBrush::GetColor, &TBrush::SetColor).Default(clWhite);
+    p.Add("Color", &TBrush::GetColor, &TBrush::SetColor).TypeName("TColor").Default(clWhite);
     p.Add("Style", &TBrush::GetStyle, &TBrush::SetStyle).Default(bsSolid);
 }
 

@@ -89,6 +89,11 @@ TColor StringToColor(const String& S);
 
 // ---- Fonts, pens, brushes --------------------------------------------------
 
+// The charset-name table ("ANSI_CHARSET" ... "OEM_CHARSET", 19 entries).
+void GetCharsetValues(const std::function<void(const String&)>& Proc);
+bool CharsetToIdent(Integer Charset, String& Ident);
+bool IdentToCharset(const String& Ident, Integer& Charset);
+
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = Set<TFontStyle>;
 enum TFontPitch { fpDefault, fpVariable, fpFixed };

@@ -81,6 +81,8 @@ String ShortCutToText(TShortCut ShortCut)
     return result + key;
 }
 
+String NoShortCutText() { return QStringLiteral("(None)"); }
+
 TShortCut TextToShortCut(const String& Text)
 {
     String rest = Text;
@@ -138,7 +140,7 @@ void TMenuItem::PublishProperties(TPropPublisher& p)
     p.Add("Hint", &TMenuItem::GetHint, &TMenuItem::SetHint);
     p.Add("ImageIndex", &TMenuItem::GetImageIndex, &TMenuItem::SetImageIndex).Default(-1);
     p.Add("RadioItem", &TMenuItem::GetRadioItem, &TMenuItem::SetRadioItem).Default(0);
-    p.Add("ShortCut", &TMenuItem::GetShortCut, &TMenuItem::SetShortCut).Default(0);
+    p.Add("ShortCut", &TMenuItem::GetShortCut, &TMenuItem::SetShortCut).TypeName("TShortCut").Default(0);
     p.Add("SubMenuImages", &TMenuItem::GetSubMenuImages, &TMenuItem::SetSubMenuImages);
     p.Add("Visible", &TMenuItem::GetVisible, &TMenuItem::SetVisible).Default(1);
     p.Event("OnClick", "TNotifyEvent", &TMenuItem::OnClick);

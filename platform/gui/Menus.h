@@ -20,6 +20,8 @@ void ShortCutToKey(TShortCut ShortCut, Word& Key, TShiftState& Shift);
 String ShortCutToText(TShortCut ShortCut);
 // The shortcut a text names (case ignored); 0 when it names none.
 TShortCut TextToShortCut(const String& Text);
+// What a list of short cuts shows for none: "(None)".
+String NoShortCutText();
 
 class TMenu;
 class TMenuActionLink;

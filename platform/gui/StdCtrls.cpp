@@ -652,7 +652,7 @@ void TButton::PublishProperties(TPropPublisher& p)
     p.Add("Cancel", &TButton::GetCancel, &TButton::SetCancel).Default(false);
     p.Add("Caption", &TButton::GetCaption, &TButton::SetCaption);
     p.Add("Default", &TButton::GetDefault, &TButton::SetDefault).Default(false);
-    p.Add("ModalResult", &TButton::GetModalResult, &TButton::SetModalResult).Default(mrNone);
+    p.Add("ModalResult", &TButton::GetModalResult, &TButton::SetModalResult).TypeName("TModalResult").Default(mrNone);
 }
 
 QPushButton* TButton::PushButton() const

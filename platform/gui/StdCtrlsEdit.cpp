@@ -236,7 +236,7 @@ void TCustomEdit::PublishProperties(TPropPublisher& p)
 {
     p.Add("AutoSelect", &TCustomEdit::GetAutoSelect, &TCustomEdit::SetAutoSelect).Default(true);
     p.Add("CharCase", &TCustomEdit::GetCharCase, &TCustomEdit::SetCharCase).Default(ecNormal);
-    p.Add("Color", &TCustomEdit::GetColor, &TCustomEdit::SetColor);
+    p.Add("Color", &TCustomEdit::GetColor, &TCustomEdit::SetColor).TypeName("TColor");
     p.Add("HideSelection", &TCustomEdit::GetHideSelection, &TCustomEdit::SetHideSelection).Default(true);
     p.Add("MaxLength", &TCustomEdit::GetMaxLength, &TCustomEdit::SetMaxLength).Default(0);
     p.Add("PasswordChar", &TCustomEdit::GetPasswordChar, &TCustomEdit::SetPasswordChar).Default(0);

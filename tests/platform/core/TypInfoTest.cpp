@@ -136,7 +136,7 @@ TEST(TypInfo, KindsAndTypeNames)
         {"Ratio", tkFloat, "Double"},          {"Caption", tkLString, "String"},
         {"Face", tkClass, "TFace"},            {"OnChange", tkMethod, "TNotifyEvent"},
         {"Data", tkVariant, "Variant"},
-        {"Name", tkLString, "String"},         {"Tag", tkInteger, "Integer"},
+        {"Name", tkLString, "TComponentName"}, {"Tag", tkInteger, "Integer"},
     };
     for (const TCase& c : cases) {
         PPropInfo info = GetPropInfo(TSample::StaticClass(), c.Prop);

@@ -13,7 +13,7 @@ TEST(ControlProperties, TypesOfThePublishedProperties)
     } cases[] = {
         {TControl::StaticClass(), "Align", "TAlign"},
         {TControl::StaticClass(), "Anchors", "TAnchors"},
-        {TControl::StaticClass(), "Cursor", "SmallInt"},
+        {TControl::StaticClass(), "Cursor", "TCursor"},
         {TControl::StaticClass(), "Font", "TFont"},
         {TControl::StaticClass(), "Visible", "Boolean"},
         {TControl::StaticClass(), "OnMouseDown", "TMouseEvent"},
@@ -31,7 +31,7 @@ TEST(ControlProperties, TypesOfThePublishedProperties)
         {TForm::StaticClass(), "ActiveControl", "TWinControl"},
         {TForm::StaticClass(), "OnClose", "TCloseEvent"},
         {TForm::StaticClass(), "OnCloseQuery", "TCloseQueryEvent"},
-        {TForm::StaticClass(), "Name", "String"},
+        {TForm::StaticClass(), "Name", "TComponentName"},
     };
     for (const Case& c : cases) {
         PPropInfo info = GetPropInfo(c.Class, String::fromLatin1(c.Name));

@@ -1,0 +1,175 @@
+// The report's adapter module, reached from short PascalScript programs on
+// a report with the fake engine and prepared pages.
+#include "zmoClassRTTI.h"
+
+#include "fakes/ReportFakes.h"
+#include "kv_iclassesrtti.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A report whose objects a script reaches by name, with a Print procedure
+// that collects the output.
+struct ScriptBindings : testing::Test {
+    TFakeServices Services;
+    TzmoReport Report{nullptr};
+    TzmoReportPage* Page = new TzmoReportPage(&Report);
+    TzmoBand* Band = new TzmoBand(Page);
+    TzmoShapeView* Shape = new TzmoShapeView(Band);
+    TkvScript& Script = *Report.Script();
+    QStringList Output;
+
+    static void SetUpTestSuite()
+    {
+        kvscriptInitialization();
+        zmoClassInitialization();
+    }
+
+    ScriptBindings()
+    {
+        Page->SetName(QStringLiteral("Page1"));
+        Band->SetName(QStringLiteral("Band1"));
+        Band->SetTop(20);
+        Shape->SetName(QStringLiteral("Shape1"));
+        Shape->SetBounds(5, 6, 30, 40);
+        Script.AddedBy = kvStampOf(&Report);
+        // The engine's and the outline's classes as their modules register them.
+        Script.AddClass(TFakeEngine::StaticClass(), QStringLiteral("TzmoCustomEngine"));
+        Script.AddClass(TFakeOutline::StaticClass(), QStringLiteral("TzmoCustomOutline"));
+        for (TzmoComponent* object : Report.AllObjects())
+            Script.AddObject(object->GetName(), object);
+        Script.AddObject(QStringLiteral("Report"), &Report);
+        Script.AddObject(QStringLiteral("Engine"), Report.Engine());
+        Script.AddObject(QStringLiteral("Outline"), Report.PreviewPages()->Outline());
+        Script.AddMethod(QStringLiteral("procedure Print(Value: Variant)"),
+                         [this](TObject*, TClass, const String&, TkvMethodHelper* Caller) {
+                             Output << VarToStr(Caller->GetParam(0));
+                             return Variant();
+                         });
+        Script.AddedBy = 0;
+    }
+
+    bool Compile(const String& Program)
+    {
+        Script.ClearItems(nullptr);
+        Script.GetLines()->SetText(Program);
+        return Script.Compile();
+    }
+
+    // What the statements print, joined by blanks.
+    String Run(const char* Statements, const char* Declarations = "")
+    {
+        Output.clear();
+        const String program = QString::fromUtf8(Declarations) + QStringLiteral("\nbegin\n") +
+                               QString::fromUtf8(Statements) + QStringLiteral("\nend.");
+        if (!Compile(program)) {
+            ADD_FAILURE() << Script.LastErrorText.toStdString() << " in " << Statements;
+            return String();
+        }
+        Script.Execute();
+        return Output.join(u' ');
+    }
+};
+
+} // namespace
+
+TEST_F(ScriptBindings, ConstantsAndTheClassesOwnEnumerations)
+{
+    EXPECT_EQ(Run("Print(jq1in); Print(jq1CharY); Print(jq01cm); Print(clTransparent); Print(crFormat)"),
+              QStringLiteral("96 17 3.77953 536870911 152"));
+    EXPECT_EQ(Run("Print(skDiamond); Print(skDiagonal1); Print(skDiagonal2); Print(baClient); Print(fftBoolean)"),
+              QStringLiteral("4 5 6 6 2"));
+    EXPECT_EQ(Run("Print(rfDontEdit); Print(pbOutline); Print(pbPageSetup); Print(pbNoEmail); Print(ftBottom)"),
+              QStringLiteral("16 64 128 16384 8"));
+    EXPECT_EQ(Run("Shape1.Shape := skDiagonal1; Print(Shape1.Shape)"), QStringLiteral("5"));
+    EXPECT_EQ(Shape->Shape, skDiagonal1);
+    EXPECT_EQ(Run("Print(DayOf(EncodeDate(2026, 12, 9))); Print(MonthOf(EncodeDate(2026, 12, 9))); "
+                  "Print(YearOf(EncodeDate(2026, 12, 9)))"),
+              QStringLiteral("9 12 2026"));
+}
+
+TEST_F(ScriptBindings, ComponentMembers)
+{
+    EXPECT_EQ(Run("Print(Report.FindObject('shape1').Name); Print(Report.FindObject('none') = nil);"
+                  "Print(Shape1.AbsTop); Print(Shape1.Page.Name); Print(Report.AllObjects.Count);"
+                  "Print(Band1.Objects.Count); Shape1.SetBounds(1, 2, 3, 4); Print(Shape1.Width)"),
+              QStringLiteral("Shape1 True 26 Page1 3 1 3"));
+    EXPECT_EQ(Shape->GetHeight(), 4);
+
+    EXPECT_EQ(Run("Shape1.Parent := Page1; Print(Shape1.Parent.Name); Print(Band1.Objects.Count)"),
+              QStringLiteral("Page1 0"));
+    EXPECT_EQ(Shape->Parent(), Page);
+    EXPECT_EQ(Run("Shape1.TagStr := '[x]'; Print(Shape1.TagStr); Print(Band1.Overflow)"), QStringLiteral("[x] False"));
+}
+
+TEST_F(ScriptBindings, DataSetLoop)
+{
+    auto* data = new TzmoUserDataSet(&Report);
+    data->SetName(QStringLiteral("Data1"));
+    data->GetFields()->SetText(QStringLiteral("F\nG"));
+    data->SetRangeEnd(reCount);
+    data->SetRangeEndCount(3);
+    data->OnGetValue = [data](const String& Name, Variant& Value) { Value = data->RecNo() * 10; };
+    Script.AddedBy = kvStampOf(&Report);
+    Script.AddObject(QStringLiteral("Data1"), data);
+    Script.AddedBy = 0;
+    EXPECT_EQ(Run("Data1.First; while not Data1.Eof do begin Print(Data1.Value['F']); Print(Data1.DisplayText['F']);"
+                  "Data1.Next end; Print(Data1.FieldsCount); Print(Data1.HasField('g')); Print(Data1.RecNo)"),
+              QStringLiteral("0 0 10 10 20 20 2 True 2"));
+}
+
+TEST_F(ScriptBindings, VariablesAndArraysByName)
+{
+    zmoGlobalVariables()->SetVariable(QStringLiteral("Shared"), 5);
+    EXPECT_EQ(Run("v := TzmoVariables.Create; v['a'] := 1; v['A'] := v['a'] + 1; Print(v['a']); Print(v.Count); v.Free;"
+                  "a := TzmoArray.Create; a['k'] := 'x'; a[3] := 'y'; Print(a['k'] + a['3']); a.Free;"
+                  "Print(zmoGlobalVariables['Shared']); zmoGlobalVariables['Other'] := 7;"
+                  "Report.Variables['R'] := 'r'; Print(Report.Variables['r'])",
+                  "var v: TzmoVariables; a: TzmoArray;"),
+              QStringLiteral("2 1 xy 5 r"));
+    EXPECT_EQ(zmoGlobalVariables()->GetVariable(QStringLiteral("Other")), Variant(7));
+    zmoGlobalVariables()->Clear();
+}
+
+TEST_F(ScriptBindings, EngineAndOutlineReachThePreparedPages)
+{
+    Report.Engine()->CurY = 120.6;
+    EXPECT_EQ(Run("Engine.AddAnchor('one'); Engine.AddAnchor('two'); Print(Engine.GetAnchorPage('two'));"
+                  "Outline.AddItem('Chapter'); Outline.LevelUp; Engine.NewPage; Print(Engine.FreeSpace)"),
+              QStringLiteral("2 100"));
+    auto* pages = static_cast<TFakePreviewPages*>(Report.PreviewPages());
+    EXPECT_EQ(pages->Anchors, QStringList({"one", "two"}));
+    EXPECT_TRUE(FakeLog().contains("Outline.AddItem(Chapter,121)"));
+    EXPECT_TRUE(FakeLog().contains("Outline.LevelUp"));
+    EXPECT_TRUE(FakeLog().contains("Engine.NewPage"));
+
+    EXPECT_EQ(Run("Print(Report.Terminated); Engine.StopReport; Print(Report.Terminated); Print('after')"),
+              QStringLiteral("False"));
+    EXPECT_TRUE(Report.GetTerminated());
+    Report.SetTerminated(false);
+    EXPECT_EQ(Run("Report.Terminated := True; Print('after')"), QString());
+}
+
+TEST_F(ScriptBindings, FileMembersNeedSystemAccess)
+{
+    Script.AllowSystemAccess = false;
+    for (const char* statement : {"Report.LoadFromFile('t.zmo')", "Report.SaveToFile('t.zmo')",
+                                  "TzmoPictureView(Shape1).LoadFromFile('p.bmp')"}) {
+        EXPECT_FALSE(Compile(QStringLiteral("begin %1 end.").arg(QString::fromLatin1(statement)))) << statement;
+        EXPECT_TRUE(Script.LastErrorText.startsWith(QStringLiteral("Access not allowed"))) << statement;
+    }
+    Script.AllowSystemAccess = true;
+    EXPECT_EQ(Run("Print(Report.LoadFromFile('/nonexistent/t.zmo'))"), QStringLiteral("False"));
+}
+
+TEST_F(ScriptBindings, ModuleStandsLastAndOutlivesClear)
+{
+    ASSERT_FALSE(kvRTTIModules()->isEmpty());
+    EXPECT_EQ(kvRTTIModules()->last(), zmoClassRTTI::TFunctions::StaticClass());
+    EXPECT_TRUE(kvRTTIModules()->contains(kv_iclassesrtti::TFunctions::StaticClass()));
+    Script.ClearItems(nullptr);
+    EXPECT_NE(Script.Find(QStringLiteral("jq1CharX")), nullptr);
+    EXPECT_NE(Script.FindClass(QStringLiteral("TzmoReport")), nullptr);
+    EXPECT_NE(Script.Find(QStringLiteral("zmoGlobalVariables")), nullptr);
+}
