@@ -758,7 +758,6 @@ void TAxisBarQz::AssignFrom(TAxisBarQz* Source)
 // Virtual operations
 
 void TAxisBarQz::AdjustCellRect(TRect&) {}
-Integer TAxisBarQz::CalcEditButtonsWidth() { return 0; }
 
 TEditButtonQz* TAxisBarQz::CreateEditButton()
 {
@@ -793,7 +792,6 @@ TField* TAxisBarQz::GetField()
 }
 
 Integer TAxisBarQz::GetEditButtonsWidth() { return FEditButtonsWidthCache; }
-Integer TAxisBarQz::GetEditButtonDefaultWidth() { return 0; }
 bool TAxisBarQz::IsAlwaysShowEditButton() { return GetAlwaysShowEditButton(); }
 bool TAxisBarQz::ShowsGraphicData() { return GetCellKind() == 6 && !GetTextEditing(); }
 bool TAxisBarQz::IsDefaultBar() const { return !FStored; }
@@ -940,11 +938,8 @@ bool TAxisBarQz::DefaultReadOnly() const
     return field && field->GetReadOnly();
 }
 
-Integer TAxisBarQz::GetMainEditButtonWidth() { return 0; }
 Integer TAxisBarQz::GetFrameInset() { return 3; }
 
-TPopupMenu* TAxisBarQz::GetPopupMenu() { return FPopupMenu; }
-TPopupMenu* TAxisBarQz::GetDefaultPopupMenu() { return nullptr; }
 
 bool TAxisBarQz::UseRightToLeftAlignment() const
 {
@@ -974,11 +969,8 @@ void TAxisBarQz::FindBarField()
         SetField(dataSet->FindField(FFieldName));
 }
 
-void TAxisBarQz::ClearData() {}
 void TAxisBarQz::CopyData() {}
 void TAxisBarQz::CutData() {}
-void TAxisBarQz::DropDownBoxApplyTextFilter(TDataSet*, const String&, const String&, TLSAutoFilterTypeQz) {}
-void TAxisBarQz::FillPopupMenu(TPopupMenu*) {}
 
 void TAxisBarQz::GetColCellParams(bool, TAxisColCellParamsQz*)
 {
