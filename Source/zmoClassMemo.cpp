@@ -224,30 +224,28 @@ void TzmoCustomMemoView::ApplyStyle(TzmoStyleItem* Item)
     GetFrame()->Assign(Item->GetFrame());
 }
 
+// The room a memo's text keeps from two opposite edges: the gap on both,
+// the inner half of each framed edge's line, and the shadow.
+static Extended FrameGaps(const TzmoFrame* Frame, Extended Gap, TzmoFrameType NearEdge, TzmoFrameType FarEdge)
+{
+    Extended gaps = 2 * Gap;
+    if (Frame->GetTyp().Contains(NearEdge))
+        gaps += (Frame->GetWidth() - 1) / 2;
+    if (Frame->GetTyp().Contains(FarEdge))
+        gaps += Frame->GetWidth() / 2;
+    if (Frame->GetDropShadow())
+        gaps += Frame->GetShadowWidth();
+    return gaps;
+}
+
 Extended TzmoCustomMemoView::HorzGaps() const
 {
-    const TzmoFrame* frame = GetFrame();
-    Extended gaps = 2 * GapX;
-    if (frame->GetTyp().Contains(ftLeft))
-        gaps += (frame->GetWidth() - 1) / 2;
-    if (frame->GetTyp().Contains(ftRight))
-        gaps += frame->GetWidth() / 2;
-    if (frame->GetDropShadow())
-        gaps += frame->GetShadowWidth();
-    return gaps;
+    return FrameGaps(GetFrame(), GapX, ftLeft, ftRight);
 }
 
 Extended TzmoCustomMemoView::VertGaps() const
 {
-    const TzmoFrame* frame = GetFrame();
-    Extended gaps = 2 * GapY;
-    if (frame->GetTyp().Contains(ftTop))
-        gaps += (frame->GetWidth() - 1) / 2;
-    if (frame->GetTyp().Contains(ftBottom))
-        gaps += frame->GetWidth() / 2;
-    if (frame->GetDropShadow())
-        gaps += frame->GetShadowWidth();
-    return gaps;
+    return FrameGaps(GetFrame(), GapY, ftTop, ftBottom);
 }
 
 // ---------------------------------------------------------------------------
