@@ -41,7 +41,8 @@ TGraphic* LoadGraphicOfClass(TClass GraphicClass, const QByteArray& Bytes, qsize
     return graphic;
 }
 
-// The field takes the graphic's data (nil clears it).
+} // namespace
+
 void AssignGraphicToField(TField* Field, TGraphic* Graphic)
 {
     auto* blob = dynamic_cast<TBlobField*>(Field);
@@ -55,8 +56,6 @@ void AssignGraphicToField(TField* Field, TGraphic* Graphic)
     Graphic->SaveToStream(&stream);
     blob->SetAsBytes(QByteArray(static_cast<const char*>(stream.GetMemory()), qsizetype(stream.GetSize())));
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Start-up and shut-down
