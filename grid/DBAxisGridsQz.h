@@ -1024,8 +1024,8 @@ public:
     // click edits the picture in the picture editor.
     virtual void GraphicCellButtonAction(TCustomDBAxisGridQz* Grid, TAxisBarQz* Bar, TEditButtonQz* Button,
                                          TEditButtonControlQz* Control, bool Down, bool& Handled);
-    // The drop-down form or the memo editor of a text cell; needs the
-    // in-place editor, so nothing happens yet.
+    // A drop-down press runs the button's drop-down form on the editor's
+    // value; an ellipsis click edits the editor's text in the memo editor.
     virtual void TextCellButtonAction(TCustomDBAxisGridQz* Grid, TAxisBarQz* Bar, TEditButtonQz* Button,
                                       TEditButtonControlQz* Control, bool Down, bool& Handled);
     // Cut, Copy, Paste, Delete, -, Load..., Save..., each under its condition.
@@ -1457,9 +1457,17 @@ public:
     virtual void EditButtonDown(TObject* Control, bool TopButton, bool& AutoRepeat, bool& Handled);
     virtual void EditButtonMouseMove(TObject* Control, TShiftState Shift, Integer X, Integer Y);
     virtual void EditButtonMouseUp(TObject* Control, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    // No form for a picture cell; else the shared memo editor, kept after
+    // the call.
+    virtual void CreateMemoDropDownForm(TCustomForm*& Form, bool& FreeFormOnClose);
     virtual void GetEditValue(Variant& Value);
     virtual void SetEditValue(const Variant& Value);
     virtual void TextChanged();
+    // The bar's open and close events of a drop-down form run through
+    // these; closing also releases the buttons.
+    void OpenFormForwarder(TControl* EditControl, TEditButtonQz* Button, TCustomForm*& Form, TDynVarsQz* DynParams);
+    void CloseFormForwarder(TControl* EditControl, TEditButtonQz* Button, bool Accept, TCustomForm* Form,
+                            TDynVarsQz* DynParams);
     // One spin step of the cell value: the top half up on text cells.
     void SpinStep(bool Down);
 

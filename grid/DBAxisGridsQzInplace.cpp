@@ -5,6 +5,7 @@
 
 #include "Clipbrd.h"
 #include "DBCtrlsQz.h"
+#include "DropDownFormQz.h"
 #include "Menus.h"
 
 namespace {
@@ -298,6 +299,35 @@ void TDBAxisGridInplaceEdit::UpdateImageIndex()
 }
 
 void TDBAxisGridInplaceEdit::TextChanged() { UpdateImageIndex(); }
+
+void TDBAxisGridInplaceEdit::CreateMemoDropDownForm(TCustomForm*& Form, bool& FreeFormOnClose)
+{
+    TAxisBarQz* bar = GetBar();
+    Form = nullptr;
+    if (!bar || bar->GetCellKind() == 6 || !MemoDropDownFormClassQz)
+        return;
+    Form = TCustomDropDownFormQz::GetSharedInstance(MemoDropDownFormClassQz);
+    FreeFormOnClose = false;
+}
+
+void TDBAxisGridInplaceEdit::OpenFormForwarder(TControl*, TEditButtonQz* Button, TCustomForm*& Form,
+                                               TDynVarsQz* DynParams)
+{
+    TAxisBarQz* bar = GetBar();
+    if (bar && bar->OnOpenDropDownForm)
+        bar->OnOpenDropDownForm(GetAxisGrid(), bar, Button, Form, DynParams);
+}
+
+void TDBAxisGridInplaceEdit::CloseFormForwarder(TControl*, TEditButtonQz* Button, bool Accept, TCustomForm* Form,
+                                                TDynVarsQz* DynParams)
+{
+    for (Integer i = 0; i < FButtonsBox->GetButtonCount(); ++i)
+        if (TEditButtonControlQz* control = FButtonsBox->Entry(i).Control)
+            control->SetAlwaysDown(false);
+    TAxisBarQz* bar = GetBar();
+    if (bar && bar->OnCloseDropDownForm)
+        bar->OnCloseDropDownForm(GetAxisGrid(), bar, Button, Accept, Form, DynParams);
+}
 
 void TDBAxisGridInplaceEdit::GetEditValue(Variant& Value) { Value = Variant(GetText()); }
 

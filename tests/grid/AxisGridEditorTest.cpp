@@ -336,3 +336,42 @@ TEST(AxisGridEditor, ChangeNoticeComesFromTypingOnly)
     EXPECT_EQ(editor->GetImageIndex(), 1) << "the image follows the pick-list entry";
     name->SetImageList(nullptr);
 }
+
+namespace {
+
+// Stands for the memo editor: answers with its text, or cancels.
+String MemoAnswer;
+bool MemoAccepts = false;
+bool MemoReadOnly = false;
+bool AnswerMemo(String& Text, bool ReadOnly)
+{
+    MemoReadOnly = ReadOnly;
+    if (MemoAccepts)
+        Text = MemoAnswer;
+    return MemoAccepts;
+}
+
+} // namespace
+
+// The ellipsis of a text cell edits the editor's text in the memo editor.
+TEST(AxisGridEditor, TheMemoEditorWritesBackOnlyOnOk)
+{
+    EditorGrid g;
+    const TEditTextRoutineQz saved = EditTextRoutineQz;
+    EditTextRoutineQz = AnswerMemo;
+    g.Grid.Bar(1)->SetButtonStyle(cbsEllipsis);
+    TDBAxisGridInplaceEdit* editor = g.Open(1);
+    ASSERT_EQ(editor->GetEditStyle(), aesEllipsis);
+    TEditButtonControlQz* control = editor->GetButtonsBox()->Entry(0).Control;
+    MemoAnswer = "fountain pen";
+    MemoAccepts = false;
+    editor->EditButtonClick(control);
+    EXPECT_EQ(editor->GetText(), "pen");
+    EXPECT_EQ(g.Items.Field("NAME")->GetAsString(), "pen");
+    MemoAccepts = true;
+    editor->EditButtonClick(control);
+    EXPECT_FALSE(MemoReadOnly);
+    EXPECT_EQ(editor->GetText(), "fountain pen");
+    EXPECT_EQ(g.Items.Field("NAME")->GetAsString(), "fountain pen");
+    EditTextRoutineQz = saved;
+}
