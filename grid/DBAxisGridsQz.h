@@ -399,7 +399,7 @@ private:
 // factories (title, edit buttons, lookup definition) are made on first use,
 // after construction, so that a descendant's factory is the one called.
 
-class TAxisBarQz : public TCollectionItem, public IColumnDropDownBoxOwnerQz {
+class TAxisBarQz : public TCollectionItem, public IColumnDropDownBoxOwnerQz, public ILookupColumnQz {
     T_CLASS(TAxisBarQz, TCollectionItem)
 public:
     explicit TAxisBarQz(TCollection* Collection);
@@ -506,6 +506,9 @@ public:
     TStrings* GetPickList() const;
     void SetPickList(TStrings* Value);
     TDBLookupDataQz* GetLookupData() const;
+    // The lookup definition's view of the grid.
+    TDataSource* GetLookupGridDataSource() override;
+    TComponent* GetLookupGrid() override;
     TMRUListQz* GetMRUList() const { return FMRUList.get(); }
     Integer GetNotInKeyListIndex() const { return FNotInKeyListIndex; }
     void SetNotInKeyListIndex(Integer Value);
@@ -581,7 +584,7 @@ public:
     /*  5 */ virtual TAxisBarMainEditButtonQz* CreateMainEditButton();
     /*  6 */ virtual TDBLookupDataQz* CreateLookupData();
     /*  7 */ virtual TAxisBarTitleQz* CreateTitle();
-    /*  8 */ virtual TField* GetField();
+    /*  8 */ TField* GetField() override;
     /*  9 */ virtual Integer GetEditButtonsWidth();
     /* 10 */ virtual Integer GetEditButtonDefaultWidth();
     /* 11 */ virtual bool IsAlwaysShowEditButton();
@@ -597,7 +600,7 @@ public:
     /* 21 */ virtual void EditButtonMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X,
                                             Integer Y);
     /* 22 */ virtual void FontChanged(TObject* Sender);
-    /* 23 */ virtual void NotifyLookupChanged();
+    /* 23 */ void NotifyLookupChanged() override;
     /* 24 */ virtual void SyncLookupValue(TField* Field);
     /* 25 */ virtual void SetAlignment(TAlignment Value);
     /* 26 */ virtual void SetField(TField* Value);

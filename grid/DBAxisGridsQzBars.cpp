@@ -106,6 +106,16 @@ TDBLookupDataQz* TAxisBarQz::GetLookupData() const
     return FLookupData.get();
 }
 
+TDataSource* TAxisBarQz::GetLookupGridDataSource()
+{
+    return FGrid ? FGrid->GetDataSource() : nullptr;
+}
+
+TComponent* TAxisBarQz::GetLookupGrid()
+{
+    return FGrid;
+}
+
 TPopupDataGridQz* TAxisBarQz::GetDataList()
 {
     if (!FDataList) {
