@@ -975,12 +975,6 @@ void TAxisBarQz::FindBarField()
 }
 
 
-void TAxisBarQz::CopyData() {}
-void TAxisBarQz::CutData() {}
-void TAxisBarQz::LoadFromFileData() {}
-void TAxisBarQz::PasteData() {}
-void TAxisBarQz::SaveDataToFile() {}
-
 void TAxisBarQz::GetColCellParams(bool, TAxisColCellParamsQz*)
 {
     throw Exception(QStringLiteral(" TAxisBarQz.GetColCellParams must be realized in the inherited class."));

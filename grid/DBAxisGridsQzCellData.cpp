@@ -1,7 +1,11 @@
-// A bar's in-cell button widths, clearing its cell, its cell menu and the
-// text filter of its data list.
+// A bar's in-cell button widths, the data operations of its cell (copy,
+// cut, paste, clear, load and save), its cell menu and the text filter of
+// its data list.
 #include "DBAxisGridsQz.h"
 
+#include "Clipbrd.h"
+#include "ExtDlgs.h"
+#include "GraphicFormats.h"
 #include "Math.h"
 #include "ToolCtrlsQz.h"
 
@@ -10,6 +14,19 @@ namespace {
 bool FlatGrid(TCustomDBAxisGridQz* Grid)
 {
     return Grid && Grid->GetFlat();
+}
+
+// The blob's picture bytes without the 8-byte header of a graphic field.
+QByteArray PictureBytes(TBlobField* Field)
+{
+    QByteArray bytes = Field->GetAsBytes();
+    if (bytes.size() > 8) {
+        const auto* b = reinterpret_cast<const uchar*>(bytes.constData());
+        const quint32 size = b[4] | (b[5] << 8) | (b[6] << 16) | (quint32(b[7]) << 24);
+        if (b[0] == 1 && b[1] == 0 && b[2] == 0 && b[3] == 1 && size == quint32(bytes.size() - 8))
+            bytes.remove(0, 8);
+    }
+    return bytes;
 }
 
 } // namespace
@@ -67,6 +84,78 @@ Integer TAxisBarQz::CalcEditButtonsWidth()
 
 // ---------------------------------------------------------------------------
 // Cell data
+
+void TAxisBarQz::CopyData()
+{
+    if (GetCellKind() != 6) {
+        Clipboard()->SetAsText(GetDisplayText());
+        return;
+    }
+    std::unique_ptr<TPicture> picture(LoadBlobPicture(GetField()));
+    if (picture->GetGraphic())
+        Clipboard()->Assign(picture.get());
+}
+
+void TAxisBarQz::CutData()
+{
+    CopyData();
+    ClearData();
+}
+
+// A picture cell takes a bitmap from the clipboard; any other cell the
+// clipboard's text, as it is.
+void TAxisBarQz::PasteData()
+{
+    TField* field = GetField();
+    if (!field)
+        return;
+    if (GetCellKind() != 6) {
+        field->GetDataSet()->Edit();
+        field->SetAsString(Clipboard()->GetAsText());
+        return;
+    }
+    if (!Clipboard()->HasFormat(CF_BITMAP))
+        return;
+    field->GetDataSet()->Edit();
+    TBitmap bitmap;
+    Clipboard()->GetBitmap(&bitmap);
+    AssignGraphicToField(field, &bitmap);
+}
+
+void TAxisBarQz::LoadFromFileData()
+{
+    TField* field = GetField();
+    if (!field || GetCellKind() != 6 || !FGrid)
+        return;
+    TOpenPictureDialog dialog(nullptr);
+    dialog.SetTitle(QStringLiteral("Load Picture"));
+    if (!dialog.Execute() || !FGrid->GetDataLink()->Edit())
+        return;
+    TPicture picture;
+    picture.LoadFromFile(dialog.GetFileName());
+    AssignGraphicToField(field, picture.GetGraphic());
+}
+
+// A picture cell's bytes as stored, without the 8-byte header, into a file
+// chosen in a save dialog of the graphic's class; other cells save nothing.
+void TAxisBarQz::SaveDataToFile()
+{
+    auto* field = dynamic_cast<TBlobField*>(GetField());
+    if (!field || GetCellKind() != 6 || field->IsNull())
+        return;
+    std::unique_ptr<TPicture> picture(LoadBlobPicture(field));
+    TGraphic* graphic = picture->GetGraphic();
+    const TClass graphicClass = graphic ? graphic->ClassType() : TGraphic::StaticClass();
+    TSavePictureDialog dialog(nullptr);
+    dialog.SetTitle(QStringLiteral("Save Picture As"));
+    dialog.SetDefaultExt(GraphicExtension(graphicClass));
+    dialog.SetFilter(GraphicFilter(graphicClass));
+    if (!dialog.Execute())
+        return;
+    const QByteArray bytes = PictureBytes(field);
+    TFileStream stream(dialog.GetFileName(), fmCreate);
+    stream.WriteBuffer(bytes.constData(), Integer(bytes.size()));
+}
 
 void TAxisBarQz::ClearData()
 {

@@ -130,3 +130,87 @@ TEST(AxisGridButtons, PictureCellsShowTheirButtonsInTheGridsBox)
     EXPECT_FALSE(g.Grid.IsEditButtonsBoxShowing()) << "a text cell has no box";
 }
 
+TEST(AxisGridButtons, CopyCutPasteAndClearThroughTheClipboard)
+{
+    ButtonsGrid g;
+    TTestBar* name = g.Grid.Bar(1);
+    name->CopyData();
+    EXPECT_EQ(Clipboard()->GetAsText(), "pen");
+    Clipboard()->SetAsText("nib");
+    name->PasteData();
+    EXPECT_EQ(g.Items.Field("NAME")->GetAsString(), "nib");
+    name->CutData();
+    EXPECT_EQ(Clipboard()->GetAsText(), "nib");
+    EXPECT_TRUE(g.Items.Field("NAME")->IsNull());
+    g.Items.Items->Cancel();
+
+    TTestBar* photo = g.Photo();
+    g.SetPhoto(ButtonsGrid::BitmapBytes(clRed));
+    photo->CopyData();
+    ASSERT_TRUE(Clipboard()->HasFormat(CF_BITMAP));
+    TBitmap copied;
+    Clipboard()->GetBitmap(&copied);
+    EXPECT_EQ(copied.GetWidth(), 4);
+    EXPECT_EQ(copied.GetCanvas()->GetPixel(1, 1), ColorToRGB(clRed));
+
+    photo->ClearData();
+    EXPECT_TRUE(g.Items.Field("PHOTO")->IsNull());
+    photo->PasteData();
+    std::unique_ptr<TPicture> pasted(LoadBlobPicture(g.Items.Field("PHOTO")));
+    EXPECT_EQ(pasted->GetWidth(), 4);
+    g.Items.Items->Post();
+
+    Clipboard()->SetAsText("text only");
+    g.Items.Items->Edit();
+    g.Items.Field("PHOTO")->Clear();
+    g.Items.Items->Post();
+    photo->PasteData();
+    EXPECT_TRUE(g.Items.Field("PHOTO")->IsNull()) << "no bitmap: nothing pasted";
+}
+
+TEST(AxisGridButtons, LoadAndSaveAPictureThroughTheFileDialogs)
+{
+    ButtonsGrid g;
+    QTemporaryDir folder;
+    const String source = folder.filePath("in.bmp");
+    const QByteArray bitmap = ButtonsGrid::BitmapBytes(clBlue);
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bitmap);
+    }
+    TTestBar* photo = g.Photo();
+    String title;
+    g.AnswerFileDialog("", &title);
+    photo->LoadFromFileData();
+    EXPECT_EQ(title, "Load Picture");
+    EXPECT_TRUE(g.Items.Field("PHOTO")->IsNull()) << "cancelled";
+    g.AnswerFileDialog(source);
+    photo->LoadFromFileData();
+    EXPECT_EQ(g.PhotoBytes(), bitmap);
+    g.Items.Items->Post();
+
+    // The file gets the picture as stored, without a field header.
+    QByteArray withHeader("\x01\x00\x00\x01", 4);
+    const quint32 size = quint32(bitmap.size());
+    for (int i = 0; i < 4; ++i)
+        withHeader.append(char((size >> (8 * i)) & 0xFF));
+    withHeader.append(bitmap);
+    static_cast<TBlobField*>(g.Items.Field("PHOTO"))->SetGraphicHeader(true);
+    for (const QByteArray& stored : {bitmap, withHeader}) {
+        g.SetPhoto(stored);
+        const String target = folder.filePath(QStringLiteral("out%1.bmp").arg(stored.size()));
+        g.AnswerFileDialog(target, &title);
+        photo->SaveDataToFile();
+        EXPECT_EQ(title, "Save Picture As");
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << stored.size();
+        EXPECT_EQ(file.readAll(), bitmap);
+    }
+    const String cancelled = folder.filePath("cancelled.bmp");
+    g.AnswerFileDialog("");
+    photo->SaveDataToFile();
+    EXPECT_FALSE(QFile::exists(cancelled));
+    g.AnswerFileDialog(folder.filePath("no/such/folder/x.bmp"));
+    EXPECT_THROW(photo->SaveDataToFile(), EFCreateError);
+}
