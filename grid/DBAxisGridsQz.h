@@ -58,6 +58,8 @@ class TAxisBarQz;
 class TCustomDBAxisGridQz;
 class TDBAxisGridInplaceEdit;
 class TEditButtonsBoxQz;
+class TPopupCalculatorQz;
+class TPopupListboxQz;
 class TGridAxisBarsQz;
 class TAxisBarDefValuesQz;
 
@@ -1412,7 +1414,7 @@ private:
 // the bar's buttons in a box inside its right edge, completes typed text
 // against pick lists and lookup lists, and filters pasted text.
 
-class TDBAxisGridInplaceEdit : public TInplaceEdit {
+class TDBAxisGridInplaceEdit : public TInplaceEdit, public IPopupOwnerQz {
     T_CLASS(TDBAxisGridInplaceEdit, TInplaceEdit)
 public:
     explicit TDBAxisGridInplaceEdit(TComponent* AOwner);
@@ -1474,6 +1476,18 @@ public:
     // One spin step of the cell value: the top half up on text cells.
     void SpinStep(bool Down);
 
+    // The drop-down of the style: the pick list, the calendar, or the
+    // calculator of a numeric field.
+    virtual void DropDown();
+    // Closes it, writing the chosen value when Accept.
+    void CloseUp(bool Accept) override;
+    TWinControl* GetActiveList() const { return FActiveList; }
+    // Made on first use, owned by the editor.
+    TPopupListboxQz* GetPickListBox();
+    TPopupMonthCalendarQz* GetCalendar();
+    virtual TPopupCalculatorQz* GetPopupCalculator();
+    bool IsCalculatorStyle();
+
 protected:
     void CreateParams(TCreateParams& Params) override;
     void KeyDown(Word& Key, TShiftState Shift) override;
@@ -1498,6 +1512,16 @@ private:
     bool IsListCell(TAxisBarQz* Bar);
     bool IsWholeTextSelected();
     Integer ControlIndex(TObject* Control);
+    void PrepareActiveList();
+    void FillPickList(TAxisBarQz* Bar);
+    void FillCalendar(TAxisBarQz* Bar);
+    void FillCalculator();
+    Variant PickListValue(TAxisBarQz* Bar);
+    void AcceptListValue(TAxisBarQz* Bar, const Variant& Value);
+    bool HasListKeys();
+    bool ListKeyDown(Word Key, TShiftState Shift);
+    bool ForwardKeyToList(Word Key, TShiftState Shift);
+    bool HandleListMessage(TMessage& Message);
 
     TEditButtonsBoxQz* FButtonsBox = nullptr;
     TAxisEditStyleQz FForcedEditStyle = aesSimple;
@@ -1512,5 +1536,11 @@ private:
     TMRUListQz* FMRUSettings = nullptr;
     // A high surrogate typed alone, held until its low surrogate arrives.
     Char FPendingHighSurrogate;
+    TWinControl* FActiveList = nullptr;
+    TPopupListboxQz* FPickListBox = nullptr;
+    TPopupMonthCalendarQz* FCalendar = nullptr;
+    TPopupCalculatorQz* FCalculator = nullptr;
+    // The character of a key that opened or closed a list.
+    Word FSwallowedChar = 0;
 };
 

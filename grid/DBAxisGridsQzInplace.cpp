@@ -3,6 +3,7 @@
 // completion, paste filtering and the buttons' clicks and presses.
 #include "DBAxisGridsQz.h"
 
+#include "CalculatorQz.h"
 #include "Clipbrd.h"
 #include "DBCtrlsQz.h"
 #include "DropDownFormQz.h"
@@ -135,6 +136,7 @@ void TDBAxisGridInplaceEdit::UpdateEditStyle()
 {
     if (FForcedEditStyle != aesSimple) {
         SetEditStyle(FForcedEditStyle);
+        PrepareActiveList();
         return;
     }
     TAxisEditStyleQz style = aesSimple;
@@ -151,6 +153,7 @@ void TDBAxisGridInplaceEdit::UpdateEditStyle()
         }
     }
     SetEditStyle(style);
+    PrepareActiveList();
 }
 
 // The style a drop-down button gives the bar's field: a lookup whose keys
@@ -634,12 +637,49 @@ void TDBAxisGridInplaceEdit::DefaultHandler(TMessage& Message)
     inherited::DefaultHandler(Message);
 }
 
+// The keys and characters of the drop-downs; True when taken.
+bool TDBAxisGridInplaceEdit::HandleListMessage(TMessage& Message)
+{
+    if (Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN) {
+        const Word key = Word(Message.WParam);
+        const TShiftState shift = KeyboardStateToShiftState();
+        return HasListKeys() && (ListKeyDown(key, shift) || ForwardKeyToList(key, shift));
+    }
+    if (Message.Msg != WM_CHAR)
+        return false;
+    const Word ch = Word(Message.WParam);
+    if (FSwallowedChar && ch == FSwallowedChar) {
+        FSwallowedChar = 0;
+        return true;
+    }
+    TAxisBarQz* bar = GetBar();
+    if (ch >= 32 && !FListVisible && bar && bar->GetAutoDropDown() && HasListKeys())
+        DropDown();
+    if (FListVisible && FActiveList == FCalculator &&
+        ((ch >= 32 && ch <= 126) || ch == VK_BACK || ch == VK_RETURN || ch == VK_ESCAPE)) {
+        FCalculator->Perform(WM_CHAR, ch, 0);
+        return true;
+    }
+    return false;
+}
+
 void TDBAxisGridInplaceEdit::WndProc(TMessage& Message)
 {
     TCustomDBAxisGridQz* grid = GetAxisGrid();
+    if (HandleListMessage(Message))
+        return;
     switch (Message.Msg) {
+    case WM_KILLFOCUS: {
+        // Focus going into the open popup keeps it open.
+        const HWND to = HWND(Message.WParam);
+        TWinControl* target = FindControl(to);
+        if (FListVisible && target != FActiveList && !(target && FActiveList->ContainsControl(target)))
+            CloseUp(false);
+        if (grid)
+            grid->CheckFocusChange();
+        break;
+    }
     case WM_SETFOCUS:
-    case WM_KILLFOCUS:
         if (grid)
             grid->CheckFocusChange();
         break;
@@ -767,6 +807,8 @@ void TDBAxisGridInplaceEdit::EditButtonClick(TObject* Control)
         if (!handled && button->GetDefaultAction())
             grid->ExecuteEditButtonAction(button, handled, false, control);
     }
+    if (!handled && FListVisible && !FOpenedByButton && (index == 0 || index == GetMainButtonIndex()))
+        CloseUp(false);
     FOpenedByButton = false;
 }
 
@@ -816,15 +858,6 @@ void TDBAxisGridInplaceEdit::EditButtonMouseUp(TObject* Control, TMouseButton, T
     auto* control = dynamic_cast<TControl*>(Control);
     if (control && !PtInRect(control->GetClientRect(), TPoint(X, Y)))
         FOpenedByButton = false;
-}
-
-// Spin buttons step the value; the drop-downs open with their own issue.
-void TDBAxisGridInplaceEdit::MainButtonDown(bool DownState, bool& Handled)
-{
-    if (FEditStyle == aesUpDown || FEditStyle == aesAltUpDown) {
-        SpinStep(DownState);
-        Handled = true;
-    }
 }
 
 void TDBAxisGridInplaceEdit::SpinStep(bool Down)

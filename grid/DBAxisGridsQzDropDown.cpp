@@ -1,0 +1,332 @@
+// The drop-downs of the axis grid's editor: the pick list, the calendar and
+// the calculator, opened by the main button or the keys, closed with or
+// without writing the chosen value.
+#include "DBAxisGridsQz.h"
+
+#include "CalculatorQz.h"
+#include "DBCtrlsQz.h"
+#include "DropDownFormQz.h"
+#include "ListboxesQz.h"
+#include "Math.h"
+
+namespace {
+
+bool IsNumericCellField(TField* Field) { return dynamic_cast<TNumericField*>(Field) != nullptr; }
+
+// The time written after the date in a field's edit text; 0 without one.
+TDateTime TimeOfEditText(TField* Field)
+{
+    const String text = Field ? Field->GetText().trimmed() : String();
+    const qsizetype blank = text.indexOf(u' ');
+    TDateTime time = 0;
+    if (blank < 0 || !TryStrToTime(text.mid(blank + 1).trimmed(), time))
+        return 0;
+    return time;
+}
+
+} // namespace
+
+TPopupListboxQz* TDBAxisGridInplaceEdit::GetPickListBox()
+{
+    if (!FPickListBox) {
+        FPickListBox = new TPopupListboxQz(this);
+        FPickListBox->SetVisible(false);
+        FPickListBox->SetCtl3D(true);
+        FPickListBox->SetParent(this);
+        FPickListBox->SetItemHeight(FPickListBox->GetFontHeight());
+        FPickListBox->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, Integer X, Integer Y) {
+            if (Button == mbLeft)
+                CloseUp(PtInRect(FPickListBox->GetClientRect(), TPoint(X, Y)));
+        };
+    }
+    return FPickListBox;
+}
+
+TPopupMonthCalendarQz* TDBAxisGridInplaceEdit::GetCalendar()
+{
+    if (!FCalendar) {
+        FCalendar = new TPopupMonthCalendarQz(this);
+        FCalendar->SetVisible(false);
+        FCalendar->SetParent(this);
+    }
+    return FCalendar;
+}
+
+TPopupCalculatorQz* TDBAxisGridInplaceEdit::GetPopupCalculator()
+{
+    if (!FCalculator) {
+        FCalculator = new TPopupCalculatorQz(this);
+        FCalculator->SetVisible(false);
+        FCalculator->SetParent(this);
+        if (HandleAllocated())
+            FCalculator->HandleNeeded();
+    }
+    return FCalculator;
+}
+
+bool TDBAxisGridInplaceEdit::IsCalculatorStyle()
+{
+    TAxisBarQz* bar = GetBar();
+    return (FEditStyle == aesDropDown || FEditStyle == aesAltDropDown) && bar && IsNumericCellField(bar->GetField());
+}
+
+// The popup of the style in force; the lookup grid shows on screen with its
+// own part of the library.
+void TDBAxisGridInplaceEdit::PrepareActiveList()
+{
+    switch (FEditStyle) {
+    case aesPickList:
+    case aesAltPickList: FActiveList = GetPickListBox(); break;
+    case aesDateCalendar:
+    case aesAltDateCalendar: FActiveList = GetCalendar(); break;
+    default: FActiveList = IsCalculatorStyle() ? GetPopupCalculator() : nullptr; break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Opening
+
+void TDBAxisGridInplaceEdit::DropDown()
+{
+    TAxisBarQz* bar = GetBar();
+    if (FListVisible || !FActiveList || !bar)
+        return;
+    FActiveList->SetWidth(GetWidth());
+    if (FActiveList == FPickListBox)
+        FillPickList(bar);
+    else if (FActiveList == FCalendar)
+        FillCalendar(bar);
+    else if (FActiveList == FCalculator)
+        FillCalculator();
+    const TDropDownAlign align = GetBiDiMode() == bdRightToLeft ? daRight : daLeft;
+    const TPoint at = PlaceDropDownUnderControl(this, FActiveList, align);
+    SetWindowPos(FActiveList->GetHandle(), HWND_TOP, at.X, at.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    FActiveList->SetVisible(true);
+    FListVisible = true;
+    Invalidate();
+    SetFocus();
+    const Integer main = GetMainButtonIndex();
+    if (main >= 0)
+        FButtonsBox->Entry(main).Control->SetAlwaysDown(true);
+    FDroppedByButton = true;
+}
+
+// The pick list (or, with keys, as many of its entries as there are keys),
+// as many rows as entries up to DropDownRows, the editor text selected.
+void TDBAxisGridInplaceEdit::FillPickList(TAxisBarQz* Bar)
+{
+    TPopupListboxQz* box = FPickListBox;
+    box->SetColor(GetColor());
+    box->SetFont(GetFont());
+    box->SetItemHeight(box->GetFontHeight());
+    box->SetImages(Bar->GetImageList());
+    TStrings* pick = Bar->GetPickList();
+    TStrings* keys = Bar->GetKeyList();
+    const bool keyed = keys->GetCount() > 0;
+    if (keyed) {
+        box->SetItemsList(nullptr);
+        TStrings* items = box->GetItems();
+        items->Clear();
+        for (Integer i = 0; i < std::min(pick->GetCount(), keys->GetCount()); ++i)
+            items->AddObject(pick->GetStrings(i), pick->GetObjects(i));
+        box->ItemsChanged();
+    } else {
+        box->SetItemsList(pick);
+        box->SetCount(pick->GetCount());
+    }
+    const Integer count = box->GetItems()->GetCount();
+    const Integer rows = Integer(Bar->GetDropDownRows());
+    box->SetRowCount(count < rows ? count : rows);
+    if (Bar->GetDropDownWidth() > 0)
+        box->SetWidth(Bar->GetDropDownWidth());
+    TField* field = Bar->GetField();
+    if (field && field->IsNull())
+        box->SetItemIndex(-1);
+    else
+        box->SetItemIndex((keyed ? pick : box->GetItems())->IndexOf(GetText()));
+    Integer widest = 0;
+    box->GetCanvas()->GetFont()->Assign(box->GetFont());
+    for (Integer i = 0; i < count; ++i)
+        widest = std::max(widest, box->GetCanvas()->TextWidth(box->GetItems()->GetStrings(i)));
+    box->SetClientWidth(4 + std::max(box->GetClientWidth(), widest));
+}
+
+// The editor's date, else the field's, else today.
+void TDBAxisGridInplaceEdit::FillCalendar(TAxisBarQz* Bar)
+{
+    TDateTime date = Date();
+    const String text = GetText();
+    TDateTime typed = 0;
+    if (!text.trimmed().isEmpty()) {
+        TField* field = Bar->GetField();
+        if (TryStrToDateTime(text, typed))
+            date = typed;
+        else if (field && field->GetAsDateTime() != 0)
+            date = field->GetAsDateTime();
+    }
+    FCalendar->SetCalendarDate(date);
+    const TSize size = FCalendar->GetMinReqSize();
+    FCalendar->SetBounds(FCalendar->GetLeft(), FCalendar->GetTop(), size.cx, size.cy);
+}
+
+// A text that is not a number (empty, "-", "1e") starts the calculator at 0.
+void TDBAxisGridInplaceEdit::FillCalculator()
+{
+    Extended value = 0;
+    const bool number = TryStrToFloat(GetText(), value);
+    FCalculator->SetValue(number ? Variant(double(value)) : Variant(0));
+    FCalculator->SetFlat(GetAxisGrid()->GetFlat());
+    SetSelLength(0);
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+void TDBAxisGridInplaceEdit::CloseUp(bool Accept)
+{
+    if (!FListVisible)
+        return;
+    if (FActiveList->Focused())
+        SetFocus();
+    const Integer main = GetMainButtonIndex();
+    if (main >= 0)
+        FButtonsBox->Entry(main).Control->SetAlwaysDown(false);
+    if (TControl* capture = GetCaptureControl())
+        capture->Perform(WM_CANCELMODE);
+    TAxisBarQz* bar = GetBar();
+    Variant value = Null();
+    if (FActiveList == FPickListBox && bar)
+        value = PickListValue(bar);
+    SetWindowPos(FActiveList->GetHandle(), 0, 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+    FActiveList->SetVisible(false);
+    FDroppedByButton = false;
+    FListVisible = false;
+    Invalidate();
+    TCustomDBAxisGridQz* grid = GetAxisGrid();
+    if (bar && Accept)
+        AcceptListValue(bar, value);
+    else if (FActiveList == FPickListBox)
+        SetText(grid->GetEditText());
+    if (grid->GetVisible() && !grid->GetComponentState().Contains(csDestroying))
+        grid->SetFocus();
+}
+
+// The chosen entry (its key with a key list); a list the user resized
+// gives the bar its new rows and width.
+Variant TDBAxisGridInplaceEdit::PickListValue(TAxisBarQz* Bar)
+{
+    TPopupListboxQz* box = FPickListBox;
+    if (box->GetSized()) {
+        Bar->SetDropDownRows(Cardinal(box->GetClientHeight() / std::max<Integer>(1, box->GetItemHeight())));
+        Bar->SetDropDownWidth(box->GetWidth());
+    }
+    const Integer index = box->GetItemIndex();
+    TStrings* keys = Bar->GetKeyList();
+    if (keys->GetCount() > 0)
+        return index >= 0 && index < keys->GetCount() ? Variant(keys->GetStrings(index)) : Null();
+    return index >= 0 ? Variant(box->GetItems()->GetStrings(index)) : Null();
+}
+
+void TDBAxisGridInplaceEdit::AcceptListValue(TAxisBarQz* Bar, const Variant& Value)
+{
+    TCustomDBAxisGridQz* grid = GetAxisGrid();
+    if (FActiveList == FCalendar) {
+        if (!Bar->CanModify(true) || !grid->BeginEditData())
+            return;
+        const TDateTime day = Trunc(FCalendar->GetCalendarDate());
+        Bar->WriteCellData(DateToStr(day), VarFromDateTime(day + TimeOfEditText(Bar->GetField())), false);
+    } else if (FActiveList == FCalculator) {
+        if (!Bar->CanModify(true) || !grid->BeginEditData())
+            return;
+        const Variant result = FCalculator->GetValue();
+        if (!VarIsNumeric(result))
+            return;
+        SetText(FloatToStr(Extended(result.AsDouble())));
+        grid->SetEditText(GetText());
+        SelectAll();
+        grid->UpdateData();
+    } else if (FActiveList == FPickListBox) {
+        if (VarIsNull(Value) || !grid->BeginEditData())
+            return;
+        const Integer index = FPickListBox->GetItemIndex();
+        const bool keyed = Bar->GetKeyList()->GetCount() > 0 && index >= 0;
+        SetText(keyed ? FPickListBox->GetItems()->GetStrings(index) : VarToStr(Value));
+        grid->SetEditText(GetText());
+        UpdateImageIndex();
+        grid->UpdateData();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Keys of the drop-downs
+
+bool TDBAxisGridInplaceEdit::HasListKeys()
+{
+    switch (FEditStyle) {
+    case aesPickList: case aesLookup: case aesDateCalendar: case aesAltDateCalendar: case aesAltPickList:
+    case aesAltLookup: case aesDataList: case aesAltDataList: return true;
+    default: return IsCalculatorStyle();
+    }
+}
+
+// Enter and Esc close an open list, Ctrl+Enter opens it, Alt+Up and
+// Alt+Down toggle it; True when the key was taken.
+bool TDBAxisGridInplaceEdit::ListKeyDown(Word Key, TShiftState Shift)
+{
+    if ((Key == VK_RETURN || Key == VK_ESCAPE) && FListVisible && !Shift.Contains(ssAlt) &&
+        FActiveList != FCalculator) {
+        FSwallowedChar = Key;
+        CloseUp(Key == VK_RETURN);
+        return true;
+    }
+    if (Key == VK_RETURN && Shift == TShiftState{ssCtrl} && !FListVisible) {
+        FSwallowedChar = 10;
+        DropDown();
+        return true;
+    }
+    if ((Key == VK_UP || Key == VK_DOWN) && Shift.Contains(ssAlt)) {
+        if (FListVisible)
+            CloseUp(true);
+        else
+            DropDown();
+        return true;
+    }
+    return false;
+}
+
+// While a list is open its paging keys go to it; a pick list's choice
+// shows in the editor at once.
+bool TDBAxisGridInplaceEdit::ForwardKeyToList(Word Key, TShiftState Shift)
+{
+    if (!FListVisible || FActiveList == FCalculator)
+        return false;
+    const bool paging = ((Key == VK_PRIOR || Key == VK_NEXT || Key == VK_UP || Key == VK_DOWN) && !Shift.Contains(ssShift)) ||
+                        ((Key == VK_HOME || Key == VK_END) && Shift.Contains(ssCtrl)) ||
+                        ((Key == VK_LEFT || Key == VK_RIGHT) && FActiveList == FCalendar);
+    if (!paging)
+        return false;
+    FActiveList->Perform(WM_KEYDOWN, Key, 0);
+    if (FActiveList == FPickListBox) {
+        const Integer index = FPickListBox->GetItemIndex();
+        if (index >= 0 && FPickListBox->GetItems()->GetStrings(index) != GetText())
+            SetText(FPickListBox->GetItems()->GetStrings(index));
+    }
+    return true;
+}
+
+// The main button opens the drop-down (spin buttons step); the click that
+// ends this press leaves the list open.
+void TDBAxisGridInplaceEdit::MainButtonDown(bool DownState, bool& Handled)
+{
+    if (FEditStyle == aesUpDown || FEditStyle == aesAltUpDown) {
+        SpinStep(DownState);
+        Handled = true;
+        return;
+    }
+    if (FDroppedByButton)
+        return;
+    DropDown();
+    Handled = FDroppedByButton;
+    FOpenedByButton = true;
+}

@@ -1,0 +1,143 @@
+// The drop-downs of the axis grid's editor: the pick list's size and
+// choice, the main button's press and click, the calendar keeping the time
+// and the calculator on a partial number.
+#include "AxisGridFixtures.h"
+#include "CalculatorQz.h"
+#include "DBCtrlsQz.h"
+#include "GridFormFixture.h"
+#include "ListboxesQz.h"
+#include "Math.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TDropDownGrid : public TLiveAxisGrid {
+    T_CLASS(TDropDownGrid, TLiveAxisGrid)
+public:
+    using TLiveAxisGrid::TLiveAxisGrid;
+
+protected:
+    bool CanEditModify() override { return true; }
+    void GetEditText(Integer, Integer, String& Text) override
+    {
+        Text = GetAxisBars()->GetItem(GetSelectedIndex())->GetEditorText();
+    }
+    void GetEditMask(Integer, Integer, String& Mask) override { Mask.clear(); }
+};
+
+struct DropDownGrid {
+    TItemsFixture Items;
+    GridOnForm<TDropDownGrid> Form{400, 140};
+    TDropDownGrid& Grid = *Form.Grid;
+
+    DropDownGrid()
+    {
+        Grid.SetDataSource(Items.Source.get());
+        Grid.SetOptions(Grid.GetOptions() + TGridOptions{goEditing});
+    }
+    TDBAxisGridInplaceEdit* Open(Integer Index)
+    {
+        Grid.SelectedIndex = Index;
+        Grid.SetFocus();
+        if (Grid.GetEditorMode())
+            Grid.InvalidateEditor();
+        else
+            Grid.ShowEditor();
+        Form.Driver.ProcessEvents();
+        return dynamic_cast<TDBAxisGridInplaceEdit*>(Grid.GetInplaceEditor());
+    }
+};
+
+} // namespace
+
+TEST(AxisGridDropDown, APickListIsAsHighAsItsEntries)
+{
+    DropDownGrid g;
+    TTestBar* name = g.Grid.Bar(1);
+    name->GetPickList()->SetText("pen\nink");
+    name->SetDropDownRows(7);
+    TDBAxisGridInplaceEdit* editor = g.Open(1);
+    ASSERT_EQ(editor->GetEditStyle(), aesPickList);
+    g.Form.Driver.PressKey(VK_DOWN, TShiftState{ssAlt});
+    ASSERT_TRUE(editor->GetListVisible());
+    TPopupListboxQz* box = editor->GetPickListBox();
+    EXPECT_EQ(box->GetHeight(), 2 * box->GetItemHeight() + box->GetBorderHeight());
+    EXPECT_GE(box->GetWidth(), editor->GetWidth());
+    EXPECT_EQ(box->GetItemIndex(), 0) << "the editor's text is selected";
+
+    // Down moves the choice into the editor; Enter writes it.
+    g.Form.Driver.PressKey(VK_DOWN);
+    EXPECT_EQ(editor->GetText(), "ink");
+    g.Form.Driver.PressKey(VK_RETURN);
+    EXPECT_FALSE(editor->GetListVisible());
+    EXPECT_EQ(g.Items.Field("NAME")->GetAsString(), "ink");
+
+    // Esc closes without writing and brings the grid's text back.
+    g.Form.Driver.PressKey(VK_DOWN, TShiftState{ssAlt});
+    g.Form.Driver.PressKey(VK_UP);
+    g.Form.Driver.PressKey(VK_ESCAPE);
+    EXPECT_EQ(editor->GetText(), "ink");
+    EXPECT_EQ(g.Items.Field("NAME")->GetAsString(), "ink");
+}
+
+// Pressing the button opens the list, releasing it over the button keeps it
+// open, and the next click closes it without accepting.
+TEST(AxisGridDropDown, TheMainButtonOpensAndTheNextClickCloses)
+{
+    DropDownGrid g;
+    TTestBar* name = g.Grid.Bar(1);
+    name->GetPickList()->SetText("pen\nink");
+    TDBAxisGridInplaceEdit* editor = g.Open(1);
+    TEditButtonControlQz* button = editor->GetButtonsBox()->Entry(0).Control;
+    const TPoint middle(button->GetWidth() / 2, button->GetHeight() / 2);
+    g.Form.Driver.MouseDown(button, middle);
+    EXPECT_TRUE(editor->GetListVisible());
+    EXPECT_TRUE(button->GetAlwaysDown());
+    g.Form.Driver.MouseUp(button, middle);
+    EXPECT_TRUE(editor->GetListVisible()) << "the release of the opening press";
+    g.Form.Driver.Click(button, middle);
+    EXPECT_FALSE(editor->GetListVisible());
+    EXPECT_FALSE(button->GetAlwaysDown());
+    EXPECT_EQ(g.Items.Field("NAME")->GetAsString(), "pen");
+}
+
+// Picking a date keeps the time of a date-time field.
+TEST(AxisGridDropDown, ThePickedDateKeepsTheTime)
+{
+    DropDownGrid g;
+    g.Items.Items->Edit();
+    g.Items.Field("BORN")->SetAsDateTime(EncodeDate(2024, 3, 5) + EncodeTime(10, 30, 0, 0));
+    TDBAxisGridInplaceEdit* editor = g.Open(4);
+    ASSERT_EQ(editor->GetEditStyle(), aesDateCalendar);
+    editor->DropDown();
+    ASSERT_TRUE(editor->GetListVisible());
+    EXPECT_EQ(Trunc(editor->GetCalendar()->GetCalendarDate()), EncodeDate(2024, 3, 5));
+    editor->GetCalendar()->SetCalendarDate(EncodeDate(2024, 3, 20));
+    editor->CloseUp(true);
+    EXPECT_DOUBLE_EQ(g.Items.Field("BORN")->GetAsDateTime(), EncodeDate(2024, 3, 20) + EncodeTime(10, 30, 0, 0));
+}
+
+// A partial number opens the calculator at 0; its result is written.
+TEST(AxisGridDropDown, TheCalculatorStartsAtZeroOnAPartialNumber)
+{
+    DropDownGrid g;
+    g.Grid.Bar(2)->SetButtonStyle(cbsDropDown);
+    for (const char* text : {"-", "1e", ""}) {
+        TDBAxisGridInplaceEdit* editor = g.Open(2);
+        ASSERT_TRUE(editor->IsCalculatorStyle());
+        editor->SetText(text);
+        editor->DropDown();
+        ASSERT_TRUE(editor->GetListVisible()) << text;
+        EXPECT_EQ(editor->GetPopupCalculator()->GetValue(), Variant(0.0)) << text;
+        editor->CloseUp(false);
+    }
+    TDBAxisGridInplaceEdit* editor = g.Open(2);
+    editor->SetText("2.5");
+    editor->DropDown();
+    EXPECT_EQ(editor->GetPopupCalculator()->GetValue(), Variant(2.5));
+    editor->GetPopupCalculator()->SetValue(Variant(4.75));
+    editor->CloseUp(true);
+    EXPECT_EQ(editor->GetText(), "4.75");
+    EXPECT_DOUBLE_EQ(g.Items.Field("PRICE")->GetAsFloat(), 4.75);
+}
