@@ -1462,6 +1462,9 @@ public:
     virtual void EditButtonDown(TObject* Control, bool TopButton, bool& AutoRepeat, bool& Handled);
     virtual void EditButtonMouseMove(TObject* Control, TShiftState Shift, Integer X, Integer Y);
     virtual void EditButtonMouseUp(TObject* Control, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    // Runs the drop-down form of an extra button, or of the bar for the main
+    // button (Button nil), on the editor's value.
+    virtual void ShowDropDownForm(TEditButtonQz* Button, TEditButtonControlQz* Control, bool& Handled);
     // No form for a picture cell; else the shared memo editor, kept after
     // the call.
     virtual void CreateMemoDropDownForm(TCustomForm*& Form, bool& FreeFormOnClose);

@@ -827,6 +827,8 @@ void TDBAxisGridInplaceEdit::EditButtonDown(TObject* Control, bool TopButton, bo
         TEditButtonQz* main = bar->GetEditButton();
         if (bar->OnEditButtonDown)
             bar->OnEditButtonDown(Control, TopButton, AutoRepeat, Handled);
+        if (!Handled)
+            ShowDropDownForm(nullptr, control, Handled);
         if (!Handled && main->GetDefaultAction())
             MainButtonDown(!TopButton, Handled);
         if (!Handled && main->GetDefaultAction())
@@ -838,6 +840,8 @@ void TDBAxisGridInplaceEdit::EditButtonDown(TObject* Control, bool TopButton, bo
     TEditButtonQz* button = buttons->GetItem(index - 1);
     if (button->OnDown)
         button->OnDown(Control, TopButton, AutoRepeat, Handled);
+    if (!Handled)
+        ShowDropDownForm(button, control, Handled);
     if (Handled || !control)
         return;
     if (TPopupMenu* menu = button->GetDropdownMenu()) {
@@ -849,6 +853,38 @@ void TDBAxisGridInplaceEdit::EditButtonDown(TObject* Control, bool TopButton, bo
     } else if (index == GetMainButtonIndex()) {
         MainButtonDown(!TopButton, Handled);
     }
+}
+
+// The call runs through the parameters' own protocol: the registry, the
+// close marker that keeps the closing click from opening it again, and the
+// write-back on accepting.
+void TDBAxisGridInplaceEdit::ShowDropDownForm(TEditButtonQz* Button, TEditButtonControlQz* Control, bool& Handled)
+{
+    TAxisBarQz* bar = GetBar();
+    if (!bar)
+        return;
+    TDropDownFormCallParamsQz* params = Button ? Button->GetDropDownFormParams() : bar->GetDropDownFormParams();
+    params->EditButton = Button ? Button : bar->GetEditButton();
+    params->EditButtonControl = Control;
+    params->EditControl = this;
+    params->DataLink = GetAxisGrid()->GetDataLink();
+    params->Field = bar->GetField();
+    params->ValueGetter = [this] {
+        Variant value;
+        GetEditValue(value);
+        return value;
+    };
+    params->ValueSetter = [this](const Variant& Value) { SetEditValue(Value); };
+    params->OnGetDropDownForm = nullptr;
+    params->OnOpenDropDownForm = [this](TControl* EditControl, TEditButtonQz* Button, TCustomForm*& Form,
+                                        TDynVarsQz* DynParams) { OpenFormForwarder(EditControl, Button, Form, DynParams); };
+    params->OnCloseDropDownForm = [this](TControl* EditControl, TEditButtonQz* Button, bool Accept, TCustomForm* Form,
+                                         TDynVarsQz* DynParams) {
+        CloseFormForwarder(EditControl, Button, Accept, Form, DynParams);
+    };
+    params->ShowDropDownForm(Handled);
+    if (Handled)
+        FFormShownMarker = 0;
 }
 
 void TDBAxisGridInplaceEdit::EditButtonMouseMove(TObject*, TShiftState, Integer, Integer) {}

@@ -4,6 +4,8 @@
 #include "AxisGridFixtures.h"
 #include "CalculatorQz.h"
 #include "DBCtrlsQz.h"
+#include "DropDownFormQz.h"
+#include "DynVarsQz.h"
 #include "GridFormFixture.h"
 #include "ListboxesQz.h"
 #include "Math.h"
@@ -11,6 +13,23 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// A drop-down form that answers with the text it is given.
+class TAxisFormQz : public TCustomDropDownFormQz {
+    T_CLASS(TAxisFormQz, TCustomDropDownFormQz)
+public:
+    using TCustomDropDownFormQz::TCustomDropDownFormQz;
+    static inline String Answer;
+    static inline String Given;
+    static inline TAxisFormQz* Shown = nullptr;
+    void InitForm(TDynVarsQz* DynParams) override
+    {
+        Shown = this;
+        Given = DynParams->GetCount() > 0 ? VarToStr(DynParams->GetItem(0)->GetValue()) : String();
+        TCustomDropDownFormQz::InitForm(DynParams);
+    }
+    void ReturnParams(TDynVarsQz* DynParams) override { DynParams->GetItem(0)->SetValue(Variant(Answer)); }
+};
 
 class TDropDownGrid : public TLiveAxisGrid {
     T_CLASS(TDropDownGrid, TLiveAxisGrid)
@@ -140,4 +159,40 @@ TEST(AxisGridDropDown, TheCalculatorStartsAtZeroOnAPartialNumber)
     editor->CloseUp(true);
     EXPECT_EQ(editor->GetText(), "4.75");
     EXPECT_DOUBLE_EQ(g.Items.Field("PRICE")->GetAsFloat(), 4.75);
+}
+
+// A column's drop-down form opens on the editor's text; accepting writes the
+// field and posts the record, and the click that closed it opens nothing.
+TEST(AxisGridDropDown, TheColumnsFormWritesBackOnAccepting)
+{
+    DropDownGrid g;
+    RegisterClass(TAxisFormQz::StaticClass());
+    TTestBar* name = g.Grid.Bar(1);
+    name->GetDropDownFormParams()->SetDropDownFormClassName("TAxisFormQz");
+    name->GetDropDownFormParams()->SetPassParams(pspFieldValueQz);
+    TDBAxisGridInplaceEdit* editor = g.Open(1);
+    ASSERT_EQ(editor->GetEditStyle(), aesDropDown);
+    TEditButtonControlQz* button = editor->GetButtonsBox()->Entry(0).Control;
+    bool autoRepeat = false;
+    bool handled = false;
+    editor->EditButtonDown(button, true, autoRepeat, handled);
+    ASSERT_TRUE(handled);
+    EXPECT_EQ(editor->GetFormShownMarker(), 0);
+    EXPECT_EQ(TAxisFormQz::Given, "pen");
+    TCustomForm* form = TAxisFormQz::Shown;
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->GetVisible());
+    TAxisFormQz::Answer = "nib";
+    form->SetModalResult(mrOk);
+    form->Close();
+    EXPECT_EQ(g.Items.Field("NAME")->GetAsString(), "nib");
+    EXPECT_EQ(g.Items.Items->GetState(), dsBrowse) << "the browsing record is posted";
+    EXPECT_FALSE(button->GetAlwaysDown());
+    handled = false;
+    TAxisFormQz::Shown = nullptr;
+    editor->EditButtonDown(button, true, autoRepeat, handled);
+    EXPECT_TRUE(handled) << "the closing press is taken";
+    EXPECT_EQ(TAxisFormQz::Shown, nullptr) << "and opens nothing";
+    g.Form.Driver.ProcessEvents();
+    UnRegisterClass(TAxisFormQz::StaticClass());
 }

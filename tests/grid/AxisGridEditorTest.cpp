@@ -202,6 +202,15 @@ TEST(AxisGridEditor, DeleteOnListCells)
     g.Form.Driver.PressKey(VK_DELETE);
     EXPECT_EQ(editor->GetText(), "");
     EXPECT_EQ(g.Grid.GetEditText(), "");
+
+    // The whole text of a lookup cell clears its key.
+    editor = g.Open(7); // CUSTOMER
+    ASSERT_EQ(editor->GetEditStyle(), aesLookup);
+    ASSERT_EQ(editor->GetText(), "张三");
+    editor->SelectAll();
+    g.Form.Driver.PressKey(VK_DELETE);
+    EXPECT_EQ(editor->GetText(), "");
+    EXPECT_TRUE(VarIsNull(g.Grid.GetEditValue()));
 }
 
 TEST(AxisGridEditor, BackspaceOnPickListCells)
