@@ -60,6 +60,7 @@ class TDBAxisGridInplaceEdit;
 class TEditButtonsBoxQz;
 class TPopupCalculatorQz;
 class TPopupListboxQz;
+class TMRUListboxQz;
 class TGridAxisBarsQz;
 class TAxisBarDefValuesQz;
 
@@ -1491,6 +1492,15 @@ public:
     virtual TPopupCalculatorQz* GetPopupCalculator();
     bool IsCalculatorStyle();
 
+    // The recent-entries list of the bar: the entries that begin with the
+    // editor's text, shown under it while typing.
+    virtual TMRUListboxQz* CreateMRUListBox();
+    void ShowMRUList();
+    void CloseMRUList(bool Accept);
+    virtual void MRUListResized();
+    bool GetMRUListVisible() const { return FMRUDroppedDown; }
+    TMRUListboxQz* GetMRUListBox() const { return FMRUListBox; }
+
 protected:
     void CreateParams(TCreateParams& Params) override;
     void KeyDown(Word& Key, TShiftState Shift) override;
@@ -1525,6 +1535,9 @@ private:
     bool ListKeyDown(Word Key, TShiftState Shift);
     bool ForwardKeyToList(Word Key, TShiftState Shift);
     bool HandleListMessage(TMessage& Message);
+    bool HandleMRUListMessage(TMessage& Message);
+    void FollowTextWithMRUList();
+    void SetLoadedText(const String& Text);
 
     TEditButtonsBoxQz* FButtonsBox = nullptr;
     TAxisEditStyleQz FForcedEditStyle = aesSimple;
@@ -1545,5 +1558,11 @@ private:
     TPopupCalculatorQz* FCalculator = nullptr;
     // The character of a key that opened or closed a list.
     Word FSwallowedChar = 0;
+    TMRUListboxQz* FMRUListBox = nullptr;
+    bool FMRUDroppedDown = false;
+    bool FPlacingMRUList = false;
+    bool FTextChangedPending = false;
+    bool FBackspaceTyped = false;
+    bool FLoadingText = false;
 };
 

@@ -98,6 +98,7 @@ void TDBAxisGridInplaceEdit::DropDown()
         FillCalendar(bar);
     else if (FActiveList == FCalculator)
         FillCalculator();
+    CloseMRUList(false);
     const TDropDownAlign align = GetBiDiMode() == bdRightToLeft ? daRight : daLeft;
     const TPoint at = PlaceDropDownUnderControl(this, FActiveList, align);
     SetWindowPos(FActiveList->GetHandle(), HWND_TOP, at.X, at.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);

@@ -7,6 +7,10 @@
 #include "Clipbrd.h"
 #include "DBCtrlsQz.h"
 #include "DropDownFormQz.h"
+#include "ListboxesQz.h"
+#include "MaskUtils.h"
+
+#include <QScopeGuard>
 #include "Menus.h"
 
 namespace {
@@ -124,9 +128,9 @@ void TDBAxisGridInplaceEdit::UpdateContents()
     const TGridCoord cell = grid->GetCurrentCell();
     String mask;
     grid->GetEditMask(cell.Col, cell.Row, mask);
-    SetText(String());
+    SetLoadedText(String());
     SetEditMask(mask);
-    SetText(params->Text);
+    SetLoadedText(params->Text);
     SetMaxLength(grid->GetEditLimit());
     FMRUSettings = bar->GetMRUList();
     SetMainButtonDown(false);
@@ -301,7 +305,20 @@ void TDBAxisGridInplaceEdit::UpdateImageIndex()
     }
 }
 
-void TDBAxisGridInplaceEdit::TextChanged() { UpdateImageIndex(); }
+void TDBAxisGridInplaceEdit::TextChanged()
+{
+    FTextChangedPending = FTextChangedPending || !FLoadingText;
+    UpdateImageIndex();
+}
+
+// A text the grid or a chosen entry puts in is not a text to search the
+// recent entries with.
+void TDBAxisGridInplaceEdit::SetLoadedText(const String& Text)
+{
+    FLoadingText = true;
+    const auto done = qScopeGuard([this] { FLoadingText = false; });
+    SetText(Text);
+}
 
 void TDBAxisGridInplaceEdit::CreateMemoDropDownForm(TCustomForm*& Form, bool& FreeFormOnClose)
 {
@@ -496,6 +513,7 @@ void TDBAxisGridInplaceEdit::KeyPress(Char& Key)
         Key = Char();
         return;
     }
+    FBackspaceTyped = Key.unicode() == VK_BACK;
     inherited::KeyPress(Key);
 }
 
@@ -666,7 +684,7 @@ bool TDBAxisGridInplaceEdit::HandleListMessage(TMessage& Message)
 void TDBAxisGridInplaceEdit::WndProc(TMessage& Message)
 {
     TCustomDBAxisGridQz* grid = GetAxisGrid();
-    if (HandleListMessage(Message))
+    if (HandleMRUListMessage(Message) || HandleListMessage(Message))
         return;
     switch (Message.Msg) {
     case WM_KILLFOCUS: {
@@ -675,6 +693,10 @@ void TDBAxisGridInplaceEdit::WndProc(TMessage& Message)
         TWinControl* target = FindControl(to);
         if (FListVisible && target != FActiveList && !(target && FActiveList->ContainsControl(target)))
             CloseUp(false);
+        if (target != FMRUListBox) {
+            FTextChangedPending = false; // nothing to follow once the focus has gone
+            CloseMRUList(false);
+        }
         if (grid)
             grid->CheckFocusChange();
         break;
@@ -708,6 +730,7 @@ void TDBAxisGridInplaceEdit::WndProc(TMessage& Message)
         break;
     }
     inherited::WndProc(Message);
+    FollowTextWithMRUList();
 }
 
 // Free text takes the clipboard text less the characters the bar refuses,
@@ -909,4 +932,142 @@ void TDBAxisGridInplaceEdit::SpinStep(bool Down)
     const Extended increment = bar->GetIncrement();
     const bool up = bar->GetCellKind() == 0 ? !Down : Down;
     bar->StepValue(up ? increment : -increment);
+}
+
+// ---------------------------------------------------------------------------
+// The recent-entries list
+
+TMRUListboxQz* TDBAxisGridInplaceEdit::CreateMRUListBox()
+{
+    auto* list = new TMRUListboxQz(this);
+    list->SetVisible(false);
+    list->SetCtl3D(false);
+    list->SetParentCtl3D(false);
+    list->SetParent(this);
+    list->OnMouseUp = [this, list](TObject*, TMouseButton Button, TShiftState, Integer X, Integer Y) {
+        CloseMRUList(Button == mbLeft && PtInRect(list->GetClientRect(), TPoint(X, Y)));
+    };
+    list->OnResize = [this](TObject*) {
+        if (FMRUDroppedDown && !FPlacingMRUList)
+            MRUListResized();
+    };
+    return list;
+}
+
+// The entries that begin with the editor's text, under its text rectangle.
+void TDBAxisGridInplaceEdit::ShowMRUList()
+{
+    if (!FMRUSettings)
+        return;
+    if (!FMRUListBox)
+        FMRUListBox = CreateMRUListBox();
+    TStrings* items = FMRUListBox->GetItems();
+    const bool complete = FMRUSettings->SelectMatchingItems(items, GetText());
+    FMRUListBox->ItemsChanged();
+    if (!complete) {
+        FMRUSettings->NotifyCloseUp(false);
+        return;
+    }
+    TRect text;
+    SendMessage(GetHandle(), EM_GETRECT, 0, LPARAM(&text));
+    const TPoint topLeft = ClientToScreen(TPoint(text.Left, 0));
+    const TRect screenRect = Bounds(topLeft.X, topLeft.Y, text.Width(), GetClientHeight());
+    FPlacingMRUList = true;
+    const auto placed = qScopeGuard([this] { FPlacingMRUList = false; });
+    if (FMRUDroppedDown) {
+        if (items->GetCount() == 0)
+            CloseMRUList(false);
+        else
+            PlaceDropDownAtRect(screenRect, FMRUListBox, daLeft);
+        return;
+    }
+    if (items->GetCount() == 0)
+        return;
+    FMRUListBox->SetColor(GetColor());
+    FMRUListBox->SetFont(GetFont());
+    FMRUListBox->SetItemHeight(FMRUListBox->GetFontHeight());
+    FMRUListBox->SetItemIndex(-1);
+    FMRUListBox->SetWidth(FMRUSettings->GetWidth() > text.Width() ? FMRUSettings->GetWidth() : text.Width());
+    FMRUListBox->SetRowCount(std::min(items->GetCount(), FMRUSettings->GetRows()));
+    const TPoint at = PlaceDropDownAtRect(screenRect, FMRUListBox, daLeft);
+    SetWindowPos(FMRUListBox->GetHandle(), HWND_TOP, at.X, at.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    FMRUDroppedDown = true;
+    FMRUSettings->NotifyDropDown();
+}
+
+void TDBAxisGridInplaceEdit::CloseMRUList(bool Accept)
+{
+    if (!FMRUDroppedDown)
+        return;
+    if (TControl* capture = GetCaptureControl())
+        capture->Perform(WM_CANCELMODE);
+    const bool listFocused = FMRUListBox->Focused();
+    SetWindowPos(FMRUListBox->GetHandle(), 0, 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+    FMRUListBox->SetVisible(false);
+    if (listFocused)
+        SetFocus();
+    FMRUDroppedDown = false;
+    FMRUSettings->NotifyCloseUp(Accept);
+    const Integer index = FMRUListBox->GetItemIndex();
+    TAxisGridDataLinkQz* link = GetAxisGrid()->GetDataLink();
+    if (!Accept || GetReadOnly() || index < 0 || index >= FMRUListBox->GetItems()->GetCount() || !link->Edit())
+        return;
+    SetLoadedText(FMRUListBox->GetItems()->GetStrings(index));
+    GetAxisGrid()->SetEditText(GetText());
+    if (Focused())
+        SelectAll();
+}
+
+void TDBAxisGridInplaceEdit::MRUListResized()
+{
+    FMRUSettings->SetRows(FMRUListBox->GetVisibleRowCount());
+    FMRUSettings->SetWidth(FMRUListBox->GetWidth());
+}
+
+// After a message that changed the text: an emptied text closes the list
+// (a Backspace that emptied it shows every entry), another one shows the
+// matching entries.
+void TDBAxisGridInplaceEdit::FollowTextWithMRUList()
+{
+    if (!FTextChangedPending)
+        return;
+    FTextChangedPending = false;
+    const bool backspace = FBackspaceTyped;
+    FBackspaceTyped = false;
+    const bool canShow = FMRUSettings && FMRUSettings->GetActive() && Showing() && Focused() && !FListVisible;
+    const String empty = IsMasked() ? FormatMaskText(GetEditMask(), String()) : String();
+    if (GetText() != empty) {
+        if (canShow && !GetText().isEmpty())
+            ShowMRUList();
+    } else if (backspace && canShow) {
+        ShowMRUList(); // every entry matches the emptied text
+    } else {
+        CloseMRUList(false);
+    }
+}
+
+// While the list is open its paging keys go to it and Enter and Esc close
+// it; True when the message was taken.
+bool TDBAxisGridInplaceEdit::HandleMRUListMessage(TMessage& Message)
+{
+    if (!FMRUDroppedDown)
+        return false;
+    const Word key = Word(Message.WParam);
+    const TShiftState shift = KeyboardStateToShiftState();
+    if (Message.Msg == WM_KEYDOWN) {
+        const bool paging = ((key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN) &&
+                             !shift.Contains(ssAlt)) ||
+                            ((key == VK_HOME || key == VK_END) && shift.Contains(ssCtrl));
+        if (paging) {
+            FMRUListBox->Perform(Message.Msg, Message.WParam, Message.LParam);
+            return true;
+        }
+        if (key == VK_RETURN || key == VK_ESCAPE) {
+            FSwallowedChar = key;
+            CloseMRUList(key == VK_RETURN);
+            return true;
+        }
+    }
+    return false;
 }

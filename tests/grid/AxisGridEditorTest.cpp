@@ -6,6 +6,7 @@
 #include "DBCtrlsQz.h"
 #include "GridFormFixture.h"
 #include "ImgList.h"
+#include "ListboxesQz.h"
 
 #include <gtest/gtest.h>
 
@@ -383,4 +384,36 @@ TEST(AxisGridEditor, TheMemoEditorWritesBackOnlyOnOk)
     EXPECT_EQ(editor->GetText(), "fountain pen");
     EXPECT_EQ(g.Items.Field("NAME")->GetAsString(), "fountain pen");
     EditTextRoutineQz = saved;
+}
+
+// The recent entries that begin with the typed text show under the editor;
+// Enter takes the chosen one, Esc closes the list.
+TEST(AxisGridEditor, RecentEntriesFollowTheText)
+{
+    EditorGrid g;
+    TMRUListQz* recent = g.Grid.Bar(1)->GetMRUList();
+    recent->SetActive(true);
+    for (const char* entry : {"pencil", "paper", "ink"})
+        recent->AddItem(entry);
+    TDBAxisGridInplaceEdit* editor = g.Open(1);
+    editor->SelectAll();
+    g.Type("p");
+    ASSERT_TRUE(editor->GetMRUListVisible());
+    TMRUListboxQz* list = editor->GetMRUListBox();
+    EXPECT_EQ(list->GetItems()->GetCount(), 2);
+    EXPECT_GE(list->GetTop(), editor->ClientToScreen(TPoint(0, editor->GetHeight())).Y) << "under the text";
+    g.Form.Driver.PressKey(VK_DOWN);
+    const Integer chosen = list->GetItemIndex();
+    ASSERT_GE(chosen, 0);
+    const String entry = list->GetItems()->GetStrings(chosen);
+    g.Form.Driver.PressKey(VK_RETURN);
+    EXPECT_FALSE(editor->GetMRUListVisible());
+    EXPECT_EQ(editor->GetText(), entry);
+
+    editor->SelectAll();
+    g.Type("i");
+    ASSERT_TRUE(editor->GetMRUListVisible());
+    g.Form.Driver.PressKey(VK_ESCAPE);
+    EXPECT_EQ(editor->GetText(), "i") << "Esc closes without taking an entry";
+    EXPECT_FALSE(editor->GetMRUListVisible());
 }
