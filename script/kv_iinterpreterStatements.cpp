@@ -22,16 +22,6 @@ void TkvStatement::Execute()
     }
 }
 
-void TkvStatement::RunLine()
-{
-    Program->RunLine(UnitName, SourcePos);
-}
-
-bool TkvStatement::Terminated() const
-{
-    return Program->Terminated;
-}
-
 bool TkvStatement::LoopBodyEnds() const
 {
     if (Program->BreakRequested || Program->ExitRequested)
@@ -56,8 +46,9 @@ TkvAssignmentStmt::~TkvAssignmentStmt()
 void TkvAssignmentStmt::Prepare()
 {
     WriteTo = AssignTarget->Kind == dkVariable ? AssignTarget->Target : AssignTarget;
-    TkvCustomVariable* operand = kvExpressionOperand(AssignSource);
-    ReadFrom = operand ? operand : AssignSource;
+    ReadFrom = kvExpressionTop(AssignSource);
+    WriteSlot = kvValueSlot(WriteTo);
+    Compound = IsCompound();
 }
 
 Variant TkvAssignmentStmt::Combine(const Variant&, const Variant& Operand) const
@@ -70,8 +61,14 @@ void TkvAssignmentStmt::Execute()
     RunLine();
     if (Terminated())
         return;
-    if (!IsCompound()) {
-        WriteTo->SetValue(ReadFrom->GetValue());
+    if (!Compound) {
+        if (!WriteSlot) {
+            WriteTo->SetValue(ReadFrom->GetValue());
+            return;
+        }
+        Variant value = ReadFrom->GetValue();
+        if (!WriteTo->ReadOnly)
+            *WriteSlot = std::move(value);
         return;
     }
     const Variant current = WriteTo->GetValue();
