@@ -229,7 +229,8 @@ class TkvAssignPlusStmt : public TkvAssignmentStmt {
 public:
     using TkvAssignmentStmt::TkvAssignmentStmt;
     void Prepare() override;
-    // A text added to a string variable is appended in place.
+    // A text added to a string variable, or to a plain variable holding a
+    // text, is appended in place.
     void Execute() override;
 
 protected:
@@ -237,6 +238,9 @@ protected:
     bool IsCompound() const override { return true; }
 
 private:
+    void AppendToString();
+    void AddToVariable();
+
     TkvStringVariable* FText = nullptr; // the target, when a string variable
 };
 

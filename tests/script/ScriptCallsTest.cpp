@@ -70,3 +70,18 @@ TEST(ScriptCalls, IntegerOperatorsWidenAndCompareLikeVariants)
         EXPECT_EQ(runner.Printed(source), QString::fromUtf8(c.Printed)) << c.Expression;
     }
 }
+
+TEST(ScriptCalls, TextsAddedToAVariantVariableKeepOtherHoldersApart)
+{
+    // s grows in place; t keeps the text it was given, the sum uses s as it
+    // was before the call on the right changed it, and a number is added
+    // the way the Variant operators add it.
+    TRunner runner;
+    runner.Script.SetSyntaxType(QStringLiteral("JScript"));
+    EXPECT_EQ(runner.Printed(QStringLiteral("var s = \"a\", t = \"\", u = \"1\";\n"
+                                            "function Change() { s = \"z\"; return \"b\"; }\n"
+                                            "s = s + \"b\"; s = s + s; t = s; s = s + \"c\";\n"
+                                            "s = s + Change(); u = u + 2;\n"
+                                            "Print(s); Print(t); Print(u);")),
+              QStringLiteral("ababcb abab 3"));
+}
