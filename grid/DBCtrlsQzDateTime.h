@@ -1,6 +1,7 @@
-// The date-time edit's pattern routines: default patterns, the parser into
-// an edit mask and element table, display formats, reading, applying and
-// stepping the date-time parts of a text.
+// The date-time edit: its pattern routines (default patterns, the parser
+// into an edit mask and element table, display formats, reading, applying
+// and stepping the date-time parts of a text) and the data-aware control
+// with its popup calendar.
 #pragma once
 
 #include "DBCtrlsQz.h"
@@ -78,3 +79,106 @@ void ReplaceTimePart(TDateTime& DateTime, TDateTime Time);
 String StepDateTimeElement(const String& Text, const String& Template, bool Up, Integer& Pos, Integer& Len);
 // The element of the default date pattern at Pos, the same way.
 void FindDateElementAt(Integer& Pos, Integer& Len, bool FourDigitYear);
+
+// ---------------------------------------------------------------------------
+// The control
+
+// Posted to an edit's own window when its popup closes; WParam is the main
+// button's index.
+constexpr Cardinal PopupClosedMessageQz = WM_USER + 102;
+
+enum TDateTimeKindQz { dtkDateQz, dtkTimeQz, dtkDateTimeQz, dtkCustomQz };
+DECLARE_ENUM_TYPEINFO(TDateTimeKindQz, dtkDateQz, dtkTimeQz, dtkDateTimeQz, dtkCustomQz)
+
+// A data-aware edit of date, time or date-time values through a masked
+// pattern (or free text when the pattern is empty), with element stepping
+// and the popup month calendar as its drop-down.
+class TCustomDBDateTimeEditQz : public TCustomDBEditQz {
+    T_CLASS(TCustomDBDateTimeEditQz, TCustomDBEditQz)
+public:
+    explicit TCustomDBDateTimeEditQz(TComponent* AOwner);
+    ~TCustomDBDateTimeEditQz() override;
+
+    TDateTimeKindQz GetKind() const { return FKind; }
+    void SetKind(TDateTimeKindQz Value);
+    String GetEditFormat() const { return FEditFormat; }
+    void SetEditFormat(const String& Value);
+    String GetDisplayFormat() const { return FDisplayFormat; }
+    bool GetDroppedDown() const { return FDroppedDown; }
+    TPopupMonthCalendarQz* GetCalendar();
+    // Steps the element under the caret.
+    void StepElement(bool Up);
+
+    virtual void UpdateFourDigitYear();
+    virtual void DropDown();
+    virtual void UpdateFormat();
+
+    TCloseUpEventQz OnCloseUp;
+    TNotifyEvent OnDropDown;
+
+    void CloseUp(bool Accept) override;
+    TEditButtonQz* CreateEditButton() override;
+    String GetDisplayText() override;
+    Variant GetValue() override;
+    void DataChanged() override;
+    void EditButtonDown(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled) override;
+    void DropDownFormAccepted(TEditButtonQz* Button, TEditButtonControlQz* Control, bool& Handled,
+                              bool TopButton) override;
+    void DropDownFormCancelled(TEditButtonQz*, TEditButtonControlQz*, bool&) override {}
+    void ButtonNotification(TObject* Sender, TShiftState Shift, Integer X, Integer Y) override;
+    void IsMRUItemMatching(const String& Item, bool& Accept) override;
+    void SetControlText(const String& Value) override;
+    void InternalSetValue(const Variant& Value) override;
+    void WriteDataText() override;
+    bool IsEmpty() override;
+
+protected:
+    void DefineProperties(TFiler* Filer) override;
+    void WndProc(TMessage& Message) override;
+    void ValidateEdit() override;
+    void Change() override;
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void KeyPress(Char& Key) override;
+    bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) override;
+
+    BEGIN_MESSAGE_MAP
+        MESSAGE_HANDLER(CM_CANCELMODE, TMessageView, CMCancelMode)
+        MESSAGE_HANDLER(CM_ENTER, TMessageView, CMEnter)
+        MESSAGE_HANDLER(CM_WANTSPECIALKEY, TWMKey, CMWantSpecialKey)
+        MESSAGE_HANDLER(WM_KILLFOCUS, TWMKillFocus, WMKillFocus)
+    END_MESSAGE_MAP
+    void CMCancelMode(TMessageView& Message);
+    void CMEnter(TMessageView& Message);
+    void CMWantSpecialKey(TWMKey& Message);
+    void WMKillFocus(TWMKillFocus& Message);
+
+private:
+    void TextToValue();
+    // Puts Text in without Change re-reading it.
+    void SetTextNoChange(const String& Text);
+    void ShowValueText();
+    void RefreshFromData();
+    bool IsCalendarWindow(HWND Wnd);
+    bool IsInsideCalendar(TControl* Control);
+    // The popup's routing of keys and the wheel; True when the message ends.
+    bool CalendarMessage(TMessage& Message);
+    bool CanStep();
+
+    TPopupMonthCalendarQz* FCalendar = nullptr;
+    bool FDroppedDown = false;
+    bool FValidating = false;
+    TDateTimeKindQz FKind = dtkDateQz;
+    Variant FValue;
+    String FEditFormat;
+    String FDisplayFormat;
+    TDateTimeFormatElementsQz FElements;
+    bool FFourDigitYear = false;
+};
+
+class TDBDateTimeEditQz : public TCustomDBDateTimeEditQz {
+    T_CLASS(TDBDateTimeEditQz, TCustomDBDateTimeEditQz)
+public:
+    using TCustomDBDateTimeEditQz::TCustomDBDateTimeEditQz;
+    static void PublishProperties(TPropPublisher& p);
+    bool IsKindStored() const { return GetKind() != dtkCustomQz; }
+};
