@@ -428,8 +428,13 @@ void TzmoDialogControl::Draw(TCanvas* Canvas, Extended, Extended, Extended, Exte
     picture.SetHeight(Rounded(GetHeight()));
     picture.GetCanvas()->GetBrush()->SetColor(clBtnFace);
     picture.GetCanvas()->FillRect(Rect(0, 0, picture.GetWidth(), picture.GetHeight()));
-    if (auto* window = dynamic_cast<TWinControl*>(FControl))
+    if (auto* window = dynamic_cast<TWinControl*>(FControl)) {
         window->PaintTo(picture.GetCanvas(), 0, 0);
+    } else {
+        const HDC dc = picture.GetCanvas()->GetHandle();
+        FControl->Perform(WM_ERASEBKGND, WPARAM(dc));
+        FControl->Perform(WM_PAINT, WPARAM(dc));
+    }
     Canvas->Lock();
     Canvas->Draw(Rounded(AbsLeft()), Rounded(AbsTop()), &picture);
     Canvas->Unlock();

@@ -29,6 +29,33 @@ public:
     explicit TzmoTestEditControl(TComponent* AOwner) : TzmoDialogControl(AOwner) { SetControl(new TEdit(nullptr)); }
 };
 
+// A non-windowed control that paints a red cross on yellow.
+class TCrossControl : public TGraphicControl {
+    T_CLASS(TCrossControl, TGraphicControl)
+public:
+    using TGraphicControl::TGraphicControl;
+
+protected:
+    void Paint() override
+    {
+        TCanvas* canvas = GetCanvas();
+        canvas->GetBrush()->SetColor(clYellow);
+        canvas->FillRect(Rect(0, 0, GetWidth(), GetHeight()));
+        canvas->GetPen()->SetColor(clRed);
+        canvas->MoveTo(0, GetHeight() / 2);
+        canvas->LineTo(GetWidth(), GetHeight() / 2);
+    }
+};
+
+class TzmoTestCrossControl : public TzmoDialogControl {
+    T_CLASS(TzmoTestCrossControl, TzmoDialogControl)
+public:
+    explicit TzmoTestCrossControl(TComponent* AOwner) : TzmoDialogControl(AOwner)
+    {
+        SetControl(new TCrossControl(nullptr));
+    }
+};
+
 std::unique_ptr<TzmoReport> NewReport()
 {
     return std::make_unique<TzmoReport>(nullptr);
@@ -86,6 +113,7 @@ TEST(DialogPage, ShowModalAsTheProgramOpensIt)
     page->SetBounds(40, 50, 320, 240);
     page->Position = poDesigned;
     page->BorderStyle = bsDialog;
+    std::vector<Word> keys;
     driver.OnModal([&](TCustomForm& form) {
         EXPECT_EQ(&form, page->Form());
         EXPECT_EQ(form.GetBorderStyle(), bsDialog);
@@ -95,6 +123,10 @@ TEST(DialogPage, ShowModalAsTheProgramOpensIt)
         EXPECT_EQ(page->GetLeft(), 40); // still dragging
         driver.Advance(1000);
         EXPECT_EQ(page->GetLeft(), 70);
+        // Arrows and Tab go to the dialog, not to the focus order.
+        form.OnKeyDown = [&](TObject*, Word& Key, TShiftState) { keys.push_back(Key); };
+        driver.PressKey(VK_TAB);
+        driver.PressKey(VK_DOWN);
         form.SetModalResult(mrOk);
     });
     EXPECT_EQ(page->ShowModal(), mrOk);
@@ -102,6 +134,7 @@ TEST(DialogPage, ShowModalAsTheProgramOpensIt)
     EXPECT_EQ(page->GetTop(), 70);
     EXPECT_EQ(page->GetWidth(), page->Form()->GetWidth());
     EXPECT_EQ(page->GetHeight(), page->Form()->GetHeight());
+    EXPECT_EQ(keys, (std::vector<Word>{VK_TAB, VK_DOWN}));
     EXPECT_EQ(page->Form()->GetFormStyle(), fsStayOnTop);
     EXPECT_EQ(page->GetModalResult(), mrOk);
 }
@@ -124,9 +157,9 @@ TEST(DialogPage, FormEventsRunThePageScriptWhileTheReportRuns)
     page->OnCloseQuery = QStringLiteral("DlgCloseQuery");
     report->GetScriptText()->SetText(QStringLiteral(
         "var Log: String; Answer: Integer;\r\n"
-        "procedure DlgShow(Sender: TObject); begin Log := Log + 'show;'; Edit1.SetFocus end;\r\n"
+        "procedure DlgShow(Sender: TObject); begin Log := Log + 'show;' end;\r\n"
         "procedure DlgKeyDown(Sender: TObject; var Key: Word; Shift: Integer);\r\n"
-        "begin Log := Log + IntToStr(Key) + ';' end;\r\n"
+        "begin Log := Log + IntToStr(Key) + ';'; if Key = 40 then Edit1.SetFocus end;\r\n"
         "procedure DlgKeyPress(Sender: TObject; var Key: String); begin if Key = 'x' then Key := '' end;\r\n"
         "procedure DlgCloseQuery(Sender: TObject; var CanClose: Boolean);\r\n"
         "begin CanClose := Pos('refused', Log) > 0; if not CanClose then Log := Log + 'refused;' end;\r\n"
@@ -210,4 +243,12 @@ TEST(DialogControl, DrawsTheControlOffscreen)
     EXPECT_EQ(paper.GetCanvas()->GetPixel(35, 17), clRed); // inside the edit
     EXPECT_EQ(paper.GetCanvas()->GetPixel(3, 3), clWhite); // outside it
     EXPECT_EQ(paper.GetCanvas()->GetPixel(70, 17), clWhite);
+
+    // A non-windowed control paints itself into the picture.
+    auto* cross = new TzmoTestCrossControl(page);
+    cross->SetBounds(70, 10, 20, 11);
+    cross->Draw(paper.GetCanvas(), 1, 1, 0, 0);
+    EXPECT_EQ(paper.GetCanvas()->GetPixel(72, 12), clYellow);
+    EXPECT_EQ(paper.GetCanvas()->GetPixel(80, 15), clRed);
+    EXPECT_EQ(paper.GetCanvas()->GetPixel(91, 15), clWhite);
 }
