@@ -6,6 +6,7 @@
 #include "zmoClassDialog.h"
 #include "zmoDMPClass.h"
 #include "zmoDataSets.h"
+#include "zmoPreviewPages.h"
 #include "zmoWideStrings.h"
 
 #include <map>
@@ -431,6 +432,7 @@ void TFunctions::AddEngine()
         As<TzmoCustomOutline>(I)->LevelUp();
         return Done();
     });
+    ClassItem(Script, TzmoOutline::StaticClass(), "TzmoCustomOutline");
 }
 
 void TFunctions::AddFunctions()

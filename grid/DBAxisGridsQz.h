@@ -116,6 +116,8 @@ public:
     TGridDrawState State;
     String Text;
     bool TextEditing = false;
+    // Set by the painting grid: the cell is painted with a theme frame.
+    bool ThemedCell = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -395,7 +397,7 @@ private:
 // factories (title, edit buttons, lookup definition) are made on first use,
 // after construction, so that a descendant's factory is the one called.
 
-class TAxisBarQz : public TCollectionItem, public IColumnDropDownBoxOwnerQz {
+class TAxisBarQz : public TCollectionItem, public IColumnDropDownBoxOwnerQz, public ILookupColumnQz {
     T_CLASS(TAxisBarQz, TCollectionItem)
 public:
     explicit TAxisBarQz(TCollection* Collection);
@@ -502,6 +504,9 @@ public:
     TStrings* GetPickList() const;
     void SetPickList(TStrings* Value);
     TDBLookupDataQz* GetLookupData() const;
+    // The lookup definition's view of the grid.
+    TDataSource* GetLookupGridDataSource() override;
+    TComponent* GetLookupGrid() override;
     TMRUListQz* GetMRUList() const { return FMRUList.get(); }
     Integer GetNotInKeyListIndex() const { return FNotInKeyListIndex; }
     void SetNotInKeyListIndex(Integer Value);
@@ -577,7 +582,7 @@ public:
     /*  5 */ virtual TAxisBarMainEditButtonQz* CreateMainEditButton();
     /*  6 */ virtual TDBLookupDataQz* CreateLookupData();
     /*  7 */ virtual TAxisBarTitleQz* CreateTitle();
-    /*  8 */ virtual TField* GetField();
+    /*  8 */ TField* GetField() override;
     /*  9 */ virtual Integer GetEditButtonsWidth();
     /* 10 */ virtual Integer GetEditButtonDefaultWidth();
     /* 11 */ virtual bool IsAlwaysShowEditButton();
@@ -593,14 +598,14 @@ public:
     /* 21 */ virtual void EditButtonMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X,
                                             Integer Y);
     /* 22 */ virtual void FontChanged(TObject* Sender);
-    /* 23 */ virtual void NotifyLookupChanged();
+    /* 23 */ void NotifyLookupChanged() override;
     /* 24 */ virtual void SyncLookupValue(TField* Field);
     /* 25 */ virtual void SetAlignment(TAlignment Value);
     /* 26 */ virtual void SetField(TField* Value);
     /* 27 */ virtual void SetHighlightRequired(bool Value);
     /* 28 */ virtual void SetLookupDisplayFields(const String& Value);
     /* 29 */ virtual void SetReadOnly(bool Value);
-    /* 30 */ virtual void SetTextArea(const TRect& Rect);
+    /* 30 */ virtual void SetTextArea(TRect& Rect); // narrows Rect to the text area
     /* 31 */ virtual void SetWordWrap(bool Value);
     /* 32 */ virtual void DropDownSpecRowChanged(TObject* Sender);
     /* 33 */ virtual void FillEditButtonsBox(TObject* Box);
@@ -1049,6 +1054,12 @@ void FinalizeDBAxisGridsQz();
 // field's plain picture. Errors pass on; the caller owns the result.
 TPicture* LoadBlobPicture(TField* Field);
 
+// One off-screen bitmap for every transparent edit button of the program:
+// made on first use, grown to at least Width x Height, never shrunk, freed
+// at library shut-down.
+TBitmap* GetSharedButtonBitmap(Integer Width, Integer Height);
+void FreeSharedButtonBitmap();
+
 // Every line break (CR LF, CR or LF) as CR LF.
 String WithCrLf(String Text);
 
@@ -1151,6 +1162,12 @@ public:
                       bool EndEllipsis, bool WordWrap, TTextLayout Layout, TAlignment Alignment, const String& Text,
                       Integer DX, Integer DY, const TRect& Rect);
     void DrawCellEdges(TCanvas* Canvas, const TRect& Rect, bool Flat, bool RightBottom, bool LeftTop, bool Sunken);
+    // An in-cell button; with Transparency above 0 painted into the shared
+    // bitmap and blended onto Canvas. Drawn inside ClipRect only.
+    void DrawEditButton(TAxisBarQz* Bar, TCanvas* Canvas, Integer ImageIndex, TCustomImageList* ImageList,
+                        Integer Transparency, TBitmap* Glyph, TColor Color, bool DataLinkActive, bool Flat, bool Hot,
+                        bool Pressed, const TRect& ClipRect, const TRect& ButtonRect, TEditButtonStyleQz ButtonStyle);
+    void DrawCheckBox(TCanvas* Canvas, const TRect& Rect, Integer CheckState, bool Enabled, bool Flat, TColor Color);
     // The text a cell's hint shows for the current record.
     String GetCellHintText(TAxisBarQz* Bar);
     // A right-to-left locale and a right-to-left mode.
@@ -1310,6 +1327,15 @@ private:
         MESSAGE_HANDLER(DeferredLayoutMessage, TMessageView, WMDeferredLayout)
     END_MESSAGE_MAP
     void ForEachBar(const std::function<void(TAxisBarQz*)>& Action);
+    // Cell drawing steps.
+    void DrawCellInside(Integer ACol, Integer ARow, TAxisColCellParamsQz* Params, const TRect& TextRect, TRect& Rect,
+                        Integer Margin, Integer Inset, bool Highlighted, bool Filled, TAxisBarQz* Bar);
+    void DrawCellEditButtons(Integer ACol, Integer ARow, TAxisColCellParamsQz* Params, const TRect& FullRect,
+                             const TRect& Rect, bool Is3D, Integer OnePixel, TAxisEditStyleQz MainKind,
+                             TAxisBarQz* Bar);
+    void PaintEditButtonFace(TCanvas* Canvas, TRect Rect, Integer ImageIndex, TCustomImageList* ImageList,
+                             TBitmap* Glyph, TColor Color, bool DataLinkActive, bool Flat, bool Hot, bool Pressed,
+                             TEditButtonStyleQz ButtonStyle);
     TAxisBarQz* SelectedBar();
     // Layout steps.
     void RemoveDeferredLayoutMessages();

@@ -106,6 +106,16 @@ TDBLookupDataQz* TAxisBarQz::GetLookupData() const
     return FLookupData.get();
 }
 
+TDataSource* TAxisBarQz::GetLookupGridDataSource()
+{
+    return FGrid ? FGrid->GetDataSource() : nullptr;
+}
+
+TComponent* TAxisBarQz::GetLookupGrid()
+{
+    return FGrid;
+}
+
 TPopupDataGridQz* TAxisBarQz::GetDataList()
 {
     if (!FDataList) {
@@ -892,7 +902,7 @@ void TAxisBarQz::SetReadOnly(bool Value)
     SetPatternA(FReadOnly, Value, abvReadOnlyQz);
 }
 
-void TAxisBarQz::SetTextArea(const TRect&)
+void TAxisBarQz::SetTextArea(TRect&)
 {
     throw Exception(QStringLiteral(" TAxisBarQz.SetTextArea must be realized in the inherited class."));
 }
