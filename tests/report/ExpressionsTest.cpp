@@ -314,11 +314,14 @@ TEST(ReportWithoutServices, ScriptPreparesWithEngineAndOutlineNil)
     kvscriptInitialization();
     zmorcClassInitialization();
     zmoClassInitialization();
+    TFakeServices none(false, false, false);
     TzmoReport report(nullptr);
     ASSERT_EQ(report.Engine(), nullptr);
-    report.GetScriptText()->SetText(
-        QStringLiteral("var Stopped: Boolean; begin Stopped := Engine = nil; if Outline <> nil then Engine.StopReport end."));
+    ASSERT_EQ(report.PreviewPages(), nullptr);
+    report.GetScriptText()->SetText(QStringLiteral(
+        "var NoEngine, NoOutline: Boolean; begin NoEngine := Engine = nil; NoOutline := Outline = nil end."));
     ASSERT_TRUE(report.PrepareScript()) << report.Errors()->GetText().toStdString();
     report.Script()->Execute();
-    EXPECT_EQ(report.Script()->Find(QStringLiteral("Stopped"))->GetValue(), Variant(true));
+    EXPECT_EQ(report.Script()->Find(QStringLiteral("NoEngine"))->GetValue(), Variant(true));
+    EXPECT_EQ(report.Script()->Find(QStringLiteral("NoOutline"))->GetValue(), Variant(true));
 }
