@@ -639,9 +639,14 @@ protected:
     void CMParentShowHintChanged(TMessageView& Message);
     void WMRecreateWindow(TMessageView& Message);
 
+protected:
     // The character of the WM_CHAR being handled (a surrogate pair when
     // its low half was queued next); empty otherwise.
     String FLastTypedChar;
+    // The text is being set from the data or a chosen item, not typed.
+    bool FSettingText = false;
+    // The click that follows a button's press keeps its drop-down open.
+    bool FSkipNextClick = false;
 
 private:
     void LinkDataChange(TObject*);
@@ -703,10 +708,8 @@ private:
     bool FButtonPressed = false;
     bool FFocusedMode = false;
     bool FMouseOver = false;
-    bool FSkipNextClick = false;
     bool FUserTextChanged = false;
     bool FMRUDroppedDown = false;
-    bool FSettingText = false;
     bool FPlacingMRUList = false;
     bool FDestroying = false;
 };
