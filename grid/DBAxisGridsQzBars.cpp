@@ -106,6 +106,16 @@ TDBLookupDataQz* TAxisBarQz::GetLookupData() const
     return FLookupData.get();
 }
 
+TDataSource* TAxisBarQz::GetLookupGridDataSource()
+{
+    return FGrid ? FGrid->GetDataSource() : nullptr;
+}
+
+TComponent* TAxisBarQz::GetLookupGrid()
+{
+    return FGrid;
+}
+
 TPopupDataGridQz* TAxisBarQz::GetDataList()
 {
     if (!FDataList) {
@@ -815,8 +825,6 @@ void TAxisBarQz::SetImeName(const String& Value)
 }
 
 void TAxisBarQz::BarChanged(bool AllItems) { Changed(AllItems); }
-void TAxisBarQz::EditButtonClick(TObject*, bool&) {}
-void TAxisBarQz::EditButtonDown(TObject*, bool, bool&, bool&) {}
 void TAxisBarQz::EditButtonMouseMove(TObject*, TShiftState, Integer, Integer) {}
 void TAxisBarQz::EditButtonMouseUp(TObject*, TMouseButton, TShiftState, Integer, Integer) {}
 
@@ -892,7 +900,7 @@ void TAxisBarQz::SetReadOnly(bool Value)
     SetPatternA(FReadOnly, Value, abvReadOnlyQz);
 }
 
-void TAxisBarQz::SetTextArea(const TRect&)
+void TAxisBarQz::SetTextArea(TRect&)
 {
     throw Exception(QStringLiteral(" TAxisBarQz.SetTextArea must be realized in the inherited class."));
 }
@@ -913,9 +921,6 @@ void TAxisBarQz::DropDownSpecRowChanged(TObject*)
         FDataList->AssignSpecRow(FDropDownSpecRow.get());
 }
 
-void TAxisBarQz::FillEditButtonsBox(TObject*) {}
-void TAxisBarQz::UpdateEditButtonsState() {}
-void TAxisBarQz::AssignEditButtonHandlers(TObject*) {}
 
 TImeMode TAxisBarQz::DefaultImeMode() const { return FGrid ? FGrid->GetImeMode() : FImeMode; }
 String TAxisBarQz::DefaultImeName() const { return FGrid ? FGrid->GetImeName() : FImeName; }
@@ -969,17 +974,18 @@ void TAxisBarQz::FindBarField()
         SetField(dataSet->FindField(FFieldName));
 }
 
+
 void TAxisBarQz::CopyData() {}
 void TAxisBarQz::CutData() {}
+void TAxisBarQz::LoadFromFileData() {}
+void TAxisBarQz::PasteData() {}
+void TAxisBarQz::SaveDataToFile() {}
 
 void TAxisBarQz::GetColCellParams(bool, TAxisColCellParamsQz*)
 {
     throw Exception(QStringLiteral(" TAxisBarQz.GetColCellParams must be realized in the inherited class."));
 }
 
-void TAxisBarQz::LoadFromFileData() {}
-void TAxisBarQz::PasteData() {}
-void TAxisBarQz::SaveDataToFile() {}
 
 // ---------------------------------------------------------------------------
 // TBaseColumnQz: what the column class implements

@@ -270,6 +270,8 @@ void TCustomDBAxisGridQz::Notification(TComponent* AComponent, TOperation Operat
             bar->FImageList = nullptr; // its change links go with it
         if (bar->FDropDownBox->GetListSource() == AComponent)
             bar->FDropDownBox->ClearListSource();
+        if (bar->FLookupData)
+            bar->FLookupData->LookupDataSetRemoved(AComponent);
         fieldBound = fieldBound || bar->FField == AComponent;
     });
     if (fieldBound)

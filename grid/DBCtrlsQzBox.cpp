@@ -137,6 +137,8 @@ void UpdateEditButtonControl(const TEditButtonsBoxQz::TEntry& Entry, Integer, bo
             ButtonHeight = std::min(ButtonHeight, height);
         }
     }
+    if (!Entry.Separator)
+        return;
     const bool separator = visible && Flat && !ThemesEnabledQz();
     Entry.Separator->SetVisible(separator);
     Entry.Separator->SetWidth(separator ? 1 : 0);

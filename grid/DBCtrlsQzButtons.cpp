@@ -3,6 +3,7 @@
 #include "DBCtrlsQz.h"
 
 #include "Forms.h"
+#include "DBCtrlsQzDBImage.h"
 #include "MemoEditFormsQz.h"
 #include "Menus.h"
 
@@ -464,10 +465,14 @@ void InitializeDBCtrlsQz()
 {
     EditButtonDefaultActionQz = DefaultEditButtonAction;
     MemoDropDownFormClassQz = TMemoEditWinQz::StaticClass();
+    ImageMenuHookQz = ImageMenuHook;
+    ImageButtonActionHookQz = ImageButtonActionHook;
 }
 
 void FinalizeDBCtrlsQz()
 {
     EditButtonDefaultActionQz = nullptr;
     MemoDropDownFormClassQz = nullptr;
+    ImageMenuHookQz = nullptr;
+    ImageButtonActionHookQz = nullptr;
 }

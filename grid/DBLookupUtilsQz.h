@@ -1,47 +1,58 @@
 // The lookup definition of a grid column: which key fields of the grid's
-// dataset select a display value in another dataset. Present here as the
-// column's view of it: an empty definition, neither defined nor active;
-// and the sorted cache of a lookup dataset's (key, display) pairs.
+// dataset select a display value in another dataset, and the sorted cache
+// of that dataset's (key, display) pairs.
 #pragma once
 
 #include "DB.h"
+#include "ToolCtrlsQz.h"
 
+#include <memory>
 #include <vector>
 
-class TDBLookupDataQz : public TPersistent {
-    T_CLASS(TDBLookupDataQz, TPersistent)
+class TDBLookupDataQz;
+
+// What a lookup definition needs of its column: the column's field, the
+// grid's data source, the grid (named in errors and told when the lookup
+// dataset is freed) and the column's change notification.
+class ILookupColumnQz {
 public:
-    explicit TDBLookupDataQz(TPersistent* Column) : FColumn(Column) {}
-    TPersistent* GetOwner() const override { return FColumn; }
-    // Another definition's values in effect.
-    void Assign(TPersistent* Source) override;
+    virtual ~ILookupColumnQz() = default;
+    virtual TField* GetField() = 0;
+    virtual TDataSource* GetLookupGridDataSource() = 0;
+    virtual TComponent* GetLookupGrid() = 0;
+    virtual void NotifyLookupChanged() = 0;
+};
 
-    const String& GetKeyFieldNames() const { return FKeyFieldNames; }
-    void SetKeyFieldNames(const String& Value) { FKeyFieldNames = Value; }
-    bool GetLookupCache() const { return FLookupCache; }
-    void SetLookupCache(bool Value) { FLookupCache = Value; }
-    TDataSet* GetLookupDataSet() const { return FLookupDataSet; }
-    void SetLookupDataSet(TDataSet* Value) { FLookupDataSet = Value; }
-    const String& GetLookupDisplayFieldName() const { return FLookupDisplayFieldName; }
-    void SetLookupDisplayFieldName(const String& Value) { FLookupDisplayFieldName = Value; }
-    const String& GetLookupKeyFieldNames() const { return FLookupKeyFieldNames; }
-    void SetLookupKeyFieldNames(const String& Value) { FLookupKeyFieldNames = Value; }
+// Follows the grid's data source: its activation and layout changes
+// re-resolve the key fields.
+class TDataSourceLinkQz : public TDataLink {
+    T_CLASS(TDataSourceLinkQz, TDataLink)
+public:
+    explicit TDataSourceLinkQz(TDBLookupDataQz* Owner) : FOwner(Owner) {}
 
-    bool GetLookupActive() const { return false; }
-    bool GetLookupDefined() const { return false; }
-    bool GetDefinedByField() const { return false; }
-    // The grid's fields changed.
-    void DataFieldsChanged() {}
-    // The display value for the grid's current record; Null here.
-    void GetDisplayValue(Variant& Value) const { Value = Null(); }
+protected:
+    void ActiveChanged() override;
+    void LayoutChanged() override;
+    void RecordChanged(TField*) override {}
 
 private:
-    TPersistent* FColumn;
-    String FKeyFieldNames;
-    bool FLookupCache = true;
-    TDataSet* FLookupDataSet = nullptr;
-    String FLookupDisplayFieldName;
-    String FLookupKeyFieldNames;
+    TDBLookupDataQz* FOwner;
+};
+
+// Follows the lookup dataset: its activation and layout changes
+// re-resolve the lookup fields.
+class TListSourceLinkQz : public TDataLink {
+    T_CLASS(TListSourceLinkQz, TDataLink)
+public:
+    explicit TListSourceLinkQz(TDBLookupDataQz* Owner);
+
+protected:
+    void ActiveChanged() override;
+    void LayoutChanged() override;
+    void DataSetChanged() override;
+
+private:
+    TDBLookupDataQz* FOwner;
 };
 
 // One cached pair: a key (a Variant array for a key of several fields) and
@@ -72,4 +83,95 @@ private:
     void QuickSort(Integer L, Integer R);
 
     std::vector<TLookupPairQz> FPairs;
+};
+
+class TDBLookupDataQz : public TPersistent {
+    T_CLASS(TDBLookupDataQz, TPersistent)
+    friend class TDataSourceLinkQz;
+    friend class TListSourceLinkQz;
+
+public:
+    explicit TDBLookupDataQz(ILookupColumnQz* Column);
+    ~TDBLookupDataQz() override;
+    static void PublishProperties(TPropPublisher& p);
+    TPersistent* GetOwner() const override { return dynamic_cast<TPersistent*>(FColumn); }
+    // Another definition's values in effect, through the setters.
+    void Assign(TPersistent* Source) override;
+
+    // The values in effect: the column's lookup field's when the definition
+    // is defined by it, else the stored ones. The setters raise when the
+    // definition is defined by the field or the data source is fixed.
+    String GetKeyFieldNames() const;
+    void SetKeyFieldNames(const String& Value);
+    bool GetLookupCache() const { return FLookupCache; }
+    void SetLookupCache(bool Value);
+    TDataSet* GetLookupDataSet() const;
+    void SetLookupDataSet(TDataSet* Value);
+    String GetLookupDisplayFieldName() const;
+    void SetLookupDisplayFieldName(const String& Value);
+    String GetLookupKeyFieldNames() const;
+    void SetLookupKeyFieldNames(const String& Value);
+    // The four definition properties are streamed only when not defined by
+    // the field.
+    bool IsDefinitionStored() const { return !FDefinedByField; }
+
+    bool GetLookupActive() const { return FActive; }
+    bool GetLookupDefined() const { return FDefined; }
+    bool GetDefinedByField() const { return FDefinedByField; }
+    TFieldsArrQz GetKeyFields() const { return FKeyFields; }
+    TFieldsArrQz GetLookupKeyFields() const { return FLookupKeyFields; }
+    TField* GetDisplayField() const { return FDisplayField; }
+    const TLookupListQz& GetCache() const { return FCache; }
+    TDataSource* GetInternalSource() const { return FInternalSource.get(); }
+
+    // The grid's fields changed.
+    void DataFieldsChanged() { UpdateDataFields(); }
+    // The display value for the grid's current record; Null when the key is
+    // not found or the lists are not usable.
+    void GetDisplayValue(Variant& Value);
+    // The grid heard that a component is freed: a stored lookup dataset
+    // that is it is dropped.
+    void LookupDataSetRemoved(TComponent* Component);
+
+    // The virtual operations, in their fixed order.
+    /* 1 */ virtual void Changed() { UpdateDataFields(); }
+    /* 2 */ virtual void Reserved4() {}
+    /* 3 */ virtual void Reserved5() {}
+    /* 4 */ virtual void UpdateDataFields();
+    /* 5 */ virtual void UpdateListFields();
+    /* 6 */ virtual void UpdateLookupDataSet();
+
+private:
+    TField* ColumnField() const { return FColumn->GetField(); }
+    TField* LookupField() const;
+    void CheckPropertyChange() const;
+    void CheckCircularLink();
+    void SetDefinedByField(bool Value);
+    bool ComputeActive() const;
+    void UpdateActiveState();
+    void UpdateDefinedState();
+    void FillLookupCache();
+    // Stores Value in Stored and runs Update; when Update raises, the old
+    // value comes back.
+    template <class T>
+    void StoreAndUpdate(T& Stored, const T& Value, void (TDBLookupDataQz::*Update)());
+
+    ILookupColumnQz* FColumn;
+    std::unique_ptr<TDataSourceLinkQz> FKeyLink;
+    std::unique_ptr<TDataSource> FInternalSource;
+    TFieldsArrQz FKeyFields;
+    bool FActive = false;
+    TDataSet* FLookupDataSet = nullptr;
+    TField* FDisplayField = nullptr;
+    String FLookupDisplayFieldName;
+    bool FDefined = false;
+    String FLookupKeyFieldNames;
+    TFieldsArrQz FLookupKeyFields;
+    std::unique_ptr<TListSourceLinkQz> FListLink;
+    bool FListUsable = false;
+    TLookupListQz FCache;
+    bool FUpdating = false;
+    bool FLookupCache = true;
+    bool FDefinedByField = false;
+    String FKeyFieldNames;
 };

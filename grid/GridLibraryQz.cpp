@@ -6,6 +6,7 @@
 #include "GridsQz.h"
 #include "ListboxesQz.h"
 #include "MemoEditFormsQz.h"
+#include "PictureEditFormsQz.h"
 #include "PropFilerQz.h"
 #include "RichEditFormsQz.h"
 #include "ToolCtrlsQz.h"
@@ -25,6 +26,7 @@ void InitializeGridLibraryQz()
     RegisterFormStoragePropertyInterceptor();
     InitializeMemoEditFormsQz();
     InitializeDBCtrlsQz();
+    InitializePictureEditFormsQz();
     InitializeDBAxisGridsQz();
     InitializeListboxesQz();
     InitializeRichEditFormsQz();
@@ -40,6 +42,7 @@ void FinalizeGridLibraryQz()
     FinalizeRichEditFormsQz();
     FinalizeListboxesQz();
     FinalizeDBAxisGridsQz();
+    FinalizePictureEditFormsQz();
     FinalizeDBCtrlsQz();
     FinalizeMemoEditFormsQz();
     FreeStoragePropertyInterceptors();

@@ -1,6 +1,7 @@
 #include "Clipbrd.h"
 
 #include "Forms.h"
+#include "Graphics.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -41,6 +42,30 @@ bool TClipboard::HasFormat(Word Format) const
     }
     default: return false;
     }
+}
+
+void TClipboard::Assign(TPersistent* Source)
+{
+    if (auto* picture = dynamic_cast<TPicture*>(Source))
+        Source = picture->GetGraphic();
+    auto* graphic = dynamic_cast<TGraphic*>(Source);
+    if (!graphic) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    TBitmap bitmap;
+    if (auto* source = dynamic_cast<TBitmap*>(graphic)) {
+        bitmap.Assign(source);
+    } else {
+        bitmap.SetSize(graphic->GetWidth(), graphic->GetHeight());
+        graphic->Draw(bitmap.GetCanvas(), TRect(0, 0, graphic->GetWidth(), graphic->GetHeight()));
+    }
+    SystemClipboard()->setImage(bitmap.Image());
+}
+
+void TClipboard::GetBitmap(TBitmap* Bitmap) const
+{
+    Bitmap->SetImage(SystemClipboard()->image());
 }
 
 TClipboard* Clipboard()

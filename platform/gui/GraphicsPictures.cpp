@@ -1,6 +1,6 @@
 // Graphics: the graphic base, bitmaps, JPEG images, pictures and the
 // registry of graphic formats.
-#include "Graphics.h"
+#include "GraphicFormats.h"
 #include "ClassesFiler.h"
 #include "WinGdiObjects_p.h"
 
@@ -73,6 +73,7 @@ std::vector<FileFormat>& Formats()
         {QStringLiteral("jpg"), QStringLiteral("JPEG Image File"), TJPEGImage::StaticClass()},
         {QStringLiteral("jpeg"), QStringLiteral("JPEG Image File"), TJPEGImage::StaticClass()},
         {QStringLiteral("jpe"), QStringLiteral("JPEG Image File"), TJPEGImage::StaticClass()},
+        {QStringLiteral("ico"), QStringLiteral("Icons"), TIcon::StaticClass()},
     };
     return formats;
 }
@@ -109,6 +110,31 @@ TClass GraphicClassForExtension(const String& Extension)
         if (f.Extension == ext)
             return f.GraphicClass;
     return nullptr;
+}
+
+String GraphicExtension(TClass GraphicClass)
+{
+    for (const FileFormat& f : Formats())
+        if (f.GraphicClass == GraphicClass)
+            return f.Extension;
+    return String();
+}
+
+String GraphicFilter(TClass GraphicClass)
+{
+    QStringList masks;
+    QStringList entries;
+    for (const FileFormat& f : Formats()) {
+        if (!ClassInheritsFrom(f.GraphicClass, GraphicClass))
+            continue;
+        const String mask = QStringLiteral("*.") + f.Extension;
+        masks << mask;
+        entries << QStringLiteral("%1 (%2)|%2").arg(f.Description, mask);
+    }
+    if (masks.isEmpty())
+        return String();
+    const String all = masks.join(u';');
+    return QStringLiteral("All (%1)|%1|").arg(all) + entries.join(u'|');
 }
 
 TClass GraphicClassForHeader(const QByteArray& Data)

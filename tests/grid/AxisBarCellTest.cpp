@@ -418,7 +418,10 @@ TEST(AxisBarCell, EditorSettings)
     name->SetVisible(false);
     EXPECT_FALSE(name->CanFocusForEdit());
     g.Field("CUST_ID")->SetReadOnly(true);
+    EXPECT_TRUE(g.Bar("CUSTOMER")->CanFocusForEdit()); // an active lookup
+    g.Customers->Close();
     EXPECT_FALSE(g.Bar("CUSTOMER")->CanFocusForEdit()); // its only key field is read-only
+    g.Customers->Open();
 
     // The cell-parameter event decides whether the editor takes text.
     TTestBar* price = g.Bar("PRICE");

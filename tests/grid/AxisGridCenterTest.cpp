@@ -153,7 +153,7 @@ TEST(AxisGridCenter, DispatchByKindAndFieldType)
         bool TextEditing;
         const char* Expected;
     } cases[] = {{"PHOTO", false, "graphic"}, {"PHOTO", true, ""}, {"NAME", true, "text"},
-                 {"PRICE", true, ""},         {"CUSTOMER", true, "text"}};
+                 {"PRICE", true, ""},         {"CUSTOMER", true, ""}}; // an active lookup drops down
     for (const auto& c : cases) {
         TTestBar* bar = grid.AddBar(c.Field);
         bar->SetTextEditing(c.TextEditing);

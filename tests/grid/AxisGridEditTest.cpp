@@ -37,9 +37,8 @@ TEST(AxisGridEdit, BeginEditDataPutsTheDataSetIntoEdit)
         {"blob", "PHOTO", nullptr, false, false},
         {"blob with OnSetText", "PHOTO",
          [](EditGrid& g, TTestBar*) { g.Field("PHOTO")->OnSetText = [](TField*, const String&) {}; }, true, true},
-        // A lookup field may change with its keys, but is no data field the
-        // bar could put into edit.
-        {"lookup field", "CUSTOMER", nullptr, true, false},
+        // An active lookup changes the record through its key fields.
+        {"lookup field", "CUSTOMER", nullptr, true, true},
         {"lookup field, key read-only", "CUSTOMER",
          [](EditGrid& g, TTestBar*) { g.Field("CUST_ID")->SetReadOnly(true); }, false, false},
         // A field-made bar's ReadOnly is its field's.

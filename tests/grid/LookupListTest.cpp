@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 TEST(LookupList, SortsAndFindsKeys)
 {
     TLookupListQz list;
@@ -64,4 +67,29 @@ TEST(LookupList, KeysOfTwoFieldsAndKeysThatDoNotCompare)
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("TMTIndexQz.FindKeyValueIndex: values is not comparable."));
     }
+}
+
+// Random keys, Nulls and many equal ones among them, come out in the order
+// a plain sort by the same comparison gives; a duplicated key finds one of
+// its display values.
+TEST(LookupList, RandomKeysSortLikeAPlainSort)
+{
+    std::mt19937 random(35);
+    std::vector<Variant> keys;
+    TLookupListQz list;
+    for (int i = 0; i < 300; ++i) {
+        const int n = int(random() % 60);
+        const Variant key = n < 5 ? Null() : Variant(n);
+        keys.push_back(key);
+        list.Add(key, QStringLiteral("d%1").arg(n));
+    }
+    list.Sort();
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const Variant& a, const Variant& b) { return CompareVarValues(a, b) == vrLessThan; });
+    for (Integer i = 0; i < list.Count(); ++i)
+        EXPECT_EQ(CompareVarValues(list.Pair(i).Key, keys[size_t(i)]), vrEqual) << i;
+
+    Variant display;
+    list.FindDisplayValue(42, display);
+    EXPECT_EQ(display.AsString(), QStringLiteral("d42"));
 }
