@@ -159,6 +159,10 @@ void TControl::DefaultHandler(TMessage& Message)
             Message.Result = FParent->Perform(Message.Msg, Message.WParam, Message.LParam);
         break;
     }
+    case WM_PAINT: // a non-windowed control drawn into the given device context
+        if (Message.WParam)
+            PaintControl(HDC(Message.WParam));
+        break;
     case WM_CANCELMODE:
         if (CaptureControl == this)
             SetMouseCapture(false);
