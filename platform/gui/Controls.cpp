@@ -1472,7 +1472,12 @@ void TWinControl::WndProc(TMessage& Message)
 
 bool TWinControl::PreProcessKey(Word Key)
 {
-    if (TCustomForm* form = GetParentForm(this); form && form->IsShortCut(Key, KeyboardStateToShiftState()))
+    TCustomForm* parentForm = GetParentForm(this);
+    if (parentForm && parentForm->IsShortCut(Key, KeyboardStateToShiftState()))
+        return true;
+    // Alt with a letter or digit is an accelerator the form's controls may own.
+    const bool alnum = (Key >= '0' && Key <= '9') || (Key >= 'A' && Key <= 'Z');
+    if (alnum && parentForm && KeyboardStateToShiftState().Contains(ssAlt) && parentForm->Perform(CM_DIALOGCHAR, Key) != 0)
         return true;
     DWORD mask = 0;
     switch (Key) {
@@ -1519,6 +1524,10 @@ void TWinControl::DefaultHandler(TMessage& Message)
 {
     if (WindowDefault(Message))
         return;
+    if (Message.Msg == CM_DIALOGCHAR) {
+        Broadcast(Message);
+        return;
+    }
     if (FWidget && FBridge && !CustomDrawn()) {
         const bool mouse = Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST;
         if (mouse && FBridge->CurrentMouse) {
