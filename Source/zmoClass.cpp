@@ -4,6 +4,7 @@
 #include "Forms.h"
 #include "zmoClassRTTI.h"
 #include "zmoDMPClass.h"
+#include "zmoPreviewPages.h"
 #include "zmoRes.h"
 #include "zmoXML.h"
 
@@ -437,6 +438,11 @@ void TzmoComponent::DiffCommon(TzmoDiffWriter& Writer, const TzmoComponent* Sour
 
 String TzmoComponent::Diff(const TzmoComponent* Source) const
 {
+    return CommonDiff(Source);
+}
+
+String TzmoComponent::CommonDiff(const TzmoComponent* Source) const
+{
     TzmoDiffWriter writer;
     DiffCommon(writer, Source);
     return writer.Text();
@@ -611,6 +617,7 @@ void zmoClassInitialization()
         TzmoMemoView::StaticClass(), TzmoSysMemoView::StaticClass(), TzmoHighlight::StaticClass(),
     });
     zmoDMPClassInitialization();
+    zmoPreviewPagesInitialization();
     // After the script engine's modules and the graphical ones: last, also
     // when an earlier call appended it before them.
     if (QList<TClass>* modules = kvRTTIModules())

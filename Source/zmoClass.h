@@ -265,6 +265,8 @@ public:
     virtual void AfterDesignPaste() {}
     // The attributes in which this object differs from Source.
     virtual String Diff(const TzmoComponent* Source) const;
+    // Only the position, size, visibility, font and tag part of Diff.
+    String CommonDiff(const TzmoComponent* Source) const;
     virtual bool DesignQuery() { return false; }
 
     // The object (with its subtree when SaveChildren) as a template.

@@ -4,6 +4,7 @@
 #include "kv_iadapter.h"
 #include "zmoClassBases.h"
 #include "zmoDMPClass.h"
+#include "zmoPreviewPages.h"
 #include "zmoWideStrings.h"
 
 #include <map>
@@ -385,6 +386,7 @@ void TFunctions::AddEngine()
         As<TzmoCustomOutline>(I)->LevelUp();
         return Done();
     });
+    ClassItem(Script, TzmoOutline::StaticClass(), "TzmoCustomOutline");
 }
 
 void TFunctions::AddFunctions()

@@ -329,6 +329,13 @@ void TzmoXMLSerializer::ApplyAttribute(TPersistent* Obj, const String& Name, con
         default: break;
         }
     }
+    // The text of a memo on a prepared page.
+    if (name == u"u" || name == u"x") {
+        if (auto* memo = dynamic_cast<TzmoCustomMemoView*>(object)) {
+            memo->SetText(zmoXMLToStr(Value));
+            return;
+        }
+    }
     if (name == u"Text") {
         if (auto* list = dynamic_cast<TStrings*>(object)) {
             list->SetText(zmoXMLToStr(Value));

@@ -116,6 +116,8 @@ public:
     TGridDrawState State;
     String Text;
     bool TextEditing = false;
+    // Set by the painting grid: the cell is painted with a theme frame.
+    bool ThemedCell = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -603,7 +605,7 @@ public:
     /* 27 */ virtual void SetHighlightRequired(bool Value);
     /* 28 */ virtual void SetLookupDisplayFields(const String& Value);
     /* 29 */ virtual void SetReadOnly(bool Value);
-    /* 30 */ virtual void SetTextArea(const TRect& Rect);
+    /* 30 */ virtual void SetTextArea(TRect& Rect); // narrows Rect to the text area
     /* 31 */ virtual void SetWordWrap(bool Value);
     /* 32 */ virtual void DropDownSpecRowChanged(TObject* Sender);
     /* 33 */ virtual void FillEditButtonsBox(TObject* Box);
@@ -1052,6 +1054,12 @@ void FinalizeDBAxisGridsQz();
 // field's plain picture. Errors pass on; the caller owns the result.
 TPicture* LoadBlobPicture(TField* Field);
 
+// One off-screen bitmap for every transparent edit button of the program:
+// made on first use, grown to at least Width x Height, never shrunk, freed
+// at library shut-down.
+TBitmap* GetSharedButtonBitmap(Integer Width, Integer Height);
+void FreeSharedButtonBitmap();
+
 // Every line break (CR LF, CR or LF) as CR LF.
 String WithCrLf(String Text);
 
@@ -1154,6 +1162,12 @@ public:
                       bool EndEllipsis, bool WordWrap, TTextLayout Layout, TAlignment Alignment, const String& Text,
                       Integer DX, Integer DY, const TRect& Rect);
     void DrawCellEdges(TCanvas* Canvas, const TRect& Rect, bool Flat, bool RightBottom, bool LeftTop, bool Sunken);
+    // An in-cell button; with Transparency above 0 painted into the shared
+    // bitmap and blended onto Canvas. Drawn inside ClipRect only.
+    void DrawEditButton(TAxisBarQz* Bar, TCanvas* Canvas, Integer ImageIndex, TCustomImageList* ImageList,
+                        Integer Transparency, TBitmap* Glyph, TColor Color, bool DataLinkActive, bool Flat, bool Hot,
+                        bool Pressed, const TRect& ClipRect, const TRect& ButtonRect, TEditButtonStyleQz ButtonStyle);
+    void DrawCheckBox(TCanvas* Canvas, const TRect& Rect, Integer CheckState, bool Enabled, bool Flat, TColor Color);
     // The text a cell's hint shows for the current record.
     String GetCellHintText(TAxisBarQz* Bar);
     // A right-to-left locale and a right-to-left mode.
@@ -1313,6 +1327,15 @@ private:
         MESSAGE_HANDLER(DeferredLayoutMessage, TMessageView, WMDeferredLayout)
     END_MESSAGE_MAP
     void ForEachBar(const std::function<void(TAxisBarQz*)>& Action);
+    // Cell drawing steps.
+    void DrawCellInside(Integer ACol, Integer ARow, TAxisColCellParamsQz* Params, const TRect& TextRect, TRect& Rect,
+                        Integer Margin, Integer Inset, bool Highlighted, bool Filled, TAxisBarQz* Bar);
+    void DrawCellEditButtons(Integer ACol, Integer ARow, TAxisColCellParamsQz* Params, const TRect& FullRect,
+                             const TRect& Rect, bool Is3D, Integer OnePixel, TAxisEditStyleQz MainKind,
+                             TAxisBarQz* Bar);
+    void PaintEditButtonFace(TCanvas* Canvas, TRect Rect, Integer ImageIndex, TCustomImageList* ImageList,
+                             TBitmap* Glyph, TColor Color, bool DataLinkActive, bool Flat, bool Hot, bool Pressed,
+                             TEditButtonStyleQz ButtonStyle);
     TAxisBarQz* SelectedBar();
     // Layout steps.
     void RemoveDeferredLayoutMessages();

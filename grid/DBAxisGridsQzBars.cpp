@@ -902,7 +902,7 @@ void TAxisBarQz::SetReadOnly(bool Value)
     SetPatternA(FReadOnly, Value, abvReadOnlyQz);
 }
 
-void TAxisBarQz::SetTextArea(const TRect&)
+void TAxisBarQz::SetTextArea(TRect&)
 {
     throw Exception(QStringLiteral(" TAxisBarQz.SetTextArea must be realized in the inherited class."));
 }

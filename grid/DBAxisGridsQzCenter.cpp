@@ -83,6 +83,7 @@ void FinalizeDBAxisGridsQz()
 {
     delete DBAxisGridQzCenter;
     DBAxisGridQzCenter = nullptr;
+    FreeSharedButtonBitmap();
     DownCursorQz = RightCursorQz = LeftCursorQz = 0;
 }
 

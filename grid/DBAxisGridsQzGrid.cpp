@@ -347,21 +347,8 @@ void TCustomDBAxisGridQz::SetTitleFont(TFont*)
 
 void TCustomDBAxisGridQz::UpdateEditButtonsBox() {}
 
-bool TCustomDBAxisGridQz::DrawCell3DFrame(Integer, Integer, Integer, Integer, TAxisColCellParamsQz*, const TRect&,
-                                          TAxisBarQz*)
-{
-    return false;
-}
-
 Integer TCustomDBAxisGridQz::GetCellTreeIndent() { return 0; }
 
 void TCustomDBAxisGridQz::CancelEdit() {}
 
-bool TCustomDBAxisGridQz::DrawDataCellContent(Integer, Integer, Integer, Integer, TAxisColCellParamsQz*,
-                                              const TRect&, TAxisBarQz*)
-{
-    return false;
-}
-
-void TCustomDBAxisGridQz::FillCellHintParams(const TPoint&, THintInfo&, TAxisBarQz*) {}
 

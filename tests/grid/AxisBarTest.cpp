@@ -216,7 +216,7 @@ TEST(AxisBar, RaisingOperationsNameThemselves)
         std::function<void()> Call;
         const char* Text;
     } cases[] = {
-        {[&] { bar.SetTextArea(TRect()); }, " TAxisBarQz.SetTextArea must be realized in the inherited class."},
+        {[&] { TRect r; bar.SetTextArea(r); }, " TAxisBarQz.SetTextArea must be realized in the inherited class."},
         {[&] { bar.GetColCellParams(false, nullptr); },
          " TAxisBarQz.GetColCellParams must be realized in the inherited class."},
     };

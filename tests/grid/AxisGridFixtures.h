@@ -83,7 +83,9 @@ public:
         ++Changes;
         TBaseColumnQz::BarChanged(AllItems);
     }
-    void SetTextArea(const TRect&) override {}
+    // Narrows the text area by this many pixels at the right.
+    Integer TextAreaRightCut = 0;
+    void SetTextArea(TRect& Rect) override { Rect.Right -= TextAreaRightCut; }
     void GetColCellParams(bool Editing, TAxisColCellParamsQz* Params) override
     {
         if (OnColCellParams)

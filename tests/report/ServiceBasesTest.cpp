@@ -32,7 +32,10 @@ TEST(ServiceBases, ReportMakesItsServicesThroughTheClassReferencesAndLinksThem)
         report.GetEngineOptions()->DoublePass = true;
         EXPECT_TRUE(GetPropValue(engine, QStringLiteral("DoublePass")).AsBoolean());
     }
+    const TClass ownStore = zmoPreviewPagesClass;
+    zmoPreviewPagesClass = nullptr;
     TzmoReport bare(nullptr);
+    zmoPreviewPagesClass = ownStore;
     EXPECT_EQ(bare.Engine(), nullptr);
     EXPECT_EQ(bare.PreviewPages(), nullptr);
 }

@@ -1,4 +1,5 @@
 #include "GdiFixtures.h"
+#include "WinGdiBlend.h"
 
 #include <QPainter>
 
@@ -348,4 +349,28 @@ TEST_F(GdiImageTest, DrawingThatTouchesTheClipShowsThere)
             RestoreDC(DC, saved);
             EXPECT_EQ(!IsRectEmpty(InkBounds()), c.Shows);
         }
+}
+
+// A constant alpha mixes the source into the destination in proportion; 0
+// leaves the destination, 255 copies the source.
+TEST_F(GdiImageTest, AlphaBlendMixesByConstantAlpha)
+{
+    QImage source(4, 4, QImage::Format_RGB32);
+    source.fill(Qt::red);
+    HDC src = CreateImageDC(&source);
+    const struct {
+        Byte Alpha;
+        Integer Y;
+        COLORREF Expected;
+    } cases[] = {{0, 0, White}, {255, 10, RGB(255, 0, 0)}, {128, 20, RGB(255, 127, 127)}};
+    for (const auto& c : cases) {
+        BLENDFUNCTION blend;
+        blend.SourceConstantAlpha = c.Alpha;
+        EXPECT_TRUE(AlphaBlend(DC, 0, c.Y, 8, 8, src, 0, 0, 4, 4, blend));
+        const COLORREF got = Pixel(5, c.Y + 5);
+        EXPECT_NEAR(GetRValue(got), GetRValue(c.Expected), 1) << int(c.Alpha);
+        EXPECT_NEAR(GetGValue(got), GetGValue(c.Expected), 1) << int(c.Alpha);
+        EXPECT_EQ(Pixel(9, c.Y + 5), White) << "outside the target";
+    }
+    DeleteDC(src);
 }

@@ -200,6 +200,7 @@ void TFakeDesigner::WndProc(TMessage& Message)
 }
 
 TFakeServices::TFakeServices(bool Engine, bool PreviewPages, bool Windows)
+    : FPreviewPagesClass(zmoPreviewPagesClass)
 {
     FakeLog().clear();
     FakeConfig() = TFakeConfig();
@@ -213,7 +214,7 @@ TFakeServices::TFakeServices(bool Engine, bool PreviewPages, bool Windows)
 TFakeServices::~TFakeServices()
 {
     zmoEngineClass = nullptr;
-    zmoPreviewPagesClass = nullptr;
+    zmoPreviewPagesClass = FPreviewPagesClass;
     zmoPreviewFormClass = nullptr;
     zmoProgressClass = nullptr;
     zmoDesignerClass = nullptr;

@@ -176,10 +176,13 @@ public:
 };
 
 // Installs every fake in the class references and clears the log and the
-// configuration; puts nil back when it ends.
+// configuration; puts nil back when it ends, and the report's own store.
 class TFakeServices {
 public:
     // Without Engine or PreviewPages the report has none.
     explicit TFakeServices(bool Engine = true, bool PreviewPages = true, bool Windows = true);
     ~TFakeServices();
+
+private:
+    TClass FPreviewPagesClass;
 };

@@ -1,0 +1,713 @@
+// The prepared-page store: its tree, the alias dictionary, the template
+// pages, the operations by which the engine builds pages, page numbering,
+// anchors, the outline and page editing.
+#include "zmoPreviewPages.h"
+
+#include "Math.h"
+#include "zmoPrinter.h"
+#include "zmoXMLSerializer.h"
+
+namespace {
+
+const String PreviewPagesName = QStringLiteral("previewpages");
+const String LogicalNumbersName = QStringLiteral("logicalpagenumbers");
+const String OutlineName = QStringLiteral("outline");
+const String AnchorsName = QStringLiteral("anchors");
+const String CuttedName = QStringLiteral("cutted");
+
+Integer IntProp(const TzmoXMLItem* Item, const char* Name)
+{
+    return StrToIntDef(Item->GetProp(QString::fromLatin1(Name)), 0);
+}
+
+// A geometry attribute of a recorded object; Default when it is absent.
+Extended FloatProp(const TzmoXMLItem* Item, const char* Name, Extended Default)
+{
+    const String text = Item->GetProp(QString::fromLatin1(Name));
+    return text.isEmpty() ? Default : zmoStrToFloat(text);
+}
+
+void SetIntProp(TzmoXMLItem* Item, const char* Name, Int64 Value)
+{
+    Item->SetProp(QString::fromLatin1(Name), QString::number(Value));
+}
+
+TzmoXMLItem* NewItem(TzmoXMLItem* Parent, const String& Text, Integer Page, Integer Top)
+{
+    TzmoXMLItem* item = Parent->Add();
+    item->Name = QStringLiteral("item");
+    item->SetProp(QStringLiteral("text"), Text);
+    SetIntProp(item, "page", Page);
+    SetIntProp(item, "top", Top);
+    return item;
+}
+
+// Frees the children of Item from index From on.
+void DeleteChildrenFrom(TzmoXMLItem* Item, Integer From)
+{
+    while (Item->Count() > std::max(From, 0))
+        delete Item->Items(Item->Count() - 1);
+}
+
+void ShiftSubtree(TzmoXMLItem* Item, Integer Delta)
+{
+    SetIntProp(Item, "page", IntProp(Item, "page") + 1);
+    SetIntProp(Item, "top", IntProp(Item, "top") + Delta);
+    for (Integer i = 0; i < Item->Count(); ++i)
+        ShiftSubtree(Item->Items(i), Delta);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Dictionary
+
+bool TzmoDictionary::TAliasLess::operator()(const String& A, const String& B) const
+{
+    return AnsiCompareText(A, B) < 0;
+}
+
+TzmoDictionary::TzmoDictionary()
+    : FSourcePageNames(std::make_unique<TStringList>())
+{
+}
+
+TzmoDictionary::~TzmoDictionary() = default;
+
+void TzmoDictionary::Clear()
+{
+    FNames.clear();
+    FSourcePageNames->Clear();
+}
+
+void TzmoDictionary::Add(const String& Alias, const String& SourceName, TObject* Object)
+{
+    FNames[Alias] = FSourcePageNames->AddObject(SourceName, Object);
+}
+
+void TzmoDictionary::AddUnique(const String& Base, const String& SourceName, String& Alias, TObject* Object)
+{
+    Alias = CreateUniqueName(Base);
+    Add(Alias, SourceName, Object);
+}
+
+String TzmoDictionary::CreateUniqueName(const String& Base) const
+{
+    auto taken = [&](Integer N) { return FNames.count(Base + QString::number(N)) > 0; };
+    Integer n = 10000;
+    while (n > 1 && !taken(n))
+        n /= 2;
+    while (taken(n))
+        ++n;
+    return Base + QString::number(n);
+}
+
+TObject* TzmoDictionary::GetObject(const String& Alias) const
+{
+    const auto it = FNames.find(Alias);
+    return it == FNames.end() ? nullptr : FSourcePageNames->GetObjects(it->second);
+}
+
+String TzmoDictionary::GetSourceName(const String& Alias) const
+{
+    const auto it = FNames.find(Alias);
+    return it == FNames.end() ? String() : FSourcePageNames->GetStrings(it->second);
+}
+
+QStringList TzmoDictionary::Aliases() const
+{
+    QStringList list;
+    for (const auto& entry : FNames)
+        list << entry.first;
+    return list;
+}
+
+// ---------------------------------------------------------------------------
+// Outline
+
+TzmoOutline::TzmoOutline(TzmoCustomPreviewPages* APreviewPages)
+    : TzmoCustomOutline(APreviewPages)
+{
+}
+
+TzmoXMLItem* TzmoOutline::Root() const
+{
+    return static_cast<TzmoPreviewPages*>(PreviewPages)->Document()->Root()->FindItem(OutlineName);
+}
+
+TzmoXMLItem* TzmoOutline::Current()
+{
+    if (!CurrentItem)
+        CurrentItem = Root();
+    return CurrentItem;
+}
+
+Integer TzmoOutline::ItemCount()
+{
+    return CurrentItem ? CurrentItem->Count() : 0;
+}
+
+void TzmoOutline::AddItem(const String& Text, Integer Top)
+{
+    CurrentItem = NewItem(Current(), Text, PreviewPages->CurrentPage, Top);
+}
+
+void TzmoOutline::LevelInto(Integer Index)
+{
+    if (Index >= 0 && Index < ItemCount())
+        CurrentItem = CurrentItem->Items(Index);
+}
+
+void TzmoOutline::LevelRoot()
+{
+    CurrentItem = Root();
+}
+
+void TzmoOutline::LevelUp()
+{
+    if (CurrentItem && CurrentItem != Root() && CurrentItem->Parent())
+        CurrentItem = CurrentItem->Parent();
+}
+
+void TzmoOutline::ReadItem(Integer Index, String& Text, Integer& Page, Integer& Top)
+{
+    if (Index < 0 || Index >= ItemCount())
+        return;
+    const TzmoXMLItem* item = CurrentItem->Items(Index);
+    Text = item->GetProp(QStringLiteral("text"));
+    const String page = item->GetProp(QStringLiteral("page"));
+    if (!page.isEmpty())
+        Page = StrToIntDef(page, Page);
+    const String top = item->GetProp(QStringLiteral("top"));
+    if (!top.isEmpty())
+        Top = StrToIntDef(top, Top);
+}
+
+void TzmoOutline::ShiftFollowingItems(TzmoXMLItem* From, Integer NewTop)
+{
+    TzmoXMLItem* parent = From ? From->Parent() : nullptr;
+    if (!parent)
+        return;
+    const Integer next = parent->IndexOf(From) + 1;
+    if (next <= 0 || next >= parent->Count())
+        return;
+    TzmoXMLItem* sibling = parent->Items(next);
+    ShiftSubtree(sibling, NewTop - IntProp(sibling, "top"));
+}
+
+TzmoXMLItem* TzmoOutline::LastItem()
+{
+    const Integer count = ItemCount();
+    return count > 0 ? CurrentItem->Items(count - 1) : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The store
+
+TzmoPreviewPages::TzmoPreviewPages(TzmoReport* AReport)
+    : TzmoCustomPreviewPages(AReport)
+    , FAliasDictionary(std::make_unique<TzmoDictionary>())
+    , FDocument(std::make_unique<TzmoXMLDocument>())
+    , FPictureCache(std::make_unique<TzmoPictureCache>())
+{
+    SetOutline(new TzmoOutline(this));
+    AddPageMode = pamReuse;
+    Clear();
+}
+
+TzmoPreviewPages::~TzmoPreviewPages()
+{
+    // Cached pages and templates may refer to each other's objects only
+    // through references that read nil once freed.
+    ClearPageCache();
+    FTemplatePages.clear();
+}
+
+TzmoXMLItem* TzmoPreviewPages::Section(const String& Name)
+{
+    return FDocument->Root()->FindItem(Name);
+}
+
+TzmoXMLItem* TzmoPreviewPages::FindSection(const String& Name) const
+{
+    const Integer index = FDocument->Root()->Find(Name);
+    return index < 0 ? nullptr : FDocument->Root()->Items(index);
+}
+
+TzmoXMLItem* TzmoPreviewPages::PagesItem()
+{
+    return Section(PreviewPagesName);
+}
+
+TzmoXMLItem* TzmoPreviewPages::PageElement(Integer Index)
+{
+    const TzmoXMLItem* pages = FindSection(PreviewPagesName);
+    if (!pages || Index < 0 || Index >= pages->Count())
+        return nullptr;
+    TzmoXMLItem* item = pages->Items(Index);
+    FDocument->LoadItem(item);
+    return item;
+}
+
+TzmoXMLItem* TzmoPreviewPages::CurrentPageElement()
+{
+    return PageElement(CurrentPage);
+}
+
+bool TzmoPreviewPages::FinalOfDoublePass() const
+{
+    return Engine && Engine->GetDoublePass() && Engine->FinalPass;
+}
+
+Integer TzmoPreviewPages::Count()
+{
+    const TzmoXMLItem* pages = FindSection(PreviewPagesName);
+    return pages ? pages->Count() : 0;
+}
+
+void TzmoPreviewPages::Clear()
+{
+    ClearPageCache();
+    FTemplatePages.clear();
+    Outline()->CurrentItem = nullptr;
+    FDocument->Clear();
+    FDocument->Root()->Name = QStringLiteral("preparedreport");
+    FDocument->Root()->Text.clear();
+    FAliasDictionary->Clear();
+    FPictureCache->Clear();
+    CurrentPage = -1;
+    UnflushedSize = 0;
+}
+
+void TzmoPreviewPages::ClearPageCache()
+{
+    FPageCache.clear();
+}
+
+void TzmoPreviewPages::Initialize()
+{
+    FDocument->SwapFolder = Report->GetEngineOptions()->TempDir;
+    Report->DoProgressStart(ptRunning);
+}
+
+void TzmoPreviewPages::Finish()
+{
+    ClearPageCache();
+    for (const auto& page : FTemplatePages)
+        page->TwinComponent = nullptr;
+    Report->DoProgressStop(ptRunning);
+}
+
+// ---------------------------------------------------------------------------
+// Template pages
+
+TzmoReportPage* TzmoPreviewPages::CopyTemplatePage(TzmoPage* Page)
+{
+    std::unique_ptr<TObject> made(Page->ClassType()->Construct(nullptr));
+    auto* copy = dynamic_cast<TzmoReportPage*>(made.get());
+    if (!copy)
+        return nullptr;
+    made.release();
+    copy->Assign(Page);
+    copy->SetName(Page->GetName());
+    return copy;
+}
+
+void TzmoPreviewPages::CopyChildren(TzmoComponent* Source, TzmoComponent* Copy,
+                                    std::vector<std::pair<TzmoComponent*, TzmoComponent*>>& Pairs)
+{
+    for (TzmoComponent* child : Source->Objects()) {
+        if (!child->ObjectStyle.Contains(csoCopyToPreview))
+            continue;
+        auto* copy = dynamic_cast<TzmoComponent*>(child->ClassType()->Construct(Copy));
+        if (!copy)
+            continue;
+        copy->Assign(child);
+        if (auto* picture = dynamic_cast<TzmoPictureView*>(copy)) {
+            picture->GetPicture()->SetGraphic(nullptr);
+            picture->PictureChanged = false;
+        }
+        copy->SetName(child->GetName());
+        Pairs.emplace_back(child, copy);
+        CopyChildren(child, copy, Pairs);
+    }
+}
+
+void TzmoPreviewPages::EnterTemplateObject(TzmoComponent* Object, TzmoComponent* Copy, Integer PageIndex)
+{
+    Object->TwinComponent = Copy;
+    Copy->TwinComponent = Object;
+    const String base = dynamic_cast<TzmoBand*>(Copy) ? QStringLiteral("b") : Copy->NameStem().left(1).toLower();
+    String alias;
+    FAliasDictionary->AddUnique(base, QStringLiteral("Page%1.%2").arg(PageIndex).arg(Copy->GetName()), alias, Copy);
+    if (auto* memo = dynamic_cast<TzmoCustomMemoView*>(Copy)) {
+        memo->SetDataSet(nullptr);
+        memo->SetDataSetName(String());
+        memo->SetDataField(String());
+    }
+    if (Copy->ObjectStyle.Contains(csoAliasByClass)) {
+        Copy->SetNameStem(Copy->ClassName());
+    } else {
+        TzmoXMLSerializer serializer(nullptr);
+        Copy->SetNameStem(serializer.ObjToClassStr(Copy));
+    }
+    Object->AliasName = alias;
+    Copy->AliasName = alias;
+}
+
+void TzmoPreviewPages::AddSourceObjects(TzmoPage* Page)
+{
+    std::unique_ptr<TzmoReportPage> copy(CopyTemplatePage(Page));
+    if (!copy)
+        return;
+    std::vector<std::pair<TzmoComponent*, TzmoComponent*>> pairs;
+    CopyChildren(Page, copy.get(), pairs);
+    copy->TwinComponent = Page;
+    FTemplatePages.push_back(std::move(copy));
+    const Integer index = TemplateCount() - 1;
+    for (const auto& [object, twin] : pairs)
+        EnterTemplateObject(object, twin, index);
+}
+
+void TzmoPreviewPages::AddToSourcePage(TzmoReportComponent* Obj)
+{
+    if (FTemplatePages.empty())
+        return;
+    TzmoReportPage* page = FTemplatePages.back().get();
+    auto* copy = dynamic_cast<TzmoComponent*>(Obj->ClassType()->Construct(page));
+    if (!copy)
+        return;
+    copy->Assign(Obj);
+    copy->CreateUniqueName();
+    EnterTemplateObject(Obj, copy, TemplateCount() - 1);
+}
+
+Integer TzmoPreviewPages::TemplateIndexOf(const TzmoComponent* ReportPage) const
+{
+    for (size_t i = 0; i < FTemplatePages.size(); ++i)
+        if (FTemplatePages[i]->TwinComponent.Get() == ReportPage)
+            return Integer(i);
+    return -1;
+}
+
+void TzmoPreviewPages::SetPageSize(TzmoPage* ReportPage, Extended Height, Extended Width)
+{
+    const Integer index = TemplateIndexOf(ReportPage);
+    if (index < 0)
+        return;
+    TzmoReportPage* page = TemplatePages(index);
+    page->SetSizeAndDimensions(zmoCustomPaper, Width / jq01cm, Height / jq01cm);
+    TzmoXMLItem stem;
+    stem.Text = page->NameStem();
+    stem.SetProp(QStringLiteral("PaperSize"), QString::number(zmoCustomPaper));
+    stem.SetProp(QStringLiteral("PaperWidth"), zmoFloatToStr(page->GetPaperWidth()));
+    stem.SetProp(QStringLiteral("PaperHeight"), zmoFloatToStr(page->GetPaperHeight()));
+    page->SetNameStem(stem.Text);
+}
+
+// ---------------------------------------------------------------------------
+// Building pages during a run
+
+void TzmoPreviewPages::BeginPass()
+{
+    PassStartPage = Count() - 1;
+    if (const TzmoXMLItem* page = PageElement(PassStartPage))
+        PassStartObject = page->Count();
+    ResetLogicalPageNumber();
+}
+
+void TzmoPreviewPages::ClearFirstPassPages()
+{
+    ClearPageCache();
+    if (PassStartPage == -1) {
+        TzmoXMLItem* root = FDocument->Root();
+        for (Integer i = 0; i < root->Count(); ++i) {
+            TzmoXMLItem* child = root->Items(i);
+            if (child->Name != AnchorsName && child->Name != LogicalNumbersName)
+                child->Clear();
+        }
+        Outline()->CurrentItem = nullptr;
+    } else {
+        if (TzmoXMLItem* page = PageElement(PassStartPage))
+            DeleteChildrenFrom(page, PassStartObject);
+        DeleteChildrenFrom(PagesItem(), PassStartPage + 1);
+    }
+    ResetLogicalPageNumber();
+    CurrentPage = PassStartPage;
+    UnflushedSize = 0;
+}
+
+void TzmoPreviewPages::AddPage(TzmoPage* Page)
+{
+    TzmoXMLItem* pages = PagesItem();
+    ApplyMemoryLimit();
+    ++CurrentPage;
+    if (CurrentPage < Count() && AddPageMode == pamReuse)
+        return;
+    TzmoXMLItem* item = pages->Add();
+    item->Name = QStringLiteral("page") + QString::number(TemplateIndexOf(Page));
+    item->Unloadable = Count() > 2;
+    Report->DoProgress(ptRunning, CurrentPage + 1);
+    AddPageMode = pamReuse;
+    CurrentPage = Count() - 1;
+    IncLogicalPageNumber();
+}
+
+void TzmoPreviewPages::WriteObject(TzmoComponent* Obj, TzmoXMLItem* Parent)
+{
+    if (!Obj->GetVisible() || !Obj->ObjectStyle.Contains(csoCopyToPreview))
+        return;
+    TzmoXMLItem* item = Parent->Add();
+    if (TzmoComponent* source = Obj->TwinComponent) {
+        item->Name = Obj->AliasName;
+        if (Engine && Engine->GetDoublePass() && !Engine->FinalPass)
+            item->Text = Obj->CommonDiff(source);
+        else if (source->ObjectStyle.Contains(csoAliasByClass))
+            item->Text = Obj->FullDiff(source);
+        else
+            item->Text = Obj->Diff(source);
+    } else {
+        item->Name = Obj->ClassName();
+        item->Text = Obj->FullDiff(nullptr);
+    }
+    UnflushedSize += Integer(item->Name.size() + item->Text.size() + sizeof(TzmoXMLItem) + 16);
+    for (TzmoComponent* child : Obj->Objects())
+        WriteObject(child, item);
+}
+
+void TzmoPreviewPages::AddObject(TzmoReportComponent* Obj)
+{
+    if (TzmoXMLItem* page = CurrentPageElement())
+        WriteObject(Obj, page);
+}
+
+Integer TzmoPreviewPages::CurPageObjectCount()
+{
+    const TzmoXMLItem* page = CurrentPageElement();
+    return page ? page->Count() : 0;
+}
+
+void TzmoPreviewPages::CutObjects(Integer FromIndex)
+{
+    TzmoXMLItem* page = CurrentPageElement();
+    if (!page)
+        return;
+    TzmoXMLItem* cutted = Section(CuttedName);
+    const Integer from = std::max(FromIndex, 0);
+    while (page->Count() > from)
+        cutted->AddItem(page->Items(from));
+}
+
+void TzmoPreviewPages::PasteObjects(Extended X, Extended Y)
+{
+    std::unique_ptr<TzmoXMLItem> cutted(FindSection(CuttedName));
+    if (!cutted)
+        return;
+    TzmoXMLItem* page = CurrentPageElement();
+    if (!page || cutted->Count() == 0)
+        return;
+    const Extended left0 = FloatProp(cutted->Items(0), "l", 0);
+    const Extended top0 = FloatProp(cutted->Items(0), "t", 0);
+    while (cutted->Count() > 0) {
+        TzmoXMLItem* item = cutted->Items(0);
+        item->SetProp(QStringLiteral("l"), FloatToStr(FloatProp(item, "l", 0) + X - left0));
+        item->SetProp(QStringLiteral("t"), FloatToStr(FloatProp(item, "t", 0) + Y - top0));
+        page->AddItem(item);
+    }
+}
+
+Extended TzmoPreviewPages::GetLastY()
+{
+    const TzmoXMLItem* page = CurrentPageElement();
+    Extended lastY = 0;
+    for (Integer i = 0; page && i < page->Count(); ++i) {
+        const TzmoXMLItem* item = page->Items(i);
+        auto* band = dynamic_cast<TzmoBand*>(FAliasDictionary->GetObject(item->Name));
+        if (!band || dynamic_cast<TzmoPageFooter*>(band) || dynamic_cast<TzmoOverlay*>(band))
+            continue;
+        lastY = std::max(lastY, FloatProp(item, "t", band->GetTop()) + FloatProp(item, "h", band->GetHeight()));
+    }
+    return lastY;
+}
+
+bool TzmoPreviewPages::BandExists(TzmoBand* Band)
+{
+    const TzmoXMLItem* page = CurrentPageElement();
+    const bool pageFooter = dynamic_cast<TzmoPageFooter*>(Band);
+    const bool columnFooter = dynamic_cast<TzmoColumnFooter*>(Band);
+    for (Integer i = 0; page && i < page->Count(); ++i) {
+        auto* source = dynamic_cast<TzmoComponent*>(FAliasDictionary->GetObject(page->Items(i)->Name));
+        if (!source)
+            continue;
+        if (source->TwinComponent.Get() == Band || (pageFooter && dynamic_cast<TzmoPageFooter*>(source))
+            || (columnFooter && dynamic_cast<TzmoColumnFooter*>(source)))
+            return true;
+    }
+    return false;
+}
+
+void TzmoPreviewPages::AddPicture(TzmoPictureView* Picture)
+{
+    FPictureCache->AddPicture(Picture);
+}
+
+// ---------------------------------------------------------------------------
+// Logical page numbers
+
+void TzmoPreviewPages::IncLogicalPageNumber()
+{
+    if (FinalOfDoublePass())
+        return;
+    ++LogicalPageCounter;
+    TzmoXMLItem* item = Section(LogicalNumbersName)->Add();
+    item->Name = QStringLiteral("page");
+    SetIntProp(item, "n", LogicalPageCounter);
+}
+
+void TzmoPreviewPages::ResetLogicalPageNumber()
+{
+    if (FinalOfDoublePass())
+        return;
+    TzmoXMLItem* numbers = FindSection(LogicalNumbersName);
+    for (Integer i = numbers ? std::min(CurrentPage, numbers->Count() - 1) : -1; i > PassStartPage; --i) {
+        TzmoXMLItem* item = numbers->Items(i);
+        SetIntProp(item, "t", LogicalPageCounter);
+        if (item->GetProp(QStringLiteral("n")) == u"1")
+            break;
+    }
+    LogicalPageCounter = 0;
+}
+
+Integer TzmoPreviewPages::GetLogicalPageNo()
+{
+    const TzmoXMLItem* numbers = FindSection(LogicalNumbersName);
+    if (numbers && CurrentPage >= 0 && CurrentPage < numbers->Count())
+        return IntProp(numbers->Items(CurrentPage), "n");
+    return CurrentPage - PassFirstPage + 1;
+}
+
+Integer TzmoPreviewPages::GetLogicalTotalPages()
+{
+    const TzmoXMLItem* numbers = FindSection(LogicalNumbersName);
+    if (numbers && CurrentPage >= 0 && CurrentPage < numbers->Count())
+        return IntProp(numbers->Items(CurrentPage), "t");
+    return (Engine ? Engine->TotalPages : 0) - PassFirstPage;
+}
+
+// ---------------------------------------------------------------------------
+// Anchors
+
+void TzmoPreviewPages::AddAnchor(const String& Text)
+{
+    NewItem(Section(AnchorsName), Text, CurrentPage, Engine ? Integer(Round(Engine->CurY)) : 0);
+}
+
+Integer TzmoPreviewPages::GetAnchorPage(const String& Text)
+{
+    const TzmoXMLItem* anchors = FindSection(AnchorsName);
+    for (Integer i = anchors ? anchors->Count() - 1 : -1; i >= 0; --i) {
+        const TzmoXMLItem* item = anchors->Items(i);
+        if (AnsiCompareText(item->GetProp(QStringLiteral("text")), Text) == 0)
+            return IntProp(item, "page") + 1;
+    }
+    return 1;
+}
+
+Integer TzmoPreviewPages::GetAnchorCur()
+{
+    const TzmoXMLItem* anchors = FindSection(AnchorsName);
+    return (anchors ? anchors->Count() : 0) - 1;
+}
+
+void TzmoPreviewPages::ShiftAnchors(Integer From, Integer NewTop)
+{
+    TzmoXMLItem* anchors = FindSection(AnchorsName);
+    if (!anchors || From + 1 < 0 || From + 1 >= anchors->Count())
+        return;
+    const Integer delta = NewTop - IntProp(anchors->Items(From + 1), "top");
+    for (Integer i = From + 1; i < anchors->Count(); ++i) {
+        TzmoXMLItem* item = anchors->Items(i);
+        SetIntProp(item, "page", IntProp(item, "page") + 1);
+        SetIntProp(item, "top", IntProp(item, "top") + delta);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Page editing
+
+void TzmoPreviewPages::InsertEmptyPage(Integer Index)
+{
+    if (Index < 0 || Index >= Count())
+        return;
+    TzmoXMLItem* pages = PagesItem();
+    auto* item = new TzmoXMLItem;
+    item->Name = pages->Items(Index)->Name;
+    pages->InsertItem(Index, item);
+    ClearPageCache();
+}
+
+void TzmoPreviewPages::DeletePage(Integer Index)
+{
+    if (Count() < 2 || Index < 0 || Index >= Count())
+        return;
+    delete PagesItem()->Items(Index);
+    ClearPageCache();
+}
+
+void TzmoPreviewPages::ReplacePage(Integer Index, TzmoPage* Page)
+{
+    TzmoXMLItem* item = PageElement(Index);
+    if (!item || !Page)
+        return;
+    item->Unloadable = false;
+    item->Clear();
+    item->InMemory = true;
+    TzmoXMLSerializer serializer(nullptr);
+    serializer.WriteRootComponent(Page, true, item);
+    ClearPageCache();
+}
+
+void TzmoPreviewPages::AppendReport(TzmoReport* AReport)
+{
+    TzmoCustomPreviewPages* other = AReport ? AReport->PreviewPages() : nullptr;
+    if (!other)
+        return;
+    const Integer count = other->Count();
+    for (Integer i = 0; i < count; ++i) {
+        auto* page = dynamic_cast<TzmoComponent*>(other->GetPage(i));
+        if (!page)
+            continue;
+        TzmoXMLSerializer serializer(nullptr);
+        serializer.WriteRootComponent(page, true, PagesItem()->Add());
+    }
+    ClearPageCache();
+}
+
+// ---------------------------------------------------------------------------
+// Drawing, hit-testing, printing and export come with the printing module.
+
+void TzmoPreviewPages::DrawPage(Integer, TCanvas*, Extended, Extended, Extended, Extended) {}
+
+void TzmoPreviewPages::ObjectOver(Integer, Integer, Integer, TMouseButton, TShiftState, Extended, Integer, Integer,
+                                  bool, TCursor&)
+{
+}
+
+bool TzmoPreviewPages::Print()
+{
+    return false;
+}
+
+bool TzmoPreviewPages::Export(TComponent*)
+{
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+
+void zmoPreviewPagesInitialization()
+{
+    // A stand-in a test installed before stays.
+    if (!zmoPreviewPagesClass)
+        zmoPreviewPagesClass = TzmoPreviewPages::StaticClass();
+}

@@ -1,0 +1,208 @@
+// The store of prepared pages. Pages are not kept as objects: one XML tree
+// holds every prepared page as an element whose children record each
+// printed object by a short alias of its template object plus the
+// attributes in which the printed copy differs from it. The templates are
+// copies of the report's pages made at the start of a run. Pages are built
+// back into objects on demand and kept in a small cache; finished pages can
+// move to a swap file while a report is prepared. The whole tree, with the
+// templates, the aliases and the pictures, is the prepared-report file.
+#pragma once
+
+#include "zmoClassBases.h"
+#include "zmoXML.h"
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// Pictures of the prepared pages, numbered from 1 in the order stored; a
+// picture view on a prepared page refers to its picture by ImageIndex.
+class TzmoPictureCache : public TObject {
+    T_CLASS(TzmoPictureCache, TObject)
+public:
+    TzmoPictureCache();
+    ~TzmoPictureCache() override;
+
+    void Clear();
+    Integer Count() const { return Integer(FStreams.size()); }
+    // Stores the view's graphic in its own stream format and numbers the
+    // view after it; a view without a graphic gets 0.
+    void AddPicture(TzmoPictureView* PictureView);
+    // The picture the view's ImageIndex names; cleared when it names none.
+    void GetPicture(TzmoPictureView* PictureView);
+    // One "item" child per picture, its bytes in upper-case hex.
+    void SaveToXML(TzmoXMLItem* Element);
+    // Raises TzmoInvalidXMLException for an item that is not even-length
+    // hex; the cache is then empty.
+    void LoadFromXML(TzmoXMLItem* Element);
+
+private:
+    std::vector<std::unique_ptr<TMemoryStream>> FStreams;
+};
+
+// The aliases of the template objects: alias -> source name
+// ("Page" + template index + "." + object name) and template object.
+class TzmoDictionary : public TObject {
+    T_CLASS(TzmoDictionary, TObject)
+public:
+    TzmoDictionary();
+    ~TzmoDictionary() override;
+
+    void Clear();
+    void Add(const String& Alias, const String& SourceName, TObject* Object);
+    // Alias := CreateUniqueName(Base), then Add.
+    void AddUnique(const String& Base, const String& SourceName, String& Alias, TObject* Object);
+    // Base + a number no alias has: probes 10000, 5000, ... down to 1 for
+    // a taken one, then counts on from the last probe.
+    String CreateUniqueName(const String& Base) const;
+    // Nil / empty for an unknown alias.
+    TObject* GetObject(const String& Alias) const;
+    String GetSourceName(const String& Alias) const;
+    // The aliases in sorted order.
+    QStringList Aliases() const;
+
+    // Source names, whose objects are the template objects.
+    TStringList* SourcePageNames() const { return FSourcePageNames.get(); }
+
+private:
+    struct TAliasLess {
+        bool operator()(const String& A, const String& B) const;
+    };
+    // Alias -> index into SourcePageNames.
+    std::map<String, Integer, TAliasLess> FNames;
+    std::unique_ptr<TStringList> FSourcePageNames;
+};
+
+class TzmoPreviewPages;
+
+class TzmoOutline : public TzmoCustomOutline {
+    T_CLASS(TzmoOutline, TzmoCustomOutline)
+public:
+    explicit TzmoOutline(TzmoCustomPreviewPages* APreviewPages);
+
+    Integer ItemCount() override;
+    // A child of the current level, which becomes the current level.
+    void AddItem(const String& Text, Integer Top) override;
+    void LevelInto(Integer Index) override;
+    void LevelRoot() override;
+    void LevelUp() override;
+    // Page and Top stay as they are where the item has no value.
+    void ReadItem(Integer Index, String& Text, Integer& Page, Integer& Top) override;
+    // Moves the next sibling of From with its subtree one page on and to
+    // NewTop; nothing for nil.
+    void ShiftFollowingItems(TzmoXMLItem* From, Integer NewTop) override;
+    TzmoXMLItem* LastItem() override;
+
+private:
+    TzmoXMLItem* Root() const;
+    // The current level; the outline element until one was chosen.
+    TzmoXMLItem* Current();
+};
+
+class TzmoPreviewPages : public TzmoCustomPreviewPages {
+    T_CLASS(TzmoPreviewPages, TzmoCustomPreviewPages)
+public:
+    explicit TzmoPreviewPages(TzmoReport* AReport);
+    ~TzmoPreviewPages() override;
+
+    Integer Count() override;
+    TzmoComponent* GetPage(Integer Index) override;
+    TPoint GetPageSize(Integer Index) override;
+    void Clear() override;
+    void Initialize() override;
+    void AddObject(TzmoReportComponent* Obj) override;
+    void AddPage(TzmoPage* Page) override;
+    void AddSourceObjects(TzmoPage* Page) override;
+    void AddToSourcePage(TzmoReportComponent* Obj) override;
+    void BeginPass() override;
+    void ClearFirstPassPages() override;
+    void CutObjects(Integer FromIndex) override;
+    void Finish() override;
+    void IncLogicalPageNumber() override;
+    void ResetLogicalPageNumber() override;
+    void PasteObjects(Extended X, Extended Y) override;
+    void ShiftAnchors(Integer From, Integer NewTop) override;
+    void AddPicture(TzmoPictureView* Picture) override;
+    bool BandExists(TzmoBand* Band) override;
+    Integer CurPageObjectCount() override;
+    Integer GetAnchorCur() override;
+    Extended GetLastY() override;
+    Integer GetLogicalPageNo() override;
+    Integer GetLogicalTotalPages() override;
+    void InsertEmptyPage(Integer Index) override;
+    void DeletePage(Integer Index) override;
+    void ReplacePage(Integer Index, TzmoPage* Page) override;
+    void DrawPage(Integer Index, TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX,
+                  Extended OffsetY) override;
+    void ObjectOver(Integer Index, Integer X, Integer Y, TMouseButton Button, TShiftState Shift, Extended Scale,
+                    Integer OffsetX, Integer OffsetY, bool Click, TCursor& Cursor) override;
+    void AppendReport(TzmoReport* AReport) override;
+    // Checks what it reads: a damaged file raises TzmoInvalidXMLException
+    // and leaves the store empty.
+    void LoadFromStream(TStream* AStream, bool AllowPartialLoading = false) override;
+    void SaveToStream(TStream* AStream) override;
+    bool LoadFromFile(const String& FileName, bool RaiseIfMissing = true) override;
+    void SaveToFile(const String& FileName) override;
+    bool Print() override;
+    bool Export(TComponent* Filter) override;
+    void AddAnchor(const String& Text) override;
+    Integer GetAnchorPage(const String& Text) override;
+    // Endless pages: the template of ReportPage, and so every page made
+    // from it, gets this size in pixels.
+    void SetPageSize(TzmoPage* ReportPage, Extended Height, Extended Width);
+    void ClearPageCache();
+
+    TzmoXMLDocument* Document() const { return FDocument.get(); }
+    TzmoDictionary* AliasDictionary() const { return FAliasDictionary.get(); }
+    TzmoPictureCache* PictureCache() const { return FPictureCache.get(); }
+    Integer TemplateCount() const { return Integer(FTemplatePages.size()); }
+    TzmoReportPage* TemplatePages(Integer Index) const { return FTemplatePages[size_t(Index)].get(); }
+    // The element of the prepared page Index, read back when it was swapped
+    // out; nil out of range.
+    TzmoXMLItem* PageElement(Integer Index);
+
+    bool PartialLoad = false;
+    Integer CopyNo = 0;
+    Integer PassStartPage = -1;
+    Integer PassStartObject = 0;
+    Integer LogicalPageCounter = 0;
+    Extended PrintScale = 1;
+    Integer UnflushedSize = 0;
+
+private:
+    // The child of the root named Name, made on first use.
+    TzmoXMLItem* Section(const String& Name);
+    // Nil when the root has no such child.
+    TzmoXMLItem* FindSection(const String& Name) const;
+    TzmoXMLItem* PagesItem();
+    TzmoXMLItem* CurrentPageElement();
+    bool FinalOfDoublePass() const;
+    Integer TemplateIndexOf(const TzmoComponent* ReportPage) const;
+    TzmoReportPage* CopyTemplatePage(TzmoPage* Page);
+    // Copies Source's children below Copy; Pairs gets (object, copy) in
+    // tree order.
+    void CopyChildren(TzmoComponent* Source, TzmoComponent* Copy,
+                      std::vector<std::pair<TzmoComponent*, TzmoComponent*>>& Pairs);
+    void EnterTemplateObject(TzmoComponent* Object, TzmoComponent* Copy, Integer PageIndex);
+    void WriteObject(TzmoComponent* Obj, TzmoXMLItem* Parent);
+    void ApplyMemoryLimit();
+    TzmoPage* BuildPage(TzmoXMLItem* Element);
+    void BuildObjects(TzmoXMLItem* Element, TzmoComponent* Parent);
+    void TrimPageCache();
+    void ReadReportSection();
+    void ReadSourcePages();
+    void ReadDictionary();
+    void CheckPageElements();
+
+    std::unique_ptr<TzmoDictionary> FAliasDictionary;
+    std::vector<std::unique_ptr<TzmoReportPage>> FTemplatePages;
+    std::unique_ptr<TzmoXMLDocument> FDocument;
+    // Built pages by page index, the one used last first.
+    std::vector<std::pair<Integer, std::unique_ptr<TzmoPage>>> FPageCache;
+    std::unique_ptr<TzmoPictureCache> FPictureCache;
+    TStream* FStream = nullptr;
+};
+
+// Makes TzmoPreviewPages the report's store.
+void zmoPreviewPagesInitialization();
