@@ -13,6 +13,12 @@ namespace {
 const char* const BoldRtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0 plain \\b bold\\b0  end\\par}";
 
 struct RichForm : TControlOnForm<TCustomDBRichEditQz> {
+    // The shared rich-text editor is left as the other tests know it.
+    TRichEditWinQz* Editor = TRichEditWinQz::GetInstance();
+    const TFormBorderStyle EditorBorder = Editor->GetBorderStyle();
+    const Integer EditorWidth = Editor->GetClientWidth();
+    const Integer EditorHeight = Editor->GetClientHeight();
+
     RichForm()
     {
         Control->SetBounds(40, 40, 240, 100);
@@ -21,6 +27,12 @@ struct RichForm : TControlOnForm<TCustomDBRichEditQz> {
         Customers->Post();
         Bind("NOTES");
         Driver.ProcessEvents();
+    }
+    ~RichForm()
+    {
+        Editor->SetBorderStyle(EditorBorder);
+        Editor->SetClientWidth(EditorWidth);
+        Editor->SetClientHeight(EditorHeight);
     }
     bool HasBold()
     {
@@ -203,16 +215,6 @@ TEST(DBRichEdit, TheEllipsisRunsTheRichTextEditor)
     TEditButtonQz* button = f.Control->GetEditButtons()->Add();
     button->SetStyle(ebsEllipsisQz);
     TEditButtonControlQz* control = f.Control->GetButtonsBox()->Entry(0).Control;
-    // The shared window is left as the other callers know it.
-    TRichEditWinQz* window = TRichEditWinQz::GetInstance();
-    const auto border = window->GetBorderStyle();
-    const Integer width = window->GetClientWidth();
-    const Integer height = window->GetClientHeight();
-    const auto restore = qScopeGuard([=] {
-        window->SetBorderStyle(border);
-        window->SetClientWidth(width);
-        window->SetClientHeight(height);
-    });
     String answer;
     Integer result = mrCancel;
     f.Driver.OnModal([&](TCustomForm& Form) {
@@ -232,4 +234,21 @@ TEST(DBRichEdit, TheEllipsisRunsTheRichTextEditor)
     f.Control->GetDataLink()->UpdateRecord();
     f.Customers->Post();
     EXPECT_TRUE(f.Notes().contains("edited")) << "written at the next update";
+}
+
+TEST(DBRichEdit, ADropDownButtonOpensTheSharedEditorUnderIt)
+{
+    RichForm f;
+    f.Control->GetEditButtons()->Add()->SetWidth(18);
+    TEditButtonControlQz* control = f.Control->GetButtonsBox()->Entry(0).Control;
+    TRichEditWinQz* window = TRichEditWinQz::GetInstance();
+    f.Driver.MouseDown(control, TPoint(3, 3));
+    f.Driver.MouseUp(control, TPoint(3, 3));
+    EXPECT_TRUE(window->GetVisible());
+    EXPECT_TRUE(window->GetDropDownMode());
+    EXPECT_TRUE(window->EditorRtfText().contains("bold")) << "the control's text went in";
+    window->Close();
+    f.Driver.ProcessEvents();
+    EXPECT_FALSE(window->GetVisible());
+    EXPECT_FALSE(control->GetAlwaysDown()) << "closing releases the button";
 }
