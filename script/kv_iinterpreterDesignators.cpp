@@ -21,16 +21,22 @@ TkvParamItem* ParamOf(TkvCustomVariable* Ref, Integer Index)
 }
 
 // The values of a recursive procedure's locals and parameters, put back
-// when the step ends in any way.
+// when the step ends in any way. A few values stay on the native stack.
 class TSavedLocals {
 public:
     explicit TSavedLocals(TkvProcVariable* Proc)
     {
         if (!Proc || !Proc->Executing)
             return;
-        FItems = &Proc->SavedLocals();
-        for (const TkvProcVariable::TLocal& local : *FItems)
-            FValues.append(local.Text ? Variant(local.Text->Text) : local.Item->Value);
+        FLocals = &Proc->SavedLocals();
+        const size_t count = FLocals->Values.size();
+        if (count > InlineCount)
+            FValues = static_cast<Variant*>(::operator new(count * sizeof(Variant)));
+        Variant* const* places = FLocals->Values.data();
+        for (size_t i = 0; i < count; ++i)
+            new (FValues + i) Variant(*places[i]);
+        for (const String* text : FLocals->Texts)
+            FTexts.push_back(*text);
     }
     ~TSavedLocals() { Restore(); }
     TSavedLocals(const TSavedLocals&) = delete;
@@ -38,21 +44,27 @@ public:
 
     void Restore()
     {
-        if (!FItems)
+        if (!FLocals)
             return;
-        for (size_t i = 0; i < FItems->size(); ++i) {
-            const TkvProcVariable::TLocal& local = (*FItems)[i];
-            if (local.Text)
-                local.Text->Text = FValues[qsizetype(i)].AsString();
-            else
-                local.Item->Value = FValues[qsizetype(i)];
+        const size_t count = FLocals->Values.size();
+        Variant* const* places = FLocals->Values.data();
+        for (size_t i = 0; i < count; ++i) {
+            *places[i] = std::move(FValues[i]);
+            FValues[i].~Variant();
         }
-        FItems = nullptr;
+        if (count > InlineCount)
+            ::operator delete(FValues);
+        for (size_t i = 0; i < FTexts.size(); ++i)
+            *FLocals->Texts[i] = std::move(FTexts[i]);
+        FLocals = nullptr;
     }
 
 private:
-    const std::vector<TkvProcVariable::TLocal>* FItems = nullptr;
-    QVarLengthArray<Variant, 16> FValues;
+    static constexpr size_t InlineCount = 4;
+    const TkvProcVariable::TLocals* FLocals = nullptr;
+    alignas(Variant) unsigned char FInline[InlineCount * sizeof(Variant)];
+    Variant* FValues = reinterpret_cast<Variant*>(FInline);
+    std::vector<String> FTexts;
 };
 
 void ClassifyRef(TkvDesignatorItem* Step)
@@ -106,6 +118,27 @@ void WriteVarParams(TkvDesignatorItem* Step, TkvCustomVariable* Ref, const TArgV
     for (Integer i = 0; i < count && next < Values.size(); ++i)
         if (ParamOf(Ref, i)->IsVarParam)
             Step->Argument(i)->SetValue(Values[next++]);
+}
+
+// A script procedure's call with the arguments of D's single step, when
+// no argument goes to a var parameter (those are written back by the
+// general path).
+bool CallsDirectly(TkvDesignator* D)
+{
+    TkvDesignatorItem* step = D->Steps(0);
+    if (step->RefKind == TkvDesignatorItem::rkUnknown)
+        ClassifyRef(step);
+    return !step->HasVarParams;
+}
+
+Variant CallProcedure(TkvDesignator* D)
+{
+    TkvDesignatorItem* step = D->Steps(0);
+    auto* proc = static_cast<TkvProcVariable*>(step->Ref);
+    TSavedLocals saved(proc);
+    StoreArguments(step, proc);
+    proc->WantResult = D->WantResult;
+    return proc->GetValue();
 }
 
 // The fast forms, shared by the designator classes and by a general
@@ -174,6 +207,8 @@ void TkvDesignator::Finalize()
     if (StepCount() == 1 && (dynamic_cast<TkvVariable*>(first) || dynamic_cast<TkvParamItem*>(first))) {
         Kind = dkVariable;
         Target = first;
+    } else if (StepCount() == 1 && dynamic_cast<TkvProcVariable*>(first)) {
+        Kind = dkCall;
     } else if (StepCount() == 2 && dynamic_cast<TkvStringVariable*>(first) && Steps(1)->Count() > 0) {
         Kind = dkString;
         Target = first;
@@ -207,6 +242,7 @@ TkvDesignator* kvFinalizeDesignator(TkvDesignator* Designator)
     case dkVariable: fast = new TkvVariableDesignator(Designator->Script); break;
     case dkString: fast = new TkvStringDesignator(Designator->Script); break;
     case dkArray: fast = new TkvArrayDesignator(Designator->Script); break;
+    case dkCall: fast = new TkvCallDesignator(Designator->Script); break;
     default: return Designator;
     }
     fast->TakeOver(Designator);
@@ -251,6 +287,10 @@ Variant TkvDesignator::Evaluate(bool Write, const Variant& Assigned)
         if (Write)
             PrepareArrayHelper(this)->SetValue(Assigned);
         return Write ? Variant() : PrepareArrayHelper(this)->GetValue();
+    case dkCall:
+        if (!Write && CallsDirectly(this))
+            return CallProcedure(this);
+        break;
     default: break;
     }
     Variant current = Null();
@@ -297,6 +337,11 @@ Variant TkvDesignator::EvaluateStep(Integer Index, Integer Last, bool Write, con
     saved.Restore();
     WriteVarParams(step, ref, varValues);
     return result;
+}
+
+Variant TkvCallDesignator::GetValue()
+{
+    return CallsDirectly(this) ? CallProcedure(this) : TkvDesignator::GetValue();
 }
 
 Variant TkvStringDesignator::GetValue()
