@@ -324,6 +324,14 @@ void TCustomDBDateTimeEditQz::KeyPress(Char& Key)
         TCustomDBEditQz::KeyPress(Key);
         return;
     }
+    // The mask would refuse the separator, so the hosting grid and
+    // OnKeyPress see it here.
+    if (auto* holder = dynamic_cast<IInplaceEditHolderQz*>(GetInplaceEditHolder()))
+        holder->InplaceEditKeyPress(this, Key);
+    if (Key.unicode() && OnKeyPress)
+        OnKeyPress(this, Key);
+    if (!IsLocaleSeparator(Key))
+        return;
     const Integer start = GetSelStart();
     const Integer found = Integer(GetText().mid(start, 255).indexOf(Key));
     Integer pos = found >= 0 ? start + found + 3 : 1;

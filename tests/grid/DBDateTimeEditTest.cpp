@@ -156,6 +156,8 @@ TEST(DBDateTimeEdit, SteppingTheMonthIntoAShorterOneShowsTheTextAndLeavingClamps
 TEST(DBDateTimeEdit, TypingTheDateSeparatorSelectsTheNextElement)
 {
     DateEditForm f;
+    std::vector<Char> seen;
+    f.Control->OnKeyPress = [&seen](TObject*, Char& Key) { seen.push_back(Key); };
     f.Control->SetValue(At(2024, 3, 5));
     f.Enter();
     f.Select(1, 0);
@@ -163,6 +165,7 @@ TEST(DBDateTimeEdit, TypingTheDateSeparatorSelectsTheNextElement)
     EXPECT_EQ(f.Control->GetText(), QStringLiteral("2024-03-05"));
     EXPECT_EQ(f.Control->GetSelStart(), 5);
     EXPECT_EQ(f.Control->GetSelLength(), 2);
+    EXPECT_EQ(seen, std::vector<Char>{u'-'});
 }
 
 TEST(DBDateTimeEdit, AnUnreadableTextRaisesAndKeepsTheValue)
@@ -258,8 +261,24 @@ TEST(DBDateTimeEdit, AnEmptyPatternReadsAndWritesFreeText)
     f.Control->SetText(QStringLiteral("2024-03-05 10:30"));
     EXPECT_EQ(Text(f.Control->GetValue()), QStringLiteral("2024-03-05 10:30:00"));
     EXPECT_THROW(f.Control->SetText(QStringLiteral("not a date")), EConvertError);
+    f.Control->SetText(QString());
+    EXPECT_EQ(Text(f.Control->GetValue()), QStringLiteral("Null"));
     f.Enter();
     f.Control->SelectAll();
     f.Driver.TypeText(QStringLiteral("2024-03-06"));
     EXPECT_EQ(Text(f.Control->GetValue()), QStringLiteral("2024-03-06 00:00:00"));
+}
+
+TEST(DBDateTimeEdit, ArrowsOverASelectedElementStartFromItsEnds)
+{
+    DateEditForm f;
+    f.Control->SetValue(At(2024, 3, 5));
+    f.Enter();
+    f.Select(5, 2);
+    f.Driver.PressKey(VK_RIGHT);
+    EXPECT_EQ(f.Control->GetSelStart(), 7);
+    EXPECT_EQ(f.Control->GetSelLength(), 0);
+    f.Select(5, 2);
+    f.Driver.PressKey(VK_LEFT);
+    EXPECT_EQ(f.Control->GetSelStart(), 4);
 }

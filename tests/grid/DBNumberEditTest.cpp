@@ -303,3 +303,18 @@ TEST(DBNumberEdit, WithoutAFieldTheWindowRightAlignsTheText)
     f.Control->SetAlignment(taCenter);
     EXPECT_TRUE(alignment() & Qt::AlignHCenter);
 }
+
+TEST(DBNumberEdit, ATextLeftWithoutExponentDigitsReadsAsNoValue)
+{
+    NumberEditForm f;
+    f.Enter();
+    f.Type("15");
+    f.Control->SetSelStart(1);
+    f.Type("E");
+    EXPECT_EQ(f.Control->GetText(), QStringLiteral("1E5"));
+    EXPECT_EQ(f.Value(), 100000);
+    f.Control->SetSelStart(3);
+    f.Driver.PressKey(VK_BACK);
+    EXPECT_EQ(f.Control->GetText(), QStringLiteral("1E"));
+    EXPECT_TRUE(VarIsNull(f.Control->GetValue()));
+}
