@@ -113,7 +113,7 @@ protected:
 // (compared ignoring case); nil for an unknown word.
 TkvOperatorNode* kvCreateOperatorNode(const String& Word);
 
-class TkvExpression : public TkvCustomExpression {
+class TkvExpression final : public TkvCustomExpression {
     T_CLASS(TkvExpression, TkvCustomExpression)
 public:
     explicit TkvExpression(TkvScript* AScript);

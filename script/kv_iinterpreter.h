@@ -134,7 +134,7 @@ public:
     String Text;
 };
 
-class TkvParamItem : public TkvCustomVariable {
+class TkvParamItem final : public TkvCustomVariable {
     T_CLASS(TkvParamItem, TkvCustomVariable)
 public:
     TkvParamItem(const String& AName, Byte ATypeCode, const String& ATypeName, bool AIsOptional, bool AIsVarParam);

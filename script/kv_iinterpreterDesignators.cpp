@@ -35,6 +35,7 @@ public:
         Variant* const* places = FLocals->Values.data();
         for (size_t i = 0; i < count; ++i)
             new (FValues + i) Variant(*places[i]);
+        FCount = count;
         for (const String* text : FLocals->Texts)
             FTexts.push_back(*text);
     }
@@ -46,13 +47,13 @@ public:
     {
         if (!FLocals)
             return;
-        const size_t count = FLocals->Values.size();
         Variant* const* places = FLocals->Values.data();
-        for (size_t i = 0; i < count; ++i) {
-            *places[i] = std::move(FValues[i]);
+        for (size_t i = 0; i < FCount; ++i) {
+            // A copy: cheaper than a move for numbers, which most values are.
+            *places[i] = FValues[i];
             FValues[i].~Variant();
         }
-        if (count > InlineCount)
+        if (FCount > InlineCount)
             ::operator delete(FValues);
         for (size_t i = 0; i < FTexts.size(); ++i)
             *FLocals->Texts[i] = std::move(FTexts[i]);
@@ -62,6 +63,7 @@ public:
 private:
     static constexpr size_t InlineCount = 4;
     const TkvProcVariable::TLocals* FLocals = nullptr;
+    size_t FCount = 0;
     alignas(Variant) unsigned char FInline[InlineCount * sizeof(Variant)];
     Variant* FValues = reinterpret_cast<Variant*>(FInline);
     std::vector<String> FTexts;
@@ -91,16 +93,16 @@ void StoreArguments(TkvDesignatorItem* Step, TkvCustomVariable* Ref)
     if (count == 0)
         return;
     if (count == 1 && !Ref->MacroParams) {
-        Ref->Params(0)->SetValue(Step->Argument(0)->GetValue());
+        ParamOf(Ref, 0)->SetValue(static_cast<TkvExpression*>(Step->Argument(0))->GetValue());
         return;
     }
     TArgValues values;
     for (Integer i = 0; i < count; ++i) {
-        TkvCustomVariable* argument = Step->Argument(i);
-        values.append(Ref->MacroParams ? Variant(static_cast<TkvExpression*>(argument)->Source) : argument->GetValue());
+        auto* argument = static_cast<TkvExpression*>(Step->Argument(i));
+        values.append(Ref->MacroParams ? Variant(argument->Source) : argument->GetValue());
     }
     for (Integer i = 0; i < count; ++i)
-        Ref->Params(i)->SetValue(values[i]);
+        ParamOf(Ref, i)->SetValue(values[i]);
 }
 
 void ReadVarParams(TkvDesignatorItem* Step, TkvCustomVariable* Ref, TArgValues& Values)
