@@ -710,6 +710,8 @@ TCustomListboxQz* TCustomDBComboBoxQz::ListBox()
     FListBox->OnResize = [this](TObject*) {
         if (FDroppedDown && !FPlacingList)
             FListResized = true;
+        if (FSizeGrip && FSizeGrip->GetWindowShowing())
+            FSizeGrip->UpdatePosition();
     };
     FListBox->OnGetItemImageIndex = [this](TObject*, Integer Index, Integer& ImageIndex) {
         if (OnGetItemImageIndex)
@@ -767,6 +769,22 @@ void TCustomDBComboBoxQz::PlaceList()
         align = align == daLeft ? daRight : daLeft;
     const TPoint at = PlaceDropDownUnderControl(this, FListBox, align);
     SetWindowPos(FListBox->GetHandle(), HWND_TOP, at.X, at.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    if (box->GetSizable())
+        ShowSizeGrip();
+}
+
+void TCustomDBComboBoxQz::ShowSizeGrip()
+{
+    if (!FSizeGrip) {
+        FSizeGrip = new TSizeGripQz(this);
+        FSizeGrip->SetTargetControl(FListBox);
+    }
+    const bool above = FListBox->GetClientOrigin().Y < GetClientOrigin().Y;
+    FSizeGrip->SetGripCorner(above ? 1 : 2);
+    FSizeGrip->HandleNeeded();
+    FSizeGrip->UpdatePosition();
+    FSizeGrip->SetWindowShowing(true);
+    FSizeGrip->BringToFront();
 }
 
 void TCustomDBComboBoxQz::DropDown(TEditButtonQz* Button)
@@ -810,6 +828,8 @@ void TCustomDBComboBoxQz::CloseUp(bool Accept)
     SetWindowPos(FListBox->GetHandle(), 0, 0, 0, 0, 0,
                  SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
     FListBox->SetVisible(false);
+    if (FSizeGrip)
+        FSizeGrip->SetWindowShowing(false);
     if (FListResized) {
         TDropDownBoxQz* box = GetDropDownBox();
         if (auto* popup = dynamic_cast<TPopupListboxQz*>(FListBox))

@@ -62,6 +62,8 @@ public:
     // The list box class made instead of TPopupListboxQz (nil: that one).
     void SetListClass(TClass Value) { FListClass = Value; }
     TCustomListboxQz* GetListBox() const { return FListBox; }
+    // The grip of a Sizable list, once made.
+    TSizeGripQz* GetSizeGrip() const { return FSizeGrip; }
     bool GetDroppedDown() const { return FDroppedDown; }
     bool GetKeyMode() const { return FKeyMode; }
     // Key mode: Value := Null; otherwise the text is cleared.
@@ -135,6 +137,9 @@ private:
     void ShowItemText(const String& Text);
     TCustomListboxQz* ListBox();
     void PlaceList();
+    // Shows the grip in the list's bottom corner, or its top one when the
+    // list opened above the combo.
+    void ShowSizeGrip();
     Integer FittingListWidth();
     // True when the message was one of the open list's.
     bool HandleListMessage(TMessage& Message);
@@ -150,6 +155,7 @@ private:
     std::unique_ptr<TStringList> FItems;
     std::unique_ptr<TStringListQz> FKeyItems;
     TCustomListboxQz* FListBox = nullptr;
+    TSizeGripQz* FSizeGrip = nullptr;
     TClass FListClass = nullptr;
     Integer FItemIndex = -1;
     Integer FItemCount = 0;

@@ -274,3 +274,29 @@ TEST(DBComboBox, ItemIndexWithAFieldNameButNoSourceWritesNothing)
     EXPECT_EQ(f.Customers->GetState(), dsBrowse);
     EXPECT_EQ(f.Field("NAME")->GetAsString(), QStringLiteral("张三"));
 }
+
+TEST(DBComboBox, ASizableListIsResizedByItsGrip)
+{
+    FruitCombo f(false);
+    f.Control->DropDown();
+    EXPECT_EQ(f.Control->GetSizeGrip(), nullptr);
+    f.Control->CloseUp(false);
+
+    f.Control->GetDropDownBox()->SetSizable(true);
+    f.Control->DropDown();
+    TSizeGripQz* grip = f.Control->GetSizeGrip();
+    ASSERT_NE(grip, nullptr);
+    EXPECT_TRUE(grip->GetWindowShowing());
+    TCustomListboxQz* list = f.Control->GetListBox();
+    EXPECT_EQ(grip->ClientToScreen(Point(grip->GetWidth(), grip->GetHeight())),
+              list->ClientToScreen(Point(list->GetClientWidth(), list->GetClientHeight())))
+        << "in the list's bottom-right corner";
+    const Integer width = list->GetWidth();
+    f.Driver.MouseDown(grip, Point(8, 8));
+    f.Driver.MouseMove(grip, Point(8 + 60, 8), {ssLeft});
+    f.Driver.MouseUp(grip, Point(8 + 60, 8));
+    EXPECT_EQ(list->GetWidth(), width + 60);
+    f.Control->CloseUp(false);
+    EXPECT_FALSE(grip->GetWindowShowing());
+    EXPECT_EQ(f.Control->GetDropDownBox()->GetWidth(), width + 60);
+}
