@@ -3,54 +3,14 @@
 #include "Math.h"
 #include "zmoRes.h"
 
-namespace {
-
-struct TPaperInfo {
-    Integer Number;
-    Integer Width;  // tenths of a millimetre, portrait
-    Integer Height;
-};
-
-// The Win32 paper sizes 1 to 68, without 48 and 49.
-const TPaperInfo PaperTable[] = {
-    {1, 2159, 2794},  {2, 2159, 2794},  {3, 2794, 4318},  {4, 4318, 2794},  {5, 2159, 3556},  {6, 1397, 2159},
-    {7, 1842, 2667},  {8, 2970, 4200},  {9, 2100, 2970},  {10, 2100, 2970}, {11, 1480, 2100}, {12, 2500, 3540},
-    {13, 1820, 2570}, {14, 2159, 3302}, {15, 2150, 2750}, {16, 2540, 3556}, {17, 2794, 4318}, {18, 2159, 2794},
-    {19, 984, 2254},  {20, 1048, 2413}, {21, 1143, 2635}, {22, 1207, 2794}, {23, 1270, 2921}, {24, 4318, 5588},
-    {25, 5588, 8636}, {26, 8636, 11176}, {27, 1100, 2200}, {28, 1620, 2290}, {29, 3240, 4580}, {30, 2290, 3240},
-    {31, 1140, 1620}, {32, 1140, 2290}, {33, 2500, 3530}, {34, 1760, 2500}, {35, 1760, 1250}, {36, 1100, 2300},
-    {37, 984, 1905},  {38, 920, 1651},  {39, 3778, 2794}, {40, 2159, 3048}, {41, 2159, 3302}, {42, 2500, 3530},
-    {43, 1000, 1480}, {44, 2286, 2794}, {45, 2540, 2794}, {46, 3810, 2794}, {47, 2200, 2200}, {50, 2355, 3048},
-    {51, 2355, 3810}, {52, 2969, 4572}, {53, 2354, 3223}, {54, 2101, 2794}, {55, 2100, 2970}, {56, 2355, 3048},
-    {57, 2270, 3560}, {58, 3050, 4870}, {59, 2159, 3223}, {60, 2100, 3300}, {61, 1480, 2100}, {62, 1820, 2570},
-    {63, 3220, 4450}, {64, 1740, 2350}, {65, 2010, 2760}, {66, 4200, 5940}, {67, 2970, 4200}, {68, 3220, 4450},
-};
-static_assert(std::size(PaperTable) == 66);
-
-// Qt's name of a table paper; the later of two equal names carries its
-// number, so that every name leads back to one paper.
-String PaperTableName(Integer Number)
-{
-    const String name = PaperName(Number);
-    if (name.isEmpty())
-        return QString::number(Number);
-    for (const TPaperInfo& info : PaperTable) {
-        if (info.Number >= Number)
-            break;
-        if (PaperName(info.Number) == name)
-            return name + u' ' + QString::number(Number);
-    }
-    return name;
-}
-
-} // namespace
+#include <QPainter>
 
 bool zmoLookupPaperSize(Integer Paper, Extended& Width, Extended& Height)
 {
-    for (const TPaperInfo& info : PaperTable)
-        if (info.Number == Paper) {
-            Width = Extended(info.Width) / 10;
-            Height = Extended(info.Height) / 10;
+    for (const TPrinterPaper& paper : StandardPapers())
+        if (paper.Number == Paper) {
+            Width = paper.Width;
+            Height = paper.Height;
             return true;
         }
     return false;
@@ -162,24 +122,90 @@ void TzmoPrinter::SetViewParams(Integer APaperSize, Extended APaperWidth, Extend
     Orientation = AOrientation;
 }
 
-void TzmoPrinter::NotBuilt() const
+void TzmoPrinter::CheckValid() const
 {
-    throw Exception(QStringLiteral("Printing on \"%1\" is not available").arg(Name));
+    if (!InitDone)
+        throw Exception(NotValidText);
 }
 
-void TzmoPrinter::Abort() { NotBuilt(); }
-void TzmoPrinter::BeginDoc() { NotBuilt(); }
-void TzmoPrinter::BeginPage() { NotBuilt(); }
-void TzmoPrinter::BeginRAWDoc() { NotBuilt(); }
-void TzmoPrinter::EndDoc() { NotBuilt(); }
-void TzmoPrinter::EndPage() { NotBuilt(); }
-void TzmoPrinter::EndRAWDoc() { NotBuilt(); }
-void TzmoPrinter::WriteRAWDoc(const QByteArray&) { NotBuilt(); }
-void TzmoPrinter::SetPrintParams(Integer, Extended, Extended, TPrinterOrientation, Integer, Integer, Integer)
+void TzmoPrinter::SetPrintParams(Integer APaperSize, Extended APaperWidth, Extended APaperHeight,
+                                 TPrinterOrientation AOrientation, Integer ABin, Integer ADuplex, Integer ACopies)
 {
-    NotBuilt();
+    CheckValid();
+    if (APaperSize == zmoCustomPaper)
+        FDevice->SetLayout(APaperSize, APaperWidth, APaperHeight, AOrientation);
+    else
+        FDevice->SetLayout(APaperSize, 0, 0, AOrientation);
+    FDevice->Copies = ACopies;
+    const Integer bin = Bin != -1 ? Bin : ABin;
+    if (bin != zmoDefaultBin)
+        FDevice->Bin = bin;
+    // The page's duplex mode plus one: 1 leaves the device's setting.
+    if (ADuplex == 2)
+        FDevice->Duplex = pdLongSide;
+    else if (ADuplex == 3)
+        FDevice->Duplex = pdShortSide;
+    else if (ADuplex == 4)
+        FDevice->Duplex = pdSimplex;
+    ReadGeometry();
+    Paper = APaperSize;
+    Orientation = AOrientation;
 }
-void TzmoPrinter::PropertiesDlg() { NotBuilt(); }
+
+void TzmoPrinter::BeginDoc()
+{
+    CheckValid();
+    FDevice->OutputFile = FileName;
+    FDevice->BeginDoc(Title);
+    Printing = true;
+}
+
+void TzmoPrinter::BeginPage()
+{
+    const TRect page = FDevice->PageRect();
+    FPage = std::make_unique<QImage>(page.Width(), page.Height(), QImage::Format_RGB32);
+    FPage->fill(Qt::white);
+    Canvas->SetPage(FPage.get());
+}
+
+void TzmoPrinter::EndPage()
+{
+    Canvas->SetPage(nullptr);
+    if (!FPage)
+        return;
+    const std::unique_ptr<QImage> page = std::move(FPage);
+    FDevice->NewPage()->drawImage(0, 0, *page);
+}
+
+void TzmoPrinter::EndDoc()
+{
+    Canvas->SetPage(nullptr);
+    FPage.reset();
+    Printing = false;
+    Bin = -1;
+    FDevice->EndDoc();
+}
+
+void TzmoPrinter::Abort()
+{
+    Canvas->SetPage(nullptr);
+    FPage.reset();
+    Printing = false;
+    Bin = -1;
+    FDevice->Abort();
+}
+
+void TzmoPrinter::BeginRAWDoc()
+{
+    CheckValid();
+    FDevice->OutputFile = FileName;
+    FDevice->BeginRaw(Title);
+}
+
+void TzmoPrinter::WriteRAWDoc(const QByteArray& S) { FDevice->WriteRaw(S); }
+void TzmoPrinter::EndRAWDoc() { FDevice->EndRaw(); }
+
+void TzmoPrinter::PropertiesDlg() {}
 
 void TzmoVirtualPrinter::Init()
 {
@@ -190,8 +216,8 @@ void TzmoVirtualPrinter::Init()
     DeviceOrientation = poPortrait;
     DefaultPaperWidth = 210;
     DefaultPaperHeight = 297;
-    for (const TPaperInfo& info : PaperTable)
-        PaperList.push_back({PaperTableName(info.Number), info.Number});
+    for (const TPrinterPaper& paper : StandardPapers())
+        PaperList.push_back({paper.Name, paper.Number});
     Bin = -1;
     InitDone = true;
 }

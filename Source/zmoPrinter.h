@@ -96,8 +96,9 @@ public:
     String Title;
 };
 
-// A device of the system. Printing on it is not built: the document and
-// page operations raise.
+// A device of the system. A page is drawn on the canvas over an image of
+// the printable area at the device's resolution, and handed to the device
+// when it ends.
 class TzmoPrinter : public TzmoCustomPrinter {
     T_CLASS(TzmoPrinter, TzmoCustomPrinter)
 public:
@@ -126,9 +127,10 @@ private:
     // DPI, sheet and margins from the device, to whole millimetres;
     // raises "Printer selected is not valid" for a resolution of 0.
     void ReadGeometry();
-    [[noreturn]] void NotBuilt() const;
+    void CheckValid() const;
 
     std::unique_ptr<TPrinter> FDevice;
+    std::unique_ptr<QImage> FPage;
 };
 
 // Stands in when the system lists no printer: the paper table at 600 dpi.

@@ -4,8 +4,10 @@
 
 #include "Forms.h"
 #include "DBCtrlsQzDBImage.h"
+#include "DBCtrlsQzRichEdit.h"
 #include "MemoEditFormsQz.h"
 #include "Menus.h"
+#include "RichEditFormsQz.h"
 
 #include <QScopeGuard>
 
@@ -467,6 +469,8 @@ void InitializeDBCtrlsQz()
     MemoDropDownFormClassQz = TMemoEditWinQz::StaticClass();
     ImageMenuHookQz = ImageMenuHook;
     ImageButtonActionHookQz = ImageButtonActionHook;
+    RichButtonActionHookQz = RichButtonActionHook;
+    RichDropDownFormClassQz = TRichEditWinQz::StaticClass();
 }
 
 void FinalizeDBCtrlsQz()
@@ -475,4 +479,6 @@ void FinalizeDBCtrlsQz()
     MemoDropDownFormClassQz = nullptr;
     ImageMenuHookQz = nullptr;
     ImageButtonActionHookQz = nullptr;
+    RichButtonActionHookQz = nullptr;
+    RichDropDownFormClassQz = nullptr;
 }

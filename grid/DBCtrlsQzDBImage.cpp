@@ -338,7 +338,7 @@ void TCustomDBImageQz::Paint()
     const bool copy = FControlState.Contains(csPaintCopy);
     const TSelectionDrawStyleQz style = GetSelectionDrawStyle();
     if (Focused()) {
-        if (style == sdsThemedQz) {
+        if (style == sdsThemedQz && ThemeServices()->ThemesEnabled()) {
             ThemeServices()->DrawElement(canvas->GetHandle(), teItemViewSelected, tsNormal, client);
         } else if (style == sdsClassicQz) {
             canvas->GetBrush()->SetColor(clHighlight);

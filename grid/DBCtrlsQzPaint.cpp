@@ -174,7 +174,11 @@ void TCustomDBEditQz::DrawPlaceholder()
     const TRect edit = GetEditRect();
     const TPoint margins = TextMargins();
     const Integer x = AlignedTextX(alignment, edit.Right, canvas->TextWidth(text), margins.X);
+    // The background already has the edit's colour; drawn transparent, the
+    // text leaves the required mark under it visible.
+    canvas->GetBrush()->SetStyle(bsClear);
     canvas->TextRect(edit, x, margins.Y, text);
+    canvas->GetBrush()->SetStyle(bsSolid);
 }
 
 // The flat frame: a sunken outer ring while the border is shown, button

@@ -486,15 +486,6 @@ void TkvScript::Terminate()
             proc->LocalScript->Terminate();
 }
 
-void TkvScript::RunLine(const String& UnitName, const String& SourcePos)
-{
-    for (TkvScript* script = this; script; script = script->Parent)
-        if (script->OnRunLine) {
-            script->OnRunLine(this, UnitName, SourcePos);
-            return;
-        }
-}
-
 // ---------------------------------------------------------------------------
 
 namespace {

@@ -549,8 +549,15 @@ public:
     // every procedure, through nested procedures.
     void Terminate();
     // Calls the OnRunLine of the first script up the Parent chain that has
-    // one, with this script as Sender.
-    void RunLine(const String& UnitName, const String& SourcePos);
+    // one, with this script as Sender. Inline: every statement runs it.
+    void RunLine(const String& UnitName, const String& SourcePos)
+    {
+        for (TkvScript* script = this; script; script = script->Parent)
+            if (script->OnRunLine) {
+                script->OnRunLine(this, UnitName, SourcePos);
+                return;
+            }
+    }
 
     TkvGetUnitEvent OnGetUnit;
     TkvGetUnitEvent OnGetILUnit;

@@ -22,6 +22,13 @@ void TkvStatement::Execute()
     }
 }
 
+// A test is a compiled expression, read without its virtual call.
+inline bool TkvStatement::IsTrue(TkvCustomExpression* Test)
+{
+    const Variant value = static_cast<TkvExpression*>(Test)->GetValue();
+    return value.VType() == varBoolean ? value.Bits() != 0 : value.AsBoolean();
+}
+
 bool TkvStatement::LoopBodyEnds() const
 {
     if (Program->BreakRequested || Program->ExitRequested)

@@ -196,11 +196,7 @@ protected:
     // ContinueRequested otherwise.
     bool LoopBodyEnds() const;
     void EndLoop() const;
-    static bool IsTrue(TkvCustomVariable* Test)
-    {
-        const Variant value = Test->GetValue();
-        return value.VType() == varBoolean ? value.Bits() != 0 : value.AsBoolean();
-    }
+    static bool IsTrue(TkvCustomExpression* Test);
 };
 
 class TkvAssignmentStmt : public TkvStatement {

@@ -2,6 +2,7 @@
 // and from the rich-text model that the RTF reader and writer work on.
 #include "ComCtrls.h"
 #include "Dialogs.h"
+#include "RichEdit.h"
 #include "StdCtrlsQt_p.h"
 #include "WinGdi.h"
 
@@ -527,6 +528,7 @@ QTextCharFormat TTextAttributes::Format() const
 void TTextAttributes::Merge(const QTextCharFormat& Format)
 {
     FRichEdit->HandleNeeded();
+    FRichEdit->Perform(EM_SETCHARFORMAT, FType == atSelected ? SCF_SELECTION : SCF_DEFAULT, 0);
     FRichEdit->Editor()->mergeCurrentCharFormat(Format);
 }
 
@@ -722,8 +724,11 @@ std::vector<QTextBlock> SelectedBlocks(QTextEdit* edit)
 }
 
 // Applies a change to each selected block's format, as one undo step.
-void ChangeBlocks(QTextEdit* edit, const std::function<void(QTextBlockFormat&)>& change)
+// The control hears EM_SETPARAFORMAT first.
+void ChangeBlocks(TCustomRichEdit* richEdit, const std::function<void(QTextBlockFormat&)>& change)
 {
+    richEdit->Perform(EM_SETPARAFORMAT, 0, 0);
+    QTextEdit* edit = richEdit->Editor();
     QTextCursor cursor(edit->document());
     cursor.beginEditBlock();
     for (const QTextBlock& block : SelectedBlocks(edit)) {
@@ -753,7 +758,7 @@ void TParaAttributes::SetAlignment(TAlignment Value)
     const Qt::Alignment alignment = Value == taRightJustify ? Qt::AlignRight
                                     : Value == taCenter     ? Qt::AlignHCenter
                                                             : Qt::AlignLeft;
-    ChangeBlocks(FRichEdit->Editor(), [&](QTextBlockFormat& f) { f.setAlignment(alignment | Qt::AlignAbsolute); });
+    ChangeBlocks(FRichEdit, [&](QTextBlockFormat& f) { f.setAlignment(alignment | Qt::AlignAbsolute); });
 }
 
 // Qt keeps the left margin of every line but the first, and the first
@@ -768,7 +773,7 @@ Integer TParaAttributes::GetFirstIndent() const
 void TParaAttributes::SetFirstIndent(Integer Value)
 {
     FRichEdit->HandleNeeded();
-    ChangeBlocks(FRichEdit->Editor(), [&](QTextBlockFormat& f) {
+    ChangeBlocks(FRichEdit, [&](QTextBlockFormat& f) {
         f.setLeftMargin(PixelsOfPoints(Value) - f.textIndent());
     });
 }
@@ -782,7 +787,7 @@ Integer TParaAttributes::GetLeftIndent() const
 void TParaAttributes::SetLeftIndent(Integer Value)
 {
     FRichEdit->HandleNeeded();
-    ChangeBlocks(FRichEdit->Editor(), [&](QTextBlockFormat& f) {
+    ChangeBlocks(FRichEdit, [&](QTextBlockFormat& f) {
         const qreal first = f.leftMargin() + f.textIndent();
         f.setLeftMargin(first + PixelsOfPoints(Value));
         f.setTextIndent(-PixelsOfPoints(Value));
@@ -798,7 +803,7 @@ Integer TParaAttributes::GetRightIndent() const
 void TParaAttributes::SetRightIndent(Integer Value)
 {
     FRichEdit->HandleNeeded();
-    ChangeBlocks(FRichEdit->Editor(), [&](QTextBlockFormat& f) { f.setRightMargin(PixelsOfPoints(Value)); });
+    ChangeBlocks(FRichEdit, [&](QTextBlockFormat& f) { f.setRightMargin(PixelsOfPoints(Value)); });
 }
 
 TNumberingStyle TParaAttributes::GetNumbering() const
@@ -810,6 +815,7 @@ TNumberingStyle TParaAttributes::GetNumbering() const
 void TParaAttributes::SetNumbering(TNumberingStyle Value)
 {
     FRichEdit->HandleNeeded();
+    FRichEdit->Perform(EM_SETPARAFORMAT, 0, 0);
     QTextEdit* edit = FRichEdit->Editor();
     QTextCursor cursor = edit->textCursor();
     cursor.beginEditBlock();

@@ -3,7 +3,11 @@
 #include "IniFiles.h"
 #include "Math.h"
 
+#include "SysUtils.h"
+
+#include <QFile>
 #include <QPageLayout>
+#include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -38,6 +42,69 @@ TPrinterDeviceInfo DeviceInfo(const QPrinterInfo& Info)
     return device;
 }
 
+constexpr Integer CustomPaper = 256;
+const String PdfPrinterName = QStringLiteral("PDF");
+constexpr Integer PdfDpi = 600;
+
+struct TStandardPaper {
+    Integer Number;
+    Integer Width;  // tenths of a millimetre, portrait
+    Integer Height;
+};
+
+// The Win32 paper sizes 1 to 68, without 48 and 49.
+const TStandardPaper StandardPaperTable[] = {
+    {1, 2159, 2794},  {2, 2159, 2794},  {3, 2794, 4318},  {4, 4318, 2794},  {5, 2159, 3556},  {6, 1397, 2159},
+    {7, 1842, 2667},  {8, 2970, 4200},  {9, 2100, 2970},  {10, 2100, 2970}, {11, 1480, 2100}, {12, 2500, 3540},
+    {13, 1820, 2570}, {14, 2159, 3302}, {15, 2150, 2750}, {16, 2540, 3556}, {17, 2794, 4318}, {18, 2159, 2794},
+    {19, 984, 2254},  {20, 1048, 2413}, {21, 1143, 2635}, {22, 1207, 2794}, {23, 1270, 2921}, {24, 4318, 5588},
+    {25, 5588, 8636}, {26, 8636, 11176}, {27, 1100, 2200}, {28, 1620, 2290}, {29, 3240, 4580}, {30, 2290, 3240},
+    {31, 1140, 1620}, {32, 1140, 2290}, {33, 2500, 3530}, {34, 1760, 2500}, {35, 1760, 1250}, {36, 1100, 2300},
+    {37, 984, 1905},  {38, 920, 1651},  {39, 3778, 2794}, {40, 2159, 3048}, {41, 2159, 3302}, {42, 2500, 3530},
+    {43, 1000, 1480}, {44, 2286, 2794}, {45, 2540, 2794}, {46, 3810, 2794}, {47, 2200, 2200}, {50, 2355, 3048},
+    {51, 2355, 3810}, {52, 2969, 4572}, {53, 2354, 3223}, {54, 2101, 2794}, {55, 2100, 2970}, {56, 2355, 3048},
+    {57, 2270, 3560}, {58, 3050, 4870}, {59, 2159, 3223}, {60, 2100, 3300}, {61, 1480, 2100}, {62, 1820, 2570},
+    {63, 3220, 4450}, {64, 1740, 2350}, {65, 2010, 2760}, {66, 4200, 5940}, {67, 2970, 4200}, {68, 3220, 4450},
+};
+static_assert(std::size(StandardPaperTable) == 66);
+
+// Qt's name of a paper; the later of two equal names carries its number,
+// so that every name leads back to one paper.
+String StandardPaperName(Integer Number)
+{
+    const String name = PaperName(Number);
+    if (name.isEmpty())
+        return QString::number(Number);
+    for (const TStandardPaper& paper : StandardPaperTable) {
+        if (paper.Number >= Number)
+            break;
+        if (PaperName(paper.Number) == name)
+            return name + u' ' + QString::number(Number);
+    }
+    return name;
+}
+
+TPrinterDeviceInfo PdfDevice(const String& File)
+{
+    TPrinterDeviceInfo device;
+    device.Name = PdfPrinterName;
+    device.Papers = StandardPapers();
+    device.DefaultPaper = 9;
+    device.DpiX = device.DpiY = PdfDpi;
+    device.Pdf = true;
+    device.PdfFile = File;
+    return device;
+}
+
+QPrinter::DuplexMode QtDuplex(TPrinterDuplex Duplex)
+{
+    switch (Duplex) {
+    case pdLongSide: return QPrinter::DuplexLongSide;
+    case pdShortSide: return QPrinter::DuplexShortSide;
+    default: return QPrinter::DuplexNone;
+    }
+}
+
 // Millimetres to device pixels.
 Integer Pixels(Extended MM, Integer Dpi) { return Integer(Round(MM * Dpi / 25.4)); }
 
@@ -51,6 +118,9 @@ TPrinterDeviceList PrinterDevices()
     for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
         list.Devices.push_back(DeviceInfo(info));
     TIniFile settings(UserConfigDir() + QStringLiteral("printing.ini"));
+    const String pdfFile = settings.ReadString(QStringLiteral("Printing"), QStringLiteral("PdfFile"), String());
+    if (!pdfFile.isEmpty())
+        list.Devices.push_back(PdfDevice(pdfFile));
     list.DefaultName = settings.ReadString(QStringLiteral("Printing"), QStringLiteral("Default"), String());
     if (list.DefaultName.isEmpty())
         list.DefaultName = QPrinterInfo::defaultPrinterName();
@@ -62,12 +132,35 @@ void SetPrinterDevicesForTesting(std::function<TPrinterDeviceList()> Devices)
     DevicesForTesting() = std::move(Devices);
 }
 
+const std::vector<TPrinterPaper>& StandardPapers()
+{
+    static const std::vector<TPrinterPaper> papers = [] {
+        std::vector<TPrinterPaper> list;
+        for (const TStandardPaper& paper : StandardPaperTable)
+            list.push_back({paper.Number, StandardPaperName(paper.Number), Extended(paper.Width) / 10,
+                            Extended(paper.Height) / 10});
+        return list;
+    }();
+    return papers;
+}
+
 TPrinter::TPrinter(TPrinterDeviceInfo Info)
     : FInfo(std::move(Info))
 {
 }
 
-std::vector<TPrinterBin> TPrinter::Bins() const { return {{7, QStringLiteral("Automatic")}}; }
+TPrinter::~TPrinter()
+{
+    if (FPrinting)
+        Abort();
+}
+
+std::vector<TPrinterBin> TPrinter::Bins() const
+{
+    std::vector<TPrinterBin> bins{{7, QStringLiteral("Automatic")}};
+    bins.insert(bins.end(), FInfo.Bins.begin(), FInfo.Bins.end());
+    return bins;
+}
 
 void TPrinter::SetLayout(Integer Paper, Extended Width, Extended Height, TPrinterOrientation Orientation)
 {
@@ -76,7 +169,7 @@ void TPrinter::SetLayout(Integer Paper, Extended Width, Extended Height, TPrinte
     FHeight = Height;
     FOrientation = Orientation;
     for (const TPrinterPaper& paper : FInfo.Papers)
-        if (paper.Number == Paper) {
+        if (paper.Number == Paper && Paper != CustomPaper) {
             FWidth = paper.Width;
             FHeight = paper.Height;
         }
@@ -94,6 +187,147 @@ TRect TPrinter::PageRect() const
     return Rect(Pixels(FInfo.MarginLeft, FInfo.DpiX), Pixels(FInfo.MarginTop, FInfo.DpiY),
                 paper.Right - Pixels(FInfo.MarginRight, FInfo.DpiX),
                 paper.Bottom - Pixels(FInfo.MarginBottom, FInfo.DpiY));
+}
+
+QPageLayout TPrinter::Layout() const
+{
+    const QPageSize size(QSizeF(FWidth, FHeight), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    const QMarginsF margins(FInfo.MarginLeft, FInfo.MarginTop, FInfo.MarginRight, FInfo.MarginBottom);
+    return QPageLayout(size, FOrientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait, margins,
+                       QPageLayout::Millimeter);
+}
+
+void TPrinter::RecordEvent(const String& Event)
+{
+    FInfo.Record->Events.append(OutputFile.isEmpty() ? Event : Event + QStringLiteral(" > ") + OutputFile);
+}
+
+bool TPrinter::Printing() const { return FPrinting; }
+
+void TPrinter::BeginDoc(const String& Title)
+{
+    if (FPrinting || FRawOpen)
+        throw Exception(QStringLiteral("Printer is already printing"));
+    FTitle = Title;
+    FPrinting = true;
+    if (FInfo.Record) {
+        RecordEvent(QStringLiteral("BeginDoc ") + Title);
+        return;
+    }
+    if (FInfo.Pdf) {
+        FQPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        FQPrinter->setOutputFormat(QPrinter::PdfFormat);
+        FQPrinter->setResolution(PdfDpi);
+        FQPrinter->setOutputFileName(OutputFile.isEmpty() ? FInfo.PdfFile : OutputFile);
+    } else {
+        FQPrinter = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(FInfo.Name), QPrinter::HighResolution);
+        FQPrinter->setOutputFileName(OutputFile);
+    }
+    FQPrinter->setDocName(Title);
+    FQPrinter->setFullPage(false);
+}
+
+QPainter* TPrinter::NewPage()
+{
+    if (!FPrinting)
+        throw Exception(QStringLiteral("Printer is not printing"));
+    if (FInfo.Record) {
+        FPainter.reset();
+        const TRect page = PageRect();
+        TPrintRecord::Page record{FPaper, FWidth, FHeight, FOrientation, Copies, Duplex, Bin,
+                                  QImage(page.Width(), page.Height(), QImage::Format_RGB32)};
+        record.Image.fill(Qt::white);
+        FInfo.Record->Pages.push_back(std::move(record));
+        FPainter = std::make_unique<QPainter>(&FInfo.Record->Pages.back().Image);
+        return FPainter.get();
+    }
+    if (!FQPrinter->setPageLayout(Layout()))
+        throw Exception(QStringLiteral("Printer \"%1\" cannot print on this paper").arg(FInfo.Name));
+    if (!FPainter) {
+        // a queue takes copies and duplex for the whole job
+        FQPrinter->setCopyCount(Copies);
+        FQPrinter->setDuplex(QtDuplex(Duplex));
+        FPainter = std::make_unique<QPainter>();
+        if (!FPainter->begin(FQPrinter.get()))
+            throw Exception(QStringLiteral("Cannot print on \"%1\"").arg(FInfo.Name));
+    } else if (!FQPrinter->newPage())
+        throw Exception(QStringLiteral("Cannot print on \"%1\"").arg(FInfo.Name));
+    return FPainter.get();
+}
+
+void TPrinter::EndDoc()
+{
+    if (!FPrinting)
+        return;
+    FPrinting = false;
+    if (FInfo.Record) {
+        FPainter.reset();
+        RecordEvent(QStringLiteral("EndDoc"));
+        return;
+    }
+    const bool painted = FPainter && FPainter->end();
+    const bool failed = FPainter && !painted;
+    FPainter.reset();
+    FQPrinter.reset();
+    if (failed)
+        throw Exception(QStringLiteral("Printing on \"%1\" failed").arg(FInfo.Name));
+}
+
+void TPrinter::Abort()
+{
+    if (!FPrinting)
+        return;
+    FPrinting = false;
+    if (FInfo.Record) {
+        FPainter.reset();
+        RecordEvent(QStringLiteral("Abort"));
+        return;
+    }
+    if (FPainter)
+        FQPrinter->abort();
+    const String file = FQPrinter->outputFileName();
+    FPainter.reset();
+    FQPrinter.reset();
+    if (!file.isEmpty())
+        QFile::remove(file);
+}
+
+String TPrinter::RawFile() const { return OutputFile.isEmpty() && FInfo.Pdf ? FInfo.PdfFile : OutputFile; }
+
+void TPrinter::BeginRaw(const String& Title)
+{
+    if (FPrinting || FRawOpen)
+        throw Exception(QStringLiteral("Printer is already printing"));
+    if (!FInfo.Record && RawFile().isEmpty())
+        throw Exception(QStringLiteral("Raw output to \"%1\" needs an output file").arg(FInfo.Name));
+    FTitle = Title;
+    FRawOpen = true;
+    FRaw.clear();
+    if (FInfo.Record)
+        RecordEvent(QStringLiteral("BeginRaw ") + Title);
+}
+
+void TPrinter::WriteRaw(const QByteArray& Bytes)
+{
+    if (!FRawOpen)
+        throw Exception(QStringLiteral("Printer is not printing"));
+    FRaw += Bytes;
+}
+
+void TPrinter::EndRaw()
+{
+    if (!FRawOpen)
+        return;
+    FRawOpen = false;
+    const QByteArray bytes = std::exchange(FRaw, QByteArray());
+    if (FInfo.Record) {
+        FInfo.Record->Raw += bytes;
+        RecordEvent(QStringLiteral("EndRaw"));
+        return;
+    }
+    QFile file(RawFile());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw Exception(QStringLiteral("Cannot write \"%1\"").arg(RawFile()));
 }
 
 String PaperName(Integer Number)

@@ -5,7 +5,10 @@
 #include "EditFixtures.h"
 #include "PictureEditFormsQz.h"
 
+#include "Themes.h"
+
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -198,8 +201,15 @@ TEST(DBImage, SelectionLooks)
     EXPECT_EQ(f.Pixel(80, 40), Rgb(clHighlight));
     f.Leave();
     EXPECT_EQ(f.Pixel(80, 40), f.Background());
+    ThemeServices()->SetEnabledForTesting(false);
     f.Control->SetSelectionDrawStyle(sdsThemedQz);
     EXPECT_EQ(f.Control->GetSelectionDrawStyle(), sdsThemedQz) << "drawing nothing without themes";
+    f.Enter();
+    EXPECT_EQ(f.Pixel(80, 40), f.Background());
+    ThemeServices()->SetEnabledForTesting(true);
+    const auto themesOff = qScopeGuard([] { ThemeServices()->SetEnabledForTesting(false); });
+    f.Control->Invalidate();
+    EXPECT_NE(f.Pixel(80, 40), f.Background()) << "the selected item-view element";
 }
 
 TEST(DBImage, TheMenuFollowsEditingTheClipboardAndThePicture)

@@ -118,8 +118,12 @@ TEST(EditPaint, ARequiredEmptyFieldIsUnderlinedInRedWhileEdited)
 TEST(EditPaint, AnUnboundEmptyEditIsMarkedUnlessTheEventSaysNo)
 {
     EditOnForm f;
+    f.Leave();
     f.Control->SetHighlightRequired(true);
     EXPECT_EQ(LinesOf(f).size(), 1u);
+    f.Control->GetEmptyDataInfo()->SetText(QStringLiteral("请输入"));
+    EXPECT_TRUE(IsRed(f.Driver.Grab(f.Control).pixel(2 + 2, 2 + f.Control->GetClientHeight() - 1)))
+        << "the placeholder leaves the mark visible";
     f.Control->SetText(QStringLiteral("有"));
     EXPECT_TRUE(LinesOf(f).empty());
     f.Control->SetText(String());

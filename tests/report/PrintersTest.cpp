@@ -2,6 +2,8 @@
 
 #include "zmorcClass.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -110,7 +112,77 @@ TEST_F(Printers, ADeviceWithoutResolutionIsNotValid)
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), "Printer selected is not valid");
     }
+    for (const auto& refused : std::vector<std::function<void()>>{
+             [&] { broken->SetPrintParams(9, 0, 0, poPortrait, 7, 1, 1); }, [&] { broken->BeginDoc(); }}) {
+        try {
+            refused();
+            ADD_FAILURE();
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), "Printer selected is not valid");
+        }
+    }
+    broken->PropertiesDlg(); // does nothing
     printers->SetActivePrinterIndex(1);
     EXPECT_TRUE(printers->Printer()->InitDone);
-    EXPECT_THROW(printers->Printer()->BeginDoc(), Exception);
+}
+
+TEST_F(Printers, PrintParamsReachTheDevice)
+{
+    TPrinterDeviceInfo device = Device("Desk", 254); // 10 pixels a millimetre
+    device.Bins = {{15, "Tray 2"}};
+    device.Record = std::make_shared<TPrintRecord>();
+    TzmoCustomPrinter* printer = With({{device}, "Desk"})->Printer();
+    ASSERT_EQ(printer->BinList.size(), 2u);
+    EXPECT_EQ(printer->BinNameToNumber("Tray 2"), 15);
+    TPrinter* target = static_cast<TzmoPrinter*>(printer)->Device();
+
+    // Duplex is the page's mode plus one: 4 writes simplex, 1 leaves it.
+    target->Duplex = pdLongSide;
+    printer->SetPrintParams(9, 0, 0, poPortrait, 7, 4, 1);
+    EXPECT_EQ(target->Duplex, pdSimplex);
+    printer->SetPrintParams(9, 0, 0, poPortrait, 7, 3, 1);
+    printer->SetPrintParams(9, 0, 0, poPortrait, 7, 1, 1);
+    EXPECT_EQ(target->Duplex, pdShortSide);
+    EXPECT_EQ(target->Bin, 7); // the default bin leaves the device's source
+
+    // A custom size is a portrait sheet turned as asked; a bin chosen in
+    // the properties wins.
+    printer->Bin = 15;
+    printer->SetPrintParams(256, 100, 50, poLandscape, 7, 2, 3);
+    EXPECT_EQ((std::tuple{printer->Paper, printer->PaperWidth, printer->PaperHeight}), (std::tuple{256, 50.0, 100.0}));
+    EXPECT_EQ(printer->Orientation, poLandscape);
+    EXPECT_EQ((std::tuple{target->Copies, target->Duplex, target->Bin}), (std::tuple{3, pdLongSide, 15}));
+    EXPECT_EQ(printer->LeftMargin, 4);
+
+    printer->Title = "Journal";
+    printer->FileName = "/tmp/journal.prn";
+    printer->BeginDoc();
+    EXPECT_TRUE(printer->Printing);
+    printer->BeginPage();
+    printer->Canvas->GetBrush()->SetColor(clBlack);
+    printer->Canvas->FillRect(Rect(0, 0, 10, 10));
+    printer->EndPage();
+    printer->EndDoc();
+    EXPECT_FALSE(printer->Printing);
+    EXPECT_EQ(printer->Bin, -1);
+
+    const TPrintRecord& record = *device.Record;
+    EXPECT_EQ(record.Events, (QStringList{"BeginDoc Journal > /tmp/journal.prn", "EndDoc > /tmp/journal.prn"}));
+    ASSERT_EQ(record.Pages.size(), 1u);
+    const QImage& page = record.Pages[0].Image;
+    EXPECT_EQ(page.size(), QSize(500 - 84, 1000 - 84)); // the printable part, landscape
+    EXPECT_EQ(page.pixel(9, 9), qRgb(0, 0, 0));
+    EXPECT_EQ(page.pixel(10, 10), qRgb(255, 255, 255));
+
+    printer->BeginDoc();
+    printer->BeginPage();
+    printer->Abort();
+    EXPECT_FALSE(printer->Printing);
+    printer->BeginRAWDoc();
+    printer->WriteRAWDoc("\x1b@slip");
+    printer->EndRAWDoc();
+    EXPECT_EQ(record.Events.mid(2), (QStringList{"BeginDoc Journal > /tmp/journal.prn", "Abort > /tmp/journal.prn",
+                                                 "BeginRaw Journal > /tmp/journal.prn", "EndRaw > /tmp/journal.prn"}));
+    EXPECT_EQ(record.Pages.size(), 1u);
+    EXPECT_EQ(record.Raw, "\x1b@slip");
 }

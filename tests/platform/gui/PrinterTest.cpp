@@ -1,7 +1,13 @@
 #include "Printers.h"
 
+#include "GuiDriver.h"
 #include "IniFiles.h"
+#include "SysUtils.h"
 
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -38,4 +44,132 @@ TEST(PrinterDevices, LayoutGivesSheetAndPrintableRects)
     EXPECT_EQ(printer.PageRect(), Rect(20, 30, 2930, 2050));
     printer.SetLayout(256, 100, 50, poPortrait); // custom: the given size
     EXPECT_EQ(printer.PaperRect(), Rect(0, 0, 1000, 500));
+}
+
+namespace {
+
+// pdfinfo's "Page    N size: W x H pts" lines, as "W x H" rounded to points.
+QStringList PdfPageSizes(const QString& File, int Pages)
+{
+    QProcess pdfinfo;
+    pdfinfo.start("pdfinfo", {"-f", "1", "-l", QString::number(Pages), File});
+    pdfinfo.waitForFinished();
+    QStringList sizes;
+    static const QRegularExpression line(R"(Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts)");
+    for (const QString& text : QString::fromUtf8(pdfinfo.readAllStandardOutput()).split('\n')) {
+        const QRegularExpressionMatch match = line.match(text);
+        if (match.hasMatch())
+            sizes << QString("%1 x %2").arg(qRound(match.captured(1).toDouble())).arg(qRound(match.captured(2).toDouble()));
+    }
+    return sizes;
+}
+
+TPrinterDeviceInfo PdfPrinterOf(const TPrinterDeviceList& List)
+{
+    for (const TPrinterDeviceInfo& device : List.Devices)
+        if (device.Name == "PDF")
+            return device;
+    return {};
+}
+
+} // namespace
+
+TEST(PrinterDevices, PdfPrinterWritesEachPageOnItsOwnPaper)
+{
+    TGuiDriver driver; // printing needs the application
+    QTemporaryDir dir;
+    SetUserConfigDirForTesting(dir.path());
+    const QString pdf = dir.filePath("out.pdf");
+    {
+        TIniFile settings(dir.filePath("printing.ini"));
+        settings.WriteString("Printing", "PdfFile", pdf);
+        settings.WriteString("Printing", "Default", "PDF");
+    }
+    const TPrinterDeviceList list = PrinterDevices();
+    SetUserConfigDirForTesting("");
+    EXPECT_EQ(list.DefaultName, "PDF");
+    TPrinter printer(PdfPrinterOf(list));
+    ASSERT_EQ(printer.GetName(), "PDF");
+    EXPECT_EQ(printer.Papers().size(), 66u);
+    EXPECT_EQ(printer.Resolution(), (TPoint{600, 600}));
+
+    printer.SetLayout(9, 0, 0, poPortrait);
+    EXPECT_EQ(printer.PaperRect(), Rect(0, 0, 4961, 7016)); // 210 x 297 mm
+    EXPECT_EQ(printer.PageRect(), printer.PaperRect());     // margins 0
+    printer.BeginDoc("Journal");
+    printer.NewPage()->fillRect(0, 0, 600, 600, Qt::black);
+    printer.SetLayout(11, 0, 0, poLandscape); // A5 across
+    printer.NewPage();
+    printer.SetLayout(256, 100, 50, poPortrait);
+    printer.NewPage();
+    printer.EndDoc();
+    EXPECT_EQ(PdfPageSizes(pdf, 3), (QStringList{"595 x 842", "595 x 420", "283 x 142"}));
+
+    QFile::remove(pdf);
+    printer.BeginDoc("Dropped");
+    printer.NewPage();
+    printer.Abort();
+    EXPECT_FALSE(printer.Printing());
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST(PrinterDevices, TestDeviceRecordsDocumentsPagesAndRawBytes)
+{
+    TPrinterDeviceInfo info;
+    info.Name = "Fake";
+    info.Papers = {{9, "A4", 210, 297}};
+    info.DpiX = info.DpiY = 254; // 10 pixels a millimetre
+    info.MarginLeft = info.MarginTop = 1;
+    info.Bins = {{15, "Tray 2"}};
+    info.Record = std::make_shared<TPrintRecord>();
+    TPrinter printer(info);
+    ASSERT_EQ(printer.Bins().size(), 2u);
+    EXPECT_EQ(printer.Bins()[1].Name, "Tray 2");
+
+    printer.SetLayout(9, 0, 0, poLandscape);
+    printer.Copies = 2;
+    printer.Duplex = pdLongSide;
+    printer.Bin = 15;
+    printer.BeginDoc("Journal");
+    printer.NewPage()->fillRect(0, 0, 5, 5, Qt::black);
+    printer.Copies = 1;
+    printer.NewPage();
+    printer.EndDoc();
+    EXPECT_THROW(printer.NewPage(), Exception);
+    printer.OutputFile = "/tmp/x.prn";
+    printer.BeginRaw("Slip");
+    printer.WriteRaw(QByteArray("\x1b@", 2));
+    printer.WriteRaw("abc");
+    printer.EndRaw();
+
+    const TPrintRecord& record = *info.Record;
+    EXPECT_EQ(record.Events, (QStringList{"BeginDoc Journal", "EndDoc", "BeginRaw Slip > /tmp/x.prn", "EndRaw > /tmp/x.prn"}));
+    ASSERT_EQ(record.Pages.size(), 2u);
+    const TPrintRecord::Page& first = record.Pages[0];
+    EXPECT_EQ(first.Paper, 9);
+    EXPECT_EQ(first.Orientation, poLandscape);
+    EXPECT_EQ((std::tuple{first.Copies, first.Duplex, first.Bin}), (std::tuple{2, pdLongSide, 15}));
+    EXPECT_EQ(first.Image.size(), QSize(2960, 2090)); // printable part of the landscape sheet
+    EXPECT_EQ(first.Image.pixel(4, 4), qRgb(0, 0, 0));
+    EXPECT_EQ(first.Image.pixel(5, 5), qRgb(255, 255, 255));
+    EXPECT_EQ(record.Pages[1].Copies, 1);
+    EXPECT_EQ(record.Raw, QByteArray("\x1b@abc", 5));
+}
+
+TEST(PrinterDevices, RawOutputGoesIntoTheOutputFile)
+{
+    QTemporaryDir dir;
+    TPrinterDeviceInfo info;
+    info.Name = "Queue";
+    info.DpiX = info.DpiY = 300;
+    TPrinter printer(info);
+    EXPECT_THROW(printer.BeginRaw("Slip"), Exception); // a queue takes raw jobs only into a file here
+    printer.OutputFile = dir.filePath("slip.prn");
+    const QByteArray bytes("\x1b@\x00\xff line\r\n", 11);
+    printer.BeginRaw("Slip");
+    printer.WriteRaw(bytes);
+    printer.EndRaw();
+    QFile file(printer.OutputFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
 }

@@ -4,6 +4,7 @@
 #include "ComCtrls.h"
 #include "ControlFixtures.h"
 #include "Dialogs.h"
+#include "RichEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -315,4 +316,38 @@ TEST(RichEdit, TabsTypeWithWantTabsAndEmSetRectPlacesTheText)
     EXPECT_EQ(back, r);
     QTextEdit* editor = f.Edit->Editor();
     EXPECT_EQ(editor->viewport()->x() - editor->frameWidth() + int(editor->document()->documentMargin()), 6);
+}
+
+namespace {
+
+// Records the format messages that reach its WndProc.
+class TFormatRecordingRichEdit : public TRichEdit {
+public:
+    using TRichEdit::TRichEdit;
+    std::vector<Cardinal> Messages;
+
+protected:
+    void WndProc(TMessage& Message) override
+    {
+        if (Message.Msg == EM_SETCHARFORMAT || Message.Msg == EM_SETPARAFORMAT)
+            Messages.push_back(Message.Msg);
+        TRichEdit::WndProc(Message);
+    }
+};
+
+} // namespace
+
+TEST(RichEdit, FormatChangesReachWndProcFirst)
+{
+    FormFixture f;
+    auto* edit = f.Add<TFormatRecordingRichEdit>(8, 8, 200, 100);
+    f.ShowForm();
+    edit->SetText("text");
+    edit->SetSelStart(0);
+    edit->SetSelLength(2);
+    edit->GetSelAttributes()->SetStyle({fsBold});
+    edit->GetParagraph()->SetAlignment(taCenter);
+    edit->GetParagraph()->SetNumbering(nsBullet);
+    EXPECT_EQ(edit->Messages, (std::vector<Cardinal>{EM_SETCHARFORMAT, EM_SETPARAFORMAT, EM_SETPARAFORMAT}));
+    EXPECT_TRUE(edit->GetSelAttributes()->GetStyle().Contains(fsBold)) << "and the change is made";
 }
