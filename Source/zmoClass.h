@@ -1255,6 +1255,8 @@ public:
     explicit TzmoSubreport(TComponent* AOwner);
     static void PublishProperties(TPropPublisher& p);
     String GetKindCaption() const override;
+    // The view's drawing, then the object's name in its own font.
+    void Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY) override;
 
     TzmoReportPage* GetPage() const { return FPage.Get(); }
     // Links the page back to this object.

@@ -17,6 +17,70 @@ Integer Rounded(Extended Value)
     return Integer(Round(Value));
 }
 
+// The page's script procedure ProcName with the sender; the report runs it
+// only while its engine runs.
+void NotifyScript(TzmoDialogPage* Page, TObject* Sender, const String& ProcName)
+{
+    if (TzmoReport* report = Page->Report())
+        report->DoNotifyEvent(Sender, ProcName);
+}
+
+// The same with the sender and Value; the value the procedure left comes
+// back (Value itself without a report).
+Variant AskScript(TzmoDialogPage* Page, TObject* Sender, const String& ProcName, const Variant& Value)
+{
+    TzmoReport* report = Page->Report();
+    if (!report)
+        return Value;
+    Variant params = VarArrayOf({Variant(ObjectToHandle(Sender)), Value});
+    report->DoParamEvent(ProcName, params);
+    return VarArrayGet(params, 1);
+}
+
+void AskScriptKey(TzmoDialogPage* Page, TObject* Sender, const String& ProcName, Word& Key, TShiftState Shift)
+{
+    TzmoReport* report = Page->Report();
+    if (!report)
+        return;
+    Variant params = VarArrayOf({Variant(ObjectToHandle(Sender)), Variant(Integer(Key)), Variant(Integer(Byte(Shift.Mask())))});
+    report->DoParamEvent(ProcName, params);
+    Key = Word(VarArrayGet(params, 1).AsInteger());
+}
+
+// The form's events run the page's script procedures.
+void ConnectFormEvents(TzmoDialogPage* Page)
+{
+    TzmoDialogForm* form = Page->Form();
+    form->OnActivate = [Page](TObject* Sender) {
+        Page->UpdateBounds();
+        NotifyScript(Page, Sender, Page->OnActivate);
+    };
+    form->OnClick = [Page](TObject* Sender) { NotifyScript(Page, Sender, Page->OnClick); };
+    form->OnDeactivate = [Page](TObject* Sender) { NotifyScript(Page, Sender, Page->OnDeactivate); };
+    form->OnHide = [Page](TObject* Sender) { NotifyScript(Page, Sender, Page->OnHide); };
+    form->OnResize = [Page](TObject* Sender) { NotifyScript(Page, Sender, Page->OnResize); };
+    form->OnShow = [Page](TObject* Sender) {
+        TzmoDialogForm* shown = Page->Form();
+        TMessage notice{CM_FOCUSCHANGED, 0, LPARAM(shown->GetActiveControl()), 0};
+        shown->Broadcast(notice);
+        NotifyScript(Page, Sender, Page->OnShow);
+    };
+    form->OnCloseQuery = [Page](TObject* Sender, bool& CanClose) {
+        CanClose = AskScript(Page, Sender, Page->OnCloseQuery, Variant(CanClose)).AsBoolean();
+    };
+    form->OnKeyDown = [Page](TObject* Sender, Word& Key, TShiftState Shift) {
+        AskScriptKey(Page, Sender, Page->OnKeyDown, Key, Shift);
+    };
+    form->OnKeyUp = [Page](TObject* Sender, Word& Key, TShiftState Shift) {
+        AskScriptKey(Page, Sender, Page->OnKeyUp, Key, Shift);
+    };
+    // An empty text left by the procedure swallows the key.
+    form->OnKeyPress = [Page](TObject* Sender, Char& Key) {
+        const String key = VarToStr(AskScript(Page, Sender, Page->OnKeyPress, Variant(String(Key))));
+        Key = key.isEmpty() ? Char(0) : key.at(0);
+    };
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -167,8 +231,7 @@ Integer TzmoDialogPage::ShowModal()
         FForm->Hide();
     FForm->SetPosition(Position);
     FForm->SetWindowState(WindowState);
-    // Closing is for the page's script to refuse, not for the form.
-    FForm->OnCloseQuery = nullptr;
+    ConnectFormEvents(this);
     FForm->SetBorderStyle(BorderStyle);
     FForm->SetFormStyle(fsNormal);
     FForm->OnBoundsEdited = [this](TObject*) { UpdateBounds(); };
@@ -365,8 +428,13 @@ void TzmoDialogControl::Draw(TCanvas* Canvas, Extended, Extended, Extended, Exte
     picture.SetHeight(Rounded(GetHeight()));
     picture.GetCanvas()->GetBrush()->SetColor(clBtnFace);
     picture.GetCanvas()->FillRect(Rect(0, 0, picture.GetWidth(), picture.GetHeight()));
-    if (auto* window = dynamic_cast<TWinControl*>(FControl))
+    if (auto* window = dynamic_cast<TWinControl*>(FControl)) {
         window->PaintTo(picture.GetCanvas(), 0, 0);
+    } else {
+        const HDC dc = picture.GetCanvas()->GetHandle();
+        FControl->Perform(WM_ERASEBKGND, WPARAM(dc));
+        FControl->Perform(WM_PAINT, WPARAM(dc));
+    }
     Canvas->Lock();
     Canvas->Draw(Rounded(AbsLeft()), Rounded(AbsTop()), &picture);
     Canvas->Unlock();

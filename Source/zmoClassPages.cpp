@@ -242,6 +242,13 @@ String TzmoSubreport::GetKindCaption() const
     return zmoResources()->Get(QStringLiteral("obSubRep"));
 }
 
+void TzmoSubreport::Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY)
+{
+    TzmoView::Draw(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
+    Canvas->GetFont()->Assign(GetFont());
+    Canvas->TextOut(X + 2, Y + 2, GetName());
+}
+
 void TzmoSubreport::SetPage(TzmoReportPage* Value)
 {
     FPage = Value;

@@ -3,7 +3,9 @@
 #include "Math.h"
 #include "kv_iadapter.h"
 #include "zmoClassBases.h"
+#include "zmoClassDialog.h"
 #include "zmoDMPClass.h"
+#include "zmoDataSets.h"
 #include "zmoPreviewPages.h"
 #include "zmoWideStrings.h"
 
@@ -98,9 +100,10 @@ void TFunctions::AddTypes()
 {
     for (PTypeInfo type :
          {TypeInfo<TzmoStretchMode>(), TypeInfo<TzmoShiftMode>(), TypeInfo<TzmoDuplexMode>(), TypeInfo<TzmoAlign>(),
-          TypeInfo<TzmoFrameStyle>(), TypeInfo<TzmoShapeKind>(), TypeInfo<TzmoZoomMode>(),
+          TypeInfo<TzmoFrameStyle>(), TypeInfo<TzmoHAlign>(), TypeInfo<TzmoVAlign>(), TypeInfo<TzmoShapeKind>(),
+          TypeInfo<TzmoZoomMode>(),
           TypeInfo<TzmoPrintPages>(), TypeInfo<TzmoRangeBegin>(), TypeInfo<TzmoRangeEnd>(),
-          TypeInfo<TzmoFieldType>(), TypeInfo<TzmoFrameTypes>(), TypeInfo<TzmoRestrictions>(),
+          TypeInfo<TzmoFieldType>(), TypeInfo<TzmoFormatKind>(), TypeInfo<TzmoFrameTypes>(), TypeInfo<TzmoRestrictions>(),
           TypeInfo<TzmoPreviewButtons>(), TypeInfo<TzmoDMPFontStyles>()})
         AddEnumOf(Script, type);
 }
@@ -214,6 +217,7 @@ void TFunctions::AddDataSets()
     Indexed(data, "Value", "String", "Variant",
             [](TObject* I, TkvMethodHelper* C) { return As<TzmoDataSet>(I)->Value(Text(C, 0)); });
     ClassItem(Script, TzmoUserDataSet::StaticClass(), "TzmoDataSet");
+    ClassItem(Script, TzmoCustomDBDataSet::StaticClass(), "TzmoDataSet");
 }
 
 void TFunctions::AddComponents()
@@ -251,8 +255,15 @@ void TFunctions::AddComponents()
 
     ClassItem(Script, TzmoReportComponent::StaticClass(), "TzmoComponent");
     ClassItem(Script, TzmoDialogComponent::StaticClass(), "TzmoReportComponent");
-    ClassItem(Script, TzmoFrameLine::StaticClass(), "TPersistent");
-    ClassItem(Script, TzmoFrame::StaticClass(), "TPersistent");
+    TkvClassVariable* control = ClassItem(Script, TzmoDialogControl::StaticClass(), "TzmoReportComponent");
+    Method(control, "procedure SetFocus", [](TObject* I, TkvMethodHelper*) {
+        if (auto* windowed = dynamic_cast<TWinControl*>(As<TzmoDialogControl>(I)->Control()))
+            windowed->SetFocus();
+        return Done();
+    });
+    for (TClass persistent : {TzmoFrameLine::StaticClass(), TzmoFrame::StaticClass(), TzmoHighlight::StaticClass(),
+                              TzmoFormat::StaticClass()})
+        ClassItem(Script, persistent, "TPersistent");
 }
 
 void TFunctions::AddViews()
@@ -265,6 +276,19 @@ void TFunctions::AddViews()
     TkvClassVariable* stretcheable = ClassItem(Script, TzmoStretcheable::StaticClass(), "TzmoView");
     Method(stretcheable, "function CalcHeight: Extended",
            [](TObject* I, TkvMethodHelper*) { return Variant(double(As<TzmoStretcheable>(I)->CalcHeight())); });
+    TkvClassVariable* memo = ClassItem(Script, TzmoCustomMemoView::StaticClass(), "TzmoStretcheable");
+    Method(memo, "function CalcWidth: Extended",
+           [](TObject* I, TkvMethodHelper*) { return Variant(double(As<TzmoCustomMemoView>(I)->CalcWidth())); });
+    Property(
+        memo, "Text", "String", [](TObject* I) { return Variant(As<TzmoCustomMemoView>(I)->GetText()); },
+        [](TObject* I, const Variant& V) { As<TzmoCustomMemoView>(I)->SetText(V.AsString()); });
+    Property(
+        memo, "Lines", "TWideStrings", [](TObject* I) { return Ref(As<TzmoCustomMemoView>(I)->GetMemo()); },
+        [](TObject* I, const Variant& V) { As<TzmoCustomMemoView>(I)->SetMemo(Required<TWideStrings>(V)); });
+    Property(memo, "Value", "Variant", [](TObject* I) { return As<TzmoCustomMemoView>(I)->Value; });
+    for (TClass memoClass :
+         {TzmoMemoView::StaticClass(), TzmoSysMemoView::StaticClass(), TzmoDMPMemoView::StaticClass()})
+        ClassItem(Script, memoClass, "TzmoCustomMemoView");
     ClassItem(Script, TzmoCustomLineView::StaticClass(), "TzmoStretcheable");
     ClassItem(Script, TzmoLineView::StaticClass(), "TzmoCustomLineView");
     ClassItem(Script, TzmoDMPLineView::StaticClass(), "TzmoCustomLineView");
@@ -295,7 +319,13 @@ void TFunctions::AddPagesAndBands()
     ClassItem(Script, TzmoPage::StaticClass(), "TzmoComponent");
     ClassItem(Script, TzmoReportPage::StaticClass(), "TzmoPage");
     ClassItem(Script, TzmoDataPage::StaticClass(), "TzmoPage");
-    ClassItem(Script, TzmoDialogPage::StaticClass(), "TzmoPage");
+    TkvClassVariable* dialog = ClassItem(Script, TzmoDialogPage::StaticClass(), "TzmoPage");
+    Method(dialog, "function ShowModal: Integer",
+           [](TObject* I, TkvMethodHelper*) { return Variant(As<TzmoDialogPage>(I)->ShowModal()); });
+    Property(
+        dialog, "ModalResult", "Integer",
+        [](TObject* I) { return Variant(Integer(As<TzmoDialogPage>(I)->GetModalResult())); },
+        [](TObject* I, const Variant& V) { As<TzmoDialogPage>(I)->SetModalResult(V.AsInteger()); });
     ClassItem(Script, TzmoDMPPage::StaticClass(), "TzmoReportPage");
     for (TClass options : {TzmoEngineOptions::StaticClass(), TzmoPrintOptions::StaticClass(),
                            TzmoPreviewOptions::StaticClass(), TzmoReportOptions::StaticClass()})
@@ -330,6 +360,11 @@ void TFunctions::AddVariables()
 void TFunctions::AddReport()
 {
     TkvClassVariable* report = ClassItem(Script, TzmoReport::StaticClass(), "TzmoComponent");
+    // The report's script is the global scope, not the running procedure.
+    Method(report, "function Calc(const Expr: String): Variant",
+           [](TObject* I, TkvMethodHelper* C) { return As<TzmoReport>(I)->Calc(Text(C, 0)); });
+    Method(report, "function GetDataset(const Alias: String): TzmoDataset",
+           [](TObject* I, TkvMethodHelper* C) { return Ref(As<TzmoReport>(I)->GetDataset(Text(C, 0))); });
     Method(report, "function LoadFromFile(const FileName: String): Boolean",
            [](TObject* I, TkvMethodHelper* C) { return Variant(As<TzmoReport>(I)->LoadFromFile(Text(C, 0))); })
         ->NeedsSystemAccess = true;
@@ -337,6 +372,17 @@ void TFunctions::AddReport()
         As<TzmoReport>(I)->SaveToFile(Text(C, 0));
         return Done();
     })->NeedsSystemAccess = true;
+    // The pages of the report shown before are cleared first. A report's
+    // own script cannot show it: the preparation compiles that script anew
+    // while it runs.
+    Method(report, "procedure ShowReport", [](TObject* I, TkvMethodHelper* C) {
+        auto* shown = As<TzmoReport>(I);
+        for (const TkvScript* caller = C->Prog; caller; caller = caller->Parent)
+            if (caller == shown->Script())
+                throw Exception(QStringLiteral("A report cannot be shown from its own script"));
+        shown->ShowReport(true);
+        return Done();
+    });
     Property(
         report, "Terminated", "Boolean", [](TObject* I) { return Variant(As<TzmoReport>(I)->GetTerminated()); },
         [](TObject* I, const Variant& V) { As<TzmoReport>(I)->SetTerminated(V == Variant(true)); });

@@ -44,6 +44,14 @@ bool IsAggregateName(const String& Name)
     return names.contains(Name);
 }
 
+void AddObjectOrNil(TkvScript* Script, const String& Name, TObject* Object, const String& ClassName)
+{
+    if (Object)
+        Script->AddObject(Name, Object);
+    else
+        Script->AddVariable(Name, ClassName, VarFromObject(nullptr));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -78,6 +86,13 @@ TkvCustomVariable* TzmoExpressionCache::Compile(const String& Expr, String& Erro
     FCacheScript->SetLines(lines.get());
     if (!FCacheScript->Compile()) {
         ErrorText = errorStart + FCacheScript->LastErrorText;
+        // A failed text may have declared its function before the error:
+        // drop it, or the next expression's function (same number) would be
+        // a redeclaration.
+        if (TkvCustomVariable* declared = FCacheScript->FindLocal(name)) {
+            FCacheScript->Remove(declared);
+            delete declared;
+        }
         return nullptr;
     }
     TkvCustomVariable* item = FCacheScript->Find(name);
@@ -128,8 +143,13 @@ void TzmoReport::GetDatasetAndField(const String& Name, TzmoDataSet*& DataSet, S
     const qsizetype split = reference.indexOf(QStringLiteral(".\""));
     if (split < 0)
         return;
+    // A field name holds no quote: a text with more quotes after the first
+    // pair is an expression over references, not one reference.
+    const String field = reference.mid(split + 2, reference.size() - split - 3);
+    if (field.contains(u'"') || !reference.endsWith(u'"'))
+        return;
     DataSet = GetDataset(reference.left(split));
-    FieldName = reference.mid(split + 2, reference.size() - split - 3);
+    FieldName = field;
 }
 
 String TzmoReport::GetAlias(TzmoDataSet* DataSet) const
@@ -364,8 +384,11 @@ bool TzmoReport::PrepareScript()
         FScript->AddObject(object->GetName(), object);
     }
     FScript->AddObject(QStringLiteral("Report"), this);
-    FScript->AddObject(QStringLiteral("Engine"), FEngine.get());
-    FScript->AddObject(QStringLiteral("Outline"), FPreviewPages ? FPreviewPages->Outline() : nullptr);
+    // Without an engine or prepared pages the names stand for nil, so that
+    // a script using them still compiles.
+    AddObjectOrNil(FScript.get(), QStringLiteral("Engine"), FEngine.get(), QStringLiteral("TzmoCustomEngine"));
+    AddObjectOrNil(FScript.get(), QStringLiteral("Outline"), FPreviewPages ? FPreviewPages->Outline() : nullptr,
+                   QStringLiteral("TzmoCustomOutline"));
     FScript->AddVariable(QStringLiteral("Value"), QStringLiteral("Variant"), Null());
     AddHostFunctions();
     ScriptValue = FScript->Find(QStringLiteral("Value"));

@@ -1,6 +1,7 @@
 // The view base with its fill, frame and drawing set-up; shapes and lines.
 #include "zmoClassBases.h"
 
+#include "GraphicFormats.h"
 #include "Math.h"
 #include "WinGdi.h"
 #include "zmoRes.h"
@@ -581,7 +582,8 @@ TGraphic* GraphicFor(const QByteArray& data)
         return new TJPEGImage;
     if ((data.size() >= 22 && u32(0) == 0x9AC6CDD7) || (data.size() >= 100 && data.mid(40, 4) == " EMF"))
         return new TzmoMetafileData;
-    // Icons need an icon class, which the platform layer does not have.
+    if (data.size() > 5 && (quint32(uchar(data[2])) | quint32(uchar(data[3])) << 8) < 2)
+        return new TIcon;
     return nullptr;
 }
 

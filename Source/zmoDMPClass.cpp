@@ -16,6 +16,35 @@ namespace {
 // The nine style bits as a template stores them.
 Int64 StyleBits(TzmoDMPFontStyles Styles) { return Int64(Styles.Mask() & 0x1FF); }
 
+// "Courier New" 12 pt with the style's bold, italic and underline; the
+// font's owner is not told.
+void RebuildDMPFont(TFont* Font, TzmoDMPFontStyles Style)
+{
+    TNotifyEvent notify = std::move(Font->OnChange);
+    Font->OnChange = nullptr;
+    Font->SetName(QStringLiteral("Courier New"));
+    Font->SetSize(12);
+    TFontStyles styles;
+    if (Style.Contains(fsxBold))
+        styles.Include(fsBold);
+    if (Style.Contains(fsxItalic))
+        styles.Include(fsItalic);
+    if (Style.Contains(fsxUnderline))
+        styles.Include(fsUnderline);
+    Font->SetStyle(styles);
+    Font->OnChange = std::move(notify);
+}
+
+// The style of the dot-matrix page Object lies on; false elsewhere.
+bool PageFontStyle(const TzmoComponent* Object, TzmoDMPFontStyles& Style)
+{
+    auto* page = dynamic_cast<TzmoDMPPage*>(Object->Page());
+    if (!page)
+        return false;
+    Style = page->GetFontStyle();
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -34,21 +63,8 @@ void TzmoDMPPage::PublishProperties(TPropPublisher& p)
 
 void TzmoDMPPage::RebuildFont()
 {
-    TFont* font = GetFont();
     // The page's own font changes quietly: it is no parent's font.
-    TNotifyEvent notify = std::move(font->OnChange);
-    font->OnChange = nullptr;
-    font->SetName(QStringLiteral("Courier New"));
-    font->SetSize(12);
-    TFontStyles styles;
-    if (FFontStyle.Contains(fsxBold))
-        styles.Include(fsBold);
-    if (FFontStyle.Contains(fsxItalic))
-        styles.Include(fsItalic);
-    if (FFontStyle.Contains(fsxUnderline))
-        styles.Include(fsUnderline);
-    font->SetStyle(styles);
-    font->OnChange = std::move(notify);
+    RebuildDMPFont(GetFont(), FFontStyle);
 }
 
 void TzmoDMPPage::SetFontStyle(TzmoDMPFontStyles Value)
@@ -105,6 +121,96 @@ void TzmoDMPPage::SetDefaults()
 }
 
 // ---------------------------------------------------------------------------
+// Memo
+
+TzmoDMPMemoView::TzmoDMPMemoView(TComponent* AOwner)
+    : TzmoCustomMemoView(AOwner)
+{
+    RebuildFont();
+}
+
+void TzmoDMPMemoView::PublishProperties(TPropPublisher& p)
+{
+    using M = TzmoCustomMemoView;
+    p.Add("AutoWidth", &M::AutoWidth, &M::AutoWidth).Default(0);
+    p.Add("AllowExpressions", &M::AllowExpressions, &M::AllowExpressions).Default(1);
+    p.Add("DataField", &TzmoView::GetDataField, &TzmoView::SetDataField);
+    p.Add("DataSet", &TzmoView::GetDataSet, &TzmoView::SetDataSet);
+    p.Add("DataSetName", &TzmoView::GetDataSetName, &TzmoView::SetDataSetName);
+    p.Add("DisplayFormat", &M::GetDisplayFormat, &M::SetDisplayFormat);
+    p.Add("ExpressionDelimiters", &M::ExpressionDelimiters, &M::ExpressionDelimiters)
+        .Stored(&M::ExpressionDelimitersStored);
+    p.Add("FlowTo", &M::GetFlowTo, &M::SetFlowTo);
+    p.Add("FontStyle", &TzmoDMPMemoView::GetFontStyle, &TzmoDMPMemoView::SetFontStyle)
+        .Stored(&TzmoDMPMemoView::FontStyleStored);
+    p.Add("Frame", &TzmoView::GetFrame, &TzmoView::SetFrame);
+    p.Add("HAlign", &M::HAlign, &M::HAlign).Default(haLeft);
+    p.Add("HideZeros", &M::HideZeros, &M::HideZeros).Default(0);
+    p.Add("Memo", &M::GetMemo, &M::SetMemo);
+    p.Add("ParentFont", &TzmoComponent::GetParentFont, &TzmoComponent::SetParentFont).Default(1);
+    p.Add("RTLReading", &M::RTLReading, &M::RTLReading).Default(0);
+    p.Add("SuppressRepeated", &M::SuppressRepeated, &M::SuppressRepeated).Default(0);
+    p.Add("WordWrap", &M::WordWrap, &M::WordWrap).Default(1);
+    p.Add("VAlign", &M::VAlign, &M::VAlign).Default(vaTop);
+}
+
+String TzmoDMPMemoView::GetKindCaption() const { return zmoResources()->Get(QStringLiteral("obDMPText")); }
+
+String TzmoDMPMemoView::Diff(const TzmoComponent* Source) const
+{
+    TzmoDiffWriter writer;
+    if (auto* memo = dynamic_cast<const TzmoDMPMemoView*>(Source))
+        writer.Ordinal("FontStyle", StyleBits(FFontStyle), StyleBits(memo->FFontStyle));
+    return TzmoCustomMemoView::Diff(Source) + writer.Text();
+}
+
+void TzmoDMPMemoView::RebuildFont()
+{
+    RebuildDMPFont(GetFont(), FFontStyle);
+    CharSpacing = 0;
+    LineSpacing = 1;
+    GapX = 0;
+    GapY = 0;
+}
+
+void TzmoDMPMemoView::SetLeft(Extended Value)
+{
+    TzmoCustomMemoView::SetLeft(GetAlign() == baRight ? zmoTruncToColumn(Value) : zmoRoundToColumn(Value));
+}
+
+void TzmoDMPMemoView::SetTop(Extended Value) { TzmoCustomMemoView::SetTop(zmoRoundToLine(Value)); }
+void TzmoDMPMemoView::SetWidth(Extended Value) { TzmoCustomMemoView::SetWidth(zmoRoundToColumn(Value)); }
+void TzmoDMPMemoView::SetHeight(Extended Value) { TzmoCustomMemoView::SetHeight(zmoRoundToLine(Value)); }
+
+Extended TzmoDMPMemoView::CalcHeight() { return zmoRoundToLine(TzmoCustomMemoView::CalcHeight()); }
+Extended TzmoDMPMemoView::CalcWidth() { return zmoRoundToColumn(TzmoCustomMemoView::CalcWidth()); }
+
+void TzmoDMPMemoView::DrawFrame()
+{
+    const Extended halfX = jq1CharX / 2;
+    const Extended halfY = jq1CharY / 2;
+    X = Integer(Round((AbsLeft() - halfX) * FScaleX + FOffsetX));
+    Y = Integer(Round((AbsTop() - halfY) * FScaleY + FOffsetY));
+    X1 = Integer(Round((AbsLeft() + GetWidth() + halfX) * FScaleX + FOffsetX));
+    Y1 = Integer(Round((AbsTop() + GetHeight() + halfY) * FScaleY + FOffsetY));
+    TzmoCustomMemoView::DrawFrame();
+}
+
+void TzmoDMPMemoView::SetParentFont(bool Value)
+{
+    TzmoCustomMemoView::SetParentFont(Value);
+    if (Value && PageFontStyle(this, FFontStyle))
+        RebuildFont();
+}
+
+void TzmoDMPMemoView::SetFontStyle(TzmoDMPFontStyles Value)
+{
+    FFontStyle = Value;
+    TzmoCustomMemoView::SetParentFont(false);
+    RebuildFont();
+}
+
+// ---------------------------------------------------------------------------
 // Line
 
 void TzmoDMPLineView::PublishProperties(TPropPublisher& p)
@@ -146,9 +252,8 @@ void TzmoDMPLineView::SetWidth(Extended Value)
 void TzmoDMPLineView::SetParentFont(bool Value)
 {
     TzmoCustomLineView::SetParentFont(Value);
-    if (Value && Page())
-        if (auto* page = dynamic_cast<TzmoDMPPage*>(Page()))
-            FFontStyle = page->GetFontStyle();
+    if (Value)
+        PageFontStyle(this, FFontStyle);
 }
 
 void TzmoDMPLineView::SetFontStyle(TzmoDMPFontStyles Value)
@@ -183,6 +288,7 @@ void TzmoDMPCommand::SetTop(Extended Value) { TzmoView::SetTop(zmoRoundToLine(Va
 void zmoDMPClassInitialization()
 {
     RegisterClass(TzmoDMPPage::StaticClass());
+    zmoObjects()->RegisterObject(TzmoDMPMemoView::StaticClass(), nullptr, 8, 2);
     zmoObjects()->RegisterObject(TzmoDMPLineView::StaticClass(), nullptr, 8, 5);
     zmoObjects()->RegisterObject(TzmoDMPCommand::StaticClass(), nullptr, 8, 21);
 }

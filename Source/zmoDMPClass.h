@@ -49,6 +49,40 @@ private:
     TzmoDMPFontStyles FFontStyle;
 };
 
+// Text in whole character cells, in the page's fixed-pitch font.
+class TzmoDMPMemoView : public TzmoCustomMemoView {
+    T_CLASS(TzmoDMPMemoView, TzmoCustomMemoView)
+public:
+    explicit TzmoDMPMemoView(TComponent* AOwner);
+    static void PublishProperties(TPropPublisher& p);
+    String GetKindCaption() const override;
+    String Diff(const TzmoComponent* Source) const override;
+
+    void SetLeft(Extended Value) override;
+    void SetTop(Extended Value) override;
+    void SetWidth(Extended Value) override;
+    void SetHeight(Extended Value) override;
+    // In whole lines and columns.
+    Extended CalcHeight() override;
+    Extended CalcWidth() override;
+    // The frame around the cells the text stands in: half a cell further
+    // out on every side.
+    void DrawFrame() override;
+    // On, the style follows the dot-matrix page's.
+    void SetParentFont(bool Value) override;
+    TzmoDMPFontStyles GetFontStyle() const { return FFontStyle; }
+    // Also turns ParentFont off.
+    void SetFontStyle(TzmoDMPFontStyles Value);
+    // The page's font with the style's screen styles; no gaps, single
+    // spacing.
+    void RebuildFont();
+
+private:
+    bool FontStyleStored() const { return !GetParentFont(); }
+
+    TzmoDMPFontStyles FFontStyle;
+};
+
 // A line through the middle of character cells.
 class TzmoDMPLineView : public TzmoCustomLineView {
     T_CLASS(TzmoDMPLineView, TzmoCustomLineView)

@@ -56,6 +56,8 @@ Integer GetFontTextHeight(TCanvas* Canvas, TFont* Font);
 // Bars (columns), their titles, the data link and the axis grid.
 class TAxisBarQz;
 class TCustomDBAxisGridQz;
+class TDBAxisGridInplaceEdit;
+class TEditButtonsBoxQz;
 class TGridAxisBarsQz;
 class TAxisBarDefValuesQz;
 
@@ -608,9 +610,12 @@ public:
     /* 30 */ virtual void SetTextArea(TRect& Rect); // narrows Rect to the text area
     /* 31 */ virtual void SetWordWrap(bool Value);
     /* 32 */ virtual void DropDownSpecRowChanged(TObject* Sender);
-    /* 33 */ virtual void FillEditButtonsBox(TObject* Box);
-    /* 34 */ virtual void UpdateEditButtonsState();
-    /* 35 */ virtual void AssignEditButtonHandlers(TObject* Box);
+    // Loads the box with the bar's buttons and places it flush with the
+    // right edge of CellRect, hidden when it has no width.
+    /* 33 */ virtual void FillEditButtonsBox(TEditButtonsBoxQz* Box, const TRect& CellRect);
+    /* 34 */ virtual void UpdateEditButtonsState(TEditButtonsBoxQz* Box);
+    // Picture cells only: the box's handlers become the bar's.
+    /* 35 */ virtual void AssignEditButtonHandlers(TEditButtonsBoxQz* Box, const TRect& CellRect);
     // 36: interface look-ups go through dynamic_cast (Supports).
     /* 37 */ virtual TImeMode DefaultImeMode() const;
     /* 38 */ virtual String DefaultImeName() const;
@@ -1022,8 +1027,8 @@ public:
     // click edits the picture in the picture editor.
     virtual void GraphicCellButtonAction(TCustomDBAxisGridQz* Grid, TAxisBarQz* Bar, TEditButtonQz* Button,
                                          TEditButtonControlQz* Control, bool Down, bool& Handled);
-    // The drop-down form or the memo editor of a text cell; needs the
-    // in-place editor, so nothing happens yet.
+    // A drop-down press runs the button's drop-down form on the editor's
+    // value; an ellipsis click edits the editor's text in the memo editor.
     virtual void TextCellButtonAction(TCustomDBAxisGridQz* Grid, TAxisBarQz* Bar, TEditButtonQz* Button,
                                       TEditButtonControlQz* Control, bool Down, bool& Handled);
     // Cut, Copy, Paste, Delete, -, Load..., Save..., each under its condition.
@@ -1053,6 +1058,9 @@ void FinalizeDBAxisGridsQz();
 // class, asked again past an 8-byte header when none answers; else the
 // field's plain picture. Errors pass on; the caller owns the result.
 TPicture* LoadBlobPicture(TField* Field);
+
+// The field takes the graphic's data (nil clears it).
+void AssignGraphicToField(TField* Field, TGraphic* Graphic);
 
 // One off-screen bitmap for every transparent edit button of the program:
 // made on first use, grown to at least Width x Height, never shrunk, freed
@@ -1155,6 +1163,11 @@ public:
     Integer GetEditButtonWidth() const { return FEditButtonWidth; }
     // A lookup field can be modified when all its key fields can.
     static bool FieldCanModify(TField* Field);
+    // The key fields of the bar's lookup exist and can all be modified.
+    bool LookupKeysModifiable(TAxisBarQz* Bar);
+    bool IsFirstVisibleBar(TAxisBarQz* Bar);
+    // Runs the inherited reload with the editor's change notice suppressed.
+    void InvalidateEditor() override;
 
     // Drawing helpers of the data cells. Right to left they draw in device
     // coordinates with the canvas mirroring off.
@@ -1216,7 +1229,7 @@ public:
     /* 25 */ virtual Integer GetEditTextLeftMargin();
     /* 26 */ virtual Integer GetEditButtonTransparency(Integer ACol, Integer ARow, TAxisColCellParamsQz* Params,
                                                        const TRect& Rect);
-    /* 27 */ virtual TObject* GetEditButtonsBox();
+    /* 27 */ virtual TEditButtonsBoxQz* GetEditButtonsBox();
     /* 28 */ virtual WPARAM GetDeferredLayoutParam();
     /* 29 */ virtual Integer GetSelectedIndex();
     /* 30 */ virtual TColor GetGrayHighlightColor();
@@ -1296,6 +1309,7 @@ protected:
     void DoExit() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void ChangeScale(Integer M, Integer D) override;
+    TInplaceEdit* CreateEditor() override;
 
 public:
     // Also repaints the child windows.
@@ -1303,6 +1317,7 @@ public:
 
 private:
     friend class TAxisGridDataLinkQz;
+    friend class TDBAxisGridInplaceEdit;
     void CreateOwnedObjects();
     void WMNCCalcSize(TMessageView& Message);
     void WMNCPaint(TWMNCPaint& Message);
@@ -1314,6 +1329,7 @@ private:
     void CMSysColorChange(TMessageView& Message);
     void CMFontChanged(TMessageView& Message);
     void WMDeferredLayout(TMessageView& Message);
+    void WMCommand(TMessageView& Message);
     BEGIN_MESSAGE_MAP
         MESSAGE_HANDLER(WM_NCCALCSIZE, TMessageView, WMNCCalcSize)
         MESSAGE_HANDLER(WM_NCPAINT, TWMNCPaint, WMNCPaint)
@@ -1325,6 +1341,7 @@ private:
         MESSAGE_HANDLER(CM_SYSCOLORCHANGE, TMessageView, CMSysColorChange)
         MESSAGE_HANDLER(CM_FONTCHANGED, TMessageView, CMFontChanged)
         MESSAGE_HANDLER(DeferredLayoutMessage, TMessageView, WMDeferredLayout)
+        MESSAGE_HANDLER(WM_COMMAND, TMessageView, WMCommand)
     END_MESSAGE_MAP
     void ForEachBar(const std::function<void(TAxisBarQz*)>& Action);
     // Cell drawing steps.
@@ -1385,4 +1402,115 @@ private:
     Integer FEditButtonWidth = 0;
     Integer FEditorUpdateLock = 0;
     bool FNoImmediateUpdate = false;
+    TEditButtonsBoxQz* FEditButtonsBox = nullptr; // owned as a component
+    bool FEditorChangeSuppressed = false;
 };
+
+// ---------------------------------------------------------------------------
+// The cell editor of the axis grid: takes its text, font, colour, read-only
+// state and mask from the current bar and the cell-parameter events, shows
+// the bar's buttons in a box inside its right edge, completes typed text
+// against pick lists and lookup lists, and filters pasted text.
+
+class TDBAxisGridInplaceEdit : public TInplaceEdit {
+    T_CLASS(TDBAxisGridInplaceEdit, TInplaceEdit)
+public:
+    explicit TDBAxisGridInplaceEdit(TComponent* AOwner);
+
+    TCustomDBAxisGridQz* GetAxisGrid() const;
+    // The grid's current bar; nil without one.
+    TAxisBarQz* GetBar() const;
+    TEditButtonsBoxQz* GetButtonsBox() const { return FButtonsBox; }
+    TAxisEditStyleQz GetEditStyle() const { return FEditStyle; }
+    void SetEditStyle(TAxisEditStyleQz Value);
+    TAxisEditStyleQz GetForcedEditStyle() const { return FForcedEditStyle; }
+    void SetForcedEditStyle(TAxisEditStyleQz Value);
+    Integer GetImageIndex() const { return FImageIndex; }
+    bool GetWordWrapMode() const { return FWordWrapMode; }
+    // A change makes the window again.
+    void SetWordWrapMode(bool Value);
+    bool GetListVisible() const { return FListVisible; }
+    bool GetReadOnlyByParams() const { return FReadOnlyByParams; }
+    // -1 after UpdateContents.
+    Integer GetFormShownMarker() const { return FFormShownMarker; }
+
+    // The style of the bar, else of the first visible button; aesSimple in
+    // every other case.
+    void UpdateEditStyle();
+    void UpdateEditButtonsBox();
+    void UpdateEditButtonsState();
+    TEditButtonQz* FindEditButtonByShortCut(TShortCut ShortCut);
+    // The text without the selection.
+    String DeleteSelectedText();
+    // The first visible control of the box, -1 when none.
+    Integer GetMainButtonIndex();
+    // Latches control 0 pressed, or releases it.
+    void SetMainButtonDown(bool Down);
+
+    void BoundsChanged() override;
+    void UpdateContents() override;
+
+    // The virtual operations, in their fixed order.
+    virtual void UpdateImageIndex();
+    virtual void MainButtonDown(bool DownState, bool& Handled);
+    virtual void GetEditTextRect(TRect& Rect);
+    virtual void CreateEditButtonControl(TEditButtonControlQz*& Control);
+    virtual void ProcessTypedText(String& Text);
+    virtual void EditButtonClick(TObject* Control);
+    virtual void EditButtonDown(TObject* Control, bool TopButton, bool& AutoRepeat, bool& Handled);
+    virtual void EditButtonMouseMove(TObject* Control, TShiftState Shift, Integer X, Integer Y);
+    virtual void EditButtonMouseUp(TObject* Control, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    // No form for a picture cell; else the shared memo editor, kept after
+    // the call.
+    virtual void CreateMemoDropDownForm(TCustomForm*& Form, bool& FreeFormOnClose);
+    virtual void GetEditValue(Variant& Value);
+    virtual void SetEditValue(const Variant& Value);
+    virtual void TextChanged();
+    // The bar's open and close events of a drop-down form run through
+    // these; closing also releases the buttons.
+    void OpenFormForwarder(TControl* EditControl, TEditButtonQz* Button, TCustomForm*& Form, TDynVarsQz* DynParams);
+    void CloseFormForwarder(TControl* EditControl, TEditButtonQz* Button, bool Accept, TCustomForm* Form,
+                            TDynVarsQz* DynParams);
+    // One spin step of the cell value: the top half up on text cells.
+    void SpinStep(bool Down);
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void KeyPress(Char& Key) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) override;
+    void WndProc(TMessage& Message) override;
+    void DefaultHandler(TMessage& Message) override;
+
+private:
+    void DeleteOnListCell(TAxisBarQz* Bar);
+    void BackspaceOnListCell(TAxisBarQz* Bar);
+    void Resynchronise(TAxisBarQz* Bar);
+    bool ProcessLookupText(TAxisBarQz* Bar, String& Text);
+    bool ProcessPickListText(TAxisBarQz* Bar, String& Text);
+    // Locates Prefix on the list's display field, ignoring case when asked.
+    bool LocateInList(TAxisBarQz* Bar, const String& Text, bool PartialKey, bool IgnoreCase);
+    Variant ListKeyValue(TAxisBarQz* Bar);
+    void ShowCompletedText(const String& Text, Integer TypedLength);
+    void Paste(TMessage& Message);
+    TAxisEditStyleQz DropDownButtonStyle(TAxisBarQz* Bar);
+    bool IsListCell(TAxisBarQz* Bar);
+    bool IsWholeTextSelected();
+    Integer ControlIndex(TObject* Control);
+
+    TEditButtonsBoxQz* FButtonsBox = nullptr;
+    TAxisEditStyleQz FForcedEditStyle = aesSimple;
+    TAxisEditStyleQz FEditStyle = aesSimple;
+    Integer FImageIndex = -1;
+    bool FListVisible = false;
+    bool FDroppedByButton = false;
+    bool FOpenedByButton = false;
+    bool FWordWrapMode = false;
+    bool FReadOnlyByParams = false;
+    Integer FFormShownMarker = -1;
+    TMRUListQz* FMRUSettings = nullptr;
+    // A high surrogate typed alone, held until its low surrogate arrives.
+    Char FPendingHighSurrogate;
+};
+

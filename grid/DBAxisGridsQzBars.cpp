@@ -825,8 +825,6 @@ void TAxisBarQz::SetImeName(const String& Value)
 }
 
 void TAxisBarQz::BarChanged(bool AllItems) { Changed(AllItems); }
-void TAxisBarQz::EditButtonClick(TObject*, bool&) {}
-void TAxisBarQz::EditButtonDown(TObject*, bool, bool&, bool&) {}
 void TAxisBarQz::EditButtonMouseMove(TObject*, TShiftState, Integer, Integer) {}
 void TAxisBarQz::EditButtonMouseUp(TObject*, TMouseButton, TShiftState, Integer, Integer) {}
 
@@ -923,9 +921,6 @@ void TAxisBarQz::DropDownSpecRowChanged(TObject*)
         FDataList->AssignSpecRow(FDropDownSpecRow.get());
 }
 
-void TAxisBarQz::FillEditButtonsBox(TObject*) {}
-void TAxisBarQz::UpdateEditButtonsState() {}
-void TAxisBarQz::AssignEditButtonHandlers(TObject*) {}
 
 TImeMode TAxisBarQz::DefaultImeMode() const { return FGrid ? FGrid->GetImeMode() : FImeMode; }
 String TAxisBarQz::DefaultImeName() const { return FGrid ? FGrid->GetImeName() : FImeName; }
@@ -979,17 +974,18 @@ void TAxisBarQz::FindBarField()
         SetField(dataSet->FindField(FFieldName));
 }
 
+
 void TAxisBarQz::CopyData() {}
 void TAxisBarQz::CutData() {}
+void TAxisBarQz::LoadFromFileData() {}
+void TAxisBarQz::PasteData() {}
+void TAxisBarQz::SaveDataToFile() {}
 
 void TAxisBarQz::GetColCellParams(bool, TAxisColCellParamsQz*)
 {
     throw Exception(QStringLiteral(" TAxisBarQz.GetColCellParams must be realized in the inherited class."));
 }
 
-void TAxisBarQz::LoadFromFileData() {}
-void TAxisBarQz::PasteData() {}
-void TAxisBarQz::SaveDataToFile() {}
 
 // ---------------------------------------------------------------------------
 // TBaseColumnQz: what the column class implements

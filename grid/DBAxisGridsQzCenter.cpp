@@ -41,7 +41,8 @@ TGraphic* LoadGraphicOfClass(TClass GraphicClass, const QByteArray& Bytes, qsize
     return graphic;
 }
 
-// The field takes the graphic's data (nil clears it).
+} // namespace
+
 void AssignGraphicToField(TField* Field, TGraphic* Graphic)
 {
     auto* blob = dynamic_cast<TBlobField*>(Field);
@@ -55,8 +56,6 @@ void AssignGraphicToField(TField* Field, TGraphic* Graphic)
     Graphic->SaveToStream(&stream);
     blob->SetAsBytes(QByteArray(static_cast<const char*>(stream.GetMemory()), qsizetype(stream.GetSize())));
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Start-up and shut-down
@@ -158,9 +157,48 @@ void TDBAxisGridQzCenter::GraphicCellButtonAction(TCustomDBAxisGridQz* Grid, TAx
     }
 }
 
-void TDBAxisGridQzCenter::TextCellButtonAction(TCustomDBAxisGridQz*, TAxisBarQz*, TEditButtonQz*,
-                                               TEditButtonControlQz*, bool, bool&)
+void TDBAxisGridQzCenter::TextCellButtonAction(TCustomDBAxisGridQz* Grid, TAxisBarQz* Bar, TEditButtonQz* Button,
+                                               TEditButtonControlQz* Control, bool Down, bool& Handled)
 {
+    auto* editor = dynamic_cast<TDBAxisGridInplaceEdit*>(Grid->GetInplaceEditor());
+    if (!editor)
+        return;
+    const TEditButtonStyleQz style = Button->GetStyle();
+    if (Down && IsDropDownStyle(style)) {
+        TDropDownFormCallParamsQz* params = Button->GetDropDownFormParams();
+        params->EditButton = Button;
+        params->EditButtonControl = Control;
+        params->EditControl = editor;
+        params->DataLink = Grid->GetDataLink();
+        params->Field = Bar->GetField();
+        params->ValueGetter = [editor] {
+            Variant value;
+            editor->GetEditValue(value);
+            return value;
+        };
+        params->ValueSetter = [editor](const Variant& Value) { editor->SetEditValue(Value); };
+        params->OnGetDropDownForm = [editor](TCustomForm*& Form, bool& FreeFormOnClose) {
+            editor->CreateMemoDropDownForm(Form, FreeFormOnClose);
+        };
+        params->OnOpenDropDownForm = [editor](TControl* EditControl, TEditButtonQz* Button, TCustomForm*& Form,
+                                              TDynVarsQz* DynParams) {
+            editor->OpenFormForwarder(EditControl, Button, Form, DynParams);
+        };
+        params->OnCloseDropDownForm = [editor](TControl* EditControl, TEditButtonQz* Button, bool Accept,
+                                               TCustomForm* Form, TDynVarsQz* DynParams) {
+            editor->CloseFormForwarder(EditControl, Button, Accept, Form, DynParams);
+        };
+        params->ShowDropDownForm(Handled);
+    } else if (!Down && style == ebsEllipsisQz && EditTextRoutineQz) {
+        String text = editor->GetText();
+        if (!EditTextRoutineQz(text, !Bar->CanModify(false)))
+            return;
+        Grid->GetDataLink()->Edit();
+        editor->SetText(text);
+        Grid->UpdateText();
+        Grid->UpdateData();
+        Handled = true;
+    }
 }
 
 void TDBAxisGridQzCenter::FillBarPopupMenu(TCustomDBAxisGridQz* Grid, TAxisBarQz* Bar, TPopupMenu* Menu)

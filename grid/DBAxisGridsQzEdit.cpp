@@ -3,6 +3,10 @@
 // field of the selected bar.
 #include "DBAxisGridsQz.h"
 
+#include "DBCtrlsQz.h"
+
+#include <QScopeGuard>
+
 namespace {
 
 bool AllCanModify(const std::vector<TField*>& Fields)
@@ -205,4 +209,87 @@ void TCustomDBAxisGridQz::UpdateIme()
     if (!SysLocale.FarEast)
         return;
     UpdateImeSettings(); // the window takes the mode as it is set
+}
+
+// ---------------------------------------------------------------------------
+// The buttons box of picture cells and the editor
+
+TInplaceEdit* TCustomDBAxisGridQz::CreateEditor() { return new TDBAxisGridInplaceEdit(this); }
+
+TEditButtonsBoxQz* TCustomDBAxisGridQz::GetEditButtonsBox()
+{
+    if (!FEditButtonsBox) {
+        FEditButtonsBox = new TEditButtonsBoxQz(this);
+        FEditButtonsBox->SetVisible(false);
+        FEditButtonsBox->SetBounds(0, 0, 0, 0);
+        FEditButtonsBox->SetParent(this);
+        FEditButtonsBox->OnCreateButtonControl = [this](TEditButtonControlQz*& Control) {
+            CreateEditButtonControl(Control);
+        };
+    }
+    return FEditButtonsBox;
+}
+
+bool TCustomDBAxisGridQz::IsEditButtonsBoxShowing() { return FEditButtonsBox && FEditButtonsBox->GetVisible(); }
+
+void TCustomDBAxisGridQz::HideEditButtonsBox()
+{
+    if (IsEditButtonsBoxShowing())
+        FEditButtonsBox->SetVisible(false);
+}
+
+// A picture cell shows its bar's buttons in the box over the current cell.
+void TCustomDBAxisGridQz::UpdateEditButtonsBox()
+{
+    TAxisBarQz* bar = SelectedBar();
+    if (!bar || !bar->ShowsGraphicData()) {
+        HideEditButtonsBox();
+        return;
+    }
+    TRect cell;
+    GetCellRect(GetCol(), GetRow(), cell);
+    bar->AdjustCellRect(cell);
+    bar->AssignEditButtonHandlers(GetEditButtonsBox(), cell);
+}
+
+void TCustomDBAxisGridQz::CreateEditButtonControl(TEditButtonControlQz*& Control)
+{
+    Control = new TEditButtonControlQz(this);
+    Control->ControlStyle().Include(csReplicatable);
+    Control->SetBounds(0, 0, 10, 17);
+    Control->SetVisible(true);
+    Control->SetTransparent(false);
+}
+
+// The editor's own change notice does not run while the grid reloads it.
+void TCustomDBAxisGridQz::InvalidateEditor()
+{
+    const bool suppress = IsInplaceEditorVisible();
+    const bool before = FEditorChangeSuppressed;
+    FEditorChangeSuppressed = FEditorChangeSuppressed || suppress;
+    const auto restore = qScopeGuard([this, before] { FEditorChangeSuppressed = before; });
+    inherited::InvalidateEditor();
+}
+
+void TCustomDBAxisGridQz::WMCommand(TMessageView& Message)
+{
+    inherited::Dispatch(Message.Message);
+    auto* editor = dynamic_cast<TDBAxisGridInplaceEdit*>(GetInplaceEditor());
+    if (editor && editor->HandleAllocated() && HWND(Message.Message.LParam) == editor->GetHandle() &&
+        Message.Message.WParamHi() == EN_CHANGE && !FEditorChangeSuppressed)
+        editor->TextChanged();
+}
+
+bool TCustomDBAxisGridQz::LookupKeysModifiable(TAxisBarQz* Bar)
+{
+    return AllCanModify(LookupKeyFields(Bar, GetDataLink()->GetDataSet()));
+}
+
+bool TCustomDBAxisGridQz::IsFirstVisibleBar(TAxisBarQz* Bar)
+{
+    TGridAxisBarsQz* bars = GetAxisBars();
+    for (Integer i = 0; i < bars->GetCount(); ++i)
+        if (bars->GetItem(i)->GetVisible())
+            return bars->GetItem(i) == Bar;
+    return false;
 }

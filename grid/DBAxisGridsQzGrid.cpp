@@ -271,7 +271,6 @@ Integer TCustomDBAxisGridQz::GetEditButtonTransparency(Integer, Integer, TAxisCo
     return 0;
 }
 
-TObject* TCustomDBAxisGridQz::GetEditButtonsBox() { return nullptr; }
 WPARAM TCustomDBAxisGridQz::GetDeferredLayoutParam() { return 0; }
 Integer TCustomDBAxisGridQz::GetSelectedIndex() { return -1; }
 
@@ -288,7 +287,6 @@ TFont* TCustomDBAxisGridQz::GetTitleFont()
 }
 
 bool TCustomDBAxisGridQz::IsCustomStyleElementColors() { return false; }
-bool TCustomDBAxisGridQz::IsEditButtonsBoxShowing() { return false; }
 bool TCustomDBAxisGridQz::IsFixed3D() { return true; }
 void TCustomDBAxisGridQz::BarRemoved(TAxisBarQz*) {}
 void TCustomDBAxisGridQz::DataChanged() {}
@@ -313,7 +311,6 @@ void TCustomDBAxisGridQz::FillFieldList(TStrings* List)
 void TCustomDBAxisGridQz::Scroll(Integer) {}
 void TCustomDBAxisGridQz::SetColumnAttributes() {}
 void TCustomDBAxisGridQz::UpdateActive() {}
-void TCustomDBAxisGridQz::CreateEditButtonControl(TEditButtonControlQz*&) {}
 void TCustomDBAxisGridQz::ExecuteEditButtonAction(TEditButtonQz* Button, bool& Handled, bool Down,
                                                   TEditButtonControlQz* Control)
 {
@@ -332,7 +329,6 @@ void TCustomDBAxisGridQz::GetBarCell(TAxisBarQz*, Integer& ACol, Integer& ARow)
     ARow = GetRow();
 }
 
-void TCustomDBAxisGridQz::HideEditButtonsBox() {}
 void TCustomDBAxisGridQz::BarLookupChanged(TAxisBarQz*) {}
 
 void TCustomDBAxisGridQz::SetSelectedIndex(Integer)
@@ -345,7 +341,6 @@ void TCustomDBAxisGridQz::SetTitleFont(TFont*)
     throw Exception(QStringLiteral("Write TCustomDBAxisGridQz.SetTitleFont in the inherited class"));
 }
 
-void TCustomDBAxisGridQz::UpdateEditButtonsBox() {}
 
 Integer TCustomDBAxisGridQz::GetCellTreeIndent() { return 0; }
 

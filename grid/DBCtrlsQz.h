@@ -8,6 +8,7 @@
 #include "DropDownFormQz.h"
 #include "DynVarsQz.h"
 #include "ExtCtrls.h"
+#include "HintWindow.h"
 #include "ImgList.h"
 #include "ListboxesQz.h"
 #include "Mask.h"
@@ -363,6 +364,15 @@ private:
 // ---------------------------------------------------------------------------
 // The edit-control base
 
+// The hint window of an edit's long text: the text in the edit's font,
+// which comes as the hint's data.
+class TToolTipsWindow : public THintWindow {
+    T_CLASS(TToolTipsWindow, THintWindow)
+public:
+    using THintWindow::THintWindow;
+    TRect CalcHintRect(Integer MaxWidth, const String& Hint, void* Data) override;
+};
+
 using TCheckDrawRequiredStateEventQz = std::function<void(TObject* Sender, bool& DrawState)>;
 using TGetImageIndexEventQz = std::function<void(TObject* Sender, Integer& ImageIndex)>;
 
@@ -416,7 +426,11 @@ public:
     bool GetFlat() const { return FFlat; }
     void SetFlat(bool Value);
     bool GetAlwaysShowBorder() const { return FAlwaysShowBorder; }
-    void SetAlwaysShowBorder(bool Value) { FAlwaysShowBorder = Value; }
+    void SetAlwaysShowBorder(bool Value)
+    {
+        FAlwaysShowBorder = Value;
+        UpdateBorderShown();
+    }
     bool GetHighlightRequired() const { return FHighlightRequired; }
     void SetHighlightRequired(bool Value) { FHighlightRequired = Value; }
     bool GetTooltips() const { return FTooltips; }
@@ -542,7 +556,7 @@ public:
     virtual void InternalSetValue(const Variant& Value);
     virtual void WriteDataText();
     virtual void MRUListResized();
-    virtual void DrawRequiredState(TCanvas* Canvas) {}
+    virtual void DrawRequiredState(TCanvas* Canvas);
     virtual void UpdateMaxLength();
     virtual void SetDataField(const String& Value);
     virtual void SetDataSource(TDataSource* Value);
@@ -586,6 +600,10 @@ protected:
     void CreateParams(TCreateParams& Params) override;
     void CreateWnd() override;
     void WndProc(TMessage& Message) override;
+    bool PaintsEdit() const override { return true; }
+    TEditPaintKind EditPaintKind() override;
+    void PaintWindow(HDC DC) override;
+    void PaintNonClient(HDC DC) override;
 
 public:
     void DefaultHandler(TMessage& Message) override;
@@ -615,6 +633,7 @@ protected:
         MESSAGE_HANDLER(CM_SHOWINGCHANGED, TMessageView, CMShowingChanged)
         MESSAGE_HANDLER(CM_BIDIMODECHANGED, TMessageView, CMBiDiModeChanged)
         MESSAGE_HANDLER(CM_PARENTSHOWHINTCHANGED, TMessageView, CMParentShowHintChanged)
+        MESSAGE_HANDLER(CM_HINTSHOW, TMessageView, CMHintShow)
         MESSAGE_HANDLER(EditRecreateWindowMessage, TMessageView, WMRecreateWindow)
     END_MESSAGE_MAP
     void WMEditCommand(TMessageView& Message);
@@ -637,11 +656,17 @@ protected:
     void CMShowingChanged(TMessageView& Message);
     void CMBiDiModeChanged(TMessageView& Message);
     void CMParentShowHintChanged(TMessageView& Message);
+    void CMHintShow(TMessageView& Message);
     void WMRecreateWindow(TMessageView& Message);
 
+protected:
     // The character of the WM_CHAR being handled (a surrogate pair when
     // its low half was queued next); empty otherwise.
     String FLastTypedChar;
+    // The text is being set from the data or a chosen item, not typed.
+    bool FSettingText = false;
+    // The click that follows a button's press keeps its drop-down open.
+    bool FSkipNextClick = false;
 
 private:
     void LinkDataChange(TObject*);
@@ -666,6 +691,19 @@ private:
     // The hosted steps of the window procedure; True when the message ends.
     bool HostedMessage(TMessage& Message);
     void MRUListBoxMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    // Painting.
+    TAlignment PaintAlignment();
+    bool WindowShowsText();
+    void DrawEditImage();
+    // The text's left and top margins in display-mode painting.
+    TPoint TextMargins();
+    TRect PaintedTextRect();
+    void PaintDisplayText();
+    bool PlaceholderShown();
+    void DrawPlaceholder();
+    bool FlatFrame();
+    bool TextFits();
+    bool UseRightToLeftReading() const { return GetBiDiMode() != bdLeftToRight; }
 
     std::unique_ptr<TFieldDataLinkQz> FDataLink;
     std::unique_ptr<TEditButtonQz> FEditButton;
@@ -675,6 +713,8 @@ private:
     std::unique_ptr<TDynVarsQz> FDynProps;
     std::unique_ptr<TControlEmptyDataInfoQz> FEmptyDataInfo;
     std::unique_ptr<TControlLabelLocationQz> FControlLabelLocation;
+    // Bound to the paint's context for one pass of PaintWindow.
+    std::unique_ptr<TControlCanvas> FCanvas;
     TEditButtonsBoxQz* FButtonsBox = nullptr;
     TControlLabelQz* FControlLabel = nullptr;
     TMRUListboxQz* FMRUListBox = nullptr;
@@ -703,10 +743,8 @@ private:
     bool FButtonPressed = false;
     bool FFocusedMode = false;
     bool FMouseOver = false;
-    bool FSkipNextClick = false;
     bool FUserTextChanged = false;
     bool FMRUDroppedDown = false;
-    bool FSettingText = false;
     bool FPlacingMRUList = false;
     bool FDestroying = false;
 };

@@ -72,6 +72,7 @@ TCustomDBEditQz::TCustomDBEditQz(TComponent* AOwner) : TCustomMaskEdit(AOwner)
     FControlLabel->SetFocusControl(this);
     FControlLabel->UpdateCaption();
     FControlLabelLocation = std::make_unique<TControlLabelLocationQz>(this);
+    FCanvas = std::make_unique<TControlCanvas>(this);
 }
 
 TCustomDBEditQz::~TCustomDBEditQz()
@@ -382,6 +383,7 @@ bool TCustomDBEditQz::EditCanModify()
 
 void TCustomDBEditQz::LinkDataChange(TObject*)
 {
+    Invalidate();
     DataChanged();
     UpdateEditButtonsState();
     RefreshLabel();
@@ -482,6 +484,7 @@ void TCustomDBEditQz::WriteDataText()
 
 void TCustomDBEditQz::EditingChanged()
 {
+    Invalidate();
     UpdateReadOnlyState();
 }
 
@@ -770,7 +773,10 @@ void TCustomDBEditQz::UpdateBorderShown()
 {
     if (GetComponentState().Contains(csLoading))
         return;
-    FBorderShown = Focused() || FMouseOver || FAlwaysShowBorder;
+    const bool shown = Focused() || FMouseOver || FAlwaysShowBorder;
+    if (shown != FBorderShown && FlatFrame())
+        Invalidate();
+    FBorderShown = shown;
     FButtonsBox->SetActive(FBorderShown);
 }
 

@@ -332,8 +332,13 @@ void TCustomDropDownFormQz::DoClose(TCloseAction& Action)
 
 Integer TCustomDropDownFormQz::ShowModal()
 {
+    // The client area keeps its size when the drop-down frame gives way to
+    // the dialog frame; otherwise the window would grow by that frame on
+    // every modal call.
+    const TRect client = GetClientRect();
     SetDropDownMode(false);
     SetBorderStyle(bsDialog);
+    SetClientSize(client.Width(), client.Height());
     SetPosition(poScreenCenter);
     SetBorderIcons({biSystemMenu, biMinimize, biMaximize});
     InitForm(FDynParams);

@@ -44,13 +44,16 @@ TkvOperandNode::TkvOperandNode(const Variant& AValue)
 {
     Value = AValue;
     TypeCode = ConstantTypeCode(AValue);
+    Held = &Value;
 }
 
 TkvDesignatorNode::TkvDesignatorNode(TkvDesignator* ADesignator)
     : TkvOperandNode(Null())
     , Designator(ADesignator)
     , FastRef(ADesignator->Kind == dkVariable ? ADesignator->Target : ADesignator)
+    , ValueSlot(ADesignator->Kind == dkVariable ? kvValueSlot(ADesignator->Target) : nullptr)
 {
+    Held = ValueSlot;
     Name = ADesignator->Name;
     TypeCode = ADesignator->TypeCode;
     TypeName = ADesignator->TypeName;
@@ -66,6 +69,7 @@ TkvSetNode::TkvSetNode(TkvSetExpression* ASet)
     : TkvOperandNode(Null())
     , Set(ASet)
 {
+    Held = nullptr;
     TypeCode = tcVariant;
 }
 
@@ -125,22 +129,63 @@ TkvOperatorNode::TkvOperatorNode(Byte AOpCode)
         }                                                                       \
     };
 
+// A binary operator of l and r. When both operands are held, they are
+// read in place: neither can change the other.
 #define KV_BINARY_NODE(Self, Code, Prio, Result)                                \
-    KV_LINK_NODE(Self, Code, Prio, {                                            \
-        const Variant r = Right->GetValue();                                    \
-        return Result;                                                          \
-    })
+    class Self : public TkvOperatorNode {                                       \
+        T_CLASS(Self, TkvOperatorNode)                                          \
+    public:                                                                     \
+        Self() : TkvOperatorNode(Code) {}                                       \
+        Integer Priority() const override { return Prio; }                      \
+        Variant Apply(const Variant& l) override                                \
+        {                                                                       \
+            if (Right->Held)                                                    \
+                return Compute(l, *Right->Held);                                \
+            return Compute(l, Right->GetValue());                               \
+        }                                                                       \
+        Variant GetValue() override                                             \
+        {                                                                       \
+            if (Left->ChainLink)                                                \
+                return EvaluateChain();                                         \
+            if (Left->Held && Right->Held)                                      \
+                return Compute(*Left->Held, *Right->Held);                      \
+            return Self::Apply(Left->GetValue());                               \
+        }                                                                       \
+                                                                                \
+    private:                                                                    \
+        static Variant Compute(const Variant& l, const Variant& r) { return Result; } \
+    };
+
+namespace {
+
+// Two Integers, the everyday operands, are compared and added here, the
+// way the Variant operators would, without the call.
+bool BothIntegers(const Variant& l, const Variant& r)
+{
+    return l.VType() == varInteger && r.VType() == varInteger;
+}
+
+Variant IntegerSum(Int64 Sum)
+{
+    return Sum >= INT_MIN && Sum <= INT_MAX ? Variant(int(Sum)) : Variant(Sum);
+}
+
+} // namespace
 
 KV_OPERATOR_NODE(TNoneNode, ocNone, 7, { return Left ? Left->GetValue() : Null(); })
-KV_BINARY_NODE(TGreatNode, ocGreat, 4, Variant(VarCompareValue(l, r) == vrGreaterThan))
-KV_BINARY_NODE(TLessNode, ocLess, 4, Variant(VarCompareValue(l, r) == vrLessThan))
-KV_BINARY_NODE(TLessEqNode, ocLessEq, 4, Variant(l <= r))
-KV_BINARY_NODE(TGreatEqNode, ocGreatEq, 4, Variant(l >= r))
-KV_BINARY_NODE(TNonEqNode, ocNonEq, 4, Variant(VarCompareValue(l, r) != vrEqual))
-KV_BINARY_NODE(TEqNode, ocEq, 4, Variant(VarCompareValue(l, r) == vrEqual))
-KV_BINARY_NODE(TPlusNode, ocPlus, 3, kvAdd(l, r))
+KV_BINARY_NODE(TGreatNode, ocGreat, 4,
+               Variant(BothIntegers(l, r) ? l.Bits() > r.Bits() : VarCompareValue(l, r) == vrGreaterThan))
+KV_BINARY_NODE(TLessNode, ocLess, 4,
+               Variant(BothIntegers(l, r) ? l.Bits() < r.Bits() : VarCompareValue(l, r) == vrLessThan))
+KV_BINARY_NODE(TLessEqNode, ocLessEq, 4, Variant(BothIntegers(l, r) ? l.Bits() <= r.Bits() : l <= r))
+KV_BINARY_NODE(TGreatEqNode, ocGreatEq, 4, Variant(BothIntegers(l, r) ? l.Bits() >= r.Bits() : l >= r))
+KV_BINARY_NODE(TNonEqNode, ocNonEq, 4,
+               Variant(BothIntegers(l, r) ? l.Bits() != r.Bits() : VarCompareValue(l, r) != vrEqual))
+KV_BINARY_NODE(TEqNode, ocEq, 4,
+               Variant(BothIntegers(l, r) ? l.Bits() == r.Bits() : VarCompareValue(l, r) == vrEqual))
+KV_BINARY_NODE(TPlusNode, ocPlus, 3, BothIntegers(l, r) ? IntegerSum(l.Bits() + r.Bits()) : kvAdd(l, r))
 KV_BINARY_NODE(TStrCatNode, ocPlus, 3, VarIsStr(l) ? Variant(kvConcat(l.AsString(), VarToStr(r))) : kvAdd(l, r))
-KV_BINARY_NODE(TMinusNode, ocMinus, 3, l - r)
+KV_BINARY_NODE(TMinusNode, ocMinus, 3, BothIntegers(l, r) ? IntegerSum(l.Bits() - r.Bits()) : l - r)
 KV_LINK_NODE(TOrNode, ocOr, 3, {
     if (Logical)
         return l.AsBoolean() ? l : Right->GetValue();
@@ -557,6 +602,14 @@ String TkvExpression::RewriteCompound(TkvDesignator* D)
         return op;
     }
     return String();
+}
+
+TkvCustomVariable* kvExpressionTop(TkvCustomExpression* Expression)
+{
+    if (TkvCustomVariable* operand = kvExpressionOperand(Expression))
+        return operand;
+    auto* expression = dynamic_cast<TkvExpression*>(Expression);
+    return expression && expression->Root ? static_cast<TkvCustomVariable*>(expression->Root) : Expression;
 }
 
 TkvCustomVariable* kvExpressionOperand(TkvCustomExpression* Expression)

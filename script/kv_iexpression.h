@@ -28,6 +28,9 @@ public:
     // A binary operator whose left operand is evaluated in the loop of the
     // chain above it rather than by recursion.
     bool ChainLink = false;
+    // Where a constant or a plain variable holds its value: reading it has
+    // no effect, so operators read it there without a copy. Nil for others.
+    const Variant* Held = nullptr;
 };
 
 // A constant.
@@ -43,12 +46,13 @@ class TkvDesignatorNode : public TkvOperandNode {
 public:
     explicit TkvDesignatorNode(TkvDesignator* ADesignator);
     ~TkvDesignatorNode() override;
-    Variant GetValue() override { return FastRef->GetValue(); }
+    Variant GetValue() override { return ValueSlot ? *ValueSlot : FastRef->GetValue(); }
     void SetValue(const Variant& AValue) override { Designator->SetValue(AValue); }
 
     TkvDesignator* Designator;
     // The variable of a plain-variable designator, else the designator.
     TkvCustomVariable* FastRef;
+    const Variant* ValueSlot; // FastRef's value, when it is a plain variable
 };
 
 class TkvSetNode : public TkvOperandNode {
@@ -109,7 +113,7 @@ protected:
 // (compared ignoring case); nil for an unknown word.
 TkvOperatorNode* kvCreateOperatorNode(const String& Word);
 
-class TkvExpression : public TkvCustomExpression {
+class TkvExpression final : public TkvCustomExpression {
     T_CLASS(TkvExpression, TkvCustomExpression)
 public:
     explicit TkvExpression(TkvScript* AScript);
@@ -153,3 +157,6 @@ private:
 // designator, another designator, or the constant node; nil when the top
 // is an operator.
 TkvCustomVariable* kvExpressionOperand(TkvCustomExpression* Expression);
+// What reading Expression reads: its single operand, else its top node,
+// else the expression itself.
+TkvCustomVariable* kvExpressionTop(TkvCustomExpression* Expression);

@@ -134,7 +134,7 @@ public:
     String Text;
 };
 
-class TkvParamItem : public TkvCustomVariable {
+class TkvParamItem final : public TkvCustomVariable {
     T_CLASS(TkvParamItem, TkvCustomVariable)
 public:
     TkvParamItem(const String& AName, Byte ATypeCode, const String& ATypeName, bool AIsOptional, bool AIsVarParam);
@@ -153,15 +153,15 @@ public:
                     bool AIsFunc);
     ~TkvProcVariable() override;
     // Runs the body with the parameters as they stand; a function's Result.
-    Variant GetValue() override;
+    Variant GetValue() final;
 
     // The parameters and local variables a recursive call saves and puts
-    // back; Text is set for a string variable, which keeps its value there.
-    struct TLocal {
-        TkvCustomVariable* Item;
-        TkvStringVariable* Text;
+    // back: the values of most, the texts of string variables.
+    struct TLocals {
+        std::vector<Variant*> Values;
+        std::vector<String*> Texts;
     };
-    const std::vector<TLocal>& SavedLocals();
+    const TLocals& SavedLocals();
 
     bool Executing = false;
     bool IsFunc;
@@ -171,7 +171,9 @@ public:
     String UnitName;
 
 private:
-    std::vector<TLocal> FSavedLocals;
+    void CollectSavedLocals();
+
+    TLocals FSavedLocals;
     Integer FSavedLocalsOf = -1; // the local script's item count they were taken from
 };
 
@@ -605,6 +607,13 @@ private:
     String FSyntaxType = QStringLiteral("PascalScript");
     bool FRTTIAdded = false;
 };
+
+inline const TkvProcVariable::TLocals& TkvProcVariable::SavedLocals()
+{
+    if (FSavedLocalsOf != LocalScript->Count())
+        CollectSavedLocals();
+    return FSavedLocals;
+}
 
 // ---------------------------------------------------------------------------
 // Adapter modules: each registers the items of one adapter unit in a script.

@@ -21,16 +21,23 @@ TkvParamItem* ParamOf(TkvCustomVariable* Ref, Integer Index)
 }
 
 // The values of a recursive procedure's locals and parameters, put back
-// when the step ends in any way.
+// when the step ends in any way. A few values stay on the native stack.
 class TSavedLocals {
 public:
     explicit TSavedLocals(TkvProcVariable* Proc)
     {
         if (!Proc || !Proc->Executing)
             return;
-        FItems = &Proc->SavedLocals();
-        for (const TkvProcVariable::TLocal& local : *FItems)
-            FValues.append(local.Text ? Variant(local.Text->Text) : local.Item->Value);
+        FLocals = &Proc->SavedLocals();
+        const size_t count = FLocals->Values.size();
+        if (count > InlineCount)
+            FValues = static_cast<Variant*>(::operator new(count * sizeof(Variant)));
+        Variant* const* places = FLocals->Values.data();
+        for (size_t i = 0; i < count; ++i)
+            new (FValues + i) Variant(*places[i]);
+        FCount = count;
+        for (const String* text : FLocals->Texts)
+            FTexts.push_back(*text);
     }
     ~TSavedLocals() { Restore(); }
     TSavedLocals(const TSavedLocals&) = delete;
@@ -38,21 +45,28 @@ public:
 
     void Restore()
     {
-        if (!FItems)
+        if (!FLocals)
             return;
-        for (size_t i = 0; i < FItems->size(); ++i) {
-            const TkvProcVariable::TLocal& local = (*FItems)[i];
-            if (local.Text)
-                local.Text->Text = FValues[qsizetype(i)].AsString();
-            else
-                local.Item->Value = FValues[qsizetype(i)];
+        Variant* const* places = FLocals->Values.data();
+        for (size_t i = 0; i < FCount; ++i) {
+            // A copy: cheaper than a move for numbers, which most values are.
+            *places[i] = FValues[i];
+            FValues[i].~Variant();
         }
-        FItems = nullptr;
+        if (FCount > InlineCount)
+            ::operator delete(FValues);
+        for (size_t i = 0; i < FTexts.size(); ++i)
+            *FLocals->Texts[i] = std::move(FTexts[i]);
+        FLocals = nullptr;
     }
 
 private:
-    const std::vector<TkvProcVariable::TLocal>* FItems = nullptr;
-    QVarLengthArray<Variant, 16> FValues;
+    static constexpr size_t InlineCount = 4;
+    const TkvProcVariable::TLocals* FLocals = nullptr;
+    size_t FCount = 0;
+    alignas(Variant) unsigned char FInline[InlineCount * sizeof(Variant)];
+    Variant* FValues = reinterpret_cast<Variant*>(FInline);
+    std::vector<String> FTexts;
 };
 
 void ClassifyRef(TkvDesignatorItem* Step)
@@ -79,16 +93,16 @@ void StoreArguments(TkvDesignatorItem* Step, TkvCustomVariable* Ref)
     if (count == 0)
         return;
     if (count == 1 && !Ref->MacroParams) {
-        Ref->Params(0)->SetValue(Step->Argument(0)->GetValue());
+        ParamOf(Ref, 0)->SetValue(static_cast<TkvExpression*>(Step->Argument(0))->GetValue());
         return;
     }
     TArgValues values;
     for (Integer i = 0; i < count; ++i) {
-        TkvCustomVariable* argument = Step->Argument(i);
-        values.append(Ref->MacroParams ? Variant(static_cast<TkvExpression*>(argument)->Source) : argument->GetValue());
+        auto* argument = static_cast<TkvExpression*>(Step->Argument(i));
+        values.append(Ref->MacroParams ? Variant(argument->Source) : argument->GetValue());
     }
     for (Integer i = 0; i < count; ++i)
-        Ref->Params(i)->SetValue(values[i]);
+        ParamOf(Ref, i)->SetValue(values[i]);
 }
 
 void ReadVarParams(TkvDesignatorItem* Step, TkvCustomVariable* Ref, TArgValues& Values)
@@ -106,6 +120,27 @@ void WriteVarParams(TkvDesignatorItem* Step, TkvCustomVariable* Ref, const TArgV
     for (Integer i = 0; i < count && next < Values.size(); ++i)
         if (ParamOf(Ref, i)->IsVarParam)
             Step->Argument(i)->SetValue(Values[next++]);
+}
+
+// A script procedure's call with the arguments of D's single step, when
+// no argument goes to a var parameter (those are written back by the
+// general path).
+bool CallsDirectly(TkvDesignator* D)
+{
+    TkvDesignatorItem* step = D->Steps(0);
+    if (step->RefKind == TkvDesignatorItem::rkUnknown)
+        ClassifyRef(step);
+    return !step->HasVarParams;
+}
+
+Variant CallProcedure(TkvDesignator* D)
+{
+    TkvDesignatorItem* step = D->Steps(0);
+    auto* proc = static_cast<TkvProcVariable*>(step->Ref);
+    TSavedLocals saved(proc);
+    StoreArguments(step, proc);
+    proc->WantResult = D->WantResult;
+    return proc->GetValue();
 }
 
 // The fast forms, shared by the designator classes and by a general
@@ -174,6 +209,8 @@ void TkvDesignator::Finalize()
     if (StepCount() == 1 && (dynamic_cast<TkvVariable*>(first) || dynamic_cast<TkvParamItem*>(first))) {
         Kind = dkVariable;
         Target = first;
+    } else if (StepCount() == 1 && dynamic_cast<TkvProcVariable*>(first)) {
+        Kind = dkCall;
     } else if (StepCount() == 2 && dynamic_cast<TkvStringVariable*>(first) && Steps(1)->Count() > 0) {
         Kind = dkString;
         Target = first;
@@ -207,6 +244,7 @@ TkvDesignator* kvFinalizeDesignator(TkvDesignator* Designator)
     case dkVariable: fast = new TkvVariableDesignator(Designator->Script); break;
     case dkString: fast = new TkvStringDesignator(Designator->Script); break;
     case dkArray: fast = new TkvArrayDesignator(Designator->Script); break;
+    case dkCall: fast = new TkvCallDesignator(Designator->Script); break;
     default: return Designator;
     }
     fast->TakeOver(Designator);
@@ -251,6 +289,10 @@ Variant TkvDesignator::Evaluate(bool Write, const Variant& Assigned)
         if (Write)
             PrepareArrayHelper(this)->SetValue(Assigned);
         return Write ? Variant() : PrepareArrayHelper(this)->GetValue();
+    case dkCall:
+        if (!Write && CallsDirectly(this))
+            return CallProcedure(this);
+        break;
     default: break;
     }
     Variant current = Null();
@@ -297,6 +339,11 @@ Variant TkvDesignator::EvaluateStep(Integer Index, Integer Last, bool Write, con
     saved.Restore();
     WriteVarParams(step, ref, varValues);
     return result;
+}
+
+Variant TkvCallDesignator::GetValue()
+{
+    return CallsDirectly(this) ? CallProcedure(this) : TkvDesignator::GetValue();
 }
 
 Variant TkvStringDesignator::GetValue()

@@ -22,16 +22,6 @@ void TkvStatement::Execute()
     }
 }
 
-void TkvStatement::RunLine()
-{
-    Program->RunLine(UnitName, SourcePos);
-}
-
-bool TkvStatement::Terminated() const
-{
-    return Program->Terminated;
-}
-
 bool TkvStatement::LoopBodyEnds() const
 {
     if (Program->BreakRequested || Program->ExitRequested)
@@ -56,8 +46,9 @@ TkvAssignmentStmt::~TkvAssignmentStmt()
 void TkvAssignmentStmt::Prepare()
 {
     WriteTo = AssignTarget->Kind == dkVariable ? AssignTarget->Target : AssignTarget;
-    TkvCustomVariable* operand = kvExpressionOperand(AssignSource);
-    ReadFrom = operand ? operand : AssignSource;
+    ReadFrom = kvExpressionTop(AssignSource);
+    WriteSlot = kvValueSlot(WriteTo);
+    Compound = IsCompound();
 }
 
 Variant TkvAssignmentStmt::Combine(const Variant&, const Variant& Operand) const
@@ -70,8 +61,14 @@ void TkvAssignmentStmt::Execute()
     RunLine();
     if (Terminated())
         return;
-    if (!IsCompound()) {
-        WriteTo->SetValue(ReadFrom->GetValue());
+    if (!Compound) {
+        if (!WriteSlot) {
+            WriteTo->SetValue(ReadFrom->GetValue());
+            return;
+        }
+        Variant value = ReadFrom->GetValue();
+        if (!WriteTo->ReadOnly)
+            *WriteSlot = std::move(value);
         return;
     }
     const Variant current = WriteTo->GetValue();
@@ -91,25 +88,68 @@ void TkvAssignPlusStmt::Prepare()
 
 void TkvAssignPlusStmt::Execute()
 {
-    TkvStringVariable* text = FText;
-    if (!text || text->ReadOnly) {
+    if (FText && !FText->ReadOnly)
+        AppendToString();
+    else if (WriteSlot && !WriteTo->ReadOnly)
+        AddToVariable();
+    else
         TkvAssignmentStmt::Execute();
-        return;
-    }
+}
+
+void TkvAssignPlusStmt::AppendToString()
+{
     RunLine();
     if (Terminated())
         return;
     // The operand may change the variable; the sum uses the value before.
-    String current = text->Text;
+    String current = FText->Text;
     const Variant operand = ReadFrom->GetValue();
-    if (!VarIsStr(operand) || !current.isSharedWith(text->Text)) {
-        text->SetValue(kvAdd(Variant(current), operand));
+    if (!VarIsStr(operand) || !current.isSharedWith(FText->Text)) {
+        FText->SetValue(kvAdd(Variant(current), operand));
         return;
     }
     current.clear();
     const String tail = operand.AsString();
-    kvCheckStringSize(Int64(text->Text.size()) + tail.size());
-    text->Text.append(tail);
+    kvCheckStringSize(Int64(FText->Text.size()) + tail.size());
+    FText->Text.append(tail);
+}
+
+namespace {
+
+// The operands that kvAdd joins as texts.
+bool IsText(const Variant& Value)
+{
+    return Value.VType() == varString || Value.VType() == varOleStr;
+}
+
+} // namespace
+
+void TkvAssignPlusStmt::AddToVariable()
+{
+    RunLine();
+    if (Terminated())
+        return;
+    // The operand may change the variable; the sum uses the value before.
+    Variant current = *WriteSlot;
+    const Variant operand = ReadFrom->GetValue();
+    String text = IsText(current) ? current.AsString() : String();
+    if (!IsText(current) || !IsText(operand) || WriteSlot->VType() != current.VType()
+        || !text.isSharedWith(WriteSlot->AsString())) {
+        *WriteSlot = kvAdd(current, operand);
+        return;
+    }
+    const String tail = operand.AsString();
+    kvCheckStringSize(Int64(text.size()) + tail.size());
+    // The variable's text is taken out while it grows, so that nothing else
+    // shares it; it goes back also when growing fails.
+    struct TPutBack {
+        Variant* Slot;
+        String& Text;
+        ~TPutBack() { *Slot = Variant(Text); }
+    } putBack{WriteSlot, text};
+    current = Variant();
+    *WriteSlot = Variant();
+    text.append(tail);
 }
 
 TkvCallStmt::~TkvCallStmt()

@@ -129,18 +129,17 @@ TkvProcVariable::~TkvProcVariable()
     delete LocalScript;
 }
 
-const std::vector<TkvProcVariable::TLocal>& TkvProcVariable::SavedLocals()
+void TkvProcVariable::CollectSavedLocals()
 {
-    if (FSavedLocalsOf != LocalScript->Count()) {
-        FSavedLocals.clear();
-        for (Integer i = 0; i < LocalScript->Count(); ++i) {
-            TObject* item = LocalScript->Items(i);
-            if (dynamic_cast<TkvVariable*>(item) || dynamic_cast<TkvParamItem*>(item))
-                FSavedLocals.push_back({static_cast<TkvCustomVariable*>(item), dynamic_cast<TkvStringVariable*>(item)});
-        }
-        FSavedLocalsOf = LocalScript->Count();
+    FSavedLocals = TLocals();
+    for (Integer i = 0; i < LocalScript->Count(); ++i) {
+        TObject* item = LocalScript->Items(i);
+        if (auto* text = dynamic_cast<TkvStringVariable*>(item))
+            FSavedLocals.Texts.push_back(&text->Text);
+        else if (dynamic_cast<TkvVariable*>(item) || dynamic_cast<TkvParamItem*>(item))
+            FSavedLocals.Values.push_back(&static_cast<TkvCustomVariable*>(item)->Value);
     }
-    return FSavedLocals;
+    FSavedLocalsOf = LocalScript->Count();
 }
 
 namespace {
@@ -218,5 +217,6 @@ Variant TkvProcVariable::GetValue()
         TCallFrame frame(this);
         LocalScript->RootStatement->Execute();
     }
-    return IsFunc ? Target->GetValue() : Null();
+    // Result is a plain variable.
+    return IsFunc ? Target->Value : Null();
 }

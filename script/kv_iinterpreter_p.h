@@ -5,6 +5,17 @@
 
 #include "kv_iinterpreter.h"
 
+#include <typeinfo>
+
+// The Value of a plain variable or parameter, which reads and writes it as
+// it is (no text of its own, no host behind it); nil for other items. The
+// interpreter reads and writes such items there directly.
+inline Variant* kvValueSlot(TkvCustomVariable* Item)
+{
+    const std::type_info& type = typeid(*Item);
+    return type == typeid(TkvVariable) || type == typeid(TkvParamItem) ? &Item->Value : nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // Compiled expressions (the tree itself is in kv_iexpression).
 
@@ -37,7 +48,7 @@ public:
     bool HasVarParams = false; // an argument is passed to a var parameter
 };
 
-enum TkvDesignatorKind : Byte { dkGeneral = 0, dkVariable = 1, dkString = 2, dkArray = 3 };
+enum TkvDesignatorKind : Byte { dkGeneral = 0, dkVariable = 1, dkString = 2, dkArray = 3, dkCall = 4 };
 
 class TkvDesignator : public TkvCustomVariable {
     T_CLASS(TkvDesignator, TkvCustomVariable)
@@ -108,6 +119,15 @@ private:
     void StoreIndexes();
 };
 
+// A call of a script procedure: without var parameters it runs the
+// procedure directly, otherwise through the general path.
+class TkvCallDesignator : public TkvDesignator {
+    T_CLASS(TkvCallDesignator, TkvDesignator)
+public:
+    using TkvDesignator::TkvDesignator;
+    Variant GetValue() override;
+};
+
 // Element access on the array held by ParentRef's Value, one index
 // parameter per dimension (1 to 3).
 class TkvArrayHelper : public TkvCustomHelper {
@@ -162,7 +182,7 @@ public:
     // Runs the block: each child while the program is not terminated, up to
     // a break, continue or exit.
     virtual void Execute();
-    void RunLine();
+    void RunLine() { Program->RunLine(UnitName, SourcePos); }
 
     TkvScript* Program;
     String SourcePos;
@@ -171,12 +191,16 @@ public:
 protected:
     TkvStatement* Child(Integer Index) const { return static_cast<TkvStatement*>(Items(Index)); }
     void ExecuteBlock() { TkvStatement::Execute(); }
-    bool Terminated() const;
+    bool Terminated() const { return Program->Terminated; }
     // After one pass of a loop body: true when the loop must end; clears
     // ContinueRequested otherwise.
     bool LoopBodyEnds() const;
     void EndLoop() const;
-    static bool IsTrue(TkvCustomVariable* Test) { return Test->GetValue().AsBoolean(); }
+    static bool IsTrue(TkvCustomVariable* Test)
+    {
+        const Variant value = Test->GetValue();
+        return value.VType() == varBoolean ? value.Bits() != 0 : value.AsBoolean();
+    }
 };
 
 class TkvAssignmentStmt : public TkvStatement {
@@ -192,6 +216,8 @@ public:
     TkvCustomExpression* AssignSource = nullptr;
     TkvCustomVariable* WriteTo = nullptr;
     TkvCustomVariable* ReadFrom = nullptr;
+    Variant* WriteSlot = nullptr; // WriteTo's value, when it is a plain variable
+    bool Compound = false;        // IsCompound, taken once
 
 protected:
     virtual Variant Combine(const Variant& Current, const Variant& Operand) const;
@@ -203,7 +229,8 @@ class TkvAssignPlusStmt : public TkvAssignmentStmt {
 public:
     using TkvAssignmentStmt::TkvAssignmentStmt;
     void Prepare() override;
-    // A text added to a string variable is appended in place.
+    // A text added to a string variable, or to a plain variable holding a
+    // text, is appended in place.
     void Execute() override;
 
 protected:
@@ -211,6 +238,9 @@ protected:
     bool IsCompound() const override { return true; }
 
 private:
+    void AppendToString();
+    void AddToVariable();
+
     TkvStringVariable* FText = nullptr; // the target, when a string variable
 };
 

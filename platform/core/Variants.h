@@ -182,7 +182,11 @@ private:
     // Strings, dispatch values and arrays hold storage of their own.
     static bool OwnsStorage(TVarType type) noexcept
     {
-        return type == varString || type == varOleStr || type == varDispatch || (type & varArray) != 0;
+        // Below varString only varOleStr and varDispatch (8 and 9) own
+        // storage: numbers, Booleans, Empty and Null pass one range check.
+        if (type < varString)
+            return TVarType(type - varOleStr) < 2;
+        return type == varString || (type & varArray) != 0;
     }
     void CopyBits(const Variant& other) noexcept
     {

@@ -253,11 +253,21 @@ TField* TDataSet::FieldByName(const String& FieldName) const
     return field;
 }
 
+String ExtractFieldName(const String& Fields, Integer& Pos)
+{
+    Integer end = Fields.indexOf(u';', Pos);
+    if (end < 0)
+        end = Fields.length();
+    const String name = Fields.mid(Pos, end - Pos).trimmed();
+    Pos = std::min(end + 1, Integer(Fields.length()));
+    return name;
+}
+
 void TDataSet::GetFieldList(std::vector<TField*>& List, const String& FieldNames) const
 {
-    for (const QString& name : FieldNames.split(u';'))
-        if (!name.trimmed().isEmpty())
-            List.push_back(FieldByName(name.trimmed()));
+    for (Integer pos = 0; pos < FieldNames.length();)
+        if (const String name = ExtractFieldName(FieldNames, pos); !name.isEmpty())
+            List.push_back(FieldByName(name));
 }
 
 Variant TDataSet::GetFieldValues(const String& FieldNames) const

@@ -380,6 +380,10 @@ private:
 // The field class a dataset creates for a column of the given type.
 TField* CreateFieldOfType(TFieldType DataType, TComponent* Owner);
 
+// The name at Pos (0-based) of a ';'-separated list, blanks around it
+// trimmed; Pos moves past the ';' that ends it.
+String ExtractFieldName(const String& Fields, Integer& Pos);
+
 // The fields of a dataset, in their Index order.
 class TFields {
 public:
@@ -466,6 +470,7 @@ public:
     // Raises "Field '%s' not found".
     TField* FieldByName(const String& FieldName) const;
     // ";"-separated names, trimmed; an unknown name raises.
+    // The fields of a ';'-separated list of names (ExtractFieldName).
     void GetFieldList(std::vector<TField*>& List, const String& FieldNames) const;
     // One name gives the value, several a Variant array of the values.
     Variant GetFieldValues(const String& FieldNames) const;

@@ -159,6 +159,10 @@ void TControl::DefaultHandler(TMessage& Message)
             Message.Result = FParent->Perform(Message.Msg, Message.WParam, Message.LParam);
         break;
     }
+    case WM_PAINT: // a non-windowed control drawn into the given device context
+        if (Message.WParam)
+            PaintControl(HDC(Message.WParam));
+        break;
     case WM_CANCELMODE:
         if (CaptureControl == this)
             SetMouseCapture(false);
@@ -1468,7 +1472,12 @@ void TWinControl::WndProc(TMessage& Message)
 
 bool TWinControl::PreProcessKey(Word Key)
 {
-    if (TCustomForm* form = GetParentForm(this); form && form->IsShortCut(Key, KeyboardStateToShiftState()))
+    TCustomForm* parentForm = GetParentForm(this);
+    if (parentForm && parentForm->IsShortCut(Key, KeyboardStateToShiftState()))
+        return true;
+    // Alt with a letter or digit is an accelerator the form's controls may own.
+    const bool alnum = (Key >= '0' && Key <= '9') || (Key >= 'A' && Key <= 'Z');
+    if (alnum && parentForm && KeyboardStateToShiftState().Contains(ssAlt) && parentForm->Perform(CM_DIALOGCHAR, Key) != 0)
         return true;
     DWORD mask = 0;
     switch (Key) {
@@ -1515,6 +1524,10 @@ void TWinControl::DefaultHandler(TMessage& Message)
 {
     if (WindowDefault(Message))
         return;
+    if (Message.Msg == CM_DIALOGCHAR) {
+        Broadcast(Message);
+        return;
+    }
     if (FWidget && FBridge && !CustomDrawn()) {
         const bool mouse = Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST;
         if (mouse && FBridge->CurrentMouse) {

@@ -193,7 +193,7 @@ void TCustomDrawnWidget::paintEvent(QPaintEvent* event)
 QVariant TCustomDrawnWidget::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     if (query == Qt::ImEnabled)
-        return true;
+        return testAttribute(Qt::WA_InputMethodEnabled);
     return QWidget::inputMethodQuery(query);
 }
 

@@ -1,5 +1,43 @@
 #include "Mask.h"
 
+#include <QEvent>
+#include <QImage>
+#include <QPainter>
+#include <QScopeGuard>
+#include <QWidget>
+
+// A transparent layer over a mask edit's widget, below the edit's own child
+// windows, on which the edit paints its frame and client area.
+class TEditPaintLayer : public QWidget {
+public:
+    TEditPaintLayer(TCustomMaskEdit* Edit, QWidget* Host) : QWidget(Host), FEdit(Edit)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(Host->rect());
+        raise();
+        Host->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        RunGuarded([&] { FEdit->PaintOverWidget(&image); });
+        QPainter(this).drawImage(0, 0, image);
+    }
+
+private:
+    TCustomMaskEdit* FEdit;
+};
+
 // ---- TCustomMaskEdit -------------------------------------------------------
 
 TCustomMaskEdit::TCustomMaskEdit(TComponent* AOwner)
@@ -8,6 +46,34 @@ TCustomMaskEdit::TCustomMaskEdit(TComponent* AOwner)
 }
 
 TCustomMaskEdit::~TCustomMaskEdit() = default;
+
+QWidget* TCustomMaskEdit::CreateWidget(const TCreateParams& Params)
+{
+    QWidget* widget = inherited::CreateWidget(Params);
+    if (PaintsEdit())
+        new TEditPaintLayer(this, widget);
+    return widget;
+}
+
+void TCustomMaskEdit::PaintOverWidget(QImage* Image)
+{
+    const HDC dc = CreateImageDC(Image);
+    const auto done = qScopeGuard([dc] { DeleteDC(dc); });
+    const TPoint origin = ClientOffset();
+    const TRect client = GetClientRect();
+    const Integer saved = SaveDC(dc);
+    ExcludeClipRect(dc, origin.X, origin.Y, origin.X + client.Right, origin.Y + client.Bottom);
+    Perform(WM_NCPAINT, WPARAM(dc));
+    RestoreDC(dc, saved);
+    const TEditPaintKind kind = EditPaintKind();
+    if (kind == epkWidget)
+        return;
+    SetViewportOrgEx(dc, origin.X, origin.Y);
+    IntersectClipRect(dc, 0, 0, client.Right, client.Bottom);
+    if (kind == epkInsteadOfWidget)
+        Perform(WM_ERASEBKGND, WPARAM(dc));
+    Perform(WM_PAINT, WPARAM(dc));
+}
 
 void TCustomMaskEdit::SetEditMask(const String& Value)
 {

@@ -34,12 +34,27 @@ public:
     virtual void ValidateEdit();
 
 protected:
+    // How a descendant that paints (PaintsEdit) shares the client area with
+    // the widget: the widget alone, drawing over the widget's painting, or
+    // painting the client area instead of it.
+    enum TEditPaintKind { epkWidget, epkOverWidget, epkInsteadOfWidget };
+
     // False refuses typing, Backspace and Delete.
     virtual bool EditCanModify() { return true; }
+    // True: on every paint the frame gets WM_NCPAINT with a context in
+    // window coordinates (the layer draws the classic client edge unless
+    // PaintNonClient is overridden), and the client area gets WM_PAINT as
+    // EditPaintKind says.
+    virtual bool PaintsEdit() const { return false; }
+    virtual TEditPaintKind EditPaintKind() { return epkWidget; }
+    QWidget* CreateWidget(const TCreateParams& Params) override;
     void KeyDown(Word& Key, TShiftState Shift) override;
     void KeyPress(Char& Key) override;
 
 private:
+    friend class TEditPaintLayer;
+    // Paints the frame and the client area on Image, the widget's size.
+    void PaintOverWidget(QImage* Image);
     // The edit text padded to the mask's length.
     String CurrentEditText() const;
     // Blanks the input places in [From, To) of Edit.

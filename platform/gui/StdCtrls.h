@@ -498,9 +498,28 @@ private:
 // ---------------------------------------------------------------------------
 // Check boxes and radio buttons
 
-// A check box or radio button over Qt's. Checked is kept here and shown by
-// the widget; a change of Checked fires OnClick, whether the user or the
-// program made it.
+// Button messages, check states and the click notification.
+enum : Cardinal { BM_GETCHECK = 0x00F0, BM_SETCHECK = 0x00F1 };
+enum : Integer { BST_UNCHECKED = 0, BST_CHECKED = 1, BST_INDETERMINATE = 2 };
+enum : Word { BN_CLICKED = 0 };
+// A control's own notification (WM_COMMAND) handed back to it.
+constexpr Cardinal CN_BASE = 0xBC00;
+constexpr Cardinal CN_COMMAND = CN_BASE + WM_COMMAND;
+
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+DECLARE_ENUM_TYPEINFO(TCheckBoxState, cbUnchecked, cbChecked, cbGrayed)
+
+// True when the caption's accelerator (the character after a single '&')
+// is the key's character, ignoring case.
+bool IsAccel(Word VK, const String& Str);
+
+// The base of check boxes and radio buttons: a self-painted window that
+// keeps the check state BM_SETCHECK gives it (BM_GETCHECK reads it) and
+// reports a completed left click as CN_COMMAND with BN_CLICKED, as a
+// system button does; the space bar and accelerators (CM_DIALOGCHAR) are
+// the descendant's. TCheckBox and TRadioButton stand on Qt's buttons
+// instead: Checked is kept here and shown by the widget, and a change of
+// Checked fires OnClick, whether the user or the program made it.
 class TButtonControl : public TWinControl {
     T_CLASS(TButtonControl, TWinControl)
 public:
@@ -512,22 +531,34 @@ public:
 
 protected:
     QWidget* CreateWidget(const TCreateParams& Params) override;
-    bool CustomDrawn() const override { return false; }
-    virtual class QAbstractButton* NewButton(QWidget* Parent) const = 0;
-    // The user clicked the widget.
-    virtual void WidgetClicked() = 0;
+    bool CustomDrawn() const override { return true; }
+    // The Qt button of a descendant that stands on one.
+    virtual class QAbstractButton* NewButton(QWidget* Parent) const { return nullptr; }
+    // The user clicked the Qt button.
+    virtual void WidgetClicked() {}
     class QAbstractButton* Button() const;
 
     BEGIN_MESSAGE_MAP
         MESSAGE_HANDLER(CM_TEXTCHANGED, TMessageView, CMTextChanged)
         MESSAGE_HANDLER(CM_FONTCHANGED, TMessageView, CMTextChanged)
+        MESSAGE_HANDLER(BM_GETCHECK, TMessageView, BMGetCheck)
+        MESSAGE_HANDLER(BM_SETCHECK, TMessageView, BMSetCheck)
+        MESSAGE_HANDLER(WM_LBUTTONDOWN, TMessageView, WMLButtonDown)
+        MESSAGE_HANDLER(WM_LBUTTONDBLCLK, TMessageView, WMLButtonDown)
+        MESSAGE_HANDLER(WM_LBUTTONUP, TMessageView, WMLButtonUp)
     END_MESSAGE_MAP
 
 private:
     void CMTextChanged(TMessageView& Message);
+    void BMGetCheck(TMessageView& Message);
+    void BMSetCheck(TMessageView& Message);
+    void WMLButtonDown(TMessageView& Message);
+    void WMLButtonUp(TMessageView& Message);
     void UpdateButton();
 
     bool FChecked = false;
+    Integer FWindowCheck = BST_UNCHECKED;
+    bool FPressed = false;
 };
 
 class TCheckBox : public TButtonControl {
@@ -536,6 +567,7 @@ public:
     using TButtonControl::TButtonControl;
 
 protected:
+    bool CustomDrawn() const override { return false; }
     class QAbstractButton* NewButton(QWidget* Parent) const override;
     void WidgetClicked() override { SetChecked(!GetChecked()); }
 };
@@ -548,6 +580,7 @@ public:
     void SetChecked(bool Value) override;
 
 protected:
+    bool CustomDrawn() const override { return false; }
     class QAbstractButton* NewButton(QWidget* Parent) const override;
     void WidgetClicked() override { SetChecked(true); }
 };

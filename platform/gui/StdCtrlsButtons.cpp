@@ -27,6 +27,8 @@ QAbstractButton* TButtonControl::Button() const
 
 QWidget* TButtonControl::CreateWidget(const TCreateParams& Params)
 {
+    if (CustomDrawn())
+        return inherited::CreateWidget(Params);
     QAbstractButton* button = NewButton(ParentWidgetOf(Params));
     button->setCheckable(true);
     button->setAutoExclusive(false);
@@ -45,7 +47,7 @@ QWidget* TButtonControl::CreateWidget(const TCreateParams& Params)
 
 void TButtonControl::UpdateButton()
 {
-    QAbstractButton* button = HandleAllocated() ? Button() : nullptr;
+    QAbstractButton* button = HandleAllocated() && !CustomDrawn() ? Button() : nullptr;
     if (!button)
         return;
     button->setText(GetCaption());
@@ -65,6 +67,48 @@ void TButtonControl::SetChecked(bool Value)
 void TButtonControl::CMTextChanged(TMessageView&)
 {
     UpdateButton();
+    if (CustomDrawn())
+        Invalidate();
+}
+
+void TButtonControl::BMGetCheck(TMessageView& Message)
+{
+    Message.Result = FWindowCheck;
+}
+
+void TButtonControl::BMSetCheck(TMessageView& Message)
+{
+    FWindowCheck = Integer(Message.Message.WParam);
+    Invalidate();
+}
+
+void TButtonControl::WMLButtonDown(TMessageView& Message)
+{
+    FPressed = CustomDrawn();
+    inherited::Dispatch(Message.Message);
+}
+
+// A press released over the button is a click.
+void TButtonControl::WMLButtonUp(TMessageView& Message)
+{
+    const TPoint at = Point(SmallInt(Message.Message.LParamLo()), SmallInt(Message.Message.LParamHi()));
+    const bool click = FPressed && PtInRect(GetClientRect(), at);
+    FPressed = false;
+    inherited::Dispatch(Message.Message);
+    if (click && HandleAllocated())
+        Perform(CN_COMMAND, MakeWParam(0, BN_CLICKED), LPARAM(GetHandle()));
+}
+
+bool IsAccel(Word VK, const String& Str)
+{
+    for (Integer i = 0; i + 1 < Str.length(); ++i) {
+        if (Str[i] != u'&')
+            continue;
+        if (Str[i + 1] != u'&')
+            return Str[i + 1].toUpper() == Char(char16_t(VK)).toUpper();
+        ++i; // "&&" is a plain ampersand
+    }
+    return false;
 }
 
 QAbstractButton* TCheckBox::NewButton(QWidget* Parent) const

@@ -425,11 +425,16 @@ void TCustomEdit::SetMaxLength(Integer Value)
         FEdit->SetMaxLength(Value);
 }
 
+// Qt switches a read-only widget's input method off; here the window's
+// input-method mode alone decides, so that committed text still reaches
+// KeyPress (a pick list searches with it).
 void TCustomEdit::SetReadOnly(bool Value)
 {
     FReadOnly = Value;
-    if (FEdit)
+    if (FEdit) {
         FEdit->SetReadOnly(Value);
+        FEdit->Widget()->setAttribute(Qt::WA_InputMethodEnabled, InputMethodEnabled());
+    }
 }
 
 void TCustomEdit::SetPasswordChar(Char Value)

@@ -161,3 +161,21 @@ TEST(MemoEditor, AnEditButtonNamingTheClassDropsTheSharedWindowAndWritesTheField
     EXPECT_EQ(note->GetAsString(), u"早餐\r\n加蛋"_qs);
     EXPECT_EQ(data->GetState(), dsBrowse);
 }
+
+TEST(MemoEditor, KeepsItsClientSizeOverModalCalls)
+{
+    TGuiDriver driver;
+    TMemoEditWinQz* memo = TMemoEditWinQz::GetInstance();
+    const TRect client = memo->GetClientRect();
+    String text = QStringLiteral("x");
+    for (int call = 0; call < 2; ++call) {
+        TRect shown;
+        driver.OnModal([&](TCustomForm&) {
+            shown = memo->GetClientRect();
+            driver.Click(memo->SpeedButton2, TPoint(30, 10));
+        });
+        EditTextInMemoEditor(text, false);
+        EXPECT_EQ(shown, client) << call;
+        EXPECT_EQ(memo->GetClientRect(), client) << call;
+    }
+}

@@ -1,6 +1,8 @@
 #include "zmoClassDialog.h"
 
 #include "GuiDriver.h"
+#include "fakes/ReportFakes.h"
+#include "kv_iinterpreter.h"
 #include "StdCtrls.h"
 #include "zmoUtils.h"
 
@@ -25,6 +27,33 @@ class TzmoTestEditControl : public TzmoDialogControl {
     T_CLASS(TzmoTestEditControl, TzmoDialogControl)
 public:
     explicit TzmoTestEditControl(TComponent* AOwner) : TzmoDialogControl(AOwner) { SetControl(new TEdit(nullptr)); }
+};
+
+// A non-windowed control that paints a red cross on yellow.
+class TCrossControl : public TGraphicControl {
+    T_CLASS(TCrossControl, TGraphicControl)
+public:
+    using TGraphicControl::TGraphicControl;
+
+protected:
+    void Paint() override
+    {
+        TCanvas* canvas = GetCanvas();
+        canvas->GetBrush()->SetColor(clYellow);
+        canvas->FillRect(Rect(0, 0, GetWidth(), GetHeight()));
+        canvas->GetPen()->SetColor(clRed);
+        canvas->MoveTo(0, GetHeight() / 2);
+        canvas->LineTo(GetWidth(), GetHeight() / 2);
+    }
+};
+
+class TzmoTestCrossControl : public TzmoDialogControl {
+    T_CLASS(TzmoTestCrossControl, TzmoDialogControl)
+public:
+    explicit TzmoTestCrossControl(TComponent* AOwner) : TzmoDialogControl(AOwner)
+    {
+        SetControl(new TCrossControl(nullptr));
+    }
 };
 
 std::unique_ptr<TzmoReport> NewReport()
@@ -85,7 +114,6 @@ TEST(DialogPage, ShowModalAsTheProgramOpensIt)
     page->Position = poDesigned;
     page->BorderStyle = bsDialog;
     std::vector<Word> keys;
-    page->Form()->OnKeyDown = [&](TObject*, Word& Key, TShiftState) { keys.push_back(Key); };
     driver.OnModal([&](TCustomForm& form) {
         EXPECT_EQ(&form, page->Form());
         EXPECT_EQ(form.GetBorderStyle(), bsDialog);
@@ -96,6 +124,7 @@ TEST(DialogPage, ShowModalAsTheProgramOpensIt)
         driver.Advance(1000);
         EXPECT_EQ(page->GetLeft(), 70);
         // Arrows and Tab go to the dialog, not to the focus order.
+        form.OnKeyDown = [&](TObject*, Word& Key, TShiftState) { keys.push_back(Key); };
         driver.PressKey(VK_TAB);
         driver.PressKey(VK_DOWN);
         form.SetModalResult(mrOk);
@@ -108,6 +137,57 @@ TEST(DialogPage, ShowModalAsTheProgramOpensIt)
     EXPECT_EQ(keys, (std::vector<Word>{VK_TAB, VK_DOWN}));
     EXPECT_EQ(page->Form()->GetFormStyle(), fsStayOnTop);
     EXPECT_EQ(page->GetModalResult(), mrOk);
+}
+
+TEST(DialogPage, FormEventsRunThePageScriptWhileTheReportRuns)
+{
+    TGuiDriver driver;
+    TFakeServices services;
+    kvscriptInitialization();
+    zmoClassInitialization();
+    auto report = NewReport();
+    auto* page = new TzmoDialogPage(report.get());
+    page->SetName(QStringLiteral("Dialog1"));
+    auto* edit = new TzmoTestEditControl(page);
+    edit->SetName(QStringLiteral("Edit1"));
+    edit->SetBounds(10, 10, 100, 24);
+    page->OnShow = QStringLiteral("DlgShow");
+    page->OnKeyDown = QStringLiteral("DlgKeyDown");
+    page->OnKeyPress = QStringLiteral("DlgKeyPress");
+    page->OnCloseQuery = QStringLiteral("DlgCloseQuery");
+    report->GetScriptText()->SetText(QStringLiteral(
+        "var Log: String; Answer: Integer;\r\n"
+        "procedure DlgShow(Sender: TObject); begin Log := Log + 'show;' end;\r\n"
+        "procedure DlgKeyDown(Sender: TObject; var Key: Word; Shift: Integer);\r\n"
+        "begin Log := Log + IntToStr(Key) + ';'; if Key = 40 then Edit1.SetFocus end;\r\n"
+        "procedure DlgKeyPress(Sender: TObject; var Key: String); begin if Key = 'x' then Key := '' end;\r\n"
+        "procedure DlgCloseQuery(Sender: TObject; var CanClose: Boolean);\r\n"
+        "begin CanClose := Pos('refused', Log) > 0; if not CanClose then Log := Log + 'refused;' end;\r\n"
+        "begin Answer := Dialog1.ShowModal end."));
+    report->Script()->AddClass(TzmoTestEditControl::StaticClass(), QStringLiteral("TzmoDialogControl"));
+    ASSERT_TRUE(report->PrepareScript()) << report->Errors()->GetText().toStdString();
+    auto log = [&] { return VarToStr(report->Script()->Find(QStringLiteral("Log"))->GetValue()); };
+
+    driver.OnModal([&](TCustomForm& form) {
+        driver.ProcessEvents();
+        // Arrows reach the dialog's handler instead of moving the focus.
+        driver.PressKey(VK_DOWN);
+        driver.TypeText(QStringLiteral("axb"));
+        form.Close();
+        EXPECT_TRUE(form.GetVisible());
+        form.Close();
+    });
+    report->Engine()->Running = true;
+    report->Script()->Execute();
+    report->Engine()->Running = false;
+    EXPECT_EQ(log(), QStringLiteral("show;40;65;88;66;refused;"));
+    EXPECT_EQ(static_cast<TEdit*>(edit->Control())->GetText(), QStringLiteral("ab"));
+    EXPECT_EQ(report->Script()->Find(QStringLiteral("Answer"))->GetValue(), Variant(Integer(mrCancel)));
+
+    // Outside a run the page's procedures stay silent and the form closes.
+    driver.OnModal([&](TCustomForm& form) { form.Close(); });
+    EXPECT_EQ(page->ShowModal(), mrCancel);
+    EXPECT_EQ(log(), QStringLiteral("show;40;65;88;66;refused;"));
 }
 
 TEST(DialogControl, WrapsItsControl)
@@ -163,4 +243,12 @@ TEST(DialogControl, DrawsTheControlOffscreen)
     EXPECT_EQ(paper.GetCanvas()->GetPixel(35, 17), clRed); // inside the edit
     EXPECT_EQ(paper.GetCanvas()->GetPixel(3, 3), clWhite); // outside it
     EXPECT_EQ(paper.GetCanvas()->GetPixel(70, 17), clWhite);
+
+    // A non-windowed control paints itself into the picture.
+    auto* cross = new TzmoTestCrossControl(page);
+    cross->SetBounds(70, 10, 20, 11);
+    cross->Draw(paper.GetCanvas(), 1, 1, 0, 0);
+    EXPECT_EQ(paper.GetCanvas()->GetPixel(72, 12), clYellow);
+    EXPECT_EQ(paper.GetCanvas()->GetPixel(80, 15), clRed);
+    EXPECT_EQ(paper.GetCanvas()->GetPixel(91, 15), clWhite);
 }

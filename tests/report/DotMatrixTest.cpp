@@ -1,5 +1,6 @@
 #include "zmoDMPClass.h"
 
+#include "kv_iinterpreter.h"
 #include "zmoDsgnIntf.h"
 #include "zmoPrinter.h"
 #include "zmoXML.h"
@@ -44,6 +45,22 @@ TEST_F(DotMatrix, ObjectsSnapToTheCellGrid)
     EXPECT_NEAR(line->GetWidth(), 96, 1e-9); // truncated
     line->SetHeight(33);
     EXPECT_EQ(line->GetHeight(), 33);
+
+    auto* memo = new TzmoDMPMemoView(Page);
+    const struct {
+        TzmoAlign Align;
+        Extended Value;
+        Extended Expected;
+    } memoLefts[] = {{baNone, 100, 96}, {baNone, 105, 105.6}, {baRight, 105, 96}};
+    for (const auto& c : memoLefts) {
+        memo->SetAlign(c.Align);
+        memo->SetLeft(c.Value);
+        EXPECT_NEAR(memo->GetLeft(), c.Expected, 1e-9) << c.Value;
+    }
+    memo->SetBounds(0, 26, 50, 30);
+    EXPECT_EQ(memo->GetTop(), 34);
+    EXPECT_NEAR(memo->GetWidth(), 48, 1e-9);
+    EXPECT_EQ(memo->GetHeight(), 34);
 
     auto* command = new TzmoDMPCommand(Page);
     command->SetLeft(105);
@@ -115,6 +132,58 @@ TEST_F(DotMatrix, FontAndStylesFollowThePage)
     EXPECT_EQ(font->GetSize(), 12);
 }
 
+TEST_F(DotMatrix, MemoFontGapsAndMetrics)
+{
+    kvscriptInitialization();
+    zmoClassInitialization();
+    auto* band = new TzmoMasterData(Page);
+    auto* memo = new TzmoDMPMemoView(band);
+    EXPECT_EQ(memo->GetFont()->GetName(), QStringLiteral("Courier New"));
+    EXPECT_EQ(memo->GetFont()->GetSize(), 12);
+    EXPECT_TRUE(memo->GetParentFont());
+    EXPECT_EQ(memo->GapX, 0);
+    EXPECT_EQ(memo->GapY, 0);
+    EXPECT_EQ(memo->LineSpacing, 1);
+    EXPECT_EQ(memo->CharSpacing, 0);
+
+    auto* own = new TzmoDMPMemoView(band);
+    own->SetFontStyle(TzmoDMPFontStyles{fsxItalic});
+    EXPECT_FALSE(own->GetParentFont());
+    EXPECT_EQ(own->GetFont()->GetStyle(), TFontStyles{fsItalic});
+    Page->SetFontStyle(TzmoDMPFontStyles{fsxBold});
+    EXPECT_EQ(memo->GetFont()->GetStyle(), TFontStyles{fsBold});
+    EXPECT_EQ(memo->GetFontStyle(), TzmoDMPFontStyles{fsxBold});
+    EXPECT_TRUE(memo->GetParentFont());
+    EXPECT_EQ(own->GetFontStyle(), TzmoDMPFontStyles{fsxItalic});
+
+    memo->SetWidth(96);
+    memo->SetText(QStringLiteral("one\r\ntwo\r\nthree"));
+    const Extended height = memo->CalcHeight();
+    const Extended width = memo->CalcWidth();
+    EXPECT_GT(height, 0);
+    EXPECT_NEAR(height / jq1CharY, std::round(height / jq1CharY), 1e-9);
+    EXPECT_NEAR(width / jq1CharX, std::round(width / jq1CharX), 1e-9);
+    EXPECT_GE(width, 5 * jq1CharX);
+}
+
+TEST_F(DotMatrix, MemoFrameAroundItsCells)
+{
+    auto* memo = new TzmoDMPMemoView(Page);
+    memo->SetBounds(96, 34, 96, 34);
+    memo->GetFrame()->SetTyp(TzmoFrameTypes{ftLeft, ftRight, ftTop, ftBottom});
+    memo->GetFrame()->SetColor(clBlack);
+    TBitmap bitmap;
+    bitmap.SetSize(300, 120);
+    bitmap.GetCanvas()->GetBrush()->SetColor(clWhite);
+    bitmap.GetCanvas()->FillRect(Rect(0, 0, 300, 120));
+    memo->Draw(bitmap.GetCanvas(), 1, 1, 0, 0);
+    // Half a cell (4.8 and 8.5 pixels) outside the memo's bounds.
+    EXPECT_EQ(bitmap.GetCanvas()->GetPixel(140, 26), clBlack); // top: 34 - 8.5, rounded
+    EXPECT_EQ(bitmap.GetCanvas()->GetPixel(91, 50), clBlack);  // left: 96 - 4.8
+    EXPECT_EQ(bitmap.GetCanvas()->GetPixel(140, 34), clWhite);
+    EXPECT_EQ(bitmap.GetCanvas()->GetPixel(96, 50), clWhite);
+}
+
 TEST_F(DotMatrix, DiffOfStyleAndCommand)
 {
     TzmoDMPLineView a(nullptr), b(nullptr);
@@ -122,6 +191,10 @@ TEST_F(DotMatrix, DiffOfStyleAndCommand)
     EXPECT_TRUE(a.Diff(&b).endsWith(QStringLiteral(" FontStyle=\"257\""))) << a.Diff(&b).toStdString();
     b.SetFontStyle(a.GetFontStyle());
     EXPECT_FALSE(a.Diff(&b).contains(QStringLiteral("FontStyle")));
+
+    TzmoDMPMemoView m(nullptr), n(nullptr);
+    m.SetFontStyle(TzmoDMPFontStyles{fsxUnderline, fsxWide}); // 4 + 64
+    EXPECT_TRUE(m.Diff(&n).endsWith(QStringLiteral(" FontStyle=\"68\""))) << m.Diff(&n).toStdString();
 
     TzmoDMPCommand c(nullptr), d(nullptr);
     c.Command = QStringLiteral("\x1B@<\"");
@@ -139,7 +212,9 @@ TEST_F(DotMatrix, PaletteEntries)
     const struct {
         TClass Class;
         Integer Image;
-    } entries[] = {{TzmoDMPLineView::StaticClass(), 5}, {TzmoDMPCommand::StaticClass(), 21}};
+    } entries[] = {{TzmoDMPMemoView::StaticClass(), 2},
+                   {TzmoDMPLineView::StaticClass(), 5},
+                   {TzmoDMPCommand::StaticClass(), 21}};
     for (const auto& e : entries) {
         const TzmoObjectItem* item = zmoObjects()->Find(e.Class);
         ASSERT_NE(item, nullptr);

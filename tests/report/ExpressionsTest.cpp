@@ -287,3 +287,41 @@ TEST_F(Expressions, TemplatesFromElsewhereCannotReachFiles)
     EXPECT_THROW(loaded.Calc(QStringLiteral("TFileStream.Create('y.txt', fmCreate)")), Exception);
     EXPECT_TRUE(loaded.Errors()->GetText().contains(QStringLiteral("Access not allowed")));
 }
+
+TEST_F(Expressions, AFailedExpressionLeavesNoDeclarationBehind)
+{
+    ASSERT_TRUE(Prepare()) << Errors();
+    for (const char* broken : {"1 +", "Nowhere + 1"})
+        EXPECT_THROW(report->Calc(QString::fromLatin1(broken)), Exception) << broken;
+    EXPECT_EQ(Eval("3 + 4"), Variant(7));
+    EXPECT_EQ(Eval("3 + 5"), Variant(8));
+}
+
+TEST_F(Expressions, VariablesInsideExpressionsInAngleBrackets)
+{
+    report->Variables()->SetVariable(QStringLiteral("Total"), QStringLiteral("40"));
+    ASSERT_TRUE(Prepare()) << Errors();
+    EXPECT_EQ(Eval("<Total> + 2"), Variant(42));
+    EXPECT_EQ(Eval("IIF(<Total> > 1, 'big', 'small')"), Variant(QStringLiteral("big")));
+    EXPECT_EQ(Eval("<People.\"Age\">"), Variant(42));
+    EXPECT_EQ(Eval("<People.\"Age\"> + 1"), Variant(43));
+    EXPECT_EQ(Eval("1 + <People.\"Age\">"), Variant(43));
+    EXPECT_EQ(Eval("<People.\"Age\"> + <Total>"), Variant(82));
+}
+
+TEST(ReportWithoutServices, ScriptPreparesWithEngineAndOutlineNil)
+{
+    kvscriptInitialization();
+    zmorcClassInitialization();
+    zmoClassInitialization();
+    TFakeServices none(false, false, false);
+    TzmoReport report(nullptr);
+    ASSERT_EQ(report.Engine(), nullptr);
+    ASSERT_EQ(report.PreviewPages(), nullptr);
+    report.GetScriptText()->SetText(QStringLiteral(
+        "var NoEngine, NoOutline: Boolean; begin NoEngine := Engine = nil; NoOutline := Outline = nil end."));
+    ASSERT_TRUE(report.PrepareScript()) << report.Errors()->GetText().toStdString();
+    report.Script()->Execute();
+    EXPECT_EQ(report.Script()->Find(QStringLiteral("NoEngine"))->GetValue(), Variant(true));
+    EXPECT_EQ(report.Script()->Find(QStringLiteral("NoOutline"))->GetValue(), Variant(true));
+}

@@ -2,6 +2,7 @@
 
 #include "GuiDriver.h"
 #include "Math.h"
+#include "WinGdi.h"
 #include "zmoPrinter.h"
 #include "zmorcClass.h"
 
@@ -123,6 +124,21 @@ TEST(ReportPage, SubreportLinksAndOtherPages)
     EXPECT_EQ(sub->GetFrame()->GetTyp().Mask(), 15u);
     EXPECT_FALSE(sub->ObjectStyle.Contains(csoCopyToPreview));
     EXPECT_EQ(sub->GetFont()->GetName(), QStringLiteral("Tahoma"));
+
+    // Drawn as a silver framed box with its name inside the top-left corner.
+    sub->SetName(QStringLiteral("SubReport1"));
+    sub->SetBounds(10, 5, 80, 30);
+    TBitmap paper;
+    paper.SetSize(120, 60);
+    {
+        TGdiCallRecorder recorder;
+        sub->Draw(paper.GetCanvas(), 1, 1, 0, 0);
+        const std::vector<TGdiCall> runs = recorder.Of(TGdiCall::TextRun);
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].Text, QStringLiteral("SubReport1"));
+        EXPECT_EQ(runs[0].From, TPoint(12, 7));
+    }
+    EXPECT_EQ(paper.GetCanvas()->GetPixel(60, 30), TColor(0xC0C0C0));
     delete sub;
     EXPECT_FALSE(inner->IsSubReport());
 

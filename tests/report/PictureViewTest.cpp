@@ -1,6 +1,10 @@
 #include "zmoClass.h"
 
+#include "GraphicFormats.h"
 #include "GuiDriver.h"
+
+#include <QDataStream>
+#include <QIODevice>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +42,26 @@ QByteArray WithBlobHeader(const QByteArray& data)
     return header + data;
 }
 
+// A 2 x 2 icon of 32-bit red pixels.
+QByteArray RedIcon()
+{
+    QByteArray image;
+    QDataStream out(&image, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << quint32(40) << qint32(2) << qint32(4) << quint16(1) << quint16(32) << quint32(0) << quint32(16 + 8)
+        << qint32(0) << qint32(0) << quint32(0) << quint32(0);
+    for (int pixel = 0; pixel < 4; ++pixel)
+        out << quint32(0xFFFF0000);
+    for (int mask = 0; mask < 8; ++mask)
+        out << quint8(0);
+    QByteArray icon;
+    QDataStream head(&icon, QIODevice::WriteOnly);
+    head.setByteOrder(QDataStream::LittleEndian);
+    head << quint16(0) << quint16(1) << quint16(1) << quint8(2) << quint8(2) << quint8(0) << quint8(0) << quint16(1)
+         << quint16(32) << quint32(image.size()) << quint32(22);
+    return icon + image;
+}
+
 HRESULT Load(TzmoPictureView& view, const QByteArray& bytes)
 {
     TMemoryStream stream;
@@ -70,7 +94,12 @@ TEST(ReportPicture, LoadsBySignature)
     view.GetPicture()->GetGraphic()->SaveToStream(&kept);
     EXPECT_EQ(QByteArray(static_cast<const char*>(kept.GetMemory()), qsizetype(kept.GetSize())), metafile);
 
-    for (const QByteArray& bad : {QByteArray("\x01\x02\x03\x04", 4), QByteArray(), bmp.left(30)}) {
+    EXPECT_EQ(Load(view, RedIcon()), S_OK);
+    EXPECT_TRUE(view.GetPicture()->GetGraphic()->InheritsFrom(TIcon::StaticClass()));
+    EXPECT_EQ(view.GetPicture()->GetWidth(), 2);
+
+    for (const QByteArray& bad :
+         {QByteArray("\x01\x02\x03\x04", 4), QByteArray(), bmp.left(30), RedIcon().left(12)}) {
         EXPECT_EQ(Load(view, bad), E_INVALIDARG);
         EXPECT_EQ(view.GetPicture()->GetGraphic(), nullptr);
     }

@@ -33,6 +33,12 @@ struct ScriptBindings : testing::Test {
         Band->SetTop(20);
         Shape->SetName(QStringLiteral("Shape1"));
         Shape->SetBounds(5, 6, 30, 40);
+        AddNames();
+    }
+
+    // What the report's preparation would add, and Print.
+    void AddNames()
+    {
         Script.AddedBy = kvStampOf(&Report);
         // The engine's and the outline's classes as their modules register them.
         Script.AddClass(TFakeEngine::StaticClass(), QStringLiteral("TzmoCustomEngine"));
@@ -82,6 +88,7 @@ TEST_F(ScriptBindings, ConstantsAndTheClassesOwnEnumerations)
               QStringLiteral("4 5 6 6 2"));
     EXPECT_EQ(Run("Print(rfDontEdit); Print(pbOutline); Print(pbPageSetup); Print(pbNoEmail); Print(ftBottom)"),
               QStringLiteral("16 64 128 16384 8"));
+    EXPECT_EQ(Run("Print(haBlock); Print(vaCenter); Print(fkBoolean); Print(fsx15cpi)"), QStringLiteral("3 2 3 256"));
     EXPECT_EQ(Run("Shape1.Shape := skDiagonal1; Print(Shape1.Shape)"), QStringLiteral("5"));
     EXPECT_EQ(Shape->Shape, skDiagonal1);
     EXPECT_EQ(Run("Print(DayOf(EncodeDate(2026, 12, 9))); Print(MonthOf(EncodeDate(2026, 12, 9))); "
@@ -101,6 +108,59 @@ TEST_F(ScriptBindings, ComponentMembers)
               QStringLiteral("Page1 0"));
     EXPECT_EQ(Shape->Parent(), Page);
     EXPECT_EQ(Run("Shape1.TagStr := '[x]'; Print(Shape1.TagStr); Print(Band1.Overflow)"), QStringLiteral("[x] False"));
+}
+
+TEST_F(ScriptBindings, MemoMembers)
+{
+    auto* memo = new TzmoMemoView(Band);
+    memo->SetName(QStringLiteral("Memo1"));
+    memo->SetBounds(0, 0, 200, 40);
+    memo->Value = 12.5;
+    Script.AddedBy = kvStampOf(&Report);
+    Script.AddObject(QStringLiteral("Memo1"), memo);
+    Script.AddedBy = 0;
+    EXPECT_EQ(Run("Memo1.Text := 'one'#13#10'two'; Print(Memo1.Lines.Count); Memo1.Lines.Insert(1, 'between');"
+                  "Print(Memo1.Lines[2]); Print(Memo1.Lines.IndexOf('between')); Print(Memo1.Value);"
+                  "Print(Memo1.CalcWidth > 10); Print(Memo1.CalcHeight > 10)"),
+              QStringLiteral("2 two 1 12.5 True True"));
+    EXPECT_EQ(memo->GetText(), QStringLiteral("one\r\nbetween\r\ntwo\r\n"));
+    EXPECT_EQ(Run("l := TWideStrings.Create; l.Add('new'); Memo1.Lines := l; l.Free; Print(Memo1.Text)",
+                  "var l: TWideStrings;"),
+              QStringLiteral("new\r\n"));
+    Script.AllowSystemAccess = false;
+    EXPECT_FALSE(Compile(QStringLiteral("begin Memo1.Lines.SaveToFile('m.txt') end.")));
+    EXPECT_TRUE(Script.LastErrorText.startsWith(QStringLiteral("Access not allowed")));
+    Script.AllowSystemAccess = true;
+}
+
+TEST_F(ScriptBindings, ReportCalcDatasetsAndShowReport)
+{
+    auto* data = new TzmoUserDataSet(nullptr);
+    data->SetUserName(QStringLiteral("People"));
+    Report.DataSets()->Add(data);
+    Report.Variables()->SetVariable(QStringLiteral("Rate"), QStringLiteral("3"));
+    Report.ScriptLanguage = QStringLiteral("PascalScript");
+    ASSERT_TRUE(Report.PrepareScript()) << Report.Errors()->GetText().toStdString();
+    AddNames();
+    EXPECT_EQ(Run("Print(Report.Calc('<Rate> * 2')); Print(Report.Calc('Rate'));"
+                  "Print(Report.GetDataset('people').UserName); Print(Report.GetDataset('nobody') = nil)"),
+              QStringLiteral("6 3 People True"));
+
+    // Another report is shown after its pages are cleared; the report
+    // whose script runs refuses.
+    TzmoReport other(nullptr);
+    other.OldStyleProgress = true;
+    other.GetEngineOptions()->NewSilentMode = simSilent;
+    FakeConfig().RunResult = false;
+    Script.AddedBy = kvStampOf(&Report);
+    Script.AddObject(QStringLiteral("Other"), &other);
+    Script.AddedBy = 0;
+    FakeLog().clear();
+    Run("Other.ShowReport");
+    EXPECT_EQ(FakeLog().mid(0, 2).join(u' '), QStringLiteral("Pages.Clear Engine.Run"));
+    ASSERT_TRUE(Compile(QStringLiteral("begin Report.ShowReport end.")));
+    EXPECT_THROW(Script.Execute(), Exception);
+    delete data;
 }
 
 TEST_F(ScriptBindings, DataSetLoop)

@@ -68,6 +68,23 @@ TEST(Edit, KeyPressFiltersTypedAndCommittedCharactersButNotPastes)
     }
 }
 
+TEST(Edit, AReadOnlyEditStillHandsTypedAndCommittedCharactersToKeyPress)
+{
+    EditFixture f;
+    auto* memo = f.Add<TMemo>(8, 40, 120, 60);
+    for (TCustomEdit* edit : {static_cast<TCustomEdit*>(f.Edit), static_cast<TCustomEdit*>(memo)}) {
+        edit->SetReadOnly(true);
+        EXPECT_TRUE(edit->Widget()->testAttribute(Qt::WA_InputMethodEnabled));
+    }
+    f.Driver.TypeText(u"1"_qs);
+    f.Driver.CommitText(u"中"_qs);
+    EXPECT_EQ(f.Pressed, (std::vector<ushort>{'1', u'中'}));
+    EXPECT_EQ(f.Edit->GetText(), String());
+    f.Edit->SetImeMode(imDisable);
+    f.Edit->SetReadOnly(false);
+    EXPECT_FALSE(f.Edit->Widget()->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
 TEST(Edit, DroppingCtrlVInKeyPressStopsThePaste)
 {
     EditFixture f;

@@ -71,3 +71,78 @@ TEST(MaskEdit, TextFollowsSaveLiteralsAndTheMaskChange)
     f.Driver.TypeText(QStringLiteral("x"));
     EXPECT_TRUE(f.Edit->GetText().contains(u'x'));
 }
+
+namespace {
+
+// A masked edit that paints a blue square at the client area's top-left,
+// over the widget or instead of it, and may fail while painting.
+class TPaintingEdit : public TMaskEdit {
+    T_CLASS(TPaintingEdit, TMaskEdit)
+public:
+    using TMaskEdit::TMaskEdit;
+    bool Instead = false;
+    bool Fail = false;
+    TControlCanvas Canvas{this};
+
+protected:
+    bool PaintsEdit() const override { return true; }
+    TEditPaintKind EditPaintKind() override { return Instead ? epkInsteadOfWidget : epkOverWidget; }
+    void PaintWindow(HDC DC) override
+    {
+        Canvas.BeginPaint(DC);
+        struct End {
+            TControlCanvas& C;
+            ~End() { C.EndPaint(); }
+        } end{Canvas};
+        Canvas.GetBrush()->SetColor(clBlue);
+        Canvas.FillRect(Rect(0, 0, 4, 4));
+        if (Fail)
+            throw Exception(QStringLiteral("paint failed"));
+    }
+};
+
+bool IsBlue(QRgb Pixel)
+{
+    return qBlue(Pixel) > 200 && qRed(Pixel) < 60 && qGreen(Pixel) < 60;
+}
+
+} // namespace
+
+TEST(MaskEdit, ADescendantPaintsOverOrInsteadOfTheWidgetAndTheFrameThroughWMNCPaint)
+{
+    TGuiDriver driver;
+    std::unique_ptr<TForm> form{new TForm(nullptr)};
+    auto* edit = new TPaintingEdit(form.get());
+    edit->SetParent(form.get());
+    edit->SetBounds(8, 8, 120, 21);
+    edit->SetText(QStringLiteral("WWWW"));
+    form->Show();
+    driver.ProcessEvents();
+    auto darkPixelsIn = [](const QImage& Image, const QRect& Area) {
+        int dark = 0;
+        for (int y = Area.top(); y <= Area.bottom(); ++y)
+            for (int x = Area.left(); x <= Area.right(); ++x)
+                dark += qGray(Image.pixel(x, y)) < 100;
+        return dark;
+    };
+    const QRect textArea(10, 4, 60, 12); // past the square, where the text stands
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+
+    QImage over = driver.Grab(edit);
+    EXPECT_TRUE(IsBlue(over.pixel(2, 2))) << "client (0, 0) lies inside the 2-pixel client edge";
+    EXPECT_GT(darkPixelsIn(over, textArea), 0) << "the widget's text shows under";
+    EXPECT_EQ(over.pixel(0, 0) & 0xFFFFFF, qRgb(GetRValue(shadow), GetGValue(shadow), GetBValue(shadow)) & 0xFFFFFF)
+        << "the classic client edge";
+
+    edit->Instead = true;
+    const QImage instead = driver.Grab(edit);
+    EXPECT_TRUE(IsBlue(instead.pixel(2, 2)));
+    EXPECT_EQ(darkPixelsIn(instead, textArea), 0) << "the client area is the descendant's";
+
+    edit->Fail = true;
+    driver.Grab(edit);
+    ASSERT_EQ(driver.Exceptions.size(), 1u);
+    EXPECT_FALSE(edit->Canvas.HandleAllocated()) << "the canvas is released";
+    edit->Fail = false;
+    EXPECT_TRUE(IsBlue(driver.Grab(edit).pixel(2, 2)));
+}

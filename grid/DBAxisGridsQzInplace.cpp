@@ -1,0 +1,843 @@
+// The axis grid's in-place editor: contents and style from the current bar,
+// the buttons box inside its edge, the text rectangle, keys with list
+// completion, paste filtering and the buttons' clicks and presses.
+#include "DBAxisGridsQz.h"
+
+#include "Clipbrd.h"
+#include "DBCtrlsQz.h"
+#include "DropDownFormQz.h"
+#include "Menus.h"
+
+namespace {
+
+constexpr Cardinal PopupClosedMessage = WM_USER + 102;
+
+bool IsLookupStyle(TAxisEditStyleQz Style)
+{
+    return Style == aesLookup || Style == aesAltLookup || Style == aesDataList || Style == aesAltDataList;
+}
+
+bool IsPickListKind(Integer Kind) { return Kind == 1 || Kind == 3; }
+
+bool IsNumericField(TField* Field) { return dynamic_cast<TNumericField*>(Field) != nullptr; }
+
+} // namespace
+
+TDBAxisGridInplaceEdit::TDBAxisGridInplaceEdit(TComponent* AOwner) : TInplaceEdit(AOwner)
+{
+    SetDoubleBuffered(false);
+    FButtonsBox = new TEditButtonsBoxQz(this);
+    FButtonsBox->SetVisible(false);
+    FButtonsBox->SetBounds(0, 0, 0, 0);
+    FButtonsBox->SetParent(this);
+    FButtonsBox->OnButtonDown = [this](TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled) {
+        EditButtonDown(Sender, TopButton, AutoRepeat, Handled);
+    };
+    FButtonsBox->OnButtonClick = [this](TObject* Sender) { EditButtonClick(Sender); };
+    FButtonsBox->OnButtonMouseMove = [this](TObject* Sender, TShiftState Shift, Integer X, Integer Y) {
+        EditButtonMouseMove(Sender, Shift, X, Y);
+    };
+    FButtonsBox->OnButtonMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X,
+                                          Integer Y) { EditButtonMouseUp(Sender, Button, Shift, X, Y); };
+    FButtonsBox->OnCreateButtonControl = [this](TEditButtonControlQz*& Control) { CreateEditButtonControl(Control); };
+}
+
+TCustomDBAxisGridQz* TDBAxisGridInplaceEdit::GetAxisGrid() const
+{
+    return static_cast<TCustomDBAxisGridQz*>(GetGrid());
+}
+
+TAxisBarQz* TDBAxisGridInplaceEdit::GetBar() const
+{
+    TCustomDBAxisGridQz* grid = GetAxisGrid();
+    if (!grid)
+        return nullptr;
+    const Integer index = grid->GetSelectedIndex();
+    TGridAxisBarsQz* bars = grid->GetAxisBars();
+    return index >= 0 && index < bars->GetCount() ? bars->GetItem(index) : nullptr;
+}
+
+void TDBAxisGridInplaceEdit::SetEditStyle(TAxisEditStyleQz Value)
+{
+    FEditStyle = Value;
+    Invalidate();
+}
+
+void TDBAxisGridInplaceEdit::SetForcedEditStyle(TAxisEditStyleQz Value)
+{
+    FForcedEditStyle = Value;
+    UpdateEditStyle();
+    Invalidate();
+}
+
+void TDBAxisGridInplaceEdit::SetWordWrapMode(bool Value)
+{
+    if (FWordWrapMode == Value)
+        return;
+    FWordWrapMode = Value;
+    RecreateWnd();
+}
+
+void TDBAxisGridInplaceEdit::CreateParams(TCreateParams& Params)
+{
+    inherited::CreateParams(Params);
+    if (FWordWrapMode) {
+        Params.Style &= ~DWORD(ES_AUTOHSCROLL);
+        Params.Style |= ES_MULTILINE;
+    }
+    Params.Style |= WS_CLIPCHILDREN;
+}
+
+// ---------------------------------------------------------------------------
+// Contents and style
+
+void TDBAxisGridInplaceEdit::UpdateContents()
+{
+    FFormShownMarker = -1;
+    TAxisBarQz* bar = GetBar();
+    if (!bar)
+        return;
+    TCustomDBAxisGridQz* grid = GetAxisGrid();
+    SetForcedEditStyle(bar->GetBarEditStyle());
+    GetFont()->Assign(bar->GetFont());
+    const bool readOnly = !bar->CanModify(false);
+
+    TAxisColCellParamsQz* params = grid->GetColCellParamsObject();
+    bar->FillColCellParams(params);
+    params->Background = bar->GetColor();
+    params->Font = GetFont();
+    params->State = TGridDrawState{gdFocused};
+    params->Text = bar->GetEditorText();
+    params->ReadOnly = readOnly;
+    grid->GetCellParams(bar, GetFont(), params->State, params->Background);
+    if (!grid->GetComponentState().Contains(csLoading))
+        bar->GetColCellParams(true, params);
+
+    SetColor(params->Background);
+    FImageIndex = params->ImageIndex;
+    FReadOnlyByParams = params->ReadOnly != readOnly;
+    if (FReadOnlyByParams)
+        SetReadOnly(params->ReadOnly);
+    SetWordWrapMode(bar->CanWordWrap(grid->GetRowHeights(grid->GetRow())));
+
+    const TGridCoord cell = grid->GetCurrentCell();
+    String mask;
+    grid->GetEditMask(cell.Col, cell.Row, mask);
+    SetText(String());
+    SetEditMask(mask);
+    SetText(params->Text);
+    SetMaxLength(grid->GetEditLimit());
+    FMRUSettings = bar->GetMRUList();
+    SetMainButtonDown(false);
+}
+
+void TDBAxisGridInplaceEdit::UpdateEditStyle()
+{
+    if (FForcedEditStyle != aesSimple) {
+        SetEditStyle(FForcedEditStyle);
+        return;
+    }
+    TAxisEditStyleQz style = aesSimple;
+    TAxisBarQz* bar = GetBar();
+    const Integer main = GetMainButtonIndex();
+    if (bar && main >= 0) {
+        switch (FButtonsBox->Entry(main).Button->GetStyle()) {
+        case ebsEllipsisQz: style = aesEllipsis; break;
+        case ebsUpDownQz: style = aesUpDown; break;
+        case ebsAltUpDownQz: style = aesAltUpDown; break;
+        case ebsDropDownQz:
+        case ebsAltDropDownQz: style = DropDownButtonStyle(bar); break;
+        default: break;
+        }
+    }
+    SetEditStyle(style);
+}
+
+// The style a drop-down button gives the bar's field: a lookup whose keys
+// may change, a pick list, or a calendar for dates.
+TAxisEditStyleQz TDBAxisGridInplaceEdit::DropDownButtonStyle(TAxisBarQz* Bar)
+{
+    TField* field = Bar->GetField();
+    if (!field)
+        return aesSimple;
+    TCustomDBAxisGridQz* grid = GetAxisGrid();
+    TDBLookupDataQz* lookup = Bar->GetLookupData();
+    if (lookup->GetLookupDefined()) {
+        TAxisGridDataLinkQz* link = grid->GetDataLink();
+        const bool readOnlyAssigned = Bar->IsReadOnlyStored() && Bar->GetReadOnly();
+        if (grid->LookupKeysModifiable(Bar) && !readOnlyAssigned && !grid->GetReadOnly() && link->GetActive() &&
+            !link->GetReadOnly())
+            return aesLookup;
+        return aesSimple;
+    }
+    if (Bar->GetPickList()->GetCount() > 0 && !Bar->GetReadOnly())
+        return aesPickList;
+    const TFieldType type = field->GetDataType();
+    if ((type == ftDate || type == ftDateTime || type == ftTimeStamp) && !field->GetReadOnly())
+        return aesDateCalendar;
+    return aesSimple;
+}
+
+void TDBAxisGridInplaceEdit::UpdateEditButtonsBox()
+{
+    TAxisBarQz* bar = GetBar();
+    if (!bar) {
+        FButtonsBox->SetVisible(false);
+        return;
+    }
+    bar->FillEditButtonsBox(FButtonsBox, Rect(0, 0, GetWidth(), GetHeight()));
+    if (FButtonsBox->GetVisible() && UseRightToLeftAlignment())
+        FButtonsBox->SetLeft(0);
+}
+
+void TDBAxisGridInplaceEdit::UpdateEditButtonsState()
+{
+    if (TAxisBarQz* bar = GetBar())
+        bar->UpdateEditButtonsState(FButtonsBox);
+}
+
+TEditButtonQz* TDBAxisGridInplaceEdit::FindEditButtonByShortCut(TShortCut ShortCut)
+{
+    TAxisBarQz* bar = GetBar();
+    if (!bar || ShortCut == 0)
+        return nullptr;
+    TEditButtonsQz* buttons = bar->GetEditButtons();
+    for (Integer i = 0; i < buttons->GetCount(); ++i)
+        if (buttons->GetItem(i)->GetShortCut() == ShortCut)
+            return buttons->GetItem(i);
+    return nullptr;
+}
+
+String TDBAxisGridInplaceEdit::DeleteSelectedText()
+{
+    String text = GetText();
+    text.remove(GetSelStart(), GetSelLength());
+    return text;
+}
+
+Integer TDBAxisGridInplaceEdit::GetMainButtonIndex()
+{
+    for (Integer i = 0; i < FButtonsBox->GetButtonCount(); ++i) {
+        TEditButtonControlQz* control = FButtonsBox->Entry(i).Control;
+        if (control && control->GetVisible())
+            return i;
+    }
+    return -1;
+}
+
+void TDBAxisGridInplaceEdit::SetMainButtonDown(bool Down)
+{
+    if (FButtonsBox->GetButtonCount() > 0)
+        if (TEditButtonControlQz* control = FButtonsBox->Entry(0).Control)
+            control->SetAlwaysDown(Down);
+}
+
+// ---------------------------------------------------------------------------
+// Geometry
+
+void TDBAxisGridInplaceEdit::BoundsChanged()
+{
+    KillMessage(GetHandle(), PopupClosedMessage);
+    UpdateEditButtonsBox();
+    UpdateEditButtonsState();
+    UpdateEditStyle();
+    TRect r;
+    GetEditTextRect(r);
+    SendMessage(GetHandle(), EM_SETRECTNP, 0, LPARAM(&r));
+    SendMessage(GetHandle(), EM_SCROLLCARET, 0, 0);
+}
+
+void TDBAxisGridInplaceEdit::GetEditTextRect(TRect& Rect)
+{
+    TCustomDBAxisGridQz* grid = GetAxisGrid();
+    const bool flat = grid->GetFlat();
+    const Integer height = GetHeight();
+    Rect = TRect{grid->GetEditTextLeftMargin(), flat ? 1 : 2, GetWidth() - 2, flat ? height - 1 : height};
+    const Integer fontHeight = GetFontTextHeight(nullptr, GetFont());
+    if (fontHeight - 1 >= Rect.Height())
+        --Rect.Top;
+    if (Rect.Height() < fontHeight && Rect.Bottom < height)
+        ++Rect.Bottom;
+    const bool rightToLeft = UseRightToLeftAlignment();
+    auto takeFromStart = [&](Integer Width) {
+        if (rightToLeft)
+            Rect.Right -= Width;
+        else
+            Rect.Left += Width;
+    };
+    if (FButtonsBox->GetVisible()) {
+        if (rightToLeft)
+            Rect.Left += FButtonsBox->GetWidth();
+        else
+            Rect.Right -= FButtonsBox->GetWidth();
+    }
+    TAxisBarQz* bar = GetBar();
+    if (!bar)
+        return;
+    if (bar->GetImageList() && bar->GetShowImageAndText())
+        takeFromStart(bar->GetImageList()->GetWidth() + 5);
+    if (grid->GetCellTreeIndent() > 0 && grid->IsFirstVisibleBar(bar))
+        takeFromStart(grid->GetCellTreeIndent());
+}
+
+void TDBAxisGridInplaceEdit::UpdateImageIndex()
+{
+    TAxisBarQz* bar = GetBar();
+    if (!bar || !bar->GetImageList())
+        return;
+    Integer index = -1;
+    if (bar->GetPickList()->GetCount() > 0)
+        index = bar->GetPickList()->IndexOf(GetText());
+    else if (IsNumericField(bar->GetField()))
+        index = FieldIntegerValue(bar->GetField(), -1);
+    if (index == -1)
+        index = bar->GetNotInKeyListIndex();
+    if (index != FImageIndex) {
+        FImageIndex = index;
+        Invalidate();
+    }
+}
+
+void TDBAxisGridInplaceEdit::TextChanged() { UpdateImageIndex(); }
+
+void TDBAxisGridInplaceEdit::CreateMemoDropDownForm(TCustomForm*& Form, bool& FreeFormOnClose)
+{
+    TAxisBarQz* bar = GetBar();
+    Form = nullptr;
+    if (!bar || bar->GetCellKind() == 6 || !MemoDropDownFormClassQz)
+        return;
+    Form = TCustomDropDownFormQz::GetSharedInstance(MemoDropDownFormClassQz);
+    FreeFormOnClose = false;
+}
+
+void TDBAxisGridInplaceEdit::OpenFormForwarder(TControl*, TEditButtonQz* Button, TCustomForm*& Form,
+                                               TDynVarsQz* DynParams)
+{
+    TAxisBarQz* bar = GetBar();
+    if (bar && bar->OnOpenDropDownForm)
+        bar->OnOpenDropDownForm(GetAxisGrid(), bar, Button, Form, DynParams);
+}
+
+void TDBAxisGridInplaceEdit::CloseFormForwarder(TControl*, TEditButtonQz* Button, bool Accept, TCustomForm* Form,
+                                                TDynVarsQz* DynParams)
+{
+    for (Integer i = 0; i < FButtonsBox->GetButtonCount(); ++i)
+        if (TEditButtonControlQz* control = FButtonsBox->Entry(i).Control)
+            control->SetAlwaysDown(false);
+    TAxisBarQz* bar = GetBar();
+    if (bar && bar->OnCloseDropDownForm)
+        bar->OnCloseDropDownForm(GetAxisGrid(), bar, Button, Accept, Form, DynParams);
+}
+
+void TDBAxisGridInplaceEdit::GetEditValue(Variant& Value) { Value = Variant(GetText()); }
+
+void TDBAxisGridInplaceEdit::SetEditValue(const Variant& Value)
+{
+    SetText(VarToStr(Value));
+    if (TAxisBarQz* bar = GetBar())
+        bar->SetDataText(GetText());
+}
+
+void TDBAxisGridInplaceEdit::CreateEditButtonControl(TEditButtonControlQz*& Control)
+{
+    Control = new TEditButtonControlQz(this);
+    Control->ControlStyle().Include(csReplicatable);
+    Control->SetBounds(0, 0, 10, 17);
+    Control->SetVisible(true);
+    Control->SetTransparent(false);
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+
+bool TDBAxisGridInplaceEdit::IsListCell(TAxisBarQz* Bar)
+{
+    const Integer kind = Bar->GetCellKind();
+    return kind == 2 || kind == 3 || (kind == 1 && Bar->GetLimitTextToListValues());
+}
+
+bool TDBAxisGridInplaceEdit::IsWholeTextSelected()
+{
+    return GetSelStart() == 0 && GetSelLength() == GetText().size();
+}
+
+void TDBAxisGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift)
+{
+    TAxisBarQz* bar = GetBar();
+    if (!bar) {
+        inherited::KeyDown(Key, Shift);
+        return;
+    }
+    if (Key == VK_RETURN && Shift == TShiftState{ssCtrl} &&
+        (FEditStyle == aesEllipsis || FEditStyle == aesDropDown)) {
+        KillMessage(GetHandle(), WM_CHAR);
+        GetAxisGrid()->EditButtonClick();
+        Key = 0;
+        return;
+    }
+    if (Key == VK_DELETE && Shift == TShiftState() && IsListCell(bar) && bar->CanModify(false)) {
+        DeleteOnListCell(bar);
+        Key = 0;
+        return;
+    }
+    const Integer kind = bar->GetCellKind();
+    if (Key == VK_BACK && (kind == 1 || kind == 2 || kind == 3 || kind == 7)) {
+        if (bar->GetLimitTextToListValues())
+            Key = VK_LEFT;
+        else if (kind == 2) {
+            BackspaceOnListCell(bar);
+            Key = 0;
+            return;
+        }
+    }
+    // Without a grid option that lets them leave, Up and Down stay in a
+    // wrapping editor and move the caret.
+    if (FWordWrapMode && (Key == VK_UP || Key == VK_DOWN)) {
+        TCustomMaskEdit::KeyDown(Key, Shift);
+        return;
+    }
+    if (TEditButtonQz* button = FindEditButtonByShortCut(ShortCut(Key, Shift))) {
+        bool handled = false;
+        button->Click(this, handled);
+        Key = 0;
+        return;
+    }
+    inherited::KeyDown(Key, Shift);
+}
+
+// Delete on a list cell: the whole text clears the value; a part is deleted
+// only when the bar takes texts outside its list.
+void TDBAxisGridInplaceEdit::DeleteOnListCell(TAxisBarQz* Bar)
+{
+    TCustomDBAxisGridQz* grid = GetAxisGrid();
+    if (IsWholeTextSelected()) {
+        if (!Bar->CanModify(true))
+            return;
+        if (IsLookupStyle(FEditStyle)) {
+            if (!grid->LookupKeysModifiable(Bar))
+                return;
+            grid->GetDataLink()->Edit();
+            grid->GetDataLink()->SetModified();
+            grid->SetEditValue(Null());
+            grid->SetEditText(String());
+            SetText(String());
+        } else if (Bar->GetCellKind() == 3) {
+            SetText(String());
+            grid->SetEditText(String());
+        }
+        return;
+    }
+    if (!Bar->OnNotInList)
+        return;
+    const Integer start = GetSelStart();
+    if (Bar->CanModify(true))
+        SetText(DeleteSelectedText());
+    SetSelStart(start);
+    Resynchronise(Bar);
+}
+
+void TDBAxisGridInplaceEdit::BackspaceOnListCell(TAxisBarQz* Bar)
+{
+    if (!Bar->CanModify(true))
+        return;
+    String text = DeleteSelectedText();
+    Integer caret = GetSelStart();
+    if (GetSelLength() == 0 && caret > 0) {
+        text.remove(caret - 1, 1);
+        --caret;
+    }
+    SetText(text);
+    SetSelStart(caret);
+    Resynchronise(Bar);
+}
+
+// After a deletion the grid's texts and key follow the editor text.
+void TDBAxisGridInplaceEdit::Resynchronise(TAxisBarQz* Bar)
+{
+    TCustomDBAxisGridQz* grid = GetAxisGrid();
+    grid->SetEditText(GetText());
+    if (IsLookupStyle(FEditStyle)) {
+        const bool found = LocateInList(Bar, GetText(), false, true);
+        grid->SetEditValue(found ? ListKeyValue(Bar) : Null());
+    }
+}
+
+void TDBAxisGridInplaceEdit::KeyPress(Char& Key)
+{
+    TAxisBarQz* bar = GetBar();
+    if (bar && IsNumericField(bar->GetField()) && (Key == u',' || Key == u'.'))
+        Key = FormatSettings.DecimalSeparator;
+    // A surrogate pair is one character: the high half waits for the low.
+    if (Key.isHighSurrogate()) {
+        FPendingHighSurrogate = Key;
+        Key = Char();
+        return;
+    }
+    String typed(Key);
+    if (FPendingHighSurrogate.unicode()) {
+        typed.prepend(FPendingHighSurrogate);
+        FPendingHighSurrogate = Char();
+    }
+    ProcessTypedText(typed);
+    if (typed.isEmpty()) {
+        Key = Char();
+        return;
+    }
+    if (typed.size() == 2) { // a whole pair that no list took
+        if (GetAxisGrid()->CanEditModify())
+            SetSelText(typed);
+        Key = Char();
+        return;
+    }
+    if (Key.unicode() == 10 && !FWordWrapMode && KeyboardStateToShiftState() == TShiftState{ssCtrl}) {
+        Key = Char();
+        return;
+    }
+    inherited::KeyPress(Key);
+}
+
+void TDBAxisGridInplaceEdit::ProcessTypedText(String& Text)
+{
+    if (Text.size() == 1 && Text[0].unicode() < 32 && Text[0].unicode() != VK_BACK)
+        return;
+    TAxisBarQz* bar = GetBar();
+    if (!bar)
+        return;
+    if (IsLookupStyle(FEditStyle))
+        ProcessLookupText(bar, Text);
+    else if (IsPickListKind(bar->GetCellKind()))
+        ProcessPickListText(bar, Text);
+}
+
+bool TDBAxisGridInplaceEdit::LocateInList(TAxisBarQz* Bar, const String& Text, bool PartialKey, bool IgnoreCase)
+{
+    TDataSet* list = Bar->GetListDataSet();
+    if (!list)
+        return false;
+    TLocateOptions options;
+    if (PartialKey)
+        options.Include(loPartialKey);
+    if (IgnoreCase)
+        options.Include(loCaseInsensitive);
+    return list->Locate(Bar->GetLookupDisplayFieldName(), Variant(Text), options);
+}
+
+// The key of the list's current record: the list field's value for a
+// data-list cell, else the lookup key fields' values.
+Variant TDBAxisGridInplaceEdit::ListKeyValue(TAxisBarQz* Bar)
+{
+    TDataSet* list = Bar->GetListDataSet();
+    if (Bar->GetCellKind() == 7)
+        return list->FieldByName(Bar->GetLookupDisplayFieldName())->GetValue();
+    return list->GetFieldValues(Bar->GetLookupData()->GetLookupKeyFieldNames());
+}
+
+// The editor shows Text with what follows the typed prefix selected.
+void TDBAxisGridInplaceEdit::ShowCompletedText(const String& Text, Integer TypedLength)
+{
+    SetText(Text);
+    SetSelStart(TypedLength);
+    SetSelLength(Text.size() - TypedLength);
+    GetAxisGrid()->SetEditText(GetText());
+}
+
+bool TDBAxisGridInplaceEdit::ProcessLookupText(TAxisBarQz* Bar, String& Text)
+{
+    TCustomDBAxisGridQz* grid = GetAxisGrid();
+    if (!grid->BeginEditData() || !grid->DataCanModify() || !Bar->GetListDataSet())
+        return false;
+    const bool limit = Bar->GetLimitTextToListValues();
+    if (Text == String(QChar(VK_BACK))) {
+        if (limit)
+            Text.clear();
+        return true;
+    }
+    const String prefix = GetText().left(GetSelStart()) + Text;
+    Text.clear();
+    bool found = LocateInList(Bar, prefix, true, false);
+    if (!found && Bar->GetCaseInsensitiveTextSearch())
+        found = LocateInList(Bar, prefix, true, true);
+    if (!found && limit)
+        return true;
+    TAxisGridDataLinkQz* link = grid->GetDataLink();
+    link->Edit();
+    if (!link->GetEditing())
+        return true;
+    link->SetModified();
+    if (found) {
+        TDataSet* list = Bar->GetListDataSet();
+        ShowCompletedText(list->FieldByName(Bar->GetLookupDisplayFieldName())->GetText(), prefix.size());
+        grid->SetEditValue(ListKeyValue(Bar));
+    } else {
+        ShowCompletedText(prefix, prefix.size());
+        grid->SetEditValue(Null());
+    }
+    return true;
+}
+
+bool TDBAxisGridInplaceEdit::ProcessPickListText(TAxisBarQz* Bar, String& Text)
+{
+    TCustomDBAxisGridQz* grid = GetAxisGrid();
+    if (!grid->BeginEditData())
+        return false;
+    const bool limit = Bar->GetLimitTextToListValues();
+    if (Text == String(QChar(VK_BACK))) {
+        if (limit || Bar->GetCellKind() == 3)
+            Text.clear();
+        return true;
+    }
+    const String prefix = GetText().left(GetSelStart()) + Text;
+    Text.clear();
+    const Integer index = Bar->FindPickListIndex(prefix, true);
+    if (index >= 0) {
+        ShowCompletedText(Bar->GetPickList()->GetStrings(index), prefix.size());
+        grid->GetDataLink()->Edit();
+        grid->GetDataLink()->SetModified();
+    } else if (!limit) {
+        ShowCompletedText(prefix, prefix.size());
+        grid->SetEditValue(Null());
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Mouse, focus and clipboard messages
+
+void TDBAxisGridInplaceEdit::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    TAxisBarQz* bar = GetBar();
+    if (bar && Button == mbLeft && Shift.Contains(ssDouble) && bar->GetDblClickNextVal())
+        bar->StepValue(Shift.Contains(ssShift) ? -1 : 1);
+    inherited::MouseDown(Button, Shift, X, Y);
+}
+
+bool TDBAxisGridInplaceEdit::DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos)
+{
+    if (FListVisible)
+        return true;
+    return inherited::DoMouseWheel(Shift, WheelDelta, MousePos);
+}
+
+// Presses outside the text rectangle (on the image or the buttons) do not
+// reach the edit, so they do not move the caret. The layer takes the mouse
+// before it hands on a press, so only releases look at the capture.
+void TDBAxisGridInplaceEdit::DefaultHandler(TMessage& Message)
+{
+    const bool release = Message.Msg == WM_LBUTTONUP || Message.Msg == WM_RBUTTONUP || Message.Msg == WM_MBUTTONUP;
+    if (Message.Msg >= WM_LBUTTONDOWN && Message.Msg <= WM_MBUTTONDBLCLK && !(release && GetMouseCapture())) {
+        TRect r;
+        SendMessage(GetHandle(), EM_GETRECT, 0, LPARAM(&r));
+        const TPoint at{SmallInt(Message.LParamLo()), SmallInt(Message.LParamHi())};
+        if (!PtInRect(r, at))
+            return;
+    }
+    inherited::DefaultHandler(Message);
+}
+
+void TDBAxisGridInplaceEdit::WndProc(TMessage& Message)
+{
+    TCustomDBAxisGridQz* grid = GetAxisGrid();
+    switch (Message.Msg) {
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        if (grid)
+            grid->CheckFocusChange();
+        break;
+    case WM_SETCURSOR: {
+        // The arrow outside the text rectangle, the edit's own cursor inside.
+        TRect r;
+        SendMessage(GetHandle(), EM_GETRECT, 0, LPARAM(&r));
+        TPoint at;
+        GetCursorPos(at);
+        if (!PtInRect(r, ScreenToClient(at))) {
+            ::SetCursor(Screen->Cursors(crArrow));
+            Message.Result = 1;
+            return;
+        }
+        break;
+    }
+    case WM_PASTE:
+        Paste(Message);
+        return;
+    case WM_CUT:
+    case WM_CLEAR:
+        if (TAxisBarQz* bar = GetBar(); bar && bar->GetLimitTextToListValues() && !IsWholeTextSelected())
+            return;
+        break;
+    default:
+        break;
+    }
+    inherited::WndProc(Message);
+}
+
+// Free text takes the clipboard text less the characters the bar refuses,
+// within MaxLength; a list cell takes the text only as a list entry, or as
+// typed when the bar allows texts outside its list.
+void TDBAxisGridInplaceEdit::Paste(TMessage& Message)
+{
+    TCustomDBAxisGridQz* grid = GetAxisGrid();
+    TAxisBarQz* bar = GetBar();
+    if (!bar || !grid->DataCanModify() || !bar->CanModify(false))
+        return;
+    const Integer kind = bar->GetCellKind();
+    const bool limit = bar->GetLimitTextToListValues();
+    const bool freeText = !(kind == 2 || kind == 3 || ((kind == 1 || kind == 7) && limit));
+    const String before = GetText().left(GetSelStart());
+    const String after = GetText().mid(GetSelStart() + GetSelLength());
+    TAxisGridDataLinkQz* link = grid->GetDataLink();
+    if (freeText) {
+        if (!EditCanModify() || !Clipboard()->HasFormat(CF_TEXT)) {
+            inherited::WndProc(Message);
+            return;
+        }
+        String pasted = bar->RemoveInvalidChars(Clipboard()->GetAsText());
+        if (GetMaxLength() > 0)
+            pasted = pasted.left(std::max<Integer>(0, GetMaxLength() - before.size() - after.size()));
+        link->Edit();
+        if (!link->GetEditing())
+            return;
+        link->SetModified();
+        SetText(before + pasted + after);
+        SetSelStart(before.size() + pasted.size());
+        grid->SetEditText(GetText());
+        SendMessage(GetHandle(), EM_SCROLLCARET, 0, 0);
+        return;
+    }
+    if (!Clipboard()->HasFormat(CF_TEXT))
+        return;
+    const String candidate = before + Clipboard()->GetAsText() + after;
+    String text = candidate;
+    Variant key = Null();
+    bool matched = false;
+    if ((kind == 2 || kind == 7) && bar->GetListDataSet()) {
+        matched = LocateInList(bar, candidate, true, false) ||
+                  (bar->GetCaseInsensitiveTextSearch() && LocateInList(bar, candidate, true, true));
+        if (matched) {
+            text = bar->GetListDataSet()->FieldByName(bar->GetLookupDisplayFieldName())->GetText();
+            key = ListKeyValue(bar);
+        }
+    } else if (grid->BeginEditData()) {
+        const Integer index = bar->FindPickListIndex(candidate, true);
+        matched = index >= 0;
+        if (matched)
+            text = bar->GetPickList()->GetStrings(index);
+    }
+    if (!matched && limit)
+        return;
+    link->Edit();
+    if (!link->GetEditing())
+        return;
+    link->SetModified();
+    ShowCompletedText(text, matched ? candidate.size() : text.size());
+    if (kind == 2 || kind == 7)
+        grid->SetEditValue(key);
+}
+
+// ---------------------------------------------------------------------------
+// Buttons
+
+Integer TDBAxisGridInplaceEdit::ControlIndex(TObject* Control)
+{
+    for (Integer i = 0; i < FButtonsBox->GetButtonCount(); ++i)
+        if (FButtonsBox->Entry(i).Control == Control)
+            return i;
+    return -1;
+}
+
+void TDBAxisGridInplaceEdit::EditButtonClick(TObject* Control)
+{
+    TAxisBarQz* bar = GetBar();
+    if (!bar)
+        return;
+    TCustomDBAxisGridQz* grid = GetAxisGrid();
+    const Integer index = ControlIndex(Control);
+    auto* control = dynamic_cast<TEditButtonControlQz*>(Control);
+    if (index == 0 && (FEditStyle == aesEllipsis || FEditStyle == aesDropDown || FEditStyle == aesAltDropDown))
+        grid->EditButtonClick();
+    bool handled = false;
+    TEditButtonsQz* buttons = bar->GetEditButtons();
+    if (index == 0) {
+        if (bar->OnEditButtonClick)
+            bar->OnEditButtonClick(Control, handled);
+        if (!handled && bar->GetEditButton()->GetDefaultAction())
+            grid->ExecuteEditButtonAction(bar->GetEditButton(), handled, false, control);
+    } else if (index > 0 && index <= buttons->GetCount()) {
+        TEditButtonQz* button = buttons->GetItem(index - 1);
+        button->Click(Control, handled);
+        if (!handled && button->GetDefaultAction())
+            grid->ExecuteEditButtonAction(button, handled, false, control);
+    }
+    FOpenedByButton = false;
+}
+
+void TDBAxisGridInplaceEdit::EditButtonDown(TObject* Control, bool TopButton, bool& AutoRepeat, bool& Handled)
+{
+    SetFocus();
+    Handled = false;
+    TAxisBarQz* bar = GetBar();
+    if (!bar)
+        return;
+    TCustomDBAxisGridQz* grid = GetAxisGrid();
+    const Integer index = ControlIndex(Control);
+    auto* control = dynamic_cast<TEditButtonControlQz*>(Control);
+    TEditButtonsQz* buttons = bar->GetEditButtons();
+    if (index == 0) {
+        TEditButtonQz* main = bar->GetEditButton();
+        if (bar->OnEditButtonDown)
+            bar->OnEditButtonDown(Control, TopButton, AutoRepeat, Handled);
+        if (!Handled && main->GetDefaultAction())
+            MainButtonDown(!TopButton, Handled);
+        if (!Handled && main->GetDefaultAction())
+            grid->ExecuteEditButtonAction(main, Handled, true, control);
+        return;
+    }
+    if (index < 1 || index > buttons->GetCount())
+        return;
+    TEditButtonQz* button = buttons->GetItem(index - 1);
+    if (button->OnDown)
+        button->OnDown(Control, TopButton, AutoRepeat, Handled);
+    if (Handled || !control)
+        return;
+    if (TPopupMenu* menu = button->GetDropdownMenu()) {
+        const Integer x = menu->GetAlignment() == paRight ? control->GetWidth() : 0;
+        const TPoint at = control->ClientToScreen(TPoint(x, control->GetHeight()));
+        menu->Popup(at.X, at.Y);
+        PeekClickOnControl(control);
+        control->Perform(WM_LBUTTONUP, 0, 0);
+    } else if (index == GetMainButtonIndex()) {
+        MainButtonDown(!TopButton, Handled);
+    }
+}
+
+void TDBAxisGridInplaceEdit::EditButtonMouseMove(TObject*, TShiftState, Integer, Integer) {}
+
+void TDBAxisGridInplaceEdit::EditButtonMouseUp(TObject* Control, TMouseButton, TShiftState, Integer X, Integer Y)
+{
+    auto* control = dynamic_cast<TControl*>(Control);
+    if (control && !PtInRect(control->GetClientRect(), TPoint(X, Y)))
+        FOpenedByButton = false;
+}
+
+// Spin buttons step the value; the drop-downs open with their own issue.
+void TDBAxisGridInplaceEdit::MainButtonDown(bool DownState, bool& Handled)
+{
+    if (FEditStyle == aesUpDown || FEditStyle == aesAltUpDown) {
+        SpinStep(DownState);
+        Handled = true;
+    }
+}
+
+void TDBAxisGridInplaceEdit::SpinStep(bool Down)
+{
+    TAxisBarQz* bar = GetBar();
+    if (!bar || !bar->CanModify(true))
+        return;
+    TCustomDBAxisGridQz* grid = GetAxisGrid();
+    if (GetText() != bar->GetEditorText()) {
+        grid->SetEditText(GetText());
+        grid->UpdateData();
+    }
+    const Extended increment = bar->GetIncrement();
+    const bool up = bar->GetCellKind() == 0 ? !Down : Down;
+    bar->StepValue(up ? increment : -increment);
+}

@@ -1,0 +1,87 @@
+// Script procedure calls and the operators on their fast paths: recursive
+// calls put back every local, operands keep their order of evaluation, and
+// Integer arithmetic widens as the Variant operators do.
+#include "ScriptRunSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace kvtest;
+
+TEST(ScriptCalls, RecursionPutsBackEveryLocal)
+{
+    // More locals than the call keeps beside it without the heap, two of
+    // them strings, each checked after the inner call.
+    TRunner runner;
+    EXPECT_EQ(runner.Printed(QStringLiteral(
+                  "function Walk(n: Integer; s: String): String;\n"
+                  "var a, b, c, d, e: Integer; t: String;\n"
+                  "begin\n"
+                  "  a := n; b := n * 2; c := n * 3; d := n * 4; e := n * 5; t := s + IntToStr(n);\n"
+                  "  if n > 0 then Result := Walk(n - 1, t) else Result := '';\n"
+                  "  Result := Result + '|' + IntToStr(a + b + c + d + e) + t + s;\n"
+                  "end;\n"
+                  "begin Print(Walk(3, 'x')) end.")),
+              QStringLiteral("|0x3210x321|15x321x32|30x32x3|45x3x"));
+}
+
+TEST(ScriptCalls, OperandsAreReadInSourceOrder)
+{
+    // The left operand is read before the call on the right changes it; a
+    // call on the left sees the value the right operand reads afterwards.
+    const char* declarations = "var g: Integer;\n"
+                               "function SetG(v: Integer): Integer; begin g := v; Result := v end;\n";
+    const struct {
+        const char* Body;
+        const char* Printed;
+    } cases[] = {
+        {"g := 1; Print(g + SetG(5))", "6"},
+        {"g := 1; Print(g - SetG(5))", "-4"},
+        {"g := 1; Print(g < SetG(5))", "True"},
+        {"g := 1; Print(SetG(5) + g)", "10"},
+        {"g := 7; Print(g * 2 + SetG(1) + g)", "16"},
+    };
+    for (const auto& c : cases) {
+        TRunner runner;
+        const String source = QString::fromUtf8(declarations) + QStringLiteral("begin ") + QString::fromUtf8(c.Body)
+            + QStringLiteral(" end.");
+        EXPECT_EQ(runner.Printed(source), QString::fromUtf8(c.Printed)) << c.Body;
+    }
+}
+
+TEST(ScriptCalls, IntegerOperatorsWidenAndCompareLikeVariants)
+{
+    const struct {
+        const char* Expression;
+        const char* Printed;
+    } cases[] = {
+        {"i + 1", "2147483648"},
+        {"-i - 2", "-2147483649"},
+        {"i - 1 < i", "True"},
+        {"i >= i", "True"},
+        {"i <= i - 1", "False"},
+        {"i > 1.5", "True"},
+        {"1 = 1.0", "True"},
+        {"2 <> 2", "False"},
+    };
+    for (const auto& c : cases) {
+        TRunner runner;
+        const String source = QStringLiteral("var i: Integer; begin i := 2147483647; Print(")
+            + QString::fromUtf8(c.Expression) + QStringLiteral(") end.");
+        EXPECT_EQ(runner.Printed(source), QString::fromUtf8(c.Printed)) << c.Expression;
+    }
+}
+
+TEST(ScriptCalls, TextsAddedToAVariantVariableKeepOtherHoldersApart)
+{
+    // s grows in place; t keeps the text it was given, the sum uses s as it
+    // was before the call on the right changed it, and a number is added
+    // the way the Variant operators add it.
+    TRunner runner;
+    runner.Script.SetSyntaxType(QStringLiteral("JScript"));
+    EXPECT_EQ(runner.Printed(QStringLiteral("var s = \"a\", t = \"\", u = \"1\";\n"
+                                            "function Change() { s = \"z\"; return \"b\"; }\n"
+                                            "s = s + \"b\"; s = s + s; t = s; s = s + \"c\";\n"
+                                            "s = s + Change(); u = u + 2;\n"
+                                            "Print(s); Print(t); Print(u);")),
+              QStringLiteral("ababcb abab 3"));
+}
