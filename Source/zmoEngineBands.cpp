@@ -3,6 +3,8 @@
 // test, placing it, and splitting it over pages when it may be split.
 #include "zmoEngine.h"
 
+#include "zmoDMPClass.h"
+
 #include <cmath>
 #include <map>
 
@@ -32,16 +34,45 @@ Extended BottomOf(const TzmoBand* Band)
     return bottom;
 }
 
-void FitToBandHeight(const TzmoBand* Band, bool AlignBottom)
+// A dot-matrix memo framed at the bottom draws that line in the character
+// row below its text.
+Extended BottomLineHeight(const TzmoComponent* Object)
+{
+    const auto* memo = dynamic_cast<const TzmoDMPMemoView*>(Object);
+    return memo && memo->GetFrame()->GetTyp().Contains(ftBottom) ? jq1CharY : 0;
+}
+
+// The lowest bottom of the band's objects, with the bottom line of a
+// dot-matrix memo that ends there.
+Extended PreparedBottom(const TzmoBand* Band)
+{
+    Extended bottom = 0;
+    Extended line = 0;
+    for (const TzmoComponent* object : Band->Objects())
+        if (object->GetTop() + object->GetHeight() > bottom) {
+            bottom = object->GetTop() + object->GetHeight();
+            line = BottomLineHeight(object);
+        }
+    return bottom + line;
+}
+
+// Objects stretched to the band's height reach its bottom; with
+// KeepBottomLine a dot-matrix memo leaves room for its bottom line.
+void FitMaxHeight(const TzmoBand* Band, bool KeepBottomLine)
 {
     for (TzmoComponent* object : Band->Objects()) {
-        auto* view = dynamic_cast<TzmoView*>(object);
-        if (AlignBottom && view && view->GetAlign() == baBottom)
-            view->SetTop(Band->GetHeight() - view->GetHeight());
         auto* stretcheable = dynamic_cast<TzmoStretcheable*>(object);
         if (stretcheable && stretcheable->StretchMode == smMaxHeight)
-            stretcheable->SetHeight(Band->GetHeight() - stretcheable->GetTop());
+            stretcheable->SetHeight(Band->GetHeight() - stretcheable->GetTop()
+                                    - (KeepBottomLine ? BottomLineHeight(object) : 0));
     }
+}
+
+void AlignBottoms(const TzmoBand* Band)
+{
+    for (TzmoComponent* object : Band->Objects())
+        if (auto* view = dynamic_cast<TzmoView*>(object); view && view->GetAlign() == baBottom)
+            view->SetTop(Band->GetHeight() - view->GetHeight());
 }
 
 void DetachObjects(TzmoBand* Band)
@@ -210,10 +241,10 @@ void TzmoEngine::PrepareBand(TzmoBand* Band)
     if (onParent)
         PrintSubreportsOnParent(Band);
     if (Band->Stretched)
-        Band->SetHeight(BottomOf(Band));
+        Band->SetHeight(PreparedBottom(Band));
     Report->CurrentObjectName = Band->GetName();
     Report->DoNotifyEvent(Band, Band->OnAfterCalcHeight);
-    FitToBandHeight(Band, false);
+    FitMaxHeight(Band, true);
 }
 
 void TzmoEngine::UnprepareBand(TzmoBand* Band)
@@ -336,8 +367,10 @@ void TzmoEngine::SplitBand(TzmoBand* Band)
         if (!split.Round(free) && freshPage)
             split.Force(free);
         Band->SetHeight(BottomOf(Band));
-        if (split.Pending.empty())
-            FitToBandHeight(Band, true);
+        if (split.Pending.empty()) {
+            AlignBottoms(Band);
+            FitMaxHeight(Band, false);
+        }
         Band->SetLeft(CurX);
         Band->SetTop(CurY);
         PreviewPages->AddObject(Band);

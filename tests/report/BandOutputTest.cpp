@@ -5,6 +5,7 @@
 #include "zmoEngine.h"
 
 #include "GuiDriver.h"
+#include "zmoDMPClass.h"
 #include "kv_iinterpreter.h"
 #include "zmorcClass.h"
 
@@ -115,6 +116,24 @@ TEST_F(BandOutput, StretchedBandsTakeTheHeightOfTheirObjects)
     EXPECT_EQ(band->GetTop(), 100);
     EXPECT_EQ(Dump().toStdString(), "0 Page0.MasterData1 0.0000 0.0000 793.7013 40.0000\n"
                                     "0 Page0.Shape1 10.0000 0.0000 300.0000 40.0000\n");
+}
+
+TEST_F(BandOutput, DotMatrixBottomLinesTakeACharacterRow)
+{
+    band->Stretched = true;
+    auto* framed = new TzmoDMPMemoView(band);
+    framed->SetBounds(0, 0, 96, 34);
+    framed->GetFrame()->SetTyp(TzmoFrameTypes{ftBottom});
+    auto* filler = new TzmoDMPMemoView(band);
+    filler->SetBounds(192, 17, 96, 17);
+    filler->StretchMode = smMaxHeight;
+    filler->GetFrame()->SetTyp(TzmoFrameTypes{ftBottom});
+    Begin();
+    engine->ShowBand(band);
+    EXPECT_EQ(engine->CurY, 34 + jq1CharY);
+    EXPECT_EQ(band->PrintedHeight, 51);
+    const String dump = Dump();
+    EXPECT_TRUE(dump.contains(QStringLiteral(" 192.0000 17.0000 96.0000 17.0000"))) << dump.toStdString();
 }
 
 TEST_F(BandOutput, BandsThatDoNotFitGoToTheNextColumn)
