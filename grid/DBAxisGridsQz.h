@@ -1062,9 +1062,6 @@ void FinalizeDBAxisGridsQz();
 // field's plain picture. Errors pass on; the caller owns the result.
 TPicture* LoadBlobPicture(TField* Field);
 
-// The field takes the graphic's data (nil clears it).
-void AssignGraphicToField(TField* Field, TGraphic* Graphic);
-
 // One off-screen bitmap for every transparent edit button of the program:
 // made on first use, grown to at least Width x Height, never shrunk, freed
 // at library shut-down.
