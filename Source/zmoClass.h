@@ -355,6 +355,9 @@ public:
     void AddLinkedObject(TzmoComponent* Object) { FLinkedObjects.push_back(Object); }
     void ClearLinkedObjects() { FLinkedObjects.clear(); }
 
+    // How much the object grew in the band's current preparation.
+    Extended ShiftAmount = 0;
+
 private:
     std::vector<TzmoObjectRef<TzmoComponent>> FLinkedObjects;
 };
@@ -940,6 +943,18 @@ public:
     bool Overflow = false;
     Integer ObjectMark = -1;
     Integer DrillDownCounter = 0;
+
+    // The engine's band tree and output state, rebuilt for every run. A
+    // data band's SubBands are its details of the next level; the first
+    // group header of a run of them holds the whole run.
+    std::vector<TzmoBand*> SubBands;
+    TzmoObjectRef<TzmoBand> Header;
+    TzmoObjectRef<TzmoBand> Footer;
+    TzmoObjectRef<TzmoBand> Group;
+    Integer LineNo = 0;
+    Integer LineThrough = 0;
+    bool HasVBands = false;
+    Extended PrintedHeight = 0;
     String OnAfterCalcHeight;
     String OnAfterPrint;
     String OnBeforePrint;
@@ -1040,6 +1055,8 @@ public:
     bool PrintIfDetailEmpty = false;
     String OnMasterDetail;
     Extended ColumnValues[3] = {0, 0, 0};
+    // Lowest Y reached in the current page column.
+    Extended MaxY = 0;
 
 private:
     Integer FColumns = 0;
@@ -1081,6 +1098,8 @@ public:
     bool ReprintOnNewPage = false;
     bool ResetPageNumbers = false;
     bool ShowFooterIfDrillDown = false;
+    // The Condition's value for the current group.
+    Variant PrevOutputValue = Null();
 };
 
 class TzmoGroupFooter : public TzmoBand {
@@ -1201,6 +1220,10 @@ public:
 
     // The first child band of the class; nil when none.
     TzmoBand* FindBand(TClass BandClass) const;
+    // The engine's top-level master data bands with a dataset, horizontal
+    // and vertical, in position order; rebuilt for every run.
+    std::vector<TzmoBand*> MasterBands;
+    std::vector<TzmoBand*> VMasterBands;
     // The page is printed inside a subreport object.
     bool IsSubReport() const { return FSubReport.Get() != nullptr; }
     TzmoSubreport* SubReport() const { return FSubReport.Get(); }

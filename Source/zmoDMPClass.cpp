@@ -126,6 +126,10 @@ void TzmoDMPPage::SetDefaults()
 TzmoDMPMemoView::TzmoDMPMemoView(TComponent* AOwner)
     : TzmoCustomMemoView(AOwner)
 {
+    // The base placed the memo under its parent before this class existed:
+    // the page's style is taken here.
+    if (GetParentFont())
+        PageFontStyle(this, FFontStyle);
     RebuildFont();
 }
 
@@ -212,6 +216,13 @@ void TzmoDMPMemoView::SetFontStyle(TzmoDMPFontStyles Value)
 
 // ---------------------------------------------------------------------------
 // Line
+
+TzmoDMPLineView::TzmoDMPLineView(TComponent* AOwner)
+    : TzmoCustomLineView(AOwner)
+{
+    if (GetParentFont())
+        PageFontStyle(this, FFontStyle);
+}
 
 void TzmoDMPLineView::PublishProperties(TPropPublisher& p)
 {

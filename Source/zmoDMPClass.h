@@ -53,6 +53,7 @@ private:
 class TzmoDMPMemoView : public TzmoCustomMemoView {
     T_CLASS(TzmoDMPMemoView, TzmoCustomMemoView)
 public:
+    // "Courier New" 12 in the page's style (ParentFont on) or none.
     explicit TzmoDMPMemoView(TComponent* AOwner);
     static void PublishProperties(TPropPublisher& p);
     String GetKindCaption() const override;
@@ -87,7 +88,8 @@ private:
 class TzmoDMPLineView : public TzmoCustomLineView {
     T_CLASS(TzmoDMPLineView, TzmoCustomLineView)
 public:
-    using TzmoCustomLineView::TzmoCustomLineView;
+    // On a dot-matrix page with ParentFont on: the page's style.
+    explicit TzmoDMPLineView(TComponent* AOwner);
     static void PublishProperties(TPropPublisher& p);
     String GetKindCaption() const override;
     String Diff(const TzmoComponent* Source) const override;

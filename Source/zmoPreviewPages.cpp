@@ -684,26 +684,6 @@ void TzmoPreviewPages::AppendReport(TzmoReport* AReport)
 }
 
 // ---------------------------------------------------------------------------
-// Drawing, hit-testing, printing and export come with the printing module.
-
-void TzmoPreviewPages::DrawPage(Integer, TCanvas*, Extended, Extended, Extended, Extended) {}
-
-void TzmoPreviewPages::ObjectOver(Integer, Integer, Integer, TMouseButton, TShiftState, Extended, Integer, Integer,
-                                  bool, TCursor&)
-{
-}
-
-bool TzmoPreviewPages::Print()
-{
-    return false;
-}
-
-bool TzmoPreviewPages::Export(TComponent*)
-{
-    return false;
-}
-
-// ---------------------------------------------------------------------------
 
 void zmoPreviewPagesInitialization()
 {

@@ -11,6 +11,7 @@
 #include "zmoClassBases.h"
 #include "zmoXML.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -178,6 +179,9 @@ private:
     TzmoXMLItem* PagesItem();
     TzmoXMLItem* CurrentPageElement();
     bool FinalOfDoublePass() const;
+    // The end of a print: the after-print event, CopyNo 0, the print
+    // options as they were before.
+    void FinishPrint(TzmoPrintOptions& Saved);
     Integer TemplateIndexOf(const TzmoComponent* ReportPage) const;
     TzmoReportPage* CopyTemplatePage(TzmoPage* Page);
     // Copies Source's children below Copy; Pairs gets (object, copy) in
@@ -203,6 +207,11 @@ private:
     std::unique_ptr<TzmoPictureCache> FPictureCache;
     TStream* FStream = nullptr;
 };
+
+// Shows the print dialog for the report before it prints: false when
+// the user cancelled; Duplex gets the duplex mode chosen. Unset: printing
+// shows no dialog.
+extern std::function<bool(TzmoReport* Report, TzmoDuplexMode& Duplex)> zmoExecutePrintDialog;
 
 // Makes TzmoPreviewPages the report's store.
 void zmoPreviewPagesInitialization();

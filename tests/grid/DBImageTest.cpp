@@ -2,6 +2,7 @@
 // loading and writing, drawing, the commands and the edit button.
 #include "Clipbrd.h"
 #include "DBCtrlsQzDBImage.h"
+#include "DBCtrlsQzRichEdit.h"
 #include "EditFixtures.h"
 #include "PictureEditFormsQz.h"
 
@@ -354,4 +355,33 @@ TEST(DBImage, TheEditButton)
     f.Customers->Post();
     EXPECT_TRUE(f.Field("PHOTO")->IsNull());
     EXPECT_EQ(f.Driver.ModalCaptions.back(), "Picture Editor");
+}
+
+// The picture control and the rich edit handle their label as the edit
+// does: caption from the field, visibility with the control, placed by the
+// location.
+template <class TControlQz>
+void CheckAttachedLabel(const char* FieldName)
+{
+    TControlOnForm<TControlQz> f;
+    TControlLabelQz* label = f.Control->GetControlLabel();
+    EXPECT_EQ(label->GetCaption(), "Edit1");
+    f.Bind(FieldName);
+    EXPECT_EQ(label->GetCaption(), FieldName);
+    label->SetVisible(true);
+    EXPECT_EQ(label->GetParent(), f.Form.get());
+    f.Control->SetVisible(false);
+    EXPECT_FALSE(label->TControl::GetVisible());
+    f.Control->SetVisible(true);
+    f.Control->SetBounds(60, 80, 200, 60);
+    EXPECT_EQ(label->GetLeft(), 60);
+    EXPECT_EQ(label->GetTop(), 80 - label->GetHeight() - 3);
+    f.Control->GetControlLabelLocation()->SetPosition(lpLeftTopQz);
+    EXPECT_EQ(label->GetLeft(), 60 - label->GetWidth() - 3);
+}
+
+TEST(DBImage, TheLabelOfThePictureAndTheRichEdit)
+{
+    CheckAttachedLabel<TDBImageQz>("PHOTO");
+    CheckAttachedLabel<TCustomDBRichEditQz>("NOTES");
 }

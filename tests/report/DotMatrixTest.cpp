@@ -155,6 +155,11 @@ TEST_F(DotMatrix, MemoFontGapsAndMetrics)
     EXPECT_EQ(memo->GetFontStyle(), TzmoDMPFontStyles{fsxBold});
     EXPECT_TRUE(memo->GetParentFont());
     EXPECT_EQ(own->GetFontStyle(), TzmoDMPFontStyles{fsxItalic});
+    // Objects made later on the page, as a template loads them, take its style.
+    auto* later = new TzmoDMPMemoView(band);
+    EXPECT_EQ(later->GetFontStyle(), TzmoDMPFontStyles{fsxBold});
+    EXPECT_EQ(later->GetFont()->GetStyle(), TFontStyles{fsBold});
+    EXPECT_EQ((new TzmoDMPLineView(band))->GetFontStyle(), TzmoDMPFontStyles{fsxBold});
 
     memo->SetWidth(96);
     memo->SetText(QStringLiteral("one\r\ntwo\r\nthree"));

@@ -1,0 +1,458 @@
+// Drawing, hit-testing, printing and export of the prepared pages.
+#include "zmoPreviewPages.h"
+
+#include "Math.h"
+#include "zmoClass.h"
+#include "zmoPrinter.h"
+#include "zmoRes.h"
+#include "zmoUtils.h"
+
+#include "Forms.h"
+
+#include <cmath>
+
+namespace {
+
+// Swaps the left and right margins of a page with mirrored margins on an
+// odd index (an even page number) while it lives.
+class TMirroredMargins {
+public:
+    TMirroredMargins(TzmoReportPage* Page, Integer Index)
+        : FPage(Page && Page->MirrorMargins && Index % 2 == 1 ? Page : nullptr)
+    {
+        if (FPage)
+            std::swap(FPage->LeftMargin, FPage->RightMargin);
+    }
+    ~TMirroredMargins()
+    {
+        if (FPage)
+            std::swap(FPage->LeftMargin, FPage->RightMargin);
+    }
+    TMirroredMargins(const TMirroredMargins&) = delete;
+    TMirroredMargins& operator=(const TMirroredMargins&) = delete;
+
+private:
+    TzmoReportPage* FPage;
+};
+
+bool IsPrinterCanvas(TCanvas* Canvas) { return dynamic_cast<TzmoPrinterCanvas*>(Canvas) != nullptr; }
+bool IsMetafileCanvas(TCanvas* Canvas) { return dynamic_cast<TMetafileCanvas*>(Canvas) != nullptr; }
+
+Integer RoundInt(Extended Value) { return Integer(Round(Value)); }
+
+// Whether any of Rect lies in the canvas's clipping region.
+bool ClipShows(TCanvas* Canvas, const TRect& Rect)
+{
+    TRect clip;
+    if (GetClipBox(Canvas->GetHandle(), clip) == ERROR)
+        return false;
+    return Rect.Left < clip.Right && clip.Left < Rect.Right && Rect.Top < clip.Bottom && clip.Top < Rect.Bottom;
+}
+
+} // namespace
+
+void TzmoPreviewPages::DrawPage(Integer Index, TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX,
+                                Extended OffsetY)
+{
+    auto* page = dynamic_cast<TzmoReportPage*>(GetPage(Index));
+    if (!page)
+        return;
+    const TMirroredMargins mirrored(page, Index);
+    const bool printer = IsPrinterCanvas(Canvas);
+    const bool metafile = IsMetafileCanvas(Canvas);
+    const HDC dc = Canvas->GetHandle();
+    Integer savedClip = 0;
+    if (!printer) {
+        savedClip = SaveDC(dc);
+        IntersectClipRect(dc, RoundInt(OffsetX), RoundInt(OffsetY),
+                          RoundInt(page->GetPaperWidth() * jq01cm * ScaleX + OffsetX) - 1,
+                          RoundInt(page->GetPaperHeight() * jq01cm * ScaleY + OffsetY) - 1);
+    }
+    page->DrawBackground(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
+    OffsetX += page->LeftMargin * jq01cm * ScaleX;
+    OffsetY += page->TopMargin * jq01cm * ScaleY;
+    for (TzmoComponent* object : page->AllObjects()) {
+        auto* view = dynamic_cast<TzmoView*>(object);
+        if (!view || (printer && !view->GetPrintable()))
+            continue;
+        const TRect bounds = Rect(RoundInt(view->AbsLeft() * ScaleX - 20) + RoundInt(OffsetX),
+                                  RoundInt(view->AbsTop() * ScaleY - 20) + RoundInt(OffsetY),
+                                  RoundInt((view->AbsLeft() + view->GetWidth()) * ScaleX + 20) + RoundInt(OffsetX),
+                                  RoundInt((view->AbsTop() + view->GetHeight()) * ScaleY + 20) + RoundInt(OffsetY));
+        if (!metafile && !ClipShows(Canvas, bounds))
+            continue;
+        view->InPrinting = printer;
+        if (auto* memo = dynamic_cast<TzmoCustomMemoView*>(view)) {
+            memo->TotalPages = Count();
+            memo->CopyNo = CopyNo;
+            memo->PrintScale = PrintScale;
+        }
+        view->Draw(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
+        view->InPrinting = false;
+    }
+    if (!printer)
+        RestoreDC(dc, savedClip);
+}
+
+void TzmoPreviewPages::ObjectOver(Integer, Integer, Integer, TMouseButton, TShiftState, Extended, Integer, Integer,
+                                  bool, TCursor&)
+{
+}
+
+std::function<bool(TzmoReport* Report, TzmoDuplexMode& Duplex)> zmoExecutePrintDialog;
+
+namespace {
+
+constexpr Extended OverlapMM = 3;
+
+// Sheets needed to cover A with pieces of B: a remainder under 11 mm
+// rounds instead of taking another sheet.
+Integer Cover(Extended A, Extended B)
+{
+    const Integer n = Integer(std::trunc(A / B));
+    return std::abs(n * B - A) < 11 ? Integer(Round(A / B)) : n + 1;
+}
+
+// Pieces of B that fit in A: a whole number, or one more when it overhangs
+// by less than 11 mm; at least 1.
+Integer Fit(Extended A, Extended B)
+{
+    const Integer rounded = Integer(Round(A / B));
+    const Integer n = rounded * B - A < 11 ? rounded : Integer(std::trunc(A / B));
+    return std::max<Integer>(n, 1);
+}
+
+// One run of the print job over the store.
+class TPrintJob {
+public:
+    TPrintJob(TzmoPreviewPages* Pages, TzmoDuplexMode DialogDuplex)
+        : FPages(Pages)
+        , FReport(Pages->Report)
+        , FOptions(FReport->GetPrintOptions())
+        , FPrinter(zmoPrinters()->Printer())
+        , FDialogDuplex(DialogDuplex)
+    {
+    }
+
+    void SetSheet(Extended Width, Extended Height)
+    {
+        FSheetWidth = Width;
+        FSheetHeight = Height;
+    }
+    void SetPageList(const QStringList& List) { FPageList = List; }
+
+    void Run()
+    {
+        FReport->SetTerminated(false);
+        FReport->DoProgressStart(ptPrinting);
+        FPrinter->Title = FReport->GetReportOptions()->Name.isEmpty() ? FReport->FileName
+                                                                      : FReport->GetReportOptions()->Name;
+        const Integer copies = std::max<Integer>(FOptions->Copies, 1);
+        if (FOptions->Collate) {
+            for (FCopy = 1; FCopy <= copies && !FReport->GetTerminated(); ++FCopy) {
+                PrintByMode();
+                if ((FLastDuplex == dmVertical || FLastDuplex == dmHorizontal) && FPrinted % 2 == 1
+                    && !FReport->GetTerminated()) {
+                    FPrinter->BeginPage();
+                    FPrinter->EndPage();
+                    ++FPrinted;
+                }
+            }
+        } else
+            PrintByMode();
+        if (FStarted && !FReport->GetTerminated())
+            FPrinter->EndDoc();
+        FReport->DoProgressStop(ptPrinting);
+    }
+
+private:
+    Integer Copies() const { return FOptions->Collate ? 1 : std::max<Integer>(FOptions->Copies, 1); }
+    Integer CopyNo() const { return FOptions->Collate ? FCopy : 1; }
+    TzmoDuplexMode Duplex(const TzmoReportPage* Page) const
+    {
+        return FDialogDuplex != dmNone ? FDialogDuplex : Page->Duplex;
+    }
+    Extended DpiX() const { return FPrinter->DPI.X; }
+    Extended DpiY() const { return FPrinter->DPI.Y; }
+
+    void PrintByMode()
+    {
+        if (FOptions->PrintMode == pmJoin) {
+            PrintJoined();
+            return;
+        }
+        const Integer count = FPages->Count();
+        for (Integer n = 0; n < count; ++n) {
+            const Integer i = FOptions->Reverse ? count - 1 - n : n;
+            if (Skipped(i))
+                continue;
+            if (!(FOptions->PrintMode == pmSplit ? PrintSplit(i) : PrintWhole(i)))
+                break;
+        }
+    }
+
+    bool Skipped(Integer Index) const
+    {
+        const Integer number = Index + 1;
+        if (!FPageList.isEmpty() && !FPageList.contains(QString::number(number)))
+            return true;
+        return (FOptions->PrintPages == ppOdd && number % 2 == 0) || (FOptions->PrintPages == ppEven && number % 2 == 1);
+    }
+
+    // The page to print, or nil after aborting a terminated report (the
+    // walk stops) or for a page that cannot be built.
+    TzmoReportPage* StartPage(Integer Index)
+    {
+        if (FReport->GetTerminated()) {
+            FPrinter->Abort();
+            FStarted = false;
+            return nullptr;
+        }
+        auto* page = dynamic_cast<TzmoReportPage*>(FPages->GetPage(Index));
+        if (!page)
+            return nullptr;
+        FPages->CopyNo = CopyNo();
+        if (FReport->OnPrintPage)
+            FReport->OnPrintPage(page, FPages->CopyNo);
+        return page;
+    }
+
+    void BeginDocOnce()
+    {
+        if (!FStarted)
+            FPrinter->BeginDoc();
+        FStarted = true;
+    }
+
+    void EndSheet(Integer Index)
+    {
+        FReport->DoProgress(ptPrinting, Index + 1);
+        FPrinter->EndPage();
+        Application->ProcessMessages();
+        ++FPrinted;
+        FPages->ClearPageCache();
+    }
+
+    // False when the walk stops.
+    bool PrintWhole(Integer Index)
+    {
+        TzmoReportPage* page = StartPage(Index);
+        if (!page)
+            return !FReport->GetTerminated();
+        const Integer bin = Index == 0 ? page->Bin : page->BinOtherPages;
+        const TzmoDuplexMode duplex = Duplex(page);
+        const TPrinterOrientation orientation = page->GetOrientation();
+        const bool scale = FOptions->PrintMode == pmScale;
+        const bool changed = !FStarted || bin != FLastBin || orientation != FLastOrientation || duplex != FLastDuplex
+                             || (!scale && (page->GetPaperSize() != FLastPaper
+                                            || Round(page->GetPaperWidth()) != Round(FLastWidth)
+                                            || Round(page->GetPaperHeight()) != Round(FLastHeight)));
+        if (changed && scale) {
+            FPrinter->SetPrintParams(FOptions->PrintOnSheet, FSheetWidth, FSheetHeight, orientation, bin, duplex + 1,
+                                     Copies());
+            SetSheet(FPrinter->PaperWidth, FPrinter->PaperHeight);
+        } else if (changed)
+            FPrinter->SetPrintParams(page->GetPaperSize(), page->GetPaperWidth(), page->GetPaperHeight(), orientation,
+                                     bin, duplex + 1, Copies());
+        BeginDocOnce();
+        FPrinter->BeginPage();
+        Extended kx = 1, ky = 1;
+        if (scale) {
+            kx = FSheetWidth / page->GetPaperWidth();
+            ky = FSheetHeight / page->GetPaperHeight();
+            FPages->PrintScale = std::min(kx, ky);
+        }
+        FPages->DrawPage(Index, FPrinter->Canvas.get(), DpiX() / 96 * kx, DpiY() / 96 * ky,
+                         -FPrinter->LeftMargin * DpiX() / 25.4, -FPrinter->TopMargin * DpiY() / 25.4);
+        FLastPaper = page->GetPaperSize();
+        FLastWidth = page->GetPaperWidth();
+        FLastHeight = page->GetPaperHeight();
+        FLastBin = bin;
+        FLastOrientation = orientation;
+        FLastDuplex = duplex;
+        EndSheet(Index);
+        return true;
+    }
+
+    bool PrintSplit(Integer Index)
+    {
+        TzmoReportPage* page = StartPage(Index);
+        if (!page)
+            return !FReport->GetTerminated();
+        const Integer bin = Index == 0 ? page->Bin : page->BinOtherPages;
+        const TzmoDuplexMode duplex = Duplex(page);
+        Integer columns = Cover(page->GetPaperWidth(), FSheetWidth);
+        Integer rows = Cover(page->GetPaperHeight(), FSheetHeight);
+        const Integer turnedColumns = Cover(page->GetPaperWidth(), FSheetHeight);
+        const Integer turnedRows = Cover(page->GetPaperHeight(), FSheetWidth);
+        const bool turned = turnedColumns * turnedRows < columns * rows;
+        if (turned) {
+            columns = turnedColumns;
+            rows = turnedRows;
+        }
+        const TPrinterOrientation orientation = turned ? poLandscape : poPortrait;
+        if (!FStarted || orientation != FLastOrientation)
+            FPrinter->SetPrintParams(FOptions->PrintOnSheet, FSheetWidth, FSheetHeight, orientation, bin, duplex + 1,
+                                     Copies());
+        BeginDocOnce();
+        const Extended cellWidth = (turned ? FSheetHeight : FSheetWidth) * DpiX() / 25.4;
+        const Extended cellHeight = (turned ? FSheetWidth : FSheetHeight) * DpiY() / 25.4;
+        Extended y = -FPrinter->TopMargin * DpiY() / 25.4, sumY = 0, previousTop = 0;
+        for (Integer row = 0; row < rows; ++row) {
+            Extended x = -FPrinter->LeftMargin * DpiX() / 25.4, sumX = 0, previousLeft = 0;
+            for (Integer column = 0; column < columns; ++column) {
+                FPrinter->BeginPage();
+                FPages->DrawPage(Index, FPrinter->Canvas.get(), DpiX() / 96, DpiY() / 96, x, y);
+                FPrinter->EndPage();
+                sumX += cellWidth - previousLeft - (FPrinter->RightMargin + OverlapMM) * DpiX() / 25.4;
+                x = -sumX;
+                previousLeft = FPrinter->LeftMargin * DpiX() / 25.4;
+            }
+            sumY += cellHeight - previousTop - (FPrinter->BottomMargin + OverlapMM) * DpiY() / 25.4;
+            y = -sumY;
+            previousTop = FPrinter->TopMargin * DpiY() / 25.4;
+        }
+        FReport->DoProgress(ptPrinting, Index + 1);
+        Application->ProcessMessages();
+        FStarted = true;
+        ++FPrinted;
+        FLastOrientation = orientation;
+        FPages->ClearPageCache();
+        return true;
+    }
+
+    // The next page of the walk after Index, or -1.
+    Integer NextListed(Integer Index) const
+    {
+        for (Integer i = Index + 1; i < FPages->Count(); ++i)
+            if (FPageList.isEmpty() || FPageList.contains(QString::number(i + 1)))
+                return i;
+        return -1;
+    }
+
+    void PrintJoined()
+    {
+        Integer index = NextListed(-1);
+        auto* first = index < 0 ? nullptr : dynamic_cast<TzmoReportPage*>(FPages->GetPage(index));
+        if (!first)
+            return;
+        const Extended pageWidth = first->GetPaperWidth(), pageHeight = first->GetPaperHeight();
+        Integer columns = Fit(FSheetWidth, pageWidth), rows = Fit(FSheetHeight, pageHeight);
+        const Integer turnedColumns = Fit(FSheetHeight, pageWidth), turnedRows = Fit(FSheetWidth, pageHeight);
+        const bool turned = turnedColumns * turnedRows > columns * rows;
+        if (turned) {
+            columns = turnedColumns;
+            rows = turnedRows;
+        }
+        FPrinter->SetPrintParams(FOptions->PrintOnSheet, FSheetWidth, FSheetHeight, turned ? poLandscape : poPortrait,
+                                 first->Bin, Duplex(first) + 1, 1);
+        FLastDuplex = Duplex(first);
+        BeginDocOnce();
+        // Each page fills Copies cells in a row, numbered by copy.
+        std::vector<std::pair<Integer, Integer>> cells;
+        const Integer copies = std::max<Integer>(FOptions->Copies, 1);
+        for (Integer i = index; i >= 0; i = NextListed(i))
+            for (Integer copy = 1; copy <= copies; ++copy)
+                cells.emplace_back(i, copy);
+        const Extended cellWidth = DpiX() / 25.4 * pageWidth, cellHeight = DpiY() / 25.4 * pageHeight;
+        const size_t perSheet = size_t(columns * rows);
+        for (size_t start = 0; start < cells.size(); start += perSheet) {
+            FPrinter->BeginPage();
+            for (size_t k = 0; k < perSheet && start + k < cells.size(); ++k) {
+                const auto [page, copy] = cells[start + k];
+                FPages->CopyNo = copy;
+                FPages->DrawPage(page, FPrinter->Canvas.get(), DpiX() / 96, DpiY() / 96,
+                                 -FPrinter->LeftMargin * DpiX() / 25.4 + Integer(k) % columns * cellWidth,
+                                 -FPrinter->TopMargin * DpiY() / 25.4 + Integer(k) / columns * cellHeight);
+            }
+            FPrinter->EndPage();
+            FReport->DoProgress(ptPrinting, cells[start].first + 1);
+            Application->ProcessMessages();
+            if (FReport->GetTerminated()) {
+                FPrinter->Abort();
+                FStarted = false;
+                return;
+            }
+            ++FPrinted;
+            FPages->ClearPageCache();
+        }
+    }
+
+    TzmoPreviewPages* FPages;
+    TzmoReport* FReport;
+    TzmoPrintOptions* FOptions;
+    TzmoCustomPrinter* FPrinter;
+    TzmoDuplexMode FDialogDuplex;
+    QStringList FPageList;
+    Extended FSheetWidth = 0;
+    Extended FSheetHeight = 0;
+    bool FStarted = false;
+    Integer FPrinted = 0;
+    Integer FCopy = 1;
+    Integer FLastPaper = 0;
+    Extended FLastWidth = 0;
+    Extended FLastHeight = 0;
+    Integer FLastBin = 0;
+    TPrinterOrientation FLastOrientation = poPortrait;
+    TzmoDuplexMode FLastDuplex = dmNone;
+};
+
+} // namespace
+
+bool TzmoPreviewPages::Print()
+{
+    if (!zmoPrinters()->RealPrintersPresent()) {
+        ShowReportError(Report, zmoResources()->Get(QStringLiteral("clNoPrinters")));
+        return false;
+    }
+    PrintScale = 1;
+    TzmoPrintOptions* options = Report->GetPrintOptions();
+    TzmoPrintOptions saved;
+    saved.Assign(options);
+    TzmoDuplexMode duplex = dmNone;
+    Report->SelectPrinter();
+    if (options->ShowDialog && zmoExecutePrintDialog && !zmoExecutePrintDialog(Report, duplex)) {
+        CopyNo = 0;
+        return false;
+    }
+    try {
+        TPrintJob job(this, duplex);
+        TzmoCustomPrinter* printer = zmoPrinters()->Printer();
+        if (options->PrintMode != pmDefault) {
+            printer->SetViewParams(options->PrintOnSheet, 0, 0, poPortrait);
+            job.SetSheet(printer->PaperWidth, printer->PaperHeight);
+        }
+        if (Report->OnPrintReport)
+            Report->OnPrintReport(Report);
+        if (TzmoCustomPreview* preview = Report->GetPreview())
+            preview->Lock();
+        TStringList pageList;
+        ParsePageNumbers(options->PageNumbers, &pageList, Count());
+        QStringList numbers;
+        for (Integer i = 0; i < pageList.GetCount(); ++i)
+            numbers << pageList.GetStrings(i);
+        job.SetPageList(numbers);
+        ClearPageCache();
+        job.Run();
+    } catch (...) {
+        if (zmoPrinters()->Printer()->Printing)
+            zmoPrinters()->Printer()->Abort();
+        FinishPrint(saved);
+        throw;
+    }
+    FinishPrint(saved);
+    return true;
+}
+
+void TzmoPreviewPages::FinishPrint(TzmoPrintOptions& Saved)
+{
+    if (Report->OnAfterPrintReport)
+        Report->OnAfterPrintReport(Report);
+    CopyNo = 0;
+    Report->GetPrintOptions()->Assign(&Saved);
+}
+
+bool TzmoPreviewPages::Export(TComponent*)
+{
+    return false;
+}

@@ -1,0 +1,214 @@
+// The band tree of a report page and the shift tree of a band.
+#include "zmoEngine.h"
+
+#include "GuiDriver.h"
+#include "zmoRes.h"
+#include "zmorcClass.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TBandSpec {
+    TClass Class;
+    const char* Name;
+    Extended Top;
+};
+
+class BandTree : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        zmorcClassInitialization();
+        report = std::make_unique<TzmoReport>(nullptr);
+        page = new TzmoReportPage(report.get());
+        page->SetName(QStringLiteral("Page1"));
+    }
+
+    TzmoBand* AddBand(TClass Class, const char* Name, Extended Top)
+    {
+        auto* band = dynamic_cast<TzmoBand*>(Class->Construct(page));
+        band->SetName(QString::fromLatin1(Name));
+        band->SetBounds(0, Top, 700, 20);
+        if (auto* data = dynamic_cast<TzmoDataBand*>(band))
+            data->SetRowCount(1);
+        return band;
+    }
+    static String Describe(const TzmoBand* Band)
+    {
+        String text = Band->GetName();
+        if (const TzmoBand* header = Band->Header)
+            text += QStringLiteral(" h=") + header->GetName();
+        if (const TzmoBand* footer = Band->Footer)
+            text += QStringLiteral(" f=") + footer->GetName();
+        if (const TzmoBand* group = Band->Group) {
+            QStringList run;
+            for (const TzmoBand* header : group->SubBands)
+                run << Describe(header);
+            text += QStringLiteral(" g=(") + run.join(QStringLiteral(", ")) + u')';
+        }
+        if (!dynamic_cast<const TzmoGroupHeader*>(Band) && !Band->SubBands.empty()) {
+            QStringList subs;
+            for (const TzmoBand* sub : Band->SubBands)
+                subs << Describe(sub);
+            text += u'[' + subs.join(QStringLiteral(", ")) + u']';
+        }
+        return text;
+    }
+    // The masters with their trees, then the errors.
+    String Build()
+    {
+        TStringList errors;
+        zmoBuildBandTree(page, false, &errors);
+        QStringList masters;
+        for (const TzmoBand* band : page->MasterBands)
+            masters << Describe(band);
+        QStringList messages;
+        for (Integer i = 0; i < errors.GetCount(); ++i)
+            messages << errors.GetStrings(i);
+        return masters.join(QStringLiteral("; ")) + QStringLiteral(" | ") + messages.join(QStringLiteral("; "));
+    }
+
+    TGuiDriver driver;
+    std::unique_ptr<TzmoReport> report;
+    TzmoReportPage* page = nullptr;
+};
+
+const TClass Master = TzmoMasterData::StaticClass();
+const TClass Detail = TzmoDetailData::StaticClass();
+const TClass Subdetail = TzmoSubdetailData::StaticClass();
+const TClass GroupHeader = TzmoGroupHeader::StaticClass();
+const TClass GroupFooter = TzmoGroupFooter::StaticClass();
+const TClass Header = TzmoHeader::StaticClass();
+const TClass Footer = TzmoFooter::StaticClass();
+
+} // namespace
+
+TEST_F(BandTree, LayoutsGiveTheirTreeOrErrors)
+{
+    const struct {
+        const char* What;
+        std::vector<TBandSpec> Bands;
+        const char* Expected;
+    } cases[] = {
+        {"detail before any master", {{Detail, "DetailData1", 10}, {Master, "MasterData1", 50}},
+         "MasterData1 | Incorrect band position: DetailData1"},
+        {"group without data band", {{Master, "MasterData1", 10}, {GroupHeader, "GroupHeader1", 50}},
+         "MasterData1 | No data band for the group GroupHeader1"},
+        {"header not above a data band",
+         {{Header, "Header1", 10}, {Master, "MasterData1", 50}, {Footer, "Footer1", 80}, {Header, "Header2", 100}},
+         "MasterData1 h=Header1 f=Footer1 | Unconnected header/footer Header2"},
+        {"group footers attach inside out",
+         {{GroupHeader, "GroupHeader1", 10},
+          {GroupHeader, "GroupHeader2", 30},
+          {Master, "MasterData1", 50},
+          {GroupFooter, "GroupFooter1", 80},
+          {GroupFooter, "GroupFooter2", 110},
+          {GroupFooter, "GroupFooter3", 140}},
+         "MasterData1 g=(GroupHeader1 f=GroupFooter2, GroupHeader2 f=GroupFooter1) | No group header for GroupFooter3"},
+        {"nesting by kind",
+         {{Master, "MasterData1", 10},
+          {Detail, "DetailData1", 40},
+          {Subdetail, "SubdetailData1", 70},
+          {Detail, "DetailData2", 100},
+          {Master, "MasterData2", 130},
+          {Detail, "DetailData3", 160}},
+         "MasterData1[DetailData1[SubdetailData1], DetailData2]; MasterData2[DetailData3] | "},
+        {"same position: the first takes part",
+         {{Master, "MasterData1", 10}, {Detail, "DetailData1", 10.001L}, {Detail, "DetailData2", 40}},
+         "MasterData1[DetailData2] | "},
+        {"negative and far positions by value",
+         {{Master, "MasterData1", 1500000},
+          {Detail, "DetailData1", 2000000},
+          {Master, "MasterData2", -50},
+          {Detail, "DetailData2", -20},
+          {Detail, "DetailData3", 999999}},
+         "MasterData2[DetailData2, DetailData3]; MasterData1[DetailData1] | "},
+    };
+    for (const auto& c : cases) {
+        page->Clear();
+        for (const TBandSpec& spec : c.Bands)
+            AddBand(spec.Class, spec.Name, spec.Top);
+        EXPECT_EQ(Build(), QString::fromLatin1(c.Expected)) << c.What;
+    }
+    EXPECT_EQ(zmoResources()->Get(QStringLiteral("enUnconnGFooter")), QStringLiteral("No group header for"));
+}
+
+TEST_F(BandTree, ObjectsInsideAVerticalBandMoveIntoIt)
+{
+    TzmoBand* master = AddBand(Master, "MasterData1", 10);
+    TzmoBand* vertical = AddBand(Master, "MasterData2", 0);
+    vertical->SetVertical(true);
+    vertical->SetBounds(300, 0, 200, 400);
+    auto* inside = new TzmoMemoView(master);
+    inside->SetBounds(350, 2, 100, 16);
+    auto* across = new TzmoMemoView(master);
+    across->SetBounds(450, 2, 100, 16);
+
+    EXPECT_EQ(Build(), QStringLiteral("MasterData1 | "));
+    EXPECT_EQ(inside->Parent(), vertical);
+    EXPECT_EQ(inside->GetLeft(), 50);
+    EXPECT_EQ(inside->MovedFromBand.Get(), master);
+    EXPECT_EQ(across->Parent(), master);
+    EXPECT_TRUE(master->HasVBands);
+
+    TStringList errors;
+    zmoBuildBandTree(page, true, &errors);
+    ASSERT_EQ(page->VMasterBands.size(), 1u);
+    EXPECT_EQ(page->VMasterBands[0], vertical);
+    EXPECT_EQ(errors.GetCount(), 0);
+}
+
+TEST_F(BandTree, GrownObjectsShiftTheObjectsBelowThem)
+{
+    TzmoBand* band = AddBand(Master, "MasterData1", 100);
+    band->SetHeight(400);
+    auto view = [&](Extended Left, Extended Top, TzmoShiftMode Mode) {
+        auto* shape = new TzmoShapeView(band);
+        shape->SetBounds(Left, Top, 100, 20);
+        shape->SetShiftMode(Mode);
+        return shape;
+    };
+    // Four columns, each headed by an object that grows by 30.
+    TzmoShapeView* grows[4];
+    for (int i = 0; i < 4; ++i)
+        grows[i] = view(200 * i, 10, smAlways);
+    TzmoShapeView* always = view(0, 40, smAlways);
+    TzmoShapeView* overlapped = view(200, 35, smWhenOverlapped);
+    TzmoShapeView* clear = view(400, 70, smWhenOverlapped);
+    TzmoShapeView* fixed = view(600, 40, smDontShift);
+    TzmoShapeView* belowFixed = view(600, 70, smAlways);
+    auto* wide = new TzmoShapeView(band);
+    wide->SetBounds(0, 200, 300, 20);
+
+    zmoBuildShiftTree(band);
+    const std::vector<TzmoComponent*> top = band->LinkedObjects();
+    EXPECT_EQ(top, std::vector<TzmoComponent*>(grows, grows + 4)) << "side by side below the top edge";
+    auto linkedBelow = [](TzmoReportComponent* Above, TzmoComponent* Below) {
+        const std::vector<TzmoComponent*> list = Above->LinkedObjects();
+        return std::count(list.begin(), list.end(), Below) == 1;
+    };
+    EXPECT_TRUE(linkedBelow(always, wide));
+    EXPECT_TRUE(linkedBelow(overlapped, wide));
+    EXPECT_FALSE(linkedBelow(grows[0], wide)) << "the object between them stands in the way";
+
+    grows[0]->SetHeight(50);
+    grows[1]->SetHeight(50);
+    grows[2]->SetHeight(30);
+    grows[3]->SetHeight(50);
+    for (int i = 0; i < 4; ++i)
+        grows[i]->ShiftAmount = i == 2 ? 10 : 30;
+    zmoShiftObjects(band, 0);
+    EXPECT_EQ(always->GetTop(), 70);
+    EXPECT_EQ(overlapped->GetTop(), 60) << "just below the grown object";
+    EXPECT_EQ(clear->GetTop(), 70) << "no overlap, no move";
+    EXPECT_EQ(fixed->GetTop(), 40);
+    EXPECT_EQ(belowFixed->GetTop(), 100) << "dependants of a fixed object move";
+    EXPECT_EQ(grows[0]->ShiftAmount, 0);
+
+    // Built once: later calls keep the links.
+    auto* late = new TzmoShapeView(band);
+    late->SetBounds(0, 300, 100, 20);
+    zmoBuildShiftTree(band);
+    EXPECT_EQ(band->LinkedObjects(), top);
+}

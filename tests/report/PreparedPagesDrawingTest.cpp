@@ -1,0 +1,305 @@
+// Drawing and printing prepared pages: which views reach which canvas,
+// what they are told while they draw, and which sheets a print job makes
+// on a recording printer.
+#include "fakes/ReportFakes.h"
+
+#include "GuiDriver.h"
+#include "zmoClass.h"
+#include "zmoPreviewPages.h"
+#include "zmoPrinter.h"
+#include "zmoRes.h"
+#include "zmorcClass.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList& DrawLog()
+{
+    static QStringList log;
+    return log;
+}
+
+// Logs its name, whether it was printing and its page's left margin.
+class TProbeView : public TzmoShapeView {
+    T_CLASS(TProbeView, TzmoShapeView)
+public:
+    using TzmoShapeView::TzmoShapeView;
+    void Draw(TCanvas*, Extended, Extended, Extended, Extended) override
+    {
+        const auto* page = dynamic_cast<TzmoReportPage*>(Page());
+        DrawLog() << QStringLiteral("%1 %2 %3").arg(GetName()).arg(InPrinting).arg(double(page->LeftMargin));
+        if (!GetTagStr().isEmpty())
+            PrintedTags() << GetTagStr();
+    }
+    // The page numbers that "Near" carries, in the order drawn.
+    static QStringList& PrintedTags()
+    {
+        static QStringList tags;
+        return tags;
+    }
+};
+
+class PreparedPagesDrawing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        zmorcClassInitialization();
+        zmoClassInitialization();
+        RegisterClass(TProbeView::StaticClass());
+        zmoEngineClass = TFakeEngine::StaticClass();
+        report = std::make_unique<TzmoReport>(nullptr);
+        zmoEngineClass = nullptr;
+        pages = dynamic_cast<TzmoPreviewPages*>(report->PreviewPages());
+        page = new TzmoReportPage(report.get());
+        page->SetName("Page1");
+        page->LeftMargin = 10; // 38 pixels
+        page->RightMargin = 30;
+        page->MirrorMargins = true;
+        band = new TzmoMasterData(page);
+        band->SetName("MasterData1");
+        band->SetBounds(0, 100, 700, 40);
+        near = Probe(band, "Near", 10);
+        Probe(band, "Edge", 770)->SetWidth(10); // left - 20 + 38 lies inside the paper
+        Probe(band, "Far", 790)->SetWidth(10);  // just outside it
+        Probe(band, "Hidden", 100)->SetPrintable(false);
+        memo = new TzmoMemoView(band);
+        memo->SetName("Memo1");
+        memo->SetBounds(200, 5, 300, 30);
+        Prepare(9, 3); // A4, 210 x 297 mm: 794 pixels across
+    }
+    void TearDown() override
+    {
+        SetPrinterDevicesForTesting(nullptr);
+        zmoFreePrinters();
+        zmoExecutePrintDialog = nullptr;
+    }
+    // Count pages on Paper; "Near" carries each page's number.
+    void Prepare(Integer Paper, Integer Count)
+    {
+        page->SetPaperSize(Paper);
+        pages->Clear();
+        pages->Initialize();
+        pages->AddSourceObjects(page);
+        pages->BeginPass();
+        for (int i = 0; i < Count; ++i) {
+            near->SetTagStr(QString::number(i + 1));
+            pages->AddPage(page);
+            pages->AddObject(band);
+        }
+        near->SetTagStr("");
+        pages->Finish();
+        DrawLog().clear();
+        TProbeView::PrintedTags().clear();
+    }
+    TProbeView* Probe(TzmoBand* Band, const char* Name, Extended Left)
+    {
+        auto* view = new TProbeView(Band);
+        view->SetName(Name);
+        view->SetBounds(Left, 5, 50, 30);
+        return view;
+    }
+
+    TGuiDriver driver;
+    std::unique_ptr<TzmoReport> report;
+    TzmoPreviewPages* pages = nullptr;
+    TzmoReportPage* page = nullptr;
+    TzmoMemoView* memo = nullptr;
+    TzmoBand* band = nullptr;
+    TProbeView* near = nullptr;
+};
+
+} // namespace
+
+TEST_F(PreparedPagesDrawing, EachCanvasGetsItsViews)
+{
+    TBitmap screen;
+    screen.SetSize(1000, 1200);
+    pages->DrawPage(0, screen.GetCanvas(), 1, 1, 0, 0);
+    EXPECT_EQ(DrawLog(), (QStringList{"Near 0 10", "Edge 0 10", "Hidden 0 10"}));
+
+    DrawLog().clear();
+    TMetafile metafile;
+    metafile.SetWidth(100); // a small recording: every view is drawn all the same
+    metafile.SetHeight(100);
+    {
+        TMetafileCanvas recording(&metafile, 0);
+        pages->DrawPage(0, &recording, 1, 1, 0, 0);
+    }
+    EXPECT_EQ(DrawLog(), (QStringList{"Near 0 10", "Edge 0 10", "Far 0 10", "Hidden 0 10"}));
+
+    DrawLog().clear();
+    TzmoPrinterCanvas printer;
+    QImage sheet(1000, 1200, QImage::Format_RGB32);
+    printer.SetPage(&sheet);
+    pages->CopyNo = 2;
+    pages->PrintScale = 0.5;
+    pages->DrawPage(2, &printer, 1, 1, 0, 0);
+    EXPECT_EQ(DrawLog(), (QStringList{"Near 1 10", "Edge 1 10", "Far 1 10"}));
+    auto* printedMemo = dynamic_cast<TzmoMemoView*>(pages->GetPage(2)->FindObject(memo->GetName()));
+    ASSERT_NE(printedMemo, nullptr);
+    EXPECT_EQ((std::tuple{printedMemo->TotalPages, printedMemo->CopyNo, printedMemo->PrintScale}),
+              (std::tuple{3, 2, 0.5}));
+    for (TzmoComponent* object : pages->GetPage(2)->AllObjects())
+        EXPECT_FALSE(object->InPrinting) << object->GetName().toStdString();
+    printer.SetPage(nullptr);
+}
+
+TEST_F(PreparedPagesDrawing, MirroredMarginsSwapOnEvenPageNumbers)
+{
+    TBitmap screen;
+    screen.SetSize(1000, 1200);
+    pages->DrawPage(1, screen.GetCanvas(), 1, 1, 0, 0);
+    ASSERT_FALSE(DrawLog().isEmpty());
+    EXPECT_EQ(DrawLog().front(), "Near 0 30");
+    const auto* drawn = dynamic_cast<TzmoReportPage*>(pages->GetPage(1));
+    EXPECT_EQ((std::tuple{drawn->LeftMargin, drawn->RightMargin}), (std::tuple{10.0, 30.0}));
+
+    // The clip region of the canvas comes back as it was.
+    HDC dc = screen.GetCanvas()->GetHandle();
+    TRect before, after;
+    GetClipBox(dc, before);
+    pages->DrawPage(0, screen.GetCanvas(), 1, 1, 0, 0);
+    GetClipBox(dc, after);
+    EXPECT_EQ(before, after);
+}
+
+namespace {
+
+// A printer that records, at one pixel a millimetre.
+std::shared_ptr<TPrintRecord> UseRecordingPrinter()
+{
+    TPrinterDeviceInfo device;
+    device.Name = "Desk";
+    device.Papers = {{1, "Letter", 215.9, 279.4}, {8, "A3", 297, 420}, {9, "A4", 210, 297}, {11, "A5", 148, 210}};
+    device.DefaultPaper = 9;
+    device.DpiX = device.DpiY = 25.4;
+    device.MarginLeft = device.MarginTop = device.MarginRight = device.MarginBottom = 5;
+    device.Record = std::make_shared<TPrintRecord>();
+    SetPrinterDevicesForTesting([device] { return TPrinterDeviceList{{device}, "Desk"}; });
+    zmoFreePrinters();
+    return device.Record;
+}
+
+QStringList Sheets(const TPrintRecord& Record)
+{
+    QStringList sheets;
+    for (const TPrintRecord::Page& sheet : Record.Pages)
+        sheets << QStringLiteral("%1%2").arg(sheet.Paper).arg(sheet.Orientation == poLandscape ? "L" : "P");
+    return sheets;
+}
+
+} // namespace
+
+TEST_F(PreparedPagesDrawing, PrintJobsOnARecordingPrinter)
+{
+    struct Case {
+        const char* Name;
+        Integer Paper;  // of the 3 prepared pages
+        std::function<void(TzmoPrintOptions*, TzmoReportPage*)> Options;
+        QStringList Printed; // page numbers in the order drawn
+        QStringList Sheets;  // paper number and orientation of each sheet
+    };
+    const Case cases[] = {
+        {"2-3 reversed", 9, [](TzmoPrintOptions* o, TzmoReportPage*) { o->PageNumbers = "2-3"; o->Reverse = true; },
+         {"3", "2"}, {"9P", "9P"}},
+        {"even", 9, [](TzmoPrintOptions* o, TzmoReportPage*) { o->PrintPages = ppEven; }, {"2"}, {"9P"}},
+        {"odd", 9, [](TzmoPrintOptions* o, TzmoReportPage*) { o->PrintPages = ppOdd; }, {"1", "3"}, {"9P", "9P"}},
+        {"huge range", 9, [](TzmoPrintOptions* o, TzmoReportPage*) { o->PageNumbers = "1-2000000000"; },
+         {"1", "2", "3"}, {"9P", "9P", "9P"}},
+        {"collated duplex copies", 9,
+         [](TzmoPrintOptions* o, TzmoReportPage* p) {
+             o->Copies = 2;
+             p->Duplex = dmVertical;
+         },
+         {"1", "2", "3", "1", "2", "3"}, {"9P", "9P", "9P", "9P", "9P", "9P", "9P", "9P"}}, // a blank after each copy
+        {"split A3 on A4", 8,
+         [](TzmoPrintOptions* o, TzmoReportPage*) {
+             o->PageNumbers = "1";
+             o->PrintMode = pmSplit;
+             o->PrintOnSheet = 9;
+         },
+         {"1"}, {"9L", "9L"}}, // "Near" lies on the left sheet only
+        {"join A5 on A4", 11,
+         [](TzmoPrintOptions* o, TzmoReportPage*) {
+             o->PrintMode = pmJoin;
+             o->PrintOnSheet = 9;
+         },
+         {"1", "2", "3"}, {"9L", "9L"}},
+        {"join Letter on A3", 1,
+         [](TzmoPrintOptions* o, TzmoReportPage*) {
+             o->PrintMode = pmJoin;
+             o->PrintOnSheet = 8;
+         },
+         {"1", "2", "3"}, {"8P", "8P", "8P"}}, // one whole page a sheet
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::shared_ptr<TPrintRecord> record = UseRecordingPrinter();
+        page->Duplex = dmNone;
+        TzmoPrintOptions* options = report->GetPrintOptions();
+        options->Clear();
+        options->ShowDialog = false;
+        c.Options(options, page);
+        Prepare(c.Paper, 3);
+        page->Duplex = dmNone;
+        const String pageNumbers = options->PageNumbers;
+        EXPECT_TRUE(pages->Print());
+        EXPECT_EQ(TProbeView::PrintedTags(), c.Printed);
+        EXPECT_EQ(Sheets(*record), c.Sheets);
+        EXPECT_EQ(record->Events, QStringList({"BeginDoc ", "EndDoc"}));
+        EXPECT_EQ(options->PageNumbers, pageNumbers);
+        EXPECT_EQ(pages->CopyNo, 0);
+    }
+}
+
+TEST_F(PreparedPagesDrawing, PrintScalesCancelsAndRestoresOptions)
+{
+    std::shared_ptr<TPrintRecord> record = UseRecordingPrinter();
+    TzmoPrintOptions* options = report->GetPrintOptions();
+    options->ShowDialog = false;
+    options->PrintMode = pmScale;
+    options->PrintOnSheet = 11; // A4 pages on A5 sheets
+    EXPECT_TRUE(pages->Print());
+    EXPECT_NEAR(double(pages->PrintScale), 148.0 / 210, 1e-6);
+    EXPECT_EQ(Sheets(*record), (QStringList{"11P", "11P", "11P"}));
+
+    // Cancel in the progress window aborts the job.
+    record = UseRecordingPrinter();
+    options->PrintMode = pmDefault;
+    report->OnPrintPage = [this](TzmoReportPage*, Integer) { report->SetTerminated(true); };
+    EXPECT_TRUE(pages->Print());
+    EXPECT_EQ(record->Events, (QStringList{"BeginDoc ", "Abort"}));
+    report->OnPrintPage = nullptr;
+
+    // The dialog's choices last for one print; a cancelled dialog prints nothing.
+    record = UseRecordingPrinter();
+    options->ShowDialog = true;
+    zmoExecutePrintDialog = [](TzmoReport* Report, TzmoDuplexMode& Duplex) {
+        Report->GetPrintOptions()->PageNumbers = "2";
+        Duplex = dmSimplex;
+        return true;
+    };
+    EXPECT_TRUE(pages->Print());
+    EXPECT_EQ(TProbeView::PrintedTags().last(), "2");
+    EXPECT_EQ(record->Pages.size(), 1u);
+    EXPECT_EQ(record->Pages[0].Duplex, pdSimplex);
+    EXPECT_EQ(options->PageNumbers, "");
+    EXPECT_TRUE(options->ShowDialog);
+    zmoExecutePrintDialog = [](TzmoReport*, TzmoDuplexMode&) { return false; };
+    EXPECT_FALSE(pages->Print());
+    EXPECT_EQ(record->Pages.size(), 1u);
+
+    // Without a physical printer nothing prints, and the user is told.
+    SetPrinterDevicesForTesting([] { return TPrinterDeviceList{}; });
+    zmoFreePrinters();
+    report->GetEngineOptions()->NewSilentMode = simSilent;
+    EXPECT_FALSE(pages->Print());
+    report->GetEngineOptions()->NewSilentMode = simReThrow;
+    try {
+        pages->Print();
+        ADD_FAILURE();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "No printers installed on your system");
+    }
+}
