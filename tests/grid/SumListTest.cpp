@@ -223,4 +223,39 @@ TEST_F(SumListFixture, VirtualRecordsNumberAFilteredDataSet)
     EXPECT_EQ(Producer.CurrentRecordNumber(), 1);
 }
 
+// The walk reads a calculated field's value for each record, and a post
+// recomputes it before the handler reads it.
+TEST(SumList, CalculatedFieldIsSummed)
+{
+    auto data = std::make_unique<TMemDataSet>(nullptr);
+    data->AddColumn("Amount", ftFloat);
+    data->AddRow({Variant(1.5)});
+    data->AddRow({Variant(2.0)});
+    std::unique_ptr<TField> amount(CreateFieldOfType(ftFloat, nullptr));
+    amount->SetFieldName("Amount");
+    amount->SetDataSet(data.get());
+    std::unique_ptr<TField> doubled(CreateFieldOfType(ftFloat, nullptr));
+    doubled->SetFieldName("Doubled");
+    doubled->SetFieldKind(fkCalculated);
+    doubled->SetDataSet(data.get());
+    data->OnCalcFields = [](TDataSet* d) {
+        d->FieldByName("Doubled")->SetAsFloat(d->FieldByName("Amount")->GetAsFloat() * 2);
+    };
+    data->Open();
+
+    TDBSumListProducer producer(nullptr);
+    TDBSum* sum = producer.GetSumCollection()->Add();
+    sum->SetFieldName("Doubled");
+    producer.AttachDataSet(data.get());
+    EXPECT_EQ(Raw(sum), 70000);
+
+    data->First();
+    data->Edit();
+    data->FieldByName("Amount")->SetAsFloat(4.0);
+    data->Post();
+    EXPECT_EQ(Raw(sum), 120000);
+    producer.AttachDataSet(nullptr);
+    data->Close();
+}
+
 } // namespace
