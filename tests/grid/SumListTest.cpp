@@ -2,6 +2,7 @@
 // events, and the record list of a dataset without record numbers.
 #include "DBSumLst.h"
 #include "MemDataSet.h"
+#include "MemTableFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -256,6 +257,34 @@ TEST(SumList, CalculatedFieldIsSummed)
     EXPECT_EQ(Raw(sum), 120000);
     producer.AttachDataSet(nullptr);
     data->Close();
+}
+
+// A table keeping its own aggregates answers them without a walk.
+TEST(SumList, MemTableAnswersItsOwnAggregates)
+{
+    FakeMemTable table(nullptr);
+    table.AddColumn("Amount", ftFloat);
+    table.AddRow({Variant(1.0)});
+    table.AddRow({Null()});
+    table.AddRow({Variant(3.0)});
+    table.Open();
+    TDBSumListProducer producer(nullptr);
+    for (auto [operation, name] : {std::pair{goSum, "Amount"}, {goAvg, "Amount"}, {goCount, ""}}) {
+        TDBSum* sum = producer.GetSumCollection()->Add();
+        sum->SetGroupOperation(operation);
+        sum->SetFieldName(name);
+    }
+    int walks = 0;
+    table.AfterScroll = [&](TDataSet*) { ++walks; };
+    producer.AttachDataSet(&table);
+    const TDBSumCollection* sums = producer.GetSumCollection();
+    EXPECT_EQ(Raw(sums->FindSum(goSum, "Amount")), 40000);
+    EXPECT_EQ(Raw(sums->FindSum(goAvg, "Amount")), 20000);
+    EXPECT_EQ(Raw(sums->FindSum(goCount, "")), 30000);
+    EXPECT_EQ(table.Recalcs, 1);
+    EXPECT_EQ(table.AskedFields, (std::vector<String>{"Amount", "Amount", ""}));
+    EXPECT_EQ(walks, 0);
+    producer.AttachDataSet(nullptr);
 }
 
 } // namespace
