@@ -378,8 +378,48 @@ void TDBSumListProducer::AverageResult(TDBSum* Sum)
                        : std::llrint(static_cast<long double>(Sum->FAccumulator) / Sum->FNotNullCount);
 }
 
+bool TDBSumListProducer::AnySumOfCalculatedField() const
+{
+    for (Integer i = 0; i < FSumCollection->GetCount(); ++i) {
+        const String& name = FSumCollection->SumAt(i)->GetFieldName();
+        TField* field = name.isEmpty() ? nullptr : FDataSet->FindField(name);
+        if (field && field->GetFieldKind() == fkCalculated)
+            return true;
+    }
+    return false;
+}
+
+void TDBSumListProducer::TakeSumsFromMemTable()
+{
+    auto* memTable = dynamic_cast<IMemTableQz*>(FDataSet);
+    if (OwnerLoading() || !FActive || !FDataSet || !FDataSet->GetActive() || !memTable)
+        return;
+    memTable->RecalcAggregates(-1);
+    if (OnRecalcAll)
+        OnRecalcAll(this);
+    for (Integer i = 0; i < FSumCollection->GetCount(); ++i) {
+        TDBSum* sum = FSumCollection->SumAt(i);
+        if (!sum->Counts())
+            continue;
+        static constexpr TMemTableAggrKindQz KindOf[] = {makSumQz, makAvgQz, makCountQz};
+        const TMemTableAggrKindQz kind = KindOf[sum->FGroupOperation];
+        Variant values[5];
+        memTable->GetAggregatesValues(nullptr, 0, TMemTableAggrKindsQz{kind}, values, sum->FFieldName);
+        sum->FResult = VarIsNull(values[kind]) ? 0 : std::llrint(static_cast<long double>(values[kind].AsDouble()) * 10000.0L);
+    }
+    if (OnAfterRecalcAll)
+        OnAfterRecalcAll(this);
+    NotifySumListChanged();
+}
+
 void TDBSumListProducer::RecomputeSums()
 {
+    if (!OwnerLoading() && FActive && FDataSet && FDataSet->GetActive() && dynamic_cast<IMemTableQz*>(FDataSet) &&
+        !AnySumOfCalculatedField()) {
+        TakeSumsFromMemTable();
+        RememberFilter();
+        return;
+    }
     if ((!FDesignTimeWork && OwnerDesigning()) || OwnerLoading() || !FActive || !FDataSet ||
         !FDataSet->GetActive() || !FEventsHooked)
         return;

@@ -119,9 +119,8 @@ public:
     virtual Integer RecordTotal();
     virtual void ResetSums();
     virtual void RecomputeSums();
-    // The in-memory table interface has no aggregate operations yet, so no
-    // dataset takes this path and the walk computes every result.
-    virtual void TakeSumsFromMemTable() {}
+    // Reads the results from a dataset that keeps its own aggregates.
+    virtual void TakeSumsFromMemTable();
     virtual void HookDataSetEvents();
 
     TNotifyEvent SumListChanged;
@@ -133,6 +132,7 @@ private:
     bool OwnerDesigning() const;
     bool OwnerHoldsWork() const { return OwnerLoading() || (OwnerDesigning() && !FDesignTimeWork); }
     bool UsesVirtualList() const;
+    bool AnySumOfCalculatedField() const;
     void WalkDataSet();
     void RememberFilter();
     void PlacePendingBookmark(const String& Bookmark);

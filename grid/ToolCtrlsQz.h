@@ -88,10 +88,21 @@ public:
 void AddPopupFrameQz(TMessageView& Message, Integer BorderWidth);
 // The raised two-line frame of a popup with Ctl3D, drawn over its window.
 void DrawPopupRaisedFrameQz(TWinControl* Popup);
-// An in-memory table; no class of this system offers it.
+// The aggregates an in-memory table keeps per field, in the order of the
+// values GetAggregatesValues fills.
+enum TMemTableAggrKindQz { makSumQz, makCountQz, makAvgQz, makMinQz, makMaxQz };
+using TMemTableAggrKindsQz = Set<TMemTableAggrKindQz>;
+
+// An in-memory table; no class of this system offers it yet.
 class IMemTableQz {
 public:
     virtual ~IMemTableQz() = default;
+    // Recomputes the kept aggregates; Level -1 for every level.
+    virtual void RecalcAggregates(Integer Level) = 0;
+    // Fills Values at the index of each asked kind for FieldName under Node
+    // (nil for the whole table) at Level; Null where there is no value.
+    virtual void GetAggregatesValues(Pointer Node, Integer Level, TMemTableAggrKindsQz Kinds, Variant (&Values)[5],
+                                     const String& FieldName) = 0;
 };
 // A component owned from the side; declared, not offered by any class.
 class ISideOwnedComponentQz {

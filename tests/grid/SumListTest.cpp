@@ -2,6 +2,7 @@
 // events, and the record list of a dataset without record numbers.
 #include "DBSumLst.h"
 #include "MemDataSet.h"
+#include "MemTableFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -221,6 +222,69 @@ TEST_F(SumListFixture, VirtualRecordsNumberAFilteredDataSet)
     EXPECT_EQ(Producer.RecordTotal(), 2);
     EXPECT_EQ(Data->FieldByName("ID")->GetAsInteger(), 3);
     EXPECT_EQ(Producer.CurrentRecordNumber(), 1);
+}
+
+// The walk reads a calculated field's value for each record, and a post
+// recomputes it before the handler reads it.
+TEST(SumList, CalculatedFieldIsSummed)
+{
+    auto data = std::make_unique<TMemDataSet>(nullptr);
+    data->AddColumn("Amount", ftFloat);
+    data->AddRow({Variant(1.5)});
+    data->AddRow({Variant(2.0)});
+    std::unique_ptr<TField> amount(CreateFieldOfType(ftFloat, nullptr));
+    amount->SetFieldName("Amount");
+    amount->SetDataSet(data.get());
+    std::unique_ptr<TField> doubled(CreateFieldOfType(ftFloat, nullptr));
+    doubled->SetFieldName("Doubled");
+    doubled->SetFieldKind(fkCalculated);
+    doubled->SetDataSet(data.get());
+    data->OnCalcFields = [](TDataSet* d) {
+        d->FieldByName("Doubled")->SetAsFloat(d->FieldByName("Amount")->GetAsFloat() * 2);
+    };
+    data->Open();
+
+    TDBSumListProducer producer(nullptr);
+    TDBSum* sum = producer.GetSumCollection()->Add();
+    sum->SetFieldName("Doubled");
+    producer.AttachDataSet(data.get());
+    EXPECT_EQ(Raw(sum), 70000);
+
+    data->First();
+    data->Edit();
+    data->FieldByName("Amount")->SetAsFloat(4.0);
+    data->Post();
+    EXPECT_EQ(Raw(sum), 120000);
+    producer.AttachDataSet(nullptr);
+    data->Close();
+}
+
+// A table keeping its own aggregates answers them without a walk.
+TEST(SumList, MemTableAnswersItsOwnAggregates)
+{
+    FakeMemTable table(nullptr);
+    table.AddColumn("Amount", ftFloat);
+    table.AddRow({Variant(1.0)});
+    table.AddRow({Null()});
+    table.AddRow({Variant(3.0)});
+    table.Open();
+    TDBSumListProducer producer(nullptr);
+    for (auto [operation, name] : {std::pair{goSum, "Amount"}, {goAvg, "Amount"}, {goCount, ""}}) {
+        TDBSum* sum = producer.GetSumCollection()->Add();
+        sum->SetGroupOperation(operation);
+        sum->SetFieldName(name);
+    }
+    int walks = 0;
+    table.AfterScroll = [&](TDataSet*) { ++walks; };
+    producer.AttachDataSet(&table);
+    const TDBSumCollection* sums = producer.GetSumCollection();
+    EXPECT_EQ(Raw(sums->FindSum(goSum, "Amount")), 40000);
+    EXPECT_EQ(Raw(sums->FindSum(goAvg, "Amount")), 20000);
+    EXPECT_EQ(Raw(sums->FindSum(goCount, "")), 30000);
+    EXPECT_EQ(table.Recalcs, 1);
+    EXPECT_EQ(table.AskedFields, (std::vector<String>{"Amount", "Amount", ""}));
+    EXPECT_EQ(walks, 0);
+    producer.AttachDataSet(nullptr);
 }
 
 } // namespace
