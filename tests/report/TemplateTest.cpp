@@ -445,6 +445,10 @@ TEST_F(Template, InheritedTemplatesStoreOnlyTheirDifferences)
     auto* shape = new TzmoShapeView(page);
     shape->SetName("Shape1");
     shape->SetLeft(10);
+    // Dates a whole day old: a fresh report's dates (now) never match them,
+    // so every copy of the parent carries them and the output does not depend
+    // on how fast the test runs.
+    parent->GetReportOptions()->CreateDate = parent->GetReportOptions()->LastChange = Now() - 1;
     parent->SaveToFile(app.filePath("parent.zmt"));
 
     auto child = NewReport();
