@@ -1057,13 +1057,27 @@ HCURSOR LoadGridCursorQz(const String& Name);
 void InitializeDBAxisGridsQz();
 void FinalizeDBAxisGridsQz();
 
+// The hint window of data-cell tooltips: the hint data is the cell's font
+// (a TFont), which the window writes and measures with in the window-text
+// colour.
+class TGridToolTipsWindowQz : public THintWindow {
+    T_CLASS(TGridToolTipsWindowQz, THintWindow)
+public:
+    using THintWindow::THintWindow;
+    void ActivateHintData(const TRect& Rect, const String& Hint, void* Data) override;
+    TRect CalcHintRect(Integer MaxWidth, const String& Hint, void* Data) override;
+
+protected:
+    void Paint() override;
+
+private:
+    void TakeFont(void* Data);
+};
+
 // The picture of a graphic blob field: the graphic providers choose the
 // class, asked again past an 8-byte header when none answers; else the
 // field's plain picture. Errors pass on; the caller owns the result.
 TPicture* LoadBlobPicture(TField* Field);
-
-// The field takes the graphic's data (nil clears it).
-void AssignGraphicToField(TField* Field, TGraphic* Graphic);
 
 // One off-screen bitmap for every transparent edit button of the program:
 // made on first use, grown to at least Width x Height, never shrunk, freed
@@ -1499,9 +1513,17 @@ public:
     void CloseMRUList(bool Accept);
     virtual void MRUListResized();
     bool GetMRUListVisible() const { return FMRUDroppedDown; }
+
+    // The bar's lookup grid while the editor uses it.
+    TPopupDataGridQz* GetLookupList() const { return FLookupList; }
+    // Filters the list data set by Text as the drop-down box says.
+    void ApplyListFilter(const String& Text);
+    // The key of the editor's text in the list, Null when not there.
+    void UpdateLookupKeyFromText();
     TMRUListboxQz* GetMRUListBox() const { return FMRUListBox; }
 
 protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
     void CreateParams(TCreateParams& Params) override;
     void KeyDown(Word& Key, TShiftState Shift) override;
     void KeyPress(Char& Key) override;
@@ -1529,6 +1551,12 @@ private:
     void FillPickList(TAxisBarQz* Bar);
     void FillCalendar(TAxisBarQz* Bar);
     void FillCalculator();
+    void UseLookupList(TAxisBarQz* Bar);
+    void FillLookupList(TAxisBarQz* Bar);
+    Variant LookupListValue(TAxisBarQz* Bar, bool& Found);
+    void AcceptLookupValue(TAxisBarQz* Bar, const Variant& Value, bool Found);
+    bool ListAutoFiltered(TAxisBarQz* Bar);
+    void FollowTextWithLookupList(TAxisBarQz* Bar);
     Variant PickListValue(TAxisBarQz* Bar);
     void AcceptListValue(TAxisBarQz* Bar, const Variant& Value);
     bool HasListKeys();
@@ -1556,6 +1584,12 @@ private:
     TPopupListboxQz* FPickListBox = nullptr;
     TPopupMonthCalendarQz* FCalendar = nullptr;
     TPopupCalculatorQz* FCalculator = nullptr;
+    TPopupDataGridQz* FLookupList = nullptr;
+    TDataSource* FListDataSource = nullptr;
+    bool FListColumnsMoved = false;
+    bool FLookupFound = false;
+    // What the list showed when it closed.
+    String FLookupText;
     // The character of a key that opened or closed a list.
     Word FSwallowedChar = 0;
     TMRUListboxQz* FMRUListBox = nullptr;

@@ -379,3 +379,36 @@ void TCustomDBAxisGridQz::FillCellHintParams(const TPoint& Mouse, THintInfo& Par
     if (wordWrap)
         Params.HintMaxWidth = rect.Width() - 4;
 }
+
+// ---------------------------------------------------------------------------
+// TGridToolTipsWindowQz
+
+void TGridToolTipsWindowQz::TakeFont(void* Data)
+{
+    if (auto* font = static_cast<TFont*>(Data)) {
+        GetCanvas()->GetFont()->Assign(font);
+        GetCanvas()->GetFont()->SetColor(clWindowText);
+    }
+}
+
+void TGridToolTipsWindowQz::ActivateHintData(const TRect& Rect, const String& Hint, void* Data)
+{
+    TakeFont(Data);
+    THintWindow::ActivateHintData(Rect, Hint, Data);
+}
+
+TRect TGridToolTipsWindowQz::CalcHintRect(Integer MaxWidth, const String& Hint, void* Data)
+{
+    TakeFont(Data);
+    return THintWindow::CalcHintRect(MaxWidth, Hint, Data);
+}
+
+void TGridToolTipsWindowQz::Paint()
+{
+    TCanvas* canvas = GetCanvas();
+    canvas->GetBrush()->SetStyle(bsClear);
+    TRect r = GetClientRect();
+    OffsetRect(r, 2, 2);
+    const UINT reading = SysLocale.MiddleEast && GetBiDiMode() != bdLeftToRight ? DT_RTLREADING : 0;
+    DrawText(canvas->GetHandle(), GetCaption(), -1, r, DT_NOPREFIX | DT_WORDBREAK | reading);
+}

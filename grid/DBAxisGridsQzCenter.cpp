@@ -43,20 +43,6 @@ TGraphic* LoadGraphicOfClass(TClass GraphicClass, const QByteArray& Bytes, qsize
 
 } // namespace
 
-void AssignGraphicToField(TField* Field, TGraphic* Graphic)
-{
-    auto* blob = dynamic_cast<TBlobField*>(Field);
-    if (!blob)
-        return;
-    if (!Graphic) {
-        blob->Clear();
-        return;
-    }
-    TMemoryStream stream;
-    Graphic->SaveToStream(&stream);
-    blob->SetAsBytes(QByteArray(static_cast<const char*>(stream.GetMemory()), qsizetype(stream.GetSize())));
-}
-
 // ---------------------------------------------------------------------------
 // Start-up and shut-down
 

@@ -5,6 +5,7 @@
 
 #include "CalculatorQz.h"
 #include "DBCtrlsQz.h"
+#include "DBLookupGridsQz.h"
 #include "DropDownFormQz.h"
 #include "ListboxesQz.h"
 #include "Math.h"
@@ -79,6 +80,13 @@ void TDBAxisGridInplaceEdit::PrepareActiveList()
     case aesAltPickList: FActiveList = GetPickListBox(); break;
     case aesDateCalendar:
     case aesAltDateCalendar: FActiveList = GetCalendar(); break;
+    case aesLookup:
+    case aesAltLookup:
+    case aesDataList:
+    case aesAltDataList:
+        if (TAxisBarQz* bar = GetBar())
+            UseLookupList(bar);
+        break;
     default: FActiveList = IsCalculatorStyle() ? GetPopupCalculator() : nullptr; break;
     }
 }
@@ -92,7 +100,11 @@ void TDBAxisGridInplaceEdit::DropDown()
     if (FListVisible || !FActiveList || !bar)
         return;
     FActiveList->SetWidth(GetWidth());
-    if (FActiveList == FPickListBox)
+    if (FActiveList == FLookupList) {
+        if (!bar->GetListDataSet())
+            return;
+        FillLookupList(bar);
+    } else if (FActiveList == FPickListBox)
         FillPickList(bar);
     else if (FActiveList == FCalendar)
         FillCalendar(bar);
@@ -101,8 +113,18 @@ void TDBAxisGridInplaceEdit::DropDown()
     CloseMRUList(false);
     const TDropDownAlign align = GetBiDiMode() == bdRightToLeft ? daRight : daLeft;
     const TPoint at = PlaceDropDownUnderControl(this, FActiveList, align);
-    SetWindowPos(FActiveList->GetHandle(), HWND_TOP, at.X, at.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    FActiveList->SetVisible(true);
+    if (FActiveList == FLookupList) {
+        FLookupList->SetBounds(at.X, at.Y, FLookupList->GetWidth(), FLookupList->GetHeight());
+        FLookupList->SetSizeGrip(bar->GetDropDownSizing());
+        FLookupList->SetAutoFitColWidths(false);
+        FLookupList->SetVisible(true);
+        FLookupList->SetAutoFitColWidths(true);
+        FLookupList->SetSizedByUser(false);
+    } else {
+        SetWindowPos(FActiveList->GetHandle(), HWND_TOP, at.X, at.Y, 0, 0,
+                     SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        FActiveList->SetVisible(true);
+    }
     FListVisible = true;
     Invalidate();
     SetFocus();
@@ -198,17 +220,26 @@ void TDBAxisGridInplaceEdit::CloseUp(bool Accept)
     Variant value = Null();
     if (FActiveList == FPickListBox && bar)
         value = PickListValue(bar);
+    else if (FActiveList == FLookupList && bar)
+        value = LookupListValue(bar, FLookupFound);
     SetWindowPos(FActiveList->GetHandle(), 0, 0, 0, 0, 0,
                  SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
     FActiveList->SetVisible(false);
     FDroppedByButton = false;
     FListVisible = false;
+    if (FActiveList == FLookupList) {
+        FLookupList->SetAutoFitColWidths(false);
+        FLookupList->SetDataSourceChecked(nullptr);
+    }
+    FListDataSource->SetDataSet(nullptr);
     Invalidate();
     TCustomDBAxisGridQz* grid = GetAxisGrid();
     if (bar && Accept)
         AcceptListValue(bar, value);
-    else if (FActiveList == FPickListBox)
+    else if (FActiveList == FPickListBox || FActiveList == FLookupList)
         SetText(grid->GetEditText());
+    if (bar && FActiveList == FLookupList && ListAutoFiltered(bar))
+        ApplyListFilter(String());
     if (grid->GetVisible() && !grid->GetComponentState().Contains(csDestroying))
         grid->SetFocus();
 }
@@ -232,7 +263,9 @@ Variant TDBAxisGridInplaceEdit::PickListValue(TAxisBarQz* Bar)
 void TDBAxisGridInplaceEdit::AcceptListValue(TAxisBarQz* Bar, const Variant& Value)
 {
     TCustomDBAxisGridQz* grid = GetAxisGrid();
-    if (FActiveList == FCalendar) {
+    if (FActiveList == FLookupList) {
+        AcceptLookupValue(Bar, Value, FLookupFound);
+    } else if (FActiveList == FCalendar) {
         if (!Bar->CanModify(true) || !grid->BeginEditData())
             return;
         const TDateTime day = Trunc(FCalendar->GetCalendarDate());
@@ -331,3 +364,133 @@ void TDBAxisGridInplaceEdit::MainButtonDown(bool DownState, bool& Handled)
     Handled = FDroppedByButton;
     FOpenedByButton = true;
 }
+
+// ---------------------------------------------------------------------------
+// The lookup list
+
+// The bar's lookup grid becomes the editor's list: hidden, its own 3-D
+// look, closing through the editor.
+void TDBAxisGridInplaceEdit::UseLookupList(TAxisBarQz* Bar)
+{
+    TPopupDataGridQz* list = Bar->GetDataList();
+    if (list != FLookupList) {
+        list->SetVisible(false);
+        list->SetCtl3D(true);
+        list->SetParentCtl3D(false);
+        list->SetParent(this);
+        list->OnMouseCloseUp = [this](TObject*, bool Accept) { CloseUp(Accept); };
+        list->OnColumnMoved = [this](TObject*) { FListColumnsMoved = true; };
+        list->FreeNotification(this);
+        list->SetDrawMemoText(GetAxisGrid()->GetDrawMemoText());
+        FLookupList = list;
+    }
+    FActiveList = list;
+}
+
+// The list's settings in the order the list relies on.
+void TDBAxisGridInplaceEdit::FillLookupList(TAxisBarQz* Bar)
+{
+    TPopupDataGridQz* list = FLookupList;
+    TDataSet* data = Bar->GetListDataSet();
+    TColumnDropDownBoxQz* box = Bar->GetDropDownBox();
+    list->SetColor(GetColor());
+    list->SetFont(GetFont());
+    list->AssignSpecRow(Bar->GetDropDownSpecRow());
+    const Integer rows = Integer(Bar->GetDropDownRows());
+    const Integer records = data->GetRecordCount();
+    list->SetRowCount(data->IsSequenced() && records > 0 && records < rows ? records : rows);
+    list->SetShowTitles(Bar->GetDropDownShowTitles());
+    FListDataSource->SetDataSet(data);
+    if (FEditStyle == aesLookup || FEditStyle == aesAltLookup) {
+        list->SetKeyFieldNames(Bar->GetLookupData()->GetLookupKeyFieldNames());
+        list->SetListFieldIndex(0);
+        list->SetListFieldNames(Bar->GetLookupDisplayFields());
+    } else {
+        const String field = Bar->GetLookupDisplayFieldName();
+        list->SetKeyFieldNames(field);
+        list->SetListFieldIndex(0);
+        list->SetListFieldNames(box->GetListFieldNames().isEmpty() ? field : box->GetListFieldNames());
+    }
+    list->SetAutoFitColWidths(false);
+    list->SetUseMultiTitle(box->GetUseMultiTitle());
+    list->SetDataSourceChecked(FListDataSource);
+    const Integer width = Bar->GetDropDownWidth();
+    if (width == -1)
+        list->SetClientWidth(list->GetColumnsWidth());
+    else
+        list->SetWidth(width < 1 ? GetWidth() : width);
+    if (list->GetWidth() < GetWidth())
+        list->SetWidth(GetWidth());
+    list->SetKeyValue(GetAxisGrid()->GetEditValue());
+    FListColumnsMoved = false;
+    list->SetSortMarkerStyle(GetAxisGrid()->GetSortMarkerStyle());
+    list->SetSearchHighlightText(ListAutoFiltered(Bar) && box->GetListSourceAutoFilterType() == lsftContainsQz
+                                     ? GetText()
+                                     : String());
+}
+
+// The key the list shows and whether the list knows it; a list the user
+// sized or whose columns moved gives the bar its new settings.
+Variant TDBAxisGridInplaceEdit::LookupListValue(TAxisBarQz* Bar, bool& Found)
+{
+    TPopupDataGridQz* list = FLookupList;
+    const Variant value = list->GetKeyValue();
+    Found = list->LocateKey() || list->GetSpecRow()->GetSelected();
+    FLookupText = Found ? list->SelectedText() : String();
+    if (list->GetSizedByUser()) {
+        Bar->SetDropDownRows(Cardinal(list->GetRowCount()));
+        Bar->SetDropDownWidth(list->GetWidth());
+    }
+    if (FListColumnsMoved)
+        Bar->GetDropDownSpecRow()->SetCellsText(list->GetSpecRow()->GetCellsText());
+    return value;
+}
+
+// Writes the chosen key; an error leaves the field's text, marked by a
+// blank, in the editor.
+void TDBAxisGridInplaceEdit::AcceptLookupValue(TAxisBarQz* Bar, const Variant& Value, bool Found)
+{
+    TCustomDBAxisGridQz* grid = GetAxisGrid();
+    const bool keysModifiable = FEditStyle == aesDataList || FEditStyle == aesAltDataList ||
+                                grid->LookupKeysModifiable(Bar);
+    if (keysModifiable && grid->BeginEditData() && Bar->CanModify(true)) {
+        TAxisGridDataLinkQz* link = grid->GetDataLink();
+        try {
+            link->Edit();
+            if (link->GetEditing()) {
+                link->SetModified();
+                grid->SetEditValue(Value);
+                if (Found)
+                    grid->SetEditText(FLookupText);
+            }
+        } catch (...) {
+            TField* field = Bar->GetField();
+            SetText((field ? field->GetText() : String()) + " ");
+            throw;
+        }
+    }
+    if (Found)
+        SetText(FLookupText);
+    SelectAll();
+    grid->UpdateData();
+}
+
+bool TDBAxisGridInplaceEdit::ListAutoFiltered(TAxisBarQz* Bar)
+{
+    return Bar->GetDropDownBox()->GetListSourceAutoFilter();
+}
+
+void TDBAxisGridInplaceEdit::ApplyListFilter(const String& Text)
+{
+    TAxisBarQz* bar = GetBar();
+    if (!bar)
+        return;
+    TColumnDropDownBoxQz* box = bar->GetDropDownBox();
+    TDataSource* source = box->GetListSource();
+    const String field = FLookupList ? FLookupList->GetSearchFieldName() : String();
+    bar->DropDownBoxApplyTextFilter(source ? source->GetDataSet() : nullptr, field, Text,
+                                    box->GetListSourceAutoFilterType());
+    if (FLookupList)
+        FLookupList->SetSearchHighlightText(box->GetListSourceAutoFilterType() == lsftContainsQz ? Text : String());
+}
+

@@ -6,6 +6,7 @@
 #include "CalculatorQz.h"
 #include "Clipbrd.h"
 #include "DBCtrlsQz.h"
+#include "DBLookupGridsQz.h"
 #include "DropDownFormQz.h"
 #include "ListboxesQz.h"
 #include "MaskUtils.h"
@@ -31,6 +32,7 @@ bool IsNumericField(TField* Field) { return dynamic_cast<TNumericField*>(Field) 
 TDBAxisGridInplaceEdit::TDBAxisGridInplaceEdit(TComponent* AOwner) : TInplaceEdit(AOwner)
 {
     SetDoubleBuffered(false);
+    FListDataSource = new TDataSource(this);
     FButtonsBox = new TEditButtonsBoxQz(this);
     FButtonsBox->SetVisible(false);
     FButtonsBox->SetBounds(0, 0, 0, 0);
@@ -569,6 +571,8 @@ bool TDBAxisGridInplaceEdit::ProcessLookupText(TAxisBarQz* Bar, String& Text)
         return false;
     const bool limit = Bar->GetLimitTextToListValues();
     if (Text == String(QChar(VK_BACK))) {
+        if (FListVisible && ListAutoFiltered(Bar))
+            ApplyListFilter(GetText().left(GetSelStart()));
         if (limit)
             Text.clear();
         return true;
@@ -593,6 +597,7 @@ bool TDBAxisGridInplaceEdit::ProcessLookupText(TAxisBarQz* Bar, String& Text)
         ShowCompletedText(prefix, prefix.size());
         grid->SetEditValue(Null());
     }
+    FollowTextWithLookupList(Bar);
     return true;
 }
 
@@ -619,6 +624,32 @@ bool TDBAxisGridInplaceEdit::ProcessPickListText(TAxisBarQz* Bar, String& Text)
         grid->SetEditValue(Null());
     }
     return true;
+}
+
+void TDBAxisGridInplaceEdit::UpdateLookupKeyFromText()
+{
+    TAxisBarQz* bar = GetBar();
+    if (!bar || !bar->CanModify(true))
+        return;
+    TCustomDBAxisGridQz* grid = GetAxisGrid();
+    grid->SetEditText(GetText());
+    const bool found = IsLookupStyle(FEditStyle) && bar->GetListDataSet() && LocateInList(bar, GetText(), false, true);
+    grid->SetEditValue(found ? ListKeyValue(bar) : Null());
+}
+
+// An open lookup list follows the typed text: its key, and its filter by
+// the text before the caret.
+void TDBAxisGridInplaceEdit::FollowTextWithLookupList(TAxisBarQz* Bar)
+{
+    if (!FListVisible || FActiveList != FLookupList)
+        return;
+    FLookupList->SetKeyValue(GetAxisGrid()->GetEditValue());
+    if (!ListAutoFiltered(Bar))
+        return;
+    TDataSet* list = Bar->GetListDataSet();
+    list->DisableControls();
+    const auto enable = qScopeGuard([list] { list->EnableControls(); });
+    ApplyListFilter(GetText().left(GetSelStart()));
 }
 
 // ---------------------------------------------------------------------------
@@ -910,7 +941,32 @@ void TDBAxisGridInplaceEdit::ShowDropDownForm(TEditButtonQz* Button, TEditButton
         FFormShownMarker = 0;
 }
 
-void TDBAxisGridInplaceEdit::EditButtonMouseMove(TObject*, TShiftState, Integer, Integer) {}
+// Pressing the main button and dragging into the open list presses the
+// list there.
+void TDBAxisGridInplaceEdit::EditButtonMouseMove(TObject* Control, TShiftState, Integer X, Integer Y)
+{
+    auto* control = dynamic_cast<TControl*>(Control);
+    if (!FListVisible || !control || ControlIndex(Control) != 0 || !control->GetMouseCapture())
+        return;
+    const TPoint at = FActiveList->ScreenToClient(control->ClientToScreen(TPoint(X, Y)));
+    const TRect area = FActiveList == FLookupList ? FLookupList->GetDataRowsRect() : FActiveList->GetClientRect();
+    if (!PtInRect(area, at))
+        return;
+    control->Perform(WM_CANCELMODE, 0, 0);
+    SendMessage(FActiveList->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(at.X, at.Y));
+}
+
+void TDBAxisGridInplaceEdit::Notification(TComponent* AComponent, TOperation Operation)
+{
+    inherited::Notification(AComponent, Operation);
+    if (Operation != opRemove || AComponent != FLookupList)
+        return;
+    if (FActiveList == FLookupList)
+        FActiveList = nullptr;
+    FLookupList = nullptr;
+    if (!GetComponentState().Contains(csDestroying))
+        FEditStyle = aesSimple;
+}
 
 void TDBAxisGridInplaceEdit::EditButtonMouseUp(TObject* Control, TMouseButton, TShiftState, Integer X, Integer Y)
 {

@@ -11,21 +11,6 @@ TImageButtonActionHookQz ImageButtonActionHookQz;
 
 namespace {
 
-// The field takes the graphic in its own format; nil empties it.
-void WriteGraphicToField(TField* Field, TGraphic* Graphic)
-{
-    auto* blob = dynamic_cast<TBlobField*>(Field);
-    if (!blob)
-        return;
-    if (!Graphic || Graphic->GetEmpty()) {
-        blob->Clear();
-        return;
-    }
-    TMemoryStream stream;
-    Graphic->SaveToStream(&stream);
-    blob->SetAsBytes(QByteArray(static_cast<const char*>(stream.GetMemory()), qsizetype(stream.GetSize())));
-}
-
 Integer FontTextHeight(TFont* Font)
 {
     const HDC dc = GetDC(0);
@@ -280,7 +265,7 @@ void TCustomDBImageQz::PictureChanged(TObject*)
 void TCustomDBImageQz::UpdateData(TObject*)
 {
     if (!FDataLink->GetDataIndependent())
-        WriteGraphicToField(GetField(), FPicture->GetGraphic());
+        AssignGraphicToField(GetField(), FPicture->GetGraphic());
 }
 
 void TCustomDBImageQz::CMExit(TMessageView& Message)

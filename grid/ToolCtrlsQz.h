@@ -740,6 +740,9 @@ TClass FindGraphicClassForData(const QByteArray& Data);
 TGraphic* LoadGraphicFromBlobField(TField* Field);
 // Picture takes a copy of the field's graphic (nil clears it).
 void AssignBlobFieldToPicture(TField* Field, TPicture* Picture);
+// A blob field takes the graphic in its own format; nil or an empty graphic
+// clears it. Other fields are left alone.
+void AssignGraphicToField(TField* Field, TGraphic* Graphic);
 
 // The picture editor dialog: edits Picture, True when accepted. Installed
 // by the picture control's module; empty until then.

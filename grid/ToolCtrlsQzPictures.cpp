@@ -108,6 +108,20 @@ void AssignBlobFieldToPicture(TField* Field, TPicture* Picture)
     Picture->SetGraphic(graphic.get());
 }
 
+void AssignGraphicToField(TField* Field, TGraphic* Graphic)
+{
+    auto* blob = dynamic_cast<TBlobField*>(Field);
+    if (!blob)
+        return;
+    if (!Graphic || Graphic->GetEmpty()) {
+        blob->Clear();
+        return;
+    }
+    TMemoryStream stream;
+    Graphic->SaveToStream(&stream);
+    blob->SetAsBytes(QByteArray(static_cast<const char*>(stream.GetMemory()), qsizetype(stream.GetSize())));
+}
+
 // ---------------------------------------------------------------------------
 // Placement
 

@@ -232,3 +232,19 @@ TEST(AxisGridCellDraw, GrabOfEveryCellKind)
         g.Grid.BackingImage()->copy(0, 0, 400, 80).save(QDir(dir).filePath("axis-grid-cells.png"));
     EXPECT_NE(g.InkBounds(Rect(0, 0, 400, 80), clWindow), TRect(400, 80, 0, 0));
 }
+
+// The tooltip window measures with the cell's font that comes as its data.
+TEST(AxisGridCellDraw, TheTooltipWindowMeasuresWithTheCellsFont)
+{
+    CellGrid g;
+    TGridToolTipsWindowQz tip(nullptr);
+    const String text = "a long tooltip text";
+    const TRect plain = tip.CalcHintRect(1000, text, nullptr);
+    TFont big;
+    big.SetSize(24);
+    big.SetColor(clRed);
+    const TRect measured = tip.CalcHintRect(1000, text, &big);
+    EXPECT_GT(measured.Width(), plain.Width());
+    EXPECT_GT(measured.Height(), plain.Height());
+    EXPECT_EQ(tip.GetCanvas()->GetFont()->GetColor(), clWindowText);
+}

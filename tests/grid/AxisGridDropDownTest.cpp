@@ -4,6 +4,7 @@
 #include "AxisGridFixtures.h"
 #include "CalculatorQz.h"
 #include "DBCtrlsQz.h"
+#include "DBLookupGridsQz.h"
 #include "DropDownFormQz.h"
 #include "DynVarsQz.h"
 #include "GridFormFixture.h"
@@ -31,10 +32,95 @@ public:
     void ReturnParams(TDynVarsQz* DynParams) override { DynParams->GetItem(0)->SetValue(Variant(Answer)); }
 };
 
+// A lookup grid that records what the editor tells it.
+class TRecordingList : public TPopupDataGridQz {
+    T_CLASS(TRecordingList, TPopupDataGridQz)
+public:
+    using TPopupDataGridQz::TPopupDataGridQz;
+    QStringList Calls;
+    void AssignSpecRow(TSpecRowQz* Source) override
+    {
+        Calls << "AssignSpecRow";
+        TPopupDataGridQz::AssignSpecRow(Source);
+    }
+    void SetRowCount(Integer Value) override
+    {
+        Calls << QStringLiteral("SetRowCount(%1)").arg(Value);
+        TPopupDataGridQz::SetRowCount(Value);
+    }
+    void SetShowTitles(bool Value) override
+    {
+        Calls << "SetShowTitles";
+        TPopupDataGridQz::SetShowTitles(Value);
+    }
+    void SetKeyFieldNames(const String& Value) override
+    {
+        Calls << "SetKeyFieldNames(" + Value + ")";
+        TPopupDataGridQz::SetKeyFieldNames(Value);
+    }
+    void SetListFieldIndex(Integer Value) override
+    {
+        Calls << QStringLiteral("SetListFieldIndex(%1)").arg(Value);
+        TPopupDataGridQz::SetListFieldIndex(Value);
+    }
+    void SetListFieldNames(const String& Value) override
+    {
+        Calls << "SetListFieldNames(" + Value + ")";
+        TPopupDataGridQz::SetListFieldNames(Value);
+    }
+    void SetAutoFitColWidths(bool Value) override
+    {
+        Calls << QStringLiteral("SetAutoFitColWidths(%1)").arg(Value);
+        TPopupDataGridQz::SetAutoFitColWidths(Value);
+    }
+    void SetUseMultiTitle(bool Value) override
+    {
+        Calls << "SetUseMultiTitle";
+        TPopupDataGridQz::SetUseMultiTitle(Value);
+    }
+    void SetDataSourceChecked(TDataSource* Value) override
+    {
+        Calls << (Value ? "SetDataSourceChecked" : "SetDataSourceChecked(nil)");
+        TPopupDataGridQz::SetDataSourceChecked(Value);
+    }
+    void SetKeyValue(const Variant& Value) override
+    {
+        Calls << "SetKeyValue(" + VarToStr(Value) + ")";
+        TPopupDataGridQz::SetKeyValue(Value);
+    }
+    bool LocateKey() override
+    {
+        Calls << "LocateKey";
+        return TPopupDataGridQz::LocateKey();
+    }
+};
+
+// A bar whose lookup grid records.
+class TListBar : public TTestBar {
+    T_CLASS(TListBar, TTestBar)
+public:
+    using TTestBar::TTestBar;
+    std::unique_ptr<TRecordingList> List{new TRecordingList(nullptr)};
+    TPopupDataGridQz* GetDataList() override { return List.get(); }
+};
+
+// A list that does not know its records' order.
+class TUnsequencedData : public TMemDataSet {
+    T_CLASS(TUnsequencedData, TMemDataSet)
+public:
+    using TMemDataSet::TMemDataSet;
+    bool IsSequenced() const override { return false; }
+};
+
 class TDropDownGrid : public TLiveAxisGrid {
     T_CLASS(TDropDownGrid, TLiveAxisGrid)
 public:
     using TLiveAxisGrid::TLiveAxisGrid;
+    TGridAxisBarsQz* CreateAxisBars() override { return new TGridAxisBarsQz(this, TListBar::StaticClass()); }
+    TRecordingList* List(Integer Index)
+    {
+        return static_cast<TListBar*>(GetAxisBars()->GetItem(Index))->List.get();
+    }
 
 protected:
     bool CanEditModify() override { return true; }
@@ -195,4 +281,71 @@ TEST(AxisGridDropDown, TheColumnsFormWritesBackOnAccepting)
     EXPECT_EQ(TAxisFormQz::Shown, nullptr) << "and opens nothing";
     g.Form.Driver.ProcessEvents();
     UnRegisterClass(TAxisFormQz::StaticClass());
+}
+
+// The lookup list is told its settings in the order it relies on, takes
+// the chosen key on closing, and the cell writes it.
+TEST(AxisGridDropDown, TheLookupListIsFilledInItsOrderAndWritesTheKey)
+{
+    DropDownGrid g;
+    TTestBar* customer = g.Grid.Bar(7);
+    customer->SetDropDownRows(7);
+    TDBAxisGridInplaceEdit* editor = g.Open(7);
+    ASSERT_EQ(editor->GetEditStyle(), aesLookup);
+    TRecordingList* list = g.Grid.List(7);
+    list->Calls.clear();
+    editor->DropDown();
+    ASSERT_TRUE(editor->GetListVisible());
+    EXPECT_EQ(list->Calls, (QStringList{"AssignSpecRow", "SetRowCount(3)", "SetShowTitles", "SetKeyFieldNames(ID)",
+                                        "SetListFieldIndex(0)", "SetListFieldNames(NAME)", "SetAutoFitColWidths(0)",
+                                        "SetUseMultiTitle", "SetDataSourceChecked", "SetKeyValue(1)",
+                                        "SetAutoFitColWidths(0)", "SetAutoFitColWidths(1)"}));
+    EXPECT_GE(list->GetWidth(), editor->GetWidth());
+
+    list->Calls.clear();
+    list->SetKeyValue(Variant(2)); // the user's choice
+    editor->CloseUp(true);
+    EXPECT_EQ(list->Calls.mid(0, 2), (QStringList{"SetKeyValue(2)", "LocateKey"}));
+    EXPECT_EQ(list->Calls.mid(2), (QStringList{"SetAutoFitColWidths(0)", "SetDataSourceChecked(nil)"}));
+    EXPECT_EQ(editor->GetText(), "李四");
+    EXPECT_EQ(g.Items.Field("CUST_ID")->GetAsInteger(), 2);
+}
+
+// A sequenced list shorter than DropDownRows shows its records; a list that
+// does not know its order shows DropDownRows.
+TEST(AxisGridDropDown, TheLookupListsRowsFollowItsRecords)
+{
+    DropDownGrid g;
+    TUnsequencedData unsequenced(nullptr);
+    unsequenced.AddColumn("NAME", ftWideString, 20);
+    for (const char* name : {"a", "b", "c"})
+        unsequenced.AddRow({Variant(name)});
+    unsequenced.Open();
+    TDataSource source(nullptr);
+    source.SetDataSet(&unsequenced);
+    TTestBar* name = g.Grid.Bar(1);
+    name->GetDropDownBox()->SetListSource(&source);
+    name->SetDropDownRows(7);
+    TDBAxisGridInplaceEdit* editor = g.Open(1);
+    ASSERT_EQ(editor->GetEditStyle(), aesDataList);
+    editor->DropDown();
+    EXPECT_EQ(g.Grid.List(1)->GetRowCount(), 7);
+    editor->CloseUp(false);
+    name->GetDropDownBox()->SetListSource(nullptr);
+}
+
+// Pressing the main button and dragging into the open list presses the list
+// at the pointer.
+TEST(AxisGridDropDown, DraggingFromTheButtonIntoTheListSelectsThere)
+{
+    DropDownGrid g;
+    g.Grid.Bar(1)->GetPickList()->SetText("pen\nink\npaper");
+    TDBAxisGridInplaceEdit* editor = g.Open(1);
+    TEditButtonControlQz* button = editor->GetButtonsBox()->Entry(0).Control;
+    g.Form.Driver.MouseDown(button, TPoint(2, 2));
+    ASSERT_TRUE(editor->GetListVisible());
+    TPopupListboxQz* box = editor->GetPickListBox();
+    const TPoint third = box->ClientToScreen(TPoint(5, box->GetItemHeight() * 2 + box->GetItemHeight() / 2));
+    g.Form.Driver.MouseMove(button, button->ScreenToClient(third));
+    EXPECT_EQ(box->GetItemIndex(), 2);
 }

@@ -10,6 +10,11 @@
 #include "zmoRes.h"
 #include "zmorcClass.h"
 
+#include "IniFiles.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -302,4 +307,41 @@ TEST_F(PreparedPagesDrawing, PrintScalesCancelsAndRestoresOptions)
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), "No printers installed on your system");
     }
+}
+
+TEST_F(PreparedPagesDrawing, APrintedPageReachesThePdfPrinter)
+{
+    QTemporaryDir dir;
+    SetUserConfigDirForTesting(dir.path());
+    {
+        TIniFile settings(dir.filePath("printing.ini"));
+        settings.WriteString("Printing", "PdfFile", dir.filePath("journal.pdf"));
+        settings.WriteString("Printing", "Default", "PDF");
+    }
+    zmoFreePrinters();
+    ASSERT_EQ(zmoPrinters()->Printer()->Name, "PDF");
+    SetUserConfigDirForTesting("");
+    memo->SetText("现金日记帐");
+    Prepare(9, 1);
+    report->GetPrintOptions()->ShowDialog = false;
+    ASSERT_TRUE(pages->Print());
+
+    // The memo's text leaves ink where the memo lies on the sheet.
+    QProcess pdftoppm;
+    pdftoppm.start("pdftoppm", {"-r", "50", "-png", "-singlefile", dir.filePath("journal.pdf"), dir.filePath("page")});
+    ASSERT_TRUE(pdftoppm.waitForFinished());
+    const QImage sheet(dir.filePath("page.png"));
+    ASSERT_EQ(sheet.size(), QSize(414, 585)); // A4 at 50 dpi
+    auto darkIn = [&](QRect Area) {
+        for (int y = Area.top(); y <= Area.bottom(); ++y)
+            for (int x = Area.left(); x <= Area.right(); ++x)
+                if (qGray(sheet.pixel(x, y)) < 200)
+                    return true;
+        return false;
+    };
+    // Memo: 10 mm margin + 200..500 pixels across, 105..135 down (96 dpi).
+    const double perPixel = 50.0 / 96;
+    const QRect memoArea(int((37.8 + 200) * perPixel), int(105 * perPixel), int(300 * perPixel), int(30 * perPixel));
+    EXPECT_TRUE(darkIn(memoArea));
+    EXPECT_FALSE(darkIn(QRect(0, 300, 413, 280)));
 }
