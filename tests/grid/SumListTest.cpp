@@ -287,4 +287,31 @@ TEST(SumList, MemTableAnswersItsOwnAggregates)
     producer.AttachDataSet(nullptr);
 }
 
+// The table knows nothing of a calculated field: a sum over one walks.
+TEST(SumList, CalculatedFieldOfMemTableIsWalked)
+{
+    FakeMemTable table(nullptr);
+    table.AddColumn("Amount", ftFloat);
+    table.AddRow({Variant(1.5)});
+    std::unique_ptr<TField> amount(CreateFieldOfType(ftFloat, nullptr));
+    amount->SetFieldName("Amount");
+    amount->SetDataSet(&table);
+    std::unique_ptr<TField> doubled(CreateFieldOfType(ftFloat, nullptr));
+    doubled->SetFieldName("Doubled");
+    doubled->SetFieldKind(fkCalculated);
+    doubled->SetDataSet(&table);
+    table.OnCalcFields = [](TDataSet* d) {
+        d->FieldByName("Doubled")->SetAsFloat(d->FieldByName("Amount")->GetAsFloat() * 2);
+    };
+    table.Open();
+    TDBSumListProducer producer(nullptr);
+    TDBSum* sum = producer.GetSumCollection()->Add();
+    sum->SetFieldName("Doubled");
+    producer.AttachDataSet(&table);
+    EXPECT_EQ(Raw(sum), 30000);
+    EXPECT_EQ(table.Recalcs, 0);
+    producer.AttachDataSet(nullptr);
+    table.Close();
+}
+
 } // namespace
