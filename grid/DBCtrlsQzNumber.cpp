@@ -212,11 +212,47 @@ void TCustomDBNumberEditQz::SetDisplayFormat(const String& Value)
     RefreshFromData();
 }
 
-// The platform's fields carry no currency flag and no limits: without an
-// own value these are off and 0.
+// Without an own value the currency flag and the limits are the bound
+// field's, where its class has them.
+bool TCustomDBNumberEditQz::FieldCurrency()
+{
+    TField* field = GetField();
+    if (auto* bcd = dynamic_cast<TBCDField*>(field))
+        return bcd->GetCurrency();
+    if (auto* real = dynamic_cast<TFloatField*>(field))
+        return real->GetCurrency();
+    return false;
+}
+
+namespace {
+
+// A field's MinValue (Max false) or MaxValue; 0 for classes without limits.
+Extended FieldLimit(TField* field, bool Max)
+{
+    if (auto* whole = dynamic_cast<TIntegerField*>(field))
+        return Max ? whole->GetMaxValue() : whole->GetMinValue();
+    if (auto* bcd = dynamic_cast<TBCDField*>(field))
+        return CurrToFloat(Max ? bcd->GetMaxValue() : bcd->GetMinValue());
+    if (auto* real = dynamic_cast<TFloatField*>(field))
+        return Max ? real->GetMaxValue() : real->GetMinValue();
+    return 0;
+}
+
+} // namespace
+
+Extended TCustomDBNumberEditQz::FieldMinValue()
+{
+    return FieldLimit(GetField(), false);
+}
+
+Extended TCustomDBNumberEditQz::FieldMaxValue()
+{
+    return FieldLimit(GetField(), true);
+}
+
 bool TCustomDBNumberEditQz::GetCurrency()
 {
-    return FCurrencyAssigned && FOwnCurrency;
+    return FCurrencyAssigned ? FOwnCurrency : FieldCurrency();
 }
 
 void TCustomDBNumberEditQz::SetCurrency(bool Value)
@@ -231,7 +267,7 @@ void TCustomDBNumberEditQz::SetCurrency(bool Value)
 
 Extended TCustomDBNumberEditQz::GetMinValue()
 {
-    return FMinValueAssigned ? FOwnMinValue : 0;
+    return FMinValueAssigned ? FOwnMinValue : FieldMinValue();
 }
 
 void TCustomDBNumberEditQz::SetMinValue(Extended Value)
@@ -246,7 +282,7 @@ void TCustomDBNumberEditQz::SetMinValue(Extended Value)
 
 Extended TCustomDBNumberEditQz::GetMaxValue()
 {
-    return FMaxValueAssigned ? FOwnMaxValue : 0;
+    return FMaxValueAssigned ? FOwnMaxValue : FieldMaxValue();
 }
 
 void TCustomDBNumberEditQz::SetMaxValue(Extended Value)

@@ -27,6 +27,9 @@ public:
     void SetDisplayFormat(const String& Value);
     bool IsDisplayFormatStored() const { return FDisplayFormatAssigned; }
     bool GetCurrency();
+    bool FieldCurrency();
+    Extended FieldMinValue();
+    Extended FieldMaxValue();
     void SetCurrency(bool Value);
     bool IsCurrencyStored() const { return FCurrencyAssigned; }
     Extended GetMinValue();

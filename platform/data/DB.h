@@ -254,15 +254,24 @@ private:
     String FEditFormat;
 };
 
+// MinValue and MaxValue are limits that editors may take as defaults (0: none).
 class TIntegerField : public TNumericField {
     T_CLASS(TIntegerField, TNumericField)
 public:
     explicit TIntegerField(TComponent* AOwner);
+    Integer GetMinValue() const { return FMinValue; }
+    void SetMinValue(Integer Value) { FMinValue = Value; }
+    Integer GetMaxValue() const { return FMaxValue; }
+    void SetMaxValue(Integer Value) { FMaxValue = Value; }
 
 protected:
     Variant ConvertValue(const Variant& Value) const override;
     String PlainText(const Variant& Value) const override;
     Integer DefaultDisplayWidth() const override { return 11; }
+
+private:
+    Integer FMinValue = 0;
+    Integer FMaxValue = 0;
 };
 
 class TLargeintField : public TNumericField {
@@ -276,15 +285,27 @@ protected:
     Integer DefaultDisplayWidth() const override { return 15; }
 };
 
+// With the currency flag the plain text is in the locale's money format.
 class TFloatField : public TNumericField {
     T_CLASS(TFloatField, TNumericField)
 public:
     explicit TFloatField(TComponent* AOwner);
     bool IsValidChar(Char InputChar) const override;
+    bool GetCurrency() const { return FCurrency; }
+    void SetCurrency(bool Value) { FCurrency = Value; }
+    Double GetMinValue() const { return FMinValue; }
+    void SetMinValue(Double Value) { FMinValue = Value; }
+    Double GetMaxValue() const { return FMaxValue; }
+    void SetMaxValue(Double Value) { FMaxValue = Value; }
 
 protected:
     Variant ConvertValue(const Variant& Value) const override;
     String PlainText(const Variant& Value) const override;
+
+private:
+    bool FCurrency = false;
+    Double FMinValue = 0;
+    Double FMaxValue = 0;
 };
 
 // Whole numbers of the narrower column types, read and written as Integer.
@@ -313,10 +334,21 @@ class TBCDField : public TNumericField {
 public:
     explicit TBCDField(TComponent* AOwner, TFieldType DataType = ftBCD);
     bool IsValidChar(Char InputChar) const override;
+    bool GetCurrency() const { return FCurrency; }
+    void SetCurrency(bool Value) { FCurrency = Value; }
+    Currency GetMinValue() const { return FMinValue; }
+    void SetMinValue(Currency Value) { FMinValue = Value; }
+    Currency GetMaxValue() const { return FMaxValue; }
+    void SetMaxValue(Currency Value) { FMaxValue = Value; }
 
 protected:
     Variant ConvertValue(const Variant& Value) const override;
     String PlainText(const Variant& Value) const override;
+
+private:
+    bool FCurrency = false;
+    Currency FMinValue{};
+    Currency FMaxValue{};
 };
 
 class TFMTBCDField : public TBCDField {

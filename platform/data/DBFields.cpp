@@ -322,6 +322,8 @@ Variant TFloatField::ConvertValue(const Variant& Value) const
 
 String TFloatField::PlainText(const Variant& Value) const
 {
+    if (FCurrency)
+        return FloatToStrF(Value.AsDouble(), ffCurrency, 15, FormatSettings.CurrencyDecimals);
     return FloatToStr(Value.AsDouble());
 }
 
@@ -360,6 +362,8 @@ Variant TBCDField::ConvertValue(const Variant& Value) const
 
 String TBCDField::PlainText(const Variant& Value) const
 {
+    if (FCurrency)
+        return CurrToStrF(Value.AsCurrency(), ffCurrency, FormatSettings.CurrencyDecimals);
     return FloatToStr(CurrToFloat(Value.AsCurrency()));
 }
 

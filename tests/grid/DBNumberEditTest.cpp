@@ -318,3 +318,34 @@ TEST(DBNumberEdit, ATextLeftWithoutExponentDigitsReadsAsNoValue)
     EXPECT_EQ(f.Control->GetText(), QStringLiteral("1E"));
     EXPECT_TRUE(VarIsNull(f.Control->GetValue()));
 }
+
+TEST(DBNumberEdit, TheCurrencyFlagAndTheLimitsDefaultToTheFields)
+{
+    NumberEditForm f;
+    auto* price = static_cast<TFloatField*>(f.Field("PRICE"));
+    price->SetCurrency(true);
+    price->SetMinValue(1.5);
+    price->SetMaxValue(99);
+    auto* id = static_cast<TIntegerField*>(f.Field("ID"));
+    id->SetMinValue(-3);
+    id->SetMaxValue(7);
+
+    f.Bind("PRICE");
+    EXPECT_TRUE(f.Control->GetCurrency());
+    EXPECT_EQ(f.Control->GetMinValue(), 1.5);
+    EXPECT_EQ(f.Control->GetMaxValue(), 99);
+    EXPECT_FALSE(f.Control->IsCurrencyStored());
+    f.Bind("ID");
+    EXPECT_FALSE(f.Control->GetCurrency());
+    EXPECT_EQ(f.Control->GetMinValue(), -3);
+    EXPECT_EQ(f.Control->GetMaxValue(), 7);
+
+    // An own value wins, and clamping uses only the own limits.
+    f.Bind("PRICE");
+    f.Control->SetCurrency(false);
+    f.Control->SetMaxValue(50);
+    EXPECT_FALSE(f.Control->GetCurrency());
+    EXPECT_EQ(f.Control->GetMinValue(), 1.5);
+    EXPECT_EQ(f.Control->GetMaxValue(), 50);
+    EXPECT_EQ(f.Control->ClampAndRound(0.5), 0.5);
+}

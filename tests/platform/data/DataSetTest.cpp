@@ -356,6 +356,27 @@ TEST(DataSetFields, NamesIgnoreCaseAndListsSplitAtSemicolons)
     EXPECT_EQ(ds->Fields()[0], amount);
 }
 
+// With the currency flag, a number without a format shows as money; a
+// display format still wins.
+TEST(DataSetFields, TheCurrencyFlagShowsMoney)
+{
+    auto ds = std::make_unique<TMemDataSet>(nullptr);
+    ds->AddColumn("Real", ftFloat);
+    ds->AddColumn("Fixed", ftBCD);
+    ds->AddRow({Variant(-1234.5), Variant(FloatToCurr(1234.5))});
+    ds->Open();
+    auto* real = static_cast<TFloatField*>(ds->FieldByName("Real"));
+    auto* fixed = static_cast<TBCDField*>(ds->FieldByName("Fixed"));
+    real->SetCurrency(true);
+    fixed->SetCurrency(true);
+    const Byte decimals = FormatSettings.CurrencyDecimals;
+    EXPECT_EQ(real->GetDisplayText(), CurrToStrF(FloatToCurr(-1234.5), ffCurrency, decimals));
+    EXPECT_EQ(fixed->GetDisplayText(), CurrToStrF(FloatToCurr(1234.5), ffCurrency, decimals));
+    EXPECT_NE(fixed->GetDisplayText(), "1234.5");
+    fixed->SetDisplayFormat("0.0");
+    EXPECT_EQ(fixed->GetDisplayText(), "1234.5");
+}
+
 TEST(DataSetFields, DisplayFormatAndGetText)
 {
     auto ds = std::make_unique<TMemDataSet>(nullptr);
