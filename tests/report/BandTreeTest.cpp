@@ -9,7 +9,7 @@
 
 namespace {
 
-struct TBandSpec {
+struct TBandRow {
     TClass Class;
     const char* Name;
     Extended Top;
@@ -88,7 +88,7 @@ TEST_F(BandTree, LayoutsGiveTheirTreeOrErrors)
 {
     const struct {
         const char* What;
-        std::vector<TBandSpec> Bands;
+        std::vector<TBandRow> Bands;
         const char* Expected;
     } cases[] = {
         {"detail before any master", {{Detail, "DetailData1", 10}, {Master, "MasterData1", 50}},
@@ -127,8 +127,8 @@ TEST_F(BandTree, LayoutsGiveTheirTreeOrErrors)
     };
     for (const auto& c : cases) {
         page->Clear();
-        for (const TBandSpec& spec : c.Bands)
-            AddBand(spec.Class, spec.Name, spec.Top);
+        for (const TBandRow& band : c.Bands)
+            AddBand(band.Class, band.Name, band.Top);
         EXPECT_EQ(Build(), QString::fromLatin1(c.Expected)) << c.What;
     }
     EXPECT_EQ(zmoResources()->Get(QStringLiteral("enUnconnGFooter")), QStringLiteral("No group header for"));
