@@ -263,6 +263,8 @@ public:
 
     // The top-left point of a label of width W and height H.
     TPoint CalcLabelPosition(Integer W, Integer H) const;
+    // Moves Label to its place beside the control, keeping its size.
+    void PlaceLabel(TControlLabelQz* Label) const;
 
 private:
     template <class T>
@@ -281,6 +283,9 @@ private:
     TLabelPositionQz FPosition = lpAboveLeftQz;
     TSpacingBoundQz FLabelSpacingBound = sbNearBoundQz;
 };
+
+// The height of a line of text in Font on the screen.
+Integer FontTextHeight(TFont* Font);
 
 // ---------------------------------------------------------------------------
 // Edit image and placeholder text

@@ -275,3 +275,9 @@ TPoint TControlLabelLocationQz::CalcLabelPosition(Integer W, Integer H) const
     }
     return {left, top};
 }
+
+void TControlLabelLocationQz::PlaceLabel(TControlLabelQz* Label) const
+{
+    const TPoint at = CalcLabelPosition(Label->GetWidth(), Label->GetHeight());
+    Label->TControl::SetBounds(at.X, at.Y, Label->GetWidth(), Label->GetHeight());
+}

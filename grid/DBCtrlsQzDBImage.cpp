@@ -11,17 +11,6 @@ TImageButtonActionHookQz ImageButtonActionHookQz;
 
 namespace {
 
-Integer FontTextHeight(TFont* Font)
-{
-    const HDC dc = GetDC(0);
-    const HGDIOBJ old = SelectObject(dc, Font->GetHandle());
-    TEXTMETRIC tm{};
-    GetTextMetrics(dc, tm);
-    SelectObject(dc, old);
-    ReleaseDC(0, dc);
-    return tm.tmHeight;
-}
-
 bool HasGraphic(TPicture* Picture)
 {
     return Picture->GetGraphic() && !Picture->GetGraphic()->GetEmpty();
@@ -718,10 +707,8 @@ Integer TCustomDBImageQz::GetDefaultHeight()
 
 void TCustomDBImageQz::PlaceControlLabel()
 {
-    if (!FControlLabel || !FControlLabelLocation)
-        return;
-    const TPoint at = FControlLabelLocation->CalcLabelPosition(FControlLabel->GetWidth(), FControlLabel->GetHeight());
-    FControlLabel->TControl::SetBounds(at.X, at.Y, FControlLabel->GetWidth(), FControlLabel->GetHeight());
+    if (FControlLabel && FControlLabelLocation)
+        FControlLabelLocation->PlaceLabel(FControlLabel);
 }
 
 void TCustomDBImageQz::ControlLabelLocationChanged()

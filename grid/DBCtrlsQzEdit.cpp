@@ -8,8 +8,6 @@
 
 #include <QScopeGuard>
 
-namespace {
-
 Integer FontTextHeight(TFont* Font)
 {
     const HDC dc = GetDC(0);
@@ -20,6 +18,8 @@ Integer FontTextHeight(TFont* Font)
     ReleaseDC(0, dc);
     return tm.tmHeight;
 }
+
+namespace {
 
 // A Variant as the text an edit shows; an array or a value without a text
 // gives the empty text.

@@ -258,10 +258,8 @@ String TCustomDBEditQz::GetDisplayText()
 
 void TCustomDBEditQz::PlaceControlLabel()
 {
-    if (!FControlLabel || !FControlLabelLocation)
-        return;
-    const TPoint at = FControlLabelLocation->CalcLabelPosition(FControlLabel->GetWidth(), FControlLabel->GetHeight());
-    FControlLabel->TControl::SetBounds(at.X, at.Y, FControlLabel->GetWidth(), FControlLabel->GetHeight());
+    if (FControlLabel && FControlLabelLocation)
+        FControlLabelLocation->PlaceLabel(FControlLabel);
 }
 
 void TCustomDBEditQz::ControlLabelLocationChanged()

@@ -11,17 +11,6 @@ TClass RichDropDownFormClassQz = nullptr;
 
 namespace {
 
-Integer FontTextHeight(TFont* Font)
-{
-    const HDC dc = GetDC(0);
-    const HGDIOBJ old = SelectObject(dc, Font->GetHandle());
-    TEXTMETRIC tm{};
-    GetTextMetrics(dc, tm);
-    SelectObject(dc, old);
-    ReleaseDC(0, dc);
-    return tm.tmHeight;
-}
-
 // Memo fields hold formatted text as blobs do, though the data layer keeps
 // them as strings.
 bool IsBlobField(TField* Field)
@@ -703,10 +692,8 @@ Integer TCustomDBRichEditQz::GetDefaultHeight()
 
 void TCustomDBRichEditQz::PlaceControlLabel()
 {
-    if (!FControlLabel || !FControlLabelLocation)
-        return;
-    const TPoint at = FControlLabelLocation->CalcLabelPosition(FControlLabel->GetWidth(), FControlLabel->GetHeight());
-    FControlLabel->TControl::SetBounds(at.X, at.Y, FControlLabel->GetWidth(), FControlLabel->GetHeight());
+    if (FControlLabel && FControlLabelLocation)
+        FControlLabelLocation->PlaceLabel(FControlLabel);
 }
 
 void TCustomDBRichEditQz::ControlLabelLocationChanged()
