@@ -287,6 +287,10 @@ private:
 // The height of a line of text in Font on the screen.
 Integer FontTextHeight(TFont* Font);
 
+// Offers Message to an open popup: keys when WantsKey, the wheel always.
+// True when the popup took it (a wheel message only when it answered).
+bool RouteToPopup(TControl* Popup, TMessage& Message, bool WantsKey);
+
 // ---------------------------------------------------------------------------
 // Edit image and placeholder text
 

@@ -469,19 +469,7 @@ void TCustomDBDateTimeEditQz::ButtonNotification(TObject* Sender, TShiftState, I
 
 bool TCustomDBDateTimeEditQz::CalendarMessage(TMessage& Message)
 {
-    switch (Message.Msg) {
-    case WM_KEYDOWN:
-    case WM_CHAR:
-    case WM_SYSKEYDOWN:
-        if (!IsCalendarKey(Word(Message.WParam)))
-            return false;
-        Message.Result = FCalendar->Perform(Message.Msg, Message.WParam, Message.LParam);
-        return true;
-    case WM_MOUSEWHEEL:
-        Message.Result = FCalendar->Perform(Message.Msg, Message.WParam, Message.LParam);
-        return Message.Result != 0;
-    default: return false;
-    }
+    return RouteToPopup(FCalendar, Message, IsCalendarKey(Word(Message.WParam)));
 }
 
 void TCustomDBDateTimeEditQz::WndProc(TMessage& Message)

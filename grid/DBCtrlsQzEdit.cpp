@@ -19,6 +19,23 @@ Integer FontTextHeight(TFont* Font)
     return tm.tmHeight;
 }
 
+bool RouteToPopup(TControl* Popup, TMessage& Message, bool WantsKey)
+{
+    switch (Message.Msg) {
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+        if (!WantsKey)
+            return false;
+        Message.Result = Popup->Perform(Message.Msg, Message.WParam, Message.LParam);
+        return true;
+    case WM_MOUSEWHEEL:
+        Message.Result = Popup->Perform(Message.Msg, Message.WParam, Message.LParam);
+        return Message.Result != 0;
+    default: return false;
+    }
+}
+
 namespace {
 
 // A Variant as the text an edit shows; an array or a value without a text

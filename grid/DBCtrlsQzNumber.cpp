@@ -668,19 +668,7 @@ void TCustomDBNumberEditQz::DropDownFormAccepted(TEditButtonQz* Button, TEditBut
 
 bool TCustomDBNumberEditQz::CalculatorMessage(TMessage& Message)
 {
-    switch (Message.Msg) {
-    case WM_KEYDOWN:
-    case WM_CHAR:
-    case WM_SYSKEYDOWN:
-        if (!IsCalculatorKey(Message.WParam))
-            return false;
-        Message.Result = FCalculator->Perform(Message.Msg, Message.WParam, Message.LParam);
-        return true;
-    case WM_MOUSEWHEEL:
-        Message.Result = FCalculator->Perform(Message.Msg, Message.WParam, Message.LParam);
-        return Message.Result != 0;
-    default: return false;
-    }
+    return RouteToPopup(FCalculator, Message, IsCalculatorKey(Message.WParam));
 }
 
 void TCustomDBNumberEditQz::WndProc(TMessage& Message)
