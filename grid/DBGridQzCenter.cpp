@@ -126,6 +126,15 @@ std::shared_ptr<IMemTableDataFieldValueListQz> ValueListSourceFor(TCustomDBGridQ
     return nullptr;
 }
 
+Integer VisibleColumnCount(TCustomDBGridQz* Grid)
+{
+    Integer count = 0;
+    TDBGridColumnsQz* columns = Grid->GetColumns();
+    for (Integer i = 0; i < columns->GetCount(); ++i)
+        count += columns->GetColumn(i)->GetVisible() ? 1 : 0;
+    return count;
+}
+
 } // namespace
 
 TDBGridQzCenter* GetDBGridDefaultCenter()
@@ -440,7 +449,7 @@ void TDBGridQzCenter::ColumnMenuItemClick(TObject* Sender)
         return;
     TColumnQz* column = item->GetColumn();
     TCustomDBGridQz* grid = column->GetGrid();
-    if (column->GetVisible() && grid->GetVisibleColumns()->GetCount() <= 1)
+    if (column->GetVisible() && VisibleColumnCount(grid) <= 1)
         return;
     if (grid->GetEditorMode()) {
         grid->HideEditor();
