@@ -178,6 +178,17 @@ TEST(GridStyle, HighlightDataCellOverTheGridState)
         EXPECT_EQ(ColorToRGB(background), ColorToRGB(c.Background())) << c.Name;
         EXPECT_EQ(font.GetColor(), c.FontColor) << c.Name;
     }
+    // A themed selection keeps the cell's own background under the
+    // window text colour.
+    f.FocusGrid(true);
+    f.Grid->ThemedSelection = true;
+    TColor background = White;
+    TFont font;
+    const Integer aCol = f.Grid->DataToRawColumn(current);
+    EXPECT_TRUE(style->HighlightDataCell(f.Grid, aCol, row, current, row - f.Grid->GetTopDataOffset(),
+                                         {gdSelected, gdFocused}, false, background, &font));
+    EXPECT_EQ(background, White);
+    EXPECT_EQ(font.GetColor(), clWindowText);
     style->SetLuminateSelection(true);
 }
 
@@ -465,4 +476,76 @@ TEST(GridStyle, ASystemColourChangeRereadsTheColourDepth)
     style.Fail = false;
     ChangeSystemColors();
     EXPECT_TRUE(TDBGridQzStyle::IsHighColorDisplay());
+}
+
+TEST(GridStyle, SortMarkerColoursPerStyle)
+{
+    StateGridForm<> f;
+    TDBGridQzStyle& style = *DBGridDefaultStyle;
+    TColumnQz* column = f.Column(0);
+    TGridLineColorsQz* lines = f.Grid->GetGridLineColors();
+    const TColor dark = lines->GetDarkColor();
+    const TColor bright = lines->GetBrightColor();
+    const struct {
+        const char* Name;
+        TSortMarkerStyleQz MarkerStyle;
+        bool Selected;
+        TGridCellFillStyleQz TitleFill;
+        TColor Fill, Line, Light;
+    } cases[] = {
+        {"frame", smstFrameQz, false, cfstSolidQz, clDefault, BlendColors(dark, cl3DDkShadow, 50), clDefault},
+        {"frame selected", smstFrameQz, true, cfstSolidQz, clDefault, clHighlightText, clDefault},
+        {"3D frame", smst3DFrameQz, false, cfstSolidQz, clDefault, BlendColors(dark, cl3DDkShadow, 85), clWindow},
+        {"solid", smstSolidQz, false, cfstSolidQz, BlendColors(dark, bright, 128), clDefault, clDefault},
+        {"solid selected", smstSolidQz, true, cfstSolidQz, clHighlightText, clDefault, clDefault},
+        // Themed titles: the dark line colour itself, as the themed scheme has it.
+        {"solid on themed titles", smstSolidQz, false, cfstThemedQz, clNone, clDefault, clDefault},
+        {"classic", smstClassicQz, false, cfstSolidQz, clDefault, clDefault, clDefault},
+    };
+    for (const auto& c : cases) {
+        f.Grid->TitleFill = c.TitleFill;
+        TColor fill, line, light;
+        style.GetSortMarkerColors(c.MarkerStyle, column, fill, line, light, c.Selected);
+        EXPECT_EQ(fill, c.Fill == clNone ? lines->GetDarkColor() : c.Fill) << c.Name;
+        EXPECT_EQ(line, c.Line) << c.Name;
+        EXPECT_EQ(light, c.Light) << c.Name;
+    }
+}
+
+TEST(GridStyle, GridsRegisterOnceAndOutliveTheirStyleAndCentre)
+{
+    StateGridForm<> f;
+    TStateGridQz* grid = f.Grid;
+    EXPECT_TRUE(DBGridDefaultStyle->HasGrid(grid));
+    EXPECT_TRUE(DBGridDefaultCenter->HasGrid(grid));
+    const Integer styleGrids = DBGridDefaultStyle->GridCount();
+    const Integer centreGrids = DBGridDefaultCenter->GridCount();
+
+    auto style = std::make_unique<TDBGridQzStyle>(nullptr);
+    auto centre = std::make_unique<TDBGridQzCenter>();
+    grid->SetStyle(style.get());
+    grid->SetCenter(centre.get());
+    EXPECT_EQ(DBGridDefaultStyle->GridCount(), styleGrids - 1);
+    EXPECT_EQ(DBGridDefaultCenter->GridCount(), centreGrids - 1);
+    style.reset();
+    centre.reset();
+    EXPECT_EQ(grid->GetStyle(), DBGridDefaultStyle);
+    EXPECT_TRUE(DBGridDefaultStyle->HasGrid(grid));
+    EXPECT_EQ(grid->GetDBGridCenter(), nullptr);
+
+    // The defaults freed first leave every grid without them.
+    TDBGridQzStyle* defaultStyle = DBGridDefaultStyle;
+    TDBGridQzCenter* defaultCentre = DBGridDefaultCenter;
+    auto* other = new TStateGridQz(f.Form.get());
+    delete defaultStyle;
+    delete defaultCentre;
+    EXPECT_EQ(DBGridDefaultStyle, nullptr);
+    EXPECT_EQ(DBGridDefaultCenter, nullptr);
+    EXPECT_EQ(other->GetStyle(), nullptr);
+    EXPECT_EQ(other->GetDBGridCenter(), nullptr);
+    EXPECT_EQ(grid->GetStyle(), nullptr);
+    DBGridDefaultStyle = new TDBGridQzStyle(nullptr);
+    DBGridDefaultCenter = new TDBGridQzCenter();
+    delete other;
+    EXPECT_EQ(DBGridDefaultStyle->GridCount(), 0);
 }

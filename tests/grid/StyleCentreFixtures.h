@@ -26,11 +26,13 @@ public:
     std::array<bool, 5> Can{true, true, true, true, true};
     TGridCellFillStyleQz TitleFill = cfstSolidQz;
     bool FailThemedElement = false;
+    bool ThemedSelection = false;
     std::vector<String>* Log = nullptr;
 
     bool GetSearchingState() override { return Searching; }
     Integer GetSearchMatchColumn() override { return MatchColumn; }
     bool IsTitleMultiTitle() override { return MultiTitle; }
+    bool IsThemedSelectionState(Integer, Integer, TGridDrawState, Integer, Integer) override { return ThemedSelection; }
     bool GetIndicatorTitleUseGlobalMenu() override { return UseGlobalMenu; }
     TPopupMenu* GetIndicatorTitleDropdownMenu() override { return Dropdown; }
     TGridEditActionsQz GetEditActions() override { return EditActions; }
