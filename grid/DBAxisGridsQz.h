@@ -668,6 +668,7 @@ protected:
     bool IsStoredByRule(TAxisBarAssignedValueQz Bit, const T& Stored, const T& Inherited,
                         bool WhenAssigned = false) const;
     bool IsAssigned(TAxisBarAssignedValueQz Bit) const { return FAssignedValues.Contains(Bit); }
+    void MarkAssigned(TAxisBarAssignedValueQz Bit) { FAssignedValues.Include(Bit); }
     TAxisBarDefValuesQz* GridDefaults() const;
     TDataLink* GridDataLink() const;
     bool GridLinkActive() const;

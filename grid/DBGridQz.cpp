@@ -34,19 +34,80 @@ TDBGridLinesColorSchemeQz TDBGridLineParamsQz::GetActualColorScheme()
 TCustomDBGridQz::TCustomDBGridQz(TComponent* AOwner)
     : TCustomDBAxisGridQz(AOwner), FSortMarkedColumns(std::make_unique<TColumnsQzList>()),
       FVisibleColumns(std::make_unique<TColumnsQzList>()), FTitleFont(std::make_unique<TFont>()),
-      FSTFilter(std::make_unique<TSTDBGridQzFilter>(this))
+      FSTFilter(std::make_unique<TSTDBGridQzFilter>(this)), FSumList(std::make_unique<TDBGridQzSumList>(this))
 {
     AttachGlobalStyle();
     SetCenter(DBGridDefaultCenter);
+    FSumList->SumListChanged = [this](TObject*) { SumListChanged(); };
+    FSumList->OnRecalcAll = [this](TObject* Sender) {
+        if (OnSumListRecalcAll)
+            OnSumListRecalcAll(Sender);
+    };
+    FSumList->OnAfterRecalcAll = [this](TObject* Sender) {
+        if (OnSumListAfterRecalcAll)
+            OnSumListAfterRecalcAll(Sender);
+    };
 }
 
 TCustomDBGridQz::~TCustomDBGridQz()
 {
+    SetDataSource(nullptr);
     SetCenter(nullptr);
     if (FStyle)
         FStyle->RemoveGrid(this);
     // The columns leave SortMarkedColumns as they go.
     GetColumns()->Clear();
+}
+
+TAxisColCellParamsQz* TCustomDBGridQz::CreateColCellParams()
+{
+    return new TColCellParamsQz();
+}
+
+void TCustomDBGridQz::SetDataSource(TDataSource* Value)
+{
+    if (Value == GetDataSource())
+        return;
+    TCustomDBAxisGridQz::SetDataSource(Value);
+    TDataSet* dataSet = Value ? Value->GetDataSet() : nullptr;
+    if (dataSet)
+        dataSet->FreeNotification(this);
+    FSumList->AttachDataSet(dataSet);
+}
+
+void TCustomDBGridQz::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TCustomDBAxisGridQz::Notification(AComponent, Operation);
+    if (Operation == opRemove && FSumList && AComponent == FSumList->GetDataSet())
+        FSumList->AttachDataSet(FSumList->GetDataSet());
+}
+
+void TCustomDBGridQz::SumListChanged()
+{
+    TDataSet* dataSet = GetDataLink()->GetDataSet();
+    if (dataSet && dataSet->GetActive() && !dataSet->ControlsDisabled())
+        UpdateScrollBars();
+    Invalidate();
+}
+
+Integer TCustomDBGridQz::GetColContentWidth(Integer Col)
+{
+    const Integer width = GetColWidths(Col);
+    return FOptions.Contains(dgColLines) ? width - GetGridLineWidth() : width;
+}
+
+// ---------------------------------------------------------------------------
+// TDBGridQzSumList
+
+TDBGridQzSumList::TDBGridQzSumList(TCustomDBGridQz* Grid) : TDBSumListProducer(Grid), FGrid(Grid)
+{
+    ChangeActive(false);
+}
+
+void TDBGridQzSumList::RecomputeSums()
+{
+    if (!FGrid->GetComponentState().Contains(csLoading))
+        TDBSumListProducer::RecomputeSums();
 }
 
 TGridAxisBarsQz* TCustomDBGridQz::CreateAxisBars()
@@ -85,7 +146,7 @@ void TCustomDBGridQz::BuildSortMarkedList()
     FSortMarkedColumns->Clear();
     TDBGridColumnsQz* columns = GetColumns();
     for (Integer i = 0; i < columns->GetCount(); ++i) {
-        TDBGridColumnQz* column = columns->GetColumn(i);
+        TColumnQz* column = columns->GetColumn(i);
         const Integer index = column->GetTitle()->GetSortIndex();
         if (index <= 0)
             continue;

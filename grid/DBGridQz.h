@@ -11,6 +11,7 @@
 #pragma once
 
 #include "DBAxisGridsQz.h"
+#include "DBSumLst.h"
 #include "DbUtilsQz.h"
 #include "ListboxesQz.h"
 
@@ -74,6 +75,8 @@ class TColumnFooterQz : public TCollectionItem {
     T_CLASS(TColumnFooterQz, TCollectionItem)
 public:
     explicit TColumnFooterQz(TCollection* Collection);
+    // Value and ValueType of another footer.
+    void Assign(TPersistent* Source) override;
 
     String GetValue() const { return FValue; }
     void SetValue(const String& Value) { FValue = Value; }
@@ -98,6 +101,25 @@ private:
     TColumnQz* FColumn;
 };
 
+// The lookup definition of a data grid column: it also caches the display
+// value of each record of an in-memory table.
+class TDBGridColumnLookupDataQz : public TDBLookupDataQz {
+    T_CLASS(TDBGridColumnLookupDataQz, TDBLookupDataQz)
+public:
+    using TDBLookupDataQz::TDBLookupDataQz;
+    // One slot per record of the table's plain view; Unassigned until the
+    // value is computed.
+    std::vector<Variant>& GetValues() { return FValues; }
+
+private:
+    std::vector<Variant> FValues;
+};
+
+// The cell-parameter object of the data grid.
+class TColCellParamsQz : public TAxisColCellParamsQz {
+    T_CLASS(TColCellParamsQz, TAxisColCellParamsQz)
+};
+
 // ---------------------------------------------------------------------------
 // Columns.
 
@@ -113,58 +135,162 @@ class TColumnTitleQz : public TAxisBarTitleQz {
     T_CLASS(TColumnTitleQz, TAxisBarTitleQz)
 public:
     using TAxisBarTitleQz::TAxisBarTitleQz;
+    // The bar title, then SortIndex and SortMarker of another column title.
+    void Assign(TPersistent* Source) override;
 
     TColumnQz* GetColumn() const;
     TSortMarkerQz GetSortMarker() const { return FSortMarker; }
+    // Keeps SortIndex and SortMarkedColumns in step with the markers of
+    // the other columns (inside a collection update only stores).
+    void SetSortMarker(TSortMarkerQz Value);
     Integer GetSortIndex() const { return FSortIndex; }
+    // Exchanges places with the column that holds Value.
+    void SetSortIndex(Integer Value);
+    // The next marker of a title click; Multi (Ctrl) keeps the other
+    // columns' markers and cycles through no marker.
+    void SetNextSortMarker(bool Multi);
+    bool GetShowImageAndText() const;
+    void SetShowImageAndText(bool Value);
+    bool IsShowImageAndTextStored() const { return FShowImageAndTextAssigned; }
+    // Widths of the marker area, the filter button and the title image.
+    Integer GetSortMarkerWidth();
+    Integer GetFilterButtonWidth();
+    Integer GetImageWidth();
 
 private:
+    void MarkWithMultiSort(TSortMarkerQz Value);
+    void MarkAlone(TSortMarkerQz Value);
+
     Integer FSortIndex = 0;
     TSortMarkerQz FSortMarker = smNoneQz;
+    bool FShowImageAndText = false;
+    bool FShowImageAndTextAssigned = false;
 };
+
+using TGetColCellParamsEventQz =
+    std::function<void(TColumnQz* Column, bool EditMode, TAxisColCellParamsQz* Params)>;
+using TDropDownBoxApplyTextFilterEventQz =
+    std::function<void(TCustomDBGridQz* Grid, TColumnQz* Column, const String& Operation, bool Flag,
+                       const String& Text, TDataSet* DataSet)>;
 
 class TColumnQz : public TBaseColumnQz {
     T_CLASS(TColumnQz, TBaseColumnQz)
 public:
     explicit TColumnQz(TCollection* Collection);
     ~TColumnQz() override;
+    // A column: the bar part, then its width settings, footers and events.
+    void Assign(TPersistent* Source) override;
 
     TCustomDBGridQz* GetGrid() const;
     TColumnTitleQz* GetTitle() const { return static_cast<TColumnTitleQz*>(TAxisBarQz::GetTitle()); }
+    // Owned parts, made by their factories; the setters copy.
     TColumnFooterQz* GetFooter() const { return FFooter.get(); }
+    void SetFooter(TColumnFooterQz* Value) { FFooter->Assign(Value); }
     TColumnFootersQz* GetFooters() const { return FFooters.get(); }
+    void SetFooters(TColumnFootersQz* Value) { FFooters->Assign(Value); }
+    TSTColumnFilterQz* GetSTFilter() const { return FSTFilter.get(); }
+    void SetSTFilter(TSTColumnFilterQz* Value);
+    TDBGridColumnLookupDataQz* GetLookupParams() const
+    {
+        return static_cast<TDBGridColumnLookupDataQz*>(GetLookupData());
+    }
+    // Footer i of Footers while in range, else Footer.
+    TColumnFooterQz* UsedFooter(Integer Index) const;
 
     bool GetAutoFitColWidth() override { return FAutoFitColWidth; }
-    Integer GetWidth() override;
     void SetAutoFitColWidth(bool Value) override;
-    void SetMaxWidth(Integer Value) override;
-    void SetMinWidth(Integer Value) override;
+    // The assigned width, else DefaultWidth.
+    Integer GetWidth() override;
     void SetWidth(Integer Value) override;
+    bool IsWidthStored();
     Integer GetMaxWidth() const { return FMaxWidth; }
+    void SetMaxWidth(Integer Value) override;
     Integer GetMinWidth() const { return FMinWidth; }
+    void SetMinWidth(Integer Value) override;
+    bool GetHideDuplicates() const { return FHideDuplicates; }
+    // W kept within MinWidth and MaxWidth (MinWidth wins).
+    Integer ClampWidth(Integer W) const;
+    // 64 without a grid; a field's DisplayWidth characters of "0" in the
+    // column font; else the grid's default column width.
+    Integer DefaultWidth();
+    // Width, plus the grouping indent for the first visible column.
+    Integer GetGridColumnWidth();
+    // The proportion auto-fitting keeps, and the width remembered while
+    // the grid auto-fits.
+    Integer GetInitialWidth() const { return FInitialWidth; }
+    void SetInitialWidth(Integer Value) { FInitialWidth = Value; }
+    Integer GetAutoFitRememberedWidth() const { return FAutoFitRememberedWidth; }
+    void SetAutoFitRememberedWidth(Integer Value) { FAutoFitRememberedWidth = Value; }
 
+    // The cell of the column in the row-panel layout.
+    struct TRowPanelCellQz {
+        Integer Left = 0, Top = 0, Width = 0, Height = 0;
+        Integer LabelLeft = 0, LabelWidth = 0;
+    };
+    const TRowPanelCellQz& GetRowPanelCell() const { return FRowPanelCell; }
+    void SetRowPanelCell(const TRowPanelCellQz& Value) { FRowPanelCell = Value; }
+    // The line of the cell in the row panel (not below 0) and the lines it
+    // spans (at least 1); a change relayouts the grid.
+    Integer GetInRowLinePos() const { return FInRowLinePos; }
+    void SetInRowLinePos(Integer Value);
+    Integer GetInRowLineHeight() const { return FInRowLineHeight; }
+    void SetInRowLineHeight(Integer Value);
+
+    // The value list of the title filter, kept by the filter: from its
+    // ListSource, else the in-memory table's list of the field.
+    std::shared_ptr<IMemTableDataFieldValueListQz> GetFieldValueList();
+    // The display value of a lookup column for the current record, the
+    // special row's text where it stands for the key.
+    void GetLookupValue(Variant& Value);
+
+    TGetColCellParamsEventQz OnGetCellParams;
+    TDropDownBoxApplyTextFilterEventQz OnDropDownBoxApplyTextFilter;
+
+    // Overrides of the bar.
+    void SetField(TField* Value) override;
     TAxisBarTitleQz* CreateTitle() override;
+    TDBLookupDataQz* CreateLookupData() override;
     void SetTextArea(TRect& Rect) override;
     void GetColCellParams(bool Editing, TAxisColCellParamsQz* Params) override;
+    Integer GetAutoFitRowHeight() override;
+    bool CanWordWrap(Integer CellHeight) override;
+    TAlignment DefaultAlignment() const override;
+    String GetPickListText() override;
+    void SyncLookupValue(TField* Field) override;
+    void DropDownSpecRowChanged(TObject* Sender) override;
+    void DropDownBoxApplyTextFilter(TDataSet* DataSet, const String& FieldName, const String& Text,
+                                    TLSAutoFilterTypeQz FilterType) override;
+    void DefineProperties(TFiler* Filer) override;
 
     // The virtual operations the column adds, in their fixed order.
     virtual TColumnFooterQz* CreateFooter();
     virtual TColumnFootersQz* CreateFooters();
     virtual TSTColumnFilterQz* CreateSTFilter();
-
-    TSTColumnFilterQz* GetSTFilter() const { return FSTFilter.get(); }
-    void SetSTFilter(TSTColumnFilterQz* Value);
-
-protected:
-    bool FAutoFitColWidth = true;
-    Integer FMaxWidth = 0;
-    Integer FMinWidth = 0;
-    Integer FWidth = 0;
+    virtual void SetHideDuplicates(bool Value);
+    virtual void OptimizeWidth();
 
 private:
+    TDataSet* GridDataSet() const;
+    IMemTableQz* GridMemTable() const;
+    // The lookup value cache is used: a plain view of an in-memory table
+    // that is browsing, editing, inserting or calculating.
+    bool CachesLookupValues() const;
+    Integer MeasureTextHeight(TCanvas* Canvas, Integer RowHeight);
+    Integer PictureHeight(Integer RowHeight);
+
     std::unique_ptr<TColumnFooterQz> FFooter;
     std::unique_ptr<TColumnFootersQz> FFooters;
     std::unique_ptr<TSTColumnFilterQz> FSTFilter;
+    bool FAutoFitColWidth = true;
+    bool FHideDuplicates = false;
+    Integer FMaxWidth = 0;
+    Integer FMinWidth = 0;
+    Integer FWidth = 0;
+    Integer FInitialWidth = 0;
+    Integer FAutoFitRememberedWidth = 0;
+    Integer FInRowLinePos = 0;
+    Integer FInRowLineHeight = 1;
+    TRowPanelCellQz FRowPanelCell;
 };
 
 // The published column of the data grid.
@@ -172,7 +298,14 @@ class TDBGridColumnQz : public TColumnQz {
     T_CLASS(TDBGridColumnQz, TColumnQz)
 public:
     using TColumnQz::TColumnQz;
+    // The in-memory table's records changed at Index: Kind 0 inserted, 1
+    // changed, 2 deleted, 4 the lookup changed as a whole.
+    void LookupDataChanged(Integer Index, Integer Kind);
 };
+
+// Whether an aggregate Kind (1 sum, 2 average, 3 to 7 the others) can be
+// kept over Field.
+bool ColumnSupportsAggregate(TField* Field, Integer Kind);
 
 // The grid's Columns.
 class TDBGridColumnsQz : public TBaseColumnsQz {
@@ -182,10 +315,62 @@ public:
 
     TCustomDBGridQz* GetGrid() const;
     TDBGridColumnQz* Add() { return static_cast<TDBGridColumnQz*>(TCollection::Add()); }
-    TDBGridColumnQz* GetColumn(Integer Index) const
-    {
-        return static_cast<TDBGridColumnQz*>(TCollection::GetItem(Index));
-    }
+    // A column still being made is not yet a TDBGridColumnQz.
+    TColumnQz* GetColumn(Integer Index) const { return static_cast<TColumnQz*>(TCollection::GetItem(Index)); }
+    void DataFieldsChanged() override;
+    // An added column keeps whole-collection changes waiting until its
+    // constructor ends.
+    void ItemChanged(TCollectionItem* Item, Integer Action) override;
+    void ItemConstructed(TColumnQz* Column);
+
+    // Column navigation; a column can take focus when it is visible and
+    // CanFocusForEdit holds.
+    TColumnQz* GetNextTabColumn(TColumnQz* Column, bool Forward);
+    TColumnQz* FindRowPanelNeighbour(TColumnQz* Column, bool Forward, bool OnlyFocusable, bool Wrap);
+    TColumnQz* FindVerticalNeighbour(TColumnQz* Column, bool Down);
+    TColumnQz* GetTopmostNeighbour(TColumnQz* Column);
+    TColumnQz* GetBottommostNeighbour(TColumnQz* Column);
+    TColumnQz* GetFirstTabColumn();
+    TColumnQz* GetLastTabColumn();
+    TColumnQz* FindColumnByDesignName(const String& Name);
+
+    // References the grid's layout keeps here.
+    TColumnQz* GetVertNavigationAnchor() const { return FVertNavigationAnchor; }
+    void SetVertNavigationAnchor(TColumnQz* Value) { FVertNavigationAnchor = Value; }
+    TColumnQz* GetFirstVisibleScrollColumn() const { return FFirstVisibleScrollColumn; }
+    void SetFirstVisibleScrollColumn(TColumnQz* Value) { FFirstVisibleScrollColumn = Value; }
+    TColumnQz* GetLastVisibleScrollColumn() const { return FLastVisibleScrollColumn; }
+    void SetLastVisibleScrollColumn(TColumnQz* Value) { FLastVisibleScrollColumn = Value; }
+    // A column leaves the references as it goes.
+    void ForgetColumn(TColumnQz* Column);
+
+protected:
+    void Update(TCollectionItem* Item) override;
+
+private:
+    bool CanTakeFocus(TColumnQz* Column);
+    bool LeftToRightRowPanel();
+    void UpdateGridColumnWidth(TColumnQz* Column);
+    void RescaleInitialWidths(TColumnQz* Column);
+    void FixSelectedIndex();
+
+    TCollectionItem* FConstructingItem = nullptr;
+    TColumnQz* FVertNavigationAnchor = nullptr;
+    TColumnQz* FFirstVisibleScrollColumn = nullptr;
+    TColumnQz* FLastVisibleScrollColumn = nullptr;
+};
+
+// The grid-level title defaults.
+class TColumnTitleDefValuesQz : public TAxisBarCaptionDefValuesQz {
+    T_CLASS(TColumnTitleDefValuesQz, TAxisBarCaptionDefValuesQz)
+public:
+    using TAxisBarCaptionDefValuesQz::TAxisBarCaptionDefValuesQz;
+    bool GetShowImageAndText() const { return FShowImageAndText; }
+    // Repaints the grid.
+    void SetShowImageAndText(bool Value);
+
+private:
+    bool FShowImageAndText = false;
 };
 
 // The grid-level column defaults.
@@ -193,7 +378,16 @@ class TColumnDefValuesQz : public TCustomColumnDefValuesQz {
     T_CLASS(TColumnDefValuesQz, TCustomColumnDefValuesQz)
 public:
     using TCustomColumnDefValuesQz::TCustomColumnDefValuesQz;
+    TColumnTitleDefValuesQz* GetTitle() { return static_cast<TColumnTitleDefValuesQz*>(TAxisBarDefValuesQz::GetTitle()); }
+    TAxisBarCaptionDefValuesQz* CreateTitleDefValues() override;
 };
+
+// The font of the sort index beside a marker: Arial, Height -8; made on
+// first use, freed with the library.
+TFont* GetSortIndexFontQz();
+// The data grid's cell-parameter object for measuring; made on first use.
+TColCellParamsQz* GetSharedColCellParamsQz();
+void FreeDBGridColumnSharedObjectsQz();
 
 // ---------------------------------------------------------------------------
 // Settings objects of the grid.
@@ -217,6 +411,21 @@ private:
 
 struct TDBGridFooterParamsQz {
     TColor Color = clWindow;
+};
+
+// ---------------------------------------------------------------------------
+// The grid's footer sum list: inactive until switched on; it recomputes
+// only for a grid that is not loading.
+
+class TDBGridQzSumList : public TDBSumListProducer {
+    T_CLASS(TDBGridQzSumList, TDBSumListProducer)
+public:
+    explicit TDBGridQzSumList(TCustomDBGridQz* Grid);
+    void SetActive(bool Value) { ChangeActive(Value); }
+    void RecomputeSums() override;
+
+private:
+    TCustomDBGridQz* FGrid;
 };
 
 // ---------------------------------------------------------------------------
@@ -274,7 +483,14 @@ public:
     Integer GetFooterRowCount() const { return FFooterRowCount; }
     void SetFooterRowCount(Integer Value) { FFooterRowCount = Value; }
 
+    TDBGridQzSumList* GetSumList() const { return FSumList.get(); }
+    void SetSumList(TDBGridQzSumList* Value) { FSumList->Assign(Value); }
+    // Hands the new source's data set to the sum list.
+    void SetDataSource(TDataSource* Value) override;
+
     TDBGridClickEventQz OnCellClick;
+    TNotifyEvent OnSumListRecalcAll;
+    TNotifyEvent OnSumListAfterRecalcAll;
 
     Integer GetSelectedIndex() override;
     void SetSelectedIndex(Integer Value) override;
@@ -321,6 +537,12 @@ public:
     virtual bool IsRowDetailPanelActive() { return false; }
     Integer GetCellTreeIndent() override { return 0; }
     virtual bool IsAutoFitColWidths();
+    virtual Integer GetDataRowHeight() { return GetDefaultRowHeight(); }
+    // Fits the listed columns to their texts; RecordLimit -1 and a budget
+    // below 1 set no limit.
+    virtual void OptimizeColsWidth(TColumnsQzList* Columns, Integer RecordLimit, Integer TimeBudget) {}
+    // The base grid's column width less the line width with dgColLines.
+    Integer GetColContentWidth(Integer Col);
     // What the behaviour centre forwards to.
     virtual Integer CalcRecNoWidth() { return 11; }
     virtual void BuildGlobalPopupMenu(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, Integer X,
@@ -353,8 +575,12 @@ public:
 
 protected:
     TGridLineColorsQz* CreateGridLineColors() override;
+    TAxisColCellParamsQz* CreateColCellParams() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+    void SumListChanged();
+
     TDBGridOptions FOptions{dgEditing, dgTitles, dgIndicator, dgColumnResize, dgColLines,
                             dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit};
     TDBGridQzOptions FOptionsQz{dghFixed3D, dghHighlightFocus, dghClearSelection, dghDialogFind,
@@ -372,6 +598,7 @@ private:
     TColor FOddRowColor = clWindow;
     TDBGridFooterParamsQz FFooterParams;
     Integer FFooterRowCount = 0;
+    std::unique_ptr<TDBGridQzSumList> FSumList;
 };
 
 // The published grid the windows place.

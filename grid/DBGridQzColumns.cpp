@@ -1,11 +1,104 @@
-// The data grid's columns: titles with sort markers, width rules, footers
-// and the column list.
+// The data grid's columns: titles with sort markers, width rules, footers,
+// lookup value caching, row-height measuring and the column list with its
+// change propagation and navigation.
 #include "DBGridQz.h"
+
+#include "Math.h"
+
+#include <QScopeGuard>
+
+namespace {
+
+std::unique_ptr<TFont> SortIndexFont;
+std::unique_ptr<TColCellParamsQz> SharedColCellParams;
+
+// Runs Measure on the grid's canvas, or on a borrowed screen context while
+// the grid has no window; the canvas font is put back afterwards.
+void MeasureOnGridCanvas(TCustomDBGridQz* Grid, const std::function<void(TCanvas*)>& Measure)
+{
+    if (Grid->HandleAllocated()) {
+        TCanvas* canvas = Grid->GetCanvas();
+        TFontDataQz saved;
+        AssignFontToFontData(canvas->GetFont(), saved);
+        const auto restore = qScopeGuard([&] { AssignFontDataToFont(saved, canvas->GetFont()); });
+        Measure(canvas);
+        return;
+    }
+    const HDC dc = GetDC(0);
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    const auto release = qScopeGuard([&] {
+        canvas.SetHandle(0);
+        ReleaseDC(0, dc);
+    });
+    Measure(&canvas);
+}
+
+TEXTMETRIC FontMetrics(TCanvas* Canvas, TFont* Font)
+{
+    Canvas->SetFont(Font);
+    const HDC dc = Canvas->GetHandle();
+    const HGDIOBJ old = SelectObject(dc, Font->GetHandle());
+    TEXTMETRIC metrics{};
+    GetTextMetrics(dc, metrics);
+    SelectObject(dc, old);
+    return metrics;
+}
+
+Integer MarkedColumnCount(TColumnsQzList* List)
+{
+    Integer count = 0;
+    for (Integer i = 0; i < List->GetCount(); ++i)
+        if (List->GetColumn(i))
+            ++count;
+    return count;
+}
+
+bool RangesOverlap(Integer Left1, Integer Right1, Integer Left2, Integer Right2)
+{
+    return Left1 <= Right2 && Left2 <= Right1;
+}
+
+} // namespace
+
+TFont* GetSortIndexFontQz()
+{
+    if (!SortIndexFont) {
+        SortIndexFont = std::make_unique<TFont>();
+        SortIndexFont->SetName("Arial");
+        SortIndexFont->SetHeight(-8);
+    }
+    return SortIndexFont.get();
+}
+
+TColCellParamsQz* GetSharedColCellParamsQz()
+{
+    if (!SharedColCellParams)
+        SharedColCellParams = std::make_unique<TColCellParamsQz>();
+    return SharedColCellParams.get();
+}
+
+void FreeDBGridColumnSharedObjectsQz()
+{
+    SortIndexFont.reset();
+    SharedColCellParams.reset();
+}
 
 // ---------------------------------------------------------------------------
 // Footers
 
 TColumnFooterQz::TColumnFooterQz(TCollection* Collection) : TCollectionItem(Collection) {}
+
+void TColumnFooterQz::Assign(TPersistent* Source)
+{
+    auto* source = dynamic_cast<TColumnFooterQz*>(Source);
+    if (!source) {
+        TCollectionItem::Assign(Source);
+        return;
+    }
+    FValue = source->FValue;
+    FValueType = source->FValueType;
+}
 
 TPersistent* TColumnFootersQz::GetOwner() const
 {
@@ -28,20 +121,219 @@ TColumnQz* TColumnTitleQz::GetColumn() const
     return static_cast<TColumnQz*>(GetBar());
 }
 
+void TColumnTitleQz::Assign(TPersistent* Source)
+{
+    TAxisBarTitleQz::Assign(Source);
+    if (auto* source = dynamic_cast<TColumnTitleQz*>(Source)) {
+        SetSortIndex(source->GetSortIndex());
+        SetSortMarker(source->GetSortMarker());
+    }
+}
+
+void TColumnTitleQz::SetSortMarker(TSortMarkerQz Value)
+{
+    if (FSortMarker == Value)
+        return;
+    FSortMarker = Value;
+    TColumnQz* column = GetColumn();
+    TCollection* columns = column->GetCollection();
+    if (columns && columns->GetUpdateCount() > 0)
+        return;
+    if (TCustomDBGridQz* grid = column->GetGrid()) {
+        if (grid->GetOptionsQz().Contains(dghMultiSortMarking))
+            MarkWithMultiSort(Value);
+        else
+            MarkAlone(Value);
+    }
+    column->BarChanged(false);
+}
+
+void TColumnTitleQz::MarkWithMultiSort(TSortMarkerQz Value)
+{
+    TColumnQz* column = GetColumn();
+    TCustomDBGridQz* grid = column->GetGrid();
+    TDBGridColumnsQz* columns = grid->GetColumns();
+    if (Value != smNoneQz && FSortIndex == 0) {
+        Integer marked = 0;
+        for (Integer i = 0; i < columns->GetCount(); ++i)
+            if (columns->GetColumn(i)->GetTitle()->FSortIndex != 0)
+                ++marked;
+        FSortIndex = marked + 1;
+        grid->GetSortMarkedColumns()->Add(column);
+    } else if (Value == smNoneQz && FSortIndex != 0) {
+        for (Integer i = 0; i < columns->GetCount(); ++i) {
+            TColumnTitleQz* title = columns->GetColumn(i)->GetTitle();
+            if (title->FSortIndex > FSortIndex)
+                --title->FSortIndex;
+        }
+        grid->GetSortMarkedColumns()->Remove(column);
+        FSortIndex = 0;
+    }
+}
+
+void TColumnTitleQz::MarkAlone(TSortMarkerQz Value)
+{
+    TColumnQz* column = GetColumn();
+    TCustomDBGridQz* grid = column->GetGrid();
+    if (Value != smNoneQz) {
+        TDBGridColumnsQz* columns = grid->GetColumns();
+        for (Integer i = 0; i < columns->GetCount(); ++i) {
+            TColumnQz* other = columns->GetColumn(i);
+            if (other != column && other->GetTitle()->GetSortMarker() != smNoneQz)
+                other->GetTitle()->SetSortMarker(smNoneQz);
+        }
+    }
+    FSortIndex = Value != smNoneQz ? 1 : 0;
+    grid->GetSortMarkedColumns()->Clear();
+    if (Value != smNoneQz)
+        grid->GetSortMarkedColumns()->Add(column);
+}
+
+void TColumnTitleQz::SetSortIndex(Integer Value)
+{
+    Value = std::max(Value, 0);
+    if (FSortIndex == Value)
+        return;
+    TColumnQz* column = GetColumn();
+    TCustomDBGridQz* grid = column->GetGrid();
+    TCollection* columns = column->GetCollection();
+    if (!grid || (columns && columns->GetUpdateCount() > 0)) {
+        FSortIndex = Value;
+        return;
+    }
+    if (FSortMarker == smNoneQz || Value == 0)
+        return;
+    TDBGridColumnsQz* gridColumns = grid->GetColumns();
+    for (Integer i = 0; i < gridColumns->GetCount(); ++i) {
+        TColumnQz* other = gridColumns->GetColumn(i);
+        if (other == column || other->GetTitle()->FSortIndex != Value)
+            continue;
+        other->GetTitle()->FSortIndex = FSortIndex;
+        FSortIndex = Value;
+        TColumnsQzList* marked = grid->GetSortMarkedColumns();
+        const Integer mine = marked->IndexOf(column);
+        const Integer theirs = marked->IndexOf(other);
+        if (mine >= 0 && theirs >= 0)
+            marked->Exchange(mine, theirs);
+        column->BarChanged(false);
+        return;
+    }
+}
+
+void TColumnTitleQz::SetNextSortMarker(bool Multi)
+{
+    TColumnQz* column = GetColumn();
+    TCustomDBGridQz* grid = column->GetGrid();
+    if (!Multi && grid) {
+        TDBGridColumnsQz* columns = grid->GetColumns();
+        for (Integer i = 0; i < columns->GetCount(); ++i) {
+            TColumnQz* other = columns->GetColumn(i);
+            if (other != column)
+                other->GetTitle()->SetSortMarker(smNoneQz);
+        }
+    }
+    const TSortMarkerQz first = grid && grid->GetDBGridCenter()
+                                    ? grid->GetDBGridCenter()->GetDefaultSortMarker(grid, column)
+                                    : smDownQz;
+    TSortMarkerQz next = first;
+    if (FSortMarker == smDownQz)
+        next = !Multi || first != smUpQz ? smUpQz : smNoneQz;
+    else if (FSortMarker == smUpQz)
+        next = !Multi || first != smDownQz ? smDownQz : smNoneQz;
+    SetSortMarker(next);
+}
+
+bool TColumnTitleQz::GetShowImageAndText() const
+{
+    if (FShowImageAndTextAssigned)
+        return FShowImageAndText;
+    TCustomDBGridQz* grid = GetColumn()->GetGrid();
+    return grid && grid->GetColumnDefValues()->GetTitle()->GetShowImageAndText();
+}
+
+void TColumnTitleQz::SetShowImageAndText(bool Value)
+{
+    FShowImageAndText = Value;
+    FShowImageAndTextAssigned = true;
+    GetColumn()->BarChanged(false);
+}
+
+Integer TColumnTitleQz::GetSortMarkerWidth()
+{
+    if (FSortIndex == 0)
+        return 0;
+    TColumnQz* column = GetColumn();
+    Integer width = 16;
+    if (TCustomDBGridQz* grid = column->GetGrid(); grid && MarkedColumnCount(grid->GetSortMarkedColumns()) >= 2)
+        MeasureOnGridCanvas(grid, [&](TCanvas* Canvas) {
+            Canvas->SetFont(GetSortIndexFontQz());
+            width += Canvas->TextWidth(IntToStr(FSortIndex));
+        });
+    const Integer room = column->GetWidth() - 4;
+    if (width <= room)
+        return width;
+    if (width - 14 <= room)
+        return width - 14;
+    return 0;
+}
+
+Integer TColumnTitleQz::GetFilterButtonWidth()
+{
+    TColumnQz* column = GetColumn();
+    TCustomDBGridQz* grid = column->GetGrid();
+    if (!grid || !grid->GetSTFilter()->GetVisible() || !column->GetSTFilter()->GetVisible() ||
+        grid->GetSTFilter()->GetLocation() != stflInTitleFilterQz)
+        return 0;
+    const Integer width = GetSystemMetrics(SM_CXVSCROLL);
+    if (!grid->GetFlat())
+        return width;
+    return FlatButtonWidth(width, true) + (ThemesEnabledQz() ? 0 : 1);
+}
+
+Integer TColumnTitleQz::GetImageWidth()
+{
+    TCustomDBGridQz* grid = GetColumn()->GetGrid();
+    TCustomImageList* images = grid ? grid->GetTitleImages() : nullptr;
+    return images && GetImageIndex() != -1 ? images->GetWidth() + 2 : 0;
+}
+
 // ---------------------------------------------------------------------------
-// TColumnQz
+// TColumnQz: life cycle
 
 TColumnQz::TColumnQz(TCollection* Collection) : TBaseColumnQz(Collection)
 {
-    FFooter.reset(CreateFooter());
-    FFooters.reset(CreateFooters());
-    FSTFilter.reset(CreateSTFilter());
+    auto* columns = dynamic_cast<TDBGridColumnsQz*>(Collection);
+    TCustomDBGridQz* grid = columns ? columns->GetGrid() : nullptr;
+    const bool bracket = grid && Collection->GetUpdateCount() == 0;
+    if (bracket)
+        grid->BeginUpdate();
+    const auto finish = [&] {
+        if (columns)
+            columns->ItemConstructed(this);
+        if (bracket)
+            grid->EndUpdate();
+    };
+    try {
+        FFooter.reset(CreateFooter());
+        FFooters.reset(CreateFooters());
+        FSTFilter.reset(CreateSTFilter());
+        FInitialWidth = GetWidth();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
 }
 
 TColumnQz::~TColumnQz()
 {
-    if (TCustomDBGridQz* grid = GetGrid())
+    if (TCustomDBGridQz* grid = GetGrid()) {
         grid->GetSortMarkedColumns()->Remove(this);
+        grid->GetColumns()->ForgetColumn(this);
+        if (grid->IsFilterEditing() && grid->GetSelectedIndex() == GetIndex())
+            grid->SetFilterEditing(false);
+    }
+    SetCollection(nullptr);
 }
 
 TCustomDBGridQz* TColumnQz::GetGrid() const
@@ -49,9 +341,41 @@ TCustomDBGridQz* TColumnQz::GetGrid() const
     return dynamic_cast<TCustomDBGridQz*>(TAxisBarQz::GetGrid());
 }
 
+void TColumnQz::Assign(TPersistent* Source)
+{
+    auto* source = dynamic_cast<TColumnQz*>(Source);
+    if (!source) {
+        TAxisBarQz::Assign(Source);
+        return;
+    }
+    TCollection* collection = GetCollection();
+    if (collection)
+        collection->BeginUpdate();
+    const auto end = qScopeGuard([collection] {
+        if (collection)
+            collection->EndUpdate();
+    });
+    TAxisBarQz::Assign(Source);
+    if (source->IsAssigned(abvWidthQz))
+        SetWidth(source->GetWidth());
+    FInitialWidth = source->FInitialWidth;
+    SetAutoFitColWidth(source->GetAutoFitColWidth());
+    SetFooter(source->GetFooter());
+    SetFooters(source->GetFooters());
+    SetMinWidth(source->GetMinWidth());
+    SetMaxWidth(source->GetMaxWidth());
+    OnGetCellParams = source->OnGetCellParams;
+    SetHideDuplicates(source->GetHideDuplicates());
+}
+
 TAxisBarTitleQz* TColumnQz::CreateTitle()
 {
     return new TColumnTitleQz(this);
+}
+
+TDBLookupDataQz* TColumnQz::CreateLookupData()
+{
+    return new TDBGridColumnLookupDataQz(this);
 }
 
 TColumnFooterQz* TColumnQz::CreateFooter()
@@ -64,42 +388,690 @@ TColumnFootersQz* TColumnQz::CreateFooters()
     return new TColumnFootersQz(this, TColumnFooterQz::StaticClass());
 }
 
+TColumnFooterQz* TColumnQz::UsedFooter(Integer Index) const
+{
+    if (Index >= 0 && Index < FFooters->GetCount())
+        return FFooters->GetItem(Index);
+    return FFooter.get();
+}
+
+void TColumnQz::SetHideDuplicates(bool Value)
+{
+    if (FHideDuplicates == Value)
+        return;
+    FHideDuplicates = Value;
+    BarChanged(false);
+}
+
+void TColumnQz::OptimizeWidth()
+{
+    TCustomDBGridQz* grid = GetGrid();
+    if (!grid)
+        return;
+    TColumnsQzList list;
+    list.Add(this);
+    grid->OptimizeColsWidth(&list, -1, 0);
+}
+
+// ---------------------------------------------------------------------------
+// TColumnQz: widths
+
+Integer TColumnQz::DefaultWidth()
+{
+    TCustomDBGridQz* grid = GetGrid();
+    if (!grid)
+        return 64;
+    TField* field = GetField();
+    if (!field)
+        return grid->GetDefaultColWidth();
+    Integer width = 0;
+    MeasureOnGridCanvas(grid, [&](TCanvas* Canvas) {
+        const TEXTMETRIC metrics = FontMetrics(Canvas, GetFont());
+        width = field->GetDisplayWidth() * (Canvas->TextWidth("0") - metrics.tmOverhang) + metrics.tmOverhang + 4;
+    });
+    return width;
+}
+
 Integer TColumnQz::GetWidth()
 {
-    return FWidth > 0 ? FWidth : 64;
+    return IsAssigned(abvWidthQz) ? FWidth : DefaultWidth();
+}
+
+bool TColumnQz::IsWidthStored()
+{
+    return IsAssigned(abvWidthQz) && FWidth != DefaultWidth();
 }
 
 void TColumnQz::SetWidth(Integer Value)
 {
-    FWidth = Value;
-    BarChanged(false);
+    TCustomDBGridQz* grid = GetGrid();
+    bool keep = true;
+    if (grid && !GetStored()) {
+        TField* field = GetField();
+        if (field && grid->HandleAllocated())
+            MeasureOnGridCanvas(grid, [&](TCanvas* Canvas) {
+                const TEXTMETRIC metrics = FontMetrics(Canvas, GetFont());
+                const Integer digit = std::max(Canvas->TextWidth("0"), 1);
+                field->SetDisplayWidth((Value + metrics.tmAveCharWidth / 2 - metrics.tmOverhang - 3) / digit);
+            });
+        keep = IsAssigned(abvWidthQz) || !grid->GetLayoutFromDataLink();
+    }
+    const bool loading = grid && grid->GetComponentState().Contains(csLoading);
+    if (keep && Value != -1 && (IsAssigned(abvWidthQz) || Value != DefaultWidth() || loading)) {
+        FWidth = Value;
+        MarkAssigned(abvWidthQz);
+        if (FMaxWidth > 0 && FMaxWidth < FWidth)
+            FWidth = FMaxWidth;
+        if (FMinWidth > FWidth)
+            FWidth = FMinWidth;
+    }
+    if (grid)
+        BarChanged(grid->IsRowPanelActive());
 }
 
-void TColumnQz::SetAutoFitColWidth(bool Value)
+Integer TColumnQz::ClampWidth(Integer W) const
 {
-    FAutoFitColWidth = Value;
+    if (FMinWidth > 0 && W < FMinWidth)
+        return FMinWidth;
+    if (FMaxWidth > 0 && FMaxWidth < W)
+        return FMaxWidth;
+    return W;
 }
 
 void TColumnQz::SetMaxWidth(Integer Value)
 {
     FMaxWidth = Value;
+    if (Value > 0 && Value < GetWidth())
+        SetWidth(Value);
 }
 
 void TColumnQz::SetMinWidth(Integer Value)
 {
     FMinWidth = Value;
+    if (GetWidth() < Value)
+        SetWidth(Value);
 }
 
-void TColumnQz::SetTextArea(TRect&) {}
+void TColumnQz::SetAutoFitColWidth(bool Value)
+{
+    if (FAutoFitColWidth == Value)
+        return;
+    FAutoFitColWidth = Value;
+    TCustomDBGridQz* grid = GetGrid();
+    if (grid && grid->IsAutoFitColWidths() && !grid->GetComponentState().Contains(csLoading))
+        SetWidth(FInitialWidth);
+    BarChanged(false);
+}
 
-void TColumnQz::GetColCellParams(bool, TAxisColCellParamsQz*) {}
+Integer TColumnQz::GetGridColumnWidth()
+{
+    TCustomDBGridQz* grid = GetGrid();
+    if (grid && grid->IsFirstVisibleBar(this))
+        return GetWidth() + grid->GetGroupingIndent();
+    return GetWidth();
+}
+
+void TColumnQz::SetField(TField* Value)
+{
+    if (Value == TAxisBarQz::GetField())
+        return;
+    TAxisBarQz::SetField(Value);
+    if (!GetStored())
+        FInitialWidth = GetWidth();
+}
 
 // ---------------------------------------------------------------------------
-// TDBGridColumnsQz
+// TColumnQz: row panel
+
+void TColumnQz::SetInRowLinePos(Integer Value)
+{
+    Value = std::max(Value, 0);
+    if (FInRowLinePos == Value)
+        return;
+    FInRowLinePos = Value;
+    BarChanged(true);
+}
+
+void TColumnQz::SetInRowLineHeight(Integer Value)
+{
+    Value = std::max(Value, 1);
+    if (FInRowLineHeight == Value)
+        return;
+    FInRowLineHeight = Value;
+    BarChanged(true);
+}
+
+void TColumnQz::DefineProperties(TFiler* Filer)
+{
+    TBaseColumnQz::DefineProperties(Filer);
+    Filer->DefineProperty(
+        "InRowLinePos", [this](TReader* Reader) { SetInRowLinePos(Reader->ReadInteger()); },
+        [this](TWriter* Writer) { Writer->WriteInteger(FInRowLinePos); }, FInRowLinePos != 0);
+    Filer->DefineProperty(
+        "InRowLineHeight", [this](TReader* Reader) { SetInRowLineHeight(Reader->ReadInteger()); },
+        [this](TWriter* Writer) { Writer->WriteInteger(FInRowLineHeight); }, FInRowLineHeight != 1);
+}
+
+// ---------------------------------------------------------------------------
+// TColumnQz: cells
+
+void TColumnQz::SetTextArea(TRect& Rect)
+{
+    if (IsAlwaysShowEditButton())
+        Rect.Right -= GetEditButtonsWidth();
+    TCustomDBGridQz* grid = GetGrid();
+    if (grid && grid->IsFirstVisibleBar(this)) {
+        Rect.Left += grid->GetCellTreeIndent();
+        if (grid->IsRowDetailPanelActive())
+            Rect.Left += 18;
+        if (grid->IsGroupingActive())
+            Rect.Left += grid->GetGroupingIndent();
+    }
+    if (GetImageList() && GetShowImageAndText())
+        Rect.Left += GetImageList()->GetWidth() + 5;
+}
+
+void TColumnQz::GetColCellParams(bool Editing, TAxisColCellParamsQz* Params)
+{
+    TCustomDBGridQz* grid = GetGrid();
+    if (grid && grid->GetDBGridCenter())
+        grid->GetDBGridCenter()->GetColCellParams(this, Params);
+    if (OnGetCellParams)
+        OnGetCellParams(this, Editing, Params);
+}
+
+bool TColumnQz::CanWordWrap(Integer CellHeight)
+{
+    if (!GetWordWrap())
+        return false;
+    TCustomDBGridQz* grid = GetGrid();
+    if (grid && grid->IsRowPanelActive())
+        return FInRowLineHeight > 1;
+    return TBaseColumnQz::CanWordWrap(CellHeight);
+}
+
+Integer TColumnQz::GetAutoFitRowHeight()
+{
+    TCustomDBGridQz* grid = GetGrid();
+    if (!grid)
+        return 0;
+    const Integer rowHeight = grid->GetDataRowHeight();
+    if (!grid->GetOptionsQz().Contains(dghAutoFitRowHeight))
+        return rowHeight;
+    Integer height = rowHeight;
+    MeasureOnGridCanvas(grid, [&](TCanvas* Canvas) {
+        if (GetCellKind() == 6 && grid->GetDrawGraphicData())
+            height = PictureHeight(rowHeight);
+        else
+            height = MeasureTextHeight(Canvas, rowHeight);
+    });
+    return height;
+}
+
+Integer TColumnQz::PictureHeight(Integer RowHeight)
+{
+    std::unique_ptr<TPicture> picture;
+    try {
+        picture.reset(LoadBlobPicture(GetField()));
+    } catch (const EInvalidGraphic&) {
+        return RowHeight;
+    }
+    const Integer width = picture->GetWidth();
+    const Integer height = picture->GetHeight();
+    const Integer columnWidth = GetWidth();
+    if (width > columnWidth)
+        return Integer(std::lround(double(height) * columnWidth / width));
+    return height;
+}
+
+Integer TColumnQz::MeasureTextHeight(TCanvas* Canvas, Integer RowHeight)
+{
+    TCustomDBGridQz* grid = GetGrid();
+    Canvas->SetFont(GetFont());
+    TColCellParamsQz* params = GetSharedColCellParamsQz();
+    FillColCellParams(params);
+    GetColCellParams(false, params);
+    Integer margin = 4;
+    if (IsAlwaysShowEditButton())
+        margin += GetEditButtonsWidth() + 4;
+    if (grid->IsFirstVisibleBar(this))
+        margin += grid->GetCellTreeIndent();
+    if (GetImageList() && GetShowImageAndText())
+        margin += GetImageList()->GetWidth() + 4;
+    TRect rect(0, 0, GetWidth() - margin, RowHeight);
+    UINT format = DT_CALCRECT;
+    if (GetWordWrap())
+        format |= DT_WORDBREAK;
+    DrawText(Canvas->GetHandle(), params->Text, -1, rect, format);
+    const Integer measured = rect.Height();
+    if (measured <= RowHeight)
+        return RowHeight;
+    Integer height = measured + 1;
+    if (!grid->GetFlat())
+        height += 2;
+    if (grid->GetOptions().Contains(dgRowLines))
+        height += grid->GetGridLineWidth();
+    return height;
+}
+
+// ---------------------------------------------------------------------------
+// TColumnQz: lookup values and value lists
+
+TDataSet* TColumnQz::GridDataSet() const
+{
+    TCustomDBGridQz* grid = GetGrid();
+    return grid ? grid->GetDataLink()->GetDataSet() : nullptr;
+}
+
+IMemTableQz* TColumnQz::GridMemTable() const
+{
+    TCustomDBGridQz* grid = GetGrid();
+    return grid ? grid->GetMemTableInterface() : nullptr;
+}
+
+bool TColumnQz::CachesLookupValues() const
+{
+    IMemTableQz* table = GridMemTable();
+    if (!table || table->GetTreeViewMode())
+        return false;
+    const TDataSetState state = GridDataSet()->GetState();
+    return state == dsBrowse || state == dsEdit || state == dsInsert || state == dsCalcFields;
+}
+
+void TColumnQz::GetLookupValue(Variant& Value)
+{
+    TSpecRowQz* specRow = GetDropDownSpecRow();
+    TDataSet* dataSet = GridDataSet();
+    TDBLookupDataQz* lookup = GetLookupData();
+    if (specRow->GetVisible() && dataSet &&
+        VarValuesEqual(dataSet->GetFieldValues(lookup->GetKeyFieldNames()), specRow->GetValue())) {
+        Value = specRow->CellTextByIndex(0);
+        return;
+    }
+    lookup->GetDisplayValue(Value);
+    if (VarIsNull(Value) && specRow->GetVisible() && specRow->GetShowIfNotInKeyList())
+        Value = specRow->CellTextByIndex(0);
+}
+
+String TColumnQz::GetPickListText()
+{
+    if (!GetLookupData()->GetLookupActive())
+        return TBaseColumnQz::GetPickListText();
+    Variant value;
+    if (!CachesLookupValues()) {
+        GetLookupValue(value);
+        return VarToStr(value);
+    }
+    std::vector<Variant>& cache = GetLookupParams()->GetValues();
+    const Integer index = GridMemTable()->GetCurrentRecordIndex();
+    if (index == -1) {
+        GetLookupValue(value);
+        return VarToStr(value);
+    }
+    if (index < 0 || index >= Integer(cache.size()))
+        return String();
+    if (VarIsEmpty(cache[index]))
+        GetLookupValue(cache[index]);
+    return VarToStr(cache[index]);
+}
+
+void TColumnQz::SyncLookupValue(TField* Field)
+{
+    TDBLookupDataQz* lookup = GetLookupData();
+    if (!lookup->GetLookupActive())
+        return;
+    const TFieldsArrQz keys = lookup->GetKeyFields();
+    if (Field && (keys.empty() || keys.front() != Field))
+        return;
+    IMemTableQz* table = GridMemTable();
+    if (!table || table->GetTreeViewMode())
+        return;
+    std::vector<Variant>& cache = GetLookupParams()->GetValues();
+    const Integer index = table->GetCurrentRecordIndex();
+    if (index < 0 || index >= Integer(cache.size()))
+        return;
+    GetLookupValue(cache[index]);
+    GetGrid()->Invalidate();
+}
+
+TAlignment TColumnQz::DefaultAlignment() const
+{
+    TDBLookupDataQz* lookup = GetLookupData();
+    if (lookup->GetLookupActive() && lookup->GetDisplayField())
+        return lookup->GetDisplayField()->GetAlignment();
+    return TBaseColumnQz::DefaultAlignment();
+}
+
+void TColumnQz::DropDownSpecRowChanged(TObject* Sender)
+{
+    TBaseColumnQz::DropDownSpecRowChanged(Sender);
+    if (TCustomDBGridQz* grid = GetGrid())
+        grid->BarLookupChanged(this);
+}
+
+void TColumnQz::DropDownBoxApplyTextFilter(TDataSet* DataSet, const String& FieldName, const String& Text,
+                                           TLSAutoFilterTypeQz FilterType)
+{
+    if (!OnDropDownBoxApplyTextFilter) {
+        TBaseColumnQz::DropDownBoxApplyTextFilter(DataSet, FieldName, Text, FilterType);
+        return;
+    }
+    const String operation = FilterType == lsftContainsQz ? QStringLiteral("LIKE") : QStringLiteral("BEGINS");
+    OnDropDownBoxApplyTextFilter(GetGrid(), this, operation, true, Text, DataSet);
+}
+
+std::shared_ptr<IMemTableDataFieldValueListQz> TColumnQz::GetFieldValueList()
+{
+    TSTColumnFilterQz* filter = GetSTFilter();
+    if (!filter->GetValueListSource()) {
+        if (filter->GetListSource())
+            filter->SetValueListSource(filter->GetListValues());
+        else if (IMemTableQz* table = GridMemTable())
+            filter->SetValueListSource(table->GetFieldValueList(GetFieldName()));
+    }
+    return filter->GetValueListSource();
+}
+
+// ---------------------------------------------------------------------------
+// TDBGridColumnQz
+
+void TDBGridColumnQz::LookupDataChanged(Integer Index, Integer Kind)
+{
+    if (!GetLookupData()->GetLookupActive())
+        return;
+    std::vector<Variant>& cache = GetLookupParams()->GetValues();
+    const bool inRange = Index >= 0 && Index < Integer(cache.size());
+    switch (Kind) {
+    case 0:
+        if (Index < 0 || Index > Integer(cache.size()))
+            return;
+        cache.insert(cache.begin() + Index, Unassigned());
+        GetLookupValue(cache[Index]);
+        break;
+    case 1:
+        if (inRange)
+            GetLookupValue(cache[Index]);
+        break;
+    case 2:
+        if (inRange)
+            cache.erase(cache.begin() + Index);
+        break;
+    case 4:
+        if (TCustomDBGridQz* grid = GetGrid())
+            grid->BarLookupChanged(this);
+        break;
+    default: break;
+    }
+}
+
+bool ColumnSupportsAggregate(TField* Field, Integer Kind)
+{
+    if (!Field)
+        return false;
+    const bool numeric = dynamic_cast<TNumericField*>(Field) != nullptr;
+    switch (Kind) {
+    case 1: return numeric || Field->GetDataType() == ftBoolean;
+    case 2: return numeric;
+    default: return Kind >= 3 && Kind <= 7;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TColumnTitleDefValuesQz, TColumnDefValuesQz
+
+void TColumnTitleDefValuesQz::SetShowImageAndText(bool Value)
+{
+    FShowImageAndText = Value;
+    if (TCustomDBAxisGridQz* grid = GetGrid())
+        grid->Invalidate();
+}
+
+TAxisBarCaptionDefValuesQz* TColumnDefValuesQz::CreateTitleDefValues()
+{
+    return new TColumnTitleDefValuesQz(this);
+}
+
+// ---------------------------------------------------------------------------
+// TDBGridColumnsQz: changes
 
 TDBGridColumnsQz::TDBGridColumnsQz(TCustomDBGridQz* Grid, TClass ItemClass) : TBaseColumnsQz(Grid, ItemClass) {}
 
 TCustomDBGridQz* TDBGridColumnsQz::GetGrid() const
 {
-    return static_cast<TCustomDBGridQz*>(TBaseColumnsQz::GetGrid());
+    // Nil once the data grid part of the grid is gone.
+    return dynamic_cast<TCustomDBGridQz*>(TBaseColumnsQz::GetGrid());
+}
+
+void TDBGridColumnsQz::ItemChanged(TCollectionItem* Item, Integer Action)
+{
+    if (Action == 0)
+        FConstructingItem = Item;
+}
+
+void TDBGridColumnsQz::ItemConstructed(TColumnQz* Column)
+{
+    if (FConstructingItem == Column)
+        FConstructingItem = nullptr;
+}
+
+void TDBGridColumnsQz::ForgetColumn(TColumnQz* Column)
+{
+    if (FVertNavigationAnchor == Column)
+        FVertNavigationAnchor = nullptr;
+    if (FFirstVisibleScrollColumn == Column)
+        FFirstVisibleScrollColumn = nullptr;
+    if (FLastVisibleScrollColumn == Column)
+        FLastVisibleScrollColumn = nullptr;
+}
+
+void TDBGridColumnsQz::DataFieldsChanged()
+{
+    for (Integer i = 0; i < GetCount(); ++i)
+        GetColumn(i)->GetSTFilter()->SetValueListSource(nullptr);
+    TBaseColumnsQz::DataFieldsChanged();
+}
+
+void TDBGridColumnsQz::Update(TCollectionItem* Item)
+{
+    TCustomDBGridQz* grid = GetGrid();
+    if (FConstructingItem || !grid || grid->GetComponentState().Contains(csLoading))
+        return;
+    if (auto* column = static_cast<TColumnQz*>(Item)) {
+        const Integer col = grid->DataToRawColumn(column->GetIndex());
+        if (col < grid->GetColCount())
+            grid->InvalidateCol(col);
+        if (!grid->IsAutoFitColWidths() || grid->GetComponentState().Contains(csDesigning))
+            UpdateGridColumnWidth(column);
+        else
+            RescaleInitialWidths(column);
+    } else {
+        grid->BuildSortMarkedList();
+        grid->LayoutChanged();
+    }
+    FixSelectedIndex();
+    if (!grid->IsUpdateLocked())
+        grid->InvalidateEditor();
+    if (!grid->GetComponentState().Contains(csDestroying))
+        grid->UpdateEditButtonsBox();
+}
+
+void TDBGridColumnsQz::UpdateGridColumnWidth(TColumnQz* Column)
+{
+    TCustomDBGridQz* grid = GetGrid();
+    const Integer col = grid->DataToRawColumn(Column->GetIndex());
+    const bool known = col < grid->GetColCount();
+    if (!grid->IsRowPanelActive() && known && grid->GetColWidths(col) != Column->GetGridColumnWidth()) {
+        const Integer width = Column->GetVisible() ? grid->ColumnWidthToGridWidth(Column, Column->GetWidth()) : 0;
+        grid->SetColWidths(col, width);
+    } else if (grid->IsTitleMultiTitle()) {
+        grid->LayoutChanged();
+    }
+}
+
+void TDBGridColumnsQz::RescaleInitialWidths(TColumnQz* Column)
+{
+    TCustomDBGridQz* grid = GetGrid();
+    const Integer col = grid->DataToRawColumn(Column->GetIndex());
+    if (col >= grid->GetColCount() || grid->GetColWidths(col) <= 0)
+        return;
+    const Integer before = Column->GetInitialWidth();
+    const Integer contentWidth = grid->GetColContentWidth(col);
+    Column->SetInitialWidth(contentWidth < 1 ? Column->GetWidth()
+                                             : MulDiv(before, Column->GetWidth(), contentWidth));
+    if (Column->GetIndex() < GetCount() - 1) {
+        TColumnQz* next = GetColumn(Column->GetIndex() + 1);
+        next->SetInitialWidth(std::max(next->GetInitialWidth() - (Column->GetInitialWidth() - before), 0));
+    }
+    grid->LayoutChanged();
+}
+
+void TDBGridColumnsQz::FixSelectedIndex()
+{
+    TCustomDBGridQz* grid = GetGrid();
+    const Integer selected = grid->GetSelectedIndex();
+    TColumnQz* firstVisible = nullptr;
+    for (Integer i = 0; i < GetCount() && !firstVisible; ++i)
+        if (GetColumn(i)->GetVisible())
+            firstVisible = GetColumn(i);
+    const bool outOfRange = selected < 0 || selected >= GetCount();
+    if (firstVisible && (outOfRange || !GetColumn(selected)->GetVisible()))
+        grid->SetSelectedIndex(firstVisible->GetIndex());
+}
+
+// ---------------------------------------------------------------------------
+// TDBGridColumnsQz: navigation
+
+bool TDBGridColumnsQz::CanTakeFocus(TColumnQz* Column)
+{
+    return Column->GetVisible() && Column->CanFocusForEdit();
+}
+
+bool TDBGridColumnsQz::LeftToRightRowPanel()
+{
+    TCustomDBGridQz* grid = GetGrid();
+    return grid && grid->IsRowPanelActive() && grid->GetRowPanelTabNavigation() == rpntLeftToRightPriorityQz;
+}
+
+TColumnQz* TDBGridColumnsQz::GetNextTabColumn(TColumnQz* Column, bool Forward)
+{
+    if (LeftToRightRowPanel())
+        return FindRowPanelNeighbour(Column, Forward, true, true);
+    const Integer last = GetCount() - GetGrid()->GetContraColCount() - 1;
+    const Integer step = Forward ? 1 : -1;
+    for (Integer i = Column->GetIndex() + step; i >= 0 && i <= last && i != Column->GetIndex(); i += step)
+        if (CanTakeFocus(GetColumn(i)))
+            return GetColumn(i);
+    return Column;
+}
+
+TColumnQz* TDBGridColumnsQz::FindRowPanelNeighbour(TColumnQz* Column, bool Forward, bool OnlyFocusable, bool Wrap)
+{
+    const TColumnQz::TRowPanelCellQz& from = Column->GetRowPanelCell();
+    auto candidate = [&](TColumnQz* Other) {
+        return Other != Column && Other->GetVisible() && (!OnlyFocusable || CanTakeFocus(Other));
+    };
+    TColumnQz* found = nullptr;
+    for (Integer i = 0; i < GetCount(); ++i) {
+        TColumnQz* other = GetColumn(i);
+        const TColumnQz::TRowPanelCellQz& cell = other->GetRowPanelCell();
+        if (!candidate(other) || cell.Top != from.Top)
+            continue;
+        if (Forward && cell.LabelLeft > from.LabelLeft &&
+            (!found || cell.Left < found->GetRowPanelCell().Left))
+            found = other;
+        if (!Forward && cell.Left < from.Left && (!found || cell.Left > found->GetRowPanelCell().Left))
+            found = other;
+    }
+    if (found || !Wrap)
+        return found ? found : Column;
+    for (Integer i = 0; i < GetCount(); ++i) {
+        TColumnQz* other = GetColumn(i);
+        const TColumnQz::TRowPanelCellQz& cell = other->GetRowPanelCell();
+        if (!candidate(other) || (Forward ? cell.Top <= from.Top : cell.Top >= from.Top))
+            continue;
+        if (!found) {
+            found = other;
+            continue;
+        }
+        const TColumnQz::TRowPanelCellQz& best = found->GetRowPanelCell();
+        if (Forward ? cell.Top <= best.Top && cell.Left <= best.Left : cell.Top >= best.Top && cell.Left >= best.Left)
+            found = other;
+    }
+    return found ? found : Column;
+}
+
+TColumnQz* TDBGridColumnsQz::FindVerticalNeighbour(TColumnQz* Column, bool Down)
+{
+    TColumnQz* anchor = FVertNavigationAnchor ? FVertNavigationAnchor : Column;
+    const TColumnQz::TRowPanelCellQz& from = Column->GetRowPanelCell();
+    const TColumnQz::TRowPanelCellQz& across = anchor->GetRowPanelCell();
+    TColumnQz* found = nullptr;
+    for (Integer i = 0; i < GetCount(); ++i) {
+        TColumnQz* other = GetColumn(i);
+        const TColumnQz::TRowPanelCellQz& cell = other->GetRowPanelCell();
+        if (!other->GetVisible() ||
+            !RangesOverlap(across.Left, across.Left + across.Width, cell.Left, cell.Left + cell.Width))
+            continue;
+        if (Down ? cell.Top < from.Top + from.Height : cell.Top >= from.Top)
+            continue;
+        if (!found) {
+            found = other;
+            continue;
+        }
+        const TColumnQz::TRowPanelCellQz& best = found->GetRowPanelCell();
+        const bool nearer = Down ? cell.Top < best.Top : cell.Top > best.Top;
+        if (nearer || (cell.Top == best.Top && cell.Left < best.Left))
+            found = other;
+    }
+    return found ? found : Column;
+}
+
+TColumnQz* TDBGridColumnsQz::GetTopmostNeighbour(TColumnQz* Column)
+{
+    for (TColumnQz* next = FindVerticalNeighbour(Column, false); next != Column;
+         next = FindVerticalNeighbour(Column, false))
+        Column = next;
+    return Column;
+}
+
+TColumnQz* TDBGridColumnsQz::GetBottommostNeighbour(TColumnQz* Column)
+{
+    for (TColumnQz* next = FindVerticalNeighbour(Column, true); next != Column;
+         next = FindVerticalNeighbour(Column, true))
+        Column = next;
+    return Column;
+}
+
+TColumnQz* TDBGridColumnsQz::GetFirstTabColumn()
+{
+    for (Integer i = 0; i < GetCount(); ++i)
+        if (CanTakeFocus(GetColumn(i)))
+            return GetColumn(i);
+    return nullptr;
+}
+
+TColumnQz* TDBGridColumnsQz::GetLastTabColumn()
+{
+    if (!LeftToRightRowPanel()) {
+        for (Integer i = GetCount() - GetGrid()->GetContraColCount() - 1; i >= 0; --i)
+            if (CanTakeFocus(GetColumn(i)))
+                return GetColumn(i);
+        return nullptr;
+    }
+    TColumnQz* found = nullptr;
+    for (Integer i = 0; i < GetCount(); ++i) {
+        TColumnQz* column = GetColumn(i);
+        if (!CanTakeFocus(column))
+            continue;
+        const TColumnQz::TRowPanelCellQz& cell = column->GetRowPanelCell();
+        if (!found || cell.Top > found->GetRowPanelCell().Top ||
+            (cell.Top == found->GetRowPanelCell().Top && cell.Left > found->GetRowPanelCell().Left))
+            found = column;
+    }
+    return found;
+}
+
+TColumnQz* TDBGridColumnsQz::FindColumnByDesignName(const String& Name)
+{
+    return static_cast<TColumnQz*>(FindByDesignName(Name));
 }

@@ -46,6 +46,7 @@ void FinalizeGridLibraryQz()
     FinalizeDBGridQzFindDlgs();
     delete DBGridDefaultCenter;
     delete DBGridDefaultStyle;
+    FreeDBGridColumnSharedObjectsQz();
     FinalizePopupListQz();
     FinalizeRichEditFormsQz();
     FinalizeListboxesQz();

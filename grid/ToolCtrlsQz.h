@@ -107,6 +107,10 @@ public:
                                      const String& FieldName) = 0;
     // The distinct values of a field for a title-filter list.
     virtual std::shared_ptr<IMemTableDataFieldValueListQz> GetFieldValueList(const String& FieldName) = 0;
+    // The view shows a tree of records rather than plain rows.
+    virtual bool GetTreeViewMode() = 0;
+    // The current record's index in the plain view; -1 for a new record.
+    virtual Integer GetCurrentRecordIndex() = 0;
 };
 // A component owned from the side; declared, not offered by any class.
 class ISideOwnedComponentQz {

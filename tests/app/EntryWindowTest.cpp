@@ -48,7 +48,7 @@ TEST_F(EntryTest, Layout)
     EXPECT_EQ(grid->GetTitleFont()->GetHeight(), 15);
     std::vector<String> columns;
     for (Integer i = 0; i < grid->GetColumns()->GetCount(); ++i) {
-        TDBGridColumnQz* c = grid->GetColumns()->GetColumn(i);
+        TColumnQz* c = grid->GetColumns()->GetColumn(i);
         columns.push_back(c->GetFieldName() + QStringLiteral(" %1 ").arg(c->GetWidth()) +
                           (c->GetAlignment() == taRightJustify ? u'R' : u'L'));
         EXPECT_EQ(c->GetTitle()->GetAlignment(), taCenter);

@@ -235,7 +235,7 @@ TEST_F(QueryWindowTest, LayoutAndGridSettings)
     };
     ASSERT_EQ(grid->GetColumns()->GetCount(), Integer(columns.size()));
     for (size_t i = 0; i < columns.size(); ++i) {
-        TDBGridColumnQz* column = grid->GetColumns()->GetColumn(Integer(i));
+        TColumnQz* column = grid->GetColumns()->GetColumn(Integer(i));
         EXPECT_EQ(column->GetFieldName(), std::get<0>(columns[i]));
         EXPECT_EQ(column->GetTitle()->GetCaption(), std::get<1>(columns[i]));
         EXPECT_EQ(column->GetWidth(), std::get<2>(columns[i]));

@@ -22,6 +22,11 @@ public:
 
     int Recalcs = 0;
     std::vector<String> AskedFields;
+    bool TreeView = false;
+
+    bool GetTreeViewMode() override { return TreeView; }
+    // RecNo - 1, or -1 while inserting.
+    Integer GetCurrentRecordIndex() override { return GetState() == dsInsert ? -1 : GetRecNo() - 1; }
 
     void RecalcAggregates(Integer) override { ++Recalcs; }
     // Sum, count and average of the non-null values of FieldName (the
