@@ -473,3 +473,137 @@ TEST(GridColumns, AssignCopiesWidthsFootersAndTitleMarkers)
     EXPECT_EQ(target->UsedFooter(1), target->GetFooter());
     EXPECT_EQ(target->GetTitle()->GetSortIndex(), 2);
 }
+
+TEST(GridColumns, LookupTextsAreCachedPerRecordOfAMemoryTable)
+{
+    TMemDataSet customers(nullptr);
+    customers.AddColumn("ID", ftInteger);
+    customers.AddColumn("NAME", ftWideString, 20);
+    customers.AddRow({Variant(1), Variant("张三")});
+    customers.AddRow({Variant(2), Variant("李四")});
+    customers.Open();
+    FakeMemTable items(nullptr);
+    items.AddColumn("CUST_ID", ftInteger);
+    auto* key = new TIntegerField(&items);
+    key->SetFieldName("CUST_ID");
+    key->SetDataSet(&items);
+    auto* customer = new TWideStringField(&items);
+    customer->SetFieldName("CUSTOMER");
+    customer->SetFieldKind(fkLookup);
+    customer->SetKeyFields("CUST_ID");
+    customer->SetLookupDataSet(&customers);
+    customer->SetLookupKeyFields("ID");
+    customer->SetLookupResultField("NAME");
+    customer->SetDataSet(&items);
+    items.AddRow({Variant(1)});
+    items.AddRow({Variant(2)});
+    items.Open();
+    TDataSource source(nullptr);
+    source.SetDataSet(&items);
+    TColumnsGridQz grid(nullptr);
+    TDBGridColumnQz* column = grid.GetColumns()->Add();
+    column->SetFieldName("CUSTOMER");
+    grid.SetDataSource(&source);
+    ASSERT_TRUE(column->GetLookupData()->GetLookupActive());
+
+    // Without slots every record is outside the cache. The table fills a
+    // slot while its record is current.
+    EXPECT_EQ(column->GetPickListText(), "");
+    column->LookupDataChanged(0, 0);
+    items.Next();
+    column->LookupDataChanged(1, 0);
+    items.First();
+    EXPECT_EQ(column->GetPickListText(), "张三");
+
+    // The text comes from the slot until the slot is refilled.
+    column->GetLookupParams()->GetValues()[0] = Variant("kept");
+    EXPECT_EQ(column->GetPickListText(), "kept");
+    column->LookupDataChanged(0, 1);
+    EXPECT_EQ(column->GetPickListText(), "张三");
+    // A posted key change refills the current record's slot.
+    items.Edit();
+    items.FieldByName("CUST_ID")->SetAsInteger(2);
+    items.Post();
+    EXPECT_EQ(column->GetPickListText(), "李四");
+
+    // Deleting a slot leaves the last record without one.
+    items.Next();
+    EXPECT_EQ(column->GetPickListText(), "李四");
+    column->LookupDataChanged(0, 2);
+    EXPECT_EQ(column->GetPickListText(), "");
+
+    // A tree view is computed without the cache.
+    items.TreeView = true;
+    items.First();
+    EXPECT_EQ(column->GetPickListText(), "李四");
+}
+
+TEST(GridColumns, AutoFitRowHeightMeasuresTheWrappedText)
+{
+    ColumnsData data;
+    TColumnsGridQz grid(nullptr);
+    TColumnQz* note = grid.AddColumn("NOTE");
+    note->SetWordWrap(true);
+    note->SetWidth(40);
+    grid.SetDataSource(data.Source.get());
+    data.Data->Edit();
+    data.Data->FieldByName("NOTE")->SetAsString("many words that cannot fit on one line of forty pixels");
+    data.Data->Post();
+    const Integer rowHeight = grid.GetDataRowHeight();
+    EXPECT_EQ(note->GetAutoFitRowHeight(), rowHeight); // the option is off
+
+    TDBGridQzOptions options = grid.GetOptionsQz();
+    options.Include(dghAutoFitRowHeight);
+    grid.SetOptionsQz(options);
+    const Integer wrapped = note->GetAutoFitRowHeight();
+    EXPECT_GT(wrapped, 2 * rowHeight);
+    grid.SetFlat(true); // a flat grid adds no 3D frame
+    EXPECT_EQ(note->GetAutoFitRowHeight(), wrapped - 2);
+    note->SetWordWrap(false);
+    EXPECT_EQ(note->GetAutoFitRowHeight(), rowHeight);
+}
+
+TEST(GridColumns, TitleFilterButtonAndImageWidths)
+{
+    TColumnsGridQz grid(nullptr);
+    TColumnQz* column = grid.AddColumn("A");
+    EXPECT_EQ(column->GetTitle()->GetFilterButtonWidth(), 0);
+    grid.GetSTFilter()->SetVisible(true);
+    EXPECT_EQ(column->GetTitle()->GetFilterButtonWidth(), 0); // the filter row is under the titles
+    grid.GetSTFilter()->SetLocation(stflInTitleFilterQz);
+    EXPECT_EQ(column->GetTitle()->GetFilterButtonWidth(), GetSystemMetrics(SM_CXVSCROLL));
+    column->GetSTFilter()->SetVisible(false);
+    EXPECT_EQ(column->GetTitle()->GetFilterButtonWidth(), 0);
+
+    EXPECT_EQ(column->GetTitle()->GetImageWidth(), 0); // no title images
+}
+
+TEST(GridSumList, StartsInactiveAndFollowsTheGridsDataSource)
+{
+    auto data = std::make_unique<ColumnsData>();
+    TColumnsGridQz grid(nullptr);
+    TDBGridQzSumList* sums = grid.GetSumList();
+    EXPECT_FALSE(sums->GetActive());
+    TDBSum* total = sums->GetSumCollection()->Add();
+    total->SetGroupOperation(goSum);
+    total->SetFieldName("AMOUNT");
+    grid.SetDataSource(data->Source.get());
+    EXPECT_EQ(sums->GetDataSet(), data->Data.get());
+    EXPECT_EQ(total->GetSumValue().Value, 0);
+
+    int recalcs = 0, afterRecalcs = 0;
+    grid.OnSumListRecalcAll = [&](TObject* Sender) {
+        EXPECT_EQ(Sender, sums);
+        ++recalcs;
+    };
+    grid.OnSumListAfterRecalcAll = [&](TObject*) { ++afterRecalcs; };
+    sums->SetActive(true);
+    EXPECT_EQ(total->GetSumValue().Value, 97500);
+    EXPECT_EQ(recalcs, 1);
+    EXPECT_EQ(afterRecalcs, 1);
+
+    // A freed data set leaves nothing hooked behind.
+    data.reset();
+    EXPECT_EQ(sums->GetDataSet(), nullptr);
+    EXPECT_FALSE(sums->GetEventsHooked());
+}
