@@ -549,3 +549,22 @@ TEST(GridStyle, GridsRegisterOnceAndOutliveTheirStyleAndCentre)
     delete other;
     EXPECT_EQ(DBGridDefaultStyle->GridCount(), 0);
 }
+
+TEST(GridStyle, TitleBackgroundFramesFromTheTitleState)
+{
+    StateGridForm<> f;
+    const struct {
+        bool CellBorder;
+        TRect Content;
+    } cases[] = {{false, Rect(1, 1, 49, 18)}, {true, Rect(1, 1, 48, 18)}};
+    for (const auto& c : cases) {
+        TDBGirdDrawTitleStateQz state;
+        state.BorderInFillStyle = true;
+        state.CellBorderInFillStyle = c.CellBorder;
+        state.Draw3D = true;
+        TRect content;
+        DBGridDefaultStyle->PaintTitleCellBackground(f.Grid, f.Grid->GetCanvas(), Rect(0, 0, 50, 20), true, content,
+                                                     {}, state, TRect());
+        EXPECT_EQ(content, c.Content) << c.CellBorder;
+    }
+}
