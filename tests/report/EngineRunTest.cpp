@@ -119,6 +119,24 @@ TEST_F(EngineRun, CancelledDialogsEndTheRunAfterOnStopReport)
     EXPECT_EQ(PageCount(), 0);
     EXPECT_EQ(VarToStr(report->Script()->Find(QStringLiteral("Log"))->GetValue()), QStringLiteral("start;stop;"));
     EXPECT_FALSE(rows->OpenedForRun);
+
+    // A report's own dialog procedure answers through its var argument.
+    report->GetScriptText()->SetText(QStringLiteral(
+        "var Answer: Boolean;\r\n"
+        "procedure Dialogs(var Ok: Boolean); begin Ok := Answer end;\r\n"
+        "begin end."));
+    report->OnStartReport = String();
+    report->OnStopReport = String();
+    report->OnRunDialogs = QStringLiteral(" Dialogs ");
+    shown.clear();
+    EXPECT_FALSE(report->PrepareReport());
+    report->GetScriptText()->SetText(QStringLiteral(
+        "var Answer: Boolean;\r\n"
+        "procedure Dialogs(var Ok: Boolean); begin Ok := Answer end;\r\n"
+        "begin Answer := True end."));
+    EXPECT_TRUE(report->PrepareReport());
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(PageCount(), 1);
 }
 
 TEST_F(EngineRun, AnExceptionFromAnEventPassesThroughRunAndTheEndStillRuns)
@@ -213,6 +231,18 @@ TEST_F(EngineRun, ObjectsOutsideBandsAppearOnEveryPage)
         EXPECT_EQ(stamp.Top, 500);
         EXPECT_EQ(stamp.Text, QStringLiteral("stamp"));
     }
+
+    // An event that raises while the page's objects are out leaves them
+    // with their page.
+    TzmoComponent* stamp = report->FindObject(QStringLiteral("Stamp"));
+    report->OnBeforePrint = [stamp](TzmoReportComponent* Object) {
+        if (Object == stamp)
+            throw Exception(QStringLiteral("stamp failed"));
+    };
+    ASSERT_TRUE(report->PrepareScript());
+    EXPECT_THROW(report->Engine()->Run(), Exception);
+    EXPECT_EQ(stamp->Parent(), page);
+    EXPECT_EQ(std::count(page->Objects().begin(), page->Objects().end(), stamp), 1);
 }
 
 TEST_F(EngineRun, TheSecondPassKnowsTheTotalAndRestartsTheAggregates)
