@@ -202,6 +202,9 @@ void TzmoEngine::RunVerticalDataBand(TzmoDataBand* Band)
 
 void TzmoEngine::ShowVerticalBand(TzmoBand* Band)
 {
+    // Vertical bands print only inside the band that carries them.
+    if (!VHostBand)
+        return;
     if (dynamic_cast<TzmoDataBand*>(Band))
         ++CurVColumn;
     AggregateBand = IsFooter(Band) ? Band : VHostBand;

@@ -359,3 +359,23 @@ TEST_F(EngineGroups, TheDrillDownStateDecidesWhatAGroupShows)
     ASSERT_TRUE(Prepare());
     EXPECT_EQ(Sequence(), (QStringList{"G:a", "No:1", "No:2", "S:30", "G:b", "G:c", "No:4", "No:5", "S:90"}));
 }
+
+TEST_F(EngineRun, AManualBuildPlacesBandsThroughTheEngine)
+{
+    Build(2);
+    AddBand<TzmoReportSummary>(page, QStringLiteral("Summary1"), 800, 30);
+    report->OnManualBuild = [&](TzmoPage*) {
+        TzmoCustomEngine* engine = report->Engine();
+        engine->ShowBand(header);
+        engine->NewPage();
+        engine->ShowBand(header);
+    };
+    ASSERT_TRUE(Prepare());
+    ASSERT_EQ(PageCount(), 2);
+    EXPECT_EQ(PerPage(QStringLiteral("Header1")), (std::vector<Integer>{1, 1}));
+    EXPECT_EQ(PerPage(QStringLiteral("MasterData1")), (std::vector<Integer>{0, 0}));
+    // The summary closes the last page only; the page header opens both.
+    EXPECT_EQ(PerPage(QStringLiteral("Summary1")), (std::vector<Integer>{0, 1}));
+    EXPECT_EQ(PerPage(QStringLiteral("PageHeader1")), (std::vector<Integer>{1, 1}));
+    EXPECT_EQ(Lines(QStringLiteral("Header1"))[1].Top, 30);
+}
