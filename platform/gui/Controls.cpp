@@ -97,7 +97,7 @@ void TControl::PublishProperties(TPropPublisher& p)
     p.Add("Height", &TControl::GetHeight, &TControl::SetHeight);
     p.Add("Hint", &TControl::GetHint, &TControl::SetHint);
     p.Add("ParentShowHint", &TControl::GetParentShowHint, &TControl::SetParentShowHint).Default(true);
-    p.Add("ShowHint", &TControl::GetShowHint, &TControl::SetShowHint);
+    p.Add("ShowHint", &TControl::GetShowHint, &TControl::SetShowHint).Stored(&TControl::IsShowHintStored);
     p.Add("Left", &TControl::GetLeft, &TControl::SetLeft);
     p.Add("ParentColor", &TControl::GetParentColor, &TControl::SetParentColor).Default(false);
     p.Add("ParentCtl3D", &TControl::GetParentCtl3D, &TControl::SetParentCtl3D).Default(true);

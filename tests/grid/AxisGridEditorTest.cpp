@@ -351,6 +351,37 @@ TEST(AxisGridEditor, ChangeNoticeComesFromTypingOnly)
     name->SetImageList(nullptr);
 }
 
+// The bar's image of the editor's text is painted beside it and follows the
+// text.
+TEST(AxisGridEditor, TheImageOfTheTextIsPaintedBesideIt)
+{
+    EditorGrid g;
+    TImageList images(nullptr);
+    images.SetWidth(8);
+    images.SetHeight(8);
+    for (TColor color : {clRed, clBlue}) {
+        TBitmap bitmap;
+        bitmap.SetSize(8, 8);
+        bitmap.GetCanvas()->GetBrush()->SetColor(color);
+        bitmap.GetCanvas()->FillRect(Rect(0, 0, 8, 8));
+        images.Add(&bitmap, nullptr);
+    }
+    TTestBar* name = g.Grid.Bar(1);
+    name->SetImageList(&images);
+    name->SetShowImageAndText(true);
+    name->GetPickList()->SetText("pen\nink");
+    TDBAxisGridInplaceEdit* editor = g.Open(1); // "pen"
+    ASSERT_EQ(editor->GetImageIndex(), 0);
+    const Integer middle = editor->GetClientHeight() / 2;
+    auto pixel = [&](Integer X) { return g.Form.Driver.Grab(editor).pixelColor(X, middle); };
+    EXPECT_EQ(pixel(2 + 4), QColor(Qt::red));
+    EXPECT_NE(pixel(2 + 8 + 2), QColor(Qt::red));
+    editor->SelectAll();
+    g.Type("i"); // completes to "ink"
+    EXPECT_EQ(pixel(2 + 4), QColor(Qt::blue));
+    name->SetImageList(nullptr);
+}
+
 namespace {
 
 // Stands for the memo editor: answers with its text, or cancels.

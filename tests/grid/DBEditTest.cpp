@@ -127,6 +127,7 @@ TEST(DBEdit, AStoredEditWithItsLabelAndButtonsReadsBackEqual)
     ExpectFurnished(readEdit);
     EXPECT_EQ(readEdit->GetControlLabel()->GetParent(), &readForm);
     EXPECT_EQ(readEdit->GetControlLabel()->GetBoundsRect(), edit->GetControlLabel()->GetBoundsRect());
+    EXPECT_EQ(Stored(&readForm), formBytes);
 
     std::unique_ptr<TDBEditQz> alone{new TDBEditQz(nullptr)};
     Furnish(alone.get());
@@ -135,6 +136,7 @@ TEST(DBEdit, AStoredEditWithItsLabelAndButtonsReadsBackEqual)
     ReadInto(readAlone.get(), editBytes);
     ExpectFurnished(readAlone.get());
     EXPECT_EQ(readAlone->GetComponentCount(), alone->GetComponentCount()) << "no second buttons box";
+    EXPECT_EQ(Stored(readAlone.get()), editBytes);
     UnRegisterClass(TDBEditQz::StaticClass());
 }
 
