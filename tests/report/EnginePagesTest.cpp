@@ -235,3 +235,22 @@ TEST_F(EnginePages, AKeptBlockMovesWithItsOutlineAndAnchorsAndLeavesThePageTotal
     EXPECT_EQ(report->PreviewPages()->GetAnchorPage(QStringLiteral("row9")), 2);
     EXPECT_EQ(report->PreviewPages()->GetAnchorPage(QStringLiteral("row8")), 1);
 }
+
+TEST_F(EnginePages, AKeptFooterTakesTheLastRecordAndItsTotalsAlong)
+{
+    // Ten rows of 100 fill the page above the page footer; the band's footer
+    // does not fit after them.
+    const Integer rowsOnPage = RowsThatFit(0, 100, 30);
+    Build(rowsOnPage, 100);
+    master->KeepFooter = true;
+    AddBand<TzmoFooter>(report->FindObject(QStringLiteral("Page1")), QStringLiteral("Footer1"), 300, 50);
+    AddMemo(pageFooter, QStringLiteral("Sum"), 200, 0, QStringLiteral("[SUM(<Rows.\"amount\">, MasterData1)]"));
+    ASSERT_TRUE(Prepare());
+    ASSERT_EQ(PageCount(), 2);
+    EXPECT_EQ(PerPage(QStringLiteral("MasterData1")), (std::vector<Integer>{rowsOnPage - 1, 1}));
+    EXPECT_EQ(PerPage(QStringLiteral("Footer1")), (std::vector<Integer>{0, 1}));
+    EXPECT_EQ(Lines(QStringLiteral("Footer1"))[0].Top, 100);
+    const Integer last = rowsOnPage * 10;
+    EXPECT_EQ(Texts(QStringLiteral("Sum")),
+              (QStringList{QString::number(5 * (rowsOnPage - 1) * rowsOnPage), QString::number(last)}));
+}
