@@ -257,6 +257,26 @@ void TzmoPrinterCanvas::SetPage(QImage* Page)
         DeleteDC(FPageDC);
     FPageDC = Page ? CreateImageDC(Page) : 0;
     SetHandle(FPageDC);
+    FitFontToPage();
+}
+
+void TzmoPrinterCanvas::Changing()
+{
+    inherited::Changing();
+    FitFontToPage();
+}
+
+void TzmoPrinterCanvas::FitFontToPage()
+{
+    if (!FPageDC)
+        return;
+    const Integer dpi = GetDeviceCaps(FPageDC, LOGPIXELSY);
+    TFont* font = GetFont();
+    if (dpi <= 0 || font->GetPixelsPerInch() == dpi)
+        return;
+    const Integer size = font->GetSize();
+    font->SetPixelsPerInch(dpi);
+    font->SetSize(size);
 }
 
 TzmoPrinters::TzmoPrinters()

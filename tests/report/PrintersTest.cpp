@@ -186,3 +186,32 @@ TEST_F(Printers, PrintParamsReachTheDevice)
     EXPECT_EQ(record.Pages.size(), 1u);
     EXPECT_EQ(record.Raw, "\x1b@slip");
 }
+
+// Text on a printer canvas keeps its point size at the page's resolution,
+// also when a font of another resolution is set just before drawing.
+TEST(PrinterCanvas, TextKeepsItsPointSize)
+{
+    QImage page(1200, 300, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    page.setDotsPerMeterX(qRound(600 / 0.0254));
+    page.setDotsPerMeterY(qRound(600 / 0.0254));
+    TzmoPrinterCanvas canvas;
+    canvas.SetPage(&page);
+    TFont screenFont;
+    screenFont.SetSize(10);
+    canvas.GetFont()->Assign(&screenFont);
+    EXPECT_EQ(canvas.GetFont()->GetHeight(), -83);
+    EXPECT_GE(canvas.TextHeight(QStringLiteral("Ag")), 83);
+
+    canvas.GetFont()->SetPixelsPerInch(96);
+    canvas.GetFont()->SetSize(12);
+    canvas.TextOut(0, 0, QStringLiteral("H"));
+    EXPECT_EQ((std::pair{canvas.GetFont()->GetSize(), canvas.GetFont()->GetHeight()}), (std::pair{12, -100}));
+    Integer lowestInk = -1;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < 200; ++x)
+            if (qGray(page.pixel(x, y)) < 128)
+                lowestInk = y;
+    EXPECT_GT(lowestInk, 60); // a 12 pt capital is about 70 pixels tall here
+    canvas.SetPage(nullptr);
+}
