@@ -119,7 +119,7 @@ public:
     void Init() override { FakeLog() << QStringLiteral("Preview.Init"); }
     void Lock() override {}
     void Unlock() override {}
-    void RefreshReport() override {}
+    void RefreshReport() override { FakeLog() << QStringLiteral("Preview.RefreshReport"); }
     // Log "Preview.ProgressStart(type)", "Preview.ProgressPage(type,page)"
     // and "Preview.ProgressStop(type)".
     void ProgressStart(TObject* Sender, TzmoProgressType ProgressType, Integer Progress) override;
