@@ -1,5 +1,7 @@
 #include "zmoPrinter.h"
 
+#include "PrintersDialog.h"
+
 #include "Math.h"
 #include "zmoRes.h"
 
@@ -205,7 +207,16 @@ void TzmoPrinter::BeginRAWDoc()
 void TzmoPrinter::WriteRAWDoc(const QByteArray& S) { FDevice->WriteRaw(S); }
 void TzmoPrinter::EndRAWDoc() { FDevice->EndRaw(); }
 
-void TzmoPrinter::PropertiesDlg() {}
+void TzmoPrinter::PropertiesDlg()
+{
+    if (!InitDone)
+        return;
+    Integer bin = Bin != -1 ? Bin : FDevice->Bin;
+    if (!ExecutePrinterPropertiesDialog(*FDevice, bin))
+        return;
+    Bin = bin;
+    FDevice->Bin = bin;
+}
 
 void TzmoVirtualPrinter::Init()
 {

@@ -2,6 +2,9 @@
 
 #include "zmorcClass.h"
 
+#include "GuiDriver.h"
+#include "StdCtrls.h"
+
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -185,6 +188,41 @@ TEST_F(Printers, PrintParamsReachTheDevice)
                                                  "BeginRaw Journal > /tmp/journal.prn", "EndRaw > /tmp/journal.prn"}));
     EXPECT_EQ(record.Pages.size(), 1u);
     EXPECT_EQ(record.Raw, "\x1b@slip");
+}
+
+// The properties dialog lists the paper sources; the one chosen is used
+// until the document ends. Cancel changes nothing.
+TEST_F(Printers, PropertiesChooseThePaperSource)
+{
+    TGuiDriver driver;
+    TPrinterDeviceInfo device = Device("Desk");
+    device.Bins = {{15, "Tray 2"}, {4, "Manual"}};
+    device.Record = std::make_shared<TPrintRecord>();
+    TzmoCustomPrinter* printer = With({{device}, "Desk"})->Printer();
+    TPrinter* target = static_cast<TzmoPrinter*>(printer)->Device();
+    String offered;
+    driver.OnModal([&](TCustomForm& Form) {
+        TListBox* sources = nullptr;
+        for (Integer i = 0; i < Form.GetComponentCount(); ++i)
+            if (auto* list = dynamic_cast<TListBox*>(Form.GetComponent(i)))
+                sources = list;
+        ASSERT_NE(sources, nullptr);
+        offered = sources->GetItems()->GetCommaText();
+        sources->SetItemIndex(2);
+        Form.SetModalResult(mrOk);
+    });
+    printer->PropertiesDlg();
+    EXPECT_EQ(offered, "Automatic,\"Tray 2\",Manual");
+    EXPECT_EQ(printer->Bin, 4);
+    printer->SetPrintParams(9, 0, 0, poPortrait, 15, 1, 1);
+    EXPECT_EQ(target->Bin, 4);
+
+    driver.OnModal(nullptr); // Cancel
+    printer->PropertiesDlg();
+    EXPECT_EQ(printer->Bin, 4);
+    printer->BeginDoc();
+    printer->EndDoc();
+    EXPECT_EQ(printer->Bin, -1);
 }
 
 // Text on a printer canvas keeps its point size at the page's resolution,
