@@ -229,6 +229,7 @@ TEST_F(Printers, PropertiesChooseThePaperSource)
 // also when a font of another resolution is set just before drawing.
 TEST(PrinterCanvas, TextKeepsItsPointSize)
 {
+    TGuiDriver driver;
     QImage page(1200, 300, QImage::Format_RGB32);
     page.fill(Qt::white);
     page.setDotsPerMeterX(qRound(600 / 0.0254));
