@@ -33,12 +33,18 @@ TDBGridLinesColorSchemeQz TDBGridLineParamsQz::GetActualColorScheme()
 
 TCustomDBGridQz::TCustomDBGridQz(TComponent* AOwner)
     : TCustomDBAxisGridQz(AOwner), FSortMarkedColumns(std::make_unique<TColumnsQzList>()),
-      FVisibleColumns(std::make_unique<TColumnsQzList>()), FTitleFont(std::make_unique<TFont>())
+      FVisibleColumns(std::make_unique<TColumnsQzList>()), FTitleFont(std::make_unique<TFont>()),
+      FSTFilter(std::make_unique<TSTDBGridQzFilter>(this))
 {
+    AttachGlobalStyle();
+    SetCenter(DBGridDefaultCenter);
 }
 
 TCustomDBGridQz::~TCustomDBGridQz()
 {
+    SetCenter(nullptr);
+    if (FStyle)
+        FStyle->RemoveGrid(this);
     // The columns leave SortMarkedColumns as they go.
     GetColumns()->Clear();
 }

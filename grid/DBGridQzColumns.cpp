@@ -35,6 +35,7 @@ TColumnQz::TColumnQz(TCollection* Collection) : TBaseColumnQz(Collection)
 {
     FFooter.reset(CreateFooter());
     FFooters.reset(CreateFooters());
+    FSTFilter.reset(CreateSTFilter());
 }
 
 TColumnQz::~TColumnQz()
