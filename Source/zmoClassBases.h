@@ -200,6 +200,14 @@ public:
     // Progress: the number of pages built minus one.
     virtual void ProgressPage(TObject* Sender, TzmoProgressType ProgressType, Integer Progress) = 0;
     virtual void ProgressStop(TObject* Sender, TzmoProgressType ProgressType, Integer Progress) = 0;
+    // What the prepared pages ask of the preview that shows them:
+    // show page Value (from 1);
+    virtual void SetPageNo(Integer Value) = 0;
+    // scroll to page PageN (from 1), Top pixels below its top;
+    virtual void SetPosition(Integer PageN, Integer Top) = 0;
+    virtual void HideMessage() = 0;
+    // repaint the pages shown.
+    virtual void RepaintPages() = 0;
 
     TzmoCustomPreviewPages* PreviewPages = nullptr;
     TzmoReport* Report = nullptr;

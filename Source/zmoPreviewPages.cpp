@@ -602,15 +602,25 @@ void TzmoPreviewPages::AddAnchor(const String& Text)
     NewItem(Section(AnchorsName), Text, CurrentPage, Engine ? Integer(Round(Engine->CurY)) : 0);
 }
 
-Integer TzmoPreviewPages::GetAnchorPage(const String& Text)
+bool TzmoPreviewPages::FindAnchor(const String& Text, Integer& PageIndex, Integer& Top) const
 {
     const TzmoXMLItem* anchors = FindSection(AnchorsName);
     for (Integer i = anchors ? anchors->Count() - 1 : -1; i >= 0; --i) {
         const TzmoXMLItem* item = anchors->Items(i);
-        if (AnsiCompareText(item->GetProp(QStringLiteral("text")), Text) == 0)
-            return IntProp(item, "page") + 1;
+        if (AnsiCompareText(item->GetProp(QStringLiteral("text")), Text) == 0) {
+            PageIndex = IntProp(item, "page");
+            Top = IntProp(item, "top");
+            return true;
+        }
     }
-    return 1;
+    return false;
+}
+
+Integer TzmoPreviewPages::GetAnchorPage(const String& Text)
+{
+    Integer page = 0;
+    Integer top = 0;
+    return FindAnchor(Text, page, top) ? page + 1 : 1;
 }
 
 Integer TzmoPreviewPages::GetAnchorCur()

@@ -76,6 +76,7 @@ private:
 };
 
 class TzmoPreviewPages;
+class TzmoExportFilter;
 
 class TzmoOutline : public TzmoCustomOutline {
     T_CLASS(TzmoOutline, TzmoCustomOutline)
@@ -149,6 +150,8 @@ public:
     bool Export(TComponent* Filter) override;
     void AddAnchor(const String& Text) override;
     Integer GetAnchorPage(const String& Text) override;
+    // The last anchor named Text (ignoring case): its page index and top.
+    bool FindAnchor(const String& Text, Integer& PageIndex, Integer& Top) const;
     // Endless pages: the template of ReportPage, and so every page made
     // from it, gets this size in pixels.
     void SetPageSize(TzmoPage* ReportPage, Extended Height, Extended Width);
@@ -182,6 +185,19 @@ private:
     // The end of a print: the after-print event, CopyNo 0, the print
     // options as they were before.
     void FinishPrint(TzmoPrintOptions& Saved);
+    // ObjectOver's reactions to a view, to a drill-down group header, and
+    // to a clicked hyperlink.
+    void ViewOver(Integer Index, TzmoPage* Page, TzmoView* View, TMouseButton Button, TShiftState Shift, bool Click,
+                  TCursor& Cursor);
+    void DrillOver(TzmoGroupHeader* Group, bool Toggle, TCursor& Cursor);
+    void FollowURL(const String& URL);
+    // The export's page walk, and its parts.
+    void RunExport(TzmoExportFilter* Filter, TStrings* PageList);
+    void FinishExport(TzmoExportFilter* Filter, TzmoCustomPreview* Preview);
+    void ExportPage(TzmoExportFilter* Filter, Integer Index, TCanvas* Work);
+    void FinishExportPage(TzmoExportFilter* Filter, TzmoReportPage* Page, Integer Index);
+    void ExportBackground(TzmoExportFilter* Filter, TzmoReportPage* Page);
+    void ExportObject(TzmoExportFilter* Filter, TzmoComponent* Object, TCanvas* Work);
     Integer TemplateIndexOf(const TzmoComponent* ReportPage) const;
     TzmoReportPage* CopyTemplatePage(TzmoPage* Page);
     // Copies Source's children below Copy; Pairs gets (object, copy) in

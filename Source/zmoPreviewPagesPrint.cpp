@@ -3,11 +3,13 @@
 
 #include "Math.h"
 #include "zmoClass.h"
+#include "zmoExportFilter.h"
 #include "zmoPrinter.h"
 #include "zmoRes.h"
 #include "zmoUtils.h"
 
 #include "Forms.h"
+#include "ShellAPI.h"
 
 #include <cmath>
 
@@ -94,9 +96,107 @@ void TzmoPreviewPages::DrawPage(Integer Index, TCanvas* Canvas, Extended ScaleX,
         RestoreDC(dc, savedClip);
 }
 
-void TzmoPreviewPages::ObjectOver(Integer, Integer, Integer, TMouseButton, TShiftState, Extended, Integer, Integer,
-                                  bool, TCursor&)
+void TzmoPreviewPages::ObjectOver(Integer Index, Integer X, Integer Y, TMouseButton Button, TShiftState Shift,
+                                  Extended Scale, Integer OffsetX, Integer OffsetY, bool Click, TCursor& Cursor)
 {
+    if (Index < 0 || Index >= Count() || (Engine && Engine->Running))
+        return;
+    auto* page = dynamic_cast<TzmoReportPage*>(GetPage(Index));
+    if (!page)
+        return;
+    const Extended margin = page->MirrorMargins && Index % 2 == 1 ? page->RightMargin : page->LeftMargin;
+    OffsetX += RoundInt(Scale * margin * jq01cm);
+    OffsetY += RoundInt(page->TopMargin * jq01cm * Scale);
+    Report->SetProgressMessage(String());
+    const std::vector<TzmoComponent*> objects = page->AllObjects();
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+        TzmoComponent* object = *it;
+        const TRect bounds = Rect(RoundInt(object->AbsLeft() * Scale) + OffsetX,
+                                  RoundInt(object->AbsTop() * Scale) + OffsetY,
+                                  RoundInt((object->AbsLeft() + object->GetWidth()) * Scale) + OffsetX,
+                                  RoundInt((object->AbsTop() + object->GetHeight()) * Scale) + OffsetY);
+        if (!PtInRect(bounds, Point(X, Y)))
+            continue;
+        auto* group = dynamic_cast<TzmoGroupHeader*>(object);
+        auto* view = dynamic_cast<TzmoView*>(object);
+        if (view && !group)
+            group = dynamic_cast<TzmoGroupHeader*>(view->Parent());
+        if (group && group->DrillDown) {
+            DrillOver(group, Click && Button == mbLeft, Cursor);
+            return;
+        }
+        if (view) {
+            ViewOver(Index, page, view, Button, Shift, Click, Cursor);
+            return;
+        }
+    }
+}
+
+void TzmoPreviewPages::ViewOver(Integer Index, TzmoPage* Page, TzmoView* View, TMouseButton Button,
+                                TShiftState Shift, bool Click, TCursor& Cursor)
+{
+    if (View->GetCursor() != crDefault)
+        Cursor = View->GetCursor();
+    const String url = View->GetURL();
+    if (!url.isEmpty()) {
+        Report->SetProgressMessage(url);
+        if (View->GetCursor() == crDefault)
+            Cursor = crHandPoint;
+    }
+    if (!Click) {
+        if (Report->OnMouseOverObject)
+            Report->OnMouseOverObject(View);
+        return;
+    }
+    if (!url.isEmpty())
+        FollowURL(url);
+    bool modified = false;
+    Report->DoPreviewClick(View, Button, Shift, modified);
+    if (!modified)
+        return;
+    ReplacePage(Index, Page);
+    if (TzmoCustomPreview* preview = Report->GetPreview())
+        preview->RepaintPages();
+}
+
+void TzmoPreviewPages::DrillOver(TzmoGroupHeader* Group, bool Toggle, TCursor& Cursor)
+{
+    Cursor = crHandPoint;
+    if (!Toggle)
+        return;
+    const String key = Group->GetName() + u'.' + IntToStr(Group->GetTag());
+    TStringList* state = Report->DrillState();
+    if (const Integer i = state->IndexOf(key); i >= 0)
+        state->Delete(i);
+    else
+        state->Add(key);
+    if (TzmoCustomPreview* preview = Report->GetPreview())
+        preview->RefreshReport();
+}
+
+// "@5" shows page 5, "#name" the anchor's place; of the other targets only
+// web and mail addresses are opened, since a link from data or a loaded
+// file could otherwise start a local program.
+void TzmoPreviewPages::FollowURL(const String& URL)
+{
+    TzmoCustomPreview* preview = Report->GetPreview();
+    if (URL.startsWith(u'@')) {
+        bool ok = false;
+        const Integer pageNo = URL.mid(1).trimmed().toInt(&ok);
+        if (ok && preview)
+            preview->SetPageNo(pageNo);
+    } else if (URL.startsWith(u'#')) {
+        Integer pageIndex = 0;
+        Integer top = 0;
+        if (FindAnchor(URL.mid(1), pageIndex, top) && preview)
+            preview->SetPosition(pageIndex + 1, top);
+    } else {
+        const qsizetype colon = URL.indexOf(u':');
+        const String scheme = colon > 0 ? URL.left(colon) : String();
+        if (SameText(scheme, QStringLiteral("http")) || SameText(scheme, QStringLiteral("https")) ||
+            SameText(scheme, QStringLiteral("mailto")))
+            ShellOpenURL(URL);
+    }
 }
 
 std::function<bool(TzmoReport* Report, TzmoDuplexMode& Duplex)> zmoExecutePrintDialog;
@@ -452,7 +552,135 @@ void TzmoPreviewPages::FinishPrint(TzmoPrintOptions& Saved)
     Report->GetPrintOptions()->Assign(&Saved);
 }
 
-bool TzmoPreviewPages::Export(TComponent*)
+bool TzmoPreviewPages::Export(TComponent* AFilter)
 {
-    return false;
+    CopyNo = 0;
+    auto* filter = dynamic_cast<TzmoExportFilter*>(AFilter);
+    if (!filter)
+        return false;
+    filter->Report = Report;
+    if (filter->ShowDialog && filter->ShowModal() != mrOk)
+        return false;
+    if (filter->CurPage)
+        filter->PageNumbers = Report->GetPreview() ? IntToStr(PreviewPageNo) : QStringLiteral("1");
+    Report->SetTerminated(false);
+    TStringList pageList;
+    ParsePageNumbers(filter->PageNumbers, &pageList, Count());
+    try {
+        RunExport(filter, &pageList);
+    } catch (const Exception& e) {
+        Report->Errors()->Add(e.Message());
+        ShowReportError(Report, zmoResources()->Get(QStringLiteral("clErrors")) + QStringLiteral("\r\n")
+                                    + Report->Errors()->GetText());
+        return false;
+    }
+    return true;
+}
+
+void TzmoPreviewPages::RunExport(TzmoExportFilter* Filter, TStrings* PageList)
+{
+    if (!Filter->Start())
+        return;
+    TzmoCustomPreview* preview = Report->GetPreview();
+    if (preview) {
+        preview->RepaintPages();
+        preview->Lock();
+    }
+    if (Filter->ShowProgress)
+        Report->DoProgressStart(ptExporting);
+    TBitmap work;
+    try {
+        for (Integer i = 0; i < Count() && !Report->GetTerminated(); ++i) {
+            if (PageList->GetCount() == 0 || PageList->IndexOf(IntToStr(i + 1)) >= 0)
+                ExportPage(Filter, i, work.GetCanvas());
+            Application->ProcessMessages();
+        }
+    } catch (...) {
+        FinishExport(Filter, preview);
+        throw;
+    }
+    FinishExport(Filter, preview);
+}
+
+void TzmoPreviewPages::FinishExport(TzmoExportFilter* Filter, TzmoCustomPreview* Preview)
+{
+    if (Preview) {
+        Preview->HideMessage();
+        Preview->Unlock();
+        Preview->RepaintPages();
+    }
+    if (Filter->ShowProgress)
+        Report->DoProgressStop(ptExporting);
+    Filter->Finish();
+}
+
+void TzmoPreviewPages::ExportPage(TzmoExportFilter* Filter, Integer Index, TCanvas* Work)
+{
+    auto* page = dynamic_cast<TzmoReportPage*>(GetPage(Index));
+    if (!page)
+        return;
+    if (Filter->ShowProgress)
+        Report->DoProgress(ptExporting, Index + 1);
+    Filter->StartPage(page, Index);
+    try {
+        const Extended left = page->MirrorMargins && Index % 2 == 1 ? page->RightMargin : page->LeftMargin;
+        page->SetLeftField(left * jq01cm);
+        page->SetTopField(page->TopMargin * jq01cm);
+        ExportBackground(Filter, page);
+        for (TzmoComponent* band : page->Objects()) {
+            const bool repeated = (dynamic_cast<TzmoPageHeader*>(band) && Index > 0)
+                                  || (dynamic_cast<TzmoPageFooter*>(band) && Index < Count() - 1);
+            if (Filter->SuppressPageHeadersFooters && repeated)
+                continue;
+            ExportObject(Filter, band, Work);
+            for (TzmoComponent* object : band->Objects())
+                ExportObject(Filter, object, Work);
+        }
+    } catch (...) {
+        FinishExportPage(Filter, page, Index);
+        throw;
+    }
+    FinishExportPage(Filter, page, Index);
+}
+
+void TzmoPreviewPages::FinishExportPage(TzmoExportFilter* Filter, TzmoReportPage* Page, Integer Index)
+{
+    Filter->FinishPage(Page, Index);
+    if (Report->GetPreview()) {
+        Page->SetLeftField(0);
+        Page->SetTopField(0);
+    } else {
+        ClearPageCache();
+    }
+}
+
+// The page's colour, frame and background picture as one picture view
+// over the printable area.
+void TzmoPreviewPages::ExportBackground(TzmoExportFilter* Filter, TzmoReportPage* Page)
+{
+    TzmoPictureView background(nullptr);
+    background.SetName(QStringLiteral("_pagebackground"));
+    background.SetColor(Page->GetColor());
+    background.SetFrame(Page->GetFrame());
+    background.SetPicture(Page->GetBackPicture());
+    background.Stretched = true;
+    background.KeepAspectRatio = false;
+    background.SetBounds(Page->GetLeft(), Page->GetTop(),
+                         Page->GetWidth() - (Page->LeftMargin + Page->RightMargin) * jq01cm,
+                         Page->GetHeight() - (Page->TopMargin + Page->BottomMargin) * jq01cm);
+    Filter->ExportObject(&background);
+}
+
+void TzmoPreviewPages::ExportObject(TzmoExportFilter* Filter, TzmoComponent* Object, TCanvas* Work)
+{
+    if (auto* memo = dynamic_cast<TzmoCustomMemoView*>(Object)) {
+        if (memo->GetHighlight()->Active)
+            memo->SetFont(memo->GetHighlight()->GetFont());
+        memo->TotalPages = Count();
+        memo->CopyNo = 1;
+        memo->ExpandPageMacros();
+        if (memo->AutoWidth)
+            memo->Draw(Work, 1, 1, 0, 0);
+    }
+    Filter->ExportObject(Object);
 }

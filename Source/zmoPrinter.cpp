@@ -1,5 +1,7 @@
 #include "zmoPrinter.h"
 
+#include "PrintersDialog.h"
+
 #include "Math.h"
 #include "zmoRes.h"
 
@@ -205,7 +207,16 @@ void TzmoPrinter::BeginRAWDoc()
 void TzmoPrinter::WriteRAWDoc(const QByteArray& S) { FDevice->WriteRaw(S); }
 void TzmoPrinter::EndRAWDoc() { FDevice->EndRaw(); }
 
-void TzmoPrinter::PropertiesDlg() {}
+void TzmoPrinter::PropertiesDlg()
+{
+    if (!InitDone)
+        return;
+    Integer bin = Bin != -1 ? Bin : FDevice->Bin;
+    if (!ExecutePrinterPropertiesDialog(*FDevice, bin))
+        return;
+    Bin = bin;
+    FDevice->Bin = bin;
+}
 
 void TzmoVirtualPrinter::Init()
 {
@@ -257,6 +268,26 @@ void TzmoPrinterCanvas::SetPage(QImage* Page)
         DeleteDC(FPageDC);
     FPageDC = Page ? CreateImageDC(Page) : 0;
     SetHandle(FPageDC);
+    FitFontToPage();
+}
+
+void TzmoPrinterCanvas::Changing()
+{
+    inherited::Changing();
+    FitFontToPage();
+}
+
+void TzmoPrinterCanvas::FitFontToPage()
+{
+    if (!FPageDC)
+        return;
+    const Integer dpi = GetDeviceCaps(FPageDC, LOGPIXELSY);
+    TFont* font = GetFont();
+    if (dpi <= 0 || font->GetPixelsPerInch() == dpi)
+        return;
+    const Integer size = font->GetSize();
+    font->SetPixelsPerInch(dpi);
+    font->SetSize(size);
 }
 
 TzmoPrinters::TzmoPrinters()

@@ -20,7 +20,8 @@ bool zmoLookupPaperSize(Integer Paper, Extended& Width, Extended& Height);
 class TzmoCustomPrinter;
 
 // The drawing surface of a printer: a page image whose resolution is the
-// canvas's (GetDeviceCaps LOGPIXELSX/Y).
+// canvas's (GetDeviceCaps LOGPIXELSX/Y). Its font measures at the page's
+// vertical resolution, keeping point sizes.
 class TzmoPrinterCanvas : public TCanvas {
     T_CLASS(TzmoPrinterCanvas, TCanvas)
 public:
@@ -31,7 +32,11 @@ public:
 
     TzmoCustomPrinter* Printer = nullptr;
 
+protected:
+    void Changing() override;
+
 private:
+    void FitFontToPage();
     HDC FPageDC = 0;
 };
 

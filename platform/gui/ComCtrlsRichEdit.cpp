@@ -570,12 +570,12 @@ void TTextAttributes::SetSize(Integer Value)
 
 Integer TTextAttributes::GetHeight() const
 {
-    return -Integer(std::lround(GetSize() * TFont::PixelsPerInch / 72.0));
+    return -Integer(std::lround(GetSize() * TFont::DefaultPixelsPerInch / 72.0));
 }
 
 void TTextAttributes::SetHeight(Integer Value)
 {
-    SetSize(Integer(std::lround(-Value * 72.0 / TFont::PixelsPerInch)));
+    SetSize(Integer(std::lround(-Value * 72.0 / TFont::DefaultPixelsPerInch)));
 }
 
 TFontStyles TTextAttributes::GetStyle() const

@@ -220,6 +220,10 @@ void TFont::Assign(TPersistent* Source)
     FPitch = font->FPitch;
     FOrientation = font->FOrientation;
     FAssignedHandle = font->FAssignedHandle;
+    if (FPixelsPerInch != font->FPixelsPerInch) {
+        FHeight = -MulDiv(font->GetSize(), FPixelsPerInch, 72);
+        FAssignedHandle = 0;
+    }
     Changed();
 }
 
@@ -274,8 +278,8 @@ void TFont::SetColor(TColor Value)
 }
 
 void TFont::SetHeight(Integer Value) { FONT_SETTER(FHeight, Value) }
-Integer TFont::GetSize() const { return -MulDiv(FHeight, 72, PixelsPerInch); }
-void TFont::SetSize(Integer Value) { SetHeight(-MulDiv(Value, PixelsPerInch, 72)); }
+Integer TFont::GetSize() const { return -MulDiv(FHeight, 72, FPixelsPerInch); }
+void TFont::SetSize(Integer Value) { SetHeight(-MulDiv(Value, FPixelsPerInch, 72)); }
 void TFont::SetName(const TFontName& Value) { FONT_SETTER(FName, Value) }
 void TFont::SetStyle(TFontStyles Value) { FONT_SETTER(FStyle, Value) }
 void TFont::SetCharset(TFontCharset Value) { FONT_SETTER(FCharset, Value) }
@@ -465,16 +469,16 @@ void TCanvas::MoveTo(Integer X, Integer Y) { MoveToEx(Ready({TCanvasState::Handl
 
 void TCanvas::LineTo(Integer X, Integer Y)
 {
-    HDC dc = Ready({TCanvasState::PenValid, TCanvasState::BrushValid});
     Changing();
+    HDC dc = Ready({TCanvasState::PenValid, TCanvasState::BrushValid});
     ::LineTo(dc, X, Y);
     Changed();
 }
 
 void TCanvas::Polyline(std::span<const TPoint> Points)
 {
-    HDC dc = Ready({TCanvasState::PenValid, TCanvasState::BrushValid});
     Changing();
+    HDC dc = Ready({TCanvasState::PenValid, TCanvasState::BrushValid});
     ::Polyline(dc, Points.data(), Integer(Points.size()));
     Changed();
 }
@@ -486,64 +490,64 @@ void TCanvas::PolyPolyline(std::span<const TPoint> Points, std::span<const DWORD
         needed += count;
     if (needed > Points.size())
         throw EInvalidGraphicOperation(QStringLiteral("PolyPolyline: more points counted than given"));
-    HDC dc = Ready({TCanvasState::PenValid, TCanvasState::BrushValid});
     Changing();
+    HDC dc = Ready({TCanvasState::PenValid, TCanvasState::BrushValid});
     ::PolyPolyline(dc, Points.data(), Counts.data(), Integer(Counts.size()));
     Changed();
 }
 
 void TCanvas::Polygon(std::span<const TPoint> Points)
 {
-    HDC dc = Ready({TCanvasState::PenValid, TCanvasState::BrushValid});
     Changing();
+    HDC dc = Ready({TCanvasState::PenValid, TCanvasState::BrushValid});
     ::Polygon(dc, Points.data(), Integer(Points.size()));
     Changed();
 }
 
 void TCanvas::Rectangle(Integer X1, Integer Y1, Integer X2, Integer Y2)
 {
-    HDC dc = Ready({TCanvasState::PenValid, TCanvasState::BrushValid});
     Changing();
+    HDC dc = Ready({TCanvasState::PenValid, TCanvasState::BrushValid});
     ::Rectangle(dc, X1, Y1, X2, Y2);
     Changed();
 }
 
 void TCanvas::Ellipse(Integer X1, Integer Y1, Integer X2, Integer Y2)
 {
-    HDC dc = Ready({TCanvasState::PenValid, TCanvasState::BrushValid});
     Changing();
+    HDC dc = Ready({TCanvasState::PenValid, TCanvasState::BrushValid});
     ::Ellipse(dc, X1, Y1, X2, Y2);
     Changed();
 }
 
 void TCanvas::RoundRect(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3, Integer Y3)
 {
-    HDC dc = Ready({TCanvasState::PenValid, TCanvasState::BrushValid});
     Changing();
+    HDC dc = Ready({TCanvasState::PenValid, TCanvasState::BrushValid});
     ::RoundRect(dc, X1, Y1, X2, Y2, X3, Y3);
     Changed();
 }
 
 void TCanvas::FillRect(const TRect& Rect)
 {
-    HDC dc = Ready({TCanvasState::BrushValid});
     Changing();
+    HDC dc = Ready({TCanvasState::BrushValid});
     ::FillRect(dc, Rect, FBrush->GetHandle());
     Changed();
 }
 
 void TCanvas::FrameRect(const TRect& Rect)
 {
-    HDC dc = Ready({TCanvasState::BrushValid});
     Changing();
+    HDC dc = Ready({TCanvasState::BrushValid});
     ::FrameRect(dc, Rect, FBrush->GetHandle());
     Changed();
 }
 
 void TCanvas::DrawFocusRect(const TRect& Rect)
 {
-    HDC dc = Ready({TCanvasState::BrushValid});
     Changing();
+    HDC dc = Ready({TCanvasState::BrushValid});
     ::DrawFocusRect(dc, Rect);
     Changed();
 }
@@ -552,16 +556,16 @@ TColor TCanvas::GetPixel(Integer X, Integer Y) { return TColor(::GetPixel(Ready(
 
 void TCanvas::SetPixel(Integer X, Integer Y, TColor Value)
 {
-    HDC dc = Ready({TCanvasState::HandleValid});
     Changing();
+    HDC dc = Ready({TCanvasState::HandleValid});
     ::SetPixel(dc, X, Y, COLORREF(ColorToRGB(Value)));
     Changed();
 }
 
 void TCanvas::TextOut(Integer X, Integer Y, const String& Text)
 {
-    HDC dc = Ready({TCanvasState::FontValid, TCanvasState::BrushValid});
     Changing();
+    HDC dc = Ready({TCanvasState::FontValid, TCanvasState::BrushValid});
     ::TextOut(dc, X, Y, Text, -1);
     MoveTo(X + TextWidth(Text), Y);
     Changed();
@@ -569,9 +573,9 @@ void TCanvas::TextOut(Integer X, Integer Y, const String& Text)
 
 void TCanvas::TextRect(const TRect& Rect, Integer X, Integer Y, const String& Text)
 {
+    Changing();
     HDC dc = Ready({TCanvasState::FontValid, TCanvasState::BrushValid});
     UINT options = ETO_CLIPPED | (FBrush->GetStyle() != bsClear ? UINT(ETO_OPAQUE) : 0u);
-    Changing();
     ExtTextOut(dc, X, Y, options, &Rect, Text, -1, nullptr);
     Changed();
 }
@@ -593,17 +597,17 @@ void TCanvas::StretchDraw(const TRect& Rect, TGraphic* Graphic)
 {
     if (!Graphic || Graphic->GetEmpty())
         return;
-    Ready({TCanvasState::HandleValid});
     Changing();
+    Ready({TCanvasState::HandleValid});
     Graphic->Draw(this, Rect);
     Changed();
 }
 
 void TCanvas::CopyRect(const TRect& Dest, TCanvas* Canvas, const TRect& Source)
 {
+    Changing();
     HDC dc = Ready({TCanvasState::FontValid, TCanvasState::BrushValid});
     HDC src = Canvas->Ready({TCanvasState::BrushValid});
-    Changing();
     StretchBlt(dc, Dest.Left, Dest.Top, Dest.Width(), Dest.Height(), src, Source.Left, Source.Top, Source.Width(),
                Source.Height(), FCopyMode);
     Changed();

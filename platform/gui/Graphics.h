@@ -141,14 +141,16 @@ protected:
 };
 
 // Height < 0 is the character height in pixels, > 0 the cell height; Size
-// is in points at 96 pixels per inch. Fonts with equal attributes share one
-// Handle.
+// is in points at the font's PixelsPerInch (96 unless a device sets its
+// own). Fonts with equal attributes share one Handle.
 class TFont : public TGraphicsObject {
     T_CLASS(TFont, TGraphicsObject)
 public:
-    static constexpr Integer PixelsPerInch = 96;
+    static constexpr Integer DefaultPixelsPerInch = 96;
     static void PublishProperties(TPropPublisher& p);
 
+    // Keeps the font's own PixelsPerInch: from a font of another
+    // resolution it takes the Size, not the Height.
     void Assign(TPersistent* Source) override;
 
     // The handle of the font's attributes, or the one SetHandle gave until
@@ -162,6 +164,9 @@ public:
     void SetHeight(Integer Value);
     Integer GetSize() const;
     void SetSize(Integer Value);
+    // Changing it keeps Height, so Size reads anew.
+    Integer GetPixelsPerInch() const { return FPixelsPerInch; }
+    void SetPixelsPerInch(Integer Value) { FPixelsPerInch = Value; }
     const TFontName& GetName() const { return FName; }
     void SetName(const TFontName& Value);
     TFontStyles GetStyle() const { return FStyle; }
@@ -185,6 +190,7 @@ private:
     TFontCharset FCharset = DEFAULT_CHARSET;
     TFontPitch FPitch = fpDefault;
     Integer FOrientation = 0;
+    Integer FPixelsPerInch = DefaultPixelsPerInch;
     HFONT FAssignedHandle = 0;
 };
 
@@ -306,7 +312,8 @@ public:
 
 protected:
     virtual void CreateHandle() {}
-    void Changing();
+    // Before each drawing call; a device canvas may adjust its font here.
+    virtual void Changing();
     void Changed();
 
 private:

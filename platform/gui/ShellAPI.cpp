@@ -4,11 +4,20 @@
 #include "Controls.h"
 #include "ControlsWidget_p.h"
 
+#include <QDesktopServices>
+#include <QUrl>
+
 #include <map>
 
 namespace {
 
 const char* const AcceptFilesProperty = "cjAcceptsFiles";
+
+std::function<bool(const String&)>& UrlOpener()
+{
+    static std::function<bool(const String&)> opener;
+    return opener;
+}
 
 std::map<HDROP, QStringList>& Drops()
 {
@@ -65,3 +74,12 @@ void DeliverDroppedFiles(HWND Wnd, const QStringList& Paths)
     } finish{drop};
     SendMessage(Wnd, WM_DROPFILES, WPARAM(drop), 0);
 }
+
+bool ShellOpenURL(const String& Url)
+{
+    if (UrlOpener())
+        return UrlOpener()(Url);
+    return QDesktopServices::openUrl(QUrl(Url));
+}
+
+void SetShellOpenURLForTesting(std::function<bool(const String& Url)> Opener) { UrlOpener() = std::move(Opener); }

@@ -5,6 +5,8 @@
 
 #include "Windows.h"
 
+#include <functional>
+
 using HDROP = NativeUInt;
 
 void DragAcceptFiles(HWND Wnd, BOOL Accept);
@@ -18,3 +20,9 @@ void DragFinish(HDROP Drop);
 // its delivery of a drop of these paths.
 bool AcceptsDroppedFiles(HWND Wnd);
 void DeliverDroppedFiles(HWND Wnd, const QStringList& Paths);
+
+// Opens Url with the desktop's handler for its scheme; false when none
+// took it.
+bool ShellOpenURL(const String& Url);
+// Tests see the URLs instead; an empty function restores the desktop's.
+void SetShellOpenURLForTesting(std::function<bool(const String& Url)> Opener);

@@ -2,6 +2,9 @@
 
 #include "zmorcClass.h"
 
+#include "GuiDriver.h"
+#include "StdCtrls.h"
+
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -185,4 +188,69 @@ TEST_F(Printers, PrintParamsReachTheDevice)
                                                  "BeginRaw Journal > /tmp/journal.prn", "EndRaw > /tmp/journal.prn"}));
     EXPECT_EQ(record.Pages.size(), 1u);
     EXPECT_EQ(record.Raw, "\x1b@slip");
+}
+
+// The properties dialog lists the paper sources; the one chosen is used
+// until the document ends. Cancel changes nothing.
+TEST_F(Printers, PropertiesChooseThePaperSource)
+{
+    TGuiDriver driver;
+    TPrinterDeviceInfo device = Device("Desk");
+    device.Bins = {{15, "Tray 2"}, {4, "Manual"}};
+    device.Record = std::make_shared<TPrintRecord>();
+    TzmoCustomPrinter* printer = With({{device}, "Desk"})->Printer();
+    TPrinter* target = static_cast<TzmoPrinter*>(printer)->Device();
+    String offered;
+    driver.OnModal([&](TCustomForm& Form) {
+        TListBox* sources = nullptr;
+        for (Integer i = 0; i < Form.GetComponentCount(); ++i)
+            if (auto* list = dynamic_cast<TListBox*>(Form.GetComponent(i)))
+                sources = list;
+        ASSERT_NE(sources, nullptr);
+        offered = sources->GetItems()->GetCommaText();
+        sources->SetItemIndex(2);
+        Form.SetModalResult(mrOk);
+    });
+    printer->PropertiesDlg();
+    EXPECT_EQ(offered, "Automatic,\"Tray 2\",Manual");
+    EXPECT_EQ(printer->Bin, 4);
+    printer->SetPrintParams(9, 0, 0, poPortrait, 15, 1, 1);
+    EXPECT_EQ(target->Bin, 4);
+
+    driver.OnModal(nullptr); // Cancel
+    printer->PropertiesDlg();
+    EXPECT_EQ(printer->Bin, 4);
+    printer->BeginDoc();
+    printer->EndDoc();
+    EXPECT_EQ(printer->Bin, -1);
+}
+
+// Text on a printer canvas keeps its point size at the page's resolution,
+// also when a font of another resolution is set just before drawing.
+TEST(PrinterCanvas, TextKeepsItsPointSize)
+{
+    TGuiDriver driver;
+    QImage page(1200, 300, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    page.setDotsPerMeterX(qRound(600 / 0.0254));
+    page.setDotsPerMeterY(qRound(600 / 0.0254));
+    TzmoPrinterCanvas canvas;
+    canvas.SetPage(&page);
+    TFont screenFont;
+    screenFont.SetSize(10);
+    canvas.GetFont()->Assign(&screenFont);
+    EXPECT_EQ(canvas.GetFont()->GetHeight(), -83);
+    EXPECT_GE(canvas.TextHeight(QStringLiteral("Ag")), 83);
+
+    canvas.GetFont()->SetPixelsPerInch(96);
+    canvas.GetFont()->SetSize(12);
+    canvas.TextOut(0, 0, QStringLiteral("H"));
+    EXPECT_EQ((std::pair{canvas.GetFont()->GetSize(), canvas.GetFont()->GetHeight()}), (std::pair{12, -100}));
+    Integer lowestInk = -1;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < 200; ++x)
+            if (qGray(page.pixel(x, y)) < 128)
+                lowestInk = y;
+    EXPECT_GT(lowestInk, 60); // a 12 pt capital is about 70 pixels tall here
+    canvas.SetPage(nullptr);
 }

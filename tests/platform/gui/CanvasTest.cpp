@@ -127,6 +127,22 @@ TEST(FontHandleTest, AssignedHandleLastsUntilAnAttributeIsSet)
     DeleteObject(turned);
 }
 
+// A device font keeps point sizes: Assign from a screen font takes the
+// size, and a new resolution keeps the height until the size is set again.
+TEST(FontHandleTest, FontsOfOtherResolutionsExchangeTheirSize)
+{
+    TFont screen;
+    screen.SetSize(10);
+    TFont device;
+    device.SetPixelsPerInch(600);
+    device.Assign(&screen);
+    EXPECT_EQ((std::pair{device.GetSize(), device.GetHeight()}), (std::pair{10, -83}));
+    screen.Assign(&device);
+    EXPECT_EQ((std::pair{screen.GetSize(), screen.GetHeight()}), (std::pair{10, -13}));
+    device.SetPixelsPerInch(300);
+    EXPECT_EQ((std::pair{device.GetSize(), device.GetHeight()}), (std::pair{20, -83}));
+}
+
 TEST(FontHandleTest, PublishedPropertiesReachTheFont)
 {
     TPropList props = GetPropList(TFont::StaticClass());

@@ -113,6 +113,13 @@ void TFakePreview::ProgressStop(TObject*, TzmoProgressType ProgressType, Integer
     FakeLog() << QStringLiteral("Preview.ProgressStop(%1)").arg(Integer(ProgressType));
 }
 
+void TFakePreview::SetPageNo(Integer Value) { FakeLog() << QStringLiteral("Preview.PageNo(%1)").arg(Value); }
+
+void TFakePreview::SetPosition(Integer PageN, Integer Top)
+{
+    FakeLog() << QStringLiteral("Preview.Position(%1,%2)").arg(PageN).arg(Top);
+}
+
 TFakePreviewForm::TFakePreviewForm(TComponent* AOwner)
     : TzmoCustomPreviewForm(AOwner), FPreview(new TFakePreview(this))
 {

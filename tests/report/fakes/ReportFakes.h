@@ -119,12 +119,18 @@ public:
     void Init() override { FakeLog() << QStringLiteral("Preview.Init"); }
     void Lock() override {}
     void Unlock() override {}
-    void RefreshReport() override {}
+    void RefreshReport() override { FakeLog() << QStringLiteral("Preview.RefreshReport"); }
     // Log "Preview.ProgressStart(type)", "Preview.ProgressPage(type,page)"
     // and "Preview.ProgressStop(type)".
     void ProgressStart(TObject* Sender, TzmoProgressType ProgressType, Integer Progress) override;
     void ProgressPage(TObject* Sender, TzmoProgressType ProgressType, Integer Progress) override;
     void ProgressStop(TObject* Sender, TzmoProgressType ProgressType, Integer Progress) override;
+    // Log "Preview.PageNo(n)", "Preview.Position(page,top)",
+    // "Preview.HideMessage" and "Preview.Repaint".
+    void SetPageNo(Integer Value) override;
+    void SetPosition(Integer PageN, Integer Top) override;
+    void HideMessage() override { FakeLog() << QStringLiteral("Preview.HideMessage"); }
+    void RepaintPages() override { FakeLog() << QStringLiteral("Preview.Repaint"); }
 };
 
 class TFakePreviewForm : public TzmoCustomPreviewForm {

@@ -1,0 +1,38 @@
+// The base of export filters: what the prepared pages' export loop asks of
+// a filter. A filter registers itself in the export-filter registry; its
+// output format is its own.
+#pragma once
+
+#include "Forms.h"
+#include "zmoClass.h"
+
+class TzmoExportFilter : public TComponent {
+    T_CLASS(TzmoExportFilter, TComponent)
+public:
+    using TComponent::TComponent;
+
+    // The text of the preview's export menu item.
+    virtual String GetDescription() const { return String(); }
+    // The filter's settings dialog; mrOk goes on with the export.
+    virtual TModalResult ShowModal() { return mrOk; }
+    // False: nothing is exported.
+    virtual bool Start() { return true; }
+    virtual void StartPage(TzmoPage* Page, Integer Index) {}
+    // The page's background first (a picture view "_pagebackground"), then
+    // its bands, each followed by its objects.
+    virtual void ExportObject(TzmoComponent* Object) {}
+    virtual void FinishPage(TzmoPage* Page, Integer Index) {}
+    virtual void Finish() {}
+
+    // Set by the export.
+    TzmoReport* Report = nullptr;
+    bool ShowDialog = true;
+    // Only the page the preview shows (the first without a preview).
+    bool CurPage = false;
+    // "1,3,5-12"; empty for all pages.
+    String PageNumbers;
+    bool ShowProgress = true;
+    // Page headers after the first page and page footers before the last
+    // are left out.
+    bool SuppressPageHeadersFooters = false;
+};
