@@ -5,6 +5,7 @@
 #include "zmoClassRTTI.h"
 #include "zmoDMPClass.h"
 #include "zmoPreviewPages.h"
+#include "zmoPreviewForm.h"
 #include "zmoRes.h"
 #include "zmoXML.h"
 
@@ -249,6 +250,13 @@ void TzmoComponent::CollectAll(std::vector<TzmoComponent*>& List) const
         List.push_back(child);
         child->CollectAll(List);
     }
+}
+
+void TzmoComponent::LendObjects(const std::vector<TzmoComponent*>& Lent)
+{
+    if (!FObjects.empty())
+        throw Exception(QStringLiteral("%1 has objects of its own").arg(GetName()));
+    FObjects = Lent;
 }
 
 std::vector<TzmoComponent*> TzmoComponent::AllObjects() const
@@ -618,6 +626,7 @@ void zmoClassInitialization()
     });
     zmoDMPClassInitialization();
     zmoPreviewPagesInitialization();
+    zmoPreviewFormInitialization();
     // After the script engine's modules and the graphical ones: last, also
     // when an earlier call appended it before them.
     if (QList<TClass>* modules = kvRTTIModules())
