@@ -17,14 +17,19 @@
 #include "GridLibraryQz.h"
 #include "kv_iguirtti.h"
 #include "kv_iinterpreter.h"
+#include "zmoClass.h"
+#include "zmoProgress.h"
+#include "zmorcClass.h"
 
 void InitializeLibraries()
 {
-    // The report and designer libraries register here, in the order
-    // above, as they gain their start-up.
+    // The report designer registers here, last, once it is built.
     InitializeGridLibraryQz();
     kvscriptInitialization();
     kvscriptGuiInitialization();
+    zmorcClassInitialization();
+    zmoClassInitialization();
+    zmoProgressInitialization();
 }
 
 void FinalizeLibraries()

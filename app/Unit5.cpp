@@ -6,6 +6,8 @@
 #include "Unit10.h"
 #include "WindowLook.h"
 
+#include <QFile>
+
 TForm5* Form5 = nullptr;
 
 namespace {
@@ -100,6 +102,7 @@ TForm5::TForm5(TComponent* AOwner) : TForm(AOwner)
     DataSource1->SetDataSet(ADOQuery1);
     CreateGrid();
     sdlg = new TSaveDialog(this);
+    CreateReport();
     OnShow = [this](TObject* Sender) { FormShow(Sender); };
 }
 
@@ -230,6 +233,27 @@ void TForm5::AddColumn(const String& FieldName, const String& Title, Integer Wid
     column->GetTitle()->SetAlignment(taCenter);
 }
 
+void TForm5::CreateReport()
+{
+    zmoDBDataset1 = new TzmoDBDataset(this);
+    zmoDBDataset1->SetName(QStringLiteral("zmoDBDataset1"));
+    zmoDBDataset1->SetDataSet(ADOQuery1);
+    zmoDBDataset1->CloseDataSource = true;
+    // Three of the aliases name no column of the journal: they stay unused.
+    zmoDBDataset1->GetFieldAliases()->SetText(QStringLiteral(
+        u"序号=序号\r\n日期=日期\r\n摘要=摘要\r\n收入金额=收入金额\r\n支出金额=支出金额\r\n余额=余额\r\n"
+        u"备注=备注\r\n经办人=经办人\r\n收入合计=收入合计\r\n支出合计=支出合计"));
+
+    zmoReport1 = new TzmoReport(this);
+    QFile file(QStringLiteral(":/reports/Unit5.zmt"));
+    file.open(QIODevice::ReadOnly);
+    const QByteArray data = file.readAll();
+    TMemoryStream stream;
+    stream.Write(data.constData(), Integer(data.size()));
+    stream.SetPosition(0);
+    zmoReport1->LoadFromStream(&stream);
+}
+
 // ---------------------------------------------------------------------------
 // Searching and totals
 
@@ -284,10 +308,34 @@ void TForm5::WriteFooters(const TTotals& Totals)
 }
 
 // ---------------------------------------------------------------------------
+// Preview and print: each preparation closes ADOQuery1 at its end, so the
+// grid stays empty until the next search or 显示全部记录. Whether the
+// preparation succeeded is not asked: the pages are shown or printed as
+// they were prepared.
+
+void TForm5::SetReportTitle()
+{
+    if (auto* title = dynamic_cast<TzmoCustomMemoView*>(zmoReport1->FindObject(QStringLiteral("Memo12"))))
+        title->GetMemo()->SetText(QStringLiteral(u"现金日记帐"));
+}
+
+void TForm5::ToolButton1Click(TObject*)
+{
+    SetReportTitle();
+    zmoReport1->PrepareReport(true);
+    zmoReport1->ShowReport(true);
+}
+
+void TForm5::ToolButton3Click(TObject*)
+{
+    SetReportTitle();
+    zmoReport1->PrepareReport(true);
+    zmoReport1->Print();
+}
+
+// ---------------------------------------------------------------------------
 // The other buttons
 
-void TForm5::ToolButton1Click(TObject*) {}
-void TForm5::ToolButton3Click(TObject*) {}
 void TForm5::ToolButton4Click(TObject*) { Form10->ShowModal(); }
 void TForm5::ToolButton5Click(TObject*) { Close(); }
 

@@ -1,6 +1,7 @@
 // The query and statistics window: searches the journal with one text or a
 // date range, totals the income and expense of the rows shown into the
-// grid's footers, and exports those rows to a spreadsheet file.
+// grid's footers, previews and prints those rows through the journal report,
+// and exports them to a spreadsheet file.
 #pragma once
 
 #include "ADODB.h"
@@ -9,6 +10,7 @@
 #include "DBGridQz.h"
 #include "Dialogs.h"
 #include "StdCtrls.h"
+#include "zmoDataSets.h"
 
 class TForm5 : public TForm {
     T_CLASS(TForm5, TForm)
@@ -37,13 +39,16 @@ public:
     TADOQuery* ADOQuery1;
     TDataSource* DataSource1;
     TSaveDialog* sdlg;
+    // The journal report over ADOQuery1; its template is compiled into the
+    // program (Unit5.zmt, made by tools/mkjournalreport).
+    TzmoDBDataset* zmoDBDataset1;
+    TzmoReport* zmoReport1;
 
     void FormShow(TObject* Sender);
     void Edit1Change(TObject* Sender);
     void ToolButton6Click(TObject* Sender);
     void ToolButton7Click(TObject* Sender);
-    // Preview and print: the report hand-off fills them once the report
-    // engine is part of the program; until then they do nothing.
+    // Preview and print the rows shown, under the title "现金日记帐".
     void ToolButton1Click(TObject* Sender);
     void ToolButton3Click(TObject* Sender);
     void ToolButton4Click(TObject* Sender);
@@ -69,6 +74,9 @@ private:
     TDateTimePicker* AddDatePicker(Integer Left, Integer TabOrder);
     void CreateGrid();
     void AddColumn(const String& FieldName, const String& Title, Integer Width);
+    // The dataset first: the template finds it by name while it is read.
+    void CreateReport();
+    void SetReportTitle();
 
     // Sums the amounts of ADOQuery1 from its first row to its end.
     TTotals WalkTotals();

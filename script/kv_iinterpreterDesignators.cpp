@@ -8,6 +8,8 @@
 
 #include <QVarLengthArray>
 
+#include <cstring>
+
 TkvLateBinder kvLateBinder;
 
 namespace {
@@ -30,11 +32,11 @@ public:
             return;
         FLocals = &Proc->SavedLocals();
         const size_t count = FLocals->Values.size();
-        if (count > InlineCount)
-            FValues = static_cast<Variant*>(::operator new(count * sizeof(Variant)));
+        Variant* values = count > InlineCount ? static_cast<Variant*>(::operator new(count * sizeof(Variant))) : Inline();
         Variant* const* places = FLocals->Values.data();
         for (size_t i = 0; i < count; ++i)
-            new (FValues + i) Variant(*places[i]);
+            new (values + i) Variant(*places[i]);
+        FValues = values;
         FCount = count;
         for (const String* text : FLocals->Texts)
             FTexts.push_back(*text);
@@ -47,25 +49,34 @@ public:
     {
         if (!FLocals)
             return;
+        // Each saved value moves back by its bytes: a Variant holds nothing
+        // that points into itself, and the saved copy is not used again.
         Variant* const* places = FLocals->Values.data();
+        Variant* values = FValues;
         for (size_t i = 0; i < FCount; ++i) {
-            // A copy: cheaper than a move for numbers, which most values are.
-            *places[i] = FValues[i];
-            FValues[i].~Variant();
+            places[i]->~Variant();
+            std::memcpy(static_cast<void*>(places[i]), values + i, sizeof(Variant));
         }
         if (FCount > InlineCount)
-            ::operator delete(FValues);
-        for (size_t i = 0; i < FTexts.size(); ++i)
-            *FLocals->Texts[i] = std::move(FTexts[i]);
+            ::operator delete(values);
+        if (!FTexts.empty())
+            RestoreTexts();
         FLocals = nullptr;
     }
 
 private:
     static constexpr size_t InlineCount = 4;
+    Variant* Inline() { return reinterpret_cast<Variant*>(FInline); }
+    void RestoreTexts()
+    {
+        for (size_t i = 0; i < FTexts.size(); ++i)
+            *FLocals->Texts[i] = std::move(FTexts[i]);
+    }
+
     const TkvProcVariable::TLocals* FLocals = nullptr;
     size_t FCount = 0;
+    Variant* FValues = nullptr;
     alignas(Variant) unsigned char FInline[InlineCount * sizeof(Variant)];
-    Variant* FValues = reinterpret_cast<Variant*>(FInline);
     std::vector<String> FTexts;
 };
 
@@ -133,12 +144,30 @@ bool CallsDirectly(TkvDesignator* D)
     return !step->HasVarParams;
 }
 
+// A single argument goes straight into its parameter, without a copy.
+void StoreCallArguments(TkvDesignatorItem* Step, TkvProcVariable* Proc)
+{
+    if (Step->Count() != 1 || Proc->Count() == 0) {
+        StoreArguments(Step, Proc);
+        return;
+    }
+    Variant value = static_cast<TkvExpression*>(Step->Argument(0))->GetValue();
+    TkvParamItem* param = ParamOf(Proc, 0);
+    if (!param->ReadOnly)
+        param->Value = std::move(value);
+}
+
 Variant CallProcedure(TkvDesignator* D)
 {
     TkvDesignatorItem* step = D->Steps(0);
     auto* proc = static_cast<TkvProcVariable*>(step->Ref);
+    if (!proc->Executing) {
+        StoreCallArguments(step, proc);
+        proc->WantResult = D->WantResult;
+        return proc->GetValue();
+    }
     TSavedLocals saved(proc);
-    StoreArguments(step, proc);
+    StoreCallArguments(step, proc);
     proc->WantResult = D->WantResult;
     return proc->GetValue();
 }

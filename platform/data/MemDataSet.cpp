@@ -46,3 +46,23 @@ void TMemDataSet::InternalDelete(const TDataRow& Row)
 {
     FStored.erase(FindStored(Row.Id));
 }
+
+void TMemDataSet::SetMasterSource(TDataSource* Value)
+{
+    if (Value == FMasterSource)
+        return;
+    if (IsLinkedTo(Value))
+        DatabaseError(SCircularDataLink, this);
+    if (FMasterSource)
+        FMasterSource->RemoveFreeNotification(this);
+    FMasterSource = Value;
+    if (FMasterSource)
+        FMasterSource->FreeNotification(this);
+}
+
+void TMemDataSet::Notification(TComponent* AComponent, TOperation Operation)
+{
+    inherited::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FMasterSource)
+        FMasterSource = nullptr;
+}

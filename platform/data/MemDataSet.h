@@ -18,7 +18,18 @@ public:
     Integer StoredRowCount() const { return Integer(FStored.size()); }
     std::vector<Variant> StoredRow(Integer Index) const { return FStored[Index].Values.Unpacked(); }
 
+    // Tests: False makes the dataset answer as one without record numbers.
+    void SetSequenced(bool Value) { FSequenced = Value; }
+    bool IsSequenced() const override { return FSequenced && inherited::IsSequenced(); }
+
+    // The master of a detail dataset: only named here, rows are not
+    // filtered by it. Freeing the source clears it.
+    TDataSource* GetMasterSource() const { return FMasterSource; }
+    void SetMasterSource(TDataSource* Value);
+    TDataSource* GetDataSource() const override { return FMasterSource; }
+
 protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
     void InternalOpen() override;
     void InternalPost(TDataRow& Row, bool Inserting, const std::vector<bool>& Changed) override;
     void InternalDelete(const TDataRow& Row) override;
@@ -33,4 +44,6 @@ private:
     std::vector<TColumnDef> FColumnDefs;
     std::vector<TStoredRow> FStored;
     Int64 FLastId = 0;
+    bool FSequenced = true;
+    TDataSource* FMasterSource = nullptr;
 };

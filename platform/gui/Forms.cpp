@@ -4,6 +4,7 @@
 #include "ControlsWidget_p.h"
 #include "Dialogs.h"
 #include "Menus.h"
+#include "UtilityWindows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -755,6 +756,7 @@ void TApplication::Initialize()
     new QApplication(ProgramArgumentCount(), ProgramArguments()); // lives for the whole run
     InstallPopupPressRecorder();
     InstallHintTracker();
+    InstallUtilityWindowWatcher();
 }
 
 void TApplication::Initialize(int& argc, char** argv)

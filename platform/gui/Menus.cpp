@@ -130,6 +130,9 @@ void TMenuItem::PublishProperties(TPropPublisher& p)
 {
     p.Add("Action", &TMenuItem::GetAction, &TMenuItem::SetAction);
     p.Add("AutoCheck", &TMenuItem::GetAutoCheck, &TMenuItem::SetAutoCheck).Default(0);
+    p.Add("AutoHotkeys", &TMenuItem::GetAutoHotkeys, &TMenuItem::SetAutoHotkeys).Default(maParent);
+    p.Add("AutoLineReduction", &TMenuItem::GetAutoLineReduction, &TMenuItem::SetAutoLineReduction)
+        .Default(maParent);
     p.Add("Bitmap", &TMenuItem::GetBitmap, &TMenuItem::SetBitmap);
     p.Add("Caption", &TMenuItem::GetCaption, &TMenuItem::SetCaption);
     p.Add("Checked", &TMenuItem::GetChecked, &TMenuItem::SetChecked).Default(0);
@@ -144,6 +147,43 @@ void TMenuItem::PublishProperties(TPropPublisher& p)
     p.Add("SubMenuImages", &TMenuItem::GetSubMenuImages, &TMenuItem::SetSubMenuImages);
     p.Add("Visible", &TMenuItem::GetVisible, &TMenuItem::SetVisible).Default(1);
     p.Event("OnClick", "TNotifyEvent", &TMenuItem::OnClick);
+    p.Event("OnDrawItem", "TMenuDrawItemEvent", &TMenuItem::OnDrawItem);
+    p.Event("OnAdvancedDrawItem", "TAdvancedMenuDrawItemEvent", &TMenuItem::OnAdvancedDrawItem);
+    p.Event("OnMeasureItem", "TMenuMeasureItemEvent", &TMenuItem::OnMeasureItem);
+}
+
+void TMenuItem::Assign(TPersistent* Source)
+{
+    auto* source = dynamic_cast<TMenuItem*>(Source);
+    if (!source) {
+        inherited::Assign(Source);
+        return;
+    }
+    SetAction(source->GetAction());
+    FAutoCheck = source->FAutoCheck;
+    FAutoHotkeys = source->FAutoHotkeys;
+    FAutoLineReduction = source->FAutoLineReduction;
+    if (source->FBitmap)
+        GetBitmap()->Assign(source->FBitmap.get());
+    else
+        FBitmap.reset();
+    FBreak = source->FBreak;
+    FCaption = source->FCaption;
+    FSubMenuImages = source->FSubMenuImages;
+    FDefault = source->FDefault;
+    FEnabled = source->FEnabled;
+    FGroupIndex = source->FGroupIndex;
+    FHelpContext = source->FHelpContext;
+    FHint = source->FHint;
+    FImageIndex = source->FImageIndex;
+    FRadioItem = source->FRadioItem;
+    SetChecked(source->FChecked);
+    FShortCut = source->FShortCut;
+    FVisible = source->FVisible;
+    OnClick = source->OnClick;
+    OnDrawItem = source->OnDrawItem;
+    OnAdvancedDrawItem = source->OnAdvancedDrawItem;
+    OnMeasureItem = source->OnMeasureItem;
 }
 
 Integer TMenuItem::IndexOf(const TMenuItem* Item) const

@@ -4,6 +4,7 @@
 
 #include "ActnList.h"
 #include "ImgList.h"
+#include "StdCtrls.h"
 
 #include <vector>
 
@@ -25,6 +26,17 @@ String NoShortCutText();
 
 class TMenu;
 class TMenuActionLink;
+
+// Whether a menu item picks its accelerator keys and trims needless lines
+// itself, leaves it to the caller, or follows its parent.
+enum TMenuItemAutoFlag { maAutomatic, maManual, maParent };
+DECLARE_ENUM_TYPEINFO(TMenuItemAutoFlag, maAutomatic, maManual, maParent)
+
+// Owner-drawn items: stored so that copies of an item keep them.
+using TMenuDrawItemEvent = std::function<void(TObject* Sender, TCanvas* ACanvas, TRect ARect, bool Selected)>;
+using TAdvancedMenuDrawItemEvent =
+    std::function<void(TObject* Sender, TCanvas* ACanvas, TRect ARect, TOwnerDrawState State)>;
+using TMenuMeasureItemEvent = std::function<void(TObject* Sender, TCanvas* ACanvas, Integer& Width, Integer& Height)>;
 
 class TMenuItem : public TComponent {
     T_CLASS(TMenuItem, TComponent)
@@ -89,12 +101,23 @@ public:
     void SetHelpContext(Integer Value) { FHelpContext = Value; }
     TCustomImageList* GetSubMenuImages() const { return FSubMenuImages; }
     void SetSubMenuImages(TCustomImageList* Value) { FSubMenuImages = Value; }
+    TMenuItemAutoFlag GetAutoHotkeys() const { return FAutoHotkeys; }
+    void SetAutoHotkeys(TMenuItemAutoFlag Value) { FAutoHotkeys = Value; }
+    TMenuItemAutoFlag GetAutoLineReduction() const { return FAutoLineReduction; }
+    void SetAutoLineReduction(TMenuItemAutoFlag Value) { FAutoLineReduction = Value; }
     TBasicAction* GetAction() const;
     // Links the item to an action: it shows the action's properties and
     // runs it when clicked (nullptr unlinks).
     void SetAction(TBasicAction* Value);
 
+    // Another menu item: copies its settings and events (not its sub-items);
+    // anything else raises EConvertError.
+    void Assign(TPersistent* Source) override;
+
     TNotifyEvent OnClick;
+    TMenuDrawItemEvent OnDrawItem;
+    TAdvancedMenuDrawItemEvent OnAdvancedDrawItem;
+    TMenuMeasureItemEvent OnMeasureItem;
 
 private:
     friend class TMenu;
@@ -121,6 +144,8 @@ private:
     bool FBreak = false;
     Integer FHelpContext = 0;
     TCustomImageList* FSubMenuImages = nullptr;
+    TMenuItemAutoFlag FAutoHotkeys = maParent;
+    TMenuItemAutoFlag FAutoLineReduction = maParent;
     std::unique_ptr<TMenuActionLink> FActionLink;
 };
 

@@ -1,5 +1,6 @@
 // Device contexts, drawing objects, mapping, clipping, shapes and blits.
 #include "WinGdiObjects_p.h"
+#include "UtilityWindows.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -808,11 +809,11 @@ Integer GetDeviceCaps(HDC dc, Integer index)
     case LOGPIXELSY:
         return SurfacePixelsPerInch(d->Surface(), false);
     case BITSPIXEL:
-        return 32;
+        return d->Type == DeviceContext::Kind::Screen && IsPaletteDisplay() ? 8 : 32;
     case PLANES:
         return 1;
     case NUMCOLORS:
-        return -1;
+        return d->Type == DeviceContext::Kind::Screen && IsPaletteDisplay() ? 256 : -1;
     case HORZRES:
         return size.width();
     case VERTRES:

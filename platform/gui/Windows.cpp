@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "ControlsWidget_p.h"
 #include "Forms.h"
+#include "UtilityWindows.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -296,7 +297,7 @@ void KillWindowTimers(HWND wnd)
 
 BOOL PostMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (wnd && !Live(wnd))
+    if (wnd && !Live(wnd) && !IsUtilityWindow(wnd))
         return false;
     Queue().push_back({wnd, msg, wParam, lParam, TheClock().Now(), Input().Cursor});
     Pump().Wake();
@@ -311,6 +312,9 @@ void PostQuitMessage(Integer exitCode)
 
 LRESULT SendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    TMessage message{msg, wParam, lParam, 0};
+    if (DispatchUtilityMessage(wnd, message))
+        return message.Result;
     TWinControl* control = Live(wnd);
     return control ? control->Perform(msg, wParam, lParam) : 0;
 }
@@ -369,6 +373,11 @@ bool DispatchNextPostedMessage()
     }
     if (TWinControl* control = Live(m.hwnd))
         RunGuarded([&] { control->Perform(m.message, m.wParam, m.lParam); });
+    else if (IsUtilityWindow(m.hwnd))
+        RunGuarded([&] {
+            TMessage message{m.message, m.wParam, m.lParam, 0};
+            DispatchUtilityMessage(m.hwnd, message);
+        });
     return true;
 }
 
@@ -453,7 +462,7 @@ UINT GetDoubleClickTime()
 
 BOOL IsWindow(HWND wnd)
 {
-    return Live(wnd) != nullptr;
+    return Live(wnd) != nullptr || IsUtilityWindow(wnd);
 }
 
 BOOL IsWindowVisible(HWND wnd)

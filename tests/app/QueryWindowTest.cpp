@@ -276,19 +276,10 @@ TEST_F(QueryWindowTest, SearchRowControlsSitSideBySideInsideTheGroupBox)
     }
 }
 
-TEST_F(QueryWindowTest, PreviewAndPrintDoNothingHelpIsModalAndReturnCloses)
+TEST_F(QueryWindowTest, HelpIsModalAndReturnCloses)
 {
     AddRows(SmallJournal());
     ShowQueryWindow();
-    Search(QStringLiteral(u"王五"));
-    Click(Form5->ToolButton1);
-    Click(Form5->ToolButton3);
-    EXPECT_TRUE(Driver.MessageBoxes.empty());
-    EXPECT_TRUE(Driver.ModalCaptions.empty());
-    EXPECT_TRUE(Driver.Exceptions.empty());
-    EXPECT_TRUE(Form5->ADOQuery1->GetActive());
-    EXPECT_EQ(ShownRows(), (std::vector<Integer>{3, 4}));
-
     Click(Form5->ToolButton4);
     EXPECT_EQ(Driver.ModalCaptions, std::vector<String>{Form10->GetCaption()});
 

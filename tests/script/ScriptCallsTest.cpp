@@ -24,6 +24,23 @@ TEST(ScriptCalls, RecursionPutsBackEveryLocal)
               QStringLiteral("|0x3210x321|15x321x32|30x32x3|45x3x"));
 }
 
+TEST(ScriptCalls, RecursionPutsBackLocalArrays)
+{
+    // Each call changes its own copy of the array; the caller's elements
+    // are read after the inner call.
+    TRunner runner;
+    EXPECT_EQ(runner.Printed(QStringLiteral(
+                  "function Depth(n: Integer): String;\n"
+                  "var a: array[1..2] of Integer;\n"
+                  "begin\n"
+                  "  a[1] := n; a[2] := n * 10;\n"
+                  "  if n > 0 then Result := Depth(n - 1) else Result := '';\n"
+                  "  Result := Result + IntToStr(a[1] + a[2]) + ',';\n"
+                  "end;\n"
+                  "begin Print(Depth(2)) end.")),
+              QStringLiteral("0,11,22,"));
+}
+
 TEST(ScriptCalls, OperandsAreReadInSourceOrder)
 {
     // The left operand is read before the call on the right changes it; a

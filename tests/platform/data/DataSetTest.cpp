@@ -663,3 +663,43 @@ TEST(DataSetFields, DefaultFieldsAndMirrorableAlignments)
     EXPECT_TRUE(OkToChangeFieldAlignment(nullptr, taRightJustify));
     EXPECT_FALSE(OkToChangeFieldAlignment(nullptr, taCenter));
 }
+
+TEST(DataSet, TheUnsequencedSwitchHidesRecordNumbersFromCallers)
+{
+    auto ds = MakeRows(3);
+    EXPECT_TRUE(ds->IsSequenced());
+    ds->SetSequenced(false);
+    EXPECT_FALSE(ds->IsSequenced());
+    std::vector<int> seen;
+    for (ds->First(); !ds->GetEof(); ds->Next())
+        seen.push_back(ds->FieldByName("序号")->GetAsInteger());
+    EXPECT_THAT(seen, ElementsAre(1, 2, 3));
+    ds->SetSequenced(true);
+    ds->SetFilter("序号 > 1");
+    ds->SetFiltered(true);
+    EXPECT_FALSE(ds->IsSequenced());
+}
+
+TEST(DataSet, MasterSourceNamesTheMasterUntilItIsFreed)
+{
+    auto master = MakeRows(2);
+    auto detail = MakeRows(2);
+    auto source = std::make_unique<TDataSource>(nullptr);
+    source->SetDataSet(master.get());
+    detail->SetMasterSource(source.get());
+    EXPECT_EQ(detail->GetDataSource(), source.get());
+    EXPECT_TRUE(source->IsLinkedTo(master.get()));
+
+    TDataSource detailSource(nullptr);
+    detailSource.SetDataSet(detail.get());
+    EXPECT_THROW(master->SetMasterSource(&detailSource), EDatabaseError);
+    EXPECT_EQ(master->GetDataSource(), nullptr);
+
+    std::vector<int> masterScrolls;
+    master->AfterScroll = [&](TDataSet* ds) { masterScrolls.push_back(ds->FieldByName("序号")->GetAsInteger()); };
+    detail->GetDataSource()->GetDataSet()->Next();
+    EXPECT_THAT(masterScrolls, ElementsAre(2));
+
+    source.reset();
+    EXPECT_EQ(detail->GetDataSource(), nullptr);
+}

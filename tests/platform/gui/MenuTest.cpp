@@ -152,6 +152,82 @@ TEST(MenuItems, RadioAndAutoCheckItems)
     EXPECT_EQ(clicks, 1);
 }
 
+TEST(MenuItems, AssignCopiesSettingsAndEventsButNotSubItems)
+{
+    MenuFixture f;
+    TMenuItem* source = f.AddItem(QStringLiteral("&Source"));
+    f.AddItem(QStringLiteral("Child"), source);
+    TImageList images(f.Owner.get());
+    TBitmap picture;
+    picture.SetWidth(4);
+    picture.SetHeight(3);
+    source->SetBitmap(&picture);
+    source->SetAutoCheck(true);
+    source->SetAutoHotkeys(maManual);
+    source->SetAutoLineReduction(maAutomatic);
+    source->SetBreak(true);
+    source->SetSubMenuImages(&images);
+    source->SetDefault(true);
+    source->SetEnabled(false);
+    source->SetGroupIndex(3);
+    source->SetHelpContext(42);
+    source->SetHint(QStringLiteral("hint"));
+    source->SetImageIndex(5);
+    source->SetRadioItem(true);
+    source->SetChecked(true);
+    source->SetShortCut(ShortCut('X', {ssCtrl}));
+    source->SetVisible(false);
+    std::vector<String> fired;
+    source->OnClick = [&](TObject*) { fired.push_back(QStringLiteral("click")); };
+    source->OnDrawItem = [&](TObject*, TCanvas*, TRect, bool) { fired.push_back(QStringLiteral("draw")); };
+    source->OnAdvancedDrawItem = [&](TObject*, TCanvas*, TRect, TOwnerDrawState) {
+        fired.push_back(QStringLiteral("advanced"));
+    };
+    source->OnMeasureItem = [&](TObject*, TCanvas*, Integer&, Integer&) { fired.push_back(QStringLiteral("measure")); };
+
+    TMenuItem copy(nullptr);
+    copy.Assign(source);
+    EXPECT_EQ(copy.GetCaption(), QStringLiteral("&Source"));
+    EXPECT_EQ(copy.Count(), 0);
+    EXPECT_EQ(copy.GetBitmap()->GetWidth(), 4);
+    EXPECT_TRUE(copy.GetAutoCheck());
+    EXPECT_EQ(copy.GetAutoHotkeys(), maManual);
+    EXPECT_EQ(copy.GetAutoLineReduction(), maAutomatic);
+    EXPECT_TRUE(copy.GetBreak());
+    EXPECT_EQ(copy.GetSubMenuImages(), &images);
+    EXPECT_TRUE(copy.GetDefault());
+    EXPECT_FALSE(copy.GetEnabled());
+    EXPECT_EQ(copy.GetGroupIndex(), 3);
+    EXPECT_EQ(copy.GetHelpContext(), 42);
+    EXPECT_EQ(copy.GetHint(), QStringLiteral("hint"));
+    EXPECT_EQ(copy.GetImageIndex(), 5);
+    EXPECT_TRUE(copy.GetRadioItem());
+    EXPECT_TRUE(copy.GetChecked());
+    EXPECT_EQ(copy.GetShortCut(), ShortCut('X', {ssCtrl}));
+    EXPECT_FALSE(copy.GetVisible());
+    Integer width = 0, height = 0;
+    copy.OnClick(&copy);
+    copy.OnDrawItem(&copy, nullptr, TRect(), false);
+    copy.OnAdvancedDrawItem(&copy, nullptr, TRect(), {});
+    copy.OnMeasureItem(&copy, nullptr, width, height);
+    EXPECT_EQ(fired, (std::vector<String>{QStringLiteral("click"), QStringLiteral("draw"), QStringLiteral("advanced"),
+                                          QStringLiteral("measure")}));
+
+    TAction action(f.Owner.get());
+    action.SetCaption(QStringLiteral("Action"));
+    source->SetAction(&action);
+    copy.Assign(source);
+    EXPECT_EQ(copy.GetAction(), &action);
+
+    TFont font;
+    try {
+        copy.Assign(&font);
+        FAIL() << "a font is no menu item";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Cannot assign a TFont to a TMenuItem"));
+    }
+}
+
 TEST(PopupMenu, ClickedItemRunsAfterTheMenuCloses)
 {
     MenuFixture f;

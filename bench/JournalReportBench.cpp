@@ -1,0 +1,145 @@
+// The query window's journal report over a journal of --rows=N (or
+// JOURNAL_ROWS) rows, 10,000 by default, printed to a PDF file beside
+// LibreOffice converting the same rows to PDF. The report is prepared and
+// printed as 打印 does (PrepareReport, then Print), without the print dialog,
+// on the PDF printer of printing.ini; LibreOffice converts a CSV of the five
+// printed columns (soffice --headless --convert-to pdf). Each side runs
+// once to warm up, then five times; the medians, their ratio and the page
+// counts of both PDFs are printed. Without a display.
+
+#include "AppFolder.h"
+#include "BenchJournal.h"
+#include "Forms.h"
+#include "IniFiles.h"
+#include "Startup.h"
+#include "Unit1.h"
+#include "Unit5.h"
+#include "zmoPrinter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int Runs = 5;
+
+double SecondsOf(const std::function<void()>& Work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    Work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One warm-up, then the median of five runs.
+double MedianSeconds(const std::function<void()>& Work)
+{
+    Work();
+    std::vector<double> times;
+    for (int i = 0; i < Runs; ++i)
+        times.push_back(SecondsOf(Work));
+    std::sort(times.begin(), times.end());
+    return times[Runs / 2];
+}
+
+String Quoted(const String& Text)
+{
+    String quoted = Text;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+// The five printed columns of every row shown, as UTF-8 CSV.
+void WriteCsv(TADOQuery* Query, const String& FileName)
+{
+    QFile file(FileName);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QTextStream out(&file);
+    const char16_t* columns[] = {u"日期", u"摘要", u"收入金额", u"支出金额", u"余额"};
+    for (Query->First(); !Query->GetEof(); Query->Next()) {
+        QStringList cells;
+        for (const char16_t* column : columns)
+            cells << Quoted(Query->FieldByName(QString::fromUtf16(column))->GetAsString());
+        out << cells.join(u',') << '\n';
+    }
+}
+
+int PdfPages(const String& FileName)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {FileName});
+    info.waitForFinished(-1);
+    const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
+    return pages.match(QString::fromUtf8(info.readAllStandardOutput())).captured(1).toInt();
+}
+
+void ConvertWithLibreOffice(const String& CsvFile, const String& Folder)
+{
+    QProcess soffice;
+    // Comma-separated, quoted with '"', UTF-8 (76), from line 1.
+    soffice.start(QStringLiteral("soffice"), {QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:44,34,76,1"),
+                                              QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                                              QStringLiteral("--outdir"), Folder, CsvFile});
+    if (!soffice.waitForFinished(-1) || soffice.exitCode() != 0) {
+        std::fprintf(stderr, "soffice failed: %s\n", soffice.readAllStandardError().constData());
+        std::exit(1);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!std::getenv("JOURNAL_ROWS"))
+        qputenv("JOURNAL_ROWS", "10000");
+    const int rows = BenchRows(argc, argv);
+    InitializeLibraries();
+    Application->Initialize();
+
+    QTemporaryDir folder;
+    const String path = folder.path();
+    SetUserConfigDirForTesting(path);
+    SetAppFolderForTesting(path);
+    const String reportPdf = path + QStringLiteral("/report.pdf");
+    const String officeFolder = path + QStringLiteral("/office");
+    QDir().mkpath(officeFolder);
+    {
+        TIniFile printing(path + QStringLiteral("/printing.ini"));
+        printing.WriteString(QStringLiteral("Printing"), QStringLiteral("PdfFile"), reportPdf);
+        printing.WriteString(QStringLiteral("Printing"), QStringLiteral("Default"), QStringLiteral("PDF"));
+    }
+    zmoFreePrinters();
+    MakeBenchJournal(path + QStringLiteral("/wvk.mdb"), DatabasePassword(), rows);
+    CreateApplicationForms();
+    Form1->Show();
+    Form5->Show();
+    TzmoReport* report = Form5->zmoReport1;
+    report->GetPrintOptions()->ShowDialog = false;
+
+    const String csv = path + QStringLiteral("/journal.csv");
+    WriteCsv(Form5->ADOQuery1, csv);
+
+    const double reportSeconds = MedianSeconds([&] {
+        report->PrepareReport(true);
+        report->Print();
+    });
+    const double officeSeconds = MedianSeconds([&] { ConvertWithLibreOffice(csv, officeFolder); });
+
+    std::printf("rows: %d\n", rows);
+    std::printf("report to PDF (PrepareReport + Print): median %.3f s, %d pages\n", reportSeconds,
+                PdfPages(reportPdf));
+    std::printf("LibreOffice CSV to PDF:               median %.3f s, %d pages\n", officeSeconds,
+                PdfPages(officeFolder + QStringLiteral("/journal.pdf")));
+    std::printf("ratio report / LibreOffice: %.3f (goal at most 0.1)\n", reportSeconds / officeSeconds);
+    return 0;
+}
