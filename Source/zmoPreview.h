@@ -178,6 +178,8 @@ public:
     void MouseWheelScroll(Integer Delta, bool Horizontal, bool Zoom);
     void ShowMessage(const String& Text);
     void HideMessage();
+    // Repaints the pages shown (the store asks after a click changed a page).
+    void RepaintPages() { RepaintWorkspaces(); }
     void UpdatePages();
     void UpdateOutline();
 
