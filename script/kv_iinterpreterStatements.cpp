@@ -15,6 +15,12 @@ TkvStatement::TkvStatement(TkvScript* AProgram, const String& ASourcePos, const 
 
 void TkvStatement::Execute()
 {
+    // Most blocks hold a single statement: no loop for them.
+    if (Count() == 1) {
+        if (!Program->Terminated)
+            Child(0)->Execute();
+        return;
+    }
     for (Integer i = 0; i < Count() && !Program->Terminated; ++i) {
         Child(i)->Execute();
         if (Program->BreakRequested || Program->ContinueRequested || Program->ExitRequested)

@@ -309,7 +309,8 @@ TEST(AxisGridEditor, SpinButtonsStepTheValue)
     EditorGrid g;
     TEditButtonQz* spin = g.Grid.Bar(5)->GetEditButtons()->Add();
     spin->SetStyle(ebsUpDownQz);
-    for (const auto& [top, expected] : {std::pair{true, 2}, std::pair{false, 0}}) {
+    // A second step on the same cell steps from the first one's value.
+    for (const auto& [top, once, twice] : {std::tuple{true, 2, 3}, std::tuple{false, 0, -1}}) {
         g.Items.Items->Cancel();
         TDBAxisGridInplaceEdit* editor = g.Open(5); // CUST_ID, 1
         ASSERT_EQ(editor->GetEditStyle(), aesUpDown);
@@ -318,7 +319,10 @@ TEST(AxisGridEditor, SpinButtonsStepTheValue)
         bool handled = false;
         editor->EditButtonDown(control, top, autoRepeat, handled);
         EXPECT_TRUE(handled);
-        EXPECT_EQ(g.Items.Field("CUST_ID")->GetAsInteger(), expected) << (top ? "top half" : "bottom half");
+        EXPECT_EQ(g.Items.Field("CUST_ID")->GetAsInteger(), once) << (top ? "top half" : "bottom half");
+        editor->EditButtonDown(control, top, autoRepeat, handled);
+        EXPECT_EQ(g.Items.Field("CUST_ID")->GetAsInteger(), twice) << (top ? "top half" : "bottom half");
+        EXPECT_EQ(editor->GetText(), QString::number(twice));
     }
 }
 

@@ -23,11 +23,12 @@ struct TPreviewReport {
     explicit TPreviewReport(TClass StoreClass = nullptr)
     {
         const TClass storeClass = zmoPreviewPagesClass;
+        const TClass engineClass = zmoEngineClass;
         if (StoreClass)
             zmoPreviewPagesClass = StoreClass;
         zmoEngineClass = TFakeEngine::StaticClass();
         Report = std::make_unique<TzmoReport>(nullptr);
-        zmoEngineClass = nullptr;
+        zmoEngineClass = engineClass;
         zmoPreviewPagesClass = storeClass;
         Report->GetEngineOptions()->NewSilentMode = simSilent;
         Report->GetEngineOptions()->RestoreAfterRun = false;
