@@ -6,6 +6,7 @@
 #include "zmoDMPClass.h"
 #include "zmoEngine.h"
 #include "zmoPreviewPages.h"
+#include "zmoPreviewForm.h"
 #include "zmoRes.h"
 #include "zmoXML.h"
 
@@ -250,6 +251,13 @@ void TzmoComponent::CollectAll(std::vector<TzmoComponent*>& List) const
         List.push_back(child);
         child->CollectAll(List);
     }
+}
+
+void TzmoComponent::LendObjects(const std::vector<TzmoComponent*>& Lent)
+{
+    if (!FObjects.empty())
+        throw Exception(QStringLiteral("%1 has objects of its own").arg(GetName()));
+    FObjects = Lent;
 }
 
 std::vector<TzmoComponent*> TzmoComponent::AllObjects() const
@@ -619,6 +627,7 @@ void zmoClassInitialization()
     });
     zmoDMPClassInitialization();
     zmoPreviewPagesInitialization();
+    zmoPreviewFormInitialization();
     zmoEngineInitialization();
     // After the script engine's modules and the graphical ones: last, also
     // when an earlier call appended it before them.

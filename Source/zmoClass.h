@@ -211,6 +211,11 @@ public:
     Integer ObjectCount() const { return Integer(FObjects.size()); }
     // Every descendant, depth first, as a list of the caller's own.
     std::vector<TzmoComponent*> AllObjects() const;
+    // Shows Objects as the children of this childless object without
+    // their parent or owner changing (a designer on a store's templates);
+    // EndLending empties the list again before this object goes.
+    void LendObjects(const std::vector<TzmoComponent*>& Lent);
+    void EndLending() { FObjects.clear(); }
     TzmoPage* Page() const;
     TzmoReport* Report() const;
     Extended AbsLeft() const;
@@ -1932,7 +1937,8 @@ void ShowReportError(TzmoReport* Report, const String& Text);
 
 // The report model's start: the cursors crHand, crZoom and crFormat, the
 // script engine's messages from the language table, the classes of the
-// object tree in the class registry, and the report's adapter module
+// object tree in the class registry, the store of prepared pages and the
+// preview window as the report's services, and the report's adapter module
 // appended to the script engine's list (after kvscriptInitialization and the
 // graphical modules' initialisation).
 void zmoClassInitialization();

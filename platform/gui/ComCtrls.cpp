@@ -1,6 +1,7 @@
 // Date picker, status bar, cool bar and toolbar.
 #include "ComCtrls.h"
 #include "StdCtrlsQt_p.h"
+#include "Menus.h"
 
 #include <QDateEdit>
 
@@ -476,10 +477,14 @@ void TToolButton::CMTextChanged(TMessageView&)
 void TToolButton::Click()
 {
     if (InGroup())
-        SetDown(true);
+        SetDown(!(FDown && AllowAllUp));
     else if (FStyle == tbsCheck)
         SetDown(!FDown);
     inherited::Click();
+    if (FStyle == tbsDropDown && DropdownMenu) {
+        const TPoint p = ClientToScreen(Point(0, GetHeight()));
+        DropdownMenu->Popup(p.X, p.Y);
+    }
 }
 
 void TToolButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)

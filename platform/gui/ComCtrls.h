@@ -289,6 +289,10 @@ public:
     TToolBar* ToolBar() const;
     // Pressed and the pointer still over it.
     bool Pressed() const { return FPressed; }
+    // A grouped check button that is down goes up when clicked.
+    bool AllowAllUp = false;
+    // Shown below a drop-down button when it is clicked.
+    TPopupMenu* DropdownMenu = nullptr;
 
     void Click() override;
     void SetParent(TWinControl* AParent) override;

@@ -1082,9 +1082,19 @@ void TWinControl::DestroyWnd()
     FBackingDC = 0;
     QWidget* widget = FWidget;
     FWidget = nullptr;
-    delete FBridge;
+    if (FBridge && (FBridge->CurrentKey || FBridge->CurrentMouse)) {
+        // The window goes while it handles its own input (a key that
+        // changes a form's border): Qt and the bridge still use both until
+        // the event returns.
+        widget->hide();
+        widget->setParent(nullptr);
+        FBridge->deleteLater();
+        widget->deleteLater();
+    } else {
+        delete FBridge;
+        delete widget;
+    }
     FBridge = nullptr;
-    delete widget;
 }
 
 void TWinControl::DestroyHandle()

@@ -834,16 +834,33 @@ Integer TApplication::MessageBox(const String& Text, const String& Caption, UINT
     return ::MessageBox(owner && owner->HandleAllocated() ? owner->GetHandle() : 0, Text, Caption, Flags);
 }
 
+namespace {
+
+// The windows the application minimised, with the state each had.
+std::vector<std::pair<TCustomForm*, TWindowState>>& MinimizedForms()
+{
+    static std::vector<std::pair<TCustomForm*, TWindowState>> forms;
+    return forms;
+}
+
+} // namespace
+
+// Every shown window goes down with the application.
 void TApplication::Minimize()
 {
-    if (FMainForm)
-        FMainForm->SetWindowState(wsMinimized);
+    for (Integer i = 0; i < Screen->FormCount(); ++i) {
+        TCustomForm* form = Screen->Forms(i);
+        if (!form->GetVisible() || form->GetWindowState() == wsMinimized)
+            continue;
+        MinimizedForms().emplace_back(form, form->GetWindowState());
+        form->SetWindowState(wsMinimized);
+    }
 }
 
 void TApplication::Restore()
 {
-    if (FMainForm)
-        FMainForm->SetWindowState(wsNormal);
+    for (const auto& [form, state] : std::exchange(MinimizedForms(), {}))
+        form->SetWindowState(state);
 }
 
 String TApplication::GetExeName() const
@@ -855,6 +872,7 @@ void TApplication::FormDestroyed(TCustomForm* Form)
 {
     if (FMainForm == Form)
         FMainForm = nullptr;
+    std::erase_if(MinimizedForms(), [Form](const auto& Entry) { return Entry.first == Form; });
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,781 @@
+// The preview control: layout and zoom, the current page, keys, the long
+// operations on the store, the progress of a build and the outline.
+#include "zmoPreview.h"
+
+#include "Dialogs.h"
+#include "Forms.h"
+#include "zmoDMPClass.h"
+#include "zmoPageSettings.h"
+#include "zmoPreviewPages.h"
+#include "zmoPreviewForm.h"
+#include "zmoRes.h"
+
+#include <algorithm>
+
+namespace {
+
+// Room left beside the pages: the page gap on both sides and the frame.
+constexpr Integer LayoutMargin = 26;
+// Pages laid out one by one while the engine runs.
+constexpr Integer PagesLaidOutWhileRunning = 50;
+
+String Text(const char* Key)
+{
+    return zmoResources()->Get(QString::fromLatin1(Key));
+}
+
+String ZmqFilter()
+{
+    return Text("clZMQfiles") + QStringLiteral(" (*.zmq)|*.zmq");
+}
+
+// Runs Body, then After, also when Body raises.
+template <class TBody, class TAfter>
+void RunThen(TBody Body, TAfter After)
+{
+    try {
+        Body();
+    } catch (...) {
+        After();
+        throw;
+    }
+    After();
+}
+
+} // namespace
+
+TzmoSearchState& zmoSearchState()
+{
+    static TzmoSearchState state;
+    return state;
+}
+
+TzmoPreview::TzmoPreview(TComponent* AOwner) : TzmoCustomPreview(AOwner)
+{
+    SetBounds(0, 0, 100, 100);
+    SetTabStop(true);
+
+    FOutlinePopup = new TPopupMenu(this);
+    FOutlinePopup->SetImages(zmoResources()->PreviewButtonImages());
+    auto addOutlineItem = [this](Integer Key, Integer Image, std::function<void()> Action) {
+        auto* item = new TMenuItem(FOutlinePopup);
+        item->SetCaption(ResourceText(Key));
+        item->SetImageIndex(Image);
+        item->OnClick = [Action](TObject*) { Action(); };
+        FOutlinePopup->GetItems()->Add(item);
+    };
+    addOutlineItem(601, 13, [this] { FOutline->FullCollapse(); });
+    addOutlineItem(600, 14, [this] {
+        FOutline->FullExpand();
+        FOutline->SetTopItem(FOutline->Items()->GetFirstNode());
+    });
+
+    FOutline = new TTreeView(this);
+    FOutline->SetAlign(alLeft);
+    FOutline->SetHideSelection(false);
+    FOutline->SetVisible(false);
+    FOutline->SetPopupMenu(FOutlinePopup);
+    FOutline->OnClick = [this](TObject*) { OutlineClick(); };
+    FOutline->SetParent(this);
+
+    FThumbnails = new TzmoPreviewWorkspace(this);
+    FThumbnails->Preview = this;
+    FThumbnails->ThumbnailMode = true;
+    FThumbnails->Zoom = 0.1L;
+    FThumbnails->SetAlign(alLeft);
+    FThumbnails->SetVisible(false);
+    FThumbnails->SetParent(this);
+
+    FSplitter = new TSplitter(this);
+    FSplitter->SetWidth(4);
+    FSplitter->SetVisible(false);
+    FSplitter->OnMoved = [this](TObject*) { SplitterMoved(); };
+    FSplitter->SetParent(this);
+
+    FWorkspace = new TzmoPreviewWorkspace(this);
+    FWorkspace->Preview = this;
+    FWorkspace->SetAlign(alClient);
+    FWorkspace->SetParent(this);
+
+    FMessagePanel = new TPanel(this);
+    FMessagePanel->SetVisible(false);
+    FMessagePanel->SetBounds(0, 0, 260, 75);
+    FMessagePanel->SetParent(this);
+    FMessageLabel = new TLabel(FMessagePanel);
+    FMessageLabel->SetAutoSize(false);
+    FMessageLabel->SetAlignment(taCenter);
+    FMessageLabel->SetBounds(4, 20, 255, 20);
+    FMessageLabel->SetParent(FMessagePanel);
+    FMessageCancel = new TButton(FMessagePanel);
+    FMessageCancel->SetBounds(92, 44, 75, 25);
+    FMessageCancel->SetCaption(Text("clCancel"));
+    FMessageCancel->SetVisible(false);
+    FMessageCancel->OnClick = [this](TObject*) { Cancel(); };
+    FMessageCancel->SetParent(FMessagePanel);
+}
+
+TzmoPreview::~TzmoPreview()
+{
+    if (Report && Report->GetPreview() == this)
+        Report->SetPreview(nullptr);
+}
+
+void TzmoPreview::PublishProperties(TPropPublisher& p)
+{
+    using P = TzmoPreview;
+    p.Add("ActiveFrameColor", &P::GetActiveFrameColor, &P::SetActiveFrameColor);
+    p.Add("BackColor", &P::GetBackColor, &P::SetBackColor);
+    p.Add("FrameColor", &P::GetFrameColor, &P::SetFrameColor);
+    p.Add("OutlineColor", &P::GetOutlineColor, &P::SetOutlineColor);
+    p.Add("OutlineVisible", &P::GetOutlineVisible, &P::SetOutlineVisible);
+    p.Add("OutlineWidth", &P::GetOutlineWidth, &P::SetOutlineWidth);
+    p.Add("ThumbnailVisible", &P::GetThumbnailVisible, &P::SetThumbnailVisible);
+}
+
+TzmoPreviewForm* TzmoPreview::Form() const
+{
+    return dynamic_cast<TzmoPreviewForm*>(GetOwner());
+}
+
+bool TzmoPreview::HasButton(TzmoPreviewButton Button) const
+{
+    return Report && Report->GetPreviewOptions()->Buttons.Contains(Button);
+}
+
+void TzmoPreview::Notification(TComponent* AComponent, TOperation Operation)
+{
+    inherited::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == Report) {
+        Report = nullptr;
+        PreviewPages = nullptr;
+        FWorkspace->PreviewPages = nullptr;
+        FThumbnails->PreviewPages = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The abstract preview's operations
+
+void TzmoPreview::Init()
+{
+    FWorkspace->PreviewPages = PreviewPages;
+    FThumbnails->PreviewPages = PreviewPages;
+    TzmoSearchState& search = zmoSearchState();
+    search.FoundPage = -1;
+    search.LastFoundRecord = -1;
+    FWorkspace->FoundPageIndex = 0;
+    FindActive = false;
+    if (Report) {
+        Report->FreeNotification(this);
+        TzmoPreviewOptions* options = Report->GetPreviewOptions();
+        SetOutlineWidth(options->OutlineWidth);
+        SetOutlineVisible(options->OutlineVisible);
+        SetThumbnailVisible(options->ThumbnailVisible);
+    }
+    UpdatePages();
+    UpdateOutline();
+    First();
+}
+
+void TzmoPreview::Lock()
+{
+    Locked = true;
+    FWorkspace->Locked = true;
+    FThumbnails->Locked = true;
+}
+
+void TzmoPreview::Unlock()
+{
+    HideMessage();
+    Locked = false;
+    FWorkspace->Locked = false;
+    FThumbnails->Locked = false;
+    UpdatePages();
+    RepaintWorkspaces();
+}
+
+void TzmoPreview::RepaintWorkspaces()
+{
+    FWorkspace->Invalidate();
+    FThumbnails->Invalidate();
+}
+
+void TzmoPreview::RefreshReport()
+{
+    if (!Report)
+        return;
+    const TPoint offset = FWorkspace->Offset;
+    const Integer pageNo = FPageNo;
+    Lock();
+    Refreshing = true;
+    RunThen([this] { Report->PrepareReport(true); },
+            [&] {
+                Refreshing = false;
+                Locked = false;
+                FThumbnails->Locked = false;
+                SetPageNo(pageNo <= PageCount() ? pageNo : 1);
+                UpdatePages();
+                UpdateOutline();
+            });
+    FWorkspace->SetHScrollPos(offset.X);
+    FWorkspace->SetVScrollPos(offset.Y);
+    FWorkspace->Locked = false;
+    RepaintWorkspaces();
+    if (PageCount() < pageNo)
+        SetPageNo(1);
+}
+
+void TzmoPreview::ProgressStart(TObject*, TzmoProgressType, Integer)
+{
+    if (Refreshing)
+        return;
+    Clear();
+    if (Report)
+        Report->DrillState()->Clear();
+    Running = true;
+    if (TzmoPreviewForm* form = Form())
+        form->UpdateControls();
+}
+
+void TzmoPreview::ProgressPage(TObject*, TzmoProgressType, Integer Progress)
+{
+    if (Refreshing) {
+        PageChanged();
+        return;
+    }
+    const bool finalPass = PreviewPages && PreviewPages->Engine && PreviewPages->Engine->FinalPass;
+    if (finalPass && Progress < PagesLaidOutWhileRunning && PreviewPages) {
+        const TPoint size = PreviewPages->GetPageSize(Progress);
+        FWorkspace->AddPage(size.X, size.Y);
+        LayoutWidth(FWorkspace);
+    }
+    if (Progress == 0) {
+        SetPageNo(1);
+        if (finalPass)
+            UpdatePages();
+        if (TzmoPreviewForm* form = Form())
+            form->SetCancelCaption("clCancel");
+        FFirstPageTick = GetTickCount();
+    } else if (Progress == 1) {
+        const DWORD elapsed = GetTickCount() - FFirstPageTick;
+        UpdateInterval = elapsed < 5 ? 50 : elapsed < 10 ? 20 : 5;
+        SetPageNo(1);
+        if (finalPass)
+            UpdatePages();
+    } else if (Progress % UpdateInterval == 0) {
+        PageChanged();
+        if (finalPass)
+            FWorkspace->UpdateScrollBars();
+    }
+    Application->ProcessMessages();
+}
+
+void TzmoPreview::ProgressStop(TObject*, TzmoProgressType, Integer)
+{
+    if (Refreshing)
+        return;
+    Running = false;
+    PageChanged();
+    FWorkspace->UpdateScrollBars();
+    FThumbnails->UpdateScrollBars();
+    UpdatePages();
+    UpdateOutline();
+    if (TzmoPreviewForm* form = Form()) {
+        form->SetCancelCaption("clClose");
+        form->StatusBar->GetPanels()->Items(1)->SetText(String());
+        form->UpdateControls();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Pages and zoom
+
+Integer TzmoPreview::PageCount() const
+{
+    return PreviewPages ? PreviewPages->Count() : 0;
+}
+
+void TzmoPreview::PageChanged()
+{
+    if (OnPageChanged)
+        OnPageChanged(this, FPageNo);
+}
+
+void TzmoPreview::SetPageNo(Integer Value)
+{
+    Value = std::max(Value, 1);
+    Value = std::min(Value, PageCount());
+    const bool changed = Value != FPageNo;
+    FPageNo = Value;
+    FWorkspace->PageNo = Value;
+    FThumbnails->PageNo = Value;
+    if (changed)
+        RepaintWorkspaces();
+    FWorkspace->SetToPageNo(Value);
+    FThumbnails->SetToPageNo(Value);
+    PageChanged();
+}
+
+void TzmoPreview::SetPosition(Integer PageN, Integer Top)
+{
+    FWorkspace->SetPosition(PageN, Top);
+}
+
+void TzmoPreview::SetZoom(Extended Value)
+{
+    FZoom = std::max(Value, 0.25L);
+    FZoomMode = zmDefault;
+    UpdatePages();
+}
+
+void TzmoPreview::SetZoomMode(TzmoZoomMode Value)
+{
+    FZoomMode = Value;
+    UpdatePages();
+}
+
+void TzmoPreview::LayoutWidth(TzmoPreviewWorkspace* Space) const
+{
+    Space->CalcPageBounds(Space->GetWidth() - GetSystemMetrics(SM_CXVSCROLL) - LayoutMargin);
+}
+
+void TzmoPreview::UpdatePages()
+{
+    if (Locked || PageCount() == 0)
+        return;
+    FindActive = false;
+    FWorkspace->SearchMetafilePage = -1;
+    const TPoint size = PreviewPages->GetPageSize(FPageNo - 1);
+    if (size.Y == 0)
+        return;
+    if (FZoomMode == zmWholePage)
+        FZoom = Extended(FWorkspace->GetHeight() - LayoutMargin) / size.Y;
+    else if (FZoomMode == zmPageWidth)
+        FZoom = Extended(FWorkspace->GetWidth() - GetSystemMetrics(SM_CXVSCROLL) - LayoutMargin) / size.X;
+    FWorkspace->SetDoubleBuffered(true);
+    FThumbnails->SetDoubleBuffered(true);
+    FWorkspace->Zoom = FZoom;
+    FThumbnails->Zoom = 0.1L;
+    FWorkspace->ClearPageList();
+    FThumbnails->ClearPageList();
+    for (Integer i = 0; i < PageCount(); ++i) {
+        const TPoint pageSize = PreviewPages->GetPageSize(i);
+        FWorkspace->AddPage(pageSize.X, pageSize.Y);
+        if (!Running)
+            FThumbnails->AddPage(pageSize.X, pageSize.Y);
+    }
+    LayoutWidth(FWorkspace);
+    if (!Running)
+        LayoutWidth(FThumbnails);
+    FWorkspace->UpdateScrollBars();
+    FThumbnails->UpdateScrollBars();
+    if (FZoomMode == zmWholePage)
+        SetPosition(FPageNo, 0);
+    if (!Refreshing)
+        RepaintWorkspaces();
+    if (TzmoPreviewForm* form = Form())
+        form->ShowZoom();
+    FWorkspace->SetDoubleBuffered(false);
+    FThumbnails->SetDoubleBuffered(false);
+}
+
+void TzmoPreview::Resize()
+{
+    inherited::Resize();
+    if (PreviewPages)
+        UpdatePages();
+}
+
+// ---------------------------------------------------------------------------
+// Keys and the wheel
+
+void TzmoPreview::KeyDown(Word& Key, TShiftState Shift)
+{
+    inherited::KeyDown(Key, Shift);
+    const bool ctrl = Shift.Contains(ssCtrl);
+    TzmoPreviewWorkspace* ws = FWorkspace;
+    switch (Key) {
+    case VK_UP: ws->SetVScrollPos(ws->GetVScrollPos() - 8); break;
+    case VK_DOWN: ws->SetVScrollPos(ws->GetVScrollPos() + 8); break;
+    case VK_LEFT: ws->SetHScrollPos(ws->GetHScrollPos() - 8); break;
+    case VK_RIGHT: ws->SetHScrollPos(ws->GetHScrollPos() + 8); break;
+    case VK_PRIOR:
+        if (ctrl)
+            Prior();
+        else
+            ws->SetVScrollPos(ws->GetVScrollPos() - 300);
+        break;
+    case VK_NEXT:
+        if (ctrl)
+            Next();
+        else
+            ws->SetVScrollPos(ws->GetVScrollPos() + 300);
+        break;
+    case VK_HOME: First(); break;
+    case VK_END: Last(); break;
+    case VK_F3:
+        if (HasButton(pbFind))
+            FindNext();
+        break;
+    case 'P':
+        if (ctrl && HasButton(pbPrint))
+            Print();
+        break;
+    case 'S':
+        if (ctrl && HasButton(pbSave))
+            Save();
+        break;
+    case 'F':
+        if (ctrl && HasButton(pbFind))
+            Find();
+        break;
+    case 'O':
+        if (ctrl && HasButton(pbLoad))
+            Load();
+        break;
+    default: break;
+    }
+}
+
+void TzmoPreview::MouseWheelScroll(Integer Delta, bool Horizontal, bool Zoom)
+{
+    if (Delta == 0)
+        return;
+    const Integer sign = Delta > 0 ? 1 : -1;
+    if (Zoom) {
+        SetZoom(std::max(FZoom + sign / 10.0L, 0.3L));
+    } else if (Horizontal) {
+        FWorkspace->SetHScrollPos(FWorkspace->GetHScrollPos() - sign * 20);
+    } else {
+        FWorkspace->SetVScrollPos(FWorkspace->GetVScrollPos() - sign * 20);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Long operations
+
+void TzmoPreview::LockedRun(const std::function<void()>& Body)
+{
+    Lock();
+    RunThen(Body, [this] { Unlock(); });
+}
+
+void TzmoPreview::Print()
+{
+    if (Running || !PreviewPages)
+        return;
+    PreviewPages->PreviewPageNo = FPageNo;
+    RunThen([this] { PreviewPages->Print(); }, [this] { Unlock(); });
+}
+
+void TzmoPreview::Save()
+{
+    if (Running || !PreviewPages)
+        return;
+    TSaveDialog dialog(nullptr);
+    dialog.SetFilter(ZmqFilter());
+    if (!dialog.Execute())
+        return;
+    FWorkspace->Repaint();
+    SaveToFile(ChangeFileExt(dialog.GetFileName(), QStringLiteral(".zmq")));
+}
+
+void TzmoPreview::SaveToFile(const String& FileName)
+{
+    if (Running || !PreviewPages)
+        return;
+    LockedRun([&] {
+        ShowMessage(Text("clSaving"));
+        PreviewPages->SaveToFile(FileName);
+    });
+}
+
+void TzmoPreview::Load()
+{
+    if (Running || !PreviewPages)
+        return;
+    TOpenDialog dialog(nullptr);
+    dialog.SetFilter(ZmqFilter());
+    dialog.SetOptions(dialog.GetOptions() + TOpenOptions{ofHideReadOnly});
+    if (dialog.Execute())
+        LoadFromFile(dialog.GetFileName());
+}
+
+void TzmoPreview::LoadFromFile(const String& FileName)
+{
+    if (Running || !PreviewPages)
+        return;
+    Lock();
+    RunThen(
+        [&] {
+            ShowMessage(Text("clLoading"));
+            PreviewPages->LoadFromFile(FileName);
+        },
+        [this] {
+            UpdateOutline();
+            Unlock();
+            SetPageNo(1);
+        });
+}
+
+void TzmoPreview::Export(TComponent* Filter)
+{
+    if (Running || !PreviewPages)
+        return;
+    PreviewPages->PreviewPageNo = FPageNo;
+    RunThen([&] { PreviewPages->Export(Filter); }, [this] { Unlock(); });
+}
+
+void TzmoPreview::PageSetupDlg()
+{
+    if (Running || !PreviewPages || !Report)
+        return;
+    auto* page = dynamic_cast<TzmoReportPage*>(PreviewPages->GetPage(FPageNo - 1));
+    if (!page)
+        return;
+    TzmoPageSettingsForm form(nullptr);
+    form.Page = page;
+    form.Report = Report;
+    if (form.ShowModal() != mrOk)
+        return;
+    if (!form.ApplyToAll()) {
+        LockedRun([&] { PreviewPages->ReplacePage(FPageNo - 1, page); });
+        return;
+    }
+    for (Integer i = 0; i < Report->PagesCount(); ++i) {
+        auto* target = dynamic_cast<TzmoReportPage*>(Report->Pages(i));
+        if (!target)
+            continue;
+        target->SetOrientation(page->GetOrientation());
+        target->SetSizeAndDimensions(page->GetPaperSize(), page->GetPaperWidth(), page->GetPaperHeight());
+        target->LeftMargin = page->LeftMargin;
+        target->TopMargin = page->TopMargin;
+        target->RightMargin = page->RightMargin;
+        target->BottomMargin = page->BottomMargin;
+    }
+    Report->PrepareReport(true);
+}
+
+void TzmoPreview::Clear()
+{
+    if (Running || !PreviewPages)
+        return;
+    LockedRun([this] { PreviewPages->Clear(); });
+    UpdateOutline();
+    SetPageNo(0);
+    for (TzmoPreviewWorkspace* space : {FWorkspace, FThumbnails}) {
+        space->ClearPageList();
+        space->SetHScrollRange(0);
+        space->SetVScrollRange(0);
+    }
+}
+
+void TzmoPreview::AddPage()
+{
+    if (Running || !PreviewPages)
+        return;
+    PreviewPages->InsertEmptyPage(FPageNo - 1);
+    UpdatePages();
+    SetPageNo(FPageNo);
+}
+
+void TzmoPreview::DeletePage()
+{
+    if (Running || !PreviewPages)
+        return;
+    PreviewPages->DeletePage(FPageNo - 1);
+    if (FPageNo >= PageCount())
+        SetPageNo(FPageNo - 1);
+    UpdatePages();
+    PageChanged();
+}
+
+void TzmoPreview::Cancel()
+{
+    if (Report)
+        Report->SetTerminated(true);
+}
+
+void TzmoPreview::ShowMessage(const String& Text)
+{
+    FMessagePanel->SetBounds((GetWidth() - 260) / 2, (GetHeight() - 75) / 3, 260, 75);
+    FMessageLabel->SetCaption(Text);
+    FMessagePanel->Show();
+    FMessagePanel->BringToFront();
+    FMessagePanel->Update();
+}
+
+void TzmoPreview::HideMessage()
+{
+    FMessagePanel->Hide();
+    FMessageCancel->Hide();
+}
+
+// ---------------------------------------------------------------------------
+// Outline, thumbnails and splitter
+
+void TzmoPreview::AddOutlineLevel(TTreeNode* Parent)
+{
+    TzmoCustomOutline* outline = PreviewPages->Outline();
+    for (Integer i = 0; i < outline->ItemCount(); ++i) {
+        String text;
+        Integer page = 0;
+        Integer top = 0;
+        outline->ReadItem(i, text, page, top);
+        TTreeNode* node = FOutline->Items()->AddChild(Parent, text);
+        node->ImageIndex = page + 1;
+        node->StateIndex = top;
+        outline->LevelInto(i);
+        AddOutlineLevel(node);
+        outline->LevelUp();
+    }
+}
+
+void TzmoPreview::UpdateOutline()
+{
+    TTreeNodes* nodes = FOutline->Items();
+    nodes->BeginUpdate();
+    RunThen(
+        [&] {
+            nodes->Clear();
+            if (!PreviewPages || !PreviewPages->Outline())
+                return;
+            PreviewPages->Outline()->LevelRoot();
+            AddOutlineLevel(nullptr);
+        },
+        [&] { nodes->EndUpdate(); });
+    if (Report && Report->GetPreviewOptions()->OutlineExpand)
+        FOutline->FullExpand();
+    FOutline->SetTopItem(nodes->GetFirstNode());
+}
+
+void TzmoPreview::OutlineClick()
+{
+    TTreeNode* node = FOutline->GetSelected();
+    if (!node)
+        return;
+    SetPosition(node->ImageIndex, node->StateIndex);
+    if (CanFocus())
+        SetFocus();
+}
+
+void TzmoPreview::SetOutlineVisible(bool Value)
+{
+    const bool changed = Value != FOutline->GetVisible();
+    FOutline->SetVisible(Value);
+    if (Value)
+        FThumbnails->SetVisible(false);
+    FSplitter->SetVisible(Value || FThumbnails->GetVisible());
+    FSplitter->SetLeft(FOutline->GetLeft() + FOutline->GetWidth() + 1);
+    if (TzmoPreviewForm* form = Form())
+        form->OutlineB->SetDown(Value);
+    if (changed)
+        UpdatePages();
+}
+
+void TzmoPreview::SetThumbnailVisible(bool Value)
+{
+    const bool changed = Value != FThumbnails->GetVisible();
+    FThumbnails->SetVisible(Value);
+    if (Value)
+        FOutline->SetVisible(false);
+    FSplitter->SetVisible(Value || FOutline->GetVisible());
+    FSplitter->SetLeft(FThumbnails->GetLeft() + FThumbnails->GetWidth() + 1);
+    if (TzmoPreviewForm* form = Form())
+        form->ThumbB->SetDown(Value);
+    FThumbnails->SetHScrollPos(FThumbnails->GetHScrollPos());
+    FThumbnails->SetVScrollPos(FThumbnails->GetVScrollPos());
+    if (changed)
+        UpdatePages();
+}
+
+void TzmoPreview::SetOutlineWidth(Integer Value)
+{
+    FOutline->SetWidth(Value);
+    if (!GetComponentState().Contains(csDesigning))
+        FThumbnails->SetWidth(Value);
+}
+
+void TzmoPreview::SplitterMoved()
+{
+    UpdatePages();
+}
+
+// ---------------------------------------------------------------------------
+// Editing in the designer
+
+namespace {
+
+// Every object of the page moves onto the page at its place, free of
+// data, restrictions, alignment and of the bands, which go.
+void FlattenPage(TzmoPage* Page)
+{
+    for (TzmoComponent* object : Page->AllObjects()) {
+        if (auto* view = dynamic_cast<TzmoView*>(object)) {
+            view->SetDataField(String());
+            view->SetDataSet(nullptr);
+            view->SetRestrictions({});
+        }
+        if (object->Parent() == Page)
+            continue;
+        const Extended left = object->AbsLeft();
+        const Extended top = object->AbsTop();
+        object->SetParentFont(false);
+        object->SetParent(Page);
+        object->SetLeft(left);
+        object->SetTop(top);
+        if (auto* view = dynamic_cast<TzmoView*>(object); view && (view->GetAlign() == baBottom || view->GetAlign() == baClient))
+            view->SetAlign(baNone);
+    }
+    for (TzmoComponent* object : std::vector<TzmoComponent*>(Page->Objects()))
+        if (dynamic_cast<TzmoBand*>(object))
+            delete object;
+}
+
+TzmoPage* FirstReportPage(TzmoReport* Report)
+{
+    for (TzmoComponent* object : Report->Objects())
+        if (auto* page = dynamic_cast<TzmoReportPage*>(object))
+            return page;
+    return nullptr;
+}
+
+} // namespace
+
+void TzmoPreview::Edit()
+{
+    if (Running || !PreviewPages || !Report)
+        return;
+    auto* source = dynamic_cast<TzmoReportPage*>(PreviewPages->GetPage(FPageNo - 1));
+    if (!source)
+        return;
+    String error;
+    try {
+        auto report = std::make_unique<TzmoReport>(nullptr);
+        TzmoReportPage* page =
+            dynamic_cast<TzmoDMPPage*>(source) ? new TzmoDMPPage(report.get()) : new TzmoReportPage(report.get());
+        page->AssignAll(source);
+        FlattenPage(page);
+        if (report->DesignPreviewPage())
+            LockedRun([&] { PreviewPages->ReplacePage(FPageNo - 1, FirstReportPage(report.get())); });
+    } catch (const Exception& e) {
+        error = e.Message();
+    }
+    // A failed edit is reported once the temporary report is gone, so
+    // that it is not taken for a cancelled one.
+    if (!error.isEmpty())
+        ShowReportError(Report, error);
+}
+
+void TzmoPreview::EditTemplate()
+{
+    auto* store = dynamic_cast<TzmoPreviewPages*>(PreviewPages);
+    if (Running || !store)
+        return;
+    std::vector<TzmoComponent*> templates;
+    for (Integer i = 0; i < store->TemplateCount(); ++i)
+        templates.push_back(store->TemplatePages(i));
+    auto report = std::make_unique<TzmoReport>(nullptr);
+    report->LendObjects(templates);
+    RunThen([&] { report->DesignReport(true, false); }, [&] { report->EndLending(); });
+}

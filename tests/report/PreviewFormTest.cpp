@@ -1,0 +1,205 @@
+// The preview window as the report opens it: toolbar by the preview
+// options, zoom combo and page edit, status texts during and after a
+// build, full screen, closing and the context menu.
+#include "PreviewFixture.h"
+
+#include "zmoDsgnIntf.h"
+
+#include <QDir>
+
+namespace {
+
+class PreviewForm : public PreviewTestBase {
+protected:
+    void SetUp() override
+    {
+        PreviewTestBase::SetUp();
+        Sample = std::make_unique<TPreviewReport>();
+        Sample->FillPortrait(12);
+        Sample->Report->GetPreviewOptions()->Maximized = false;
+    }
+    // The window the report would open, initialised but not shown modally.
+    std::unique_ptr<TzmoPreviewForm> Open()
+    {
+        auto form = std::make_unique<TzmoPreviewForm>(nullptr);
+        TzmoPreview* preview = form->PreviewControl();
+        preview->Report = Sample->Report.get();
+        preview->PreviewPages = Sample->Pages;
+        form->Init();
+        form->Show();
+        Driver.ProcessEvents();
+        return form;
+    }
+    static bool Shown(TControl* Control) { return Control->GetVisible() && Control->GetParent(); }
+
+    std::unique_ptr<TPreviewReport> Sample;
+};
+
+} // namespace
+
+TEST_F(PreviewForm, ButtonsFollowThePreviewOptions)
+{
+    {
+        auto form = Open();
+        EXPECT_TRUE(Shown(form->ZoomPlusB));
+        EXPECT_TRUE(Shown(form->Sep1));
+        EXPECT_FALSE(form->PdfB->GetVisible());
+        EXPECT_FALSE(form->EmailB->GetVisible());
+        EXPECT_FALSE(form->ExportB->GetVisible()) << "no export filter registered";
+        EXPECT_EQ(form->PrintB->GetHint(), "Print");
+        EXPECT_EQ(form->GetCaption(), "Preview");
+    }
+    Sample->Report->GetPreviewOptions()->Buttons = TzmoPreviewButtons::FromMask(4095) - TzmoPreviewButtons{pbZoom, pbNavigator};
+    auto form = Open();
+    for (TControl* gone : std::initializer_list<TControl*>{form->ZoomPlusB, form->ZoomMinusB, form->Sep3,
+                                                           form->FullScreenBtn, form->Sep1, form->FirstB, form->Sep4,
+                                                           form->Sep5})
+        EXPECT_FALSE(Shown(gone)) << gone->GetName().toStdString();
+    EXPECT_TRUE(Shown(form->Sep2));
+    EXPECT_TRUE(Shown(form->FindB));
+}
+
+TEST_F(PreviewForm, ContextMenuMirrorsTheToolbarToTheSecondSeparator)
+{
+    auto form = Open();
+    TMenuItem* items = form->RightMenu->GetItems();
+    QStringList captions;
+    for (Integer i = 0; i < items->Count(); ++i)
+        captions << items->Items(i)->GetCaption();
+    EXPECT_EQ(captions, (QStringList{"Collapse all", "Expand all", "-", "Print", "Open", "Save", "Find", "-",
+                                     "Zoom In", "Zoom Out", "Full Screen"}));
+    EXPECT_FALSE(form->ExpandAllMI->GetVisible()) << "no drill-down group in the report";
+    EXPECT_TRUE(items->Items(3)->GetEnabled());
+    form->PreviewControl()->Running = true;
+    form->UpdateControls();
+    EXPECT_FALSE(items->Items(3)->GetEnabled()) << "the mirrored item follows its button";
+    EXPECT_FALSE(form->PrintB->GetEnabled());
+    form->PreviewControl()->Running = false;
+}
+
+TEST_F(PreviewForm, ZoomComboAndPageEdit)
+{
+    auto form = Open();
+    TzmoPreview* preview = form->PreviewControl();
+    EXPECT_EQ(form->ZoomCB->GetText(), "100%");
+    struct Case {
+        const char* Typed;
+        Extended Zoom;
+        const char* Shown;
+    };
+    for (const Case& c : {Case{"150 %", 1.5L, "150%"}, Case{"abc", 1.5L, "150%"}, Case{"%", 1.5L, "150%"},
+                          Case{"62,5", 0.625L, "62%"}, Case{"10", 0.25L, "25%"}}) {
+        form->ZoomCB->SetFocus();
+        form->ZoomCB->SetText(QString::fromLatin1(c.Typed));
+        Driver.PressKey(VK_RETURN);
+        Driver.ProcessEvents();
+        EXPECT_EQ(preview->GetZoom(), c.Zoom) << c.Typed;
+        EXPECT_EQ(form->ZoomCB->GetText(), QString::fromLatin1(c.Shown)) << c.Typed;
+    }
+    form->ZoomMinusB->Click();
+    EXPECT_EQ(preview->GetZoom(), 0.25L) << "the button reaches the floor of 0.25";
+    form->ZoomPlusB->Click();
+    EXPECT_EQ(preview->GetZoom(), 0.5L);
+
+    for (const auto& [typed, page] : {std::pair{"7", 7}, {"99", 12}, {"", 12}}) {
+        form->PageE->SetFocus();
+        form->PageE->SetText(QString());
+        Driver.TypeText(QString::fromLatin1(typed));
+        Driver.TypeText(QStringLiteral("x-"));
+        Driver.PressKey(VK_RETURN);
+        EXPECT_EQ(preview->GetPageNo(), page) << typed;
+        EXPECT_EQ(form->PageE->GetText(), IntToStr(page)) << "the edit shows the page again";
+    }
+    EXPECT_EQ(form->StatusBar->GetPanels()->Items(0)->GetText(), "Page 12 of 12");
+}
+
+TEST_F(PreviewForm, StatusCancelAndClosingDuringABuild)
+{
+    auto form = Open();
+    TzmoPreview* preview = form->PreviewControl();
+    TzmoReport* report = Sample->Report.get();
+    report->Engine()->FinalPass = false;
+    preview->ProgressStart(report, ptRunning, 0);
+    Sample->Pages->Initialize();
+    Sample->Pages->AddSourceObjects(Sample->Portrait);
+    Sample->Pages->BeginPass();
+    // 30 ms for the first page: the status follows every fifth page.
+    for (Integer i = 0; i < 12; ++i) {
+        Sample->Pages->AddPage(Sample->Portrait);
+        if (i == 1)
+            Driver.Advance(30);
+        preview->ProgressPage(report, ptRunning, i);
+    }
+    EXPECT_EQ(form->StatusBar->GetPanels()->Items(0)->GetText(), "First pass: page 11");
+    EXPECT_EQ(form->CancelB->GetCaption(), "Cancel");
+    form->Close();
+    Driver.ProcessEvents();
+    EXPECT_TRUE(form->GetVisible()) << "closing is refused while running";
+    Driver.PressKey(VK_ESCAPE);
+    EXPECT_TRUE(report->GetTerminated()) << "Esc presses Cancel, which stops the build";
+
+    report->Engine()->FinalPass = true;
+    Sample->Pages->Finish();
+    preview->ProgressStop(report, ptRunning, 0);
+    EXPECT_EQ(form->CancelB->GetCaption(), "Close");
+    preview->SetPageNo(3);
+    EXPECT_EQ(form->StatusBar->GetPanels()->Items(0)->GetText(), "Page 3 of 12");
+    form->CancelB->Click();
+    Driver.ProcessEvents();
+    EXPECT_FALSE(form->GetVisible()) << "afterwards Close closes";
+}
+
+TEST_F(PreviewForm, FullScreenAndMinimising)
+{
+    auto form = Open();
+    const TFormBorderStyle border = form->GetBorderStyle();
+    Driver.PressKey(VK_F11);
+    EXPECT_TRUE(form->GetFullScreen());
+    EXPECT_EQ(form->GetBorderStyle(), bsNone);
+    EXPECT_EQ(form->GetWindowState(), wsMaximized);
+    EXPECT_FALSE(form->ToolBar->GetVisible());
+    EXPECT_FALSE(form->StatusBar->GetVisible());
+    Driver.DoubleClick(form->PreviewControl()->Workspace(), Point(5, 5));
+    EXPECT_FALSE(form->GetFullScreen()) << "a double click on the page area leaves full screen";
+    EXPECT_EQ(form->GetBorderStyle(), border);
+    EXPECT_EQ(form->GetWindowState(), wsNormal);
+    EXPECT_TRUE(form->ToolBar->GetVisible());
+    Driver.PressKey(VK_F11);
+    Driver.PressKey(VK_F11);
+    EXPECT_FALSE(form->GetFullScreen());
+
+    form->Perform(WM_SYSCOMMAND, 0xF020, 0);
+    Driver.ProcessEvents();
+    EXPECT_EQ(form->GetWindowState(), wsMinimized) << "the window goes down with the application";
+    Application->Restore();
+    EXPECT_EQ(form->GetWindowState(), wsNormal);
+}
+
+TEST_F(PreviewForm, ShowReportOpensTheWindowAndPreparesIntoIt)
+{
+    FakeConfig().OnRun = [this](TzmoReport*) {
+        Sample->Fill({Sample->Portrait, Sample->Landscape, Sample->Portrait},
+                     {QStringLiteral("Cash journal, page 1"), QStringLiteral("Page 2"), QStringLiteral("Page 3")});
+    };
+    TzmoReport* report = Sample->Report.get();
+    report->GetPreviewOptions()->Modal = true;
+    report->GetReportOptions()->Name = QStringLiteral("Journal");
+    QImage image;
+    String caption;
+    String status;
+    Driver.OnModal([&](TCustomForm& form) {
+        auto& preview = dynamic_cast<TzmoPreviewForm&>(form);
+        caption = form.GetCaption();
+        Driver.Advance(60);
+        Driver.ProcessEvents();
+        status = preview.StatusBar->GetPanels()->Items(0)->GetText();
+        image = Driver.Grab(&preview);
+        form.Close();
+    });
+    report->ShowReport();
+    EXPECT_EQ(caption, "Journal");
+    EXPECT_EQ(status, "Page 1 of 3");
+    ASSERT_FALSE(image.isNull());
+    if (const QByteArray folder = qgetenv("CJ_PREVIEW_PNG"); !folder.isEmpty())
+        image.save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("preview-window.png")));
+}
