@@ -4,6 +4,7 @@
 #include "Forms.h"
 #include "zmoClassRTTI.h"
 #include "zmoDMPClass.h"
+#include "zmoEngine.h"
 #include "zmoPreviewPages.h"
 #include "zmoRes.h"
 #include "zmoXML.h"
@@ -618,6 +619,7 @@ void zmoClassInitialization()
     });
     zmoDMPClassInitialization();
     zmoPreviewPagesInitialization();
+    zmoEngineInitialization();
     // After the script engine's modules and the graphical ones: last, also
     // when an earlier call appended it before them.
     if (QList<TClass>* modules = kvRTTIModules())

@@ -297,6 +297,9 @@ public:
     TzmoFloatRect SavedBounds;
 
 protected:
+    // The children list itself, for a band that lists objects it does not
+    // own; the band empties it before it goes.
+    std::vector<TzmoComponent*>& ObjectList() { return FObjects; }
     // Moves Child to Index of Objects.
     void SetObjectIndex(TzmoComponent* Child, Integer Index);
     // Component streams: the children are the objects.
@@ -942,7 +945,6 @@ public:
     bool PrintChildIfInvisible = false;
     bool Overflow = false;
     Integer ObjectMark = -1;
-    Integer DrillDownCounter = 0;
 
     // The engine's band tree and output state, rebuilt for every run. A
     // data band's SubBands are its details of the next level; the first
@@ -1088,7 +1090,8 @@ class TzmoGroupHeader : public TzmoBand {
 public:
     using TzmoBand::TzmoBand;
     static void PublishProperties(TPropPublisher& p);
-    // The common attributes, then Tag with the drill-down counter.
+    // The common attributes, then Tag with the drill-down counter,
+    // LineThrough.
     String Diff(const TzmoComponent* Source) const override;
 
     String Condition;

@@ -269,7 +269,7 @@ String TzmoGroupHeader::Diff(const TzmoComponent* Source) const
     TzmoDiffWriter writer;
     DiffCommon(writer, Source);
     if (DrillDown)
-        writer.Put(QStringLiteral("Tag"), QString::number(DrillDownCounter));
+        writer.Put(QStringLiteral("Tag"), QString::number(LineThrough));
     return writer.Text();
 }
 

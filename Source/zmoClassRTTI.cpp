@@ -6,6 +6,7 @@
 #include "zmoClassDialog.h"
 #include "zmoDMPClass.h"
 #include "zmoDataSets.h"
+#include "zmoEngine.h"
 #include "zmoPreviewPages.h"
 #include "zmoWideStrings.h"
 
@@ -416,6 +417,7 @@ void TFunctions::AddEngine()
            [](TObject* I, TkvMethodHelper*) { return Variant(double(As<TzmoCustomEngine>(I)->FreeSpace())); });
     Method(engine, "function GetAnchorPage(const Text: String): Integer",
            [](TObject* I, TkvMethodHelper* C) { return Variant(PagesOf(I)->GetAnchorPage(Text(C, 0))); });
+    ClassItem(Script, TzmoEngine::StaticClass(), "TzmoCustomEngine");
 
     TkvClassVariable* outline = ClassItem(Script, TzmoCustomOutline::StaticClass(), "TPersistent");
     Method(outline, "procedure AddItem(const Text: String)", [](TObject* I, TkvMethodHelper* C) {

@@ -101,16 +101,3 @@ void TzmoEngine::EndKeep(TzmoBand* Band)
     KeepBand = nullptr;
     FAggregates->EndKeep();
 }
-
-// ---------------------------------------------------------------------------
-// Subreports and vertical bands come with the run.
-
-void TzmoEngine::RunVerticalBands(TzmoBand*) {}
-
-void TzmoEngine::ShowVerticalBand(TzmoBand*) {}
-
-void TzmoEngine::ShowVerticalPieces(TzmoBand*) {}
-
-void TzmoEngine::PrintSubreports(TzmoBand*) {}
-
-void TzmoEngine::PrintSubreportsOnParent(TzmoBand*) {}

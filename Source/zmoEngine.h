@@ -1,7 +1,10 @@
 // The report engine: it turns a report's pages, bands and views, fed by
-// their datasets, into prepared pages. This module holds the engine's
-// state, the band tree and shift tree of a report page, and the output of
-// one band (measuring, stretching, shifting, fitting and splitting it).
+// their datasets, into prepared pages. zmoEngine.cpp holds the engine's
+// state, zmoEngineTree.cpp the band tree and shift tree of a report page,
+// zmoEngineBands.cpp the output of one band (measuring, stretching,
+// shifting, fitting and splitting it), zmoEngineRun.cpp the run and the
+// data loop, zmoEnginePages.cpp pages, columns and header lists, and
+// zmoEngineSub.cpp subreports and vertical bands.
 #pragma once
 
 #include "zmoAggregate.h"
@@ -22,6 +25,8 @@ void zmoBuildShiftTree(TzmoBand* Band);
 // Moves the objects linked below Parent, which moved by Delta, by their
 // ShiftMode and what each grew (ShiftAmount, reset after).
 void zmoShiftObjects(TzmoReportComponent* Parent, Extended Delta);
+// The Value of every memo of Band becomes Null.
+void zmoClearMemoValues(const TzmoBand* Band);
 
 class TzmoHeaderListItem : public TObject {
     T_CLASS(TzmoHeaderListItem, TObject)
@@ -53,6 +58,17 @@ class TzmoEngine : public TzmoCustomEngine {
 public:
     explicit TzmoEngine(TzmoReport* AReport);
     ~TzmoEngine() override;
+
+    // Checks the band trees and datasets, runs the dialogs, then builds the
+    // pages in one or two passes; False when it did not run.
+    bool Run() override;
+    // Column footer, summary on the last page, page footer, top overlay.
+    void EndPage() override;
+    // Ends the page and opens the next one with its headers; an open
+    // keep-together block moves along.
+    void NewPage() override;
+    // The next page column, or a new page after the last one.
+    void NewColumn() override;
 
     // The band, then its child bands; a data band's record then goes into
     // the aggregates.
@@ -98,26 +114,88 @@ public:
     Integer KeepAnchor = 0;
 
 protected:
+    // The data loop of a subreport's page; the page body of any other.
+    void RunPage(TzmoReportPage* Page);
     void PrepareBand(TzmoBand* Band);
     // Always after output, also when it raised: bounds restored, objects
     // added for output freed.
     void UnprepareBand(TzmoBand* Band);
 
 private:
+    // Y: the top of the row being output, M: the store position where a
+    // column row began, C: the store position before the last record; they
+    // live through one call of a data loop.
+    struct TLoopState {
+        Extended Y = 0;
+        Integer M = 0;
+        Integer C = 0;
+    };
+
+    // The run
+    bool RunDialogs();
+    void RunPass();
+    void RunAllPages();
+    void RunPageBody(TzmoReportPage* Page);
+    void ShowPageObjects(TzmoReportPage* Page);
+    void ApplyEndlessSize(TzmoReportPage* Page);
+    bool PageHasData(TzmoReportPage* Page, bool Force);
+    bool BandHasData(TzmoBand* Band, bool Force);
+    bool AnyBandHasData(const std::vector<TzmoBand*>& Bands);
+    void DataLoop(const std::vector<TzmoBand*>& Bands);
+    void RunDataBand(TzmoDataBand* Band, TLoopState& Loop);
+    void ShowRecord(TzmoDataBand* Band, TLoopState& Loop, bool First);
+    void ShowDataFooter(TzmoDataBand* Band, const TLoopState& Loop);
+    void OpenGroups(TzmoDataBand* Band, size_t From, bool Initial);
+    void CheckGroups(TzmoDataBand* Band, TLoopState& Loop);
+    void CloseGroups(TzmoDataBand* Band, size_t From);
+    void ApplyDrillDown(TzmoDataBand* Band);
+    void NotifyRecord();
+    void AddBandOutline(TzmoBand* Band);
+    void AddPageOutline();
+    // A header with ReprintOnNewPage goes into the header list, or the
+    // vertical one for a vertical band; Remove takes it out again.
+    void AddReprintedHeader(TzmoBand* Band);
+    void RemoveReprintedHeader(TzmoBand* Band);
+
+    // Pages and columns
+    void StartReportPage();
+    void OpenPage();
+    void ReprintHeader(TzmoHeaderListItem* Item);
+    void ShowColumnFooter();
+    void ShowPageFooter();
+    void ShowTopOverlay();
+    // Prepares Band and, unless Suppressed, places it at Left, CurY;
+    // Once: not when the page has it already. True when it was visible.
+    bool ShowFixedBand(TzmoBand* Band, Extended Left, bool Suppressed, bool Once);
+    void ShowColumnHeaders(Extended X);
+    void FinishColumnRow(TzmoDataBand* Band, const TLoopState& Loop);
+    // The left edge of page column Column (from 1), in pixels.
+    Extended ColumnX(Integer Column) const;
+
+    // Subreports and vertical bands
+    void VerticalDataLoop(const std::vector<TzmoBand*>& Bands);
+    void RunVerticalDataBand(TzmoDataBand* Band);
+    void AddVerticalCopies(TzmoBand* Band);
+
     void OutputBand(TzmoBand* Band);
     // The fit test, then the band on the page at CurX, CurY. PageBounds and
     // HostBand: the vertical pieces' state to output a band that carries
     // vertical bands.
     void PlaceBand(TzmoBand* Band, bool Multi, const std::vector<Integer>& PageBounds, TzmoBand* HostBand);
     void SplitBand(TzmoBand* Band);
-    // Subreports and vertical bands: the run's module fills these in.
+    // Subreports and vertical bands (zmoEngineSub.cpp).
     void RunVerticalBands(TzmoBand* Band);
     void ShowVerticalBand(TzmoBand* Band);
     void ShowVerticalPieces(TzmoBand* Band);
     void PrintSubreports(TzmoBand* Band);
     void PrintSubreportsOnParent(TzmoBand* Band);
 
+    // CurX when a band with vertical bands began its output.
+    Extended FVHostX = 0;
     std::unique_ptr<TzmoAggregateList> FAggregates;
     std::unique_ptr<TzmoHeaderList> FHeaderList;
     std::unique_ptr<TList> FVHeaderList;
 };
+
+// Makes TzmoEngine the engine of every report.
+void zmoEngineInitialization();

@@ -272,6 +272,7 @@ void TzmoEngine::OutputBand(TzmoBand* Band)
     std::vector<Integer> pageBounds;
     TzmoBand* hostBand = nullptr;
     if (Band->HasVBands) {
+        FVHostX = CurX;
         Report->CurrentObjectName = Band->GetName();
         Band->BeforePrint();
         Report->DoBeforePrint(Band);
@@ -332,10 +333,11 @@ void TzmoEngine::PlaceBand(TzmoBand* Band, bool Multi, const std::vector<Integer
         }
         NewColumn();
     }
-    if (isNull)
-        return;
-    Band->SetLeft(Multi ? Band->GetLeft() + CurX : CurX);
-    Band->SetTop(CurY);
+    // A null band keeps its place: it carries objects of the page itself.
+    if (!isNull) {
+        Band->SetLeft(Multi ? Band->GetLeft() + CurX : CurX);
+        Band->SetTop(CurY);
+    }
     if (ParentNullBand)
         (new TzmoBand(ParentNullBand))->AssignAll(Band);
     else if (Band->HasVBands) {

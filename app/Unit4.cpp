@@ -218,14 +218,14 @@ void TForm4::CreateGrid()
     DBGridQz1->SetAllowedOperations({alopInsertQz, alopUpdateQz, alopAppendQz});
     DBGridQz1->SetOddRowColor(TColor(0x00FEFDC9));
     DBGridQz1->FooterParams().Color = clWindow;
-    DBGridQz1->GridLineParams().VertEmptySpaceStyle = dessNonQz;
+    DBGridQz1->GetGridLineParams()->SetVertEmptySpaceStyle(dessNonQz);
     AddColumn(FieldDay, 88, taLeftJustify);
     AddColumn(FieldSummary, 336, taLeftJustify);
     AddColumn(FieldIncome, 111, taRightJustify);
     AddColumn(FieldExpense, 95, taRightJustify);
     AddColumn(FieldBalance, 99, taRightJustify);
     AddColumn(FieldHandler, 96, taLeftJustify);
-    DBGridQz1->OnCellClick = [this](TDBGridColumnQz* c) { DBGridQz1CellClick(c); };
+    DBGridQz1->OnCellClick = [this](TColumnQz* c) { DBGridQz1CellClick(c); };
     DBGridQz1->OnDblClick = [this](TObject* s) { DBGridQz1DblClick(s); };
 }
 
@@ -452,7 +452,7 @@ void TForm4::AppendAmountRow(const String& Day)
 
 // ---- The grid, the other windows ---------------------------------------------
 
-void TForm4::DBGridQz1CellClick(TDBGridColumnQz*)
+void TForm4::DBGridQz1CellClick(TColumnQz*)
 {
     ComboBox1->SetText(JournalText(FieldSummary));
     Edit1->SetText(JournalText(FieldIncome));

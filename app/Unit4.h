@@ -59,7 +59,7 @@ public:
     void ToolButton4Click(TObject* Sender);
     void BitBtn2Click(TObject* Sender);
     void ComboBox1DblClick(TObject* Sender);
-    void DBGridQz1CellClick(TDBGridColumnQz* Column);
+    void DBGridQz1CellClick(TColumnQz* Column);
     void DBGridQz1DblClick(TObject* Sender);
     void ADOQuery1BeforeDelete(TDataSet* DataSet);
     void ADOQuery1AfterDelete(TDataSet* DataSet);

@@ -1531,6 +1531,11 @@ protected:
     bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) override;
     void WndProc(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;
+    // The bar's image is painted beside the text, over the edit's own
+    // painting.
+    bool PaintsEdit() const override { return true; }
+    TEditPaintKind EditPaintKind() override { return epkOverWidget; }
+    void PaintWindow(HDC DC) override;
 
 private:
     void DeleteOnListCell(TAxisBarQz* Bar);

@@ -9,6 +9,7 @@
 #include "DropDownFormQz.h"
 #include "ListboxesQz.h"
 #include "Math.h"
+#include "WinCaret.h"
 
 namespace {
 
@@ -193,12 +194,15 @@ void TDBAxisGridInplaceEdit::FillCalendar(TAxisBarQz* Bar)
 }
 
 // A text that is not a number (empty, "-", "1e") starts the calculator at 0.
+// The calculator takes the keys: the editor shows neither caret nor
+// selection while it is open.
 void TDBAxisGridInplaceEdit::FillCalculator()
 {
     Extended value = 0;
     const bool number = TryStrToFloat(GetText(), value);
     FCalculator->SetValue(number ? Variant(double(value)) : Variant(0));
     FCalculator->SetFlat(GetAxisGrid()->GetFlat());
+    HideCaret(GetHandle());
     SetSelLength(0);
 }
 
@@ -233,6 +237,7 @@ void TDBAxisGridInplaceEdit::CloseUp(bool Accept)
     }
     FListDataSource->SetDataSet(nullptr);
     Invalidate();
+    ShowCaret(GetHandle());
     TCustomDBAxisGridQz* grid = GetAxisGrid();
     if (bar && Accept)
         AcceptListValue(bar, value);

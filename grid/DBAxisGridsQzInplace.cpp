@@ -307,6 +307,23 @@ void TDBAxisGridInplaceEdit::UpdateImageIndex()
     }
 }
 
+// The image sits 2 pixels after the tree indent (2 pixels before the right
+// edge when reading right to left), as wide as the list, the full height.
+void TDBAxisGridInplaceEdit::PaintWindow(HDC DC)
+{
+    TAxisBarQz* bar = GetBar();
+    TCustomImageList* images = bar ? bar->GetImageList() : nullptr;
+    if (!images || !bar->GetShowImageAndText() || FImageIndex < 0 || !GetVisible())
+        return;
+    TCustomDBAxisGridQz* grid = GetAxisGrid();
+    Integer left = 2;
+    if (UseRightToLeftAlignment())
+        left = GetClientWidth() - images->GetWidth() - 2;
+    else if (grid->GetCellTreeIndent() > 0 && grid->IsFirstVisibleBar(bar))
+        left += grid->GetCellTreeIndent();
+    DrawImageCentered(DC, Rect(left, 0, left + images->GetWidth(), GetClientHeight()), images, false, FImageIndex);
+}
+
 void TDBAxisGridInplaceEdit::TextChanged()
 {
     FTextChangedPending = FTextChangedPending || !FLoadingText;

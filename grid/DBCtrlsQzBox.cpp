@@ -8,8 +8,11 @@
 // ---------------------------------------------------------------------------
 // TEditButtonsBoxQz
 
+// The box is a part its owner makes itself: streaming never stores it as a
+// child of its owner.
 TEditButtonsBoxQz::TEditButtonsBoxQz(TComponent* AOwner) : TWinControl(AOwner)
 {
+    SetSubComponent(true);
     FControlStyle.Include(csReplicatable);
     SetCursor(crArrow);
 }

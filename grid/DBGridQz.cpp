@@ -1,50 +1,138 @@
+// The data grid's life cycle, options, owned settings objects and the
+// neutral answers of the state that later features own.
 #include "DBGridQz.h"
 
-TColumnTitleQz::TColumnTitleQz() : FFont(std::make_unique<TFont>()) {}
-TColumnTitleQz::~TColumnTitleQz() = default;
+// ---------------------------------------------------------------------------
+// TDBGridLineParamsQz
 
-TDBGridColumnQz::TDBGridColumnQz()
-    : FFont(std::make_unique<TFont>()), FTitle(std::make_unique<TColumnTitleQz>()),
-      FFooter(std::make_unique<TColumnFooterQz>())
+TDBGridLineParamsQz::TDBGridLineParamsQz(TCustomDBGridQz* Grid) : TDBAxisGridLineParamsQz(Grid), FGrid(Grid) {}
+
+bool TDBGridLineParamsQz::DefaultDataHorzLines()
 {
+    return FGrid->GetOptions().Contains(dgRowLines);
 }
 
-TDBGridColumnQz::~TDBGridColumnQz() = default;
-
-TDBGridColumnQz* TDBGridColumnsQz::Add()
+bool TDBGridLineParamsQz::DefaultDataVertLines()
 {
-    FColumns.push_back(std::make_unique<TDBGridColumnQz>());
-    return FColumns.back().get();
+    return FGrid->GetOptions().Contains(dgColLines);
 }
 
-TDBGridQz::TDBGridQz(TComponent* AOwner)
-    : TCustomControlQz(AOwner), FColumns(std::make_unique<TDBGridColumnsQz>()), FTitleFont(std::make_unique<TFont>())
+TDBGridLinesColorSchemeQz TDBGridLineParamsQz::GetActualColorScheme()
 {
-    SetTabStop(true);
+    if (GetColorScheme() != glcsDefaultQz)
+        return GetColorScheme();
+    if (FGrid->GetTitleActualFillStyle() == cfstThemedQz)
+        return glcsThemedQz;
+    if (ThemesEnabledQz() || FGrid->GetFlat())
+        return glcsFlatQz;
+    return glcsClassicQz;
 }
 
-TDBGridQz::~TDBGridQz() = default;
+// ---------------------------------------------------------------------------
+// TCustomDBGridQz
 
-void TDBGridQz::SetDataSource(TDataSource* Value)
+TCustomDBGridQz::TCustomDBGridQz(TComponent* AOwner)
+    : TCustomDBAxisGridQz(AOwner), FSortMarkedColumns(std::make_unique<TColumnsQzList>()),
+      FVisibleColumns(std::make_unique<TColumnsQzList>()), FTitleFont(std::make_unique<TFont>()),
+      FSTFilter(std::make_unique<TSTDBGridQzFilter>(this))
 {
-    if (FDataSource == Value)
+    AttachGlobalStyle();
+    SetCenter(DBGridDefaultCenter);
+}
+
+TCustomDBGridQz::~TCustomDBGridQz()
+{
+    SetCenter(nullptr);
+    if (FStyle)
+        FStyle->RemoveGrid(this);
+    // The columns leave SortMarkedColumns as they go.
+    GetColumns()->Clear();
+}
+
+TGridAxisBarsQz* TCustomDBGridQz::CreateAxisBars()
+{
+    return new TDBGridColumnsQz(this, TDBGridColumnQz::StaticClass());
+}
+
+TAxisBarDefValuesQz* TCustomDBGridQz::CreateAxisBarDefValues()
+{
+    return new TColumnDefValuesQz(this);
+}
+
+TGridLineColorsQz* TCustomDBGridQz::CreateGridLineColors()
+{
+    return new TDBGridLineParamsQz(this);
+}
+
+void TCustomDBGridQz::SetOptions(TDBGridOptions Value)
+{
+    if (FOptions == Value)
         return;
-    if (FDataSource)
-        FDataSource->RemoveFreeNotification(this);
-    FDataSource = Value;
-    if (FDataSource)
-        FDataSource->FreeNotification(this);
+    FOptions = Value;
+    Invalidate();
 }
 
-void TDBGridQz::CellClick(TDBGridColumnQz* Column, TMouseButton)
+void TCustomDBGridQz::SetOptionsQz(TDBGridQzOptions Value)
+{
+    if (FOptionsQz == Value)
+        return;
+    FOptionsQz = Value;
+    Invalidate();
+}
+
+void TCustomDBGridQz::BuildSortMarkedList()
+{
+    FSortMarkedColumns->Clear();
+    TDBGridColumnsQz* columns = GetColumns();
+    for (Integer i = 0; i < columns->GetCount(); ++i) {
+        TDBGridColumnQz* column = columns->GetColumn(i);
+        const Integer index = column->GetTitle()->GetSortIndex();
+        if (index <= 0)
+            continue;
+        while (FSortMarkedColumns->GetCount() < index)
+            FSortMarkedColumns->Add(nullptr);
+        FSortMarkedColumns->SetItems(index - 1, column);
+    }
+}
+
+Integer TCustomDBGridQz::GetSelectedIndex()
+{
+    return RawToDataColumn(GetCol());
+}
+
+void TCustomDBGridQz::SetSelectedIndex(Integer Value)
+{
+    const Integer col = DataToRawColumn(Value);
+    if (col >= GetIndicatorColCount() && col < GetColCount())
+        SetCol(col);
+}
+
+Integer TCustomDBGridQz::GetTitleRowCount()
+{
+    return FOptions.Contains(dgTitles) ? 1 : 0;
+}
+
+Integer TCustomDBGridQz::GetTopDataOffset()
+{
+    return GetTitleRowCount() + GetFilterRowCount();
+}
+
+Integer TCustomDBGridQz::ColumnWidthToGridWidth(TColumnQz* Column, Integer Width)
+{
+    if (!Column->GetVisible())
+        return 0;
+    if (IsFirstVisibleBar(Column))
+        return Width + GetGroupingIndent();
+    return Width;
+}
+
+bool TCustomDBGridQz::IsAutoFitColWidths()
+{
+    return FAutoFitColWidths && !GetComponentState().Contains(csDesigning);
+}
+
+void TCustomDBGridQz::CellClick(TColumnQz* Column, TMouseButton)
 {
     if (OnCellClick)
         OnCellClick(Column);
-}
-
-void TDBGridQz::Notification(TComponent* AComponent, TOperation Operation)
-{
-    inherited::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FDataSource)
-        FDataSource = nullptr;
 }

@@ -1,13 +1,20 @@
-// The data grid TDBGridQz: INTERFACE ONLY. The control paints nothing and
-// shows no rows yet; it holds exactly the settings that the application's
-// windows give it (data source, columns with titles and footers, options,
-// fonts and colours) so that they can be read back, and it fires its click
-// events through CellClick and DblClick, the points the grid's mouse
-// handling will call. The grid itself fills this class later without
-// changing what the application sees.
+// The data grid: TCustomDBGridQz on the axis grid, its columns with titles,
+// sort markers and footers, the column list, the line parameters and
+// column defaults it owns, and the published TDBGridQz the application's
+// windows place. The state that the drawing style and the behaviour
+// centre ask the grid about comes as virtual operations with neutral
+// answers until the features that own that state exist.
+//
+// Other names of the same operations: BuildSortMarkedList is
+// RebuildSortMarkedColumns; CanCutSelection, CanCopySelection and
+// CanPasteSelection are CanCut, CanCopy and CanPaste.
 #pragma once
 
-#include "KestrumVCL.h"
+#include "DBAxisGridsQz.h"
+#include "DbUtilsQz.h"
+#include "ListboxesQz.h"
+
+#include <array>
 
 #include <memory>
 #include <vector>
@@ -31,20 +38,43 @@ using TDBGridQzOptions = Set<TDBGridQzOption>;
 enum TDBGridQzIndicatorOption { gioShowRowIndicatorQz, gioShowRecNoQz, gioShowRowselCheckboxesQz };
 using TDBGridQzIndicatorOptions = Set<TDBGridQzIndicatorOption>;
 
-enum TDBGridQzAllowedOperation { alopInsertQz, alopUpdateQz, alopDeleteQz, alopAppendQz };
-using TDBGridQzAllowedOperations = Set<TDBGridQzAllowedOperation>;
+using TDBGridQzAllowedOperations = TAllowedOperationsQz;
 
-enum TDrawEmptySpaceStyle { dessNonQz, dessSolidQz, dessGradiendQz };
+enum TDBGridQzSelectionType : Byte { gstRecordBookmarks, gstRectangle, gstColumns, gstAll, gstNon };
+using TDBGridQzAllowedSelections = Set<TDBGridQzSelectionType>;
+
+enum TGridEditActionQz { geaCutQz, geaCopyQz, geaPasteQz, geaDeleteQz, geaSelectAllQz };
+using TGridEditActionsQz = Set<TGridEditActionQz>;
 
 enum TFooterValueType { fvtNon, fvtSum, fvtAvg, fvtCount, fvtFieldValue, fvtStaticText };
 
-class TDBGridColumnQz;
-using TDBGridClickEventQz = std::function<void(TDBGridColumnQz* Column)>;
+enum TSortMarkerQz : Byte { smNoneQz, smDownQz, smUpQz };
+enum TSortMarkerStyleQz : Byte {
+    smstDefaultQz, smstClassicQz, smst3DFrameQz, smstFrameQz, smstSolidQz, smstThemeDefinedQz
+};
+enum TGridCellFillStyleQz : Byte { cfstDefaultQz, cfstThemedQz, cfstSolidQz, cfstGradientQz };
+enum TSTFilterLocationQz : Byte { stflUnderTitleFilterQz, stflInTitleFilterQz };
+// How Tab moves through the cells of the row panel.
+enum TRowPanelTabNavigationQz : Byte { rpntUpToDownPriorityQz, rpntLeftToRightPriorityQz };
 
+class TColumnQz;
+class TCustomDBGridQz;
+class TDBGridColumnsQz;
+class TDBGridQzStyle;
+class TDBGridQzCenter;
+class TSTDBGridQzFilter;
+class TSTColumnFilterQz;
+
+using TDBGridClickEventQz = std::function<void(TColumnQz* Column)>;
+
+// ---------------------------------------------------------------------------
 // A column's footer: a static text shown when ValueType is fvtStaticText.
-class TColumnFooterQz : public TPersistent {
-    T_CLASS(TColumnFooterQz, TPersistent)
+
+class TColumnFooterQz : public TCollectionItem {
+    T_CLASS(TColumnFooterQz, TCollectionItem)
 public:
+    explicit TColumnFooterQz(TCollection* Collection);
+
     String GetValue() const { return FValue; }
     void SetValue(const String& Value) { FValue = Value; }
     TFooterValueType GetValueType() const { return FValueType; }
@@ -55,89 +85,187 @@ private:
     TFooterValueType FValueType = fvtNon;
 };
 
-class TColumnTitleQz : public TPersistent {
-    T_CLASS(TColumnTitleQz, TPersistent)
+// A column's extra footers.
+class TColumnFootersQz : public TCollection {
+    T_CLASS(TColumnFootersQz, TCollection)
 public:
-    TColumnTitleQz();
-    ~TColumnTitleQz() override;
-    String GetCaption() const { return FCaption; }
-    void SetCaption(const String& Value) { FCaption = Value; }
-    TAlignment GetAlignment() const { return FAlignment; }
-    void SetAlignment(TAlignment Value) { FAlignment = Value; }
-    TFont* GetFont() const { return FFont.get(); }
+    TColumnFootersQz(TColumnQz* Column, TClass ItemClass) : TCollection(ItemClass), FColumn(Column) {}
+    TPersistent* GetOwner() const override;
+    TColumnQz* GetColumn() const { return FColumn; }
+    TColumnFooterQz* GetItem(Integer Index) const { return static_cast<TColumnFooterQz*>(TCollection::GetItem(Index)); }
 
 private:
-    String FCaption;
-    TAlignment FAlignment = taLeftJustify;
-    std::unique_ptr<TFont> FFont;
+    TColumnQz* FColumn;
 };
 
-class TDBGridColumnQz : public TPersistent {
-    T_CLASS(TDBGridColumnQz, TPersistent)
+// ---------------------------------------------------------------------------
+// Columns.
+
+// A list of columns that does not own them; entries may be nil.
+class TColumnsQzList : public TObjectList {
+    T_CLASS(TColumnsQzList, TObjectList)
 public:
-    TDBGridColumnQz();
-    ~TDBGridColumnQz() override;
-    String GetFieldName() const { return FFieldName; }
-    void SetFieldName(const String& Value) { FFieldName = Value; }
-    Integer GetWidth() const { return FWidth; }
-    void SetWidth(Integer Value) { FWidth = Value; }
-    TAlignment GetAlignment() const { return FAlignment; }
-    void SetAlignment(TAlignment Value) { FAlignment = Value; }
-    TFont* GetFont() const { return FFont.get(); }
-    TColumnTitleQz* GetTitle() const { return FTitle.get(); }
+    TColumnsQzList() : TObjectList(false) {}
+    TColumnQz* GetColumn(Integer Index) const;
+};
+
+class TColumnTitleQz : public TAxisBarTitleQz {
+    T_CLASS(TColumnTitleQz, TAxisBarTitleQz)
+public:
+    using TAxisBarTitleQz::TAxisBarTitleQz;
+
+    TColumnQz* GetColumn() const;
+    TSortMarkerQz GetSortMarker() const { return FSortMarker; }
+    Integer GetSortIndex() const { return FSortIndex; }
+
+private:
+    Integer FSortIndex = 0;
+    TSortMarkerQz FSortMarker = smNoneQz;
+};
+
+class TColumnQz : public TBaseColumnQz {
+    T_CLASS(TColumnQz, TBaseColumnQz)
+public:
+    explicit TColumnQz(TCollection* Collection);
+    ~TColumnQz() override;
+
+    TCustomDBGridQz* GetGrid() const;
+    TColumnTitleQz* GetTitle() const { return static_cast<TColumnTitleQz*>(TAxisBarQz::GetTitle()); }
     TColumnFooterQz* GetFooter() const { return FFooter.get(); }
+    TColumnFootersQz* GetFooters() const { return FFooters.get(); }
+
+    bool GetAutoFitColWidth() override { return FAutoFitColWidth; }
+    Integer GetWidth() override;
+    void SetAutoFitColWidth(bool Value) override;
+    void SetMaxWidth(Integer Value) override;
+    void SetMinWidth(Integer Value) override;
+    void SetWidth(Integer Value) override;
+    Integer GetMaxWidth() const { return FMaxWidth; }
+    Integer GetMinWidth() const { return FMinWidth; }
+
+    TAxisBarTitleQz* CreateTitle() override;
+    void SetTextArea(TRect& Rect) override;
+    void GetColCellParams(bool Editing, TAxisColCellParamsQz* Params) override;
+
+    // The virtual operations the column adds, in their fixed order.
+    virtual TColumnFooterQz* CreateFooter();
+    virtual TColumnFootersQz* CreateFooters();
+    virtual TSTColumnFilterQz* CreateSTFilter();
+
+    TSTColumnFilterQz* GetSTFilter() const { return FSTFilter.get(); }
+    void SetSTFilter(TSTColumnFilterQz* Value);
+
+protected:
+    bool FAutoFitColWidth = true;
+    Integer FMaxWidth = 0;
+    Integer FMinWidth = 0;
+    Integer FWidth = 0;
 
 private:
-    String FFieldName;
-    Integer FWidth = 64;
-    TAlignment FAlignment = taLeftJustify;
-    std::unique_ptr<TFont> FFont;
-    std::unique_ptr<TColumnTitleQz> FTitle;
     std::unique_ptr<TColumnFooterQz> FFooter;
+    std::unique_ptr<TColumnFootersQz> FFooters;
+    std::unique_ptr<TSTColumnFilterQz> FSTFilter;
 };
 
-// The grid's columns, in display order; the list owns them.
-class TDBGridColumnsQz : public TPersistent {
-    T_CLASS(TDBGridColumnsQz, TPersistent)
+// The published column of the data grid.
+class TDBGridColumnQz : public TColumnQz {
+    T_CLASS(TDBGridColumnQz, TColumnQz)
 public:
-    TDBGridColumnQz* Add();
-    Integer Count() const { return Integer(FColumns.size()); }
-    TDBGridColumnQz* GetColumn(Integer Index) const { return FColumns.at(Index).get(); }
+    using TColumnQz::TColumnQz;
+};
+
+// The grid's Columns.
+class TDBGridColumnsQz : public TBaseColumnsQz {
+    T_CLASS(TDBGridColumnsQz, TBaseColumnsQz)
+public:
+    TDBGridColumnsQz(TCustomDBGridQz* Grid, TClass ItemClass);
+
+    TCustomDBGridQz* GetGrid() const;
+    TDBGridColumnQz* Add() { return static_cast<TDBGridColumnQz*>(TCollection::Add()); }
+    TDBGridColumnQz* GetColumn(Integer Index) const
+    {
+        return static_cast<TDBGridColumnQz*>(TCollection::GetItem(Index));
+    }
+};
+
+// The grid-level column defaults.
+class TColumnDefValuesQz : public TCustomColumnDefValuesQz {
+    T_CLASS(TColumnDefValuesQz, TCustomColumnDefValuesQz)
+public:
+    using TCustomColumnDefValuesQz::TCustomColumnDefValuesQz;
+};
+
+// ---------------------------------------------------------------------------
+// Settings objects of the grid.
+
+// The line parameters: data lines follow the grid's dgRowLines and
+// dgColLines unless stored.
+class TDBGridLineParamsQz : public TDBAxisGridLineParamsQz {
+    T_CLASS(TDBGridLineParamsQz, TDBAxisGridLineParamsQz)
+public:
+    explicit TDBGridLineParamsQz(TCustomDBGridQz* Grid);
+
+    bool DefaultDataHorzLines() override;
+    bool DefaultDataVertLines() override;
+    // The set scheme; for glcsDefaultQz themed titles give glcsThemedQz,
+    // else themes or a flat grid give glcsFlatQz, else glcsClassicQz.
+    TDBGridLinesColorSchemeQz GetActualColorScheme() override;
 
 private:
-    std::vector<std::unique_ptr<TDBGridColumnQz>> FColumns;
+    TCustomDBGridQz* FGrid;
 };
 
 struct TDBGridFooterParamsQz {
     TColor Color = clWindow;
 };
 
-struct TDBGridLineParamsQz {
-    TDrawEmptySpaceStyle VertEmptySpaceStyle = dessGradiendQz;
-};
+// ---------------------------------------------------------------------------
+// The data grid.
 
-class TDBGridQz : public TCustomControlQz {
-    T_CLASS(TDBGridQz, TCustomControlQz)
+class TCustomDBGridQz : public TCustomDBAxisGridQz {
+    T_CLASS(TCustomDBGridQz, TCustomDBAxisGridQz)
+    friend class TDBGridQzStyle; // asks about hot tracking
 public:
-    explicit TDBGridQz(TComponent* AOwner);
-    ~TDBGridQz() override;
+    explicit TCustomDBGridQz(TComponent* AOwner);
+    ~TCustomDBGridQz() override;
 
-    TDataSource* GetDataSource() const { return FDataSource; }
-    void SetDataSource(TDataSource* Value);
-    TDBGridColumnsQz* GetColumns() const { return FColumns.get(); }
+    TDBGridColumnsQz* GetColumns() { return static_cast<TDBGridColumnsQz*>(GetAxisBars()); }
+    void SetColumns(TDBGridColumnsQz* Value) { GetColumns()->Assign(Value); }
+    TColumnDefValuesQz* GetColumnDefValues() { return static_cast<TColumnDefValuesQz*>(GetAxisBarDefValues()); }
+    TDBGridLineParamsQz* GetGridLineParams() { return static_cast<TDBGridLineParamsQz*>(GetGridLineColors()); }
 
     TDBGridOptions GetOptions() const { return FOptions; }
-    void SetOptions(TDBGridOptions Value) { FOptions = Value; }
+    void SetOptions(TDBGridOptions Value);
     TDBGridQzOptions GetOptionsQz() const { return FOptionsQz; }
-    void SetOptionsQz(TDBGridQzOptions Value) { FOptionsQz = Value; }
+    void SetOptionsQz(TDBGridQzOptions Value);
     TDBGridQzIndicatorOptions GetIndicatorOptions() const { return FIndicatorOptions; }
     void SetIndicatorOptions(TDBGridQzIndicatorOptions Value) { FIndicatorOptions = Value; }
-    TDBGridQzAllowedOperations GetAllowedOperations() const { return FAllowedOperations; }
-    void SetAllowedOperations(TDBGridQzAllowedOperations Value) { FAllowedOperations = Value; }
+    bool GetAutoFitColWidths() const { return FAutoFitColWidths; }
+    void SetAutoFitColWidths(bool Value) { FAutoFitColWidths = Value; }
 
-    bool GetFlat() const { return FFlat; }
-    void SetFlat(bool Value) { FFlat = Value; }
-    TFont* GetTitleFont() const { return FTitleFont.get(); }
+    // The sort-marked columns in SortIndex order.
+    TColumnsQzList* GetSortMarkedColumns() const { return FSortMarkedColumns.get(); }
+    // Empties SortMarkedColumns and puts every column whose SortIndex is
+    // above 0 at SortIndex - 1; gaps stay nil.
+    void BuildSortMarkedList();
+    // The visible columns in display order.
+    TColumnsQzList* GetVisibleColumns() const { return FVisibleColumns.get(); }
+
+    // The drawing style and the behaviour centre the grid is registered with.
+    TDBGridQzStyle* GetStyle() const { return FStyle; }
+    void SetStyle(TDBGridQzStyle* Value);
+    void AttachGlobalStyle();
+    TDBGridQzCenter* GetDBGridCenter() const { return FCenter; }
+    void SetCenter(TDBGridQzCenter* Value);
+
+    // Grid columns in front of the data columns.
+    Integer GetIndicatorColCount() const { return 1; }
+    Integer RawToDataColumn(Integer Col) const { return Col - GetIndicatorColCount(); }
+    Integer DataToRawColumn(Integer Index) const { return Index + GetIndicatorColCount(); }
+
+    // Settings of later features, stored until their objects exist.
+    TFont* GetTitleFont() override { return FTitleFont.get(); }
+    void SetTitleFont(TFont* Value) override { FTitleFont->Assign(Value); }
     TColor GetEvenRowColor() const { return FEvenRowColor; }
     void SetEvenRowColor(TColor Value) { FEvenRowColor = Value; }
     TColor GetOddRowColor() const { return FOddRowColor; }
@@ -145,33 +273,606 @@ public:
     TDBGridFooterParamsQz& FooterParams() { return FFooterParams; }
     Integer GetFooterRowCount() const { return FFooterRowCount; }
     void SetFooterRowCount(Integer Value) { FFooterRowCount = Value; }
-    TDBGridLineParamsQz& GridLineParams() { return FGridLineParams; }
 
     TDBGridClickEventQz OnCellClick;
-    // OnDblClick is the control's own event.
 
-    // Called by the grid's mouse handling: a click on a data cell of Column,
-    // and a double click on the grid.
-    void CellClick(TDBGridColumnQz* Column, TMouseButton Button);
-    using TCustomControlQz::DblClick;
+    Integer GetSelectedIndex() override;
+    void SetSelectedIndex(Integer Value) override;
+
+    // State of later features, neutral until they exist.
+    virtual TDBGridQzSelectionType GetSelectionType() { return gstNon; }
+    virtual Integer GetTopDataOffset();
+    virtual Integer GetTitleRowCount();
+    virtual Integer GetFilterRowCount() { return 0; }
+    virtual bool GetSearchingState() { return false; }
+    // The data column of the search panel's current match, -1 when none.
+    virtual Integer GetSearchMatchColumn() { return -1; }
+    virtual bool IsFilterEditing() { return false; }
+    virtual void SetFilterEditing(bool Value) {}
+    virtual bool IsThemedSelectionState(Integer ACol, Integer ARow, TGridDrawState State, Integer DataRow,
+                                        Integer DataCol)
+    {
+        return false;
+    }
+    virtual bool CanCutSelection() { return false; }
+    virtual bool CanCopySelection() { return false; }
+    virtual bool CanPasteSelection() { return false; }
+    virtual bool CanSelectAll() { return false; }
+    virtual bool CanDeleteSelection() { return false; }
+    // Width plus the grouping indent for the first visible column; 0 for
+    // an invisible column.
+    virtual Integer ColumnWidthToGridWidth(TColumnQz* Column, Integer Width);
+    virtual bool IsTitleMultiTitle() { return false; }
+    virtual TCustomImageList* GetTitleImages() { return nullptr; }
+    virtual TGridCellFillStyleQz GetTitleActualFillStyle() { return cfstSolidQz; }
+    virtual TColor GetTitleActualHorzLineColor() { return GetGridLineColors()->GetDarkColor(); }
+    virtual TColor GetTitleActualVertLineColor() { return GetGridLineColors()->GetDarkColor(); }
+    virtual TColor GetTitleSecondColor() { return clDefault; }
+    virtual bool IsTitleSecondColorStored() { return false; }
+    virtual TSortMarkerStyleQz GetTitleSortMarkerStyle() { return smstDefaultQz; }
+    virtual TColor GetFooterColor() { return FFooterParams.Color; }
+    virtual bool GetIndicatorTitleUseGlobalMenu() { return true; }
+    virtual TPopupMenu* GetIndicatorTitleDropdownMenu() { return nullptr; }
+    virtual TGridEditActionsQz GetEditActions() { return {}; }
+    virtual bool IsRowPanelActive() { return false; }
+    virtual TRowPanelTabNavigationQz GetRowPanelTabNavigation() { return rpntUpToDownPriorityQz; }
+    virtual bool IsGroupingActive() { return false; }
+    virtual Integer GetGroupingIndent() { return 0; }
+    virtual bool IsRowDetailPanelActive() { return false; }
+    Integer GetCellTreeIndent() override { return 0; }
+    virtual bool IsAutoFitColWidths();
+    // What the behaviour centre forwards to.
+    virtual Integer CalcRecNoWidth() { return 11; }
+    virtual void BuildGlobalPopupMenu(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, Integer X,
+                                      Integer Y)
+    {
+    }
+    virtual void ShowDataGroupFooterMenu(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, Integer X,
+                                         Integer Y)
+    {
+    }
+    virtual void DoIndicatorTitleMouseDown(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, Integer X,
+                                           Integer Y)
+    {
+    }
+    // Selects every record.
+    virtual void SelectAll() {}
+    // The data set's in-memory-table interface while the link is active.
+    virtual IMemTableQz* GetMemTableInterface();
+    // Set while a title-filter list takes its values.
+    bool IsFillingFilterList() const { return FFillingFilterList; }
+    void SetFillingFilterList(bool Value) { FFillingFilterList = Value; }
+    TSTDBGridQzFilter* GetSTFilter() const { return FSTFilter.get(); }
+    void SetSTFilter(TSTDBGridQzFilter* Value);
+
+    // Fires OnCellClick.
+    virtual void CellClick(TColumnQz* Column, TMouseButton Button);
+
+    TGridAxisBarsQz* CreateAxisBars() override;
+    TAxisBarDefValuesQz* CreateAxisBarDefValues() override;
 
 protected:
-    void Notification(TComponent* AComponent, TOperation Operation) override;
+    TGridLineColorsQz* CreateGridLineColors() override;
 
 private:
-    TDataSource* FDataSource = nullptr;
-    std::unique_ptr<TDBGridColumnsQz> FColumns;
     TDBGridOptions FOptions{dgEditing, dgTitles, dgIndicator, dgColumnResize, dgColLines,
                             dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit};
     TDBGridQzOptions FOptionsQz{dghFixed3D, dghHighlightFocus, dghClearSelection, dghDialogFind,
                                 dghColumnResize, dghColumnMove, dghExtendVertLines};
     TDBGridQzIndicatorOptions FIndicatorOptions{gioShowRowIndicatorQz};
-    TDBGridQzAllowedOperations FAllowedOperations{alopInsertQz, alopUpdateQz, alopDeleteQz, alopAppendQz};
-    bool FFlat = false;
+    bool FAutoFitColWidths = false;
+    std::unique_ptr<TColumnsQzList> FSortMarkedColumns;
+    std::unique_ptr<TColumnsQzList> FVisibleColumns;
+    TDBGridQzStyle* FStyle = nullptr;
+    TDBGridQzCenter* FCenter = nullptr;
+    std::unique_ptr<TSTDBGridQzFilter> FSTFilter;
+    bool FFillingFilterList = false;
     std::unique_ptr<TFont> FTitleFont;
     TColor FEvenRowColor = clWindow;
     TColor FOddRowColor = clWindow;
     TDBGridFooterParamsQz FFooterParams;
     Integer FFooterRowCount = 0;
-    TDBGridLineParamsQz FGridLineParams;
 };
+
+// The published grid the windows place.
+class TDBGridQz : public TCustomDBGridQz {
+    T_CLASS(TDBGridQz, TCustomDBGridQz)
+public:
+    using TCustomDBGridQz::TCustomDBGridQz;
+    using TCustomDBGridQz::DblClick;
+};
+
+// ===========================================================================
+// The drawing style: selection and focus colours of every data grid, the
+// frames of fixed cells and the sort-marker glyphs. Also known as
+// GridQzStyle.
+
+enum TGridThemeTitleFillElementQz : Byte { gtfeHeaderItemQz, gtfeSplitButtonQz };
+DECLARE_ENUM_TYPEINFO(TGridThemeTitleFillElementQz, gtfeHeaderItemQz, gtfeSplitButtonQz)
+DECLARE_ENUM_TYPEINFO(TSortMarkerStyleQz, smstDefaultQz, smstClassicQz, smst3DFrameQz, smstFrameQz, smstSolidQz,
+                      smstThemeDefinedQz)
+
+using TDBGridQzGetColorEvent = std::function<void(TCustomDBGridQz* Grid, TColor& Color)>;
+
+// What the fixed-cell frame painter is told about one cell.
+struct TDBGridCellFrameParamsQz {
+    TRect ClipRect;            // painting is clipped to it when not empty
+    bool StyleThemed = false;  // a themed fill covers exactly the cell
+    TColor Color = clBtnFace;
+    TGridCellFillStyleQz FillStyle = cfstSolidQz; // never cfstDefaultQz
+    TColor FontColor = clWindowText;
+    bool HorzBorder = false;   // draw the bottom border line
+    TColor HorzLineColor = clNone;
+    bool Pressed = false;
+    bool Down = false;
+    bool Selected = false;
+    TColor SecondColor = clDefault;
+    bool Draw3D = false;
+    bool VertBorder = false;   // draw the right border line
+    TColor VertLineColor = clNone;
+};
+
+// What the title painter knows of one title cell, as far as the style's
+// title background reads it.
+struct TDBGirdDrawTitleStateQz {
+    TColor Color = clBtnFace;
+    bool Selected = false;
+    bool Down = false;
+    bool StyleThemed = false;
+    TColor FontColor = clWindowText;
+    bool BorderInFillStyle = false;
+    bool Draw3D = false;
+    bool CellBorderInFillStyle = false; // False on the last visible column
+};
+
+class TDBGridQzStyle : public TComponent {
+    T_CLASS(TDBGridQzStyle, TComponent)
+public:
+    explicit TDBGridQzStyle(TComponent* AOwner);
+    ~TDBGridQzStyle() override;
+    static void PublishProperties(TPropPublisher& p);
+
+    // The virtual operations, in their fixed order.
+    virtual bool GetDefaultIsDrawFocusRect();
+    // Whether the data cell is drawn highlighted; sets Background and the
+    // font colour.
+    virtual bool HighlightDataCell(TCustomDBGridQz* Grid, Integer ACol, Integer ARow, Integer DataCol, Integer DataRow,
+                                   TGridDrawState State, bool Selected, TColor& Background, TFont* Font);
+    // Colours of a selected indicator (Area 0), title, filter or footer cell
+    // (Area 1; Kind 0 title, 1 filter row, 2 data, 4 footer).
+    virtual bool GetSelectedCellColors(TCustomDBGridQz* Grid, Integer Area, Integer Kind, bool Selected,
+                                       TColor& Background, TFont* Font);
+    virtual void WndProc(TMessage& Message);
+    // Reads the screen's colour count and empties the button bitmap cache.
+    virtual void UpdateColorDepth();
+    virtual TColor MixLightColor(TColor Color1, TColor Color2, bool Contrast);
+    virtual TColor GetColumnFontColor(TColumnQz* Column);
+    virtual TColor GetColumnColor(TColumnQz* Column);
+    virtual TColor GetSubtitleRowColor(TCustomDBGridQz* Grid);
+    virtual TColor GetDefaultSubtitleRowColor(TCustomDBGridQz* Grid);
+    virtual TColor GetGroupingPanelColor(TCustomDBGridQz* Grid);
+    virtual TColor GetSelectionColor();
+    virtual TColor GetSelectionFontColor();
+    virtual TColor GetSelectionInactiveColor();
+    virtual void GetSortMarkerSize(TCanvas* Canvas, TSortMarkerStyleQz MarkerStyle, TSize& Size);
+    virtual Integer GetActualDataCellHorzOffset();
+    virtual TTreeViewGlyphStyleQz GetDefaultTreeGlyphStyle();
+    virtual void PaintThemedTitleBackground(TCustomDBGridQz* Grid, const TRect& Rect, bool Draw3D,
+                                            const TRect& OuterRect, bool Pressed, bool Hot);
+    virtual void PaintTitleCellBackground(TCustomDBGridQz* Grid, TCanvas* Canvas, const TRect& CellRect,
+                                          bool FillBackground, TRect& ContentRect, TGridDrawState DrawState,
+                                          const TDBGirdDrawTitleStateQz& TitleState, const TRect& ClipRect);
+    // Fills and frames a fixed cell; ContentRect answers what is left inside.
+    virtual void PaintFixedCellFrame(TCustomDBGridQz* Grid, TCanvas* Canvas, const TRect& CellRect,
+                                     bool FillBackground, TRect& ContentRect, const TDBGridCellFrameParamsQz& Params);
+    virtual void GetSortMarkerColors(TSortMarkerStyleQz MarkerStyle, TColumnQz* Column, TColor& FillColor,
+                                     TColor& LineColor, TColor& LightColor, bool Selected);
+    virtual void DrawSortMarkerGlyph(TCanvas* Canvas, TSortMarkerStyleQz MarkerStyle, TColor FillColor,
+                                     TColor LineColor, TColor LightColor, const TRect& Rect, TSortMarkerQz Marker);
+    virtual void GetElementColors(Integer Element, Integer StateFlags, TColor& Color1, TColor& Color2,
+                                  TColor& Color3, TColor& Color4);
+    // No custom colours: all four $1FFFFFFF.
+    virtual void GetCustomElementColors(TColor& Color1, TColor& Color2, TColor& Color3, TColor& Color4);
+
+    // Registers a grid once.
+    void AddGrid(TCustomDBGridQz* Grid);
+    bool HasGrid(TCustomDBGridQz* Grid) const;
+    void RemoveGrid(TCustomDBGridQz* Grid);
+    Integer GridCount() const { return Integer(FGrids.size()); }
+    // Each registered grid's DrawStyleChanged, in registration order.
+    void NotifyGrids();
+    void PaintSortMarker(TCanvas* Canvas, TSortMarkerStyleQz MarkerStyle, const TRect& Rect, bool Selected,
+                         TSortMarkerQz Marker, TColumnQz* Column);
+    bool IsCustomStyleActive() const { return false; }
+    // The stored value once assigned, else GetDefaultIsDrawFocusRect.
+    bool GetIsDrawFocusRect();
+    void SetIsDrawFocusRect(bool Value);
+    // A screen with more than 256 colours, as last read.
+    static bool IsHighColorDisplay();
+
+    bool GetLuminateSelection() const { return FLuminateSelection; }
+    void SetLuminateSelection(bool Value);
+    TEditButtonStyleQz GetInTitleFitlerButtonStyle() const { return FInTitleFitlerButtonStyle; }
+    void SetInTitleFitlerButtonStyle(TEditButtonStyleQz Value) { FInTitleFitlerButtonStyle = Value; }
+    TGridThemeTitleFillElementQz GetThemeTitleFillElement() const { return FThemeTitleFillElement; }
+    void SetThemeTitleFillElement(TGridThemeTitleFillElementQz Value) { FThemeTitleFillElement = Value; }
+    TColor GetSelectionColorValue() const { return FSelectionColor; }
+    void SetSelectionColor(TColor Value);
+    TColor GetSelectionFontColorValue() const { return FSelectionFontColor; }
+    void SetSelectionFontColor(TColor Value);
+    TColor GetSelectionInactiveColorValue() const { return FSelectionInactiveColor; }
+    void SetSelectionInactiveColor(TColor Value) { FSelectionInactiveColor = Value; }
+    TSortMarkerStyleQz GetSortMarkerStyle() const { return FSortMarkerStyle; }
+    void SetSortMarkerStyle(TSortMarkerStyleQz Value);
+    bool GetGradientEnabledInClassicTheme() const { return FGradientEnabledInClassicTheme; }
+    void SetGradientEnabledInClassicTheme(bool Value);
+    Integer GetDataCellHorzOffset() const { return FDataCellHorzOffset; }
+    void SetDataCellHorzOffset(Integer Value) { FDataCellHorzOffset = Value; }
+    TSortMarkerStyleQz GetDefaultSortMarkerStyle() const { return FDefaultSortMarkerStyle; }
+    void SetDefaultSortMarkerStyle(TSortMarkerStyleQz Value) { FDefaultSortMarkerStyle = Value; }
+    Integer GetFinishLoadingStatusRenderDuration() const { return FFinishLoadingStatusRenderDuration; }
+    void SetFinishLoadingStatusRenderDuration(Integer Value) { FFinishLoadingStatusRenderDuration = Value; }
+    Integer GetStartLoadingStatusRenderDuration() const { return FStartLoadingStatusRenderDuration; }
+    void SetStartLoadingStatusRenderDuration(Integer Value) { FStartLoadingStatusRenderDuration = Value; }
+
+    TDBGridQzGetColorEvent OnGetSubtitleRowColor;
+
+private:
+    // smstDefaultQz as DefaultSortMarkerStyle; the theme-defined marker as
+    // the frame, the theme here having no sort arrow.
+    TSortMarkerStyleQz ActualMarkerStyle(TSortMarkerStyleQz MarkerStyle) const;
+    TColor NearestColor(TCustomDBGridQz* Grid, TColor Color);
+
+    std::vector<TCustomDBGridQz*> FGrids;
+    bool FLuminateSelection = true;
+    HWND FUtilityWindow = 0;
+    bool FIsDrawFocusRect = true;
+    TEditButtonStyleQz FInTitleFitlerButtonStyle = ebsDropDownQz;
+    TGridThemeTitleFillElementQz FThemeTitleFillElement = gtfeHeaderItemQz;
+    TColor FSelectionColor = clDefault;
+    TColor FSelectionFontColor = clDefault;
+    TColor FSelectionInactiveColor = clDefault;
+    TSortMarkerStyleQz FSortMarkerStyle = smstDefaultQz;
+    bool FGradientEnabledInClassicTheme = false;
+    Integer FDataCellHorzOffset = -1;
+    TSortMarkerStyleQz FDefaultSortMarkerStyle = smstFrameQz;
+    Integer FFinishLoadingStatusRenderDuration = 500;
+    Integer FStartLoadingStatusRenderDuration = 300;
+    bool FIsDrawFocusRectAssigned = false;
+};
+
+// Made with the grid library, freed at its end; nil once freed.
+extern TDBGridQzStyle* DBGridDefaultStyle;
+TDBGridQzStyle* GetDBGridDefaultStyle();
+
+// Keeps the top-left corner and swaps width and height.
+void TransposeRect(TRect& Rect);
+// With the split-button title element the rectangle grows by 1 on every
+// side; otherwise Bottom by 2 when WidenBottom and Right by 2 when
+// WidenRight.
+void AdjustThemedTitleRect(TDBGridQzStyle* Style, TRect& Rect, bool WidenRight, bool WidenBottom);
+// The hourglass while a search runs; calls nest.
+void StartWaitCursor();
+void StopWaitCursor();
+
+// ===========================================================================
+// The behaviour centre: what every data grid asks before locating text,
+// moving records, filtering, sorting, showing the find dialog or building
+// its menus. A data set's features provider is asked first where one is
+// registered. Also known as GridQzCenter.
+
+// A shared edit item of the indicator-title menu, carrying its grid.
+class TDBGridQzMenuItem : public TMenuItem {
+    T_CLASS(TDBGridQzMenuItem, TMenuItem)
+public:
+    // 1 Cut, 2 Copy, 3 Paste, 4 Delete, 5 Select all.
+    TDBGridQzMenuItem(TComponent* AOwner, Integer ActionKind) : TMenuItem(AOwner), FActionKind(ActionKind) {}
+    Integer GetActionKind() const { return FActionKind; }
+    TCustomDBGridQz* GetGrid() const { return FGrid; }
+    void SetGrid(TCustomDBGridQz* Value) { FGrid = Value; }
+
+private:
+    Integer FActionKind;
+    TCustomDBGridQz* FGrid = nullptr;
+};
+
+// A column's entry in the columns submenu.
+class TColumnQzMenuItem : public TMenuItem {
+    T_CLASS(TColumnQzMenuItem, TMenuItem)
+public:
+    TColumnQzMenuItem(TComponent* AOwner, TColumnQz* Column) : TMenuItem(AOwner), FColumn(Column) {}
+    TColumnQz* GetColumn() const { return FColumn; }
+
+private:
+    TColumnQz* FColumn;
+};
+
+// The bits of the indicator-title menu set.
+enum : Byte {
+    itmColumnsQz = 1,
+    itmCutQz = 2,
+    itmCopyQz = 4,
+    itmPasteQz = 8,
+    itmDeleteQz = 16,
+    itmSelectAllQz = 32,
+};
+
+using TDBGridQzCenterGridEvent = std::function<void(TCustomDBGridQz* Grid)>;
+using TDBGridQzBuildMenuEvent = std::function<void(TCustomDBGridQz* Grid, TPopupMenu*& Menu)>;
+using TDBGridQzCellMouseEvent = std::function<void(TCustomDBGridQz* Grid, const TGridCoord& Cell, bool& Handled,
+                                                   TMouseButton Button, TShiftState Shift, Integer X, Integer Y)>;
+using TDBGridQzFillListValuesEvent =
+    std::function<void(TCustomDBGridQz* Grid, TColumnQz* Column, bool& Handled, TStrings* Items)>;
+using TDBGridQzLocateTextEvent = std::function<bool(
+    TCustomDBGridQz* Grid, const String& FieldName, const String& Text, TTextSearchOptionsQz Options,
+    TTextSearchDirectionQz Direction, TTextSearchMatchQz Matching, TTreeSearchRangeQz TreeRange)>;
+
+class TDBGridQzCenter : public TPersistent {
+    T_CLASS(TDBGridQzCenter, TPersistent)
+public:
+    TDBGridQzCenter();
+    ~TDBGridQzCenter() override;
+
+    // The virtual operations, in their fixed order.
+    // The features provider's locate, else LocateTextInGrid.
+    virtual bool DefaultLocateText(TCustomDBGridQz* Grid, const String& FieldName, const String& Text,
+                                   TTextSearchOptionsQz Options, TTextSearchDirectionQz Direction,
+                                   TTextSearchMatchQz Matching, TTreeSearchRangeQz TreeRange, Cardinal TimeLimit);
+    virtual bool DefaultMoveRecords(TCustomDBGridQz* Grid, TBMListQz* BookmarkList, Integer ToRecNo, bool CheckOnly,
+                                    Integer TreeLevel);
+    virtual void GetColumnCaption(TCustomDBGridQz* Grid, TColumnQz* Column, String& Caption);
+    // The locate hook when set, else DefaultLocateText.
+    virtual bool LocateText(TCustomDBGridQz* Grid, const String& FieldName, const String& Text,
+                            TTextSearchOptionsQz Options, TTextSearchDirectionQz Direction,
+                            TTextSearchMatchQz Matching, TTreeSearchRangeQz TreeRange, Cardinal TimeLimit);
+    virtual bool MoveRecords(TCustomDBGridQz* Grid, TBMListQz* BookmarkList, Integer ToRecNo, bool CheckOnly,
+                             Integer TreeLevel);
+    virtual void ApplyFilter(TCustomDBGridQz* Grid);
+    virtual void ApplyFilterText(TCustomDBGridQz* Grid, const String& Text1, const String& Text2, bool Flag);
+    virtual void ApplySorting(TCustomDBGridQz* Grid);
+    virtual void ShowFindDialog(TCustomDBGridQz* Grid, const String& Text, bool Option, const String& FieldName);
+    virtual void BuildCellContextMenu(TCustomDBGridQz* Grid, const TGridCoord& Cell, TMouseButton Button,
+                                      TShiftState Shift, Integer X, Integer Y);
+    virtual Byte GetDefaultFilterOperator(TCustomDBGridQz* Grid, TColumnQz* Column, Integer ValueKind);
+    // 1 for smDownQz, 0 for smUpQz; smNoneQz raises.
+    virtual Integer GetSortOrder(TSortMarkerQz Marker);
+    // The first marker a click puts on the column.
+    virtual TSortMarkerQz GetDefaultSortMarker(TCustomDBGridQz* Grid, TColumnQz* Column);
+    virtual Integer GetRecNoWidth(TCustomDBGridQz* Grid);
+    virtual bool IsColumnSearchable(TCustomDBGridQz* Grid, TColumnQz* Column);
+    virtual bool IsColumnSortable(TCustomDBGridQz* Grid, TColumnQz* Column);
+    virtual void FillGlobalPopupMenu(TCustomDBGridQz* Grid, const TGridCoord& Cell, TMouseButton Button,
+                                     TShiftState Shift, Integer X, Integer Y);
+    virtual void BuildIndicatorTitleMenu(TCustomDBGridQz* Grid, TPopupMenu*& Menu);
+    virtual void DefaultApplyFilter(TCustomDBGridQz* Grid);
+    virtual void DefaultApplySorting(TCustomDBGridQz* Grid);
+    // With Menu nil the shared menu, emptied first.
+    virtual void DefaultBuildIndicatorTitleMenu(TCustomDBGridQz* Grid, TPopupMenu*& Menu);
+    virtual void DefaultCellMouseClick(TCustomDBGridQz* Grid, const TGridCoord& Cell, TMouseButton Button,
+                                       TShiftState Shift, Integer X, Integer Y)
+    {
+    }
+    virtual void AddSTFilterSpecialItems(TCustomDBGridQz* Grid, TColumnQz* Column, TStrings* Strings);
+    virtual void FillSTFilterListValues(TCustomDBGridQz* Grid, TColumnQz* Column, TStrings* Strings);
+    virtual void DefaultIndicatorTitleMouseDown(TCustomDBGridQz* Grid, const TGridCoord& Cell, TMouseButton Button,
+                                                TShiftState Shift, Integer X, Integer Y);
+    virtual void GetColCellParams(TColumnQz* Column, TAxisColCellParamsQz* Params) {}
+    virtual void GetBtnParams(TCustomDBGridQz* Grid, TColumnQz* Column, TCanvas* Canvas,
+                              const TDBGirdDrawTitleStateQz& TitleState)
+    {
+    }
+    virtual void IndicatorTitleMouseDown(TCustomDBGridQz* Grid, const TGridCoord& Cell, TMouseButton Button,
+                                         TShiftState Shift, Integer X, Integer Y);
+    virtual void CheckRowDetailPanelHide(TCustomDBGridQz* Grid, bool& CanHide) {}
+    virtual void CheckRowDetailPanelShow(TCustomDBGridQz* Grid, bool& CanShow) {}
+    // The distinct values of the column that pass the other columns' filters.
+    virtual void DefaultFillSTFilterListValues(TCustomDBGridQz* Grid, TColumnQz* Column, TStrings* Strings);
+
+    // Registers a grid once.
+    void AddGrid(TCustomDBGridQz* Grid);
+    bool HasGrid(TCustomDBGridQz* Grid) const;
+    void RemoveGrid(TCustomDBGridQz* Grid);
+    Integer GridCount() const { return Integer(FGrids.size()); }
+    // The cell-click hook may handle the click; else DefaultCellMouseClick.
+    void CellMouseClick(TCustomDBGridQz* Grid, const TGridCoord& Cell, TMouseButton Button, TShiftState Shift,
+                        Integer X, Integer Y);
+    void ColumnMenuItemClick(TObject* Sender);
+    void EditMenuItemClick(TObject* Sender);
+
+    Integer GetColWidthsOptimizationTime() const { return FColWidthsOptimizationTime; }
+    void SetColWidthsOptimizationTime(Integer Value) { FColWidthsOptimizationTime = Value; }
+    Byte GetFilterApplyTriggers() const { return FFilterApplyTriggers; }
+    void SetFilterApplyTriggers(Byte Value) { FFilterApplyTriggers = Value; }
+    Byte GetIndicatorTitleMenus() const { return FIndicatorTitleMenus; }
+    void SetIndicatorTitleMenus(Byte Value) { FIndicatorTitleMenus = Value; }
+    // True makes numeric columns search their edit text.
+    bool GetSearchNumericEditText() const { return FSearchNumericEditText; }
+    void SetSearchNumericEditText(bool Value) { FSearchNumericEditText = Value; }
+    // The operators for filter text without its own: slots 0 to 3 serve the
+    // value kinds 4, 3, 2 and any other kind.
+    Byte GetDefaultFilterOperatorSetting(Integer Slot) const { return FDefaultFilterOperators.at(Slot); }
+    void SetDefaultFilterOperatorSetting(Integer Slot, Byte Value) { FDefaultFilterOperators.at(Slot) = Value; }
+    bool GetMemTableScrollingAllowed() const { return FMemTableScrollingAllowed; }
+    void SetMemTableScrollingAllowed(bool Value) { FMemTableScrollingAllowed = Value; }
+
+    TDBGridQzCenterGridEvent OnApplyFilter;
+    TDBGridQzCenterGridEvent OnApplySorting;
+    TDBGridQzBuildMenuEvent OnBuildIndicatorTitleMenu;
+    TDBGridQzCellMouseEvent OnCellMouseClick;
+    TDBGridQzFillListValuesEvent OnFillSTFilterListValues;
+    TDBGridQzCellMouseEvent OnIndicatorTitleMouseDown;
+    TDBGridQzLocateTextEvent OnLocateText;
+
+private:
+    void AddColumnsSubmenu(TCustomDBGridQz* Grid, TPopupMenu* Menu);
+    void AddEditItems(TCustomDBGridQz* Grid, TPopupMenu* Menu);
+    void CopyDropdownMenu(TPopupMenu* Dropdown, TPopupMenu* Menu);
+
+    Integer FColWidthsOptimizationTime = 2000;
+    Byte FFilterApplyTriggers = 0;
+    std::vector<TCustomDBGridQz*> FGrids;
+    Byte FIndicatorTitleMenus = 63;
+    bool FSearchNumericEditText = false;
+    std::array<Byte, 4> FDefaultFilterOperators{};
+    bool FMemTableScrollingAllowed = true;
+};
+
+// Made with the grid library, freed at its end; nil once freed.
+extern TDBGridQzCenter* DBGridDefaultCenter;
+TDBGridQzCenter* GetDBGridDefaultCenter();
+// The indicator-title menu all grids share, owned by the screen; made on
+// first use.
+TPopupMenu* DBGridQzIndicatorTitlePopupMenu();
+
+// ===========================================================================
+// The filter row's settings (the grid's STFilter) and the items of the
+// title-filter value lists.
+
+// The operators of a column filter's conditions.
+enum TSTFilterOperatorQz : Byte {
+    stfoNoneQz, stfoEqualQz, stfoNotEqualQz, stfoGreaterQz, stfoLessQz, stfoGreaterOrEqualQz, stfoLessOrEqualQz,
+    stfoLikeQz, stfoNotLikeQz, stfoInQz, stfoNotInQz, stfoNullQz, stfoNotNullQz, stfoAndQz, stfoOrQz, stfoValueQz,
+    stfoEqualNullQz, stfoNotEqualNullQz
+};
+
+// The parsed filter of one column: at most two conditions joined by AND
+// or OR.
+struct TSTFilterExpressionQz {
+    Byte DataKind = 0;
+    TSTFilterOperatorQz FirstOp = stfoNoneQz;
+    Variant FirstValue = Null();
+    TSTFilterOperatorQz Connective = stfoNoneQz;
+    TSTFilterOperatorQz SecondOp = stfoNoneQz;
+    Variant SecondValue = Null();
+};
+
+// A column's filter: the field it filters on, an optional list source of
+// its values and the parsed expression. The parser and the filter row
+// come later; the expression is set directly until then.
+class TSTColumnFilterQz : public TPersistent {
+    T_CLASS(TSTColumnFilterQz, TPersistent)
+public:
+    explicit TSTColumnFilterQz(TColumnQz* Column);
+    ~TSTColumnFilterQz() override;
+    // Copies DataField, Visible, KeyField, ListField and ListSource.
+    void Assign(TPersistent* Source) override;
+    TPersistent* GetOwner() const override;
+    TColumnQz* GetColumn() const { return FColumn; }
+
+    String GetDataField() const { return FDataField; }
+    void SetDataField(const String& Value) { FDataField = Value; }
+    bool GetVisible() const { return FVisible; }
+    void SetVisible(bool Value) { FVisible = Value; }
+    String GetKeyField() const { return FKeyField; }
+    void SetKeyField(const String& Value) { FKeyField = Value; }
+    String GetListField() const { return FListField; }
+    void SetListField(const String& Value) { FListField = Value; }
+    TDataSource* GetListSource() const { return FListLink->GetDataSource(); }
+    void SetListSource(TDataSource* Value) { FListLink->SetDataSource(Value); }
+    TSTFilterExpressionQz& Expression() { return FExpression; }
+
+    // A new value list over the list data set's ListField (the column's
+    // FieldName when empty); nil unless the grid's link is active and the
+    // list source has a data set with that field.
+    std::shared_ptr<IMemTableDataFieldValueListQz> GetListValues();
+    // The value list the column's title-filter list was filled from.
+    std::shared_ptr<IMemTableDataFieldValueListQz> GetValueListSource() const { return FValueListSource; }
+    void SetValueListSource(std::shared_ptr<IMemTableDataFieldValueListQz> Value) { FValueListSource = Value; }
+
+private:
+    TColumnQz* FColumn;
+    String FDataField;
+    bool FVisible = true;
+    String FKeyField;
+    String FListField;
+    std::unique_ptr<TDataLink> FListLink;
+    TSTFilterExpressionQz FExpression;
+    std::shared_ptr<IMemTableDataFieldValueListQz> FValueListSource;
+};
+
+DECLARE_ENUM_TYPEINFO(TSTFilterLocationQz, stflUnderTitleFilterQz, stflInTitleFilterQz)
+
+class TSTDBGridQzFilter : public TPersistent {
+    T_CLASS(TSTDBGridQzFilter, TPersistent)
+public:
+    explicit TSTDBGridQzFilter(TCustomDBGridQz* Grid) : FGrid(Grid) {}
+    static void PublishProperties(TPropPublisher& p);
+    // Copies Visible and Local.
+    void Assign(TPersistent* Source) override;
+    TPersistent* GetOwner() const override;
+
+    bool GetVisible() const { return FVisible; }
+    void SetVisible(bool Value) { FVisible = Value; }
+    TSTFilterLocationQz GetLocation() const { return FLocation; }
+    void SetLocation(TSTFilterLocationQz Value) { FLocation = Value; }
+    bool GetLocal() const { return FLocal; }
+    void SetLocal(bool Value) { FLocal = Value; }
+    // The assigned value, else Local.
+    bool GetInstantApply() const { return FInstantApplyAssigned ? FInstantApply : FLocal; }
+    void SetInstantApply(bool Value);
+    bool IsInstantApplyStored() const { return FInstantApplyAssigned; }
+    // While locked the grid neither moves nor closes the filter editor.
+    void BeginUpdate() { ++FUpdateCount; }
+    void EndUpdate() { --FUpdateCount; }
+    bool IsUpdating() const { return FUpdateCount > 0; }
+
+private:
+    TCustomDBGridQz* FGrid;
+    bool FVisible = false;
+    TSTFilterLocationQz FLocation = stflUnderTitleFilterQz;
+    bool FLocal = false;
+    bool FInstantApply = false;
+    bool FInstantApplyAssigned = false;
+    Integer FUpdateCount = 0;
+};
+
+// The base of the items the title-filter lists carry with their lines;
+// none of them takes the focus. Their actions come with the filter row.
+class TDBGridFilterPopupListboxItemQz : public TPopupListboxItemQz {
+    T_CLASS(TDBGridFilterPopupListboxItemQz, TPopupListboxItemQz)
+public:
+    explicit TDBGridFilterPopupListboxItemQz(Integer Kind = 0) : FKind(Kind) {}
+    Integer GetKind() const { return FKind; }
+    bool CanFocus() override { return false; }
+
+private:
+    Integer FKind;
+};
+
+// Kind 2 descending, kind 1 ascending.
+class TPopupListboxItemQzSort : public TDBGridFilterPopupListboxItemQz {
+    T_CLASS(TPopupListboxItemQzSort, TDBGridFilterPopupListboxItemQz)
+public:
+    using TDBGridFilterPopupListboxItemQz::TDBGridFilterPopupListboxItemQz;
+    bool IsValueItem() override { return false; }
+};
+
+class TPopupListboxItemQzLine : public TDBGridFilterPopupListboxItemQz {
+    T_CLASS(TPopupListboxItemQzLine, TDBGridFilterPopupListboxItemQz)
+public:
+    using TDBGridFilterPopupListboxItemQz::TDBGridFilterPopupListboxItemQz;
+    bool IsValueItem() override { return false; }
+};
+
+// Kind 0 clear the filter, 1 all, 2 empty, 3 not empty, 4 custom, 5 apply.
+class TPopupListboxItemQzSpec : public TDBGridFilterPopupListboxItemQz {
+    T_CLASS(TPopupListboxItemQzSpec, TDBGridFilterPopupListboxItemQz)
+public:
+    using TDBGridFilterPopupListboxItemQz::TDBGridFilterPopupListboxItemQz;
+    bool IsValueItem() override { return false; }
+};
+
+// A value line; the list stays open after it is chosen.
+class TPopupListboxItemQzData : public TDBGridFilterPopupListboxItemQz {
+    T_CLASS(TPopupListboxItemQzData, TDBGridFilterPopupListboxItemQz)
+public:
+    using TDBGridFilterPopupListboxItemQz::TDBGridFilterPopupListboxItemQz;
+    bool CloseOnExecute(TCustomListboxQz*, Integer) override { return false; }
+};
+
+// The shared items, made on first use: the sort item of a kind, the line,
+// the special item of a kind and the value item.
+TPopupListboxItemQzSort* GetPopupListboxItemQzSort(Integer Kind);
+TPopupListboxItemQzLine* GetPopupListboxItemQzLine();
+TPopupListboxItemQzSpec* GetPopupListboxItemQzSpec(Integer Kind);
+TPopupListboxItemQzData* GetPopupListboxItemQzData();

@@ -2,6 +2,8 @@
 
 #include "DBAxisGridsQz.h"
 #include "DBCtrlsQz.h"
+#include "DBGridQz.h"
+#include "DBGridQzFindDlgs.h"
 #include "DropDownFormQz.h"
 #include "GridsQz.h"
 #include "ListboxesQz.h"
@@ -31,6 +33,9 @@ void InitializeGridLibraryQz()
     InitializeListboxesQz();
     InitializeRichEditFormsQz();
     InitializePopupListQz();
+    DBGridDefaultStyle = new TDBGridQzStyle(nullptr);
+    DBGridDefaultCenter = new TDBGridQzCenter();
+    InitializeDBGridQzFindDlgs();
 }
 
 void FinalizeGridLibraryQz()
@@ -38,6 +43,9 @@ void FinalizeGridLibraryQz()
     if (!Initialized)
         return;
     Initialized = false;
+    FinalizeDBGridQzFindDlgs();
+    delete DBGridDefaultCenter;
+    delete DBGridDefaultStyle;
     FinalizePopupListQz();
     FinalizeRichEditFormsQz();
     FinalizeListboxesQz();

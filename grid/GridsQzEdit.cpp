@@ -73,10 +73,16 @@ void TInplaceEdit::Deselect()
     SendMessage(GetHandle(), EM_SETSEL, 0x7FFFFFFF, LPARAM(-1));
 }
 
+// The form keeps the grid as its active control, also when the editor
+// already had the focus and no WM_SETFOCUS follows.
 void TInplaceEdit::SetFocus()
 {
-    if (HandleAllocated() && GetVisible())
-        TWinControl::SetFocus();
+    if (!HandleAllocated() || !GetVisible())
+        return;
+    TWinControl::SetFocus();
+    TCustomForm* form = GetParentForm(this);
+    if (form && form->GetActiveControl() == this)
+        form->SetFocusedControl(FGrid);
 }
 
 void TInplaceEdit::Invalidate()

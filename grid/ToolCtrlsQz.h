@@ -93,6 +93,8 @@ void DrawPopupRaisedFrameQz(TWinControl* Popup);
 enum TMemTableAggrKindQz { makSumQz, makCountQz, makAvgQz, makMinQz, makMaxQz };
 using TMemTableAggrKindsQz = Set<TMemTableAggrKindQz>;
 
+class IMemTableDataFieldValueListQz;
+
 // An in-memory table; no class of this system offers it yet.
 class IMemTableQz {
 public:
@@ -103,6 +105,8 @@ public:
     // (nil for the whole table) at Level; Null where there is no value.
     virtual void GetAggregatesValues(Pointer Node, Integer Level, TMemTableAggrKindsQz Kinds, Variant (&Values)[5],
                                      const String& FieldName) = 0;
+    // The distinct values of a field for a title-filter list.
+    virtual std::shared_ptr<IMemTableDataFieldValueListQz> GetFieldValueList(const String& FieldName) = 0;
 };
 // A component owned from the side; declared, not offered by any class.
 class ISideOwnedComponentQz {

@@ -423,7 +423,7 @@ Variant TkvScript::EvaluateHere(const String& Expression)
     struct TSuspendHook {
         TkvScript* Script;
         TkvRunLineEvent Saved;
-        explicit TSuspendHook(TkvScript* AScript) : Script(AScript), Saved(AScript->OnRunLine)
+        explicit TSuspendHook(TkvScript* AScript) : Script(AScript), Saved(AScript->OnRunLine.Handler())
         {
             Script->OnRunLine = nullptr;
         }

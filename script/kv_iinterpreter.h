@@ -11,6 +11,7 @@
 
 #include <QList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -462,6 +463,41 @@ using TkvGetUnitEvent = std::function<void(TkvScript* Sender, const String& Unit
 // Called before each statement that reports its line.
 using TkvRunLineEvent = std::function<void(TkvScript* Sender, const String& UnitName, const String& SourcePos)>;
 
+// A script's OnRunLine handler. It also counts the handlers set in the
+// whole program: while there is none, statements skip the search for one.
+class TkvRunLineHook {
+public:
+    TkvRunLineHook() = default;
+    TkvRunLineHook(const TkvRunLineHook&) = delete;
+    TkvRunLineHook& operator=(const TkvRunLineHook&) = delete;
+    ~TkvRunLineHook() { Set(nullptr); }
+    TkvRunLineHook& operator=(TkvRunLineEvent AHandler)
+    {
+        Set(std::move(AHandler));
+        return *this;
+    }
+
+    const TkvRunLineEvent& Handler() const { return FHandler; }
+    explicit operator bool() const { return bool(FHandler); }
+    void operator()(TkvScript* Sender, const String& UnitName, const String& SourcePos) const
+    {
+        FHandler(Sender, UnitName, SourcePos);
+    }
+    // True while a script somewhere has a handler.
+    static bool AnySet() { return SetCount.load(std::memory_order_relaxed) > 0; }
+
+private:
+    void Set(TkvRunLineEvent AHandler)
+    {
+        const Integer before = FHandler ? 1 : 0;
+        FHandler = std::move(AHandler);
+        SetCount.fetch_add((FHandler ? 1 : 0) - before, std::memory_order_relaxed);
+    }
+
+    TkvRunLineEvent FHandler;
+    static inline std::atomic<Integer> SetCount{0};
+};
+
 class TkvScript : public TComponent {
     T_CLASS(TkvScript, TComponent)
 public:
@@ -552,6 +588,8 @@ public:
     // one, with this script as Sender. Inline: every statement runs it.
     void RunLine(const String& UnitName, const String& SourcePos)
     {
+        if (!TkvRunLineHook::AnySet())
+            return;
         for (TkvScript* script = this; script; script = script->Parent)
             if (script->OnRunLine) {
                 script->OnRunLine(this, UnitName, SourcePos);
@@ -561,7 +599,7 @@ public:
 
     TkvGetUnitEvent OnGetUnit;
     TkvGetUnitEvent OnGetILUnit;
-    TkvRunLineEvent OnRunLine;
+    TkvRunLineHook OnRunLine;
     // Identifiers may also hold every character from code 128 up.
     bool NationalIdents = false;
     // Lets the script name files, streams and automation objects. Read when

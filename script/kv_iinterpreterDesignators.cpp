@@ -38,8 +38,8 @@ public:
             new (values + i) Variant(*places[i]);
         FValues = values;
         FCount = count;
-        for (const String* text : FLocals->Texts)
-            FTexts.push_back(*text);
+        if (!FLocals->Texts.empty())
+            SaveTexts();
     }
     ~TSavedLocals() { Restore(); }
     TSavedLocals(const TSavedLocals&) = delete;
@@ -59,7 +59,7 @@ public:
         }
         if (FCount > InlineCount)
             ::operator delete(values);
-        if (!FTexts.empty())
+        if (FTexts)
             RestoreTexts();
         FLocals = nullptr;
     }
@@ -67,17 +67,28 @@ public:
 private:
     static constexpr size_t InlineCount = 4;
     Variant* Inline() { return reinterpret_cast<Variant*>(FInline); }
+    void SaveTexts()
+    {
+        const std::vector<String*>& texts = FLocals->Texts;
+        FTextCount = texts.size();
+        FTexts.reset(new String[FTextCount]);
+        for (size_t i = 0; i < FTextCount; ++i)
+            FTexts[i] = *texts[i];
+    }
     void RestoreTexts()
     {
-        for (size_t i = 0; i < FTexts.size(); ++i)
-            *FLocals->Texts[i] = std::move(FTexts[i]);
+        String* const* texts = FLocals->Texts.data();
+        for (size_t i = 0; i < FTextCount; ++i)
+            *texts[i] = std::move(FTexts[i]);
+        FTexts.reset();
     }
 
     const TkvProcVariable::TLocals* FLocals = nullptr;
     size_t FCount = 0;
     Variant* FValues = nullptr;
     alignas(Variant) unsigned char FInline[InlineCount * sizeof(Variant)];
-    std::vector<String> FTexts;
+    std::unique_ptr<String[]> FTexts;
+    size_t FTextCount = 0;
 };
 
 void ClassifyRef(TkvDesignatorItem* Step)

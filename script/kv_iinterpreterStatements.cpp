@@ -13,13 +13,33 @@ TkvStatement::TkvStatement(TkvScript* AProgram, const String& ASourcePos, const 
 {
 }
 
+namespace {
+
+// The statements of a block of several, each while the program is not
+// terminated, up to a break, continue or exit. Kept out of line: the
+// single statement of most blocks runs without this loop's set-up.
+[[gnu::noinline]] void ExecuteEach(TkvStatement* Block, Integer Count)
+{
+    TkvScript* program = Block->Program;
+    for (Integer i = 0;;) {
+        static_cast<TkvStatement*>(Block->Items(i))->Execute();
+        if (++i == Count
+            || (program->BreakRequested | program->ContinueRequested | program->ExitRequested | program->Terminated))
+            return;
+    }
+}
+
+} // namespace
+
 void TkvStatement::Execute()
 {
-    for (Integer i = 0; i < Count() && !Program->Terminated; ++i) {
-        Child(i)->Execute();
-        if (Program->BreakRequested || Program->ContinueRequested || Program->ExitRequested)
-            break;
-    }
+    const Integer count = Count();
+    if (count == 0 || Program->Terminated)
+        return;
+    if (count == 1)
+        Child(0)->Execute();
+    else
+        ExecuteEach(this, count);
 }
 
 // A test is a compiled expression, read without its virtual call.

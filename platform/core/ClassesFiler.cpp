@@ -11,6 +11,15 @@ const QByteArray Signature = QByteArrayLiteral("CJF1");
 
 bool IsReferenceProp(PPropInfo Prop) { return ClassInheritsFrom(Prop->PropType->ClassRef, TComponent::StaticClass()); }
 
+// A part that Owner made itself and publishes: stored as its properties
+// under the property's name, like any other sub-object, never by name or as
+// a child.
+bool IsOwnSubComponent(TObject* Value, TPersistent* Owner)
+{
+    auto* component = dynamic_cast<TComponent*>(Value);
+    return component && component->IsSubComponent() && component->GetOwner() == Owner;
+}
+
 TComponent* FindByName(const std::vector<TComponent*>& Components, const String& Name)
 {
     for (TComponent* c : Components)
@@ -107,6 +116,8 @@ void TWriter::WriteData(TComponent* Instance)
     TPersistent* ancestor = FAncestor;
     Instance->GetChildren(
         [&](TComponent* child) {
+            if (child->IsSubComponent())
+                return;
             FAncestor = FindByName(ancestorChildren, child->GetName());
             WriteComponent(child);
         },
@@ -279,12 +290,12 @@ void TWriter::WriteProperty(TPersistent* Instance, PPropInfo Prop)
     // Events and variants are not stored.
 }
 
-// A component is stored as a reference by name; any other persistent object
-// as its own properties under the property's name.
+// A component is stored as a reference by name; any other persistent object,
+// and an own sub-component, as its own properties under the property's name.
 void TWriter::WriteObjectProperty(TPersistent* Instance, PPropInfo Prop, TObject* AncestorValue, bool HasAncestor)
 {
     TObject* value = GetObjectProp(Instance, Prop);
-    if (IsReferenceProp(Prop)) {
+    if (IsReferenceProp(Prop) && !IsOwnSubComponent(value, Instance)) {
         if (!Prop->SetProc)
             return;
         auto* component = static_cast<TComponent*>(value);
@@ -631,8 +642,9 @@ void TReader::ReadProperty(TPersistent* Instance, const String& Path)
     TPersistent* object = Instance;
     for (qsizetype i = 0; i + 1 < parts.size() && object; ++i) {
         PPropInfo prop = GetPropInfo(object, parts[i]);
-        object = prop && prop->PropType->Kind == tkClass && !IsReferenceProp(prop)
-                     ? dynamic_cast<TPersistent*>(GetObjectProp(object, prop))
+        TObject* value = prop && prop->PropType->Kind == tkClass ? GetObjectProp(object, prop) : nullptr;
+        object = value && (!IsReferenceProp(prop) || IsOwnSubComponent(value, object))
+                     ? dynamic_cast<TPersistent*>(value)
                      : nullptr;
     }
     if (object) {

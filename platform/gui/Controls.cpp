@@ -97,7 +97,7 @@ void TControl::PublishProperties(TPropPublisher& p)
     p.Add("Height", &TControl::GetHeight, &TControl::SetHeight);
     p.Add("Hint", &TControl::GetHint, &TControl::SetHint);
     p.Add("ParentShowHint", &TControl::GetParentShowHint, &TControl::SetParentShowHint).Default(true);
-    p.Add("ShowHint", &TControl::GetShowHint, &TControl::SetShowHint);
+    p.Add("ShowHint", &TControl::GetShowHint, &TControl::SetShowHint).Stored(&TControl::IsShowHintStored);
     p.Add("Left", &TControl::GetLeft, &TControl::SetLeft);
     p.Add("ParentColor", &TControl::GetParentColor, &TControl::SetParentColor).Default(false);
     p.Add("ParentCtl3D", &TControl::GetParentCtl3D, &TControl::SetParentCtl3D).Default(true);
@@ -1234,11 +1234,29 @@ static TCustomForm* KeyPreviewForm(TWinControl* Control)
     return form && form != static_cast<TControl*>(Control) && form->GetKeyPreview() ? form : nullptr;
 }
 
+namespace {
+// A dialog key the preview form has already seen (PreProcessKey), with the
+// key the form left: the key-down that follows is not shown to it again.
+struct TPreviewedKey {
+    const TWinControl* Control = nullptr;
+    Word Key = 0;
+} PreviewedKey;
+
+bool TakePreviewedKey(const TWinControl* Control, TWMKey& Message)
+{
+    if (PreviewedKey.Control != Control)
+        return false;
+    Message.SetCharCode(PreviewedKey.Key);
+    PreviewedKey = {};
+    return true;
+}
+} // namespace
+
 // With KeyPreview the form sees the key first; a key it zeroes stops here.
 bool TWinControl::DoKeyDown(TWMKey& Message)
 {
     TCustomForm* form = KeyPreviewForm(this);
-    if (form && form->DoKeyDown(Message))
+    if (form && !TakePreviewedKey(this, Message) && form->DoKeyDown(Message))
         return true;
     Word key = Message.CharCode();
     KeyDown(key, KeyboardStateToShiftState());
@@ -1472,6 +1490,7 @@ void TWinControl::WndProc(TMessage& Message)
 
 bool TWinControl::PreProcessKey(Word Key)
 {
+    PreviewedKey = {};
     TCustomForm* parentForm = GetParentForm(this);
     if (parentForm && parentForm->IsShortCut(Key, KeyboardStateToShiftState()))
         return true;
@@ -1488,8 +1507,22 @@ bool TWinControl::PreProcessKey(Word Key)
     }
     if (Perform(CM_WANTSPECIALKEY, Key) != 0 || (Perform(WM_GETDLGCODE) & mask) != 0)
         return false;
-    TCustomForm* form = GetParentForm(this);
-    return form && form->Perform(CM_DIALOGKEY, Key) != 0;
+    if (!parentForm)
+        return false;
+    // A form with KeyPreview sees the key before the dialog uses it, and may
+    // take it or change it.
+    if (TCustomForm* preview = KeyPreviewForm(this)) {
+        TMessage message{WM_KEYDOWN, Key, 0, 0};
+        TWMKey keyDown(message);
+        if (preview->DoKeyDown(keyDown))
+            return true;
+        Key = keyDown.CharCode();
+        PreviewedKey = {this, Key};
+    }
+    if (parentForm->Perform(CM_DIALOGKEY, Key) == 0)
+        return false;
+    PreviewedKey = {};
+    return true;
 }
 
 namespace {

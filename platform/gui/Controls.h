@@ -182,9 +182,11 @@ public:
     void SetCaption(const String& Value) { SetText(Value); }
     String GetHint() const { return FHint; }
     void SetHint(const String& Value) { FHint = Value; }
-    // With ParentShowHint the parent's ShowHint is the control's own.
+    // With ParentShowHint the parent's ShowHint is the control's own, and
+    // it is not stored: reading it back would end ParentShowHint.
     bool GetShowHint() const;
     void SetShowHint(bool Value);
+    bool IsShowHintStored() const { return !FParentShowHint; }
     bool GetParentShowHint() const { return FParentShowHint; }
     void SetParentShowHint(bool Value) { FParentShowHint = Value; }
     TColor GetColor() const { return FColor; }

@@ -44,10 +44,10 @@ TEST_F(EntryTest, Layout)
     EXPECT_FALSE(grid->GetOptions().Contains(dgEditing));
     EXPECT_TRUE(grid->GetOptions().Contains(dgRowSelect));
     EXPECT_EQ(grid->GetOddRowColor(), TColor(0x00FEFDC9));
-    EXPECT_EQ(grid->GridLineParams().VertEmptySpaceStyle, dessNonQz);
+    EXPECT_EQ(grid->GetGridLineParams()->GetVertEmptySpaceStyle(), dessNonQz);
     EXPECT_EQ(grid->GetTitleFont()->GetHeight(), 15);
     std::vector<String> columns;
-    for (Integer i = 0; i < grid->GetColumns()->Count(); ++i) {
+    for (Integer i = 0; i < grid->GetColumns()->GetCount(); ++i) {
         TDBGridColumnQz* c = grid->GetColumns()->GetColumn(i);
         columns.push_back(c->GetFieldName() + QStringLiteral(" %1 ").arg(c->GetWidth()) +
                           (c->GetAlignment() == taRightJustify ? u'R' : u'L'));

@@ -11,8 +11,8 @@ TEST(GridInterface, DefaultsAndStoredForms)
     EXPECT_EQ(grid.GetAllowedOperations().Mask(), 15u);
     EXPECT_FALSE(grid.GetFlat());
     EXPECT_EQ(grid.GetFooterRowCount(), 0);
-    EXPECT_EQ(grid.GridLineParams().VertEmptySpaceStyle, dessGradiendQz);
-    EXPECT_EQ(TDBGridColumnQz().GetFooter()->GetValueType(), fvtNon);
+    EXPECT_EQ(grid.GetGridLineParams()->GetVertEmptySpaceStyle(), dessGradiendQz);
+    EXPECT_EQ(TDBGridColumnQz(nullptr).GetFooter()->GetValueType(), fvtNon);
     // Bit positions the stored forms depend on.
     EXPECT_EQ(TDBGridOptions{dgMultiSelect}.Mask(), 1u << 12);
     EXPECT_EQ(TDBGridQzOptions{dghExtendVertLines}.Mask(), 1u << 23);
@@ -24,16 +24,16 @@ TEST(GridInterface, ClickEventsFireThroughTheirEntryPoints)
     TDBGridQz grid(nullptr);
     TDBGridColumnQz* column = grid.GetColumns()->Add();
     column->SetFieldName(QStringLiteral(u"摘要"));
-    TDBGridColumnQz* clicked = nullptr;
+    TColumnQz* clicked = nullptr;
     int doubleClicks = 0;
     grid.CellClick(column, mbLeft); // no handler: nothing happens
-    grid.OnCellClick = [&](TDBGridColumnQz* c) { clicked = c; };
+    grid.OnCellClick = [&](TColumnQz* c) { clicked = c; };
     grid.OnDblClick = [&](TObject*) { ++doubleClicks; };
     grid.CellClick(column, mbLeft);
     grid.DblClick();
     EXPECT_EQ(clicked, column);
     EXPECT_EQ(doubleClicks, 1);
-    EXPECT_EQ(grid.GetColumns()->Count(), 1);
+    EXPECT_EQ(grid.GetColumns()->GetCount(), 1);
     EXPECT_EQ(grid.GetColumns()->GetColumn(0)->GetFieldName(), QStringLiteral(u"摘要"));
 }
 

@@ -233,7 +233,7 @@ TEST_F(QueryWindowTest, LayoutAndGridSettings)
         {QStringLiteral(u"收入金额"), QStringLiteral(u"收入金额"), 131}, {QStringLiteral(u"支出金额"), QStringLiteral(u"支出金额"), 97},
         {QStringLiteral(u"余额"), QStringLiteral(u"余额"), 89},         {QStringLiteral(u"经办人"), QStringLiteral(u"经办人"), 86},
     };
-    ASSERT_EQ(grid->GetColumns()->Count(), Integer(columns.size()));
+    ASSERT_EQ(grid->GetColumns()->GetCount(), Integer(columns.size()));
     for (size_t i = 0; i < columns.size(); ++i) {
         TDBGridColumnQz* column = grid->GetColumns()->GetColumn(Integer(i));
         EXPECT_EQ(column->GetFieldName(), std::get<0>(columns[i]));

@@ -49,7 +49,7 @@ TEST_F(SummariesTest, Layout)
     TDBGridQz* grid = Form3->DBGridQz1;
     EXPECT_EQ(grid->GetWidth(), 541);
     EXPECT_EQ(grid->GetHeight(), 288);
-    EXPECT_EQ(grid->GetColumns()->Count(), 0);
+    EXPECT_FALSE(grid->GetColumns()->IsCustomized()); // the grid makes its columns from the fields
     EXPECT_EQ(grid->GetAllowedOperations(),
               (TDBGridQzAllowedOperations{alopInsertQz, alopUpdateQz, alopDeleteQz, alopAppendQz}));
     EXPECT_EQ(grid->GetEvenRowColor(), TColor(0x00FFF5F5));

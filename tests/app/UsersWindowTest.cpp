@@ -59,7 +59,7 @@ TEST_F(UsersWindowTest, LayoutAndGrid)
     EXPECT_FALSE(grid->GetAllowedOperations().Contains(alopDeleteQz));
     EXPECT_TRUE(grid->GetAllowedOperations().Contains(alopUpdateQz));
     EXPECT_EQ(grid->GetDataSource()->GetDataSet(), Form6->ADOQuery1);
-    ASSERT_EQ(grid->GetColumns()->Count(), 3);
+    ASSERT_EQ(grid->GetColumns()->GetCount(), 3);
     const std::pair<const char16_t*, Integer> columns[] = {{u"姓名", 109}, {u"电话", 141}, {u"备注", 200}};
     for (Integer i = 0; i < 3; ++i) {
         EXPECT_EQ(grid->GetColumns()->GetColumn(i)->GetFieldName(), QString::fromUtf16(columns[i].first));

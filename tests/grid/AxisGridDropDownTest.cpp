@@ -11,6 +11,8 @@
 #include "ListboxesQz.h"
 #include "Math.h"
 
+#include <QPlainTextEdit>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -237,12 +239,19 @@ TEST(AxisGridDropDown, TheCalculatorStartsAtZeroOnAPartialNumber)
         EXPECT_EQ(editor->GetPopupCalculator()->GetValue(), Variant(0.0)) << text;
         editor->CloseUp(false);
     }
+    // A word-wrapping editor is a multi-line window, whose caret can hide.
+    g.Grid.Bar(2)->SetWordWrap(true);
+    g.Grid.SetDefaultRowHeight(40);
     TDBAxisGridInplaceEdit* editor = g.Open(2);
+    auto* text = qobject_cast<QPlainTextEdit*>(editor->Widget());
+    ASSERT_TRUE(text);
     editor->SetText("2.5");
     editor->DropDown();
     EXPECT_EQ(editor->GetPopupCalculator()->GetValue(), Variant(2.5));
+    EXPECT_EQ(text->cursorWidth(), 0) << "the caret is hidden while the calculator is open";
     editor->GetPopupCalculator()->SetValue(Variant(4.75));
     editor->CloseUp(true);
+    EXPECT_EQ(text->cursorWidth(), 1);
     EXPECT_EQ(editor->GetText(), "4.75");
     EXPECT_DOUBLE_EQ(g.Items.Field("PRICE")->GetAsFloat(), 4.75);
 }

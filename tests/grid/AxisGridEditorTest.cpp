@@ -309,7 +309,8 @@ TEST(AxisGridEditor, SpinButtonsStepTheValue)
     EditorGrid g;
     TEditButtonQz* spin = g.Grid.Bar(5)->GetEditButtons()->Add();
     spin->SetStyle(ebsUpDownQz);
-    for (const auto& [top, expected] : {std::pair{true, 2}, std::pair{false, 0}}) {
+    // A second step on the same cell steps from the first one's value.
+    for (const auto& [top, once, twice] : {std::tuple{true, 2, 3}, std::tuple{false, 0, -1}}) {
         g.Items.Items->Cancel();
         TDBAxisGridInplaceEdit* editor = g.Open(5); // CUST_ID, 1
         ASSERT_EQ(editor->GetEditStyle(), aesUpDown);
@@ -318,7 +319,10 @@ TEST(AxisGridEditor, SpinButtonsStepTheValue)
         bool handled = false;
         editor->EditButtonDown(control, top, autoRepeat, handled);
         EXPECT_TRUE(handled);
-        EXPECT_EQ(g.Items.Field("CUST_ID")->GetAsInteger(), expected) << (top ? "top half" : "bottom half");
+        EXPECT_EQ(g.Items.Field("CUST_ID")->GetAsInteger(), once) << (top ? "top half" : "bottom half");
+        editor->EditButtonDown(control, top, autoRepeat, handled);
+        EXPECT_EQ(g.Items.Field("CUST_ID")->GetAsInteger(), twice) << (top ? "top half" : "bottom half");
+        EXPECT_EQ(editor->GetText(), QString::number(twice));
     }
 }
 
@@ -344,6 +348,37 @@ TEST(AxisGridEditor, ChangeNoticeComesFromTypingOnly)
     EXPECT_GT(editor->TextChanges, opened);
     EXPECT_EQ(editor->GetText(), "ink");
     EXPECT_EQ(editor->GetImageIndex(), 1) << "the image follows the pick-list entry";
+    name->SetImageList(nullptr);
+}
+
+// The bar's image of the editor's text is painted beside it and follows the
+// text.
+TEST(AxisGridEditor, TheImageOfTheTextIsPaintedBesideIt)
+{
+    EditorGrid g;
+    TImageList images(nullptr);
+    images.SetWidth(8);
+    images.SetHeight(8);
+    for (TColor color : {clRed, clBlue}) {
+        TBitmap bitmap;
+        bitmap.SetSize(8, 8);
+        bitmap.GetCanvas()->GetBrush()->SetColor(color);
+        bitmap.GetCanvas()->FillRect(Rect(0, 0, 8, 8));
+        images.Add(&bitmap, nullptr);
+    }
+    TTestBar* name = g.Grid.Bar(1);
+    name->SetImageList(&images);
+    name->SetShowImageAndText(true);
+    name->GetPickList()->SetText("pen\nink");
+    TDBAxisGridInplaceEdit* editor = g.Open(1); // "pen"
+    ASSERT_EQ(editor->GetImageIndex(), 0);
+    const Integer middle = editor->GetClientHeight() / 2;
+    auto pixel = [&](Integer X) { return g.Form.Driver.Grab(editor).pixelColor(X, middle); };
+    EXPECT_EQ(pixel(2 + 4), QColor(Qt::red));
+    EXPECT_NE(pixel(2 + 8 + 2), QColor(Qt::red));
+    editor->SelectAll();
+    g.Type("i"); // completes to "ink"
+    EXPECT_EQ(pixel(2 + 4), QColor(Qt::blue));
     name->SetImageList(nullptr);
 }
 

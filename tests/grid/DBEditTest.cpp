@@ -1,5 +1,5 @@
 // The data-aware edit: reading and writing the data in its two modes, keys,
-// the read-only state, heights and the in-place holder's seam.
+// the read-only state, heights, the in-place holder's seam and streaming.
 #include "EditFixtures.h"
 
 #include "StdCtrls.h"
@@ -62,7 +62,83 @@ private:
     }
 };
 
+QByteArray Stored(TComponent* Root)
+{
+    TMemoryStream stream;
+    stream.WriteComponent(Root);
+    return QByteArray(static_cast<const char*>(stream.GetMemory()), qsizetype(stream.GetSize()));
+}
+
+void ReadInto(TComponent* Root, const QByteArray& Bytes)
+{
+    TMemoryStream stream;
+    stream.WriteBuffer(Bytes.constData(), Integer(Bytes.size()));
+    stream.SetPosition(0);
+    stream.ReadComponent(Root);
+}
+
+// A visible label with its own caption and place, and two buttons.
+void Furnish(TDBEditQz* Edit)
+{
+    Edit->SetBounds(60, 20, 150, 21);
+    Edit->GetControlLabel()->SetCaption(QStringLiteral("金额"));
+    Edit->GetControlLabel()->SetVisible(true);
+    Edit->GetControlLabelLocation()->SetPosition(lpLeftCenterQz);
+    Edit->GetControlLabelLocation()->SetSpacing(6);
+    TEditButtonQz* pick = Edit->GetEditButtons()->Add();
+    pick->SetStyle(ebsEllipsisQz);
+    pick->SetHint(QStringLiteral("选择"));
+    Edit->GetEditButtons()->Add()->SetVisible(false);
+}
+
+void ExpectFurnished(TDBEditQz* Edit)
+{
+    EXPECT_EQ(Edit->GetControlLabel()->GetCaption(), QStringLiteral("金额"));
+    EXPECT_TRUE(Edit->GetControlLabel()->GetVisible());
+    EXPECT_EQ(Edit->GetControlLabelLocation()->GetPosition(), lpLeftCenterQz);
+    EXPECT_EQ(Edit->GetControlLabelLocation()->GetSpacing(), 6);
+    ASSERT_EQ(Edit->GetEditButtons()->GetCount(), 2);
+    EXPECT_EQ(Edit->GetEditButtons()->GetItem(0)->GetStyle(), ebsEllipsisQz);
+    EXPECT_EQ(Edit->GetEditButtons()->GetItem(0)->GetHint(), QStringLiteral("选择"));
+    EXPECT_FALSE(Edit->GetEditButtons()->GetItem(1)->GetVisible());
+}
+
 } // namespace
+
+// The label is stored as its properties and the buttons box, the edit's own
+// part, not at all: a form, or the edit alone, reads back the same.
+TEST(DBEdit, AStoredEditWithItsLabelAndButtonsReadsBackEqual)
+{
+    TGuiDriver driver;
+    RegisterClass(TDBEditQz::StaticClass());
+    TForm form(nullptr);
+    form.SetName(QStringLiteral("Form1"));
+    auto* edit = new TDBEditQz(&form);
+    edit->SetName(QStringLiteral("Edit1"));
+    edit->SetParent(&form);
+    Furnish(edit);
+    const QByteArray formBytes = Stored(&form);
+
+    TForm readForm(nullptr);
+    ReadInto(&readForm, formBytes);
+    ASSERT_EQ(readForm.GetComponentCount(), 1);
+    auto* readEdit = dynamic_cast<TDBEditQz*>(readForm.GetComponent(0));
+    ASSERT_NE(readEdit, nullptr);
+    ExpectFurnished(readEdit);
+    EXPECT_EQ(readEdit->GetControlLabel()->GetParent(), &readForm);
+    EXPECT_EQ(readEdit->GetControlLabel()->GetBoundsRect(), edit->GetControlLabel()->GetBoundsRect());
+    EXPECT_EQ(Stored(&readForm), formBytes);
+
+    std::unique_ptr<TDBEditQz> alone{new TDBEditQz(nullptr)};
+    Furnish(alone.get());
+    const QByteArray editBytes = Stored(alone.get());
+    std::unique_ptr<TDBEditQz> readAlone{new TDBEditQz(nullptr)};
+    ReadInto(readAlone.get(), editBytes);
+    ExpectFurnished(readAlone.get());
+    EXPECT_EQ(readAlone->GetComponentCount(), alone->GetComponentCount()) << "no second buttons box";
+    EXPECT_EQ(Stored(readAlone.get()), editBytes);
+    UnRegisterClass(TDBEditQz::StaticClass());
+}
 
 TEST(DBEdit, AnUnboundEditKeepsTheTypedTextOnLeaving)
 {

@@ -1,9 +1,20 @@
 // An in-memory table for the grid tests: the layer's memory dataset that
-// also keeps aggregates, computed from its stored rows when asked.
+// also keeps aggregates and value lists, computed from its stored rows
+// when asked.
 #pragma once
 
 #include "MemDataSet.h"
 #include "ToolCtrlsQz.h"
+
+// The sorted distinct texts of one stored column; remembers the filter
+// text it was given.
+class FakeValueList : public IMemTableDataFieldValueListQz {
+public:
+    std::unique_ptr<TStringList> Values = std::make_unique<TStringList>();
+    String FilterText;
+    TStringList* GetValues() override { return Values.get(); }
+    void SetFilterText(const String& Value) override { FilterText = Value; }
+};
 
 class FakeMemTable : public TMemDataSet, public IMemTableQz {
 public:
@@ -34,5 +45,17 @@ public:
         Values[makSumQz] = count ? Variant(sum) : Null();
         Values[makCountQz] = Variant(count);
         Values[makAvgQz] = count ? Variant(sum / count) : Null();
+    }
+
+    std::shared_ptr<FakeValueList> LastValueList;
+    std::shared_ptr<IMemTableDataFieldValueListQz> GetFieldValueList(const String& FieldName) override
+    {
+        LastValueList = std::make_shared<FakeValueList>();
+        const Integer column = FieldByName(FieldName)->GetFieldNo() - 1;
+        LastValueList->Values->SetSorted(true);
+        LastValueList->Values->SetDuplicates(dupIgnore);
+        for (Integer i = 0; i < StoredRowCount(); ++i)
+            LastValueList->Values->Add(VarToStr(StoredRow(i)[column]));
+        return LastValueList;
     }
 };

@@ -192,7 +192,7 @@ TEST(ReportBands, DiffWritesTopAlways)
     EXPECT_EQ(band.Diff(&source), QStringLiteral(" t=\"0\""));
     TzmoGroupHeader group(nullptr), groupSource(nullptr);
     group.DrillDown = true;
-    group.DrillDownCounter = 4;
+    group.LineThrough = 4;
     EXPECT_EQ(group.Diff(&groupSource), QStringLiteral(" t=\"0\" Tag=\"4\""));
 }
 

@@ -189,6 +189,34 @@ TEST(ScriptComponent, EvaluateCompilesAgainstTheScriptAndTheRunningProcedure)
     EXPECT_THROW(runner.Script.Evaluate(QStringLiteral("1")), Exception);
 }
 
+TEST(ScriptComponent, LineHooksStayWhileOtherScriptsSetAndClearTheirs)
+{
+    // Statements skip the search for a hook only while no script has one:
+    // replacing, clearing or destroying another script's hook must not
+    // silence this one.
+    TRunner runner;
+    ASSERT_TRUE(runner.Compile(QStringLiteral("begin Print(1); Print(2) end.")));
+    Integer lines = 0;
+    runner.Script.OnRunLine = [&](TkvScript*, const String&, const String&) { ++lines; };
+    {
+        TkvScript other(nullptr);
+        other.OnRunLine = [](TkvScript*, const String&, const String&) {};
+        other.OnRunLine = [](TkvScript*, const String&, const String&) {};
+        other.OnRunLine = nullptr;
+        TkvScript destroyedWithHook(nullptr);
+        destroyedWithHook.OnRunLine = [](TkvScript*, const String&, const String&) {};
+    }
+    runner.Script.Execute();
+    EXPECT_EQ(lines, 2);
+
+    runner.Script.OnRunLine = [&](TkvScript*, const String&, const String&) { lines += 10; };
+    runner.Script.Execute();
+    EXPECT_EQ(lines, 22);
+    runner.Script.OnRunLine = nullptr;
+    runner.Script.Execute();
+    EXPECT_EQ(lines, 22);
+}
+
 TEST(ScriptComponent, TerminateFromTheLineHookStopsNestedProcedures)
 {
     TRunner runner;

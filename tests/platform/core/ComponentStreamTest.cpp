@@ -132,6 +132,24 @@ private:
     TCollection FLines{TProbeLine::StaticClass()};
 };
 
+// Makes a probe of its own, published as "Part": the part is stored as its
+// properties, not as a reference or a child, and cannot be assigned.
+class TProbeHost : public TProbe {
+    T_CLASS(TProbeHost, TProbe)
+public:
+    explicit TProbeHost(TComponent* AOwner) : TProbe(AOwner), FPart(new TProbe(this))
+    {
+        FPart->SetName("Part");
+        FPart->SetSubComponent(true);
+    }
+    static void PublishProperties(TPropPublisher& p) { p.Add("Part", &TProbeHost::GetPart, &TProbeHost::SetPart); }
+    TProbe* GetPart() const { return FPart; }
+    void SetPart(TProbe* Value) { FPart->Assign(Value); }
+
+private:
+    TProbe* FPart;
+};
+
 class ComponentStreamTest : public ::testing::Test {
 protected:
     void SetUp() override { RegisterClass(TProbe::StaticClass()); }
@@ -251,6 +269,32 @@ TEST_F(ComponentStreamTest, ADescendentReadsIntoTheAncestorsComponents)
     TProbe empty(nullptr);
     stream.SetPosition(0);
     EXPECT_THROW(stream.ReadComponent(&empty), EReadError);
+}
+
+TEST_F(ComponentStreamTest, AnOwnSubComponentIsStoredAsItsProperties)
+{
+    RegisterClass(TProbeHost::StaticClass());
+    TProbeHost host(nullptr);
+    host.SetName("Host");
+    host.GetPart()->Count = 7;
+    host.GetPart()->Caption = QStringLiteral("标签");
+    auto* child = new TProbe(&host);
+    child->SetName("Child");
+    child->Buddy = host.GetPart(); // a reference to the part, by its name
+    const QByteArray bytes = Store(&host);
+    EXPECT_TRUE(bytes.contains("Part.Count"));
+
+    std::unique_ptr<TProbe> loaded = Load(bytes);
+    auto* loadedHost = dynamic_cast<TProbeHost*>(loaded.get());
+    ASSERT_NE(loadedHost, nullptr);
+    EXPECT_EQ(loadedHost->GetPart()->Count, 7);
+    EXPECT_EQ(loadedHost->GetPart()->Caption, QStringLiteral("标签"));
+    ASSERT_EQ(loadedHost->GetComponentCount(), 2) << "the part is not read as a child too";
+    auto* loadedChild = dynamic_cast<TProbe*>(loadedHost->FindComponent("Child"));
+    ASSERT_NE(loadedChild, nullptr);
+    EXPECT_EQ(loadedChild->Buddy, loadedHost->GetPart());
+    EXPECT_EQ(Store(loadedHost), bytes);
+    UnRegisterClass(TProbeHost::StaticClass());
 }
 
 TEST_F(ComponentStreamTest, UnknownPropertyRaisesWithItsName)

@@ -53,6 +53,7 @@ TEST(ControlStream, ChildControlsComeBackWithTheirParentAndProperties)
     label->SetParent(panel);
     label->SetBounds(8, 40, 60, 13);
     label->SetCaption(u" 日期  "_qs);
+    label->SetShowHint(true);
     auto* foreign = new TLabel(panel); // owned by the panel, not the root: not stored
     foreign->SetName(u"Foreign"_qs);
     foreign->SetParent(panel);
@@ -77,4 +78,8 @@ TEST(ControlStream, ChildControlsComeBackWithTheirParentAndProperties)
     EXPECT_EQ(edit2->GetText(), u"现金"_qs);
     EXPECT_EQ(label2->GetCaption(), u" 日期  "_qs);
     EXPECT_EQ(label2->GetTop(), 40);
+    // An own ShowHint is kept; one that follows the parent still follows it.
+    EXPECT_TRUE(label2->GetShowHint());
+    EXPECT_FALSE(label2->GetParentShowHint());
+    EXPECT_TRUE(edit2->GetParentShowHint());
 }

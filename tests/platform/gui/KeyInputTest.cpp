@@ -141,6 +141,44 @@ TEST(KeyInput, KeyPreviewLetsTheFormSeeKeysFirst)
     EXPECT_EQ(edit->Text(), String()) << "the form dropped the character";
 }
 
+// Tab, Enter and Esc that an edit does not want: the previewing form sees
+// each once, before the dialog uses it, and may take or change it.
+TEST(KeyInput, KeyPreviewSeesDialogKeysBeforeTheDialog)
+{
+    FormFixture f;
+    auto* first = f.Add<TTestEdit>(8, 8, 120, 21);
+    auto* second = f.Add<TTestEdit>(8, 40, 120, 21);
+    f.ShowForm();
+    first->SetFocus();
+    f.Driver.ProcessEvents();
+    f.Form->SetKeyPreview(true);
+    std::vector<Word> seen;
+    bool takeTab = true;
+    f.Form->OnKeyDown = [&](TObject*, Word& key, TShiftState) {
+        seen.push_back(key);
+        if (key == VK_TAB && takeTab)
+            key = 0;
+        else if (key == VK_RETURN)
+            key = VK_TAB; // Enter moves on as Tab does
+    };
+    std::vector<Word> editSaw;
+    first->OnKeyDown = [&](TObject*, Word& key, TShiftState) { editSaw.push_back(key); };
+
+    f.Driver.PressKey(VK_TAB);
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(f.Form->GetActiveControl(), first) << "the form took Tab";
+    takeTab = false;
+    f.Driver.PressKey(VK_TAB);
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(f.Form->GetActiveControl(), second);
+    f.Driver.PressKey(VK_RETURN);
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(f.Form->GetActiveControl(), first);
+    f.Driver.PressKey(VK_ESCAPE); // no cancel button: the edit gets it
+    EXPECT_EQ(seen, (std::vector<Word>{VK_TAB, VK_TAB, VK_RETURN, VK_ESCAPE}));
+    EXPECT_EQ(editSaw, std::vector<Word>{VK_ESCAPE});
+}
+
 TEST(KeyInput, EnterPressesDefaultEscPressesCancelTabFollowsTabOrder)
 {
     FormFixture f;

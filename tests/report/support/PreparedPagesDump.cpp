@@ -13,12 +13,20 @@ Integer TemplateIndexOf(TzmoPreviewPages* Pages, Integer PageIndex)
     return ok ? index : -1;
 }
 
+// The object's template name: on its page's template first, then on the
+// others (a subreport's page or a report page that continues on the page
+// of the one before).
 String SourceName(TzmoPreviewPages* Pages, Integer Template, const TzmoComponent* Object)
 {
-    const String source = QStringLiteral("Page%1.%2").arg(Template).arg(Object->GetName());
-    const bool known = Pages->AliasDictionary()->SourcePageNames()->IndexOf(source) >= 0;
-    if (Template >= 0 && !Object->GetName().isEmpty() && known)
-        return source;
+    if (Template < 0 || Object->GetName().isEmpty())
+        return Object->ClassName();
+    const TStrings* names = Pages->AliasDictionary()->SourcePageNames();
+    for (Integer candidate = Template, tried = 0; tried < Pages->TemplateCount();
+         candidate = (candidate + 1) % Pages->TemplateCount(), ++tried) {
+        const String source = QStringLiteral("Page%1.%2").arg(candidate).arg(Object->GetName());
+        if (names->IndexOf(source) >= 0)
+            return source;
+    }
     return Object->ClassName();
 }
 

@@ -1,0 +1,126 @@
+// The data grid's filter-row settings and the shared items of its
+// title-filter value lists.
+#include "DBGridQz.h"
+
+#include <map>
+
+namespace {
+
+template <class T>
+T* SharedListItem(Integer Kind)
+{
+    static std::map<Integer, std::unique_ptr<T>> items;
+    std::unique_ptr<T>& item = items[Kind];
+    if (!item)
+        item = std::make_unique<T>(Kind);
+    return item.get();
+}
+
+} // namespace
+
+TPopupListboxItemQzSort* GetPopupListboxItemQzSort(Integer Kind)
+{
+    return SharedListItem<TPopupListboxItemQzSort>(Kind);
+}
+
+TPopupListboxItemQzLine* GetPopupListboxItemQzLine()
+{
+    return SharedListItem<TPopupListboxItemQzLine>(0);
+}
+
+TPopupListboxItemQzSpec* GetPopupListboxItemQzSpec(Integer Kind)
+{
+    return SharedListItem<TPopupListboxItemQzSpec>(Kind);
+}
+
+TPopupListboxItemQzData* GetPopupListboxItemQzData()
+{
+    return SharedListItem<TPopupListboxItemQzData>(0);
+}
+
+void TSTDBGridQzFilter::PublishProperties(TPropPublisher& p)
+{
+    p.Add("Visible", &TSTDBGridQzFilter::GetVisible, &TSTDBGridQzFilter::SetVisible).Default(0);
+    p.Add("Location", &TSTDBGridQzFilter::GetLocation, &TSTDBGridQzFilter::SetLocation)
+        .Default(stflUnderTitleFilterQz);
+    p.Add("Local", &TSTDBGridQzFilter::GetLocal, &TSTDBGridQzFilter::SetLocal).Default(0);
+    p.Add("InstantApply", &TSTDBGridQzFilter::GetInstantApply, &TSTDBGridQzFilter::SetInstantApply)
+        .Stored(&TSTDBGridQzFilter::IsInstantApplyStored);
+}
+
+void TSTDBGridQzFilter::Assign(TPersistent* Source)
+{
+    auto* source = dynamic_cast<TSTDBGridQzFilter*>(Source);
+    if (!source) {
+        inherited::Assign(Source);
+        return;
+    }
+    FVisible = source->FVisible;
+    FLocal = source->FLocal;
+}
+
+TPersistent* TSTDBGridQzFilter::GetOwner() const
+{
+    return FGrid;
+}
+
+void TSTDBGridQzFilter::SetInstantApply(bool Value)
+{
+    FInstantApplyAssigned = true;
+    FInstantApply = Value;
+}
+
+void TCustomDBGridQz::SetSTFilter(TSTDBGridQzFilter* Value)
+{
+    FSTFilter->Assign(Value);
+}
+
+// ---- Column filters ------------------------------------------------------------------
+
+TSTColumnFilterQz::TSTColumnFilterQz(TColumnQz* Column) : FColumn(Column), FListLink(std::make_unique<TDataLink>()) {}
+
+TSTColumnFilterQz::~TSTColumnFilterQz() = default;
+
+void TSTColumnFilterQz::Assign(TPersistent* Source)
+{
+    auto* source = dynamic_cast<TSTColumnFilterQz*>(Source);
+    if (!source) {
+        inherited::Assign(Source);
+        return;
+    }
+    FDataField = source->FDataField;
+    FVisible = source->FVisible;
+    FKeyField = source->FKeyField;
+    FListField = source->FListField;
+    SetListSource(source->GetListSource());
+}
+
+TPersistent* TSTColumnFilterQz::GetOwner() const
+{
+    return FColumn;
+}
+
+std::shared_ptr<IMemTableDataFieldValueListQz> TSTColumnFilterQz::GetListValues()
+{
+    TCustomDBGridQz* grid = FColumn->GetGrid();
+    TDataSet* list = GetListSource() ? GetListSource()->GetDataSet() : nullptr;
+    if (!grid || !grid->GetDataLink()->GetActive() || !list)
+        return nullptr;
+    const String fieldName = FListField.isEmpty() ? FColumn->GetFieldName() : FListField;
+    if (!list->FindField(fieldName))
+        return nullptr;
+    auto values = std::make_shared<TDatasetFieldValueListQz>();
+    values->SetDataSet(list);
+    values->SetFieldName(fieldName);
+    return values;
+}
+
+TSTColumnFilterQz* TColumnQz::CreateSTFilter()
+{
+    return new TSTColumnFilterQz(this);
+}
+
+void TColumnQz::SetSTFilter(TSTColumnFilterQz* Value)
+{
+    FSTFilter->Assign(Value);
+}
