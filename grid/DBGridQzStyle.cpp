@@ -62,7 +62,7 @@ void FillFrameBackground(TCustomDBGridQz* Grid, TRect& Content, const TDBGridCel
     if (flatLook) {
         Content.Right -= 1;
         if (!P.Draw3D)
-            Content.Left -= 1;
+            Content.Left += 1;
     }
 }
 

@@ -97,9 +97,46 @@ TDataSet* TSLBookmarkListQz::GetDataSet()
 // ---------------------------------------------------------------------------
 // TDBSumListProducer: life and settings
 
+namespace {
+
+// Tells its owner when the component it watches is freed.
+class TFreeWatcher : public TComponent {
+    T_CLASS(TFreeWatcher, TComponent)
+public:
+    explicit TFreeWatcher(std::function<void()> OnFreed) : TComponent(nullptr), FOnFreed(std::move(OnFreed)) {}
+    void Watch(TComponent* Component)
+    {
+        if (FWatched)
+            FWatched->RemoveFreeNotification(this);
+        FWatched = Component;
+        if (FWatched)
+            FWatched->FreeNotification(this);
+    }
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override
+    {
+        TComponent::Notification(AComponent, Operation);
+        if (Operation == opRemove && AComponent == FWatched) {
+            FWatched = nullptr;
+            FOnFreed();
+        }
+    }
+
+private:
+    std::function<void()> FOnFreed;
+    TComponent* FWatched = nullptr;
+};
+
+} // namespace
+
 TDBSumListProducer::TDBSumListProducer(TComponent* Owner)
     : FActive(true), FOwner(Owner), FSumCollection(std::make_unique<TDBSumCollection>(this)),
-      FVirtualRecList(std::make_unique<TSLBookmarkListQz>(this))
+      FVirtualRecList(std::make_unique<TSLBookmarkListQz>(this)),
+      FMasterWatcher(std::make_unique<TFreeWatcher>([this] {
+          FMasterDataSet = nullptr;
+          FOldMasterAfterScroll = nullptr;
+      }))
 {
 }
 
@@ -343,6 +380,12 @@ void TDBSumListProducer::HookDataSetEvents()
     FDataSet->BeforeDelete = [this](TDataSet* d) { TrapBeforeDelete(d); };
     FDataSet->AfterClose = [this](TDataSet* d) { TrapAfterClose(d); };
     FDataSet->AfterCancel = [this](TDataSet* d) { TrapAfterCancel(d); };
+    FMasterDataSet = GetDataSetFromSourcePropQz(FDataSet, GetPropInfo(FDataSet, QStringLiteral("MasterSource")));
+    if (FMasterDataSet) {
+        FOldMasterAfterScroll = FMasterDataSet->AfterScroll;
+        FMasterDataSet->AfterScroll = [this](TDataSet* d) { TrapMasterAfterScroll(d); };
+        static_cast<TFreeWatcher*>(FMasterWatcher.get())->Watch(FMasterDataSet);
+    }
     FEventsHooked = true;
 }
 
@@ -358,6 +401,10 @@ void TDBSumListProducer::UnhookDataSetEvents()
     FDataSet->BeforeDelete = std::exchange(FOldBeforeDelete, nullptr);
     FDataSet->AfterClose = std::exchange(FOldAfterClose, nullptr);
     FDataSet->AfterCancel = std::exchange(FOldAfterCancel, nullptr);
+    if (FMasterDataSet)
+        FMasterDataSet->AfterScroll = std::exchange(FOldMasterAfterScroll, nullptr);
+    static_cast<TFreeWatcher*>(FMasterWatcher.get())->Watch(nullptr);
+    FMasterDataSet = nullptr;
     FEventsHooked = false;
     FVirtualRecList->Clear();
 }
@@ -592,6 +639,14 @@ void TDBSumListProducer::TrapAfterScroll(TDataSet* DataSet)
         return;
     const bool filterChanged = DataSet->GetFiltered() && DataSet->GetFilter() != FFilterText;
     if (filterChanged || DataSet->GetFiltered() != FFiltered)
+        RecomputeSums();
+}
+
+void TDBSumListProducer::TrapMasterAfterScroll(TDataSet* DataSet)
+{
+    if (FOldMasterAfterScroll)
+        FOldMasterAfterScroll(DataSet);
+    if (FActive && !FRecalculating)
         RecomputeSums();
 }
 

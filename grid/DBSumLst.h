@@ -114,6 +114,8 @@ public:
     virtual void TrapAfterPost(TDataSet* DataSet);
     virtual void TrapAfterScroll(TDataSet* DataSet);
     virtual void TrapBeforeDelete(TDataSet* DataSet);
+    // The master data set scrolled: a full recompute.
+    virtual void TrapMasterAfterScroll(TDataSet* DataSet);
     virtual void UnhookDataSetEvents();
     virtual bool CanNumberRecords();
     virtual Integer RecordTotal();
@@ -155,4 +157,9 @@ private:
     bool FDataSetChanging = false;
     TDataSetNotifyEvent FOldAfterCancel, FOldAfterClose, FOldAfterEdit, FOldAfterInsert;
     TDataSetNotifyEvent FOldAfterOpen, FOldAfterPost, FOldAfterScroll, FOldBeforeDelete;
+    // The master behind the data set's "MasterSource", while hooked; the
+    // watcher forgets it when it is freed.
+    TDataSet* FMasterDataSet = nullptr;
+    TDataSetNotifyEvent FOldMasterAfterScroll;
+    std::unique_ptr<TComponent> FMasterWatcher;
 };

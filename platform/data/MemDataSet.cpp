@@ -9,6 +9,11 @@ TMemDataSet::~TMemDataSet()
     Close();
 }
 
+void TMemDataSet::PublishProperties(TPropPublisher& p)
+{
+    p.Add("MasterSource", &TMemDataSet::GetMasterSource, &TMemDataSet::SetMasterSource);
+}
+
 void TMemDataSet::AddColumn(const String& Name, TFieldType DataType, Integer Size)
 {
     FColumnDefs.push_back({Name, DataType, Size});

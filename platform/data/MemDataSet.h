@@ -9,6 +9,8 @@ class TMemDataSet : public TDataSet {
 public:
     explicit TMemDataSet(TComponent* AOwner);
     ~TMemDataSet() override;
+    // Publishes MasterSource.
+    static void PublishProperties(TPropPublisher& p);
 
     // Columns and rows are set while the dataset is closed; they stay across
     // close and open, and posts and deletes change them.

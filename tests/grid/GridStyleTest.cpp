@@ -320,7 +320,7 @@ TEST(GridStyle, FixedCellFrameContentRectangles)
         {"solid", cfstSolidQz, false, false, false, true, false, false, clBlack, Rect(1, 0, 49, 20)},
         {"solid, borders, 3D", cfstSolidQz, true, true, true, true, false, false, clBlack, Rect(1, 1, 48, 18)},
         {"gradient, 3D", cfstGradientQz, false, false, true, true, false, false, clBlack, Rect(2, 1, 48, 19)},
-        {"gradient", cfstGradientQz, false, false, false, true, false, false, clBlack, Rect(0, 0, 48, 20)},
+        {"gradient", cfstGradientQz, false, false, false, true, false, false, clBlack, Rect(2, 0, 48, 20)},
         {"solid, 3D, flat grid", cfstSolidQz, false, false, true, true, true, false, clBlack, Rect(2, 1, 47, 19)},
         {"right border, unfilled", cfstSolidQz, false, true, false, false, false, false, clBlack, Rect(1, 0, 49, 20)},
         {"bottom border without a line", cfstSolidQz, true, false, false, false, false, false, TColor(0x1FFFFFFF),
@@ -548,4 +548,23 @@ TEST(GridStyle, GridsRegisterOnceAndOutliveTheirStyleAndCentre)
     DBGridDefaultCenter = new TDBGridQzCenter();
     delete other;
     EXPECT_EQ(DBGridDefaultStyle->GridCount(), 0);
+}
+
+TEST(GridStyle, TitleBackgroundFramesFromTheTitleState)
+{
+    StateGridForm<> f;
+    const struct {
+        bool CellBorder;
+        TRect Content;
+    } cases[] = {{false, Rect(1, 1, 49, 18)}, {true, Rect(1, 1, 48, 18)}};
+    for (const auto& c : cases) {
+        TDBGirdDrawTitleStateQz state;
+        state.BorderInFillStyle = true;
+        state.CellBorderInFillStyle = c.CellBorder;
+        state.Draw3D = true;
+        TRect content;
+        DBGridDefaultStyle->PaintTitleCellBackground(f.Grid, f.Grid->GetCanvas(), Rect(0, 0, 50, 20), true, content,
+                                                     {}, state, TRect());
+        EXPECT_EQ(content, c.Content) << c.CellBorder;
+    }
 }

@@ -185,6 +185,35 @@ TEST_F(SumListFixture, HooksChainAndRestoreTheApplicationsHandlers)
     EXPECT_EQ(calls, (std::vector<String>{"edit", "post"}));
 }
 
+TEST_F(SumListFixture, AMasterScrollRecomputesAndTheMastersHandlerStays)
+{
+    auto master = MakeAmounts();
+    TDataSource masterSource(nullptr);
+    masterSource.SetDataSet(master.get());
+    std::vector<String> calls;
+    master->AfterScroll = [&](TDataSet*) { calls.push_back("master scroll"); };
+    int recalcs = 0;
+    Producer.OnRecalcAll = [&](TObject*) { ++recalcs; };
+    Producer.AttachDataSet(nullptr);
+    Data->SetMasterSource(&masterSource);
+    Producer.AttachDataSet(Data.get());
+    recalcs = 0;
+    master->Next();
+    EXPECT_EQ(calls, (std::vector<String>{"master scroll"}));
+    EXPECT_EQ(recalcs, 1);
+
+    Producer.AttachDataSet(nullptr);
+    master->Next();
+    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_EQ(recalcs, 1);
+
+    // A master freed while hooked leaves nothing to put back onto it.
+    Producer.AttachDataSet(Data.get());
+    master.reset();
+    Producer.AttachDataSet(nullptr);
+    EXPECT_FALSE(Producer.GetEventsHooked());
+}
+
 TEST_F(SumListFixture, AssignCopiesSettingsAndRejectsOtherSources)
 {
     TDBSumListProducer copy(nullptr);

@@ -688,6 +688,7 @@ TEST(DataSet, MasterSourceNamesTheMasterUntilItIsFreed)
     source->SetDataSet(master.get());
     detail->SetMasterSource(source.get());
     EXPECT_EQ(detail->GetDataSource(), source.get());
+    EXPECT_EQ(GetObjectProp(detail.get(), "MasterSource"), source.get());
     EXPECT_TRUE(source->IsLinkedTo(master.get()));
 
     TDataSource detailSource(nullptr);
