@@ -3,9 +3,10 @@
 // LibreOffice converting the same rows to PDF. The report is prepared and
 // printed as 打印 does (PrepareReport, then Print), without the print dialog,
 // on the PDF printer of printing.ini; LibreOffice converts a CSV of the five
-// printed columns (soffice --headless --convert-to pdf). Each side runs
-// once to warm up, then five times; the medians, their ratio and the page
-// counts of both PDFs are printed. Without a display.
+// printed columns (soffice --headless --convert-to pdf). The preparation
+// is also timed alone. Each measurement runs once to warm up, then five
+// times; the medians, the ratio and the page counts of both PDFs are
+// printed. Without a display.
 
 #include "AppFolder.h"
 #include "BenchJournal.h"
@@ -129,6 +130,8 @@ int main(int argc, char** argv)
     const String csv = path + QStringLiteral("/journal.csv");
     WriteCsv(Form5->ADOQuery1, csv);
 
+    // The preparation alone, to tell it from the printing.
+    const double prepareSeconds = MedianSeconds([&] { report->PrepareReport(true); });
     const double reportSeconds = MedianSeconds([&] {
         report->PrepareReport(true);
         report->Print();
@@ -138,6 +141,7 @@ int main(int argc, char** argv)
     std::printf("rows: %d\n", rows);
     std::printf("report to PDF (PrepareReport + Print): median %.3f s, %d pages\n", reportSeconds,
                 PdfPages(reportPdf));
+    std::printf("of which PrepareReport alone:          median %.3f s\n", prepareSeconds);
     std::printf("LibreOffice CSV to PDF:               median %.3f s, %d pages\n", officeSeconds,
                 PdfPages(officeFolder + QStringLiteral("/journal.pdf")));
     std::printf("ratio report / LibreOffice: %.3f (goal at most 0.1)\n", reportSeconds / officeSeconds);
