@@ -10,10 +10,12 @@
 #include <QList>
 #include <QStringList>
 #include <deque>
+#include <memory>
 #include <vector>
 
 class TkvScript;
 class TkvCustomVariable;
+class TkvAssignmentStmt;
 class TkvDesignator;
 class TkvDesignatorItem;
 class TkvExpression;
@@ -146,6 +148,13 @@ private:
     void BuildConstant(TkvXMLItem* E, TkvScript* Script);
     void BuildUnit(TkvXMLItem* E, TkvScript* Script);
     TkvStatement* BuildAssignment(TkvXMLItem* E, TkvScript* Script);
+    // The checked target and source of an assignment element.
+    struct TkvAssignmentParts {
+        std::unique_ptr<TkvDesignator> Target;
+        std::unique_ptr<TkvExpression> Source;
+    };
+    TkvAssignmentParts BuildAssignmentParts(TkvXMLItem* E, TkvScript* Script);
+    TkvStatement* CompleteAssignment(TkvAssignmentStmt* Statement, TkvAssignmentParts& Parts);
     TkvStatement* BuildCall(TkvXMLItem* E, TkvScript* Script);
     TkvStatement* BuildIf(TkvXMLItem* E, TkvScript* Script);
     TkvStatement* BuildCase(TkvXMLItem* E, TkvScript* Script);

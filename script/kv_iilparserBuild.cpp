@@ -430,26 +430,36 @@ void TkvILParser::BuildStatement(TkvXMLItem* Element, TkvScript* Script, TkvStat
 
 TkvStatement* TkvILParser::BuildAssignment(TkvXMLItem* E, TkvScript* Script)
 {
+    const TkvXMLItem* modificator = ChildNamed(E, "modificator");
+    String op = modificator ? modificator->GetProp(QStringLiteral("text")) : String();
+    TkvAssignmentParts parts = BuildAssignmentParts(E, Script);
+    if (!modificator && parts.Target->Kind == dkVariable)
+        op = parts.Source->RewriteCompound(parts.Target.get());
+    return CompleteAssignment(NewAssignment(op, Script, E->GetProp(QStringLiteral("pos")), UnitName), parts);
+}
+
+TkvILParser::TkvAssignmentParts TkvILParser::BuildAssignmentParts(TkvXMLItem* E, TkvScript* Script)
+{
     TkvXMLItem* dsgn = ChildNamed(E, "dsgn");
     TkvXMLItem* expr = ChildNamed(E, "expr");
     if (!dsgn || !expr)
         throw Exception(SInvalidLanguage);
-    const String pos = E->GetProp(QStringLiteral("pos"));
-    std::unique_ptr<TkvDesignator> target(BuildDesignator(dsgn, Script, 0));
-    if (target->ReadOnly)
+    TkvAssignmentParts parts;
+    parts.Target.reset(BuildDesignator(dsgn, Script, 0));
+    if (parts.Target->ReadOnly)
         throw Exception(SLeftCantAssigned);
-    CheckOLEPut(target.get());
-    std::unique_ptr<TkvExpression> source(BuildExpression(expr, Script));
-    CheckAssignable(target.get(), source.get(), Script);
-    const TkvXMLItem* modificator = ChildNamed(E, "modificator");
-    String op = modificator ? modificator->GetProp(QStringLiteral("text")) : String();
-    if (!modificator && target->Kind == dkVariable)
-        op = source->RewriteCompound(target.get());
-    TkvAssignmentStmt* statement = NewAssignment(op, Script, pos, UnitName);
-    statement->AssignTarget = target.release();
-    statement->AssignSource = source.release();
-    statement->Prepare();
-    return statement;
+    CheckOLEPut(parts.Target.get());
+    parts.Source.reset(BuildExpression(expr, Script));
+    CheckAssignable(parts.Target.get(), parts.Source.get(), Script);
+    return parts;
+}
+
+TkvStatement* TkvILParser::CompleteAssignment(TkvAssignmentStmt* Statement, TkvAssignmentParts& Parts)
+{
+    Statement->AssignTarget = Parts.Target.release();
+    Statement->AssignSource = Parts.Source.release();
+    Statement->Prepare();
+    return Statement;
 }
 
 // An automation property put passes the value beside the indexes, 64 in all.
@@ -612,7 +622,7 @@ TkvStatement* TkvILParser::BuildTry(TkvXMLItem* E, TkvScript* Script)
     return statement.release();
 }
 
-// "return e" assigns e to Result, then exits.
+// "return e" assigns e to Result and exits in one statement; "return" exits.
 void TkvILParser::BuildReturn(TkvXMLItem* E, TkvScript* Script, TkvStatement* List)
 {
     const String pos = E->GetProp(QStringLiteral("pos"));
@@ -626,7 +636,9 @@ void TkvILParser::BuildReturn(TkvXMLItem* E, TkvScript* Script, TkvStatement* Li
         node->SetProp(QStringLiteral("text"), QStringLiteral("Result"));
         node->SetProp(QStringLiteral("pos"), valuePos);
         E->InsertItem(0, dsgn);
-        List->Add(BuildAssignment(E, Script));
+        TkvAssignmentParts parts = BuildAssignmentParts(E, Script);
+        List->Add(CompleteAssignment(new TkvReturnStmt(Script, pos, UnitName), parts));
+        return;
     }
     List->Add(new TkvExitStmt(Script, pos, UnitName));
 }

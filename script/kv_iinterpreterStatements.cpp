@@ -102,6 +102,12 @@ void TkvAssignmentStmt::Execute()
     WriteTo->SetValue(Combine(current, ReadFrom->GetValue()));
 }
 
+void TkvReturnStmt::Execute()
+{
+    TkvAssignmentStmt::Execute();
+    Program->ExitRequested = true;
+}
+
 Variant TkvAssignPlusStmt::Combine(const Variant& Current, const Variant& Operand) const
 {
     return kvAdd(Current, Operand);

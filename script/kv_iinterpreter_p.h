@@ -220,6 +220,14 @@ protected:
     virtual bool IsCompound() const { return false; }
 };
 
+// "return e": e into Result and out of the routine, as one statement.
+class TkvReturnStmt : public TkvAssignmentStmt {
+    T_CLASS(TkvReturnStmt, TkvAssignmentStmt)
+public:
+    using TkvAssignmentStmt::TkvAssignmentStmt;
+    void Execute() override;
+};
+
 class TkvAssignPlusStmt : public TkvAssignmentStmt {
     T_CLASS(TkvAssignPlusStmt, TkvAssignmentStmt)
 public:

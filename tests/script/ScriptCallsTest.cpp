@@ -102,3 +102,31 @@ TEST(ScriptCalls, TextsAddedToAVariantVariableKeepOtherHoldersApart)
                                             "Print(s); Print(t); Print(u);")),
               QStringLiteral("ababcb abab 3"));
 }
+
+TEST(ScriptCalls, ReturnSetsTheResultAndLeavesOnlyItsOwnFunction)
+{
+    // A return inside a loop inside try/finally leaves the loop and the
+    // function after the finally part; a return in a called function does
+    // not end its caller; a return whose value fails keeps the old result
+    // and does not leave, so the except part runs and the code after it.
+    TRunner runner;
+    runner.Script.SetSyntaxType(QStringLiteral("C++Script"));
+    EXPECT_EQ(runner.Printed(QStringLiteral(
+                  "int zero;\n"
+                  "int Inner(int n) { return n * 10; }\n"
+                  "int Find(int limit) {\n"
+                  "  int i;\n"
+                  "  try {\n"
+                  "    for (i = 1; i < 100; i++) { if (i == limit) return Inner(i) + 1; }\n"
+                  "  } finally { Print(\"finally \" + IntToStr(i)); }\n"
+                  "  return -1;\n"
+                  "}\n"
+                  "int Failing() {\n"
+                  "  Result = 7;\n"
+                  "  try { return 1 div zero; } except { Print(\"caught\"); }\n"
+                  "  Print(\"after \" + IntToStr(Result));\n"
+                  "  return Result + 1;\n"
+                  "}\n"
+                  "{ Print(Find(3)); Print(Find(200)); Print(Failing()); }")),
+              QStringLiteral("finally 3 31 finally 100 -1 caught after 7 8"));
+}
