@@ -49,7 +49,7 @@ protected:
         group = new TzmoGroupHeader(page);
         group->SetName("GroupHeader1");
         group->SetBounds(0, 200, 700, 20);
-        group->DrillDownCounter = 3; // the prepared header's Tag
+        group->LineThrough = 3; // the prepared header's Tag
         group->DrillDown = true;
         auto* inGroup = new TzmoMemoView(group);
         inGroup->SetName("InGroup");
