@@ -1086,6 +1086,8 @@ void TWinControl::DestroyWnd()
         // The window goes while it handles its own input (a key that
         // changes a form's border): Qt and the bridge still use both until
         // the event returns.
+        // The bridge hears no later event: its control may be gone by then.
+        widget->removeEventFilter(FBridge);
         widget->hide();
         widget->setParent(nullptr);
         FBridge->deleteLater();

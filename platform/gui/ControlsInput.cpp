@@ -431,12 +431,15 @@ bool TWidgetBridge::HandleMouse(QMouseEvent* event)
         }
     }
     CurrentMouse = event;
+    struct Reset {
+        QEvent*& mouse;
+        ~Reset() { mouse = nullptr; }
+    } reset{CurrentMouse};
     // A move over the frame is a non-client move, in screen coordinates.
     if (msg == WM_MOUSEMOVE && hit != HTCLIENT)
         FControl->Perform(WM_NCMOUSEMOVE, WPARAM(hit), PointToLParam(global.x(), global.y()));
     else
         FControl->Perform(msg, keys, PointToLParam(client.X, client.Y));
-    CurrentMouse = nullptr;
     return true;
 }
 
