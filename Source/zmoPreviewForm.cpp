@@ -2,6 +2,7 @@
 
 #include "Math.h"
 #include "zmoDsgnIntf.h"
+#include "zmoExportFilter.h"
 #include "zmoRes.h"
 
 #include <cmath>
@@ -271,11 +272,33 @@ void TzmoPreviewForm::ApplyButtonOptions()
     CancelB->SetVisible(!b.Contains(pbNoClose));
 }
 
+// One item per registered filter, in registry order; the PDF and e-mail
+// filters are remembered for their quick buttons.
 void TzmoPreviewForm::FillExportMenu()
 {
     ExportPopup->GetItems()->Clear();
-    if (zmoExportFilters()->GetCount() == 0)
+    TzmoExportFilterCollection* filters = zmoExportFilters();
+    if (filters->GetCount() == 0)
         ExportB->SetVisible(false);
+    const TzmoPreviewButtons buttons = Options()->Buttons;
+    for (Integer i = 0; i < filters->GetCount(); ++i) {
+        TzmoExportFilter* filter = filters->Items(i)->Filter;
+        if (!filter)
+            continue;
+        auto* item = new TMenuItem(ExportPopup);
+        item->SetCaption(filter->GetDescription() + QStringLiteral("..."));
+        item->SetTag(i);
+        item->OnClick = [this, filter](TObject*) { ExportThrough(filter); };
+        ExportPopup->GetItems()->Add(item);
+        const String kind = filter->ClassName();
+        if (kind == QStringLiteral("TzmoPDFExport")) {
+            PdfExport = filter;
+            PdfB->SetVisible(buttons.Contains(pbExportQuick));
+        } else if (kind == QStringLiteral("TzmoMailExport") && !buttons.Contains(pbNoEmail)) {
+            EmailExport = filter;
+            EmailB->SetVisible(buttons.Contains(pbExportQuick));
+        }
+    }
 }
 
 void TzmoPreviewForm::ExportThrough(TComponent* Filter)

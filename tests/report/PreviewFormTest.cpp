@@ -4,6 +4,7 @@
 #include "PreviewFixture.h"
 
 #include "zmoDsgnIntf.h"
+#include "zmoExportFilter.h"
 
 #include <QDir>
 
@@ -36,6 +37,39 @@ protected:
 };
 
 } // namespace
+
+// A registered filter gives one export item, "<description>...", whose
+// click exports the pages through it.
+TEST_F(PreviewForm, OneExportFilterGivesOneMenuItem)
+{
+    class TPageFilter : public TzmoExportFilter {
+    public:
+        using TzmoExportFilter::TzmoExportFilter;
+        String GetDescription() const override { return QStringLiteral("Text file"); }
+        void StartPage(TzmoPage*, Integer) override { ++Pages; }
+        int Pages = 0;
+    };
+    TPageFilter filter(nullptr);
+    filter.ShowDialog = false;
+    filter.ShowProgress = false;
+    auto* item = static_cast<TzmoExportFilterItem*>(zmoExportFilters()->Add());
+    item->Filter = &filter;
+    struct Unregister {
+        TzmoExportFilterItem* Item;
+        ~Unregister() { delete Item; }
+    } unregister{item};
+
+    auto form = Open();
+    EXPECT_TRUE(form->ExportB->GetVisible());
+    EXPECT_FALSE(form->PdfB->GetVisible()) << "only a PDF filter shows the quick button";
+    TMenuItem* items = form->ExportB->DropdownMenu->GetItems();
+    ASSERT_EQ(items->Count(), 1);
+    EXPECT_EQ(items->Items(0)->GetCaption(), "Text file...");
+    EXPECT_EQ(items->Items(0)->GetTag(), zmoExportFilters()->GetCount() - 1);
+    items->Items(0)->Click();
+    EXPECT_EQ(filter.Pages, 12);
+    EXPECT_TRUE(form->GetEnabled());
+}
 
 TEST_F(PreviewForm, ButtonsFollowThePreviewOptions)
 {
