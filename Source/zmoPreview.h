@@ -148,13 +148,13 @@ public:
     void ProgressStop(TObject* Sender, TzmoProgressType ProgressType, Integer Progress) override;
 
     Integer GetPageNo() const { return FPageNo; }
-    void SetPageNo(Integer Value);
+    void SetPageNo(Integer Value) override;
     Integer PageCount() const;
     void First() { SetPageNo(1); }
     void Next() { SetPageNo(FPageNo + 1); }
     void Prior() { SetPageNo(FPageNo - 1); }
     void Last() { SetPageNo(PageCount()); }
-    void SetPosition(Integer PageN, Integer Top);
+    void SetPosition(Integer PageN, Integer Top) override;
     Extended GetZoom() const { return FZoom; }
     void SetZoom(Extended Value);
     TzmoZoomMode GetZoomMode() const { return FZoomMode; }
@@ -177,9 +177,9 @@ public:
     void Cancel();
     void MouseWheelScroll(Integer Delta, bool Horizontal, bool Zoom);
     void ShowMessage(const String& Text);
-    void HideMessage();
+    void HideMessage() override;
     // Repaints the pages shown (the store asks after a click changed a page).
-    void RepaintPages() { RepaintWorkspaces(); }
+    void RepaintPages() override { RepaintWorkspaces(); }
     void UpdatePages();
     void UpdateOutline();
 
