@@ -18,6 +18,7 @@
 #include "kv_iguirtti.h"
 #include "kv_iinterpreter.h"
 #include "zmoClass.h"
+#include "zmoPrintDialog.h"
 #include "zmoProgress.h"
 #include "zmorcClass.h"
 
@@ -30,6 +31,7 @@ void InitializeLibraries()
     zmorcClassInitialization();
     zmoClassInitialization();
     zmoProgressInitialization();
+    zmoPrintDialogInitialization();
 }
 
 void FinalizeLibraries()
