@@ -9,13 +9,14 @@
 #include "zmorcClass.h"
 
 #include <cstdio>
+#include <span>
 
 namespace {
 
 const TDateTime TemplateDate = EncodeDate(2026, 12, 13);
 
 // A memo of a band: its place, size, text and alignment.
-struct TMemoSpec {
+struct TMemoPlace {
     const char* Name;
     Extended Left, Top, Width, Height;
     const char16_t* Text;
@@ -23,7 +24,7 @@ struct TMemoSpec {
 };
 
 // A rectangle of a band: one cell border of the table.
-struct TCellSpec {
+struct TCellPlace {
     const char* Name;
     Extended Left, Top, Width, Height;
 };
@@ -39,24 +40,33 @@ void SetMemoFont(TzmoMemoView* Memo, Integer Height, TFontStyles Style)
     Memo->SetParentFont(false);
 }
 
-TzmoMemoView* AddMemo(TzmoBand* Band, const TMemoSpec& Spec)
+TzmoMemoView* AddMemo(TzmoBand* Band, const TMemoPlace& Place)
 {
     auto* memo = new TzmoMemoView(Band);
-    memo->SetName(QString::fromLatin1(Spec.Name));
-    memo->SetBounds(Spec.Left, Spec.Top, Spec.Width, Spec.Height);
-    memo->SetText(QString::fromUtf16(Spec.Text));
-    memo->HAlign = Spec.Align;
+    memo->SetName(QString::fromLatin1(Place.Name));
+    memo->SetBounds(Place.Left, Place.Top, Place.Width, Place.Height);
+    memo->SetText(QString::fromUtf16(Place.Text));
+    memo->HAlign = Place.Align;
     SetMemoFont(memo, -13, {});
     memo->GetDisplayFormat()->DecimalSeparator = QStringLiteral(".");
     return memo;
 }
 
-void AddRectangle(TzmoBand* Band, const TCellSpec& Spec)
+void AddRectangle(TzmoBand* Band, const TCellPlace& Place)
 {
     auto* shape = new TzmoShapeView(Band);
-    shape->SetName(QString::fromLatin1(Spec.Name));
-    shape->SetBounds(Spec.Left, Spec.Top, Spec.Width, Spec.Height);
+    shape->SetName(QString::fromLatin1(Place.Name));
+    shape->SetBounds(Place.Left, Place.Top, Place.Width, Place.Height);
     shape->Shape = skRectangle;
+}
+
+// One row of the table: its texts, then the cell borders around them.
+void AddTableRow(TzmoBand* Band, std::span<const TMemoPlace> Memos, std::span<const TCellPlace> Cells)
+{
+    for (const TMemoPlace& place : Memos)
+        AddMemo(Band, place);
+    for (const TCellPlace& place : Cells)
+        AddRectangle(Band, place);
 }
 
 template <class TBand>
@@ -73,24 +83,21 @@ void BuildHeader(TzmoReportPage* Page)
     auto* header = AddBand<TzmoHeader>(Page, "Header1", 18.8976, 71.8111);
     TzmoMemoView* title = AddMemo(header, {"Memo12", 287.2443, 2.4409, 128.5040, 34.0158, u"", haCenter});
     SetMemoFont(title, -24, {fsBold});
-    const TMemoSpec memos[] = {
+    const TMemoPlace memos[] = {
         {"Memo5", 2.0000, 51.0237, 83.1497, 15.1181, u"日期", haCenter},
         {"Memo6", 117.1654, 51.0237, 132.2835, 18.8976, u"摘要", haCenter},
         {"Memo7", 313.7008, 51.0237, 94.4882, 18.8976, u"收入", haCenter},
         {"Memo10", 453.5433, 51.0237, 94.4882, 15.1181, u"支出", haCenter},
         {"Memo11", 582.0472, 51.0237, 94.4882, 18.8976, u"余额", haCenter},
     };
-    for (const TMemoSpec& spec : memos)
-        AddMemo(header, spec);
-    const TCellSpec cells[] = {
+    const TCellPlace cells[] = {
         {"Shape1", 1.7795, 46.0000, 86.9292, 26.4567},
         {"Shape2", 88.7087, 46.0000, 204.0945, 26.4567},
         {"Shape3", 293.2443, 46.0000, 136.0631, 26.4567},
         {"Shape4", 429.0869, 46.0000, 136.0631, 26.4567},
         {"Shape5", 565.1500, 46.0000, 136.0631, 26.4567},
     };
-    for (const TCellSpec& spec : cells)
-        AddRectangle(header, spec);
+    AddTableRow(header, memos, cells);
 }
 
 void BuildMasterData(TzmoReportPage* Page, TzmoDataSet* DataSet)
@@ -98,24 +105,21 @@ void BuildMasterData(TzmoReportPage* Page, TzmoDataSet* DataSet)
     auto* data = AddBand<TzmoMasterData>(Page, "MasterData1", 113.3858, 30.2362);
     data->SetDataSet(DataSet);
     data->SetRowCount(0);
-    const TMemoSpec memos[] = {
+    const TMemoPlace memos[] = {
         {"Memo2", 3.7795, 5.0000, 83.1496, 18.8976, u"[zmoDBDataset1.\"日期\"]", haLeft},
         {"Memo3", 94.4882, 5.0000, 196.5356, 18.8976, u"[zmoDBDataset1.\"摘要\"]", haLeft},
         {"Memo4", 298.5829, 5.0000, 120.9450, 18.8976, u"[zmoDBDataset1.\"收入金额\"]", haRight},
         {"Memo8", 434.6457, 3.7795, 124.7245, 18.8976, u"[zmoDBDataset1.\"支出金额\"]", haRight},
         {"Memo9", 570.7087, 3.7795, 117.1654, 18.8976, u"[zmoDBDataset1.\"余额\"]", haRight},
     };
-    for (const TMemoSpec& spec : memos)
-        AddMemo(data, spec);
-    const TCellSpec cells[] = {
+    const TCellPlace cells[] = {
         {"Shape6", 1.7795, 0, 86.9292, 30.2362},
         {"Shape7", 88.8189, 0, 204.0945, 30.2362},
         {"Shape8", 293.2913, 0, 136.0631, 30.2362},
         {"Shape9", 428.9764, 0, 136.0630, 30.2362},
         {"Shape10", 565.0394, 0, 136.0631, 30.2362},
     };
-    for (const TCellSpec& spec : cells)
-        AddRectangle(data, spec);
+    AddTableRow(data, memos, cells);
 }
 
 void BuildPageFooter(TzmoReportPage* Page)
