@@ -9,6 +9,17 @@
 #include "Forms.h"
 #include "ScrollBars.h"
 
+// A new control of class T owned by Owner, placed on Parent at the given
+// bounds: the step every dialog built in code repeats for each control.
+template <class T>
+T* AddControl(TWinControl* Parent, TComponent* Owner, Integer Left, Integer Top, Integer Width, Integer Height)
+{
+    auto* control = new T(Owner);
+    control->SetParent(Parent);
+    control->SetBounds(Left, Top, Width, Height);
+    return control;
+}
+
 // A control with its own 32-bit scroll ranges, pages and positions, shown
 // by two scroll bars outside its client area. Descendants paint the client
 // area and hear HorzScrolled and VertScrolled when a position changed.

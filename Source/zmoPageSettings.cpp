@@ -1,6 +1,7 @@
 #include "zmoPageSettings.h"
 
 #include "Registry.h"
+#include "zmoCtrls.h"
 #include "zmoPrinter.h"
 #include "zmoRes.h"
 #include "zmoUtils.h"
@@ -11,14 +12,6 @@ namespace {
 
 constexpr Byte UnitInches = 1;
 
-template <class T>
-T* AddControl(TWinControl* Parent, TComponent* Owner, Integer Left, Integer Top, Integer Width, Integer Height)
-{
-    auto* control = new T(Owner);
-    control->SetParent(Parent);
-    control->SetBounds(Left, Top, Width, Height);
-    return control;
-}
 
 TLabel* AddLabel(TWinControl* Parent, TComponent* Owner, Integer Left, Integer Top, Integer Key)
 {

@@ -1,5 +1,6 @@
 #include "zmoPrintDialog.h"
 
+#include "zmoCtrls.h"
 #include "zmoPreviewPages.h"
 #include "zmoPrinter.h"
 #include "zmoRes.h"
@@ -11,14 +12,6 @@ constexpr Integer PrinterImage = 2;
 // The colour the pictures leave transparent.
 constexpr TColor PictureBack = clFuchsia;
 
-template <class T>
-T* AddControl(TWinControl* Parent, TComponent* Owner, Integer Left, Integer Top, Integer Width, Integer Height)
-{
-    auto* control = new T(Owner);
-    control->SetParent(Parent);
-    control->SetBounds(Left, Top, Width, Height);
-    return control;
-}
 
 TGroupBox* AddGroup(TzmoPrintDialog* Form, Integer Key, Integer Left, Integer Top, Integer Width, Integer Height)
 {

@@ -1,5 +1,6 @@
 #include "zmoSearchDialog.h"
 
+#include "zmoCtrls.h"
 #include "zmoRes.h"
 
 namespace {
@@ -22,14 +23,6 @@ TPanel* AddPanel(TzmoSearchDialog* Form, Integer Height)
     return panel;
 }
 
-template <class T>
-T* AddControl(TWinControl* Parent, TComponent* Owner, Integer Left, Integer Top, Integer Width, Integer Height)
-{
-    auto* control = new T(Owner);
-    control->SetParent(Parent);
-    control->SetBounds(Left, Top, Width, Height);
-    return control;
-}
 
 } // namespace
 
