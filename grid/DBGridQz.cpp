@@ -34,7 +34,8 @@ TDBGridLinesColorSchemeQz TDBGridLineParamsQz::GetActualColorScheme()
 TCustomDBGridQz::TCustomDBGridQz(TComponent* AOwner)
     : TCustomDBAxisGridQz(AOwner), FSortMarkedColumns(std::make_unique<TColumnsQzList>()),
       FVisibleColumns(std::make_unique<TColumnsQzList>()), FTitleFont(std::make_unique<TFont>()),
-      FSTFilter(std::make_unique<TSTDBGridQzFilter>(this)), FSumList(std::make_unique<TDBGridQzSumList>(this))
+      FSTFilter(std::make_unique<TSTDBGridQzFilter>(this)),
+      FFooterParams(std::make_unique<TDBGridFooterParamsQz>(this)), FSumList(std::make_unique<TDBGridQzSumList>(this))
 {
     AttachGlobalStyle();
     SetCenter(DBGridDefaultCenter);
