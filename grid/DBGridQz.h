@@ -387,12 +387,37 @@ public:
     TAxisBarCaptionDefValuesQz* CreateTitleDefValues() override;
 };
 
-// The font of the sort index beside a marker: Arial, Height -8; made on
-// first use, freed with the library.
-TFont* GetSortIndexFontQz();
-// The data grid's cell-parameter object for measuring; made on first use.
-TColCellParamsQz* GetSharedColCellParamsQz();
-void FreeDBGridColumnSharedObjectsQz();
+// ---------------------------------------------------------------------------
+// The objects every data grid shares, made by InitializeDBGridQz when the
+// grid library starts and freed by FinalizeDBGridQz when it ends (a
+// nesting count makes repeated calls return at once).
+
+// The font of the sort index beside a marker: Arial, 1 pixel shorter than
+// the sort-marker glyph (Height -8).
+extern TFont* SortMarkerFont;
+// The indicator glyphs: 0 current row, 1 editing, 2 inserting, 3 selected,
+// 4 current selected, 5 searching, 6 searching on IncSearchHighlightColor.
+extern TCustomImageList* IndicatorImages;
+// The title glyphs: 0 down, 1 up, 2 drop-down sign, 3 and 4 the second
+// shade of down and up.
+extern TCustomImageList* SortMarkerImages;
+// The cell-parameter object for measuring.
+extern TColCellParamsQz* ColCellParamsQz;
+extern TShortCut IncSearchShortCut;        // Ctrl+F
+extern TShortCut IncSearchNextShortCut;    // Ctrl+Enter
+extern TShortCut IncSearchPriorShortCut;   // Ctrl+Shift+Enter
+extern TShortCut CopyFromPriorRowShortCut; // Ctrl+'
+extern TShortCut FindDialogShortCut;       // Ctrl+F
+extern TShortCut FilterDropDownShortCut;   // Ctrl+T
+extern Integer IncSearchTimeoutDefault;    // 1500 ms
+extern TColor IncSearchHighlightColor;     // yellow
+extern TColor IncSearchHighlightFontColor; // black
+
+void InitializeDBGridQz();
+void FinalizeDBGridQz();
+// Makes the searching arrow on IncSearchHighlightColor the seventh
+// indicator glyph, replacing one made before.
+void BuildIncSearchIndicatorGlyph();
 
 // ---------------------------------------------------------------------------
 // Settings objects of the grid.
@@ -1401,6 +1426,8 @@ TDBGridQzCenter* GetDBGridDefaultCenter();
 // The indicator-title menu all grids share, owned by the screen; made on
 // first use.
 TPopupMenu* DBGridQzIndicatorTitlePopupMenu();
+// Frees the shared menu and its shared items (the library's end).
+void FreeDBGridQzSharedMenus();
 
 // ===========================================================================
 // The filter row's settings (the grid's STFilter) and the items of the
@@ -1548,8 +1575,9 @@ public:
     bool CloseOnExecute(TCustomListboxQz*, Integer) override { return false; }
 };
 
-// The shared items, made on first use: the sort item of a kind, the line,
-// the special item of a kind and the value item.
+// The shared items, made with the library: the sort item of a kind (2
+// descending, 1 ascending), the line, the special item of a kind (0 to 5)
+// and the value item.
 TPopupListboxItemQzSort* GetPopupListboxItemQzSort(Integer Kind);
 TPopupListboxItemQzLine* GetPopupListboxItemQzLine();
 TPopupListboxItemQzSpec* GetPopupListboxItemQzSpec(Integer Kind);

@@ -9,9 +9,6 @@
 
 namespace {
 
-std::unique_ptr<TFont> SortIndexFont;
-std::unique_ptr<TColCellParamsQz> SharedColCellParams;
-
 // Runs Measure on the grid's canvas, or on a borrowed screen context while
 // the grid has no window; the canvas font is put back afterwards.
 void MeasureOnGridCanvas(TCustomDBGridQz* Grid, const std::function<void(TCanvas*)>& Measure)
@@ -60,29 +57,6 @@ bool RangesOverlap(Integer Left1, Integer Right1, Integer Left2, Integer Right2)
 }
 
 } // namespace
-
-TFont* GetSortIndexFontQz()
-{
-    if (!SortIndexFont) {
-        SortIndexFont = std::make_unique<TFont>();
-        SortIndexFont->SetName("Arial");
-        SortIndexFont->SetHeight(-8);
-    }
-    return SortIndexFont.get();
-}
-
-TColCellParamsQz* GetSharedColCellParamsQz()
-{
-    if (!SharedColCellParams)
-        SharedColCellParams = std::make_unique<TColCellParamsQz>();
-    return SharedColCellParams.get();
-}
-
-void FreeDBGridColumnSharedObjectsQz()
-{
-    SortIndexFont.reset();
-    SharedColCellParams.reset();
-}
 
 // ---------------------------------------------------------------------------
 // Footers
@@ -266,7 +240,7 @@ Integer TColumnTitleQz::GetSortMarkerWidth()
     Integer width = 16;
     if (TCustomDBGridQz* grid = column->GetGrid(); grid && MarkedColumnCount(grid->GetSortMarkedColumns()) >= 2)
         MeasureOnGridCanvas(grid, [&](TCanvas* Canvas) {
-            Canvas->SetFont(GetSortIndexFontQz());
+            Canvas->SetFont(SortMarkerFont);
             width += Canvas->TextWidth(IntToStr(FSortIndex));
         });
     const Integer room = column->GetWidth() - 4;
@@ -628,7 +602,7 @@ Integer TColumnQz::MeasureTextHeight(TCanvas* Canvas, Integer RowHeight)
 {
     TCustomDBGridQz* grid = GetGrid();
     Canvas->SetFont(GetFont());
-    TColCellParamsQz* params = GetSharedColCellParamsQz();
+    TColCellParamsQz* params = ColCellParamsQz;
     FillColCellParams(params);
     GetColCellParams(false, params);
     Integer margin = 4;
