@@ -428,12 +428,22 @@ class TDBGridLineParamsQz : public TDBAxisGridLineParamsQz {
     T_CLASS(TDBGridLineParamsQz, TDBAxisGridLineParamsQz)
 public:
     explicit TDBGridLineParamsQz(TCustomDBGridQz* Grid);
+    static void PublishProperties(TPropPublisher& p);
 
     bool DefaultDataHorzLines() override;
     bool DefaultDataVertLines() override;
     // The set scheme; for glcsDefaultQz themed titles give glcsThemedQz,
     // else themes or a flat grid give glcsFlatQz, else glcsClassicQz.
     TDBGridLinesColorSchemeQz GetActualColorScheme() override;
+    // The line above the footer: the set colour, else the bright colour
+    // for a flat footer in clWindow, else the dark colour.
+    TColor GetContraRowsLineColor() override;
+    // A change applies the grid's Options again.
+    void SetGridBoundaries(bool Value) override;
+    // Leaving dessNonQz sets dghExtendVertLines, entering it clears it.
+    void SetVertEmptySpaceStyle(TDrawEmptySpaceStyle Value) override;
+    // Stores the style without touching the grid's options.
+    void StoreVertEmptySpaceStyle(TDrawEmptySpaceStyle Value);
 
 private:
     TCustomDBGridQz* FGrid;
@@ -902,7 +912,7 @@ public:
     TDBGridQzOptions GetOptionsQz() const { return FOptionsQz; }
     void SetOptionsQz(TDBGridQzOptions Value);
     TDBGridQzIndicatorOptions GetIndicatorOptions() const { return FIndicatorOptions; }
-    void SetIndicatorOptions(TDBGridQzIndicatorOptions Value) { FIndicatorOptions = Value; }
+    void SetIndicatorOptions(TDBGridQzIndicatorOptions Value);
     bool GetAutoFitColWidths() const { return FAutoFitColWidths; }
     void SetAutoFitColWidths(bool Value) { FAutoFitColWidths = Value; }
 
@@ -936,12 +946,36 @@ public:
     TDBGridFooterParamsQz* GetFooterParams() const { return FFooterParams.get(); }
     void SetFooterParams(TDBGridFooterParamsQz* Value) { FFooterParams->Assign(Value); }
     Integer GetFooterRowCount() const { return FFooterRowCount; }
-    void SetFooterRowCount(Integer Value) { FFooterRowCount = Value; }
+    void SetFooterRowCount(Integer Value);
 
     TDBGridQzSumList* GetSumList() const { return FSumList.get(); }
     void SetSumList(TDBGridQzSumList* Value) { FSumList->Assign(Value); }
     // Hands the new source's data set to the sum list.
     void SetDataSource(TDataSource* Value) override;
+
+    // Option sets and property setters.
+    bool IsLoading() const;
+    // The base grid's options for Value and the current OptionsQz.
+    TGridOptions TranslateOptions(TDBGridOptions Value);
+    // Applies the current Options to the base grid again.
+    void ApplyGridOptions();
+    // Sets or clears dghExtendVertLines as the empty-space style asks, and
+    // repaints.
+    void SetExtendVertLines(bool Value);
+    Integer GetFrozenCols() const { return FFrozenCols; }
+    void SetFrozenCols(Integer Value);
+    Integer GetRowHeight() const { return FRowHeight; }
+    void SetRowHeight(Integer Value);
+    Integer GetRowLines() const { return FRowLines; }
+    void SetRowLines(Integer Value);
+    bool GetRowSizingAllowed() const { return FRowSizingAllowed; }
+    void SetRowSizingAllowed(bool Value);
+    // The columns kept at the far right; checked at run time.
+    void SetContraColCount(Integer Value);
+    // Clears the selected records and the selection, and repaints.
+    virtual void ClearSelection() { Invalidate(); }
+    // Row heights after RowHeight, RowLines or the row lines changed.
+    virtual void UpdateRowHeights() {}
 
     TDBGridClickEventQz OnCellClick;
     TNotifyEvent OnSumListRecalcAll;
@@ -1056,6 +1090,9 @@ protected:
 
 private:
     void SumListChanged();
+    // Options.
+    void KeepFirstSortMarker();
+    void SyncColumnOptions(TDBGridOptions NewOptions, TDBGridQzOptions& NewOptionsQz);
 
     TDBGridOptions FOptions{dgEditing, dgTitles, dgIndicator, dgColumnResize, dgColLines,
                             dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit};
@@ -1074,6 +1111,11 @@ private:
     TColor FOddRowColor = clWindow;
     std::unique_ptr<TDBGridFooterParamsQz> FFooterParams;
     Integer FFooterRowCount = 0;
+    // Options.
+    Integer FFrozenCols = 0;
+    Integer FRowHeight = 0;
+    Integer FRowLines = 0;
+    bool FRowSizingAllowed = false;
     std::unique_ptr<TDBGridQzSumList> FSumList;
 };
 
