@@ -28,6 +28,18 @@ public:
     // RecNo - 1, or -1 while inserting.
     Integer GetCurrentRecordIndex() override { return GetState() == dsInsert ? -1 : GetRecNo() - 1; }
 
+    Integer GetViewRecordCount() override { return GetRecordCount(); }
+    std::vector<Integer> ViewMoves;
+    void MoveToViewIndex(Integer Index) override
+    {
+        ViewMoves.push_back(Index);
+        if (Index >= 0)
+            SetRecNo(Index + 1);
+    }
+    std::vector<TObject*> ClientGrids;
+    void RegisterClientGrid(TObject* Grid) override { ClientGrids.push_back(Grid); }
+    void UnregisterClientGrid(TObject* Grid) override { std::erase(ClientGrids, Grid); }
+
     void RecalcAggregates(Integer) override { ++Recalcs; }
     // Sum, count and average of the non-null values of FieldName (the
     // record count for an empty name); min and max stay Null.
