@@ -62,6 +62,7 @@ void TCustomDBGridQz::CreateOwnedGridObjects()
     FRowPanel = std::make_unique<TGridRowPanelQz>(this);
     SetDesignTimeOptions({goColSizing});
     TCustomGridQz::SetOptions(TGridOptions::FromMask(0x1E740));
+    FFooterParams = std::make_unique<TDBGridFooterParamsQz>(this);
     SetStoreCelExtents(false);
     FSumList = std::make_unique<TDBGridQzSumList>(this);
     FSumList->SumListChanged = [this](TObject*) { SumListChanged(); };
