@@ -429,6 +429,142 @@ private:
 };
 
 // ---------------------------------------------------------------------------
+// Selection: records, a rectangle of cells, whole columns or everything.
+//
+// Other names of the same operations: SelectColumn is Select,
+// ExtendToColumn SelectShift, ToggleColumn InvertSelect, Rect.Select
+// SetCorner, DropEmptySelection UpdateState, AssignSelection Assign,
+// IsDataCellSelected IsCellSelected, SyncWithColumns Refresh and
+// LinkActiveChanged the selection's LinkActive (the grid's LinkActive
+// calls it).
+
+// A data cell: a data column index (-1 none) and a record's bookmark
+// string (empty none).
+struct TDBCell {
+    Integer Col = -1;
+    String Row;
+};
+
+class TDBGridQzSelection;
+
+// The whole columns of a selection, in ascending collection index.
+class TDBGridQzSelectionCols : public TColumnsQzList {
+    T_CLASS(TDBGridQzSelectionCols, TColumnsQzList)
+public:
+    TDBGridQzSelectionCols(TDBGridQzSelection* Selection, TCustomDBGridQz* Grid);
+
+    TCustomDBGridQz* GetGrid() const { return FGrid; }
+    TColumnQz* GetAnchor() const { return FAnchor; }
+    TColumnQz* GetExtentColumn() const { return FExtentColumn; }
+    // The columns the running Shift-extension changed.
+    TColumnsQzList* GetExtentChangedCols() const { return FExtentChangedCols.get(); }
+
+    // Inserts in collection-index order; appending notifies the selection.
+    void AddSorted(TColumnQz* Column);
+    // Repaints the listed columns, empties the list and drops the kind.
+    void Clear();
+    // Keep adds Column to the listed ones instead of replacing them.
+    void SelectColumn(TColumnQz* Column, bool Keep);
+    void ToggleColumn(TColumnQz* Column);
+    // Extends from the anchor to Column with the anchor's state, undoing
+    // what the previous extension changed beyond Column.
+    void ExtendToColumn(TColumnQz* Column);
+    // Drops columns that left the grid and restores the order.
+    void SyncWithColumns();
+    void GetGridRect(TGridRect& Rect);
+
+private:
+    bool Listed(TColumnQz* Column) const { return IndexOf(Column) >= 0; }
+    void InvalidateColumn(TColumnQz* Column);
+    void ExtendStep(TColumnQz* Column, Integer Index, bool Apply, bool AnchorListed, Integer AnchorIndex);
+    void TakeOutOfSelection(TColumnQz* Column);
+
+    TDBGridQzSelection* FSelection;
+    TCustomDBGridQz* FGrid;
+    TColumnQz* FAnchor = nullptr;
+    TColumnQz* FExtentColumn = nullptr;
+    std::unique_ptr<TColumnsQzList> FExtentChangedCols;
+};
+
+// A rectangle of data cells between an anchor and the cell the last
+// extension reached; its rows are ordered by the data set.
+class TDBGridQzSelectionRect : public TObject {
+    T_CLASS(TDBGridQzSelectionRect, TObject)
+public:
+    TDBGridQzSelectionRect(TDBGridQzSelection* Selection, TCustomDBGridQz* Grid);
+
+    TDBCell GetAnchor() const { return FAnchor; }
+    TDBCell GetExtentCell() const { return FExtentCell; }
+    void Clear();
+    // Extend keeps the anchor; repaints only what changed.
+    void Select(Integer DataCol, const String& Bookmark, bool Extend);
+    bool CellSelected(Integer DataCol, const String& Bookmark);
+    String GetTopRow();
+    String GetBottomRow();
+    Integer GetLeftCol();
+    Integer GetRightCol();
+    // Client pixels of the cells between the two corners; rows outside
+    // the buffered records are clamped to the first or last visible row.
+    TRect CalcBoundsRect(Integer Col1, const String& Row1, Integer Col2, const String& Row2);
+    void GetGridRect(TGridRect& Rect);
+    // The grid has a data set and an active link.
+    bool IsDataReady();
+
+private:
+    void CheckDataReady(const char* Message);
+    Integer CompareRows(const String& Row1, const String& Row2);
+    Integer FindRowIndexByBookmark(const String& Bookmark);
+    void InvalidateChange(const TDBCell& OldAnchor, const TDBCell& OldExtent);
+
+    TDBGridQzSelection* FSelection;
+    TCustomDBGridQz* FGrid;
+    TDBCell FAnchor;
+    TDBCell FExtentCell;
+};
+
+// The four rectangles whose union is the symmetric difference of R1 and
+// R2; unused ones are empty.
+std::array<TRect, 4> RectsSymmetricDifference(const TRect& R1, const TRect& R2);
+
+// One kind of selection at a time. Without a grid (the search snapshot)
+// it touches no grid at all.
+class TDBGridQzSelection : public TObject {
+    T_CLASS(TDBGridQzSelection, TObject)
+public:
+    explicit TDBGridQzSelection(TCustomDBGridQz* Grid);
+    ~TDBGridQzSelection() override;
+
+    TCustomDBGridQz* GetGrid() const { return FGrid; }
+    TDBGridQzSelectionType GetSelectionType() const { return FSelectionType; }
+    void SetSelectionType(TDBGridQzSelectionType Value);
+    TDBGridQzSelectionCols* GetColumns() const { return FColumns.get(); }
+    TDBGridQzSelectionRect* GetRect() const { return FRect.get(); }
+    // The grid's selected records, or the own list without a grid.
+    TBMListQz* GetRows() const;
+
+    bool IsDataCellSelected(Integer DataCol, const String& Bookmark);
+    void Clear();
+    void SelectAll();
+    void LinkActiveChanged(bool Active);
+    void GetSelectedGridRect(TGridRect& Rect);
+    void AssignSelection(TDBGridQzSelection* Source);
+    // The records or the columns ran out: the kind becomes gstNon.
+    void DropEmptySelection();
+
+    virtual void Changed();
+
+private:
+    void CopyRows(TDBGridQzSelection* Source);
+    void ShowEditorAgain();
+
+    TCustomDBGridQz* FGrid;
+    TDBGridQzSelectionType FSelectionType = gstRecordBookmarks;
+    std::unique_ptr<TDBGridQzSelectionCols> FColumns;
+    std::unique_ptr<TDBGridQzSelectionRect> FRect;
+    std::unique_ptr<TBMListQz> FOwnRows;
+};
+
+// ---------------------------------------------------------------------------
 // The data grid.
 
 class TCustomDBGridQz : public TCustomDBAxisGridQz {
@@ -495,8 +631,24 @@ public:
     Integer GetSelectedIndex() override;
     void SetSelectedIndex(Integer Value) override;
 
+    // Selection. The selection object and the selected-record list are
+    // made by the constructor; nil until then.
+    virtual TDBGridQzSelection* GetDataSelection() { return nullptr; }
+    virtual TBMListQz* GetSelectedRows() { return nullptr; }
+    // The memory table's view index of a record, -1 when unknown.
+    virtual Integer GetBookmarkViewIndex(const String& Bookmark) { return -1; }
+    TDBGridQzAllowedSelections GetAllowedSelections() const { return FAllowedSelections; }
+    // Dropping the current kind clears the selection.
+    void SetAllowedSelections(TDBGridQzAllowedSelections Value);
+    // Whether the grid may start a selection of Kind.
+    bool CanSelectType(TDBGridQzSelectionType Kind);
+    // The scroll-bar panels are told, then OnSelectionChanged fires.
+    virtual void SelectionChanged();
+    using TCustomDBAxisGridQz::SelectionChanged;
+    TNotifyEvent OnSelectionChanged;
+
     // State of later features, neutral until they exist.
-    virtual TDBGridQzSelectionType GetSelectionType() { return gstNon; }
+    virtual TDBGridQzSelectionType GetSelectionType();
     virtual Integer GetTopDataOffset();
     virtual Integer GetTitleRowCount();
     virtual Integer GetFilterRowCount() { return 0; }
@@ -599,6 +751,11 @@ private:
     TDBGridFooterParamsQz FFooterParams;
     Integer FFooterRowCount = 0;
     std::unique_ptr<TDBGridQzSumList> FSumList;
+    // Selection.
+    friend class TDBGridQzSelection;
+    friend class TDBGridQzSelectionCols;
+    friend class TDBGridQzSelectionRect;
+    TDBGridQzAllowedSelections FAllowedSelections{gstRecordBookmarks, gstRectangle, gstColumns, gstAll};
 };
 
 // The published grid the windows place.
