@@ -668,6 +668,7 @@ public:
 
 private:
     void CopyRows(TDBGridQzSelection* Source);
+    bool OwnRowsHold(const String& Bookmark) const;
     void ShowEditorAgain();
 
     TCustomDBGridQz* FGrid;
@@ -792,6 +793,20 @@ public:
     // Moves the current record by Distance; the number of records moved.
     virtual Integer DataMoveBy(Integer Distance);
 
+    // Scrolling, current record and focus.
+    // Nothing while an update runs; else the bars, then the search panel.
+    void UpdateScrollBars() override;
+    // The navigator shows with the horizontal bar's extra panel.
+    void PlaceScrollBarPanels() override;
+    // Places the search panel beside the bars.
+    virtual void PlaceSearchPanel() {}
+    // Up and Down move the record to the one before or after the buffer.
+    void ShiftAnchorCell(Integer Directions) override;
+    // Repaints the selection's cells and the current row.
+    void FocusChanged() override;
+    // Whether a cell shows as selected.
+    virtual bool IsGridCellSelected(Integer ACol, Integer ARow, const String& Bookmark, Integer DataCol);
+
     // State of later features, neutral until they exist.
     virtual TDBGridQzSelectionType GetSelectionType();
     virtual Integer GetTopDataOffset();
@@ -871,6 +886,9 @@ public:
     TAxisBarDefValuesQz* CreateAxisBarDefValues() override;
 
 protected:
+    // Leaving cancels an untouched insert under dgCancelOnExit, else posts
+    // the editor's value; a failure takes the focus back.
+    void DoExit() override;
     // Scroll bars.
     TGridScrollBarQz* CreateScrollBar(Byte Kind) override;
     TGridScrollBarPanelControlQz* CreateHorzScrollBarPanel() override;

@@ -3,6 +3,13 @@
 // moves; and what the grid tells its panels when the selection changes.
 #include "DBGridQz.h"
 
+namespace {
+
+// The range-anchor directions of ShiftAnchorCell.
+enum : Integer { AnchorUp = 4, AnchorDown = 8 };
+
+} // namespace
+
 // ---------------------------------------------------------------------------
 // TDBGridQzScrollBarPanelControl
 
@@ -234,4 +241,98 @@ void TCustomDBGridQz::SelectionChanged()
         GetHorzScrollBarPanelControl()->NavigatorChanged();
     if (OnSelectionChanged)
         OnSelectionChanged(this);
+}
+
+bool TCustomDBGridQz::IsGridCellSelected(Integer ACol, Integer ARow, const String& Bookmark, Integer DataCol)
+{
+    TDBGridQzSelection* selection = GetDataSelection();
+    if (!selection)
+        return false;
+    const TDBGridQzSelectionType kind = selection->GetSelectionType();
+    if (kind == gstAll)
+        return true;
+    const Integer dataRow = ARow - GetTopDataOffset();
+    const bool inDataRows = dataRow >= 0 && ARow < GetRowCount();
+    if (ACol < GetIndicatorColCount())
+        return inDataRows && kind == gstRecordBookmarks && selection->GetRows() &&
+               selection->GetRows()->IndexOf(Bookmark) >= 0;
+    if (inDataRows)
+        return selection->IsDataCellSelected(DataCol, Bookmark);
+    return kind == gstColumns && DataCol >= 0 && DataCol < GetColumns()->GetCount() &&
+           selection->GetColumns()->IndexOf(GetColumns()->GetColumn(DataCol)) >= 0;
+}
+
+// ---------------------------------------------------------------------------
+// Scroll-bar updates, range anchor, focus and exit.
+
+void TCustomDBGridQz::UpdateScrollBars()
+{
+    if (IsUpdateLocked())
+        return;
+    TCustomDBAxisGridQz::UpdateScrollBars();
+    if (HandleAllocated())
+        PlaceSearchPanel();
+}
+
+void TCustomDBGridQz::PlaceScrollBarPanels()
+{
+    TCustomDBAxisGridQz::PlaceScrollBarPanels();
+    if (!GetDataLink() || !HandleAllocated())
+        return;
+    TDBGridQzNavigatorPanel* navigator = GetHorzScrollBarPanelControl()->GetNavigator();
+    navigator->SetShown(GetHorzScrollBar()->GetExtraPanel()->GetVisible());
+    navigator->SetDataSource(GetDataSource());
+    navigator->SetLineColor(GetGridLineParams()->GetBrightColor());
+}
+
+void TCustomDBGridQz::ShiftAnchorCell(Integer Directions)
+{
+    TAxisGridDataLinkQz* link = GetDataLink();
+    if (link->GetActive()) {
+        if (Directions & AnchorUp)
+            link->MoveBy(-(link->GetActiveRecord() + 1));
+        if (Directions & AnchorDown)
+            link->MoveBy(link->GetRecordCount() - link->GetActiveRecord());
+        Directions &= ~(AnchorUp | AnchorDown);
+    }
+    if (Directions)
+        TCustomDBAxisGridQz::ShiftAnchorCell(Directions);
+}
+
+void TCustomDBGridQz::FocusChanged()
+{
+    if (HandleAllocated()) {
+        const TDBGridQzSelectionType kind = GetSelectionType();
+        if (kind == gstAll) {
+            Invalidate();
+        } else if (kind != gstNon) {
+            TGridRect cells;
+            GetDataSelection()->GetSelectedGridRect(cells);
+            if (cells.Left >= 0 && cells.Top >= 0 && cells.Right < GetFullColCount() &&
+                cells.Bottom < GetFullRowCount())
+                InvalidateGridRect(cells);
+        }
+        if (GetRow() < GetFullRowCount())
+            InvalidateRow(GetRow());
+    }
+    StoreFocusContained();
+}
+
+void TCustomDBGridQz::DoExit()
+{
+    TAxisGridDataLinkQz* link = GetDataLink();
+    if (link->GetActive()) {
+        try {
+            TDataSet* dataSet = link->GetDataSet();
+            if (FOptions.Contains(dgCancelOnExit) && dataSet->GetState() == dsInsert && !dataSet->GetModified() &&
+                !link->GetModified())
+                dataSet->Cancel();
+            else
+                link->UpdateData();
+        } catch (...) {
+            SetFocus();
+            throw;
+        }
+    }
+    TCustomDBAxisGridQz::DoExit();
 }

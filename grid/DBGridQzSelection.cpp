@@ -55,7 +55,7 @@ bool TDBGridQzSelection::IsDataCellSelected(Integer DataCol, const String& Bookm
 {
     switch (FSelectionType) {
     case gstRecordBookmarks:
-        return GetRows() && GetRows()->IndexOf(Bookmark) >= 0;
+        return FGrid ? GetRows() && GetRows()->IndexOf(Bookmark) >= 0 : OwnRowsHold(Bookmark);
     case gstRectangle:
         return DataCol >= 0 && FRect->CellSelected(DataCol, Bookmark);
     case gstColumns:
@@ -66,6 +66,16 @@ bool TDBGridQzSelection::IsDataCellSelected(Integer DataCol, const String& Bookm
     case gstNon:
         return false;
     }
+    return false;
+}
+
+// Without a grid there is no data set to order the list by; equal
+// bookmark strings name the same record.
+bool TDBGridQzSelection::OwnRowsHold(const String& Bookmark) const
+{
+    for (Integer i = 0; i < FOwnRows->GetCount(); ++i)
+        if (FOwnRows->GetItem(i) == Bookmark)
+            return true;
     return false;
 }
 
@@ -343,11 +353,12 @@ void TDBGridQzSelectionCols::ExtendStep(TColumnQz* Column, Integer Index, bool A
 void TDBGridQzSelectionCols::SyncWithColumns()
 {
     TDBGridColumnsQz* columns = FGrid->GetColumns();
+    // A listed column may be freed already: only its address is compared.
     for (Integer i = GetCount() - 1; i >= 0; --i) {
-        TColumnQz* column = GetColumn(i);
+        const TObject* listed = GetItems(i);
         bool present = false;
         for (Integer c = 0; c < columns->GetCount() && !present; ++c)
-            present = columns->GetColumn(c) == column;
+            present = static_cast<TObject*>(columns->GetColumn(c)) == listed;
         if (!present)
             Delete(i);
     }

@@ -13,6 +13,17 @@
 
 namespace {
 
+// A selected-record list ordered by the grid's data set.
+class TGridRowsQz : public TBMListQz {
+    T_CLASS(TGridRowsQz, TBMListQz)
+public:
+    explicit TGridRowsQz(TCustomDBGridQz* Grid) : FGrid(Grid) {}
+    TDataSet* GetDataSet() override { return FGrid->GetDataLink()->GetDataSet(); }
+
+private:
+    TCustomDBGridQz* FGrid;
+};
+
 // A data grid that owns a selection and a selected-record list and counts
 // what the selection asks of it. Strict makes every such call fail.
 class TSelectionGridQz : public TDBGridQz {
@@ -21,7 +32,7 @@ public:
     using TDBGridQz::TDBGridQz;
     ~TSelectionGridQz() override { Selection.reset(); }
 
-    std::unique_ptr<TBMListQz> Rows = std::make_unique<TBMListQz>();
+    std::unique_ptr<TBMListQz> Rows = std::make_unique<TGridRowsQz>(this);
     std::unique_ptr<TDBGridQzSelection> Selection = std::make_unique<TDBGridQzSelection>(this);
     int SelectionChanges = 0, EditorInvalidations = 0, EditorShows = 0, Repaints = 0;
     bool Strict = false;
@@ -77,6 +88,7 @@ struct SelectionFixture {
     std::unique_ptr<TMemDataSet> Data{new TMemDataSet(nullptr)};
     std::unique_ptr<TDataSource> Source{new TDataSource(nullptr)};
     TSelectionGridQz* Grid = new TSelectionGridQz(Form.get());
+    std::vector<String> Bookmarks;
 
     SelectionFixture()
     {
@@ -97,15 +109,15 @@ struct SelectionFixture {
         Grid->SetRowCount(5);
         Form->Show();
         Driver.ProcessEvents();
+        for (Data->First(); !Data->GetEof(); Data->Next())
+            Bookmarks.push_back(BookmarkToString(Data->GetBookmark()));
+        Data->First();
     }
     ~SelectionFixture() { Grid->Selection->Clear(); }
 
-    // The bookmark string of record N (1-based).
-    String Row(int N)
-    {
-        Data->SetRecNo(N);
-        return BookmarkToString(Data->GetBookmark());
-    }
+    // The bookmark string of record N (1-based); reading it leaves the
+    // buffer alone.
+    String Row(int N) { return Bookmarks.at(N - 1); }
     TDBGridQzSelection* Sel() { return Grid->Selection.get(); }
     void MultiSelect(bool RowSelect = false)
     {
@@ -431,4 +443,48 @@ TEST(GridSelection, LinkStateChangeEmptiesTheSelection)
     EXPECT_EQ(f.Sel()->GetSelectionType(), gstNon);
     EXPECT_EQ(f.Grid->Rows->GetCount(), 0);
     EXPECT_FALSE(f.Grid->Rows->GetLinkActive());
+}
+
+TEST(GridSelection, WhichGridCellsShowAsSelected)
+{
+    SelectionFixture f;
+    // Grid column 0 is the indicator, row 0 the title row; data column
+    // DataCol sits in grid column DataCol + 1, record N on row N while the
+    // buffer starts at record 1.
+    f.Grid->Rows->SetLinkActive(true);
+    const struct {
+        const char* Name;
+        std::function<void()> Select;
+        int Col, Row, Record, DataCol;
+        bool Selected;
+    } cases[] = {
+        {"all: title", [&] { f.Sel()->SelectAll(); }, 2, 0, 1, 1, true},
+        {"records: indicator",
+         [&] {
+             f.Sel()->Clear();
+             f.Grid->Rows->InsertItem(0, f.Row(2));
+             f.Sel()->SetSelectionType(gstRecordBookmarks);
+         },
+         0, 2, 2, -1, true},
+        {"records: other indicator", [] {}, 0, 3, 3, -1, false},
+        {"records: title indicator", [] {}, 0, 0, 2, -1, false},
+        {"records: data", [] {}, 2, 2, 2, 1, true},
+        {"records: title", [] {}, 2, 0, 2, 1, false},
+        {"columns: title", [&] { f.Sel()->GetColumns()->SelectColumn(f.Grid->Column(1), false); }, 2, 0, 1, 1, true},
+        {"columns: other title", [] {}, 3, 0, 1, 2, false},
+        {"columns: data", [] {}, 2, 3, 3, 1, true},
+        {"columns: indicator", [] {}, 0, 3, 3, -1, false},
+        {"rectangle: data",
+         [&] {
+             f.Sel()->GetRect()->Select(0, f.Row(1), false);
+             f.Sel()->GetRect()->Select(1, f.Row(2), true);
+         },
+         2, 2, 2, 1, true},
+        {"rectangle: title", [] {}, 2, 0, 1, 1, false},
+        {"none", [&] { f.Sel()->Clear(); }, 2, 2, 2, 1, false},
+    };
+    for (const auto& c : cases) {
+        c.Select();
+        EXPECT_EQ(f.Grid->IsGridCellSelected(c.Col, c.Row, f.Row(c.Record), c.DataCol), c.Selected) << c.Name;
+    }
 }
