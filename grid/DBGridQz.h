@@ -835,6 +835,256 @@ private:
 using TDBGridColumnMovedEventQz = std::function<void(TObject* Grid, Integer FromIndex, Integer ToIndex)>;
 
 // ---------------------------------------------------------------------------
+// Scroll bars: the data grid's bar settings, the extra panel beside the
+// horizontal bar and the panel controls that host the bars.
+
+enum TNavigateBtnQz {
+    nbFirstQz, nbPriorQz, nbNextQz, nbLastQz, nbInsertQz, nbDeleteQz, nbEditQz, nbPostQz, nbCancelQz, nbRefreshQz
+};
+using TNavButtonSetQz = Set<TNavigateBtnQz>;
+enum TGridSBItemQz { gsbiRecordsInfoQz, gsbiNavigator, gsbiSelAggregationInfoQz };
+using TGridSBItemsQz = Set<TGridSBItemQz>;
+
+// The navigator inside the horizontal panel control: until the panel's own
+// feature exists it keeps what the grid tells it.
+class TDBGridQzNavigatorPanel : public TObject {
+    T_CLASS(TDBGridQzNavigatorPanel, TObject)
+public:
+    bool GetShown() const { return FShown; }
+    void SetShown(bool Value) { FShown = Value; }
+    TDataSource* GetDataSource() const { return FDataSource; }
+    void SetDataSource(TDataSource* Value) { FDataSource = Value; }
+    TColor GetLineColor() const { return FLineColor; }
+    void SetLineColor(TColor Value) { FLineColor = Value; }
+    TNavButtonSetQz GetNavigatorButtons() const { return FNavigatorButtons; }
+    void SetNavigatorButtons(TNavButtonSetQz Value) { FNavigatorButtons = Value; }
+    TGridSBItemsQz GetVisibleItems() const { return FVisibleItems; }
+    void SetVisibleItems(TGridSBItemsQz Value) { FVisibleItems = Value; }
+
+private:
+    bool FShown = false;
+    TDataSource* FDataSource = nullptr;
+    TColor FLineColor = clNone;
+    TNavButtonSetQz FNavigatorButtons{nbFirstQz, nbPriorQz, nbNextQz, nbLastQz, nbInsertQz,
+                                      nbDeleteQz, nbEditQz, nbPostQz, nbCancelQz, nbRefreshQz};
+    TGridSBItemsQz FVisibleItems{gsbiRecordsInfoQz, gsbiNavigator, gsbiSelAggregationInfoQz};
+};
+
+// The control hosting one of the grid's bars (Orientation 0 horizontal,
+// 1 vertical); the horizontal one also holds the navigator.
+class TDBGridQzScrollBarPanelControl : public TGridScrollBarPanelControlQz {
+    T_CLASS(TDBGridQzScrollBarPanelControl, TGridScrollBarPanelControlQz)
+public:
+    TDBGridQzScrollBarPanelControl(TCustomDBGridQz* Grid, Integer Orientation);
+    ~TDBGridQzScrollBarPanelControl() override;
+    TDBGridQzNavigatorPanel* GetNavigator() const { return FNavigator.get(); }
+    virtual void NavigatorChanged() {}
+
+private:
+    std::unique_ptr<TDBGridQzNavigatorPanel> FNavigator;
+};
+
+class THorzDBGridQzScrollBar;
+
+// What shows beside the horizontal bar. NavigatorButtons and VisibleItems
+// live in the navigator of the grid's horizontal panel control.
+class TDBGridQzScrollBarPanel : public TPersistent {
+    T_CLASS(TDBGridQzScrollBarPanel, TPersistent)
+public:
+    explicit TDBGridQzScrollBarPanel(THorzDBGridQzScrollBar* ScrollBar) : FScrollBar(ScrollBar) {}
+    static void PublishProperties(TPropPublisher& p);
+
+    THorzDBGridQzScrollBar* GetScrollBar() const { return FScrollBar; }
+    TCustomDBGridQz* GetGrid() const;
+    bool GetVisible() const { return FVisible; }
+    // A change re-lays out the grid.
+    void SetVisible(bool Value);
+    TNavButtonSetQz GetNavigatorButtons() const;
+    void SetNavigatorButtons(TNavButtonSetQz Value);
+    TGridSBItemsQz GetVisibleItems() const;
+    void SetVisibleItems(TGridSBItemsQz Value);
+
+private:
+    TDBGridQzNavigatorPanel* Navigator() const;
+
+    THorzDBGridQzScrollBar* FScrollBar;
+    bool FVisible = false;
+};
+
+class THorzDBGridQzScrollBar : public TGridScrollBarQz {
+    T_CLASS(THorzDBGridQzScrollBar, TGridScrollBarQz)
+public:
+    explicit THorzDBGridQzScrollBar(TCustomDBGridQz* Grid);
+    ~THorzDBGridQzScrollBar() override;
+    static void PublishProperties(TPropPublisher& p);
+
+    TDBGridQzScrollBarPanel* GetExtraPanel() const { return FExtraPanel.get(); }
+    void SetExtraPanel(TDBGridQzScrollBarPanel* Value) { FExtraPanel->Assign(Value); }
+    Integer GetHeight() const { return GetStoredSize(); }
+    void SetHeight(Integer Value) { SetSize(Value); }
+
+    void SmoothStepChanged() override {}
+    // Shown whenever the extra panel is.
+    bool CalcVisible() override;
+    // The vertical bar's smaller stored width, so that both bars are
+    // equally thick, unless the size is capped.
+    Integer GetActualSize() override;
+    bool IsSizeLimited() override;
+    bool IsPanelVisible() override { return FExtraPanel->GetVisible(); }
+
+private:
+    std::unique_ptr<TDBGridQzScrollBarPanel> FExtraPanel;
+};
+
+class TVertDBGridQzScrollBar : public TGridScrollBarQz {
+    T_CLASS(TVertDBGridQzScrollBar, TGridScrollBarQz)
+public:
+    explicit TVertDBGridQzScrollBar(TCustomDBGridQz* Grid);
+    static void PublishProperties(TPropPublisher& p);
+
+    Integer GetWidth() const { return GetStoredSize(); }
+    void SetWidth(Integer Value) { SetSize(Value); }
+    void SmoothStepChanged() override {}
+};
+
+// ---------------------------------------------------------------------------
+// Selection: records, a rectangle of cells, whole columns or everything.
+//
+// Other names of the same operations: SelectColumn is Select,
+// ExtendToColumn SelectShift, ToggleColumn InvertSelect, Rect.Select
+// SetCorner, DropEmptySelection UpdateState, AssignSelection Assign,
+// IsDataCellSelected IsCellSelected, SyncWithColumns Refresh and
+// LinkActiveChanged the selection's LinkActive (the grid's LinkActive
+// calls it).
+
+// A data cell: a data column index (-1 none) and a record's bookmark
+// string (empty none).
+struct TDBCell {
+    Integer Col = -1;
+    String Row;
+};
+
+class TDBGridQzSelection;
+
+// The whole columns of a selection, in ascending collection index.
+class TDBGridQzSelectionCols : public TColumnsQzList {
+    T_CLASS(TDBGridQzSelectionCols, TColumnsQzList)
+public:
+    TDBGridQzSelectionCols(TDBGridQzSelection* Selection, TCustomDBGridQz* Grid);
+
+    TCustomDBGridQz* GetGrid() const { return FGrid; }
+    TColumnQz* GetAnchor() const { return FAnchor; }
+    TColumnQz* GetExtentColumn() const { return FExtentColumn; }
+    // The columns the running Shift-extension changed.
+    TColumnsQzList* GetExtentChangedCols() const { return FExtentChangedCols.get(); }
+
+    // Inserts in collection-index order; appending notifies the selection.
+    void AddSorted(TColumnQz* Column);
+    // Repaints the listed columns, empties the list and drops the kind.
+    void Clear();
+    // Keep adds Column to the listed ones instead of replacing them.
+    void SelectColumn(TColumnQz* Column, bool Keep);
+    void ToggleColumn(TColumnQz* Column);
+    // Extends from the anchor to Column with the anchor's state, undoing
+    // what the previous extension changed beyond Column.
+    void ExtendToColumn(TColumnQz* Column);
+    // Drops columns that left the grid and restores the order.
+    void SyncWithColumns();
+    void GetGridRect(TGridRect& Rect);
+
+private:
+    bool Listed(TColumnQz* Column) const { return IndexOf(Column) >= 0; }
+    void InvalidateColumn(TColumnQz* Column);
+    void ExtendStep(TColumnQz* Column, Integer Index, bool Apply, bool AnchorListed, Integer AnchorIndex);
+    void TakeOutOfSelection(TColumnQz* Column);
+
+    TDBGridQzSelection* FSelection;
+    TCustomDBGridQz* FGrid;
+    TColumnQz* FAnchor = nullptr;
+    TColumnQz* FExtentColumn = nullptr;
+    std::unique_ptr<TColumnsQzList> FExtentChangedCols;
+};
+
+// A rectangle of data cells between an anchor and the cell the last
+// extension reached; its rows are ordered by the data set.
+class TDBGridQzSelectionRect : public TObject {
+    T_CLASS(TDBGridQzSelectionRect, TObject)
+public:
+    TDBGridQzSelectionRect(TDBGridQzSelection* Selection, TCustomDBGridQz* Grid);
+
+    TDBCell GetAnchor() const { return FAnchor; }
+    TDBCell GetExtentCell() const { return FExtentCell; }
+    void Clear();
+    // Extend keeps the anchor; repaints only what changed.
+    void Select(Integer DataCol, const String& Bookmark, bool Extend);
+    bool CellSelected(Integer DataCol, const String& Bookmark);
+    String GetTopRow();
+    String GetBottomRow();
+    Integer GetLeftCol();
+    Integer GetRightCol();
+    // Client pixels of the cells between the two corners; rows outside
+    // the buffered records are clamped to the first or last visible row.
+    TRect CalcBoundsRect(Integer Col1, const String& Row1, Integer Col2, const String& Row2);
+    void GetGridRect(TGridRect& Rect);
+    // The grid has a data set and an active link.
+    bool IsDataReady();
+
+private:
+    void CheckDataReady(const char* Message);
+    Integer CompareRows(const String& Row1, const String& Row2);
+    Integer FindRowIndexByBookmark(const String& Bookmark);
+    void InvalidateChange(const TDBCell& OldAnchor, const TDBCell& OldExtent);
+
+    TDBGridQzSelection* FSelection;
+    TCustomDBGridQz* FGrid;
+    TDBCell FAnchor;
+    TDBCell FExtentCell;
+};
+
+// The four rectangles whose union is the symmetric difference of R1 and
+// R2; unused ones are empty.
+std::array<TRect, 4> RectsSymmetricDifference(const TRect& R1, const TRect& R2);
+
+// One kind of selection at a time. Without a grid (the search snapshot)
+// it touches no grid at all.
+class TDBGridQzSelection : public TObject {
+    T_CLASS(TDBGridQzSelection, TObject)
+public:
+    explicit TDBGridQzSelection(TCustomDBGridQz* Grid);
+    ~TDBGridQzSelection() override;
+
+    TCustomDBGridQz* GetGrid() const { return FGrid; }
+    TDBGridQzSelectionType GetSelectionType() const { return FSelectionType; }
+    void SetSelectionType(TDBGridQzSelectionType Value);
+    TDBGridQzSelectionCols* GetColumns() const { return FColumns.get(); }
+    TDBGridQzSelectionRect* GetRect() const { return FRect.get(); }
+    // The grid's selected records, or the own list without a grid.
+    TBMListQz* GetRows() const;
+
+    bool IsDataCellSelected(Integer DataCol, const String& Bookmark);
+    void Clear();
+    void SelectAll();
+    void LinkActiveChanged(bool Active);
+    void GetSelectedGridRect(TGridRect& Rect);
+    void AssignSelection(TDBGridQzSelection* Source);
+    // The records or the columns ran out: the kind becomes gstNon.
+    void DropEmptySelection();
+
+    virtual void Changed();
+
+private:
+    void CopyRows(TDBGridQzSelection* Source);
+    bool OwnRowsHold(const String& Bookmark) const;
+    void ShowEditorAgain();
+
+    TCustomDBGridQz* FGrid;
+    TDBGridQzSelectionType FSelectionType = gstRecordBookmarks;
+    std::unique_ptr<TDBGridQzSelectionCols> FColumns;
+    std::unique_ptr<TDBGridQzSelectionRect> FRect;
+    std::unique_ptr<TBMListQz> FOwnRows;
+};
+
+// ---------------------------------------------------------------------------
 // The data grid.
 
 class TCustomDBGridQz : public TCustomDBAxisGridQz {
@@ -858,8 +1108,6 @@ public:
     TGroupRowParamsQz* GetGroupRowParams() const { return FGroupRowParams.get(); }
     TGroupFooterParamsQz* GetGroupFooterParams() const { return FGroupFooterParams.get(); }
     TChangeLink* GetTitleImageChangeLink() const { return FTitleImageChangeLink.get(); }
-    TDBGridQzAllowedSelections GetAllowedSelections() const { return FAllowedSelections; }
-    void SetAllowedSelections(TDBGridQzAllowedSelections Value) { FAllowedSelections = Value; }
     bool GetRowSizingAllowed() const { return FRowSizingAllowed; }
     void SetRowSizingAllowed(bool Value) { FRowSizingAllowed = Value; }
     // The pressed title button's cell, (-1, -1) when none.
@@ -939,8 +1187,70 @@ public:
     Integer GetSelectedIndex() override;
     void SetSelectedIndex(Integer Value) override;
 
+    // Selection. The selection object and the selected-record list are
+    // made by the constructor; nil until then.
+    virtual TDBGridQzSelection* GetDataSelection() { return nullptr; }
+    virtual TBMListQz* GetSelectedRows() { return nullptr; }
+    // The memory table's view index of a record, -1 when unknown.
+    virtual Integer GetBookmarkViewIndex(const String& Bookmark) { return -1; }
+    TDBGridQzAllowedSelections GetAllowedSelections() const { return FAllowedSelections; }
+    // Dropping the current kind clears the selection.
+    void SetAllowedSelections(TDBGridQzAllowedSelections Value);
+    // Whether the grid may start a selection of Kind.
+    bool CanSelectType(TDBGridQzSelectionType Kind);
+    // The scroll-bar panels are told, then OnSelectionChanged fires.
+    virtual void SelectionChanged();
+    using TCustomDBAxisGridQz::SelectionChanged;
+    TNotifyEvent OnSelectionChanged;
+
+    // Scroll bars.
+    THorzDBGridQzScrollBar* GetHorzScrollBar()
+    {
+        return static_cast<THorzDBGridQzScrollBar*>(TCustomDBAxisGridQz::GetHorzScrollBar());
+    }
+    void SetHorzScrollBar(THorzDBGridQzScrollBar* Value) { TCustomDBAxisGridQz::SetHorzScrollBar(Value); }
+    TVertDBGridQzScrollBar* GetVertScrollBar()
+    {
+        return static_cast<TVertDBGridQzScrollBar*>(TCustomDBAxisGridQz::GetVertScrollBar());
+    }
+    void SetVertScrollBar(TVertDBGridQzScrollBar* Value) { TCustomDBAxisGridQz::SetVertScrollBar(Value); }
+    TDBGridQzScrollBarPanelControl* GetHorzScrollBarPanelControl()
+    {
+        return static_cast<TDBGridQzScrollBarPanelControl*>(GetHorzScrollBarPanel());
+    }
+    TDBGridQzScrollBarPanelControl* GetVertScrollBarPanelControl()
+    {
+        return static_cast<TDBGridQzScrollBarPanelControl*>(GetVertScrollBarPanel());
+    }
+    // The horizontal bar shows its extra panel (the vertical one has none).
+    virtual bool IsScrollBarExtraPanelVisible();
+    // Record numbers of the sum list where it can number the records;
+    // else three stops: first, middle and last.
+    void GetVertScrollParams(Int64& Pos, Int64& Min, Int64& Max, Int64& Page) override;
+    // Moves the records for a vertical bar action unless a memory table
+    // scrolls its view.
+    void VertScrollBarMessage(Integer ScrollCode, Integer Pos) override;
+    // The centre lets a memory table scroll its view.
+    virtual bool UseMemTableScroll();
+    // Moves the current record by Distance; the number of records moved.
+    virtual Integer DataMoveBy(Integer Distance);
+
+    // Scrolling, current record and focus.
+    // Nothing while an update runs; else the bars, then the search panel.
+    void UpdateScrollBars() override;
+    // The navigator shows with the horizontal bar's extra panel.
+    void PlaceScrollBarPanels() override;
+    // Places the search panel beside the bars.
+    virtual void PlaceSearchPanel() {}
+    // Up and Down move the record to the one before or after the buffer.
+    void ShiftAnchorCell(Integer Directions) override;
+    // Repaints the selection's cells and the current row.
+    void FocusChanged() override;
+    // Whether a cell shows as selected.
+    virtual bool IsGridCellSelected(Integer ACol, Integer ARow, const String& Bookmark, Integer DataCol);
+
     // State of later features, neutral until they exist.
-    virtual TDBGridQzSelectionType GetSelectionType() { return gstNon; }
+    virtual TDBGridQzSelectionType GetSelectionType();
     virtual Integer GetTopDataOffset();
     virtual Integer GetTitleRowCount();
     virtual Integer GetFilterRowCount();
@@ -1087,6 +1397,13 @@ public:
     TAxisBarDefValuesQz* CreateAxisBarDefValues() override;
 
 protected:
+    // Leaving cancels an untouched insert under dgCancelOnExit, else posts
+    // the editor's value; a failure takes the focus back.
+    void DoExit() override;
+    // Scroll bars.
+    TGridScrollBarQz* CreateScrollBar(Byte Kind) override;
+    TGridScrollBarPanelControlQz* CreateHorzScrollBarPanel() override;
+    TGridScrollBarPanelControlQz* CreateVertScrollBarPanel() override;
     TGridLineColorsQz* CreateGridLineColors() override;
     TAxisColCellParamsQz* CreateColCellParams() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -1159,6 +1476,10 @@ private:
     Integer FIndicatorCheckBoxWidth = 0;
     bool FIndicatorWidthChanged = false;
     Integer FDrawSavedIndex = -1;
+    // Selection.
+    friend class TDBGridQzSelection;
+    friend class TDBGridQzSelectionCols;
+    friend class TDBGridQzSelectionRect;
 };
 
 // The published grid the windows place.
