@@ -168,7 +168,7 @@ void TCustomDBGridQz::SumListChanged()
     TDataSet* dataSet = GetDataLink()->GetDataSet();
     if (dataSet && dataSet->GetActive() && !dataSet->ControlsDisabled())
         UpdateScrollBars();
-    Invalidate();
+    InvalidateFooter();
 }
 
 Integer TCustomDBGridQz::GetColContentWidth(Integer Col)

@@ -68,6 +68,7 @@ enum TGridEditActionQz { geaCutQz, geaCopyQz, geaPasteQz, geaDeleteQz, geaSelect
 using TGridEditActionsQz = Set<TGridEditActionQz>;
 
 enum TFooterValueType { fvtNon, fvtSum, fvtAvg, fvtCount, fvtFieldValue, fvtStaticText };
+DECLARE_ENUM_TYPEINFO(TFooterValueType, fvtNon, fvtSum, fvtAvg, fvtCount, fvtFieldValue, fvtStaticText)
 
 enum TSortMarkerQz : Byte { smNoneQz, smDownQz, smUpQz };
 enum TSortMarkerStyleQz : Byte {
@@ -94,34 +95,111 @@ class TSTDBGridQzFilter;
 class TSTColumnFilterQz;
 
 using TDBGridClickEventQz = std::function<void(TColumnQz* Column)>;
+using TGetFooterParamsEvent =
+    std::function<void(TObject* Sender, Integer DataCol, Integer Row, TColumnQz* Column, TFont* AFont,
+                       TColor& Background, TAlignment& Alignment, TGridDrawState State, String& Text)>;
 
 // ---------------------------------------------------------------------------
-// A column's footer: a static text shown when ValueType is fvtStaticText.
+// Column footers: what a footer row shows under a column (a sum, average or
+// count kept by the grid's sum list, a field's value or a fixed text) and
+// how. Alignment, Font, Color and ToolTips follow their defaults until
+// assigned.
+
+enum TColumnFooterValueQz : Byte { cfvAlignmentQz, cfvFontQz, cfvColorQz, cfvToolTipsQz };
+using TColumnFooterValuesQz = Set<TColumnFooterValueQz>;
 
 class TColumnFooterQz : public TCollectionItem {
     T_CLASS(TColumnFooterQz, TCollectionItem)
 public:
+    // An item of a column's Footers: takes the collection's column and
+    // repaints the grid's footer rows.
     explicit TColumnFooterQz(TCollection* Collection);
-    // Value and ValueType of another footer.
-    void Assign(TPersistent* Source) override;
+    // The single Footer of Column (no collection, no repaint).
+    static TColumnFooterQz* CreateForColumn(TColumnQz* Column);
+    // Repaints the footer rows; the aggregate leaves the sum list.
+    ~TColumnFooterQz() override;
+    static void PublishProperties(TPropPublisher& p);
 
+    // From another footer: Alignment, Color and Font where the source has
+    // them assigned, then the other values (ToolTips becomes assigned).
+    void Assign(TPersistent* Source) override;
+    // Clears the assigned values and takes the default font again.
+    virtual void RestoreDefaults();
+
+    TColumnQz* GetColumn() const { return FColumn; }
+    TCustomDBGridQz* GetGrid() const;
+    TColumnFooterValuesQz GetAssignedValues() const { return FAssignedValues; }
+
+    TAlignment GetAlignment() const;
+    void SetAlignment(TAlignment Value);
+    TColor GetColor() const;
+    void SetColor(TColor Value);
+    // The own font, refreshed from the default while not assigned.
+    TFont* GetFont() const;
+    void SetFont(TFont* Value) { FFont->Assign(Value); }
+    bool GetToolTips() const;
+    void SetToolTips(bool Value);
+    bool GetEndEllipsis() const { return FEndEllipsis; }
+    void SetEndEllipsis(bool Value);
+    bool GetWordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool Value);
+    String GetDisplayFormat() const { return FDisplayFormat; }
+    void SetDisplayFormat(const String& Value);
+    String GetFieldName() const { return FFieldName; }
+    void SetFieldName(const String& Value);
     String GetValue() const { return FValue; }
-    void SetValue(const String& Value) { FValue = Value; }
+    void SetValue(const String& Value);
     TFooterValueType GetValueType() const { return FValueType; }
-    void SetValueType(TFooterValueType Value) { FValueType = Value; }
+    void SetValueType(TFooterValueType Value);
+
+    // The defaults: the column field's alignment, the grid's footer colour
+    // and font, the grid's column defaults for tooltips.
+    TAlignment DefaultAlignment() const;
+    TColor DefaultColor() const;
+    TFont* DefaultFont() const;
+    bool DefaultToolTips() const;
+    bool IsAlignmentStored() const;
+    bool IsColorStored() const;
+    bool IsFontStored() const { return FAssignedValues.Contains(cfvFontQz); }
+    bool IsToolTipsStored() const;
+
+    // The aggregate this footer keeps in the grid's sum list, or nil.
+    TDBSum* GetDBSum() const;
+    // Adds, updates or frees the aggregate to match ValueType and
+    // FieldName; nothing without a column in a grid.
+    void EnsureSumValue();
 
 private:
+    TColumnFooterQz(TCollection* Collection, TColumnQz* Column);
+    void FontChanged();
+    void RefreshDefaultFont() const;
+    void Changed(bool AllColumns);
+    void InvalidateGridFooter();
+    void SetUpSum(TDBSum* Sum) const;
+
+    TColumnQz* FColumn;
+    std::unique_ptr<TFont> FFont;
+    TColumnFooterValuesQz FAssignedValues;
+    TAlignment FAlignment = taLeftJustify;
+    TColor FColor = clWindow;
+    bool FToolTips = false;
+    bool FEndEllipsis = false;
+    bool FWordWrap = false;
+    String FDisplayFormat;
+    String FFieldName;
     String FValue;
     TFooterValueType FValueType = fvtNon;
+    TDBSum* FDBSum = nullptr;
 };
 
-// A column's extra footers.
+// A column's footers, one per footer row.
 class TColumnFootersQz : public TCollection {
     T_CLASS(TColumnFootersQz, TCollection)
 public:
     TColumnFootersQz(TColumnQz* Column, TClass ItemClass) : TCollection(ItemClass), FColumn(Column) {}
     TPersistent* GetOwner() const override;
     TColumnQz* GetColumn() const { return FColumn; }
+    TColumnFooterQz* Add() { return static_cast<TColumnFooterQz*>(TCollection::Add()); }
     TColumnFooterQz* GetItem(Integer Index) const { return static_cast<TColumnFooterQz*>(TCollection::GetItem(Index)); }
 
 private:
@@ -223,6 +301,8 @@ public:
     }
     // Footer i of Footers while in range, else Footer.
     TColumnFooterQz* UsedFooter(Integer Index) const;
+    // Re-binds the aggregates of Footer and of each item of Footers.
+    void EnsureSumValues();
 
     bool GetAutoFitColWidth() override { return FAutoFitColWidth; }
     void SetAutoFitColWidth(bool Value) override;
@@ -400,6 +480,19 @@ private:
     bool FShowImageAndText = false;
 };
 
+// The grid-level footer defaults.
+class TColumnFooterDefValuesQz : public TPersistent {
+    T_CLASS(TColumnFooterDefValuesQz, TPersistent)
+public:
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+    bool GetToolTips() const { return FToolTips; }
+    void SetToolTips(bool Value) { FToolTips = Value; }
+
+private:
+    bool FToolTips = false;
+};
+
 // The grid-level column defaults.
 class TColumnDefValuesQz : public TCustomColumnDefValuesQz {
     T_CLASS(TColumnDefValuesQz, TCustomColumnDefValuesQz)
@@ -407,6 +500,12 @@ public:
     using TCustomColumnDefValuesQz::TCustomColumnDefValuesQz;
     TColumnTitleDefValuesQz* GetTitle() { return static_cast<TColumnTitleDefValuesQz*>(TAxisBarDefValuesQz::GetTitle()); }
     TAxisBarCaptionDefValuesQz* CreateTitleDefValues() override;
+    // The footer defaults; the setter copies.
+    TColumnFooterDefValuesQz* GetFooter() const { return FFooter.get(); }
+    void SetFooter(TColumnFooterDefValuesQz* Value) { FFooter->Assign(Value); }
+
+private:
+    std::unique_ptr<TColumnFooterDefValuesQz> FFooter = std::make_unique<TColumnFooterDefValuesQz>();
 };
 
 // The font of the sort index beside a marker: Arial, Height -8; made on
@@ -1393,6 +1492,18 @@ public:
     // Fires OnCellClick.
     virtual void CellClick(TColumnQz* Column, TMouseButton Button);
 
+    // Footers: their font, repaint and texts.
+    TFont* GetFooterFont();
+    void SetFooterFont(TFont* Value);
+    // Repaints the footer rows.
+    void InvalidateFooter();
+    // The footer text of Column in FooterRow before OnGetFooterParams.
+    virtual void GetFooterValueText(Integer FooterRow, TColumnQz* Column, String& Text);
+    // Fires OnGetFooterParams.
+    virtual void GetFooterParams(Integer DataCol, Integer Row, TColumnQz* Column, TFont* AFont, TColor& Background,
+                                 TAlignment& Alignment, TGridDrawState State, String& Text);
+    TGetFooterParamsEvent OnGetFooterParams;
+
     TGridAxisBarsQz* CreateAxisBars() override;
     TAxisBarDefValuesQz* CreateAxisBarDefValues() override;
 
@@ -1480,6 +1591,8 @@ private:
     friend class TDBGridQzSelection;
     friend class TDBGridQzSelectionCols;
     friend class TDBGridQzSelectionRect;
+    // Footers.
+    std::unique_ptr<TFont> FFooterFont = std::make_unique<TFont>();
 };
 
 // The published grid the windows place.

@@ -1,6 +1,6 @@
-// The data grid's columns: titles with sort markers, width rules, footers,
-// lookup value caching, row-height measuring and the column list with its
-// change propagation and navigation.
+// The data grid's columns: titles with sort markers, width rules, the
+// making of footers, lookup value caching, row-height measuring and the
+// column list with its change propagation and navigation.
 #include "DBGridQz.h"
 
 #include "Math.h"
@@ -82,27 +82,6 @@ void FreeDBGridColumnSharedObjectsQz()
 {
     SortIndexFont.reset();
     SharedColCellParams.reset();
-}
-
-// ---------------------------------------------------------------------------
-// Footers
-
-TColumnFooterQz::TColumnFooterQz(TCollection* Collection) : TCollectionItem(Collection) {}
-
-void TColumnFooterQz::Assign(TPersistent* Source)
-{
-    auto* source = dynamic_cast<TColumnFooterQz*>(Source);
-    if (!source) {
-        TCollectionItem::Assign(Source);
-        return;
-    }
-    FValue = source->FValue;
-    FValueType = source->FValueType;
-}
-
-TPersistent* TColumnFootersQz::GetOwner() const
-{
-    return FColumn;
 }
 
 // ---------------------------------------------------------------------------
@@ -380,7 +359,7 @@ TDBLookupDataQz* TColumnQz::CreateLookupData()
 
 TColumnFooterQz* TColumnQz::CreateFooter()
 {
-    return new TColumnFooterQz(nullptr);
+    return TColumnFooterQz::CreateForColumn(this);
 }
 
 TColumnFootersQz* TColumnQz::CreateFooters()
