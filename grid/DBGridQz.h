@@ -76,6 +76,8 @@ enum TSortMarkerStyleQz : Byte {
 };
 enum TGridCellFillStyleQz : Byte { cfstDefaultQz, cfstThemedQz, cfstSolidQz, cfstGradientQz };
 enum TSTFilterLocationQz : Byte { stflUnderTitleFilterQz, stflInTitleFilterQz };
+// When the title filter button shows.
+enum TDBGridFilterButtonDrawTimeQz : Byte { fbdtAlwaysQz, fbdtWhenRowHotQz, fbdtWhenCellHotQz };
 // How Tab moves through the cells of the row panel.
 enum TRowPanelTabNavigationQz : Byte { rpntUpToDownPriorityQz, rpntLeftToRightPriorityQz };
 
@@ -1184,6 +1186,53 @@ private:
 };
 
 // ---------------------------------------------------------------------------
+// Multi-title header tree: captions that share leading words separated by
+// "|" hang under one group node per word. Siblings form a ring through
+// NextNode; the root frees the whole tree.
+
+// Runs Measure on the grid's canvas, or on a borrowed screen context while
+// the grid has no window; the canvas font is put back afterwards.
+void MeasureOnGridCanvas(TCustomDBGridQz* Grid, const std::function<void(TCanvas*)>& Measure);
+
+class THeadTreeNode : public TObject {
+    T_CLASS(THeadTreeNode, TObject)
+public:
+    THeadTreeNode();
+    THeadTreeNode(const String& ACaption, Integer AWidth, Integer AHeight);
+    ~THeadTreeNode() override;
+
+    // A new sibling right after After; raises "Node not in Tree" when After
+    // is not found from this node.
+    THeadTreeNode* Add(THeadTreeNode* After, const String& ACaption, Integer AWidth, Integer AHeight);
+    // A new last child of Node; the same error.
+    THeadTreeNode* AddChild(THeadTreeNode* Node, const String& ACaption, Integer AWidth, Integer AHeight);
+    void FreeAllChild();
+    // Node is this node, a later sibling or in the subtree of one of them.
+    bool Find(THeadTreeNode* Node);
+    // The number of ancestors of Node.
+    static Integer Level(THeadTreeNode* Node);
+    // Puts the siblings AFrom .. ATo under a new group node whose band is
+    // AHeight high; raises "Node not in Tree" or "ATo not in level".
+    THeadTreeNode* Union(THeadTreeNode* AFrom, THeadTreeNode* ATo, Integer AHeight, const String& ACaption);
+    // Rebuilds the root's tree from the grid's columns.
+    void BuildFromColumns(TCustomDBGridQz* Grid);
+
+    THeadTreeNode* Parent = nullptr;
+    THeadTreeNode* FirstChild = nullptr;
+    THeadTreeNode* NextNode = this;
+    String Caption;
+    Integer Width = 0;
+    Integer Height = 0;
+    Integer ReservedWidth = 0;
+    Integer LineWidth = 0;
+    TColumnQz* Column = nullptr;
+    bool Painted = false;
+
+private:
+    THeadTreeNode* PreviousSibling();
+};
+
+// ---------------------------------------------------------------------------
 // The data grid.
 
 class TCustomDBGridQz : public TCustomDBAxisGridQz {
@@ -1503,6 +1552,19 @@ public:
     virtual void GetFooterParams(Integer DataCol, Integer Row, TColumnQz* Column, TFont* AFont, TColor& Background,
                                  TAlignment& Alignment, TGridDrawState State, String& Text);
     TGetFooterParamsEvent OnGetFooterParams;
+    // Multi-title header tree.
+    THeadTreeNode* GetHeadTree() const { return FHeadTree.get(); }
+    // The leaf node of data column Index after the last build; nil before.
+    THeadTreeNode* GetColumnLeaf(Integer Index) const;
+    virtual bool IsMultiTitleActive() { return IsTitleMultiTitle() && !IsRowPanelActive(); }
+    // Sets the band heights below Node and answers the height of its subtree.
+    Integer CalcNodeHeights(THeadTreeNode* Node);
+    void ClearPaintedMarks(THeadTreeNode* Node);
+    // Title settings the header tree reads, neutral until their object exists.
+    virtual bool GetTitleVertLines() { return FOptions.Contains(dgColLines); }
+    virtual bool GetTitleHorzLines() { return FOptions.Contains(dgRowLines); }
+    virtual Integer GetTitleVTitleMargin() { return 10; }
+    virtual bool GetTitleBorderInFillStyle() { return false; }
 
     TGridAxisBarsQz* CreateAxisBars() override;
     TAxisBarDefValuesQz* CreateAxisBarDefValues() override;
@@ -1593,6 +1655,12 @@ private:
     friend class TDBGridQzSelectionRect;
     // Footers.
     std::unique_ptr<TFont> FFooterFont = std::make_unique<TFont>();
+    // Multi-title header tree.
+    friend class THeadTreeNode;
+    std::unique_ptr<THeadTreeNode> FHeadTree = std::make_unique<THeadTreeNode>(QStringLiteral("Root"), 0, 0);
+    std::vector<THeadTreeNode*> FColumnLeaves;
+    Integer CalcSubtreeHeights(TCanvas* Canvas, THeadTreeNode* Node);
+    Integer MeasureNodeCaption(TCanvas* Canvas, THeadTreeNode* Node);
 };
 
 // The published grid the windows place.
@@ -2013,6 +2081,7 @@ private:
 };
 
 DECLARE_ENUM_TYPEINFO(TSTFilterLocationQz, stflUnderTitleFilterQz, stflInTitleFilterQz)
+DECLARE_ENUM_TYPEINFO(TDBGridFilterButtonDrawTimeQz, fbdtAlwaysQz, fbdtWhenRowHotQz, fbdtWhenCellHotQz)
 
 class TSTDBGridQzFilter : public TPersistent {
     T_CLASS(TSTDBGridQzFilter, TPersistent)
@@ -2029,6 +2098,8 @@ public:
     void SetLocation(TSTFilterLocationQz Value) { FLocation = Value; }
     bool GetLocal() const { return FLocal; }
     void SetLocal(bool Value) { FLocal = Value; }
+    TDBGridFilterButtonDrawTimeQz GetFilterButtonDrawTime() const { return FFilterButtonDrawTime; }
+    void SetFilterButtonDrawTime(TDBGridFilterButtonDrawTimeQz Value);
     // The assigned value, else Local.
     bool GetInstantApply() const { return FInstantApplyAssigned ? FInstantApply : FLocal; }
     void SetInstantApply(bool Value);
@@ -2044,6 +2115,7 @@ private:
     TCustomDBGridQz* FGrid;
     bool FVisible = false;
     TSTFilterLocationQz FLocation = stflUnderTitleFilterQz;
+    TDBGridFilterButtonDrawTimeQz FFilterButtonDrawTime = fbdtAlwaysQz;
     bool FLocal = false;
     bool FInstantApply = false;
     bool FInstantApplyAssigned = false;

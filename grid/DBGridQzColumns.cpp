@@ -12,8 +12,8 @@ namespace {
 std::unique_ptr<TFont> SortIndexFont;
 std::unique_ptr<TColCellParamsQz> SharedColCellParams;
 
-// Runs Measure on the grid's canvas, or on a borrowed screen context while
-// the grid has no window; the canvas font is put back afterwards.
+}
+
 void MeasureOnGridCanvas(TCustomDBGridQz* Grid, const std::function<void(TCanvas*)>& Measure)
 {
     if (Grid->HandleAllocated()) {
@@ -33,6 +33,8 @@ void MeasureOnGridCanvas(TCustomDBGridQz* Grid, const std::function<void(TCanvas
     });
     Measure(&canvas);
 }
+
+namespace {
 
 TEXTMETRIC FontMetrics(TCanvas* Canvas, TFont* Font)
 {
