@@ -406,6 +406,13 @@ void TkvILParser::BuildStatement(TkvXMLItem* Element, TkvScript* Script, TkvStat
     ReadPos(Element);
     const String pos = LastErrorPos;
     List = FollowingBlock(List);
+    // A statement after one that always ends the block never runs: it is
+    // compiled for its errors and declarations, then dropped.
+    std::unique_ptr<TkvStatement> unreachable;
+    if (List->Count() > 0 && EndsBlock(List->Items(List->Count() - 1))) {
+        unreachable = std::make_unique<TkvStatement>(Script, pos, UnitName);
+        List = unreachable.get();
+    }
     if (IsNamed(Element, "var")) {
         BuildVariables(Element, Script, List, nullptr, false);
         return;

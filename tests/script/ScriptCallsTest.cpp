@@ -136,7 +136,8 @@ TEST(ScriptCalls, StatementsAfterALeavingIfRunOnlyWhenItDoesNotLeave)
     // The statements after an if whose then part returns, breaks or
     // continues run when its test fails, in order, under try/finally and
     // after an else part, and after any other if whatever its test; the
-    // line hook sees each statement once, in order.
+    // line hook sees each statement once, in order. Code after a return
+    // never runs but is still checked.
     TRunner runner;
     runner.Script.SetSyntaxType(QStringLiteral("C++Script"));
     ASSERT_TRUE(runner.Compile(QStringLiteral(
@@ -171,4 +172,7 @@ TEST(ScriptCalls, StatementsAfterALeavingIfRunOnlyWhenItDoesNotLeave)
     runner.Script.Execute();
     EXPECT_EQ(Str(runner.Output.join(u' ')), "-1 0 pos small after 1 9 fin 2 none fin 3");
     EXPECT_EQ(Str(lines.join(u' ')), "3 3 3 3 4 4 4 12 12 12");
+
+    // A statement that can never run is still compiled.
+    EXPECT_FALSE(runner.Compile(QStringLiteral("int F() { return 1; Nowhere(); }\n{ F(); }")));
 }
