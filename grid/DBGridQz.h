@@ -1544,8 +1544,6 @@ public:
     // Footers: their font, repaint and texts.
     TFont* GetFooterFont();
     void SetFooterFont(TFont* Value);
-    // Repaints the footer rows.
-    void InvalidateFooter();
     // The footer text of Column in FooterRow before OnGetFooterParams.
     virtual void GetFooterValueText(Integer FooterRow, TColumnQz* Column, String& Text);
     // Fires OnGetFooterParams.
