@@ -1668,8 +1668,6 @@ public:
     // features build these, neutral until then.
     TColCellParamsQz* GetColumnCellParams() { return static_cast<TColCellParamsQz*>(GetColCellParamsObject()); }
     TAxisGridDataLinkQz* CreateDataLink() override;
-    // An incremental search is running.
-    virtual bool GetInIncSearch() { return false; }
     virtual void StopInplaceSearch() {}
     // Mode 0 searches backward, 1 forward, 2 from the start; TimeOut -1
     // never ends the search.
