@@ -165,6 +165,7 @@ void TCustomDBGridQz::SetIndicatorOptions(TDBGridQzIndicatorOptions Value)
     FIndicatorOptions = Value;
     SetMember(FOptions, dgIndicator, Value.Contains(gioShowRowIndicatorQz));
     SetMember(FOptionsQz, dghShowRecNo, Value.Contains(gioShowRecNoQz));
+    UpdateIndicatorWidth();
     LayoutChanged();
 }
 
@@ -173,6 +174,7 @@ void TCustomDBGridQz::SetFooterRowCount(Integer Value)
     if (Value < 0 || Value == FFooterRowCount)
         return;
     FFooterRowCount = Value;
+    UpdateMemTableLink();
     LayoutChanged();
 }
 
@@ -241,4 +243,14 @@ void TCustomDBGridQz::SetContraColCount(Integer Value)
     }
     TCustomGridQz::SetContraColCount(Value);
     LayoutChanged();
+}
+
+void TCustomDBGridQz::ClearSelection()
+{
+    if (FOptions.Contains(dgMultiSelect))
+        if (TBMListQz* rows = GetSelectedRows())
+            rows->Clear();
+    if (TDBGridQzSelection* selection = GetDataSelection())
+        selection->Clear();
+    Invalidate();
 }
