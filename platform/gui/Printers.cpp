@@ -108,6 +108,8 @@ QPrinter::DuplexMode QtDuplex(TPrinterDuplex Duplex)
 // Millimetres to device pixels.
 Integer Pixels(Extended MM, Integer Dpi) { return Integer(Round(MM * Dpi / 25.4)); }
 
+int DotsPerMeter(Integer Dpi) { return int(Round(Dpi / 0.0254)); }
+
 } // namespace
 
 TPrinterDeviceList PrinterDevices()
@@ -212,6 +214,7 @@ void TPrinter::BeginDoc(const String& Title)
     FPrinting = true;
     if (FInfo.Record) {
         RecordEvent(QStringLiteral("BeginDoc ") + Title);
+        FRecordedBefore = FInfo.Record->Pages.size();
         return;
     }
     if (FInfo.Pdf) {
@@ -237,6 +240,8 @@ QPainter* TPrinter::NewPage()
         TPrintRecord::Page record{FPaper, FWidth, FHeight, FOrientation, Copies, Duplex, Bin,
                                   QImage(page.Width(), page.Height(), QImage::Format_RGB32)};
         record.Image.fill(Qt::white);
+        record.Image.setDotsPerMeterX(DotsPerMeter(FInfo.DpiX));
+        record.Image.setDotsPerMeterY(DotsPerMeter(FInfo.DpiY));
         FInfo.Record->Pages.push_back(std::move(record));
         FPainter = std::make_unique<QPainter>(&FInfo.Record->Pages.back().Image);
         return FPainter.get();
@@ -279,7 +284,9 @@ void TPrinter::Abort()
         return;
     FPrinting = false;
     if (FInfo.Record) {
+        // nothing of the document is submitted
         FPainter.reset();
+        FInfo.Record->Pages.resize(FRecordedBefore);
         RecordEvent(QStringLiteral("Abort"));
         return;
     }

@@ -152,8 +152,14 @@ TEST(PrinterDevices, TestDeviceRecordsDocumentsPagesAndRawBytes)
     EXPECT_EQ(first.Image.size(), QSize(2960, 2090)); // printable part of the landscape sheet
     EXPECT_EQ(first.Image.pixel(4, 4), qRgb(0, 0, 0));
     EXPECT_EQ(first.Image.pixel(5, 5), qRgb(255, 255, 255));
+    EXPECT_EQ(first.Image.logicalDpiY(), 254) << "drawing on the page measures at its resolution";
     EXPECT_EQ(record.Pages[1].Copies, 1);
     EXPECT_EQ(record.Raw, QByteArray("\x1b@abc", 5));
+
+    printer.BeginDoc("Dropped");
+    printer.NewPage();
+    printer.Abort();
+    EXPECT_EQ(record.Pages.size(), 2u) << "an aborted document submits nothing";
 }
 
 TEST(PrinterDevices, RawOutputGoesIntoTheOutputFile)
