@@ -49,24 +49,12 @@ struct TPdfWords {
     std::vector<TPdfWord> Words;
 };
 
-// What a reader of the file gets. The CJK font draws a few ideographs and
-// the radicals of the same shape with one glyph, which the file names by
-// the radical: those read as the ideograph.
-String ReadAsText(const QByteArray& Output)
-{
-    String text = QString::fromUtf8(Output);
-    for (QChar& c : text)
-        if (c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF)
-            c = String(c).normalized(QString::NormalizationForm_KC).front();
-    return text;
-}
-
 String RunPdfToText(const QStringList& Arguments)
 {
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"), Arguments);
     pdftotext.waitForFinished(60000);
-    return ReadAsText(pdftotext.readAllStandardOutput());
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
 std::vector<TPdfWords> PdfWords(const String& FileName)

@@ -354,8 +354,7 @@ TEST_F(PreparedPagesDrawing, APrintedPageReachesThePdfPrinter)
     QProcess pdftotext;
     pdftotext.start("pdftotext", {"-bbox", dir.filePath("journal.pdf"), "-"});
     ASSERT_TRUE(pdftotext.waitForFinished());
-    // Compatibility forms: the CJK font maps some glyphs to radicals.
-    const String text = QString::fromUtf8(pdftotext.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    const String text = QString::fromUtf8(pdftotext.readAllStandardOutput());
     const QRegularExpression word(R"re(<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)re");
     QStringList words;
     double height = 0;
