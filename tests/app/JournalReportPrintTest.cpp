@@ -186,6 +186,7 @@ TEST_F(JournalReportPrintTest, AnEmptyResultPrintsOnePage)
     Search(QStringLiteral(u"没有这样的摘要"));
     Print(true);
     EXPECT_EQ(PdfPages(PdfFile).size(), 1u);
+    EXPECT_EQ(RunPdfToText({PdfFile, QStringLiteral("-")}).trimmed(), QStringLiteral("1"));
 }
 
 // The printed file read back as a reader gets it: the title and the header
