@@ -351,15 +351,6 @@ void TCustomDBGridQz::SetFooterFont(TFont* Value)
     FFooterFont->Assign(Value);
 }
 
-void TCustomDBGridQz::InvalidateFooter()
-{
-    if (!HandleAllocated())
-        return;
-    const Integer rowCount = GetRowCount();
-    for (Integer row = std::max(0, rowCount - FFooterRowCount); row < rowCount; ++row)
-        InvalidateRow(row);
-}
-
 namespace {
 
 Extended CurrencyToFloat(Currency Value)
