@@ -103,28 +103,29 @@ Integer TCustomDBGridQz::GetCellHotPart(Integer ACol, Integer ARow, Integer YInC
     }
     if (type.Kind != 2 || !Column)
         return -1;
-    const Integer stripWidth = Column->GetEditButtonsWidth();
-    const Integer stripLeft = cell.Width() - stripWidth;
-    if (XInCell < stripLeft || XInCell >= cell.Width() || YInCell < 0 || YInCell >= cell.Height())
-        return -1;
+    // The buttons from the left end of the strip: the main one, then each
+    // visible extra one, numbered from 1.
     const Integer flatPixel = GetFlat() ? 1 : 0;
     const Integer defaultWidth = Column->GetEditButtonDefaultWidth();
-    Integer left = stripLeft;
-    if (Column->GetBarEditStyle() != aesSimple) {
-        left += defaultWidth + flatPixel;
-        if (XInCell < left)
-            return 0;
-    }
-    TEditButtonsQz* buttons = Column->GetEditButtons();
+    std::vector<std::pair<Integer, Integer>> buttons; // (part, width)
+    if (Column->GetBarEditStyle() != aesSimple)
+        buttons.emplace_back(0, defaultWidth + flatPixel);
+    TEditButtonsQz* extra = Column->GetEditButtons();
     Integer position = 0;
-    for (Integer i = 0; i < buttons->GetCount(); ++i) {
-        TEditButtonQz* button = buttons->GetItem(i);
-        if (!button->GetVisible())
-            continue;
-        ++position;
-        left += (button->GetWidth() < 1 ? defaultWidth : button->GetWidth()) + flatPixel;
+    for (Integer i = 0; i < extra->GetCount(); ++i) {
+        TEditButtonQz* button = extra->GetItem(i);
+        if (button->GetVisible())
+            buttons.emplace_back(++position, (button->GetWidth() < 1 ? defaultWidth : button->GetWidth()) + flatPixel);
+    }
+    Integer left = cell.Width();
+    for (const auto& [part, width] : buttons)
+        left -= width;
+    if (XInCell < left || XInCell >= cell.Width() || YInCell < 0 || YInCell >= cell.Height())
+        return -1;
+    for (const auto& [part, width] : buttons) {
+        left += width;
         if (XInCell < left)
-            return position;
+            return part;
     }
     return -1;
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 // A data grid whose protected painting and hover slots the tests reach.
@@ -20,8 +22,13 @@ public:
     using TCustomDBGridQz::GetCellBorderParams;
     using TCustomDBGridQz::UpdateHotTrackAt;
 
-    TDBGridQzSelectionType Selection = gstNon;
-    TDBGridQzSelectionType GetSelectionType() override { return Selection; }
+    // The cells painted since the set was last cleared.
+    std::set<std::pair<Integer, Integer>> Painted;
+    void DrawCell(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect) override
+    {
+        Painted.insert({ACol, ARow});
+        TDBGridQz::DrawCell(ACol, ARow, State, Rect);
+    }
 };
 
 constexpr Integer ColWidth = 60;
@@ -424,4 +431,73 @@ TEST(DBGridPaint, CellColoursWithoutAStyle)
     DBGridDefaultStyle = global;
     f.Grid->AttachGlobalStyle();
     EXPECT_EQ(f.Grid->GetStyle(), global);
+}
+
+TEST(DBGridPaint, HotPartsOfExtraEditButtons)
+{
+    ItemsGridForm f;
+    TColumnQz* name = f.Grid->GetColumns()->GetColumn(1);
+    for (Integer width : {14, 0}) {
+        TEditButtonQz* button = name->GetEditButtons()->Add();
+        button->SetWidth(width);
+        button->SetVisible(true);
+    }
+    const TRect cell = f.Cell(2, 1);
+    const Integer strip = 14 + name->GetEditButtonDefaultWidth();
+    const Integer left = cell.Width() - strip;
+    const struct {
+        Integer X;
+        Integer Part;
+    } cases[] = {{2, -1}, {left - 1, -1}, {left + 1, 1}, {left + 13, 1}, {left + 15, 2}, {cell.Width() - 1, 2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(f.Grid->GetCellHotPart(2, 1, 3, c.X, name), c.Part) << c.X;
+    EXPECT_EQ(f.Grid->GetCellHotPart(2, 0, 3, left + 1, name), -1);
+}
+
+TEST(DBGridPaint, HoverRepaintsWholeRowsOnlyWithHotTrackingAndRowHighlight)
+{
+    ItemsGridForm f;
+    auto paintedAfterMove = [&](Integer FromRow, Integer ToRow) {
+        f.Grid->UpdateHotTrackAt(f.Cell(2, FromRow).Left + 3, f.Cell(2, FromRow).Top + 3);
+        f.Driver.ProcessEvents();
+        f.Grid->Painted.clear();
+        f.Grid->UpdateHotTrackAt(f.Cell(2, ToRow).Left + 3, f.Cell(2, ToRow).Top + 3);
+        f.Driver.ProcessEvents();
+        return f.Grid->Painted;
+    };
+    EXPECT_TRUE(paintedAfterMove(1, 2).empty());
+    f.Grid->SetOptionsQz(f.Grid->GetOptionsQz() + TDBGridQzOptions{dghHotTrack, dghRowHighlight});
+    const std::set<std::pair<Integer, Integer>> painted = paintedAfterMove(1, 2);
+    for (Integer row : {1, 2})
+        for (Integer col = 0; col < f.Grid->GetColCount(); ++col)
+            EXPECT_TRUE(painted.count({col, row})) << col << "," << row;
+}
+
+TEST(DBGridPaint, TitleRowHotForFilterButtonsShownWhenTheRowIsHot)
+{
+    ItemsGridForm f;
+    f.Grid->SetOptionsQz(f.Grid->GetOptionsQz() + TDBGridQzOptions{dghHotTrack});
+    f.Grid->GetSTFilter()->SetFilterButtonDrawTime(fbdtWhenRowHotQz);
+    f.Grid->UpdateHotTrackAt(f.Cell(2, 0).Left + 3, f.Cell(2, 0).Top + 3);
+    EXPECT_TRUE(f.Grid->IsTitleRowHot());
+    f.Grid->UpdateHotTrackAt(f.Cell(2, 1).Left + 3, f.Cell(2, 1).Top + 3);
+    EXPECT_FALSE(f.Grid->IsTitleRowHot());
+    f.Grid->UpdateHotTrackAt(f.Cell(0, 0).Left + 3, f.Cell(0, 0).Top + 3);
+    EXPECT_FALSE(f.Grid->IsTitleRowHot());
+}
+
+TEST(DBGridPaint, MultiTitleParentPaintedOncePerPass)
+{
+    ItemsGridForm f;
+    f.Grid->GetColumns()->GetColumn(1)->GetTitle()->SetCaption(QStringLiteral("Item|Name"));
+    f.Grid->GetColumns()->GetColumn(2)->GetTitle()->SetCaption(QStringLiteral("Item|Price"));
+    f.Grid->GetTitleParams()->SetMultiTitle(true);
+    f.Lay();
+    f.Grid->GetHeadTree()->BuildFromColumns(f.Grid);
+    f.Grid->SetRowHeights(0, 40);
+    f.Grid->CalcNodeHeights(f.Grid->GetHeadTree());
+    THeadTreeNode* group = f.Grid->GetColumnLeaf(1)->Parent;
+    ASSERT_EQ(group->Caption, QStringLiteral("Item"));
+    f.Grab();
+    EXPECT_TRUE(group->Painted);
 }
