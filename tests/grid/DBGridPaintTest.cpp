@@ -5,9 +5,12 @@
 #include "DBGridQz.h"
 #include "GridFormFixture.h"
 #include "StdCtrls.h"
+#include "Themes.h"
 #include "ToolCtrlsQz.h"
 
 #include <gtest/gtest.h>
+
+#include <QScopeGuard>
 
 #include <set>
 
@@ -500,4 +503,28 @@ TEST(DBGridPaint, MultiTitleParentPaintedOncePerPass)
     ASSERT_EQ(group->Caption, QStringLiteral("Item"));
     f.Grab();
     EXPECT_TRUE(group->Painted);
+}
+
+TEST(DBGridPaint, ThemedGlyphsFromTheirSegmentLists)
+{
+    ThemeServices()->SetEnabledForTesting(true);
+    const auto off = qScopeGuard([] { ThemeServices()->SetEnabledForTesting(false); });
+    ItemsGridForm f;
+    f.Grid->GetIndicatorTitle()->SetShowDropDownSign(true);
+    const QImage image = f.Grab();
+    // The row marker's first segment starts at the glyph origin; the cells
+    // drawn lose their right and bottom line.
+    TRect row = f.Cell(0, 1);
+    --row.Right;
+    --row.Bottom;
+    const TRect strip{row.Right - 11, row.Top, row.Right, row.Bottom};
+    EXPECT_EQ(image.pixel((strip.Left + strip.Right - 10) / 2 + 1, (strip.Top + strip.Bottom - 10) / 2 + 1),
+              Rgb(cl3DDkShadow));
+    // The drop-down sign's top segment, in the right 12 pixels of the title.
+    TRect title = f.Cell(0, 0);
+    --title.Right;
+    --title.Bottom;
+    const TRect sign{title.Right - 12, title.Top, title.Right, title.Bottom};
+    EXPECT_EQ(image.pixel((sign.Left + sign.Right - 7) / 2 + 1, (sign.Top + sign.Bottom - 7) / 2),
+              Rgb(cl3DDkShadow));
 }
