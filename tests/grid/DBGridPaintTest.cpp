@@ -528,3 +528,68 @@ TEST(DBGridPaint, ThemedGlyphsFromTheirSegmentLists)
     EXPECT_EQ(image.pixel((sign.Left + sign.Right - 7) / 2 + 1, (sign.Top + sign.Bottom - 7) / 2),
               Rgb(cl3DDkShadow));
 }
+
+TEST(DBGridPaint, RepeatedValuesShowOnceWithoutTheLineBetween)
+{
+    ItemsGridForm f;
+    TMemDataSet* items = f.Items.Items.get();
+    items->SetRecNo(2);
+    items->Edit();
+    f.Items.Field("NAME")->SetAsString(QStringLiteral("pen"));
+    items->Post();
+    items->First();
+    TColumnQz* name = f.Grid->GetColumns()->GetColumn(1);
+    name->SetHideDuplicates(true);
+    name->SetColor(0xF0F0E0);
+    f.Driver.ProcessEvents();
+    const QImage image = f.Grab();
+    const TRect first = f.Cell(2, 1);
+    const TRect second = f.Cell(2, 2);
+    // The line between the two rows takes the column colour; the second
+    // row's cell holds no text.
+    EXPECT_EQ(image.pixel(first.Left + 5, first.Bottom - 1), Rgb(0xF0F0E0));
+    bool ink = false;
+    for (Integer y = second.Top; y < second.Bottom - 1; ++y)
+        for (Integer x = second.Left; x < second.Right - 1; ++x)
+            ink = ink || image.pixel(x, y) != Rgb(0xF0F0E0);
+    EXPECT_FALSE(ink);
+    // The line under the third row stays.
+    EXPECT_NE(image.pixel(second.Left + 5, second.Bottom - 1), Rgb(0xF0F0E0));
+}
+
+TEST(DBGridPaint, RequiredMarkOnlyOnTheCurrentRowWhileEditing)
+{
+    ItemsGridForm f;
+    f.Items.Field("PRICE")->SetRequired(true);
+    f.Grid->GetColumns()->GetColumn(2)->SetHighlightRequired(true);
+    f.Items.Items->Last();
+    f.Driver.ProcessEvents();
+    auto redUnderline = [&] {
+        const QImage image = f.Grab();
+        const TRect cell = f.Cell(3, 3);
+        for (Integer x = cell.Left + 2; x < cell.Right - 3; ++x)
+            if (image.pixel(x, cell.Bottom - 3) == Rgb(clRed) || image.pixel(x, cell.Bottom - 2) == Rgb(clRed))
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(redUnderline());
+    f.Items.Items->Edit();
+    f.Driver.ProcessEvents();
+    EXPECT_TRUE(redUnderline());
+    f.Items.Items->Cancel();
+}
+
+TEST(DBGridPaint, EditButtonTransparency)
+{
+    ItemsGridForm f;
+    TAxisColCellParamsQz params;
+    const TRect rect;
+    params.State = {gdFocused};
+    EXPECT_EQ(f.Grid->GetEditButtonTransparency(2, 2, &params, rect), 0);
+    params.State = {};
+    EXPECT_EQ(f.Grid->GetEditButtonTransparency(2, f.Grid->GetRow(), &params, rect), 80);
+    f.Grid->SetOptionsQz(f.Grid->GetOptionsQz() + TDBGridQzOptions{dghRowHighlight});
+    EXPECT_EQ(f.Grid->GetEditButtonTransparency(2, f.Grid->GetRow(), &params, rect), 0);
+    f.Grid->GetColumnCellParams()->State = {gdHotTrack};
+    EXPECT_EQ(f.Grid->GetEditButtonTransparency(2, f.Grid->GetRow() + 1, &params, rect), 30);
+}
