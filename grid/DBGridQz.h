@@ -1459,7 +1459,7 @@ public:
     virtual TColor GetTitleSecondColor() { return FTitleParams->GetSecondColor(); }
     virtual bool IsTitleSecondColorStored() { return FTitleParams->GetSecondColorStored(); }
     virtual TSortMarkerStyleQz GetTitleSortMarkerStyle() { return FTitleParams->GetSortMarkerStyle(); }
-    virtual TColor GetFooterColor() { return FFooterParams->GetColor(); }
+    virtual TColor GetFooterColor() { return FFooterParams->GetActualColor(); }
     virtual bool GetIndicatorTitleUseGlobalMenu() { return true; }
     virtual TPopupMenu* GetIndicatorTitleDropdownMenu() { return nullptr; }
     virtual TGridEditActionsQz GetEditActions() { return {}; }

@@ -50,8 +50,11 @@ struct ItemsGridForm {
         Grid = new TPaintDBGridQz(Form.get());
         Grid->SetBorderStyle(bsNone);
         Grid->GetFont()->SetName(QStringLiteral("Courier New"));
-        for (const char* name : {"ID", "NAME", "PRICE", "ACTIVE"})
-            Grid->GetColumns()->Add()->SetFieldName(name);
+        for (const char* name : {"ID", "NAME", "PRICE", "ACTIVE"}) {
+            TColumnQz* column = Grid->GetColumns()->Add();
+            column->SetFieldName(name);
+            column->SetWidth(ColWidth);
+        }
         Grid->SetParent(Form.get());
         Grid->SetBounds(0, 0, Width, Height);
         Grid->SetDataSource(Items.Source.get());
