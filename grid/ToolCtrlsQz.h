@@ -118,6 +118,11 @@ public:
     // The grids that show the table.
     virtual void RegisterClientGrid(TObject* Grid) = 0;
     virtual void UnregisterClientGrid(TObject* Grid) = 0;
+    // The object that stands for the current record.
+    virtual TObject* GetCurrentRecordObject() = 0;
+    // The expansion of the tree node of the view's record Index.
+    virtual bool GetViewNodeExpanded(Integer Index) = 0;
+    virtual void SetViewNodeExpanded(Integer Index, bool Value) = 0;
 };
 // A component owned from the side; declared, not offered by any class.
 class ISideOwnedComponentQz {

@@ -46,10 +46,13 @@ struct ScrollFixture {
         Grid->SetParent(Form.get());
         Grid->SetBounds(0, 0, 380, 280);
         Grid->SetDataSource(Source.get());
-        Grid->GetDataLink()->SetBufferCount(5);
-        Grid->SetRowCount(Rows);
         Form->Show();
         Driver.ProcessEvents();
+        // The grid is made as high as Rows - 1 records need.
+        while (Grid->GetDataLink()->GetBufferCount() > Rows - 1) {
+            Grid->SetHeight(Grid->GetHeight() - 1);
+            Grid->UpdateRowCount();
+        }
     }
     Integer RecNo() { return Data->GetRecNo(); }
     Integer Page() { return Grid->GetVisibleRowCount(); }

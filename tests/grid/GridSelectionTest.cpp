@@ -104,14 +104,16 @@ struct SelectionFixture {
         Grid->SetParent(Form.get());
         Grid->SetBounds(0, 0, 380, 180);
         Grid->SetDataSource(Source.get());
+        Form->Show();
+        Driver.ProcessEvents();
+        // Four buffered records on grid rows 1..4, whatever the height.
         Grid->GetDataLink()->SetBufferCount(4);
         Grid->SetColCount(6);
         Grid->SetRowCount(5);
-        Form->Show();
-        Driver.ProcessEvents();
         for (Data->First(); !Data->GetEof(); Data->Next())
             Bookmarks.push_back(BookmarkToString(Data->GetBookmark()));
         Data->First();
+        Grid->EditorInvalidations = Grid->EditorShows = Grid->Repaints = 0;
     }
     ~SelectionFixture() { Grid->Selection->Clear(); }
 
