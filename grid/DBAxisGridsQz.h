@@ -1114,6 +1114,8 @@ public:
     TControlBorderQz* GetBorder() const { return FBorder.get(); }
     // 1 while the extended border is drawn with a single border style.
     Integer GetBorderWidth() const { return FBorderWidth; }
+    // The window context while the border paints, else 0.
+    HDC GetNonClientDC() const { return FNonClientDC; }
 
     TDataSource* GetDataSource();
     bool GetReadOnly() const { return FReadOnly; }

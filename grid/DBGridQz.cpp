@@ -63,6 +63,9 @@ void TCustomDBGridQz::CreateOwnedGridObjects()
     SetDesignTimeOptions({goColSizing});
     TCustomGridQz::SetOptions(TGridOptions::FromMask(0x1E740));
     FFooterParams = std::make_unique<TDBGridFooterParamsQz>(this);
+    FTitleParams = std::make_unique<TDBGridTitleParamsQz>(this);
+    FIndicatorParams = std::make_unique<TDBGridIndicatorParamsQz>(this);
+    FIndicatorTitle = std::make_unique<TDBGridQzIndicatorTitle>(this);
     SetStoreCelExtents(false);
     FSumList = std::make_unique<TDBGridQzSumList>(this);
     FSumList->SumListChanged = [this](TObject*) { SumListChanged(); };

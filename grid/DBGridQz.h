@@ -99,6 +99,25 @@ class TSTDBGridQzFilter;
 class TSTColumnFilterQz;
 
 using TDBGridClickEventQz = std::function<void(TColumnQz* Column)>;
+// Painting events.
+class TColCellParamsQz;
+using TDBGridAdvDrawDataCellEventQz =
+    std::function<void(TCustomDBGridQz* Sender, const TGridCoord& Cell, const TGridCoord& AreaCell,
+                       TColumnQz* Column, const TRect& ARect, TColCellParamsQz* Params, bool& Processed)>;
+using TDBGridDrawDataCellEventQz =
+    std::function<void(TObject* Sender, const TRect& Rect, TField* Field, TGridDrawState State)>;
+using TDBGridDrawColumnCellEventQz = std::function<void(TObject* Sender, const TRect& Rect, Integer DataCol,
+                                                        TColumnQz* Column, TGridDrawState State)>;
+using TDBGridGetCellParamsEventQz =
+    std::function<void(TObject* Sender, TColumnQz* Column, TFont* AFont, TColor& Background, TGridDrawState State)>;
+using TDBGridDrawFooterCellEventQz = std::function<void(TObject* Sender, Integer DataCol, Integer Row,
+                                                        TColumnQz* Column, const TRect& Rect, TGridDrawState State)>;
+using TDBGridGetBtnParamsEventQz = std::function<void(TObject* Sender, TColumnQz* Column, TFont* AFont,
+                                                      TColor& Background, TSortMarkerQz& SortMarker, bool IsDown)>;
+using TGetHideDuplicatesValueEventQz = std::function<void(TColumnQz* Column, Variant& Value)>;
+using TDBGridCheckDrawRequiredStateEventQz = std::function<void(TObject* Sender, bool& DrawState)>;
+struct TDBGirdDrawTitleStateQz;
+struct TDBGridCellFrameParamsQz;
 using TGetFooterParamsEvent =
     std::function<void(TObject* Sender, Integer DataCol, Integer Row, TColumnQz* Column, TFont* AFont,
                        TColor& Background, TAlignment& Alignment, TGridDrawState State, String& Text)>;
@@ -361,6 +380,10 @@ public:
     TGetColCellParamsEventQz OnGetCellParams;
     TColCheckDrawRequiredStateEventQz OnCheckDrawRequiredState;
     TDropDownBoxApplyTextFilterEventQz OnDropDownBoxApplyTextFilter;
+    // Painting events.
+    TDBGridAdvDrawDataCellEventQz OnAdvDrawDataCell;
+    TGetHideDuplicatesValueEventQz OnGetHideDuplicatesValue;
+    TDBGridCheckDrawRequiredStateEventQz OnCheckDrawRequiredState;
 
     // Overrides of the bar.
     void SetField(TField* Value) override;
@@ -1418,6 +1441,13 @@ public:
     TColor GetOddRowColor() const { return FOddRowColor; }
     void SetOddRowColor(TColor Value) { FOddRowColor = Value; }
     TDBGridFooterParamsQz* GetFooterParams() const { return FFooterParams.get(); }
+    // Settings objects the painters read.
+    TDBGridTitleParamsQz* GetTitleParams() const { return FTitleParams.get(); }
+    void SetTitleParams(TDBGridTitleParamsQz* Value) { FTitleParams->Assign(Value); }
+    TDBGridIndicatorParamsQz* GetIndicatorParams() const { return FIndicatorParams.get(); }
+    void SetIndicatorParams(TDBGridIndicatorParamsQz* Value) { FIndicatorParams->Assign(Value); }
+    TDBGridQzIndicatorTitle* GetIndicatorTitle() const { return FIndicatorTitle.get(); }
+    void SetIndicatorTitle(TDBGridQzIndicatorTitle* Value) { FIndicatorTitle->Assign(Value); }
     void SetFooterParams(TDBGridFooterParamsQz* Value) { FFooterParams->Assign(Value); }
     Integer GetFooterRowCount() const { return FFooterRowCount; }
     void SetFooterRowCount(Integer Value) { FFooterRowCount = Value; }
@@ -1519,15 +1549,16 @@ public:
     // Width plus the grouping indent for the first visible column; 0 for
     // an invisible column.
     virtual Integer ColumnWidthToGridWidth(TColumnQz* Column, Integer Width);
-    virtual bool IsTitleMultiTitle() { return false; }
-    virtual TCustomImageList* GetTitleImages() { return nullptr; }
-    virtual TGridCellFillStyleQz GetTitleActualFillStyle() { return cfstSolidQz; }
-    virtual TColor GetTitleActualHorzLineColor() { return GetGridLineColors()->GetDarkColor(); }
-    virtual TColor GetTitleActualVertLineColor() { return GetGridLineColors()->GetDarkColor(); }
-    virtual TColor GetTitleSecondColor() { return clDefault; }
-    virtual bool IsTitleSecondColorStored() { return false; }
-    virtual TSortMarkerStyleQz GetTitleSortMarkerStyle() { return smstDefaultQz; }
-    virtual TColor GetFooterColor() { return FFooterParams->GetColor(); }
+    // The title settings the style and the centre read.
+    virtual bool IsTitleMultiTitle() { return FTitleParams->GetMultiTitle(); }
+    virtual TCustomImageList* GetTitleImages() { return FTitleParams->GetImages(); }
+    virtual TGridCellFillStyleQz GetTitleActualFillStyle() { return FTitleParams->GetActualFillStyle(); }
+    virtual TColor GetTitleActualHorzLineColor() { return FTitleParams->GetActualHorzLineColor(); }
+    virtual TColor GetTitleActualVertLineColor() { return FTitleParams->GetActualVertLineColor(); }
+    virtual TColor GetTitleSecondColor() { return FTitleParams->GetSecondColor(); }
+    virtual bool IsTitleSecondColorStored() { return FTitleParams->GetSecondColorStored(); }
+    virtual TSortMarkerStyleQz GetTitleSortMarkerStyle() { return FTitleParams->GetSortMarkerStyle(); }
+    virtual TColor GetFooterColor() { return FFooterParams->GetActualColor(); }
     virtual bool GetIndicatorTitleUseGlobalMenu() { return true; }
     virtual TPopupMenu* GetIndicatorTitleDropdownMenu() { return nullptr; }
     virtual TGridEditActionsQz GetEditActions() { return {}; }
@@ -1677,11 +1708,91 @@ public:
     // Sets the band heights below Node and answers the height of its subtree.
     Integer CalcNodeHeights(THeadTreeNode* Node);
     void ClearPaintedMarks(THeadTreeNode* Node);
-    // Title settings the header tree reads, neutral until their object exists.
-    virtual bool GetTitleVertLines() { return FOptions.Contains(dgColLines); }
-    virtual bool GetTitleHorzLines() { return FOptions.Contains(dgRowLines); }
-    virtual Integer GetTitleVTitleMargin() { return 10; }
-    virtual bool GetTitleBorderInFillStyle() { return false; }
+
+    // Painting.
+    // While shown the grid paints only the snapshot bitmap.
+    bool GetSnapshotShown() const { return FSnapshotShown; }
+    void SetSnapshotShown(bool Value);
+    TBitmap* GetSnapshot() const { return FSnapshot.get(); }
+    virtual void PaintIndicatorCell(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
+                                    const TRect& Rect, Integer DataRow, Integer DataCol);
+    // Title cells and filter-row cells of the data columns.
+    virtual void PaintTitleCell(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
+                                const TRect& Rect, Integer DataRow, Integer DataCol);
+    virtual void PaintDataCell(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
+                               const TRect& Rect, Integer DataRow, Integer DataCol);
+    virtual void PaintFooterCell(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
+                                 const TRect& Rect, Integer DataRow, Integer DataCol);
+    virtual void PaintTitleCellContent(TColumnQz* Column, const TRect& Rect, TDBGirdDrawTitleStateQz& TitleState,
+                                       TGridDrawState DrawState);
+    // The parent levels above a multi-level title cell, each once per paint.
+    void PaintMultiTitleLevels(THeadTreeNode* Leaf, const TRect& Rect, bool EndEllipsis);
+    virtual void DefaultDrawDataCell(const TGridCoord& Cell, const TGridCoord& AreaCell, TColCellParamsQz* Params,
+                                     const TRect& Rect, TColumnQz* Column);
+    // Fire OnDrawDataCell and OnDrawColumnCell.
+    virtual void DrawDataCell(const TRect& Rect, TField* Field, TGridDrawState State);
+    virtual void DrawColumnCell(const TRect& Rect, Integer DataCol, TColumnQz* Column, TGridDrawState State);
+    // The whole filter-row cell, or the fill of a title cell; answers
+    // whether the selection colours applied. Also known as
+    // PaintIndicatorRecNo.
+    virtual bool PaintTitleCellBackground(Integer ACol, Integer ARow, bool& ColorsChanged, TGridDrawState State,
+                                          const TRect& Rect, bool UseColumnColor, Integer DataCol);
+    // Row marker Index: 0 current, 1 current and selected, 2 editing, 3
+    // inserting, 4 incremental search.
+    virtual void PaintIndicatorGlyph(Integer Index, const TRect& Rect, Integer DX, Integer DY);
+    // Also known as PaintIndicatorBackground.
+    virtual void PaintIndicatorDropDownSign(bool Down, const TRect& Rect);
+    virtual void PaintTitleFilterArrow(const TRect& Rect, bool Down);
+    // The funnel of an active column filter, centred in Rect.
+    void PaintTitleButtonFrame(const TRect& Rect, bool Selected);
+    void CenterCheckBoxRect(TRect& Rect);
+    virtual bool IsRowFocusRectDrawn();
+    bool IsDrawCell3D(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect) override;
+    void PaintBorder() override;
+    // Themes on and the cell's settings object asks for the themed fill.
+    bool IsCellFillThemed(Integer Area, Integer Kind);
+    TColor GetDrawColor(TColumnQz* Column);
+    TColor GetDrawFontColor(TColumnQz* Column, TGridDrawState State);
+    TColCellParamsQz* GetColumnCellParams();
+    bool ShowEditButtonsInCell(TColumnQz* Column, Integer ARow);
+    void DrawFocusRect(TCanvas* Canvas, const TRect& Rect);
+    TDBGridAdvDrawDataCellEventQz OnAdvDrawDataCell;
+    TDBGridDrawDataCellEventQz OnDrawDataCell;
+    TDBGridDrawColumnCellEventQz OnDrawColumnCell;
+    TDBGridGetCellParamsEventQz OnGetCellParams;
+    TDBGridDrawFooterCellEventQz OnDrawFooterCell;
+    TDBGridGetBtnParamsEventQz OnGetBtnParams;
+    // Filter-row services: a visible column with a visible filter while
+    // the filter row lies under the titles; the text of a column's filter.
+    bool IsFilterCellEditable(Integer DataCol);
+    virtual String GetColumnFilterText(Integer DataCol) { return String(); }
+    // The incremental-search text, neutral until the search exists.
+    virtual String GetIncSearchText() { return String(); }
+    // Overrides the painters reach.
+    Integer GetSortMarkerStyle() override;
+    TColor GetFixedColor() override;
+    TAlignment GetDefaultTitleAlignment() override;
+    void DrawCellButtonFace(const TRect& Rect, bool Highlighted, TAxisColCellParamsQz* Params, bool Flag) override;
+    void AdjustFrameRect(TRect& Rect, bool WidenRight, bool WidenBottom) override;
+    Integer GetEditButtonTransparency(Integer ACol, Integer ARow, TAxisColCellParamsQz* Params,
+                                      const TRect& Rect) override;
+    void GetCellParams(TAxisBarQz* Bar, TFont* AFont, TGridDrawState State, TColor& Background) override;
+
+    // Hover and cell colours.
+    // -1 nothing; title: 0 the filter button; data: 0 the main edit
+    // button, n the n-th visible extra button; indicator: 1 the check box.
+    Integer GetCellHotPart(Integer ACol, Integer ARow, Integer YInCell, Integer XInCell, TColumnQz* Column);
+    Integer GetHotPart() const { return FCellHotPart; }
+    bool IsMouseOverParentPart() const { return FMouseOverParentPart; }
+    bool IsTitleRowHot() const { return FTitleRowHot; }
+    // No base-grid state and no mouse tracking of the grid.
+    bool IsHotTrackAllowed();
+    bool HighlightCell(Integer DataCol, Integer DataRow, TFont* AFont, TColor& Background,
+                       TGridDrawState State) override;
+    virtual bool GetCellDrawColors(Integer ACol, Integer ARow, TFont* AFont, TColor& Background, bool Selected,
+                                   TGridDrawState State, TGridCellTypeQz AreaKind, Integer DataRow, Integer DataCol);
+    void EditingChanged() override;
+    Integer GetCellButtonStyle() override;
 
     TGridAxisBarsQz* CreateAxisBars() override;
     TAxisBarDefValuesQz* CreateAxisBarDefValues() override;
@@ -1715,6 +1826,15 @@ protected:
     TInplaceEdit* CreateEditor() override;
     TGridLineColorsQz* CreateGridLineColors() override;
     TAxisColCellParamsQz* CreateColCellParams() override;
+    // Painting.
+    void Paint() override;
+    void DrawCell(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect) override;
+    void GetCellBorderParams(Integer ACol, Integer ARow, bool& Extends, TColor& Color, bool& Visible,
+                             Integer Side) override;
+    bool GetDefaultDrawFocusFrame() override;
+    // Hover.
+    bool CellHasHotTrack(Integer ACol, Integer ARow) override;
+    void UpdateHotTrackAt(Integer X, Integer Y) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     // Overrides that decide editing, the window and the context menu.
     bool CanEditModify() override;
@@ -1764,6 +1884,9 @@ private:
     TColor FEvenRowColor = clWindow;
     TColor FOddRowColor = clWindow;
     std::unique_ptr<TDBGridFooterParamsQz> FFooterParams;
+    std::unique_ptr<TDBGridTitleParamsQz> FTitleParams;
+    std::unique_ptr<TDBGridIndicatorParamsQz> FIndicatorParams;
+    std::unique_ptr<TDBGridQzIndicatorTitle> FIndicatorTitle;
     Integer FFooterRowCount = 0;
     std::unique_ptr<TDBGridQzSumList> FSumList;
     // Life cycle and owned objects.
@@ -1806,7 +1929,78 @@ private:
     std::vector<THeadTreeNode*> FColumnLeaves;
     Integer CalcSubtreeHeights(TCanvas* Canvas, THeadTreeNode* Node);
     Integer MeasureNodeCaption(TCanvas* Canvas, THeadTreeNode* Node);
+    // Lines.
+    struct TCellLineQz;
+    void ApplyTitleLineRule(TCellLineQz& Line);
+    void ApplyFilterLineRule(TCellLineQz& Line);
+    void ApplyIndicatorLineRule(TCellLineQz& Line);
+    void ApplyDataLineRule(TCellLineQz& Line);
+    void ApplyFooterLineRule(TCellLineQz& Line);
+    bool ApplyBoundaryLineRule(TCellLineQz& Line);
+    Integer LastVisibleLineCol();
+    Integer LastVisibleLineRow();
+    TColor DataBoundaryLineColor();
+    TColor FilterRowLineColor();
+    // Painting.
+    void ResetDuplicateMarks();
+    bool IsDuplicateMarked(Integer DataCol, Integer DataRow) const;
+    void MarkDuplicate(Integer DataCol, Integer DataRow);
+    TDBGridCellFrameParamsQz IndicatorFrameParams(const TRect& Rect, TColor Color, bool Title, bool Pressed,
+                                                  bool Selected, bool Draw3D);
+    void PaintIndicatorCellBackground(const TRect& Rect, TColor Color, bool Title, bool Pressed, bool Selected,
+                                      bool Draw3D, bool Themed);
+    void PaintIndicatorDataCell(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
+                                const TRect& Rect, Integer DataRow, Integer DataCol, TColor Color, bool Draw3D,
+                                bool Themed);
+    void PaintIndicatorRecordCount(const TRect& Rect);
+    void WriteRecNoText(const String& Text, const TRect& Rect);
+    Integer IndicatorGlyphIndex(TDataSetState State, bool Selected);
+    bool IsIndicatorRowSelected(Integer DataCol);
+    String IndicatorRecNoText(Integer RecNo, bool Current);
+    bool IsTitleFilterButtonShown(TColumnQz* Column, Integer ACol, Integer ARow);
+    void FireGetBtnParams(TColumnQz* Column, TFont* AFont, TDBGirdDrawTitleStateQz& State);
+    TRect FillTitleBackground(const TRect& Rect, const TDBGirdDrawTitleStateQz& State, TGridDrawState DrawState,
+                              bool Themed);
+    Integer SortMarkedColumnCount();
+    void PaintTitleSortMarker(TColumnQz* Column, const TRect& Content, const TDBGirdDrawTitleStateQz& State,
+                              Integer Shift, Integer IndexWidth);
+    TRect TitleFilterButtonRect(const TRect& Content, bool Draw3D);
+    void PaintTitleFilterButton(TColumnQz* Column, const TRect& Content, TRect& Text,
+                                const TDBGirdDrawTitleStateQz& State);
+    void PaintTitleLevel(THeadTreeNode* Node, const TRect& Rect, TColor Color, bool EndEllipsis);
+    bool PaintFilterCell(Integer ACol, Integer ARow, bool& ColorsChanged, TGridDrawState State, const TRect& Rect,
+                         Integer DataCol);
+    TColor DataRowColor(TColumnQz* Column);
+    bool IsDataFocusRectDrawn();
+    String DataCellText(TColumnQz* Column);
+    void HideDuplicateLines(const TRect& Rect, TColumnQz* Column, bool Top, bool Bottom, Integer DataCol,
+                            Integer DataRow);
+    bool IsSameAsNeighbour(TColumnQz* Column, Integer DataRow, Integer Offset);
+    String NeighbourCellText(TColumnQz* Column, Integer DataRow);
+    void PaintRequiredMark(TColumnQz* Column, const TRect& Rect);
+    void PaintIncSearchText(TColumnQz* Column, const TRect& Rect, TColCellParamsQz* Params);
+    void FillRectWithStyle(const TRect& Rect, TColor Color, TGridCellFillStyleQz FillStyle);
+    bool FSnapshotShown = false;
+    std::unique_ptr<TBitmap> FSnapshot = std::make_unique<TBitmap>();
+    // Per data column, the rows whose upper line duplicate hiding covered.
+    std::vector<std::vector<bool>> FDuplicateMarks;
+    // The grid row of the last painted row marker.
+    Integer FIndicatorMarkerRow = -1;
+    // Hover.
+    void UpdateIndicatorHotPart(const TGridCoord& Hot, Integer X, Integer Y, bool SameCell);
+    void UpdateDataColumnHotPart(const TGridCoord& Hot, Integer X, Integer Y);
+    void UpdateTitleRowHot(const TGridCoord& Hot, const TGridCoord& Previous);
+    bool IsHighlightSelected(Integer DataCol);
+    Integer FCellHotPart = -1;
+    bool FMouseOverParentPart = false;
+    bool FTitleRowHot = false;
 };
+
+// The text of a record-number cell of the indicator: empty below 1 and on
+// the current row while inserting; the number for record 1, the last
+// record, the current row and the multiples of a positive Step; for the
+// others "-" where the remainder is half an even Step, else a middle dot.
+String IndicatorRecNoTextQz(Integer RecNo, Integer RecordCount, bool Current, bool Inserting, Integer Step);
 
 // The published grid the windows place.
 class TDBGridQz : public TCustomDBGridQz {
@@ -1858,6 +2052,16 @@ struct TDBGirdDrawTitleStateQz {
     bool BorderInFillStyle = false;
     bool Draw3D = false;
     bool CellBorderInFillStyle = false; // False on the last visible column
+    // What the title painters add.
+    String Caption;
+    bool ThemedFill = false;
+    bool FilterButton = false;
+    bool ShowSortIndex = true;
+    bool Highlighted = false;
+    TTextLayout Layout = tlTop;
+    TTextOrientationQz Orientation = tohHorizontal;
+    TSortMarkerQz SortMarker = smNoneQz;
+    bool MultiLineRows = false;
 };
 
 class TDBGridQzStyle : public TComponent {
