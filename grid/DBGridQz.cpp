@@ -63,6 +63,7 @@ void TCustomDBGridQz::CreateOwnedGridObjects()
     SetDesignTimeOptions({goColSizing});
     TCustomGridQz::SetOptions(TGridOptions::FromMask(0x1E740));
     SetStoreCelExtents(false);
+    FBookmarks = std::make_unique<TBookmarkListQz>(this);
     FSumList = std::make_unique<TDBGridQzSumList>(this);
     FSumList->SumListChanged = [this](TObject*) { SumListChanged(); };
     FSumList->OnRecalcAll = [this](TObject* Sender) {
@@ -117,6 +118,7 @@ TCustomDBGridQz::~TCustomDBGridQz()
     FDataGrouping.reset();
     FPaintedGroupRows.clear();
     FDrawNodeStack.clear();
+    FBookmarks.reset();
     FTitleImageChangeLink.reset();
     GetColumns()->Clear();
 }
@@ -416,6 +418,10 @@ void TCustomDBGridQz::DataChanged()
         SetColumnAttributes();
     if (!IsLayoutLocked() && !IsUpdateLocked())
         UpdateActive();
+    const TDataSetState state = dataSet ? dataSet->GetState() : dsInactive;
+    if (FBookmarks->GetCount() > 0 && link->GetActive() && state != dsEdit && state != dsInsert &&
+        state != dsSetKey)
+        FBookmarks->Refresh();
     InvalidateEditor();
     UpdateRowDetailPanelBounds();
     ValidateRect(GetHandle(), nullptr);
@@ -452,6 +458,22 @@ void TCustomDBGridQz::WMFontChanged(TMessageView& Message)
 {
     inherited::Dispatch(Message.Message);
     FEmptyDataInfo->RefreshDefaultFont();
+}
+
+// ---------------------------------------------------------------------------
+// Delete confirmation
+
+bool TCustomDBGridQz::ConfirmDelete()
+{
+    const String text = GetSelectedRows()->GetCount() < 2 ? QStringLiteral("Delete record?")
+                                                          : QStringLiteral("Delete all selected records?");
+    const HWND focused = GetFocus();
+    bool confirmed = true;
+    if (FOptions.Contains(dgConfirmDelete))
+        confirmed = MessageDlg(text, mtConfirmation, mbOKCancel, 0) != mrCancel;
+    if (GetFocus() != focused)
+        ::SetFocus(focused);
+    return confirmed;
 }
 
 // ---------------------------------------------------------------------------

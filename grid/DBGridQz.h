@@ -196,6 +196,10 @@ private:
 
 using TGetColCellParamsEventQz =
     std::function<void(TColumnQz* Column, bool EditMode, TAxisColCellParamsQz* Params)>;
+// Asked by the in-place editor with its text whether to mark an empty
+// required field; may change DrawState.
+using TColCheckDrawRequiredStateEventQz =
+    std::function<void(TObject* Sender, const String& Text, bool& DrawState)>;
 using TDropDownBoxApplyTextFilterEventQz =
     std::function<void(TCustomDBGridQz* Grid, TColumnQz* Column, const String& Operation, bool Flag,
                        const String& Text, TDataSet* DataSet)>;
@@ -271,6 +275,7 @@ public:
     void GetLookupValue(Variant& Value);
 
     TGetColCellParamsEventQz OnGetCellParams;
+    TColCheckDrawRequiredStateEventQz OnCheckDrawRequiredState;
     TDropDownBoxApplyTextFilterEventQz OnDropDownBoxApplyTextFilter;
 
     // Overrides of the bar.
@@ -505,11 +510,102 @@ private:
 using TDBGridColumnMovedEventQz = std::function<void(TObject* Grid, Integer FromIndex, Integer ToIndex)>;
 
 // ---------------------------------------------------------------------------
+// Editing: the selected-records list, the data link and the in-place editor.
+
+// The keys the in-place editor hands to the grid: the incremental search
+// (Ctrl+F), the find dialog (Ctrl+F) and copying the value of the row above
+// (Ctrl+', virtual key 222).
+extern TShortCut DBGridQzIncSearchShortCut;
+extern TShortCut DBGridQzFindDialogShortCut;
+extern TShortCut DBGridQzCopyFromAboveShortCut;
+
+// The grid's list of selected records. The grid's selection works through
+// it; it tells the selection when it gains or loses entries (the
+// selection's DropEmptySelection is UpdateState of other documents).
+class TBookmarkListQz : public TBMListQz {
+    T_CLASS(TBookmarkListQz, TBMListQz)
+public:
+    explicit TBookmarkListQz(TCustomDBGridQz* Grid);
+    ~TBookmarkListQz() override;
+
+    // Nil while the list is being destroyed.
+    TCustomDBGridQz* GetGrid() const { return FGrid; }
+    // The in-memory table's records copied by AssignSelectedNodes; not owned.
+    TObjectList* GetNodes() const { return FNodes.get(); }
+
+    // The grid rows of the selected records on screen, all columns; (-1, -1,
+    // -1, -1) when none shows.
+    void GetSelectionRect(TGridRect& Rect);
+    // Empties the list, then takes the records Source marks as selected in
+    // the current view of Source's in-memory table.
+    void AssignSelectedNodes(TBookmarkListQz* Source);
+
+    TDataSet* GetDataSet() override;
+    void InvalidateOwner() override;
+    // Selecting in an empty dataset does nothing; else the current row
+    // repaints.
+    void SetCurrentRowSelected(bool Value) override;
+    void StringsChanged(TObject* Sender) override;
+    void UpdateSelectionState() override;
+    void Clear() override;
+
+private:
+    bool IsCurrentRecordListed();
+
+    TCustomDBGridQz* FGrid;
+    std::unique_ptr<TObjectList> FNodes;
+};
+
+// The grid's data link: opening or closing the dataset also resizes the
+// scroll bars.
+class TGridDataLinkQz : public TAxisGridDataLinkQz {
+    T_CLASS(TGridDataLinkQz, TAxisGridDataLinkQz)
+public:
+    using TAxisGridDataLinkQz::TAxisGridDataLinkQz;
+    void ActiveChanged() override;
+};
+
+// The grid's cell editor: the grid-level shortcuts work while it has the
+// focus, it shows the tree glyph of a tree-view grid and the dotted red
+// mark of an empty required field, and it closes the title-filter list
+// when the focus leaves for another control.
+class TDBGridInplaceEdit : public TDBAxisGridInplaceEdit {
+    T_CLASS(TDBGridInplaceEdit, TDBAxisGridInplaceEdit)
+public:
+    using TDBAxisGridInplaceEdit::TDBAxisGridInplaceEdit;
+    // While the row panel is active the editor repaints through this
+    // message.
+    static constexpr Cardinal RowPanelRepaintMessage = 0xB034;
+
+    TCustomDBGridQz* GetGrid() const;
+    // The grid's current column; nil without one.
+    TColumnQz* GetColumn() const;
+    void Invalidate() override;
+
+    virtual void PaintRequiredState(TCanvas* Canvas);
+
+protected:
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void PaintWindow(HDC DC) override;
+    void WndProc(TMessage& Message) override;
+
+private:
+    void HandToGrid(Word& Key, TShiftState Shift);
+    void OpenFindDialog();
+    // The in-memory table when the grid shows a tree and the editor is in
+    // the first visible column; else nil.
+    IMemTableQz* TreeTable();
+    bool InTreeGlyph(Integer X);
+};
+
+// ---------------------------------------------------------------------------
 // The data grid.
 
 class TCustomDBGridQz : public TCustomDBAxisGridQz {
     T_CLASS(TCustomDBGridQz, TCustomDBAxisGridQz)
     friend class TDBGridQzStyle; // asks about hot tracking
+    friend class TDBGridInplaceEdit; // hands keys to the grid
 public:
     explicit TCustomDBGridQz(TComponent* AOwner);
     ~TCustomDBGridQz() override;
@@ -528,6 +624,8 @@ public:
     TGroupRowParamsQz* GetGroupRowParams() const { return FGroupRowParams.get(); }
     TGroupFooterParamsQz* GetGroupFooterParams() const { return FGroupFooterParams.get(); }
     TChangeLink* GetTitleImageChangeLink() const { return FTitleImageChangeLink.get(); }
+    // The selected records.
+    virtual TBookmarkListQz* GetSelectedRows() { return FBookmarks.get(); }
     TDBGridQzAllowedSelections GetAllowedSelections() const { return FAllowedSelections; }
     void SetAllowedSelections(TDBGridQzAllowedSelections Value) { FAllowedSelections = Value; }
     bool GetRowSizingAllowed() const { return FRowSizingAllowed; }
@@ -731,12 +829,12 @@ public:
     bool AlwaysShowEditor() override;
     void BarRemoved(TAxisBarQz* Bar) override;
     void DataChanged() override;
-    // An incremental search is running.
-    virtual bool GetInIncSearch() { return false; }
     // Keeps the filter-row editor over its cell.
     virtual void UpdateFilterEditPosition() {}
     // Places the row detail panel under the current row.
     virtual void UpdateRowDetailPanelBounds() {}
+    // Asks before records are deleted; True deletes.
+    virtual bool ConfirmDelete();
     // Re-lays out the grouping panel.
     virtual void GroupingLayoutChanged() {}
     // Fire OnColEnter (after the input method follows the column) and
@@ -755,7 +853,28 @@ public:
     TGridAxisBarsQz* CreateAxisBars() override;
     TAxisBarDefValuesQz* CreateAxisBarDefValues() override;
 
+    // Editing: the cell parameters, the data link, the editor and the
+    // operations the editor's keys reach; the search, find and tree
+    // features build these, neutral until then.
+    TColCellParamsQz* GetColumnCellParams() { return static_cast<TColCellParamsQz*>(GetColCellParamsObject()); }
+    TAxisGridDataLinkQz* CreateDataLink() override;
+    // An incremental search is running.
+    virtual bool GetInIncSearch() { return false; }
+    virtual void StopInplaceSearch() {}
+    // Mode 0 searches backward, 1 forward, 2 from the start; TimeOut -1
+    // never ends the search.
+    virtual void InplaceSearchStep(const String& Text, Integer TimeOut, Integer Mode) {}
+    // Through the centre, else the find-dialog hook.
+    virtual void ShowFindDialog(const String& Text, const String& FieldName, bool Option);
+    bool GetFindDialogOption() const { return true; }
+    // The tree indent of the current record with its node glyph.
+    virtual void PaintTreeIndent(TCanvas* Canvas, const TRect& Rect, bool Highlight, bool DrawEdges) {}
+    // The value list of a title filter is dropped down.
+    virtual bool IsFilterDropDownShown() { return false; }
+    virtual void CloseFilterDropDown(bool Accept) {}
+
 protected:
+    TInplaceEdit* CreateEditor() override;
     TGridLineColorsQz* CreateGridLineColors() override;
     TAxisColCellParamsQz* CreateColCellParams() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -810,6 +929,7 @@ private:
     TGridCoord FPressedTitleCell{-1, -1};
     std::unique_ptr<TGroupRowParamsQz> FGroupRowParams;
     std::unique_ptr<TGroupFooterParamsQz> FGroupFooterParams;
+    std::unique_ptr<TBookmarkListQz> FBookmarks;
     std::unique_ptr<TChangeLink> FTitleImageChangeLink;
     Integer FFilterEditColumn = -1;
     Integer FDefaultDataRowHeight = 0;

@@ -316,6 +316,7 @@ bool TCustomDBGridQz::IsCurrentDataRow(Integer DataRow)
 void TCustomDBGridQz::LinkActive(bool Value)
 {
     TCustomDBAxisGridQz::LinkActive(Value);
+    FBookmarks->SetLinkActive(Value);
     UpdateMemTableLink();
 }
 

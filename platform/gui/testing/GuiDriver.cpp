@@ -54,7 +54,10 @@ String KeyText(Word vk, TShiftState shift)
     case VK_ESCAPE: return QStringLiteral(u"\x1b");
     case VK_OEM_PERIOD: case VK_DECIMAL: return QStringLiteral(u".");
     case VK_OEM_MINUS: case VK_SUBTRACT: return QStringLiteral(u"-");
-    case VK_OEM_7: return shift.Contains(ssShift) ? QStringLiteral(u"\"") : QStringLiteral(u"'");
+    case VK_OEM_7: // with Ctrl no character
+        if (shift.Contains(ssCtrl))
+            return {};
+        return shift.Contains(ssShift) ? QStringLiteral(u"\"") : QStringLiteral(u"'");
     default: return {};
     }
 }
@@ -355,6 +358,20 @@ void TGuiDriver::DragWindow(TCustomForm* Form, Integer DX, Integer DY)
         window->move(window->pos() + QPoint(DX / 2 + (step == 2 ? DX % 2 : 0), DY / 2 + (step == 2 ? DY % 2 : 0)));
         ProcessEvents();
     }
+}
+
+void TGuiDriver::MinimizeWindow(TCustomForm* Form)
+{
+    Form->Widget()->setWindowState(Form->Widget()->windowState() | Qt::WindowMinimized);
+    ProcessEvents();
+}
+
+void TGuiDriver::BringBackWindow(TCustomForm* Form)
+{
+    QWidget* window = Form->Widget();
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->activateWindow();
+    ProcessEvents();
 }
 
 void TGuiDriver::ProcessEvents()
