@@ -62,6 +62,9 @@ void TCustomDBGridQz::CreateOwnedGridObjects()
     FRowPanel = std::make_unique<TGridRowPanelQz>(this);
     SetDesignTimeOptions({goColSizing});
     TCustomGridQz::SetOptions(TGridOptions::FromMask(0x1E740));
+    FTitleParams = std::make_unique<TDBGridTitleParamsQz>(this);
+    FIndicatorParams = std::make_unique<TDBGridIndicatorParamsQz>(this);
+    FFooterParams = std::make_unique<TDBGridFooterParamsQz>(this);
     SetStoreCelExtents(false);
     FBookmarks = std::make_unique<TBookmarkListQz>(this);
     FSumList = std::make_unique<TDBGridQzSumList>(this);
@@ -79,10 +82,13 @@ void TCustomDBGridQz::CreateOwnedGridObjects()
     FSTFilter = std::make_unique<TSTDBGridQzFilter>(this);
     FTitleImageChangeLink = std::make_unique<TChangeLink>();
     FTitleImageChangeLink->OnChange = [this](TObject* Sender) { TitleImageListChanged(Sender); };
+    FIndicatorTitle = std::make_unique<TDBGridQzIndicatorTitle>(this);
+    FPopupMenuParams = std::make_unique<TDBGridQzPopupMenuParams>(this);
     FDefaultDataRowHeight = CalcDefaultRowHeight();
     FDataGrouping = std::make_unique<TDBGridQzDataGroupsQz>(this);
     FRowDetailPanel = std::make_unique<TRowDetailPanelQz>(this);
     FEmptyDataInfo = std::make_unique<TGridEmptyDataInfoQz>(this);
+    FTreeViewParams = std::make_unique<TGridTreeViewParamsQz>(this);
     FSearchPanel = std::make_unique<TDBGridSearchPanelQz>(this);
     FLoadingText = QStringLiteral("Loading...");
     CreateChildWindows();
@@ -109,6 +115,8 @@ TCustomDBGridQz::~TCustomDBGridQz()
 {
     Destroying();
     SetDataSource(nullptr);
+    FIndicatorTitle.reset();
+    FPopupMenuParams.reset();
     SetCenter(nullptr);
     if (FStyle)
         FStyle->RemoveGrid(this);
@@ -118,6 +126,9 @@ TCustomDBGridQz::~TCustomDBGridQz()
     FDataGrouping.reset();
     FPaintedGroupRows.clear();
     FDrawNodeStack.clear();
+    FTitleParams.reset();
+    FIndicatorParams.reset();
+    FFooterParams.reset();
     FBookmarks.reset();
     FTitleImageChangeLink.reset();
     GetColumns()->Clear();
@@ -628,11 +639,14 @@ void TDBGridQz::PublishProperties(TPropPublisher& p)
     p.Add("EvenRowColor", &G::GetEvenRowColor, &G::SetEvenRowColor).TypeName("TColor");
     p.Add("FixedColor", &B::GetFixedColor, &B::SetFixedColor).TypeName("TColor").Default(clBtnFace);
     p.Add("Flat", &B::GetFlat, &B::SetFlat).Default(false);
+    p.Add("FooterParams", &G::GetFooterParams, &G::SetFooterParams);
     p.Add("FooterRowCount", &G::GetFooterRowCount, &G::SetFooterRowCount).Default(0);
     p.Add("GridLineParams", &G::GetGridLineParams);
     p.Add("HorzScrollBar", &B::GetHorzScrollBar, &B::SetHorzScrollBar);
     p.Add("IncludeImageModules", &A::GetIncludeImageModules, &A::SetIncludeImageModules).Default(0);
     p.Add("IndicatorOptions", &G::GetIndicatorOptions, &G::SetIndicatorOptions);
+    p.Add("IndicatorParams", &G::GetIndicatorParams, &G::SetIndicatorParams);
+    p.Add("IndicatorTitle", &G::GetIndicatorTitle, &G::SetIndicatorTitle);
     p.Add("OddRowColor", &G::GetOddRowColor, &G::SetOddRowColor).TypeName("TColor");
     p.Add("Options", &G::GetOptions, &G::SetOptions)
         .Default(TDBGridOptions{dgEditing, dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs,
@@ -643,6 +657,7 @@ void TDBGridQz::PublishProperties(TPropPublisher& p)
                                   dghColumnMove, dghExtendVertLines}
                      .Mask());
     p.Add("PopupMenu", &TControl::GetPopupMenu, &TControl::SetPopupMenu);
+    p.Add("PopupMenuParams", &G::GetPopupMenuParams, &G::SetPopupMenuParams);
     p.Add("ReadOnly", &A::GetReadOnly, &A::SetReadOnly).Default(false);
     p.Add("RowDetailPanel", &G::GetRowDetailPanel);
     p.Add("RowPanel", &G::GetRowPanel);
@@ -652,6 +667,8 @@ void TDBGridQz::PublishProperties(TPropPublisher& p)
     p.Add("SumList", &G::GetSumList, &G::SetSumList);
     p.Add("TabStop", &TWinControl::GetTabStop, &TWinControl::SetTabStop).Default(true);
     p.Add("TitleFont", &G::GetTitleFont, &G::SetTitleFont);
+    p.Add("TitleParams", &G::GetTitleParams, &G::SetTitleParams);
+    p.Add("TreeViewParams", &G::GetTreeViewParams, &G::SetTreeViewParams);
     p.Add("VertScrollBar", &B::GetVertScrollBar, &B::SetVertScrollBar);
     p.Event("OnCellClick", "TDBGridClickEventQz", &G::OnCellClick);
     p.Event("OnColEnter", "TNotifyEvent", &G::OnColEnter);
