@@ -87,6 +87,17 @@ struct TGridCellTypeQz {
     Byte Area = 0;
     Byte Kind = 0;
 };
+
+// What a context menu is asked for: the cell (-1, -1 outside the cells),
+// the point relative to its top-left corner, its area and kind, its column
+// (data area) and, on a data row while grouping works, its group node.
+struct TDBGridCellContextQz {
+    TGridCoord Cell{-1, -1};
+    TPoint CellPoint{-1, -1};
+    TGridCellTypeQz CellType;
+    TColumnQz* Column = nullptr;
+    TGroupDataTreeNodeQz* GroupNode = nullptr;
+};
 class TDBGridColumnsQz;
 class TDBGridQzStyle;
 class TDBGridQzCenter;
@@ -1098,14 +1109,17 @@ public:
     Integer GetColContentWidth(Integer Col);
     // What the behaviour centre forwards to.
     virtual Integer CalcRecNoWidth();
-    virtual void BuildGlobalPopupMenu(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, Integer X,
-                                      Integer Y)
-    {
-    }
-    virtual void ShowDataGroupFooterMenu(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, Integer X,
-                                         Integer Y)
-    {
-    }
+    // Menus: the menu of a right click, chosen or built for the centre.
+    virtual TPopupMenu* BuildCellContextMenu(const TDBGridCellContextQz& Context);
+    virtual void BuildGlobalPopupMenu(TPopupMenu*& Menu, const TDBGridCellContextQz& Context);
+    virtual void FillGlobalPopupMenu(TPopupMenu* Menu, const TDBGridCellContextQz& Context);
+    // The group-footer aggregate items, and with UseIndicatorMenu the
+    // indicator-title items, added to Menu.
+    virtual void ShowDataGroupFooterMenu(TPopupMenu* Menu, const TDBGridCellContextQz& Context);
+    // With Menu nil the grid's own aggregate menu, emptied first.
+    virtual void FillDataGroupFooterMenu(TGroupFooterColumnItemQz* Footer, TPopupMenu*& Menu);
+    virtual void DataGroupFooterMenuItemClick(TObject* Sender);
+    void DoBuildIndicatorTitleMenu(TPopupMenu*& Menu);
     virtual void DoIndicatorTitleMouseDown(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, Integer X,
                                            Integer Y)
     {
@@ -1225,6 +1239,7 @@ protected:
     bool CanEditShow() override;
     void ColumnMoved(Integer FromIndex, Integer ToIndex) override;
     void CreateWnd() override;
+    void DoContextPopup(const TPoint& MousePos, bool& Handled) override;
 
 private:
     void SumListChanged();
@@ -1232,6 +1247,8 @@ private:
     void CreateOwnedGridObjects();
     void CreateChildWindows();
     void TitleImageListChanged(TObject* Sender);
+    // Menus.
+    void DescribeCell(TDBGridCellContextQz& Context, const TPoint& Point);
     // Overrides.
     TGroupDataTreeNodeKindQz CurrentRowNodeKind();
     TColumnQz* SelectedColumn();
@@ -1290,6 +1307,7 @@ private:
     std::unique_ptr<TGridTreeViewParamsQz> FTreeViewParams;
     std::unique_ptr<TDBGridQzIndicatorTitle> FIndicatorTitle;
     std::unique_ptr<TDBGridQzPopupMenuParams> FPopupMenuParams;
+    TPopupMenu* FAggregatePopupMenu = nullptr; // owned as a component
     // Row model.
     Integer FIndicatorWidth = 0;
     Integer FIndicatorCheckBoxWidth = 0;
@@ -1489,15 +1507,19 @@ void StopWaitCursor();
 class TDBGridQzMenuItem : public TMenuItem {
     T_CLASS(TDBGridQzMenuItem, TMenuItem)
 public:
-    // 1 Cut, 2 Copy, 3 Paste, 4 Delete, 5 Select all.
+    // 1 Cut, 2 Copy, 3 Paste, 4 Delete, 5 Select all; 0 an aggregate item,
+    // whose Tag holds the aggregate.
     TDBGridQzMenuItem(TComponent* AOwner, Integer ActionKind) : TMenuItem(AOwner), FActionKind(ActionKind) {}
     Integer GetActionKind() const { return FActionKind; }
     TCustomDBGridQz* GetGrid() const { return FGrid; }
     void SetGrid(TCustomDBGridQz* Value) { FGrid = Value; }
+    TGroupFooterColumnItemQz* GetFooterItem() const { return FFooterItem; }
+    void SetFooterItem(TGroupFooterColumnItemQz* Value) { FFooterItem = Value; }
 
 private:
     Integer FActionKind;
     TCustomDBGridQz* FGrid = nullptr;
+    TGroupFooterColumnItemQz* FFooterItem = nullptr;
 };
 
 // A column's entry in the columns submenu.
@@ -1555,8 +1577,8 @@ public:
     virtual void ApplyFilterText(TCustomDBGridQz* Grid, const String& Text1, const String& Text2, bool Flag);
     virtual void ApplySorting(TCustomDBGridQz* Grid);
     virtual void ShowFindDialog(TCustomDBGridQz* Grid, const String& Text, bool Option, const String& FieldName);
-    virtual void BuildCellContextMenu(TCustomDBGridQz* Grid, const TGridCoord& Cell, TMouseButton Button,
-                                      TShiftState Shift, Integer X, Integer Y);
+    // The grid's BuildGlobalPopupMenu.
+    virtual void BuildCellContextMenu(TCustomDBGridQz* Grid, TPopupMenu*& Menu, const TDBGridCellContextQz& Context);
     virtual Byte GetDefaultFilterOperator(TCustomDBGridQz* Grid, TColumnQz* Column, Integer ValueKind);
     // 1 for smDownQz, 0 for smUpQz; smNoneQz raises.
     virtual Integer GetSortOrder(TSortMarkerQz Marker);
@@ -1565,8 +1587,8 @@ public:
     virtual Integer GetRecNoWidth(TCustomDBGridQz* Grid);
     virtual bool IsColumnSearchable(TCustomDBGridQz* Grid, TColumnQz* Column);
     virtual bool IsColumnSortable(TCustomDBGridQz* Grid, TColumnQz* Column);
-    virtual void FillGlobalPopupMenu(TCustomDBGridQz* Grid, const TGridCoord& Cell, TMouseButton Button,
-                                     TShiftState Shift, Integer X, Integer Y);
+    // The grid's ShowDataGroupFooterMenu.
+    virtual void FillGlobalPopupMenu(TCustomDBGridQz* Grid, TPopupMenu* Menu, const TDBGridCellContextQz& Context);
     virtual void BuildIndicatorTitleMenu(TCustomDBGridQz* Grid, TPopupMenu*& Menu);
     virtual void DefaultApplyFilter(TCustomDBGridQz* Grid);
     virtual void DefaultApplySorting(TCustomDBGridQz* Grid);
@@ -1647,6 +1669,9 @@ TDBGridQzCenter* GetDBGridDefaultCenter();
 // The indicator-title menu all grids share, owned by the screen; made on
 // first use.
 TPopupMenu* DBGridQzIndicatorTitlePopupMenu();
+// The popup that a right click shows when menus are built on popup, shared
+// by all grids and owned by the screen; made on first use.
+TPopupMenu* DBGridQzGlobalPopupMenu();
 
 // ===========================================================================
 // The filter row's settings (the grid's STFilter) and the items of the
