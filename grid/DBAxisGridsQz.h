@@ -1307,6 +1307,8 @@ public:
     /* 75 */ virtual void UpdateData();
 
 protected:
+    // Remembers whether the focus lies in the grid.
+    void StoreFocusContained() { FFocusContained = ContainsFocus(); }
     // Overrides of the base grid.
     bool UseDoubleBuffering() override { return true; }
     TGridLineColorsQz* CreateGridLineColors() override;

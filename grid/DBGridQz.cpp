@@ -77,6 +77,8 @@ void TCustomDBGridQz::CreateOwnedGridObjects()
         if (OnSumListAfterRecalcAll)
             OnSumListAfterRecalcAll(Sender);
     };
+    FSelection = std::make_unique<TDBGridQzSelection>(this);
+    FScratchSelection = std::make_unique<TDBGridQzSelection>(nullptr);
     FGroupRowParams = std::make_unique<TGroupRowParamsQz>();
     FGroupFooterParams = std::make_unique<TGroupFooterParamsQz>();
     FSTFilter = std::make_unique<TSTDBGridQzFilter>(this);
@@ -123,6 +125,7 @@ TCustomDBGridQz::~TCustomDBGridQz()
     FStyle = nullptr;
     FGroupRowParams.reset();
     FGroupFooterParams.reset();
+    FSelection->Clear();
     FDataGrouping.reset();
     FPaintedGroupRows.clear();
     FDrawNodeStack.clear();
@@ -180,7 +183,7 @@ void TCustomDBGridQz::SumListChanged()
     TDataSet* dataSet = GetDataLink()->GetDataSet();
     if (dataSet && dataSet->GetActive() && !dataSet->ControlsDisabled())
         UpdateScrollBars();
-    Invalidate();
+    InvalidateFooter();
 }
 
 Integer TCustomDBGridQz::GetColContentWidth(Integer Col)
@@ -639,7 +642,8 @@ void TDBGridQz::PublishProperties(TPropPublisher& p)
     p.Add("EvenRowColor", &G::GetEvenRowColor, &G::SetEvenRowColor).TypeName("TColor");
     p.Add("FixedColor", &B::GetFixedColor, &B::SetFixedColor).TypeName("TColor").Default(clBtnFace);
     p.Add("Flat", &B::GetFlat, &B::SetFlat).Default(false);
-    p.Add("FooterParams", &G::GetFooterParams, &G::SetFooterParams);
+    p.Add("FooterParams", static_cast<TDBGridFooterParamsQz* (G::*)() const>(&G::GetFooterParams),
+          &G::SetFooterParams);
     p.Add("FooterRowCount", &G::GetFooterRowCount, &G::SetFooterRowCount).Default(0);
     p.Add("GridLineParams", &G::GetGridLineParams);
     p.Add("HorzScrollBar", &B::GetHorzScrollBar, &B::SetHorzScrollBar);

@@ -68,6 +68,7 @@ enum TGridEditActionQz { geaCutQz, geaCopyQz, geaPasteQz, geaDeleteQz, geaSelect
 using TGridEditActionsQz = Set<TGridEditActionQz>;
 
 enum TFooterValueType { fvtNon, fvtSum, fvtAvg, fvtCount, fvtFieldValue, fvtStaticText };
+DECLARE_ENUM_TYPEINFO(TFooterValueType, fvtNon, fvtSum, fvtAvg, fvtCount, fvtFieldValue, fvtStaticText)
 
 enum TSortMarkerQz : Byte { smNoneQz, smDownQz, smUpQz };
 enum TSortMarkerStyleQz : Byte {
@@ -75,6 +76,8 @@ enum TSortMarkerStyleQz : Byte {
 };
 enum TGridCellFillStyleQz : Byte { cfstDefaultQz, cfstThemedQz, cfstSolidQz, cfstGradientQz };
 enum TSTFilterLocationQz : Byte { stflUnderTitleFilterQz, stflInTitleFilterQz };
+// When the title filter button shows.
+enum TDBGridFilterButtonDrawTimeQz : Byte { fbdtAlwaysQz, fbdtWhenRowHotQz, fbdtWhenCellHotQz };
 // How Tab moves through the cells of the row panel.
 enum TRowPanelTabNavigationQz : Byte { rpntUpToDownPriorityQz, rpntLeftToRightPriorityQz };
 
@@ -105,34 +108,111 @@ class TSTDBGridQzFilter;
 class TSTColumnFilterQz;
 
 using TDBGridClickEventQz = std::function<void(TColumnQz* Column)>;
+using TGetFooterParamsEvent =
+    std::function<void(TObject* Sender, Integer DataCol, Integer Row, TColumnQz* Column, TFont* AFont,
+                       TColor& Background, TAlignment& Alignment, TGridDrawState State, String& Text)>;
 
 // ---------------------------------------------------------------------------
-// A column's footer: a static text shown when ValueType is fvtStaticText.
+// Column footers: what a footer row shows under a column (a sum, average or
+// count kept by the grid's sum list, a field's value or a fixed text) and
+// how. Alignment, Font, Color and ToolTips follow their defaults until
+// assigned.
+
+enum TColumnFooterValueQz : Byte { cfvAlignmentQz, cfvFontQz, cfvColorQz, cfvToolTipsQz };
+using TColumnFooterValuesQz = Set<TColumnFooterValueQz>;
 
 class TColumnFooterQz : public TCollectionItem {
     T_CLASS(TColumnFooterQz, TCollectionItem)
 public:
+    // An item of a column's Footers: takes the collection's column and
+    // repaints the grid's footer rows.
     explicit TColumnFooterQz(TCollection* Collection);
-    // Value and ValueType of another footer.
-    void Assign(TPersistent* Source) override;
+    // The single Footer of Column (no collection, no repaint).
+    static TColumnFooterQz* CreateForColumn(TColumnQz* Column);
+    // Repaints the footer rows; the aggregate leaves the sum list.
+    ~TColumnFooterQz() override;
+    static void PublishProperties(TPropPublisher& p);
 
+    // From another footer: Alignment, Color and Font where the source has
+    // them assigned, then the other values (ToolTips becomes assigned).
+    void Assign(TPersistent* Source) override;
+    // Clears the assigned values and takes the default font again.
+    virtual void RestoreDefaults();
+
+    TColumnQz* GetColumn() const { return FColumn; }
+    TCustomDBGridQz* GetGrid() const;
+    TColumnFooterValuesQz GetAssignedValues() const { return FAssignedValues; }
+
+    TAlignment GetAlignment() const;
+    void SetAlignment(TAlignment Value);
+    TColor GetColor() const;
+    void SetColor(TColor Value);
+    // The own font, refreshed from the default while not assigned.
+    TFont* GetFont() const;
+    void SetFont(TFont* Value) { FFont->Assign(Value); }
+    bool GetToolTips() const;
+    void SetToolTips(bool Value);
+    bool GetEndEllipsis() const { return FEndEllipsis; }
+    void SetEndEllipsis(bool Value);
+    bool GetWordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool Value);
+    String GetDisplayFormat() const { return FDisplayFormat; }
+    void SetDisplayFormat(const String& Value);
+    String GetFieldName() const { return FFieldName; }
+    void SetFieldName(const String& Value);
     String GetValue() const { return FValue; }
-    void SetValue(const String& Value) { FValue = Value; }
+    void SetValue(const String& Value);
     TFooterValueType GetValueType() const { return FValueType; }
-    void SetValueType(TFooterValueType Value) { FValueType = Value; }
+    void SetValueType(TFooterValueType Value);
+
+    // The defaults: the column field's alignment, the grid's footer colour
+    // and font, the grid's column defaults for tooltips.
+    TAlignment DefaultAlignment() const;
+    TColor DefaultColor() const;
+    TFont* DefaultFont() const;
+    bool DefaultToolTips() const;
+    bool IsAlignmentStored() const;
+    bool IsColorStored() const;
+    bool IsFontStored() const { return FAssignedValues.Contains(cfvFontQz); }
+    bool IsToolTipsStored() const;
+
+    // The aggregate this footer keeps in the grid's sum list, or nil.
+    TDBSum* GetDBSum() const;
+    // Adds, updates or frees the aggregate to match ValueType and
+    // FieldName; nothing without a column in a grid.
+    void EnsureSumValue();
 
 private:
+    TColumnFooterQz(TCollection* Collection, TColumnQz* Column);
+    void FontChanged();
+    void RefreshDefaultFont() const;
+    void Changed(bool AllColumns);
+    void InvalidateGridFooter();
+    void SetUpSum(TDBSum* Sum) const;
+
+    TColumnQz* FColumn;
+    std::unique_ptr<TFont> FFont;
+    TColumnFooterValuesQz FAssignedValues;
+    TAlignment FAlignment = taLeftJustify;
+    TColor FColor = clWindow;
+    bool FToolTips = false;
+    bool FEndEllipsis = false;
+    bool FWordWrap = false;
+    String FDisplayFormat;
+    String FFieldName;
     String FValue;
     TFooterValueType FValueType = fvtNon;
+    TDBSum* FDBSum = nullptr;
 };
 
-// A column's extra footers.
+// A column's footers, one per footer row.
 class TColumnFootersQz : public TCollection {
     T_CLASS(TColumnFootersQz, TCollection)
 public:
     TColumnFootersQz(TColumnQz* Column, TClass ItemClass) : TCollection(ItemClass), FColumn(Column) {}
     TPersistent* GetOwner() const override;
     TColumnQz* GetColumn() const { return FColumn; }
+    TColumnFooterQz* Add() { return static_cast<TColumnFooterQz*>(TCollection::Add()); }
     TColumnFooterQz* GetItem(Integer Index) const { return static_cast<TColumnFooterQz*>(TCollection::GetItem(Index)); }
 
 private:
@@ -238,6 +318,8 @@ public:
     }
     // Footer i of Footers while in range, else Footer.
     TColumnFooterQz* UsedFooter(Integer Index) const;
+    // Re-binds the aggregates of Footer and of each item of Footers.
+    void EnsureSumValues();
 
     bool GetAutoFitColWidth() override { return FAutoFitColWidth; }
     void SetAutoFitColWidth(bool Value) override;
@@ -416,6 +498,19 @@ private:
     bool FShowImageAndText = false;
 };
 
+// The grid-level footer defaults.
+class TColumnFooterDefValuesQz : public TPersistent {
+    T_CLASS(TColumnFooterDefValuesQz, TPersistent)
+public:
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+    bool GetToolTips() const { return FToolTips; }
+    void SetToolTips(bool Value) { FToolTips = Value; }
+
+private:
+    bool FToolTips = false;
+};
+
 // The grid-level column defaults.
 class TColumnDefValuesQz : public TCustomColumnDefValuesQz {
     T_CLASS(TColumnDefValuesQz, TCustomColumnDefValuesQz)
@@ -423,6 +518,12 @@ public:
     using TCustomColumnDefValuesQz::TCustomColumnDefValuesQz;
     TColumnTitleDefValuesQz* GetTitle() { return static_cast<TColumnTitleDefValuesQz*>(TAxisBarDefValuesQz::GetTitle()); }
     TAxisBarCaptionDefValuesQz* CreateTitleDefValues() override;
+    // The footer defaults; the setter copies.
+    TColumnFooterDefValuesQz* GetFooter() const { return FFooter.get(); }
+    void SetFooter(TColumnFooterDefValuesQz* Value) { FFooter->Assign(Value); }
+
+private:
+    std::unique_ptr<TColumnFooterDefValuesQz> FFooter = std::make_unique<TColumnFooterDefValuesQz>();
 };
 
 // The font of the sort index beside a marker: Arial, Height -8; made on
@@ -851,6 +952,303 @@ private:
 using TDBGridColumnMovedEventQz = std::function<void(TObject* Grid, Integer FromIndex, Integer ToIndex)>;
 
 // ---------------------------------------------------------------------------
+// Scroll bars: the data grid's bar settings, the extra panel beside the
+// horizontal bar and the panel controls that host the bars.
+
+enum TNavigateBtnQz {
+    nbFirstQz, nbPriorQz, nbNextQz, nbLastQz, nbInsertQz, nbDeleteQz, nbEditQz, nbPostQz, nbCancelQz, nbRefreshQz
+};
+using TNavButtonSetQz = Set<TNavigateBtnQz>;
+enum TGridSBItemQz { gsbiRecordsInfoQz, gsbiNavigator, gsbiSelAggregationInfoQz };
+using TGridSBItemsQz = Set<TGridSBItemQz>;
+
+// The navigator inside the horizontal panel control: until the panel's own
+// feature exists it keeps what the grid tells it.
+class TDBGridQzNavigatorPanel : public TObject {
+    T_CLASS(TDBGridQzNavigatorPanel, TObject)
+public:
+    bool GetShown() const { return FShown; }
+    void SetShown(bool Value) { FShown = Value; }
+    TDataSource* GetDataSource() const { return FDataSource; }
+    void SetDataSource(TDataSource* Value) { FDataSource = Value; }
+    TColor GetLineColor() const { return FLineColor; }
+    void SetLineColor(TColor Value) { FLineColor = Value; }
+    TNavButtonSetQz GetNavigatorButtons() const { return FNavigatorButtons; }
+    void SetNavigatorButtons(TNavButtonSetQz Value) { FNavigatorButtons = Value; }
+    TGridSBItemsQz GetVisibleItems() const { return FVisibleItems; }
+    void SetVisibleItems(TGridSBItemsQz Value) { FVisibleItems = Value; }
+
+private:
+    bool FShown = false;
+    TDataSource* FDataSource = nullptr;
+    TColor FLineColor = clNone;
+    TNavButtonSetQz FNavigatorButtons{nbFirstQz, nbPriorQz, nbNextQz, nbLastQz, nbInsertQz,
+                                      nbDeleteQz, nbEditQz, nbPostQz, nbCancelQz, nbRefreshQz};
+    TGridSBItemsQz FVisibleItems{gsbiRecordsInfoQz, gsbiNavigator, gsbiSelAggregationInfoQz};
+};
+
+// The control hosting one of the grid's bars (Orientation 0 horizontal,
+// 1 vertical); the horizontal one also holds the navigator.
+class TDBGridQzScrollBarPanelControl : public TGridScrollBarPanelControlQz {
+    T_CLASS(TDBGridQzScrollBarPanelControl, TGridScrollBarPanelControlQz)
+public:
+    TDBGridQzScrollBarPanelControl(TCustomDBGridQz* Grid, Integer Orientation);
+    ~TDBGridQzScrollBarPanelControl() override;
+    TDBGridQzNavigatorPanel* GetNavigator() const { return FNavigator.get(); }
+    virtual void NavigatorChanged() {}
+
+private:
+    std::unique_ptr<TDBGridQzNavigatorPanel> FNavigator;
+};
+
+class THorzDBGridQzScrollBar;
+
+// What shows beside the horizontal bar. NavigatorButtons and VisibleItems
+// live in the navigator of the grid's horizontal panel control.
+class TDBGridQzScrollBarPanel : public TPersistent {
+    T_CLASS(TDBGridQzScrollBarPanel, TPersistent)
+public:
+    explicit TDBGridQzScrollBarPanel(THorzDBGridQzScrollBar* ScrollBar) : FScrollBar(ScrollBar) {}
+    static void PublishProperties(TPropPublisher& p);
+
+    THorzDBGridQzScrollBar* GetScrollBar() const { return FScrollBar; }
+    TCustomDBGridQz* GetGrid() const;
+    bool GetVisible() const { return FVisible; }
+    // A change re-lays out the grid.
+    void SetVisible(bool Value);
+    TNavButtonSetQz GetNavigatorButtons() const;
+    void SetNavigatorButtons(TNavButtonSetQz Value);
+    TGridSBItemsQz GetVisibleItems() const;
+    void SetVisibleItems(TGridSBItemsQz Value);
+
+private:
+    TDBGridQzNavigatorPanel* Navigator() const;
+
+    THorzDBGridQzScrollBar* FScrollBar;
+    bool FVisible = false;
+};
+
+class THorzDBGridQzScrollBar : public TGridScrollBarQz {
+    T_CLASS(THorzDBGridQzScrollBar, TGridScrollBarQz)
+public:
+    explicit THorzDBGridQzScrollBar(TCustomDBGridQz* Grid);
+    ~THorzDBGridQzScrollBar() override;
+    static void PublishProperties(TPropPublisher& p);
+
+    TDBGridQzScrollBarPanel* GetExtraPanel() const { return FExtraPanel.get(); }
+    void SetExtraPanel(TDBGridQzScrollBarPanel* Value) { FExtraPanel->Assign(Value); }
+    Integer GetHeight() const { return GetStoredSize(); }
+    void SetHeight(Integer Value) { SetSize(Value); }
+
+    void SmoothStepChanged() override {}
+    // Shown whenever the extra panel is.
+    bool CalcVisible() override;
+    // The vertical bar's smaller stored width, so that both bars are
+    // equally thick, unless the size is capped.
+    Integer GetActualSize() override;
+    bool IsSizeLimited() override;
+    bool IsPanelVisible() override { return FExtraPanel->GetVisible(); }
+
+private:
+    std::unique_ptr<TDBGridQzScrollBarPanel> FExtraPanel;
+};
+
+class TVertDBGridQzScrollBar : public TGridScrollBarQz {
+    T_CLASS(TVertDBGridQzScrollBar, TGridScrollBarQz)
+public:
+    explicit TVertDBGridQzScrollBar(TCustomDBGridQz* Grid);
+    static void PublishProperties(TPropPublisher& p);
+
+    Integer GetWidth() const { return GetStoredSize(); }
+    void SetWidth(Integer Value) { SetSize(Value); }
+    void SmoothStepChanged() override {}
+};
+
+// ---------------------------------------------------------------------------
+// Selection: records, a rectangle of cells, whole columns or everything.
+//
+// Other names of the same operations: SelectColumn is Select,
+// ExtendToColumn SelectShift, ToggleColumn InvertSelect, Rect.Select
+// SetCorner, DropEmptySelection UpdateState, AssignSelection Assign,
+// IsDataCellSelected IsCellSelected, SyncWithColumns Refresh and
+// LinkActiveChanged the selection's LinkActive (the grid's LinkActive
+// calls it).
+
+// A data cell: a data column index (-1 none) and a record's bookmark
+// string (empty none).
+struct TDBCell {
+    Integer Col = -1;
+    String Row;
+};
+
+class TDBGridQzSelection;
+
+// The whole columns of a selection, in ascending collection index.
+class TDBGridQzSelectionCols : public TColumnsQzList {
+    T_CLASS(TDBGridQzSelectionCols, TColumnsQzList)
+public:
+    TDBGridQzSelectionCols(TDBGridQzSelection* Selection, TCustomDBGridQz* Grid);
+
+    TCustomDBGridQz* GetGrid() const { return FGrid; }
+    TColumnQz* GetAnchor() const { return FAnchor; }
+    TColumnQz* GetExtentColumn() const { return FExtentColumn; }
+    // The columns the running Shift-extension changed.
+    TColumnsQzList* GetExtentChangedCols() const { return FExtentChangedCols.get(); }
+
+    // Inserts in collection-index order; appending notifies the selection.
+    void AddSorted(TColumnQz* Column);
+    // Repaints the listed columns, empties the list and drops the kind.
+    void Clear();
+    // Keep adds Column to the listed ones instead of replacing them.
+    void SelectColumn(TColumnQz* Column, bool Keep);
+    void ToggleColumn(TColumnQz* Column);
+    // Extends from the anchor to Column with the anchor's state, undoing
+    // what the previous extension changed beyond Column.
+    void ExtendToColumn(TColumnQz* Column);
+    // Drops columns that left the grid and restores the order.
+    void SyncWithColumns();
+    void GetGridRect(TGridRect& Rect);
+
+private:
+    bool Listed(TColumnQz* Column) const { return IndexOf(Column) >= 0; }
+    void InvalidateColumn(TColumnQz* Column);
+    void ExtendStep(TColumnQz* Column, Integer Index, bool Apply, bool AnchorListed, Integer AnchorIndex);
+    void TakeOutOfSelection(TColumnQz* Column);
+
+    TDBGridQzSelection* FSelection;
+    TCustomDBGridQz* FGrid;
+    TColumnQz* FAnchor = nullptr;
+    TColumnQz* FExtentColumn = nullptr;
+    std::unique_ptr<TColumnsQzList> FExtentChangedCols;
+};
+
+// A rectangle of data cells between an anchor and the cell the last
+// extension reached; its rows are ordered by the data set.
+class TDBGridQzSelectionRect : public TObject {
+    T_CLASS(TDBGridQzSelectionRect, TObject)
+public:
+    TDBGridQzSelectionRect(TDBGridQzSelection* Selection, TCustomDBGridQz* Grid);
+
+    TDBCell GetAnchor() const { return FAnchor; }
+    TDBCell GetExtentCell() const { return FExtentCell; }
+    void Clear();
+    // Extend keeps the anchor; repaints only what changed.
+    void Select(Integer DataCol, const String& Bookmark, bool Extend);
+    bool CellSelected(Integer DataCol, const String& Bookmark);
+    String GetTopRow();
+    String GetBottomRow();
+    Integer GetLeftCol();
+    Integer GetRightCol();
+    // Client pixels of the cells between the two corners; rows outside
+    // the buffered records are clamped to the first or last visible row.
+    TRect CalcBoundsRect(Integer Col1, const String& Row1, Integer Col2, const String& Row2);
+    void GetGridRect(TGridRect& Rect);
+    // The grid has a data set and an active link.
+    bool IsDataReady();
+
+private:
+    void CheckDataReady(const char* Message);
+    Integer CompareRows(const String& Row1, const String& Row2);
+    Integer FindRowIndexByBookmark(const String& Bookmark);
+    void InvalidateChange(const TDBCell& OldAnchor, const TDBCell& OldExtent);
+
+    TDBGridQzSelection* FSelection;
+    TCustomDBGridQz* FGrid;
+    TDBCell FAnchor;
+    TDBCell FExtentCell;
+};
+
+// The four rectangles whose union is the symmetric difference of R1 and
+// R2; unused ones are empty.
+std::array<TRect, 4> RectsSymmetricDifference(const TRect& R1, const TRect& R2);
+
+// One kind of selection at a time. Without a grid (the search snapshot)
+// it touches no grid at all.
+class TDBGridQzSelection : public TObject {
+    T_CLASS(TDBGridQzSelection, TObject)
+public:
+    explicit TDBGridQzSelection(TCustomDBGridQz* Grid);
+    ~TDBGridQzSelection() override;
+
+    TCustomDBGridQz* GetGrid() const { return FGrid; }
+    TDBGridQzSelectionType GetSelectionType() const { return FSelectionType; }
+    void SetSelectionType(TDBGridQzSelectionType Value);
+    TDBGridQzSelectionCols* GetColumns() const { return FColumns.get(); }
+    TDBGridQzSelectionRect* GetRect() const { return FRect.get(); }
+    // The grid's selected records, or the own list without a grid.
+    TBMListQz* GetRows() const;
+
+    bool IsDataCellSelected(Integer DataCol, const String& Bookmark);
+    void Clear();
+    void SelectAll();
+    void LinkActiveChanged(bool Active);
+    void GetSelectedGridRect(TGridRect& Rect);
+    void AssignSelection(TDBGridQzSelection* Source);
+    // The records or the columns ran out: the kind becomes gstNon.
+    void DropEmptySelection();
+
+    virtual void Changed();
+
+private:
+    void CopyRows(TDBGridQzSelection* Source);
+    bool OwnRowsHold(const String& Bookmark) const;
+    void ShowEditorAgain();
+
+    TCustomDBGridQz* FGrid;
+    TDBGridQzSelectionType FSelectionType = gstRecordBookmarks;
+    std::unique_ptr<TDBGridQzSelectionCols> FColumns;
+    std::unique_ptr<TDBGridQzSelectionRect> FRect;
+    std::unique_ptr<TBMListQz> FOwnRows;
+};
+
+// ---------------------------------------------------------------------------
+// Multi-title header tree: captions that share leading words separated by
+// "|" hang under one group node per word. Siblings form a ring through
+// NextNode; the root frees the whole tree.
+
+// Runs Measure on the grid's canvas, or on a borrowed screen context while
+// the grid has no window; the canvas font is put back afterwards.
+void MeasureOnGridCanvas(TCustomDBGridQz* Grid, const std::function<void(TCanvas*)>& Measure);
+
+class THeadTreeNode : public TObject {
+    T_CLASS(THeadTreeNode, TObject)
+public:
+    THeadTreeNode();
+    THeadTreeNode(const String& ACaption, Integer AWidth, Integer AHeight);
+    ~THeadTreeNode() override;
+
+    // A new sibling right after After; raises "Node not in Tree" when After
+    // is not found from this node.
+    THeadTreeNode* Add(THeadTreeNode* After, const String& ACaption, Integer AWidth, Integer AHeight);
+    // A new last child of Node; the same error.
+    THeadTreeNode* AddChild(THeadTreeNode* Node, const String& ACaption, Integer AWidth, Integer AHeight);
+    void FreeAllChild();
+    // Node is this node, a later sibling or in the subtree of one of them.
+    bool Find(THeadTreeNode* Node);
+    // The number of ancestors of Node.
+    static Integer Level(THeadTreeNode* Node);
+    // Puts the siblings AFrom .. ATo under a new group node whose band is
+    // AHeight high; raises "Node not in Tree" or "ATo not in level".
+    THeadTreeNode* Union(THeadTreeNode* AFrom, THeadTreeNode* ATo, Integer AHeight, const String& ACaption);
+    // Rebuilds the root's tree from the grid's columns.
+    void BuildFromColumns(TCustomDBGridQz* Grid);
+
+    THeadTreeNode* Parent = nullptr;
+    THeadTreeNode* FirstChild = nullptr;
+    THeadTreeNode* NextNode = this;
+    String Caption;
+    Integer Width = 0;
+    Integer Height = 0;
+    Integer ReservedWidth = 0;
+    Integer LineWidth = 0;
+    TColumnQz* Column = nullptr;
+    bool Painted = false;
+
+private:
+    THeadTreeNode* PreviousSibling();
+};
+
+// ---------------------------------------------------------------------------
 // Editing: the selected-records list, the data link and the in-place editor.
 
 // The keys the in-place editor hands to the grid: the incremental search
@@ -976,10 +1374,6 @@ public:
     void SetIndicatorTitle(TDBGridQzIndicatorTitle* Value) { FIndicatorTitle->Assign(Value); }
     TDBGridQzPopupMenuParams* GetPopupMenuParams() const { return FPopupMenuParams.get(); }
     void SetPopupMenuParams(TDBGridQzPopupMenuParams* Value) { FPopupMenuParams->Assign(Value); }
-    // The selected records.
-    virtual TBookmarkListQz* GetSelectedRows() { return FBookmarks.get(); }
-    TDBGridQzAllowedSelections GetAllowedSelections() const { return FAllowedSelections; }
-    void SetAllowedSelections(TDBGridQzAllowedSelections Value) { FAllowedSelections = Value; }
     bool GetRowSizingAllowed() const { return FRowSizingAllowed; }
     void SetRowSizingAllowed(bool Value) { FRowSizingAllowed = Value; }
     // The pressed title button's cell, (-1, -1) when none.
@@ -1059,8 +1453,72 @@ public:
     Integer GetSelectedIndex() override;
     void SetSelectedIndex(Integer Value) override;
 
+    // Selection. The selection object and the selected-record list are
+    // made by the constructor; nil until then.
+    virtual TDBGridQzSelection* GetDataSelection() { return FSelection.get(); }
+    virtual TBMListQz* GetSelectedRows() { return FBookmarks.get(); }
+    // A selection without a grid, the scratch copy of searches.
+    TDBGridQzSelection* GetScratchSelection() const { return FScratchSelection.get(); }
+    // The memory table's view index of a record, -1 when unknown.
+    virtual Integer GetBookmarkViewIndex(const String& Bookmark) { return -1; }
+    TDBGridQzAllowedSelections GetAllowedSelections() const { return FAllowedSelections; }
+    // Dropping the current kind clears the selection.
+    void SetAllowedSelections(TDBGridQzAllowedSelections Value);
+    // Whether the grid may start a selection of Kind.
+    bool CanSelectType(TDBGridQzSelectionType Kind);
+    // The scroll-bar panels are told, then OnSelectionChanged fires.
+    virtual void SelectionChanged();
+    using TCustomDBAxisGridQz::SelectionChanged;
+    TNotifyEvent OnSelectionChanged;
+
+    // Scroll bars.
+    THorzDBGridQzScrollBar* GetHorzScrollBar()
+    {
+        return static_cast<THorzDBGridQzScrollBar*>(TCustomDBAxisGridQz::GetHorzScrollBar());
+    }
+    void SetHorzScrollBar(THorzDBGridQzScrollBar* Value) { TCustomDBAxisGridQz::SetHorzScrollBar(Value); }
+    TVertDBGridQzScrollBar* GetVertScrollBar()
+    {
+        return static_cast<TVertDBGridQzScrollBar*>(TCustomDBAxisGridQz::GetVertScrollBar());
+    }
+    void SetVertScrollBar(TVertDBGridQzScrollBar* Value) { TCustomDBAxisGridQz::SetVertScrollBar(Value); }
+    TDBGridQzScrollBarPanelControl* GetHorzScrollBarPanelControl()
+    {
+        return static_cast<TDBGridQzScrollBarPanelControl*>(GetHorzScrollBarPanel());
+    }
+    TDBGridQzScrollBarPanelControl* GetVertScrollBarPanelControl()
+    {
+        return static_cast<TDBGridQzScrollBarPanelControl*>(GetVertScrollBarPanel());
+    }
+    // The horizontal bar shows its extra panel (the vertical one has none).
+    virtual bool IsScrollBarExtraPanelVisible();
+    // Record numbers of the sum list where it can number the records;
+    // else three stops: first, middle and last.
+    void GetVertScrollParams(Int64& Pos, Int64& Min, Int64& Max, Int64& Page) override;
+    // Moves the records for a vertical bar action unless a memory table
+    // scrolls its view.
+    void VertScrollBarMessage(Integer ScrollCode, Integer Pos) override;
+    // The centre lets a memory table scroll its view.
+    virtual bool UseMemTableScroll();
+    // Moves the current record by Distance; the number of records moved.
+    virtual Integer DataMoveBy(Integer Distance);
+
+    // Scrolling, current record and focus.
+    // Nothing while an update runs; else the bars, then the search panel.
+    void UpdateScrollBars() override;
+    // The navigator shows with the horizontal bar's extra panel.
+    void PlaceScrollBarPanels() override;
+    // Places the search panel beside the bars.
+    virtual void PlaceSearchPanel() {}
+    // Up and Down move the record to the one before or after the buffer.
+    void ShiftAnchorCell(Integer Directions) override;
+    // Repaints the selection's cells and the current row.
+    void FocusChanged() override;
+    // Whether a cell shows as selected.
+    virtual bool IsGridCellSelected(Integer ACol, Integer ARow, const String& Bookmark, Integer DataCol);
+
     // State of later features, neutral until they exist.
-    virtual TDBGridQzSelectionType GetSelectionType() { return gstNon; }
+    virtual TDBGridQzSelectionType GetSelectionType();
     virtual Integer GetTopDataOffset();
     virtual Integer GetTitleRowCount();
     virtual Integer GetFilterRowCount();
@@ -1185,6 +1643,8 @@ public:
     bool AlwaysShowEditor() override;
     void BarRemoved(TAxisBarQz* Bar) override;
     void DataChanged() override;
+    // An incremental search is running.
+    virtual bool GetInIncSearch() { return false; }
     // Keeps the filter-row editor over its cell.
     virtual void UpdateFilterEditPosition() {}
     // Places the row detail panel under the current row.
@@ -1206,6 +1666,29 @@ public:
     // Fires OnCellClick.
     virtual void CellClick(TColumnQz* Column, TMouseButton Button);
 
+    // Footers: their font, repaint and texts.
+    TFont* GetFooterFont();
+    void SetFooterFont(TFont* Value);
+    // The footer text of Column in FooterRow before OnGetFooterParams.
+    virtual void GetFooterValueText(Integer FooterRow, TColumnQz* Column, String& Text);
+    // Fires OnGetFooterParams.
+    virtual void GetFooterParams(Integer DataCol, Integer Row, TColumnQz* Column, TFont* AFont, TColor& Background,
+                                 TAlignment& Alignment, TGridDrawState State, String& Text);
+    TGetFooterParamsEvent OnGetFooterParams;
+    // Multi-title header tree.
+    THeadTreeNode* GetHeadTree() const { return FHeadTree.get(); }
+    // The leaf node of data column Index after the last build; nil before.
+    THeadTreeNode* GetColumnLeaf(Integer Index) const;
+    virtual bool IsMultiTitleActive() { return IsTitleMultiTitle() && !IsRowPanelActive(); }
+    // Sets the band heights below Node and answers the height of its subtree.
+    Integer CalcNodeHeights(THeadTreeNode* Node);
+    void ClearPaintedMarks(THeadTreeNode* Node);
+    // Title settings the header tree reads, neutral until their object exists.
+    virtual bool GetTitleVertLines() { return FOptions.Contains(dgColLines); }
+    virtual bool GetTitleHorzLines() { return FOptions.Contains(dgRowLines); }
+    virtual Integer GetTitleVTitleMargin() { return 10; }
+    virtual bool GetTitleBorderInFillStyle() { return false; }
+
     TGridAxisBarsQz* CreateAxisBars() override;
     TAxisBarDefValuesQz* CreateAxisBarDefValues() override;
 
@@ -1214,8 +1697,6 @@ public:
     // features build these, neutral until then.
     TColCellParamsQz* GetColumnCellParams() { return static_cast<TColCellParamsQz*>(GetColCellParamsObject()); }
     TAxisGridDataLinkQz* CreateDataLink() override;
-    // An incremental search is running.
-    virtual bool GetInIncSearch() { return false; }
     virtual void StopInplaceSearch() {}
     // Mode 0 searches backward, 1 forward, 2 from the start; TimeOut -1
     // never ends the search.
@@ -1230,6 +1711,13 @@ public:
     virtual void CloseFilterDropDown(bool Accept) {}
 
 protected:
+    // Leaving cancels an untouched insert under dgCancelOnExit, else posts
+    // the editor's value; a failure takes the focus back.
+    void DoExit() override;
+    // Scroll bars.
+    TGridScrollBarQz* CreateScrollBar(Byte Kind) override;
+    TGridScrollBarPanelControlQz* CreateHorzScrollBarPanel() override;
+    TGridScrollBarPanelControlQz* CreateVertScrollBarPanel() override;
     TInplaceEdit* CreateEditor() override;
     TGridLineColorsQz* CreateGridLineColors() override;
     TAxisColCellParamsQz* CreateColCellParams() override;
@@ -1291,6 +1779,8 @@ private:
     std::unique_ptr<TDBGridTitleParamsQz> FTitleParams;
     std::unique_ptr<TDBGridIndicatorParamsQz> FIndicatorParams;
     std::unique_ptr<TBookmarkListQz> FBookmarks;
+    std::unique_ptr<TDBGridQzSelection> FSelection;
+    std::unique_ptr<TDBGridQzSelection> FScratchSelection;
     std::unique_ptr<TChangeLink> FTitleImageChangeLink;
     Integer FFilterEditColumn = -1;
     Integer FDefaultDataRowHeight = 0;
@@ -1313,6 +1803,18 @@ private:
     Integer FIndicatorCheckBoxWidth = 0;
     bool FIndicatorWidthChanged = false;
     Integer FDrawSavedIndex = -1;
+    // Selection.
+    friend class TDBGridQzSelection;
+    friend class TDBGridQzSelectionCols;
+    friend class TDBGridQzSelectionRect;
+    // Footers.
+    std::unique_ptr<TFont> FFooterFont = std::make_unique<TFont>();
+    // Multi-title header tree.
+    friend class THeadTreeNode;
+    std::unique_ptr<THeadTreeNode> FHeadTree = std::make_unique<THeadTreeNode>(QStringLiteral("Root"), 0, 0);
+    std::vector<THeadTreeNode*> FColumnLeaves;
+    Integer CalcSubtreeHeights(TCanvas* Canvas, THeadTreeNode* Node);
+    Integer MeasureNodeCaption(TCanvas* Canvas, THeadTreeNode* Node);
 };
 
 // The published grid the windows place.
@@ -1740,6 +2242,7 @@ private:
 };
 
 DECLARE_ENUM_TYPEINFO(TSTFilterLocationQz, stflUnderTitleFilterQz, stflInTitleFilterQz)
+DECLARE_ENUM_TYPEINFO(TDBGridFilterButtonDrawTimeQz, fbdtAlwaysQz, fbdtWhenRowHotQz, fbdtWhenCellHotQz)
 
 class TSTDBGridQzFilter : public TPersistent {
     T_CLASS(TSTDBGridQzFilter, TPersistent)
@@ -1756,6 +2259,8 @@ public:
     void SetLocation(TSTFilterLocationQz Value) { FLocation = Value; }
     bool GetLocal() const { return FLocal; }
     void SetLocal(bool Value) { FLocal = Value; }
+    TDBGridFilterButtonDrawTimeQz GetFilterButtonDrawTime() const { return FFilterButtonDrawTime; }
+    void SetFilterButtonDrawTime(TDBGridFilterButtonDrawTimeQz Value);
     // The assigned value, else Local.
     bool GetInstantApply() const { return FInstantApplyAssigned ? FInstantApply : FLocal; }
     void SetInstantApply(bool Value);
@@ -1771,6 +2276,7 @@ private:
     TCustomDBGridQz* FGrid;
     bool FVisible = false;
     TSTFilterLocationQz FLocation = stflUnderTitleFilterQz;
+    TDBGridFilterButtonDrawTimeQz FFilterButtonDrawTime = fbdtAlwaysQz;
     bool FLocal = false;
     bool FInstantApply = false;
     bool FInstantApplyAssigned = false;

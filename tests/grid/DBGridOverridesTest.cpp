@@ -240,7 +240,7 @@ TEST(DBGridOverrides, ConfirmDeleteAsksByTheSelectedCountAndGivesTheFocusBack)
     f.Driver.ProcessEvents();
     f.Grid->SetFocus();
     f.Driver.ProcessEvents();
-    TBookmarkListQz* rows = f.Grid->GetSelectedRows();
+    TBMListQz* rows = f.Grid->GetSelectedRows();
     struct Case {
         Integer Selected;
         Integer Answer;
