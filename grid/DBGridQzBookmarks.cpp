@@ -36,12 +36,26 @@ void TBookmarkListQz::SetCurrentRowSelected(bool Value)
         FGrid->InvalidateRow(FGrid->GetRow());
 }
 
+// Gaining entries makes the grid's selection one of records, after a
+// selection of another kind is cleared; losing the last drops it.
 void TBookmarkListQz::StringsChanged(TObject* Sender)
 {
     TBMListQz::StringsChanged(Sender);
+    TDBGridQzSelection* selection = FGrid ? FGrid->GetDataSelection() : nullptr;
+    if (!selection)
+        return;
+    if (GetCount() > 0 && selection->GetSelectionType() != gstRecordBookmarks) {
+        selection->Clear();
+        selection->SetSelectionType(gstRecordBookmarks);
+    }
+    UpdateSelectionState();
 }
 
-void TBookmarkListQz::UpdateSelectionState() {}
+void TBookmarkListQz::UpdateSelectionState()
+{
+    if (TDBGridQzSelection* selection = FGrid ? FGrid->GetDataSelection() : nullptr)
+        selection->DropEmptySelection();
+}
 
 void TBookmarkListQz::Clear()
 {

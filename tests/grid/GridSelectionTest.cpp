@@ -169,8 +169,8 @@ TEST(GridSelection, KindChangesNotifyTheGridAndClearingEndsInNone)
 {
     SelectionFixture f;
     TDBGridQzSelection* sel = f.Sel();
-    EXPECT_EQ(sel->GetSelectionType(), gstRecordBookmarks);
-    sel->SetSelectionType(gstRecordBookmarks);
+    EXPECT_EQ(sel->GetSelectionType(), gstNon); // activating the data link emptied it
+    sel->SetSelectionType(gstNon);
     EXPECT_EQ(f.Grid->SelectionChanges, 0);
     int fired = 0;
     f.Grid->OnSelectionChanged = [&](TObject* Sender) {
