@@ -29,7 +29,6 @@ public:
     bool RowPanelActive = false;
     Integer TreeIndent = 0;
     int Repaints = 0;
-    int ScrollBarUpdates = 0;
 
     // The entries of the log, without the keys handed on.
     std::vector<String> Calls() const
@@ -72,8 +71,13 @@ public:
     Integer GetCellTreeIndent() override { return TreeIndent; }
     void UpdateScrollBars() override
     {
-        ++ScrollBarUpdates;
+        Log.push_back(QStringLiteral("UpdateScrollBars"));
         TCustomDBGridQz::UpdateScrollBars();
+    }
+    void LinkActive(bool Value) override
+    {
+        Log.push_back(QStringLiteral("LinkActive(%1)").arg(Value));
+        TCustomDBGridQz::LinkActive(Value);
     }
     void Invalidate() override
     {
