@@ -85,6 +85,7 @@ enum TRowPanelTabNavigationQz : Byte { rpntUpToDownPriorityQz, rpntLeftToRightPr
 
 class TColumnQz;
 class TCustomDBGridQz;
+class TDBGridQzSelection;
 
 // Where a grid cell lies: Area 0 indicator, 1 data; Kind 0 title, 1 filter
 // row, 2 data, 4 footer.
@@ -1313,6 +1314,8 @@ public:
 
 private:
     bool IsCurrentRecordListed();
+    // The grid's selection; nil without a grid.
+    TDBGridQzSelection* GridSelection() const;
 
     TCustomDBGridQz* FGrid;
     std::unique_ptr<TObjectList> FNodes;

@@ -36,24 +36,30 @@ void TBookmarkListQz::SetCurrentRowSelected(bool Value)
         FGrid->InvalidateRow(FGrid->GetRow());
 }
 
-// Gaining entries makes the grid's selection one of records, after a
-// selection of another kind is cleared; losing the last drops it.
+TDBGridQzSelection* TBookmarkListQz::GridSelection() const
+{
+    return FGrid ? FGrid->GetDataSelection() : nullptr;
+}
+
+// Gaining entries turns a selection of another kind into one of records;
+// every change lets the selection drop an empty kind and tell the grid.
 void TBookmarkListQz::StringsChanged(TObject* Sender)
 {
     TBMListQz::StringsChanged(Sender);
-    TDBGridQzSelection* selection = FGrid ? FGrid->GetDataSelection() : nullptr;
+    TDBGridQzSelection* selection = GridSelection();
     if (!selection)
         return;
-    if (GetCount() > 0 && selection->GetSelectionType() != gstRecordBookmarks) {
+    if (selection->GetSelectionType() != gstRecordBookmarks && GetCount() > 0) {
         selection->Clear();
         selection->SetSelectionType(gstRecordBookmarks);
     }
-    UpdateSelectionState();
+    selection->DropEmptySelection();
+    selection->Changed();
 }
 
 void TBookmarkListQz::UpdateSelectionState()
 {
-    if (TDBGridQzSelection* selection = FGrid ? FGrid->GetDataSelection() : nullptr)
+    if (TDBGridQzSelection* selection = GridSelection())
         selection->DropEmptySelection();
 }
 

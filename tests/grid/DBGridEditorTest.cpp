@@ -277,10 +277,13 @@ TEST(DBGridEditor, LosingTheFocusElsewhereClosesTheTitleFilterList)
 TEST(DBGridEditor, OpeningAndClosingTheDatasetUpdatesTheScrollBars)
 {
     RecordingGridForm f;
-    f.Grid->ScrollBarUpdates = 0;
-    f.Data->Close();
-    EXPECT_GT(f.Grid->ScrollBarUpdates, 0);
-    f.Grid->ScrollBarUpdates = 0;
-    f.Data->Open();
-    EXPECT_GT(f.Grid->ScrollBarUpdates, 0);
+    for (bool open : {false, true}) {
+        f.Grid->Log.clear();
+        f.Data->SetActive(open);
+        const std::vector<String> log = f.Grid->Log;
+        const auto linkActive = std::find(log.begin(), log.end(), QStringLiteral("LinkActive(%1)").arg(open));
+        ASSERT_NE(linkActive, log.end()) << open;
+        EXPECT_NE(std::find(linkActive, log.end(), QStringLiteral("UpdateScrollBars")), log.end())
+            << open << ": the bars follow the new state";
+    }
 }
