@@ -169,6 +169,10 @@ private:
 
 using TGetColCellParamsEventQz =
     std::function<void(TColumnQz* Column, bool EditMode, TAxisColCellParamsQz* Params)>;
+// Asked by the in-place editor with its text whether to mark an empty
+// required field; may change DrawState.
+using TColCheckDrawRequiredStateEventQz =
+    std::function<void(TObject* Sender, const String& Text, bool& DrawState)>;
 using TDropDownBoxApplyTextFilterEventQz =
     std::function<void(TCustomDBGridQz* Grid, TColumnQz* Column, const String& Operation, bool Flag,
                        const String& Text, TDataSet* DataSet)>;
@@ -244,6 +248,7 @@ public:
     void GetLookupValue(Variant& Value);
 
     TGetColCellParamsEventQz OnGetCellParams;
+    TColCheckDrawRequiredStateEventQz OnCheckDrawRequiredState;
     TDropDownBoxApplyTextFilterEventQz OnDropDownBoxApplyTextFilter;
 
     // Overrides of the bar.
@@ -429,6 +434,95 @@ private:
 };
 
 // ---------------------------------------------------------------------------
+// Editing: the selected-records list, the data link and the in-place editor.
+
+// The keys the in-place editor hands to the grid: the incremental search
+// (Ctrl+F), the find dialog (Ctrl+F) and copying the value of the row above
+// (Ctrl+', virtual key 222).
+extern TShortCut DBGridQzIncSearchShortCut;
+extern TShortCut DBGridQzFindDialogShortCut;
+extern TShortCut DBGridQzCopyFromAboveShortCut;
+
+// The grid's list of selected records. The grid's selection works through
+// it; it tells the selection when it gains or loses entries (the
+// selection's DropEmptySelection is UpdateState of other documents).
+class TBookmarkListQz : public TBMListQz {
+    T_CLASS(TBookmarkListQz, TBMListQz)
+public:
+    explicit TBookmarkListQz(TCustomDBGridQz* Grid);
+    ~TBookmarkListQz() override;
+
+    // Nil while the list is being destroyed.
+    TCustomDBGridQz* GetGrid() const { return FGrid; }
+    // The in-memory table's records copied by AssignSelectedNodes; not owned.
+    TObjectList* GetNodes() const { return FNodes.get(); }
+
+    // The grid rows of the selected records on screen, all columns; (-1, -1,
+    // -1, -1) when none shows.
+    void GetSelectionRect(TGridRect& Rect);
+    // Empties the list, then takes the records Source marks as selected in
+    // the current view of Source's in-memory table.
+    void AssignSelectedNodes(TBookmarkListQz* Source);
+
+    TDataSet* GetDataSet() override;
+    void InvalidateOwner() override;
+    // Selecting in an empty dataset does nothing; else the current row
+    // repaints.
+    void SetCurrentRowSelected(bool Value) override;
+    void StringsChanged(TObject* Sender) override;
+    void UpdateSelectionState() override;
+    void Clear() override;
+
+private:
+    bool IsCurrentRecordListed();
+
+    TCustomDBGridQz* FGrid;
+    std::unique_ptr<TObjectList> FNodes;
+};
+
+// The grid's data link: opening or closing the dataset also resizes the
+// scroll bars.
+class TGridDataLinkQz : public TAxisGridDataLinkQz {
+    T_CLASS(TGridDataLinkQz, TAxisGridDataLinkQz)
+public:
+    using TAxisGridDataLinkQz::TAxisGridDataLinkQz;
+    void ActiveChanged() override;
+};
+
+// The grid's cell editor: the grid-level shortcuts work while it has the
+// focus, it shows the tree glyph of a tree-view grid and the dotted red
+// mark of an empty required field, and it closes the title-filter list
+// when the focus leaves for another control.
+class TDBGridInplaceEdit : public TDBAxisGridInplaceEdit {
+    T_CLASS(TDBGridInplaceEdit, TDBAxisGridInplaceEdit)
+public:
+    using TDBAxisGridInplaceEdit::TDBAxisGridInplaceEdit;
+    // While the row panel is active the editor repaints through this
+    // message.
+    static constexpr Cardinal RowPanelRepaintMessage = 0xB034;
+
+    TCustomDBGridQz* GetGrid() const;
+    // The grid's current column; nil without one.
+    TColumnQz* GetColumn() const;
+    void Invalidate() override;
+
+    virtual void PaintRequiredState(TCanvas* Canvas);
+
+protected:
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void PaintWindow(HDC DC) override;
+    void WndProc(TMessage& Message) override;
+
+private:
+    void HandToGrid(Word& Key, TShiftState Shift);
+    void OpenFindDialog();
+    // The in-memory table when the grid shows a tree and the editor is in
+    // the first visible column; else nil.
+    IMemTableQz* TreeTable();
+    bool InTreeGlyph(Integer X);
+};
+
 // Scroll bars: the data grid's bar settings, the extra panel beside the
 // horizontal bar and the panel controls that host the bars.
 
@@ -653,7 +747,7 @@ public:
     TDBGridQzSelectionCols* GetColumns() const { return FColumns.get(); }
     TDBGridQzSelectionRect* GetRect() const { return FRect.get(); }
     // The grid's selected records, or the own list without a grid.
-    TBMListQz* GetRows() const;
+    TBookmarkListQz* GetRows() const;
 
     bool IsDataCellSelected(Integer DataCol, const String& Bookmark);
     void Clear();
@@ -675,7 +769,7 @@ private:
     TDBGridQzSelectionType FSelectionType = gstRecordBookmarks;
     std::unique_ptr<TDBGridQzSelectionCols> FColumns;
     std::unique_ptr<TDBGridQzSelectionRect> FRect;
-    std::unique_ptr<TBMListQz> FOwnRows;
+    std::unique_ptr<TBookmarkListQz> FOwnRows;
 };
 
 // ---------------------------------------------------------------------------
@@ -684,6 +778,7 @@ private:
 class TCustomDBGridQz : public TCustomDBAxisGridQz {
     T_CLASS(TCustomDBGridQz, TCustomDBAxisGridQz)
     friend class TDBGridQzStyle; // asks about hot tracking
+    friend class TDBGridInplaceEdit; // hands keys to the grid
 public:
     explicit TCustomDBGridQz(TComponent* AOwner);
     ~TCustomDBGridQz() override;
@@ -748,7 +843,7 @@ public:
     // Selection. The selection object and the selected-record list are
     // made by the constructor; nil until then.
     virtual TDBGridQzSelection* GetDataSelection() { return nullptr; }
-    virtual TBMListQz* GetSelectedRows() { return nullptr; }
+    virtual TBookmarkListQz* GetSelectedRows() { return nullptr; }
     // The memory table's view index of a record, -1 when unknown.
     virtual Integer GetBookmarkViewIndex(const String& Bookmark) { return -1; }
     TDBGridQzAllowedSelections GetAllowedSelections() const { return FAllowedSelections; }
@@ -885,6 +980,26 @@ public:
     TGridAxisBarsQz* CreateAxisBars() override;
     TAxisBarDefValuesQz* CreateAxisBarDefValues() override;
 
+    // Editing: the cell parameters, the data link, the editor and the
+    // operations the editor's keys reach; the search, find and tree
+    // features build these, neutral until then.
+    TColCellParamsQz* GetColumnCellParams() { return static_cast<TColCellParamsQz*>(GetColCellParamsObject()); }
+    TAxisGridDataLinkQz* CreateDataLink() override;
+    // An incremental search is running.
+    virtual bool GetInIncSearch() { return false; }
+    virtual void StopInplaceSearch() {}
+    // Mode 0 searches backward, 1 forward, 2 from the start; TimeOut -1
+    // never ends the search.
+    virtual void InplaceSearchStep(const String& Text, Integer TimeOut, Integer Mode) {}
+    // Through the centre, else the find-dialog hook.
+    virtual void ShowFindDialog(const String& Text, const String& FieldName, bool Option);
+    bool GetFindDialogOption() const { return true; }
+    // The tree indent of the current record with its node glyph.
+    virtual void PaintTreeIndent(TCanvas* Canvas, const TRect& Rect, bool Highlight, bool DrawEdges) {}
+    // The value list of a title filter is dropped down.
+    virtual bool IsFilterDropDownShown() { return false; }
+    virtual void CloseFilterDropDown(bool Accept) {}
+
 protected:
     // Leaving cancels an untouched insert under dgCancelOnExit, else posts
     // the editor's value; a failure takes the focus back.
@@ -893,6 +1008,7 @@ protected:
     TGridScrollBarQz* CreateScrollBar(Byte Kind) override;
     TGridScrollBarPanelControlQz* CreateHorzScrollBarPanel() override;
     TGridScrollBarPanelControlQz* CreateVertScrollBarPanel() override;
+    TInplaceEdit* CreateEditor() override;
     TGridLineColorsQz* CreateGridLineColors() override;
     TAxisColCellParamsQz* CreateColCellParams() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;

@@ -13,17 +13,6 @@
 
 namespace {
 
-// A selected-record list ordered by the grid's data set.
-class TGridRowsQz : public TBMListQz {
-    T_CLASS(TGridRowsQz, TBMListQz)
-public:
-    explicit TGridRowsQz(TCustomDBGridQz* Grid) : FGrid(Grid) {}
-    TDataSet* GetDataSet() override { return FGrid->GetDataLink()->GetDataSet(); }
-
-private:
-    TCustomDBGridQz* FGrid;
-};
-
 // A data grid that owns a selection and a selected-record list and counts
 // what the selection asks of it. Strict makes every such call fail.
 class TSelectionGridQz : public TDBGridQz {
@@ -32,13 +21,13 @@ public:
     using TDBGridQz::TDBGridQz;
     ~TSelectionGridQz() override { Selection.reset(); }
 
-    std::unique_ptr<TBMListQz> Rows = std::make_unique<TGridRowsQz>(this);
+    std::unique_ptr<TBookmarkListQz> Rows = std::make_unique<TBookmarkListQz>(this);
     std::unique_ptr<TDBGridQzSelection> Selection = std::make_unique<TDBGridQzSelection>(this);
     int SelectionChanges = 0, EditorInvalidations = 0, EditorShows = 0, Repaints = 0;
     bool Strict = false;
 
     TDBGridQzSelection* GetDataSelection() override { return Selection.get(); }
-    TBMListQz* GetSelectedRows() override { return Rows.get(); }
+    TBookmarkListQz* GetSelectedRows() override { return Rows.get(); }
     void SelectionChanged() override
     {
         Touch();
