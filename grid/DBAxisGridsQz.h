@@ -1153,6 +1153,8 @@ public:
     // Ends a BeginUpdate bracket and lays out later, from the window's
     // queue: at most one deferred-layout message waits per window.
     void DeferLayout();
+    // Posts the deferred-layout message unless one waits already.
+    void PostDeferredLayout();
     static constexpr Cardinal DeferredLayoutMessage = WM_USER + 100;
 
     // While the editor-update lock is held the data grid leaves its editor
@@ -1179,6 +1181,7 @@ public:
     bool IsMouseInRect(const TRect& Rect);
     // The edit-button width taken when the window is made.
     Integer GetEditButtonWidth() const { return FEditButtonWidth; }
+    void SetEditButtonWidth(Integer Value) { FEditButtonWidth = Value; }
     // A lookup field can be modified when all its key fields can.
     static bool FieldCanModify(TField* Field);
     // The key fields of the bar's lookup exist and can all be modified.
@@ -1215,6 +1218,7 @@ public:
     bool IsDataSetActive();
     bool MemTableSupported() const { return FMemTable != nullptr; }
     TDBAxisGridQzCenter* GetCenter() const { return DBAxisGridQzCenter; }
+    IMemTableQz* GetMemTable() const { return FMemTable; }
     void SetMemTable(IMemTableQz* Value) { FMemTable = Value; }
 
     TNotifyEvent OnEditButtonClick;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "DBAxisGridsQz.h"
+#include "DBGridQzFeatures.h"
 #include "DBSumLst.h"
 #include "DbUtilsQz.h"
 #include "ListboxesQz.h"
@@ -44,6 +45,25 @@ using TDBGridQzAllowedOperations = TAllowedOperationsQz;
 enum TDBGridQzSelectionType : Byte { gstRecordBookmarks, gstRectangle, gstColumns, gstAll, gstNon };
 using TDBGridQzAllowedSelections = Set<TDBGridQzSelectionType>;
 
+DECLARE_ENUM_TYPEINFO(TDBGridOption, dgEditing, dgAlwaysShowEditor, dgTitles, dgIndicator, dgColumnResize,
+                      dgColLines, dgRowLines, dgTabs, dgRowSelect, dgAlwaysShowSelection, dgConfirmDelete,
+                      dgCancelOnExit, dgMultiSelect)
+DECLARE_SET_TYPEINFO(TDBGridOptions, TDBGridOption)
+DECLARE_ENUM_TYPEINFO(TDBGridQzOption, dghFixed3D, dghFrozen3D, dghFooter3D, dghData3D, dghResizeWholeRightPart,
+                      dghHighlightFocus, dghClearSelection, dghFitRowHeightToText, dghAutoSortMarking,
+                      dghMultiSortMarking, dghEnterAsTab, dghTraceColSizing, dghIncSearch, dghPreferIncSearch,
+                      dghRowHighlight, dghDblClickOptimizeColWidth, dghDialogFind, dghRecordMoving, dghShowRecNo,
+                      dghColumnResize, dghColumnMove, dghAutoFitRowHeight, dghHotTrack, dghExtendVertLines)
+DECLARE_SET_TYPEINFO(TDBGridQzOptions, TDBGridQzOption)
+DECLARE_ENUM_TYPEINFO(TDBGridQzIndicatorOption, gioShowRowIndicatorQz, gioShowRecNoQz, gioShowRowselCheckboxesQz)
+DECLARE_SET_TYPEINFO(TDBGridQzIndicatorOptions, TDBGridQzIndicatorOption)
+DECLARE_ENUM_TYPEINFO(TDBGridQzSelectionType, gstRecordBookmarks, gstRectangle, gstColumns, gstAll, gstNon)
+DECLARE_SET_TYPEINFO(TDBGridQzAllowedSelections, TDBGridQzSelectionType)
+DECLARE_ENUM_TYPEINFO(TAllowedOperationQz, alopInsertQz, alopUpdateQz, alopDeleteQz, alopAppendQz)
+DECLARE_SET_TYPEINFO(TAllowedOperationsQz, TAllowedOperationQz)
+DECLARE_ENUM_TYPEINFO(TIncludeImageModuleQz, iimJpegImageModuleQz)
+DECLARE_SET_TYPEINFO(TIncludeImageModulesQz, TIncludeImageModuleQz)
+
 enum TGridEditActionQz { geaCutQz, geaCopyQz, geaPasteQz, geaDeleteQz, geaSelectAllQz };
 using TGridEditActionsQz = Set<TGridEditActionQz>;
 
@@ -60,6 +80,13 @@ enum TRowPanelTabNavigationQz : Byte { rpntUpToDownPriorityQz, rpntLeftToRightPr
 
 class TColumnQz;
 class TCustomDBGridQz;
+
+// Where a grid cell lies: Area 0 indicator, 1 data; Kind 0 title, 1 filter
+// row, 2 data, 4 footer.
+struct TGridCellTypeQz {
+    Byte Area = 0;
+    Byte Kind = 0;
+};
 class TDBGridColumnsQz;
 class TDBGridQzStyle;
 class TDBGridQzCenter;
@@ -416,6 +443,9 @@ private:
 
 struct TDBGridFooterParamsQz {
     TColor Color = clWindow;
+    // The content heights of the footer rows, one entry per row; empty
+    // until the footer heights are computed.
+    std::vector<Integer> RowHeights;
 };
 
 // ---------------------------------------------------------------------------
@@ -432,6 +462,52 @@ public:
 private:
     TCustomDBGridQz* FGrid;
 };
+
+// ---------------------------------------------------------------------------
+// The text an open, empty data set shows in the middle of the grid.
+
+class TGridEmptyDataInfoQz : public TPersistent {
+    T_CLASS(TGridEmptyDataInfoQz, TPersistent)
+public:
+    // A copy of the grid's font in clGray.
+    explicit TGridEmptyDataInfoQz(TCustomDBGridQz* Grid);
+    ~TGridEmptyDataInfoQz() override;
+    static void PublishProperties(TPropPublisher& p);
+    TPersistent* GetOwner() const override;
+    void Assign(TPersistent* Source) override;
+
+    bool GetActive() const { return FActive; }
+    void SetActive(bool Value);
+    TFont* GetFont() const { return FFont.get(); }
+    // A font set here stops following the grid's: ParentFont becomes False.
+    void SetFont(TFont* Value) { FFont->Assign(Value); }
+    bool IsFontStored() const { return !FParentFont; }
+    bool GetParentFont() const { return FParentFont; }
+    void SetParentFont(bool Value);
+    String GetText() const { return FText; }
+    void SetText(const String& Value);
+
+    // With ParentFont: the grid font's size, name and character set.
+    void RefreshDefaultFont();
+    // Text, else "<No Records>".
+    String GetDisplayText() const;
+    // Active, a display text, and an active, empty data set.
+    bool IsShowing();
+    // The text in a box centred in the grid's cells.
+    void Paint();
+
+private:
+    void FontChanged(TObject* Sender);
+
+    TCustomDBGridQz* FGrid;
+    bool FActive = false;
+    std::unique_ptr<TFont> FFont;
+    bool FParentFont = true;
+    String FText;
+    bool FRefreshingFont = false;
+};
+
+using TDBGridColumnMovedEventQz = std::function<void(TObject* Grid, Integer FromIndex, Integer ToIndex)>;
 
 // ---------------------------------------------------------------------------
 // Editing: the selected-records list, the data link and the in-place editor.
@@ -783,6 +859,41 @@ public:
     explicit TCustomDBGridQz(TComponent* AOwner);
     ~TCustomDBGridQz() override;
 
+    // Life cycle and owned objects.
+    // A grid the library makes for itself (a lookup drop-down grid).
+    struct TInternalGridQz {};
+    TCustomDBGridQz(TComponent* AOwner, TInternalGridQz);
+    bool IsInternalGrid() const { return FInternalGrid; }
+    TGridRowPanelQz* GetRowPanel() const { return FRowPanel.get(); }
+    TDBGridQzDataGroupsQz* GetDataGrouping() const { return FDataGrouping.get(); }
+    TRowDetailPanelQz* GetRowDetailPanel() const { return FRowDetailPanel.get(); }
+    TRowDetailPanelControlQz* GetRowDetailPanelControl() const { return FRowDetailPanelControl; }
+    TDBGridSearchPanelQz* GetSearchPanel() const { return FSearchPanel.get(); }
+    TDBGridSearchPanelControlQz* GetSearchPanelControl() const { return FSearchPanelControl; }
+    TGroupRowParamsQz* GetGroupRowParams() const { return FGroupRowParams.get(); }
+    TGroupFooterParamsQz* GetGroupFooterParams() const { return FGroupFooterParams.get(); }
+    TChangeLink* GetTitleImageChangeLink() const { return FTitleImageChangeLink.get(); }
+    // The selected records.
+    virtual TBookmarkListQz* GetSelectedRows() { return FBookmarks.get(); }
+    bool GetRowSizingAllowed() const { return FRowSizingAllowed; }
+    void SetRowSizingAllowed(bool Value) { FRowSizingAllowed = Value; }
+    // The pressed title button's cell, (-1, -1) when none.
+    TGridCoord GetPressedTitleCell() const { return FPressedTitleCell; }
+    void SetPressedTitleCell(const TGridCoord& Value) { FPressedTitleCell = Value; }
+    // The data column of the open filter-row editor, -1 when none.
+    Integer GetFilterEditColumn() const { return FFilterEditColumn; }
+    void SetFilterEditColumn(Integer Value) { FFilterEditColumn = Value; }
+    const String& GetLoadingText() const { return FLoadingText; }
+    // The default data-row height kept since the font or options last
+    // changed: the text height of "Wg" + 1, + 2 unless Flat, + the line
+    // width with dgRowLines.
+    Integer GetCachedDefaultRowHeight() const { return FDefaultDataRowHeight; }
+    Integer CalcDefaultRowHeight();
+    // The group rows painted in the current paint pass, and the group nodes
+    // SelectDrawRecord pushed.
+    std::vector<Integer>& PaintedGroupRows() { return FPaintedGroupRows; }
+    std::vector<TGroupDataTreeNodeQz*>& DrawNodeStack() { return FDrawNodeStack; }
+
     TDBGridColumnsQz* GetColumns() { return static_cast<TDBGridColumnsQz*>(GetAxisBars()); }
     void SetColumns(TDBGridColumnsQz* Value) { GetColumns()->Assign(Value); }
     TColumnDefValuesQz* GetColumnDefValues() { return static_cast<TColumnDefValuesQz*>(GetAxisBarDefValues()); }
@@ -812,10 +923,12 @@ public:
     TDBGridQzCenter* GetDBGridCenter() const { return FCenter; }
     void SetCenter(TDBGridQzCenter* Value);
 
-    // Grid columns in front of the data columns.
-    Integer GetIndicatorColCount() const { return 1; }
+    // Grid columns in front of the data columns: 1 while the indicator
+    // shows.
+    Integer GetIndicatorColCount() const { return IsIndicatorVisible() ? 1 : 0; }
     Integer RawToDataColumn(Integer Col) const { return Col - GetIndicatorColCount(); }
-    Integer DataToRawColumn(Integer Index) const { return Index + GetIndicatorColCount(); }
+    // With the row panel active every column lives in the one data column.
+    Integer DataToRawColumn(Integer Index);
 
     // Settings of later features, stored until their objects exist.
     TFont* GetTitleFont() override { return FTitleFont.get(); }
@@ -843,7 +956,6 @@ public:
     // Selection. The selection object and the selected-record list are
     // made by the constructor; nil until then.
     virtual TDBGridQzSelection* GetDataSelection() { return nullptr; }
-    virtual TBookmarkListQz* GetSelectedRows() { return nullptr; }
     // The memory table's view index of a record, -1 when unknown.
     virtual Integer GetBookmarkViewIndex(const String& Bookmark) { return -1; }
     TDBGridQzAllowedSelections GetAllowedSelections() const { return FAllowedSelections; }
@@ -901,12 +1013,24 @@ public:
     void FocusChanged() override;
     // Whether a cell shows as selected.
     virtual bool IsGridCellSelected(Integer ACol, Integer ARow, const String& Bookmark, Integer DataCol);
+    // The data link scrolled by Distance records: the rows move with the
+    // window's pixels and only what changed repaints.
+    void Scroll(Integer Distance) override;
+    // Puts the current row on the active record, the anchor staying.
+    void UpdateActive() override;
+    // Scroll and UpdateActive over a memory table's view.
+    virtual void UpdateMemTableActive(Integer Distance);
+    // The row whose indicator glyph was painted last; -1 when none.
+    virtual Integer GetIndicatorGlyphRow() { return -1; }
+    // While set a record move does not end the incremental search.
+    bool GetUpdatingFromIncSearch() const { return FUpdatingFromIncSearch; }
+    void SetUpdatingFromIncSearch(bool Value) { FUpdatingFromIncSearch = Value; }
 
     // State of later features, neutral until they exist.
     virtual TDBGridQzSelectionType GetSelectionType();
     virtual Integer GetTopDataOffset();
     virtual Integer GetTitleRowCount();
-    virtual Integer GetFilterRowCount() { return 0; }
+    virtual Integer GetFilterRowCount();
     virtual bool GetSearchingState() { return false; }
     // The data column of the search panel's current match, -1 when none.
     virtual Integer GetSearchMatchColumn() { return -1; }
@@ -937,21 +1061,21 @@ public:
     virtual bool GetIndicatorTitleUseGlobalMenu() { return true; }
     virtual TPopupMenu* GetIndicatorTitleDropdownMenu() { return nullptr; }
     virtual TGridEditActionsQz GetEditActions() { return {}; }
-    virtual bool IsRowPanelActive() { return false; }
+    virtual bool IsRowPanelActive() { return FRowPanel->GetActive(); }
     virtual TRowPanelTabNavigationQz GetRowPanelTabNavigation() { return rpntUpToDownPriorityQz; }
-    virtual bool IsGroupingActive() { return false; }
+    virtual bool IsGroupingActive() { return FDataGrouping->IsGroupingWorks(); }
     virtual Integer GetGroupingIndent() { return 0; }
-    virtual bool IsRowDetailPanelActive() { return false; }
+    virtual bool IsRowDetailPanelActive() { return FRowDetailPanel->GetActive(); }
     Integer GetCellTreeIndent() override { return 0; }
     virtual bool IsAutoFitColWidths();
-    virtual Integer GetDataRowHeight() { return GetDefaultRowHeight(); }
+    virtual Integer GetDataRowHeight() { return FDefaultDataRowHeight; }
     // Fits the listed columns to their texts; RecordLimit -1 and a budget
     // below 1 set no limit.
     virtual void OptimizeColsWidth(TColumnsQzList* Columns, Integer RecordLimit, Integer TimeBudget) {}
     // The base grid's column width less the line width with dgColLines.
     Integer GetColContentWidth(Integer Col);
     // What the behaviour centre forwards to.
-    virtual Integer CalcRecNoWidth() { return 11; }
+    virtual Integer CalcRecNoWidth();
     virtual void BuildGlobalPopupMenu(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, Integer X,
                                       Integer Y)
     {
@@ -973,6 +1097,75 @@ public:
     void SetFillingFilterList(bool Value) { FFillingFilterList = Value; }
     TSTDBGridQzFilter* GetSTFilter() const { return FSTFilter.get(); }
     void SetSTFilter(TSTDBGridQzFilter* Value);
+
+    // Row model: the bands laid onto the grid's rows and columns. Title
+    // rows, then the filter row, are fixed; data rows roll; footer rows
+    // (the grid's and the visible group footers) are contra rows.
+    virtual bool IsIndicatorVisible() const;
+    virtual Integer GetAllFooterRowCount();
+    // Area 0 indicator or 1 data; Kind 0 title, 1 filter, 2 data, 4 footer.
+    TGridCellTypeQz GetCellType(Integer Col, Integer Row, Integer& DataCol, Integer& DataRow);
+    virtual void UpdateRowCount();
+    void UpdateMemTableRowCount();
+    // Keeps the current row inside Count rows.
+    void SetRowCount(Integer Count);
+    Integer GetDataRowCount();
+    // Makes a data row the record the fields read for drawing; always
+    // paired with RestoreDrawRecord, the restore in a protected block.
+    void SelectDrawRecord(Integer DataRow);
+    void RestoreDrawRecord();
+    // The group node of the last SelectDrawRecord while grouping, else nil.
+    TGroupDataTreeNodeQz* GetDrawGroupNode();
+    bool IsCurrentDataRow(Integer DataRow);
+    void InvalidateFooter();
+    void InvalidateTitle();
+    bool HasHideDuplicatesColumns();
+    Integer GetIndicatorWidth();
+    // Recomputes the indicator width; True (and the changed flag raised)
+    // when it differs from the kept one.
+    bool UpdateIndicatorWidth();
+    bool GetIndicatorWidthChanged() const { return FIndicatorWidthChanged; }
+    void SetIndicatorWidthChanged(bool Value) { FIndicatorWidthChanged = Value; }
+    // The row-select check boxes' part of the indicator width.
+    Integer GetIndicatorCheckBoxWidth() const { return FIndicatorCheckBoxWidth; }
+    // Raises "字段名 '%s' 没有找到" when no column shows the field.
+    TColumnQz* GetFieldColumn(const String& FieldName);
+    // Takes the data set's in-memory table while the link is active.
+    void UpdateMemTableLink();
+    void LinkActive(bool Value) override;
+    // Sizes without the grid line the base grid adds with dgColLines or
+    // dgRowLines.
+    void SetColContentWidth(Integer Col, Integer Width);
+    Integer GetRowContentHeight(Integer Row);
+    void SetRowContentHeight(Integer Row, Integer Height);
+    Integer GetDefaultRowContentHeight();
+    // Also resets every row, fixed, rolling and contra, to it.
+    void SetDefaultRowContentHeight(Integer Height);
+
+    // Overrides of the axis grid that decide editing and focus, and the
+    // grid's answer to a change of the data.
+    bool AcquireFocus() override;
+    bool CanEditBar(TAxisBarQz* Bar) override;
+    bool AlwaysShowEditor() override;
+    void BarRemoved(TAxisBarQz* Bar) override;
+    void DataChanged() override;
+    // Keeps the filter-row editor over its cell.
+    virtual void UpdateFilterEditPosition() {}
+    // Places the row detail panel under the current row.
+    virtual void UpdateRowDetailPanelBounds() {}
+    // Asks before records are deleted; True deletes.
+    virtual bool ConfirmDelete();
+    // Re-lays out the grouping panel.
+    virtual void GroupingLayoutChanged() {}
+    // Fire OnColEnter (after the input method follows the column) and
+    // OnColExit.
+    virtual void ColEnter();
+    virtual void ColExit();
+    TGridEmptyDataInfoQz* GetEmptyDataInfo() const { return FEmptyDataInfo.get(); }
+    void SetEmptyDataInfo(TGridEmptyDataInfoQz* Value) { FEmptyDataInfo->Assign(Value); }
+    TDBGridColumnMovedEventQz OnColumnMoved;
+    TNotifyEvent OnColEnter;
+    TNotifyEvent OnColExit;
 
     // Fires OnCellClick.
     virtual void CellClick(TColumnQz* Column, TMouseButton Button);
@@ -1012,9 +1205,30 @@ protected:
     TGridLineColorsQz* CreateGridLineColors() override;
     TAxisColCellParamsQz* CreateColCellParams() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    // Overrides that decide editing, the window and the context menu.
+    bool CanEditModify() override;
+    bool CanEditShow() override;
+    void ColumnMoved(Integer FromIndex, Integer ToIndex) override;
+    void CreateWnd() override;
 
 private:
     void SumListChanged();
+    // Life cycle.
+    void CreateOwnedGridObjects();
+    void CreateChildWindows();
+    void TitleImageListChanged(TObject* Sender);
+    // Overrides.
+    TGroupDataTreeNodeKindQz CurrentRowNodeKind();
+    TColumnQz* SelectedColumn();
+    void WMFontChanged(TMessageView& Message);
+    BEGIN_MESSAGE_MAP
+        MESSAGE_HANDLER(CM_FONTCHANGED, TMessageView, WMFontChanged)
+    END_MESSAGE_MAP
+    // Row model.
+    Integer RowLineWidth();
+    Integer NonDataRowsHeight();
+    void SetFooterRowHeights();
+    Integer FontSmallerTextWidth(const String& Text);
 
     TDBGridOptions FOptions{dgEditing, dgTitles, dgIndicator, dgColumnResize, dgColLines,
                             dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit};
@@ -1034,10 +1248,44 @@ private:
     TDBGridFooterParamsQz FFooterParams;
     Integer FFooterRowCount = 0;
     std::unique_ptr<TDBGridQzSumList> FSumList;
+    // Life cycle and owned objects.
+    bool FInternalGrid = false;
+    std::unique_ptr<TGridRowPanelQz> FRowPanel;
+    bool FRowSizingAllowed = false;
+    TGridCoord FPressedTitleCell{-1, -1};
+    std::unique_ptr<TGroupRowParamsQz> FGroupRowParams;
+    std::unique_ptr<TGroupFooterParamsQz> FGroupFooterParams;
+    std::unique_ptr<TBookmarkListQz> FBookmarks;
+    std::unique_ptr<TChangeLink> FTitleImageChangeLink;
+    Integer FFilterEditColumn = -1;
+    Integer FDefaultDataRowHeight = 0;
+    std::unique_ptr<TDBGridQzDataGroupsQz> FDataGrouping;
+    std::vector<Integer> FPaintedGroupRows;
+    std::vector<TGroupDataTreeNodeQz*> FDrawNodeStack;
+    std::unique_ptr<TRowDetailPanelQz> FRowDetailPanel;
+    TRowDetailPanelControlQz* FRowDetailPanelControl = nullptr; // owned as a component
+    std::unique_ptr<TDBGridSearchPanelQz> FSearchPanel;
+    TDBGridSearchPanelControlQz* FSearchPanelControl = nullptr; // owned as a component
+    String FLoadingText;
+    bool FSumListRecalculating = false;
+    std::unique_ptr<TGridEmptyDataInfoQz> FEmptyDataInfo;
+    // Row model.
+    Integer FIndicatorWidth = 0;
+    Integer FIndicatorCheckBoxWidth = 0;
+    bool FIndicatorWidthChanged = false;
+    Integer FDrawSavedIndex = -1;
     // Selection.
     friend class TDBGridQzSelection;
     friend class TDBGridQzSelectionCols;
     friend class TDBGridQzSelectionRect;
+    // Scrolling.
+    TRect CurrentRowRect();
+    TRect DataRowsBand();
+    // False when the whole grid was invalidated instead.
+    bool ScrollDataRows(Integer Distance);
+    void ShowEditorIfAlways();
+    void ReloadEditorIfFieldChanged();
+    bool FUpdatingFromIncSearch = false;
     TDBGridQzAllowedSelections FAllowedSelections{gstRecordBookmarks, gstRectangle, gstColumns, gstAll};
 };
 
@@ -1046,6 +1294,7 @@ class TDBGridQz : public TCustomDBGridQz {
     T_CLASS(TDBGridQz, TCustomDBGridQz)
 public:
     using TCustomDBGridQz::TCustomDBGridQz;
+    static void PublishProperties(TPropPublisher& p);
     using TCustomDBGridQz::DblClick;
 };
 
@@ -1478,6 +1727,8 @@ public:
     bool GetInstantApply() const { return FInstantApplyAssigned ? FInstantApply : FLocal; }
     void SetInstantApply(bool Value);
     bool IsInstantApplyStored() const { return FInstantApplyAssigned; }
+    // The filter row's content height: the grid's data-row height.
+    Integer GetRowHeight() const;
     // While locked the grid neither moves nor closes the filter editor.
     void BeginUpdate() { ++FUpdateCount; }
     void EndUpdate() { --FUpdateCount; }

@@ -64,6 +64,11 @@ TPersistent* TSTDBGridQzFilter::GetOwner() const
     return FGrid;
 }
 
+Integer TSTDBGridQzFilter::GetRowHeight() const
+{
+    return FGrid->GetDataRowHeight();
+}
+
 void TSTDBGridQzFilter::SetInstantApply(bool Value)
 {
     FInstantApplyAssigned = true;

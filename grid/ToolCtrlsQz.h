@@ -118,6 +118,11 @@ public:
     // The expansion of the tree node of the view's record Index.
     virtual bool GetViewNodeExpanded(Integer Index) = 0;
     virtual void SetViewNodeExpanded(Integer Index, bool Value) = 0;
+    // Makes the record at a view index the current one.
+    virtual void MoveToViewIndex(Integer Index) = 0;
+    // The grids that show the table.
+    virtual void RegisterClientGrid(TObject* Grid) = 0;
+    virtual void UnregisterClientGrid(TObject* Grid) = 0;
 };
 // A component owned from the side; declared, not offered by any class.
 class ISideOwnedComponentQz {

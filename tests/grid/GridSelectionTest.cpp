@@ -68,9 +68,8 @@ public:
     }
 };
 
-// Six records with N 1..6 and four more columns, shown four at a time: the
-// data link buffers four records, the grid has a title row, an indicator
-// column and a column per field.
+// Thirty records with N 1..30 and four more columns, more than the grid
+// shows: it has a title row, an indicator column and a column per field.
 struct SelectionFixture {
     TGuiDriver Driver;
     std::unique_ptr<TForm> Form{new TForm(nullptr)};
@@ -83,7 +82,7 @@ struct SelectionFixture {
     {
         for (const char* name : {"A", "B", "C", "D", "N"})
             Data->AddColumn(name, ftInteger);
-        for (int n = 1; n <= 6; ++n)
+        for (int n = 1; n <= 30; ++n)
             Data->AddRow({Variant(n), Variant(n), Variant(n), Variant(n), Variant(n)});
         Data->Open();
         Source->SetDataSet(Data.get());
@@ -93,9 +92,7 @@ struct SelectionFixture {
         Grid->SetParent(Form.get());
         Grid->SetBounds(0, 0, 380, 180);
         Grid->SetDataSource(Source.get());
-        Grid->GetDataLink()->SetBufferCount(4);
-        Grid->SetColCount(6);
-        Grid->SetRowCount(5);
+        Grid->SetColCount(6); // the indicator and the five columns
         Form->Show();
         Driver.ProcessEvents();
         for (Data->First(); !Data->GetEof(); Data->Next())
@@ -164,6 +161,7 @@ TEST(GridSelection, KindChangesNotifyTheGridAndClearingEndsInNone)
         EXPECT_EQ(Sender, f.Grid);
         ++fired;
     };
+    f.Grid->EditorInvalidations = 0;
     sel->SetSelectionType(gstAll);
     EXPECT_EQ(f.Grid->SelectionChanges, 1);
     EXPECT_EQ(f.Grid->EditorInvalidations, 1);
@@ -294,22 +292,24 @@ TEST(GridSelection, RectangleBoundsAreClampedToTheBufferedRecords)
 {
     SelectionFixture f;
     TDBGridQzSelectionRect* rect = f.Sel()->GetRect();
-    // The buffer holds records 1..4 on grid rows 1..4.
+    // The buffer holds the first records on the rows below the title.
     const Integer offset = f.Grid->GetTopDataOffset();
+    const Integer buffered = f.Grid->GetDataLink()->GetRecordCount();
+    ASSERT_LT(buffered, 30);
     TRect expected;
     f.Grid->GetBoxRect(2, offset + 1, 3, offset + 2, expected);
     EXPECT_EQ(rect->CalcBoundsRect(2, f.Row(3), 1, f.Row(2)), expected);
-    // Record 6 lies below the buffer: the rectangle ends at the last fully
+    // Record 30 lies below the buffer: the rectangle ends at the last fully
     // visible row.
     f.Grid->GetBoxRect(2, offset + 1, 2, offset + f.Grid->GetVisibleRowCount() - 1, expected);
-    EXPECT_EQ(rect->CalcBoundsRect(1, f.Row(6), 1, f.Row(2)), expected);
+    EXPECT_EQ(rect->CalcBoundsRect(1, f.Row(30), 1, f.Row(2)), expected);
     EXPECT_EQ(rect->CalcBoundsRect(-1, f.Row(1), 1, f.Row(2)), TRect());
 
     rect->Select(0, f.Row(2), false);
-    rect->Select(1, f.Row(6), true);
+    rect->Select(1, f.Row(30), true);
     TGridRect cells;
     f.Sel()->GetSelectedGridRect(cells);
-    EXPECT_EQ(cells, (TGridRect{1, offset + 1, 2, offset + 3}));
+    EXPECT_EQ(cells, (TGridRect{1, offset + 1, 2, offset + buffered - 1}));
 }
 
 TEST(GridSelection, RectangleWithoutReadyDataRaisesItsTexts)

@@ -54,7 +54,10 @@ String KeyText(Word vk, TShiftState shift)
     case VK_ESCAPE: return QStringLiteral(u"\x1b");
     case VK_OEM_PERIOD: case VK_DECIMAL: return QStringLiteral(u".");
     case VK_OEM_MINUS: case VK_SUBTRACT: return QStringLiteral(u"-");
-    case VK_OEM_7: return shift.Contains(ssShift) ? QStringLiteral(u"\"") : QStringLiteral(u"'");
+    case VK_OEM_7: // with Ctrl no character
+        if (shift.Contains(ssCtrl))
+            return {};
+        return shift.Contains(ssShift) ? QStringLiteral(u"\"") : QStringLiteral(u"'");
     default: return {};
     }
 }
