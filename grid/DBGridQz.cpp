@@ -62,6 +62,7 @@ void TCustomDBGridQz::CreateOwnedGridObjects()
     FRowPanel = std::make_unique<TGridRowPanelQz>(this);
     SetDesignTimeOptions({goColSizing});
     TCustomGridQz::SetOptions(TGridOptions::FromMask(0x1E740));
+    FFooterParams = std::make_unique<TDBGridFooterParamsQz>(this);
     SetStoreCelExtents(false);
     FBookmarks = std::make_unique<TBookmarkListQz>(this);
     FSumList = std::make_unique<TDBGridQzSumList>(this);
@@ -169,7 +170,7 @@ void TCustomDBGridQz::SumListChanged()
     TDataSet* dataSet = GetDataLink()->GetDataSet();
     if (dataSet && dataSet->GetActive() && !dataSet->ControlsDisabled())
         UpdateScrollBars();
-    Invalidate();
+    InvalidateFooter();
 }
 
 Integer TCustomDBGridQz::GetColContentWidth(Integer Col)

@@ -68,6 +68,7 @@ enum TGridEditActionQz { geaCutQz, geaCopyQz, geaPasteQz, geaDeleteQz, geaSelect
 using TGridEditActionsQz = Set<TGridEditActionQz>;
 
 enum TFooterValueType { fvtNon, fvtSum, fvtAvg, fvtCount, fvtFieldValue, fvtStaticText };
+DECLARE_ENUM_TYPEINFO(TFooterValueType, fvtNon, fvtSum, fvtAvg, fvtCount, fvtFieldValue, fvtStaticText)
 
 enum TSortMarkerQz : Byte { smNoneQz, smDownQz, smUpQz };
 enum TSortMarkerStyleQz : Byte {
@@ -75,6 +76,8 @@ enum TSortMarkerStyleQz : Byte {
 };
 enum TGridCellFillStyleQz : Byte { cfstDefaultQz, cfstThemedQz, cfstSolidQz, cfstGradientQz };
 enum TSTFilterLocationQz : Byte { stflUnderTitleFilterQz, stflInTitleFilterQz };
+// When the title filter button shows.
+enum TDBGridFilterButtonDrawTimeQz : Byte { fbdtAlwaysQz, fbdtWhenRowHotQz, fbdtWhenCellHotQz };
 // How Tab moves through the cells of the row panel.
 enum TRowPanelTabNavigationQz : Byte { rpntUpToDownPriorityQz, rpntLeftToRightPriorityQz };
 
@@ -94,34 +97,111 @@ class TSTDBGridQzFilter;
 class TSTColumnFilterQz;
 
 using TDBGridClickEventQz = std::function<void(TColumnQz* Column)>;
+using TGetFooterParamsEvent =
+    std::function<void(TObject* Sender, Integer DataCol, Integer Row, TColumnQz* Column, TFont* AFont,
+                       TColor& Background, TAlignment& Alignment, TGridDrawState State, String& Text)>;
 
 // ---------------------------------------------------------------------------
-// A column's footer: a static text shown when ValueType is fvtStaticText.
+// Column footers: what a footer row shows under a column (a sum, average or
+// count kept by the grid's sum list, a field's value or a fixed text) and
+// how. Alignment, Font, Color and ToolTips follow their defaults until
+// assigned.
+
+enum TColumnFooterValueQz : Byte { cfvAlignmentQz, cfvFontQz, cfvColorQz, cfvToolTipsQz };
+using TColumnFooterValuesQz = Set<TColumnFooterValueQz>;
 
 class TColumnFooterQz : public TCollectionItem {
     T_CLASS(TColumnFooterQz, TCollectionItem)
 public:
+    // An item of a column's Footers: takes the collection's column and
+    // repaints the grid's footer rows.
     explicit TColumnFooterQz(TCollection* Collection);
-    // Value and ValueType of another footer.
-    void Assign(TPersistent* Source) override;
+    // The single Footer of Column (no collection, no repaint).
+    static TColumnFooterQz* CreateForColumn(TColumnQz* Column);
+    // Repaints the footer rows; the aggregate leaves the sum list.
+    ~TColumnFooterQz() override;
+    static void PublishProperties(TPropPublisher& p);
 
+    // From another footer: Alignment, Color and Font where the source has
+    // them assigned, then the other values (ToolTips becomes assigned).
+    void Assign(TPersistent* Source) override;
+    // Clears the assigned values and takes the default font again.
+    virtual void RestoreDefaults();
+
+    TColumnQz* GetColumn() const { return FColumn; }
+    TCustomDBGridQz* GetGrid() const;
+    TColumnFooterValuesQz GetAssignedValues() const { return FAssignedValues; }
+
+    TAlignment GetAlignment() const;
+    void SetAlignment(TAlignment Value);
+    TColor GetColor() const;
+    void SetColor(TColor Value);
+    // The own font, refreshed from the default while not assigned.
+    TFont* GetFont() const;
+    void SetFont(TFont* Value) { FFont->Assign(Value); }
+    bool GetToolTips() const;
+    void SetToolTips(bool Value);
+    bool GetEndEllipsis() const { return FEndEllipsis; }
+    void SetEndEllipsis(bool Value);
+    bool GetWordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool Value);
+    String GetDisplayFormat() const { return FDisplayFormat; }
+    void SetDisplayFormat(const String& Value);
+    String GetFieldName() const { return FFieldName; }
+    void SetFieldName(const String& Value);
     String GetValue() const { return FValue; }
-    void SetValue(const String& Value) { FValue = Value; }
+    void SetValue(const String& Value);
     TFooterValueType GetValueType() const { return FValueType; }
-    void SetValueType(TFooterValueType Value) { FValueType = Value; }
+    void SetValueType(TFooterValueType Value);
+
+    // The defaults: the column field's alignment, the grid's footer colour
+    // and font, the grid's column defaults for tooltips.
+    TAlignment DefaultAlignment() const;
+    TColor DefaultColor() const;
+    TFont* DefaultFont() const;
+    bool DefaultToolTips() const;
+    bool IsAlignmentStored() const;
+    bool IsColorStored() const;
+    bool IsFontStored() const { return FAssignedValues.Contains(cfvFontQz); }
+    bool IsToolTipsStored() const;
+
+    // The aggregate this footer keeps in the grid's sum list, or nil.
+    TDBSum* GetDBSum() const;
+    // Adds, updates or frees the aggregate to match ValueType and
+    // FieldName; nothing without a column in a grid.
+    void EnsureSumValue();
 
 private:
+    TColumnFooterQz(TCollection* Collection, TColumnQz* Column);
+    void FontChanged();
+    void RefreshDefaultFont() const;
+    void Changed(bool AllColumns);
+    void InvalidateGridFooter();
+    void SetUpSum(TDBSum* Sum) const;
+
+    TColumnQz* FColumn;
+    std::unique_ptr<TFont> FFont;
+    TColumnFooterValuesQz FAssignedValues;
+    TAlignment FAlignment = taLeftJustify;
+    TColor FColor = clWindow;
+    bool FToolTips = false;
+    bool FEndEllipsis = false;
+    bool FWordWrap = false;
+    String FDisplayFormat;
+    String FFieldName;
     String FValue;
     TFooterValueType FValueType = fvtNon;
+    TDBSum* FDBSum = nullptr;
 };
 
-// A column's extra footers.
+// A column's footers, one per footer row.
 class TColumnFootersQz : public TCollection {
     T_CLASS(TColumnFootersQz, TCollection)
 public:
     TColumnFootersQz(TColumnQz* Column, TClass ItemClass) : TCollection(ItemClass), FColumn(Column) {}
     TPersistent* GetOwner() const override;
     TColumnQz* GetColumn() const { return FColumn; }
+    TColumnFooterQz* Add() { return static_cast<TColumnFooterQz*>(TCollection::Add()); }
     TColumnFooterQz* GetItem(Integer Index) const { return static_cast<TColumnFooterQz*>(TCollection::GetItem(Index)); }
 
 private:
@@ -227,6 +307,8 @@ public:
     }
     // Footer i of Footers while in range, else Footer.
     TColumnFooterQz* UsedFooter(Integer Index) const;
+    // Re-binds the aggregates of Footer and of each item of Footers.
+    void EnsureSumValues();
 
     bool GetAutoFitColWidth() override { return FAutoFitColWidth; }
     void SetAutoFitColWidth(bool Value) override;
@@ -405,6 +487,19 @@ private:
     bool FShowImageAndText = false;
 };
 
+// The grid-level footer defaults.
+class TColumnFooterDefValuesQz : public TPersistent {
+    T_CLASS(TColumnFooterDefValuesQz, TPersistent)
+public:
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+    bool GetToolTips() const { return FToolTips; }
+    void SetToolTips(bool Value) { FToolTips = Value; }
+
+private:
+    bool FToolTips = false;
+};
+
 // The grid-level column defaults.
 class TColumnDefValuesQz : public TCustomColumnDefValuesQz {
     T_CLASS(TColumnDefValuesQz, TCustomColumnDefValuesQz)
@@ -412,6 +507,12 @@ public:
     using TCustomColumnDefValuesQz::TCustomColumnDefValuesQz;
     TColumnTitleDefValuesQz* GetTitle() { return static_cast<TColumnTitleDefValuesQz*>(TAxisBarDefValuesQz::GetTitle()); }
     TAxisBarCaptionDefValuesQz* CreateTitleDefValues() override;
+    // The footer defaults; the setter copies.
+    TColumnFooterDefValuesQz* GetFooter() const { return FFooter.get(); }
+    void SetFooter(TColumnFooterDefValuesQz* Value) { FFooter->Assign(Value); }
+
+private:
+    std::unique_ptr<TColumnFooterDefValuesQz> FFooter = std::make_unique<TColumnFooterDefValuesQz>();
 };
 
 // The font of the sort index beside a marker: Arial, Height -8; made on
@@ -441,11 +542,341 @@ private:
     TCustomDBGridQz* FGrid;
 };
 
-struct TDBGridFooterParamsQz {
-    TColor Color = clWindow;
+// ---------------------------------------------------------------------------
+// Settings objects: titles, indicator, footer, tree view, indicator title
+// and menus. A value with a Stored companion follows its source (the
+// grid's options, colours, font or the global style) until it is set.
+
+DECLARE_ENUM_TYPEINFO(TGridCellFillStyleQz, cfstDefaultQz, cfstThemedQz, cfstSolidQz, cfstGradientQz)
+DECLARE_ENUM_TYPEINFO(TDBGridLinesColorSchemeQz, glcsDefaultQz, glcsClassicQz, glcsFlatQz, glcsThemedQz)
+DECLARE_ENUM_TYPEINFO(TDrawEmptySpaceStyle, dessNonQz, dessSolidQz, dessGradiendQz)
+
+// A value that follows its source until it is set: reading gives the set
+// value while Stored, else the source; setting the companion freezes the
+// source's value (True) or follows it again (False).
+template <class T>
+class TStoredValueQz {
+public:
+    explicit TStoredValueQz(T Initial = T()) : FValue(Initial) {}
+    T Get(const T& Source) const { return FStored ? FValue : Source; }
+    bool IsStored() const { return FStored; }
+    void Set(const T& Value)
+    {
+        FValue = Value;
+        FStored = true;
+    }
+    // Answers whether the companion changed.
+    bool SetStored(bool Value, const T& Source)
+    {
+        if (FStored == Value)
+            return false;
+        FStored = Value;
+        FValue = Source;
+        return true;
+    }
+
+private:
+    T FValue;
+    bool FStored = false;
+};
+
+// The fill style painted for a set one; Draw3D is dghFixed3D for titles
+// and indicator, dghFooter3D for the footer; TitleRule turns a themed fill
+// without themes into a gradient or solid one.
+TGridCellFillStyleQz ResolveFillStyleQz(TGridCellFillStyleQz FillStyle, bool Flat, bool Draw3D, bool ThemesEnabled,
+                                        bool GradientInClassicTheme, bool TitleRule);
+
+// A font that is a copy of the grid's while ParentFont; a change by the
+// user clears ParentFont.
+class TDBGridParamsFontQz {
+public:
+    TDBGridParamsFontQz(TCustomDBGridQz* Grid, std::function<void()> UserChanged);
+    TFont* GetFont() const { return FFont.get(); }
+    void SetFont(TFont* Value) { FFont->Assign(Value); }
+    bool GetParentFont() const { return FParentFont; }
+    // True copies the grid's font.
+    void SetParentFont(bool Value);
+    // Copies the grid's font while ParentFont.
+    void Refresh();
+
+private:
+    void FontChanged();
+
+    TCustomDBGridQz* FGrid;
+    std::function<void()> FUserChanged;
+    std::unique_ptr<TFont> FFont;
+    bool FParentFont = true;
+    bool FRefreshing = false;
+};
+
+class TDBGridTitleParamsQz : public TPersistent {
+    T_CLASS(TDBGridTitleParamsQz, TPersistent)
+public:
+    explicit TDBGridTitleParamsQz(TCustomDBGridQz* Grid);
+    ~TDBGridTitleParamsQz() override;
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+    TPersistent* GetOwner() const override;
+    TCustomDBGridQz* GetGrid() const { return FGrid; }
+
+    // The virtual operations the object adds, in their fixed order.
+    virtual TColor GetActualVertLineColor();
+    virtual TColor GetActualHorzLineColor();
+    virtual TColor DefaultHorzLineColor();
+    virtual TColor DefaultVertLineColor();
+    virtual TGridCellFillStyleQz GetActualFillStyle();
+    virtual TColor DefaultSecondColor();
+
+    bool GetBorderInFillStyle() const { return FBorderInFillStyle; }
+    void SetBorderInFillStyle(bool Value);
+    TColor GetColor() const;
+    void SetColor(TColor Value);
+    bool GetColorStored() const { return FColor.IsStored(); }
+    void SetColorStored(bool Value);
+    TGridCellFillStyleQz GetFillStyle() const { return FFillStyle; }
+    void SetFillStyle(TGridCellFillStyleQz Value);
+    TFont* GetFont() const { return FFont.GetFont(); }
+    void SetFont(TFont* Value) { FFont.SetFont(Value); }
+    bool GetParentFont() const { return FFont.GetParentFont(); }
+    void SetParentFont(bool Value);
+    bool IsFontStored() const { return !GetParentFont(); }
+    void RefreshDefaultFont() { FFont.Refresh(); }
+    TColor GetHorzLineColor() const { return FHorzLineColor; }
+    void SetHorzLineColor(TColor Value);
+    bool GetHorzLines() const;
+    void SetHorzLines(bool Value);
+    bool GetHorzLinesStored() const { return FHorzLines.IsStored(); }
+    void SetHorzLinesStored(bool Value);
+    TCustomImageList* GetImages() const { return FImages; }
+    void SetImages(TCustomImageList* Value);
+    bool GetMultiTitle() const { return FMultiTitle; }
+    void SetMultiTitle(bool Value);
+    TPopupMenu* GetPopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu* Value);
+    Integer GetRowHeight() const { return FRowHeight; }
+    void SetRowHeight(Integer Value);
+    Integer GetRowLines() const { return FRowLines; }
+    void SetRowLines(Integer Value);
+    TColor GetSecondColor();
+    void SetSecondColor(TColor Value);
+    bool GetSecondColorStored() const { return FSecondColor.IsStored(); }
+    void SetSecondColorStored(bool Value);
+    TSortMarkerStyleQz GetSortMarkerStyle() const;
+    void SetSortMarkerStyle(TSortMarkerStyleQz Value);
+    bool GetSortMarkerStyleStored() const { return FSortMarkerStyle.IsStored(); }
+    void SetSortMarkerStyleStored(bool Value);
+    TColor GetVertLineColor() const { return FVertLineColor; }
+    void SetVertLineColor(TColor Value);
+    bool GetVertLines() const;
+    void SetVertLines(bool Value);
+    bool GetVertLinesStored() const { return FVertLines.IsStored(); }
+    void SetVertLinesStored(bool Value);
+    Integer GetVTitleMargin() const { return FVTitleMargin; }
+    void SetVTitleMargin(Integer Value);
+
+    // Forgets a freed image list or menu.
+    void ComponentRemoved(TComponent* AComponent);
+
+private:
+    TColor DefaultColor() const;
+    bool DefaultHorzLines() const;
+    bool DefaultVertLines() const;
+    TSortMarkerStyleQz DefaultSortMarkerStyle() const;
+    // The title lines relayout multi-titles, else repaint.
+    void LinesChanged();
+
+    TCustomDBGridQz* FGrid;
+    bool FBorderInFillStyle = false;
+    TStoredValueQz<TColor> FColor{clBtnFace};
+    TGridCellFillStyleQz FFillStyle = cfstDefaultQz;
+    TDBGridParamsFontQz FFont;
+    TColor FHorzLineColor = clDefault;
+    TStoredValueQz<bool> FHorzLines;
+    TCustomImageList* FImages = nullptr;
+    std::unique_ptr<TChangeLink> FImageChangeLink;
+    bool FMultiTitle = false;
+    TPopupMenu* FPopupMenu = nullptr;
+    Integer FRowHeight = 0;
+    Integer FRowLines = 0;
+    TStoredValueQz<TColor> FSecondColor{clWindow};
+    TStoredValueQz<TSortMarkerStyleQz> FSortMarkerStyle{smstDefaultQz};
+    TColor FVertLineColor = clDefault;
+    TStoredValueQz<bool> FVertLines;
+    Integer FVTitleMargin = 10;
+};
+
+class TDBGridIndicatorParamsQz : public TPersistent {
+    T_CLASS(TDBGridIndicatorParamsQz, TPersistent)
+public:
+    explicit TDBGridIndicatorParamsQz(TCustomDBGridQz* Grid) : FGrid(Grid) {}
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+    TPersistent* GetOwner() const override;
+
+    // The virtual operations the object adds, in their fixed order.
+    virtual TColor GetActualVertLineColor();
+    virtual TColor GetActualHorzLineColor();
+    virtual TColor DefaultHorzLineColor();
+    virtual TColor DefaultVertLineColor();
+    virtual TGridCellFillStyleQz GetActualFillStyle();
+
+    TColor GetColor() const;
+    void SetColor(TColor Value);
+    bool GetColorStored() const { return FColor.IsStored(); }
+    void SetColorStored(bool Value);
+    TGridCellFillStyleQz GetFillStyle() const { return FFillStyle; }
+    void SetFillStyle(TGridCellFillStyleQz Value);
+    TColor GetHorzLineColor() const { return FHorzLineColor; }
+    void SetHorzLineColor(TColor Value);
+    bool GetHorzLines() const;
+    void SetHorzLines(bool Value);
+    bool GetHorzLinesStored() const { return FHorzLines.IsStored(); }
+    void SetHorzLinesStored(bool Value);
+    TColor GetVertLineColor() const { return FVertLineColor; }
+    void SetVertLineColor(TColor Value);
+    bool GetVertLines() const;
+    void SetVertLines(bool Value);
+    bool GetVertLinesStored() const { return FVertLines.IsStored(); }
+    void SetVertLinesStored(bool Value);
+    Integer GetRecNoShowStep() const { return FRecNoShowStep; }
+    void SetRecNoShowStep(Integer Value);
+
+private:
+    TCustomDBGridQz* FGrid;
+    TStoredValueQz<TColor> FColor{clBtnFace};
+    TGridCellFillStyleQz FFillStyle = cfstDefaultQz;
+    TColor FHorzLineColor = clDefault;
+    TStoredValueQz<bool> FHorzLines;
+    TColor FVertLineColor = clDefault;
+    TStoredValueQz<bool> FVertLines;
+    Integer FRecNoShowStep = 1;
+};
+
+class TDBGridFooterParamsQz : public TPersistent {
+    T_CLASS(TDBGridFooterParamsQz, TPersistent)
+public:
+    explicit TDBGridFooterParamsQz(TCustomDBGridQz* Grid);
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+    TPersistent* GetOwner() const override;
+
+    // The virtual operations the object adds, in their fixed order.
+    virtual TColor DefaultHorzLineColor();
+    virtual TColor DefaultVertLineColor();
+    virtual TGridCellFillStyleQz GetActualFillStyle();
+    // Color, or the grid's Color for clDefault.
+    virtual TColor GetActualColor();
+    virtual TColor GetActualHorzLineColor();
+    virtual TColor GetActualVertLineColor();
+
+    // clDefault until set.
+    TColor GetColor() const { return FColor; }
+    void SetColor(TColor Value);
+    TGridCellFillStyleQz GetFillStyle() const { return FFillStyle; }
+    void SetFillStyle(TGridCellFillStyleQz Value);
+    TFont* GetFont() const { return FFont.GetFont(); }
+    void SetFont(TFont* Value) { FFont.SetFont(Value); }
+    bool GetParentFont() const { return FFont.GetParentFont(); }
+    void SetParentFont(bool Value);
+    bool IsFontStored() const { return !GetParentFont(); }
+    void RefreshDefaultFont() { FFont.Refresh(); }
+    TColor GetHorzLineColor() const { return FHorzLineColor; }
+    void SetHorzLineColor(TColor Value);
+    bool GetHorzLines() const;
+    void SetHorzLines(bool Value);
+    bool GetHorzLinesStored() const { return FHorzLines.IsStored(); }
+    void SetHorzLinesStored(bool Value);
+    TColor GetVertLineColor() const { return FVertLineColor; }
+    void SetVertLineColor(TColor Value);
+    bool GetVertLines() const;
+    void SetVertLines(bool Value);
+    bool GetVertLinesStored() const { return FVertLines.IsStored(); }
+    void SetVertLinesStored(bool Value);
+    Integer GetRowHeight() const { return FRowHeight; }
+    void SetRowHeight(Integer Value);
+    Integer GetRowLines() const { return FRowLines; }
+    void SetRowLines(Integer Value);
     // The content heights of the footer rows, one entry per row; empty
-    // until the footer heights are computed.
+    // until the grid's footer layout computes them.
     std::vector<Integer> RowHeights;
+
+private:
+    TCustomDBGridQz* FGrid;
+    TColor FColor = clDefault;
+    TGridCellFillStyleQz FFillStyle = cfstDefaultQz;
+    TDBGridParamsFontQz FFont;
+    TColor FHorzLineColor = clDefault;
+    TStoredValueQz<bool> FHorzLines;
+    TColor FVertLineColor = clDefault;
+    TStoredValueQz<bool> FVertLines;
+    Integer FRowHeight = 0;
+    Integer FRowLines = 0;
+};
+
+class TGridTreeViewParamsQz : public TPersistent {
+    T_CLASS(TGridTreeViewParamsQz, TPersistent)
+public:
+    explicit TGridTreeViewParamsQz(TCustomDBGridQz* Grid) : FGrid(Grid) {}
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+    TPersistent* GetOwner() const override;
+
+    TTreeViewGlyphStyleQz GetGlyphStyle() const { return FGlyphStyle; }
+    void SetGlyphStyle(TTreeViewGlyphStyleQz Value);
+    // The global style's default for tvgsDefaultQz.
+    TTreeViewGlyphStyleQz GetActualGlyphStyle() const;
+    bool GetShowTreeLines() const { return FShowTreeLines; }
+    void SetShowTreeLines(bool Value);
+
+private:
+    TCustomDBGridQz* FGrid;
+    TTreeViewGlyphStyleQz FGlyphStyle = tvgsDefaultQz;
+    bool FShowTreeLines = true;
+};
+
+class TDBGridQzIndicatorTitle : public TPersistent {
+    T_CLASS(TDBGridQzIndicatorTitle, TPersistent)
+public:
+    explicit TDBGridQzIndicatorTitle(TCustomDBGridQz* Grid) : FGrid(Grid) {}
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+    TPersistent* GetOwner() const override;
+
+    TPopupMenu* GetDropdownMenu() const { return FDropdownMenu; }
+    void SetDropdownMenu(TPopupMenu* Value);
+    // A change repaints the top-left cell.
+    bool GetShowDropDownSign() const { return FShowDropDownSign; }
+    void SetShowDropDownSign(bool Value);
+    bool GetTitleButton() const { return FTitleButton; }
+    void SetTitleButton(bool Value) { FTitleButton = Value; }
+    bool GetUseGlobalMenu() const { return FUseGlobalMenu; }
+    void SetUseGlobalMenu(bool Value) { FUseGlobalMenu = Value; }
+
+    // Forgets a freed menu.
+    void ComponentRemoved(TComponent* AComponent);
+
+private:
+    TCustomDBGridQz* FGrid;
+    TPopupMenu* FDropdownMenu = nullptr;
+    bool FShowDropDownSign = false;
+    bool FTitleButton = false;
+    bool FUseGlobalMenu = true;
+};
+
+class TDBGridQzPopupMenuParams : public TPersistent {
+    T_CLASS(TDBGridQzPopupMenuParams, TPersistent)
+public:
+    explicit TDBGridQzPopupMenuParams(TCustomDBGridQz* Grid) : FGrid(Grid) {}
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+    TPersistent* GetOwner() const override;
+
+    bool BuildMenuOnPopup = false;
+    bool UseGlobalMenu = false;
+    bool UseIndicatorMenu = false;
+
+private:
+    TCustomDBGridQz* FGrid;
 };
 
 // ---------------------------------------------------------------------------
@@ -510,95 +941,6 @@ private:
 using TDBGridColumnMovedEventQz = std::function<void(TObject* Grid, Integer FromIndex, Integer ToIndex)>;
 
 // ---------------------------------------------------------------------------
-// Editing: the selected-records list, the data link and the in-place editor.
-
-// The keys the in-place editor hands to the grid: the incremental search
-// (Ctrl+F), the find dialog (Ctrl+F) and copying the value of the row above
-// (Ctrl+', virtual key 222).
-extern TShortCut DBGridQzIncSearchShortCut;
-extern TShortCut DBGridQzFindDialogShortCut;
-extern TShortCut DBGridQzCopyFromAboveShortCut;
-
-// The grid's list of selected records. The grid's selection works through
-// it; it tells the selection when it gains or loses entries (the
-// selection's DropEmptySelection is UpdateState of other documents).
-class TBookmarkListQz : public TBMListQz {
-    T_CLASS(TBookmarkListQz, TBMListQz)
-public:
-    explicit TBookmarkListQz(TCustomDBGridQz* Grid);
-    ~TBookmarkListQz() override;
-
-    // Nil while the list is being destroyed.
-    TCustomDBGridQz* GetGrid() const { return FGrid; }
-    // The in-memory table's records copied by AssignSelectedNodes; not owned.
-    TObjectList* GetNodes() const { return FNodes.get(); }
-
-    // The grid rows of the selected records on screen, all columns; (-1, -1,
-    // -1, -1) when none shows.
-    void GetSelectionRect(TGridRect& Rect);
-    // Empties the list, then takes the records Source marks as selected in
-    // the current view of Source's in-memory table.
-    void AssignSelectedNodes(TBookmarkListQz* Source);
-
-    TDataSet* GetDataSet() override;
-    void InvalidateOwner() override;
-    // Selecting in an empty dataset does nothing; else the current row
-    // repaints.
-    void SetCurrentRowSelected(bool Value) override;
-    void StringsChanged(TObject* Sender) override;
-    void UpdateSelectionState() override;
-    void Clear() override;
-
-private:
-    bool IsCurrentRecordListed();
-
-    TCustomDBGridQz* FGrid;
-    std::unique_ptr<TObjectList> FNodes;
-};
-
-// The grid's data link: opening or closing the dataset also resizes the
-// scroll bars.
-class TGridDataLinkQz : public TAxisGridDataLinkQz {
-    T_CLASS(TGridDataLinkQz, TAxisGridDataLinkQz)
-public:
-    using TAxisGridDataLinkQz::TAxisGridDataLinkQz;
-    void ActiveChanged() override;
-};
-
-// The grid's cell editor: the grid-level shortcuts work while it has the
-// focus, it shows the tree glyph of a tree-view grid and the dotted red
-// mark of an empty required field, and it closes the title-filter list
-// when the focus leaves for another control.
-class TDBGridInplaceEdit : public TDBAxisGridInplaceEdit {
-    T_CLASS(TDBGridInplaceEdit, TDBAxisGridInplaceEdit)
-public:
-    using TDBAxisGridInplaceEdit::TDBAxisGridInplaceEdit;
-    // While the row panel is active the editor repaints through this
-    // message.
-    static constexpr Cardinal RowPanelRepaintMessage = 0xB034;
-
-    TCustomDBGridQz* GetGrid() const;
-    // The grid's current column; nil without one.
-    TColumnQz* GetColumn() const;
-    void Invalidate() override;
-
-    virtual void PaintRequiredState(TCanvas* Canvas);
-
-protected:
-    void KeyDown(Word& Key, TShiftState Shift) override;
-    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
-    void PaintWindow(HDC DC) override;
-    void WndProc(TMessage& Message) override;
-
-private:
-    void HandToGrid(Word& Key, TShiftState Shift);
-    void OpenFindDialog();
-    // The in-memory table when the grid shows a tree and the editor is in
-    // the first visible column; else nil.
-    IMemTableQz* TreeTable();
-    bool InTreeGlyph(Integer X);
-};
-
 // Scroll bars: the data grid's bar settings, the extra panel beside the
 // horizontal bar and the panel controls that host the bars.
 
@@ -729,6 +1071,7 @@ struct TDBCell {
 };
 
 class TDBGridQzSelection;
+class TBookmarkListQz;
 
 // The whole columns of a selection, in ascending collection index.
 class TDBGridQzSelectionCols : public TColumnsQzList {
@@ -849,6 +1192,143 @@ private:
 };
 
 // ---------------------------------------------------------------------------
+// Multi-title header tree: captions that share leading words separated by
+// "|" hang under one group node per word. Siblings form a ring through
+// NextNode; the root frees the whole tree.
+
+// Runs Measure on the grid's canvas, or on a borrowed screen context while
+// the grid has no window; the canvas font is put back afterwards.
+void MeasureOnGridCanvas(TCustomDBGridQz* Grid, const std::function<void(TCanvas*)>& Measure);
+
+class THeadTreeNode : public TObject {
+    T_CLASS(THeadTreeNode, TObject)
+public:
+    THeadTreeNode();
+    THeadTreeNode(const String& ACaption, Integer AWidth, Integer AHeight);
+    ~THeadTreeNode() override;
+
+    // A new sibling right after After; raises "Node not in Tree" when After
+    // is not found from this node.
+    THeadTreeNode* Add(THeadTreeNode* After, const String& ACaption, Integer AWidth, Integer AHeight);
+    // A new last child of Node; the same error.
+    THeadTreeNode* AddChild(THeadTreeNode* Node, const String& ACaption, Integer AWidth, Integer AHeight);
+    void FreeAllChild();
+    // Node is this node, a later sibling or in the subtree of one of them.
+    bool Find(THeadTreeNode* Node);
+    // The number of ancestors of Node.
+    static Integer Level(THeadTreeNode* Node);
+    // Puts the siblings AFrom .. ATo under a new group node whose band is
+    // AHeight high; raises "Node not in Tree" or "ATo not in level".
+    THeadTreeNode* Union(THeadTreeNode* AFrom, THeadTreeNode* ATo, Integer AHeight, const String& ACaption);
+    // Rebuilds the root's tree from the grid's columns.
+    void BuildFromColumns(TCustomDBGridQz* Grid);
+
+    THeadTreeNode* Parent = nullptr;
+    THeadTreeNode* FirstChild = nullptr;
+    THeadTreeNode* NextNode = this;
+    String Caption;
+    Integer Width = 0;
+    Integer Height = 0;
+    Integer ReservedWidth = 0;
+    Integer LineWidth = 0;
+    TColumnQz* Column = nullptr;
+    bool Painted = false;
+
+private:
+    THeadTreeNode* PreviousSibling();
+};
+
+// ---------------------------------------------------------------------------
+// Editing: the selected-records list, the data link and the in-place editor.
+
+// The keys the in-place editor hands to the grid: the incremental search
+// (Ctrl+F), the find dialog (Ctrl+F) and copying the value of the row above
+// (Ctrl+', virtual key 222).
+extern TShortCut DBGridQzIncSearchShortCut;
+extern TShortCut DBGridQzFindDialogShortCut;
+extern TShortCut DBGridQzCopyFromAboveShortCut;
+
+// The grid's list of selected records. The grid's selection works through
+// it; it tells the selection when it gains or loses entries (the
+// selection's DropEmptySelection is UpdateState of other documents).
+class TBookmarkListQz : public TBMListQz {
+    T_CLASS(TBookmarkListQz, TBMListQz)
+public:
+    explicit TBookmarkListQz(TCustomDBGridQz* Grid);
+    ~TBookmarkListQz() override;
+
+    // Nil while the list is being destroyed.
+    TCustomDBGridQz* GetGrid() const { return FGrid; }
+    // The in-memory table's records copied by AssignSelectedNodes; not owned.
+    TObjectList* GetNodes() const { return FNodes.get(); }
+
+    // The grid rows of the selected records on screen, all columns; (-1, -1,
+    // -1, -1) when none shows.
+    void GetSelectionRect(TGridRect& Rect);
+    // Empties the list, then takes the records Source marks as selected in
+    // the current view of Source's in-memory table.
+    void AssignSelectedNodes(TBookmarkListQz* Source);
+
+    TDataSet* GetDataSet() override;
+    void InvalidateOwner() override;
+    // Selecting in an empty dataset does nothing; else the current row
+    // repaints.
+    void SetCurrentRowSelected(bool Value) override;
+    void StringsChanged(TObject* Sender) override;
+    void UpdateSelectionState() override;
+    void Clear() override;
+
+private:
+    bool IsCurrentRecordListed();
+
+    TCustomDBGridQz* FGrid;
+    std::unique_ptr<TObjectList> FNodes;
+};
+
+// The grid's data link: opening or closing the dataset also resizes the
+// scroll bars.
+class TGridDataLinkQz : public TAxisGridDataLinkQz {
+    T_CLASS(TGridDataLinkQz, TAxisGridDataLinkQz)
+public:
+    using TAxisGridDataLinkQz::TAxisGridDataLinkQz;
+    void ActiveChanged() override;
+};
+
+// The grid's cell editor: the grid-level shortcuts work while it has the
+// focus, it shows the tree glyph of a tree-view grid and the dotted red
+// mark of an empty required field, and it closes the title-filter list
+// when the focus leaves for another control.
+class TDBGridInplaceEdit : public TDBAxisGridInplaceEdit {
+    T_CLASS(TDBGridInplaceEdit, TDBAxisGridInplaceEdit)
+public:
+    using TDBAxisGridInplaceEdit::TDBAxisGridInplaceEdit;
+    // While the row panel is active the editor repaints through this
+    // message.
+    static constexpr Cardinal RowPanelRepaintMessage = 0xB034;
+
+    TCustomDBGridQz* GetGrid() const;
+    // The grid's current column; nil without one.
+    TColumnQz* GetColumn() const;
+    void Invalidate() override;
+
+    virtual void PaintRequiredState(TCanvas* Canvas);
+
+protected:
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void PaintWindow(HDC DC) override;
+    void WndProc(TMessage& Message) override;
+
+private:
+    void HandToGrid(Word& Key, TShiftState Shift);
+    void OpenFindDialog();
+    // The in-memory table when the grid shows a tree and the editor is in
+    // the first visible column; else nil.
+    IMemTableQz* TreeTable();
+    bool InTreeGlyph(Integer X);
+};
+
+// ---------------------------------------------------------------------------
 // The data grid.
 
 class TCustomDBGridQz : public TCustomDBAxisGridQz {
@@ -937,7 +1417,8 @@ public:
     void SetEvenRowColor(TColor Value) { FEvenRowColor = Value; }
     TColor GetOddRowColor() const { return FOddRowColor; }
     void SetOddRowColor(TColor Value) { FOddRowColor = Value; }
-    TDBGridFooterParamsQz& FooterParams() { return FFooterParams; }
+    TDBGridFooterParamsQz* GetFooterParams() const { return FFooterParams.get(); }
+    void SetFooterParams(TDBGridFooterParamsQz* Value) { FFooterParams->Assign(Value); }
     Integer GetFooterRowCount() const { return FFooterRowCount; }
     void SetFooterRowCount(Integer Value) { FFooterRowCount = Value; }
 
@@ -1057,7 +1538,7 @@ public:
     virtual TColor GetTitleSecondColor() { return clDefault; }
     virtual bool IsTitleSecondColorStored() { return false; }
     virtual TSortMarkerStyleQz GetTitleSortMarkerStyle() { return smstDefaultQz; }
-    virtual TColor GetFooterColor() { return FFooterParams.Color; }
+    virtual TColor GetFooterColor() { return FFooterParams->GetColor(); }
     virtual bool GetIndicatorTitleUseGlobalMenu() { return true; }
     virtual TPopupMenu* GetIndicatorTitleDropdownMenu() { return nullptr; }
     virtual TGridEditActionsQz GetEditActions() { return {}; }
@@ -1149,6 +1630,8 @@ public:
     bool AlwaysShowEditor() override;
     void BarRemoved(TAxisBarQz* Bar) override;
     void DataChanged() override;
+    // An incremental search is running.
+    virtual bool GetInIncSearch() { return false; }
     // Keeps the filter-row editor over its cell.
     virtual void UpdateFilterEditPosition() {}
     // Places the row detail panel under the current row.
@@ -1170,6 +1653,29 @@ public:
     // Fires OnCellClick.
     virtual void CellClick(TColumnQz* Column, TMouseButton Button);
 
+    // Footers: their font, repaint and texts.
+    TFont* GetFooterFont();
+    void SetFooterFont(TFont* Value);
+    // The footer text of Column in FooterRow before OnGetFooterParams.
+    virtual void GetFooterValueText(Integer FooterRow, TColumnQz* Column, String& Text);
+    // Fires OnGetFooterParams.
+    virtual void GetFooterParams(Integer DataCol, Integer Row, TColumnQz* Column, TFont* AFont, TColor& Background,
+                                 TAlignment& Alignment, TGridDrawState State, String& Text);
+    TGetFooterParamsEvent OnGetFooterParams;
+    // Multi-title header tree.
+    THeadTreeNode* GetHeadTree() const { return FHeadTree.get(); }
+    // The leaf node of data column Index after the last build; nil before.
+    THeadTreeNode* GetColumnLeaf(Integer Index) const;
+    virtual bool IsMultiTitleActive() { return IsTitleMultiTitle() && !IsRowPanelActive(); }
+    // Sets the band heights below Node and answers the height of its subtree.
+    Integer CalcNodeHeights(THeadTreeNode* Node);
+    void ClearPaintedMarks(THeadTreeNode* Node);
+    // Title settings the header tree reads, neutral until their object exists.
+    virtual bool GetTitleVertLines() { return FOptions.Contains(dgColLines); }
+    virtual bool GetTitleHorzLines() { return FOptions.Contains(dgRowLines); }
+    virtual Integer GetTitleVTitleMargin() { return 10; }
+    virtual bool GetTitleBorderInFillStyle() { return false; }
+
     TGridAxisBarsQz* CreateAxisBars() override;
     TAxisBarDefValuesQz* CreateAxisBarDefValues() override;
 
@@ -1178,8 +1684,6 @@ public:
     // features build these, neutral until then.
     TColCellParamsQz* GetColumnCellParams() { return static_cast<TColCellParamsQz*>(GetColCellParamsObject()); }
     TAxisGridDataLinkQz* CreateDataLink() override;
-    // An incremental search is running.
-    virtual bool GetInIncSearch() { return false; }
     virtual void StopInplaceSearch() {}
     // Mode 0 searches backward, 1 forward, 2 from the start; TimeOut -1
     // never ends the search.
@@ -1245,7 +1749,7 @@ private:
     std::unique_ptr<TFont> FTitleFont;
     TColor FEvenRowColor = clWindow;
     TColor FOddRowColor = clWindow;
-    TDBGridFooterParamsQz FFooterParams;
+    std::unique_ptr<TDBGridFooterParamsQz> FFooterParams;
     Integer FFooterRowCount = 0;
     std::unique_ptr<TDBGridQzSumList> FSumList;
     // Life cycle and owned objects.
@@ -1287,6 +1791,14 @@ private:
     void ReloadEditorIfFieldChanged();
     bool FUpdatingFromIncSearch = false;
     TDBGridQzAllowedSelections FAllowedSelections{gstRecordBookmarks, gstRectangle, gstColumns, gstAll};
+    // Footers.
+    std::unique_ptr<TFont> FFooterFont = std::make_unique<TFont>();
+    // Multi-title header tree.
+    friend class THeadTreeNode;
+    std::unique_ptr<THeadTreeNode> FHeadTree = std::make_unique<THeadTreeNode>(QStringLiteral("Root"), 0, 0);
+    std::vector<THeadTreeNode*> FColumnLeaves;
+    Integer CalcSubtreeHeights(TCanvas* Canvas, THeadTreeNode* Node);
+    Integer MeasureNodeCaption(TCanvas* Canvas, THeadTreeNode* Node);
 };
 
 // The published grid the windows place.
@@ -1707,6 +2219,7 @@ private:
 };
 
 DECLARE_ENUM_TYPEINFO(TSTFilterLocationQz, stflUnderTitleFilterQz, stflInTitleFilterQz)
+DECLARE_ENUM_TYPEINFO(TDBGridFilterButtonDrawTimeQz, fbdtAlwaysQz, fbdtWhenRowHotQz, fbdtWhenCellHotQz)
 
 class TSTDBGridQzFilter : public TPersistent {
     T_CLASS(TSTDBGridQzFilter, TPersistent)
@@ -1723,6 +2236,8 @@ public:
     void SetLocation(TSTFilterLocationQz Value) { FLocation = Value; }
     bool GetLocal() const { return FLocal; }
     void SetLocal(bool Value) { FLocal = Value; }
+    TDBGridFilterButtonDrawTimeQz GetFilterButtonDrawTime() const { return FFilterButtonDrawTime; }
+    void SetFilterButtonDrawTime(TDBGridFilterButtonDrawTimeQz Value);
     // The assigned value, else Local.
     bool GetInstantApply() const { return FInstantApplyAssigned ? FInstantApply : FLocal; }
     void SetInstantApply(bool Value);
@@ -1738,6 +2253,7 @@ private:
     TCustomDBGridQz* FGrid;
     bool FVisible = false;
     TSTFilterLocationQz FLocation = stflUnderTitleFilterQz;
+    TDBGridFilterButtonDrawTimeQz FFilterButtonDrawTime = fbdtAlwaysQz;
     bool FLocal = false;
     bool FInstantApply = false;
     bool FInstantApplyAssigned = false;

@@ -144,7 +144,7 @@ void TCustomDBGridQz::SetFooterRowHeights()
     const Integer footers = GetAllFooterRowCount();
     SetContraRowCount(footers);
     for (Integer i = 0; i < FFooterRowCount; ++i) {
-        const std::vector<Integer>& heights = FFooterParams.RowHeights;
+        const std::vector<Integer>& heights = FFooterParams->RowHeights;
         SetRowContentHeight(GetRowCount() + i,
                             i < Integer(heights.size()) ? heights[std::size_t(i)] : GetDataRowHeight());
     }

@@ -37,6 +37,30 @@ String Quoted(const String& Name)
     return u'\'' + Name + u'\'';
 }
 
+// A statement after which its block always stops: return, exit, break and
+// continue set the flag that ends it.
+bool EndsBlock(const TObject* Statement)
+{
+    return dynamic_cast<const TkvReturnStmt*>(Statement) || dynamic_cast<const TkvExitStmt*>(Statement)
+        || dynamic_cast<const TkvBreakStmt*>(Statement) || dynamic_cast<const TkvContinueStmt*>(Statement);
+}
+
+// The block that takes a statement following those of List. The statements
+// after an if whose then part ends its block run only when the then part
+// does not, so they go into the if's else part: the same statements in the
+// same order, and "if (n < 2) return n; return ..." runs as one statement
+// instead of a block of two.
+TkvStatement* FollowingBlock(TkvStatement* List)
+{
+    while (List->Count() > 0) {
+        const auto* last = dynamic_cast<const TkvIfStmt*>(List->Items(List->Count() - 1));
+        if (!last || last->Count() == 0 || !EndsBlock(last->Items(last->Count() - 1)))
+            break;
+        List = last->ElseBlock;
+    }
+    return List;
+}
+
 // The value a variable of the type code starts with.
 Variant InitialValue(Byte Code)
 {
@@ -381,6 +405,14 @@ void TkvILParser::BuildStatement(TkvXMLItem* Element, TkvScript* Script, TkvStat
     };
     ReadPos(Element);
     const String pos = LastErrorPos;
+    List = FollowingBlock(List);
+    // A statement after one that always ends the block never runs: it is
+    // compiled for its errors and declarations, then dropped.
+    std::unique_ptr<TkvStatement> unreachable;
+    if (List->Count() > 0 && EndsBlock(List->Items(List->Count() - 1))) {
+        unreachable = std::make_unique<TkvStatement>(Script, pos, UnitName);
+        List = unreachable.get();
+    }
     if (IsNamed(Element, "var")) {
         BuildVariables(Element, Script, List, nullptr, false);
         return;

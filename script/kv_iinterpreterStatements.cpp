@@ -83,7 +83,8 @@ Variant TkvAssignmentStmt::Combine(const Variant&, const Variant& Operand) const
     return Operand;
 }
 
-void TkvAssignmentStmt::Execute()
+// Inline: a return runs it without a second call.
+inline void TkvAssignmentStmt::Assign()
 {
     RunLine();
     if (Terminated())
@@ -102,9 +103,14 @@ void TkvAssignmentStmt::Execute()
     WriteTo->SetValue(Combine(current, ReadFrom->GetValue()));
 }
 
+void TkvAssignmentStmt::Execute()
+{
+    Assign();
+}
+
 void TkvReturnStmt::Execute()
 {
-    TkvAssignmentStmt::Execute();
+    Assign();
     Program->ExitRequested = true;
 }
 

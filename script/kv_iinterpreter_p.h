@@ -216,6 +216,8 @@ public:
     bool Compound = false;        // IsCompound, taken once
 
 protected:
+    // Stores the source's value, combined with the target's for a compound.
+    void Assign();
     virtual Variant Combine(const Variant& Current, const Variant& Operand) const;
     virtual bool IsCompound() const { return false; }
 };

@@ -131,7 +131,7 @@ TEST(DBGridRows, FooterAndGroupFooterRowsAreContraRowsWithTheirHeights)
 {
     RowsForm<> f;
     f.Grid->SetFooterRowCount(2);
-    f.Grid->FooterParams().RowHeights = {30};
+    f.Grid->GetFooterParams()->RowHeights = {30};
     f.Grid->GetDataGrouping()->SetGroupFooterHeights({25, 35});
     f.Grid->UpdateRowCount();
     const Integer first = f.Grid->GetRowCount();

@@ -32,6 +32,16 @@ public:
     Integer GetCurrentRecordIndex() override { return GetState() == dsInsert ? -1 : GetRecNo() - 1; }
 
     Integer GetViewRecordCount() override { return GetRecordCount(); }
+    std::vector<Integer> ViewMoves;
+    void MoveToViewIndex(Integer Index) override
+    {
+        ViewMoves.push_back(Index);
+        if (Index >= 0)
+            SetRecNo(Index + 1);
+    }
+    std::vector<TObject*> ClientGrids;
+    void RegisterClientGrid(TObject* Grid) override { ClientGrids.push_back(Grid); }
+    void UnregisterClientGrid(TObject* Grid) override { std::erase(ClientGrids, Grid); }
     // One object per stored row, made on first use.
     TObject* GetCurrentRecordObject() override
     {
@@ -53,16 +63,6 @@ public:
         else
             Expanded.erase(Index);
     }
-    std::vector<Integer> ViewMoves;
-    void MoveToViewIndex(Integer Index) override
-    {
-        ViewMoves.push_back(Index);
-        if (Index >= 0)
-            SetRecNo(Index + 1);
-    }
-    std::vector<TObject*> ClientGrids;
-    void RegisterClientGrid(TObject* Grid) override { ClientGrids.push_back(Grid); }
-    void UnregisterClientGrid(TObject* Grid) override { std::erase(ClientGrids, Grid); }
 
     void RecalcAggregates(Integer) override { ++Recalcs; }
     // Sum, count and average of the non-null values of FieldName (the

@@ -130,3 +130,49 @@ TEST(ScriptCalls, ReturnSetsTheResultAndLeavesOnlyItsOwnFunction)
                   "{ Print(Find(3)); Print(Find(200)); Print(Failing()); }")),
               QStringLiteral("finally 3 31 finally 100 -1 caught after 7 8"));
 }
+
+TEST(ScriptCalls, StatementsAfterALeavingIfRunOnlyWhenItDoesNotLeave)
+{
+    // The statements after an if whose then part returns, breaks or
+    // continues run when its test fails, in order, under try/finally and
+    // after an else part, and after any other if whatever its test; the
+    // line hook sees each statement once, in order. Code after a return
+    // never runs but is still checked.
+    TRunner runner;
+    runner.Script.SetSyntaxType(QStringLiteral("C++Script"));
+    ASSERT_TRUE(runner.Compile(QStringLiteral(
+        "int Classify(int n) {\n"                             // 1
+        "  if (n < 0) return -1;\n"                           // 2
+        "  if (n == 0) return 0; else Print(\"pos\");\n"      // 3
+        "  if (n < 5) Print(\"small\"); Print(\"after\");\n"   // 4
+        "  return 1;\n"                                       // 5
+        "}\n"                                                 // 6
+        "int SumOdd() {\n"                                    // 7
+        "  int i, sum = 0;\n"                                 // 8
+        "  for (i = 0; i < 100; i++) {\n"                     // 9
+        "    if (i % 2 == 0) continue;\n"                     // 10
+        "    if (i > 5) break;\n"                             // 11
+        "    sum = sum + i;\n"                                // 12
+        "  }\n"                                               // 13
+        "  return sum;\n"                                     // 14
+        "}\n"                                                 // 15
+        "int Guarded(int n) {\n"                              // 16
+        "  try { if (n > 0) return n; Print(\"none\"); }\n"   // 17
+        "  finally { Print(\"fin\"); }\n"                     // 18
+        "  return -n;\n"                                      // 19
+        "}\n"                                                 // 20
+        "{ Print(Classify(-5)); Print(Classify(0)); Print(Classify(3)); Print(SumOdd());\n" // 21
+        "  Print(Guarded(2)); Print(Guarded(-3)); }")));     // 22
+    QStringList lines;
+    runner.Script.OnRunLine = [&](TkvScript*, const String&, const String& pos) {
+        const String line = pos.section(u':', 0, 0);
+        if (line == QStringLiteral("3") || line == QStringLiteral("4") || line == QStringLiteral("12"))
+            lines << line;
+    };
+    runner.Script.Execute();
+    EXPECT_EQ(Str(runner.Output.join(u' ')), "-1 0 pos small after 1 9 fin 2 none fin 3");
+    EXPECT_EQ(Str(lines.join(u' ')), "3 3 3 3 4 4 4 12 12 12");
+
+    // A statement that can never run is still compiled.
+    EXPECT_FALSE(runner.Compile(QStringLiteral("int F() { return 1; Nowhere(); }\n{ F(); }")));
+}
