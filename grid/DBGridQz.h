@@ -1106,6 +1106,7 @@ struct TDBCell {
 };
 
 class TDBGridQzSelection;
+class TBookmarkListQz;
 
 // The whole columns of a selection, in ascending collection index.
 class TDBGridQzSelectionCols : public TColumnsQzList {
@@ -1200,7 +1201,7 @@ public:
     TDBGridQzSelectionCols* GetColumns() const { return FColumns.get(); }
     TDBGridQzSelectionRect* GetRect() const { return FRect.get(); }
     // The grid's selected records, or the own list without a grid.
-    TBMListQz* GetRows() const;
+    TBookmarkListQz* GetRows() const;
 
     bool IsDataCellSelected(Integer DataCol, const String& Bookmark);
     void Clear();
@@ -1222,7 +1223,7 @@ private:
     TDBGridQzSelectionType FSelectionType = gstRecordBookmarks;
     std::unique_ptr<TDBGridQzSelectionCols> FColumns;
     std::unique_ptr<TDBGridQzSelectionRect> FRect;
-    std::unique_ptr<TBMListQz> FOwnRows;
+    std::unique_ptr<TBookmarkListQz> FOwnRows;
 };
 
 // ---------------------------------------------------------------------------
@@ -1400,6 +1401,8 @@ public:
     void SetIndicatorTitle(TDBGridQzIndicatorTitle* Value) { FIndicatorTitle->Assign(Value); }
     TDBGridQzPopupMenuParams* GetPopupMenuParams() const { return FPopupMenuParams.get(); }
     void SetPopupMenuParams(TDBGridQzPopupMenuParams* Value) { FPopupMenuParams->Assign(Value); }
+    // The selected records.
+    virtual TBookmarkListQz* GetSelectedRows() { return FBookmarks.get(); }
     bool GetRowSizingAllowed() const { return FRowSizingAllowed; }
     void SetRowSizingAllowed(bool Value) { FRowSizingAllowed = Value; }
     // The pressed title button's cell, (-1, -1) when none.
@@ -1464,13 +1467,6 @@ public:
     TColor GetOddRowColor() const { return FOddRowColor; }
     void SetOddRowColor(TColor Value) { FOddRowColor = Value; }
     TDBGridFooterParamsQz* GetFooterParams() const { return FFooterParams.get(); }
-    // Settings objects the painters read.
-    TDBGridTitleParamsQz* GetTitleParams() const { return FTitleParams.get(); }
-    void SetTitleParams(TDBGridTitleParamsQz* Value) { FTitleParams->Assign(Value); }
-    TDBGridIndicatorParamsQz* GetIndicatorParams() const { return FIndicatorParams.get(); }
-    void SetIndicatorParams(TDBGridIndicatorParamsQz* Value) { FIndicatorParams->Assign(Value); }
-    TDBGridQzIndicatorTitle* GetIndicatorTitle() const { return FIndicatorTitle.get(); }
-    void SetIndicatorTitle(TDBGridQzIndicatorTitle* Value) { FIndicatorTitle->Assign(Value); }
     void SetFooterParams(TDBGridFooterParamsQz* Value) { FFooterParams->Assign(Value); }
     Integer GetFooterRowCount() const { return FFooterRowCount; }
     void SetFooterRowCount(Integer Value) { FFooterRowCount = Value; }
@@ -1490,7 +1486,6 @@ public:
     // Selection. The selection object and the selected-record list are
     // made by the constructor; nil until then.
     virtual TDBGridQzSelection* GetDataSelection() { return FSelection.get(); }
-    virtual TBMListQz* GetSelectedRows() { return FBookmarks.get(); }
     // A selection without a grid, the scratch copy of searches.
     TDBGridQzSelection* GetScratchSelection() const { return FScratchSelection.get(); }
     // The memory table's view index of a record, -1 when unknown.
@@ -1550,6 +1545,18 @@ public:
     void FocusChanged() override;
     // Whether a cell shows as selected.
     virtual bool IsGridCellSelected(Integer ACol, Integer ARow, const String& Bookmark, Integer DataCol);
+    // The data link scrolled by Distance records: the rows move with the
+    // window's pixels and only what changed repaints.
+    void Scroll(Integer Distance) override;
+    // Puts the current row on the active record, the anchor staying.
+    void UpdateActive() override;
+    // Scroll and UpdateActive over a memory table's view.
+    virtual void UpdateMemTableActive(Integer Distance);
+    // The row whose indicator glyph was painted last; -1 when none.
+    virtual Integer GetIndicatorGlyphRow() { return -1; }
+    // While set a record move does not end the incremental search.
+    bool GetUpdatingFromIncSearch() const { return FUpdatingFromIncSearch; }
+    void SetUpdatingFromIncSearch(bool Value) { FUpdatingFromIncSearch = Value; }
 
     // State of later features, neutral until they exist.
     virtual TDBGridQzSelectionType GetSelectionType();
@@ -1916,15 +1923,11 @@ private:
     TColor FEvenRowColor = clWindow;
     TColor FOddRowColor = clWindow;
     std::unique_ptr<TDBGridFooterParamsQz> FFooterParams;
-    std::unique_ptr<TDBGridTitleParamsQz> FTitleParams;
-    std::unique_ptr<TDBGridIndicatorParamsQz> FIndicatorParams;
-    std::unique_ptr<TDBGridQzIndicatorTitle> FIndicatorTitle;
     Integer FFooterRowCount = 0;
     std::unique_ptr<TDBGridQzSumList> FSumList;
     // Life cycle and owned objects.
     bool FInternalGrid = false;
     std::unique_ptr<TGridRowPanelQz> FRowPanel;
-    TDBGridQzAllowedSelections FAllowedSelections{gstRecordBookmarks, gstRectangle, gstColumns, gstAll};
     bool FRowSizingAllowed = false;
     TGridCoord FPressedTitleCell{-1, -1};
     std::unique_ptr<TGroupRowParamsQz> FGroupRowParams;
@@ -1960,6 +1963,15 @@ private:
     friend class TDBGridQzSelection;
     friend class TDBGridQzSelectionCols;
     friend class TDBGridQzSelectionRect;
+    // Scrolling.
+    TRect CurrentRowRect();
+    TRect DataRowsBand();
+    // False when the whole grid was invalidated instead.
+    bool ScrollDataRows(Integer Distance);
+    void ShowEditorIfAlways();
+    void ReloadEditorIfFieldChanged();
+    bool FUpdatingFromIncSearch = false;
+    TDBGridQzAllowedSelections FAllowedSelections{gstRecordBookmarks, gstRectangle, gstColumns, gstAll};
     // Footers.
     std::unique_ptr<TFont> FFooterFont = std::make_unique<TFont>();
     // Widths.

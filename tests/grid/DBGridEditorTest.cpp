@@ -256,6 +256,7 @@ TEST(DBGridEditor, LosingTheFocusElsewhereClosesTheTitleFilterList)
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(editor->Focused());
     f.Grid->FilterDropDownShown = true;
+    f.Grid->Log.clear(); // opening the editor moved the current row
     f.Grid->SetFocus();
     f.Driver.ProcessEvents();
     EXPECT_TRUE(f.Grid->Calls().empty()) << "the focus went to the grid";
@@ -263,6 +264,7 @@ TEST(DBGridEditor, LosingTheFocusElsewhereClosesTheTitleFilterList)
 
     editor = f.OpenEditor(0);
     ASSERT_TRUE(editor->Focused());
+    f.Grid->Log.clear();
     f.Other->SetFocus();
     f.Driver.ProcessEvents();
     EXPECT_EQ(f.Grid->Calls(), Strings({"CloseFilterDropDown(0)"}));
