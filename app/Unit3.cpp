@@ -88,7 +88,7 @@ void TForm3::CreateGrid()
     SetSongFont(DBGridQz1->GetFont(), -14);
     DBGridQz1->SetEvenRowColor(TColor(0x00FFF5F5));
     DBGridQz1->SetOddRowColor(clMoneyGreen);
-    DBGridQz1->FooterParams().Color = clWindow;
+    DBGridQz1->GetFooterParams()->SetColor(clWindow);
     DBGridQz1->SetIndicatorOptions({gioShowRowIndicatorQz});
     DBGridQz1->SetOptions({dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgRowSelect,
                            dgConfirmDelete, dgCancelOnExit});

@@ -217,7 +217,7 @@ void TForm4::CreateGrid()
     // No grid delete here: a delete must re-compute the later balances.
     DBGridQz1->SetAllowedOperations({alopInsertQz, alopUpdateQz, alopAppendQz});
     DBGridQz1->SetOddRowColor(TColor(0x00FEFDC9));
-    DBGridQz1->FooterParams().Color = clWindow;
+    DBGridQz1->GetFooterParams()->SetColor(clWindow);
     DBGridQz1->GetGridLineParams()->SetVertEmptySpaceStyle(dessNonQz);
     AddColumn(FieldDay, 88, taLeftJustify);
     AddColumn(FieldSummary, 336, taLeftJustify);

@@ -212,7 +212,7 @@ void TForm5::CreateGrid()
     DBGridQz1->SetAllowedOperations({alopInsertQz, alopUpdateQz, alopAppendQz});
     DBGridQz1->SetOddRowColor(TColor(0x00FEFDC9));
     DBGridQz1->SetFooterRowCount(1);
-    DBGridQz1->FooterParams().Color = clMenu;
+    DBGridQz1->GetFooterParams()->SetColor(clMenu);
 
     AddColumn(QStringLiteral(u"日期"), QStringLiteral(u"日期"), 85);
     AddColumn(QStringLiteral(u"摘要"), QStringLiteral(u" 摘要"), 357);

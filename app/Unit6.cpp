@@ -104,7 +104,7 @@ void TForm6::CreateGrid()
     DBGridQz1->SetFlat(true);
     SetSongFont(DBGridQz1->GetFont(), -12);
     DBGridQz1->SetOddRowColor(clMoneyGreen);
-    DBGridQz1->FooterParams().Color = clWindow;
+    DBGridQz1->GetFooterParams()->SetColor(clWindow);
     DBGridQz1->SetIndicatorOptions({gioShowRowIndicatorQz});
     DBGridQz1->SetOptions({dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgRowSelect,
                            dgConfirmDelete, dgCancelOnExit});

@@ -1179,6 +1179,7 @@ public:
     bool IsMouseInRect(const TRect& Rect);
     // The edit-button width taken when the window is made.
     Integer GetEditButtonWidth() const { return FEditButtonWidth; }
+    void SetEditButtonWidth(Integer Value) { FEditButtonWidth = Value; }
     // A lookup field can be modified when all its key fields can.
     static bool FieldCanModify(TField* Field);
     // The key fields of the bar's lookup exist and can all be modified.
@@ -1215,6 +1216,7 @@ public:
     bool IsDataSetActive();
     bool MemTableSupported() const { return FMemTable != nullptr; }
     TDBAxisGridQzCenter* GetCenter() const { return DBAxisGridQzCenter; }
+    IMemTableQz* GetMemTable() const { return FMemTable; }
     void SetMemTable(IMemTableQz* Value) { FMemTable = Value; }
 
     TNotifyEvent OnEditButtonClick;
@@ -1305,6 +1307,8 @@ public:
     /* 75 */ virtual void UpdateData();
 
 protected:
+    // Remembers whether the focus lies in the grid.
+    void StoreFocusContained() { FFocusContained = ContainsFocus(); }
     // Overrides of the base grid.
     bool UseDoubleBuffering() override { return true; }
     TGridLineColorsQz* CreateGridLineColors() override;

@@ -2,6 +2,12 @@
 // neutral answers of the state that later features own.
 #include "DBGridQz.h"
 
+#include "Dialogs.h"
+#include "Forms.h"
+#include "Math.h"
+
+#include <QScopeGuard>
+
 // ---------------------------------------------------------------------------
 // TDBGridLineParamsQz
 
@@ -33,11 +39,32 @@ TDBGridLinesColorSchemeQz TDBGridLineParamsQz::GetActualColorScheme()
 
 TCustomDBGridQz::TCustomDBGridQz(TComponent* AOwner)
     : TCustomDBAxisGridQz(AOwner), FSortMarkedColumns(std::make_unique<TColumnsQzList>()),
-      FVisibleColumns(std::make_unique<TColumnsQzList>()), FTitleFont(std::make_unique<TFont>()),
-      FSTFilter(std::make_unique<TSTDBGridQzFilter>(this)), FSumList(std::make_unique<TDBGridQzSumList>(this))
+      FVisibleColumns(std::make_unique<TColumnsQzList>()), FTitleFont(std::make_unique<TFont>())
+{
+    CreateOwnedGridObjects();
+}
+
+TCustomDBGridQz::TCustomDBGridQz(TComponent* AOwner, TInternalGridQz)
+    : TCustomDBAxisGridQz(AOwner), FSortMarkedColumns(std::make_unique<TColumnsQzList>()),
+      FVisibleColumns(std::make_unique<TColumnsQzList>()), FTitleFont(std::make_unique<TFont>())
+{
+    FInternalGrid = true;
+    CreateOwnedGridObjects();
+}
+
+// The owned objects in their documented order; the options, selection
+// kinds, sizing switch, remembered cells and sort-marked list are members
+// set where they are declared.
+void TCustomDBGridQz::CreateOwnedGridObjects()
 {
     AttachGlobalStyle();
     SetCenter(DBGridDefaultCenter);
+    FRowPanel = std::make_unique<TGridRowPanelQz>(this);
+    SetDesignTimeOptions({goColSizing});
+    TCustomGridQz::SetOptions(TGridOptions::FromMask(0x1E740));
+    FFooterParams = std::make_unique<TDBGridFooterParamsQz>(this);
+    SetStoreCelExtents(false);
+    FSumList = std::make_unique<TDBGridQzSumList>(this);
     FSumList->SumListChanged = [this](TObject*) { SumListChanged(); };
     FSumList->OnRecalcAll = [this](TObject* Sender) {
         if (OnSumListRecalcAll)
@@ -47,16 +74,70 @@ TCustomDBGridQz::TCustomDBGridQz(TComponent* AOwner)
         if (OnSumListAfterRecalcAll)
             OnSumListAfterRecalcAll(Sender);
     };
+    FGroupRowParams = std::make_unique<TGroupRowParamsQz>();
+    FGroupFooterParams = std::make_unique<TGroupFooterParamsQz>();
+    FSTFilter = std::make_unique<TSTDBGridQzFilter>(this);
+    FTitleImageChangeLink = std::make_unique<TChangeLink>();
+    FTitleImageChangeLink->OnChange = [this](TObject* Sender) { TitleImageListChanged(Sender); };
+    FDefaultDataRowHeight = CalcDefaultRowHeight();
+    FDataGrouping = std::make_unique<TDBGridQzDataGroupsQz>(this);
+    FRowDetailPanel = std::make_unique<TRowDetailPanelQz>(this);
+    FEmptyDataInfo = std::make_unique<TGridEmptyDataInfoQz>(this);
+    FSearchPanel = std::make_unique<TDBGridSearchPanelQz>(this);
+    FLoadingText = QStringLiteral("Loading...");
+    CreateChildWindows();
+    SetText(String());
+    HideEditor();
 }
 
+void TCustomDBGridQz::CreateChildWindows()
+{
+    FRowDetailPanelControl = new TRowDetailPanelControlQz(this);
+    FRowDetailPanelControl->SetName(QStringLiteral("RowDetailData"));
+    FRowDetailPanelControl->SetVisible(false);
+    FRowDetailPanelControl->SetParent(this);
+    FSearchPanelControl = new TDBGridSearchPanelControlQz(this);
+    FSearchPanelControl->SetParent(this);
+    FSearchPanelControl->SetName(QStringLiteral("FSearchPanelControl"));
+    FSearchPanelControl->SetVisible(false);
+}
+
+// The grid's own objects go first and the columns with them (they leave
+// SortMarkedColumns as they go); the axis grid's part follows in its
+// destructor and the remaining members after it.
 TCustomDBGridQz::~TCustomDBGridQz()
 {
+    Destroying();
     SetDataSource(nullptr);
     SetCenter(nullptr);
     if (FStyle)
         FStyle->RemoveGrid(this);
-    // The columns leave SortMarkedColumns as they go.
+    FStyle = nullptr;
+    FGroupRowParams.reset();
+    FGroupFooterParams.reset();
+    FDataGrouping.reset();
+    FPaintedGroupRows.clear();
+    FDrawNodeStack.clear();
+    FTitleImageChangeLink.reset();
     GetColumns()->Clear();
+}
+
+void TCustomDBGridQz::TitleImageListChanged(TObject* Sender)
+{
+    if (Sender && Sender == GetTitleImages())
+        Invalidate();
+}
+
+Integer TCustomDBGridQz::CalcDefaultRowHeight()
+{
+    TCanvas* canvas = GetCanvas();
+    canvas->GetFont()->Assign(GetFont());
+    Integer height = canvas->TextHeight(QStringLiteral("Wg")) + 1;
+    if (!GetFlat())
+        height += 2;
+    if (FOptions.Contains(dgRowLines))
+        height += GetGridLineWidth();
+    return height;
 }
 
 TAxisColCellParamsQz* TCustomDBGridQz::CreateColCellParams()
@@ -87,7 +168,7 @@ void TCustomDBGridQz::SumListChanged()
     TDataSet* dataSet = GetDataLink()->GetDataSet();
     if (dataSet && dataSet->GetActive() && !dataSet->ControlsDisabled())
         UpdateScrollBars();
-    Invalidate();
+    InvalidateFooter();
 }
 
 Integer TCustomDBGridQz::GetColContentWidth(Integer Col)
@@ -196,4 +277,367 @@ void TCustomDBGridQz::CellClick(TColumnQz* Column, TMouseButton)
 {
     if (OnCellClick)
         OnCellClick(Column);
+}
+
+// ---------------------------------------------------------------------------
+// Overrides that decide editing and focus
+
+Integer TCustomDBGridQz::DataToRawColumn(Integer Index)
+{
+    if (IsRowPanelActive())
+        return GetIndicatorColCount();
+    return Index + GetIndicatorColCount();
+}
+
+TColumnQz* TCustomDBGridQz::SelectedColumn()
+{
+    const Integer index = GetSelectedIndex();
+    TDBGridColumnsQz* columns = GetColumns();
+    return index >= 0 && index < columns->GetCount() ? columns->GetColumn(index) : nullptr;
+}
+
+// The node kind of the current row while grouping works; a record otherwise.
+TGroupDataTreeNodeKindQz TCustomDBGridQz::CurrentRowNodeKind()
+{
+    const Integer dataRow = GetRow() - GetTopDataOffset();
+    if (!IsGroupingActive() || dataRow < 0 || dataRow >= FDataGrouping->GetFlatVisibleCount())
+        return dntDataRecordQz;
+    return FDataGrouping->GetFlatNode(dataRow)->Kind;
+}
+
+// There are no MDI forms here, but the fallback stays for an MDI parent.
+bool TCustomDBGridQz::AcquireFocus()
+{
+    if (ContainsFocus())
+        return true;
+    if (!CanFocus() || GetComponentState().Contains(csDesigning))
+        return true;
+    SetFocus();
+    if (ContainsFocus())
+        return true;
+    TCustomForm* active = Screen->GetActiveForm();
+    if (active && active->GetFormStyle() == fsMDIForm) {
+        ::SetFocus(GetHandle());
+        return ContainsFocus();
+    }
+    return false;
+}
+
+bool TCustomDBGridQz::CanEditBar(TAxisBarQz* Bar)
+{
+    return Bar->CanModify(true) && FOptions.Contains(dgEditing);
+}
+
+bool TCustomDBGridQz::AlwaysShowEditor()
+{
+    return FOptions.Contains(dgAlwaysShowEditor) && !IsFilterEditing();
+}
+
+bool TCustomDBGridQz::CanEditModify()
+{
+    if (CurrentRowNodeKind() != dntDataRecordQz)
+        return false;
+    TColumnQz* column = SelectedColumn();
+    if ((column && column->GetCellKind() == 5) || GetInIncSearch())
+        return false;
+    return BeginEditData();
+}
+
+bool TCustomDBGridQz::CanEditShow()
+{
+    if (!TCustomDBAxisGridQz::CanEditShow())
+        return false;
+    if (GetSelectionType() != gstNon && FOptionsQz.Contains(dghClearSelection) &&
+        FAllowedSelections.Contains(gstRectangle))
+        return false;
+    return !GetInIncSearch() && CurrentRowNodeKind() == dntDataRecordQz;
+}
+
+void TCustomDBGridQz::ColumnMoved(Integer FromIndex, Integer ToIndex)
+{
+    TCustomDBAxisGridQz::ColumnMoved(FromIndex, ToIndex);
+    {
+        FSTFilter->BeginUpdate();
+        const auto unlock = qScopeGuard([this] { FSTFilter->EndUpdate(); });
+        const Integer from = RawToDataColumn(FromIndex);
+        const Integer to = RawToDataColumn(ToIndex);
+        GetColumns()->GetColumn(from)->SetIndex(to);
+        if (OnColumnMoved)
+            OnColumnMoved(this, from, to);
+    }
+    FFilterEditColumn = GetSelectedIndex();
+    UpdateFilterEditPosition();
+}
+
+void TCustomDBGridQz::BarRemoved(TAxisBarQz* Bar)
+{
+    TCustomDBAxisGridQz::BarRemoved(Bar);
+    if (!GetComponentState().Contains(csDestroying))
+        FDataGrouping->ColumnRemoved(static_cast<TColumnQz*>(Bar));
+}
+
+void TCustomDBGridQz::ColEnter()
+{
+    if (Focused())
+        UpdateIme();
+    if (OnColEnter)
+        OnColEnter(this);
+}
+
+void TCustomDBGridQz::ColExit()
+{
+    if (OnColExit)
+        OnColExit(this);
+}
+
+void TCustomDBGridQz::DataChanged()
+{
+    if (FFillingFilterList)
+        return;
+    TCustomDBAxisGridQz::DataChanged();
+    if (!HandleAllocated() || FSumListRecalculating)
+        return;
+    if (IsGroupingActive() && FDataGrouping->GetFlatVisibleCount() > 0)
+        return;
+    TAxisGridDataLinkQz* link = GetDataLink();
+    TDataSet* dataSet = link->GetDataSet();
+    if (FRowDetailPanel->GetVisible() && link->GetActive() &&
+        (dataSet->IsEmpty() ||
+         DataSetCompareBookmarksQz(dataSet, dataSet->GetBookmark(), link->GetLastBookmark()) != 0))
+        FRowDetailPanel->SetVisible(false);
+    if (GetComponentState().Contains(csDesigning) && FSumList->GetActive()) {
+        FSumListRecalculating = true;
+        const auto done = qScopeGuard([this] { FSumListRecalculating = false; });
+        FSumList->RecomputeSums();
+    }
+    LayoutChanged();
+    const bool vertShown = GetVertScrollBar()->IsShown();
+    UpdateScrollBars();
+    if (vertShown != GetVertScrollBar()->IsShown() && IsAutoFitColWidths())
+        SetColumnAttributes();
+    if (!IsLayoutLocked() && !IsUpdateLocked())
+        UpdateActive();
+    InvalidateEditor();
+    UpdateRowDetailPanelBounds();
+    ValidateRect(GetHandle(), nullptr);
+    Invalidate();
+}
+
+// ---------------------------------------------------------------------------
+// The window
+
+void TCustomDBGridQz::CreateWnd()
+{
+    BeginLayout();
+    {
+        const auto done = qScopeGuard([this] { EndLayout(); });
+        TCustomDBAxisGridQz::CreateWnd();
+    }
+    const Integer buttonWidth = GetSystemMetrics(SM_CXVSCROLL);
+    if (FDefaultDataRowHeight <= Round(buttonWidth * 3 / 2.0L))
+        SetEditButtonWidth(FDefaultDataRowHeight);
+    else
+        SetEditButtonWidth(FlatButtonWidth(buttonWidth, GetFlat()));
+    if (FAutoFitColWidths || IsRowPanelActive()) {
+        LayoutChanged();
+    } else if (!IsUpdateLocked() && !GetComponentState().Contains(csLoading)) {
+        SetColumnAttributes();
+        UpdateRowCount();
+        UpdateActive();
+    }
+    UpdateScrollBars();
+    GroupingLayoutChanged();
+}
+
+void TCustomDBGridQz::WMFontChanged(TMessageView& Message)
+{
+    inherited::Dispatch(Message.Message);
+    FEmptyDataInfo->RefreshDefaultFont();
+}
+
+// ---------------------------------------------------------------------------
+// TGridEmptyDataInfoQz
+
+TGridEmptyDataInfoQz::TGridEmptyDataInfoQz(TCustomDBGridQz* Grid) : FGrid(Grid), FFont(std::make_unique<TFont>())
+{
+    FFont->Assign(Grid->GetFont());
+    FFont->SetColor(clGray);
+    FFont->OnChange = [this](TObject* Sender) { FontChanged(Sender); };
+}
+
+TGridEmptyDataInfoQz::~TGridEmptyDataInfoQz()
+{
+    FFont->OnChange = nullptr;
+}
+
+void TGridEmptyDataInfoQz::PublishProperties(TPropPublisher& p)
+{
+    using E = TGridEmptyDataInfoQz;
+    p.Add("Active", &E::GetActive, &E::SetActive).Default(false);
+    p.Add("Font", &E::GetFont, &E::SetFont).Stored(&E::IsFontStored);
+    p.Add("ParentFont", &E::GetParentFont, &E::SetParentFont).Default(true);
+    p.Add("Text", &E::GetText, &E::SetText);
+}
+
+TPersistent* TGridEmptyDataInfoQz::GetOwner() const
+{
+    return FGrid;
+}
+
+void TGridEmptyDataInfoQz::Assign(TPersistent* Source)
+{
+    auto* source = dynamic_cast<TGridEmptyDataInfoQz*>(Source);
+    if (!source) {
+        inherited::Assign(Source);
+        return;
+    }
+    SetActive(source->FActive);
+    SetText(source->FText);
+    if (source->FParentFont)
+        SetParentFont(true);
+    else
+        SetFont(source->FFont.get());
+}
+
+void TGridEmptyDataInfoQz::SetActive(bool Value)
+{
+    if (Value == FActive)
+        return;
+    FActive = Value;
+    FGrid->Invalidate();
+}
+
+void TGridEmptyDataInfoQz::SetText(const String& Value)
+{
+    if (Value == FText)
+        return;
+    FText = Value;
+    FGrid->Invalidate();
+}
+
+void TGridEmptyDataInfoQz::SetParentFont(bool Value)
+{
+    FParentFont = Value;
+    RefreshDefaultFont();
+}
+
+void TGridEmptyDataInfoQz::FontChanged(TObject*)
+{
+    if (FRefreshingFont)
+        return;
+    FParentFont = false;
+    FGrid->Invalidate();
+}
+
+void TGridEmptyDataInfoQz::RefreshDefaultFont()
+{
+    if (!FParentFont)
+        return;
+    FRefreshingFont = true;
+    const auto done = qScopeGuard([this] { FRefreshingFont = false; });
+    TFont* gridFont = FGrid->GetFont();
+    FFont->SetName(gridFont->GetName());
+    FFont->SetCharset(gridFont->GetCharset());
+    FFont->SetSize(gridFont->GetSize());
+}
+
+String TGridEmptyDataInfoQz::GetDisplayText() const
+{
+    return FText.isEmpty() ? QStringLiteral("<No Records>") : FText;
+}
+
+bool TGridEmptyDataInfoQz::IsShowing()
+{
+    if (!FActive || GetDisplayText().isEmpty())
+        return false;
+    TDataSource* source = FGrid->GetDataSource();
+    TDataSet* dataSet = source ? source->GetDataSet() : nullptr;
+    return dataSet && dataSet->GetActive() && dataSet->IsEmpty();
+}
+
+void TGridEmptyDataInfoQz::Paint()
+{
+    TCanvas* canvas = FGrid->GetCanvas();
+    canvas->GetFont()->Assign(FFont.get());
+    const String text = GetDisplayText();
+    const Integer width = canvas->TextWidth(text);
+    const Integer height = canvas->TextHeight(text) + 2;
+    const Integer left = (FGrid->GetGridClientWidth() - width) / 2;
+    const Integer top = (FGrid->GetGridClientHeight() - height) / 2;
+    TRect box = Rect(left, top, left + width, top + height);
+    InflateRect(box, 5, 5);
+    canvas->GetBrush()->SetColor(FGrid->GetColor());
+    canvas->FillRect(box);
+    WriteCellText(canvas, box, false, 0, 0, text, taCenter, tlCenter, false, false, 6, 6, false, true);
+    if (FGrid->GetOptionsQz().Contains(dghExtendVertLines)) {
+        TRect frame = box;
+        InflateRect(frame, 1, 1);
+        canvas->GetBrush()->SetColor(BlendColors(FFont->GetColor(), FGrid->GetColor(), 192));
+        canvas->FrameRect(frame);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TDBGridQz
+
+void TDBGridQz::PublishProperties(TPropPublisher& p)
+{
+    using G = TCustomDBGridQz;
+    using A = TCustomDBAxisGridQz;
+    using B = TCustomGridQz;
+    p.Add("AllowedOperations", &A::GetAllowedOperations, &A::SetAllowedOperations)
+        .Default(TAllowedOperationsQz{alopInsertQz, alopUpdateQz, alopDeleteQz, alopAppendQz}.Mask());
+    p.Add("AllowedSelections", &G::GetAllowedSelections, &G::SetAllowedSelections)
+        .Default(TDBGridQzAllowedSelections{gstRecordBookmarks, gstRectangle, gstColumns, gstAll}.Mask());
+    p.Add("AutoFitColWidths", &G::GetAutoFitColWidths, &G::SetAutoFitColWidths).Default(false);
+    p.Add("BackgroundData", &B::GetBackgroundData);
+    p.Add("Border", &A::GetBorder);
+    p.Add("BorderStyle", &B::GetBorderStyle, &B::SetBorderStyle).Default(bsSingle);
+    p.Add("Color", &TControl::GetColor, &TControl::SetColor).TypeName("TColor").Default(clWindow);
+    p.Add("ColumnDefValues", &G::GetColumnDefValues);
+    p.Add("Columns", &G::GetColumns, &G::SetColumns);
+    p.Add("ContraColCount", &B::GetContraColCount, &B::SetContraColCount).Default(0);
+    p.Add("DataGrouping", &G::GetDataGrouping);
+    p.Add("DataSource", &A::GetDataSource, &G::SetDataSource);
+    p.Add("DefaultDrawing", &A::GetDefaultDrawing, &A::SetDefaultDrawing).Default(true);
+    p.Add("DrawGraphicData", &A::GetDrawGraphicData, &A::SetDrawGraphicData).Default(false);
+    p.Add("DrawMemoText", &A::GetDrawMemoText, &A::SetDrawMemoText).Default(false);
+    p.Add("DynProps", &A::GetDynProps, &A::SetDynProps);
+    p.Add("EmptyDataInfo", &G::GetEmptyDataInfo, &G::SetEmptyDataInfo);
+    p.Add("EvenRowColor", &G::GetEvenRowColor, &G::SetEvenRowColor).TypeName("TColor");
+    p.Add("FixedColor", &B::GetFixedColor, &B::SetFixedColor).TypeName("TColor").Default(clBtnFace);
+    p.Add("Flat", &B::GetFlat, &B::SetFlat).Default(false);
+    p.Add("FooterRowCount", &G::GetFooterRowCount, &G::SetFooterRowCount).Default(0);
+    p.Add("GridLineParams", &G::GetGridLineParams);
+    p.Add("HorzScrollBar", &B::GetHorzScrollBar, &B::SetHorzScrollBar);
+    p.Add("IncludeImageModules", &A::GetIncludeImageModules, &A::SetIncludeImageModules).Default(0);
+    p.Add("IndicatorOptions", &G::GetIndicatorOptions, &G::SetIndicatorOptions);
+    p.Add("OddRowColor", &G::GetOddRowColor, &G::SetOddRowColor).TypeName("TColor");
+    p.Add("Options", &G::GetOptions, &G::SetOptions)
+        .Default(TDBGridOptions{dgEditing, dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs,
+                                dgConfirmDelete, dgCancelOnExit}
+                     .Mask());
+    p.Add("OptionsQz", &G::GetOptionsQz, &G::SetOptionsQz)
+        .Default(TDBGridQzOptions{dghFixed3D, dghHighlightFocus, dghClearSelection, dghDialogFind, dghColumnResize,
+                                  dghColumnMove, dghExtendVertLines}
+                     .Mask());
+    p.Add("PopupMenu", &TControl::GetPopupMenu, &TControl::SetPopupMenu);
+    p.Add("ReadOnly", &A::GetReadOnly, &A::SetReadOnly).Default(false);
+    p.Add("RowDetailPanel", &G::GetRowDetailPanel);
+    p.Add("RowPanel", &G::GetRowPanel);
+    p.Add("RowSizingAllowed", &G::GetRowSizingAllowed, &G::SetRowSizingAllowed).Default(false);
+    p.Add("SearchPanel", &G::GetSearchPanel);
+    p.Add("STFilter", &G::GetSTFilter, &G::SetSTFilter);
+    p.Add("SumList", &G::GetSumList, &G::SetSumList);
+    p.Add("TabStop", &TWinControl::GetTabStop, &TWinControl::SetTabStop).Default(true);
+    p.Add("TitleFont", &G::GetTitleFont, &G::SetTitleFont);
+    p.Add("VertScrollBar", &B::GetVertScrollBar, &B::SetVertScrollBar);
+    p.Event("OnCellClick", "TDBGridClickEventQz", &G::OnCellClick);
+    p.Event("OnColEnter", "TNotifyEvent", &G::OnColEnter);
+    p.Event("OnColExit", "TNotifyEvent", &G::OnColExit);
+    p.Event("OnColumnMoved", "TDBGridColumnMovedEventQz", &G::OnColumnMoved);
+    p.Event("OnContextPopup", "TContextPopupEvent", &TControl::OnContextPopup);
+    p.Event("OnEditButtonClick", "TNotifyEvent", &A::OnEditButtonClick);
+    p.Event("OnSumListAfterRecalcAll", "TNotifyEvent", &G::OnSumListAfterRecalcAll);
+    p.Event("OnSumListRecalcAll", "TNotifyEvent", &G::OnSumListRecalcAll);
 }

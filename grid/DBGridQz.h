@@ -11,6 +11,7 @@
 #pragma once
 
 #include "DBAxisGridsQz.h"
+#include "DBGridQzFeatures.h"
 #include "DBSumLst.h"
 #include "DbUtilsQz.h"
 #include "ListboxesQz.h"
@@ -44,10 +45,30 @@ using TDBGridQzAllowedOperations = TAllowedOperationsQz;
 enum TDBGridQzSelectionType : Byte { gstRecordBookmarks, gstRectangle, gstColumns, gstAll, gstNon };
 using TDBGridQzAllowedSelections = Set<TDBGridQzSelectionType>;
 
+DECLARE_ENUM_TYPEINFO(TDBGridOption, dgEditing, dgAlwaysShowEditor, dgTitles, dgIndicator, dgColumnResize,
+                      dgColLines, dgRowLines, dgTabs, dgRowSelect, dgAlwaysShowSelection, dgConfirmDelete,
+                      dgCancelOnExit, dgMultiSelect)
+DECLARE_SET_TYPEINFO(TDBGridOptions, TDBGridOption)
+DECLARE_ENUM_TYPEINFO(TDBGridQzOption, dghFixed3D, dghFrozen3D, dghFooter3D, dghData3D, dghResizeWholeRightPart,
+                      dghHighlightFocus, dghClearSelection, dghFitRowHeightToText, dghAutoSortMarking,
+                      dghMultiSortMarking, dghEnterAsTab, dghTraceColSizing, dghIncSearch, dghPreferIncSearch,
+                      dghRowHighlight, dghDblClickOptimizeColWidth, dghDialogFind, dghRecordMoving, dghShowRecNo,
+                      dghColumnResize, dghColumnMove, dghAutoFitRowHeight, dghHotTrack, dghExtendVertLines)
+DECLARE_SET_TYPEINFO(TDBGridQzOptions, TDBGridQzOption)
+DECLARE_ENUM_TYPEINFO(TDBGridQzIndicatorOption, gioShowRowIndicatorQz, gioShowRecNoQz, gioShowRowselCheckboxesQz)
+DECLARE_SET_TYPEINFO(TDBGridQzIndicatorOptions, TDBGridQzIndicatorOption)
+DECLARE_ENUM_TYPEINFO(TDBGridQzSelectionType, gstRecordBookmarks, gstRectangle, gstColumns, gstAll, gstNon)
+DECLARE_SET_TYPEINFO(TDBGridQzAllowedSelections, TDBGridQzSelectionType)
+DECLARE_ENUM_TYPEINFO(TAllowedOperationQz, alopInsertQz, alopUpdateQz, alopDeleteQz, alopAppendQz)
+DECLARE_SET_TYPEINFO(TAllowedOperationsQz, TAllowedOperationQz)
+DECLARE_ENUM_TYPEINFO(TIncludeImageModuleQz, iimJpegImageModuleQz)
+DECLARE_SET_TYPEINFO(TIncludeImageModulesQz, TIncludeImageModuleQz)
+
 enum TGridEditActionQz { geaCutQz, geaCopyQz, geaPasteQz, geaDeleteQz, geaSelectAllQz };
 using TGridEditActionsQz = Set<TGridEditActionQz>;
 
 enum TFooterValueType { fvtNon, fvtSum, fvtAvg, fvtCount, fvtFieldValue, fvtStaticText };
+DECLARE_ENUM_TYPEINFO(TFooterValueType, fvtNon, fvtSum, fvtAvg, fvtCount, fvtFieldValue, fvtStaticText)
 
 enum TSortMarkerQz : Byte { smNoneQz, smDownQz, smUpQz };
 enum TSortMarkerStyleQz : Byte {
@@ -55,11 +76,20 @@ enum TSortMarkerStyleQz : Byte {
 };
 enum TGridCellFillStyleQz : Byte { cfstDefaultQz, cfstThemedQz, cfstSolidQz, cfstGradientQz };
 enum TSTFilterLocationQz : Byte { stflUnderTitleFilterQz, stflInTitleFilterQz };
+// When the title filter button shows.
+enum TDBGridFilterButtonDrawTimeQz : Byte { fbdtAlwaysQz, fbdtWhenRowHotQz, fbdtWhenCellHotQz };
 // How Tab moves through the cells of the row panel.
 enum TRowPanelTabNavigationQz : Byte { rpntUpToDownPriorityQz, rpntLeftToRightPriorityQz };
 
 class TColumnQz;
 class TCustomDBGridQz;
+
+// Where a grid cell lies: Area 0 indicator, 1 data; Kind 0 title, 1 filter
+// row, 2 data, 4 footer.
+struct TGridCellTypeQz {
+    Byte Area = 0;
+    Byte Kind = 0;
+};
 class TDBGridColumnsQz;
 class TDBGridQzStyle;
 class TDBGridQzCenter;
@@ -67,34 +97,111 @@ class TSTDBGridQzFilter;
 class TSTColumnFilterQz;
 
 using TDBGridClickEventQz = std::function<void(TColumnQz* Column)>;
+using TGetFooterParamsEvent =
+    std::function<void(TObject* Sender, Integer DataCol, Integer Row, TColumnQz* Column, TFont* AFont,
+                       TColor& Background, TAlignment& Alignment, TGridDrawState State, String& Text)>;
 
 // ---------------------------------------------------------------------------
-// A column's footer: a static text shown when ValueType is fvtStaticText.
+// Column footers: what a footer row shows under a column (a sum, average or
+// count kept by the grid's sum list, a field's value or a fixed text) and
+// how. Alignment, Font, Color and ToolTips follow their defaults until
+// assigned.
+
+enum TColumnFooterValueQz : Byte { cfvAlignmentQz, cfvFontQz, cfvColorQz, cfvToolTipsQz };
+using TColumnFooterValuesQz = Set<TColumnFooterValueQz>;
 
 class TColumnFooterQz : public TCollectionItem {
     T_CLASS(TColumnFooterQz, TCollectionItem)
 public:
+    // An item of a column's Footers: takes the collection's column and
+    // repaints the grid's footer rows.
     explicit TColumnFooterQz(TCollection* Collection);
-    // Value and ValueType of another footer.
-    void Assign(TPersistent* Source) override;
+    // The single Footer of Column (no collection, no repaint).
+    static TColumnFooterQz* CreateForColumn(TColumnQz* Column);
+    // Repaints the footer rows; the aggregate leaves the sum list.
+    ~TColumnFooterQz() override;
+    static void PublishProperties(TPropPublisher& p);
 
+    // From another footer: Alignment, Color and Font where the source has
+    // them assigned, then the other values (ToolTips becomes assigned).
+    void Assign(TPersistent* Source) override;
+    // Clears the assigned values and takes the default font again.
+    virtual void RestoreDefaults();
+
+    TColumnQz* GetColumn() const { return FColumn; }
+    TCustomDBGridQz* GetGrid() const;
+    TColumnFooterValuesQz GetAssignedValues() const { return FAssignedValues; }
+
+    TAlignment GetAlignment() const;
+    void SetAlignment(TAlignment Value);
+    TColor GetColor() const;
+    void SetColor(TColor Value);
+    // The own font, refreshed from the default while not assigned.
+    TFont* GetFont() const;
+    void SetFont(TFont* Value) { FFont->Assign(Value); }
+    bool GetToolTips() const;
+    void SetToolTips(bool Value);
+    bool GetEndEllipsis() const { return FEndEllipsis; }
+    void SetEndEllipsis(bool Value);
+    bool GetWordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool Value);
+    String GetDisplayFormat() const { return FDisplayFormat; }
+    void SetDisplayFormat(const String& Value);
+    String GetFieldName() const { return FFieldName; }
+    void SetFieldName(const String& Value);
     String GetValue() const { return FValue; }
-    void SetValue(const String& Value) { FValue = Value; }
+    void SetValue(const String& Value);
     TFooterValueType GetValueType() const { return FValueType; }
-    void SetValueType(TFooterValueType Value) { FValueType = Value; }
+    void SetValueType(TFooterValueType Value);
+
+    // The defaults: the column field's alignment, the grid's footer colour
+    // and font, the grid's column defaults for tooltips.
+    TAlignment DefaultAlignment() const;
+    TColor DefaultColor() const;
+    TFont* DefaultFont() const;
+    bool DefaultToolTips() const;
+    bool IsAlignmentStored() const;
+    bool IsColorStored() const;
+    bool IsFontStored() const { return FAssignedValues.Contains(cfvFontQz); }
+    bool IsToolTipsStored() const;
+
+    // The aggregate this footer keeps in the grid's sum list, or nil.
+    TDBSum* GetDBSum() const;
+    // Adds, updates or frees the aggregate to match ValueType and
+    // FieldName; nothing without a column in a grid.
+    void EnsureSumValue();
 
 private:
+    TColumnFooterQz(TCollection* Collection, TColumnQz* Column);
+    void FontChanged();
+    void RefreshDefaultFont() const;
+    void Changed(bool AllColumns);
+    void InvalidateGridFooter();
+    void SetUpSum(TDBSum* Sum) const;
+
+    TColumnQz* FColumn;
+    std::unique_ptr<TFont> FFont;
+    TColumnFooterValuesQz FAssignedValues;
+    TAlignment FAlignment = taLeftJustify;
+    TColor FColor = clWindow;
+    bool FToolTips = false;
+    bool FEndEllipsis = false;
+    bool FWordWrap = false;
+    String FDisplayFormat;
+    String FFieldName;
     String FValue;
     TFooterValueType FValueType = fvtNon;
+    TDBSum* FDBSum = nullptr;
 };
 
-// A column's extra footers.
+// A column's footers, one per footer row.
 class TColumnFootersQz : public TCollection {
     T_CLASS(TColumnFootersQz, TCollection)
 public:
     TColumnFootersQz(TColumnQz* Column, TClass ItemClass) : TCollection(ItemClass), FColumn(Column) {}
     TPersistent* GetOwner() const override;
     TColumnQz* GetColumn() const { return FColumn; }
+    TColumnFooterQz* Add() { return static_cast<TColumnFooterQz*>(TCollection::Add()); }
     TColumnFooterQz* GetItem(Integer Index) const { return static_cast<TColumnFooterQz*>(TCollection::GetItem(Index)); }
 
 private:
@@ -169,6 +276,10 @@ private:
 
 using TGetColCellParamsEventQz =
     std::function<void(TColumnQz* Column, bool EditMode, TAxisColCellParamsQz* Params)>;
+// Asked by the in-place editor with its text whether to mark an empty
+// required field; may change DrawState.
+using TColCheckDrawRequiredStateEventQz =
+    std::function<void(TObject* Sender, const String& Text, bool& DrawState)>;
 using TDropDownBoxApplyTextFilterEventQz =
     std::function<void(TCustomDBGridQz* Grid, TColumnQz* Column, const String& Operation, bool Flag,
                        const String& Text, TDataSet* DataSet)>;
@@ -196,6 +307,8 @@ public:
     }
     // Footer i of Footers while in range, else Footer.
     TColumnFooterQz* UsedFooter(Integer Index) const;
+    // Re-binds the aggregates of Footer and of each item of Footers.
+    void EnsureSumValues();
 
     bool GetAutoFitColWidth() override { return FAutoFitColWidth; }
     void SetAutoFitColWidth(bool Value) override;
@@ -244,6 +357,7 @@ public:
     void GetLookupValue(Variant& Value);
 
     TGetColCellParamsEventQz OnGetCellParams;
+    TColCheckDrawRequiredStateEventQz OnCheckDrawRequiredState;
     TDropDownBoxApplyTextFilterEventQz OnDropDownBoxApplyTextFilter;
 
     // Overrides of the bar.
@@ -373,6 +487,19 @@ private:
     bool FShowImageAndText = false;
 };
 
+// The grid-level footer defaults.
+class TColumnFooterDefValuesQz : public TPersistent {
+    T_CLASS(TColumnFooterDefValuesQz, TPersistent)
+public:
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+    bool GetToolTips() const { return FToolTips; }
+    void SetToolTips(bool Value) { FToolTips = Value; }
+
+private:
+    bool FToolTips = false;
+};
+
 // The grid-level column defaults.
 class TColumnDefValuesQz : public TCustomColumnDefValuesQz {
     T_CLASS(TColumnDefValuesQz, TCustomColumnDefValuesQz)
@@ -380,6 +507,12 @@ public:
     using TCustomColumnDefValuesQz::TCustomColumnDefValuesQz;
     TColumnTitleDefValuesQz* GetTitle() { return static_cast<TColumnTitleDefValuesQz*>(TAxisBarDefValuesQz::GetTitle()); }
     TAxisBarCaptionDefValuesQz* CreateTitleDefValues() override;
+    // The footer defaults; the setter copies.
+    TColumnFooterDefValuesQz* GetFooter() const { return FFooter.get(); }
+    void SetFooter(TColumnFooterDefValuesQz* Value) { FFooter->Assign(Value); }
+
+private:
+    std::unique_ptr<TColumnFooterDefValuesQz> FFooter = std::make_unique<TColumnFooterDefValuesQz>();
 };
 
 // The font of the sort index beside a marker: Arial, Height -8; made on
@@ -409,8 +542,341 @@ private:
     TCustomDBGridQz* FGrid;
 };
 
-struct TDBGridFooterParamsQz {
-    TColor Color = clWindow;
+// ---------------------------------------------------------------------------
+// Settings objects: titles, indicator, footer, tree view, indicator title
+// and menus. A value with a Stored companion follows its source (the
+// grid's options, colours, font or the global style) until it is set.
+
+DECLARE_ENUM_TYPEINFO(TGridCellFillStyleQz, cfstDefaultQz, cfstThemedQz, cfstSolidQz, cfstGradientQz)
+DECLARE_ENUM_TYPEINFO(TDBGridLinesColorSchemeQz, glcsDefaultQz, glcsClassicQz, glcsFlatQz, glcsThemedQz)
+DECLARE_ENUM_TYPEINFO(TDrawEmptySpaceStyle, dessNonQz, dessSolidQz, dessGradiendQz)
+
+// A value that follows its source until it is set: reading gives the set
+// value while Stored, else the source; setting the companion freezes the
+// source's value (True) or follows it again (False).
+template <class T>
+class TStoredValueQz {
+public:
+    explicit TStoredValueQz(T Initial = T()) : FValue(Initial) {}
+    T Get(const T& Source) const { return FStored ? FValue : Source; }
+    bool IsStored() const { return FStored; }
+    void Set(const T& Value)
+    {
+        FValue = Value;
+        FStored = true;
+    }
+    // Answers whether the companion changed.
+    bool SetStored(bool Value, const T& Source)
+    {
+        if (FStored == Value)
+            return false;
+        FStored = Value;
+        FValue = Source;
+        return true;
+    }
+
+private:
+    T FValue;
+    bool FStored = false;
+};
+
+// The fill style painted for a set one; Draw3D is dghFixed3D for titles
+// and indicator, dghFooter3D for the footer; TitleRule turns a themed fill
+// without themes into a gradient or solid one.
+TGridCellFillStyleQz ResolveFillStyleQz(TGridCellFillStyleQz FillStyle, bool Flat, bool Draw3D, bool ThemesEnabled,
+                                        bool GradientInClassicTheme, bool TitleRule);
+
+// A font that is a copy of the grid's while ParentFont; a change by the
+// user clears ParentFont.
+class TDBGridParamsFontQz {
+public:
+    TDBGridParamsFontQz(TCustomDBGridQz* Grid, std::function<void()> UserChanged);
+    TFont* GetFont() const { return FFont.get(); }
+    void SetFont(TFont* Value) { FFont->Assign(Value); }
+    bool GetParentFont() const { return FParentFont; }
+    // True copies the grid's font.
+    void SetParentFont(bool Value);
+    // Copies the grid's font while ParentFont.
+    void Refresh();
+
+private:
+    void FontChanged();
+
+    TCustomDBGridQz* FGrid;
+    std::function<void()> FUserChanged;
+    std::unique_ptr<TFont> FFont;
+    bool FParentFont = true;
+    bool FRefreshing = false;
+};
+
+class TDBGridTitleParamsQz : public TPersistent {
+    T_CLASS(TDBGridTitleParamsQz, TPersistent)
+public:
+    explicit TDBGridTitleParamsQz(TCustomDBGridQz* Grid);
+    ~TDBGridTitleParamsQz() override;
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+    TPersistent* GetOwner() const override;
+    TCustomDBGridQz* GetGrid() const { return FGrid; }
+
+    // The virtual operations the object adds, in their fixed order.
+    virtual TColor GetActualVertLineColor();
+    virtual TColor GetActualHorzLineColor();
+    virtual TColor DefaultHorzLineColor();
+    virtual TColor DefaultVertLineColor();
+    virtual TGridCellFillStyleQz GetActualFillStyle();
+    virtual TColor DefaultSecondColor();
+
+    bool GetBorderInFillStyle() const { return FBorderInFillStyle; }
+    void SetBorderInFillStyle(bool Value);
+    TColor GetColor() const;
+    void SetColor(TColor Value);
+    bool GetColorStored() const { return FColor.IsStored(); }
+    void SetColorStored(bool Value);
+    TGridCellFillStyleQz GetFillStyle() const { return FFillStyle; }
+    void SetFillStyle(TGridCellFillStyleQz Value);
+    TFont* GetFont() const { return FFont.GetFont(); }
+    void SetFont(TFont* Value) { FFont.SetFont(Value); }
+    bool GetParentFont() const { return FFont.GetParentFont(); }
+    void SetParentFont(bool Value);
+    bool IsFontStored() const { return !GetParentFont(); }
+    void RefreshDefaultFont() { FFont.Refresh(); }
+    TColor GetHorzLineColor() const { return FHorzLineColor; }
+    void SetHorzLineColor(TColor Value);
+    bool GetHorzLines() const;
+    void SetHorzLines(bool Value);
+    bool GetHorzLinesStored() const { return FHorzLines.IsStored(); }
+    void SetHorzLinesStored(bool Value);
+    TCustomImageList* GetImages() const { return FImages; }
+    void SetImages(TCustomImageList* Value);
+    bool GetMultiTitle() const { return FMultiTitle; }
+    void SetMultiTitle(bool Value);
+    TPopupMenu* GetPopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu* Value);
+    Integer GetRowHeight() const { return FRowHeight; }
+    void SetRowHeight(Integer Value);
+    Integer GetRowLines() const { return FRowLines; }
+    void SetRowLines(Integer Value);
+    TColor GetSecondColor();
+    void SetSecondColor(TColor Value);
+    bool GetSecondColorStored() const { return FSecondColor.IsStored(); }
+    void SetSecondColorStored(bool Value);
+    TSortMarkerStyleQz GetSortMarkerStyle() const;
+    void SetSortMarkerStyle(TSortMarkerStyleQz Value);
+    bool GetSortMarkerStyleStored() const { return FSortMarkerStyle.IsStored(); }
+    void SetSortMarkerStyleStored(bool Value);
+    TColor GetVertLineColor() const { return FVertLineColor; }
+    void SetVertLineColor(TColor Value);
+    bool GetVertLines() const;
+    void SetVertLines(bool Value);
+    bool GetVertLinesStored() const { return FVertLines.IsStored(); }
+    void SetVertLinesStored(bool Value);
+    Integer GetVTitleMargin() const { return FVTitleMargin; }
+    void SetVTitleMargin(Integer Value);
+
+    // Forgets a freed image list or menu.
+    void ComponentRemoved(TComponent* AComponent);
+
+private:
+    TColor DefaultColor() const;
+    bool DefaultHorzLines() const;
+    bool DefaultVertLines() const;
+    TSortMarkerStyleQz DefaultSortMarkerStyle() const;
+    // The title lines relayout multi-titles, else repaint.
+    void LinesChanged();
+
+    TCustomDBGridQz* FGrid;
+    bool FBorderInFillStyle = false;
+    TStoredValueQz<TColor> FColor{clBtnFace};
+    TGridCellFillStyleQz FFillStyle = cfstDefaultQz;
+    TDBGridParamsFontQz FFont;
+    TColor FHorzLineColor = clDefault;
+    TStoredValueQz<bool> FHorzLines;
+    TCustomImageList* FImages = nullptr;
+    std::unique_ptr<TChangeLink> FImageChangeLink;
+    bool FMultiTitle = false;
+    TPopupMenu* FPopupMenu = nullptr;
+    Integer FRowHeight = 0;
+    Integer FRowLines = 0;
+    TStoredValueQz<TColor> FSecondColor{clWindow};
+    TStoredValueQz<TSortMarkerStyleQz> FSortMarkerStyle{smstDefaultQz};
+    TColor FVertLineColor = clDefault;
+    TStoredValueQz<bool> FVertLines;
+    Integer FVTitleMargin = 10;
+};
+
+class TDBGridIndicatorParamsQz : public TPersistent {
+    T_CLASS(TDBGridIndicatorParamsQz, TPersistent)
+public:
+    explicit TDBGridIndicatorParamsQz(TCustomDBGridQz* Grid) : FGrid(Grid) {}
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+    TPersistent* GetOwner() const override;
+
+    // The virtual operations the object adds, in their fixed order.
+    virtual TColor GetActualVertLineColor();
+    virtual TColor GetActualHorzLineColor();
+    virtual TColor DefaultHorzLineColor();
+    virtual TColor DefaultVertLineColor();
+    virtual TGridCellFillStyleQz GetActualFillStyle();
+
+    TColor GetColor() const;
+    void SetColor(TColor Value);
+    bool GetColorStored() const { return FColor.IsStored(); }
+    void SetColorStored(bool Value);
+    TGridCellFillStyleQz GetFillStyle() const { return FFillStyle; }
+    void SetFillStyle(TGridCellFillStyleQz Value);
+    TColor GetHorzLineColor() const { return FHorzLineColor; }
+    void SetHorzLineColor(TColor Value);
+    bool GetHorzLines() const;
+    void SetHorzLines(bool Value);
+    bool GetHorzLinesStored() const { return FHorzLines.IsStored(); }
+    void SetHorzLinesStored(bool Value);
+    TColor GetVertLineColor() const { return FVertLineColor; }
+    void SetVertLineColor(TColor Value);
+    bool GetVertLines() const;
+    void SetVertLines(bool Value);
+    bool GetVertLinesStored() const { return FVertLines.IsStored(); }
+    void SetVertLinesStored(bool Value);
+    Integer GetRecNoShowStep() const { return FRecNoShowStep; }
+    void SetRecNoShowStep(Integer Value);
+
+private:
+    TCustomDBGridQz* FGrid;
+    TStoredValueQz<TColor> FColor{clBtnFace};
+    TGridCellFillStyleQz FFillStyle = cfstDefaultQz;
+    TColor FHorzLineColor = clDefault;
+    TStoredValueQz<bool> FHorzLines;
+    TColor FVertLineColor = clDefault;
+    TStoredValueQz<bool> FVertLines;
+    Integer FRecNoShowStep = 1;
+};
+
+class TDBGridFooterParamsQz : public TPersistent {
+    T_CLASS(TDBGridFooterParamsQz, TPersistent)
+public:
+    explicit TDBGridFooterParamsQz(TCustomDBGridQz* Grid);
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+    TPersistent* GetOwner() const override;
+
+    // The virtual operations the object adds, in their fixed order.
+    virtual TColor DefaultHorzLineColor();
+    virtual TColor DefaultVertLineColor();
+    virtual TGridCellFillStyleQz GetActualFillStyle();
+    // Color, or the grid's Color for clDefault.
+    virtual TColor GetActualColor();
+    virtual TColor GetActualHorzLineColor();
+    virtual TColor GetActualVertLineColor();
+
+    // clDefault until set.
+    TColor GetColor() const { return FColor; }
+    void SetColor(TColor Value);
+    TGridCellFillStyleQz GetFillStyle() const { return FFillStyle; }
+    void SetFillStyle(TGridCellFillStyleQz Value);
+    TFont* GetFont() const { return FFont.GetFont(); }
+    void SetFont(TFont* Value) { FFont.SetFont(Value); }
+    bool GetParentFont() const { return FFont.GetParentFont(); }
+    void SetParentFont(bool Value);
+    bool IsFontStored() const { return !GetParentFont(); }
+    void RefreshDefaultFont() { FFont.Refresh(); }
+    TColor GetHorzLineColor() const { return FHorzLineColor; }
+    void SetHorzLineColor(TColor Value);
+    bool GetHorzLines() const;
+    void SetHorzLines(bool Value);
+    bool GetHorzLinesStored() const { return FHorzLines.IsStored(); }
+    void SetHorzLinesStored(bool Value);
+    TColor GetVertLineColor() const { return FVertLineColor; }
+    void SetVertLineColor(TColor Value);
+    bool GetVertLines() const;
+    void SetVertLines(bool Value);
+    bool GetVertLinesStored() const { return FVertLines.IsStored(); }
+    void SetVertLinesStored(bool Value);
+    Integer GetRowHeight() const { return FRowHeight; }
+    void SetRowHeight(Integer Value);
+    Integer GetRowLines() const { return FRowLines; }
+    void SetRowLines(Integer Value);
+    // The content heights of the footer rows, one entry per row; empty
+    // until the grid's footer layout computes them.
+    std::vector<Integer> RowHeights;
+
+private:
+    TCustomDBGridQz* FGrid;
+    TColor FColor = clDefault;
+    TGridCellFillStyleQz FFillStyle = cfstDefaultQz;
+    TDBGridParamsFontQz FFont;
+    TColor FHorzLineColor = clDefault;
+    TStoredValueQz<bool> FHorzLines;
+    TColor FVertLineColor = clDefault;
+    TStoredValueQz<bool> FVertLines;
+    Integer FRowHeight = 0;
+    Integer FRowLines = 0;
+};
+
+class TGridTreeViewParamsQz : public TPersistent {
+    T_CLASS(TGridTreeViewParamsQz, TPersistent)
+public:
+    explicit TGridTreeViewParamsQz(TCustomDBGridQz* Grid) : FGrid(Grid) {}
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+    TPersistent* GetOwner() const override;
+
+    TTreeViewGlyphStyleQz GetGlyphStyle() const { return FGlyphStyle; }
+    void SetGlyphStyle(TTreeViewGlyphStyleQz Value);
+    // The global style's default for tvgsDefaultQz.
+    TTreeViewGlyphStyleQz GetActualGlyphStyle() const;
+    bool GetShowTreeLines() const { return FShowTreeLines; }
+    void SetShowTreeLines(bool Value);
+
+private:
+    TCustomDBGridQz* FGrid;
+    TTreeViewGlyphStyleQz FGlyphStyle = tvgsDefaultQz;
+    bool FShowTreeLines = true;
+};
+
+class TDBGridQzIndicatorTitle : public TPersistent {
+    T_CLASS(TDBGridQzIndicatorTitle, TPersistent)
+public:
+    explicit TDBGridQzIndicatorTitle(TCustomDBGridQz* Grid) : FGrid(Grid) {}
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+    TPersistent* GetOwner() const override;
+
+    TPopupMenu* GetDropdownMenu() const { return FDropdownMenu; }
+    void SetDropdownMenu(TPopupMenu* Value);
+    // A change repaints the top-left cell.
+    bool GetShowDropDownSign() const { return FShowDropDownSign; }
+    void SetShowDropDownSign(bool Value);
+    bool GetTitleButton() const { return FTitleButton; }
+    void SetTitleButton(bool Value) { FTitleButton = Value; }
+    bool GetUseGlobalMenu() const { return FUseGlobalMenu; }
+    void SetUseGlobalMenu(bool Value) { FUseGlobalMenu = Value; }
+
+    // Forgets a freed menu.
+    void ComponentRemoved(TComponent* AComponent);
+
+private:
+    TCustomDBGridQz* FGrid;
+    TPopupMenu* FDropdownMenu = nullptr;
+    bool FShowDropDownSign = false;
+    bool FTitleButton = false;
+    bool FUseGlobalMenu = true;
+};
+
+class TDBGridQzPopupMenuParams : public TPersistent {
+    T_CLASS(TDBGridQzPopupMenuParams, TPersistent)
+public:
+    explicit TDBGridQzPopupMenuParams(TCustomDBGridQz* Grid) : FGrid(Grid) {}
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+    TPersistent* GetOwner() const override;
+
+    bool BuildMenuOnPopup = false;
+    bool UseGlobalMenu = false;
+    bool UseIndicatorMenu = false;
+
+private:
+    TCustomDBGridQz* FGrid;
 };
 
 // ---------------------------------------------------------------------------
@@ -429,14 +895,481 @@ private:
 };
 
 // ---------------------------------------------------------------------------
+// The text an open, empty data set shows in the middle of the grid.
+
+class TGridEmptyDataInfoQz : public TPersistent {
+    T_CLASS(TGridEmptyDataInfoQz, TPersistent)
+public:
+    // A copy of the grid's font in clGray.
+    explicit TGridEmptyDataInfoQz(TCustomDBGridQz* Grid);
+    ~TGridEmptyDataInfoQz() override;
+    static void PublishProperties(TPropPublisher& p);
+    TPersistent* GetOwner() const override;
+    void Assign(TPersistent* Source) override;
+
+    bool GetActive() const { return FActive; }
+    void SetActive(bool Value);
+    TFont* GetFont() const { return FFont.get(); }
+    // A font set here stops following the grid's: ParentFont becomes False.
+    void SetFont(TFont* Value) { FFont->Assign(Value); }
+    bool IsFontStored() const { return !FParentFont; }
+    bool GetParentFont() const { return FParentFont; }
+    void SetParentFont(bool Value);
+    String GetText() const { return FText; }
+    void SetText(const String& Value);
+
+    // With ParentFont: the grid font's size, name and character set.
+    void RefreshDefaultFont();
+    // Text, else "<No Records>".
+    String GetDisplayText() const;
+    // Active, a display text, and an active, empty data set.
+    bool IsShowing();
+    // The text in a box centred in the grid's cells.
+    void Paint();
+
+private:
+    void FontChanged(TObject* Sender);
+
+    TCustomDBGridQz* FGrid;
+    bool FActive = false;
+    std::unique_ptr<TFont> FFont;
+    bool FParentFont = true;
+    String FText;
+    bool FRefreshingFont = false;
+};
+
+using TDBGridColumnMovedEventQz = std::function<void(TObject* Grid, Integer FromIndex, Integer ToIndex)>;
+
+// ---------------------------------------------------------------------------
+// Scroll bars: the data grid's bar settings, the extra panel beside the
+// horizontal bar and the panel controls that host the bars.
+
+enum TNavigateBtnQz {
+    nbFirstQz, nbPriorQz, nbNextQz, nbLastQz, nbInsertQz, nbDeleteQz, nbEditQz, nbPostQz, nbCancelQz, nbRefreshQz
+};
+using TNavButtonSetQz = Set<TNavigateBtnQz>;
+enum TGridSBItemQz { gsbiRecordsInfoQz, gsbiNavigator, gsbiSelAggregationInfoQz };
+using TGridSBItemsQz = Set<TGridSBItemQz>;
+
+// The navigator inside the horizontal panel control: until the panel's own
+// feature exists it keeps what the grid tells it.
+class TDBGridQzNavigatorPanel : public TObject {
+    T_CLASS(TDBGridQzNavigatorPanel, TObject)
+public:
+    bool GetShown() const { return FShown; }
+    void SetShown(bool Value) { FShown = Value; }
+    TDataSource* GetDataSource() const { return FDataSource; }
+    void SetDataSource(TDataSource* Value) { FDataSource = Value; }
+    TColor GetLineColor() const { return FLineColor; }
+    void SetLineColor(TColor Value) { FLineColor = Value; }
+    TNavButtonSetQz GetNavigatorButtons() const { return FNavigatorButtons; }
+    void SetNavigatorButtons(TNavButtonSetQz Value) { FNavigatorButtons = Value; }
+    TGridSBItemsQz GetVisibleItems() const { return FVisibleItems; }
+    void SetVisibleItems(TGridSBItemsQz Value) { FVisibleItems = Value; }
+
+private:
+    bool FShown = false;
+    TDataSource* FDataSource = nullptr;
+    TColor FLineColor = clNone;
+    TNavButtonSetQz FNavigatorButtons{nbFirstQz, nbPriorQz, nbNextQz, nbLastQz, nbInsertQz,
+                                      nbDeleteQz, nbEditQz, nbPostQz, nbCancelQz, nbRefreshQz};
+    TGridSBItemsQz FVisibleItems{gsbiRecordsInfoQz, gsbiNavigator, gsbiSelAggregationInfoQz};
+};
+
+// The control hosting one of the grid's bars (Orientation 0 horizontal,
+// 1 vertical); the horizontal one also holds the navigator.
+class TDBGridQzScrollBarPanelControl : public TGridScrollBarPanelControlQz {
+    T_CLASS(TDBGridQzScrollBarPanelControl, TGridScrollBarPanelControlQz)
+public:
+    TDBGridQzScrollBarPanelControl(TCustomDBGridQz* Grid, Integer Orientation);
+    ~TDBGridQzScrollBarPanelControl() override;
+    TDBGridQzNavigatorPanel* GetNavigator() const { return FNavigator.get(); }
+    virtual void NavigatorChanged() {}
+
+private:
+    std::unique_ptr<TDBGridQzNavigatorPanel> FNavigator;
+};
+
+class THorzDBGridQzScrollBar;
+
+// What shows beside the horizontal bar. NavigatorButtons and VisibleItems
+// live in the navigator of the grid's horizontal panel control.
+class TDBGridQzScrollBarPanel : public TPersistent {
+    T_CLASS(TDBGridQzScrollBarPanel, TPersistent)
+public:
+    explicit TDBGridQzScrollBarPanel(THorzDBGridQzScrollBar* ScrollBar) : FScrollBar(ScrollBar) {}
+    static void PublishProperties(TPropPublisher& p);
+
+    THorzDBGridQzScrollBar* GetScrollBar() const { return FScrollBar; }
+    TCustomDBGridQz* GetGrid() const;
+    bool GetVisible() const { return FVisible; }
+    // A change re-lays out the grid.
+    void SetVisible(bool Value);
+    TNavButtonSetQz GetNavigatorButtons() const;
+    void SetNavigatorButtons(TNavButtonSetQz Value);
+    TGridSBItemsQz GetVisibleItems() const;
+    void SetVisibleItems(TGridSBItemsQz Value);
+
+private:
+    TDBGridQzNavigatorPanel* Navigator() const;
+
+    THorzDBGridQzScrollBar* FScrollBar;
+    bool FVisible = false;
+};
+
+class THorzDBGridQzScrollBar : public TGridScrollBarQz {
+    T_CLASS(THorzDBGridQzScrollBar, TGridScrollBarQz)
+public:
+    explicit THorzDBGridQzScrollBar(TCustomDBGridQz* Grid);
+    ~THorzDBGridQzScrollBar() override;
+    static void PublishProperties(TPropPublisher& p);
+
+    TDBGridQzScrollBarPanel* GetExtraPanel() const { return FExtraPanel.get(); }
+    void SetExtraPanel(TDBGridQzScrollBarPanel* Value) { FExtraPanel->Assign(Value); }
+    Integer GetHeight() const { return GetStoredSize(); }
+    void SetHeight(Integer Value) { SetSize(Value); }
+
+    void SmoothStepChanged() override {}
+    // Shown whenever the extra panel is.
+    bool CalcVisible() override;
+    // The vertical bar's smaller stored width, so that both bars are
+    // equally thick, unless the size is capped.
+    Integer GetActualSize() override;
+    bool IsSizeLimited() override;
+    bool IsPanelVisible() override { return FExtraPanel->GetVisible(); }
+
+private:
+    std::unique_ptr<TDBGridQzScrollBarPanel> FExtraPanel;
+};
+
+class TVertDBGridQzScrollBar : public TGridScrollBarQz {
+    T_CLASS(TVertDBGridQzScrollBar, TGridScrollBarQz)
+public:
+    explicit TVertDBGridQzScrollBar(TCustomDBGridQz* Grid);
+    static void PublishProperties(TPropPublisher& p);
+
+    Integer GetWidth() const { return GetStoredSize(); }
+    void SetWidth(Integer Value) { SetSize(Value); }
+    void SmoothStepChanged() override {}
+};
+
+// ---------------------------------------------------------------------------
+// Selection: records, a rectangle of cells, whole columns or everything.
+//
+// Other names of the same operations: SelectColumn is Select,
+// ExtendToColumn SelectShift, ToggleColumn InvertSelect, Rect.Select
+// SetCorner, DropEmptySelection UpdateState, AssignSelection Assign,
+// IsDataCellSelected IsCellSelected, SyncWithColumns Refresh and
+// LinkActiveChanged the selection's LinkActive (the grid's LinkActive
+// calls it).
+
+// A data cell: a data column index (-1 none) and a record's bookmark
+// string (empty none).
+struct TDBCell {
+    Integer Col = -1;
+    String Row;
+};
+
+class TDBGridQzSelection;
+
+// The whole columns of a selection, in ascending collection index.
+class TDBGridQzSelectionCols : public TColumnsQzList {
+    T_CLASS(TDBGridQzSelectionCols, TColumnsQzList)
+public:
+    TDBGridQzSelectionCols(TDBGridQzSelection* Selection, TCustomDBGridQz* Grid);
+
+    TCustomDBGridQz* GetGrid() const { return FGrid; }
+    TColumnQz* GetAnchor() const { return FAnchor; }
+    TColumnQz* GetExtentColumn() const { return FExtentColumn; }
+    // The columns the running Shift-extension changed.
+    TColumnsQzList* GetExtentChangedCols() const { return FExtentChangedCols.get(); }
+
+    // Inserts in collection-index order; appending notifies the selection.
+    void AddSorted(TColumnQz* Column);
+    // Repaints the listed columns, empties the list and drops the kind.
+    void Clear();
+    // Keep adds Column to the listed ones instead of replacing them.
+    void SelectColumn(TColumnQz* Column, bool Keep);
+    void ToggleColumn(TColumnQz* Column);
+    // Extends from the anchor to Column with the anchor's state, undoing
+    // what the previous extension changed beyond Column.
+    void ExtendToColumn(TColumnQz* Column);
+    // Drops columns that left the grid and restores the order.
+    void SyncWithColumns();
+    void GetGridRect(TGridRect& Rect);
+
+private:
+    bool Listed(TColumnQz* Column) const { return IndexOf(Column) >= 0; }
+    void InvalidateColumn(TColumnQz* Column);
+    void ExtendStep(TColumnQz* Column, Integer Index, bool Apply, bool AnchorListed, Integer AnchorIndex);
+    void TakeOutOfSelection(TColumnQz* Column);
+
+    TDBGridQzSelection* FSelection;
+    TCustomDBGridQz* FGrid;
+    TColumnQz* FAnchor = nullptr;
+    TColumnQz* FExtentColumn = nullptr;
+    std::unique_ptr<TColumnsQzList> FExtentChangedCols;
+};
+
+// A rectangle of data cells between an anchor and the cell the last
+// extension reached; its rows are ordered by the data set.
+class TDBGridQzSelectionRect : public TObject {
+    T_CLASS(TDBGridQzSelectionRect, TObject)
+public:
+    TDBGridQzSelectionRect(TDBGridQzSelection* Selection, TCustomDBGridQz* Grid);
+
+    TDBCell GetAnchor() const { return FAnchor; }
+    TDBCell GetExtentCell() const { return FExtentCell; }
+    void Clear();
+    // Extend keeps the anchor; repaints only what changed.
+    void Select(Integer DataCol, const String& Bookmark, bool Extend);
+    bool CellSelected(Integer DataCol, const String& Bookmark);
+    String GetTopRow();
+    String GetBottomRow();
+    Integer GetLeftCol();
+    Integer GetRightCol();
+    // Client pixels of the cells between the two corners; rows outside
+    // the buffered records are clamped to the first or last visible row.
+    TRect CalcBoundsRect(Integer Col1, const String& Row1, Integer Col2, const String& Row2);
+    void GetGridRect(TGridRect& Rect);
+    // The grid has a data set and an active link.
+    bool IsDataReady();
+
+private:
+    void CheckDataReady(const char* Message);
+    Integer CompareRows(const String& Row1, const String& Row2);
+    Integer FindRowIndexByBookmark(const String& Bookmark);
+    void InvalidateChange(const TDBCell& OldAnchor, const TDBCell& OldExtent);
+
+    TDBGridQzSelection* FSelection;
+    TCustomDBGridQz* FGrid;
+    TDBCell FAnchor;
+    TDBCell FExtentCell;
+};
+
+// The four rectangles whose union is the symmetric difference of R1 and
+// R2; unused ones are empty.
+std::array<TRect, 4> RectsSymmetricDifference(const TRect& R1, const TRect& R2);
+
+// One kind of selection at a time. Without a grid (the search snapshot)
+// it touches no grid at all.
+class TDBGridQzSelection : public TObject {
+    T_CLASS(TDBGridQzSelection, TObject)
+public:
+    explicit TDBGridQzSelection(TCustomDBGridQz* Grid);
+    ~TDBGridQzSelection() override;
+
+    TCustomDBGridQz* GetGrid() const { return FGrid; }
+    TDBGridQzSelectionType GetSelectionType() const { return FSelectionType; }
+    void SetSelectionType(TDBGridQzSelectionType Value);
+    TDBGridQzSelectionCols* GetColumns() const { return FColumns.get(); }
+    TDBGridQzSelectionRect* GetRect() const { return FRect.get(); }
+    // The grid's selected records, or the own list without a grid.
+    TBMListQz* GetRows() const;
+
+    bool IsDataCellSelected(Integer DataCol, const String& Bookmark);
+    void Clear();
+    void SelectAll();
+    void LinkActiveChanged(bool Active);
+    void GetSelectedGridRect(TGridRect& Rect);
+    void AssignSelection(TDBGridQzSelection* Source);
+    // The records or the columns ran out: the kind becomes gstNon.
+    void DropEmptySelection();
+
+    virtual void Changed();
+
+private:
+    void CopyRows(TDBGridQzSelection* Source);
+    bool OwnRowsHold(const String& Bookmark) const;
+    void ShowEditorAgain();
+
+    TCustomDBGridQz* FGrid;
+    TDBGridQzSelectionType FSelectionType = gstRecordBookmarks;
+    std::unique_ptr<TDBGridQzSelectionCols> FColumns;
+    std::unique_ptr<TDBGridQzSelectionRect> FRect;
+    std::unique_ptr<TBMListQz> FOwnRows;
+};
+
+// ---------------------------------------------------------------------------
+// Multi-title header tree: captions that share leading words separated by
+// "|" hang under one group node per word. Siblings form a ring through
+// NextNode; the root frees the whole tree.
+
+// Runs Measure on the grid's canvas, or on a borrowed screen context while
+// the grid has no window; the canvas font is put back afterwards.
+void MeasureOnGridCanvas(TCustomDBGridQz* Grid, const std::function<void(TCanvas*)>& Measure);
+
+class THeadTreeNode : public TObject {
+    T_CLASS(THeadTreeNode, TObject)
+public:
+    THeadTreeNode();
+    THeadTreeNode(const String& ACaption, Integer AWidth, Integer AHeight);
+    ~THeadTreeNode() override;
+
+    // A new sibling right after After; raises "Node not in Tree" when After
+    // is not found from this node.
+    THeadTreeNode* Add(THeadTreeNode* After, const String& ACaption, Integer AWidth, Integer AHeight);
+    // A new last child of Node; the same error.
+    THeadTreeNode* AddChild(THeadTreeNode* Node, const String& ACaption, Integer AWidth, Integer AHeight);
+    void FreeAllChild();
+    // Node is this node, a later sibling or in the subtree of one of them.
+    bool Find(THeadTreeNode* Node);
+    // The number of ancestors of Node.
+    static Integer Level(THeadTreeNode* Node);
+    // Puts the siblings AFrom .. ATo under a new group node whose band is
+    // AHeight high; raises "Node not in Tree" or "ATo not in level".
+    THeadTreeNode* Union(THeadTreeNode* AFrom, THeadTreeNode* ATo, Integer AHeight, const String& ACaption);
+    // Rebuilds the root's tree from the grid's columns.
+    void BuildFromColumns(TCustomDBGridQz* Grid);
+
+    THeadTreeNode* Parent = nullptr;
+    THeadTreeNode* FirstChild = nullptr;
+    THeadTreeNode* NextNode = this;
+    String Caption;
+    Integer Width = 0;
+    Integer Height = 0;
+    Integer ReservedWidth = 0;
+    Integer LineWidth = 0;
+    TColumnQz* Column = nullptr;
+    bool Painted = false;
+
+private:
+    THeadTreeNode* PreviousSibling();
+};
+
+// ---------------------------------------------------------------------------
+// Editing: the selected-records list, the data link and the in-place editor.
+
+// The keys the in-place editor hands to the grid: the incremental search
+// (Ctrl+F), the find dialog (Ctrl+F) and copying the value of the row above
+// (Ctrl+', virtual key 222).
+extern TShortCut DBGridQzIncSearchShortCut;
+extern TShortCut DBGridQzFindDialogShortCut;
+extern TShortCut DBGridQzCopyFromAboveShortCut;
+
+// The grid's list of selected records. The grid's selection works through
+// it; it tells the selection when it gains or loses entries (the
+// selection's DropEmptySelection is UpdateState of other documents).
+class TBookmarkListQz : public TBMListQz {
+    T_CLASS(TBookmarkListQz, TBMListQz)
+public:
+    explicit TBookmarkListQz(TCustomDBGridQz* Grid);
+    ~TBookmarkListQz() override;
+
+    // Nil while the list is being destroyed.
+    TCustomDBGridQz* GetGrid() const { return FGrid; }
+    // The in-memory table's records copied by AssignSelectedNodes; not owned.
+    TObjectList* GetNodes() const { return FNodes.get(); }
+
+    // The grid rows of the selected records on screen, all columns; (-1, -1,
+    // -1, -1) when none shows.
+    void GetSelectionRect(TGridRect& Rect);
+    // Empties the list, then takes the records Source marks as selected in
+    // the current view of Source's in-memory table.
+    void AssignSelectedNodes(TBookmarkListQz* Source);
+
+    TDataSet* GetDataSet() override;
+    void InvalidateOwner() override;
+    // Selecting in an empty dataset does nothing; else the current row
+    // repaints.
+    void SetCurrentRowSelected(bool Value) override;
+    void StringsChanged(TObject* Sender) override;
+    void UpdateSelectionState() override;
+    void Clear() override;
+
+private:
+    bool IsCurrentRecordListed();
+
+    TCustomDBGridQz* FGrid;
+    std::unique_ptr<TObjectList> FNodes;
+};
+
+// The grid's data link: opening or closing the dataset also resizes the
+// scroll bars.
+class TGridDataLinkQz : public TAxisGridDataLinkQz {
+    T_CLASS(TGridDataLinkQz, TAxisGridDataLinkQz)
+public:
+    using TAxisGridDataLinkQz::TAxisGridDataLinkQz;
+    void ActiveChanged() override;
+};
+
+// The grid's cell editor: the grid-level shortcuts work while it has the
+// focus, it shows the tree glyph of a tree-view grid and the dotted red
+// mark of an empty required field, and it closes the title-filter list
+// when the focus leaves for another control.
+class TDBGridInplaceEdit : public TDBAxisGridInplaceEdit {
+    T_CLASS(TDBGridInplaceEdit, TDBAxisGridInplaceEdit)
+public:
+    using TDBAxisGridInplaceEdit::TDBAxisGridInplaceEdit;
+    // While the row panel is active the editor repaints through this
+    // message.
+    static constexpr Cardinal RowPanelRepaintMessage = 0xB034;
+
+    TCustomDBGridQz* GetGrid() const;
+    // The grid's current column; nil without one.
+    TColumnQz* GetColumn() const;
+    void Invalidate() override;
+
+    virtual void PaintRequiredState(TCanvas* Canvas);
+
+protected:
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void PaintWindow(HDC DC) override;
+    void WndProc(TMessage& Message) override;
+
+private:
+    void HandToGrid(Word& Key, TShiftState Shift);
+    void OpenFindDialog();
+    // The in-memory table when the grid shows a tree and the editor is in
+    // the first visible column; else nil.
+    IMemTableQz* TreeTable();
+    bool InTreeGlyph(Integer X);
+};
+
+// ---------------------------------------------------------------------------
 // The data grid.
 
 class TCustomDBGridQz : public TCustomDBAxisGridQz {
     T_CLASS(TCustomDBGridQz, TCustomDBAxisGridQz)
     friend class TDBGridQzStyle; // asks about hot tracking
+    friend class TDBGridInplaceEdit; // hands keys to the grid
 public:
     explicit TCustomDBGridQz(TComponent* AOwner);
     ~TCustomDBGridQz() override;
+
+    // Life cycle and owned objects.
+    // A grid the library makes for itself (a lookup drop-down grid).
+    struct TInternalGridQz {};
+    TCustomDBGridQz(TComponent* AOwner, TInternalGridQz);
+    bool IsInternalGrid() const { return FInternalGrid; }
+    TGridRowPanelQz* GetRowPanel() const { return FRowPanel.get(); }
+    TDBGridQzDataGroupsQz* GetDataGrouping() const { return FDataGrouping.get(); }
+    TRowDetailPanelQz* GetRowDetailPanel() const { return FRowDetailPanel.get(); }
+    TRowDetailPanelControlQz* GetRowDetailPanelControl() const { return FRowDetailPanelControl; }
+    TDBGridSearchPanelQz* GetSearchPanel() const { return FSearchPanel.get(); }
+    TDBGridSearchPanelControlQz* GetSearchPanelControl() const { return FSearchPanelControl; }
+    TGroupRowParamsQz* GetGroupRowParams() const { return FGroupRowParams.get(); }
+    TGroupFooterParamsQz* GetGroupFooterParams() const { return FGroupFooterParams.get(); }
+    TChangeLink* GetTitleImageChangeLink() const { return FTitleImageChangeLink.get(); }
+    bool GetRowSizingAllowed() const { return FRowSizingAllowed; }
+    void SetRowSizingAllowed(bool Value) { FRowSizingAllowed = Value; }
+    // The pressed title button's cell, (-1, -1) when none.
+    TGridCoord GetPressedTitleCell() const { return FPressedTitleCell; }
+    void SetPressedTitleCell(const TGridCoord& Value) { FPressedTitleCell = Value; }
+    // The data column of the open filter-row editor, -1 when none.
+    Integer GetFilterEditColumn() const { return FFilterEditColumn; }
+    void SetFilterEditColumn(Integer Value) { FFilterEditColumn = Value; }
+    const String& GetLoadingText() const { return FLoadingText; }
+    // The default data-row height kept since the font or options last
+    // changed: the text height of "Wg" + 1, + 2 unless Flat, + the line
+    // width with dgRowLines.
+    Integer GetCachedDefaultRowHeight() const { return FDefaultDataRowHeight; }
+    Integer CalcDefaultRowHeight();
+    // The group rows painted in the current paint pass, and the group nodes
+    // SelectDrawRecord pushed.
+    std::vector<Integer>& PaintedGroupRows() { return FPaintedGroupRows; }
+    std::vector<TGroupDataTreeNodeQz*>& DrawNodeStack() { return FDrawNodeStack; }
 
     TDBGridColumnsQz* GetColumns() { return static_cast<TDBGridColumnsQz*>(GetAxisBars()); }
     void SetColumns(TDBGridColumnsQz* Value) { GetColumns()->Assign(Value); }
@@ -467,10 +1400,12 @@ public:
     TDBGridQzCenter* GetDBGridCenter() const { return FCenter; }
     void SetCenter(TDBGridQzCenter* Value);
 
-    // Grid columns in front of the data columns.
-    Integer GetIndicatorColCount() const { return 1; }
+    // Grid columns in front of the data columns: 1 while the indicator
+    // shows.
+    Integer GetIndicatorColCount() const { return IsIndicatorVisible() ? 1 : 0; }
     Integer RawToDataColumn(Integer Col) const { return Col - GetIndicatorColCount(); }
-    Integer DataToRawColumn(Integer Index) const { return Index + GetIndicatorColCount(); }
+    // With the row panel active every column lives in the one data column.
+    Integer DataToRawColumn(Integer Index);
 
     // Settings of later features, stored until their objects exist.
     TFont* GetTitleFont() override { return FTitleFont.get(); }
@@ -479,7 +1414,8 @@ public:
     void SetEvenRowColor(TColor Value) { FEvenRowColor = Value; }
     TColor GetOddRowColor() const { return FOddRowColor; }
     void SetOddRowColor(TColor Value) { FOddRowColor = Value; }
-    TDBGridFooterParamsQz& FooterParams() { return FFooterParams; }
+    TDBGridFooterParamsQz* GetFooterParams() const { return FFooterParams.get(); }
+    void SetFooterParams(TDBGridFooterParamsQz* Value) { FFooterParams->Assign(Value); }
     Integer GetFooterRowCount() const { return FFooterRowCount; }
     void SetFooterRowCount(Integer Value) { FFooterRowCount = Value; }
 
@@ -495,11 +1431,73 @@ public:
     Integer GetSelectedIndex() override;
     void SetSelectedIndex(Integer Value) override;
 
+    // Selection. The selection object and the selected-record list are
+    // made by the constructor; nil until then.
+    virtual TDBGridQzSelection* GetDataSelection() { return nullptr; }
+    virtual TBMListQz* GetSelectedRows() { return nullptr; }
+    // The memory table's view index of a record, -1 when unknown.
+    virtual Integer GetBookmarkViewIndex(const String& Bookmark) { return -1; }
+    TDBGridQzAllowedSelections GetAllowedSelections() const { return FAllowedSelections; }
+    // Dropping the current kind clears the selection.
+    void SetAllowedSelections(TDBGridQzAllowedSelections Value);
+    // Whether the grid may start a selection of Kind.
+    bool CanSelectType(TDBGridQzSelectionType Kind);
+    // The scroll-bar panels are told, then OnSelectionChanged fires.
+    virtual void SelectionChanged();
+    using TCustomDBAxisGridQz::SelectionChanged;
+    TNotifyEvent OnSelectionChanged;
+
+    // Scroll bars.
+    THorzDBGridQzScrollBar* GetHorzScrollBar()
+    {
+        return static_cast<THorzDBGridQzScrollBar*>(TCustomDBAxisGridQz::GetHorzScrollBar());
+    }
+    void SetHorzScrollBar(THorzDBGridQzScrollBar* Value) { TCustomDBAxisGridQz::SetHorzScrollBar(Value); }
+    TVertDBGridQzScrollBar* GetVertScrollBar()
+    {
+        return static_cast<TVertDBGridQzScrollBar*>(TCustomDBAxisGridQz::GetVertScrollBar());
+    }
+    void SetVertScrollBar(TVertDBGridQzScrollBar* Value) { TCustomDBAxisGridQz::SetVertScrollBar(Value); }
+    TDBGridQzScrollBarPanelControl* GetHorzScrollBarPanelControl()
+    {
+        return static_cast<TDBGridQzScrollBarPanelControl*>(GetHorzScrollBarPanel());
+    }
+    TDBGridQzScrollBarPanelControl* GetVertScrollBarPanelControl()
+    {
+        return static_cast<TDBGridQzScrollBarPanelControl*>(GetVertScrollBarPanel());
+    }
+    // The horizontal bar shows its extra panel (the vertical one has none).
+    virtual bool IsScrollBarExtraPanelVisible();
+    // Record numbers of the sum list where it can number the records;
+    // else three stops: first, middle and last.
+    void GetVertScrollParams(Int64& Pos, Int64& Min, Int64& Max, Int64& Page) override;
+    // Moves the records for a vertical bar action unless a memory table
+    // scrolls its view.
+    void VertScrollBarMessage(Integer ScrollCode, Integer Pos) override;
+    // The centre lets a memory table scroll its view.
+    virtual bool UseMemTableScroll();
+    // Moves the current record by Distance; the number of records moved.
+    virtual Integer DataMoveBy(Integer Distance);
+
+    // Scrolling, current record and focus.
+    // Nothing while an update runs; else the bars, then the search panel.
+    void UpdateScrollBars() override;
+    // The navigator shows with the horizontal bar's extra panel.
+    void PlaceScrollBarPanels() override;
+    // Places the search panel beside the bars.
+    virtual void PlaceSearchPanel() {}
+    // Up and Down move the record to the one before or after the buffer.
+    void ShiftAnchorCell(Integer Directions) override;
+    // Repaints the selection's cells and the current row.
+    void FocusChanged() override;
+    // Whether a cell shows as selected.
+    virtual bool IsGridCellSelected(Integer ACol, Integer ARow, const String& Bookmark, Integer DataCol);
+
     // State of later features, neutral until they exist.
-    virtual TDBGridQzSelectionType GetSelectionType() { return gstNon; }
+    virtual TDBGridQzSelectionType GetSelectionType();
     virtual Integer GetTopDataOffset();
     virtual Integer GetTitleRowCount();
-    virtual Integer GetFilterRowCount() { return 0; }
+    virtual Integer GetFilterRowCount();
     virtual bool GetSearchingState() { return false; }
     // The data column of the search panel's current match, -1 when none.
     virtual Integer GetSearchMatchColumn() { return -1; }
@@ -526,25 +1524,25 @@ public:
     virtual TColor GetTitleSecondColor() { return clDefault; }
     virtual bool IsTitleSecondColorStored() { return false; }
     virtual TSortMarkerStyleQz GetTitleSortMarkerStyle() { return smstDefaultQz; }
-    virtual TColor GetFooterColor() { return FFooterParams.Color; }
+    virtual TColor GetFooterColor() { return FFooterParams->GetColor(); }
     virtual bool GetIndicatorTitleUseGlobalMenu() { return true; }
     virtual TPopupMenu* GetIndicatorTitleDropdownMenu() { return nullptr; }
     virtual TGridEditActionsQz GetEditActions() { return {}; }
-    virtual bool IsRowPanelActive() { return false; }
+    virtual bool IsRowPanelActive() { return FRowPanel->GetActive(); }
     virtual TRowPanelTabNavigationQz GetRowPanelTabNavigation() { return rpntUpToDownPriorityQz; }
-    virtual bool IsGroupingActive() { return false; }
+    virtual bool IsGroupingActive() { return FDataGrouping->IsGroupingWorks(); }
     virtual Integer GetGroupingIndent() { return 0; }
-    virtual bool IsRowDetailPanelActive() { return false; }
+    virtual bool IsRowDetailPanelActive() { return FRowDetailPanel->GetActive(); }
     Integer GetCellTreeIndent() override { return 0; }
     virtual bool IsAutoFitColWidths();
-    virtual Integer GetDataRowHeight() { return GetDefaultRowHeight(); }
+    virtual Integer GetDataRowHeight() { return FDefaultDataRowHeight; }
     // Fits the listed columns to their texts; RecordLimit -1 and a budget
     // below 1 set no limit.
     virtual void OptimizeColsWidth(TColumnsQzList* Columns, Integer RecordLimit, Integer TimeBudget) {}
     // The base grid's column width less the line width with dgColLines.
     Integer GetColContentWidth(Integer Col);
     // What the behaviour centre forwards to.
-    virtual Integer CalcRecNoWidth() { return 11; }
+    virtual Integer CalcRecNoWidth();
     virtual void BuildGlobalPopupMenu(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, Integer X,
                                       Integer Y)
     {
@@ -567,19 +1565,158 @@ public:
     TSTDBGridQzFilter* GetSTFilter() const { return FSTFilter.get(); }
     void SetSTFilter(TSTDBGridQzFilter* Value);
 
+    // Row model: the bands laid onto the grid's rows and columns. Title
+    // rows, then the filter row, are fixed; data rows roll; footer rows
+    // (the grid's and the visible group footers) are contra rows.
+    virtual bool IsIndicatorVisible() const;
+    virtual Integer GetAllFooterRowCount();
+    // Area 0 indicator or 1 data; Kind 0 title, 1 filter, 2 data, 4 footer.
+    TGridCellTypeQz GetCellType(Integer Col, Integer Row, Integer& DataCol, Integer& DataRow);
+    virtual void UpdateRowCount();
+    void UpdateMemTableRowCount();
+    // Keeps the current row inside Count rows.
+    void SetRowCount(Integer Count);
+    Integer GetDataRowCount();
+    // Makes a data row the record the fields read for drawing; always
+    // paired with RestoreDrawRecord, the restore in a protected block.
+    void SelectDrawRecord(Integer DataRow);
+    void RestoreDrawRecord();
+    // The group node of the last SelectDrawRecord while grouping, else nil.
+    TGroupDataTreeNodeQz* GetDrawGroupNode();
+    bool IsCurrentDataRow(Integer DataRow);
+    void InvalidateFooter();
+    void InvalidateTitle();
+    bool HasHideDuplicatesColumns();
+    Integer GetIndicatorWidth();
+    // Recomputes the indicator width; True (and the changed flag raised)
+    // when it differs from the kept one.
+    bool UpdateIndicatorWidth();
+    bool GetIndicatorWidthChanged() const { return FIndicatorWidthChanged; }
+    void SetIndicatorWidthChanged(bool Value) { FIndicatorWidthChanged = Value; }
+    // The row-select check boxes' part of the indicator width.
+    Integer GetIndicatorCheckBoxWidth() const { return FIndicatorCheckBoxWidth; }
+    // Raises "字段名 '%s' 没有找到" when no column shows the field.
+    TColumnQz* GetFieldColumn(const String& FieldName);
+    // Takes the data set's in-memory table while the link is active.
+    void UpdateMemTableLink();
+    void LinkActive(bool Value) override;
+    // Sizes without the grid line the base grid adds with dgColLines or
+    // dgRowLines.
+    void SetColContentWidth(Integer Col, Integer Width);
+    Integer GetRowContentHeight(Integer Row);
+    void SetRowContentHeight(Integer Row, Integer Height);
+    Integer GetDefaultRowContentHeight();
+    // Also resets every row, fixed, rolling and contra, to it.
+    void SetDefaultRowContentHeight(Integer Height);
+
+    // Overrides of the axis grid that decide editing and focus, and the
+    // grid's answer to a change of the data.
+    bool AcquireFocus() override;
+    bool CanEditBar(TAxisBarQz* Bar) override;
+    bool AlwaysShowEditor() override;
+    void BarRemoved(TAxisBarQz* Bar) override;
+    void DataChanged() override;
+    // An incremental search is running.
+    virtual bool GetInIncSearch() { return false; }
+    // Keeps the filter-row editor over its cell.
+    virtual void UpdateFilterEditPosition() {}
+    // Places the row detail panel under the current row.
+    virtual void UpdateRowDetailPanelBounds() {}
+    // Re-lays out the grouping panel.
+    virtual void GroupingLayoutChanged() {}
+    // Fire OnColEnter (after the input method follows the column) and
+    // OnColExit.
+    virtual void ColEnter();
+    virtual void ColExit();
+    TGridEmptyDataInfoQz* GetEmptyDataInfo() const { return FEmptyDataInfo.get(); }
+    void SetEmptyDataInfo(TGridEmptyDataInfoQz* Value) { FEmptyDataInfo->Assign(Value); }
+    TDBGridColumnMovedEventQz OnColumnMoved;
+    TNotifyEvent OnColEnter;
+    TNotifyEvent OnColExit;
+
     // Fires OnCellClick.
     virtual void CellClick(TColumnQz* Column, TMouseButton Button);
+
+    // Footers: their font, repaint and texts.
+    TFont* GetFooterFont();
+    void SetFooterFont(TFont* Value);
+    // The footer text of Column in FooterRow before OnGetFooterParams.
+    virtual void GetFooterValueText(Integer FooterRow, TColumnQz* Column, String& Text);
+    // Fires OnGetFooterParams.
+    virtual void GetFooterParams(Integer DataCol, Integer Row, TColumnQz* Column, TFont* AFont, TColor& Background,
+                                 TAlignment& Alignment, TGridDrawState State, String& Text);
+    TGetFooterParamsEvent OnGetFooterParams;
+    // Multi-title header tree.
+    THeadTreeNode* GetHeadTree() const { return FHeadTree.get(); }
+    // The leaf node of data column Index after the last build; nil before.
+    THeadTreeNode* GetColumnLeaf(Integer Index) const;
+    virtual bool IsMultiTitleActive() { return IsTitleMultiTitle() && !IsRowPanelActive(); }
+    // Sets the band heights below Node and answers the height of its subtree.
+    Integer CalcNodeHeights(THeadTreeNode* Node);
+    void ClearPaintedMarks(THeadTreeNode* Node);
+    // Title settings the header tree reads, neutral until their object exists.
+    virtual bool GetTitleVertLines() { return FOptions.Contains(dgColLines); }
+    virtual bool GetTitleHorzLines() { return FOptions.Contains(dgRowLines); }
+    virtual Integer GetTitleVTitleMargin() { return 10; }
+    virtual bool GetTitleBorderInFillStyle() { return false; }
 
     TGridAxisBarsQz* CreateAxisBars() override;
     TAxisBarDefValuesQz* CreateAxisBarDefValues() override;
 
+    // Editing: the cell parameters, the data link, the editor and the
+    // operations the editor's keys reach; the search, find and tree
+    // features build these, neutral until then.
+    TColCellParamsQz* GetColumnCellParams() { return static_cast<TColCellParamsQz*>(GetColCellParamsObject()); }
+    TAxisGridDataLinkQz* CreateDataLink() override;
+    virtual void StopInplaceSearch() {}
+    // Mode 0 searches backward, 1 forward, 2 from the start; TimeOut -1
+    // never ends the search.
+    virtual void InplaceSearchStep(const String& Text, Integer TimeOut, Integer Mode) {}
+    // Through the centre, else the find-dialog hook.
+    virtual void ShowFindDialog(const String& Text, const String& FieldName, bool Option);
+    bool GetFindDialogOption() const { return true; }
+    // The tree indent of the current record with its node glyph.
+    virtual void PaintTreeIndent(TCanvas* Canvas, const TRect& Rect, bool Highlight, bool DrawEdges) {}
+    // The value list of a title filter is dropped down.
+    virtual bool IsFilterDropDownShown() { return false; }
+    virtual void CloseFilterDropDown(bool Accept) {}
+
 protected:
+    // Leaving cancels an untouched insert under dgCancelOnExit, else posts
+    // the editor's value; a failure takes the focus back.
+    void DoExit() override;
+    // Scroll bars.
+    TGridScrollBarQz* CreateScrollBar(Byte Kind) override;
+    TGridScrollBarPanelControlQz* CreateHorzScrollBarPanel() override;
+    TGridScrollBarPanelControlQz* CreateVertScrollBarPanel() override;
+    TInplaceEdit* CreateEditor() override;
     TGridLineColorsQz* CreateGridLineColors() override;
     TAxisColCellParamsQz* CreateColCellParams() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    // Overrides that decide editing, the window and the context menu.
+    bool CanEditModify() override;
+    bool CanEditShow() override;
+    void ColumnMoved(Integer FromIndex, Integer ToIndex) override;
+    void CreateWnd() override;
 
 private:
     void SumListChanged();
+    // Life cycle.
+    void CreateOwnedGridObjects();
+    void CreateChildWindows();
+    void TitleImageListChanged(TObject* Sender);
+    // Overrides.
+    TGroupDataTreeNodeKindQz CurrentRowNodeKind();
+    TColumnQz* SelectedColumn();
+    void WMFontChanged(TMessageView& Message);
+    BEGIN_MESSAGE_MAP
+        MESSAGE_HANDLER(CM_FONTCHANGED, TMessageView, WMFontChanged)
+    END_MESSAGE_MAP
+    // Row model.
+    Integer RowLineWidth();
+    Integer NonDataRowsHeight();
+    void SetFooterRowHeights();
+    Integer FontSmallerTextWidth(const String& Text);
 
     TDBGridOptions FOptions{dgEditing, dgTitles, dgIndicator, dgColumnResize, dgColLines,
                             dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit};
@@ -596,9 +1733,47 @@ private:
     std::unique_ptr<TFont> FTitleFont;
     TColor FEvenRowColor = clWindow;
     TColor FOddRowColor = clWindow;
-    TDBGridFooterParamsQz FFooterParams;
+    std::unique_ptr<TDBGridFooterParamsQz> FFooterParams;
     Integer FFooterRowCount = 0;
     std::unique_ptr<TDBGridQzSumList> FSumList;
+    // Life cycle and owned objects.
+    bool FInternalGrid = false;
+    std::unique_ptr<TGridRowPanelQz> FRowPanel;
+    TDBGridQzAllowedSelections FAllowedSelections{gstRecordBookmarks, gstRectangle, gstColumns, gstAll};
+    bool FRowSizingAllowed = false;
+    TGridCoord FPressedTitleCell{-1, -1};
+    std::unique_ptr<TGroupRowParamsQz> FGroupRowParams;
+    std::unique_ptr<TGroupFooterParamsQz> FGroupFooterParams;
+    std::unique_ptr<TChangeLink> FTitleImageChangeLink;
+    Integer FFilterEditColumn = -1;
+    Integer FDefaultDataRowHeight = 0;
+    std::unique_ptr<TDBGridQzDataGroupsQz> FDataGrouping;
+    std::vector<Integer> FPaintedGroupRows;
+    std::vector<TGroupDataTreeNodeQz*> FDrawNodeStack;
+    std::unique_ptr<TRowDetailPanelQz> FRowDetailPanel;
+    TRowDetailPanelControlQz* FRowDetailPanelControl = nullptr; // owned as a component
+    std::unique_ptr<TDBGridSearchPanelQz> FSearchPanel;
+    TDBGridSearchPanelControlQz* FSearchPanelControl = nullptr; // owned as a component
+    String FLoadingText;
+    bool FSumListRecalculating = false;
+    std::unique_ptr<TGridEmptyDataInfoQz> FEmptyDataInfo;
+    // Row model.
+    Integer FIndicatorWidth = 0;
+    Integer FIndicatorCheckBoxWidth = 0;
+    bool FIndicatorWidthChanged = false;
+    Integer FDrawSavedIndex = -1;
+    // Selection.
+    friend class TDBGridQzSelection;
+    friend class TDBGridQzSelectionCols;
+    friend class TDBGridQzSelectionRect;
+    // Footers.
+    std::unique_ptr<TFont> FFooterFont = std::make_unique<TFont>();
+    // Multi-title header tree.
+    friend class THeadTreeNode;
+    std::unique_ptr<THeadTreeNode> FHeadTree = std::make_unique<THeadTreeNode>(QStringLiteral("Root"), 0, 0);
+    std::vector<THeadTreeNode*> FColumnLeaves;
+    Integer CalcSubtreeHeights(TCanvas* Canvas, THeadTreeNode* Node);
+    Integer MeasureNodeCaption(TCanvas* Canvas, THeadTreeNode* Node);
 };
 
 // The published grid the windows place.
@@ -606,6 +1781,7 @@ class TDBGridQz : public TCustomDBGridQz {
     T_CLASS(TDBGridQz, TCustomDBGridQz)
 public:
     using TCustomDBGridQz::TCustomDBGridQz;
+    static void PublishProperties(TPropPublisher& p);
     using TCustomDBGridQz::DblClick;
 };
 
@@ -1018,6 +2194,7 @@ private:
 };
 
 DECLARE_ENUM_TYPEINFO(TSTFilterLocationQz, stflUnderTitleFilterQz, stflInTitleFilterQz)
+DECLARE_ENUM_TYPEINFO(TDBGridFilterButtonDrawTimeQz, fbdtAlwaysQz, fbdtWhenRowHotQz, fbdtWhenCellHotQz)
 
 class TSTDBGridQzFilter : public TPersistent {
     T_CLASS(TSTDBGridQzFilter, TPersistent)
@@ -1034,10 +2211,14 @@ public:
     void SetLocation(TSTFilterLocationQz Value) { FLocation = Value; }
     bool GetLocal() const { return FLocal; }
     void SetLocal(bool Value) { FLocal = Value; }
+    TDBGridFilterButtonDrawTimeQz GetFilterButtonDrawTime() const { return FFilterButtonDrawTime; }
+    void SetFilterButtonDrawTime(TDBGridFilterButtonDrawTimeQz Value);
     // The assigned value, else Local.
     bool GetInstantApply() const { return FInstantApplyAssigned ? FInstantApply : FLocal; }
     void SetInstantApply(bool Value);
     bool IsInstantApplyStored() const { return FInstantApplyAssigned; }
+    // The filter row's content height: the grid's data-row height.
+    Integer GetRowHeight() const;
     // While locked the grid neither moves nor closes the filter editor.
     void BeginUpdate() { ++FUpdateCount; }
     void EndUpdate() { --FUpdateCount; }
@@ -1047,6 +2228,7 @@ private:
     TCustomDBGridQz* FGrid;
     bool FVisible = false;
     TSTFilterLocationQz FLocation = stflUnderTitleFilterQz;
+    TDBGridFilterButtonDrawTimeQz FFilterButtonDrawTime = fbdtAlwaysQz;
     bool FLocal = false;
     bool FInstantApply = false;
     bool FInstantApplyAssigned = false;

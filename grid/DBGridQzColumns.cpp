@@ -1,6 +1,6 @@
-// The data grid's columns: titles with sort markers, width rules, footers,
-// lookup value caching, row-height measuring and the column list with its
-// change propagation and navigation.
+// The data grid's columns: titles with sort markers, width rules, the
+// making of footers, lookup value caching, row-height measuring and the
+// column list with its change propagation and navigation.
 #include "DBGridQz.h"
 
 #include "Math.h"
@@ -12,8 +12,8 @@ namespace {
 std::unique_ptr<TFont> SortIndexFont;
 std::unique_ptr<TColCellParamsQz> SharedColCellParams;
 
-// Runs Measure on the grid's canvas, or on a borrowed screen context while
-// the grid has no window; the canvas font is put back afterwards.
+}
+
 void MeasureOnGridCanvas(TCustomDBGridQz* Grid, const std::function<void(TCanvas*)>& Measure)
 {
     if (Grid->HandleAllocated()) {
@@ -33,6 +33,8 @@ void MeasureOnGridCanvas(TCustomDBGridQz* Grid, const std::function<void(TCanvas
     });
     Measure(&canvas);
 }
+
+namespace {
 
 TEXTMETRIC FontMetrics(TCanvas* Canvas, TFont* Font)
 {
@@ -82,27 +84,6 @@ void FreeDBGridColumnSharedObjectsQz()
 {
     SortIndexFont.reset();
     SharedColCellParams.reset();
-}
-
-// ---------------------------------------------------------------------------
-// Footers
-
-TColumnFooterQz::TColumnFooterQz(TCollection* Collection) : TCollectionItem(Collection) {}
-
-void TColumnFooterQz::Assign(TPersistent* Source)
-{
-    auto* source = dynamic_cast<TColumnFooterQz*>(Source);
-    if (!source) {
-        TCollectionItem::Assign(Source);
-        return;
-    }
-    FValue = source->FValue;
-    FValueType = source->FValueType;
-}
-
-TPersistent* TColumnFootersQz::GetOwner() const
-{
-    return FColumn;
 }
 
 // ---------------------------------------------------------------------------
@@ -380,7 +361,7 @@ TDBLookupDataQz* TColumnQz::CreateLookupData()
 
 TColumnFooterQz* TColumnQz::CreateFooter()
 {
-    return new TColumnFooterQz(nullptr);
+    return TColumnFooterQz::CreateForColumn(this);
 }
 
 TColumnFootersQz* TColumnQz::CreateFooters()

@@ -43,6 +43,9 @@ void TSTDBGridQzFilter::PublishProperties(TPropPublisher& p)
     p.Add("Visible", &TSTDBGridQzFilter::GetVisible, &TSTDBGridQzFilter::SetVisible).Default(0);
     p.Add("Location", &TSTDBGridQzFilter::GetLocation, &TSTDBGridQzFilter::SetLocation)
         .Default(stflUnderTitleFilterQz);
+    p.Add("FilterButtonDrawTime", &TSTDBGridQzFilter::GetFilterButtonDrawTime,
+          &TSTDBGridQzFilter::SetFilterButtonDrawTime)
+        .Default(fbdtAlwaysQz);
     p.Add("Local", &TSTDBGridQzFilter::GetLocal, &TSTDBGridQzFilter::SetLocal).Default(0);
     p.Add("InstantApply", &TSTDBGridQzFilter::GetInstantApply, &TSTDBGridQzFilter::SetInstantApply)
         .Stored(&TSTDBGridQzFilter::IsInstantApplyStored);
@@ -62,6 +65,19 @@ void TSTDBGridQzFilter::Assign(TPersistent* Source)
 TPersistent* TSTDBGridQzFilter::GetOwner() const
 {
     return FGrid;
+}
+
+Integer TSTDBGridQzFilter::GetRowHeight() const
+{
+    return FGrid->GetDataRowHeight();
+}
+
+void TSTDBGridQzFilter::SetFilterButtonDrawTime(TDBGridFilterButtonDrawTimeQz Value)
+{
+    if (Value == FFilterButtonDrawTime)
+        return;
+    FFilterButtonDrawTime = Value;
+    FGrid->Invalidate();
 }
 
 void TSTDBGridQzFilter::SetInstantApply(bool Value)

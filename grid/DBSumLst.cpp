@@ -20,9 +20,17 @@ Int64 AddRounded(Int64 Raw, long double Delta)
     return std::llrint(static_cast<long double>(Raw) + Delta);
 }
 
+// The summed field; nil for a count of records and for a name the data
+// set does not have.
 TField* SumField(TDataSet* DataSet, const TDBSum* Sum)
 {
-    return Sum->GetFieldName().isEmpty() ? nullptr : DataSet->FieldByName(Sum->GetFieldName());
+    return Sum->GetFieldName().isEmpty() ? nullptr : DataSet->FindField(Sum->GetFieldName());
+}
+
+// A sum or average over a field the data set does not have stays 0.
+bool SumsNothing(const TDBSum* Sum, TField* Field)
+{
+    return !Field && Sum->GetGroupOperation() != goCount;
 }
 
 } // namespace
@@ -500,8 +508,9 @@ void TDBSumListProducer::WalkDataSet()
     std::vector<std::pair<TDBSum*, TField*>> items;
     for (Integer i = 0; i < FSumCollection->GetCount(); ++i) {
         TDBSum* sum = FSumCollection->SumAt(i);
-        if (sum->Counts())
-            items.emplace_back(sum, SumField(FDataSet, sum));
+        TField* field = SumField(FDataSet, sum);
+        if (sum->Counts() && !SumsNothing(sum, field))
+            items.emplace_back(sum, field);
     }
     const TBookmark place = FDataSet->GetBookmark();
     FDataSet->DisableControls();
@@ -554,6 +563,8 @@ void TDBSumListProducer::TrapAfterEdit(TDataSet* DataSet)
             if (!sum->Counts())
                 continue;
             TField* field = SumField(DataSet, sum);
+            if (SumsNothing(sum, field))
+                continue;
             if (sum->FGroupOperation == goCount) {
                 sum->FOldValue = field && field->IsNull() ? 0 : OneRecord;
             } else {
@@ -604,6 +615,8 @@ void TDBSumListProducer::TrapAfterPost(TDataSet* DataSet)
             if (!sum->Counts())
                 continue;
             TField* field = SumField(DataSet, sum);
+            if (SumsNothing(sum, field))
+                continue;
             const bool isNull = field && field->IsNull();
             switch (sum->FGroupOperation) {
             case goSum:
@@ -661,6 +674,8 @@ void TDBSumListProducer::TrapBeforeDelete(TDataSet* DataSet)
         if (!sum->Counts())
             continue;
         TField* field = SumField(DataSet, sum);
+        if (SumsNothing(sum, field))
+            continue;
         switch (sum->FGroupOperation) {
         case goSum:
             sum->FResult = AddRounded(sum->FResult, -ScaledValue(field));

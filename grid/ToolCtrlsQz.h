@@ -111,6 +111,18 @@ public:
     virtual bool GetTreeViewMode() = 0;
     // The current record's index in the plain view; -1 for a new record.
     virtual Integer GetCurrentRecordIndex() = 0;
+    // The number of records in the view.
+    virtual Integer GetViewRecordCount() = 0;
+    // Makes the record at a view index the current one.
+    virtual void MoveToViewIndex(Integer Index) = 0;
+    // The grids that show the table.
+    virtual void RegisterClientGrid(TObject* Grid) = 0;
+    virtual void UnregisterClientGrid(TObject* Grid) = 0;
+    // The object that stands for the current record.
+    virtual TObject* GetCurrentRecordObject() = 0;
+    // The expansion of the tree node of the view's record Index.
+    virtual bool GetViewNodeExpanded(Integer Index) = 0;
+    virtual void SetViewNodeExpanded(Integer Index, bool Value) = 0;
 };
 // A component owned from the side; declared, not offered by any class.
 class ISideOwnedComponentQz {

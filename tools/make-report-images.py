@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Draws the report engine's button strips into Source/res/ as 24-bit
-bitmaps: plain, distinct glyphs on an olive background, which is the
-transparent colour (the bottom-left pixel of each cell). Cells are marked
-by a coloured frame and their number in binary as dots. Run it again after
-changing a strip; the build packs the bitmaps (pack-report-images.py)."""
+bitmaps on an olive background, which is the transparent colour (the
+bottom-left pixel of each cell). The preview window's buttons get pictures
+of what they do (printer, folder, arrows, magnifier, ...); the cells nothing
+shows yet are marked by a coloured frame and their number in binary as dots.
+Run it again after changing a strip; the build packs the bitmaps
+(pack-report-images.py)."""
 
 import os
 import struct
@@ -38,6 +40,238 @@ def cell_pixels(size, number, disabled):
     return px
 
 
+# Pictures of the preview window's buttons, drawn on a 16 x 16 cell.
+INK = (32, 32, 32)
+WHITE = (255, 255, 255)
+PAPER = (250, 250, 250)
+GREY = (128, 128, 128)
+LIGHT = (200, 200, 200)
+NAVY = (0, 48, 144)
+SKY = (96, 160, 224)
+GREEN = (0, 128, 0)
+RED = (200, 24, 24)
+GOLD = (232, 184, 48)
+BROWN = (160, 112, 24)
+
+
+def fill(px, x0, y0, x1, y1, c):
+    for y in range(y0, y1 + 1):
+        for x in range(x0, x1 + 1):
+            px[y][x] = c
+
+
+def frame(px, x0, y0, x1, y1, c):
+    for x in range(x0, x1 + 1):
+        px[y0][x] = px[y1][x] = c
+    for y in range(y0, y1 + 1):
+        px[y][x0] = px[y][x1] = c
+
+
+def line(px, x0, y0, x1, y1, c):
+    steps = max(abs(x1 - x0), abs(y1 - y0), 1)
+    for i in range(steps + 1):
+        px[round(y0 + (y1 - y0) * i / steps)][round(x0 + (x1 - x0) * i / steps)] = c
+
+
+def sheet(px, x0, y0, x1, y1):
+    """A sheet of paper with a folded top-right corner."""
+    fill(px, x0, y0, x1, y1, PAPER)
+    frame(px, x0, y0, x1, y1, INK)
+    for i in range(3):
+        for j in range(3 - i):
+            px[y0 + i][x1 - j] = BACKGROUND
+    line(px, x1 - 3, y0, x1, y0 + 3, INK)
+    line(px, x1 - 3, y0, x1 - 3, y0 + 3, INK)
+    line(px, x1 - 3, y0 + 3, x1, y0 + 3, INK)
+
+
+def text_lines(px, x0, x1, ys, c=GREY):
+    for y in ys:
+        line(px, x0, y, x1, y, c)
+
+
+def triangle(px, tip_x, y_mid, half, direction, c):
+    """A filled arrow head pointing left (-1) or right (+1)."""
+    for i in range(half + 1):
+        x = tip_x - direction * i
+        line(px, x, y_mid - i, x, y_mid + i, c)
+
+
+def magnifier(px, cx, cy, r):
+    for y in range(16):
+        for x in range(16):
+            d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+            if d <= r - 1:
+                px[y][x] = (220, 236, 250)
+            elif d <= r + 0.5:
+                px[y][x] = INK
+    for i in range(4):
+        line(px, cx + r - 1 + i, cy + r - 1 + i, cx + r + i, cy + r - 1 + i, BROWN)
+        line(px, cx + r - 1 + i, cy + r + i, cx + r + i, cy + r + i, BROWN)
+
+
+def g_open(px):
+    fill(px, 1, 4, 6, 5, GOLD)
+    fill(px, 1, 5, 13, 13, GOLD)
+    frame(px, 1, 5, 13, 13, BROWN)
+    line(px, 1, 4, 6, 4, BROWN)
+    for y in range(8, 14):
+        x0 = 3 + (13 - y) // 2
+        line(px, x0, y, min(15, x0 + 11), y, (248, 216, 96))
+    line(px, 3, 13, 14, 13, BROWN)
+    line(px, 5, 8, 15, 8, BROWN)
+
+
+def g_save(px):
+    fill(px, 1, 1, 14, 14, NAVY)
+    fill(px, 4, 1, 11, 6, WHITE)
+    fill(px, 9, 2, 10, 5, NAVY)
+    fill(px, 3, 9, 12, 14, LIGHT)
+    text_lines(px, 4, 11, (10, 12), GREY)
+
+
+def g_print(px):
+    fill(px, 4, 1, 11, 5, PAPER)
+    frame(px, 4, 1, 11, 5, INK)
+    fill(px, 1, 6, 14, 11, LIGHT)
+    frame(px, 1, 6, 14, 11, INK)
+    px[8][12] = GREEN
+    fill(px, 4, 10, 11, 14, PAPER)
+    frame(px, 4, 10, 11, 14, INK)
+    text_lines(px, 6, 9, (12,))
+
+
+def g_export(px):
+    sheet(px, 1, 1, 10, 14)
+    text_lines(px, 3, 7, (5, 7, 9, 11))
+    for y in range(7, 10):
+        line(px, 6, y, 12, y, GREEN)
+    triangle(px, 15, 8, 3, 1, GREEN)
+
+
+def g_find(px):
+    magnifier(px, 6, 6, 4)
+
+
+def g_thumbnails(px):
+    for x0, y0 in ((1, 1), (9, 1), (1, 9), (9, 9)):
+        fill(px, x0, y0, x0 + 5, y0 + 5, PAPER)
+        frame(px, x0, y0, x0 + 5, y0 + 5, INK)
+        line(px, x0 + 2, y0 + 2, x0 + 3, y0 + 2, GREY)
+
+
+def g_page_setup(px):
+    sheet(px, 2, 1, 13, 14)
+    frame(px, 4, 4, 11, 12, SKY)
+    text_lines(px, 5, 10, (6, 8, 10))
+
+
+def g_first(px):
+    fill(px, 3, 3, 4, 12, NAVY)
+    triangle(px, 6, 7, 5, -1, NAVY)
+    triangle(px, 6, 8, 5, -1, NAVY)
+
+
+def g_prior(px):
+    triangle(px, 5, 7, 5, -1, NAVY)
+    triangle(px, 5, 8, 5, -1, NAVY)
+
+
+def g_next(px):
+    triangle(px, 10, 7, 5, 1, NAVY)
+    triangle(px, 10, 8, 5, 1, NAVY)
+
+
+def g_last(px):
+    triangle(px, 9, 7, 5, 1, NAVY)
+    triangle(px, 9, 8, 5, 1, NAVY)
+    fill(px, 11, 3, 12, 12, NAVY)
+
+
+def g_outline(px):
+    for y, x in ((2, 1), (6, 5), (10, 5), (14, 1)):
+        fill(px, x, y - 1, x + 2, y + 1, NAVY)
+        line(px, x + 4, y, 14, y, GREY)
+    line(px, 2, 4, 2, 12, INK)
+    line(px, 3, 6, 4, 6, INK)
+    line(px, 3, 10, 4, 10, INK)
+
+
+def g_collapse(px):
+    frame(px, 3, 3, 12, 12, INK)
+    fill(px, 4, 4, 11, 11, PAPER)
+    line(px, 5, 7, 10, 7, INK)
+    line(px, 5, 8, 10, 8, INK)
+
+
+def g_expand(px):
+    g_collapse(px)
+    line(px, 7, 5, 7, 10, INK)
+    line(px, 8, 5, 8, 10, INK)
+
+
+def g_zoom_in(px):
+    magnifier(px, 6, 6, 5)
+    line(px, 4, 6, 8, 6, INK)
+    line(px, 6, 4, 6, 8, INK)
+
+
+def g_zoom_out(px):
+    magnifier(px, 6, 6, 5)
+    line(px, 4, 6, 8, 6, INK)
+
+
+def g_designer(px):
+    sheet(px, 1, 1, 10, 14)
+    text_lines(px, 3, 7, (5, 7, 9, 11))
+    for i in range(7):
+        line(px, 7 + i, 14 - i, 9 + i, 14 - i, GOLD)
+        px[14 - i][7 + i] = BROWN
+    px[14][6] = INK
+    px[13][6] = INK
+
+
+def g_full_screen(px):
+    frame(px, 2, 3, 13, 12, INK)
+    fill(px, 3, 4, 12, 11, SKY)
+    for x0, y0, dx, dy in ((0, 0, 1, 1), (15, 0, -1, 1), (0, 15, 1, -1), (15, 15, -1, -1)):
+        line(px, x0, y0, x0 + 3 * dx, y0, NAVY)
+        line(px, x0, y0, x0, y0 + 3 * dy, NAVY)
+        line(px, x0, y0, x0 + 2 * dx, y0 + 2 * dy, NAVY)
+
+
+def g_email(px):
+    fill(px, 1, 3, 14, 12, PAPER)
+    frame(px, 1, 3, 14, 12, INK)
+    line(px, 1, 3, 7, 8, INK)
+    line(px, 14, 3, 8, 8, INK)
+
+
+def g_pdf(px):
+    sheet(px, 2, 1, 13, 14)
+    fill(px, 1, 8, 12, 12, RED)
+    for x, y in ((2, 9), (2, 10), (2, 11), (3, 9), (4, 9), (4, 10), (3, 10),   # P
+                 (6, 9), (6, 10), (6, 11), (7, 9), (7, 11), (8, 10),          # D
+                 (10, 9), (10, 10), (10, 11), (11, 9), (11, 10)):            # F
+        px[y][x] = WHITE
+
+
+PREVIEW_GLYPHS = {
+    0: g_open, 1: g_save, 2: g_print, 3: g_export, 4: g_find, 5: g_thumbnails, 7: g_page_setup,
+    8: g_first, 9: g_prior, 10: g_next, 11: g_last, 12: g_outline, 13: g_collapse, 14: g_expand,
+    15: g_zoom_in, 16: g_zoom_out, 21: g_designer, 22: g_full_screen, 23: g_email, 24: g_pdf,
+}
+
+
+def preview_cell(number):
+    if number not in PREVIEW_GLYPHS:
+        return cell_pixels(16, number, False)
+    px = [[BACKGROUND] * 16 for _ in range(16)]
+    PREVIEW_GLYPHS[number](px)
+    px[15][0] = BACKGROUND
+    return px
+
+
 def write_bmp(path, width, height, rows):
     stride = (width * 3 + 3) & ~3
     image = bytearray()
@@ -57,7 +291,10 @@ def main():
         rows = [[] for _ in range(size)]
         for n in range(count):
             twin = name == "DesgnButtons"
-            cell = cell_pixels(size, n // 2 if twin else n, twin and n % 2 == 1)
+            if name == "PreviewButtons":
+                cell = preview_cell(n)
+            else:
+                cell = cell_pixels(size, n // 2 if twin else n, twin and n % 2 == 1)
             for y in range(size):
                 rows[y] += cell[y]
         write_bmp(os.path.join(OUT, name + ".bmp"), size * count, size, rows)

@@ -4,6 +4,7 @@
 // notification of data-aware controls.
 #pragma once
 
+#include "BasicActions.h"
 #include "Classes.h"
 #include "DBFilter.h"
 #include "RowValues.h"
@@ -293,6 +294,9 @@ public:
     bool IsValidChar(Char InputChar) const override;
     bool GetCurrency() const { return FCurrency; }
     void SetCurrency(bool Value) { FCurrency = Value; }
+    // Significant digits of a formatted value.
+    Integer GetPrecision() const { return FPrecision; }
+    void SetPrecision(Integer Value) { FPrecision = Value; }
     Double GetMinValue() const { return FMinValue; }
     void SetMinValue(Double Value) { FMinValue = Value; }
     Double GetMaxValue() const { return FMaxValue; }
@@ -304,6 +308,7 @@ protected:
 
 private:
     bool FCurrency = false;
+    Integer FPrecision = 15;
     Double FMinValue = 0;
     Double FMaxValue = 0;
 };
@@ -730,6 +735,10 @@ public:
     bool Edit();
     void UpdateRecord();
     Integer MoveBy(Integer Distance);
+    // Offers Action to the data source: an action that handles it as its
+    // target runs (or updates) on it, and the answer is True.
+    virtual bool ExecuteAction(TBasicAction* Action);
+    virtual bool UpdateAction(TBasicAction* Action);
 
 protected:
     // Notifications, in their documented order.

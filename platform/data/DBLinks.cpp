@@ -279,3 +279,19 @@ Integer TDataLink::MoveBy(Integer Distance)
 {
     return FActive ? GetDataSet()->MoveBy(Distance) : 0;
 }
+
+bool TDataLink::ExecuteAction(TBasicAction* Action)
+{
+    if (!FDataSource || !Action->HandlesTarget(FDataSource))
+        return false;
+    Action->ExecuteTarget(FDataSource);
+    return true;
+}
+
+bool TDataLink::UpdateAction(TBasicAction* Action)
+{
+    if (!FDataSource || !Action->HandlesTarget(FDataSource))
+        return false;
+    Action->UpdateTarget(FDataSource);
+    return true;
+}

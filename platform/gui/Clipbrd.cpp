@@ -15,6 +15,23 @@ QClipboard* SystemClipboard()
     return QApplication::clipboard();
 }
 
+constexpr Word FirstRegisteredFormat = 0xC000;
+
+QStringList& RegisteredFormatNames()
+{
+    static QStringList names;
+    return names;
+}
+
+// The MIME type of a registered format; empty for any other number.
+QString RegisteredMimeType(Word Format)
+{
+    const Integer index = Integer(Format) - FirstRegisteredFormat;
+    if (Format < FirstRegisteredFormat || index >= RegisteredFormatNames().size())
+        return {};
+    return QStringLiteral("application/x-qt-windows-mime;value=\"%1\"").arg(RegisteredFormatNames()[index]);
+}
+
 } // namespace
 
 String TClipboard::GetAsText() const
@@ -40,8 +57,31 @@ bool TClipboard::HasFormat(Word Format) const
         const QMimeData* data = SystemClipboard()->mimeData();
         return data && data->hasImage();
     }
-    default: return false;
+    default: {
+        const QString mime = RegisteredMimeType(Format);
+        const QMimeData* data = SystemClipboard()->mimeData();
+        return !mime.isEmpty() && data && data->hasFormat(mime);
     }
+    }
+}
+
+void TClipboard::SetBuffer(Word Format, const QByteArray& Data)
+{
+    const QString mime = RegisteredMimeType(Format);
+    if (mime.isEmpty())
+        throw Exception(QStringLiteral("Clipboard format %1 is not registered").arg(Format));
+    auto* data = new QMimeData();
+    data->setData(mime, Data);
+    SystemClipboard()->setMimeData(data);
+}
+
+QByteArray TClipboard::GetBuffer(Word Format) const
+{
+    const QString mime = RegisteredMimeType(Format);
+    const QMimeData* data = SystemClipboard()->mimeData();
+    if (mime.isEmpty() || !data)
+        return {};
+    return data->data(mime);
 }
 
 void TClipboard::Assign(TPersistent* Source)
@@ -66,6 +106,19 @@ void TClipboard::Assign(TPersistent* Source)
 void TClipboard::GetBitmap(TBitmap* Bitmap) const
 {
     Bitmap->SetImage(SystemClipboard()->image());
+}
+
+Word RegisterClipboardFormat(const String& Name)
+{
+    if (Name.isEmpty())
+        return 0;
+    QStringList& names = RegisteredFormatNames();
+    Integer index = 0;
+    while (index < names.size() && names[index].compare(Name, Qt::CaseInsensitive) != 0)
+        ++index;
+    if (index == names.size())
+        names.append(Name);
+    return Word(FirstRegisteredFormat + index);
 }
 
 TClipboard* Clipboard()

@@ -182,20 +182,34 @@ void TControl::DefaultHandler(TMessage& Message)
 }
 
 // WM_CONTEXTMENU carries a screen point ((-1, -1) from the keyboard). A
-// window lets the windowless child under the point answer first, then opens
-// its own PopupMenu, and otherwise passes the message on to its parent.
+// window lets the windowless child under the point answer first, then
+// DoContextPopup, then opens its own PopupMenu, and otherwise passes the
+// message on to its parent.
 void TControl::DefaultContextMenu(TMessage& Message)
 {
     const TSmallPoint p = LParamToSmallPoint(Message.LParam);
     const TPoint pos = Point(p.x, p.y);
+    const bool fromKeyboard = pos.X == -1 && pos.Y == -1;
     auto* window = dynamic_cast<TWinControl*>(this);
-    if (window && !(pos.X == -1 && pos.Y == -1))
+    if (window && !fromKeyboard)
         if (TControl* child = window->ControlAtPos(ScreenToClient(pos), false, false))
             Message.Result = child->Perform(WM_CONTEXTMENU, Message.WParam, Message.LParam);
+    if (Message.Result == 0) {
+        bool handled = false;
+        DoContextPopup(fromKeyboard ? pos : ScreenToClient(pos), handled);
+        if (handled)
+            Message.Result = 1;
+    }
     if (Message.Result == 0 && ShowControlPopupMenu(this, pos))
         Message.Result = 1;
     if (Message.Result == 0 && window && FParent)
         Message.Result = FParent->Perform(WM_CONTEXTMENU, Message.WParam, Message.LParam);
+}
+
+void TControl::DoContextPopup(const TPoint& MousePos, bool& Handled)
+{
+    if (OnContextPopup)
+        OnContextPopup(this, MousePos, Handled);
 }
 
 void TControl::HandleMouseMessage(TMessage& Message)

@@ -16,6 +16,10 @@ class QImage;
 class TWinControl;
 class TCustomForm;
 class TPopupMenu;
+
+// A context menu is asked for at MousePos (client co-ordinates; (-1, -1)
+// from the keyboard); a handler that sets Handled keeps the PopupMenu shut.
+using TContextPopupEvent = std::function<void(TObject* Sender, const TPoint& MousePos, bool& Handled)>;
 class TWidgetBridge;
 class TBasicAction;
 class TControlActionLink;
@@ -239,6 +243,7 @@ public:
     TMouseWheelEvent OnMouseWheel;
     TNotifyEvent OnResize;
     TCanResizeEvent OnCanResize;
+    TContextPopupEvent OnContextPopup;
 
 protected:
     // Read from a stream: a windowed parent component becomes the Parent.
@@ -250,6 +255,8 @@ protected:
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
     // The wheel: OnMouseWheel first; True when handled.
     virtual bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos);
+    // Fires OnContextPopup.
+    virtual void DoContextPopup(const TPoint& MousePos, bool& Handled);
     virtual void Resize();
     virtual bool CanResize(Integer& NewWidth, Integer& NewHeight);
     // Called on a parent's font or colour change and on own changes.

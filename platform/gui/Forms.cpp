@@ -6,6 +6,8 @@
 #include "Menus.h"
 #include "UtilityWindows.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -160,9 +162,12 @@ void TCustomForm::SetWindowState(TWindowState Value)
     FWindowState = Value;
     if (!Widget())
         return;
-    if (Value == wsMinimized)
+    if (Value == wsMinimized) {
         Widget()->showMinimized();
-    else if (Value == wsMaximized)
+        return;
+    }
+    Widget()->setWindowState(Widget()->windowState() & ~Qt::WindowMinimized);
+    if (Value == wsMaximized)
         SetBoundsRect(Screen->GetWorkAreaRect());
     else if (wasMaximized)
         SetBoundsRect(FNormalBounds);
@@ -619,6 +624,50 @@ void TCustomForm::ControlRemoved(TWinControl* Control)
         FActiveControl = nullptr;
 }
 
+namespace {
+
+// The system command that minimises a window (SC_MINIMIZE).
+constexpr WPARAM MinimizeCommand = 0xF020;
+
+// The windows the application minimised, with the state each had.
+std::vector<std::pair<TCustomForm*, TWindowState>>& MinimizedForms()
+{
+    static std::vector<std::pair<TCustomForm*, TWindowState>> forms;
+    return forms;
+}
+
+// The user brought back one of the windows the application minimised:
+// the whole application comes back, as its one task-bar entry would.
+void RestoreApplicationFrom(TCustomForm* Form)
+{
+    if (Form->Widget()->isMinimized())
+        return; // shown minimised, not brought back
+    const auto& minimized = MinimizedForms();
+    if (std::any_of(minimized.begin(), minimized.end(), [Form](const auto& entry) { return entry.first == Form; }))
+        Application->Restore();
+}
+
+// The window manager minimised or restored the window (its title-bar
+// button, the task bar): the form's state follows, a window the application
+// minimised brings the application back, and a minimise reaches
+// the form as the system's minimise command first, as if it had been asked.
+void FollowWindowManagerState(TCustomForm* Form)
+{
+    const bool minimized = Form->Widget()->isMinimized();
+    if (minimized == (Form->GetWindowState() == wsMinimized))
+        return;
+    if (!minimized) {
+        Form->SetWindowState(wsNormal);
+        RestoreApplicationFrom(Form);
+        return;
+    }
+    Form->Perform(WM_SYSCOMMAND, MinimizeCommand);
+    if (Form->GetWindowState() != wsMinimized)
+        Form->SetWindowState(wsMinimized);
+}
+
+} // namespace
+
 // Window-level events of the form's widget: the user moved, resized,
 // closed, activated or deactivated the window.
 bool TCustomForm::HandleWindowEvent(QEvent* Event)
@@ -629,7 +678,13 @@ bool TCustomForm::HandleWindowEvent(QEvent* Event)
         RunGuarded([&] { Perform(WM_CLOSE); });
         return true;
     case QEvent::WindowActivate:
-        RunGuarded([&] { Perform(WM_ACTIVATE, WA_ACTIVE); });
+        RunGuarded([&] {
+            RestoreApplicationFrom(this);
+            Perform(WM_ACTIVATE, WA_ACTIVE);
+        });
+        return false;
+    case QEvent::WindowStateChange:
+        RunGuarded([&] { FollowWindowManagerState(this); });
         return false;
     case QEvent::WindowDeactivate:
         // LParam: the window being activated instead, when it is ours.
@@ -833,17 +888,6 @@ Integer TApplication::MessageBox(const String& Text, const String& Caption, UINT
     TCustomForm* owner = Screen->GetActiveForm();
     return ::MessageBox(owner && owner->HandleAllocated() ? owner->GetHandle() : 0, Text, Caption, Flags);
 }
-
-namespace {
-
-// The windows the application minimised, with the state each had.
-std::vector<std::pair<TCustomForm*, TWindowState>>& MinimizedForms()
-{
-    static std::vector<std::pair<TCustomForm*, TWindowState>> forms;
-    return forms;
-}
-
-} // namespace
 
 // Every shown window goes down with the application.
 void TApplication::Minimize()

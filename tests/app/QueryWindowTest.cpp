@@ -246,7 +246,7 @@ TEST_F(QueryWindowTest, LayoutAndGridSettings)
     EXPECT_EQ(grid->GetOptions(), (TDBGridOptions{dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines,
                                                   dgTabs, dgRowSelect, dgConfirmDelete, dgCancelOnExit}));
     EXPECT_EQ(grid->GetFooterRowCount(), 1);
-    EXPECT_EQ(grid->FooterParams().Color, clMenu);
+    EXPECT_EQ(grid->GetFooterParams()->GetColor(), clMenu);
     EXPECT_EQ(grid->GetOddRowColor(), TColor(0x00FEFDC9));
     EXPECT_TRUE(grid->GetFlat());
     EXPECT_EQ(grid->GetTitleFont()->GetHeight(), 15);

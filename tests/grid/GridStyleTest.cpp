@@ -224,7 +224,7 @@ TEST(GridStyle, SelectedFixedCellColoursPerAreaAndKind)
         f.FocusGrid(c.Focus);
         style->SetLuminateSelection(c.Luminate);
         PaletteDisplay palette(*style, c.Palette);
-        f.Grid->FooterParams().Color = c.FooterLikeFixed ? f.Grid->GetFixedColor() : clWindow;
+        f.Grid->GetFooterParams()->SetColor(c.FooterLikeFixed ? f.Grid->GetFixedColor() : clWindow);
         TColor background = White;
         TFont font;
         font.SetColor(clBlack);

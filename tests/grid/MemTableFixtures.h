@@ -6,6 +6,9 @@
 #include "MemDataSet.h"
 #include "ToolCtrlsQz.h"
 
+#include <memory>
+#include <set>
+
 // The sorted distinct texts of one stored column; remembers the filter
 // text it was given.
 class FakeValueList : public IMemTableDataFieldValueListQz {
@@ -27,6 +30,39 @@ public:
     bool GetTreeViewMode() override { return TreeView; }
     // RecNo - 1, or -1 while inserting.
     Integer GetCurrentRecordIndex() override { return GetState() == dsInsert ? -1 : GetRecNo() - 1; }
+
+    Integer GetViewRecordCount() override { return GetRecordCount(); }
+    std::vector<Integer> ViewMoves;
+    void MoveToViewIndex(Integer Index) override
+    {
+        ViewMoves.push_back(Index);
+        if (Index >= 0)
+            SetRecNo(Index + 1);
+    }
+    std::vector<TObject*> ClientGrids;
+    void RegisterClientGrid(TObject* Grid) override { ClientGrids.push_back(Grid); }
+    void UnregisterClientGrid(TObject* Grid) override { std::erase(ClientGrids, Grid); }
+    // One object per stored row, made on first use.
+    TObject* GetCurrentRecordObject() override
+    {
+        const Integer index = GetRecNo() - 1;
+        if (Integer(RecordObjects.size()) <= index)
+            RecordObjects.resize(index + 1);
+        if (!RecordObjects[index])
+            RecordObjects[index] = std::make_unique<TObject>();
+        return RecordObjects[index].get();
+    }
+    std::vector<std::unique_ptr<TObject>> RecordObjects;
+    // The view indexes whose node is expanded.
+    std::set<Integer> Expanded;
+    bool GetViewNodeExpanded(Integer Index) override { return Expanded.count(Index) > 0; }
+    void SetViewNodeExpanded(Integer Index, bool Value) override
+    {
+        if (Value)
+            Expanded.insert(Index);
+        else
+            Expanded.erase(Index);
+    }
 
     void RecalcAggregates(Integer) override { ++Recalcs; }
     // Sum, count and average of the non-null values of FieldName (the

@@ -10,15 +10,16 @@
 
 namespace {
 
-// ID 1..3, Amount 1, null, 3.
+// ID 1..3, Amount 1, null, 3, Note a text that is no number.
 std::unique_ptr<TMemDataSet> MakeAmounts()
 {
     auto ds = std::make_unique<TMemDataSet>(nullptr);
     ds->AddColumn("ID", ftInteger);
     ds->AddColumn("Amount", ftFloat);
-    ds->AddRow({Variant(1), Variant(1.0)});
-    ds->AddRow({Variant(2), Null()});
-    ds->AddRow({Variant(3), Variant(3.0)});
+    ds->AddColumn("Note", ftString, 10);
+    ds->AddRow({Variant(1), Variant(1.0), Variant("a")});
+    ds->AddRow({Variant(2), Null(), Variant("b")});
+    ds->AddRow({Variant(3), Variant(3.0), Variant("c")});
     ds->Open();
     return ds;
 }
@@ -149,10 +150,26 @@ TEST_F(SumListFixture, ExternalRecalcLeavesResultsToTheOwner)
 TEST_F(SumListFixture, FailedRecomputeResetsAndReports)
 {
     const int changes = Changes;
-    EXPECT_THROW(AddSum(goSum, "Missing"), Exception);
+    EXPECT_THROW(AddSum(goSum, "Note"), Exception);
     EXPECT_EQ(Results(), (std::vector<Int64>{0, 0, 0, 0}));
     EXPECT_GT(Changes, changes);
     EXPECT_FALSE(Data->ControlsDisabled());
+}
+
+// A footer may name a field the data set does not have: its sum stays 0
+// through a recompute and through edits, and the other sums go on.
+TEST_F(SumListFixture, SumsOfAMissingFieldStayZero)
+{
+    TDBSum* missing = AddSum(goAvg, "Missing");
+    EXPECT_EQ(Raw(missing), 0);
+    EXPECT_EQ(Raw(Sum), 40000);
+    Data->First();
+    Data->Edit();
+    Data->FieldByName("Amount")->SetAsFloat(5);
+    Data->Post();
+    Data->Delete();
+    EXPECT_EQ(Raw(missing), 0);
+    EXPECT_EQ(Raw(Sum), 30000);
 }
 
 TEST_F(SumListFixture, HooksChainAndRestoreTheApplicationsHandlers)

@@ -7,6 +7,7 @@
 #include "zmoExportFilter.h"
 
 #include <QDir>
+#include <QWidget>
 
 namespace {
 
@@ -207,6 +208,28 @@ TEST_F(PreviewForm, FullScreenAndMinimising)
     EXPECT_EQ(form->GetWindowState(), wsMinimized) << "the window goes down with the application";
     Application->Restore();
     EXPECT_EQ(form->GetWindowState(), wsNormal);
+}
+
+// The window manager's minimise button takes the whole application down;
+// bringing either window back from the task bar restores them all.
+TEST_F(PreviewForm, MinimisedByTheWindowManagerAndBroughtBack)
+{
+    for (bool bringBackPreview : {true, false}) {
+        SCOPED_TRACE(bringBackPreview ? "the preview comes back" : "the other window comes back");
+        TForm other(nullptr);
+        other.Show();
+        auto form = Open();
+        Driver.MinimizeWindow(form.get());
+        EXPECT_EQ(form->GetWindowState(), wsMinimized);
+        EXPECT_EQ(other.GetWindowState(), wsMinimized) << "the application went down with it";
+        EXPECT_TRUE(other.Widget()->isMinimized());
+
+        Driver.BringBackWindow(bringBackPreview ? static_cast<TCustomForm*>(form.get()) : &other);
+        EXPECT_EQ(form->GetWindowState(), wsNormal);
+        EXPECT_EQ(other.GetWindowState(), wsNormal);
+        EXPECT_FALSE(form->Widget()->isMinimized());
+        EXPECT_FALSE(other.Widget()->isMinimized());
+    }
 }
 
 TEST_F(PreviewForm, ShowReportOpensTheWindowAndPreparesIntoIt)

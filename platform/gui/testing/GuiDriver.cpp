@@ -357,6 +357,20 @@ void TGuiDriver::DragWindow(TCustomForm* Form, Integer DX, Integer DY)
     }
 }
 
+void TGuiDriver::MinimizeWindow(TCustomForm* Form)
+{
+    Form->Widget()->setWindowState(Form->Widget()->windowState() | Qt::WindowMinimized);
+    ProcessEvents();
+}
+
+void TGuiDriver::BringBackWindow(TCustomForm* Form)
+{
+    QWidget* window = Form->Widget();
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->activateWindow();
+    ProcessEvents();
+}
+
 void TGuiDriver::ProcessEvents()
 {
     Application->ProcessMessages();

@@ -47,6 +47,11 @@ public:
     // The user drags a form's window by (DX, DY) with the window system's
     // frame; the form hears of each step as it would.
     void DragWindow(TCustomForm* Form, Integer DX, Integer DY);
+    // The window manager minimises a form's window (its title-bar button).
+    void MinimizeWindow(TCustomForm* Form);
+    // The user brings a minimised window back from the task bar: the window
+    // manager restores and activates it.
+    void BringBackWindow(TCustomForm* Form);
     // Drags local files over a window's client point and drops them there.
     void DropFiles(TWinControl* Control, const TPoint& P, const QStringList& Paths);
 

@@ -704,3 +704,38 @@ TEST(DataSet, MasterSourceNamesTheMasterUntilItIsFreed)
     source.reset();
     EXPECT_EQ(detail->GetDataSource(), nullptr);
 }
+
+namespace {
+
+// An action that handles one data source and records what reaches it.
+class TDataSourceAction : public TBasicAction {
+public:
+    TDataSourceAction(TDataSource* Source) : TBasicAction(nullptr), FSource(Source) {}
+    bool HandlesTarget(TObject* Target) override { return Target == FSource; }
+    void ExecuteTarget(TObject* Target) override { Calls.push_back(u"execute"_qs); }
+    void UpdateTarget(TObject* Target) override { Calls.push_back(u"update"_qs); }
+    std::vector<String> Calls;
+
+private:
+    TDataSource* FSource;
+};
+
+} // namespace
+
+TEST(DataLink, OffersActionsToItsDataSource)
+{
+    auto ds = MakeRows(2);
+    TDataSource source(nullptr), other(nullptr);
+    source.SetDataSet(ds.get());
+    TDataLink link;
+    TDataSourceAction action(&source), foreign(&other);
+
+    EXPECT_FALSE(link.ExecuteAction(&action)); // no source yet
+    link.SetDataSource(&source);
+    EXPECT_TRUE(link.ExecuteAction(&action));
+    EXPECT_TRUE(link.UpdateAction(&action));
+    EXPECT_EQ(action.Calls, (std::vector<String>{u"execute"_qs, u"update"_qs}));
+    EXPECT_FALSE(link.ExecuteAction(&foreign));
+    EXPECT_FALSE(link.UpdateAction(&foreign));
+    EXPECT_TRUE(foreign.Calls.empty());
+}

@@ -3,6 +3,7 @@
 #include "ActnList.h"
 #include "ControlFixtures.h"
 #include "Menus.h"
+#include "StdActns.h"
 
 #include <gtest/gtest.h>
 
@@ -189,4 +190,23 @@ TEST(ControlAction, ActionIsPublished)
     std::unique_ptr<TControl> control(new TControl(nullptr));
     SetObjectProp(control.get(), "Action", f.Action);
     EXPECT_EQ(control->GetAction(), f.Action);
+}
+
+TEST(Action, StandardEditActionsAreToldApartByKind)
+{
+    TComponent owner(nullptr);
+    const std::pair<TEditAction*, TEditActionKind> cases[] = {
+        {new TEditCut(&owner), eakCut},
+        {new TEditCopy(&owner), eakCopy},
+        {new TEditPaste(&owner), eakPaste},
+        {new TEditSelectAll(&owner), eakSelectAll},
+        {new TEditDelete(&owner), eakDelete},
+    };
+    for (const auto& [action, kind] : cases) {
+        EXPECT_EQ(action->GetKind(), kind) << action->ClassName().toStdString();
+        action->SetEnabled(false);
+        EXPECT_FALSE(action->GetEnabled());
+    }
+    TAction plain(&owner);
+    EXPECT_EQ(dynamic_cast<TEditAction*>(static_cast<TBasicAction*>(&plain)), nullptr);
 }

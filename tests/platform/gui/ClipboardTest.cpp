@@ -28,3 +28,24 @@ TEST(AdjustWindowRectEx, GrowsByTheFrameOfTheStyleBits)
         EXPECT_EQ(r, Rect(10 - c.Frame, 10 - c.Frame, 20 + c.Frame, 30 + c.Frame)) << c.Style << ' ' << c.ExStyle;
     }
 }
+
+TEST(Clipboard, RegisteredFormatsAreNamedAndHeldApartFromText)
+{
+    TGuiDriver driver;
+    const Word format = RegisterClipboardFormat(u"CJTestFormat"_qs);
+    EXPECT_GE(format, 0xC000);
+    EXPECT_EQ(RegisterClipboardFormat(u"cjtestformat"_qs), format);
+    EXPECT_NE(RegisterClipboardFormat(u"CJOtherFormat"_qs), format);
+    EXPECT_EQ(RegisterClipboardFormat(String()), 0);
+
+    Clipboard()->SetBuffer(format, QByteArray("\x01\x02rows", 6));
+    EXPECT_TRUE(Clipboard()->HasFormat(format));
+    EXPECT_EQ(Clipboard()->GetBuffer(format), QByteArray("\x01\x02rows", 6));
+    EXPECT_FALSE(Clipboard()->HasFormat(CF_TEXT));
+    EXPECT_FALSE(Clipboard()->HasFormat(RegisterClipboardFormat(u"CJOtherFormat"_qs)));
+
+    Clipboard()->SetAsText(u"text"_qs);
+    EXPECT_FALSE(Clipboard()->HasFormat(format));
+    EXPECT_TRUE(Clipboard()->GetBuffer(format).isEmpty());
+    EXPECT_THROW(Clipboard()->SetBuffer(0xBFFF, QByteArray("x")), Exception);
+}

@@ -320,3 +320,37 @@ TEST(Form, SetFocusTellsTheWindowWhichWindowLostTheFocus)
     EXPECT_EQ(second->From, first->GetHandle());
     EXPECT_EQ(form->GetActiveControl(), second);
 }
+
+// The window manager minimises and restores a window behind the form's
+// back: the form's state follows, and the minimise reaches it as the
+// system's minimise command, which it may answer by minimising more.
+TEST(Form, WindowManagerMinimiseIsASystemCommandAndStateFollows)
+{
+    class TCommandForm : public TForm {
+    public:
+        using TForm::TForm;
+        std::vector<WPARAM> Commands;
+
+    protected:
+        void WndProc(TMessage& Message) override
+        {
+            if (Message.Msg == WM_SYSCOMMAND)
+                Commands.push_back(Message.WParam);
+            TForm::WndProc(Message);
+        }
+    };
+    TGuiDriver driver;
+    TCommandForm form(nullptr);
+    const std::vector<WPARAM>& commands = form.Commands;
+    form.Show();
+    driver.MinimizeWindow(&form);
+    EXPECT_EQ(form.GetWindowState(), wsMinimized);
+    EXPECT_EQ(commands, std::vector<WPARAM>{0xF020});
+    driver.BringBackWindow(&form);
+    EXPECT_EQ(form.GetWindowState(), wsNormal);
+    form.SetWindowState(wsMinimized);
+    EXPECT_TRUE(form.Widget()->isMinimized());
+    form.SetWindowState(wsNormal);
+    EXPECT_FALSE(form.Widget()->isMinimized()) << "restoring in code brings the window back too";
+    EXPECT_EQ(commands.size(), 1u) << "the form's own state changes send no command";
+}

@@ -379,6 +379,34 @@ TEST(PopupMenu, RightClickOpensThePopupMenuOfTheControlUnderIt)
     EXPECT_EQ(popups, 2);
 }
 
+// OnContextPopup hears the client point, or (-1, -1) from the menu key,
+// before the PopupMenu; setting Handled keeps the menu shut.
+TEST(PopupMenu, ContextPopupEventComesFirstAndMayKeepTheMenuShut)
+{
+    FormFixture f;
+    auto* menu = new TRecordingMenu(f.Form.get());
+    auto* control = f.Add<TCustomControl>(10, 10, 50, 30);
+    control->SetPopupMenu(menu);
+    SetPopupMenuHook([](TPopupMenu&, QMenu&) {});
+    f.ShowForm();
+    std::vector<TPoint> asked;
+    bool handle = false;
+    control->OnContextPopup = [&](TObject* Sender, const TPoint& MousePos, bool& Handled) {
+        EXPECT_EQ(Sender, control);
+        asked.push_back(MousePos);
+        Handled = handle;
+    };
+    f.Driver.Click(control, Point(5, 6), mbRight);
+    control->Perform(WM_CONTEXTMENU, control->GetHandle(), PointToLParam(-1, -1));
+    EXPECT_EQ(asked, (std::vector<TPoint>{Point(5, 6), Point(-1, -1)}));
+    EXPECT_EQ(menu->Opened.size(), 2u);
+    handle = true;
+    menu->Opened.clear();
+    f.Driver.Click(control, Point(5, 6), mbRight);
+    EXPECT_EQ(menu->Opened.size(), 0u);
+    SetPopupMenuHook(nullptr);
+}
+
 namespace {
 
 // Records the menu windows and highlighted items the menu reports.

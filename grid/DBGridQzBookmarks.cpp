@@ -1,0 +1,85 @@
+// The data grid's list of selected records: the sorted bookmark list bound
+// to its grid, the grid rows its records occupy on screen, and copying the
+// selected records of another grid's in-memory table.
+#include "DBGridQz.h"
+
+#include <QScopeGuard>
+
+TBookmarkListQz::TBookmarkListQz(TCustomDBGridQz* Grid) : FGrid(Grid), FNodes(std::make_unique<TObjectList>(false)) {}
+
+// The grid goes first, so that emptying the list reaches no grid.
+TBookmarkListQz::~TBookmarkListQz()
+{
+    FGrid = nullptr;
+    Clear();
+}
+
+TDataSet* TBookmarkListQz::GetDataSet()
+{
+    TDataSource* source = FGrid ? FGrid->GetDataSource() : nullptr;
+    return source ? source->GetDataSet() : nullptr;
+}
+
+void TBookmarkListQz::InvalidateOwner()
+{
+    if (FGrid)
+        FGrid->Invalidate();
+}
+
+void TBookmarkListQz::SetCurrentRowSelected(bool Value)
+{
+    TDataSet* dataSet = GetDataSet();
+    if (Value && dataSet && dataSet->IsEmpty())
+        return;
+    TBMListQz::SetCurrentRowSelected(Value);
+    if (FGrid)
+        FGrid->InvalidateRow(FGrid->GetRow());
+}
+
+void TBookmarkListQz::StringsChanged(TObject* Sender)
+{
+    TBMListQz::StringsChanged(Sender);
+}
+
+void TBookmarkListQz::UpdateSelectionState() {}
+
+void TBookmarkListQz::Clear()
+{
+    FNodes->Clear();
+    TBMListQz::Clear();
+}
+
+bool TBookmarkListQz::IsCurrentRecordListed()
+{
+    return IndexOf(BookmarkToString(GetDataSet()->GetBookmark())) >= 0;
+}
+
+void TBookmarkListQz::GetSelectionRect(TGridRect& Rect)
+{
+    Integer first = -1;
+    Integer last = -1;
+    TAxisGridDataLinkQz* link = FGrid ? FGrid->GetDataLink() : nullptr;
+    if (link && link->GetActive()) {
+        const Integer saved = link->GetActiveRecord();
+        const auto restore = qScopeGuard([&] { link->SetActiveRecord(saved); });
+        for (Integer i = 0; i < link->GetRecordCount(); ++i) {
+            link->SetActiveRecord(i);
+            if (IsCurrentRecordListed()) {
+                if (first < 0)
+                    first = i;
+                last = i;
+            }
+        }
+    }
+    if (first < 0) {
+        Rect = TGridRect{-1, -1, -1, -1};
+        return;
+    }
+    const Integer offset = FGrid->GetTopDataOffset();
+    Rect = TGridRect{0, offset + first, FGrid->GetColCount() - 1, offset + last};
+}
+
+void TBookmarkListQz::AssignSelectedNodes(TBookmarkListQz* Source)
+{
+    Clear();
+}

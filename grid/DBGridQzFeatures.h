@@ -1,0 +1,124 @@
+// The data grid's feature objects: row panel, grouping with its event
+// parameter objects, row detail panel and search panel. Not built yet: each
+// is inactive and invisible and offers what the grid reads of it; tests
+// switch one on to reach the grid's paths behind it.
+#pragma once
+
+#include "Controls.h"
+
+#include <vector>
+
+class TCustomDBGridQz;
+class TColumnQz;
+
+// The record laid out as a panel of cells in one grid row.
+class TGridRowPanelQz : public TPersistent {
+    T_CLASS(TGridRowPanelQz, TPersistent)
+public:
+    explicit TGridRowPanelQz(TCustomDBGridQz* Grid) : FGrid(Grid) {}
+    TPersistent* GetOwner() const override;
+    bool GetActive() const { return FActive; }
+    void SetActive(bool Value) { FActive = Value; }
+
+private:
+    TCustomDBGridQz* FGrid;
+    bool FActive = false;
+};
+
+// A row of the flat group tree.
+enum TGroupDataTreeNodeKindQz : Byte { dntDataRecordQz, dntDataGroupQz, dntDataGroupFooterQz };
+
+struct TGroupDataTreeNodeQz {
+    TGroupDataTreeNodeKindQz Kind = dntDataRecordQz;
+    // The record's index in the memory table's view (records only).
+    Integer RecordIndex = -1;
+};
+
+// Grouping: its levels, group rows, group footers and the flat tree the
+// grid shows. The stand-in keeps a flat tree and footer heights that tests
+// set.
+class TDBGridQzDataGroupsQz : public TPersistent {
+    T_CLASS(TDBGridQzDataGroupsQz, TPersistent)
+public:
+    explicit TDBGridQzDataGroupsQz(TCustomDBGridQz* Grid) : FGrid(Grid) {}
+    TPersistent* GetOwner() const override;
+    bool GetActive() const { return FActive; }
+    void SetActive(bool Value) { FActive = Value; }
+    // Grouping works: active with its levels in place.
+    bool IsGroupingWorks() const { return FActive; }
+
+    // The group footers shown under every group, with their heights.
+    Integer GetVisibleGroupFooterCount() const { return Integer(FGroupFooterHeights.size()); }
+    Integer GetGroupFooterHeight(Integer Index) const { return FGroupFooterHeights.at(std::size_t(Index)); }
+    void SetGroupFooterHeights(const std::vector<Integer>& Value) { FGroupFooterHeights = Value; }
+
+    // The visible rows of the group tree.
+    Integer GetFlatVisibleCount() const { return Integer(FFlatNodes.size()); }
+    TGroupDataTreeNodeQz* GetFlatNode(Integer Index) { return &FFlatNodes.at(std::size_t(Index)); }
+    void SetFlatNodes(const std::vector<TGroupDataTreeNodeQz>& Value) { FFlatNodes = Value; }
+
+    // A level grouping by a removed column loses the column.
+    void ColumnRemoved(TColumnQz* Column) {}
+    // Drops the record rows, and the groups left without records.
+    void ClearDataNodes() { FFlatNodes.clear(); }
+    void RemoveEmptyGroups() {}
+
+private:
+    TCustomDBGridQz* FGrid;
+    bool FActive = false;
+    std::vector<Integer> FGroupFooterHeights;
+    std::vector<TGroupDataTreeNodeQz> FFlatNodes;
+};
+
+// What the grouping events are told about a group row and a group footer.
+class TGroupRowParamsQz : public TObject {
+    T_CLASS(TGroupRowParamsQz, TObject)
+};
+
+class TGroupFooterParamsQz : public TObject {
+    T_CLASS(TGroupFooterParamsQz, TObject)
+};
+
+// The panel shown under the current row, and its window, the grid's only
+// streamed child.
+class TRowDetailPanelQz : public TPersistent {
+    T_CLASS(TRowDetailPanelQz, TPersistent)
+public:
+    explicit TRowDetailPanelQz(TCustomDBGridQz* Grid) : FGrid(Grid) {}
+    TPersistent* GetOwner() const override;
+    bool GetActive() const { return FActive; }
+    void SetActive(bool Value) { FActive = Value; }
+    bool GetVisible() const { return FVisible; }
+    void SetVisible(bool Value) { FVisible = Value; }
+
+private:
+    TCustomDBGridQz* FGrid;
+    bool FActive = false;
+    bool FVisible = false;
+};
+
+class TRowDetailPanelControlQz : public TCustomControl {
+    T_CLASS(TRowDetailPanelControlQz, TCustomControl)
+public:
+    using TCustomControl::TCustomControl;
+};
+
+// The search panel's settings, and the strip with its find edit.
+class TDBGridSearchPanelQz : public TPersistent {
+    T_CLASS(TDBGridSearchPanelQz, TPersistent)
+public:
+    explicit TDBGridSearchPanelQz(TCustomDBGridQz* Grid) : FGrid(Grid) {}
+    TPersistent* GetOwner() const override;
+    bool GetEnabled() const { return FEnabled; }
+    void SetEnabled(bool Value) { FEnabled = Value; }
+
+private:
+    TCustomDBGridQz* FGrid;
+    bool FEnabled = false;
+};
+
+class TDBGridSearchPanelControlQz : public TCustomControl {
+    T_CLASS(TDBGridSearchPanelControlQz, TCustomControl)
+public:
+    using TCustomControl::TCustomControl;
+};

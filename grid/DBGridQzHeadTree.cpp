@@ -1,0 +1,278 @@
+// The multi-title header tree: its nodes, the build from the column
+// captions and the measuring of its bands.
+#include "DBGridQz.h"
+
+#include "ToolCtrlsQz.h"
+
+namespace {
+
+constexpr Char CaptionDelimiter = u'|';
+constexpr Integer GroupBandHeight = 20;
+
+// The first word of Caption and the rest after the delimiters that follow
+// it; Rest is empty for a one-word caption, and HasSecondWord tells.
+struct TCaptionWords {
+    String First;
+    String Rest;
+    bool HasSecondWord = false;
+};
+
+TCaptionWords SplitFirstWord(const String& Caption)
+{
+    TCaptionWords words;
+    Integer i = 0;
+    const Integer length = Caption.size();
+    while (i < length && Caption[i] == CaptionDelimiter)
+        ++i;
+    const Integer start = i;
+    while (i < length && Caption[i] != CaptionDelimiter)
+        ++i;
+    words.First = Caption.mid(start, i - start);
+    while (i < length && Caption[i] == CaptionDelimiter)
+        ++i;
+    words.Rest = Caption.mid(i);
+    words.HasSecondWord = i < length;
+    return words;
+}
+
+[[noreturn]] void RaiseNotInTree()
+{
+    throw Exception(QStringLiteral("Node not in Tree"));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// THeadTreeNode
+
+THeadTreeNode::THeadTreeNode() = default;
+
+THeadTreeNode::THeadTreeNode(const String& ACaption, Integer AWidth, Integer AHeight)
+    : Caption(ACaption), Width(AWidth), Height(AHeight)
+{
+}
+
+THeadTreeNode::~THeadTreeNode()
+{
+    if (!Parent)
+        FreeAllChild();
+}
+
+THeadTreeNode* THeadTreeNode::Add(THeadTreeNode* After, const String& ACaption, Integer AWidth, Integer AHeight)
+{
+    if (!Find(After))
+        RaiseNotInTree();
+    auto* node = new THeadTreeNode(ACaption, AWidth, AHeight);
+    node->Parent = After->Parent;
+    node->NextNode = After->NextNode;
+    After->NextNode = node;
+    return node;
+}
+
+THeadTreeNode* THeadTreeNode::AddChild(THeadTreeNode* Node, const String& ACaption, Integer AWidth, Integer AHeight)
+{
+    if (!Find(Node))
+        RaiseNotInTree();
+    auto* child = new THeadTreeNode(ACaption, AWidth, AHeight);
+    child->Parent = Node;
+    if (THeadTreeNode* first = Node->FirstChild) {
+        first->PreviousSibling()->NextNode = child;
+        child->NextNode = first;
+    } else {
+        Node->FirstChild = child;
+    }
+    return child;
+}
+
+void THeadTreeNode::FreeAllChild()
+{
+    THeadTreeNode* child = FirstChild;
+    FirstChild = nullptr;
+    if (!child)
+        return;
+    THeadTreeNode* const first = child;
+    do {
+        THeadTreeNode* next = child->NextNode;
+        child->FreeAllChild();
+        delete child;
+        child = next;
+    } while (child != first);
+}
+
+bool THeadTreeNode::Find(THeadTreeNode* Node)
+{
+    THeadTreeNode* const stop = Parent ? Parent->FirstChild : this;
+    THeadTreeNode* node = this;
+    do {
+        if (node == Node || (node->FirstChild && node->FirstChild->Find(Node)))
+            return true;
+        node = node->NextNode;
+    } while (node != stop && node != this);
+    return false;
+}
+
+Integer THeadTreeNode::Level(THeadTreeNode* Node)
+{
+    Integer level = 0;
+    for (THeadTreeNode* node = Node->Parent; node; node = node->Parent)
+        ++level;
+    return level;
+}
+
+THeadTreeNode* THeadTreeNode::PreviousSibling()
+{
+    THeadTreeNode* node = this;
+    while (node->NextNode != this)
+        node = node->NextNode;
+    return node;
+}
+
+THeadTreeNode* THeadTreeNode::Union(THeadTreeNode* AFrom, THeadTreeNode* ATo, Integer AHeight,
+                                    const String& ACaption)
+{
+    if (!Find(AFrom) || !Find(ATo))
+        RaiseNotInTree();
+    THeadTreeNode* const firstInLevel = AFrom->Parent ? AFrom->Parent->FirstChild : AFrom;
+    for (THeadTreeNode* node = AFrom; node != ATo;) {
+        node = node->NextNode;
+        if (node == firstInLevel)
+            throw Exception(QStringLiteral("ATo not in level"));
+    }
+    THeadTreeNode* before = AFrom->PreviousSibling();
+    THeadTreeNode* group = Add(ATo, ACaption, 0, AHeight);
+    group->LineWidth = ATo->LineWidth;
+    if (before == ATo) // the run was the whole ring
+        group->NextNode = group;
+    else
+        before->NextNode = group;
+    group->FirstChild = AFrom;
+    if (AFrom->Parent && AFrom->Parent->FirstChild == AFrom)
+        AFrom->Parent->FirstChild = group;
+    Integer width = 0;
+    for (THeadTreeNode* node = AFrom;; node = node->NextNode) {
+        width += node->Width + group->LineWidth;
+        node->Height -= AHeight;
+        node->Parent = group;
+        if (node == ATo)
+            break;
+    }
+    ATo->NextNode = AFrom;
+    group->Width = group->LineWidth >= 1 ? width - group->LineWidth : width;
+    return group;
+}
+
+void THeadTreeNode::BuildFromColumns(TCustomDBGridQz* Grid)
+{
+    FreeAllChild();
+    TDBGridColumnsQz* columns = Grid->GetColumns();
+    const bool colLines = Grid->GetOptions().Contains(dgColLines);
+    const bool vertLines = Grid->GetTitleVertLines();
+    const bool filterAlwaysDrawn = Grid->GetSTFilter()->GetFilterButtonDrawTime() == fbdtAlwaysQz;
+    std::vector<THeadTreeNode*>& leaves = Grid->FColumnLeaves;
+    leaves.assign(columns->GetCount(), nullptr);
+    for (Integer i = 0; i < columns->GetCount(); ++i) {
+        TColumnQz* column = columns->GetColumn(i);
+        TColumnTitleQz* title = column->GetTitle();
+        Integer width = column->GetVisible() ? column->GetGridColumnWidth() : (colLines ? -1 : 0);
+        THeadTreeNode* leaf = AddChild(this, title->GetCaption(), width, Grid->GetRowHeights(0));
+        leaf->Column = column;
+        if (title->GetSortMarker() != smNoneQz)
+            leaf->ReservedWidth = 16;
+        if (const Integer filterWidth = title->GetFilterButtonWidth(); filterWidth > 0 && filterAlwaysDrawn)
+            leaf->ReservedWidth += filterWidth;
+        leaf->LineWidth = vertLines ? 1 : 0;
+        if (vertLines && !colLines)
+            --leaf->Width;
+        else if (!vertLines && colLines)
+            ++leaf->Width;
+        leaves[i] = leaf;
+    }
+    // Each pass groups the first run of neighbouring leaves that share a
+    // first word; passes repeat until no caption has a second word.
+    for (bool grouped = true; grouped;) {
+        grouped = false;
+        for (size_t i = 0; i < leaves.size() && !grouped; ++i) {
+            const TCaptionWords words = SplitFirstWord(leaves[i]->Caption);
+            if (!words.HasSecondWord)
+                continue;
+            size_t last = i;
+            while (last + 1 < leaves.size() && leaves[last + 1]->Parent == leaves[i]->Parent &&
+                   SplitFirstWord(leaves[last + 1]->Caption).First == words.First)
+                ++last;
+            for (size_t j = i; j <= last; ++j)
+                leaves[j]->Caption = SplitFirstWord(leaves[j]->Caption).Rest;
+            Union(leaves[i], leaves[last], GroupBandHeight, words.First);
+            grouped = true;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The grid's header-tree operations
+
+THeadTreeNode* TCustomDBGridQz::GetColumnLeaf(Integer Index) const
+{
+    return Index >= 0 && Index < Integer(FColumnLeaves.size()) ? FColumnLeaves[Index] : nullptr;
+}
+
+void TCustomDBGridQz::ClearPaintedMarks(THeadTreeNode* Node)
+{
+    Node->Painted = false;
+    THeadTreeNode* child = Node->FirstChild;
+    if (!child)
+        return;
+    do {
+        ClearPaintedMarks(child);
+        child = child->NextNode;
+    } while (child != Node->FirstChild);
+}
+
+Integer TCustomDBGridQz::CalcNodeHeights(THeadTreeNode* Node)
+{
+    Integer height = 0;
+    MeasureOnGridCanvas(this, [&](TCanvas* Canvas) { height = CalcSubtreeHeights(Canvas, Node); });
+    return height;
+}
+
+Integer TCustomDBGridQz::CalcSubtreeHeights(TCanvas* Canvas, THeadTreeNode* Node)
+{
+    THeadTreeNode* const first = Node->FirstChild;
+    if (!first)
+        return 0;
+    std::vector<std::pair<THeadTreeNode*, Integer>> subtreeHeights;
+    Integer largest = 0;
+    THeadTreeNode* child = first;
+    do {
+        const Integer subtree = child->FirstChild ? CalcSubtreeHeights(Canvas, child) : 0;
+        Integer total = subtree + MeasureNodeCaption(Canvas, child);
+        if (GetTitleBorderInFillStyle() && child->Parent == FHeadTree.get())
+            ++total;
+        largest = std::max(largest, total);
+        subtreeHeights.emplace_back(child, subtree);
+        child = child->NextNode;
+    } while (child != first);
+    for (const auto& [node, subtree] : subtreeHeights)
+        node->Height = node->FirstChild ? largest - subtree : largest;
+    Node->Height = largest;
+    return largest;
+}
+
+// The height of Node's own caption band.
+Integer TCustomDBGridQz::MeasureNodeCaption(TCanvas* Canvas, THeadTreeNode* Node)
+{
+    TColumnTitleQz* title = Node->Column ? Node->Column->GetTitle() : nullptr;
+    Canvas->SetFont(title ? title->GetFont() : GetTitleFont());
+    const Integer imageWidth = title ? title->GetImageWidth() : 0;
+    TRect rect(imageWidth, 0, std::max(imageWidth + 1, Node->Width - 4 - Node->ReservedWidth), 0);
+    const bool imageOnly = imageWidth > 0 && !title->GetShowImageAndText();
+    const String text = imageOnly || Node->Caption.isEmpty() ? String(QStringLiteral(" ")) : Node->Caption;
+    if (title && title->GetOrientation() == tohVertical)
+        return Node->Width <= 0 ? 0
+                                : WriteVerticalText(Canvas, rect, false, 0, 0, text, taLeftJustify, tlTop, false, true) + 6;
+    Integer textHeight = 0;
+    if (Node->Width > 0) {
+        DrawText(Canvas->GetHandle(), text, -1, rect, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        textHeight = rect.Height();
+    }
+    return textHeight + GetTitleVTitleMargin();
+}

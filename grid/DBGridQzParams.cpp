@@ -1,0 +1,834 @@
+// The data grid's settings objects: titles, indicator, footer, tree view,
+// indicator title and menus, with the values they inherit from the grid.
+#include "DBGridQz.h"
+
+namespace {
+
+void Repaint(TCustomDBGridQz* Grid)
+{
+    Grid->Invalidate();
+}
+
+void Relayout(TCustomDBGridQz* Grid)
+{
+    Grid->LayoutChanged();
+}
+
+bool GridLoading(TCustomDBGridQz* Grid)
+{
+    return Grid->GetComponentState().Contains(csLoading);
+}
+
+TColor GridDarkLineColor(TCustomDBGridQz* Grid)
+{
+    return Grid->GetGridLineColors()->GetDarkColor();
+}
+
+TColor ActualLineColor(TColor Color, TColor Derived)
+{
+    return Color == clDefault ? Derived : Color;
+}
+
+TGridCellFillStyleQz GridFillStyle(TCustomDBGridQz* Grid, TGridCellFillStyleQz FillStyle, TDBGridQzOption Option3D,
+                                   bool TitleRule)
+{
+    TDBGridQzStyle* style = Grid->GetStyle();
+    return ResolveFillStyleQz(FillStyle, Grid->GetFlat(), Grid->GetOptionsQz().Contains(Option3D), ThemesEnabledQz(),
+                              style && style->GetGradientEnabledInClassicTheme(), TitleRule);
+}
+
+// Keeps Field pointing at a component that tells the grid when it goes.
+template <class T>
+void SetNotifiedComponent(TCustomDBGridQz* Grid, T*& Field, T* Value)
+{
+    if (Field == Value)
+        return;
+    if (Field)
+        Field->RemoveFreeNotification(Grid);
+    Field = Value;
+    if (Value)
+        Value->FreeNotification(Grid);
+}
+
+} // namespace
+
+TGridCellFillStyleQz ResolveFillStyleQz(TGridCellFillStyleQz FillStyle, bool Flat, bool Draw3D, bool ThemesEnabled,
+                                        bool GradientInClassicTheme, bool TitleRule)
+{
+    if (FillStyle == cfstDefaultQz) {
+        if (Draw3D && ThemesEnabled)
+            return Flat ? cfstGradientQz : cfstThemedQz;
+        return cfstSolidQz;
+    }
+    if (TitleRule && FillStyle == cfstThemedQz && !ThemesEnabled)
+        FillStyle = Draw3D ? cfstGradientQz : cfstSolidQz;
+    if (FillStyle == cfstGradientQz && !ThemesEnabled && !GradientInClassicTheme)
+        return cfstSolidQz;
+    return FillStyle;
+}
+
+// ---------------------------------------------------------------------------
+// TDBGridParamsFontQz
+
+TDBGridParamsFontQz::TDBGridParamsFontQz(TCustomDBGridQz* Grid, std::function<void()> UserChanged)
+    : FGrid(Grid), FUserChanged(std::move(UserChanged)), FFont(std::make_unique<TFont>())
+{
+    Refresh();
+    FFont->OnChange = [this](TObject*) { FontChanged(); };
+}
+
+void TDBGridParamsFontQz::SetParentFont(bool Value)
+{
+    FParentFont = Value;
+    Refresh();
+}
+
+void TDBGridParamsFontQz::Refresh()
+{
+    if (!FParentFont)
+        return;
+    FRefreshing = true;
+    TNotifyEvent onChange = std::move(FFont->OnChange);
+    FFont->OnChange = nullptr;
+    FFont->Assign(FGrid->GetFont());
+    FFont->OnChange = std::move(onChange);
+    FRefreshing = false;
+}
+
+void TDBGridParamsFontQz::FontChanged()
+{
+    if (FRefreshing || GridLoading(FGrid))
+        return;
+    FParentFont = false;
+    FUserChanged();
+}
+
+// ---------------------------------------------------------------------------
+// TDBGridTitleParamsQz
+
+TDBGridTitleParamsQz::TDBGridTitleParamsQz(TCustomDBGridQz* Grid)
+    : FGrid(Grid), FFont(Grid,
+                         [this] {
+                             if (FGrid->GetOptions().Contains(dgTitles))
+                                 Relayout(FGrid);
+                         }),
+      FImageChangeLink(std::make_unique<TChangeLink>())
+{
+    FImageChangeLink->OnChange = [this](TObject*) { Relayout(FGrid); };
+}
+
+TDBGridTitleParamsQz::~TDBGridTitleParamsQz()
+{
+    if (FImages)
+        FImages->UnRegisterChanges(FImageChangeLink.get());
+}
+
+void TDBGridTitleParamsQz::PublishProperties(TPropPublisher& p)
+{
+    using T = TDBGridTitleParamsQz;
+    p.Add("BorderInFillStyle", &T::GetBorderInFillStyle, &T::SetBorderInFillStyle).Default(0);
+    p.Add("Color", &T::GetColor, &T::SetColor).TypeName("TColor").Stored(&T::GetColorStored);
+    p.Add("ColorStored", &T::GetColorStored, &T::SetColorStored).Stored(false);
+    p.Add("FillStyle", &T::GetFillStyle, &T::SetFillStyle).Default(cfstDefaultQz);
+    p.Add("Font", &T::GetFont, &T::SetFont).Stored(&T::IsFontStored);
+    p.Add("HorzLineColor", &T::GetHorzLineColor, &T::SetHorzLineColor).TypeName("TColor").Default(clDefault);
+    p.Add("HorzLines", &T::GetHorzLines, &T::SetHorzLines).Stored(&T::GetHorzLinesStored);
+    p.Add("HorzLinesStored", &T::GetHorzLinesStored, &T::SetHorzLinesStored).Stored(false);
+    p.Add("Images", &T::GetImages, &T::SetImages);
+    p.Add("MultiTitle", &T::GetMultiTitle, &T::SetMultiTitle).Default(0);
+    p.Add("ParentFont", &T::GetParentFont, &T::SetParentFont).Default(1);
+    p.Add("PopupMenu", &T::GetPopupMenu, &T::SetPopupMenu);
+    p.Add("RowHeight", &T::GetRowHeight, &T::SetRowHeight).Default(0);
+    p.Add("RowLines", &T::GetRowLines, &T::SetRowLines).Default(0);
+    p.Add("SecondColor", &T::GetSecondColor, &T::SetSecondColor).TypeName("TColor").Stored(&T::GetSecondColorStored);
+    p.Add("SecondColorStored", &T::GetSecondColorStored, &T::SetSecondColorStored).Stored(false);
+    p.Add("SortMarkerStyle", &T::GetSortMarkerStyle, &T::SetSortMarkerStyle).Stored(&T::GetSortMarkerStyleStored);
+    p.Add("SortMarkerStyleStored", &T::GetSortMarkerStyleStored, &T::SetSortMarkerStyleStored).Stored(false);
+    p.Add("VertLineColor", &T::GetVertLineColor, &T::SetVertLineColor).TypeName("TColor").Default(clDefault);
+    p.Add("VertLines", &T::GetVertLines, &T::SetVertLines).Stored(&T::GetVertLinesStored);
+    p.Add("VertLinesStored", &T::GetVertLinesStored, &T::SetVertLinesStored).Stored(false);
+    p.Add("VTitleMargin", &T::GetVTitleMargin, &T::SetVTitleMargin).Default(10);
+}
+
+void TDBGridTitleParamsQz::Assign(TPersistent* Source)
+{
+    auto* source = dynamic_cast<TDBGridTitleParamsQz*>(Source);
+    if (!source) {
+        inherited::Assign(Source);
+        return;
+    }
+    SetBorderInFillStyle(source->FBorderInFillStyle);
+    if (source->GetColorStored())
+        SetColor(source->GetColor());
+    SetFillStyle(source->FFillStyle);
+    if (!source->GetParentFont())
+        SetFont(source->GetFont());
+    SetParentFont(source->GetParentFont());
+    SetHorzLineColor(source->FHorzLineColor);
+    if (source->GetHorzLinesStored())
+        SetHorzLines(source->GetHorzLines());
+    SetImages(source->FImages);
+    SetMultiTitle(source->FMultiTitle);
+    SetPopupMenu(source->FPopupMenu);
+    SetRowHeight(source->FRowHeight);
+    SetRowLines(source->FRowLines);
+    if (source->GetSecondColorStored())
+        SetSecondColor(source->GetSecondColor());
+    if (source->GetSortMarkerStyleStored())
+        SetSortMarkerStyle(source->GetSortMarkerStyle());
+    SetVertLineColor(source->FVertLineColor);
+    if (source->GetVertLinesStored())
+        SetVertLines(source->GetVertLines());
+    SetVTitleMargin(source->FVTitleMargin);
+}
+
+TPersistent* TDBGridTitleParamsQz::GetOwner() const
+{
+    return FGrid;
+}
+
+TColor TDBGridTitleParamsQz::GetActualVertLineColor()
+{
+    return ActualLineColor(FVertLineColor, DefaultVertLineColor());
+}
+
+TColor TDBGridTitleParamsQz::GetActualHorzLineColor()
+{
+    return ActualLineColor(FHorzLineColor, DefaultHorzLineColor());
+}
+
+TColor TDBGridTitleParamsQz::DefaultHorzLineColor()
+{
+    return GridDarkLineColor(FGrid);
+}
+
+TColor TDBGridTitleParamsQz::DefaultVertLineColor()
+{
+    return GridDarkLineColor(FGrid);
+}
+
+TGridCellFillStyleQz TDBGridTitleParamsQz::GetActualFillStyle()
+{
+    return GridFillStyle(FGrid, FFillStyle, dghFixed3D, true);
+}
+
+TColor TDBGridTitleParamsQz::DefaultSecondColor()
+{
+    return FGrid->GetColor();
+}
+
+TColor TDBGridTitleParamsQz::DefaultColor() const
+{
+    return FGrid->GetFixedColor();
+}
+
+bool TDBGridTitleParamsQz::DefaultHorzLines() const
+{
+    return FGrid->GetOptions().Contains(dgRowLines);
+}
+
+bool TDBGridTitleParamsQz::DefaultVertLines() const
+{
+    return FGrid->GetOptions().Contains(dgColLines);
+}
+
+TSortMarkerStyleQz TDBGridTitleParamsQz::DefaultSortMarkerStyle() const
+{
+    TDBGridQzStyle* style = FGrid->GetStyle();
+    return style ? style->GetSortMarkerStyle() : smstDefaultQz;
+}
+
+void TDBGridTitleParamsQz::LinesChanged()
+{
+    if (FMultiTitle)
+        Relayout(FGrid);
+    else
+        Repaint(FGrid);
+}
+
+void TDBGridTitleParamsQz::SetBorderInFillStyle(bool Value)
+{
+    FBorderInFillStyle = Value;
+    Relayout(FGrid);
+}
+
+TColor TDBGridTitleParamsQz::GetColor() const
+{
+    return FColor.Get(DefaultColor());
+}
+
+void TDBGridTitleParamsQz::SetColor(TColor Value)
+{
+    FColor.Set(Value);
+    Repaint(FGrid);
+}
+
+void TDBGridTitleParamsQz::SetColorStored(bool Value)
+{
+    if (FColor.SetStored(Value, DefaultColor()))
+        Repaint(FGrid);
+}
+
+void TDBGridTitleParamsQz::SetFillStyle(TGridCellFillStyleQz Value)
+{
+    FFillStyle = Value;
+    Repaint(FGrid);
+}
+
+void TDBGridTitleParamsQz::SetParentFont(bool Value)
+{
+    FFont.SetParentFont(Value);
+    Repaint(FGrid);
+}
+
+void TDBGridTitleParamsQz::SetHorzLineColor(TColor Value)
+{
+    FHorzLineColor = Value;
+    Repaint(FGrid);
+}
+
+bool TDBGridTitleParamsQz::GetHorzLines() const
+{
+    return FHorzLines.Get(DefaultHorzLines());
+}
+
+void TDBGridTitleParamsQz::SetHorzLines(bool Value)
+{
+    FHorzLines.Set(Value);
+    LinesChanged();
+}
+
+void TDBGridTitleParamsQz::SetHorzLinesStored(bool Value)
+{
+    if (FHorzLines.SetStored(Value, DefaultHorzLines()))
+        LinesChanged();
+}
+
+void TDBGridTitleParamsQz::SetImages(TCustomImageList* Value)
+{
+    if (FImages == Value)
+        return;
+    if (FImages)
+        FImages->UnRegisterChanges(FImageChangeLink.get());
+    SetNotifiedComponent(FGrid, FImages, Value);
+    if (FImages)
+        FImages->RegisterChanges(FImageChangeLink.get());
+    Relayout(FGrid);
+}
+
+void TDBGridTitleParamsQz::SetMultiTitle(bool Value)
+{
+    FMultiTitle = Value;
+    Relayout(FGrid);
+}
+
+void TDBGridTitleParamsQz::SetPopupMenu(TPopupMenu* Value)
+{
+    SetNotifiedComponent(FGrid, FPopupMenu, Value);
+}
+
+void TDBGridTitleParamsQz::SetRowHeight(Integer Value)
+{
+    FRowHeight = Value;
+    Relayout(FGrid);
+}
+
+void TDBGridTitleParamsQz::SetRowLines(Integer Value)
+{
+    FRowLines = Value;
+    Relayout(FGrid);
+}
+
+TColor TDBGridTitleParamsQz::GetSecondColor()
+{
+    return FSecondColor.Get(DefaultSecondColor());
+}
+
+void TDBGridTitleParamsQz::SetSecondColor(TColor Value)
+{
+    FSecondColor.Set(Value);
+    Repaint(FGrid);
+}
+
+void TDBGridTitleParamsQz::SetSecondColorStored(bool Value)
+{
+    if (FSecondColor.SetStored(Value, DefaultSecondColor()))
+        Repaint(FGrid);
+}
+
+TSortMarkerStyleQz TDBGridTitleParamsQz::GetSortMarkerStyle() const
+{
+    return FSortMarkerStyle.Get(DefaultSortMarkerStyle());
+}
+
+void TDBGridTitleParamsQz::SetSortMarkerStyle(TSortMarkerStyleQz Value)
+{
+    FSortMarkerStyle.Set(Value);
+    Repaint(FGrid);
+}
+
+void TDBGridTitleParamsQz::SetSortMarkerStyleStored(bool Value)
+{
+    if (FSortMarkerStyle.SetStored(Value, DefaultSortMarkerStyle()))
+        Repaint(FGrid);
+}
+
+void TDBGridTitleParamsQz::SetVertLineColor(TColor Value)
+{
+    FVertLineColor = Value;
+    Repaint(FGrid);
+}
+
+bool TDBGridTitleParamsQz::GetVertLines() const
+{
+    return FVertLines.Get(DefaultVertLines());
+}
+
+void TDBGridTitleParamsQz::SetVertLines(bool Value)
+{
+    FVertLines.Set(Value);
+    LinesChanged();
+}
+
+void TDBGridTitleParamsQz::SetVertLinesStored(bool Value)
+{
+    if (FVertLines.SetStored(Value, DefaultVertLines()))
+        LinesChanged();
+}
+
+void TDBGridTitleParamsQz::SetVTitleMargin(Integer Value)
+{
+    FVTitleMargin = Value;
+    Relayout(FGrid);
+}
+
+void TDBGridTitleParamsQz::ComponentRemoved(TComponent* AComponent)
+{
+    if (AComponent == FImages)
+        SetImages(nullptr);
+    if (AComponent == FPopupMenu)
+        FPopupMenu = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// TDBGridIndicatorParamsQz
+
+void TDBGridIndicatorParamsQz::PublishProperties(TPropPublisher& p)
+{
+    using T = TDBGridIndicatorParamsQz;
+    p.Add("Color", &T::GetColor, &T::SetColor).TypeName("TColor").Stored(&T::GetColorStored);
+    p.Add("ColorStored", &T::GetColorStored, &T::SetColorStored).Stored(false);
+    p.Add("FillStyle", &T::GetFillStyle, &T::SetFillStyle).Default(cfstDefaultQz);
+    p.Add("HorzLineColor", &T::GetHorzLineColor, &T::SetHorzLineColor).TypeName("TColor").Default(clDefault);
+    p.Add("HorzLines", &T::GetHorzLines, &T::SetHorzLines).Stored(&T::GetHorzLinesStored);
+    p.Add("HorzLinesStored", &T::GetHorzLinesStored, &T::SetHorzLinesStored).Stored(false);
+    p.Add("RecNoShowStep", &T::GetRecNoShowStep, &T::SetRecNoShowStep).Default(1);
+    p.Add("VertLineColor", &T::GetVertLineColor, &T::SetVertLineColor).TypeName("TColor").Default(clDefault);
+    p.Add("VertLines", &T::GetVertLines, &T::SetVertLines).Stored(&T::GetVertLinesStored);
+    p.Add("VertLinesStored", &T::GetVertLinesStored, &T::SetVertLinesStored).Stored(false);
+}
+
+void TDBGridIndicatorParamsQz::Assign(TPersistent* Source)
+{
+    auto* source = dynamic_cast<TDBGridIndicatorParamsQz*>(Source);
+    if (!source) {
+        inherited::Assign(Source);
+        return;
+    }
+    if (source->GetColorStored())
+        SetColor(source->GetColor());
+    SetFillStyle(source->FFillStyle);
+    SetHorzLineColor(source->FHorzLineColor);
+    if (source->GetHorzLinesStored())
+        SetHorzLines(source->GetHorzLines());
+    SetVertLineColor(source->FVertLineColor);
+    if (source->GetVertLinesStored())
+        SetVertLines(source->GetVertLines());
+    SetRecNoShowStep(source->FRecNoShowStep);
+}
+
+TPersistent* TDBGridIndicatorParamsQz::GetOwner() const
+{
+    return FGrid;
+}
+
+TColor TDBGridIndicatorParamsQz::GetActualVertLineColor()
+{
+    return ActualLineColor(FVertLineColor, DefaultVertLineColor());
+}
+
+TColor TDBGridIndicatorParamsQz::GetActualHorzLineColor()
+{
+    return ActualLineColor(FHorzLineColor, DefaultHorzLineColor());
+}
+
+TColor TDBGridIndicatorParamsQz::DefaultHorzLineColor()
+{
+    return GridDarkLineColor(FGrid);
+}
+
+TColor TDBGridIndicatorParamsQz::DefaultVertLineColor()
+{
+    return GridDarkLineColor(FGrid);
+}
+
+TGridCellFillStyleQz TDBGridIndicatorParamsQz::GetActualFillStyle()
+{
+    return GridFillStyle(FGrid, FFillStyle, dghFixed3D, false);
+}
+
+TColor TDBGridIndicatorParamsQz::GetColor() const
+{
+    return FColor.Get(FGrid->GetFixedColor());
+}
+
+void TDBGridIndicatorParamsQz::SetColor(TColor Value)
+{
+    FColor.Set(Value);
+    Repaint(FGrid);
+}
+
+void TDBGridIndicatorParamsQz::SetColorStored(bool Value)
+{
+    if (FColor.SetStored(Value, FGrid->GetFixedColor()))
+        Repaint(FGrid);
+}
+
+void TDBGridIndicatorParamsQz::SetFillStyle(TGridCellFillStyleQz Value)
+{
+    FFillStyle = Value;
+    Repaint(FGrid);
+}
+
+void TDBGridIndicatorParamsQz::SetHorzLineColor(TColor Value)
+{
+    FHorzLineColor = Value;
+    Repaint(FGrid);
+}
+
+bool TDBGridIndicatorParamsQz::GetHorzLines() const
+{
+    return FHorzLines.Get(FGrid->GetOptions().Contains(dgRowLines));
+}
+
+void TDBGridIndicatorParamsQz::SetHorzLines(bool Value)
+{
+    FHorzLines.Set(Value);
+    Repaint(FGrid);
+}
+
+void TDBGridIndicatorParamsQz::SetHorzLinesStored(bool Value)
+{
+    if (FHorzLines.SetStored(Value, FGrid->GetOptions().Contains(dgRowLines)))
+        Repaint(FGrid);
+}
+
+void TDBGridIndicatorParamsQz::SetVertLineColor(TColor Value)
+{
+    FVertLineColor = Value;
+    Repaint(FGrid);
+}
+
+bool TDBGridIndicatorParamsQz::GetVertLines() const
+{
+    return FVertLines.Get(FGrid->GetOptions().Contains(dgColLines));
+}
+
+void TDBGridIndicatorParamsQz::SetVertLines(bool Value)
+{
+    FVertLines.Set(Value);
+    Repaint(FGrid);
+}
+
+void TDBGridIndicatorParamsQz::SetVertLinesStored(bool Value)
+{
+    if (FVertLines.SetStored(Value, FGrid->GetOptions().Contains(dgColLines)))
+        Repaint(FGrid);
+}
+
+void TDBGridIndicatorParamsQz::SetRecNoShowStep(Integer Value)
+{
+    FRecNoShowStep = Value;
+    Repaint(FGrid);
+}
+
+// ---------------------------------------------------------------------------
+// TDBGridFooterParamsQz
+
+TDBGridFooterParamsQz::TDBGridFooterParamsQz(TCustomDBGridQz* Grid)
+    : FGrid(Grid), FFont(Grid, [this] { Relayout(FGrid); })
+{
+}
+
+void TDBGridFooterParamsQz::PublishProperties(TPropPublisher& p)
+{
+    using T = TDBGridFooterParamsQz;
+    p.Add("Color", &T::GetColor, &T::SetColor).TypeName("TColor").Default(clDefault);
+    p.Add("FillStyle", &T::GetFillStyle, &T::SetFillStyle).Default(cfstDefaultQz);
+    p.Add("Font", &T::GetFont, &T::SetFont).Stored(&T::IsFontStored);
+    p.Add("HorzLineColor", &T::GetHorzLineColor, &T::SetHorzLineColor).TypeName("TColor").Default(clDefault);
+    p.Add("HorzLines", &T::GetHorzLines, &T::SetHorzLines).Stored(&T::GetHorzLinesStored);
+    p.Add("HorzLinesStored", &T::GetHorzLinesStored, &T::SetHorzLinesStored).Stored(false);
+    p.Add("ParentFont", &T::GetParentFont, &T::SetParentFont).Default(1);
+    p.Add("RowHeight", &T::GetRowHeight, &T::SetRowHeight).Default(0);
+    p.Add("RowLines", &T::GetRowLines, &T::SetRowLines).Default(0);
+    p.Add("VertLineColor", &T::GetVertLineColor, &T::SetVertLineColor).TypeName("TColor").Default(clDefault);
+    p.Add("VertLines", &T::GetVertLines, &T::SetVertLines).Stored(&T::GetVertLinesStored);
+    p.Add("VertLinesStored", &T::GetVertLinesStored, &T::SetVertLinesStored).Stored(false);
+}
+
+void TDBGridFooterParamsQz::Assign(TPersistent* Source)
+{
+    auto* source = dynamic_cast<TDBGridFooterParamsQz*>(Source);
+    if (!source) {
+        inherited::Assign(Source);
+        return;
+    }
+    SetColor(source->FColor);
+    SetFillStyle(source->FFillStyle);
+    if (!source->GetParentFont())
+        SetFont(source->GetFont());
+    SetParentFont(source->GetParentFont());
+    SetHorzLineColor(source->FHorzLineColor);
+    if (source->GetHorzLinesStored())
+        SetHorzLines(source->GetHorzLines());
+    SetVertLineColor(source->FVertLineColor);
+    if (source->GetVertLinesStored())
+        SetVertLines(source->GetVertLines());
+    SetRowHeight(source->FRowHeight);
+    SetRowLines(source->FRowLines);
+}
+
+TPersistent* TDBGridFooterParamsQz::GetOwner() const
+{
+    return FGrid;
+}
+
+TColor TDBGridFooterParamsQz::DefaultHorzLineColor()
+{
+    return GridDarkLineColor(FGrid);
+}
+
+TColor TDBGridFooterParamsQz::DefaultVertLineColor()
+{
+    return GridDarkLineColor(FGrid);
+}
+
+TGridCellFillStyleQz TDBGridFooterParamsQz::GetActualFillStyle()
+{
+    return GridFillStyle(FGrid, FFillStyle, dghFooter3D, false);
+}
+
+TColor TDBGridFooterParamsQz::GetActualColor()
+{
+    return FColor == clDefault ? FGrid->GetColor() : FColor;
+}
+
+TColor TDBGridFooterParamsQz::GetActualHorzLineColor()
+{
+    return ActualLineColor(FHorzLineColor, DefaultHorzLineColor());
+}
+
+TColor TDBGridFooterParamsQz::GetActualVertLineColor()
+{
+    return ActualLineColor(FVertLineColor, DefaultVertLineColor());
+}
+
+void TDBGridFooterParamsQz::SetColor(TColor Value)
+{
+    FColor = Value;
+    Repaint(FGrid);
+}
+
+void TDBGridFooterParamsQz::SetFillStyle(TGridCellFillStyleQz Value)
+{
+    FFillStyle = Value;
+    Repaint(FGrid);
+}
+
+void TDBGridFooterParamsQz::SetParentFont(bool Value)
+{
+    FFont.SetParentFont(Value);
+    Repaint(FGrid);
+}
+
+void TDBGridFooterParamsQz::SetHorzLineColor(TColor Value)
+{
+    FHorzLineColor = Value;
+    Repaint(FGrid);
+}
+
+bool TDBGridFooterParamsQz::GetHorzLines() const
+{
+    return FHorzLines.Get(FGrid->GetOptions().Contains(dgRowLines));
+}
+
+void TDBGridFooterParamsQz::SetHorzLines(bool Value)
+{
+    FHorzLines.Set(Value);
+    Repaint(FGrid);
+}
+
+void TDBGridFooterParamsQz::SetHorzLinesStored(bool Value)
+{
+    if (FHorzLines.SetStored(Value, FGrid->GetOptions().Contains(dgRowLines)))
+        Repaint(FGrid);
+}
+
+void TDBGridFooterParamsQz::SetVertLineColor(TColor Value)
+{
+    FVertLineColor = Value;
+    Repaint(FGrid);
+}
+
+bool TDBGridFooterParamsQz::GetVertLines() const
+{
+    return FVertLines.Get(FGrid->GetOptions().Contains(dgColLines));
+}
+
+void TDBGridFooterParamsQz::SetVertLines(bool Value)
+{
+    FVertLines.Set(Value);
+    Repaint(FGrid);
+}
+
+void TDBGridFooterParamsQz::SetVertLinesStored(bool Value)
+{
+    if (FVertLines.SetStored(Value, FGrid->GetOptions().Contains(dgColLines)))
+        Repaint(FGrid);
+}
+
+void TDBGridFooterParamsQz::SetRowHeight(Integer Value)
+{
+    FRowHeight = Value;
+    Relayout(FGrid);
+}
+
+void TDBGridFooterParamsQz::SetRowLines(Integer Value)
+{
+    FRowLines = Value;
+    Relayout(FGrid);
+}
+
+// ---------------------------------------------------------------------------
+// TGridTreeViewParamsQz
+
+void TGridTreeViewParamsQz::PublishProperties(TPropPublisher& p)
+{
+    using T = TGridTreeViewParamsQz;
+    p.Add("GlyphStyle", &T::GetGlyphStyle, &T::SetGlyphStyle).Default(tvgsDefaultQz);
+    p.Add("ShowTreeLines", &T::GetShowTreeLines, &T::SetShowTreeLines).Default(1);
+}
+
+void TGridTreeViewParamsQz::Assign(TPersistent* Source)
+{
+    auto* source = dynamic_cast<TGridTreeViewParamsQz*>(Source);
+    if (!source) {
+        inherited::Assign(Source);
+        return;
+    }
+    SetGlyphStyle(source->FGlyphStyle);
+    SetShowTreeLines(source->FShowTreeLines);
+}
+
+TPersistent* TGridTreeViewParamsQz::GetOwner() const
+{
+    return FGrid;
+}
+
+void TGridTreeViewParamsQz::SetGlyphStyle(TTreeViewGlyphStyleQz Value)
+{
+    FGlyphStyle = Value;
+    Repaint(FGrid);
+}
+
+TTreeViewGlyphStyleQz TGridTreeViewParamsQz::GetActualGlyphStyle() const
+{
+    if (FGlyphStyle != tvgsDefaultQz)
+        return FGlyphStyle;
+    TDBGridQzStyle* style = FGrid->GetStyle();
+    return style ? style->GetDefaultTreeGlyphStyle() : tvgsClassicQz;
+}
+
+void TGridTreeViewParamsQz::SetShowTreeLines(bool Value)
+{
+    FShowTreeLines = Value;
+    Repaint(FGrid);
+}
+
+// ---------------------------------------------------------------------------
+// TDBGridQzIndicatorTitle
+
+void TDBGridQzIndicatorTitle::PublishProperties(TPropPublisher& p)
+{
+    using T = TDBGridQzIndicatorTitle;
+    p.Add("DropdownMenu", &T::GetDropdownMenu, &T::SetDropdownMenu);
+    p.Add("ShowDropDownSign", &T::GetShowDropDownSign, &T::SetShowDropDownSign).Default(0);
+    p.Add("TitleButton", &T::GetTitleButton, &T::SetTitleButton).Default(0);
+    p.Add("UseGlobalMenu", &T::GetUseGlobalMenu, &T::SetUseGlobalMenu).Default(1);
+}
+
+void TDBGridQzIndicatorTitle::Assign(TPersistent* Source)
+{
+    auto* source = dynamic_cast<TDBGridQzIndicatorTitle*>(Source);
+    if (!source) {
+        inherited::Assign(Source);
+        return;
+    }
+    SetDropdownMenu(source->FDropdownMenu);
+    SetShowDropDownSign(source->FShowDropDownSign);
+    FTitleButton = source->FTitleButton;
+    FUseGlobalMenu = source->FUseGlobalMenu;
+}
+
+TPersistent* TDBGridQzIndicatorTitle::GetOwner() const
+{
+    return FGrid;
+}
+
+void TDBGridQzIndicatorTitle::SetDropdownMenu(TPopupMenu* Value)
+{
+    SetNotifiedComponent(FGrid, FDropdownMenu, Value);
+}
+
+void TDBGridQzIndicatorTitle::SetShowDropDownSign(bool Value)
+{
+    if (FShowDropDownSign == Value)
+        return;
+    FShowDropDownSign = Value;
+    FGrid->InvalidateCell(0, 0);
+}
+
+void TDBGridQzIndicatorTitle::ComponentRemoved(TComponent* AComponent)
+{
+    if (AComponent == FDropdownMenu)
+        FDropdownMenu = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// TDBGridQzPopupMenuParams
+
+void TDBGridQzPopupMenuParams::PublishProperties(TPropPublisher& p)
+{
+    using T = TDBGridQzPopupMenuParams;
+    p.Add("BuildMenuOnPopup", &T::BuildMenuOnPopup, &T::BuildMenuOnPopup).Default(0);
+    p.Add("UseGlobalMenu", &T::UseGlobalMenu, &T::UseGlobalMenu).Default(0);
+    p.Add("UseIndicatorMenu", &T::UseIndicatorMenu, &T::UseIndicatorMenu).Default(0);
+}
+
+void TDBGridQzPopupMenuParams::Assign(TPersistent* Source)
+{
+    auto* source = dynamic_cast<TDBGridQzPopupMenuParams*>(Source);
+    if (!source) {
+        inherited::Assign(Source);
+        return;
+    }
+    BuildMenuOnPopup = source->BuildMenuOnPopup;
+    UseGlobalMenu = source->UseGlobalMenu;
+    UseIndicatorMenu = source->UseIndicatorMenu;
+}
+
+TPersistent* TDBGridQzPopupMenuParams::GetOwner() const
+{
+    return FGrid;
+}

@@ -1,0 +1,386 @@
+// The data grid's row and column model: which grid rows and columns hold
+// the indicator, titles, filter row, data rows and footers; the row counts
+// and heights after every layout change; the record a data row draws.
+#include "DBGridQz.h"
+
+#include <QScopeGuard>
+
+// ---------------------------------------------------------------------------
+// Bands
+
+bool TCustomDBGridQz::IsIndicatorVisible() const
+{
+    return FOptions.Contains(dgIndicator) || FOptionsQz.Contains(dghShowRecNo) ||
+           FIndicatorOptions.Contains(gioShowRowselCheckboxesQz);
+}
+
+Integer TCustomDBGridQz::GetFilterRowCount()
+{
+    return FSTFilter->GetVisible() && FSTFilter->GetLocation() == stflUnderTitleFilterQz ? 1 : 0;
+}
+
+Integer TCustomDBGridQz::GetAllFooterRowCount()
+{
+    return FFooterRowCount + FDataGrouping->GetVisibleGroupFooterCount();
+}
+
+TGridCellTypeQz TCustomDBGridQz::GetCellType(Integer Col, Integer Row, Integer& DataCol, Integer& DataRow)
+{
+    TGridCellTypeQz type;
+    const Integer indicators = GetIndicatorColCount();
+    type.Area = Col < indicators ? 0 : 1;
+    DataCol = Col < indicators ? Col : Col - indicators;
+    const Integer titles = GetTitleRowCount();
+    const Integer offset = GetTopDataOffset();
+    if (Row < titles) {
+        type.Kind = 0;
+        DataRow = Row;
+    } else if (Row < titles + GetFilterRowCount()) {
+        type.Kind = 1;
+        DataRow = Row - titles;
+    } else if (Row >= GetRowCount()) {
+        type.Kind = 4;
+        DataRow = Row - GetRowCount();
+    } else if (Row >= offset) {
+        type.Kind = 2;
+        DataRow = Row - offset;
+    } else {
+        throw Exception(QStringLiteral("Algorithm error in TCustomDBGridQz.GetCellType"));
+    }
+    return type;
+}
+
+void TCustomDBGridQz::InvalidateFooter()
+{
+    for (Integer row = GetFullRowCount() - 1; row >= GetRowCount(); --row)
+        InvalidateRow(row);
+}
+
+void TCustomDBGridQz::InvalidateTitle()
+{
+    for (Integer row = 0; row < GetTopDataOffset(); ++row)
+        InvalidateRow(row);
+}
+
+bool TCustomDBGridQz::HasHideDuplicatesColumns()
+{
+    TDBGridColumnsQz* columns = GetColumns();
+    for (Integer i = 0; i < columns->GetCount(); ++i)
+        if (columns->GetColumn(i)->GetHideDuplicates())
+            return true;
+    return false;
+}
+
+TColumnQz* TCustomDBGridQz::GetFieldColumn(const String& FieldName)
+{
+    return static_cast<TColumnQz*>(BarByFieldName(FieldName));
+}
+
+// ---------------------------------------------------------------------------
+// Content sizes
+
+Integer TCustomDBGridQz::RowLineWidth()
+{
+    return FOptions.Contains(dgRowLines) ? GetGridLineWidth() : 0;
+}
+
+void TCustomDBGridQz::SetColContentWidth(Integer Col, Integer Width)
+{
+    SetColWidths(Col, FOptions.Contains(dgColLines) ? Width + GetGridLineWidth() : Width);
+}
+
+Integer TCustomDBGridQz::GetRowContentHeight(Integer Row)
+{
+    return GetRowHeights(Row) - RowLineWidth();
+}
+
+void TCustomDBGridQz::SetRowContentHeight(Integer Row, Integer Height)
+{
+    SetRowHeights(Row, Height + RowLineWidth());
+}
+
+Integer TCustomDBGridQz::GetDefaultRowContentHeight()
+{
+    return GetDefaultRowHeight() - RowLineWidth();
+}
+
+void TCustomDBGridQz::SetDefaultRowContentHeight(Integer Height)
+{
+    SetDefaultRowHeight(Height + RowLineWidth());
+    for (Integer row = 0; row < GetFullRowCount(); ++row)
+        SetRowHeights(row, GetDefaultRowHeight());
+}
+
+// ---------------------------------------------------------------------------
+// Row counts
+
+void TCustomDBGridQz::SetRowCount(Integer Count)
+{
+    if (GetRow() >= Count && Count > GetFixedRowCount())
+        MoveColRow(GetCol(), Count - 1, false, false);
+    TCustomGridQz::SetRowCount(Count);
+}
+
+// The height of the title, filter and footer rows, lines included.
+Integer TCustomDBGridQz::NonDataRowsHeight()
+{
+    const Integer line = RowLineWidth();
+    Integer height = 0;
+    if (FOptions.Contains(dgTitles))
+        height += GetRowContentHeight(0) + line;
+    height += GetFilterRowCount() * (FSTFilter->GetRowHeight() + line);
+    const Integer footers = GetAllFooterRowCount();
+    height += footers * (GetDataRowHeight() + line);
+    if (footers > 0)
+        height += line;
+    return height;
+}
+
+// Footer row i takes entry i of the footer heights when there is one, else
+// the data-row height; each visible group-footer row after them takes its
+// own group footer's height.
+void TCustomDBGridQz::SetFooterRowHeights()
+{
+    const Integer footers = GetAllFooterRowCount();
+    SetContraRowCount(footers);
+    for (Integer i = 0; i < FFooterRowCount; ++i) {
+        const std::vector<Integer>& heights = FFooterParams->RowHeights;
+        SetRowContentHeight(GetRowCount() + i,
+                            i < Integer(heights.size()) ? heights[std::size_t(i)] : GetDataRowHeight());
+    }
+    for (Integer i = FFooterRowCount; i < footers; ++i)
+        SetRowContentHeight(GetRowCount() + i, FDataGrouping->GetGroupFooterHeight(i - FFooterRowCount));
+}
+
+void TCustomDBGridQz::UpdateRowCount()
+{
+    if (MemTableSupported()) {
+        UpdateMemTableRowCount();
+        return;
+    }
+    const Integer oldRowCount = GetRowCount();
+    const Integer offset = GetTopDataOffset();
+    if (offset >= GetRowCount())
+        SetRowCount(offset + 1);
+    SetFixedRowCount(offset);
+    SetFrozenRowCount(GetFilterRowCount());
+    Integer height = NonDataRowsHeight();
+    {
+        LockEditorUpdate();
+        const auto unlock = qScopeGuard([this] { UnlockEditorUpdate(); });
+        const Integer titleHeight = FOptions.Contains(dgTitles) ? GetRowContentHeight(0) : 0;
+        SetDefaultRowContentHeight(GetDataRowHeight());
+        if (FOptions.Contains(dgTitles))
+            SetRowContentHeight(0, titleHeight);
+        if (GetFilterRowCount() > 0)
+            SetRowContentHeight(GetTitleRowCount(), FSTFilter->GetRowHeight());
+    }
+    SetTopRow(GetFixedRowCount());
+    TAxisGridDataLinkQz* link = GetDataLink();
+    if (link->GetActive() && link->GetRecordCount() > 0 && HandleAllocated()) {
+        const Integer rowExtent = GetDataRowHeight() + RowLineWidth();
+        link->SetBufferCount(std::max(1, (GetGridClientHeight() - height) / rowExtent));
+        height += link->GetRecordCount() * rowExtent;
+        SetRowCount(link->GetRecordCount() + offset);
+        SetFooterRowHeights();
+        UpdateActive();
+    } else {
+        SetRowCount(offset + 1);
+        SetFooterRowHeights();
+    }
+    UpdateScrollBars();
+    if (GetRowCount() != oldRowCount)
+        Invalidate();
+}
+
+// The memory table gives the data rows: in tree view as many as its view
+// holds; otherwise the grouping and data-change handlers keep the count.
+void TCustomDBGridQz::UpdateMemTableRowCount()
+{
+    const Integer offset = GetTopDataOffset();
+    if (offset >= GetRowCount())
+        SetRowCount(offset + 1);
+    SetFixedRowCount(offset);
+    SetFrozenRowCount(GetFilterRowCount());
+    if (GetFilterRowCount() > 0)
+        SetRowContentHeight(GetTitleRowCount(), FSTFilter->GetRowHeight());
+    IMemTableQz* table = GetMemTable();
+    if (table->GetTreeViewMode() && !FOptionsQz.Contains(dghAutoFitRowHeight) && !IsGroupingActive()) {
+        const Integer titleHeight = FOptions.Contains(dgTitles) ? GetRowContentHeight(0) : 0;
+        SetDefaultRowContentHeight(GetDataRowHeight());
+        if (FOptions.Contains(dgTitles))
+            SetRowContentHeight(0, titleHeight);
+        SetRowCount(std::max(table->GetViewRecordCount(), 1) + offset);
+    }
+    SetFooterRowHeights();
+    if (HandleAllocated() && !IsGroupingActive()) {
+        const Integer oldRow = GetRow();
+        Integer row = table->GetCurrentRecordIndex() + offset;
+        if (row < GetFixedRowCount() || row >= GetRowCount())
+            row = offset;
+        if (row < GetRowCount() && row != oldRow) {
+            MoveColRow(std::max(GetCol(), GetFixedColCount()), row, false, false);
+            InvalidateRow(oldRow);
+            InvalidateRow(row);
+        }
+    }
+    UpdateScrollBars();
+}
+
+Integer TCustomDBGridQz::GetDataRowCount()
+{
+    TAxisGridDataLinkQz* link = GetDataLink();
+    if (MemTableSupported() && link->GetActive() && link->GetDataSet()) {
+        if (IsGroupingActive())
+            return FDataGrouping->GetFlatVisibleCount();
+        return GetMemTable()->GetViewRecordCount();
+    }
+    return link->GetRecordCount();
+}
+
+// ---------------------------------------------------------------------------
+// Draw records
+
+void TCustomDBGridQz::SelectDrawRecord(Integer DataRow)
+{
+    if (!MemTableSupported()) {
+        TAxisGridDataLinkQz* link = GetDataLink();
+        FDrawSavedIndex = link->GetActiveRecord();
+        link->SetActiveRecord(DataRow);
+        return;
+    }
+    IMemTableQz* table = GetMemTable();
+    if (!IsGroupingActive()) {
+        FDrawSavedIndex = table->GetCurrentRecordIndex();
+        table->MoveToViewIndex(DataRow);
+        return;
+    }
+    TGroupDataTreeNodeQz* node = FDataGrouping->GetFlatNode(DataRow);
+    if (FDrawNodeStack.empty() || FDrawNodeStack.back())
+        FDrawNodeStack.push_back(nullptr);
+    FDrawNodeStack.back() = node;
+    if (node->Kind != dntDataGroupFooterQz) {
+        FDrawSavedIndex = table->GetCurrentRecordIndex();
+        table->MoveToViewIndex(node->RecordIndex);
+    }
+}
+
+// A group footer moved no view, so its restore moves none back.
+void TCustomDBGridQz::RestoreDrawRecord()
+{
+    if (MemTableSupported() && IsGroupingActive() && !FDrawNodeStack.empty()) {
+        TGroupDataTreeNodeQz* node = FDrawNodeStack.back();
+        if (FDrawNodeStack.size() == 1)
+            FDrawNodeStack.back() = nullptr;
+        else
+            FDrawNodeStack.pop_back();
+        if (node && node->Kind == dntDataGroupFooterQz)
+            return;
+    }
+    const Integer saved = std::exchange(FDrawSavedIndex, -1);
+    if (!MemTableSupported())
+        GetDataLink()->SetActiveRecord(saved);
+    else if (saved >= 0)
+        GetMemTable()->MoveToViewIndex(saved);
+}
+
+TGroupDataTreeNodeQz* TCustomDBGridQz::GetDrawGroupNode()
+{
+    if (!IsGroupingActive() || FDrawNodeStack.empty())
+        return nullptr;
+    return FDrawNodeStack.back();
+}
+
+bool TCustomDBGridQz::IsCurrentDataRow(Integer DataRow)
+{
+    TAxisGridDataLinkQz* link = GetDataLink();
+    TDataSet* dataSet = link->GetDataSet();
+    if (!dataSet || dataSet->IsEmpty())
+        return false;
+    // While a draw record is selected the current record is the one
+    // SelectDrawRecord remembered.
+    const bool drawing = FDrawSavedIndex >= 0;
+    if (!MemTableSupported())
+        return DataRow == (drawing ? FDrawSavedIndex : link->GetActiveRecord());
+    const Integer current = drawing ? FDrawSavedIndex : GetMemTable()->GetCurrentRecordIndex();
+    if (!IsGroupingActive())
+        return DataRow == current;
+    TGroupDataTreeNodeQz* node = FDataGrouping->GetFlatNode(DataRow);
+    return node->Kind == dntDataRecordQz && node->RecordIndex == current &&
+           DataRow == GetRow() - GetTopDataOffset();
+}
+
+// ---------------------------------------------------------------------------
+// The in-memory table
+
+void TCustomDBGridQz::LinkActive(bool Value)
+{
+    TCustomDBAxisGridQz::LinkActive(Value);
+    UpdateMemTableLink();
+}
+
+void TCustomDBGridQz::UpdateMemTableLink()
+{
+    TAxisGridDataLinkQz* link = GetDataLink();
+    TDataSet* dataSet = link->GetActive() ? link->GetDataSet() : nullptr;
+    IMemTableQz* table = nullptr;
+    if (dataSet && !dataSet->GetComponentState().Contains(csDestroying))
+        table = dynamic_cast<IMemTableQz*>(dataSet);
+    IMemTableQz* old = GetMemTable();
+    if (table == old)
+        return;
+    SetMemTable(table);
+    if (old)
+        old->UnregisterClientGrid(this);
+    if (table) {
+        table->RegisterClientGrid(this);
+    } else if (IsGroupingActive()) {
+        FDataGrouping->ClearDataNodes();
+        FDataGrouping->RemoveEmptyGroups();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Indicator
+
+// The width of Text in the grid font one point smaller.
+Integer TCustomDBGridQz::FontSmallerTextWidth(const String& Text)
+{
+    TCanvas* canvas = GetCanvas();
+    canvas->GetFont()->Assign(GetFont());
+    canvas->GetFont()->SetSize(GetFont()->GetSize() - 1);
+    return canvas->TextWidth(Text);
+}
+
+Integer TCustomDBGridQz::CalcRecNoWidth()
+{
+    TAxisGridDataLinkQz* link = GetDataLink();
+    TDataSet* dataSet = link->GetActive() ? link->GetDataSet() : nullptr;
+    const Integer records = dataSet && dataSet->GetActive() ? dataSet->GetRecordCount() : 0;
+    const Integer digits = std::min(Integer(String::number(std::max(records, 0)).size()), 102);
+    Integer width = FontSmallerTextWidth(String(digits, QLatin1Char('0'))) + 2;
+    if (!FOptions.Contains(dgIndicator))
+        width += 2;
+    return std::max(width, 11);
+}
+
+Integer TCustomDBGridQz::GetIndicatorWidth()
+{
+    Integer width = FOptions.Contains(dgIndicator) ? 11 : 0;
+    if (FOptionsQz.Contains(dghShowRecNo) && GetDataLink()->GetDataSet() && FCenter)
+        width += FCenter->GetRecNoWidth(this);
+    FIndicatorCheckBoxWidth = 0;
+    if (FIndicatorOptions.Contains(gioShowRowselCheckboxesQz))
+        FIndicatorCheckBoxWidth = FontSmallerTextWidth(QStringLiteral("0")) + DefaultCheckBoxSizeQz().cx;
+    return width + FIndicatorCheckBoxWidth;
+}
+
+bool TCustomDBGridQz::UpdateIndicatorWidth()
+{
+    const Integer width = GetIndicatorWidth();
+    if (width == FIndicatorWidth)
+        return false;
+    FIndicatorWidth = width;
+    FIndicatorWidthChanged = true;
+    return true;
+}

@@ -1,0 +1,338 @@
+// The data grid's scroll bars: the bar settings with the extra panel, the
+// panel controls, the vertical bar's values and its actions as record
+// moves; and what the grid tells its panels when the selection changes.
+#include "DBGridQz.h"
+
+namespace {
+
+// The range-anchor directions of ShiftAnchorCell.
+enum : Integer { AnchorUp = 4, AnchorDown = 8 };
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TDBGridQzScrollBarPanelControl
+
+TDBGridQzScrollBarPanelControl::TDBGridQzScrollBarPanelControl(TCustomDBGridQz* Grid, Integer Orientation)
+    : TGridScrollBarPanelControlQz(Grid, Orientation == 0 ? sbHorizontal : sbVertical)
+{
+    if (Orientation == 0)
+        FNavigator = std::make_unique<TDBGridQzNavigatorPanel>();
+}
+
+TDBGridQzScrollBarPanelControl::~TDBGridQzScrollBarPanelControl() = default;
+
+// ---------------------------------------------------------------------------
+// TDBGridQzScrollBarPanel
+
+void TDBGridQzScrollBarPanel::PublishProperties(TPropPublisher& p)
+{
+    using P = TDBGridQzScrollBarPanel;
+    p.Add("Visible", &P::GetVisible, &P::SetVisible).Default(0);
+}
+
+TCustomDBGridQz* TDBGridQzScrollBarPanel::GetGrid() const
+{
+    return static_cast<TCustomDBGridQz*>(FScrollBar->GetGrid());
+}
+
+void TDBGridQzScrollBarPanel::SetVisible(bool Value)
+{
+    if (Value == FVisible)
+        return;
+    FVisible = Value;
+    GetGrid()->UpdateLayout();
+}
+
+TDBGridQzNavigatorPanel* TDBGridQzScrollBarPanel::Navigator() const
+{
+    return GetGrid()->GetHorzScrollBarPanelControl()->GetNavigator();
+}
+
+TNavButtonSetQz TDBGridQzScrollBarPanel::GetNavigatorButtons() const
+{
+    return Navigator()->GetNavigatorButtons();
+}
+
+void TDBGridQzScrollBarPanel::SetNavigatorButtons(TNavButtonSetQz Value)
+{
+    Navigator()->SetNavigatorButtons(Value);
+}
+
+TGridSBItemsQz TDBGridQzScrollBarPanel::GetVisibleItems() const
+{
+    return Navigator()->GetVisibleItems();
+}
+
+void TDBGridQzScrollBarPanel::SetVisibleItems(TGridSBItemsQz Value)
+{
+    Navigator()->SetVisibleItems(Value);
+}
+
+// ---------------------------------------------------------------------------
+// THorzDBGridQzScrollBar, TVertDBGridQzScrollBar
+
+THorzDBGridQzScrollBar::THorzDBGridQzScrollBar(TCustomDBGridQz* Grid)
+    : TGridScrollBarQz(Grid, 0), FExtraPanel(std::make_unique<TDBGridQzScrollBarPanel>(this))
+{
+    SetSmoothStep(true);
+}
+
+THorzDBGridQzScrollBar::~THorzDBGridQzScrollBar() = default;
+
+void THorzDBGridQzScrollBar::PublishProperties(TPropPublisher& p)
+{
+    using B = THorzDBGridQzScrollBar;
+    p.Add("ExtraPanel", &B::GetExtraPanel, &B::SetExtraPanel);
+    p.Add("Height", &B::GetHeight, &B::SetHeight).Default(0);
+    p.Add("SmoothStep", &B::GetSmoothStep, &B::SetSmoothStep).Default(true);
+    p.Add("VisibleMode", &B::GetVisibleMode, &B::SetVisibleMode).Default(sbAutoShowQz);
+}
+
+bool THorzDBGridQzScrollBar::CalcVisible()
+{
+    return FExtraPanel->GetVisible() || TGridScrollBarQz::CalcVisible();
+}
+
+Integer THorzDBGridQzScrollBar::GetActualSize()
+{
+    const Integer verticalWidth = static_cast<TCustomDBGridQz*>(GetGrid())->GetVertScrollBar()->GetWidth();
+    if (!IsSizeLimited() && verticalWidth > 0 && verticalWidth < GetSize())
+        return verticalWidth;
+    return TGridScrollBarQz::GetActualSize();
+}
+
+bool THorzDBGridQzScrollBar::IsSizeLimited()
+{
+    return FExtraPanel->GetVisible() && static_cast<TCustomDBGridQz*>(GetGrid())->GetVertScrollBar()->GetWidth() == 0;
+}
+
+TVertDBGridQzScrollBar::TVertDBGridQzScrollBar(TCustomDBGridQz* Grid) : TGridScrollBarQz(Grid, 1) {}
+
+void TVertDBGridQzScrollBar::PublishProperties(TPropPublisher& p)
+{
+    using B = TVertDBGridQzScrollBar;
+    p.Add("SmoothStep", &B::GetSmoothStep, &B::SetSmoothStep).Default(false);
+    p.Add("VisibleMode", &B::GetVisibleMode, &B::SetVisibleMode).Default(sbAutoShowQz);
+    p.Add("Width", &B::GetWidth, &B::SetWidth).Default(0);
+}
+
+// ---------------------------------------------------------------------------
+// The grid's factories and vertical record scrolling.
+
+TGridScrollBarQz* TCustomDBGridQz::CreateScrollBar(Byte Kind)
+{
+    if (Kind == 1)
+        return new TVertDBGridQzScrollBar(this);
+    return new THorzDBGridQzScrollBar(this);
+}
+
+TGridScrollBarPanelControlQz* TCustomDBGridQz::CreateHorzScrollBarPanel()
+{
+    return new TDBGridQzScrollBarPanelControl(this, 0);
+}
+
+TGridScrollBarPanelControlQz* TCustomDBGridQz::CreateVertScrollBarPanel()
+{
+    return new TDBGridQzScrollBarPanelControl(this, 1);
+}
+
+bool TCustomDBGridQz::IsScrollBarExtraPanelVisible()
+{
+    return GetHorzScrollBar()->GetExtraPanel()->GetVisible();
+}
+
+bool TCustomDBGridQz::UseMemTableScroll()
+{
+    return MemTableSupported() && FCenter && FCenter->GetMemTableScrollingAllowed();
+}
+
+Integer TCustomDBGridQz::DataMoveBy(Integer Distance)
+{
+    return GetDataLink()->GetActive() ? GetDataLink()->MoveBy(Distance) : 0;
+}
+
+void TCustomDBGridQz::VertScrollBarMessage(Integer ScrollCode, Integer Pos)
+{
+    if (MemTableSupported() && UseMemTableScroll()) {
+        TCustomDBAxisGridQz::VertScrollBarMessage(ScrollCode, Pos);
+        return;
+    }
+    TAxisGridDataLinkQz* link = GetDataLink();
+    if (!link->GetActive())
+        return;
+    TDataSet* dataSet = link->GetDataSet();
+    const Integer active = link->GetActiveRecord();
+    const Integer page = GetVisibleRowCount();
+    switch (ScrollCode) {
+    case ScrollLineUp:
+        DataMoveBy(-(active + 1));
+        break;
+    case ScrollLineDown:
+        DataMoveBy(link->GetRecordCount() - active);
+        break;
+    case ScrollPageUp:
+        DataMoveBy(-page);
+        break;
+    case ScrollPageDown:
+        DataMoveBy(page);
+        break;
+    case ScrollThumbPosition:
+        if (FSumList->CanNumberRecords())
+            FSumList->GotoRecordNumber(Pos);
+        else if (Pos == 0)
+            dataSet->First();
+        else if (Pos == 1)
+            DataMoveBy(-page);
+        else if (Pos == 3)
+            DataMoveBy(page);
+        else if (Pos == 4)
+            dataSet->Last();
+        break;
+    case ScrollThumbTrack:
+        if (GetVertScrollBar()->GetTracking())
+            DataMoveBy(Pos - FSumList->CurrentRecordNumber());
+        break;
+    case ScrollTop:
+        dataSet->First();
+        break;
+    case ScrollBottom:
+        dataSet->Last();
+        break;
+    default:
+        break;
+    }
+}
+
+void TCustomDBGridQz::GetVertScrollParams(Int64& Pos, Int64& Min, Int64& Max, Int64& Page)
+{
+    if (MemTableSupported() && UseMemTableScroll()) {
+        TCustomDBAxisGridQz::GetVertScrollParams(Pos, Min, Max, Page);
+        return;
+    }
+    TAxisGridDataLinkQz* link = GetDataLink();
+    TDataSet* dataSet = link->GetActive() ? link->GetDataSet() : nullptr;
+    if (!dataSet) {
+        Pos = 0, Min = 0, Max = 1, Page = 2;
+        return;
+    }
+    if (dataSet->GetActive() && FSumList->CanNumberRecords()) {
+        Min = 1;
+        Page = GetVisibleRowCount();
+        Max = FSumList->RecordTotal() + Page - 1;
+        if (dataSet->GetState() <= dsEdit)
+            Pos = FSumList->CurrentRecordNumber();
+        return;
+    }
+    Min = 0, Page = 0, Max = 4;
+    Pos = dataSet->GetBof() ? 0 : (dataSet->GetEof() ? 4 : 2);
+}
+
+// ---------------------------------------------------------------------------
+// Selection notices and the selected look of a cell.
+
+void TCustomDBGridQz::SelectionChanged()
+{
+    if (GetComponentState().Contains(csDestroying))
+        return;
+    if (GetVertScrollBarPanelControl()->GetVisible())
+        GetVertScrollBarPanelControl()->NavigatorChanged();
+    if (GetHorzScrollBarPanelControl()->GetVisible())
+        GetHorzScrollBarPanelControl()->NavigatorChanged();
+    if (OnSelectionChanged)
+        OnSelectionChanged(this);
+}
+
+bool TCustomDBGridQz::IsGridCellSelected(Integer ACol, Integer ARow, const String& Bookmark, Integer DataCol)
+{
+    TDBGridQzSelection* selection = GetDataSelection();
+    if (!selection)
+        return false;
+    const TDBGridQzSelectionType kind = selection->GetSelectionType();
+    if (kind == gstAll)
+        return true;
+    const Integer dataRow = ARow - GetTopDataOffset();
+    const bool inDataRows = dataRow >= 0 && ARow < GetRowCount();
+    if (ACol < GetIndicatorColCount())
+        return inDataRows && kind == gstRecordBookmarks && selection->GetRows() &&
+               selection->GetRows()->IndexOf(Bookmark) >= 0;
+    if (inDataRows)
+        return selection->IsDataCellSelected(DataCol, Bookmark);
+    return kind == gstColumns && DataCol >= 0 && DataCol < GetColumns()->GetCount() &&
+           selection->GetColumns()->IndexOf(GetColumns()->GetColumn(DataCol)) >= 0;
+}
+
+// ---------------------------------------------------------------------------
+// Scroll-bar updates, range anchor, focus and exit.
+
+void TCustomDBGridQz::UpdateScrollBars()
+{
+    if (IsUpdateLocked())
+        return;
+    TCustomDBAxisGridQz::UpdateScrollBars();
+    if (HandleAllocated())
+        PlaceSearchPanel();
+}
+
+void TCustomDBGridQz::PlaceScrollBarPanels()
+{
+    TCustomDBAxisGridQz::PlaceScrollBarPanels();
+    if (!GetDataLink() || !HandleAllocated())
+        return;
+    TDBGridQzNavigatorPanel* navigator = GetHorzScrollBarPanelControl()->GetNavigator();
+    navigator->SetShown(GetHorzScrollBar()->GetExtraPanel()->GetVisible());
+    navigator->SetDataSource(GetDataSource());
+    navigator->SetLineColor(GetGridLineParams()->GetBrightColor());
+}
+
+void TCustomDBGridQz::ShiftAnchorCell(Integer Directions)
+{
+    TAxisGridDataLinkQz* link = GetDataLink();
+    if (link->GetActive()) {
+        if (Directions & AnchorUp)
+            link->MoveBy(-(link->GetActiveRecord() + 1));
+        if (Directions & AnchorDown)
+            link->MoveBy(link->GetRecordCount() - link->GetActiveRecord());
+        Directions &= ~(AnchorUp | AnchorDown);
+    }
+    if (Directions)
+        TCustomDBAxisGridQz::ShiftAnchorCell(Directions);
+}
+
+void TCustomDBGridQz::FocusChanged()
+{
+    if (HandleAllocated()) {
+        const TDBGridQzSelectionType kind = GetSelectionType();
+        if (kind == gstAll) {
+            Invalidate();
+        } else if (kind != gstNon) {
+            TGridRect cells;
+            GetDataSelection()->GetSelectedGridRect(cells);
+            if (cells.Left >= 0 && cells.Top >= 0 && cells.Right < GetFullColCount() &&
+                cells.Bottom < GetFullRowCount())
+                InvalidateGridRect(cells);
+        }
+        if (GetRow() < GetFullRowCount())
+            InvalidateRow(GetRow());
+    }
+    StoreFocusContained();
+}
+
+void TCustomDBGridQz::DoExit()
+{
+    TAxisGridDataLinkQz* link = GetDataLink();
+    if (link->GetActive()) {
+        try {
+            TDataSet* dataSet = link->GetDataSet();
+            if (FOptions.Contains(dgCancelOnExit) && dataSet->GetState() == dsInsert && !dataSet->GetModified() &&
+                !link->GetModified())
+                dataSet->Cancel();
+            else
+                link->UpdateData();
+        } catch (...) {
+            SetFocus();
+            throw;
+        }
+    }
+    TCustomDBAxisGridQz::DoExit();
+}

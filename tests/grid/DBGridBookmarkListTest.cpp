@@ -1,0 +1,111 @@
+// The data grid's list of selected records: selecting through the grid's
+// dataset, the grid rows its records cover on screen, and a list that
+// outlives its grid.
+#include "RecordingGridFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A list bound to the form's grid with the link active; the grid's link
+// buffers Buffered records from the first.
+struct ListOnGrid : RecordingGridForm {
+    std::unique_ptr<TBookmarkListQz> List;
+
+    explicit ListOnGrid(Integer Buffered = 3) : List(std::make_unique<TBookmarkListQz>(Grid))
+    {
+        Grid->GetDataLink()->SetBufferCount(Buffered);
+        Data->First();
+        List->SetLinkActive(true);
+    }
+    void Select(std::initializer_list<Integer> RecNos)
+    {
+        for (Integer recNo : RecNos) {
+            Data->SetRecNo(recNo);
+            List->SetCurrentRowSelected(true);
+        }
+        Data->First();
+    }
+};
+
+} // namespace
+
+TEST(BookmarkList, SelectsThroughTheGridsDataset)
+{
+    ListOnGrid f;
+    EXPECT_EQ(f.List->GetDataSet(), f.Data.get());
+    f.Select({3, 1});
+    EXPECT_EQ(f.List->GetCount(), 2);
+    f.Data->SetRecNo(3);
+    EXPECT_TRUE(f.List->GetCurrentRowSelected());
+    f.Data->SetRecNo(2);
+    EXPECT_FALSE(f.List->GetCurrentRowSelected());
+
+    f.Grid->Repaints = 0;
+    f.List->Clear();
+    EXPECT_EQ(f.List->GetCount(), 0);
+    EXPECT_GT(f.Grid->Repaints, 0) << "the grid shows the cleared selection";
+}
+
+TEST(BookmarkList, SelectingInAnEmptyDatasetDoesNothing)
+{
+    ListOnGrid f;
+    while (!f.Data->IsEmpty())
+        f.Data->Delete();
+    f.Grid->Repaints = 0;
+    f.List->SetCurrentRowSelected(true);
+    EXPECT_EQ(f.List->GetCount(), 0);
+    EXPECT_EQ(f.Grid->Repaints, 0);
+}
+
+TEST(BookmarkList, TheSelectionRectCoversTheSelectedRecordsOnScreen)
+{
+    struct Case {
+        const char* Name;
+        Integer Buffered;
+        std::initializer_list<Integer> Selected;
+        Integer FirstRow; // data rows; -1 for none on screen
+        Integer LastRow;
+    };
+    const Case cases[] = {
+        {"first and last", 3, {1, 3}, 0, 2},
+        {"one", 3, {2}, 1, 1},
+        {"one on screen, one below", 2, {2, 3}, 1, 1},
+        {"all below", 2, {3}, -1, -1},
+        {"nothing selected", 3, {}, -1, -1},
+    };
+    for (const Case& c : cases) {
+        ListOnGrid f(c.Buffered);
+        f.Select(c.Selected);
+        f.Data->SetRecNo(2);
+        const Integer active = f.Grid->GetDataLink()->GetActiveRecord();
+        TGridRect rect;
+        f.List->GetSelectionRect(rect);
+        const Integer offset = f.Grid->GetTopDataOffset();
+        const TGridRect expected = c.FirstRow < 0 ? TGridRect{-1, -1, -1, -1}
+                                                  : TGridRect{0, offset + c.FirstRow, f.Grid->GetColCount() - 1,
+                                                              offset + c.LastRow};
+        EXPECT_EQ(rect, expected) << c.Name;
+        EXPECT_EQ(f.Grid->GetDataLink()->GetActiveRecord(), active) << c.Name << ": the active record is back";
+        EXPECT_EQ(f.Data->GetRecNo(), 2) << c.Name;
+    }
+}
+
+TEST(BookmarkList, NoSelectionRectWithoutAnActiveLink)
+{
+    ListOnGrid f;
+    f.Select({1});
+    f.Data->Close();
+    TGridRect rect;
+    f.List->GetSelectionRect(rect);
+    EXPECT_EQ(rect, (TGridRect{-1, -1, -1, -1}));
+}
+
+TEST(BookmarkList, AListFreedAfterItsGridLeavesTheGridAlone)
+{
+    ListOnGrid f;
+    f.Select({1, 2});
+    delete f.Grid;
+    f.Grid = nullptr;
+    f.List.reset(); // the sanitizer reports any use of the freed grid
+}
