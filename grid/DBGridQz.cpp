@@ -65,8 +65,6 @@ void TCustomDBGridQz::CreateOwnedGridObjects()
     FTitleParams = std::make_unique<TDBGridTitleParamsQz>(this);
     FIndicatorParams = std::make_unique<TDBGridIndicatorParamsQz>(this);
     FFooterParams = std::make_unique<TDBGridFooterParamsQz>(this);
-    FTitleParams = std::make_unique<TDBGridTitleParamsQz>(this);
-    FIndicatorParams = std::make_unique<TDBGridIndicatorParamsQz>(this);
     FIndicatorTitle = std::make_unique<TDBGridQzIndicatorTitle>(this);
     SetStoreCelExtents(false);
     FBookmarks = std::make_unique<TBookmarkListQz>(this);

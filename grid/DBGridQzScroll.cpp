@@ -267,7 +267,8 @@ bool TCustomDBGridQz::IsGridCellSelected(Integer ACol, Integer ARow, const Strin
 
 void TCustomDBGridQz::UpdateScrollBars()
 {
-    if (IsUpdateLocked())
+    // A grid being destroyed has freed the settings its bars read.
+    if (IsUpdateLocked() || GetComponentState().Contains(csDestroying))
         return;
     TCustomDBAxisGridQz::UpdateScrollBars();
     if (HandleAllocated())
