@@ -1114,6 +1114,8 @@ public:
     TControlBorderQz* GetBorder() const { return FBorder.get(); }
     // 1 while the extended border is drawn with a single border style.
     Integer GetBorderWidth() const { return FBorderWidth; }
+    // The window context while the border paints, else 0.
+    HDC GetNonClientDC() const { return FNonClientDC; }
 
     TDataSource* GetDataSource();
     bool GetReadOnly() const { return FReadOnly; }
@@ -1153,6 +1155,8 @@ public:
     // Ends a BeginUpdate bracket and lays out later, from the window's
     // queue: at most one deferred-layout message waits per window.
     void DeferLayout();
+    // Posts the deferred-layout message unless one waits already.
+    void PostDeferredLayout();
     static constexpr Cardinal DeferredLayoutMessage = WM_USER + 100;
 
     // While the editor-update lock is held the data grid leaves its editor

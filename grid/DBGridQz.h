@@ -7,7 +7,9 @@
 //
 // Other names of the same operations: BuildSortMarkedList is
 // RebuildSortMarkedColumns; CanCutSelection, CanCopySelection and
-// CanPasteSelection are CanCut, CanCopy and CanPaste.
+// CanPasteSelection are CanCut, CanCopy and CanPaste; OptimizeColumnsWidth
+// is OptimizeColWidth, and OptimizeColsWidth's RecordLimit and TimeBudget
+// are its UpToRecNo and TimeLimit.
 #pragma once
 
 #include "DBAxisGridsQz.h"
@@ -83,12 +85,24 @@ enum TRowPanelTabNavigationQz : Byte { rpntUpToDownPriorityQz, rpntLeftToRightPr
 
 class TColumnQz;
 class TCustomDBGridQz;
+class TDBGridQzSelection;
 
 // Where a grid cell lies: Area 0 indicator, 1 data; Kind 0 title, 1 filter
 // row, 2 data, 4 footer.
 struct TGridCellTypeQz {
     Byte Area = 0;
     Byte Kind = 0;
+};
+
+// What a context menu is asked for: the cell (-1, -1 outside the cells),
+// the point relative to its top-left corner, its area and kind, its column
+// (data area) and, on a data row while grouping works, its group node.
+struct TDBGridCellContextQz {
+    TGridCoord Cell{-1, -1};
+    TPoint CellPoint{-1, -1};
+    TGridCellTypeQz CellType;
+    TColumnQz* Column = nullptr;
+    TGroupDataTreeNodeQz* GroupNode = nullptr;
 };
 class TDBGridColumnsQz;
 class TDBGridQzStyle;
@@ -97,6 +111,24 @@ class TSTDBGridQzFilter;
 class TSTColumnFilterQz;
 
 using TDBGridClickEventQz = std::function<void(TColumnQz* Column)>;
+// Painting events.
+class TColCellParamsQz;
+using TDBGridAdvDrawDataCellEventQz =
+    std::function<void(TCustomDBGridQz* Sender, const TGridCoord& Cell, const TGridCoord& AreaCell,
+                       TColumnQz* Column, const TRect& ARect, TColCellParamsQz* Params, bool& Processed)>;
+using TDBGridDrawDataCellEventQz =
+    std::function<void(TObject* Sender, const TRect& Rect, TField* Field, TGridDrawState State)>;
+using TDBGridDrawColumnCellEventQz = std::function<void(TObject* Sender, const TRect& Rect, Integer DataCol,
+                                                        TColumnQz* Column, TGridDrawState State)>;
+using TDBGridGetCellParamsEventQz =
+    std::function<void(TObject* Sender, TColumnQz* Column, TFont* AFont, TColor& Background, TGridDrawState State)>;
+using TDBGridDrawFooterCellEventQz = std::function<void(TObject* Sender, Integer DataCol, Integer Row,
+                                                        TColumnQz* Column, const TRect& Rect, TGridDrawState State)>;
+using TDBGridGetBtnParamsEventQz = std::function<void(TObject* Sender, TColumnQz* Column, TFont* AFont,
+                                                      TColor& Background, TSortMarkerQz& SortMarker, bool IsDown)>;
+using TGetHideDuplicatesValueEventQz = std::function<void(TColumnQz* Column, Variant& Value)>;
+struct TDBGirdDrawTitleStateQz;
+struct TDBGridCellFrameParamsQz;
 using TGetFooterParamsEvent =
     std::function<void(TObject* Sender, Integer DataCol, Integer Row, TColumnQz* Column, TFont* AFont,
                        TColor& Background, TAlignment& Alignment, TGridDrawState State, String& Text)>;
@@ -359,6 +391,9 @@ public:
     TGetColCellParamsEventQz OnGetCellParams;
     TColCheckDrawRequiredStateEventQz OnCheckDrawRequiredState;
     TDropDownBoxApplyTextFilterEventQz OnDropDownBoxApplyTextFilter;
+    // Painting events.
+    TDBGridAdvDrawDataCellEventQz OnAdvDrawDataCell;
+    TGetHideDuplicatesValueEventQz OnGetHideDuplicatesValue;
 
     // Overrides of the bar.
     void SetField(TField* Value) override;
@@ -1106,6 +1141,7 @@ struct TDBCell {
 };
 
 class TDBGridQzSelection;
+class TBookmarkListQz;
 
 // The whole columns of a selection, in ascending collection index.
 class TDBGridQzSelectionCols : public TColumnsQzList {
@@ -1200,7 +1236,7 @@ public:
     TDBGridQzSelectionCols* GetColumns() const { return FColumns.get(); }
     TDBGridQzSelectionRect* GetRect() const { return FRect.get(); }
     // The grid's selected records, or the own list without a grid.
-    TBMListQz* GetRows() const;
+    TBookmarkListQz* GetRows() const;
 
     bool IsDataCellSelected(Integer DataCol, const String& Bookmark);
     void Clear();
@@ -1222,7 +1258,7 @@ private:
     TDBGridQzSelectionType FSelectionType = gstRecordBookmarks;
     std::unique_ptr<TDBGridQzSelectionCols> FColumns;
     std::unique_ptr<TDBGridQzSelectionRect> FRect;
-    std::unique_ptr<TBMListQz> FOwnRows;
+    std::unique_ptr<TBookmarkListQz> FOwnRows;
 };
 
 // ---------------------------------------------------------------------------
@@ -1314,6 +1350,8 @@ public:
 
 private:
     bool IsCurrentRecordListed();
+    // The grid's selection; nil without a grid.
+    TDBGridQzSelection* GridSelection() const;
 
     TCustomDBGridQz* FGrid;
     std::unique_ptr<TObjectList> FNodes;
@@ -1387,6 +1425,19 @@ public:
     TGroupRowParamsQz* GetGroupRowParams() const { return FGroupRowParams.get(); }
     TGroupFooterParamsQz* GetGroupFooterParams() const { return FGroupFooterParams.get(); }
     TChangeLink* GetTitleImageChangeLink() const { return FTitleImageChangeLink.get(); }
+    // Settings objects; the setters copy.
+    TDBGridTitleParamsQz* GetTitleParams() const { return FTitleParams.get(); }
+    void SetTitleParams(TDBGridTitleParamsQz* Value) { FTitleParams->Assign(Value); }
+    TDBGridIndicatorParamsQz* GetIndicatorParams() const { return FIndicatorParams.get(); }
+    void SetIndicatorParams(TDBGridIndicatorParamsQz* Value) { FIndicatorParams->Assign(Value); }
+    TGridTreeViewParamsQz* GetTreeViewParams() const { return FTreeViewParams.get(); }
+    void SetTreeViewParams(TGridTreeViewParamsQz* Value) { FTreeViewParams->Assign(Value); }
+    TDBGridQzIndicatorTitle* GetIndicatorTitle() const { return FIndicatorTitle.get(); }
+    void SetIndicatorTitle(TDBGridQzIndicatorTitle* Value) { FIndicatorTitle->Assign(Value); }
+    TDBGridQzPopupMenuParams* GetPopupMenuParams() const { return FPopupMenuParams.get(); }
+    void SetPopupMenuParams(TDBGridQzPopupMenuParams* Value) { FPopupMenuParams->Assign(Value); }
+    // The selected records.
+    virtual TBookmarkListQz* GetSelectedRows() { return FBookmarks.get(); }
     // The pressed title button's cell, (-1, -1) when none.
     TGridCoord GetPressedTitleCell() const { return FPressedTitleCell; }
     void SetPressedTitleCell(const TGridCoord& Value) { FPressedTitleCell = Value; }
@@ -1416,7 +1467,8 @@ public:
     TDBGridQzIndicatorOptions GetIndicatorOptions() const { return FIndicatorOptions; }
     void SetIndicatorOptions(TDBGridQzIndicatorOptions Value);
     bool GetAutoFitColWidths() const { return FAutoFitColWidths; }
-    void SetAutoFitColWidths(bool Value) { FAutoFitColWidths = Value; }
+    // Off gives the columns back the widths they had when it went on.
+    void SetAutoFitColWidths(bool Value);
 
     // The sort-marked columns in SortIndex order.
     TColumnsQzList* GetSortMarkedColumns() const { return FSortMarkedColumns.get(); }
@@ -1490,8 +1542,9 @@ public:
 
     // Selection. The selection object and the selected-record list are
     // made by the constructor; nil until then.
-    virtual TDBGridQzSelection* GetDataSelection() { return nullptr; }
-    virtual TBMListQz* GetSelectedRows() { return nullptr; }
+    virtual TDBGridQzSelection* GetDataSelection() { return FSelection.get(); }
+    // A selection without a grid, the scratch copy of searches.
+    TDBGridQzSelection* GetScratchSelection() const { return FScratchSelection.get(); }
     // The memory table's view index of a record, -1 when unknown.
     virtual Integer GetBookmarkViewIndex(const String& Bookmark) { return -1; }
     TDBGridQzAllowedSelections GetAllowedSelections() const { return FAllowedSelections; }
@@ -1549,6 +1602,18 @@ public:
     void FocusChanged() override;
     // Whether a cell shows as selected.
     virtual bool IsGridCellSelected(Integer ACol, Integer ARow, const String& Bookmark, Integer DataCol);
+    // The data link scrolled by Distance records: the rows move with the
+    // window's pixels and only what changed repaints.
+    void Scroll(Integer Distance) override;
+    // Puts the current row on the active record, the anchor staying.
+    void UpdateActive() override;
+    // Scroll and UpdateActive over a memory table's view.
+    virtual void UpdateMemTableActive(Integer Distance);
+    // The row whose indicator glyph was painted last; -1 when none.
+    virtual Integer GetIndicatorGlyphRow() { return -1; }
+    // While set a record move does not end the incremental search.
+    bool GetUpdatingFromIncSearch() const { return FUpdatingFromIncSearch; }
+    void SetUpdatingFromIncSearch(bool Value) { FUpdatingFromIncSearch = Value; }
 
     // State of later features, neutral until they exist.
     virtual TDBGridQzSelectionType GetSelectionType();
@@ -1565,23 +1630,24 @@ public:
     {
         return false;
     }
-    virtual bool CanCutSelection() { return false; }
-    virtual bool CanCopySelection() { return false; }
-    virtual bool CanPasteSelection() { return false; }
-    virtual bool CanSelectAll() { return false; }
-    virtual bool CanDeleteSelection() { return false; }
+    virtual bool CanCutSelection();
+    virtual bool CanCopySelection();
+    virtual bool CanPasteSelection();
+    virtual bool CanSelectAll();
+    virtual bool CanDeleteSelection();
     // Width plus the grouping indent for the first visible column; 0 for
     // an invisible column.
     virtual Integer ColumnWidthToGridWidth(TColumnQz* Column, Integer Width);
-    virtual bool IsTitleMultiTitle() { return false; }
-    virtual TCustomImageList* GetTitleImages() { return nullptr; }
-    virtual TGridCellFillStyleQz GetTitleActualFillStyle() { return cfstSolidQz; }
-    virtual TColor GetTitleActualHorzLineColor() { return GetGridLineColors()->GetDarkColor(); }
-    virtual TColor GetTitleActualVertLineColor() { return GetGridLineColors()->GetDarkColor(); }
-    virtual TColor GetTitleSecondColor() { return clDefault; }
-    virtual bool IsTitleSecondColorStored() { return false; }
-    virtual TSortMarkerStyleQz GetTitleSortMarkerStyle() { return smstDefaultQz; }
-    virtual TColor GetFooterColor() { return FFooterParams->GetColor(); }
+    // The title settings the style and the centre read.
+    virtual bool IsTitleMultiTitle() { return FTitleParams->GetMultiTitle(); }
+    virtual TCustomImageList* GetTitleImages() { return FTitleParams->GetImages(); }
+    virtual TGridCellFillStyleQz GetTitleActualFillStyle() { return FTitleParams->GetActualFillStyle(); }
+    virtual TColor GetTitleActualHorzLineColor() { return FTitleParams->GetActualHorzLineColor(); }
+    virtual TColor GetTitleActualVertLineColor() { return FTitleParams->GetActualVertLineColor(); }
+    virtual TColor GetTitleSecondColor() { return FTitleParams->GetSecondColor(); }
+    virtual bool IsTitleSecondColorStored() { return FTitleParams->GetSecondColorStored(); }
+    virtual TSortMarkerStyleQz GetTitleSortMarkerStyle() { return FTitleParams->GetSortMarkerStyle(); }
+    virtual TColor GetFooterColor() { return FFooterParams->GetActualColor(); }
     virtual bool GetIndicatorTitleUseGlobalMenu() { return true; }
     virtual TPopupMenu* GetIndicatorTitleDropdownMenu() { return nullptr; }
     virtual TGridEditActionsQz GetEditActions() { return {}; }
@@ -1593,21 +1659,24 @@ public:
     Integer GetCellTreeIndent() override { return 0; }
     virtual bool IsAutoFitColWidths();
     virtual Integer GetDataRowHeight() { return FDefaultDataRowHeight; }
-    // Fits the listed columns to their texts; RecordLimit -1 and a budget
-    // below 1 set no limit.
-    virtual void OptimizeColsWidth(TColumnsQzList* Columns, Integer RecordLimit, Integer TimeBudget) {}
+    // Fits the listed columns to their title, cells and footers;
+    // UpToRecNo -1 and a TimeLimit below 1 set no limit.
+    virtual void OptimizeColsWidth(TColumnsQzList* ColumnList, Integer UpToRecNo, Integer TimeLimit);
     // The base grid's column width less the line width with dgColLines.
     Integer GetColContentWidth(Integer Col);
     // What the behaviour centre forwards to.
     virtual Integer CalcRecNoWidth();
-    virtual void BuildGlobalPopupMenu(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, Integer X,
-                                      Integer Y)
-    {
-    }
-    virtual void ShowDataGroupFooterMenu(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, Integer X,
-                                         Integer Y)
-    {
-    }
+    // Menus: the menu of a right click, chosen or built for the centre.
+    virtual TPopupMenu* BuildCellContextMenu(const TDBGridCellContextQz& Context);
+    virtual void BuildGlobalPopupMenu(TPopupMenu*& Menu, const TDBGridCellContextQz& Context);
+    virtual void FillGlobalPopupMenu(TPopupMenu* Menu, const TDBGridCellContextQz& Context);
+    // The group-footer aggregate items, and with UseIndicatorMenu the
+    // indicator-title items, added to Menu.
+    virtual void ShowDataGroupFooterMenu(TPopupMenu* Menu, const TDBGridCellContextQz& Context);
+    // With Menu nil the grid's own aggregate menu, emptied first.
+    virtual void FillDataGroupFooterMenu(TGroupFooterColumnItemQz* Footer, TPopupMenu*& Menu);
+    virtual void DataGroupFooterMenuItemClick(TObject* Sender);
+    void DoBuildIndicatorTitleMenu(TPopupMenu*& Menu);
     virtual void DoIndicatorTitleMouseDown(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, Integer X,
                                            Integer Y)
     {
@@ -1679,6 +1748,8 @@ public:
     virtual void UpdateFilterEditPosition() {}
     // Places the row detail panel under the current row.
     virtual void UpdateRowDetailPanelBounds() {}
+    // Asks before records are deleted; True deletes.
+    virtual bool ConfirmDelete();
     // Re-lays out the grouping panel.
     virtual void GroupingLayoutChanged() {}
     // Fire OnColEnter (after the input method follows the column) and
@@ -1693,6 +1764,26 @@ public:
 
     // Fires OnCellClick.
     virtual void CellClick(TColumnQz* Column, TMouseButton Button);
+
+    // Title events and edit actions. CheckButton: False for a column
+    // index out of range, else OnCheckButton decides.
+    virtual void CheckButton(Integer ACol, bool& Enabled);
+    virtual void TitleClick(TColumnQz* Column);
+    virtual void TitleBtnClick(Integer ACol, TColumnQz* Column);
+    // The data link first, then, with the focus, the operation of an edit
+    // action that EditActions allows and whose test passes.
+    virtual bool ExecuteAction(TBasicAction* Action);
+    // The same, setting the edit action's Enabled to the operation's test.
+    virtual bool UpdateAction(TBasicAction* Action);
+    TCheckTitleQzBtnEvent OnCheckButton;
+    TDBGridClickEventQz OnTitleClick;
+    TTitleQzClickEvent OnTitleBtnClick;
+
+    // Widths.
+    Integer GetMinAutoFitWidth() const { return FMinAutoFitWidth; }
+    void SetMinAutoFitWidth(Integer Value);
+    // Fits Column, with every column under a gstAll selection.
+    void OptimizeColWidth(TColumnQz* Column, Integer TimeLimit);
 
     // Footers: their font, repaint and texts.
     TFont* GetFooterFont();
@@ -1711,11 +1802,90 @@ public:
     // Sets the band heights below Node and answers the height of its subtree.
     Integer CalcNodeHeights(THeadTreeNode* Node);
     void ClearPaintedMarks(THeadTreeNode* Node);
-    // Title settings the header tree reads, neutral until their object exists.
-    virtual bool GetTitleVertLines() { return FOptions.Contains(dgColLines); }
-    virtual bool GetTitleHorzLines() { return FOptions.Contains(dgRowLines); }
-    virtual Integer GetTitleVTitleMargin() { return 10; }
-    virtual bool GetTitleBorderInFillStyle() { return false; }
+
+    // Painting.
+    // While shown the grid paints only the snapshot bitmap.
+    bool GetSnapshotShown() const { return FSnapshotShown; }
+    void SetSnapshotShown(bool Value);
+    TBitmap* GetSnapshot() const { return FSnapshot.get(); }
+    virtual void PaintIndicatorCell(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
+                                    const TRect& Rect, Integer DataRow, Integer DataCol);
+    // Title cells and filter-row cells of the data columns.
+    virtual void PaintTitleCell(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
+                                const TRect& Rect, Integer DataRow, Integer DataCol);
+    virtual void PaintDataCell(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
+                               const TRect& Rect, Integer DataRow, Integer DataCol);
+    virtual void PaintFooterCell(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
+                                 const TRect& Rect, Integer DataRow, Integer DataCol);
+    virtual void PaintTitleCellContent(TColumnQz* Column, const TRect& Rect, TDBGirdDrawTitleStateQz& TitleState,
+                                       TGridDrawState DrawState);
+    // The parent levels above a multi-level title cell, each once per paint.
+    void PaintMultiTitleLevels(THeadTreeNode* Leaf, const TRect& Rect, bool EndEllipsis);
+    virtual void DefaultDrawDataCell(const TGridCoord& Cell, const TGridCoord& AreaCell, TColCellParamsQz* Params,
+                                     const TRect& Rect, TColumnQz* Column);
+    // Fire OnDrawDataCell and OnDrawColumnCell.
+    virtual void DrawDataCell(const TRect& Rect, TField* Field, TGridDrawState State);
+    virtual void DrawColumnCell(const TRect& Rect, Integer DataCol, TColumnQz* Column, TGridDrawState State);
+    // The whole filter-row cell, or the fill of a title cell; answers
+    // whether the selection colours applied. Also known as
+    // PaintIndicatorRecNo.
+    virtual bool PaintTitleCellBackground(Integer ACol, Integer ARow, bool& ColorsChanged, TGridDrawState State,
+                                          const TRect& Rect, bool UseColumnColor, Integer DataCol);
+    // Row marker Index: 0 current, 1 current and selected, 2 editing, 3
+    // inserting, 4 incremental search.
+    virtual void PaintIndicatorGlyph(Integer Index, const TRect& Rect, Integer DX, Integer DY);
+    // Also known as PaintIndicatorBackground.
+    virtual void PaintIndicatorDropDownSign(bool Down, const TRect& Rect);
+    virtual void PaintTitleFilterArrow(const TRect& Rect, bool Down);
+    // The funnel of an active column filter, centred in Rect.
+    void PaintTitleButtonFrame(const TRect& Rect, bool Selected);
+    void CenterCheckBoxRect(TRect& Rect);
+    virtual bool IsRowFocusRectDrawn();
+    bool IsDrawCell3D(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect) override;
+    void PaintBorder() override;
+    // Themes on and the cell's settings object asks for the themed fill.
+    bool IsCellFillThemed(Integer Area, Integer Kind);
+    TColor GetDrawColor(TColumnQz* Column);
+    TColor GetDrawFontColor(TColumnQz* Column, TGridDrawState State);
+    bool ShowEditButtonsInCell(TColumnQz* Column, Integer ARow);
+    void DrawFocusRect(TCanvas* Canvas, const TRect& Rect);
+    TDBGridAdvDrawDataCellEventQz OnAdvDrawDataCell;
+    TDBGridDrawDataCellEventQz OnDrawDataCell;
+    TDBGridDrawColumnCellEventQz OnDrawColumnCell;
+    TDBGridGetCellParamsEventQz OnGetCellParams;
+    TDBGridDrawFooterCellEventQz OnDrawFooterCell;
+    TDBGridGetBtnParamsEventQz OnGetBtnParams;
+    // Filter-row services: a visible column with a visible filter while
+    // the filter row lies under the titles; the text of a column's filter.
+    bool IsFilterCellEditable(Integer DataCol);
+    virtual String GetColumnFilterText(Integer DataCol) { return String(); }
+    // The incremental-search text, neutral until the search exists.
+    virtual String GetIncSearchText() { return String(); }
+    // Overrides the painters reach.
+    Integer GetSortMarkerStyle() override;
+    TColor GetFixedColor() override;
+    TAlignment GetDefaultTitleAlignment() override;
+    void DrawCellButtonFace(const TRect& Rect, bool Highlighted, TAxisColCellParamsQz* Params, bool Flag) override;
+    void AdjustFrameRect(TRect& Rect, bool WidenRight, bool WidenBottom) override;
+    Integer GetEditButtonTransparency(Integer ACol, Integer ARow, TAxisColCellParamsQz* Params,
+                                      const TRect& Rect) override;
+    void GetCellParams(TAxisBarQz* Bar, TFont* AFont, TGridDrawState State, TColor& Background) override;
+
+    // Hover and cell colours.
+    // -1 nothing; title: 0 the filter button; data: 0 the main edit
+    // button, n the n-th visible extra button; indicator: 1 the check box.
+    Integer GetCellHotPart(Integer ACol, Integer ARow, Integer YInCell, Integer XInCell, TColumnQz* Column);
+    Integer GetHotPart() const { return FCellHotPart; }
+    bool IsMouseOverParentPart() const { return FMouseOverParentPart; }
+    bool IsTitleRowHot() const { return FTitleRowHot; }
+    // No base-grid state and no mouse tracking of the grid.
+    bool IsHotTrackAllowed();
+    bool HighlightCell(Integer DataCol, Integer DataRow, TFont* AFont, TColor& Background,
+                       TGridDrawState State) override;
+    virtual bool GetCellDrawColors(Integer ACol, Integer ARow, TFont* AFont, TColor& Background, bool Selected,
+                                   TGridDrawState State, TGridCellTypeQz AreaKind, Integer DataRow, Integer DataCol);
+    void EditingChanged() override;
+    Integer GetCellButtonStyle() override;
 
     TGridAxisBarsQz* CreateAxisBars() override;
     TAxisBarDefValuesQz* CreateAxisBarDefValues() override;
@@ -1749,19 +1919,38 @@ protected:
     TInplaceEdit* CreateEditor() override;
     TGridLineColorsQz* CreateGridLineColors() override;
     TAxisColCellParamsQz* CreateColCellParams() override;
+    // Painting.
+    void Paint() override;
+    void DrawCell(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect) override;
+    void GetCellBorderParams(Integer ACol, Integer ARow, bool& Extends, TColor& Color, bool& Visible,
+                             Integer Side) override;
+    bool GetDefaultDrawFocusFrame() override;
+    // Hover.
+    bool CellHasHotTrack(Integer ACol, Integer ARow) override;
+    void UpdateHotTrackAt(Integer X, Integer Y) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     // Overrides that decide editing, the window and the context menu.
     bool CanEditModify() override;
     bool CanEditShow() override;
     void ColumnMoved(Integer FromIndex, Integer ToIndex) override;
     void CreateWnd() override;
+    // Widths.
+    void Loaded() override;
+    void ChangeScale(Integer M, Integer D) override;
+    void DoContextPopup(const TPoint& MousePos, bool& Handled) override;
 
 private:
     void SumListChanged();
+    // Widths.
+    Integer TitleContentWidth(TColumnQz* Column, TCanvas* Canvas);
+    Integer DataContentWidth(TColumnQz* Column, TCanvas* Canvas);
+    Integer FooterContentWidth(TColumnQz* Column, TCanvas* Canvas);
     // Life cycle.
     void CreateOwnedGridObjects();
     void CreateChildWindows();
     void TitleImageListChanged(TObject* Sender);
+    // Menus.
+    void DescribeCell(TDBGridCellContextQz& Context, const TPoint& Point);
     // Overrides.
     TGroupDataTreeNodeKindQz CurrentRowNodeKind();
     TColumnQz* SelectedColumn();
@@ -1804,10 +1993,14 @@ private:
     // Life cycle and owned objects.
     bool FInternalGrid = false;
     std::unique_ptr<TGridRowPanelQz> FRowPanel;
-    TDBGridQzAllowedSelections FAllowedSelections{gstRecordBookmarks, gstRectangle, gstColumns, gstAll};
     TGridCoord FPressedTitleCell{-1, -1};
     std::unique_ptr<TGroupRowParamsQz> FGroupRowParams;
     std::unique_ptr<TGroupFooterParamsQz> FGroupFooterParams;
+    std::unique_ptr<TDBGridTitleParamsQz> FTitleParams;
+    std::unique_ptr<TDBGridIndicatorParamsQz> FIndicatorParams;
+    std::unique_ptr<TBookmarkListQz> FBookmarks;
+    std::unique_ptr<TDBGridQzSelection> FSelection;
+    std::unique_ptr<TDBGridQzSelection> FScratchSelection;
     std::unique_ptr<TChangeLink> FTitleImageChangeLink;
     Integer FFilterEditColumn = -1;
     Integer FDefaultDataRowHeight = 0;
@@ -1821,6 +2014,10 @@ private:
     String FLoadingText;
     bool FSumListRecalculating = false;
     std::unique_ptr<TGridEmptyDataInfoQz> FEmptyDataInfo;
+    std::unique_ptr<TGridTreeViewParamsQz> FTreeViewParams;
+    std::unique_ptr<TDBGridQzIndicatorTitle> FIndicatorTitle;
+    std::unique_ptr<TDBGridQzPopupMenuParams> FPopupMenuParams;
+    TPopupMenu* FAggregatePopupMenu = nullptr; // owned as a component
     // Row model.
     Integer FIndicatorWidth = 0;
     Integer FIndicatorCheckBoxWidth = 0;
@@ -1830,15 +2027,97 @@ private:
     friend class TDBGridQzSelection;
     friend class TDBGridQzSelectionCols;
     friend class TDBGridQzSelectionRect;
+    // Scrolling.
+    TRect CurrentRowRect();
+    TRect DataRowsBand();
+    // False when the whole grid was invalidated instead.
+    bool ScrollDataRows(Integer Distance);
+    void ShowEditorIfAlways();
+    void ReloadEditorIfFieldChanged();
+    bool FUpdatingFromIncSearch = false;
+    TDBGridQzAllowedSelections FAllowedSelections{gstRecordBookmarks, gstRectangle, gstColumns, gstAll};
     // Footers.
     std::unique_ptr<TFont> FFooterFont = std::make_unique<TFont>();
+    // Widths.
+    Integer FMinAutoFitWidth = 0;
     // Multi-title header tree.
     friend class THeadTreeNode;
     std::unique_ptr<THeadTreeNode> FHeadTree = std::make_unique<THeadTreeNode>(QStringLiteral("Root"), 0, 0);
     std::vector<THeadTreeNode*> FColumnLeaves;
     Integer CalcSubtreeHeights(TCanvas* Canvas, THeadTreeNode* Node);
     Integer MeasureNodeCaption(TCanvas* Canvas, THeadTreeNode* Node);
+    // Lines.
+    struct TCellLineQz;
+    void ApplyTitleLineRule(TCellLineQz& Line);
+    void ApplyFilterLineRule(TCellLineQz& Line);
+    void ApplyIndicatorLineRule(TCellLineQz& Line);
+    void ApplyDataLineRule(TCellLineQz& Line);
+    void ApplyFooterLineRule(TCellLineQz& Line);
+    bool ApplyBoundaryLineRule(TCellLineQz& Line);
+    Integer LastVisibleLineCol();
+    Integer LastVisibleLineRow();
+    TColor DataBoundaryLineColor();
+    TColor FilterRowLineColor();
+    // Painting.
+    void ResetDuplicateMarks();
+    bool IsDuplicateMarked(Integer DataCol, Integer DataRow) const;
+    void MarkDuplicate(Integer DataCol, Integer DataRow);
+    TDBGridCellFrameParamsQz IndicatorFrameParams(const TRect& Rect, TColor Color, bool Title, bool Pressed,
+                                                  bool Selected, bool Draw3D);
+    void PaintIndicatorCellBackground(const TRect& Rect, TColor Color, bool Title, bool Pressed, bool Selected,
+                                      bool Draw3D, bool Themed);
+    void PaintIndicatorDataCell(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
+                                const TRect& Rect, Integer DataRow, Integer DataCol, TColor Color, bool Draw3D,
+                                bool Themed);
+    void PaintIndicatorRecordCount(const TRect& Rect);
+    void WriteRecNoText(const String& Text, const TRect& Rect);
+    Integer IndicatorGlyphIndex(TDataSetState State, bool Selected);
+    bool IsIndicatorRowSelected(Integer DataCol);
+    String IndicatorRecNoText(Integer RecNo, bool Current);
+    bool IsTitleFilterButtonShown(TColumnQz* Column, Integer ACol, Integer ARow);
+    void FireGetBtnParams(TColumnQz* Column, TFont* AFont, TDBGirdDrawTitleStateQz& State);
+    TRect FillTitleBackground(const TRect& Rect, const TDBGirdDrawTitleStateQz& State, TGridDrawState DrawState,
+                              bool Themed);
+    Integer SortMarkedColumnCount();
+    void PaintTitleSortMarker(TColumnQz* Column, const TRect& Content, const TDBGirdDrawTitleStateQz& State,
+                              Integer Shift, Integer IndexWidth);
+    TRect TitleFilterButtonRect(const TRect& Content, bool Draw3D);
+    void PaintTitleFilterButton(TColumnQz* Column, const TRect& Content, TRect& Text,
+                                const TDBGirdDrawTitleStateQz& State);
+    void PaintTitleLevel(THeadTreeNode* Node, const TRect& Rect, TColor Color, bool EndEllipsis);
+    bool PaintFilterCell(Integer ACol, Integer ARow, bool& ColorsChanged, TGridDrawState State, const TRect& Rect,
+                         Integer DataCol);
+    TColor DataRowColor(TColumnQz* Column);
+    bool IsDataFocusRectDrawn();
+    String DataCellText(TColumnQz* Column);
+    void HideDuplicateLines(const TRect& Rect, TColumnQz* Column, bool Top, bool Bottom, Integer DataCol,
+                            Integer DataRow);
+    bool IsSameAsNeighbour(TColumnQz* Column, Integer DataRow, Integer Offset);
+    String NeighbourCellText(TColumnQz* Column, Integer DataRow);
+    void PaintRequiredMark(TColumnQz* Column, const TRect& Rect);
+    void PaintIncSearchText(TColumnQz* Column, const TRect& Rect, TColCellParamsQz* Params);
+    void FillRectWithStyle(const TRect& Rect, TColor Color, TGridCellFillStyleQz FillStyle);
+    bool FSnapshotShown = false;
+    std::unique_ptr<TBitmap> FSnapshot = std::make_unique<TBitmap>();
+    // Per data column, the rows whose upper line duplicate hiding covered.
+    std::vector<std::vector<bool>> FDuplicateMarks;
+    // The grid row of the last painted row marker.
+    Integer FIndicatorMarkerRow = -1;
+    // Hover.
+    void UpdateIndicatorHotPart(const TGridCoord& Hot, Integer X, Integer Y, bool SameCell);
+    void UpdateDataColumnHotPart(const TGridCoord& Hot, Integer X, Integer Y);
+    void UpdateTitleRowHot(const TGridCoord& Hot, const TGridCoord& Previous);
+    bool IsHighlightSelected(Integer DataCol);
+    Integer FCellHotPart = -1;
+    bool FMouseOverParentPart = false;
+    bool FTitleRowHot = false;
 };
+
+// The text of a record-number cell of the indicator: empty below 1 and on
+// the current row while inserting; the number for record 1, the last
+// record, the current row and the multiples of a positive Step; for the
+// others "-" where the remainder is half an even Step, else a middle dot.
+String IndicatorRecNoTextQz(Integer RecNo, Integer RecordCount, bool Current, bool Inserting, Integer Step);
 
 // The published grid the windows place.
 class TDBGridQz : public TCustomDBGridQz {
@@ -1890,6 +2169,16 @@ struct TDBGirdDrawTitleStateQz {
     bool BorderInFillStyle = false;
     bool Draw3D = false;
     bool CellBorderInFillStyle = false; // False on the last visible column
+    // What the title painters add.
+    String Caption;
+    bool ThemedFill = false;
+    bool FilterButton = false;
+    bool ShowSortIndex = true;
+    bool Highlighted = false;
+    TTextLayout Layout = tlTop;
+    TTextOrientationQz Orientation = tohHorizontal;
+    TSortMarkerQz SortMarker = smNoneQz;
+    bool MultiLineRows = false;
 };
 
 class TDBGridQzStyle : public TComponent {
@@ -2032,15 +2321,19 @@ void StopWaitCursor();
 class TDBGridQzMenuItem : public TMenuItem {
     T_CLASS(TDBGridQzMenuItem, TMenuItem)
 public:
-    // 1 Cut, 2 Copy, 3 Paste, 4 Delete, 5 Select all.
+    // 1 Cut, 2 Copy, 3 Paste, 4 Delete, 5 Select all; 0 an aggregate item,
+    // whose Tag holds the aggregate.
     TDBGridQzMenuItem(TComponent* AOwner, Integer ActionKind) : TMenuItem(AOwner), FActionKind(ActionKind) {}
     Integer GetActionKind() const { return FActionKind; }
     TCustomDBGridQz* GetGrid() const { return FGrid; }
     void SetGrid(TCustomDBGridQz* Value) { FGrid = Value; }
+    TGroupFooterColumnItemQz* GetFooterItem() const { return FFooterItem; }
+    void SetFooterItem(TGroupFooterColumnItemQz* Value) { FFooterItem = Value; }
 
 private:
     Integer FActionKind;
     TCustomDBGridQz* FGrid = nullptr;
+    TGroupFooterColumnItemQz* FFooterItem = nullptr;
 };
 
 // A column's entry in the columns submenu.
@@ -2098,8 +2391,8 @@ public:
     virtual void ApplyFilterText(TCustomDBGridQz* Grid, const String& Text1, const String& Text2, bool Flag);
     virtual void ApplySorting(TCustomDBGridQz* Grid);
     virtual void ShowFindDialog(TCustomDBGridQz* Grid, const String& Text, bool Option, const String& FieldName);
-    virtual void BuildCellContextMenu(TCustomDBGridQz* Grid, const TGridCoord& Cell, TMouseButton Button,
-                                      TShiftState Shift, Integer X, Integer Y);
+    // The grid's BuildGlobalPopupMenu.
+    virtual void BuildCellContextMenu(TCustomDBGridQz* Grid, TPopupMenu*& Menu, const TDBGridCellContextQz& Context);
     virtual Byte GetDefaultFilterOperator(TCustomDBGridQz* Grid, TColumnQz* Column, Integer ValueKind);
     // 1 for smDownQz, 0 for smUpQz; smNoneQz raises.
     virtual Integer GetSortOrder(TSortMarkerQz Marker);
@@ -2108,8 +2401,8 @@ public:
     virtual Integer GetRecNoWidth(TCustomDBGridQz* Grid);
     virtual bool IsColumnSearchable(TCustomDBGridQz* Grid, TColumnQz* Column);
     virtual bool IsColumnSortable(TCustomDBGridQz* Grid, TColumnQz* Column);
-    virtual void FillGlobalPopupMenu(TCustomDBGridQz* Grid, const TGridCoord& Cell, TMouseButton Button,
-                                     TShiftState Shift, Integer X, Integer Y);
+    // The grid's ShowDataGroupFooterMenu.
+    virtual void FillGlobalPopupMenu(TCustomDBGridQz* Grid, TPopupMenu* Menu, const TDBGridCellContextQz& Context);
     virtual void BuildIndicatorTitleMenu(TCustomDBGridQz* Grid, TPopupMenu*& Menu);
     virtual void DefaultApplyFilter(TCustomDBGridQz* Grid);
     virtual void DefaultApplySorting(TCustomDBGridQz* Grid);
@@ -2190,7 +2483,10 @@ TDBGridQzCenter* GetDBGridDefaultCenter();
 // The indicator-title menu all grids share, owned by the screen; made on
 // first use.
 TPopupMenu* DBGridQzIndicatorTitlePopupMenu();
-// Frees the shared menu and its shared items (the library's end).
+// The popup that a right click shows when menus are built on popup, shared
+// by all grids and owned by the screen; made on first use.
+TPopupMenu* DBGridQzGlobalPopupMenu();
+// Frees the shared menus and their shared items (the library's end).
 void FreeDBGridQzSharedMenus();
 
 // ===========================================================================

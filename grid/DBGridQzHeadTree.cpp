@@ -166,7 +166,7 @@ void THeadTreeNode::BuildFromColumns(TCustomDBGridQz* Grid)
     FreeAllChild();
     TDBGridColumnsQz* columns = Grid->GetColumns();
     const bool colLines = Grid->GetOptions().Contains(dgColLines);
-    const bool vertLines = Grid->GetTitleVertLines();
+    const bool vertLines = Grid->GetTitleParams()->GetVertLines();
     const bool filterAlwaysDrawn = Grid->GetSTFilter()->GetFilterButtonDrawTime() == fbdtAlwaysQz;
     std::vector<THeadTreeNode*>& leaves = Grid->FColumnLeaves;
     leaves.assign(columns->GetCount(), nullptr);
@@ -245,7 +245,7 @@ Integer TCustomDBGridQz::CalcSubtreeHeights(TCanvas* Canvas, THeadTreeNode* Node
     do {
         const Integer subtree = child->FirstChild ? CalcSubtreeHeights(Canvas, child) : 0;
         Integer total = subtree + MeasureNodeCaption(Canvas, child);
-        if (GetTitleBorderInFillStyle() && child->Parent == FHeadTree.get())
+        if (GetTitleParams()->GetBorderInFillStyle() && child->Parent == FHeadTree.get())
             ++total;
         largest = std::max(largest, total);
         subtreeHeights.emplace_back(child, subtree);
@@ -274,5 +274,5 @@ Integer TCustomDBGridQz::MeasureNodeCaption(TCanvas* Canvas, THeadTreeNode* Node
         DrawText(Canvas->GetHandle(), text, -1, rect, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
         textHeight = rect.Height();
     }
-    return textHeight + GetTitleVTitleMargin();
+    return textHeight + GetTitleParams()->GetVTitleMargin();
 }

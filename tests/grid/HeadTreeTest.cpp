@@ -7,17 +7,9 @@
 
 namespace {
 
-class TTitleLinesGrid : public TDBGridQz {
-    T_CLASS(TTitleLinesGrid, TDBGridQz)
-public:
-    using TDBGridQz::TDBGridQz;
-    bool VertLines = true;
-    bool GetTitleVertLines() override { return VertLines; }
-};
-
 struct CaptionGrid {
     TGuiDriver Driver;
-    std::unique_ptr<TTitleLinesGrid> Grid{new TTitleLinesGrid(nullptr)};
+    std::unique_ptr<TDBGridQz> Grid{new TDBGridQz(nullptr)};
 
     explicit CaptionGrid(std::initializer_list<const char*> Captions, Integer Width = 80)
     {
@@ -137,7 +129,7 @@ TEST(HeadTree, GroupWidthsAndLeafBands)
     for (const auto& w : widths) {
         TDBGridOptions options = g.Grid->GetOptions() - TDBGridOptions{dgColLines};
         g.Grid->SetOptions(w.ColLines ? options + TDBGridOptions{dgColLines} : options);
-        g.Grid->VertLines = w.TitleLines;
+        g.Grid->GetTitleParams()->SetVertLines(w.TitleLines);
         g.Column(2)->SetVisible(w.Visible);
         g.Build();
         EXPECT_EQ(g.Grid->GetColumnLeaf(2)->Width, w.Width) << w.ColLines << w.TitleLines << w.Visible;

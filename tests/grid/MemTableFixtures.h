@@ -36,7 +36,9 @@ public:
     void MoveToViewIndex(Integer Index) override
     {
         ViewMoves.push_back(Index);
-        if (Index >= 0)
+        // A real table shows another view record without ending an edit;
+        // this one moves only while browsing.
+        if (Index >= 0 && GetState() == dsBrowse)
             SetRecNo(Index + 1);
     }
     std::vector<TObject*> ClientGrids;
