@@ -28,7 +28,7 @@ Integer InitCount = 0;
 struct TPopupItems {
     std::unique_ptr<TPopupListboxItemQzLine> Line;
     std::array<std::unique_ptr<TPopupListboxItemQzSort>, 2> Sort; // kind 1, kind 2
-    std::array<std::unique_ptr<TPopupListboxItemQzSpec>, 6> Spec;
+    std::array<std::unique_ptr<TPopupListboxItemQzSpec>, 6> Special; // kinds 0-5
     std::unique_ptr<TPopupListboxItemQzData> Data;
 };
 TPopupItems* PopupItems = nullptr;
@@ -94,8 +94,8 @@ void CreatePopupItems()
     PopupItems->Line = std::make_unique<TPopupListboxItemQzLine>();
     PopupItems->Sort[1] = std::make_unique<TPopupListboxItemQzSort>(2);
     PopupItems->Sort[0] = std::make_unique<TPopupListboxItemQzSort>(1);
-    for (Integer kind = 0; kind < Integer(PopupItems->Spec.size()); ++kind)
-        PopupItems->Spec[kind] = std::make_unique<TPopupListboxItemQzSpec>(kind);
+    for (Integer kind = 0; kind < Integer(PopupItems->Special.size()); ++kind)
+        PopupItems->Special[kind] = std::make_unique<TPopupListboxItemQzSpec>(kind);
     PopupItems->Data = std::make_unique<TPopupListboxItemQzData>();
 }
 
@@ -135,7 +135,7 @@ TPopupListboxItemQzLine* GetPopupListboxItemQzLine()
 
 TPopupListboxItemQzSpec* GetPopupListboxItemQzSpec(Integer Kind)
 {
-    return PopupItems->Spec.at(Kind).get();
+    return PopupItems->Special.at(Kind).get();
 }
 
 TPopupListboxItemQzData* GetPopupListboxItemQzData()
