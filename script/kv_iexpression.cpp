@@ -375,7 +375,10 @@ void TkvExpression::AddOperand(const Variant& AValue)
 
 void TkvExpression::AddDesignator(TkvDesignator* ADesignator)
 {
-    AddNode(new TkvDesignatorNode(ADesignator));
+    if (ADesignator->Kind == dkCall)
+        AddNode(new TkvCallNode(ADesignator));
+    else
+        AddNode(new TkvDesignatorNode(ADesignator));
 }
 
 void TkvExpression::AddSet(TkvSetExpression* ASet)

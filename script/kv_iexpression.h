@@ -55,6 +55,14 @@ public:
     const Variant* ValueSlot; // FastRef's value, when it is a plain variable
 };
 
+// A call of a script procedure, run without the designator's virtual call.
+class TkvCallNode final : public TkvDesignatorNode {
+    T_CLASS(TkvCallNode, TkvDesignatorNode)
+public:
+    using TkvDesignatorNode::TkvDesignatorNode;
+    Variant GetValue() override;
+};
+
 class TkvSetNode : public TkvOperandNode {
     T_CLASS(TkvSetNode, TkvOperandNode)
 public:

@@ -1,8 +1,9 @@
-// Designators (access paths), the array and string index helpers and set
-// constructors.
+// Designators (access paths), script procedure calls, the array and string
+// index helpers and set constructors.
 #include "kv_iconst.h"
 #include "kv_iexpression.h"
 #include "kv_iinterpreter_p.h"
+#include "kv_istack.h"
 #include "kv_itools.h"
 #include "kv_xml.h"
 
@@ -156,7 +157,6 @@ bool CallsDirectly(TkvDesignator* D)
 }
 
 // A single argument goes straight into its parameter, without a copy.
-// Inline in both of the call's paths: it runs for every script call.
 [[gnu::always_inline]] inline void StoreCallArguments(TkvDesignatorItem* Step, TkvProcVariable* Proc)
 {
     if (Step->Count() != 1 || Proc->Count() == 0) {
@@ -169,19 +169,94 @@ bool CallsDirectly(TkvDesignator* D)
         param->Value = std::move(value);
 }
 
-Variant CallProcedure(TkvDesignator* D)
+// Nesting of running script procedures, across all scripts.
+Integer CallDepth = 0;
+
+TkvScript* MainProgramOf(TkvScript* Script)
+{
+    for (; Script; Script = Script->Parent)
+        if (Script->MainProgram)
+            return Script;
+    return nullptr;
+}
+
+// The state one call changes, put back when the call ends in any way.
+class TCallFrame {
+public:
+    explicit TCallFrame(TkvProcVariable* Proc)
+        : FProc(Proc)
+        , FLocal(Proc->LocalScript)
+        , FMain(MainProgramOf(FLocal))
+        , FWasExecuting(Proc->Executing)
+        , FBreak(FLocal->BreakRequested)
+        , FContinue(FLocal->ContinueRequested)
+    {
+        if (CallDepth >= kvMaxCallDepth || kvStackExhausted())
+            throw Exception(SCallDepthExceeded);
+        ++CallDepth;
+        FProc->Executing = true;
+        if (FMain) {
+            FActiveScope = FMain->ActiveScope;
+            FMain->ActiveScope = FLocal;
+        }
+        // A recursive call shares the local script: a stray break or
+        // continue of this call must not reach the caller's loop.
+        FLocal->BreakRequested = false;
+        FLocal->ContinueRequested = false;
+        ClearRunFlags();
+    }
+    ~TCallFrame()
+    {
+        ClearRunFlags();
+        FLocal->BreakRequested = FBreak;
+        FLocal->ContinueRequested = FContinue;
+        if (FMain)
+            FMain->ActiveScope = FActiveScope;
+        FProc->Executing = FWasExecuting;
+        --CallDepth;
+    }
+    TCallFrame(const TCallFrame&) = delete;
+    TCallFrame& operator=(const TCallFrame&) = delete;
+
+private:
+    void ClearRunFlags()
+    {
+        FLocal->ExitRequested = false;
+        FLocal->Terminated = false;
+    }
+
+    TkvProcVariable* FProc;
+    TkvScript* FLocal;
+    TkvScript* FMain;
+    TkvScript* FActiveScope = nullptr;
+    bool FWasExecuting;
+    bool FBreak;
+    bool FContinue;
+};
+
+// Runs the procedure's body with its parameters as they stand; a
+// function's Result.
+[[gnu::always_inline]] inline Variant RunProcedure(TkvProcVariable* Proc)
+{
+    {
+        TCallFrame frame(Proc);
+        Proc->LocalScript->RootStatement->RunBlock();
+    }
+    // Result is a plain variable.
+    return Proc->IsFunc ? Proc->Target->Value : Null();
+}
+
+// A script procedure's call with the arguments of D's single step, run in
+// the caller's native frame: an expression's call of a script function
+// costs one native call, not a chain of them.
+[[gnu::always_inline]] inline Variant CallProcedure(TkvDesignator* D)
 {
     TkvDesignatorItem* step = D->Steps(0);
     auto* proc = static_cast<TkvProcVariable*>(step->Ref);
-    if (!proc->Executing) {
-        StoreCallArguments(step, proc);
-        proc->WantResult = D->WantResult;
-        return proc->GetValue();
-    }
     TSavedLocals saved(proc);
     StoreCallArguments(step, proc);
     proc->WantResult = D->WantResult;
-    return proc->GetValue();
+    return RunProcedure(proc);
 }
 
 // The fast forms, shared by the designator classes and by a general
@@ -385,6 +460,16 @@ Variant TkvDesignator::EvaluateStep(Integer Index, Integer Last, bool Write, con
 Variant TkvCallDesignator::GetValue()
 {
     return CallsDirectly(this) ? CallProcedure(this) : TkvDesignator::GetValue();
+}
+
+Variant TkvCallNode::GetValue()
+{
+    return CallsDirectly(Designator) ? CallProcedure(Designator) : Designator->GetValue();
+}
+
+Variant TkvProcVariable::GetValue()
+{
+    return RunProcedure(this);
 }
 
 Variant TkvStringDesignator::GetValue()

@@ -181,7 +181,19 @@ public:
     TkvStatement(TkvScript* AProgram, const String& ASourcePos, const String& AUnitName);
     // Runs the block: each child while the program is not terminated, up to
     // a break, continue or exit.
-    virtual void Execute();
+    virtual void Execute() { RunBlock(); }
+    // What Execute does for a plain block, without the virtual call: the
+    // blocks of statements, branches and procedure bodies run this way.
+    void RunBlock()
+    {
+        const Integer count = Count();
+        if (count == 0 || Program->Terminated)
+            return;
+        if (count == 1)
+            Child(0)->Execute();
+        else
+            ExecuteEach(count);
+    }
     void RunLine() { Program->RunLine(UnitName, SourcePos); }
 
     TkvScript* Program;
@@ -190,13 +202,15 @@ public:
 
 protected:
     TkvStatement* Child(Integer Index) const { return static_cast<TkvStatement*>(Items(Index)); }
-    void ExecuteBlock() { TkvStatement::Execute(); }
     bool Terminated() const { return Program->Terminated; }
     // After one pass of a loop body: true when the loop must end; clears
     // ContinueRequested otherwise.
     bool LoopBodyEnds() const;
     void EndLoop() const;
     static bool IsTrue(TkvCustomExpression* Test);
+
+private:
+    void ExecuteEach(Integer Count);
 };
 
 class TkvAssignmentStmt : public TkvStatement {
