@@ -145,10 +145,10 @@ TkvOperatorNode::TkvOperatorNode(Byte AOpCode)
         }                                                                       \
         Variant GetValue() override                                             \
         {                                                                       \
+            if (LeftHeld)                                                       \
+                return Compute(*LeftHeld, *RightHeld);                          \
             if (Left->ChainLink)                                                \
                 return EvaluateChain();                                         \
-            if (Left->Held && Right->Held)                                      \
-                return Compute(*Left->Held, *Right->Held);                      \
             return Self::Apply(Left->GetValue());                               \
         }                                                                       \
                                                                                 \
@@ -375,7 +375,7 @@ void TkvExpression::AddOperand(const Variant& AValue)
 
 void TkvExpression::AddDesignator(TkvDesignator* ADesignator)
 {
-    if (ADesignator->Kind == dkCall)
+    if (dynamic_cast<TkvCallDesignator*>(ADesignator))
         AddNode(new TkvCallNode(ADesignator));
     else
         AddNode(new TkvDesignatorNode(ADesignator));
@@ -484,6 +484,10 @@ bool TypeOperator(TkvOperatorNode* Op, const TkvScript* Script)
     const TkvTypeRec left = TypeOf(Op->Left);
     const TkvTypeRec right = TypeOf(Op->Right);
     Op->Logical = left.Code == tcBoolean && right.Code == tcBoolean;
+    if (Op->Left && Op->Right && Op->Left->Held && Op->Right->Held) {
+        Op->LeftHeld = Op->Left->Held;
+        Op->RightHeld = Op->Right->Held;
+    }
     Op->TypeCode = left.Code;
     Op->TypeName = left.Name;
     if (Op->OpCode == ocLeftBracket)

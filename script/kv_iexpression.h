@@ -112,6 +112,10 @@ public:
 
     Byte OpCode;
     bool Logical = false; // both operands are Boolean
+    // Where the operands hold their values, when both are held: a binary
+    // operator reads them there without visiting the operand nodes.
+    const Variant* LeftHeld = nullptr;
+    const Variant* RightHeld = nullptr;
 
 protected:
     Variant EvaluateChain();

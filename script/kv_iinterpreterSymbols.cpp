@@ -140,3 +140,11 @@ void TkvProcVariable::CollectSavedLocals()
     }
     FSavedLocalsOf = LocalScript->Count();
 }
+
+TkvScript* TkvProcVariable::FindMainProgram() const
+{
+    for (TkvScript* script = LocalScript; script; script = script->Parent)
+        if (script->MainProgram)
+            return script;
+    return nullptr;
+}

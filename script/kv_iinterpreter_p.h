@@ -119,6 +119,8 @@ private:
     void StoreIndexes();
 };
 
+class TkvExpression;
+
 // A call of a script procedure: without var parameters it runs the
 // procedure directly, otherwise through the general path.
 class TkvCallDesignator : public TkvDesignator {
@@ -126,6 +128,14 @@ class TkvCallDesignator : public TkvDesignator {
 public:
     using TkvDesignator::TkvDesignator;
     Variant GetValue() override;
+
+    // Settled at the first call: the path, the procedure, and for a call of
+    // one argument the argument and the parameter it goes to.
+    enum TPath : Byte { cpUnknown, cpDirect, cpGeneral };
+    TPath Path = cpUnknown;
+    TkvProcVariable* Proc = nullptr;
+    TkvExpression* Argument = nullptr;
+    TkvParamItem* Param = nullptr;
 };
 
 // Element access on the array held by ParentRef's Value, one index
