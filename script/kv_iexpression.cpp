@@ -145,15 +145,16 @@ TkvOperatorNode::TkvOperatorNode(Byte AOpCode)
         }                                                                       \
         Variant GetValue() override                                             \
         {                                                                       \
-            if (LeftHeld)                                                       \
-                return Compute(*LeftHeld, *RightHeld);                          \
-            if (Left->ChainLink)                                                \
-                return EvaluateChain();                                         \
-            return Self::Apply(Left->GetValue());                               \
+            return LeftHeld ? Compute(*LeftHeld, *RightHeld) : Evaluate();      \
         }                                                                       \
                                                                                 \
     private:                                                                    \
         static Variant Compute(const Variant& l, const Variant& r) { return Result; } \
+        /* Out of line: the held operands' path needs no frame of its own. */   \
+        [[gnu::noinline]] Variant Evaluate()                                    \
+        {                                                                       \
+            return Left->ChainLink ? EvaluateChain() : Self::Apply(Left->GetValue()); \
+        }                                                                       \
     };
 
 namespace {

@@ -68,20 +68,27 @@ Variant TkvAssignmentStmt::Combine(const Variant&, const Variant& Operand) const
     return Operand;
 }
 
-// Inline: a return runs it without a second call.
+// Inline: a return runs it without a second call. A value stored into a
+// plain variable's place, the everyday case, runs here; the others out of
+// line.
 inline void TkvAssignmentStmt::Assign()
 {
     RunLine();
     if (Terminated())
         return;
+    if (!WriteSlot || Compound) {
+        AssignOtherwise();
+        return;
+    }
+    Variant value = ReadFrom->GetValue();
+    if (!WriteTo->ReadOnly)
+        *WriteSlot = std::move(value);
+}
+
+void TkvAssignmentStmt::AssignOtherwise()
+{
     if (!Compound) {
-        if (!WriteSlot) {
-            WriteTo->SetValue(ReadFrom->GetValue());
-            return;
-        }
-        Variant value = ReadFrom->GetValue();
-        if (!WriteTo->ReadOnly)
-            *WriteSlot = std::move(value);
+        WriteTo->SetValue(ReadFrom->GetValue());
         return;
     }
     const Variant current = WriteTo->GetValue();

@@ -242,6 +242,7 @@ public:
 protected:
     // Stores the source's value, combined with the target's for a compound.
     void Assign();
+    [[gnu::noinline]] void AssignOtherwise();
     virtual Variant Combine(const Variant& Current, const Variant& Operand) const;
     virtual bool IsCompound() const { return false; }
 };
