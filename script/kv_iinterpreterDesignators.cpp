@@ -247,7 +247,6 @@ private:
     } else {
         StoreArguments(D->Steps(0), Proc);
     }
-    Proc->WantResult = D->WantResult;
     return RunProcedure(Proc);
 }
 
