@@ -145,15 +145,16 @@ TkvOperatorNode::TkvOperatorNode(Byte AOpCode)
         }                                                                       \
         Variant GetValue() override                                             \
         {                                                                       \
-            if (Left->ChainLink)                                                \
-                return EvaluateChain();                                         \
-            if (Left->Held && Right->Held)                                      \
-                return Compute(*Left->Held, *Right->Held);                      \
-            return Self::Apply(Left->GetValue());                               \
+            return LeftHeld ? Compute(*LeftHeld, *RightHeld) : Evaluate();      \
         }                                                                       \
                                                                                 \
     private:                                                                    \
         static Variant Compute(const Variant& l, const Variant& r) { return Result; } \
+        /* Out of line: the held operands' path needs no frame of its own. */   \
+        [[gnu::noinline]] Variant Evaluate()                                    \
+        {                                                                       \
+            return Left->ChainLink ? EvaluateChain() : Self::Apply(Left->GetValue()); \
+        }                                                                       \
     };
 
 namespace {
@@ -375,7 +376,10 @@ void TkvExpression::AddOperand(const Variant& AValue)
 
 void TkvExpression::AddDesignator(TkvDesignator* ADesignator)
 {
-    AddNode(new TkvDesignatorNode(ADesignator));
+    if (dynamic_cast<TkvCallDesignator*>(ADesignator))
+        AddNode(new TkvCallNode(ADesignator));
+    else
+        AddNode(new TkvDesignatorNode(ADesignator));
 }
 
 void TkvExpression::AddSet(TkvSetExpression* ASet)
@@ -481,6 +485,10 @@ bool TypeOperator(TkvOperatorNode* Op, const TkvScript* Script)
     const TkvTypeRec left = TypeOf(Op->Left);
     const TkvTypeRec right = TypeOf(Op->Right);
     Op->Logical = left.Code == tcBoolean && right.Code == tcBoolean;
+    if (Op->Left && Op->Right && Op->Left->Held && Op->Right->Held) {
+        Op->LeftHeld = Op->Left->Held;
+        Op->RightHeld = Op->Right->Held;
+    }
     Op->TypeCode = left.Code;
     Op->TypeName = left.Name;
     if (Op->OpCode == ocLeftBracket)

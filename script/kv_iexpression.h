@@ -55,6 +55,14 @@ public:
     const Variant* ValueSlot; // FastRef's value, when it is a plain variable
 };
 
+// A call of a script procedure, run without the designator's virtual call.
+class TkvCallNode final : public TkvDesignatorNode {
+    T_CLASS(TkvCallNode, TkvDesignatorNode)
+public:
+    using TkvDesignatorNode::TkvDesignatorNode;
+    Variant GetValue() override;
+};
+
 class TkvSetNode : public TkvOperandNode {
     T_CLASS(TkvSetNode, TkvOperandNode)
 public:
@@ -104,6 +112,10 @@ public:
 
     Byte OpCode;
     bool Logical = false; // both operands are Boolean
+    // Where the operands hold their values, when both are held: a binary
+    // operator reads them there without visiting the operand nodes.
+    const Variant* LeftHeld = nullptr;
+    const Variant* RightHeld = nullptr;
 
 protected:
     Variant EvaluateChain();

@@ -176,3 +176,23 @@ TEST(ScriptCalls, StatementsAfterALeavingIfRunOnlyWhenItDoesNotLeave)
     // A statement that can never run is still compiled.
     EXPECT_FALSE(runner.Compile(QStringLiteral("int F() { return 1; Nowhere(); }\n{ F(); }")));
 }
+
+TEST(ScriptCalls, EvaluateReachesTheRunningProcedureAlsoWhenItRanBeforeTheFirstExecute)
+{
+    // The procedure runs once from the host before the script is a main
+    // program; a run afterwards still tells Evaluate where the locals are.
+    TRunner runner;
+    ASSERT_TRUE(runner.Compile(QStringLiteral("function F(a: Integer): Integer;\nvar loc: Integer;\n"
+                                              "begin\n  loc := a * 10;\n  Result := loc\nend;\n"
+                                              "begin Print(F(4)) end.")));
+    Variant result;
+    runner.Script.CallFunction(QStringLiteral("F"), VarArrayOf({Variant(1)}), result);
+    EXPECT_EQ(result.AsInteger(), 10);
+    QStringList seen;
+    runner.Script.OnRunLine = [&](TkvScript*, const String&, const String& pos) {
+        if (pos.startsWith(QStringLiteral("5:")))
+            seen << VarToStr(runner.Script.Evaluate(QStringLiteral("loc + a")));
+    };
+    runner.Script.Execute();
+    EXPECT_EQ(Str(seen.join(u' ')), "44");
+}
