@@ -18,6 +18,9 @@ public:
     ~TkvExpressionNode() override;
     // A smaller number binds tighter.
     virtual Integer Priority() const = 0;
+    // The value as the test of a branch or loop: True or False, raising
+    // when it is neither.
+    virtual bool Test();
 
     TkvExpressionNode* Left = nullptr;
     TkvExpressionNode* Right = nullptr;
@@ -143,6 +146,8 @@ public:
     String Finish();
 
     Variant GetValue() override { return Root ? Root->GetValue() : Null(); }
+    // GetValue as the test of a branch or loop.
+    bool Test() { return Root ? Root->Test() : Null().AsBoolean(); }
     // Writes through the single designator of a writable expression.
     void SetValue(const Variant& AValue) override;
     // For "x := x op e" with D naming x: drops x and the operator from the

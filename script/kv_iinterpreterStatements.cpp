@@ -30,8 +30,7 @@ TkvStatement::TkvStatement(TkvScript* AProgram, const String& ASourcePos, const 
 // A test is a compiled expression, read without its virtual call.
 inline bool TkvStatement::IsTrue(TkvCustomExpression* Test)
 {
-    const Variant value = static_cast<TkvExpression*>(Test)->GetValue();
-    return value.VType() == varBoolean ? value.Bits() != 0 : value.AsBoolean();
+    return static_cast<TkvExpression*>(Test)->Test();
 }
 
 bool TkvStatement::LoopBodyEnds() const

@@ -88,6 +88,28 @@ TEST(ScriptCalls, IntegerOperatorsWidenAndCompareLikeVariants)
     }
 }
 
+TEST(ScriptCalls, ComparisonsDecideBranchesAsTheyPrint)
+{
+    // Operands held in variables and constants: a branch tests them without
+    // a value in between, and must agree with the value printed.
+    const struct {
+        const char* Expression;
+        const char* Printed;
+    } cases[] = {
+        {"i < 4", "True yes"},   {"i > 3", "False no"},  {"i <= 3", "True yes"},  {"i >= 4", "False no"},
+        {"i = 3", "True yes"},   {"i <> 3", "False no"}, {"x < i", "True yes"},   {"i = 3.0", "True yes"},
+        {"v < 'c'", "True yes"}, {"v = 'b'", "True yes"}, {"v > 'b'", "False no"}, {"i >= x", "True yes"},
+    };
+    for (const auto& c : cases) {
+        TRunner runner;
+        const String e = QString::fromUtf8(c.Expression);
+        const String source = QStringLiteral("var i: Integer; x: Extended; v: Variant;\n"
+                                             "begin i := 3; x := 2.5; v := 'b'; Print(")
+            + e + QStringLiteral("); if ") + e + QStringLiteral(" then Print('yes') else Print('no') end.");
+        EXPECT_EQ(runner.Printed(source), QString::fromUtf8(c.Printed)) << c.Expression;
+    }
+}
+
 TEST(ScriptCalls, TextsAddedToAVariantVariableKeepOtherHoldersApart)
 {
     // s grows in place; t keeps the text it was given, the sum uses s as it
