@@ -2185,7 +2185,7 @@ private:
     void WMChar(TWMChar& Message);
     bool OpenFilterRowByKey(TShiftState Shift);
     void RunShortcut(Word Key, TShiftState Shift);
-    bool RunIncSearchKey(Word Key, TShiftState Shift);
+    void RunIncSearchKey(Word Key, TShiftState Shift);
     void RunCtrlKey(Word& Key, TShiftState Shift);
     void RunPlainKey(Word& Key, TShiftState Shift);
     void ClearCheckBoxByDelete(Word Key, TShiftState Shift);
@@ -2201,7 +2201,7 @@ private:
     void ToggleTreeOrDetail(Word Key);
     bool SelectionMayExtend(TShiftState Shift);
     void StepSelectingRecord(Integer Step);
-    bool FilterEditorKey(Word& Key, TShiftState Shift);
+    void FilterEditorKey(Word& Key, TShiftState Shift);
     void PlaceRowPanelEditor();
     bool FRangeStarted = false;
     String FRangeAnchor;
