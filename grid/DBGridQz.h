@@ -113,7 +113,6 @@ using TDBGridDrawFooterCellEventQz = std::function<void(TObject* Sender, Integer
 using TDBGridGetBtnParamsEventQz = std::function<void(TObject* Sender, TColumnQz* Column, TFont* AFont,
                                                       TColor& Background, TSortMarkerQz& SortMarker, bool IsDown)>;
 using TGetHideDuplicatesValueEventQz = std::function<void(TColumnQz* Column, Variant& Value)>;
-using TDBGridCheckDrawRequiredStateEventQz = std::function<void(TObject* Sender, bool& DrawState)>;
 struct TDBGirdDrawTitleStateQz;
 struct TDBGridCellFrameParamsQz;
 using TGetFooterParamsEvent =
@@ -381,7 +380,6 @@ public:
     // Painting events.
     TDBGridAdvDrawDataCellEventQz OnAdvDrawDataCell;
     TGetHideDuplicatesValueEventQz OnGetHideDuplicatesValue;
-    TDBGridCheckDrawRequiredStateEventQz OnCheckDrawRequiredState;
 
     // Overrides of the bar.
     void SetField(TField* Value) override;
@@ -1730,7 +1728,6 @@ public:
     bool IsCellFillThemed(Integer Area, Integer Kind);
     TColor GetDrawColor(TColumnQz* Column);
     TColor GetDrawFontColor(TColumnQz* Column, TGridDrawState State);
-    TColCellParamsQz* GetColumnCellParams();
     bool ShowEditButtonsInCell(TColumnQz* Column, Integer ARow);
     void DrawFocusRect(TCanvas* Canvas, const TRect& Rect);
     TDBGridAdvDrawDataCellEventQz OnAdvDrawDataCell;

@@ -25,11 +25,6 @@ TColor TCustomDBGridQz::GetDrawFontColor(TColumnQz* Column, TGridDrawState)
     return GetStyle() ? GetStyle()->GetColumnFontColor(Column) : Column->GetFont()->GetColor();
 }
 
-TColCellParamsQz* TCustomDBGridQz::GetColumnCellParams()
-{
-    return static_cast<TColCellParamsQz*>(GetColCellParamsObject());
-}
-
 void TCustomDBGridQz::GetCellParams(TAxisBarQz* Bar, TFont* AFont, TGridDrawState State, TColor& Background)
 {
     if (OnGetCellParams)
@@ -242,7 +237,7 @@ void TCustomDBGridQz::PaintRequiredMark(TColumnQz* Column, const TRect& Rect)
         return;
     bool draw = true;
     if (Column->OnCheckDrawRequiredState)
-        Column->OnCheckDrawRequiredState(Column, draw);
+        Column->OnCheckDrawRequiredState(Column, field->GetAsString(), draw);
     if (!draw)
         return;
     TCanvas* canvas = GetCanvas();
