@@ -128,8 +128,13 @@ Char KeyPressChar(Word vk, const QString& text, TShiftState shift)
     case VK_DELETE: return Char(0);
     default: break;
     }
-    if (shift.Contains(ssCtrl) && !shift.Contains(ssAlt) && vk >= 'A' && vk <= 'Z')
-        return Char(char16_t(vk - 'A' + 1));
+    // As on the system: Ctrl with a letter types its control character,
+    // Ctrl with the space bar a space, Ctrl with any other key nothing.
+    if (shift.Contains(ssCtrl) && !shift.Contains(ssAlt)) {
+        if (vk >= 'A' && vk <= 'Z')
+            return Char(char16_t(vk - 'A' + 1));
+        return vk == VK_SPACE ? Char(u' ') : Char(0);
+    }
     if (text.size() == 1 && text[0].isPrint())
         return text[0];
     return Char(0);
