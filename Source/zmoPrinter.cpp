@@ -1,11 +1,11 @@
 #include "zmoPrinter.h"
 
 #include "PrintersDialog.h"
+#include "WinGdiPainter.h"
 
 #include "Math.h"
 #include "zmoRes.h"
 
-#include <QPainter>
 
 bool zmoLookupPaperSize(Integer Paper, Extended& Width, Extended& Height)
 {
@@ -162,27 +162,13 @@ void TzmoPrinter::BeginDoc()
     Printing = true;
 }
 
-void TzmoPrinter::BeginPage()
-{
-    const TRect page = FDevice->PageRect();
-    FPage = std::make_unique<QImage>(page.Width(), page.Height(), QImage::Format_RGB32);
-    FPage->fill(Qt::white);
-    Canvas->SetPage(FPage.get());
-}
+void TzmoPrinter::BeginPage() { Canvas->SetPage(FDevice->NewPage()); }
 
-void TzmoPrinter::EndPage()
-{
-    Canvas->SetPage(nullptr);
-    if (!FPage)
-        return;
-    const std::unique_ptr<QImage> page = std::move(FPage);
-    FDevice->NewPage()->drawImage(0, 0, *page);
-}
+void TzmoPrinter::EndPage() { Canvas->SetPage(nullptr); }
 
 void TzmoPrinter::EndDoc()
 {
     Canvas->SetPage(nullptr);
-    FPage.reset();
     Printing = false;
     Bin = -1;
     FDevice->EndDoc();
@@ -191,7 +177,6 @@ void TzmoPrinter::EndDoc()
 void TzmoPrinter::Abort()
 {
     Canvas->SetPage(nullptr);
-    FPage.reset();
     Printing = false;
     Bin = -1;
     FDevice->Abort();
@@ -261,12 +246,12 @@ void TzmoVirtualPrinter::SetPrintParams(Integer APaperSize, Extended APaperWidth
 
 TzmoPrinterCanvas::~TzmoPrinterCanvas() { SetPage(nullptr); }
 
-void TzmoPrinterCanvas::SetPage(QImage* Page)
+void TzmoPrinterCanvas::SetPage(QPainter* Page)
 {
     SetHandle(0);
     if (FPageDC)
         DeleteDC(FPageDC);
-    FPageDC = Page ? CreateImageDC(Page) : 0;
+    FPageDC = Page ? CreatePainterDC(Page) : 0;
     SetHandle(FPageDC);
     FitFontToPage();
 }

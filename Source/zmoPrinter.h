@@ -19,16 +19,17 @@ bool zmoLookupPaperSize(Integer Paper, Extended& Width, Extended& Height);
 
 class TzmoCustomPrinter;
 
-// The drawing surface of a printer: a page image whose resolution is the
-// canvas's (GetDeviceCaps LOGPIXELSX/Y). Its font measures at the page's
-// vertical resolution, keeping point sizes.
+// The drawing surface of a printer: the painter of a page, drawing in the
+// device's pixels, whose resolution is the canvas's (GetDeviceCaps
+// LOGPIXELSX/Y). Its font measures at the page's vertical resolution,
+// keeping point sizes.
 class TzmoPrinterCanvas : public TCanvas {
     T_CLASS(TzmoPrinterCanvas, TCanvas)
 public:
     ~TzmoPrinterCanvas() override;
-    // Draws on Page, owned by the caller until another page is set; nil
-    // detaches the canvas.
-    void SetPage(QImage* Page);
+    // Draws with Page, owned by the caller and kept active until another
+    // page is set; nil detaches the canvas.
+    void SetPage(QPainter* Page);
 
     TzmoCustomPrinter* Printer = nullptr;
 
@@ -101,9 +102,8 @@ public:
     String Title;
 };
 
-// A device of the system. A page is drawn on the canvas over an image of
-// the printable area at the device's resolution, and handed to the device
-// when it ends.
+// A device of the system. A page is drawn on the canvas straight onto the
+// device's page, with its origin at the printable corner.
 class TzmoPrinter : public TzmoCustomPrinter {
     T_CLASS(TzmoPrinter, TzmoCustomPrinter)
 public:
@@ -135,7 +135,6 @@ private:
     void CheckValid() const;
 
     std::unique_ptr<TPrinter> FDevice;
-    std::unique_ptr<QImage> FPage;
 };
 
 // Stands in when the system lists no printer: the paper table at 600 dpi.

@@ -7,7 +7,9 @@
 //
 // Other names of the same operations: BuildSortMarkedList is
 // RebuildSortMarkedColumns; CanCutSelection, CanCopySelection and
-// CanPasteSelection are CanCut, CanCopy and CanPaste.
+// CanPasteSelection are CanCut, CanCopy and CanPaste; OptimizeColumnsWidth
+// is OptimizeColWidth, and OptimizeColsWidth's RecordLimit and TimeBudget
+// are its UpToRecNo and TimeLimit.
 #pragma once
 
 #include "DBAxisGridsQz.h"
@@ -1404,7 +1406,8 @@ public:
     TDBGridQzIndicatorOptions GetIndicatorOptions() const { return FIndicatorOptions; }
     void SetIndicatorOptions(TDBGridQzIndicatorOptions Value) { FIndicatorOptions = Value; }
     bool GetAutoFitColWidths() const { return FAutoFitColWidths; }
-    void SetAutoFitColWidths(bool Value) { FAutoFitColWidths = Value; }
+    // Off gives the columns back the widths they had when it went on.
+    void SetAutoFitColWidths(bool Value);
 
     // The sort-marked columns in SortIndex order.
     TColumnsQzList* GetSortMarkedColumns() const { return FSortMarkedColumns.get(); }
@@ -1536,11 +1539,11 @@ public:
     {
         return false;
     }
-    virtual bool CanCutSelection() { return false; }
-    virtual bool CanCopySelection() { return false; }
-    virtual bool CanPasteSelection() { return false; }
-    virtual bool CanSelectAll() { return false; }
-    virtual bool CanDeleteSelection() { return false; }
+    virtual bool CanCutSelection();
+    virtual bool CanCopySelection();
+    virtual bool CanPasteSelection();
+    virtual bool CanSelectAll();
+    virtual bool CanDeleteSelection();
     // Width plus the grouping indent for the first visible column; 0 for
     // an invisible column.
     virtual Integer ColumnWidthToGridWidth(TColumnQz* Column, Integer Width);
@@ -1565,9 +1568,9 @@ public:
     Integer GetCellTreeIndent() override { return 0; }
     virtual bool IsAutoFitColWidths();
     virtual Integer GetDataRowHeight() { return FDefaultDataRowHeight; }
-    // Fits the listed columns to their texts; RecordLimit -1 and a budget
-    // below 1 set no limit.
-    virtual void OptimizeColsWidth(TColumnsQzList* Columns, Integer RecordLimit, Integer TimeBudget) {}
+    // Fits the listed columns to their title, cells and footers;
+    // UpToRecNo -1 and a TimeLimit below 1 set no limit.
+    virtual void OptimizeColsWidth(TColumnsQzList* ColumnList, Integer UpToRecNo, Integer TimeLimit);
     // The base grid's column width less the line width with dgColLines.
     Integer GetColContentWidth(Integer Col);
     // What the behaviour centre forwards to.
@@ -1665,6 +1668,26 @@ public:
 
     // Fires OnCellClick.
     virtual void CellClick(TColumnQz* Column, TMouseButton Button);
+
+    // Title events and edit actions. CheckButton: False for a column
+    // index out of range, else OnCheckButton decides.
+    virtual void CheckButton(Integer ACol, bool& Enabled);
+    virtual void TitleClick(TColumnQz* Column);
+    virtual void TitleBtnClick(Integer ACol, TColumnQz* Column);
+    // The data link first, then, with the focus, the operation of an edit
+    // action that EditActions allows and whose test passes.
+    virtual bool ExecuteAction(TBasicAction* Action);
+    // The same, setting the edit action's Enabled to the operation's test.
+    virtual bool UpdateAction(TBasicAction* Action);
+    TCheckTitleQzBtnEvent OnCheckButton;
+    TDBGridClickEventQz OnTitleClick;
+    TTitleQzClickEvent OnTitleBtnClick;
+
+    // Widths.
+    Integer GetMinAutoFitWidth() const { return FMinAutoFitWidth; }
+    void SetMinAutoFitWidth(Integer Value);
+    // Fits Column, with every column under a gstAll selection.
+    void OptimizeColWidth(TColumnQz* Column, Integer TimeLimit);
 
     // Footers: their font, repaint and texts.
     TFont* GetFooterFont();
@@ -1815,9 +1838,16 @@ protected:
     bool CanEditShow() override;
     void ColumnMoved(Integer FromIndex, Integer ToIndex) override;
     void CreateWnd() override;
+    // Widths.
+    void Loaded() override;
+    void ChangeScale(Integer M, Integer D) override;
 
 private:
     void SumListChanged();
+    // Widths.
+    Integer TitleContentWidth(TColumnQz* Column, TCanvas* Canvas);
+    Integer DataContentWidth(TColumnQz* Column, TCanvas* Canvas);
+    Integer FooterContentWidth(TColumnQz* Column, TCanvas* Canvas);
     // Life cycle.
     void CreateOwnedGridObjects();
     void CreateChildWindows();
@@ -1888,6 +1918,8 @@ private:
     friend class TDBGridQzSelectionRect;
     // Footers.
     std::unique_ptr<TFont> FFooterFont = std::make_unique<TFont>();
+    // Widths.
+    Integer FMinAutoFitWidth = 0;
     // Multi-title header tree.
     friend class THeadTreeNode;
     std::unique_ptr<THeadTreeNode> FHeadTree = std::make_unique<THeadTreeNode>(QStringLiteral("Root"), 0, 0);

@@ -1,5 +1,7 @@
 #include "DBGridQzImpExp.h"
 
+#include "Clipbrd.h"
+
 std::vector<TGridImpExpCallQz>& GridImpExpCallsQz()
 {
     static std::vector<TGridImpExpCallQz> calls;
@@ -24,4 +26,10 @@ void PasteGridFromClipboard(TCustomDBGridQz* Grid, bool ToAll)
 void DeleteGridSelection(TCustomDBGridQz* Grid, bool WholeGrid)
 {
     GridImpExpCallsQz().push_back({QStringLiteral("DeleteGridSelection"), Grid, WholeGrid});
+}
+
+Word DBGridInterchangeClipboardFormatQz()
+{
+    static const Word format = RegisterClipboardFormat(QStringLiteral("VCLDBIF"));
+    return format;
 }

@@ -1,5 +1,5 @@
-// Clipboard and selection deletion of the data grid. Not built yet: each
-// routine records its call and changes nothing.
+// Clipboard and selection deletion of the data grid. The routines are not
+// built yet: each records its call and changes nothing.
 #pragma once
 
 #include "SysUtils.h"
@@ -14,6 +14,9 @@ struct TGridImpExpCallQz {
     bool WholeGrid = false;
 };
 std::vector<TGridImpExpCallQz>& GridImpExpCallsQz();
+
+// The clipboard format of the grid's binary interchange data ("VCLDBIF").
+Word DBGridInterchangeClipboardFormatQz();
 
 void CutGridToClipboard(TCustomDBGridQz* Grid, bool WholeGrid = false);
 void CopyGridToClipboard(TCustomDBGridQz* Grid, bool WholeGrid = false);

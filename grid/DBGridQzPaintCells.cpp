@@ -237,7 +237,7 @@ void TCustomDBGridQz::PaintRequiredMark(TColumnQz* Column, const TRect& Rect)
         return;
     bool draw = true;
     if (Column->OnCheckDrawRequiredState)
-        Column->OnCheckDrawRequiredState(Column, field->GetAsString(), draw);
+        Column->OnCheckDrawRequiredState(this, String(), draw);
     if (!draw)
         return;
     TCanvas* canvas = GetCanvas();

@@ -315,6 +315,10 @@ bool TCustomDBGridQz::IsCurrentDataRow(Integer DataRow)
 
 void TCustomDBGridQz::LinkActive(bool Value)
 {
+    // The sum list follows the open data set of the source, which may have
+    // changed without the grid's source changing; a closed one is let go.
+    TDataSource* source = GetDataSource();
+    FSumList->AttachDataSet(Value && source ? source->GetDataSet() : nullptr);
     TCustomDBAxisGridQz::LinkActive(Value);
     UpdateMemTableLink();
 }

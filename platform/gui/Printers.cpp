@@ -11,6 +11,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <cstring>
+
 namespace {
 
 std::function<TPrinterDeviceList()>& DevicesForTesting()
@@ -107,6 +109,74 @@ QPrinter::DuplexMode QtDuplex(TPrinterDuplex Duplex)
 
 // Millimetres to device pixels.
 Integer Pixels(Extended MM, Integer Dpi) { return Integer(Round(MM * Dpi / 25.4)); }
+
+int DotsPerMeter(Integer Dpi) { return int(Round(Dpi / 0.0254)); }
+
+// The character a text map of a PDF file names: a CJK radical as the
+// ideograph of the same shape (U+2F47 ⽇ as U+65E5 日); any other as it is.
+QByteArray IdeographName(const QByteArray& Hex)
+{
+    bool ok = false;
+    const char16_t code = char16_t(Hex.toUInt(&ok, 16));
+    if (!ok || code < 0x2E80 || code > 0x2FDF)
+        return Hex;
+    const String ideograph = String(QChar(code)).normalized(QString::NormalizationForm_KC);
+    if (ideograph.size() != 1 || ideograph.front().isSurrogate())
+        return Hex;
+    return QByteArray::number(ideograph.front().unicode(), 16).toUpper().rightJustified(4, '0');
+}
+
+// Renames the characters of one text-map line: "<glyph> <character>"
+// (bfchar) or "<first> <last> [<character> ...]" (bfrange); a range
+// counting up from one character stays.
+void RenameMapLine(char* Line, qsizetype Length, bool Range)
+{
+    qsizetype codes = 0;
+    const bool list = QByteArray::fromRawData(Line, Length).contains('[');
+    for (qsizetype i = 0; i + 5 < Length; ++i) {
+        if (Line[i] != '<' || Line[i + 5] != '>')
+            continue;
+        ++codes;
+        const bool character = Range ? codes > 2 && list : codes == 2;
+        if (character)
+            std::memcpy(Line + i + 1, IdeographName(QByteArray(Line + i + 1, 4)).constData(), 4);
+        i += 5;
+    }
+}
+
+// Qt names each glyph in the text maps (ToUnicode) of a PDF file by the
+// first character the font draws with it; a CJK font draws a radical and
+// the ideograph of the same shape with one glyph, so the text read from
+// the file would hold radicals. Names them by the ideographs instead; the
+// maps keep their length, so the file's offsets stay.
+void NameIdeographsNotRadicals(const String& FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadWrite))
+        return;
+    QByteArray pdf = file.readAll();
+    const QByteArray original = pdf;
+    for (const bool range : {false, true}) {
+        const QByteArray begin = range ? "beginbfrange" : "beginbfchar";
+        const QByteArray end = range ? "endbfrange" : "endbfchar";
+        for (qsizetype at = pdf.indexOf(begin); at >= 0; at = pdf.indexOf(begin, at)) {
+            const qsizetype stop = pdf.indexOf(end, at);
+            if (stop < 0)
+                break;
+            for (qsizetype line = at + begin.size(); line < stop;) {
+                qsizetype next = pdf.indexOf('\n', line);
+                next = next < 0 || next > stop ? stop : next;
+                RenameMapLine(pdf.data() + line, next - line, range);
+                line = next + 1;
+            }
+            at = stop;
+        }
+    }
+    if (pdf != original) {
+        file.seek(0);
+        file.write(pdf);
+    }
+}
 
 } // namespace
 
@@ -212,6 +282,7 @@ void TPrinter::BeginDoc(const String& Title)
     FPrinting = true;
     if (FInfo.Record) {
         RecordEvent(QStringLiteral("BeginDoc ") + Title);
+        FRecordedBefore = FInfo.Record->Pages.size();
         return;
     }
     if (FInfo.Pdf) {
@@ -237,6 +308,8 @@ QPainter* TPrinter::NewPage()
         TPrintRecord::Page record{FPaper, FWidth, FHeight, FOrientation, Copies, Duplex, Bin,
                                   QImage(page.Width(), page.Height(), QImage::Format_RGB32)};
         record.Image.fill(Qt::white);
+        record.Image.setDotsPerMeterX(DotsPerMeter(FInfo.DpiX));
+        record.Image.setDotsPerMeterY(DotsPerMeter(FInfo.DpiY));
         FInfo.Record->Pages.push_back(std::move(record));
         FPainter = std::make_unique<QPainter>(&FInfo.Record->Pages.back().Image);
         return FPainter.get();
@@ -267,10 +340,13 @@ void TPrinter::EndDoc()
     }
     const bool painted = FPainter && FPainter->end();
     const bool failed = FPainter && !painted;
+    const String file = FQPrinter->outputFileName();
     FPainter.reset();
     FQPrinter.reset();
     if (failed)
         throw Exception(QStringLiteral("Printing on \"%1\" failed").arg(FInfo.Name));
+    if (painted && !file.isEmpty())
+        NameIdeographsNotRadicals(file);
 }
 
 void TPrinter::Abort()
@@ -279,7 +355,9 @@ void TPrinter::Abort()
         return;
     FPrinting = false;
     if (FInfo.Record) {
+        // nothing of the document is submitted
         FPainter.reset();
+        FInfo.Record->Pages.resize(FRecordedBefore);
         RecordEvent(QStringLiteral("Abort"));
         return;
     }

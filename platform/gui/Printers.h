@@ -52,6 +52,7 @@ struct TPrintRecord {
     // "BeginDoc <title>", "EndDoc", "Abort", "BeginRaw <title>", "EndRaw",
     // each with " > <file>" when an output file was set.
     QStringList Events;
+    // The pages as drawn; an aborted document leaves none.
     std::vector<Page> Pages;
     QByteArray Raw;
 };
@@ -149,6 +150,7 @@ private:
     bool FPrinting = false;
     std::unique_ptr<QPrinter> FQPrinter;
     std::unique_ptr<QPainter> FPainter;
+    size_t FRecordedBefore = 0; // a test device's pages before this document
     bool FRawOpen = false;
     QByteArray FRaw;
     Integer FPaper = 0;

@@ -1,8 +1,10 @@
 // Device contexts, drawing objects, mapping, clipping, shapes and blits.
 #include "WinGdiObjects_p.h"
 #include "UtilityWindows.h"
+#include "WinGdiPainter.h"
 
 #include <QGuiApplication>
+#include <QPaintEngine>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -296,9 +298,19 @@ QImage* DeviceContext::Surface() const
             return &b->Image;
         return nullptr;
     case Kind::Screen:
+    case Kind::Painter:
         break;
     }
     return nullptr;
+}
+
+QRect DeviceContext::Bounds() const
+{
+    if (const QImage* surface = Surface())
+        return surface->rect();
+    if (Painter && Painter->device())
+        return QRect(0, 0, Painter->device()->width(), Painter->device()->height());
+    return QRect();
 }
 
 QTransform DeviceContext::Mapping() const
@@ -314,10 +326,10 @@ QTransform DeviceContext::Mapping() const
 
 bool DeviceContext::Shows(const QRect& logical) const
 {
-    const QImage* surface = Surface();
-    if (!surface || surface->isNull())
+    const QRect bounds = Bounds();
+    if (bounds.isEmpty())
         return true;
-    const QRect device = Mapping().mapRect(QRectF(logical)).toAlignedRect() & surface->rect();
+    const QRect device = Mapping().mapRect(QRectF(logical)).toAlignedRect() & bounds;
     return State.Clip ? State.Clip->intersects(device) : !device.isEmpty();
 }
 
@@ -348,8 +360,7 @@ void DeviceContext::Changed(const QRect& deviceRect)
 {
     if (!OnDirty)
         return;
-    QImage* surface = Surface();
-    QRect r = surface ? deviceRect & surface->rect() : QRect();
+    QRect r = deviceRect & Bounds();
     if (State.Clip)
         r &= State.Clip->boundingRect();
     if (r.isEmpty())
@@ -400,9 +411,16 @@ void EndKeptPainters(const QImage* image)
 DCPainter::DCPainter(DeviceContext& dc) : FDC(dc)
 {
     QImage* surface = dc.Surface();
-    if (!surface || surface->isNull())
+    if (dc.Type == DeviceContext::Kind::Painter) {
+        if (!dc.Painter || !dc.Painter->isActive())
+            return;
+        FPainter = dc.Painter;
+        FPainter->save();
+        FPainter->resetTransform();
+        FPainter->setClipping(false);
+    } else if (!surface || surface->isNull()) {
         return;
-    if (QPainter* kept = dc.BatchPainter()) {
+    } else if (QPainter* kept = dc.BatchPainter()) {
         FPainter = kept;
         FPainter->save();
     } else {
@@ -421,7 +439,7 @@ DCPainter::DCPainter(DeviceContext& dc) : FDC(dc)
 
 DCPainter::~DCPainter()
 {
-    if (FPainter && FPainter == FDC.KeptPainter.get())
+    if (FPainter && (FPainter == FDC.KeptPainter.get() || FPainter == FDC.Painter))
         FPainter->restore();
 }
 
@@ -470,8 +488,18 @@ bool DCPainter::ApplyRop2()
     default:
         break;
     }
-    FPainter->setCompositionMode(mode);
+    SetComposition(mode);
     return true;
+}
+
+void DCPainter::SetComposition(QPainter::CompositionMode mode)
+{
+    const bool rasterOp = mode >= QPainter::RasterOp_SourceOrDestination;
+    const QPaintEngine* engine = FPainter->paintEngine();
+    const auto needed = rasterOp ? QPaintEngine::RasterOpModes : QPaintEngine::PorterDuff;
+    if (mode != QPainter::CompositionMode_SourceOver && engine && !engine->hasFeature(needed))
+        mode = QPainter::CompositionMode_SourceOver;
+    FPainter->setCompositionMode(mode);
 }
 
 static QColor RopColor(Integer rop2, COLORREF color)
@@ -649,6 +677,16 @@ HDC CreateImageDC(QImage* image)
     return AddContext(std::move(dc));
 }
 
+HDC CreatePainterDC(QPainter* painter)
+{
+    if (!painter)
+        return 0;
+    auto dc = std::make_unique<DeviceContext>();
+    dc->Type = DeviceContext::Kind::Painter;
+    dc->Painter = painter;
+    return AddContext(std::move(dc));
+}
+
 HDC CreateCompatibleDC(HDC)
 {
     auto dc = std::make_unique<DeviceContext>();
@@ -799,15 +837,16 @@ Integer GetDeviceCaps(HDC dc, Integer index)
     if (!d)
         return 0;
     QSize size(1024, 768);
-    if (QImage* surface = d->Surface())
-        size = surface->size();
+    if (!d->Bounds().isEmpty())
+        size = d->Bounds().size();
     else if (QScreen* screen = QGuiApplication::primaryScreen())
         size = screen->size();
+    const QPaintDevice* device = d->Painter ? d->Painter->device() : nullptr;
     switch (index) {
     case LOGPIXELSX:
-        return SurfacePixelsPerInch(d->Surface(), true);
+        return device ? device->logicalDpiX() : SurfacePixelsPerInch(d->Surface(), true);
     case LOGPIXELSY:
-        return SurfacePixelsPerInch(d->Surface(), false);
+        return device ? device->logicalDpiY() : SurfacePixelsPerInch(d->Surface(), false);
     case BITSPIXEL:
         return d->Type == DeviceContext::Kind::Screen && IsPaletteDisplay() ? 8 : 32;
     case PLANES:
@@ -1004,8 +1043,7 @@ Integer ExtSelectClipRgn(HDC dc, HRGN rgn, Integer mode)
     RegionObject* r = FindRegion(rgn);
     if (!r)
         return ERROR;
-    QRegion surface = d->Surface() ? QRegion(d->Surface()->rect()) : QRegion();
-    QRegion current = clip.value_or(surface);
+    QRegion current = clip.value_or(QRegion(d->Bounds()));
     switch (mode) {
     case RGN_AND:
         clip = current & r->Region;
@@ -1066,8 +1104,7 @@ Integer GetClipBox(HDC dc, TRect& box)
     DeviceContext* d = FindDC(dc);
     if (!d)
         return ERROR;
-    QImage* surface = d->Surface();
-    QRegion area = d->State.Clip.value_or(surface ? QRegion(surface->rect()) : QRegion());
+    QRegion area = d->State.Clip.value_or(QRegion(d->Bounds()));
     QRect b = d->Mapping().inverted().mapRect(QRectF(area.boundingRect())).toAlignedRect();
     box = area.isEmpty() ? TRect{} : TRect{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
     return RegionKind(area);
@@ -1249,7 +1286,7 @@ static bool FillWith(DeviceContext& d, const TRect& r, const BrushObject* brush,
         return false;
     if (IsRectEmpty(r))
         return true;
-    p->setCompositionMode(mode);
+    p.SetComposition(mode);
     QColor color = brush ? ToQColor(brush->Color) : QColor(Qt::white);
     if (brush && brush->Style == BS_NULL)
         return true;
@@ -1310,22 +1347,19 @@ bool DrawFocusRect(HDC dc, const TRect& r)
         if (r.Right - 1 > r.Left)
             dot(r.Right - 1, y);
     }
-    p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p.SetComposition(QPainter::RasterOp_SourceXorDestination);
     p->setPen(QPen(Qt::white, 1));
     p->drawPoints(dots);
     p.ChangedLogical(ToQRect(r), 0);
     return true;
 }
 
-// The device pixel of a logical point, if it lies on the surface and in the clip.
+// The device pixel of a logical point, if it lies on the device and in the clip.
 static std::optional<QPoint> DevicePixel(const DeviceContext& d, Integer x, Integer y)
 {
-    QImage* surface = d.Surface();
-    if (!surface)
-        return std::nullopt;
     QPointF f = d.Mapping().map(QPointF(x + 0.5, y + 0.5));
     QPoint p(Integer(std::floor(f.x())), Integer(std::floor(f.y())));
-    if (!surface->rect().contains(p) || (d.State.Clip && !d.State.Clip->contains(p)))
+    if (!d.Bounds().contains(p) || (d.State.Clip && !d.State.Clip->contains(p)))
         return std::nullopt;
     return p;
 }
@@ -1336,6 +1370,14 @@ COLORREF SetPixel(HDC dc, Integer x, Integer y, COLORREF color)
     std::optional<QPoint> p = d ? DevicePixel(*d, x, y) : std::nullopt;
     if (!p)
         return CLR_INVALID;
+    if (!d->Surface()) {
+        DCPainter painter(*d);
+        if (!painter.IsActive())
+            return CLR_INVALID;
+        painter->resetTransform();
+        painter->fillRect(QRect(*p, QSize(1, 1)), ToQColor(color));
+        return color & 0xFFFFFF;
+    }
     EndKeptPainters(d->Surface());
     d->Surface()->setPixelColor(*p, ToQColor(color));
     d->Changed(QRect(*p, QSize(1, 1)));
@@ -1346,7 +1388,7 @@ COLORREF GetPixel(HDC dc, Integer x, Integer y)
 {
     DeviceContext* d = FindDC(dc);
     std::optional<QPoint> p = d ? DevicePixel(*d, x, y) : std::nullopt;
-    if (!p)
+    if (!p || !d->Surface())
         return CLR_INVALID;
     EndKeptPainters(d->Surface());
     return FromQColor(d->Surface()->pixelColor(*p));
@@ -1398,7 +1440,7 @@ bool StretchBlt(HDC dest, Integer x, Integer y, Integer width, Integer height, H
     DCPainter p(*d);
     if (!p.IsActive())
         return false;
-    p->setCompositionMode(RopComposition(rop));
+    p.SetComposition(RopComposition(rop));
     // A negative extent flips the copy along that axis.
     const QRectF target = QRectF(x, y, width, height).normalized();
     if (width < 0 || height < 0)

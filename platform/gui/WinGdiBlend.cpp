@@ -19,7 +19,7 @@ bool AlphaBlend(HDC dest, Integer x, Integer y, Integer width, Integer height, H
     DCPainter p(*d);
     if (!p.IsActive())
         return false;
-    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.SetComposition(QPainter::CompositionMode_SourceOver);
     p->setOpacity(blend.SourceConstantAlpha / 255.0);
     const QRect target(x, y, width, height);
     p->drawImage(target, pixels);

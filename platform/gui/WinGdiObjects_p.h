@@ -83,16 +83,21 @@ struct DCState {
 
 struct DeviceContext {
     ~DeviceContext();
-    enum class Kind { Image, Memory, Screen };
+    enum class Kind { Image, Memory, Screen, Painter };
     Kind Type = Kind::Screen;
     QImage* Image = nullptr;  // Kind::Image: the caller's image
+    QPainter* Painter = nullptr; // Kind::Painter: the caller's painter
     HBITMAP Bitmap = 0;       // Kind::Memory: the selected bitmap
     DCState State;
     std::vector<DCState> Saved;
     std::function<void(const TRect&)> OnDirty;
 
-    // The image drawn on, or nullptr (screen context, freed bitmap).
+    // The image drawn on, or nullptr (screen or painter context, freed
+    // bitmap).
     QImage* Surface() const;
+    // The device area drawn on, in device pixels: the surface's or the
+    // painter's device; empty when there is none.
+    QRect Bounds() const;
     // Logical to device coordinates.
     QTransform Mapping() const;
     const PenObject& Pen() const;
@@ -149,6 +154,9 @@ public:
     QPainter* operator->() { return FPainter; }
     // Sets the composition for the context's ROP2; false for R2_NOP.
     bool ApplyRop2();
+    // Sets a composition mode; a device that cannot compose that way
+    // draws plainly over what is there.
+    void SetComposition(QPainter::CompositionMode mode);
     // Pen and brush of the context as Qt sees them (colours adjusted for
     // R2_BLACK, R2_WHITE and R2_NOT).
     QPen MakePen() const;

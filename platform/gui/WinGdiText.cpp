@@ -244,7 +244,7 @@ void PaintRun(DCPainter& p, DeviceContext& d, Integer x, Integer y, const String
         placement = QTransform::fromTranslate(origin.x(), origin.y()).rotate(-font.Data.lfEscapement / 10.0);
     }
     p->setTransform(placement);
-    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.SetComposition(QPainter::CompositionMode_SourceOver);
     if (opaque)
         p->fillRect(cell, ToQColor(d.State.BkColor));
     p->setFont(font.Font);

@@ -81,9 +81,12 @@ protected:
         return numbers;
     }
 
+    // The text the grid shows in the column's footer cell.
     String Footer(Integer Column) const
     {
-        return Form5->DBGridQz1->GetColumns()->GetColumn(Column)->GetFooter()->GetValue();
+        String text;
+        Form5->DBGridQz1->GetFooterValueText(0, Form5->DBGridQz1->GetColumns()->GetColumn(Column), text);
+        return text;
     }
     String IncomeFooter() const { return Footer(2); }
     String ExpenseFooter() const { return Footer(3); }

@@ -12,7 +12,9 @@
 
 #include "IniFiles.h"
 
+#include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -136,7 +138,8 @@ TEST_F(PreparedPagesDrawing, EachCanvasGetsItsViews)
     DrawLog().clear();
     TzmoPrinterCanvas printer;
     QImage sheet(1000, 1200, QImage::Format_RGB32);
-    printer.SetPage(&sheet);
+    QPainter sheetPainter(&sheet);
+    printer.SetPage(&sheetPainter);
     pages->CopyNo = 2;
     pages->PrintScale = 0.5;
     pages->DrawPage(2, &printer, 1, 1, 0, 0);
@@ -344,4 +347,21 @@ TEST_F(PreparedPagesDrawing, APrintedPageReachesThePdfPrinter)
     const QRect memoArea(int((37.8 + 200) * perPixel), int(105 * perPixel), int(300 * perPixel), int(30 * perPixel));
     EXPECT_TRUE(darkIn(memoArea));
     EXPECT_FALSE(darkIn(QRect(0, 300, 413, 280)));
+
+    // The page goes to the printer as text, in the memo's point size: a
+    // reader of the file finds it, as one word whose box is the line of a
+    // 10 point font.
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-bbox", dir.filePath("journal.pdf"), "-"});
+    ASSERT_TRUE(pdftotext.waitForFinished());
+    const String text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QRegularExpression word(R"re(<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)re");
+    QStringList words;
+    double height = 0;
+    for (const auto& match : word.globalMatch(text)) {
+        words << match.captured(3);
+        height = match.captured(2).toDouble() - match.captured(1).toDouble();
+    }
+    EXPECT_EQ(words, QStringList{"现金日记帐"});
+    EXPECT_NEAR(height, 13, 3);
 }

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -235,7 +237,8 @@ TEST(PrinterCanvas, TextKeepsItsPointSize)
     page.setDotsPerMeterX(qRound(600 / 0.0254));
     page.setDotsPerMeterY(qRound(600 / 0.0254));
     TzmoPrinterCanvas canvas;
-    canvas.SetPage(&page);
+    QPainter pagePainter(&page);
+    canvas.SetPage(&pagePainter);
     TFont screenFont;
     screenFont.SetSize(10);
     canvas.GetFont()->Assign(&screenFont);
@@ -246,11 +249,12 @@ TEST(PrinterCanvas, TextKeepsItsPointSize)
     canvas.GetFont()->SetSize(12);
     canvas.TextOut(0, 0, QStringLiteral("H"));
     EXPECT_EQ((std::pair{canvas.GetFont()->GetSize(), canvas.GetFont()->GetHeight()}), (std::pair{12, -100}));
+    canvas.SetPage(nullptr);
+    pagePainter.end();
     Integer lowestInk = -1;
     for (int y = 0; y < page.height(); ++y)
         for (int x = 0; x < 200; ++x)
             if (qGray(page.pixel(x, y)) < 128)
                 lowestInk = y;
     EXPECT_GT(lowestInk, 60); // a 12 pt capital is about 70 pixels tall here
-    canvas.SetPage(nullptr);
 }

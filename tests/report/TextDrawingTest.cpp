@@ -4,6 +4,8 @@
 #include "zmoDrawText.h"
 #include "zmoPrinter.h"
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -231,9 +233,12 @@ TEST_F(TextDrawing, PrinterAndScreenPlaceProportionally)
     page.setDotsPerMeterX(qRound(600 / 0.0254));
     page.setDotsPerMeterY(qRound(600 / 0.0254));
     TzmoPrinterCanvas printer;
-    printer.SetPage(&page);
+    QPainter pagePainter(&page);
+    printer.SetPage(&pagePainter);
     Scale = 6.25;
     auto printed = Draw({QStringLiteral("abc")}, {10, 10, 110, 60}, haRight, vaTop, &printer);
+    printer.SetPage(nullptr);
+    pagePainter.end();
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0].Font.lfHeight, -100);
     EXPECT_EQ(Sum(printed[0].Advances), 150);

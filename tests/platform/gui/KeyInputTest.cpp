@@ -77,6 +77,13 @@ TEST(KeyInput, ControlCharactersReachKeyPressButDeleteAndArrowsDoNot)
     f.Driver.PressKey(VK_RETURN);
     f.Driver.PressKey('A', {ssCtrl});
     EXPECT_EQ(chars, (std::vector<ushort>{8, 8, 27, 13, 1}));
+
+    // Ctrl with a key that is not a letter types nothing, except the space bar.
+    chars.clear();
+    for (Word key : {Word(VK_OEM_7), Word('5'), Word(VK_SPACE)})
+        f.Driver.PressKey(key, {ssCtrl});
+    EXPECT_EQ(chars, (std::vector<ushort>{32}));
+    EXPECT_EQ(edit->Text(), u" "_qs) << "only the space typed, over what Ctrl+A selected";
 }
 
 TEST(KeyInput, KeyDownHandlerRunsFirstAndKeyStaysWithTheControlThatGotIt)

@@ -97,13 +97,24 @@ TEST(PrinterDevices, PdfPrinterWritesEachPageOnItsOwnPaper)
     EXPECT_EQ(printer.PaperRect(), Rect(0, 0, 4961, 7016)); // 210 x 297 mm
     EXPECT_EQ(printer.PageRect(), printer.PaperRect());     // margins 0
     printer.BeginDoc("Journal");
-    printer.NewPage()->fillRect(0, 0, 600, 600, Qt::black);
+    QPainter* page = printer.NewPage();
+    page->fillRect(0, 0, 600, 600, Qt::black);
+    // Ideographs whose glyphs the font shares with radicals (金, 日).
+    const QString title = QString::fromUtf16(u"现金日记帐 2016-05-01 12.50");
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(100);
+    page->setFont(font);
+    page->drawText(700, 300, title);
     printer.SetLayout(11, 0, 0, poLandscape); // A5 across
     printer.NewPage();
     printer.SetLayout(256, 100, 50, poPortrait);
     printer.NewPage();
     printer.EndDoc();
     EXPECT_EQ(PdfPageSizes(pdf, 3), (QStringList{"595 x 842", "595 x 420", "283 x 142"}));
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-l", "1", pdf, "-"});
+    ASSERT_TRUE(pdftotext.waitForFinished());
+    EXPECT_EQ(QString::fromUtf8(pdftotext.readAllStandardOutput()).trimmed(), title) << "read as written";
 
     QFile::remove(pdf);
     printer.BeginDoc("Dropped");
@@ -152,8 +163,14 @@ TEST(PrinterDevices, TestDeviceRecordsDocumentsPagesAndRawBytes)
     EXPECT_EQ(first.Image.size(), QSize(2960, 2090)); // printable part of the landscape sheet
     EXPECT_EQ(first.Image.pixel(4, 4), qRgb(0, 0, 0));
     EXPECT_EQ(first.Image.pixel(5, 5), qRgb(255, 255, 255));
+    EXPECT_EQ(first.Image.logicalDpiY(), 254) << "drawing on the page measures at its resolution";
     EXPECT_EQ(record.Pages[1].Copies, 1);
     EXPECT_EQ(record.Raw, QByteArray("\x1b@abc", 5));
+
+    printer.BeginDoc("Dropped");
+    printer.NewPage();
+    printer.Abort();
+    EXPECT_EQ(record.Pages.size(), 2u) << "an aborted document submits nothing";
 }
 
 TEST(PrinterDevices, RawOutputGoesIntoTheOutputFile)

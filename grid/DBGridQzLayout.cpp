@@ -1,0 +1,294 @@
+// The data grid's column widths: the auto-fit switch, fitting columns to
+// their contents under a time budget, loading and scaling.
+#include "DBGridQz.h"
+
+#include "Math.h"
+#include "Windows.h"
+
+#include <QScopeGuard>
+
+namespace {
+
+// Runs Measure on the grid's canvas, or on a borrowed screen context while
+// the grid has no window.
+void MeasureOnCanvas(TCustomDBGridQz* Grid, const std::function<void(TCanvas*)>& Measure)
+{
+    if (Grid->HandleAllocated()) {
+        Measure(Grid->GetCanvas());
+        return;
+    }
+    const HDC dc = GetDC(0);
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    const auto release = qScopeGuard([&] {
+        canvas.SetHandle(0);
+        ReleaseDC(0, dc);
+    });
+    Measure(&canvas);
+}
+
+Integer TextWidthIn(TCanvas* Canvas, TFont* Font, const String& Text)
+{
+    if (Text.isEmpty())
+        return 0;
+    Canvas->SetFont(Font);
+    return Canvas->TextWidth(Text);
+}
+
+// The widest line of Text.
+Integer LinesWidthIn(TCanvas* Canvas, TFont* Font, const String& Text)
+{
+    Integer width = 0;
+    for (const String& line : Text.split(QLatin1Char('\n')))
+        width = std::max(width, TextWidthIn(Canvas, Font, line));
+    return width;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The auto-fit switch
+
+void TCustomDBGridQz::SetAutoFitColWidths(bool Value)
+{
+    if (FAutoFitColWidths == Value)
+        return;
+    FAutoFitColWidths = Value;
+    if (GetComponentState().Contains(csDesigning))
+        return;
+    TDBGridColumnsQz* columns = GetColumns();
+    if (!Value) {
+        columns->BeginUpdate();
+        const auto end = qScopeGuard([columns] { columns->EndUpdate(); });
+        for (Integer i = 0; i < columns->GetCount(); ++i)
+            columns->GetColumn(i)->SetWidth(columns->GetColumn(i)->GetAutoFitRememberedWidth());
+    } else if (!GetComponentState().Contains(csLoading)) {
+        for (Integer i = 0; i < columns->GetCount(); ++i)
+            columns->GetColumn(i)->SetAutoFitRememberedWidth(columns->GetColumn(i)->GetWidth());
+    }
+    if (Value && HandleAllocated() && GetFixedColCount() < GetColCount())
+        SetLeftCol(GetFixedColCount());
+    LayoutChanged();
+}
+
+void TCustomDBGridQz::SetMinAutoFitWidth(Integer Value)
+{
+    if (FMinAutoFitWidth == Value)
+        return;
+    FMinAutoFitWidth = Value;
+    LayoutChanged();
+}
+
+// ---------------------------------------------------------------------------
+// Fitting columns to their contents
+
+void TCustomDBGridQz::OptimizeColWidth(TColumnQz* Column, Integer TimeLimit)
+{
+    TColumnsQzList list;
+    if (GetSelectionType() == gstAll) {
+        for (Integer i = 0; i < GetColumns()->GetCount(); ++i)
+            list.Add(GetColumns()->GetColumn(i));
+    }
+    if (list.IndexOf(Column) < 0)
+        list.Add(Column);
+    OptimizeColsWidth(&list, -1, TimeLimit);
+}
+
+Integer TCustomDBGridQz::TitleContentWidth(TColumnQz* Column, TCanvas* Canvas)
+{
+    TColumnTitleQz* title = Column->GetTitle();
+    Integer margin = 5;
+    if (title->GetSortMarkerWidth() >= 3)
+        margin = title->GetSortMarkerWidth() + 3;
+    margin += title->GetFilterButtonWidth();
+    Integer width = 0;
+    TCustomImageList* images = GetTitleImages();
+    if (images && title->GetImageIndex() != -1) {
+        width = margin + images->GetWidth();
+        if (!title->GetShowImageAndText())
+            return width;
+    }
+    Canvas->SetFont(title->GetFont());
+    const Integer measured = title->GetOrientation() == tohVertical ? Canvas->TextHeight(title->GetCaption())
+                                                                    : TextWidthIn(Canvas, title->GetFont(),
+                                                                                  title->GetCaption());
+    return width + margin + measured;
+}
+
+Integer TCustomDBGridQz::DataContentWidth(TColumnQz* Column, TCanvas* Canvas)
+{
+    Integer margin = Column->GetAlignment() != taLeftJustify ? 6 : 5;
+    if (Column->GetAlwaysShowEditButton())
+        margin += Column->GetEditButtonDefaultWidth();
+    if (IsFirstVisibleBar(Column)) {
+        margin += GetCellTreeIndent();
+        if (IsRowDetailPanelActive())
+            margin += 18;
+    }
+    TCustomImageList* images = Column->GetImageList();
+    if (images && Column->GetTitle()->GetShowImageAndText())
+        margin += images->GetWidth() + 4;
+    switch (Column->GetCellKind()) {
+    case 4: return margin + (images ? images->GetWidth() : 0);
+    case 5: return margin + DefaultCheckBoxSizeQz().cx;
+    default: break;
+    }
+    TColCellParamsQz* params = GetSharedColCellParamsQz();
+    TFont font;
+    font.Assign(Column->GetFont());
+    params->Background = Canvas->GetBrush()->GetColor();
+    params->Font = &font;
+    params->State = {};
+    params->Alignment = Column->GetAlignment();
+    params->Text = Column->GetDisplayText();
+    params->Col = DataToRawColumn(Column->GetIndex());
+    params->Row = 0;
+    GetCellParams(Column, params->Font, params->State, params->Background);
+    Column->GetColCellParams(false, params);
+    const bool lines = GetMemTableInterface() && FOptionsQz.Contains(dghAutoFitRowHeight);
+    const Integer measured = lines ? LinesWidthIn(Canvas, params->Font, params->Text)
+                                   : TextWidthIn(Canvas, params->Font, params->Text);
+    return measured == 0 ? 0 : measured + margin;
+}
+
+Integer TCustomDBGridQz::FooterContentWidth(TColumnQz* Column, TCanvas* Canvas)
+{
+    const Integer margin = Column->GetAlignment() != taLeftJustify ? 6 : 5;
+    Integer widest = 0;
+    for (Integer row = 0; row < FFooterRowCount; ++row) {
+        TColumnFooterQz* footer = Column->UsedFooter(row);
+        TFont font;
+        font.Assign(footer->GetFont());
+        TColor background = footer->GetColor();
+        TAlignment alignment = footer->GetAlignment();
+        String text;
+        GetFooterValueText(row, Column, text);
+        GetFooterParams(Column->GetIndex(), row, Column, &font, background, alignment, {}, text);
+        widest = std::max(widest, TextWidthIn(Canvas, &font, text));
+    }
+    return widest + margin;
+}
+
+// Fits the listed columns to their title, the records from the first (up
+// to UpToRecNo when it is 0 or more, for at most TimeLimit milliseconds
+// when it is above 0) and their footers.
+void TCustomDBGridQz::OptimizeColsWidth(TColumnsQzList* ColumnList, Integer UpToRecNo, Integer TimeLimit)
+{
+    const Integer count = ColumnList->GetCount();
+    std::vector<Integer> widths(count, 0);
+    const auto capped = [&](Integer i) {
+        const Integer maxWidth = ColumnList->GetColumn(i)->GetMaxWidth();
+        return maxWidth > 0 && widths[i] >= maxWidth;
+    };
+    MeasureOnCanvas(this, [&](TCanvas* Canvas) {
+        for (Integer i = 0; i < count; ++i) {
+            TColumnQz* column = ColumnList->GetColumn(i);
+            widths[i] = TitleContentWidth(column, Canvas);
+            if (column->GetMaxWidth() > 0)
+                widths[i] = std::min(widths[i], column->GetMaxWidth());
+        }
+    });
+    if (!GetDataLink()->GetActive())
+        return;
+    TDataSet* dataSet = GetDataLink()->GetDataSet();
+    dataSet->DisableControls();
+    const TBookmark place = dataSet->GetBookmark();
+    // The position and the controls come back whatever a cell handler
+    // raises during the scan.
+    const auto restore = qScopeGuard([&] {
+        if (dataSet->BookmarkValid(place))
+            dataSet->GotoBookmark(place);
+        dataSet->EnableControls();
+    });
+    dataSet->First();
+    const Integer recordCount = dataSet->GetRecordCount();
+    const DWORD start = TimeLimit >= 1 ? GetTickCount() : 0;
+    MeasureOnCanvas(this, [&](TCanvas* Canvas) {
+        while (!dataSet->GetEof()) {
+            const Integer recNo = dataSet->GetRecNo();
+            bool allCapped = true;
+            for (Integer i = 0; i < count; ++i) {
+                if (capped(i))
+                    continue;
+                TColumnQz* column = ColumnList->GetColumn(i);
+                widths[i] = std::max(widths[i], DataContentWidth(column, Canvas));
+                if (column->GetMaxWidth() > 0 && widths[i] > column->GetMaxWidth())
+                    widths[i] = column->GetMaxWidth();
+                allCapped = allCapped && capped(i);
+            }
+            if (allCapped || (UpToRecNo >= 0 && recNo >= UpToRecNo) ||
+                (dataSet->IsSequenced() && recNo >= recordCount) ||
+                (TimeLimit > 0 && GetTickCount() - start > DWORD(TimeLimit)))
+                break;
+            dataSet->Next();
+        }
+        if (!FAutoFitColWidths)
+            BeginUpdate();
+        const auto end = qScopeGuard([this] {
+            if (!FAutoFitColWidths)
+                EndUpdate();
+        });
+        for (Integer i = 0; i < count; ++i) {
+            TColumnQz* column = ColumnList->GetColumn(i);
+            column->SetWidth(std::max(widths[i], FooterContentWidth(column, Canvas)));
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Loading and scaling
+
+void TCustomDBGridQz::Loaded()
+{
+    if (FOptions.Contains(dgColumnResize)) {
+        FOptionsQz.Include(dghColumnResize);
+        FOptionsQz.Include(dghColumnMove);
+    }
+    TGridOptions gridOptions = TCustomGridQz::GetOptions();
+    FOptionsQz.Contains(dghColumnResize) ? gridOptions.Include(goColSizing) : gridOptions.Exclude(goColSizing);
+    FOptionsQz.Contains(dghColumnMove) ? gridOptions.Include(goColMoving) : gridOptions.Exclude(goColMoving);
+    TCustomGridQz::SetOptions(gridOptions);
+    TDBGridColumnsQz* columns = GetColumns();
+    if (columns->GetCount() > 0) {
+        SetColCount(columns->GetCount() + GetFixedColCount());
+        if (FAutoFitColWidths) {
+            columns->BeginUpdate();
+            const auto end = qScopeGuard([columns] { columns->EndUpdate(); });
+            for (Integer i = 0; i < columns->GetCount(); ++i)
+                columns->GetColumn(i)->SetInitialWidth(columns->GetColumn(i)->GetWidth());
+        }
+        BuildSortMarkedList();
+    }
+    TCustomDBAxisGridQz::Loaded();
+    if (GetDataSource())
+        FSumList->RecomputeUnlessLoading();
+}
+
+// The assigned footer fonts scale with the grid, and the column widths so
+// that the scaled widths add up to the scaled total.
+void TCustomDBGridQz::ChangeScale(Integer M, Integer D)
+{
+    const bool scaleFonts = !GetComponentState().Contains(csLoading) || GetScalingFlags().Contains(sfFont);
+    if (M != D && scaleFonts) {
+        if (!GetParentFont())
+            FFooterFont->SetSize(MulDiv(FFooterFont->GetSize(), M, D));
+        TDBGridColumnsQz* columns = GetColumns();
+        columns->BeginUpdate();
+        const auto end = qScopeGuard([columns] { columns->EndUpdate(); });
+        Integer total = 0;
+        for (Integer i = 0; i < columns->GetCount(); ++i) {
+            TColumnQz* column = columns->GetColumn(i);
+            const auto scaleFont = [M, D](TColumnFooterQz* footer) {
+                if (footer->IsFontStored())
+                    footer->GetFont()->SetSize(MulDiv(footer->GetFont()->GetSize(), M, D));
+            };
+            scaleFont(column->GetFooter());
+            for (Integer j = 0; j < column->GetFooters()->GetCount(); ++j)
+                scaleFont(column->GetFooters()->GetItem(j));
+            const Integer before = MulDiv(total, M, D);
+            total += column->GetWidth();
+            column->SetWidth(MulDiv(total, M, D) - before);
+        }
+    }
+    TCustomDBAxisGridQz::ChangeScale(M, D);
+}
