@@ -1155,6 +1155,8 @@ public:
     // Ends a BeginUpdate bracket and lays out later, from the window's
     // queue: at most one deferred-layout message waits per window.
     void DeferLayout();
+    // Posts the deferred-layout message unless one waits already.
+    void PostDeferredLayout();
     static constexpr Cardinal DeferredLayoutMessage = WM_USER + 100;
 
     // While the editor-update lock is held the data grid leaves its editor

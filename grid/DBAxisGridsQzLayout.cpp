@@ -99,10 +99,15 @@ void TCustomDBAxisGridQz::RemoveDeferredLayoutMessages()
     }
 }
 
-void TCustomDBAxisGridQz::DeferLayout()
+void TCustomDBAxisGridQz::PostDeferredLayout()
 {
     if (HandleAllocated() && !DeferredLayoutQueued())
         PostMessage(GetHandle(), DeferredLayoutMessage, GetDeferredLayoutParam(), 0);
+}
+
+void TCustomDBAxisGridQz::DeferLayout()
+{
+    PostDeferredLayout();
     ReleaseUpdateLock();
     EndLayout();
 }

@@ -62,11 +62,12 @@ void TCustomDBGridQz::CreateOwnedGridObjects()
     FRowPanel = std::make_unique<TGridRowPanelQz>(this);
     SetDesignTimeOptions({goColSizing});
     TCustomGridQz::SetOptions(TGridOptions::FromMask(0x1E740));
-    FFooterParams = std::make_unique<TDBGridFooterParamsQz>(this);
     FTitleParams = std::make_unique<TDBGridTitleParamsQz>(this);
     FIndicatorParams = std::make_unique<TDBGridIndicatorParamsQz>(this);
+    FFooterParams = std::make_unique<TDBGridFooterParamsQz>(this);
     FIndicatorTitle = std::make_unique<TDBGridQzIndicatorTitle>(this);
     SetStoreCelExtents(false);
+    FBookmarks = std::make_unique<TBookmarkListQz>(this);
     FSumList = std::make_unique<TDBGridQzSumList>(this);
     FSumList->SumListChanged = [this](TObject*) { SumListChanged(); };
     FSumList->OnRecalcAll = [this](TObject* Sender) {
@@ -77,15 +78,20 @@ void TCustomDBGridQz::CreateOwnedGridObjects()
         if (OnSumListAfterRecalcAll)
             OnSumListAfterRecalcAll(Sender);
     };
+    FSelection = std::make_unique<TDBGridQzSelection>(this);
+    FScratchSelection = std::make_unique<TDBGridQzSelection>(nullptr);
     FGroupRowParams = std::make_unique<TGroupRowParamsQz>();
     FGroupFooterParams = std::make_unique<TGroupFooterParamsQz>();
     FSTFilter = std::make_unique<TSTDBGridQzFilter>(this);
     FTitleImageChangeLink = std::make_unique<TChangeLink>();
     FTitleImageChangeLink->OnChange = [this](TObject* Sender) { TitleImageListChanged(Sender); };
+    FIndicatorTitle = std::make_unique<TDBGridQzIndicatorTitle>(this);
+    FPopupMenuParams = std::make_unique<TDBGridQzPopupMenuParams>(this);
     FDefaultDataRowHeight = CalcDefaultRowHeight();
     FDataGrouping = std::make_unique<TDBGridQzDataGroupsQz>(this);
     FRowDetailPanel = std::make_unique<TRowDetailPanelQz>(this);
     FEmptyDataInfo = std::make_unique<TGridEmptyDataInfoQz>(this);
+    FTreeViewParams = std::make_unique<TGridTreeViewParamsQz>(this);
     FSearchPanel = std::make_unique<TDBGridSearchPanelQz>(this);
     FLoadingText = QStringLiteral("Loading...");
     CreateChildWindows();
@@ -112,15 +118,22 @@ TCustomDBGridQz::~TCustomDBGridQz()
 {
     Destroying();
     SetDataSource(nullptr);
+    FIndicatorTitle.reset();
+    FPopupMenuParams.reset();
     SetCenter(nullptr);
     if (FStyle)
         FStyle->RemoveGrid(this);
     FStyle = nullptr;
     FGroupRowParams.reset();
     FGroupFooterParams.reset();
+    FSelection->Clear();
     FDataGrouping.reset();
     FPaintedGroupRows.clear();
     FDrawNodeStack.clear();
+    FTitleParams.reset();
+    FIndicatorParams.reset();
+    FFooterParams.reset();
+    FBookmarks.reset();
     FTitleImageChangeLink.reset();
     GetColumns()->Clear();
 }
@@ -420,6 +433,10 @@ void TCustomDBGridQz::DataChanged()
         SetColumnAttributes();
     if (!IsLayoutLocked() && !IsUpdateLocked())
         UpdateActive();
+    const TDataSetState state = dataSet ? dataSet->GetState() : dsInactive;
+    if (FBookmarks->GetCount() > 0 && link->GetActive() && state != dsEdit && state != dsInsert &&
+        state != dsSetKey)
+        FBookmarks->Refresh();
     InvalidateEditor();
     UpdateRowDetailPanelBounds();
     ValidateRect(GetHandle(), nullptr);
@@ -456,6 +473,22 @@ void TCustomDBGridQz::WMFontChanged(TMessageView& Message)
 {
     inherited::Dispatch(Message.Message);
     FEmptyDataInfo->RefreshDefaultFont();
+}
+
+// ---------------------------------------------------------------------------
+// Delete confirmation
+
+bool TCustomDBGridQz::ConfirmDelete()
+{
+    const String text = GetSelectedRows()->GetCount() < 2 ? QStringLiteral("Delete record?")
+                                                          : QStringLiteral("Delete all selected records?");
+    const HWND focused = GetFocus();
+    bool confirmed = true;
+    if (FOptions.Contains(dgConfirmDelete))
+        confirmed = MessageDlg(text, mtConfirmation, mbOKCancel, 0) != mrCancel;
+    if (GetFocus() != focused)
+        ::SetFocus(focused);
+    return confirmed;
 }
 
 // ---------------------------------------------------------------------------
@@ -610,11 +643,15 @@ void TDBGridQz::PublishProperties(TPropPublisher& p)
     p.Add("EvenRowColor", &G::GetEvenRowColor, &G::SetEvenRowColor).TypeName("TColor");
     p.Add("FixedColor", &B::GetFixedColor, &B::SetFixedColor).TypeName("TColor").Default(clBtnFace);
     p.Add("Flat", &B::GetFlat, &B::SetFlat).Default(false);
+    p.Add("FooterParams", static_cast<TDBGridFooterParamsQz* (G::*)() const>(&G::GetFooterParams),
+          &G::SetFooterParams);
     p.Add("FooterRowCount", &G::GetFooterRowCount, &G::SetFooterRowCount).Default(0);
     p.Add("GridLineParams", &G::GetGridLineParams);
     p.Add("HorzScrollBar", &B::GetHorzScrollBar, &B::SetHorzScrollBar);
     p.Add("IncludeImageModules", &A::GetIncludeImageModules, &A::SetIncludeImageModules).Default(0);
     p.Add("IndicatorOptions", &G::GetIndicatorOptions, &G::SetIndicatorOptions);
+    p.Add("IndicatorParams", &G::GetIndicatorParams, &G::SetIndicatorParams);
+    p.Add("IndicatorTitle", &G::GetIndicatorTitle, &G::SetIndicatorTitle);
     p.Add("OddRowColor", &G::GetOddRowColor, &G::SetOddRowColor).TypeName("TColor");
     p.Add("Options", &G::GetOptions, &G::SetOptions)
         .Default(TDBGridOptions{dgEditing, dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs,
@@ -625,6 +662,7 @@ void TDBGridQz::PublishProperties(TPropPublisher& p)
                                   dghColumnMove, dghExtendVertLines}
                      .Mask());
     p.Add("PopupMenu", &TControl::GetPopupMenu, &TControl::SetPopupMenu);
+    p.Add("PopupMenuParams", &G::GetPopupMenuParams, &G::SetPopupMenuParams);
     p.Add("ReadOnly", &A::GetReadOnly, &A::SetReadOnly).Default(false);
     p.Add("RowDetailPanel", &G::GetRowDetailPanel);
     p.Add("RowPanel", &G::GetRowPanel);
@@ -634,6 +672,8 @@ void TDBGridQz::PublishProperties(TPropPublisher& p)
     p.Add("SumList", &G::GetSumList, &G::SetSumList);
     p.Add("TabStop", &TWinControl::GetTabStop, &TWinControl::SetTabStop).Default(true);
     p.Add("TitleFont", &G::GetTitleFont, &G::SetTitleFont);
+    p.Add("TitleParams", &G::GetTitleParams, &G::SetTitleParams);
+    p.Add("TreeViewParams", &G::GetTreeViewParams, &G::SetTreeViewParams);
     p.Add("VertScrollBar", &B::GetVertScrollBar, &B::SetVertScrollBar);
     p.Event("OnCellClick", "TDBGridClickEventQz", &G::OnCellClick);
     p.Event("OnColEnter", "TNotifyEvent", &G::OnColEnter);

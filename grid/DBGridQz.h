@@ -85,12 +85,24 @@ enum TRowPanelTabNavigationQz : Byte { rpntUpToDownPriorityQz, rpntLeftToRightPr
 
 class TColumnQz;
 class TCustomDBGridQz;
+class TDBGridQzSelection;
 
 // Where a grid cell lies: Area 0 indicator, 1 data; Kind 0 title, 1 filter
 // row, 2 data, 4 footer.
 struct TGridCellTypeQz {
     Byte Area = 0;
     Byte Kind = 0;
+};
+
+// What a context menu is asked for: the cell (-1, -1 outside the cells),
+// the point relative to its top-left corner, its area and kind, its column
+// (data area) and, on a data row while grouping works, its group node.
+struct TDBGridCellContextQz {
+    TGridCoord Cell{-1, -1};
+    TPoint CellPoint{-1, -1};
+    TGridCellTypeQz CellType;
+    TColumnQz* Column = nullptr;
+    TGroupDataTreeNodeQz* GroupNode = nullptr;
 };
 class TDBGridColumnsQz;
 class TDBGridQzStyle;
@@ -1094,6 +1106,7 @@ struct TDBCell {
 };
 
 class TDBGridQzSelection;
+class TBookmarkListQz;
 
 // The whole columns of a selection, in ascending collection index.
 class TDBGridQzSelectionCols : public TColumnsQzList {
@@ -1188,7 +1201,7 @@ public:
     TDBGridQzSelectionCols* GetColumns() const { return FColumns.get(); }
     TDBGridQzSelectionRect* GetRect() const { return FRect.get(); }
     // The grid's selected records, or the own list without a grid.
-    TBMListQz* GetRows() const;
+    TBookmarkListQz* GetRows() const;
 
     bool IsDataCellSelected(Integer DataCol, const String& Bookmark);
     void Clear();
@@ -1210,7 +1223,7 @@ private:
     TDBGridQzSelectionType FSelectionType = gstRecordBookmarks;
     std::unique_ptr<TDBGridQzSelectionCols> FColumns;
     std::unique_ptr<TDBGridQzSelectionRect> FRect;
-    std::unique_ptr<TBMListQz> FOwnRows;
+    std::unique_ptr<TBookmarkListQz> FOwnRows;
 };
 
 // ---------------------------------------------------------------------------
@@ -1302,6 +1315,8 @@ public:
 
 private:
     bool IsCurrentRecordListed();
+    // The grid's selection; nil without a grid.
+    TDBGridQzSelection* GridSelection() const;
 
     TCustomDBGridQz* FGrid;
     std::unique_ptr<TObjectList> FNodes;
@@ -1375,6 +1390,19 @@ public:
     TGroupRowParamsQz* GetGroupRowParams() const { return FGroupRowParams.get(); }
     TGroupFooterParamsQz* GetGroupFooterParams() const { return FGroupFooterParams.get(); }
     TChangeLink* GetTitleImageChangeLink() const { return FTitleImageChangeLink.get(); }
+    // Settings objects; the setters copy.
+    TDBGridTitleParamsQz* GetTitleParams() const { return FTitleParams.get(); }
+    void SetTitleParams(TDBGridTitleParamsQz* Value) { FTitleParams->Assign(Value); }
+    TDBGridIndicatorParamsQz* GetIndicatorParams() const { return FIndicatorParams.get(); }
+    void SetIndicatorParams(TDBGridIndicatorParamsQz* Value) { FIndicatorParams->Assign(Value); }
+    TGridTreeViewParamsQz* GetTreeViewParams() const { return FTreeViewParams.get(); }
+    void SetTreeViewParams(TGridTreeViewParamsQz* Value) { FTreeViewParams->Assign(Value); }
+    TDBGridQzIndicatorTitle* GetIndicatorTitle() const { return FIndicatorTitle.get(); }
+    void SetIndicatorTitle(TDBGridQzIndicatorTitle* Value) { FIndicatorTitle->Assign(Value); }
+    TDBGridQzPopupMenuParams* GetPopupMenuParams() const { return FPopupMenuParams.get(); }
+    void SetPopupMenuParams(TDBGridQzPopupMenuParams* Value) { FPopupMenuParams->Assign(Value); }
+    // The selected records.
+    virtual TBookmarkListQz* GetSelectedRows() { return FBookmarks.get(); }
     bool GetRowSizingAllowed() const { return FRowSizingAllowed; }
     void SetRowSizingAllowed(bool Value) { FRowSizingAllowed = Value; }
     // The pressed title button's cell, (-1, -1) when none.
@@ -1439,13 +1467,6 @@ public:
     TColor GetOddRowColor() const { return FOddRowColor; }
     void SetOddRowColor(TColor Value) { FOddRowColor = Value; }
     TDBGridFooterParamsQz* GetFooterParams() const { return FFooterParams.get(); }
-    // Settings objects the painters read.
-    TDBGridTitleParamsQz* GetTitleParams() const { return FTitleParams.get(); }
-    void SetTitleParams(TDBGridTitleParamsQz* Value) { FTitleParams->Assign(Value); }
-    TDBGridIndicatorParamsQz* GetIndicatorParams() const { return FIndicatorParams.get(); }
-    void SetIndicatorParams(TDBGridIndicatorParamsQz* Value) { FIndicatorParams->Assign(Value); }
-    TDBGridQzIndicatorTitle* GetIndicatorTitle() const { return FIndicatorTitle.get(); }
-    void SetIndicatorTitle(TDBGridQzIndicatorTitle* Value) { FIndicatorTitle->Assign(Value); }
     void SetFooterParams(TDBGridFooterParamsQz* Value) { FFooterParams->Assign(Value); }
     Integer GetFooterRowCount() const { return FFooterRowCount; }
     void SetFooterRowCount(Integer Value) { FFooterRowCount = Value; }
@@ -1464,8 +1485,9 @@ public:
 
     // Selection. The selection object and the selected-record list are
     // made by the constructor; nil until then.
-    virtual TDBGridQzSelection* GetDataSelection() { return nullptr; }
-    virtual TBMListQz* GetSelectedRows() { return nullptr; }
+    virtual TDBGridQzSelection* GetDataSelection() { return FSelection.get(); }
+    // A selection without a grid, the scratch copy of searches.
+    TDBGridQzSelection* GetScratchSelection() const { return FScratchSelection.get(); }
     // The memory table's view index of a record, -1 when unknown.
     virtual Integer GetBookmarkViewIndex(const String& Bookmark) { return -1; }
     TDBGridQzAllowedSelections GetAllowedSelections() const { return FAllowedSelections; }
@@ -1523,6 +1545,18 @@ public:
     void FocusChanged() override;
     // Whether a cell shows as selected.
     virtual bool IsGridCellSelected(Integer ACol, Integer ARow, const String& Bookmark, Integer DataCol);
+    // The data link scrolled by Distance records: the rows move with the
+    // window's pixels and only what changed repaints.
+    void Scroll(Integer Distance) override;
+    // Puts the current row on the active record, the anchor staying.
+    void UpdateActive() override;
+    // Scroll and UpdateActive over a memory table's view.
+    virtual void UpdateMemTableActive(Integer Distance);
+    // The row whose indicator glyph was painted last; -1 when none.
+    virtual Integer GetIndicatorGlyphRow() { return -1; }
+    // While set a record move does not end the incremental search.
+    bool GetUpdatingFromIncSearch() const { return FUpdatingFromIncSearch; }
+    void SetUpdatingFromIncSearch(bool Value) { FUpdatingFromIncSearch = Value; }
 
     // State of later features, neutral until they exist.
     virtual TDBGridQzSelectionType GetSelectionType();
@@ -1575,14 +1609,17 @@ public:
     Integer GetColContentWidth(Integer Col);
     // What the behaviour centre forwards to.
     virtual Integer CalcRecNoWidth();
-    virtual void BuildGlobalPopupMenu(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, Integer X,
-                                      Integer Y)
-    {
-    }
-    virtual void ShowDataGroupFooterMenu(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, Integer X,
-                                         Integer Y)
-    {
-    }
+    // Menus: the menu of a right click, chosen or built for the centre.
+    virtual TPopupMenu* BuildCellContextMenu(const TDBGridCellContextQz& Context);
+    virtual void BuildGlobalPopupMenu(TPopupMenu*& Menu, const TDBGridCellContextQz& Context);
+    virtual void FillGlobalPopupMenu(TPopupMenu* Menu, const TDBGridCellContextQz& Context);
+    // The group-footer aggregate items, and with UseIndicatorMenu the
+    // indicator-title items, added to Menu.
+    virtual void ShowDataGroupFooterMenu(TPopupMenu* Menu, const TDBGridCellContextQz& Context);
+    // With Menu nil the grid's own aggregate menu, emptied first.
+    virtual void FillDataGroupFooterMenu(TGroupFooterColumnItemQz* Footer, TPopupMenu*& Menu);
+    virtual void DataGroupFooterMenuItemClick(TObject* Sender);
+    void DoBuildIndicatorTitleMenu(TPopupMenu*& Menu);
     virtual void DoIndicatorTitleMouseDown(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, Integer X,
                                            Integer Y)
     {
@@ -1654,6 +1691,8 @@ public:
     virtual void UpdateFilterEditPosition() {}
     // Places the row detail panel under the current row.
     virtual void UpdateRowDetailPanelBounds() {}
+    // Asks before records are deleted; True deletes.
+    virtual bool ConfirmDelete();
     // Re-lays out the grouping panel.
     virtual void GroupingLayoutChanged() {}
     // Fire OnColEnter (after the input method follows the column) and
@@ -1841,6 +1880,7 @@ protected:
     // Widths.
     void Loaded() override;
     void ChangeScale(Integer M, Integer D) override;
+    void DoContextPopup(const TPoint& MousePos, bool& Handled) override;
 
 private:
     void SumListChanged();
@@ -1852,6 +1892,8 @@ private:
     void CreateOwnedGridObjects();
     void CreateChildWindows();
     void TitleImageListChanged(TObject* Sender);
+    // Menus.
+    void DescribeCell(TDBGridCellContextQz& Context, const TPoint& Point);
     // Overrides.
     TGroupDataTreeNodeKindQz CurrentRowNodeKind();
     TColumnQz* SelectedColumn();
@@ -1881,19 +1923,20 @@ private:
     TColor FEvenRowColor = clWindow;
     TColor FOddRowColor = clWindow;
     std::unique_ptr<TDBGridFooterParamsQz> FFooterParams;
-    std::unique_ptr<TDBGridTitleParamsQz> FTitleParams;
-    std::unique_ptr<TDBGridIndicatorParamsQz> FIndicatorParams;
-    std::unique_ptr<TDBGridQzIndicatorTitle> FIndicatorTitle;
     Integer FFooterRowCount = 0;
     std::unique_ptr<TDBGridQzSumList> FSumList;
     // Life cycle and owned objects.
     bool FInternalGrid = false;
     std::unique_ptr<TGridRowPanelQz> FRowPanel;
-    TDBGridQzAllowedSelections FAllowedSelections{gstRecordBookmarks, gstRectangle, gstColumns, gstAll};
     bool FRowSizingAllowed = false;
     TGridCoord FPressedTitleCell{-1, -1};
     std::unique_ptr<TGroupRowParamsQz> FGroupRowParams;
     std::unique_ptr<TGroupFooterParamsQz> FGroupFooterParams;
+    std::unique_ptr<TDBGridTitleParamsQz> FTitleParams;
+    std::unique_ptr<TDBGridIndicatorParamsQz> FIndicatorParams;
+    std::unique_ptr<TBookmarkListQz> FBookmarks;
+    std::unique_ptr<TDBGridQzSelection> FSelection;
+    std::unique_ptr<TDBGridQzSelection> FScratchSelection;
     std::unique_ptr<TChangeLink> FTitleImageChangeLink;
     Integer FFilterEditColumn = -1;
     Integer FDefaultDataRowHeight = 0;
@@ -1907,6 +1950,10 @@ private:
     String FLoadingText;
     bool FSumListRecalculating = false;
     std::unique_ptr<TGridEmptyDataInfoQz> FEmptyDataInfo;
+    std::unique_ptr<TGridTreeViewParamsQz> FTreeViewParams;
+    std::unique_ptr<TDBGridQzIndicatorTitle> FIndicatorTitle;
+    std::unique_ptr<TDBGridQzPopupMenuParams> FPopupMenuParams;
+    TPopupMenu* FAggregatePopupMenu = nullptr; // owned as a component
     // Row model.
     Integer FIndicatorWidth = 0;
     Integer FIndicatorCheckBoxWidth = 0;
@@ -1916,6 +1963,15 @@ private:
     friend class TDBGridQzSelection;
     friend class TDBGridQzSelectionCols;
     friend class TDBGridQzSelectionRect;
+    // Scrolling.
+    TRect CurrentRowRect();
+    TRect DataRowsBand();
+    // False when the whole grid was invalidated instead.
+    bool ScrollDataRows(Integer Distance);
+    void ShowEditorIfAlways();
+    void ReloadEditorIfFieldChanged();
+    bool FUpdatingFromIncSearch = false;
+    TDBGridQzAllowedSelections FAllowedSelections{gstRecordBookmarks, gstRectangle, gstColumns, gstAll};
     // Footers.
     std::unique_ptr<TFont> FFooterFont = std::make_unique<TFont>();
     // Widths.
@@ -2201,15 +2257,19 @@ void StopWaitCursor();
 class TDBGridQzMenuItem : public TMenuItem {
     T_CLASS(TDBGridQzMenuItem, TMenuItem)
 public:
-    // 1 Cut, 2 Copy, 3 Paste, 4 Delete, 5 Select all.
+    // 1 Cut, 2 Copy, 3 Paste, 4 Delete, 5 Select all; 0 an aggregate item,
+    // whose Tag holds the aggregate.
     TDBGridQzMenuItem(TComponent* AOwner, Integer ActionKind) : TMenuItem(AOwner), FActionKind(ActionKind) {}
     Integer GetActionKind() const { return FActionKind; }
     TCustomDBGridQz* GetGrid() const { return FGrid; }
     void SetGrid(TCustomDBGridQz* Value) { FGrid = Value; }
+    TGroupFooterColumnItemQz* GetFooterItem() const { return FFooterItem; }
+    void SetFooterItem(TGroupFooterColumnItemQz* Value) { FFooterItem = Value; }
 
 private:
     Integer FActionKind;
     TCustomDBGridQz* FGrid = nullptr;
+    TGroupFooterColumnItemQz* FFooterItem = nullptr;
 };
 
 // A column's entry in the columns submenu.
@@ -2267,8 +2327,8 @@ public:
     virtual void ApplyFilterText(TCustomDBGridQz* Grid, const String& Text1, const String& Text2, bool Flag);
     virtual void ApplySorting(TCustomDBGridQz* Grid);
     virtual void ShowFindDialog(TCustomDBGridQz* Grid, const String& Text, bool Option, const String& FieldName);
-    virtual void BuildCellContextMenu(TCustomDBGridQz* Grid, const TGridCoord& Cell, TMouseButton Button,
-                                      TShiftState Shift, Integer X, Integer Y);
+    // The grid's BuildGlobalPopupMenu.
+    virtual void BuildCellContextMenu(TCustomDBGridQz* Grid, TPopupMenu*& Menu, const TDBGridCellContextQz& Context);
     virtual Byte GetDefaultFilterOperator(TCustomDBGridQz* Grid, TColumnQz* Column, Integer ValueKind);
     // 1 for smDownQz, 0 for smUpQz; smNoneQz raises.
     virtual Integer GetSortOrder(TSortMarkerQz Marker);
@@ -2277,8 +2337,8 @@ public:
     virtual Integer GetRecNoWidth(TCustomDBGridQz* Grid);
     virtual bool IsColumnSearchable(TCustomDBGridQz* Grid, TColumnQz* Column);
     virtual bool IsColumnSortable(TCustomDBGridQz* Grid, TColumnQz* Column);
-    virtual void FillGlobalPopupMenu(TCustomDBGridQz* Grid, const TGridCoord& Cell, TMouseButton Button,
-                                     TShiftState Shift, Integer X, Integer Y);
+    // The grid's ShowDataGroupFooterMenu.
+    virtual void FillGlobalPopupMenu(TCustomDBGridQz* Grid, TPopupMenu* Menu, const TDBGridCellContextQz& Context);
     virtual void BuildIndicatorTitleMenu(TCustomDBGridQz* Grid, TPopupMenu*& Menu);
     virtual void DefaultApplyFilter(TCustomDBGridQz* Grid);
     virtual void DefaultApplySorting(TCustomDBGridQz* Grid);
@@ -2359,6 +2419,9 @@ TDBGridQzCenter* GetDBGridDefaultCenter();
 // The indicator-title menu all grids share, owned by the screen; made on
 // first use.
 TPopupMenu* DBGridQzIndicatorTitlePopupMenu();
+// The popup that a right click shows when menus are built on popup, shared
+// by all grids and owned by the screen; made on first use.
+TPopupMenu* DBGridQzGlobalPopupMenu();
 
 // ===========================================================================
 // The filter row's settings (the grid's STFilter) and the items of the

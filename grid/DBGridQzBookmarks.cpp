@@ -36,12 +36,32 @@ void TBookmarkListQz::SetCurrentRowSelected(bool Value)
         FGrid->InvalidateRow(FGrid->GetRow());
 }
 
+TDBGridQzSelection* TBookmarkListQz::GridSelection() const
+{
+    return FGrid ? FGrid->GetDataSelection() : nullptr;
+}
+
+// Gaining entries turns a selection of another kind into one of records;
+// every change lets the selection drop an empty kind and tell the grid.
 void TBookmarkListQz::StringsChanged(TObject* Sender)
 {
     TBMListQz::StringsChanged(Sender);
+    TDBGridQzSelection* selection = GridSelection();
+    if (!selection)
+        return;
+    if (selection->GetSelectionType() != gstRecordBookmarks && GetCount() > 0) {
+        selection->Clear();
+        selection->SetSelectionType(gstRecordBookmarks);
+    }
+    selection->DropEmptySelection();
+    selection->Changed();
 }
 
-void TBookmarkListQz::UpdateSelectionState() {}
+void TBookmarkListQz::UpdateSelectionState()
+{
+    if (TDBGridQzSelection* selection = GridSelection())
+        selection->DropEmptySelection();
+}
 
 void TBookmarkListQz::Clear()
 {

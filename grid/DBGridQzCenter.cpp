@@ -263,16 +263,15 @@ void TDBGridQzCenter::GetColumnCaption(TCustomDBGridQz*, TColumnQz* Column, Stri
     Caption = Column->GetTitle()->GetCaption();
 }
 
-void TDBGridQzCenter::BuildCellContextMenu(TCustomDBGridQz* Grid, const TGridCoord& Cell, TMouseButton Button,
-                                           TShiftState Shift, Integer X, Integer Y)
+void TDBGridQzCenter::BuildCellContextMenu(TCustomDBGridQz* Grid, TPopupMenu*& Menu,
+                                           const TDBGridCellContextQz& Context)
 {
-    Grid->BuildGlobalPopupMenu(Cell, Button, Shift, X, Y);
+    Grid->BuildGlobalPopupMenu(Menu, Context);
 }
 
-void TDBGridQzCenter::FillGlobalPopupMenu(TCustomDBGridQz* Grid, const TGridCoord& Cell, TMouseButton Button,
-                                          TShiftState Shift, Integer X, Integer Y)
+void TDBGridQzCenter::FillGlobalPopupMenu(TCustomDBGridQz* Grid, TPopupMenu* Menu, const TDBGridCellContextQz& Context)
 {
-    Grid->ShowDataGroupFooterMenu(Cell, Button, Shift, X, Y);
+    Grid->ShowDataGroupFooterMenu(Menu, Context);
 }
 
 Integer TDBGridQzCenter::GetRecNoWidth(TCustomDBGridQz* Grid)

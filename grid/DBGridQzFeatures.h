@@ -6,6 +6,7 @@
 
 #include "Controls.h"
 
+#include <memory>
 #include <vector>
 
 class TCustomDBGridQz;
@@ -34,6 +35,27 @@ struct TGroupDataTreeNodeQz {
     Integer RecordIndex = -1;
 };
 
+// The aggregate a group-footer cell shows.
+enum TGroupFooterValueTypeQz : Byte { gfvNonQz, gfvSumQz, gfvAvgQz, gfvCountQz, gfvMaxQz, gfvMinQz };
+
+// A column's cell in the group footers.
+class TGroupFooterColumnItemQz : public TObject {
+    T_CLASS(TGroupFooterColumnItemQz, TObject)
+public:
+    explicit TGroupFooterColumnItemQz(TColumnQz* Column = nullptr) : FColumn(Column) {}
+    TColumnQz* GetColumn() const { return FColumn; }
+    // The user may choose the aggregate from the cell's menu.
+    bool GetRunTimeCustomizable() const { return FRunTimeCustomizable; }
+    void SetRunTimeCustomizable(bool Value) { FRunTimeCustomizable = Value; }
+    TGroupFooterValueTypeQz GetValueType() const { return FValueType; }
+    void SetValueType(TGroupFooterValueTypeQz Value) { FValueType = Value; }
+
+private:
+    TColumnQz* FColumn;
+    bool FRunTimeCustomizable = true;
+    TGroupFooterValueTypeQz FValueType = gfvNonQz;
+};
+
 // Grouping: its levels, group rows, group footers and the flat tree the
 // grid shows. The stand-in keeps a flat tree and footer heights that tests
 // set.
@@ -57,8 +79,12 @@ public:
     TGroupDataTreeNodeQz* GetFlatNode(Integer Index) { return &FFlatNodes.at(std::size_t(Index)); }
     void SetFlatNodes(const std::vector<TGroupDataTreeNodeQz>& Value) { FFlatNodes = Value; }
 
-    // A level grouping by a removed column loses the column.
-    void ColumnRemoved(TColumnQz* Column) {}
+    // The cell of a column in the group footers; made on first use.
+    TGroupFooterColumnItemQz* GetFooterColumnItem(TColumnQz* Column);
+
+    // A level grouping by a removed column loses the column; so does its
+    // group-footer cell.
+    void ColumnRemoved(TColumnQz* Column);
     // Drops the record rows, and the groups left without records.
     void ClearDataNodes() { FFlatNodes.clear(); }
     void RemoveEmptyGroups() {}
@@ -68,6 +94,7 @@ private:
     bool FActive = false;
     std::vector<Integer> FGroupFooterHeights;
     std::vector<TGroupDataTreeNodeQz> FFlatNodes;
+    std::vector<std::unique_ptr<TGroupFooterColumnItemQz>> FFooterColumnItems;
 };
 
 // What the grouping events are told about a group row and a group footer.

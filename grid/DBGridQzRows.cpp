@@ -320,6 +320,7 @@ void TCustomDBGridQz::LinkActive(bool Value)
     TDataSource* source = GetDataSource();
     FSumList->AttachDataSet(Value && source ? source->GetDataSet() : nullptr);
     TCustomDBAxisGridQz::LinkActive(Value);
+    FBookmarks->SetLinkActive(Value);
     UpdateMemTableLink();
 }
 

@@ -267,7 +267,8 @@ bool TCustomDBGridQz::IsGridCellSelected(Integer ACol, Integer ARow, const Strin
 
 void TCustomDBGridQz::UpdateScrollBars()
 {
-    if (IsUpdateLocked())
+    // A grid being destroyed has freed the settings its bars read.
+    if (IsUpdateLocked() || GetComponentState().Contains(csDestroying))
         return;
     TCustomDBAxisGridQz::UpdateScrollBars();
     if (HandleAllocated())
@@ -335,4 +336,166 @@ void TCustomDBGridQz::DoExit()
         }
     }
     TCustomDBAxisGridQz::DoExit();
+}
+
+// ---------------------------------------------------------------------------
+// Following the data link: scrolling and the current row.
+
+TRect TCustomDBGridQz::CurrentRowRect()
+{
+    if (GetRow() >= GetFullRowCount())
+        return TRect();
+    TRect rect;
+    GridRectToScreenRect(TGridRect{0, GetRow(), GetColCount() - 1, GetRow()}, rect, true);
+    rect.Left = 0;
+    rect.Right = GetClientWidth();
+    return rect;
+}
+
+// The rows that hold records, across the whole client width.
+TRect TCustomDBGridQz::DataRowsBand()
+{
+    const Integer first = GetFixedRowCount();
+    const Integer last = GetRowCount() - 1;
+    if (last < first)
+        return TRect();
+    TRect band;
+    GridRectToScreenRect(TGridRect{0, first, GetColCount() - 1, last}, band, true);
+    band.Left = 0;
+    band.Right = GetClientWidth();
+    return band;
+}
+
+void TCustomDBGridQz::ShowEditorIfAlways()
+{
+    if (FOptions.Contains(dgAlwaysShowEditor))
+        ShowEditor();
+}
+
+void TCustomDBGridQz::Scroll(Integer Distance)
+{
+    if (FRowDetailPanel->GetVisible())
+        FRowDetailPanel->SetVisible(false);
+    if (MemTableSupported()) {
+        UpdateMemTableActive(Distance);
+        return;
+    }
+    if (!HandleAllocated())
+        return;
+    const TRect oldRow = CurrentRowRect();
+    if (GetDataLink()->GetActiveRecord() >= GetRowCount() - GetTopDataOffset())
+        UpdateRowCount();
+    const bool vertShown = GetVertScrollBar()->IsShown();
+    UpdateScrollBars();
+    if (vertShown != GetVertScrollBar()->IsShown() && IsAutoFitColWidths())
+        PostDeferredLayout();
+    UpdateActive();
+    if (FIndicatorOptions.Contains(gioShowRecNoQz) && UpdateIndicatorWidth())
+        LayoutChanged();
+    if (GetBackgroundData()->GetVisible()) {
+        Invalidate();
+    } else {
+        const TRect newRow = CurrentRowRect();
+        ValidateRectQz(GetHandle(), &oldRow);
+        InvalidateRectQz(GetHandle(), &oldRow, false);
+        InvalidateRectQz(GetHandle(), &newRow, false);
+        if (Distance != 0 && !ScrollDataRows(Distance))
+            return;
+    }
+    InvalidateFooter();
+    if (!GetNoImmediateUpdate())
+        Update();
+}
+
+bool TCustomDBGridQz::ScrollDataRows(Integer Distance)
+{
+    HideEditor();
+    try {
+        if (std::abs(Distance) > GetVisibleRowCount()) {
+            Invalidate();
+            ShowEditorIfAlways();
+            return false;
+        }
+        const Integer step = GetDataRowHeight() + (FOptions.Contains(dgRowLines) ? GetGridLineWidth() : 0);
+        const Integer glyphRow = GetIndicatorGlyphRow();
+        if (IsIndicatorVisible() && glyphRow >= GetFixedRowCount() && glyphRow < GetRowCount())
+            InvalidateRow(glyphRow);
+        const TRect band = DataRowsBand();
+        ScrollWindowExQz(GetHandle(), 0, -Distance * step, &band, &band, 0, SW_INVALIDATE);
+        if (IsIndicatorVisible())
+            InvalidateRow(GetRow());
+        if (FOptionsQz.Contains(dghHotTrack)) {
+            GetHotTrackSpot()->Row -= Distance;
+            const TPoint cursor = ScreenToClient(GetCursorPosQz());
+            UpdateHotTrackAt(cursor.X, cursor.Y);
+        }
+        ShowEditorIfAlways();
+        if (HasHideDuplicatesColumns() && GetFixedRowCount() < GetRowCount())
+            InvalidateRow(GetFixedRowCount());
+    } catch (...) {
+        ShowEditorIfAlways();
+        throw;
+    }
+    return true;
+}
+
+void TCustomDBGridQz::UpdateActive()
+{
+    if (!FUpdatingFromIncSearch)
+        StopInplaceSearch();
+    if (MemTableSupported()) {
+        UpdateMemTableActive(0);
+        return;
+    }
+    TAxisGridDataLinkQz* link = GetDataLink();
+    if (!link->GetActive() || !HandleAllocated() || GetComponentState().Contains(csLoading))
+        return;
+    const Integer target = link->GetActiveRecord() + GetTopDataOffset();
+    if (target != GetRow() && target < GetRowCount()) {
+        if (!FOptions.Contains(dgAlwaysShowEditor))
+            HideEditor();
+        MoveCurrent(GetCol(), target, false, false, false);
+        InvalidateEditor();
+    }
+    ReloadEditorIfFieldChanged();
+}
+
+// The field's text changed under the editor (another control edited it).
+void TCustomDBGridQz::ReloadEditorIfFieldChanged()
+{
+    TField* field = GetSelectedField();
+    if (field && GetDataLink()->GetActive() && field->GetText() != GetEditText())
+        InvalidateEditor();
+}
+
+void TCustomDBGridQz::UpdateMemTableActive(Integer Distance)
+{
+    if (!FUpdatingFromIncSearch)
+        StopInplaceSearch();
+    TAxisGridDataLinkQz* link = GetDataLink();
+    IMemTableQz* table = GetMemTableInterface();
+    if (link->GetActive() && table && HandleAllocated() && !GetComponentState().Contains(csLoading)) {
+        InvalidateRow(std::min(GetRow(), GetFullRowCount() - 1));
+        const Integer oldTopRow = GetTopRow();
+        Integer target = table->GetCurrentRecordIndex() + GetTopDataOffset();
+        if (target < GetTopDataOffset() || target >= GetRowCount())
+            target = GetTopDataOffset();
+        if (target != GetRow() && target < GetRowCount()) {
+            if (!FOptions.Contains(dgAlwaysShowEditor))
+                HideEditor();
+            const bool show = !IsRowPanelActive();
+            MoveCurrent(std::max(GetCol(), GetFixedColCount()), target, show, show, true);
+            InvalidateEditor();
+            InvalidateRow(target);
+        } else {
+            ScrollCellIntoView(GetCurrentCell(), false, true);
+        }
+        ReloadEditorIfFieldChanged();
+        if (HasHideDuplicatesColumns() && GetTopRow() != oldTopRow) {
+            InvalidateRow(oldTopRow);
+            InvalidateRow(GetTopRow());
+        }
+    }
+    InvalidateFooter();
+    UpdateScrollBars();
 }

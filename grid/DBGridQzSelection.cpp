@@ -23,13 +23,13 @@ bool SameCell(const TDBCell& A, const TDBCell& B)
 
 TDBGridQzSelection::TDBGridQzSelection(TCustomDBGridQz* Grid)
     : FGrid(Grid), FColumns(std::make_unique<TDBGridQzSelectionCols>(this, Grid)),
-      FRect(std::make_unique<TDBGridQzSelectionRect>(this, Grid)), FOwnRows(std::make_unique<TBMListQz>())
+      FRect(std::make_unique<TDBGridQzSelectionRect>(this, Grid)), FOwnRows(std::make_unique<TBookmarkListQz>(nullptr))
 {
 }
 
 TDBGridQzSelection::~TDBGridQzSelection() = default;
 
-TBMListQz* TDBGridQzSelection::GetRows() const
+TBookmarkListQz* TDBGridQzSelection::GetRows() const
 {
     return FGrid ? FGrid->GetSelectedRows() : FOwnRows.get();
 }
@@ -86,7 +86,7 @@ void TDBGridQzSelection::Clear()
     try {
         switch (kind) {
         case gstRecordBookmarks:
-            if (TBMListQz* rows = GetRows())
+            if (TBookmarkListQz* rows = GetRows())
                 rows->Clear();
             break;
         case gstRectangle:
@@ -133,7 +133,7 @@ void TDBGridQzSelection::SelectAll()
 
 void TDBGridQzSelection::LinkActiveChanged(bool Active)
 {
-    if (TBMListQz* rows = GetRows())
+    if (TBookmarkListQz* rows = GetRows())
         rows->SetLinkActive(Active);
     Clear();
 }
@@ -142,6 +142,10 @@ void TDBGridQzSelection::GetSelectedGridRect(TGridRect& Rect)
 {
     Rect = TGridRect{-1, -1, -1, -1};
     switch (FSelectionType) {
+    case gstRecordBookmarks:
+        if (GetRows())
+            GetRows()->GetSelectionRect(Rect);
+        break;
     case gstRectangle:
         FRect->GetGridRect(Rect);
         break;
@@ -177,15 +181,19 @@ void TDBGridQzSelection::AssignSelection(TDBGridQzSelection* Source)
     FSelectionType = Source->GetSelectionType();
 }
 
-// The bookmark strings go over as they are, so that a snapshot knows the
-// marked records while the source's records are filtered.
+// The records of a memory table go over as record objects; otherwise the
+// bookmark strings do, so that a snapshot knows the marked records while
+// the source's records are filtered.
 void TDBGridQzSelection::CopyRows(TDBGridQzSelection* Source)
 {
-    TBMListQz* rows = GetRows();
-    TBMListQz* sourceRows = Source->GetRows();
+    TBookmarkListQz* rows = GetRows();
+    TBookmarkListQz* sourceRows = Source->GetRows();
     if (!rows || !sourceRows || rows == sourceRows)
         return;
-    rows->Clear();
+    rows->AssignSelectedNodes(sourceRows);
+    TCustomDBGridQz* sourceGrid = Source->GetGrid();
+    if (sourceGrid && sourceGrid->MemTableSupported())
+        return;
     for (Integer i = 0; i < sourceRows->GetCount(); ++i)
         rows->AppendItem(sourceRows->GetItem(i));
 }

@@ -263,7 +263,7 @@ void TCustomGridQz::SetRow(Integer Value)
         FocusCell(FCurrentCell.Col, Value, true);
 }
 
-void TCustomGridQz::MoveCurrent(Integer ACol, Integer ARow, bool ShowHorz, bool ShowVert)
+void TCustomGridQz::MoveCurrent(Integer ACol, Integer ARow, bool ShowHorz, bool ShowVert, bool MoveAnchor)
 {
     if (ACol < 0 || ACol >= GetColCount() || ARow < 0 || ARow >= GetRowCount())
         RaiseIndexOutOfRange();
@@ -275,7 +275,8 @@ void TCustomGridQz::MoveCurrent(Integer ACol, Integer ARow, bool ShowHorz, bool 
     FCurrentCell = GridCoord(ACol, ARow);
     if (!FGridOptions.Contains(goAlwaysShowEditor))
         HideEditor();
-    FAnchorCell = FCurrentCell;
+    if (MoveAnchor || !FGridOptions.Contains(goRangeSelect))
+        FAnchorCell = FCurrentCell;
     if (ShowHorz || ShowVert)
         ScrollCellIntoView(FCurrentCell, ShowHorz, ShowVert);
     if (hadRange) {

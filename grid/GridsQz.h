@@ -668,8 +668,9 @@ public:
     TGridRect GetSelection() const { return GridRect(FCurrentCell, FAnchorCell); }
     // Makes a cell current: outside the fixed-plus-rolling counts raises
     // "Grid index out of range" with nothing changed; a SelectCell veto
-    // drops the move.
-    void MoveCurrent(Integer ACol, Integer ARow, bool ShowHorz, bool ShowVert);
+    // drops the move. Without MoveAnchor a range anchor (goRangeSelect)
+    // stays where it is.
+    void MoveCurrent(Integer ACol, Integer ARow, bool ShowHorz, bool ShowVert, bool MoveAnchor = true);
     void MoveColRow(Integer ACol, Integer ARow, bool ShowHorz, bool ShowVert) { MoveCurrent(ACol, ARow, ShowHorz, ShowVert); }
     void MoveColumn(Integer FromIndex, Integer ToIndex) { FColsAxis->MoveCel(FromIndex, ToIndex); }
     void MoveRow(Integer FromIndex, Integer ToIndex) { FRowsAxis->MoveCel(FromIndex, ToIndex); }

@@ -131,6 +131,12 @@ BOOL InvalidateRectQz(HWND Wnd, const TRect* Rect, BOOL Erase) { return Invalida
 
 BOOL ValidateRectQz(HWND Wnd, const TRect* Rect) { return ValidateRect(Wnd, Rect); }
 
+Integer ScrollWindowExQz(HWND Wnd, Integer DX, Integer DY, const TRect* Scroll, const TRect* Clip, HRGN Update,
+                         UINT Flags)
+{
+    return ScrollWindowEx(Wnd, DX, DY, Scroll, Clip, Update, nullptr, Flags);
+}
+
 TMessage GetMessageRecordQz(const TMessageView& View) { return View.Message; }
 
 void CopyMessageRecordQz(const TMessage& Source, TMessage& Dest) { Dest = Source; }

@@ -121,6 +121,10 @@ LRESULT SendMessageQz(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 // Rect nil means the whole client area.
 BOOL InvalidateRectQz(HWND Wnd, const TRect* Rect, BOOL Erase);
 BOOL ValidateRectQz(HWND Wnd, const TRect* Rect);
+// Moves the pixels of Scroll (nil: the client area) by DX, DY within Clip;
+// the uncovered part goes into Update when given.
+Integer ScrollWindowExQz(HWND Wnd, Integer DX, Integer DY, const TRect* Scroll, const TRect* Clip, HRGN Update,
+                         UINT Flags);
 // The message record behind a typed view, all four fields whole.
 TMessage GetMessageRecordQz(const TMessageView& View);
 void CopyMessageRecordQz(const TMessage& Source, TMessage& Dest);

@@ -156,7 +156,8 @@ bool CallsDirectly(TkvDesignator* D)
 }
 
 // A single argument goes straight into its parameter, without a copy.
-void StoreCallArguments(TkvDesignatorItem* Step, TkvProcVariable* Proc)
+// Inline in both of the call's paths: it runs for every script call.
+[[gnu::always_inline]] inline void StoreCallArguments(TkvDesignatorItem* Step, TkvProcVariable* Proc)
 {
     if (Step->Count() != 1 || Proc->Count() == 0) {
         StoreArguments(Step, Proc);

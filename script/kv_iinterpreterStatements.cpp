@@ -445,12 +445,21 @@ void TkvTryStmt::ExecuteFinally()
     RunFinallyPart();
 }
 
+// The finally part runs whole also after an exit, break or continue of the
+// try part, which goes on afterwards; one inside the finally part lasts
+// only for that part.
 void TkvTryStmt::RunFinallyPart()
 {
     const bool exitRequested = Program->ExitRequested;
+    const bool breakRequested = Program->BreakRequested;
+    const bool continueRequested = Program->ContinueRequested;
     Program->ExitRequested = false;
+    Program->BreakRequested = false;
+    Program->ContinueRequested = false;
     HandlerBlock->Execute();
     Program->ExitRequested = exitRequested;
+    Program->BreakRequested = breakRequested;
+    Program->ContinueRequested = continueRequested;
 }
 
 // ---------------------------------------------------------------------------

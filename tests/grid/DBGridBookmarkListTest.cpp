@@ -1,6 +1,6 @@
 // The data grid's list of selected records: selecting through the grid's
-// dataset, the grid rows its records cover on screen, and a list that
-// outlives its grid.
+// dataset, the selection following its entries, the grid rows its records
+// cover on screen, and a list that outlives its grid.
 #include "RecordingGridFixture.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +45,35 @@ TEST(BookmarkList, SelectsThroughTheGridsDataset)
     f.List->Clear();
     EXPECT_EQ(f.List->GetCount(), 0);
     EXPECT_GT(f.Grid->Repaints, 0) << "the grid shows the cleared selection";
+}
+
+TEST(BookmarkList, GainingRecordsReplacesAnotherKindOfSelection)
+{
+    RecordingGridForm f;
+    TDBGridQzSelection* selection = f.Grid->GetDataSelection();
+    auto* rows = static_cast<TBookmarkListQz*>(f.Grid->GetSelectedRows());
+    int changes = 0;
+    f.Grid->OnSelectionChanged = [&](TObject*) { ++changes; };
+    f.Data->First();
+    const String first = BookmarkToString(f.Data->GetBookmark());
+    f.Data->Next();
+    selection->GetRect()->Select(0, first, false);
+    selection->GetRect()->Select(1, BookmarkToString(f.Data->GetBookmark()), true);
+    ASSERT_EQ(selection->GetSelectionType(), gstRectangle);
+
+    changes = 0;
+    rows->SetCurrentRowSelected(true);
+    EXPECT_EQ(selection->GetSelectionType(), gstRecordBookmarks);
+    EXPECT_EQ(rows->GetCount(), 1);
+    EXPECT_EQ(selection->GetRect()->GetAnchor().Col, -1) << "the rectangle is gone";
+    EXPECT_GT(changes, 0);
+
+    f.Grid->Repaints = 0;
+    changes = 0;
+    rows->SetCurrentRowSelected(false);
+    EXPECT_EQ(selection->GetSelectionType(), gstNon) << "the last record went";
+    EXPECT_GT(f.Grid->Repaints, 0);
+    EXPECT_GT(changes, 0);
 }
 
 TEST(BookmarkList, SelectingInAnEmptyDatasetDoesNothing)

@@ -23,6 +23,16 @@ TEST(DBGridCore, ANewGridHoldsItsDefaultsAndOwnedObjects)
     EXPECT_EQ(grid.GetFilterEditColumn(), -1);
     EXPECT_EQ(grid.GetLoadingText(), QStringLiteral("Loading..."));
     EXPECT_FALSE(grid.IsInternalGrid());
+    // The grid's selection and its scratch copy, made with no records.
+    ASSERT_NE(grid.GetDataSelection(), nullptr);
+    EXPECT_EQ(grid.GetDataSelection()->GetSelectionType(), gstRecordBookmarks);
+    EXPECT_EQ(grid.GetSelectedRows()->GetCount(), 0);
+    ASSERT_NE(grid.GetScratchSelection(), nullptr);
+    EXPECT_EQ(grid.GetScratchSelection()->GetGrid(), nullptr);
+    for (TPersistent* settings : std::initializer_list<TPersistent*>{
+             grid.GetTitleParams(), grid.GetIndicatorParams(), grid.GetFooterParams(), grid.GetTreeViewParams(),
+             grid.GetIndicatorTitle(), grid.GetPopupMenuParams(), grid.GetEmptyDataInfo()})
+        EXPECT_NE(settings, nullptr);
 
     // Feature objects are inactive; their windows are named, hidden children.
     EXPECT_FALSE(grid.IsRowPanelActive());

@@ -256,6 +256,7 @@ TEST(DBGridEditor, LosingTheFocusElsewhereClosesTheTitleFilterList)
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(editor->Focused());
     f.Grid->FilterDropDownShown = true;
+    f.Grid->Log.clear(); // opening the editor moved the current row
     f.Grid->SetFocus();
     f.Driver.ProcessEvents();
     EXPECT_TRUE(f.Grid->Calls().empty()) << "the focus went to the grid";
@@ -263,6 +264,7 @@ TEST(DBGridEditor, LosingTheFocusElsewhereClosesTheTitleFilterList)
 
     editor = f.OpenEditor(0);
     ASSERT_TRUE(editor->Focused());
+    f.Grid->Log.clear();
     f.Other->SetFocus();
     f.Driver.ProcessEvents();
     EXPECT_EQ(f.Grid->Calls(), Strings({"CloseFilterDropDown(0)"}));
@@ -277,10 +279,13 @@ TEST(DBGridEditor, LosingTheFocusElsewhereClosesTheTitleFilterList)
 TEST(DBGridEditor, OpeningAndClosingTheDatasetUpdatesTheScrollBars)
 {
     RecordingGridForm f;
-    f.Grid->ScrollBarUpdates = 0;
-    f.Data->Close();
-    EXPECT_GT(f.Grid->ScrollBarUpdates, 0);
-    f.Grid->ScrollBarUpdates = 0;
-    f.Data->Open();
-    EXPECT_GT(f.Grid->ScrollBarUpdates, 0);
+    for (bool open : {false, true}) {
+        f.Grid->Log.clear();
+        f.Data->SetActive(open);
+        const std::vector<String> log = f.Grid->Log;
+        const auto linkActive = std::find(log.begin(), log.end(), QStringLiteral("LinkActive(%1)").arg(open));
+        ASSERT_NE(linkActive, log.end()) << open;
+        EXPECT_NE(std::find(linkActive, log.end(), QStringLiteral("UpdateScrollBars")), log.end())
+            << open << ": the bars follow the new state";
+    }
 }

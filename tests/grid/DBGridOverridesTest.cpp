@@ -2,8 +2,11 @@
 // modify, column positions, moved columns, the answer to changed data,
 // and the empty-data text.
 #include "DBGridQz.h"
+#include "Dialogs.h"
 #include "GuiDriver.h"
 #include "MemDataSet.h"
+
+#include "StdCtrls.h"
 
 #include <gtest/gtest.h>
 
@@ -226,4 +229,53 @@ TEST(DBGridOverrides, TheEmptyDataFontFollowsTheGridUntilItIsSet)
     EXPECT_TRUE(info->IsFontStored());
     gridFont->SetSize(9);
     EXPECT_EQ(font->GetSize(), 20);
+}
+
+TEST(DBGridOverrides, ConfirmDeleteAsksByTheSelectedCountAndGivesTheFocusBack)
+{
+    CoreForm f;
+    TEdit* other = new TEdit(f.Form.get());
+    other->SetParent(f.Form.get());
+    other->SetBounds(0, 210, 80, 20);
+    f.Driver.ProcessEvents();
+    f.Grid->SetFocus();
+    f.Driver.ProcessEvents();
+    TBMListQz* rows = f.Grid->GetSelectedRows();
+    struct Case {
+        Integer Selected;
+        Integer Answer;
+        const char* Text;
+        bool Confirmed;
+    } cases[] = {
+        {0, mrOk, "Delete record?", true},
+        {1, mrCancel, "Delete record?", false},
+        {2, mrOk, "Delete all selected records?", true},
+    };
+    for (const Case& c : cases) {
+        rows->Clear();
+        f.Data->First();
+        for (Integer i = 0; i < c.Selected; ++i) {
+            rows->SetCurrentRowSelected(true);
+            f.Data->Next();
+        }
+        f.Driver.MessageBoxes.clear();
+        // The box takes the focus while it is open.
+        SetDialogHandler([&](TDialogRequest& Request) {
+            f.Driver.MessageBoxes.push_back({Request.Caption, Request.Text, Request.ButtonTexts, c.Answer});
+            other->SetFocus();
+            return c.Answer;
+        });
+        EXPECT_EQ(f.Grid->ConfirmDelete(), c.Confirmed) << c.Text;
+        ASSERT_EQ(f.Driver.MessageBoxes.size(), 1u);
+        EXPECT_EQ(f.Driver.MessageBoxes[0].Text, QString::fromLatin1(c.Text));
+        EXPECT_EQ(f.Driver.MessageBoxes[0].Buttons, (std::vector<String>{"确定", "取消"}));
+        EXPECT_TRUE(f.Grid->Focused());
+    }
+    SetDialogHandler(nullptr);
+
+    // Without dgConfirmDelete the answer is yes, unasked.
+    f.Grid->SetOptions({dgEditing, dgTitles, dgIndicator});
+    f.Driver.MessageBoxes.clear();
+    EXPECT_TRUE(f.Grid->ConfirmDelete());
+    EXPECT_TRUE(f.Driver.MessageBoxes.empty());
 }

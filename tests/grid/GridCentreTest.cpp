@@ -185,8 +185,9 @@ TEST(GridCentre, ClickHooksMayHandleTheClickAndForwardsReachTheGrid)
     TDBGridQzCenter centre;
     const TGridCoord cell{0, 0};
     centre.IndicatorTitleMouseDown(g.Grid, cell, mbLeft, {}, 1, 1);
-    centre.BuildCellContextMenu(g.Grid, cell, mbRight, {}, 1, 1);
-    centre.FillGlobalPopupMenu(g.Grid, cell, mbRight, {}, 1, 1);
+    TPopupMenu* menu = nullptr;
+    centre.BuildCellContextMenu(g.Grid, menu, {});
+    centre.FillGlobalPopupMenu(g.Grid, menu, {});
     centre.OnIndicatorTitleMouseDown = [&](TCustomDBGridQz*, const TGridCoord&, bool& Handled, TMouseButton,
                                            TShiftState, Integer, Integer) {
         log.push_back("hook");

@@ -25,8 +25,8 @@ public:
     using TDBGridQz::VertScrollBarMessage;
 };
 
-// Twenty records N 1..20 behind a grid on a shown form; the data link
-// buffers five records on the five rows below the title row.
+// Sixty records N 1..60 behind a grid on a shown form that shows a few
+// rows of them.
 template <class TData = TMemDataSet>
 struct ScrollFixture {
     TGuiDriver Driver;
@@ -35,24 +35,19 @@ struct ScrollFixture {
     std::unique_ptr<TDataSource> Source{new TDataSource(nullptr)};
     TScrollGridQz* Grid = new TScrollGridQz(Form.get());
 
-    explicit ScrollFixture(Integer Rows = 6)
+    ScrollFixture()
     {
         Data->AddColumn("N", ftInteger);
-        for (int n = 1; n <= 20; ++n)
+        for (int n = 1; n <= 60; ++n)
             Data->AddRow({Variant(n)});
         Data->Open();
         Source->SetDataSet(Data.get());
         Form->SetBounds(0, 0, 400, 300);
         Grid->SetParent(Form.get());
-        Grid->SetBounds(0, 0, 380, 280);
+        Grid->SetBounds(0, 0, 380, 160);
         Grid->SetDataSource(Source.get());
         Form->Show();
         Driver.ProcessEvents();
-        // The grid is made as high as Rows - 1 records need.
-        while (Grid->GetDataLink()->GetBufferCount() > Rows - 1) {
-            Grid->SetHeight(Grid->GetHeight() - 1);
-            Grid->UpdateRowCount();
-        }
     }
     Integer RecNo() { return Data->GetRecNo(); }
     Integer Page() { return Grid->GetVisibleRowCount(); }
@@ -145,7 +140,7 @@ TEST(GridScrollBars, VerticalValuesFollowTheSumListNumbering)
     ScrollFixture<> numbered;
     numbered.At(7);
     const Integer page = numbered.Page();
-    EXPECT_EQ(VertParams(numbered.Grid), (ScrollParams{7, 1, 20 + page - 1, page}));
+    EXPECT_EQ(VertParams(numbered.Grid), (ScrollParams{7, 1, 60 + page - 1, page}));
     // While a record is inserted the position stays.
     numbered.Data->Insert();
     EXPECT_EQ(VertParams(numbered.Grid, 33).Pos, 33);
@@ -156,10 +151,10 @@ TEST(GridScrollBars, VerticalValuesFollowTheSumListNumbering)
     const struct {
         Integer RecNo;
         Int64 Pos;
-    } stops[] = {{1, 0}, {2, 2}, {19, 2}, {20, 4}};
+    } stops[] = {{1, 0}, {2, 2}, {59, 2}, {60, 4}};
     for (const auto& s : stops) {
         plain.At(s.RecNo);
-        if (s.RecNo == 20)
+        if (s.RecNo == 60)
             plain.Data->Next(); // at the end
         EXPECT_EQ(VertParams(plain.Grid), (ScrollParams{s.Pos, 0, 4, 0})) << s.RecNo;
     }
@@ -167,7 +162,7 @@ TEST(GridScrollBars, VerticalValuesFollowTheSumListNumbering)
     plain.Grid->GetSumList()->SetVirtualRecords(true);
     plain.Grid->GetSumList()->SetActive(true);
     plain.At(5);
-    EXPECT_EQ(VertParams(plain.Grid), (ScrollParams{5, 1, 20 + plain.Page() - 1, plain.Page()}));
+    EXPECT_EQ(VertParams(plain.Grid), (ScrollParams{5, 1, 60 + plain.Page() - 1, plain.Page()}));
 
     // An inactive link does not scroll.
     plain.Data->Close();
@@ -185,8 +180,8 @@ TEST(GridScrollBars, VerticalActionsMoveTheRecord)
     } cases[] = {
         {"line down: after the last buffered", 1, ScrollLineDown, 0, buffered + 1},
         {"page down", 1, ScrollPageDown, 0, 1 + page},
-        {"page up", 15, ScrollPageUp, 0, 15 - page},
-        {"bottom", 3, ScrollBottom, 0, 20},
+        {"page up", 30, ScrollPageUp, 0, 30 - page},
+        {"bottom", 3, ScrollBottom, 0, 60},
         {"top", 12, ScrollTop, 0, 1},
         {"thumb position", 1, ScrollThumbPosition, 9, 9},
         {"thumb track", 2, ScrollThumbTrack, 11, 11},
@@ -217,9 +212,9 @@ TEST(GridScrollBars, ThumbStopsWithoutNumbering)
     const Integer page = f.Page();
     const struct {
         Integer Pos, Expected;
-    } stops[] = {{0, 1}, {1, 10 - page}, {2, 10}, {3, 10 + page}, {4, 20}, {7, 10}};
+    } stops[] = {{0, 1}, {1, 30 - page}, {2, 30}, {3, 30 + page}, {4, 60}, {7, 30}};
     for (const auto& s : stops) {
-        f.At(10);
+        f.At(30);
         f.Grid->VertScrollBarMessage(ScrollThumbPosition, s.Pos);
         EXPECT_EQ(f.RecNo(), s.Expected) << s.Pos;
     }
@@ -230,6 +225,7 @@ TEST(GridScrollBars, MemoryTableScrollsItsViewInstead)
     TGuiDriver driver;
     std::unique_ptr<TForm> form{new TForm(nullptr)};
     FakeMemTable table(nullptr);
+    table.TreeView = true; // a row for every record of the view
     table.AddColumn("N", ftInteger);
     for (int n = 1; n <= 40; ++n)
         table.AddRow({Variant(n)});
@@ -242,7 +238,6 @@ TEST(GridScrollBars, MemoryTableScrollsItsViewInstead)
     grid->SetBounds(0, 0, 380, 200);
     grid->SetDataSource(&source);
     grid->SetMemTable(&table);
-    grid->SetRowCount(41);
     form->Show();
     driver.ProcessEvents();
 

@@ -13,17 +13,6 @@
 
 namespace {
 
-// A selected-record list ordered by the grid's data set.
-class TGridRowsQz : public TBMListQz {
-    T_CLASS(TGridRowsQz, TBMListQz)
-public:
-    explicit TGridRowsQz(TCustomDBGridQz* Grid) : FGrid(Grid) {}
-    TDataSet* GetDataSet() override { return FGrid->GetDataLink()->GetDataSet(); }
-
-private:
-    TCustomDBGridQz* FGrid;
-};
-
 // A data grid that owns a selection and a selected-record list and counts
 // what the selection asks of it. Strict makes every such call fail.
 class TSelectionGridQz : public TDBGridQz {
@@ -32,13 +21,13 @@ public:
     using TDBGridQz::TDBGridQz;
     ~TSelectionGridQz() override { Selection.reset(); }
 
-    std::unique_ptr<TBMListQz> Rows = std::make_unique<TGridRowsQz>(this);
+    std::unique_ptr<TBookmarkListQz> Rows = std::make_unique<TBookmarkListQz>(this);
     std::unique_ptr<TDBGridQzSelection> Selection = std::make_unique<TDBGridQzSelection>(this);
     int SelectionChanges = 0, EditorInvalidations = 0, EditorShows = 0, Repaints = 0;
     bool Strict = false;
 
     TDBGridQzSelection* GetDataSelection() override { return Selection.get(); }
-    TBMListQz* GetSelectedRows() override { return Rows.get(); }
+    TBookmarkListQz* GetSelectedRows() override { return Rows.get(); }
     void SelectionChanged() override
     {
         Touch();
@@ -79,9 +68,8 @@ public:
     }
 };
 
-// Six records with N 1..6 and four more columns, shown four at a time: the
-// data link buffers four records, the grid has a title row, an indicator
-// column and a column per field.
+// Thirty records with N 1..30 and four more columns, more than the grid
+// shows: it has a title row, an indicator column and a column per field.
 struct SelectionFixture {
     TGuiDriver Driver;
     std::unique_ptr<TForm> Form{new TForm(nullptr)};
@@ -94,7 +82,7 @@ struct SelectionFixture {
     {
         for (const char* name : {"A", "B", "C", "D", "N"})
             Data->AddColumn(name, ftInteger);
-        for (int n = 1; n <= 6; ++n)
+        for (int n = 1; n <= 30; ++n)
             Data->AddRow({Variant(n), Variant(n), Variant(n), Variant(n), Variant(n)});
         Data->Open();
         Source->SetDataSet(Data.get());
@@ -104,16 +92,12 @@ struct SelectionFixture {
         Grid->SetParent(Form.get());
         Grid->SetBounds(0, 0, 380, 180);
         Grid->SetDataSource(Source.get());
+        Grid->SetColCount(6); // the indicator and the five columns
         Form->Show();
         Driver.ProcessEvents();
-        // Four buffered records on grid rows 1..4, whatever the height.
-        Grid->GetDataLink()->SetBufferCount(4);
-        Grid->SetColCount(6);
-        Grid->SetRowCount(5);
         for (Data->First(); !Data->GetEof(); Data->Next())
             Bookmarks.push_back(BookmarkToString(Data->GetBookmark()));
         Data->First();
-        Grid->EditorInvalidations = Grid->EditorShows = Grid->Repaints = 0;
     }
     ~SelectionFixture() { Grid->Selection->Clear(); }
 
@@ -169,14 +153,15 @@ TEST(GridSelection, KindChangesNotifyTheGridAndClearingEndsInNone)
 {
     SelectionFixture f;
     TDBGridQzSelection* sel = f.Sel();
-    EXPECT_EQ(sel->GetSelectionType(), gstRecordBookmarks);
-    sel->SetSelectionType(gstRecordBookmarks);
+    EXPECT_EQ(sel->GetSelectionType(), gstNon); // activating the data link emptied it
+    sel->SetSelectionType(gstNon);
     EXPECT_EQ(f.Grid->SelectionChanges, 0);
     int fired = 0;
     f.Grid->OnSelectionChanged = [&](TObject* Sender) {
         EXPECT_EQ(Sender, f.Grid);
         ++fired;
     };
+    f.Grid->EditorInvalidations = 0;
     sel->SetSelectionType(gstAll);
     EXPECT_EQ(f.Grid->SelectionChanges, 1);
     EXPECT_EQ(f.Grid->EditorInvalidations, 1);
@@ -307,22 +292,24 @@ TEST(GridSelection, RectangleBoundsAreClampedToTheBufferedRecords)
 {
     SelectionFixture f;
     TDBGridQzSelectionRect* rect = f.Sel()->GetRect();
-    // The buffer holds records 1..4 on grid rows 1..4.
+    // The buffer holds the first records on the rows below the title.
     const Integer offset = f.Grid->GetTopDataOffset();
+    const Integer buffered = f.Grid->GetDataLink()->GetRecordCount();
+    ASSERT_LT(buffered, 30);
     TRect expected;
     f.Grid->GetBoxRect(2, offset + 1, 3, offset + 2, expected);
     EXPECT_EQ(rect->CalcBoundsRect(2, f.Row(3), 1, f.Row(2)), expected);
-    // Record 6 lies below the buffer: the rectangle ends at the last fully
+    // Record 30 lies below the buffer: the rectangle ends at the last fully
     // visible row.
     f.Grid->GetBoxRect(2, offset + 1, 2, offset + f.Grid->GetVisibleRowCount() - 1, expected);
-    EXPECT_EQ(rect->CalcBoundsRect(1, f.Row(6), 1, f.Row(2)), expected);
+    EXPECT_EQ(rect->CalcBoundsRect(1, f.Row(30), 1, f.Row(2)), expected);
     EXPECT_EQ(rect->CalcBoundsRect(-1, f.Row(1), 1, f.Row(2)), TRect());
 
     rect->Select(0, f.Row(2), false);
-    rect->Select(1, f.Row(6), true);
+    rect->Select(1, f.Row(30), true);
     TGridRect cells;
     f.Sel()->GetSelectedGridRect(cells);
-    EXPECT_EQ(cells, (TGridRect{1, offset + 1, 2, offset + 3}));
+    EXPECT_EQ(cells, (TGridRect{1, offset + 1, 2, offset + buffered - 1}));
 }
 
 TEST(GridSelection, RectangleWithoutReadyDataRaisesItsTexts)

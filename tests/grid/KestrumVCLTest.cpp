@@ -1,6 +1,7 @@
 // The compatibility layer: geometry, messages, proxies, the memory stream,
 // Variant and dataset helpers.
 #include "GridFixtures.h"
+#include "GridFormFixture.h"
 #include "KestrumVCL.h"
 
 #include <gtest/gtest.h>
@@ -286,4 +287,29 @@ TEST(PlatformWrappers, ForwardToThePlatform)
     TFont font;
     font.SetSize(11);
     EXPECT_EQ(GetFontSizeForCanvasQz(&font, nullptr), 11);
+}
+
+// The data grid scrolls its band of data rows with one rectangle as scroll
+// and clip rectangle: the band's pixels move, what lies outside stays, and
+// the strip the move uncovered comes back as the update region.
+TEST(PlatformWrappers, ScrollWindowExMovesOnlyTheBand)
+{
+    GridOnForm<> form(100, 80);
+    TCanvas* canvas = form.Grid->GetCanvas();
+    const TColor stripes[] = {clRed, clLime, clBlue, clYellow};
+    for (int i = 0; i < 4; ++i) {
+        canvas->GetBrush()->SetColor(stripes[i]);
+        canvas->FillRect(Rect(0, i * 20, 100, i * 20 + 20));
+    }
+    const TRect band = Rect(0, 20, 100, 60);
+    HRGN update = CreateRectRgn(0, 0, 0, 0);
+    ScrollWindowExQz(form.Grid->GetHandle(), 0, -20, &band, &band, update, SW_INVALIDATE);
+    const QImage* image = form.Grid->BackingImage();
+    EXPECT_EQ(image->pixel(50, 25), Rgb(clBlue));
+    EXPECT_EQ(image->pixel(50, 5), Rgb(clRed));
+    EXPECT_EQ(image->pixel(50, 65), Rgb(clYellow));
+    TRect uncovered;
+    GetRgnBox(update, uncovered);
+    EXPECT_EQ(uncovered, Rect(0, 40, 100, 60));
+    DeleteObject(update);
 }

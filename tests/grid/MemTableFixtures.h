@@ -33,11 +33,11 @@ public:
 
     Integer GetViewRecordCount() override { return GetRecordCount(); }
     std::vector<Integer> ViewMoves;
-    // A view move never ends an edit; this fake's moves are record moves,
-    // so it stays on the edited record while the data set edits.
     void MoveToViewIndex(Integer Index) override
     {
         ViewMoves.push_back(Index);
+        // A real table shows another view record without ending an edit;
+        // this one moves only while browsing.
         if (Index >= 0 && GetState() == dsBrowse)
             SetRecNo(Index + 1);
     }

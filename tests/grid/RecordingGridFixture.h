@@ -29,14 +29,15 @@ public:
     bool RowPanelActive = false;
     Integer TreeIndent = 0;
     int Repaints = 0;
-    int ScrollBarUpdates = 0;
 
-    // The entries of the log, without the keys handed on.
+    // The entries of the log, without the keys handed on and the link's
+    // and scroll bars' notices.
     std::vector<String> Calls() const
     {
         std::vector<String> calls;
         for (const String& entry : Log)
-            if (!entry.startsWith(QStringLiteral("KeyDown")))
+            if (!entry.startsWith(QStringLiteral("KeyDown")) && !entry.startsWith(QStringLiteral("LinkActive")) &&
+                entry != QStringLiteral("UpdateScrollBars"))
                 calls.push_back(entry);
         return calls;
     }
@@ -72,8 +73,13 @@ public:
     Integer GetCellTreeIndent() override { return TreeIndent; }
     void UpdateScrollBars() override
     {
-        ++ScrollBarUpdates;
+        Log.push_back(QStringLiteral("UpdateScrollBars"));
         TCustomDBGridQz::UpdateScrollBars();
+    }
+    void LinkActive(bool Value) override
+    {
+        Log.push_back(QStringLiteral("LinkActive(%1)").arg(Value));
+        TCustomDBGridQz::LinkActive(Value);
     }
     void Invalidate() override
     {
@@ -91,6 +97,26 @@ public:
         TCustomDBGridQz::DblClick();
     }
 
+    // The grid's own selection and records list, else ones of the test's.
+    TDBGridQzSelection* GetDataSelection() override
+    {
+        if (TDBGridQzSelection* own = TCustomDBGridQz::GetDataSelection())
+            return own;
+        if (!FTestSelection) {
+            FTestSelection = std::make_unique<TDBGridQzSelection>(this);
+            FTestSelection->LinkActiveChanged(GetDataLink()->GetActive());
+        }
+        return FTestSelection.get();
+    }
+    TBookmarkListQz* GetSelectedRows() override
+    {
+        if (auto* own = dynamic_cast<TBookmarkListQz*>(TCustomDBGridQz::GetSelectedRows()))
+            return own;
+        if (!FTestRows)
+            FTestRows = std::make_unique<TBookmarkListQz>(this);
+        return FTestRows.get();
+    }
+
 protected:
     void KeyDown(Word& Key, TShiftState Shift) override
     {
@@ -106,6 +132,11 @@ protected:
     {
         Mask = GetColumns()->GetColumn(GetSelectedIndex())->GetEditMaskText();
     }
+
+private:
+    // The selection goes first: it asks for the records list.
+    std::unique_ptr<TBookmarkListQz> FTestRows;
+    std::unique_ptr<TDBGridQzSelection> FTestSelection;
 };
 
 // A shown form with a recording grid over an in-memory table of NAME

@@ -63,11 +63,11 @@ public:
     }
     void SelectAll() override { Record(QStringLiteral("SelectAll")); }
     void SetFilterEditing(bool Value) override { Record(QStringLiteral("SetFilterEditing %1").arg(Value)); }
-    void BuildGlobalPopupMenu(const TGridCoord&, TMouseButton, TShiftState, Integer, Integer) override
+    void BuildGlobalPopupMenu(TPopupMenu*&, const TDBGridCellContextQz&) override
     {
         Record(QStringLiteral("BuildGlobalPopupMenu"));
     }
-    void ShowDataGroupFooterMenu(const TGridCoord&, TMouseButton, TShiftState, Integer, Integer) override
+    void ShowDataGroupFooterMenu(TPopupMenu*, const TDBGridCellContextQz&) override
     {
         Record(QStringLiteral("ShowDataGroupFooterMenu"));
     }

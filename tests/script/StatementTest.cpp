@@ -255,6 +255,20 @@ TEST_F(TStatements, FinallyRunsOnEveryWayOutAndKeepsAnEarlierExit)
     EXPECT_EQ(Script.TakeLog(), QStringLiteral("finally"));
 }
 
+TEST_F(TStatements, FinallyRunsWholeAfterBreakAndContinue)
+{
+    // for i := 1 to 3 do try if i = 1 then continue; if i = 2 then break
+    //   finally Log('a'); Log('b') end; Log(i)
+    auto* guarded = new TkvTryStmt(Main, QStringLiteral("1:1"), String());
+    guarded->Add(If(Main, "i = 1", {new TkvContinueStmt(Main, String(), String())}));
+    guarded->Add(If(Main, "i = 2", {new TkvBreakStmt(Main, String(), String())}));
+    guarded->HandlerBlock->Add(Log(Main, "'a'"));
+    guarded->HandlerBlock->Add(Log(Main, "'b'"));
+    Script.RootStatement->Add(For(Main, I, "1", "3", false, {guarded}));
+    Script.RootStatement->Add(Log(Main, "i"));
+    EXPECT_EQ(Run(), QStringLiteral("a b a b 2"));
+}
+
 TEST_F(TStatements, LineHookRunsBeforeEachStatementAndTerminateStopsTheOneItWasCalledFor)
 {
     QStringList lines;
