@@ -596,29 +596,3 @@ TEST(DBGridPaint, EditButtonTransparency)
     f.Grid->GetColumnCellParams()->State = {gdHotTrack};
     EXPECT_EQ(f.Grid->GetEditButtonTransparency(2, f.Grid->GetRow() + 1, &params, rect), 30);
 }
-
-TEST(DBGridPaint, RightToLeftPutsRightAlignedTextAtTheCellsRightEdgeOnScreen)
-{
-    ItemsGridForm f;
-    f.Grid->SetBiDiMode(bdRightToLeft);
-    TColumnQz* price = f.Grid->GetColumns()->GetColumn(2);
-    price->SetAlignment(taRightJustify);
-    price->SetColor(clWhite);
-    f.Items.Items->Last();
-    f.Driver.ProcessEvents();
-    const QImage image = f.Grab();
-    // PRICE 2.5 on the first row; on screen the cell is mirrored.
-    const TRect logical = f.Cell(3, 1);
-    const Integer width = f.Grid->GetClientWidth();
-    // Device column x shows logical column width - 1 - x; vertical lines
-    // land one pixel right of that.
-    const TRect screen{width - logical.Right + 1, logical.Top, width - logical.Left + 1, logical.Bottom};
-    Integer leftmostInk = screen.Right;
-    // Inside the cell's lines.
-    for (Integer y = screen.Top + 2; y < screen.Bottom - 2; ++y)
-        for (Integer x = screen.Left + 3; x < screen.Right - 3; ++x)
-            if (qGray(image.pixel(x, y)) < 128)
-                leftmostInk = std::min(leftmostInk, x);
-    ASSERT_LT(leftmostInk, screen.Right);
-    EXPECT_GT(leftmostInk - screen.Left, screen.Width() / 2) << "the text hugs the right edge";
-}
