@@ -36,6 +36,8 @@ void InitializeLibraries()
 
 void FinalizeLibraries()
 {
+    // The windows still use the libraries' shared objects: they go first.
+    Application->DestroyComponents();
     FinalizeGridLibraryQz();
 }
 

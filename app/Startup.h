@@ -6,7 +6,8 @@
 // libraries document: the data grid, the grid features, the script engine,
 // the report engine, the report designer. The program's first step.
 void InitializeLibraries();
-// Frees what InitializeLibraries made, after the message loop ended.
+// Frees the windows, then what InitializeLibraries made; after the message
+// loop ended.
 void FinalizeLibraries();
 
 // Creates the data module dm and the windows Form1 ... Form13 in their fixed

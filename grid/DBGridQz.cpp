@@ -9,32 +9,6 @@
 #include <QScopeGuard>
 
 // ---------------------------------------------------------------------------
-// TDBGridLineParamsQz
-
-TDBGridLineParamsQz::TDBGridLineParamsQz(TCustomDBGridQz* Grid) : TDBAxisGridLineParamsQz(Grid), FGrid(Grid) {}
-
-bool TDBGridLineParamsQz::DefaultDataHorzLines()
-{
-    return FGrid->GetOptions().Contains(dgRowLines);
-}
-
-bool TDBGridLineParamsQz::DefaultDataVertLines()
-{
-    return FGrid->GetOptions().Contains(dgColLines);
-}
-
-TDBGridLinesColorSchemeQz TDBGridLineParamsQz::GetActualColorScheme()
-{
-    if (GetColorScheme() != glcsDefaultQz)
-        return GetColorScheme();
-    if (FGrid->GetTitleActualFillStyle() == cfstThemedQz)
-        return glcsThemedQz;
-    if (ThemesEnabledQz() || FGrid->GetFlat())
-        return glcsFlatQz;
-    return glcsClassicQz;
-}
-
-// ---------------------------------------------------------------------------
 // TCustomDBGridQz
 
 TCustomDBGridQz::TCustomDBGridQz(TComponent* AOwner)
@@ -161,17 +135,6 @@ TAxisColCellParamsQz* TCustomDBGridQz::CreateColCellParams()
     return new TColCellParamsQz();
 }
 
-void TCustomDBGridQz::SetDataSource(TDataSource* Value)
-{
-    if (Value == GetDataSource())
-        return;
-    TCustomDBAxisGridQz::SetDataSource(Value);
-    TDataSet* dataSet = Value ? Value->GetDataSet() : nullptr;
-    if (dataSet)
-        dataSet->FreeNotification(this);
-    FSumList->AttachDataSet(dataSet);
-}
-
 void TCustomDBGridQz::Notification(TComponent* AComponent, TOperation Operation)
 {
     TCustomDBAxisGridQz::Notification(AComponent, Operation);
@@ -220,22 +183,6 @@ TAxisBarDefValuesQz* TCustomDBGridQz::CreateAxisBarDefValues()
 TGridLineColorsQz* TCustomDBGridQz::CreateGridLineColors()
 {
     return new TDBGridLineParamsQz(this);
-}
-
-void TCustomDBGridQz::SetOptions(TDBGridOptions Value)
-{
-    if (FOptions == Value)
-        return;
-    FOptions = Value;
-    Invalidate();
-}
-
-void TCustomDBGridQz::SetOptionsQz(TDBGridQzOptions Value)
-{
-    if (FOptionsQz == Value)
-        return;
-    FOptionsQz = Value;
-    Invalidate();
 }
 
 void TCustomDBGridQz::BuildSortMarkedList()

@@ -550,12 +550,37 @@ private:
     std::unique_ptr<TColumnFooterDefValuesQz> FFooter = std::make_unique<TColumnFooterDefValuesQz>();
 };
 
-// The font of the sort index beside a marker: Arial, Height -8; made on
-// first use, freed with the library.
-TFont* GetSortIndexFontQz();
-// The data grid's cell-parameter object for measuring; made on first use.
-TColCellParamsQz* GetSharedColCellParamsQz();
-void FreeDBGridColumnSharedObjectsQz();
+// ---------------------------------------------------------------------------
+// The objects every data grid shares, made by InitializeDBGridQz when the
+// grid library starts and freed by FinalizeDBGridQz when it ends (a
+// nesting count makes repeated calls return at once).
+
+// The font of the sort index beside a marker: Arial, 1 pixel shorter than
+// the sort-marker glyph (Height -8).
+extern TFont* SortMarkerFont;
+// The indicator glyphs: 0 current row, 1 editing, 2 inserting, 3 selected,
+// 4 current selected, 5 searching, 6 searching on IncSearchHighlightColor.
+extern TCustomImageList* IndicatorImages;
+// The title glyphs: 0 down, 1 up, 2 drop-down sign, 3 and 4 the second
+// shade of down and up.
+extern TCustomImageList* SortMarkerImages;
+// The cell-parameter object for measuring.
+extern TColCellParamsQz* ColCellParamsQz;
+extern TShortCut IncSearchShortCut;        // Ctrl+F
+extern TShortCut IncSearchNextShortCut;    // Ctrl+Enter
+extern TShortCut IncSearchPriorShortCut;   // Ctrl+Shift+Enter
+extern TShortCut CopyFromPriorRowShortCut; // Ctrl+'
+extern TShortCut FindDialogShortCut;       // Ctrl+F
+extern TShortCut FilterDropDownShortCut;   // Ctrl+T
+extern Integer IncSearchTimeoutDefault;    // 1500 ms
+extern TColor IncSearchHighlightColor;     // yellow
+extern TColor IncSearchHighlightFontColor; // black
+
+void InitializeDBGridQz();
+void FinalizeDBGridQz();
+// Makes the searching arrow on IncSearchHighlightColor the seventh
+// indicator glyph, replacing one made before.
+void BuildIncSearchIndicatorGlyph();
 
 // ---------------------------------------------------------------------------
 // Settings objects of the grid.
@@ -566,12 +591,22 @@ class TDBGridLineParamsQz : public TDBAxisGridLineParamsQz {
     T_CLASS(TDBGridLineParamsQz, TDBAxisGridLineParamsQz)
 public:
     explicit TDBGridLineParamsQz(TCustomDBGridQz* Grid);
+    static void PublishProperties(TPropPublisher& p);
 
     bool DefaultDataHorzLines() override;
     bool DefaultDataVertLines() override;
     // The set scheme; for glcsDefaultQz themed titles give glcsThemedQz,
     // else themes or a flat grid give glcsFlatQz, else glcsClassicQz.
     TDBGridLinesColorSchemeQz GetActualColorScheme() override;
+    // The line above the footer: the set colour, else the bright colour
+    // for a flat footer in clWindow, else the dark colour.
+    TColor GetContraRowsLineColor() override;
+    // A change applies the grid's Options again.
+    void SetGridBoundaries(bool Value) override;
+    // Leaving dessNonQz sets dghExtendVertLines, entering it clears it.
+    void SetVertEmptySpaceStyle(TDrawEmptySpaceStyle Value) override;
+    // Stores the style without touching the grid's options.
+    void StoreVertEmptySpaceStyle(TDrawEmptySpaceStyle Value);
 
 private:
     TCustomDBGridQz* FGrid;
@@ -1403,8 +1438,6 @@ public:
     void SetPopupMenuParams(TDBGridQzPopupMenuParams* Value) { FPopupMenuParams->Assign(Value); }
     // The selected records.
     virtual TBookmarkListQz* GetSelectedRows() { return FBookmarks.get(); }
-    bool GetRowSizingAllowed() const { return FRowSizingAllowed; }
-    void SetRowSizingAllowed(bool Value) { FRowSizingAllowed = Value; }
     // The pressed title button's cell, (-1, -1) when none.
     TGridCoord GetPressedTitleCell() const { return FPressedTitleCell; }
     void SetPressedTitleCell(const TGridCoord& Value) { FPressedTitleCell = Value; }
@@ -1432,7 +1465,7 @@ public:
     TDBGridQzOptions GetOptionsQz() const { return FOptionsQz; }
     void SetOptionsQz(TDBGridQzOptions Value);
     TDBGridQzIndicatorOptions GetIndicatorOptions() const { return FIndicatorOptions; }
-    void SetIndicatorOptions(TDBGridQzIndicatorOptions Value) { FIndicatorOptions = Value; }
+    void SetIndicatorOptions(TDBGridQzIndicatorOptions Value);
     bool GetAutoFitColWidths() const { return FAutoFitColWidths; }
     // Off gives the columns back the widths they had when it went on.
     void SetAutoFitColWidths(bool Value);
@@ -1469,12 +1502,36 @@ public:
     TDBGridFooterParamsQz* GetFooterParams() const { return FFooterParams.get(); }
     void SetFooterParams(TDBGridFooterParamsQz* Value) { FFooterParams->Assign(Value); }
     Integer GetFooterRowCount() const { return FFooterRowCount; }
-    void SetFooterRowCount(Integer Value) { FFooterRowCount = Value; }
+    void SetFooterRowCount(Integer Value);
 
     TDBGridQzSumList* GetSumList() const { return FSumList.get(); }
     void SetSumList(TDBGridQzSumList* Value) { FSumList->Assign(Value); }
     // Hands the new source's data set to the sum list.
     void SetDataSource(TDataSource* Value) override;
+
+    // Option sets and property setters.
+    bool IsLoading() const;
+    // The base grid's options for Value and the current OptionsQz.
+    TGridOptions TranslateOptions(TDBGridOptions Value);
+    // Applies the current Options to the base grid again.
+    void ApplyGridOptions();
+    // Sets or clears dghExtendVertLines as the empty-space style asks, and
+    // repaints.
+    void SetExtendVertLines(bool Value);
+    Integer GetFrozenCols() const { return FFrozenCols; }
+    void SetFrozenCols(Integer Value);
+    Integer GetRowHeight() const { return FRowHeight; }
+    void SetRowHeight(Integer Value);
+    Integer GetRowLines() const { return FRowLines; }
+    void SetRowLines(Integer Value);
+    bool GetRowSizingAllowed() const { return FRowSizingAllowed; }
+    void SetRowSizingAllowed(bool Value);
+    // The columns kept at the far right; checked at run time.
+    void SetContraColCount(Integer Value);
+    // Clears the selected records and the selection, and repaints.
+    virtual void ClearSelection();
+    // Row heights after RowHeight, RowLines or the row lines changed.
+    virtual void UpdateRowHeights() {}
 
     TDBGridClickEventQz OnCellClick;
     TNotifyEvent OnSumListRecalcAll;
@@ -1906,6 +1963,9 @@ private:
     Integer NonDataRowsHeight();
     void SetFooterRowHeights();
     Integer FontSmallerTextWidth(const String& Text);
+    // Options.
+    void KeepFirstSortMarker();
+    void SyncColumnOptions(TDBGridOptions NewOptions, TDBGridQzOptions& NewOptionsQz);
 
     TDBGridOptions FOptions{dgEditing, dgTitles, dgIndicator, dgColumnResize, dgColLines,
                             dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit};
@@ -1924,11 +1984,15 @@ private:
     TColor FOddRowColor = clWindow;
     std::unique_ptr<TDBGridFooterParamsQz> FFooterParams;
     Integer FFooterRowCount = 0;
+    // Options.
+    Integer FFrozenCols = 0;
+    Integer FRowHeight = 0;
+    Integer FRowLines = 0;
+    bool FRowSizingAllowed = false;
     std::unique_ptr<TDBGridQzSumList> FSumList;
     // Life cycle and owned objects.
     bool FInternalGrid = false;
     std::unique_ptr<TGridRowPanelQz> FRowPanel;
-    bool FRowSizingAllowed = false;
     TGridCoord FPressedTitleCell{-1, -1};
     std::unique_ptr<TGroupRowParamsQz> FGroupRowParams;
     std::unique_ptr<TGroupFooterParamsQz> FGroupFooterParams;
@@ -2422,6 +2486,8 @@ TPopupMenu* DBGridQzIndicatorTitlePopupMenu();
 // The popup that a right click shows when menus are built on popup, shared
 // by all grids and owned by the screen; made on first use.
 TPopupMenu* DBGridQzGlobalPopupMenu();
+// Frees the shared menus and their shared items (the library's end).
+void FreeDBGridQzSharedMenus();
 
 // ===========================================================================
 // The filter row's settings (the grid's STFilter) and the items of the
@@ -2575,8 +2641,9 @@ public:
     bool CloseOnExecute(TCustomListboxQz*, Integer) override { return false; }
 };
 
-// The shared items, made on first use: the sort item of a kind, the line,
-// the special item of a kind and the value item.
+// The shared items, made with the library: the sort item of a kind (2
+// descending, 1 ascending), the line, the special item of a kind (0 to 5)
+// and the value item.
 TPopupListboxItemQzSort* GetPopupListboxItemQzSort(Integer Kind);
 TPopupListboxItemQzLine* GetPopupListboxItemQzLine();
 TPopupListboxItemQzSpec* GetPopupListboxItemQzSpec(Integer Kind);

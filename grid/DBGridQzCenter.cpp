@@ -152,6 +152,16 @@ TPopupMenu* DBGridQzIndicatorTitlePopupMenu()
     return s.Popup;
 }
 
+void FreeDBGridQzSharedMenus()
+{
+    SharedMenus& s = Shared();
+    // Each frees its own menu items; the watcher forgets each pointer.
+    for (TDBGridQzMenuItem* item : s.Edit)
+        delete item;
+    delete s.Columns;
+    delete s.Popup;
+}
+
 TDBGridQzCenter::TDBGridQzCenter() = default;
 
 TDBGridQzCenter::~TDBGridQzCenter()

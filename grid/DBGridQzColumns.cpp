@@ -7,13 +7,6 @@
 
 #include <QScopeGuard>
 
-namespace {
-
-std::unique_ptr<TFont> SortIndexFont;
-std::unique_ptr<TColCellParamsQz> SharedColCellParams;
-
-}
-
 void MeasureOnGridCanvas(TCustomDBGridQz* Grid, const std::function<void(TCanvas*)>& Measure)
 {
     if (Grid->HandleAllocated()) {
@@ -62,29 +55,6 @@ bool RangesOverlap(Integer Left1, Integer Right1, Integer Left2, Integer Right2)
 }
 
 } // namespace
-
-TFont* GetSortIndexFontQz()
-{
-    if (!SortIndexFont) {
-        SortIndexFont = std::make_unique<TFont>();
-        SortIndexFont->SetName("Arial");
-        SortIndexFont->SetHeight(-8);
-    }
-    return SortIndexFont.get();
-}
-
-TColCellParamsQz* GetSharedColCellParamsQz()
-{
-    if (!SharedColCellParams)
-        SharedColCellParams = std::make_unique<TColCellParamsQz>();
-    return SharedColCellParams.get();
-}
-
-void FreeDBGridColumnSharedObjectsQz()
-{
-    SortIndexFont.reset();
-    SharedColCellParams.reset();
-}
 
 // ---------------------------------------------------------------------------
 // TColumnsQzList
@@ -247,7 +217,7 @@ Integer TColumnTitleQz::GetSortMarkerWidth()
     Integer width = 16;
     if (TCustomDBGridQz* grid = column->GetGrid(); grid && MarkedColumnCount(grid->GetSortMarkedColumns()) >= 2)
         MeasureOnGridCanvas(grid, [&](TCanvas* Canvas) {
-            Canvas->SetFont(GetSortIndexFontQz());
+            Canvas->SetFont(SortMarkerFont);
             width += Canvas->TextWidth(IntToStr(FSortIndex));
         });
     const Integer room = column->GetWidth() - 4;
@@ -609,7 +579,7 @@ Integer TColumnQz::MeasureTextHeight(TCanvas* Canvas, Integer RowHeight)
 {
     TCustomDBGridQz* grid = GetGrid();
     Canvas->SetFont(GetFont());
-    TColCellParamsQz* params = GetSharedColCellParamsQz();
+    TColCellParamsQz* params = ColCellParamsQz;
     FillColCellParams(params);
     GetColCellParams(false, params);
     Integer margin = 4;

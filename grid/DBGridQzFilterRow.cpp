@@ -1,42 +1,5 @@
-// The data grid's filter-row settings and the shared items of its
-// title-filter value lists.
+// The data grid's filter-row settings.
 #include "DBGridQz.h"
-
-#include <map>
-
-namespace {
-
-template <class T>
-T* SharedListItem(Integer Kind)
-{
-    static std::map<Integer, std::unique_ptr<T>> items;
-    std::unique_ptr<T>& item = items[Kind];
-    if (!item)
-        item = std::make_unique<T>(Kind);
-    return item.get();
-}
-
-} // namespace
-
-TPopupListboxItemQzSort* GetPopupListboxItemQzSort(Integer Kind)
-{
-    return SharedListItem<TPopupListboxItemQzSort>(Kind);
-}
-
-TPopupListboxItemQzLine* GetPopupListboxItemQzLine()
-{
-    return SharedListItem<TPopupListboxItemQzLine>(0);
-}
-
-TPopupListboxItemQzSpec* GetPopupListboxItemQzSpec(Integer Kind)
-{
-    return SharedListItem<TPopupListboxItemQzSpec>(Kind);
-}
-
-TPopupListboxItemQzData* GetPopupListboxItemQzData()
-{
-    return SharedListItem<TPopupListboxItemQzData>(0);
-}
 
 void TSTDBGridQzFilter::PublishProperties(TPropPublisher& p)
 {

@@ -133,7 +133,7 @@ Integer TCustomDBGridQz::DataContentWidth(TColumnQz* Column, TCanvas* Canvas)
     case 5: return margin + DefaultCheckBoxSizeQz().cx;
     default: break;
     }
-    TColCellParamsQz* params = GetSharedColCellParamsQz();
+    TColCellParamsQz* params = ColCellParamsQz;
     TFont font;
     font.Assign(Column->GetFont());
     params->Background = Canvas->GetBrush()->GetColor();

@@ -592,7 +592,7 @@ void TCustomDBGridQz::PaintTitleCellContent(TColumnQz* Column, const TRect& Rect
     if (State.SortMarker != smNoneQz) {
         markerWidth = SortMarkerAreaWidth;
         if (State.ShowSortIndex && SortMarkedColumnCount() >= 2) {
-            canvas->GetFont()->Assign(GetSortIndexFontQz());
+            canvas->GetFont()->Assign(SortMarkerFont);
             indexWidth = canvas->TextWidth(IntToStr(title->GetSortIndex()));
             canvas->GetFont()->Assign(title->GetFont());
             canvas->GetFont()->SetColor(State.FontColor);
@@ -649,7 +649,7 @@ void TCustomDBGridQz::PaintTitleSortMarker(TColumnQz* Column, const TRect& Conte
                            State.SortMarker, Column);
     if (IndexWidth == 0)
         return;
-    canvas->GetFont()->Assign(GetSortIndexFontQz());
+    canvas->GetFont()->Assign(SortMarkerFont);
     canvas->GetFont()->SetColor(State.Highlighted ? clWhite
                                                   : BlendColors(GetGridLineParams()->GetDarkColor(), cl3DDkShadow, 128));
     canvas->GetBrush()->SetStyle(bsClear);

@@ -211,7 +211,7 @@ String TCustomDBGridQz::NeighbourCellText(TColumnQz* Column, Integer DataRow)
 {
     SelectDrawRecord(DataRow);
     const auto restore = qScopeGuard([&] { RestoreDrawRecord(); });
-    TColCellParamsQz* params = GetSharedColCellParamsQz();
+    TColCellParamsQz* params = ColCellParamsQz;
     TFont font;
     font.Assign(Column->GetFont());
     params->Font = &font;

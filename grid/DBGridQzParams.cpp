@@ -832,3 +832,82 @@ TPersistent* TDBGridQzPopupMenuParams::GetOwner() const
 {
     return FGrid;
 }
+
+// ---------------------------------------------------------------------------
+// TDBGridLineParamsQz
+
+TDBGridLineParamsQz::TDBGridLineParamsQz(TCustomDBGridQz* Grid) : TDBAxisGridLineParamsQz(Grid), FGrid(Grid) {}
+
+void TDBGridLineParamsQz::PublishProperties(TPropPublisher& p)
+{
+    using T = TDBGridLineParamsQz;
+    using C = TGridLineColorsQz;
+    using A = TDBAxisGridLineParamsQz;
+    p.Add("BrightColor", &C::BrightColor, &C::SetBrightColor).TypeName("TColor").Default(clDefault);
+    p.Add("ColorScheme", &A::GetColorScheme, &A::SetColorScheme).Default(glcsDefaultQz);
+    p.Add("DarkColor", &C::DarkColor, &C::SetDarkColor).TypeName("TColor").Default(clDefault);
+    p.Add("DataBoundaryColor", &A::GetStoredDataBoundaryColor, &A::SetDataBoundaryColor)
+        .TypeName("TColor")
+        .Default(clDefault);
+    p.Add("DataHorzColor", &C::DataHorzColor, &C::SetDataHorzColor).TypeName("TColor").Default(clDefault);
+    p.Add("DataHorzLines", &A::GetDataHorzLines, &A::SetDataHorzLines).Stored(&A::GetDataHorzLinesStored);
+    p.Add("DataHorzLinesStored", &A::GetDataHorzLinesStored, &A::SetDataHorzLinesStored).Stored(false);
+    p.Add("DataVertColor", &C::DataVertColor, &C::SetDataVertColor).TypeName("TColor").Default(clDefault);
+    p.Add("DataVertLines", &A::GetDataVertLines, &A::SetDataVertLines).Stored(&A::GetDataVertLinesStored);
+    p.Add("DataVertLinesStored", &A::GetDataVertLinesStored, &A::SetDataVertLinesStored).Stored(false);
+    p.Add("GridBoundaries", &A::GetGridBoundaries, &T::SetGridBoundaries).Default(0);
+    p.Add("VertEmptySpaceStyle", &A::GetVertEmptySpaceStyle, &T::SetVertEmptySpaceStyle).Default(dessGradiendQz);
+}
+
+bool TDBGridLineParamsQz::DefaultDataHorzLines()
+{
+    return FGrid->GetOptions().Contains(dgRowLines);
+}
+
+bool TDBGridLineParamsQz::DefaultDataVertLines()
+{
+    return FGrid->GetOptions().Contains(dgColLines);
+}
+
+TDBGridLinesColorSchemeQz TDBGridLineParamsQz::GetActualColorScheme()
+{
+    if (GetColorScheme() != glcsDefaultQz)
+        return GetColorScheme();
+    if (FGrid->GetTitleActualFillStyle() == cfstThemedQz)
+        return glcsThemedQz;
+    if (ThemesEnabledQz() || FGrid->GetFlat())
+        return glcsFlatQz;
+    return glcsClassicQz;
+}
+
+TColor TDBGridLineParamsQz::GetContraRowsLineColor()
+{
+    if (ContraRowsLineColor != clDefault)
+        return ContraRowsLineColor;
+    if (!FGrid->GetOptionsQz().Contains(dghFooter3D) && FGrid->GetFooterParams()->GetActualColor() == clWindow)
+        return GetBrightColor();
+    return GetDarkColor();
+}
+
+void TDBGridLineParamsQz::SetGridBoundaries(bool Value)
+{
+    if (Value == GetGridBoundaries())
+        return;
+    TDBAxisGridLineParamsQz::SetGridBoundaries(Value);
+    FGrid->ApplyGridOptions();
+}
+
+void TDBGridLineParamsQz::SetVertEmptySpaceStyle(TDrawEmptySpaceStyle Value)
+{
+    const TDrawEmptySpaceStyle old = GetVertEmptySpaceStyle();
+    if (Value == old)
+        return;
+    TDBAxisGridLineParamsQz::SetVertEmptySpaceStyle(Value);
+    if (old == dessNonQz || Value == dessNonQz)
+        FGrid->SetExtendVertLines(Value != dessNonQz);
+}
+
+void TDBGridLineParamsQz::StoreVertEmptySpaceStyle(TDrawEmptySpaceStyle Value)
+{
+    TDBAxisGridLineParamsQz::SetVertEmptySpaceStyle(Value);
+}

@@ -88,35 +88,6 @@ void DrawUnfilledBorders(TCustomDBGridQz* Grid, TRect& Content, const TDBGridCel
     Content.Left += 1;
 }
 
-// The sort-marker images of the classic look: made on first use, image 3
-// pointing down and image 4 up, 8 x 7 pixels in the button shadow colour.
-TCustomImageList* SortMarkerImages()
-{
-    static std::unique_ptr<TImageList> images;
-    if (images)
-        return images.get();
-    images = std::make_unique<TImageList>(nullptr);
-    images->SetWidth(8);
-    images->SetHeight(7);
-    for (Integer i = 0; i < 5; ++i) {
-        TBitmap glyph;
-        glyph.SetWidth(8);
-        glyph.SetHeight(7);
-        TCanvas* c = glyph.GetCanvas();
-        c->GetBrush()->SetColor(clFuchsia);
-        c->FillRect(Rect(0, 0, 8, 7));
-        c->GetPen()->SetColor(clBtnShadow);
-        const bool up = i == 1 || i == 4;
-        for (Integer row = 0; row < 4; ++row) {
-            const Integer y = up ? 5 - row : 1 + row;
-            c->MoveTo(row, y);
-            c->LineTo(8 - row, y);
-        }
-        images->AddMasked(&glyph, clFuchsia);
-    }
-    return images.get();
-}
-
 } // namespace
 
 TDBGridQzStyle* GetDBGridDefaultStyle()
@@ -570,7 +541,7 @@ void TDBGridQzStyle::DrawSortMarkerGlyph(TCanvas* Canvas, TSortMarkerStyleQz Mar
     switch (ActualMarkerStyle(MarkerStyle)) {
     case smstDefaultQz:
     case smstClassicQz:
-        SortMarkerImages()->Draw(Canvas, l, t, up ? 4 : 3);
+        SortMarkerImages->Draw(Canvas, l, t, up ? 4 : 3);
         break;
     case smstFrameQz: {
         pen->SetColor(LineColor);

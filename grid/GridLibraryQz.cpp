@@ -33,8 +33,7 @@ void InitializeGridLibraryQz()
     InitializeListboxesQz();
     InitializeRichEditFormsQz();
     InitializePopupListQz();
-    DBGridDefaultStyle = new TDBGridQzStyle(nullptr);
-    DBGridDefaultCenter = new TDBGridQzCenter();
+    InitializeDBGridQz();
     InitializeDBGridQzFindDlgs();
 }
 
@@ -44,9 +43,7 @@ void FinalizeGridLibraryQz()
         return;
     Initialized = false;
     FinalizeDBGridQzFindDlgs();
-    delete DBGridDefaultCenter;
-    delete DBGridDefaultStyle;
-    FreeDBGridColumnSharedObjectsQz();
+    FinalizeDBGridQz();
     FinalizePopupListQz();
     FinalizeRichEditFormsQz();
     FinalizeListboxesQz();

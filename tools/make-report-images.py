@@ -166,25 +166,27 @@ def g_page_setup(px):
     text_lines(px, 5, 10, (6, 8, 10))
 
 
+def page_arrow(px, tip_x, direction):
+    """A page-turning arrow head, two pixels thick at its tip."""
+    triangle(px, tip_x, 7, 5, direction, NAVY)
+    triangle(px, tip_x, 8, 5, direction, NAVY)
+
+
 def g_first(px):
     fill(px, 3, 3, 4, 12, NAVY)
-    triangle(px, 6, 7, 5, -1, NAVY)
-    triangle(px, 6, 8, 5, -1, NAVY)
+    page_arrow(px, 6, -1)
 
 
 def g_prior(px):
-    triangle(px, 5, 7, 5, -1, NAVY)
-    triangle(px, 5, 8, 5, -1, NAVY)
+    page_arrow(px, 5, -1)
 
 
 def g_next(px):
-    triangle(px, 10, 7, 5, 1, NAVY)
-    triangle(px, 10, 8, 5, 1, NAVY)
+    page_arrow(px, 10, 1)
 
 
 def g_last(px):
-    triangle(px, 9, 7, 5, 1, NAVY)
-    triangle(px, 9, 8, 5, 1, NAVY)
+    page_arrow(px, 9, 1)
     fill(px, 11, 3, 12, 12, NAVY)
 
 

@@ -1129,8 +1129,12 @@ void TWinControl::RecreateWnd()
     if (!FHandle)
         return;
     const bool hadFocus = Focused();
+    // A shown top-level window shows again in its new frame.
+    const bool wasShown = FWidget && FWidget->isVisible();
     DestroyHandle();
     CreateHandle();
+    if (wasShown && !FWidget->isVisible())
+        FWidget->show();
     if (hadFocus)
         SetFocus();
 }

@@ -237,7 +237,16 @@ bool TCustomImageList::GetBitmap(Integer Index, TBitmap* Image) const
 {
     if (!Image || Index < 0 || Index >= Count())
         return false;
-    Image->SetImage(FImages[Index]);
+    if (FBkColor == clNone) {
+        Image->SetImage(FImages[Index]);
+        return true;
+    }
+    // With a background colour the transparent parts take it, as drawing
+    // the image does.
+    QImage laid(FImages[Index].size(), QImage::Format_RGB32);
+    laid.fill(RgbToQColor(ColorToRGB(FBkColor)));
+    QPainter(&laid).drawImage(0, 0, FImages[Index]);
+    Image->SetImage(laid);
     return true;
 }
 

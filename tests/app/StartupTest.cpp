@@ -66,3 +66,32 @@ TEST_F(StartupTest, EachToolbarButtonOpensItsWindowModally)
     Driver.Click(Form1->ToolButton11, TPoint(10, 10));
     EXPECT_TRUE(Application->Terminated());
 }
+
+namespace {
+
+// Notes whether the data grid's shared style still exists when it goes.
+class TExitProbe : public TComponent {
+    T_CLASS(TExitProbe, TComponent)
+public:
+    using TComponent::TComponent;
+    static inline bool StyleAliveAtDestruction = false;
+    ~TExitProbe() override { StyleAliveAtDestruction = DBGridDefaultStyle != nullptr; }
+};
+
+} // namespace
+
+// At the program's end the windows (components of the application) go
+// before the libraries' shared objects they use.
+TEST(StartupExit, WindowsGoBeforeTheLibrariesSharedObjects)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto* form = new TForm(Application);
+            new TDBGridQz(form);
+            new TExitProbe(form);
+            FinalizeLibraries();
+            std::_Exit(TExitProbe::StyleAliveAtDestruction && !DBGridDefaultStyle ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}

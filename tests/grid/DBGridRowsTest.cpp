@@ -183,11 +183,12 @@ TEST(DBGridRows, IndicatorWidthPerOption)
         TDBGridQzIndicatorOptions Indicator;
         Integer Width;
     } cases[] = {
-        {{dgIndicator}, {}, {}, 11},
+        {{dgIndicator}, {}, {gioShowRowIndicatorQz}, 11},
         {{}, {}, {}, 0},
-        {{dgIndicator}, {dghShowRecNo}, {}, 11 + recNo},
+        {{dgIndicator}, {dghShowRecNo}, {gioShowRowIndicatorQz, gioShowRecNoQz}, 11 + recNo},
         {{}, {}, {gioShowRowselCheckboxesQz}, checkBoxes},
-        {{dgIndicator}, {dghShowRecNo}, {gioShowRowselCheckboxesQz}, 11 + recNo + checkBoxes},
+        {{dgIndicator}, {dghShowRecNo}, {gioShowRowIndicatorQz, gioShowRecNoQz, gioShowRowselCheckboxesQz},
+         11 + recNo + checkBoxes},
     };
     for (const Case& c : cases) {
         grid->SetOptions(c.Options);
@@ -196,8 +197,8 @@ TEST(DBGridRows, IndicatorWidthPerOption)
         EXPECT_EQ(grid->GetIndicatorWidth(), c.Width) << c.Width;
         EXPECT_EQ(grid->GetIndicatorCheckBoxWidth(), c.Indicator.Contains(gioShowRowselCheckboxesQz) ? checkBoxes : 0);
     }
+    // The indicator options' setter keeps the width current.
     grid->SetIndicatorWidthChanged(false);
-    EXPECT_TRUE(grid->UpdateIndicatorWidth() || grid->GetIndicatorWidth() == 0);
     EXPECT_FALSE(grid->UpdateIndicatorWidth());
 }
 

@@ -89,7 +89,7 @@ Integer SortIndexTextWidth(const String& Text)
     const HDC dc = GetDC(0);
     TCanvas canvas;
     canvas.SetHandle(dc);
-    canvas.SetFont(GetSortIndexFontQz());
+    canvas.SetFont(SortMarkerFont);
     const Integer width = canvas.TextWidth(Text);
     canvas.SetHandle(0);
     ReleaseDC(0, dc);

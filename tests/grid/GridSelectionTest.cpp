@@ -98,6 +98,7 @@ struct SelectionFixture {
         for (Data->First(); !Data->GetEof(); Data->Next())
             Bookmarks.push_back(BookmarkToString(Data->GetBookmark()));
         Data->First();
+        Grid->EditorInvalidations = Grid->EditorShows = Grid->Repaints = Grid->SelectionChanges = 0;
     }
     ~SelectionFixture() { Grid->Selection->Clear(); }
 

@@ -218,6 +218,7 @@ TEST(GridLoading, ColumnResizeInTheStoredOptionsTurnsOnSizingAndMoving)
     };
     for (const Case& c : cases) {
         WidthsGrid g;
+        g.Grid->BeginLoad(); // stored options are set while loading
         g.Grid->SetOptions(c.Options);
         g.Grid->SetOptionsQz(c.OptionsQz);
         g.Grid->Loaded();

@@ -202,6 +202,7 @@ TEST_F(PreviewForm, FullScreenAndMinimising)
     Driver.PressKey(VK_F11);
     Driver.PressKey(VK_F11);
     EXPECT_FALSE(form->GetFullScreen());
+    EXPECT_TRUE(form->Widget()->isVisible()) << "the window shows again after full screen";
 
     form->Perform(WM_SYSCOMMAND, 0xF020, 0);
     Driver.ProcessEvents();

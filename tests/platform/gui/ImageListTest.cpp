@@ -59,6 +59,13 @@ TEST(ImageList, AddSplitsStripsAndMasksByColourOrMask)
     TBitmap copy;
     ASSERT_TRUE(list.GetBitmap(1, &copy));
     EXPECT_EQ(copy.GetWidth(), 16);
+    ASSERT_TRUE(list.GetBitmap(0, &copy));
+    EXPECT_EQ(qAlpha(copy.Image().pixel(0, 0)), 0); // no background: stays transparent
+    list.SetBkColor(clYellow);
+    ASSERT_TRUE(list.GetBitmap(0, &copy));
+    EXPECT_EQ(copy.Image().pixel(0, 0), QColor(Qt::yellow).rgb());
+    EXPECT_EQ(copy.Image().pixel(8, 8), QColor(Qt::red).rgb());
+    list.SetBkColor(clNone);
     list.Delete(0);
     EXPECT_EQ(list.Count(), 3);
     EXPECT_THROW(list.Delete(3), Exception);
