@@ -2111,6 +2111,21 @@ private:
     Integer FCellHotPart = -1;
     bool FMouseOverParentPart = false;
     bool FTitleRowHot = false;
+
+    // Keyboard, characters, in-place editors and the filter-row editor.
+
+
+    // Mouse, auto-scroll, wheel, cursors, sizing and window messages.
+
+
+    // Pressed-button tracking, record moving and the row-panel mouse.
+
+
+    // Incremental search, the search panel, the search filter and hints.
+
+
+    // Tree-view node cells.
+
 };
 
 // The text of a record-number cell of the indicator: empty below 1 and on
