@@ -160,8 +160,28 @@ bool TCustomDBGridQz::IsCellFillThemed(Integer Area, Integer Kind)
 // ---------------------------------------------------------------------------
 // Glyphs
 
+namespace {
+
+// The classic glyph of each row marker in the indicator image list.
+constexpr Integer ClassicIndicatorImages[] = {0, 5, 1, 2, 6};
+
+// Image Index of List centred in Rect, moved by (DX, DY).
+void DrawCentredImage(TCanvas* Canvas, TCustomImageList* List, Integer Index, const TRect& Rect, Integer DX,
+                      Integer DY)
+{
+    List->Draw(Canvas, (Rect.Left + Rect.Right - List->GetWidth()) / 2 + DX,
+               (Rect.Top + Rect.Bottom - List->GetHeight()) / 2 + DY, Index);
+}
+
+} // namespace
+
+// Themed: the markers drawn from segments; classic: the indicator images.
 void TCustomDBGridQz::PaintIndicatorGlyph(Integer Index, const TRect& Rect, Integer DX, Integer DY)
 {
+    if (!ThemesEnabledQz() && IndicatorImages) {
+        DrawCentredImage(GetCanvas(), IndicatorImages, ClassicIndicatorImages[Index], Rect, DX, DY);
+        return;
+    }
     const TPoint origin{(Rect.Left + Rect.Right - IndicatorGlyphSize) / 2 + DX,
                         (Rect.Top + Rect.Bottom - IndicatorGlyphSize) / 2 + 1 + DY};
     if (Index == 3) {
@@ -170,30 +190,31 @@ void TCustomDBGridQz::PaintIndicatorGlyph(Integer Index, const TRect& Rect, Inte
     }
     TColor start = cl3DDkShadow;
     TColor end = BlendColorsByPercent(cl3DDkShadow, clBlack, 30);
-    if (!ThemesEnabledQz())
-        start = end = clWindowText;
     if (Index == 1) {
         start = clWhite;
         end = BlendColorsByPercent(clWhite, clBlack, 7);
     } else if (Index == 4) {
-        start = end = clNavy;
+        start = end = IncSearchHighlightColor;
     }
     DrawGradientSegments(GetCanvas(), origin, IndicatorArrowSegments, start, end);
 }
 
+// Themed: a triangle of segments; classic: the sort-marker list's sign.
 void TCustomDBGridQz::PaintIndicatorDropDownSign(bool Down, const TRect& Rect)
 {
+    if (!ThemesEnabledQz() && SortMarkerImages) {
+        DrawCentredImage(GetCanvas(), SortMarkerImages, 2, Rect, 0, 0);
+        return;
+    }
     if (Rect.Height() < 7)
         return;
     const TPoint origin{(Rect.Left + Rect.Right - 7) / 2 + 1, (Rect.Top + Rect.Bottom - 7) / 2};
     if (Down)
         DrawGradientSegments(GetCanvas(), origin, DropDownSignSegments, clWhite,
                              BlendColorsByPercent(clWhite, clBlack, 7));
-    else if (ThemesEnabledQz())
+    else
         DrawGradientSegments(GetCanvas(), origin, DropDownSignSegments, cl3DDkShadow,
                              BlendColorsByPercent(cl3DDkShadow, clBlack, 30));
-    else
-        DrawGradientSegments(GetCanvas(), origin, DropDownSignSegments, clWindowText, clWindowText);
 }
 
 void TCustomDBGridQz::PaintTitleFilterArrow(const TRect& Rect, bool Down)

@@ -263,7 +263,11 @@ TEST(DBGridPaint, IndicatorMarkerFollowsTheDataSetStateOnTheCurrentRowOnly)
         std::vector<bool> rows;
         for (Integer row = 1; row <= 3; ++row) {
             const TRect r = f.Cell(0, row);
-            rows.push_back(image.pixel(r.Right - 7, (r.Top + r.Bottom) / 2) == Rgb(marker));
+            bool ink = false;
+            for (Integer y = (r.Top + r.Bottom) / 2 - 3; y <= (r.Top + r.Bottom) / 2 + 3; ++y)
+                for (Integer x = r.Right - 10; x < r.Right - 3; ++x)
+                    ink = ink || image.pixel(x, y) == Rgb(marker);
+            rows.push_back(ink);
         }
         return rows;
     };
@@ -530,6 +534,43 @@ TEST(DBGridPaint, ThemedGlyphsFromTheirSegmentLists)
     const TRect sign{title.Right - 12, title.Top, title.Right, title.Bottom};
     EXPECT_EQ(image.pixel((sign.Left + sign.Right - 7) / 2 + 1, (sign.Top + sign.Bottom - 7) / 2),
               Rgb(cl3DDkShadow));
+}
+
+// Whether Image shows the resource bitmap Name somewhere inside Area, its
+// pixels of the mask colour left out.
+bool ShowsBitmapIn(const QImage& Image, const char* Name, const TRect& Area, TColor Mask)
+{
+    TBitmap bitmap;
+    bitmap.LoadFromResourceName(0, QString::fromLatin1(Name));
+    const QImage& glyph = bitmap.Image();
+    const auto showsAt = [&](Integer X, Integer Y) {
+        for (int y = 0; y < glyph.height(); ++y)
+            for (int x = 0; x < glyph.width(); ++x)
+                if (glyph.pixel(x, y) != Rgb(Mask) && Image.pixel(X + x, Y + y) != glyph.pixel(x, y))
+                    return false;
+        return true;
+    };
+    for (Integer y = Area.Top; y + glyph.height() <= Area.Bottom; ++y)
+        for (Integer x = Area.Left; x + glyph.width() <= Area.Right; ++x)
+            if (showsAt(x, y))
+                return true;
+    return false;
+}
+
+TEST(DBGridPaint, ClassicGlyphsComeFromTheImageLists)
+{
+    ItemsGridForm f;
+    f.Grid->GetIndicatorTitle()->SetShowDropDownSign(true);
+    const QImage image = f.Grab();
+    EXPECT_TRUE(ShowsBitmapIn(image, "DBGARROWQZ", f.Cell(0, 1), clWhite));
+    EXPECT_FALSE(ShowsBitmapIn(image, "DBGARROWQZ", f.Cell(0, 2), clWhite));
+    EXPECT_TRUE(ShowsBitmapIn(image, "DROPDOWNQZ", f.Cell(0, 0), clWhite));
+
+    f.Items.Items->Edit();
+    const QImage editing = f.Grab();
+    EXPECT_TRUE(ShowsBitmapIn(editing, "DBEDITQZ", f.Cell(0, 1), clWhite));
+    EXPECT_FALSE(ShowsBitmapIn(editing, "DBGARROWQZ", f.Cell(0, 1), clWhite));
+    f.Items.Items->Cancel();
 }
 
 TEST(DBGridPaint, RepeatedValuesShowOnceWithoutTheLineBetween)
