@@ -1568,7 +1568,7 @@ public:
     // A selection without a grid, the scratch copy of searches.
     TDBGridQzSelection* GetScratchSelection() const { return FScratchSelection.get(); }
     // The memory table's view index of a record, -1 when unknown.
-    virtual Integer GetBookmarkViewIndex(const String& Bookmark) { return -1; }
+    virtual Integer GetBookmarkViewIndex(const String& Bookmark);
     TDBGridQzAllowedSelections GetAllowedSelections() const { return FAllowedSelections; }
     // Dropping the current kind clears the selection.
     void SetAllowedSelections(TDBGridQzAllowedSelections Value);

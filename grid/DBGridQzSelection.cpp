@@ -2,6 +2,8 @@
 // whole columns or everything, and what each change repaints.
 #include "DBGridQz.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 namespace {
@@ -470,6 +472,22 @@ void TDBGridQzSelectionRect::InvalidateChange(const TDBCell& OldAnchor, const TD
     for (const TRect& part : RectsSymmetricDifference(oldRect, newRect))
         if (!IsRectEmpty(part))
             InvalidateRect(FGrid->GetHandle(), &part, false);
+}
+
+// The view is walked until a record of that bookmark is drawn.
+Integer TCustomDBGridQz::GetBookmarkViewIndex(const String& Bookmark)
+{
+    if (!MemTableSupported() || IsGroupingActive())
+        return -1;
+    TDataSet* dataSet = GetDataLink()->GetDataSet();
+    const Integer count = GetMemTable()->GetViewRecordCount();
+    for (Integer i = 0; i < count; ++i) {
+        SelectDrawRecord(i);
+        const auto restore = qScopeGuard([this] { RestoreDrawRecord(); });
+        if (BookmarkToString(dataSet->GetBookmark()) == Bookmark)
+            return i;
+    }
+    return -1;
 }
 
 Integer TDBGridQzSelectionRect::FindRowIndexByBookmark(const String& Bookmark)
