@@ -512,8 +512,10 @@ TRect TDBGridQzSelectionRect::CalcBoundsRect(Integer Col1, const String& Row1, I
         std::swap(upperRow, lowerRow);
     Integer upper = -1, lower = -1;
     if (FGrid->MemTableSupported()) {
-        upper = FGrid->GetBookmarkViewIndex(upperRow);
-        lower = FGrid->GetBookmarkViewIndex(lowerRow);
+        // Rows past the grid's last row end at it.
+        const Integer lastRow = FGrid->GetRowCount() - FGrid->GetTopDataOffset() - 1;
+        upper = std::min(FGrid->GetBookmarkViewIndex(upperRow), lastRow);
+        lower = std::min(FGrid->GetBookmarkViewIndex(lowerRow), lastRow);
     } else {
         TAxisGridDataLinkQz* link = FGrid->GetDataLink();
         TDataSet* dataSet = link->GetDataSet();
