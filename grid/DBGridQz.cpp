@@ -513,6 +513,7 @@ void TCustomDBGridQz::WMFontChanged(TMessageView& Message)
     inherited::Dispatch(Message.Message);
     FTitleParams->RefreshDefaultFont();
     FFooterParams->RefreshDefaultFont();
+    FSTFilter->RefreshParentFont();
     FEmptyDataInfo->RefreshDefaultFont();
 }
 

@@ -2095,7 +2095,6 @@ private:
     Integer LastVisibleLineCol();
     Integer LastVisibleLineRow();
     TColor DataBoundaryLineColor();
-    TColor FilterRowLineColor();
     // Painting.
     void ResetDuplicateMarks();
     bool IsDuplicateMarked(Integer DataCol, Integer DataRow) const;
@@ -2614,7 +2613,7 @@ DECLARE_ENUM_TYPEINFO(TDBGridFilterButtonDrawTimeQz, fbdtAlwaysQz, fbdtWhenRowHo
 class TSTDBGridQzFilter : public TPersistent {
     T_CLASS(TSTDBGridQzFilter, TPersistent)
 public:
-    explicit TSTDBGridQzFilter(TCustomDBGridQz* Grid) : FGrid(Grid) {}
+    explicit TSTDBGridQzFilter(TCustomDBGridQz* Grid);
     static void PublishProperties(TPropPublisher& p);
     // Copies Visible and Local.
     void Assign(TPersistent* Source) override;
@@ -2634,6 +2633,29 @@ public:
     bool IsInstantApplyStored() const { return FInstantApplyAssigned; }
     // The filter row's content height: the grid's data-row height.
     Integer GetRowHeight() const;
+    // clDefault until set: the window colour blended 8/255 toward the
+    // grid's FixedColor.
+    TColor GetColor() const { return FColor; }
+    void SetColor(TColor Value);
+    TColor GetActualColor() const;
+    // A copy of the grid's font in clBlue while ParentFont.
+    TFont* GetFont() const { return FFont.GetFont(); }
+    void SetFont(TFont* Value) { FFont.SetFont(Value); }
+    bool GetParentFont() const { return FFont.GetParentFont(); }
+    void SetParentFont(bool Value);
+    bool IsFontStored() const { return !GetParentFont(); }
+    void RefreshParentFont();
+    // clDefault until set: the grid lines' dark colour.
+    TColor GetHorzLineColor() const;
+    void SetHorzLineColor(TColor Value);
+    TColor GetVertLineColor() const;
+    void SetVertLineColor(TColor Value);
+    bool IsHorzLineColorStored() const { return FHorzLineColor != clDefault; }
+    bool IsVertLineColorStored() const { return FVertLineColor != clDefault; }
+    // The height of the drop-down button in the filter cells.
+    Integer GetButtonHeight() const { return FButtonHeight; }
+    // From the row height and the grid's edit-button width.
+    void UpdateButtonHeight();
     // While locked the grid neither moves nor closes the filter editor.
     void BeginUpdate() { ++FUpdateCount; }
     void EndUpdate() { --FUpdateCount; }
@@ -2648,6 +2670,11 @@ private:
     bool FInstantApply = false;
     bool FInstantApplyAssigned = false;
     Integer FUpdateCount = 0;
+    TColor FColor = clDefault;
+    TDBGridParamsFontQz FFont;
+    TColor FHorzLineColor = clDefault;
+    TColor FVertLineColor = clDefault;
+    Integer FButtonHeight = 0;
 };
 
 // The base of the items the title-filter lists carry with their lines;

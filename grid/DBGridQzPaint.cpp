@@ -48,6 +48,7 @@ void TCustomDBGridQz::Paint()
         return;
     }
     PaintedGroupRows().clear();
+    FSTFilter->UpdateButtonHeight();
     ClearPaintedMarks(FHeadTree.get());
     ResetDuplicateMarks();
     TCustomDBAxisGridQz::Paint();
@@ -808,8 +809,8 @@ bool TCustomDBGridQz::PaintFilterCell(Integer ACol, Integer ARow, bool& ColorsCh
     const Integer separator = GetFlat() && hasList ? 1 : 0;
     if (hasList)
         text.Right -= buttonWidth + separator;
-    canvas->GetFont()->Assign(GetFont());
-    TColor color = GetColor();
+    canvas->GetFont()->Assign(filter->GetFont());
+    TColor color = filter->GetActualColor();
     const TGridCellTypeQz filterKind{1, 1};
     ColorsChanged = GetCellDrawColors(ACol, ARow, canvas->GetFont(), color,
                                       IsGridCellSelected(ACol, ARow, String(), DataCol), State, filterKind, 0, DataCol);
@@ -823,7 +824,7 @@ bool TCustomDBGridQz::PaintFilterCell(Integer ACol, Integer ARow, bool& ColorsCh
     if (separator > 0)
         canvas->FillRect(TRect{text.Right, Rect.Top, text.Right + 1, Rect.Bottom});
     TRect button{text.Right + separator, Rect.Top, text.Right + separator + buttonWidth,
-                 Rect.Bottom};
+                 std::min(Rect.Top + filter->GetButtonHeight(), Rect.Bottom)};
     if (GetFlat() && !ThemesEnabledQz())
         OffsetRect(button, -1, 0);
     Integer transparency = 80;

@@ -4,6 +4,7 @@
 #include "AxisGridFixtures.h"
 #include "DBGridQz.h"
 #include "GridFormFixture.h"
+#include "Math.h"
 #include "StdCtrls.h"
 #include "Themes.h"
 #include "ToolCtrlsQz.h"
@@ -231,6 +232,57 @@ TEST(DBGridPaint, Draw3DTable)
     ASSERT_EQ(f.Grid->GetTopDataOffset(), 2);
     EXPECT_FALSE(f.Grid->IsDrawCell3D(2, 1, {gdFixed}, TRect()));
     EXPECT_TRUE(f.Grid->IsDrawCell3D(2, 0, {gdFixed}, TRect()));
+}
+
+TEST(DBGridPaint, TheFilterRowTakesItsOwnColourFontAndLines)
+{
+    ItemsGridForm f;
+    TSTDBGridQzFilter* filter = f.Grid->GetSTFilter();
+    // Derived: the window colour a little toward FixedColor, the grid's
+    // font in blue, the grid lines' dark colour.
+    f.Grid->SetFixedColor(clBlack);
+    EXPECT_EQ(filter->GetActualColor(), BlendColors(clWindow, clBlack, 8));
+    EXPECT_EQ(filter->GetFont()->GetColor(), clBlue);
+    EXPECT_EQ(filter->GetFont()->GetName(), f.Grid->GetFont()->GetName());
+    f.Grid->GetFont()->SetSize(13);
+    EXPECT_EQ(filter->GetFont()->GetSize(), 13);
+    EXPECT_EQ(filter->GetFont()->GetColor(), clBlue);
+    EXPECT_EQ(filter->GetHorzLineColor(), f.Grid->GetGridLineParams()->GetDarkColor());
+    filter->GetFont()->SetColor(clRed);
+    EXPECT_FALSE(filter->GetParentFont());
+
+    filter->SetVisible(true);
+    filter->SetColor(0x00C0FFC0);
+    filter->SetHorzLineColor(clRed);
+    f.Grid->UpdateRowCount();
+    ASSERT_EQ(f.Grid->GetTopDataOffset(), 2);
+    f.Lay();
+    const QImage image = f.Grab();
+    const TRect cell = f.Cell(2, 1);
+    EXPECT_EQ(image.pixel(cell.Left + 3, cell.Top + 2), Rgb(0x00C0FFC0));
+    EXPECT_EQ(image.pixel(cell.Left + 3, cell.Bottom - 1), Rgb(clRed));
+}
+
+TEST(DBGridPaint, FilterButtonHeightFollowsTheRowUpToHalfAgainTheButtonWidth)
+{
+    ItemsGridForm f;
+    TSTDBGridQzFilter* filter = f.Grid->GetSTFilter();
+    const Integer rowHeight = filter->GetRowHeight();
+    const struct {
+        Integer ButtonWidth;
+        bool Flat;
+        Integer Expected;
+    } cases[] = {
+        {rowHeight, false, rowHeight},       {(rowHeight * 2 + 2) / 3, false, rowHeight},
+        {rowHeight / 2, false, rowHeight / 2}, {rowHeight / 2, true, Integer(Round(4 * (rowHeight / 2) / 3.0L))},
+    };
+    for (const auto& c : cases) {
+        f.Grid->SetEditButtonWidth(c.ButtonWidth);
+        f.Grid->SetFlat(c.Flat);
+        ASSERT_EQ(filter->GetRowHeight(), rowHeight) << "Flat keeps the row height here";
+        filter->UpdateButtonHeight();
+        EXPECT_EQ(filter->GetButtonHeight(), c.Expected) << c.ButtonWidth << (c.Flat ? " flat" : "");
+    }
 }
 
 TEST(DBGridPaint, RecordNumberTexts)
