@@ -2270,8 +2270,42 @@ public:
     Integer GetRecordMoveTargetRow() const { return FMoveTargetRow; }
     std::function<bool(TObject* Sender, TBMListQz* BookmarkList, Integer ToRecNo, Integer TreeLevel, bool CheckOnly)>
         OnMoveRecords;
+    // The row-panel layout: each column a cell of the panel (panel pixels,
+    // its lines InRowLinePos and InRowLineHeight). A cell is sized by its
+    // borders, fitted by a double click on its right border and moved by
+    // dragging its title.
+    // Widens the cell to the nearest cell on any of its lines, or to the
+    // panel's edge and one pixel more.
+    void RowPanelAutoFitCellWidth(Integer Index);
+    // A width sizing by Delta: without Ctrl the right edge snaps to another
+    // cell's within 4 pixels; without Shift the cells that ended where this
+    // one ended follow.
+    void RowPanelSizeCellWidth(Integer Index, Integer Delta, TShiftState Shift);
+    // A line sizing by Delta pixels: without Shift the cells whose last
+    // line was this one's grow with it.
+    void RowPanelSizeCellLines(Integer Index, Integer Delta, TShiftState Shift);
+    // Ends a cell move; with Accept the moving column takes the target's
+    // line and its place among the columns.
+    void EndColumnDragToGroupPanel(bool Accept);
+    // The column whose cell holds a client point of the title row; nil
+    // when none.
+    TColumnQz* RowPanelColumnAt(const TPoint& Point);
+    bool IsRowPanelCellMoving() const { return FPanelMovingCol >= 0 && FPanelMoveStarted; }
 
 private:
+    // Row panel.
+    TPoint RowPanelOrigin();
+    bool RowPanelSizingHit(Integer X, Integer Y, TGridState& State, Integer& Index);
+    void RowPanelTitleMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    void RowPanelTrackMove(Integer X, Integer Y);
+    bool RowPanelMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    Integer FPanelMovingCol = -1;
+    Integer FPanelTargetCol = -1;
+    Integer FPanelTargetLine = 0;
+    bool FPanelMoveStarted = false;
+    TGridState FPanelSizingState = gsNormal;
+    Integer FPanelSizingCol = -1;
+
     bool FTitleButtonHeld = false;
     Integer FHeldCol = -1;
     Integer FHeldDataCol = -1;

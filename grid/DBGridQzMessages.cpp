@@ -265,6 +265,8 @@ bool TCustomDBGridQz::FrozenColSizingHit(Integer X, Integer Y, Integer& Col, Int
 void TCustomDBGridQz::CalcSizingState(Integer X, Integer Y, TGridState& State, Integer& Index, Integer& SizingPos,
                                       Integer& SizingOffset)
 {
+    if (RowPanelSizingHit(X, Y, State, Index))
+        return;
     TCustomDBAxisGridQz::CalcSizingState(X, Y, State, Index, SizingPos, SizingOffset);
     if (State == gsRowSizing && !IsRowPanelActive() && MouseCoord(X, Y).Col >= GetIndicatorColCount())
         State = gsNormal;
@@ -514,6 +516,9 @@ void TCustomDBGridQz::WndProc(TMessage& Message)
 
 void TCustomDBGridQz::CancelMouseState()
 {
+    FPanelSizingState = gsNormal;
+    if (FPanelMovingCol >= 0)
+        EndColumnDragToGroupPanel(false);
     if (FTrackingState == 6) {
         DrawDottedSizingLine(GetClientWidth(), GetClientHeight());
         FFrozenSizingCol = -1;

@@ -84,6 +84,10 @@ void TCustomDBGridQz::MouseDown(TMouseButton Button, TShiftState Shift, Integer 
     Integer dataCol = 0, dataRow = 0;
     const bool inCells = cell.Col >= 0 && cell.Row >= 0;
     const TGridCellTypeQz type = inCells ? GetCellType(cell.Col, cell.Row, dataCol, dataRow) : TGridCellTypeQz{};
+    if (IsRowPanelActive() && inCells && type.Kind == 0 && type.Area == 1) {
+        RowPanelTitleMouseDown(Button, Shift, X, Y);
+        return;
+    }
     if (inCells && type.Kind == 2 && IsFilterEditing())
         SetFilterEditing(false);
     if (Button == mbLeft && Shift.Contains(ssDouble)) {
@@ -358,7 +362,11 @@ void TCustomDBGridQz::MouseMove(TShiftState Shift, Integer X, Integer Y)
         BeginDrag(false);
         return;
     }
-    if (FTitleButtonHeld) {
+    if (FPanelMovingCol >= 0) {
+        RowPanelTrackMove(X, Y);
+        if (FTitleButtonHeld)
+            TrackTitleButton(X, Y);
+    } else if (FTitleButtonHeld) {
         TrackTitleButton(X, Y);
         const bool moved = std::abs(X - FMouseDownPos.X) > TitleMoveThreshold ||
                            std::abs(Y - FMouseDownPos.Y) > TitleMoveThreshold;
@@ -443,6 +451,8 @@ void TCustomDBGridQz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X,
         FPressIgnored = false;
         return;
     }
+    if (IsRowPanelActive() && RowPanelMouseUp(Button, Shift, X, Y))
+        return;
     if (FTrackingState == 6) {
         EndFrozenColSizing(X, true);
         return;

@@ -12,6 +12,10 @@ void TCustomDBGridQz::TrackTitleButton(Integer X, Integer Y)
     if (FTitleButtonHeld && PtInRect(GetClientRect(), Point(X, Y))) {
         const TGridCoord cell = MouseCoord(X, Y);
         pressed = cell.Col == FHeldCol && cell.Row == 0;
+        if (pressed && IsRowPanelActive()) {
+            TColumnQz* column = RowPanelColumnAt(Point(X, Y));
+            pressed = column && column->GetIndex() == FHeldDataCol;
+        }
     }
     if (pressed == FHeldPressed)
         return;

@@ -322,6 +322,24 @@ TEST(DBGridMouse, WheelMovesTheRecordUnlessAHandlerTakesIt)
     EXPECT_EQ(f.Data->GetRecNo(), 2);
 }
 
+TEST(DBGridMouse, OpenEditorListTakesTheWheelFirst)
+{
+    MouseGrid f;
+    for (int i = 1; i <= 30; ++i)
+        f.Column(1)->GetPickList()->Add(QStringLiteral("item %1").arg(i));
+    f.Grid->SetSelectedIndex(1);
+    f.Grid->ShowEditor();
+    auto* editor = dynamic_cast<TDBAxisGridInplaceEdit*>(f.Grid->GetInplaceEditor());
+    ASSERT_NE(editor, nullptr);
+    editor->DropDown();
+    ASSERT_TRUE(editor->GetListVisible());
+    f.Driver.Wheel(f.Grid, f.Center(1, f.DataRow(3)), -120);
+    EXPECT_EQ(f.Data->GetRecNo(), 1);
+    editor->CloseUp(false);
+    f.Driver.Wheel(f.Grid, f.Center(1, f.DataRow(3)), -120);
+    EXPECT_EQ(f.Data->GetRecNo(), 2);
+}
+
 TEST(DBGridMouse, CursorTable)
 {
     MouseGrid f;
