@@ -430,6 +430,10 @@ void TCustomDBGridQz::ColumnMoved(Integer FromIndex, Integer ToIndex)
 void TCustomDBGridQz::BarRemoved(TAxisBarQz* Bar)
 {
     TCustomDBAxisGridQz::BarRemoved(Bar);
+    // A selected column that goes (default columns are remade when the
+    // data set reopens) leaves the selection.
+    if (FSelection)
+        FSelection->GetColumns()->Remove(static_cast<TObject*>(Bar));
     if (!GetComponentState().Contains(csDestroying))
         FDataGrouping->ColumnRemoved(static_cast<TColumnQz*>(Bar));
 }
