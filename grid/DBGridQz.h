@@ -2278,9 +2278,6 @@ public:
     // fill) under a point of the title rows: the grid column and the
     // distance from the border.
     bool FrozenColSizingHit(Integer X, Integer Y, Integer& Col, Integer& Offset);
-    // The user sized rows with the mouse.
-    bool GetRowsSizedByUser() const { return FRowsSizedByUser; }
-    void SetRowsSizedByUser(bool Value) { FRowsSizedByUser = Value; }
     // A resize inside a layout lock waits for UpdateAfterResize, which
     // clears it, then relayouts or recounts the rows.
     bool GetResizePending() const { return FResizePending; }
@@ -2363,7 +2360,6 @@ private:
     bool FSelectionDragArmed = false;
     bool FAutoDragPending = false;
     bool FLiveSizing = false;
-    bool FRowsSizedByUser = false;
     bool FResizePending = false;
     TRect FFilterButtonRect;
     DWORD FLastClickTime = 0;
