@@ -69,6 +69,19 @@ DECLARE_SET_TYPEINFO(TIncludeImageModulesQz, TIncludeImageModuleQz)
 
 enum TGridEditActionQz { geaCutQz, geaCopyQz, geaPasteQz, geaDeleteQz, geaSelectAllQz };
 using TGridEditActionsQz = Set<TGridEditActionQz>;
+DECLARE_ENUM_TYPEINFO(TGridEditActionQz, geaCutQz, geaCopyQz, geaPasteQz, geaDeleteQz, geaSelectAllQz)
+DECLARE_SET_TYPEINFO(TGridEditActionsQz, TGridEditActionQz)
+
+// When the edit buttons of a cell show besides AlwaysShowEditButton: only in
+// the current cell, only in the current row, only while the grid has the
+// focus, only while the data set edits or inserts.
+enum TEditButtonsShowOptionQz {
+    sebShowOnlyForCurCellQz, sebShowOnlyForCurRowQz, sebShowOnlyWhenGridActiveQz, sebShowOnlyWhenDataEditingQz
+};
+using TEditButtonsShowOptionsQz = Set<TEditButtonsShowOptionQz>;
+DECLARE_ENUM_TYPEINFO(TEditButtonsShowOptionQz, sebShowOnlyForCurCellQz, sebShowOnlyForCurRowQz,
+                      sebShowOnlyWhenGridActiveQz, sebShowOnlyWhenDataEditingQz)
+DECLARE_SET_TYPEINFO(TEditButtonsShowOptionsQz, TEditButtonsShowOptionQz)
 
 enum TFooterValueType { fvtNon, fvtSum, fvtAvg, fvtCount, fvtFieldValue, fvtStaticText };
 DECLARE_ENUM_TYPEINFO(TFooterValueType, fvtNon, fvtSum, fvtAvg, fvtCount, fvtFieldValue, fvtStaticText)
@@ -765,7 +778,6 @@ private:
     TColor FHorzLineColor = clDefault;
     TStoredValueQz<bool> FHorzLines;
     TCustomImageList* FImages = nullptr;
-    std::unique_ptr<TChangeLink> FImageChangeLink;
     bool FMultiTitle = false;
     TPopupMenu* FPopupMenu = nullptr;
     Integer FRowHeight = 0;
@@ -1494,13 +1506,18 @@ public:
     // With the row panel active every column lives in the one data column.
     Integer DataToRawColumn(Integer Index);
 
-    // Settings of later features, stored until their objects exist.
-    TFont* GetTitleFont() override { return FTitleFont.get(); }
-    void SetTitleFont(TFont* Value) override { FTitleFont->Assign(Value); }
-    TColor GetEvenRowColor() const { return FEvenRowColor; }
-    void SetEvenRowColor(TColor Value) { FEvenRowColor = Value; }
-    TColor GetOddRowColor() const { return FOddRowColor; }
-    void SetOddRowColor(TColor Value) { FOddRowColor = Value; }
+    // The title and footer fonts are the settings objects' fonts.
+    TFont* GetTitleFont() override { return FTitleParams->GetFont(); }
+    void SetTitleFont(TFont* Value) override { FTitleParams->SetFont(Value); }
+    // TitleParams.Images.
+    void SetTitleImages(TCustomImageList* Value) { FTitleParams->SetImages(Value); }
+    // The row colours: the grid's Color until set.
+    TColor GetEvenRowColor() const { return FEvenRowColor.Get(GetColor()); }
+    void SetEvenRowColor(TColor Value);
+    bool IsEvenRowColorStored() const { return FEvenRowColor.IsStored(); }
+    TColor GetOddRowColor() const { return FOddRowColor.Get(GetColor()); }
+    void SetOddRowColor(TColor Value);
+    bool IsOddRowColorStored() const { return FOddRowColor.IsStored(); }
     TDBGridFooterParamsQz* GetFooterParams() const { return FFooterParams.get(); }
     void SetFooterParams(TDBGridFooterParamsQz* Value) { FFooterParams->Assign(Value); }
     Integer GetFooterRowCount() const { return FFooterRowCount; }
@@ -1534,6 +1551,11 @@ public:
     virtual void ClearSelection();
     // Row heights after RowHeight, RowLines or the row lines changed.
     virtual void UpdateRowHeights() {}
+    // Set when the user sized rows; RowHeightsChanged takes their height.
+    bool GetRowsSizedByUser() const { return FRowsSizedByUser; }
+    void SetRowsSizedByUser(bool Value) { FRowsSizedByUser = Value; }
+    // A change of the style relays the grid out.
+    void DrawStyleChanged() override;
 
     TDBGridClickEventQz OnCellClick;
     TNotifyEvent OnSumListRecalcAll;
@@ -1548,7 +1570,7 @@ public:
     // A selection without a grid, the scratch copy of searches.
     TDBGridQzSelection* GetScratchSelection() const { return FScratchSelection.get(); }
     // The memory table's view index of a record, -1 when unknown.
-    virtual Integer GetBookmarkViewIndex(const String& Bookmark) { return -1; }
+    virtual Integer GetBookmarkViewIndex(const String& Bookmark);
     TDBGridQzAllowedSelections GetAllowedSelections() const { return FAllowedSelections; }
     // Dropping the current kind clears the selection.
     void SetAllowedSelections(TDBGridQzAllowedSelections Value);
@@ -1650,9 +1672,15 @@ public:
     virtual bool IsTitleSecondColorStored() { return FTitleParams->GetSecondColorStored(); }
     virtual TSortMarkerStyleQz GetTitleSortMarkerStyle() { return FTitleParams->GetSortMarkerStyle(); }
     virtual TColor GetFooterColor() { return FFooterParams->GetActualColor(); }
-    virtual bool GetIndicatorTitleUseGlobalMenu() { return true; }
-    virtual TPopupMenu* GetIndicatorTitleDropdownMenu() { return nullptr; }
-    virtual TGridEditActionsQz GetEditActions() { return {}; }
+    virtual bool GetIndicatorTitleUseGlobalMenu() { return FIndicatorTitle->GetUseGlobalMenu(); }
+    virtual TPopupMenu* GetIndicatorTitleDropdownMenu() { return FIndicatorTitle->GetDropdownMenu(); }
+    virtual TGridEditActionsQz GetEditActions() { return FEditActions; }
+    void SetEditActions(TGridEditActionsQz Value) { FEditActions = Value; }
+    TEditButtonsShowOptionsQz GetEditButtonsShowOptions() const { return FEditButtonsShowOptions; }
+    // A changed value repaints.
+    void SetEditButtonsShowOptions(TEditButtonsShowOptionsQz Value);
+    bool GetSortLocal() const { return FSortLocal; }
+    void SetSortLocal(bool Value) { FSortLocal = Value; }
     virtual bool IsRowPanelActive() { return FRowPanel->GetActive(); }
     virtual TRowPanelTabNavigationQz GetRowPanelTabNavigation() { return rpntUpToDownPriorityQz; }
     virtual bool IsGroupingActive() { return FDataGrouping->IsGroupingWorks(); }
@@ -1849,7 +1877,8 @@ public:
     bool IsCellFillThemed(Integer Area, Integer Kind);
     TColor GetDrawColor(TColumnQz* Column);
     TColor GetDrawFontColor(TColumnQz* Column, TGridDrawState State);
-    bool ShowEditButtonsInCell(TColumnQz* Column, Integer ARow);
+    // AlwaysShowEditButton and every condition of EditButtonsShowOptions.
+    bool ShowEditButtonsInCell(TAxisBarQz* Bar, Integer ACol, Integer ARow) override;
     void DrawFocusRect(TCanvas* Canvas, const TRect& Rect);
     TDBGridAdvDrawDataCellEventQz OnAdvDrawDataCell;
     TDBGridDrawDataCellEventQz OnDrawDataCell;
@@ -1931,6 +1960,13 @@ protected:
     bool CellHasHotTrack(Integer ACol, Integer ARow) override;
     void UpdateHotTrackAt(Integer X, Integer Y) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    // Reads the legacy title and footer properties; writes none.
+    void DefineProperties(TFiler* Filer) override;
+    // The grid's child windows are its own, made by the constructor: none
+    // is stored.
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override {}
+    // Rows the user sized give RowHeight their content height.
+    void RowHeightsChanged() override;
     // Overrides that decide editing, the window and the context menu.
     bool CanEditModify() override;
     bool CanEditShow() override;
@@ -1982,9 +2018,8 @@ private:
     TDBGridQzCenter* FCenter = nullptr;
     std::unique_ptr<TSTDBGridQzFilter> FSTFilter;
     bool FFillingFilterList = false;
-    std::unique_ptr<TFont> FTitleFont;
-    TColor FEvenRowColor = clWindow;
-    TColor FOddRowColor = clWindow;
+    TStoredValueQz<TColor> FEvenRowColor{clWindow};
+    TStoredValueQz<TColor> FOddRowColor{clWindow};
     std::unique_ptr<TDBGridFooterParamsQz> FFooterParams;
     Integer FFooterRowCount = 0;
     // Options.
@@ -1992,6 +2027,11 @@ private:
     Integer FRowHeight = 0;
     Integer FRowLines = 0;
     bool FRowSizingAllowed = false;
+    bool FRowsSizedByUser = false;
+    TGridEditActionsQz FEditActions;
+    TEditButtonsShowOptionsQz FEditButtonsShowOptions;
+    bool FSortLocal = false;
+    void ReadLegacyFooterColor(TReader* Reader);
     std::unique_ptr<TDBGridQzSumList> FSumList;
     // Life cycle and owned objects.
     bool FInternalGrid = false;
@@ -2039,8 +2079,6 @@ private:
     void ReloadEditorIfFieldChanged();
     bool FUpdatingFromIncSearch = false;
     TDBGridQzAllowedSelections FAllowedSelections{gstRecordBookmarks, gstRectangle, gstColumns, gstAll};
-    // Footers.
-    std::unique_ptr<TFont> FFooterFont = std::make_unique<TFont>();
     // Widths.
     Integer FMinAutoFitWidth = 0;
     // Multi-title header tree.
@@ -2060,7 +2098,6 @@ private:
     Integer LastVisibleLineCol();
     Integer LastVisibleLineRow();
     TColor DataBoundaryLineColor();
-    TColor FilterRowLineColor();
     // Painting.
     void ResetDuplicateMarks();
     bool IsDuplicateMarked(Integer DataCol, Integer DataRow) const;
@@ -2185,7 +2222,7 @@ private:
     void WMChar(TWMChar& Message);
     bool OpenFilterRowByKey(TShiftState Shift);
     void RunShortcut(Word Key, TShiftState Shift);
-    bool RunIncSearchKey(Word Key, TShiftState Shift);
+    void RunIncSearchKey(Word Key, TShiftState Shift);
     void RunCtrlKey(Word& Key, TShiftState Shift);
     void RunPlainKey(Word& Key, TShiftState Shift);
     void ClearCheckBoxByDelete(Word Key, TShiftState Shift);
@@ -2201,7 +2238,7 @@ private:
     void ToggleTreeOrDetail(Word Key);
     bool SelectionMayExtend(TShiftState Shift);
     void StepSelectingRecord(Integer Step);
-    bool FilterEditorKey(Word& Key, TShiftState Shift);
+    void FilterEditorKey(Word& Key, TShiftState Shift);
     void PlaceRowPanelEditor();
     bool FRangeStarted = false;
     String FRangeAnchor;
@@ -2241,9 +2278,6 @@ public:
     // fill) under a point of the title rows: the grid column and the
     // distance from the border.
     bool FrozenColSizingHit(Integer X, Integer Y, Integer& Col, Integer& Offset);
-    // The user sized rows with the mouse.
-    bool GetRowsSizedByUser() const { return FRowsSizedByUser; }
-    void SetRowsSizedByUser(bool Value) { FRowsSizedByUser = Value; }
     // A resize inside a layout lock waits for UpdateAfterResize, which
     // clears it, then relayouts or recounts the rows.
     bool GetResizePending() const { return FResizePending; }
@@ -2327,7 +2361,6 @@ private:
     bool FSelectionDragArmed = false;
     bool FAutoDragPending = false;
     bool FLiveSizing = false;
-    bool FRowsSizedByUser = false;
     bool FResizePending = false;
     TRect FFilterButtonRect;
     DWORD FLastClickTime = 0;
@@ -2874,7 +2907,7 @@ DECLARE_ENUM_TYPEINFO(TDBGridFilterButtonDrawTimeQz, fbdtAlwaysQz, fbdtWhenRowHo
 class TSTDBGridQzFilter : public TPersistent {
     T_CLASS(TSTDBGridQzFilter, TPersistent)
 public:
-    explicit TSTDBGridQzFilter(TCustomDBGridQz* Grid) : FGrid(Grid) {}
+    explicit TSTDBGridQzFilter(TCustomDBGridQz* Grid);
     static void PublishProperties(TPropPublisher& p);
     // Copies Visible and Local.
     void Assign(TPersistent* Source) override;
@@ -2894,6 +2927,29 @@ public:
     bool IsInstantApplyStored() const { return FInstantApplyAssigned; }
     // The filter row's content height: the grid's data-row height.
     Integer GetRowHeight() const;
+    // clDefault until set: the window colour blended 8/255 toward the
+    // grid's FixedColor.
+    TColor GetColor() const { return FColor; }
+    void SetColor(TColor Value);
+    TColor GetActualColor() const;
+    // A copy of the grid's font in clBlue while ParentFont.
+    TFont* GetFont() const { return FFont.GetFont(); }
+    void SetFont(TFont* Value) { FFont.SetFont(Value); }
+    bool GetParentFont() const { return FFont.GetParentFont(); }
+    void SetParentFont(bool Value);
+    bool IsFontStored() const { return !GetParentFont(); }
+    void RefreshParentFont();
+    // clDefault until set: the grid lines' dark colour.
+    TColor GetHorzLineColor() const;
+    void SetHorzLineColor(TColor Value);
+    TColor GetVertLineColor() const;
+    void SetVertLineColor(TColor Value);
+    bool IsHorzLineColorStored() const { return FHorzLineColor != clDefault; }
+    bool IsVertLineColorStored() const { return FVertLineColor != clDefault; }
+    // The height of the drop-down button in the filter cells.
+    Integer GetButtonHeight() const { return FButtonHeight; }
+    // From the row height and the grid's edit-button width.
+    void UpdateButtonHeight();
     // While locked the grid neither moves nor closes the filter editor.
     void BeginUpdate() { ++FUpdateCount; }
     void EndUpdate() { --FUpdateCount; }
@@ -2908,6 +2964,11 @@ private:
     bool FInstantApply = false;
     bool FInstantApplyAssigned = false;
     Integer FUpdateCount = 0;
+    TColor FColor = clDefault;
+    TDBGridParamsFontQz FFont;
+    TColor FHorzLineColor = clDefault;
+    TColor FVertLineColor = clDefault;
+    Integer FButtonHeight = 0;
 };
 
 // The base of the items the title-filter lists carry with their lines;
