@@ -2217,8 +2217,6 @@ public:
 protected:
     void KeyDown(Word& Key, TShiftState Shift) override;
     void KeyPress(Char& Key) override;
-    // Releasing Ctrl sorts by the columns a Ctrl+click marked.
-    void KeyUp(Word& Key, TShiftState Shift) override;
 
 private:
     void WMChar(TWMChar& Message);

@@ -588,15 +588,6 @@ void TCustomDBGridQz::ToggleTreeOrDetail(Word Key)
     panel->SetVisible(Key == VK_MULTIPLY ? !panel->GetVisible() : Key == VK_ADD);
 }
 
-void TCustomDBGridQz::KeyUp(Word& Key, TShiftState Shift)
-{
-    TCustomDBAxisGridQz::KeyUp(Key, Shift);
-    if (Key != VK_CONTROL || !GetMultiSortPending())
-        return;
-    SetMultiSortPending(false);
-    SortMarkingChanged();
-}
-
 // ---------------------------------------------------------------------------
 // Characters
 
