@@ -2,6 +2,7 @@
 // neutral answers of the state that later features own.
 #include "DBGridQz.h"
 
+#include "DBGridQzFilterEdit.h"
 #include "Dialogs.h"
 #include "Forms.h"
 #include "Math.h"
@@ -95,6 +96,8 @@ void TCustomDBGridQz::CreateChildWindows()
 TCustomDBGridQz::~TCustomDBGridQz()
 {
     Destroying();
+    // The filter editor reports to the grid while its window goes.
+    delete std::exchange(FFilterEditor, nullptr);
     SetDataSource(nullptr);
     FIndicatorTitle.reset();
     FPopupMenuParams.reset();
@@ -427,6 +430,10 @@ void TCustomDBGridQz::ColumnMoved(Integer FromIndex, Integer ToIndex)
 void TCustomDBGridQz::BarRemoved(TAxisBarQz* Bar)
 {
     TCustomDBAxisGridQz::BarRemoved(Bar);
+    // A selected column that goes (default columns are remade when the
+    // data set reopens) leaves the selection.
+    if (FSelection)
+        FSelection->GetColumns()->Remove(static_cast<TObject*>(Bar));
     if (!GetComponentState().Contains(csDestroying))
         FDataGrouping->ColumnRemoved(static_cast<TColumnQz*>(Bar));
 }
