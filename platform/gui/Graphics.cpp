@@ -162,18 +162,21 @@ HGDIOBJ SharedHandle(const String& key, Integer type, Make make)
     return handle;
 }
 
+// The numbers as two UTF-16 units each, then the face name: built without
+// formatting, since every font handle asked for builds one.
 String FontKey(const LOGFONT& f)
 {
-    return QStringLiteral("%1/%2/%3/%4/%5/%6/%7/%8/%9")
-        .arg(f.lfHeight)
-        .arg(f.lfEscapement)
-        .arg(f.lfWeight)
-        .arg(f.lfItalic * 4 + f.lfUnderline * 2 + f.lfStrikeOut)
-        .arg(f.lfCharSet)
-        .arg(f.lfPitchAndFamily)
-        .arg(f.lfWidth)
-        .arg(f.lfOrientation)
-        .arg(f.lfFaceName);
+    const Integer numbers[] = {f.lfHeight,  f.lfEscapement,    f.lfWeight, f.lfItalic * 4 + f.lfUnderline * 2 + f.lfStrikeOut,
+                               f.lfCharSet, f.lfPitchAndFamily, f.lfWidth,  f.lfOrientation};
+    String key;
+    key.reserve(2 * std::size(numbers) + f.lfFaceName.size());
+    for (Integer n : numbers) {
+        const auto bits = quint32(n);
+        key.append(QChar(char16_t(bits & 0xFFFF)));
+        key.append(QChar(char16_t(bits >> 16)));
+    }
+    key.append(f.lfFaceName);
+    return key;
 }
 
 Integer PenModeToRop2(TPenMode mode)
