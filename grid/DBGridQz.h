@@ -148,6 +148,9 @@ public:
     Integer HideTimeout = 0;
     String HintStr;
 };
+using TDBGridQzIndicatorTitleMouseDownEvent =
+    std::function<void(TCustomDBGridQz* Grid, const TGridCoord& Cell, TMouseButton Button, TShiftState Shift,
+                       Integer X, Integer Y, bool& Processed)>;
 // Hint events of the grid and its columns; the grid's runs first.
 using TDBGridQzHintShowPauseEvent =
     std::function<void(TCustomDBGridQz* Grid, const TPoint& MousePos, bool& Processed, Integer& HintPause,
@@ -1750,10 +1753,10 @@ public:
     virtual void FillDataGroupFooterMenu(TGroupFooterColumnItemQz* Footer, TPopupMenu*& Menu);
     virtual void DataGroupFooterMenuItemClick(TObject* Sender);
     void DoBuildIndicatorTitleMenu(TPopupMenu*& Menu);
+    // OnIndicatorTitleMouseDown, then unless processed the centre's
+    // IndicatorTitleMouseDown.
     virtual void DoIndicatorTitleMouseDown(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, Integer X,
-                                           Integer Y)
-    {
-    }
+                                           Integer Y);
     // Selects every record.
     virtual void SelectAll() {}
     // The data set's in-memory-table interface while the link is active.
@@ -2376,9 +2379,30 @@ public:
     TDBGridQzHintShowPauseEvent OnHintShowPause;
     TDBGridQzDataHintShowEvent OnDataHintShow;
 
+    // Small overrides of the axis grid and small operations.
+    void GetBarsPropertyName(String& Name) override;
+    // The column of a title cell in row 0 of persistent columns; else nil.
+    TAxisBarQz* GetTitleBarAt(Integer ACol, Integer ARow) override;
+    bool IsFixed3D() override;
+    void GetBarCell(TAxisBarQz* Bar, Integer& ACol, Integer& ARow) override;
+    // A lookup column's per-record value cache gets one empty slot per
+    // memory-table record, or is emptied.
+    void BarLookupChanged(TAxisBarQz* Bar) override;
+    // The themed selection frame of a cell; AsRow joins the cells of a row
+    // into one frame.
+    void PaintThemedCellFrame(Integer ACol, Integer ARow, TGridDrawState State, bool AsRow, const TRect& Rect);
+    Integer GetRowCountBelowTitle();
+    // The record number of a buffered data row; 0 while the link is
+    // inactive.
+    Integer GetDataRowRecNo(Integer Row);
+    TDBGridQzIndicatorTitleMouseDownEvent OnIndicatorTitleMouseDown;
+
 protected:
     void CMHintShowPause(TMessageView& Message);
     void CMHintShow(TMessageView& Message);
+    // Visible, writable columns of an active link; a lookup column counts
+    // only its own ReadOnly, a calculated field is no tab stop.
+    bool GetTabStops(Integer ACol) override;
 
 private:
     void SearchStep(const String& Candidate, Integer Direction, String& Found);
@@ -2386,19 +2410,19 @@ private:
     TColumnQz* IncSearchColumn();
     Integer BufferedRowOffset();
     void ScrollCurrentRowTo(Integer Offset);
+    void CentreActiveRecord();
     String SearchedColumnText(TColumnQz* Column);
     bool IsSearchSelectedRecord(TDataSet* DataSet);
     void RefilterHookedDataSet(TDataSet* DataSet);
     bool HintCellAt(const TPoint& Point, TGridCoord& Cell, TColumnQz*& Column);
     Integer HintPauseFor(const TPoint& Point);
-    bool TitleHint(const TGridCoord& Cell, TColumnQz* Column, THintInfo& Info);
     void DataCellHint(const TGridCoord& Cell, TColumnQz* Column, THintInfo& Info, TRect Rect);
     bool FooterHintText(const TGridCoord& Cell, TColumnQz* Column, String& Text, TAlignment& Alignment,
                         bool& WordWrap);
     bool TitleHintText(TColumnQz* Column, const TPoint& Point, TRect& Rect, Integer& TextRight, String& Text,
                        TAlignment& Alignment, bool& WordWrap, bool& Vertical);
     void PlaceClippedTextHint(const TRect& Rect, Integer TextRight, const String& Text, TAlignment Alignment,
-                              bool WordWrap, bool Vertical, bool Mirror, THintInfo& Info);
+                              bool WordWrap, bool Mirror, THintInfo& Info);
     String FIncSearchText;
     bool FInIncSearch = false;
     Integer FIncSearchTimeout = -1;

@@ -56,11 +56,13 @@ bool TCustomDBGridQz::LocateText(TColumnQz* Column, const String& Text, TTextSea
 // dgRowSelect, else the current one.
 TColumnQz* TCustomDBGridQz::IncSearchColumn()
 {
-    if (GetOptions().Contains(dgRowSelect)) {
-        TColumnsQzList* visible = GetVisibleColumns();
-        return visible->GetCount() > 0 ? visible->GetColumn(0) : nullptr;
-    }
-    return SelectedColumn();
+    if (!GetOptions().Contains(dgRowSelect))
+        return SelectedColumn();
+    TDBGridColumnsQz* columns = GetColumns();
+    for (Integer i = 0; i < columns->GetCount(); ++i)
+        if (columns->GetColumn(i)->GetVisible())
+            return columns->GetColumn(i);
+    return nullptr;
 }
 
 // The current record's text of Column: the displayed text, or the edit
@@ -436,11 +438,15 @@ String TCustomDBGridQz::SearchedColumnText(TColumnQz* Column)
 bool TCustomDBGridQz::IsSearchSelectedRecord(TDataSet* DataSet)
 {
     TBookmarkListQz* rows = GetScratchSelection()->GetRows();
-    if (!rows)
-        return false;
     if (MemTableSupported())
         return rows->GetNodes()->IndexOf(GetMemTable()->GetCurrentRecordObject()) >= 0;
-    return rows->IndexOf(BookmarkToString(DataSet->GetBookmark())) >= 0;
+    // The snapshot knows no data set to order bookmarks by: compared as
+    // they are.
+    const String bookmark = BookmarkToString(DataSet->GetBookmark());
+    for (Integer i = 0; i < rows->GetCount(); ++i)
+        if (rows->GetItem(i) == bookmark)
+            return true;
+    return false;
 }
 
 void TCustomDBGridQz::SearchFilterRecord(TDataSet* DataSet, bool& Accept)
@@ -452,7 +458,9 @@ void TCustomDBGridQz::SearchFilterRecord(TDataSet* DataSet, bool& Accept)
     }
     Accept = false;
     TDBGridQzSelection* snapshot = GetScratchSelection();
-    if (snapshot->GetSelectionType() == gstRecordBookmarks && !IsSearchSelectedRecord(DataSet))
+    const bool recordsSelected = snapshot->GetSelectionType() == gstRecordBookmarks &&
+                                 (snapshot->GetRows()->GetCount() > 0 || snapshot->GetRows()->GetNodes()->GetCount() > 0);
+    if (recordsSelected && !IsSearchSelectedRecord(DataSet))
         return;
     std::vector<TColumnQz*> columns;
     if (snapshot->GetSelectionType() == gstColumns) {
@@ -460,8 +468,9 @@ void TCustomDBGridQz::SearchFilterRecord(TDataSet* DataSet, bool& Accept)
         for (Integer i = 0; i < selected->GetCount(); ++i)
             columns.push_back(static_cast<TColumnQz*>(selected->GetItems(i)));
     } else {
-        for (Integer i = 0; i < GetVisibleColumns()->GetCount(); ++i)
-            columns.push_back(GetVisibleColumns()->GetColumn(i));
+        for (Integer i = 0; i < GetColumns()->GetCount(); ++i)
+            if (GetColumns()->GetColumn(i)->GetVisible())
+                columns.push_back(GetColumns()->GetColumn(i));
     }
     const String searched = FSearchText.toUpper();
     for (TColumnQz* column : columns) {
@@ -611,6 +620,21 @@ Integer TCustomDBGridQz::BufferedRowOffset()
     return active + ((count + 1) % 2) - count / 2;
 }
 
+// Scrolls the buffer so that the active record stands in its middle row,
+// where a data set that centres on a jump leaves it; this one's jumps
+// scroll only as far as needed.
+void TCustomDBGridQz::CentreActiveRecord()
+{
+    TAxisGridDataLinkQz* link = GetDataLink();
+    const Integer count = link->GetRecordCount();
+    const Integer middle = count / 2 - (count + 1) % 2;
+    const Integer row = link->GetActiveRecord();
+    if (row > middle)
+        DataMoveBy(-DataMoveBy(count - 1 - middle));
+    else if (row < middle)
+        DataMoveBy(-DataMoveBy(-middle));
+}
+
 void TCustomDBGridQz::ScrollCurrentRowTo(Integer Offset)
 {
     LockPainting();
@@ -657,6 +681,7 @@ void TCustomDBGridQz::RestorePositionByBookmark()
         return;
     }
     dataSet->GotoBookmark(bookmark);
+    CentreActiveRecord();
     DataMoveBy(FSavedRowOffset);
 }
 
@@ -680,10 +705,12 @@ void TCustomDBGridQz::RestorePositionByKeyFields(const String& KeyFields)
     TDataSet* dataSet = GetDataLink()->GetDataSet();
     if (!dataSet->Locate(KeyFields, FSavedKeyValues, {}))
         return;
-    if (MemTableSupported())
+    if (MemTableSupported()) {
         ScrollCurrentRowTo(FSavedRowOffset);
-    else
-        DataMoveBy(FSavedRowOffset);
+        return;
+    }
+    CentreActiveRecord();
+    DataMoveBy(FSavedRowOffset);
 }
 
 // ---------------------------------------------------------------------------

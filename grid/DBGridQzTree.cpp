@@ -116,9 +116,8 @@ bool TCustomDBGridQz::CheckTreeNodeButtonClick(Integer X, Integer Y, bool TestOn
     Integer dataCol = -1;
     Integer dataRow = -1;
     const TGridCellTypeQz type = GetCellType(cell.Col, cell.Row, dataCol, dataRow);
-    TColumnsQzList* visible = GetVisibleColumns();
-    if (type.Area != 1 || type.Kind != 2 || visible->GetCount() == 0 ||
-        GetColumns()->GetColumn(dataCol) != visible->GetColumn(0))
+    if (type.Area != 1 || type.Kind != 2 || dataCol >= GetColumns()->GetCount() ||
+        !IsFirstVisibleBar(GetColumns()->GetColumn(dataCol)))
         return false;
     IMemTableQz* table = GetMemTable();
     SelectDrawRecord(dataRow);

@@ -18,7 +18,7 @@ struct LocateRequest {
     TTextSearchMatchQz Matching;
 };
 
-template <class TData = TMemDataSet>
+template <class TData = TMemDataSet, class TGrid = TDBGridQz>
 struct SearchGrid {
     TGuiDriver Driver;
     std::unique_ptr<TForm> Form{new TForm(nullptr)};
@@ -26,7 +26,7 @@ struct SearchGrid {
     std::unique_ptr<TDataSource> Source{new TDataSource(nullptr)};
     TDBGridQzCenter Centre;
     std::vector<LocateRequest> Requests;
-    TDBGridQz* Grid = nullptr;
+    TGrid* Grid = nullptr;
 
     explicit SearchGrid(const std::vector<String>& Names)
     {
@@ -38,12 +38,14 @@ struct SearchGrid {
         Data->Open();
         Source->SetDataSet(Data.get());
         Form->SetBounds(0, 0, 420, 260);
-        Grid = new TDBGridQz(Form.get());
+        Grid = new TGrid(Form.get());
         for (const char* field : {"NAME", "AMOUNT"})
             Grid->GetColumns()->Add()->SetFieldName(field);
         Grid->SetParent(Form.get());
         Grid->SetBounds(0, 0, 400, 240);
         Grid->SetDataSource(Source.get());
+        // The indicator and one grid column per data column.
+        Grid->SetColCount(std::max(Grid->GetColCount(), Integer(3)));
         Grid->SetCenter(&Centre);
         Centre.OnLocateText = [this](TCustomDBGridQz*, const String& FieldName, const String& Text,
                                      TTextSearchOptionsQz Options, TTextSearchDirectionQz Direction,
@@ -52,6 +54,8 @@ struct SearchGrid {
             return Locate(Text, Options, Direction);
         };
         Form->Show();
+        Driver.ProcessEvents();
+        Grid->UpdateRowCount();
         Driver.ProcessEvents();
     }
 
