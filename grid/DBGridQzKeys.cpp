@@ -520,10 +520,9 @@ void TCustomDBGridQz::DeleteRecordsByKey()
 // Ctrl+A selects everything where allowed, else bookmarks every record.
 void TCustomDBGridQz::SelectAllByKey()
 {
-    TDataSet* dataSet = GetDataLink()->GetDataSet();
-    if (CanSelectType(gstAll) && !dataSet->IsEmpty() && GetEditActions().Contains(geaSelectAllQz))
+    if (CanSelectAll() && GetEditActions().Contains(geaSelectAllQz))
         GetDataSelection()->SelectAll();
-    else if (CanSelectType(gstRecordBookmarks))
+    else if (FAllowedSelections.Contains(gstRecordBookmarks))
         GetSelectedRows()->SelectAll();
 }
 
@@ -644,8 +643,8 @@ void TCustomDBGridQz::WMChar(TWMChar& Message)
     const bool treeOrDetailKey = (ch == Char('*') || ch == Char('+') || ch == Char('-')) &&
                                  ((table && table->GetTreeViewMode()) || IsRowDetailPanelActive());
     TAxisGridDataLinkQz* link = GetDataLink();
-    const bool editorWanted =
-        !FOptionsQz.Contains(dghIncSearch) || (column && CanEditBar(column));
+    const bool editorWanted = !FOptionsQz.Contains(dghIncSearch) ||
+                              (column && column->CanModify(false) && FOptions.Contains(dgEditing));
     const bool searchPreferred = FOptionsQz.Contains(dghPreferIncSearch) &&
                                  !FOptions.Contains(dgAlwaysShowEditor) && !IsInplaceEditorVisible();
     if (!treeOrDetailKey && link->GetActive() && !GetInIncSearch() && editorWanted && !searchPreferred) {
