@@ -1701,10 +1701,11 @@ public:
     virtual Integer GetSearchMatchColumn() { return -1; }
     virtual bool IsFilterEditing();
     virtual void SetFilterEditing(bool Value);
+    // The base grid's themed-selection test.
     virtual bool IsThemedSelectionState(Integer ACol, Integer ARow, TGridDrawState State, Integer DataRow,
                                         Integer DataCol)
     {
-        return false;
+        return UseThemedSelection(State);
     }
     virtual bool CanCutSelection();
     virtual bool CanCopySelection();

@@ -223,3 +223,25 @@ TEST(GridHints, AClippedCellShowsItsTooltipAtOnceThroughTheHintCycle)
     EXPECT_EQ(window->ClassType(), TGridToolTipsWindowQz::StaticClass());
     Application->CancelHint();
 }
+
+TEST(GridHints, GroupRowsGetNoHint)
+{
+    for (bool grouped : {false, true}) {
+        SearchGrid<FakeMemTable> g({"a long text that never fits"});
+        TColumnQz* column = g.Grid->GetColumns()->GetColumn(0);
+        column->SetToolTips(true);
+        column->SetWidth(40);
+        if (grouped) {
+            g.Grid->GetDataGrouping()->SetFlatNodes({TGroupDataTreeNodeQz{dntDataGroupQz, -1}});
+            g.Grid->GetDataGrouping()->SetActive(true);
+        }
+        const TRect cell = g.Grid->CellRect(g.Grid->DataToRawColumn(0), g.Grid->GetTopDataOffset());
+        THintInfo info;
+        info.HintControl = g.Grid;
+        info.CursorPos = TPoint{cell.Left + 3, cell.Top + 3};
+        info.CursorRect = g.Grid->GetClientRect();
+        g.Grid->Perform(CM_HINTSHOW, 0, LPARAM(&info));
+        EXPECT_EQ(info.HintStr.isEmpty(), grouped) << grouped;
+        g.Grid->GetDataGrouping()->SetActive(false);
+    }
+}

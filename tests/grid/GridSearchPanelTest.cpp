@@ -163,3 +163,32 @@ TEST(GridPositionKeeping, ADeletedBookmarkChangesNothing)
     g.Grid->RestorePositionByBookmark();
     EXPECT_EQ(g.Data->GetRecNo(), 2);
 }
+
+TEST(GridSearchPanel, HighlightParamsAreListedOnceAndPaintTheirColumnsOnly)
+{
+    SearchGrid g({"pen"});
+    TGridHighlightTextParamsQz params;
+    params.Text = "pe";
+    params.GetColumns()->Add(g.Grid->GetColumns()->GetColumn(0));
+    g.Grid->AddHighlightTextParams(&params);
+    g.Grid->AddHighlightTextParams(&params);
+    EXPECT_EQ(g.Grid->GetHighlightTextParamsList().size(), 1u);
+    auto painted = [&](Integer Column) {
+        TBitmap bitmap;
+        bitmap.SetSize(80, 20);
+        bitmap.GetCanvas()->GetBrush()->SetColor(clWhite);
+        bitmap.GetCanvas()->FillRect(TRect{0, 0, 80, 20});
+        g.Grid->PaintHighlightedText(bitmap.GetCanvas(), g.Grid->GetColumns()->GetColumn(Column), TRect{0, 0, 80, 20},
+                                     "pen", 2, 2, taLeftJustify, false);
+        const QImage image = bitmap.Image();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) == qRgb(255, 255, 150))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(painted(0));
+    EXPECT_FALSE(painted(1));
+    g.Grid->RemoveHighlightTextParams(&params);
+    EXPECT_TRUE(g.Grid->GetHighlightTextParamsList().empty());
+}

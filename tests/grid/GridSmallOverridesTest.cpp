@@ -113,6 +113,14 @@ TEST(GridSmallOverrides, OneRuleARow)
              return list->GetCount() == 3 && list->GetColumn(0) == g.Column(0) && !list->GetColumn(1) &&
                     list->GetColumn(2) == g.Column(1);
          }},
+        {"themed selection state as the base grid decides it",
+         [](OverridesGrid& g) {
+             ThemeServices()->SetEnabledForTesting(true);
+             g.Grid->GetSelectionDrawParams()->SetSelectionStyle(gsdsGridThemedQz);
+             const bool focused = g.Grid->IsThemedSelectionState(1, 1, {gdFocused}, 0, 0);
+             ThemeServices()->SetEnabledForTesting(false);
+             return focused && !g.Grid->IsThemedSelectionState(1, 1, {gdFocused}, 0, 0);
+         }},
         {"indicator-title press fires the event",
          [](OverridesGrid& g) {
              bool fired = false;
