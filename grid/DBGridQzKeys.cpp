@@ -253,26 +253,17 @@ void TCustomDBGridQz::RunShortcut(Word Key, TShiftState Shift)
 
 // Enter, Esc and F2 end a running search; Ctrl+Enter and Ctrl+Shift+Enter
 // search on with the same text; Backspace shortens it.
-bool TCustomDBGridQz::RunIncSearchKey(Word Key, TShiftState Shift)
+void TCustomDBGridQz::RunIncSearchKey(Word Key, TShiftState Shift)
 {
     const TShortCut pressed = ShortCut(Key, Shift);
-    if (Shift == TShiftState{} && (Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_F2)) {
+    if (Shift == TShiftState{} && (Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_F2))
         StopInplaceSearch();
-        return true;
-    }
-    if (Shift == TShiftState{} && Key == VK_BACK) {
+    else if (Shift == TShiftState{} && Key == VK_BACK)
         DeleteLastIncSearchChar();
-        return true;
-    }
-    if (pressed == IncSearchNextShortCut) {
+    else if (pressed == IncSearchNextShortCut)
         IncrementalSearch(String(), GetIncSearchTimeout(), 1);
-        return true;
-    }
-    if (pressed == IncSearchPriorShortCut) {
+    else if (pressed == IncSearchPriorShortCut)
         IncrementalSearch(String(), GetIncSearchTimeout(), 0);
-        return true;
-    }
-    return false;
 }
 
 bool TCustomDBGridQz::SelectionMayExtend(TShiftState Shift)

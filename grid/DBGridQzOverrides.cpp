@@ -121,6 +121,6 @@ void TCustomDBGridQz::DoIndicatorTitleMouseDown(const TGridCoord& Cell, TMouseBu
     bool processed = false;
     if (OnIndicatorTitleMouseDown)
         OnIndicatorTitleMouseDown(this, Cell, Button, Shift, X, Y, processed);
-    if (!processed && GetDBGridCenter())
-        GetDBGridCenter()->IndicatorTitleMouseDown(this, Cell, Button, Shift, X, Y);
+    if (!processed)
+        IndicatorTitleMouseDown(Cell, Button, Shift, X, Y);
 }
