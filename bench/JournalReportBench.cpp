@@ -130,12 +130,14 @@ int main(int argc, char** argv)
     const String csv = path + QStringLiteral("/journal.csv");
     WriteCsv(Form5->ADOQuery1, csv);
 
-    // The preparation alone, to tell it from the printing.
-    const double prepareSeconds = MedianSeconds([&] { report->PrepareReport(true); });
-    const double reportSeconds = MedianSeconds([&] {
+    // The preparation alone, to tell it from the printing, as 打印 runs it:
+    // the grid over the query does not follow the report.
+    const double prepareSeconds = MedianSeconds([&] {
+        Form5->ADOQuery1->DisableControls();
         report->PrepareReport(true);
-        report->Print();
+        Form5->ADOQuery1->EnableControls();
     });
+    const double reportSeconds = MedianSeconds([&] { Form5->ToolButton3Click(nullptr); });
     const double officeSeconds = MedianSeconds([&] { ConvertWithLibreOffice(csv, officeFolder); });
 
     std::printf("rows: %d\n", rows);
