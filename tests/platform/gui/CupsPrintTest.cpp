@@ -136,6 +136,38 @@ TEST_F(CupsQueue, ListsTheDefaultQueuePrintsAPageAndRawBytes)
     EXPECT_EQ(NextJob(), raw) << "raw output byte for byte";
 }
 
+TEST_F(CupsQueue, AQueuesPaperSourcesAreItsBins)
+{
+    // A queue whose description offers two trays besides the automatic one.
+    WriteFile(FDir.filePath("trays.ppd"),
+              "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n"
+              "*LanguageEncoding: ISOLatin1\n*PCFileName: \"TRAYS.PPD\"\n*Manufacturer: \"Test\"\n"
+              "*Product: \"(Trays)\"\n*ModelName: \"Trays\"\n*ShortNickName: \"Trays\"\n*NickName: \"Trays\"\n"
+              "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: False\n"
+              "*DefaultColorSpace: Gray\n*FileSystem: False\n*Throughput: \"1\"\n"
+              "*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
+              "*OpenUI *PageSize: PickOne\n*DefaultPageSize: A4\n*PageSize A4/A4: \"\"\n*CloseUI: *PageSize\n"
+              "*OpenUI *InputSlot/Paper Source: PickOne\n*DefaultInputSlot: Auto\n"
+              "*InputSlot Auto/Automatic: \"\"\n*InputSlot Upper/Upper Tray: \"\"\n"
+              "*InputSlot Manual/Manual Feed: \"\"\n*CloseUI: *InputSlot\n"
+              "*DefaultImageableArea: A4\n*ImageableArea A4: \"0 0 595 842\"\n"
+              "*DefaultPaperDimension: A4\n*PaperDimension A4: \"595 842\"\n");
+    ASSERT_TRUE(RunTool("lpadmin", {"-p", "Trays", "-E", "-v", "socket://127.0.0.1:9", "-P", FDir.filePath("trays.ppd")}));
+    TGuiDriver driver;
+    TPrinterDeviceInfo trays;
+    for (const TPrinterDeviceInfo& device : PrinterDevices().Devices)
+        if (device.Name == "Trays")
+            trays = device;
+    const std::vector<TPrinterBin> bins = TPrinter(trays).Bins();
+    QStringList names;
+    for (const TPrinterBin& bin : bins)
+        names << QString("%1 %2").arg(bin.Number).arg(bin.Name);
+    EXPECT_EQ(names.size(), 3) << names.join(", ").toStdString();
+    EXPECT_EQ(names.value(0), "7 Automatic");
+    EXPECT_TRUE(names.value(1).startsWith("256 ")) << names.join(", ").toStdString();
+    EXPECT_TRUE(names.value(2).startsWith("257 ")) << names.join(", ").toStdString();
+}
+
 TEST_F(CupsQueue, RawOutputToAMissingQueueFails)
 {
     TPrinterDeviceInfo info;
