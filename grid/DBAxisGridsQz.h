@@ -1340,6 +1340,12 @@ protected:
 public:
     // Also repaints the child windows.
     void Invalidate() override;
+    // Whether a data cell draws its edit buttons: the bar's
+    // AlwaysShowEditButton; the data grid adds its conditions.
+    virtual bool ShowEditButtonsInCell(TAxisBarQz* Bar, Integer ACol, Integer ARow)
+    {
+        return Bar->IsAlwaysShowEditButton();
+    }
 
 private:
     friend class TAxisGridDataLinkQz;
@@ -1535,6 +1541,8 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void CreateParams(TCreateParams& Params) override;
     void KeyDown(Word& Key, TShiftState Shift) override;
+    // Releasing Ctrl reaches an open lookup list.
+    void KeyUp(Word& Key, TShiftState Shift) override;
     void KeyPress(Char& Key) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) override;
@@ -1547,6 +1555,7 @@ protected:
     void PaintWindow(HDC DC) override;
 
 private:
+    bool ChooseSpecRowByShortCut(TAxisBarQz* Bar, TShortCut Key);
     void DeleteOnListCell(TAxisBarQz* Bar);
     void BackspaceOnListCell(TAxisBarQz* Bar);
     void Resynchronise(TAxisBarQz* Bar);
