@@ -471,6 +471,8 @@ public:
     // constructor ends.
     void ItemChanged(TCollectionItem* Item, Integer Action) override;
     void ItemConstructed(TColumnQz* Column);
+    // A column is still being made: it is not yet a TColumnQz.
+    bool IsConstructingColumn() const { return FConstructingItem != nullptr; }
 
     // Column navigation; a column can take focus when it is visible and
     // CanFocusForEdit holds.
@@ -1784,6 +1786,13 @@ public:
     void SetMinAutoFitWidth(Integer Value);
     // Fits Column, with every column under a gstAll selection.
     void OptimizeColWidth(TColumnQz* Column, Integer TimeLimit);
+    // Width less the grouping indent for the first visible column.
+    Integer GridWidthToColumnWidth(TColumnQz* Column, Integer Width);
+    // The largest "Wg" in the title fonts plus the title text margin.
+    Integer GetTitleTextHeight();
+    void InternalLayout() override;
+    void SetColumnAttributes() override;
+    TNotifyEvent OnColWidthsChanged;
 
     // Footers: their font, repaint and texts.
     TFont* GetFooterFont();
@@ -1935,6 +1944,7 @@ protected:
     void ColumnMoved(Integer FromIndex, Integer ToIndex) override;
     void CreateWnd() override;
     // Widths.
+    void ColWidthsChanged() override;
     void Loaded() override;
     void ChangeScale(Integer M, Integer D) override;
     void DoContextPopup(const TPoint& MousePos, bool& Handled) override;
@@ -1945,6 +1955,11 @@ private:
     Integer TitleContentWidth(TColumnQz* Column, TCanvas* Canvas);
     Integer DataContentWidth(TColumnQz* Column, TCanvas* Canvas);
     Integer FooterContentWidth(TColumnQz* Column, TCanvas* Canvas);
+    void SpreadAutoFitWidths(Integer DataAreaWidth);
+    void TakeColumnWidthsFromGrid();
+    void RescaleAfterSizing(TColumnQz* Column, Integer OldWidth, Integer NewWidth);
+    void LayoutTitleHeight();
+    void RebuildVisibleColumns();
     // Life cycle.
     void CreateOwnedGridObjects();
     void CreateChildWindows();

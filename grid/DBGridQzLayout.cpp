@@ -1,5 +1,7 @@
-// The data grid's column widths: the auto-fit switch, fitting columns to
-// their contents under a time budget, loading and scaling.
+// The data grid's column widths: the auto-fit switch and the spreading of
+// auto-fit columns over the client width, widths changed by the user,
+// fitting columns to their contents under a time budget, loading and
+// scaling.
 #include "DBGridQz.h"
 
 #include "Math.h"
@@ -8,6 +10,9 @@
 #include <QScopeGuard>
 
 namespace {
+
+// Space above and below a title's text.
+constexpr Integer TitleTextMarginQz = 4;
 
 // Runs Measure on the grid's canvas, or on a borrowed screen context while
 // the grid has no window.
@@ -47,6 +52,100 @@ Integer LinesWidthIn(TCanvas* Canvas, TFont* Font, const String& Text)
 } // namespace
 
 // ---------------------------------------------------------------------------
+// Layout
+
+// Copies the column widths into the grid columns: 0 for an invisible
+// column, the indicator's width into column 0.
+void TCustomDBGridQz::SetColumnAttributes()
+{
+    TDBGridColumnsQz* columns = GetColumns();
+    const Integer indicatorCols = GetIndicatorColCount();
+    const Integer count = std::min(columns->GetCount(), GetFullColCount() - indicatorCols);
+    for (Integer i = 0; i < count; ++i) {
+        TColumnQz* column = columns->GetColumn(i);
+        const Integer col = i + indicatorCols;
+        if (!column->GetVisible()) {
+            SetColWidths(col, 0);
+            continue;
+        }
+        const Integer width = ColumnWidthToGridWidth(column, column->GetWidth());
+        if (GetColContentWidth(col) != width)
+            SetColContentWidth(col, width);
+    }
+    if (indicatorCols > 0 && HandleAllocated()) {
+        SetColContentWidth(0, GetIndicatorWidth());
+        UpdateIndicatorWidth();
+    }
+}
+
+Integer TCustomDBGridQz::GetTitleTextHeight()
+{
+    Integer height = 0;
+    MeasureOnCanvas(this, [&](TCanvas* Canvas) {
+        TDBGridColumnsQz* columns = GetColumns();
+        if (columns->GetCount() == 0) {
+            Canvas->SetFont(GetTitleFont());
+            height = Canvas->TextHeight(QStringLiteral("Wg"));
+        }
+        for (Integer i = 0; i < columns->GetCount(); ++i) {
+            Canvas->SetFont(columns->GetColumn(i)->GetTitle()->GetFont());
+            height = std::max(height, Canvas->TextHeight(QStringLiteral("Wg")));
+        }
+    });
+    return height + TitleTextMarginQz;
+}
+
+void TCustomDBGridQz::InternalLayout()
+{
+    if (GetComponentState().Contains(csLoading) || GetComponentState().Contains(csDestroying))
+        return;
+    TCustomDBAxisGridQz::InternalLayout();
+    TDBGridColumnsQz* columns = GetColumns();
+    // The column's constructor lays the grid out once it is made.
+    if (columns->IsConstructingColumn())
+        return;
+    RebuildVisibleColumns();
+    const Integer indicatorCols = GetIndicatorColCount();
+    SetFrozenColCount(0);
+    SetContraColCount(0);
+    SetFixedColCount(indicatorCols);
+    const Integer colCount = columns->GetCount() + indicatorCols;
+    SetColCount(colCount > 0 ? colCount : 1);
+    LayoutTitleHeight();
+    SetColumnAttributes();
+    if (IsAutoFitColWidths() && HandleAllocated())
+        SpreadAutoFitWidths(GetClientWidth());
+    SetColumnAttributes();
+    UpdateRowCount();
+    Invalidate();
+    UpdateScrollBars();
+}
+
+// The title row's height from the title fonts.
+void TCustomDBGridQz::LayoutTitleHeight()
+{
+    if (FOptions.Contains(dgTitles) && GetRowCount() > 0)
+        SetRowContentHeight(0, GetTitleTextHeight());
+}
+
+void TCustomDBGridQz::RebuildVisibleColumns()
+{
+    FVisibleColumns->Clear();
+    TDBGridColumnsQz* columns = GetColumns();
+    columns->SetFirstVisibleScrollColumn(nullptr);
+    columns->SetLastVisibleScrollColumn(nullptr);
+    for (Integer i = 0; i < columns->GetCount(); ++i) {
+        TColumnQz* column = columns->GetColumn(i);
+        if (!column->GetVisible())
+            continue;
+        FVisibleColumns->Add(column);
+        if (!columns->GetFirstVisibleScrollColumn())
+            columns->SetFirstVisibleScrollColumn(column);
+        columns->SetLastVisibleScrollColumn(column);
+    }
+}
+
+// ---------------------------------------------------------------------------
 // The auto-fit switch
 
 void TCustomDBGridQz::SetAutoFitColWidths(bool Value)
@@ -77,6 +176,158 @@ void TCustomDBGridQz::SetMinAutoFitWidth(Integer Value)
         return;
     FMinAutoFitWidth = Value;
     LayoutChanged();
+}
+
+// Spreads the available width over the visible auto-fit columns in
+// proportion to their base widths; a column that MinWidth or MaxWidth
+// holds back is fixed and the others are spread again. Pixels lost to
+// rounding go one each to the last columns.
+void TCustomDBGridQz::SpreadAutoFitWidths(Integer DataAreaWidth)
+{
+    std::vector<TColumnQz*> visible;
+    TDBGridColumnsQz* columns = GetColumns();
+    for (Integer i = 0; i < columns->GetCount(); ++i)
+        if (columns->GetColumn(i)->GetVisible())
+            visible.push_back(columns->GetColumn(i));
+    const bool colLines = FOptions.Contains(dgColLines);
+    const Integer indicator = GetIndicatorColCount() > 0 ? GetColWidths(0) : 0;
+    std::vector<bool> fixed(visible.size(), false);
+    const auto fits = [&](size_t i) { return visible[i]->GetAutoFitColWidth() && !fixed[i]; };
+    Integer available = 0;
+    bool again = true;
+    while (again) {
+        again = false;
+        Integer fixedWidth = 0;
+        Integer baseSum = 0;
+        Integer fitting = 0;
+        for (size_t i = 0; i < visible.size(); ++i) {
+            if (fits(i)) {
+                baseSum += visible[i]->GetInitialWidth();
+                ++fitting;
+            } else {
+                fixedWidth += ColumnWidthToGridWidth(visible[i], visible[i]->GetWidth());
+            }
+        }
+        available = std::max(0, std::max(FMinAutoFitWidth, DataAreaWidth) - fixedWidth) - indicator -
+                    (colLines ? Integer(visible.size()) + (GetIndicatorColCount() > 0 ? 1 : 0) : 0) -
+                    GetGroupingIndent();
+        for (size_t i = 0; i < visible.size(); ++i) {
+            if (!fits(i))
+                continue;
+            // Without base widths every column gets an equal share.
+            const Integer width = baseSum > 0 ? MulDiv(visible[i]->GetInitialWidth(), available, baseSum)
+                                              : available / std::max(fitting, 1);
+            visible[i]->SetWidth(width);
+            if (visible[i]->GetWidth() != width) {
+                fixed[i] = true;
+                again = true;
+            }
+        }
+    }
+    Integer spread = 0;
+    for (size_t i = 0; i < visible.size(); ++i)
+        if (fits(i))
+            spread += visible[i]->GetWidth();
+    Integer rest = available - spread;
+    for (size_t i = visible.size(); i-- > 0 && rest != 0;) {
+        if (!fits(i) || visible[i]->GetWidth() <= 0)
+            continue;
+        const Integer step = rest > 0 ? 1 : -1;
+        visible[i]->SetWidth(visible[i]->GetWidth() + step);
+        rest -= step;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Widths changed by the user
+
+// Brings the columns' widths (or, while auto-fitting, their base widths)
+// in step with the grid column widths the user changed.
+void TCustomDBGridQz::ColWidthsChanged()
+{
+    if ((GetDataLink()->GetActive() || GetColumns()->IsCustomized()) && AcquireLayoutLock()) {
+        const auto release = qScopeGuard([this] { EndUpdate(); });
+        TCustomDBAxisGridQz::ColWidthsChanged();
+        TakeColumnWidthsFromGrid();
+    } else {
+        TCustomDBAxisGridQz::ColWidthsChanged();
+    }
+    if (OnColWidthsChanged)
+        OnColWidthsChanged(this);
+}
+
+void TCustomDBGridQz::TakeColumnWidthsFromGrid()
+{
+    TDBGridColumnsQz* columns = GetColumns();
+    const Integer indicatorCols = GetIndicatorColCount();
+    const Integer count = std::min(columns->GetCount(), GetFullColCount() - indicatorCols);
+    for (Integer i = 0; i < count; ++i) {
+        TColumnQz* column = columns->GetColumn(i);
+        const Integer col = i + indicatorCols;
+        const Integer content = GetColContentWidth(col);
+        if (column->GetVisible() && column->ClampWidth(content) != content)
+            SetColWidths(col, GetColWidths(col) - content + column->ClampWidth(content));
+    }
+    const bool autoFit = IsAutoFitColWidths() && !GetComponentState().Contains(csDesigning);
+    for (Integer i = 0; i < count; ++i) {
+        TColumnQz* column = columns->GetColumn(i);
+        if (!column->GetVisible())
+            continue;
+        const Integer newWidth = GridWidthToColumnWidth(column, GetColContentWidth(i + indicatorCols));
+        if (!autoFit)
+            column->SetWidth(newWidth);
+        else if (newWidth != column->GetWidth())
+            RescaleAfterSizing(column, column->GetWidth(), newWidth);
+    }
+}
+
+Integer TCustomDBGridQz::GridWidthToColumnWidth(TColumnQz* Column, Integer Width)
+{
+    if (IsFirstVisibleBar(Column))
+        return Width - GetGroupingIndent();
+    return Width;
+}
+
+// Sizing Column from OldWidth to NewWidth while auto-fitting: an auto-fit
+// column's base width follows the change, another column takes the new
+// Width; the columns to the right (all of them with
+// dghResizeWholeRightPart, else the next one) make up for it.
+void TCustomDBGridQz::RescaleAfterSizing(TColumnQz* Column, Integer OldWidth, Integer NewWidth)
+{
+    const bool autoFit = Column->GetAutoFitColWidth();
+    const Integer baseBefore = Column->GetInitialWidth();
+    if (autoFit)
+        Column->SetInitialWidth(OldWidth > 0 ? MulDiv(Column->GetInitialWidth(), NewWidth, OldWidth) : NewWidth);
+    else
+        Column->SetWidth(NewWidth);
+    TDBGridColumnsQz* columns = GetColumns();
+    if (FOptionsQz.Contains(dghResizeWholeRightPart)) {
+        std::vector<TColumnQz*> right;
+        Integer rightSum = 0;
+        for (Integer i = Column->GetIndex() + 1; i < columns->GetCount(); ++i) {
+            TColumnQz* other = columns->GetColumn(i);
+            if (other->GetVisible() && other->GetAutoFitColWidth()) {
+                right.push_back(other);
+                rightSum += other->GetWidth();
+            }
+        }
+        // Without columns to the right nothing takes up the change.
+        if (rightSum == 0)
+            return;
+        for (TColumnQz* other : right)
+            other->SetInitialWidth(
+                std::max(1, MulDiv(other->GetInitialWidth(), rightSum + OldWidth - NewWidth, rightSum)));
+        return;
+    }
+    if (!autoFit)
+        return;
+    for (Integer i = Column->GetIndex() + 1; i < columns->GetCount(); ++i) {
+        TColumnQz* next = columns->GetColumn(i);
+        if (next->GetVisible()) {
+            next->SetInitialWidth(std::max(0, next->GetInitialWidth() - (Column->GetInitialWidth() - baseBefore)));
+            return;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,152 @@
+// The data grid's layout: grid column counts and widths from the columns,
+// row and title heights, auto-fit spreading with its re-passes and
+// leftover pixels, and widths changed by the user.
+#include "DBGridQz.h"
+#include "GridFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A grid whose width notification the tests call as the base grid does.
+class TLayoutGridQz : public TCustomDBGridQz {
+    T_CLASS(TLayoutGridQz, TCustomDBGridQz)
+public:
+    using TCustomDBGridQz::TCustomDBGridQz;
+    using TCustomDBGridQz::ColWidthsChanged;
+};
+
+// A shown grid without indicator and column lines over three integer
+// fields A, B, C, with one column per field.
+struct LayoutGrid {
+    TGuiDriver Driver;
+    std::unique_ptr<TMemDataSet> Data{new TMemDataSet(nullptr)};
+    std::unique_ptr<TDataSource> Source{new TDataSource(nullptr)};
+    std::unique_ptr<TForm> Form{new TForm(nullptr)};
+    TLayoutGridQz* Grid = new TLayoutGridQz(Form.get());
+
+    LayoutGrid()
+    {
+        for (const char* name : {"A", "B", "C"})
+            Data->AddColumn(name, ftInteger);
+        Data->AddRow({Variant(1), Variant(2), Variant(3)});
+        Data->Open();
+        Source->SetDataSet(Data.get());
+        Form->SetBounds(0, 0, 400, 200);
+        Grid->SetParent(Form.get());
+        Grid->SetBounds(0, 0, 380, 180);
+        TDBGridOptions options = Grid->GetOptions();
+        options.Exclude(dgIndicator);
+        options.Exclude(dgColLines);
+        Grid->SetOptions(options);
+        for (const char* name : {"A", "B", "C"})
+            Grid->GetColumns()->Add()->SetFieldName(name);
+        Grid->SetDataSource(Source.get());
+        Form->Show();
+        Driver.ProcessEvents();
+    }
+
+    TColumnQz* Column(Integer Index) { return Grid->GetColumns()->GetColumn(Index); }
+    std::vector<Integer> Widths()
+    {
+        std::vector<Integer> widths;
+        for (Integer i = 0; i < Grid->GetColumns()->GetCount(); ++i)
+            widths.push_back(Column(i)->GetWidth());
+        return widths;
+    }
+    // Auto-fit over an available width of 800 from these base widths.
+    void AutoFit(std::vector<Integer> Bases)
+    {
+        for (Integer i = 0; i < Integer(Bases.size()); ++i)
+            Column(i)->SetInitialWidth(Bases[i]);
+        Grid->SetMinAutoFitWidth(800);
+        Grid->SetAutoFitColWidths(true);
+        Grid->LayoutChanged();
+    }
+};
+
+} // namespace
+
+TEST(GridLayout, GridColumnsFollowTheColumnsAndTheIndicator)
+{
+    LayoutGrid g;
+    EXPECT_EQ(g.Grid->GetFixedColCount(), 0);
+    EXPECT_EQ(g.Grid->GetColCount(), 3);
+    g.Column(0)->SetWidth(70);
+    g.Column(1)->SetVisible(false);
+    g.Grid->LayoutChanged();
+    EXPECT_EQ(g.Grid->GetColWidths(0), 70);
+    EXPECT_EQ(g.Grid->GetColWidths(1), 0);
+
+    TDBGridOptions options = g.Grid->GetOptions();
+    options.Include(dgIndicator);
+    options.Include(dgColLines);
+    g.Grid->SetOptions(options);
+    g.Grid->LayoutChanged();
+    EXPECT_EQ(g.Grid->GetFixedColCount(), 1);
+    EXPECT_EQ(g.Grid->GetColCount(), 4);
+    EXPECT_EQ(g.Grid->GetColContentWidth(0), g.Grid->GetIndicatorWidth());
+    EXPECT_EQ(g.Grid->GetColContentWidth(1), 70);
+}
+
+TEST(GridLayout, TheTitleRowTakesTheTallestTitleFont)
+{
+    LayoutGrid g;
+    g.Column(1)->GetTitle()->GetFont()->SetSize(20);
+    g.Grid->LayoutChanged();
+    TBitmap bitmap;
+    bitmap.GetCanvas()->SetFont(g.Column(1)->GetTitle()->GetFont());
+    EXPECT_GT(g.Grid->GetTitleTextHeight(), bitmap.GetCanvas()->TextHeight("Wg"));
+    EXPECT_EQ(g.Grid->GetRowContentHeight(0), g.Grid->GetTitleTextHeight());
+}
+
+TEST(GridLayout, AutoFitSpreadsTheWidthByTheBaseWidths)
+{
+    struct Case {
+        const char* Name;
+        std::vector<Integer> Bases;
+        Integer MaxWidthOfFirst;
+        std::vector<Integer> Expected;
+    } cases[] = {
+        {"in proportion", {100, 100, 200}, 0, {200, 200, 400}},
+        {"a held-back column is spread around", {100, 100, 200}, 150, {150, 217, 433}},
+        {"pixels lost to rounding come off the last columns", {1, 1, 1}, 0, {267, 267, 266}},
+        {"no base widths: equal shares", {0, 0, 0}, 0, {266, 267, 267}},
+    };
+    for (const Case& c : cases) {
+        LayoutGrid g;
+        g.Column(0)->SetMaxWidth(c.MaxWidthOfFirst);
+        g.AutoFit(c.Bases);
+        EXPECT_EQ(g.Widths(), c.Expected) << c.Name;
+    }
+}
+
+TEST(GridLayout, SizingAColumnTakesTheGridWidthOrRescalesTheBases)
+{
+    {
+        LayoutGrid g;
+        g.Grid->SetColWidths(1, 123);
+        g.Grid->ColWidthsChanged();
+        EXPECT_EQ(g.Column(1)->GetWidth(), 123);
+    }
+    struct Case {
+        const char* Name;
+        bool WholeRightPart;
+        std::vector<Integer> Bases;
+    } cases[] = {
+        {"the next column makes up", false, {300, 100, 400}},
+        {"the whole right part makes up", true, {300, 167, 333}},
+    };
+    for (const Case& c : cases) {
+        LayoutGrid g;
+        TDBGridQzOptions options = g.Grid->GetOptionsQz();
+        c.WholeRightPart ? options.Include(dghResizeWholeRightPart) : options.Exclude(dghResizeWholeRightPart);
+        g.Grid->SetOptionsQz(options);
+        g.AutoFit({200, 200, 400});
+        g.Grid->SetColWidths(0, 300); // 200 -> 300
+        g.Grid->ColWidthsChanged();
+        EXPECT_EQ(g.Column(0)->GetInitialWidth(), c.Bases[0]) << c.Name;
+        EXPECT_EQ(g.Column(1)->GetInitialWidth(), c.Bases[1]) << c.Name;
+        EXPECT_EQ(g.Column(2)->GetInitialWidth(), c.Bases[2]) << c.Name;
+    }
+}
