@@ -1784,7 +1784,8 @@ public:
     // Widths.
     Integer GetMinAutoFitWidth() const { return FMinAutoFitWidth; }
     void SetMinAutoFitWidth(Integer Value);
-    // Fits Column, with every column under a gstAll selection.
+    // Fits Column, with the selected columns (gstColumns) or every column
+    // (gstAll).
     void OptimizeColWidth(TColumnQz* Column, Integer TimeLimit);
     // Width less the grouping indent for the first visible column.
     Integer GridWidthToColumnWidth(TColumnQz* Column, Integer Width);
@@ -1793,6 +1794,11 @@ public:
     void InternalLayout() override;
     void SetColumnAttributes() override;
     TNotifyEvent OnColWidthsChanged;
+    // The columns kept at the far right (the property; the grid has them
+    // while its link is active or its columns are persistent).
+    Integer GetContraColCount() const { return FContraColCount; }
+    // The height of one text line of a data row, from the last layout.
+    Integer GetDataLineHeight() const { return FDataLineHeight; }
 
     // Footers: their font, repaint and texts.
     TFont* GetFooterFont();
@@ -1960,6 +1966,10 @@ private:
     void RescaleAfterSizing(TColumnQz* Column, Integer OldWidth, Integer NewWidth);
     void LayoutTitleHeight();
     void RebuildVisibleColumns();
+    void LayoutColumnCounts();
+    Integer TitleParamsHeight();
+    void LayoutRowHeights();
+    void UpdateEditButtonWidth();
     // Life cycle.
     void CreateOwnedGridObjects();
     void CreateChildWindows();
@@ -2055,6 +2065,8 @@ private:
     std::unique_ptr<TFont> FFooterFont = std::make_unique<TFont>();
     // Widths.
     Integer FMinAutoFitWidth = 0;
+    Integer FContraColCount = 0;
+    Integer FDataLineHeight = 0;
     // Multi-title header tree.
     friend class THeadTreeNode;
     std::unique_ptr<THeadTreeNode> FHeadTree = std::make_unique<THeadTreeNode>(QStringLiteral("Root"), 0, 0);

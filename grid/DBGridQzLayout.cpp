@@ -11,33 +11,22 @@
 
 namespace {
 
-// Space above and below a title's text.
-constexpr Integer TitleTextMarginQz = 4;
-
-// Runs Measure on the grid's canvas, or on a borrowed screen context while
-// the grid has no window.
-void MeasureOnCanvas(TCustomDBGridQz* Grid, const std::function<void(TCanvas*)>& Measure)
-{
-    if (Grid->HandleAllocated()) {
-        Measure(Grid->GetCanvas());
-        return;
-    }
-    const HDC dc = GetDC(0);
-    TCanvas canvas;
-    canvas.SetHandle(dc);
-    const auto release = qScopeGuard([&] {
-        canvas.SetHandle(0);
-        ReleaseDC(0, dc);
-    });
-    Measure(&canvas);
-}
-
 Integer TextWidthIn(TCanvas* Canvas, TFont* Font, const String& Text)
 {
     if (Text.isEmpty())
         return 0;
     Canvas->SetFont(Font);
     return Canvas->TextWidth(Text);
+}
+
+// The width Text takes when wrapped at Width in the canvas font.
+Integer WrappedTextWidth(TCanvas* Canvas, const String& Text, Integer Width)
+{
+    if (Text.isEmpty())
+        return 0;
+    TRect rect(0, 0, std::max(Width, 1), 0);
+    DrawText(Canvas->GetHandle(), Text, -1, rect, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    return rect.Width();
 }
 
 // The widest line of Text.
@@ -81,7 +70,7 @@ void TCustomDBGridQz::SetColumnAttributes()
 Integer TCustomDBGridQz::GetTitleTextHeight()
 {
     Integer height = 0;
-    MeasureOnCanvas(this, [&](TCanvas* Canvas) {
+    MeasureOnGridCanvas(this, [&](TCanvas* Canvas) {
         TDBGridColumnsQz* columns = GetColumns();
         if (columns->GetCount() == 0) {
             Canvas->SetFont(GetTitleFont());
@@ -92,40 +81,157 @@ Integer TCustomDBGridQz::GetTitleTextHeight()
             height = std::max(height, Canvas->TextHeight(QStringLiteral("Wg")));
         }
     });
-    return height + TitleTextMarginQz;
+    return height + GetHintTextMargin();
 }
 
+// Turns the columns, options and fonts into the grid's column counts, row
+// and title heights and column widths.
 void TCustomDBGridQz::InternalLayout()
 {
     if (GetComponentState().Contains(csLoading) || GetComponentState().Contains(csDestroying))
         return;
     TCustomDBAxisGridQz::InternalLayout();
-    TDBGridColumnsQz* columns = GetColumns();
     // The column's constructor lays the grid out once it is made.
-    if (columns->IsConstructingColumn())
+    if (GetColumns()->IsConstructingColumn())
         return;
+    const auto scrollBars = qScopeGuard([this] { UpdateScrollBars(); });
     RebuildVisibleColumns();
-    const Integer indicatorCols = GetIndicatorColCount();
-    SetFrozenColCount(0);
-    SetContraColCount(0);
-    SetFixedColCount(indicatorCols);
-    const Integer colCount = columns->GetCount() + indicatorCols;
-    SetColCount(colCount > 0 ? colCount : 1);
+    LayoutColumnCounts();
+    LayoutRowHeights();
+    SetColumnAttributes();
+    if (IsAutoFitColWidths() && HandleAllocated() && !IsRowPanelActive())
+        SpreadAutoFitWidths(GetGridClientWidth());
     LayoutTitleHeight();
     SetColumnAttributes();
-    if (IsAutoFitColWidths() && HandleAllocated())
-        SpreadAutoFitWidths(GetClientWidth());
-    SetColumnAttributes();
+    const Integer leftCol = GetLeftCol();
     UpdateRowCount();
+    if (FOptions.Contains(dgRowSelect) && leftCol < GetColCount())
+        SetLeftCol(leftCol);
+    UpdateRowDetailPanelBounds();
+    UpdateActive();
     Invalidate();
-    UpdateScrollBars();
+    if (GetSelectionType() == gstColumns)
+        GetDataSelection()->GetColumns()->SyncWithColumns();
 }
 
-// The title row's height from the title fonts.
+// Frozen and far-side columns count only while the link is active or the
+// columns are persistent.
+void TCustomDBGridQz::LayoutColumnCounts()
+{
+    TDBGridColumnsQz* columns = GetColumns();
+    const bool counted = GetDataLink()->GetActive() || columns->IsCustomized();
+    const Integer indicatorCols = GetIndicatorColCount();
+    // Counts stored for more columns than there are leave one column to
+    // scroll.
+    const Integer contra = counted ? std::min(FContraColCount, std::max(0, columns->GetCount() - 1)) : 0;
+    const Integer colCount = std::max(columns->GetCount() + indicatorCols - contra, 1);
+    const Integer frozen = counted ? std::min(FFrozenCols, std::max(0, colCount - indicatorCols - 1)) : 0;
+    SetFrozenColCount(0);
+    TCustomGridQz::SetContraColCount(0);
+    SetFixedColCount(indicatorCols + frozen);
+    SetColCount(colCount);
+    TCustomGridQz::SetContraColCount(contra);
+    SetFrozenColCount(frozen);
+}
+
+namespace {
+
+// Rounds a row height to whole text lines of LineHeight plus Extra: a rest
+// of at most half a line is dropped.
+Integer RoundToWholeLines(Integer RowHeight, Integer LineHeight, Integer Extra)
+{
+    const Integer lines = (RowHeight - Extra) / LineHeight;
+    const Integer rest = (RowHeight - Extra) % LineHeight;
+    return (rest <= LineHeight / 2 && lines > 0 ? lines : lines + 1) * LineHeight + Extra;
+}
+
+} // namespace
+
+// The data row and text line heights from the grid font, RowHeight and
+// RowLines; dghFitRowHeightToText rounds to whole lines and keeps the
+// result in RowLines and RowHeight.
+void TCustomDBGridQz::LayoutRowHeights()
+{
+    MeasureOnGridCanvas(this, [&](TCanvas* Canvas) {
+        Canvas->SetFont(GetFont());
+        const Integer textHeight = Canvas->TextHeight(QStringLiteral("Wg"));
+        const Integer extra = (GetFlat() ? 1 : 3) + RowLineWidth();
+        Integer rowHeight = textHeight + extra;
+        FDataLineHeight = textHeight;
+        if (FRowHeight > 0 || FRowLines > 0) {
+            TEXTMETRIC metrics;
+            GetTextMetrics(Canvas->GetHandle(), metrics);
+            FDataLineHeight = metrics.tmHeight + metrics.tmExternalLeading;
+            rowHeight = FRowHeight + FRowLines * FDataLineHeight;
+        }
+        if (FOptionsQz.Contains(dghFitRowHeightToText) && textHeight > 0) {
+            rowHeight = RoundToWholeLines(rowHeight, textHeight, extra);
+            FRowLines = (rowHeight - extra) / textHeight;
+            FRowHeight = extra;
+        }
+        FDefaultDataRowHeight = rowHeight;
+    });
+    UpdateEditButtonWidth();
+}
+
+// A row no higher than one and a half default buttons sets the button
+// width; a higher one keeps the button at its default width.
+void TCustomDBGridQz::UpdateEditButtonWidth()
+{
+    const Integer buttonWidth = GetSystemMetrics(SM_CXVSCROLL);
+    if (FDefaultDataRowHeight <= Round(buttonWidth * 3 / 2.0L))
+        SetEditButtonWidth(FDefaultDataRowHeight);
+    else
+        SetEditButtonWidth(FlatButtonWidth(buttonWidth, GetFlat()));
+}
+
+// The title row's height: from the title fonts, from TitleParams' RowHeight
+// and RowLines, or from the multi-level title tree.
 void TCustomDBGridQz::LayoutTitleHeight()
 {
-    if (FOptions.Contains(dgTitles) && GetRowCount() > 0)
+    if (!FOptions.Contains(dgTitles) || GetRowCount() == 0)
+        return;
+    TDBGridTitleParamsQz* params = GetTitleParams();
+    if (IsMultiTitleActive()) {
+        FHeadTree->BuildFromColumns(this);
+        const bool rowLines = FOptions.Contains(dgRowLines);
+        const bool horzLines = params->GetHorzLines();
+        Integer height = CalcNodeHeights(FHeadTree.get()) - 1;
+        if (!rowLines && horzLines)
+            ++height;
+        if (rowLines && !horzLines)
+            --height;
+        if (params->GetBorderInFillStyle())
+            --height;
+        SetRowHeights(0, height);
+    } else if (params->GetRowHeight() != 0 || params->GetRowLines() != 0) {
+        SetRowContentHeight(0, TitleParamsHeight());
+    } else {
         SetRowContentHeight(0, GetTitleTextHeight());
+    }
+}
+
+// TitleParams' RowLines lines of the tallest title font plus its RowHeight.
+Integer TCustomDBGridQz::TitleParamsHeight()
+{
+    TDBGridTitleParamsQz* params = GetTitleParams();
+    Integer height = params->GetRowHeight();
+    if (params->GetRowLines() <= 0)
+        return height;
+    Integer lineHeight = 0;
+    MeasureOnGridCanvas(this, [&](TCanvas* Canvas) {
+        TDBGridColumnsQz* columns = GetColumns();
+        const auto measure = [&](TFont* Font) {
+            Canvas->SetFont(Font);
+            TEXTMETRIC metrics;
+            GetTextMetrics(Canvas->GetHandle(), metrics);
+            lineHeight = std::max(lineHeight, metrics.tmHeight + metrics.tmExternalLeading);
+        };
+        measure(GetTitleFont());
+        for (Integer i = 0; i < columns->GetCount(); ++i)
+            measure(columns->GetColumn(i)->GetTitle()->GetFont());
+    });
+    return height + params->GetRowLines() * lineHeight + 2;
 }
 
 void TCustomDBGridQz::RebuildVisibleColumns()
@@ -134,14 +240,16 @@ void TCustomDBGridQz::RebuildVisibleColumns()
     TDBGridColumnsQz* columns = GetColumns();
     columns->SetFirstVisibleScrollColumn(nullptr);
     columns->SetLastVisibleScrollColumn(nullptr);
+    const Integer lastScrollIndex = columns->GetCount() - FContraColCount - 1;
     for (Integer i = 0; i < columns->GetCount(); ++i) {
         TColumnQz* column = columns->GetColumn(i);
         if (!column->GetVisible())
             continue;
         FVisibleColumns->Add(column);
-        if (!columns->GetFirstVisibleScrollColumn())
+        if (i >= FFrozenCols && !columns->GetFirstVisibleScrollColumn())
             columns->SetFirstVisibleScrollColumn(column);
-        columns->SetLastVisibleScrollColumn(column);
+        if (i <= lastScrollIndex)
+            columns->SetLastVisibleScrollColumn(column);
     }
 }
 
@@ -336,7 +444,11 @@ void TCustomDBGridQz::RescaleAfterSizing(TColumnQz* Column, Integer OldWidth, In
 void TCustomDBGridQz::OptimizeColWidth(TColumnQz* Column, Integer TimeLimit)
 {
     TColumnsQzList list;
-    if (GetSelectionType() == gstAll) {
+    if (GetSelectionType() == gstColumns) {
+        TDBGridQzSelectionCols* selected = GetDataSelection()->GetColumns();
+        for (Integer i = 0; i < selected->GetCount(); ++i)
+            list.Add(selected->GetColumn(i));
+    } else if (GetSelectionType() == gstAll) {
         for (Integer i = 0; i < GetColumns()->GetCount(); ++i)
             list.Add(GetColumns()->GetColumn(i));
     }
@@ -360,10 +472,14 @@ Integer TCustomDBGridQz::TitleContentWidth(TColumnQz* Column, TCanvas* Canvas)
             return width;
     }
     Canvas->SetFont(title->GetFont());
-    const Integer measured = title->GetOrientation() == tohVertical ? Canvas->TextHeight(title->GetCaption())
-                                                                    : TextWidthIn(Canvas, title->GetFont(),
-                                                                                  title->GetCaption());
-    return width + margin + measured;
+    if (title->GetOrientation() == tohVertical)
+        return width + margin + Canvas->TextHeight(title->GetCaption());
+    THeadTreeNode* leaf = IsMultiTitleActive() ? GetColumnLeaf(Column->GetIndex()) : nullptr;
+    const String caption = leaf ? leaf->Caption : title->GetCaption();
+    TDBGridTitleParamsQz* params = GetTitleParams();
+    if (!IsMultiTitleActive() && params->GetRowHeight() == 0 && params->GetRowLines() == 0)
+        return width + margin + TextWidthIn(Canvas, title->GetFont(), caption);
+    return width + margin + WrappedTextWidth(Canvas, caption, Column->GetWidth() - margin);
 }
 
 Integer TCustomDBGridQz::DataContentWidth(TColumnQz* Column, TCanvas* Canvas)
@@ -405,6 +521,7 @@ Integer TCustomDBGridQz::DataContentWidth(TColumnQz* Column, TCanvas* Canvas)
 Integer TCustomDBGridQz::FooterContentWidth(TColumnQz* Column, TCanvas* Canvas)
 {
     const Integer margin = Column->GetAlignment() != taLeftJustify ? 6 : 5;
+    const bool wrappingRows = GetDataRowHeight() >= 2 * GetDataLineHeight();
     Integer widest = 0;
     for (Integer row = 0; row < FFooterRowCount; ++row) {
         TColumnFooterQz* footer = Column->UsedFooter(row);
@@ -415,7 +532,12 @@ Integer TCustomDBGridQz::FooterContentWidth(TColumnQz* Column, TCanvas* Canvas)
         String text;
         GetFooterValueText(row, Column, text);
         GetFooterParams(Column->GetIndex(), row, Column, &font, background, alignment, {}, text);
-        widest = std::max(widest, TextWidthIn(Canvas, &font, text));
+        if (footer->GetWordWrap() && wrappingRows) {
+            Canvas->SetFont(&font);
+            widest = std::max(widest, WrappedTextWidth(Canvas, text, Column->GetWidth() - margin));
+        } else {
+            widest = std::max(widest, TextWidthIn(Canvas, &font, text));
+        }
     }
     return widest + margin;
 }
@@ -431,7 +553,7 @@ void TCustomDBGridQz::OptimizeColsWidth(TColumnsQzList* ColumnList, Integer UpTo
         const Integer maxWidth = ColumnList->GetColumn(i)->GetMaxWidth();
         return maxWidth > 0 && widths[i] >= maxWidth;
     };
-    MeasureOnCanvas(this, [&](TCanvas* Canvas) {
+    MeasureOnGridCanvas(this, [&](TCanvas* Canvas) {
         for (Integer i = 0; i < count; ++i) {
             TColumnQz* column = ColumnList->GetColumn(i);
             widths[i] = TitleContentWidth(column, Canvas);
@@ -454,7 +576,7 @@ void TCustomDBGridQz::OptimizeColsWidth(TColumnsQzList* ColumnList, Integer UpTo
     dataSet->First();
     const Integer recordCount = dataSet->GetRecordCount();
     const DWORD start = TimeLimit >= 1 ? GetTickCount() : 0;
-    MeasureOnCanvas(this, [&](TCanvas* Canvas) {
+    MeasureOnGridCanvas(this, [&](TCanvas* Canvas) {
         while (!dataSet->GetEof()) {
             const Integer recNo = dataSet->GetRecNo();
             bool allCapped = true;

@@ -241,7 +241,7 @@ void TCustomDBGridQz::SetContraColCount(Integer Value)
             throw EInvalidGridOperationQz(
                 QStringLiteral("Contra column count must be less than scrollable column count"));
     }
-    TCustomGridQz::SetContraColCount(Value);
+    FContraColCount = Value;
     LayoutChanged();
 }
 
