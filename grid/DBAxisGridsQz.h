@@ -1535,6 +1535,8 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void CreateParams(TCreateParams& Params) override;
     void KeyDown(Word& Key, TShiftState Shift) override;
+    // Releasing Ctrl reaches an open lookup list.
+    void KeyUp(Word& Key, TShiftState Shift) override;
     void KeyPress(Char& Key) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) override;
@@ -1547,6 +1549,7 @@ protected:
     void PaintWindow(HDC DC) override;
 
 private:
+    bool ChooseSpecRowByShortCut(TAxisBarQz* Bar, TShortCut Key);
     void DeleteOnListCell(TAxisBarQz* Bar);
     void BackspaceOnListCell(TAxisBarQz* Bar);
     void Resynchronise(TAxisBarQz* Bar);

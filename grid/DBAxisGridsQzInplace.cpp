@@ -435,6 +435,10 @@ void TDBAxisGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift)
         TCustomMaskEdit::KeyDown(Key, Shift);
         return;
     }
+    if (IsLookupStyle(FEditStyle) && ChooseSpecRowByShortCut(bar, ShortCut(Key, Shift))) {
+        Key = 0;
+        return;
+    }
     if (TEditButtonQz* button = FindEditButtonByShortCut(ShortCut(Key, Shift))) {
         bool handled = false;
         button->Click(this, handled);
@@ -442,6 +446,31 @@ void TDBAxisGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift)
         return;
     }
     inherited::KeyDown(Key, Shift);
+}
+
+// The special row's shortcut puts its first cell's text and its value into
+// the cell.
+bool TDBAxisGridInplaceEdit::ChooseSpecRowByShortCut(TAxisBarQz* Bar, TShortCut Key)
+{
+    TSpecRowQz* row = Bar->GetDropDownSpecRow();
+    if (!row->GetVisible() || row->GetShortCut() != Key || !Bar->CanModify(true))
+        return false;
+    TCustomDBAxisGridQz* grid = GetAxisGrid();
+    const String text = row->CellTextByIndex(0);
+    SetText(text);
+    grid->SetEditText(text);
+    grid->SetEditValue(row->GetValue());
+    if (FLookupList)
+        FLookupList->SetKeyValue(row->GetValue());
+    SelectAll();
+    return true;
+}
+
+void TDBAxisGridInplaceEdit::KeyUp(Word& Key, TShiftState Shift)
+{
+    inherited::KeyUp(Key, Shift);
+    if (Key == VK_CONTROL && IsLookupStyle(FEditStyle) && FListVisible && FActiveList == FLookupList)
+        FLookupList->Perform(WM_KEYUP, VK_CONTROL, 0);
 }
 
 // Delete on a list cell: the whole text clears the value; a part is deleted
@@ -460,6 +489,10 @@ void TDBAxisGridInplaceEdit::DeleteOnListCell(TAxisBarQz* Bar)
             grid->SetEditValue(Null());
             grid->SetEditText(String());
             SetText(String());
+            if (FLookupList)
+                FLookupList->SetKeyValue(Null());
+            if (FListVisible && FActiveList == FLookupList && ListAutoFiltered(Bar))
+                ApplyListFilter(String());
         } else if (Bar->GetCellKind() == 3) {
             SetText(String());
             grid->SetEditText(String());
@@ -498,7 +531,10 @@ void TDBAxisGridInplaceEdit::Resynchronise(TAxisBarQz* Bar)
     if (IsLookupStyle(FEditStyle)) {
         const bool found = LocateInList(Bar, GetText(), false, true);
         grid->SetEditValue(found ? ListKeyValue(Bar) : Null());
-    }
+        if (FLookupList)
+            FLookupList->SetKeyValue(grid->GetEditValue());
+    } else if (FPickListBox)
+        FPickListBox->SetItemIndex(Bar->FindPickListIndex(grid->GetEditText(), false));
 }
 
 void TDBAxisGridInplaceEdit::KeyPress(Char& Key)

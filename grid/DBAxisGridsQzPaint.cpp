@@ -4,6 +4,7 @@
 #include "DBAxisGridsQz.h"
 
 #include "Math.h"
+#include "Themes.h"
 #include "ToolCtrlsQz.h"
 
 #include <QScopeGuard>
@@ -45,12 +46,19 @@ bool TCustomDBAxisGridQz::HighlightCell(Integer, Integer, TFont* AFont, TColor& 
     return true;
 }
 
-// Style 3 is a vertical gradient down to the brush colour; the others fill
-// with the brush.
+// Style 1 with themes on is the theme's header item over the filled
+// rectangle; style 3 is a vertical gradient down to the brush colour; the
+// others fill with the brush.
 void TCustomDBAxisGridQz::DrawThemedElement(Integer Style, const TRect& Rect, TColor Color, bool, bool,
-                                            const TRect&, bool Pressed, bool Hot)
+                                            const TRect& OuterRect, bool Pressed, bool Hot)
 {
     TCanvas* canvas = GetCanvas();
+    if (Style == 1 && ThemeServices()->ThemesEnabled()) {
+        canvas->FillRect(IsRectEmpty(OuterRect) ? Rect : OuterRect);
+        ThemeServices()->DrawElement(canvas->GetHandle(), teHeaderItem, Pressed || Hot ? tsPressed : tsNormal, Rect,
+                                     OuterRect);
+        return;
+    }
     if (Style != 3) {
         canvas->FillRect(Rect);
         return;

@@ -2,6 +2,7 @@
 // neutral answers of the state that later features own.
 #include "DBGridQz.h"
 
+#include "DBGridQzFilterEdit.h"
 #include "Dialogs.h"
 #include "Forms.h"
 #include "Math.h"
@@ -91,6 +92,8 @@ void TCustomDBGridQz::CreateChildWindows()
 TCustomDBGridQz::~TCustomDBGridQz()
 {
     Destroying();
+    // The filter editor reports to the grid while its window goes.
+    delete std::exchange(FFilterEditor, nullptr);
     SetDataSource(nullptr);
     FIndicatorTitle.reset();
     FPopupMenuParams.reset();

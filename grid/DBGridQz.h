@@ -13,6 +13,7 @@
 #pragma once
 
 #include "DBAxisGridsQz.h"
+#include "DBCtrlsQz.h"
 #include "DBGridQzFeatures.h"
 #include "DBSumLst.h"
 #include "DbUtilsQz.h"
@@ -86,6 +87,7 @@ enum TRowPanelTabNavigationQz : Byte { rpntUpToDownPriorityQz, rpntLeftToRightPr
 class TColumnQz;
 class TCustomDBGridQz;
 class TDBGridQzSelection;
+class TInplaceFilterEditQz;
 
 // Where a grid cell lies: Area 0 indicator, 1 data; Kind 0 title, 1 filter
 // row, 2 data, 4 footer.
@@ -1405,7 +1407,7 @@ private:
 // ---------------------------------------------------------------------------
 // The data grid.
 
-class TCustomDBGridQz : public TCustomDBAxisGridQz {
+class TCustomDBGridQz : public TCustomDBAxisGridQz, public IInplaceEditHolderQz {
     T_CLASS(TCustomDBGridQz, TCustomDBAxisGridQz)
     friend class TDBGridQzStyle; // asks about hot tracking
     friend class TDBGridInplaceEdit; // hands keys to the grid
@@ -1625,8 +1627,8 @@ public:
     virtual bool GetSearchingState() { return false; }
     // The data column of the search panel's current match, -1 when none.
     virtual Integer GetSearchMatchColumn() { return -1; }
-    virtual bool IsFilterEditing() { return false; }
-    virtual void SetFilterEditing(bool Value) {}
+    virtual bool IsFilterEditing();
+    virtual void SetFilterEditing(bool Value);
     virtual bool IsThemedSelectionState(Integer ACol, Integer ARow, TGridDrawState State, Integer DataRow,
                                         Integer DataCol)
     {
@@ -1747,7 +1749,7 @@ public:
     // An incremental search is running.
     virtual bool GetInIncSearch() { return false; }
     // Keeps the filter-row editor over its cell.
-    virtual void UpdateFilterEditPosition() {}
+    virtual void UpdateFilterEditPosition();
     // Places the row detail panel under the current row.
     virtual void UpdateRowDetailPanelBounds() {}
     // Asks before records are deleted; True deletes.
@@ -1982,6 +1984,7 @@ private:
     void WMFontChanged(TMessageView& Message);
     BEGIN_MESSAGE_MAP
         MESSAGE_HANDLER(CM_FONTCHANGED, TMessageView, WMFontChanged)
+        MESSAGE_HANDLER(WM_CHAR, TWMChar, WMChar)
     END_MESSAGE_MAP
     // Row model.
     Integer RowLineWidth();
@@ -2140,6 +2143,102 @@ private:
     bool FTitleRowHot = false;
 
     // Keyboard, characters, in-place editors and the filter-row editor.
+    // MoveBySelecting is also known as MoveWithSelection.
+public:
+    // Clears the selection when OptionsQz holds dghClearSelection; the
+    // range of a Shift selection ends either way.
+    void CheckClearSelection();
+    // Moves the current record by Distance (to the end with ToEnd), one
+    // record at a time with ByRecords or dgRowSelect; Select extends the
+    // selection of records or the rectangle.
+    void MoveBySelecting(bool Select, Integer Distance, bool ByRecords, bool ToEnd);
+    // Makes data column Index current; a nonzero Direction walks from Index
+    // that way to a visible column; Extend extends the rectangle to it.
+    void SelectColumnIndex(Integer Index, Integer Direction, bool Extend);
+    // The character WMChar is processing, a surrogate pair as one.
+    const String& GetProcessedCharText() const { return FProcessedCharText; }
+    // Ctrl held, or OptionsQz without dghClearSelection, at the last key.
+    bool GetToggleSelectionMode() const { return FToggleSelectionMode; }
+    // The editor overrides: the row panel places the editor in the
+    // selected column's panel cell; the filter editor closes first.
+    void ShowEditor() override;
+    void HideEditor() override;
+    void InvalidateEditor() override;
+    void UpdateEdit() override;
+    void UpdateText() override;
+    // Hides the editor without dgAlwaysShowEditor, while the filter editor
+    // is open or while destroying; else shows it.
+    void UpdateEditorMode();
+    // The filter editor's host: it hands its keys here first.
+    using TCustomDBAxisGridQz::InplaceEditKeyDown;
+    using TCustomDBAxisGridQz::InplaceEditKeyPress;
+    using TCustomDBAxisGridQz::InplaceEditKeyUp;
+    using TCustomDBAxisGridQz::InplaceEditWndProc;
+    bool InplaceEditCanModify(TControl* Editor) override;
+    void GetMouseDownInfo(TPoint& Pos, DWORD& Time) override;
+    bool InplaceEditWndProc(TControl* Editor, TMessage& Message) override;
+    void InplaceEditKeyDown(TControl* Editor, Word& Key, TShiftState Shift) override;
+    void InplaceEditKeyPress(TControl* Editor, Char& Key) override;
+    void InplaceEditKeyUp(TControl* Editor, Word& Key, TShiftState Shift) override;
+    using TCustomDBAxisGridQz::InplaceEditCanModify;
+    // Moves the filter editor to the next filter-editable column (ToEnd:
+    // the last, or the first when not Forward), wrapping round.
+    void MoveFilterEditor(bool Forward, bool ToEnd);
+    // Gives the selected column the value of the record above (Ctrl+').
+    void CopyFromPreviousRow();
+    // The filter-row editor over a column's filter cell, made on first use.
+    void ShowFilterEdit(Integer DataCol);
+    void StopFilterEdit();
+    TInplaceFilterEditQz* GetFilterEditor() const { return FFilterEditor; }
+    // The selected column's cell inside the row panel, panel coordinates;
+    // the panel's layout supplies it.
+    virtual TRect GetRowPanelCellRect(TColumnQz* Column) { return TRect(); }
+    // Features the keys reach; they come with grouping, the filter lists
+    // and the row detail panel.
+    virtual void ShowFilterDropDown(Integer DataCol) {}
+    virtual void GroupRowKeyDown(Word& Key, TShiftState Shift) {}
+    virtual void GroupTreeKeyDown(Word& Key, TShiftState Shift) {}
+    virtual void GroupInsertRecord() {}
+    virtual void GroupAppendRecord() {}
+    // Whether the current record has a detail panel: OnCheckRowHaveDetailPanel.
+    virtual bool CurrentRowHasDetailPanel();
+    std::function<void(TCustomDBGridQz* Grid, bool& HasPanel)> OnCheckRowHaveDetailPanel;
+
+protected:
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void KeyPress(Char& Key) override;
+
+private:
+    void WMChar(TWMChar& Message);
+    bool OpenFilterRowByKey(TShiftState Shift);
+    void RunShortcut(Word Key, TShiftState Shift);
+    bool RunIncSearchKey(Word Key, TShiftState Shift);
+    void RunCtrlKey(Word& Key, TShiftState Shift);
+    void RunPlainKey(Word& Key, TShiftState Shift);
+    void ClearCheckBoxByDelete(Word Key, TShiftState Shift);
+    void MoveDownBehaviour(TShiftState Shift);
+    void MoveUpBehaviour(TShiftState Shift);
+    void TabToColumn(bool Backward, TShiftState Shift);
+    void DeleteRecordsByKey();
+    void SelectAllByKey();
+    void PasteByKey();
+    void InsertRecordByKey();
+    void CancelByEscape();
+    void FocusRowDetailPanel();
+    void ToggleTreeOrDetail(Word Key);
+    bool SelectionMayExtend(TShiftState Shift);
+    void StepSelectingRecord(Integer Step);
+    bool FilterEditorKey(Word& Key, TShiftState Shift);
+    void PlaceRowPanelEditor();
+    bool FRangeStarted = false;
+    String FRangeAnchor;
+    bool FRangeAnchorSelected = false;
+    bool FToggleSelectionMode = false;
+    String FProcessedCharText;
+    Char FPendingHighSurrogate;
+    Integer FRowPanelEditorColumn = -1;
+    Integer FRowPanelEditorRow = -1;
+    TInplaceFilterEditQz* FFilterEditor = nullptr; // owned as a component
 
 
     // Mouse, auto-scroll, wheel, cursors, sizing and window messages.

@@ -244,13 +244,3 @@ void TCustomDBGridQz::SetContraColCount(Integer Value)
     FContraColCount = Value;
     LayoutChanged();
 }
-
-void TCustomDBGridQz::ClearSelection()
-{
-    if (FOptions.Contains(dgMultiSelect))
-        if (TBMListQz* rows = GetSelectedRows())
-            rows->Clear();
-    if (TDBGridQzSelection* selection = GetDataSelection())
-        selection->Clear();
-    Invalidate();
-}

@@ -23,6 +23,12 @@ TkvExpressionNode::~TkvExpressionNode()
     delete Right;
 }
 
+bool TkvExpressionNode::Test()
+{
+    const Variant value = GetValue();
+    return value.VType() == varBoolean ? value.Bits() != 0 : value.AsBoolean();
+}
+
 namespace {
 
 Byte ConstantTypeCode(const Variant& Value)
@@ -130,8 +136,9 @@ TkvOperatorNode::TkvOperatorNode(Byte AOpCode)
     };
 
 // A binary operator of l and r. When both operands are held, they are
-// read in place: neither can change the other.
-#define KV_BINARY_NODE(Self, Code, Prio, Result)                                \
+// read in place: neither can change the other. Members adds declarations
+// to the class.
+#define KV_BINARY_NODE_WITH(Self, Code, Prio, Result, Members)                  \
     class Self : public TkvOperatorNode {                                       \
         T_CLASS(Self, TkvOperatorNode)                                          \
     public:                                                                     \
@@ -145,16 +152,33 @@ TkvOperatorNode::TkvOperatorNode(Byte AOpCode)
         }                                                                       \
         Variant GetValue() override                                             \
         {                                                                       \
-            if (Left->ChainLink)                                                \
-                return EvaluateChain();                                         \
-            if (Left->Held && Right->Held)                                      \
-                return Compute(*Left->Held, *Right->Held);                      \
-            return Self::Apply(Left->GetValue());                               \
+            return LeftHeld ? Compute(*LeftHeld, *RightHeld) : Evaluate();      \
         }                                                                       \
                                                                                 \
     private:                                                                    \
         static Variant Compute(const Variant& l, const Variant& r) { return Result; } \
+        /* Out of line: the held operands' path needs no frame of its own. */   \
+        [[gnu::noinline]] Variant Evaluate()                                    \
+        {                                                                       \
+            return Left->ChainLink ? EvaluateChain() : Self::Apply(Left->GetValue()); \
+        }                                                                       \
+                                                                                \
+    public:                                                                     \
+        Members                                                                 \
     };
+
+#define KV_BINARY_NODE(Self, Code, Prio, Result) KV_BINARY_NODE_WITH(Self, Code, Prio, Result, )
+
+// A comparison: as a test of held operands it gives its condition without
+// a Variant in between.
+#define KV_COMPARE_NODE(Self, Code, Condition)                                  \
+    KV_BINARY_NODE_WITH(Self, Code, 4, Variant(Condition), bool Test() override { \
+        if (!LeftHeld)                                                          \
+            return TkvExpressionNode::Test();                                   \
+        const Variant& l = *LeftHeld;                                           \
+        const Variant& r = *RightHeld;                                          \
+        return Condition;                                                       \
+    })
 
 namespace {
 
@@ -173,16 +197,12 @@ Variant IntegerSum(Int64 Sum)
 } // namespace
 
 KV_OPERATOR_NODE(TNoneNode, ocNone, 7, { return Left ? Left->GetValue() : Null(); })
-KV_BINARY_NODE(TGreatNode, ocGreat, 4,
-               Variant(BothIntegers(l, r) ? l.Bits() > r.Bits() : VarCompareValue(l, r) == vrGreaterThan))
-KV_BINARY_NODE(TLessNode, ocLess, 4,
-               Variant(BothIntegers(l, r) ? l.Bits() < r.Bits() : VarCompareValue(l, r) == vrLessThan))
-KV_BINARY_NODE(TLessEqNode, ocLessEq, 4, Variant(BothIntegers(l, r) ? l.Bits() <= r.Bits() : l <= r))
-KV_BINARY_NODE(TGreatEqNode, ocGreatEq, 4, Variant(BothIntegers(l, r) ? l.Bits() >= r.Bits() : l >= r))
-KV_BINARY_NODE(TNonEqNode, ocNonEq, 4,
-               Variant(BothIntegers(l, r) ? l.Bits() != r.Bits() : VarCompareValue(l, r) != vrEqual))
-KV_BINARY_NODE(TEqNode, ocEq, 4,
-               Variant(BothIntegers(l, r) ? l.Bits() == r.Bits() : VarCompareValue(l, r) == vrEqual))
+KV_COMPARE_NODE(TGreatNode, ocGreat, BothIntegers(l, r) ? l.Bits() > r.Bits() : VarCompareValue(l, r) == vrGreaterThan)
+KV_COMPARE_NODE(TLessNode, ocLess, BothIntegers(l, r) ? l.Bits() < r.Bits() : VarCompareValue(l, r) == vrLessThan)
+KV_COMPARE_NODE(TLessEqNode, ocLessEq, BothIntegers(l, r) ? l.Bits() <= r.Bits() : l <= r)
+KV_COMPARE_NODE(TGreatEqNode, ocGreatEq, BothIntegers(l, r) ? l.Bits() >= r.Bits() : l >= r)
+KV_COMPARE_NODE(TNonEqNode, ocNonEq, BothIntegers(l, r) ? l.Bits() != r.Bits() : VarCompareValue(l, r) != vrEqual)
+KV_COMPARE_NODE(TEqNode, ocEq, BothIntegers(l, r) ? l.Bits() == r.Bits() : VarCompareValue(l, r) == vrEqual)
 KV_BINARY_NODE(TPlusNode, ocPlus, 3, BothIntegers(l, r) ? IntegerSum(l.Bits() + r.Bits()) : kvAdd(l, r))
 KV_BINARY_NODE(TStrCatNode, ocPlus, 3, VarIsStr(l) ? Variant(kvConcat(l.AsString(), VarToStr(r))) : kvAdd(l, r))
 KV_BINARY_NODE(TMinusNode, ocMinus, 3, BothIntegers(l, r) ? IntegerSum(l.Bits() - r.Bits()) : l - r)
@@ -375,7 +395,10 @@ void TkvExpression::AddOperand(const Variant& AValue)
 
 void TkvExpression::AddDesignator(TkvDesignator* ADesignator)
 {
-    AddNode(new TkvDesignatorNode(ADesignator));
+    if (dynamic_cast<TkvCallDesignator*>(ADesignator))
+        AddNode(new TkvCallNode(ADesignator));
+    else
+        AddNode(new TkvDesignatorNode(ADesignator));
 }
 
 void TkvExpression::AddSet(TkvSetExpression* ASet)
@@ -481,6 +504,10 @@ bool TypeOperator(TkvOperatorNode* Op, const TkvScript* Script)
     const TkvTypeRec left = TypeOf(Op->Left);
     const TkvTypeRec right = TypeOf(Op->Right);
     Op->Logical = left.Code == tcBoolean && right.Code == tcBoolean;
+    if (Op->Left && Op->Right && Op->Left->Held && Op->Right->Held) {
+        Op->LeftHeld = Op->Left->Held;
+        Op->RightHeld = Op->Right->Held;
+    }
     Op->TypeCode = left.Code;
     Op->TypeName = left.Name;
     if (Op->OpCode == ocLeftBracket)

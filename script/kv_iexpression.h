@@ -18,6 +18,9 @@ public:
     ~TkvExpressionNode() override;
     // A smaller number binds tighter.
     virtual Integer Priority() const = 0;
+    // The value as the test of a branch or loop: True or False, raising
+    // when it is neither.
+    virtual bool Test();
 
     TkvExpressionNode* Left = nullptr;
     TkvExpressionNode* Right = nullptr;
@@ -53,6 +56,14 @@ public:
     // The variable of a plain-variable designator, else the designator.
     TkvCustomVariable* FastRef;
     const Variant* ValueSlot; // FastRef's value, when it is a plain variable
+};
+
+// A call of a script procedure, run without the designator's virtual call.
+class TkvCallNode final : public TkvDesignatorNode {
+    T_CLASS(TkvCallNode, TkvDesignatorNode)
+public:
+    using TkvDesignatorNode::TkvDesignatorNode;
+    Variant GetValue() override;
 };
 
 class TkvSetNode : public TkvOperandNode {
@@ -104,6 +115,10 @@ public:
 
     Byte OpCode;
     bool Logical = false; // both operands are Boolean
+    // Where the operands hold their values, when both are held: a binary
+    // operator reads them there without visiting the operand nodes.
+    const Variant* LeftHeld = nullptr;
+    const Variant* RightHeld = nullptr;
 
 protected:
     Variant EvaluateChain();
@@ -131,6 +146,8 @@ public:
     String Finish();
 
     Variant GetValue() override { return Root ? Root->GetValue() : Null(); }
+    // GetValue as the test of a branch or loop.
+    bool Test() { return Root ? Root->Test() : Null().AsBoolean(); }
     // Writes through the single designator of a writable expression.
     void SetValue(const Variant& AValue) override;
     // For "x := x op e" with D naming x: drops x and the operator from the

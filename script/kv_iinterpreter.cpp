@@ -337,7 +337,7 @@ void TkvScript::Execute()
             Script->Terminated = false;
         }
     } reset{this};
-    kvRunOnScriptStack([this] { RootStatement->Execute(); });
+    kvRunOnScriptStack([this] { RootStatement->RunBlock(); });
 }
 
 TkvProcVariable* TkvScript::FindProcedure(const String& Name) const

@@ -164,6 +164,10 @@ public:
     };
     const TLocals& SavedLocals();
 
+    // The main program the procedure belongs to, nil until a run found
+    // one (a script is the main program from its first Execute on).
+    TkvScript* MainProgram();
+
     bool Executing = false;
     bool IsFunc;
     TkvScript* LocalScript;
@@ -173,9 +177,11 @@ public:
 
 private:
     void CollectSavedLocals();
+    TkvScript* FindMainProgram() const;
 
     TLocals FSavedLocals;
     Integer FSavedLocalsOf = -1; // the local script's item count they were taken from
+    TkvScript* FMainProgram = nullptr;
 };
 
 // Base of the items bound to a host object: the previous step of the path
@@ -658,6 +664,13 @@ inline const TkvProcVariable::TLocals& TkvProcVariable::SavedLocals()
     if (FSavedLocalsOf != LocalScript->Count())
         CollectSavedLocals();
     return FSavedLocals;
+}
+
+inline TkvScript* TkvProcVariable::MainProgram()
+{
+    if (!FMainProgram)
+        FMainProgram = FindMainProgram();
+    return FMainProgram;
 }
 
 // ---------------------------------------------------------------------------

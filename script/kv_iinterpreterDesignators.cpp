@@ -1,8 +1,9 @@
-// Designators (access paths), the array and string index helpers and set
-// constructors.
+// Designators (access paths), script procedure calls, the array and string
+// index helpers and set constructors.
 #include "kv_iconst.h"
 #include "kv_iexpression.h"
 #include "kv_iinterpreter_p.h"
+#include "kv_istack.h"
 #include "kv_itools.h"
 #include "kv_xml.h"
 
@@ -26,20 +27,11 @@ TkvParamItem* ParamOf(TkvCustomVariable* Ref, Integer Index)
 // when the step ends in any way. A few values stay on the native stack.
 class TSavedLocals {
 public:
+    // Saves nothing for nil or a procedure that is not running.
     explicit TSavedLocals(TkvProcVariable* Proc)
     {
-        if (!Proc || !Proc->Executing)
-            return;
-        FLocals = &Proc->SavedLocals();
-        const size_t count = FLocals->Values.size();
-        Variant* values = count > InlineCount ? static_cast<Variant*>(::operator new(count * sizeof(Variant))) : Inline();
-        Variant* const* places = FLocals->Values.data();
-        for (size_t i = 0; i < count; ++i)
-            new (values + i) Variant(*places[i]);
-        FValues = values;
-        FCount = count;
-        if (!FLocals->Texts.empty())
-            SaveTexts();
+        if (Proc && Proc->Executing)
+            Save(Proc->SavedLocals());
     }
     ~TSavedLocals() { Restore(); }
     TSavedLocals(const TSavedLocals&) = delete;
@@ -49,15 +41,17 @@ public:
     {
         if (!FLocals)
             return;
+        // Read again: the list is rebuilt when the local script changes.
+        Variant* const* places = FLocals->Values.data();
         // Each saved value moves back by its bytes: a Variant holds nothing
         // that points into itself, and the saved copy is not used again.
-        Variant* const* places = FLocals->Values.data();
         Variant* values = FValues;
-        for (size_t i = 0; i < FCount; ++i) {
+        const size_t count = FCount;
+        for (size_t i = 0; i < count; ++i) {
             places[i]->~Variant();
             std::memcpy(static_cast<void*>(places[i]), values + i, sizeof(Variant));
         }
-        if (FCount > InlineCount)
+        if (values != Inline())
             ::operator delete(values);
         if (FTexts)
             RestoreTexts();
@@ -67,7 +61,20 @@ public:
 private:
     static constexpr size_t InlineCount = 4;
     Variant* Inline() { return reinterpret_cast<Variant*>(FInline); }
-    void SaveTexts()
+    void Save(const TkvProcVariable::TLocals& Locals)
+    {
+        Variant* const* places = Locals.Values.data();
+        const size_t count = Locals.Values.size();
+        Variant* values = count > InlineCount ? static_cast<Variant*>(::operator new(count * sizeof(Variant))) : Inline();
+        for (size_t i = 0; i < count; ++i)
+            new (values + i) Variant(*places[i]);
+        FLocals = &Locals;
+        FValues = values;
+        FCount = count;
+        if (!Locals.Texts.empty())
+            SaveTexts();
+    }
+    [[gnu::noinline]] void SaveTexts()
     {
         const std::vector<String*>& texts = FLocals->Texts;
         FTextCount = texts.size();
@@ -75,7 +82,7 @@ private:
         for (size_t i = 0; i < FTextCount; ++i)
             FTexts[i] = *texts[i];
     }
-    void RestoreTexts()
+    [[gnu::noinline]] void RestoreTexts()
     {
         String* const* texts = FLocals->Texts.data();
         for (size_t i = 0; i < FTextCount; ++i)
@@ -83,9 +90,9 @@ private:
         FTexts.reset();
     }
 
-    const TkvProcVariable::TLocals* FLocals = nullptr;
-    size_t FCount = 0;
-    Variant* FValues = nullptr;
+    const TkvProcVariable::TLocals* FLocals = nullptr; // nil when nothing is saved
+    Variant* FValues;
+    size_t FCount;
     alignas(Variant) unsigned char FInline[InlineCount * sizeof(Variant)];
     std::unique_ptr<String[]> FTexts;
     size_t FTextCount = 0;
@@ -155,33 +162,125 @@ bool CallsDirectly(TkvDesignator* D)
     return !step->HasVarParams;
 }
 
-// A single argument goes straight into its parameter, without a copy.
-// Inline in both of the call's paths: it runs for every script call.
-[[gnu::always_inline]] inline void StoreCallArguments(TkvDesignatorItem* Step, TkvProcVariable* Proc)
-{
-    if (Step->Count() != 1 || Proc->Count() == 0) {
-        StoreArguments(Step, Proc);
-        return;
+// Nesting of running script procedures, across all scripts.
+Integer CallDepth = 0;
+
+// The state one call changes, put back when the call ends in any way.
+class TCallFrame {
+public:
+    explicit TCallFrame(TkvProcVariable* Proc)
+        : FProc(Proc)
+        , FLocal(Proc->LocalScript)
+        , FMain(Proc->MainProgram())
+        , FWasExecuting(Proc->Executing)
+        , FBreak(FLocal->BreakRequested)
+        , FContinue(FLocal->ContinueRequested)
+    {
+        if (CallDepth >= kvMaxCallDepth || kvStackExhausted())
+            throw Exception(SCallDepthExceeded);
+        ++CallDepth;
+        FProc->Executing = true;
+        if (FMain) {
+            FActiveScope = FMain->ActiveScope;
+            FMain->ActiveScope = FLocal;
+        }
+        // A recursive call shares the local script: a stray break or
+        // continue of this call must not reach the caller's loop.
+        FLocal->BreakRequested = false;
+        FLocal->ContinueRequested = false;
+        ClearRunFlags();
     }
-    Variant value = static_cast<TkvExpression*>(Step->Argument(0))->GetValue();
-    TkvParamItem* param = ParamOf(Proc, 0);
-    if (!param->ReadOnly)
-        param->Value = std::move(value);
+    ~TCallFrame()
+    {
+        ClearRunFlags();
+        FLocal->BreakRequested = FBreak;
+        FLocal->ContinueRequested = FContinue;
+        if (FMain)
+            FMain->ActiveScope = FActiveScope;
+        FProc->Executing = FWasExecuting;
+        --CallDepth;
+    }
+    TCallFrame(const TCallFrame&) = delete;
+    TCallFrame& operator=(const TCallFrame&) = delete;
+
+private:
+    void ClearRunFlags()
+    {
+        FLocal->ExitRequested = false;
+        FLocal->Terminated = false;
+    }
+
+    TkvProcVariable* FProc;
+    TkvScript* FLocal;
+    TkvScript* FMain;
+    TkvScript* FActiveScope = nullptr;
+    bool FWasExecuting;
+    bool FBreak;
+    bool FContinue;
+};
+
+// Runs the procedure's body with its parameters as they stand; a
+// function's Result.
+[[gnu::always_inline]] inline Variant RunProcedure(TkvProcVariable* Proc)
+{
+    {
+        TCallFrame frame(Proc);
+        Proc->LocalScript->RootStatement->RunBlock();
+    }
+    // Result is a plain variable.
+    return Proc->IsFunc ? Proc->Target->Value : Null();
 }
 
-Variant CallProcedure(TkvDesignator* D)
+// A call of Proc with the arguments of D's single step, run in the
+// caller's native frame: an expression's call of a script function costs
+// one native call, not a chain of them. A single Argument goes straight
+// into its Param, without a copy; without them the arguments are stored
+// the general way.
+[[gnu::always_inline]] inline Variant CallDirectly(TkvDesignator* D, TkvProcVariable* Proc, TkvExpression* Argument,
+                                                   TkvParamItem* Param)
+{
+    TSavedLocals saved(Proc);
+    if (Argument) {
+        Variant value = Argument->GetValue();
+        if (!Param->ReadOnly)
+            Param->Value = std::move(value);
+    } else {
+        StoreArguments(D->Steps(0), Proc);
+    }
+    return RunProcedure(Proc);
+}
+
+void PrepareCall(TkvCallDesignator* D)
 {
     TkvDesignatorItem* step = D->Steps(0);
-    auto* proc = static_cast<TkvProcVariable*>(step->Ref);
-    if (!proc->Executing) {
-        StoreCallArguments(step, proc);
-        proc->WantResult = D->WantResult;
-        return proc->GetValue();
+    if (!CallsDirectly(D)) {
+        D->Path = TkvCallDesignator::cpGeneral;
+        return;
     }
-    TSavedLocals saved(proc);
-    StoreCallArguments(step, proc);
-    proc->WantResult = D->WantResult;
-    return proc->GetValue();
+    D->Proc = static_cast<TkvProcVariable*>(step->Ref);
+    if (step->Count() == 1 && D->Proc->Count() > 0 && !D->Proc->MacroParams) {
+        D->Argument = static_cast<TkvExpression*>(step->Argument(0));
+        D->Param = ParamOf(D->Proc, 0);
+    }
+    D->Path = TkvCallDesignator::cpDirect;
+}
+
+// The first call, which settles the path, and the calls of the general path.
+[[gnu::noinline]] Variant CallOtherwise(TkvCallDesignator* D)
+{
+    if (D->Path == TkvCallDesignator::cpUnknown) {
+        PrepareCall(D);
+        if (D->Path == TkvCallDesignator::cpDirect)
+            return D->GetValue();
+    }
+    return D->TkvDesignator::GetValue();
+}
+
+[[gnu::always_inline]] inline Variant Call(TkvCallDesignator* D)
+{
+    if (D->Path != TkvCallDesignator::cpDirect) [[unlikely]]
+        return CallOtherwise(D);
+    return CallDirectly(D, D->Proc, D->Argument, D->Param);
 }
 
 // The fast forms, shared by the designator classes and by a general
@@ -332,7 +431,7 @@ Variant TkvDesignator::Evaluate(bool Write, const Variant& Assigned)
         return Write ? Variant() : PrepareArrayHelper(this)->GetValue();
     case dkCall:
         if (!Write && CallsDirectly(this))
-            return CallProcedure(this);
+            return CallDirectly(this, static_cast<TkvProcVariable*>(Steps(0)->Ref), nullptr, nullptr);
         break;
     default: break;
     }
@@ -384,7 +483,17 @@ Variant TkvDesignator::EvaluateStep(Integer Index, Integer Last, bool Write, con
 
 Variant TkvCallDesignator::GetValue()
 {
-    return CallsDirectly(this) ? CallProcedure(this) : TkvDesignator::GetValue();
+    return Call(this);
+}
+
+Variant TkvCallNode::GetValue()
+{
+    return Call(static_cast<TkvCallDesignator*>(Designator));
+}
+
+Variant TkvProcVariable::GetValue()
+{
+    return RunProcedure(this);
 }
 
 Variant TkvStringDesignator::GetValue()

@@ -13,40 +13,24 @@ TkvStatement::TkvStatement(TkvScript* AProgram, const String& ASourcePos, const 
 {
 }
 
-namespace {
-
 // The statements of a block of several, each while the program is not
 // terminated, up to a break, continue or exit. Kept out of line: the
 // single statement of most blocks runs without this loop's set-up.
-[[gnu::noinline]] void ExecuteEach(TkvStatement* Block, Integer Count)
+[[gnu::noinline]] void TkvStatement::ExecuteEach(Integer Count)
 {
-    TkvScript* program = Block->Program;
+    TkvScript* program = Program;
     for (Integer i = 0;;) {
-        static_cast<TkvStatement*>(Block->Items(i))->Execute();
+        Child(i)->Execute();
         if (++i == Count
             || (program->BreakRequested | program->ContinueRequested | program->ExitRequested | program->Terminated))
             return;
     }
 }
 
-} // namespace
-
-void TkvStatement::Execute()
-{
-    const Integer count = Count();
-    if (count == 0 || Program->Terminated)
-        return;
-    if (count == 1)
-        Child(0)->Execute();
-    else
-        ExecuteEach(this, count);
-}
-
 // A test is a compiled expression, read without its virtual call.
 inline bool TkvStatement::IsTrue(TkvCustomExpression* Test)
 {
-    const Variant value = static_cast<TkvExpression*>(Test)->GetValue();
-    return value.VType() == varBoolean ? value.Bits() != 0 : value.AsBoolean();
+    return static_cast<TkvExpression*>(Test)->Test();
 }
 
 bool TkvStatement::LoopBodyEnds() const
@@ -83,20 +67,27 @@ Variant TkvAssignmentStmt::Combine(const Variant&, const Variant& Operand) const
     return Operand;
 }
 
-// Inline: a return runs it without a second call.
+// Inline: a return runs it without a second call. A value stored into a
+// plain variable's place, the everyday case, runs here; the others out of
+// line.
 inline void TkvAssignmentStmt::Assign()
 {
     RunLine();
     if (Terminated())
         return;
+    if (!WriteSlot || Compound) {
+        AssignOtherwise();
+        return;
+    }
+    Variant value = ReadFrom->GetValue();
+    if (!WriteTo->ReadOnly)
+        *WriteSlot = std::move(value);
+}
+
+void TkvAssignmentStmt::AssignOtherwise()
+{
     if (!Compound) {
-        if (!WriteSlot) {
-            WriteTo->SetValue(ReadFrom->GetValue());
-            return;
-        }
-        Variant value = ReadFrom->GetValue();
-        if (!WriteTo->ReadOnly)
-            *WriteSlot = std::move(value);
+        WriteTo->SetValue(ReadFrom->GetValue());
         return;
     }
     const Variant current = WriteTo->GetValue();
@@ -232,9 +223,9 @@ void TkvIfStmt::Execute()
     if (Terminated())
         return;
     if (IsTrue(Test))
-        ExecuteBlock();
+        RunBlock();
     else
-        ElseBlock->Execute();
+        ElseBlock->RunBlock();
 }
 
 TkvCaseSelector::~TkvCaseSelector()
@@ -263,11 +254,11 @@ void TkvCaseStmt::Execute()
     for (Integer i = 0; i < Count(); ++i) {
         auto* selector = static_cast<TkvCaseSelector*>(Child(i));
         if (selector->Labels->Contains(value)) {
-            selector->Execute();
+            selector->RunBlock();
             return;
         }
     }
-    ElseBlock->Execute();
+    ElseBlock->RunBlock();
 }
 
 // ---------------------------------------------------------------------------
@@ -284,7 +275,7 @@ void TkvRepeatStmt::Execute()
     if (Terminated())
         return;
     for (;;) {
-        ExecuteBlock();
+        RunBlock();
         if (LoopBodyEnds() || IsTrue(Test) != Inverse)
             break;
     }
@@ -302,7 +293,7 @@ void TkvWhileStmt::Execute()
     if (Terminated())
         return;
     while (IsTrue(Test)) {
-        ExecuteBlock();
+        RunBlock();
         if (LoopBodyEnds())
             break;
     }
@@ -327,7 +318,7 @@ void TkvForStmt::Execute()
     const Int64 direction = Downto ? -1 : 1;
     for (Int64 i = 0; i < iterations; ++i) {
         LoopVar->Value = Variant(Integer(from + direction * i));
-        ExecuteBlock();
+        RunBlock();
         if (LoopBodyEnds())
             break;
     }
@@ -352,7 +343,7 @@ void TkvVbForStmt::Execute()
     const bool downward = step < Variant(0);
     while (downward ? current >= to : current <= to) {
         LoopVar->Value = current;
-        ExecuteBlock();
+        RunBlock();
         if (LoopBodyEnds())
             break;
         current = current + step;
@@ -379,13 +370,13 @@ void TkvCppForStmt::Execute()
     RunLine();
     if (Terminated())
         return;
-    InitBlock->Execute();
+    InitBlock->RunBlock();
     if (!Terminated()) {
         while (IsTrue(Test)) {
-            ExecuteBlock();
+            RunBlock();
             if (LoopBodyEnds())
                 break;
-            StepBlock->Execute();
+            StepBlock->RunBlock();
         }
     }
     EndLoop();
@@ -419,7 +410,7 @@ void TkvTryStmt::Execute()
 void TkvTryStmt::ExecuteExcept()
 {
     try {
-        ExecuteBlock();
+        RunBlock();
     } catch (const Exception& e) {
         Handle(e);
     } catch (const std::bad_alloc&) {
@@ -431,13 +422,13 @@ void TkvTryStmt::Handle(const Exception& E)
 {
     Program->SetVariable(QStringLiteral("ExceptionClassName"), Variant(E.ClassName()));
     Program->SetVariable(QStringLiteral("ExceptionMessage"), Variant(E.Message()));
-    HandlerBlock->Execute();
+    HandlerBlock->RunBlock();
 }
 
 void TkvTryStmt::ExecuteFinally()
 {
     try {
-        ExecuteBlock();
+        RunBlock();
     } catch (...) {
         RunFinallyPart();
         throw;
@@ -456,7 +447,7 @@ void TkvTryStmt::RunFinallyPart()
     Program->ExitRequested = false;
     Program->BreakRequested = false;
     Program->ContinueRequested = false;
-    HandlerBlock->Execute();
+    HandlerBlock->RunBlock();
     Program->ExitRequested = exitRequested;
     Program->BreakRequested = breakRequested;
     Program->ContinueRequested = continueRequested;
@@ -487,6 +478,6 @@ TkvWithStmt::~TkvWithStmt()
 
 void TkvWithStmt::Execute()
 {
-    ExecuteBlock();
+    RunBlock();
     WithVar->SetValue(ObjectPath->GetValue());
 }

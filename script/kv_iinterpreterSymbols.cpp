@@ -1,7 +1,6 @@
-// Symbol items: lists, variables, parameters and the script procedure call.
+// Symbol items: lists, variables, parameters and script procedures.
 #include "kv_iconst.h"
 #include "kv_iinterpreter_p.h"
-#include "kv_istack.h"
 
 #include <algorithm>
 
@@ -142,81 +141,10 @@ void TkvProcVariable::CollectSavedLocals()
     FSavedLocalsOf = LocalScript->Count();
 }
 
-namespace {
-
-// Nesting of running script procedures, across all scripts.
-Integer CallDepth = 0;
-
-TkvScript* MainProgramOf(TkvScript* Script)
+TkvScript* TkvProcVariable::FindMainProgram() const
 {
-    for (; Script; Script = Script->Parent)
-        if (Script->MainProgram)
-            return Script;
+    for (TkvScript* script = LocalScript; script; script = script->Parent)
+        if (script->MainProgram)
+            return script;
     return nullptr;
-}
-
-// The state one call changes, put back when the call ends in any way.
-class TCallFrame {
-public:
-    explicit TCallFrame(TkvProcVariable* Proc)
-        : FProc(Proc)
-        , FLocal(Proc->LocalScript)
-        , FMain(MainProgramOf(FLocal))
-        , FWasExecuting(Proc->Executing)
-        , FBreak(FLocal->BreakRequested)
-        , FContinue(FLocal->ContinueRequested)
-    {
-        if (CallDepth >= kvMaxCallDepth || kvStackExhausted())
-            throw Exception(SCallDepthExceeded);
-        ++CallDepth;
-        FProc->Executing = true;
-        if (FMain) {
-            FActiveScope = FMain->ActiveScope;
-            FMain->ActiveScope = FLocal;
-        }
-        // A recursive call shares the local script: a stray break or
-        // continue of this call must not reach the caller's loop.
-        FLocal->BreakRequested = false;
-        FLocal->ContinueRequested = false;
-        ClearRunFlags();
-    }
-    ~TCallFrame()
-    {
-        ClearRunFlags();
-        FLocal->BreakRequested = FBreak;
-        FLocal->ContinueRequested = FContinue;
-        if (FMain)
-            FMain->ActiveScope = FActiveScope;
-        FProc->Executing = FWasExecuting;
-        --CallDepth;
-    }
-    TCallFrame(const TCallFrame&) = delete;
-    TCallFrame& operator=(const TCallFrame&) = delete;
-
-private:
-    void ClearRunFlags()
-    {
-        FLocal->ExitRequested = false;
-        FLocal->Terminated = false;
-    }
-
-    TkvProcVariable* FProc;
-    TkvScript* FLocal;
-    TkvScript* FMain;
-    TkvScript* FActiveScope = nullptr;
-    bool FWasExecuting;
-    bool FBreak;
-    bool FContinue;
-};
-
-} // namespace
-
-Variant TkvProcVariable::GetValue()
-{
-    {
-        TCallFrame frame(this);
-        LocalScript->RootStatement->Execute();
-    }
-    // Result is a plain variable.
-    return IsFunc ? Target->Value : Null();
 }

@@ -119,6 +119,8 @@ private:
     void StoreIndexes();
 };
 
+class TkvExpression;
+
 // A call of a script procedure: without var parameters it runs the
 // procedure directly, otherwise through the general path.
 class TkvCallDesignator : public TkvDesignator {
@@ -126,6 +128,14 @@ class TkvCallDesignator : public TkvDesignator {
 public:
     using TkvDesignator::TkvDesignator;
     Variant GetValue() override;
+
+    // Settled at the first call: the path, the procedure, and for a call of
+    // one argument the argument and the parameter it goes to.
+    enum TPath : Byte { cpUnknown, cpDirect, cpGeneral };
+    TPath Path = cpUnknown;
+    TkvProcVariable* Proc = nullptr;
+    TkvExpression* Argument = nullptr;
+    TkvParamItem* Param = nullptr;
 };
 
 // Element access on the array held by ParentRef's Value, one index
@@ -181,7 +191,19 @@ public:
     TkvStatement(TkvScript* AProgram, const String& ASourcePos, const String& AUnitName);
     // Runs the block: each child while the program is not terminated, up to
     // a break, continue or exit.
-    virtual void Execute();
+    virtual void Execute() { RunBlock(); }
+    // What Execute does for a plain block, without the virtual call: the
+    // blocks of statements, branches and procedure bodies run this way.
+    void RunBlock()
+    {
+        const Integer count = Count();
+        if (count == 0 || Program->Terminated)
+            return;
+        if (count == 1)
+            Child(0)->Execute();
+        else
+            ExecuteEach(count);
+    }
     void RunLine() { Program->RunLine(UnitName, SourcePos); }
 
     TkvScript* Program;
@@ -190,13 +212,15 @@ public:
 
 protected:
     TkvStatement* Child(Integer Index) const { return static_cast<TkvStatement*>(Items(Index)); }
-    void ExecuteBlock() { TkvStatement::Execute(); }
     bool Terminated() const { return Program->Terminated; }
     // After one pass of a loop body: true when the loop must end; clears
     // ContinueRequested otherwise.
     bool LoopBodyEnds() const;
     void EndLoop() const;
     static bool IsTrue(TkvCustomExpression* Test);
+
+private:
+    void ExecuteEach(Integer Count);
 };
 
 class TkvAssignmentStmt : public TkvStatement {
@@ -218,6 +242,7 @@ public:
 protected:
     // Stores the source's value, combined with the target's for a compound.
     void Assign();
+    [[gnu::noinline]] void AssignOtherwise();
     virtual Variant Combine(const Variant& Current, const Variant& Operand) const;
     virtual bool IsCompound() const { return false; }
 };

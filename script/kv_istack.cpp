@@ -17,6 +17,8 @@
 #define KV_ASAN 0
 #endif
 
+constinit thread_local const char* kvStackLimit = nullptr;
+
 namespace {
 
 // Work, with an allocation failure turned into the platform's error.
@@ -35,10 +37,6 @@ constexpr size_t GuardSize = size_t(64) << 10;
 // Room kept free below the deepest script level: an expression nested to
 // the limit, a host function and the error raised there.
 constexpr size_t Reserve = size_t(8) << 20;
-
-// The lowest address a script may go deeper from, on the stack in use; nil
-// until the thread's own stack was measured.
-thread_local const char* StackLimit = nullptr;
 
 // A script run off the engine's stack (a host calling a procedure
 // directly) keeps a quarter of the thread's stack free.
@@ -79,10 +77,10 @@ public:
         FError = nullptr;
         FActive = true;
         Current = this;
-        const char* threadLimit = StackLimit;
-        StackLimit = FBase + GuardSize + Reserve;
+        const char* threadLimit = kvStackLimit;
+        kvStackLimit = FBase + GuardSize + Reserve;
         SwitchIn();
-        StackLimit = threadLimit;
+        kvStackLimit = threadLimit;
         FActive = false;
         if (FError)
             std::rethrow_exception(std::exchange(FError, nullptr));
@@ -165,9 +163,8 @@ void kvRunOnScriptStack(const std::function<void()>& Work)
         stack.Run(Work);
 }
 
-bool kvStackExhausted()
+const char* kvMeasureStackLimit()
 {
-    if (!StackLimit)
-        StackLimit = ThreadStackLimit();
-    return static_cast<const char*>(__builtin_frame_address(0)) < StackLimit;
+    kvStackLimit = ThreadStackLimit();
+    return kvStackLimit;
 }

@@ -10,6 +10,18 @@
 // already runs there. An exception Work raises leaves through the caller.
 void kvRunOnScriptStack(const std::function<void()>& Work);
 
+// The lowest address a script may go deeper from, on the stack in use; nil
+// until the thread's own stack was measured.
+extern constinit thread_local const char* kvStackLimit;
+// Measures the thread's own stack: sets kvStackLimit and returns it.
+const char* kvMeasureStackLimit();
+
 // True when the stack in use has less room left than a script needs for
 // one more level with its deepest expression and the host code it calls.
-bool kvStackExhausted();
+// Inline: every script call checks it.
+inline bool kvStackExhausted()
+{
+    const char* limit = kvStackLimit ? kvStackLimit : kvMeasureStackLimit();
+    const char here = 0;
+    return &here < limit;
+}

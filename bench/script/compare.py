@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Runs the four script workloads in the engine (through kvrun) in each of its
 four languages, in Python 3 and in Lua 5.4, checks that all results agree,
-then prints as CSV the median of five runs per program and interpreter, in
-milliseconds, with the ratios. Then it times the compile of a generated
-program of about 2,000 lines in each language beside Python's compile() of
-the same program written in Python.
+then prints as CSV the median of five runs per program and interpreter
+(five rounds, each running every side once), in milliseconds, with the
+ratios. Then it times the compile of a generated program of about 2,000
+lines in each language beside Python's compile() of the same program
+written in Python.
 
 Each side times only its workload and writes "execute SECONDS" to standard
 error; kvrun also reports its compile time apart ("compile SECONDS").
@@ -63,13 +64,14 @@ def check_results(commands):
 def workloads(commands):
     print("program,language,engine_ms,engine_compile_ms,python3_ms,lua5.4_ms,engine/python3,engine/lua5.4")
     for name in PROGRAMS:
-        medians = {}
-        compile_ms = {}
-        for side, command in commands.items():
-            times = [run(command(name))[1] for _ in range(RUNS)]
-            medians[side] = statistics.median(t["execute"] for t in times) * 1000
-            if side in LANGUAGES:
-                compile_ms[side] = statistics.median(t["compile"] for t in times) * 1000
+        # Round after round of every side: a burst of load on a shared
+        # machine falls on all sides alike, not on one side's runs.
+        times = {side: [] for side in commands}
+        for _ in range(RUNS):
+            for side, command in commands.items():
+                times[side].append(run(command(name))[1])
+        medians = {side: statistics.median(t["execute"] for t in runs) * 1000 for side, runs in times.items()}
+        compile_ms = {side: statistics.median(t["compile"] for t in times[side]) * 1000 for side in LANGUAGES}
         python = medians["python3"]
         lua = medians.get("lua5.4")
         for extension, language in LANGUAGES.items():

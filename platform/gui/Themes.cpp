@@ -96,6 +96,14 @@ void DrawSmallWindowPart(QStyle* Style, QPainter& Painter, const QRect& Rect, TT
     icon.paint(&Painter, glyph);
 }
 
+void DrawHeaderSection(QStyle* Style, QPainter& Painter, const QRect& Rect, TThemedState State)
+{
+    QStyle::State state = QStyle::State_Enabled | QStyle::State_Horizontal;
+    state |= State == tsPressed ? QStyle::State_Sunken : QStyle::State_Raised;
+    const auto option = MakeOption<QStyleOptionHeader>(Rect, state);
+    Style->drawControl(QStyle::CE_HeaderSection, &option, &Painter);
+}
+
 void DrawWithStyle(QStyle* Style, QPainter& Painter, TThemedElement Element, TThemedState State, const QRect& Rect)
 {
     switch (Element) {
@@ -122,6 +130,7 @@ void DrawWithStyle(QStyle* Style, QPainter& Painter, TThemedElement Element, TTh
     case teWindowSmallCaption:
     case teWindowSmallFrameBottom:
     case teWindowSmallCloseButton: DrawSmallWindowPart(Style, Painter, Rect, Element, State); break;
+    case teHeaderItem: DrawHeaderSection(Style, Painter, Rect, State); break;
     }
 }
 
@@ -137,7 +146,8 @@ COLORREF TThemeServices::GetHeaderEdgeFillColor() const
     return RGB(mid.red(), mid.green(), mid.blue());
 }
 
-void TThemeServices::DrawElement(HDC DC, TThemedElement Element, TThemedState State, const TRect& R)
+void TThemeServices::DrawElement(HDC DC, TThemedElement Element, TThemedState State, const TRect& R,
+                                 const TRect& Clip)
 {
     gdi::DeviceContext* dc = gdi::FindDC(DC);
     if (!dc || !ThemesAvailable() || R.Right <= R.Left || R.Bottom <= R.Top)
@@ -147,6 +157,8 @@ void TThemeServices::DrawElement(HDC DC, TThemedElement Element, TThemedState St
         return;
     const QRect rect = gdi::ToQRect(R);
     painter->setClipRect(rect, Qt::IntersectClip);
+    if (!IsRectEmpty(Clip))
+        painter->setClipRect(gdi::ToQRect(Clip), Qt::IntersectClip);
     DrawWithStyle(QApplication::style(), *painter, Element, State, rect);
     painter.ChangedLogical(rect, 0);
 }

@@ -21,7 +21,8 @@ enum TThemedElement {
     teItemViewSelectedNotFocus, // selected cell of an item view without the focus
     teWindowSmallCaption,      // caption strip of a small (tool) window frame
     teWindowSmallFrameBottom,  // frame of a small window below its caption
-    teWindowSmallCloseButton   // close cross of a small window (normal, hot, pressed)
+    teWindowSmallCloseButton,  // close cross of a small window (normal, hot, pressed)
+    teHeaderItem               // section of a list's column header (normal, pressed)
 };
 
 // State of a button or check-box picture; the other pictures ignore it.
@@ -41,8 +42,9 @@ public:
     // The colour of a header item's edge: the style's mid shade.
     COLORREF GetHeaderEdgeFillColor() const;
 
-    // Draws Element inside R on the context's surface, clipped to R.
-    void DrawElement(HDC DC, TThemedElement Element, TThemedState State, const TRect& R);
+    // Draws Element inside R on the context's surface, clipped to R and,
+    // when Clip is not empty, to Clip.
+    void DrawElement(HDC DC, TThemedElement Element, TThemedState State, const TRect& R, const TRect& Clip = TRect());
 
 private:
     bool FEnabled = false;

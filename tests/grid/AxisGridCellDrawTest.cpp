@@ -3,6 +3,7 @@
 // where a cell's hint goes.
 #include "AxisGridFixtures.h"
 #include "GridFormFixture.h"
+#include "Themes.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -247,4 +248,28 @@ TEST(AxisGridCellDraw, TheTooltipWindowMeasuresWithTheCellsFont)
     EXPECT_GT(measured.Width(), plain.Width());
     EXPECT_GT(measured.Height(), plain.Height());
     EXPECT_EQ(tip.GetCanvas()->GetFont()->GetColor(), clWindowText);
+}
+
+// Style 1 is a plain fill with themes off and the theme's header item with
+// them on, cut to the outer rectangle, which is filled.
+TEST(AxisGridCellDraw, StyleOneIsTheThemesHeaderItem)
+{
+    CellGrid g;
+    const TRect cell = Rect(10, 10, 90, 30);
+    const TRect outer = Rect(10, 10, 80, 26);
+    auto draw = [&](bool Themed, const TRect& Outer) {
+        ThemeServices()->SetEnabledForTesting(Themed);
+        g.Canvas->GetBrush()->SetColor(clWhite);
+        g.Canvas->FillRect(Rect(0, 0, 120, 50));
+        g.Canvas->GetBrush()->SetColor(clYellow);
+        g.Grid.DrawThemedElement(1, cell, clDefault, false, false, Outer, false, false);
+        ThemeServices()->SetEnabledForTesting(false);
+    };
+    draw(false, TRect());
+    EXPECT_EQ(g.InkBounds(cell), TRect(cell.Right, cell.Bottom, cell.Left, cell.Top)) << "a yellow fill";
+    draw(true, TRect());
+    EXPECT_NE(g.InkBounds(cell), TRect(cell.Right, cell.Bottom, cell.Left, cell.Top)) << "the theme's picture";
+    draw(true, outer);
+    EXPECT_EQ(g.Pixel(85, 20), Rgb(clWhite)) << "nothing outside the outer rectangle";
+    EXPECT_EQ(g.Pixel(40, 28), Rgb(clWhite));
 }

@@ -358,3 +358,44 @@ TEST(AxisGridDropDown, DraggingFromTheButtonIntoTheListSelectsThere)
     g.Form.Driver.MouseMove(button, button->ScreenToClient(third));
     EXPECT_EQ(box->GetItemIndex(), 2);
 }
+
+// The special row's shortcut fills the lookup cell with the row's text and
+// value; Delete on the whole text clears the open list's key; releasing Ctrl
+// reaches the open list.
+TEST(AxisGridDropDown, TheLookupListFollowsTheSpecialRowDeleteAndCtrl)
+{
+    DropDownGrid g;
+    TTestBar* customer = g.Grid.Bar(7);
+    TSpecRowQz* row = customer->GetDropDownSpecRow();
+    row->SetCellsText("（无）");
+    row->SetValue(Variant(0));
+    TDBAxisGridInplaceEdit* editor = g.Open(7);
+    ASSERT_EQ(editor->GetEditStyle(), aesLookup);
+    editor->DropDown();
+    TRecordingList* list = g.Grid.List(7);
+    std::vector<Word> released;
+    list->OnKeyUp = [&](TObject*, Word& Key, TShiftState) { released.push_back(Key); };
+
+    list->Calls.clear();
+    g.Form.Driver.PressKey(VK_DELETE, TShiftState{ssAlt});
+    EXPECT_EQ(editor->GetText(), "张三") << "a hidden special row has no shortcut";
+
+    row->SetVisible(true);
+    g.Form.Driver.PressKey(VK_DELETE, TShiftState{ssAlt});
+    EXPECT_EQ(editor->GetText(), "（无）");
+    EXPECT_EQ(editor->GetSelLength(), 3);
+    EXPECT_EQ(g.Grid.GetEditValue(), Variant(0));
+    EXPECT_EQ(list->Calls, QStringList{"SetKeyValue(0)"});
+
+    editor->SelectAll();
+    list->Calls.clear();
+    g.Form.Driver.PressKey(VK_DELETE);
+    EXPECT_TRUE(VarIsNull(g.Grid.GetEditValue()));
+    EXPECT_EQ(list->Calls, QStringList{"SetKeyValue()"});
+
+    g.Form.Driver.PressKey(VK_CONTROL, TShiftState{ssCtrl});
+    EXPECT_EQ(released, std::vector<Word>{VK_CONTROL});
+    editor->CloseUp(false);
+    g.Form.Driver.PressKey(VK_CONTROL, TShiftState{ssCtrl});
+    EXPECT_EQ(released.size(), 1u) << "a closed list hears nothing";
+}

@@ -451,4 +451,14 @@ TEST(AxisGridEditor, RecentEntriesFollowTheText)
     g.Form.Driver.PressKey(VK_ESCAPE);
     EXPECT_EQ(editor->GetText(), "i") << "Esc closes without taking an entry";
     EXPECT_FALSE(editor->GetMRUListVisible());
+
+    // The focus going into the list keeps it; going elsewhere closes it.
+    editor->SelectAll();
+    g.Type("p");
+    ASSERT_TRUE(editor->GetMRUListVisible());
+    editor->Perform(WM_KILLFOCUS, WPARAM(editor->GetMRUListBox()->GetHandle()), 0);
+    EXPECT_TRUE(editor->GetMRUListVisible());
+    editor->Perform(WM_KILLFOCUS, WPARAM(g.Grid.GetHandle()), 0);
+    EXPECT_FALSE(editor->GetMRUListVisible());
+    EXPECT_EQ(editor->GetText(), "p") << "nothing taken";
 }

@@ -88,6 +88,28 @@ TEST(ScriptCalls, IntegerOperatorsWidenAndCompareLikeVariants)
     }
 }
 
+TEST(ScriptCalls, ComparisonsDecideBranchesAsTheyPrint)
+{
+    // Operands held in variables and constants: a branch tests them without
+    // a value in between, and must agree with the value printed.
+    const struct {
+        const char* Expression;
+        const char* Printed;
+    } cases[] = {
+        {"i < 4", "True yes"},   {"i > 3", "False no"},  {"i <= 3", "True yes"},  {"i >= 4", "False no"},
+        {"i = 3", "True yes"},   {"i <> 3", "False no"}, {"x < i", "True yes"},   {"i = 3.0", "True yes"},
+        {"v < 'c'", "True yes"}, {"v = 'b'", "True yes"}, {"v > 'b'", "False no"}, {"i >= x", "True yes"},
+    };
+    for (const auto& c : cases) {
+        TRunner runner;
+        const String e = QString::fromUtf8(c.Expression);
+        const String source = QStringLiteral("var i: Integer; x: Extended; v: Variant;\n"
+                                             "begin i := 3; x := 2.5; v := 'b'; Print(")
+            + e + QStringLiteral("); if ") + e + QStringLiteral(" then Print('yes') else Print('no') end.");
+        EXPECT_EQ(runner.Printed(source), QString::fromUtf8(c.Printed)) << c.Expression;
+    }
+}
+
 TEST(ScriptCalls, TextsAddedToAVariantVariableKeepOtherHoldersApart)
 {
     // s grows in place; t keeps the text it was given, the sum uses s as it
@@ -175,4 +197,24 @@ TEST(ScriptCalls, StatementsAfterALeavingIfRunOnlyWhenItDoesNotLeave)
 
     // A statement that can never run is still compiled.
     EXPECT_FALSE(runner.Compile(QStringLiteral("int F() { return 1; Nowhere(); }\n{ F(); }")));
+}
+
+TEST(ScriptCalls, EvaluateReachesTheRunningProcedureAlsoWhenItRanBeforeTheFirstExecute)
+{
+    // The procedure runs once from the host before the script is a main
+    // program; a run afterwards still tells Evaluate where the locals are.
+    TRunner runner;
+    ASSERT_TRUE(runner.Compile(QStringLiteral("function F(a: Integer): Integer;\nvar loc: Integer;\n"
+                                              "begin\n  loc := a * 10;\n  Result := loc\nend;\n"
+                                              "begin Print(F(4)) end.")));
+    Variant result;
+    runner.Script.CallFunction(QStringLiteral("F"), VarArrayOf({Variant(1)}), result);
+    EXPECT_EQ(result.AsInteger(), 10);
+    QStringList seen;
+    runner.Script.OnRunLine = [&](TkvScript*, const String&, const String& pos) {
+        if (pos.startsWith(QStringLiteral("5:")))
+            seen << VarToStr(runner.Script.Evaluate(QStringLiteral("loc + a")));
+    };
+    runner.Script.Execute();
+    EXPECT_EQ(Str(seen.join(u' ')), "44");
 }

@@ -12,7 +12,7 @@ constexpr QRgb Sentinel = 0xFFFF00FF;
 constexpr TThemedElement AllElements[] = {
     teButton,           teToolBarButton,     teComboDropDown,   teSpinUp,          teSpinDown,
     teCheckBoxUnchecked, teCheckBoxChecked,  teCheckBoxMixed,   teTreeGlyphOpened, teTreeGlyphClosed,
-    teItemViewSelected, teItemViewSelectedNotFocus};
+    teItemViewSelected, teItemViewSelectedNotFocus, teHeaderItem};
 constexpr TThemedState AllStates[] = {tsNormal, tsHot, tsPressed, tsDisabled};
 
 class ThemesTest : public GdiImageTest {
@@ -76,6 +76,14 @@ TEST_F(ThemesTest, StatesAndCheckMarksShowDifferentPictures)
     EXPECT_NE(Draw(teButton, tsDisabled, r), button);
     EXPECT_NE(Draw(teSpinUp, tsNormal, r), Draw(teSpinDown, tsNormal, r));
     EXPECT_NE(Draw(teTreeGlyphOpened, tsNormal, r), Draw(teTreeGlyphClosed, tsNormal, r));
+}
+
+// A clip rectangle cuts the element's edges off where they pass it.
+TEST_F(ThemesTest, AnElementIsCutToItsClipRectangle)
+{
+    Image.fill(Sentinel);
+    ThemeServices()->DrawElement(DC, teHeaderItem, tsNormal, Rect(2, 2, 40, 20), Rect(0, 0, 30, 15));
+    EXPECT_EQ(Changed(), Rect(2, 2, 30, 15));
 }
 
 TEST_F(ThemesTest, ItemViewSelectionFillsItsRectangle)
