@@ -1340,6 +1340,12 @@ protected:
 public:
     // Also repaints the child windows.
     void Invalidate() override;
+    // Whether a data cell draws its edit buttons: the bar's
+    // AlwaysShowEditButton; the data grid adds its conditions.
+    virtual bool ShowEditButtonsInCell(TAxisBarQz* Bar, Integer ACol, Integer ARow)
+    {
+        return Bar->IsAlwaysShowEditButton();
+    }
 
 private:
     friend class TAxisGridDataLinkQz;

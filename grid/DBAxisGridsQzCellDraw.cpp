@@ -76,7 +76,7 @@ bool TCustomDBAxisGridQz::DrawDataCellContent(Integer ACol, Integer ARow, Intege
         --margin;
     const Integer onePixel = flat && !ThemesEnabledQz() ? 1 : 0;
 
-    const bool showButtons = !Params->Blank && Bar->IsAlwaysShowEditButton();
+    const bool showButtons = !Params->Blank && ShowEditButtonsInCell(Bar, ACol, ARow);
     const TAxisEditStyleQz mainKind = showButtons ? Bar->GetBarEditStyle() : aesSimple;
     if (showButtons)
         rect.Right -= Bar->GetMainEditButtonWidth();

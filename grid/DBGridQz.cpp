@@ -14,14 +14,14 @@
 
 TCustomDBGridQz::TCustomDBGridQz(TComponent* AOwner)
     : TCustomDBAxisGridQz(AOwner), FSortMarkedColumns(std::make_unique<TColumnsQzList>()),
-      FVisibleColumns(std::make_unique<TColumnsQzList>()), FTitleFont(std::make_unique<TFont>())
+      FVisibleColumns(std::make_unique<TColumnsQzList>())
 {
     CreateOwnedGridObjects();
 }
 
 TCustomDBGridQz::TCustomDBGridQz(TComponent* AOwner, TInternalGridQz)
     : TCustomDBAxisGridQz(AOwner), FSortMarkedColumns(std::make_unique<TColumnsQzList>()),
-      FVisibleColumns(std::make_unique<TColumnsQzList>()), FTitleFont(std::make_unique<TFont>())
+      FVisibleColumns(std::make_unique<TColumnsQzList>())
 {
     FInternalGrid = true;
     CreateOwnedGridObjects();
@@ -32,7 +32,12 @@ TCustomDBGridQz::TCustomDBGridQz(TComponent* AOwner, TInternalGridQz)
 // set where they are declared.
 void TCustomDBGridQz::CreateOwnedGridObjects()
 {
-    AttachGlobalStyle();
+    if (DBGridDefaultStyle) {
+        FStyle = DBGridDefaultStyle;
+        FStyle->AddGrid(this);
+    } else {
+        TCustomGridQz::DrawStyleChanged();
+    }
     SetCenter(DBGridDefaultCenter);
     FRowPanel = std::make_unique<TGridRowPanelQz>(this);
     SetDesignTimeOptions({goColSizing});
@@ -40,7 +45,6 @@ void TCustomDBGridQz::CreateOwnedGridObjects()
     FTitleParams = std::make_unique<TDBGridTitleParamsQz>(this);
     FIndicatorParams = std::make_unique<TDBGridIndicatorParamsQz>(this);
     FFooterParams = std::make_unique<TDBGridFooterParamsQz>(this);
-    FIndicatorTitle = std::make_unique<TDBGridQzIndicatorTitle>(this);
     SetStoreCelExtents(false);
     FBookmarks = std::make_unique<TBookmarkListQz>(this);
     FSumList = std::make_unique<TDBGridQzSumList>(this);
@@ -141,8 +145,96 @@ TAxisColCellParamsQz* TCustomDBGridQz::CreateColCellParams()
 void TCustomDBGridQz::Notification(TComponent* AComponent, TOperation Operation)
 {
     TCustomDBAxisGridQz::Notification(AComponent, Operation);
-    if (Operation == opRemove && FSumList && AComponent == FSumList->GetDataSet())
+    if (Operation != opRemove || GetComponentState().Contains(csDestroying))
+        return;
+    if (FTitleParams)
+        FTitleParams->ComponentRemoved(AComponent);
+    if (FIndicatorTitle)
+        FIndicatorTitle->ComponentRemoved(AComponent);
+    if (!dynamic_cast<TDataSet*>(AComponent))
+        return;
+    UpdateMemTableLink();
+    if (FSumList && AComponent == FSumList->GetDataSet()) {
         FSumList->AttachDataSet(FSumList->GetDataSet());
+        if (GetMemTableInterface())
+            UpdateRowCount();
+    }
+    LayoutChanged();
+}
+
+void TCustomDBGridQz::DrawStyleChanged()
+{
+    TCustomDBAxisGridQz::DrawStyleChanged();
+    LayoutChanged();
+}
+
+void TCustomDBGridQz::SetEvenRowColor(TColor Value)
+{
+    const bool changed = GetEvenRowColor() != Value;
+    FEvenRowColor.Set(Value);
+    if (changed)
+        Invalidate();
+}
+
+void TCustomDBGridQz::SetOddRowColor(TColor Value)
+{
+    const bool changed = GetOddRowColor() != Value;
+    FOddRowColor.Set(Value);
+    if (changed)
+        Invalidate();
+}
+
+void TCustomDBGridQz::SetEditButtonsShowOptions(TEditButtonsShowOptionsQz Value)
+{
+    if (Value == FEditButtonsShowOptions)
+        return;
+    FEditButtonsShowOptions = Value;
+    Invalidate();
+}
+
+// Older forms carry these; the settings objects stream their own.
+void TCustomDBGridQz::DefineProperties(TFiler* Filer)
+{
+    TCustomDBAxisGridQz::DefineProperties(Filer);
+    const auto define = [Filer](const char* Name, const TReaderProc& Read) {
+        Filer->DefineProperty(QString::fromLatin1(Name), Read, nullptr, false);
+    };
+    define("TitleHeight", [this](TReader* Reader) { FTitleParams->SetRowHeight(Reader->ReadInteger()); });
+    define("TitleLines", [this](TReader* Reader) { FTitleParams->SetRowLines(Reader->ReadInteger()); });
+    define("VTitleMargin", [this](TReader* Reader) { FTitleParams->SetVTitleMargin(Reader->ReadInteger()); });
+    define("UseMultiTitle", [this](TReader* Reader) { FTitleParams->SetMultiTitle(Reader->ReadBoolean()); });
+    define("FooterColor", [this](TReader* Reader) { ReadLegacyFooterColor(Reader); });
+}
+
+// An identifier such as clYellow, or an integer.
+void TCustomDBGridQz::ReadLegacyFooterColor(TReader* Reader)
+{
+    if (Reader->NextValue() == vaIdent)
+        FFooterParams->SetColor(StringToColor(Reader->ReadIdent()));
+    else
+        FFooterParams->SetColor(TColor(Reader->ReadInteger()));
+}
+
+// After the user sized rows, the first data row whose height differs from
+// the data-row height gives RowHeight (RowLines 0).
+void TCustomDBGridQz::RowHeightsChanged()
+{
+    if (!FOptionsQz.Contains(dghAutoFitRowHeight) && FRowsSizedByUser) {
+        FRowsSizedByUser = false;
+        const Integer dataRowHeight = GetDataRowHeight();
+        for (Integer row = GetTopDataOffset(); row < GetFixedRowCount() + GetRolRowCount(); ++row) {
+            const Integer height = GetRowContentHeight(row);
+            if (height == dataRowHeight)
+                continue;
+            FRowLines = 0;
+            SetRowHeight(height);
+            UpdateScrollBars();
+            break;
+        }
+    }
+    TCustomDBAxisGridQz::RowHeightsChanged();
+    if (GetMemTableInterface())
+        UpdateScrollBars();
 }
 
 void TCustomDBGridQz::SumListChanged()
@@ -338,6 +430,10 @@ void TCustomDBGridQz::ColumnMoved(Integer FromIndex, Integer ToIndex)
 void TCustomDBGridQz::BarRemoved(TAxisBarQz* Bar)
 {
     TCustomDBAxisGridQz::BarRemoved(Bar);
+    // A selected column that goes (default columns are remade when the
+    // data set reopens) leaves the selection.
+    if (FSelection)
+        FSelection->GetColumns()->Remove(static_cast<TObject*>(Bar));
     if (!GetComponentState().Contains(csDestroying))
         FDataGrouping->ColumnRemoved(static_cast<TColumnQz*>(Bar));
 }
@@ -418,6 +514,9 @@ void TCustomDBGridQz::CreateWnd()
 void TCustomDBGridQz::WMFontChanged(TMessageView& Message)
 {
     inherited::Dispatch(Message.Message);
+    FTitleParams->RefreshDefaultFont();
+    FFooterParams->RefreshDefaultFont();
+    FSTFilter->RefreshParentFont();
     FEmptyDataInfo->RefreshDefaultFont();
 }
 
@@ -562,6 +661,10 @@ void TGridEmptyDataInfoQz::Paint()
 // ---------------------------------------------------------------------------
 // TDBGridQz
 
+// The platform keeps the input-method mode without publishing it.
+DECLARE_ENUM_TYPEINFO(TImeMode, imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata,
+                      imChinese, imSHanguel, imHanguel)
+
 void TDBGridQz::PublishProperties(TPropPublisher& p)
 {
     using G = TCustomDBGridQz;
@@ -585,22 +688,26 @@ void TDBGridQz::PublishProperties(TPropPublisher& p)
     p.Add("DrawGraphicData", &A::GetDrawGraphicData, &A::SetDrawGraphicData).Default(false);
     p.Add("DrawMemoText", &A::GetDrawMemoText, &A::SetDrawMemoText).Default(false);
     p.Add("DynProps", &A::GetDynProps, &A::SetDynProps);
+    p.Add("EditActions", &G::GetEditActions, &G::SetEditActions).Default(0);
+    p.Add("EditButtonsShowOptions", &G::GetEditButtonsShowOptions, &G::SetEditButtonsShowOptions).Default(0);
     p.Add("EmptyDataInfo", &G::GetEmptyDataInfo, &G::SetEmptyDataInfo);
-    p.Add("EvenRowColor", &G::GetEvenRowColor, &G::SetEvenRowColor).TypeName("TColor");
+    p.Add("EvenRowColor", &G::GetEvenRowColor, &G::SetEvenRowColor).TypeName("TColor").Stored(&G::IsEvenRowColorStored);
     p.Add("FixedColor", &B::GetFixedColor, &B::SetFixedColor).TypeName("TColor").Default(clBtnFace);
     p.Add("Flat", &B::GetFlat, &B::SetFlat).Default(false);
+    p.Add("FooterFont", &G::GetFooterFont, &G::SetFooterFont);
     p.Add("FooterParams", static_cast<TDBGridFooterParamsQz* (G::*)() const>(&G::GetFooterParams),
           &G::SetFooterParams);
     p.Add("FooterRowCount", &G::GetFooterRowCount, &G::SetFooterRowCount).Default(0);
     p.Add("FrozenCols", &G::GetFrozenCols, &G::SetFrozenCols).Default(0);
     p.Add("GridLineParams", &G::GetGridLineParams);
     p.Add("HorzScrollBar", &B::GetHorzScrollBar, &B::SetHorzScrollBar);
+    p.Add("ImeMode", &TWinControl::GetImeMode, &TWinControl::SetImeMode).Default(imDontCare);
     p.Add("IncludeImageModules", &A::GetIncludeImageModules, &A::SetIncludeImageModules).Default(0);
     p.Add("IndicatorOptions", &G::GetIndicatorOptions, &G::SetIndicatorOptions);
     p.Add("IndicatorParams", &G::GetIndicatorParams, &G::SetIndicatorParams);
     p.Add("IndicatorTitle", &G::GetIndicatorTitle, &G::SetIndicatorTitle);
     p.Add("MinAutoFitWidth", &G::GetMinAutoFitWidth, &G::SetMinAutoFitWidth).Default(0);
-    p.Add("OddRowColor", &G::GetOddRowColor, &G::SetOddRowColor).TypeName("TColor");
+    p.Add("OddRowColor", &G::GetOddRowColor, &G::SetOddRowColor).TypeName("TColor").Stored(&G::IsOddRowColorStored);
     p.Add("Options", &G::GetOptions, &G::SetOptions)
         .Default(TDBGridOptions{dgEditing, dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs,
                                 dgConfirmDelete, dgCancelOnExit}
@@ -618,22 +725,32 @@ void TDBGridQz::PublishProperties(TPropPublisher& p)
     p.Add("RowPanel", &G::GetRowPanel);
     p.Add("RowSizingAllowed", &G::GetRowSizingAllowed, &G::SetRowSizingAllowed).Default(false);
     p.Add("SearchPanel", &G::GetSearchPanel);
+    p.Add("SelectionDrawParams", &B::GetSelectionDrawParams, &B::SetSelectionDrawParams);
+    p.Add("SortLocal", &G::GetSortLocal, &G::SetSortLocal).Default(false);
     p.Add("STFilter", &G::GetSTFilter, &G::SetSTFilter);
     p.Add("SumList", &G::GetSumList, &G::SetSumList);
     p.Add("TabStop", &TWinControl::GetTabStop, &TWinControl::SetTabStop).Default(true);
     p.Add("TitleFont", &G::GetTitleFont, &G::SetTitleFont);
+    p.Add("TitleImages", &G::GetTitleImages, &G::SetTitleImages);
     p.Add("TitleParams", &G::GetTitleParams, &G::SetTitleParams);
     p.Add("TreeViewParams", &G::GetTreeViewParams, &G::SetTreeViewParams);
     p.Add("VertScrollBar", &B::GetVertScrollBar, &B::SetVertScrollBar);
+    p.Event("OnAdvDrawDataCell", "TDBGridAdvDrawDataCellEventQz", &G::OnAdvDrawDataCell);
     p.Event("OnCellClick", "TDBGridClickEventQz", &G::OnCellClick);
+    p.Event("OnCheckButton", "TCheckTitleQzBtnEvent", &G::OnCheckButton);
     p.Event("OnColEnter", "TNotifyEvent", &G::OnColEnter);
     p.Event("OnColExit", "TNotifyEvent", &G::OnColExit);
-    p.Event("OnCheckButton", "TCheckTitleQzBtnEvent", &G::OnCheckButton);
     p.Event("OnColumnMoved", "TDBGridColumnMovedEventQz", &G::OnColumnMoved);
     p.Event("OnColWidthsChanged", "TNotifyEvent", &G::OnColWidthsChanged);
     p.Event("OnContextPopup", "TContextPopupEvent", &TControl::OnContextPopup);
+    p.Event("OnDrawColumnCell", "TDBGridDrawColumnCellEventQz", &G::OnDrawColumnCell);
+    p.Event("OnDrawDataCell", "TDBGridDrawDataCellEventQz", &G::OnDrawDataCell);
+    p.Event("OnDrawFooterCell", "TDBGridDrawFooterCellEventQz", &G::OnDrawFooterCell);
     p.Event("OnEditButtonClick", "TNotifyEvent", &A::OnEditButtonClick);
+    p.Event("OnGetBtnParams", "TDBGridGetBtnParamsEventQz", &G::OnGetBtnParams);
+    p.Event("OnGetCellParams", "TDBGridGetCellParamsEventQz", &G::OnGetCellParams);
     p.Event("OnGetFooterParams", "TGetFooterParamsEvent", &G::OnGetFooterParams);
+    p.Event("OnSelectionChanged", "TNotifyEvent", &G::OnSelectionChanged);
     p.Event("OnSumListAfterRecalcAll", "TNotifyEvent", &G::OnSumListAfterRecalcAll);
     p.Event("OnSumListRecalcAll", "TNotifyEvent", &G::OnSumListRecalcAll);
     p.Event("OnTitleBtnClick", "TTitleQzClickEvent", &G::OnTitleBtnClick);

@@ -69,6 +69,19 @@ DECLARE_SET_TYPEINFO(TIncludeImageModulesQz, TIncludeImageModuleQz)
 
 enum TGridEditActionQz { geaCutQz, geaCopyQz, geaPasteQz, geaDeleteQz, geaSelectAllQz };
 using TGridEditActionsQz = Set<TGridEditActionQz>;
+DECLARE_ENUM_TYPEINFO(TGridEditActionQz, geaCutQz, geaCopyQz, geaPasteQz, geaDeleteQz, geaSelectAllQz)
+DECLARE_SET_TYPEINFO(TGridEditActionsQz, TGridEditActionQz)
+
+// When the edit buttons of a cell show besides AlwaysShowEditButton: only in
+// the current cell, only in the current row, only while the grid has the
+// focus, only while the data set edits or inserts.
+enum TEditButtonsShowOptionQz {
+    sebShowOnlyForCurCellQz, sebShowOnlyForCurRowQz, sebShowOnlyWhenGridActiveQz, sebShowOnlyWhenDataEditingQz
+};
+using TEditButtonsShowOptionsQz = Set<TEditButtonsShowOptionQz>;
+DECLARE_ENUM_TYPEINFO(TEditButtonsShowOptionQz, sebShowOnlyForCurCellQz, sebShowOnlyForCurRowQz,
+                      sebShowOnlyWhenGridActiveQz, sebShowOnlyWhenDataEditingQz)
+DECLARE_SET_TYPEINFO(TEditButtonsShowOptionsQz, TEditButtonsShowOptionQz)
 
 enum TFooterValueType { fvtNon, fvtSum, fvtAvg, fvtCount, fvtFieldValue, fvtStaticText };
 DECLARE_ENUM_TYPEINFO(TFooterValueType, fvtNon, fvtSum, fvtAvg, fvtCount, fvtFieldValue, fvtStaticText)
@@ -767,7 +780,6 @@ private:
     TColor FHorzLineColor = clDefault;
     TStoredValueQz<bool> FHorzLines;
     TCustomImageList* FImages = nullptr;
-    std::unique_ptr<TChangeLink> FImageChangeLink;
     bool FMultiTitle = false;
     TPopupMenu* FPopupMenu = nullptr;
     Integer FRowHeight = 0;
@@ -1496,13 +1508,18 @@ public:
     // With the row panel active every column lives in the one data column.
     Integer DataToRawColumn(Integer Index);
 
-    // Settings of later features, stored until their objects exist.
-    TFont* GetTitleFont() override { return FTitleFont.get(); }
-    void SetTitleFont(TFont* Value) override { FTitleFont->Assign(Value); }
-    TColor GetEvenRowColor() const { return FEvenRowColor; }
-    void SetEvenRowColor(TColor Value) { FEvenRowColor = Value; }
-    TColor GetOddRowColor() const { return FOddRowColor; }
-    void SetOddRowColor(TColor Value) { FOddRowColor = Value; }
+    // The title and footer fonts are the settings objects' fonts.
+    TFont* GetTitleFont() override { return FTitleParams->GetFont(); }
+    void SetTitleFont(TFont* Value) override { FTitleParams->SetFont(Value); }
+    // TitleParams.Images.
+    void SetTitleImages(TCustomImageList* Value) { FTitleParams->SetImages(Value); }
+    // The row colours: the grid's Color until set.
+    TColor GetEvenRowColor() const { return FEvenRowColor.Get(GetColor()); }
+    void SetEvenRowColor(TColor Value);
+    bool IsEvenRowColorStored() const { return FEvenRowColor.IsStored(); }
+    TColor GetOddRowColor() const { return FOddRowColor.Get(GetColor()); }
+    void SetOddRowColor(TColor Value);
+    bool IsOddRowColorStored() const { return FOddRowColor.IsStored(); }
     TDBGridFooterParamsQz* GetFooterParams() const { return FFooterParams.get(); }
     void SetFooterParams(TDBGridFooterParamsQz* Value) { FFooterParams->Assign(Value); }
     Integer GetFooterRowCount() const { return FFooterRowCount; }
@@ -1536,6 +1553,11 @@ public:
     virtual void ClearSelection();
     // Row heights after RowHeight, RowLines or the row lines changed.
     virtual void UpdateRowHeights() {}
+    // Set when the user sized rows; RowHeightsChanged takes their height.
+    bool GetRowsSizedByUser() const { return FRowsSizedByUser; }
+    void SetRowsSizedByUser(bool Value) { FRowsSizedByUser = Value; }
+    // A change of the style relays the grid out.
+    void DrawStyleChanged() override;
 
     TDBGridClickEventQz OnCellClick;
     TNotifyEvent OnSumListRecalcAll;
@@ -1550,7 +1572,7 @@ public:
     // A selection without a grid, the scratch copy of searches.
     TDBGridQzSelection* GetScratchSelection() const { return FScratchSelection.get(); }
     // The memory table's view index of a record, -1 when unknown.
-    virtual Integer GetBookmarkViewIndex(const String& Bookmark) { return -1; }
+    virtual Integer GetBookmarkViewIndex(const String& Bookmark);
     TDBGridQzAllowedSelections GetAllowedSelections() const { return FAllowedSelections; }
     // Dropping the current kind clears the selection.
     void SetAllowedSelections(TDBGridQzAllowedSelections Value);
@@ -1652,9 +1674,15 @@ public:
     virtual bool IsTitleSecondColorStored() { return FTitleParams->GetSecondColorStored(); }
     virtual TSortMarkerStyleQz GetTitleSortMarkerStyle() { return FTitleParams->GetSortMarkerStyle(); }
     virtual TColor GetFooterColor() { return FFooterParams->GetActualColor(); }
-    virtual bool GetIndicatorTitleUseGlobalMenu() { return true; }
-    virtual TPopupMenu* GetIndicatorTitleDropdownMenu() { return nullptr; }
-    virtual TGridEditActionsQz GetEditActions() { return {}; }
+    virtual bool GetIndicatorTitleUseGlobalMenu() { return FIndicatorTitle->GetUseGlobalMenu(); }
+    virtual TPopupMenu* GetIndicatorTitleDropdownMenu() { return FIndicatorTitle->GetDropdownMenu(); }
+    virtual TGridEditActionsQz GetEditActions() { return FEditActions; }
+    void SetEditActions(TGridEditActionsQz Value) { FEditActions = Value; }
+    TEditButtonsShowOptionsQz GetEditButtonsShowOptions() const { return FEditButtonsShowOptions; }
+    // A changed value repaints.
+    void SetEditButtonsShowOptions(TEditButtonsShowOptionsQz Value);
+    bool GetSortLocal() const { return FSortLocal; }
+    void SetSortLocal(bool Value) { FSortLocal = Value; }
     virtual bool IsRowPanelActive() { return FRowPanel->GetActive(); }
     virtual TRowPanelTabNavigationQz GetRowPanelTabNavigation() { return rpntUpToDownPriorityQz; }
     virtual bool IsGroupingActive() { return FDataGrouping->IsGroupingWorks(); }
@@ -1864,7 +1892,8 @@ public:
     bool IsCellFillThemed(Integer Area, Integer Kind);
     TColor GetDrawColor(TColumnQz* Column);
     TColor GetDrawFontColor(TColumnQz* Column, TGridDrawState State);
-    bool ShowEditButtonsInCell(TColumnQz* Column, Integer ARow);
+    // AlwaysShowEditButton and every condition of EditButtonsShowOptions.
+    bool ShowEditButtonsInCell(TAxisBarQz* Bar, Integer ACol, Integer ARow) override;
     void DrawFocusRect(TCanvas* Canvas, const TRect& Rect);
     TDBGridAdvDrawDataCellEventQz OnAdvDrawDataCell;
     TDBGridDrawDataCellEventQz OnDrawDataCell;
@@ -1946,6 +1975,13 @@ protected:
     bool CellHasHotTrack(Integer ACol, Integer ARow) override;
     void UpdateHotTrackAt(Integer X, Integer Y) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    // Reads the legacy title and footer properties; writes none.
+    void DefineProperties(TFiler* Filer) override;
+    // The grid's child windows are its own, made by the constructor: none
+    // is stored.
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override {}
+    // Rows the user sized give RowHeight their content height.
+    void RowHeightsChanged() override;
     // Overrides that decide editing, the window and the context menu.
     bool CanEditModify() override;
     bool CanEditShow() override;
@@ -2007,9 +2043,8 @@ private:
     TDBGridQzCenter* FCenter = nullptr;
     std::unique_ptr<TSTDBGridQzFilter> FSTFilter;
     bool FFillingFilterList = false;
-    std::unique_ptr<TFont> FTitleFont;
-    TColor FEvenRowColor = clWindow;
-    TColor FOddRowColor = clWindow;
+    TStoredValueQz<TColor> FEvenRowColor{clWindow};
+    TStoredValueQz<TColor> FOddRowColor{clWindow};
     std::unique_ptr<TDBGridFooterParamsQz> FFooterParams;
     Integer FFooterRowCount = 0;
     // Options.
@@ -2017,6 +2052,11 @@ private:
     Integer FRowHeight = 0;
     Integer FRowLines = 0;
     bool FRowSizingAllowed = false;
+    bool FRowsSizedByUser = false;
+    TGridEditActionsQz FEditActions;
+    TEditButtonsShowOptionsQz FEditButtonsShowOptions;
+    bool FSortLocal = false;
+    void ReadLegacyFooterColor(TReader* Reader);
     std::unique_ptr<TDBGridQzSumList> FSumList;
     // Life cycle and owned objects.
     bool FInternalGrid = false;
@@ -2064,8 +2104,6 @@ private:
     void ReloadEditorIfFieldChanged();
     bool FUpdatingFromIncSearch = false;
     TDBGridQzAllowedSelections FAllowedSelections{gstRecordBookmarks, gstRectangle, gstColumns, gstAll};
-    // Footers.
-    std::unique_ptr<TFont> FFooterFont = std::make_unique<TFont>();
     // Widths.
     Integer FMinAutoFitWidth = 0;
     Integer FContraColCount = 0;
@@ -2087,7 +2125,6 @@ private:
     Integer LastVisibleLineCol();
     Integer LastVisibleLineRow();
     TColor DataBoundaryLineColor();
-    TColor FilterRowLineColor();
     // Painting.
     void ResetDuplicateMarks();
     bool IsDuplicateMarked(Integer DataCol, Integer DataRow) const;
@@ -2212,7 +2249,7 @@ private:
     void WMChar(TWMChar& Message);
     bool OpenFilterRowByKey(TShiftState Shift);
     void RunShortcut(Word Key, TShiftState Shift);
-    bool RunIncSearchKey(Word Key, TShiftState Shift);
+    void RunIncSearchKey(Word Key, TShiftState Shift);
     void RunCtrlKey(Word& Key, TShiftState Shift);
     void RunPlainKey(Word& Key, TShiftState Shift);
     void ClearCheckBoxByDelete(Word Key, TShiftState Shift);
@@ -2228,7 +2265,7 @@ private:
     void ToggleTreeOrDetail(Word Key);
     bool SelectionMayExtend(TShiftState Shift);
     void StepSelectingRecord(Integer Step);
-    bool FilterEditorKey(Word& Key, TShiftState Shift);
+    void FilterEditorKey(Word& Key, TShiftState Shift);
     void PlaceRowPanelEditor();
     bool FRangeStarted = false;
     String FRangeAnchor;
@@ -2242,9 +2279,204 @@ private:
 
 
     // Mouse, auto-scroll, wheel, cursors, sizing and window messages.
+    // Tracking states: 0 none, 1 selecting records by dragging, 2 selecting
+    // columns along the titles, 3 selecting a cell rectangle, 5 the
+    // indicator title held, 6 sizing a frozen column, 7 moving records,
+    // 8 a title filter button held, 9 moving a group level, 10 a grouping
+    // chip held. DrawDottedSizingLine is also known as DrawTraceSizingLine.
+public:
+    Byte GetTrackingState() const { return FTrackingState; }
+    // A Ctrl+click on a title marked a sort column: the sorting waits for
+    // Ctrl's release or the focus leaving.
+    bool GetMultiSortPending() const { return FMultiSortPending; }
+    void SetMultiSortPending(bool Value) { FMultiSortPending = Value; }
+    // Only with dghAutoSortMarking: OnSortMarkingChanged, else the centre's
+    // sorting.
+    virtual void SortMarkingChanged();
+    // One auto-scroll step while a selection is dragged past an edge of the
+    // data cells; restarts timer 1 with the next interval.
+    virtual void TimerScroll();
+    // dghTraceColSizing, no active row panel, not designing.
+    bool IsTraceColSizing();
+    // The XOR dotted line at the sizing position: horizontal to RightEnd
+    // while rows are sized, else vertical to Bottom; drawn twice it is gone.
+    void DrawDottedSizingLine(Integer RightEnd, Integer Bottom);
+    // A frozen column's right border (or the client edge the frozen columns
+    // fill) under a point of the title rows: the grid column and the
+    // distance from the border.
+    bool FrozenColSizingHit(Integer X, Integer Y, Integer& Col, Integer& Offset);
+    // A resize inside a layout lock waits for UpdateAfterResize, which
+    // clears it, then relayouts or recounts the rows.
+    bool GetResizePending() const { return FResizePending; }
+    virtual void UpdateAfterResize();
+    // Link active, updates allowed or inserting, and records present or
+    // appending allowed.
+    bool DataCanModify();
+    TNotifyEvent OnSortMarkingChanged;
+    // Fired after the grid scrolled.
+    TNotifyEvent OnScrollNotify;
+
+protected:
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    bool DoMouseWheelDown(TShiftState Shift, const TPoint& MousePos) override;
+    bool DoMouseWheelUp(TShiftState Shift, const TPoint& MousePos) override;
+    void KeyUp(Word& Key, TShiftState Shift) override;
+    void WndProc(TMessage& Message) override;
+    void CalcSizingState(Integer X, Integer Y, TGridState& State, Integer& Index, Integer& SizingPos,
+                         Integer& SizingOffset) override;
+    bool Sizing(Integer X, Integer Y) override;
+    void DrawSizingLine() override;
+    void CancelMouseState() override;
+    void DefaultCellMouseClick(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, const TRect& CellRect,
+                               const TPoint& ClientPt, const TPoint& CellPt) override;
+    bool IsGridLinesVisible(bool Horizontal) override;
+    void InvalidateHotTrackSpot(TGridHotTrackSpotQz* Spot) override;
+    void ScrollBarsVisibilityChanged() override;
+    void StartVisPosChanged(Int64 OldColPos, Int64 OldRowPos) override;
+
+private:
+    // Mouse down, by where the press landed.
+    void PressOnDoubleClick(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    void PressOnSizingBorder(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    bool IsColumnSelectZone(Integer X, Integer Y);
+    void PressColumnSelectZone(TShiftState Shift, Integer X, Integer Y);
+    bool PressOnTitle(TMouseButton Button, TShiftState Shift, Integer X, Integer Y, const TGridCoord& Cell);
+    void PressOnDataRow(TMouseButton Button, TShiftState Shift, Integer X, Integer Y, const TGridCoord& Cell);
+    void SelectOnPress(TMouseButton Button, TShiftState Shift, const TGridCoord& Cell, TColumnQz* Column,
+                       const String& OldBookmark, const TGridCoord& OldCell);
+    void ShowEditorOnPress(TMouseButton Button, Integer X, Integer Y, const TGridCoord& Cell,
+                           const TGridCoord& OldCell);
+    void StepCellValue(TColumnQz* Column, bool Backward);
+    bool IsSteppedCellKind(TColumnQz* Column);
+    TColumnQz* DataColumnAt(Integer ACol);
+    // Mouse move and up.
+    void DragSelectionTo(Integer X, Integer Y);
+    void TraceColSizingTo(Integer X);
+    void ReleaseTitleButton(TShiftState Shift, Integer X, Integer Y);
+    void ReleaseClicks(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    void EndFrozenColSizing(Integer X, bool Apply);
+    // Auto-scroll.
+    TRect DataCellsRect();
+    void TimerScrollColumns();
+    void TimerScrollRecords();
+    void DragRecordsBy(Integer Distance, bool Select);
+    // Messages.
+    bool SetCursorByRules(TMessage& Message);
+    bool FilterRowPress(TMessage& Message);
+    void HandleSize(TMessage& Message);
+    void HandleKillFocus(TMessage& Message);
+    void HandleCancelMode(TMessage& Message);
+    void HandleTimer(TMessage& Message);
+    void HandleMouseWheel(TMessage& Message);
+    void HandleAutomaticDragPress(TMessage& Message);
+    bool WheelRules(bool Down, TShiftState Shift, const TPoint& MousePos);
+
+    Byte FTrackingState = 0;
+    bool FMultiSortPending = false;
+    TPoint FMouseDownPos;
+    TShiftState FMouseDownShift;
+    TPoint FLastPointerPos;
+    TShiftState FLastShift;
+    TGridCoord FMouseDownCell{-1, -1};
+    // The last press found the grid unable to take the focus.
+    bool FPressIgnored = false;
+    bool FRowTracking = false;
+    bool FColTracking = false;
+    bool FTreeNodeClicked = false;
+    bool FSelectionDragArmed = false;
+    bool FAutoDragPending = false;
+    bool FLiveSizing = false;
+    bool FResizePending = false;
+    TRect FFilterButtonRect;
+    DWORD FLastClickTime = 0;
+    TPoint FLastClickPos;
+    // Frozen-column sizing (tracking state 6).
+    Integer FFrozenSizingCol = -1;
+    Integer FFrozenSizingPos = 0;
+    Integer FFrozenSizingOffset = 0;
 
 
     // Pressed-button tracking, record moving and the row-panel mouse.
+public:
+    // Updates the pressed look of the held title button: pressed while the
+    // point is over its column in row 0.
+    void TrackTitleButton(Integer X, Integer Y);
+    // Ends any tracking state: the timer stops, the mouse is released.
+    void StopTracking();
+    bool IsTitleButtonHeld() const { return FTitleButtonHeld; }
+    // Record moving by the indicator with dghRecordMoving: whether a drag
+    // may start at a point of a data row's indicator, starting it unless
+    // TestOnly.
+    virtual bool CheckStartRecordMoving(Integer X, Integer Y, bool TestOnly);
+    // The last veto on a starting drag.
+    virtual bool CanStartRecordMoving(Integer& SourceRow, Integer& TargetRow, const TPoint& Point) { return true; }
+    // Follows the pointer: scrolls past the rows, chooses the target row
+    // and moves the line; answers the drop position.
+    virtual Integer CalcRecordMoveTarget(Integer Row, const TPoint& Point, bool NoMirror);
+    // The drop x and tree level for a row; 0 and -1 outside a tree.
+    virtual Integer GetRecordMoveDropPos(Integer Row, const TPoint& Point, Integer& Level);
+    // Ends the drag; with Drop the records move to the target.
+    virtual void StopRecordMoving(Integer X, Integer Y, bool Drop);
+    // The selected records, else the dragged one, to a data row.
+    virtual bool MoveSelectedRecords(Integer TargetDataRow, Integer Level, bool CheckOnly);
+    // OnMoveRecords when assigned, else DefaultMoveRecords.
+    virtual bool MoveRecords(TBMListQz* BookmarkList, Integer TargetDataRow, bool CheckOnly, Integer Level);
+    // Through the centre, the data set following the moved records.
+    virtual bool DefaultMoveRecords(TBMListQz* BookmarkList, Integer ToRecNo, bool CheckOnly, Integer Level);
+    void DrawMoveLine(Integer X, Integer RightEnd);
+    void HideMoveLine();
+    Integer GetRecordMoveTargetRow() const { return FMoveTargetRow; }
+    std::function<bool(TObject* Sender, TBMListQz* BookmarkList, Integer ToRecNo, Integer TreeLevel, bool CheckOnly)>
+        OnMoveRecords;
+    // The row-panel layout: each column a cell of the panel (panel pixels,
+    // its lines InRowLinePos and InRowLineHeight). A cell is sized by its
+    // borders, fitted by a double click on its right border and moved by
+    // dragging its title.
+    // Widens the cell to the nearest cell on any of its lines, or to the
+    // panel's edge and one pixel more.
+    void RowPanelAutoFitCellWidth(Integer Index);
+    // A width sizing by Delta: without Ctrl the right edge snaps to another
+    // cell's within 4 pixels; without Shift the cells that ended where this
+    // one ended follow.
+    void RowPanelSizeCellWidth(Integer Index, Integer Delta, TShiftState Shift);
+    // A line sizing by Delta pixels: without Shift the cells whose last
+    // line was this one's grow with it.
+    void RowPanelSizeCellLines(Integer Index, Integer Delta, TShiftState Shift);
+    // Ends a cell move; with Accept the moving column takes the target's
+    // line and its place among the columns.
+    void EndColumnDragToGroupPanel(bool Accept);
+    // The column whose cell holds a client point of the title row; nil
+    // when none.
+    TColumnQz* RowPanelColumnAt(const TPoint& Point);
+    bool IsRowPanelCellMoving() const { return FPanelMovingCol >= 0 && FPanelMoveStarted; }
+
+private:
+    // Row panel.
+    TPoint RowPanelOrigin();
+    bool RowPanelSizingHit(Integer X, Integer Y, TGridState& State, Integer& Index);
+    void RowPanelTitleMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    void RowPanelTrackMove(Integer X, Integer Y);
+    bool RowPanelMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    Integer FPanelMovingCol = -1;
+    Integer FPanelTargetCol = -1;
+    Integer FPanelTargetLine = 0;
+    bool FPanelMoveStarted = false;
+    TGridState FPanelSizingState = gsNormal;
+    Integer FPanelSizingCol = -1;
+
+    bool FTitleButtonHeld = false;
+    Integer FHeldCol = -1;
+    Integer FHeldDataCol = -1;
+    bool FHeldPressed = false;
+    // Record moving (tracking state 7).
+    Integer FMoveSourceRow = -1;
+    Integer FMoveTargetRow = -1;
+    Integer FMoveTargetLevel = -1;
+    String FMoveBookmark;
+    Integer FMoveDropPos = 0;
+    bool FMoveLineShown = false;
 
 
     // Incremental search, the search panel, the search filter and hints.
@@ -2702,7 +2934,7 @@ DECLARE_ENUM_TYPEINFO(TDBGridFilterButtonDrawTimeQz, fbdtAlwaysQz, fbdtWhenRowHo
 class TSTDBGridQzFilter : public TPersistent {
     T_CLASS(TSTDBGridQzFilter, TPersistent)
 public:
-    explicit TSTDBGridQzFilter(TCustomDBGridQz* Grid) : FGrid(Grid) {}
+    explicit TSTDBGridQzFilter(TCustomDBGridQz* Grid);
     static void PublishProperties(TPropPublisher& p);
     // Copies Visible and Local.
     void Assign(TPersistent* Source) override;
@@ -2722,6 +2954,29 @@ public:
     bool IsInstantApplyStored() const { return FInstantApplyAssigned; }
     // The filter row's content height: the grid's data-row height.
     Integer GetRowHeight() const;
+    // clDefault until set: the window colour blended 8/255 toward the
+    // grid's FixedColor.
+    TColor GetColor() const { return FColor; }
+    void SetColor(TColor Value);
+    TColor GetActualColor() const;
+    // A copy of the grid's font in clBlue while ParentFont.
+    TFont* GetFont() const { return FFont.GetFont(); }
+    void SetFont(TFont* Value) { FFont.SetFont(Value); }
+    bool GetParentFont() const { return FFont.GetParentFont(); }
+    void SetParentFont(bool Value);
+    bool IsFontStored() const { return !GetParentFont(); }
+    void RefreshParentFont();
+    // clDefault until set: the grid lines' dark colour.
+    TColor GetHorzLineColor() const;
+    void SetHorzLineColor(TColor Value);
+    TColor GetVertLineColor() const;
+    void SetVertLineColor(TColor Value);
+    bool IsHorzLineColorStored() const { return FHorzLineColor != clDefault; }
+    bool IsVertLineColorStored() const { return FVertLineColor != clDefault; }
+    // The height of the drop-down button in the filter cells.
+    Integer GetButtonHeight() const { return FButtonHeight; }
+    // From the row height and the grid's edit-button width.
+    void UpdateButtonHeight();
     // While locked the grid neither moves nor closes the filter editor.
     void BeginUpdate() { ++FUpdateCount; }
     void EndUpdate() { --FUpdateCount; }
@@ -2736,6 +2991,11 @@ private:
     bool FInstantApply = false;
     bool FInstantApplyAssigned = false;
     Integer FUpdateCount = 0;
+    TColor FColor = clDefault;
+    TDBGridParamsFontQz FFont;
+    TColor FHorzLineColor = clDefault;
+    TColor FVertLineColor = clDefault;
+    Integer FButtonHeight = 0;
 };
 
 // The base of the items the title-filter lists carry with their lines;

@@ -74,21 +74,44 @@ bool TBookmarkListQz::IsCurrentRecordListed()
     return IndexOf(BookmarkToString(GetDataSet()->GetBookmark())) >= 0;
 }
 
+namespace {
+
+// Runs Action with data row DataRow of Grid as the drawing record.
+template <class F>
+void AtDrawRecord(TCustomDBGridQz* Grid, Integer DataRow, F Action)
+{
+    Grid->SelectDrawRecord(DataRow);
+    const auto restore = qScopeGuard([Grid] { Grid->RestoreDrawRecord(); });
+    Action();
+}
+
+} // namespace
+
+// A memory table's visible view rows, else the link's buffered records.
 void TBookmarkListQz::GetSelectionRect(TGridRect& Rect)
 {
     Integer first = -1;
     Integer last = -1;
+    const auto check = [&](Integer DataRow) {
+        if (!IsCurrentRecordListed())
+            return;
+        if (first < 0)
+            first = DataRow;
+        last = DataRow;
+    };
     TAxisGridDataLinkQz* link = FGrid ? FGrid->GetDataLink() : nullptr;
-    if (link && link->GetActive()) {
+    if (link && link->GetActive() && FGrid->MemTableSupported()) {
+        const Integer offset = FGrid->GetTopDataOffset();
+        const Integer from = FGrid->GetTopRow() - offset;
+        const Integer to = std::min(from + FGrid->GetVisibleRowCount(), FGrid->GetRowCount() - offset - 1);
+        for (Integer i = from; i <= to; ++i)
+            AtDrawRecord(FGrid, i, [&] { check(i); });
+    } else if (link && link->GetActive()) {
         const Integer saved = link->GetActiveRecord();
         const auto restore = qScopeGuard([&] { link->SetActiveRecord(saved); });
         for (Integer i = 0; i < link->GetRecordCount(); ++i) {
             link->SetActiveRecord(i);
-            if (IsCurrentRecordListed()) {
-                if (first < 0)
-                    first = i;
-                last = i;
-            }
+            check(i);
         }
     }
     if (first < 0) {
@@ -99,7 +122,19 @@ void TBookmarkListQz::GetSelectionRect(TGridRect& Rect)
     Rect = TGridRect{0, offset + first, FGrid->GetColCount() - 1, offset + last};
 }
 
+// The record objects of Source's selected rows, when Source's grid works
+// on an in-memory table.
 void TBookmarkListQz::AssignSelectedNodes(TBookmarkListQz* Source)
 {
     Clear();
+    TCustomDBGridQz* grid = Source->FGrid;
+    if (!grid || !grid->MemTableSupported())
+        return;
+    IMemTableQz* table = grid->GetMemTable();
+    const Integer count = table->GetViewRecordCount();
+    for (Integer i = 0; i < count; ++i)
+        AtDrawRecord(grid, i, [&] {
+            if (Source->GetCurrentRowSelected())
+                FNodes->Add(table->GetCurrentRecordObject());
+        });
 }

@@ -288,69 +288,60 @@ void TCustomDBGridQz::InplaceEditKeyDown(TControl* Editor, Word& Key, TShiftStat
     FilterEditorKey(Key, Shift);
 }
 
-// The filter row's navigation keys; answers whether one acted.
-bool TCustomDBGridQz::FilterEditorKey(Word& Key, TShiftState Shift)
+// The filter row's navigation keys.
+void TCustomDBGridQz::FilterEditorKey(Word& Key, TShiftState Shift)
 {
     TInplaceFilterEditQz* editor = FFilterEditor;
     const bool ctrl = Shift.Contains(ssCtrl);
+    const bool plain = !Shift.Contains(ssShift) && !ctrl && !Shift.Contains(ssAlt);
     switch (Key) {
     case VK_TAB:
-        if (!FOptions.Contains(dgTabs))
-            return false;
-        MoveFilterEditor(!Shift.Contains(ssShift), false);
-        return true;
+        if (FOptions.Contains(dgTabs))
+            MoveFilterEditor(!Shift.Contains(ssShift), false);
+        break;
     case VK_END:
-        if (!ctrl && !CaretAtEdge(editor, TCaretEdge::Right))
-            return false;
-        MoveFilterEditor(true, true);
-        return true;
+        if (ctrl || CaretAtEdge(editor, TCaretEdge::Right))
+            MoveFilterEditor(true, true);
+        break;
     case VK_HOME:
-        if (!ctrl && !CaretAtEdge(editor, TCaretEdge::Left))
-            return false;
-        MoveFilterEditor(false, true);
-        return true;
+        if (ctrl || CaretAtEdge(editor, TCaretEdge::Left))
+            MoveFilterEditor(false, true);
+        break;
     case VK_LEFT:
         if (ctrl)
             MoveFilterEditor(false, true);
         else if (CaretAtEdge(editor, TCaretEdge::Left))
             MoveFilterEditor(false, false);
-        else
-            return false;
-        return true;
+        break;
     case VK_RIGHT:
         if (ctrl)
             MoveFilterEditor(true, true);
         else if (CaretAtEdge(editor, TCaretEdge::Right))
             MoveFilterEditor(true, false);
-        else
-            return false;
-        return true;
+        break;
     case VK_UP:
-        if (Shift.Contains(ssShift) || ctrl || Shift.Contains(ssAlt))
-            return false;
-        Key = 0;
-        return true;
+        if (plain)
+            Key = 0;
+        break;
     case VK_DOWN: {
-        const bool plain = !Shift.Contains(ssShift) && !ctrl && !Shift.Contains(ssAlt);
-        const bool onlyCtrl = Shift == TShiftState{ssCtrl};
         TAxisGridDataLinkQz* link = GetDataLink();
-        if ((!plain && !onlyCtrl) || !link->GetActive())
-            return false;
+        if ((!plain && Shift != TShiftState{ssCtrl}) || !link->GetActive())
+            break;
         const Integer column = FFilterEditColumn;
         StopFilterEdit();
         SetSelectedIndex(column);
         if (plain)
             DataMoveBy(-link->GetActiveRecord());
         Key = 0;
-        return true;
+        break;
     }
     case VK_F2:
         editor->SetSelStart(Integer(editor->GetText().length()));
         editor->SetSelLength(0);
         Key = 0;
-        return true;
+        break;
     default:
-        return false;
+        break;
     }
 }
 

@@ -20,10 +20,18 @@ public:
     TPersistent* GetOwner() const override;
     bool GetActive() const { return FActive; }
     void SetActive(bool Value) { FActive = Value; }
+    // The panel's width and the height of one of its lines, in pixels,
+    // as the panel's layout leaves them.
+    Integer GetWidth() const { return FWidth; }
+    void SetWidth(Integer Value) { FWidth = Value; }
+    Integer GetLineHeight() const { return FLineHeight; }
+    void SetLineHeight(Integer Value) { FLineHeight = Value; }
 
 private:
     TCustomDBGridQz* FGrid;
     bool FActive = false;
+    Integer FWidth = 0;
+    Integer FLineHeight = 18;
 };
 
 // A row of the flat group tree.

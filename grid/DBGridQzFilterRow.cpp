@@ -1,5 +1,12 @@
 // The data grid's filter-row settings.
 #include "DBGridQz.h"
+#include "Math.h"
+
+TSTDBGridQzFilter::TSTDBGridQzFilter(TCustomDBGridQz* Grid)
+    : FGrid(Grid), FFont(Grid, [Grid] { Grid->LayoutChanged(); })
+{
+    RefreshParentFont();
+}
 
 void TSTDBGridQzFilter::PublishProperties(TPropPublisher& p)
 {
@@ -12,6 +19,81 @@ void TSTDBGridQzFilter::PublishProperties(TPropPublisher& p)
     p.Add("Local", &TSTDBGridQzFilter::GetLocal, &TSTDBGridQzFilter::SetLocal).Default(0);
     p.Add("InstantApply", &TSTDBGridQzFilter::GetInstantApply, &TSTDBGridQzFilter::SetInstantApply)
         .Stored(&TSTDBGridQzFilter::IsInstantApplyStored);
+    p.Add("Color", &TSTDBGridQzFilter::GetColor, &TSTDBGridQzFilter::SetColor).TypeName("TColor").Default(clDefault);
+    p.Add("Font", &TSTDBGridQzFilter::GetFont, &TSTDBGridQzFilter::SetFont).Stored(&TSTDBGridQzFilter::IsFontStored);
+    p.Add("ParentFont", &TSTDBGridQzFilter::GetParentFont, &TSTDBGridQzFilter::SetParentFont).Default(1);
+    p.Add("HorzLineColor", &TSTDBGridQzFilter::GetHorzLineColor, &TSTDBGridQzFilter::SetHorzLineColor)
+        .TypeName("TColor")
+        .Stored(&TSTDBGridQzFilter::IsHorzLineColorStored);
+    p.Add("VertLineColor", &TSTDBGridQzFilter::GetVertLineColor, &TSTDBGridQzFilter::SetVertLineColor)
+        .TypeName("TColor")
+        .Stored(&TSTDBGridQzFilter::IsVertLineColorStored);
+}
+
+void TSTDBGridQzFilter::SetColor(TColor Value)
+{
+    if (Value == FColor)
+        return;
+    FColor = Value;
+    FGrid->Invalidate();
+}
+
+TColor TSTDBGridQzFilter::GetActualColor() const
+{
+    return FColor == clDefault ? BlendColors(clWindow, FGrid->GetFixedColor(), 8) : FColor;
+}
+
+void TSTDBGridQzFilter::SetParentFont(bool Value)
+{
+    FFont.SetParentFont(Value);
+    RefreshParentFont();
+}
+
+// The grid's font in blue, while ParentFont.
+void TSTDBGridQzFilter::RefreshParentFont()
+{
+    if (!GetParentFont())
+        return;
+    FFont.Refresh();
+    TFont* font = FFont.GetFont();
+    TNotifyEvent onChange = std::move(font->OnChange);
+    font->OnChange = nullptr;
+    font->SetColor(clBlue);
+    font->OnChange = std::move(onChange);
+}
+
+TColor TSTDBGridQzFilter::GetHorzLineColor() const
+{
+    return FHorzLineColor == clDefault ? FGrid->GetGridLineParams()->GetDarkColor() : FHorzLineColor;
+}
+
+void TSTDBGridQzFilter::SetHorzLineColor(TColor Value)
+{
+    FHorzLineColor = Value;
+    FGrid->Invalidate();
+}
+
+TColor TSTDBGridQzFilter::GetVertLineColor() const
+{
+    return FVertLineColor == clDefault ? FGrid->GetGridLineParams()->GetDarkColor() : FVertLineColor;
+}
+
+void TSTDBGridQzFilter::SetVertLineColor(TColor Value)
+{
+    FVertLineColor = Value;
+    FGrid->Invalidate();
+}
+
+// As high as the row while that is at most 3/2 of the button width, else
+// the button width (4/3 of it when Flat).
+void TSTDBGridQzFilter::UpdateButtonHeight()
+{
+    const Integer height = GetRowHeight();
+    const Integer width = FGrid->GetEditButtonWidth();
+    if (height <= Round(3 * width / 2.0L))
+        FButtonHeight = height;
+    else
+        FButtonHeight = FGrid->GetFlat() ? Integer(Round(4 * width / 3.0L)) : width;
 }
 
 void TSTDBGridQzFilter::Assign(TPersistent* Source)

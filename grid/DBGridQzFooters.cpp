@@ -343,12 +343,12 @@ void TColumnFooterDefValuesQz::Assign(TPersistent* Source)
 
 TFont* TCustomDBGridQz::GetFooterFont()
 {
-    return FFooterFont.get();
+    return FFooterParams->GetFont();
 }
 
 void TCustomDBGridQz::SetFooterFont(TFont* Value)
 {
-    FFooterFont->Assign(Value);
+    FFooterParams->SetFont(Value);
 }
 
 namespace {

@@ -253,22 +253,15 @@ void TCustomDBGridQz::RunShortcut(Word Key, TShiftState Shift)
 
 // Enter, Esc and F2 end a running search; Ctrl+Enter and Ctrl+Shift+Enter
 // search on with the same text.
-bool TCustomDBGridQz::RunIncSearchKey(Word Key, TShiftState Shift)
+void TCustomDBGridQz::RunIncSearchKey(Word Key, TShiftState Shift)
 {
     const TShortCut pressed = ShortCut(Key, Shift);
-    if (Shift == TShiftState{} && (Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_F2)) {
+    if (Shift == TShiftState{} && (Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_F2))
         StopInplaceSearch();
-        return true;
-    }
-    if (pressed == IncSearchNextShortCut) {
+    else if (pressed == IncSearchNextShortCut)
         InplaceSearchStep(String(), IncSearchTimeoutDefault, 1);
-        return true;
-    }
-    if (pressed == IncSearchPriorShortCut) {
+    else if (pressed == IncSearchPriorShortCut)
         InplaceSearchStep(String(), IncSearchTimeoutDefault, 0);
-        return true;
-    }
-    return false;
 }
 
 bool TCustomDBGridQz::SelectionMayExtend(TShiftState Shift)

@@ -644,7 +644,7 @@ void TCustomDBGridQz::ChangeScale(Integer M, Integer D)
     const bool scaleFonts = !GetComponentState().Contains(csLoading) || GetScalingFlags().Contains(sfFont);
     if (M != D && scaleFonts) {
         if (!GetParentFont())
-            FFooterFont->SetSize(MulDiv(FFooterFont->GetSize(), M, D));
+            GetFooterFont()->SetSize(MulDiv(GetFooterFont()->GetSize(), M, D));
         TDBGridColumnsQz* columns = GetColumns();
         columns->BeginUpdate();
         const auto end = qScopeGuard([columns] { columns->EndUpdate(); });

@@ -95,7 +95,7 @@ void TCustomDBGridQz::ApplyTitleLineRule(TCellLineQz& Line)
 void TCustomDBGridQz::ApplyFilterLineRule(TCellLineQz& Line)
 {
     ApplyTitleLineRule(Line);
-    const TColor color = FilterRowLineColor();
+    const TColor color = Line.Vertical ? FSTFilter->GetVertLineColor() : FSTFilter->GetHorzLineColor();
     if (color != clNone)
         Line.Color = color;
 }
@@ -180,11 +180,6 @@ void TCustomDBGridQz::ApplyFooterLineRule(TCellLineQz& Line)
 
 // The filter row's line colour: the dark line colour until the filter row
 // has line settings of its own.
-TColor TCustomDBGridQz::FilterRowLineColor()
-{
-    return GetGridLineParams()->GetDarkColor();
-}
-
 // The last grid column and row whose size is not 0.
 Integer TCustomDBGridQz::LastVisibleLineCol()
 {
@@ -250,7 +245,7 @@ bool TCustomDBGridQz::ApplyBoundaryLineRule(TCellLineQz& Line)
         break;
     case 1:
         if (boundaries || (!autoFit && title->GetVertLines()) || contraLine)
-            return boundary(DarkerLineColor(FilterRowLineColor(), FilterRowLineColor(), dark));
+            return boundary(DarkerLineColor(FSTFilter->GetVertLineColor(), FSTFilter->GetHorzLineColor(), dark));
         break;
     case 2:
         if (boundaries || contraLine)

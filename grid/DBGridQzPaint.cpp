@@ -48,6 +48,7 @@ void TCustomDBGridQz::Paint()
         return;
     }
     PaintedGroupRows().clear();
+    FSTFilter->UpdateButtonHeight();
     ClearPaintedMarks(FHeadTree.get());
     ResetDuplicateMarks();
     TCustomDBAxisGridQz::Paint();
@@ -160,8 +161,28 @@ bool TCustomDBGridQz::IsCellFillThemed(Integer Area, Integer Kind)
 // ---------------------------------------------------------------------------
 // Glyphs
 
+namespace {
+
+// The classic glyph of each row marker in the indicator image list.
+constexpr Integer ClassicIndicatorImages[] = {0, 5, 1, 2, 6};
+
+// Image Index of List centred in Rect, moved by (DX, DY).
+void DrawCentredImage(TCanvas* Canvas, TCustomImageList* List, Integer Index, const TRect& Rect, Integer DX,
+                      Integer DY)
+{
+    List->Draw(Canvas, (Rect.Left + Rect.Right - List->GetWidth()) / 2 + DX,
+               (Rect.Top + Rect.Bottom - List->GetHeight()) / 2 + DY, Index);
+}
+
+} // namespace
+
+// Themed: the markers drawn from segments; classic: the indicator images.
 void TCustomDBGridQz::PaintIndicatorGlyph(Integer Index, const TRect& Rect, Integer DX, Integer DY)
 {
+    if (!ThemesEnabledQz() && IndicatorImages) {
+        DrawCentredImage(GetCanvas(), IndicatorImages, ClassicIndicatorImages[Index], Rect, DX, DY);
+        return;
+    }
     const TPoint origin{(Rect.Left + Rect.Right - IndicatorGlyphSize) / 2 + DX,
                         (Rect.Top + Rect.Bottom - IndicatorGlyphSize) / 2 + 1 + DY};
     if (Index == 3) {
@@ -170,30 +191,31 @@ void TCustomDBGridQz::PaintIndicatorGlyph(Integer Index, const TRect& Rect, Inte
     }
     TColor start = cl3DDkShadow;
     TColor end = BlendColorsByPercent(cl3DDkShadow, clBlack, 30);
-    if (!ThemesEnabledQz())
-        start = end = clWindowText;
     if (Index == 1) {
         start = clWhite;
         end = BlendColorsByPercent(clWhite, clBlack, 7);
     } else if (Index == 4) {
-        start = end = clNavy;
+        start = end = IncSearchHighlightColor;
     }
     DrawGradientSegments(GetCanvas(), origin, IndicatorArrowSegments, start, end);
 }
 
+// Themed: a triangle of segments; classic: the sort-marker list's sign.
 void TCustomDBGridQz::PaintIndicatorDropDownSign(bool Down, const TRect& Rect)
 {
+    if (!ThemesEnabledQz() && SortMarkerImages) {
+        DrawCentredImage(GetCanvas(), SortMarkerImages, 2, Rect, 0, 0);
+        return;
+    }
     if (Rect.Height() < 7)
         return;
     const TPoint origin{(Rect.Left + Rect.Right - 7) / 2 + 1, (Rect.Top + Rect.Bottom - 7) / 2};
     if (Down)
         DrawGradientSegments(GetCanvas(), origin, DropDownSignSegments, clWhite,
                              BlendColorsByPercent(clWhite, clBlack, 7));
-    else if (ThemesEnabledQz())
+    else
         DrawGradientSegments(GetCanvas(), origin, DropDownSignSegments, cl3DDkShadow,
                              BlendColorsByPercent(cl3DDkShadow, clBlack, 30));
-    else
-        DrawGradientSegments(GetCanvas(), origin, DropDownSignSegments, clWindowText, clWindowText);
 }
 
 void TCustomDBGridQz::PaintTitleFilterArrow(const TRect& Rect, bool Down)
@@ -787,8 +809,8 @@ bool TCustomDBGridQz::PaintFilterCell(Integer ACol, Integer ARow, bool& ColorsCh
     const Integer separator = GetFlat() && hasList ? 1 : 0;
     if (hasList)
         text.Right -= buttonWidth + separator;
-    canvas->GetFont()->Assign(GetFont());
-    TColor color = GetColor();
+    canvas->GetFont()->Assign(filter->GetFont());
+    TColor color = filter->GetActualColor();
     const TGridCellTypeQz filterKind{1, 1};
     ColorsChanged = GetCellDrawColors(ACol, ARow, canvas->GetFont(), color,
                                       IsGridCellSelected(ACol, ARow, String(), DataCol), State, filterKind, 0, DataCol);
@@ -802,7 +824,7 @@ bool TCustomDBGridQz::PaintFilterCell(Integer ACol, Integer ARow, bool& ColorsCh
     if (separator > 0)
         canvas->FillRect(TRect{text.Right, Rect.Top, text.Right + 1, Rect.Bottom});
     TRect button{text.Right + separator, Rect.Top, text.Right + separator + buttonWidth,
-                 Rect.Bottom};
+                 std::min(Rect.Top + filter->GetButtonHeight(), Rect.Bottom)};
     if (GetFlat() && !ThemesEnabledQz())
         OffsetRect(button, -1, 0);
     Integer transparency = 80;

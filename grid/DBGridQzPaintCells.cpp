@@ -276,9 +276,20 @@ void TCustomDBGridQz::PaintIncSearchText(TColumnQz* Column, const TRect& Rect, T
                   false, !wrap);
 }
 
-bool TCustomDBGridQz::ShowEditButtonsInCell(TColumnQz* Column, Integer ARow)
+bool TCustomDBGridQz::ShowEditButtonsInCell(TAxisBarQz* Bar, Integer ACol, Integer ARow)
 {
-    return Column->IsAlwaysShowEditButton();
+    if (!Bar->IsAlwaysShowEditButton())
+        return false;
+    const TEditButtonsShowOptionsQz options = FEditButtonsShowOptions;
+    if (options.Contains(sebShowOnlyForCurCellQz) && (ACol != GetCol() || ARow != GetRow()))
+        return false;
+    if (options.Contains(sebShowOnlyForCurRowQz) && ARow != GetRow())
+        return false;
+    if (options.Contains(sebShowOnlyWhenGridActiveQz) && !ContainsFocus())
+        return false;
+    TDataSet* dataSet = GetDataLink()->GetDataSet();
+    const bool editing = dataSet && (dataSet->GetState() == dsEdit || dataSet->GetState() == dsInsert);
+    return !options.Contains(sebShowOnlyWhenDataEditingQz) || editing;
 }
 
 Integer TCustomDBGridQz::GetEditButtonTransparency(Integer, Integer ARow, TAxisColCellParamsQz* Params, const TRect&)

@@ -111,16 +111,15 @@ TDBGridTitleParamsQz::TDBGridTitleParamsQz(TCustomDBGridQz* Grid)
                          [this] {
                              if (FGrid->GetOptions().Contains(dgTitles))
                                  Relayout(FGrid);
-                         }),
-      FImageChangeLink(std::make_unique<TChangeLink>())
+                         })
 {
-    FImageChangeLink->OnChange = [this](TObject*) { Relayout(FGrid); };
 }
 
+// The grid's change link repaints it when the list's images change.
 TDBGridTitleParamsQz::~TDBGridTitleParamsQz()
 {
     if (FImages)
-        FImages->UnRegisterChanges(FImageChangeLink.get());
+        FImages->UnRegisterChanges(FGrid->GetTitleImageChangeLink());
 }
 
 void TDBGridTitleParamsQz::PublishProperties(TPropPublisher& p)
@@ -309,10 +308,10 @@ void TDBGridTitleParamsQz::SetImages(TCustomImageList* Value)
     if (FImages == Value)
         return;
     if (FImages)
-        FImages->UnRegisterChanges(FImageChangeLink.get());
+        FImages->UnRegisterChanges(FGrid->GetTitleImageChangeLink());
     SetNotifiedComponent(FGrid, FImages, Value);
     if (FImages)
-        FImages->RegisterChanges(FImageChangeLink.get());
+        FImages->RegisterChanges(FGrid->GetTitleImageChangeLink());
     Relayout(FGrid);
 }
 
@@ -404,8 +403,11 @@ void TDBGridTitleParamsQz::SetVTitleMargin(Integer Value)
 
 void TDBGridTitleParamsQz::ComponentRemoved(TComponent* AComponent)
 {
-    if (AComponent == FImages)
-        SetImages(nullptr);
+    // The list is being destroyed: it has let go of the grid's link already.
+    if (AComponent == FImages) {
+        FImages = nullptr;
+        Relayout(FGrid);
+    }
     if (AComponent == FPopupMenu)
         FPopupMenu = nullptr;
 }

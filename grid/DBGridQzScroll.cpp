@@ -315,6 +315,11 @@ void TCustomDBGridQz::FocusChanged()
         }
         if (GetRow() < GetFullRowCount())
             InvalidateRow(GetRow());
+        // Buttons that show only while the grid is active show in every row.
+        if (FEditButtonsShowOptions.Contains(sebShowOnlyWhenGridActiveQz) &&
+            !FEditButtonsShowOptions.Contains(sebShowOnlyForCurCellQz) &&
+            !FEditButtonsShowOptions.Contains(sebShowOnlyForCurRowQz))
+            Invalidate();
     }
     StoreFocusContained();
 }

@@ -2,6 +2,8 @@
 // whole columns or everything, and what each change repaints.
 #include "DBGridQz.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 namespace {
@@ -472,6 +474,22 @@ void TDBGridQzSelectionRect::InvalidateChange(const TDBCell& OldAnchor, const TD
             InvalidateRect(FGrid->GetHandle(), &part, false);
 }
 
+// The view is walked until a record of that bookmark is drawn.
+Integer TCustomDBGridQz::GetBookmarkViewIndex(const String& Bookmark)
+{
+    if (!MemTableSupported() || IsGroupingActive())
+        return -1;
+    TDataSet* dataSet = GetDataLink()->GetDataSet();
+    const Integer count = GetMemTable()->GetViewRecordCount();
+    for (Integer i = 0; i < count; ++i) {
+        SelectDrawRecord(i);
+        const auto restore = qScopeGuard([this] { RestoreDrawRecord(); });
+        if (BookmarkToString(dataSet->GetBookmark()) == Bookmark)
+            return i;
+    }
+    return -1;
+}
+
 Integer TDBGridQzSelectionRect::FindRowIndexByBookmark(const String& Bookmark)
 {
     TAxisGridDataLinkQz* link = FGrid->GetDataLink();
@@ -494,8 +512,10 @@ TRect TDBGridQzSelectionRect::CalcBoundsRect(Integer Col1, const String& Row1, I
         std::swap(upperRow, lowerRow);
     Integer upper = -1, lower = -1;
     if (FGrid->MemTableSupported()) {
-        upper = FGrid->GetBookmarkViewIndex(upperRow);
-        lower = FGrid->GetBookmarkViewIndex(lowerRow);
+        // Rows past the grid's last row end at it.
+        const Integer lastRow = FGrid->GetRowCount() - FGrid->GetTopDataOffset() - 1;
+        upper = std::min(FGrid->GetBookmarkViewIndex(upperRow), lastRow);
+        lower = std::min(FGrid->GetBookmarkViewIndex(lowerRow), lastRow);
     } else {
         TAxisGridDataLinkQz* link = FGrid->GetDataLink();
         TDataSet* dataSet = link->GetDataSet();

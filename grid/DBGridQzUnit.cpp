@@ -154,6 +154,8 @@ void InitializeDBGridQz()
     SetSearchDefaults();
     BuildImageLists();
     ColCellParamsQz = new TColCellParamsQz();
+    // Forms stream the row-detail control by its class name.
+    RegisterClass(TRowDetailPanelControlQz::StaticClass());
     CreatePopupItems();
 }
 

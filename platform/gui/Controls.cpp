@@ -63,6 +63,30 @@ TControl* GetCaptureControl()
     return CaptureControl;
 }
 
+namespace {
+
+// A press on a control ends the modes (an open list, a drag) of its form's
+// active control, which learns from the sender (LParam) who was pressed.
+void SendFormCancelMode(TControl* Sender)
+{
+    TCustomForm* form = GetParentForm(Sender);
+    if (TWinControl* active = form ? form->GetActiveControl() : nullptr)
+        active->Perform(CM_CANCELMODE, 0, LPARAM(ObjectToHandle(Sender)));
+}
+
+// A child's WM_COMMAND goes back to the child first, as CN_COMMAND; its
+// answer is the message's.
+bool ReflectCommand(TWinControl* Parent, TMessage& Message)
+{
+    TWinControl* child = Message.LParam ? FindControl(HWND(Message.LParam)) : nullptr;
+    if (!child || child == Parent)
+        return false;
+    Message.Result = child->Perform(CN_COMMAND, Message.WParam, Message.LParam);
+    return true;
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------
 // TControl
 
@@ -78,6 +102,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_uni
 
 TControl::~TControl()
 {
+    TDragSession::Forget(this);
     if (CaptureControl == this)
         CaptureControl = nullptr;
     if (FParent)
@@ -135,6 +160,13 @@ LRESULT TControl::Perform(Cardinal Msg, WPARAM WParam, LPARAM LParam)
 
 void TControl::WndProc(TMessage& Message)
 {
+    if (TDragSession::TakesMessage(this, Message))
+        return;
+    const bool leftPress = Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK;
+    if (leftPress && FDragMode == dmAutomatic && !GetComponentState().Contains(csDesigning)) {
+        BeginDrag(false);
+        return;
+    }
     if (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST && Message.Msg != WM_MOUSEWHEEL)
         HandleMouseMessage(Message);
     Dispatch(Message);
@@ -151,7 +183,10 @@ void TControl::DefaultHandler(TMessage& Message)
     case WM_GETTEXTLENGTH:
         Message.Result = FText.size();
         break;
-    case WM_MOUSEWHEEL: {
+    case WM_MOUSEWHEEL:
+        Message.Result = Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
+        break;
+    case CM_MOUSEWHEEL: {
         TWMMouseWheel w(Message);
         if (DoMouseWheel(KeysToShiftState(w.Keys()), w.WheelDelta(), Point(w.XPos(), w.YPos())))
             Message.Result = 1;
@@ -218,6 +253,7 @@ void TControl::HandleMouseMessage(TMessage& Message)
     TShiftState shift = KeysToShiftState(m.Keys());
     const Integer x = m.XPos(), y = m.YPos();
     auto down = [&](TMouseButton button, bool dbl) {
+        SendFormCancelMode(this);
         if (FControlStyle.Contains(csCaptureMouse))
             SetMouseCapture(true);
         // A double click raises DblClick instead of a later Click.
@@ -559,6 +595,26 @@ bool TControl::DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint&
     bool handled = false;
     if (OnMouseWheel)
         OnMouseWheel(this, Shift, WheelDelta, MousePos, handled);
+    if (!handled && WheelDelta < 0)
+        handled = DoMouseWheelDown(Shift, MousePos);
+    else if (!handled && WheelDelta > 0)
+        handled = DoMouseWheelUp(Shift, MousePos);
+    return handled;
+}
+
+bool TControl::DoMouseWheelDown(TShiftState Shift, const TPoint& MousePos)
+{
+    bool handled = false;
+    if (OnMouseWheelDown)
+        OnMouseWheelDown(this, Shift, MousePos, handled);
+    return handled;
+}
+
+bool TControl::DoMouseWheelUp(TShiftState Shift, const TPoint& MousePos)
+{
+    bool handled = false;
+    if (OnMouseWheelUp)
+        OnMouseWheelUp(this, Shift, MousePos, handled);
     return handled;
 }
 
@@ -1586,6 +1642,8 @@ bool IsCtrlLetter(Char ch)
 void TWinControl::DefaultHandler(TMessage& Message)
 {
     if (WindowDefault(Message))
+        return;
+    if (Message.Msg == WM_COMMAND && ReflectCommand(this, Message))
         return;
     if (Message.Msg == CM_DIALOGCHAR) {
         Broadcast(Message);

@@ -110,6 +110,20 @@ using TControlState = Set<TControlStateItem>;
 
 using TMouseWheelEvent =
     std::function<void(TObject* Sender, TShiftState Shift, Integer WheelDelta, TPoint MousePos, bool& Handled)>;
+using TMouseWheelUpDownEvent = std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
+
+// Dragging one control onto another. With dmAutomatic a left press starts
+// a drag; with dmManual the control calls BeginDrag itself.
+enum TDragMode { dmManual, dmAutomatic };
+DECLARE_ENUM_TYPEINFO(TDragMode, dmManual, dmAutomatic)
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+// Source is the dragged control; X and Y are the target's client point.
+using TDragOverEvent = std::function<void(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State,
+                                          bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, Integer X, Integer Y)>;
+using TStartDragEvent = std::function<void(TObject* Sender)>;
+// Target is nil when the drag ended without a drop.
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, Integer X, Integer Y)>;
 
 // What CreateParams fills in before a window is made.
 struct TCreateParams {
@@ -228,6 +242,26 @@ public:
     bool GetMouseCapture() const;
     void SetMouseCapture(bool Value);
 
+    // Dragging. BeginDrag takes the mouse; the drag begins at once with
+    // Immediate, else once the mouse has moved Threshold pixels (below 0:
+    // the system's drag threshold). A release before that ends it unseen
+    // and reaches the control as usual.
+    TDragMode GetDragMode() const { return FDragMode; }
+    void SetDragMode(TDragMode Value) { FDragMode = Value; }
+    TCursor GetDragCursor() const { return FDragCursor; }
+    void SetDragCursor(TCursor Value) { FDragCursor = Value; }
+    void BeginDrag(bool Immediate, Integer Threshold = -1);
+    // A drag of this control is pending or under way.
+    bool Dragging() const;
+    // Drops on the accepting target when Drop, else cancels.
+    void EndDrag(bool Drop);
+    // Fires OnDragDrop.
+    virtual void DragDrop(TObject* Source, Integer X, Integer Y);
+    TStartDragEvent OnStartDrag;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TEndDragEvent OnEndDrag;
+
     // Marks the control for repainting; Update paints what is marked now.
     virtual void Invalidate();
     virtual void Update();
@@ -241,6 +275,8 @@ public:
     TMouseMoveEvent OnMouseMove;
     TMouseEvent OnMouseUp;
     TMouseWheelEvent OnMouseWheel;
+    TMouseWheelUpDownEvent OnMouseWheelDown;
+    TMouseWheelUpDownEvent OnMouseWheelUp;
     TNotifyEvent OnResize;
     TCanResizeEvent OnCanResize;
     TContextPopupEvent OnContextPopup;
@@ -253,10 +289,19 @@ protected:
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
     virtual void MouseMove(TShiftState Shift, Integer X, Integer Y);
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
-    // The wheel: OnMouseWheel first; True when handled.
+    // The wheel: OnMouseWheel first, then DoMouseWheelDown (a negative
+    // delta) or DoMouseWheelUp; True when handled.
     virtual bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos);
+    // Fire OnMouseWheelDown and OnMouseWheelUp.
+    virtual bool DoMouseWheelDown(TShiftState Shift, const TPoint& MousePos);
+    virtual bool DoMouseWheelUp(TShiftState Shift, const TPoint& MousePos);
     // Fires OnContextPopup.
     virtual void DoContextPopup(const TPoint& MousePos, bool& Handled);
+    // Dragging: OnStartDrag; OnDragOver, which decides Accept (False
+    // without a handler); OnEndDrag.
+    virtual void DoStartDrag();
+    virtual void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
+    virtual void DoEndDrag(TObject* Target, Integer X, Integer Y);
     virtual void Resize();
     virtual bool CanResize(Integer& NewWidth, Integer& NewHeight);
     // Called on a parent's font or colour change and on own changes.
@@ -277,6 +322,7 @@ protected:
 
 private:
     friend class TWinControl;
+    friend class TDragSession;
     void HandleMouseMessage(TMessage& Message);
     void DefaultContextMenu(TMessage& Message);
 
@@ -304,6 +350,8 @@ private:
     TBiDiMode FBiDiMode = bdLeftToRight;
     TScalingFlags FScalingFlags;
     std::unique_ptr<TControlActionLink> FActionLink;
+    TDragMode FDragMode = dmManual;
+    TCursor FDragCursor = crDrag;
 };
 
 class TWinControl : public TControl {

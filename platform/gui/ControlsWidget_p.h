@@ -122,6 +122,24 @@ void SetCursorWidget(QWidget* widget);
 // Ends mouse modes before a modal window appears: WM_CANCELMODE to the
 // control holding the capture and to the focused window.
 void SendCancelMode();
+// The one drag of controls at a time (BeginDrag): while it is pending or
+// under way the dragged control's mouse messages come here first.
+class TDragSession {
+public:
+    static void Begin(TControl* Source, bool Immediate, Integer Threshold);
+    static void End(bool Drop);
+    static bool IsSource(const TControl* Control);
+    // True when the session used Message (the control does not see it).
+    static bool TakesMessage(TControl* Control, TMessage& Message);
+    // A control going away leaves the session.
+    static void Forget(TControl* Control);
+
+private:
+    static void Start();
+    static void MoveTo(const TPoint& Screen);
+    static TControl* TargetAt(const TPoint& Screen);
+};
+
 // Holds a press that closed a popup for the window under it instead of
 // losing it (installed once with the application).
 void InstallPopupPressRecorder();

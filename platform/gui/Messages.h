@@ -125,6 +125,11 @@ enum : Cardinal {
     CM_MOUSEWHEEL = CM_BASE + 67,
 };
 
+// A child's notification (WM_COMMAND to its parent) is first handed back
+// to the child as the message number + CN_BASE.
+constexpr Cardinal CN_BASE = 0xBC00;
+constexpr Cardinal CN_COMMAND = CN_BASE + WM_COMMAND;
+
 // Result bits of WM_GETDLGCODE.
 enum : Cardinal {
     DLGC_WANTARROWS = 0x0001,

@@ -502,9 +502,6 @@ private:
 enum : Cardinal { BM_GETCHECK = 0x00F0, BM_SETCHECK = 0x00F1 };
 enum : Integer { BST_UNCHECKED = 0, BST_CHECKED = 1, BST_INDETERMINATE = 2 };
 enum : Word { BN_CLICKED = 0 };
-// A control's own notification (WM_COMMAND) handed back to it.
-constexpr Cardinal CN_BASE = 0xBC00;
-constexpr Cardinal CN_COMMAND = CN_BASE + WM_COMMAND;
 
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 DECLARE_ENUM_TYPEINFO(TCheckBoxState, cbUnchecked, cbChecked, cbGrayed)

@@ -245,3 +245,13 @@ TEST_F(UsersWindowTest, Deleting)
     EXPECT_EQ(TakeMessages(), std::vector<String>{UserGone});
     EXPECT_EQ(Users(), (TRows{{"Carol", "222", "r2"}}));
 }
+
+TEST_F(UsersWindowTest, TheGridsOwnDeleteKeyRemovesNoUser)
+{
+    Form6->DBGridQz1->SetFocus();
+    Driver.ProcessEvents();
+    Driver.PressKey(VK_DELETE, {ssCtrl});
+    Driver.ProcessEvents();
+    EXPECT_TRUE(TakeMessages().empty());
+    EXPECT_EQ(Users(), Initial);
+}

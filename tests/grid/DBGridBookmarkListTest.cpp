@@ -8,12 +8,16 @@
 namespace {
 
 // A list bound to the form's grid with the link active; the grid's link
-// buffers Buffered records from the first.
+// buffers Buffered records from the first. The grid treats the data as an
+// ordinary data set unless asked to keep the memory table.
 struct ListOnGrid : RecordingGridForm {
     std::unique_ptr<TBookmarkListQz> List;
 
-    explicit ListOnGrid(Integer Buffered = 3) : List(std::make_unique<TBookmarkListQz>(Grid))
+    explicit ListOnGrid(Integer Buffered = 3, bool MemoryTable = false)
+        : List(std::make_unique<TBookmarkListQz>(Grid))
     {
+        if (!MemoryTable)
+            Grid->SetMemTable(nullptr);
         Grid->GetDataLink()->SetBufferCount(Buffered);
         Data->First();
         List->SetLinkActive(true);
@@ -107,6 +111,7 @@ TEST(BookmarkList, TheSelectionRectCoversTheSelectedRecordsOnScreen)
         ListOnGrid f(c.Buffered);
         f.Select(c.Selected);
         f.Data->SetRecNo(2);
+        f.Grid->GetDataLink()->SetBufferCount(c.Buffered);
         const Integer active = f.Grid->GetDataLink()->GetActiveRecord();
         TGridRect rect;
         f.List->GetSelectionRect(rect);
@@ -118,6 +123,65 @@ TEST(BookmarkList, TheSelectionRectCoversTheSelectedRecordsOnScreen)
         EXPECT_EQ(f.Grid->GetDataLink()->GetActiveRecord(), active) << c.Name << ": the active record is back";
         EXPECT_EQ(f.Data->GetRecNo(), 2) << c.Name;
     }
+}
+
+TEST(BookmarkList, OverAMemoryTableTheSelectionRectCoversTheVisibleViewRows)
+{
+    const struct {
+        const char* Name;
+        std::initializer_list<Integer> Selected;
+        Integer TopDataRow; // the first visible view row
+        Integer FirstRow;   // data rows; -1 for none on screen
+        Integer LastRow;
+    } cases[] = {
+        {"first and last", {1, 3}, 0, 0, 2},
+        {"one", {2}, 0, 1, 1},
+        {"scrolled past the first", {1, 3}, 1, 2, 2},
+        {"scrolled past all", {1}, 1, -1, -1},
+    };
+    for (const auto& c : cases) {
+        ListOnGrid f(3, true);
+        ASSERT_TRUE(f.Grid->MemTableSupported());
+        // One grid row per view row, two of them fully shown.
+        f.Data->TreeView = true;
+        f.Grid->UpdateRowCount();
+        f.Grid->SetHeight(f.Grid->GetHeight() - f.Grid->GetClientHeight() + f.Grid->GetRowHeights(0) +
+                          2 * f.Grid->GetRowHeights(1) + 3);
+        ASSERT_EQ(f.Grid->GetVisibleRowCount(), 2);
+        f.Select(c.Selected);
+        const Integer offset = f.Grid->GetTopDataOffset();
+        f.Grid->SetTopRow(offset + c.TopDataRow);
+        ASSERT_EQ(f.Grid->GetTopRow(), offset + c.TopDataRow) << c.Name;
+        f.Data->SetRecNo(2);
+        f.Data->ViewMoves.clear();
+        TGridRect rect;
+        f.List->GetSelectionRect(rect);
+        const TGridRect expected = c.FirstRow < 0 ? TGridRect{-1, -1, -1, -1}
+                                                  : TGridRect{0, offset + c.FirstRow, f.Grid->GetColCount() - 1,
+                                                              offset + c.LastRow};
+        EXPECT_EQ(rect, expected) << c.Name;
+        EXPECT_EQ(f.Data->GetRecNo(), 2) << c.Name << ": the view is back on the current record";
+        EXPECT_FALSE(f.Data->ViewMoves.empty()) << c.Name << ": the rows were read through the view";
+    }
+}
+
+TEST(BookmarkList, AssigningSelectedNodesTakesTheRecordObjectsOfAMemoryTableGrid)
+{
+    ListOnGrid source(3, true);
+    source.Select({1, 3});
+    source.Data->SetRecNo(2);
+    TBookmarkListQz copy(nullptr);
+    copy.AssignSelectedNodes(source.List.get());
+    ASSERT_EQ(copy.GetNodes()->GetCount(), 2);
+    EXPECT_EQ(copy.GetNodes()->GetItems(0), source.Data->RecordObjects[0].get());
+    EXPECT_EQ(copy.GetNodes()->GetItems(1), source.Data->RecordObjects[2].get());
+    EXPECT_EQ(source.Data->GetRecNo(), 2);
+
+    // An ordinary data set gives nothing, and what was there goes.
+    ListOnGrid plain;
+    plain.Select({1});
+    copy.AssignSelectedNodes(plain.List.get());
+    EXPECT_EQ(copy.GetNodes()->GetCount(), 0);
 }
 
 TEST(BookmarkList, NoSelectionRectWithoutAnActiveLink)

@@ -99,6 +99,7 @@ TEST(DBGridCore, PublishedDefaultsReadBackThroughPropertyAccess)
         {"FrozenCols", 0}, {"IncludeImageModules", 0}, {"MinAutoFitWidth", 0},
         {"Options", 3325}, {"OptionsQz", 10027105}, {"ReadOnly", 0},
         {"RowHeight", 0}, {"RowLines", 0}, {"RowSizingAllowed", 0}, {"TabStop", 1},
+        {"EditActions", 0}, {"EditButtonsShowOptions", 0}, {"ImeMode", imDontCare}, {"SortLocal", 0},
     };
     for (const auto& c : cases) {
         PPropInfo info = GetPropInfo(&grid, QString::fromLatin1(c.Name));
@@ -111,7 +112,9 @@ TEST(DBGridCore, PublishedDefaultsReadBackThroughPropertyAccess)
     EXPECT_EQ(indicator->Default, NoDefault); // always stored
     EXPECT_EQ(GetOrdProp(&grid, indicator), 1);
     for (const char* name : {"Columns", "EmptyDataInfo", "RowPanel", "DataGrouping", "RowDetailPanel",
-                             "SearchPanel", "STFilter", "SumList", "OnCellClick", "OnColumnMoved"})
+                             "SearchPanel", "STFilter", "SumList", "OnCellClick", "OnColumnMoved", "TitleFont",
+                             "FooterFont", "TitleImages", "SelectionDrawParams", "OnGetCellParams", "OnTitleClick",
+                             "OnSelectionChanged", "OnDrawFooterCell"})
         EXPECT_TRUE(IsPublishedProp(&grid, QString::fromLatin1(name))) << name;
     SetOrdProp(&grid, QStringLiteral("Options"), TDBGridOptions{dgTitles}.Mask());
     EXPECT_EQ(grid.GetOptions(), TDBGridOptions{dgTitles});

@@ -4,6 +4,7 @@
 #include "AxisGridFixtures.h"
 #include "DBGridQz.h"
 #include "GridFormFixture.h"
+#include "Math.h"
 #include "StdCtrls.h"
 #include "Themes.h"
 #include "ToolCtrlsQz.h"
@@ -234,6 +235,57 @@ TEST(DBGridPaint, Draw3DTable)
     EXPECT_TRUE(f.Grid->IsDrawCell3D(2, 0, {gdFixed}, TRect()));
 }
 
+TEST(DBGridPaint, TheFilterRowTakesItsOwnColourFontAndLines)
+{
+    ItemsGridForm f;
+    TSTDBGridQzFilter* filter = f.Grid->GetSTFilter();
+    // Derived: the window colour a little toward FixedColor, the grid's
+    // font in blue, the grid lines' dark colour.
+    f.Grid->SetFixedColor(clBlack);
+    EXPECT_EQ(filter->GetActualColor(), BlendColors(clWindow, clBlack, 8));
+    EXPECT_EQ(filter->GetFont()->GetColor(), clBlue);
+    EXPECT_EQ(filter->GetFont()->GetName(), f.Grid->GetFont()->GetName());
+    f.Grid->GetFont()->SetSize(13);
+    EXPECT_EQ(filter->GetFont()->GetSize(), 13);
+    EXPECT_EQ(filter->GetFont()->GetColor(), clBlue);
+    EXPECT_EQ(filter->GetHorzLineColor(), f.Grid->GetGridLineParams()->GetDarkColor());
+    filter->GetFont()->SetColor(clRed);
+    EXPECT_FALSE(filter->GetParentFont());
+
+    filter->SetVisible(true);
+    filter->SetColor(0x00C0FFC0);
+    filter->SetHorzLineColor(clRed);
+    f.Grid->UpdateRowCount();
+    ASSERT_EQ(f.Grid->GetTopDataOffset(), 2);
+    f.Lay();
+    const QImage image = f.Grab();
+    const TRect cell = f.Cell(2, 1);
+    EXPECT_EQ(image.pixel(cell.Left + 3, cell.Top + 2), Rgb(0x00C0FFC0));
+    EXPECT_EQ(image.pixel(cell.Left + 3, cell.Bottom - 1), Rgb(clRed));
+}
+
+TEST(DBGridPaint, FilterButtonHeightFollowsTheRowUpToHalfAgainTheButtonWidth)
+{
+    ItemsGridForm f;
+    TSTDBGridQzFilter* filter = f.Grid->GetSTFilter();
+    const Integer rowHeight = filter->GetRowHeight();
+    const struct {
+        Integer ButtonWidth;
+        bool Flat;
+        Integer Expected;
+    } cases[] = {
+        {rowHeight, false, rowHeight},       {(rowHeight * 2 + 2) / 3, false, rowHeight},
+        {rowHeight / 2, false, rowHeight / 2}, {rowHeight / 2, true, Integer(Round(4 * (rowHeight / 2) / 3.0L))},
+    };
+    for (const auto& c : cases) {
+        f.Grid->SetEditButtonWidth(c.ButtonWidth);
+        f.Grid->SetFlat(c.Flat);
+        ASSERT_EQ(filter->GetRowHeight(), rowHeight) << "Flat keeps the row height here";
+        filter->UpdateButtonHeight();
+        EXPECT_EQ(filter->GetButtonHeight(), c.Expected) << c.ButtonWidth << (c.Flat ? " flat" : "");
+    }
+}
+
 TEST(DBGridPaint, RecordNumberTexts)
 {
     const String dot(QChar(0x00B7));
@@ -264,7 +316,11 @@ TEST(DBGridPaint, IndicatorMarkerFollowsTheDataSetStateOnTheCurrentRowOnly)
         std::vector<bool> rows;
         for (Integer row = 1; row <= 3; ++row) {
             const TRect r = f.Cell(0, row);
-            rows.push_back(image.pixel(r.Right - 7, (r.Top + r.Bottom) / 2) == Rgb(marker));
+            bool ink = false;
+            for (Integer y = (r.Top + r.Bottom) / 2 - 3; y <= (r.Top + r.Bottom) / 2 + 3; ++y)
+                for (Integer x = r.Right - 10; x < r.Right - 3; ++x)
+                    ink = ink || image.pixel(x, y) == Rgb(marker);
+            rows.push_back(ink);
         }
         return rows;
     };
@@ -531,6 +587,43 @@ TEST(DBGridPaint, ThemedGlyphsFromTheirSegmentLists)
     const TRect sign{title.Right - 12, title.Top, title.Right, title.Bottom};
     EXPECT_EQ(image.pixel((sign.Left + sign.Right - 7) / 2 + 1, (sign.Top + sign.Bottom - 7) / 2),
               Rgb(cl3DDkShadow));
+}
+
+// Whether Image shows the resource bitmap Name somewhere inside Area, its
+// pixels of the mask colour left out.
+bool ShowsBitmapIn(const QImage& Image, const char* Name, const TRect& Area, TColor Mask)
+{
+    TBitmap bitmap;
+    bitmap.LoadFromResourceName(0, QString::fromLatin1(Name));
+    const QImage& glyph = bitmap.Image();
+    const auto showsAt = [&](Integer X, Integer Y) {
+        for (int y = 0; y < glyph.height(); ++y)
+            for (int x = 0; x < glyph.width(); ++x)
+                if (glyph.pixel(x, y) != Rgb(Mask) && Image.pixel(X + x, Y + y) != glyph.pixel(x, y))
+                    return false;
+        return true;
+    };
+    for (Integer y = Area.Top; y + glyph.height() <= Area.Bottom; ++y)
+        for (Integer x = Area.Left; x + glyph.width() <= Area.Right; ++x)
+            if (showsAt(x, y))
+                return true;
+    return false;
+}
+
+TEST(DBGridPaint, ClassicGlyphsComeFromTheImageLists)
+{
+    ItemsGridForm f;
+    f.Grid->GetIndicatorTitle()->SetShowDropDownSign(true);
+    const QImage image = f.Grab();
+    EXPECT_TRUE(ShowsBitmapIn(image, "DBGARROWQZ", f.Cell(0, 1), clWhite));
+    EXPECT_FALSE(ShowsBitmapIn(image, "DBGARROWQZ", f.Cell(0, 2), clWhite));
+    EXPECT_TRUE(ShowsBitmapIn(image, "DROPDOWNQZ", f.Cell(0, 0), clWhite));
+
+    f.Items.Items->Edit();
+    const QImage editing = f.Grab();
+    EXPECT_TRUE(ShowsBitmapIn(editing, "DBEDITQZ", f.Cell(0, 1), clWhite));
+    EXPECT_FALSE(ShowsBitmapIn(editing, "DBGARROWQZ", f.Cell(0, 1), clWhite));
+    f.Items.Items->Cancel();
 }
 
 TEST(DBGridPaint, RepeatedValuesShowOnceWithoutTheLineBetween)

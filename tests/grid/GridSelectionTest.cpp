@@ -5,6 +5,7 @@
 #include "DBGridQz.h"
 #include "GuiDriver.h"
 #include "MemDataSet.h"
+#include "RecordingGridFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -311,6 +312,32 @@ TEST(GridSelection, RectangleBoundsAreClampedToTheBufferedRecords)
     TGridRect cells;
     f.Sel()->GetSelectedGridRect(cells);
     EXPECT_EQ(cells, (TGridRect{1, offset + 1, 2, offset + buffered - 1}));
+}
+
+TEST(GridSelection, OverAMemoryTableTheRectangleRowsAreViewIndexes)
+{
+    RecordingGridForm f;
+    ASSERT_TRUE(f.Grid->MemTableSupported());
+    f.Data->TreeView = true; // one grid row per view record
+    f.Grid->UpdateRowCount();
+    TDBGridQzSelection* selection = f.Grid->GetDataSelection();
+    f.Data->SetRecNo(3);
+    const String third = BookmarkToString(f.Data->GetBookmark());
+    f.Data->SetRecNo(2);
+    const String second = BookmarkToString(f.Data->GetBookmark());
+    EXPECT_EQ(f.Grid->GetBookmarkViewIndex(third), 2);
+    EXPECT_EQ(f.Data->GetRecNo(), 2) << "the view is back on the current record";
+    EXPECT_EQ(f.Grid->GetBookmarkViewIndex(String()), -1);
+
+    selection->GetRect()->Select(1, third, false);
+    selection->GetRect()->Select(0, second, true);
+    const Integer offset = f.Grid->GetTopDataOffset();
+    TGridRect cells;
+    selection->GetSelectedGridRect(cells);
+    EXPECT_EQ(cells, (TGridRect{f.Grid->DataToRawColumn(0), offset + 1, f.Grid->DataToRawColumn(1), offset + 2}));
+    TRect expected;
+    f.Grid->GetBoxRect(f.Grid->DataToRawColumn(0), offset + 1, f.Grid->DataToRawColumn(1), offset + 2, expected);
+    EXPECT_EQ(selection->GetRect()->CalcBoundsRect(1, third, 0, second), expected);
 }
 
 TEST(GridSelection, RectangleWithoutReadyDataRaisesItsTexts)

@@ -89,6 +89,7 @@ TEST(GridUnit, SharedValues)
     }
     EXPECT_TRUE(columnInterceptor);
     EXPECT_TRUE(columnsInterceptor);
+    EXPECT_EQ(GetClass(QStringLiteral("TRowDetailPanelControlQz")), TRowDetailPanelControlQz::StaticClass());
 }
 
 TEST(GridUnit, SecondStartReturnsAtOnce)

@@ -1,0 +1,579 @@
+// The data grid between and around its mouse and key handlers: auto-scroll
+// while a selection is dragged past an edge, the wheel, the cursors, the
+// frozen-column sizing hit test and the dotted sizing line, filter-row
+// clicks, focus changes, resizing and the component messages.
+#include "DBGridQz.h"
+#include "DBGridQzFilterEdit.h"
+
+#include "Forms.h"
+
+#include <QScopeGuard>
+
+namespace {
+
+constexpr UINT_PTR ScrollTimerId = 1;
+constexpr UINT_PTR IncSearchTimerId = 2;
+// Rows a tick of the auto-scroll moves at most.
+constexpr Integer MaxScrollRows = 8;
+// Pixels beyond the edge per row a tick moves.
+constexpr Integer PixelsPerRow = 6;
+// The grab zone of a frozen column's border is at least this wide.
+constexpr Integer SizingZoneWidth = 7;
+
+Integer NextInterval(Integer PerPixel, Integer Distance)
+{
+    return std::max(0, 200 - PerPixel * Distance);
+}
+
+} // namespace
+
+// Releasing Ctrl sorts by the columns a Ctrl+click marked.
+void TCustomDBGridQz::KeyUp(Word& Key, TShiftState Shift)
+{
+    if (Key == VK_CONTROL && FMultiSortPending) {
+        FMultiSortPending = false;
+        SortMarkingChanged();
+    }
+    TCustomDBAxisGridQz::KeyUp(Key, Shift);
+}
+
+void TCustomDBGridQz::SortMarkingChanged()
+{
+    if (!FOptionsQz.Contains(dghAutoSortMarking))
+        return;
+    if (OnSortMarkingChanged)
+        OnSortMarkingChanged(this);
+    else
+        GetDBGridCenter()->ApplySorting(this);
+}
+
+bool TCustomDBGridQz::DataCanModify()
+{
+    TAxisGridDataLinkQz* link = GetDataLink();
+    if (!link->GetActive())
+        return false;
+    TDataSet* dataSet = link->GetDataSet();
+    const bool inserting = dataSet->GetState() == dsInsert;
+    const TDBGridQzAllowedOperations allowed = GetAllowedOperations();
+    return (allowed.Contains(alopUpdateQz) || inserting) &&
+           (!dataSet->IsEmpty() || inserting || allowed.Contains(alopAppendQz));
+}
+
+// ---------------------------------------------------------------------------
+// Auto-scroll
+
+// From the first data column and data row to the last column and the
+// last data row, in client pixels.
+TRect TCustomDBGridQz::DataCellsRect()
+{
+    const Integer left = std::min(GetIndicatorColCount(), GetColCount() - 1);
+    const Integer top = GetTopDataOffset();
+    if (GetRowCount() <= top || left < 0) {
+        const Integer y = top > 0 ? CellRect(0, top - 1).Bottom : 0;
+        return Rect(0, y, GetClientWidth(), y);
+    }
+    TRect r;
+    GetBoxRect(left, top, GetColCount() - 1, GetRowCount() - 1, r);
+    return r;
+}
+
+void TCustomDBGridQz::TimerScroll()
+{
+    if (FTrackingState == 2)
+        TimerScrollColumns();
+    else
+        TimerScrollRecords();
+}
+
+// Selecting columns along the titles: beyond the right edge the view
+// moves one column and the selection reaches the last fully visible one;
+// beyond the left edge the other way.
+void TCustomDBGridQz::TimerScrollColumns()
+{
+    TPoint p;
+    GetCursorPos(p);
+    p = ScreenToClient(p);
+    const TRect r = DataCellsRect();
+    TDBGridQzSelectionCols* columns = GetDataSelection()->GetColumns();
+    if (p.X >= r.Right) {
+        const Integer last = GetLastFullVisibleCol();
+        if (last < GetColCount() - 1 && last != GetLeftCol())
+            SetLeftCol(GetLeftCol() + 1);
+        if (TColumnQz* column = DataColumnAt(GetLastFullVisibleCol()))
+            columns->ExtendToColumn(column);
+        StartTimer(NextInterval(10, p.X - r.Right));
+    } else if (p.X < r.Left) {
+        const Integer fixed = GetFixedColCount();
+        if (GetLeftCol() > fixed) {
+            SetLeftCol(GetLeftCol() - 1);
+            const Integer target = GetLeftCol() > fixed ? GetLeftCol() - 1 : GetLeftCol();
+            if (TColumnQz* column = DataColumnAt(target))
+                columns->ExtendToColumn(column);
+        } else if (TColumnQz* column = DataColumnAt(GetLeftCol())) {
+            columns->ExtendToColumn(column);
+        }
+        StartTimer(NextInterval(10, r.Left - p.X));
+    }
+}
+
+// Moves the current record Distance rows, marking each record passed while
+// records are selected by dragging.
+void TCustomDBGridQz::DragRecordsBy(Integer Distance, bool Select)
+{
+    const bool mark = Select && FTrackingState == 1 && FOptions.Contains(dgMultiSelect) &&
+                      CanSelectType(gstRecordBookmarks);
+    if (!mark) {
+        DataMoveBy(Distance);
+        return;
+    }
+    const Integer step = Distance > 0 ? 1 : -1;
+    for (Integer i = 0; i != Distance && DataMoveBy(step) != 0; i += step)
+        GetSelectedRows()->SetCurrentRowSelected(true);
+}
+
+// Record rows, rectangles and editing drags: the overshoot beyond the
+// data cells moves up to 8 rows a tick and one column, and shortens the
+// next interval.
+void TCustomDBGridQz::TimerScrollRecords()
+{
+    const TRect r = DataCellsRect();
+    const Integer x = FLastPointerPos.X, y = FLastPointerPos.Y;
+    Integer dv = 0, vertical = 0, dh = 0, horizontal = 0;
+    if (y < r.Top) {
+        dv = r.Top - y;
+        vertical = -1;
+    } else if (y >= r.Bottom) {
+        dv = y - r.Bottom + 1;
+        vertical = 1;
+    }
+    if (x < r.Left) {
+        dh = r.Left - x;
+        horizontal = -1;
+    } else if (x >= r.Right) {
+        dh = x - r.Right;
+        horizontal = 1;
+    }
+    if (UseRightToLeftAlignment())
+        horizontal = -horizontal;
+    const Integer distance = std::max(dv, dh);
+    if (vertical == 0 && horizontal == 0) {
+        StopTimer();
+        return;
+    }
+    const Integer rows = vertical * std::min(distance / PixelsPerRow, MaxScrollRows);
+    {
+        BeginLayout();
+        const auto endLayout = qScopeGuard([this] { EndLayout(); });
+        if (vertical != 0 && FTrackingState != 3)
+            DragRecordsBy(rows, FLastShift.Contains(ssLeft));
+        if (horizontal != 0 && FColTracking) {
+            if (horizontal < 0 && GetLeftCol() > GetFixedColCount())
+                SetLeftCol(GetLeftCol() - 1);
+            else if (horizontal > 0 && GetVisibleColCount() + GetLeftCol() < GetColCount())
+                SetLeftCol(GetLeftCol() + 1);
+        }
+        if (FTrackingState != 1 && horizontal != 0)
+            SelectColumnIndex(GetSelectedIndex() + horizontal, horizontal, false);
+        if (FTrackingState == 3) {
+            DataMoveBy(rows);
+            const bool atStart = horizontal < 0 && GetLeftCol() == GetFixedColCount();
+            GetDataSelection()->GetRect()->Select(atStart ? 0 : GetSelectedIndex(),
+                                                  GetSelectedRows()->GetCurrentBookmark(), true);
+        }
+    }
+    if (!IsLayoutLocked())
+        Update();
+    StartTimer(NextInterval(15, distance));
+}
+
+// ---------------------------------------------------------------------------
+// Wheel
+
+bool TCustomDBGridQz::DoMouseWheelDown(TShiftState Shift, const TPoint& MousePos)
+{
+    return WheelRules(true, Shift, MousePos);
+}
+
+bool TCustomDBGridQz::DoMouseWheelUp(TShiftState Shift, const TPoint& MousePos)
+{
+    return WheelRules(false, Shift, MousePos);
+}
+
+// A memory table scrolls its view (Shift moves the record instead); any
+// other data set moves the current record one row.
+bool TCustomDBGridQz::WheelRules(bool Down, TShiftState Shift, const TPoint& MousePos)
+{
+    TAxisGridDataLinkQz* link = GetDataLink();
+    const bool handled = Down ? TCustomDBAxisGridQz::DoMouseWheelDown(Shift, MousePos)
+                              : TCustomDBAxisGridQz::DoMouseWheelUp(Shift, MousePos);
+    if (MemTableSupported() && link->GetActive() && UseMemTableScroll()) {
+        if (!Shift.Contains(ssShift))
+            return handled;
+        if (handled)
+            return true;
+        if (Shift.Contains(ssCtrl))
+            DataMoveBy(Down ? GetVisibleRowCount() : -GetVisibleRowCount());
+        else if (Down)
+            link->GetDataSet()->Next();
+        else
+            link->GetDataSet()->Prior();
+        return true;
+    }
+    if (!handled && link->GetActive())
+        DataMoveBy(Down ? 1 : -1);
+    return true;
+}
+
+// An open drop-down list of the editor takes the wheel first.
+void TCustomDBGridQz::HandleMouseWheel(TMessage& Message)
+{
+    auto* editor = dynamic_cast<TDBAxisGridInplaceEdit*>(GetInplaceEditor());
+    if (editor && IsInplaceEditorVisible() && editor->GetListVisible() && editor->GetActiveList()) {
+        TWinControl* list = editor->GetActiveList();
+        Message.Result = list->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
+        if (Message.Result != 0)
+            return;
+    }
+    TCustomDBAxisGridQz::WndProc(Message);
+}
+
+// ---------------------------------------------------------------------------
+// Cursors and sizing
+
+bool TCustomDBGridQz::FrozenColSizingHit(Integer X, Integer Y, Integer& Col, Integer& Offset)
+{
+    if (!TCustomGridQz::GetOptions().Contains(goColSizing) || GetTitleRowCount() == 0)
+        return false;
+    TRect titles;
+    GetBoxRect(0, 0, 0, GetTitleRowCount() - 1, titles);
+    if (Y < titles.Top || Y >= titles.Bottom)
+        return false;
+    const Integer x = UseRightToLeftAlignment() ? GetClientWidth() - X : X;
+    const Integer lineWidth = FOptions.Contains(dgColLines) ? 1 : 0;
+    const Integer margin = lineWidth <= 6 ? (SizingZoneWidth - lineWidth) / 2 : 0;
+    const Integer zone = std::max(lineWidth, SizingZoneWidth);
+    const Integer first = GetIndicatorColCount();
+    Integer border = 0;
+    for (Integer c = 0; c < first; ++c)
+        border += GetColWidths(c);
+    for (Integer c = first; c < GetFixedColCount(); ++c) {
+        border += GetColWidths(c);
+        if (x >= border - margin && x < border - margin + zone) {
+            Col = c;
+            Offset = border - x;
+            return true;
+        }
+    }
+    const Integer width = GetClientWidth();
+    if (GetFixedColCount() > first && border >= width && x >= width - margin) {
+        Col = GetFixedColCount() - 1;
+        Offset = width - x;
+        return true;
+    }
+    return false;
+}
+
+void TCustomDBGridQz::CalcSizingState(Integer X, Integer Y, TGridState& State, Integer& Index, Integer& SizingPos,
+                                      Integer& SizingOffset)
+{
+    if (RowPanelSizingHit(X, Y, State, Index))
+        return;
+    TCustomDBAxisGridQz::CalcSizingState(X, Y, State, Index, SizingPos, SizingOffset);
+    if (State == gsRowSizing && !IsRowPanelActive() && MouseCoord(X, Y).Col >= GetIndicatorColCount())
+        State = gsNormal;
+}
+
+bool TCustomDBGridQz::Sizing(Integer X, Integer Y)
+{
+    Integer col = 0, offset = 0;
+    return TCustomDBAxisGridQz::Sizing(X, Y) || FrozenColSizingHit(X, Y, col, offset);
+}
+
+void TCustomDBGridQz::DrawDottedSizingLine(Integer RightEnd, Integer Bottom)
+{
+    TCanvas* canvas = GetCanvas();
+    TPen* pen = canvas->GetPen();
+    TPen saved;
+    saved.Assign(pen);
+    const auto restore = qScopeGuard([&] { pen->Assign(&saved); });
+    pen->SetStyle(psDot);
+    pen->SetMode(pmXor);
+    pen->SetWidth(1);
+    pen->SetColor(clWhite);
+    const Integer pos = FTrackingState == 6 ? FFrozenSizingPos : GetSizingPos();
+    if (GetGridState() == gsRowSizing) {
+        canvas->MoveTo(0, pos);
+        canvas->LineTo(RightEnd, pos);
+    } else {
+        canvas->MoveTo(pos, 0);
+        canvas->LineTo(pos, Bottom);
+    }
+}
+
+// Live sizing shows no line: the column itself follows the mouse.
+void TCustomDBGridQz::DrawSizingLine()
+{
+    if (!FLiveSizing)
+        DrawDottedSizingLine(GetClientWidth(), GetClientHeight());
+}
+
+// The record cursor on the indicator, the column cursor at the bottom of
+// a title and the split cursor on frozen borders; True when one was set.
+bool TCustomDBGridQz::SetCursorByRules(TMessage& Message)
+{
+    if (Word(Message.LParam) != HTCLIENT || GetComponentState().Contains(csDesigning))
+        return false;
+    TPoint p;
+    GetCursorPos(p);
+    p = ScreenToClient(p);
+    Integer col = 0, offset = 0;
+    HCURSOR cursor = 0;
+    if (GetGridState() == gsNormal && FTrackingState == 0 && FrozenColSizingHit(p.X, p.Y, col, offset)) {
+        cursor = Screen->Cursors(crHSplit);
+    } else if (GetDataLink()->GetActive() && FOptions.Contains(dgMultiSelect) && !Sizing(p.X, p.Y) &&
+               !CheckStartRecordMoving(p.X, p.Y, true)) {
+        const TGridCoord cell = MouseCoord(p.X, p.Y);
+        TDataSet* dataSet = GetDataLink()->GetDataSet();
+        const bool onIndicator = cell.Col >= 0 && cell.Col < GetIndicatorColCount() &&
+                                 cell.Row >= GetTopDataOffset() && cell.Row < GetRowCount();
+        if (onIndicator && !(dataSet->GetBof() && dataSet->GetEof()) && CanSelectType(gstRecordBookmarks) &&
+            !FIndicatorOptions.Contains(gioShowRowselCheckboxesQz))
+            cursor = UseRightToLeftAlignment() ? LeftCursorQz : RightCursorQz;
+        else if (IsColumnSelectZone(p.X, p.Y))
+            cursor = DownCursorQz;
+    }
+    if (!cursor)
+        return false;
+    ::SetCursor(cursor);
+    Message.Result = 1;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Window messages
+
+// A press on an editable cell of the filter row under the titles opens
+// that cell's editor; the grid does not handle it further.
+bool TCustomDBGridQz::FilterRowPress(TMessage& Message)
+{
+    if (GetComponentState().Contains(csDesigning) || GetFilterRowCount() == 0)
+        return false;
+    const TSmallPoint p = LParamToSmallPoint(Message.LParam);
+    const TGridCoord cell = MouseCoord(p.x, p.y);
+    if (cell.Col < GetIndicatorColCount() || cell.Row < 0)
+        return false;
+    Integer dataCol = 0, dataRow = 0;
+    if (GetCellType(cell.Col, cell.Row, dataCol, dataRow).Kind != 1 || !IsFilterCellEditable(dataCol))
+        return false;
+    CheckClearSelection();
+    ShowFilterEdit(dataCol);
+    if (TWinControl* editor = GetFilterEditor(); editor && editor->GetVisible()) {
+        const TPoint at = editor->ScreenToClient(ClientToScreen(Point(p.x, p.y)));
+        editor->Perform(WM_LBUTTONDOWN, Message.WParam, PointToLParam(at.X, at.Y));
+    }
+    FLastClickTime = GetMessageTime();
+    FLastClickPos = Point(p.x, p.y);
+    return true;
+}
+
+// Under dmAutomatic the press is the grid's own: it selects, and the drag
+// starts from the grid's mouse handling.
+void TCustomDBGridQz::HandleAutomaticDragPress(TMessage& Message)
+{
+    SetDragMode(dmManual);
+    FAutoDragPending = true;
+    const auto restore = qScopeGuard([this] {
+        SetDragMode(dmAutomatic);
+        FAutoDragPending = false;
+    });
+    TCustomDBAxisGridQz::WndProc(Message);
+}
+
+void TCustomDBGridQz::HandleKillFocus(TMessage& Message)
+{
+    TWinControl* editor = GetInplaceEditor();
+    const bool toEditor = editor && editor->HandleAllocated() && HWND(Message.WParam) == editor->GetHandle();
+    if (FMultiSortPending && !toEditor) {
+        FMultiSortPending = false;
+        SortMarkingChanged();
+    }
+    if (FOptions.Contains(dgRowSelect) && GetRow() < GetFullRowCount())
+        InvalidateRow(GetRow());
+    TCustomDBAxisGridQz::WndProc(Message);
+    if (!toEditor && IsFilterDropDownShown())
+        CloseFilterDropDown(false);
+}
+
+void TCustomDBGridQz::HandleCancelMode(TMessage& Message)
+{
+    TCustomDBAxisGridQz::WndProc(Message);
+    if (!IsFilterDropDownShown())
+        return;
+    auto* sender = dynamic_cast<TControl*>(TryHandleToObject(Integer(Message.LParam)));
+    TPoint cursor;
+    GetCursorPos(cursor);
+    if (sender == this && PtInRect(FFilterButtonRect, ScreenToClient(cursor)))
+        return;
+    CloseFilterDropDown(false);
+}
+
+void TCustomDBGridQz::HandleSize(TMessage& Message)
+{
+    if (IsLayoutLocked()) {
+        FResizePending = true;
+    } else if (GetAutoFitColWidths()) {
+        UpdateLayout();
+        LayoutChanged();
+        InvalidateEditor();
+    } else {
+        UpdateLayout();
+        UpdateScrollBars();
+        UpdateRowCount();
+        UpdateScrollBars();
+        UpdateFilterEditPosition();
+    }
+    TCustomDBAxisGridQz::WndProc(Message);
+    PlaceSearchPanel();
+    UpdateRowDetailPanelBounds();
+}
+
+void TCustomDBGridQz::UpdateAfterResize()
+{
+    FResizePending = false;
+    const bool indicatorChanged = IsIndicatorVisible() && GetColWidths(0) != GetIndicatorWidth();
+    if ((GetAutoFitColWidths() || indicatorChanged) && !GetComponentState().Contains(csDesigning)) {
+        LayoutChanged();
+        InvalidateEditor();
+    } else {
+        UpdateRowCount();
+        UpdateScrollBars();
+        UpdateFilterEditPosition();
+    }
+}
+
+void TCustomDBGridQz::HandleTimer(TMessage& Message)
+{
+    const UINT_PTR id = Message.WParam;
+    if (id == ScrollTimerId && (FRowTracking || FColTracking || FTrackingState == 2)) {
+        TimerScroll();
+        return;
+    }
+    if (id == ScrollTimerId && FTrackingState == 7) {
+        TPoint p;
+        GetCursorPos(p);
+        p = ScreenToClient(p);
+        CalcRecordMoveTarget(MouseCoord(p.X, p.Y).Row, p, false);
+        return;
+    }
+    if (id == IncSearchTimerId) {
+        StopInplaceSearch();
+        return;
+    }
+    TCustomDBAxisGridQz::WndProc(Message);
+}
+
+void TCustomDBGridQz::WndProc(TMessage& Message)
+{
+    const bool designing = GetComponentState().Contains(csDesigning);
+    switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (Message.Msg == WM_LBUTTONDOWN && FilterRowPress(Message))
+            return;
+        if (GetDragMode() == dmAutomatic && !designing) {
+            HandleAutomaticDragPress(Message);
+            return;
+        }
+        break;
+    case WM_TIMER:
+        HandleTimer(Message);
+        return;
+    case CM_MOUSEWHEEL:
+        HandleMouseWheel(Message);
+        return;
+    case WM_SETCURSOR:
+        if (SetCursorByRules(Message))
+            return;
+        break;
+    case WM_GETDLGCODE:
+        TCustomDBAxisGridQz::WndProc(Message);
+        if (FOptionsQz.Contains(dghPreferIncSearch))
+            Message.Result |= DLGC_WANTCHARS;
+        return;
+    case WM_SETFOCUS:
+        if (FOptions.Contains(dgRowSelect) && GetRow() < GetFullRowCount())
+            InvalidateRow(GetRow());
+        break;
+    case WM_KILLFOCUS:
+        HandleKillFocus(Message);
+        return;
+    case WM_CANCELMODE:
+        TCustomDBAxisGridQz::WndProc(Message);
+        if (IsFilterDropDownShown())
+            CloseFilterDropDown(false);
+        return;
+    case CM_CANCELMODE:
+        HandleCancelMode(Message);
+        return;
+    case WM_SIZE:
+        HandleSize(Message);
+        return;
+    default:
+        break;
+    }
+    TCustomDBAxisGridQz::WndProc(Message);
+}
+
+// ---------------------------------------------------------------------------
+// Small overrides
+
+void TCustomDBGridQz::CancelMouseState()
+{
+    FPanelSizingState = gsNormal;
+    if (FPanelMovingCol >= 0)
+        EndColumnDragToGroupPanel(false);
+    if (FTrackingState == 6) {
+        DrawDottedSizingLine(GetClientWidth(), GetClientHeight());
+        FFrozenSizingCol = -1;
+    }
+    TCustomDBAxisGridQz::CancelMouseState();
+    FLiveSizing = false;
+    StopTracking();
+    if (FTrackingState != 0)
+        StopTimer();
+    FTrackingState = 0;
+    FSelectionDragArmed = false;
+}
+
+bool TCustomDBGridQz::IsGridLinesVisible(bool Horizontal)
+{
+    const bool boundaries = GetGridLineParams()->GetGridBoundaries();
+    return (Horizontal ? FOptions.Contains(dgRowLines) : FOptions.Contains(dgColLines)) || boundaries;
+}
+
+void TCustomDBGridQz::InvalidateHotTrackSpot(TGridHotTrackSpotQz* Spot)
+{
+    TCustomDBAxisGridQz::InvalidateHotTrackSpot(Spot);
+    if (!FOptions.Contains(dgTitles))
+        return;
+    const bool newInTitle = GetHotTrackSpot()->Row == 0;
+    const bool oldInTitle = GetLastHotTrackSpot()->Row == 0;
+    if (newInTitle != oldInTitle)
+        InvalidateTitle();
+}
+
+void TCustomDBGridQz::ScrollBarsVisibilityChanged()
+{
+    TCustomDBAxisGridQz::ScrollBarsVisibilityChanged();
+    if (!IsLayoutLocked() && GetAutoFitColWidths())
+        LayoutChanged();
+}
+
+void TCustomDBGridQz::StartVisPosChanged(Int64 OldColPos, Int64 OldRowPos)
+{
+    TCustomDBAxisGridQz::StartVisPosChanged(OldColPos, OldRowPos);
+    UpdateFilterEditPosition();
+    if (OnScrollNotify)
+        OnScrollNotify(this);
+    UpdateRowDetailPanelBounds();
+}
