@@ -44,7 +44,8 @@ Integer LinesWidthIn(TCanvas* Canvas, TFont* Font, const String& Text)
 // Layout
 
 // Copies the column widths into the grid columns: 0 for an invisible
-// column, the indicator's width into column 0.
+// column, the indicator's width into column 0. The row panel takes the
+// first data column whole.
 void TCustomDBGridQz::SetColumnAttributes()
 {
     TDBGridColumnsQz* columns = GetColumns();
@@ -53,6 +54,13 @@ void TCustomDBGridQz::SetColumnAttributes()
     for (Integer i = 0; i < count; ++i) {
         TColumnQz* column = columns->GetColumn(i);
         const Integer col = i + indicatorCols;
+        if (IsRowPanelActive()) {
+            if (i == 0)
+                SetColContentWidth(col, FRowPanel->GetWidth());
+            else
+                SetColWidths(col, 0);
+            continue;
+        }
         if (!column->GetVisible()) {
             SetColWidths(col, 0);
             continue;
@@ -189,7 +197,8 @@ void TCustomDBGridQz::UpdateEditButtonWidth()
 // and RowLines, or from the multi-level title tree.
 void TCustomDBGridQz::LayoutTitleHeight()
 {
-    if (!FOptions.Contains(dgTitles) || GetRowCount() == 0)
+    // The row panel's layout sizes its title row.
+    if (!FOptions.Contains(dgTitles) || GetRowCount() == 0 || IsRowPanelActive())
         return;
     TDBGridTitleParamsQz* params = GetTitleParams();
     if (IsMultiTitleActive()) {
