@@ -499,11 +499,7 @@ void TCustomDBGridQz::CreateWnd()
         const auto done = qScopeGuard([this] { EndLayout(); });
         TCustomDBAxisGridQz::CreateWnd();
     }
-    const Integer buttonWidth = GetSystemMetrics(SM_CXVSCROLL);
-    if (FDefaultDataRowHeight <= Round(buttonWidth * 3 / 2.0L))
-        SetEditButtonWidth(FDefaultDataRowHeight);
-    else
-        SetEditButtonWidth(FlatButtonWidth(buttonWidth, GetFlat()));
+    UpdateEditButtonWidth();
     if (FAutoFitColWidths || IsRowPanelActive()) {
         LayoutChanged();
     } else if (!IsUpdateLocked() && !GetComponentState().Contains(csLoading)) {
@@ -685,7 +681,7 @@ void TDBGridQz::PublishProperties(TPropPublisher& p)
     p.Add("Color", &TControl::GetColor, &TControl::SetColor).TypeName("TColor").Default(clWindow);
     p.Add("ColumnDefValues", &G::GetColumnDefValues);
     p.Add("Columns", &G::GetColumns, &G::SetColumns);
-    p.Add("ContraColCount", &B::GetContraColCount, &B::SetContraColCount).Default(0);
+    p.Add("ContraColCount", &G::GetContraColCount, &G::SetContraColCount).Default(0);
     p.Add("DataGrouping", &G::GetDataGrouping);
     p.Add("DataSource", &A::GetDataSource, &G::SetDataSource);
     p.Add("DefaultDrawing", &A::GetDefaultDrawing, &A::SetDefaultDrawing).Default(true);
@@ -702,6 +698,7 @@ void TDBGridQz::PublishProperties(TPropPublisher& p)
     p.Add("FooterParams", static_cast<TDBGridFooterParamsQz* (G::*)() const>(&G::GetFooterParams),
           &G::SetFooterParams);
     p.Add("FooterRowCount", &G::GetFooterRowCount, &G::SetFooterRowCount).Default(0);
+    p.Add("FrozenCols", &G::GetFrozenCols, &G::SetFrozenCols).Default(0);
     p.Add("GridLineParams", &G::GetGridLineParams);
     p.Add("HorzScrollBar", &B::GetHorzScrollBar, &B::SetHorzScrollBar);
     p.Add("ImeMode", &TWinControl::GetImeMode, &TWinControl::SetImeMode).Default(imDontCare);
@@ -709,6 +706,7 @@ void TDBGridQz::PublishProperties(TPropPublisher& p)
     p.Add("IndicatorOptions", &G::GetIndicatorOptions, &G::SetIndicatorOptions);
     p.Add("IndicatorParams", &G::GetIndicatorParams, &G::SetIndicatorParams);
     p.Add("IndicatorTitle", &G::GetIndicatorTitle, &G::SetIndicatorTitle);
+    p.Add("MinAutoFitWidth", &G::GetMinAutoFitWidth, &G::SetMinAutoFitWidth).Default(0);
     p.Add("OddRowColor", &G::GetOddRowColor, &G::SetOddRowColor).TypeName("TColor").Stored(&G::IsOddRowColorStored);
     p.Add("Options", &G::GetOptions, &G::SetOptions)
         .Default(TDBGridOptions{dgEditing, dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs,
@@ -722,6 +720,8 @@ void TDBGridQz::PublishProperties(TPropPublisher& p)
     p.Add("PopupMenuParams", &G::GetPopupMenuParams, &G::SetPopupMenuParams);
     p.Add("ReadOnly", &A::GetReadOnly, &A::SetReadOnly).Default(false);
     p.Add("RowDetailPanel", &G::GetRowDetailPanel);
+    p.Add("RowHeight", &G::GetRowHeight, &G::SetRowHeight).Default(0);
+    p.Add("RowLines", &G::GetRowLines, &G::SetRowLines).Default(0);
     p.Add("RowPanel", &G::GetRowPanel);
     p.Add("RowSizingAllowed", &G::GetRowSizingAllowed, &G::SetRowSizingAllowed).Default(false);
     p.Add("SearchPanel", &G::GetSearchPanel);
@@ -741,6 +741,7 @@ void TDBGridQz::PublishProperties(TPropPublisher& p)
     p.Event("OnColEnter", "TNotifyEvent", &G::OnColEnter);
     p.Event("OnColExit", "TNotifyEvent", &G::OnColExit);
     p.Event("OnColumnMoved", "TDBGridColumnMovedEventQz", &G::OnColumnMoved);
+    p.Event("OnColWidthsChanged", "TNotifyEvent", &G::OnColWidthsChanged);
     p.Event("OnContextPopup", "TContextPopupEvent", &TControl::OnContextPopup);
     p.Event("OnDrawColumnCell", "TDBGridDrawColumnCellEventQz", &G::OnDrawColumnCell);
     p.Event("OnDrawDataCell", "TDBGridDrawDataCellEventQz", &G::OnDrawDataCell);

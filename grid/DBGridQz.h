@@ -514,6 +514,8 @@ public:
     // constructor ends.
     void ItemChanged(TCollectionItem* Item, Integer Action) override;
     void ItemConstructed(TColumnQz* Column);
+    // A column is still being made: it is not yet a TColumnQz.
+    bool IsConstructingColumn() const { return FConstructingItem != nullptr; }
 
     // Column navigation; a column can take focus when it is visible and
     // CanFocusForEdit holds.
@@ -1893,8 +1895,21 @@ public:
     // Widths.
     Integer GetMinAutoFitWidth() const { return FMinAutoFitWidth; }
     void SetMinAutoFitWidth(Integer Value);
-    // Fits Column, with every column under a gstAll selection.
+    // Fits Column, with the selected columns (gstColumns) or every column
+    // (gstAll).
     void OptimizeColWidth(TColumnQz* Column, Integer TimeLimit);
+    // Width less the grouping indent for the first visible column.
+    Integer GridWidthToColumnWidth(TColumnQz* Column, Integer Width);
+    // The largest "Wg" in the title fonts plus the title text margin.
+    Integer GetTitleTextHeight();
+    void InternalLayout() override;
+    void SetColumnAttributes() override;
+    TNotifyEvent OnColWidthsChanged;
+    // The columns kept at the far right (the property; the grid has them
+    // while its link is active or its columns are persistent).
+    Integer GetContraColCount() const { return FContraColCount; }
+    // The height of one text line of a data row, from the last layout.
+    Integer GetDataLineHeight() const { return FDataLineHeight; }
 
     // Footers: their font, repaint and texts.
     TFont* GetFooterFont();
@@ -2059,6 +2074,7 @@ protected:
     void ColumnMoved(Integer FromIndex, Integer ToIndex) override;
     void CreateWnd() override;
     // Widths.
+    void ColWidthsChanged() override;
     void Loaded() override;
     void ChangeScale(Integer M, Integer D) override;
     void DoContextPopup(const TPoint& MousePos, bool& Handled) override;
@@ -2069,6 +2085,15 @@ private:
     Integer TitleContentWidth(TColumnQz* Column, TCanvas* Canvas);
     Integer DataContentWidth(TColumnQz* Column, TCanvas* Canvas);
     Integer FooterContentWidth(TColumnQz* Column, TCanvas* Canvas);
+    void SpreadAutoFitWidths(Integer DataAreaWidth);
+    void TakeColumnWidthsFromGrid();
+    void RescaleAfterSizing(TColumnQz* Column, Integer OldWidth, Integer NewWidth);
+    void LayoutTitleHeight();
+    void RebuildVisibleColumns();
+    void LayoutColumnCounts();
+    Integer TitleParamsHeight();
+    void LayoutRowHeights();
+    void UpdateEditButtonWidth();
     // Life cycle.
     void CreateOwnedGridObjects();
     void CreateChildWindows();
@@ -2169,6 +2194,8 @@ private:
     TDBGridQzAllowedSelections FAllowedSelections{gstRecordBookmarks, gstRectangle, gstColumns, gstAll};
     // Widths.
     Integer FMinAutoFitWidth = 0;
+    Integer FContraColCount = 0;
+    Integer FDataLineHeight = 0;
     // Multi-title header tree.
     friend class THeadTreeNode;
     std::unique_ptr<THeadTreeNode> FHeadTree = std::make_unique<THeadTreeNode>(QStringLiteral("Root"), 0, 0);

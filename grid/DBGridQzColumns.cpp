@@ -850,10 +850,13 @@ void TDBGridColumnsQz::UpdateGridColumnWidth(TColumnQz* Column)
 {
     TCustomDBGridQz* grid = GetGrid();
     const Integer col = grid->DataToRawColumn(Column->GetIndex());
-    const bool known = col < grid->GetColCount();
-    if (!grid->IsRowPanelActive() && known && grid->GetColWidths(col) != Column->GetGridColumnWidth()) {
-        const Integer width = Column->GetVisible() ? grid->ColumnWidthToGridWidth(Column, Column->GetWidth()) : 0;
-        grid->SetColWidths(col, width);
+    const bool known = col < grid->GetFullColCount();
+    // The grid column holds the content width and the column line.
+    if (!grid->IsRowPanelActive() && known && grid->GetColContentWidth(col) != Column->GetGridColumnWidth()) {
+        if (Column->GetVisible())
+            grid->SetColContentWidth(col, grid->ColumnWidthToGridWidth(Column, Column->GetWidth()));
+        else
+            grid->SetColWidths(col, 0);
     } else if (grid->IsTitleMultiTitle()) {
         grid->LayoutChanged();
     }
@@ -863,7 +866,7 @@ void TDBGridColumnsQz::RescaleInitialWidths(TColumnQz* Column)
 {
     TCustomDBGridQz* grid = GetGrid();
     const Integer col = grid->DataToRawColumn(Column->GetIndex());
-    if (col >= grid->GetColCount() || grid->GetColWidths(col) <= 0)
+    if (col >= grid->GetFullColCount() || grid->GetColWidths(col) <= 0)
         return;
     const Integer before = Column->GetInitialWidth();
     const Integer contentWidth = grid->GetColContentWidth(col);

@@ -241,6 +241,6 @@ void TCustomDBGridQz::SetContraColCount(Integer Value)
             throw EInvalidGridOperationQz(
                 QStringLiteral("Contra column count must be less than scrollable column count"));
     }
-    TCustomGridQz::SetContraColCount(Value);
+    FContraColCount = Value;
     LayoutChanged();
 }

@@ -317,10 +317,14 @@ void TCustomDBGridQz::LinkActive(bool Value)
 {
     // The sum list follows the open data set of the source, which may have
     // changed without the grid's source changing; a closed one is let go.
+    if (!Value && FRowDetailPanel->GetVisible())
+        FRowDetailPanel->SetVisible(false);
     TDataSource* source = GetDataSource();
     FSumList->AttachDataSet(Value && source ? source->GetDataSet() : nullptr);
+    // The layout that follows reads the memory table only while it is open.
+    UpdateMemTableLink();
     TCustomDBAxisGridQz::LinkActive(Value);
-    FBookmarks->SetLinkActive(Value);
+    GetDataSelection()->LinkActiveChanged(Value);
     UpdateMemTableLink();
 }
 

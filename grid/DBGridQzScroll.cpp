@@ -455,8 +455,10 @@ void TCustomDBGridQz::UpdateActive()
     TAxisGridDataLinkQz* link = GetDataLink();
     if (!link->GetActive() || !HandleAllocated() || GetComponentState().Contains(csLoading))
         return;
+    // A link whose record window is stale (its data set is closing) names
+    // no data row.
     const Integer target = link->GetActiveRecord() + GetTopDataOffset();
-    if (target != GetRow() && target < GetRowCount()) {
+    if (target != GetRow() && target >= GetTopDataOffset() && target < GetRowCount()) {
         if (!FOptions.Contains(dgAlwaysShowEditor))
             HideEditor();
         MoveCurrent(GetCol(), target, false, false, false);

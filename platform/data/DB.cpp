@@ -91,6 +91,7 @@ TDataSet::~TDataSet()
         source->UpdateState();
     }
     for (TField* field : FDefaultFields) {
+        RemoveField(field);
         field->FDataSet = nullptr;
         delete field;
     }

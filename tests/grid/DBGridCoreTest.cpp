@@ -96,8 +96,9 @@ TEST(DBGridCore, PublishedDefaultsReadBackThroughPropertyAccess)
         {"BorderStyle", bsSingle}, {"Color", Integer(clWindow)}, {"ContraColCount", 0},
         {"DefaultDrawing", 1}, {"DrawGraphicData", 0}, {"DrawMemoText", 0},
         {"FixedColor", Integer(clBtnFace)}, {"Flat", 0}, {"FooterRowCount", 0},
-        {"IncludeImageModules", 0}, {"Options", 3325}, {"OptionsQz", 10027105},
-        {"ReadOnly", 0}, {"RowSizingAllowed", 0}, {"TabStop", 1},
+        {"FrozenCols", 0}, {"IncludeImageModules", 0}, {"MinAutoFitWidth", 0},
+        {"Options", 3325}, {"OptionsQz", 10027105}, {"ReadOnly", 0},
+        {"RowHeight", 0}, {"RowLines", 0}, {"RowSizingAllowed", 0}, {"TabStop", 1},
         {"EditActions", 0}, {"EditButtonsShowOptions", 0}, {"ImeMode", imDontCare}, {"SortLocal", 0},
     };
     for (const auto& c : cases) {

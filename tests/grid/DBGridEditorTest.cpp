@@ -170,7 +170,7 @@ TEST(DBGridEditor, TheTreeIndentIsPaintedOnlyForATreeInTheFirstColumn)
     for (const Case& c : cases) {
         RecordingGridForm f;
         f.Data->TreeView = c.Tree;
-        f.Grid->TreeIndent = 18;
+        f.Grid->TreeIndent = c.Tree ? 18 : 0; // a plain table has no tree indent
         f.Grid->SetColor(clYellow);
         TDBGridInplaceEdit* editor = f.OpenEditor(c.Column);
         ASSERT_NE(editor, nullptr) << c.Name;

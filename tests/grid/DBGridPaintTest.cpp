@@ -116,7 +116,8 @@ TEST(DBGridPaint, LineRulesPerBandAndSide)
         TColor Color; // clDefault: any colour
     } cases[] = {
         {"data right", [] {}, 2, data, GridSideRightQz, true, clDefault},
-        {"zero-width column", [&] { f.Grid->SetColWidths(2, 0); }, 2, data, GridSideRightQz, false, clDefault},
+        {"zero-width column", [&] { f.Grid->GetColumns()->GetColumn(1)->SetVisible(false); }, 2, data,
+         GridSideRightQz, false, clDefault},
         {"col lines off, data lines on",
          [&] {
              f.Grid->SetOptions(f.Grid->GetOptions() - TDBGridOptions{dgColLines});

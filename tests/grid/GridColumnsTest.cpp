@@ -423,7 +423,7 @@ TEST(GridColumns, UpdateCopiesWidthsOrRescalesUnderAutoFit)
         grid.AddColumn(name);
     grid.SetColCount(4);
     grid.Column(0)->SetWidth(40);
-    EXPECT_EQ(grid.GetColWidths(1), 40);
+    EXPECT_EQ(grid.GetColContentWidth(1), 40);
     grid.Column(1)->SetVisible(false);
     grid.Column(1)->SetWidth(77);
     EXPECT_EQ(grid.GetColWidths(2), 0);
@@ -434,10 +434,10 @@ TEST(GridColumns, UpdateCopiesWidthsOrRescalesUnderAutoFit)
     grid.Column(2)->SetWidth(30);
     EXPECT_EQ(grid.GetSelectedIndex(), 0);
 
-    grid.SetAutoFitColWidths(true);
     grid.Column(1)->SetVisible(true);
-    grid.SetColWidths(1, 81); // 80 inside the column line
-    grid.SetColWidths(2, 81);
+    grid.Column(0)->SetWidth(80);
+    grid.Column(1)->SetWidth(80);
+    grid.SetAutoFitColWidths(true); // without a window nothing is spread
     grid.Column(0)->SetInitialWidth(100);
     grid.Column(1)->SetInitialWidth(100);
     const int layouts = grid.Layouts;

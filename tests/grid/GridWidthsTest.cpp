@@ -158,6 +158,28 @@ TEST(GridOptimizeWidths, TitleAndFooterWinOverNarrowerCells)
     EXPECT_EQ(g.Name->GetWidth(), g.Fitted("a title wider than every cell", g.Name->GetTitle()->GetFont()));
 }
 
+TEST(GridOptimizeWidths, MultiLevelAndWrappedTitlesAreMeasuredAsPainted)
+{
+    WidthsGrid g;
+    TFont* font = g.Name->GetTitle()->GetFont();
+    // A multi-level title measures its leaf's caption.
+    g.Name->GetTitle()->SetCaption("Groupname|ab");
+    g.Grid->GetTitleParams()->SetMultiTitle(true);
+    g.Grid->LayoutChanged();
+    g.OptimizeName(0, 0); // the first record, "a"
+    EXPECT_EQ(g.Name->GetWidth(), g.Fitted("ab", font));
+    g.Grid->GetTitleParams()->SetMultiTitle(false);
+
+    // A title with lines of its own wraps within the column.
+    g.Name->SetWidth(40);
+    g.Name->GetTitle()->SetCaption("wide title words");
+    ASSERT_GT(g.Fitted("wide title words", font), 40);
+    g.Grid->GetTitleParams()->SetRowLines(3);
+    g.OptimizeName(0, 0);
+    EXPECT_LE(g.Name->GetWidth(), 40);
+    EXPECT_GE(g.Name->GetWidth(), g.Fitted("title", font));
+}
+
 TEST(GridOptimizeWidths, AClosedSetChangesNothingAndARaisingHandlerRestoresTheSet)
 {
     WidthsGrid g;
@@ -178,15 +200,30 @@ TEST(GridOptimizeWidths, AClosedSetChangesNothingAndARaisingHandlerRestoresTheSe
     EXPECT_EQ(g.Name->GetWidth(), 40);
 }
 
-TEST(GridOptimizeWidths, OneColumnOrEveryColumnUnderAWholeSelection)
+TEST(GridOptimizeWidths, OneColumnTheSelectedColumnsOrEveryColumn)
 {
     WidthsGrid g;
     g.Grid->OptimizeColWidth(g.Name, 0);
     EXPECT_EQ(g.Name->GetWidth(), g.Fitted("dddddddddddd"));
     EXPECT_EQ(g.Number->GetWidth(), 40);
-    g.Grid->Selection = gstAll;
+    g.Grid->Selection = gstColumns;
+    g.Grid->GetDataSelection()->GetColumns()->SelectColumn(g.Number, false);
     g.Grid->OptimizeColWidth(g.Name, 0);
     EXPECT_LT(g.Number->GetWidth(), 40);
+    g.Number->SetWidth(40);
+    g.Grid->Selection = gstAll;
+    g.Grid->GetDataSelection()->GetColumns()->Clear();
+    g.Grid->OptimizeColWidth(g.Name, 0);
+    EXPECT_LT(g.Number->GetWidth(), 40);
+}
+
+TEST(GridLinkActive, ClosingClearsTheSelection)
+{
+    WidthsGrid g;
+    g.Grid->GetDataSelection()->SelectAll();
+    ASSERT_EQ(g.Grid->GetDataSelection()->GetSelectionType(), gstAll);
+    g.Data->Close();
+    EXPECT_EQ(g.Grid->GetDataSelection()->GetSelectionType(), gstNon);
 }
 
 TEST(GridLinkActive, TheSumListFollowsTheOpenDataSetOfTheSource)

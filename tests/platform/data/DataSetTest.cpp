@@ -323,6 +323,25 @@ TEST(DataSetLinks, DataSourceForgetsAFreedDataSet)
     EXPECT_THROW(link.SetDataSource(nullptr), EDatabaseError);
 }
 
+TEST(DataSetLinks, AClosingThatALinkBreaksOffLeavesTheSetSafeToFree)
+{
+    struct TRaisingLink : TDataLink {
+        void ActiveChanged() override
+        {
+            if (!GetActive())
+                throw EDatabaseError("link failed");
+        }
+    };
+    TDataSource source(nullptr);
+    TRaisingLink link;
+    link.SetDataSource(&source);
+    auto ds = MakeRows(2);
+    source.SetDataSet(ds.get());
+    EXPECT_THROW(ds->Close(), EDatabaseError);
+    link.SetDataSource(nullptr);
+    ds.reset(); // its default fields are freed once
+}
+
 // ---------------------------------------------------------------------------
 // Fields
 
