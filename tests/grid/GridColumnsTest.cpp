@@ -506,8 +506,10 @@ TEST(GridColumns, LookupTextsAreCachedPerRecordOfAMemoryTable)
     grid.SetDataSource(&source);
     ASSERT_TRUE(column->GetLookupData()->GetLookupActive());
 
-    // Without slots every record is outside the cache. The table fills a
-    // slot while its record is current.
+    // Without slots every record is outside the cache (the laid-out grid
+    // may have asked for slots already: start from none). The table fills
+    // a slot while its record is current.
+    column->GetLookupParams()->GetValues().clear();
     EXPECT_EQ(column->GetPickListText(), "");
     column->LookupDataChanged(0, 0);
     items.Next();

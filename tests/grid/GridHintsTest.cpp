@@ -202,9 +202,10 @@ TEST(GridHints, AVerticalTitleIsMeasuredInTheTurnedRectangle)
         title->SetToolTips(true);
         title->SetOrientation(orientation);
         title->SetCaption("Caption");
-        g.Grid->SetRowContentHeight(g.TitleRow(), 80);
         g.Column(0)->SetWidth(24);
         g.Driver.ProcessEvents();
+        // After the layout has set the title height.
+        g.Grid->SetRowContentHeight(g.TitleRow(), 80);
         const THintInfo info = g.Show(g.Inside(g.Cell(0, g.TitleRow())));
         EXPECT_EQ(info.HintStr, orientation == tohVertical ? "" : "Caption") << orientation;
     }
