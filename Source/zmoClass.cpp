@@ -267,32 +267,41 @@ std::vector<TzmoComponent*> TzmoComponent::AllObjects() const
     return list;
 }
 
-TzmoPage* TzmoComponent::Page() const
+namespace {
+
+// The nearest of Component and its parents that is a T. Compares class
+// information, which is cheaper than dynamic_cast through the deep class
+// tree; drawing and preparing ask for every object's page and report.
+template <class T>
+T* NearestOf(const TzmoComponent* Component)
 {
-    for (const TzmoComponent* c = this; c; c = c->FParent)
-        if (auto* page = dynamic_cast<TzmoPage*>(const_cast<TzmoComponent*>(c)))
-            return page;
+    for (const TzmoComponent* c = Component; c; c = c->Parent())
+        if (c->InheritsFrom(T::StaticClass()))
+            return static_cast<T*>(const_cast<TzmoComponent*>(c));
     return nullptr;
 }
 
-TzmoReport* TzmoComponent::Report() const
+bool IsDialogPage(const TzmoComponent* Component)
 {
-    for (const TzmoComponent* c = this; c; c = c->FParent)
-        if (auto* report = dynamic_cast<TzmoReport*>(const_cast<TzmoComponent*>(c)))
-            return report;
-    return nullptr;
+    return Component->InheritsFrom(TzmoDialogPage::StaticClass());
 }
+
+} // namespace
+
+TzmoPage* TzmoComponent::Page() const { return NearestOf<TzmoPage>(this); }
+
+TzmoReport* TzmoComponent::Report() const { return NearestOf<TzmoReport>(this); }
 
 Extended TzmoComponent::AbsLeft() const
 {
-    if (!FParent || dynamic_cast<TzmoDialogPage*>(FParent))
+    if (!FParent || IsDialogPage(FParent))
         return FLeft;
     return FLeft + FParent->AbsLeft();
 }
 
 Extended TzmoComponent::AbsTop() const
 {
-    if (!FParent || dynamic_cast<TzmoDialogPage*>(FParent))
+    if (!FParent || IsDialogPage(FParent))
         return FTop;
     return FTop + FParent->AbsTop();
 }

@@ -319,9 +319,11 @@ void TForm5::SetReportTitle()
         title->GetMemo()->SetText(QStringLiteral(u"现金日记帐"));
 }
 
+// The grid does not follow the report through every record of the query.
 void TForm5::ToolButton1Click(TObject*)
 {
     SetReportTitle();
+    TControlsDisabled disabled(ADOQuery1);
     zmoReport1->PrepareReport(true);
     zmoReport1->ShowReport(true);
 }
@@ -329,6 +331,7 @@ void TForm5::ToolButton1Click(TObject*)
 void TForm5::ToolButton3Click(TObject*)
 {
     SetReportTitle();
+    TControlsDisabled disabled(ADOQuery1);
     zmoReport1->PrepareReport(true);
     zmoReport1->Print();
 }

@@ -5,8 +5,9 @@
 // on the PDF printer of printing.ini; LibreOffice converts a CSV of the five
 // printed columns (soffice --headless --convert-to pdf). The preparation
 // is also timed alone. Each measurement runs once to warm up, then five
-// times; the medians, the ratio and the page counts of both PDFs are
-// printed. Without a display.
+// times, the report and LibreOffice in turn; the medians, the median of
+// the paired ratios and the page counts of both PDFs are printed. Without
+// a display.
 
 #include "AppFolder.h"
 #include "BenchJournal.h"
@@ -41,6 +42,12 @@ double SecondsOf(const std::function<void()>& Work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+double Median(std::vector<double> Values)
+{
+    std::sort(Values.begin(), Values.end());
+    return Values[Values.size() / 2];
+}
+
 // One warm-up, then the median of five runs.
 double MedianSeconds(const std::function<void()>& Work)
 {
@@ -48,8 +55,28 @@ double MedianSeconds(const std::function<void()>& Work)
     std::vector<double> times;
     for (int i = 0; i < Runs; ++i)
         times.push_back(SecondsOf(Work));
-    std::sort(times.begin(), times.end());
-    return times[Runs / 2];
+    return Median(times);
+}
+
+struct TPairedMedians {
+    double First = 0;
+    double Second = 0;
+    double Ratio = 0; // the median of the runs' ratios First / Second
+};
+
+// One warm-up of each, then five runs of the two in turn, so that the
+// ratio holds while a shared machine's speed drifts.
+TPairedMedians PairedMedians(const std::function<void()>& First, const std::function<void()>& Second)
+{
+    First();
+    Second();
+    std::vector<double> first, second, ratios;
+    for (int i = 0; i < Runs; ++i) {
+        first.push_back(SecondsOf(First));
+        second.push_back(SecondsOf(Second));
+        ratios.push_back(first.back() / second.back());
+    }
+    return {Median(first), Median(second), Median(ratios)};
 }
 
 String Quoted(const String& Text)
@@ -130,20 +157,22 @@ int main(int argc, char** argv)
     const String csv = path + QStringLiteral("/journal.csv");
     WriteCsv(Form5->ADOQuery1, csv);
 
-    // The preparation alone, to tell it from the printing.
-    const double prepareSeconds = MedianSeconds([&] { report->PrepareReport(true); });
-    const double reportSeconds = MedianSeconds([&] {
+    // The preparation alone, to tell it from the printing, as 打印 runs it:
+    // the grid over the query does not follow the report.
+    const double prepareSeconds = MedianSeconds([&] {
+        Form5->ADOQuery1->DisableControls();
         report->PrepareReport(true);
-        report->Print();
+        Form5->ADOQuery1->EnableControls();
     });
-    const double officeSeconds = MedianSeconds([&] { ConvertWithLibreOffice(csv, officeFolder); });
+    const TPairedMedians paired = PairedMedians([&] { Form5->ToolButton3Click(nullptr); },
+                                                [&] { ConvertWithLibreOffice(csv, officeFolder); });
 
     std::printf("rows: %d\n", rows);
-    std::printf("report to PDF (PrepareReport + Print): median %.3f s, %d pages\n", reportSeconds,
+    std::printf("report to PDF (PrepareReport + Print): median %.3f s, %d pages\n", paired.First,
                 PdfPages(reportPdf));
     std::printf("of which PrepareReport alone:          median %.3f s\n", prepareSeconds);
-    std::printf("LibreOffice CSV to PDF:               median %.3f s, %d pages\n", officeSeconds,
+    std::printf("LibreOffice CSV to PDF:               median %.3f s, %d pages\n", paired.Second,
                 PdfPages(officeFolder + QStringLiteral("/journal.pdf")));
-    std::printf("ratio report / LibreOffice: %.3f (goal at most 0.1)\n", reportSeconds / officeSeconds);
+    std::printf("ratio report / LibreOffice (median of the paired runs): %.3f (goal at most 0.1)\n", paired.Ratio);
     return 0;
 }

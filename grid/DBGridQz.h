@@ -2383,6 +2383,7 @@ protected:
     void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     bool DoMouseWheelDown(TShiftState Shift, const TPoint& MousePos) override;
     bool DoMouseWheelUp(TShiftState Shift, const TPoint& MousePos) override;
+    void KeyUp(Word& Key, TShiftState Shift) override;
     void WndProc(TMessage& Message) override;
     void CalcSizingState(Integer X, Integer Y, TGridState& State, Integer& Index, Integer& SizingPos,
                          Integer& SizingOffset) override;
@@ -2398,21 +2399,21 @@ protected:
 
 private:
     // Mouse down, by where the press landed.
-    bool PressOnDoubleClick(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
-    bool PressOnSizingBorder(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    void PressOnDoubleClick(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    void PressOnSizingBorder(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
     bool IsColumnSelectZone(Integer X, Integer Y);
     void PressColumnSelectZone(TShiftState Shift, Integer X, Integer Y);
     bool PressOnTitle(TMouseButton Button, TShiftState Shift, Integer X, Integer Y, const TGridCoord& Cell);
     void PressOnDataRow(TMouseButton Button, TShiftState Shift, Integer X, Integer Y, const TGridCoord& Cell);
     void SelectOnPress(TMouseButton Button, TShiftState Shift, const TGridCoord& Cell, TColumnQz* Column,
                        const String& OldBookmark, const TGridCoord& OldCell);
-    void ShowEditorOnPress(TMouseButton Button, TShiftState Shift, Integer X, Integer Y, const TGridCoord& Cell,
+    void ShowEditorOnPress(TMouseButton Button, Integer X, Integer Y, const TGridCoord& Cell,
                            const TGridCoord& OldCell);
     void StepCellValue(TColumnQz* Column, bool Backward);
     bool IsSteppedCellKind(TColumnQz* Column);
     TColumnQz* DataColumnAt(Integer ACol);
     // Mouse move and up.
-    void DragSelectionTo(TShiftState Shift, Integer X, Integer Y);
+    void DragSelectionTo(Integer X, Integer Y);
     void TraceColSizingTo(Integer X);
     void ReleaseTitleButton(TShiftState Shift, Integer X, Integer Y);
     void ReleaseClicks(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);

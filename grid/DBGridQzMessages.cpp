@@ -3,6 +3,7 @@
 // frozen-column sizing hit test and the dotted sizing line, filter-row
 // clicks, focus changes, resizing and the component messages.
 #include "DBGridQz.h"
+#include "DBGridQzFilterEdit.h"
 
 #include "Forms.h"
 
@@ -25,6 +26,16 @@ Integer NextInterval(Integer PerPixel, Integer Distance)
 }
 
 } // namespace
+
+// Releasing Ctrl sorts by the columns a Ctrl+click marked.
+void TCustomDBGridQz::KeyUp(Word& Key, TShiftState Shift)
+{
+    if (Key == VK_CONTROL && FMultiSortPending) {
+        FMultiSortPending = false;
+        SortMarkingChanged();
+    }
+    TCustomDBAxisGridQz::KeyUp(Key, Shift);
+}
 
 void TCustomDBGridQz::SortMarkingChanged()
 {
@@ -162,7 +173,7 @@ void TCustomDBGridQz::TimerScrollRecords()
                 SetLeftCol(GetLeftCol() + 1);
         }
         if (FTrackingState != 1 && horizontal != 0)
-            SetSelectedIndex(std::clamp(GetSelectedIndex() + horizontal, 0, GetColumns()->GetCount() - 1));
+            SelectColumnIndex(GetSelectedIndex() + horizontal, horizontal, false);
         if (FTrackingState == 3) {
             DataMoveBy(rows);
             const bool atStart = horizontal < 0 && GetLeftCol() == GetFixedColCount();
@@ -354,10 +365,12 @@ bool TCustomDBGridQz::FilterRowPress(TMessage& Message)
     Integer dataCol = 0, dataRow = 0;
     if (GetCellType(cell.Col, cell.Row, dataCol, dataRow).Kind != 1 || !IsFilterCellEditable(dataCol))
         return false;
-    if (FOptionsQz.Contains(dghClearSelection))
-        ClearSelection();
-    SetFilterEditColumn(dataCol);
-    SetFilterEditing(true);
+    CheckClearSelection();
+    ShowFilterEdit(dataCol);
+    if (TWinControl* editor = GetFilterEditor(); editor && editor->GetVisible()) {
+        const TPoint at = editor->ScreenToClient(ClientToScreen(Point(p.x, p.y)));
+        editor->Perform(WM_LBUTTONDOWN, Message.WParam, PointToLParam(at.X, at.Y));
+    }
     FLastClickTime = GetMessageTime();
     FLastClickPos = Point(p.x, p.y);
     return true;

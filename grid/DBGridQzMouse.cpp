@@ -88,8 +88,8 @@ void TCustomDBGridQz::MouseDown(TMouseButton Button, TShiftState Shift, Integer 
         RowPanelTitleMouseDown(Button, Shift, X, Y);
         return;
     }
-    if (inCells && type.Kind == 2 && IsFilterEditing())
-        SetFilterEditing(false);
+    if (inCells && type.Kind == 2)
+        StopFilterEdit();
     if (Button == mbLeft && Shift.Contains(ssDouble)) {
         PressOnDoubleClick(Button, Shift, X, Y);
         return;
@@ -129,7 +129,7 @@ void TCustomDBGridQz::MouseDown(TMouseButton Button, TShiftState Shift, Integer 
 
 // A double click fits a column to its contents on a border, or steps a
 // check-box or image-list value whose column asks for it.
-bool TCustomDBGridQz::PressOnDoubleClick(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+void TCustomDBGridQz::PressOnDoubleClick(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
 {
     TGridState state = gsNormal;
     Integer index = 0, pos = 0, offset = 0;
@@ -163,32 +163,30 @@ bool TCustomDBGridQz::PressOnDoubleClick(TMouseButton Button, TShiftState Shift,
         DblClick();
     if (OnMouseDown)
         OnMouseDown(this, Button, Shift, X, Y);
-    return true;
 }
 
 // On a border: live sizing with dghTraceColSizing, the base grid's sizing
 // otherwise (which draws the dotted line and sets the width on release).
-bool TCustomDBGridQz::PressOnSizingBorder(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+void TCustomDBGridQz::PressOnSizingBorder(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
 {
     GetDataLink()->UpdateData();
     Integer frozenCol = -1, offset = 0;
     if (FrozenColSizingHit(X, Y, frozenCol, offset)) {
         // A frozen column's border: tracking state 6 with the dotted line.
         if (Button != mbLeft)
-            return true;
+            return;
         FTrackingState = 6;
         FFrozenSizingCol = frozenCol;
         FFrozenSizingOffset = offset;
         FFrozenSizingPos = X + offset;
         DrawDottedSizingLine(GetClientWidth(), GetClientHeight());
-        return true;
+        return;
     }
     TGridState state = gsNormal;
     Integer index = 0, pos = 0;
     CalcSizingState(X, Y, state, index, pos, offset);
     FLiveSizing = state == gsColSizing && Button == mbLeft && IsTraceColSizing();
     TCustomDBAxisGridQz::MouseDown(Button, Shift, X, Y);
-    return true;
 }
 
 void TCustomDBGridQz::PressColumnSelectZone(TShiftState Shift, Integer X, Integer Y)
@@ -220,6 +218,8 @@ bool TCustomDBGridQz::PressOnTitle(TMouseButton Button, TShiftState Shift, Integ
         FFilterButtonRect = rect;
         if (IsFilterDropDownShown())
             CloseFilterDropDown(false);
+        else
+            ShowFilterDropDown(RawToDataColumn(Cell.Col));
         InvalidateTitle();
         return true;
     }
@@ -256,12 +256,12 @@ void TCustomDBGridQz::PressOnDataRow(TMouseButton Button, TShiftState Shift, Int
         if (!keepRecord)
             DataMoveBy(Cell.Row - GetRow());
         if (column)
-            SetSelectedIndex(RawToDataColumn(Cell.Col));
+            SelectColumnIndex(RawToDataColumn(Cell.Col), 0, false);
     }
     if (!GetMouseCapture())
         return;
     SelectOnPress(Button, Shift, Cell, column, oldBookmark, oldCell);
-    ShowEditorOnPress(Button, Shift, X, Y, Cell, oldCell);
+    ShowEditorOnPress(Button, X, Y, Cell, oldCell);
     if (column && IsSteppedCellKind(column))
         FMouseDownCell = Cell;
     if (OnMouseDown)
@@ -315,7 +315,7 @@ void TCustomDBGridQz::SelectOnPress(TMouseButton Button, TShiftState Shift, cons
     } else if (Shift.Contains(ssCtrl) || !FOptionsQz.Contains(dghClearSelection) || checkBoxes) {
         rows->SetCurrentRowSelected(!rows->GetCurrentRowSelected());
     } else {
-        ClearSelection();
+        CheckClearSelection();
         rows->SetCurrentRowSelected(true);
     }
     if (rowSelect || !rectAllowed || !Column) {
@@ -327,8 +327,8 @@ void TCustomDBGridQz::SelectOnPress(TMouseButton Button, TShiftState Shift, cons
 // The editor shows for a press on the cell that was current already (or
 // always with dgAlwaysShowEditor); the main edit button at the cell's end
 // shows it too and gets the press.
-void TCustomDBGridQz::ShowEditorOnPress(TMouseButton Button, TShiftState Shift, Integer X, Integer Y,
-                                        const TGridCoord& Cell, const TGridCoord& OldCell)
+void TCustomDBGridQz::ShowEditorOnPress(TMouseButton Button, Integer X, Integer Y, const TGridCoord& Cell,
+                                        const TGridCoord& OldCell)
 {
     if (Button != mbLeft) {
         InvalidateEditor();
@@ -347,7 +347,6 @@ void TCustomDBGridQz::ShowEditorOnPress(TMouseButton Button, TShiftState Shift, 
         return;
     }
     InvalidateEditor();
-    (void)Shift;
 }
 
 // ---------------------------------------------------------------------------
@@ -376,7 +375,7 @@ void TCustomDBGridQz::MouseMove(TShiftState Shift, Integer X, Integer Y)
             TCustomDBAxisGridQz::MouseDown(mbLeft, FMouseDownShift, FMouseDownPos.X, FMouseDownPos.Y);
         }
     } else if (FRowTracking || FColTracking || FTrackingState == 3) {
-        DragSelectionTo(Shift, X, Y);
+        DragSelectionTo(X, Y);
     } else if (FTrackingState == 2) {
         const TGridCoord cell = MouseCoord(X, Y);
         TColumnQz* column = cell.Row >= GetTopDataOffset() || cell.Row == 0 ? DataColumnAt(cell.Col) : nullptr;
@@ -400,7 +399,7 @@ void TCustomDBGridQz::MouseMove(TShiftState Shift, Integer X, Integer Y)
 
 // Dragging over the data rows moves the current record and column with the
 // pointer (extending the selection); beyond an edge the timer scrolls.
-void TCustomDBGridQz::DragSelectionTo(TShiftState Shift, Integer X, Integer Y)
+void TCustomDBGridQz::DragSelectionTo(Integer X, Integer Y)
 {
     const TRect cells = DataCellsRect();
     const Integer cx = std::clamp(X, cells.Left, std::max(cells.Left, cells.Right - 1));
@@ -421,11 +420,10 @@ void TCustomDBGridQz::DragSelectionTo(TShiftState Shift, Integer X, Integer Y)
         }
     }
     if (FColTracking && cell.Col >= GetIndicatorColCount() && cell.Col != GetCol())
-        SetSelectedIndex(RawToDataColumn(cell.Col));
+        SelectColumnIndex(RawToDataColumn(cell.Col), 0, false);
     if (FTrackingState == 3)
         GetDataSelection()->GetRect()->Select(GetSelectedIndex(), GetSelectedRows()->GetCurrentBookmark(), true);
     TimerScroll();
-    (void)Shift;
 }
 
 void TCustomDBGridQz::TraceColSizingTo(Integer X)
@@ -466,8 +464,8 @@ void TCustomDBGridQz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X,
         FSelectionDragArmed = false;
         if (Shift.Contains(ssCtrl) && FOptions.Contains(dgRowSelect))
             GetSelectedRows()->SetCurrentRowSelected(!GetSelectedRows()->GetCurrentRowSelected());
-        else if (FOptionsQz.Contains(dghClearSelection))
-            ClearSelection();
+        else
+            CheckClearSelection();
     }
     if (FLiveSizing) {
         CancelMouseState();
@@ -552,6 +550,4 @@ void TCustomDBGridQz::DefaultCellMouseClick(const TGridCoord& Cell, TMouseButton
                                             const TRect& CellRect, const TPoint& ClientPt, const TPoint& CellPt)
 {
     GetDBGridCenter()->CellMouseClick(this, Cell, Button, Shift, CellPt.X, CellPt.Y);
-    (void)CellRect;
-    (void)ClientPt;
 }

@@ -2,6 +2,8 @@
 #include "ClassesLists.h"
 #include "TypInfo.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -235,9 +237,20 @@ void TComponent::PublishProperties(TPropPublisher& p)
 
 namespace {
 
-std::vector<TClass>& RegisteredClasses()
+// Names are compared ignoring the case of ASCII letters.
+String FoldedName(String Name)
 {
-    static std::vector<TClass> classes;
+    for (QChar& c : Name)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    return Name;
+}
+
+// The registered classes by their folded names: streaming looks one up
+// for every object it reads.
+QHash<String, TClass>& RegisteredClasses()
+{
+    static QHash<String, TClass> classes;
     return classes;
 }
 
@@ -251,7 +264,7 @@ void RegisterClass(TClass AClass)
             return;
         throw EComponentError(Format(QStringLiteral("A class named %s already exists"), {name}));
     }
-    RegisteredClasses().push_back(AClass);
+    RegisteredClasses().insert(FoldedName(name), AClass);
 }
 
 void RegisterClasses(std::initializer_list<TClass> AClasses)
@@ -262,16 +275,14 @@ void RegisterClasses(std::initializer_list<TClass> AClasses)
 
 void UnRegisterClass(TClass AClass)
 {
-    auto& classes = RegisteredClasses();
-    classes.erase(std::remove(classes.begin(), classes.end(), AClass), classes.end());
+    const String name = FoldedName(ClassNameOf(AClass));
+    if (RegisteredClasses().value(name) == AClass)
+        RegisteredClasses().remove(name);
 }
 
 TClass GetClass(const String& AClassName)
 {
-    for (TClass cls : RegisteredClasses())
-        if (SameText(ClassNameOf(cls), AClassName))
-            return cls;
-    return nullptr;
+    return RegisteredClasses().value(FoldedName(AClassName));
 }
 
 TClass FindClass(const String& ClassName)

@@ -23,7 +23,8 @@ Int64 ToInt64(Extended whole)
 
 } // namespace
 
-Int64 Round(Extended value) { return ToInt64(std::nearbyint(value)); }
+// rint rounds as nearbyint does (half to even) without saving the FPU state.
+Int64 Round(Extended value) { return ToInt64(std::rint(value)); }
 Int64 Trunc(Extended value) { return ToInt64(std::trunc(value)); }
 Extended Int(Extended value) { return std::trunc(value); }
 Extended Frac(Extended value) { return value - std::trunc(value); }

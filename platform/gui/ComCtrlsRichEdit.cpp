@@ -7,14 +7,18 @@
 #include "WinGdi.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QPrinter>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextFrame>
 #include <QTextLayout>
 #include <QTextList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -327,6 +331,39 @@ private:
     TCustomRichEdit* FEdit;
 };
 
+
+// Prints a copy of the document on the printable part of the device's
+// pages, 2 cm inside each page's border: laid out as the screen shows it,
+// drawn scaled to the device's resolution.
+void PrintDocument(const QTextDocument& Document, TPrinter& Printer, const String& Caption)
+{
+    std::unique_ptr<QTextDocument> copy(Document.clone());
+    const qreal screenDpi = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->logicalDotsPerInchY() : 96;
+    const qreal scale = Printer.Resolution().Y / screenDpi;
+    const TRect page = Printer.PageRect();
+    const QSizeF laidOut(page.Width() / scale, page.Height() / scale);
+    copy->setPageSize(laidOut);
+    QTextFrameFormat border = copy->rootFrame()->frameFormat();
+    border.setMargin(screenDpi * 2 / 2.54);
+    copy->rootFrame()->setFrameFormat(border);
+    const int pages = std::max(copy->pageCount(), 1);
+    Printer.BeginDoc(Caption);
+    try {
+        for (int i = 0; i < pages; ++i) {
+            QPainter* painter = Printer.NewPage();
+            const QRectF shown(QPointF(0, i * laidOut.height()), laidOut);
+            painter->save();
+            painter->scale(scale, scale);
+            painter->translate(0, -shown.top());
+            copy->drawContents(painter, shown);
+            painter->restore();
+        }
+    } catch (...) {
+        Printer.Abort();
+        throw;
+    }
+    Printer.EndDoc();
+}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -424,17 +461,15 @@ void TCustomRichEdit::SelectionChange()
 void TCustomRichEdit::Print(const String& Caption)
 {
     const TPrintDestination& destination = CurrentPrintDestination();
-    QPrinter printer;
-    if (!destination.FileName.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(destination.FileName);
-    } else if (!destination.PrinterName.isEmpty()) {
-        printer.setPrinterName(destination.PrinterName);
-    }
-    printer.setDocName(Caption);
+    TPrinter printer(FindPrinterDevice(destination.PrinterName));
+    const auto& papers = printer.Papers();
+    const bool listed = std::any_of(papers.begin(), papers.end(),
+                                    [&](const TPrinterPaper& paper) { return paper.Number == destination.Paper; });
+    printer.SetLayout(listed ? destination.Paper : printer.DefaultPaper(), 0, 0, destination.Orientation);
+    printer.Copies = destination.Copies;
+    printer.OutputFile = destination.FileName;
     HandleNeeded();
-    std::unique_ptr<QTextDocument> copy(Editor()->document()->clone());
-    copy->print(&printer);
+    PrintDocument(*Editor()->document(), printer, Caption);
 }
 
 // ---------------------------------------------------------------------------

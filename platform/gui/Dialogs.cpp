@@ -9,8 +9,6 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 
 #include <map>
@@ -394,61 +392,3 @@ void TPrintDialog::PublishProperties(TPropPublisher& p)
     p.Add("ToPage", &TPrintDialog::GetToPage, &TPrintDialog::SetToPage).Default(0);
 }
 
-namespace {
-
-TPrintDestination PrintDestination;
-
-} // namespace
-
-const TPrintDestination& CurrentPrintDestination()
-{
-    return PrintDestination;
-}
-
-bool TPrintDialog::Execute()
-{
-    if (!Run(TDialogKind::Print, [this] { return ShowQtDialog(); }))
-        return false;
-    PrintDestination = {FPrinterName, FPrintToFile ? FFileName : String()};
-    return true;
-}
-
-bool TPrintDialog::ShowQtDialog()
-{
-    QPrinter printer;
-    QPrintDialog dialog(&printer);
-    if (FMaxPage > 0)
-        dialog.setMinMax(FMinPage, FMaxPage);
-    if (FFromPage > 0)
-        dialog.setFromTo(FFromPage, FToPage);
-    if (FCopies > 0)
-        printer.setCopyCount(FCopies);
-    printer.setCollateCopies(FCollate);
-    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
-    if (FOptions.Contains(poPageNums)) options |= QAbstractPrintDialog::PrintPageRange;
-    if (FOptions.Contains(poSelection)) options |= QAbstractPrintDialog::PrintSelection;
-    if (FOptions.Contains(poPrintToFile)) options |= QAbstractPrintDialog::PrintToFile;
-    dialog.setOptions(options);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    FCopies = printer.copyCount();
-    FCollate = printer.collateCopies();
-    FFromPage = dialog.fromPage();
-    FToPage = dialog.toPage();
-    FPrintRange = dialog.printRange() == QAbstractPrintDialog::Selection  ? prSelection
-                  : dialog.printRange() == QAbstractPrintDialog::PageRange ? prPageNums
-                                                                          : prAllPages;
-    FPrintToFile = !printer.outputFileName().isEmpty();
-    FFileName = printer.outputFileName();
-    FPrinterName = printer.printerName();
-    return true;
-}
-
-bool TPrinterSetupDialog::Execute()
-{
-    return Run(TDialogKind::PrinterSetup, [] {
-        QPrinter printer;
-        QPrintDialog dialog(&printer);
-        return dialog.exec() == QDialog::Accepted;
-    });
-}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Forms.h"
+#include "Printers.h"
 #include "ShowMessage.h"
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
@@ -217,11 +218,15 @@ private:
     TFontDialogOptions FOptions{fdEffects};
 };
 
-// Where printing goes: the printer, or the PDF file, that the last accepted
-// print dialog chose; both empty for the default printer.
+// Where printing goes: what the last accepted print or printer setup dialog
+// chose. An empty printer name is the default printer; a file name prints
+// into that file; paper 0 is the printer's default paper.
 struct TPrintDestination {
     String PrinterName;
     String FileName;
+    Integer Copies = 1;
+    Integer Paper = 0;
+    TPrinterOrientation Orientation = poPortrait;
 };
 const TPrintDestination& CurrentPrintDestination();
 
@@ -265,7 +270,7 @@ public:
     void SetFileName(const String& Value) { FFileName = Value; }
 
 private:
-    bool ShowQtDialog();
+    bool ShowDialog();
 
     String FPrinterName;
     String FFileName;
@@ -280,9 +285,13 @@ private:
     bool FPrintToFile = false;
 };
 
+// Chooses the printer, its paper and orientation for the next print.
 class TPrinterSetupDialog : public TCommonDialog {
     T_CLASS(TPrinterSetupDialog, TCommonDialog)
 public:
     using TCommonDialog::TCommonDialog;
     bool Execute() override;
+
+private:
+    bool ShowDialog();
 };

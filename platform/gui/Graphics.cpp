@@ -162,18 +162,27 @@ HGDIOBJ SharedHandle(const String& key, Integer type, Make make)
     return handle;
 }
 
+// A key of a kind letter and numbers, each number as two characters, then
+// a text: cheap to build, as drawing asks for handles all the time.
+String NumbersKey(char16_t Kind, std::initializer_list<Integer> Numbers, const String& Text = String())
+{
+    String key;
+    key.reserve(1 + 2 * qsizetype(Numbers.size()) + Text.size());
+    key += QChar(Kind);
+    for (const Integer number : Numbers) {
+        const auto bits = quint32(number);
+        key += QChar(char16_t(bits & 0xFFFF));
+        key += QChar(char16_t(bits >> 16));
+    }
+    return key + Text;
+}
+
 String FontKey(const LOGFONT& f)
 {
-    return QStringLiteral("%1/%2/%3/%4/%5/%6/%7/%8/%9")
-        .arg(f.lfHeight)
-        .arg(f.lfEscapement)
-        .arg(f.lfWeight)
-        .arg(f.lfItalic * 4 + f.lfUnderline * 2 + f.lfStrikeOut)
-        .arg(f.lfCharSet)
-        .arg(f.lfPitchAndFamily)
-        .arg(f.lfWidth)
-        .arg(f.lfOrientation)
-        .arg(f.lfFaceName);
+    return NumbersKey(u'F',
+                      {f.lfHeight, f.lfEscapement, f.lfWeight, f.lfItalic * 4 + f.lfUnderline * 2 + f.lfStrikeOut,
+                       f.lfCharSet, f.lfPitchAndFamily, f.lfWidth, f.lfOrientation},
+                      f.lfFaceName);
 }
 
 Integer PenModeToRop2(TPenMode mode)
@@ -316,7 +325,7 @@ HPEN TPen::GetHandle() const
 {
     Integer style = FStyle == psClear ? PS_NULL : Integer(FStyle);
     COLORREF color = COLORREF(ColorToRGB(FColor));
-    String key = QStringLiteral("%1/%2/%3").arg(style).arg(FWidth).arg(color);
+    const String key = NumbersKey(u'P', {style, FWidth, Integer(color)});
     return SharedHandle(key, OBJ_PEN, [&] { return CreatePen(style, FWidth, color); });
 }
 
@@ -348,7 +357,7 @@ HBRUSH TBrush::GetHandle() const
     Integer style = FStyle == bsSolid ? BS_SOLID : FStyle == bsClear ? BS_NULL : BS_HATCHED;
     Integer hatch = style == BS_HATCHED ? Integer(FStyle) - bsHorizontal : 0;
     COLORREF color = COLORREF(ColorToRGB(FColor));
-    String key = QStringLiteral("%1/%2/%3").arg(style).arg(hatch).arg(color);
+    const String key = NumbersKey(u'B', {style, hatch, Integer(color)});
     return SharedHandle(key, OBJ_BRUSH, [&] { return CreateBrush(style, color, hatch); });
 }
 

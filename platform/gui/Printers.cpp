@@ -1,6 +1,7 @@
 #include "Printers.h"
 
 #include "IniFiles.h"
+#include "PrintersCups_p.h"
 #include "Math.h"
 
 #include "SysUtils.h"
@@ -9,6 +10,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrintEngine>
 #include <QPrinterInfo>
 
 #include <cstring>
@@ -41,6 +43,7 @@ TPrinterDeviceInfo DeviceInfo(const QPrinterInfo& Info)
     device.MarginTop = margins.top() * toMM;
     device.MarginRight = margins.right() * toMM;
     device.MarginBottom = margins.bottom() * toMM;
+    device.Bins = CupsPaperSources(device.Name);
     return device;
 }
 
@@ -109,6 +112,10 @@ QPrinter::DuplexMode QtDuplex(TPrinterDuplex Duplex)
 
 // Millimetres to device pixels.
 Integer Pixels(Extended MM, Integer Dpi) { return Integer(Round(MM * Dpi / 25.4)); }
+
+// Qt's CUPS print engine takes job options, as name and value after each
+// other, under this key of its own.
+const QPrintEngine::PrintEnginePropertyKey CupsJobOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 int DotsPerMeter(Integer Dpi) { return int(Round(Dpi / 0.0254)); }
 
@@ -195,6 +202,19 @@ TPrinterDeviceList PrinterDevices()
     if (list.DefaultName.isEmpty())
         list.DefaultName = QPrinterInfo::defaultPrinterName();
     return list;
+}
+
+TPrinterDeviceInfo FindPrinterDevice(const String& Name)
+{
+    TPrinterDeviceList list = PrinterDevices();
+    const String wanted = Name.isEmpty() ? list.DefaultName : Name;
+    for (TPrinterDeviceInfo& device : list.Devices)
+        if (device.Name == wanted)
+            return std::move(device);
+    if (Name.isEmpty() && !list.Devices.empty())
+        return std::move(list.Devices.front());
+    throw Exception(Name.isEmpty() ? QStringLiteral("No printer is installed")
+                                   : QStringLiteral("No printer \"%1\" is installed").arg(Name));
 }
 
 void SetPrinterDevicesForTesting(std::function<TPrinterDeviceList()> Devices)
@@ -320,6 +340,9 @@ QPainter* TPrinter::NewPage()
         // a queue takes copies and duplex for the whole job
         FQPrinter->setCopyCount(Copies);
         FQPrinter->setDuplex(QtDuplex(Duplex));
+        const String source = CupsPaperSourceName(FInfo.Bins, Bin);
+        if (!FInfo.Pdf && !source.isEmpty())
+            FQPrinter->printEngine()->setProperty(CupsJobOptions, QStringList{QStringLiteral("media-source"), source});
         FPainter = std::make_unique<QPainter>();
         if (!FPainter->begin(FQPrinter.get()))
             throw Exception(QStringLiteral("Cannot print on \"%1\"").arg(FInfo.Name));
@@ -376,8 +399,6 @@ void TPrinter::BeginRaw(const String& Title)
 {
     if (FPrinting || FRawOpen)
         throw Exception(QStringLiteral("Printer is already printing"));
-    if (!FInfo.Record && RawFile().isEmpty())
-        throw Exception(QStringLiteral("Raw output to \"%1\" needs an output file").arg(FInfo.Name));
     FTitle = Title;
     FRawOpen = true;
     FRaw.clear();
@@ -401,6 +422,10 @@ void TPrinter::EndRaw()
     if (FInfo.Record) {
         FInfo.Record->Raw += bytes;
         RecordEvent(QStringLiteral("EndRaw"));
+        return;
+    }
+    if (RawFile().isEmpty()) {
+        SubmitCupsRawJob(FInfo.Name, FTitle, bytes);
         return;
     }
     QFile file(RawFile());

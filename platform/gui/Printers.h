@@ -86,6 +86,9 @@ struct TPrinterDeviceList {
 // user's configuration folder names its output file. The default is
 // named by the "Default" key there, else the CUPS default.
 TPrinterDeviceList PrinterDevices();
+// The device of that name; for "" the default one, else the first listed.
+// Raises an Exception when there is no such device.
+TPrinterDeviceInfo FindPrinterDevice(const String& Name);
 // Tests list devices of their own; an empty function restores the system's.
 void SetPrinterDevicesForTesting(std::function<TPrinterDeviceList()> Devices);
 
@@ -118,8 +121,8 @@ public:
     TRect PaperRect() const;
     TRect PageRect() const;
 
-    // Settings of the pages printed next (a CUPS queue takes the copies and
-    // duplex of the first page for the whole job; bins reach test devices only).
+    // Settings of the pages printed next (a CUPS queue takes the copies,
+    // duplex and bin of the first page for the whole job).
     Integer Copies = 1;
     TPrinterDuplex Duplex = pdSimplex;
     Integer Bin = 7;
@@ -135,7 +138,8 @@ public:
     void Abort();
     bool Printing() const;
 
-    // Raw bytes for the device, into OutputFile when one is set.
+    // Raw bytes for the device: into OutputFile when one is set, else one
+    // raw job on the CUPS queue, submitted by EndRaw.
     void BeginRaw(const String& Title);
     void WriteRaw(const QByteArray& Bytes);
     void EndRaw();

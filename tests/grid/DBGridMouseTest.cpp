@@ -77,17 +77,18 @@ TEST(DBGridMouse, UnsortableColumnRaisesAfterTheButtonClickAndKeepsTheMarkers)
 }
 
 // A click sorts at once; Ctrl+clicks mark and the sorting runs once when
-// the focus leaves the grid.
-TEST(DBGridMouse, CtrlClicksMarkAndSortOnceWhenTheFocusLeaves)
+// Ctrl is released, or when the focus leaves the grid.
+TEST(DBGridMouse, CtrlClicksMarkAndSortOnceWhenCtrlIsReleasedOrTheFocusLeaves)
 {
     MouseGrid f;
     f.AddOptionsQz({dghAutoSortMarking, dghMultiSortMarking});
-    for (Integer i = 0; i < 2; ++i)
+    for (Integer i = 0; i < 3; ++i)
         f.Column(i)->GetTitle()->SetTitleButton(true);
     f.Driver.Click(f.Grid, f.Center(1, 0));
     EXPECT_EQ(f.Centre->Sortings, 1);
     EXPECT_NE(f.Column(0)->GetTitle()->GetSortMarker(), smNoneQz);
 
+    f.Driver.KeyDown(VK_CONTROL, {ssCtrl});
     for (Integer col : {1, 2}) {
         f.Driver.MouseDown(f.Grid, f.Center(col, 0), mbLeft, {ssCtrl});
         f.Driver.MouseUp(f.Grid, f.Center(col, 0), mbLeft, {ssCtrl});
@@ -95,9 +96,16 @@ TEST(DBGridMouse, CtrlClicksMarkAndSortOnceWhenTheFocusLeaves)
     EXPECT_EQ(f.Centre->Sortings, 1);
     EXPECT_TRUE(f.Grid->GetMultiSortPending());
     EXPECT_NE(f.Column(1)->GetTitle()->GetSortMarker(), smNoneQz);
+    f.Driver.KeyUp(VK_CONTROL);
+    EXPECT_EQ(f.Centre->Sortings, 2);
+    EXPECT_FALSE(f.Grid->GetMultiSortPending());
+
+    f.Driver.MouseDown(f.Grid, f.Center(3, 0), mbLeft, {ssCtrl});
+    f.Driver.MouseUp(f.Grid, f.Center(3, 0), mbLeft, {ssCtrl});
+    EXPECT_TRUE(f.Grid->GetMultiSortPending());
     f.Other->SetFocus();
     f.Driver.ProcessEvents();
-    EXPECT_EQ(f.Centre->Sortings, 2);
+    EXPECT_EQ(f.Centre->Sortings, 3);
     EXPECT_FALSE(f.Grid->GetMultiSortPending());
 }
 

@@ -180,7 +180,6 @@ TEST(PrinterDevices, RawOutputGoesIntoTheOutputFile)
     info.Name = "Queue";
     info.DpiX = info.DpiY = 300;
     TPrinter printer(info);
-    EXPECT_THROW(printer.BeginRaw("Slip"), Exception); // a queue takes raw jobs only into a file here
     printer.OutputFile = dir.filePath("slip.prn");
     const QByteArray bytes("\x1b@\x00\xff line\r\n", 11);
     printer.BeginRaw("Slip");

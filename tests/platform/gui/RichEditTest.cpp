@@ -4,7 +4,9 @@
 #include "ComCtrls.h"
 #include "ControlFixtures.h"
 #include "Dialogs.h"
+#include "IniFiles.h"
 #include "RichEdit.h"
+#include "SysUtils.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -278,13 +280,16 @@ TEST(RichEdit, FormattingSurvivesWindowRecreation)
     EXPECT_EQ(f.Edit->GetDocument(), before);
 }
 
-TEST(RichEdit, PrintsToThePdfFileThePrintDialogChose)
+TEST(RichEdit, PrintsToTheFileThePrintDialogChose)
 {
     RichEditFixture f;
     QTemporaryDir folder;
     const String pdf = folder.filePath(u"out.pdf"_s);
+    SetUserConfigDirForTesting(folder.path()); // the PDF printer is the only device
+    TIniFile(folder.filePath(u"printing.ini"_s)).WriteString(u"Printing"_s, u"PdfFile"_s, folder.filePath(u"unused.pdf"_s));
     SetDialogHandler([&](TDialogRequest& request) {
         auto* dialog = static_cast<TPrintDialog*>(request.Dialog);
+        dialog->SetPrinterName(u"PDF"_s);
         dialog->SetPrintToFile(true);
         dialog->SetFileName(pdf);
         return Integer(mrOk);
@@ -294,12 +299,13 @@ TEST(RichEdit, PrintsToThePdfFileThePrintDialogChose)
     SetDialogHandler(nullptr);
     f.Edit->SetText(u"Cash journal 现金日记帐"_s);
     f.Edit->Print(u"journal"_s);
+    SetUserConfigDirForTesting(String());
     ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_FALSE(QFile::exists(folder.filePath(u"unused.pdf"_s)));
     QProcess process;
     process.start(u"pdftotext"_s, {pdf, u"-"_s});
     ASSERT_TRUE(process.waitForFinished(20000));
-    // Compatibility forms: the CJK font maps some glyphs to radicals.
-    const String text = QString::fromUtf8(process.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    const String text = QString::fromUtf8(process.readAllStandardOutput());
     EXPECT_TRUE(text.contains(u"Cash journal 现金日记帐"_s)) << text.toStdString();
 }
 
