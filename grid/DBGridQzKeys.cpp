@@ -235,6 +235,8 @@ void TCustomDBGridQz::RunShortcut(Word Key, TShiftState Shift)
     if (pressed == FilterDropDownShortCut && FSTFilter->GetVisible() &&
         FSTFilter->GetLocation() == stflInTitleFilterQz && column && column->GetSTFilter()->GetListValues()) {
         ShowFilterDropDown(GetSelectedIndex());
+    } else if (pressed == FSearchPanel->GetShortCut() && FSearchPanel->GetEnabled()) {
+        SetSearchingState(true);
     } else if (pressed == CopyFromPriorRowShortCut) {
         CopyFromPreviousRow();
     } else if (pressed == IncSearchShortCut && FOptionsQz.Contains(dghIncSearch)) {

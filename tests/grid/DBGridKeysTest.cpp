@@ -412,3 +412,17 @@ TEST(DBGridKeys, ASurrogatePairIsOneCharacter)
     f.Driver.ProcessEvents();
     EXPECT_EQ(f.Grid->Searches, std::vector<String>{QStringLiteral("Step(\U0001F600,1500,2)")});
 }
+
+// The search panel's shortcut switches searching on only while the panel is
+// enabled.
+TEST(DBGridKeys, TheSearchPanelsShortcutSwitchesSearchingOn)
+{
+    for (bool enabled : {false, true}) {
+        KeyGridForm f;
+        TDBGridSearchPanelQz* panel = f.Grid->GetSearchPanel();
+        panel->SetEnabled(enabled);
+        panel->SetShortCut(ShortCut('F', TShiftState{ssCtrl, ssShift}));
+        f.Press('F', TShiftState{ssCtrl, ssShift});
+        EXPECT_EQ(panel->GetSearchingState(), enabled) << enabled;
+    }
+}
