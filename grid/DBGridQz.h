@@ -147,6 +147,31 @@ struct TDBGridCellFrameParamsQz;
 using TGetFooterParamsEvent =
     std::function<void(TObject* Sender, Integer DataCol, Integer Row, TColumnQz* Column, TFont* AFont,
                        TColor& Background, TAlignment& Alignment, TGridDrawState State, String& Text)>;
+// What a data-cell hint shows; made for one hint, handlers may change any
+// field. HintPos is in the grid's client coordinates.
+class TDBGridQzDataHintParams : public TObject {
+    T_CLASS(TDBGridQzDataHintParams, TObject)
+public:
+    TPoint HintPos;
+    Integer HintMaxWidth = 0;
+    TColor HintColor = clInfoBk;
+    TFont* CellHintFont = nullptr; // the grid's, not owned
+    TRect CursorRect;
+    Integer ReshowTimeout = 0;
+    Integer HideTimeout = 0;
+    String HintStr;
+};
+using TDBGridQzIndicatorTitleMouseDownEvent =
+    std::function<void(TCustomDBGridQz* Grid, const TGridCoord& Cell, TMouseButton Button, TShiftState Shift,
+                       Integer X, Integer Y, bool& Processed)>;
+// Hint events of the grid and its columns; the grid's runs first.
+using TDBGridQzHintShowPauseEvent =
+    std::function<void(TCustomDBGridQz* Grid, const TPoint& MousePos, bool& Processed, Integer& HintPause,
+                       TColumnQz* Column, const TPoint& PosInCell, const TGridCoord& Cell)>;
+using TDBGridQzDataHintShowEvent =
+    std::function<void(TCustomDBGridQz* Grid, const TPoint& MousePos, bool& Processed,
+                       TDBGridQzDataHintParams*& Params, TColumnQz* Column, const TPoint& PosInCell,
+                       const TGridCoord& Cell)>;
 
 // ---------------------------------------------------------------------------
 // Column footers: what a footer row shows under a column (a sum, average or
@@ -409,6 +434,9 @@ public:
     // Painting events.
     TDBGridAdvDrawDataCellEventQz OnAdvDrawDataCell;
     TGetHideDuplicatesValueEventQz OnGetHideDuplicatesValue;
+    // Hint events, asked after the grid's.
+    TDBGridQzHintShowPauseEvent OnHintShowPause;
+    TDBGridQzDataHintShowEvent OnDataHintShow;
 
     // Overrides of the bar.
     void SetField(TField* Value) override;
@@ -1417,6 +1445,52 @@ private:
 };
 
 // ---------------------------------------------------------------------------
+// Search and tree services of an in-memory table, asked through
+// dynamic_cast beside IMemTableQz.
+
+// The tree of the table's view: each view record's node.
+class IMemTreeViewQz {
+public:
+    virtual ~IMemTreeViewQz() = default;
+    // 0 for a top-level node.
+    virtual Integer GetViewNodeLevel(Integer Index) = 0;
+    virtual bool GetViewNodeHasChildren(Integer Index) = 0;
+    // A further sibling follows the node's ancestor at Level (1 .. the
+    // node's level).
+    virtual bool GetViewNodeHasNextSibling(Integer Index, Integer Level) = 0;
+    // Expands or collapses the node; answers the record number to show, 0
+    // for none.
+    virtual Integer ToggleViewNode(Integer Index, bool Expand) = 0;
+    // Puts the view back on the data set's current record.
+    virtual void RefreshViewPosition() = 0;
+    // Strips at or beyond this level keep the row line under them; -1 for
+    // no limit.
+    virtual Integer GetTreeLineLevelLimit() { return -1; }
+};
+
+// Record filters registered with the table; handles are above 0.
+class IMemTableFilterQz {
+public:
+    virtual ~IMemTableFilterQz() = default;
+    virtual Integer RegisterRecordFilter(const TFilterRecordEvent& Filter) = 0;
+    virtual void ReapplyRecordFilter(Integer Handle) = 0;
+    virtual void RemoveRecordFilter(Integer Handle) = 0;
+};
+
+// A text painted highlighted in the cells of some columns.
+class TGridHighlightTextParamsQz : public TPersistent {
+    T_CLASS(TGridHighlightTextParamsQz, TPersistent)
+public:
+    bool Active = false;
+    String Text;
+    TColor Color = clNone;
+    TColumnsQzList* GetColumns() const { return FColumns.get(); }
+
+private:
+    std::unique_ptr<TColumnsQzList> FColumns = std::make_unique<TColumnsQzList>();
+};
+
+// ---------------------------------------------------------------------------
 // The data grid.
 
 class TCustomDBGridQz : public TCustomDBAxisGridQz, public IInplaceEditHolderQz {
@@ -1621,7 +1695,7 @@ public:
     // The navigator shows with the horizontal bar's extra panel.
     void PlaceScrollBarPanels() override;
     // Places the search panel beside the bars.
-    virtual void PlaceSearchPanel() {}
+    virtual void PlaceSearchPanel();
     // Up and Down move the record to the one before or after the buffer.
     void ShiftAnchorCell(Integer Directions) override;
     // Repaints the selection's cells and the current row.
@@ -1646,15 +1720,16 @@ public:
     virtual Integer GetTopDataOffset();
     virtual Integer GetTitleRowCount();
     virtual Integer GetFilterRowCount();
-    virtual bool GetSearchingState() { return false; }
+    virtual bool GetSearchingState();
     // The data column of the search panel's current match, -1 when none.
     virtual Integer GetSearchMatchColumn() { return -1; }
     virtual bool IsFilterEditing();
     virtual void SetFilterEditing(bool Value);
+    // The base grid's themed-selection test.
     virtual bool IsThemedSelectionState(Integer ACol, Integer ARow, TGridDrawState State, Integer DataRow,
                                         Integer DataCol)
     {
-        return false;
+        return UseThemedSelection(State);
     }
     virtual bool CanCutSelection();
     virtual bool CanCopySelection();
@@ -1688,7 +1763,7 @@ public:
     virtual bool IsGroupingActive() { return FDataGrouping->IsGroupingWorks(); }
     virtual Integer GetGroupingIndent() { return 0; }
     virtual bool IsRowDetailPanelActive() { return FRowDetailPanel->GetActive(); }
-    Integer GetCellTreeIndent() override { return 0; }
+    Integer GetCellTreeIndent() override;
     virtual bool IsAutoFitColWidths();
     virtual Integer GetDataRowHeight() { return FDefaultDataRowHeight; }
     // Fits the listed columns to their title, cells and footers;
@@ -1709,8 +1784,14 @@ public:
     virtual void FillDataGroupFooterMenu(TGroupFooterColumnItemQz* Footer, TPopupMenu*& Menu);
     virtual void DataGroupFooterMenuItemClick(TObject* Sender);
     void DoBuildIndicatorTitleMenu(TPopupMenu*& Menu);
+    // OnIndicatorTitleMouseDown, then unless processed
+    // IndicatorTitleMouseDown.
     virtual void DoIndicatorTitleMouseDown(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, Integer X,
-                                           Integer Y)
+                                           Integer Y);
+    // The indicator title's own press handling, its drop-down menu: a
+    // grid feature not built yet, neutral until then.
+    virtual void IndicatorTitleMouseDown(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, Integer X,
+                                         Integer Y)
     {
     }
     // Selects every record.
@@ -1775,7 +1856,7 @@ public:
     void BarRemoved(TAxisBarQz* Bar) override;
     void DataChanged() override;
     // An incremental search is running.
-    virtual bool GetInIncSearch() { return false; }
+    virtual bool GetInIncSearch() { return FInIncSearch; }
     // Keeps the filter-row editor over its cell.
     virtual void UpdateFilterEditPosition();
     // Places the row detail panel under the current row.
@@ -1905,8 +1986,8 @@ public:
     // the filter row lies under the titles; the text of a column's filter.
     bool IsFilterCellEditable(Integer DataCol);
     virtual String GetColumnFilterText(Integer DataCol) { return String(); }
-    // The incremental-search text, neutral until the search exists.
-    virtual String GetIncSearchText() { return String(); }
+    // The incremental-search buffer.
+    virtual String GetIncSearchText() { return FIncSearchText; }
     // Overrides the painters reach.
     Integer GetSortMarkerStyle() override;
     TColor GetFixedColor() override;
@@ -1941,15 +2022,20 @@ public:
     // features build these, neutral until then.
     TColCellParamsQz* GetColumnCellParams() { return static_cast<TColCellParamsQz*>(GetColCellParamsObject()); }
     TAxisGridDataLinkQz* CreateDataLink() override;
-    virtual void StopInplaceSearch() {}
-    // Mode 0 searches backward, 1 forward, 2 from the start; TimeOut -1
-    // never ends the search.
-    virtual void InplaceSearchStep(const String& Text, Integer TimeOut, Integer Mode) {}
+    // Ends the incremental search: timer 2 stops, the buffer empties, the
+    // grid repaints and an always-shown editor shows again.
+    virtual void StopInplaceSearch();
+    // One step of the incremental search (also known as
+    // InplaceSearchStep): Added extends the buffer, which is searched from
+    // the beginning of the cells. Direction 0 backward, 1 forward, 2 from
+    // the first record; Timeout -1 never ends the search.
+    virtual void IncrementalSearch(const String& Added, Integer Timeout, Integer Direction);
     // Through the centre, else the find-dialog hook.
     virtual void ShowFindDialog(const String& Text, const String& FieldName, bool Option);
     bool GetFindDialogOption() const { return true; }
-    // The tree indent of the current record with its node glyph.
-    virtual void PaintTreeIndent(TCanvas* Canvas, const TRect& Rect, bool Highlight, bool DrawEdges) {}
+    // The tree indent strips of the draw record with its node glyph (also
+    // known as PaintTreeLines).
+    virtual void PaintTreeIndent(TCanvas* Canvas, const TRect& Rect, bool Highlight, bool DrawEdges);
     // The value list of a title filter is dropped down.
     virtual bool IsFilterDropDownShown() { return false; }
     virtual void CloseFilterDropDown(bool Accept) {}
@@ -2020,6 +2106,8 @@ private:
     void WMFontChanged(TMessageView& Message);
     BEGIN_MESSAGE_MAP
         MESSAGE_HANDLER(CM_FONTCHANGED, TMessageView, WMFontChanged)
+        MESSAGE_HANDLER(CM_HINTSHOWPAUSE, TMessageView, CMHintShowPause)
+        MESSAGE_HANDLER(CM_HINTSHOW, TMessageView, CMHintShow)
         MESSAGE_HANDLER(WM_CHAR, TWMChar, WMChar)
     END_MESSAGE_MAP
     // Row model.
@@ -2480,10 +2568,159 @@ private:
 
 
     // Incremental search, the search panel, the search filter and hints.
+public:
+    // Searches Text through the centre's locate hook with the hourglass
+    // shown; Column nil searches every column. TimeLimit 0 sets no limit.
+    // While grouping the found record's group node becomes current.
+    virtual bool LocateText(TColumnQz* Column, const String& Text, TTextSearchOptionsQz Options,
+                            TTextSearchDirectionQz Direction, TTextSearchMatchQz Matching,
+                            TTreeSearchRangeQz TreeRange, Cardinal TimeLimit);
+    Integer GetIncSearchTimeout() const { return FIncSearchTimeout; }
+    bool IsIncSearchTimerOn() const { return FIncSearchTimerOn; }
+    // Timer 2 with IncSearchTimeout when that is 0 or more; its expiry ends
+    // the search (also known as StartInplaceSearchTimer and
+    // StopInplaceSearchTimer).
+    void StartIncSearchTimer();
+    void StopIncSearchTimer();
+    // Backspace while searching: the buffer loses its last character (a
+    // surrogate pair counts as one), the current row repaints and timer 2
+    // starts again; nothing is searched.
+    void DeleteLastIncSearchChar();
 
+    // The search panel: its text, the searching state (the panel shows
+    // while searching and remembers the selected column), placing it and
+    // the top area above the titles.
+    String GetSearchingText();
+    void SetSearchingText(const String& Value);
+    void SetSearchingState(bool Value);
+    // True when the top area's height changed.
+    virtual bool UpdateTopPanels();
+
+    // The search-panel record filter.
+    void ApplySearchFilter(const String& Text);
+    void CancelSearchFilter();
+    // The record test installed as the data set's OnFilterRecord.
+    void SearchFilterRecord(TDataSet* DataSet, bool& Accept);
+    // Gives the hooked data set its own OnFilterRecord and Filtered back
+    // (also known as ReleaseFilterHook).
+    void RestoreFilterRecordHandler();
+    // Restores when the hooked data set is no longer the grid's, or closed
+    // (also known as CheckFilterDataSetChanged).
+    void CheckSearchFilterDataSet();
+    TDataSet* GetSearchFilterDataSet() const { return FSearchFilterDataSet; }
+
+    // The filter row.
+    void ApplyFilter();
+    virtual void DefaultApplyFilter();
+    void ApplyPendingFilterText();
+    // Pushes the open filter editor's text into the filter of column
+    // DataCol.
+    virtual void ApplyFilterEditorText(Integer DataCol) {}
+    void ClearFilter();
+    // Row is the last row above the data area.
+    bool IsFilterRowCell(Integer ACol, Integer ARow, const TPoint& Point);
+    virtual void DefaultApplySorting();
+    TNotifyEvent OnApplyFilter;
+
+    // Keeping the current record's screen row across a repositioning.
+    virtual void SavePositionByBookmark();
+    virtual void RestorePositionByBookmark();
+    // KeyFields as the data set's FieldValues takes them.
+    virtual void SavePositionByKeyFields(const String& KeyFields);
+    virtual void RestorePositionByKeyFields(const String& KeyFields);
+
+    // Found-text highlights painted in cells; the list does not own them.
+    void AddHighlightTextParams(TGridHighlightTextParamsQz* Params);
+    void RemoveHighlightTextParams(TGridHighlightTextParamsQz* Params);
+    const std::vector<TGridHighlightTextParamsQz*>& GetHighlightTextParamsList() const
+    {
+        return FHighlightTextParamsList;
+    }
+    void PaintHighlightedText(TCanvas* Canvas, TColumnQz* Column, const TRect& Rect, const String& Text,
+                              Integer DX, Integer DY, TAlignment Alignment, bool WordWrap);
+
+    // Hints: the font that carries a cell's font into the tooltip window,
+    // made on first use.
+    TFont* GetCellHintFont();
+    TDBGridQzHintShowPauseEvent OnHintShowPause;
+    TDBGridQzDataHintShowEvent OnDataHintShow;
+
+    // Small overrides of the axis grid and small operations.
+    void GetBarsPropertyName(String& Name) override;
+    // The column of a title cell in row 0 of persistent columns; else nil.
+    TAxisBarQz* GetTitleBarAt(Integer ACol, Integer ARow) override;
+    bool IsFixed3D() override;
+    void GetBarCell(TAxisBarQz* Bar, Integer& ACol, Integer& ARow) override;
+    // A lookup column's per-record value cache gets one empty slot per
+    // memory-table record, or is emptied.
+    void BarLookupChanged(TAxisBarQz* Bar) override;
+    // The themed selection frame of a cell; AsRow joins the cells of a row
+    // into one frame.
+    void PaintThemedCellFrame(Integer ACol, Integer ARow, TGridDrawState State, bool AsRow, const TRect& Rect);
+    Integer GetRowCountBelowTitle();
+    // The record number of a buffered data row; 0 while the link is
+    // inactive.
+    Integer GetDataRowRecNo(Integer Row);
+    TDBGridQzIndicatorTitleMouseDownEvent OnIndicatorTitleMouseDown;
+
+protected:
+    void CMHintShowPause(TMessageView& Message);
+    void CMHintShow(TMessageView& Message);
+    // Visible, writable columns of an active link; a lookup column counts
+    // only its own ReadOnly, a calculated field is no tab stop.
+    bool GetTabStops(Integer ACol) override;
+
+private:
+    void SearchStep(const String& Candidate, Integer Direction, String& Found);
+    String FoundCellText(TColumnQz* Column, bool DisplayText);
+    TColumnQz* IncSearchColumn();
+    Integer BufferedRowOffset();
+    void ScrollCurrentRowTo(Integer Offset);
+    void CentreActiveRecord();
+    String SearchedColumnText(TColumnQz* Column);
+    bool IsSearchSelectedRecord(TDataSet* DataSet);
+    void RefilterHookedDataSet(TDataSet* DataSet);
+    bool HintCellAt(const TPoint& Point, TGridCoord& Cell, TColumnQz*& Column);
+    Integer HintPauseFor(const TPoint& Point);
+    void DataCellHint(const TGridCoord& Cell, TColumnQz* Column, THintInfo& Info, TRect Rect);
+    bool FooterHintText(const TGridCoord& Cell, TColumnQz* Column, String& Text, TAlignment& Alignment,
+                        bool& WordWrap);
+    bool TitleHintText(TColumnQz* Column, const TPoint& Point, TRect& Rect, Integer& TextRight, String& Text,
+                       TAlignment& Alignment, bool& WordWrap, bool& Vertical);
+    void PlaceClippedTextHint(const TRect& Rect, Integer TextRight, const String& Text, TAlignment Alignment,
+                              bool WordWrap, bool Mirror, THintInfo& Info);
+    String FIncSearchText;
+    bool FInIncSearch = false;
+    Integer FIncSearchTimeout = -1;
+    bool FIncSearchTimerOn = false;
+    String FSavedBookmark;
+    Integer FSavedRowOffset = 0;
+    Variant FSavedKeyValues;
+    std::vector<TGridHighlightTextParamsQz*> FHighlightTextParamsList;
+    bool FSearching = false;
+    String FSearchText;
+    TDataSet* FSearchFilterDataSet = nullptr;
+    TFilterRecordEvent FSavedFilterRecord;
+    bool FSavedFiltered = false;
+    Integer FMemTableFilterHandle = 0;
+    std::unique_ptr<TFont> FCellHintFont;
 
     // Tree-view node cells.
+public:
+    // Paints the indent strips of a data cell of the first column.
+    virtual void PaintTreeNodeCell(Integer DataRow, Integer Row, const TRect& Rect, TGridDrawState State);
+    // True when (X, Y) lies on a node's indent; unless TestOnly a click on
+    // the node's own strip expands or collapses it.
+    virtual bool CheckTreeNodeButtonClick(Integer X, Integer Y, bool TestOnly);
 
+protected:
+    // No double click on a node's indent.
+    bool CanCellDblClick(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, const TPoint& ClientPt,
+                         const TPoint& CellPt) override;
+
+private:
+    IMemTreeViewQz* TreeView();
+    bool FChangingTreeNode = false;
 };
 
 // The text of a record-number cell of the indicator: empty below 1 and on

@@ -79,7 +79,7 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift)
             grid->StopInplaceSearch();
             OpenFindDialog();
         } else {
-            grid->InplaceSearchStep(String(), -1, 2);
+            grid->IncrementalSearch(String(), -1, 2);
         }
         Key = 0;
     } else if (pressed == DBGridQzFindDialogShortCut && options.Contains(dghDialogFind)) {

@@ -139,21 +139,87 @@ public:
 };
 
 // The search panel's settings, and the strip with its find edit.
+enum TSearchPanelLocationQz : Byte { splGridTopQz, splHorzScrollBarExtraPanelQz, splExternal };
+
 class TDBGridSearchPanelQz : public TPersistent {
     T_CLASS(TDBGridSearchPanelQz, TPersistent)
 public:
     explicit TDBGridSearchPanelQz(TCustomDBGridQz* Grid) : FGrid(Grid) {}
     TPersistent* GetOwner() const override;
+    TCustomDBGridQz* GetGrid() const { return FGrid; }
+
+    // Shown when enabled and either PersistentShowing or a search text.
     bool GetEnabled() const { return FEnabled; }
-    void SetEnabled(bool Value) { FEnabled = Value; }
+    void SetEnabled(bool Value);
+    bool GetFilterEnabled() const { return FFilterEnabled; }
+    void SetFilterEnabled(bool Value);
+    bool GetFilterOnTyping() const { return FFilterOnTyping; }
+    void SetFilterOnTyping(bool Value) { FFilterOnTyping = Value; }
+    TSearchPanelLocationQz GetLocation() const { return FLocation; }
+    void SetLocation(TSearchPanelLocationQz Value);
+    bool GetPersistentShowing() const { return FPersistentShowing; }
+    void SetPersistentShowing(bool Value);
+    // Pressed in the grid while enabled, switches searching on.
+    Word GetShortCut() const { return FShortCut; }
+    void SetShortCut(Word Value) { FShortCut = Value; }
+
+    // The panel is placed.
+    bool GetShown() const { return FShown; }
+    void SetShown(bool Value);
+    const String& GetSearchingText() const { return FSearchingText; }
+    void SetSearchingText(const String& Value) { FSearchingText = Value; }
+    // The searching state of the external location.
+    bool GetSearching() const { return FSearching; }
+    // The data column being searched.
+    Integer GetCurrentColumnIndex() const { return FCurrentColumnIndex; }
+    void SetCurrentColumnIndex(Integer Index);
+
+    // Inside the grid: shows the panel and focuses its find edit, or
+    // focuses the grid and hides the panel unless it stays.
+    void SetSearching(bool On);
+    bool IsFindEditFocused();
+    void SetSearchingStateByLocation(bool On);
+    bool GetSearchingState();
+
+    // The find edit's requests.
+    bool FindNext();
+    bool FindPrior();
+    bool FindWhileTyping(Cardinal TimeLimit);
+
+    // Shows or hides the panel as Enabled, PersistentShowing, the text and
+    // the searching state ask.
+    void UpdateShowing();
 
 private:
+    bool Find(Byte Direction, Cardinal TimeLimit);
+    bool InsideGrid() const { return FLocation != splExternal; }
+
     TCustomDBGridQz* FGrid;
     bool FEnabled = false;
+    bool FFilterEnabled = true;
+    bool FFilterOnTyping = false;
+    TSearchPanelLocationQz FLocation = splGridTopQz;
+    bool FPersistentShowing = true;
+    Word FShortCut = 16454; // Ctrl+F
+    bool FShown = false;
+    String FSearchingText;
+    bool FSearching = false;
+    Integer FCurrentColumnIndex = -1;
 };
 
+// The strip of the search panel: a stand-in that holds the find edit and
+// knows where it is placed.
 class TDBGridSearchPanelControlQz : public TCustomControl {
     T_CLASS(TDBGridSearchPanelControlQz, TCustomControl)
 public:
-    using TCustomControl::TCustomControl;
+    explicit TDBGridSearchPanelControlQz(TComponent* AOwner);
+    TWinControl* GetFindEdit() const { return FFindEdit; }
+    // The find edit's height + 7.
+    Integer GetPanelHeight();
+    TSearchPanelLocationQz GetLocation() const { return FLocation; }
+    void SetLocation(TSearchPanelLocationQz Value) { FLocation = Value; }
+
+private:
+    TWinControl* FFindEdit;
+    TSearchPanelLocationQz FLocation = splGridTopQz;
 };

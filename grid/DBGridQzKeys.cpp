@@ -242,7 +242,7 @@ void TCustomDBGridQz::RunShortcut(Word Key, TShiftState Shift)
             StopInplaceSearch();
             ShowFindDialog(String(), String(), GetFindDialogOption());
         } else {
-            InplaceSearchStep(String(), -1, 2);
+            IncrementalSearch(String(), -1, 2);
         }
     } else if (pressed == FindDialogShortCut && FOptionsQz.Contains(dghDialogFind)) {
         ShowFindDialog(String(), String(), GetFindDialogOption());
@@ -252,16 +252,18 @@ void TCustomDBGridQz::RunShortcut(Word Key, TShiftState Shift)
 }
 
 // Enter, Esc and F2 end a running search; Ctrl+Enter and Ctrl+Shift+Enter
-// search on with the same text.
+// search on with the same text; Backspace shortens it.
 void TCustomDBGridQz::RunIncSearchKey(Word Key, TShiftState Shift)
 {
     const TShortCut pressed = ShortCut(Key, Shift);
     if (Shift == TShiftState{} && (Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_F2))
         StopInplaceSearch();
+    else if (Shift == TShiftState{} && Key == VK_BACK)
+        DeleteLastIncSearchChar();
     else if (pressed == IncSearchNextShortCut)
-        InplaceSearchStep(String(), IncSearchTimeoutDefault, 1);
+        IncrementalSearch(String(), GetIncSearchTimeout(), 1);
     else if (pressed == IncSearchPriorShortCut)
-        InplaceSearchStep(String(), IncSearchTimeoutDefault, 0);
+        IncrementalSearch(String(), GetIncSearchTimeout(), 0);
 }
 
 bool TCustomDBGridQz::SelectionMayExtend(TShiftState Shift)
@@ -519,7 +521,7 @@ void TCustomDBGridQz::SelectAllByKey()
 void TCustomDBGridQz::PasteByKey()
 {
     if (GetInIncSearch())
-        InplaceSearchStep(Clipboard()->GetAsText(), IncSearchTimeoutDefault, 2);
+        IncrementalSearch(Clipboard()->GetAsText(), GetIncSearchTimeout(), 2);
     else if (CanPasteSelection() && GetEditActions().Contains(geaPasteQz))
         PasteGridFromClipboard(this);
 }
@@ -669,11 +671,11 @@ void TCustomDBGridQz::KeyPress(Char& Key)
         return;
     const String text = FProcessedCharText.isEmpty() ? String(Key) : FProcessedCharText;
     if (GetInIncSearch()) {
-        InplaceSearchStep(text, IncSearchTimeoutDefault, 2);
+        IncrementalSearch(text, GetIncSearchTimeout(), 2);
         Key = Char();
     } else if (FOptionsQz.Contains(dghPreferIncSearch) && !FOptions.Contains(dgAlwaysShowEditor) &&
                !IsInplaceEditorVisible()) {
-        InplaceSearchStep(text, IncSearchTimeoutDefault, 2);
+        IncrementalSearch(text, IncSearchTimeoutDefault, 2);
         Key = Char();
     }
 }

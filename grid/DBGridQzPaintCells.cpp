@@ -112,6 +112,8 @@ void TCustomDBGridQz::PaintDataCell(Integer ACol, Integer ARow, TGridCellTypeQz 
         column->OnAdvDrawDataCell(this, cell, areaCell, column, Rect, params, processed);
     if (!processed)
         DefaultDrawDataCell(cell, areaCell, params, Rect, column);
+    if (IsFirstVisibleBar(column) && GetCellTreeIndent() > 0)
+        PaintTreeNodeCell(DataRow, ARow, Rect, State);
 
     if (GetDefaultDrawing() && State.Contains(gdFocused) && Focused() && IsDataFocusRectDrawn())
         DrawFocusRect(canvas, Rect);

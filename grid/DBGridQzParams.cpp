@@ -253,7 +253,8 @@ void TDBGridTitleParamsQz::SetBorderInFillStyle(bool Value)
 
 TColor TDBGridTitleParamsQz::GetColor() const
 {
-    return FColor.Get(DefaultColor());
+    // The default asks the grid, which asks back for a stored colour.
+    return FColor.IsStored() ? FColor.Get(clDefault) : DefaultColor();
 }
 
 void TDBGridTitleParamsQz::SetColor(TColor Value)

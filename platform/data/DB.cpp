@@ -534,6 +534,9 @@ bool TDataSet::IsEmpty() const
 
 TBookmark TDataSet::GetBookmark() const
 {
+    // While a record filter runs, the record under test.
+    if (FState == dsFilter && FOverrideRow)
+        return BookmarkOfId(FOverrideRow->Id);
     TDataRow* row = ActiveRow();
     if (!row || (FState == dsInsert && FActive == FCurrent))
         return TBookmark();

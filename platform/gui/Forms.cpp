@@ -961,6 +961,8 @@ public:
         case QEvent::MouseMove: {
             const QPoint g = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
             const TPoint p = Point(g.x(), g.y());
+            // The control asked about its hint reads the pointer there.
+            SetCursorPos(p.X, p.Y);
             RunGuarded([&] {
                 TControl* control = ControlUnder(widget, p);
                 if (!dynamic_cast<THintWindow*>(control))

@@ -96,10 +96,10 @@ TEST(DBGridEditor, ShortcutsReachTheGridOperationsInTheirOrder)
         const char* KeyHandedOn;
     };
     const Case cases[] = {
-        {"search starts", {dghIncSearch, dghDialogFind}, false, 'F', Strings({"InplaceSearchStep(,-1,2)"}), nullptr},
+        {"search starts", {dghIncSearch, dghDialogFind}, false, 'F', Strings({"IncrementalSearch(,-1,2)"}), nullptr},
         {"second Ctrl+F finds", {dghIncSearch, dghDialogFind}, true, 'F',
          Strings({"StopInplaceSearch", "ShowFindDialog(pen,,1)"}), nullptr},
-        {"search without the dialog goes on", {dghIncSearch}, true, 'F', Strings({"InplaceSearchStep(,-1,2)"}),
+        {"search without the dialog goes on", {dghIncSearch}, true, 'F', Strings({"IncrementalSearch(,-1,2)"}),
          nullptr},
         {"dialog alone", {dghDialogFind}, false, 'F', Strings({"ShowFindDialog(pen,,1)"}), nullptr},
         {"neither", {}, false, 'F', {}, nullptr},

@@ -360,6 +360,8 @@ TEST(DBGridKeys, KeysReachTheIncrementalSearch)
         f.SetOptionsQz(c.Options, {dghDialogFind});
         f.SetOptionsQz(c.Options);
         f.Grid->Searching = c.Searching;
+        if (c.Searching) // a running typed search: its time-out is the default
+            f.Grid->TCustomDBGridQz::IncrementalSearch(String(), IncSearchTimeoutDefault, 2);
         f.Grid->Searches.clear();
         f.Press(c.Key, c.Shift);
         std::vector<String> want;
@@ -390,6 +392,8 @@ TEST(DBGridKeys, TypedCharactersStartOrContinueTheSearch)
         f.SetOptionsQz(c.OptionsQz);
         f.GoTo(1, 1);
         f.Grid->Searching = c.Searching;
+        if (c.Searching) // a running typed search: its time-out is the default
+            f.Grid->TCustomDBGridQz::IncrementalSearch(String(), IncSearchTimeoutDefault, 2);
         f.Grid->Searches.clear();
         f.Type(QStringLiteral("r"));
         if (c.WantSearch)

@@ -4,6 +4,7 @@
 #include "AxisGridFixtures.h"
 #include "DBGridQz.h"
 #include "GridFormFixture.h"
+#include "ImgList.h"
 #include "Math.h"
 #include "StdCtrls.h"
 #include "Themes.h"
@@ -284,6 +285,81 @@ TEST(DBGridPaint, FilterButtonHeightFollowsTheRowUpToHalfAgainTheButtonWidth)
         filter->UpdateButtonHeight();
         EXPECT_EQ(filter->GetButtonHeight(), c.Expected) << c.ButtonWidth << (c.Flat ? " flat" : "");
     }
+}
+
+// A centre that logs its title hook.
+class TLoggingCenterQz : public TDBGridQzCenter {
+public:
+    std::vector<String>* Log = nullptr;
+    void GetBtnParams(TCustomDBGridQz*, TColumnQz* Column, TCanvas*, const TDBGirdDrawTitleStateQz&) override
+    {
+        Log->push_back("centre " + Column->GetFieldName());
+    }
+};
+
+TEST(DBGridPaint, ButtonParamsFireAroundTheCentresHookForColumnsWithAField)
+{
+    ItemsGridForm f;
+    std::vector<String> log;
+    TLoggingCenterQz centre;
+    centre.Log = &log;
+    f.Grid->SetCenter(&centre);
+    f.Grid->OnGetBtnParams = [&](TObject*, TColumnQz* Column, TFont*, TColor& Background, TSortMarkerQz&, bool) {
+        log.push_back("event " + Column->GetFieldName());
+        Background = 0x0000C0FF;
+    };
+    TColumnQz* unbound = f.Grid->GetColumns()->GetColumn(3);
+    unbound->SetFieldName(QStringLiteral("NOPE"));
+    f.Lay();
+    const QImage image = f.Grab();
+    f.Grid->SetCenter(DBGridDefaultCenter);
+
+    std::vector<String> price, none;
+    for (const String& entry : log) {
+        if (entry.endsWith("PRICE"))
+            price.push_back(entry);
+        if (entry.endsWith("NOPE"))
+            none.push_back(entry);
+    }
+    EXPECT_EQ(price, (std::vector<String>{"event PRICE", "centre PRICE", "event PRICE"}));
+    EXPECT_EQ(none, std::vector<String>{"centre NOPE"}) << "no event for a column without a field";
+    EXPECT_TRUE(f.CellShows(image, 3, 0, 0x0000C0FF)) << "the event's background fills the title";
+}
+
+TEST(DBGridPaint, AnImageOnlyTitleShowsNoCaption)
+{
+    ItemsGridForm f;
+    TImageList images(nullptr, 8, 8);
+    TBitmap red;
+    red.SetSize(8, 8);
+    red.GetCanvas()->GetBrush()->SetColor(clRed);
+    red.GetCanvas()->FillRect(Rect(0, 0, 8, 8));
+    images.Add(&red, nullptr);
+    f.Grid->SetTitleImages(&images);
+    TColumnQz* name = f.Grid->GetColumns()->GetColumn(1);
+    name->GetTitle()->SetCaption(QStringLiteral("WWWW"));
+    name->GetTitle()->SetImageIndex(0);
+    f.Lay();
+    // Caption ink (anything but the title colour) right of the image,
+    // inside the cell's edges.
+    const auto captionShown = [&](const QImage& Image) {
+        const TRect cell = f.Cell(2, 0);
+        const QRgb background = Rgb(f.Grid->GetTitleParams()->GetColor());
+        for (Integer y = cell.Top + 2; y < cell.Bottom - 2; ++y)
+            for (Integer x = cell.Left + 12; x < cell.Right - 3; ++x)
+                if (Image.pixel(x, y) != background && Image.pixel(x, y) != Rgb(clRed))
+                    return true;
+        return false;
+    };
+    const QImage image = f.Grab();
+    EXPECT_TRUE(f.CellShows(image, 2, 0, clRed));
+    EXPECT_FALSE(captionShown(image));
+
+    name->GetTitle()->SetShowImageAndText(true);
+    const QImage both = f.Grab();
+    EXPECT_TRUE(f.CellShows(both, 2, 0, clRed));
+    EXPECT_TRUE(captionShown(both));
+    f.Grid->SetTitleImages(nullptr);
 }
 
 TEST(DBGridPaint, RecordNumberTexts)

@@ -34,7 +34,7 @@ public:
         Searches.push_back(QStringLiteral("Stop"));
         Searching = false;
     }
-    void InplaceSearchStep(const String& Text, Integer TimeOut, Integer Mode) override
+    void IncrementalSearch(const String& Text, Integer TimeOut, Integer Mode) override
     {
         Searches.push_back(QStringLiteral("Step(%1,%2,%3)").arg(Text).arg(TimeOut).arg(Mode));
         Searching = true;

@@ -48,9 +48,9 @@ public:
         Log.push_back(QStringLiteral("StopInplaceSearch"));
         InIncSearch = false;
     }
-    void InplaceSearchStep(const String& Text, Integer TimeOut, Integer Mode) override
+    void IncrementalSearch(const String& Text, Integer TimeOut, Integer Mode) override
     {
-        Log.push_back(QStringLiteral("InplaceSearchStep(%1,%2,%3)").arg(Text).arg(TimeOut).arg(Mode));
+        Log.push_back(QStringLiteral("IncrementalSearch(%1,%2,%3)").arg(Text).arg(TimeOut).arg(Mode));
         InIncSearch = true;
     }
     void ShowFindDialog(const String& Text, const String& FieldName, bool Option) override

@@ -1,0 +1,126 @@
+// Short answers that bind the axis grid and the base grid to the data
+// grid's own settings, and a few small grid operations.
+#include "DBGridQz.h"
+#include "Themes.h"
+
+void TCustomDBGridQz::GetBarsPropertyName(String& Name)
+{
+    Name = QStringLiteral("Columns");
+}
+
+TAxisBarQz* TCustomDBGridQz::GetTitleBarAt(Integer ACol, Integer ARow)
+{
+    if (!GetColumns()->IsCustomized() || !GetOptions().Contains(dgTitles) || ARow != 0 ||
+        ACol < GetIndicatorColCount())
+        return nullptr;
+    const Integer dataCol = RawToDataColumn(ACol);
+    return dataCol < GetColumns()->GetCount() ? GetColumns()->GetColumn(dataCol) : nullptr;
+}
+
+bool TCustomDBGridQz::IsFixed3D()
+{
+    return GetOptionsQz().Contains(dghFixed3D);
+}
+
+void TCustomDBGridQz::GetBarCell(TAxisBarQz* Bar, Integer& ACol, Integer& ARow)
+{
+    ACol = DataToRawColumn(Bar->GetIndex());
+    ARow = GetRow();
+}
+
+void TCustomDBGridQz::BarLookupChanged(TAxisBarQz* Bar)
+{
+    auto* column = static_cast<TColumnQz*>(Bar);
+    std::vector<Variant>& cache = column->GetLookupParams()->GetValues();
+    cache.clear();
+    if (column->GetLookupData()->GetLookupDefined() && GetDataLink()->GetActive() && MemTableSupported())
+        cache.assign(std::size_t(GetMemTable()->GetViewRecordCount()), Variant());
+    Invalidate();
+}
+
+bool TCustomDBGridQz::GetTabStops(Integer ACol)
+{
+    const Integer dataCol = RawToDataColumn(ACol);
+    if (dataCol < 0 || dataCol >= GetColumns()->GetCount() || !GetDataLink()->GetActive())
+        return false;
+    TColumnQz* column = GetColumns()->GetColumn(dataCol);
+    if (!column->GetVisible() || column->GetReadOnly())
+        return false;
+    if (column->GetLookupData()->GetLookupDefined())
+        return true;
+    TField* field = column->GetField();
+    return field && !field->IsCalculated() && field->CanModify();
+}
+
+void TCustomDBGridQz::PaintThemedCellFrame(Integer ACol, Integer ARow, TGridDrawState State, bool AsRow,
+                                           const TRect& Rect)
+{
+    TThemedElement element = teItemViewSelected;
+    switch (GetSelectionDrawParams()->GetActualSelectionStyle()) {
+    case gsdsListViewThemedQz:
+        if ((State.Contains(gdSelected) || State.Contains(gdFocused)) && Focused())
+            element = teItemViewSelected;
+        else if (State.Contains(gdSelected) || State.Contains(gdFocused) || State.Contains(gdCurrent))
+            element = teItemViewSelectedNotFocus;
+        else
+            return;
+        break;
+    case gsdsGridThemedQz:
+        break;
+    default:
+        return;
+    }
+    TRect frame = Rect;
+    TRect clip = Rect;
+    if (AsRow) {
+        const bool first = ACol == GetIndicatorColCount();
+        const bool last = ACol == GetColCount() - 1;
+        if (!first)
+            frame.Left -= 10;
+        if (!last) {
+            frame.Right += 10;
+            if (GetOptions().Contains(dgColLines))
+                clip.Right += 1;
+        }
+    }
+    const HDC dc = GetCanvas()->GetHandle();
+    const Integer saved = SaveDC(dc);
+    IntersectClipRect(dc, clip.Left, clip.Top, clip.Right, clip.Bottom);
+    ThemeServices()->DrawElement(dc, element, tsNormal, frame);
+    RestoreDC(dc, saved);
+}
+
+Integer TCustomDBGridQz::GetRowCountBelowTitle()
+{
+    return GetRowCount() - GetTopDataOffset();
+}
+
+Integer TCustomDBGridQz::GetDataRowRecNo(Integer Row)
+{
+    TAxisGridDataLinkQz* link = GetDataLink();
+    if (!link->GetActive())
+        return 0;
+    if (MemTableSupported())
+        return Row + 1;
+    const Integer active = link->GetActiveRecord();
+    link->SetActiveRecord(Row);
+    Integer recNo = 0;
+    try {
+        recNo = link->GetDataSet()->GetRecNo();
+    } catch (...) {
+        link->SetActiveRecord(active);
+        throw;
+    }
+    link->SetActiveRecord(active);
+    return recNo;
+}
+
+void TCustomDBGridQz::DoIndicatorTitleMouseDown(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift,
+                                                Integer X, Integer Y)
+{
+    bool processed = false;
+    if (OnIndicatorTitleMouseDown)
+        OnIndicatorTitleMouseDown(this, Cell, Button, Shift, X, Y, processed);
+    if (!processed)
+        IndicatorTitleMouseDown(Cell, Button, Shift, X, Y);
+}
