@@ -202,9 +202,9 @@ TEST(GridHints, AVerticalTitleIsMeasuredInTheTurnedRectangle)
         title->SetToolTips(true);
         title->SetOrientation(orientation);
         title->SetCaption("Caption");
-        g.Grid->SetRowContentHeight(g.TitleRow(), 80);
         g.Column(0)->SetWidth(24);
         g.Driver.ProcessEvents();
+        g.Grid->SetRowContentHeight(g.TitleRow(), 80); // after the width's layout
         const THintInfo info = g.Show(g.Inside(g.Cell(0, g.TitleRow())));
         EXPECT_EQ(info.HintStr, orientation == tohVertical ? "" : "Caption") << orientation;
     }
