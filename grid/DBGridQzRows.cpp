@@ -321,8 +321,9 @@ void TCustomDBGridQz::LinkActive(bool Value)
         FRowDetailPanel->SetVisible(false);
     TDataSource* source = GetDataSource();
     FSumList->AttachDataSet(Value && source ? source->GetDataSet() : nullptr);
-    // The layout that follows reads the memory table only while it is open.
-    UpdateMemTableLink();
+    // The layout that follows must not read a closed memory table.
+    if (!Value)
+        UpdateMemTableLink();
     TCustomDBAxisGridQz::LinkActive(Value);
     GetDataSelection()->LinkActiveChanged(Value);
     UpdateMemTableLink();

@@ -204,8 +204,7 @@ TEST(GridHints, AVerticalTitleIsMeasuredInTheTurnedRectangle)
         title->SetCaption("Caption");
         g.Column(0)->SetWidth(24);
         g.Driver.ProcessEvents();
-        // After the layout has set the title height.
-        g.Grid->SetRowContentHeight(g.TitleRow(), 80);
+        g.Grid->SetRowContentHeight(g.TitleRow(), 80); // after the width's layout
         const THintInfo info = g.Show(g.Inside(g.Cell(0, g.TitleRow())));
         EXPECT_EQ(info.HintStr, orientation == tohVertical ? "" : "Caption") << orientation;
     }
