@@ -36,6 +36,17 @@ bool RunTool(const QString& Program, const QStringList& Arguments)
     return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+// A scheduler that has just started may still turn a request away.
+bool RunToolPatiently(const QString& Program, const QStringList& Arguments)
+{
+    for (int i = 0; i < 50; ++i) {
+        if (RunTool(Program, Arguments))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
 class CupsQueue : public ::testing::Test {
 protected:
     void SetUp() override
@@ -66,8 +77,8 @@ protected:
             QThread::msleep(100);
         ASSERT_TRUE(FDevice.listen(QHostAddress::LocalHost));
         const QString uri = QString("socket://127.0.0.1:%1").arg(FDevice.serverPort());
-        ASSERT_TRUE(RunTool("lpadmin", {"-p", "Journal", "-E", "-v", uri}));
-        ASSERT_TRUE(RunTool("lpadmin", {"-d", "Journal"}));
+        ASSERT_TRUE(RunToolPatiently("lpadmin", {"-p", "Journal", "-E", "-v", uri}));
+        ASSERT_TRUE(RunToolPatiently("lpadmin", {"-d", "Journal"}));
     }
 
     void TearDown() override
@@ -152,7 +163,7 @@ TEST_F(CupsQueue, AQueuesPaperSourcesAreItsBins)
               "*InputSlot Manual/Manual Feed: \"\"\n*CloseUI: *InputSlot\n"
               "*DefaultImageableArea: A4\n*ImageableArea A4: \"0 0 595 842\"\n"
               "*DefaultPaperDimension: A4\n*PaperDimension A4: \"595 842\"\n");
-    ASSERT_TRUE(RunTool("lpadmin", {"-p", "Trays", "-E", "-v", "socket://127.0.0.1:9", "-P", FDir.filePath("trays.ppd")}));
+    ASSERT_TRUE(RunToolPatiently("lpadmin", {"-p", "Trays", "-E", "-v", "socket://127.0.0.1:9", "-P", FDir.filePath("trays.ppd")}));
     TGuiDriver driver;
     TPrinterDeviceInfo trays;
     for (const TPrinterDeviceInfo& device : PrinterDevices().Devices)
