@@ -2699,7 +2699,13 @@ public:
         return FHighlightTextParamsList;
     }
     void PaintHighlightedText(TCanvas* Canvas, TColumnQz* Column, const TRect& Rect, const String& Text,
-                              Integer DX, Integer DY, TAlignment Alignment, bool WordWrap);
+                              Integer DX, Integer DY, TAlignment Alignment, bool WordWrap, bool VCenter);
+
+    // While the search panel searches, its text is highlighted in every
+    // data cell; so are the texts of the registered highlight parameters
+    // in their columns.
+    void DrawCellTextHighlights(TAxisBarQz* Bar, const String& Text, Integer DX, Integer DY, TAlignment Alignment,
+                                bool WordWrap, const TRect& Rect) override;
 
     // Hints: the font that carries a cell's font into the tooltip window,
     // made on first use.
