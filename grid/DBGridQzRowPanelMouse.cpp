@@ -288,9 +288,10 @@ void TCustomDBGridQz::BeginRowPanelCellSizing(TShiftState Shift, Integer X, Inte
 
 // The target is the cell on the dragged box's line whose left edge is the
 // nearest one left of the pointer; over the moving cell itself the move
-// line goes, and a drop there changes nothing. Past the grid's left or right edge, in
-// the direction the pointer goes, the panel scrolls by half a scroll step,
-// and the timer goes on scrolling while that changes the position.
+// line goes, and a drop there changes nothing. Past the grid's left or
+// right edge, in the direction the pointer goes, the panel scrolls by half
+// a scroll step, and the timer goes on scrolling while that changes the
+// position.
 void TCustomDBGridQz::TrackRowPanelCellSizing(TShiftState Shift, Integer X, Integer Y)
 {
     const TPoint origin = RowPanelOrigin();

@@ -214,7 +214,8 @@ TEST(DBGridRowPanelMouse, AMovingCellShowsTheDragBoxAndTheMoveLine)
     ASSERT_TRUE(box->IsShown());
     EXPECT_EQ(box->GetWidth(), 80);
     EXPECT_EQ(box->GetHeight(), PanelGrid::LineHeight);
-    EXPECT_EQ(box->ScreenToClient(f.Grid->ClientToScreen(f.At(110, 0))), Point(0, 0)) << "N's point 40 under the pointer";
+    EXPECT_EQ(box->ScreenToClient(f.Grid->ClientToScreen(f.At(110, 0))), Point(0, 0))
+        << "N's point 40 under the pointer";
     ASSERT_TRUE(line->IsShown());
     EXPECT_TRUE(line->GetVertical());
     const TPoint lineAt = f.Grid->ScreenToClient(line->ClientToScreen(Point(0, 0)));

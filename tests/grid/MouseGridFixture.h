@@ -28,7 +28,8 @@ public:
     TRect GetRowPanelCellRect(TColumnQz* Column) override
     {
         const TColumnQz::TRowPanelCellQz& cell = Column->GetRowPanelCell();
-        return TRect{cell.Left + PanelDataShift, cell.Top, cell.Left + PanelDataShift + cell.Width, cell.Top + cell.Height};
+        const Integer left = cell.Left + PanelDataShift;
+        return TRect{left, cell.Top, left + cell.Width, cell.Top + cell.Height};
     }
     // The grouping panel's chip of level 0.
     TRect Chip;
