@@ -2449,7 +2449,6 @@ private:
     bool IsSteppedCellKind(TColumnQz* Column);
     TColumnQz* DataColumnAt(Integer ACol);
     // Mouse move and up.
-    bool MovedFromMouseDown(Integer X, Integer Y);
     void DragSelectionTo(Integer X, Integer Y);
     void TraceColSizingTo(Integer X);
     void ReleaseTitleButton(TShiftState Shift, Integer X, Integer Y);
@@ -2498,25 +2497,9 @@ private:
 
     // Pressed-button tracking, record moving and the row-panel mouse.
 public:
-    // Updates the pressed look of the held title button (pressed while the
-    // point is over its column in row 0), title filter button (tracking
-    // state 8) or grouping-panel chip (state 10).
+    // Updates the pressed look of the held title button: pressed while the
+    // point is over its column in row 0.
     void TrackTitleButton(Integer X, Integer Y);
-    // The filter list and the grouping panel hold a title's filter button
-    // (grid column Col) or a grouping level's chip with the mouse captured;
-    // the pressed look then follows the pointer until the release.
-    void HoldTitleFilterButton(Integer Col);
-    void HoldGroupLevelChip(Integer Level);
-    bool IsHeldElementPressed() const { return FHeldPressed; }
-    // The column's title filter button is held with the pointer on it.
-    bool IsTitleFilterButtonPressed(TColumnQz* Column) const
-    {
-        return FTrackingState == 8 && FHeldPressed && Column->GetIndex() == FHeldDataCol;
-    }
-    // The chip of an active grouping level in the grouping panel, moved
-    // down by the panel's offset, as the grouping panel's layout stores
-    // it; left to right. Empty without grouping.
-    virtual TRect GetGroupLevelChipRect(Integer Level) { return TRect(); }
     // Ends any tracking state: the timer stops, the mouse is released.
     void StopTracking();
     bool IsTitleButtonHeld() const { return FTitleButtonHeld; }
@@ -2560,25 +2543,9 @@ public:
     // A line sizing by Delta pixels: without Shift the cells whose last
     // line was this one's grow with it.
     void RowPanelSizeCellLines(Integer Index, Integer Delta, TShiftState Shift);
-    // Starts moving column Index's title cell: the drag box and the move
-    // line show.
-    void BeginRowPanelCellSizing(TShiftState Shift, Integer X, Integer Index, Integer Y);
-    // Follows the pointer while a cell moves: the target cell and line, the
-    // drag box, the move line and the scrolling past the grid's edges.
-    void TrackRowPanelCellSizing(TShiftState Shift, Integer X, Integer Y);
-    // Shows the move line at the target, or hides it.
-    void ShowRowPanelMoveIndicator(bool Show);
     // Ends a cell move; with Accept the moving column takes the target's
     // line and its place among the columns.
     void EndColumnDragToGroupPanel(bool Accept);
-    // A press on a record's panel, given to the column whose data cell
-    // holds the point.
-    void RowPanelDataMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y, const TGridCoord& Cell);
-    void RowPanelCellMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y, const TGridCoord& Cell,
-                               TColumnQz* Column);
-    // The column whose data cell holds a client point of grid row Row; nil
-    // when none.
-    TColumnQz* RowPanelDataColumnAt(Integer X, Integer Y, Integer Row);
     // The column whose cell holds a client point of the title row; nil
     // when none.
     TColumnQz* RowPanelColumnAt(const TPoint& Point);
@@ -2589,17 +2556,8 @@ private:
     TPoint RowPanelOrigin();
     bool RowPanelSizingHit(Integer X, Integer Y, TGridState& State, Integer& Index);
     void RowPanelTitleMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    void RowPanelTrackMove(Integer X, Integer Y);
     bool RowPanelMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
-    TRect RowPanelToClient(const TRect& Rect, const TPoint& Origin);
-    TRect RowPanelTitleCellRect(TColumnQz* Column);
-    TRect RowPanelDataCellRect(TColumnQz* Column, Integer Row);
-    bool RowPanelEditButtonHit(TColumnQz* Column, Integer Row, Integer X, Integer Y);
-    bool ScrollRowPanelBy(Integer Delta);
-    Integer FPanelPressedCol = -1;
-    TPoint FPanelMouseOffset;
-    TRect FPanelDragRect;
-    Integer FPanelLastX = 0;
-    Integer FPanelScrollDirection = 0;
     Integer FPanelMovingCol = -1;
     Integer FPanelTargetCol = -1;
     Integer FPanelTargetLine = 0;
@@ -2607,12 +2565,7 @@ private:
     TGridState FPanelSizingState = gsNormal;
     Integer FPanelSizingCol = -1;
 
-    bool IsOnHeldTitleButton(Integer X, Integer Y);
-    bool IsOnHeldFilterButton(Integer X, Integer Y);
-    TRect HeldChipRect();
-    void HoldElement(Byte State, Integer Col, Integer DataCol, Integer Level);
     bool FTitleButtonHeld = false;
-    Integer FHeldGroupLevel = -1;
     Integer FHeldCol = -1;
     Integer FHeldDataCol = -1;
     bool FHeldPressed = false;

@@ -16,26 +16,11 @@ class TMouseGridQz : public TDBGridQz {
 public:
     using TDBGridQz::TDBGridQz;
     using TCustomDBGridQz::CancelMouseState;
-    using TCustomDBGridQz::GetHorzScrollStep;
     bool RefuseFocus = false;
     int DblClicks = 0;
     int ScrollBarUpdates = 0;
     std::vector<String> Clicks;
 
-    // The row panel's data layout: each column's title-layout cell moved
-    // right by PanelDataShift.
-    Integer PanelDataShift = 0;
-    TRect GetRowPanelCellRect(TColumnQz* Column) override
-    {
-        const TColumnQz::TRowPanelCellQz& cell = Column->GetRowPanelCell();
-        const Integer left = cell.Left + PanelDataShift;
-        return TRect{left, cell.Top, left + cell.Width, cell.Top + cell.Height};
-    }
-    // The grouping panel's chip of level 0.
-    TRect Chip;
-    TRect GetGroupLevelChipRect(Integer Level) override { return Level == 0 ? Chip : TRect(); }
-    // The filter list holds the pressed filter button.
-    void ShowFilterDropDown(Integer DataCol) override { HoldTitleFilterButton(DataToRawColumn(DataCol)); }
     bool AcquireFocus() override { return !RefuseFocus && TDBGridQz::AcquireFocus(); }
     void UpdateScrollBars() override
     {
