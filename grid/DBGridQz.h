@@ -1846,9 +1846,6 @@ public:
     TColumnQz* GetFieldColumn(const String& FieldName);
     // Takes the data set's in-memory table while the link is active.
     void UpdateMemTableLink();
-    // The memory table's rows changed: index, kind (drcAllQz for all of
-    // them) and the other index of a move.
-    virtual void DataRowsChanged(Integer Index, TDataRowsChangeQz Kind, Integer OtherIndex);
     void LinkActive(bool Value) override;
     // Sizes without the grid line the base grid adds with dgColLines or
     // dgRowLines.

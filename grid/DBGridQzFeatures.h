@@ -45,10 +45,6 @@ struct TGroupDataTreeNodeQz {
     Integer RecordIndex = -1;
 };
 
-// What changed in an in-memory table's rows: a record inserted, changed,
-// deleted or moved, or all of them.
-enum TDataRowsChangeQz : Byte { drcInsertedQz, drcChangedQz, drcDeletedQz, drcMovedQz, drcAllQz };
-
 // The aggregate a group-footer cell shows.
 enum TGroupFooterValueTypeQz : Byte { gfvNonQz, gfvSumQz, gfvAvgQz, gfvCountQz, gfvMaxQz, gfvMinQz };
 

@@ -349,26 +349,10 @@ void TCustomDBGridQz::UpdateMemTableLink()
     }
     if (table) {
         table->RegisterClientGrid(this);
-        DataRowsChanged(-1, drcAllQz, -1);
     } else if (IsGroupingActive()) {
         FDataGrouping->ClearDataNodes();
         FDataGrouping->RemoveEmptyGroups();
     }
-}
-
-// Grouping keeps its own rows and a tree view its own count; a plain view
-// shows one row per record, one empty row when it has none. Single-record
-// changes reach the grid once the table reports them.
-void TCustomDBGridQz::DataRowsChanged(Integer, TDataRowsChangeQz Kind, Integer)
-{
-    IMemTableQz* table = GetMemTable();
-    if (Kind != drcAllQz || IsGroupingActive())
-        return;
-    if (table && table->GetTreeViewMode() && !FOptionsQz.Contains(dghAutoFitRowHeight))
-        return;
-    const Integer records = table ? table->GetViewRecordCount() : 0;
-    SetRowCount(GetTopDataOffset() + std::max(records, 1));
-    UpdateRowHeights();
 }
 
 // ---------------------------------------------------------------------------

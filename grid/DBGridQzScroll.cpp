@@ -500,7 +500,7 @@ void TCustomDBGridQz::FollowGroupRecord(Integer Distance)
     if (Distance != 0) {
         for (Integer record : {current, current - Distance}) {
             const Integer flat = FDataGrouping->GetFlatIndexOfRecord(record);
-            if (flat >= 0)
+            if (flat >= 0 && flat + GetTopDataOffset() < GetRowCount())
                 InvalidateRow(flat + GetTopDataOffset());
         }
     }

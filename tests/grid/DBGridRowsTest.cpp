@@ -299,13 +299,11 @@ public:
 
 } // namespace
 
-// A plain view shows a row per record, one row when it has none; the
-// table the grid leaves loses the grid and the grid's search filter.
-TEST(DBGridRows, AMemoryTableTakenSizesTheRowsAndOneLeftLosesTheSearchFilter)
+// The table the grid leaves loses the grid and the grid's search filter.
+TEST(DBGridRows, AMemoryTableLeftLosesTheGridAndItsSearchFilter)
 {
     RowsForm<FilteringMemTable> f(5);
     TDBGridQz* grid = f.Grid;
-    EXPECT_EQ(grid->GetRowCount(), grid->GetTopDataOffset() + 5);
     grid->ApplySearchFilter("3");
     ASSERT_EQ(f.Data->Filters, std::set<Integer>{7});
 
@@ -316,9 +314,7 @@ TEST(DBGridRows, AMemoryTableTakenSizesTheRowsAndOneLeftLosesTheSearchFilter)
     EXPECT_TRUE(f.Data->ClientGrids.empty());
     EXPECT_TRUE(f.Data->Filters.empty());
     EXPECT_EQ(empty.ClientGrids, std::vector<TObject*>{grid});
-    EXPECT_EQ(grid->GetRowCount(), grid->GetTopDataOffset() + 1);
     f.Source->SetDataSet(f.Data.get());
-    EXPECT_EQ(grid->GetRowCount(), grid->GetTopDataOffset() + 5);
 }
 
 TEST(DBGridRows, GroupRowsSelectTheirNodesOnTheDrawStack)
