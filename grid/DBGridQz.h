@@ -437,6 +437,10 @@ public:
     // Hint events, asked after the grid's.
     TDBGridQzHintShowPauseEvent OnHintShowPause;
     TDBGridQzDataHintShowEvent OnDataHintShow;
+    // Group-footer value events, asked before the grid's.
+    TGridDataGroupFooterItemAggregateValueEvent OnDataGroupFooterAggregateValue;
+    TGridDataGroupFooterItemFinalizeValueEvent OnDataGroupFooterFinalizeValue;
+    TGridDataGroupFooterItemToDisplayTextEvent OnDataGroupFooterToDisplayText;
 
     // Overrides of the bar.
     void SetField(TField* Value) override;
@@ -1718,6 +1722,10 @@ public:
     void UpdateActive() override;
     // Scroll and UpdateActive over a memory table's view.
     virtual void UpdateMemTableActive(Integer Distance);
+    // Asks the memory table's view for the rows that fill the rolling area.
+    void SyncMemTableViewSize();
+    // Moves the current row to the grouping row of a memory-table record.
+    virtual void GotoGroupDataRecord(Integer RecordIndex);
     // The row whose indicator glyph was painted last; -1 when none.
     virtual Integer GetIndicatorGlyphRow() { return -1; }
     // While set a record move does not end the incremental search.
@@ -1929,6 +1937,20 @@ public:
     virtual void GetFooterParams(Integer DataCol, Integer Row, TColumnQz* Column, TFont* AFont, TColor& Background,
                                  TAlignment& Alignment, TGridDrawState State, String& Text);
     TGetFooterParamsEvent OnGetFooterParams;
+    // Group-footer values: the cell's column's event first, the grid's
+    // unless that one set Processed; neither while loading.
+    void DoDataGroupFooterAggregateValue(TColumnQz* Column, TGridDataGroupFooterQz* GroupFooter,
+                                         TGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue,
+                                         TGroupDataTreeNodeQz* Node, bool& Processed);
+    void DoDataGroupFooterFinalizeValue(TColumnQz* Column, TGridDataGroupFooterQz* GroupFooter,
+                                        TGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue,
+                                        bool& Processed);
+    void DoDataGroupFooterToDisplayText(TColumnQz* Column, TGridDataGroupFooterQz* GroupFooter,
+                                        TGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue,
+                                        String& DisplayValue, bool& Processed);
+    TGridDataGroupFooterItemAggregateValueEvent OnDataGroupFooterAggregateValue;
+    TGridDataGroupFooterItemFinalizeValueEvent OnDataGroupFooterFinalizeValue;
+    TGridDataGroupFooterItemToDisplayTextEvent OnDataGroupFooterToDisplayText;
     // Multi-title header tree.
     THeadTreeNode* GetHeadTree() const { return FHeadTree.get(); }
     // The leaf node of data column Index after the last build; nil before.
@@ -2199,7 +2221,11 @@ private:
     bool ScrollDataRows(Integer Distance);
     void ShowEditorIfAlways();
     void ReloadEditorIfFieldChanged();
+    void FollowGroupRecord(Integer Distance);
+    void FollowMemTableView(IMemTableQz* Table);
     bool FUpdatingFromIncSearch = false;
+    bool FPositioningGroupRecord = false;
+    bool FSizingMemTableView = false;
     TDBGridQzAllowedSelections FAllowedSelections{gstRecordBookmarks, gstRectangle, gstColumns, gstAll};
     // Widths.
     Integer FMinAutoFitWidth = 0;

@@ -397,6 +397,7 @@ void TCustomDBGridQz::ApplySearchFilter(const String& Text)
             FSavedFiltered = dataSet->GetFiltered();
             dataSet->OnFilterRecord = TSearchFilterHookQz{this};
             FSearchFilterDataSet = dataSet;
+            dataSet->FreeNotification(this);
         }
         RefilterHookedDataSet(dataSet);
     }

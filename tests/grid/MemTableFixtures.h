@@ -55,6 +55,9 @@ public:
         if (Index >= 0 && GetState() == dsBrowse)
             SetRecNo(Index + 1);
     }
+    // The counts of more view rows each request asked for.
+    std::vector<Integer> ViewRowRequests;
+    void RequestMoreViewRows(Integer Count) override { ViewRowRequests.push_back(Count); }
     std::vector<TObject*> ClientGrids;
     void RegisterClientGrid(TObject* Grid) override { ClientGrids.push_back(Grid); }
     void UnregisterClientGrid(TObject* Grid) override { std::erase(ClientGrids, Grid); }
