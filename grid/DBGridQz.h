@@ -2082,6 +2082,8 @@ protected:
     TInplaceEdit* CreateEditor() override;
     TGridLineColorsQz* CreateGridLineColors() override;
     TAxisColCellParamsQz* CreateColCellParams() override;
+    // The filter-row editor, owned by the grid.
+    virtual TInplaceFilterEditQz* CreateFilterEditor();
     // Painting.
     void Paint() override;
     void DrawCell(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect) override;
@@ -2094,9 +2096,10 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     // Reads the legacy title and footer properties; writes none.
     void DefineProperties(TFiler* Filer) override;
-    // The grid's child windows are its own, made by the constructor: none
-    // is stored.
-    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override {}
+    // The row-detail panel is the one child stored, with the controls
+    // placed on it; reading puts them back into the grid's own panel.
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+    void ReadState(TReader* Reader) override;
     // Rows the user sized give RowHeight their content height.
     void RowHeightsChanged() override;
     // Overrides that decide editing, the window and the context menu.
@@ -3143,6 +3146,8 @@ TPopupMenu* DBGridQzIndicatorTitlePopupMenu();
 // The popup that a right click shows when menus are built on popup, shared
 // by all grids and owned by the screen; made on first use.
 TPopupMenu* DBGridQzGlobalPopupMenu();
+// Frees it (the library's end); the next use makes a new one.
+void FreeDBGridQzGlobalPopupMenu();
 // Frees the shared menus and their shared items (the library's end).
 void FreeDBGridQzSharedMenus();
 
@@ -3236,8 +3241,16 @@ public:
     bool GetInstantApply() const { return FInstantApplyAssigned ? FInstantApply : FLocal; }
     void SetInstantApply(bool Value);
     bool IsInstantApplyStored() const { return FInstantApplyAssigned; }
-    // The filter row's content height: the grid's data-row height.
+    // The filter row's content height: RowHeight plus RowLines lines of the
+    // filter font when either is set; else the data-row height while the
+    // filter font has the grid font's size, or one line of the filter font
+    // with the grid's text margin.
     Integer GetRowHeight() const;
+    // The RowHeight property: pixels added to the RowLines lines.
+    Integer GetRowHeightValue() const { return FRowHeight; }
+    void SetRowHeight(Integer Value);
+    Integer GetRowLines() const { return FRowLines; }
+    void SetRowLines(Integer Value);
     // clDefault until set: the window colour blended 8/255 toward the
     // grid's FixedColor.
     TColor GetColor() const { return FColor; }
@@ -3280,6 +3293,8 @@ private:
     TColor FHorzLineColor = clDefault;
     TColor FVertLineColor = clDefault;
     Integer FButtonHeight = 0;
+    Integer FRowHeight = 0;
+    Integer FRowLines = 0;
 };
 
 // The base of the items the title-filter lists carry with their lines;
