@@ -9,6 +9,8 @@
 #include "zmoPrinter.h"
 #include "zmorcClass.h"
 
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 namespace {
