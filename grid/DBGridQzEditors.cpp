@@ -146,17 +146,12 @@ void TCustomDBGridQz::SetFilterEditing(bool Value)
         StopFilterEdit();
 }
 
-TInplaceFilterEditQz* TCustomDBGridQz::CreateFilterEditor()
-{
-    return new TInplaceFilterEditQz(this);
-}
-
 void TCustomDBGridQz::ShowFilterEdit(Integer DataCol)
 {
     if (!IsFilterCellEditable(DataCol))
         return;
     if (!FFilterEditor) {
-        FFilterEditor = CreateFilterEditor();
+        FFilterEditor = new TInplaceFilterEditQz(this);
         FFilterEditor->SetFont(GetFont());
     }
     HideEditor();

@@ -91,11 +91,6 @@ TPopupMenu* DBGridQzGlobalPopupMenu()
     return watcher->Menu;
 }
 
-void FreeDBGridQzGlobalPopupMenu()
-{
-    delete Watcher()->Menu; // the watcher forgets it
-}
-
 // ---------------------------------------------------------------------------
 // The context menu
 

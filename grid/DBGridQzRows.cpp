@@ -223,7 +223,6 @@ void TCustomDBGridQz::UpdateMemTableRowCount()
             InvalidateRow(oldRow);
             InvalidateRow(row);
         }
-        SyncMemTableViewSize();
     }
     UpdateScrollBars();
 }
@@ -341,12 +340,8 @@ void TCustomDBGridQz::UpdateMemTableLink()
     if (table == old)
         return;
     SetMemTable(table);
-    if (old) {
+    if (old)
         old->UnregisterClientGrid(this);
-        auto* filters = dynamic_cast<IMemTableFilterQz*>(old);
-        if (filters && FMemTableFilterHandle)
-            filters->RemoveRecordFilter(std::exchange(FMemTableFilterHandle, 0));
-    }
     if (table) {
         table->RegisterClientGrid(this);
     } else if (IsGroupingActive()) {

@@ -170,6 +170,5 @@ void FinalizeDBGridQz()
     delete DBGridDefaultCenter;
     FreeAndNil(ColCellParamsQz);
     FreeDBGridQzSharedMenus();
-    FreeDBGridQzGlobalPopupMenu();
     FreeAndNil(PopupItems);
 }

@@ -142,16 +142,15 @@ private:
 // A shown form with a recording grid over an in-memory table of NAME
 // (string, 20) and AMOUNT (float) with three rows, one column per field,
 // editing on, and an edit below it.
-template <class TGrid = TRecordingGridQz>
-struct RecordingGridFormOf {
+struct RecordingGridForm {
     TGuiDriver Driver;
     std::unique_ptr<TForm> Form{new TForm(nullptr)};
     std::unique_ptr<FakeMemTable> Data{new FakeMemTable(nullptr)};
     std::unique_ptr<TDataSource> Source{new TDataSource(nullptr)};
-    TGrid* Grid = nullptr;
+    TRecordingGridQz* Grid = nullptr;
     TEdit* Other = nullptr;
 
-    RecordingGridFormOf()
+    RecordingGridForm()
     {
         Data->AddColumn("NAME", ftString, 20);
         Data->AddColumn("AMOUNT", ftFloat);
@@ -161,7 +160,7 @@ struct RecordingGridFormOf {
         Data->Open();
         Source->SetDataSet(Data.get());
         Form->SetBounds(0, 0, 400, 220);
-        Grid = new TGrid(Form.get());
+        Grid = new TRecordingGridQz(Form.get());
         for (const char* name : {"NAME", "AMOUNT"})
             Grid->GetColumns()->Add()->SetFieldName(name);
         Grid->SetParent(Form.get());
@@ -188,5 +187,3 @@ struct RecordingGridFormOf {
         return dynamic_cast<TDBGridInplaceEdit*>(Grid->GetInplaceEditor());
     }
 };
-
-using RecordingGridForm = RecordingGridFormOf<>;
