@@ -507,6 +507,13 @@ TzmoView* Neighbour(const std::vector<TzmoView*>& list, qsizetype i, int Step)
 
 void TzmoComponent::AlignChildren()
 {
+    // Most bands align nothing: they skip the sort by position.
+    const bool anyAligned = std::any_of(FObjects.begin(), FObjects.end(), [](TzmoComponent* child) {
+        auto* view = dynamic_cast<TzmoView*>(child);
+        return view && view->GetAlign() != baNone;
+    });
+    if (!anyAligned)
+        return;
     std::vector<std::pair<String, TzmoView*>> sorted;
     for (TzmoComponent* child : FObjects) {
         auto* view = dynamic_cast<TzmoView*>(child);

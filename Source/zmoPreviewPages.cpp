@@ -7,6 +7,10 @@
 #include "zmoPrinter.h"
 #include "zmoXMLSerializer.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 const String PreviewPagesName = QStringLiteral("previewpages");
@@ -695,8 +699,22 @@ void TzmoPreviewPages::AppendReport(TzmoReport* AReport)
 
 // ---------------------------------------------------------------------------
 
+// Building, drawing and printing a page allocates and frees buffers of a
+// few hundred kilobytes (page streams, the compressor's state). By default
+// the C library maps each anew and hands freed memory straight back to the
+// system, so every page pays for fresh pages of memory; these limits keep
+// such buffers in the heap for reuse.
+static void KeepPageBuffersInHeap()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
+}
+
 void zmoPreviewPagesInitialization()
 {
+    KeepPageBuffersInHeap();
     // A stand-in a test installed before stays.
     if (!zmoPreviewPagesClass)
         zmoPreviewPagesClass = TzmoPreviewPages::StaticClass();

@@ -42,15 +42,6 @@ bool IsMetafileCanvas(TCanvas* Canvas) { return dynamic_cast<TMetafileCanvas*>(C
 
 Integer RoundInt(Extended Value) { return Integer(Round(Value)); }
 
-// Whether any of Rect lies in the canvas's clipping region.
-bool ClipShows(TCanvas* Canvas, const TRect& Rect)
-{
-    TRect clip;
-    if (GetClipBox(Canvas->GetHandle(), clip) == ERROR)
-        return false;
-    return Rect.Left < clip.Right && clip.Left < Rect.Right && Rect.Top < clip.Bottom && clip.Top < Rect.Bottom;
-}
-
 } // namespace
 
 void TzmoPreviewPages::DrawPage(Integer Index, TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX,
@@ -81,7 +72,7 @@ void TzmoPreviewPages::DrawPage(Integer Index, TCanvas* Canvas, Extended ScaleX,
                                   RoundInt(view->AbsTop() * ScaleY - 20) + RoundInt(OffsetY),
                                   RoundInt((view->AbsLeft() + view->GetWidth()) * ScaleX + 20) + RoundInt(OffsetX),
                                   RoundInt((view->AbsTop() + view->GetHeight()) * ScaleY + 20) + RoundInt(OffsetY));
-        if (!metafile && !ClipShows(Canvas, bounds))
+        if (!metafile && !RectVisible(dc, bounds))
             continue;
         view->InPrinting = printer;
         if (auto* memo = dynamic_cast<TzmoCustomMemoView*>(view)) {

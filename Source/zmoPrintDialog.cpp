@@ -68,6 +68,7 @@ void DrawSheet(TCanvas* Canvas, const TRect& Sheet, const String& Label = String
 std::unique_ptr<TBitmap> CopiesPicture(bool Collated)
 {
     auto picture = NewPicture(110, 44);
+    picture->SetTransparent(true);
     TCanvas* canvas = picture->GetCanvas();
     for (int stack = 0; stack < (Collated ? 2 : 3); ++stack) {
         const Integer left = 2 + stack * (Collated ? 54 : 36);
@@ -175,21 +176,18 @@ TzmoPrintDialog::TzmoPrintDialog(TComponent* AOwner)
     Label2 = AddGroup(this, 205, 284, 84, 265, 122);
     CopiesL = AddLabel(Label2, this, ResourceText(203), 12, 24);
     CopiesE = AddControl<TEdit>(Label2, this, 152, 20, 46, 21);
-    CopiesE->OnKeyPress = [](TObject*, Char& Key) {
-        if (Key >= u' ' && !Key.isDigit())
-            Key = Char();
-    };
+    CopiesE->SetNumbersOnly(true);
     UpDown1 = AddControl<TUpDown>(Label2, this, 198, 20, 16, 21);
     UpDown1->SetMin(1);
     UpDown1->SetMax(32767);
     UpDown1->SetAssociate(CopiesE);
     UpDown1->SetPosition(1);
-    CopiesPB = AddControl<TImage>(Label2, this, 12, 56, 110, 44);
-    CopiesPB->SetTransparent(true);
+    CopiesPB = AddControl<TPaintBox>(Label2, this, 12, 56, 110, 44);
+    CopiesPB->OnPaint = [this](TObject*) { PaintCopies(); };
     CollateCB = AddControl<TCheckBox>(Label2, this, 150, 80, 105, 17);
     CollateCB->SetCaption(ResourceText(204));
     CollateCB->SetChecked(true);
-    CollateCB->OnClick = [this](TObject*) { ShowCopiesPicture(); };
+    CollateCB->OnClick = [this](TObject*) { CopiesPB->Invalidate(); };
 
     ScaleGB = AddGroup(this, 213, 8, 210, 268, 116);
     PrintModeIL = new TImageList(this);
@@ -235,7 +233,6 @@ TzmoPrintDialog::TzmoPrintDialog(TComponent* AOwner)
     PrintersCB->OnSelect = [this](TObject*) { PrinterChosen(); };
     PrinterChosen();
     InitialPrinterIndex = printers->GetActivePrinterIndex();
-    ShowCopiesPicture();
 
     OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
         if (Key == VK_F1)
@@ -287,9 +284,13 @@ void TzmoPrintDialog::PrintModeChosen()
         SelectSheet(A4Paper);
 }
 
-void TzmoPrintDialog::ShowCopiesPicture()
+// The form's colour, and the collated or the uncollated picture over it.
+void TzmoPrintDialog::PaintCopies()
 {
-    CopiesPB->GetPicture()->Assign(CollateCB->GetChecked() ? FCollateImg.get() : FNonCollateImg.get());
+    TCanvas* canvas = CopiesPB->GetCanvas();
+    canvas->GetBrush()->SetColor(GetColor());
+    canvas->FillRect(CopiesPB->GetClientRect());
+    canvas->Draw(0, 0, CollateCB->GetChecked() ? FCollateImg.get() : FNonCollateImg.get());
 }
 
 void TzmoPrintDialog::DrawPrinterItem(Integer Index, const TRect& Rect)

@@ -39,7 +39,7 @@ public:
     TUpDown* UpDown1;
     TCheckBox* CollateCB;
     // Shows the collated or the uncollated picture.
-    TImage* CopiesPB;
+    TPaintBox* CopiesPB;
     TGroupBox* ScaleGB;
     TComboBox* PrintModeCB;
     TLabel* PagSizeL;
@@ -72,7 +72,7 @@ private:
     void PrinterChosen();
     void PrintModeChosen();
     void SelectSheet(Integer Paper);
-    void ShowCopiesPicture();
+    void PaintCopies();
     void DrawPrinterItem(Integer Index, const TRect& Rect);
     void DrawPrintModeItem(Integer Index, const TRect& Rect);
     // The OK choices written into the report's print options.

@@ -149,9 +149,12 @@ struct ShownJournalGrid {
         Query.SQL()->Add("select 日期, 摘要, 收入金额, 支出金额, 余额, 经办人 from xianjing order by 序号");
         Query.Open();
         Source.SetDataSet(&Query);
-        Form->SetBounds(0, 0, Width + 20, Height + 20);
+        Form->SetBounds(0, 0, Width + ColWidth + 20, Height + 100);
         Grid->SetBorderStyle(bsNone);
         Grid->SetFlat(true);
+        Grid->SetRowHeight(RowHeight);
+        Grid->GetHorzScrollBar()->SetVisible(false);
+        Grid->GetVertScrollBar()->SetVisible(false);
         Grid->SetOddRowColor(TColor(0x00FEFDC9));
         for (int c = 0; c < Cols; ++c)
             Grid->GetColumns()->Add()->SetFieldName(Query.Fields().GetField(c % 6)->GetFieldName());
@@ -164,14 +167,19 @@ struct ShownJournalGrid {
         Grid->SetColWidths(0, ColWidth);
         for (int c = 1; c <= Cols; ++c)
             Grid->SetColWidths(c, ColWidth);
+        // The indicator and Cols columns, the title row and Rows data rows.
+        Grid->SetBounds(0, 0, Width + ColWidth, Grid->GetRowHeights(0) + Rows * Grid->GetRowHeights(1));
+        Application->ProcessMessages();
     }
+    int DataRows() { return Grid->GetRowCount() - Grid->GetTopDataOffset(); }
+    QImage Image() { return QImage(Grid->GetWidth(), Grid->GetHeight(), QImage::Format_RGB32); }
 };
 
 void BM_DataGridJournalRepaint(benchmark::State& State)
 {
     ShownJournalGrid shown;
-    QImage image(Width, Height, QImage::Format_RGB32);
-    State.counters["rows"] = shown.Grid->GetRowCount();
+    QImage image = shown.Image();
+    State.counters["rows"] = shown.DataRows();
     for (auto _ : State) {
         shown.Grid->InvalidateGrid();
         shown.Grid->Widget()->render(&image);
@@ -185,7 +193,7 @@ void BM_QTableViewJournalRepaint(benchmark::State& State)
 {
     ShownJournalGrid shown;
     TDBGridQz* grid = shown.Grid;
-    const int rows = grid->GetRowCount() - grid->GetTopDataOffset();
+    const int rows = shown.DataRows();
     const int rowHeight = grid->GetRowHeights(grid->GetTopDataOffset());
     QStandardItemModel model(rows, Cols);
     TADOQuery& query = shown.Query;
@@ -210,10 +218,10 @@ void BM_QTableViewJournalRepaint(benchmark::State& State)
     side->setDefaultSectionSize(rowHeight);
     top->setFixedHeight(grid->GetRowHeights(0));
     side->setFixedWidth(ColWidth);
-    view.resize(Width, Height);
+    view.resize(grid->GetWidth(), grid->GetHeight());
     view.show();
     Application->ProcessMessages();
-    QImage image(Width, Height, QImage::Format_RGB32);
+    QImage image = shown.Image();
     for (auto _ : State) {
         view.render(&image);
         benchmark::DoNotOptimize(image.constBits());

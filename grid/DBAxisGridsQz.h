@@ -1311,6 +1311,12 @@ public:
     /* 75 */ virtual void UpdateData();
 
 protected:
+    // Paints over the text just drawn in a data cell (Rect, DX and DY as
+    // the text had them); the data grid highlights found texts here.
+    virtual void DrawCellTextHighlights(TAxisBarQz* Bar, const String& Text, Integer DX, Integer DY,
+                                        TAlignment Alignment, bool WordWrap, const TRect& Rect)
+    {
+    }
     // Remembers whether the focus lies in the grid.
     void StoreFocusContained() { FFocusContained = ContainsFocus(); }
     // Overrides of the base grid.

@@ -144,6 +144,7 @@ void TCustomDBAxisGridQz::DrawCellInside(Integer ACol, Integer ARow, TAxisColCel
         const bool wrap = Bar->GetWordWrap() && Bar->CanWordWrap(Rect.Height());
         DrawCellText(Bar, !Filled, !wrap, 0, 0, Bar->GetEndEllipsis(), wrap, Bar->GetLayout(), Params->Alignment,
                      Params->Text, Margin, Inset, textRect);
+        DrawCellTextHighlights(Bar, Params->Text, Margin, Inset, Params->Alignment, wrap, textRect);
         break;
     }
     case 4:

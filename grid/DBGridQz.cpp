@@ -96,9 +96,13 @@ void TCustomDBGridQz::CreateChildWindows()
 TCustomDBGridQz::~TCustomDBGridQz()
 {
     Destroying();
+    SetDataSource(nullptr);
+    StopFilterEdit();
+    SetSearchingState(false);
+    // A data set the search filter hooked must not call a freed grid.
+    RestoreFilterRecordHandler();
     // The filter editor reports to the grid while its window goes.
     delete std::exchange(FFilterEditor, nullptr);
-    SetDataSource(nullptr);
     FIndicatorTitle.reset();
     FPopupMenuParams.reset();
     SetCenter(nullptr);
@@ -147,6 +151,8 @@ void TCustomDBGridQz::Notification(TComponent* AComponent, TOperation Operation)
     TCustomDBAxisGridQz::Notification(AComponent, Operation);
     if (Operation != opRemove || GetComponentState().Contains(csDestroying))
         return;
+    if (AComponent == FSearchFilterDataSet)
+        FSearchFilterDataSet = nullptr;
     if (FTitleParams)
         FTitleParams->ComponentRemoved(AComponent);
     if (FIndicatorTitle)
@@ -743,6 +749,12 @@ void TDBGridQz::PublishProperties(TPropPublisher& p)
     p.Event("OnColumnMoved", "TDBGridColumnMovedEventQz", &G::OnColumnMoved);
     p.Event("OnColWidthsChanged", "TNotifyEvent", &G::OnColWidthsChanged);
     p.Event("OnContextPopup", "TContextPopupEvent", &TControl::OnContextPopup);
+    p.Event("OnDataGroupFooterAggregateValue", "TGridDataGroupFooterItemAggregateValueEvent",
+            &G::OnDataGroupFooterAggregateValue);
+    p.Event("OnDataGroupFooterFinalizeValue", "TGridDataGroupFooterItemFinalizeValueEvent",
+            &G::OnDataGroupFooterFinalizeValue);
+    p.Event("OnDataGroupFooterToDisplayText", "TGridDataGroupFooterItemToDisplayTextEvent",
+            &G::OnDataGroupFooterToDisplayText);
     p.Event("OnDrawColumnCell", "TDBGridDrawColumnCellEventQz", &G::OnDrawColumnCell);
     p.Event("OnDrawDataCell", "TDBGridDrawDataCellEventQz", &G::OnDrawDataCell);
     p.Event("OnDrawFooterCell", "TDBGridDrawFooterCellEventQz", &G::OnDrawFooterCell);

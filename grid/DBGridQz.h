@@ -437,6 +437,10 @@ public:
     // Hint events, asked after the grid's.
     TDBGridQzHintShowPauseEvent OnHintShowPause;
     TDBGridQzDataHintShowEvent OnDataHintShow;
+    // Group-footer value events, asked before the grid's.
+    TGridDataGroupFooterItemAggregateValueEvent OnDataGroupFooterAggregateValue;
+    TGridDataGroupFooterItemFinalizeValueEvent OnDataGroupFooterFinalizeValue;
+    TGridDataGroupFooterItemToDisplayTextEvent OnDataGroupFooterToDisplayText;
 
     // Overrides of the bar.
     void SetField(TField* Value) override;
@@ -1468,6 +1472,15 @@ public:
     virtual Integer GetTreeLineLevelLimit() { return -1; }
 };
 
+// The table's own moving of records: the records of BookmarkList go
+// before record ToRecNo of the view (1-based) at tree level Level (-1
+// outside a tree); with CheckOnly it only answers whether they may.
+class IMemTableRecordsMoveQz {
+public:
+    virtual ~IMemTableRecordsMoveQz() = default;
+    virtual bool MoveRecords(TBMListQz* BookmarkList, Integer ToRecNo, bool CheckOnly, Integer Level) = 0;
+};
+
 // Record filters registered with the table; handles are above 0.
 class IMemTableFilterQz {
 public:
@@ -1709,6 +1722,10 @@ public:
     void UpdateActive() override;
     // Scroll and UpdateActive over a memory table's view.
     virtual void UpdateMemTableActive(Integer Distance);
+    // Asks the memory table's view for the rows that fill the rolling area.
+    void SyncMemTableViewSize();
+    // Moves the current row to the grouping row of a memory-table record.
+    virtual void GotoGroupDataRecord(Integer RecordIndex);
     // The row whose indicator glyph was painted last; -1 when none.
     virtual Integer GetIndicatorGlyphRow() { return -1; }
     // While set a record move does not end the incremental search.
@@ -1920,6 +1937,20 @@ public:
     virtual void GetFooterParams(Integer DataCol, Integer Row, TColumnQz* Column, TFont* AFont, TColor& Background,
                                  TAlignment& Alignment, TGridDrawState State, String& Text);
     TGetFooterParamsEvent OnGetFooterParams;
+    // Group-footer values: the cell's column's event first, the grid's
+    // unless that one set Processed; neither while loading.
+    void DoDataGroupFooterAggregateValue(TColumnQz* Column, TGridDataGroupFooterQz* GroupFooter,
+                                         TGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue,
+                                         TGroupDataTreeNodeQz* Node, bool& Processed);
+    void DoDataGroupFooterFinalizeValue(TColumnQz* Column, TGridDataGroupFooterQz* GroupFooter,
+                                        TGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue,
+                                        bool& Processed);
+    void DoDataGroupFooterToDisplayText(TColumnQz* Column, TGridDataGroupFooterQz* GroupFooter,
+                                        TGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue,
+                                        String& DisplayValue, bool& Processed);
+    TGridDataGroupFooterItemAggregateValueEvent OnDataGroupFooterAggregateValue;
+    TGridDataGroupFooterItemFinalizeValueEvent OnDataGroupFooterFinalizeValue;
+    TGridDataGroupFooterItemToDisplayTextEvent OnDataGroupFooterToDisplayText;
     // Multi-title header tree.
     THeadTreeNode* GetHeadTree() const { return FHeadTree.get(); }
     // The leaf node of data column Index after the last build; nil before.
@@ -2051,6 +2082,8 @@ protected:
     TInplaceEdit* CreateEditor() override;
     TGridLineColorsQz* CreateGridLineColors() override;
     TAxisColCellParamsQz* CreateColCellParams() override;
+    // The filter-row editor, owned by the grid.
+    virtual TInplaceFilterEditQz* CreateFilterEditor();
     // Painting.
     void Paint() override;
     void DrawCell(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect) override;
@@ -2063,9 +2096,10 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     // Reads the legacy title and footer properties; writes none.
     void DefineProperties(TFiler* Filer) override;
-    // The grid's child windows are its own, made by the constructor: none
-    // is stored.
-    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override {}
+    // The row-detail panel is the one child stored, with the controls
+    // placed on it; reading puts them back into the grid's own panel.
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+    void ReadState(TReader* Reader) override;
     // Rows the user sized give RowHeight their content height.
     void RowHeightsChanged() override;
     // Overrides that decide editing, the window and the context menu.
@@ -2190,7 +2224,11 @@ private:
     bool ScrollDataRows(Integer Distance);
     void ShowEditorIfAlways();
     void ReloadEditorIfFieldChanged();
+    void FollowGroupRecord(Integer Distance);
+    void FollowMemTableView(IMemTableQz* Table);
     bool FUpdatingFromIncSearch = false;
+    bool FPositioningGroupRecord = false;
+    bool FSizingMemTableView = false;
     TDBGridQzAllowedSelections FAllowedSelections{gstRecordBookmarks, gstRectangle, gstColumns, gstAll};
     // Widths.
     Integer FMinAutoFitWidth = 0;
@@ -2503,7 +2541,8 @@ public:
     // Follows the pointer: scrolls past the rows, chooses the target row
     // and moves the line; answers the drop position.
     virtual Integer CalcRecordMoveTarget(Integer Row, const TPoint& Point, bool NoMirror);
-    // The drop x and tree level for a row; 0 and -1 outside a tree.
+    // The drop x and tree level for a row; 0 and -1 outside a tree. The
+    // x is read from the reading side.
     virtual Integer GetRecordMoveDropPos(Integer Row, const TPoint& Point, Integer& Level);
     // Ends the drag; with Drop the records move to the target.
     virtual void StopRecordMoving(Integer X, Integer Y, bool Drop);
@@ -2511,7 +2550,8 @@ public:
     virtual bool MoveSelectedRecords(Integer TargetDataRow, Integer Level, bool CheckOnly);
     // OnMoveRecords when assigned, else DefaultMoveRecords.
     virtual bool MoveRecords(TBMListQz* BookmarkList, Integer TargetDataRow, bool CheckOnly, Integer Level);
-    // Through the centre, the data set following the moved records.
+    // Through the memory table, else through the centre with the data set
+    // following the moved records.
     virtual bool DefaultMoveRecords(TBMListQz* BookmarkList, Integer ToRecNo, bool CheckOnly, Integer Level);
     void DrawMoveLine(Integer X, Integer RightEnd);
     void HideMoveLine();
@@ -2559,7 +2599,11 @@ private:
     Integer FHeldDataCol = -1;
     bool FHeldPressed = false;
     // Record moving (tracking state 7).
+    Integer RecordMoveLineEnd();
+    bool CalcMemTableMoveCandidate(Integer Row, const TPoint& Point, Integer DropPos, Integer& Candidate);
+    bool CalcDataSetMoveCandidate(Integer Row, const TPoint& Point, Integer& Candidate);
     Integer FMoveSourceRow = -1;
+    Integer FMoveSourceLevel = -1;
     Integer FMoveTargetRow = -1;
     Integer FMoveTargetLevel = -1;
     String FMoveBookmark;
@@ -2637,7 +2681,13 @@ public:
         return FHighlightTextParamsList;
     }
     void PaintHighlightedText(TCanvas* Canvas, TColumnQz* Column, const TRect& Rect, const String& Text,
-                              Integer DX, Integer DY, TAlignment Alignment, bool WordWrap);
+                              Integer DX, Integer DY, TAlignment Alignment, bool WordWrap, bool VCenter);
+
+    // While the search panel searches, its text is highlighted in every
+    // data cell; so are the texts of the registered highlight parameters
+    // in their columns.
+    void DrawCellTextHighlights(TAxisBarQz* Bar, const String& Text, Integer DX, Integer DY, TAlignment Alignment,
+                                bool WordWrap, const TRect& Rect) override;
 
     // Hints: the font that carries a cell's font into the tooltip window,
     // made on first use.
@@ -3096,6 +3146,8 @@ TPopupMenu* DBGridQzIndicatorTitlePopupMenu();
 // The popup that a right click shows when menus are built on popup, shared
 // by all grids and owned by the screen; made on first use.
 TPopupMenu* DBGridQzGlobalPopupMenu();
+// Frees it (the library's end); the next use makes a new one.
+void FreeDBGridQzGlobalPopupMenu();
 // Frees the shared menus and their shared items (the library's end).
 void FreeDBGridQzSharedMenus();
 
@@ -3189,8 +3241,16 @@ public:
     bool GetInstantApply() const { return FInstantApplyAssigned ? FInstantApply : FLocal; }
     void SetInstantApply(bool Value);
     bool IsInstantApplyStored() const { return FInstantApplyAssigned; }
-    // The filter row's content height: the grid's data-row height.
+    // The filter row's content height: RowHeight plus RowLines lines of the
+    // filter font when either is set; else the data-row height while the
+    // filter font has the grid font's size, or one line of the filter font
+    // with the grid's text margin.
     Integer GetRowHeight() const;
+    // The RowHeight property: pixels added to the RowLines lines.
+    Integer GetRowHeightValue() const { return FRowHeight; }
+    void SetRowHeight(Integer Value);
+    Integer GetRowLines() const { return FRowLines; }
+    void SetRowLines(Integer Value);
     // clDefault until set: the window colour blended 8/255 toward the
     // grid's FixedColor.
     TColor GetColor() const { return FColor; }
@@ -3233,6 +3293,8 @@ private:
     TColor FHorzLineColor = clDefault;
     TColor FVertLineColor = clDefault;
     Integer FButtonHeight = 0;
+    Integer FRowHeight = 0;
+    Integer FRowLines = 0;
 };
 
 // The base of the items the title-filter lists carry with their lines;

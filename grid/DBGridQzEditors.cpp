@@ -146,12 +146,17 @@ void TCustomDBGridQz::SetFilterEditing(bool Value)
         StopFilterEdit();
 }
 
+TInplaceFilterEditQz* TCustomDBGridQz::CreateFilterEditor()
+{
+    return new TInplaceFilterEditQz(this);
+}
+
 void TCustomDBGridQz::ShowFilterEdit(Integer DataCol)
 {
     if (!IsFilterCellEditable(DataCol))
         return;
     if (!FFilterEditor) {
-        FFilterEditor = new TInplaceFilterEditQz(this);
+        FFilterEditor = CreateFilterEditor();
         FFilterEditor->SetFont(GetFont());
     }
     HideEditor();

@@ -34,3 +34,20 @@ TPersistent* TDBGridSearchPanelQz::GetOwner() const
 {
     return FGrid;
 }
+
+Integer TDBGridQzDataGroupsQz::GetFlatIndexOfRecord(Integer RecordIndex) const
+{
+    for (std::size_t i = 0; i < FFlatNodes.size(); ++i)
+        if (FFlatNodes[i].Kind == dntDataRecordQz && FFlatNodes[i].RecordIndex == RecordIndex)
+            return Integer(i);
+    return -1;
+}
+
+// Until grouping positions its tree: the record's row becomes current.
+void TCustomDBGridQz::GotoGroupDataRecord(Integer RecordIndex)
+{
+    const Integer flat = FDataGrouping->GetFlatIndexOfRecord(RecordIndex);
+    const Integer row = flat + GetTopDataOffset();
+    if (flat >= 0 && row < GetRowCount() && row != GetRow())
+        MoveColRow(std::max(GetCol(), GetFixedColCount()), row, true, true);
+}

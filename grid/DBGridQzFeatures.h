@@ -5,7 +5,9 @@
 #pragma once
 
 #include "Controls.h"
+#include "Variants.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,6 +66,23 @@ private:
     TGroupFooterValueTypeQz FValueType = gfvNonQz;
 };
 
+// A group footer: one row of aggregates under every group.
+class TGridDataGroupFooterQz : public TObject {
+    T_CLASS(TGridDataGroupFooterQz, TObject)
+};
+
+// Asked for a group-footer cell's total, first the column's and then the
+// grid's; a handler that sets Processed keeps the default.
+using TGridDataGroupFooterItemAggregateValueEvent = std::function<void(
+    TCustomDBGridQz* Grid, TColumnQz* Column, TGridDataGroupFooterQz* GroupFooter,
+    TGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue, TGroupDataTreeNodeQz* Node, bool& Processed)>;
+using TGridDataGroupFooterItemFinalizeValueEvent =
+    std::function<void(TCustomDBGridQz* Grid, TColumnQz* Column, TGridDataGroupFooterQz* GroupFooter,
+                       TGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue, bool& Processed)>;
+using TGridDataGroupFooterItemToDisplayTextEvent = std::function<void(
+    TCustomDBGridQz* Grid, TColumnQz* Column, TGridDataGroupFooterQz* GroupFooter,
+    TGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue, String& DisplayValue, bool& Processed)>;
+
 // Grouping: its levels, group rows, group footers and the flat tree the
 // grid shows. The stand-in keeps a flat tree and footer heights that tests
 // set.
@@ -85,6 +104,8 @@ public:
     // The visible rows of the group tree.
     Integer GetFlatVisibleCount() const { return Integer(FFlatNodes.size()); }
     TGroupDataTreeNodeQz* GetFlatNode(Integer Index) { return &FFlatNodes.at(std::size_t(Index)); }
+    // The flat row of a record's node; -1 when no row shows the record.
+    Integer GetFlatIndexOfRecord(Integer RecordIndex) const;
     void SetFlatNodes(const std::vector<TGroupDataTreeNodeQz>& Value) { FFlatNodes = Value; }
 
     // The cell of a column in the group footers; made on first use.

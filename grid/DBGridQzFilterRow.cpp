@@ -1,6 +1,7 @@
 // The data grid's filter-row settings.
 #include "DBGridQz.h"
 #include "Math.h"
+#include "Windows.h"
 
 TSTDBGridQzFilter::TSTDBGridQzFilter(TCustomDBGridQz* Grid)
     : FGrid(Grid), FFont(Grid, [Grid] { Grid->LayoutChanged(); })
@@ -13,6 +14,8 @@ void TSTDBGridQzFilter::PublishProperties(TPropPublisher& p)
     p.Add("Visible", &TSTDBGridQzFilter::GetVisible, &TSTDBGridQzFilter::SetVisible).Default(0);
     p.Add("Location", &TSTDBGridQzFilter::GetLocation, &TSTDBGridQzFilter::SetLocation)
         .Default(stflUnderTitleFilterQz);
+    p.Add("RowHeight", &TSTDBGridQzFilter::GetRowHeightValue, &TSTDBGridQzFilter::SetRowHeight).Default(0);
+    p.Add("RowLines", &TSTDBGridQzFilter::GetRowLines, &TSTDBGridQzFilter::SetRowLines).Default(0);
     p.Add("FilterButtonDrawTime", &TSTDBGridQzFilter::GetFilterButtonDrawTime,
           &TSTDBGridQzFilter::SetFilterButtonDrawTime)
         .Default(fbdtAlwaysQz);
@@ -114,7 +117,33 @@ TPersistent* TSTDBGridQzFilter::GetOwner() const
 
 Integer TSTDBGridQzFilter::GetRowHeight() const
 {
-    return FGrid->GetDataRowHeight();
+    TFont* font = GetFont();
+    if (FRowHeight == 0 && FRowLines == 0 && font->GetSize() == FGrid->GetFont()->GetSize())
+        return FGrid->GetDataRowHeight();
+    Integer height = 0;
+    MeasureOnGridCanvas(FGrid, [&](TCanvas* Canvas) {
+        Canvas->SetFont(font);
+        if (FRowHeight == 0 && FRowLines == 0) {
+            height = Canvas->TextHeight(QStringLiteral("Wg")) + FGrid->GetHintTextMargin();
+            return;
+        }
+        TEXTMETRIC metrics;
+        GetTextMetrics(Canvas->GetHandle(), metrics);
+        height = FRowHeight + FRowLines * (metrics.tmHeight + metrics.tmExternalLeading);
+    });
+    return height;
+}
+
+void TSTDBGridQzFilter::SetRowHeight(Integer Value)
+{
+    FRowHeight = Value;
+    FGrid->LayoutChanged();
+}
+
+void TSTDBGridQzFilter::SetRowLines(Integer Value)
+{
+    FRowLines = Value;
+    FGrid->LayoutChanged();
 }
 
 void TSTDBGridQzFilter::SetFilterButtonDrawTime(TDBGridFilterButtonDrawTimeQz Value)

@@ -1,5 +1,6 @@
 // Column footers: their stored and default values, their aggregates in the
-// grid's sum list, the footer texts and the grid-level footer defaults.
+// grid's sum list, the footer texts, the grid-level footer defaults and the
+// group-footer value events.
 #include "DBGridQz.h"
 
 #include "KestrumVCL.h"
@@ -466,4 +467,44 @@ void TCustomDBGridQz::GetFooterParams(Integer DataCol, Integer Row, TColumnQz* C
 {
     if (OnGetFooterParams)
         OnGetFooterParams(this, DataCol, Row, Column, AFont, Background, Alignment, State, Text);
+}
+
+// ---------------------------------------------------------------------------
+// Group-footer value events
+
+void TCustomDBGridQz::DoDataGroupFooterAggregateValue(TColumnQz* Column, TGridDataGroupFooterQz* GroupFooter,
+                                                      TGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue,
+                                                      TGroupDataTreeNodeQz* Node, bool& Processed)
+{
+    if (GetComponentState().Contains(csLoading))
+        return;
+    if (Column && Column->OnDataGroupFooterAggregateValue)
+        Column->OnDataGroupFooterAggregateValue(this, Column, GroupFooter, FooterColumnItem, AValue, Node, Processed);
+    if (!Processed && OnDataGroupFooterAggregateValue)
+        OnDataGroupFooterAggregateValue(this, Column, GroupFooter, FooterColumnItem, AValue, Node, Processed);
+}
+
+void TCustomDBGridQz::DoDataGroupFooterFinalizeValue(TColumnQz* Column, TGridDataGroupFooterQz* GroupFooter,
+                                                     TGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue,
+                                                     bool& Processed)
+{
+    if (GetComponentState().Contains(csLoading))
+        return;
+    if (Column && Column->OnDataGroupFooterFinalizeValue)
+        Column->OnDataGroupFooterFinalizeValue(this, Column, GroupFooter, FooterColumnItem, AValue, Processed);
+    if (!Processed && OnDataGroupFooterFinalizeValue)
+        OnDataGroupFooterFinalizeValue(this, Column, GroupFooter, FooterColumnItem, AValue, Processed);
+}
+
+void TCustomDBGridQz::DoDataGroupFooterToDisplayText(TColumnQz* Column, TGridDataGroupFooterQz* GroupFooter,
+                                                     TGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue,
+                                                     String& DisplayValue, bool& Processed)
+{
+    if (GetComponentState().Contains(csLoading))
+        return;
+    if (Column && Column->OnDataGroupFooterToDisplayText)
+        Column->OnDataGroupFooterToDisplayText(this, Column, GroupFooter, FooterColumnItem, AValue, DisplayValue,
+                                               Processed);
+    if (!Processed && OnDataGroupFooterToDisplayText)
+        OnDataGroupFooterToDisplayText(this, Column, GroupFooter, FooterColumnItem, AValue, DisplayValue, Processed);
 }

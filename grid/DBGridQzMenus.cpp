@@ -91,6 +91,11 @@ TPopupMenu* DBGridQzGlobalPopupMenu()
     return watcher->Menu;
 }
 
+void FreeDBGridQzGlobalPopupMenu()
+{
+    delete Watcher()->Menu; // the watcher forgets it
+}
+
 // ---------------------------------------------------------------------------
 // The context menu
 

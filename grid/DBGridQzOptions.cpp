@@ -1,8 +1,9 @@
 // The data grid's option sets and their translation into the base grid's
 // options, the property setters that keep related settings in step, the
-// legacy stream properties and the components the grid forgets when they
-// are freed.
+// streaming of the row-detail panel.
 #include "DBGridQz.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -243,4 +244,31 @@ void TCustomDBGridQz::SetContraColCount(Integer Value)
     }
     FContraColCount = Value;
     LayoutChanged();
+}
+
+void TCustomDBGridQz::GetChildren(const TGetChildProc& Proc, TComponent*)
+{
+    if (FRowDetailPanelControl)
+        Proc(FRowDetailPanelControl);
+}
+
+// The stored panel is the one the constructor made: it is read into, never
+// made again, also when an ancestor stored it.
+void TCustomDBGridQz::ReadState(TReader* Reader)
+{
+    const TCreateComponentEvent oldCreate = Reader->OnCreateComponent;
+    const TAncestorNotFoundEvent oldAncestorNotFound = Reader->OnAncestorNotFound;
+    const auto restore = qScopeGuard([&] {
+        Reader->OnCreateComponent = oldCreate;
+        Reader->OnAncestorNotFound = oldAncestorNotFound;
+    });
+    Reader->OnCreateComponent = [this](TReader*, TClass ComponentClass, TComponent*& Component) {
+        if (ClassInheritsFrom(ComponentClass, TRowDetailPanelControlQz::StaticClass()))
+            Component = FRowDetailPanelControl;
+    };
+    Reader->OnAncestorNotFound = [this](TReader* Reader, const String& Name, TClass, TComponent*& Component) {
+        if (Reader->GetRoot() && SameText(Name, QStringLiteral("RowDetailData")))
+            Component = FRowDetailPanelControl;
+    };
+    TCustomDBAxisGridQz::ReadState(Reader);
 }

@@ -223,6 +223,7 @@ void TCustomDBGridQz::UpdateMemTableRowCount()
             InvalidateRow(oldRow);
             InvalidateRow(row);
         }
+        SyncMemTableViewSize();
     }
     UpdateScrollBars();
 }
@@ -340,8 +341,12 @@ void TCustomDBGridQz::UpdateMemTableLink()
     if (table == old)
         return;
     SetMemTable(table);
-    if (old)
+    if (old) {
         old->UnregisterClientGrid(this);
+        auto* filters = dynamic_cast<IMemTableFilterQz*>(old);
+        if (filters && FMemTableFilterHandle)
+            filters->RemoveRecordFilter(std::exchange(FMemTableFilterHandle, 0));
+    }
     if (table) {
         table->RegisterClientGrid(this);
     } else if (IsGroupingActive()) {

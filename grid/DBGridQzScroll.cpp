@@ -3,6 +3,8 @@
 // moves; and what the grid tells its panels when the selection changes.
 #include "DBGridQz.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 // The range-anchor directions of ShiftAnchorCell.
@@ -479,30 +481,76 @@ void TCustomDBGridQz::UpdateMemTableActive(Integer Distance)
 {
     if (!FUpdatingFromIncSearch)
         StopInplaceSearch();
-    TAxisGridDataLinkQz* link = GetDataLink();
     IMemTableQz* table = GetMemTableInterface();
-    if (link->GetActive() && table && HandleAllocated() && !GetComponentState().Contains(csLoading)) {
-        InvalidateRow(std::min(GetRow(), GetFullRowCount() - 1));
-        const Integer oldTopRow = GetTopRow();
-        Integer target = table->GetCurrentRecordIndex() + GetTopDataOffset();
-        if (target < GetTopDataOffset() || target >= GetRowCount())
-            target = GetTopDataOffset();
-        if (target != GetRow() && target < GetRowCount()) {
-            if (!FOptions.Contains(dgAlwaysShowEditor))
-                HideEditor();
-            const bool show = !IsRowPanelActive();
-            MoveCurrent(std::max(GetCol(), GetFixedColCount()), target, show, show, true);
-            InvalidateEditor();
-            InvalidateRow(target);
-        } else {
-            ScrollCellIntoView(GetCurrentCell(), false, true);
-        }
-        ReloadEditorIfFieldChanged();
-        if (HasHideDuplicatesColumns() && GetTopRow() != oldTopRow) {
-            InvalidateRow(oldTopRow);
-            InvalidateRow(GetTopRow());
-        }
+    if (GetDataLink()->GetActive() && table) {
+        if (IsGroupingActive())
+            FollowGroupRecord(Distance);
+        else
+            FollowMemTableView(table);
     }
     InvalidateFooter();
     UpdateScrollBars();
+}
+
+// The rows of the current record and of the record Distance before it
+// repaint; the grid moves to the current record's grouping row.
+void TCustomDBGridQz::FollowGroupRecord(Integer Distance)
+{
+    const Integer current = GetMemTable()->GetCurrentRecordIndex();
+    if (Distance != 0) {
+        for (Integer record : {current, current - Distance}) {
+            const Integer flat = FDataGrouping->GetFlatIndexOfRecord(record);
+            if (flat >= 0 && flat + GetTopDataOffset() < GetRowCount())
+                InvalidateRow(flat + GetTopDataOffset());
+        }
+    }
+    if (FPositioningGroupRecord)
+        return;
+    FPositioningGroupRecord = true;
+    const auto done = qScopeGuard([this] { FPositioningGroupRecord = false; });
+    GotoGroupDataRecord(current);
+}
+
+void TCustomDBGridQz::FollowMemTableView(IMemTableQz* Table)
+{
+    InvalidateRow(std::min(GetRow(), GetFullRowCount() - 1));
+    if (!HandleAllocated() || GetComponentState().Contains(csLoading))
+        return;
+    const Integer oldTopRow = GetTopRow();
+    Integer target = Table->GetCurrentRecordIndex() + GetTopDataOffset();
+    if (target < GetTopDataOffset() || target >= GetRowCount())
+        target = GetTopDataOffset();
+    if (target != GetRow() && target < GetRowCount()) {
+        if (!FOptions.Contains(dgAlwaysShowEditor))
+            HideEditor();
+        const bool show = !IsRowPanelActive() && !FChangingTreeNode;
+        MoveCurrent(std::max(GetCol(), GetFixedColCount()), target, show, show, true);
+        InvalidateEditor();
+        InvalidateRow(target);
+    } else if (!FSizingMemTableView) {
+        ScrollCellIntoView(GetCurrentCell(), false, true);
+    }
+    ReloadEditorIfFieldChanged();
+    if (HasHideDuplicatesColumns() && GetTopRow() != oldTopRow) {
+        InvalidateRow(oldTopRow);
+        InvalidateRow(GetTopRow());
+    }
+}
+
+// Rows that end above the footers leave room for more; rows that end
+// exactly there with the last one fully shown want one more to scroll to.
+void TCustomDBGridQz::SyncMemTableViewSize()
+{
+    IMemTableQz* table = GetMemTable();
+    if (FSizingMemTableView || !table || !HandleAllocated())
+        return;
+    FSizingMemTableView = true;
+    const auto done = qScopeGuard([this] { FSizingMemTableView = false; });
+    TGridAxisDataQz* rows = GetRowsAxis();
+    const Int64 rowsEnd = rows->GetFixedBoundary() + rows->RolLen() - rows->GetRolStartVisPos();
+    const Int64 areaEnd = rows->GetContraStart();
+    if (rowsEnd < areaEnd)
+        table->RequestMoreViewRows(Integer((areaEnd - rowsEnd) / std::max(GetDataRowHeight(), 1)) + 1);
+    else if (rowsEnd == areaEnd && rows->GetLastFullVisRolCel() == rows->GetRolCelCount() - 1)
+        table->RequestMoreViewRows(1);
 }

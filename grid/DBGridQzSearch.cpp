@@ -7,6 +7,8 @@
 #include "StdCtrls.h"
 #include "ToolCtrlsQz.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 namespace {
@@ -395,6 +397,7 @@ void TCustomDBGridQz::ApplySearchFilter(const String& Text)
             FSavedFiltered = dataSet->GetFiltered();
             dataSet->OnFilterRecord = TSearchFilterHookQz{this};
             FSearchFilterDataSet = dataSet;
+            dataSet->FreeNotification(this);
         }
         RefilterHookedDataSet(dataSet);
     }
@@ -731,10 +734,33 @@ void TCustomDBGridQz::RemoveHighlightTextParams(TGridHighlightTextParamsQz* Para
 }
 
 void TCustomDBGridQz::PaintHighlightedText(TCanvas* Canvas, TColumnQz* Column, const TRect& Rect, const String& Text,
-                                           Integer DX, Integer DY, TAlignment Alignment, bool WordWrap)
+                                           Integer DX, Integer DY, TAlignment Alignment, bool WordWrap, bool VCenter)
 {
     for (TGridHighlightTextParamsQz* params : FHighlightTextParamsList)
         if (params->GetColumns()->IndexOf(Column) >= 0)
-            DrawFoundTextHighlights(Canvas, Rect, DX, DY, Text, Alignment, false, WordWrap, params->Text, true,
+            DrawFoundTextHighlights(Canvas, Rect, DX, DY, Text, Alignment, VCenter, WordWrap, params->Text, true,
                                     FoundTextHighlightColor);
+}
+
+// Drawn the way the cell's text was: unmirrored, with the alignment turned
+// for right-to-left reading.
+void TCustomDBGridQz::DrawCellTextHighlights(TAxisBarQz* Bar, const String& Text, Integer DX, Integer DY,
+                                             TAlignment Alignment, bool WordWrap, const TRect& Rect)
+{
+    const bool searching = GetSearchingState() && !GetSearchingText().isEmpty();
+    if ((!searching && FHighlightTextParamsList.empty()) || Text.isEmpty())
+        return;
+    TRect r = Rect;
+    const bool mirrored = SuspendCanvasMirror(r);
+    const auto resume = qScopeGuard([this, mirrored] {
+        if (mirrored)
+            ResumeCanvasMirror();
+    });
+    if (Bar->UseRightToLeftReading() && Alignment != taCenter)
+        Alignment = Alignment == taLeftJustify ? taRightJustify : taLeftJustify;
+    const bool vCenter = !WordWrap && Bar->GetLayout() == tlCenter;
+    if (searching)
+        DrawFoundTextHighlights(GetCanvas(), r, DX, DY, Text, Alignment, vCenter, WordWrap, GetSearchingText(), true,
+                                FoundTextHighlightColor);
+    PaintHighlightedText(GetCanvas(), static_cast<TColumnQz*>(Bar), r, Text, DX, DY, Alignment, WordWrap, vCenter);
 }

@@ -6,6 +6,8 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
+
 void TCustomDBGridQz::TrackTitleButton(Integer X, Integer Y)
 {
     bool pressed = false;
@@ -46,6 +48,8 @@ void TCustomDBGridQz::StopTracking()
 namespace {
 
 constexpr Integer RecordMoveInterval = 60;
+// The indent of one tree level.
+constexpr Integer TreeDropStep = 18;
 
 } // namespace
 
@@ -59,7 +63,7 @@ bool TCustomDBGridQz::CheckStartRecordMoving(Integer X, Integer Y, bool TestOnly
         return false;
     Integer dataCol = 0, dataRow = 0;
     TDataSet* dataSet = link->GetDataSet();
-    if (GetCellType(cell.Col, cell.Row, dataCol, dataRow).Kind != 2 || dataRow >= link->GetRecordCount() ||
+    if (GetCellType(cell.Col, cell.Row, dataCol, dataRow).Kind != 2 || dataRow >= GetDataRowCount() ||
         (dataSet->GetBof() && dataSet->GetEof()))
         return false;
     String bookmark;
@@ -81,30 +85,58 @@ bool TCustomDBGridQz::CheckStartRecordMoving(Integer X, Integer Y, bool TestOnly
         return false;
     FMoveSourceRow = source;
     FMoveTargetRow = target;
+    IMemTreeViewQz* tree = TreeView();
+    FMoveSourceLevel = tree ? tree->GetViewNodeLevel(source - GetTopDataOffset()) : -1;
     FMoveBookmark = bookmark;
     FTrackingState = 7;
     Update();
     FMoveDropPos = GetRecordMoveDropPos(cell.Row, Point(X, Y), FMoveTargetLevel);
-    DrawMoveLine(FMoveDropPos, DataCellsRect().Right);
+    DrawMoveLine(FMoveDropPos, RecordMoveLineEnd());
     StartTimer(RecordMoveInterval);
     SetMouseCapture(true);
     return true;
 }
 
-// Outside a tree every row drops at the left edge, on no level.
+// Outside a tree every row drops at the left edge, on no level. In a tree
+// the drop goes to the row's node level (below the source: its child
+// level), indented by 18 pixels a level from the first data column; the
+// pointer further right deepens it, at most to a child of the row's node.
+// X is read from the reading side: the caller mirrors it right to left.
 Integer TCustomDBGridQz::GetRecordMoveDropPos(Integer Row, const TPoint& Point, Integer& Level)
 {
     Level = -1;
-    return 0;
+    IMemTreeViewQz* tree = TreeView();
+    const Integer count = GetDataRowCount();
+    if (!tree || count == 0)
+        return 0;
+    const TRect cells = DataCellsRect();
+    const Integer left = UseRightToLeftAlignment() ? GetClientWidth() - cells.Right : cells.Left;
+    const Integer row = std::clamp(Row - GetTopDataOffset(), 0, count - 1);
+    const Integer nodeLevel = tree->GetViewNodeLevel(row);
+    Level = row > FMoveSourceRow - GetTopDataOffset() ? nodeLevel + 1 : nodeLevel;
+    if (Point.X > left + Level * TreeDropStep)
+        Level = std::min((Point.X - left) / TreeDropStep, nodeLevel + 1);
+    return left + Level * TreeDropStep;
 }
 
+// The right end of the scrollable columns, read from the reading side.
+Integer TCustomDBGridQz::RecordMoveLineEnd()
+{
+    const TRect cells = DataCellsRect();
+    return UseRightToLeftAlignment() ? GetClientWidth() - cells.Left : cells.Right;
+}
+
+// X and RightEnd are read from the reading side; right to left the line
+// runs from the mirrored right end. Its length is set when it shows.
 void TCustomDBGridQz::DrawMoveLine(Integer X, Integer RightEnd)
 {
     if (FTrackingState != 7 || FMoveTargetRow < 0)
         return;
     const TRect indicator = CellRect(0, FMoveTargetRow);
-    const bool down = FMoveTargetRow > FMoveSourceRow || (FMoveTargetRow == FMoveSourceRow && FMoveTargetLevel < -1);
-    const TPoint at = Point(X, down ? indicator.Bottom : indicator.Top);
+    const bool down = FMoveTargetRow > FMoveSourceRow ||
+                      (FMoveTargetRow == FMoveSourceRow && FMoveTargetLevel < FMoveSourceLevel);
+    const Integer x = UseRightToLeftAlignment() ? GetClientWidth() - RightEnd : X;
+    const TPoint at = Point(x, down ? indicator.Bottom : indicator.Top);
     TGridMoveLineQz* line = GridMoveLineQz();
     if (FMoveLineShown && line->IsShown())
         line->MoveToPoint(this, at);
@@ -120,40 +152,81 @@ void TCustomDBGridQz::HideMoveLine()
     FMoveLineShown = false;
 }
 
-// Below the rows the data set moves one record on, above them one back;
-// a target the moving refuses keeps the old one. The vertical coordinate
+// A target the moving refuses keeps the old one. The vertical coordinate
 // is never mirrored.
 Integer TCustomDBGridQz::CalcRecordMoveTarget(Integer Row, const TPoint& Point, bool NoMirror)
 {
     Integer level = -1;
     const TPoint at = UseRightToLeftAlignment() && !NoMirror ? ::Point(GetClientWidth() - Point.X, Point.Y) : Point;
     const Integer result = GetRecordMoveDropPos(Row, at, level);
-    if (Row == FMoveTargetRow)
+    Integer candidate = FMoveTargetRow;
+    const bool moved = MemTableSupported() ? CalcMemTableMoveCandidate(Row, Point, result, candidate)
+                                           : CalcDataSetMoveCandidate(Row, Point, candidate);
+    if (!moved)
         return result;
+    if (!MoveSelectedRecords(candidate - GetTopDataOffset(), level, true))
+        return FMoveDropPos;
+    FMoveTargetRow = candidate;
+    FMoveTargetLevel = level;
+    DrawMoveLine(result, RecordMoveLineEnd());
+    FMoveDropPos = result;
+    return result;
+}
+
+// A memory table shows all its rows: above them the view scrolls up one
+// row while its first visible row is not the first, below them down one
+// row while it can. False when nothing changes.
+bool TCustomDBGridQz::CalcMemTableMoveCandidate(Integer Row, const TPoint& Point, Integer DropPos,
+                                                Integer& Candidate)
+{
+    const Integer firstRow = GetFixedRowCount();
+    const Integer lastRow = GetRowCount() - 1;
+    const bool above = Point.Y < CellRect(0, GetTopRow()).Top;
+    const bool below = Point.Y >= CellRect(0, GetLastFullVisibleRow()).Bottom;
+    if (DropPos == FMoveDropPos &&
+        (Row == FMoveTargetRow || (above && FMoveTargetRow == firstRow) || (below && FMoveTargetRow == lastRow)))
+        return false;
+    if (above) {
+        if (FMoveTargetRow > firstRow && GetTopRow() > firstRow) {
+            SetTopRow(GetTopRow() - 1);
+            Update();
+        }
+        Candidate = GetTopRow();
+    } else if (below) {
+        if (GetTopRow() + GetVisibleRowCount() <= lastRow) {
+            SetTopRow(GetTopRow() + 1);
+            Update();
+        }
+        Candidate = GetLastFullVisibleRow();
+    } else if (Row >= firstRow && Row <= lastRow) {
+        Candidate = Row;
+    }
+    return true;
+}
+
+// Below the buffered rows the data set moves one record on, above them
+// one back. False when nothing changes.
+bool TCustomDBGridQz::CalcDataSetMoveCandidate(Integer Row, const TPoint& Point, Integer& Candidate)
+{
+    if (Row == FMoveTargetRow)
+        return false;
     TAxisGridDataLinkQz* link = GetDataLink();
     const TRect cells = DataCellsRect();
     const Integer firstData = GetTopDataOffset();
-    Integer candidate = FMoveTargetRow;
     if (Row >= firstData + link->GetRecordCount() || Point.Y >= cells.Bottom) {
         DataMoveBy(link->GetRecordCount() - 1 - link->GetActiveRecord());
         DataMoveBy(1);
         Update();
-        candidate = firstData + link->GetRecordCount() - 1;
+        Candidate = firstData + link->GetRecordCount() - 1;
     } else if (Point.Y < cells.Top) {
         DataMoveBy(-link->GetActiveRecord());
         DataMoveBy(-1);
         Update();
-        candidate = firstData;
+        Candidate = firstData;
     } else if (Row >= firstData) {
-        candidate = Row;
+        Candidate = Row;
     }
-    if (!MoveSelectedRecords(candidate - firstData, level, true))
-        return FMoveDropPos;
-    FMoveTargetRow = candidate;
-    FMoveTargetLevel = level;
-    DrawMoveLine(result, cells.Right);
-    FMoveDropPos = result;
-    return result;
+    return true;
 }
 
 void TCustomDBGridQz::StopRecordMoving(Integer X, Integer Y, bool Drop)
@@ -164,7 +237,7 @@ void TCustomDBGridQz::StopRecordMoving(Integer X, Integer Y, bool Drop)
     Integer origin = FMoveSourceRow, destination = FMoveTargetRow;
     if (!Drop || !CheckRowDrag(origin, destination, Point(X, Y)))
         return;
-    if (FMoveTargetRow != FMoveSourceRow || FMoveTargetLevel != -1)
+    if (FMoveTargetRow != FMoveSourceRow || FMoveTargetLevel != FMoveSourceLevel)
         MoveSelectedRecords(FMoveTargetRow - GetTopDataOffset(), FMoveTargetLevel, false);
 }
 
@@ -195,10 +268,15 @@ bool TCustomDBGridQz::MoveRecords(TBMListQz* BookmarkList, Integer TargetDataRow
     return DefaultMoveRecords(BookmarkList, toRecNo, CheckOnly, Level);
 }
 
-// The centre moves the records; afterwards the data set returns to the
-// record it was on and re-centres the buffer.
+// A memory table moves the records itself. Otherwise the centre moves
+// them; afterwards the data set returns to the record it was on and
+// re-centres the buffer.
 bool TCustomDBGridQz::DefaultMoveRecords(TBMListQz* BookmarkList, Integer ToRecNo, bool CheckOnly, Integer Level)
 {
+    if (MemTableSupported()) {
+        auto* table = dynamic_cast<IMemTableRecordsMoveQz*>(GetMemTable());
+        return table && table->MoveRecords(BookmarkList, ToRecNo, CheckOnly, Level);
+    }
     TAxisGridDataLinkQz* link = GetDataLink();
     TDataSet* dataSet = link->GetDataSource() ? link->GetDataSet() : nullptr;
     if (!dataSet)

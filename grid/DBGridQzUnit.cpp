@@ -170,5 +170,6 @@ void FinalizeDBGridQz()
     delete DBGridDefaultCenter;
     FreeAndNil(ColCellParamsQz);
     FreeDBGridQzSharedMenus();
+    FreeDBGridQzGlobalPopupMenu();
     FreeAndNil(PopupItems);
 }

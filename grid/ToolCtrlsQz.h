@@ -115,6 +115,8 @@ public:
     virtual Integer GetViewRecordCount() = 0;
     // Makes the record at a view index the current one.
     virtual void MoveToViewIndex(Integer Index) = 0;
+    // Asks the view to make Count more rows ready to show.
+    virtual void RequestMoreViewRows(Integer Count) = 0;
     // The grids that show the table.
     virtual void RegisterClientGrid(TObject* Grid) = 0;
     virtual void UnregisterClientGrid(TObject* Grid) = 0;

@@ -608,16 +608,32 @@ void TReader::ReadComponent(TComponent* Parent, Byte Prefix)
     TComponent* owner = Parent->GetChildOwner() ? Parent->GetChildOwner() : FRoot;
     TComponent* child = nullptr;
     if (Prefix & ffInherited) {
-        child = owner->FindComponent(name);
-        if (!child)
-            throw EReadError(Format(QStringLiteral("Ancestor for '%s' not found"), {name}));
-    } else {
+        child = FindInherited(className, name, owner);
+    } else if (!(child = ExistingChild(className))) {
         child = CreateChild(className, name, owner);
         child->SetParentComponent(Parent->GetChildParent());
     }
     child->BeginLoad();
     FLoaded.push_back(child);
     child->ReadState(this);
+}
+
+TComponent* TReader::FindInherited(const String& ClassName, const String& Name, TComponent* Owner)
+{
+    TComponent* child = Owner->FindComponent(Name);
+    if (!child && OnAncestorNotFound)
+        OnAncestorNotFound(this, Name, GetClass(ClassName), child);
+    if (!child)
+        throw EReadError(Format(QStringLiteral("Ancestor for '%s' not found"), {Name}));
+    return child;
+}
+
+TComponent* TReader::ExistingChild(const String& ClassName)
+{
+    TComponent* existing = nullptr;
+    if (OnCreateComponent)
+        OnCreateComponent(this, FindClass(ClassName), existing);
+    return existing;
 }
 
 // A new component of the named registered class, owned by Owner.

@@ -54,6 +54,13 @@ constexpr Byte ffComponent = 0x80;
 constexpr Byte ffInherited = 0x01;
 
 class TFiler;
+// Asked before a stored child of the class is created: a component handed
+// back is read into instead (it keeps its owner, name and parent).
+using TCreateComponentEvent = std::function<void(TReader* Reader, TClass ComponentClass, TComponent*& Component)>;
+// Asked when a component stored as inherited is not found by its name: a
+// component handed back is read into instead of failing.
+using TAncestorNotFoundEvent = std::function<void(TReader* Reader, const String& ComponentName,
+                                                  TClass ComponentClass, TComponent*& Component)>;
 using TReaderProc = std::function<void(TReader* Reader)>;
 using TWriterProc = std::function<void(TWriter* Writer)>;
 using TStreamProc = std::function<void(TStream* Stream)>;
@@ -192,6 +199,9 @@ public:
     void FixupReferences();
     void EndReferences() { FFixups.clear(); }
 
+    TCreateComponentEvent OnCreateComponent;
+    TAncestorNotFoundEvent OnAncestorNotFound;
+
 private:
     struct TFixup {
         TPersistent* Instance;
@@ -209,6 +219,9 @@ private:
     Int64 ReadSized(Integer Size);
     String ReadStr();
     void ReadComponent(TComponent* Parent, Byte Prefix);
+    TComponent* FindInherited(const String& ClassName, const String& Name, TComponent* Owner);
+    // The component OnCreateComponent hands back for the class, or nil.
+    TComponent* ExistingChild(const String& ClassName);
     TComponent* CreateChild(const String& ClassName, const String& Name, TComponent* Parent);
     void ReadProperty(TPersistent* Instance, const String& Path);
     void ReadPropValue(TPersistent* Instance, PPropInfo Prop);

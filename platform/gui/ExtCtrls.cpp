@@ -1,4 +1,4 @@
-// Panels, bevels, shapes and images.
+// Panels, bevels, shapes, images and paint boxes.
 #include "ExtCtrls.h"
 
 // ---------------------------------------------------------------------------
@@ -226,4 +226,26 @@ void TImage::Paint()
 {
     if (TGraphic* graphic = FPicture->GetGraphic())
         GetCanvas()->StretchDraw(DestRect(), graphic);
+}
+
+// ---------------------------------------------------------------------------
+// TPaintBox
+
+TPaintBox::TPaintBox(TComponent* AOwner) : TGraphicControl(AOwner)
+{
+    SetBounds(0, 0, 105, 105);
+}
+
+void TPaintBox::PublishProperties(TPropPublisher& p)
+{
+    p.Event("OnPaint", "TNotifyEvent", &TPaintBox::OnPaint);
+}
+
+void TPaintBox::Paint()
+{
+    TCanvas* canvas = GetCanvas();
+    canvas->SetFont(GetFont());
+    canvas->GetBrush()->SetColor(GetColor());
+    if (OnPaint)
+        OnPaint(this);
 }

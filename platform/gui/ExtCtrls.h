@@ -1,4 +1,4 @@
-// Panels, bevels, shapes and images.
+// Panels, bevels, shapes, images and paint boxes.
 #pragma once
 
 #include "StdCtrls.h"
@@ -119,4 +119,18 @@ private:
     bool FProportional = false;
     bool FTransparent = false;
     bool FAutoSize = false;
+};
+
+// A surface its user draws in OnPaint, on the canvas of the paint.
+class TPaintBox : public TGraphicControl {
+    T_CLASS(TPaintBox, TGraphicControl)
+public:
+    explicit TPaintBox(TComponent* AOwner);
+    static void PublishProperties(TPropPublisher& p);
+
+    TNotifyEvent OnPaint;
+
+protected:
+    // The canvas comes with the box's font and colour as its brush.
+    void Paint() override;
 };

@@ -148,41 +148,37 @@ bool IdentToCharset(const String& Ident, Integer& Charset) { return IdentToInt(I
 
 // ---- Shared handles ---------------------------------------------------------
 
+// Drawing asks for handles all the time, for every cell of a grid: the
+// tables are keyed by the attributes themselves, with no key text to build.
+static size_t qHash(const LOGFONT& f, size_t seed = 0)
+{
+    return qHashMulti(seed, f.lfHeight, f.lfWidth, f.lfEscapement, f.lfOrientation, f.lfWeight,
+                      f.lfItalic * 4 + f.lfUnderline * 2 + f.lfStrikeOut, f.lfCharSet, f.lfPitchAndFamily,
+                      f.lfFaceName);
+}
+
 namespace {
+
+// The attributes of a pen or a brush: a style, a width or hatch, a colour.
+struct TToolKey {
+    Integer Style;
+    Integer Size;
+    Integer Color;
+    friend bool operator==(const TToolKey&, const TToolKey&) = default;
+};
+
+size_t qHash(const TToolKey& k, size_t seed = 0) { return qHashMulti(seed, k.Style, k.Size, k.Color); }
 
 // One handle per distinct attribute set; a handle someone deleted is
 // made again.
-template <class Make>
-HGDIOBJ SharedHandle(const String& key, Integer type, Make make)
+template <class Key, class Make>
+HGDIOBJ SharedHandle(const Key& key, Integer type, Make make)
 {
-    static QHash<String, HGDIOBJ> handles;
+    static QHash<Key, HGDIOBJ> handles;
     HGDIOBJ& handle = handles[key];
     if (GetObjectType(handle) != type)
         handle = make();
     return handle;
-}
-
-// A key of a kind letter and numbers, each number as two characters, then
-// a text: cheap to build, as drawing asks for handles all the time.
-String NumbersKey(char16_t Kind, std::initializer_list<Integer> Numbers, const String& Text = String())
-{
-    String key;
-    key.reserve(1 + 2 * qsizetype(Numbers.size()) + Text.size());
-    key += QChar(Kind);
-    for (const Integer number : Numbers) {
-        const auto bits = quint32(number);
-        key += QChar(char16_t(bits & 0xFFFF));
-        key += QChar(char16_t(bits >> 16));
-    }
-    return key + Text;
-}
-
-String FontKey(const LOGFONT& f)
-{
-    return NumbersKey(u'F',
-                      {f.lfHeight, f.lfEscapement, f.lfWeight, f.lfItalic * 4 + f.lfUnderline * 2 + f.lfStrikeOut,
-                       f.lfCharSet, f.lfPitchAndFamily, f.lfWidth, f.lfOrientation},
-                      f.lfFaceName);
 }
 
 Integer PenModeToRop2(TPenMode mode)
@@ -257,7 +253,7 @@ HFONT TFont::GetHandle() const
     if (FAssignedHandle)
         return FAssignedHandle;
     LOGFONT lf = ToLogFont();
-    return SharedHandle(FontKey(lf), OBJ_FONT, [&] { return CreateFontIndirect(lf); });
+    return SharedHandle(lf, OBJ_FONT, [&] { return CreateFontIndirect(lf); });
 }
 
 void TFont::SetHandle(HFONT Value)
@@ -325,8 +321,8 @@ HPEN TPen::GetHandle() const
 {
     Integer style = FStyle == psClear ? PS_NULL : Integer(FStyle);
     COLORREF color = COLORREF(ColorToRGB(FColor));
-    const String key = NumbersKey(u'P', {style, FWidth, Integer(color)});
-    return SharedHandle(key, OBJ_PEN, [&] { return CreatePen(style, FWidth, color); });
+    return SharedHandle(TToolKey{style, FWidth, Integer(color)}, OBJ_PEN,
+                        [&] { return CreatePen(style, FWidth, color); });
 }
 
 void TPen::SetColor(TColor Value) { SetField(FColor, Value); }
@@ -357,8 +353,8 @@ HBRUSH TBrush::GetHandle() const
     Integer style = FStyle == bsSolid ? BS_SOLID : FStyle == bsClear ? BS_NULL : BS_HATCHED;
     Integer hatch = style == BS_HATCHED ? Integer(FStyle) - bsHorizontal : 0;
     COLORREF color = COLORREF(ColorToRGB(FColor));
-    const String key = NumbersKey(u'B', {style, hatch, Integer(color)});
-    return SharedHandle(key, OBJ_BRUSH, [&] { return CreateBrush(style, color, hatch); });
+    return SharedHandle(TToolKey{style, hatch, Integer(color)}, OBJ_BRUSH,
+                        [&] { return CreateBrush(style, color, hatch); });
 }
 
 void TBrush::SetColor(TColor Value)

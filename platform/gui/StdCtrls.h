@@ -48,6 +48,7 @@ enum : DWORD {
     ES_NOHIDESEL = 0x0100,
     ES_READONLY = 0x0800,
     ES_WANTRETURN = 0x1000,
+    ES_NUMBER = 0x2000,
 };
 
 enum TTextLayout { tlTop, tlCenter, tlBottom };
@@ -121,6 +122,9 @@ public:
     void SetBorderStyle(TBorderStyle Value);
     bool GetHideSelection() const { return FHideSelection; }
     void SetHideSelection(bool Value) { FHideSelection = Value; }
+    // Only the digits 0 to 9 can be typed; pasted or set text is kept as it is.
+    bool GetNumbersOnly() const { return FNumbersOnly; }
+    void SetNumbersOnly(bool Value) { FNumbersOnly = Value; }
 
     TNotifyEvent OnChange;
 
@@ -199,6 +203,7 @@ private:
     // The clipboard keys as the messages they stand for; 0 for other keys.
     Cardinal ClipboardMessageOfKey(Word Key) const;
     Cardinal ClipboardMessageOfChar(Char Ch) const;
+    bool RefusesChar(Char Ch) const;
     void WidgetTextChanged();
     void ApplyWidgetStyle();
     TRect DefaultTextRect() const;
@@ -212,6 +217,7 @@ private:
     bool FModified = false;
     bool FAutoSelect = true;
     bool FHideSelection = true;
+    bool FNumbersOnly = false;
     TBorderStyle FBorderStyle = bsSingle;
     DWORD FWindowStyle = 0; // the style the window was made with
     bool FTextRectSet = false;

@@ -239,6 +239,7 @@ void TCustomEdit::PublishProperties(TPropPublisher& p)
     p.Add("Color", &TCustomEdit::GetColor, &TCustomEdit::SetColor).TypeName("TColor");
     p.Add("HideSelection", &TCustomEdit::GetHideSelection, &TCustomEdit::SetHideSelection).Default(true);
     p.Add("MaxLength", &TCustomEdit::GetMaxLength, &TCustomEdit::SetMaxLength).Default(0);
+    p.Add("NumbersOnly", &TCustomEdit::GetNumbersOnly, &TCustomEdit::SetNumbersOnly).Default(false);
     p.Add("PasswordChar", &TCustomEdit::GetPasswordChar, &TCustomEdit::SetPasswordChar).Default(0);
     p.Add("ReadOnly", &TCustomEdit::GetReadOnly, &TCustomEdit::SetReadOnly).Default(false);
     p.Add("Text", &TCustomEdit::GetText, &TCustomEdit::SetText);
@@ -259,6 +260,8 @@ void TCustomEdit::CreateParams(TCreateParams& Params)
         Params.Style |= ES_LOWERCASE;
     if (!FHideSelection)
         Params.Style |= ES_NOHIDESEL;
+    if (FNumbersOnly)
+        Params.Style |= ES_NUMBER;
     if (FBorderStyle == bsSingle)
         AddSingleBorder(Params);
 }
@@ -515,13 +518,23 @@ Cardinal TCustomEdit::ClipboardMessageOfChar(Char Ch) const
     }
 }
 
+// A digits-only edit refuses every other typed character.
+bool TCustomEdit::RefusesChar(Char Ch) const
+{
+    return FNumbersOnly && Ch >= u' ' && (Ch < u'0' || Ch > u'9');
+}
+
 void TCustomEdit::DefaultHandler(TMessage& Message)
 {
     Cardinal clipboard = 0;
     if (Message.Msg == WM_KEYDOWN)
         clipboard = ClipboardMessageOfKey(Word(Message.WParam));
-    else if (Message.Msg == WM_CHAR)
-        clipboard = ClipboardMessageOfChar(Char(char16_t(Message.WParam)));
+    else if (Message.Msg == WM_CHAR) {
+        const Char ch(char16_t(Message.WParam));
+        if (RefusesChar(ch))
+            return;
+        clipboard = ClipboardMessageOfChar(ch);
+    }
     if (clipboard && FEdit) {
         Perform(clipboard);
         return;

@@ -1110,6 +1110,12 @@ Integer GetClipBox(HDC dc, TRect& box)
     return RegionKind(area);
 }
 
+bool RectVisible(HDC dc, const TRect& rect)
+{
+    DeviceContext* d = FindDC(dc);
+    return d && d->Shows(ToQRect(rect));
+}
+
 // ---- Lines and shapes ----------------------------------------------------
 
 bool MoveToEx(HDC dc, Integer x, Integer y, TPoint* old) { return SetPair(dc, &DCState::Position, {x, y}, old); }

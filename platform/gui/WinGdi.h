@@ -370,6 +370,9 @@ Integer IntersectClipRect(HDC dc, Integer left, Integer top, Integer right, Inte
 Integer ExcludeClipRect(HDC dc, Integer left, Integer top, Integer right, Integer bottom);
 // The logical bounds of the drawable area (the clip, or the whole surface).
 Integer GetClipBox(HDC dc, TRect& box);
+// Whether any part of the logical rectangle lies in the clip region and on
+// the surface.
+bool RectVisible(HDC dc, const TRect& rect);
 
 // ---- Lines and shapes ----------------------------------------------------
 

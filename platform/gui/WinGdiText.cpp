@@ -4,7 +4,9 @@
 #include "WinGdiObjects_p.h"
 
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QRawFont>
+#include <QTextLayout>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -348,6 +350,78 @@ void PaintSpaced(DCPainter& p, DeviceContext& d, Integer x, Integer y, const Str
     }
 }
 
+// Draws a left-to-right run with per-character advances as one glyph run
+// per font Qt falls back to, each glyph at its own advance: a printed page
+// then holds a line of text as one text object instead of one per
+// character. False, with nothing drawn, where the glyph-by-glyph path must
+// draw it: a turned, mirrored or filled run, decorations, control
+// characters, or shaping that does not give one glyph per character in
+// reading order.
+bool PaintPlaced(DCPainter& p, DeviceContext& d, Integer x, Integer y, const String& text, const Integer* dx,
+                 const std::vector<Glyph>& glyphs, bool opaque)
+{
+    const FontObject& font = d.Font();
+    const QTransform mapping = d.Mapping();
+    if (opaque || font.Data.lfEscapement != 0 || font.Font.underline() || font.Font.strikeOut()
+        || mapping.type() > QTransform::TxScale || mapping.m11() <= 0 || mapping.m22() <= 0
+        || std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; }))
+        return false;
+    QTextLayout layout(text, font.Font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    // A run holds the glyphs of one font, wherever they stand in the line:
+    // the glyphs' natural places give their order in it.
+    struct Shaped {
+        qreal NaturalX;
+        qsizetype Run;
+        qsizetype Index;
+    };
+    std::vector<Shaped> shaped;
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        if (runs[r].isRightToLeft())
+            return false;
+        const QList<QPointF> natural = runs[r].positions();
+        for (qsizetype i = 0; i < natural.size(); ++i)
+            shaped.push_back({natural[i].x(), r, i});
+    }
+    if (shaped.size() != glyphs.size())
+        return false;
+    std::sort(shaped.begin(), shaped.end(), [](const Shaped& a, const Shaped& b) { return a.NaturalX < b.NaturalX; });
+    for (size_t k = 1; k < shaped.size(); ++k)
+        if (shaped[k].NaturalX <= shaped[k - 1].NaturalX)
+            return false;
+    const QPointF origin = mapping.map(QPointF(x, y));
+    p->setTransform(QTransform::fromTranslate(origin.x(), origin.y()));
+    p.SetComposition(QPainter::CompositionMode_SourceOver);
+    p->setPen(ToQColor(d.State.TextColor));
+    // Each stretch of one font is drawn in reading order, so that a reader
+    // of the printed file meets the characters in the order of the text.
+    Integer along = 0;
+    qreal right = 0;
+    for (size_t k = 0; k < shaped.size();) {
+        const QGlyphRun& run = runs[shaped[k].Run];
+        QGlyphRun stretch = run;
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        for (; k < shaped.size() && &runs[shaped[k].Run] == &run; ++k) {
+            const qreal left = mapping.map(QPointF(x + along, y)).x() - origin.x();
+            const Integer advance = std::accumulate(dx + glyphs[k].Start, dx + glyphs[k].Start + glyphs[k].Length, 0);
+            indexes << run.glyphIndexes()[shaped[k].Index];
+            positions << QPointF(left, font.Metrics.ascent());
+            right = std::max(right, left + advance);
+            along += advance;
+        }
+        stretch.setGlyphIndexes(indexes);
+        stretch.setPositions(positions);
+        p->drawGlyphRun(QPointF(0, 0), stretch);
+    }
+    const QRectF cell(0, 0, right, font.Metrics.ascent() + font.Metrics.descent());
+    d.Changed(p->transform().mapRect(cell).toAlignedRect());
+    return true;
+}
+
 } // namespace
 
 bool TextOut(HDC dc, Integer x, Integer y, const String& text, Integer count)
@@ -404,7 +478,8 @@ bool ExtTextOut(HDC dc, Integer x, Integer y, UINT options, const TRect* rect, c
         ReorderRightToLeft(shown, order);
         PaintSpaced(p, *d, x, y, shown, advances.data(), order, opaque);
     } else if (dx) {
-        PaintSpaced(p, *d, x, y, shown, dx, order, opaque);
+        if (!PaintPlaced(p, *d, x, y, shown, dx, order, opaque))
+            PaintSpaced(p, *d, x, y, shown, dx, order, opaque);
     } else {
         PaintRun(p, *d, x, y, shown, Advances(d->Font(), shown), opaque);
     }

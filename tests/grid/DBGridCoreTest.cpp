@@ -1,6 +1,7 @@
 // The data grid's life cycle: what a new grid holds and how it goes.
 #include "DBGridQz.h"
 #include "GuiDriver.h"
+#include "MemDataSet.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,55 @@ TEST(DBGridCore, DestroyingTheGridUnregistersItAndFreesItsWindows)
     EXPECT_FALSE(DBGridDefaultCenter->HasGrid(grid));
     EXPECT_EQ(form->GetComponentCount(), formComponents - 1);
     EXPECT_EQ(form->ControlCount(), 0);
+}
+
+// A grid that goes while its filter-row editor is open, its search panel
+// is searching and its search filter hooks the data set leaves a data set
+// that filters through its own handler again; with the data set gone
+// first, the grid goes without touching it.
+TEST(DBGridCore, AGridGoingWhileItFiltersAndSearchesLeavesItsDataSetWhole)
+{
+    for (const bool gridFirst : {true, false}) {
+        TGuiDriver driver;
+        std::unique_ptr<TForm> form(new TForm(nullptr));
+        std::unique_ptr<TMemDataSet> data(new TMemDataSet(nullptr));
+        std::unique_ptr<TDataSource> source(new TDataSource(nullptr));
+        data->AddColumn("NAME", ftString, 20);
+        for (const char* name : {"pen", "ink", "paper"})
+            data->AddRow({Variant(QString::fromLatin1(name))});
+        data->Open();
+        source->SetDataSet(data.get());
+        int ownFilterCalls = 0;
+        data->OnFilterRecord = [&ownFilterCalls](TDataSet*, bool& Accept) {
+            ++ownFilterCalls;
+            Accept = true;
+        };
+        auto* grid = new TDBGridQz(form.get());
+        grid->GetColumns()->Add()->SetFieldName("NAME");
+        grid->SetParent(form.get());
+        grid->SetBounds(0, 0, 300, 200);
+        grid->SetDataSource(source.get());
+        grid->GetSTFilter()->SetVisible(true);
+        form->Show();
+        driver.ProcessEvents();
+        grid->ShowFilterEdit(0);
+        ASSERT_TRUE(grid->IsFilterEditing()) << gridFirst;
+        grid->GetSearchPanel()->SetEnabled(true);
+        grid->SetSearchingState(true);
+        grid->ApplySearchFilter("p");
+        ASSERT_EQ(grid->GetSearchFilterDataSet(), data.get()) << gridFirst;
+
+        if (gridFirst) {
+            delete grid;
+            ownFilterCalls = 0;
+            data->SetFiltered(false);
+            data->SetFiltered(true);
+            EXPECT_EQ(ownFilterCalls, 3) << "the data set's own handler, for each record";
+        } else {
+            data.reset();
+            form.reset();
+        }
+    }
 }
 
 TEST(DBGridCore, PublishedDefaultsReadBackThroughPropertyAccess)

@@ -30,6 +30,31 @@ std::vector<TGdiCall> RedLinesOf(RecordingGridForm& f, TDBGridInplaceEdit* Edito
     return red;
 }
 
+// An editor that counts the row panel's repaint message it is sent.
+class TPanelRepaintEditor : public TDBGridInplaceEdit {
+    T_CLASS(TPanelRepaintEditor, TDBGridInplaceEdit)
+public:
+    using TDBGridInplaceEdit::TDBGridInplaceEdit;
+    int PanelRepaints = 0;
+
+protected:
+    void WndProc(TMessage& Message) override
+    {
+        if (Message.Msg == RowPanelRepaintMessage)
+            ++PanelRepaints;
+        TDBGridInplaceEdit::WndProc(Message);
+    }
+};
+
+class TPanelRepaintGridQz : public TRecordingGridQz {
+    T_CLASS(TPanelRepaintGridQz, TRecordingGridQz)
+public:
+    using TRecordingGridQz::TRecordingGridQz;
+
+protected:
+    TInplaceEdit* CreateEditor() override { return new TPanelRepaintEditor(this); }
+};
+
 bool IsRed(QRgb Pixel)
 {
     return qRed(Pixel) > 200 && qGreen(Pixel) < 60 && qBlue(Pixel) < 60;
@@ -288,4 +313,20 @@ TEST(DBGridEditor, OpeningAndClosingTheDatasetUpdatesTheScrollBars)
         EXPECT_NE(std::find(linkActive, log.end(), QStringLiteral("UpdateScrollBars")), log.end())
             << open << ": the bars follow the new state";
     }
+}
+
+// While the row panel is active the editor repaints through the panel's
+// message instead of invalidating itself.
+TEST(DBGridEditor, WithTheRowPanelActiveTheEditorRepaintsThroughItsMessage)
+{
+    RecordingGridFormOf<TPanelRepaintGridQz> f;
+    auto* editor = dynamic_cast<TPanelRepaintEditor*>(f.OpenEditor(0));
+    ASSERT_NE(editor, nullptr);
+
+    editor->Invalidate();
+    EXPECT_EQ(editor->PanelRepaints, 0);
+    f.Grid->RowPanelActive = true;
+    editor->Invalidate();
+    EXPECT_EQ(editor->PanelRepaints, 1);
+    f.Grid->RowPanelActive = false;
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 // A shown data grid over an ID column with Records rows.
@@ -277,6 +279,42 @@ TEST(DBGridRows, AMemoryTableGivesTheViewRowsAndMovesItsViewForDrawing)
     f.Data->Close();
     EXPECT_FALSE(grid->MemTableSupported());
     EXPECT_TRUE(f.Data->ClientGrids.empty());
+}
+
+namespace {
+
+// A memory table that keeps the record filters registered with it.
+class FilteringMemTable : public FakeMemTable, public IMemTableFilterQz {
+public:
+    using FakeMemTable::FakeMemTable;
+    std::set<Integer> Filters;
+    Integer RegisterRecordFilter(const TFilterRecordEvent&) override
+    {
+        Filters.insert(7);
+        return 7;
+    }
+    void ReapplyRecordFilter(Integer) override {}
+    void RemoveRecordFilter(Integer Handle) override { Filters.erase(Handle); }
+};
+
+} // namespace
+
+// The table the grid leaves loses the grid and the grid's search filter.
+TEST(DBGridRows, AMemoryTableLeftLosesTheGridAndItsSearchFilter)
+{
+    RowsForm<FilteringMemTable> f(5);
+    TDBGridQz* grid = f.Grid;
+    grid->ApplySearchFilter("3");
+    ASSERT_EQ(f.Data->Filters, std::set<Integer>{7});
+
+    FilteringMemTable empty(nullptr);
+    empty.AddColumn("ID", ftInteger);
+    empty.Open();
+    f.Source->SetDataSet(&empty);
+    EXPECT_TRUE(f.Data->ClientGrids.empty());
+    EXPECT_TRUE(f.Data->Filters.empty());
+    EXPECT_EQ(empty.ClientGrids, std::vector<TObject*>{grid});
+    f.Source->SetDataSet(f.Data.get());
 }
 
 TEST(DBGridRows, GroupRowsSelectTheirNodesOnTheDrawStack)

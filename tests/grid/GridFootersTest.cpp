@@ -340,3 +340,103 @@ TEST(ColumnFooter, AssignCopiesOnlyAssignedLooksAndEveryValue)
     EXPECT_TRUE(target->GetAssignedValues().Contains(cfvToolTipsQz));
     EXPECT_EQ(d.SumEntries(), (QStringList{"1:B", "1:B"}));
 }
+
+// Each of the three group-footer value events: the column's handler runs
+// first and the grid's only when the column's left Processed False; while
+// the grid loads neither runs.
+TEST(GroupFooterEvents, TheColumnAnswersFirstAndTheGridOnlyWhenItDidNot)
+{
+    struct Case {
+        const char* Name;
+        bool ColumnHandler;
+        bool ColumnProcesses;
+        bool Loading;
+        std::vector<String> Calls;
+        Integer Value;
+    };
+    const Case cases[] = {
+        {"both", true, false, false, {"column", "grid"}, 20},
+        {"column processed", true, true, false, {"column"}, 2},
+        {"grid alone", false, false, false, {"grid"}, 10},
+        {"loading", true, false, true, {}, 1},
+    };
+    for (const Case& c : cases) {
+        TDBGridQz grid(nullptr);
+        TColumnQz* column = grid.GetColumns()->Add();
+        TGroupFooterColumnItemQz* item = grid.GetDataGrouping()->GetFooterColumnItem(column);
+        TGridDataGroupFooterQz footer;
+        TGroupDataTreeNodeQz node;
+        std::vector<String> calls;
+        // Each handler checks what it is given, then changes the value the
+        // way only it does: the column adds 1, the grid multiplies by 10.
+        const auto answer = [&](const char* Who, TCustomDBGridQz* Grid, TColumnQz* Column,
+                                TGridDataGroupFooterQz* GroupFooter, TGroupFooterColumnItemQz* Item,
+                                Variant& Value, bool& Processed) {
+            EXPECT_EQ(Grid, &grid);
+            EXPECT_EQ(Column, column);
+            EXPECT_EQ(GroupFooter, &footer);
+            EXPECT_EQ(Item, item);
+            calls.push_back(QString::fromLatin1(Who));
+            const bool isColumn = calls.back() == "column";
+            Value = isColumn ? Variant(Value.AsInteger() + 1) : Variant(Value.AsInteger() * 10);
+            if (isColumn)
+                Processed = c.ColumnProcesses;
+        };
+        if (c.ColumnHandler) {
+            column->OnDataGroupFooterAggregateValue = [&](TCustomDBGridQz* G, TColumnQz* C, TGridDataGroupFooterQz* F,
+                                                          TGroupFooterColumnItemQz* I, Variant& V,
+                                                          TGroupDataTreeNodeQz* N, bool& P) {
+                EXPECT_EQ(N, &node);
+                answer("column", G, C, F, I, V, P);
+            };
+            column->OnDataGroupFooterFinalizeValue = [&](TCustomDBGridQz* G, TColumnQz* C, TGridDataGroupFooterQz* F,
+                                                         TGroupFooterColumnItemQz* I, Variant& V,
+                                                         bool& P) { answer("column", G, C, F, I, V, P); };
+            column->OnDataGroupFooterToDisplayText = [&](TCustomDBGridQz* G, TColumnQz* C, TGridDataGroupFooterQz* F,
+                                                         TGroupFooterColumnItemQz* I, Variant& V, String& D,
+                                                         bool& P) {
+                D += "c";
+                answer("column", G, C, F, I, V, P);
+            };
+        }
+        grid.OnDataGroupFooterAggregateValue = [&](TCustomDBGridQz* G, TColumnQz* C, TGridDataGroupFooterQz* F,
+                                                   TGroupFooterColumnItemQz* I, Variant& V, TGroupDataTreeNodeQz* N,
+                                                   bool& P) {
+            EXPECT_EQ(N, &node);
+            answer("grid", G, C, F, I, V, P);
+        };
+        grid.OnDataGroupFooterFinalizeValue = [&](TCustomDBGridQz* G, TColumnQz* C, TGridDataGroupFooterQz* F,
+                                                  TGroupFooterColumnItemQz* I, Variant& V,
+                                                  bool& P) { answer("grid", G, C, F, I, V, P); };
+        grid.OnDataGroupFooterToDisplayText = [&](TCustomDBGridQz* G, TColumnQz* C, TGridDataGroupFooterQz* F,
+                                                  TGroupFooterColumnItemQz* I, Variant& V, String& D, bool& P) {
+            D += "g";
+            answer("grid", G, C, F, I, V, P);
+        };
+        if (c.Loading)
+            grid.BeginLoad();
+        for (int event = 0; event < 3; ++event) {
+            calls.clear();
+            Variant value(1);
+            String text;
+            bool processed = false;
+            if (event == 0)
+                grid.DoDataGroupFooterAggregateValue(column, &footer, item, value, &node, processed);
+            else if (event == 1)
+                grid.DoDataGroupFooterFinalizeValue(column, &footer, item, value, processed);
+            else
+                grid.DoDataGroupFooterToDisplayText(column, &footer, item, value, text, processed);
+            EXPECT_EQ(calls, c.Calls) << c.Name << " event " << event;
+            EXPECT_EQ(value.AsInteger(), c.Value) << c.Name << " event " << event;
+            EXPECT_EQ(processed, c.ColumnProcesses) << c.Name << " event " << event;
+            if (event == 2) {
+                String shown;
+                for (const String& who : c.Calls)
+                    shown += who.left(1);
+                EXPECT_EQ(text, shown) << c.Name;
+            }
+        }
+        if (c.Loading)
+            grid.EndLoad();
+    }
+}

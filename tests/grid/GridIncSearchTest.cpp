@@ -44,6 +44,30 @@ TEST(GridIncSearch, ATypedSearchTimesOutAndACtrlFSearchDoesNot)
     EXPECT_TRUE(g.Requests.empty()) << "an empty buffer searches nothing";
 }
 
+// Timer 2 on the manual clock: typed characters search until 1500 ms
+// pass after the last one; Ctrl+F's search keeps going.
+TEST(GridIncSearch, TypingEndsTheSearch1500msAfterTheLastCharacter)
+{
+    SearchGrid g({"pen", "ink", "inkwell"});
+    g.Grid->SetOptionsQz(g.Grid->GetOptionsQz() + TDBGridQzOptions{dghIncSearch, dghPreferIncSearch});
+    g.Grid->SetFocus();
+    g.Driver.ProcessEvents();
+    g.Driver.TypeText("i");
+    g.Driver.Advance(1000);
+    g.Driver.TypeText("n");
+    g.Driver.Advance(1499);
+    EXPECT_TRUE(g.Grid->GetInIncSearch());
+    EXPECT_EQ(g.Grid->GetIncSearchText(), "in");
+    g.Driver.Advance(1);
+    EXPECT_FALSE(g.Grid->GetInIncSearch());
+    EXPECT_EQ(g.Data->GetRecNo(), 2) << "the found record stays";
+
+    g.Driver.PressKey('F', {ssCtrl});
+    ASSERT_TRUE(g.Grid->GetInIncSearch());
+    g.Driver.Advance(5000);
+    EXPECT_TRUE(g.Grid->GetInIncSearch());
+}
+
 TEST(GridIncSearch, BackspaceRemovesOneCharacterAndRestartsTheTimerWithoutSearching)
 {
     struct Case {

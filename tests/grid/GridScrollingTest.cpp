@@ -300,3 +300,73 @@ TEST(GridScrolling, AFocusChangeRepaintsTheSelectionAndTheCurrentRow)
     f.Driver.ProcessEvents();
     EXPECT_TRUE(f.Grid->Painted().count({0, row + 1}));
 }
+
+// Grouping: a record move takes the grid to the record's row of the group
+// tree.
+TEST(GridScrolling, WithGroupingTheCurrentRowFollowsTheRecordsTreeRow)
+{
+    ScrollingFixture<FakeMemTable> f;
+    f.Grid->SetMemTable(f.Data.get());
+    // Records 0..5, two to a group, each group with its row and footer.
+    std::vector<TGroupDataTreeNodeQz> nodes;
+    for (Integer record = 0; record < 6; record += 2)
+        nodes.insert(nodes.end(), {{dntDataGroupQz, -1},
+                                   {dntDataRecordQz, record},
+                                   {dntDataRecordQz, record + 1},
+                                   {dntDataGroupFooterQz, -1}});
+    TDBGridQzDataGroupsQz* grouping = f.Grid->GetDataGrouping();
+    grouping->SetFlatNodes(nodes);
+    grouping->SetActive(true);
+    const Integer offset = f.Grid->GetTopDataOffset();
+    f.Grid->SetRowCount(offset + Integer(nodes.size()));
+    f.Settle();
+
+    f.Data->SetRecNo(4); // record 3, in the second group
+    f.Grid->Scroll(0);
+    EXPECT_EQ(f.Grid->GetRow(), offset + 6);
+    f.Settle();
+
+    // A move from record 0 to record 5, in the third group.
+    f.Data->SetRecNo(6);
+    f.Grid->Scroll(5);
+    EXPECT_EQ(f.Grid->GetRow(), offset + 10);
+}
+
+// The memory table's view is asked for more rows when its rows end above
+// the footers, and for one more when the last of them ends exactly there.
+TEST(GridScrolling, TheMemoryTableIsAskedForTheRowsThatFit)
+{
+    ScrollingFixture<FakeMemTable> f;
+    f.Data->TreeView = true;
+    f.Grid->SetMemTable(f.Data.get());
+
+    // Forty records overfill the rows: nothing is asked at the top.
+    f.Data->ViewRowRequests.clear();
+    f.Grid->UpdateRowCount();
+    EXPECT_TRUE(f.Data->ViewRowRequests.empty());
+
+    // At the last record the last row ends where the footers begin.
+    f.Data->Last();
+    f.Grid->UpdateActive();
+    f.Data->ViewRowRequests.clear();
+    f.Grid->UpdateRowCount();
+    EXPECT_EQ(f.Data->ViewRowRequests, std::vector<Integer>{1});
+
+    // Three records leave room: as many rows as fill it, one more for the
+    // part of a row.
+    while (f.Data->GetRecordCount() > 3) {
+        f.Data->Last();
+        f.Data->Delete();
+    }
+    f.Data->First();
+    f.Data->ViewRowRequests.clear();
+    f.Grid->UpdateRowCount();
+    const Integer lastRow = f.Grid->GetRowCount() - 1;
+    const Integer free = f.Grid->CellRect(0, lastRow + 1).Top - f.Grid->CellRect(0, lastRow).Bottom -
+                         2 * f.Grid->GetGridLineWidth();
+    const Integer rowHeight = f.Grid->GetDataRowHeight();
+    ASSERT_EQ(f.Data->ViewRowRequests.size(), 1u);
+    const Integer asked = f.Data->ViewRowRequests[0];
+    EXPECT_LE((asked - 1) * rowHeight, free);
+    EXPECT_GT(asked * rowHeight, free);
+}

@@ -179,7 +179,7 @@ TEST(GridSearchPanel, HighlightParamsAreListedOnceAndPaintTheirColumnsOnly)
         bitmap.GetCanvas()->GetBrush()->SetColor(clWhite);
         bitmap.GetCanvas()->FillRect(TRect{0, 0, 80, 20});
         g.Grid->PaintHighlightedText(bitmap.GetCanvas(), g.Grid->GetColumns()->GetColumn(Column), TRect{0, 0, 80, 20},
-                                     "pen", 2, 2, taLeftJustify, false);
+                                     "pen", 2, 2, taLeftJustify, false, false);
         const QImage image = bitmap.Image();
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -191,4 +191,34 @@ TEST(GridSearchPanel, HighlightParamsAreListedOnceAndPaintTheirColumnsOnly)
     EXPECT_FALSE(painted(1));
     g.Grid->RemoveHighlightTextParams(&params);
     EXPECT_TRUE(g.Grid->GetHighlightTextParamsList().empty());
+}
+
+// The painted grid: while the search panel searches, its text is
+// highlighted in the cells that hold it; a registered highlight marks its
+// own text in its column.
+TEST(GridSearchPanel, FoundTextsAreHighlightedInThePaintedCells)
+{
+    SearchGrid g({"pen", "ink"});
+    auto highlighted = [&](Integer RecNo) {
+        g.Grid->Invalidate();
+        const QImage image = g.Driver.Grab(g.Grid);
+        const TRect cell = g.Grid->CellRect(1, g.Grid->GetTopDataOffset() + RecNo - 1);
+        for (int y = cell.Top; y < cell.Bottom; ++y)
+            for (int x = cell.Left; x < cell.Right; ++x)
+                if (image.pixel(x, y) == qRgb(255, 255, 150))
+                    return true;
+        return false;
+    };
+    EXPECT_FALSE(highlighted(1));
+    g.Grid->SetSearchingText("pe");
+    g.Grid->SetSearchingState(true);
+    EXPECT_TRUE(highlighted(1));
+    EXPECT_FALSE(highlighted(2));
+
+    TGridHighlightTextParamsQz params;
+    params.Text = "NK";
+    params.GetColumns()->Add(g.Grid->GetColumns()->GetColumn(0));
+    g.Grid->AddHighlightTextParams(&params);
+    EXPECT_TRUE(highlighted(2)) << "found ignoring case";
+    g.Grid->RemoveHighlightTextParams(&params);
 }

@@ -262,6 +262,46 @@ TEST(GridSettings, DerivedColours)
     EXPECT_EQ(f.Footer.GetActualColor(), clMenu);
 }
 
+TEST(GridSettings, LineColourSchemeAndFooterSeparator)
+{
+    constexpr bool T = true, F = false;
+    const struct {
+        TDBGridLinesColorSchemeQz Set;
+        bool Themes, Flat, Fixed3D;
+        TDBGridLinesColorSchemeQz Expected;
+    } schemes[] = {
+        {glcsClassicQz, T, T, T, glcsClassicQz}, {glcsDefaultQz, T, F, T, glcsThemedQz},
+        {glcsDefaultQz, T, F, F, glcsFlatQz},    {glcsDefaultQz, F, T, T, glcsFlatQz},
+        {glcsDefaultQz, F, F, T, glcsClassicQz},
+    };
+    for (const auto& c : schemes) {
+        ParamsFixture f;
+        ThemesOn themes(c.Themes);
+        f.Grid.SetFlat(c.Flat);
+        f.Grid.SetOptionsQz(c.Fixed3D ? TDBGridQzOptions{dghFixed3D} : TDBGridQzOptions{});
+        f.Grid.GetGridLineParams()->SetColorScheme(c.Set);
+        EXPECT_EQ(f.Grid.GetGridLineParams()->GetActualColorScheme(), c.Expected)
+            << int(c.Set) << " themes " << c.Themes << " flat " << c.Flat << " 3D " << c.Fixed3D;
+    }
+
+    // The line above the footers: bright only for a flat footer in the
+    // window colour.
+    ParamsFixture f;
+    TDBGridLineParamsQz* lines = f.Grid.GetGridLineParams();
+    lines->SetBrightColor(clYellow);
+    lines->SetDarkColor(clNavy);
+    f.Grid.SetColor(clWindow);
+    f.Grid.SetOptionsQz({});
+    EXPECT_EQ(lines->GetContraRowsLineColor(), clYellow);
+    f.Grid.SetOptionsQz(TDBGridQzOptions{dghFooter3D});
+    EXPECT_EQ(lines->GetContraRowsLineColor(), clNavy);
+    f.Grid.SetOptionsQz({});
+    f.Grid.GetFooterParams()->SetColor(clMoneyGreen);
+    EXPECT_EQ(lines->GetContraRowsLineColor(), clNavy);
+    lines->ContraRowsLineColor = clRed;
+    EXPECT_EQ(lines->GetContraRowsLineColor(), clRed);
+}
+
 TEST(GridSettings, ParentFontFollowsTheGridUntilTheFontIsChanged)
 {
     ParamsFixture f;
@@ -292,6 +332,72 @@ TEST(GridSettings, ParentFontFollowsTheGridUntilTheFontIsChanged)
     f.Title.SetParentFont(true);
     EXPECT_EQ(f.Title.GetFont()->GetHeight(), -30);
     EXPECT_TRUE(f.Title.GetParentFont());
+}
+
+TEST(GridSettings, ContraColCountChecksOnlyAtRunTime)
+{
+    TCountingGridQz grid(nullptr);
+    for (Integer i = 0; i < 3; ++i)
+        grid.GetColumns()->Add()->SetFieldName(QStringLiteral("F%1").arg(i));
+    grid.LayoutChanged();
+    const Integer scrollable = grid.GetColCount() - grid.GetFixedColCount();
+    ASSERT_GE(scrollable, 2);
+    const struct {
+        Integer Value;
+        const char* Error;
+    } errors[] = {
+        {-1, "Grid index out of range"},
+        {scrollable, "Contra column count must be less than scrollable column count"},
+    };
+    for (const auto& e : errors) {
+        try {
+            grid.SetContraColCount(e.Value);
+            ADD_FAILURE() << "no error for " << e.Value;
+        } catch (const EInvalidGridOperationQz& error) {
+            EXPECT_EQ(error.Message(), QString::fromLatin1(e.Error));
+        }
+        EXPECT_EQ(grid.GetContraColCount(), 0);
+    }
+    grid.ResetCounts();
+    grid.SetContraColCount(scrollable - 1);
+    EXPECT_EQ(grid.GetContraColCount(), scrollable - 1);
+    EXPECT_EQ(grid.Relayouts, 1);
+    grid.SetContraColCount(0);
+
+    grid.BeginLoad();
+    for (Integer value : {-1, 99}) {
+        grid.SetContraColCount(value);
+        EXPECT_EQ(grid.GetContraColCount(), value);
+    }
+    grid.SetContraColCount(0);
+    grid.EndLoad();
+}
+
+// RowHeight pixels plus RowLines lines of the filter font; without them
+// the data rows' height, or one line of a filter font of another size.
+TEST(GridSettings, FilterRowHeight)
+{
+    TCountingGridQz grid(nullptr);
+    TSTDBGridQzFilter* filter = grid.GetSTFilter();
+    EXPECT_EQ(filter->GetRowHeight(), grid.GetDataRowHeight());
+
+    grid.ResetCounts();
+    filter->SetRowHeight(7);
+    EXPECT_EQ(filter->GetRowHeight(), 7);
+    filter->SetRowLines(1);
+    const Integer line = filter->GetRowHeight() - 7;
+    EXPECT_GT(line, 0);
+    filter->SetRowLines(3);
+    EXPECT_EQ(filter->GetRowHeight(), 7 + 3 * line);
+    EXPECT_EQ(grid.Relayouts, 3);
+
+    filter->SetRowHeight(0);
+    filter->SetRowLines(0);
+    filter->GetFont()->SetSize(grid.GetFont()->GetSize() * 2);
+    EXPECT_GT(filter->GetRowHeight(), grid.GetDataRowHeight());
+    filter->GetFont()->SetSize(grid.GetFont()->GetSize());
+    filter->GetFont()->SetStyle(TFontStyles{fsBold});
+    EXPECT_EQ(filter->GetRowHeight(), grid.GetDataRowHeight());
 }
 
 TEST(GridSettings, TreeGlyphStyleFallsBackToTheStyle)

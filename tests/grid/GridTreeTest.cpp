@@ -6,40 +6,6 @@
 
 namespace {
 
-// A memory table whose view is a tree: each record's node level is set by
-// the test; children are the records right below with a deeper level.
-class TreeMemTable : public FakeMemTable, public IMemTreeViewQz {
-public:
-    using FakeMemTable::FakeMemTable;
-    std::vector<Integer> Levels;
-    std::vector<std::pair<Integer, bool>> Toggles;
-    Integer ToggleAnswer = 0;
-    int Refreshes = 0;
-
-    Integer GetViewNodeLevel(Integer Index) override { return Levels.at(Index); }
-    bool GetViewNodeHasChildren(Integer Index) override
-    {
-        return Index + 1 < Integer(Levels.size()) && Levels[Index + 1] > Levels[Index];
-    }
-    bool GetViewNodeHasNextSibling(Integer Index, Integer Level) override
-    {
-        for (std::size_t i = Index + 1; i < Levels.size(); ++i) {
-            if (Levels[i] < Level)
-                return false;
-            if (Levels[i] == Level)
-                return true;
-        }
-        return false;
-    }
-    Integer ToggleViewNode(Integer Index, bool Expand) override
-    {
-        Toggles.push_back({Index, Expand});
-        SetViewNodeExpanded(Index, Expand);
-        return ToggleAnswer;
-    }
-    void RefreshViewPosition() override { ++Refreshes; }
-};
-
 // A grid whose double-click test the tests reach.
 class TTreeGridQz : public TDBGridQz {
     T_CLASS(TTreeGridQz, TDBGridQz)

@@ -20,6 +20,21 @@ QRgb Rgb(TColor Color)
 // bitmap) and one outside it (teal, transparent).
 constexpr Integer InsideX = 2, InsideY = 5, OutsideX = 5, OutsideY = 0;
 
+// Tells when the component it watches is freed.
+class TFreeWatch : public TComponent {
+    T_CLASS(TFreeWatch, TComponent)
+public:
+    explicit TFreeWatch(TComponent* Watched) : TComponent(nullptr) { Watched->FreeNotification(this); }
+    bool Freed = false;
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override
+    {
+        TComponent::Notification(AComponent, Operation);
+        Freed |= Operation == opRemove;
+    }
+};
+
 } // namespace
 
 TEST(GridUnit, GlyphListsHoldTheirImages)
@@ -108,9 +123,12 @@ TEST(GridUnit, AGridOutlivesTheSharedObjects)
 {
     auto grid = std::make_unique<TDBGridQz>(nullptr);
     ASSERT_EQ(grid->GetStyle(), DBGridDefaultStyle);
-    DBGridQzIndicatorTitlePopupMenu();
+    TFreeWatch titleMenu(DBGridQzIndicatorTitlePopupMenu());
+    TFreeWatch globalMenu(DBGridQzGlobalPopupMenu());
 
     FinalizeDBGridQz();
+    EXPECT_TRUE(titleMenu.Freed);
+    EXPECT_TRUE(globalMenu.Freed);
     EXPECT_EQ(IndicatorImages, nullptr);
     EXPECT_EQ(DBGridDefaultStyle, nullptr);
     EXPECT_EQ(DBGridDefaultCenter, nullptr);
@@ -122,4 +140,5 @@ TEST(GridUnit, AGridOutlivesTheSharedObjects)
     InitializeDBGridQz();
     EXPECT_EQ(IndicatorImages->Count(), 7);
     EXPECT_NE(DBGridQzIndicatorTitlePopupMenu(), nullptr);
+    EXPECT_NE(DBGridQzGlobalPopupMenu(), nullptr);
 }

@@ -1,8 +1,9 @@
 // An in-memory table for the grid tests: the layer's memory dataset that
 // also keeps aggregates and value lists, computed from its stored rows
-// when asked.
+// when asked. It logs the record moves it is asked for and may refuse them.
 #pragma once
 
+#include "DBGridQz.h"
 #include "MemDataSet.h"
 #include "ToolCtrlsQz.h"
 
@@ -19,9 +20,22 @@ public:
     void SetFilterText(const String& Value) override { FilterText = Value; }
 };
 
-class FakeMemTable : public TMemDataSet, public IMemTableQz {
+class FakeMemTable : public TMemDataSet, public IMemTableQz, public IMemTableRecordsMoveQz {
 public:
     using TMemDataSet::TMemDataSet;
+
+    // "<records> to <ToRecNo> level <Level> check|move"
+    std::vector<String> Moves;
+    bool MoveAllowed = true;
+    bool MoveRecords(TBMListQz* BookmarkList, Integer ToRecNo, bool CheckOnly, Integer Level) override
+    {
+        Moves.push_back(QStringLiteral("%1 to %2 level %3 %4")
+                            .arg(BookmarkList->GetCount())
+                            .arg(ToRecNo)
+                            .arg(Level)
+                            .arg(CheckOnly ? "check" : "move"));
+        return MoveAllowed;
+    }
 
     int Recalcs = 0;
     std::vector<String> AskedFields;
@@ -41,6 +55,9 @@ public:
         if (Index >= 0 && GetState() == dsBrowse)
             SetRecNo(Index + 1);
     }
+    // The counts of more view rows each request asked for.
+    std::vector<Integer> ViewRowRequests;
+    void RequestMoreViewRows(Integer Count) override { ViewRowRequests.push_back(Count); }
     std::vector<TObject*> ClientGrids;
     void RegisterClientGrid(TObject* Grid) override { ClientGrids.push_back(Grid); }
     void UnregisterClientGrid(TObject* Grid) override { std::erase(ClientGrids, Grid); }
@@ -101,4 +118,38 @@ public:
             LastValueList->Values->Add(VarToStr(StoredRow(i)[column]));
         return LastValueList;
     }
+};
+
+// A memory table whose view is a tree: each record's node level is set by
+// the test; children are the records right below with a deeper level.
+class TreeMemTable : public FakeMemTable, public IMemTreeViewQz {
+public:
+    using FakeMemTable::FakeMemTable;
+    std::vector<Integer> Levels;
+    std::vector<std::pair<Integer, bool>> Toggles;
+    Integer ToggleAnswer = 0;
+    int Refreshes = 0;
+
+    Integer GetViewNodeLevel(Integer Index) override { return Levels.at(Index); }
+    bool GetViewNodeHasChildren(Integer Index) override
+    {
+        return Index + 1 < Integer(Levels.size()) && Levels[Index + 1] > Levels[Index];
+    }
+    bool GetViewNodeHasNextSibling(Integer Index, Integer Level) override
+    {
+        for (std::size_t i = Index + 1; i < Levels.size(); ++i) {
+            if (Levels[i] < Level)
+                return false;
+            if (Levels[i] == Level)
+                return true;
+        }
+        return false;
+    }
+    Integer ToggleViewNode(Integer Index, bool Expand) override
+    {
+        Toggles.push_back({Index, Expand});
+        SetViewNodeExpanded(Index, Expand);
+        return ToggleAnswer;
+    }
+    void RefreshViewPosition() override { ++Refreshes; }
 };

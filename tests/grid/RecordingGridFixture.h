@@ -142,15 +142,16 @@ private:
 // A shown form with a recording grid over an in-memory table of NAME
 // (string, 20) and AMOUNT (float) with three rows, one column per field,
 // editing on, and an edit below it.
-struct RecordingGridForm {
+template <class TGrid = TRecordingGridQz>
+struct RecordingGridFormOf {
     TGuiDriver Driver;
     std::unique_ptr<TForm> Form{new TForm(nullptr)};
     std::unique_ptr<FakeMemTable> Data{new FakeMemTable(nullptr)};
     std::unique_ptr<TDataSource> Source{new TDataSource(nullptr)};
-    TRecordingGridQz* Grid = nullptr;
+    TGrid* Grid = nullptr;
     TEdit* Other = nullptr;
 
-    RecordingGridForm()
+    RecordingGridFormOf()
     {
         Data->AddColumn("NAME", ftString, 20);
         Data->AddColumn("AMOUNT", ftFloat);
@@ -160,7 +161,7 @@ struct RecordingGridForm {
         Data->Open();
         Source->SetDataSet(Data.get());
         Form->SetBounds(0, 0, 400, 220);
-        Grid = new TRecordingGridQz(Form.get());
+        Grid = new TGrid(Form.get());
         for (const char* name : {"NAME", "AMOUNT"})
             Grid->GetColumns()->Add()->SetFieldName(name);
         Grid->SetParent(Form.get());
@@ -187,3 +188,5 @@ struct RecordingGridForm {
         return dynamic_cast<TDBGridInplaceEdit*>(Grid->GetInplaceEditor());
     }
 };
+
+using RecordingGridForm = RecordingGridFormOf<>;

@@ -125,6 +125,19 @@ TEST_F(PreparedPagesDrawing, EachCanvasGetsItsViews)
     pages->DrawPage(0, screen.GetCanvas(), 1, 1, 0, 0);
     EXPECT_EQ(DrawLog(), (QStringList{"Near 0 10", "Edge 0 10", "Hidden 0 10"}));
 
+    // Only the parts of the clip count, not the box around them: "Near"
+    // (28..118 with the 20-pixel margin) and "Hidden" (118..208) lie between.
+    DrawLog().clear();
+    HRGN strips = CreateRectRgn(0, 0, 20, 1200);
+    HRGN right = CreateRectRgn(300, 0, 1000, 1200);
+    CombineRgn(strips, strips, right, RGN_OR);
+    SelectClipRgn(screen.GetCanvas()->GetHandle(), strips);
+    DeleteObject(strips);
+    DeleteObject(right);
+    pages->DrawPage(0, screen.GetCanvas(), 1, 1, 0, 0);
+    EXPECT_EQ(DrawLog(), (QStringList{"Edge 0 10"}));
+    SelectClipRgn(screen.GetCanvas()->GetHandle(), 0);
+
     DrawLog().clear();
     TMetafile metafile;
     metafile.SetWidth(100); // a small recording: every view is drawn all the same

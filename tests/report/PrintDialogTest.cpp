@@ -9,6 +9,8 @@
 #include "zmoPrinter.h"
 #include "zmorcClass.h"
 
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,6 +69,13 @@ protected:
             driver.PressKey(VK_UP);
     }
     void Ok(TzmoPrintDialog& Dialog) { driver.Click(Dialog.OkB, Point(5, 5)); }
+    // What the copies box shows on the screen.
+    QImage CopiesShown(TzmoPrintDialog& Dialog)
+    {
+        const TPoint box = Dialog.CopiesPB->ClientToScreen(Point(0, 0));
+        const QPoint at = Dialog.Widget()->mapFromGlobal(QPoint(box.X, box.Y));
+        return driver.Grab(&Dialog).copy(QRect(at, QSize(Dialog.CopiesPB->GetWidth(), Dialog.CopiesPB->GetHeight())));
+    }
     String Current() const { return zmoPrinters()->Printer()->Name; }
 
     TGuiDriver driver;
@@ -90,6 +99,20 @@ TEST_F(PrintDialog, ShowsAndWritesThePrintOptions)
     ASSERT_TRUE(Execute([&](TzmoPrintDialog& d) {
         EXPECT_EQ(d.CopiesE->GetText(), "3");
         EXPECT_FALSE(d.CollateCB->GetChecked());
+        // Ticking Collate changes the picture, drawn over the form's colour.
+        const QImage uncollated = CopiesShown(d);
+        driver.Click(d.CollateCB, Point(5, 5));
+        ASSERT_TRUE(d.CollateCB->GetChecked());
+        const QImage collated = CopiesShown(d);
+        EXPECT_NE(collated, uncollated);
+        const COLORREF form = ColorToRGB(d.GetColor());
+        for (const QImage& picture : {uncollated, collated}) {
+            EXPECT_EQ(picture.pixel(0, picture.height() - 1), qRgb(form & 0xFF, (form >> 8) & 0xFF, (form >> 16) & 0xFF));
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    ASSERT_NE(picture.pixel(x, y), qRgb(255, 0, 255)) << "the picture's background shows";
+        }
+        driver.Click(d.CollateCB, Point(5, 5));
         EXPECT_TRUE(d.PageNumbersRB->GetChecked());
         EXPECT_EQ(d.OrderCB->GetItemIndex(), 1);
         EXPECT_EQ(d.PagPageSizeCB->GetText(), "A3");

@@ -271,6 +271,61 @@ TEST_F(ComponentStreamTest, ADescendentReadsIntoTheAncestorsComponents)
     EXPECT_THROW(stream.ReadComponent(&empty), EReadError);
 }
 
+// A component that keeps a part of its own which the stream stores as a
+// child: the reader's hooks hand the part back instead of making another.
+TEST_F(ComponentStreamTest, ReaderHooksHandBackComponentsToReadInto)
+{
+    TProbe stored(nullptr);
+    auto* child = new TProbe(&stored);
+    child->SetName("Child");
+    child->Count = 8;
+
+    // A new child is asked for: the hook's component takes its values and
+    // keeps its own name.
+    TProbe target(nullptr);
+    auto* kept = new TProbe(&target);
+    kept->SetName("Kept");
+    std::vector<TClass> asked;
+    const QByteArray plain = Store(&stored);
+    TMemoryStream stream;
+    stream.WriteBuffer(plain.constData(), Integer(plain.size()));
+    stream.SetPosition(0);
+    TReader reader(&stream);
+    reader.OnCreateComponent = [&](TReader* Reader, TClass ComponentClass, TComponent*& Component) {
+        EXPECT_EQ(Reader, &reader);
+        asked.push_back(ComponentClass);
+        Component = kept;
+    };
+    reader.ReadRootComponent(&target);
+    EXPECT_EQ(asked, std::vector<TClass>{TProbe::StaticClass()});
+    ASSERT_EQ(target.GetComponentCount(), 1);
+    EXPECT_EQ(kept->Count, 8);
+    EXPECT_EQ(kept->GetName(), "Kept");
+    EXPECT_FALSE(kept->GetComponentState().Contains(csLoading));
+
+    // An inherited child missing from its owner is asked for by name.
+    TProbe ancestor(nullptr);
+    (new TProbe(&ancestor))->SetName("Child");
+    const QByteArray inherited = Store(&stored, &ancestor);
+    TProbe elsewhere(nullptr);
+    TProbe empty(nullptr);
+    std::vector<String> names;
+    TMemoryStream inheritedStream;
+    inheritedStream.WriteBuffer(inherited.constData(), Integer(inherited.size()));
+    inheritedStream.SetPosition(0);
+    TReader inheritedReader(&inheritedStream);
+    inheritedReader.OnAncestorNotFound = [&](TReader*, const String& Name, TClass ComponentClass,
+                                             TComponent*& Component) {
+        names.push_back(Name);
+        EXPECT_EQ(ComponentClass, TProbe::StaticClass());
+        Component = &elsewhere;
+    };
+    inheritedReader.ReadRootComponent(&empty);
+    EXPECT_EQ(names, std::vector<String>{"Child"});
+    EXPECT_EQ(elsewhere.Count, 8);
+    EXPECT_EQ(empty.GetComponentCount(), 0);
+}
+
 TEST_F(ComponentStreamTest, AnOwnSubComponentIsStoredAsItsProperties)
 {
     RegisterClass(TProbeHost::StaticClass());

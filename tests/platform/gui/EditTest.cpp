@@ -85,6 +85,23 @@ TEST(Edit, AReadOnlyEditStillHandsTypedAndCommittedCharactersToKeyPress)
     EXPECT_FALSE(f.Edit->Widget()->testAttribute(Qt::WA_InputMethodEnabled));
 }
 
+// KeyPress sees every character; the edit then takes only digits, while
+// the keys that edit and pastes still work.
+TEST(Edit, NumbersOnlyRefusesOtherTypedCharacters)
+{
+    EditFixture f;
+    f.Edit->OnKeyPress = nullptr;
+    f.Edit->SetNumbersOnly(true);
+    f.Driver.TypeText(u"1x2 -3"_qs);
+    f.Driver.CommitText(u"4中５"_qs);
+    EXPECT_EQ(f.Edit->GetText(), u"1234"_qs);
+    f.Driver.PressKey(VK_BACK);
+    EXPECT_EQ(f.Edit->GetText(), u"123"_qs);
+    QApplication::clipboard()->setText(u"x9"_qs);
+    f.Driver.PressKey('V', {ssCtrl});
+    EXPECT_EQ(f.Edit->GetText(), u"123x9"_qs);
+}
+
 TEST(Edit, DroppingCtrlVInKeyPressStopsThePaste)
 {
     EditFixture f;

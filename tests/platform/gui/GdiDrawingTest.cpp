@@ -177,6 +177,38 @@ TEST_F(GdiImageTest, PolygonRegionClipsToTheTriangle)
     EXPECT_EQ(Pixel(35, 35), Black);
 }
 
+// A rectangle is visible when it meets the clip region itself, not merely
+// its bounding box, and lies on the surface; logical coordinates are mapped.
+TEST_F(GdiImageTest, RectVisibleFollowsTheClipRegion)
+{
+    EXPECT_TRUE(RectVisible(DC, Rect(0, 0, 5, 5)));
+    EXPECT_FALSE(RectVisible(DC, Rect(Width, 0, Width + 5, 5)));
+    HRGN left = CreateRectRgn(0, 0, 10, Height);
+    HRGN right = CreateRectRgn(40, 0, Width, Height);
+    CombineRgn(left, left, right, RGN_OR);
+    SelectClipRgn(DC, left);
+    DeleteObject(left);
+    DeleteObject(right);
+    struct Case {
+        TRect Rect;
+        bool Visible;
+    };
+    const Case cases[] = {
+        {Rect(12, 5, 38, 20), false}, // in the gap, inside the clip box
+        {Rect(9, 5, 38, 20), true},   // touching the left part
+        {Rect(12, 5, 41, 20), true},  // touching the right part
+        {Rect(10, 5, 40, 20), false}, // right and bottom edges lie outside
+        {Rect(20, 5, 20, 20), false}, // empty
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RectVisible(DC, c.Rect), c.Visible) << c.Rect.Left << ".." << c.Rect.Right;
+    SetViewportOrgEx(DC, 30, 0);
+    EXPECT_TRUE(RectVisible(DC, Rect(12, 5, 14, 20))); // at 42 on the device
+    SetViewportOrgEx(DC, 0, 0);
+    SelectClipRgn(DC, 0);
+    EXPECT_TRUE(RectVisible(DC, Rect(12, 5, 38, 20)));
+}
+
 TEST_F(GdiImageTest, BlitsCombineSourceAndDestination)
 {
     struct Case {

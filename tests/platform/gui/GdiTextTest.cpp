@@ -228,6 +228,31 @@ TEST_F(GdiTextTest, RightToLeftReadingOrdersTheCharacters)
     EXPECT_EQ(leftInk(hebrew, ETO_RTLREADING), leftInk(reversed, 0));
 }
 
+// Explicit advances put each character where drawing it alone at the sum
+// of the advances before it would: Latin and Chinese (another font), a
+// right-to-left letter inside left-to-right text, and letters a font may
+// join.
+TEST_F(GdiTextTest, ExplicitAdvancesPlaceEachCharacterAsDrawnAlone)
+{
+    const Integer dx[] = {17, 21, 9, 15};
+    for (const char16_t* text : {u"W现i字", u"ab\u05D0c", u"ffil", u"第 1 笔"}) {
+        SCOPED_TRACE(QString::fromUtf16(text).toStdString());
+        SelectFont(QStringLiteral("Arial"), -16);
+        SetBkMode(DC, TRANSPARENT);
+        Image.fill(Qt::white);
+        ExtTextOut(DC, 2, 10, 0, nullptr, QString::fromUtf16(text), 4, dx);
+        const QImage together = Image.copy();
+        Image.fill(Qt::white);
+        Integer x = 2;
+        for (Integer i = 0; i < 4; ++i) {
+            TextOut(DC, x, 10, QString::fromUtf16(text).mid(i, 1), 1);
+            x += dx[i];
+        }
+        EXPECT_EQ(together, Image);
+        EXPECT_FALSE(IsRectEmpty(InkBounds()));
+    }
+}
+
 TEST_F(GdiTextTest, EscapementTurnsTextUpwards)
 {
     SelectFont(QStringLiteral("Arial"), -12, 900);

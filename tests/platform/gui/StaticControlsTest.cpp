@@ -1,5 +1,6 @@
 // The static controls: TLabel's caption, alignment, wrapping and
-// transparency; TPanel's bevels; TBevel's shapes; TShape's pen and brush.
+// transparency; TPanel's bevels; TBevel's shapes; TShape's pen and brush;
+// TPaintBox's paint event.
 #include "ControlFixtures.h"
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
@@ -199,4 +200,27 @@ TEST(Shape, PenOutlinesAndBrushFills)
     f.ShowForm();
     EXPECT_EQ(f.At(13, 25), RgbOf(clWhite));
     EXPECT_EQ(f.At(42, 25), RgbOf(clYellow));
+}
+
+// OnPaint draws with the box's colour and font; the rest of the box shows
+// what lies behind it.
+TEST(PaintBox, OnPaintDrawsWithTheBoxsColourAndFont)
+{
+    StaticFixture f;
+    auto* box = f.Add<TPaintBox>(10, 10, 40, 30);
+    box->SetColor(clYellow);
+    box->GetFont()->SetName(u"Tahoma"_qs);
+    String fontName;
+    box->OnPaint = [&](TObject* Sender) {
+        TCanvas* canvas = static_cast<TPaintBox*>(Sender)->GetCanvas();
+        fontName = canvas->GetFont()->GetName();
+        canvas->FillRect(Rect(0, 0, 20, 30));
+    };
+    f.ShowForm();
+    EXPECT_EQ(f.At(15, 15), RgbOf(clYellow));
+    EXPECT_EQ(f.At(35, 15), RgbOf(clWhite));
+    EXPECT_EQ(fontName, u"Tahoma"_qs);
+    box->SetColor(clRed);
+    box->Invalidate();
+    EXPECT_EQ(f.At(15, 15), RgbOf(clRed));
 }
