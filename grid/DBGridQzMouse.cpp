@@ -137,18 +137,7 @@ void TCustomDBGridQz::PressOnDoubleClick(TMouseButton Button, TShiftState Shift,
     bool fitted = false;
     if (state == gsColSizing && FOptionsQz.Contains(dghDblClickOptimizeColWidth)) {
         if (TColumnQz* column = DataColumnAt(index)) {
-            TColumnsQzList list;
-            if (GetSelectionType() == gstColumns) {
-                TDBGridQzSelectionCols* selected = GetDataSelection()->GetColumns();
-                for (Integer i = 0; i < selected->GetCount(); ++i)
-                    list.Add(selected->GetColumn(i));
-            } else if (GetSelectionType() == gstAll) {
-                for (Integer i = 0; i < GetColumns()->GetCount(); ++i)
-                    list.Add(GetColumns()->GetColumn(i));
-            }
-            if (list.IndexOf(column) < 0)
-                list.Add(column);
-            OptimizeColsWidth(&list, -1, GetDBGridCenter()->GetColWidthsOptimizationTime());
+            OptimizeColWidth(column, GetDBGridCenter()->GetColWidthsOptimizationTime());
             fitted = true;
         }
     } else if (state == gsNormal) {
