@@ -24,13 +24,56 @@
 #include <QTemporaryDir>
 
 #include <iostream>
+#include <vector>
 
 namespace {
 
 const String FirstPassword = QStringLiteral("1234");
 
-// Two users, a few journal rows with Chinese summaries and three common
-// summaries.
+struct TJournalRow {
+    String Date, Summary;
+    double Income, Expense;
+    String Person;
+};
+
+// The opening balance, four May rows, two rows a day from 17 to 30 May, so
+// that the windows show a full grid, and one June row; each with its balance.
+std::vector<TJournalRow> JournalRows()
+{
+    std::vector<TJournalRow> rows = {
+        {QStringLiteral("2016-05-01"), QStringLiteral(u"期初余额"), 0, 0, QStringLiteral(u"王会计")},
+        {QStringLiteral("2016-05-03"), QStringLiteral(u"提取备用金"), 1000, 0, QStringLiteral(u"李出纳")},
+        {QStringLiteral("2016-05-09"), QStringLiteral(u"支付差旅费"), 0, 500, QStringLiteral(u"张三")},
+        {QStringLiteral("2016-05-16"), QStringLiteral(u"购买办公用品"), 0, 86.5, QStringLiteral(u"李出纳")},
+    };
+    for (int day = 17; day <= 30; ++day) {
+        const String date = QStringLiteral("2016-05-%1").arg(day);
+        rows.push_back({date, QStringLiteral(u"报销市内交通费"), 0, 12.5 + day % 4, QStringLiteral(u"张三")});
+        rows.push_back({date, QStringLiteral(u"收到零星销售款"), 30.0 + 5 * (day % 3), 0, QStringLiteral(u"李出纳")});
+    }
+    rows.push_back({QStringLiteral("2016-06-02"), QStringLiteral(u"退回差旅费余款"), 120, 0, QStringLiteral(u"张三")});
+    return rows;
+}
+
+void AddJournalRows(TADOConnection& Connection)
+{
+    const auto amount = [](double Value) { return Value == 0 ? QStringLiteral("NULL") : u'\'' + QString::number(Value) + u'\''; };
+    double balance = 2000;
+    int serial = 20160501;
+    for (const TJournalRow& row : JournalRows()) {
+        balance += row.Income - row.Expense;
+        TADOQuery query(nullptr);
+        query.SetConnection(&Connection);
+        query.SQL()->Add(QStringLiteral(u"insert into xianjing(序号, 日期, 摘要, 收入金额, 支出金额, 余额, 经办人, 年, 月) "
+                                        u"values(%1, '%2', '%3', %4, %5, '%6', '%7', '%8', '%9')")
+                             .arg(serial++)
+                             .arg(row.Date, row.Summary, amount(row.Income), amount(row.Expense), QString::number(balance),
+                                  row.Person, row.Date.left(4), row.Date.mid(5, 2)));
+        query.ExecSQL();
+    }
+}
+
+// Two users, three common summaries and the journal rows above.
 void MakeJournal(const String& File)
 {
     CreateJournalDatabase(File, DatabasePassword(), QStringLiteral(u"王会计"), FirstPassword);
@@ -42,16 +85,6 @@ void MakeJournal(const String& File)
         u"insert into changyongzheyao values('提取备用金')",
         u"insert into changyongzheyao values('支付差旅费')",
         u"insert into changyongzheyao values('购买办公用品')",
-        u"insert into xianjing(序号, 日期, 摘要, 收入金额, 支出金额, 余额, 经办人, 年, 月) "
-        u"values(20160501, '2016-05-01', '期初余额', NULL, NULL, '2000', '王会计', '2016', '05')",
-        u"insert into xianjing(序号, 日期, 摘要, 收入金额, 支出金额, 余额, 经办人) "
-        u"values(20160502, '2016-05-03', '提取备用金', '1000', NULL, '3000', '李出纳')",
-        u"insert into xianjing(序号, 日期, 摘要, 收入金额, 支出金额, 余额, 经办人) "
-        u"values(20160503, '2016-05-09', '支付差旅费', NULL, '500', '2500', '张三')",
-        u"insert into xianjing(序号, 日期, 摘要, 收入金额, 支出金额, 余额, 经办人) "
-        u"values(20160504, '2016-05-16', '购买办公用品', NULL, '86.5', '2413.5', '李出纳')",
-        u"insert into xianjing(序号, 日期, 摘要, 收入金额, 支出金额, 余额, 经办人) "
-        u"values(20160505, '2016-06-02', '退回差旅费余款', '120', NULL, '2533.5', '张三')",
     };
     for (const char16_t* sql : statements) {
         TADOQuery query(nullptr);
@@ -59,6 +92,7 @@ void MakeJournal(const String& File)
         query.SQL()->Add(QString::fromUtf16(sql));
         query.ExecSQL();
     }
+    AddJournalRows(connection);
 }
 
 class TTour {
