@@ -127,6 +127,9 @@ public:
     const String& GetText() const { return Text; }
 
     void DrawText(TCanvas* Canvas, TzmoHAlign HAlign, TzmoVAlign VAlign);
+    // The lines DrawText draws: a clipped, unturned text only those whose
+    // glyphs fit Bounds (always the first), any other text all.
+    Integer DrawnLineCount() const;
 
     // Adds Step Count times to Values[First .. Last], spread evenly.
     static void SpreadIncrements(std::vector<Integer>& Values, Integer First, Integer Last, Integer Step,

@@ -8,6 +8,7 @@
 #include "Math.h"
 #include "zmoPrinter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -106,9 +107,22 @@ Integer TzmoDrawText::DeviceFontHeight(TCanvas* Canvas, Integer Size, Integer Pi
     return -RoundI(Size * ScaleY * ScrPPI / 72);
 }
 
+// A line the clip would cut leaves stray glyph tops under the lines above
+// it, so it is left out; the gap below the last line drawn may be cut.
+Integer TzmoDrawText::DrawnLineCount() const
+{
+    const Integer count = Lines->GetCount();
+    const Extended lineHeight = LineHeight();
+    if (!(Options & ETO_CLIPPED) || Rotation != 0 || lineHeight <= 0 || count == 0)
+        return count;
+    const Extended room = Bounds.Height() + 1 - FontHeight96();
+    const Int64 fit = room < 0 ? 1 : Trunc(room / lineHeight) + 1;
+    return Integer(std::min<Int64>(fit, count));
+}
+
 void TzmoDrawText::DrawText(TCanvas* Canvas, TzmoHAlign HAlign, TzmoVAlign VAlign)
 {
-    const Integer n = Lines->GetCount();
+    const Integer n = DrawnLineCount();
     if (n == 0 || Tags.Lines.empty() || Tags.Lines.front().empty())
         return;
     const bool printer = IsPrinter(Canvas);

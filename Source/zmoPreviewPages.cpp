@@ -278,6 +278,7 @@ void TzmoPreviewPages::Clear()
     FDocument->Root()->Name = QStringLiteral("preparedreport");
     FDocument->Root()->Text.clear();
     FAliasDictionary->Clear();
+    FPrototypes.clear();
     FPictureCache->Clear();
     CurrentPage = -1;
     UnflushedSize = 0;

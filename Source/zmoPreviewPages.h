@@ -17,6 +17,9 @@
 #include <utility>
 #include <vector>
 
+class TzmoXMLSerializer;
+struct TzmoClassPrototype;
+
 // Pictures of the prepared pages, numbered from 1 in the order stored; a
 // picture view on a prepared page refers to its picture by ImageIndex.
 class TzmoPictureCache : public TObject {
@@ -208,7 +211,10 @@ private:
     void WriteObject(TzmoComponent* Obj, TzmoXMLItem* Parent);
     void ApplyMemoryLimit();
     TzmoPage* BuildPage(TzmoXMLItem* Element);
-    void BuildObjects(TzmoXMLItem* Element, TzmoComponent* Parent);
+    void BuildObjects(TzmoXMLItem* Element, TzmoComponent* Parent, TzmoXMLSerializer& Serializer);
+    // The class string of the template object of Alias, read once.
+    const TzmoClassPrototype& PrototypeOf(const String& Alias, TzmoComponent* Source,
+                                          TzmoXMLSerializer& Serializer);
     void TrimPageCache();
     void ReadReportSection();
     void ReadSourcePages();
@@ -221,6 +227,7 @@ private:
     // Built pages by page index, the one used last first.
     std::vector<std::pair<Integer, std::unique_ptr<TzmoPage>>> FPageCache;
     std::unique_ptr<TzmoPictureCache> FPictureCache;
+    std::map<String, std::unique_ptr<TzmoClassPrototype>> FPrototypes;
     TStream* FStream = nullptr;
 };
 

@@ -126,21 +126,18 @@ bool BoolText(const String& Text)
 // ---------------------------------------------------------------------------
 // Building pages
 
-void TzmoPreviewPages::BuildObjects(TzmoXMLItem* Element, TzmoComponent* Parent)
+void TzmoPreviewPages::BuildObjects(TzmoXMLItem* Element, TzmoComponent* Parent, TzmoXMLSerializer& Serializer)
 {
     for (Integer i = 0; i < Element->Count(); ++i) {
         TzmoXMLItem* child = Element->Items(i);
         auto* source = dynamic_cast<TzmoComponent*>(FAliasDictionary->GetObject(child->Name));
-        String classText;
+        TzmoComponent* object = nullptr;
         if (source)
-            classText = source->NameStem() + u' ' + child->Text;
+            object = Serializer.ObjFromPrototype(Parent, PrototypeOf(child->Name, source, Serializer), child->Text);
         else if (IsPreparedObjectClass(GetClass(child->Name)))
-            classText = child->Name + u' ' + child->Text;
+            object = dynamic_cast<TzmoComponent*>(Serializer.ObjFromClassStr(Parent, child->Name + u' ' + child->Text));
         else
             continue; // neither an alias nor an object class: skipped with its subtree
-        TzmoXMLSerializer serializer(nullptr);
-        serializer.Root = Parent->Page();
-        auto* object = dynamic_cast<TzmoComponent*>(serializer.ObjFromClassStr(Parent, classText));
         if (!object)
             continue;
         if (source)
@@ -150,8 +147,18 @@ void TzmoPreviewPages::BuildObjects(TzmoXMLItem* Element, TzmoComponent* Parent)
             if (!graphic || graphic->GetEmpty())
                 FPictureCache->GetPicture(picture);
         }
-        BuildObjects(child, object);
+        BuildObjects(child, object, Serializer);
     }
+}
+
+const TzmoClassPrototype& TzmoPreviewPages::PrototypeOf(const String& Alias, TzmoComponent* Source,
+                                                        TzmoXMLSerializer& Serializer)
+{
+    std::unique_ptr<TzmoClassPrototype>& prototype = FPrototypes[Alias];
+    const String classText = Source->NameStem();
+    if (!prototype || prototype->ClassText != classText)
+        prototype = Serializer.ReadClassPrototype(classText);
+    return *prototype;
 }
 
 TzmoPage* TzmoPreviewPages::BuildPage(TzmoXMLItem* Element)
@@ -167,7 +174,9 @@ TzmoPage* TzmoPreviewPages::BuildPage(TzmoXMLItem* Element)
     std::unique_ptr<TzmoReportPage> page(NewPageOf(index < 0 ? nullptr : TemplatePages(index)->ClassType()));
     if (index >= 0)
         page->Assign(TemplatePages(index));
-    BuildObjects(Element, page.get());
+    TzmoXMLSerializer serializer(nullptr);
+    serializer.Root = page.get();
+    BuildObjects(Element, page.get(), serializer);
     return page.release();
 }
 

@@ -15,6 +15,33 @@ bool IsReference(PPropInfo Prop)
     return Prop->PropType->Kind == tkClass && ClassInheritsFrom(Prop->PropType->ClassRef, TComponent::StaticClass());
 }
 
+// Calls Apply(name, value) for each name="value" of an attribute text; a
+// value without its closing quote runs to the end.
+template <class F>
+void ForEachAttribute(const String& Text, F&& Apply)
+{
+    const qsizetype length = Text.size();
+    qsizetype i = 0;
+    while (i < length) {
+        while (i < length && Text[i] <= u' ')
+            ++i;
+        const qsizetype equals = Text.indexOf(u'=', i);
+        if (equals < 0)
+            break;
+        const String name = Text.mid(i, equals - i).trimmed();
+        if (name.isEmpty())
+            break;
+        const qsizetype open = Text.indexOf(u'"', equals + 1);
+        if (open < 0)
+            break;
+        qsizetype close = Text.indexOf(u'"', open + 1);
+        if (close < 0)
+            close = length;
+        i = close + 1;
+        Apply(name, Text.mid(open + 1, close - open - 1));
+    }
+}
+
 String Attribute(const String& Name, const String& Value)
 {
     return u' ' + Name + QStringLiteral("=\"") + Value + u'"';
@@ -275,31 +302,13 @@ void TzmoXMLSerializer::WriteRootComponent(TzmoComponent* Obj, bool SaveChildren
 
 void TzmoXMLSerializer::XMLToObj(const String& Text, TPersistent* Obj)
 {
-    const qsizetype length = Text.size();
-    qsizetype i = 0;
-    while (i < length) {
-        while (i < length && Text[i] <= u' ')
-            ++i;
-        const qsizetype equals = Text.indexOf(u'=', i);
-        if (equals < 0)
-            break;
-        const String name = Text.mid(i, equals - i).trimmed();
-        if (name.isEmpty())
-            break;
-        const qsizetype open = Text.indexOf(u'"', equals + 1);
-        if (open < 0)
-            break;
-        qsizetype close = Text.indexOf(u'"', open + 1);
-        if (close < 0)
-            close = length;
-        const String value = Text.mid(open + 1, close - open - 1);
-        i = close + 1;
+    ForEachAttribute(Text, [&](const String& Name, const String& Value) {
         try {
-            ApplyAttribute(Obj, name, value);
+            ApplyAttribute(Obj, Name, Value);
         } catch (const Exception& e) {
             FErrors->Add(e.Message());
         }
-    }
+    });
 }
 
 void TzmoXMLSerializer::ApplyAttribute(TPersistent* Obj, const String& Name, const String& Value)
@@ -514,13 +523,20 @@ TPersistent* TzmoXMLSerializer::ObjFromClassStr(TComponent* Owner, const String&
     TClass cls = FindClass(className);
     if (!ClassInheritsFrom(cls, TzmoComponent::StaticClass()))
         throw EClassNotFound(Format(QStringLiteral("Class %s not found"), {className}));
-    auto* object = dynamic_cast<TzmoComponent*>(cls->Construct(Owner));
+    return MakeObject(Owner, cls, DontFixup,
+                      [&](TzmoComponent* Object) { XMLToObj(blank < 0 ? String() : text.mid(blank + 1), Object); });
+}
+
+TzmoComponent* TzmoXMLSerializer::MakeObject(TComponent* Owner, TClass Class, bool DontFixup,
+                                             const std::function<void(TzmoComponent*)>& Read)
+{
+    auto* object = dynamic_cast<TzmoComponent*>(Class->Construct(Owner));
     if (!object)
-        throw EClassNotFound(Format(QStringLiteral("Class %s not found"), {className}));
+        throw EClassNotFound(Format(QStringLiteral("Class %s not found"), {ClassNameOf(Class)}));
     BeginReading(Owner);
     object->InLoading = true;
     try {
-        XMLToObj(blank < 0 ? String() : text.mid(blank + 1), object);
+        Read(object);
     } catch (const Exception& e) {
         FErrors->Add(e.Message());
     }
@@ -534,6 +550,123 @@ TPersistent* TzmoXMLSerializer::ObjFromClassStr(TComponent* Owner, const String&
     if (!dynamic_cast<TzmoReport*>(object))
         object->Loaded();
     return object;
+}
+
+std::unique_ptr<TzmoClassPrototype> TzmoXMLSerializer::ReadClassPrototype(const String& ClassText)
+{
+    auto prototype = std::make_unique<TzmoClassPrototype>();
+    prototype->ClassText = ClassText;
+    const String text = ClassText.trimmed();
+    const qsizetype blank = text.indexOf(u' ');
+    const String className = blank < 0 ? text : text.left(blank);
+    prototype->Class = FindClass(className);
+    if (!ClassInheritsFrom(prototype->Class, TzmoComponent::StaticClass()))
+        throw EClassNotFound(Format(QStringLiteral("Class %s not found"), {className}));
+    // The sub-objects are found on an object of the class, as made.
+    std::unique_ptr<TObject> sample(prototype->Class->Construct(nullptr));
+    auto* object = dynamic_cast<TPersistent*>(sample.get());
+    ForEachAttribute(blank < 0 ? String() : text.mid(blank + 1), [&](const String& Name, const String& Value) {
+        prototype->Attributes.push_back(object ? ResolveAttribute(object, Name, Value)
+                                               : TzmoClassPrototype::TAttribute{Name, Value});
+    });
+    return prototype;
+}
+
+TzmoComponent* TzmoXMLSerializer::ObjFromPrototype(TComponent* Owner, const TzmoClassPrototype& Prototype,
+                                                   const String& Text)
+{
+    return MakeObject(Owner, Prototype.Class, false, [&](TzmoComponent* Object) {
+        ApplyPrototype(Object, Prototype);
+        XMLToObj(Text, Object);
+    });
+}
+
+// Finds what ApplyAttribute would set; anything else stays as text.
+TzmoClassPrototype::TAttribute TzmoXMLSerializer::ResolveAttribute(TPersistent* Obj, const String& Name,
+                                                                   const String& Value)
+{
+    TzmoClassPrototype::TAttribute asText{Name, Value};
+    TzmoClassPrototype::TAttribute attribute = asText;
+    TPersistent* object = Obj;
+    String name = Name;
+    for (qsizetype dot = name.indexOf(u'.'); dot >= 0; dot = name.indexOf(u'.')) {
+        PPropInfo prop = GetPropInfo(object, name.left(dot));
+        if (!prop || prop->PropType->Kind != tkClass || IsReference(prop))
+            return asText;
+        auto* sub = dynamic_cast<TPersistent*>(GetObjectProp(object, prop));
+        if (!sub)
+            return asText;
+        attribute.Path.push_back(prop);
+        object = sub;
+        name = name.mid(dot + 1);
+    }
+    try {
+        if (name.size() == 1 && QStringView(u"ltwh").contains(name[0]) && dynamic_cast<TzmoComponent*>(object)) {
+            attribute.Bound = name[0].unicode();
+            attribute.Number = zmoStrToFloat(Value);
+            return attribute;
+        }
+        PPropInfo prop = GetPropInfo(object, name);
+        if (!prop || !prop->SetProc || name == u"u" || name == u"x" || name == u"Text" || name == u"Name")
+            return asText;
+        const PTypeInfo type = prop->PropType;
+        if (type->Kind == tkEnumeration) {
+            bool isNumber = false;
+            attribute.Ordinal = Value.toInt(&isNumber);
+            if (!isNumber)
+                attribute.Ordinal = GetEnumValue(type, Value);
+            if (attribute.Ordinal < 0 || attribute.Ordinal >= type->ElementNames.size())
+                return asText;
+        } else if (IsOrdinalKind(type->Kind)) {
+            attribute.Ordinal = StrToInt64(Value);
+        } else if (type->Kind == tkFloat) {
+            attribute.Number = zmoStrToFloat(Value);
+        } else if (IsStringKind(type->Kind) || type->Kind == tkVariant) {
+            attribute.Text = zmoXMLToStr(Value);
+        } else {
+            return asText;
+        }
+        attribute.Prop = prop;
+        return attribute;
+    } catch (const Exception&) {
+        return asText; // its message comes when it is set
+    }
+}
+
+void TzmoXMLSerializer::ApplyPrototype(TPersistent* Obj, const TzmoClassPrototype& Prototype)
+{
+    for (const TzmoClassPrototype::TAttribute& attribute : Prototype.Attributes) {
+        try {
+            TPersistent* object = Obj;
+            for (PPropInfo step : attribute.Path)
+                if (object)
+                    object = dynamic_cast<TPersistent*>(GetObjectProp(object, step));
+            auto* component = dynamic_cast<TzmoComponent*>(object);
+            if (!object || (!attribute.Prop && !(attribute.Bound && component))) {
+                ApplyAttribute(Obj, attribute.Name, attribute.Value);
+                continue;
+            }
+            const TTypeKind kind = attribute.Prop ? attribute.Prop->PropType->Kind : tkFloat;
+            if (attribute.Bound == u'l')
+                component->SetLeft(attribute.Number);
+            else if (attribute.Bound == u't')
+                component->SetTop(attribute.Number);
+            else if (attribute.Bound == u'w')
+                component->SetWidth(attribute.Number);
+            else if (attribute.Bound == u'h')
+                component->SetHeight(attribute.Number);
+            else if (IsOrdinalKind(kind))
+                SetInt64Prop(object, attribute.Prop, attribute.Ordinal);
+            else if (kind == tkFloat)
+                SetFloatProp(object, attribute.Prop, attribute.Number);
+            else if (kind == tkVariant)
+                SetVariantProp(object, attribute.Prop, Variant(attribute.Text));
+            else
+                SetStrProp(object, attribute.Prop, attribute.Text);
+        } catch (const Exception& e) {
+            FErrors->Add(e.Message());
+        }
+    }
 }
 
 void TzmoXMLSerializer::ReadItemStr(TComponent* ARoot, TPersistent* Item, const String& Text)

@@ -20,6 +20,26 @@ struct TzmoFixupItem {
     String RefName;
 };
 
+// A class string read once, for making many objects from it: the class and
+// its attributes in order, each with the property it sets found and its
+// value converted. An attribute the reader treats specially (a memo's
+// text, stored data, a reference, a value in error) stays as text.
+struct TzmoClassPrototype {
+    struct TAttribute {
+        String Name;
+        String Value;
+        std::vector<PPropInfo> Path; // the sub-objects walked to
+        PPropInfo Prop = nullptr;    // nil: set from the text, as read
+        char16_t Bound = 0;          // 'l', 't', 'w' or 'h': the position or size
+        Int64 Ordinal = 0;
+        Extended Number = 0;
+        String Text;
+    };
+    TClass Class = nullptr;
+    String ClassText; // what it was read from
+    std::vector<TAttribute> Attributes;
+};
+
 using TzmoGetAncestorEvent = std::function<void(const String& Name, TPersistent*& Ancestor)>;
 
 class TzmoXMLSerializer : public TObject {
@@ -55,6 +75,11 @@ public:
     String ObjToClassStr(TPersistent* Obj);
     // A new report object from a class string; nil for an empty text.
     TPersistent* ObjFromClassStr(TComponent* Owner, const String& Text, bool DontFixup = false);
+    // The class string read once; raises EClassNotFound as ObjFromClassStr.
+    std::unique_ptr<TzmoClassPrototype> ReadClassPrototype(const String& ClassText);
+    // A new report object as ObjFromClassStr makes it from the prototype's
+    // class string followed by Text.
+    TzmoComponent* ObjFromPrototype(TComponent* Owner, const TzmoClassPrototype& Prototype, const String& Text);
     // "<" + ObjToClassStr + "/>" into the stream.
     void WriteComponent(TPersistent* Obj);
     // Applies Text to Item, resolving its references against ARoot.
@@ -68,7 +93,11 @@ private:
     void ReadChild(TzmoComponent* Parent, TzmoXMLItem* Item, std::vector<TzmoComponent*>& Loaded);
     String PropertyText(TPersistent* Obj, PPropInfo Prop, const String& Prefix, TPersistent* Ancestor);
     QByteArray DefinedProperties(TPersistent* Obj);
+    TzmoComponent* MakeObject(TComponent* Owner, TClass Class, bool DontFixup,
+                              const std::function<void(TzmoComponent*)>& Read);
     void ApplyAttribute(TPersistent* Obj, const String& Name, const String& Value);
+    TzmoClassPrototype::TAttribute ResolveAttribute(TPersistent* Obj, const String& Name, const String& Value);
+    void ApplyPrototype(TPersistent* Obj, const TzmoClassPrototype& Prototype);
     void ApplyProperty(TPersistent* Obj, PPropInfo Prop, const String& Value);
     void ReadPropData(TPersistent* Obj, const String& Hex);
     void BeginReading(TComponent* ARoot);

@@ -7,7 +7,10 @@
 // is also timed alone. Each measurement runs once to warm up, then five
 // times, the report and LibreOffice in turn; the medians, the median of
 // the paired ratios and the page counts of both PDFs are printed. Without
-// a display.
+// a display. Where the printing's time goes is shown by two more stages:
+// rebuilding every prepared page from its stored form, and printing the
+// prepared pages without preparing them again. With KEEP_BENCH_FILES set
+// the folder with both PDFs is kept and named.
 
 #include "AppFolder.h"
 #include "BenchJournal.h"
@@ -16,6 +19,7 @@
 #include "Startup.h"
 #include "Unit1.h"
 #include "Unit5.h"
+#include "zmoPreviewPages.h"
 #include "zmoPrinter.h"
 
 #include <QDir>
@@ -135,6 +139,7 @@ int main(int argc, char** argv)
     Application->Initialize();
 
     QTemporaryDir folder;
+    folder.setAutoRemove(!std::getenv("KEEP_BENCH_FILES"));
     const String path = folder.path();
     SetUserConfigDirForTesting(path);
     SetAppFolderForTesting(path);
@@ -164,6 +169,13 @@ int main(int argc, char** argv)
         report->PrepareReport(true);
         Form5->ADOQuery1->EnableControls();
     });
+    auto* pages = dynamic_cast<TzmoPreviewPages*>(report->PreviewPages());
+    const double rebuildSeconds = MedianSeconds([&] {
+        pages->ClearPageCache();
+        for (Integer i = 0; i < pages->Count(); ++i)
+            pages->GetPage(i);
+    });
+    const double printSeconds = MedianSeconds([&] { report->Print(); });
     const TPairedMedians paired = PairedMedians([&] { Form5->ToolButton3Click(nullptr); },
                                                 [&] { ConvertWithLibreOffice(csv, officeFolder); });
 
@@ -171,8 +183,12 @@ int main(int argc, char** argv)
     std::printf("report to PDF (PrepareReport + Print): median %.3f s, %d pages\n", paired.First,
                 PdfPages(reportPdf));
     std::printf("of which PrepareReport alone:          median %.3f s\n", prepareSeconds);
+    std::printf("stages: rebuilding the prepared pages:  median %.3f s\n", rebuildSeconds);
+    std::printf("        printing the prepared pages:    median %.3f s (rebuilding included)\n", printSeconds);
     std::printf("LibreOffice CSV to PDF:               median %.3f s, %d pages\n", paired.Second,
                 PdfPages(officeFolder + QStringLiteral("/journal.pdf")));
     std::printf("ratio report / LibreOffice (median of the paired runs): %.3f (goal at most 0.1)\n", paired.Ratio);
+    if (!folder.autoRemove())
+        std::printf("files kept in %s\n", qPrintable(path));
     return 0;
 }

@@ -146,6 +146,22 @@ protected:
         return row;
     }
 
+    // The rows as the sheet shows them: a summary wider than its cell
+    // keeps its first line, the one line the cell's height holds (the
+    // report's own split of a memo gives it); the rest is not drawn.
+    std::vector<TPrintedRow> AsShown(std::vector<TPrintedRow> Rows) const
+    {
+        TzmoMemoView memo(nullptr);
+        memo.Assign(Object("Memo3"));
+        for (TPrintedRow& row : Rows) {
+            memo.SetText(row[1]);
+            memo.InitPart();
+            memo.DrawPart();
+            row[1] = memo.GetText().trimmed();
+        }
+        return Rows;
+    }
+
     String PdfFile;
     String DialogPrinter;
 };
@@ -192,7 +208,8 @@ TEST_F(JournalReportPrintTest, AnEmptyResultPrintsOnePage)
 // The printed file read back as a reader gets it: the title and the header
 // once, on page 1, each page's number at its bottom right, and every row of
 // the grid on the page the preview had it on, column by column, with the
-// totals of the window's footers.
+// totals of the window's footers. A summary wider than its cell shows the
+// line that fits, with nothing of the next line below it.
 TEST_F(JournalReportPrintTest, ThePrintedPdfReadsBackAsTheGridShowsIt)
 {
     const std::vector<Integer> perPage = RowsPerPage(200);
@@ -236,19 +253,17 @@ TEST_F(JournalReportPrintTest, ThePrintedPdfReadsBackAsTheGridShowsIt)
             EXPECT_EQ(headerRead, header);
             lines.erase(lines.begin(), lines.begin() + 2);
         }
-        // A summary wider than its cell goes on in a line of its own.
         std::vector<TPrintedRow> pageRows;
-        for (const auto& line : lines) {
-            const TPrintedRow row = RowOf(line);
-            if (row[0].isEmpty() && !pageRows.empty())
-                pageRows.back()[1] += row[1];
-            else
-                pageRows.push_back(row);
-        }
-        EXPECT_EQ(pageRows, preview[p].Rows);
+        for (const auto& line : lines)
+            pageRows.push_back(RowOf(line));
+        EXPECT_EQ(pageRows, AsShown(preview[p].Rows));
         printed.insert(printed.end(), pageRows.begin(), pageRows.end());
     }
-    EXPECT_EQ(printed, grid);
+    EXPECT_EQ(printed, AsShown(grid));
+    // The journal has summaries that fit their cell and ones that do not.
+    EXPECT_EQ(printed.front()[1], grid.front()[1]);
+    EXPECT_TRUE(grid.back()[1].startsWith(printed.back()[1]));
+    EXPECT_LT(printed.back()[1].size(), grid.back()[1].size());
 
     // The title and the header words nowhere else.
     const String text = RunPdfToText({QStringLiteral("-layout"), PdfFile, QStringLiteral("-")});

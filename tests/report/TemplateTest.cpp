@@ -572,3 +572,54 @@ TEST_F(Template, ShowReportErrorByTheSilentMode)
     SetMessageBoxHook(nullptr);
     EXPECT_EQ(shown, "boxed");
 }
+
+// An object made from a class string read once is the object that reading
+// the string each time makes: the same stored text, the same references
+// and the same messages for bad values, with the object's own differences
+// read after it.
+TEST_F(Template, APrototypeMakesWhatItsClassStringMakes)
+{
+    auto report = NewReport();
+    auto* page = new TzmoReportPage(report.get());
+    page->SetName("Page1");
+    auto* band = new TzmoMasterData(page);
+    band->SetName("MasterData1");
+    auto* child = new TzmoChild(page);
+    child->SetName("Child1");
+    band->SetChild(child);
+    auto* memo = new TzmoMemoView(band);
+    memo->SetName("Memo1");
+    memo->SetBounds(3.5, 5, 196.25, 18.9);
+    memo->GetFont()->SetStyle(TFontStyles{fsBold});
+    memo->HAlign = haRight;
+    memo->GetFrame()->SetTyp(TzmoFrameTypes{ftLeft, ftTop});
+    memo->SetText(QStringLiteral("第一\r\nsecond <&>\""));
+    auto* shape = new TzmoShapeView(band);
+    shape->Shape = skEllipse;
+
+    TzmoXMLSerializer writer(nullptr);
+    writer.Root = report.get();
+    const String bad = QStringLiteral(" HAlign=\"haNothing\" Font.Size=\"big\" Frame.Width=\"2\" Nothing=\"1\"");
+    const String classTexts[] = {writer.ObjToClassStr(band), writer.ObjToClassStr(memo), writer.ObjToClassStr(shape),
+                                 writer.ObjToClassStr(memo) + bad};
+    const String differences[] = {String(), QStringLiteral(" l=\"7\" u=\"第三\" Font.Style=\"0\""), bad};
+    for (const String& classText : classTexts) {
+        for (const String& difference : differences) {
+            SCOPED_TRACE((classText + difference).toStdString());
+            TzmoXMLSerializer byText(nullptr);
+            byText.Root = report.get();
+            auto* expected = dynamic_cast<TzmoComponent*>(byText.ObjFromClassStr(page, classText + difference));
+            TzmoXMLSerializer byPrototype(nullptr);
+            byPrototype.Root = report.get();
+            const std::unique_ptr<TzmoClassPrototype> prototype = byPrototype.ReadClassPrototype(classText);
+            TzmoComponent* made = byPrototype.ObjFromPrototype(page, *prototype, difference);
+            ASSERT_TRUE(expected && made);
+            EXPECT_EQ(made->ClassType(), expected->ClassType());
+            EXPECT_EQ(writer.ObjToClassStr(made).toStdString(), writer.ObjToClassStr(expected).toStdString());
+            EXPECT_EQ(byPrototype.Errors()->GetText().toStdString(), byText.Errors()->GetText().toStdString());
+            if (auto* madeBand = dynamic_cast<TzmoMasterData*>(made))
+                EXPECT_EQ(madeBand->GetChild(), child);
+        }
+    }
+    EXPECT_THROW(writer.ReadClassPrototype(QStringLiteral("TzmoNoSuchView l=\"1\"")), EClassNotFound);
+}

@@ -31,7 +31,7 @@ protected:
     {
         Canvas = Canvas ? Canvas : Bitmap.GetCanvas();
         Layout.SetFont(&Font);
-        Layout.SetOptions(true, true, Rotation, Wysiwyg, true, false, false);
+        Layout.SetOptions(true, true, Rotation, Wysiwyg, Clipped, false, false);
         Layout.SetGaps(LineSpacing, 0, ParagraphGap);
         TRect device{Integer(Round(Rect.Left * Scale)), Integer(Round(Rect.Top * Scale)),
                      Integer(Round(Rect.Right * Scale)), Integer(Round(Rect.Bottom * Scale))};
@@ -51,6 +51,7 @@ protected:
     TBitmap Bitmap;
     Integer Rotation = 0;
     bool Wysiwyg = true;
+    bool Clipped = true;
     Extended LineSpacing = 0;
     Extended ParagraphGap = 0;
     Extended Scale = 1;
@@ -165,6 +166,39 @@ TEST_F(TextDrawing, ParagraphIndent)
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0].From.X, 16);
     EXPECT_EQ(runs[1].From.X, 0);
+}
+
+// A clipped text leaves out the lines its rectangle cannot hold whole,
+// keeping the first; the spacing under the last line drawn need not fit.
+// The lines drawn are placed as a block of their own.
+TEST_F(TextDrawing, ClippedTextDrawsOnlyTheLinesThatFit)
+{
+    const QStringList text{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("six")};
+    const struct {
+        Integer Height;
+        Extended Spacing;
+        bool Clipped;
+        Integer Rotation;
+        size_t Lines;
+    } cases[] = {
+        {20, 0, true, 0, 1}, // the second line would show only its top
+        {31, 0, true, 0, 2}, // 31 + 1 holds two 16-pixel lines
+        {30, 0, true, 0, 1},   {35, 4, true, 0, 2},   {34, 4, true, 0, 1},
+        {8, 0, true, 0, 1},    {20, 0, false, 0, 3},  {20, 0, true, 180, 3},
+    };
+    for (const auto& c : cases) {
+        LineSpacing = c.Spacing;
+        Clipped = c.Clipped;
+        Rotation = c.Rotation;
+        auto runs = Draw(text, {0, 0, 200, c.Height});
+        EXPECT_EQ(runs.size(), c.Lines) << c.Height << " " << c.Spacing << " " << c.Clipped << " " << c.Rotation;
+    }
+    LineSpacing = 0;
+    Clipped = true;
+    Rotation = 0;
+    auto runs = Draw(text, {0, 0, 200, 20}, haLeft, vaCenter);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].From.Y, 2);
 }
 
 // Every row of the placement table, on the rectangle (10, 20, 210, 120)
