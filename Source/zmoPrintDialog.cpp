@@ -238,6 +238,8 @@ TzmoPrintDialog::TzmoPrintDialog(TComponent* AOwner)
         if (Key == VK_F1)
             zmoResources()->Help(this);
     };
+    if (UseRightToLeftAlignment())
+        FlipChildren(true);
 }
 
 TzmoPrintDialog::~TzmoPrintDialog() = default;

@@ -211,6 +211,13 @@ void TControl::DefaultHandler(TMessage& Message)
             FParentCtl3D = true;
         }
         break;
+    case CM_BIDIMODECHANGED:
+        Invalidate();
+        break;
+    case CM_PARENTBIDIMODECHANGED:
+        if (FParentBiDiMode && FParent)
+            InheritBiDiMode(FParent->GetBiDiMode());
+        break;
     default:
         break;
     }
@@ -493,6 +500,29 @@ void TControl::SetParentCtl3D(bool Value)
     Perform(CM_PARENTCTL3DCHANGED);
 }
 
+void TControl::SetBiDiMode(TBiDiMode Value)
+{
+    if (FBiDiMode == Value)
+        return;
+    FBiDiMode = Value;
+    FParentBiDiMode = false;
+    Perform(CM_BIDIMODECHANGED);
+}
+
+void TControl::SetParentBiDiMode(bool Value)
+{
+    if (FParentBiDiMode == Value)
+        return;
+    FParentBiDiMode = Value;
+    Perform(CM_PARENTBIDIMODECHANGED);
+}
+
+void TControl::InheritBiDiMode(TBiDiMode Value)
+{
+    SetBiDiMode(Value);
+    FParentBiDiMode = true;
+}
+
 void TControl::SetCursor(TCursor Value)
 {
     if (FCursor == Value)
@@ -665,6 +695,7 @@ void TWinControl::InsertControl(TControl* Control)
     }
     if (Control->FParentCtl3D)
         Control->FCtl3D = GetCtl3D();
+    Control->Perform(CM_PARENTBIDIMODECHANGED);
     AlignControls();
     Invalidate();
 }
@@ -1542,6 +1573,30 @@ void TWinControl::CMCtl3DChanged(TMessageView&)
     RecreateWnd();
     for (size_t i = 0; i < FControls.size(); ++i)
         FControls[i]->Perform(CM_PARENTCTL3DCHANGED);
+}
+
+// Repaints; children with ParentBiDiMode follow.
+void TWinControl::CMBiDiModeChanged(TMessageView&)
+{
+    Invalidate();
+    for (size_t i = 0; i < FControls.size(); ++i)
+        FControls[i]->Perform(CM_PARENTBIDIMODECHANGED);
+}
+
+void TWinControl::FlipChildren(bool AllLevels)
+{
+    const Integer width = GetClientWidth();
+    for (TControl* control : FControls) {
+        control->SetLeft(width - control->GetLeft() - control->GetWidth());
+        if (control->FAlign == alLeft || control->FAlign == alRight)
+            control->FAlign = control->FAlign == alLeft ? alRight : alLeft;
+    }
+    AlignControls();
+    if (!AllLevels)
+        return;
+    for (TControl* control : FControls)
+        if (auto* window = dynamic_cast<TWinControl*>(control))
+            window->FlipChildren(true);
 }
 
 void TWinControl::CMCursorChanged(TMessageView&)

@@ -229,8 +229,15 @@ public:
     // leaves the control without one.
     TBasicAction* GetAction() const;
     void SetAction(TBasicAction* Value);
+    // The reading and alignment direction. Setting a new one ends
+    // ParentBiDiMode and sends CM_BIDIMODECHANGED; a windowed control passes
+    // the change on to its children as CM_PARENTBIDIMODECHANGED.
     TBiDiMode GetBiDiMode() const { return FBiDiMode; }
-    void SetBiDiMode(TBiDiMode Value) { FBiDiMode = Value; }
+    void SetBiDiMode(TBiDiMode Value);
+    // With ParentBiDiMode the control takes its parent's mode (a form
+    // without a parent: the application's) and follows its changes.
+    bool GetParentBiDiMode() const { return FParentBiDiMode; }
+    void SetParentBiDiMode(bool Value);
     bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
     // Scales the bounds and, without ParentFont, the font by M / D.
     void ScaleBy(Integer M, Integer D);
@@ -314,6 +321,8 @@ protected:
 
     void UpdateBoundsRect(const TRect& R) { FLeft = R.Left; FTop = R.Top; FWidth = R.Width(); FHeight = R.Height(); }
     TWinControl* ParentForMessages() const;
+    // Takes Value as the inherited mode: ParentBiDiMode stays on.
+    void InheritBiDiMode(TBiDiMode Value);
 
     TControlActionLink* GetActionLink() const { return FActionLink.get(); }
 
@@ -348,6 +357,7 @@ private:
     TPopupMenu* FPopupMenu = nullptr;
     std::unique_ptr<TFont> FFont;
     TBiDiMode FBiDiMode = bdLeftToRight;
+    bool FParentBiDiMode = true;
     TScalingFlags FScalingFlags;
     std::unique_ptr<TControlActionLink> FActionLink;
     TDragMode FDragMode = dmManual;
@@ -422,6 +432,10 @@ public:
     // Draws the control as it looks, its top-left corner at (X, Y) of
     // Canvas, also while it is hidden.
     void PaintTo(TCanvas* Canvas, Integer X, Integer Y);
+    // Mirrors the children's places across the client width, with alLeft
+    // and alRight swapped (a right-to-left form); with AllLevels the
+    // windowed children flip their own children too.
+    void FlipChildren(bool AllLevels);
 
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;
@@ -509,6 +523,7 @@ protected:
         MESSAGE_HANDLER(CM_ENABLEDCHANGED, TMessageView, CMEnabledChanged)
         MESSAGE_HANDLER(CM_CURSORCHANGED, TMessageView, CMCursorChanged)
         MESSAGE_HANDLER(CM_CTL3DCHANGED, TMessageView, CMCtl3DChanged)
+        MESSAGE_HANDLER(CM_BIDIMODECHANGED, TMessageView, CMBiDiModeChanged)
         MESSAGE_HANDLER(WM_SYSCOLORCHANGE, TMessageView, WMSysColorChange)
         MESSAGE_HANDLER(CM_SYSCOLORCHANGE, TMessageView, CMSysColorChange)
     END_MESSAGE_MAP
@@ -529,6 +544,7 @@ protected:
     void CMEnabledChanged(TMessageView& Message);
     void CMCursorChanged(TMessageView& Message);
     void CMCtl3DChanged(TMessageView& Message);
+    void CMBiDiModeChanged(TMessageView& Message);
     // The system's colours changed: a top-level window hears it and passes
     // CM_SYSCOLORCHANGE down to every control.
     void WMSysColorChange(TMessageView& Message);

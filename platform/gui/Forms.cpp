@@ -90,6 +90,7 @@ TCustomForm::TCustomForm(TComponent* AOwner)
     SetVisible(false);
     SetColor(clBtnFace);
     SetBounds(0, 0, 320, 240);
+    InheritBiDiMode(Application->GetBiDiMode());
     Screen->AddForm(this);
 }
 
@@ -364,6 +365,14 @@ void TCustomForm::Show()
 void TCustomForm::Hide()
 {
     SetVisible(false);
+}
+
+void TCustomForm::CMParentBiDiModeChanged(TMessageView& Message)
+{
+    if (GetParent() || !GetParentBiDiMode())
+        inherited::Dispatch(Message.Message);
+    else
+        InheritBiDiMode(Application->GetBiDiMode());
 }
 
 void TCustomForm::CMVisibleChanged(TMessageView&)
@@ -910,6 +919,15 @@ void TApplication::Restore()
 String TApplication::GetExeName() const
 {
     return QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : String();
+}
+
+void TApplication::SetBiDiMode(TBiDiMode Value)
+{
+    if (FBiDiMode == Value)
+        return;
+    FBiDiMode = Value;
+    for (Integer i = 0; i < Screen->FormCount(); ++i)
+        Screen->Forms(i)->Perform(CM_PARENTBIDIMODECHANGED);
 }
 
 void TApplication::FormDestroyed(TCustomForm* Form)

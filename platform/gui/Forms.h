@@ -250,9 +250,12 @@ protected:
         MESSAGE_HANDLER(CM_RELEASE, TMessageView, CMRelease)
         MESSAGE_HANDLER(WM_ACTIVATE, TWMActivate, WMActivate)
         MESSAGE_HANDLER(WM_CLOSE, TMessageView, WMClose)
+        MESSAGE_HANDLER(CM_PARENTBIDIMODECHANGED, TMessageView, CMParentBiDiModeChanged)
     END_MESSAGE_MAP
 
     void CMVisibleChanged(TMessageView& Message);
+    // Without a parent the form takes the application's mode.
+    void CMParentBiDiModeChanged(TMessageView& Message);
     void CMDialogKey(TCMDialogKey& Message);
     void CMRelease(TMessageView& Message);
     void WMActivate(TWMActivate& Message);
@@ -352,6 +355,9 @@ public:
     String GetTitle() const { return FTitle; }
     void SetTitle(const String& Value) { FTitle = Value; }
     String GetExeName() const;
+    // The mode of the forms with ParentBiDiMode; a change reaches them all.
+    TBiDiMode GetBiDiMode() const { return FBiDiMode; }
+    void SetBiDiMode(TBiDiMode Value);
 
     TExceptionEvent OnException;
 
@@ -410,6 +416,7 @@ private:
     TWinControl* FWindow = nullptr;
     String FTitle;
     bool FTerminated = false;
+    TBiDiMode FBiDiMode = bdLeftToRight;
 
     bool FShowHint = true;
     Integer FHintPause = 500;

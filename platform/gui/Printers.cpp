@@ -6,9 +6,12 @@
 
 #include "SysUtils.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrintEngine>
 #include <QPrinterInfo>
@@ -156,33 +159,41 @@ void RenameMapLine(char* Line, qsizetype Length, bool Range)
 // the ideograph of the same shape with one glyph, so the text read from
 // the file would hold radicals. Names them by the ideographs instead; the
 // maps keep their length, so the file's offsets stay.
-void NameIdeographsNotRadicals(const String& FileName)
+QByteArray NameIdeographsNotRadicals(QByteArray Pdf)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadWrite))
-        return;
-    QByteArray pdf = file.readAll();
-    const QByteArray original = pdf;
     for (const bool range : {false, true}) {
         const QByteArray begin = range ? "beginbfrange" : "beginbfchar";
         const QByteArray end = range ? "endbfrange" : "endbfchar";
-        for (qsizetype at = pdf.indexOf(begin); at >= 0; at = pdf.indexOf(begin, at)) {
-            const qsizetype stop = pdf.indexOf(end, at);
+        for (qsizetype at = Pdf.indexOf(begin); at >= 0; at = Pdf.indexOf(begin, at)) {
+            const qsizetype stop = Pdf.indexOf(end, at);
             if (stop < 0)
                 break;
             for (qsizetype line = at + begin.size(); line < stop;) {
-                qsizetype next = pdf.indexOf('\n', line);
+                qsizetype next = Pdf.indexOf('\n', line);
                 next = next < 0 || next > stop ? stop : next;
-                RenameMapLine(pdf.data() + line, next - line, range);
+                RenameMapLine(Pdf.data() + line, next - line, range);
                 line = next + 1;
             }
             at = stop;
         }
     }
-    if (pdf != original) {
-        file.seek(0);
-        file.write(pdf);
-    }
+    return Pdf;
+}
+
+// Writes Bytes as the whole file Name. A file that cannot be written whole
+// raises an Exception; what was written of it is removed (a device such as
+// a printer port is left alone).
+void WriteWholeFile(const String& Name, const QByteArray& Bytes)
+{
+    QFile file(Name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw Exception(QStringLiteral("Cannot write \"%1\"").arg(Name));
+    if (file.write(Bytes) == Bytes.size())
+        return;
+    file.close();
+    if (QFileInfo(Name).isFile())
+        file.remove();
+    throw Exception(QStringLiteral("Cannot write \"%1\"").arg(Name));
 }
 
 } // namespace
@@ -305,17 +316,23 @@ void TPrinter::BeginDoc(const String& Title)
         FRecordedBefore = FInfo.Record->Pages.size();
         return;
     }
-    if (FInfo.Pdf) {
-        FQPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        FQPrinter->setOutputFormat(QPrinter::PdfFormat);
-        FQPrinter->setResolution(PdfDpi);
-        FQPrinter->setOutputFileName(OutputFile.isEmpty() ? FInfo.PdfFile : OutputFile);
-    } else {
+    if (FileName().isEmpty()) {
         FQPrinter = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(FInfo.Name), QPrinter::HighResolution);
-        FQPrinter->setOutputFileName(OutputFile);
+        FQPrinter->setDocName(Title);
+        FQPrinter->setFullPage(false);
+        return;
     }
-    FQPrinter->setDocName(Title);
-    FQPrinter->setFullPage(false);
+    // A file gets the document as PDF, written whole by EndDoc.
+    FPdf = std::make_unique<QBuffer>();
+    FPdf->open(QIODevice::WriteOnly);
+    FPdfWriter = std::make_unique<QPdfWriter>(FPdf.get());
+    FPdfWriter->setResolution(FInfo.DpiX);
+    FPdfWriter->setTitle(Title);
+}
+
+QPagedPaintDevice* TPrinter::Device() const
+{
+    return FQPrinter ? static_cast<QPagedPaintDevice*>(FQPrinter.get()) : FPdfWriter.get();
 }
 
 QPainter* TPrinter::NewPage()
@@ -334,21 +351,27 @@ QPainter* TPrinter::NewPage()
         FPainter = std::make_unique<QPainter>(&FInfo.Record->Pages.back().Image);
         return FPainter.get();
     }
-    if (!FQPrinter->setPageLayout(Layout()))
+    if (!Device()->setPageLayout(Layout()))
         throw Exception(QStringLiteral("Printer \"%1\" cannot print on this paper").arg(FInfo.Name));
     if (!FPainter) {
-        // a queue takes copies and duplex for the whole job
-        FQPrinter->setCopyCount(Copies);
-        FQPrinter->setDuplex(QtDuplex(Duplex));
-        const String source = CupsPaperSourceName(FInfo.Bins, Bin);
-        if (!FInfo.Pdf && !source.isEmpty())
-            FQPrinter->printEngine()->setProperty(CupsJobOptions, QStringList{QStringLiteral("media-source"), source});
+        if (FQPrinter)
+            SetQueueJobOptions();
         FPainter = std::make_unique<QPainter>();
-        if (!FPainter->begin(FQPrinter.get()))
+        if (!FPainter->begin(Device()))
             throw Exception(QStringLiteral("Cannot print on \"%1\"").arg(FInfo.Name));
-    } else if (!FQPrinter->newPage())
+    } else if (!Device()->newPage())
         throw Exception(QStringLiteral("Cannot print on \"%1\"").arg(FInfo.Name));
     return FPainter.get();
+}
+
+// A queue takes copies, duplex and paper source for the whole job.
+void TPrinter::SetQueueJobOptions()
+{
+    FQPrinter->setCopyCount(Copies);
+    FQPrinter->setDuplex(QtDuplex(Duplex));
+    const String source = CupsPaperSourceName(FInfo.Bins, Bin);
+    if (!source.isEmpty())
+        FQPrinter->printEngine()->setProperty(CupsJobOptions, QStringList{QStringLiteral("media-source"), source});
 }
 
 void TPrinter::EndDoc()
@@ -363,13 +386,14 @@ void TPrinter::EndDoc()
     }
     const bool painted = FPainter && FPainter->end();
     const bool failed = FPainter && !painted;
-    const String file = FQPrinter->outputFileName();
     FPainter.reset();
     FQPrinter.reset();
+    FPdfWriter.reset();
+    const std::unique_ptr<QBuffer> pdf = std::move(FPdf);
     if (failed)
         throw Exception(QStringLiteral("Printing on \"%1\" failed").arg(FInfo.Name));
-    if (painted && !file.isEmpty())
-        NameIdeographsNotRadicals(file);
+    if (painted && pdf)
+        WriteWholeFile(FileName(), NameIdeographsNotRadicals(pdf->data()));
 }
 
 void TPrinter::Abort()
@@ -384,16 +408,16 @@ void TPrinter::Abort()
         RecordEvent(QStringLiteral("Abort"));
         return;
     }
-    if (FPainter)
+    if (FPainter && FQPrinter)
         FQPrinter->abort();
-    const String file = FQPrinter->outputFileName();
+    // a file's document was never written
     FPainter.reset();
     FQPrinter.reset();
-    if (!file.isEmpty())
-        QFile::remove(file);
+    FPdfWriter.reset();
+    FPdf.reset();
 }
 
-String TPrinter::RawFile() const { return OutputFile.isEmpty() && FInfo.Pdf ? FInfo.PdfFile : OutputFile; }
+String TPrinter::FileName() const { return OutputFile.isEmpty() && FInfo.Pdf ? FInfo.PdfFile : OutputFile; }
 
 void TPrinter::BeginRaw(const String& Title)
 {
@@ -424,13 +448,10 @@ void TPrinter::EndRaw()
         RecordEvent(QStringLiteral("EndRaw"));
         return;
     }
-    if (RawFile().isEmpty()) {
+    if (FileName().isEmpty())
         SubmitCupsRawJob(FInfo.Name, FTitle, bytes);
-        return;
-    }
-    QFile file(RawFile());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        throw Exception(QStringLiteral("Cannot write \"%1\"").arg(RawFile()));
+    else
+        WriteWholeFile(FileName(), bytes);
 }
 
 String PaperName(Integer Number)

@@ -14,8 +14,11 @@
 #include <memory>
 #include <vector>
 
+class QBuffer;
+class QPagedPaintDevice;
 class QPainter;
 class QPageLayout;
+class QPdfWriter;
 class QPrinter;
 
 enum TPrinterOrientation { poPortrait, poLandscape };
@@ -131,7 +134,9 @@ public:
     // A document: pages on the layout set before each NewPage. The painter
     // draws in device pixels with its origin at the printable corner; it
     // lives until the next NewPage, EndDoc or Abort. EndDoc submits the
-    // job or writes the file; Abort submits nothing and leaves no file.
+    // job or writes the file as PDF (a file that cannot be written whole
+    // raises an Exception and is not left behind); Abort submits nothing
+    // and writes no file.
     void BeginDoc(const String& Title);
     QPainter* NewPage();
     void EndDoc();
@@ -139,7 +144,8 @@ public:
     bool Printing() const;
 
     // Raw bytes for the device: into OutputFile when one is set, else one
-    // raw job on the CUPS queue, submitted by EndRaw.
+    // raw job on the CUPS queue, submitted by EndRaw. A file that cannot be
+    // written whole raises an Exception and is not left behind.
     void BeginRaw(const String& Title);
     void WriteRaw(const QByteArray& Bytes);
     void EndRaw();
@@ -147,12 +153,18 @@ public:
 private:
     void RecordEvent(const String& Event);
     QPageLayout Layout() const;
-    String RawFile() const;
+    // The file printed into: OutputFile, for the PDF printer its file when
+    // none is set; "" prints on the queue.
+    String FileName() const;
+    QPagedPaintDevice* Device() const;
+    void SetQueueJobOptions();
 
     TPrinterDeviceInfo FInfo;
     String FTitle;
     bool FPrinting = false;
-    std::unique_ptr<QPrinter> FQPrinter;
+    std::unique_ptr<QPrinter> FQPrinter;      // printing on a queue
+    std::unique_ptr<QBuffer> FPdf;            // or into a file: its PDF
+    std::unique_ptr<QPdfWriter> FPdfWriter;   // writing into FPdf
     std::unique_ptr<QPainter> FPainter;
     size_t FRecordedBefore = 0; // a test device's pages before this document
     bool FRawOpen = false;

@@ -11,6 +11,9 @@
 
 #include <QWidget>
 
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,6 +47,7 @@ protected:
     }
     void TearDown() override
     {
+        Application->SetBiDiMode(bdLeftToRight);
         zmoExecutePrintDialog = nullptr;
         SetDialogHandler(nullptr);
         SetPrinterDevicesForTesting(nullptr);
@@ -77,6 +81,16 @@ protected:
         return driver.Grab(&Dialog).copy(QRect(at, QSize(Dialog.CopiesPB->GetWidth(), Dialog.CopiesPB->GetHeight())));
     }
     String Current() const { return zmoPrinters()->Printer()->Name; }
+    // Every control's place, and the client width of its parent, parents
+    // before their children.
+    static void Places(const TWinControl& Parent, std::vector<std::pair<TRect, Integer>>& Into)
+    {
+        for (Integer i = 0; i < Parent.ControlCount(); ++i) {
+            Into.emplace_back(Parent.Controls(i)->GetBoundsRect(), Parent.GetClientWidth());
+            if (auto* window = dynamic_cast<const TWinControl*>(Parent.Controls(i)))
+                Places(*window, Into);
+        }
+    }
 
     TGuiDriver driver;
     TPrinterDeviceInfo desk;
@@ -195,6 +209,38 @@ TEST_F(PrintDialog, ChoosingPrinters)
     }));
     EXPECT_EQ(Current(), "Desk");
     EXPECT_EQ(options->Copies, 5);
+}
+
+// With the application right to left the dialog opens mirrored: each
+// control at the mirrored place in its parent, the copies picture moved
+// but drawn as it is, and the dialog works as before.
+TEST_F(PrintDialog, RightToLeftApplicationMirrorsTheDialog)
+{
+    std::vector<std::pair<TRect, Integer>> leftToRight;
+    QImage copies;
+    EXPECT_FALSE(Execute([&](TzmoPrintDialog& d) {
+        EXPECT_EQ(d.OkB->GetBoundsRect(), Rect(394, 302, 469, 327));
+        Places(d, leftToRight);
+        copies = CopiesShown(d);
+        driver.Click(d.CancelB, Point(5, 5));
+    }));
+
+    Application->SetBiDiMode(bdRightToLeft);
+    EXPECT_TRUE(Execute([&](TzmoPrintDialog& d) {
+        EXPECT_EQ(d.OkB->GetBoundsRect(), Rect(88, 302, 163, 327));
+        std::vector<std::pair<TRect, Integer>> rightToLeft;
+        Places(d, rightToLeft);
+        ASSERT_EQ(rightToLeft.size(), leftToRight.size());
+        for (size_t i = 0; i < rightToLeft.size(); ++i) {
+            const auto& [place, width] = leftToRight[i];
+            EXPECT_EQ(rightToLeft[i].first, Rect(width - place.Right, place.Top, width - place.Left, place.Bottom))
+                << "control " << i;
+        }
+        EXPECT_EQ(CopiesShown(d), copies);
+        Choose(d.PrintPagesCB, ppOdd);
+        Ok(d);
+    }));
+    EXPECT_EQ(options->PrintPages, ppOdd);
 }
 
 // Print with the dialog: the copies typed reach the printer; the options

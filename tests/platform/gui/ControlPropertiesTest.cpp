@@ -125,6 +125,97 @@ TEST(ControlProperties, Ctl3DFollowsTheParentAndSetsTheFrame)
     EXPECT_FALSE(own->GetCtl3D());
 }
 
+namespace {
+
+// Counts the mode changes it hears.
+class TModeWatcher : public TCustomControl {
+    T_CLASS(TModeWatcher, TCustomControl)
+public:
+    using TCustomControl::TCustomControl;
+    int Changes = 0;
+
+protected:
+    BEGIN_MESSAGE_MAP
+        MESSAGE_HANDLER(CM_BIDIMODECHANGED, TMessageView, CMBiDiModeChanged)
+    END_MESSAGE_MAP
+    void CMBiDiModeChanged(TMessageView& Message)
+    {
+        ++Changes;
+        TCustomControl::Dispatch(Message.Message);
+    }
+};
+
+// The application's mode for one test.
+struct ApplicationBiDiMode {
+    explicit ApplicationBiDiMode(TBiDiMode Mode) { Application->SetBiDiMode(Mode); }
+    ~ApplicationBiDiMode() { Application->SetBiDiMode(bdLeftToRight); }
+};
+
+} // namespace
+
+TEST(ControlProperties, BiDiModeFollowsTheParentAndTheApplication)
+{
+    ApplicationBiDiMode rightToLeft(bdRightToLeft);
+    FormFixture f;
+    auto* panel = f.Add<TCustomControl>(0, 0, 200, 100);
+    auto* inner = new TModeWatcher(f.Form.get());
+    inner->SetParent(panel);
+    auto* own = new TCustomControl(f.Form.get());
+    own->SetBiDiMode(bdRightToLeftReadingOnly);
+    own->SetParent(panel);
+    EXPECT_TRUE(f.Form->UseRightToLeftAlignment()) << "a new form takes the application's mode";
+    EXPECT_TRUE(inner->UseRightToLeftAlignment()) << "through the panel";
+    EXPECT_EQ(inner->Changes, 1);
+    EXPECT_EQ(own->GetBiDiMode(), bdRightToLeftReadingOnly);
+    EXPECT_FALSE(own->GetParentBiDiMode());
+
+    Application->SetBiDiMode(bdLeftToRight); // reaches the forms already made
+    EXPECT_EQ(inner->GetBiDiMode(), bdLeftToRight);
+    EXPECT_TRUE(inner->GetParentBiDiMode());
+    EXPECT_EQ(inner->Changes, 2);
+    EXPECT_EQ(own->GetBiDiMode(), bdRightToLeftReadingOnly);
+
+    // A mode of its own ends the following, for the panel and its form.
+    panel->SetBiDiMode(bdRightToLeft);
+    EXPECT_FALSE(panel->GetParentBiDiMode());
+    EXPECT_EQ(inner->GetBiDiMode(), bdRightToLeft);
+    Application->SetBiDiMode(bdRightToLeftNoAlign);
+    EXPECT_EQ(f.Form->GetBiDiMode(), bdRightToLeftNoAlign);
+    EXPECT_EQ(inner->GetBiDiMode(), bdRightToLeft);
+    EXPECT_EQ(inner->Changes, 3);
+    own->SetParentBiDiMode(true);
+    EXPECT_EQ(own->GetBiDiMode(), bdRightToLeft);
+    f.Form->SetBiDiMode(bdLeftToRight);
+    Application->SetBiDiMode(bdRightToLeft);
+    EXPECT_EQ(f.Form->GetBiDiMode(), bdLeftToRight);
+    f.Form->SetParentBiDiMode(true);
+    EXPECT_EQ(f.Form->GetBiDiMode(), bdRightToLeft);
+}
+
+TEST(ControlProperties, FlipChildrenMirrorsPlacesAndSideAlignments)
+{
+    FormFixture f;
+    f.Form->SetClientSize(300, 200);
+    auto* bar = f.Add<TCustomControl>(0, 0, 40, 10);
+    bar->SetAlign(alLeft);
+    auto* panel = f.Add<TCustomControl>(60, 20, 200, 100);
+    auto* inner = new TCustomControl(f.Form.get());
+    inner->SetParent(panel);
+    inner->SetBounds(10, 5, 50, 20);
+
+    f.Form->FlipChildren(false);
+    EXPECT_EQ(bar->GetAlign(), alRight);
+    EXPECT_EQ(bar->GetBoundsRect(), Rect(260, 0, 300, 200));
+    EXPECT_EQ(panel->GetBoundsRect(), Rect(40, 20, 240, 120));
+    EXPECT_EQ(inner->GetBoundsRect(), Rect(10, 5, 60, 25)) << "one level only";
+
+    f.Form->FlipChildren(true);
+    EXPECT_EQ(bar->GetAlign(), alLeft);
+    EXPECT_EQ(bar->GetBoundsRect(), Rect(0, 0, 40, 200));
+    EXPECT_EQ(panel->GetBoundsRect(), Rect(60, 20, 260, 120));
+    EXPECT_EQ(inner->GetBoundsRect(), Rect(140, 5, 190, 25));
+}
+
 TEST(ControlProperties, ScalingBoundsFontsAndChildren)
 {
     FormFixture f;

@@ -5,11 +5,16 @@
 #include "SysUtils.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <optional>
+#include <sys/resource.h>
 
 TEST(PrinterDevices, DefaultComesFromPrintingIni)
 {
@@ -188,4 +193,78 @@ TEST(PrinterDevices, RawOutputGoesIntoTheOutputFile)
     QFile file(printer.OutputFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), bytes);
+}
+
+namespace {
+
+// Files grow to at most Bytes while it lives: writing past that fails as
+// on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t Bytes) : FSignal(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &FFormer);
+        const rlimit limit{Bytes, FFormer.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &FFormer);
+        std::signal(SIGXFSZ, FSignal);
+    }
+
+private:
+    rlimit FFormer{};
+    void (*FSignal)(int);
+};
+
+} // namespace
+
+// A document or raw bytes whose file cannot be written whole: the failure
+// is reported and nothing of the file stays.
+TEST(PrinterDevices, AFileThatCannotBeWrittenFailsAndIsNotLeftBehind)
+{
+    TGuiDriver driver;
+    QTemporaryDir dir;
+    QFile plain(dir.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    struct Case {
+        const char* Name;
+        QString File;
+        bool Raw;
+        rlim_t Limit; // 0: none
+    } cases[] = {
+        {"document in a folder that is a file", dir.filePath("plain/out.pdf"), false, 0},
+        {"document on a full disk", dir.filePath("full.pdf"), false, 2048},
+        {"raw bytes on a full disk", dir.filePath("full.prn"), true, 2048},
+    };
+    TPrinterDeviceInfo info;
+    info.Name = "PDF";
+    info.Papers = StandardPapers();
+    info.DpiX = info.DpiY = 600;
+    info.Pdf = true;
+    for (const Case& c : cases) {
+        TPrinter printer(info);
+        printer.OutputFile = c.File;
+        printer.SetLayout(9, 0, 0, poPortrait);
+        std::optional<FileSizeLimit> limit;
+        if (c.Limit)
+            limit.emplace(c.Limit);
+        if (c.Raw) {
+            printer.BeginRaw("Slip");
+            printer.WriteRaw(QByteArray(8192, 'x'));
+            EXPECT_THROW(printer.EndRaw(), Exception) << c.Name;
+        } else {
+            printer.BeginDoc("Journal");
+            QPainter* page = printer.NewPage();
+            page->setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 12));
+            page->drawText(100, 100, QString::fromUtf16(u"现金日记帐"));
+            EXPECT_THROW(printer.EndDoc(), Exception) << c.Name;
+            EXPECT_FALSE(printer.Printing()) << c.Name;
+        }
+        limit.reset();
+        EXPECT_FALSE(QFile::exists(c.File)) << c.Name;
+    }
+    EXPECT_TRUE(QFileInfo(plain).isFile());
 }
