@@ -2526,9 +2526,25 @@ private:
 
     // Pressed-button tracking, record moving and the row-panel mouse.
 public:
-    // Updates the pressed look of the held title button: pressed while the
-    // point is over its column in row 0.
+    // Updates the pressed look of the held title button (pressed while the
+    // point is over its column in row 0), title filter button (tracking
+    // state 8) or grouping-panel chip (state 10).
     void TrackTitleButton(Integer X, Integer Y);
+    // The filter list and the grouping panel hold a title's filter button
+    // (grid column Col) or a grouping level's chip with the mouse captured;
+    // the pressed look then follows the pointer until the release.
+    void HoldTitleFilterButton(Integer Col);
+    void HoldGroupLevelChip(Integer Level);
+    bool IsHeldElementPressed() const { return FHeldPressed; }
+    // The column's title filter button is held with the pointer on it.
+    bool IsTitleFilterButtonPressed(TColumnQz* Column) const
+    {
+        return FTrackingState == 8 && FHeldPressed && Column->GetIndex() == FHeldDataCol;
+    }
+    // The chip of an active grouping level in the grouping panel, moved
+    // down by the panel's offset, as the grouping panel's layout stores
+    // it; left to right. Empty without grouping.
+    virtual TRect GetGroupLevelChipRect(Integer Level) { return TRect(); }
     // Ends any tracking state: the timer stops, the mouse is released.
     void StopTracking();
     bool IsTitleButtonHeld() const { return FTitleButtonHeld; }
@@ -2594,7 +2610,12 @@ private:
     TGridState FPanelSizingState = gsNormal;
     Integer FPanelSizingCol = -1;
 
+    bool IsOnHeldTitleButton(Integer X, Integer Y);
+    bool IsOnHeldFilterButton(Integer X, Integer Y);
+    TRect HeldChipRect();
+    void HoldElement(Byte State, Integer Col, Integer DataCol, Integer Level);
     bool FTitleButtonHeld = false;
+    Integer FHeldGroupLevel = -1;
     Integer FHeldCol = -1;
     Integer FHeldDataCol = -1;
     bool FHeldPressed = false;

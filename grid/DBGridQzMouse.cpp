@@ -372,6 +372,8 @@ void TCustomDBGridQz::MouseMove(TShiftState Shift, Integer X, Integer Y)
             GetDataSelection()->GetColumns()->ExtendToColumn(column);
         else
             TimerScroll();
+    } else if (FTrackingState == 8 || FTrackingState == 10) {
+        TrackTitleButton(X, Y);
     } else if (FTrackingState == 7) {
         const TGridCoord cell = MouseCoord(X, Y);
         if (cell.Row >= GetTopDataOffset() && cell.Row < GetRowCount())
@@ -447,6 +449,10 @@ void TCustomDBGridQz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X,
     if (FTrackingState == 7) {
         StopRecordMoving(X, Y, true);
         SetMouseCapture(false);
+        return;
+    }
+    if (FTrackingState == 8 || FTrackingState == 10) {
+        StopTracking();
         return;
     }
     if (FSelectionDragArmed) {

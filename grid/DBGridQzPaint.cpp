@@ -707,7 +707,7 @@ void TCustomDBGridQz::PaintTitleFilterButton(TColumnQz* Column, const TRect& Con
     const Integer transparency = hot ? 0 : (GetComponentState().Contains(csDesigning) ? 30 : 80);
     const TEditButtonStyleQz buttonStyle = GetStyle() ? GetStyle()->GetInTitleFitlerButtonStyle() : ebsDropDownQz;
     DrawEditButton(Column, GetCanvas(), -1, nullptr, transparency, nullptr, State.Color, GetDataLink()->GetActive(),
-                   GetFlat(), hot, false, Content, button, buttonStyle);
+                   GetFlat(), hot, IsTitleFilterButtonPressed(Column), Content, button, buttonStyle);
     PaintTitleFilterArrow(button, false);
 }
 

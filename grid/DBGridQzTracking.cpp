@@ -1,6 +1,7 @@
-// The data grid's pressed-button tracking (a held title button shows
-// pressed only while the pointer stays over its column in the title row)
-// and the moving of records by dragging their indicator.
+// The data grid's pressed-button tracking (a held title button, title
+// filter button or grouping-panel chip shows pressed only while the
+// pointer stays over it) and the moving of records by dragging their
+// indicator.
 #include "DBGridQz.h"
 #include "GridToolCtrlsQz.h"
 
@@ -10,20 +11,81 @@
 
 void TCustomDBGridQz::TrackTitleButton(Integer X, Integer Y)
 {
-    bool pressed = false;
-    if (FTitleButtonHeld && PtInRect(GetClientRect(), Point(X, Y))) {
-        const TGridCoord cell = MouseCoord(X, Y);
-        pressed = cell.Col == FHeldCol && cell.Row == 0;
-        if (pressed && IsRowPanelActive()) {
-            TColumnQz* column = RowPanelColumnAt(Point(X, Y));
-            pressed = column && column->GetIndex() == FHeldDataCol;
+    if (FTrackingState == 10) {
+        const TRect chip = HeldChipRect();
+        const bool pressed = PtInRect(chip, Point(X, Y));
+        if (pressed != FHeldPressed) {
+            FHeldPressed = pressed;
+            if (HandleAllocated())
+                InvalidateRect(GetHandle(), &chip, false);
         }
+        return;
     }
+    const bool pressed = FTrackingState == 8 ? IsOnHeldFilterButton(X, Y) : IsOnHeldTitleButton(X, Y);
     if (pressed == FHeldPressed)
         return;
     FHeldPressed = pressed;
-    SetPressedTitleCell(pressed ? GridCoord(FHeldCol, 0) : GridCoord(-1, -1));
+    if (FTrackingState != 8)
+        SetPressedTitleCell(pressed ? GridCoord(FHeldCol, 0) : GridCoord(-1, -1));
     InvalidateTitle();
+}
+
+// In the title row over the held column; in the row panel over the held
+// column's cell.
+bool TCustomDBGridQz::IsOnHeldTitleButton(Integer X, Integer Y)
+{
+    if (!FTitleButtonHeld || !PtInRect(GetClientRect(), Point(X, Y)))
+        return false;
+    const TGridCoord cell = MouseCoord(X, Y);
+    if (cell.Col != FHeldCol || cell.Row != 0)
+        return false;
+    if (!IsRowPanelActive())
+        return true;
+    TColumnQz* column = RowPanelColumnAt(Point(X, Y));
+    return column && column->GetIndex() == FHeldDataCol;
+}
+
+bool TCustomDBGridQz::IsOnHeldFilterButton(Integer X, Integer Y)
+{
+    const TGridCoord cell = MouseCoord(X, Y);
+    if (cell.Col != FHeldCol || cell.Row != 0)
+        return false;
+    const TRect rect = CellRect(cell.Col, cell.Row);
+    TColumnQz* column = GetColumns()->GetColumn(FHeldDataCol);
+    return GetCellHotPart(cell.Col, cell.Row, Y - rect.Top, X - rect.Left, column) == 0;
+}
+
+// The held level's chip, mirrored inside the client width right to left.
+TRect TCustomDBGridQz::HeldChipRect()
+{
+    const TRect chip = GetGroupLevelChipRect(FHeldGroupLevel);
+    if (!UseRightToLeftAlignment())
+        return chip;
+    return TRect{GetClientWidth() - chip.Right, chip.Top, GetClientWidth() - chip.Left, chip.Bottom};
+}
+
+void TCustomDBGridQz::HoldTitleFilterButton(Integer Col)
+{
+    HoldElement(8, Col, RawToDataColumn(Col), -1);
+}
+
+void TCustomDBGridQz::HoldGroupLevelChip(Integer Level)
+{
+    HoldElement(10, -1, -1, Level);
+}
+
+void TCustomDBGridQz::HoldElement(Byte State, Integer Col, Integer DataCol, Integer Level)
+{
+    FTrackingState = State;
+    FHeldCol = Col;
+    FHeldDataCol = DataCol;
+    FHeldGroupLevel = Level;
+    FHeldPressed = false;
+    SetMouseCapture(true);
+    TPoint pointer;
+    GetCursorPos(pointer);
+    pointer = ScreenToClient(pointer);
+    TrackTitleButton(pointer.X, pointer.Y);
 }
 
 void TCustomDBGridQz::StopTracking()
@@ -36,6 +98,7 @@ void TCustomDBGridQz::StopTracking()
     SetMouseCapture(false);
     FHeldCol = -1;
     FHeldDataCol = -1;
+    FHeldGroupLevel = -1;
     FRowTracking = false;
     FColTracking = false;
     FTrackingState = 0;

@@ -196,9 +196,7 @@ TEST(DBGridRecordMove, AMemoryTableThatRefusesKeepsTheTarget)
 // Past the last fully visible row the view scrolls down one row a tick;
 // above the rows it scrolls back up one row a tick until its first row
 // shows.
-// Disabled: the view does not scroll on the ticks yet (see the issue's
-// note).
-TEST(DBGridRecordMove, DISABLED_PastTheRowsTheMemoryTableViewScrollsOneRowPerTick)
+TEST(DBGridRecordMove, PastTheRowsTheMemoryTableViewScrollsOneRowPerTick)
 {
     TreeMoveGrid g(std::vector<Integer>(40, 0));
     const Integer first = g.Grid->GetFixedRowCount();

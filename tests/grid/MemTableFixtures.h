@@ -47,13 +47,20 @@ public:
 
     Integer GetViewRecordCount() override { return GetRecordCount(); }
     std::vector<Integer> ViewMoves;
+    // A real table shows another view record for drawing without ending an
+    // edit and without scrolling its grids; this one moves the record the
+    // fields read (as a grid's link does) only while browsing.
     void MoveToViewIndex(Integer Index) override
     {
         ViewMoves.push_back(Index);
-        // A real table shows another view record without ending an edit;
-        // this one moves only while browsing.
-        if (Index >= 0 && GetState() == dsBrowse)
-            SetRecNo(Index + 1);
+        if (Index < 0 || GetState() != dsBrowse)
+            return;
+        if (!ViewLink.GetDataSource()) {
+            ViewSource.SetDataSet(this);
+            ViewLink.SetDataSource(&ViewSource);
+        }
+        ViewLink.SetBufferCount(GetRecordCount()); // its window starts at the first record
+        ViewLink.SetActiveRecord(Index);
     }
     // The counts of more view rows each request asked for.
     std::vector<Integer> ViewRowRequests;
@@ -72,6 +79,8 @@ public:
         return RecordObjects[index].get();
     }
     std::vector<std::unique_ptr<TObject>> RecordObjects;
+    TDataSource ViewSource{nullptr};
+    TDataLink ViewLink;
     // The view indexes whose node is expanded.
     std::set<Integer> Expanded;
     bool GetViewNodeExpanded(Integer Index) override { return Expanded.count(Index) > 0; }

@@ -21,6 +21,11 @@ public:
     int ScrollBarUpdates = 0;
     std::vector<String> Clicks;
 
+    // The grouping panel's chip of level 0.
+    TRect Chip;
+    TRect GetGroupLevelChipRect(Integer Level) override { return Level == 0 ? Chip : TRect(); }
+    // The filter list holds the pressed filter button.
+    void ShowFilterDropDown(Integer DataCol) override { HoldTitleFilterButton(DataToRawColumn(DataCol)); }
     bool AcquireFocus() override { return !RefuseFocus && TDBGridQz::AcquireFocus(); }
     void UpdateScrollBars() override
     {
