@@ -386,9 +386,33 @@ QPainter* DeviceContext::BatchPainter()
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(surface))
         return nullptr;
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    KeptClip.reset();
+    KeptMapping = QTransform();
     KeptPainter = std::move(painter);
     Table().Kept.push_back(this);
     return KeptPainter.get();
+}
+
+// Setting a clip region costs far more than comparing it: the clip and the
+// mapping are set again only when they changed since the last call.
+void DeviceContext::SyncKeptPainter()
+{
+    const QTransform mapping = Mapping();
+    if (KeptClip != State.Clip) {
+        KeptPainter->resetTransform();
+        if (State.Clip)
+            KeptPainter->setClipRegion(*State.Clip);
+        else
+            KeptPainter->setClipping(false);
+        KeptClip = State.Clip;
+        KeptMapping = QTransform();
+    }
+    if (KeptMapping != mapping) {
+        KeptPainter->setTransform(mapping);
+        KeptMapping = mapping;
+    }
 }
 
 void DeviceContext::EndKeptPainter()
@@ -422,7 +446,9 @@ DCPainter::DCPainter(DeviceContext& dc) : FDC(dc)
         return;
     } else if (QPainter* kept = dc.BatchPainter()) {
         FPainter = kept;
+        dc.SyncKeptPainter();
         FPainter->save();
+        return;
     } else {
         EndKeptPainters(surface);
         FOwn.emplace();
