@@ -1176,6 +1176,31 @@ static bool LinesShow(const DeviceContext& d, const QRect& reach)
     return d.Shows(reach.adjusted(-width, -width, width, width));
 }
 
+// The device pixels of a two-point line along an axis, drawn with a solid
+// one-pixel pen: from the start up to, not including, the end. Empty for
+// any other line or a mapping that scales.
+static QRect AxisLinePixels(const QTransform& mapping, const QPolygon& line)
+{
+    const bool unitScale = mapping.type() <= QTransform::TxScale && std::abs(mapping.m11()) == 1 &&
+                           std::abs(mapping.m22()) == 1;
+    if (line.size() != 2 || !unitScale)
+        return {};
+    const QPoint from = mapping.map(line[0]);
+    const QPoint to = mapping.map(line[1]);
+    if (from == to || (from.x() != to.x() && from.y() != to.y()))
+        return {};
+    const QPoint step((to.x() > from.x()) - (to.x() < from.x()), (to.y() > from.y()) - (to.y() < from.y()));
+    return QRect(from, to - step).normalized();
+}
+
+// Whether a solid one-pixel pen copies its colour: its axis lines can then
+// be filled as rectangles, which costs far less than stroking them.
+static bool FillsAxisLines(const DeviceContext& d, const QPen& pen)
+{
+    return d.Type != DeviceContext::Kind::Painter && pen.style() == Qt::SolidLine && pen.isCosmetic() &&
+           pen.width() <= 1 && d.State.Rop2 == R2_COPYPEN;
+}
+
 // Draws the open polylines, whose points lie inside Reach, with the
 // context's pen and ROP2.
 static bool StrokePolylines(DeviceContext& d, const std::vector<QPolygon>& lines, const QRect& reach)
@@ -1187,8 +1212,18 @@ static bool StrokePolylines(DeviceContext& d, const std::vector<QPolygon>& lines
     if (pen.style() == Qt::NoPen || !p.ApplyRop2())
         return true;
     p->setPen(pen);
-    for (const QPolygon& line : lines)
-        p->drawPolyline(line);
+    const bool fillAxisLines = FillsAxisLines(d, pen);
+    const QTransform mapping = p->transform();
+    for (const QPolygon& line : lines) {
+        const QRect pixels = fillAxisLines ? AxisLinePixels(mapping, line) : QRect();
+        if (pixels.isEmpty()) {
+            p->setTransform(mapping);
+            p->drawPolyline(line);
+        } else {
+            p->resetTransform();
+            p->fillRect(pixels, pen.color());
+        }
+    }
     p.ChangedLogical(reach, d.Pen().Width + 1);
     return true;
 }
