@@ -1178,12 +1178,11 @@ static bool LinesShow(const DeviceContext& d, const QRect& reach)
 
 // The device pixels of a two-point line along an axis, drawn with a solid
 // one-pixel pen: from the start up to, not including, the end. Empty for
-// any other line or a mapping that scales.
+// any other line or a mapping that does more than move (a mirrored line
+// lands on other pixels, which Qt's stroke gives).
 static QRect AxisLinePixels(const QTransform& mapping, const QPolygon& line)
 {
-    const bool unitScale = mapping.type() <= QTransform::TxScale && std::abs(mapping.m11()) == 1 &&
-                           std::abs(mapping.m22()) == 1;
-    if (line.size() != 2 || !unitScale)
+    if (line.size() != 2 || mapping.type() > QTransform::TxTranslate)
         return {};
     const QPoint from = mapping.map(line[0]);
     const QPoint to = mapping.map(line[1]);
