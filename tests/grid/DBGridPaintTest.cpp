@@ -785,6 +785,14 @@ TEST(DBGridPaint, RightToLeftCellsWithoutTextPaintTheMirroredPicture)
     f.Grid->GetHorzScrollBar()->SetVisible(false);
     f.Grid->GetVertScrollBar()->SetVisible(false);
     f.Grid->SetOptions(f.Grid->GetOptions() - TDBGridOptions{dgIndicator});
+    // 3D edges keep their light side at the top left in either reading
+    // order, and a focus rectangle's dots follow the device pixels: the
+    // cells here have neither.
+    f.Grid->SetOptionsQz(f.Grid->GetOptionsQz() - TDBGridQzOptions{dghFixed3D, dghFrozen3D, dghData3D, dghFooter3D});
+    auto* other = new TEdit(f.Form.get());
+    other->SetParent(f.Form.get());
+    other->SetTop(200);
+    other->SetFocus();
     for (Integer i = 0; i < f.Grid->GetColumns()->GetCount(); ++i)
         f.Grid->GetColumns()->GetColumn(i)->GetTitle()->SetCaption(QStringLiteral(" "));
     f.Grid->OnAdvDrawDataCell = [](TCustomDBGridQz* Grid, const TGridCoord&, const TGridCoord& AreaCell, TColumnQz*,
