@@ -1177,9 +1177,9 @@ static bool LinesShow(const DeviceContext& d, const QRect& reach)
 }
 
 // The device pixels of a two-point line along an axis, drawn with a solid
-// one-pixel pen: from the start up to, not including, the end. Empty for
-// any other line or a mapping that does more than move (a mirrored line
-// lands on other pixels, which Qt's stroke gives).
+// one-pixel pen: as Qt strokes it, from the lower coordinate up to, not
+// including, the higher one, whichever way the line runs. Empty for any
+// other line or a mapping that does more than move.
 static QRect AxisLinePixels(const QTransform& mapping, const QPolygon& line)
 {
     if (line.size() != 2 || mapping.type() > QTransform::TxTranslate)
@@ -1188,8 +1188,10 @@ static QRect AxisLinePixels(const QTransform& mapping, const QPolygon& line)
     const QPoint to = mapping.map(line[1]);
     if (from == to || (from.x() != to.x() && from.y() != to.y()))
         return {};
-    const QPoint step((to.x() > from.x()) - (to.x() < from.x()), (to.y() > from.y()) - (to.y() < from.y()));
-    return QRect(from, to - step).normalized();
+    const QPoint low(std::min(from.x(), to.x()), std::min(from.y(), to.y()));
+    const QPoint high(std::max(from.x(), to.x()), std::max(from.y(), to.y()));
+    const QPoint last = from.x() == to.x() ? QPoint(high.x(), high.y() - 1) : QPoint(high.x() - 1, high.y());
+    return QRect(low, last);
 }
 
 // Whether a solid one-pixel pen copies its colour: its axis lines can then

@@ -173,7 +173,8 @@ TEST_F(GdiImageTest, AxisLinesShowTheStrokedPensPixels)
         qpen.setCapStyle(Qt::FlatCap);
         painter.setPen(qpen);
         for (int i = 0; i < 7; ++i)
-            painter.drawLine(QPoint(points[2 * i].X, points[2 * i].Y), QPoint(points[2 * i + 1].X, points[2 * i + 1].Y));
+            painter.drawPolyline(QPolygon{QPoint(points[2 * i].X, points[2 * i].Y),
+                                          QPoint(points[2 * i + 1].X, points[2 * i + 1].Y)});
         painter.end();
         EXPECT_EQ(Image, expected) << (mirrored ? "mirrored" : "plain");
         SelectClipRgn(DC, 0);
