@@ -2,6 +2,7 @@
 // and edits, the check-box state, whether it may be edited, how its value
 // steps, and the one path through which every edit is written back.
 #include "DBAxisGridsQz.h"
+#include <QHash>
 #include <QScopeGuard>
 
 namespace {
@@ -507,20 +508,36 @@ String TAxisBarQz::GetEditMaskText()
     return field && !HasItems(FKeyList.get()) ? field->GetEditMask() : String();
 }
 
+namespace {
+
+// The height of a line of text in the font: its leadings and height.
+Integer LineHeightOf(TCanvas* Canvas, TFont* Font)
+{
+    TFontDataQz saved;
+    AssignFontToFontData(Canvas->GetFont(), saved);
+    if (Canvas->GetFont()->GetHandle() != Font->GetHandle())
+        Canvas->GetFont()->Assign(Font);
+    TEXTMETRIC metrics{};
+    GetTextMetrics(Canvas->GetHandle(), metrics);
+    AssignFontDataToFont(saved, Canvas->GetFont());
+    return metrics.tmExternalLeading + metrics.tmHeight + metrics.tmInternalLeading;
+}
+
+} // namespace
+
 bool TAxisBarQz::CanWordWrap(Integer CellHeight)
 {
     if (!GetWordWrap() || !FGrid)
         return false;
-    TCanvas* canvas = FGrid->GetCanvas();
-    TFontDataQz saved;
-    AssignFontToFontData(canvas->GetFont(), saved);
-    if (canvas->GetFont()->GetHandle() != GetFont()->GetHandle())
-        canvas->GetFont()->Assign(GetFont());
-    TEXTMETRIC metrics{};
-    GetTextMetrics(canvas->GetHandle(), metrics);
-    AssignFontDataToFont(saved, canvas->GetFont());
-    return FGrid->GetHintTextMargin() + metrics.tmExternalLeading + metrics.tmHeight + metrics.tmInternalLeading <
-           CellHeight;
+    // Painting asks for every cell: the line height is measured once per
+    // font handle (the layer never gives a handle number out twice).
+    static QHash<HFONT, Integer> lineHeights;
+    TFont* font = GetFont();
+    const HFONT handle = font->GetHandle();
+    auto found = lineHeights.constFind(handle);
+    if (found == lineHeights.constEnd())
+        found = lineHeights.insert(handle, LineHeightOf(FGrid->GetCanvas(), font));
+    return FGrid->GetHintTextMargin() + found.value() < CellHeight;
 }
 
 // ---------------------------------------------------------------------------

@@ -386,9 +386,33 @@ QPainter* DeviceContext::BatchPainter()
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(surface))
         return nullptr;
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    KeptClip.reset();
+    KeptMapping = QTransform();
     KeptPainter = std::move(painter);
     Table().Kept.push_back(this);
     return KeptPainter.get();
+}
+
+// Setting a clip region costs far more than comparing it: the clip and the
+// mapping are set again only when they changed since the last call.
+void DeviceContext::SyncKeptPainter()
+{
+    const QTransform mapping = Mapping();
+    if (KeptClip != State.Clip) {
+        KeptPainter->resetTransform();
+        if (State.Clip)
+            KeptPainter->setClipRegion(*State.Clip);
+        else
+            KeptPainter->setClipping(false);
+        KeptClip = State.Clip;
+        KeptMapping = QTransform();
+    }
+    if (KeptMapping != mapping) {
+        KeptPainter->setTransform(mapping);
+        KeptMapping = mapping;
+    }
 }
 
 void DeviceContext::EndKeptPainter()
@@ -422,7 +446,9 @@ DCPainter::DCPainter(DeviceContext& dc) : FDC(dc)
         return;
     } else if (QPainter* kept = dc.BatchPainter()) {
         FPainter = kept;
+        dc.SyncKeptPainter();
         FPainter->save();
+        return;
     } else {
         EndKeptPainters(surface);
         FOwn.emplace();
@@ -1150,6 +1176,32 @@ static bool LinesShow(const DeviceContext& d, const QRect& reach)
     return d.Shows(reach.adjusted(-width, -width, width, width));
 }
 
+// The device pixels of a two-point line along an axis, drawn with a solid
+// one-pixel pen: as Qt strokes it, from the lower coordinate up to, not
+// including, the higher one, whichever way the line runs. Empty for any
+// other line or a mapping that does more than move.
+static QRect AxisLinePixels(const QTransform& mapping, const QPolygon& line)
+{
+    if (line.size() != 2 || mapping.type() > QTransform::TxTranslate)
+        return {};
+    const QPoint from = mapping.map(line[0]);
+    const QPoint to = mapping.map(line[1]);
+    if (from == to || (from.x() != to.x() && from.y() != to.y()))
+        return {};
+    const QPoint low(std::min(from.x(), to.x()), std::min(from.y(), to.y()));
+    const QPoint high(std::max(from.x(), to.x()), std::max(from.y(), to.y()));
+    const QPoint last = from.x() == to.x() ? QPoint(high.x(), high.y() - 1) : QPoint(high.x() - 1, high.y());
+    return QRect(low, last);
+}
+
+// Whether a solid one-pixel pen copies its colour: its axis lines can then
+// be filled as rectangles, which costs far less than stroking them.
+static bool FillsAxisLines(const DeviceContext& d, const QPen& pen)
+{
+    return d.Type != DeviceContext::Kind::Painter && pen.style() == Qt::SolidLine && pen.isCosmetic() &&
+           pen.width() <= 1 && d.State.Rop2 == R2_COPYPEN;
+}
+
 // Draws the open polylines, whose points lie inside Reach, with the
 // context's pen and ROP2.
 static bool StrokePolylines(DeviceContext& d, const std::vector<QPolygon>& lines, const QRect& reach)
@@ -1161,8 +1213,18 @@ static bool StrokePolylines(DeviceContext& d, const std::vector<QPolygon>& lines
     if (pen.style() == Qt::NoPen || !p.ApplyRop2())
         return true;
     p->setPen(pen);
-    for (const QPolygon& line : lines)
-        p->drawPolyline(line);
+    const bool fillAxisLines = FillsAxisLines(d, pen);
+    const QTransform mapping = p->transform();
+    for (const QPolygon& line : lines) {
+        const QRect pixels = fillAxisLines ? AxisLinePixels(mapping, line) : QRect();
+        if (pixels.isEmpty()) {
+            p->setTransform(mapping);
+            p->drawPolyline(line);
+        } else {
+            p->resetTransform();
+            p->fillRect(pixels, pen.color());
+        }
+    }
     p.ChangedLogical(reach, d.Pen().Width + 1);
     return true;
 }

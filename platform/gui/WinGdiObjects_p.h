@@ -119,6 +119,12 @@ struct DeviceContext {
     // batch or when the surface cannot be painted.
     QPainter* BatchPainter();
     void EndKeptPainter();
+    // Gives the kept painter's outermost state the context's clip and
+    // mapping; each drawing call saves and restores the state above it.
+    void SyncKeptPainter();
+    // The clip and mapping the kept painter holds outside drawing calls.
+    std::optional<QRegion> KeptClip;
+    QTransform KeptMapping;
 };
 
 // Ends every kept painter on the image, so that it can be read, copied or

@@ -395,6 +395,12 @@ TEST(AxisBarCell, WordWrapNeedsTheHeightOfALine)
     EXPECT_FALSE(bar->CanWordWrap(needed));
     EXPECT_TRUE(bar->CanWordWrap(needed + 1));
     EXPECT_EQ(canvas->GetFont()->GetColor(), before);
+    // A larger font needs more height than the answers given so far.
+    TFont larger;
+    larger.Assign(bar->GetFont());
+    larger.SetSize(larger.GetSize() * 2);
+    bar->SetFont(&larger);
+    EXPECT_FALSE(bar->CanWordWrap(needed + 1));
     bar->SetWordWrap(false);
     EXPECT_FALSE(bar->CanWordWrap(1000));
 }

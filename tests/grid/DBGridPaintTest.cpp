@@ -766,3 +766,75 @@ TEST(DBGridPaint, EditButtonTransparency)
     f.Grid->GetColumnCellParams()->State = {gdHotTrack};
     EXPECT_EQ(f.Grid->GetEditButtonTransparency(2, f.Grid->GetRow() + 1, &params, rect), 30);
 }
+
+namespace {
+
+// A Middle East system locale for the test's span: only there do the bars
+// read right to left.
+struct RightToLeftLocale {
+    RightToLeftLocale() { SysLocale.MiddleEast = true; }
+    ~RightToLeftLocale() { SysLocale = TSysLocale(); }
+};
+
+} // namespace
+
+TEST(DBGridPaint, RightToLeftCellsWithoutTextPaintTheMirroredPicture)
+{
+    RightToLeftLocale locale;
+    ItemsGridForm f;
+    f.Grid->GetHorzScrollBar()->SetVisible(false);
+    f.Grid->GetVertScrollBar()->SetVisible(false);
+    f.Grid->SetOptions(f.Grid->GetOptions() - TDBGridOptions{dgIndicator});
+    // 3D edges keep their light side at the top left in either reading
+    // order, and a focus rectangle's dots follow the device pixels: the
+    // cells here have neither.
+    f.Grid->SetOptionsQz(f.Grid->GetOptionsQz() - TDBGridQzOptions{dghFixed3D, dghFrozen3D, dghData3D, dghFooter3D});
+    auto* other = new TEdit(f.Form.get());
+    other->SetParent(f.Form.get());
+    other->SetTop(200);
+    other->SetFocus();
+    for (Integer i = 0; i < f.Grid->GetColumns()->GetCount(); ++i)
+        f.Grid->GetColumns()->GetColumn(i)->GetTitle()->SetCaption(QStringLiteral(" "));
+    f.Grid->OnAdvDrawDataCell = [](TCustomDBGridQz* Grid, const TGridCoord&, const TGridCoord& AreaCell, TColumnQz*,
+                                   const TRect& Rect, TColCellParamsQz*, bool& Processed) {
+        Grid->GetCanvas()->GetBrush()->SetColor(TColor(0x203040 + 0x300000 * AreaCell.Col + 0x000030 * AreaCell.Row));
+        Grid->GetCanvas()->FillRect(Rect);
+        Processed = true;
+    };
+    f.Lay();
+    const QImage leftToRight = f.Grab();
+    f.Grid->SetBiDiMode(bdRightToLeft);
+    EXPECT_EQ(f.Grab(), leftToRight.mirrored(true, false));
+}
+
+TEST(DBGridPaint, RightToLeftSwapsTheSideOfAlignedTextOnScreen)
+{
+    RightToLeftLocale locale;
+    const struct {
+        TBiDiMode Mode;
+        TAlignment Alignment;
+        bool InkLeft, InkRight;
+    } cases[] = {
+        {bdLeftToRight, taRightJustify, false, true},
+        {bdRightToLeft, taRightJustify, true, false},
+        {bdRightToLeft, taLeftJustify, false, true},
+    };
+    for (const auto& c : cases) {
+        ItemsGridForm f;
+        f.Grid->SetBiDiMode(c.Mode);
+        f.Grid->GetColumns()->GetColumn(1)->SetAlignment(c.Alignment);
+        const QImage image = f.Grab();
+        // "ink" on the second data row, away from the current row's colours.
+        const TRect cell = f.Cell(2, 2);
+        const auto inkIn = [&](Integer Left, Integer Right) {
+            for (Integer y = cell.Top + 1; y < cell.Bottom - 1; ++y)
+                for (Integer x = Left; x < Right; ++x)
+                    if (qGray(image.pixel(x, y)) < 128)
+                        return true;
+            return false;
+        };
+        const Integer middle = (cell.Left + cell.Right) / 2;
+        EXPECT_EQ(inkIn(cell.Left + 1, middle), c.InkLeft) << c.Mode << " " << c.Alignment;
+        EXPECT_EQ(inkIn(middle, cell.Right - 1), c.InkRight) << c.Mode << " " << c.Alignment;
+    }
+}

@@ -144,6 +144,45 @@ TEST_F(GdiImageTest, MirroredMappingFlipsHorizontally)
     EXPECT_EQ(GetPixel(DC, 10, 0), White);
 }
 
+// Lines along an axis are filled rather than stroked: the pixels must be
+// the stroked pen's, in every direction, plain and mirrored, and clipped.
+TEST_F(GdiImageTest, AxisLinesShowTheStrokedPensPixels)
+{
+    const TPoint points[] = {{3, 5}, {20, 5},  {20, 9}, {3, 9},  {7, 2},   {7, 30}, {12, 30},
+                             {12, 2}, {30, 4}, {30, 4}, {40, 6}, {52, 20}, {0, 47}, {63, 47}};
+    const DWORD counts[] = {2, 2, 2, 2, 2, 2, 2};
+    for (bool mirrored : {false, true}) {
+        Image.fill(Qt::white);
+        SetMapMode(DC, mirrored ? MM_ANISOTROPIC : MM_TEXT);
+        SetWindowOrgEx(DC, mirrored ? Width : 0, 0);
+        SetViewportExtEx(DC, Width, Height);
+        SetWindowExtEx(DC, mirrored ? -Width : Width, Height);
+        IntersectClipRect(DC, 0, 0, Width, 40);
+        HPEN pen = CreatePen(PS_SOLID, 1, RGB(200, 0, 0));
+        SelectObject(DC, pen);
+        PolyPolyline(DC, points, counts, 7);
+
+        QImage expected(Width, Height, QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        QPainter painter(&expected);
+        painter.setClipRect(QRect(0, 0, Width, 40));
+        if (mirrored)
+            painter.setTransform(QTransform(-1, 0, 0, 1, Width, 0));
+        QPen qpen(QColor(200, 0, 0));
+        qpen.setCosmetic(true);
+        qpen.setCapStyle(Qt::FlatCap);
+        painter.setPen(qpen);
+        for (int i = 0; i < 7; ++i)
+            painter.drawPolyline(QPolygon{QPoint(points[2 * i].X, points[2 * i].Y),
+                                          QPoint(points[2 * i + 1].X, points[2 * i + 1].Y)});
+        painter.end();
+        EXPECT_EQ(Image, expected) << (mirrored ? "mirrored" : "plain");
+        SelectClipRgn(DC, 0);
+        SelectObject(DC, GetStockObject(BLACK_PEN));
+        DeleteObject(pen);
+    }
+}
+
 TEST_F(GdiImageTest, ClipRectanglesPushAndPop)
 {
     HRGN none = CreateRectRgn(0, 0, 0, 0);
