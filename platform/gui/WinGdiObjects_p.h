@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QRegion>
 #include <QTransform>
 #include <memory>
@@ -49,9 +50,19 @@ struct FontObject : GdiObject {
     Integer EmPixels = 0;  // character height
     // Advance of one character (a surrogate pair counts once).
     Integer Advance(const String& text, qsizetype index) const;
+    // The glyph a character gets drawn alone: its face, its index there and
+    // its ink about the baseline origin. No face when the character is
+    // shaped with its neighbours (marks, joining scripts, ...).
+    struct LoneGlyph {
+        std::optional<QRawFont> Face;
+        quint32 Index = 0;
+        QRectF Ink;
+    };
+    const LoneGlyph& GlyphAlone(QChar c) const;
 
 private:
     mutable QHash<char32_t, Integer> FAdvances;
+    mutable QHash<char16_t, LoneGlyph> FGlyphs;
 };
 
 struct BitmapObject : GdiObject {

@@ -149,6 +149,64 @@ Integer FontObject::Advance(const String& text, qsizetype index) const
     return width;
 }
 
+namespace {
+
+// Characters of scripts that map each character to one glyph of its own:
+// their glyph drawn alone is their glyph in any text.
+bool ShapedAlone(QChar c)
+{
+    if (c.isSurrogate() || c.unicode() < 0x20)
+        return false;
+    switch (c.category()) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+    case QChar::Other_Control:
+        return false;
+    default:
+        break;
+    }
+    switch (c.script()) {
+    case QChar::Script_Common:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Hangul:
+    case QChar::Script_Bopomofo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+const FontObject::LoneGlyph& FontObject::GlyphAlone(QChar c) const
+{
+    auto it = FGlyphs.constFind(c.unicode());
+    if (it != FGlyphs.constEnd())
+        return *it;
+    LoneGlyph glyph;
+    if (ShapedAlone(c)) {
+        QTextLayout layout(QString(c), Font);
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        if (runs.size() == 1 && runs[0].glyphIndexes().size() == 1 && !runs[0].isRightToLeft()) {
+            glyph.Face = runs[0].rawFont();
+            glyph.Index = runs[0].glyphIndexes()[0];
+            glyph.Ink = glyph.Face->boundingRect(glyph.Index);
+        }
+    }
+    return *FGlyphs.insert(c.unicode(), glyph);
+}
+
 Integer TextAdvanceWidth(const FontObject& font, const String& text) { return Sum(Advances(font, text)); }
 
 } // namespace gdi
@@ -350,14 +408,79 @@ void PaintSpaced(DCPainter& p, DeviceContext& d, Integer x, Integer y, const Str
     }
 }
 
+// One glyph of a placed text: its face, its index there and its ink about
+// the baseline origin.
+struct PlacedGlyph {
+    QRawFont Face;
+    quint32 Index = 0;
+    QRectF Ink;
+};
+
+// The glyphs of a text whose characters all are drawn alone as one glyph;
+// empty when one is not.
+std::vector<PlacedGlyph> GlyphsAlone(const FontObject& font, const String& text, const std::vector<Glyph>& glyphs)
+{
+    std::vector<PlacedGlyph> placed;
+    placed.reserve(glyphs.size());
+    for (const Glyph& g : glyphs) {
+        if (g.Length != 1)
+            return {};
+        const FontObject::LoneGlyph& lone = font.GlyphAlone(text[g.Start]);
+        if (!lone.Face)
+            return {};
+        placed.push_back({*lone.Face, lone.Index, lone.Ink});
+    }
+    return placed;
+}
+
+// The glyphs of the text shaped whole, in reading order; empty unless it
+// gives one glyph per character, left to right.
+std::vector<PlacedGlyph> GlyphsShaped(const FontObject& font, const String& text, const std::vector<Glyph>& glyphs)
+{
+    QTextLayout layout(text, font.Font);
+    // Kept after the layout, so that the glyph runs are not shaped again.
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    // A run holds the glyphs of one font, wherever they stand in the line:
+    // the glyphs' natural places give their order in it.
+    struct Shaped {
+        qreal NaturalX;
+        PlacedGlyph Glyph;
+    };
+    std::vector<Shaped> shaped;
+    for (const QGlyphRun& run : runs) {
+        if (run.isRightToLeft())
+            return {};
+        const QList<QPointF> natural = run.positions();
+        const QList<quint32> indexes = run.glyphIndexes();
+        for (qsizetype i = 0; i < natural.size(); ++i)
+            shaped.push_back({natural[i].x(), {run.rawFont(), indexes[i], run.rawFont().boundingRect(indexes[i])}});
+    }
+    if (shaped.size() != glyphs.size())
+        return {};
+    std::sort(shaped.begin(), shaped.end(), [](const Shaped& a, const Shaped& b) { return a.NaturalX < b.NaturalX; });
+    std::vector<PlacedGlyph> placed;
+    for (size_t k = 0; k < shaped.size(); ++k) {
+        if (k > 0 && shaped[k].NaturalX <= shaped[k - 1].NaturalX)
+            return {};
+        placed.push_back(shaped[k].Glyph);
+    }
+    return placed;
+}
+
 // Draws a left-to-right run with per-character advances as one glyph run
-// per font Qt falls back to, each glyph at its own advance: a printed page
-// then holds a line of text as one text object instead of one per
-// character. The clip (logical) is set only when the glyphs reach out of
-// it: on a printer every clip change is written to the page. False, with
-// nothing drawn, where the glyph-by-glyph path must draw it: a turned,
-// mirrored or filled run, decorations, control characters, or shaping that
-// does not give one glyph per character in reading order.
+// per face, each glyph at its own advance: a printed page then holds a
+// line of text as one text object instead of one per character. Each
+// character gets the glyph it gets drawn alone; a text with characters
+// that are shaped with their neighbours is shaped whole. The clip
+// (logical) is set only when the glyphs reach out of it: on a printer
+// every clip change is written to the page. False, with nothing drawn,
+// where the glyph-by-glyph path must draw it: a turned, mirrored or filled
+// run, decorations, control characters, or shaping that does not give one
+// glyph per character in reading order.
 bool PaintPlaced(DCPainter& p, DeviceContext& d, Integer x, Integer y, const String& text, const Integer* dx,
                  const std::vector<Glyph>& glyphs, bool opaque, const std::optional<QRect>& clip)
 {
@@ -367,57 +490,36 @@ bool PaintPlaced(DCPainter& p, DeviceContext& d, Integer x, Integer y, const Str
         || mapping.type() > QTransform::TxScale || mapping.m11() <= 0 || mapping.m22() <= 0
         || std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; }))
         return false;
-    QTextLayout layout(text, font.Font);
-    // Kept after the layout, so that the glyph runs are not shaped again.
-    layout.setCacheEnabled(true);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    QList<QGlyphRun> runs = layout.glyphRuns();
-    // A run holds the glyphs of one font, wherever they stand in the line:
-    // the glyphs' natural places give their order in it.
-    struct Shaped {
-        qreal NaturalX;
-        qsizetype Run;
-        qsizetype Index;
-    };
-    std::vector<Shaped> shaped;
-    for (qsizetype r = 0; r < runs.size(); ++r) {
-        if (runs[r].isRightToLeft())
-            return false;
-        const QList<QPointF> natural = runs[r].positions();
-        for (qsizetype i = 0; i < natural.size(); ++i)
-            shaped.push_back({natural[i].x(), r, i});
-    }
-    if (shaped.size() != glyphs.size())
+    std::vector<PlacedGlyph> placed = GlyphsAlone(font, text, glyphs);
+    if (placed.empty())
+        placed = GlyphsShaped(font, text, glyphs);
+    if (placed.empty())
         return false;
-    std::sort(shaped.begin(), shaped.end(), [](const Shaped& a, const Shaped& b) { return a.NaturalX < b.NaturalX; });
-    for (size_t k = 1; k < shaped.size(); ++k)
-        if (shaped[k].NaturalX <= shaped[k - 1].NaturalX)
-            return false;
     const QPointF origin = mapping.map(QPointF(x, y));
-    // Each stretch of one font is drawn in reading order, so that a reader
+    const qreal baseline = font.Metrics.ascent();
+    // Each stretch of one face is drawn in reading order, so that a reader
     // of the printed file meets the characters in the order of the text.
     std::vector<QGlyphRun> stretches;
     QRectF ink;
     Integer along = 0;
     qreal right = 0;
-    for (size_t k = 0; k < shaped.size();) {
-        const QGlyphRun& run = runs[shaped[k].Run];
-        QGlyphRun stretch = run;
+    for (size_t k = 0; k < placed.size();) {
+        const QRawFont face = placed[k].Face;
         QList<quint32> indexes;
         QList<QPointF> positions;
-        for (; k < shaped.size() && &runs[shaped[k].Run] == &run; ++k) {
+        for (; k < placed.size() && placed[k].Face == face; ++k) {
             const qreal left = mapping.map(QPointF(x + along, y)).x() - origin.x();
             const Integer advance = std::accumulate(dx + glyphs[k].Start, dx + glyphs[k].Start + glyphs[k].Length, 0);
-            indexes << run.glyphIndexes()[shaped[k].Index];
-            positions << QPointF(left, font.Metrics.ascent());
+            indexes << placed[k].Index;
+            positions << QPointF(left, baseline);
+            ink |= placed[k].Ink.translated(left, baseline);
             right = std::max(right, left + advance);
             along += advance;
         }
+        QGlyphRun stretch;
+        stretch.setRawFont(face);
         stretch.setGlyphIndexes(indexes);
         stretch.setPositions(positions);
-        ink |= stretch.boundingRect();
         stretches.push_back(std::move(stretch));
     }
     if (clip && !mapping.mapRect(QRectF(*clip)).contains(ink.translated(origin)))
