@@ -326,7 +326,7 @@ void TCustomDBGridQz::ShowEditorOnPress(TMouseButton Button, Integer X, Integer 
     TColumnQz* column = DataColumnAt(Cell.Col);
     const TRect rect = CellRect(Cell.Col, Cell.Row);
     const bool onButton = column && GetCellHotPart(Cell.Col, Cell.Row, Y - rect.Top, X - rect.Left, column) == 0;
-    if (CanEditShow() && (Cell == OldCell || FOptions.Contains(dgAlwaysShowEditor) || onButton)) {
+    if (Cell == OldCell || FOptions.Contains(dgAlwaysShowEditor) || onButton) {
         ShowEditor();
         if (onButton && IsInplaceEditorVisible())
             if (TWinControl* editor = GetInplaceEditor()) {
