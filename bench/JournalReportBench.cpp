@@ -10,7 +10,8 @@
 // a display. Where the printing's time goes is shown by two more stages:
 // rebuilding every prepared page from its stored form, and printing the
 // prepared pages without preparing them again. With KEEP_BENCH_FILES set
-// the folder with both PDFs is kept and named.
+// the folder with both PDFs is kept and named. --report-only leaves
+// LibreOffice out and times the report alone (for a profiler).
 
 #include "AppFolder.h"
 #include "BenchJournal.h"
@@ -32,6 +33,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -135,6 +137,7 @@ int main(int argc, char** argv)
     if (!std::getenv("JOURNAL_ROWS"))
         qputenv("JOURNAL_ROWS", "10000");
     const int rows = BenchRows(argc, argv);
+    const bool reportOnly = argc > 1 && std::strcmp(argv[1], "--report-only") == 0;
     InitializeLibraries();
     Application->Initialize();
 
@@ -176,8 +179,10 @@ int main(int argc, char** argv)
             pages->GetPage(i);
     });
     const double printSeconds = MedianSeconds([&] { report->Print(); });
-    const TPairedMedians paired = PairedMedians([&] { Form5->ToolButton3Click(nullptr); },
-                                                [&] { ConvertWithLibreOffice(csv, officeFolder); });
+    const TPairedMedians paired =
+        reportOnly ? TPairedMedians{MedianSeconds([&] { Form5->ToolButton3Click(nullptr); })}
+                   : PairedMedians([&] { Form5->ToolButton3Click(nullptr); },
+                                   [&] { ConvertWithLibreOffice(csv, officeFolder); });
 
     std::printf("rows: %d\n", rows);
     std::printf("report to PDF (PrepareReport + Print): median %.3f s, %d pages\n", paired.First,
@@ -185,9 +190,12 @@ int main(int argc, char** argv)
     std::printf("of which PrepareReport alone:          median %.3f s\n", prepareSeconds);
     std::printf("stages: rebuilding the prepared pages:  median %.3f s\n", rebuildSeconds);
     std::printf("        printing the prepared pages:    median %.3f s (rebuilding included)\n", printSeconds);
-    std::printf("LibreOffice CSV to PDF:               median %.3f s, %d pages\n", paired.Second,
-                PdfPages(officeFolder + QStringLiteral("/journal.pdf")));
-    std::printf("ratio report / LibreOffice (median of the paired runs): %.3f (goal at most 0.1)\n", paired.Ratio);
+    if (!reportOnly) {
+        std::printf("LibreOffice CSV to PDF:               median %.3f s, %d pages\n", paired.Second,
+                    PdfPages(officeFolder + QStringLiteral("/journal.pdf")));
+        std::printf("ratio report / LibreOffice (median of the paired runs): %.3f (goal at most 0.1)\n",
+                    paired.Ratio);
+    }
     if (!folder.autoRemove())
         std::printf("files kept in %s\n", qPrintable(path));
     return 0;

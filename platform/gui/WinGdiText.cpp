@@ -353,12 +353,13 @@ void PaintSpaced(DCPainter& p, DeviceContext& d, Integer x, Integer y, const Str
 // Draws a left-to-right run with per-character advances as one glyph run
 // per font Qt falls back to, each glyph at its own advance: a printed page
 // then holds a line of text as one text object instead of one per
-// character. False, with nothing drawn, where the glyph-by-glyph path must
-// draw it: a turned, mirrored or filled run, decorations, control
-// characters, or shaping that does not give one glyph per character in
-// reading order.
+// character. The clip (logical) is set only when the glyphs reach out of
+// it: on a printer every clip change is written to the page. False, with
+// nothing drawn, where the glyph-by-glyph path must draw it: a turned,
+// mirrored or filled run, decorations, control characters, or shaping that
+// does not give one glyph per character in reading order.
 bool PaintPlaced(DCPainter& p, DeviceContext& d, Integer x, Integer y, const String& text, const Integer* dx,
-                 const std::vector<Glyph>& glyphs, bool opaque)
+                 const std::vector<Glyph>& glyphs, bool opaque, const std::optional<QRect>& clip)
 {
     const FontObject& font = d.Font();
     const QTransform mapping = d.Mapping();
@@ -367,6 +368,8 @@ bool PaintPlaced(DCPainter& p, DeviceContext& d, Integer x, Integer y, const Str
         || std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; }))
         return false;
     QTextLayout layout(text, font.Font);
+    // Kept after the layout, so that the glyph runs are not shaped again.
+    layout.setCacheEnabled(true);
     layout.beginLayout();
     layout.createLine();
     layout.endLayout();
@@ -393,11 +396,10 @@ bool PaintPlaced(DCPainter& p, DeviceContext& d, Integer x, Integer y, const Str
         if (shaped[k].NaturalX <= shaped[k - 1].NaturalX)
             return false;
     const QPointF origin = mapping.map(QPointF(x, y));
-    p->setTransform(QTransform::fromTranslate(origin.x(), origin.y()));
-    p.SetComposition(QPainter::CompositionMode_SourceOver);
-    p->setPen(ToQColor(d.State.TextColor));
     // Each stretch of one font is drawn in reading order, so that a reader
     // of the printed file meets the characters in the order of the text.
+    std::vector<QGlyphRun> stretches;
+    QRectF ink;
     Integer along = 0;
     qreal right = 0;
     for (size_t k = 0; k < shaped.size();) {
@@ -415,8 +417,16 @@ bool PaintPlaced(DCPainter& p, DeviceContext& d, Integer x, Integer y, const Str
         }
         stretch.setGlyphIndexes(indexes);
         stretch.setPositions(positions);
-        p->drawGlyphRun(QPointF(0, 0), stretch);
+        ink |= stretch.boundingRect();
+        stretches.push_back(std::move(stretch));
     }
+    if (clip && !mapping.mapRect(QRectF(*clip)).contains(ink.translated(origin)))
+        p->setClipRect(*clip, Qt::IntersectClip);
+    p->setTransform(QTransform::fromTranslate(origin.x(), origin.y()));
+    p.SetComposition(QPainter::CompositionMode_SourceOver);
+    p->setPen(ToQColor(d.State.TextColor));
+    for (const QGlyphRun& stretch : stretches)
+        p->drawGlyphRun(QPointF(0, 0), stretch);
     const QRectF cell(0, 0, right, font.Metrics.ascent() + font.Metrics.descent());
     d.Changed(p->transform().mapRect(cell).toAlignedRect());
     return true;
@@ -458,8 +468,8 @@ bool ExtTextOut(HDC dc, Integer x, Integer y, UINT options, const TRect* rect, c
         p->fillRect(ToQRect(*rect), ToQColor(d->State.BkColor));
         p.ChangedLogical(ToQRect(*rect), 0);
     }
-    if (rect && (options & ETO_CLIPPED))
-        p->setClipRect(ToQRect(*rect), Qt::IntersectClip);
+    const std::optional<QRect> clip =
+        rect && (options & ETO_CLIPPED) ? std::optional<QRect>(ToQRect(*rect)) : std::nullopt;
     String shown = Prefix(text, count);
     if (Recording())
         RecordCall({.Kind = TGdiCall::TextRun,
@@ -473,13 +483,16 @@ bool ExtTextOut(HDC dc, Integer x, Integer y, UINT options, const TRect* rect, c
                     .Color = d->State.TextColor});
     bool opaque = d->State.BkMode == OPAQUE;
     std::vector<Glyph> order = Glyphs(shown);
+    if (dx && !(options & ETO_RTLREADING) && PaintPlaced(p, *d, x, y, shown, dx, order, opaque, clip))
+        return true;
+    if (clip)
+        p->setClipRect(*clip, Qt::IntersectClip);
     if (options & ETO_RTLREADING) {
         std::vector<Integer> advances = dx ? std::vector<Integer>(dx, dx + shown.size()) : Advances(d->Font(), shown);
         ReorderRightToLeft(shown, order);
         PaintSpaced(p, *d, x, y, shown, advances.data(), order, opaque);
     } else if (dx) {
-        if (!PaintPlaced(p, *d, x, y, shown, dx, order, opaque))
-            PaintSpaced(p, *d, x, y, shown, dx, order, opaque);
+        PaintSpaced(p, *d, x, y, shown, dx, order, opaque);
     } else {
         PaintRun(p, *d, x, y, shown, Advances(d->Font(), shown), opaque);
     }

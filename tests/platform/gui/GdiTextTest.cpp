@@ -253,6 +253,40 @@ TEST_F(GdiTextTest, ExplicitAdvancesPlaceEachCharacterAsDrawnAlone)
     }
 }
 
+// Placed text under ETO_CLIPPED: a clip the glyphs lie within changes
+// nothing, one they reach out of (at the side, the top or the bottom)
+// cuts them at its edge.
+TEST_F(GdiTextTest, ExplicitAdvancesAreCutAtTheClipOnly)
+{
+    SelectFont(QStringLiteral("Arial"), -16);
+    SetBkMode(DC, TRANSPARENT);
+    const String text = QString::fromUtf16(u"Wg现j");
+    const Integer dx[] = {16, 10, 17, 9};
+    ExtTextOut(DC, 4, 6, 0, nullptr, text, 4, dx);
+    const QImage unclipped = Image.copy();
+    const TRect ink = InkBounds();
+    const struct {
+        TRect Clip;
+        bool Cuts;
+    } cases[] = {
+        {{0, 0, Width, Height}, false},
+        {ink, false},
+        {{ink.Left, ink.Top, ink.Right - 8, ink.Bottom}, true},
+        {{ink.Left, ink.Top + 3, ink.Right, ink.Bottom}, true},
+        {{ink.Left, ink.Top, ink.Right, ink.Bottom - 3}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Clip.Left << ' ' << c.Clip.Top << ' ' << c.Clip.Right << ' '
+                                        << c.Clip.Bottom);
+        Image.fill(Qt::white);
+        ExtTextOut(DC, 4, 6, ETO_CLIPPED, &c.Clip, text, 4, dx);
+        EXPECT_EQ(Image == unclipped, !c.Cuts);
+        const TRect cut = InkBounds();
+        EXPECT_TRUE(cut.Left >= c.Clip.Left && cut.Top >= c.Clip.Top && cut.Right <= c.Clip.Right
+                    && cut.Bottom <= c.Clip.Bottom);
+    }
+}
+
 TEST_F(GdiTextTest, EscapementTurnsTextUpwards)
 {
     SelectFont(QStringLiteral("Arial"), -12, 900);
