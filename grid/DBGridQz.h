@@ -2401,6 +2401,10 @@ private:
     Char FPendingHighSurrogate;
     Integer FRowPanelEditorColumn = -1;
     Integer FRowPanelEditorRow = -1;
+    // The data column that has the focus in the row panel, where every
+    // column lives in one grid column.
+    Integer FRowPanelFocusColumn = 0;
+    void SetRowPanelFocusColumn(Integer DataCol);
     TInplaceFilterEditQz* FFilterEditor = nullptr; // owned as a component
 
 
@@ -2478,6 +2482,7 @@ private:
     bool IsSteppedCellKind(TColumnQz* Column);
     TColumnQz* DataColumnAt(Integer ACol);
     // Mouse move and up.
+    bool MovedFromMouseDown(Integer X, Integer Y);
     void DragSelectionTo(Integer X, Integer Y);
     void TraceColSizingTo(Integer X);
     void ReleaseTitleButton(TShiftState Shift, Integer X, Integer Y);
@@ -2588,9 +2593,25 @@ public:
     // A line sizing by Delta pixels: without Shift the cells whose last
     // line was this one's grow with it.
     void RowPanelSizeCellLines(Integer Index, Integer Delta, TShiftState Shift);
+    // Starts moving column Index's title cell: the drag box and the move
+    // line show.
+    void BeginRowPanelCellSizing(TShiftState Shift, Integer X, Integer Index, Integer Y);
+    // Follows the pointer while a cell moves: the target cell and line, the
+    // drag box, the move line and the scrolling past the grid's edges.
+    void TrackRowPanelCellSizing(TShiftState Shift, Integer X, Integer Y);
+    // Shows the move line at the target, or hides it.
+    void ShowRowPanelMoveIndicator(bool Show);
     // Ends a cell move; with Accept the moving column takes the target's
     // line and its place among the columns.
     void EndColumnDragToGroupPanel(bool Accept);
+    // A press on a record's panel, given to the column whose data cell
+    // holds the point.
+    void RowPanelDataMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y, const TGridCoord& Cell);
+    void RowPanelCellMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y, const TGridCoord& Cell,
+                               TColumnQz* Column);
+    // The column whose data cell holds a client point of grid row Row; nil
+    // when none.
+    TColumnQz* RowPanelDataColumnAt(Integer X, Integer Y, Integer Row);
     // The column whose cell holds a client point of the title row; nil
     // when none.
     TColumnQz* RowPanelColumnAt(const TPoint& Point);
@@ -2601,8 +2622,17 @@ private:
     TPoint RowPanelOrigin();
     bool RowPanelSizingHit(Integer X, Integer Y, TGridState& State, Integer& Index);
     void RowPanelTitleMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
-    void RowPanelTrackMove(Integer X, Integer Y);
     bool RowPanelMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    TRect RowPanelToClient(const TRect& Rect, const TPoint& Origin);
+    TRect RowPanelTitleCellRect(TColumnQz* Column);
+    TRect RowPanelDataCellRect(TColumnQz* Column, Integer Row);
+    bool RowPanelEditButtonHit(TColumnQz* Column, Integer Row, Integer X, Integer Y);
+    bool ScrollRowPanelBy(Integer Delta);
+    Integer FPanelPressedCol = -1;
+    TPoint FPanelMouseOffset;
+    TRect FPanelDragRect;
+    Integer FPanelLastX = 0;
+    Integer FPanelScrollDirection = 0;
     Integer FPanelMovingCol = -1;
     Integer FPanelTargetCol = -1;
     Integer FPanelTargetLine = 0;

@@ -79,19 +79,8 @@ void TCustomDBGridQz::PlaceRowPanelEditor()
     TColumnQz* column = SelectedColumn();
     if (!column)
         return;
-    TRect rect = GetRowPanelCellRect(column);
-    const TRect cell = CellRect(GetCol(), GetRow());
-    const Integer scroll = Integer(GetColsStartVisPos());
+    TRect rect = RowPanelDataCellRect(column, GetRow());
     const bool rightToLeft = UseRightToLeftAlignment();
-    if (!rightToLeft) {
-        OffsetRect(rect, cell.Left - scroll, cell.Top);
-    } else {
-        OffsetRect(rect, 0, cell.Top);
-        const Integer left = rect.Left;
-        rect.Left = cell.Right - rect.Right;
-        rect.Right = cell.Right - left;
-        OffsetRect(rect, scroll, 0);
-    }
     constexpr Integer DetailButtonWidth = 18;
     if (IsRowDetailPanelActive() && IsFirstVisibleBar(column) && rect.Width() > DetailButtonWidth) {
         if (rightToLeft)

@@ -145,7 +145,10 @@ void TCustomDBGridQz::SelectColumnIndex(Integer Index, Integer Direction, bool E
             return;
         if (!FOptions.Contains(dgAlwaysShowEditor))
             HideEditor();
-        SetSelectedIndex(Index);
+        if (IsRowPanelActive())
+            SetRowPanelFocusColumn(Index);
+        else
+            SetSelectedIndex(Index);
         const Integer kind = columns->GetColumn(Index)->GetCellKind();
         if (kind != 4 && kind != 5 && FOptions.Contains(dgAlwaysShowEditor) && !IsFilterEditing())
             ShowEditor();

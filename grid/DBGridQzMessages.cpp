@@ -458,6 +458,10 @@ void TCustomDBGridQz::HandleTimer(TMessage& Message)
         TimerScroll();
         return;
     }
+    if (id == ScrollTimerId && IsRowPanelCellMoving()) {
+        TrackRowPanelCellSizing(FLastShift, FLastPointerPos.X, FLastPointerPos.Y);
+        return;
+    }
     if (id == ScrollTimerId && FTrackingState == 7) {
         TPoint p;
         GetCursorPos(p);

@@ -231,6 +231,10 @@ void TCustomDBGridQz::PressOnDataRow(TMouseButton Button, TShiftState Shift, Int
 {
     if (CheckStartRecordMoving(X, Y, false))
         return;
+    if (IsRowPanelActive() && Cell.Col >= GetIndicatorColCount()) {
+        RowPanelDataMouseDown(Button, Shift, X, Y, Cell);
+        return;
+    }
     TColumnQz* column = DataColumnAt(Cell.Col);
     const TGridCoord oldCell = GetCurrentCell();
     String oldBookmark;
@@ -326,7 +330,7 @@ void TCustomDBGridQz::ShowEditorOnPress(TMouseButton Button, Integer X, Integer 
     TColumnQz* column = DataColumnAt(Cell.Col);
     const TRect rect = CellRect(Cell.Col, Cell.Row);
     const bool onButton = column && GetCellHotPart(Cell.Col, Cell.Row, Y - rect.Top, X - rect.Left, column) == 0;
-    if (CanEditShow() && (Cell == OldCell || FOptions.Contains(dgAlwaysShowEditor) || onButton)) {
+    if (Cell == OldCell || FOptions.Contains(dgAlwaysShowEditor) || onButton) {
         ShowEditor();
         if (onButton && IsInplaceEditorVisible())
             if (TWinControl* editor = GetInplaceEditor()) {
@@ -341,6 +345,12 @@ void TCustomDBGridQz::ShowEditorOnPress(TMouseButton Button, Integer X, Integer 
 // ---------------------------------------------------------------------------
 // Mouse move
 
+// More than 3 pixels from the mouse-down point, across or down.
+bool TCustomDBGridQz::MovedFromMouseDown(Integer X, Integer Y)
+{
+    return std::abs(X - FMouseDownPos.X) > TitleMoveThreshold || std::abs(Y - FMouseDownPos.Y) > TitleMoveThreshold;
+}
+
 void TCustomDBGridQz::MouseMove(TShiftState Shift, Integer X, Integer Y)
 {
     FLastPointerPos = Point(X, Y);
@@ -351,13 +361,16 @@ void TCustomDBGridQz::MouseMove(TShiftState Shift, Integer X, Integer Y)
         return;
     }
     if (FPanelMovingCol >= 0) {
-        RowPanelTrackMove(X, Y);
-        if (FTitleButtonHeld)
+        const bool moved = MovedFromMouseDown(X, Y);
+        if (!FPanelMoveStarted && moved && FOptionsQz.Contains(dghColumnMove))
+            BeginRowPanelCellSizing(Shift, X, FPanelMovingCol, Y);
+        if (FPanelMoveStarted)
+            TrackRowPanelCellSizing(Shift, X, Y);
+        else if (FTitleButtonHeld)
             TrackTitleButton(X, Y);
     } else if (FTitleButtonHeld) {
         TrackTitleButton(X, Y);
-        const bool moved = std::abs(X - FMouseDownPos.X) > TitleMoveThreshold ||
-                           std::abs(Y - FMouseDownPos.Y) > TitleMoveThreshold;
+        const bool moved = MovedFromMouseDown(X, Y);
         if (moved && FOptionsQz.Contains(dghColumnMove)) {
             StopTracking();
             SetMouseCapture(true);
@@ -512,9 +525,14 @@ void TCustomDBGridQz::ReleaseClicks(TMouseButton Button, TShiftState Shift, Inte
     if (IsInplaceEditorVisible() && PtInRect(GetInplaceEditor()->GetBoundsRect(), Point(X, Y)))
         return;
     const TGridCoord cell = MouseCoord(X, Y);
-    TColumnQz* column = cell.Row >= 0 ? DataColumnAt(cell.Col) : nullptr;
     Integer dataCol = 0, dataRow = 0;
     const Integer kind = cell.Col >= 0 && cell.Row >= 0 ? GetCellType(cell.Col, cell.Row, dataCol, dataRow).Kind : -1;
+    // A record's panel: the column of the cell under the pointer, stepped
+    // only when it is the pressed one.
+    const bool panel = kind == 2 && IsRowPanelActive() && cell.Col >= GetIndicatorColCount();
+    TColumnQz* column = panel ? RowPanelDataColumnAt(X, Y, cell.Row) : cell.Row >= 0 ? DataColumnAt(cell.Col) : nullptr;
+    if (panel && column && column->GetIndex() != FPanelPressedCol)
+        FMouseDownCell = GridCoord(-1, -1);
     if (Button == mbLeft && kind == 0 && column)
         TitleClick(column);
     else if (kind == 2 && !FTreeNodeClicked)

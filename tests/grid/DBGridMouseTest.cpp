@@ -183,6 +183,16 @@ TEST(DBGridMouse, ClickMovesTheRecordAndColumnAndFiresCellClick)
     EXPECT_EQ(f.Grid->Clicks, (std::vector<String>{u"cell T"_qs}));
 }
 
+// The first press on a cell makes it current; a second one edits it.
+TEST(DBGridMouse, APressOnTheCurrentCellShowsTheEditor)
+{
+    MouseGrid f;
+    f.Driver.Click(f.Grid, f.Center(2, f.DataRow(3)));
+    EXPECT_FALSE(f.Grid->IsInplaceEditorVisible());
+    f.Driver.Click(f.Grid, f.Center(2, f.DataRow(3)));
+    EXPECT_TRUE(f.Grid->IsInplaceEditorVisible());
+}
+
 TEST(DBGridMouse, PressWhileTheGridCannotTakeTheFocusDoesNothing)
 {
     MouseGrid f;

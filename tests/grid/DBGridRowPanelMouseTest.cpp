@@ -1,6 +1,8 @@
 // The mouse in the row-panel layout on a panel whose cells the test sets:
-// sizing a cell's width and lines by its borders, fitting by a double
-// click, and moving a cell by its title.
+// presses on a record's cells, sizing a cell's width and lines by its
+// borders, fitting by a double click, and moving a cell by its title with
+// the drag box, the move line and scrolling.
+#include "GridToolCtrlsQz.h"
 #include "MouseGridFixture.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@ struct PanelGrid : MouseGrid {
 
     explicit PanelGrid(std::vector<PanelCell> Cells = {{0, 80, 0, 1}, {100, 100, 0, 1}, {0, 60, 1, 1}})
     {
+        Grid->PanelRowHeight = 3 * LineHeight;
         Grid->GetRowPanel()->SetActive(true);
         Grid->GetRowPanel()->SetWidth(300);
         Grid->GetRowPanel()->SetLineHeight(LineHeight);
@@ -36,10 +39,12 @@ struct PanelGrid : MouseGrid {
         column->SetInRowLineHeight(Cell.Lines);
         column->SetRowPanelCell({Cell.Left, Cell.Line * LineHeight, Cell.Width, Cell.Lines * LineHeight, 0, 0});
     }
-    // A client point at panel pixel (X, Y) of the title row.
-    TPoint At(Integer X, Integer Y)
+    // A client point at panel pixel (X, Y) of the title row, or of the row
+    // of record RecNo.
+    TPoint At(Integer X, Integer Y, Integer RecNo = 0)
     {
-        const TRect first = Grid->CellRect(Grid->GetIndicatorColCount(), 0);
+        const Integer row = RecNo > 0 ? DataRow(RecNo) : 0;
+        const TRect first = Grid->CellRect(Grid->GetIndicatorColCount(), row);
         return Point(first.Left + X, first.Top + Y);
     }
     Integer Width(Integer Index) { return Column(Index)->GetRowPanelCell().Width; }
@@ -145,4 +150,106 @@ TEST(DBGridRowPanelMouse, DropIndexRule)
         EXPECT_EQ(f.Grid->GetColumns()->GetColumn(1)->GetFieldName(), u"B"_qs);
         EXPECT_EQ(f.Grid->GetColumns()->GetColumn(1)->GetInRowLinePos(), 0);
     }
+}
+
+// The data layout lies 10 pixels right of the title layout: a press on a
+// record's panel makes that record and the column of the data cell under
+// the pointer current; a second press on the current cell shows the
+// editor. Between the cells nothing happens.
+TEST(DBGridRowPanelMouse, APressOnARecordsCellMakesItsColumnCurrent)
+{
+    PanelGrid f;
+    f.Grid->PanelDataShift = 10;
+    f.Driver.Click(f.Grid, f.At(85, 9, 3));
+    EXPECT_EQ(f.Data->GetRecNo(), 3);
+    EXPECT_EQ(f.Grid->GetSelectedIndex(), 0) << "N's data cell reaches 90";
+    f.Driver.Click(f.Grid, f.At(120, 9, 3));
+    EXPECT_EQ(f.Grid->GetSelectedIndex(), 1);
+    EXPECT_FALSE(f.Grid->IsInplaceEditorVisible());
+    f.Driver.Click(f.Grid, f.At(130, 9, 3));
+    EXPECT_TRUE(f.Grid->IsInplaceEditorVisible()) << "the current cell pressed again edits";
+    f.Driver.Click(f.Grid, f.At(95, 9, 2));
+    EXPECT_EQ(f.Data->GetRecNo(), 3);
+    EXPECT_EQ(f.Grid->GetSelectedIndex(), 1);
+}
+
+// Under multi-select with row select a press selects the record alone;
+// Ctrl adds or removes it.
+TEST(DBGridRowPanelMouse, APressSelectsTheRecordUnderMultiSelect)
+{
+    PanelGrid f;
+    f.AddOptions({dgMultiSelect, dgRowSelect});
+    f.Driver.Click(f.Grid, f.At(40, 9, 2));
+    f.Driver.MouseDown(f.Grid, f.At(40, 9, 4), mbLeft, {ssCtrl});
+    f.Driver.MouseUp(f.Grid, f.At(40, 9, 4), mbLeft, {ssCtrl});
+    EXPECT_EQ(f.Grid->GetSelectedRows()->GetCount(), 2);
+    f.Driver.Click(f.Grid, f.At(40, 9, 3));
+    EXPECT_EQ(f.Grid->GetSelectedRows()->GetCount(), 1);
+    EXPECT_TRUE(f.Grid->GetSelectedRows()->GetCurrentRowSelected());
+}
+
+// B's check box steps on a release on the cell that was pressed, not on
+// another cell of the panel.
+TEST(DBGridRowPanelMouse, ACheckBoxCellStepsOnlyWhereItWasPressed)
+{
+    PanelGrid f;
+    const Variant before = f.Data->FieldByName("B")->GetValue();
+    f.Driver.MouseDown(f.Grid, f.At(40, PanelGrid::LineHeight + 9, 1));
+    f.Driver.MouseUp(f.Grid, f.At(40, 9, 1));
+    EXPECT_EQ(f.Data->FieldByName("B")->GetValue(), before);
+    f.Driver.Click(f.Grid, f.At(40, PanelGrid::LineHeight + 9, 1));
+    EXPECT_NE(f.Data->FieldByName("B")->GetValue(), before);
+}
+
+// While N moves the drag box follows the pointer with N's size and the
+// move line stands at the right edge of the target cell on its line;
+// back over N itself the line goes and a drop changes nothing.
+TEST(DBGridRowPanelMouse, AMovingCellShowsTheDragBoxAndTheMoveLine)
+{
+    PanelGrid f;
+    f.AddOptionsQz({dghColumnMove});
+    TGridDragBoxQz* box = GridDragBoxQz();
+    TGridMoveLineQz* line = GridMoveLineQz();
+    f.Driver.MouseDown(f.Grid, f.At(40, 9));
+    f.Driver.MouseMove(f.Grid, f.At(150, 9), {ssLeft});
+    ASSERT_TRUE(box->IsShown());
+    EXPECT_EQ(box->GetWidth(), 80);
+    EXPECT_EQ(box->GetHeight(), PanelGrid::LineHeight);
+    EXPECT_EQ(box->ScreenToClient(f.Grid->ClientToScreen(f.At(110, 0))), Point(0, 0))
+        << "N's point 40 under the pointer";
+    ASSERT_TRUE(line->IsShown());
+    EXPECT_TRUE(line->GetVertical());
+    const TPoint lineAt = f.Grid->ScreenToClient(line->ClientToScreen(Point(0, 0)));
+    const TPoint edge = f.At(200, 0);
+    EXPECT_LE(std::abs(lineAt.X - edge.X), 8) << "at T's right edge";
+    EXPECT_LE(std::abs(lineAt.Y - edge.Y), 8);
+
+    f.Driver.MouseMove(f.Grid, f.At(30, 9), {ssLeft});
+    EXPECT_FALSE(line->IsShown());
+    f.Driver.MouseUp(f.Grid, f.At(30, 9));
+    EXPECT_FALSE(box->IsShown());
+    EXPECT_EQ(f.Column(0)->GetFieldName(), u"N"_qs);
+}
+
+// A panel wider than the grid: the box dragged past the right edge
+// scrolls it by half a scroll step and goes on every 60 ms while the
+// pointer stays; back inside the scrolling stops.
+TEST(DBGridRowPanelMouse, DraggingPastTheEdgeScrollsThePanelEvery60ms)
+{
+    PanelGrid f;
+    f.AddOptionsQz({dghColumnMove});
+    f.Grid->GetRowPanel()->SetWidth(1200);
+    f.Grid->SetColWidths(f.Grid->GetIndicatorColCount(), 1200);
+    f.Driver.ProcessEvents();
+    const Integer half = std::max(1, f.Grid->GetHorzScrollStep() / 2);
+    f.Driver.MouseDown(f.Grid, f.At(150, 9));
+    f.Driver.MouseMove(f.Grid, Point(f.Grid->GetClientWidth() - 20, 9), {ssLeft});
+    EXPECT_EQ(f.Grid->GetColsStartVisPos(), half);
+    f.Driver.Advance(60);
+    EXPECT_EQ(f.Grid->GetColsStartVisPos(), 2 * half);
+    f.Driver.Advance(60);
+    EXPECT_EQ(f.Grid->GetColsStartVisPos(), 3 * half);
+    f.Driver.MouseMove(f.Grid, Point(150, 9), {ssLeft});
+    EXPECT_FALSE(f.Grid->GetTimerActive());
+    f.Driver.MouseUp(f.Grid, Point(150, 9));
 }
