@@ -80,13 +80,21 @@ TzmoDictionary::~TzmoDictionary() = default;
 
 void TzmoDictionary::Clear()
 {
+    FExact.clear();
     FNames.clear();
     FSourcePageNames->Clear();
 }
 
 void TzmoDictionary::Add(const String& Alias, const String& SourceName, TObject* Object)
 {
-    FNames[Alias] = FSourcePageNames->AddObject(SourceName, Object);
+    const auto entry = FNames.insert_or_assign(Alias, FSourcePageNames->AddObject(SourceName, Object)).first;
+    FExact.insert(Alias, entry);
+}
+
+TzmoDictionary::TNames::const_iterator TzmoDictionary::Find(const String& Alias) const
+{
+    const auto exact = FExact.constFind(Alias);
+    return exact != FExact.constEnd() ? *exact : FNames.find(Alias);
 }
 
 void TzmoDictionary::AddUnique(const String& Base, const String& SourceName, String& Alias, TObject* Object)
@@ -108,13 +116,13 @@ String TzmoDictionary::CreateUniqueName(const String& Base) const
 
 TObject* TzmoDictionary::GetObject(const String& Alias) const
 {
-    const auto it = FNames.find(Alias);
+    const auto it = Find(Alias);
     return it == FNames.end() ? nullptr : FSourcePageNames->GetObjects(it->second);
 }
 
 String TzmoDictionary::GetSourceName(const String& Alias) const
 {
-    const auto it = FNames.find(Alias);
+    const auto it = Find(Alias);
     return it == FNames.end() ? String() : FSourcePageNames->GetStrings(it->second);
 }
 

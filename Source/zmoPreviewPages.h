@@ -11,6 +11,7 @@
 #include "zmoClassBases.h"
 #include "zmoXML.h"
 
+#include <QHash>
 #include <functional>
 #include <map>
 #include <memory>
@@ -73,8 +74,13 @@ private:
     struct TAliasLess {
         bool operator()(const String& A, const String& B) const;
     };
+    using TNames = std::map<String, Integer, TAliasLess>;
     // Alias -> index into SourcePageNames.
-    std::map<String, Integer, TAliasLess> FNames;
+    TNames FNames;
+    // The entry of each alias as written: a page being built looks its
+    // aliases up by the very names they were added with.
+    QHash<String, TNames::const_iterator> FExact;
+    TNames::const_iterator Find(const String& Alias) const;
     std::unique_ptr<TStringList> FSourcePageNames;
 };
 

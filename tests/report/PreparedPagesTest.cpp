@@ -186,6 +186,10 @@ TEST_F(PreparedPages, TemplateObjectsGetAliasesAndSourceNames)
     EXPECT_EQ(probe.CreateUniqueName(QStringLiteral("m")), QStringLiteral("m6"));
     EXPECT_EQ(probe.CreateUniqueName(QStringLiteral("x")), QStringLiteral("x1"));
     EXPECT_EQ(dictionary->GetObject(QStringLiteral("zz")), nullptr);
+    // An alias added again in other case replaces the entry for both spellings.
+    probe.Add(QStringLiteral("M2"), QStringLiteral("Page1.Memo9"), nullptr);
+    for (const char* spelling : {"m2", "M2"})
+        EXPECT_EQ(probe.GetSourceName(QString::fromLatin1(spelling)), QStringLiteral("Page1.Memo9")) << spelling;
 
     // An object made during the run joins the last template page.
     auto* extra = new TzmoShapeView(sample->Master);
