@@ -14,11 +14,13 @@ Cardinal NextSeed()
 }
 
 // Whole values in [-2^63, 2^63) fit Int64; the bounds are exact in Extended.
+// llrint converts a whole value exactly, without the FPU mode switches of a
+// truncating cast.
 Int64 ToInt64(Extended whole)
 {
     if (!(whole >= -0x1p63L && whole < 0x1p63L))
         throw EInvalidOp();
-    return Int64(whole);
+    return std::llrint(whole);
 }
 
 } // namespace
