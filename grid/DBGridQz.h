@@ -2478,6 +2478,7 @@ private:
                        const String& OldBookmark, const TGridCoord& OldCell);
     void ShowEditorOnPress(TMouseButton Button, Integer X, Integer Y, const TGridCoord& Cell,
                            const TGridCoord& OldCell);
+    void ShowEditorForPress(bool Show, bool OnButton, Integer X, Integer Y);
     void StepCellValue(TColumnQz* Column, bool Backward);
     bool IsSteppedCellKind(TColumnQz* Column);
     TColumnQz* DataColumnAt(Integer ACol);

@@ -330,16 +330,23 @@ void TCustomDBGridQz::ShowEditorOnPress(TMouseButton Button, Integer X, Integer 
     TColumnQz* column = DataColumnAt(Cell.Col);
     const TRect rect = CellRect(Cell.Col, Cell.Row);
     const bool onButton = column && GetCellHotPart(Cell.Col, Cell.Row, Y - rect.Top, X - rect.Left, column) == 0;
-    if (Cell == OldCell || FOptions.Contains(dgAlwaysShowEditor) || onButton) {
-        ShowEditor();
-        if (onButton && IsInplaceEditorVisible())
-            if (TWinControl* editor = GetInplaceEditor()) {
-                const TPoint p = editor->ScreenToClient(ClientToScreen(Point(X, Y)));
-                editor->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(p.X, p.Y));
-            }
+    ShowEditorForPress(Cell == OldCell || FOptions.Contains(dgAlwaysShowEditor) || onButton, onButton, X, Y);
+}
+
+// Shows the editor, or only refreshes it; a press on the edit button is
+// passed on to the shown editor.
+void TCustomDBGridQz::ShowEditorForPress(bool Show, bool OnButton, Integer X, Integer Y)
+{
+    if (!Show) {
+        InvalidateEditor();
         return;
     }
-    InvalidateEditor();
+    ShowEditor();
+    if (OnButton && IsInplaceEditorVisible())
+        if (TWinControl* editor = GetInplaceEditor()) {
+            const TPoint p = editor->ScreenToClient(ClientToScreen(Point(X, Y)));
+            editor->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(p.X, p.Y));
+        }
 }
 
 // ---------------------------------------------------------------------------

@@ -402,16 +402,8 @@ void TCustomDBGridQz::RowPanelCellMouseDown(TMouseButton Button, TShiftState Shi
         }
     }
     const bool onButton = Button == mbLeft && RowPanelEditButtonHit(Column, Cell.Row, X, Y);
-    if (Button == mbLeft && (wasCurrent || onButton || FOptions.Contains(dgAlwaysShowEditor))) {
-        ShowEditor();
-        if (onButton && IsInplaceEditorVisible())
-            if (TWinControl* editor = GetInplaceEditor()) {
-                const TPoint p = editor->ScreenToClient(ClientToScreen(Point(X, Y)));
-                editor->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(p.X, p.Y));
-            }
-    } else {
-        InvalidateEditor();
-    }
+    ShowEditorForPress(Button == mbLeft && (wasCurrent || onButton || FOptions.Contains(dgAlwaysShowEditor)),
+                       onButton, X, Y);
     FMouseDownCell = IsSteppedCellKind(Column) ? Cell : GridCoord(-1, -1);
     if (OnMouseDown)
         OnMouseDown(this, Button, Shift, X, Y);
