@@ -10,6 +10,14 @@ namespace {
 
 const String InheritedTag = QStringLiteral("inherited");
 
+// dynamic_cast<T*> answered from the class records: a walk up the parents,
+// where a failing dynamic_cast compares type names at every level.
+template <class T>
+T* ObjectCast(TObject* Obj)
+{
+    return Obj && Obj->InheritsFrom(T::StaticClass()) ? static_cast<T*>(Obj) : nullptr;
+}
+
 bool IsReference(PPropInfo Prop)
 {
     return Prop->PropType->Kind == tkClass && ClassInheritsFrom(Prop->PropType->ClassRef, TComponent::StaticClass());
@@ -321,14 +329,14 @@ void TzmoXMLSerializer::ApplyAttribute(TPersistent* Obj, const String& Name, con
         PPropInfo prop = GetPropInfo(object, name.left(dot));
         if (!prop || prop->PropType->Kind != tkClass || IsReference(prop))
             break;
-        auto* sub = dynamic_cast<TPersistent*>(GetObjectProp(object, prop));
+        auto* sub = ObjectCast<TPersistent>(GetObjectProp(object, prop));
         if (!sub)
             break;
         object = sub;
         name = name.mid(dot + 1);
     }
 
-    auto* component = dynamic_cast<TzmoComponent*>(object);
+    auto* component = ObjectCast<TzmoComponent>(object);
     if (name.size() == 1 && component) {
         switch (name[0].unicode()) {
         case 'l': component->SetLeft(zmoStrToFloat(Value)); return;
@@ -340,21 +348,21 @@ void TzmoXMLSerializer::ApplyAttribute(TPersistent* Obj, const String& Name, con
     }
     // The text of a memo on a prepared page.
     if (name == u"u" || name == u"x") {
-        if (auto* memo = dynamic_cast<TzmoCustomMemoView*>(object)) {
+        if (auto* memo = ObjectCast<TzmoCustomMemoView>(object)) {
             memo->SetText(zmoXMLToStr(Value));
             return;
         }
     }
     if (name == u"Text") {
-        if (auto* list = dynamic_cast<TStrings*>(object)) {
+        if (auto* list = ObjectCast<TStrings>(object)) {
             list->SetText(zmoXMLToStr(Value));
             return;
         }
-        if (auto* wide = dynamic_cast<TWideStrings*>(object)) {
+        if (auto* wide = ObjectCast<TWideStrings>(object)) {
             wide->SetText(zmoXMLToStr(Value));
             return;
         }
-        if (auto* memo = dynamic_cast<TzmoCustomMemoView*>(object)) {
+        if (auto* memo = ObjectCast<TzmoCustomMemoView>(object)) {
             memo->SetText(zmoXMLToStr(Value));
             return;
         }
@@ -363,7 +371,7 @@ void TzmoXMLSerializer::ApplyAttribute(TPersistent* Obj, const String& Name, con
         ReadPropData(object, Value);
         return;
     }
-    if (name == u"Name" && dynamic_cast<TzmoReport*>(object))
+    if (name == u"Name" && ObjectCast<TzmoReport>(object))
         return;
     PPropInfo prop = GetPropInfo(object, name);
     if (prop && prop->SetProc)
@@ -530,7 +538,7 @@ TPersistent* TzmoXMLSerializer::ObjFromClassStr(TComponent* Owner, const String&
 TzmoComponent* TzmoXMLSerializer::MakeObject(TComponent* Owner, TClass Class, bool DontFixup,
                                              const std::function<void(TzmoComponent*)>& Read)
 {
-    auto* object = dynamic_cast<TzmoComponent*>(Class->Construct(Owner));
+    auto* object = ObjectCast<TzmoComponent>(Class->Construct(Owner));
     if (!object)
         throw EClassNotFound(Format(QStringLiteral("Class %s not found"), {ClassNameOf(Class)}));
     BeginReading(Owner);
@@ -547,7 +555,7 @@ TzmoComponent* TzmoXMLSerializer::MakeObject(TComponent* Owner, TClass Class, bo
         FixupReferences();
     }
     object->InLoading = false;
-    if (!dynamic_cast<TzmoReport*>(object))
+    if (!ObjectCast<TzmoReport>(object))
         object->Loaded();
     return object;
 }
@@ -585,15 +593,16 @@ TzmoComponent* TzmoXMLSerializer::ObjFromPrototype(TComponent* Owner, const Tzmo
 TzmoClassPrototype::TAttribute TzmoXMLSerializer::ResolveAttribute(TPersistent* Obj, const String& Name,
                                                                    const String& Value)
 {
-    TzmoClassPrototype::TAttribute asText{Name, Value};
-    TzmoClassPrototype::TAttribute attribute = asText;
+    using TAttribute = TzmoClassPrototype::TAttribute;
+    const TAttribute asText{Name, Value};
+    TAttribute attribute = asText;
     TPersistent* object = Obj;
     String name = Name;
     for (qsizetype dot = name.indexOf(u'.'); dot >= 0; dot = name.indexOf(u'.')) {
         PPropInfo prop = GetPropInfo(object, name.left(dot));
         if (!prop || prop->PropType->Kind != tkClass || IsReference(prop))
             return asText;
-        auto* sub = dynamic_cast<TPersistent*>(GetObjectProp(object, prop));
+        auto* sub = ObjectCast<TPersistent>(GetObjectProp(object, prop));
         if (!sub)
             return asText;
         attribute.Path.push_back(prop);
@@ -601,13 +610,28 @@ TzmoClassPrototype::TAttribute TzmoXMLSerializer::ResolveAttribute(TPersistent* 
         name = name.mid(dot + 1);
     }
     try {
-        if (name.size() == 1 && QStringView(u"ltwh").contains(name[0]) && dynamic_cast<TzmoComponent*>(object)) {
+        if (name.size() == 1 && QStringView(u"ltwh").contains(name[0]) && ObjectCast<TzmoComponent>(object)) {
+            attribute.Target = TzmoClassPrototype::taBound;
             attribute.Bound = name[0].unicode();
             attribute.Number = zmoStrToFloat(Value);
             return attribute;
         }
+        const bool memo = ObjectCast<TzmoCustomMemoView>(object);
+        if (((name == u"u" || name == u"x") && memo) || name == u"Text") {
+            if (ObjectCast<TStrings>(object))
+                attribute.Target = TzmoClassPrototype::taListText;
+            else if (ObjectCast<TWideStrings>(object))
+                attribute.Target = TzmoClassPrototype::taWideText;
+            else if (memo)
+                attribute.Target = TzmoClassPrototype::taMemoText;
+            else
+                return asText;
+            attribute.Text = zmoXMLToStr(Value);
+            return attribute;
+        }
         PPropInfo prop = GetPropInfo(object, name);
-        if (!prop || !prop->SetProc || name == u"u" || name == u"x" || name == u"Text" || name == u"Name")
+        if (!prop || !prop->SetProc || name == u"u" || name == u"x" || name == u"PropData"
+            || (name == u"Name" && ObjectCast<TComponent>(object)))
             return asText;
         const PTypeInfo type = prop->PropType;
         if (type->Kind == tkEnumeration) {
@@ -626,6 +650,7 @@ TzmoClassPrototype::TAttribute TzmoXMLSerializer::ResolveAttribute(TPersistent* 
         } else {
             return asText;
         }
+        attribute.Target = TzmoClassPrototype::taProperty;
         attribute.Prop = prop;
         return attribute;
     } catch (const Exception&) {
@@ -640,33 +665,67 @@ void TzmoXMLSerializer::ApplyPrototype(TPersistent* Obj, const TzmoClassPrototyp
             TPersistent* object = Obj;
             for (PPropInfo step : attribute.Path)
                 if (object)
-                    object = dynamic_cast<TPersistent*>(GetObjectProp(object, step));
-            auto* component = dynamic_cast<TzmoComponent*>(object);
-            if (!object || (!attribute.Prop && !(attribute.Bound && component))) {
+                    object = ObjectCast<TPersistent>(GetObjectProp(object, step));
+            if (!object || !SetResolved(object, attribute))
                 ApplyAttribute(Obj, attribute.Name, attribute.Value);
-                continue;
-            }
-            const TTypeKind kind = attribute.Prop ? attribute.Prop->PropType->Kind : tkFloat;
-            if (attribute.Bound == u'l')
-                component->SetLeft(attribute.Number);
-            else if (attribute.Bound == u't')
-                component->SetTop(attribute.Number);
-            else if (attribute.Bound == u'w')
-                component->SetWidth(attribute.Number);
-            else if (attribute.Bound == u'h')
-                component->SetHeight(attribute.Number);
-            else if (IsOrdinalKind(kind))
-                SetInt64Prop(object, attribute.Prop, attribute.Ordinal);
-            else if (kind == tkFloat)
-                SetFloatProp(object, attribute.Prop, attribute.Number);
-            else if (kind == tkVariant)
-                SetVariantProp(object, attribute.Prop, Variant(attribute.Text));
-            else
-                SetStrProp(object, attribute.Prop, attribute.Text);
         } catch (const Exception& e) {
             FErrors->Add(e.Message());
         }
     }
+}
+
+// Sets a resolved attribute on the object its path reached; false when it
+// stays as text or the object is not of the kind it was resolved on.
+bool TzmoXMLSerializer::SetResolved(TPersistent* Object, const TzmoClassPrototype::TAttribute& Attribute)
+{
+    switch (Attribute.Target) {
+    case TzmoClassPrototype::taText:
+        return false;
+    case TzmoClassPrototype::taBound: {
+        auto* component = ObjectCast<TzmoComponent>(Object);
+        if (!component)
+            return false;
+        if (Attribute.Bound == u'l')
+            component->SetLeft(Attribute.Number);
+        else if (Attribute.Bound == u't')
+            component->SetTop(Attribute.Number);
+        else if (Attribute.Bound == u'w')
+            component->SetWidth(Attribute.Number);
+        else
+            component->SetHeight(Attribute.Number);
+        return true;
+    }
+    case TzmoClassPrototype::taMemoText: {
+        auto* memo = ObjectCast<TzmoCustomMemoView>(Object);
+        if (memo)
+            memo->SetText(Attribute.Text);
+        return memo;
+    }
+    case TzmoClassPrototype::taListText: {
+        auto* list = ObjectCast<TStrings>(Object);
+        if (list)
+            list->SetText(Attribute.Text);
+        return list;
+    }
+    case TzmoClassPrototype::taWideText: {
+        auto* wide = ObjectCast<TWideStrings>(Object);
+        if (wide)
+            wide->SetText(Attribute.Text);
+        return wide;
+    }
+    case TzmoClassPrototype::taProperty:
+        break;
+    }
+    const TTypeKind kind = Attribute.Prop->PropType->Kind;
+    if (IsOrdinalKind(kind))
+        SetInt64Prop(Object, Attribute.Prop, Attribute.Ordinal);
+    else if (kind == tkFloat)
+        SetFloatProp(Object, Attribute.Prop, Attribute.Number);
+    else if (kind == tkVariant)
+        SetVariantProp(Object, Attribute.Prop, Variant(Attribute.Text));
+    else
+        SetStrProp(Object, Attribute.Prop, Attribute.Text);
+    return true;
 }
 
 void TzmoXMLSerializer::ReadItemStr(TComponent* ARoot, TPersistent* Item, const String& Text)

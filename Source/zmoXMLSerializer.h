@@ -21,16 +21,25 @@ struct TzmoFixupItem {
 };
 
 // A class string read once, for making many objects from it: the class and
-// its attributes in order, each with the property it sets found and its
-// value converted. An attribute the reader treats specially (a memo's
-// text, stored data, a reference, a value in error) stays as text.
+// its attributes in order, each with what it sets found and its value
+// converted. An attribute the reader treats specially (stored data, a
+// component's name, a reference, a value in error) stays as text.
 struct TzmoClassPrototype {
+    enum TTarget {
+        taText,     // set from the text, as read
+        taBound,    // the position or size
+        taProperty, // a published property
+        taMemoText, // a memo's text
+        taListText, // a string list's text
+        taWideText  // a wide string list's text
+    };
     struct TAttribute {
         String Name;
         String Value;
         std::vector<PPropInfo> Path; // the sub-objects walked to
-        PPropInfo Prop = nullptr;    // nil: set from the text, as read
-        char16_t Bound = 0;          // 'l', 't', 'w' or 'h': the position or size
+        TTarget Target = taText;
+        PPropInfo Prop = nullptr;
+        char16_t Bound = 0; // 'l', 't', 'w' or 'h'
         Int64 Ordinal = 0;
         Extended Number = 0;
         String Text;
@@ -98,6 +107,7 @@ private:
     void ApplyAttribute(TPersistent* Obj, const String& Name, const String& Value);
     TzmoClassPrototype::TAttribute ResolveAttribute(TPersistent* Obj, const String& Name, const String& Value);
     void ApplyPrototype(TPersistent* Obj, const TzmoClassPrototype& Prototype);
+    static bool SetResolved(TPersistent* Object, const TzmoClassPrototype::TAttribute& Attribute);
     void ApplyProperty(TPersistent* Obj, PPropInfo Prop, const String& Value);
     void ReadPropData(TPersistent* Obj, const String& Hex);
     void BeginReading(TComponent* ARoot);
