@@ -523,14 +523,17 @@ bool PaintPlaced(DCPainter& p, DeviceContext& d, Integer x, Integer y, const Str
         stretches.push_back(std::move(stretch));
     }
     if (clip && !mapping.mapRect(QRectF(*clip)).contains(ink.translated(origin)))
-        p->setClipRect(*clip, Qt::IntersectClip);
-    p->setTransform(QTransform::fromTranslate(origin.x(), origin.y()));
+        p.IntersectClip(*clip);
+    // Drawn in device pixels: on a printer, whose mapping is the device's,
+    // the transform then stays as it is from text to text.
+    if (!p->transform().isIdentity())
+        p->resetTransform();
     p.SetComposition(QPainter::CompositionMode_SourceOver);
-    p->setPen(ToQColor(d.State.TextColor));
+    p.SetTextPen(ToQColor(d.State.TextColor));
     for (const QGlyphRun& stretch : stretches)
-        p->drawGlyphRun(QPointF(0, 0), stretch);
+        p->drawGlyphRun(origin, stretch);
     const QRectF cell(0, 0, right, font.Metrics.ascent() + font.Metrics.descent());
-    d.Changed(p->transform().mapRect(cell).toAlignedRect());
+    d.Changed(cell.translated(origin).toAlignedRect());
     return true;
 }
 
@@ -588,7 +591,7 @@ bool ExtTextOut(HDC dc, Integer x, Integer y, UINT options, const TRect* rect, c
     if (dx && !(options & ETO_RTLREADING) && PaintPlaced(p, *d, x, y, shown, dx, order, opaque, clip))
         return true;
     if (clip)
-        p->setClipRect(*clip, Qt::IntersectClip);
+        p.IntersectClip(*clip);
     if (options & ETO_RTLREADING) {
         std::vector<Integer> advances = dx ? std::vector<Integer>(dx, dx + shown.size()) : Advances(d->Font(), shown);
         ReorderRightToLeft(shown, order);
@@ -805,7 +808,7 @@ Integer DrawTextEx(HDC dc, const String& text, Integer count, TRect& rect, UINT 
     if (!p.IsActive())
         return 0;
     if (!(format & DT_NOCLIP))
-        p->setClipRect(ToQRect(rect), Qt::IntersectClip);
+        p.IntersectClip(ToQRect(rect));
     bool opaque = d->State.BkMode == OPAQUE;
     Integer y = top;
     for (const TextLine& line : layout.Lines) {
