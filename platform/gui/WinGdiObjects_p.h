@@ -12,6 +12,7 @@
 #include <QRawFont>
 #include <QRegion>
 #include <QTransform>
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -48,6 +49,8 @@ struct FontObject : GdiObject {
     QFont Font;            // upright; escapement is applied when drawing
     QFontMetrics Metrics;
     Integer EmPixels = 0;  // character height
+    Integer Ascent = 0;    // the metrics' ascent and descent, kept
+    Integer Descent = 0;
     // Advance of one character (a surrogate pair counts once).
     Integer Advance(const String& text, qsizetype index) const;
     // The glyph a character gets drawn alone: its face, its index there and
@@ -61,6 +64,10 @@ struct FontObject : GdiObject {
     const LoneGlyph& GlyphAlone(QChar c) const;
 
 private:
+    // Advances of the basic plane in blocks of 256 characters, made on
+    // first use (-1: not measured yet); other characters in the hash.
+    using AdvanceBlock = std::array<Integer, 256>;
+    mutable std::array<std::unique_ptr<AdvanceBlock>, 256> FPlaneAdvances;
     mutable QHash<char32_t, Integer> FAdvances;
     mutable QHash<char16_t, LoneGlyph> FGlyphs;
 };

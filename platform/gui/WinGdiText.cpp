@@ -130,7 +130,8 @@ double ItalicAngle(const FontObject& font)
 namespace gdi {
 
 FontObject::FontObject(const LOGFONT& data)
-    : GdiObject(OBJ_FONT), Data(data), Font(MakeQFont(data)), Metrics(Font), EmPixels(Font.pixelSize())
+    : GdiObject(OBJ_FONT), Data(data), Font(MakeQFont(data)), Metrics(Font), EmPixels(Font.pixelSize()),
+      Ascent(Metrics.ascent()), Descent(Metrics.descent())
 {
 }
 
@@ -140,11 +141,22 @@ Integer FontObject::Advance(const String& text, qsizetype index) const
     if (c.isLowSurrogate() && index > 0 && text[index - 1].isHighSurrogate())
         return 0;
     bool pair = c.isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate();
-    char32_t code = pair ? QChar::surrogateToUcs4(c, text[index + 1]) : c.unicode();
+    if (!pair) {
+        std::unique_ptr<AdvanceBlock>& block = FPlaneAdvances[c.unicode() >> 8];
+        if (!block) {
+            block = std::make_unique<AdvanceBlock>();
+            block->fill(-1);
+        }
+        Integer& width = (*block)[c.unicode() & 0xFF];
+        if (width < 0)
+            width = Metrics.horizontalAdvance(QString(c));
+        return width;
+    }
+    char32_t code = QChar::surrogateToUcs4(c, text[index + 1]);
     auto it = FAdvances.constFind(code);
     if (it != FAdvances.constEnd())
         return *it;
-    Integer width = Metrics.horizontalAdvance(text.mid(index, pair ? 2 : 1));
+    Integer width = Metrics.horizontalAdvance(text.mid(index, 2));
     FAdvances.insert(code, width);
     return width;
 }
@@ -255,7 +267,7 @@ bool GetTextExtentPoint32(HDC dc, const String& text, Integer count, TSize& size
     if (!d)
         return false;
     const FontObject& font = d->Font();
-    size = {TextAdvanceWidth(font, Prefix(text, count)), font.Metrics.ascent() + font.Metrics.descent()};
+    size = {TextAdvanceWidth(font, Prefix(text, count)), font.Ascent + font.Descent};
     return true;
 }
 
@@ -278,7 +290,7 @@ bool GetTextExtentExPoint(HDC dc, const String& text, Integer count, Integer max
     }
     if (fit)
         *fit = fitting;
-    size = {total, font.Metrics.ascent() + font.Metrics.descent()};
+    size = {total, font.Ascent + font.Descent};
     return true;
 }
 
@@ -293,7 +305,7 @@ void PaintRun(DCPainter& p, DeviceContext& d, Integer x, Integer y, const String
               const std::vector<Integer>& advances, bool opaque)
 {
     const FontObject& font = d.Font();
-    QRect cell(0, 0, Sum(advances), font.Metrics.ascent() + font.Metrics.descent());
+    QRect cell(0, 0, Sum(advances), font.Ascent + font.Descent);
     QTransform mapping = d.Mapping();
     QTransform placement;
     if (font.Data.lfEscapement == 0) {
@@ -319,7 +331,7 @@ void PaintRun(DCPainter& p, DeviceContext& d, Integer x, Integer y, const String
             continue;
         String part = text.mid(start, i - start);
         if (!part.isEmpty())
-            p->drawText(QPoint(left, font.Metrics.ascent()), part);
+            p->drawText(QPoint(left, font.Ascent), part);
         for (qsizetype k = start; k < i + (end ? 0 : 1); ++k)
             left += advances[size_t(k)];
         start = i + 1;
@@ -496,7 +508,7 @@ bool PaintPlaced(DCPainter& p, DeviceContext& d, Integer x, Integer y, const Str
     if (placed.empty())
         return false;
     const QPointF origin = mapping.map(QPointF(x, y));
-    const qreal baseline = font.Metrics.ascent();
+    const qreal baseline = font.Ascent;
     // Each stretch of one face is drawn in reading order, so that a reader
     // of the printed file meets the characters in the order of the text.
     std::vector<QGlyphRun> stretches;
@@ -532,7 +544,7 @@ bool PaintPlaced(DCPainter& p, DeviceContext& d, Integer x, Integer y, const Str
     p.SetTextPen(ToQColor(d.State.TextColor));
     for (const QGlyphRun& stretch : stretches)
         p->drawGlyphRun(origin, stretch);
-    const QRectF cell(0, 0, right, font.Metrics.ascent() + font.Metrics.descent());
+    const QRectF cell(0, 0, right, font.Ascent + font.Descent);
     d.Changed(cell.translated(origin).toAlignedRect());
     return true;
 }
