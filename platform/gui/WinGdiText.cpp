@@ -349,6 +349,7 @@ struct Glyph {
 std::vector<Glyph> Glyphs(const String& text)
 {
     std::vector<Glyph> glyphs;
+    glyphs.reserve(size_t(text.size()));
     for (qsizetype i = 0; i < text.size(); ++i) {
         qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
         glyphs.push_back({i, length});
@@ -519,6 +520,8 @@ bool PaintPlaced(DCPainter& p, DeviceContext& d, Integer x, Integer y, const Str
         const QRawFont face = placed[k].Face;
         QList<quint32> indexes;
         QList<QPointF> positions;
+        indexes.reserve(qsizetype(placed.size() - k));
+        positions.reserve(qsizetype(placed.size() - k));
         for (; k < placed.size() && placed[k].Face == face; ++k) {
             const qreal left = mapping.map(QPointF(x + along, y)).x() - origin.x();
             const Integer advance = std::accumulate(dx + glyphs[k].Start, dx + glyphs[k].Start + glyphs[k].Length, 0);
