@@ -578,6 +578,8 @@ void TzmoCustomMemoView::ExpandPageMacros()
     if (!AllowExpressions)
         return;
     String text = GetText();
+    if (!text.contains(QStringLiteral("#]")))
+        return;
     bool changed = ReplaceFirst(text, QStringLiteral("[TOTALPAGES#]"), QString::number(TotalPages));
     const Variant copyName = zmoGlobalVariables()->GetVariable(QStringLiteral("CopyName") + QString::number(CopyNo));
     changed = ReplaceFirst(text, QStringLiteral("[COPYNAME#]"), VarToStr(copyName)) || changed;

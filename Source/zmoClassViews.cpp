@@ -116,10 +116,12 @@ void TzmoView::BeginDraw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Exte
     FScaleY = ScaleY;
     FOffsetX = OffsetX;
     FOffsetY = OffsetY;
-    X = R(OffsetX + ScaleX * AbsLeft());
-    Y = R(OffsetY + ScaleY * AbsTop());
-    X1 = R(OffsetX + ScaleX * (AbsLeft() + GetWidth()));
-    Y1 = R(OffsetY + ScaleY * (AbsTop() + GetHeight()));
+    const Extended left = AbsLeft();
+    const Extended top = AbsTop();
+    X = R(OffsetX + ScaleX * left);
+    Y = R(OffsetY + ScaleY * top);
+    X1 = R(OffsetX + ScaleX * (left + GetWidth()));
+    Y1 = R(OffsetY + ScaleY * (top + GetHeight()));
     if (FFrame->GetDropShadow()) {
         X1 -= R(ScaleX * FFrame->GetShadowWidth());
         Y1 -= R(ScaleY * FFrame->GetShadowWidth());

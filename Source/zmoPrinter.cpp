@@ -162,7 +162,13 @@ void TzmoPrinter::BeginDoc()
     Printing = true;
 }
 
-void TzmoPrinter::BeginPage() { Canvas->SetPage(FDevice->NewPage()); }
+// The last page's context lets go of its painter before the device turns
+// the page (a recording device makes a new painter for each page).
+void TzmoPrinter::BeginPage()
+{
+    Canvas->SetPage(nullptr);
+    Canvas->SetPage(FDevice->NewPage());
+}
 
 void TzmoPrinter::EndPage() { Canvas->SetPage(nullptr); }
 

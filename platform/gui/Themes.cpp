@@ -156,9 +156,9 @@ void TThemeServices::DrawElement(HDC DC, TThemedElement Element, TThemedState St
     if (!painter.IsActive())
         return;
     const QRect rect = gdi::ToQRect(R);
-    painter->setClipRect(rect, Qt::IntersectClip);
+    painter.IntersectClip(rect);
     if (!IsRectEmpty(Clip))
-        painter->setClipRect(gdi::ToQRect(Clip), Qt::IntersectClip);
+        painter.IntersectClip(gdi::ToQRect(Clip));
     DrawWithStyle(QApplication::style(), *painter, Element, State, rect);
     painter.ChangedLogical(rect, 0);
 }

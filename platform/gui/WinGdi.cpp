@@ -308,9 +308,7 @@ QRect DeviceContext::Bounds() const
 {
     if (const QImage* surface = Surface())
         return surface->rect();
-    if (Painter && Painter->device())
-        return QRect(0, 0, Painter->device()->width(), Painter->device()->height());
-    return QRect();
+    return PainterBounds;
 }
 
 QTransform DeviceContext::Mapping() const
@@ -371,7 +369,11 @@ void DeviceContext::Changed(const QRect& deviceRect)
         OnDirty(ToTRect(r));
 }
 
-DeviceContext::~DeviceContext() { EndKeptPainter(); }
+DeviceContext::~DeviceContext()
+{
+    EndKeptPainter();
+    HandBackPainter();
+}
 
 QPainter* DeviceContext::BatchPainter()
 {
@@ -415,6 +417,44 @@ void DeviceContext::SyncKeptPainter()
     }
 }
 
+void DeviceContext::SyncTakenPainter()
+{
+    if (!PainterTaken) {
+        Painter->save();
+        PainterComposition = Painter->compositionMode();
+        PainterOpacity = Painter->opacity();
+        PainterTaken = true;
+        PainterClipStale = true;
+    }
+    if (PainterClipStale || KeptClip != State.Clip) {
+        Painter->resetTransform();
+        if (State.Clip)
+            Painter->setClipRegion(*State.Clip);
+        else
+            Painter->setClipping(false);
+        KeptClip = State.Clip;
+        PainterClipStale = false;
+    }
+    const QTransform mapping = Mapping();
+    if (Painter->transform() != mapping)
+        Painter->setTransform(mapping);
+    if (Painter->compositionMode() != PainterComposition)
+        Painter->setCompositionMode(PainterComposition);
+    if (Painter->opacity() != PainterOpacity)
+        Painter->setOpacity(PainterOpacity);
+    constexpr auto aliased = QPainter::Antialiasing | QPainter::SmoothPixmapTransform;
+    if (Painter->renderHints() & aliased)
+        Painter->setRenderHints(aliased, false);
+}
+
+void DeviceContext::HandBackPainter()
+{
+    if (!std::exchange(PainterTaken, false))
+        return;
+    if (Painter->isActive())
+        Painter->restore();
+}
+
 void DeviceContext::EndKeptPainter()
 {
     if (!KeptPainter)
@@ -439,9 +479,8 @@ DCPainter::DCPainter(DeviceContext& dc) : FDC(dc)
         if (!dc.Painter || !dc.Painter->isActive())
             return;
         FPainter = dc.Painter;
-        FPainter->save();
-        FPainter->resetTransform();
-        FPainter->setClipping(false);
+        dc.SyncTakenPainter();
+        return;
     } else if (!surface || surface->isNull()) {
         return;
     } else if (QPainter* kept = dc.BatchPainter()) {
@@ -465,7 +504,7 @@ DCPainter::DCPainter(DeviceContext& dc) : FDC(dc)
 
 DCPainter::~DCPainter()
 {
-    if (FPainter && (FPainter == FDC.KeptPainter.get() || FPainter == FDC.Painter))
+    if (FPainter && FPainter == FDC.KeptPainter.get())
         FPainter->restore();
 }
 
@@ -525,7 +564,15 @@ void DCPainter::SetComposition(QPainter::CompositionMode mode)
     const auto needed = rasterOp ? QPaintEngine::RasterOpModes : QPaintEngine::PorterDuff;
     if (mode != QPainter::CompositionMode_SourceOver && engine && !engine->hasFeature(needed))
         mode = QPainter::CompositionMode_SourceOver;
-    FPainter->setCompositionMode(mode);
+    if (FPainter->compositionMode() != mode)
+        FPainter->setCompositionMode(mode);
+}
+
+void DCPainter::SetTextPen(const QColor& color)
+{
+    const QPen& pen = FPainter->pen();
+    if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.color() != color)
+        FPainter->setPen(color);
 }
 
 static QColor RopColor(Integer rop2, COLORREF color)
@@ -585,6 +632,12 @@ QBrush DCPainter::MakeBrush() const
     static const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern, Qt::FDiagPattern,
                                              Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
     return QBrush(color, hatches[std::clamp(brush.Hatch, 0, 5)]);
+}
+
+void DCPainter::IntersectClip(const QRect& rect)
+{
+    FPainter->setClipRect(rect, Qt::IntersectClip);
+    FDC.PainterClipStale = true;
 }
 
 void DCPainter::ChangedLogical(const QRect& logical, Integer margin)
@@ -710,6 +763,8 @@ HDC CreatePainterDC(QPainter* painter)
     auto dc = std::make_unique<DeviceContext>();
     dc->Type = DeviceContext::Kind::Painter;
     dc->Painter = painter;
+    if (const QPaintDevice* device = painter->device())
+        dc->PainterBounds = QRect(0, 0, device->width(), device->height());
     return AddContext(std::move(dc));
 }
 
@@ -862,11 +917,12 @@ Integer GetDeviceCaps(HDC dc, Integer index)
     DeviceContext* d = FindDC(dc);
     if (!d)
         return 0;
-    QSize size(1024, 768);
-    if (!d->Bounds().isEmpty())
-        size = d->Bounds().size();
-    else if (QScreen* screen = QGuiApplication::primaryScreen())
-        size = screen->size();
+    auto size = [d] {
+        if (const QRect bounds = d->Bounds(); !bounds.isEmpty())
+            return bounds.size();
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen ? screen->size() : QSize(1024, 768);
+    };
     const QPaintDevice* device = d->Painter ? d->Painter->device() : nullptr;
     switch (index) {
     case LOGPIXELSX:
@@ -880,9 +936,9 @@ Integer GetDeviceCaps(HDC dc, Integer index)
     case NUMCOLORS:
         return d->Type == DeviceContext::Kind::Screen && IsPaletteDisplay() ? 256 : -1;
     case HORZRES:
-        return size.width();
+        return size().width();
     case VERTRES:
-        return size.height();
+        return size().height();
     default:
         return 0;
     }
@@ -1285,7 +1341,8 @@ static bool DrawFigure(HDC dc, const QRect& bounds, Draw draw)
     if (!p.ApplyRop2())
         return true;
     p->setPen(p.MakePen());
-    p->setBrush(p.MakeBrush());
+    if (const QBrush brush = p.MakeBrush(); p->brush() != brush)
+        p->setBrush(brush);
     draw(*p);
     p.ChangedLogical(bounds, d->Pen().Width + 1);
     return true;

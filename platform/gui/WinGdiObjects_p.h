@@ -12,6 +12,7 @@
 #include <QRawFont>
 #include <QRegion>
 #include <QTransform>
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -48,6 +49,8 @@ struct FontObject : GdiObject {
     QFont Font;            // upright; escapement is applied when drawing
     QFontMetrics Metrics;
     Integer EmPixels = 0;  // character height
+    Integer Ascent = 0;    // the metrics' ascent and descent, kept
+    Integer Descent = 0;
     // Advance of one character (a surrogate pair counts once).
     Integer Advance(const String& text, qsizetype index) const;
     // The glyph a character gets drawn alone: its face, its index there and
@@ -61,6 +64,10 @@ struct FontObject : GdiObject {
     const LoneGlyph& GlyphAlone(QChar c) const;
 
 private:
+    // Advances of the basic plane in blocks of 256 characters, made on
+    // first use (-1: not measured yet); other characters in the hash.
+    using AdvanceBlock = std::array<Integer, 256>;
+    mutable std::array<std::unique_ptr<AdvanceBlock>, 256> FPlaneAdvances;
     mutable QHash<char32_t, Integer> FAdvances;
     mutable QHash<char16_t, LoneGlyph> FGlyphs;
 };
@@ -136,6 +143,20 @@ struct DeviceContext {
     // The clip and mapping the kept painter holds outside drawing calls.
     std::optional<QRegion> KeptClip;
     QTransform KeptMapping;
+
+    // Kind::Painter: the caller's painter is taken over by the first call
+    // (its state saved once) and handed back when the context ends. Between
+    // calls it keeps what the last call set, so a vector device is not told
+    // the same pen, clip and transform again for every call.
+    bool PainterTaken = false;
+    bool PainterClipStale = false; // a call narrowed the clip
+    QRect PainterBounds;           // the device's area, read when made
+    QPainter::CompositionMode PainterComposition = QPainter::CompositionMode_SourceOver;
+    qreal PainterOpacity = 1;
+    // Gives the taken painter the context's clip and mapping and the
+    // caller's composition and opacity, setting only what differs.
+    void SyncTakenPainter();
+    void HandBackPainter();
 };
 
 // Ends every kept painter on the image, so that it can be read, copied or
@@ -159,7 +180,9 @@ QRect ToQRect(const TRect& r);
 
 // A painter over a context's surface with its clip and mapping applied;
 // inactive (nothing drawn) when the context has no surface. In a batch it is
-// the context's kept painter, whose state is restored when this ends.
+// the context's kept painter, whose state is restored when this ends. Over a
+// caller's painter nothing is restored: a call sets the pen, brush and font
+// it draws with, and narrows the clip only through IntersectClip.
 class DCPainter {
 public:
     explicit DCPainter(DeviceContext& dc);
@@ -174,12 +197,18 @@ public:
     // Sets a composition mode; a device that cannot compose that way
     // draws plainly over what is there.
     void SetComposition(QPainter::CompositionMode mode);
+    // Text takes only its colour from the pen: a solid pen of that colour
+    // is kept as it is, whatever its width.
+    void SetTextPen(const QColor& color);
     // Pen and brush of the context as Qt sees them (colours adjusted for
     // R2_BLACK, R2_WHITE and R2_NOT).
     QPen MakePen() const;
     QBrush MakeBrush() const;
     // Reports the logical rectangle, inflated by the pen, as changed.
     void ChangedLogical(const QRect& logical, Integer margin = 1);
+    // Narrows the clip for this call to a rectangle in the painter's
+    // current coordinates.
+    void IntersectClip(const QRect& rect);
 
 private:
     DeviceContext& FDC;

@@ -7,9 +7,10 @@
 
 class QPainter;
 
-// A context drawing in the painter's device pixels. The painter's own clip
-// and transform are set aside while a call draws and restored afterwards;
-// the caller deletes the context before ending the painter. Nothing can be
+// A context drawing in the painter's device pixels. The painter's own state
+// is set aside from the first drawing call on and given back when the
+// context is deleted; the caller neither draws on the painter meanwhile nor
+// ends it before deleting the context. Nothing can be
 // read back (GetPixel answers CLR_INVALID, the context is no blit source),
 // and raster operations the device cannot do draw as plain copies.
 HDC CreatePainterDC(QPainter* painter);

@@ -130,7 +130,8 @@ double ItalicAngle(const FontObject& font)
 namespace gdi {
 
 FontObject::FontObject(const LOGFONT& data)
-    : GdiObject(OBJ_FONT), Data(data), Font(MakeQFont(data)), Metrics(Font), EmPixels(Font.pixelSize())
+    : GdiObject(OBJ_FONT), Data(data), Font(MakeQFont(data)), Metrics(Font), EmPixels(Font.pixelSize()),
+      Ascent(Metrics.ascent()), Descent(Metrics.descent())
 {
 }
 
@@ -140,11 +141,22 @@ Integer FontObject::Advance(const String& text, qsizetype index) const
     if (c.isLowSurrogate() && index > 0 && text[index - 1].isHighSurrogate())
         return 0;
     bool pair = c.isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate();
-    char32_t code = pair ? QChar::surrogateToUcs4(c, text[index + 1]) : c.unicode();
+    if (!pair) {
+        std::unique_ptr<AdvanceBlock>& block = FPlaneAdvances[c.unicode() >> 8];
+        if (!block) {
+            block = std::make_unique<AdvanceBlock>();
+            block->fill(-1);
+        }
+        Integer& width = (*block)[c.unicode() & 0xFF];
+        if (width < 0)
+            width = Metrics.horizontalAdvance(QString(c));
+        return width;
+    }
+    char32_t code = QChar::surrogateToUcs4(c, text[index + 1]);
     auto it = FAdvances.constFind(code);
     if (it != FAdvances.constEnd())
         return *it;
-    Integer width = Metrics.horizontalAdvance(text.mid(index, pair ? 2 : 1));
+    Integer width = Metrics.horizontalAdvance(text.mid(index, 2));
     FAdvances.insert(code, width);
     return width;
 }
@@ -255,7 +267,7 @@ bool GetTextExtentPoint32(HDC dc, const String& text, Integer count, TSize& size
     if (!d)
         return false;
     const FontObject& font = d->Font();
-    size = {TextAdvanceWidth(font, Prefix(text, count)), font.Metrics.ascent() + font.Metrics.descent()};
+    size = {TextAdvanceWidth(font, Prefix(text, count)), font.Ascent + font.Descent};
     return true;
 }
 
@@ -278,7 +290,7 @@ bool GetTextExtentExPoint(HDC dc, const String& text, Integer count, Integer max
     }
     if (fit)
         *fit = fitting;
-    size = {total, font.Metrics.ascent() + font.Metrics.descent()};
+    size = {total, font.Ascent + font.Descent};
     return true;
 }
 
@@ -293,7 +305,7 @@ void PaintRun(DCPainter& p, DeviceContext& d, Integer x, Integer y, const String
               const std::vector<Integer>& advances, bool opaque)
 {
     const FontObject& font = d.Font();
-    QRect cell(0, 0, Sum(advances), font.Metrics.ascent() + font.Metrics.descent());
+    QRect cell(0, 0, Sum(advances), font.Ascent + font.Descent);
     QTransform mapping = d.Mapping();
     QTransform placement;
     if (font.Data.lfEscapement == 0) {
@@ -319,7 +331,7 @@ void PaintRun(DCPainter& p, DeviceContext& d, Integer x, Integer y, const String
             continue;
         String part = text.mid(start, i - start);
         if (!part.isEmpty())
-            p->drawText(QPoint(left, font.Metrics.ascent()), part);
+            p->drawText(QPoint(left, font.Ascent), part);
         for (qsizetype k = start; k < i + (end ? 0 : 1); ++k)
             left += advances[size_t(k)];
         start = i + 1;
@@ -337,6 +349,7 @@ struct Glyph {
 std::vector<Glyph> Glyphs(const String& text)
 {
     std::vector<Glyph> glyphs;
+    glyphs.reserve(size_t(text.size()));
     for (qsizetype i = 0; i < text.size(); ++i) {
         qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
         glyphs.push_back({i, length});
@@ -496,7 +509,7 @@ bool PaintPlaced(DCPainter& p, DeviceContext& d, Integer x, Integer y, const Str
     if (placed.empty())
         return false;
     const QPointF origin = mapping.map(QPointF(x, y));
-    const qreal baseline = font.Metrics.ascent();
+    const qreal baseline = font.Ascent;
     // Each stretch of one face is drawn in reading order, so that a reader
     // of the printed file meets the characters in the order of the text.
     std::vector<QGlyphRun> stretches;
@@ -507,6 +520,8 @@ bool PaintPlaced(DCPainter& p, DeviceContext& d, Integer x, Integer y, const Str
         const QRawFont face = placed[k].Face;
         QList<quint32> indexes;
         QList<QPointF> positions;
+        indexes.reserve(qsizetype(placed.size() - k));
+        positions.reserve(qsizetype(placed.size() - k));
         for (; k < placed.size() && placed[k].Face == face; ++k) {
             const qreal left = mapping.map(QPointF(x + along, y)).x() - origin.x();
             const Integer advance = std::accumulate(dx + glyphs[k].Start, dx + glyphs[k].Start + glyphs[k].Length, 0);
@@ -523,14 +538,17 @@ bool PaintPlaced(DCPainter& p, DeviceContext& d, Integer x, Integer y, const Str
         stretches.push_back(std::move(stretch));
     }
     if (clip && !mapping.mapRect(QRectF(*clip)).contains(ink.translated(origin)))
-        p->setClipRect(*clip, Qt::IntersectClip);
-    p->setTransform(QTransform::fromTranslate(origin.x(), origin.y()));
+        p.IntersectClip(*clip);
+    // Drawn in device pixels: on a printer, whose mapping is the device's,
+    // the transform then stays as it is from text to text.
+    if (!p->transform().isIdentity())
+        p->resetTransform();
     p.SetComposition(QPainter::CompositionMode_SourceOver);
-    p->setPen(ToQColor(d.State.TextColor));
+    p.SetTextPen(ToQColor(d.State.TextColor));
     for (const QGlyphRun& stretch : stretches)
-        p->drawGlyphRun(QPointF(0, 0), stretch);
-    const QRectF cell(0, 0, right, font.Metrics.ascent() + font.Metrics.descent());
-    d.Changed(p->transform().mapRect(cell).toAlignedRect());
+        p->drawGlyphRun(origin, stretch);
+    const QRectF cell(0, 0, right, font.Ascent + font.Descent);
+    d.Changed(cell.translated(origin).toAlignedRect());
     return true;
 }
 
@@ -588,7 +606,7 @@ bool ExtTextOut(HDC dc, Integer x, Integer y, UINT options, const TRect* rect, c
     if (dx && !(options & ETO_RTLREADING) && PaintPlaced(p, *d, x, y, shown, dx, order, opaque, clip))
         return true;
     if (clip)
-        p->setClipRect(*clip, Qt::IntersectClip);
+        p.IntersectClip(*clip);
     if (options & ETO_RTLREADING) {
         std::vector<Integer> advances = dx ? std::vector<Integer>(dx, dx + shown.size()) : Advances(d->Font(), shown);
         ReorderRightToLeft(shown, order);
@@ -805,7 +823,7 @@ Integer DrawTextEx(HDC dc, const String& text, Integer count, TRect& rect, UINT 
     if (!p.IsActive())
         return 0;
     if (!(format & DT_NOCLIP))
-        p->setClipRect(ToQRect(rect), Qt::IntersectClip);
+        p.IntersectClip(ToQRect(rect));
     bool opaque = d->State.BkMode == OPAQUE;
     Integer y = top;
     for (const TextLine& line : layout.Lines) {

@@ -2,6 +2,7 @@
 // draws, answers its device's geometry, and keeps text and lines as such on
 // a vector device.
 #include "GdiFixtures.h"
+#include "WinGdiBlend.h"
 #include "WinGdiPainter.h"
 
 #include <QPainter>
@@ -11,8 +12,9 @@
 
 namespace {
 
-// Mapping, clipping, saved states, figures, text, a blit and a pixel: the
-// drawing a printed page uses.
+// Mapping, clipping, saved states, figures, text, blits and a pixel: the
+// drawing a printed page uses. Clipped text, a raster operation and a blend
+// come before calls they must not leak into.
 void DrawSample(HDC dc)
 {
     HBITMAP bitmap = CreateBitmap32(6, 6);
@@ -41,7 +43,17 @@ void DrawSample(HDC dc)
     DrawText(dc, QStringLiteral("Abc xyz"), -1, box, DT_LEFT | DT_SINGLELINE);
     const TRect clip = Rect(42, 2, 50, 16);
     ExtTextOut(dc, 40, 2, ETO_CLIPPED, &clip, QStringLiteral("WWW"), -1, nullptr);
+    const TRect lower = Rect(42, 28, 50, 40);
+    const Integer placed[] = {6, 6, 6};
+    ExtTextOut(dc, 40, 28, ETO_CLIPPED, &lower, QStringLiteral("WWW"), -1, placed);
     BitBlt(dc, 52, 2, 6, 6, memory, 0, 0, SRCCOPY);
+    SetROP2(dc, R2_XORPEN);
+    Rectangle(dc, 4, 36, 12, 44);
+    SetROP2(dc, R2_COPYPEN);
+    BLENDFUNCTION half;
+    half.SourceConstantAlpha = 128;
+    AlphaBlend(dc, 14, 36, 6, 6, memory, 0, 0, 6, 6, half);
+    TransparentBlt(dc, 22, 36, 6, 6, memory, 0, 0, 6, 6, RGB(1, 2, 3));
     SetPixel(dc, 1, 1, RGB(0, 128, 0));
 
     SelectObject(dc, GetStockObject(BLACK_PEN));
