@@ -11,6 +11,7 @@
 #include "zmoXML.h"
 
 #include <QSet>
+#include <QStringBuilder>
 
 #include <algorithm>
 
@@ -19,11 +20,8 @@
 
 void TzmoDiffWriter::Put(const String& Name, const String& Value)
 {
-    FText += u' ';
-    FText += Name;
-    FText += QStringLiteral("=\"");
-    FText += Value;
-    FText += u'"';
+    // One concatenation: the text grows at most once per attribute.
+    FText += QLatin1Char(' ') % Name % QLatin1String("=\"") % Value % QLatin1Char('"');
 }
 
 void TzmoDiffWriter::Float(const char* Name, Extended Value, Extended Source)

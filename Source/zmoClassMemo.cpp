@@ -390,8 +390,10 @@ String TzmoCustomMemoView::ExpandExpression(const String& Expr)
         Value = QStringLiteral("[TotalPages#]");
     else if (SameText(expr, QStringLiteral("COPYNAME#")))
         Value = QStringLiteral("[CopyName#]");
+    else if (TzmoReport* report = Report())
+        Value = report->Calc(expr);
     else
-        Value = Report() ? Report()->Calc(expr) : Variant(Null());
+        Value = Null();
     if (HideZeros && IsHiddenZero(Value))
         return String();
     return FormatValue(Value, format.get());
