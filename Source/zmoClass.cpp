@@ -11,6 +11,7 @@
 #include "zmoXML.h"
 
 #include <QSet>
+#include <QStringBuilder>
 
 #include <algorithm>
 
@@ -19,11 +20,8 @@
 
 void TzmoDiffWriter::Put(const String& Name, const String& Value)
 {
-    FText += u' ';
-    FText += Name;
-    FText += QStringLiteral("=\"");
-    FText += Value;
-    FText += u'"';
+    // One concatenation: the text grows at most once per attribute.
+    FText += QLatin1Char(' ') % Name % QLatin1String("=\"") % Value % QLatin1Char('"');
 }
 
 void TzmoDiffWriter::Float(const char* Name, Extended Value, Extended Source)
@@ -160,16 +158,17 @@ void TzmoFrame::Diff(TzmoDiffWriter& Writer, const TzmoFrame* Source) const
         // Against the frame's own value where that changed, else against
         // the same line of the source frame.
         const TzmoFrameLine* source = Source->FLines[i];
-        const String name = QString::fromLatin1(names[i]);
         const TColor colorBase = colorChanged ? FColor : source->GetColor();
         const TzmoFrameStyle styleBase = styleChanged ? FStyle : source->GetStyle();
         const Extended widthBase = widthChanged ? FWidth : source->GetWidth();
+        // The attribute name is made only for a line that differs.
+        const auto name = [&](const char* Part) { return QString::fromLatin1(names[i]) + QString::fromLatin1(Part); };
         if (line->GetColor() != colorBase)
-            Writer.Put(name + QStringLiteral(".Color"), QString::number(line->GetColor()));
+            Writer.Put(name(".Color"), QString::number(line->GetColor()));
         if (line->GetStyle() != styleBase)
-            Writer.Put(name + QStringLiteral(".Style"), QString::number(line->GetStyle()));
+            Writer.Put(name(".Style"), QString::number(line->GetStyle()));
         if (zmoFloatDiffers(line->GetWidth(), widthBase))
-            Writer.Put(name + QStringLiteral(".Width"), FloatToStr(line->GetWidth()));
+            Writer.Put(name(".Width"), FloatToStr(line->GetWidth()));
     }
 }
 
@@ -601,6 +600,11 @@ std::vector<TzmoComponent*> TzmoReportComponent::LinkedObjects() const
         if (TzmoComponent* object = ref.Get())
             objects.push_back(object);
     return objects;
+}
+
+bool TzmoReportComponent::HasLinkedObjects() const
+{
+    return std::any_of(FLinkedObjects.begin(), FLinkedObjects.end(), [](const auto& ref) { return ref.Get(); });
 }
 
 // ---------------------------------------------------------------------------

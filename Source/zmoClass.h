@@ -360,6 +360,7 @@ public:
     // Objects the engine relates to this one during a run; freed ones
     // drop out.
     std::vector<TzmoComponent*> LinkedObjects() const;
+    bool HasLinkedObjects() const;
     void AddLinkedObject(TzmoComponent* Object) { FLinkedObjects.push_back(Object); }
     void ClearLinkedObjects() { FLinkedObjects.clear(); }
 
@@ -735,6 +736,10 @@ private:
     void ExpandExpressions();
     String ExpandExpression(const String& Expr);
 
+    // The text last cut at its expressions: a record after record output
+    // finds the same template text again.
+    struct TExpressionText;
+    std::shared_ptr<const TExpressionText> FExpressionText;
     std::unique_ptr<TWideStrings> FMemo;
     std::unique_ptr<TzmoHighlight> FHighlight;
     std::unique_ptr<TzmoFormat> FDisplayFormat;

@@ -305,34 +305,76 @@ void TzmoCustomMemoView::GetData()
     }
 }
 
-void TzmoCustomMemoView::ExpandExpressions()
+// A text cut at its expressions: Literals[k] comes before Expressions[k],
+// the last literal ends the text. Expands: the delimiters were usable and
+// the text holds the opening one.
+struct TzmoCustomMemoView::TExpressionText {
+    String Source;
+    String Delimiters;
+    bool Expands = false;
+    std::vector<String> Literals;
+    std::vector<String> Expressions;
+};
+
+namespace {
+
+// Cuts Text at its Open...Close expressions as expanding reads it: each
+// expression is looked for after the previous one; an opening delimiter
+// without its closing one stays text.
+void CutExpressions(const String& Text, const String& Open, const String& Close, std::vector<String>& Literals,
+                    std::vector<String>& Expressions)
 {
-    const qsizetype comma = ExpressionDelimiters.indexOf(u',');
-    const String open = comma < 0 ? ExpressionDelimiters : ExpressionDelimiters.left(comma);
-    const String close = comma < 0 ? String() : ExpressionDelimiters.mid(comma + 1).left(255);
-    String text = GetText();
-    if (open.isEmpty() || close.isEmpty() || !text.contains(open))
-        return;
+    const Integer size = Integer(Text.size());
+    Integer literalStart = 0;
     Integer i = 1;
-    while (i <= text.size()) {
-        while (i < text.size() && !QStringView(text).mid(i - 1).startsWith(open))
+    while (i <= size) {
+        while (i < size && !QStringView(Text).mid(i - 1).startsWith(Open))
             ++i;
         String expr;
         Integer start = i;
         Integer end = i;
-        ExtractDelimitedExpr(text, open, close, expr, end, start);
+        ExtractDelimitedExpr(Text, Open, Close, expr, end, start);
         if (end == start)
             break;
-        if (end > text.size()) {
-            // No closing delimiter: the opening one stays as it is.
+        if (end > size) {
             i = start + 1;
             continue;
         }
-        const String value = ExpandExpression(expr);
-        text.replace(start - 1, end - start + 1, value);
-        i = start + Integer(value.size());
+        Literals.push_back(Text.mid(literalStart, start - 1 - literalStart));
+        Expressions.push_back(expr);
+        literalStart = end;
+        i = end + 1;
     }
-    SetText(text);
+    Literals.push_back(Text.mid(literalStart));
+}
+
+} // namespace
+
+void TzmoCustomMemoView::ExpandExpressions()
+{
+    const String text = GetText();
+    if (!FExpressionText || FExpressionText->Source != text || FExpressionText->Delimiters != ExpressionDelimiters) {
+        auto cut = std::make_shared<TExpressionText>();
+        cut->Source = text;
+        cut->Delimiters = ExpressionDelimiters;
+        const qsizetype comma = ExpressionDelimiters.indexOf(u',');
+        const String open = comma < 0 ? ExpressionDelimiters : ExpressionDelimiters.left(comma);
+        const String close = comma < 0 ? String() : ExpressionDelimiters.mid(comma + 1).left(255);
+        cut->Expands = !open.isEmpty() && !close.isEmpty() && text.contains(open);
+        if (cut->Expands)
+            CutExpressions(text, open, close, cut->Literals, cut->Expressions);
+        FExpressionText = cut;
+    }
+    // Held here: a script run by an expression may expand this memo again.
+    const std::shared_ptr<const TExpressionText> cut = FExpressionText;
+    if (!cut->Expands)
+        return;
+    String expanded = cut->Literals[0];
+    for (size_t k = 0; k < cut->Expressions.size(); ++k) {
+        expanded += ExpandExpression(cut->Expressions[k]);
+        expanded += cut->Literals[k + 1];
+    }
+    SetText(expanded);
 }
 
 String TzmoCustomMemoView::ExpandExpression(const String& Expr)
@@ -348,8 +390,10 @@ String TzmoCustomMemoView::ExpandExpression(const String& Expr)
         Value = QStringLiteral("[TotalPages#]");
     else if (SameText(expr, QStringLiteral("COPYNAME#")))
         Value = QStringLiteral("[CopyName#]");
+    else if (TzmoReport* report = Report())
+        Value = report->Calc(expr);
     else
-        Value = Report() ? Report()->Calc(expr) : Variant(Null());
+        Value = Null();
     if (HideZeros && IsHiddenZero(Value))
         return String();
     return FormatValue(Value, format.get());

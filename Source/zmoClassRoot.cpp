@@ -11,6 +11,8 @@
 #include "zmoPrinter.h"
 #include "zmoRes.h"
 
+#include <map>
+
 namespace {
 
 template <class T>
@@ -31,11 +33,17 @@ String LanguageText(const char* Key)
     return zmoResources()->Get(QString::fromLatin1(Key));
 }
 
-// The script procedure named by the object's event property Event.
+// The script procedure named by the object's event property Event. The
+// engine asks for every object of every record, so the property of each
+// class is looked up by its name once.
 String ScriptEventName(TObject* Obj, const char* Event)
 {
-    PPropInfo info = GetPropInfo(Obj, QString::fromLatin1(Event));
-    return info ? GetStrProp(Obj, info) : String();
+    static std::map<std::pair<TClass, const char*>, PPropInfo> infos;
+    const std::pair<TClass, const char*> key{Obj->ClassType(), Event};
+    auto found = infos.find(key);
+    if (found == infos.end())
+        found = infos.emplace(key, GetPropInfo(Obj, QString::fromLatin1(Event))).first;
+    return found->second ? GetStrProp(Obj, found->second) : String();
 }
 
 void ProcessMessages()

@@ -137,19 +137,19 @@ void TzmoReport::GetDatasetAndField(const String& Name, TzmoDataSet*& DataSet, S
 {
     DataSet = nullptr;
     FieldName.clear();
-    String reference = Name;
+    QStringView reference(Name);
     if (reference.size() >= 2 && reference.startsWith(u'<') && reference.endsWith(u'>'))
         reference = reference.mid(1, reference.size() - 2);
-    const qsizetype split = reference.indexOf(QStringLiteral(".\""));
+    const qsizetype split = reference.indexOf(u".\"");
     if (split < 0)
         return;
     // A field name holds no quote: a text with more quotes after the first
     // pair is an expression over references, not one reference.
-    const String field = reference.mid(split + 2, reference.size() - split - 3);
+    const QStringView field = reference.mid(split + 2, reference.size() - split - 3);
     if (field.contains(u'"') || !reference.endsWith(u'"'))
         return;
-    DataSet = GetDataset(reference.left(split));
-    FieldName = field;
+    DataSet = GetDataset(reference.left(split).toString());
+    FieldName = field.toString();
 }
 
 String TzmoReport::GetAlias(TzmoDataSet* DataSet) const

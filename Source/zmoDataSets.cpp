@@ -10,15 +10,18 @@ String LanguageText(const char* Key)
     return zmoResources()->Get(QString::fromLatin1(Key));
 }
 
-// The name and the alias of a FieldAliases line.
+// The name and the alias of a FieldAliases line: the texts before and
+// after its first "=" (no alias without one).
 String LineField(const String& Line)
 {
-    return Line.section(u'=', 0, 0);
+    const qsizetype equals = Line.indexOf(u'=');
+    return equals < 0 ? Line : Line.left(equals);
 }
 
 String LineAlias(const String& Line)
 {
-    return Line.section(u'=', 1);
+    const qsizetype equals = Line.indexOf(u'=');
+    return equals < 0 ? String() : Line.mid(equals + 1);
 }
 
 } // namespace
@@ -65,7 +68,10 @@ Integer TzmoCustomDBDataSet::FieldsCount()
 // ---------------------------------------------------------------------------
 // TzmoDBDataset
 
-TzmoDBDataset::TzmoDBDataset(TComponent* AOwner) : TzmoCustomDBDataSet(AOwner) {}
+TzmoDBDataset::TzmoDBDataset(TComponent* AOwner) : TzmoCustomDBDataSet(AOwner)
+{
+    FieldList()->OnChange = [this](TObject*) { FListedFields.clear(); };
+}
 
 TzmoDBDataset::~TzmoDBDataset()
 {
@@ -248,11 +254,20 @@ void TzmoDBDataset::GetFieldList(TStrings* List)
     }
 }
 
-TField* TzmoDBDataset::ListedField(const String& Alias, bool& Found)
+const TzmoDBDataset::TListedField& TzmoDBDataset::Listed(const String& Alias)
 {
+    auto listed = FListedFields.constFind(Alias);
+    if (listed != FListedFields.cend())
+        return *listed;
     const Integer index = FieldList()->IndexOf(Alias);
-    Found = index >= 0;
-    return Found ? static_cast<TField*>(FieldList()->GetObjects(index)) : nullptr;
+    TListedField answer;
+    answer.Found = index >= 0;
+    answer.Field = answer.Found ? static_cast<TField*>(FieldList()->GetObjects(index)) : nullptr;
+    if (dynamic_cast<TBCDField*>(answer.Field))
+        answer.Kind = TValueKind::Currency;
+    else if (dynamic_cast<TLargeintField*>(answer.Field))
+        answer.Kind = TValueKind::LargeInt;
+    return *FListedFields.insert(Alias, answer);
 }
 
 String TzmoDBDataset::NotFoundText(const String& FieldName) const
@@ -274,18 +289,19 @@ void TzmoDBDataset::ReportNotFound(const String& Text)
 Variant TzmoDBDataset::Value(const String& FieldName)
 {
     OpenIfNeeded();
-    bool found;
-    TField* field = ListedField(FieldName, found);
-    if (!found) {
+    const TListedField listed = Listed(FieldName);
+    if (!listed.Found) {
         ReportNotFound(NotFoundText(FieldName));
         return Null();
     }
+    TField* field = listed.Field;
     if (!field || field->IsNull())
         return Null();
-    if (dynamic_cast<TBCDField*>(field))
-        return Variant(field->GetAsCurrency());
-    if (dynamic_cast<TLargeintField*>(field))
-        return Variant(field->GetAsLargeInt());
+    switch (listed.Kind) {
+    case TValueKind::Currency: return Variant(field->GetAsCurrency());
+    case TValueKind::LargeInt: return Variant(field->GetAsLargeInt());
+    case TValueKind::Plain: break;
+    }
     return field->GetAsVariant();
 }
 
@@ -297,13 +313,13 @@ String TzmoDBDataset::DisplayText(const String& FieldName)
         return GetUserName() + QStringLiteral(".\"") + FieldName + QStringLiteral("\"");
     if (FieldList()->GetCount() == 0)
         return dataSet->FieldByName(FieldName)->GetDisplayText();
-    bool found;
-    TField* field = ListedField(FieldName, found);
-    if (!found) {
+    const TListedField listed = Listed(FieldName);
+    if (!listed.Found) {
         const String text = NotFoundText(FieldName);
         ReportNotFound(text);
         return text;
     }
+    TField* field = listed.Field;
     if (!field)
         return String();
     // A TWideStringField gives its value as wide text.
@@ -340,8 +356,7 @@ TzmoFieldType TzmoDBDataset::FieldType(const String& FieldName)
 bool TzmoDBDataset::IsBlobField(const String& FieldName)
 {
     OpenIfNeeded();
-    bool found;
-    TField* field = ListedField(FieldName, found);
+    TField* field = Listed(FieldName).Field;
     return field && field->IsBlob();
 }
 
@@ -354,8 +369,7 @@ Integer TzmoDBDataset::RecordCount()
 void TzmoDBDataset::AssignBlobTo(const String& FieldName, TObject* Target)
 {
     OpenIfNeeded();
-    bool found;
-    auto* blob = dynamic_cast<TBlobField*>(ListedField(FieldName, found));
+    auto* blob = dynamic_cast<TBlobField*>(Listed(FieldName).Field);
     if (!blob)
         return;
     if (auto* lines = dynamic_cast<TWideStrings*>(Target)) {

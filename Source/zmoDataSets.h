@@ -6,6 +6,8 @@
 #include "DB.h"
 #include "zmoClass.h"
 
+#include <QHash>
+
 // A report dataset over some platform dataset.
 class TzmoCustomDBDataSet : public TzmoDataSet {
     T_CLASS(TzmoCustomDBDataSet, TzmoDataSet)
@@ -82,15 +84,26 @@ public:
 private:
     bool LinksStored() const { return Report() == nullptr; }
     void OpenIfNeeded();
-    // The field listed under Alias; nil with Found False when the alias
-    // is not listed, nil with Found True when it has no field.
-    TField* ListedField(const String& Alias, bool& Found);
     // The error line of a name that is not in the field list.
     String NotFoundText(const String& FieldName) const;
     void ReportNotFound(const String& Text);
     void DataSetAfterOpen(TDataSet* Sender);
     void DataSetBeforeClose(TDataSet* Sender);
 
+    // How Value converts a field.
+    enum class TValueKind { Plain, Currency, LargeInt };
+    struct TListedField {
+        bool Found = false;
+        TField* Field = nullptr;
+        TValueKind Kind = TValueKind::Plain;
+    };
+    // The field listed under Alias and how its value converts; nil with
+    // Found False when the alias is not listed, nil with Found True when
+    // it has no field.
+    const TListedField& Listed(const String& Alias);
+    // Listed's answers by the exact name asked, until the field list
+    // changes: the engine asks for the same names on every record.
+    QHash<String, TListedField> FListedFields;
     TzmoObjectRef<TDataSet> FDataSet;
     TzmoObjectRef<TDataSource> FDataSource;
     TBookmark FBookmark;

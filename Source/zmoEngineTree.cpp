@@ -232,7 +232,7 @@ void zmoBuildBandTree(TzmoReportPage* Page, bool Vertical, TStrings* Errors)
 
 void zmoBuildShiftTree(TzmoBand* Band)
 {
-    if (!Band->LinkedObjects().empty())
+    if (Band->HasLinkedObjects())
         return;
     std::vector<TzmoReportComponent*> objects;
     for (TzmoComponent* object : Band->Objects())

@@ -119,6 +119,15 @@ TEST_F(DBDataSet, AliasesHideFieldsAndUnknownNamesAddOneError)
     EXPECT_EQ(report->Errors()->GetText(), QStringLiteral("Memo1: Field not found: DS1.\"金额\"\r\n"));
     report->DataSets()->Finalize();
 
+    // Aliases changed before the next run: the names are looked up afresh.
+    query.Close();
+    dataSet->GetFieldAliases()->SetText(QStringLiteral("no=编号\r\nsummary=序号"));
+    report->DataSets()->Initialize();
+    dataSet->First();
+    EXPECT_EQ(dataSet->Value(QStringLiteral("编号")).AsInteger(), 1);
+    EXPECT_EQ(dataSet->Value(QStringLiteral("序号")).AsString(), QStringLiteral("摘要1"));
+    report->DataSets()->Finalize();
+
     // A dataset outside every report's list reports nowhere.
     TzmoDBDataset loose(nullptr);
     loose.SetDataSet(&query);

@@ -131,6 +131,10 @@ TEST_F(MemoView, ExpressionsAndInlineFormats)
     Report->Variables()->SetVariable("Zero", 0);
     Report->Variables()->SetVariable(QStringLiteral("金额"), 1234.5);
     EXPECT_EQ(Output("Total: [Sum]"), "Total: 12.5");
+    // The same text again gives the value of this record.
+    Report->Variables()->SetVariable("Sum", 7);
+    EXPECT_EQ(Output("Total: [Sum]"), "Total: 7");
+    Report->Variables()->SetVariable("Sum", 12.5);
     // "N#,##0.00" becomes "#.##0.00" with "." as the decimal separator.
     EXPECT_EQ(Output("[Sum #N%2.2f] [Sum #N#,##0.00]"), "12.50 " + FormatFloat("#.##0.00", 12.5));
     EXPECT_EQ(Output(QStringLiteral("合计：[金额 #N#,##0.00] 元")),
@@ -144,6 +148,7 @@ TEST_F(MemoView, ExpressionsAndInlineFormats)
     Memo->ExpressionDelimiters = "<%,%>";
     EXPECT_EQ(Output("<%Sum%> [Sum]"), "12.5 [Sum]");
     Memo->ExpressionDelimiters = "[,]";
+    EXPECT_EQ(Output("<%Sum%> [Sum]"), "<%Sum%> 12.5");
     Memo->AllowExpressions = false;
     EXPECT_EQ(Output("Total: [Sum]"), "Total: [Sum]");
     // The template text is back after each record.
