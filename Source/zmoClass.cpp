@@ -206,9 +206,8 @@ TzmoComponent::TzmoDesignCreation::~TzmoDesignCreation()
 }
 
 TzmoComponent::TzmoComponent(TComponent* AOwner)
-    : TComponent(dynamic_cast<TzmoComponent*>(AOwner)
-                     ? static_cast<TComponent*>(static_cast<TzmoComponent*>(AOwner)->Report())
-                     : AOwner)
+    : TComponent(ObjectCast<TzmoComponent>(AOwner) ? static_cast<TComponent*>(ObjectCast<TzmoComponent>(AOwner)->Report())
+                                                   : AOwner)
     , FFont(std::make_unique<TFont>())
 {
     if (PendingDesignCreate) {
@@ -222,7 +221,7 @@ TzmoComponent::TzmoComponent(TComponent* AOwner)
     FFont->SetCharset(DEFAULT_CHARSET);
     FFont->OnChange = [this](TObject*) { FontChanged(); };
     ObjectStyle = TzmoObjectStyle{csoCopyToPreview};
-    if (auto* parent = dynamic_cast<TzmoComponent*>(AOwner))
+    if (auto* parent = ObjectCast<TzmoComponent>(AOwner))
         SetParent(parent);
 }
 
@@ -509,14 +508,14 @@ void TzmoComponent::AlignChildren()
 {
     // Most bands align nothing: they skip the sort by position.
     const bool anyAligned = std::any_of(FObjects.begin(), FObjects.end(), [](TzmoComponent* child) {
-        auto* view = dynamic_cast<TzmoView*>(child);
+        auto* view = ObjectCast<TzmoView>(child);
         return view && view->GetAlign() != baNone;
     });
     if (!anyAligned)
         return;
     std::vector<std::pair<String, TzmoView*>> sorted;
     for (TzmoComponent* child : FObjects) {
-        auto* view = dynamic_cast<TzmoView*>(child);
+        auto* view = ObjectCast<TzmoView>(child);
         if (!view)
             continue;
         const String key = AlignKey(view->GetLeft());
@@ -548,7 +547,7 @@ void TzmoComponent::AlignChildren()
             view->SetWidth(edge - view->GetLeft());
     }
     for (TzmoComponent* child : FObjects) {
-        auto* view = dynamic_cast<TzmoView*>(child);
+        auto* view = ObjectCast<TzmoView>(child);
         if (!view)
             continue;
         switch (view->GetAlign()) {

@@ -130,7 +130,7 @@ void TzmoPreviewPages::BuildObjects(TzmoXMLItem* Element, TzmoComponent* Parent,
 {
     for (Integer i = 0; i < Element->Count(); ++i) {
         TzmoXMLItem* child = Element->Items(i);
-        auto* source = dynamic_cast<TzmoComponent*>(FAliasDictionary->GetObject(child->Name));
+        auto* source = ObjectCast<TzmoComponent>(FAliasDictionary->GetObject(child->Name));
         TzmoComponent* object = nullptr;
         if (source)
             object = Serializer.ObjFromPrototype(Parent, PrototypeOf(child->Name, source, Serializer), child->Text);
@@ -142,7 +142,7 @@ void TzmoPreviewPages::BuildObjects(TzmoXMLItem* Element, TzmoComponent* Parent,
             continue;
         if (source)
             object->SetName(source->GetName());
-        if (auto* picture = dynamic_cast<TzmoPictureView*>(object)) {
+        if (auto* picture = ObjectCast<TzmoPictureView>(object)) {
             const TGraphic* graphic = picture->GetPicture()->GetGraphic();
             if (!graphic || graphic->GetEmpty())
                 FPictureCache->GetPicture(picture);
