@@ -74,18 +74,6 @@ bool TzmoFrameLine::ColorStored() const { return !FFrame || FColor != FFrame->Ge
 bool TzmoFrameLine::StyleStored() const { return !FFrame || FStyle != FFrame->GetStyle(); }
 bool TzmoFrameLine::WidthStored() const { return !FFrame || FWidth != FFrame->GetWidth(); }
 
-TzmoFrame::TzmoFrame()
-{
-    for (TzmoFrameLine*& line : FLines)
-        line = new TzmoFrameLine(this);
-}
-
-TzmoFrame::~TzmoFrame()
-{
-    for (TzmoFrameLine* line : FLines)
-        delete line;
-}
-
 void TzmoFrame::PublishProperties(TPropPublisher& p)
 {
     p.Add("Color", &TzmoFrame::GetColor, &TzmoFrame::SetColor).TypeName("TColor").Default(0);
@@ -116,28 +104,28 @@ void TzmoFrame::Assign(TPersistent* Source)
     FTyp = frame->FTyp;
     FWidth = frame->FWidth;
     for (int i = 0; i < 4; ++i)
-        FLines[i]->Assign(frame->FLines[i]);
+        FLines[i].Assign(&frame->FLines[i]);
 }
 
 void TzmoFrame::SetColor(TColor Value)
 {
     FColor = Value;
-    for (TzmoFrameLine* line : FLines)
-        line->SetColor(Value);
+    for (TzmoFrameLine& line : FLines)
+        line.SetColor(Value);
 }
 
 void TzmoFrame::SetStyle(TzmoFrameStyle Value)
 {
     FStyle = Value;
-    for (TzmoFrameLine* line : FLines)
-        line->SetStyle(Value);
+    for (TzmoFrameLine& line : FLines)
+        line.SetStyle(Value);
 }
 
 void TzmoFrame::SetWidth(Extended Value)
 {
     FWidth = Value;
-    for (TzmoFrameLine* line : FLines)
-        line->SetWidth(Value);
+    for (TzmoFrameLine& line : FLines)
+        line.SetWidth(Value);
 }
 
 void TzmoFrame::Diff(TzmoDiffWriter& Writer, const TzmoFrame* Source) const
@@ -154,10 +142,10 @@ void TzmoFrame::Diff(TzmoDiffWriter& Writer, const TzmoFrame* Source) const
     const bool widthChanged = zmoFloatDiffers(FWidth, Source->FWidth);
     static const char* const names[] = {"Frame.LeftLine", "Frame.TopLine", "Frame.RightLine", "Frame.BottomLine"};
     for (int i = 0; i < 4; ++i) {
-        const TzmoFrameLine* line = FLines[i];
+        const TzmoFrameLine* line = &FLines[i];
         // Against the frame's own value where that changed, else against
         // the same line of the source frame.
-        const TzmoFrameLine* source = Source->FLines[i];
+        const TzmoFrameLine* source = &Source->FLines[i];
         const TColor colorBase = colorChanged ? FColor : source->GetColor();
         const TzmoFrameStyle styleBase = styleChanged ? FStyle : source->GetStyle();
         const Extended widthBase = widthChanged ? FWidth : source->GetWidth();
@@ -205,23 +193,21 @@ TzmoComponent::TzmoDesignCreation::~TzmoDesignCreation()
 }
 
 TzmoComponent::TzmoComponent(TComponent* AOwner)
-    : TComponent(dynamic_cast<TzmoComponent*>(AOwner)
-                     ? static_cast<TComponent*>(static_cast<TzmoComponent*>(AOwner)->Report())
-                     : AOwner)
-    , FFont(std::make_unique<TFont>())
+    : TComponent(ObjectCast<TzmoComponent>(AOwner) ? static_cast<TComponent*>(ObjectCast<TzmoComponent>(AOwner)->Report())
+                                                   : AOwner)
 {
     if (PendingDesignCreate) {
         InDesigner = true;
         DesignCreateFlags = PendingDesignFlags;
         PendingDesignCreate = false;
     }
-    FFont->SetName(QStringLiteral("Arial"));
-    FFont->SetSize(10);
-    FFont->SetColor(0);
-    FFont->SetCharset(DEFAULT_CHARSET);
-    FFont->OnChange = [this](TObject*) { FontChanged(); };
+    FFont.SetName(QStringLiteral("Arial"));
+    FFont.SetSize(10);
+    FFont.SetColor(0);
+    FFont.SetCharset(DEFAULT_CHARSET);
+    FFont.OnChange = [this](TObject*) { FontChanged(); };
     ObjectStyle = TzmoObjectStyle{csoCopyToPreview};
-    if (auto* parent = dynamic_cast<TzmoComponent*>(AOwner))
+    if (auto* parent = ObjectCast<TzmoComponent>(AOwner))
         SetParent(parent);
 }
 
@@ -347,7 +333,7 @@ void TzmoComponent::SetBounds(Extended ALeft, Extended ATop, Extended AWidth, Ex
 
 void TzmoComponent::SetFont(TFont* Value)
 {
-    FFont->Assign(Value);
+    FFont.Assign(Value);
     FParentFont = false;
 }
 
@@ -441,8 +427,8 @@ void TzmoComponent::DiffCommon(TzmoDiffWriter& Writer, const TzmoComponent* Sour
     Writer.Float("h", FHeight, Source->FHeight);
     Writer.Bool("Visible", FVisible, Source->FVisible);
     if (!FParentFont) {
-        const TFont* font = FFont.get();
-        const TFont* other = Source->FFont.get();
+        const TFont* font = &FFont;
+        const TFont* other = &Source->FFont;
         Writer.Str("Font.Name", font->GetName(), other->GetName());
         Writer.Ordinal("Font.Size", font->GetSize(), other->GetSize());
         Writer.Ordinal("Font.Color", font->GetColor(), other->GetColor());
@@ -508,14 +494,14 @@ void TzmoComponent::AlignChildren()
 {
     // Most bands align nothing: they skip the sort by position.
     const bool anyAligned = std::any_of(FObjects.begin(), FObjects.end(), [](TzmoComponent* child) {
-        auto* view = dynamic_cast<TzmoView*>(child);
+        auto* view = ObjectCast<TzmoView>(child);
         return view && view->GetAlign() != baNone;
     });
     if (!anyAligned)
         return;
     std::vector<std::pair<String, TzmoView*>> sorted;
     for (TzmoComponent* child : FObjects) {
-        auto* view = dynamic_cast<TzmoView*>(child);
+        auto* view = ObjectCast<TzmoView>(child);
         if (!view)
             continue;
         const String key = AlignKey(view->GetLeft());
@@ -547,7 +533,7 @@ void TzmoComponent::AlignChildren()
             view->SetWidth(edge - view->GetLeft());
     }
     for (TzmoComponent* child : FObjects) {
-        auto* view = dynamic_cast<TzmoView*>(child);
+        auto* view = ObjectCast<TzmoView>(child);
         if (!view)
             continue;
         switch (view->GetAlign()) {

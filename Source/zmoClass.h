@@ -136,8 +136,7 @@ private:
 class TzmoFrame : public TPersistent {
     T_CLASS(TzmoFrame, TPersistent)
 public:
-    TzmoFrame();
-    ~TzmoFrame() override;
+    TzmoFrame() = default;
     static void PublishProperties(TPropPublisher& p);
     void Assign(TPersistent* Source) override;
 
@@ -156,24 +155,26 @@ public:
     void SetTyp(TzmoFrameTypes Value) { FTyp = Value; }
     Extended GetWidth() const { return FWidth; }
     void SetWidth(Extended Value);
-    TzmoFrameLine* LeftLine() const { return FLines[0]; }
-    TzmoFrameLine* TopLine() const { return FLines[1]; }
-    TzmoFrameLine* RightLine() const { return FLines[2]; }
-    TzmoFrameLine* BottomLine() const { return FLines[3]; }
+    TzmoFrameLine* LeftLine() const { return &FLines[0]; }
+    TzmoFrameLine* TopLine() const { return &FLines[1]; }
+    TzmoFrameLine* RightLine() const { return &FLines[2]; }
+    TzmoFrameLine* BottomLine() const { return &FLines[3]; }
 
     // The frame's part of a Diff against Source.
     void Diff(TzmoDiffWriter& Writer, const TzmoFrame* Source) const;
 
 private:
-    void SetLeftLine(TzmoFrameLine* Value) { FLines[0]->Assign(Value); }
-    void SetTopLine(TzmoFrameLine* Value) { FLines[1]->Assign(Value); }
-    void SetRightLine(TzmoFrameLine* Value) { FLines[2]->Assign(Value); }
-    void SetBottomLine(TzmoFrameLine* Value) { FLines[3]->Assign(Value); }
+    void SetLeftLine(TzmoFrameLine* Value) { FLines[0].Assign(Value); }
+    void SetTopLine(TzmoFrameLine* Value) { FLines[1].Assign(Value); }
+    void SetRightLine(TzmoFrameLine* Value) { FLines[2].Assign(Value); }
+    void SetBottomLine(TzmoFrameLine* Value) { FLines[3].Assign(Value); }
     bool ShadowWidthStored() const { return FShadowWidth != 4; }
     bool TypStored() const { return FTyp.Mask() != 0; }
     bool WidthStored() const { return FWidth != 1; }
 
-    TzmoFrameLine* FLines[4];
+    // Left, top, right, bottom; mutable: handed out as the frame's parts.
+    mutable TzmoFrameLine FLines[4]{TzmoFrameLine(this), TzmoFrameLine(this), TzmoFrameLine(this),
+                                    TzmoFrameLine(this)};
     TColor FColor = 0;
     bool FDropShadow = false;
     TColor FShadowColor = 0;
@@ -238,7 +239,7 @@ public:
     void SetWidthField(Extended Value) { FWidth = Value; }
     void SetHeightField(Extended Value) { FHeight = Value; }
 
-    TFont* GetFont() const { return FFont.get(); }
+    TFont* GetFont() const { return &FFont; }
     virtual void SetFont(TFont* Value);
     bool GetParentFont() const { return FParentFont; }
     virtual void SetParentFont(bool Value);
@@ -323,7 +324,7 @@ private:
     };
     void CollectAll(std::vector<TzmoComponent*>& List) const;
 
-    std::unique_ptr<TFont> FFont;
+    mutable TFont FFont; // handed out as the object's part
     std::vector<TzmoComponent*> FObjects;
     TzmoComponent* FParent = nullptr;
     Extended FLeft = 0;

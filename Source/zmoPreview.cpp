@@ -777,5 +777,9 @@ void TzmoPreview::EditTemplate()
         templates.push_back(store->TemplatePages(i));
     auto report = std::make_unique<TzmoReport>(nullptr);
     report->LendObjects(templates);
-    RunThen([&] { report->DesignReport(true, false); }, [&] { report->EndLending(); });
+    RunThen([&] { report->DesignReport(true, false); },
+            [&] {
+                report->EndLending();
+                store->TemplatesChanged();
+            });
 }

@@ -286,7 +286,7 @@ void TzmoPreviewPages::Clear()
     FDocument->Root()->Name = QStringLiteral("preparedreport");
     FDocument->Root()->Text.clear();
     FAliasDictionary->Clear();
-    FPrototypes.clear();
+    TemplatesChanged();
     FPictureCache->Clear();
     CurrentPage = -1;
     UnflushedSize = 0;
@@ -410,6 +410,7 @@ void TzmoPreviewPages::SetPageSize(TzmoPage* ReportPage, Extended Height, Extend
         return;
     TzmoReportPage* page = TemplatePages(index);
     page->SetSizeAndDimensions(zmoCustomPaper, Width / jq01cm, Height / jq01cm);
+    FTemplateForms.erase(index);
     TzmoXMLItem stem;
     stem.Text = page->NameStem();
     stem.SetProp(QStringLiteral("PaperSize"), QString::number(zmoCustomPaper));

@@ -171,6 +171,9 @@ public:
     TzmoPictureCache* PictureCache() const { return FPictureCache.get(); }
     Integer TemplateCount() const { return Integer(FTemplatePages.size()); }
     TzmoReportPage* TemplatePages(Integer Index) const { return FTemplatePages[size_t(Index)].get(); }
+    // Forgets what was read once from the template pages: called after
+    // they were edited.
+    void TemplatesChanged();
     // The element of the prepared page Index, read back when it was swapped
     // out; nil out of range.
     TzmoXMLItem* PageElement(Integer Index);
@@ -221,6 +224,9 @@ private:
     // The class string of the template object of Alias, read once.
     const TzmoClassPrototype& PrototypeOf(const String& Alias, TzmoComponent* Source,
                                           TzmoXMLSerializer& Serializer);
+    // The stored form of template page Index without its objects, as a
+    // page copies it, written once.
+    TzmoXMLItem* TemplateForm(Integer Index);
     void TrimPageCache();
     void ReadReportSection();
     void ReadSourcePages();
@@ -234,6 +240,7 @@ private:
     std::vector<std::pair<Integer, std::unique_ptr<TzmoPage>>> FPageCache;
     std::unique_ptr<TzmoPictureCache> FPictureCache;
     std::map<String, std::unique_ptr<TzmoClassPrototype>> FPrototypes;
+    std::map<Integer, std::unique_ptr<TzmoXMLDocument>> FTemplateForms;
     TStream* FStream = nullptr;
 };
 

@@ -130,7 +130,7 @@ void TzmoPreviewPages::BuildObjects(TzmoXMLItem* Element, TzmoComponent* Parent,
 {
     for (Integer i = 0; i < Element->Count(); ++i) {
         TzmoXMLItem* child = Element->Items(i);
-        auto* source = dynamic_cast<TzmoComponent*>(FAliasDictionary->GetObject(child->Name));
+        auto* source = ObjectCast<TzmoComponent>(FAliasDictionary->GetObject(child->Name));
         TzmoComponent* object = nullptr;
         if (source)
             object = Serializer.ObjFromPrototype(Parent, PrototypeOf(child->Name, source, Serializer), child->Text);
@@ -142,7 +142,7 @@ void TzmoPreviewPages::BuildObjects(TzmoXMLItem* Element, TzmoComponent* Parent,
             continue;
         if (source)
             object->SetName(source->GetName());
-        if (auto* picture = dynamic_cast<TzmoPictureView*>(object)) {
+        if (auto* picture = ObjectCast<TzmoPictureView>(object)) {
             const TGraphic* graphic = picture->GetPicture()->GetGraphic();
             if (!graphic || graphic->GetEmpty())
                 FPictureCache->GetPicture(picture);
@@ -161,6 +161,25 @@ const TzmoClassPrototype& TzmoPreviewPages::PrototypeOf(const String& Alias, Tzm
     return *prototype;
 }
 
+TzmoXMLItem* TzmoPreviewPages::TemplateForm(Integer Index)
+{
+    std::unique_ptr<TzmoXMLDocument>& form = FTemplateForms[Index];
+    if (!form) {
+        TMemoryStream stream;
+        TemplatePages(Index)->SaveToStream(&stream, false, true);
+        stream.SetPosition(0);
+        form = std::make_unique<TzmoXMLDocument>();
+        form->LoadFromStream(&stream);
+    }
+    return form->Root();
+}
+
+void TzmoPreviewPages::TemplatesChanged()
+{
+    FPrototypes.clear();
+    FTemplateForms.clear();
+}
+
 TzmoPage* TzmoPreviewPages::BuildPage(TzmoXMLItem* Element)
 {
     if (IsCompletePage(Element->Name)) {
@@ -172,8 +191,11 @@ TzmoPage* TzmoPreviewPages::BuildPage(TzmoXMLItem* Element)
     }
     const Integer index = TemplateIndexOfElement(Element->Name, TemplateCount());
     std::unique_ptr<TzmoReportPage> page(NewPageOf(index < 0 ? nullptr : TemplatePages(index)->ClassType()));
-    if (index >= 0)
-        page->Assign(TemplatePages(index));
+    if (index >= 0) {
+        // What page->Assign(TemplatePages(index)) reads, written once.
+        TzmoXMLSerializer reader(nullptr);
+        reader.ReadRootComponent(page.get(), TemplateForm(index));
+    }
     TzmoXMLSerializer serializer(nullptr);
     serializer.Root = page.get();
     BuildObjects(Element, page.get(), serializer);

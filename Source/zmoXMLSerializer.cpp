@@ -10,14 +10,6 @@ namespace {
 
 const String InheritedTag = QStringLiteral("inherited");
 
-// dynamic_cast<T*> answered from the class records: a walk up the parents,
-// where a failing dynamic_cast compares type names at every level.
-template <class T>
-T* ObjectCast(TObject* Obj)
-{
-    return Obj && Obj->InheritsFrom(T::StaticClass()) ? static_cast<T*>(Obj) : nullptr;
-}
-
 bool IsReference(PPropInfo Prop)
 {
     return Prop->PropType->Kind == tkClass && ClassInheritsFrom(Prop->PropType->ClassRef, TComponent::StaticClass());

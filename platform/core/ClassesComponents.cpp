@@ -65,7 +65,7 @@ TComponent::~TComponent()
 
 TComponent* TComponent::OwnerArgument(TObject* owner)
 {
-    if (owner && !dynamic_cast<TComponent*>(owner))
+    if (owner && !ObjectCast<TComponent>(owner))
         throw EInvalidCast();
     return static_cast<TComponent*>(owner);
 }

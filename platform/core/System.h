@@ -3,6 +3,7 @@
 
 #include <QChar>
 #include <QString>
+#include <cassert>
 #include <cstdint>
 #include <type_traits>
 
@@ -113,12 +114,43 @@ public:                                                                         
                                                 &Parent::PublishProperties)};   \
         return &rec;                                                            \
     }                                                                           \
-    TClass ClassType() const override { return Self::StaticClass(); }           \
+    TClass ClassType() const override                                           \
+    {                                                                           \
+        static_assert(std::is_same_v<std::remove_cvref_t<decltype(*this)>, Self> \
+                          && std::is_base_of_v<Parent, Self>,                   \
+                      "T_CLASS(Self, Parent) names its own class and a base");   \
+        return Self::StaticClass();                                             \
+    }                                                                           \
                                                                                 \
 private:
 
 bool ClassInheritsFrom(TClass cls, TClass ancestor);
 String ClassNameOf(TClass cls);
+
+// Whether T declares its own class record with T_CLASS (its record is not
+// an ancestor's).
+template <class T>
+constexpr bool HasOwnClassRecord = std::is_same_v<decltype(&T::ClassType), TClass (T::*)() const>;
+
+// dynamic_cast<T*> answered from the class records: a walk up the parents,
+// where a failing dynamic_cast compares type names at every level.
+template <class T>
+T* ObjectCast(TObject* obj)
+{
+    if constexpr (HasOwnClassRecord<T>) {
+        T* result = obj && obj->InheritsFrom(T::StaticClass()) ? static_cast<T*>(obj) : nullptr;
+        assert(result == dynamic_cast<T*>(obj));
+        return result;
+    } else {
+        return dynamic_cast<T*>(obj);
+    }
+}
+
+template <class T>
+const T* ObjectCast(const TObject* obj)
+{
+    return ObjectCast<T>(const_cast<TObject*>(obj));
+}
 
 // Builds an instance of cls through its virtual constructor. arg is the
 // owner for components and the collection for collection items; plain

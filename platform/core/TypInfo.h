@@ -186,7 +186,7 @@ PTypeInfo TypeInfo()
 template <class C>
 C* PropertyOwner(TObject* Instance)
 {
-    C* obj = dynamic_cast<C*>(Instance);
+    C* obj = ObjectCast<C>(Instance);
     if (!obj)
         throw EInvalidCast();
     return obj;
@@ -279,7 +279,7 @@ public:
         FEntries.back().SetProc = [set](TObject* obj, const TPropValue& v) {
             if constexpr (std::is_same_v<V, TObject*> || !std::is_pointer_v<V>)
                 Assign(set, PropertyOwner<SC>(obj), FromPropValue<V>(v));
-            else if (V typed = dynamic_cast<V>(std::get<TObject*>(v)); typed || !std::get<TObject*>(v))
+            else if (V typed = ObjectCast<std::remove_pointer_t<V>>(std::get<TObject*>(v)); typed || !std::get<TObject*>(v))
                 Assign(set, PropertyOwner<SC>(obj), typed);
             // an object of another class is ignored, as the documented
             // object-property writer does

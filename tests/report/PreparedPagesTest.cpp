@@ -249,7 +249,9 @@ TEST_F(PreparedPages, AddingMovingAndMeasuringObjects)
     EXPECT_EQ(Element(2, 2)->GetProp(QStringLiteral("t")), QStringLiteral("1360"));
     EXPECT_EQ(pages->Document()->Root()->Find(QStringLiteral("cutted")), -1);
 
+    pages->GetPage(0); // built before the size changes
     pages->SetPageSize(sample->Page, 2000, 800);
+    pages->ClearPageCache();
     sample->EndRun();
     for (Integer i = 0; i < 3; ++i) {
         EXPECT_EQ(pages->GetPageSize(i), (TPoint{800, 2000})) << i;

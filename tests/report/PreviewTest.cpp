@@ -510,5 +510,17 @@ TEST_F(Preview, EditReachesTheDesignerAndKeepsTheTemplates)
     EXPECT_EQ(designed, sample.Pages->TemplatePages(0));
     EXPECT_EQ(sample.Pages->TemplatePages(0)->Parent(), nullptr);
     EXPECT_EQ(sample.Pages->TemplatePages(0)->ObjectCount(), 1) << "the template keeps its band";
+
+    // A page built after the templates were edited has the edit, though a
+    // page of the same template was built before.
+    sample.Pages->ClearPageCache();
+    sample.Pages->GetPage(0);
+    FakeConfig().OnDesignerShown = [](TzmoCustomDesigner* designer) {
+        for (TzmoComponent* page : designer->Report->Objects())
+            static_cast<TzmoReportPage*>(page)->LeftMargin = 33;
+    };
+    Control->EditTemplate();
+    sample.Pages->ClearPageCache();
+    EXPECT_EQ(static_cast<TzmoReportPage*>(sample.Pages->GetPage(0))->LeftMargin, 33);
     zmoDesignerClass = nullptr;
 }

@@ -8,6 +8,16 @@ class TBase : public TObject {
 class TDerived : public TBase {
     T_CLASS(TDerived, TBase)
 };
+// No record of its own: its record is TDerived's.
+class TUnrecorded : public TDerived {};
+// The object model's base is not its first base.
+struct TOtherBase {
+    virtual ~TOtherBase() = default;
+    int Data = 7;
+};
+class TMixed : public TOtherBase, public TDerived {
+    T_CLASS(TMixed, TDerived)
+};
 } // namespace
 
 TEST(ClassRecord, NamesAndAncestry)
@@ -17,4 +27,23 @@ TEST(ClassRecord, NamesAndAncestry)
     EXPECT_EQ(d.ClassParent(), TBase::StaticClass());
     EXPECT_TRUE(d.InheritsFrom(TObject::StaticClass()));
     EXPECT_FALSE(TBase().InheritsFrom(TDerived::StaticClass()));
+}
+
+// ObjectCast answers as dynamic_cast does, also for a class without a
+// record of its own and for an object whose TObject is not at its start.
+TEST(ClassRecord, ObjectCastAnswersAsDynamicCast)
+{
+    TBase base;
+    TDerived derived;
+    TUnrecorded unrecorded;
+    TMixed mixed;
+    TObject* objects[] = {nullptr, &base, &derived, &unrecorded, &mixed};
+    for (TObject* object : objects) {
+        SCOPED_TRACE(object ? object->ClassName().toStdString() : "nil");
+        EXPECT_EQ(ObjectCast<TBase>(object), dynamic_cast<TBase*>(object));
+        EXPECT_EQ(ObjectCast<TDerived>(object), dynamic_cast<TDerived*>(object));
+        EXPECT_EQ(ObjectCast<TUnrecorded>(object), dynamic_cast<TUnrecorded*>(object));
+        EXPECT_EQ(ObjectCast<TMixed>(object), dynamic_cast<TMixed*>(object));
+    }
+    EXPECT_EQ(ObjectCast<TMixed>(static_cast<TObject*>(&mixed))->Data, 7);
 }
