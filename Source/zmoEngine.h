@@ -11,18 +11,7 @@
 #include "zmoClassBases.h"
 
 #include <memory>
-#include <type_traits>
 #include <vector>
-
-// Object as a T (nil when it is none), answered from the class records.
-// The engine asks this of every object of every record; a dynamic_cast
-// that fails walks the whole class tree comparing type names.
-template <class T>
-T* zmoObjectAs(TObject* Object)
-{
-    static_assert(std::is_same_v<decltype(&T::ClassType), TClass (T::*)() const>, "T declares its class record");
-    return Object && Object->InheritsFrom(T::StaticClass()) ? static_cast<T*>(Object) : nullptr;
-}
 
 // Builds the band tree of Page for one orientation into the bands' run-time
 // fields and the page's MasterBands or VMasterBands; builds the shift tree

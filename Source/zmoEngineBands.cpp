@@ -21,7 +21,7 @@ std::vector<TzmoReportComponent*> ObjectsOf(const TzmoBand* Band)
 {
     std::vector<TzmoReportComponent*> list;
     for (TzmoComponent* object : Band->Objects())
-        if (auto* component = zmoObjectAs<TzmoReportComponent>(object))
+        if (auto* component = ObjectCast<TzmoReportComponent>(object))
             list.push_back(component);
     return list;
 }
@@ -61,7 +61,7 @@ Extended PreparedBottom(const TzmoBand* Band)
 void FitMaxHeight(const TzmoBand* Band, bool KeepBottomLine)
 {
     for (TzmoComponent* object : Band->Objects()) {
-        auto* stretcheable = zmoObjectAs<TzmoStretcheable>(object);
+        auto* stretcheable = ObjectCast<TzmoStretcheable>(object);
         if (stretcheable && stretcheable->StretchMode == smMaxHeight)
             stretcheable->SetHeight(Band->GetHeight() - stretcheable->GetTop()
                                     - (KeepBottomLine ? BottomLineHeight(object) : 0));
@@ -215,13 +215,13 @@ void TzmoEngine::PrepareBand(TzmoBand* Band)
         if (!Band->GetVisible())
             continue;
         Report->DoBeforePrint(object);
-        auto* view = zmoObjectAs<TzmoView>(object);
+        auto* view = ObjectCast<TzmoView>(object);
         if (object->GetVisible()) {
             object->GetData();
             if (view)
                 Report->DoNotifyEvent(object, view->OnAfterData);
         }
-        auto* stretcheable = zmoObjectAs<TzmoStretcheable>(object);
+        auto* stretcheable = ObjectCast<TzmoStretcheable>(object);
         if (object->GetVisible() && stretcheable && stretcheable->StretchMode != smDontStretch) {
             const Extended height = stretcheable->CalcHeight();
             stretcheable->ShiftAmount = 0;
@@ -231,7 +231,7 @@ void TzmoEngine::PrepareBand(TzmoBand* Band)
                 grew = true;
             }
         }
-        if (auto* subreport = zmoObjectAs<TzmoSubreport>(object); subreport && subreport->PrintOnParent)
+        if (auto* subreport = ObjectCast<TzmoSubreport>(object); subreport && subreport->PrintOnParent)
             onParent = true;
     }
     if (!Band->GetVisible())

@@ -8,7 +8,7 @@ std::vector<TzmoSubreport*> SubreportsOf(const TzmoBand* Band, bool OnParent)
 {
     std::vector<TzmoSubreport*> list;
     for (TzmoComponent* object : Band->Objects())
-        if (auto* subreport = zmoObjectAs<TzmoSubreport>(object);
+        if (auto* subreport = ObjectCast<TzmoSubreport>(object);
             subreport && subreport->GetVisible() && subreport->PrintOnParent == OnParent && subreport->GetPage())
             list.push_back(subreport);
     return list;
