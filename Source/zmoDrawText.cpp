@@ -233,6 +233,7 @@ std::unique_ptr<TzmoDrawText> TzmoDrawText::NewOfSameKind() const
 
 void TzmoDrawText::SetFont(TFont* Font)
 {
+    FWholeWidths.clear();
     FontSize = Font->GetSize();
     if (FFont->GetName() != Font->GetName())
         FFont->SetName(Font->GetName());
@@ -278,9 +279,11 @@ void TzmoDrawText::SetText(TWideStrings* Source)
     Text.clear();
     Lines->Clear();
     Tags.Lines.clear();
+    FWholeWidths.clear();
     if (Source->GetCount() == 0)
         return;
     const TFontStyles style = FFont->GetStyle();
+    FWholeStyle = style;
     Tags.Init(FFont->GetColor(), FontSize, style);
     bool sideways = (Rotation >= 90 && Rotation <= 179) || (Rotation >= 270 && Rotation <= 359);
     Extended width = sideways ? Bounds.Height() : Bounds.Width();
@@ -348,6 +351,7 @@ void TzmoDrawText::AddWrappedLine(const String& Line, const TzmoHTMLTags& Record
                                   bool Hyphen)
 {
     Lines->Add(Line + (Hyphen ? QStringLiteral("-") : QString()));
+    FWholeWidths.push_back(-1);
     TzmoHTMLTags records(Records.begin() + Start, Records.begin() + End);
     if (Hyphen)
         records.push_back(records.back());
@@ -365,11 +369,15 @@ void TzmoDrawText::WrapText(const String& Line, Integer FullWidth, Integer Spaci
     String s = Tags.ExpandHTMLTags(Line);
     const qsizetype n = s.size();
     std::vector<Integer> widths;
-    if (n > 1 && WordWrap &&
-        MeasureLine(widths, s, true, Spacing, Integer(Tags.Lines.size()) - 1, FFont.get(), *FMeasurer) < FirstWidth)
-        widths.clear();
+    Integer whole = -1;
+    if (n > 1 && WordWrap) {
+        whole = MeasureLine(widths, s, true, Spacing, Integer(Tags.Lines.size()) - 1, FFont.get(), *FMeasurer);
+        if (whole < FirstWidth)
+            widths.clear();
+    }
     if (widths.empty()) {
         Lines->Add(s);
+        FWholeWidths.push_back(Tags.TagsEnabled ? -1 : whole);
         return;
     }
     const TzmoHTMLTags records = std::move(Tags.Lines.back());
@@ -495,6 +503,7 @@ String TzmoDrawText::SplitAtFit(bool& ParaBreak)
     while (Lines->GetCount() > n)
         Lines->Delete(n);
     Tags.Lines.resize(size_t(n));
+    FWholeWidths.resize(std::min(FWholeWidths.size(), size_t(n)));
     if (Tags.TagsEnabled) {
         const COLORREF bgr = COLORREF(ColorToRGB(first.Color));
         const uint rgb = (uint(GetRValue(bgr)) << 16) | (uint(GetGValue(bgr)) << 8) | GetBValue(bgr);

@@ -187,6 +187,10 @@ private:
     void DrawLine(TCanvas* Canvas, Integer LineIndex, TzmoHAlign Align, Integer Width, Integer Y, Integer X);
     void WriteRuns(TCanvas* Canvas, Integer LineIndex, Integer X, Integer Y);
 
+    // Per line: its width at 600 per inch when wrapping measured it whole
+    // without markup tags, in the measuring font's style FWholeStyle; else -1.
+    std::vector<Integer> FWholeWidths;
+    TFontStyles FWholeStyle;
     TzmoMeasurerFactory FMeasurerFactory;
     std::unique_ptr<TBitmap> FBitmap;
     std::unique_ptr<TFont> FFont; // the measuring font

@@ -201,7 +201,12 @@ void TzmoDrawText::DrawLine(TCanvas* Canvas, Integer LineIndex, TzmoHAlign Align
     std::vector<Integer> scratch;
     const Integer spacing600 = RoundI(CharSpacing * DefPerScr);
     const Integer spacingDev = RoundI(CharSpacing * ScaleX);
-    const Integer t600 = MeasureLine(scratch, line, false, spacing600, LineIndex, FFont.get(), *FMeasurer) - spacing600;
+    // A line wrapping measured whole in this style is not measured again.
+    const bool measured = size_t(LineIndex) < FWholeWidths.size() && FWholeWidths[size_t(LineIndex)] >= 0
+                          && targetStyle == FWholeStyle;
+    const Integer t600 = (measured ? FWholeWidths[size_t(LineIndex)]
+                                   : MeasureLine(scratch, line, false, spacing600, LineIndex, FFont.get(), *FMeasurer))
+                         - spacing600;
     TzmoCanvasMeasurer device(Canvas);
     const Integer tDev = MeasureLine(CharWidths, line, false, spacingDev, LineIndex, font, device) - spacingDev;
     font->SetStyle(targetStyle);
