@@ -49,8 +49,10 @@ struct FontObject : GdiObject {
     QFont Font;            // upright; escapement is applied when drawing
     QFontMetrics Metrics;
     Integer EmPixels = 0;  // character height
-    Integer Ascent = 0;    // the metrics' ascent and descent, kept
-    Integer Descent = 0;
+    // The metrics' ascent and descent, read once on first use (stock fonts
+    // are made before the application's font database exists).
+    Integer Ascent() const { return VerticalMetrics().first; }
+    Integer Descent() const { return VerticalMetrics().second; }
     // Advance of one character (a surrogate pair counts once).
     Integer Advance(const String& text, qsizetype index) const;
     // The glyph a character gets drawn alone: its face, its index there and
@@ -70,6 +72,8 @@ private:
     mutable std::array<std::unique_ptr<AdvanceBlock>, 256> FPlaneAdvances;
     mutable QHash<char32_t, Integer> FAdvances;
     mutable QHash<char16_t, LoneGlyph> FGlyphs;
+    mutable std::optional<std::pair<Integer, Integer>> FVerticalMetrics;
+    const std::pair<Integer, Integer>& VerticalMetrics() const;
 };
 
 struct BitmapObject : GdiObject {

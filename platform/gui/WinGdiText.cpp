@@ -130,9 +130,15 @@ double ItalicAngle(const FontObject& font)
 namespace gdi {
 
 FontObject::FontObject(const LOGFONT& data)
-    : GdiObject(OBJ_FONT), Data(data), Font(MakeQFont(data)), Metrics(Font), EmPixels(Font.pixelSize()),
-      Ascent(Metrics.ascent()), Descent(Metrics.descent())
+    : GdiObject(OBJ_FONT), Data(data), Font(MakeQFont(data)), Metrics(Font), EmPixels(Font.pixelSize())
 {
+}
+
+const std::pair<Integer, Integer>& FontObject::VerticalMetrics() const
+{
+    if (!FVerticalMetrics)
+        FVerticalMetrics.emplace(Metrics.ascent(), Metrics.descent());
+    return *FVerticalMetrics;
 }
 
 Integer FontObject::Advance(const String& text, qsizetype index) const
@@ -267,7 +273,7 @@ bool GetTextExtentPoint32(HDC dc, const String& text, Integer count, TSize& size
     if (!d)
         return false;
     const FontObject& font = d->Font();
-    size = {TextAdvanceWidth(font, Prefix(text, count)), font.Ascent + font.Descent};
+    size = {TextAdvanceWidth(font, Prefix(text, count)), font.Ascent() + font.Descent()};
     return true;
 }
 
@@ -290,7 +296,7 @@ bool GetTextExtentExPoint(HDC dc, const String& text, Integer count, Integer max
     }
     if (fit)
         *fit = fitting;
-    size = {total, font.Ascent + font.Descent};
+    size = {total, font.Ascent() + font.Descent()};
     return true;
 }
 
@@ -305,7 +311,7 @@ void PaintRun(DCPainter& p, DeviceContext& d, Integer x, Integer y, const String
               const std::vector<Integer>& advances, bool opaque)
 {
     const FontObject& font = d.Font();
-    QRect cell(0, 0, Sum(advances), font.Ascent + font.Descent);
+    QRect cell(0, 0, Sum(advances), font.Ascent() + font.Descent());
     QTransform mapping = d.Mapping();
     QTransform placement;
     if (font.Data.lfEscapement == 0) {
@@ -331,7 +337,7 @@ void PaintRun(DCPainter& p, DeviceContext& d, Integer x, Integer y, const String
             continue;
         String part = text.mid(start, i - start);
         if (!part.isEmpty())
-            p->drawText(QPoint(left, font.Ascent), part);
+            p->drawText(QPoint(left, font.Ascent()), part);
         for (qsizetype k = start; k < i + (end ? 0 : 1); ++k)
             left += advances[size_t(k)];
         start = i + 1;
@@ -509,7 +515,7 @@ bool PaintPlaced(DCPainter& p, DeviceContext& d, Integer x, Integer y, const Str
     if (placed.empty())
         return false;
     const QPointF origin = mapping.map(QPointF(x, y));
-    const qreal baseline = font.Ascent;
+    const qreal baseline = font.Ascent();
     // Each stretch of one face is drawn in reading order, so that a reader
     // of the printed file meets the characters in the order of the text.
     std::vector<QGlyphRun> stretches;
@@ -547,7 +553,7 @@ bool PaintPlaced(DCPainter& p, DeviceContext& d, Integer x, Integer y, const Str
     p.SetTextPen(ToQColor(d.State.TextColor));
     for (const QGlyphRun& stretch : stretches)
         p->drawGlyphRun(origin, stretch);
-    const QRectF cell(0, 0, right, font.Ascent + font.Descent);
+    const QRectF cell(0, 0, right, font.Ascent() + font.Descent());
     d.Changed(cell.translated(origin).toAlignedRect());
     return true;
 }
