@@ -3,8 +3,11 @@
 // rounded half away from zero at the digit the format asks for.
 #include "SysUtils.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -28,21 +31,104 @@ void StripTrailingZeros(Decimal& d)
         d.digits.pop_back();
 }
 
-// Eighteen significant digits of the binary value, correctly rounded.
-Decimal ToDecimal(Extended value)
+// The digits of a positive value as the C library prints them with
+// eighteen significant digits, correctly rounded.
+Decimal PrintedDecimal(Extended magnitude)
 {
     Decimal d;
-    d.negative = std::signbit(value);
-    if (value == 0)
-        return d;
     char buffer[64];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                   std::chars_format::scientific, MaxFloatDigits - 1).ptr;
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
+                                   MaxFloatDigits - 1).ptr;
     const std::string text(buffer, end); // d.ddddde±x
     const size_t e = text.find('e');
     d.digits = text.substr(0, 1) + text.substr(2, e - 2);
     d.exponent = std::stoi(text.substr(e + 1)) + 1;
     StripTrailingZeros(d);
+    return d;
+}
+
+using UInt128 = unsigned __int128;
+
+constexpr int MaxExactScale = 27; // 5^27 still fits 64 bits
+
+constexpr std::array<UInt64, MaxExactScale + 1> PowersOfFive = [] {
+    std::array<UInt64, MaxExactScale + 1> powers{1};
+    for (size_t i = 1; i < powers.size(); ++i)
+        powers[i] = powers[i - 1] * 5;
+    return powers;
+}();
+
+constexpr UInt64 Pow10_17 = 100000000000000000ULL;
+constexpr UInt64 Pow10_18 = 1000000000000000000ULL;
+
+// mantissa × 2^binaryExponent × 10^scale: its integer part and whether the
+// rest is below, at or above one half.
+struct Scaled {
+    UInt64 integer = 0;
+    int restAgainstHalf = -1;
+};
+
+Scaled Scale(UInt64 mantissa, int binaryExponent, int scale)
+{
+    const UInt128 product = UInt128(mantissa) * PowersOfFive[scale];
+    const int shift = binaryExponent + scale;
+    if (shift >= 0)
+        return {UInt64(product << shift), -1}; // below 10^19 here: no bits are lost
+    const int right = -shift;
+    const UInt128 rest = product & ((UInt128(1) << right) - 1);
+    const UInt128 half = UInt128(1) << (right - 1);
+    return {UInt64(product >> right), rest < half ? -1 : rest == half ? 0 : 1};
+}
+
+// The same digits as PrintedDecimal, computed exactly from the binary
+// value without printing: value × 10^s = mantissa × 5^s × 2^(e + s), with s
+// such that the integer part has eighteen digits, rounded half to even like
+// the C library. Only for the 64-bit mantissa of the x87 format and values
+// from 1e-10 to below 1e18; nothing otherwise.
+std::optional<Decimal> ExactDecimal(Extended magnitude)
+{
+    if constexpr (std::numeric_limits<Extended>::digits != 64)
+        return std::nullopt;
+    if (!(magnitude >= 1e-10L && magnitude < 1e18L))
+        return std::nullopt;
+    int exponent = 0;
+    const Extended fraction = std::frexp(magnitude, &exponent);
+    const auto mantissa = UInt64(std::ldexp(fraction, 64));
+    int scale = 17 - int(std::floor(std::log10(double(magnitude))));
+    for (int attempt = 0; attempt < 3 && scale >= 0 && scale <= MaxExactScale; ++attempt) {
+        Scaled v = Scale(mantissa, exponent - 64, scale);
+        if (v.integer < Pow10_17) {
+            ++scale;
+        } else if (v.integer >= Pow10_18) {
+            --scale;
+        } else {
+            if (v.restAgainstHalf > 0 || (v.restAgainstHalf == 0 && v.integer % 2 == 1))
+                ++v.integer;
+            Decimal d;
+            d.exponent = 18 - scale;
+            if (v.integer == Pow10_18) {
+                v.integer = 1;
+                ++d.exponent;
+            }
+            d.digits = std::to_string(v.integer);
+            StripTrailingZeros(d);
+            return d;
+        }
+    }
+    return std::nullopt;
+}
+
+// Eighteen significant digits of the binary value, correctly rounded.
+Decimal ToDecimal(Extended value)
+{
+    const bool negative = std::signbit(value);
+    Decimal d;
+    if (value != 0) {
+        const Extended magnitude = std::fabs(value);
+        const std::optional<Decimal> exact = ExactDecimal(magnitude);
+        d = exact ? *exact : PrintedDecimal(magnitude);
+    }
+    d.negative = negative;
     return d;
 }
 

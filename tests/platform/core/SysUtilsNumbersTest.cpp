@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <vector>
+
 namespace {
 
 template <typename F>
@@ -71,6 +76,41 @@ TEST(FloatToStr, GeneralForm)
     };
     for (const Case& c : cases)
         EXPECT_EQ(FloatToStr(c.value), c.text) << double(c.value);
+}
+
+// The C library's eighteen significant digits in FloatToStrF's exponent
+// form: "-1.23456789012345678E+5".
+String PrintedEighteenDigits(Extended value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17LE", value);
+    const String text = QString::fromLatin1(buffer);
+    const qsizetype e = text.indexOf(u'E');
+    const int exponent = text.mid(e + 1).toInt();
+    return text.left(e + 1) + (exponent < 0 ? u'-' : u'+') + QString::number(std::abs(exponent));
+}
+
+TEST(FloatToStr, DigitsAreTheCorrectlyRoundedBinaryValue)
+{
+    // Ties at the eighteenth digit go to even, like the C library.
+    EXPECT_EQ(FloatToStrF(100000000000000000.5L, ffGeneral, 18, 0), "100000000000000000");
+    EXPECT_EQ(FloatToStrF(100000000000000001.5L, ffGeneral, 18, 0), "100000000000000002");
+    EXPECT_EQ(FloatToStr(396.850393700787L), "396.850393700787");
+
+    std::vector<Extended> values = {1e-10L, 1e-5L, 0.1L, 1.0L / 3, 1, 1e17L, 1e18L, 123456789012345678.5L,
+                                    0.99999999999999999999L, 999999999999999999.0L, 396.850393700787L};
+    for (Extended v : std::vector<Extended>(values)) {
+        values.push_back(std::nextafter(v, 0.0L));
+        values.push_back(std::nextafter(v, 2e18L));
+    }
+    std::mt19937_64 random(63);
+    for (int i = 0; i < 20000; ++i) {
+        const auto mantissa = Extended(random() | (1ULL << 63));
+        const int exponent = std::uniform_int_distribution<int>(-110, 0)(random);
+        values.push_back(std::ldexp(mantissa, exponent) * (i % 2 ? -1 : 1));
+    }
+    for (Extended v : values)
+        ASSERT_EQ(FloatToStrF(v, ffExponent, 18, 0), PrintedEighteenDigits(v)) << double(v);
 }
 
 TEST(FloatToStr, UsesTheRecordsDecimalSeparator)
