@@ -8,12 +8,15 @@
 
 void TzmoView::GetData()
 {
-    TzmoReport* report = Report();
+    const bool tagHasExpressions = GetTagStr().contains(u'[');
+    const bool urlHasExpressions = GetURL().contains(u'[');
+    // Most views have neither: they need not look up their report.
+    TzmoReport* report = tagHasExpressions || urlHasExpressions ? Report() : nullptr;
     if (!report)
         return;
-    if (GetTagStr().contains(u'['))
+    if (tagHasExpressions)
         SetTagStr(report->ExpandExpressions(GetTagStr()));
-    if (GetURL().contains(u'['))
+    if (urlHasExpressions)
         SetURL(report->ExpandExpressions(GetURL()));
 }
 
