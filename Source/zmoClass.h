@@ -77,7 +77,7 @@ class TzmoObjectRef {
 public:
     TzmoObjectRef() = default;
     TzmoObjectRef(T* Object) : FHandle(ObjectToHandle(Object)) {}
-    T* Get() const { return FHandle ? dynamic_cast<T*>(TryHandleToObject(FHandle)) : nullptr; }
+    T* Get() const { return FHandle ? ObjectCast<T>(TryHandleToObject(FHandle)) : nullptr; }
     operator T*() const { return Get(); }
     T* operator->() const { return Get(); }
 

@@ -109,7 +109,7 @@ TzmoChild* TzmoBand::GetChild() const
 
 namespace {
 
-bool OnDotMatrixPage(const TzmoComponent* Object) { return dynamic_cast<const TzmoDMPPage*>(Object->Page()) != nullptr; }
+bool OnDotMatrixPage(const TzmoComponent* Object) { return ObjectCast<TzmoDMPPage>(Object->Page()) != nullptr; }
 
 } // namespace
 

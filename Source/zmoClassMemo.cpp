@@ -581,7 +581,7 @@ String TzmoCustomMemoView::Diff(const TzmoComponent* Source) const
 {
     String text = TzmoView::Diff(Source);
     TzmoDiffWriter writer;
-    const auto* memo = dynamic_cast<const TzmoCustomMemoView*>(Source);
+    const auto* memo = ObjectCast<TzmoCustomMemoView>(Source);
     if (memo) {
         writer.Bool("AutoWidth", AutoWidth, memo->AutoWidth);
         writer.Float("CharSpacing", CharSpacing, memo->CharSpacing);

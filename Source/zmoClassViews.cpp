@@ -53,7 +53,7 @@ String TzmoView::Diff(const TzmoComponent* Source) const
 {
     TzmoDiffWriter writer;
     DiffCommon(writer, Source);
-    if (const auto* view = dynamic_cast<const TzmoView*>(Source)) {
+    if (const auto* view = ObjectCast<TzmoView>(Source)) {
         writer.Ordinal("BrushStyle", FBrushStyle, view->FBrushStyle);
         writer.Ordinal("Align", FAlign, view->FAlign);
         writer.Ordinal("Color", FColor, view->FColor);
@@ -282,7 +282,7 @@ String TzmoShapeView::GetKindCaption() const
 String TzmoShapeView::Diff(const TzmoComponent* Source) const
 {
     String text = TzmoView::Diff(Source);
-    if (const auto* shape = dynamic_cast<const TzmoShapeView*>(Source); shape && shape->Shape != Shape)
+    if (const auto* shape = ObjectCast<TzmoShapeView>(Source); shape && shape->Shape != Shape)
         text += QStringLiteral(" Shape=\"%1\"").arg(Integer(Shape));
     return text;
 }

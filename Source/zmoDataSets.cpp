@@ -263,9 +263,9 @@ const TzmoDBDataset::TListedField& TzmoDBDataset::Listed(const String& Alias)
     TListedField answer;
     answer.Found = index >= 0;
     answer.Field = answer.Found ? static_cast<TField*>(FieldList()->GetObjects(index)) : nullptr;
-    if (dynamic_cast<TBCDField*>(answer.Field))
+    if (ObjectCast<TBCDField>(answer.Field))
         answer.Kind = TValueKind::Currency;
-    else if (dynamic_cast<TLargeintField*>(answer.Field))
+    else if (ObjectCast<TLargeintField>(answer.Field))
         answer.Kind = TValueKind::LargeInt;
     return *FListedFields.insert(Alias, answer);
 }
@@ -323,7 +323,7 @@ String TzmoDBDataset::DisplayText(const String& FieldName)
     if (!field)
         return String();
     // A TWideStringField gives its value as wide text.
-    if (dynamic_cast<TWideStringField*>(field))
+    if (ObjectCast<TWideStringField>(field))
         return field->GetAsString();
     return field->GetDisplayText();
 }
@@ -369,12 +369,12 @@ Integer TzmoDBDataset::RecordCount()
 void TzmoDBDataset::AssignBlobTo(const String& FieldName, TObject* Target)
 {
     OpenIfNeeded();
-    auto* blob = dynamic_cast<TBlobField*>(Listed(FieldName).Field);
+    auto* blob = ObjectCast<TBlobField>(Listed(FieldName).Field);
     if (!blob)
         return;
-    if (auto* lines = dynamic_cast<TWideStrings*>(Target)) {
+    if (auto* lines = ObjectCast<TWideStrings>(Target)) {
         lines->SetText(AnsiToString(blob->GetAsBytes()));
-    } else if (auto* stream = dynamic_cast<TStream*>(Target)) {
+    } else if (auto* stream = ObjectCast<TStream>(Target)) {
         blob->SaveToStream(stream);
         stream->SetPosition(0);
     }

@@ -14,7 +14,7 @@ constexpr Extended Tolerance = 0.0001L;
 
 bool IsDataBand(const TzmoBand* Band)
 {
-    return dynamic_cast<const TzmoDataBand*>(Band) != nullptr;
+    return ObjectCast<TzmoDataBand>(Band) != nullptr;
 }
 
 std::vector<TzmoReportComponent*> ObjectsOf(const TzmoBand* Band)
@@ -38,7 +38,7 @@ Extended BottomOf(const TzmoBand* Band)
 // row below its text.
 Extended BottomLineHeight(const TzmoComponent* Object)
 {
-    const auto* memo = dynamic_cast<const TzmoDMPMemoView*>(Object);
+    const auto* memo = ObjectCast<TzmoDMPMemoView>(Object);
     return memo && memo->GetFrame()->GetTyp().Contains(ftBottom) ? jq1CharY : 0;
 }
 
@@ -71,7 +71,7 @@ void FitMaxHeight(const TzmoBand* Band, bool KeepBottomLine)
 void AlignBottoms(const TzmoBand* Band)
 {
     for (TzmoComponent* object : Band->Objects())
-        if (auto* view = dynamic_cast<TzmoView*>(object); view && view->GetAlign() == baBottom)
+        if (auto* view = ObjectCast<TzmoView>(object); view && view->GetAlign() == baBottom)
             view->SetTop(Band->GetHeight() - view->GetHeight());
 }
 
@@ -115,7 +115,7 @@ struct TSplit {
         bool placed = false;
         for (size_t i = 0; i < Pending.size();) {
             TzmoComponent* object = Pending[i];
-            auto* stretcheable = dynamic_cast<TzmoStretcheable*>(object);
+            auto* stretcheable = ObjectCast<TzmoStretcheable>(object);
             if (Free >= object->GetTop() + object->GetHeight()) {
                 Place(object);
                 Remove(i);
@@ -155,7 +155,7 @@ struct TSplit {
         });
         TzmoComponent* object = *topmost;
         object->SetTop(0);
-        auto* memo = dynamic_cast<TzmoCustomMemoView*>(object);
+        auto* memo = ObjectCast<TzmoCustomMemoView>(object);
         if (!memo) {
             Place(object);
             Pending.erase(topmost);
@@ -286,13 +286,13 @@ void TzmoEngine::OutputBand(TzmoBand* Band)
         ShowVerticalBand(Band);
         return;
     }
-    auto* data = dynamic_cast<TzmoDataBand*>(Band);
+    auto* data = ObjectCast<TzmoDataBand>(Band);
     const bool multi = data && data->GetColumns() > 1;
-    const bool countsRecords = data || dynamic_cast<TzmoGroupHeader*>(Band);
+    const bool countsRecords = data || ObjectCast<TzmoGroupHeader>(Band);
     if (!ReprintingHeaders && Band->GetVisible() && Band->StartNewPage && !ParentNullBand
         && (!countsRecords || Band->LineNo != 1)) {
         StartNewPageBand = Band;
-        if (auto* group = dynamic_cast<TzmoGroupHeader*>(Band); group && group->ResetPageNumbers)
+        if (auto* group = ObjectCast<TzmoGroupHeader>(Band); group && group->ResetPageNumbers)
             PreviewPages->ResetLogicalPageNumber();
         NewPage();
         StartNewPageBand = nullptr;
@@ -314,8 +314,8 @@ void TzmoEngine::OutputBand(TzmoBand* Band)
 
 void TzmoEngine::PlaceBand(TzmoBand* Band, bool Multi, const std::vector<Integer>& PageBounds, TzmoBand* HostBand)
 {
-    const bool isNull = dynamic_cast<TzmoNullBand*>(Band);
-    if (!Multi && !isNull && !dynamic_cast<TzmoOverlay*>(Band) && FreeSpace() < Band->GetHeight()
+    const bool isNull = ObjectCast<TzmoNullBand>(Band);
+    if (!Multi && !isNull && !ObjectCast<TzmoOverlay>(Band) && FreeSpace() < Band->GetHeight()
         && !ParentNullBand) {
         if (Band->AllowSplit) {
             SplitBand(Band);
@@ -323,7 +323,7 @@ void TzmoEngine::PlaceBand(TzmoBand* Band, bool Multi, const std::vector<Integer
         }
         bool reset = false;
         for (TzmoComponent* object : Band->Objects())
-            if (auto* memo = dynamic_cast<TzmoCustomMemoView*>(object); memo && memo->SuppressRepeated) {
+            if (auto* memo = ObjectCast<TzmoCustomMemoView>(object); memo && memo->SuppressRepeated) {
                 memo->ResetLastValue();
                 reset = true;
             }
@@ -355,9 +355,9 @@ void TzmoEngine::SplitBand(TzmoBand* Band)
     const std::vector<TzmoComponent*> all = Band->Objects();
     TSplit split{Band, {}, {}, {}};
     for (TzmoComponent* object : all) {
-        if (!dynamic_cast<TzmoSubreport*>(object))
+        if (!ObjectCast<TzmoSubreport>(object))
             split.Pending.push_back(object);
-        if (auto* stretcheable = dynamic_cast<TzmoStretcheable*>(object)) {
+        if (auto* stretcheable = ObjectCast<TzmoStretcheable>(object)) {
             stretcheable->InitPart();
             split.SavedHeight[object] = object->GetHeight();
         }
@@ -383,7 +383,7 @@ void TzmoEngine::SplitBand(TzmoBand* Band)
         DetachObjects(Band);
         for (TzmoComponent* object : split.Pending) {
             object->SetTop(object->GetTop() - free);
-            if (dynamic_cast<TzmoStretcheable*>(object)) {
+            if (ObjectCast<TzmoStretcheable>(object)) {
                 object->SetTop(std::max<Extended>(object->GetTop(), 0));
                 object->SetHeight(split.SavedHeight[object]);
             }

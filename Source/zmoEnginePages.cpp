@@ -100,9 +100,9 @@ void TzmoEngine::ReprintHeader(TzmoHeaderListItem* Item)
     TzmoBand* band = Item->Band;
     if (!band || band == StartNewPageBand)
         return;
-    if (auto* pageHeader = dynamic_cast<TzmoPageHeader*>(band); pageHeader && FirstPage && !pageHeader->PrintOnFirstPage)
+    if (auto* pageHeader = ObjectCast<TzmoPageHeader>(band); pageHeader && FirstPage && !pageHeader->PrintOnFirstPage)
         band = pageHeader->PrintChildIfInvisible ? pageHeader->GetChild() : nullptr;
-    if (!band || (Keeping && Item->InKeep) || (VOutput && dynamic_cast<TzmoHeader*>(band)))
+    if (!band || (Keeping && Item->InKeep) || (VOutput && ObjectCast<TzmoHeader>(band)))
         return;
     const Integer line = CurLine;
     const Integer lineThrough = CurLineThrough;
@@ -123,9 +123,9 @@ void TzmoEngine::ReprintHeader(TzmoHeaderListItem* Item)
         }
     } restore{this, band, line, lineThrough};
     ReprintingHeaders = true;
-    if (dynamic_cast<TzmoReportTitle*>(band))
+    if (ObjectCast<TzmoReportTitle>(band))
         Item->Band = nullptr;
-    if (dynamic_cast<TzmoPageHeader*>(band))
+    if (ObjectCast<TzmoPageHeader>(band))
         ColumnTop = band->GetHeight();
     ShowBand(band);
 }
@@ -256,7 +256,7 @@ void TzmoEngine::ShowColumnHeaders(Extended X)
     for (Integer i = 0; i < FHeaderList->Count(); ++i) {
         const TzmoHeaderListItem* item = FHeaderList->Items(i);
         TzmoBand* header = item->Band;
-        if (!header || dynamic_cast<TzmoPageHeader*>(header))
+        if (!header || ObjectCast<TzmoPageHeader>(header))
             continue;
         CurX = item->X + X;
         for (TzmoBand* band = header; band && (band->GetVisible() || band->PrintChildIfInvisible);

@@ -19,14 +19,14 @@ std::vector<TzmoReportPage*> ReportPages(const TzmoReport* Report)
 {
     std::vector<TzmoReportPage*> pages;
     for (Integer i = 0; i < Report->PagesCount(); ++i)
-        if (auto* page = dynamic_cast<TzmoReportPage*>(Report->Pages(i)))
+        if (auto* page = ObjectCast<TzmoReportPage>(Report->Pages(i)))
             pages.push_back(page);
     return pages;
 }
 
 TzmoDataSet* DataSetOf(const TzmoBand* Band)
 {
-    const auto* data = dynamic_cast<const TzmoDataBand*>(Band);
+    const auto* data = ObjectCast<TzmoDataBand>(Band);
     return data ? data->GetDataSet() : nullptr;
 }
 
@@ -65,9 +65,9 @@ size_t GroupCount(const TzmoBand* Band)
 
 bool ReprintsOnNewPage(const TzmoBand* Band)
 {
-    if (const auto* header = dynamic_cast<const TzmoHeader*>(Band))
+    if (const auto* header = ObjectCast<TzmoHeader>(Band))
         return header->ReprintOnNewPage;
-    if (const auto* group = dynamic_cast<const TzmoGroupHeader*>(Band))
+    if (const auto* group = ObjectCast<TzmoGroupHeader>(Band))
         return group->ReprintOnNewPage;
     return false;
 }
@@ -79,7 +79,7 @@ public:
     explicit TPageObjectsBand(const TzmoReportPage* Page) : TzmoNullBand(nullptr)
     {
         for (TzmoComponent* object : Page->Objects())
-            if (!dynamic_cast<TzmoBand*>(object))
+            if (!ObjectCast<TzmoBand>(object))
                 ObjectList().push_back(object);
     }
     ~TPageObjectsBand() override { ObjectList().clear(); }
@@ -165,7 +165,7 @@ bool TzmoEngine::RunDialogs()
         return VarArrayGet(params, 0).AsBoolean();
     }
     for (Integer i = 0; i < Report->PagesCount(); ++i) {
-        auto* page = dynamic_cast<TzmoDialogPage*>(Report->Pages(i));
+        auto* page = ObjectCast<TzmoDialogPage>(Report->Pages(i));
         if (!page || !page->GetVisible())
             continue;
         page->Form()->SetBorderStyle(page->BorderStyle);
@@ -270,7 +270,7 @@ void TzmoEngine::ApplyEndlessSize(TzmoReportPage* Page)
     if (Page->EndlessWidth)
         paperWidth = Page->LeftMargin * jq01cm + PageWidth + Page->RightMargin * jq01cm;
     if (Page->EndlessHeight || Page->EndlessWidth)
-        if (auto* store = dynamic_cast<TzmoPreviewPages*>(PreviewPages))
+        if (auto* store = ObjectCast<TzmoPreviewPages>(PreviewPages))
             store->SetPageSize(Page, paperHeight, paperWidth);
 }
 
@@ -295,7 +295,7 @@ bool TzmoEngine::AnyBandHasData(const std::vector<TzmoBand*>& Bands)
 {
     bool answer = false;
     for (TzmoBand* band : Bands) {
-        auto* data = dynamic_cast<TzmoDataBand*>(band);
+        auto* data = ObjectCast<TzmoDataBand>(band);
         if (!data || !data->GetDataSet())
             continue;
         Report->DoNotifyEvent(data, data->OnMasterDetail);
@@ -322,7 +322,7 @@ void TzmoEngine::DataLoop(const std::vector<TzmoBand*>& Bands)
     TLoopState loop;
     loop.Y = CurY;
     for (TzmoBand* band : Bands) {
-        auto* data = dynamic_cast<TzmoDataBand*>(band);
+        auto* data = ObjectCast<TzmoDataBand>(band);
         if (!data || !data->GetDataSet())
             continue;
         RunDataBand(data, loop);
@@ -514,7 +514,7 @@ void TzmoEngine::CloseGroups(TzmoDataBand* Band, size_t From)
     for (size_t i = GroupCount(Band); i-- > From;) {
         TzmoGroupHeader* group = GroupAt(Band, i);
         if (TzmoBand* footer = group->Footer) {
-            const auto* groupFooter = dynamic_cast<const TzmoGroupFooter*>(footer);
+            const auto* groupFooter = ObjectCast<TzmoGroupFooter>(footer);
             if (groupFooter && groupFooter->HideIfSingleDataRecord && Band->LineNo <= 2)
                 FAggregates->Reset(footer);
             else
@@ -577,7 +577,7 @@ void TzmoEngine::AddPageOutline()
 void zmoClearMemoValues(const TzmoBand* Band)
 {
     for (TzmoComponent* object : Band->Objects())
-        if (auto* memo = dynamic_cast<TzmoCustomMemoView*>(object))
+        if (auto* memo = ObjectCast<TzmoCustomMemoView>(object))
             memo->Value = Null();
 }
 

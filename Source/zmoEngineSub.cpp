@@ -33,7 +33,7 @@ struct TOutputEnd {
 
 bool IsFooter(const TzmoBand* Band)
 {
-    return dynamic_cast<const TzmoFooter*>(Band) || dynamic_cast<const TzmoGroupFooter*>(Band);
+    return ObjectCast<TzmoFooter>(Band) || ObjectCast<TzmoGroupFooter>(Band);
 }
 
 // Makes Objects, in order, the band's children.
@@ -112,8 +112,8 @@ void TzmoEngine::PrintSubreportsOnParent(TzmoBand* Band)
         RunPage(subreport->GetPage());
     }
     for (TzmoComponent* object : collector->AllObjects()) {
-        auto* view = dynamic_cast<TzmoView*>(object);
-        if (!view || dynamic_cast<TzmoSubreport*>(view))
+        auto* view = ObjectCast<TzmoView>(object);
+        if (!view || ObjectCast<TzmoSubreport>(view))
             continue;
         const Extended left = view->AbsLeft();
         const Extended top = view->AbsTop();
@@ -121,7 +121,7 @@ void TzmoEngine::PrintSubreportsOnParent(TzmoBand* Band)
         view->SetLeft(left);
         view->SetTop(top);
         view->SetParentFont(false);
-        if (auto* stretcheable = dynamic_cast<TzmoStretcheable*>(view))
+        if (auto* stretcheable = ObjectCast<TzmoStretcheable>(view))
             stretcheable->StretchMode = smDontStretch;
     }
 }
@@ -147,7 +147,7 @@ void TzmoEngine::VerticalDataLoop(const std::vector<TzmoBand*>& Bands)
     if (Report->GetTerminated())
         return;
     for (TzmoBand* band : Bands) {
-        auto* data = dynamic_cast<TzmoDataBand*>(band);
+        auto* data = ObjectCast<TzmoDataBand>(band);
         if (!data || !data->GetDataSet())
             continue;
         RunVerticalDataBand(data);
@@ -205,7 +205,7 @@ void TzmoEngine::ShowVerticalBand(TzmoBand* Band)
     // Vertical bands print only inside the band that carries them.
     if (!VHostBand)
         return;
-    if (dynamic_cast<TzmoDataBand*>(Band))
+    if (ObjectCast<TzmoDataBand>(Band))
         ++CurVColumn;
     AggregateBand = IsFooter(Band) ? Band : VHostBand;
     Report->CurrentObjectName = Band->GetName();
@@ -227,7 +227,7 @@ void TzmoEngine::ShowVerticalBand(TzmoBand* Band)
     }
     Report->DoAfterPrint(Band);
     Band->AfterPrint();
-    if (dynamic_cast<TzmoDataBand*>(Band))
+    if (ObjectCast<TzmoDataBand>(Band))
         FAggregates->AddValue(VHostBand, CurVColumn);
     else if (IsFooter(Band))
         FAggregates->Reset(Band);
@@ -238,7 +238,7 @@ void TzmoEngine::AddVerticalCopies(TzmoBand* Band)
     TzmoBand* host = VHostBand;
     const std::vector<TzmoComponent*> objects = Band->Objects();
     for (TzmoComponent* object : objects) {
-        auto* view = dynamic_cast<TzmoView*>(object);
+        auto* view = ObjectCast<TzmoView>(object);
         if (!view || view->MovedFromBand.Get() != host)
             continue;
         Report->CurrentObjectName = view->GetName();
@@ -246,7 +246,7 @@ void TzmoEngine::AddVerticalCopies(TzmoBand* Band)
         Report->DoBeforePrint(view);
         view->GetData();
         Report->DoNotifyEvent(view, view->OnAfterData);
-        auto* copy = dynamic_cast<TzmoComponent*>(view->ClassType()->Construct(host));
+        auto* copy = ObjectCast<TzmoComponent>(view->ClassType()->Construct(host));
         if (copy) {
             copy->Assign(view);
             copy->AliasName = view->AliasName;

@@ -19,12 +19,12 @@ Int64 PositionKey(Extended Position)
 bool IsDataBand(const TzmoBand* Band)
 {
     const Integer kind = Band->BandKindIndex();
-    return dynamic_cast<const TzmoDataBand*>(Band) && kind >= 6 && kind <= 11;
+    return ObjectCast<TzmoDataBand>(Band) && kind >= 6 && kind <= 11;
 }
 
 bool HasDataSet(const TzmoBand* Band)
 {
-    const auto* data = dynamic_cast<const TzmoDataBand*>(Band);
+    const auto* data = ObjectCast<TzmoDataBand>(Band);
     return data && data->GetDataSet();
 }
 
@@ -36,7 +36,7 @@ void AddError(TStrings* Errors, const char* Key, const TzmoBand* Band)
 template <class T>
 bool Is(const TzmoBand* Band)
 {
-    return dynamic_cast<const T*>(Band) != nullptr;
+    return ObjectCast<T>(Band) != nullptr;
 }
 
 // Resets the band's run-time links and gives a data band with a row count
@@ -49,7 +49,7 @@ void PrepareBand(TzmoBand* Band)
     Band->Footer = nullptr;
     Band->Group = nullptr;
     Band->HasVBands = false;
-    auto* data = dynamic_cast<TzmoDataBand*>(Band);
+    auto* data = ObjectCast<TzmoDataBand>(Band);
     if (data && !data->GetDataSet() && data->GetRowCount() > 0) {
         data->SetDataSet(data->VirtualDataSet());
         data->VirtualDataSet()->Initialize();
@@ -198,7 +198,7 @@ void zmoBuildBandTree(TzmoReportPage* Page, bool Vertical, TStrings* Errors)
     std::vector<TzmoBand*> bands;
     std::vector<TzmoBand*> verticalBands;
     for (TzmoComponent* object : Page->Objects()) {
-        auto* band = dynamic_cast<TzmoBand*>(object);
+        auto* band = ObjectCast<TzmoBand>(object);
         if (!band)
             continue;
         if (band->GetVertical())
@@ -236,7 +236,7 @@ void zmoBuildShiftTree(TzmoBand* Band)
         return;
     std::vector<TzmoReportComponent*> objects;
     for (TzmoComponent* object : Band->Objects())
-        if (auto* component = dynamic_cast<TzmoReportComponent*>(object)) {
+        if (auto* component = ObjectCast<TzmoReportComponent>(object)) {
             component->ClearLinkedObjects();
             objects.push_back(component);
         }
@@ -273,12 +273,12 @@ void zmoBuildShiftTree(TzmoBand* Band)
 
 void zmoShiftObjects(TzmoReportComponent* Parent, Extended Delta)
 {
-    const bool fromBand = dynamic_cast<TzmoBand*>(Parent) != nullptr;
+    const bool fromBand = ObjectCast<TzmoBand>(Parent) != nullptr;
     for (TzmoComponent* linked : Parent->LinkedObjects()) {
-        auto* object = dynamic_cast<TzmoReportComponent*>(linked);
+        auto* object = ObjectCast<TzmoReportComponent>(linked);
         if (!object)
             continue;
-        auto* view = dynamic_cast<TzmoView*>(object);
+        auto* view = ObjectCast<TzmoView>(object);
         const TzmoShiftMode mode = view ? view->GetShiftMode() : smAlways;
         const Extended grown = object->ShiftAmount;
         switch (mode) {

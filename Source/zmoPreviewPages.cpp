@@ -317,7 +317,7 @@ void TzmoPreviewPages::Finish()
 TzmoReportPage* TzmoPreviewPages::CopyTemplatePage(TzmoPage* Page)
 {
     std::unique_ptr<TObject> made(Page->ClassType()->Construct(nullptr));
-    auto* copy = dynamic_cast<TzmoReportPage*>(made.get());
+    auto* copy = ObjectCast<TzmoReportPage>(made.get());
     if (!copy)
         return nullptr;
     made.release();
@@ -332,11 +332,11 @@ void TzmoPreviewPages::CopyChildren(TzmoComponent* Source, TzmoComponent* Copy,
     for (TzmoComponent* child : Source->Objects()) {
         if (!child->ObjectStyle.Contains(csoCopyToPreview))
             continue;
-        auto* copy = dynamic_cast<TzmoComponent*>(child->ClassType()->Construct(Copy));
+        auto* copy = ObjectCast<TzmoComponent>(child->ClassType()->Construct(Copy));
         if (!copy)
             continue;
         copy->Assign(child);
-        if (auto* picture = dynamic_cast<TzmoPictureView*>(copy)) {
+        if (auto* picture = ObjectCast<TzmoPictureView>(copy)) {
             picture->GetPicture()->SetGraphic(nullptr);
             picture->PictureChanged = false;
         }
@@ -350,10 +350,10 @@ void TzmoPreviewPages::EnterTemplateObject(TzmoComponent* Object, TzmoComponent*
 {
     Object->TwinComponent = Copy;
     Copy->TwinComponent = Object;
-    const String base = dynamic_cast<TzmoBand*>(Copy) ? QStringLiteral("b") : Copy->NameStem().left(1).toLower();
+    const String base = ObjectCast<TzmoBand>(Copy) ? QStringLiteral("b") : Copy->NameStem().left(1).toLower();
     String alias;
     FAliasDictionary->AddUnique(base, QStringLiteral("Page%1.%2").arg(PageIndex).arg(Copy->GetName()), alias, Copy);
-    if (auto* memo = dynamic_cast<TzmoCustomMemoView*>(Copy)) {
+    if (auto* memo = ObjectCast<TzmoCustomMemoView>(Copy)) {
         memo->SetDataSet(nullptr);
         memo->SetDataSetName(String());
         memo->SetDataField(String());
@@ -387,7 +387,7 @@ void TzmoPreviewPages::AddToSourcePage(TzmoReportComponent* Obj)
     if (FTemplatePages.empty())
         return;
     TzmoReportPage* page = FTemplatePages.back().get();
-    auto* copy = dynamic_cast<TzmoComponent*>(Obj->ClassType()->Construct(page));
+    auto* copy = ObjectCast<TzmoComponent>(Obj->ClassType()->Construct(page));
     if (!copy)
         return;
     copy->Assign(Obj);
@@ -536,8 +536,8 @@ Extended TzmoPreviewPages::GetLastY()
     Extended lastY = 0;
     for (Integer i = 0; page && i < page->Count(); ++i) {
         const TzmoXMLItem* item = page->Items(i);
-        auto* band = dynamic_cast<TzmoBand*>(FAliasDictionary->GetObject(item->Name));
-        if (!band || dynamic_cast<TzmoPageFooter*>(band) || dynamic_cast<TzmoOverlay*>(band))
+        auto* band = ObjectCast<TzmoBand>(FAliasDictionary->GetObject(item->Name));
+        if (!band || ObjectCast<TzmoPageFooter>(band) || ObjectCast<TzmoOverlay>(band))
             continue;
         lastY = std::max(lastY, FloatProp(item, "t", band->GetTop()) + FloatProp(item, "h", band->GetHeight()));
     }
@@ -547,14 +547,14 @@ Extended TzmoPreviewPages::GetLastY()
 bool TzmoPreviewPages::BandExists(TzmoBand* Band)
 {
     const TzmoXMLItem* page = CurrentPageElement();
-    const bool pageFooter = dynamic_cast<TzmoPageFooter*>(Band);
-    const bool columnFooter = dynamic_cast<TzmoColumnFooter*>(Band);
+    const bool pageFooter = ObjectCast<TzmoPageFooter>(Band);
+    const bool columnFooter = ObjectCast<TzmoColumnFooter>(Band);
     for (Integer i = 0; page && i < page->Count(); ++i) {
-        auto* source = dynamic_cast<TzmoComponent*>(FAliasDictionary->GetObject(page->Items(i)->Name));
+        auto* source = ObjectCast<TzmoComponent>(FAliasDictionary->GetObject(page->Items(i)->Name));
         if (!source)
             continue;
-        if (source->TwinComponent.Get() == Band || (pageFooter && dynamic_cast<TzmoPageFooter*>(source))
-            || (columnFooter && dynamic_cast<TzmoColumnFooter*>(source)))
+        if (source->TwinComponent.Get() == Band || (pageFooter && ObjectCast<TzmoPageFooter>(source))
+            || (columnFooter && ObjectCast<TzmoColumnFooter>(source)))
             return true;
     }
     return false;
