@@ -20,6 +20,7 @@ bool IsDataBand(const TzmoBand* Band)
 std::vector<TzmoReportComponent*> ObjectsOf(const TzmoBand* Band)
 {
     std::vector<TzmoReportComponent*> list;
+    list.reserve(Band->Objects().size());
     for (TzmoComponent* object : Band->Objects())
         if (auto* component = ObjectCast<TzmoReportComponent>(object))
             list.push_back(component);

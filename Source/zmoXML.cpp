@@ -3,6 +3,7 @@
 #include "zmoUtils.h"
 #include "kv_xml.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -56,9 +57,13 @@ void ReadBackItem(TStream* swap, TzmoXMLItem* item)
 
 String zmoStrToXML(const String& Text)
 {
+    const auto first = std::find_if(Text.cbegin(), Text.cend(), NeedsReference);
+    if (first == Text.cend())
+        return Text; // most texts need no reference: no copy
     String result;
     result.reserve(Text.size() + 16);
-    for (QChar c : Text) {
+    result.append(Text.constData(), first - Text.cbegin());
+    for (QChar c : QStringView(Text).sliced(first - Text.cbegin())) {
         if (NeedsReference(c)) {
             result += u"&#";
             result += QString::number(c.unicode());

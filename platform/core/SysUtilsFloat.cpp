@@ -220,18 +220,31 @@ String GeneralText(Decimal d, int precision, const TFormatSettings& fs)
     RoundToDigits(d, precision);
     if (d.IsZero())
         return QStringLiteral("0");
-    const String digits = QString::fromLatin1(d.digits);
+    const QLatin1String digits(d.digits.data(), qsizetype(d.digits.size()));
     if (d.exponent > precision || d.exponent < -4) {
         String s = Sign(d) + digits[0];
         if (digits.size() > 1)
             s += fs.DecimalSeparator + digits.mid(1);
         return s + u'E' + ExponentText(d.exponent - 1, false, 1);
     }
-    if (d.exponent <= 0)
-        return Sign(d) + u'0' + fs.DecimalSeparator + String(-d.exponent, u'0') + digits;
-    String s = Sign(d) + QString::fromLatin1(IntegerDigits(d));
-    if (int(d.digits.size()) > d.exponent)
-        s += fs.DecimalSeparator + digits.mid(d.exponent);
+    // Built in one string: numbers are written for every object of a report.
+    String s;
+    s.reserve(digits.size() + std::abs(d.exponent) + 3);
+    if (d.negative)
+        s += u'-';
+    if (d.exponent <= 0) {
+        s += u'0';
+        s += fs.DecimalSeparator;
+        s.resize(s.size() - d.exponent, u'0');
+        s += digits;
+    } else if (digits.size() <= d.exponent) {
+        s += digits;
+        s.resize(s.size() + d.exponent - digits.size(), u'0');
+    } else {
+        s += digits.left(d.exponent);
+        s += fs.DecimalSeparator;
+        s += digits.sliced(d.exponent);
+    }
     return s;
 }
 
@@ -283,7 +296,7 @@ String DecimalToText(Decimal d, TFloatFormat format, int precision, int digits, 
     precision = std::clamp(precision, 1, maxDigits);
     digits = std::clamp(digits, 0, MaxFloatDigits);
     if (format == ffGeneral)
-        return GeneralText(d, precision, fs);
+        return GeneralText(std::move(d), precision, fs);
     if (format == ffExponent || (format != ffCurrency && d.exponent > precision))
         return ExponentFormText(d, precision, std::min(digits, 4), fs);
     RoundToDecimals(d, digits, precision);
