@@ -430,6 +430,8 @@ public:
 protected:
     // W parallel one-pixel lines (W 0 counts as 1) across the line.
     void DrawThickLine(Integer AX1, Integer AY1, Integer AX2, Integer AY2, Integer W);
+    // The attributes of Diff common to all views, into Writer.
+    void DiffView(TzmoDiffWriter& Writer, const TzmoComponent* Source) const;
 
     // The drawing state of BeginDraw.
     TCanvas* FCanvas = nullptr;
@@ -734,8 +736,9 @@ private:
     void LayOut(TzmoDrawText* Layout, const TRect& Bounds, const TRect& Device, Extended AScaleX, Extended AScaleY);
     // The text rectangle at scale 1, offset 0.
     TRect TextRect96();
-    void ExpandExpressions();
-    String ExpandExpression(const String& Expr);
+    struct TCutExpression;
+    void ExpandExpressions(TzmoReport* Owner);
+    String ExpandExpression(const TCutExpression& Expr, TzmoReport* Owner);
 
     // The text last cut at its expressions: a record after record output
     // finds the same template text again.

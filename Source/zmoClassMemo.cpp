@@ -13,9 +13,11 @@ namespace {
 Integer R(Extended Value) { return Integer(Round(Value)); }
 
 // The text with one final CR LF removed.
-String WithoutFinalBreak(const String& Text)
+String WithoutFinalBreak(String Text)
 {
-    return Text.endsWith(QStringLiteral("\r\n")) ? Text.left(Text.size() - 2) : Text;
+    if (Text.endsWith(u"\r\n"))
+        Text.chop(2);
+    return Text;
 }
 
 // Replaces the first Placeholder (ignoring case) by Value; false when there
@@ -268,6 +270,7 @@ void TzmoCustomMemoView::AfterPrint()
 void TzmoCustomMemoView::GetData()
 {
     TzmoView::GetData();
+    TzmoReport* report = Report();
     if (IsDataField()) {
         TzmoDataSet* dataSet = GetDataSet();
         const String& field = GetDataField();
@@ -282,9 +285,8 @@ void TzmoCustomMemoView::GetData()
             SetText(text);
         }
     } else if (AllowExpressions) {
-        ExpandExpressions();
+        ExpandExpressions(report);
     }
-    TzmoReport* report = Report();
     if (report)
         report->SetScriptValue(Value);
     FHighlight->Active = false;
@@ -305,6 +307,22 @@ void TzmoCustomMemoView::GetData()
     }
 }
 
+// An expression as cut from the text: what is calculated and the inline
+// format after its " #", when it has one.
+struct TzmoCustomMemoView::TCutExpression {
+    String Expr;
+    String Format;
+    bool HasFormat = false;
+
+    static TCutExpression Of(const String& Text)
+    {
+        const qsizetype mark = Text.indexOf(QStringLiteral(" #"));
+        if (mark >= 0 && !Text.mid(mark + 2).contains(u')'))
+            return {Text.left(mark), Text.mid(mark + 2), true};
+        return {Text, String(), false};
+    }
+};
+
 // A text cut at its expressions: Literals[k] comes before Expressions[k],
 // the last literal ends the text. Expands: the delimiters were usable and
 // the text holds the opening one.
@@ -313,7 +331,7 @@ struct TzmoCustomMemoView::TExpressionText {
     String Delimiters;
     bool Expands = false;
     std::vector<String> Literals;
-    std::vector<String> Expressions;
+    std::vector<TCutExpression> Expressions;
 };
 
 namespace {
@@ -350,7 +368,7 @@ void CutExpressions(const String& Text, const String& Open, const String& Close,
 
 } // namespace
 
-void TzmoCustomMemoView::ExpandExpressions()
+void TzmoCustomMemoView::ExpandExpressions(TzmoReport* Owner)
 {
     const String text = GetText();
     if (!FExpressionText || FExpressionText->Source != text || FExpressionText->Delimiters != ExpressionDelimiters) {
@@ -361,37 +379,39 @@ void TzmoCustomMemoView::ExpandExpressions()
         const String open = comma < 0 ? ExpressionDelimiters : ExpressionDelimiters.left(comma);
         const String close = comma < 0 ? String() : ExpressionDelimiters.mid(comma + 1).left(255);
         cut->Expands = !open.isEmpty() && !close.isEmpty() && text.contains(open);
+        std::vector<String> expressions;
         if (cut->Expands)
-            CutExpressions(text, open, close, cut->Literals, cut->Expressions);
+            CutExpressions(text, open, close, cut->Literals, expressions);
+        for (const String& expression : expressions)
+            cut->Expressions.push_back(TCutExpression::Of(expression));
         FExpressionText = cut;
     }
     // Held here: a script run by an expression may expand this memo again.
     const std::shared_ptr<const TExpressionText> cut = FExpressionText;
     if (!cut->Expands)
         return;
-    String expanded = cut->Literals[0];
+    // Values are mostly shorter than their expressions: the template's size
+    // spares growing the text value by value.
+    String expanded;
+    expanded.reserve(cut->Source.size());
+    expanded += cut->Literals[0];
     for (size_t k = 0; k < cut->Expressions.size(); ++k) {
-        expanded += ExpandExpression(cut->Expressions[k]);
+        expanded += ExpandExpression(cut->Expressions[k], Owner);
         expanded += cut->Literals[k + 1];
     }
     SetText(expanded);
 }
 
-String TzmoCustomMemoView::ExpandExpression(const String& Expr)
+String TzmoCustomMemoView::ExpandExpression(const TCutExpression& Expr, TzmoReport* Owner)
 {
-    String expr = Expr;
-    std::unique_ptr<TzmoFormat> format;
-    const qsizetype mark = Expr.indexOf(QStringLiteral(" #"));
-    if (mark >= 0 && !Expr.mid(mark + 2).contains(u')')) {
-        expr = Expr.left(mark);
-        format = InlineFormat(Expr.mid(mark + 2));
-    }
+    const String& expr = Expr.Expr;
+    const std::unique_ptr<TzmoFormat> format = Expr.HasFormat ? InlineFormat(Expr.Format) : nullptr;
     if (SameText(expr, QStringLiteral("TOTALPAGES#")))
         Value = QStringLiteral("[TotalPages#]");
     else if (SameText(expr, QStringLiteral("COPYNAME#")))
         Value = QStringLiteral("[CopyName#]");
-    else if (TzmoReport* report = Report())
-        Value = report->Calc(expr);
+    else if (Owner)
+        Value = Owner->Calc(expr);
     else
         Value = Null();
     if (HideZeros && IsHiddenZero(Value))
@@ -579,8 +599,8 @@ void TzmoCustomMemoView::Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY,
 
 String TzmoCustomMemoView::Diff(const TzmoComponent* Source) const
 {
-    String text = TzmoView::Diff(Source);
     TzmoDiffWriter writer;
+    DiffView(writer, Source);
     const auto* memo = ObjectCast<TzmoCustomMemoView>(Source);
     if (memo) {
         writer.Bool("AutoWidth", AutoWidth, memo->AutoWidth);
@@ -606,7 +626,7 @@ String TzmoCustomMemoView::Diff(const TzmoComponent* Source) const
         writer.Put(QStringLiteral("LastParaBreak"), QStringLiteral("1"));
     FirstParaBreak = LastParaBreak;
     LastParaBreak = false;
-    return text + writer.Text();
+    return writer.Text();
 }
 
 String TzmoCustomMemoView::GetComponentText() const

@@ -52,18 +52,23 @@ void TzmoView::AfterPrint()
 String TzmoView::Diff(const TzmoComponent* Source) const
 {
     TzmoDiffWriter writer;
-    DiffCommon(writer, Source);
-    if (const auto* view = ObjectCast<TzmoView>(Source)) {
-        writer.Ordinal("BrushStyle", FBrushStyle, view->FBrushStyle);
-        writer.Ordinal("Align", FAlign, view->FAlign);
-        writer.Ordinal("Color", FColor, view->FColor);
-        FFrame->Diff(writer, view->FFrame.get());
-        writer.Ordinal("Cursor", FCursor, view->FCursor);
-        writer.Bool("Printable", FPrintable, view->FPrintable);
-        writer.Str("TagStr", FTagStr, view->FTagStr);
-        writer.Str("URL", FURL, view->FURL);
-    }
+    DiffView(writer, Source);
     return writer.Text();
+}
+
+void TzmoView::DiffView(TzmoDiffWriter& Writer, const TzmoComponent* Source) const
+{
+    DiffCommon(Writer, Source);
+    if (const auto* view = ObjectCast<TzmoView>(Source)) {
+        Writer.Ordinal("BrushStyle", FBrushStyle, view->FBrushStyle);
+        Writer.Ordinal("Align", FAlign, view->FAlign);
+        Writer.Ordinal("Color", FColor, view->FColor);
+        FFrame->Diff(Writer, view->FFrame.get());
+        Writer.Ordinal("Cursor", FCursor, view->FCursor);
+        Writer.Bool("Printable", FPrintable, view->FPrintable);
+        Writer.Str("TagStr", FTagStr, view->FTagStr);
+        Writer.Str("URL", FURL, view->FURL);
+    }
 }
 
 void TzmoView::SetDataSet(TzmoDataSet* Value)
