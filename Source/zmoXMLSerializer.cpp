@@ -16,7 +16,8 @@ bool IsReference(PPropInfo Prop)
 }
 
 // Calls Apply(name, value) for each name="value" of an attribute text; a
-// value without its closing quote runs to the end.
+// value without its closing quote runs to the end. The name is a view into
+// the text.
 template <class F>
 void ForEachAttribute(const String& Text, F&& Apply)
 {
@@ -28,7 +29,7 @@ void ForEachAttribute(const String& Text, F&& Apply)
         const qsizetype equals = Text.indexOf(u'=', i);
         if (equals < 0)
             break;
-        const String name = Text.mid(i, equals - i).trimmed();
+        const QStringView name = QStringView(Text).mid(i, equals - i).trimmed();
         if (name.isEmpty())
             break;
         const qsizetype open = Text.indexOf(u'"', equals + 1);
@@ -302,9 +303,9 @@ void TzmoXMLSerializer::WriteRootComponent(TzmoComponent* Obj, bool SaveChildren
 
 void TzmoXMLSerializer::XMLToObj(const String& Text, TPersistent* Obj)
 {
-    ForEachAttribute(Text, [&](const String& Name, const String& Value) {
+    ForEachAttribute(Text, [&](QStringView Name, const String& Value) {
         try {
-            ApplyAttribute(Obj, Name, Value);
+            ApplyAttribute(Obj, Name.toString(), Value);
         } catch (const Exception& e) {
             FErrors->Add(e.Message());
         }
@@ -565,9 +566,9 @@ std::unique_ptr<TzmoClassPrototype> TzmoXMLSerializer::ReadClassPrototype(const 
     // The sub-objects are found on an object of the class, as made.
     std::unique_ptr<TObject> sample(prototype->Class->Construct(nullptr));
     auto* object = dynamic_cast<TPersistent*>(sample.get());
-    ForEachAttribute(blank < 0 ? String() : text.mid(blank + 1), [&](const String& Name, const String& Value) {
-        prototype->Attributes.push_back(object ? ResolveAttribute(object, Name, Value)
-                                               : TzmoClassPrototype::TAttribute{Name, Value});
+    ForEachAttribute(blank < 0 ? String() : text.mid(blank + 1), [&](QStringView Name, const String& Value) {
+        prototype->Attributes.push_back(object ? ResolveAttribute(object, Name.toString(), Value)
+                                               : TzmoClassPrototype::TAttribute{Name.toString(), Value});
     });
     return prototype;
 }
@@ -724,17 +725,17 @@ void TzmoXMLSerializer::ApplyOwnText(TPersistent* Obj, const TzmoClassPrototype&
 {
     std::vector<TAttribute>& targets = Prototype.OwnTargets;
     TzmoClassPrototype::TValue converted;
-    ForEachAttribute(Text, [&](const String& Name, const String& Value) {
+    ForEachAttribute(Text, [&](QStringView Name, const String& Value) {
         try {
             auto target = std::find_if(targets.begin(), targets.end(),
                                        [&](const TAttribute& known) { return known.Name == Name; });
             if (target == targets.end())
-                target = targets.insert(targets.end(), ResolveTarget(Obj, Name));
+                target = targets.insert(targets.end(), ResolveTarget(Obj, Name.toString()));
             TPersistent* object = nullptr;
             if (ConvertValue(*target, Value, converted))
                 object = WalkPath(Obj, target->Path);
             if (!object || !SetResolved(object, *target, converted))
-                ApplyAttribute(Obj, Name, Value);
+                ApplyAttribute(Obj, Name.toString(), Value);
         } catch (const Exception& e) {
             FErrors->Add(e.Message());
         }
