@@ -604,8 +604,8 @@ public:
     // Font, colour and condition.
     void Assign(TPersistent* Source) override;
 
-    TFont* GetFont() const { return FFont.get(); }
-    void SetFont(TFont* Value) { FFont->Assign(Value); }
+    TFont* GetFont() const { return &FFont; }
+    void SetFont(TFont* Value) { FFont.Assign(Value); }
     TColor GetColor() const { return FColor; }
     void SetColor(TColor Value) { FColor = Value; }
     const String& GetCondition() const { return FCondition; }
@@ -614,7 +614,7 @@ public:
     bool Active = false;
 
 private:
-    std::unique_ptr<TFont> FFont;
+    mutable TFont FFont; // handed out as the highlight's part
     TColor FColor = clTransparent;
     String FCondition;
 };

@@ -73,12 +73,11 @@ std::unique_ptr<TzmoFormat> InlineFormat(const String& Text)
 // Highlight and format
 
 TzmoHighlight::TzmoHighlight()
-    : FFont(std::make_unique<TFont>())
 {
-    FFont->SetName(QStringLiteral("Arial"));
-    FFont->SetSize(10);
-    FFont->SetColor(clRed);
-    FFont->SetCharset(DEFAULT_CHARSET);
+    FFont.SetName(QStringLiteral("Arial"));
+    FFont.SetSize(10);
+    FFont.SetColor(clRed);
+    FFont.SetCharset(DEFAULT_CHARSET);
 }
 
 TzmoHighlight::~TzmoHighlight() = default;
@@ -93,7 +92,7 @@ void TzmoHighlight::PublishProperties(TPropPublisher& p)
 void TzmoHighlight::Assign(TPersistent* Source)
 {
     if (auto* highlight = dynamic_cast<TzmoHighlight*>(Source)) {
-        FFont->Assign(highlight->FFont.get());
+        FFont.Assign(&highlight->FFont);
         FColor = highlight->FColor;
         FCondition = highlight->FCondition;
         return;

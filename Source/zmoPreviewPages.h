@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -239,7 +240,8 @@ private:
     // Built pages by page index, the one used last first.
     std::vector<std::pair<Integer, std::unique_ptr<TzmoPage>>> FPageCache;
     std::unique_ptr<TzmoPictureCache> FPictureCache;
-    std::map<String, std::unique_ptr<TzmoClassPrototype>> FPrototypes;
+    // Read class strings by alias: found for every object of every page built.
+    std::unordered_map<String, std::unique_ptr<TzmoClassPrototype>> FPrototypes;
     std::map<Integer, std::unique_ptr<TzmoXMLDocument>> FTemplateForms;
     TStream* FStream = nullptr;
 };

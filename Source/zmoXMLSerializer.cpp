@@ -16,7 +16,8 @@ bool IsReference(PPropInfo Prop)
 }
 
 // Calls Apply(name, value) for each name="value" of an attribute text; a
-// value without its closing quote runs to the end.
+// value without its closing quote runs to the end. The name is a view into
+// the text.
 template <class F>
 void ForEachAttribute(const String& Text, F&& Apply)
 {
@@ -28,7 +29,7 @@ void ForEachAttribute(const String& Text, F&& Apply)
         const qsizetype equals = Text.indexOf(u'=', i);
         if (equals < 0)
             break;
-        const String name = Text.mid(i, equals - i).trimmed();
+        const QStringView name = QStringView(Text).mid(i, equals - i).trimmed();
         if (name.isEmpty())
             break;
         const qsizetype open = Text.indexOf(u'"', equals + 1);
@@ -302,9 +303,9 @@ void TzmoXMLSerializer::WriteRootComponent(TzmoComponent* Obj, bool SaveChildren
 
 void TzmoXMLSerializer::XMLToObj(const String& Text, TPersistent* Obj)
 {
-    ForEachAttribute(Text, [&](const String& Name, const String& Value) {
+    ForEachAttribute(Text, [&](QStringView Name, const String& Value) {
         try {
-            ApplyAttribute(Obj, Name, Value);
+            ApplyAttribute(Obj, Name.toString(), Value);
         } catch (const Exception& e) {
             FErrors->Add(e.Message());
         }
@@ -565,9 +566,9 @@ std::unique_ptr<TzmoClassPrototype> TzmoXMLSerializer::ReadClassPrototype(const 
     // The sub-objects are found on an object of the class, as made.
     std::unique_ptr<TObject> sample(prototype->Class->Construct(nullptr));
     auto* object = dynamic_cast<TPersistent*>(sample.get());
-    ForEachAttribute(blank < 0 ? String() : text.mid(blank + 1), [&](const String& Name, const String& Value) {
-        prototype->Attributes.push_back(object ? ResolveAttribute(object, Name, Value)
-                                               : TzmoClassPrototype::TAttribute{Name, Value});
+    ForEachAttribute(blank < 0 ? String() : text.mid(blank + 1), [&](QStringView Name, const String& Value) {
+        prototype->Attributes.push_back(object ? ResolveAttribute(object, Name.toString(), Value)
+                                               : TzmoClassPrototype::TAttribute{Name.toString(), Value});
     });
     return prototype;
 }
@@ -577,16 +578,70 @@ TzmoComponent* TzmoXMLSerializer::ObjFromPrototype(TComponent* Owner, const Tzmo
 {
     return MakeObject(Owner, Prototype.Class, false, [&](TzmoComponent* Object) {
         ApplyPrototype(Object, Prototype);
-        XMLToObj(Text, Object);
+        ApplyOwnText(Object, Prototype, Text);
     });
 }
 
-// Finds what ApplyAttribute would set; anything else stays as text.
-TzmoClassPrototype::TAttribute TzmoXMLSerializer::ResolveAttribute(TPersistent* Obj, const String& Name,
-                                                                   const String& Value)
+namespace {
+
+using TAttribute = TzmoClassPrototype::TAttribute;
+
+// The value of an attribute converted for its target; false where it stays
+// as text (a value in error gives its message when it is set as text).
+bool ConvertValue(const TAttribute& Target, const String& Value, TzmoClassPrototype::TValue& Converted)
 {
-    using TAttribute = TzmoClassPrototype::TAttribute;
-    const TAttribute asText{Name, Value};
+    try {
+        switch (Target.Target) {
+        case TzmoClassPrototype::taText:
+            return false;
+        case TzmoClassPrototype::taBound:
+            Converted.Number = zmoStrToFloat(Value);
+            return true;
+        case TzmoClassPrototype::taMemoText:
+        case TzmoClassPrototype::taListText:
+        case TzmoClassPrototype::taWideText:
+            Converted.Text = zmoXMLToStr(Value);
+            return true;
+        case TzmoClassPrototype::taProperty:
+            break;
+        }
+        const PTypeInfo type = Target.Prop->PropType;
+        if (type->Kind == tkEnumeration) {
+            bool isNumber = false;
+            Converted.Ordinal = Value.toInt(&isNumber);
+            if (!isNumber)
+                Converted.Ordinal = GetEnumValue(type, Value);
+            return Converted.Ordinal >= 0 && Converted.Ordinal < type->ElementNames.size();
+        }
+        if (IsOrdinalKind(type->Kind))
+            Converted.Ordinal = StrToInt64(Value);
+        else if (type->Kind == tkFloat)
+            Converted.Number = zmoStrToFloat(Value);
+        else
+            Converted.Text = zmoXMLToStr(Value);
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+// The object a resolved path leads to from Obj; nil where it ends early.
+TPersistent* WalkPath(TPersistent* Obj, const std::vector<PPropInfo>& Path)
+{
+    TPersistent* object = Obj;
+    for (PPropInfo step : Path)
+        if (object)
+            object = ObjectCast<TPersistent>(GetObjectProp(object, step));
+    return object;
+}
+
+} // namespace
+
+// Finds what ApplyAttribute would set for the name; anything else stays as
+// text.
+TAttribute TzmoXMLSerializer::ResolveTarget(TPersistent* Obj, const String& Name)
+{
+    const TAttribute asText{Name, String()};
     TAttribute attribute = asText;
     TPersistent* object = Obj;
     String name = Name;
@@ -601,122 +656,144 @@ TzmoClassPrototype::TAttribute TzmoXMLSerializer::ResolveAttribute(TPersistent* 
         object = sub;
         name = name.mid(dot + 1);
     }
-    try {
-        if (name.size() == 1 && QStringView(u"ltwh").contains(name[0]) && ObjectCast<TzmoComponent>(object)) {
-            attribute.Target = TzmoClassPrototype::taBound;
-            attribute.Bound = name[0].unicode();
-            attribute.Number = zmoStrToFloat(Value);
-            return attribute;
-        }
-        const bool memo = ObjectCast<TzmoCustomMemoView>(object);
-        if (((name == u"u" || name == u"x") && memo) || name == u"Text") {
-            if (ObjectCast<TStrings>(object))
-                attribute.Target = TzmoClassPrototype::taListText;
-            else if (ObjectCast<TWideStrings>(object))
-                attribute.Target = TzmoClassPrototype::taWideText;
-            else if (memo)
-                attribute.Target = TzmoClassPrototype::taMemoText;
-            else
-                return asText;
-            attribute.Text = zmoXMLToStr(Value);
-            return attribute;
-        }
-        PPropInfo prop = GetPropInfo(object, name);
-        if (!prop || !prop->SetProc || name == u"u" || name == u"x" || name == u"PropData"
-            || (name == u"Name" && ObjectCast<TComponent>(object)))
-            return asText;
-        const PTypeInfo type = prop->PropType;
-        if (type->Kind == tkEnumeration) {
-            bool isNumber = false;
-            attribute.Ordinal = Value.toInt(&isNumber);
-            if (!isNumber)
-                attribute.Ordinal = GetEnumValue(type, Value);
-            if (attribute.Ordinal < 0 || attribute.Ordinal >= type->ElementNames.size())
-                return asText;
-        } else if (IsOrdinalKind(type->Kind)) {
-            attribute.Ordinal = StrToInt64(Value);
-        } else if (type->Kind == tkFloat) {
-            attribute.Number = zmoStrToFloat(Value);
-        } else if (IsStringKind(type->Kind) || type->Kind == tkVariant) {
-            attribute.Text = zmoXMLToStr(Value);
-        } else {
-            return asText;
-        }
-        attribute.Target = TzmoClassPrototype::taProperty;
-        attribute.Prop = prop;
+    if (name.size() == 1 && QStringView(u"ltwh").contains(name[0]) && ObjectCast<TzmoComponent>(object)) {
+        attribute.Target = TzmoClassPrototype::taBound;
+        attribute.Bound = name[0].unicode();
         return attribute;
-    } catch (const Exception&) {
-        return asText; // its message comes when it is set
     }
+    const bool memo = ObjectCast<TzmoCustomMemoView>(object);
+    if (((name == u"u" || name == u"x") && memo) || name == u"Text") {
+        if (ObjectCast<TStrings>(object))
+            attribute.Target = TzmoClassPrototype::taListText;
+        else if (ObjectCast<TWideStrings>(object))
+            attribute.Target = TzmoClassPrototype::taWideText;
+        else if (memo)
+            attribute.Target = TzmoClassPrototype::taMemoText;
+        else
+            return asText;
+        return attribute;
+    }
+    PPropInfo prop = GetPropInfo(object, name);
+    if (!prop || !prop->SetProc || name == u"u" || name == u"x" || name == u"PropData"
+        || (name == u"Name" && ObjectCast<TComponent>(object)))
+        return asText;
+    const TTypeKind kind = prop->PropType->Kind;
+    if (!IsOrdinalKind(kind) && kind != tkFloat && !IsStringKind(kind) && kind != tkVariant)
+        return asText;
+    attribute.Target = TzmoClassPrototype::taProperty;
+    attribute.Prop = prop;
+    return attribute;
+}
+
+TAttribute TzmoXMLSerializer::ResolveAttribute(TPersistent* Obj, const String& Name, const String& Value)
+{
+    TAttribute attribute = ResolveTarget(Obj, Name);
+    attribute.Value = Value;
+    if (!ConvertValue(attribute, Value, attribute.Converted))
+        return TAttribute{Name, Value};
+    return attribute;
 }
 
 void TzmoXMLSerializer::ApplyPrototype(TPersistent* Obj, const TzmoClassPrototype& Prototype)
 {
-    for (const TzmoClassPrototype::TAttribute& attribute : Prototype.Attributes) {
+    // Attributes of one sub-object follow each other (Font.Name, Font.Size,
+    // ...): the walk is done once for them, as setting a property of a
+    // sub-object does not replace the sub-object.
+    const std::vector<PPropInfo>* walked = nullptr;
+    TPersistent* reached = nullptr;
+    for (const TAttribute& attribute : Prototype.Attributes) {
         try {
-            TPersistent* object = Obj;
-            for (PPropInfo step : attribute.Path)
-                if (object)
-                    object = ObjectCast<TPersistent>(GetObjectProp(object, step));
-            if (!object || !SetResolved(object, attribute))
+            if (!walked || *walked != attribute.Path) {
+                walked = nullptr;
+                reached = WalkPath(Obj, attribute.Path);
+                walked = &attribute.Path;
+            }
+            if (!reached || !SetResolved(reached, attribute, attribute.Converted)) {
+                walked = nullptr;
                 ApplyAttribute(Obj, attribute.Name, attribute.Value);
+            }
         } catch (const Exception& e) {
+            walked = nullptr;
             FErrors->Add(e.Message());
         }
     }
 }
 
+// The object's own attribute text, after its prototype: each name is
+// resolved once for all objects of the prototype.
+void TzmoXMLSerializer::ApplyOwnText(TPersistent* Obj, const TzmoClassPrototype& Prototype, const String& Text)
+{
+    std::vector<TAttribute>& targets = Prototype.OwnTargets;
+    TzmoClassPrototype::TValue converted;
+    ForEachAttribute(Text, [&](QStringView Name, const String& Value) {
+        try {
+            auto target = std::find_if(targets.begin(), targets.end(),
+                                       [&](const TAttribute& known) { return known.Name == Name; });
+            if (target == targets.end())
+                target = targets.insert(targets.end(), ResolveTarget(Obj, Name.toString()));
+            TPersistent* object = nullptr;
+            if (ConvertValue(*target, Value, converted))
+                object = WalkPath(Obj, target->Path);
+            if (!object || !SetResolved(object, *target, converted))
+                ApplyAttribute(Obj, Name.toString(), Value);
+        } catch (const Exception& e) {
+            FErrors->Add(e.Message());
+        }
+    });
+}
+
 // Sets a resolved attribute on the object its path reached; false when it
 // stays as text or the object is not of the kind it was resolved on.
-bool TzmoXMLSerializer::SetResolved(TPersistent* Object, const TzmoClassPrototype::TAttribute& Attribute)
+bool TzmoXMLSerializer::SetResolved(TPersistent* Object, const TAttribute& Target,
+                                    const TzmoClassPrototype::TValue& Value)
 {
-    switch (Attribute.Target) {
+    switch (Target.Target) {
     case TzmoClassPrototype::taText:
         return false;
     case TzmoClassPrototype::taBound: {
         auto* component = ObjectCast<TzmoComponent>(Object);
         if (!component)
             return false;
-        if (Attribute.Bound == u'l')
-            component->SetLeft(Attribute.Number);
-        else if (Attribute.Bound == u't')
-            component->SetTop(Attribute.Number);
-        else if (Attribute.Bound == u'w')
-            component->SetWidth(Attribute.Number);
+        if (Target.Bound == u'l')
+            component->SetLeft(Value.Number);
+        else if (Target.Bound == u't')
+            component->SetTop(Value.Number);
+        else if (Target.Bound == u'w')
+            component->SetWidth(Value.Number);
         else
-            component->SetHeight(Attribute.Number);
+            component->SetHeight(Value.Number);
         return true;
     }
     case TzmoClassPrototype::taMemoText: {
         auto* memo = ObjectCast<TzmoCustomMemoView>(Object);
         if (memo)
-            memo->SetText(Attribute.Text);
+            memo->SetText(Value.Text);
         return memo;
     }
     case TzmoClassPrototype::taListText: {
         auto* list = ObjectCast<TStrings>(Object);
         if (list)
-            list->SetText(Attribute.Text);
+            list->SetText(Value.Text);
         return list;
     }
     case TzmoClassPrototype::taWideText: {
         auto* wide = ObjectCast<TWideStrings>(Object);
         if (wide)
-            wide->SetText(Attribute.Text);
+            wide->SetText(Value.Text);
         return wide;
     }
     case TzmoClassPrototype::taProperty:
         break;
     }
-    const TTypeKind kind = Attribute.Prop->PropType->Kind;
+    const TTypeKind kind = Target.Prop->PropType->Kind;
     if (IsOrdinalKind(kind))
-        SetInt64Prop(Object, Attribute.Prop, Attribute.Ordinal);
+        SetInt64Prop(Object, Target.Prop, Value.Ordinal);
     else if (kind == tkFloat)
-        SetFloatProp(Object, Attribute.Prop, Attribute.Number);
+        SetFloatProp(Object, Target.Prop, Value.Number);
     else if (kind == tkVariant)
-        SetVariantProp(Object, Attribute.Prop, Variant(Attribute.Text));
+        SetVariantProp(Object, Target.Prop, Variant(Value.Text));
     else
-        SetStrProp(Object, Attribute.Prop, Attribute.Text);
+        SetStrProp(Object, Target.Prop, Value.Text);
     return true;
 }
 

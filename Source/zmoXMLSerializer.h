@@ -33,6 +33,12 @@ struct TzmoClassPrototype {
         taListText, // a string list's text
         taWideText  // a wide string list's text
     };
+    // A value converted for its target.
+    struct TValue {
+        Int64 Ordinal = 0;
+        Extended Number = 0;
+        String Text;
+    };
     struct TAttribute {
         String Name;
         String Value;
@@ -40,13 +46,14 @@ struct TzmoClassPrototype {
         TTarget Target = taText;
         PPropInfo Prop = nullptr;
         char16_t Bound = 0; // 'l', 't', 'w' or 'h'
-        Int64 Ordinal = 0;
-        Extended Number = 0;
-        String Text;
+        TValue Converted;
     };
     TClass Class = nullptr;
     String ClassText; // what it was read from
     std::vector<TAttribute> Attributes;
+    // What the names met in the objects' own texts set, found on their
+    // first use (without values).
+    mutable std::vector<TAttribute> OwnTargets;
 };
 
 using TzmoGetAncestorEvent = std::function<void(const String& Name, TPersistent*& Ancestor)>;
@@ -106,8 +113,11 @@ private:
                               const std::function<void(TzmoComponent*)>& Read);
     void ApplyAttribute(TPersistent* Obj, const String& Name, const String& Value);
     TzmoClassPrototype::TAttribute ResolveAttribute(TPersistent* Obj, const String& Name, const String& Value);
+    static TzmoClassPrototype::TAttribute ResolveTarget(TPersistent* Obj, const String& Name);
     void ApplyPrototype(TPersistent* Obj, const TzmoClassPrototype& Prototype);
-    static bool SetResolved(TPersistent* Object, const TzmoClassPrototype::TAttribute& Attribute);
+    void ApplyOwnText(TPersistent* Obj, const TzmoClassPrototype& Prototype, const String& Text);
+    static bool SetResolved(TPersistent* Object, const TzmoClassPrototype::TAttribute& Target,
+                            const TzmoClassPrototype::TValue& Value);
     void ApplyProperty(TPersistent* Obj, PPropInfo Prop, const String& Value);
     void ReadPropData(TPersistent* Obj, const String& Hex);
     void BeginReading(TComponent* ARoot);

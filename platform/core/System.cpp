@@ -31,23 +31,13 @@ TObject::~TObject()
 
 TClass TObject::StaticClass()
 {
-    static const TClassRec rec{"TObject", nullptr, &TObject::ConstructInstance<TObject>, nullptr};
+    static const TClassRec rec = MakeClassRec("TObject", nullptr, &rec, &TObject::ConstructInstance<TObject>, nullptr);
     return &rec;
 }
 
 String TObject::ClassName() const { return ClassNameOf(ClassType()); }
 
 TClass TObject::ClassParent() const { return ClassType()->Parent; }
-
-bool TObject::InheritsFrom(TClass cls) const { return ClassInheritsFrom(ClassType(), cls); }
-
-bool ClassInheritsFrom(TClass cls, TClass ancestor)
-{
-    for (; cls; cls = cls->Parent)
-        if (cls == ancestor)
-            return true;
-    return false;
-}
 
 String ClassNameOf(TClass cls) { return cls ? QString::fromLatin1(cls->Name) : QString(); }
 

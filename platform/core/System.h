@@ -3,6 +3,7 @@
 
 #include <QChar>
 #include <QString>
+#include <array>
 #include <cassert>
 #include <cstdint>
 #include <type_traits>
@@ -56,7 +57,26 @@ struct TClassRec {
     // Adds the properties the class itself publishes; nullptr when it adds
     // none. TypInfo calls it on first use, so no registration order matters.
     void (*Publish)(TPropPublisher&);
+    // How many records lie above this one (0 for TObject's), and the records
+    // from TObject's down to this one: a class derives from B exactly when
+    // Ancestors[B->Depth] is B, with no walk up the parents.
+    Integer Depth = 0;
+    std::array<TClass, 16> Ancestors{};
 };
+
+// The record of a class whose parent's record is Parent (nil for TObject);
+// Self is the address the record is stored at.
+inline TClassRec MakeClassRec(const char* Name, TClass Parent, TClass Self, TObject* (*Construct)(TObject*),
+                              void (*Publish)(TPropPublisher&))
+{
+    TClassRec rec{Name, Parent, Construct, Publish};
+    if (Parent) {
+        rec.Depth = Parent->Depth + 1;
+        rec.Ancestors = Parent->Ancestors;
+    }
+    rec.Ancestors[rec.Depth] = Self;
+    return rec;
+}
 
 class TObject {
 public:
@@ -88,6 +108,8 @@ public:
     //   static void PublishProperties(TPropPublisher& p);
     // (see TypInfo.h). This one publishes nothing.
     static void PublishProperties(TPropPublisher&) {}
+    // The depth of the class's record (see TClassRec::Depth).
+    static constexpr Integer ClassDepth = 0;
 
 private:
     friend Integer ObjectToHandle(const TObject* obj);
@@ -106,12 +128,16 @@ inline void (*OwnPublisher(void (*own)(TPropPublisher&), void (*parents)(TPropPu
 #define T_CLASS(Self, Parent)                                                   \
 public:                                                                         \
     using inherited = Parent;                                                   \
+    static constexpr Integer ClassDepth = Parent::ClassDepth + 1;               \
     static TClass StaticClass()                                                 \
     {                                                                           \
-        static const TClassRec rec{#Self, Parent::StaticClass(),                \
-                                   &Self::template ConstructInstance<Self>,     \
-                                   OwnPublisher(&Self::PublishProperties,       \
-                                                &Parent::PublishProperties)};   \
+        static_assert(ClassDepth < Integer(std::tuple_size_v<decltype(TClassRec::Ancestors)>), \
+                      "the class tree is deeper than a class record holds");   \
+        static const TClassRec rec =                                            \
+            MakeClassRec(#Self, Parent::StaticClass(), &rec,                    \
+                         &Self::template ConstructInstance<Self>,               \
+                         OwnPublisher(&Self::PublishProperties,                 \
+                                      &Parent::PublishProperties));             \
         return &rec;                                                            \
     }                                                                           \
     TClass ClassType() const override                                           \
@@ -124,7 +150,12 @@ public:                                                                         
                                                                                 \
 private:
 
-bool ClassInheritsFrom(TClass cls, TClass ancestor);
+inline bool ClassInheritsFrom(TClass cls, TClass ancestor)
+{
+    return cls && ancestor && ancestor->Depth <= cls->Depth && cls->Ancestors[ancestor->Depth] == ancestor;
+}
+
+inline bool TObject::InheritsFrom(TClass cls) const { return ClassInheritsFrom(ClassType(), cls); }
 String ClassNameOf(TClass cls);
 
 // Whether T declares its own class record with T_CLASS (its record is not

@@ -576,7 +576,8 @@ TEST_F(Template, ShowReportErrorByTheSilentMode)
 // An object made from a class string read once is the object that reading
 // the string each time makes: the same stored text, the same references
 // and the same messages for bad values, with the object's own differences
-// read after it.
+// read after it. One prototype makes the objects of all differences in
+// turn, so names it met before are set again with other values.
 TEST_F(Template, APrototypeMakesWhatItsClassStringMakes)
 {
     auto report = NewReport();
@@ -602,8 +603,11 @@ TEST_F(Template, APrototypeMakesWhatItsClassStringMakes)
     const String bad = QStringLiteral(" HAlign=\"haNothing\" Font.Size=\"big\" Frame.Width=\"2\" Nothing=\"1\"");
     const String classTexts[] = {writer.ObjToClassStr(band), writer.ObjToClassStr(memo), writer.ObjToClassStr(shape),
                                  writer.ObjToClassStr(memo) + bad};
-    const String differences[] = {String(), QStringLiteral(" l=\"7\" u=\"第三\" Font.Style=\"0\""), bad};
+    const String differences[] = {String(),
+                                  QStringLiteral(" l=\"7\" u=\"第三\" Font.Style=\"0\" HAlign=\"haCenter\""), bad,
+                                  QStringLiteral(" u=\"第四\" Font.Size=\"12\" HAlign=\"2\" Frame.Width=\"1.5\"")};
     for (const String& classText : classTexts) {
+        const std::unique_ptr<TzmoClassPrototype> prototype = writer.ReadClassPrototype(classText);
         for (const String& difference : differences) {
             SCOPED_TRACE((classText + difference).toStdString());
             TzmoXMLSerializer byText(nullptr);
@@ -611,7 +615,6 @@ TEST_F(Template, APrototypeMakesWhatItsClassStringMakes)
             auto* expected = dynamic_cast<TzmoComponent*>(byText.ObjFromClassStr(page, classText + difference));
             TzmoXMLSerializer byPrototype(nullptr);
             byPrototype.Root = report.get();
-            const std::unique_ptr<TzmoClassPrototype> prototype = byPrototype.ReadClassPrototype(classText);
             TzmoComponent* made = byPrototype.ObjFromPrototype(page, *prototype, difference);
             ASSERT_TRUE(expected && made);
             EXPECT_EQ(made->ClassType(), expected->ClassType());
