@@ -116,6 +116,14 @@ struct DeviceContext {
     DCState State;
     std::vector<DCState> Saved;
     std::function<void(const TRect&)> OnDirty;
+    // The Qt pen last made, for the pen object and the mix mode it was
+    // made for: frames draw one rectangle after another with one pen.
+    struct MadePen {
+        HPEN Handle = 0;
+        Integer Rop2 = 0;
+        QPen Pen;
+    };
+    MadePen LastPen;
 
     // The image drawn on, or nullptr (screen or painter context, freed
     // bitmap).
