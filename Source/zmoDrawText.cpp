@@ -340,7 +340,8 @@ Integer TzmoDrawText::MeasureLine(std::vector<Integer>& Widths, const String& Li
     const qsizetype n = Line.size();
     Widths.assign(size_t(n), 0);
     Integer total = 0;
-    std::vector<Integer> extents;
+    // Not re-entered while it measures: one buffer serves every call.
+    static thread_local std::vector<Integer> extents;
     qsizetype runStart = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const TzmoHTMLTag& tag = records[size_t(i)];
