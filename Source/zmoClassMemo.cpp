@@ -545,11 +545,14 @@ Extended TzmoCustomMemoView::DrawPart()
 
 void TzmoCustomMemoView::Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY, Extended OffsetX, Extended OffsetY)
 {
-    const String text = GetText();
-    if (!InDesigner)
+    // The designer shows a data field by its name, for this drawing only.
+    String designerText;
+    if (!InDesigner) {
         ExpandPageMacros();
-    else if (IsDataField())
+    } else if (IsDataField()) {
+        designerText = GetText();
         SetText(QStringLiteral("[%1.\"%2\"]").arg(GetDataSet()->GetUserName(), GetDataField()));
+    }
     const TColor color = GetColor();
     TzmoDrawTextUser layout(SharedLayout());
     SetUpLayout(layout.Get());
@@ -590,7 +593,7 @@ void TzmoCustomMemoView::Draw(TCanvas* Canvas, Extended ScaleX, Extended ScaleY,
     layout->DrawText(Canvas, HAlign, VAlign);
     SetColor(color);
     if (InDesigner && IsDataField())
-        SetText(text);
+        SetText(designerText);
 }
 
 // ---------------------------------------------------------------------------
@@ -636,13 +639,25 @@ String TzmoCustomMemoView::GetComponentText() const
     return text;
 }
 
+namespace {
+
+// A page macro ends in "#]" on one line; the lines are searched as they
+// are, without joining them.
+bool HasPageMacro(const TWideStrings& Lines)
+{
+    for (Integer i = 0; i < Lines.GetCount(); ++i)
+        if (Lines.GetStrings(i).contains(QStringLiteral("#]")))
+            return true;
+    return false;
+}
+
+} // namespace
+
 void TzmoCustomMemoView::ExpandPageMacros()
 {
-    if (!AllowExpressions)
+    if (!AllowExpressions || !HasPageMacro(*FMemo))
         return;
     String text = GetText();
-    if (!text.contains(QStringLiteral("#]")))
-        return;
     bool changed = ReplaceFirst(text, QStringLiteral("[TOTALPAGES#]"), QString::number(TotalPages));
     const Variant copyName = zmoGlobalVariables()->GetVariable(QStringLiteral("CopyName") + QString::number(CopyNo));
     changed = ReplaceFirst(text, QStringLiteral("[COPYNAME#]"), VarToStr(copyName)) || changed;

@@ -181,6 +181,8 @@ qsizetype TzmoHTMLTagsList::ApplyTag(const String& Line, qsizetype I)
 
 String TzmoHTMLTagsList::ExpandHTMLTags(const String& Line)
 {
+    if (!Line.isEmpty() && (!TagsEnabled || !Line.contains(u'<')))
+        return RecordPlainLine(Line);
     String stripped;
     stripped.reserve(Line.size());
     for (qsizetype i = 0; i < Line.size(); ++i) {
@@ -200,6 +202,23 @@ String TzmoHTMLTagsList::ExpandHTMLTags(const String& Line)
     }
     Position += 2; // CR LF
     return stripped;
+}
+
+// Without tags every character draws like the one before it: the first
+// record is made as any other, the rest are its copies further along.
+String TzmoHTMLTagsList::RecordPlainLine(const String& Line)
+{
+    AddRecord();
+    TzmoHTMLTags& records = Lines.back();
+    TzmoHTMLTag next = records.back();
+    next.Default = true;
+    records.reserve(records.size() + size_t(Line.size()));
+    for (qsizetype i = 1; i < Line.size(); ++i) {
+        ++next.Position;
+        records.push_back(next);
+    }
+    Position += Integer(Line.size()) + 2; // CR LF
+    return Line;
 }
 
 // ---- The layout object -------------------------------------------------------
@@ -321,7 +340,8 @@ Integer TzmoDrawText::MeasureLine(std::vector<Integer>& Widths, const String& Li
     const qsizetype n = Line.size();
     Widths.assign(size_t(n), 0);
     Integer total = 0;
-    std::vector<Integer> extents;
+    // Not re-entered while it measures: one buffer serves every call.
+    static thread_local std::vector<Integer> extents;
     qsizetype runStart = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const TzmoHTMLTag& tag = records[size_t(i)];
@@ -334,7 +354,7 @@ Integer TzmoDrawText::MeasureLine(std::vector<Integer>& Widths, const String& Li
             qsizetype end = i + 1;
             while (end < n && records[size_t(end)].Default)
                 ++end;
-            Measurer.PrefixExtents(Line.mid(i, end - i), extents);
+            Measurer.PrefixExtents(i == 0 && end == n ? Line : Line.mid(i, end - i), extents);
             runStart = i;
         }
         qsizetype k = i - runStart;

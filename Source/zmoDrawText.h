@@ -90,6 +90,7 @@ private:
     qsizetype ApplyTag(const String& Line, qsizetype I);
     qsizetype ApplyColorTag(const String& Line, qsizetype I);
     void AddRecord();
+    String RecordPlainLine(const String& Line);
 };
 
 class TzmoDrawText : public TObject {

@@ -65,17 +65,19 @@ void TzmoPreviewPages::DrawPage(Integer Index, TCanvas* Canvas, Extended ScaleX,
     OffsetX += page->LeftMargin * jq01cm * ScaleX;
     OffsetY += page->TopMargin * jq01cm * ScaleY;
     for (TzmoComponent* object : page->AllObjects()) {
-        auto* view = dynamic_cast<TzmoView*>(object);
+        auto* view = ObjectCast<TzmoView>(object);
         if (!view || (printer && !view->GetPrintable()))
             continue;
-        const TRect bounds = Rect(RoundInt(view->AbsLeft() * ScaleX - 20) + RoundInt(OffsetX),
-                                  RoundInt(view->AbsTop() * ScaleY - 20) + RoundInt(OffsetY),
-                                  RoundInt((view->AbsLeft() + view->GetWidth()) * ScaleX + 20) + RoundInt(OffsetX),
-                                  RoundInt((view->AbsTop() + view->GetHeight()) * ScaleY + 20) + RoundInt(OffsetY));
+        const Extended left = view->AbsLeft();
+        const Extended top = view->AbsTop();
+        const TRect bounds = Rect(RoundInt(left * ScaleX - 20) + RoundInt(OffsetX),
+                                  RoundInt(top * ScaleY - 20) + RoundInt(OffsetY),
+                                  RoundInt((left + view->GetWidth()) * ScaleX + 20) + RoundInt(OffsetX),
+                                  RoundInt((top + view->GetHeight()) * ScaleY + 20) + RoundInt(OffsetY));
         if (!metafile && !RectVisible(dc, bounds))
             continue;
         view->InPrinting = printer;
-        if (auto* memo = dynamic_cast<TzmoCustomMemoView*>(view)) {
+        if (auto* memo = ObjectCast<TzmoCustomMemoView>(view)) {
             memo->TotalPages = Count();
             memo->CopyNo = CopyNo;
             memo->PrintScale = PrintScale;

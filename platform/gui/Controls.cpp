@@ -544,10 +544,14 @@ void TControl::SetMouseCapture(bool Value)
         CaptureControl = nullptr;
 }
 
+// Marks only the control's own place in its parent: the parent paints
+// that part again, this control and whatever overlaps it.
 void TControl::Invalidate()
 {
-    if (FParent && FVisible)
-        FParent->Invalidate();
+    if (FParent && FVisible && FParent->HandleAllocated()) {
+        const TRect bounds = GetBoundsRect();
+        InvalidateRect(FParent->GetHandle(), &bounds, true);
+    }
 }
 
 void TControl::Update()

@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <array>
+
 // ---- Colours ---------------------------------------------------------------
 
 namespace {
@@ -181,6 +183,25 @@ HGDIOBJ SharedHandle(const Key& key, Integer type, Make make)
     return handle;
 }
 
+// Drawing a page switches among a few fonts again and again: the last ones
+// asked for are compared before the table, which hashes the face name.
+HFONT SharedFontHandle(const LOGFONT& font)
+{
+    struct TRecent {
+        LOGFONT Font;
+        HFONT Handle = 0;
+    };
+    static std::array<TRecent, 4> recent;
+    static size_t next = 0;
+    for (const TRecent& r : recent)
+        if (r.Handle && r.Font == font && GetObjectType(r.Handle) == OBJ_FONT)
+            return r.Handle;
+    const HFONT handle = SharedHandle(font, OBJ_FONT, [&] { return CreateFontIndirect(font); });
+    recent[next] = {font, handle};
+    next = (next + 1) % recent.size();
+    return handle;
+}
+
 Integer PenModeToRop2(TPenMode mode)
 {
     static const Integer rops[] = {R2_BLACK,       R2_WHITE,       R2_NOP,       R2_NOT,         R2_COPYPEN, R2_NOTCOPYPEN,
@@ -252,8 +273,7 @@ HFONT TFont::GetHandle() const
 {
     if (FAssignedHandle)
         return FAssignedHandle;
-    LOGFONT lf = ToLogFont();
-    return SharedHandle(lf, OBJ_FONT, [&] { return CreateFontIndirect(lf); });
+    return SharedFontHandle(ToLogFont());
 }
 
 void TFont::SetHandle(HFONT Value)

@@ -587,12 +587,11 @@ static QColor RopColor(Integer rop2, COLORREF color)
     }
 }
 
-QPen DCPainter::MakePen() const
+static QPen QtPen(const PenObject& pen, Integer rop2)
 {
-    const PenObject& pen = FDC.Pen();
     if (pen.Style == PS_NULL)
         return Qt::NoPen;
-    QPen qpen(RopColor(FDC.State.Rop2, pen.Color));
+    QPen qpen(RopColor(rop2, pen.Color));
     if (pen.Width <= 1) {
         qpen.setWidth(1);
         qpen.setCosmetic(true);
@@ -621,6 +620,16 @@ QPen DCPainter::MakePen() const
     return qpen;
 }
 
+QPen DCPainter::MakePen() const
+{
+    // Pens never change and their handles are never reused.
+    const HPEN handle = FindPen(FDC.State.Pen) ? FDC.State.Pen : HPEN(GetStockObject(BLACK_PEN));
+    DeviceContext::MadePen& last = FDC.LastPen;
+    if (last.Handle != handle || last.Rop2 != FDC.State.Rop2)
+        last = {handle, FDC.State.Rop2, QtPen(*FindPen(handle), FDC.State.Rop2)};
+    return last.Pen;
+}
+
 QBrush DCPainter::MakeBrush() const
 {
     const BrushObject& brush = FDC.Brush();
@@ -642,6 +651,9 @@ void DCPainter::IntersectClip(const QRect& rect)
 
 void DCPainter::ChangedLogical(const QRect& logical, Integer margin)
 {
+    // A printer page reports no changes: the rectangle is not even mapped.
+    if (!FDC.OnDirty)
+        return;
     FDC.Changed(FDC.Mapping().mapRect(QRectF(logical)).toAlignedRect().adjusted(-margin, -margin, margin, margin));
 }
 

@@ -62,6 +62,7 @@ struct FontObject : GdiObject {
         std::optional<QRawFont> Face;
         quint32 Index = 0;
         QRectF Ink;
+        bool Known = false; // looked up already
     };
     const LoneGlyph& GlyphAlone(QChar c) const;
 
@@ -71,7 +72,9 @@ private:
     using AdvanceBlock = std::array<Integer, 256>;
     mutable std::array<std::unique_ptr<AdvanceBlock>, 256> FPlaneAdvances;
     mutable QHash<char32_t, Integer> FAdvances;
-    mutable QHash<char16_t, LoneGlyph> FGlyphs;
+    // The lone glyphs likewise, in blocks of 256 characters.
+    using GlyphBlock = std::array<LoneGlyph, 256>;
+    mutable std::array<std::unique_ptr<GlyphBlock>, 256> FGlyphs;
     mutable std::optional<std::pair<Integer, Integer>> FVerticalMetrics;
     const std::pair<Integer, Integer>& VerticalMetrics() const;
 };
@@ -113,6 +116,14 @@ struct DeviceContext {
     DCState State;
     std::vector<DCState> Saved;
     std::function<void(const TRect&)> OnDirty;
+    // The Qt pen last made, for the pen object and the mix mode it was
+    // made for: frames draw one rectangle after another with one pen.
+    struct MadePen {
+        HPEN Handle = 0;
+        Integer Rop2 = 0;
+        QPen Pen;
+    };
+    MadePen LastPen;
 
     // The image drawn on, or nullptr (screen or painter context, freed
     // bitmap).

@@ -205,10 +205,13 @@ bool ShapedAlone(QChar c)
 
 const FontObject::LoneGlyph& FontObject::GlyphAlone(QChar c) const
 {
-    auto it = FGlyphs.constFind(c.unicode());
-    if (it != FGlyphs.constEnd())
-        return *it;
-    LoneGlyph glyph;
+    std::unique_ptr<GlyphBlock>& block = FGlyphs[c.unicode() >> 8];
+    if (!block)
+        block = std::make_unique<GlyphBlock>();
+    LoneGlyph& glyph = (*block)[c.unicode() & 0xFF];
+    if (glyph.Known)
+        return glyph;
+    glyph.Known = true;
     if (ShapedAlone(c)) {
         QTextLayout layout(QString(c), Font);
         layout.setCacheEnabled(true);
@@ -222,7 +225,7 @@ const FontObject::LoneGlyph& FontObject::GlyphAlone(QChar c) const
             glyph.Ink = glyph.Face->boundingRect(glyph.Index);
         }
     }
-    return *FGlyphs.insert(c.unicode(), glyph);
+    return glyph;
 }
 
 Integer TextAdvanceWidth(const FontObject& font, const String& text) { return Sum(Advances(font, text)); }
@@ -284,11 +287,11 @@ bool GetTextExtentExPoint(HDC dc, const String& text, Integer count, Integer max
     if (!d)
         return false;
     const FontObject& font = d->Font();
-    std::vector<Integer> advances = Advances(font, Prefix(text, count));
+    const String shown = Prefix(text, count);
     Integer total = 0;
     Integer fitting = 0;
-    for (size_t i = 0; i < advances.size(); ++i) {
-        total += advances[i];
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        total += font.Advance(shown, i);
         if (dx)
             dx[i] = total;
         if (total <= maxExtent)

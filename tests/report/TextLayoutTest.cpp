@@ -83,6 +83,30 @@ TEST_F(TextLayout, TagsBecomeOneRecordPerCharacter)
     EXPECT_EQ(TFakeTextMeasurer::Calls, 3);
 }
 
+// A line without tags goes on in the style the line before it left open;
+// its first record is compared with the last record before it.
+TEST_F(TextLayout, LinesWithoutTagsContinueTheStyleInForce)
+{
+    Lay({QStringLiteral("a<b>b"), QStringLiteral("cd"), QStringLiteral("e</b>f"), QStringLiteral("gh")},
+        {0, 0, 960, 100});
+    ASSERT_EQ(Lines(), (QStringList{"ab", "cd", "ef", "gh"}));
+    // a=1, <b>, b=5, CR LF, c=8, d=9, CR LF, e=12, </b>, f=17, CR LF, g=20.
+    ASSERT_EQ(Records(1).size(), 2u);
+    EXPECT_EQ(Records(1)[0].Position, 8);
+    EXPECT_EQ(Records(1)[1].Position, 9);
+    EXPECT_TRUE(Records(1)[0].Style.Contains(fsBold));
+    EXPECT_TRUE(Records(1)[1].Style.Contains(fsBold));
+    EXPECT_TRUE(Records(1)[0].Default) << "bold like the b before it";
+    EXPECT_EQ(Records(3)[0].Position, 20);
+    EXPECT_FALSE(Records(3)[0].Style.Contains(fsBold));
+    EXPECT_TRUE(Records(3)[0].Default) << "plain like the f before it";
+    EXPECT_TRUE(Records(3)[1].Default);
+
+    Lay({QStringLiteral("a<b>b</b>"), QStringLiteral("cd")}, {0, 0, 960, 100});
+    EXPECT_FALSE(Records(1)[0].Default) << "plain after a bold b: a new run";
+    EXPECT_TRUE(Records(1)[1].Default);
+}
+
 TEST_F(TextLayout, WhatStaysText)
 {
     const struct {

@@ -112,6 +112,26 @@ TEST(FontHandleTest, EqualFontsShareOneHandle)
     EXPECT_EQ(a.GetHandle(), b.GetHandle());
 }
 
+// Handles are shared and anyone may delete one: a font asked again gets a
+// live handle of its own attributes, also among fonts asked for in turn.
+TEST(FontHandleTest, ADeletedSharedHandleIsMadeAgain)
+{
+    Application->Initialize();
+    TFont a, b;
+    a.SetHeight(-31);
+    b.SetHeight(-33);
+    const HFONT first = a.GetHandle();
+    EXPECT_NE(b.GetHandle(), first);
+    EXPECT_EQ(a.GetHandle(), first);
+    DeleteObject(first);
+    const HFONT again = a.GetHandle();
+    EXPECT_NE(again, first);
+    LOGFONT data;
+    ASSERT_TRUE(GetFontData(again, data));
+    EXPECT_EQ(data.lfHeight, -31);
+    EXPECT_EQ(a.GetHandle(), again);
+}
+
 TEST(FontHandleTest, AssignedHandleLastsUntilAnAttributeIsSet)
 {
     Application->Initialize();

@@ -1,6 +1,7 @@
 // The invalid region of a window's backing image: invalidating, validating
 // and scrolling its pixels.
 #include "ControlFixtures.h"
+#include "StdCtrls.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,29 @@ TEST(ControlPaint, InvalidRectIsRepaintedClippedAndValidatedRectIsNot)
     InvalidateRect(f.Box->GetHandle(), nullptr, true);
     f.Box->Update();
     EXPECT_EQ(f.Clips.back(), Rect(0, 0, 100, 100));
+}
+
+// A control without a window of its own repaints at once, and only its own
+// place in its parent: a progress message must not repaint the whole window.
+TEST(ControlPaint, AGraphicControlRepaintsOnlyItsPlaceInItsParent)
+{
+    PaintFixture f;
+    auto* label = new TLabel(f.Form.get());
+    label->SetAutoSize(false);
+    label->SetParent(f.Box);
+    label->SetBounds(10, 20, 50, 15);
+    f.Box->Update();
+    f.Clips.clear();
+    label->SetCaption(QStringLiteral("page 2"));
+    label->Repaint();
+    ASSERT_EQ(f.Clips.size(), 1u) << "painted at once";
+    EXPECT_EQ(f.Clips[0], Rect(10, 20, 60, 35));
+
+    label->SetVisible(false);
+    f.Box->Update();
+    f.Clips.clear();
+    label->Repaint();
+    EXPECT_TRUE(f.Clips.empty()) << "a hidden control asks for nothing";
 }
 
 TEST(ControlPaint, ScrollWindowExMovesPixelsAndInvalidatesWhatItUncovered)

@@ -65,6 +65,32 @@ TEST_F(GdiImageTest, RectangleOutlineLiesInsideItsBounds)
     EXPECT_EQ(Pixel(5, 5), GetSysColor(COLOR_HIGHLIGHT));
 }
 
+// One context draws rectangle after rectangle: each takes the pen selected
+// and the mix mode set at its own call, also after the pen was deleted.
+TEST_F(GdiImageTest, EachRectangleTakesThePenOfItsCall)
+{
+    SelectObject(DC, GetStockObject(NULL_BRUSH));
+    const HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    const HPEN blue = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
+    SelectObject(DC, red);
+    Rectangle(DC, 0, 0, 10, 10);
+    SelectObject(DC, blue);
+    Rectangle(DC, 10, 0, 20, 10);
+    SetROP2(DC, R2_BLACK);
+    Rectangle(DC, 20, 0, 30, 10);
+    SetROP2(DC, R2_COPYPEN);
+    SelectObject(DC, red);
+    Rectangle(DC, 30, 0, 40, 10);
+    DeleteObject(red);
+    Rectangle(DC, 40, 0, 50, 10);
+    EXPECT_EQ(Pixel(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(Pixel(10, 0), RGB(0, 0, 255));
+    EXPECT_EQ(Pixel(20, 0), Black);
+    EXPECT_EQ(Pixel(30, 0), RGB(255, 0, 0));
+    EXPECT_EQ(Pixel(40, 0), Black) << "a deleted pen draws as the black stock pen";
+    DeleteObject(blue);
+}
+
 TEST_F(GdiImageTest, DrawingOutsidePaintReportsItsRectangle)
 {
     std::vector<TRect> dirty;
