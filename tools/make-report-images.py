@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the report engine's button strips into Source/res/ as 24-bit
+"""Draws the report engine's button strips into report/res/ as 24-bit
 bitmaps on an olive background, which is the transparent colour (the
 bottom-left pixel of each cell). The preview window's buttons get pictures
 of what they do (printer, folder, arrows, magnifier, ...); the cells nothing
@@ -10,7 +10,7 @@ Run it again after changing a strip; the build packs the bitmaps
 import os
 import struct
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Source", "res")
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "report", "res")
 BACKGROUND = (128, 128, 0)
 PALETTE = [(0, 0, 192), (192, 0, 0), (0, 128, 0), (128, 0, 128), (0, 128, 128), (64, 64, 64)]
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the pictures of the report engine's small windows into
-Source/res/windows/ as 24-bit bitmaps on an olive background, which is the
+report/res/windows/ as 24-bit bitmaps on an olive background, which is the
 transparent colour (the bottom-left pixel): the padlock of the password
 dialog, the warning of the inherit-error dialog, the portrait and landscape
 sheets of the page settings, and the marks of true-type and device fonts.
@@ -9,7 +9,7 @@ Run it again after changing a picture."""
 import os
 import struct
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Source", "res", "windows")
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "report", "res", "windows")
 BG = (128, 128, 0)
 BLACK = (0, 0, 0)
 WHITE = (255, 255, 255)
