@@ -126,14 +126,24 @@ TEST(DBGridMouse, UnsortableColumnRaisesAfterTheButtonClickAndKeepsTheMarkers)
     EXPECT_EQ(f.Centre->Sortings, 0);
 }
 
+namespace {
+
+// Title clicks sort; Ctrl+clicks mark further columns.
+void SortByTitleClicks(MouseGrid& f)
+{
+    f.AddOptionsQz({dghAutoSortMarking, dghMultiSortMarking});
+    for (Integer i = 0; i < 3; ++i)
+        f.Column(i)->GetTitle()->SetTitleButton(true);
+}
+
+} // namespace
+
 // A click sorts at once; Ctrl+clicks mark and the sorting runs once when
 // Ctrl is released, or when the focus leaves the grid.
 TEST(DBGridMouse, CtrlClicksMarkAndSortOnceWhenCtrlIsReleasedOrTheFocusLeaves)
 {
     MouseGrid f;
-    f.AddOptionsQz({dghAutoSortMarking, dghMultiSortMarking});
-    for (Integer i = 0; i < 3; ++i)
-        f.Column(i)->GetTitle()->SetTitleButton(true);
+    SortByTitleClicks(f);
     f.Driver.Click(f.Grid, f.Center(1, 0));
     EXPECT_EQ(f.Centre->Sortings, 1);
     EXPECT_NE(f.Column(0)->GetTitle()->GetSortMarker(), smNoneQz);
@@ -164,9 +174,7 @@ TEST(DBGridMouse, CtrlClicksMarkAndSortOnceWhenCtrlIsReleasedOrTheFocusLeaves)
 TEST(DBGridMouse, SwitchingMultiSortOffKeepsTheFirstMarkedColumnAlone)
 {
     MouseGrid f;
-    f.AddOptionsQz({dghAutoSortMarking, dghMultiSortMarking});
-    for (Integer i = 0; i < 3; ++i)
-        f.Column(i)->GetTitle()->SetTitleButton(true);
+    SortByTitleClicks(f);
     f.Driver.Click(f.Grid, f.Center(1, 0));
     f.Driver.KeyDown(VK_CONTROL, {ssCtrl});
     f.Driver.MouseDown(f.Grid, f.Center(2, 0), mbLeft, {ssCtrl});
