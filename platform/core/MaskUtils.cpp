@@ -1,5 +1,7 @@
 #include "MaskUtils.h"
 
+#include <QStringList>
+
 namespace {
 
 bool IsInputClass(Char c)

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <map>
 
+#include <QByteArrayList>
+#include <QStringList>
+
 // ---------------------------------------------------------------------------
 // The document
 

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include <QStringList>
+
 namespace {
 
 // value = 0.digits × 10^exponent; no leading or trailing zeros in digits;
