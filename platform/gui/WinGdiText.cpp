@@ -3,7 +3,9 @@
 // lines DT_CALCRECT measures are the lines that are drawn.
 #include "WinGdiObjects_p.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QTextLayout>
@@ -16,14 +18,22 @@ using namespace gdi;
 
 // ---- Font table and font objects ------------------------------------------
 
+namespace {
+
+// The Simplified Chinese Song face: its cell is one em high, as the windows
+// were designed, and it writes the Chinese text of every other face too.
+constexpr char16_t ChineseFace[] = u"AR PL SungtiL GB";
+
+} // namespace
+
 String MapFontFace(const String& name)
 {
     static const struct {
         const char16_t* Name;
         const char16_t* Face;
     } table[] = {
-        {u"宋体", u"Noto Serif CJK SC"},
-        {u"新宋体", u"Noto Serif CJK SC"},
+        {u"宋体", ChineseFace},
+        {u"新宋体", ChineseFace},
         {u"Arial", u"Liberation Sans"},
         {u"Tahoma", u"Liberation Sans"},
         {u"MS Sans Serif", u"Liberation Sans"},
@@ -39,6 +49,16 @@ String MapFontFace(const String& name)
     return name;
 }
 
+QStringList MappedFontFamilies(const String& name)
+{
+    const String face = MapFontFace(name);
+    // A face that is not installed is left to the system's substitute, as
+    // a whole: the Chinese face would otherwise take its Latin text too.
+    if (qGuiApp && !QFontDatabase::hasFamily(face))
+        return {face};
+    return {face, QString::fromUtf16(ChineseFace)};
+}
+
 namespace {
 
 constexpr Integer DefaultEmPixels = 12;
@@ -48,7 +68,8 @@ constexpr Integer MaxFontHeight = 32767;
 
 QFont MakeQFont(const LOGFONT& data)
 {
-    QFont font(MapFontFace(data.lfFaceName));
+    QFont font;
+    font.setFamilies(MappedFontFamilies(data.lfFaceName));
     font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::NoSubpixelAntialias));
     font.setHintingPreference(QFont::PreferFullHinting);
     font.setKerning(false);
