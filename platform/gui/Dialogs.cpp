@@ -4,8 +4,11 @@
 #include <QColorDialog>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QFileInfo>
+#include <QStyledItemDelegate>
+#include <QTreeView>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -33,6 +36,27 @@ constexpr ButtonInfo Buttons[] = {
     {mbCancel, mrCancel, u"取消"}, {mbAbort, mrAbort, u"中止"},   {mbRetry, mrRetry, u"重试"},
     {mbIgnore, mrIgnore, u"忽略"}, {mbAll, mrAll, u"全部"},       {mbNoToAll, mrNoToAll, u"全否"},
     {mbYesToAll, mrYesToAll, u"全是"}, {mbHelp, mrNone, u"帮助"},
+};
+
+// The modified column of the file dialog's list in the program's date
+// format, not the host's.
+class TFileDateDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const auto* model = qobject_cast<const QFileSystemModel*>(index.model());
+        if (!model)
+            return;
+        const QDateTime modified = model->lastModified(index);
+        const QDate day = modified.date();
+        const QTime time = modified.time();
+        option->text = DateTimeToStr(EncodeDate(Word(day.year()), Word(day.month()), Word(day.day())) +
+                                     EncodeTime(Word(time.hour()), Word(time.minute()), Word(time.second()), 0));
+    }
 };
 
 String TitleOfApplication()
@@ -260,6 +284,8 @@ bool TOpenDialog::ShowQtDialog()
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.value(FFilterIndex - 1, filters.first()));
     }
+    if (auto* list = dialog.findChild<QTreeView*>())
+        list->setItemDelegateForColumn(3, new TFileDateDelegate(list));
     if (!FInitialDir.isEmpty())
         dialog.setDirectory(FInitialDir);
     if (!FFileName.isEmpty())
