@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QFileInfo>
 #include <QStyledItemDelegate>
 #include <QTreeView>
@@ -54,8 +55,9 @@ protected:
         const QDateTime modified = model->lastModified(index);
         const QDate day = modified.date();
         const QTime time = modified.time();
-        option->text = DateTimeToStr(EncodeDate(Word(day.year()), Word(day.month()), Word(day.day())) +
-                                     EncodeTime(Word(time.hour()), Word(time.minute()), Word(time.second()), 0));
+        option->text = FormatDateTime(FormatSettings.ShortDateFormat + QStringLiteral(" hh:nn"),
+                                      EncodeDate(Word(day.year()), Word(day.month()), Word(day.day())) +
+                                          EncodeTime(Word(time.hour()), Word(time.minute()), 0, 0));
     }
 };
 
@@ -284,8 +286,10 @@ bool TOpenDialog::ShowQtDialog()
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.value(FFilterIndex - 1, filters.first()));
     }
-    if (auto* list = dialog.findChild<QTreeView*>())
+    if (auto* list = dialog.findChild<QTreeView*>()) {
         list->setItemDelegateForColumn(3, new TFileDateDelegate(list));
+        list->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
+    }
     if (!FInitialDir.isEmpty())
         dialog.setDirectory(FInitialDir);
     if (!FFileName.isEmpty())
