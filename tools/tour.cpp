@@ -6,6 +6,7 @@
 // export's save dialog are shown as Qt's own windows and pictured.
 
 #include "AppFolder.h"
+#include "IniFiles.h"
 #include "JournalDatabase.h"
 #include "Startup.h"
 #include "Unit1.h"
@@ -289,6 +290,12 @@ int main(int argc, char** argv)
     }
     SetAppFolderForTesting(folder.path());
     SetUserConfigDirForTesting(folder.path());
+    {
+        // The PDF printer, so that the print dialog has a printer to show.
+        TIniFile printing(folder.path() + QStringLiteral("/printing.ini"));
+        printing.WriteString(QStringLiteral("Printing"), QStringLiteral("PdfFile"), folder.path() + QStringLiteral("/journal.pdf"));
+        printing.WriteString(QStringLiteral("Printing"), QStringLiteral("Default"), QStringLiteral("PDF"));
+    }
     SetClockForTesting([] { return EncodeDate(2016, 6, 6) + EncodeTime(10, 30, 0, 0); });
     MakeJournal(folder.path() + QStringLiteral("/wvk.mdb"));
     TTour tour(out);
