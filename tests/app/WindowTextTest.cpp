@@ -25,7 +25,7 @@ TRect InkBox(const LOGFONT& Font, const String& Text)
     canvas->GetFont()->SetHandle(CreateFontIndirect(Font));
     canvas->GetFont()->SetColor(clBlack);
     canvas->TextOut(Pad, Pad, Text);
-    const QImage& pixels = bitmap.Pixels();
+    const QImage& pixels = bitmap.Image();
     TRect box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
     for (int y = 0; y < pixels.height(); ++y)
         for (int x = 0; x < pixels.width(); ++x)
