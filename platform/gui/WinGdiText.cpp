@@ -111,8 +111,8 @@ TEXTMETRIC MetricsOf(const FontObject& font)
 {
     const QFontMetrics& m = font.Metrics;
     TEXTMETRIC tm;
-    tm.tmAscent = m.ascent();
-    tm.tmDescent = m.descent();
+    tm.tmAscent = font.Ascent();
+    tm.tmDescent = font.Descent();
     tm.tmHeight = tm.tmAscent + tm.tmDescent;
     tm.tmInternalLeading = std::max(0, tm.tmHeight - font.EmPixels);
     tm.tmExternalLeading = std::max(0, m.leading());
@@ -157,8 +157,16 @@ FontObject::FontObject(const LOGFONT& data)
 
 const std::pair<Integer, Integer>& FontObject::VerticalMetrics() const
 {
-    if (!FVerticalMetrics)
+    if (FVerticalMetrics)
+        return *FVerticalMetrics;
+    if (QFontInfo(Font).family() == QString::fromUtf16(ChineseFace)) {
+        // The Chinese face fills its em: the ascent is the em box's rounded
+        // down, so that the strokes at a character's foot stay in the cell.
+        const Integer ascent = Integer(QFontMetricsF(Font).ascent());
+        FVerticalMetrics.emplace(ascent, EmPixels - ascent);
+    } else {
         FVerticalMetrics.emplace(Metrics.ascent(), Metrics.descent());
+    }
     return *FVerticalMetrics;
 }
 
