@@ -131,6 +131,8 @@ protected:
         if (hasFocus()) {
             QStyleOptionFocusRect focus;
             focus.QStyleOption::operator=(option);
+            // Shown however the focus came here, not only after a Tab.
+            focus.state |= QStyle::State_KeyboardFocusChange;
             focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
             focus.backgroundColor = palette().color(QPalette::Button);
             painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
