@@ -424,7 +424,7 @@ TEST_F(PreparedPagesDrawing, APrintedPageReachesThePdfPrinter)
 
     // The page goes to the printer as text, in the memo's point size: a
     // reader of the file finds it, as one word whose box is the line of a
-    // 10 point font.
+    // 10 point font: one em, in the Chinese face.
     QProcess pdftotext;
     pdftotext.start("pdftotext", {"-bbox", dir.filePath("journal.pdf"), "-"});
     ASSERT_TRUE(pdftotext.waitForFinished());
@@ -437,5 +437,5 @@ TEST_F(PreparedPagesDrawing, APrintedPageReachesThePdfPrinter)
         height = match.captured(2).toDouble() - match.captured(1).toDouble();
     }
     EXPECT_EQ(words, QStringList{"现金日记帐"});
-    EXPECT_NEAR(height, 13, 3);
+    EXPECT_NEAR(height, 10, 1);
 }
