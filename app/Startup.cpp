@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "AppFolder.h"
+#include "Forms.h"
 #include "Unit1.h"
 #include "Unit10.h"
 #include "Unit12.h"
@@ -21,6 +22,7 @@
 
 void InitializeLibraries()
 {
+    InstallQtTranslations(QStringLiteral("zh_CN"));
     // The report designer registers here, last, once it is built.
     InitializeGridLibraryQz();
     kvscriptInitialization();

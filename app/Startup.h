@@ -2,9 +2,11 @@
 // windows, each made once for the whole run.
 #pragma once
 
-// Registers the libraries' classes and fills their globals, in the order the
-// libraries document: the data grid, the grid features, the script engine,
-// the report engine, the report designer. The program's first step.
+// Makes the program's language Chinese (Qt's texts and the libraries' own
+// tables follow it), then registers the libraries' classes and fills their
+// globals, in the order the libraries document: the data grid, the grid
+// features, the script engine, the report engine, the report designer. The
+// program's first step after the application object.
 void InitializeLibraries();
 // Frees the windows, then what InitializeLibraries made; after the message
 // loop ended.

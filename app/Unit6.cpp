@@ -112,6 +112,8 @@ void TForm6::CreateGrid()
     DBGridQz1->SetAllowedOperations({alopInsertQz, alopUpdateQz, alopAppendQz});
     AddColumn(NameColumn, 109, taCenter);
     SetSongFont(DBGridQz1->GetColumns()->GetColumn(0)->GetFont(), -14);
+    // The rows hold the names' larger font, as the journal grids' rows do.
+    DBGridQz1->SetRowHeight(16);
     AddColumn(PhoneColumn, 141, taCenter);
     AddColumn(RemarkColumn, 200, taLeftJustify);
     DBGridQz1->OnDblClick = [this](TObject* s) { DBGridQz1DblClick(s); };

@@ -1,5 +1,5 @@
-// The program's entry: the libraries' initialisation, the application
-// object with Qt's own texts in Chinese, every window of the run, then the
+// The program's entry: the application object, the libraries' initialisation
+// with the program's language Chinese, every window of the run, then the
 // message loop until the main window closes.
 #include "Startup.h"
 
@@ -7,9 +7,8 @@
 
 int main(int argc, char** argv)
 {
-    InitializeLibraries();
     Application->Initialize(argc, argv);
-    InstallQtTranslations(QStringLiteral("zh_CN"));
+    InitializeLibraries();
     CreateApplicationForms();
     Application->Run();
     FinalizeLibraries();

@@ -2,9 +2,11 @@
 // without a display, on a small journal made for the purpose in a temporary
 // folder, and saves one picture per step into OUTDIR, named after the step.
 // The keys and clicks go through the layer's test driver, which also answers
-// the message boxes with their default buttons.
+// the message boxes with their default buttons; a confirmation box and the
+// export's save dialog are shown as Qt's own windows and pictured.
 
 #include "AppFolder.h"
+#include "IniFiles.h"
 #include "JournalDatabase.h"
 #include "Startup.h"
 #include "Unit1.h"
@@ -19,8 +21,11 @@
 #include "Unit8.h"
 #include "Unit9.h"
 #include "testing/GuiDriver.h"
+#include "zmoPreviewForm.h"
+#include "zmoPrintDialog.h"
 
 #include <QDir>
+#include <QWidget>
 #include <QTemporaryDir>
 
 #include <iostream>
@@ -102,7 +107,6 @@ public:
     void Run()
     {
         InitializeLibraries();
-        InstallQtTranslations(QStringLiteral("zh_CN"));
         CreateApplicationForms();
         FDriver.OnModal([this](TCustomForm& form) { InModal(form); });
         Form1->Show();
@@ -151,6 +155,10 @@ private:
             PasswordWindow(), Press(Form8->BitBtn2);
         else if (&Form == Form13)
             Repair();
+        else if (Form.InheritsFrom(TzmoPreviewForm::StaticClass()))
+            Preview(Form);
+        else if (Form.InheritsFrom(TzmoPrintDialog::StaticClass()))
+            Shot("print-dialog", &Form); // left open: cancelled
     }
 
     void Entry()
@@ -162,6 +170,8 @@ private:
         Shot("entry-filled", Form4);
         Press(Form4->ToolButton1); // 保存记录
         Shot("entry-saved", Form4);
+        FDriver.ShowNextBox([this](QWidget& Box) { Shot("delete-confirm", Box); }); // answered 否 by Esc
+        Press(Form4->ToolButton2); // 删除
         Press(Form4->ToolButton8); // 帮助, shown beside the entry window
         Shot("entry-help", Form12);
         Press(Form12->BitBtn1);
@@ -188,6 +198,10 @@ private:
         Form5->dtp2->SetDate(EncodeDate(2016, 5, 31));
         Press(Form5->ToolButton6); // 查   找
         Shot("query-dates", Form5);
+        FDriver.ShowNextBox([this](QWidget& Dialog) { Shot("export-save", Dialog); }); // cancelled by Esc
+        Press(Form5->ToolButton10); // 导出
+        Press(Form5->ToolButton3);  // 打印
+        Press(Form5->ToolButton1);  // 打印预览
         Press(Form5->ToolButton4); // 帮助
         Press(Form5->ToolButton5); // 返回
     }
@@ -197,6 +211,14 @@ private:
         Type(Form8->Edit1, FirstPassword);
         Type(Form8->Edit2, QStringLiteral("5678"));
         Shot("password", Form8);
+    }
+
+    // The preview once its pages are prepared; left open, it closes.
+    void Preview(TCustomForm& Form)
+    {
+        FDriver.Advance(60);
+        FDriver.ProcessEvents();
+        Shot("preview", &Form);
     }
 
     void Repair()
@@ -230,8 +252,16 @@ private:
     void Shot(const char* Step, TWinControl* Window)
     {
         FDriver.ProcessEvents();
+        Save(Step, FDriver.Grab(Window));
+    }
+
+    // A window of Qt's own (a message box, a file dialog).
+    void Shot(const char* Step, QWidget& Window) { Save(Step, Window.grab().toImage()); }
+
+    void Save(const char* Step, const QImage& Picture)
+    {
         const String name = QStringLiteral("%1-%2.png").arg(++FStep, 2, 10, QLatin1Char('0')).arg(QLatin1String(Step));
-        if (!FDriver.Grab(Window).save(QDir(FOut).filePath(name))) {
+        if (!Picture.save(QDir(FOut).filePath(name))) {
             std::cerr << "tour: cannot write " << name.toStdString() << "\n";
             FFailed = true;
         }
@@ -260,6 +290,12 @@ int main(int argc, char** argv)
     }
     SetAppFolderForTesting(folder.path());
     SetUserConfigDirForTesting(folder.path());
+    {
+        // The PDF printer, so that the print dialog has a printer to show.
+        TIniFile printing(folder.path() + QStringLiteral("/printing.ini"));
+        printing.WriteString(QStringLiteral("Printing"), QStringLiteral("PdfFile"), folder.path() + QStringLiteral("/journal.pdf"));
+        printing.WriteString(QStringLiteral("Printing"), QStringLiteral("Default"), QStringLiteral("PDF"));
+    }
     SetClockForTesting([] { return EncodeDate(2016, 6, 6) + EncodeTime(10, 30, 0, 0); });
     MakeJournal(folder.path() + QStringLiteral("/wvk.mdb"));
     TTour tour(out);

@@ -128,6 +128,15 @@ protected:
         initStyleOption(&option);
         painter.drawControl(QStyle::CE_PushButtonBevel, option);
         FPaintContent(*this, painter);
+        if (hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            // Shown however the focus came here, not only after a Tab.
+            focus.state |= QStyle::State_KeyboardFocusChange;
+            focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+            focus.backgroundColor = palette().color(QPalette::Button);
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "Menus.h"
 
 #include <QDateEdit>
+#include <QLineEdit>
 
 #include <cmath>
 
@@ -39,6 +40,20 @@ String QtShortDateFormat()
     return format;
 }
 
+// The picker's edit: the selected part is highlighted only while it has
+// the focus.
+class TQtDateEdit : public QDateEdit {
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QDateEdit::focusOutEvent(event);
+        lineEdit()->deselect();
+    }
+};
+
 } // namespace
 
 TDateTimePicker::TDateTimePicker(TComponent* AOwner) : TWinControl(AOwner)
@@ -60,7 +75,7 @@ void TDateTimePicker::PublishProperties(TPropPublisher& p)
 
 QWidget* TDateTimePicker::CreateWidget(const TCreateParams& Params)
 {
-    auto* edit = new QDateEdit(ParentWidgetOf(Params));
+    auto* edit = new TQtDateEdit(ParentWidgetOf(Params));
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QtShortDateFormat());
     edit->setMinimumDate(QDate(1752, 9, 14));

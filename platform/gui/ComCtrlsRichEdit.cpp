@@ -4,7 +4,7 @@
 #include "Dialogs.h"
 #include "RichEdit.h"
 #include "StdCtrlsQt_p.h"
-#include "WinGdi.h"
+#include "WinGdiObjects_p.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
@@ -41,7 +41,7 @@ Integer RefOfColor(const QColor& color) { return color.red() | color.green() << 
 
 void SetFace(QTextCharFormat& format, const String& name)
 {
-    format.setFontFamilies(QStringList{MapFontFace(name)});
+    format.setFontFamilies(MappedFontFamilies(name));
     format.setProperty(FaceNameProperty, name);
 }
 

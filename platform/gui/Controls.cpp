@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -1728,8 +1729,16 @@ void TWinControl::DefaultHandler(TMessage& Message)
         }
         case WM_CHAR: {
             const Char ch(char16_t(Message.WParam));
+            // The two halves of a surrogate pair reach the Qt control as one
+            // character: it refuses a half on its own.
+            const Char high = std::exchange(FBridge->PendingHighSurrogate, Char());
+            if (ch.isHighSurrogate()) {
+                FBridge->PendingHighSurrogate = ch;
+                return;
+            }
+            const String text = ch.isLowSurrogate() && high.isHighSurrogate() ? String(high) + ch : String(ch);
             const Qt::KeyboardModifiers charMods = IsCtrlLetter(ch) ? Qt::ControlModifier : (mods & Qt::ShiftModifier);
-            QKeyEvent e(QEvent::KeyPress, QtKeyForChar(ch, original), charMods, QString(ch));
+            QKeyEvent e(QEvent::KeyPress, QtKeyForChar(ch, original), charMods, text);
             FBridge->SendNative(&e);
             return;
         }

@@ -364,10 +364,12 @@ bool TWidgetBridge::HandleKey(QKeyEvent* event)
     if (ch.unicode() && FControl->HandleAllocated())
         FControl->Perform(WM_CHAR, ch.unicode(), 0);
     else if (!ch.unicode() && !event->text().isEmpty() && !vk) {
-        // Text of a key without a virtual-key code (a Chinese layout).
-        for (QChar c : event->text())
-            if (c.isPrint())
-                FControl->Perform(WM_CHAR, c.unicode(), 0);
+        // Text of a key without a virtual-key code (a Chinese layout); a
+        // character outside the basic plane goes as its two halves.
+        for (char32_t code : event->text().toUcs4())
+            if (QChar::isPrint(code))
+                for (QChar unit : QChar::fromUcs4(code))
+                    FControl->Perform(WM_CHAR, unit.unicode(), 0);
     }
     return true;
 }

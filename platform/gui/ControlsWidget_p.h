@@ -38,6 +38,9 @@ public:
     // The Qt key or mouse event now being translated (nullptr outside).
     class QKeyEvent* CurrentKey = nullptr;
     QEvent* CurrentMouse = nullptr;
+    // The first half of a character outside the basic plane, typed as a
+    // WM_CHAR of its own, until the second half arrives.
+    Char PendingHighSurrogate;
 
     QRegion Invalid;          // widget coordinates (frame included)
     QRegion WindowRegion;     // SetWindowRgn, window coordinates; empty: none

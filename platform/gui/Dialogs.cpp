@@ -4,8 +4,12 @@
 #include <QColorDialog>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QFileInfo>
+#include <QStyledItemDelegate>
+#include <QTreeView>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -33,6 +37,28 @@ constexpr ButtonInfo Buttons[] = {
     {mbCancel, mrCancel, u"取消"}, {mbAbort, mrAbort, u"中止"},   {mbRetry, mrRetry, u"重试"},
     {mbIgnore, mrIgnore, u"忽略"}, {mbAll, mrAll, u"全部"},       {mbNoToAll, mrNoToAll, u"全否"},
     {mbYesToAll, mrYesToAll, u"全是"}, {mbHelp, mrNone, u"帮助"},
+};
+
+// The modified column of the file dialog's list in the program's date
+// format, not the host's.
+class TFileDateDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const auto* model = qobject_cast<const QFileSystemModel*>(index.model());
+        if (!model)
+            return;
+        const QDateTime modified = model->lastModified(index);
+        const QDate day = modified.date();
+        const QTime time = modified.time();
+        option->text = FormatDateTime(FormatSettings.ShortDateFormat + QStringLiteral(" hh:nn"),
+                                      EncodeDate(Word(day.year()), Word(day.month()), Word(day.day())) +
+                                          EncodeTime(Word(time.hour()), Word(time.minute()), 0, 0));
+    }
 };
 
 String TitleOfApplication()
@@ -259,6 +285,10 @@ bool TOpenDialog::ShowQtDialog()
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.value(FFilterIndex - 1, filters.first()));
+    }
+    if (auto* list = dialog.findChild<QTreeView*>()) {
+        list->setItemDelegateForColumn(3, new TFileDateDelegate(list));
+        list->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
     }
     if (!FInitialDir.isEmpty())
         dialog.setDirectory(FInitialDir);

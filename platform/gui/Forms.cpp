@@ -36,6 +36,28 @@ void InstallHintTracker();
 
 } // namespace
 
+namespace {
+
+// Qt's file icon provider asks for its type names ("Folder", "%1 File")
+// under a context of its own; the installed translations carry them under
+// the file dialog's.
+class TFileTypeTranslator : public QTranslator {
+public:
+    TFileTypeTranslator(QTranslator* Translations) : QTranslator(Translations), FTranslations(Translations) {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char* Context, const char* Source, const char* Disambiguation, int N) const override
+    {
+        if (qstrcmp(Context, "QAbstractFileIconProvider") != 0)
+            return {};
+        return FTranslations->translate("QFileDialog", Source, Disambiguation, N);
+    }
+
+private:
+    QTranslator* FTranslations;
+};
+
+} // namespace
+
 bool InstallQtTranslations(const String& Locale)
 {
     Application->Initialize();
@@ -46,6 +68,8 @@ bool InstallQtTranslations(const String& Locale)
         return false;
     }
     QCoreApplication::installTranslator(translator);
+    QCoreApplication::installTranslator(new TFileTypeTranslator(translator));
+    QLocale::setDefault(QLocale(Locale));
     return true;
 }
 
@@ -310,6 +334,10 @@ QWidget* TCustomForm::CreateWidget(const TCreateParams& Params)
         flags |= Qt::WindowStaysOnTopHint;
     auto* widget = new TCustomDrawnWidget(this, nullptr, flags);
     widget->setWindowTitle(GetCaption());
+    // The control that holds the focus always shows it, however the focus
+    // came there: Qt's styles draw the focus frame only in a window marked
+    // as changed by keyboard.
+    widget->setAttribute(Qt::WA_KeyboardFocusChange);
     MakeMenuBar(widget);
     return widget;
 }
@@ -337,7 +365,7 @@ void TCustomForm::Paint()
 
 void TCustomForm::PlaceOnFirstShow()
 {
-    if (GetAlign() == alClient) {
+    if (GetAlign() == alClient || FWindowState == wsMaximized) {
         SetBoundsRect(Screen->GetWorkAreaRect());
         return;
     }

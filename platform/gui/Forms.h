@@ -491,7 +491,9 @@ extern TScreen* Screen;
 // Qt's own texts (the buttons and labels of its file, colour, font and print
 // dialogs, the context menus of its edits) in the language Locale, such as
 // "zh_CN", from the installed Qt translations. False when none are
-// installed for it: the texts then stay English.
+// installed for it: the texts then stay English. The locale becomes the
+// program's language (Qt's default locale), which the libraries' own text
+// tables follow.
 bool InstallQtTranslations(const String& Locale);
 
 // One display: its whole area and its work area (without the task bars),

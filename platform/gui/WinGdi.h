@@ -213,7 +213,7 @@ struct OUTLINETEXTMETRIC {
 HFONT CreateFontIndirect(const LOGFONT& font);
 // The description of a font handle; false for a handle that is not a font.
 bool GetFontData(HFONT font, LOGFONT& data);
-// The installed face a font name maps to (宋体 -> Noto Serif CJK SC, ...).
+// The installed face a font name maps to (宋体 -> AR PL SungtiL GB, ...).
 String MapFontFace(const String& name);
 
 // ---- Pens and brushes ----------------------------------------------------

@@ -17,6 +17,10 @@
 #include <optional>
 #include <vector>
 
+// The Qt families a font name is drawn in: its mapped face, then the
+// Chinese face for the characters that face lacks.
+QStringList MappedFontFamilies(const String& name);
+
 namespace gdi {
 
 // Largest bitmap the layer creates or decodes, in pixels.

@@ -3,7 +3,9 @@
 // lines DT_CALCRECT measures are the lines that are drawn.
 #include "WinGdiObjects_p.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QTextLayout>
@@ -16,14 +18,22 @@ using namespace gdi;
 
 // ---- Font table and font objects ------------------------------------------
 
+namespace {
+
+// The Simplified Chinese Song face: its cell is one em high, as the windows
+// were designed, and it writes the Chinese text of every other face too.
+constexpr char16_t ChineseFace[] = u"AR PL SungtiL GB";
+
+} // namespace
+
 String MapFontFace(const String& name)
 {
     static const struct {
         const char16_t* Name;
         const char16_t* Face;
     } table[] = {
-        {u"宋体", u"Noto Serif CJK SC"},
-        {u"新宋体", u"Noto Serif CJK SC"},
+        {u"宋体", ChineseFace},
+        {u"新宋体", ChineseFace},
         {u"Arial", u"Liberation Sans"},
         {u"Tahoma", u"Liberation Sans"},
         {u"MS Sans Serif", u"Liberation Sans"},
@@ -39,6 +49,16 @@ String MapFontFace(const String& name)
     return name;
 }
 
+QStringList MappedFontFamilies(const String& name)
+{
+    const String face = MapFontFace(name);
+    // A face that is not installed is left to the system's substitute, as
+    // a whole: the Chinese face would otherwise take its Latin text too.
+    if (qGuiApp && !QFontDatabase::hasFamily(face))
+        return {face};
+    return {face, QString::fromUtf16(ChineseFace)};
+}
+
 namespace {
 
 constexpr Integer DefaultEmPixels = 12;
@@ -48,7 +68,8 @@ constexpr Integer MaxFontHeight = 32767;
 
 QFont MakeQFont(const LOGFONT& data)
 {
-    QFont font(MapFontFace(data.lfFaceName));
+    QFont font;
+    font.setFamilies(MappedFontFamilies(data.lfFaceName));
     font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::NoSubpixelAntialias));
     font.setHintingPreference(QFont::PreferFullHinting);
     font.setKerning(false);
@@ -90,8 +111,8 @@ TEXTMETRIC MetricsOf(const FontObject& font)
 {
     const QFontMetrics& m = font.Metrics;
     TEXTMETRIC tm;
-    tm.tmAscent = m.ascent();
-    tm.tmDescent = m.descent();
+    tm.tmAscent = font.Ascent();
+    tm.tmDescent = font.Descent();
     tm.tmHeight = tm.tmAscent + tm.tmDescent;
     tm.tmInternalLeading = std::max(0, tm.tmHeight - font.EmPixels);
     tm.tmExternalLeading = std::max(0, m.leading());
@@ -136,8 +157,16 @@ FontObject::FontObject(const LOGFONT& data)
 
 const std::pair<Integer, Integer>& FontObject::VerticalMetrics() const
 {
-    if (!FVerticalMetrics)
+    if (FVerticalMetrics)
+        return *FVerticalMetrics;
+    if (QFontInfo(Font).family() == QString::fromUtf16(ChineseFace)) {
+        // The Chinese face fills its em: the ascent is the em box's rounded
+        // down, so that the strokes at a character's foot stay in the cell.
+        const Integer ascent = Integer(QFontMetricsF(Font).ascent());
+        FVerticalMetrics.emplace(ascent, EmPixels - ascent);
+    } else {
         FVerticalMetrics.emplace(Metrics.ascent(), Metrics.descent());
+    }
     return *FVerticalMetrics;
 }
 

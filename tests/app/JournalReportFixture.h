@@ -8,6 +8,7 @@
 #include "Amounts.h"
 #include "PreparedPagesDump.h"
 #include "QueryFixture.h"
+#include "zmoPreviewForm.h"
 #include "zmoPrinter.h"
 
 #include <array>
@@ -116,8 +117,12 @@ protected:
         String dump;
         Driver.OnModal([&](TCustomForm& Form) {
             PreviewState = Form.GetWindowState();
+            PreviewBounds = Form.GetBoundsRect();
             Driver.Advance(60);
             Driver.ProcessEvents();
+            if (auto* preview = dynamic_cast<TzmoPreviewForm*>(&Form))
+                PreviewTexts = {preview->GetCaption(), preview->CancelB->GetCaption(),
+                                preview->StatusBar->GetPanels()->Items(0)->GetText()};
             dump = DumpPreparedPages(Report()->PreviewPages());
         });
         Click(Form5->ToolButton1);
@@ -152,6 +157,9 @@ protected:
         return pages;
     }
 
-    // The window state of the last preview window while it was open.
+    // The window state and bounds of the last preview window while it was
+    // open; its caption, its close button's and its page counter's texts.
     TWindowState PreviewState = wsNormal;
+    TRect PreviewBounds;
+    std::vector<String> PreviewTexts;
 };

@@ -92,3 +92,13 @@ TEST_F(JournalReportTest, AnEmptyResultPreviewsOnePageHoldingOnlyItsNumber)
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].Texts, std::vector<String>{QStringLiteral("1")});
 }
+
+TEST_F(JournalReportTest, PreviewOpensOverTheWholeWorkAreaInChinese)
+{
+    ShowJournal(5);
+    Preview();
+    EXPECT_EQ(PreviewState, wsMaximized);
+    EXPECT_EQ(PreviewBounds, Screen->GetWorkAreaRect());
+    EXPECT_EQ(PreviewTexts, (std::vector<String>{QStringLiteral(u"预览"), QStringLiteral(u"关闭"),
+                                                 QStringLiteral(u"第 1 页，共 1 页")}));
+}

@@ -112,6 +112,12 @@ protected:
             auto* dialog = dynamic_cast<TzmoPrintDialog*>(&Form);
             ASSERT_NE(dialog, nullptr);
             DialogPrinter = dialog->PrintersCB->GetText();
+            DialogTexts.clear();
+            DialogTexts.push_back(dialog->GetCaption());
+            for (Integer i = 0; i < dialog->GetComponentCount(); ++i)
+                if (auto* control = dynamic_cast<TControl*>(dialog->GetComponent(i)); control && control->GetVisible())
+                    if (const String caption = control->GetCaption(); !caption.isEmpty())
+                        DialogTexts.push_back(caption);
             Driver.Click(Ok ? dialog->OkB : dialog->CancelB, TPoint(5, 5));
             Driver.ProcessEvents();
         });
@@ -164,6 +170,8 @@ protected:
 
     String PdfFile;
     String DialogPrinter;
+    // The caption of the print dialog and of each of its shown controls.
+    std::vector<String> DialogTexts;
 };
 
 TEST_F(JournalReportPrintTest, OkPrintsThePreviewsPagesOnA4IntoThePdfFile)
@@ -188,10 +196,18 @@ TEST_F(JournalReportPrintTest, OkPrintsThePreviewsPagesOnA4IntoThePdfFile)
     EXPECT_TRUE(Driver.MessageBoxes.empty());
 }
 
-TEST_F(JournalReportPrintTest, CancelWritesNoFile)
+TEST_F(JournalReportPrintTest, CancelWritesNoFileAndTheDialogSpeaksChinese)
 {
     ShowJournal(5);
     Print(false);
+    for (const char16_t* text : {u"打印", u"打印机", u"名称:", u"属性...", u"打印到文件", u"页码范围", u"全部",
+                                 u"份数", u"逐份打印", u"确定", u"取消"})
+        EXPECT_NE(std::find(DialogTexts.begin(), DialogTexts.end(), QString::fromUtf16(text)), DialogTexts.end())
+            << QString::fromUtf16(text).toStdString();
+    for (const char* text : {"Print", "Printer", "Name:", "Properties...", "Print to file", "Pages", "All", "Copies",
+                             "Collate", "OK", "Cancel"})
+        EXPECT_EQ(std::find(DialogTexts.begin(), DialogTexts.end(), QString::fromLatin1(text)), DialogTexts.end())
+            << text;
     EXPECT_EQ(Driver.ModalCaptions.size(), 1u);
     EXPECT_FALSE(QFile::exists(PdfFile));
 }

@@ -3,6 +3,7 @@
 #include "Passwords.h"
 
 #include <QCoreApplication>
+#include <QImage>
 
 namespace {
 const String UnknownName = QStringLiteral(u"你输入的姓名不正确,没有这人,你可以重新输过.");
@@ -116,16 +117,35 @@ TEST_F(LoginTest, LegacyPlainPasswordIsStoredAsHashAfterItsLogin)
     EXPECT_EQ(StoredPassword(QStringLiteral("Bob")), stored); // a hash is kept as it is
 }
 
-TEST_F(LoginTest, EnterMovesFromNameToPasswordToConfirm)
+// Pixels along the frame (the outer four) that differ between two grabs of
+// one control: a focus frame changes a side's length at least, a caret none.
+int FrameChanges(const QImage& A, const QImage& B)
+{
+    int changed = 0;
+    for (int y = 0; y < A.height(); ++y)
+        for (int x = 0; x < A.width(); ++x) {
+            const bool onFrame = x < 4 || y < 4 || x >= A.width() - 4 || y >= A.height() - 4;
+            changed += onFrame && A.pixel(x, y) != B.pixel(x, y);
+        }
+    return changed;
+}
+
+TEST_F(LoginTest, EnterMovesFromNameToPasswordToConfirmShowingTheFocus)
 {
     StartProgram();
     Form2->ComboBox1->SetFocus();
     Form2->ComboBox1->SetText(QStringLiteral(u"张三"));
+    const QImage passwordUnfocused = Driver.Grab(Form2->Edit1);
+    const QImage confirmUnfocused = Driver.Grab(Form2->BitBtn1);
     Driver.PressKey(VK_RETURN);
     EXPECT_TRUE(Form2->Edit1->Focused());
+    EXPECT_GE(FrameChanges(Driver.Grab(Form2->Edit1), passwordUnfocused), Form2->Edit1->GetWidth())
+        << "the password box shows its focus frame";
     Driver.TypeText(QStringLiteral("pw1"));
     Driver.PressKey(VK_RETURN);
     EXPECT_TRUE(Form2->BitBtn1->Focused());
+    EXPECT_GE(FrameChanges(Driver.Grab(Form2->BitBtn1), confirmUnfocused), Form2->BitBtn1->GetWidth())
+        << "确认 shows its focus frame";
     EXPECT_TRUE(Form2->GetVisible()); // not pressed yet
     EXPECT_TRUE(Driver.MessageBoxes.empty());
     Driver.PressKey(VK_RETURN);

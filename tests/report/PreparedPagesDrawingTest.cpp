@@ -328,18 +328,79 @@ TEST_F(PreparedPagesDrawing, WithoutAPrinterTheUserIsToldAndNothingPrints)
     }
 }
 
-TEST_F(PreparedPagesDrawing, APrintedPageReachesThePdfPrinter)
+// Makes the PDF printer, writing into Dir, the report's printer.
+void UsePdfPrinter(const QTemporaryDir& Dir)
 {
-    QTemporaryDir dir;
-    SetUserConfigDirForTesting(dir.path());
+    SetUserConfigDirForTesting(Dir.path());
     {
-        TIniFile settings(dir.filePath("printing.ini"));
-        settings.WriteString("Printing", "PdfFile", dir.filePath("journal.pdf"));
+        TIniFile settings(Dir.filePath("printing.ini"));
+        settings.WriteString("Printing", "PdfFile", Dir.filePath("journal.pdf"));
         settings.WriteString("Printing", "Default", "PDF");
     }
     zmoFreePrinters();
     ASSERT_EQ(zmoPrinters()->Printer()->Name, "PDF");
     SetUserConfigDirForTesting("");
+}
+
+String PdfText(const String& FileName)
+{
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {FileName, "-"});
+    EXPECT_TRUE(pdftotext.waitForFinished());
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+// 500 common characters, among them those that share a glyph with a radical
+// in some CJK faces (西 with ⻄).
+const String CommonCharacters = QStringLiteral(
+    u"的一是在不了有和人这中大为上个国我以要他时来用们生"
+    u"到作地于出就分对成会可主发年动同工也能下过子说产种"
+    u"面而方后多定行学法所民得经十三之进着等部度家电力里"
+    u"如水化高自二理起小物现实加量都两体制机当使点从业本"
+    u"去把性好应开它合还因由其些然前外天政四日那社义事平"
+    u"形相全表间样与关各重新线内数正心反你明看原又么利比"
+    u"或但质气第向道命此变条只没结解问意建月公无系军很情"
+    u"者最立代想已通并提直题党程展五果料象员革位入常文总"
+    u"次品式活设及管特件长求老头基资边流路级少图山统接知"
+    u"较将组见计别她手角期根论运农指几九区强放决西被干做"
+    u"必战先回则任取据处府研越族增候世造律交王非单才北南"
+    u"东销售报告价格市场营财务金收支余额初摘凭证编号科目"
+    u"借贷账细记录查询打印预览导保存闭确消帮助户密码登退"
+    u"修改删除添选择置库复压缩备份恢名称类型址话注姓门职"
+    u"奖费差旅办招待讯福险税息租维采购输包装广宣传培训咨"
+    u"审评估诉讼罚款捐赠今早晚春夏秋冬风雨雪云花草树木森"
+    u"林河海湖江田土石银铜铁钢米油盐糖茶酒肉鱼鸡鸭牛羊马"
+    u"猪狗猫鸟虫红黄蓝绿白黑色光火热冷温暖清楚快慢短远近"
+    u"左右低旧坏真假美丑难易忙闲胖瘦男女幼父母兄弟姐妹儿"
+    u"朋友师医护士商警察司厨书纸笔墨桌椅窗房屋楼梯床灯车");
+
+TEST_F(PreparedPagesDrawing, PrintedChineseReadsBackAsWritten)
+{
+    ASSERT_EQ(CommonCharacters.size(), 500);
+    QTemporaryDir dir;
+    UsePdfPrinter(dir);
+    band->SetBounds(0, 100, 700, 900);
+    memo->SetBounds(0, 5, 700, 880);
+    String text;
+    for (qsizetype i = 0; i < CommonCharacters.size(); i += 25)
+        text += CommonCharacters.mid(i, 25) + u'\n';
+    memo->SetText(text);
+    report->GetPrintOptions()->ShowDialog = false;
+    for (const char* face : {"Arial", "宋体"}) {
+        SCOPED_TRACE(face);
+        memo->GetFont()->SetName(QString::fromUtf8(face));
+        Prepare(9, 1);
+        ASSERT_TRUE(pages->Print());
+        String read = PdfText(dir.filePath("journal.pdf"));
+        read.remove(QRegularExpression(R"(\s)"));
+        EXPECT_EQ(read, CommonCharacters);
+    }
+}
+
+TEST_F(PreparedPagesDrawing, APrintedPageReachesThePdfPrinter)
+{
+    QTemporaryDir dir;
+    UsePdfPrinter(dir);
     memo->SetText("现金日记帐");
     Prepare(9, 1);
     report->GetPrintOptions()->ShowDialog = false;
@@ -366,7 +427,7 @@ TEST_F(PreparedPagesDrawing, APrintedPageReachesThePdfPrinter)
 
     // The page goes to the printer as text, in the memo's point size: a
     // reader of the file finds it, as one word whose box is the line of a
-    // 10 point font.
+    // 10 point font: one em, in the Chinese face.
     QProcess pdftotext;
     pdftotext.start("pdftotext", {"-bbox", dir.filePath("journal.pdf"), "-"});
     ASSERT_TRUE(pdftotext.waitForFinished());
@@ -379,5 +440,5 @@ TEST_F(PreparedPagesDrawing, APrintedPageReachesThePdfPrinter)
         height = match.captured(2).toDouble() - match.captured(1).toDouble();
     }
     EXPECT_EQ(words, QStringList{"现金日记帐"});
-    EXPECT_NEAR(height, 13, 3);
+    EXPECT_NEAR(height, 10, 1);
 }

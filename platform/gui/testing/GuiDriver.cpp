@@ -12,9 +12,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
+#include <QTimer>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
+
+#include <memory>
 
 namespace {
 
@@ -94,22 +98,52 @@ TGuiDriver::TGuiDriver()
     Application->Initialize();
     Application->ResetForRun();
     UseManualClock(true);
-    SetMessageBoxHook([this](const TMessageBoxInfo& info) {
-        const Integer answer = NextAnswer(info.DefaultId);
-        MessageBoxes.push_back({info.Caption, info.Text, info.ButtonTexts, answer});
-        return answer;
-    });
+    InstallAnswerHooks();
     SetShowModalHook([this](TCustomForm& form) {
         ModalCaptions.push_back(form.GetCaption());
         if (FModalHandler)
             FModalHandler(form);
     });
+    SetBeepHook([this] { ++Beeps; });
+    Application->OnException = [this](TObject*, const Exception& e) { Exceptions.push_back(e.Message()); };
+}
+
+void TGuiDriver::InstallAnswerHooks()
+{
+    SetMessageBoxHook([this](const TMessageBoxInfo& info) {
+        const Integer answer = NextAnswer(info.DefaultId);
+        MessageBoxes.push_back({info.Caption, info.Text, info.ButtonTexts, answer});
+        return answer;
+    });
     SetDialogHandler([this](TDialogRequest& Request) {
         Dialogs.push_back(Request);
         return NextAnswer(Request.DefaultId);
     });
-    SetBeepHook([this] { ++Beeps; });
-    Application->OnException = [this](TObject*, const Exception& e) { Exceptions.push_back(e.Message()); };
+}
+
+void TGuiDriver::ShowNextBox(std::function<void(QWidget& Window)> Look)
+{
+    SetMessageBoxHook(nullptr);
+    SetDialogHandler(nullptr);
+    const QPointer<QWidget> before = QApplication::activeModalWidget();
+    auto* timer = new QTimer(qApp);
+    auto shownFor = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [this, timer, before, shownFor, Look = std::move(Look)] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (!window || window == before || !window->isVisible())
+            return;
+        // A file dialog fills its list from another thread: it is given a
+        // moment before it is looked at.
+        if (++*shownFor < 20)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        InstallAnswerHooks();
+        Look(*window);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &escape);
+    });
+    timer->start(10);
 }
 
 TGuiDriver::~TGuiDriver()
@@ -174,16 +208,18 @@ void TGuiDriver::PressKey(Word Key, TShiftState Shift)
 
 void TGuiDriver::TypeText(const String& Text)
 {
-    for (QChar c : Text) {
-        const QChar upper = c.toUpper();
-        const Word vk = (upper >= u'A' && upper <= u'Z') || (c >= u'0' && c <= u'9') ? upper.unicode() : 0;
+    // A character outside the basic plane is one key press with both halves.
+    for (char32_t code : Text.toUcs4()) {
+        const String text = String::fromUcs4(&code, 1);
+        const char32_t upper = QChar::toUpper(code);
+        const Word vk = (upper >= u'A' && upper <= u'Z') || (code >= u'0' && code <= u'9') ? Word(upper) : 0;
         QWidget* target = KeyTarget();
         if (!target)
             return;
-        QKeyEvent down(QEvent::KeyPress, vk ? VirtualKeyToQtKey(vk) : int(Qt::Key_unknown), Qt::NoModifier, String(c));
+        QKeyEvent down(QEvent::KeyPress, vk ? VirtualKeyToQtKey(vk) : int(Qt::Key_unknown), Qt::NoModifier, text);
         QCoreApplication::sendEvent(target, &down);
         if (QWidget* t = KeyTarget()) {
-            QKeyEvent up(QEvent::KeyRelease, vk ? VirtualKeyToQtKey(vk) : int(Qt::Key_unknown), Qt::NoModifier, String(c));
+            QKeyEvent up(QEvent::KeyRelease, vk ? VirtualKeyToQtKey(vk) : int(Qt::Key_unknown), Qt::NoModifier, text);
             QCoreApplication::sendEvent(t, &up);
         }
     }

@@ -75,6 +75,12 @@ public:
     // Beeps (Beep, MessageBeep) counted instead of sounded.
     int Beeps = 0;
 
+    // The next message box or dialog is shown as Qt's own window instead of
+    // being answered: once it is up, Look sees it, then it is closed as by
+    // Esc. The boxes after it are answered again. For looking at them (the
+    // tour); the window's own loop runs meanwhile.
+    void ShowNextBox(std::function<void(class QWidget& Window)> Look);
+
     // Modal forms run Handler inside their loop; without one they close at
     // once with mrCancel. Captions of the modal forms shown are recorded.
     void OnModal(std::function<void(TCustomForm& Form)> Handler) { FModalHandler = std::move(Handler); }
@@ -91,6 +97,7 @@ public:
     QImage Grab(TWinControl* Control);
 
 private:
+    void InstallAnswerHooks();
     class QWidget* KeyTarget() const;
     void SendKey(bool Down, Word Key, TShiftState Shift, const String& Text);
     void SendMouse(int Type, TControl* Control, const TPoint& P, TMouseButton Button, TShiftState Shift);

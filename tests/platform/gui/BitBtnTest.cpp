@@ -71,7 +71,9 @@ TEST(BitBtn, LayoutMarginAndSpacingPlaceGlyphAndCaption)
     auto* button = f.Add<TBitBtn>(8, 8, 100, 40);
     button->SetCaption(u"Ab"_qs);
     button->SetGlyph(RedGlyph().get());
+    auto* other = f.Add<TTestEdit>(8, 60, 100, 21);
     f.ShowForm();
+    other->SetFocus(); // the button's own focus frame is no part of its layout
     const QSize text = button->Widget()->fontMetrics().size(Qt::TextShowMnemonic, u"Ab"_qs);
     for (const Case& c : cases) {
         button->SetLayout(c.Layout);

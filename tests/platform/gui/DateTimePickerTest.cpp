@@ -1,8 +1,10 @@
-// TDateTimePicker: the time of day survives every change of the date.
+// TDateTimePicker: the time of day survives every change of the date; the
+// selected part is highlighted only while the picker has the focus.
 #include "ComCtrls.h"
 #include "ControlFixtures.h"
 
 #include <QDateEdit>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -48,4 +50,33 @@ TEST(DateTimePicker, TimeOfDayIsKeptWhenTheDateChanges)
     }
     dtp->SetDateTime(EncodeDate(2000, 1, 2));
     EXPECT_DOUBLE_EQ(double(dtp->GetTime()), 0.0) << "DateTime sets both";
+}
+
+TEST(DateTimePicker, SelectedPartIsHighlightedOnlyWhileFocused)
+{
+    FormFixture f;
+    auto* dtp = f.Add<TDateTimePicker>(8, 8, 120, 21);
+    auto* other = f.Add<TTestEdit>(8, 40, 120, 21);
+    f.ShowForm();
+    dtp->SetFocus();
+    auto* edit = static_cast<QDateEdit*>(dtp->Widget());
+    edit->setSelectedSection(QDateTimeEdit::DaySection);
+    const QColor highlight = edit->palette().color(QPalette::Active, QPalette::Highlight);
+    const auto highlighted = [&] {
+        const QImage shot = f.Driver.Grab(dtp);
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixelColor(x, y) == highlight)
+                    return true;
+        return false;
+    };
+    ASSERT_TRUE(highlighted()) << "the day is selected while focused";
+    other->SetFocus();
+    f.Driver.ProcessEvents();
+    EXPECT_FALSE(edit->findChild<QLineEdit*>()->hasSelectedText());
+    EXPECT_FALSE(highlighted());
+    const TDateTime before = dtp->GetDate();
+    dtp->SetFocus();
+    f.Driver.PressKey(VK_UP);
+    EXPECT_NE(double(dtp->GetDate()), double(before)) << "keys step a part again once the focus is back";
 }

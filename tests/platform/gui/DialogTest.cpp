@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <deque>
@@ -302,5 +304,8 @@ TEST(QtTranslations, FileDialogSpeaksChinese)
     EXPECT_EQ(dialog.labelText(QFileDialog::Accept), u"保存(&S)"_qs);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     EXPECT_EQ(dialog.labelText(QFileDialog::Accept), u"打开(&O)"_qs);
+    EXPECT_EQ(QFileIconProvider().type(QFileInfo(QDir::tempPath())), u"文件夹"_qs) << "the list's type column";
+    EXPECT_EQ(QLocale().language(), QLocale::Chinese) << "the program's language";
     EXPECT_FALSE(InstallQtTranslations(u"xx_XX"_qs));
+    EXPECT_EQ(QLocale().language(), QLocale::Chinese) << "kept when no translations load";
 }

@@ -215,6 +215,20 @@ TEST(DataModule, StoresEveryOwnedComponentAndIsKnownByClassName)
     EXPECT_EQ(read->GetInterval(), 250u);
 }
 
+TEST(Form, AFormMaximisedBeforeItsFirstShowShowsMaximised)
+{
+    TGuiDriver driver;
+    TForm form(nullptr);
+    form.SetBounds(10, 20, 300, 200);
+    form.SetWindowState(wsMaximized);
+    form.Show();
+    driver.ProcessEvents();
+    EXPECT_EQ(form.GetBoundsRect(), Screen->GetWorkAreaRect());
+    EXPECT_EQ(driver.Grab(&form).size(), QSize(form.GetClientWidth(), form.GetClientHeight()));
+    form.SetWindowState(wsNormal);
+    EXPECT_EQ(form.GetBoundsRect(), Bounds(10, 20, 300, 200)) << "the designed rectangle, kept";
+}
+
 TEST(Form, AMaximisedFormKeepsItsNormalRectangleAndTakesItWhenRestored)
 {
     TGuiDriver driver;

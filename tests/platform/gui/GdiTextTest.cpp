@@ -55,6 +55,38 @@ TEST_F(GdiTextTest, NegativeHeightIsTheCharacterHeight)
     EXPECT_NEAR(LineHeight(), 20, 1);
 }
 
+// The Chinese face's cell is one em, as the windows were designed: a height
+// of -N gives an N-pixel line with the ink of a character inside it, and
+// +N (the cell) the same em. Latin faces keep their own line, and write
+// Chinese in the Chinese face.
+TEST_F(GdiTextTest, ChineseFaceHasAOneEmCell)
+{
+    for (Integer em : {9, 12, 14, 15, 16, 24}) {
+        SCOPED_TRACE(em);
+        SelectFont(u"宋体"_qs, -em);
+        TEXTMETRIC tm;
+        ASSERT_TRUE(GetTextMetrics(DC, tm));
+        EXPECT_EQ(tm.tmHeight, em);
+        EXPECT_EQ(tm.tmInternalLeading, 0);
+        SelectFont(u"宋体"_qs, em);
+        EXPECT_EQ(LineHeight(), em) << "the cell height";
+    }
+    SelectFont(u"Arial"_qs, -12);
+    EXPECT_EQ(LineHeight(), 14) << "Liberation Sans' own line";
+
+    // The glyphs alone, wherever each face puts its baseline.
+    const auto inkOf = [&](const String& face) {
+        Image.fill(Qt::white);
+        SelectFont(face, -24);
+        TextOut(DC, 4, 4, u"西南"_qs, -1);
+        const TRect ink = InkBounds();
+        return Image.copy(ink.Left, ink.Top, ink.Width(), ink.Height());
+    };
+    const QImage song = inkOf(u"宋体"_qs);
+    EXPECT_LE(song.height(), 24) << "the characters' ink is one em high";
+    EXPECT_EQ(inkOf(u"Arial"_qs), song) << "Chinese in a Latin face is the Chinese face's";
+}
+
 // A damaged stream may carry any height: the font is made at most 32767
 // pixels high and its text has a width.
 TEST_F(GdiTextTest, ExtremeHeightsGiveAFontAndAFiniteWidth)
@@ -77,7 +109,7 @@ TEST_F(GdiTextTest, FontNamesMapToInstalledFaces)
         const char16_t* Name;
         const char16_t* Face;
     } table[] = {
-        {u"宋体", u"Noto Serif CJK SC"},      {u"新宋体", u"Noto Serif CJK SC"},
+        {u"宋体", u"AR PL SungtiL GB"},       {u"新宋体", u"AR PL SungtiL GB"},
         {u"Arial", u"Liberation Sans"},       {u"tahoma", u"Liberation Sans"},
         {u"MS Sans Serif", u"Liberation Sans"}, {u"Default", u"Liberation Sans"},
         {u"Times New Roman", u"Liberation Serif"}, {u"Courier New", u"Liberation Mono"},
@@ -141,7 +173,9 @@ TEST_F(GdiTextTest, CalcRectMatchesTheDrawnLines)
     Integer drawn = DrawText(DC, text, -1, box, DT_WORDBREAK);
     EXPECT_EQ(drawn, measured);
     TRect ink = InkBounds();
-    EXPECT_LE(ink.Bottom, calc.Bottom);
+    // The cell is one em: the antialiased edge of a character that fills
+    // the em may touch the row below.
+    EXPECT_LE(ink.Bottom, calc.Bottom + 1);
     EXPECT_GT(ink.Bottom, calc.Bottom - LineHeight());
     EXPECT_LE(ink.Right, 50);
 }

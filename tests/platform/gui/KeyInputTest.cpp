@@ -132,6 +132,20 @@ TEST(KeyInput, InputMethodCommitPassesCharacterByCharacterAndPasteBypasses)
     EXPECT_EQ(edit->Text(), u"中文99"_qs);
 }
 
+TEST(KeyInput, CharacterOutsideTheBasicPlaneTypedAsKeyTextArrivesWhole)
+{
+    FormFixture f;
+    auto* edit = f.Add<TTestEdit>(8, 8, 120, 21);
+    f.ShowForm();
+    edit->SetFocus();
+    String seen;
+    edit->OnKeyPress = [&](TObject*, Char& key) { seen += key; };
+    const String typed = u"a\U0001F600\U00020000中"_qs;
+    f.Driver.TypeText(typed);
+    EXPECT_EQ(seen, typed) << "both halves of each pair reach KeyPress in order";
+    EXPECT_EQ(edit->Text(), typed);
+}
+
 TEST(KeyInput, KeyPreviewLetsTheFormSeeKeysFirst)
 {
     FormFixture f;
