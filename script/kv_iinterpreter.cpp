@@ -15,6 +15,30 @@
 #include <QStringList>
 #include <algorithm>
 
+namespace {
+
+thread_local std::vector<const TObject*> HeldObjects;
+
+} // namespace
+
+TkvHold::TkvHold(const TObject* Object) { HeldObjects.push_back(Object); }
+
+TkvHold::~TkvHold() { HeldObjects.pop_back(); }
+
+bool kvIsHeld(const TObject* Object)
+{
+    for (const TObject* held : HeldObjects) {
+        const TObject* owner = held;
+        while (owner && owner != Object) {
+            const auto* component = ObjectCast<TComponent>(owner);
+            owner = component ? component->GetOwner() : nullptr;
+        }
+        if (owner)
+            return true;
+    }
+    return false;
+}
+
 TkvScript::TkvScript(TComponent* AOwner)
     : TComponent(AOwner)
     , RootStatement(new TkvStatement(this, String(), String()))
@@ -337,6 +361,7 @@ void TkvScript::Execute()
             Script->Terminated = false;
         }
     } reset{this};
+    const TkvHold hold(this);
     kvRunOnScriptStack([this] { RootStatement->RunBlock(); });
 }
 
@@ -363,6 +388,7 @@ void TkvScript::CallFunction(const String& Name, const Variant& Params, Variant&
     TkvProcVariable* proc = FindProcedure(Name);
     if (!proc)
         return;
+    const TkvHold hold(this);
     kvRunOnScriptStack([&] {
         AssignParameters(proc, Params);
         Result = proc->GetValue();
@@ -375,6 +401,7 @@ void TkvScript::CallFunctionVar(const String& Name, Variant& Params, Variant& Re
     TkvProcVariable* proc = FindProcedure(Name);
     if (!proc)
         return;
+    const TkvHold hold(this);
     kvRunOnScriptStack([&] {
         const Integer given = AssignParameters(proc, Params);
         Result = proc->GetValue();

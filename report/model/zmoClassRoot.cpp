@@ -10,6 +10,7 @@
 #include "kv_iinterpreter.h"
 #include "zmoPrinter.h"
 #include "zmoRes.h"
+#include "zmoScriptRun.h"
 
 #include <map>
 
@@ -73,6 +74,7 @@ TzmoReport::TzmoReport(TComponent* AOwner)
     , FDrillState(std::make_unique<TStringList>())
     , FDesignerDataSets(std::make_unique<TzmoReportDataSets>(this))
 {
+    FMayBeTrusted = TrustedTemplate = !TzmoScriptRun::Untrusted();
     FScript->NationalIdents = true;
     FScript->AddRTTI();
     FErrors->SetDuplicates(dupIgnore);
@@ -120,6 +122,7 @@ void TzmoReport::RunPreparation(bool& Result)
             OnBeginDoc(this);
         if (!PrepareScript())
             return;
+        const TzmoScriptRun run(this);
         FScript->Execute();
         if (FEngine->Run()) {
             if (OnEndDoc)
@@ -428,6 +431,7 @@ void TzmoReport::DoNotifyEvent(TObject* Obj, const String& ProcName, bool Force)
     if (ProcName.isEmpty() || !(Force || (FEngine && FEngine->Running)))
         return;
     Variant result;
+    const TzmoScriptRun run(this, Obj);
     FScript->CallFunction(ProcName, VarArrayOf({Variant(ObjectToHandle(Obj))}), result);
 }
 
@@ -436,6 +440,7 @@ void TzmoReport::DoParamEvent(const String& ProcName, Variant& Params, bool Forc
     if (ProcName.isEmpty() || !(Force || (FEngine && FEngine->Running)))
         return;
     Variant result;
+    const TzmoScriptRun run(this);
     FScript->CallFunctionVar(ProcName, Params, result);
 }
 
