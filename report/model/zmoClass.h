@@ -1047,7 +1047,7 @@ public:
     String GetKindCaption() const override;
 
     Integer GetColumns() const { return FColumns; }
-    void SetColumns(Integer Value) { FColumns = Value; }
+    void SetColumns(Integer Value);
     Extended GetColumnWidth() const { return FColumnWidth; }
     void SetColumnWidth(Extended Value) { FColumnWidth = Value; }
     Extended GetColumnGap() const { return FColumnGap; }
