@@ -1,22 +1,9 @@
 // A prepared-report file (".zmq") opened into a report's page store, read
-// whole and partially: every page is built and measured, then the store is
-// written back and read again.
-#include "FuzzInput.h"
-#include "zmoPreviewPages.h"
-#include "zmoReportLibrary.h"
+// whole and partially: every page is built, measured and the first ones
+// drawn, then the store is written back and read again.
+#include "ReportFuzz.h"
 
 namespace {
-
-void Start()
-{
-    static const bool started = [] {
-        StartApplication();
-        InitializeReportLibrary();
-        RegisterClass(TzmoUserDataSet::StaticClass());
-        return true;
-    }();
-    (void)started;
-}
 
 void Open(TMemoryStream& Stream, bool Partial)
 {
@@ -32,6 +19,7 @@ void Open(TMemoryStream& Stream, bool Partial)
         pages->GetPageSize(i);
         pages->GetPage(i);
     }
+    DrawPages(pages);
     TMemoryStream written;
     pages->SaveToStream(&written);
     written.SetPosition(0);
@@ -43,7 +31,7 @@ void Open(TMemoryStream& Stream, bool Partial)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Start();
+    StartReports();
     TMemoryStream stream;
     FillStream(stream, data, size);
     Open(stream, false);

@@ -1,23 +1,14 @@
 // A report template read into a report (no parent file is opened: the
-// report's template handler answers for it), written back, read again; then
-// the same bytes taken as a clipboard class string.
-#include "FuzzInput.h"
-#include "zmoClass.h"
-#include "zmoReportLibrary.h"
+// report's template handler answers for it), written back and read again,
+// then prepared without its script and its first pages drawn; then the same
+// bytes taken as a clipboard class string.
+#include "ReportFuzz.h"
 #include "zmoXMLSerializer.h"
 
 namespace {
 
-void Start()
-{
-    static const bool started = [] {
-        StartApplication();
-        InitializeReportLibrary();
-        RegisterClass(TzmoUserDataSet::StaticClass());
-        return true;
-    }();
-    (void)started;
-}
+// Preparations stop after this many pages.
+constexpr Integer MaxPages = 8;
 
 std::unique_ptr<TzmoReport> NewReport()
 {
@@ -26,6 +17,26 @@ std::unique_ptr<TzmoReport> NewReport()
     report->GetEngineOptions()->Unattended = true;
     report->OnLoadTemplate = [](TzmoReport*, const String&) {};
     return report;
+}
+
+// The script is the script targets' to fuzz; here it would only loop.
+void PrepareAndDraw(TzmoReport& Report)
+{
+    Report.ScriptLanguage = QStringLiteral("PascalScript");
+    Report.GetScriptText()->SetText(QStringLiteral("begin end."));
+    Report.TrustedTemplate = false;
+    Report.ShowProgress = false;
+    Report.GetEngineOptions()->Unattended = false;
+    Report.OnProgress = [](TzmoReport* Sender, TzmoProgressType, Integer Progress) {
+        if (Progress > MaxPages)
+            Sender->SetTerminated(true);
+    };
+    try {
+        Report.PrepareReport();
+    } catch (const Exception&) {
+        return;
+    }
+    DrawPages(Report.PreviewPages());
 }
 
 void LoadSaveLoad(const uint8_t* data, size_t size)
@@ -37,7 +48,9 @@ void LoadSaveLoad(const uint8_t* data, size_t size)
     TMemoryStream written;
     report->SaveToStream(&written);
     written.SetPosition(0);
-    NewReport()->LoadFromStream(&written);
+    auto again = NewReport();
+    again->LoadFromStream(&written);
+    PrepareAndDraw(*again);
 }
 
 void ClassString(const uint8_t* data, size_t size)
@@ -55,7 +68,7 @@ void ClassString(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Start();
+    StartReports();
     LoadSaveLoad(data, size);
     ClassString(data, size);
     return 0;

@@ -16,6 +16,30 @@
 #include <QStringList>
 #include <algorithm>
 
+namespace {
+
+thread_local std::vector<const TObject*> HeldObjects;
+
+} // namespace
+
+TkvHold::TkvHold(const TObject* Object) { HeldObjects.push_back(Object); }
+
+TkvHold::~TkvHold() { HeldObjects.pop_back(); }
+
+bool kvIsHeld(const TObject* Object)
+{
+    for (const TObject* held : HeldObjects) {
+        const TObject* owner = held;
+        while (owner && owner != Object) {
+            const auto* component = ObjectCast<TComponent>(owner);
+            owner = component ? component->GetOwner() : nullptr;
+        }
+        if (owner)
+            return true;
+    }
+    return false;
+}
+
 TkvScript::TkvScript(TComponent* AOwner)
     : TComponent(AOwner)
     , RootStatement(new TkvStatement(this, String(), String()))
@@ -326,6 +350,7 @@ void TkvScript::Execute()
             Script->Terminated = false;
         }
     } reset{this};
+    const TkvHold hold(this);
     kvRunOnScriptStack([this] { RootStatement->RunBlock(); });
 }
 
@@ -352,6 +377,7 @@ void TkvScript::CallFunction(const String& Name, const Variant& Params, Variant&
     TkvProcVariable* proc = FindProcedure(Name);
     if (!proc)
         return;
+    const TkvHold hold(this);
     kvRunOnScriptStack([&] {
         AssignParameters(proc, Params);
         Result = proc->GetValue();
@@ -364,6 +390,7 @@ void TkvScript::CallFunctionVar(const String& Name, Variant& Params, Variant& Re
     TkvProcVariable* proc = FindProcedure(Name);
     if (!proc)
         return;
+    const TkvHold hold(this);
     kvRunOnScriptStack([&] {
         const Integer given = AssignParameters(proc, Params);
         Result = proc->GetValue();

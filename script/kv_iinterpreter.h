@@ -52,6 +52,20 @@ constexpr Integer kvMaxCallDepth = 10000;
 // is not a live object's handle raises EInvalidObjectRef (SInvalidObjectRef).
 TObject* kvVarToObject(const Variant& Value);
 
+// Keeps Object from being freed by a script while it lives: a running
+// script holds itself, a host call holds the object it was called on, and a
+// host holds what runs its script (a report, a page).
+class TkvHold {
+public:
+    explicit TkvHold(const TObject* Object);
+    ~TkvHold();
+    TkvHold(const TkvHold&) = delete;
+    TkvHold& operator=(const TkvHold&) = delete;
+};
+
+// Object is held, or owns (as a component's owner) an object that is.
+bool kvIsHeld(const TObject* Object);
+
 // ---------------------------------------------------------------------------
 // Items.
 

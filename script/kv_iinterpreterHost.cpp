@@ -161,6 +161,8 @@ Variant TkvMethodHelper::GetValue()
     TObject* instance;
     if (!CallInstance(instance))
         return Null();
+    // Free releases the instance; every other call keeps it alive.
+    const TkvHold hold(FIsFree ? nullptr : instance);
     if (!ArrayCallback)
         return ModuleCallback(instance, MemberClass, ReadName(), this);
     const Variant result = CallArray(instance, ReadName(), ParamArray);
@@ -177,6 +179,7 @@ void TkvMethodHelper::SetValue(const Variant& AValue)
     TObject* instance;
     if (!CallInstance(instance))
         return;
+    const TkvHold hold(instance);
     if (ArrayCallback) {
         Variant array = VarArrayCreate({0, Count()}, varVariant);
         VarArrayPut(array, AValue, Count());

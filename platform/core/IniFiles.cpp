@@ -1,5 +1,10 @@
 #include "IniFiles.h"
 
+#include "ClassesStreams.h"
+
+#include <QFileInfo>
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -25,13 +30,21 @@ qsizetype FindKey(const QStringList& lines, const String& ident)
 void TIniSections::SetStrings(TStrings* List)
 {
     Clear();
+    // Sections by case-folded name, so that reading stays linear.
+    QHash<String, size_t> sections;
     TSection* current = nullptr;
     for (Integer i = 0; i < List->GetCount(); ++i) {
         const String line = Trim(List->GetStrings(i));
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
         if (line.startsWith(u'[') && line.endsWith(u']')) {
-            current = &AddOrFindSection(Trim(line.mid(1, line.size() - 2)));
+            const String name = Trim(line.mid(1, line.size() - 2));
+            const String key = name.toCaseFolded();
+            if (!sections.contains(key)) {
+                sections.insert(key, FSections.size());
+                FSections.push_back(TSection{name, {}});
+            }
+            current = &FSections[sections.value(key)];
         } else if (current) {
             const qsizetype separator = line.indexOf(u'=');
             current->Lines << (separator < 0 ? line : Trim(line.left(separator)) + u'=' + Trim(line.mid(separator + 1)));
@@ -56,6 +69,8 @@ void TIniSections::LoadFromFile(const String& FileName)
     Clear();
     if (!FileExists(FileName))
         return;
+    if (QFileInfo(FileName).size() > MaxIniFileSize)
+        throw EReadError(QStringLiteral("Settings file too large (over %1 bytes): %2").arg(MaxIniFileSize).arg(FileName));
     TStringList lines;
     lines.LoadFromFile(FileName);
     SetStrings(&lines);

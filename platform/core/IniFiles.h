@@ -7,6 +7,9 @@
 
 #include <vector>
 
+// The largest settings file read: settings take a few kilobytes.
+constexpr qint64 MaxIniFileSize = 4 * 1024 * 1024;
+
 // The sections of an ini text in file order. Section names and keys compare
 // ignoring case; each section keeps its lines as "Name=Value".
 class TIniSections {
@@ -19,7 +22,8 @@ public:
     // Appends the ini lines, each section followed by an empty line.
     void GetStrings(TStrings* List) const;
     // A missing file reads as empty. Files are code page 936 unless they
-    // start with a byte order mark.
+    // start with a byte order mark. A file over MaxIniFileSize raises
+    // EReadError.
     void LoadFromFile(const String& FileName);
     void SaveToFile(const String& FileName) const;
 

@@ -577,18 +577,17 @@ TRichDocument ReadRtf(const QByteArray& Data)
 
 namespace {
 
-bool IsChineseFace(const String& name)
-{
-    return std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() >= 0x80; });
-}
-
 // Printable ASCII as it is, the RTF specials escaped, everything else as
-// \uN? with N each UTF-16 unit as a signed 16-bit number.
-void WriteText(QByteArray& out, const String& text)
+// \uN? with N each UTF-16 unit as a signed 16-bit number. In a font name
+// (InFontTable) tabs and line breaks are plain characters, written as \uN?
+// too.
+void WriteText(QByteArray& out, const String& text, bool InFontTable = false)
 {
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        if (u == u'\\' || u == u'{' || u == u'}') {
+        if (InFontTable && (u == u'\t' || u == RichLineBreak)) {
+            out += "\\u" + QByteArray::number(int16_t(u)) + '?';
+        } else if (u == u'\\' || u == u'{' || u == u'}') {
             out += '\\';
             out += char(u);
         } else if (u == u'\t') {
@@ -642,7 +641,7 @@ QByteArray TRtfWriter::Write(const TRichDocument& document)
 
 Integer TRtfWriter::FontIndex(const TRichCharFormat& format)
 {
-    const TFontKey key{format.FontName, IsChineseFace(format.FontName) ? RichGb2312Charset : format.Charset};
+    const TFontKey key{format.FontName, format.Charset};
     const auto found = std::find(FFonts.begin(), FFonts.end(), key);
     if (found != FFonts.end())
         return Integer(found - FFonts.begin());
@@ -667,7 +666,7 @@ void TRtfWriter::WriteTables(QByteArray& out) const
     out += "{\\fonttbl";
     for (size_t i = 0; i < FFonts.size(); ++i) {
         out += "{\\f" + QByteArray::number(qsizetype(i)) + "\\fnil\\fcharset" + QByteArray::number(FFonts[i].Charset) + ' ';
-        WriteText(out, FFonts[i].Name);
+        WriteText(out, FFonts[i].Name, true);
         out += ";}";
     }
     out += "}\r\n{\\colortbl ;";

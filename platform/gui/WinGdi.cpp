@@ -44,18 +44,14 @@ bool UnionRect(TRect& dest, const TRect& a, const TRect& b)
 
 void InflateRect(TRect& r, Integer dx, Integer dy)
 {
-    r.Left -= dx;
-    r.Right += dx;
-    r.Top -= dy;
-    r.Bottom += dy;
+    r = {ClampToInteger(Int64(r.Left) - dx), ClampToInteger(Int64(r.Top) - dy), ClampToInteger(Int64(r.Right) + dx),
+         ClampToInteger(Int64(r.Bottom) + dy)};
 }
 
 void OffsetRect(TRect& r, Integer dx, Integer dy)
 {
-    r.Left += dx;
-    r.Right += dx;
-    r.Top += dy;
-    r.Bottom += dy;
+    r = {ClampToInteger(Int64(r.Left) + dx), ClampToInteger(Int64(r.Top) + dy), ClampToInteger(Int64(r.Right) + dx),
+         ClampToInteger(Int64(r.Bottom) + dy)};
 }
 
 bool EqualRect(const TRect& a, const TRect& b) { return a == b; }
@@ -227,7 +223,7 @@ Integer RegionKind(const QRegion& r)
 
 QRect NormalizedDeviceRect(const DeviceContext& dc, const TRect& r)
 {
-    return dc.Mapping().mapRect(QRectF(r.Left, r.Top, r.Width(), r.Height())).toAlignedRect();
+    return AlignedRect(dc.Mapping().mapRect(QRectF(r.Left, r.Top, r.Width(), r.Height())));
 }
 
 QPainter::CompositionMode RopComposition(DWORD rop)
@@ -286,7 +282,19 @@ RegionObject* FindRegion(HRGN rgn) { return FindTyped<RegionObject>(rgn, OBJ_REG
 
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 COLORREF FromQColor(const QColor& c) { return RGB(Byte(c.red()), Byte(c.green()), Byte(c.blue())); }
-QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+QRect AlignedRect(const QRectF& r)
+{
+    const auto clamped = [](qreal v) { return std::clamp<qreal>(v, -(1 << 30), 1 << 30); };
+    return QRectF(QPointF(clamped(r.left()), clamped(r.top())), QPointF(clamped(r.right()), clamped(r.bottom())))
+        .toAlignedRect();
+}
+
+QRect ToQRect(const TRect& r)
+{
+    // Half the range either way: Qt's width and height of the result fit.
+    const auto clamped = [](Integer v) { return std::clamp<Integer>(v, -(1 << 29), 1 << 29); };
+    return QRect(QPoint(clamped(r.Left), clamped(r.Top)), QPoint(clamped(r.Right) - 1, clamped(r.Bottom) - 1));
+}
 
 QImage* DeviceContext::Surface() const
 {
@@ -327,7 +335,7 @@ bool DeviceContext::Shows(const QRect& logical) const
     const QRect bounds = Bounds();
     if (bounds.isEmpty())
         return true;
-    const QRect device = Mapping().mapRect(QRectF(logical)).toAlignedRect() & bounds;
+    const QRect device = AlignedRect(Mapping().mapRect(QRectF(logical))) & bounds;
     return State.Clip ? State.Clip->intersects(device) : !device.isEmpty();
 }
 
@@ -654,7 +662,7 @@ void DCPainter::ChangedLogical(const QRect& logical, Integer margin)
     // A printer page reports no changes: the rectangle is not even mapped.
     if (!FDC.OnDirty)
         return;
-    FDC.Changed(FDC.Mapping().mapRect(QRectF(logical)).toAlignedRect().adjusted(-margin, -margin, margin, margin));
+    FDC.Changed(AlignedRect(FDC.Mapping().mapRect(QRectF(logical))).adjusted(-margin, -margin, margin, margin));
 }
 
 } // namespace gdi
@@ -1199,7 +1207,7 @@ Integer GetClipBox(HDC dc, TRect& box)
     if (!d)
         return ERROR;
     QRegion area = d->State.Clip.value_or(QRegion(d->Bounds()));
-    QRect b = d->Mapping().inverted().mapRect(QRectF(area.boundingRect())).toAlignedRect();
+    QRect b = AlignedRect(d->Mapping().inverted().mapRect(QRectF(area.boundingRect())));
     box = area.isEmpty() ? TRect{} : TRect{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
     return RegionKind(area);
 }
@@ -1583,7 +1591,7 @@ bool StretchBlt(HDC dest, Integer x, Integer y, Integer width, Integer height, H
     if (width < 0 || height < 0)
         pixels = pixels.mirrored(width < 0, height < 0);
     p->drawImage(target, pixels);
-    p.ChangedLogical(target.toAlignedRect(), 0);
+    p.ChangedLogical(AlignedRect(target), 0);
     return true;
 }
 
@@ -1609,7 +1617,7 @@ bool TransparentBlt(HDC dest, Integer x, Integer y, Integer width, Integer heigh
         return false;
     QRectF target(x, y, width, height);
     p->drawImage(target, pixels);
-    p.ChangedLogical(target.toAlignedRect(), 0);
+    p.ChangedLogical(AlignedRect(target), 0);
     return true;
 }
 

@@ -5,7 +5,9 @@
 
 #include "SysUtils.h"
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -13,6 +15,13 @@
 class QImage;
 
 // ---- Geometry ----------------------------------------------------------
+
+// Value as an Integer; values beyond the range stop at its ends, so that
+// coordinate arithmetic on any input cannot overflow.
+constexpr Integer ClampToInteger(Int64 Value)
+{
+    return Integer(std::clamp<Int64>(Value, std::numeric_limits<Integer>::min(), std::numeric_limits<Integer>::max()));
+}
 
 struct TPoint {
     Integer X = 0;
@@ -31,8 +40,8 @@ struct TRect {
     Integer Top = 0;
     Integer Right = 0;
     Integer Bottom = 0;
-    constexpr Integer Width() const { return Right - Left; }
-    constexpr Integer Height() const { return Bottom - Top; }
+    constexpr Integer Width() const { return ClampToInteger(Int64(Right) - Left); }
+    constexpr Integer Height() const { return ClampToInteger(Int64(Bottom) - Top); }
     constexpr TPoint TopLeft() const { return {Left, Top}; }
     constexpr TPoint BottomRight() const { return {Right, Bottom}; }
     friend constexpr bool operator==(const TRect&, const TRect&) = default;
@@ -42,7 +51,7 @@ constexpr TPoint Point(Integer x, Integer y) { return {x, y}; }
 constexpr TRect Rect(Integer left, Integer top, Integer right, Integer bottom) { return {left, top, right, bottom}; }
 constexpr TRect Bounds(Integer left, Integer top, Integer width, Integer height)
 {
-    return {left, top, left + width, top + height};
+    return {left, top, ClampToInteger(Int64(left) + width), ClampToInteger(Int64(top) + height)};
 }
 
 bool IsRectEmpty(const TRect& r);

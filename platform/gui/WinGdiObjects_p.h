@@ -196,6 +196,9 @@ RegionObject* FindRegion(HRGN rgn);
 QColor ToQColor(COLORREF c);
 COLORREF FromQColor(const QColor& c);
 QRect ToQRect(const TRect& r);
+// The whole pixels a rectangle of any size touches, within the range that
+// Qt's integer rectangles can hold.
+QRect AlignedRect(const QRectF& r);
 
 // A painter over a context's surface with its clip and mapping applied;
 // inactive (nothing drawn) when the context has no surface. In a batch it is

@@ -586,7 +586,7 @@ bool PaintPlaced(DCPainter& p, DeviceContext& d, Integer x, Integer y, const Str
     for (const QGlyphRun& stretch : stretches)
         p->drawGlyphRun(origin, stretch);
     const QRectF cell(0, 0, right, font.Ascent() + font.Descent());
-    d.Changed(cell.translated(origin).toAlignedRect());
+    d.Changed(AlignedRect(cell.translated(origin)));
     return true;
 }
 

@@ -1047,7 +1047,7 @@ public:
     String GetKindCaption() const override;
 
     Integer GetColumns() const { return FColumns; }
-    void SetColumns(Integer Value) { FColumns = Value; }
+    void SetColumns(Integer Value);
     Extended GetColumnWidth() const { return FColumnWidth; }
     void SetColumnWidth(Extended Value) { FColumnWidth = Value; }
     Extended GetColumnGap() const { return FColumnGap; }
@@ -1871,7 +1871,8 @@ public:
     bool Reloading = false;
     // May the template's script reach files and automation objects: a
     // report made in code may; one loaded from a file only when the
-    // template and every parent template lie in the program's folder.
+    // template and every parent template lie in the program's folder; one
+    // made while an untrusted script runs never.
     bool TrustedTemplate = true;
     // A template is being read into the report.
     bool TemplateLoading() const;
@@ -1938,6 +1939,8 @@ private:
     // loads (a parent template loads inside its child's).
     std::vector<String> FLoadingTemplates;
     Integer FLoadDepth = 0;
+    // Loading a template may make the report trusted again.
+    bool FMayBeTrusted = true;
 };
 
 // Reports Text by the report's silent mode: a message box, nothing, or a

@@ -4,6 +4,7 @@
 
 #include "zmoDMPClass.h"
 #include "zmoRes.h"
+#include "zmoUtils.h"
 
 #include <cstring>
 
@@ -228,6 +229,11 @@ void TzmoDataBand::SetDataSetName(const String& Value)
 {
     FDataSetName = Value;
     FDataSet = zmoFindGlobalDataSet(FDataSet.Get(), Value, Report());
+}
+
+void TzmoDataBand::SetColumns(Integer Value)
+{
+    FColumns = zmoCheckedCount(Value, zmoMaxColumns, "Columns");
 }
 
 void TzmoDataBand::SetRowCount(Integer Value)

@@ -2,6 +2,7 @@
 #include "zmoClassDialog.h"
 
 #include "Math.h"
+#include "kv_iinterpreter.h"
 #include "zmoUtils.h"
 #include "zmoRes.h"
 
@@ -21,6 +22,7 @@ Integer Rounded(Extended Value)
 // only while its engine runs.
 void NotifyScript(TzmoDialogPage* Page, TObject* Sender, const String& ProcName)
 {
+    const TkvHold hold(Page);
     if (TzmoReport* report = Page->Report())
         report->DoNotifyEvent(Sender, ProcName);
 }
@@ -32,6 +34,7 @@ Variant AskScript(TzmoDialogPage* Page, TObject* Sender, const String& ProcName,
     TzmoReport* report = Page->Report();
     if (!report)
         return Value;
+    const TkvHold hold(Page);
     Variant params = VarArrayOf({Variant(ObjectToHandle(Sender)), Value});
     report->DoParamEvent(ProcName, params);
     return VarArrayGet(params, 1);
@@ -42,6 +45,7 @@ void AskScriptKey(TzmoDialogPage* Page, TObject* Sender, const String& ProcName,
     TzmoReport* report = Page->Report();
     if (!report)
         return;
+    const TkvHold hold(Page);
     Variant params = VarArrayOf({Variant(ObjectToHandle(Sender)), Variant(Integer(Key)), Variant(Integer(Byte(Shift.Mask())))});
     report->DoParamEvent(ProcName, params);
     Key = Word(VarArrayGet(params, 1).AsInteger());

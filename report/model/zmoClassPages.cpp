@@ -5,6 +5,7 @@
 #include "Math.h"
 #include "zmoPrinter.h"
 #include "zmoRes.h"
+#include "zmoUtils.h"
 
 void TzmoPage::PublishProperties(TPropPublisher& p)
 {
@@ -149,7 +150,7 @@ void TzmoReportPage::SetOrientation(TPrinterOrientation Value)
 
 void TzmoReportPage::SetColumns(Integer Value)
 {
-    FColumns = Value;
+    FColumns = zmoCheckedCount(Value, zmoMaxColumns, "Columns");
     FColumnPositions->Clear();
     if (Value <= 0)
         return;

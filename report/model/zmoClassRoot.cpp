@@ -11,6 +11,7 @@
 #include "kv_iinterpreter.h"
 #include "zmoPrinter.h"
 #include "zmoRes.h"
+#include "zmoScriptRun.h"
 
 #include <map>
 
@@ -74,6 +75,7 @@ TzmoReport::TzmoReport(TComponent* AOwner)
     , FDrillState(std::make_unique<TStringList>())
     , FDesignerDataSets(std::make_unique<TzmoReportDataSets>(this))
 {
+    FMayBeTrusted = TrustedTemplate = !TzmoScriptRun::Untrusted();
     FScript->NationalIdents = true;
     FScript->AddRTTI();
     FErrors->SetDuplicates(dupIgnore);
@@ -121,6 +123,7 @@ void TzmoReport::RunPreparation(bool& Result)
             OnBeginDoc(this);
         if (!PrepareScript())
             return;
+        const TzmoScriptRun run(this);
         FScript->Execute();
         if (FEngine->Run()) {
             if (OnEndDoc)
@@ -426,6 +429,7 @@ void TzmoReport::DoNotifyEvent(TObject* Obj, const String& ProcName, bool Force)
     if (ProcName.isEmpty() || !(Force || (FEngine && FEngine->Running)))
         return;
     Variant result;
+    const TzmoScriptRun run(this, Obj);
     FScript->CallFunction(ProcName, VarArrayOf({Variant(ObjectToHandle(Obj))}), result);
 }
 
@@ -434,6 +438,7 @@ void TzmoReport::DoParamEvent(const String& ProcName, Variant& Params, bool Forc
     if (ProcName.isEmpty() || !(Force || (FEngine && FEngine->Running)))
         return;
     Variant result;
+    const TzmoScriptRun run(this);
     FScript->CallFunctionVar(ProcName, Params, result);
 }
 

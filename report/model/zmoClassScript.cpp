@@ -6,6 +6,7 @@
 #include "kv_iinterpreter.h"
 #include "kv_istack.h"
 #include "zmoRes.h"
+#include "zmoScriptRun.h"
 
 namespace {
 
@@ -44,7 +45,36 @@ void AddObjectOrNil(TkvScript* Script, const String& Name, TObject* Object, cons
         Script->AddVariable(Name, ClassName, VarFromObject(nullptr));
 }
 
+thread_local Integer UntrustedRuns = 0;
+
 } // namespace
+
+// ---------------------------------------------------------------------------
+// A script run
+
+TzmoScriptRun::TzmoScriptRun(const TzmoReport* Report, const TObject* Sender)
+    : FReport(Report)
+    , FSender(Sender)
+    , FPage(PageOf(Sender))
+    , FUntrusted(!Report->TrustedTemplate || !Report->Script()->SystemAccessAllowed())
+{
+    if (FUntrusted)
+        ++UntrustedRuns;
+}
+
+TzmoScriptRun::~TzmoScriptRun()
+{
+    if (FUntrusted)
+        --UntrustedRuns;
+}
+
+bool TzmoScriptRun::Untrusted() { return UntrustedRuns > 0; }
+
+const TObject* TzmoScriptRun::PageOf(const TObject* Sender)
+{
+    const auto* component = ObjectCast<TzmoComponent>(Sender);
+    return component ? component->Page() : nullptr;
+}
 
 // ---------------------------------------------------------------------------
 // The expression cache
@@ -251,7 +281,10 @@ Variant TzmoReport::Calc(const String& Expr, TkvScript* AScript)
     if (LookupName(Expr, value))
         return value;
     String errorText;
-    FExpressionCache->Calc(Expr, errorText, value, AScript ? AScript : FScript.get());
+    {
+        const TzmoScriptRun run(this);
+        FExpressionCache->Calc(Expr, errorText, value, AScript ? AScript : FScript.get());
+    }
     if (errorText.isEmpty())
         return value;
     if (!CurrentObjectName.isEmpty())
@@ -381,8 +414,9 @@ bool TzmoReport::PrepareScript()
     FScript->SetLines(FScriptText.get());
     FScript->SetSyntaxType(ScriptLanguage);
     // A template's script reaches files and automation objects only when
-    // the template is trusted; the expression cache follows its parent.
-    FScript->AllowSystemAccess = TrustedTemplate;
+    // the template is trusted and no untrusted script runs it; the
+    // expression cache follows its parent.
+    FScript->AllowSystemAccess = TrustedTemplate && !TzmoScriptRun::Untrusted();
     if (FScript->Compile())
         return true;
     FErrors->Add(Format(LanguageText("clScrError"), {FScript->LastErrorPos, FScript->LastErrorText}));

@@ -5,6 +5,7 @@
 #include "Cleanup.h"
 #include "Math.h"
 #include "zmoRes.h"
+#include "zmoScriptRun.h"
 #include "zmoXMLSerializer.h"
 
 #include <QDir>
@@ -345,8 +346,11 @@ bool TzmoReport::LoadFromFile(const String& AFileName, bool ExceptionIfNotFound)
         return false;
     TFileStream stream(AFileName, fmOpenRead | fmShareDenyWrite);
     const String path = CanonicalPath(AFileName);
-    if (FLoadDepth == 0)
-        TrustedTemplate = true;
+    // What an untrusted script loads stays untrusted.
+    if (TzmoScriptRun::Untrusted())
+        TrustedTemplate = false;
+    else if (FLoadDepth == 0)
+        TrustedTemplate = FMayBeTrusted;
     // A parent template can only take the trust away.
     TrustedTemplate = TrustedTemplate && LiesInFolder(path, GetApplicationFolder());
     FLoadingTemplates.push_back(path);

@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <stdlib.h>
 #include <unistd.h>
@@ -87,7 +88,17 @@ Extended zmoStrToFloat(const String& Text)
         else if (c != u' ')
             s += c;
     }
-    return StrToFloat(s);
+    const Extended value = StrToFloat(s);
+    if (!(std::abs(value) <= zmoMaxFileNumber))
+        throw EConvertError(QStringLiteral("'%1' is out of range").arg(Text));
+    return value;
+}
+
+Integer zmoCheckedCount(Int64 Value, Integer Limit, const char* What)
+{
+    if (Value < 0 || Value > Limit)
+        throw EConvertError(QStringLiteral("%1 %2 is out of range 0..%3").arg(QString::fromLatin1(What)).arg(Value).arg(Limit));
+    return Integer(Value);
 }
 
 String zmoFloatToStr(Extended X)

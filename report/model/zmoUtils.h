@@ -51,9 +51,19 @@ public:
 bool zmoFloatDiffers(Extended A, Extended B);
 // X rounded to eight decimals (ties to even).
 Extended zmoRound8(Extended X);
+// The largest number a report file may hold where a number is read: ten
+// million pixels is 2.6 km of paper, and device coordinates made from such
+// numbers stay far from the 32-bit limits.
+constexpr Extended zmoMaxFileNumber = 1e7;
 // Reads "," and "." alike as the decimal separator and ignores blanks;
-// raises EConvertError for bad text.
+// raises EConvertError for bad text and for numbers beyond
+// zmoMaxFileNumber either way.
 Extended zmoStrToFloat(const String& Text);
+// Most columns a page or a data band may have.
+constexpr Integer zmoMaxColumns = 1000;
+// A count read from a file, when it lies in 0 .. Limit; raises
+// EConvertError naming What otherwise.
+Integer zmoCheckedCount(Int64 Value, Integer Limit, const char* What);
 // "%2.2f" when X has a fractional part, else FloatToStr.
 String zmoFloatToStr(Extended X);
 

@@ -206,6 +206,28 @@ TEST_F(Template, BadValuesAndClassesAddOneErrorEachAndReadingGoesOn)
         EXPECT_FALSE(report->FindObject(lost)) << lost;
 }
 
+TEST_F(Template, NumbersAndCountsBeyondTheirLimitsAreErrors)
+{
+    auto report = NewReport();
+    Load(*report, Document("", "  <TzmoReportPage Name=\"Page1\" Columns=\"2147483647\" LeftMargin=\"1e300\">\r\n"
+                               "    <TzmoMasterData Name=\"Data1\" Columns=\"-1\" Height=\"nan\">\r\n"
+                               "      <TzmoShapeView Name=\"Far\" l=\"2147483000\" t=\"-1e8\" w=\"10000000\"/>\r\n"
+                               "    </TzmoMasterData>\r\n"
+                               "  </TzmoReportPage>\r\n"));
+    const QStringList errors = Errors(*report);
+    EXPECT_EQ(errors.size(), 6) << errors.join('\n').toStdString();
+    EXPECT_TRUE(errors.contains("Columns 2147483647 is out of range 0..1000"));
+    EXPECT_TRUE(errors.contains("'2147483000' is out of range"));
+    auto* page = ObjectCast<TzmoReportPage>(report->FindObject("Page1"));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->GetColumns(), 0);
+    EXPECT_LT(page->LeftMargin, 1000);
+    TzmoComponent* far = report->FindObject("Far");
+    ASSERT_TRUE(far);
+    EXPECT_EQ(far->GetLeft(), 0);
+    EXPECT_EQ(far->GetWidth(), 10000000);
+}
+
 TEST_F(Template, MalformedXmlIsCollectedLikeAnyError)
 {
     auto report = NewReport();

@@ -1,3 +1,4 @@
+#include "ClassesStreams.h"
 #include "IniFiles.h"
 
 #include <QFile>
@@ -195,4 +196,15 @@ TEST_F(IniFile, BinaryStreamsAsHex)
         EXPECT_EQ(ini.ReadBinaryStream("b", "bad", &target), 0) << bad;
     }
     EXPECT_EQ(target.GetSize(), 4);
+}
+
+TEST_F(IniFile, OversizedFilesAreRefused)
+{
+    QByteArray bytes = "[s]\r\nk=v\r\n";
+    bytes += QByteArray(MaxIniFileSize - bytes.size(), ';');
+    WriteBytes(bytes);
+    EXPECT_EQ(TIniFile(FileName).ReadString("s", "k", ""), "v");
+    WriteBytes(bytes + ';');
+    EXPECT_THROW(TIniFile(FileName).ReadString("s", "k", ""), EReadError);
+    EXPECT_THROW(TMemIniFile{FileName}, EReadError);
 }

@@ -117,6 +117,17 @@ TEST(RichTextRoundTrip, WrittenRtfReadsBackEqual)
     }
 }
 
+TEST(RichTextWriter, ReadDocumentsWriteBackAsTheyWereRead)
+{
+    for (const char* rtf : {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 \\u23435?\\u20307?;}}\\f0 a}",
+                            "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset136 \\u23435?;}}\\f0 a}",
+                            "{\\rtf1\\ansi{\\fonttbl{\\f0 A\\u9?B;}}\\f0 a}",
+                            "{\\rtf1\\ansi{\\fonttbl{\\f0 A\\u8232?B;}}\\f0 a}"}) {
+        const TRichDocument read = ReadRtf(rtf);
+        EXPECT_EQ(ReadRtf(WriteRtf(read)), read) << rtf << " became " << WriteRtf(read).constData();
+    }
+}
+
 TEST(RichTextWriter, WritesTheStatedHeaderTablesAndParagraphs)
 {
     const QByteArray rtf =

@@ -3,12 +3,40 @@
 
 #include <QPainter>
 
+#include <limits>
 #include <vector>
 
 namespace {
 
 constexpr COLORREF White = RGB(255, 255, 255);
 constexpr COLORREF Black = RGB(0, 0, 0);
+
+TEST(GdiRectangles, ArithmeticStopsAtTheIntegerRange)
+{
+    constexpr Integer Max = std::numeric_limits<Integer>::max();
+    constexpr Integer Min = std::numeric_limits<Integer>::min();
+    EXPECT_EQ(Bounds(Max - 10, Min + 10, 100, -100), Rect(Max - 10, Min + 10, Max, Min));
+    EXPECT_EQ(Rect(Min, Min, Max, Max).Width(), Max);
+    EXPECT_EQ(Rect(Max, Max, Min, Min).Height(), Min);
+    TRect r = Rect(-10, -10, 10, 10);
+    InflateRect(r, Max, Max);
+    EXPECT_EQ(r, Rect(Min, Min, Max, Max));
+    OffsetRect(r, Max, Min);
+    EXPECT_EQ(r, Rect(-1, Min, Max, -1));
+}
+
+TEST_F(GdiImageTest, FarRectanglesAreNotVisibleAndDrawNothing)
+{
+    constexpr Integer Max = std::numeric_limits<Integer>::max();
+    EXPECT_FALSE(RectVisible(DC, Rect(Max - 5, 0, Max, 10)));
+    EXPECT_TRUE(RectVisible(DC, Rect(-Max, -Max, Max, Max)));
+    SetMapMode(DC, MM_ANISOTROPIC);
+    SetWindowExtEx(DC, 1, 1, nullptr);
+    SetViewportExtEx(DC, 1000, 1000, nullptr);
+    EXPECT_FALSE(RectVisible(DC, Rect(Max / 2, Max / 2, Max, Max)));
+    Rectangle(DC, Max / 2, Max / 2, Max, Max);
+    EXPECT_EQ(InkBounds(), TRect{});
+}
 
 TEST_F(GdiImageTest, LineLeavesOutItsEndPoint)
 {
