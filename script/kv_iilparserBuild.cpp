@@ -88,6 +88,8 @@ TkvAssignmentStmt* NewAssignment(const String& Modificator, TkvScript* Script, c
 {
     if (Modificator == u"+")
         return new TkvAssignPlusStmt(Script, Pos, UnitName);
+    if (Modificator == u"&")
+        return new TkvAssignConcatStmt(Script, Pos, UnitName);
     if (Modificator == u"-")
         return new TkvAssignMinusStmt(Script, Pos, UnitName);
     if (Modificator == u"*")
