@@ -129,11 +129,11 @@ void TkvILParser::ReadPos(TkvXMLItem* E)
 
 void TkvILParser::BuildProgramElement(TkvXMLItem* E, TkvScript* Script)
 {
-    TkvXMLItem* saved = ProgramItem;
-    ProgramItem = E;
+    TkvXMLItem* savedTypes = ProgramTypes;
+    ProgramTypes = ChildNamed(E, "types");
     DeclareProcedures(E, Script);
     BuildBlock(E, Script, Script->RootStatement);
-    ProgramItem = saved;
+    ProgramTypes = savedTypes;
 }
 
 void TkvILParser::BuildBlock(TkvXMLItem* Element, TkvScript* Script, TkvStatement* List)
@@ -144,9 +144,8 @@ void TkvILParser::BuildBlock(TkvXMLItem* Element, TkvScript* Script, TkvStatemen
 
 String TkvILParser::ResolveAlias(const String& TypeName)
 {
-    TkvXMLItem* holders[] = {ProgramItem, GrammarRoot()};
-    for (TkvXMLItem* holder : holders) {
-        TkvXMLItem* types = holder ? ChildNamed(holder, "types") : nullptr;
+    TkvXMLItem* typeLists[] = {ProgramTypes, ChildNamed(GrammarRoot(), "types")};
+    for (TkvXMLItem* types : typeLists) {
         const Integer alias = types ? types->Find(TypeName) : -1;
         if (alias >= 0)
             return types->Items(alias)->GetProp(QStringLiteral("type"));

@@ -1,6 +1,7 @@
 #include "kv_iparser.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -407,7 +408,12 @@ String TkvParser::GetJQString()
 String TkvParser::GetXYPosition() const
 {
     const auto line = std::lower_bound(FLineStarts.begin(), FLineStarts.end(), FPosition) - FLineStarts.begin();
-    return QStringLiteral("%1:%2").arg(line).arg(FPosition - FLineStarts[line - 1]);
+    // Written at once: every element of the intermediate program asks for one.
+    char text[48]; // two numbers of at most 20 digits and a colon
+    char* end = std::to_chars(text, text + 20, line).ptr;
+    *end++ = ':';
+    end = std::to_chars(end, text + sizeof text, FPosition - FLineStarts[line - 1]).ptr;
+    return QString::fromLatin1(text, end - text);
 }
 
 Integer TkvParser::XYToPosition(Integer X, Integer Y) const
