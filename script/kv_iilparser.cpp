@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QStringBuilder>
 
 #include <algorithm>
 
@@ -28,15 +29,17 @@ std::unique_ptr<TkvXMLItem> NewElement(const String& name, const String& attribu
     return element;
 }
 
+// Attribute texts are put together with QStringBuilder, in one allocation:
+// every element of the intermediate program has one.
 String PosAttribute(const String& pos)
 {
-    return QStringLiteral("pos=\"") + pos + u'"';
+    return QStringLiteral("pos=\"") % pos % u'"';
 }
 
 // The element of an add rule: the token's text and the position after it.
 std::unique_ptr<TkvXMLItem> AddElement(const String& name, const String& text, const String& pos)
 {
-    return NewElement(name, QStringLiteral("text=\"") + kvStrToXML(text) + QStringLiteral("\" ") + PosAttribute(pos));
+    return NewElement(name, QStringLiteral("text=\"") % kvStrToXML(text) % QStringLiteral("\" pos=\"") % pos % u'"');
 }
 
 void LoadDocumentText(TkvXMLDocument* document, const String& text)
@@ -254,10 +257,10 @@ TkvILParser::TElementKind TkvILParser::ElementKind(const String& Name)
 
 const TkvILParser::TGrammarElement& TkvILParser::ElementOf(TkvXMLItem* E)
 {
-    if (E->Data > 0)
-        return FElements[size_t(E->Data - 1)];
+    if (E->Data != 0)
+        return *reinterpret_cast<const TGrammarElement*>(E->Data);
     TGrammarElement& g = FElements.emplace_back();
-    E->Data = NativeInt(FElements.size());
+    E->Data = reinterpret_cast<NativeInt>(&g);
     g.Kind = E->Name.toLower();
     g.Type = ElementKind(g.Kind);
     g.Text = E->GetProp(QStringLiteral("text"));
@@ -474,7 +477,7 @@ void TkvILParser::NodeRule(const TGrammarElement& G, Integer P0, qsizetype L0, b
     String attributes = PosAttribute(Tokenizer->GetXYPosition());
     Tokenizer->SetPosition(end);
     if (node == u"expr")
-        attributes += QStringLiteral(" pos1=\"") + Tokenizer->GetXYPosition() + u'"';
+        attributes += QStringLiteral(" pos1=\"") % Tokenizer->GetXYPosition() % u'"';
     // The elements written since L0 become the children of the node.
     std::unique_ptr<TkvXMLItem> element = NewElement(node, attributes);
     for (auto child = FOutput.begin() + L0; child != FOutput.end(); ++child)

@@ -29,6 +29,20 @@ constexpr Integer kvMaxWalkDepth = 6000;
 // that wrote it (the program root, an add line, an embedded expression).
 static_assert(kvMaxXMLDepth >= kvMaxWalkDepth + 8);
 
+// The element's name is LowerName, an ASCII name in lower case, ignoring
+// case. Asked for every element the builder reads, so it copies nothing.
+inline bool kvIsNamed(const TkvXMLItem* E, const char* LowerName)
+{
+    const String& name = E->Name;
+    qsizetype i = 0;
+    for (; i < name.size() && LowerName[i]; ++i) {
+        const char16_t c = name[i].unicode();
+        if ((c >= u'A' && c <= u'Z' ? c + 32 : c) != char16_t(LowerName[i]))
+            return false;
+    }
+    return i == name.size() && !LowerName[i];
+}
+
 // Counts one level of a recursion for as long as it lives.
 class TDepthGuard {
 public:
@@ -215,7 +229,7 @@ private:
     Integer FExpressionDepth = 0; // expressions being built around the current one
     Integer FFurthest = 1;
     QList<TUnitSource> FUnitSources;
-    std::deque<TGrammarElement> FElements; // indexed by a grammar element's Data - 1
+    std::deque<TGrammarElement> FElements; // a grammar element's Data holds the address of its own
 
     String FSourceText;
     String FTranslatedText; // the main text, for the expressions' sources
