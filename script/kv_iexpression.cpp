@@ -607,10 +607,14 @@ String TkvExpression::RewriteCompound(TkvDesignator* D)
     auto* top = dynamic_cast<TkvOperatorNode*>(Root);
     if (!top || !(top->OpCode == ocPlus || top->OpCode == ocMinus || top->OpCode == ocMul || top->OpCode == ocDivFloat))
         return String();
-    const String op = top->OpCode == ocPlus ? QStringLiteral("+")
-        : top->OpCode == ocMinus            ? QStringLiteral("-")
-        : top->OpCode == ocMul              ? QStringLiteral("*")
-                                            : QStringLiteral("/");
+    // The string append shares the code of "+" but not its rule: its
+    // compound form must keep appending, and it does not commute.
+    const bool appends = dynamic_cast<TStrCatNode*>(top) != nullptr;
+    const String op = appends       ? QStringLiteral("&")
+        : top->OpCode == ocPlus     ? QStringLiteral("+")
+        : top->OpCode == ocMinus    ? QStringLiteral("-")
+        : top->OpCode == ocMul      ? QStringLiteral("*")
+                                    : QStringLiteral("/");
     TkvCustomVariable* variable = D->Target;
     if (NamesVariable(top->Left, variable)) {
         TkvExpressionNode* rest = top->Right;
@@ -619,7 +623,7 @@ String TkvExpression::RewriteCompound(TkvDesignator* D)
         SetRoot(rest);
         return op;
     }
-    const bool commutes = top->OpCode == ocPlus || top->OpCode == ocMul;
+    const bool commutes = (top->OpCode == ocPlus && !appends) || top->OpCode == ocMul;
     if (commutes && NamesVariable(top->Right, variable) && variable->TypeCode != tcString
         && variable->TypeCode != tcVariant) {
         TkvExpressionNode* rest = top->Left;

@@ -151,7 +151,8 @@ public:
     // Writes through the single designator of a writable expression.
     void SetValue(const Variant& AValue) override;
     // For "x := x op e" with D naming x: drops x and the operator from the
-    // tree and gives "+", "-", "*" or "/"; blank when the form does not fit.
+    // tree and gives "+", "-", "*", "/" or "&" (the string append); blank
+    // when the form does not fit.
     String RewriteCompound(TkvDesignator* D);
 
     TkvExpressionNode* Root;

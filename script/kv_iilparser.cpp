@@ -7,12 +7,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QStringBuilder>
 
 #include <algorithm>
 
 namespace {
-
-const char* const XMLHeader = "<?xml version=\"1.0\"?>";
 
 void CopyStrings(const TStrings* from, TStrings* to)
 {
@@ -21,25 +21,25 @@ void CopyStrings(const TStrings* from, TStrings* to)
         to->Add(from->GetStrings(i));
 }
 
-// An attribute of one written line of the intermediate program.
-String LineProp(const String& line, const String& name)
+std::unique_ptr<TkvXMLItem> NewElement(const String& name, const String& attributes)
 {
-    TkvXMLItem item;
-    item.Text = line;
-    return item.GetProp(name);
+    auto element = std::make_unique<TkvXMLItem>();
+    element->Name = name;
+    element->Text = attributes;
+    return element;
 }
 
-String AddLine(const String& name, const String& text, const String& pos)
+// Attribute texts are put together with QStringBuilder, in one allocation:
+// every element of the intermediate program has one.
+String PosAttribute(const String& pos)
 {
-    return u'<' + name + QStringLiteral(" text=\"") + kvStrToXML(text) + QStringLiteral("\" pos=\"") + pos
-        + QStringLiteral("\"/>");
+    return QStringLiteral("pos=\"") % pos % u'"';
 }
 
-String DocumentText(const TkvXMLDocument* document)
+// The element of an add rule: the token's text and the position after it.
+std::unique_ptr<TkvXMLItem> AddElement(const String& name, const String& text, const String& pos)
 {
-    TMemoryStream stream;
-    document->SaveToStream(&stream);
-    return QString::fromUtf8(static_cast<const char*>(stream.GetMemory()), qsizetype(stream.GetSize()));
+    return NewElement(name, QStringLiteral("text=\"") % kvStrToXML(text) % QStringLiteral("\" pos=\"") % pos % u'"');
 }
 
 void LoadDocumentText(TkvXMLDocument* document, const String& text)
@@ -136,7 +136,7 @@ void TkvILParser::ApplySetting(const String& Key, const String& Value)
 
 bool TkvILParser::TranslateSource(const String& Text)
 {
-    FLines.clear();
+    FOutput.clear();
     FErrorText.clear();
     FErrorPos.clear();
     FTerminator = false;
@@ -190,10 +190,14 @@ void TkvILParser::SkipLanguageLine(const String& Text)
 
 void TkvILParser::BuildILDocument()
 {
-    const QStringList document = QStringList{QString::fromLatin1(XMLHeader), QStringLiteral("<program>")} + FLines
-        + QStringList{QStringLiteral("</program>")};
-    LoadDocumentText(ILDocument, document.join(QStringLiteral("\r\n")));
-    ILDocument->Root()->Add()->Assign(GrammarRoot()->FindItem(QStringLiteral("types")));
+    TkvXMLItem* root = ILDocument->Root();
+    root->Clear();
+    root->Name = QStringLiteral("program");
+    root->Text.clear();
+    for (std::unique_ptr<TkvXMLItem>& element : FOutput)
+        root->AddItem(element.release());
+    FOutput.clear();
+    root->Add()->Assign(GrammarRoot()->FindItem(QStringLiteral("types")));
 }
 
 String TkvILParser::ErrorMessage(const String& Code) const
@@ -230,13 +234,35 @@ String TkvILParser::UnitSource(const String& Name) const
 // ---------------------------------------------------------------------------
 // The walker
 
+TkvILParser::TElementKind TkvILParser::ElementKind(const String& Name)
+{
+    static const QHash<String, TElementKind> kinds{
+        {QStringLiteral("switch"), ekSwitch},
+        {QStringLiteral("optionalswitch"), ekOptionalSwitch},
+        {QStringLiteral("optional"), ekOptional},
+        {QStringLiteral("loop"), ekLoop},
+        {QStringLiteral("optionalloop"), ekOptionalLoop},
+        {QStringLiteral("char"), ekChar},
+        {QStringLiteral("keyword"), ekKeyword},
+        {QStringLiteral("ident"), ekIdent},
+        {QStringLiteral("number"), ekNumber},
+        {QStringLiteral("string"), ekString},
+        {QStringLiteral("jqstring"), ekJQString},
+        {QStringLiteral("eol"), ekEol},
+        {QStringLiteral("eof"), ekEof},
+        {QStringLiteral("sequence"), ekSequence},
+    };
+    return kinds.value(Name, ekRule);
+}
+
 const TkvILParser::TGrammarElement& TkvILParser::ElementOf(TkvXMLItem* E)
 {
-    if (E->Data > 0)
-        return FElements[size_t(E->Data - 1)];
+    if (E->Data != 0)
+        return *reinterpret_cast<const TGrammarElement*>(E->Data);
     TGrammarElement& g = FElements.emplace_back();
-    E->Data = NativeInt(FElements.size());
+    E->Data = reinterpret_cast<NativeInt>(&g);
     g.Kind = E->Name.toLower();
+    g.Type = ElementKind(g.Kind);
     g.Text = E->GetProp(QStringLiteral("text"));
     g.LowerText = g.Text.toLower();
     g.Node = E->GetProp(QStringLiteral("node")).toLower();
@@ -263,64 +289,64 @@ bool TkvILParser::Walk(TkvXMLItem* E)
     }
     TDepthGuard depth(FDepth);
     const Integer P0 = Tokenizer->GetPosition();
-    const qsizetype L0 = FLines.size();
+    const qsizetype L0 = qsizetype(FOutput.size());
     const TGrammarElement& g = ElementOf(E);
-    const String& kind = g.Kind;
     const bool definition = g.Definition;
 
     if (!definition) {
-        if (kind == u"switch" || kind == u"optionalswitch")
-            return WalkSwitch(E, P0, kind == u"optionalswitch");
-        if (kind == u"optional")
-            return WalkOptional(E, P0);
-        if (kind == u"loop" || kind == u"optionalloop")
-            return WalkLoop(E, P0, kind == u"optionalloop");
+        switch (g.Type) {
+        case ekSwitch:
+        case ekOptionalSwitch: return WalkSwitch(E, P0, g.Type == ekOptionalSwitch);
+        case ekOptional: return WalkOptional(E, P0);
+        case ekLoop:
+        case ekOptionalLoop: return WalkLoop(E, P0, g.Type == ekOptionalLoop);
+        default: break;
+        }
     }
 
     String token;
     bool matched = definition || WalkToken(E, g, token);
     if (matched) {
         if (!definition)
-            NodeRule(E, P0, L0, true);
-        AddRule(E, token);
+            NodeRule(g, P0, L0, true);
+        AddRule(g, token);
         for (Integer i = 0; matched && i < E->Count(); ++i)
             matched = Walk(E->Items(i));
     } else {
-        ErrorRule(E, P0);
+        ErrorRule(g, P0);
     }
     if (!matched)
         Tokenizer->SetPosition(P0);
     if (definition)
-        NodeRule(E, P0, L0, matched);
+        NodeRule(g, P0, L0, matched);
     return matched;
 }
 
 // The token kinds, sequences and rule references.
 bool TkvILParser::WalkToken(TkvXMLItem* E, const TGrammarElement& G, String& Token)
 {
-    const String& Kind = G.Kind;
-    if (Kind == u"char") {
+    switch (G.Type) {
+    case ekChar:
         if (G.SkipSpaces)
             Tokenizer->SkipSpaces();
         Token = Tokenizer->GetChar();
-    } else if (Kind == u"keyword") {
-        Token = Tokenizer->GetKeyword();
-    } else if (Kind == u"ident") {
-        Token = Tokenizer->GetIdent();
-    } else if (Kind == u"number") {
-        Token = Tokenizer->GetNumber();
-    } else if (Kind == u"string") {
-        Token = Tokenizer->GetString();
-    } else if (Kind == u"jqstring") {
+        break;
+    case ekKeyword: Token = Tokenizer->GetKeyword(); break;
+    case ekIdent: Token = Tokenizer->GetIdent(); break;
+    case ekNumber: Token = Tokenizer->GetNumber(); break;
+    case ekString: Token = Tokenizer->GetString(); break;
+    case ekJQString:
         Token = Tokenizer->GetJQString();
         WriteEmbeddedExpression(Token);
-    } else if (Kind == u"eol" || Kind == u"eof") {
-        const bool matched = Kind == u"eol" ? Tokenizer->GetEOL() : Tokenizer->GetEOF();
+        break;
+    case ekEol:
+    case ekEof: {
+        const bool matched = G.Type == ekEol ? Tokenizer->GetEOL() : Tokenizer->GetEOF();
         FFurthest = std::max(FFurthest, Tokenizer->GetPosition());
         return matched;
-    } else if (Kind == u"sequence") {
-        return true;
-    } else {
+    }
+    case ekSequence: return true;
+    default:
         if (!G.Rule)
             throw Exception(SInvalidLanguage);
         return Walk(G.Rule);
@@ -349,7 +375,7 @@ bool TkvILParser::WalkSwitch(TkvXMLItem* E, Integer P0, bool Optional)
     }
     if (Optional)
         return true;
-    ErrorRule(E, P0);
+    ErrorRule(ElementOf(E), P0);
     Tokenizer->SetPosition(P0);
     return false;
 }
@@ -415,7 +441,7 @@ bool TkvILParser::WalkLoop(TkvXMLItem* E, Integer P0, bool Optional)
         Tokenizer->SetPosition(P0);
         return true;
     }
-    ErrorRule(E, P0);
+    ErrorRule(ElementOf(E), P0);
     Tokenizer->SetPosition(P0);
     return false;
 }
@@ -424,19 +450,17 @@ bool TkvILParser::WalkLoop(TkvXMLItem* E, Integer P0, bool Optional)
 void TkvILParser::WriteEmbeddedExpression(const String& Token)
 {
     const String pos = Tokenizer->GetXYPosition();
-    const String posAttribute = QStringLiteral(" pos=\"") + pos + QStringLiteral("\">");
-    FLines.append(QStringLiteral("<dsgn") + posAttribute);
-    FLines.append(AddLine(QStringLiteral("node"), QStringLiteral("Get"), pos));
-    FLines.append(QStringLiteral("<expr") + posAttribute);
-    FLines.append(QStringLiteral("<string text=\"'") + kvStrToXML(Token) + QStringLiteral("'\" pos=\"") + pos
-                  + QStringLiteral("\"/>"));
-    FLines.append(QStringLiteral("</expr>"));
-    FLines.append(QStringLiteral("</dsgn>"));
+    std::unique_ptr<TkvXMLItem> designator = NewElement(QStringLiteral("dsgn"), PosAttribute(pos));
+    designator->AddItem(AddElement(QStringLiteral("node"), QStringLiteral("Get"), pos).release());
+    TkvXMLItem* expression = NewElement(QStringLiteral("expr"), PosAttribute(pos)).release();
+    designator->AddItem(expression);
+    expression->AddItem(AddElement(QStringLiteral("string"), u'\'' + Token + u'\'', pos).release());
+    FOutput.push_back(std::move(designator));
 }
 
-void TkvILParser::NodeRule(TkvXMLItem* E, Integer P0, qsizetype L0, bool Success)
+void TkvILParser::NodeRule(const TGrammarElement& G, Integer P0, qsizetype L0, bool Success)
 {
-    const String& node = ElementOf(E).Node;
+    const String& node = G.Node;
     if (node.isEmpty())
         return;
     if (node == u"uses") {
@@ -444,32 +468,36 @@ void TkvILParser::NodeRule(TkvXMLItem* E, Integer P0, qsizetype L0, bool Success
         return;
     }
     if (!Success) {
-        FLines.remove(L0, FLines.size() - L0);
+        FOutput.erase(FOutput.begin() + L0, FOutput.end());
         return;
     }
     const Integer end = Tokenizer->GetPosition();
     Tokenizer->SetPosition(P0);
     Tokenizer->SkipSpaces();
-    String start = u'<' + node + QStringLiteral(" pos=\"") + Tokenizer->GetXYPosition() + u'"';
+    String attributes = PosAttribute(Tokenizer->GetXYPosition());
     Tokenizer->SetPosition(end);
     if (node == u"expr")
-        start += QStringLiteral(" pos1=\"") + Tokenizer->GetXYPosition() + u'"';
-    FLines.insert(L0, start + u'>');
-    FLines.append(QStringLiteral("</") + node + u'>');
+        attributes += QStringLiteral(" pos1=\"") % Tokenizer->GetXYPosition() % u'"';
+    // The elements written since L0 become the children of the node.
+    std::unique_ptr<TkvXMLItem> element = NewElement(node, attributes);
+    for (auto child = FOutput.begin() + L0; child != FOutput.end(); ++child)
+        element->AddItem(child->release());
+    FOutput.erase(FOutput.begin() + L0, FOutput.end());
+    FOutput.push_back(std::move(element));
 }
 
-void TkvILParser::AddRule(TkvXMLItem* E, const String& Token)
+void TkvILParser::AddRule(const TGrammarElement& G, const String& Token)
 {
-    const String& add = ElementOf(E).Add;
+    const String& add = G.Add;
     if (add.isEmpty())
         return;
-    const String& addText = ElementOf(E).AddText;
-    FLines.append(AddLine(add, addText.isEmpty() ? Token : addText, Tokenizer->GetXYPosition()));
+    const String& addText = G.AddText;
+    FOutput.push_back(AddElement(add, addText.isEmpty() ? Token : addText, Tokenizer->GetXYPosition()));
 }
 
-void TkvILParser::ErrorRule(TkvXMLItem* E, Integer P0)
+void TkvILParser::ErrorRule(const TGrammarElement& G, Integer P0)
 {
-    const String& code = ElementOf(E).Err;
+    const String& code = G.Err;
     if (code.isEmpty() || !FErrorText.isEmpty())
         return;
     const String message = ErrorMessage(code);
@@ -477,13 +505,13 @@ void TkvILParser::ErrorRule(TkvXMLItem* E, Integer P0)
         return;
     // The end of the text is missed at the first token left, past line ends.
     Tokenizer->SetPosition(P0);
-    if (ElementOf(E).Kind == u"eof")
+    if (G.Type == ekEof)
         Tokenizer->GetEOF();
     else
         Tokenizer->SkipSpaces();
     FErrorText = message;
     FErrorPos = Tokenizer->GetXYPosition();
-    FTerminator = ElementOf(E).Terminator;
+    FTerminator = G.Terminator;
 }
 
 // An error no loop may clear; it replaces an ordinary one and ends the walk.
@@ -499,16 +527,17 @@ void TkvILParser::RecordFinalError(const String& Message, const String& Pos)
 // ---------------------------------------------------------------------------
 // Units
 
-// The lines since L0 are the uses clause's file names; from the last to the
-// first, each is replaced by that unit's block.
+// The elements since L0 are the uses clause's file names; from the last to
+// the first, each is replaced by that unit's uses element.
 void TkvILParser::IncludeUnits(qsizetype L0)
 {
-    const QStringList files = FLines.mid(L0);
-    FLines.remove(L0, FLines.size() - L0);
+    std::vector<std::unique_ptr<TkvXMLItem>> files;
+    std::move(FOutput.begin() + L0, FOutput.end(), std::back_inserter(files));
+    FOutput.erase(FOutput.begin() + L0, FOutput.end());
     qsizetype insertAt = L0;
-    for (qsizetype i = files.size() - 1; i >= 0 && !FErrorFinal; --i) {
-        const String file = LineProp(files[i], QStringLiteral("text"));
-        IncludeUnit(file.mid(1, file.size() - 2), LineProp(files[i], QStringLiteral("pos")), insertAt);
+    for (auto file = files.rbegin(); file != files.rend() && !FErrorFinal; ++file) {
+        const String name = (*file)->GetProp(QStringLiteral("text"));
+        IncludeUnit(name.mid(1, name.size() - 2), (*file)->GetProp(QStringLiteral("pos")), insertAt);
     }
 }
 
@@ -522,7 +551,7 @@ void TkvILParser::IncludeUnit(const String& Name, const String& NamePos, qsizety
         return;
     FUnitSources.append({Name, source});
 
-    String unitText;
+    std::unique_ptr<TkvXMLItem> uses = NewElement(QStringLiteral("uses"), QStringLiteral("unit=\"") + kvStrToXML(Name) + u'"');
     if (!source.isEmpty()) {
         TkvILParser unit(Program);
         unit.UnitName = Name;
@@ -532,16 +561,14 @@ void TkvILParser::IncludeUnit(const String& Name, const String& NamePos, qsizety
         if (unit.TranslateSource(source)) {
             CopyStrings(unit.UnitNames, UnitNames);
             FUnitSources += unit.FUnitSources;
-            unitText = DocumentText(unit.ILDocument).mid(qsizetype(strlen(XMLHeader)));
+            uses->AddItem(unit.ILDocument->Root());
         } else {
             RecordFinalError(Program->LastErrorText, Program->LastErrorPos);
             if (Program->LastErrorUnit.isEmpty())
                 Program->LastErrorUnit = Name;
         }
     }
-    FLines.insert(InsertAt++, QStringLiteral("<uses unit=\"") + kvStrToXML(Name) + QStringLiteral("\">"));
-    FLines.insert(InsertAt++, unitText);
-    FLines.insert(InsertAt++, QStringLiteral("</uses>"));
+    FOutput.insert(FOutput.begin() + InsertAt++, std::move(uses));
 }
 
 // The unit's source from the host, or else from a file inside the units

@@ -29,6 +29,20 @@ constexpr Integer kvMaxWalkDepth = 6000;
 // that wrote it (the program root, an add line, an embedded expression).
 static_assert(kvMaxXMLDepth >= kvMaxWalkDepth + 8);
 
+// The element's name is LowerName, an ASCII name in lower case, ignoring
+// case. Asked for every element the builder reads, so it copies nothing.
+inline bool kvIsNamed(const TkvXMLItem* E, const char* LowerName)
+{
+    const String& name = E->Name;
+    qsizetype i = 0;
+    for (; i < name.size() && LowerName[i]; ++i) {
+        const char16_t c = name[i].unicode();
+        if ((c >= u'A' && c <= u'Z' ? c + 32 : c) != char16_t(LowerName[i]))
+            return false;
+    }
+    return i == name.size() && !LowerName[i];
+}
+
 // Counts one level of a recursion for as long as it lives.
 class TDepthGuard {
 public:
@@ -57,7 +71,9 @@ public:
     String UnitName; // empty for the main script
     bool DeclareVars = true;
     String LastErrorPos;
-    TkvXMLItem* ProgramItem = nullptr;
+    // The types element of the program element being built, found once per
+    // program: a type name is looked up there for every declaration.
+    TkvXMLItem* ProgramTypes = nullptr;
 
     TkvXMLItem* GrammarRoot() const { return GrammarDoc->Root(); }
     // Loads the named grammar and configures the tokenizer from it. Raises
@@ -93,9 +109,17 @@ private:
         String Text;
     };
 
+    // The grammar's element kinds; ekRule names a rule of the grammar.
+    enum TElementKind {
+        ekSwitch, ekOptionalSwitch, ekOptional, ekLoop, ekOptionalLoop, ekChar, ekKeyword, ekIdent, ekNumber,
+        ekString, ekJQString, ekEol, ekEof, ekSequence, ekRule
+    };
+    static TElementKind ElementKind(const String& Name);
+
     // What the walker reads of one grammar element, read once per grammar.
     struct TGrammarElement {
         String Kind; // element name in lower case
+        TElementKind Type;
         String Text;
         String LowerText;
         String Node; // lower case
@@ -123,9 +147,9 @@ private:
     bool WalkLoop(TkvXMLItem* E, Integer P0, bool Optional);
     bool TokenMatches(const TGrammarElement& G, const String& Token) const;
     void WriteEmbeddedExpression(const String& Token);
-    void NodeRule(TkvXMLItem* E, Integer P0, qsizetype L0, bool Success);
-    void AddRule(TkvXMLItem* E, const String& Token);
-    void ErrorRule(TkvXMLItem* E, Integer P0);
+    void NodeRule(const TGrammarElement& G, Integer P0, qsizetype L0, bool Success);
+    void AddRule(const TGrammarElement& G, const String& Token);
+    void ErrorRule(const TGrammarElement& G, Integer P0);
     void RecordFinalError(const String& Message, const String& Pos);
 
     void IncludeUnits(qsizetype L0);
@@ -194,7 +218,9 @@ private:
     String SourceBetween(const String& Pos, const String& Pos1) const;
     void SetSourceText(const String& Text);
 
-    QStringList FLines;
+    // The elements of the intermediate program written so far, in order; a
+    // node rule makes those written since its start its children.
+    std::vector<std::unique_ptr<TkvXMLItem>> FOutput;
     String FErrorText;
     String FErrorPos;
     bool FTerminator = false;
@@ -203,7 +229,7 @@ private:
     Integer FExpressionDepth = 0; // expressions being built around the current one
     Integer FFurthest = 1;
     QList<TUnitSource> FUnitSources;
-    std::deque<TGrammarElement> FElements; // indexed by a grammar element's Data - 1
+    std::deque<TGrammarElement> FElements; // a grammar element's Data holds the address of its own
 
     String FSourceText;
     String FTranslatedText; // the main text, for the expressions' sources

@@ -12,16 +12,13 @@
 
 namespace {
 
-bool IsNamed(const TkvXMLItem* E, const char* Name)
-{
-    return E->Name.compare(QLatin1String(Name), Qt::CaseInsensitive) == 0;
-}
-
 // The first child named Name; nil when there is none.
 TkvXMLItem* ChildNamed(TkvXMLItem* E, const char* Name)
 {
-    const Integer index = E->Find(QLatin1String(Name));
-    return index < 0 ? nullptr : E->Items(index);
+    for (Integer i = 0; i < E->Count(); ++i)
+        if (kvIsNamed(E->Items(i), Name))
+            return E->Items(i);
+    return nullptr;
 }
 
 // Child Index, which the element must have.
@@ -88,6 +85,8 @@ TkvAssignmentStmt* NewAssignment(const String& Modificator, TkvScript* Script, c
 {
     if (Modificator == u"+")
         return new TkvAssignPlusStmt(Script, Pos, UnitName);
+    if (Modificator == u"&")
+        return new TkvAssignConcatStmt(Script, Pos, UnitName);
     if (Modificator == u"-")
         return new TkvAssignMinusStmt(Script, Pos, UnitName);
     if (Modificator == u"*")
@@ -127,11 +126,11 @@ void TkvILParser::ReadPos(TkvXMLItem* E)
 
 void TkvILParser::BuildProgramElement(TkvXMLItem* E, TkvScript* Script)
 {
-    TkvXMLItem* saved = ProgramItem;
-    ProgramItem = E;
+    TkvXMLItem* savedTypes = ProgramTypes;
+    ProgramTypes = ChildNamed(E, "types");
     DeclareProcedures(E, Script);
     BuildBlock(E, Script, Script->RootStatement);
-    ProgramItem = saved;
+    ProgramTypes = savedTypes;
 }
 
 void TkvILParser::BuildBlock(TkvXMLItem* Element, TkvScript* Script, TkvStatement* List)
@@ -142,9 +141,8 @@ void TkvILParser::BuildBlock(TkvXMLItem* Element, TkvScript* Script, TkvStatemen
 
 String TkvILParser::ResolveAlias(const String& TypeName)
 {
-    TkvXMLItem* holders[] = {ProgramItem, GrammarRoot()};
-    for (TkvXMLItem* holder : holders) {
-        TkvXMLItem* types = holder ? ChildNamed(holder, "types") : nullptr;
+    TkvXMLItem* typeLists[] = {ProgramTypes, ChildNamed(GrammarRoot(), "types")};
+    for (TkvXMLItem* types : typeLists) {
         const Integer alias = types ? types->Find(TypeName) : -1;
         if (alias >= 0)
             return types->Items(alias)->GetProp(QStringLiteral("type"));
@@ -182,9 +180,9 @@ void TkvILParser::DeclareProcedures(TkvXMLItem* E, TkvScript* Script)
 {
     for (Integer i = 0; i < E->Count(); ++i) {
         TkvXMLItem* child = E->Items(i);
-        if (IsNamed(child, "procedure") || IsNamed(child, "function"))
+        if (kvIsNamed(child, "procedure") || kvIsNamed(child, "function"))
             DeclareProcedure(child, Script);
-        else if (IsNamed(child, "compoundstmt"))
+        else if (kvIsNamed(child, "compoundstmt"))
             DeclareProcedures(child, Script);
     }
 }
@@ -201,14 +199,14 @@ void TkvILParser::DeclareProcedure(TkvXMLItem* E, TkvScript* Script)
     CheckRedeclared(name, Script);
     const TkvXMLItem* typeItem = ChildNamed(E, "type");
     String resultType = typeItem ? typeItem->GetProp(QStringLiteral("text")) : QStringLiteral("Variant");
-    const bool hasResult = IsNamed(E, "function") && resultType.compare(QStringLiteral("void"), Qt::CaseInsensitive) != 0;
+    const bool hasResult = kvIsNamed(E, "function") && resultType.compare(QStringLiteral("void"), Qt::CaseInsensitive) != 0;
     const Byte code = hasResult ? TypeCodeOf(resultType, Script) : Byte(tcClass);
     auto* proc = new TkvProcVariable(name, code, hasResult ? resultType : String(), Script, hasResult);
     proc->SourcePos = E->GetProp(QStringLiteral("pos"));
     proc->UnitName = UnitName;
     Script->Add(name, proc);
     for (Integer i = 0; i < E->Count(); ++i)
-        if (IsNamed(E->Items(i), "parameters"))
+        if (kvIsNamed(E->Items(i), "parameters"))
             BuildParameters(E->Items(i), Script, proc);
 }
 
@@ -218,9 +216,9 @@ void TkvILParser::BuildParameters(TkvXMLItem* E, TkvScript*, TkvCustomVariable* 
     bool byReference = false;
     for (Integer i = 0; i < E->Count(); ++i) {
         TkvXMLItem* child = E->Items(i);
-        if (IsNamed(child, "varparams")) {
+        if (kvIsNamed(child, "varparams")) {
             byReference = true;
-        } else if (IsNamed(child, "var")) {
+        } else if (kvIsNamed(child, "var")) {
             BuildVariables(child, local, nullptr, Proc, byReference);
             byReference = false;
         }
@@ -246,9 +244,9 @@ void TkvILParser::BuildVariables(TkvXMLItem* E, TkvScript* Script, TkvStatement*
     const Integer typeIndex = E->Find(QStringLiteral("type"));
     bool varParam = false;
     for (Integer i = 0; i < E->Count(); ++i) {
-        if (IsNamed(E->Items(i), "varparam")) {
+        if (kvIsNamed(E->Items(i), "varparam")) {
             varParam = true;
-        } else if (IsNamed(E->Items(i), "ident")) {
+        } else if (kvIsNamed(E->Items(i), "ident")) {
             TkvCustomVariable* item =
                 BuildVariable(E, i, typeIndex, Script, List, Proc != nullptr, ByReference || varParam);
             if (Proc)
@@ -277,14 +275,14 @@ TkvCustomVariable* TkvILParser::BuildVariable(TkvXMLItem* E, Integer IdentIndex,
     Integer end = E->Count();
     if (TypeIndex <= 0)
         for (Integer j = IdentIndex + 1; j < E->Count() && end == E->Count(); ++j)
-            if (IsNamed(E->Items(j), "ident"))
+            if (kvIsNamed(E->Items(j), "ident"))
                 end = j;
     TkvXMLItem* arrayElement = nullptr;
     TkvXMLItem* initElement = nullptr;
     for (Integer j = IdentIndex + 1; j < end; ++j) {
-        if (!arrayElement && IsNamed(E->Items(j), "array"))
+        if (!arrayElement && kvIsNamed(E->Items(j), "array"))
             arrayElement = E->Items(j);
-        if (!initElement && IsNamed(E->Items(j), "init"))
+        if (!initElement && kvIsNamed(E->Items(j), "init"))
             initElement = E->Items(j);
     }
 
@@ -347,12 +345,12 @@ Variant TkvILParser::BuildArrayValue(TkvXMLItem* ArrayElement, TkvScript* Script
     };
     for (Integer i = 0; i < ArrayElement->Count(); ++i) {
         TkvXMLItem* dim = ArrayElement->Items(i);
-        if (!IsNamed(dim, "dim"))
+        if (!kvIsNamed(dim, "dim"))
             continue;
         ReadPos(dim);
         std::vector<TkvXMLItem*> exprs;
         for (Integer j = 0; j < dim->Count(); ++j)
-            if (IsNamed(dim->Items(j), "expr"))
+            if (kvIsNamed(dim->Items(j), "expr"))
                 exprs.push_back(dim->Items(j));
         if (exprs.size() == 1) {
             Bounds.push_back(0);
@@ -413,37 +411,37 @@ void TkvILParser::BuildStatement(TkvXMLItem* Element, TkvScript* Script, TkvStat
         unreachable = std::make_unique<TkvStatement>(Script, pos, UnitName);
         List = unreachable.get();
     }
-    if (IsNamed(Element, "var")) {
+    if (kvIsNamed(Element, "var")) {
         BuildVariables(Element, Script, List, nullptr, false);
         return;
     }
-    if (IsNamed(Element, "const")) {
+    if (kvIsNamed(Element, "const")) {
         BuildConstant(Element, Script);
         return;
     }
-    if (IsNamed(Element, "uses")) {
+    if (kvIsNamed(Element, "uses")) {
         BuildUnit(Element, Script);
         return;
     }
-    if (IsNamed(Element, "procedure") || IsNamed(Element, "function")) {
+    if (kvIsNamed(Element, "procedure") || kvIsNamed(Element, "function")) {
         BuildProcedureBody(Element, Script);
         return;
     }
-    if (IsNamed(Element, "compoundstmt")) {
+    if (kvIsNamed(Element, "compoundstmt")) {
         BuildBlock(Element, Script, List);
         return;
     }
-    if (IsNamed(Element, "return")) {
+    if (kvIsNamed(Element, "return")) {
         BuildReturn(Element, Script, List);
-    } else if (IsNamed(Element, "with")) {
+    } else if (kvIsNamed(Element, "with")) {
         BuildWith(Element, Script, List);
-    } else if (IsNamed(Element, "break")) {
+    } else if (kvIsNamed(Element, "break")) {
         List->Add(new TkvBreakStmt(Script, pos, UnitName));
-    } else if (IsNamed(Element, "continue")) {
+    } else if (kvIsNamed(Element, "continue")) {
         List->Add(new TkvContinueStmt(Script, pos, UnitName));
-    } else if (IsNamed(Element, "exit")) {
+    } else if (kvIsNamed(Element, "exit")) {
         List->Add(new TkvExitStmt(Script, pos, UnitName));
-    } else if (IsNamed(Element, "delete")) {
+    } else if (kvIsNamed(Element, "delete")) {
         TkvXMLItem* dsgn = ChildNamed(Element, "dsgn");
         if (!dsgn)
             throw Exception(SInvalidLanguage);
@@ -452,7 +450,7 @@ void TkvILParser::BuildStatement(TkvXMLItem* Element, TkvScript* Script, TkvStat
         List->Add(statement.release());
     } else {
         const auto builder = std::find_if(std::begin(builders), std::end(builders),
-                                          [Element](const auto& entry) { return IsNamed(Element, entry.first); });
+                                          [Element](const auto& entry) { return kvIsNamed(Element, entry.first); });
         if (builder == std::end(builders))
             return;
         List->Add((this->*builder->second)(Element, Script));
@@ -525,9 +523,9 @@ TkvStatement* TkvILParser::BuildIf(TkvXMLItem* E, TkvScript* Script)
     statement->Test = BuildExpression(RequiredChild(E, 0), Script);
     for (Integer i = 1; i < E->Count(); ++i) {
         TkvXMLItem* part = E->Items(i);
-        if (IsNamed(part, "thenstmt"))
+        if (kvIsNamed(part, "thenstmt"))
             BuildBlock(part, Script, statement.get());
-        else if (IsNamed(part, "elsestmt"))
+        else if (kvIsNamed(part, "elsestmt"))
             BuildBlock(part, Script, statement->ElseBlock);
     }
     return statement.release();
@@ -539,7 +537,7 @@ TkvStatement* TkvILParser::BuildCase(TkvXMLItem* E, TkvScript* Script)
     statement->Selector = BuildExpression(RequiredChild(E, 0), Script);
     for (Integer i = 1; i < E->Count(); ++i) {
         TkvXMLItem* child = E->Items(i);
-        if (!IsNamed(child, "caseselector")) {
+        if (!kvIsNamed(child, "caseselector")) {
             if (i == E->Count() - 1)
                 BuildStatement(child, Script, statement->ElseBlock);
             continue;
@@ -576,7 +574,7 @@ TkvStatement* TkvILParser::BuildFor(TkvXMLItem* E, TkvScript* Script)
     statement->FromValue = BuildExpression(RequiredChild(E, 1), Script);
     CheckAssignable(statement->LoopVar, statement->FromValue, Script);
     Integer next = 2;
-    if (next < E->Count() && IsNamed(RequiredChild(E, next), "downto")) {
+    if (next < E->Count() && kvIsNamed(RequiredChild(E, next), "downto")) {
         statement->Downto = true;
         ++next;
     }
@@ -596,7 +594,7 @@ TkvStatement* TkvILParser::BuildVbFor(TkvXMLItem* E, TkvScript* Script)
     statement->ToValue = BuildExpression(RequiredChild(E, 2), Script);
     CheckAssignable(statement->LoopVar, statement->ToValue, Script);
     Integer next = 3;
-    if (next < E->Count() && IsNamed(RequiredChild(E, next), "expr")) {
+    if (next < E->Count() && kvIsNamed(RequiredChild(E, next), "expr")) {
         statement->StepValue = BuildExpression(RequiredChild(E, next++), Script);
         CheckAssignable(statement->LoopVar, statement->StepValue, Script);
     }
@@ -629,7 +627,7 @@ TkvStatement* TkvILParser::BuildRepeat(TkvXMLItem* E, TkvScript* Script)
 {
     auto statement = std::make_unique<TkvRepeatStmt>(Script, E->GetProp(QStringLiteral("pos")), UnitName);
     Integer test = E->Count() - 1;
-    if (test >= 0 && IsNamed(RequiredChild(E, test), "inverse")) {
+    if (test >= 0 && kvIsNamed(RequiredChild(E, test), "inverse")) {
         statement->Inverse = true;
         --test;
     }
@@ -644,8 +642,8 @@ TkvStatement* TkvILParser::BuildTry(TkvXMLItem* E, TkvScript* Script)
     auto statement = std::make_unique<TkvTryStmt>(Script, E->GetProp(QStringLiteral("pos")), UnitName);
     for (Integer i = 0; i < E->Count(); ++i) {
         TkvXMLItem* child = E->Items(i);
-        if (IsNamed(child, "exceptstmt") || IsNamed(child, "finallystmt")) {
-            statement->HandlesExcept = IsNamed(child, "exceptstmt");
+        if (kvIsNamed(child, "exceptstmt") || kvIsNamed(child, "finallystmt")) {
+            statement->HandlesExcept = kvIsNamed(child, "exceptstmt");
             BuildBlock(child, Script, statement->HandlerBlock);
         } else {
             BuildStatement(child, Script, statement.get());
@@ -700,7 +698,7 @@ void TkvILParser::BuildWith(TkvXMLItem* E, TkvScript* Script, TkvStatement* List
     Integer pushed = 0;
     for (Integer i = 0; i < last; ++i) {
         TkvXMLItem* child = E->Items(i);
-        if (!IsNamed(child, "dsgn"))
+        if (!kvIsNamed(child, "dsgn"))
             continue;
         std::unique_ptr<TkvDesignator> path(BuildDesignator(child, Script, 0));
         if (path->TypeCode != tcClass && path->TypeCode != tcVariant) {

@@ -13,11 +13,6 @@ namespace {
 
 const String IndexNode = QStringLiteral("[");
 
-bool IsNamed(const TkvXMLItem* E, const char* Name)
-{
-    return E->Name.compare(QLatin1String(Name), Qt::CaseInsensitive) == 0;
-}
-
 String Undeclared(const String& Name)
 {
     return SIdUndeclared + u'\'' + Name + u'\'';
@@ -82,24 +77,24 @@ TkvCustomVariable* TkvILParser::LookupVariable(const String& Name, TkvScript* Sc
 TkvDesignator* TkvILParser::BuildDesignator(TkvXMLItem* Element, TkvScript* Script, Integer Mode)
 {
     std::unique_ptr<TkvDesignator> designator(new TkvDesignator(Script));
-    if (Element->Count() > 0 && IsNamed(Element->Items(0), "addr")) {
+    if (Element->Count() > 0 && kvIsNamed(Element->Items(0), "addr")) {
         BuildAddress(designator.get(), Element, Script);
         return kvFinalizeDesignator(designator.release());
     }
     for (Integer i = 0; i < Element->Count(); ++i) {
         TkvXMLItem* child = Element->Items(i);
         ReadPos(child);
-        if (IsNamed(child, "node")) {
+        if (kvIsNamed(child, "node")) {
             const TNodeResult result = BuildNodeStep(designator.get(), Element, i, Script, Mode);
             if (result == nrDeferred)
                 return designator.release();
             if (result == nrFinished)
                 return FinishDesignator(designator.release(), Script);
-        } else if (IsNamed(child, "expr")) {
+        } else if (kvIsNamed(child, "expr")) {
             if (designator->StepCount() == 0)
                 throw Exception(SVarRequired);
             designator->Steps(designator->StepCount() - 1)->Add(BuildExpression(child, Script));
-        } else if (IsNamed(child, "addr")) {
+        } else if (kvIsNamed(child, "addr")) {
             throw Exception(SVarRequired);
         }
     }
@@ -319,14 +314,14 @@ TkvILParser::TNodeResult TkvILParser::BuildOLESteps(TkvDesignator* D, TkvXMLItem
     for (Integer i = Index; i < E->Count(); ++i) {
         TkvXMLItem* child = E->Items(i);
         ReadPos(child);
-        if (IsNamed(child, "node")) {
+        if (kvIsNamed(child, "node")) {
             const String name = child->GetProp(QStringLiteral("text"));
             if (name == IndexNode)
                 continue;
             member = new TkvOLEHelper(name);
             Script->Add(String(), member);
             AddStep(D, Script, member, LastErrorPos);
-        } else if (IsNamed(child, "expr") && member) {
+        } else if (kvIsNamed(child, "expr") && member) {
             TkvDesignatorItem* step = D->Steps(D->StepCount() - 1);
             if (member->Count() == kvMaxOLEArgs) {
                 LastErrorPos = step->SourcePos;
@@ -342,7 +337,7 @@ TkvILParser::TNodeResult TkvILParser::BuildOLESteps(TkvDesignator* D, TkvXMLItem
 // "@Name": a String constant holding the name, for event properties.
 void TkvILParser::BuildAddress(TkvDesignator* D, TkvXMLItem* E, TkvScript* Script)
 {
-    if (E->Count() != 2 || !IsNamed(E->Items(1), "node"))
+    if (E->Count() != 2 || !kvIsNamed(E->Items(1), "node"))
         throw Exception(SVarRequired);
     ReadPos(E->Items(1));
     auto* constant = new TkvVariable(String(), tcString, QStringLiteral("String"));
@@ -405,23 +400,23 @@ void TkvILParser::ReadExpression(TkvXMLItem* E, TkvExpression* Expression, TkvSc
         TkvXMLItem* child = E->Items(i);
         ReadPos(child);
         Expression->SourcePos = LastErrorPos;
-        if (IsNamed(child, "op")) {
+        if (kvIsNamed(child, "op")) {
             const String word = child->GetProp(QStringLiteral("text")).toLower();
             // An operator the grammar left at the end is dropped.
             if (word != u")" && i == E->Count() - 1)
                 continue;
             Expression->AddOperator(word);
-        } else if (IsNamed(child, "number") || IsNamed(child, "string")) {
+        } else if (kvIsNamed(child, "number") || kvIsNamed(child, "string")) {
             Expression->AddOperand(kvStrToValue(child->GetProp(QStringLiteral("text"))));
-        } else if (IsNamed(child, "dsgn")) {
+        } else if (kvIsNamed(child, "dsgn")) {
             Expression->AddDesignator(BuildDesignator(child, Script, 0));
-        } else if (IsNamed(child, "set")) {
+        } else if (kvIsNamed(child, "set")) {
             Expression->AddSet(BuildSet(child, Script));
-        } else if (IsNamed(child, "new")) {
+        } else if (kvIsNamed(child, "new")) {
             if (child->Count() == 0)
                 throw Exception(SVarRequired);
             Expression->AddDesignator(BuildDesignator(child->Items(0), Script, 1));
-        } else if (IsNamed(child, "expr")) {
+        } else if (kvIsNamed(child, "expr")) {
             ReadExpression(child, Expression, Script);
         }
     }
@@ -433,9 +428,9 @@ TkvSetExpression* TkvILParser::BuildSet(TkvXMLItem* Element, TkvScript* Script)
     for (Integer i = 0; i < Element->Count(); ++i) {
         TkvXMLItem* child = Element->Items(i);
         ReadPos(child);
-        if (IsNamed(child, "expr"))
+        if (kvIsNamed(child, "expr"))
             set->Add(BuildExpression(child, Script));
-        else if (IsNamed(child, "range"))
+        else if (kvIsNamed(child, "range"))
             set->Add(nullptr);
     }
     return set.release();

@@ -43,7 +43,6 @@ bool kvIsHeld(const TObject* Object)
 TkvScript::TkvScript(TComponent* AOwner)
     : TComponent(AOwner)
     , RootStatement(new TkvStatement(this, String(), String()))
-    , ExecutableLines(new TStringList)
     , FLines(new TStringList)
 {
 }
@@ -53,7 +52,6 @@ TkvScript::~TkvScript()
     Clear();
     RemoveRTTI();
     FreeItems([](TObject*) { return true; });
-    delete ExecutableLines;
     delete RootStatement;
     delete FLines;
 }
@@ -301,7 +299,7 @@ void TkvScript::Clear()
 {
     FreeItems([](TObject* item) { return !IsModule(item) && !IsStamped(item, kvRTTIStamp); });
     RootStatement->Clear();
-    ExecutableLines->Clear();
+    ExecutableLines.Clear();
     LastErrorText.clear();
     LastErrorPos.clear();
     LastErrorUnit.clear();
@@ -312,7 +310,7 @@ void TkvScript::ClearItems(const TObject* Owner)
     const TkvStamp stamp = kvStampOf(Owner);
     FreeItems([stamp](TObject* item) { return IsStamped(item, stamp); });
     RootStatement->Clear();
-    ExecutableLines->Clear();
+    ExecutableLines.Clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -449,39 +447,47 @@ Variant TkvScript::EvaluateHere(const String& Expression)
 // ---------------------------------------------------------------------------
 // Executable lines.
 
-namespace {
-
-Integer EntryOf(const TStringList* Lines, const String& UnitName)
+void TkvExecutableLines::Add(const String& UnitName, const String& SourcePos)
 {
-    for (Integer i = 0; i < Lines->GetCount(); ++i)
-        if (Lines->GetNames(i).compare(UnitName, Qt::CaseInsensitive) == 0)
-            return i;
+    const qsizetype index = IndexOf(UnitName);
+    TUnitLines& unit = index < 0 ? FUnits.emplace_back(TUnitLines{UnitName, String(), {}}) : FUnits[size_t(index)];
+    const String line = SourcePos.left(SourcePos.indexOf(u':'));
+    if (unit.Lines.contains(line))
+        return;
+    unit.Lines.insert(line);
+    unit.List += line + u',';
+}
+
+bool TkvExecutableLines::Contains(const String& UnitName, Integer Line) const
+{
+    const qsizetype index = IndexOf(UnitName);
+    return index >= 0 && FUnits[size_t(index)].Lines.contains(String::number(Line));
+}
+
+String TkvExecutableLines::GetText() const
+{
+    String text;
+    for (const TUnitLines& unit : FUnits)
+        text += unit.Name + u'=' + unit.List + QStringLiteral("\r\n");
+    return text;
+}
+
+qsizetype TkvExecutableLines::IndexOf(const String& UnitName) const
+{
+    for (size_t i = 0; i < FUnits.size(); ++i)
+        if (FUnits[i].Name.compare(UnitName, Qt::CaseInsensitive) == 0)
+            return qsizetype(i);
     return -1;
 }
 
-String LineList(const TStringList* Lines, Integer Entry)
-{
-    const String entry = Lines->GetStrings(Entry);
-    return entry.mid(entry.indexOf(u'=') + 1);
-}
-
-} // namespace
-
 void TkvScript::AddCodeLine(const String& UnitName, const String& SourcePos)
 {
-    Integer entry = EntryOf(ExecutableLines, UnitName);
-    if (entry < 0)
-        entry = ExecutableLines->Add(UnitName + u'=');
-    const String line = SourcePos.left(SourcePos.indexOf(u':'));
-    const String lines = LineList(ExecutableLines, entry);
-    if (!(u',' + lines).contains(u',' + line + u','))
-        ExecutableLines->SetStrings(entry, UnitName + u'=' + lines + line + u',');
+    ExecutableLines.Add(UnitName, SourcePos);
 }
 
 bool TkvScript::IsExecutableLine(Integer Line, const String& UnitName) const
 {
-    const Integer entry = EntryOf(ExecutableLines, UnitName);
-    return entry >= 0 && (u',' + LineList(ExecutableLines, entry)).contains(u',' + String::number(Line) + u',');
+    return ExecutableLines.Contains(UnitName, Line);
 }
 
 // ---------------------------------------------------------------------------

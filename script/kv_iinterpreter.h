@@ -10,6 +10,7 @@
 #include "Variants.h"
 
 #include <QList>
+#include <QSet>
 
 #include <atomic>
 #include <functional>
@@ -518,6 +519,33 @@ private:
     static inline std::atomic<Integer> SetCount{0};
 };
 
+// The lines of a compiled program that hold statements, per unit (empty
+// name: the script's own text), each line once in the order first recorded:
+// where the debugger lets a breakpoint stop. Recording and lookup take
+// constant time, so a compile stays linear in the program's size.
+class TkvExecutableLines {
+public:
+    // Records the line of SourcePos, the text before its first colon.
+    void Add(const String& UnitName, const String& SourcePos);
+    bool Contains(const String& UnitName, Integer Line) const;
+    // The number of units with recorded lines.
+    Integer GetCount() const { return Integer(FUnits.size()); }
+    // One name=value line per unit, the value the comma-terminated list of
+    // its lines: "=3,5,9," for lines 3, 5 and 9 of the script's own text.
+    String GetText() const;
+    void Clear() { FUnits.clear(); }
+
+private:
+    struct TUnitLines {
+        String Name;
+        String List; // "3,5,9,"
+        QSet<String> Lines;
+    };
+    qsizetype IndexOf(const String& UnitName) const; // -1 when not recorded
+
+    std::vector<TUnitLines> FUnits;
+};
+
 class TkvScript : public TComponent {
     T_CLASS(TkvScript, TComponent)
 public:
@@ -633,9 +661,7 @@ public:
     String UnitsFolder;
 
     TkvStatement* RootStatement;
-    // Per unit (empty name: the script's own text) the comma-terminated list
-    // of lines holding statements, as name=value entries.
-    TStringList* ExecutableLines;
+    TkvExecutableLines ExecutableLines;
     TkvScript* Parent = nullptr;
     TkvScript* ActiveScope = nullptr;
     bool MainProgram = false;

@@ -136,14 +136,19 @@ void TkvAssignPlusStmt::AppendToString()
     // The operand may change the variable; the sum uses the value before.
     String current = FText->Text;
     const Variant operand = ReadFrom->GetValue();
-    if (!VarIsStr(operand) || !current.isSharedWith(FText->Text)) {
-        FText->SetValue(kvAdd(Variant(current), operand));
+    if (!JoinsAsText(operand) || !current.isSharedWith(FText->Text)) {
+        FText->SetValue(Combine(Variant(current), operand));
         return;
     }
     current.clear();
-    const String tail = operand.AsString();
+    const String tail = VarToStr(operand);
     kvCheckStringSize(Int64(FText->Text.size()) + tail.size());
     FText->Text.append(tail);
+}
+
+Variant TkvAssignConcatStmt::Combine(const Variant& Current, const Variant& Operand) const
+{
+    return VarIsStr(Current) ? Variant(kvConcat(Current.AsString(), VarToStr(Operand))) : kvAdd(Current, Operand);
 }
 
 namespace {
@@ -164,13 +169,17 @@ void TkvAssignPlusStmt::AddToVariable()
     // The operand may change the variable; the sum uses the value before.
     Variant current = *WriteSlot;
     const Variant operand = ReadFrom->GetValue();
-    String text = IsText(current) ? current.AsString() : String();
-    if (!IsText(current) || !IsText(operand) || WriteSlot->VType() != current.VType()
-        || !text.isSharedWith(WriteSlot->AsString())) {
+    // Both operators add to anything but a text.
+    if (!IsText(current)) {
         *WriteSlot = kvAdd(current, operand);
         return;
     }
-    const String tail = operand.AsString();
+    String text = current.AsString();
+    if (!JoinsAsText(operand) || WriteSlot->VType() != current.VType() || !text.isSharedWith(WriteSlot->AsString())) {
+        *WriteSlot = Combine(current, operand);
+        return;
+    }
+    const String tail = VarToStr(operand);
     kvCheckStringSize(Int64(text.size()) + tail.size());
     // The variable's text is taken out while it grows, so that nothing else
     // shares it; it goes back also when growing fails.

@@ -267,12 +267,26 @@ public:
 protected:
     Variant Combine(const Variant& Current, const Variant& Operand) const override;
     bool IsCompound() const override { return true; }
+    // The operand joins a text as its own text.
+    virtual bool JoinsAsText(const Variant& Operand) const { return VarIsStr(Operand); }
 
 private:
     void AppendToString();
     void AddToVariable();
 
     TkvStringVariable* FText = nullptr; // the target, when a string variable
+};
+
+// "x = x & e": appends e's text to a text, and adds otherwise, as the
+// string append operator does.
+class TkvAssignConcatStmt : public TkvAssignPlusStmt {
+    T_CLASS(TkvAssignConcatStmt, TkvAssignPlusStmt)
+public:
+    using TkvAssignPlusStmt::TkvAssignPlusStmt;
+
+protected:
+    Variant Combine(const Variant& Current, const Variant& Operand) const override;
+    bool JoinsAsText(const Variant&) const override { return true; }
 };
 
 class TkvAssignMinusStmt : public TkvAssignmentStmt {

@@ -1,6 +1,7 @@
 #include "kv_iparser.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -127,10 +128,28 @@ bool TkvParser::MatchesLineComment(const String& Marker) const
         && !(after <= FLength && IsIdentChar(At(after)));
 }
 
+// Most positions start no comment: their character begins no marker, which
+// a look at the first characters tells. Only ASCII is folded here; other
+// characters take the full test.
+bool TkvParser::MayStartComment() const
+{
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    const char16_t c = Current().unicode();
+    if (c >= 128)
+        return true;
+    const char16_t lowerC = lower(c);
+    for (const String* marker : {&LineComment1, &LineComment2, &FBlockOpen[0], &FBlockOpen[1]})
+        if (!marker->isEmpty() && lower(marker->front().unicode()) == lowerC)
+            return true;
+    return false;
+}
+
 // Skips one comment at the position; false when none starts there.
 bool TkvParser::SkipComment()
 {
     if (FPosition >= FLength)
+        return false;
+    if (!MayStartComment())
         return false;
     if (MatchesLineComment(LineComment1) || MatchesLineComment(LineComment2)) {
         while (FPosition <= FLength && !IsLineEnd(Current()))
@@ -407,7 +426,12 @@ String TkvParser::GetJQString()
 String TkvParser::GetXYPosition() const
 {
     const auto line = std::lower_bound(FLineStarts.begin(), FLineStarts.end(), FPosition) - FLineStarts.begin();
-    return QStringLiteral("%1:%2").arg(line).arg(FPosition - FLineStarts[line - 1]);
+    // Written at once: every element of the intermediate program asks for one.
+    char text[48]; // two numbers of at most 20 digits and a colon
+    char* end = std::to_chars(text, text + 20, line).ptr;
+    *end++ = ':';
+    end = std::to_chars(end, text + sizeof text, FPosition - FLineStarts[line - 1]).ptr;
+    return QString::fromLatin1(text, end - text);
 }
 
 Integer TkvParser::XYToPosition(Integer X, Integer Y) const

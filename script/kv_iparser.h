@@ -71,6 +71,7 @@ private:
     QChar Current() const { return At(FPosition); }
     bool Matches(const String& S) const;
     bool MatchesLineComment(const String& Marker) const;
+    bool MayStartComment() const;
     bool SkipComment();
     bool AtContinuation() const;
     void PassLineEnds();

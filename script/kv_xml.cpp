@@ -1,5 +1,6 @@
 #include "kv_xml.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -45,6 +46,8 @@ char32_t ReferenceCode(const String& digits)
 
 String kvStrToXML(const String& S)
 {
+    if (std::none_of(S.begin(), S.end(), [](QChar c) { return NeedsReference(c) || c == u'&'; }))
+        return S;
     String result;
     result.reserve(S.size());
     for (qsizetype i = 0; i < S.size(); ++i) {
@@ -61,6 +64,8 @@ String kvStrToXML(const String& S)
 
 String kvXMLToStr(const String& S)
 {
+    if (!S.contains(u'&'))
+        return S;
     String result;
     result.reserve(S.size());
     qsizetype i = 0;
@@ -171,8 +176,17 @@ namespace {
 // start) before the name, then '="'. -1 when the attribute is absent.
 qsizetype FindAttribute(const String& text, const String& name)
 {
-    const String blanked = u' ' + text;
-    return blanked.indexOf(u' ' + name + QStringLiteral("=\""), 0, Qt::CaseInsensitive);
+    const QStringView view(text);
+    for (qsizetype at = 0; at < view.size();) {
+        if (view.mid(at, name.size()).compare(name, Qt::CaseInsensitive) == 0
+            && view.mid(at + name.size(), 2) == u"=\"")
+            return at;
+        at = view.indexOf(u' ', at);
+        if (at < 0)
+            break;
+        ++at;
+    }
+    return -1;
 }
 
 } // namespace

@@ -3,9 +3,7 @@
 four languages, in Python 3 and in Lua 5.4, checks that all results agree,
 then prints as CSV the median of five runs per program and interpreter
 (five rounds, each running every side once), in milliseconds, with the
-ratios. Then it times the compile of a generated program of about 2,000
-lines in each language beside Python's compile() of the same program
-written in Python.
+ratios. The compile of large programs is timed by compile.py.
 
 Each side times only its workload and writes "execute SECONDS" to standard
 error; kvrun also reports its compile time apart ("compile SECONDS").
@@ -15,13 +13,10 @@ import shutil
 import statistics
 import subprocess
 import sys
-import tempfile
-import time
 
 PROGRAMS = ["count", "fib", "strings", "float"]
 LANGUAGES = {"pas": "PascalScript", "cpp": "C++Script", "bas": "BasicScript", "js": "JScript"}
 RUNS = 5
-GENERATED_PROCEDURES = 180
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
@@ -81,67 +76,12 @@ def workloads(commands):
             print(",".join(row))
 
 
-# One generated procedure per language: a loop over an if, about eleven lines.
-GENERATED = {
-    "pas": ("procedure P{k}(n: Integer);\nvar i, s: Integer;\nbegin\n  s := 0;\n  for i := 1 to n do\n"
-            "    if i mod 3 = 0 then\n      s := s + i\n    else\n      s := s - 1;\n  WriteLn(s);\nend;\n",
-            "begin\n  P0(3);\nend.\n"),
-    "cpp": ("void P{k}(int n)\n{{\n  int i, s;\n  s = 0;\n  for (i = 1; i <= n; i++)\n    if (i % 3 == 0)\n"
-            "      s = s + i;\n    else\n      s = s - 1;\n  WriteLn(s);\n}}\n",
-            "{\n  P0(3);\n}\n"),
-    "bas": ("SUB P{k}(n AS Integer)\n  DIM i AS Integer, s AS Integer\n  s = 0\n  FOR i = 1 TO n\n"
-            "    IF i MOD 3 = 0 THEN\n      s = s + i\n    ELSE\n      s = s - 1\n    END IF\n  NEXT\n"
-            "  WriteLn(s)\nEND SUB\n",
-            "P0(3)\n"),
-    "js": ("function P{k}(n) {{\n  var i, s;\n  s = 0;\n  for (i = 1; i <= n; i++)\n    if (i % 3 == 0)\n"
-           "      s = s + i;\n    else\n      s = s - 1;\n  WriteLn(s);\n}}\n",
-           "P0(3);\n"),
-    "py": ("def P{k}(n):\n    s = 0\n    for i in range(1, n + 1):\n        if i % 3 == 0:\n"
-           "            s = s + i\n        else:\n            s = s - 1\n    print(s)\n\n\n",
-           "P0(3)\n"),
-}
-
-
-def generated_text(extension):
-    body, main = GENERATED[extension]
-    return "".join(body.format(k=k) for k in range(GENERATED_PROCEDURES)) + main
-
-
-def python_compile_seconds(text):
-    best = []
-    for _ in range(RUNS):
-        start = time.perf_counter()
-        compile(text, "generated", "exec")
-        best.append(time.perf_counter() - start)
-    return statistics.median(best)
-
-
-def compile_times():
-    print()
-    print("generated program,lines,compile_ms,python3_compile_ms,engine/python3")
-    python_text = generated_text("py")
-    python = python_compile_seconds(python_text) * 1000
-    with tempfile.TemporaryDirectory() as folder:
-        for extension, language in LANGUAGES.items():
-            text = generated_text(extension)
-            path = os.path.join(folder, "generated." + extension)
-            with open(path, "w") as file:
-                file.write(text)
-            output, _ = run(kvrun(extension, path))
-            if output != ["1"]:
-                sys.exit(f"generated {language} program gives {output}")
-            engine = statistics.median(run(kvrun(extension, path))[1]["compile"] for _ in range(RUNS)) * 1000
-            print(f"{language},{text.count(chr(10))},{engine:.3f},{python:.3f},{engine / python:.2f}")
-    print(f"Python,{python_text.count(chr(10))},,{python:.3f},")
-
-
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     commands = sides()
     check_results(commands)
     workloads(commands)
-    compile_times()
 
 
 if __name__ == "__main__":

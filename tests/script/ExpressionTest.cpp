@@ -247,6 +247,7 @@ TEST_F(TExpressions, RewriteCompound)
         {"s", "s + 'x'", "+", "x"},       {"s", "'x' + s", "", "(x + s)"},
         {"v", "1 + v", "", "(1 + v)"},    {"a", "b + c", "", "(b + c)"},
         {"a", "a", "", "a"},              {"a", "a div 2", "", "(a div 2)"},
+        {"v", "v strcat 1", "&", "1"},    {"a", "1 strcat a", "", "(1 + a)"},
     };
     for (const auto& c : cases) {
         std::unique_ptr<TkvExpression> expression = Make(c.Tokens);

@@ -87,3 +87,35 @@ TEST(Languages, EvaluateAndTheExpressionCacheCompileEveryExpression)
         EXPECT_EQ(Str(VarToStr(runner.Script.Evaluate(QStringLiteral("1 +")))), "Expression expected") << language;
     }
 }
+
+// Appends and compound assignments keep the rule of their operator: "&"
+// appends the text of any value to a text, "+" adds numbers and joins
+// texts, and "x = x op e" gives what its expanded form gives.
+TEST(Languages, AppendAndCompoundFormsKeepTheirOperatorsRules)
+{
+    const struct {
+        const char* Language;
+        const char* Source;
+        const char* Printed;
+    } cases[] = {
+        {"BasicScript", "DIM s\r\ns = \"1\"\r\ns = s & 2\r\nPrint(s)", "12"},
+        {"BasicScript", "DIM s\r\ns = \"\"\r\ns = s & 7\r\ns = s & True\r\nPrint(s)", "7True"},
+        {"BasicScript", "DIM s AS String\r\ns = \"a\"\r\ns = s & \"b\"\r\ns = \"c\" & s\r\nPrint(s)", "cab"},
+        {"BasicScript", "DIM i AS Integer, s\r\ns = \"\"\r\nFOR i = 1 TO 3\r\n  s = s & i\r\nNEXT\r\nPrint(s)", "123"},
+        {"BasicScript", "DIM n\r\nn = 4\r\nn = n & 5\r\nn = 1 & n\r\nPrint(n)", "10"},
+        {"BasicScript", "DIM s\r\ns = \"1\"\r\ns = s + 2\r\nPrint(s)", "3"},
+        {"BasicScript", "DIM n AS Integer\r\nn = 5\r\nn = n + 2\r\nn = 3 * n\r\nn = n - 1\r\nn += 1\r\nPrint(n)", "21"},
+        {"PascalScript", "var s: String; begin s := 'a'; s := s + 'b'; s := 'c' + s; Print(s) end.", "cab"},
+        {"PascalScript", "var n: Integer; e: Extended; begin n := 5; n := n + 2; n := 3 * n; n := n - 1; "
+                         "e := 9; e := e / 2; Print(n); Print(e) end.", "20 4.5"},
+        {"C++Script", "String s = \"a\";\r\n{ s += \"b\"; s = s + \"c\"; Print(s); }", "abc"},
+        {"C++Script", "int n = 5;\r\n{ n += 2; n -= 1; n *= 3; n = n + 1; Print(n); }", "19"},
+        {"JScript", "var s = \"a\"; s += \"b\"; s = s + \"c\"; Print(s);", "abc"},
+        {"JScript", "var n = 5; n += 2; n -= 1; n *= 3; n = n / 2; Print(n);", "9"},
+    };
+    for (const auto& c : cases) {
+        TRunner runner;
+        runner.Script.SetSyntaxType(QString::fromLatin1(c.Language));
+        EXPECT_EQ(Str(runner.Printed(QString::fromUtf8(c.Source))), c.Printed) << c.Language << ": " << c.Source;
+    }
+}

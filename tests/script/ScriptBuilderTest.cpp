@@ -146,7 +146,7 @@ TEST(ScriptBuilder, RecordsExecutableLinesOfStatementsOnly)
     ASSERT_TRUE(runner.Compile(QStringLiteral("var i: Integer = 1;\nconst c = 2;\nbegin\n  i := 2;\n\n"
                                               "  Print(i); Print(c);\n  begin\n    if i > 1 then\n      i := 0\nend\nend.")));
     // A statement's line is recorded after those of the statements inside it.
-    EXPECT_EQ(Str(runner.Script.ExecutableLines->GetText().trimmed()), "=4,6,9,8,");
+    EXPECT_EQ(Str(runner.Script.ExecutableLines.GetText().trimmed()), "=4,6,9,8,");
     EXPECT_TRUE(runner.Script.IsExecutableLine(6));
     EXPECT_FALSE(runner.Script.IsExecutableLine(1));
     EXPECT_FALSE(runner.Script.IsExecutableLine(6, QStringLiteral("unit")));

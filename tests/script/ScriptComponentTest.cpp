@@ -80,7 +80,7 @@ TEST(ScriptComponent, AdapterModulesAreAddedOnceAndOutliveClear)
     EXPECT_NE(script.Find(QStringLiteral("Theirs")), nullptr);
     EXPECT_NE(script.Find(QStringLiteral("Compiled")), nullptr);
     EXPECT_EQ(script.RootStatement->Count(), 0);
-    EXPECT_EQ(script.ExecutableLines->GetCount(), 0);
+    EXPECT_EQ(script.ExecutableLines.GetCount(), 0);
 
     script.Clear();
     EXPECT_EQ(script.Find(QStringLiteral("Theirs")), nullptr);
@@ -238,7 +238,7 @@ TEST(ScriptComponent, ExecutableLinesListEachLineOnce)
     TRunner runner;
     ASSERT_TRUE(runner.Compile(QStringLiteral("var i: Integer;\nbegin\n  i := 1; i := 2;\n\n  i := 3;\n\n\n\n"
                                               "  Print(i)\nend.")));
-    EXPECT_EQ(Str(runner.Script.ExecutableLines->GetText().trimmed()), "=3,5,9,");
+    EXPECT_EQ(Str(runner.Script.ExecutableLines.GetText().trimmed()), "=3,5,9,");
 }
 
 TEST(ScriptComponent, ExecuteStartsWithoutALeftOverBreak)
