@@ -3,6 +3,7 @@
 #include "zmoClassBases.h"
 
 #include "Math.h"
+#include "zmoNameIndex.h"
 #include "zmoRes.h"
 #include "zmoXMLSerializer.h"
 
@@ -75,6 +76,7 @@ void TzmoComponent::LoadFromStream(TStream* Stream)
     Clear();
     TzmoXMLSerializer serializer(Stream);
     TzmoReport* report = OwningReport(this);
+    const TzmoNameIndexScope index(report);
     serializer.Root = report ? static_cast<TComponent*>(report) : this;
     TzmoXMLSerializer* previous = report ? report->CurrentSerializer : nullptr;
     if (report)
@@ -321,6 +323,7 @@ void TzmoReport::SaveToStream(TStream* Stream, bool SaveChildren, bool SaveDefau
     TzmoXMLSerializer serializer(Stream);
     serializer.Root = this;
     serializer.SaveDefaultValues = SaveDefaultValues;
+    const TzmoNameIndexScope ancestors(FParentReportObject.get());
     serializer.OnGetAncestor = [this](const String& AName, TPersistent*& Ancestor) { GetAncestor(AName, Ancestor); };
     serializer.WriteRootComponent(this, SaveChildren);
 }
@@ -483,6 +486,7 @@ bool TzmoReport::InheritFromTemplate(const String& TemplateName)
     old.CopyQuietly(this);
     const String folder = QFileInfo(GetApplicationFolder()).canonicalFilePath();
     SetParentReport(QDir(folder).relativeFilePath(CanonicalPath(TemplateName)));
+    const TzmoNameIndexScope index(this);
 
     bool clash = false;
     for (TzmoComponent* c : old.AllObjects())
