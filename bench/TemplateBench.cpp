@@ -8,6 +8,7 @@
 #include "Forms.h"
 #include "kv_iinterpreter.h"
 #include "zmoClassBases.h"
+#include "zmoNameIndex.h"
 #include "zmoXML.h"
 #include "zmorcClass.h"
 
@@ -155,6 +156,7 @@ QByteArray Saved(TzmoReport& Report)
 // the report holds Objects objects more; the names start after Prefix.
 void AddObjects(TzmoReport& Report, Integer Objects, const String& Prefix)
 {
+    const TzmoNameIndexScope index(&Report);
     Integer made = 0;
     Integer names = 0;
     const auto name = [&](const char* Stem) { return Prefix + QString::fromLatin1(Stem) + QString::number(++names); };
@@ -340,10 +342,12 @@ void BM_TemplateLoad(benchmark::State& state)
 {
     const QByteArray& bytes = ObjectTemplate(Integer(state.range(0)));
     for (auto _ : state) {
+        state.PauseTiming(); // making and freeing the report is not loading
         auto report = QuietReport();
+        state.ResumeTiming();
         LoadInto(*report, bytes);
         benchmark::DoNotOptimize(report->PagesCount());
-        state.PauseTiming(); // freeing is not loading
+        state.PauseTiming();
         report.reset();
         state.ResumeTiming();
     }
@@ -386,8 +390,10 @@ void BM_ChildTemplateLoad(benchmark::State& state)
 {
     const ChildTemplate& child = ChildTemplateOf(Integer(state.range(0)));
     for (auto _ : state) {
+        state.PauseTiming();
         auto report = QuietReport();
         LoadParentFrom(*report, child.Parent);
+        state.ResumeTiming();
         LoadInto(*report, child.Child);
         benchmark::DoNotOptimize(report->PagesCount());
         state.PauseTiming();
