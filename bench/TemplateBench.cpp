@@ -9,8 +9,8 @@
 #include "kv_iinterpreter.h"
 #include "zmoClassBases.h"
 #include "zmoNameIndex.h"
+#include "zmoReportLibrary.h"
 #include "zmoXML.h"
-#include "zmorcClass.h"
 
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -493,8 +493,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Application->Initialize();
     kvscriptInitialization();
-    zmorcClassInitialization();
-    zmoClassInitialization();
+    InitializeReportLibrary();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

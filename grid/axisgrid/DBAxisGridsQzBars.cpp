@@ -2,6 +2,7 @@
 // title, the main edit button and the bar collection.
 #include "DBAxisGridsQz.h"
 
+#include "Cleanup.h"
 #include "Forms.h"
 
 // ---------------------------------------------------------------------------
@@ -19,15 +20,14 @@ TAxisBarQz::TAxisBarQz(TCollection* Collection) : TCollectionItem(Collection)
     const bool bracket = Collection->GetUpdateCount() == 0;
     if (bracket)
         FGrid->BeginUpdate();
-    try {
-        CreateParts();
-    } catch (...) {
-        if (bracket)
-            FGrid->EndUpdate();
-        throw;
-    }
-    if (bracket)
-        FGrid->EndUpdate();
+    RunThen(
+        [&] {
+            CreateParts();
+        },
+        [&] {
+            if (bracket)
+                FGrid->EndUpdate();
+        });
 }
 
 void TAxisBarQz::CreateParts()
@@ -695,15 +695,14 @@ void TAxisBarQz::Assign(TPersistent* Source)
     TCollection* collection = GetCollection();
     if (collection)
         collection->BeginUpdate();
-    try {
-        AssignFrom(source);
-    } catch (...) {
-        if (collection)
-            collection->EndUpdate();
-        throw;
-    }
-    if (collection)
-        collection->EndUpdate();
+    RunThen(
+        [&] {
+            AssignFrom(source);
+        },
+        [&] {
+            if (collection)
+                collection->EndUpdate();
+        });
 }
 
 void TAxisBarQz::AssignFrom(TAxisBarQz* Source)

@@ -3,9 +3,8 @@
 // column list with its change propagation and navigation.
 #include "DBGridQz.h"
 
+#include "Cleanup.h"
 #include "Math.h"
-
-#include <QScopeGuard>
 
 void MeasureOnGridCanvas(TCustomDBGridQz* Grid, const std::function<void(TCanvas*)>& Measure)
 {
@@ -264,16 +263,14 @@ TColumnQz::TColumnQz(TCollection* Collection) : TBaseColumnQz(Collection)
         if (bracket)
             grid->EndUpdate();
     };
-    try {
-        FFooter.reset(CreateFooter());
-        FFooters.reset(CreateFooters());
-        FSTFilter.reset(CreateSTFilter());
-        FInitialWidth = GetWidth();
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
+    RunThen(
+        [&] {
+            FFooter.reset(CreateFooter());
+            FFooters.reset(CreateFooters());
+            FSTFilter.reset(CreateSTFilter());
+            FInitialWidth = GetWidth();
+        },
+        [&] { finish(); });
 }
 
 TColumnQz::~TColumnQz()

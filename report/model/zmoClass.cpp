@@ -2,12 +2,7 @@
 #include "zmoClass.h"
 
 #include "Forms.h"
-#include "zmoClassRTTI.h"
-#include "zmoDMPClass.h"
 #include "zmoNameIndex.h"
-#include "zmoEngine.h"
-#include "zmoPreviewPages.h"
-#include "zmoPreviewForm.h"
 #include "zmoRes.h"
 #include "zmoXML.h"
 
@@ -662,13 +657,4 @@ void zmoClassInitialization()
         TzmoCustomLineView::StaticClass(), TzmoMetafileData::StaticClass(), TzmoCustomMemoView::StaticClass(),
         TzmoMemoView::StaticClass(), TzmoSysMemoView::StaticClass(), TzmoHighlight::StaticClass(),
     });
-    zmoDMPClassInitialization();
-    zmoPreviewPagesInitialization();
-    zmoPreviewFormInitialization();
-    zmoEngineInitialization();
-    // After the script engine's modules and the graphical ones: last, also
-    // when an earlier call appended it before them.
-    if (QList<TClass>* modules = kvRTTIModules())
-        modules->removeAll(zmoClassRTTI::TFunctions::StaticClass());
-    kvAddRTTIModule(zmoClassRTTI::TFunctions::StaticClass());
 }

@@ -1,6 +1,7 @@
 #include "zmoClass.h"
 
 #include "zmoNameIndex.h"
+#include "zmoReportLibrary.h"
 #include "zmoRes.h"
 
 #include <gtest/gtest.h>
@@ -356,7 +357,7 @@ TEST_F(TreeFixture, ReferencesReadNilOnceTheirObjectIsFreed)
 
 TEST(ReportClasses, RegisteredAndPublished)
 {
-    zmoClassInitialization();
+    InitializeReportLibrary();
     EXPECT_EQ(GetClass(QStringLiteral("TzmoReport")), TzmoReport::StaticClass());
     EXPECT_EQ(GetClass(QStringLiteral("TzmoView")), TzmoView::StaticClass());
     TzmoView view(nullptr);

@@ -3,6 +3,7 @@
 #include "kv_iinterpreter.h"
 #include "zmoDsgnIntf.h"
 #include "zmoPrinter.h"
+#include "zmoReportLibrary.h"
 #include "zmoXML.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,13 @@ TEST_F(DotMatrix, ObjectsSnapToTheCellGrid)
 
 TEST_F(DotMatrix, PageSizesInWholeColumnsAndLines)
 {
+    // A new page: A4 in 83 columns and 66 lines.
+    EXPECT_EQ(Page->GetPaperSize(), 9);
+    EXPECT_NEAR(Page->GetPaperWidth(), 83 * 9.6 / 3.77953, 1e-6);
+    EXPECT_NEAR(Page->GetPaperHeight(), 66 * 17 / 3.77953, 1e-6);
+    EXPECT_EQ(Page->GetWidth(), 797);
+    EXPECT_EQ(Page->GetHeight(), 1122);
+
     Page->SetPaperWidth(210);
     EXPECT_NEAR(Page->GetPaperWidth(), 83 * 9.6 / 3.77953, 1e-6);
     EXPECT_EQ(Page->GetWidth(), 797);
@@ -135,7 +143,7 @@ TEST_F(DotMatrix, FontAndStylesFollowThePage)
 TEST_F(DotMatrix, MemoFontGapsAndMetrics)
 {
     kvscriptInitialization();
-    zmoClassInitialization();
+    InitializeReportLibrary();
     auto* band = new TzmoMasterData(Page);
     auto* memo = new TzmoDMPMemoView(band);
     EXPECT_EQ(memo->GetFont()->GetName(), QStringLiteral("Courier New"));
