@@ -76,9 +76,13 @@ void TComponent::SetName(const String& NewName)
         return;
     if (!NewName.isEmpty() && !IsIdentifier(NewName))
         throw EComponentError(Format(QStringLiteral("'%s' is not a valid component name"), {NewName}));
-    if (FOwner)
+    if (FOwner) {
         FOwner->ValidateRename(this, FName, NewName);
+        FOwner->UnindexName(this);
+    }
     FName = NewName;
+    if (FOwner)
+        FOwner->IndexName(this);
 }
 
 void TComponent::ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName)
@@ -107,12 +111,37 @@ Integer TComponent::GetComponentIndex() const
 
 TComponent* TComponent::FindComponent(const String& AName) const
 {
+    // Below this many components a walk is as quick as a look-up.
+    constexpr size_t IndexedFrom = 32;
     if (AName.isEmpty())
         return nullptr;
+    if (!FNameIndex && FComponents.size() >= IndexedFrom) {
+        FNameIndex = std::make_unique<QHash<String, TComponent*>>();
+        for (TComponent* c : FComponents)
+            if (!c->FName.isEmpty())
+                FNameIndex->insert(LowerCase(c->FName), c);
+    }
+    if (FNameIndex)
+        return FNameIndex->value(LowerCase(AName));
     for (TComponent* c : FComponents)
         if (SameText(c->FName, AName))
             return c;
     return nullptr;
+}
+
+void TComponent::IndexName(TComponent* AComponent)
+{
+    if (FNameIndex && !AComponent->FName.isEmpty())
+        FNameIndex->insert(LowerCase(AComponent->FName), AComponent);
+}
+
+void TComponent::UnindexName(TComponent* AComponent)
+{
+    if (!FNameIndex || AComponent->FName.isEmpty())
+        return;
+    const auto found = FNameIndex->constFind(LowerCase(AComponent->FName));
+    if (found != FNameIndex->constEnd() && found.value() == AComponent)
+        FNameIndex->erase(found);
 }
 
 void TComponent::InsertComponent(TComponent* AComponent)
@@ -134,10 +163,12 @@ void TComponent::Insert(TComponent* AComponent)
         AComponent->FOwner->Remove(AComponent);
     FComponents.push_back(AComponent);
     AComponent->FOwner = this;
+    IndexName(AComponent);
 }
 
 void TComponent::Remove(TComponent* AComponent)
 {
+    UnindexName(AComponent);
     Unlink(FComponents, AComponent);
     AComponent->FOwner = nullptr;
 }
@@ -221,9 +252,13 @@ void TComponent::RemoveFreeNotifications()
     }
 }
 
+// A list holds an item once; the last added go first, so the search starts
+// at the end.
 void TComponent::Unlink(std::vector<TComponent*>& list, TComponent* item)
 {
-    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+    const auto found = std::find(list.rbegin(), list.rend(), item);
+    if (found != list.rend())
+        list.erase(std::next(found).base());
 }
 
 void TComponent::PublishProperties(TPropPublisher& p)

@@ -5,7 +5,10 @@
 #include "SysUtils.h"
 #include "Sets.h"
 
+#include <QHash>
+
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -165,11 +168,16 @@ private:
     void Remove(TComponent* AComponent);
     void RemoveFreeNotifications();
     static void Unlink(std::vector<TComponent*>& list, TComponent* item);
+    void IndexName(TComponent* AComponent);
+    void UnindexName(TComponent* AComponent);
 
     TComponent* FOwner = nullptr;
     String FName;
     Integer FTag = 0;
     std::vector<TComponent*> FComponents;
+    // The named owned components by lower-case name, made when a long list
+    // is first searched; owned names are unique.
+    mutable std::unique_ptr<QHash<String, TComponent*>> FNameIndex;
     std::vector<TComponent*> FFreeNotifies;
     TComponentState FComponentState;
     bool FSubComponent = false;

@@ -2,6 +2,7 @@
 #include "zmoClass.h"
 
 #include "Forms.h"
+#include "zmoNameIndex.h"
 #include "zmoRes.h"
 #include "zmoXML.h"
 
@@ -212,15 +213,38 @@ TzmoComponent::~TzmoComponent()
     Clear();
 }
 
+namespace {
+
+// The name index of the report Component belongs to, if it keeps one.
+TzmoNameIndex* IndexAbove(const TzmoComponent* Component)
+{
+    const TzmoReport* report = Component->Parent() ? Component->Parent()->Report() : nullptr;
+    return report ? report->NameIndex : nullptr;
+}
+
+} // namespace
+
 void TzmoComponent::SetParent(TzmoComponent* AParent)
 {
     if (FParent != AParent) {
-        if (FParent)
-            std::erase(FParent->FObjects, this);
+        TzmoNameIndex* before = IndexAbove(this);
+        if (FParent) {
+            // Children mostly go last first.
+            const auto found = std::find(FParent->FObjects.rbegin(), FParent->FObjects.rend(), this);
+            if (found != FParent->FObjects.rend())
+                FParent->FObjects.erase(std::next(found).base());
+        }
         if (AParent)
             AParent->FObjects.push_back(this);
+        FParent = AParent;
+        TzmoNameIndex* after = IndexAbove(this);
+        if (before != after) {
+            if (before)
+                before->Remove(this);
+            if (after)
+                after->Add(this);
+        }
     }
-    FParent = AParent;
     if (FParent)
         SetParentFont(FParentFont);
 }
@@ -288,10 +312,10 @@ Extended TzmoComponent::AbsTop() const
 
 TzmoComponent* TzmoComponent::FindObject(const String& AName) const
 {
-    for (TzmoComponent* c : AllObjects())
-        if (SameText(c->GetName(), AName))
-            return c;
-    return nullptr;
+    const TzmoReport* report = Report();
+    if (report && report->NameIndex)
+        return report->NameIndex->Find(this, AName);
+    return zmoFindByWalking(this, AName);
 }
 
 void TzmoComponent::SetLeft(Extended Value)
@@ -361,7 +385,10 @@ void TzmoComponent::SetName(const String& NewName)
             throw EComponentError(QStringLiteral("Could not rename ") + GetName()
                                   + QStringLiteral(", it was introduced in the ancestor report"));
     }
+    const String oldName = GetName();
     TComponent::SetName(NewName);
+    if (TzmoNameIndex* index = IndexAbove(this))
+        index->Renamed(this, oldName);
 }
 
 String TzmoComponent::NameStem() const
@@ -376,6 +403,10 @@ void TzmoComponent::CreateUniqueName()
         scope = FParent;
     if (!scope)
         return;
+    if (TzmoNameIndex* index = IndexAbove(this)) {
+        SetName(index->UniqueName(NameStem()));
+        return;
+    }
     QSet<String> names;
     for (const TzmoComponent* c : scope->AllObjects())
         names.insert(c->GetName().toLower());

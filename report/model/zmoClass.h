@@ -58,6 +58,7 @@ class TzmoXMLItem;
 class TzmoPage;
 class TzmoReport;
 class TzmoXMLSerializer;
+class TzmoNameIndex;
 class TzmoCustomEngine;
 class TzmoCustomPreviewPages;
 class TzmoCustomPreview;
@@ -1868,6 +1869,8 @@ public:
     String FileName;
     TStream* LoadStream = nullptr;
     TzmoXMLSerializer* CurrentSerializer = nullptr;
+    // The objects by name while a load or save keeps an index (zmoNameIndex.h).
+    TzmoNameIndex* NameIndex = nullptr;
     bool Reloading = false;
     // May the template's script reach files and automation objects: a
     // report made in code may; one loaded from a file only when the

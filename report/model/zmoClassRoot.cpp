@@ -391,7 +391,16 @@ void TzmoReport::SetPreview(TzmoCustomPreview* Value)
 
 void TzmoReport::Notification(TComponent* AComponent, TOperation Operation)
 {
-    inherited::Notification(AComponent, Operation);
+    // The components the report owns are its objects, which refer to each
+    // other by handle and listen to no notification: telling each of them
+    // about every object that comes or goes would make loading and freeing
+    // a report grow with the square of its objects.
+    if (AComponent && AComponent->GetOwner() == this) {
+        if (Operation == opRemove)
+            RemoveFreeNotification(AComponent);
+    } else {
+        inherited::Notification(AComponent, Operation);
+    }
     if (Operation != opRemove)
         return;
     if (auto* dataSet = dynamic_cast<TzmoDataSet*>(AComponent)) {

@@ -4,6 +4,7 @@
 
 #include "Cleanup.h"
 #include "Math.h"
+#include "zmoNameIndex.h"
 #include "zmoRes.h"
 #include "zmoScriptRun.h"
 #include "zmoXMLSerializer.h"
@@ -77,6 +78,7 @@ void TzmoComponent::LoadFromStream(TStream* Stream)
     Clear();
     TzmoXMLSerializer serializer(Stream);
     TzmoReport* report = OwningReport(this);
+    const TzmoNameIndexScope index(report);
     serializer.Root = report ? static_cast<TComponent*>(report) : this;
     TzmoXMLSerializer* previous = report ? report->CurrentSerializer : nullptr;
     if (report)
@@ -322,6 +324,7 @@ void TzmoReport::SaveToStream(TStream* Stream, bool SaveChildren, bool SaveDefau
     TzmoXMLSerializer serializer(Stream);
     serializer.Root = this;
     serializer.SaveDefaultValues = SaveDefaultValues;
+    const TzmoNameIndexScope ancestors(FParentReportObject.get());
     serializer.OnGetAncestor = [this](const String& AName, TPersistent*& Ancestor) { GetAncestor(AName, Ancestor); };
     serializer.WriteRootComponent(this, SaveChildren);
 }
@@ -480,6 +483,7 @@ bool TzmoReport::InheritFromTemplate(const String& TemplateName)
     old.CopyQuietly(this);
     const String folder = QFileInfo(GetApplicationFolder()).canonicalFilePath();
     SetParentReport(QDir(folder).relativeFilePath(CanonicalPath(TemplateName)));
+    const TzmoNameIndexScope index(this);
 
     bool clash = false;
     for (TzmoComponent* c : old.AllObjects())

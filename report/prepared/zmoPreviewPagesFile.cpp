@@ -11,6 +11,7 @@
 
 #include "Math.h"
 #include "zmoDMPClass.h"
+#include "zmoNameIndex.h"
 #include "zmoXMLSerializer.h"
 
 #include <map>
@@ -326,6 +327,13 @@ void TzmoPreviewPages::ReadSourcePages()
 void TzmoPreviewPages::ReadDictionary()
 {
     const TzmoXMLItem* dictionary = Section(QStringLiteral("dictionary"));
+    // Each entry names an object of a template page.
+    std::vector<std::unique_ptr<TzmoNameIndex>> names(FTemplatePages.size());
+    const auto find = [&](Integer Index, const String& Name) {
+        if (!names[Index])
+            names[Index] = std::make_unique<TzmoNameIndex>(TemplatePages(Index));
+        return names[Index]->Find(TemplatePages(Index), Name);
+    };
     for (Integer i = 0; i < dictionary->Count(); ++i) {
         const TzmoXMLItem* item = dictionary->Items(i);
         const String source = item->GetProp(QStringLiteral("name"));
@@ -334,7 +342,7 @@ void TzmoPreviewPages::ReadDictionary()
             throw TzmoInvalidXMLException();
         const Integer index = IndexBelow(source.mid(4, dot - 4), TemplateCount());
         const String name = source.mid(dot + 1);
-        TzmoComponent* object = index < 0 || name.isEmpty() ? nullptr : TemplatePages(index)->FindObject(name);
+        TzmoComponent* object = index < 0 || name.isEmpty() ? nullptr : find(index, name);
         if (!object)
             throw TzmoInvalidXMLException();
         FAliasDictionary->Add(item->Name, source, object);

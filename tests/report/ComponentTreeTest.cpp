@@ -1,21 +1,24 @@
 #include "zmoClass.h"
 
+#include "zmoNameIndex.h"
 #include "zmoReportLibrary.h"
 #include "zmoRes.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // A report with one page holding a band view with two memos.
-struct TreeFixture : testing::Test {
+struct TTree {
     TzmoReport Report{nullptr};
     TzmoPage* Page = new TzmoPage(&Report);
     TzmoView* Band = new TzmoView(Page);
     TzmoMemoView* Memo1 = new TzmoMemoView(Band);
     TzmoMemoView* Memo2 = new TzmoMemoView(Band);
 
-    TreeFixture()
+    TTree()
     {
         Page->SetName(QStringLiteral("Page1"));
         Band->SetName(QStringLiteral("Band1"));
@@ -23,6 +26,8 @@ struct TreeFixture : testing::Test {
         Memo2->SetName(QStringLiteral("Memo3"));
     }
 };
+
+struct TreeFixture : testing::Test, TTree {};
 
 QStringList Names(const std::vector<TzmoComponent*>& list)
 {
@@ -229,6 +234,102 @@ TEST(ReportAlign, ChildrenByTheirAlign)
     EXPECT_EQ(client->GetLeft(), 0);
     EXPECT_EQ(client->GetWidth(), 400);
     EXPECT_EQ(client->GetHeight(), 100);
+}
+
+// While a load keeps the name index, objects renamed, added, moved and
+// freed are found (or not) as a walk over the objects finds them.
+TEST(NameIndex, FindsWhatAWalkFinds)
+{
+    struct TCase {
+        const char* What;
+        std::function<void(TTree&)> Change;
+        QStringList Found;
+        QStringList Gone;
+    };
+    const auto detached = [](const char* Name) {
+        auto* memo = new TzmoMemoView(nullptr);
+        memo->SetName(QString::fromLatin1(Name));
+        return memo;
+    };
+    const std::vector<TCase> cases{
+        {"renamed", [](TTree& f) { f.Memo1->SetName("Total"); }, {"Total", "Memo3"}, {"Memo1"}},
+        {"added", [](TTree& f) { (new TzmoMemoView(f.Band))->SetName("Memo9"); }, {"Memo9", "Memo1"}, {}},
+        {"moved in with its objects",
+         [&](TTree& f) {
+             auto* band = new TzmoView(nullptr);
+             band->SetName("Outer");
+             detached("Inner")->SetParent(band);
+             band->SetParent(f.Page);
+         },
+         {"Outer", "Inner"},
+         {}},
+        {"moved within", [](TTree& f) { f.Memo1->SetParent(f.Page); }, {"Memo1"}, {}},
+        {"moved out", [](TTree& f) { f.Memo1->SetParent(nullptr); }, {"Memo3"}, {"Memo1"}},
+        {"renamed outside and back",
+         [](TTree& f) {
+             f.Memo1->SetParent(nullptr);
+             f.Memo1->SetName("Away");
+             f.Memo1->SetParent(f.Band);
+         },
+         {"Away"},
+         {"Memo1"}},
+        {"freed", [](TTree& f) { delete f.Memo1; }, {"Memo3", "Band1"}, {"Memo1"}},
+        {"freed with its objects", [](TTree& f) { delete f.Band; }, {"Page1"}, {"Band1", "Memo1", "Memo3"}},
+        {"a second of one name, moved in", [&](TTree& f) { detached("Memo3")->SetParent(f.Page); }, {"Memo3"}, {}},
+        {"the first of two names freed",
+         [&](TTree& f) {
+             detached("Memo3")->SetParent(f.Page);
+             delete f.Memo2;
+         },
+         {"Memo3"},
+         {}},
+        {"the report reloaded", [](TTree& f) { f.Report.Clear(); }, {}, {"Page1", "Memo1"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TTree f;
+        const TzmoNameIndexScope index(&f.Report);
+        ASSERT_NE(f.Report.NameIndex, nullptr);
+        c.Change(f);
+        for (const String& name : c.Found)
+            EXPECT_NE(f.Report.FindObject(name), nullptr) << name.toStdString();
+        for (const String& name : c.Gone)
+            EXPECT_EQ(f.Report.FindObject(name), nullptr) << name.toStdString();
+        std::vector<const TzmoComponent*> scopes{&f.Report};
+        for (const TzmoComponent* object : f.Report.AllObjects())
+            scopes.push_back(object);
+        for (const TzmoComponent* scope : scopes)
+            for (const String& name : c.Found + c.Gone + QStringList{"MEMO3", "memo1", "Nothing"})
+                EXPECT_EQ(scope->FindObject(name), zmoFindByWalking(scope, name))
+                    << scope->GetName().toStdString() << " " << name.toStdString();
+    }
+}
+
+TEST_F(TreeFixture, TheIndexFillsFreedNumbersAndEndsWithItsScope)
+{
+    {
+        const TzmoNameIndexScope index(&Report);
+        TzmoNameIndex* kept = Report.NameIndex;
+        {
+            const TzmoNameIndexScope inner(&Report);
+            EXPECT_EQ(Report.NameIndex, kept);
+        }
+        EXPECT_EQ(Report.NameIndex, kept);
+        QStringList made;
+        const auto make = [&] {
+            auto* memo = new TzmoMemoView(Band);
+            memo->CreateUniqueName();
+            made << memo->GetName();
+        };
+        make();
+        delete Memo1;
+        make();
+        make();
+        Memo2->SetName("Renamed");
+        make();
+        EXPECT_EQ(made, (QStringList{"Memo2", "Memo1", "Memo4", "Memo3"}));
+    }
+    EXPECT_EQ(Report.NameIndex, nullptr);
 }
 
 TEST_F(TreeFixture, ReferencesReadNilOnceTheirObjectIsFreed)

@@ -111,6 +111,33 @@ TEST(Component, NamesAreIdentifiersUniqueWithinTheOwnerIgnoringCase)
     EXPECT_NO_THROW(b.SetName("Same"));
 }
 
+// An owner of many components finds them by name through an index that
+// follows renames, inserts, removals and frees.
+TEST(Component, AnOwnerOfManyFindsThemThroughRenamesAndFrees)
+{
+    TComponent owner(nullptr), other(nullptr);
+    std::vector<TComponent*> owned;
+    for (Integer i = 0; i < 40; ++i) {
+        owned.push_back(new TComponent(&owner));
+        owned.back()->SetName(QStringLiteral("C%1").arg(i));
+    }
+    EXPECT_EQ(owner.FindComponent("c7"), owned[7]);
+    owned[7]->SetName("Seven");
+    delete owned[8];
+    owner.RemoveComponent(owned[9]);
+    other.InsertComponent(owned[9]);
+    auto* late = new TComponent(&owner);
+    late->SetName("C8");
+    owned[10]->SetName("c10"); // its own name in another case
+
+    const std::vector<std::pair<const char*, TComponent*>> expected{
+        {"C7", nullptr}, {"SEVEN", owned[7]}, {"C8", late}, {"C9", nullptr}, {"C10", owned[10]}, {"C39", owned[39]}};
+    for (const auto& [name, component] : expected)
+        EXPECT_EQ(owner.FindComponent(name), component) << name;
+    EXPECT_EQ(other.FindComponent("c9"), owned[9]);
+    EXPECT_THROW(owned[11]->SetName("seven"), EComponentError);
+}
+
 TEST(Component, InsertingANamedComponentChecksTheNewOwnersNames)
 {
     TComponent owner(nullptr), stray(nullptr);
