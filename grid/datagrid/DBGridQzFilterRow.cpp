@@ -1,5 +1,6 @@
 // The data grid's filter-row settings.
-#include "DBGridQz.h"
+#include "DBGridQzFilter.h"
+#include "DBGridQzGrid.h"
 #include "Math.h"
 #include "Windows.h"
 

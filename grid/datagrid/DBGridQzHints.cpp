@@ -1,6 +1,7 @@
 // Cell hints of the data grid: how long the hint waits, and the tooltip
 // that shows a clipped cell text laid over the cell, or a title's hint.
-#include "DBGridQz.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzStyle.h"
 #include "HintWindow.h"
 #include "WinGdi.h"
 

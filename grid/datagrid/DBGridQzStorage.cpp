@@ -2,7 +2,7 @@
 // list-based filters.
 #include "DBGridQzStorage.h"
 
-#include "DBGridQz.h"
+#include "DBGridQzGrid.h"
 
 // ---------------------------------------------------------------------------
 // TColumnQzPropertyInterceptor

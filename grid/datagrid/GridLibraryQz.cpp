@@ -2,8 +2,8 @@
 
 #include "DBAxisGridsQz.h"
 #include "DBCtrlsQz.h"
-#include "DBGridQz.h"
 #include "DBGridQzFindDlgs.h"
+#include "DBGridQzUnit.h"
 #include "DropDownFormQz.h"
 #include "GridsQz.h"
 #include "ListboxesQz.h"

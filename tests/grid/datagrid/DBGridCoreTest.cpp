@@ -1,5 +1,10 @@
 // The data grid's life cycle: what a new grid holds and how it goes.
-#include "DBGridQz.h"
+#include "DBGridQzBookmarks.h"
+#include "DBGridQzCenter.h"
+#include "DBGridQzFilter.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzSelection.h"
+#include "DBGridQzStyle.h"
 #include "GuiDriver.h"
 #include "MemDataSet.h"
 

@@ -2,7 +2,7 @@
 // kind reaching its operation, the data link first, the focus rule, and
 // the title button check.
 #include "Clipbrd.h"
-#include "DBGridQz.h"
+#include "DBGridQzGrid.h"
 #include "DBGridQzImpExp.h"
 #include "GridFixtures.h"
 #include "StdActns.h"

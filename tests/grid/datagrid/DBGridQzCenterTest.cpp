@@ -2,6 +2,9 @@
 // what it asks first (hook, features provider, fallback), the
 // indicator-title menu and its clicks, and the title-filter lists.
 #include "AxisGridFixtures.h"
+#include "DBGridQzCenter.h"
+#include "DBGridQzFilter.h"
+#include "DBGridQzMenus.h"
 #include "DBGridQzFindDlgs.h"
 #include "DBGridQzImpExp.h"
 #include "MemTableFixtures.h"

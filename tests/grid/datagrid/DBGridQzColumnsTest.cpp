@@ -1,7 +1,9 @@
 // The data grid's columns: sort markers and indexes, widths, the column
 // list's change propagation and navigation, streamed row-panel values,
 // lookup caching against an in-memory table, and the grid's sum list.
-#include "DBGridQz.h"
+#include "DBGridQzFilter.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzUnit.h"
 #include "GuiDriver.h"
 #include "MemDataSet.h"
 #include "MemTableFixtures.h"

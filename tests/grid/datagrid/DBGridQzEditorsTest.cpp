@@ -2,6 +2,7 @@
 // moving it between columns, leaving it with Down; copying a value from the
 // record above; placing the editor in a row-panel cell.
 #include "KeyGridFixture.h"
+#include "DBGridQzFilter.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Column footers: their aggregates in the sum list, the footer texts per
 // field type, their defaults, stored values, Assign and RestoreDefaults.
-#include "DBGridQz.h"
+#include "DBGridQzGrid.h"
 #include "GridFixtures.h"
 #include "TypInfo.h"
 

@@ -1,6 +1,6 @@
 // The multi-title header tree: the shapes built from column captions, the
 // node errors and the band heights measured in a fixed-metric font.
-#include "DBGridQz.h"
+#include "DBGridQzGrid.h"
 #include "GuiDriver.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // Cell hints of the data grid: the pause, the title hint, tooltips over
 // clipped texts, the handlers and the platform's hint cycle.
 #include "SearchGridFixture.h"
+#include "DBGridQzEdit.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,9 @@
 // behaviours with appending, the Shift selection of records, clipboard and
 // delete shortcuts, the incremental-search keys and typed characters.
 #include "KeyGridFixture.h"
+#include "DBGridQzBookmarks.h"
+#include "DBGridQzSelection.h"
+#include "DBGridQzUnit.h"
 
 #include "Clipbrd.h"
 

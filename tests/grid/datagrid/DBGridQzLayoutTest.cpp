@@ -1,7 +1,7 @@
 // The data grid's layout: grid column counts and widths from the columns,
 // row and title heights, auto-fit spreading with its re-passes and
 // leftover pixels, and widths changed by the user.
-#include "DBGridQz.h"
+#include "DBGridQzGrid.h"
 #include "GridFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The data grid's menus: which menu a right click opens, the shared global
 // popup built from it, and the aggregate menu of a group-footer cell.
-#include "DBGridQz.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzMenus.h"
 #include "GuiDriver.h"
 #include "MemDataSet.h"
 

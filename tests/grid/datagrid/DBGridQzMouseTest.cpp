@@ -3,6 +3,10 @@
 // borders, live and frozen-column sizing, check boxes, auto-scroll, the
 // wheel, the cursors and the window messages.
 #include "MouseGridFixture.h"
+#include "DBGridQzBookmarks.h"
+#include "DBGridQzEdit.h"
+#include "DBGridQzFilter.h"
+#include "DBGridQzSelection.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // options, the options that follow each other, the property setters with
 // their checks, the legacy stream properties and the components the grid
 // forgets when they are freed.
-#include "DBGridQz.h"
+#include "DBGridQzGrid.h"
 #include "GridFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,10 @@
 // The data grid's overrides of the axis grid: when the editor may show and
 // modify, column positions, moved columns, the answer to changed data,
 // and the empty-data text.
-#include "DBGridQz.h"
+#include "DBGridQzBookmarks.h"
+#include "DBGridQzFilter.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzStyle.h"
 #include "Dialogs.h"
 #include "GuiDriver.h"
 #include "MemDataSet.h"

@@ -2,7 +2,10 @@
 // indicator and title cells, the data and footer cells, hover tracking and
 // the colours of highlighted cells, under the offscreen platform.
 #include "AxisGridFixtures.h"
-#include "DBGridQz.h"
+#include "DBGridQzCenter.h"
+#include "DBGridQzFilter.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzStyle.h"
 #include "GridFormFixture.h"
 #include "ImgList.h"
 #include "Math.h"

@@ -1,7 +1,9 @@
 // The data grid's settings objects: values that follow the grid until they
 // are set, the repaint or relayout each change causes, the fill-style
 // resolution, derived colours and the fonts that copy the grid's.
-#include "DBGridQz.h"
+#include "DBGridQzFilter.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzStyle.h"
 #include "Themes.h"
 
 #include <gtest/gtest.h>

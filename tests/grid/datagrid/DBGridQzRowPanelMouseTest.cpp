@@ -3,6 +3,7 @@
 // borders, fitting by a double click, and moving a cell by its title with
 // the drag box, the move line and scrolling.
 #include "GridToolCtrlsQz.h"
+#include "DBGridQzBookmarks.h"
 #include "MouseGridFixture.h"
 
 #include <gtest/gtest.h>

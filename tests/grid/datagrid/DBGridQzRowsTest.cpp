@@ -1,6 +1,8 @@
 // The data grid's row model: bands, cell kinds, row counts and heights,
 // draw records, indicator widths, and the in-memory table's branches.
-#include "DBGridQz.h"
+#include "DBGridQzFilter.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzSearch.h"
 #include "GuiDriver.h"
 #include "MemDataSet.h"
 #include "MemTableFixtures.h"

@@ -2,7 +2,8 @@
 // a grid that records its cell paints), the editor around a scroll, the
 // current row without the range anchor, the editor's reload, the memory
 // table's view and the repaint of a focus change.
-#include "DBGridQz.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzSelection.h"
 #include "GuiDriver.h"
 #include "MemDataSet.h"
 #include "MemTableFixtures.h"

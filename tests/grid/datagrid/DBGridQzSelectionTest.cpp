@@ -2,7 +2,9 @@
 // with Shift-extension and its undo, the cell rectangle ordered by the
 // data set, the repaint area of a rectangle change, the grid-less
 // snapshot, and which kinds a grid may start.
-#include "DBGridQz.h"
+#include "DBGridQzBookmarks.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzSelection.h"
 #include "GuiDriver.h"
 #include "MemDataSet.h"
 #include "RecordingGridFixture.h"

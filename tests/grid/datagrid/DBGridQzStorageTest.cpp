@@ -1,6 +1,6 @@
 // The data grid's layout-storage interceptors (column order as text, a
 // column's width) and the quoted value list of list-based filters.
-#include "DBGridQz.h"
+#include "DBGridQzGrid.h"
 #include "DBGridQzStorage.h"
 
 #include <gtest/gtest.h>

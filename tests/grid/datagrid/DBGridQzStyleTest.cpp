@@ -2,6 +2,8 @@
 // grid's state, sort-marker sizes and glyphs, fixed-cell frames, the wait
 // cursor, the grids it notifies and the colour depth it watches.
 #include "StyleCentreFixtures.h"
+#include "DBGridQzCenter.h"
+#include "DBGridQzStyle.h"
 
 #include "UtilityWindows.h"
 

@@ -1,7 +1,13 @@
 // The objects every data grid shares: made once by the library's start
 // (the test main starts it), freed at its end, and a grid that outlives
 // them.
-#include "DBGridQz.h"
+#include "DBGridQzCenter.h"
+#include "DBGridQzFilter.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzKeys.h"
+#include "DBGridQzMenus.h"
+#include "DBGridQzStyle.h"
+#include "DBGridQzUnit.h"
 #include "DBGridQzStorage.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // the target following the pointer, scrolling below the rows, vetoes and
 // drops.
 #include "MouseGridFixture.h"
+#include "DBGridQzBookmarks.h"
 #include "SearchGridFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The data grid's focus: what leaving the grid does to an insert and to
 // the editor's pending value, and giving the focus back when that fails.
-#include "DBGridQz.h"
+#include "DBGridQzGrid.h"
 #include "GuiDriver.h"
 #include "MemDataSet.h"
 #include "StdCtrls.h"

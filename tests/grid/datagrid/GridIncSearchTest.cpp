@@ -1,6 +1,8 @@
 // The incremental search: the buffer, its time-out, Backspace, the
 // directions, the options handed to the locate hook, and what ends it.
 #include "SearchGridFixture.h"
+#include "DBGridQzStyle.h"
+#include "DBGridQzUnit.h"
 
 #include <gtest/gtest.h>
 

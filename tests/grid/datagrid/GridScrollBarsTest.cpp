@@ -1,7 +1,7 @@
 // The data grid's scroll bars: the bar classes and the extra panel, the
 // vertical bar's values from the sum list, and vertical bar actions as
 // record moves.
-#include "DBGridQz.h"
+#include "DBGridQzGrid.h"
 #include "GuiDriver.h"
 #include "MemDataSet.h"
 #include "MemTableFixtures.h"

@@ -1,6 +1,9 @@
 // The search-panel record filter on a data set and on a memory table, and
 // the filter row's application.
 #include "SearchGridFixture.h"
+#include "DBGridQzBookmarks.h"
+#include "DBGridQzFilter.h"
+#include "DBGridQzSelection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 // How the grid reaches its settings objects: fonts that follow the grid's,
 // components forgotten when freed, the legacy stream properties, the row
 // colours, the edit-button conditions and rows sized by the user.
-#include "DBGridQz.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzStyle.h"
 #include "GuiDriver.h"
 #include "ImgList.h"
 #include "Menus.h"

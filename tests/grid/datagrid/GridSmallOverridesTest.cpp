@@ -1,6 +1,7 @@
 // The data grid's short answers to the axis grid and the base grid, one
 // rule a row, and its small operations.
 #include "SearchGridFixture.h"
+#include "DBGridQzEdit.h"
 #include "Themes.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // one child, with the controls placed on it, and reading puts them back
 // into the grid's own panel, also for a grid on another grid's panel and
 // for a form stored against its ancestor.
-#include "DBGridQz.h"
+#include "DBGridQzGrid.h"
 #include "Forms.h"
 #include "GuiDriver.h"
 #include "StdCtrls.h"

@@ -1,7 +1,8 @@
 // The data grid's column widths: the auto-fit switch, fitting columns to
 // their contents under a record limit and a time budget, the sum list on
 // link activation, loading and scaling.
-#include "DBGridQz.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzSelection.h"
 #include "GridFixtures.h"
 #include "Windows.h"
 

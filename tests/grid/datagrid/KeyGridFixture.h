@@ -4,7 +4,7 @@
 // test's.
 #pragma once
 
-#include "DBGridQz.h"
+#include "DBGridQzGrid.h"
 #include "DBGridQzFilterEdit.h"
 #include "GuiDriver.h"
 #include "MemDataSet.h"

@@ -3,7 +3,8 @@
 // when asked. It logs the record moves it is asked for and may refuse them.
 #pragma once
 
-#include "DBGridQz.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzSearch.h"
 #include "MemDataSet.h"
 #include "ToolCtrlsQz.h"
 

@@ -3,7 +3,8 @@
 // edit beside it that can take the focus.
 #pragma once
 
-#include "DBGridQz.h"
+#include "DBGridQzCenter.h"
+#include "DBGridQzGrid.h"
 #include "GuiDriver.h"
 #include "MemDataSet.h"
 #include "StdCtrls.h"

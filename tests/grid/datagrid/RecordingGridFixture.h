@@ -3,7 +3,10 @@
 // that can take the focus.
 #pragma once
 
-#include "DBGridQz.h"
+#include "DBGridQzBookmarks.h"
+#include "DBGridQzEdit.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzSelection.h"
 #include "GridFormFixture.h"
 #include "Menus.h"
 #include "MemTableFixtures.h"

@@ -3,7 +3,8 @@
 // NAME the way the grid text search would, and logs every request.
 #pragma once
 
-#include "DBGridQz.h"
+#include "DBGridQzCenter.h"
+#include "DBGridQzGrid.h"
 #include "GridFormFixture.h"
 #include "MemTableFixtures.h"
 

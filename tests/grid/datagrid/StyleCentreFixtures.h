@@ -3,7 +3,7 @@
 // the centre forwards to it, on a shown form over a small dataset.
 #pragma once
 
-#include "DBGridQz.h"
+#include "DBGridQzGrid.h"
 #include "GridFormFixture.h"
 #include "MemDataSet.h"
 
