@@ -1,7 +1,7 @@
 #include "zmoUtils.h"
 
 #include "Math.h"
-#include "zmoClass.h"
+#include "zmoClassComponent.h"
 #include "zmoRes.h"
 
 #include <QImage>

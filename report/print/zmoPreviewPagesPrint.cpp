@@ -2,7 +2,8 @@
 #include "zmoPreviewPages.h"
 
 #include "Math.h"
-#include "zmoClass.h"
+#include "zmoClassMemo.h"
+#include "zmoClassRoot.h"
 #include "zmoExportFilter.h"
 #include "zmoPrinter.h"
 #include "zmoRes.h"

@@ -4,6 +4,9 @@
 #include "GuiDriver.h"
 #include "StdCtrls.h"
 #include "zmoRes.h"
+#include "zmoClassBands.h"
+#include "zmoClassOptions.h"
+#include "zmoClassViews.h"
 
 #include <gtest/gtest.h>
 

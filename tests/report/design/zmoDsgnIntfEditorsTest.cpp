@@ -3,6 +3,7 @@
 #include "GuiDriver.h"
 #include "SysUtils.h"
 #include "zmoRes.h"
+#include "zmoClassRoot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // The report's adapter module, reached from short PascalScript programs on
 // a report with the fake engine and prepared pages.
 #include "zmoClassRTTI.h"
+#include "zmoClassMemo.h"
 
 #include "fakes/ReportFakes.h"
 #include "kv_iclassesrtti.h"

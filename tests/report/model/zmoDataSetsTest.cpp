@@ -5,6 +5,7 @@
 #include "MemDataSet.h"
 #include "zmoWideStrings.h"
 #include "zmorcClass.h"
+#include "zmoClassRoot.h"
 
 #include <QTemporaryDir>
 

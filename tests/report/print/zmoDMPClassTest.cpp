@@ -4,6 +4,7 @@
 #include "zmoDsgnIntf.h"
 #include "zmoPrinter.h"
 #include "zmoXML.h"
+#include "zmoClassRoot.h"
 
 #include <gtest/gtest.h>
 
