@@ -6,6 +6,8 @@
 #include "DBGridQzKeys.h"
 
 #include "DBGridQzFindDlgs.h"
+#include "DBAxisGridsQzHelpers_p.h"
+#include "DBAxisGridsQzInplace.h"
 #include "Menus.h"
 
 #include <QScopeGuard>

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "DBGridQzTypes.h"
+#include "DBAxisGridsQzInplace.h"
 
 // The grid's data link: opening or closing the dataset also resizes the
 // scroll bars.

@@ -7,6 +7,7 @@
 #include "DBGridQzFilterEdit.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzSelection.h"
+#include "DBAxisGridsQzInplace.h"
 
 #include "Forms.h"
 

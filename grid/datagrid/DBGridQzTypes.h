@@ -3,7 +3,7 @@
 // of the grid and its columns.
 #pragma once
 
-#include "DBAxisGridsQz.h"
+#include "DBAxisGridsQzGrid.h"
 #include "DBCtrlsQz.h"
 #include "DBGridQzFeatures.h"
 #include "DBSumLst.h"

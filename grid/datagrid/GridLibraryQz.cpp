@@ -1,6 +1,6 @@
 #include "GridLibraryQz.h"
 
-#include "DBAxisGridsQz.h"
+#include "DBAxisGridsQzCenter.h"
 #include "DBCtrlsQz.h"
 #include "DBGridQzFindDlgs.h"
 #include "DBGridQzUnit.h"

@@ -4,6 +4,7 @@
 #include "AxisGridFixtures.h"
 #include "Clipbrd.h"
 #include "DBCtrlsQz.h"
+#include "DBAxisGridsQzHelpers_p.h"
 #include "Dialogs.h"
 #include "GridFormFixture.h"
 

@@ -4,6 +4,7 @@
 #include "AxisGridFixtures.h"
 #include "GridFormFixture.h"
 #include "Themes.h"
+#include "DBAxisGridsQzHelpers_p.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "AxisGridFixtures.h"
 
 #include "Clipbrd.h"
+#include "DBAxisGridsQzHelpers_p.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -5,6 +5,7 @@
 #include "CalculatorQz.h"
 #include "DBCtrlsQz.h"
 #include "DBLookupGridsQz.h"
+#include "DBAxisGridsQzInplace.h"
 #include "DropDownFormQz.h"
 #include "DynVarsQz.h"
 #include "GridFormFixture.h"

@@ -1,5 +1,5 @@
 // The axis grid's shared routines.
-#include "DBAxisGridsQz.h"
+#include "DBAxisGridsQzHelpers_p.h"
 #include "GridFixtures.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "AxisGridFixtures.h"
 #include "Clipbrd.h"
 #include "DBCtrlsQz.h"
+#include "DBAxisGridsQzInplace.h"
 #include "GridFormFixture.h"
 #include "ImgList.h"
 #include "ListboxesQz.h"

@@ -2,6 +2,7 @@
 // clipped texts, the handlers and the platform's hint cycle.
 #include "SearchGridFixture.h"
 #include "DBGridQzEdit.h"
+#include "DBAxisGridsQzHelpers_p.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // and its bars that answer what a descendant must supply.
 #pragma once
 
-#include "DBAxisGridsQz.h"
+#include "DBAxisGridsQzGrid.h"
 #include "GridFixtures.h"
 
 #include <memory>
