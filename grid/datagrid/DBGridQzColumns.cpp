@@ -6,6 +6,7 @@
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzUnit.h"
+#include "DBGridQzHelpers_p.h"
 #include "DBAxisGridsQzHelpers_p.h"
 
 #include "Math.h"

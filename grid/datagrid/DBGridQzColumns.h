@@ -329,10 +329,6 @@ public:
     void LookupDataChanged(Integer Index, Integer Kind);
 };
 
-// Whether an aggregate Kind (1 sum, 2 average, 3 to 7 the others) can be
-// kept over Field.
-bool ColumnSupportsAggregate(TField* Field, Integer Kind);
-
 // The grid's Columns.
 class TDBGridColumnsQz : public TBaseColumnsQz {
     T_CLASS(TDBGridColumnsQz, TBaseColumnsQz)

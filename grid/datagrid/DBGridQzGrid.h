@@ -920,7 +920,6 @@ private:
     void SetRowPanelFocusColumn(Integer DataCol);
     TInplaceFilterEditQz* FFilterEditor = nullptr; // owned as a component
 
-
     // Mouse, auto-scroll, wheel, cursors, sizing and window messages.
     // Tracking states: 0 none, 1 selecting records by dragging, 2 selecting
     // columns along the titles, 3 selecting a cell rectangle, 5 the
@@ -1041,7 +1040,6 @@ private:
     Integer FFrozenSizingCol = -1;
     Integer FFrozenSizingPos = 0;
     Integer FFrozenSizingOffset = 0;
-
 
     // Pressed-button tracking, record moving and the row-panel mouse.
 public:
@@ -1174,7 +1172,6 @@ private:
     String FMoveBookmark;
     Integer FMoveDropPos = 0;
     bool FMoveLineShown = false;
-
 
     // Incremental search, the search panel, the search filter and hints.
 public:
@@ -1337,12 +1334,6 @@ private:
     IMemTreeViewQz* TreeView();
     bool FChangingTreeNode = false;
 };
-
-// The text of a record-number cell of the indicator: empty below 1 and on
-// the current row while inserting; the number for record 1, the last
-// record, the current row and the multiples of a positive Step; for the
-// others "-" where the remainder is half an even Step, else a middle dot.
-String IndicatorRecNoTextQz(Integer RecNo, Integer RecordCount, bool Current, bool Inserting, Integer Step);
 
 // The published grid the windows place.
 class TDBGridQz : public TCustomDBGridQz {

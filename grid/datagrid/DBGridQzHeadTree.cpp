@@ -3,6 +3,7 @@
 #include "DBGridQzHeadTree.h"
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzHelpers_p.h"
 
 #include "ToolCtrlsQz.h"
 

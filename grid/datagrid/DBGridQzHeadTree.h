@@ -7,10 +7,6 @@
 // "|" hang under one group node per word. Siblings form a ring through
 // NextNode; the root frees the whole tree.
 
-// Runs Measure on the grid's canvas, or on a borrowed screen context while
-// the grid has no window; the canvas font is put back afterwards.
-void MeasureOnGridCanvas(TCustomDBGridQz* Grid, const std::function<void(TCanvas*)>& Measure);
-
 class THeadTreeNode : public TObject {
     T_CLASS(THeadTreeNode, TObject)
 public:

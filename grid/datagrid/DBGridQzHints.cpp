@@ -2,6 +2,7 @@
 // that shows a clipped cell text laid over the cell, or a title's hint.
 #include "DBGridQzGrid.h"
 #include "DBGridQzStyle.h"
+#include "DBGridQzHelpers_p.h"
 #include "DBAxisGridsQzHelpers_p.h"
 #include "HintWindow.h"
 #include "WinGdi.h"

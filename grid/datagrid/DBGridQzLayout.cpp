@@ -5,6 +5,7 @@
 #include "DBGridQzGrid.h"
 #include "DBGridQzSelection.h"
 #include "DBGridQzUnit.h"
+#include "DBGridQzHelpers_p.h"
 
 #include "Math.h"
 #include "Windows.h"

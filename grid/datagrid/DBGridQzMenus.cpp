@@ -4,6 +4,7 @@
 #include "DBGridQzMenus.h"
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzHelpers_p.h"
 
 #include <QScopeGuard>
 

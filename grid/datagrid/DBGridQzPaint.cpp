@@ -8,6 +8,7 @@
 #include "DBGridQzGrid.h"
 #include "DBGridQzStyle.h"
 #include "DBGridQzUnit.h"
+#include "DBGridQzHelpers_p.h"
 
 #include "ToolCtrlsQz.h"
 

@@ -3,6 +3,7 @@
 #include "DBGridQzParams.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzStyle.h"
+#include "DBGridQzHelpers_p.h"
 
 namespace {
 

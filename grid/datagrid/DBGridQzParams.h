@@ -72,12 +72,6 @@ private:
     bool FStored = false;
 };
 
-// The fill style painted for a set one; Draw3D is dghFixed3D for titles
-// and indicator, dghFooter3D for the footer; TitleRule turns a themed fill
-// without themes into a gradient or solid one.
-TGridCellFillStyleQz ResolveFillStyleQz(TGridCellFillStyleQz FillStyle, bool Flat, bool Draw3D, bool ThemesEnabled,
-                                        bool GradientInClassicTheme, bool TitleRule);
-
 // A font that is a copy of the grid's while ParentFont; a change by the
 // user clears ParentFont.
 class TDBGridParamsFontQz {

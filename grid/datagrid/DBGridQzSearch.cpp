@@ -9,6 +9,7 @@
 #include "DBGridQzGrid.h"
 #include "DBGridQzSelection.h"
 #include "DBGridQzStyle.h"
+#include "DBGridQzHelpers_p.h"
 #include "DBLookupUtilsQz.h"
 #include "StdCtrls.h"
 #include "ToolCtrlsQz.h"

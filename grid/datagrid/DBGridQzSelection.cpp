@@ -3,6 +3,7 @@
 #include "DBGridQzSelection.h"
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzHelpers_p.h"
 
 #include <QScopeGuard>
 

@@ -100,10 +100,6 @@ private:
     TDBCell FExtentCell;
 };
 
-// The four rectangles whose union is the symmetric difference of R1 and
-// R2; unused ones are empty.
-std::array<TRect, 4> RectsSymmetricDifference(const TRect& R1, const TRect& R2);
-
 // One kind of selection at a time. Without a grid (the search snapshot)
 // it touches no grid at all.
 class TDBGridQzSelection : public TObject {

@@ -3,6 +3,7 @@
 #include "DBGridQzStyle.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzUnit.h"
+#include "DBGridQzHelpers_p.h"
 #include "DBAxisGridsQzHelpers_p.h"
 
 #include "UtilityWindows.h"

@@ -175,12 +175,3 @@ private:
 extern TDBGridQzStyle* DBGridDefaultStyle;
 TDBGridQzStyle* GetDBGridDefaultStyle();
 
-// Keeps the top-left corner and swaps width and height.
-void TransposeRect(TRect& Rect);
-// With the split-button title element the rectangle grows by 1 on every
-// side; otherwise Bottom by 2 when WidenBottom and Right by 2 when
-// WidenRight.
-void AdjustThemedTitleRect(TDBGridQzStyle* Style, TRect& Rect, bool WidenRight, bool WidenBottom);
-// The hourglass while a search runs; calls nest.
-void StartWaitCursor();
-void StopWaitCursor();

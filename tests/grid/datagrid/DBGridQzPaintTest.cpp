@@ -6,6 +6,7 @@
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzStyle.h"
+#include "DBGridQzHelpers_p.h"
 #include "GridFormFixture.h"
 #include "ImgList.h"
 #include "Math.h"

@@ -4,6 +4,7 @@
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzStyle.h"
+#include "DBGridQzHelpers_p.h"
 #include "Themes.h"
 
 #include <gtest/gtest.h>

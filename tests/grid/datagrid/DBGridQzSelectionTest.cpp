@@ -5,6 +5,7 @@
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzSelection.h"
+#include "DBGridQzHelpers_p.h"
 #include "GuiDriver.h"
 #include "MemDataSet.h"
 #include "RecordingGridFixture.h"

@@ -4,6 +4,7 @@
 #include "StyleCentreFixtures.h"
 #include "DBGridQzCenter.h"
 #include "DBGridQzStyle.h"
+#include "DBGridQzHelpers_p.h"
 #include "DBAxisGridsQzHelpers_p.h"
 
 #include "UtilityWindows.h"

@@ -3,6 +3,7 @@
 #include "SearchGridFixture.h"
 #include "DBGridQzStyle.h"
 #include "DBGridQzUnit.h"
+#include "DBGridQzHelpers_p.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,6 @@
 #include "zmoClassMemo.h"
 
 #include "fakes/ReportFakes.h"
-#include "kv_iclassesrtti.h"
 
 #include <gtest/gtest.h>
 
@@ -228,7 +227,8 @@ TEST_F(ScriptBindings, ModuleStandsLastAndOutlivesClear)
 {
     ASSERT_FALSE(kvRTTIModules()->isEmpty());
     EXPECT_EQ(kvRTTIModules()->last(), zmoClassRTTI::TFunctions::StaticClass());
-    EXPECT_TRUE(kvRTTIModules()->contains(kv_iclassesrtti::TFunctions::StaticClass()));
+    // The engine's own modules, the class library's among them, come first.
+    EXPECT_NE(Script.FindClass(QStringLiteral("TStringList")), nullptr);
     Script.ClearItems(nullptr);
     EXPECT_NE(Script.Find(QStringLiteral("jq1CharX")), nullptr);
     EXPECT_NE(Script.FindClass(QStringLiteral("TzmoReport")), nullptr);
