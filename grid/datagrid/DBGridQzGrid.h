@@ -557,6 +557,7 @@ public:
                                    TGridDrawState State, TGridCellTypeQz AreaKind, Integer DataRow, Integer DataCol);
     void EditingChanged() override;
     Integer GetCellButtonStyle() override;
+    using TCustomDBAxisGridQz::GetEditText;
 
     TGridAxisBarsQz* CreateAxisBars() override;
     TAxisBarDefValuesQz* CreateAxisBarDefValues() override;
@@ -618,6 +619,9 @@ protected:
     // Overrides that decide editing, the window and the context menu.
     bool CanEditModify() override;
     bool CanEditShow() override;
+    // The editor's mask and text are those of the cell's column.
+    void GetEditMask(Integer ACol, Integer ARow, String& Mask) override;
+    void GetEditText(Integer ACol, Integer ARow, String& Text) override;
     void ColumnMoved(Integer FromIndex, Integer ToIndex) override;
     void CreateWnd() override;
     // Widths.

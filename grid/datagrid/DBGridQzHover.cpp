@@ -215,3 +215,15 @@ Integer TCustomDBGridQz::GetCellButtonStyle()
         return GetOptionsQz().Contains(dghFixed3D) ? 3 : 2;
     return ThemesEnabledQz() ? 1 : 2;
 }
+
+void TCustomDBGridQz::GetEditMask(Integer ACol, Integer, String& Mask)
+{
+    TColumnQz* column = DataColumnAt(ACol);
+    Mask = column ? column->GetEditMaskText() : String();
+}
+
+void TCustomDBGridQz::GetEditText(Integer ACol, Integer, String& Text)
+{
+    TColumnQz* column = DataColumnAt(ACol);
+    Text = column ? column->GetEditorText() : String();
+}

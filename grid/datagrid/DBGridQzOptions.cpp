@@ -117,6 +117,8 @@ void TCustomDBGridQz::SetOptionsQz(TDBGridQzOptions Value)
     LayoutChanged();
 }
 
+// Runs while multi-sorting is still on and outside a column update, so that
+// each cleared marker also takes its column's sort index and list place.
 void TCustomDBGridQz::KeepFirstSortMarker()
 {
     BuildSortMarkedList();
@@ -124,13 +126,11 @@ void TCustomDBGridQz::KeepFirstSortMarker()
     for (Integer i = 0; i < FSortMarkedColumns->GetCount() && !first; ++i)
         first = FSortMarkedColumns->GetColumn(i);
     TDBGridColumnsQz* columns = GetColumns();
-    columns->BeginUpdate();
     for (Integer i = 0; i < columns->GetCount(); ++i) {
         TColumnQz* column = columns->GetColumn(i);
         if (column != first && column->GetTitle()->GetSortMarker() != smNoneQz)
             column->GetTitle()->SetSortMarker(smNoneQz);
     }
-    columns->EndUpdate();
 }
 
 void TCustomDBGridQz::SyncColumnOptions(TDBGridOptions NewOptions, TDBGridQzOptions& NewOptionsQz)

@@ -317,6 +317,8 @@ void TCustomListboxQz::Resize()
 TPopupListboxQz::TPopupListboxQz(TComponent* AOwner) : TCustomListboxQz(AOwner)
 {
     ItemObjectProvider = [this](Integer Index, TObject*& Obj) { GetItemObject(Index, Obj); };
+    // The base grid sized itself before this class existed: fit whole rows.
+    SetBounds(GetLeft(), GetTop(), GetWidth(), GetHeight());
 }
 
 void TPopupListboxQz::GetItemObject(Integer Index, TObject*& Obj)

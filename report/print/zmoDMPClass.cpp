@@ -53,6 +53,8 @@ bool PageFontStyle(const TzmoComponent* Object, TzmoDMPFontStyles& Style)
 TzmoDMPPage::TzmoDMPPage(TComponent* AOwner)
     : TzmoReportPage(AOwner)
 {
+    // The base chose its paper before this class existed: snap it here.
+    SetPaperSize(GetPaperSize());
     RebuildFont();
 }
 

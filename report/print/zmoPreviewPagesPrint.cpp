@@ -495,8 +495,9 @@ private:
 
 bool TzmoPreviewPages::Print()
 {
+    // Whatever the report's silent mode: the user asked to print.
     if (!zmoPrinters()->RealPrintersPresent()) {
-        ShowReportError(Report, zmoResources()->Get(QStringLiteral("clNoPrinters")));
+        zmoErrorMsg(zmoResources()->Get(QStringLiteral("clNoPrinters")));
         return false;
     }
     PrintScale = 1;

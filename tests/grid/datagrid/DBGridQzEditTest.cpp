@@ -74,6 +74,64 @@ TEST(DBGridEditor, TheGridMakesItsOwnEditorDataLinkAndCellParameters)
     EXPECT_EQ(editor->GetColumn(), f.Grid->GetColumns()->GetColumn(1));
 }
 
+// F2 opens the editor on the cell's own text; what is typed reaches the
+// record when Down leaves it.
+TEST(DBGridEditor, F2OpensTheCellsTextAndTypingReachesTheRecord)
+{
+    RecordingGridFormOf<TDBGridQz> f;
+    f.Grid->SetFocus();
+    f.Driver.ProcessEvents();
+    f.Driver.PressKey(VK_F2);
+    auto* editor = dynamic_cast<TDBGridInplaceEdit*>(f.Grid->GetInplaceEditor());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->GetVisible());
+    EXPECT_EQ(editor->GetText(), "pen");
+    EXPECT_EQ(editor->GetEditMask(), "");
+
+    f.Driver.PressKey(VK_END);
+    f.Driver.TypeText("s");
+    EXPECT_EQ(editor->GetText(), "pens");
+    f.Driver.PressKey(VK_DOWN);
+    EXPECT_EQ(f.Data->GetRecNo(), 2);
+    f.Data->First();
+    EXPECT_EQ(f.Data->FieldByName("NAME")->GetAsString(), "pens");
+}
+
+// The editor takes its mask from the column, else from the field.
+TEST(DBGridEditor, TheEditorsMaskIsTheColumnsElseTheFields)
+{
+    const struct {
+        const char* Name;
+        const char* ColumnMask;
+        const char* FieldMask;
+        const char* Typed;
+        const char* Stored;
+    } cases[] = {
+        {"no mask", "", "", "x", "penx"},
+        {"the field's", "", ">cccc;0;_", "x", "PENX"},
+        {"the column's over the field's", "<cccc;0;_", ">cccc;0;_", "X", "penx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RecordingGridFormOf<TDBGridQz> f;
+        f.Grid->GetColumns()->GetColumn(0)->SetEditMask(QString::fromLatin1(c.ColumnMask));
+        f.Data->FieldByName("NAME")->SetEditMask(QString::fromLatin1(c.FieldMask));
+        f.Grid->SetFocus();
+        f.Driver.ProcessEvents();
+        f.Driver.PressKey(VK_F2);
+        auto* editor = dynamic_cast<TDBGridInplaceEdit*>(f.Grid->GetInplaceEditor());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->GetEditMask(), QString::fromLatin1(*c.ColumnMask ? c.ColumnMask : c.FieldMask));
+        f.Driver.PressKey(VK_HOME);
+        for (int i = 0; i < 3; ++i)
+            f.Driver.PressKey(VK_RIGHT);
+        f.Driver.TypeText(QString::fromLatin1(c.Typed));
+        f.Driver.PressKey(VK_DOWN);
+        f.Data->First();
+        EXPECT_EQ(f.Data->FieldByName("NAME")->GetAsString(), c.Stored);
+    }
+}
+
 TEST(DBGridEditor, EnterActsAsTabOnlyWithTheOptionAndNoDropDownShown)
 {
     struct Case {

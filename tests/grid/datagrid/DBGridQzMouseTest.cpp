@@ -130,14 +130,24 @@ TEST(DBGridMouse, UnsortableColumnRaisesAfterTheButtonClickAndKeepsTheMarkers)
     EXPECT_EQ(f.Centre->Sortings, 0);
 }
 
+namespace {
+
+// Title clicks sort; Ctrl+clicks mark further columns.
+void SortByTitleClicks(MouseGrid& f)
+{
+    f.AddOptionsQz({dghAutoSortMarking, dghMultiSortMarking});
+    for (Integer i = 0; i < 3; ++i)
+        f.Column(i)->GetTitle()->SetTitleButton(true);
+}
+
+} // namespace
+
 // A click sorts at once; Ctrl+clicks mark and the sorting runs once when
 // Ctrl is released, or when the focus leaves the grid.
 TEST(DBGridMouse, CtrlClicksMarkAndSortOnceWhenCtrlIsReleasedOrTheFocusLeaves)
 {
     MouseGrid f;
-    f.AddOptionsQz({dghAutoSortMarking, dghMultiSortMarking});
-    for (Integer i = 0; i < 3; ++i)
-        f.Column(i)->GetTitle()->SetTitleButton(true);
+    SortByTitleClicks(f);
     f.Driver.Click(f.Grid, f.Center(1, 0));
     EXPECT_EQ(f.Centre->Sortings, 1);
     EXPECT_NE(f.Column(0)->GetTitle()->GetSortMarker(), smNoneQz);
@@ -161,6 +171,40 @@ TEST(DBGridMouse, CtrlClicksMarkAndSortOnceWhenCtrlIsReleasedOrTheFocusLeaves)
     f.Driver.ProcessEvents();
     EXPECT_EQ(f.Centre->Sortings, 3);
     EXPECT_FALSE(f.Grid->GetMultiSortPending());
+}
+
+// Marked by a click and a Ctrl+click, then multi-sorting switched off: the
+// first marked column alone stays marked, first in the sorted list.
+TEST(DBGridMouse, SwitchingMultiSortOffKeepsTheFirstMarkedColumnAlone)
+{
+    MouseGrid f;
+    SortByTitleClicks(f);
+    f.Driver.Click(f.Grid, f.Center(1, 0));
+    f.Driver.KeyDown(VK_CONTROL, {ssCtrl});
+    f.Driver.MouseDown(f.Grid, f.Center(2, 0), mbLeft, {ssCtrl});
+    f.Driver.MouseUp(f.Grid, f.Center(2, 0), mbLeft, {ssCtrl});
+    f.Driver.KeyUp(VK_CONTROL);
+    TColumnTitleQz* a = f.Column(0)->GetTitle();
+    TColumnTitleQz* b = f.Column(1)->GetTitle();
+    ASSERT_EQ(a->GetSortMarker(), smDownQz);
+    ASSERT_EQ(b->GetSortMarker(), smUpQz);
+    ASSERT_EQ(b->GetSortIndex(), 2);
+
+    f.Grid->SetOptionsQz(f.Grid->GetOptionsQz() - TDBGridQzOptions{dghMultiSortMarking});
+    EXPECT_EQ(a->GetSortMarker(), smDownQz);
+    EXPECT_EQ(a->GetSortIndex(), 1);
+    EXPECT_EQ(b->GetSortMarker(), smNoneQz);
+    EXPECT_EQ(b->GetSortIndex(), 0);
+    TColumnsQzList* sorted = f.Grid->GetSortMarkedColumns();
+    ASSERT_EQ(sorted->GetCount(), 1);
+    EXPECT_EQ(sorted->GetColumn(0), f.Column(0));
+
+    // A click on B now sorts by B alone.
+    f.Driver.Click(f.Grid, f.Center(2, 0));
+    EXPECT_EQ(a->GetSortMarker(), smNoneQz);
+    EXPECT_EQ(b->GetSortIndex(), 1);
+    ASSERT_EQ(sorted->GetCount(), 1);
+    EXPECT_EQ(sorted->GetColumn(0), f.Column(1));
 }
 
 TEST(DBGridMouse, PressInTheColumnZoneSelectsTheColumn)

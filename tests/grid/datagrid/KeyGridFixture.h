@@ -46,17 +46,6 @@ public:
     TGridEditActionsQz GetEditActions() override { return Actions; }
     bool IsRowPanelActive() override { return RowPanel; }
     TRect GetRowPanelCellRect(TColumnQz*) override { return PanelCell; }
-
-protected:
-    // The column's text and mask, until the grid supplies its own.
-    void GetEditText(Integer, Integer, String& Text) override
-    {
-        Text = GetColumns()->GetColumn(GetSelectedIndex())->GetEditorText();
-    }
-    void GetEditMask(Integer, Integer, String& Mask) override
-    {
-        Mask = GetColumns()->GetColumn(GetSelectedIndex())->GetEditMaskText();
-    }
 };
 
 // Records N 1..20 with NAME "r<N>", AMOUNT N + 0.5 and FLAG (true for even

@@ -126,15 +126,6 @@ protected:
         Log.push_back(QStringLiteral("KeyDown(%1)").arg(ShortCutToText(ShortCut(Key, Shift))));
         TCustomDBGridQz::KeyDown(Key, Shift);
     }
-    // The column's text and mask, until the grid supplies its own.
-    void GetEditText(Integer, Integer, String& Text) override
-    {
-        Text = GetColumns()->GetColumn(GetSelectedIndex())->GetEditorText();
-    }
-    void GetEditMask(Integer, Integer, String& Mask) override
-    {
-        Mask = GetColumns()->GetColumn(GetSelectedIndex())->GetEditMaskText();
-    }
 
 private:
     // The selection goes first: it asks for the records list.

@@ -249,6 +249,13 @@ struct PopupListForm : PopupOwnerForm {
 
 TEST(PopupListbox, RowFittingKeepsWholeRows)
 {
+    // A new list already holds whole rows: fitting it again changes nothing.
+    TPopupListboxQz fresh(nullptr);
+    EXPECT_GT(fresh.GetVisibleRowCount(), 0);
+    const Integer height = fresh.GetHeight();
+    fresh.SetBounds(fresh.GetLeft(), fresh.GetTop(), fresh.GetWidth(), height);
+    EXPECT_EQ(fresh.GetHeight(), height);
+
     PopupListForm f;
     EXPECT_EQ(f.Popup->GetBorderHeight(), 4);
     struct Case {

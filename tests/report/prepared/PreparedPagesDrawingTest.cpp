@@ -310,18 +310,22 @@ TEST_F(PreparedPagesDrawing, PrintScalesCancelsAndRestoresOptions)
     zmoExecutePrintDialog = [](TzmoReport*, TzmoDuplexMode&) { return false; };
     EXPECT_FALSE(pages->Print());
     EXPECT_EQ(record->Pages.size(), 1u);
+}
 
-    // Without a physical printer nothing prints, and the user is told.
+// The report's silent mode is for loading and preparing; the user who asks
+// to print is always told that there is no printer.
+TEST_F(PreparedPagesDrawing, WithoutAPrinterTheUserIsToldAndNothingPrints)
+{
     SetPrinterDevicesForTesting([] { return TPrinterDeviceList{}; });
     zmoFreePrinters();
-    report->GetEngineOptions()->NewSilentMode = simSilent;
-    EXPECT_FALSE(pages->Print());
-    report->GetEngineOptions()->NewSilentMode = simReThrow;
-    try {
-        pages->Print();
-        ADD_FAILURE();
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "No printers installed on your system");
+    for (TzmoSilentMode mode : {simMessageBoxes, simSilent, simReThrow}) {
+        SCOPED_TRACE(int(mode));
+        driver.MessageBoxes.clear();
+        report->GetEngineOptions()->NewSilentMode = mode;
+        EXPECT_FALSE(pages->Print());
+        ASSERT_EQ(driver.MessageBoxes.size(), 1u);
+        EXPECT_EQ(driver.MessageBoxes[0].Text, "No printers installed on your system");
+        EXPECT_EQ(driver.MessageBoxes[0].Caption, zmoResources()->Get("mbError"));
     }
 }
 

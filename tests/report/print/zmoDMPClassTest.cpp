@@ -86,6 +86,13 @@ TEST_F(DotMatrix, ObjectsSnapToTheCellGrid)
 
 TEST_F(DotMatrix, PageSizesInWholeColumnsAndLines)
 {
+    // A new page: A4 in 83 columns and 66 lines.
+    EXPECT_EQ(Page->GetPaperSize(), 9);
+    EXPECT_NEAR(Page->GetPaperWidth(), 83 * 9.6 / 3.77953, 1e-6);
+    EXPECT_NEAR(Page->GetPaperHeight(), 66 * 17 / 3.77953, 1e-6);
+    EXPECT_EQ(Page->GetWidth(), 797);
+    EXPECT_EQ(Page->GetHeight(), 1122);
+
     Page->SetPaperWidth(210);
     EXPECT_NEAR(Page->GetPaperWidth(), 83 * 9.6 / 3.77953, 1e-6);
     EXPECT_EQ(Page->GetWidth(), 797);
