@@ -4,7 +4,7 @@
 #pragma once
 
 #include "DB.h"
-#include "zmoClassDataSets.h"
+#include "zmoClass.h"
 
 #include <QHash>
 
