@@ -17,10 +17,7 @@
 #include "GridLibraryQz.h"
 #include "kv_iguirtti.h"
 #include "kv_iinterpreter.h"
-#include "zmoClass.h"
-#include "zmoPrintDialog.h"
-#include "zmoProgress.h"
-#include "zmorcClass.h"
+#include "zmoReportLibrary.h"
 
 void InitializeLibraries()
 {
@@ -28,16 +25,14 @@ void InitializeLibraries()
     InitializeGridLibraryQz();
     kvscriptInitialization();
     kvscriptGuiInitialization();
-    zmorcClassInitialization();
-    zmoClassInitialization();
-    zmoProgressInitialization();
-    zmoPrintDialogInitialization();
+    InitializeReportLibrary();
 }
 
 void FinalizeLibraries()
 {
     // The windows still use the libraries' shared objects: they go first.
     Application->DestroyComponents();
+    FinalizeReportLibrary();
     FinalizeGridLibraryQz();
 }
 

@@ -1,6 +1,7 @@
 #include "Unit13.h"
 
 #include "AppFolder.h"
+#include "Cleanup.h"
 #include "ComObj.h"
 #include "JetEngine.h"
 #include "JetProvider.h"
@@ -34,18 +35,6 @@ bool HasSideFiles(const String& FileName)
             return true;
     return false;
 }
-
-// Removes the folder of the temporary copy with everything in it.
-class TTempFolderRemover {
-public:
-    explicit TTempFolderRemover(const String& Folder) : FFolder(Folder) {}
-    ~TTempFolderRemover() { QDir(FFolder).removeRecursively(); }
-    TTempFolderRemover(const TTempFolderRemover&) = delete;
-    TTempFolderRemover& operator=(const TTempFolderRemover&) = delete;
-
-private:
-    String FFolder;
-};
 
 } // namespace
 
@@ -106,7 +95,8 @@ bool TForm13::CompactAndReplace(const String& FileName, const String& Password)
     RemoveRepairLeftovers(FileName);
     try {
         const String temp = GetTempFile();
-        TTempFolderRemover remover(ExtractFilePath(temp));
+        // The temporary copy's folder goes with everything in it.
+        auto removeFolder = qScopeGuard([folder = ExtractFilePath(temp)] { QDir(folder).removeRecursively(); });
         Variant engine = CreateOleObject(QStringLiteral("JRO.JetEngine"));
         OleCall(engine, QStringLiteral("CompactDatabase"),
                 {Variant(ConnectionText(FileName, Password)), Variant(ConnectionText(temp, Password))});

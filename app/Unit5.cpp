@@ -1,5 +1,6 @@
 #include "Unit5.h"
 
+#include "Cleanup.h"
 #include "Excel.h"
 #include "Queries.h"
 #include "Unit1.h"
@@ -24,18 +25,14 @@ void Say(const String& Text)
     Application->MessageBox(Text, Greeting, MB_OK);
 }
 
-// The query's controls are disabled while the guard lives, whatever ends
-// its scope.
-class TControlsDisabled {
-public:
-    explicit TControlsDisabled(TDataSet* DataSet) : FDataSet(DataSet) { FDataSet->DisableControls(); }
-    ~TControlsDisabled() { FDataSet->EnableControls(); }
-    TControlsDisabled(const TControlsDisabled&) = delete;
-    TControlsDisabled& operator=(const TControlsDisabled&) = delete;
-
-private:
-    TDataSet* FDataSet;
-};
+// Runs Body with the query's controls disabled, whatever ends it. Enabling
+// them fires the data events, so it runs outside any destructor.
+template <class TBody>
+void WithControlsDisabled(TDataSet* DataSet, TBody&& Body)
+{
+    DataSet->DisableControls();
+    RunThen(Body, [DataSet] { DataSet->EnableControls(); });
+}
 
 // The search over seven columns, built as one concatenation: two blanks
 // after "where", nothing around the quoted pattern.
@@ -267,26 +264,29 @@ void TForm5::FormShow(TObject*)
 
 void TForm5::Edit1Change(TObject*)
 {
-    TControlsDisabled disabled(ADOQuery1);
-    const String text = Trim(Edit1->GetText());
-    Reopen(ADOQuery1, text.isEmpty() ? AllRowsSql : SearchSql(text));
-    WriteFooters(WalkTotals());
+    WithControlsDisabled(ADOQuery1, [this] {
+        const String text = Trim(Edit1->GetText());
+        Reopen(ADOQuery1, text.isEmpty() ? AllRowsSql : SearchSql(text));
+        WriteFooters(WalkTotals());
+    });
 }
 
 void TForm5::ToolButton6Click(TObject*)
 {
-    TControlsDisabled disabled(ADOQuery1);
-    Reopen(ADOQuery1, DateRangeSql(dtp1, dtp2));
-    if (ADOQuery1->IsEmpty())
-        Reopen(ADOQuery1, AllRowsSql);
-    WriteFooters(WalkTotals());
+    WithControlsDisabled(ADOQuery1, [this] {
+        Reopen(ADOQuery1, DateRangeSql(dtp1, dtp2));
+        if (ADOQuery1->IsEmpty())
+            Reopen(ADOQuery1, AllRowsSql);
+        WriteFooters(WalkTotals());
+    });
 }
 
 void TForm5::ToolButton7Click(TObject*)
 {
-    TControlsDisabled disabled(ADOQuery1);
-    Reopen(ADOQuery1, AllRowsSql);
-    ADOQuery1->Last();
+    WithControlsDisabled(ADOQuery1, [this] {
+        Reopen(ADOQuery1, AllRowsSql);
+        ADOQuery1->Last();
+    });
 }
 
 TForm5::TTotals TForm5::WalkTotals()
@@ -323,17 +323,19 @@ void TForm5::SetReportTitle()
 void TForm5::ToolButton1Click(TObject*)
 {
     SetReportTitle();
-    TControlsDisabled disabled(ADOQuery1);
-    zmoReport1->PrepareReport(true);
-    zmoReport1->ShowReport(true);
+    WithControlsDisabled(ADOQuery1, [this] {
+        zmoReport1->PrepareReport(true);
+        zmoReport1->ShowReport(true);
+    });
 }
 
 void TForm5::ToolButton3Click(TObject*)
 {
     SetReportTitle();
-    TControlsDisabled disabled(ADOQuery1);
-    zmoReport1->PrepareReport(true);
-    zmoReport1->Print();
+    WithControlsDisabled(ADOQuery1, [this] {
+        zmoReport1->PrepareReport(true);
+        zmoReport1->Print();
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -383,10 +385,11 @@ bool TForm5::writeexcel(TADOQuery* Query, const String& FileName)
         workbook->ConnectTo(workbooks.Item(1));
         worksheet->ConnectTo(workbook->WorksheetItem(1));
         Query->First();
-        TControlsDisabled disabled(Query);
-        WriteRows(*worksheet, Query);
-        worksheet->AutoFitColumns();
-        worksheet->SaveAs(FileName);
+        WithControlsDisabled(Query, [&] {
+            WriteRows(*worksheet, Query);
+            worksheet->AutoFitColumns();
+            worksheet->SaveAs(FileName);
+        });
     } catch (const Exception&) {
         Say(QStringLiteral(u"没有导出成功."));
         return false;

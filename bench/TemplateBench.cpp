@@ -2,8 +2,8 @@
 // same file. Run offscreen: QT_QPA_PLATFORM=offscreen ./template_bench
 #include "Forms.h"
 #include "zmoClass.h"
+#include "zmoReportLibrary.h"
 #include "zmoXML.h"
-#include "zmorcClass.h"
 
 #include <QTemporaryDir>
 
@@ -139,8 +139,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Application->Initialize();
-    zmorcClassInitialization();
-    zmoClassInitialization();
+    InitializeReportLibrary();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

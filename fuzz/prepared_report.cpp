@@ -3,7 +3,7 @@
 // written back and read again.
 #include "FuzzInput.h"
 #include "zmoPreviewPages.h"
-#include "zmorcClass.h"
+#include "zmoReportLibrary.h"
 
 namespace {
 
@@ -11,8 +11,7 @@ void Start()
 {
     static const bool started = [] {
         StartApplication();
-        zmorcClassInitialization();
-        zmoClassInitialization();
+        InitializeReportLibrary();
         RegisterClass(TzmoUserDataSet::StaticClass());
         return true;
     }();

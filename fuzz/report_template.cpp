@@ -3,8 +3,8 @@
 // the same bytes taken as a clipboard class string.
 #include "FuzzInput.h"
 #include "zmoClass.h"
+#include "zmoReportLibrary.h"
 #include "zmoXMLSerializer.h"
-#include "zmorcClass.h"
 
 namespace {
 
@@ -12,8 +12,7 @@ void Start()
 {
     static const bool started = [] {
         StartApplication();
-        zmorcClassInitialization();
-        zmoClassInitialization();
+        InitializeReportLibrary();
         RegisterClass(TzmoUserDataSet::StaticClass());
         return true;
     }();

@@ -1,6 +1,7 @@
 // The script component: its items, host registration and run control.
 #include "kv_iinterpreter_p.h"
 
+#include "Cleanup.h"
 #include "kv_ibasic.h"
 #include "kv_iclassesrtti.h"
 #include "kv_icpp.h"
@@ -224,19 +225,6 @@ void TkvScript::AddComponent(TComponent* Component)
 
 namespace {
 
-// The registration stamp, put back however the registration ends.
-class TStampScope {
-public:
-    TStampScope(TkvStamp& Stamp, TkvStamp Value) : FStamp(Stamp), FSaved(Stamp) { FStamp = Value; }
-    ~TStampScope() { FStamp = FSaved; }
-    TStampScope(const TStampScope&) = delete;
-    TStampScope& operator=(const TStampScope&) = delete;
-
-private:
-    TkvStamp& FStamp;
-    TkvStamp FSaved;
-};
-
 bool IsModule(const TObject* Item)
 {
     return dynamic_cast<const TkvRTTIModule*>(Item) != nullptr;
@@ -255,7 +243,8 @@ void TkvScript::AddRTTI()
     if (FRTTIAdded)
         return;
     if (const QList<TClass>* modules = kvRTTIModules()) {
-        TStampScope stamp(AddedBy, kvRTTIStamp);
+        // The registration stamp, put back however the registration ends.
+        TRestorer stamp(AddedBy, kvRTTIStamp);
         for (const TClass module : *modules)
             Add(String(), CreateInstance(module, this));
     }
@@ -420,15 +409,9 @@ Variant TkvScript::EvaluateHere(const String& Expression)
     temporary.AddRTTI();
     temporary.Parent = ActiveScope ? ActiveScope : this;
     // The expression runs without the line hook.
-    struct TSuspendHook {
-        TkvScript* Script;
-        TkvRunLineEvent Saved;
-        explicit TSuspendHook(TkvScript* AScript) : Script(AScript), Saved(AScript->OnRunLine.Handler())
-        {
-            Script->OnRunLine = nullptr;
-        }
-        ~TSuspendHook() { Script->OnRunLine = Saved; }
-    } suspend(this);
+    const TkvRunLineEvent savedHook = OnRunLine.Handler();
+    OnRunLine = nullptr;
+    auto restoreHook = qScopeGuard([this, savedHook] { OnRunLine = savedHook; });
     temporary.SetSyntaxType(FSyntaxType);
     temporary.GetLines()->SetText(EvaluationWrapper(FSyntaxType, Expression));
     if (!temporary.Compile())

@@ -1,6 +1,8 @@
 // Statements: blocks, assignments, calls, branches, loops, try, and the
 // flags by which break, continue and exit travel.
 #include "kv_iexpression.h"
+
+#include "Cleanup.h"
 #include "kv_iinterpreter_p.h"
 #include "kv_itools.h"
 
@@ -427,13 +429,7 @@ void TkvTryStmt::Handle(const Exception& E)
 
 void TkvTryStmt::ExecuteFinally()
 {
-    try {
-        RunBlock();
-    } catch (...) {
-        RunFinallyPart();
-        throw;
-    }
-    RunFinallyPart();
+    RunThen([&] { RunBlock(); }, [&] { RunFinallyPart(); });
 }
 
 // The finally part runs whole also after an exit, break or continue of the

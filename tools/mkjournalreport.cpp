@@ -6,7 +6,7 @@
 #include "Forms.h"
 #include "zmoClass.h"
 #include "zmoDataSets.h"
-#include "zmorcClass.h"
+#include "zmoReportLibrary.h"
 
 #include <cstdio>
 #include <span>
@@ -170,8 +170,7 @@ int main(int argc, char** argv)
         return 2;
     }
     Application->Initialize(argc, argv);
-    zmorcClassInitialization();
-    zmoClassInitialization();
+    InitializeReportLibrary();
     // The dataset lies on the query window, not in the template: the
     // template names it.
     TComponent form(nullptr);

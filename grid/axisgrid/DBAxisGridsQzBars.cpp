@@ -3,6 +3,7 @@
 #include "DBAxisGridsQzBars.h"
 #include "DBAxisGridsQzGrid.h"
 
+#include "Cleanup.h"
 #include "Forms.h"
 
 // ---------------------------------------------------------------------------
@@ -20,15 +21,14 @@ TAxisBarQz::TAxisBarQz(TCollection* Collection) : TCollectionItem(Collection)
     const bool bracket = Collection->GetUpdateCount() == 0;
     if (bracket)
         FGrid->BeginUpdate();
-    try {
-        CreateParts();
-    } catch (...) {
-        if (bracket)
-            FGrid->EndUpdate();
-        throw;
-    }
-    if (bracket)
-        FGrid->EndUpdate();
+    RunThen(
+        [&] {
+            CreateParts();
+        },
+        [&] {
+            if (bracket)
+                FGrid->EndUpdate();
+        });
 }
 
 void TAxisBarQz::CreateParts()
@@ -696,15 +696,14 @@ void TAxisBarQz::Assign(TPersistent* Source)
     TCollection* collection = GetCollection();
     if (collection)
         collection->BeginUpdate();
-    try {
-        AssignFrom(source);
-    } catch (...) {
-        if (collection)
-            collection->EndUpdate();
-        throw;
-    }
-    if (collection)
-        collection->EndUpdate();
+    RunThen(
+        [&] {
+            AssignFrom(source);
+        },
+        [&] {
+            if (collection)
+                collection->EndUpdate();
+        });
 }
 
 void TAxisBarQz::AssignFrom(TAxisBarQz* Source)

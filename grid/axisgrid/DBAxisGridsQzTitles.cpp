@@ -1,6 +1,8 @@
 // The title of a bar, the bar's main edit button and the bar collection.
 #include "DBAxisGridsQzGrid.h"
 
+#include "Cleanup.h"
+
 // ---------------------------------------------------------------------------
 // TAxisBarTitleQz
 
@@ -319,13 +321,7 @@ void TGridAxisBarsQz::Assign(TPersistent* Source)
         return;
     }
     FGrid->BeginUpdate();
-    try {
-        TCollection::Assign(Source);
-    } catch (...) {
-        FGrid->EndUpdate();
-        throw;
-    }
-    FGrid->EndUpdate();
+    RunThen([&] { TCollection::Assign(Source); }, [&] { FGrid->EndUpdate(); });
 }
 
 TAxisBarQz* TGridAxisBarsQz::AddNonStored()

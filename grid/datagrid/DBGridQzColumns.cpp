@@ -9,9 +9,8 @@
 #include "DBGridQzHelpers_p.h"
 #include "DBAxisGridsQzHelpers_p.h"
 
+#include "Cleanup.h"
 #include "Math.h"
-
-#include <QScopeGuard>
 
 void MeasureOnGridCanvas(TCustomDBGridQz* Grid, const std::function<void(TCanvas*)>& Measure)
 {
@@ -270,16 +269,14 @@ TColumnQz::TColumnQz(TCollection* Collection) : TBaseColumnQz(Collection)
         if (bracket)
             grid->EndUpdate();
     };
-    try {
-        FFooter.reset(CreateFooter());
-        FFooters.reset(CreateFooters());
-        FSTFilter.reset(CreateSTFilter());
-        FInitialWidth = GetWidth();
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
+    RunThen(
+        [&] {
+            FFooter.reset(CreateFooter());
+            FFooters.reset(CreateFooters());
+            FSTFilter.reset(CreateSTFilter());
+            FInitialWidth = GetWidth();
+        },
+        [&] { finish(); });
 }
 
 TColumnQz::~TColumnQz()

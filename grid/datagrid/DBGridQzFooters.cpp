@@ -3,6 +3,7 @@
 // group-footer value events.
 #include "DBGridQzGrid.h"
 
+#include "Cleanup.h"
 #include "KestrumVCL.h"
 
 // ---------------------------------------------------------------------------
@@ -301,14 +302,12 @@ void TColumnFooterQz::EnsureSumValue()
         return;
     TDBSumCollection* sums = grid->GetSumList()->GetSumCollection();
     sums->BeginUpdate();
-    try {
-        FDBSum = sums->Add();
-        SetUpSum(FDBSum);
-    } catch (...) {
-        sums->EndUpdate();
-        throw;
-    }
-    sums->EndUpdate();
+    RunThen(
+        [&] {
+            FDBSum = sums->Add();
+            SetUpSum(FDBSum);
+        },
+        [&] { sums->EndUpdate(); });
 }
 
 TPersistent* TColumnFootersQz::GetOwner() const

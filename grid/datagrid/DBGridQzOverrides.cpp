@@ -1,6 +1,8 @@
 // Short answers that bind the axis grid and the base grid to the data
 // grid's own settings, and a few small grid operations.
 #include "DBGridQzGrid.h"
+
+#include "Cleanup.h"
 #include "Themes.h"
 
 void TCustomDBGridQz::GetBarsPropertyName(String& Name)
@@ -104,15 +106,7 @@ Integer TCustomDBGridQz::GetDataRowRecNo(Integer Row)
         return Row + 1;
     const Integer active = link->GetActiveRecord();
     link->SetActiveRecord(Row);
-    Integer recNo = 0;
-    try {
-        recNo = link->GetDataSet()->GetRecNo();
-    } catch (...) {
-        link->SetActiveRecord(active);
-        throw;
-    }
-    link->SetActiveRecord(active);
-    return recNo;
+    return RunThen([&] { return link->GetDataSet()->GetRecNo(); }, [&] { link->SetActiveRecord(active); });
 }
 
 void TCustomDBGridQz::DoIndicatorTitleMouseDown(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift,

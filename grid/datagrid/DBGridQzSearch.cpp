@@ -10,11 +10,11 @@
 #include "DBGridQzSelection.h"
 #include "DBGridQzStyle.h"
 #include "DBGridQzHelpers_p.h"
+
+#include "Cleanup.h"
 #include "DBLookupUtilsQz.h"
 #include "StdCtrls.h"
 #include "ToolCtrlsQz.h"
-
-#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -50,15 +50,9 @@ bool TCustomDBGridQz::LocateText(TColumnQz* Column, const String& Text, TTextSea
         return false;
     const String fieldName = Column ? Column->GetFieldName() : String();
     StartWaitCursor();
-    bool found = false;
-    try {
-        found = centre->LocateText(this, fieldName, Text, Options, Direction, Matching, TreeRange, TimeLimit);
-    } catch (...) {
-        StopWaitCursor();
-        throw;
-    }
-    StopWaitCursor();
-    return found;
+    return RunThen(
+        [&] { return centre->LocateText(this, fieldName, Text, Options, Direction, Matching, TreeRange, TimeLimit); },
+        [this] { StopWaitCursor(); });
 }
 
 // The column the incremental search reads: the first visible one under
@@ -113,13 +107,8 @@ void TCustomDBGridQz::IncrementalSearch(const String& Added, Integer Timeout, In
     String found;
     if (!candidate.isEmpty()) {
         LockPainting();
-        try {
-            SearchStep(candidate, Direction, found);
-        } catch (...) {
-            UnlockPainting();
-            throw;
-        }
-        UnlockPainting();
+        auto unlock = qScopeGuard([this] { UnlockPainting(); });
+        SearchStep(candidate, Direction, found);
     }
     HideEditor();
     FInIncSearch = true;
@@ -419,14 +408,12 @@ void TCustomDBGridQz::RefilterHookedDataSet(TDataSet* DataSet)
         return;
     }
     DataSet->DisableControls();
-    try {
-        DataSet->SetFiltered(false);
-        DataSet->SetFiltered(true);
-    } catch (...) {
-        DataSet->EnableControls();
-        throw;
-    }
-    DataSet->EnableControls();
+    RunThen(
+        [&] {
+            DataSet->SetFiltered(false);
+            DataSet->SetFiltered(true);
+        },
+        [&] { DataSet->EnableControls(); });
 }
 
 // The searched text of Column for the record under test: a lookup's
@@ -500,19 +487,16 @@ void TCustomDBGridQz::CancelSearchFilter()
         RestoreFilterRecordHandler();
     auto* filters = dynamic_cast<IMemTableFilterQz*>(GetMemTable());
     if (MemTableSupported() && filters && FMemTableFilterHandle) {
-        LockPainting();
-        try {
+        {
+            LockPainting();
+            auto unlock = qScopeGuard([this] { UnlockPainting(); });
             TDataSet* dataSet = GetDataLink()->GetDataSet();
             const TBookmark current = dataSet->GetBookmark();
             filters->RemoveRecordFilter(FMemTableFilterHandle);
             FMemTableFilterHandle = 0;
             if (!current.isEmpty() && dataSet->BookmarkValid(current))
                 dataSet->GotoBookmark(current);
-        } catch (...) {
-            UnlockPainting();
-            throw;
         }
-        UnlockPainting();
         SafeSetTopRow(std::max(GetFixedRowCount(), GetRow() + oldTopRow - oldRow));
         Invalidate();
     }
@@ -559,16 +543,14 @@ void TCustomDBGridQz::ApplyFilter()
             GetSumList()->RecomputeSums();
         Invalidate();
     };
-    try {
-        if (OnApplyFilter)
-            OnApplyFilter(this);
-        else
-            DefaultApplyFilter();
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
+    RunThen(
+        [&] {
+            if (OnApplyFilter)
+                OnApplyFilter(this);
+            else
+                DefaultApplyFilter();
+        },
+        [&] { finish(); });
 }
 
 void TCustomDBGridQz::DefaultApplyFilter()
@@ -580,14 +562,12 @@ void TCustomDBGridQz::DefaultApplyFilter()
         UpdateScrollBars();
         Invalidate();
     };
-    try {
-        if (centre)
-            centre->ApplyFilter(this);
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
+    RunThen(
+        [&] {
+            if (centre)
+                centre->ApplyFilter(this);
+        },
+        [&] { finish(); });
 }
 
 void TCustomDBGridQz::DefaultApplySorting()

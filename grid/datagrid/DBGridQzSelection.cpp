@@ -5,7 +5,7 @@
 #include "DBGridQzGrid.h"
 #include "DBGridQzHelpers_p.h"
 
-#include <QScopeGuard>
+#include "Cleanup.h"
 
 #include <algorithm>
 
@@ -88,32 +88,30 @@ void TDBGridQzSelection::Clear()
 {
     const TDBGridQzSelectionType kind = FSelectionType;
     FSelectionType = gstNon;
-    try {
-        switch (kind) {
-        case gstRecordBookmarks:
-            if (TBookmarkListQz* rows = GetRows())
-                rows->Clear();
-            break;
-        case gstRectangle:
-            FRect->Clear();
-            break;
-        case gstColumns:
-            FColumns->Clear();
-            break;
-        case gstAll:
-            if (FGrid) {
-                FGrid->SelectionChanged();
-                FGrid->Invalidate();
+    RunThen(
+        [&] {
+            switch (kind) {
+            case gstRecordBookmarks:
+                if (TBookmarkListQz* rows = GetRows())
+                    rows->Clear();
+                break;
+            case gstRectangle:
+                FRect->Clear();
+                break;
+            case gstColumns:
+                FColumns->Clear();
+                break;
+            case gstAll:
+                if (FGrid) {
+                    FGrid->SelectionChanged();
+                    FGrid->Invalidate();
+                }
+                break;
+            case gstNon:
+                break;
             }
-            break;
-        case gstNon:
-            break;
-        }
-    } catch (...) {
-        ShowEditorAgain();
-        throw;
-    }
-    ShowEditorAgain();
+        },
+        [&] { ShowEditorAgain(); });
 }
 
 void TDBGridQzSelection::ShowEditorAgain()
@@ -523,26 +521,24 @@ TRect TDBGridQzSelectionRect::CalcBoundsRect(Integer Col1, const String& Row1, I
         TAxisGridDataLinkQz* link = FGrid->GetDataLink();
         TDataSet* dataSet = link->GetDataSet();
         const Integer savedActive = link->GetActiveRecord();
-        try {
-            link->SetActiveRecord(0);
-            const String first = BookmarkToString(dataSet->GetBookmark());
-            if (CompareRows(upperRow, first) < 0)
-                upper = 0;
-            else {
-                upper = FindRowIndexByBookmark(upperRow);
-                if (upper < 0)
-                    upper = link->GetRecordCount();
-            }
-            if (link->GetRecordCount() > 0)
-                link->SetActiveRecord(link->GetRecordCount() - 1);
-            const String last = BookmarkToString(dataSet->GetBookmark());
-            lower = CompareRows(lowerRow, last) <= 0 ? FindRowIndexByBookmark(lowerRow)
-                                                      : FGrid->GetVisibleRowCount() - 1;
-        } catch (...) {
-            link->SetActiveRecord(savedActive);
-            throw;
-        }
-        link->SetActiveRecord(savedActive);
+        RunThen(
+            [&] {
+                link->SetActiveRecord(0);
+                const String first = BookmarkToString(dataSet->GetBookmark());
+                if (CompareRows(upperRow, first) < 0)
+                    upper = 0;
+                else {
+                    upper = FindRowIndexByBookmark(upperRow);
+                    if (upper < 0)
+                        upper = link->GetRecordCount();
+                }
+                if (link->GetRecordCount() > 0)
+                    link->SetActiveRecord(link->GetRecordCount() - 1);
+                const String last = BookmarkToString(dataSet->GetBookmark());
+                lower = CompareRows(lowerRow, last) <= 0 ? FindRowIndexByBookmark(lowerRow)
+                                                          : FGrid->GetVisibleRowCount() - 1;
+            },
+            [&] { link->SetActiveRecord(savedActive); });
     }
     if (left < 0 || upper < 0 || lower < 0)
         return TRect();
@@ -600,20 +596,18 @@ void TDBGridQzSelectionRect::GetGridRect(TGridRect& Rect)
     } else {
         TDataSet* dataSet = link->GetDataSet();
         const Integer savedActive = link->GetActiveRecord();
-        try {
-            for (Integer i = 0; i < link->GetRecordCount(); ++i) {
-                link->SetActiveRecord(i);
-                const String row = BookmarkToString(dataSet->GetBookmark());
-                if (top < 0 && CompareRows(row, topRow) >= 0)
-                    top = i;
-                if (CompareRows(row, bottomRow) <= 0)
-                    bottom = i;
-            }
-        } catch (...) {
-            link->SetActiveRecord(savedActive);
-            throw;
-        }
-        link->SetActiveRecord(savedActive);
+        RunThen(
+            [&] {
+                for (Integer i = 0; i < link->GetRecordCount(); ++i) {
+                    link->SetActiveRecord(i);
+                    const String row = BookmarkToString(dataSet->GetBookmark());
+                    if (top < 0 && CompareRows(row, topRow) >= 0)
+                        top = i;
+                    if (CompareRows(row, bottomRow) <= 0)
+                        bottom = i;
+                }
+            },
+            [&] { link->SetActiveRecord(savedActive); });
     }
     if (top < 0 || bottom < 0)
         return;

@@ -2,6 +2,7 @@
 // list-based filters.
 #include "DBGridQzStorage.h"
 
+#include "Cleanup.h"
 #include "DBGridQzGrid.h"
 
 // ---------------------------------------------------------------------------
@@ -79,23 +80,21 @@ void TColumnsQzPropertyInterceptor::SetColumnsIndex(const String& Value)
     names.SetCommaText(Value);
     TDBGridColumnsQz* columns = GetColumns();
     columns->BeginUpdate();
-    try {
-        for (Integer position = 0; position < names.GetCount(); ++position) {
-            for (Integer i = 0; i < columns->GetCount(); ++i) {
-                TColumnQz* column = columns->GetColumn(i);
-                if (column->GetFieldName() == names.GetStrings(position)) {
-                    // A gap left by a column that no longer exists must
-                    // not push the last columns past the end.
-                    column->SetIndex(std::min(position, columns->GetCount() - 1));
-                    break;
+    RunThen(
+        [&] {
+            for (Integer position = 0; position < names.GetCount(); ++position) {
+                for (Integer i = 0; i < columns->GetCount(); ++i) {
+                    TColumnQz* column = columns->GetColumn(i);
+                    if (column->GetFieldName() == names.GetStrings(position)) {
+                        // A gap left by a column that no longer exists must
+                        // not push the last columns past the end.
+                        column->SetIndex(std::min(position, columns->GetCount() - 1));
+                        break;
+                    }
                 }
             }
-        }
-    } catch (...) {
-        columns->EndUpdate();
-        throw;
-    }
-    columns->EndUpdate();
+        },
+        [&] { columns->EndUpdate(); });
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include "DBGridQzGrid.h"
 #include "DBGridQzSearch.h"
 #include "DBGridQzStyle.h"
+
+#include "Cleanup.h"
 #include "ToolCtrlsQz.h"
 #include "WinGdi.h"
 
@@ -125,14 +127,12 @@ bool TCustomDBGridQz::CheckTreeNodeButtonClick(Integer X, Integer Y, bool TestOn
     SelectDrawRecord(dataRow);
     Integer indent = 0;
     bool expanded = false;
-    try {
-        indent = GetCellTreeIndent();
-        expanded = table->GetViewNodeExpanded(dataRow);
-    } catch (...) {
-        RestoreDrawRecord();
-        throw;
-    }
-    RestoreDrawRecord();
+    RunThen(
+        [&] {
+            indent = GetCellTreeIndent();
+            expanded = table->GetViewNodeExpanded(dataRow);
+        },
+        [&] { RestoreDrawRecord(); });
     const TRect rect = CellRect(cell.Col, cell.Row);
     const Integer x = UseRightToLeftAlignment() ? rect.Left + rect.Right - 1 - X : X;
     if (x < rect.Left || x >= rect.Left + indent)
@@ -154,18 +154,16 @@ bool TCustomDBGridQz::CheckTreeNodeButtonClick(Integer X, Integer Y, bool TestOn
         UnlockPainting();
         FChangingTreeNode = false;
     };
-    try {
-        if (x >= rect.Left + indent - TreeStripWidth)
-            recNo = tree->ToggleViewNode(dataRow, !expanded);
-        if (recNo == 0 || dataSet->GetRecNo() == recNo)
-            tree->RefreshViewPosition();
-        else
-            dataSet->SetRecNo(recNo);
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
+    RunThen(
+        [&] {
+            if (x >= rect.Left + indent - TreeStripWidth)
+                recNo = tree->ToggleViewNode(dataRow, !expanded);
+            if (recNo == 0 || dataSet->GetRecNo() == recNo)
+                tree->RefreshViewPosition();
+            else
+                dataSet->SetRecNo(recNo);
+        },
+        [&] { finish(); });
     Invalidate();
     UpdateScrollBars();
     return true;

@@ -1,5 +1,6 @@
 #include "DBSumLst.h"
 
+#include "Cleanup.h"
 #include "KestrumVCL.h"
 
 #include <cmath>
@@ -193,16 +194,13 @@ void TDBSumListProducer::AttachDataSet(TDataSet* Value)
         FDataSet = Value;
         return;
     }
-    FDataSetChanging = true;
     const bool wasActive = FActive;
-    try {
+    {
+        FDataSetChanging = true;
+        auto changed = qScopeGuard([this] { FDataSetChanging = false; });
         SwitchOff(true);
         FDataSet = Value;
-    } catch (...) {
-        FDataSetChanging = false;
-        throw;
     }
-    FDataSetChanging = false;
     if (wasActive)
         SwitchOn(true);
     else
@@ -514,42 +512,40 @@ void TDBSumListProducer::WalkDataSet()
     }
     const TBookmark place = FDataSet->GetBookmark();
     FDataSet->DisableControls();
-    try {
-        FVirtualRecList->Clear();
-        FRecalculating = true;
-        for (FDataSet->First(); !FDataSet->GetEof(); FDataSet->Next()) {
-            for (auto [sum, field] : items) {
-                const bool hasValue = field && !field->IsNull();
-                switch (sum->FGroupOperation) {
-                case goSum:
-                    if (hasValue)
-                        sum->FResult = AddRounded(sum->FResult, ScaledValue(field));
-                    break;
-                case goAvg:
-                    sum->FNotNullCount += hasValue ? 1 : 0;
-                    sum->FAccumulator = AddRounded(sum->FAccumulator, ScaledValue(field));
-                    break;
-                case goCount:
-                    if (!field || hasValue)
-                        sum->FResult += OneRecord;
-                    break;
+    RunThen(
+        [&] {
+            FVirtualRecList->Clear();
+            FRecalculating = true;
+            for (FDataSet->First(); !FDataSet->GetEof(); FDataSet->Next()) {
+                for (auto [sum, field] : items) {
+                    const bool hasValue = field && !field->IsNull();
+                    switch (sum->FGroupOperation) {
+                    case goSum:
+                        if (hasValue)
+                            sum->FResult = AddRounded(sum->FResult, ScaledValue(field));
+                        break;
+                    case goAvg:
+                        sum->FNotNullCount += hasValue ? 1 : 0;
+                        sum->FAccumulator = AddRounded(sum->FAccumulator, ScaledValue(field));
+                        break;
+                    case goCount:
+                        if (!field || hasValue)
+                            sum->FResult += OneRecord;
+                        break;
+                    }
                 }
+                if (UsesVirtualList())
+                    FVirtualRecList->AppendItem(BookmarkToString(FDataSet->GetBookmark()));
             }
-            if (UsesVirtualList())
-                FVirtualRecList->AppendItem(BookmarkToString(FDataSet->GetBookmark()));
-        }
-        if (place.isEmpty())
-            FDataSet->First();
-        else
-            FDataSet->GotoBookmark(place);
-        for (auto [sum, field] : items)
-            if (sum->FGroupOperation == goAvg)
-                AverageResult(sum);
-    } catch (...) {
-        FDataSet->EnableControls();
-        throw;
-    }
-    FDataSet->EnableControls();
+            if (place.isEmpty())
+                FDataSet->First();
+            else
+                FDataSet->GotoBookmark(place);
+            for (auto [sum, field] : items)
+                if (sum->FGroupOperation == goAvg)
+                    AverageResult(sum);
+        },
+        [&] { FDataSet->EnableControls(); });
 }
 
 // ---------------------------------------------------------------------------

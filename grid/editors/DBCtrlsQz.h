@@ -284,6 +284,35 @@ private:
     TSpacingBoundQz FLabelSpacingBound = sbNearBoundQz;
 };
 
+// The label an edit control carries with its location, and what the
+// control passes on to it. The control makes it with Attach and frees it
+// with Free while it goes.
+class TAttachedLabelQz {
+public:
+    void Attach(TWinControl* Control);
+    void Free();
+
+    TControlLabelQz* Label() const { return FLabel; }
+    TControlLabelLocationQz* Location() const { return FLocation.get(); }
+    // Forgets the label when AComponent is the label and it goes.
+    void Forget(TComponent* AComponent);
+
+    void Place() const;
+    // Places the label unless the control is loading.
+    void LocationChanged() const;
+    // The label's visibility and caption.
+    void Refresh() const;
+    void NameChanged() const;
+    void ParentChanged() const;
+    void VisibleChanged() const;
+    void BiDiModeChanged() const;
+
+private:
+    TWinControl* FControl = nullptr;
+    TControlLabelQz* FLabel = nullptr;
+    std::unique_ptr<TControlLabelLocationQz> FLocation;
+};
+
 // The height of a line of text in Font on the screen.
 Integer FontTextHeight(TFont* Font);
 
@@ -468,10 +497,10 @@ public:
     void SetMRUList(TMRUListQz* Value) { FMRUList->Assign(Value); }
     TDynVarsQz* GetDynProps() const { return FDynProps.get(); }
     void SetDynProps(TDynVarsQz* Value) { FDynProps->Assign(Value); }
-    TControlLabelQz* GetControlLabel() const { return FControlLabel; }
+    TControlLabelQz* GetControlLabel() const { return FAttachedLabel.Label(); }
     void SetControlLabel(TControlLabelQz* Value);
-    TControlLabelLocationQz* GetControlLabelLocation() const { return FControlLabelLocation.get(); }
-    void SetControlLabelLocation(TControlLabelLocationQz* Value) { FControlLabelLocation->Assign(Value); }
+    TControlLabelLocationQz* GetControlLabelLocation() const { return FAttachedLabel.Location(); }
+    void SetControlLabelLocation(TControlLabelLocationQz* Value) { FAttachedLabel.Location()->Assign(Value); }
     TEditButtonsBoxQz* GetButtonsBox() const { return FButtonsBox; }
     // The recently-entered list's popup, once made.
     TMRUListboxQz* GetMRUListBox() const { return FMRUListBox; }
@@ -686,7 +715,6 @@ private:
     // value, writes it; a failed write resets the link and raises again.
     void WriteThrough(const std::function<void()>& Show);
     TDataSet* LinkedDataSet() const { return FDataLink->GetDataSet(); }
-    void RefreshLabel();
     void SetTextRect();
     void ButtonsChanged();
     // Every button control of the buttons box released.
@@ -721,11 +749,10 @@ private:
     std::unique_ptr<TMRUListQz> FMRUList;
     std::unique_ptr<TDynVarsQz> FDynProps;
     std::unique_ptr<TControlEmptyDataInfoQz> FEmptyDataInfo;
-    std::unique_ptr<TControlLabelLocationQz> FControlLabelLocation;
     // Bound to the paint's context for one pass of PaintWindow.
     std::unique_ptr<TControlCanvas> FCanvas;
     TEditButtonsBoxQz* FButtonsBox = nullptr;
-    TControlLabelQz* FControlLabel = nullptr;
+    TAttachedLabelQz FAttachedLabel;
     TMRUListboxQz* FMRUListBox = nullptr;
     TDataSource* FDataSource = nullptr;
     TPersistent* FInplaceEditHolder = nullptr;

@@ -148,6 +148,80 @@ void UpdateEditButtonControl(const TEditButtonsBoxQz::TEntry& Entry, Integer, bo
 }
 
 // ---------------------------------------------------------------------------
+// TAttachedLabelQz
+
+void TAttachedLabelQz::Attach(TWinControl* Control)
+{
+    FControl = Control;
+    FLabel = new TControlLabelQz(Control);
+    FLabel->FreeNotification(Control);
+    FLabel->SetFocusControl(Control);
+    FLabel->UpdateCaption();
+    FLocation = std::make_unique<TControlLabelLocationQz>(Control);
+}
+
+void TAttachedLabelQz::Free()
+{
+    delete FLabel;
+    FLabel = nullptr;
+    FLocation.reset();
+}
+
+void TAttachedLabelQz::Forget(TComponent* AComponent)
+{
+    if (AComponent == FLabel)
+        FLabel = nullptr;
+}
+
+void TAttachedLabelQz::Place() const
+{
+    if (FLabel && FLocation)
+        FLocation->PlaceLabel(FLabel);
+}
+
+void TAttachedLabelQz::LocationChanged() const
+{
+    if (!FControl->GetComponentState().Contains(csLoading))
+        Place();
+}
+
+void TAttachedLabelQz::Refresh() const
+{
+    if (!FLabel)
+        return;
+    FLabel->UpdateVisibility();
+    FLabel->UpdateCaption();
+}
+
+void TAttachedLabelQz::NameChanged() const
+{
+    if (FLabel)
+        FLabel->UpdateCaption();
+    Place();
+}
+
+void TAttachedLabelQz::ParentChanged() const
+{
+    if (!FLabel)
+        return;
+    FLabel->UpdateParent();
+    Refresh();
+    Place();
+}
+
+void TAttachedLabelQz::VisibleChanged() const
+{
+    if (FLabel)
+        FLabel->UpdateVisibility();
+}
+
+void TAttachedLabelQz::BiDiModeChanged() const
+{
+    if (FLabel)
+        FLabel->SetBiDiMode(FControl->GetBiDiMode());
+}
+
+// ---------------------------------------------------------------------------
 // TControlLabelQz
 
 TControlLabelQz::TControlLabelQz(TComponent* AOwner) : TCustomLabel(AOwner)

@@ -51,11 +51,7 @@ TCustomDBImageQz::TCustomDBImageQz(TComponent* AOwner) : TCustomControlQz(AOwner
     };
     FButtonControl = CreateButtonControl();
     FButtonControl->SetParent(this);
-    FControlLabel = new TControlLabelQz(this);
-    FControlLabel->FreeNotification(this);
-    FControlLabel->SetFocusControl(this);
-    FControlLabel->UpdateCaption();
-    FControlLabelLocation = std::make_unique<TControlLabelLocationQz>(this);
+    FAttachedLabel.Attach(this);
 }
 
 TCustomDBImageQz::~TCustomDBImageQz()
@@ -67,9 +63,7 @@ TCustomDBImageQz::~TCustomDBImageQz()
     delete FButtonControl;
     FButtonControl = nullptr;
     FEditButton.reset();
-    delete FControlLabel;
-    FControlLabel = nullptr;
-    FControlLabelLocation.reset();
+    FAttachedLabel.Free();
 }
 
 TEditButtonQz* TCustomDBImageQz::CreateEditButton()
@@ -201,8 +195,7 @@ void TCustomDBImageQz::Notification(TComponent* AComponent, TOperation Operation
         FDataSource = nullptr;
         SetDataSource(nullptr);
     }
-    if (AComponent == FControlLabel)
-        FControlLabel = nullptr;
+    FAttachedLabel.Forget(AComponent);
     if (AComponent == FPopupMenu)
         FPopupMenu = nullptr;
     if (FDestroying || !FEditButton)
@@ -229,7 +222,7 @@ void TCustomDBImageQz::DataChange(TObject*)
     FPictureLoaded = false;
     if (FAutoDisplay)
         LoadPicture();
-    RefreshLabel();
+    FAttachedLabel.Refresh();
 }
 
 void TCustomDBImageQz::LoadPicture()
@@ -707,22 +700,12 @@ Integer TCustomDBImageQz::GetDefaultHeight()
 
 void TCustomDBImageQz::PlaceControlLabel()
 {
-    if (FControlLabel && FControlLabelLocation)
-        FControlLabelLocation->PlaceLabel(FControlLabel);
+    FAttachedLabel.Place();
 }
 
 void TCustomDBImageQz::ControlLabelLocationChanged()
 {
-    if (!GetComponentState().Contains(csLoading))
-        PlaceControlLabel();
-}
-
-void TCustomDBImageQz::RefreshLabel()
-{
-    if (!FControlLabel)
-        return;
-    FControlLabel->UpdateVisibility();
-    FControlLabel->UpdateCaption();
+    FAttachedLabel.LocationChanged();
 }
 
 void TCustomDBImageQz::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight)
@@ -734,33 +717,25 @@ void TCustomDBImageQz::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, In
 void TCustomDBImageQz::SetName(const String& NewName)
 {
     TCustomControlQz::SetName(NewName);
-    if (FControlLabel)
-        FControlLabel->UpdateCaption();
-    PlaceControlLabel();
+    FAttachedLabel.NameChanged();
 }
 
 void TCustomDBImageQz::SetParent(TWinControl* AParent)
 {
     TCustomControlQz::SetParent(AParent);
-    if (!FControlLabel)
-        return;
-    FControlLabel->UpdateParent();
-    RefreshLabel();
-    PlaceControlLabel();
+    FAttachedLabel.ParentChanged();
 }
 
 void TCustomDBImageQz::CMVisibleChanged(TMessageView& Message)
 {
     TCustomControlQz::Dispatch(Message.Message);
-    if (FControlLabel)
-        FControlLabel->UpdateVisibility();
+    FAttachedLabel.VisibleChanged();
 }
 
 void TCustomDBImageQz::CMBiDiModeChanged(TMessageView& Message)
 {
     TCustomControlQz::Dispatch(Message.Message);
-    if (FControlLabel)
-        FControlLabel->SetBiDiMode(GetBiDiMode());
+    FAttachedLabel.BiDiModeChanged();
 }
 
 // ---------------------------------------------------------------------------

@@ -58,10 +58,10 @@ public:
     TEditButtonQz* GetEditButton() const { return FEditButton.get(); }
     void SetEditButton(TEditButtonQz* Value) { FEditButton->Assign(Value); }
     TEditButtonControlQz* GetButtonControl() const { return FButtonControl; }
-    TControlLabelQz* GetControlLabel() const { return FControlLabel; }
-    void SetControlLabel(TControlLabelQz* Value) { FControlLabel->Assign(Value); }
-    TControlLabelLocationQz* GetControlLabelLocation() const { return FControlLabelLocation.get(); }
-    void SetControlLabelLocation(TControlLabelLocationQz* Value) { FControlLabelLocation->Assign(Value); }
+    TControlLabelQz* GetControlLabel() const { return FAttachedLabel.Label(); }
+    void SetControlLabel(TControlLabelQz* Value) { FAttachedLabel.Label()->Assign(Value); }
+    TControlLabelLocationQz* GetControlLabelLocation() const { return FAttachedLabel.Location(); }
+    void SetControlLabelLocation(TControlLabelLocationQz* Value) { FAttachedLabel.Location()->Assign(Value); }
 
     // The zoom in percent, never negative.
     Integer GetZoom() const { return FZoom; }
@@ -172,7 +172,6 @@ private:
     void UpdateData(TObject*);
     void PictureChanged(TObject*);
     void UpdateButtonControlState();
-    void RefreshLabel();
     void PaintPicture(TCanvas* Canvas, const TRect& Client);
     // True when the dataset may be edited and the link entered edit state.
     bool BeginEdit() { return FDataLink->Edit(); }
@@ -189,8 +188,7 @@ private:
     TPopupMenu* FPopupMenu = nullptr;
     std::unique_ptr<TEditButtonQz> FEditButton;
     TSelectionDrawStyleQz FSelectionDrawStyle = sdsDefaultQz;
-    TControlLabelQz* FControlLabel = nullptr;
-    std::unique_ptr<TControlLabelLocationQz> FControlLabelLocation;
+    TAttachedLabelQz FAttachedLabel;
     bool FZoomSetByUser = false;
     TPoint FPressOffset;
     TPoint FPressPoint;

@@ -84,11 +84,7 @@ TCustomDBEditQz::TCustomDBEditQz(TComponent* AOwner) : TCustomMaskEdit(AOwner)
     FButtonsBox->OnButtonMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X,
                                           Integer Y) { EditButtonMouseMove(Sender, Button, Shift, X, Y); };
     FButtonsBox->OnCreateButtonControl = [this](TEditButtonControlQz*& Control) { CreateButtonControl(Control); };
-    FControlLabel = new TControlLabelQz(this);
-    FControlLabel->FreeNotification(this);
-    FControlLabel->SetFocusControl(this);
-    FControlLabel->UpdateCaption();
-    FControlLabelLocation = std::make_unique<TControlLabelLocationQz>(this);
+    FAttachedLabel.Attach(this);
     FCanvas = std::make_unique<TControlCanvas>(this);
 }
 
@@ -104,9 +100,7 @@ TCustomDBEditQz::~TCustomDBEditQz()
     delete FButtonsBox;
     FButtonsBox = nullptr;
     FDynProps.reset();
-    delete FControlLabel;
-    FControlLabel = nullptr;
-    FControlLabelLocation.reset();
+    FAttachedLabel.Free();
 }
 
 // The owned parts made by the factories come on first use, after
@@ -371,7 +365,7 @@ void TCustomDBEditQz::UpdateShowHint()
 
 void TCustomDBEditQz::SetControlLabel(TControlLabelQz* Value)
 {
-    FControlLabel->Assign(Value);
+    FAttachedLabel.Label()->Assign(Value);
 }
 
 void TCustomDBEditQz::Reset()
@@ -403,7 +397,7 @@ void TCustomDBEditQz::LinkDataChange(TObject*)
     Invalidate();
     DataChanged();
     UpdateEditButtonsState();
-    RefreshLabel();
+    FAttachedLabel.Refresh();
 }
 
 void TCustomDBEditQz::LinkUpdateData(TObject*)
@@ -909,8 +903,7 @@ void TCustomDBEditQz::Notification(TComponent* AComponent, TOperation Operation)
     }
     if (FEditImage && AComponent == FEditImage->GetImages())
         FEditImage->SetImages(nullptr);
-    if (AComponent == FControlLabel)
-        FControlLabel = nullptr;
+    FAttachedLabel.Forget(AComponent);
     if (FDestroying)
         return;
     auto clearButton = [AComponent](TEditButtonQz* Button) {

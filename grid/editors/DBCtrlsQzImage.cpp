@@ -258,22 +258,12 @@ String TCustomDBEditQz::GetDisplayText()
 
 void TCustomDBEditQz::PlaceControlLabel()
 {
-    if (FControlLabel && FControlLabelLocation)
-        FControlLabelLocation->PlaceLabel(FControlLabel);
+    FAttachedLabel.Place();
 }
 
 void TCustomDBEditQz::ControlLabelLocationChanged()
 {
-    if (!GetComponentState().Contains(csLoading))
-        PlaceControlLabel();
-}
-
-void TCustomDBEditQz::RefreshLabel()
-{
-    if (!FControlLabel)
-        return;
-    FControlLabel->UpdateVisibility();
-    FControlLabel->UpdateCaption();
+    FAttachedLabel.LocationChanged();
 }
 
 void TCustomDBEditQz::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight)
@@ -285,25 +275,19 @@ void TCustomDBEditQz::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Int
 void TCustomDBEditQz::SetParent(TWinControl* AParent)
 {
     TCustomMaskEdit::SetParent(AParent);
-    if (!FControlLabel)
-        return;
-    FControlLabel->UpdateParent();
-    RefreshLabel();
-    PlaceControlLabel();
+    FAttachedLabel.ParentChanged();
 }
 
 void TCustomDBEditQz::SetName(const String& NewName)
 {
     TCustomMaskEdit::SetName(NewName);
-    if (FControlLabel)
-        FControlLabel->UpdateCaption();
-    PlaceControlLabel();
+    FAttachedLabel.NameChanged();
 }
 
 void TCustomDBEditQz::CMVisibleChanged(TMessageView& Message)
 {
     TCustomMaskEdit::Dispatch(Message.Message);
-    RefreshLabel();
+    FAttachedLabel.Refresh();
 }
 
 // A hosted editor's showing follows its grid, not its own flag.
@@ -316,8 +300,7 @@ void TCustomDBEditQz::CMShowingChanged(TMessageView& Message)
 void TCustomDBEditQz::CMBiDiModeChanged(TMessageView& Message)
 {
     TCustomMaskEdit::Dispatch(Message.Message);
-    if (FControlLabel)
-        FControlLabel->SetBiDiMode(GetBiDiMode());
+    FAttachedLabel.BiDiModeChanged();
 }
 
 void TCustomDBEditQz::CMParentShowHintChanged(TMessageView& Message)

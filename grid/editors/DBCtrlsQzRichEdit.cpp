@@ -57,11 +57,7 @@ TCustomDBRichEditQz::TCustomDBRichEditQz(TComponent* AOwner) : TCustomRichEdit(A
         }
         Invalidate();
     };
-    FControlLabel = new TControlLabelQz(this);
-    FControlLabel->FreeNotification(this);
-    FControlLabel->SetFocusControl(this);
-    FControlLabel->UpdateCaption();
-    FControlLabelLocation = std::make_unique<TControlLabelLocationQz>(this);
+    FAttachedLabel.Attach(this);
 }
 
 TCustomDBRichEditQz::~TCustomDBRichEditQz()
@@ -71,9 +67,7 @@ TCustomDBRichEditQz::~TCustomDBRichEditQz()
     delete FButtonsBox;
     FButtonsBox = nullptr;
     FEditButtons.reset();
-    delete FControlLabel;
-    FControlLabel = nullptr;
-    FControlLabelLocation.reset();
+    FAttachedLabel.Free();
 }
 
 TEditButtonsQz* TCustomDBRichEditQz::CreateEditButtons()
@@ -171,8 +165,7 @@ void TCustomDBRichEditQz::Notification(TComponent* AComponent, TOperation Operat
         FDataSource = nullptr;
         SetDataSource(nullptr);
     }
-    if (AComponent == FControlLabel)
-        FControlLabel = nullptr;
+    FAttachedLabel.Forget(AComponent);
     if (FDestroying || !FEditButtons)
         return;
     for (Integer i = 0; i < FEditButtons->GetCount(); ++i) {
@@ -269,7 +262,7 @@ void TCustomDBRichEditQz::RichDataChange(TObject*)
     }
     if (HandleAllocated())
         RedrawWindow(GetHandle(), nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
-    RefreshLabel();
+    FAttachedLabel.Refresh();
 }
 
 void TCustomDBRichEditQz::LoadMemo()
@@ -692,22 +685,12 @@ Integer TCustomDBRichEditQz::GetDefaultHeight()
 
 void TCustomDBRichEditQz::PlaceControlLabel()
 {
-    if (FControlLabel && FControlLabelLocation)
-        FControlLabelLocation->PlaceLabel(FControlLabel);
+    FAttachedLabel.Place();
 }
 
 void TCustomDBRichEditQz::ControlLabelLocationChanged()
 {
-    if (!GetComponentState().Contains(csLoading))
-        PlaceControlLabel();
-}
-
-void TCustomDBRichEditQz::RefreshLabel()
-{
-    if (!FControlLabel)
-        return;
-    FControlLabel->UpdateVisibility();
-    FControlLabel->UpdateCaption();
+    FAttachedLabel.LocationChanged();
 }
 
 void TCustomDBRichEditQz::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight)
@@ -719,31 +702,23 @@ void TCustomDBRichEditQz::SetBounds(Integer ALeft, Integer ATop, Integer AWidth,
 void TCustomDBRichEditQz::SetName(const String& NewName)
 {
     TCustomRichEdit::SetName(NewName);
-    if (FControlLabel)
-        FControlLabel->UpdateCaption();
-    PlaceControlLabel();
+    FAttachedLabel.NameChanged();
 }
 
 void TCustomDBRichEditQz::SetParent(TWinControl* AParent)
 {
     TCustomRichEdit::SetParent(AParent);
-    if (!FControlLabel)
-        return;
-    FControlLabel->UpdateParent();
-    RefreshLabel();
-    PlaceControlLabel();
+    FAttachedLabel.ParentChanged();
 }
 
 void TCustomDBRichEditQz::CMVisibleChanged(TMessageView& Message)
 {
     TCustomRichEdit::Dispatch(Message.Message);
-    if (FControlLabel)
-        FControlLabel->UpdateVisibility();
+    FAttachedLabel.VisibleChanged();
 }
 
 void TCustomDBRichEditQz::CMBiDiModeChanged(TMessageView& Message)
 {
     TCustomRichEdit::Dispatch(Message.Message);
-    if (FControlLabel)
-        FControlLabel->SetBiDiMode(GetBiDiMode());
+    FAttachedLabel.BiDiModeChanged();
 }

@@ -43,8 +43,8 @@ public:
     TEditButtonsQz* GetEditButtons() const { return FEditButtons.get(); }
     void SetEditButtons(TEditButtonsQz* Value) { FEditButtons->Assign(Value); }
     TEditButtonsBoxQz* GetButtonsBox() const { return FButtonsBox; }
-    TControlLabelQz* GetControlLabel() const { return FControlLabel; }
-    TControlLabelLocationQz* GetControlLabelLocation() const { return FControlLabelLocation.get(); }
+    TControlLabelQz* GetControlLabel() const { return FAttachedLabel.Label(); }
+    TControlLabelLocationQz* GetControlLabelLocation() const { return FAttachedLabel.Location(); }
 
     // The content as RTF.
     String GetRtfText();
@@ -142,7 +142,6 @@ private:
     void LayoutButtonsBox();
     void UpdateButtonStates();
     void UpdateEditRect();
-    void RefreshLabel();
     TEditButtonQz* ButtonOfControl(TObject* Control);
 
     std::unique_ptr<TFieldDataLinkQz> FDataLink;
@@ -152,8 +151,7 @@ private:
     String FEditStartText;
     bool FEditStarting = false;
     Integer FCreatingWnd = 0;
-    TControlLabelQz* FControlLabel = nullptr;
-    std::unique_ptr<TControlLabelLocationQz> FControlLabelLocation;
+    TAttachedLabelQz FAttachedLabel;
     bool FSkipNextClick = false;
     TEditButtonsBoxQz* FButtonsBox = nullptr;
     std::unique_ptr<TEditButtonsQz> FEditButtons;

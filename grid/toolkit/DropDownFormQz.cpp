@@ -3,11 +3,11 @@
 // against the work area.
 #include "DropDownFormQz.h"
 
+#include "Cleanup.h"
 #include "DynVarsQz.h"
 #include "Themes.h"
 
 #include <map>
-#include <QScopeGuard>
 
 namespace {
 
@@ -197,10 +197,7 @@ void TCustomDropDownFormQz::WMActivate(TWMActivate& Message)
         FSynchronous || FErrorDialog || FClosingOnDeactivate)
         return;
     FClosingOnDeactivate = true;
-    struct Clear {
-        bool& Flag;
-        ~Clear() { Flag = false; }
-    } clear{FClosingOnDeactivate};
+    auto closed = qScopeGuard([this] { FClosingOnDeactivate = false; });
     Close();
 }
 
@@ -257,10 +254,7 @@ void TCustomDropDownFormQz::PlaceGrips(Integer AnchorTop)
 bool TCustomDropDownFormQz::Execute(TWinControl* Control, TDynVarsQz* DynParams, TDropDownAlign Align)
 {
     FSynchronous = true;
-    struct EndCall {
-        bool& Flag;
-        ~EndCall() { Flag = false; }
-    } endCall{FSynchronous};
+    auto endCall = qScopeGuard([this] { FSynchronous = false; });
     FDynParams = DynParams;
     if (GetVisible())
         Hide();

@@ -1,5 +1,6 @@
 #include "MemoEditFormsQz.h"
 
+#include "Cleanup.h"
 #include "DynVarsQz.h"
 
 namespace {
@@ -145,10 +146,7 @@ bool EditTextInMemoEditor(String& Text, bool ReadOnly)
     static_cast<TCustomDynVarQz*>(bag->Add())->SetValue(Variant(Text));
     holder->SetDynParams(bag.get());
     editor->SetReadOnly(ReadOnly);
-    struct Detach {
-        IDynParamsHolderQz* Holder;
-        ~Detach() { Holder->SetDynParams(nullptr); }
-    } detach{holder};
+    auto detach = qScopeGuard([holder] { holder->SetDynParams(nullptr); });
     if (editor->ShowModal() != mrOk)
         return false;
     Text = bag->GetItem(0)->GetAsString();

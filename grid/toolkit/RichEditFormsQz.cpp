@@ -1,5 +1,6 @@
 #include "RichEditFormsQz.h"
 
+#include "Cleanup.h"
 #include "DynVarsQz.h"
 #include "ShellAPI.h"
 
@@ -721,10 +722,7 @@ void TRichEditWinQz::FontSizeOldChange(TObject*)
 void TRichEditWinQz::SelectionChange(TObject*)
 {
     FUpdating = true;
-    struct Reset {
-        bool& Flag;
-        ~Reset() { Flag = false; }
-    } reset{FUpdating};
+    auto updated = qScopeGuard([this] { FUpdating = false; });
     TParaAttributes* paragraph = Editor->GetParagraph();
     const Integer first = paragraph->GetFirstIndent();
     FirstInd->SetLeft(Trunc(first * RulerAdj) + 2);
@@ -827,10 +825,7 @@ void TRichEditWinQz::RightIndMouseUp(TObject* Sender, TMouseButton, TShiftState,
 void TRichEditWinQz::WMDropFiles(TMessageView& Message)
 {
     const HDROP drop = HDROP(Message.Message.WParam);
-    struct Finish {
-        HDROP Drop;
-        ~Finish() { DragFinish(Drop); }
-    } finish{drop};
+    auto finish = qScopeGuard([drop] { DragFinish(drop); });
     String name;
     if (DragQueryFile(drop, 0, &name) > 0)
         LoadFile(name);

@@ -1,6 +1,8 @@
 // The sorted list of selected records' bookmarks.
 #include "ToolCtrlsQz.h"
 
+#include "Cleanup.h"
+
 TBMListQz::TBMListQz() : FStrings(std::make_unique<TStringList>())
 {
     FStrings->OnChange = [this](TObject* Sender) { StringsChanged(Sender); };
@@ -108,17 +110,15 @@ void TBMListQz::DeleteRecords()
 {
     TDataSet* dataSet = GetDataSet();
     dataSet->DisableControls();
-    try {
-        for (Integer i = GetCount() - 1; i >= 0; --i) {
-            dataSet->GotoBookmark(StringToBookmark(GetItem(i)));
-            dataSet->Delete();
-            DeleteItem(i);
-        }
-    } catch (...) {
-        dataSet->EnableControls();
-        throw;
-    }
-    dataSet->EnableControls();
+    RunThen(
+        [&] {
+            for (Integer i = GetCount() - 1; i >= 0; --i) {
+                dataSet->GotoBookmark(StringToBookmark(GetItem(i)));
+                dataSet->Delete();
+                DeleteItem(i);
+            }
+        },
+        [&] { dataSet->EnableControls(); });
     UpdateSelectionState();
 }
 
@@ -138,17 +138,15 @@ bool TBMListQz::Refresh()
         if (removed)
             InvalidateOwner();
     };
-    try {
-        for (Integer i = GetCount() - 1; i >= 0; --i)
-            if (!DataSetBookmarkValidQz(dataSet, GetItem(i))) {
-                DeleteItem(i);
-                removed = true;
-            }
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
+    RunThen(
+        [&] {
+            for (Integer i = GetCount() - 1; i >= 0; --i)
+                if (!DataSetBookmarkValidQz(dataSet, GetItem(i))) {
+                    DeleteItem(i);
+                    removed = true;
+                }
+        },
+        [&] { finish(); });
     return removed;
 }
 
@@ -158,19 +156,17 @@ void TBMListQz::SelectAll()
         return;
     TDataSet* dataSet = GetDataSet();
     dataSet->DisableControls();
-    try {
-        const TBookmark current = dataSet->GetBookmark();
-        dataSet->First();
-        while (!dataSet->GetEof()) {
-            SetCurrentRowSelected(true);
-            dataSet->Next();
-        }
-        dataSet->GotoBookmark(current);
-    } catch (...) {
-        dataSet->EnableControls();
-        throw;
-    }
-    dataSet->EnableControls();
+    RunThen(
+        [&] {
+            const TBookmark current = dataSet->GetBookmark();
+            dataSet->First();
+            while (!dataSet->GetEof()) {
+                SetCurrentRowSelected(true);
+                dataSet->Next();
+            }
+            dataSet->GotoBookmark(current);
+        },
+        [&] { dataSet->EnableControls(); });
 }
 
 void TBMListQz::CustomSort(Pointer Data, const TBMListSortCompareQz& Compare)

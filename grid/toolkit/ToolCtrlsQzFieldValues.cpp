@@ -2,6 +2,8 @@
 // names.
 #include "ToolCtrlsQz.h"
 
+#include "Cleanup.h"
+
 #include <QSet>
 
 void TDataLinkQz::DataEvent(TDataEvent Event, NativeInt Info)
@@ -95,22 +97,20 @@ void TDatasetFieldValueListQz::RefreshValues()
     if (!field)
         return;
     dataSet->DisableControls();
-    try {
-        const TBookmark current = dataSet->GetBookmark();
-        dataSet->First();
-        std::vector<String> texts;
-        while (!dataSet->GetEof()) {
-            texts.push_back(field->GetAsString());
-            dataSet->Next();
-        }
-        AddInListOrder(texts);
-        if (!current.isEmpty())
-            dataSet->GotoBookmark(current);
-    } catch (...) {
-        dataSet->EnableControls();
-        throw;
-    }
-    dataSet->EnableControls();
+    RunThen(
+        [&] {
+            const TBookmark current = dataSet->GetBookmark();
+            dataSet->First();
+            std::vector<String> texts;
+            while (!dataSet->GetEof()) {
+                texts.push_back(field->GetAsString());
+                dataSet->Next();
+            }
+            AddInListOrder(texts);
+            if (!current.isEmpty())
+                dataSet->GotoBookmark(current);
+        },
+        [&] { dataSet->EnableControls(); });
     FOutOfDate = false;
 }
 

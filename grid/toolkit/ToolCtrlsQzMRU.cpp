@@ -1,6 +1,8 @@
 // The list of recently entered texts.
 #include "ToolCtrlsQz.h"
 
+#include "Cleanup.h"
+
 TMRUListQz::TMRUListQz(TPersistent* AOwner) : FOwner(AOwner), FItems(std::make_unique<TStringList>()) {}
 
 TMRUListQz::~TMRUListQz() = default;
@@ -91,23 +93,22 @@ bool KeyPressWaiting()
 bool TMRUListQz::SelectMatchingItems(TStrings* Target, const String& Typed)
 {
     Target->BeginUpdate();
-    struct EndUpdate {
-        TStrings* Target;
-        ~EndUpdate() { Target->EndUpdate(); }
-    } endUpdate{Target};
-
-    Target->Clear();
-    for (Integer i = 0; i < FItems->GetCount(); ++i) {
-        const String item = FItems->GetStrings(i);
-        bool accept = Matches(item, Typed);
-        if (OnFilterItem)
-            OnFilterItem(this, accept);
-        if (accept)
-            Target->Add(item);
-        if (i % 100 == 0 && KeyPressWaiting())
-            return false;
-    }
-    return true;
+    return RunThen(
+        [&] {
+            Target->Clear();
+            for (Integer i = 0; i < FItems->GetCount(); ++i) {
+                const String item = FItems->GetStrings(i);
+                bool accept = Matches(item, Typed);
+                if (OnFilterItem)
+                    OnFilterItem(this, accept);
+                if (accept)
+                    Target->Add(item);
+                if (i % 100 == 0 && KeyPressWaiting())
+                    return false;
+            }
+            return true;
+        },
+        [Target] { Target->EndUpdate(); });
 }
 
 void TMRUListQz::NotifyCloseUp(bool Accept)

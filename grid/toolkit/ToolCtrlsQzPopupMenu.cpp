@@ -3,6 +3,8 @@
 // of every shown menu window and the item highlighted in it.
 #include "ToolCtrlsQz.h"
 
+#include "Cleanup.h"
+
 TPopupListQz* PopupListQz = nullptr;
 
 // ---------------------------------------------------------------------------
@@ -128,12 +130,7 @@ TPopupMenuQz::~TPopupMenuQz()
 
 void TPopupMenuQz::Popup(Integer X, Integer Y)
 {
-    struct Restore {
-        TPopupList* Previous = PopupList;
-        ~Restore() { PopupList = Previous; }
-    } restore;
-    if (PopupListQz)
-        PopupList = PopupListQz;
+    TRestorer<TPopupList*> restore(PopupList, PopupListQz ? PopupListQz : PopupList);
     inherited::Popup(X, Y);
 }
 

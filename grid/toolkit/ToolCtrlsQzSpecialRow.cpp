@@ -1,6 +1,8 @@
 // The special row of lookup lists.
 #include "ToolCtrlsQz.h"
 
+#include "Cleanup.h"
+
 namespace {
 
 bool IsControlChar(QChar C) { return C.unicode() < 32; }
@@ -20,29 +22,27 @@ void SplitCellsText(TStrings* Strings, const String& Text)
 {
     const String text = Text.left(Text.indexOf(QChar(0)));
     Strings->BeginUpdate();
-    try {
-        Strings->Clear();
-        qsizetype i = SkipWhile(text, 0, [](QChar c) { return c.unicode() <= 32; });
-        while (i < text.size()) {
-            if (text[i] == u'"') {
-                String rest = text.mid(i);
-                Strings->Add(AnsiExtractQuotedStr(rest, u'"'));
-                i = text.size() - rest.size();
-            } else {
-                const qsizetype start = i;
-                while (i < text.size() && text[i] != u';' && !IsControlChar(text[i]))
-                    ++i;
-                Strings->Add(text.mid(start, i - start));
+    RunThen(
+        [&] {
+            Strings->Clear();
+            qsizetype i = SkipWhile(text, 0, [](QChar c) { return c.unicode() <= 32; });
+            while (i < text.size()) {
+                if (text[i] == u'"') {
+                    String rest = text.mid(i);
+                    Strings->Add(AnsiExtractQuotedStr(rest, u'"'));
+                    i = text.size() - rest.size();
+                } else {
+                    const qsizetype start = i;
+                    while (i < text.size() && text[i] != u';' && !IsControlChar(text[i]))
+                        ++i;
+                    Strings->Add(text.mid(start, i - start));
+                }
+                i = SkipWhile(text, i, IsControlChar);
+                if (i < text.size() && text[i] == u';')
+                    i = SkipWhile(text, i + 1, IsControlChar);
             }
-            i = SkipWhile(text, i, IsControlChar);
-            if (i < text.size() && text[i] == u';')
-                i = SkipWhile(text, i + 1, IsControlChar);
-        }
-    } catch (...) {
-        Strings->EndUpdate();
-        throw;
-    }
-    Strings->EndUpdate();
+        },
+        [&] { Strings->EndUpdate(); });
 }
 
 TSpecRowQz::TSpecRowQz(TPersistent* AOwner)
@@ -80,20 +80,18 @@ void TSpecRowQz::Assign(TPersistent* Source)
         return;
     }
     LockChanges();
-    try {
-        SetCellsText(source->GetCellsText());
-        SetColor(source->GetColor());
-        if (source->IsFontStored())
-            SetFont(source->GetFont());
-        SetShortCut(source->GetShortCut());
-        SetShowIfNotInKeyList(source->GetShowIfNotInKeyList());
-        SetValue(source->GetValue());
-        SetVisible(source->GetVisible());
-    } catch (...) {
-        UnlockChanges();
-        throw;
-    }
-    UnlockChanges();
+    RunThen(
+        [&] {
+            SetCellsText(source->GetCellsText());
+            SetColor(source->GetColor());
+            if (source->IsFontStored())
+                SetFont(source->GetFont());
+            SetShortCut(source->GetShortCut());
+            SetShowIfNotInKeyList(source->GetShowIfNotInKeyList());
+            SetValue(source->GetValue());
+            SetVisible(source->GetVisible());
+        },
+        [&] { UnlockChanges(); });
 }
 
 void TSpecRowQz::SetCellsText(const String& Value)

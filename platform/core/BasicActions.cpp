@@ -1,5 +1,7 @@
 #include "BasicActions.h"
 
+#include "Cleanup.h"
+
 #include <algorithm>
 
 // ---- TBasicAction ----------------------------------------------------------
@@ -70,10 +72,7 @@ bool TBasicActionLink::Execute(TComponent* AComponent)
     if (!FAction)
         return false;
     FAction->SetActionComponent(AComponent);
-    struct Reset {
-        TBasicAction* Action;
-        ~Reset() { Action->SetActionComponent(nullptr); }
-    } reset{FAction};
+    auto reset = qScopeGuard([action = FAction] { action->SetActionComponent(nullptr); });
     return FAction->Execute();
 }
 

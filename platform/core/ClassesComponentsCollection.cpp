@@ -1,4 +1,6 @@
 #include "ClassesComponents.h"
+
+#include "Cleanup.h"
 #include "ClassesLists.h"
 #include "TypInfo.h"
 
@@ -125,15 +127,13 @@ void TCollection::Assign(TPersistent* Source)
         return;
     }
     BeginUpdate();
-    try {
-        Clear();
-        for (TCollectionItem* item : source->FItems)
-            Add()->Assign(item);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    RunThen(
+        [&] {
+            Clear();
+            for (TCollectionItem* item : source->FItems)
+                Add()->Assign(item);
+        },
+        [&] { EndUpdate(); });
 }
 
 String TCollection::GetNamePath() const

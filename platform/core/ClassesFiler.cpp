@@ -1,6 +1,7 @@
 #include "ClassesFiler.h"
 
-#include <QScopeGuard>
+#include "Cleanup.h"
+
 #include <QStringList>
 #include <cstring>
 #include <limits>
@@ -524,20 +525,18 @@ void TReader::ReadCollection(TCollection* Value)
 {
     CheckValue(vaCollection);
     Value->BeginUpdate();
-    try {
-        Value->Clear();
-        while (!EndOfList()) {
-            ReadListBegin();
-            TCollectionItem* item = Value->Add();
-            for (String path = ReadStr(); !path.isEmpty(); path = ReadStr())
-                ReadProperty(item, path);
-        }
-        ReadListEnd();
-    } catch (...) {
-        Value->EndUpdate();
-        throw;
-    }
-    Value->EndUpdate();
+    RunThen(
+        [&] {
+            Value->Clear();
+            while (!EndOfList()) {
+                ReadListBegin();
+                TCollectionItem* item = Value->Add();
+                for (String path = ReadStr(); !path.isEmpty(); path = ReadStr())
+                    ReadProperty(item, path);
+            }
+            ReadListEnd();
+        },
+        [&] { Value->EndUpdate(); });
 }
 
 void TReader::ReadProperty(TPersistent* Instance) { ReadProperty(Instance, ReadStr()); }

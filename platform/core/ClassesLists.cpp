@@ -1,5 +1,7 @@
 #include "ClassesLists.h"
 
+#include "Cleanup.h"
+
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -599,13 +601,11 @@ void TStrings::Assign(TPersistent* Source)
         return;
     }
     BeginUpdate();
-    try {
-        Clear();
-        for (Integer i = 0; i < source->GetCount(); ++i)
-            AddObject(source->GetStrings(i), source->GetObjects(i));
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    RunThen(
+        [&] {
+            Clear();
+            for (Integer i = 0; i < source->GetCount(); ++i)
+                AddObject(source->GetStrings(i), source->GetObjects(i));
+        },
+        [&] { EndUpdate(); });
 }

@@ -1,6 +1,7 @@
 #include "DB.h"
 
-#include <QScopeGuard>
+#include "Cleanup.h"
+
 #include <algorithm>
 
 const char* const SFieldNotFound = "Field '%s' not found";
@@ -58,18 +59,6 @@ bool IsWriteState(TDataSetState state)
 {
     return state == dsEdit || state == dsInsert;
 }
-
-// Restores a member to its old value when the scope ends.
-template <class T>
-class TRestorer {
-public:
-    TRestorer(T& ref, T value) : FRef(ref), FOld(ref) { FRef = value; }
-    ~TRestorer() { FRef = FOld; }
-
-private:
-    T& FRef;
-    T FOld;
-};
 
 } // namespace
 

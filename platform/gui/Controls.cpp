@@ -1,12 +1,13 @@
 // TControl and TWinControl: geometry, parents, windows, messages, painting.
 #include "ControlsWidget_p.h"
+
+#include "Cleanup.h"
 #include "Forms.h"
 #include "Math.h"
 #include "Menus.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <unordered_map>
@@ -1504,10 +1505,7 @@ void TCustomControl::PaintWindow(HDC DC)
 {
     auto* canvas = static_cast<TControlCanvas*>(FCanvas.get());
     canvas->BeginPaint(DC);
-    struct End {
-        TControlCanvas* c;
-        ~End() { c->EndPaint(); }
-    } end{canvas};
+    auto end = qScopeGuard([canvas] { canvas->EndPaint(); });
     Paint();
 }
 
@@ -1526,10 +1524,7 @@ void TGraphicControl::PaintControl(HDC DC)
 {
     auto* canvas = static_cast<TControlCanvas*>(FCanvas.get());
     canvas->BeginPaint(DC);
-    struct End {
-        TControlCanvas* c;
-        ~End() { c->EndPaint(); }
-    } end{canvas};
+    auto end = qScopeGuard([canvas] { canvas->EndPaint(); });
     Paint();
 }
 

@@ -1,6 +1,8 @@
 // The Qt side of windowed controls: every event reaching a control's widget
 // becomes the window messages a Win32 window would get.
 #include "ControlsWidget_p.h"
+
+#include "Cleanup.h"
 #include "ShellAPI.h"
 #include "Forms.h"
 
@@ -349,10 +351,7 @@ bool TWidgetBridge::HandleKey(QKeyEvent* event)
         SetKeyDownState(vk, true);
     FKeysDown.insert(event->key());
     CurrentKey = event;
-    struct Reset {
-        QKeyEvent*& key;
-        ~Reset() { key = nullptr; }
-    } reset{CurrentKey};
+    auto reset = qScopeGuard([this] { CurrentKey = nullptr; });
 
     const TShiftState shift = QtShiftState(event->modifiers(), Qt::NoButton);
     if (vk && FControl->PreProcessKey(vk))
@@ -436,10 +435,7 @@ bool TWidgetBridge::HandleMouse(QMouseEvent* event)
         }
     }
     CurrentMouse = event;
-    struct Reset {
-        QEvent*& mouse;
-        ~Reset() { mouse = nullptr; }
-    } reset{CurrentMouse};
+    auto reset = qScopeGuard([this] { CurrentMouse = nullptr; });
     // A move over the frame is a non-client move, in screen coordinates.
     if (msg == WM_MOUSEMOVE && hit != HTCLIENT)
         FControl->Perform(WM_NCMOUSEMOVE, WPARAM(hit), PointToLParam(global.x(), global.y()));

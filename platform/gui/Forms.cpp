@@ -1,6 +1,8 @@
 // Forms, the application object, the screen and the guard around every
 // call from Qt into our code.
 #include "Forms.h"
+
+#include "Cleanup.h"
 #include "ControlsWidget_p.h"
 #include "Dialogs.h"
 #include "Menus.h"
@@ -323,10 +325,7 @@ TRect TCustomForm::WidgetGeometry() const
 void TCustomForm::PaintWindow(HDC DC)
 {
     FCanvas->BeginPaint(DC);
-    struct End {
-        TControlCanvas* c;
-        ~End() { c->EndPaint(); }
-    } end{FCanvas.get()};
+    auto end = qScopeGuard([canvas = FCanvas.get()] { canvas->EndPaint(); });
     Paint();
 }
 

@@ -1,6 +1,8 @@
 // Dropped files over Qt drag and drop: a drop's handle names its list of
 // paths while WM_DROPFILES is handled.
 #include "ShellAPI.h"
+
+#include "Cleanup.h"
 #include "Controls.h"
 #include "ControlsWidget_p.h"
 
@@ -68,10 +70,7 @@ void DeliverDroppedFiles(HWND Wnd, const QStringList& Paths)
     static HDROP next = 0;
     const HDROP drop = ++next;
     Drops()[drop] = Paths;
-    struct Finish {
-        HDROP Drop;
-        ~Finish() { DragFinish(Drop); }
-    } finish{drop};
+    auto finish = qScopeGuard([drop] { DragFinish(drop); });
     SendMessage(Wnd, WM_DROPFILES, WPARAM(drop), 0);
 }
 

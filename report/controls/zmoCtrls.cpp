@@ -1,5 +1,6 @@
 #include "zmoCtrls.h"
 
+#include "Cleanup.h"
 #include "Registry.h"
 #include "zmoUtils.h"
 
@@ -596,15 +597,10 @@ void TzmoFontComboBox::Repopulate()
 {
     const String text = GetText();
     FPopulating = true;
-    try {
-        PopulateList();
-        const Integer index = GetItems()->IndexOf(text);
-        SetItemIndex(index >= 0 ? index : 0);
-    } catch (...) {
-        FPopulating = false;
-        throw;
-    }
-    FPopulating = false;
+    auto populated = qScopeGuard([this] { FPopulating = false; });
+    PopulateList();
+    const Integer index = GetItems()->IndexOf(text);
+    SetItemIndex(index >= 0 ? index : 0);
 }
 
 void TzmoFontComboBox::CreateWnd()

@@ -3,6 +3,7 @@
 // test, placing it, and splitting it over pages when it may be split.
 #include "zmoEngine.h"
 
+#include "Cleanup.h"
 #include "zmoDMPClass.h"
 
 #include <cmath>
@@ -300,14 +301,12 @@ void TzmoEngine::OutputBand(TzmoBand* Band)
     }
     PrepareBand(Band);
     Band->PrintedHeight = Band->GetHeight();
-    try {
-        if (Band->GetVisible())
-            PlaceBand(Band, multi, pageBounds, hostBand);
-    } catch (...) {
-        UnprepareBand(Band);
-        throw;
-    }
-    UnprepareBand(Band);
+    RunThen(
+        [&] {
+            if (Band->GetVisible())
+                PlaceBand(Band, multi, pageBounds, hostBand);
+        },
+        [&] { UnprepareBand(Band); });
     FAggregates->Reset(Band);
     if (Band->GetVisible())
         PrintSubreports(Band);

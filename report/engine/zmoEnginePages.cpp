@@ -3,6 +3,7 @@
 // and column breaks, and the rows of multi-column data bands.
 #include "zmoEngine.h"
 
+#include "Cleanup.h"
 #include "Math.h"
 #include "zmoUtils.h"
 
@@ -13,18 +14,6 @@ T* FindBand(const TzmoReportPage* Page)
 {
     return static_cast<T*>(Page->FindBand(T::StaticClass()));
 }
-
-// Sets Flag for the lifetime of the object.
-class TFlagScope {
-public:
-    explicit TFlagScope(bool& Flag) : FFlag(Flag) { FFlag = true; }
-    ~TFlagScope() { FFlag = false; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    bool& FFlag;
-};
 
 } // namespace
 
@@ -137,19 +126,17 @@ bool TzmoEngine::ShowFixedBand(TzmoBand* Band, Extended Left, bool Suppressed, b
 {
     PrepareBand(Band);
     const bool visible = Band->GetVisible();
-    try {
-        if (visible && !Suppressed) {
-            Band->SetLeft(Left);
-            Band->SetTop(CurY);
-            if (!Once || !PreviewPages->BandExists(Band))
-                PreviewPages->AddObject(Band);
-            CurY += Band->GetHeight();
-        }
-    } catch (...) {
-        UnprepareBand(Band);
-        throw;
-    }
-    UnprepareBand(Band);
+    RunThen(
+        [&] {
+            if (visible && !Suppressed) {
+                Band->SetLeft(Left);
+                Band->SetTop(CurY);
+                if (!Once || !PreviewPages->BandExists(Band))
+                    PreviewPages->AddObject(Band);
+                CurY += Band->GetHeight();
+            }
+        },
+        [&] { UnprepareBand(Band); });
     return visible;
 }
 
@@ -192,7 +179,8 @@ void TzmoEngine::EndPage()
         CurColumn = 1;
     }
     if (LastPage && !PrintingSummary) {
-        TFlagScope summary(PrintingSummary);
+        PrintingSummary = true;
+        auto summaryDone = qScopeGuard([this] { PrintingSummary = false; });
         ShowBandByClass(TzmoReportSummary::StaticClass());
     }
     ShowPageFooter();
@@ -262,10 +250,7 @@ void TzmoEngine::ShowColumnHeaders(Extended X)
         for (TzmoBand* band = header; band && (band->GetVisible() || band->PrintChildIfInvisible);
              band = band->GetChild()) {
             band->Overflow = true;
-            struct TOverflowOff {
-                TzmoBand* Band;
-                ~TOverflowOff() { Band->Overflow = false; }
-            } overflowOff{band};
+            auto overflowOff = qScopeGuard([band] { band->Overflow = false; });
             ShowFixedBand(band, CurX, false, false);
         }
     }

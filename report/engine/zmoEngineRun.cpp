@@ -3,6 +3,7 @@
 // their groups, keep-together blocks and outline entries.
 #include "zmoEngine.h"
 
+#include "Cleanup.h"
 #include "Forms.h"
 #include "Math.h"
 #include "zmoClassDialog.h"
@@ -408,10 +409,7 @@ void TzmoEngine::ShowDataFooter(TzmoDataBand* Band, const TLoopState& Loop)
         if (Band->KeepFooter)
             StartKeep(Band, Loop.C);
         KeepWithFooter = true;
-        struct TReset {
-            bool& Flag;
-            ~TReset() { Flag = false; }
-        } reset{KeepWithFooter};
+        auto keepDone = qScopeGuard([this] { KeepWithFooter = false; });
         ShowBand(Band->Footer);
         if (Band->KeepFooter)
             EndKeep(Band);

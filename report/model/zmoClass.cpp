@@ -3,11 +3,6 @@
 #include "zmoClassRoot.h"
 
 #include "Forms.h"
-#include "zmoClassRTTI.h"
-#include "zmoDMPClass.h"
-#include "zmoEngine.h"
-#include "zmoPreviewPages.h"
-#include "zmoPreviewForm.h"
 #include "zmoRes.h"
 #include "zmoXML.h"
 
@@ -632,13 +627,4 @@ void zmoClassInitialization()
         TzmoCustomLineView::StaticClass(), TzmoMetafileData::StaticClass(), TzmoCustomMemoView::StaticClass(),
         TzmoMemoView::StaticClass(), TzmoSysMemoView::StaticClass(), TzmoHighlight::StaticClass(),
     });
-    zmoDMPClassInitialization();
-    zmoPreviewPagesInitialization();
-    zmoPreviewFormInitialization();
-    zmoEngineInitialization();
-    // After the script engine's modules and the graphical ones: last, also
-    // when an earlier call appended it before them.
-    if (QList<TClass>* modules = kvRTTIModules())
-        modules->removeAll(zmoClassRTTI::TFunctions::StaticClass());
-    kvAddRTTIModule(zmoClassRTTI::TFunctions::StaticClass());
 }

@@ -3,6 +3,7 @@
 // event helpers and the settings store.
 #include "zmoClassBases.h"
 
+#include "Cleanup.h"
 #include "ExtCtrlsTimer.h"
 #include "IniFiles.h"
 #include "Messages.h"
@@ -288,10 +289,7 @@ bool TzmoReport::DesignPreviewPage()
     std::unique_ptr<TzmoCustomDesigner> owned(
         dynamic_cast<TzmoCustomDesigner*>(CreateInstance(zmoDesignerClass, &arguments)));
     Designer = owned.get();
-    struct TClosed {
-        TzmoReport* Report;
-        ~TClosed() { Report->Designer = nullptr; }
-    } closed{this};
+    auto closed = qScopeGuard([this] { Designer = nullptr; });
     owned->ShowModal();
     return Modified;
 }

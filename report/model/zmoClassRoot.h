@@ -274,9 +274,6 @@ private:
 void ShowReportError(TzmoReport* Report, const String& Text);
 
 // The report model's start: the cursors crHand, crZoom and crFormat, the
-// script engine's messages from the language table, the classes of the
-// object tree in the class registry, the store of prepared pages and the
-// preview window as the report's services, and the report's adapter module
-// appended to the script engine's list (after kvscriptInitialization and the
-// graphical modules' initialisation).
+// script engine's messages from the language table and the classes of the
+// object tree in the class registry. InitializeReportLibrary calls it.
 void zmoClassInitialization();

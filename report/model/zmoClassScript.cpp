@@ -2,6 +2,7 @@
 // cache and what PrepareScript registers for the script to see.
 #include "zmoClassBases.h"
 
+#include "Cleanup.h"
 #include "kv_iinterpreter.h"
 #include "kv_istack.h"
 #include "zmoRes.h"
@@ -27,15 +28,6 @@ String FunctionText(const String& Language, const String& Name, const String& Ex
         return QStringLiteral("function %1() { return %2; }").arg(Name, Expr);
     return String();
 }
-
-// Clears a flag for a while and sets it back, also on the way out of an
-// exception.
-struct TFlagCleared {
-    explicit TFlagCleared(bool& AFlag) : Flag(AFlag), Saved(AFlag) { Flag = false; }
-    ~TFlagCleared() { Flag = Saved; }
-    bool& Flag;
-    bool Saved;
-};
 
 bool IsAggregateName(const String& Name)
 {
@@ -111,7 +103,7 @@ void TzmoExpressionCache::Calc(const String& Expr, String& ErrorText, Variant& V
     if (!item)
         return;
     // The expression function must not become the main script's scope.
-    TFlagCleared mainProgram(FOwningScript->MainProgram);
+    TRestorer mainProgram(FOwningScript->MainProgram, false);
     try {
         kvRunOnScriptStack([&] { Value = item->GetValue(); });
     } catch (const Exception& e) {
@@ -208,11 +200,7 @@ bool TzmoReport::LookupVariable(const String& Name, Variant& Value)
         return true;
     }
     FEvaluatingVariables.insert(key);
-    struct TLeave {
-        std::set<String>& Set;
-        const String& Key;
-        ~TLeave() { Set.erase(Key); }
-    } leave{FEvaluatingVariables, key};
+    auto leave = qScopeGuard([this, &key] { FEvaluatingVariables.erase(key); });
     Value = Calc(VarToStr(Value));
     return true;
 }
@@ -371,10 +359,7 @@ bool TzmoReport::PrepareScript()
     FScript->ClearItems(this);
     FScript->AddedBy = kvStampOf(this);
     FScript->MainProgram = true;
-    struct TStampReset {
-        TkvScript* Script;
-        ~TStampReset() { Script->AddedBy = 0; }
-    } stampReset{FScript.get()};
+    auto stampReset = qScopeGuard([script = FScript.get()] { script->AddedBy = 0; });
 
     for (TzmoComponent* object : AllObjects()) {
         object->InDesigner = false;

@@ -2,6 +2,7 @@
 // inheritance and the report's own storage.
 #include "zmoClassBases.h"
 
+#include "Cleanup.h"
 #include "Math.h"
 #include "zmoRes.h"
 #include "zmoXMLSerializer.h"
@@ -79,16 +80,15 @@ void TzmoComponent::LoadFromStream(TStream* Stream)
     TzmoXMLSerializer* previous = report ? report->CurrentSerializer : nullptr;
     if (report)
         report->CurrentSerializer = &serializer;
-    try {
-        TzmoReadLock lock(report && report->GetEngineOptions()->Unattended);
-        serializer.ReadRootComponent(this);
-    } catch (...) {
-        if (report)
-            report->EndRead(previous, serializer.Errors());
-        throw;
-    }
-    if (report)
-        report->EndRead(previous, serializer.Errors());
+    RunThen(
+        [&] {
+            TzmoReadLock lock(report && report->GetEngineOptions()->Unattended);
+            serializer.ReadRootComponent(this);
+        },
+        [&] {
+            if (report)
+                report->EndRead(previous, serializer.Errors());
+        });
 }
 
 void TzmoComponent::Assign(TPersistent* Source)
@@ -294,15 +294,15 @@ void TzmoReport::LoadFromStream(TStream* Stream)
     };
     LoadStream = Stream;
     ++FLoadDepth;
-    try {
-        TzmoComponent::LoadFromStream(Stream);
-    } catch (const Exception& e) {
-        FErrors->Add(e.Message());
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
+    RunThen(
+        [&] {
+            try {
+                TzmoComponent::LoadFromStream(Stream);
+            } catch (const Exception& e) {
+                FErrors->Add(e.Message());
+            }
+        },
+        [&] { restore(); });
     if (!outermost)
         return;
     if (Reloading || FEngineOptions->Unattended || FReportOptions->CheckPassword()) {
@@ -350,13 +350,10 @@ bool TzmoReport::LoadFromFile(const String& AFileName, bool ExceptionIfNotFound)
     // A parent template can only take the trust away.
     TrustedTemplate = TrustedTemplate && LiesInFolder(path, GetApplicationFolder());
     FLoadingTemplates.push_back(path);
-    try {
+    {
+        auto leave = qScopeGuard([this] { FLoadingTemplates.pop_back(); });
         LoadFromStream(&stream);
-    } catch (...) {
-        FLoadingTemplates.pop_back();
-        throw;
     }
-    FLoadingTemplates.pop_back();
     FileName = AFileName;
     return exists;
 }
@@ -412,15 +409,11 @@ void TzmoReport::CopyQuietly(TzmoReport* Source)
     const TzmoSilentMode silentMode = FEngineOptions->NewSilentMode;
     FEngineOptions->NewSilentMode = simSilent;
     Reloading = true;
-    try {
-        AssignAll(Source);
-    } catch (...) {
+    auto restore = qScopeGuard([this, silentMode] {
         Reloading = false;
         FEngineOptions->NewSilentMode = silentMode;
-        throw;
-    }
-    Reloading = false;
-    FEngineOptions->NewSilentMode = silentMode;
+    });
+    AssignAll(Source);
 }
 
 void TzmoReport::MarkInherited(bool Value)

@@ -1,5 +1,6 @@
 #include "zmoUtils.h"
 
+#include "Cleanup.h"
 #include "Math.h"
 #include "zmoClassComponent.h"
 #include "zmoRes.h"
@@ -308,17 +309,14 @@ void zmoSaveFileAtomically(const String& FileName, const std::function<void(TStr
 {
     const String temp = zmoGetTempFileName(String());
     bool replaced = false;
-    try {
+    {
+        auto removeTemp = qScopeGuard([&temp] { DeleteFile(temp); });
         {
             TFileStream stream(temp, fmCreate);
             Write(&stream);
         }
         replaced = ReplaceFileAtomically(temp, FileName);
-    } catch (...) {
-        DeleteFile(temp);
-        throw;
     }
-    DeleteFile(temp);
     if (!replaced)
         throw EFCreateError(Format(QStringLiteral("Cannot create file \"%s\""), {FileName}));
 }

@@ -1,5 +1,6 @@
 #include "zmoPageSettings.h"
 
+#include "Cleanup.h"
 #include "Registry.h"
 #include "zmoCtrls.h"
 #include "zmoPrinter.h"
@@ -202,23 +203,18 @@ void TzmoPageSettingsForm::SizeOrOrientationChanged()
     if (SyncingControls)
         return;
     SyncingControls = true;
-    try {
-        TzmoCustomPrinter* printer = zmoPrinters()->Printer();
-        const Integer paper = printer->PaperNameToNumber(SizeCB->GetText());
-        Extended width = EditToMM(WidthE);
-        Extended height = EditToMM(HeightE);
-        const TPrinterOrientation orientation = ChosenOrientation();
-        if (paper == zmoCustomPaper && orientation != FShownOrientation)
-            std::swap(width, height);
-        printer->SetViewParams(paper, width, height, orientation);
-        FShownOrientation = orientation;
-        ShowMM(WidthE, printer->PaperWidth);
-        ShowMM(HeightE, printer->PaperHeight);
-    } catch (...) {
-        SyncingControls = false;
-        throw;
-    }
-    SyncingControls = false;
+    auto synced = qScopeGuard([this] { SyncingControls = false; });
+    TzmoCustomPrinter* printer = zmoPrinters()->Printer();
+    const Integer paper = printer->PaperNameToNumber(SizeCB->GetText());
+    Extended width = EditToMM(WidthE);
+    Extended height = EditToMM(HeightE);
+    const TPrinterOrientation orientation = ChosenOrientation();
+    if (paper == zmoCustomPaper && orientation != FShownOrientation)
+        std::swap(width, height);
+    printer->SetViewParams(paper, width, height, orientation);
+    FShownOrientation = orientation;
+    ShowMM(WidthE, printer->PaperWidth);
+    ShowMM(HeightE, printer->PaperHeight);
 }
 
 void TzmoPageSettingsForm::SizeTyped()

@@ -2,6 +2,7 @@
 // operations on the store, the progress of a build and the outline.
 #include "zmoPreview.h"
 
+#include "Cleanup.h"
 #include "Dialogs.h"
 #include "Forms.h"
 #include "zmoDMPClass.h"
@@ -27,19 +28,6 @@ String Text(const char* Key)
 String ZmqFilter()
 {
     return Text("clZMQfiles") + QStringLiteral(" (*.zmq)|*.zmq");
-}
-
-// Runs Body, then After, also when Body raises.
-template <class TBody, class TAfter>
-void RunThen(TBody Body, TAfter After)
-{
-    try {
-        Body();
-    } catch (...) {
-        After();
-        throw;
-    }
-    After();
 }
 
 } // namespace

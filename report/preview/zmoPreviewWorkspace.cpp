@@ -1,6 +1,7 @@
 // The page list and the workspace that draws the prepared pages.
 #include "zmoPreview.h"
 
+#include "Cleanup.h"
 #include "Math.h"
 #include "WinGdi.h"
 
@@ -240,10 +241,7 @@ void TzmoPreviewWorkspace::VertScrolled()
 void TzmoPreviewWorkspace::MakePageCurrent(Integer Value)
 {
     UpdatesBlocked = true;
-    struct TUnblock {
-        bool& Flag;
-        ~TUnblock() { Flag = false; }
-    } unblock{UpdatesBlocked};
+    auto unblock = qScopeGuard([this] { UpdatesBlocked = false; });
     Preview->SetPageNo(Value);
 }
 
@@ -254,10 +252,7 @@ void TzmoPreviewWorkspace::SetToPageNo(Integer Value)
     // The page asked for stays current even where the view cannot scroll
     // its top up to the window's top.
     FScrollingToPage = true;
-    struct TDone {
-        bool& Flag;
-        ~TDone() { Flag = false; }
-    } done{FScrollingToPage};
+    auto done = qScopeGuard([this] { FScrollingToPage = false; });
     SetVScrollPos(PageList->GetPageBounds(Value - 1, GetClientWidth(), Zoom).Top - PageGap);
 }
 

@@ -240,7 +240,11 @@ void AddDefaultTexts()
 void zmoProgressInitialization()
 {
     AddDefaultTexts();
-    zmoProgressClass = TzmoProgress::StaticClass();
-    zmoPasswordFormClass = TzmoPasswordForm::StaticClass();
-    zmoInheritErrorFormClass = TzmoInheritErrorForm::StaticClass();
+    // Stand-ins a test installed before stay.
+    if (!zmoProgressClass)
+        zmoProgressClass = TzmoProgress::StaticClass();
+    if (!zmoPasswordFormClass)
+        zmoPasswordFormClass = TzmoPasswordForm::StaticClass();
+    if (!zmoInheritErrorFormClass)
+        zmoInheritErrorFormClass = TzmoInheritErrorForm::StaticClass();
 }

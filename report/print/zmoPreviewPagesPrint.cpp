@@ -1,6 +1,7 @@
 // Drawing, hit-testing, printing and export of the prepared pages.
 #include "zmoPreviewPages.h"
 
+#include "Cleanup.h"
 #include "Math.h"
 #include "zmoClassMemo.h"
 #include "zmoClassRoot.h"
@@ -584,17 +585,15 @@ void TzmoPreviewPages::RunExport(TzmoExportFilter* Filter, TStrings* PageList)
     if (Filter->ShowProgress)
         Report->DoProgressStart(ptExporting);
     TBitmap work;
-    try {
-        for (Integer i = 0; i < Count() && !Report->GetTerminated(); ++i) {
-            if (PageList->GetCount() == 0 || PageList->IndexOf(IntToStr(i + 1)) >= 0)
-                ExportPage(Filter, i, work.GetCanvas());
-            Application->ProcessMessages();
-        }
-    } catch (...) {
-        FinishExport(Filter, preview);
-        throw;
-    }
-    FinishExport(Filter, preview);
+    RunThen(
+        [&] {
+            for (Integer i = 0; i < Count() && !Report->GetTerminated(); ++i) {
+                if (PageList->GetCount() == 0 || PageList->IndexOf(IntToStr(i + 1)) >= 0)
+                    ExportPage(Filter, i, work.GetCanvas());
+                Application->ProcessMessages();
+            }
+        },
+        [&] { FinishExport(Filter, preview); });
 }
 
 void TzmoPreviewPages::FinishExport(TzmoExportFilter* Filter, TzmoCustomPreview* Preview)
@@ -617,25 +616,23 @@ void TzmoPreviewPages::ExportPage(TzmoExportFilter* Filter, Integer Index, TCanv
     if (Filter->ShowProgress)
         Report->DoProgress(ptExporting, Index + 1);
     Filter->StartPage(page, Index);
-    try {
-        const Extended left = page->MirrorMargins && Index % 2 == 1 ? page->RightMargin : page->LeftMargin;
-        page->SetLeftField(left * jq01cm);
-        page->SetTopField(page->TopMargin * jq01cm);
-        ExportBackground(Filter, page);
-        for (TzmoComponent* band : page->Objects()) {
-            const bool repeated = (dynamic_cast<TzmoPageHeader*>(band) && Index > 0)
-                                  || (dynamic_cast<TzmoPageFooter*>(band) && Index < Count() - 1);
-            if (Filter->SuppressPageHeadersFooters && repeated)
-                continue;
-            ExportObject(Filter, band, Work);
-            for (TzmoComponent* object : band->Objects())
-                ExportObject(Filter, object, Work);
-        }
-    } catch (...) {
-        FinishExportPage(Filter, page, Index);
-        throw;
-    }
-    FinishExportPage(Filter, page, Index);
+    RunThen(
+        [&] {
+            const Extended left = page->MirrorMargins && Index % 2 == 1 ? page->RightMargin : page->LeftMargin;
+            page->SetLeftField(left * jq01cm);
+            page->SetTopField(page->TopMargin * jq01cm);
+            ExportBackground(Filter, page);
+            for (TzmoComponent* band : page->Objects()) {
+                const bool repeated = (dynamic_cast<TzmoPageHeader*>(band) && Index > 0)
+                                      || (dynamic_cast<TzmoPageFooter*>(band) && Index < Count() - 1);
+                if (Filter->SuppressPageHeadersFooters && repeated)
+                    continue;
+                ExportObject(Filter, band, Work);
+                for (TzmoComponent* object : band->Objects())
+                    ExportObject(Filter, object, Work);
+            }
+        },
+        [&] { FinishExportPage(Filter, page, Index); });
 }
 
 void TzmoPreviewPages::FinishExportPage(TzmoExportFilter* Filter, TzmoReportPage* Page, Integer Index)

@@ -8,9 +8,6 @@
 
 #include <cstring>
 
-// A failed allocation must come back as nullptr under the sanitizer too.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
-
 namespace {
 
 struct CenterCase {

@@ -3,11 +3,11 @@
 // open a new prepared page.
 #include "PreparedPagesDump.h"
 #include "zmoEngine.h"
+#include "zmoReportLibrary.h"
 
 #include "GuiDriver.h"
 #include "zmoDMPClass.h"
 #include "kv_iinterpreter.h"
-#include "zmorcClass.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +47,7 @@ protected:
     void SetUp() override
     {
         kvscriptInitialization();
-        zmorcClassInitialization();
-        zmoClassInitialization();
+        InitializeReportLibrary();
         zmoEngineClass = TTestEngine::StaticClass();
         report = std::make_unique<TzmoReport>(nullptr);
         zmoEngineClass = nullptr;

@@ -2,10 +2,10 @@
 // record, answered for the band that shows them.
 #include "zmoAggregate.h"
 #include "fakes/ReportFakes.h"
+#include "zmoReportLibrary.h"
 
 #include "GuiDriver.h"
 #include "kv_iinterpreter.h"
-#include "zmorcClass.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,7 @@ protected:
     void SetUp() override
     {
         kvscriptInitialization();
-        zmorcClassInitialization();
-        zmoClassInitialization();
+        InitializeReportLibrary();
         // The script needs an engine object.
         zmoEngineClass = TFakeEngine::StaticClass();
         report = std::make_unique<TzmoReport>(nullptr);

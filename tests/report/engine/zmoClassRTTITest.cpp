@@ -4,6 +4,8 @@
 #include "zmoClassMemo.h"
 
 #include "fakes/ReportFakes.h"
+#include "zmoPreviewPages.h"
+#include "zmoReportLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +25,7 @@ struct ScriptBindings : testing::Test {
     static void SetUpTestSuite()
     {
         kvscriptInitialization();
-        zmoClassInitialization();
+        InitializeReportLibrary();
     }
 
     ScriptBindings()
@@ -221,6 +223,20 @@ TEST_F(ScriptBindings, FileMembersNeedSystemAccess)
     }
     Script.AllowSystemAccess = true;
     EXPECT_EQ(Run("Print(Report.LoadFromFile('/nonexistent/t.zmo'))"), QStringLiteral("False"));
+}
+
+TEST_F(ScriptBindings, FinalizingTheLibraryTakesTheModuleAndServicesAwayUntilItStartsAgain)
+{
+    FinalizeReportLibrary();
+    EXPECT_FALSE(kvRTTIModules()->contains(zmoClassRTTI::TFunctions::StaticClass()));
+    EXPECT_EQ(zmoEngineClass, nullptr);
+    EXPECT_EQ(zmoPreviewPagesClass, nullptr);
+    EXPECT_FALSE(zmoExecutePrintDialog);
+    InitializeReportLibrary();
+    EXPECT_EQ(kvRTTIModules()->last(), zmoClassRTTI::TFunctions::StaticClass());
+    EXPECT_NE(zmoEngineClass, nullptr);
+    EXPECT_NE(zmoPreviewPagesClass, nullptr);
+    EXPECT_TRUE(zmoExecutePrintDialog);
 }
 
 TEST_F(ScriptBindings, ModuleStandsLastAndOutlivesClear)

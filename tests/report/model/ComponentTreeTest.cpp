@@ -1,5 +1,6 @@
 #include "zmoClass.h"
 
+#include "zmoReportLibrary.h"
 #include "zmoRes.h"
 
 #include <gtest/gtest.h>
@@ -255,7 +256,7 @@ TEST_F(TreeFixture, ReferencesReadNilOnceTheirObjectIsFreed)
 
 TEST(ReportClasses, RegisteredAndPublished)
 {
-    zmoClassInitialization();
+    InitializeReportLibrary();
     EXPECT_EQ(GetClass(QStringLiteral("TzmoReport")), TzmoReport::StaticClass());
     EXPECT_EQ(GetClass(QStringLiteral("TzmoView")), TzmoView::StaticClass());
     TzmoView view(nullptr);

@@ -1,6 +1,7 @@
 #include "fakes/ReportFakes.h"
 
 #include "kv_iinterpreter.h"
+#include "zmoReportLibrary.h"
 #include "zmorcClass.h"
 
 #include <QTemporaryDir>
@@ -312,8 +313,7 @@ TEST_F(Expressions, VariablesInsideExpressionsInAngleBrackets)
 TEST(ReportWithoutServices, ScriptPreparesWithEngineAndOutlineNil)
 {
     kvscriptInitialization();
-    zmorcClassInitialization();
-    zmoClassInitialization();
+    InitializeReportLibrary();
     TFakeServices none(false, false, false);
     TzmoReport report(nullptr);
     ASSERT_EQ(report.Engine(), nullptr);

@@ -1,9 +1,9 @@
 #include "zmoClass.h"
 #include "zmoClassDialog.h"
+#include "zmoReportLibrary.h"
 
 #include "zmoRes.h"
 #include "zmoXMLSerializer.h"
-#include "zmorcClass.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,8 +39,7 @@ class Template : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        zmorcClassInitialization();
-        zmoClassInitialization();
+        InitializeReportLibrary();
         RegisterClass(TzmoUserDataSet::StaticClass());
     }
     void TearDown() override

@@ -4,6 +4,7 @@
 #include "fakes/ReportFakes.h"
 #include "kv_iinterpreter.h"
 #include "StdCtrls.h"
+#include "zmoReportLibrary.h"
 #include "zmoUtils.h"
 
 #include <gtest/gtest.h>
@@ -144,7 +145,7 @@ TEST(DialogPage, FormEventsRunThePageScriptWhileTheReportRuns)
     TGuiDriver driver;
     TFakeServices services;
     kvscriptInitialization();
-    zmoClassInitialization();
+    InitializeReportLibrary();
     auto report = NewReport();
     auto* page = new TzmoDialogPage(report.get());
     page->SetName(QStringLiteral("Dialog1"));

@@ -4,7 +4,7 @@
 #include "Math.h"
 #include "kv_iinterpreter.h"
 #include "zmoClass.h"
-#include "zmorcClass.h"
+#include "zmoReportLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +33,7 @@ protected:
     void SetUp() override
     {
         kvscriptInitialization();
-        zmorcClassInitialization();
-        zmoClassInitialization();
+        InitializeReportLibrary();
         Report = std::make_unique<TzmoReport>(nullptr);
         Report->GetEngineOptions()->NewSilentMode = simSilent;
         Page = new TzmoReportPage(Report.get());
@@ -379,7 +378,7 @@ TEST_F(MemoView, TemplatesKeepTheText)
 
 TEST(ReportClasses, AllAreRegistered)
 {
-    zmoClassInitialization();
+    InitializeReportLibrary();
     for (const char* name :
          {"TzmoChild", "TzmoColumnFooter", "TzmoColumnHeader", "TzmoCustomMemoView", "TzmoMasterData",
           "TzmoDetailData", "TzmoSubdetailData", "TzmoDataBand4", "TzmoDataBand5", "TzmoDataBand6",

@@ -4,7 +4,7 @@
 #include "IniFiles.h"
 #include "Registry.h"
 #include "kv_iinterpreter.h"
-#include "zmorcClass.h"
+#include "zmoReportLibrary.h"
 
 #include <QTemporaryDir>
 
@@ -17,8 +17,7 @@ protected:
     void SetUp() override
     {
         kvscriptInitialization();
-        zmorcClassInitialization();
-        zmoClassInitialization();
+        InitializeReportLibrary();
         owner = std::make_unique<TComponent>(nullptr);
         report = new TzmoReport(owner.get());
         page = new TzmoReportPage(report);

@@ -4,6 +4,7 @@
 #include "MemDataSet.h"
 #include "kv_iinterpreter.h"
 #include "zmoDataSets.h"
+#include "zmoReportLibrary.h"
 #include "zmorcClass.h"
 
 #include <QDir>
@@ -137,7 +138,7 @@ TEST_F(ViewData, AChangedPictureEntersThePreparedPagesOnce)
 TEST(ReportModelStart, LoadsItsCursors)
 {
     TGuiDriver driver;
-    zmoClassInitialization();
+    InitializeReportLibrary();
     for (TCursor cursor : {crHand, crZoom, crFormat})
         EXPECT_NE(Screen->Cursors(cursor), Screen->Cursors(crDefault)) << cursor;
 }

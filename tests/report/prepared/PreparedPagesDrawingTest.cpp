@@ -7,8 +7,8 @@
 #include "zmoClass.h"
 #include "zmoPreviewPages.h"
 #include "zmoPrinter.h"
+#include "zmoReportLibrary.h"
 #include "zmoRes.h"
-#include "zmorcClass.h"
 
 #include "IniFiles.h"
 
@@ -51,8 +51,7 @@ class PreparedPagesDrawing : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        zmorcClassInitialization();
-        zmoClassInitialization();
+        InitializeReportLibrary();
         RegisterClass(TProbeView::StaticClass());
         zmoEngineClass = TFakeEngine::StaticClass();
         report = std::make_unique<TzmoReport>(nullptr);

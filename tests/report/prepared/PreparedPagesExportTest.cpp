@@ -5,7 +5,7 @@
 #include "zmoClass.h"
 #include "zmoExportFilter.h"
 #include "zmoPreviewPages.h"
-#include "zmorcClass.h"
+#include "zmoReportLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +47,7 @@ class PreparedPagesExport : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        zmorcClassInitialization();
-        zmoClassInitialization();
+        InitializeReportLibrary();
         zmoEngineClass = TFakeEngine::StaticClass();
         report = std::make_unique<TzmoReport>(nullptr);
         zmoEngineClass = nullptr;

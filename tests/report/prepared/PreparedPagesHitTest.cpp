@@ -8,7 +8,7 @@
 #include "zmoClass.h"
 #include "zmoExportFilter.h"
 #include "zmoPreviewPages.h"
-#include "zmorcClass.h"
+#include "zmoReportLibrary.h"
 
 #include <QRegularExpression>
 
@@ -20,8 +20,7 @@ class PreparedPagesHit : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        zmorcClassInitialization();
-        zmoClassInitialization();
+        InitializeReportLibrary();
         zmoEngineClass = TFakeEngine::StaticClass();
         zmoPreviewFormClass = TFakePreviewForm::StaticClass();
         report = std::make_unique<TzmoReport>(nullptr);

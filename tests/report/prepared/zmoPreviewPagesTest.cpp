@@ -3,13 +3,13 @@
 // (picture). Prepared pages are compared through their canonical dump.
 #include "PreparedPagesDump.h"
 #include "fakes/ReportFakes.h"
+#include "zmoReportLibrary.h"
 
 #include "GuiDriver.h"
 #include "kv_iinterpreter.h"
 #include "zmoDMPClass.h"
 #include "zmoRes.h"
 #include "zmoXMLSerializer.h"
-#include "zmorcClass.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,8 +121,7 @@ class PreparedPages : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        zmorcClassInitialization();
-        zmoClassInitialization();
+        InitializeReportLibrary();
         RegisterClass(TzmoUserDataSet::StaticClass());
         sample = std::make_unique<TSampleReport>();
         ASSERT_NE(sample->Pages, nullptr) << "the report makes its store through the class reference";

@@ -14,8 +14,8 @@
 #include "zmoPreviewForm.h"
 #include "zmoPreviewPages.h"
 #include "zmoPrinter.h"
+#include "zmoReportLibrary.h"
 #include "zmoRes.h"
-#include "zmorcClass.h"
 
 #include <gtest/gtest.h>
 
@@ -88,8 +88,7 @@ protected:
     void SetUp() override
     {
         kvscriptInitialization();
-        zmorcClassInitialization();
-        zmoClassInitialization();
+        InitializeReportLibrary();
         SetPrinterDevicesForTesting([] { return TPrinterDeviceList{}; });
         zmoFreePrinters();
         FakeLog().clear();

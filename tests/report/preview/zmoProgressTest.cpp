@@ -3,8 +3,8 @@
 #include "zmoProgress.h"
 
 #include "GuiDriver.h"
+#include "zmoReportLibrary.h"
 #include "zmoRes.h"
-#include "zmorcClass.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -18,9 +18,7 @@ class ReportWindows : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        zmorcClassInitialization();
-        zmoClassInitialization();
-        zmoProgressInitialization();
+        InitializeReportLibrary();
     }
     void TearDown() override
     {

@@ -3,6 +3,7 @@
 #include "kv_iinterpreter.h"
 #include "zmoDsgnIntf.h"
 #include "zmoPrinter.h"
+#include "zmoReportLibrary.h"
 #include "zmoXML.h"
 #include "zmoClassRoot.h"
 
@@ -143,7 +144,7 @@ TEST_F(DotMatrix, FontAndStylesFollowThePage)
 TEST_F(DotMatrix, MemoFontGapsAndMetrics)
 {
     kvscriptInitialization();
-    zmoClassInitialization();
+    InitializeReportLibrary();
     auto* band = new TzmoMasterData(Page);
     auto* memo = new TzmoDMPMemoView(band);
     EXPECT_EQ(memo->GetFont()->GetName(), QStringLiteral("Courier New"));

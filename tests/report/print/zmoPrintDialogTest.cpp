@@ -7,7 +7,7 @@
 #include "zmoPreviewPages.h"
 #include "zmoPrintDialog.h"
 #include "zmoPrinter.h"
-#include "zmorcClass.h"
+#include "zmoReportLibrary.h"
 
 #include <QWidget>
 
@@ -33,9 +33,7 @@ class PrintDialog : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        zmorcClassInitialization();
-        zmoClassInitialization();
-        zmoPrintDialogInitialization();
+        InitializeReportLibrary();
         desk = Device("Desk", {{8, "A3", 297, 420}, {9, "A4", 210, 297}});
         slip = Device("Slip", {{9, "A4", 210, 297}, {11, "A5", 148, 210}});
         SetPrinterDevicesForTesting([this] { return TPrinterDeviceList{{desk, slip}, "Desk"}; });

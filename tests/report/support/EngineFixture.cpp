@@ -2,13 +2,12 @@
 
 #include "JetProvider.h"
 #include "kv_iinterpreter.h"
-#include "zmorcClass.h"
+#include "zmoReportLibrary.h"
 
 void TEngineFixture::SetUp()
 {
     kvscriptInitialization();
-    zmorcClassInitialization();
-    zmoClassInitialization();
+    InitializeReportLibrary();
     // A fresh database each time, also when a test sets up again.
     static Integer databases = 0;
     const String file = folder.filePath(QStringLiteral("rows%1.mdb").arg(++databases));

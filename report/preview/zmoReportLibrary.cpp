@@ -1,0 +1,50 @@
+#include "zmoReportLibrary.h"
+
+#include "kv_iinterpreter.h"
+#include "zmoClass.h"
+#include "zmoClassRTTI.h"
+#include "zmoDMPClass.h"
+#include "zmoEngine.h"
+#include "zmoPreviewForm.h"
+#include "zmoPreviewPages.h"
+#include "zmoPrintDialog.h"
+#include "zmoProgress.h"
+#include "zmorcClass.h"
+
+namespace {
+
+void RemoveScriptAdapter()
+{
+    if (QList<TClass>* modules = kvRTTIModules())
+        modules->removeAll(zmoClassRTTI::TFunctions::StaticClass());
+}
+
+} // namespace
+
+void InitializeReportLibrary()
+{
+    zmorcClassInitialization();
+    zmoClassInitialization();
+    zmoDMPClassInitialization();
+    zmoPreviewPagesInitialization();
+    zmoPreviewFormInitialization();
+    zmoEngineInitialization();
+    zmoProgressInitialization();
+    zmoPrintDialogInitialization();
+    // After the script engine's modules and the graphical ones: last, also
+    // when an earlier call appended it before them.
+    RemoveScriptAdapter();
+    kvAddRTTIModule(zmoClassRTTI::TFunctions::StaticClass());
+}
+
+void FinalizeReportLibrary()
+{
+    RemoveScriptAdapter();
+    zmoExecutePrintDialog = nullptr;
+    zmoEngineClass = nullptr;
+    zmoPreviewPagesClass = nullptr;
+    zmoPreviewFormClass = nullptr;
+    zmoProgressClass = nullptr;
+    zmoPasswordFormClass = nullptr;
+    zmoInheritErrorFormClass = nullptr;
+}
