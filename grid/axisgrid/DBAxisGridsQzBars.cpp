@@ -1,6 +1,7 @@
 // Bars (columns) of the axis grid: inherited values, field binding, the
 // title, the main edit button and the bar collection.
-#include "DBAxisGridsQz.h"
+#include "DBAxisGridsQzBars.h"
+#include "DBAxisGridsQzGrid.h"
 
 #include "Cleanup.h"
 #include "Forms.h"

@@ -1,6 +1,7 @@
 // The axis grid's control border: an extended frame drawn by the grid in
 // its non-client area instead of the window's own edge.
-#include "DBAxisGridsQz.h"
+#include "DBAxisGridsQzBorder.h"
+#include "DBAxisGridsQzGrid.h"
 
 TControlBorderQz::TControlBorderQz(TCustomDBAxisGridQz* Grid) : FGrid(Grid)
 {

@@ -1,8 +1,8 @@
 // A bar's buttons box (the grid's or the editor's) and the clicks and
 // presses on its buttons.
-#include "DBAxisGridsQz.h"
 
 #include "DBCtrlsQz.h"
+#include "DBAxisGridsQzGrid.h"
 #include "Menus.h"
 #include "ToolCtrlsQz.h"
 

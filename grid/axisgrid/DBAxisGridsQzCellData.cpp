@@ -1,7 +1,8 @@
 // A bar's in-cell button widths, the data operations of its cell (copy,
 // cut, paste, clear, load and save), its cell menu and the text filter of
 // its data list.
-#include "DBAxisGridsQz.h"
+#include "DBAxisGridsQzGrid.h"
+#include "DBAxisGridsQzHelpers_p.h"
 
 #include "Clipbrd.h"
 #include "ExtDlgs.h"

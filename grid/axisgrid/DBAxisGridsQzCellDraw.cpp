@@ -2,7 +2,8 @@
 // text, check box or picture, then the in-cell edit buttons (blended
 // through one shared bitmap when transparent) and the edges; and the
 // position and text of a data cell's hint.
-#include "DBAxisGridsQz.h"
+#include "DBAxisGridsQzGrid.h"
+#include "DBAxisGridsQzHelpers_p.h"
 
 #include "Math.h"
 #include "ToolCtrlsQz.h"

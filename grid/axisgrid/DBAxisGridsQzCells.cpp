@@ -1,7 +1,8 @@
 // What a bar's cell is for the current record: its kind, the texts it shows
 // and edits, the check-box state, whether it may be edited, how its value
 // steps, and the one path through which every edit is written back.
-#include "DBAxisGridsQz.h"
+#include "DBAxisGridsQzGrid.h"
+#include "DBAxisGridsQzHelpers_p.h"
 #include <QHash>
 #include <QScopeGuard>
 

@@ -1,7 +1,9 @@
 // The cell-action centre shared by every axis grid: the default actions of
 // in-cell edit buttons and the popup menu of picture cells; and the axis
 // grid unit's start-up and shut-down.
-#include "DBAxisGridsQz.h"
+#include "DBAxisGridsQzCenter.h"
+#include "DBAxisGridsQzHelpers_p.h"
+#include "DBAxisGridsQzInplace.h"
 
 #include "Clipbrd.h"
 

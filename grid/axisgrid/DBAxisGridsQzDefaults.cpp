@@ -1,5 +1,5 @@
 // Grid-level defaults of the bars and the settings of a bar's drop-down box.
-#include "DBAxisGridsQz.h"
+#include "DBAxisGridsQzGrid.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The drop-downs of the axis grid's editor: the pick list, the calendar and
 // the calculator, opened by the main button or the keys, closed with or
 // without writing the chosen value.
-#include "DBAxisGridsQz.h"
+#include "DBAxisGridsQzInplace.h"
 
 #include "CalculatorQz.h"
 #include "DBCtrlsQz.h"

@@ -1,7 +1,7 @@
 // The axis grid as the holder of its in-place editor: when a cell may be
 // edited, which keys the editor takes, and how its text goes back into the
 // field of the selected bar.
-#include "DBAxisGridsQz.h"
+#include "DBAxisGridsQzInplace.h"
 
 #include "DBCtrlsQz.h"
 

@@ -1,7 +1,8 @@
 // The axis grid: owned objects, state, locks, the field helpers of its bars
 // and data link, and the neutral answers of its virtual operations that the
 // data grid replaces.
-#include "DBAxisGridsQz.h"
+#include "DBAxisGridsQzGrid.h"
+#include "DBAxisGridsQzHelpers_p.h"
 
 #include "Themes.h"
 

@@ -1,4 +1,4 @@
-#include "DBAxisGridsQz.h"
+#include "DBAxisGridsQzHelpers_p.h"
 
 #include <cmath>
 

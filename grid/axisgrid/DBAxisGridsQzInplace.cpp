@@ -1,7 +1,8 @@
 // The axis grid's in-place editor: contents and style from the current bar,
 // the buttons box inside its edge, the text rectangle, keys with list
 // completion, paste filtering and the buttons' clicks and presses.
-#include "DBAxisGridsQz.h"
+#include "DBAxisGridsQzInplace.h"
+#include "DBAxisGridsQzHelpers_p.h"
 
 #include "CalculatorQz.h"
 #include "Clipbrd.h"

@@ -1,6 +1,7 @@
 // The axis grid's layout: counted locks, the deferred layout, the bars kept
 // in step with the dataset's fields, and the data link's notifications.
-#include "DBAxisGridsQz.h"
+#include "DBAxisGridsQzGrid.h"
+#include "DBAxisGridsQzHelpers_p.h"
 
 #include <QScopeGuard>
 

@@ -1,5 +1,6 @@
 // The axis grid's line parameters.
-#include "DBAxisGridsQz.h"
+#include "DBAxisGridsQzLines.h"
+#include "DBAxisGridsQzGrid.h"
 
 #include "Themes.h"
 

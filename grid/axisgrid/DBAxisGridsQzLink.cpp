@@ -1,6 +1,8 @@
 // The axis grid's data link: the bar-to-field map and the dataset's
 // notifications handed to the grid.
-#include "DBAxisGridsQz.h"
+#include "DBAxisGridsQzLink.h"
+#include "DBAxisGridsQzGrid.h"
+#include "DBAxisGridsQzHelpers_p.h"
 #include <QScopeGuard>
 
 TAxisGridDataLinkQz::~TAxisGridDataLinkQz()

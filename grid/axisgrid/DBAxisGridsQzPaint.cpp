@@ -1,7 +1,8 @@
 // Drawing helpers for the inside of the axis grid's data cells: text,
 // pictures, edges, plain and gradient backgrounds, the
 // selection highlight and the text of a cell's hint.
-#include "DBAxisGridsQz.h"
+#include "DBAxisGridsQzGrid.h"
+#include "DBAxisGridsQzHelpers_p.h"
 
 #include "Math.h"
 #include "Themes.h"

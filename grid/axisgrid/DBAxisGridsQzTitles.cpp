@@ -1,5 +1,5 @@
 // The title of a bar, the bar's main edit button and the bar collection.
-#include "DBAxisGridsQz.h"
+#include "DBAxisGridsQzGrid.h"
 
 #include "Cleanup.h"
 

@@ -1,7 +1,7 @@
 // The axis grid's window: its messages, focus and timer, cell geometry,
 // the data source and the components it points to, fonts and scaling, and
 // the streamed bars.
-#include "DBAxisGridsQz.h"
+#include "DBAxisGridsQzGrid.h"
 
 #include "Math.h"
 #include "ToolCtrlsQz.h"

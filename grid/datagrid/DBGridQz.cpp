@@ -1,6 +1,11 @@
 // The data grid's life cycle, options, owned settings objects and the
 // neutral answers of the state that later features own.
-#include "DBGridQz.h"
+#include "DBGridQzBookmarks.h"
+#include "DBGridQzCenter.h"
+#include "DBGridQzFilter.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzSelection.h"
+#include "DBGridQzStyle.h"
 
 #include "DBGridQzFilterEdit.h"
 #include "Dialogs.h"

@@ -1,6 +1,6 @@
 // The data grid's title events and its handling of the standard edit
 // actions (copy, paste, cut, select all, delete) with their enabling tests.
-#include "DBGridQz.h"
+#include "DBGridQzGrid.h"
 #include "DBGridQzImpExp.h"
 
 #include "Clipbrd.h"

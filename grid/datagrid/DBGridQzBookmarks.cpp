@@ -1,7 +1,9 @@
 // The data grid's list of selected records: the sorted bookmark list bound
 // to its grid, the grid rows its records occupy on screen, and copying the
 // selected records of another grid's in-memory table.
-#include "DBGridQz.h"
+#include "DBGridQzBookmarks.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzSelection.h"
 
 #include <QScopeGuard>
 

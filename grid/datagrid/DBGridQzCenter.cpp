@@ -1,7 +1,10 @@
 // The data grid's behaviour centre: locating, moving, filtering, sorting,
 // the find dialog, the indicator-title menu and the title-filter lists of
 // every grid, each asking the data set's features provider first.
-#include "DBGridQz.h"
+#include "DBGridQzCenter.h"
+#include "DBGridQzFilter.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzMenus.h"
 
 #include "DBGridQzFindDlgs.h"
 #include "DBGridQzImpExp.h"

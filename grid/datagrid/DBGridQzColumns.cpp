@@ -1,7 +1,13 @@
 // The data grid's columns: titles with sort markers, width rules, the
 // making of footers, lookup value caching, row-height measuring and the
 // column list with its change propagation and navigation.
-#include "DBGridQz.h"
+#include "DBGridQzColumns.h"
+#include "DBGridQzCenter.h"
+#include "DBGridQzFilter.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzUnit.h"
+#include "DBGridQzHelpers_p.h"
+#include "DBAxisGridsQzHelpers_p.h"
 
 #include "Cleanup.h"
 #include "Math.h"

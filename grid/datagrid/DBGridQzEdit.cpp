@@ -1,8 +1,13 @@
 // The data grid's in-place editor and data link, their factories, and the
 // grid operations the editor's keys reach.
-#include "DBGridQz.h"
+#include "DBGridQzEdit.h"
+#include "DBGridQzCenter.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzKeys.h"
 
 #include "DBGridQzFindDlgs.h"
+#include "DBAxisGridsQzHelpers_p.h"
+#include "DBAxisGridsQzInplace.h"
 #include "Menus.h"
 
 #include <QScopeGuard>

@@ -2,8 +2,9 @@
 // (in the row panel's cell of the selected column when the row panel is
 // active), the filter-row editor and the keys the grid takes from it, and
 // copying a value from the record above.
-#include "DBGridQz.h"
+#include "DBGridQzGrid.h"
 
+#include "DBGridQzFilter.h"
 #include "DBGridQzFilterEdit.h"
 
 #include <QScopeGuard>

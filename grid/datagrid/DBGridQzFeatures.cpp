@@ -1,5 +1,5 @@
 // The data grid's feature objects, owned by their grid.
-#include "DBGridQz.h"
+#include "DBGridQzGrid.h"
 
 TPersistent* TGridRowPanelQz::GetOwner() const
 {

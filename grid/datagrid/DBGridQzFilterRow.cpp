@@ -1,5 +1,7 @@
 // The data grid's filter-row settings.
-#include "DBGridQz.h"
+#include "DBGridQzFilter.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzHelpers_p.h"
 #include "Math.h"
 #include "Windows.h"
 

@@ -1,7 +1,7 @@
 // Column footers: their stored and default values, their aggregates in the
 // grid's sum list, the footer texts, the grid-level footer defaults and the
 // group-footer value events.
-#include "DBGridQz.h"
+#include "DBGridQzGrid.h"
 
 #include "Cleanup.h"
 #include "KestrumVCL.h"

@@ -1,6 +1,9 @@
 // The multi-title header tree: its nodes, the build from the column
 // captions and the measuring of its bands.
-#include "DBGridQz.h"
+#include "DBGridQzHeadTree.h"
+#include "DBGridQzFilter.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzHelpers_p.h"
 
 #include "ToolCtrlsQz.h"
 

@@ -1,6 +1,9 @@
 // Cell hints of the data grid: how long the hint waits, and the tooltip
 // that shows a clipped cell text laid over the cell, or a title's hint.
-#include "DBGridQz.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzStyle.h"
+#include "DBGridQzHelpers_p.h"
+#include "DBAxisGridsQzHelpers_p.h"
 #include "HintWindow.h"
 #include "WinGdi.h"
 

@@ -1,6 +1,8 @@
 // The data grid's hover tracking (hot cells, their hot parts and what a
 // change repaints) and the colours of highlighted and selected cells.
-#include "DBGridQz.h"
+#include "DBGridQzFilter.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzStyle.h"
 
 #include "ToolCtrlsQz.h"
 

@@ -2,7 +2,12 @@
 // shortcuts, the key table, moving by records with the Shift selection,
 // choosing a column, typed characters and the incremental search they
 // start.
-#include "DBGridQz.h"
+#include "DBGridQzKeys.h"
+#include "DBGridQzBookmarks.h"
+#include "DBGridQzFilter.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzSelection.h"
+#include "DBGridQzUnit.h"
 
 #include "Clipbrd.h"
 #include "DBGridQzFilterEdit.h"

@@ -2,7 +2,10 @@
 // auto-fit columns over the client width, widths changed by the user,
 // fitting columns to their contents under a time budget, loading and
 // scaling.
-#include "DBGridQz.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzSelection.h"
+#include "DBGridQzUnit.h"
+#include "DBGridQzHelpers_p.h"
 
 #include "Math.h"
 #include "Windows.h"

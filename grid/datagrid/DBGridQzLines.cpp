@@ -1,7 +1,8 @@
 // The data grid's cell lines: which side of which cell gets a line, in
 // which colour, from the line settings of the titles, indicator, filter
 // row, data rows and footers, and the boundary of the data area.
-#include "DBGridQz.h"
+#include "DBGridQzFilter.h"
+#include "DBGridQzGrid.h"
 
 #include "ToolCtrlsQz.h"
 

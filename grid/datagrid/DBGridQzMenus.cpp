@@ -1,7 +1,10 @@
 // The data grid's menus: the context menu of a cell, the shared global
 // popup that clones the chosen menu for the centre to extend, and the
 // aggregate menu of a group-footer cell.
-#include "DBGridQz.h"
+#include "DBGridQzMenus.h"
+#include "DBGridQzCenter.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzHelpers_p.h"
 
 #include <QScopeGuard>
 

@@ -2,8 +2,12 @@
 // while a selection is dragged past an edge, the wheel, the cursors, the
 // frozen-column sizing hit test and the dotted sizing line, filter-row
 // clicks, focus changes, resizing and the component messages.
-#include "DBGridQz.h"
+#include "DBGridQzBookmarks.h"
+#include "DBGridQzCenter.h"
 #include "DBGridQzFilterEdit.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzSelection.h"
+#include "DBAxisGridsQzInplace.h"
 
 #include "Forms.h"
 

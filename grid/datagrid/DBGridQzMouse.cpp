@@ -4,7 +4,10 @@
 // and dragging, the editor, check boxes) and on column borders (live
 // sizing, fitting the width by a double click). Column moving and the
 // ordinary sizing stay the base grid's.
-#include "DBGridQz.h"
+#include "DBGridQzBookmarks.h"
+#include "DBGridQzCenter.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzSelection.h"
 
 #include <QScopeGuard>
 

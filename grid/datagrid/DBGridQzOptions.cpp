@@ -1,7 +1,7 @@
 // The data grid's option sets and their translation into the base grid's
 // options, the property setters that keep related settings in step, the
 // streaming of the row-detail panel.
-#include "DBGridQz.h"
+#include "DBGridQzGrid.h"
 
 #include <QScopeGuard>
 

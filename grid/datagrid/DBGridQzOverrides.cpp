@@ -1,6 +1,6 @@
 // Short answers that bind the axis grid and the base grid to the data
 // grid's own settings, and a few small grid operations.
-#include "DBGridQz.h"
+#include "DBGridQzGrid.h"
 
 #include "Cleanup.h"
 #include "Themes.h"

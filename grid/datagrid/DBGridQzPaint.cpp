@@ -3,7 +3,12 @@
 // check boxes, title backgrounds, captions, sort markers, filter buttons,
 // the parent levels of multi-level titles, the 3D decision and the small
 // glyphs of the indicator and the title filters.
-#include "DBGridQz.h"
+#include "DBGridQzCenter.h"
+#include "DBGridQzFilter.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzStyle.h"
+#include "DBGridQzUnit.h"
+#include "DBGridQzHelpers_p.h"
 
 #include "ToolCtrlsQz.h"
 

@@ -2,7 +2,10 @@
 // events, duplicate hiding, the default drawing through the axis grid's
 // cell composition, the required-field mark, the incremental-search text,
 // the focus rectangle and the footer texts.
-#include "DBGridQz.h"
+#include "DBGridQzCenter.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzStyle.h"
+#include "DBGridQzUnit.h"
 
 #include "ToolCtrlsQz.h"
 

@@ -1,6 +1,9 @@
 // The data grid's settings objects: titles, indicator, footer, tree view,
 // indicator title and menus, with the values they inherit from the grid.
-#include "DBGridQz.h"
+#include "DBGridQzParams.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzStyle.h"
+#include "DBGridQzHelpers_p.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 // border, and moved to another place by dragging its title, with the drag
 // box following the pointer, the move line at the drop place and the panel
 // scrolling past the grid's edges.
-#include "DBGridQz.h"
+#include "DBGridQzBookmarks.h"
+#include "DBGridQzGrid.h"
 #include "GridToolCtrlsQz.h"
 
 #include <QScopeGuard>

@@ -1,7 +1,11 @@
 // The data grid's row and column model: which grid rows and columns hold
 // the indicator, titles, filter row, data rows and footers; the row counts
 // and heights after every layout change; the record a data row draws.
-#include "DBGridQz.h"
+#include "DBGridQzCenter.h"
+#include "DBGridQzFilter.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzSearch.h"
+#include "DBGridQzSelection.h"
 
 #include <QScopeGuard>
 

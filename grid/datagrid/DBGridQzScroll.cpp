@@ -1,7 +1,10 @@
 // The data grid's scroll bars: the bar settings with the extra panel, the
 // panel controls, the vertical bar's values and its actions as record
 // moves; and what the grid tells its panels when the selection changes.
-#include "DBGridQz.h"
+#include "DBGridQzBookmarks.h"
+#include "DBGridQzCenter.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzSelection.h"
 
 #include <QScopeGuard>
 

@@ -2,7 +2,14 @@
 // locate entry every search goes through, the search panel and its
 // placing, the search-panel record filter, the filter row's application,
 // keeping the current record's screen row, and found-text highlights.
-#include "DBGridQz.h"
+#include "DBGridQzSearch.h"
+#include "DBGridQzBookmarks.h"
+#include "DBGridQzCenter.h"
+#include "DBGridQzFilter.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzSelection.h"
+#include "DBGridQzStyle.h"
+#include "DBGridQzHelpers_p.h"
 
 #include "Cleanup.h"
 #include "DBLookupUtilsQz.h"

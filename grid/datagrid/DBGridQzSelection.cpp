@@ -1,6 +1,9 @@
 // The data grid's selection: records by bookmark, a rectangle of cells,
 // whole columns or everything, and what each change repaints.
-#include "DBGridQz.h"
+#include "DBGridQzSelection.h"
+#include "DBGridQzBookmarks.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzHelpers_p.h"
 
 #include "Cleanup.h"
 

@@ -3,7 +3,7 @@
 #include "DBGridQzStorage.h"
 
 #include "Cleanup.h"
-#include "DBGridQz.h"
+#include "DBGridQzGrid.h"
 
 // ---------------------------------------------------------------------------
 // TColumnQzPropertyInterceptor

@@ -1,6 +1,10 @@
 // The data grid's drawing style: selection colours, fixed-cell frames and
 // sort-marker glyphs for every registered grid.
-#include "DBGridQz.h"
+#include "DBGridQzStyle.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzUnit.h"
+#include "DBGridQzHelpers_p.h"
+#include "DBAxisGridsQzHelpers_p.h"
 
 #include "UtilityWindows.h"
 

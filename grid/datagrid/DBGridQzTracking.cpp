@@ -2,7 +2,10 @@
 // filter button or grouping-panel chip shows pressed only while the
 // pointer stays over it) and the moving of records by dragging their
 // indicator.
-#include "DBGridQz.h"
+#include "DBGridQzBookmarks.h"
+#include "DBGridQzCenter.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzSearch.h"
 #include "GridToolCtrlsQz.h"
 
 #include <QScopeGuard>

@@ -2,7 +2,9 @@
 // first visible column indents each record by 18 pixels per level, draws
 // the tree lines in the strips and the node's button in the last strip,
 // and a click on that strip expands or collapses the node.
-#include "DBGridQz.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzSearch.h"
+#include "DBGridQzStyle.h"
 
 #include "Cleanup.h"
 #include "ToolCtrlsQz.h"

@@ -2,8 +2,14 @@
 // starts and freed when it ends: the style and centre, the glyph lists, the
 // sort-index font, the shared cell parameters, the shortcuts, colours and
 // time-out of searching, and the items of the title-filter lists.
-#include "DBGridQz.h"
+#include "DBGridQzUnit.h"
+#include "DBGridQzCenter.h"
+#include "DBGridQzColumns.h"
+#include "DBGridQzFilter.h"
+#include "DBGridQzKeys.h"
+#include "DBGridQzMenus.h"
 #include "DBGridQzStorage.h"
+#include "DBGridQzStyle.h"
 
 #include <array>
 

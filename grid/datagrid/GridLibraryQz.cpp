@@ -1,9 +1,9 @@
 #include "GridLibraryQz.h"
 
-#include "DBAxisGridsQz.h"
+#include "DBAxisGridsQzCenter.h"
 #include "DBCtrlsQz.h"
-#include "DBGridQz.h"
 #include "DBGridQzFindDlgs.h"
+#include "DBGridQzUnit.h"
 #include "DropDownFormQz.h"
 #include "GridsQz.h"
 #include "ListboxesQz.h"

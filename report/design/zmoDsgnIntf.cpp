@@ -3,6 +3,7 @@
 #include "Controls.h"
 #include "Dialogs.h"
 #include "Forms.h"
+#include "zmoClassDataSets.h"
 #include "zmoRes.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // context menus work through, with the inspector's property list.
 #pragma once
 
-#include "zmoClass.h"
+#include "zmoClassComponent.h"
 
 #include "Menus.h"
 

@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "Dialogs.h"
 #include "Forms.h"
+#include "zmoClassRoot.h"
 #include "zmoRes.h"
 
 // ---------------------------------------------------------------------------

@@ -4,7 +4,8 @@
 // answered from there when a memo is evaluated.
 #pragma once
 
-#include "zmoClass.h"
+#include "zmoClassMemo.h"
+#include "zmoClassRoot.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,7 @@
 // The band tree and the shift tree.
 #include "zmoEngine.h"
 
+#include "zmoClassBands.h"
 #include "zmoRes.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // The object tree, frames and attribute differences.
-#include "zmoClass.h"
+#include "zmoClassMemo.h"
+#include "zmoClassRoot.h"
 
 #include "Forms.h"
 #include "zmoNameIndex.h"

@@ -1,6 +1,7 @@
 // Bands: their published sets, kinds, child chains and the data band's
 // columns and row-count dataset.
-#include "zmoClass.h"
+#include "zmoClassBands.h"
+#include "zmoClassRoot.h"
 
 #include "zmoDMPClass.h"
 #include "zmoRes.h"

@@ -9,7 +9,7 @@
 
 #include "Controls.h"
 #include "Forms.h"
-#include "zmoClass.h"
+#include "zmoClassRoot.h"
 
 class TzmoCustomPreviewPages;
 class TzmoCustomPreview;

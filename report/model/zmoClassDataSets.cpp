@@ -1,6 +1,7 @@
 // Report datasets, the program's dataset list and the report's list of the
 // datasets it uses; dialog components.
-#include "zmoClass.h"
+#include "zmoClassDataSets.h"
+#include "zmoClassRoot.h"
 
 #include "Math.h"
 #include "WinGdi.h"

@@ -1,5 +1,6 @@
 // Dialog pages, their windows and the controls on them.
 #include "zmoClassDialog.h"
+#include "zmoClassRoot.h"
 
 #include "Math.h"
 #include "kv_iinterpreter.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Forms.h"
-#include "zmoClass.h"
+#include "zmoClassComponent.h"
 
 // The window of a dialog page.
 class TzmoDialogForm : public TForm {

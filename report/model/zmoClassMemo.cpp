@@ -1,7 +1,8 @@
 // The memo: its properties, expression expansion and value formats,
 // highlight, repeat suppression, heights, splitting, drawing and the
 // attributes it records on a prepared page.
-#include "zmoClass.h"
+#include "zmoClassMemo.h"
+#include "zmoClassRoot.h"
 
 #include "Math.h"
 #include "Variants.h"

@@ -1,5 +1,7 @@
 // The report's option objects, its password and its named styles.
-#include "zmoClass.h"
+#include "zmoClassOptions.h"
+#include "zmoClassMemo.h"
+#include "zmoClassRoot.h"
 
 #include "zmoRes.h"
 #include "zmoXML.h"

@@ -1,6 +1,7 @@
 // Pages: report pages with their paper, margins and columns, data pages,
 // and the subreport object that prints a page inside a band.
-#include "zmoClass.h"
+#include "zmoClassPages.h"
+#include "zmoClassRoot.h"
 
 #include "Math.h"
 #include "zmoPrinter.h"

@@ -1,6 +1,7 @@
 // Report variables with their categories, the variable file, and the
 // script's named-value array.
-#include "zmoClass.h"
+#include "zmoClassVariables.h"
+#include "zmoClassBands.h"
 
 #include "zmoXML.h"
 #include "zmoXMLSerializer.h"

@@ -1,5 +1,6 @@
 #include "zmoDataSets.h"
 
+#include "zmoClassRoot.h"
 #include "zmoRes.h"
 #include "zmoWideStrings.h"
 

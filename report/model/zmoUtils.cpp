@@ -2,7 +2,7 @@
 
 #include "Cleanup.h"
 #include "Math.h"
-#include "zmoClass.h"
+#include "zmoClassComponent.h"
 #include "zmoRes.h"
 
 #include <QImage>

@@ -1,6 +1,7 @@
 #include "zmoXMLSerializer.h"
 
 #include "Forms.h"
+#include "zmoClassMemo.h"
 #include "zmoRes.h"
 #include "zmoWideStrings.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "ClassesFiler.h"
-#include "zmoClass.h"
+#include "zmoClassRoot.h"
 #include "zmoXML.h"
 
 #include <functional>

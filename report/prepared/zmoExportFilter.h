@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Forms.h"
-#include "zmoClass.h"
+#include "zmoClassRoot.h"
 
 class TzmoExportFilter : public TComponent {
     T_CLASS(TzmoExportFilter, TComponent)

@@ -4,6 +4,7 @@
 #include "zmoPreviewPages.h"
 
 #include "Math.h"
+#include "zmoClassMemo.h"
 #include "zmoPrinter.h"
 #include "zmoXMLSerializer.h"
 

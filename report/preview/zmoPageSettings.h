@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ExtCtrls.h"
-#include "zmoClass.h"
+#include "zmoClassRoot.h"
 
 // The caller sets Page and Report and shows the dialog modally; OK has
 // changed the page, and ApplyToAll tells whether the settings are meant for

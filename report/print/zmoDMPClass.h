@@ -4,7 +4,8 @@
 // font styles.
 #pragma once
 
-#include "zmoClass.h"
+#include "zmoClassMemo.h"
+#include "zmoClassPages.h"
 
 enum TzmoDMPFontStyle {
     fsxBold, fsxItalic, fsxUnderline, fsxSuperScript, fsxSubScript, fsxCondensed, fsxWide, fsx12cpi, fsx15cpi

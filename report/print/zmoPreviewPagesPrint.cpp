@@ -3,7 +3,8 @@
 
 #include "Cleanup.h"
 #include "Math.h"
-#include "zmoClass.h"
+#include "zmoClassMemo.h"
+#include "zmoClassRoot.h"
 #include "zmoExportFilter.h"
 #include "zmoPrinter.h"
 #include "zmoRes.h"

@@ -10,7 +10,7 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "ImgList.h"
-#include "zmoClass.h"
+#include "zmoClassRoot.h"
 
 #include <memory>
 

@@ -1,4 +1,5 @@
 #include "PreparedPagesDump.h"
+#include "zmoClassMemo.h"
 
 namespace {
 

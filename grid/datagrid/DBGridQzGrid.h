@@ -1,0 +1,1349 @@
+// The data grid: TCustomDBGridQz on the axis grid, its columns with titles,
+// sort markers and footers, the column list, the line parameters and
+// column defaults it owns, and the published TDBGridQz the application's
+// windows place. The state that the drawing style and the behaviour
+// centre ask the grid about comes as virtual operations with neutral
+// answers until the features that own that state exist.
+//
+// Other names of the same operations: BuildSortMarkedList is
+// RebuildSortMarkedColumns; CanCutSelection, CanCopySelection and
+// CanPasteSelection are CanCut, CanCopy and CanPaste; OptimizeColumnsWidth
+// is OptimizeColWidth, and OptimizeColsWidth's RecordLimit and TimeBudget
+// are its UpToRecNo and TimeLimit.
+#pragma once
+
+#include "DBGridQzColumns.h"
+#include "DBGridQzHeadTree.h"
+#include "DBGridQzParams.h"
+#include "DBGridQzScrollBars.h"
+
+// The data grid.
+
+class TCustomDBGridQz : public TCustomDBAxisGridQz, public IInplaceEditHolderQz {
+    T_CLASS(TCustomDBGridQz, TCustomDBAxisGridQz)
+    friend class TDBGridQzStyle; // asks about hot tracking
+    friend class TDBGridInplaceEdit; // hands keys to the grid
+public:
+    explicit TCustomDBGridQz(TComponent* AOwner);
+    ~TCustomDBGridQz() override;
+
+    // Life cycle and owned objects.
+    // A grid the library makes for itself (a lookup drop-down grid).
+    struct TInternalGridQz {};
+    TCustomDBGridQz(TComponent* AOwner, TInternalGridQz);
+    bool IsInternalGrid() const { return FInternalGrid; }
+    TGridRowPanelQz* GetRowPanel() const { return FRowPanel.get(); }
+    TDBGridQzDataGroupsQz* GetDataGrouping() const { return FDataGrouping.get(); }
+    TRowDetailPanelQz* GetRowDetailPanel() const { return FRowDetailPanel.get(); }
+    TRowDetailPanelControlQz* GetRowDetailPanelControl() const { return FRowDetailPanelControl; }
+    TDBGridSearchPanelQz* GetSearchPanel() const { return FSearchPanel.get(); }
+    TDBGridSearchPanelControlQz* GetSearchPanelControl() const { return FSearchPanelControl; }
+    TGroupRowParamsQz* GetGroupRowParams() const { return FGroupRowParams.get(); }
+    TGroupFooterParamsQz* GetGroupFooterParams() const { return FGroupFooterParams.get(); }
+    TChangeLink* GetTitleImageChangeLink() const { return FTitleImageChangeLink.get(); }
+    // Settings objects; the setters copy.
+    TDBGridTitleParamsQz* GetTitleParams() const { return FTitleParams.get(); }
+    void SetTitleParams(TDBGridTitleParamsQz* Value) { FTitleParams->Assign(Value); }
+    TDBGridIndicatorParamsQz* GetIndicatorParams() const { return FIndicatorParams.get(); }
+    void SetIndicatorParams(TDBGridIndicatorParamsQz* Value) { FIndicatorParams->Assign(Value); }
+    TGridTreeViewParamsQz* GetTreeViewParams() const { return FTreeViewParams.get(); }
+    void SetTreeViewParams(TGridTreeViewParamsQz* Value) { FTreeViewParams->Assign(Value); }
+    TDBGridQzIndicatorTitle* GetIndicatorTitle() const { return FIndicatorTitle.get(); }
+    void SetIndicatorTitle(TDBGridQzIndicatorTitle* Value) { FIndicatorTitle->Assign(Value); }
+    TDBGridQzPopupMenuParams* GetPopupMenuParams() const { return FPopupMenuParams.get(); }
+    void SetPopupMenuParams(TDBGridQzPopupMenuParams* Value) { FPopupMenuParams->Assign(Value); }
+    // The selected records.
+    virtual TBookmarkListQz* GetSelectedRows() { return FBookmarks.get(); }
+    // The pressed title button's cell, (-1, -1) when none.
+    TGridCoord GetPressedTitleCell() const { return FPressedTitleCell; }
+    void SetPressedTitleCell(const TGridCoord& Value) { FPressedTitleCell = Value; }
+    // The data column of the open filter-row editor, -1 when none.
+    Integer GetFilterEditColumn() const { return FFilterEditColumn; }
+    void SetFilterEditColumn(Integer Value) { FFilterEditColumn = Value; }
+    const String& GetLoadingText() const { return FLoadingText; }
+    // The default data-row height kept since the font or options last
+    // changed: the text height of "Wg" + 1, + 2 unless Flat, + the line
+    // width with dgRowLines.
+    Integer GetCachedDefaultRowHeight() const { return FDefaultDataRowHeight; }
+    Integer CalcDefaultRowHeight();
+    // The group rows painted in the current paint pass, and the group nodes
+    // SelectDrawRecord pushed.
+    std::vector<Integer>& PaintedGroupRows() { return FPaintedGroupRows; }
+    std::vector<TGroupDataTreeNodeQz*>& DrawNodeStack() { return FDrawNodeStack; }
+
+    TDBGridColumnsQz* GetColumns() { return static_cast<TDBGridColumnsQz*>(GetAxisBars()); }
+    void SetColumns(TDBGridColumnsQz* Value) { GetColumns()->Assign(Value); }
+    TColumnDefValuesQz* GetColumnDefValues() { return static_cast<TColumnDefValuesQz*>(GetAxisBarDefValues()); }
+    TDBGridLineParamsQz* GetGridLineParams() { return static_cast<TDBGridLineParamsQz*>(GetGridLineColors()); }
+
+    TDBGridOptions GetOptions() const { return FOptions; }
+    void SetOptions(TDBGridOptions Value);
+    TDBGridQzOptions GetOptionsQz() const { return FOptionsQz; }
+    void SetOptionsQz(TDBGridQzOptions Value);
+    TDBGridQzIndicatorOptions GetIndicatorOptions() const { return FIndicatorOptions; }
+    void SetIndicatorOptions(TDBGridQzIndicatorOptions Value);
+    bool GetAutoFitColWidths() const { return FAutoFitColWidths; }
+    // Off gives the columns back the widths they had when it went on.
+    void SetAutoFitColWidths(bool Value);
+
+    // The sort-marked columns in SortIndex order.
+    TColumnsQzList* GetSortMarkedColumns() const { return FSortMarkedColumns.get(); }
+    // Empties SortMarkedColumns and puts every column whose SortIndex is
+    // above 0 at SortIndex - 1; gaps stay nil.
+    void BuildSortMarkedList();
+    // The visible columns in display order.
+    TColumnsQzList* GetVisibleColumns() const { return FVisibleColumns.get(); }
+
+    // The drawing style and the behaviour centre the grid is registered with.
+    TDBGridQzStyle* GetStyle() const { return FStyle; }
+    void SetStyle(TDBGridQzStyle* Value);
+    void AttachGlobalStyle();
+    TDBGridQzCenter* GetDBGridCenter() const { return FCenter; }
+    void SetCenter(TDBGridQzCenter* Value);
+
+    // Grid columns in front of the data columns: 1 while the indicator
+    // shows.
+    Integer GetIndicatorColCount() const { return IsIndicatorVisible() ? 1 : 0; }
+    Integer RawToDataColumn(Integer Col) const { return Col - GetIndicatorColCount(); }
+    // With the row panel active every column lives in the one data column.
+    Integer DataToRawColumn(Integer Index);
+
+    // The title and footer fonts are the settings objects' fonts.
+    TFont* GetTitleFont() override { return FTitleParams->GetFont(); }
+    void SetTitleFont(TFont* Value) override { FTitleParams->SetFont(Value); }
+    // TitleParams.Images.
+    void SetTitleImages(TCustomImageList* Value) { FTitleParams->SetImages(Value); }
+    // The row colours: the grid's Color until set.
+    TColor GetEvenRowColor() const { return FEvenRowColor.Get(GetColor()); }
+    void SetEvenRowColor(TColor Value);
+    bool IsEvenRowColorStored() const { return FEvenRowColor.IsStored(); }
+    TColor GetOddRowColor() const { return FOddRowColor.Get(GetColor()); }
+    void SetOddRowColor(TColor Value);
+    bool IsOddRowColorStored() const { return FOddRowColor.IsStored(); }
+    TDBGridFooterParamsQz* GetFooterParams() const { return FFooterParams.get(); }
+    void SetFooterParams(TDBGridFooterParamsQz* Value) { FFooterParams->Assign(Value); }
+    Integer GetFooterRowCount() const { return FFooterRowCount; }
+    void SetFooterRowCount(Integer Value);
+
+    TDBGridQzSumList* GetSumList() const { return FSumList.get(); }
+    void SetSumList(TDBGridQzSumList* Value) { FSumList->Assign(Value); }
+    // Hands the new source's data set to the sum list.
+    void SetDataSource(TDataSource* Value) override;
+
+    // Option sets and property setters.
+    bool IsLoading() const;
+    // The base grid's options for Value and the current OptionsQz.
+    TGridOptions TranslateOptions(TDBGridOptions Value);
+    // Applies the current Options to the base grid again.
+    void ApplyGridOptions();
+    // Sets or clears dghExtendVertLines as the empty-space style asks, and
+    // repaints.
+    void SetExtendVertLines(bool Value);
+    Integer GetFrozenCols() const { return FFrozenCols; }
+    void SetFrozenCols(Integer Value);
+    Integer GetRowHeight() const { return FRowHeight; }
+    void SetRowHeight(Integer Value);
+    Integer GetRowLines() const { return FRowLines; }
+    void SetRowLines(Integer Value);
+    bool GetRowSizingAllowed() const { return FRowSizingAllowed; }
+    void SetRowSizingAllowed(bool Value);
+    // The columns kept at the far right; checked at run time.
+    void SetContraColCount(Integer Value);
+    // Clears the selected records and the selection, and repaints.
+    virtual void ClearSelection();
+    // Row heights after RowHeight, RowLines or the row lines changed.
+    virtual void UpdateRowHeights() {}
+    // Set when the user sized rows; RowHeightsChanged takes their height.
+    bool GetRowsSizedByUser() const { return FRowsSizedByUser; }
+    void SetRowsSizedByUser(bool Value) { FRowsSizedByUser = Value; }
+    // A change of the style relays the grid out.
+    void DrawStyleChanged() override;
+
+    TDBGridClickEventQz OnCellClick;
+    TNotifyEvent OnSumListRecalcAll;
+    TNotifyEvent OnSumListAfterRecalcAll;
+
+    Integer GetSelectedIndex() override;
+    void SetSelectedIndex(Integer Value) override;
+
+    // Selection. The selection object and the selected-record list are
+    // made by the constructor; nil until then.
+    virtual TDBGridQzSelection* GetDataSelection() { return FSelection.get(); }
+    // A selection without a grid, the scratch copy of searches.
+    TDBGridQzSelection* GetScratchSelection() const { return FScratchSelection.get(); }
+    // The memory table's view index of a record, -1 when unknown.
+    virtual Integer GetBookmarkViewIndex(const String& Bookmark);
+    TDBGridQzAllowedSelections GetAllowedSelections() const { return FAllowedSelections; }
+    // Dropping the current kind clears the selection.
+    void SetAllowedSelections(TDBGridQzAllowedSelections Value);
+    // Whether the grid may start a selection of Kind.
+    bool CanSelectType(TDBGridQzSelectionType Kind);
+    // The scroll-bar panels are told, then OnSelectionChanged fires.
+    virtual void SelectionChanged();
+    using TCustomDBAxisGridQz::SelectionChanged;
+    TNotifyEvent OnSelectionChanged;
+
+    // Scroll bars.
+    THorzDBGridQzScrollBar* GetHorzScrollBar()
+    {
+        return static_cast<THorzDBGridQzScrollBar*>(TCustomDBAxisGridQz::GetHorzScrollBar());
+    }
+    void SetHorzScrollBar(THorzDBGridQzScrollBar* Value) { TCustomDBAxisGridQz::SetHorzScrollBar(Value); }
+    TVertDBGridQzScrollBar* GetVertScrollBar()
+    {
+        return static_cast<TVertDBGridQzScrollBar*>(TCustomDBAxisGridQz::GetVertScrollBar());
+    }
+    void SetVertScrollBar(TVertDBGridQzScrollBar* Value) { TCustomDBAxisGridQz::SetVertScrollBar(Value); }
+    TDBGridQzScrollBarPanelControl* GetHorzScrollBarPanelControl()
+    {
+        return static_cast<TDBGridQzScrollBarPanelControl*>(GetHorzScrollBarPanel());
+    }
+    TDBGridQzScrollBarPanelControl* GetVertScrollBarPanelControl()
+    {
+        return static_cast<TDBGridQzScrollBarPanelControl*>(GetVertScrollBarPanel());
+    }
+    // The horizontal bar shows its extra panel (the vertical one has none).
+    virtual bool IsScrollBarExtraPanelVisible();
+    // Record numbers of the sum list where it can number the records;
+    // else three stops: first, middle and last.
+    void GetVertScrollParams(Int64& Pos, Int64& Min, Int64& Max, Int64& Page) override;
+    // Moves the records for a vertical bar action unless a memory table
+    // scrolls its view.
+    void VertScrollBarMessage(Integer ScrollCode, Integer Pos) override;
+    // The centre lets a memory table scroll its view.
+    virtual bool UseMemTableScroll();
+    // Moves the current record by Distance; the number of records moved.
+    virtual Integer DataMoveBy(Integer Distance);
+
+    // Scrolling, current record and focus.
+    // Nothing while an update runs; else the bars, then the search panel.
+    void UpdateScrollBars() override;
+    // The navigator shows with the horizontal bar's extra panel.
+    void PlaceScrollBarPanels() override;
+    // Places the search panel beside the bars.
+    virtual void PlaceSearchPanel();
+    // Up and Down move the record to the one before or after the buffer.
+    void ShiftAnchorCell(Integer Directions) override;
+    // Repaints the selection's cells and the current row.
+    void FocusChanged() override;
+    // Whether a cell shows as selected.
+    virtual bool IsGridCellSelected(Integer ACol, Integer ARow, const String& Bookmark, Integer DataCol);
+    // The data link scrolled by Distance records: the rows move with the
+    // window's pixels and only what changed repaints.
+    void Scroll(Integer Distance) override;
+    // Puts the current row on the active record, the anchor staying.
+    void UpdateActive() override;
+    // Scroll and UpdateActive over a memory table's view.
+    virtual void UpdateMemTableActive(Integer Distance);
+    // Asks the memory table's view for the rows that fill the rolling area.
+    void SyncMemTableViewSize();
+    // Moves the current row to the grouping row of a memory-table record.
+    virtual void GotoGroupDataRecord(Integer RecordIndex);
+    // The row whose indicator glyph was painted last; -1 when none.
+    virtual Integer GetIndicatorGlyphRow() { return -1; }
+    // While set a record move does not end the incremental search.
+    bool GetUpdatingFromIncSearch() const { return FUpdatingFromIncSearch; }
+    void SetUpdatingFromIncSearch(bool Value) { FUpdatingFromIncSearch = Value; }
+
+    // State of later features, neutral until they exist.
+    virtual TDBGridQzSelectionType GetSelectionType();
+    virtual Integer GetTopDataOffset();
+    virtual Integer GetTitleRowCount();
+    virtual Integer GetFilterRowCount();
+    virtual bool GetSearchingState();
+    // The data column of the search panel's current match, -1 when none.
+    virtual Integer GetSearchMatchColumn() { return -1; }
+    virtual bool IsFilterEditing();
+    virtual void SetFilterEditing(bool Value);
+    // The base grid's themed-selection test.
+    virtual bool IsThemedSelectionState(Integer ACol, Integer ARow, TGridDrawState State, Integer DataRow,
+                                        Integer DataCol)
+    {
+        return UseThemedSelection(State);
+    }
+    virtual bool CanCutSelection();
+    virtual bool CanCopySelection();
+    virtual bool CanPasteSelection();
+    virtual bool CanSelectAll();
+    virtual bool CanDeleteSelection();
+    // Width plus the grouping indent for the first visible column; 0 for
+    // an invisible column.
+    virtual Integer ColumnWidthToGridWidth(TColumnQz* Column, Integer Width);
+    // The title settings the style and the centre read.
+    virtual bool IsTitleMultiTitle() { return FTitleParams->GetMultiTitle(); }
+    virtual TCustomImageList* GetTitleImages() { return FTitleParams->GetImages(); }
+    virtual TGridCellFillStyleQz GetTitleActualFillStyle() { return FTitleParams->GetActualFillStyle(); }
+    virtual TColor GetTitleActualHorzLineColor() { return FTitleParams->GetActualHorzLineColor(); }
+    virtual TColor GetTitleActualVertLineColor() { return FTitleParams->GetActualVertLineColor(); }
+    virtual TColor GetTitleSecondColor() { return FTitleParams->GetSecondColor(); }
+    virtual bool IsTitleSecondColorStored() { return FTitleParams->GetSecondColorStored(); }
+    virtual TSortMarkerStyleQz GetTitleSortMarkerStyle() { return FTitleParams->GetSortMarkerStyle(); }
+    virtual TColor GetFooterColor() { return FFooterParams->GetActualColor(); }
+    virtual bool GetIndicatorTitleUseGlobalMenu() { return FIndicatorTitle->GetUseGlobalMenu(); }
+    virtual TPopupMenu* GetIndicatorTitleDropdownMenu() { return FIndicatorTitle->GetDropdownMenu(); }
+    virtual TGridEditActionsQz GetEditActions() { return FEditActions; }
+    void SetEditActions(TGridEditActionsQz Value) { FEditActions = Value; }
+    TEditButtonsShowOptionsQz GetEditButtonsShowOptions() const { return FEditButtonsShowOptions; }
+    // A changed value repaints.
+    void SetEditButtonsShowOptions(TEditButtonsShowOptionsQz Value);
+    bool GetSortLocal() const { return FSortLocal; }
+    void SetSortLocal(bool Value) { FSortLocal = Value; }
+    virtual bool IsRowPanelActive() { return FRowPanel->GetActive(); }
+    virtual TRowPanelTabNavigationQz GetRowPanelTabNavigation() { return rpntUpToDownPriorityQz; }
+    virtual bool IsGroupingActive() { return FDataGrouping->IsGroupingWorks(); }
+    virtual Integer GetGroupingIndent() { return 0; }
+    virtual bool IsRowDetailPanelActive() { return FRowDetailPanel->GetActive(); }
+    Integer GetCellTreeIndent() override;
+    virtual bool IsAutoFitColWidths();
+    virtual Integer GetDataRowHeight() { return FDefaultDataRowHeight; }
+    // Fits the listed columns to their title, cells and footers;
+    // UpToRecNo -1 and a TimeLimit below 1 set no limit.
+    virtual void OptimizeColsWidth(TColumnsQzList* ColumnList, Integer UpToRecNo, Integer TimeLimit);
+    // The base grid's column width less the line width with dgColLines.
+    Integer GetColContentWidth(Integer Col);
+    // What the behaviour centre forwards to.
+    virtual Integer CalcRecNoWidth();
+    // Menus: the menu of a right click, chosen or built for the centre.
+    virtual TPopupMenu* BuildCellContextMenu(const TDBGridCellContextQz& Context);
+    virtual void BuildGlobalPopupMenu(TPopupMenu*& Menu, const TDBGridCellContextQz& Context);
+    virtual void FillGlobalPopupMenu(TPopupMenu* Menu, const TDBGridCellContextQz& Context);
+    // The group-footer aggregate items, and with UseIndicatorMenu the
+    // indicator-title items, added to Menu.
+    virtual void ShowDataGroupFooterMenu(TPopupMenu* Menu, const TDBGridCellContextQz& Context);
+    // With Menu nil the grid's own aggregate menu, emptied first.
+    virtual void FillDataGroupFooterMenu(TGroupFooterColumnItemQz* Footer, TPopupMenu*& Menu);
+    virtual void DataGroupFooterMenuItemClick(TObject* Sender);
+    void DoBuildIndicatorTitleMenu(TPopupMenu*& Menu);
+    // OnIndicatorTitleMouseDown, then unless processed
+    // IndicatorTitleMouseDown.
+    virtual void DoIndicatorTitleMouseDown(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, Integer X,
+                                           Integer Y);
+    // The indicator title's own press handling, its drop-down menu: a
+    // grid feature not built yet, neutral until then.
+    virtual void IndicatorTitleMouseDown(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, Integer X,
+                                         Integer Y)
+    {
+    }
+    // Selects every record.
+    virtual void SelectAll() {}
+    // The data set's in-memory-table interface while the link is active.
+    virtual IMemTableQz* GetMemTableInterface();
+    // Set while a title-filter list takes its values.
+    bool IsFillingFilterList() const { return FFillingFilterList; }
+    void SetFillingFilterList(bool Value) { FFillingFilterList = Value; }
+    TSTDBGridQzFilter* GetSTFilter() const { return FSTFilter.get(); }
+    void SetSTFilter(TSTDBGridQzFilter* Value);
+
+    // Row model: the bands laid onto the grid's rows and columns. Title
+    // rows, then the filter row, are fixed; data rows roll; footer rows
+    // (the grid's and the visible group footers) are contra rows.
+    virtual bool IsIndicatorVisible() const;
+    virtual Integer GetAllFooterRowCount();
+    // Area 0 indicator or 1 data; Kind 0 title, 1 filter, 2 data, 4 footer.
+    TGridCellTypeQz GetCellType(Integer Col, Integer Row, Integer& DataCol, Integer& DataRow);
+    virtual void UpdateRowCount();
+    void UpdateMemTableRowCount();
+    // Keeps the current row inside Count rows.
+    void SetRowCount(Integer Count);
+    Integer GetDataRowCount();
+    // Makes a data row the record the fields read for drawing; always
+    // paired with RestoreDrawRecord, the restore in a protected block.
+    void SelectDrawRecord(Integer DataRow);
+    void RestoreDrawRecord();
+    // The group node of the last SelectDrawRecord while grouping, else nil.
+    TGroupDataTreeNodeQz* GetDrawGroupNode();
+    bool IsCurrentDataRow(Integer DataRow);
+    void InvalidateFooter();
+    void InvalidateTitle();
+    bool HasHideDuplicatesColumns();
+    Integer GetIndicatorWidth();
+    // Recomputes the indicator width; True (and the changed flag raised)
+    // when it differs from the kept one.
+    bool UpdateIndicatorWidth();
+    bool GetIndicatorWidthChanged() const { return FIndicatorWidthChanged; }
+    void SetIndicatorWidthChanged(bool Value) { FIndicatorWidthChanged = Value; }
+    // The row-select check boxes' part of the indicator width.
+    Integer GetIndicatorCheckBoxWidth() const { return FIndicatorCheckBoxWidth; }
+    // Raises "字段名 '%s' 没有找到" when no column shows the field.
+    TColumnQz* GetFieldColumn(const String& FieldName);
+    // Takes the data set's in-memory table while the link is active.
+    void UpdateMemTableLink();
+    void LinkActive(bool Value) override;
+    // Sizes without the grid line the base grid adds with dgColLines or
+    // dgRowLines.
+    void SetColContentWidth(Integer Col, Integer Width);
+    Integer GetRowContentHeight(Integer Row);
+    void SetRowContentHeight(Integer Row, Integer Height);
+    Integer GetDefaultRowContentHeight();
+    // Also resets every row, fixed, rolling and contra, to it.
+    void SetDefaultRowContentHeight(Integer Height);
+
+    // Overrides of the axis grid that decide editing and focus, and the
+    // grid's answer to a change of the data.
+    bool AcquireFocus() override;
+    bool CanEditBar(TAxisBarQz* Bar) override;
+    bool AlwaysShowEditor() override;
+    void BarRemoved(TAxisBarQz* Bar) override;
+    void DataChanged() override;
+    // An incremental search is running.
+    virtual bool GetInIncSearch() { return FInIncSearch; }
+    // Keeps the filter-row editor over its cell.
+    virtual void UpdateFilterEditPosition();
+    // Places the row detail panel under the current row.
+    virtual void UpdateRowDetailPanelBounds() {}
+    // Asks before records are deleted; True deletes.
+    virtual bool ConfirmDelete();
+    // Re-lays out the grouping panel.
+    virtual void GroupingLayoutChanged() {}
+    // Fire OnColEnter (after the input method follows the column) and
+    // OnColExit.
+    virtual void ColEnter();
+    virtual void ColExit();
+    TGridEmptyDataInfoQz* GetEmptyDataInfo() const { return FEmptyDataInfo.get(); }
+    void SetEmptyDataInfo(TGridEmptyDataInfoQz* Value) { FEmptyDataInfo->Assign(Value); }
+    TDBGridColumnMovedEventQz OnColumnMoved;
+    TNotifyEvent OnColEnter;
+    TNotifyEvent OnColExit;
+
+    // Fires OnCellClick.
+    virtual void CellClick(TColumnQz* Column, TMouseButton Button);
+
+    // Title events and edit actions. CheckButton: False for a column
+    // index out of range, else OnCheckButton decides.
+    virtual void CheckButton(Integer ACol, bool& Enabled);
+    virtual void TitleClick(TColumnQz* Column);
+    virtual void TitleBtnClick(Integer ACol, TColumnQz* Column);
+    // The data link first, then, with the focus, the operation of an edit
+    // action that EditActions allows and whose test passes.
+    virtual bool ExecuteAction(TBasicAction* Action);
+    // The same, setting the edit action's Enabled to the operation's test.
+    virtual bool UpdateAction(TBasicAction* Action);
+    TCheckTitleQzBtnEvent OnCheckButton;
+    TDBGridClickEventQz OnTitleClick;
+    TTitleQzClickEvent OnTitleBtnClick;
+
+    // Widths.
+    Integer GetMinAutoFitWidth() const { return FMinAutoFitWidth; }
+    void SetMinAutoFitWidth(Integer Value);
+    // Fits Column, with the selected columns (gstColumns) or every column
+    // (gstAll).
+    void OptimizeColWidth(TColumnQz* Column, Integer TimeLimit);
+    // Width less the grouping indent for the first visible column.
+    Integer GridWidthToColumnWidth(TColumnQz* Column, Integer Width);
+    // The largest "Wg" in the title fonts plus the title text margin.
+    Integer GetTitleTextHeight();
+    void InternalLayout() override;
+    void SetColumnAttributes() override;
+    TNotifyEvent OnColWidthsChanged;
+    // The columns kept at the far right (the property; the grid has them
+    // while its link is active or its columns are persistent).
+    Integer GetContraColCount() const { return FContraColCount; }
+    // The height of one text line of a data row, from the last layout.
+    Integer GetDataLineHeight() const { return FDataLineHeight; }
+
+    // Footers: their font, repaint and texts.
+    TFont* GetFooterFont();
+    void SetFooterFont(TFont* Value);
+    // The footer text of Column in FooterRow before OnGetFooterParams.
+    virtual void GetFooterValueText(Integer FooterRow, TColumnQz* Column, String& Text);
+    // Fires OnGetFooterParams.
+    virtual void GetFooterParams(Integer DataCol, Integer Row, TColumnQz* Column, TFont* AFont, TColor& Background,
+                                 TAlignment& Alignment, TGridDrawState State, String& Text);
+    TGetFooterParamsEvent OnGetFooterParams;
+    // Group-footer values: the cell's column's event first, the grid's
+    // unless that one set Processed; neither while loading.
+    void DoDataGroupFooterAggregateValue(TColumnQz* Column, TGridDataGroupFooterQz* GroupFooter,
+                                         TGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue,
+                                         TGroupDataTreeNodeQz* Node, bool& Processed);
+    void DoDataGroupFooterFinalizeValue(TColumnQz* Column, TGridDataGroupFooterQz* GroupFooter,
+                                        TGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue,
+                                        bool& Processed);
+    void DoDataGroupFooterToDisplayText(TColumnQz* Column, TGridDataGroupFooterQz* GroupFooter,
+                                        TGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue,
+                                        String& DisplayValue, bool& Processed);
+    TGridDataGroupFooterItemAggregateValueEvent OnDataGroupFooterAggregateValue;
+    TGridDataGroupFooterItemFinalizeValueEvent OnDataGroupFooterFinalizeValue;
+    TGridDataGroupFooterItemToDisplayTextEvent OnDataGroupFooterToDisplayText;
+    // Multi-title header tree.
+    THeadTreeNode* GetHeadTree() const { return FHeadTree.get(); }
+    // The leaf node of data column Index after the last build; nil before.
+    THeadTreeNode* GetColumnLeaf(Integer Index) const;
+    virtual bool IsMultiTitleActive() { return IsTitleMultiTitle() && !IsRowPanelActive(); }
+    // Sets the band heights below Node and answers the height of its subtree.
+    Integer CalcNodeHeights(THeadTreeNode* Node);
+    void ClearPaintedMarks(THeadTreeNode* Node);
+
+    // Painting.
+    // While shown the grid paints only the snapshot bitmap.
+    bool GetSnapshotShown() const { return FSnapshotShown; }
+    void SetSnapshotShown(bool Value);
+    TBitmap* GetSnapshot() const { return FSnapshot.get(); }
+    virtual void PaintIndicatorCell(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
+                                    const TRect& Rect, Integer DataRow, Integer DataCol);
+    // Title cells and filter-row cells of the data columns.
+    virtual void PaintTitleCell(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
+                                const TRect& Rect, Integer DataRow, Integer DataCol);
+    virtual void PaintDataCell(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
+                               const TRect& Rect, Integer DataRow, Integer DataCol);
+    virtual void PaintFooterCell(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
+                                 const TRect& Rect, Integer DataRow, Integer DataCol);
+    virtual void PaintTitleCellContent(TColumnQz* Column, const TRect& Rect, TDBGirdDrawTitleStateQz& TitleState,
+                                       TGridDrawState DrawState);
+    // The parent levels above a multi-level title cell, each once per paint.
+    void PaintMultiTitleLevels(THeadTreeNode* Leaf, const TRect& Rect, bool EndEllipsis);
+    virtual void DefaultDrawDataCell(const TGridCoord& Cell, const TGridCoord& AreaCell, TColCellParamsQz* Params,
+                                     const TRect& Rect, TColumnQz* Column);
+    // Fire OnDrawDataCell and OnDrawColumnCell.
+    virtual void DrawDataCell(const TRect& Rect, TField* Field, TGridDrawState State);
+    virtual void DrawColumnCell(const TRect& Rect, Integer DataCol, TColumnQz* Column, TGridDrawState State);
+    // The whole filter-row cell, or the fill of a title cell; answers
+    // whether the selection colours applied. Also known as
+    // PaintIndicatorRecNo.
+    virtual bool PaintTitleCellBackground(Integer ACol, Integer ARow, bool& ColorsChanged, TGridDrawState State,
+                                          const TRect& Rect, bool UseColumnColor, Integer DataCol);
+    // Row marker Index: 0 current, 1 current and selected, 2 editing, 3
+    // inserting, 4 incremental search.
+    virtual void PaintIndicatorGlyph(Integer Index, const TRect& Rect, Integer DX, Integer DY);
+    // Also known as PaintIndicatorBackground.
+    virtual void PaintIndicatorDropDownSign(bool Down, const TRect& Rect);
+    virtual void PaintTitleFilterArrow(const TRect& Rect, bool Down);
+    // The funnel of an active column filter, centred in Rect.
+    void PaintTitleButtonFrame(const TRect& Rect, bool Selected);
+    void CenterCheckBoxRect(TRect& Rect);
+    virtual bool IsRowFocusRectDrawn();
+    bool IsDrawCell3D(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect) override;
+    void PaintBorder() override;
+    // Themes on and the cell's settings object asks for the themed fill.
+    bool IsCellFillThemed(Integer Area, Integer Kind);
+    TColor GetDrawColor(TColumnQz* Column);
+    TColor GetDrawFontColor(TColumnQz* Column, TGridDrawState State);
+    // AlwaysShowEditButton and every condition of EditButtonsShowOptions.
+    bool ShowEditButtonsInCell(TAxisBarQz* Bar, Integer ACol, Integer ARow) override;
+    void DrawFocusRect(TCanvas* Canvas, const TRect& Rect);
+    TDBGridAdvDrawDataCellEventQz OnAdvDrawDataCell;
+    TDBGridDrawDataCellEventQz OnDrawDataCell;
+    TDBGridDrawColumnCellEventQz OnDrawColumnCell;
+    TDBGridGetCellParamsEventQz OnGetCellParams;
+    TDBGridDrawFooterCellEventQz OnDrawFooterCell;
+    TDBGridGetBtnParamsEventQz OnGetBtnParams;
+    // Filter-row services: a visible column with a visible filter while
+    // the filter row lies under the titles; the text of a column's filter.
+    bool IsFilterCellEditable(Integer DataCol);
+    virtual String GetColumnFilterText(Integer DataCol) { return String(); }
+    // The incremental-search buffer.
+    virtual String GetIncSearchText() { return FIncSearchText; }
+    // Overrides the painters reach.
+    Integer GetSortMarkerStyle() override;
+    TColor GetFixedColor() override;
+    TAlignment GetDefaultTitleAlignment() override;
+    void DrawCellButtonFace(const TRect& Rect, bool Highlighted, TAxisColCellParamsQz* Params, bool Flag) override;
+    void AdjustFrameRect(TRect& Rect, bool WidenRight, bool WidenBottom) override;
+    Integer GetEditButtonTransparency(Integer ACol, Integer ARow, TAxisColCellParamsQz* Params,
+                                      const TRect& Rect) override;
+    void GetCellParams(TAxisBarQz* Bar, TFont* AFont, TGridDrawState State, TColor& Background) override;
+
+    // Hover and cell colours.
+    // -1 nothing; title: 0 the filter button; data: 0 the main edit
+    // button, n the n-th visible extra button; indicator: 1 the check box.
+    Integer GetCellHotPart(Integer ACol, Integer ARow, Integer YInCell, Integer XInCell, TColumnQz* Column);
+    Integer GetHotPart() const { return FCellHotPart; }
+    bool IsMouseOverParentPart() const { return FMouseOverParentPart; }
+    bool IsTitleRowHot() const { return FTitleRowHot; }
+    // No base-grid state and no mouse tracking of the grid.
+    bool IsHotTrackAllowed();
+    bool HighlightCell(Integer DataCol, Integer DataRow, TFont* AFont, TColor& Background,
+                       TGridDrawState State) override;
+    virtual bool GetCellDrawColors(Integer ACol, Integer ARow, TFont* AFont, TColor& Background, bool Selected,
+                                   TGridDrawState State, TGridCellTypeQz AreaKind, Integer DataRow, Integer DataCol);
+    void EditingChanged() override;
+    Integer GetCellButtonStyle() override;
+    using TCustomDBAxisGridQz::GetEditText;
+
+    TGridAxisBarsQz* CreateAxisBars() override;
+    TAxisBarDefValuesQz* CreateAxisBarDefValues() override;
+
+    // Editing: the cell parameters, the data link, the editor and the
+    // operations the editor's keys reach; the search, find and tree
+    // features build these, neutral until then.
+    TColCellParamsQz* GetColumnCellParams() { return static_cast<TColCellParamsQz*>(GetColCellParamsObject()); }
+    TAxisGridDataLinkQz* CreateDataLink() override;
+    // Ends the incremental search: timer 2 stops, the buffer empties, the
+    // grid repaints and an always-shown editor shows again.
+    virtual void StopInplaceSearch();
+    // One step of the incremental search (also known as
+    // InplaceSearchStep): Added extends the buffer, which is searched from
+    // the beginning of the cells. Direction 0 backward, 1 forward, 2 from
+    // the first record; Timeout -1 never ends the search.
+    virtual void IncrementalSearch(const String& Added, Integer Timeout, Integer Direction);
+    // Through the centre, else the find-dialog hook.
+    virtual void ShowFindDialog(const String& Text, const String& FieldName, bool Option);
+    bool GetFindDialogOption() const { return true; }
+    // The tree indent strips of the draw record with its node glyph (also
+    // known as PaintTreeLines).
+    virtual void PaintTreeIndent(TCanvas* Canvas, const TRect& Rect, bool Highlight, bool DrawEdges);
+    // The value list of a title filter is dropped down.
+    virtual bool IsFilterDropDownShown() { return false; }
+    virtual void CloseFilterDropDown(bool Accept) {}
+
+protected:
+    // Leaving cancels an untouched insert under dgCancelOnExit, else posts
+    // the editor's value; a failure takes the focus back.
+    void DoExit() override;
+    // Scroll bars.
+    TGridScrollBarQz* CreateScrollBar(Byte Kind) override;
+    TGridScrollBarPanelControlQz* CreateHorzScrollBarPanel() override;
+    TGridScrollBarPanelControlQz* CreateVertScrollBarPanel() override;
+    TInplaceEdit* CreateEditor() override;
+    TGridLineColorsQz* CreateGridLineColors() override;
+    TAxisColCellParamsQz* CreateColCellParams() override;
+    // The filter-row editor, owned by the grid.
+    virtual TInplaceFilterEditQz* CreateFilterEditor();
+    // Painting.
+    void Paint() override;
+    void DrawCell(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect) override;
+    void GetCellBorderParams(Integer ACol, Integer ARow, bool& Extends, TColor& Color, bool& Visible,
+                             Integer Side) override;
+    bool GetDefaultDrawFocusFrame() override;
+    // Hover.
+    bool CellHasHotTrack(Integer ACol, Integer ARow) override;
+    void UpdateHotTrackAt(Integer X, Integer Y) override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    // Reads the legacy title and footer properties; writes none.
+    void DefineProperties(TFiler* Filer) override;
+    // The row-detail panel is the one child stored, with the controls
+    // placed on it; reading puts them back into the grid's own panel.
+    void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+    void ReadState(TReader* Reader) override;
+    // Rows the user sized give RowHeight their content height.
+    void RowHeightsChanged() override;
+    // Overrides that decide editing, the window and the context menu.
+    bool CanEditModify() override;
+    bool CanEditShow() override;
+    // The editor's mask and text are those of the cell's column.
+    void GetEditMask(Integer ACol, Integer ARow, String& Mask) override;
+    void GetEditText(Integer ACol, Integer ARow, String& Text) override;
+    void ColumnMoved(Integer FromIndex, Integer ToIndex) override;
+    void CreateWnd() override;
+    // Widths.
+    void ColWidthsChanged() override;
+    void Loaded() override;
+    void ChangeScale(Integer M, Integer D) override;
+    void DoContextPopup(const TPoint& MousePos, bool& Handled) override;
+
+private:
+    void SumListChanged();
+    // Widths.
+    Integer TitleContentWidth(TColumnQz* Column, TCanvas* Canvas);
+    Integer DataContentWidth(TColumnQz* Column, TCanvas* Canvas);
+    Integer FooterContentWidth(TColumnQz* Column, TCanvas* Canvas);
+    void SpreadAutoFitWidths(Integer DataAreaWidth);
+    void TakeColumnWidthsFromGrid();
+    void RescaleAfterSizing(TColumnQz* Column, Integer OldWidth, Integer NewWidth);
+    void LayoutTitleHeight();
+    void RebuildVisibleColumns();
+    void LayoutColumnCounts();
+    Integer TitleParamsHeight();
+    void LayoutRowHeights();
+    void UpdateEditButtonWidth();
+    // Life cycle.
+    void CreateOwnedGridObjects();
+    void CreateChildWindows();
+    void TitleImageListChanged(TObject* Sender);
+    // Menus.
+    void DescribeCell(TDBGridCellContextQz& Context, const TPoint& Point);
+    // Overrides.
+    TGroupDataTreeNodeKindQz CurrentRowNodeKind();
+    TColumnQz* SelectedColumn();
+    void WMFontChanged(TMessageView& Message);
+    BEGIN_MESSAGE_MAP
+        MESSAGE_HANDLER(CM_FONTCHANGED, TMessageView, WMFontChanged)
+        MESSAGE_HANDLER(CM_HINTSHOWPAUSE, TMessageView, CMHintShowPause)
+        MESSAGE_HANDLER(CM_HINTSHOW, TMessageView, CMHintShow)
+        MESSAGE_HANDLER(WM_CHAR, TWMChar, WMChar)
+    END_MESSAGE_MAP
+    // Row model.
+    Integer RowLineWidth();
+    Integer NonDataRowsHeight();
+    void SetFooterRowHeights();
+    Integer FontSmallerTextWidth(const String& Text);
+    // Options.
+    void KeepFirstSortMarker();
+    void SyncColumnOptions(TDBGridOptions NewOptions, TDBGridQzOptions& NewOptionsQz);
+
+    TDBGridOptions FOptions{dgEditing, dgTitles, dgIndicator, dgColumnResize, dgColLines,
+                            dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit};
+    TDBGridQzOptions FOptionsQz{dghFixed3D, dghHighlightFocus, dghClearSelection, dghDialogFind,
+                                dghColumnResize, dghColumnMove, dghExtendVertLines};
+    TDBGridQzIndicatorOptions FIndicatorOptions{gioShowRowIndicatorQz};
+    bool FAutoFitColWidths = false;
+    std::unique_ptr<TColumnsQzList> FSortMarkedColumns;
+    std::unique_ptr<TColumnsQzList> FVisibleColumns;
+    TDBGridQzStyle* FStyle = nullptr;
+    TDBGridQzCenter* FCenter = nullptr;
+    std::unique_ptr<TSTDBGridQzFilter> FSTFilter;
+    bool FFillingFilterList = false;
+    TStoredValueQz<TColor> FEvenRowColor{clWindow};
+    TStoredValueQz<TColor> FOddRowColor{clWindow};
+    std::unique_ptr<TDBGridFooterParamsQz> FFooterParams;
+    Integer FFooterRowCount = 0;
+    // Options.
+    Integer FFrozenCols = 0;
+    Integer FRowHeight = 0;
+    Integer FRowLines = 0;
+    bool FRowSizingAllowed = false;
+    bool FRowsSizedByUser = false;
+    TGridEditActionsQz FEditActions;
+    TEditButtonsShowOptionsQz FEditButtonsShowOptions;
+    bool FSortLocal = false;
+    void ReadLegacyFooterColor(TReader* Reader);
+    std::unique_ptr<TDBGridQzSumList> FSumList;
+    // Life cycle and owned objects.
+    bool FInternalGrid = false;
+    std::unique_ptr<TGridRowPanelQz> FRowPanel;
+    TGridCoord FPressedTitleCell{-1, -1};
+    std::unique_ptr<TGroupRowParamsQz> FGroupRowParams;
+    std::unique_ptr<TGroupFooterParamsQz> FGroupFooterParams;
+    std::unique_ptr<TDBGridTitleParamsQz> FTitleParams;
+    std::unique_ptr<TDBGridIndicatorParamsQz> FIndicatorParams;
+    std::unique_ptr<TBookmarkListQz> FBookmarks;
+    std::unique_ptr<TDBGridQzSelection> FSelection;
+    std::unique_ptr<TDBGridQzSelection> FScratchSelection;
+    std::unique_ptr<TChangeLink> FTitleImageChangeLink;
+    Integer FFilterEditColumn = -1;
+    Integer FDefaultDataRowHeight = 0;
+    std::unique_ptr<TDBGridQzDataGroupsQz> FDataGrouping;
+    std::vector<Integer> FPaintedGroupRows;
+    std::vector<TGroupDataTreeNodeQz*> FDrawNodeStack;
+    std::unique_ptr<TRowDetailPanelQz> FRowDetailPanel;
+    TRowDetailPanelControlQz* FRowDetailPanelControl = nullptr; // owned as a component
+    std::unique_ptr<TDBGridSearchPanelQz> FSearchPanel;
+    TDBGridSearchPanelControlQz* FSearchPanelControl = nullptr; // owned as a component
+    String FLoadingText;
+    bool FSumListRecalculating = false;
+    std::unique_ptr<TGridEmptyDataInfoQz> FEmptyDataInfo;
+    std::unique_ptr<TGridTreeViewParamsQz> FTreeViewParams;
+    std::unique_ptr<TDBGridQzIndicatorTitle> FIndicatorTitle;
+    std::unique_ptr<TDBGridQzPopupMenuParams> FPopupMenuParams;
+    TPopupMenu* FAggregatePopupMenu = nullptr; // owned as a component
+    // Row model.
+    Integer FIndicatorWidth = 0;
+    Integer FIndicatorCheckBoxWidth = 0;
+    bool FIndicatorWidthChanged = false;
+    Integer FDrawSavedIndex = -1;
+    // Selection.
+    friend class TDBGridQzSelection;
+    friend class TDBGridQzSelectionCols;
+    friend class TDBGridQzSelectionRect;
+    // Scrolling.
+    TRect CurrentRowRect();
+    TRect DataRowsBand();
+    // False when the whole grid was invalidated instead.
+    bool ScrollDataRows(Integer Distance);
+    void ShowEditorIfAlways();
+    void ReloadEditorIfFieldChanged();
+    void FollowGroupRecord(Integer Distance);
+    void FollowMemTableView(IMemTableQz* Table);
+    bool FUpdatingFromIncSearch = false;
+    bool FPositioningGroupRecord = false;
+    bool FSizingMemTableView = false;
+    TDBGridQzAllowedSelections FAllowedSelections{gstRecordBookmarks, gstRectangle, gstColumns, gstAll};
+    // Widths.
+    Integer FMinAutoFitWidth = 0;
+    Integer FContraColCount = 0;
+    Integer FDataLineHeight = 0;
+    // Multi-title header tree.
+    friend class THeadTreeNode;
+    std::unique_ptr<THeadTreeNode> FHeadTree = std::make_unique<THeadTreeNode>(QStringLiteral("Root"), 0, 0);
+    std::vector<THeadTreeNode*> FColumnLeaves;
+    Integer CalcSubtreeHeights(TCanvas* Canvas, THeadTreeNode* Node);
+    Integer MeasureNodeCaption(TCanvas* Canvas, THeadTreeNode* Node);
+    // Lines.
+    struct TCellLineQz;
+    void ApplyTitleLineRule(TCellLineQz& Line);
+    void ApplyFilterLineRule(TCellLineQz& Line);
+    void ApplyIndicatorLineRule(TCellLineQz& Line);
+    void ApplyDataLineRule(TCellLineQz& Line);
+    void ApplyFooterLineRule(TCellLineQz& Line);
+    bool ApplyBoundaryLineRule(TCellLineQz& Line);
+    Integer LastVisibleLineCol();
+    Integer LastVisibleLineRow();
+    TColor DataBoundaryLineColor();
+    // Painting.
+    void ResetDuplicateMarks();
+    bool IsDuplicateMarked(Integer DataCol, Integer DataRow) const;
+    void MarkDuplicate(Integer DataCol, Integer DataRow);
+    TDBGridCellFrameParamsQz IndicatorFrameParams(const TRect& Rect, TColor Color, bool Title, bool Pressed,
+                                                  bool Selected, bool Draw3D);
+    void PaintIndicatorCellBackground(const TRect& Rect, TColor Color, bool Title, bool Pressed, bool Selected,
+                                      bool Draw3D, bool Themed);
+    void PaintIndicatorDataCell(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
+                                const TRect& Rect, Integer DataRow, Integer DataCol, TColor Color, bool Draw3D,
+                                bool Themed);
+    void PaintIndicatorRecordCount(const TRect& Rect);
+    void WriteRecNoText(const String& Text, const TRect& Rect);
+    Integer IndicatorGlyphIndex(TDataSetState State, bool Selected);
+    bool IsIndicatorRowSelected(Integer DataCol);
+    String IndicatorRecNoText(Integer RecNo, bool Current);
+    bool IsTitleFilterButtonShown(TColumnQz* Column, Integer ACol, Integer ARow);
+    void FireGetBtnParams(TColumnQz* Column, TFont* AFont, TDBGirdDrawTitleStateQz& State);
+    TRect FillTitleBackground(const TRect& Rect, const TDBGirdDrawTitleStateQz& State, TGridDrawState DrawState,
+                              bool Themed);
+    Integer SortMarkedColumnCount();
+    void PaintTitleSortMarker(TColumnQz* Column, const TRect& Content, const TDBGirdDrawTitleStateQz& State,
+                              Integer Shift, Integer IndexWidth);
+    TRect TitleFilterButtonRect(const TRect& Content, bool Draw3D);
+    void PaintTitleFilterButton(TColumnQz* Column, const TRect& Content, TRect& Text,
+                                const TDBGirdDrawTitleStateQz& State);
+    void PaintTitleLevel(THeadTreeNode* Node, const TRect& Rect, TColor Color, bool EndEllipsis);
+    bool PaintFilterCell(Integer ACol, Integer ARow, bool& ColorsChanged, TGridDrawState State, const TRect& Rect,
+                         Integer DataCol);
+    TColor DataRowColor(TColumnQz* Column);
+    bool IsDataFocusRectDrawn();
+    String DataCellText(TColumnQz* Column);
+    void HideDuplicateLines(const TRect& Rect, TColumnQz* Column, bool Top, bool Bottom, Integer DataCol,
+                            Integer DataRow);
+    bool IsSameAsNeighbour(TColumnQz* Column, Integer DataRow, Integer Offset);
+    String NeighbourCellText(TColumnQz* Column, Integer DataRow);
+    void PaintRequiredMark(TColumnQz* Column, const TRect& Rect);
+    void PaintIncSearchText(TColumnQz* Column, const TRect& Rect, TColCellParamsQz* Params);
+    void FillRectWithStyle(const TRect& Rect, TColor Color, TGridCellFillStyleQz FillStyle);
+    bool FSnapshotShown = false;
+    std::unique_ptr<TBitmap> FSnapshot = std::make_unique<TBitmap>();
+    // Per data column, the rows whose upper line duplicate hiding covered.
+    std::vector<std::vector<bool>> FDuplicateMarks;
+    // The grid row of the last painted row marker.
+    Integer FIndicatorMarkerRow = -1;
+    // Hover.
+    void UpdateIndicatorHotPart(const TGridCoord& Hot, Integer X, Integer Y, bool SameCell);
+    void UpdateDataColumnHotPart(const TGridCoord& Hot, Integer X, Integer Y);
+    void UpdateTitleRowHot(const TGridCoord& Hot, const TGridCoord& Previous);
+    bool IsHighlightSelected(Integer DataCol);
+    Integer FCellHotPart = -1;
+    bool FMouseOverParentPart = false;
+    bool FTitleRowHot = false;
+
+    // Keyboard, characters, in-place editors and the filter-row editor.
+    // MoveBySelecting is also known as MoveWithSelection.
+public:
+    // Clears the selection when OptionsQz holds dghClearSelection; the
+    // range of a Shift selection ends either way.
+    void CheckClearSelection();
+    // Moves the current record by Distance (to the end with ToEnd), one
+    // record at a time with ByRecords or dgRowSelect; Select extends the
+    // selection of records or the rectangle.
+    void MoveBySelecting(bool Select, Integer Distance, bool ByRecords, bool ToEnd);
+    // Makes data column Index current; a nonzero Direction walks from Index
+    // that way to a visible column; Extend extends the rectangle to it.
+    void SelectColumnIndex(Integer Index, Integer Direction, bool Extend);
+    // The character WMChar is processing, a surrogate pair as one.
+    const String& GetProcessedCharText() const { return FProcessedCharText; }
+    // Ctrl held, or OptionsQz without dghClearSelection, at the last key.
+    bool GetToggleSelectionMode() const { return FToggleSelectionMode; }
+    // The editor overrides: the row panel places the editor in the
+    // selected column's panel cell; the filter editor closes first.
+    void ShowEditor() override;
+    void HideEditor() override;
+    void InvalidateEditor() override;
+    void UpdateEdit() override;
+    void UpdateText() override;
+    // Hides the editor without dgAlwaysShowEditor, while the filter editor
+    // is open or while destroying; else shows it.
+    void UpdateEditorMode();
+    // The filter editor's host: it hands its keys here first.
+    using TCustomDBAxisGridQz::InplaceEditKeyDown;
+    using TCustomDBAxisGridQz::InplaceEditKeyPress;
+    using TCustomDBAxisGridQz::InplaceEditKeyUp;
+    using TCustomDBAxisGridQz::InplaceEditWndProc;
+    bool InplaceEditCanModify(TControl* Editor) override;
+    void GetMouseDownInfo(TPoint& Pos, DWORD& Time) override;
+    bool InplaceEditWndProc(TControl* Editor, TMessage& Message) override;
+    void InplaceEditKeyDown(TControl* Editor, Word& Key, TShiftState Shift) override;
+    void InplaceEditKeyPress(TControl* Editor, Char& Key) override;
+    void InplaceEditKeyUp(TControl* Editor, Word& Key, TShiftState Shift) override;
+    using TCustomDBAxisGridQz::InplaceEditCanModify;
+    // Moves the filter editor to the next filter-editable column (ToEnd:
+    // the last, or the first when not Forward), wrapping round.
+    void MoveFilterEditor(bool Forward, bool ToEnd);
+    // Gives the selected column the value of the record above (Ctrl+').
+    void CopyFromPreviousRow();
+    // The filter-row editor over a column's filter cell, made on first use.
+    void ShowFilterEdit(Integer DataCol);
+    void StopFilterEdit();
+    TInplaceFilterEditQz* GetFilterEditor() const { return FFilterEditor; }
+    // The selected column's cell inside the row panel, panel coordinates;
+    // the panel's layout supplies it.
+    virtual TRect GetRowPanelCellRect(TColumnQz* Column) { return TRect(); }
+    // Features the keys reach; they come with grouping, the filter lists
+    // and the row detail panel.
+    virtual void ShowFilterDropDown(Integer DataCol) {}
+    virtual void GroupRowKeyDown(Word& Key, TShiftState Shift) {}
+    virtual void GroupTreeKeyDown(Word& Key, TShiftState Shift) {}
+    virtual void GroupInsertRecord() {}
+    virtual void GroupAppendRecord() {}
+    // Whether the current record has a detail panel: OnCheckRowHaveDetailPanel.
+    virtual bool CurrentRowHasDetailPanel();
+    std::function<void(TCustomDBGridQz* Grid, bool& HasPanel)> OnCheckRowHaveDetailPanel;
+
+protected:
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void KeyPress(Char& Key) override;
+
+private:
+    void WMChar(TWMChar& Message);
+    bool OpenFilterRowByKey(TShiftState Shift);
+    void RunShortcut(Word Key, TShiftState Shift);
+    void RunIncSearchKey(Word Key, TShiftState Shift);
+    void RunCtrlKey(Word& Key, TShiftState Shift);
+    void RunPlainKey(Word& Key, TShiftState Shift);
+    void ClearCheckBoxByDelete(Word Key, TShiftState Shift);
+    void MoveDownBehaviour(TShiftState Shift);
+    void MoveUpBehaviour(TShiftState Shift);
+    void TabToColumn(bool Backward, TShiftState Shift);
+    void DeleteRecordsByKey();
+    void SelectAllByKey();
+    void PasteByKey();
+    void InsertRecordByKey();
+    void CancelByEscape();
+    void FocusRowDetailPanel();
+    void ToggleTreeOrDetail(Word Key);
+    bool SelectionMayExtend(TShiftState Shift);
+    void StepSelectingRecord(Integer Step);
+    void FilterEditorKey(Word& Key, TShiftState Shift);
+    void PlaceRowPanelEditor();
+    bool FRangeStarted = false;
+    String FRangeAnchor;
+    bool FRangeAnchorSelected = false;
+    bool FToggleSelectionMode = false;
+    String FProcessedCharText;
+    Char FPendingHighSurrogate;
+    Integer FRowPanelEditorColumn = -1;
+    Integer FRowPanelEditorRow = -1;
+    // The data column that has the focus in the row panel, where every
+    // column lives in one grid column.
+    Integer FRowPanelFocusColumn = 0;
+    void SetRowPanelFocusColumn(Integer DataCol);
+    TInplaceFilterEditQz* FFilterEditor = nullptr; // owned as a component
+
+    // Mouse, auto-scroll, wheel, cursors, sizing and window messages.
+    // Tracking states: 0 none, 1 selecting records by dragging, 2 selecting
+    // columns along the titles, 3 selecting a cell rectangle, 5 the
+    // indicator title held, 6 sizing a frozen column, 7 moving records,
+    // 8 a title filter button held, 9 moving a group level, 10 a grouping
+    // chip held. DrawDottedSizingLine is also known as DrawTraceSizingLine.
+public:
+    Byte GetTrackingState() const { return FTrackingState; }
+    // A Ctrl+click on a title marked a sort column: the sorting waits for
+    // Ctrl's release or the focus leaving.
+    bool GetMultiSortPending() const { return FMultiSortPending; }
+    void SetMultiSortPending(bool Value) { FMultiSortPending = Value; }
+    // Only with dghAutoSortMarking: OnSortMarkingChanged, else the centre's
+    // sorting.
+    virtual void SortMarkingChanged();
+    // One auto-scroll step while a selection is dragged past an edge of the
+    // data cells; restarts timer 1 with the next interval.
+    virtual void TimerScroll();
+    // dghTraceColSizing, no active row panel, not designing.
+    bool IsTraceColSizing();
+    // The XOR dotted line at the sizing position: horizontal to RightEnd
+    // while rows are sized, else vertical to Bottom; drawn twice it is gone.
+    void DrawDottedSizingLine(Integer RightEnd, Integer Bottom);
+    // A frozen column's right border (or the client edge the frozen columns
+    // fill) under a point of the title rows: the grid column and the
+    // distance from the border.
+    bool FrozenColSizingHit(Integer X, Integer Y, Integer& Col, Integer& Offset);
+    // A resize inside a layout lock waits for UpdateAfterResize, which
+    // clears it, then relayouts or recounts the rows.
+    bool GetResizePending() const { return FResizePending; }
+    virtual void UpdateAfterResize();
+    // Link active, updates allowed or inserting, and records present or
+    // appending allowed.
+    bool DataCanModify();
+    TNotifyEvent OnSortMarkingChanged;
+    // Fired after the grid scrolled.
+    TNotifyEvent OnScrollNotify;
+
+protected:
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    bool DoMouseWheelDown(TShiftState Shift, const TPoint& MousePos) override;
+    bool DoMouseWheelUp(TShiftState Shift, const TPoint& MousePos) override;
+    void KeyUp(Word& Key, TShiftState Shift) override;
+    void WndProc(TMessage& Message) override;
+    void CalcSizingState(Integer X, Integer Y, TGridState& State, Integer& Index, Integer& SizingPos,
+                         Integer& SizingOffset) override;
+    bool Sizing(Integer X, Integer Y) override;
+    void DrawSizingLine() override;
+    void CancelMouseState() override;
+    void DefaultCellMouseClick(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, const TRect& CellRect,
+                               const TPoint& ClientPt, const TPoint& CellPt) override;
+    bool IsGridLinesVisible(bool Horizontal) override;
+    void InvalidateHotTrackSpot(TGridHotTrackSpotQz* Spot) override;
+    void ScrollBarsVisibilityChanged() override;
+    void StartVisPosChanged(Int64 OldColPos, Int64 OldRowPos) override;
+
+private:
+    // Mouse down, by where the press landed.
+    void PressOnDoubleClick(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    void PressOnSizingBorder(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    bool IsColumnSelectZone(Integer X, Integer Y);
+    void PressColumnSelectZone(TShiftState Shift, Integer X, Integer Y);
+    bool PressOnTitle(TMouseButton Button, TShiftState Shift, Integer X, Integer Y, const TGridCoord& Cell);
+    void PressOnDataRow(TMouseButton Button, TShiftState Shift, Integer X, Integer Y, const TGridCoord& Cell);
+    void SelectOnPress(TMouseButton Button, TShiftState Shift, const TGridCoord& Cell, TColumnQz* Column,
+                       const String& OldBookmark, const TGridCoord& OldCell);
+    void ShowEditorOnPress(TMouseButton Button, Integer X, Integer Y, const TGridCoord& Cell,
+                           const TGridCoord& OldCell);
+    void ShowEditorForPress(bool Show, bool OnButton, Integer X, Integer Y);
+    void StepCellValue(TColumnQz* Column, bool Backward);
+    bool IsSteppedCellKind(TColumnQz* Column);
+    TColumnQz* DataColumnAt(Integer ACol);
+    // Mouse move and up.
+    bool MovedFromMouseDown(Integer X, Integer Y);
+    void DragSelectionTo(Integer X, Integer Y);
+    void TraceColSizingTo(Integer X);
+    void ReleaseTitleButton(TShiftState Shift, Integer X, Integer Y);
+    void ReleaseClicks(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    void EndFrozenColSizing(Integer X, bool Apply);
+    // Auto-scroll.
+    TRect DataCellsRect();
+    void TimerScrollColumns();
+    void TimerScrollRecords();
+    void DragRecordsBy(Integer Distance, bool Select);
+    // Messages.
+    bool SetCursorByRules(TMessage& Message);
+    bool FilterRowPress(TMessage& Message);
+    void HandleSize(TMessage& Message);
+    void HandleKillFocus(TMessage& Message);
+    void HandleCancelMode(TMessage& Message);
+    void HandleTimer(TMessage& Message);
+    void HandleMouseWheel(TMessage& Message);
+    void HandleAutomaticDragPress(TMessage& Message);
+    bool WheelRules(bool Down, TShiftState Shift, const TPoint& MousePos);
+
+    Byte FTrackingState = 0;
+    bool FMultiSortPending = false;
+    TPoint FMouseDownPos;
+    TShiftState FMouseDownShift;
+    TPoint FLastPointerPos;
+    TShiftState FLastShift;
+    TGridCoord FMouseDownCell{-1, -1};
+    // The last press found the grid unable to take the focus.
+    bool FPressIgnored = false;
+    bool FRowTracking = false;
+    bool FColTracking = false;
+    bool FTreeNodeClicked = false;
+    bool FSelectionDragArmed = false;
+    bool FAutoDragPending = false;
+    bool FLiveSizing = false;
+    bool FResizePending = false;
+    TRect FFilterButtonRect;
+    DWORD FLastClickTime = 0;
+    TPoint FLastClickPos;
+    // Frozen-column sizing (tracking state 6).
+    Integer FFrozenSizingCol = -1;
+    Integer FFrozenSizingPos = 0;
+    Integer FFrozenSizingOffset = 0;
+
+    // Pressed-button tracking, record moving and the row-panel mouse.
+public:
+    // Updates the pressed look of the held title button (pressed while the
+    // point is over its column in row 0), title filter button (tracking
+    // state 8) or grouping-panel chip (state 10).
+    void TrackTitleButton(Integer X, Integer Y);
+    // The filter list and the grouping panel hold a title's filter button
+    // (grid column Col) or a grouping level's chip with the mouse captured;
+    // the pressed look then follows the pointer until the release.
+    void HoldTitleFilterButton(Integer Col);
+    void HoldGroupLevelChip(Integer Level);
+    bool IsHeldElementPressed() const { return FHeldPressed; }
+    // The column's title filter button is held with the pointer on it.
+    bool IsTitleFilterButtonPressed(TColumnQz* Column) const
+    {
+        return FTrackingState == 8 && FHeldPressed && Column->GetIndex() == FHeldDataCol;
+    }
+    // The chip of an active grouping level in the grouping panel, moved
+    // down by the panel's offset, as the grouping panel's layout stores
+    // it; left to right. Empty without grouping.
+    virtual TRect GetGroupLevelChipRect(Integer Level) { return TRect(); }
+    // Ends any tracking state: the timer stops, the mouse is released.
+    void StopTracking();
+    bool IsTitleButtonHeld() const { return FTitleButtonHeld; }
+    // Record moving by the indicator with dghRecordMoving: whether a drag
+    // may start at a point of a data row's indicator, starting it unless
+    // TestOnly.
+    virtual bool CheckStartRecordMoving(Integer X, Integer Y, bool TestOnly);
+    // The last veto on a starting drag.
+    virtual bool CanStartRecordMoving(Integer& SourceRow, Integer& TargetRow, const TPoint& Point) { return true; }
+    // Follows the pointer: scrolls past the rows, chooses the target row
+    // and moves the line; answers the drop position.
+    virtual Integer CalcRecordMoveTarget(Integer Row, const TPoint& Point, bool NoMirror);
+    // The drop x and tree level for a row; 0 and -1 outside a tree. The
+    // x is read from the reading side.
+    virtual Integer GetRecordMoveDropPos(Integer Row, const TPoint& Point, Integer& Level);
+    // Ends the drag; with Drop the records move to the target.
+    virtual void StopRecordMoving(Integer X, Integer Y, bool Drop);
+    // The selected records, else the dragged one, to a data row.
+    virtual bool MoveSelectedRecords(Integer TargetDataRow, Integer Level, bool CheckOnly);
+    // OnMoveRecords when assigned, else DefaultMoveRecords.
+    virtual bool MoveRecords(TBMListQz* BookmarkList, Integer TargetDataRow, bool CheckOnly, Integer Level);
+    // Through the memory table, else through the centre with the data set
+    // following the moved records.
+    virtual bool DefaultMoveRecords(TBMListQz* BookmarkList, Integer ToRecNo, bool CheckOnly, Integer Level);
+    void DrawMoveLine(Integer X, Integer RightEnd);
+    void HideMoveLine();
+    Integer GetRecordMoveTargetRow() const { return FMoveTargetRow; }
+    std::function<bool(TObject* Sender, TBMListQz* BookmarkList, Integer ToRecNo, Integer TreeLevel, bool CheckOnly)>
+        OnMoveRecords;
+    // The row-panel layout: each column a cell of the panel (panel pixels,
+    // its lines InRowLinePos and InRowLineHeight). A cell is sized by its
+    // borders, fitted by a double click on its right border and moved by
+    // dragging its title.
+    // Widens the cell to the nearest cell on any of its lines, or to the
+    // panel's edge and one pixel more.
+    void RowPanelAutoFitCellWidth(Integer Index);
+    // A width sizing by Delta: without Ctrl the right edge snaps to another
+    // cell's within 4 pixels; without Shift the cells that ended where this
+    // one ended follow.
+    void RowPanelSizeCellWidth(Integer Index, Integer Delta, TShiftState Shift);
+    // A line sizing by Delta pixels: without Shift the cells whose last
+    // line was this one's grow with it.
+    void RowPanelSizeCellLines(Integer Index, Integer Delta, TShiftState Shift);
+    // Starts moving column Index's title cell: the drag box and the move
+    // line show.
+    void BeginRowPanelCellSizing(TShiftState Shift, Integer X, Integer Index, Integer Y);
+    // Follows the pointer while a cell moves: the target cell and line, the
+    // drag box, the move line and the scrolling past the grid's edges.
+    void TrackRowPanelCellSizing(TShiftState Shift, Integer X, Integer Y);
+    // Shows the move line at the target, or hides it.
+    void ShowRowPanelMoveIndicator(bool Show);
+    // Ends a cell move; with Accept the moving column takes the target's
+    // line and its place among the columns.
+    void EndColumnDragToGroupPanel(bool Accept);
+    // A press on a record's panel, given to the column whose data cell
+    // holds the point.
+    void RowPanelDataMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y, const TGridCoord& Cell);
+    void RowPanelCellMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y, const TGridCoord& Cell,
+                               TColumnQz* Column);
+    // The column whose data cell holds a client point of grid row Row; nil
+    // when none.
+    TColumnQz* RowPanelDataColumnAt(Integer X, Integer Y, Integer Row);
+    // The column whose cell holds a client point of the title row; nil
+    // when none.
+    TColumnQz* RowPanelColumnAt(const TPoint& Point);
+    bool IsRowPanelCellMoving() const { return FPanelMovingCol >= 0 && FPanelMoveStarted; }
+
+private:
+    // Row panel.
+    TPoint RowPanelOrigin();
+    bool RowPanelSizingHit(Integer X, Integer Y, TGridState& State, Integer& Index);
+    void RowPanelTitleMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    bool RowPanelMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    TRect RowPanelToClient(const TRect& Rect, const TPoint& Origin);
+    TRect RowPanelTitleCellRect(TColumnQz* Column);
+    TRect RowPanelDataCellRect(TColumnQz* Column, Integer Row);
+    bool RowPanelEditButtonHit(TColumnQz* Column, Integer Row, Integer X, Integer Y);
+    bool ScrollRowPanelBy(Integer Delta);
+    Integer FPanelPressedCol = -1;
+    TPoint FPanelMouseOffset;
+    TRect FPanelDragRect;
+    Integer FPanelLastX = 0;
+    Integer FPanelScrollDirection = 0;
+    Integer FPanelMovingCol = -1;
+    Integer FPanelTargetCol = -1;
+    Integer FPanelTargetLine = 0;
+    bool FPanelMoveStarted = false;
+    TGridState FPanelSizingState = gsNormal;
+    Integer FPanelSizingCol = -1;
+
+    bool IsOnHeldTitleButton(Integer X, Integer Y);
+    bool IsOnHeldFilterButton(Integer X, Integer Y);
+    TRect HeldChipRect();
+    void HoldElement(Byte State, Integer Col, Integer DataCol, Integer Level);
+    bool FTitleButtonHeld = false;
+    Integer FHeldGroupLevel = -1;
+    Integer FHeldCol = -1;
+    Integer FHeldDataCol = -1;
+    bool FHeldPressed = false;
+    // Record moving (tracking state 7).
+    Integer RecordMoveLineEnd();
+    bool CalcMemTableMoveCandidate(Integer Row, const TPoint& Point, Integer DropPos, Integer& Candidate);
+    bool CalcDataSetMoveCandidate(Integer Row, const TPoint& Point, Integer& Candidate);
+    Integer FMoveSourceRow = -1;
+    Integer FMoveSourceLevel = -1;
+    Integer FMoveTargetRow = -1;
+    Integer FMoveTargetLevel = -1;
+    String FMoveBookmark;
+    Integer FMoveDropPos = 0;
+    bool FMoveLineShown = false;
+
+    // Incremental search, the search panel, the search filter and hints.
+public:
+    // Searches Text through the centre's locate hook with the hourglass
+    // shown; Column nil searches every column. TimeLimit 0 sets no limit.
+    // While grouping the found record's group node becomes current.
+    virtual bool LocateText(TColumnQz* Column, const String& Text, TTextSearchOptionsQz Options,
+                            TTextSearchDirectionQz Direction, TTextSearchMatchQz Matching,
+                            TTreeSearchRangeQz TreeRange, Cardinal TimeLimit);
+    Integer GetIncSearchTimeout() const { return FIncSearchTimeout; }
+    bool IsIncSearchTimerOn() const { return FIncSearchTimerOn; }
+    // Timer 2 with IncSearchTimeout when that is 0 or more; its expiry ends
+    // the search (also known as StartInplaceSearchTimer and
+    // StopInplaceSearchTimer).
+    void StartIncSearchTimer();
+    void StopIncSearchTimer();
+    // Backspace while searching: the buffer loses its last character (a
+    // surrogate pair counts as one), the current row repaints and timer 2
+    // starts again; nothing is searched.
+    void DeleteLastIncSearchChar();
+
+    // The search panel: its text, the searching state (the panel shows
+    // while searching and remembers the selected column), placing it and
+    // the top area above the titles.
+    String GetSearchingText();
+    void SetSearchingText(const String& Value);
+    void SetSearchingState(bool Value);
+    // True when the top area's height changed.
+    virtual bool UpdateTopPanels();
+
+    // The search-panel record filter.
+    void ApplySearchFilter(const String& Text);
+    void CancelSearchFilter();
+    // The record test installed as the data set's OnFilterRecord.
+    void SearchFilterRecord(TDataSet* DataSet, bool& Accept);
+    // Gives the hooked data set its own OnFilterRecord and Filtered back
+    // (also known as ReleaseFilterHook).
+    void RestoreFilterRecordHandler();
+    // Restores when the hooked data set is no longer the grid's, or closed
+    // (also known as CheckFilterDataSetChanged).
+    void CheckSearchFilterDataSet();
+    TDataSet* GetSearchFilterDataSet() const { return FSearchFilterDataSet; }
+
+    // The filter row.
+    void ApplyFilter();
+    virtual void DefaultApplyFilter();
+    void ApplyPendingFilterText();
+    // Pushes the open filter editor's text into the filter of column
+    // DataCol.
+    virtual void ApplyFilterEditorText(Integer DataCol) {}
+    void ClearFilter();
+    // Row is the last row above the data area.
+    bool IsFilterRowCell(Integer ACol, Integer ARow, const TPoint& Point);
+    virtual void DefaultApplySorting();
+    TNotifyEvent OnApplyFilter;
+
+    // Keeping the current record's screen row across a repositioning.
+    virtual void SavePositionByBookmark();
+    virtual void RestorePositionByBookmark();
+    // KeyFields as the data set's FieldValues takes them.
+    virtual void SavePositionByKeyFields(const String& KeyFields);
+    virtual void RestorePositionByKeyFields(const String& KeyFields);
+
+    // Found-text highlights painted in cells; the list does not own them.
+    void AddHighlightTextParams(TGridHighlightTextParamsQz* Params);
+    void RemoveHighlightTextParams(TGridHighlightTextParamsQz* Params);
+    const std::vector<TGridHighlightTextParamsQz*>& GetHighlightTextParamsList() const
+    {
+        return FHighlightTextParamsList;
+    }
+    void PaintHighlightedText(TCanvas* Canvas, TColumnQz* Column, const TRect& Rect, const String& Text,
+                              Integer DX, Integer DY, TAlignment Alignment, bool WordWrap, bool VCenter);
+
+    // While the search panel searches, its text is highlighted in every
+    // data cell; so are the texts of the registered highlight parameters
+    // in their columns.
+    void DrawCellTextHighlights(TAxisBarQz* Bar, const String& Text, Integer DX, Integer DY, TAlignment Alignment,
+                                bool WordWrap, const TRect& Rect) override;
+
+    // Hints: the font that carries a cell's font into the tooltip window,
+    // made on first use.
+    TFont* GetCellHintFont();
+    TDBGridQzHintShowPauseEvent OnHintShowPause;
+    TDBGridQzDataHintShowEvent OnDataHintShow;
+
+    // Small overrides of the axis grid and small operations.
+    void GetBarsPropertyName(String& Name) override;
+    // The column of a title cell in row 0 of persistent columns; else nil.
+    TAxisBarQz* GetTitleBarAt(Integer ACol, Integer ARow) override;
+    bool IsFixed3D() override;
+    void GetBarCell(TAxisBarQz* Bar, Integer& ACol, Integer& ARow) override;
+    // A lookup column's per-record value cache gets one empty slot per
+    // memory-table record, or is emptied.
+    void BarLookupChanged(TAxisBarQz* Bar) override;
+    // The themed selection frame of a cell; AsRow joins the cells of a row
+    // into one frame.
+    void PaintThemedCellFrame(Integer ACol, Integer ARow, TGridDrawState State, bool AsRow, const TRect& Rect);
+    Integer GetRowCountBelowTitle();
+    // The record number of a buffered data row; 0 while the link is
+    // inactive.
+    Integer GetDataRowRecNo(Integer Row);
+    TDBGridQzIndicatorTitleMouseDownEvent OnIndicatorTitleMouseDown;
+
+protected:
+    void CMHintShowPause(TMessageView& Message);
+    void CMHintShow(TMessageView& Message);
+    // Visible, writable columns of an active link; a lookup column counts
+    // only its own ReadOnly, a calculated field is no tab stop.
+    bool GetTabStops(Integer ACol) override;
+
+private:
+    void SearchStep(const String& Candidate, Integer Direction, String& Found);
+    String FoundCellText(TColumnQz* Column, bool DisplayText);
+    TColumnQz* IncSearchColumn();
+    Integer BufferedRowOffset();
+    void ScrollCurrentRowTo(Integer Offset);
+    void CentreActiveRecord();
+    String SearchedColumnText(TColumnQz* Column);
+    bool IsSearchSelectedRecord(TDataSet* DataSet);
+    void RefilterHookedDataSet(TDataSet* DataSet);
+    bool HintCellAt(const TPoint& Point, TGridCoord& Cell, TColumnQz*& Column);
+    Integer HintPauseFor(const TPoint& Point);
+    void DataCellHint(const TGridCoord& Cell, TColumnQz* Column, THintInfo& Info, TRect Rect);
+    bool FooterHintText(const TGridCoord& Cell, TColumnQz* Column, String& Text, TAlignment& Alignment,
+                        bool& WordWrap);
+    bool TitleHintText(TColumnQz* Column, const TPoint& Point, TRect& Rect, Integer& TextRight, String& Text,
+                       TAlignment& Alignment, bool& WordWrap, bool& Vertical);
+    void PlaceClippedTextHint(const TRect& Rect, Integer TextRight, const String& Text, TAlignment Alignment,
+                              bool WordWrap, bool Mirror, THintInfo& Info);
+    String FIncSearchText;
+    bool FInIncSearch = false;
+    Integer FIncSearchTimeout = -1;
+    bool FIncSearchTimerOn = false;
+    String FSavedBookmark;
+    Integer FSavedRowOffset = 0;
+    Variant FSavedKeyValues;
+    std::vector<TGridHighlightTextParamsQz*> FHighlightTextParamsList;
+    bool FSearching = false;
+    String FSearchText;
+    TDataSet* FSearchFilterDataSet = nullptr;
+    TFilterRecordEvent FSavedFilterRecord;
+    bool FSavedFiltered = false;
+    Integer FMemTableFilterHandle = 0;
+    std::unique_ptr<TFont> FCellHintFont;
+
+    // Tree-view node cells.
+public:
+    // Paints the indent strips of a data cell of the first column.
+    virtual void PaintTreeNodeCell(Integer DataRow, Integer Row, const TRect& Rect, TGridDrawState State);
+    // True when (X, Y) lies on a node's indent; unless TestOnly a click on
+    // the node's own strip expands or collapses it.
+    virtual bool CheckTreeNodeButtonClick(Integer X, Integer Y, bool TestOnly);
+
+protected:
+    // No double click on a node's indent.
+    bool CanCellDblClick(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, const TPoint& ClientPt,
+                         const TPoint& CellPt) override;
+
+private:
+    IMemTreeViewQz* TreeView();
+    bool FChangingTreeNode = false;
+};
+
+// The published grid the windows place.
+class TDBGridQz : public TCustomDBGridQz {
+    T_CLASS(TDBGridQz, TCustomDBGridQz)
+public:
+    using TCustomDBGridQz::TCustomDBGridQz;
+    static void PublishProperties(TPropPublisher& p);
+    using TCustomDBGridQz::DblClick;
+};

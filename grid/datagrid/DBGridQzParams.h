@@ -1,0 +1,424 @@
+// The data grid's settings objects: line parameters, titles, indicator,
+// footer, tree view, indicator title, menus, the footer sum list and the
+// empty-data text.
+#pragma once
+
+#include "DBGridQzTypes.h"
+
+// Settings objects of the grid.
+
+// The line parameters: data lines follow the grid's dgRowLines and
+// dgColLines unless stored.
+class TDBGridLineParamsQz : public TDBAxisGridLineParamsQz {
+    T_CLASS(TDBGridLineParamsQz, TDBAxisGridLineParamsQz)
+public:
+    explicit TDBGridLineParamsQz(TCustomDBGridQz* Grid);
+    static void PublishProperties(TPropPublisher& p);
+
+    bool DefaultDataHorzLines() override;
+    bool DefaultDataVertLines() override;
+    // The set scheme; for glcsDefaultQz themed titles give glcsThemedQz,
+    // else themes or a flat grid give glcsFlatQz, else glcsClassicQz.
+    TDBGridLinesColorSchemeQz GetActualColorScheme() override;
+    // The line above the footer: the set colour, else the bright colour
+    // for a flat footer in clWindow, else the dark colour.
+    TColor GetContraRowsLineColor() override;
+    // A change applies the grid's Options again.
+    void SetGridBoundaries(bool Value) override;
+    // Leaving dessNonQz sets dghExtendVertLines, entering it clears it.
+    void SetVertEmptySpaceStyle(TDrawEmptySpaceStyle Value) override;
+    // Stores the style without touching the grid's options.
+    void StoreVertEmptySpaceStyle(TDrawEmptySpaceStyle Value);
+
+private:
+    TCustomDBGridQz* FGrid;
+};
+
+// ---------------------------------------------------------------------------
+// Settings objects: titles, indicator, footer, tree view, indicator title
+// and menus. A value with a Stored companion follows its source (the
+// grid's options, colours, font or the global style) until it is set.
+
+DECLARE_ENUM_TYPEINFO(TGridCellFillStyleQz, cfstDefaultQz, cfstThemedQz, cfstSolidQz, cfstGradientQz)
+DECLARE_ENUM_TYPEINFO(TDBGridLinesColorSchemeQz, glcsDefaultQz, glcsClassicQz, glcsFlatQz, glcsThemedQz)
+DECLARE_ENUM_TYPEINFO(TDrawEmptySpaceStyle, dessNonQz, dessSolidQz, dessGradiendQz)
+
+// A value that follows its source until it is set: reading gives the set
+// value while Stored, else the source; setting the companion freezes the
+// source's value (True) or follows it again (False).
+template <class T>
+class TStoredValueQz {
+public:
+    explicit TStoredValueQz(T Initial = T()) : FValue(Initial) {}
+    T Get(const T& Source) const { return FStored ? FValue : Source; }
+    bool IsStored() const { return FStored; }
+    void Set(const T& Value)
+    {
+        FValue = Value;
+        FStored = true;
+    }
+    // Answers whether the companion changed.
+    bool SetStored(bool Value, const T& Source)
+    {
+        if (FStored == Value)
+            return false;
+        FStored = Value;
+        FValue = Source;
+        return true;
+    }
+
+private:
+    T FValue;
+    bool FStored = false;
+};
+
+// A font that is a copy of the grid's while ParentFont; a change by the
+// user clears ParentFont.
+class TDBGridParamsFontQz {
+public:
+    TDBGridParamsFontQz(TCustomDBGridQz* Grid, std::function<void()> UserChanged);
+    TFont* GetFont() const { return FFont.get(); }
+    void SetFont(TFont* Value) { FFont->Assign(Value); }
+    bool GetParentFont() const { return FParentFont; }
+    // True copies the grid's font.
+    void SetParentFont(bool Value);
+    // Copies the grid's font while ParentFont.
+    void Refresh();
+
+private:
+    void FontChanged();
+
+    TCustomDBGridQz* FGrid;
+    std::function<void()> FUserChanged;
+    std::unique_ptr<TFont> FFont;
+    bool FParentFont = true;
+    bool FRefreshing = false;
+};
+
+class TDBGridTitleParamsQz : public TPersistent {
+    T_CLASS(TDBGridTitleParamsQz, TPersistent)
+public:
+    explicit TDBGridTitleParamsQz(TCustomDBGridQz* Grid);
+    ~TDBGridTitleParamsQz() override;
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+    TPersistent* GetOwner() const override;
+    TCustomDBGridQz* GetGrid() const { return FGrid; }
+
+    // The virtual operations the object adds, in their fixed order.
+    virtual TColor GetActualVertLineColor();
+    virtual TColor GetActualHorzLineColor();
+    virtual TColor DefaultHorzLineColor();
+    virtual TColor DefaultVertLineColor();
+    virtual TGridCellFillStyleQz GetActualFillStyle();
+    virtual TColor DefaultSecondColor();
+
+    bool GetBorderInFillStyle() const { return FBorderInFillStyle; }
+    void SetBorderInFillStyle(bool Value);
+    TColor GetColor() const;
+    void SetColor(TColor Value);
+    bool GetColorStored() const { return FColor.IsStored(); }
+    void SetColorStored(bool Value);
+    TGridCellFillStyleQz GetFillStyle() const { return FFillStyle; }
+    void SetFillStyle(TGridCellFillStyleQz Value);
+    TFont* GetFont() const { return FFont.GetFont(); }
+    void SetFont(TFont* Value) { FFont.SetFont(Value); }
+    bool GetParentFont() const { return FFont.GetParentFont(); }
+    void SetParentFont(bool Value);
+    bool IsFontStored() const { return !GetParentFont(); }
+    void RefreshDefaultFont() { FFont.Refresh(); }
+    TColor GetHorzLineColor() const { return FHorzLineColor; }
+    void SetHorzLineColor(TColor Value);
+    bool GetHorzLines() const;
+    void SetHorzLines(bool Value);
+    bool GetHorzLinesStored() const { return FHorzLines.IsStored(); }
+    void SetHorzLinesStored(bool Value);
+    TCustomImageList* GetImages() const { return FImages; }
+    void SetImages(TCustomImageList* Value);
+    bool GetMultiTitle() const { return FMultiTitle; }
+    void SetMultiTitle(bool Value);
+    TPopupMenu* GetPopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu* Value);
+    Integer GetRowHeight() const { return FRowHeight; }
+    void SetRowHeight(Integer Value);
+    Integer GetRowLines() const { return FRowLines; }
+    void SetRowLines(Integer Value);
+    TColor GetSecondColor();
+    void SetSecondColor(TColor Value);
+    bool GetSecondColorStored() const { return FSecondColor.IsStored(); }
+    void SetSecondColorStored(bool Value);
+    TSortMarkerStyleQz GetSortMarkerStyle() const;
+    void SetSortMarkerStyle(TSortMarkerStyleQz Value);
+    bool GetSortMarkerStyleStored() const { return FSortMarkerStyle.IsStored(); }
+    void SetSortMarkerStyleStored(bool Value);
+    TColor GetVertLineColor() const { return FVertLineColor; }
+    void SetVertLineColor(TColor Value);
+    bool GetVertLines() const;
+    void SetVertLines(bool Value);
+    bool GetVertLinesStored() const { return FVertLines.IsStored(); }
+    void SetVertLinesStored(bool Value);
+    Integer GetVTitleMargin() const { return FVTitleMargin; }
+    void SetVTitleMargin(Integer Value);
+
+    // Forgets a freed image list or menu.
+    void ComponentRemoved(TComponent* AComponent);
+
+private:
+    TColor DefaultColor() const;
+    bool DefaultHorzLines() const;
+    bool DefaultVertLines() const;
+    TSortMarkerStyleQz DefaultSortMarkerStyle() const;
+    // The title lines relayout multi-titles, else repaint.
+    void LinesChanged();
+
+    TCustomDBGridQz* FGrid;
+    bool FBorderInFillStyle = false;
+    TStoredValueQz<TColor> FColor{clBtnFace};
+    TGridCellFillStyleQz FFillStyle = cfstDefaultQz;
+    TDBGridParamsFontQz FFont;
+    TColor FHorzLineColor = clDefault;
+    TStoredValueQz<bool> FHorzLines;
+    TCustomImageList* FImages = nullptr;
+    bool FMultiTitle = false;
+    TPopupMenu* FPopupMenu = nullptr;
+    Integer FRowHeight = 0;
+    Integer FRowLines = 0;
+    TStoredValueQz<TColor> FSecondColor{clWindow};
+    TStoredValueQz<TSortMarkerStyleQz> FSortMarkerStyle{smstDefaultQz};
+    TColor FVertLineColor = clDefault;
+    TStoredValueQz<bool> FVertLines;
+    Integer FVTitleMargin = 10;
+};
+
+class TDBGridIndicatorParamsQz : public TPersistent {
+    T_CLASS(TDBGridIndicatorParamsQz, TPersistent)
+public:
+    explicit TDBGridIndicatorParamsQz(TCustomDBGridQz* Grid) : FGrid(Grid) {}
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+    TPersistent* GetOwner() const override;
+
+    // The virtual operations the object adds, in their fixed order.
+    virtual TColor GetActualVertLineColor();
+    virtual TColor GetActualHorzLineColor();
+    virtual TColor DefaultHorzLineColor();
+    virtual TColor DefaultVertLineColor();
+    virtual TGridCellFillStyleQz GetActualFillStyle();
+
+    TColor GetColor() const;
+    void SetColor(TColor Value);
+    bool GetColorStored() const { return FColor.IsStored(); }
+    void SetColorStored(bool Value);
+    TGridCellFillStyleQz GetFillStyle() const { return FFillStyle; }
+    void SetFillStyle(TGridCellFillStyleQz Value);
+    TColor GetHorzLineColor() const { return FHorzLineColor; }
+    void SetHorzLineColor(TColor Value);
+    bool GetHorzLines() const;
+    void SetHorzLines(bool Value);
+    bool GetHorzLinesStored() const { return FHorzLines.IsStored(); }
+    void SetHorzLinesStored(bool Value);
+    TColor GetVertLineColor() const { return FVertLineColor; }
+    void SetVertLineColor(TColor Value);
+    bool GetVertLines() const;
+    void SetVertLines(bool Value);
+    bool GetVertLinesStored() const { return FVertLines.IsStored(); }
+    void SetVertLinesStored(bool Value);
+    Integer GetRecNoShowStep() const { return FRecNoShowStep; }
+    void SetRecNoShowStep(Integer Value);
+
+private:
+    TCustomDBGridQz* FGrid;
+    TStoredValueQz<TColor> FColor{clBtnFace};
+    TGridCellFillStyleQz FFillStyle = cfstDefaultQz;
+    TColor FHorzLineColor = clDefault;
+    TStoredValueQz<bool> FHorzLines;
+    TColor FVertLineColor = clDefault;
+    TStoredValueQz<bool> FVertLines;
+    Integer FRecNoShowStep = 1;
+};
+
+class TDBGridFooterParamsQz : public TPersistent {
+    T_CLASS(TDBGridFooterParamsQz, TPersistent)
+public:
+    explicit TDBGridFooterParamsQz(TCustomDBGridQz* Grid);
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+    TPersistent* GetOwner() const override;
+
+    // The virtual operations the object adds, in their fixed order.
+    virtual TColor DefaultHorzLineColor();
+    virtual TColor DefaultVertLineColor();
+    virtual TGridCellFillStyleQz GetActualFillStyle();
+    // Color, or the grid's Color for clDefault.
+    virtual TColor GetActualColor();
+    virtual TColor GetActualHorzLineColor();
+    virtual TColor GetActualVertLineColor();
+
+    // clDefault until set.
+    TColor GetColor() const { return FColor; }
+    void SetColor(TColor Value);
+    TGridCellFillStyleQz GetFillStyle() const { return FFillStyle; }
+    void SetFillStyle(TGridCellFillStyleQz Value);
+    TFont* GetFont() const { return FFont.GetFont(); }
+    void SetFont(TFont* Value) { FFont.SetFont(Value); }
+    bool GetParentFont() const { return FFont.GetParentFont(); }
+    void SetParentFont(bool Value);
+    bool IsFontStored() const { return !GetParentFont(); }
+    void RefreshDefaultFont() { FFont.Refresh(); }
+    TColor GetHorzLineColor() const { return FHorzLineColor; }
+    void SetHorzLineColor(TColor Value);
+    bool GetHorzLines() const;
+    void SetHorzLines(bool Value);
+    bool GetHorzLinesStored() const { return FHorzLines.IsStored(); }
+    void SetHorzLinesStored(bool Value);
+    TColor GetVertLineColor() const { return FVertLineColor; }
+    void SetVertLineColor(TColor Value);
+    bool GetVertLines() const;
+    void SetVertLines(bool Value);
+    bool GetVertLinesStored() const { return FVertLines.IsStored(); }
+    void SetVertLinesStored(bool Value);
+    Integer GetRowHeight() const { return FRowHeight; }
+    void SetRowHeight(Integer Value);
+    Integer GetRowLines() const { return FRowLines; }
+    void SetRowLines(Integer Value);
+    // The content heights of the footer rows, one entry per row; empty
+    // until the grid's footer layout computes them.
+    std::vector<Integer> RowHeights;
+
+private:
+    TCustomDBGridQz* FGrid;
+    TColor FColor = clDefault;
+    TGridCellFillStyleQz FFillStyle = cfstDefaultQz;
+    TDBGridParamsFontQz FFont;
+    TColor FHorzLineColor = clDefault;
+    TStoredValueQz<bool> FHorzLines;
+    TColor FVertLineColor = clDefault;
+    TStoredValueQz<bool> FVertLines;
+    Integer FRowHeight = 0;
+    Integer FRowLines = 0;
+};
+
+class TGridTreeViewParamsQz : public TPersistent {
+    T_CLASS(TGridTreeViewParamsQz, TPersistent)
+public:
+    explicit TGridTreeViewParamsQz(TCustomDBGridQz* Grid) : FGrid(Grid) {}
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+    TPersistent* GetOwner() const override;
+
+    TTreeViewGlyphStyleQz GetGlyphStyle() const { return FGlyphStyle; }
+    void SetGlyphStyle(TTreeViewGlyphStyleQz Value);
+    // The global style's default for tvgsDefaultQz.
+    TTreeViewGlyphStyleQz GetActualGlyphStyle() const;
+    bool GetShowTreeLines() const { return FShowTreeLines; }
+    void SetShowTreeLines(bool Value);
+
+private:
+    TCustomDBGridQz* FGrid;
+    TTreeViewGlyphStyleQz FGlyphStyle = tvgsDefaultQz;
+    bool FShowTreeLines = true;
+};
+
+class TDBGridQzIndicatorTitle : public TPersistent {
+    T_CLASS(TDBGridQzIndicatorTitle, TPersistent)
+public:
+    explicit TDBGridQzIndicatorTitle(TCustomDBGridQz* Grid) : FGrid(Grid) {}
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+    TPersistent* GetOwner() const override;
+
+    TPopupMenu* GetDropdownMenu() const { return FDropdownMenu; }
+    void SetDropdownMenu(TPopupMenu* Value);
+    // A change repaints the top-left cell.
+    bool GetShowDropDownSign() const { return FShowDropDownSign; }
+    void SetShowDropDownSign(bool Value);
+    bool GetTitleButton() const { return FTitleButton; }
+    void SetTitleButton(bool Value) { FTitleButton = Value; }
+    bool GetUseGlobalMenu() const { return FUseGlobalMenu; }
+    void SetUseGlobalMenu(bool Value) { FUseGlobalMenu = Value; }
+
+    // Forgets a freed menu.
+    void ComponentRemoved(TComponent* AComponent);
+
+private:
+    TCustomDBGridQz* FGrid;
+    TPopupMenu* FDropdownMenu = nullptr;
+    bool FShowDropDownSign = false;
+    bool FTitleButton = false;
+    bool FUseGlobalMenu = true;
+};
+
+class TDBGridQzPopupMenuParams : public TPersistent {
+    T_CLASS(TDBGridQzPopupMenuParams, TPersistent)
+public:
+    explicit TDBGridQzPopupMenuParams(TCustomDBGridQz* Grid) : FGrid(Grid) {}
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+    TPersistent* GetOwner() const override;
+
+    bool BuildMenuOnPopup = false;
+    bool UseGlobalMenu = false;
+    bool UseIndicatorMenu = false;
+
+private:
+    TCustomDBGridQz* FGrid;
+};
+
+// ---------------------------------------------------------------------------
+// The grid's footer sum list: inactive until switched on; it recomputes
+// only for a grid that is not loading.
+
+class TDBGridQzSumList : public TDBSumListProducer {
+    T_CLASS(TDBGridQzSumList, TDBSumListProducer)
+public:
+    explicit TDBGridQzSumList(TCustomDBGridQz* Grid);
+    void SetActive(bool Value) { ChangeActive(Value); }
+    void RecomputeSums() override;
+
+private:
+    TCustomDBGridQz* FGrid;
+};
+
+// ---------------------------------------------------------------------------
+// The text an open, empty data set shows in the middle of the grid.
+
+class TGridEmptyDataInfoQz : public TPersistent {
+    T_CLASS(TGridEmptyDataInfoQz, TPersistent)
+public:
+    // A copy of the grid's font in clGray.
+    explicit TGridEmptyDataInfoQz(TCustomDBGridQz* Grid);
+    ~TGridEmptyDataInfoQz() override;
+    static void PublishProperties(TPropPublisher& p);
+    TPersistent* GetOwner() const override;
+    void Assign(TPersistent* Source) override;
+
+    bool GetActive() const { return FActive; }
+    void SetActive(bool Value);
+    TFont* GetFont() const { return FFont.get(); }
+    // A font set here stops following the grid's: ParentFont becomes False.
+    void SetFont(TFont* Value) { FFont->Assign(Value); }
+    bool IsFontStored() const { return !FParentFont; }
+    bool GetParentFont() const { return FParentFont; }
+    void SetParentFont(bool Value);
+    String GetText() const { return FText; }
+    void SetText(const String& Value);
+
+    // With ParentFont: the grid font's size, name and character set.
+    void RefreshDefaultFont();
+    // Text, else "<No Records>".
+    String GetDisplayText() const;
+    // Active, a display text, and an active, empty data set.
+    bool IsShowing();
+    // The text in a box centred in the grid's cells.
+    void Paint();
+
+private:
+    void FontChanged(TObject* Sender);
+
+    TCustomDBGridQz* FGrid;
+    bool FActive = false;
+    std::unique_ptr<TFont> FFont;
+    bool FParentFont = true;
+    String FText;
+    bool FRefreshingFont = false;
+};

@@ -1,0 +1,59 @@
+// The search and tree services of an in-memory table the data grid asks
+// for, and the highlighted search text.
+#pragma once
+
+#include "DBGridQzColumns.h"
+
+// Search and tree services of an in-memory table, asked through
+// dynamic_cast beside IMemTableQz.
+
+// The tree of the table's view: each view record's node.
+class IMemTreeViewQz {
+public:
+    virtual ~IMemTreeViewQz() = default;
+    // 0 for a top-level node.
+    virtual Integer GetViewNodeLevel(Integer Index) = 0;
+    virtual bool GetViewNodeHasChildren(Integer Index) = 0;
+    // A further sibling follows the node's ancestor at Level (1 .. the
+    // node's level).
+    virtual bool GetViewNodeHasNextSibling(Integer Index, Integer Level) = 0;
+    // Expands or collapses the node; answers the record number to show, 0
+    // for none.
+    virtual Integer ToggleViewNode(Integer Index, bool Expand) = 0;
+    // Puts the view back on the data set's current record.
+    virtual void RefreshViewPosition() = 0;
+    // Strips at or beyond this level keep the row line under them; -1 for
+    // no limit.
+    virtual Integer GetTreeLineLevelLimit() { return -1; }
+};
+
+// The table's own moving of records: the records of BookmarkList go
+// before record ToRecNo of the view (1-based) at tree level Level (-1
+// outside a tree); with CheckOnly it only answers whether they may.
+class IMemTableRecordsMoveQz {
+public:
+    virtual ~IMemTableRecordsMoveQz() = default;
+    virtual bool MoveRecords(TBMListQz* BookmarkList, Integer ToRecNo, bool CheckOnly, Integer Level) = 0;
+};
+
+// Record filters registered with the table; handles are above 0.
+class IMemTableFilterQz {
+public:
+    virtual ~IMemTableFilterQz() = default;
+    virtual Integer RegisterRecordFilter(const TFilterRecordEvent& Filter) = 0;
+    virtual void ReapplyRecordFilter(Integer Handle) = 0;
+    virtual void RemoveRecordFilter(Integer Handle) = 0;
+};
+
+// A text painted highlighted in the cells of some columns.
+class TGridHighlightTextParamsQz : public TPersistent {
+    T_CLASS(TGridHighlightTextParamsQz, TPersistent)
+public:
+    bool Active = false;
+    String Text;
+    TColor Color = clNone;
+    TColumnsQzList* GetColumns() const { return FColumns.get(); }
+
+private:
+    std::unique_ptr<TColumnsQzList> FColumns = std::make_unique<TColumnsQzList>();
+};

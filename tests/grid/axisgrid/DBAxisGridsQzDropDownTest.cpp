@@ -1,0 +1,402 @@
+// The drop-downs of the axis grid's editor: the pick list's size and
+// choice, the main button's press and click, the calendar keeping the time
+// and the calculator on a partial number.
+#include "AxisGridFixtures.h"
+#include "CalculatorQz.h"
+#include "DBCtrlsQz.h"
+#include "DBLookupGridsQz.h"
+#include "DBAxisGridsQzInplace.h"
+#include "DropDownFormQz.h"
+#include "DynVarsQz.h"
+#include "GridFormFixture.h"
+#include "ListboxesQz.h"
+#include "Math.h"
+
+#include <QPlainTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A drop-down form that answers with the text it is given.
+class TAxisFormQz : public TCustomDropDownFormQz {
+    T_CLASS(TAxisFormQz, TCustomDropDownFormQz)
+public:
+    using TCustomDropDownFormQz::TCustomDropDownFormQz;
+    static inline String Answer;
+    static inline String Given;
+    static inline TAxisFormQz* Shown = nullptr;
+    void InitForm(TDynVarsQz* DynParams) override
+    {
+        Shown = this;
+        Given = DynParams->GetCount() > 0 ? VarToStr(DynParams->GetItem(0)->GetValue()) : String();
+        TCustomDropDownFormQz::InitForm(DynParams);
+    }
+    void ReturnParams(TDynVarsQz* DynParams) override { DynParams->GetItem(0)->SetValue(Variant(Answer)); }
+};
+
+// A lookup grid that records what the editor tells it.
+class TRecordingList : public TPopupDataGridQz {
+    T_CLASS(TRecordingList, TPopupDataGridQz)
+public:
+    using TPopupDataGridQz::TPopupDataGridQz;
+    QStringList Calls;
+    void AssignSpecRow(TSpecRowQz* Source) override
+    {
+        Calls << "AssignSpecRow";
+        TPopupDataGridQz::AssignSpecRow(Source);
+    }
+    void SetRowCount(Integer Value) override
+    {
+        Calls << QStringLiteral("SetRowCount(%1)").arg(Value);
+        TPopupDataGridQz::SetRowCount(Value);
+    }
+    void SetShowTitles(bool Value) override
+    {
+        Calls << "SetShowTitles";
+        TPopupDataGridQz::SetShowTitles(Value);
+    }
+    void SetKeyFieldNames(const String& Value) override
+    {
+        Calls << "SetKeyFieldNames(" + Value + ")";
+        TPopupDataGridQz::SetKeyFieldNames(Value);
+    }
+    void SetListFieldIndex(Integer Value) override
+    {
+        Calls << QStringLiteral("SetListFieldIndex(%1)").arg(Value);
+        TPopupDataGridQz::SetListFieldIndex(Value);
+    }
+    void SetListFieldNames(const String& Value) override
+    {
+        Calls << "SetListFieldNames(" + Value + ")";
+        TPopupDataGridQz::SetListFieldNames(Value);
+    }
+    void SetAutoFitColWidths(bool Value) override
+    {
+        Calls << QStringLiteral("SetAutoFitColWidths(%1)").arg(Value);
+        TPopupDataGridQz::SetAutoFitColWidths(Value);
+    }
+    void SetUseMultiTitle(bool Value) override
+    {
+        Calls << "SetUseMultiTitle";
+        TPopupDataGridQz::SetUseMultiTitle(Value);
+    }
+    void SetDataSourceChecked(TDataSource* Value) override
+    {
+        Calls << (Value ? "SetDataSourceChecked" : "SetDataSourceChecked(nil)");
+        TPopupDataGridQz::SetDataSourceChecked(Value);
+    }
+    void SetKeyValue(const Variant& Value) override
+    {
+        Calls << "SetKeyValue(" + VarToStr(Value) + ")";
+        TPopupDataGridQz::SetKeyValue(Value);
+    }
+    bool LocateKey() override
+    {
+        Calls << "LocateKey";
+        return TPopupDataGridQz::LocateKey();
+    }
+};
+
+// A bar whose lookup grid records.
+class TListBar : public TTestBar {
+    T_CLASS(TListBar, TTestBar)
+public:
+    using TTestBar::TTestBar;
+    std::unique_ptr<TRecordingList> List{new TRecordingList(nullptr)};
+    TPopupDataGridQz* GetDataList() override { return List.get(); }
+};
+
+// A list that does not know its records' order.
+class TUnsequencedData : public TMemDataSet {
+    T_CLASS(TUnsequencedData, TMemDataSet)
+public:
+    using TMemDataSet::TMemDataSet;
+    bool IsSequenced() const override { return false; }
+};
+
+class TDropDownGrid : public TLiveAxisGrid {
+    T_CLASS(TDropDownGrid, TLiveAxisGrid)
+public:
+    using TLiveAxisGrid::TLiveAxisGrid;
+    TGridAxisBarsQz* CreateAxisBars() override { return new TGridAxisBarsQz(this, TListBar::StaticClass()); }
+    TRecordingList* List(Integer Index)
+    {
+        return static_cast<TListBar*>(GetAxisBars()->GetItem(Index))->List.get();
+    }
+
+protected:
+    bool CanEditModify() override { return true; }
+    void GetEditText(Integer, Integer, String& Text) override
+    {
+        Text = GetAxisBars()->GetItem(GetSelectedIndex())->GetEditorText();
+    }
+    void GetEditMask(Integer, Integer, String& Mask) override { Mask.clear(); }
+};
+
+struct DropDownGrid {
+    TItemsFixture Items;
+    GridOnForm<TDropDownGrid> Form{400, 140};
+    TDropDownGrid& Grid = *Form.Grid;
+
+    DropDownGrid()
+    {
+        Grid.SetDataSource(Items.Source.get());
+        Grid.SetOptions(Grid.GetOptions() + TGridOptions{goEditing});
+    }
+    TDBAxisGridInplaceEdit* Open(Integer Index)
+    {
+        Grid.SelectedIndex = Index;
+        Grid.SetFocus();
+        if (Grid.GetEditorMode())
+            Grid.InvalidateEditor();
+        else
+            Grid.ShowEditor();
+        Form.Driver.ProcessEvents();
+        return dynamic_cast<TDBAxisGridInplaceEdit*>(Grid.GetInplaceEditor());
+    }
+};
+
+} // namespace
+
+TEST(AxisGridDropDown, APickListIsAsHighAsItsEntries)
+{
+    DropDownGrid g;
+    TTestBar* name = g.Grid.Bar(1);
+    name->GetPickList()->SetText("pen\nink");
+    name->SetDropDownRows(7);
+    TDBAxisGridInplaceEdit* editor = g.Open(1);
+    ASSERT_EQ(editor->GetEditStyle(), aesPickList);
+    g.Form.Driver.PressKey(VK_DOWN, TShiftState{ssAlt});
+    ASSERT_TRUE(editor->GetListVisible());
+    TPopupListboxQz* box = editor->GetPickListBox();
+    EXPECT_EQ(box->GetHeight(), 2 * box->GetItemHeight() + box->GetBorderHeight());
+    EXPECT_GE(box->GetWidth(), editor->GetWidth());
+    EXPECT_EQ(box->GetItemIndex(), 0) << "the editor's text is selected";
+
+    // Down moves the choice into the editor; Enter writes it.
+    g.Form.Driver.PressKey(VK_DOWN);
+    EXPECT_EQ(editor->GetText(), "ink");
+    g.Form.Driver.PressKey(VK_RETURN);
+    EXPECT_FALSE(editor->GetListVisible());
+    EXPECT_EQ(g.Items.Field("NAME")->GetAsString(), "ink");
+
+    // Esc closes without writing and brings the grid's text back.
+    g.Form.Driver.PressKey(VK_DOWN, TShiftState{ssAlt});
+    g.Form.Driver.PressKey(VK_UP);
+    g.Form.Driver.PressKey(VK_ESCAPE);
+    EXPECT_EQ(editor->GetText(), "ink");
+    EXPECT_EQ(g.Items.Field("NAME")->GetAsString(), "ink");
+}
+
+// Pressing the button opens the list, releasing it over the button keeps it
+// open, and the next click closes it without accepting.
+TEST(AxisGridDropDown, TheMainButtonOpensAndTheNextClickCloses)
+{
+    DropDownGrid g;
+    TTestBar* name = g.Grid.Bar(1);
+    name->GetPickList()->SetText("pen\nink");
+    TDBAxisGridInplaceEdit* editor = g.Open(1);
+    TEditButtonControlQz* button = editor->GetButtonsBox()->Entry(0).Control;
+    const TPoint middle(button->GetWidth() / 2, button->GetHeight() / 2);
+    g.Form.Driver.MouseDown(button, middle);
+    EXPECT_TRUE(editor->GetListVisible());
+    EXPECT_TRUE(button->GetAlwaysDown());
+    g.Form.Driver.MouseUp(button, middle);
+    EXPECT_TRUE(editor->GetListVisible()) << "the release of the opening press";
+    g.Form.Driver.Click(button, middle);
+    EXPECT_FALSE(editor->GetListVisible());
+    EXPECT_FALSE(button->GetAlwaysDown());
+    EXPECT_EQ(g.Items.Field("NAME")->GetAsString(), "pen");
+}
+
+// Picking a date keeps the time of a date-time field.
+TEST(AxisGridDropDown, ThePickedDateKeepsTheTime)
+{
+    DropDownGrid g;
+    g.Items.Items->Edit();
+    g.Items.Field("BORN")->SetAsDateTime(EncodeDate(2024, 3, 5) + EncodeTime(10, 30, 0, 0));
+    TDBAxisGridInplaceEdit* editor = g.Open(4);
+    ASSERT_EQ(editor->GetEditStyle(), aesDateCalendar);
+    editor->DropDown();
+    ASSERT_TRUE(editor->GetListVisible());
+    EXPECT_EQ(Trunc(editor->GetCalendar()->GetCalendarDate()), EncodeDate(2024, 3, 5));
+    editor->GetCalendar()->SetCalendarDate(EncodeDate(2024, 3, 20));
+    editor->CloseUp(true);
+    EXPECT_DOUBLE_EQ(g.Items.Field("BORN")->GetAsDateTime(), EncodeDate(2024, 3, 20) + EncodeTime(10, 30, 0, 0));
+}
+
+// A partial number opens the calculator at 0; its result is written.
+TEST(AxisGridDropDown, TheCalculatorStartsAtZeroOnAPartialNumber)
+{
+    DropDownGrid g;
+    g.Grid.Bar(2)->SetButtonStyle(cbsDropDown);
+    for (const char* text : {"-", "1e", ""}) {
+        TDBAxisGridInplaceEdit* editor = g.Open(2);
+        ASSERT_TRUE(editor->IsCalculatorStyle());
+        editor->SetText(text);
+        editor->DropDown();
+        ASSERT_TRUE(editor->GetListVisible()) << text;
+        EXPECT_EQ(editor->GetPopupCalculator()->GetValue(), Variant(0.0)) << text;
+        editor->CloseUp(false);
+    }
+    // A word-wrapping editor is a multi-line window, whose caret can hide.
+    g.Grid.Bar(2)->SetWordWrap(true);
+    g.Grid.SetDefaultRowHeight(40);
+    TDBAxisGridInplaceEdit* editor = g.Open(2);
+    auto* text = qobject_cast<QPlainTextEdit*>(editor->Widget());
+    ASSERT_TRUE(text);
+    editor->SetText("2.5");
+    editor->DropDown();
+    EXPECT_EQ(editor->GetPopupCalculator()->GetValue(), Variant(2.5));
+    EXPECT_EQ(text->cursorWidth(), 0) << "the caret is hidden while the calculator is open";
+    editor->GetPopupCalculator()->SetValue(Variant(4.75));
+    editor->CloseUp(true);
+    EXPECT_EQ(text->cursorWidth(), 1);
+    EXPECT_EQ(editor->GetText(), "4.75");
+    EXPECT_DOUBLE_EQ(g.Items.Field("PRICE")->GetAsFloat(), 4.75);
+}
+
+// A column's drop-down form opens on the editor's text; accepting writes the
+// field and posts the record, and the click that closed it opens nothing.
+TEST(AxisGridDropDown, TheColumnsFormWritesBackOnAccepting)
+{
+    DropDownGrid g;
+    RegisterClass(TAxisFormQz::StaticClass());
+    TTestBar* name = g.Grid.Bar(1);
+    name->GetDropDownFormParams()->SetDropDownFormClassName("TAxisFormQz");
+    name->GetDropDownFormParams()->SetPassParams(pspFieldValueQz);
+    TDBAxisGridInplaceEdit* editor = g.Open(1);
+    ASSERT_EQ(editor->GetEditStyle(), aesDropDown);
+    TEditButtonControlQz* button = editor->GetButtonsBox()->Entry(0).Control;
+    bool autoRepeat = false;
+    bool handled = false;
+    editor->EditButtonDown(button, true, autoRepeat, handled);
+    ASSERT_TRUE(handled);
+    EXPECT_EQ(editor->GetFormShownMarker(), 0);
+    EXPECT_EQ(TAxisFormQz::Given, "pen");
+    TCustomForm* form = TAxisFormQz::Shown;
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->GetVisible());
+    TAxisFormQz::Answer = "nib";
+    form->SetModalResult(mrOk);
+    form->Close();
+    EXPECT_EQ(g.Items.Field("NAME")->GetAsString(), "nib");
+    EXPECT_EQ(g.Items.Items->GetState(), dsBrowse) << "the browsing record is posted";
+    EXPECT_FALSE(button->GetAlwaysDown());
+    handled = false;
+    TAxisFormQz::Shown = nullptr;
+    editor->EditButtonDown(button, true, autoRepeat, handled);
+    EXPECT_TRUE(handled) << "the closing press is taken";
+    EXPECT_EQ(TAxisFormQz::Shown, nullptr) << "and opens nothing";
+    g.Form.Driver.ProcessEvents();
+    UnRegisterClass(TAxisFormQz::StaticClass());
+}
+
+// The lookup list is told its settings in the order it relies on, takes
+// the chosen key on closing, and the cell writes it.
+TEST(AxisGridDropDown, TheLookupListIsFilledInItsOrderAndWritesTheKey)
+{
+    DropDownGrid g;
+    TTestBar* customer = g.Grid.Bar(7);
+    customer->SetDropDownRows(7);
+    TDBAxisGridInplaceEdit* editor = g.Open(7);
+    ASSERT_EQ(editor->GetEditStyle(), aesLookup);
+    TRecordingList* list = g.Grid.List(7);
+    list->Calls.clear();
+    editor->DropDown();
+    ASSERT_TRUE(editor->GetListVisible());
+    EXPECT_EQ(list->Calls, (QStringList{"AssignSpecRow", "SetRowCount(3)", "SetShowTitles", "SetKeyFieldNames(ID)",
+                                        "SetListFieldIndex(0)", "SetListFieldNames(NAME)", "SetAutoFitColWidths(0)",
+                                        "SetUseMultiTitle", "SetDataSourceChecked", "SetKeyValue(1)",
+                                        "SetAutoFitColWidths(0)", "SetAutoFitColWidths(1)"}));
+    EXPECT_GE(list->GetWidth(), editor->GetWidth());
+
+    list->Calls.clear();
+    list->SetKeyValue(Variant(2)); // the user's choice
+    editor->CloseUp(true);
+    EXPECT_EQ(list->Calls.mid(0, 2), (QStringList{"SetKeyValue(2)", "LocateKey"}));
+    EXPECT_EQ(list->Calls.mid(2), (QStringList{"SetAutoFitColWidths(0)", "SetDataSourceChecked(nil)"}));
+    EXPECT_EQ(editor->GetText(), "李四");
+    EXPECT_EQ(g.Items.Field("CUST_ID")->GetAsInteger(), 2);
+}
+
+// A sequenced list shorter than DropDownRows shows its records; a list that
+// does not know its order shows DropDownRows.
+TEST(AxisGridDropDown, TheLookupListsRowsFollowItsRecords)
+{
+    DropDownGrid g;
+    TUnsequencedData unsequenced(nullptr);
+    unsequenced.AddColumn("NAME", ftWideString, 20);
+    for (const char* name : {"a", "b", "c"})
+        unsequenced.AddRow({Variant(name)});
+    unsequenced.Open();
+    TDataSource source(nullptr);
+    source.SetDataSet(&unsequenced);
+    TTestBar* name = g.Grid.Bar(1);
+    name->GetDropDownBox()->SetListSource(&source);
+    name->SetDropDownRows(7);
+    TDBAxisGridInplaceEdit* editor = g.Open(1);
+    ASSERT_EQ(editor->GetEditStyle(), aesDataList);
+    editor->DropDown();
+    EXPECT_EQ(g.Grid.List(1)->GetRowCount(), 7);
+    editor->CloseUp(false);
+    name->GetDropDownBox()->SetListSource(nullptr);
+}
+
+// Pressing the main button and dragging into the open list presses the list
+// at the pointer.
+TEST(AxisGridDropDown, DraggingFromTheButtonIntoTheListSelectsThere)
+{
+    DropDownGrid g;
+    g.Grid.Bar(1)->GetPickList()->SetText("pen\nink\npaper");
+    TDBAxisGridInplaceEdit* editor = g.Open(1);
+    TEditButtonControlQz* button = editor->GetButtonsBox()->Entry(0).Control;
+    g.Form.Driver.MouseDown(button, TPoint(2, 2));
+    ASSERT_TRUE(editor->GetListVisible());
+    TPopupListboxQz* box = editor->GetPickListBox();
+    const TPoint third = box->ClientToScreen(TPoint(5, box->GetItemHeight() * 2 + box->GetItemHeight() / 2));
+    g.Form.Driver.MouseMove(button, button->ScreenToClient(third));
+    EXPECT_EQ(box->GetItemIndex(), 2);
+}
+
+// The special row's shortcut fills the lookup cell with the row's text and
+// value; Delete on the whole text clears the open list's key; releasing Ctrl
+// reaches the open list.
+TEST(AxisGridDropDown, TheLookupListFollowsTheSpecialRowDeleteAndCtrl)
+{
+    DropDownGrid g;
+    TTestBar* customer = g.Grid.Bar(7);
+    TSpecRowQz* row = customer->GetDropDownSpecRow();
+    row->SetCellsText("（无）");
+    row->SetValue(Variant(0));
+    TDBAxisGridInplaceEdit* editor = g.Open(7);
+    ASSERT_EQ(editor->GetEditStyle(), aesLookup);
+    editor->DropDown();
+    TRecordingList* list = g.Grid.List(7);
+    std::vector<Word> released;
+    list->OnKeyUp = [&](TObject*, Word& Key, TShiftState) { released.push_back(Key); };
+
+    list->Calls.clear();
+    g.Form.Driver.PressKey(VK_DELETE, TShiftState{ssAlt});
+    EXPECT_EQ(editor->GetText(), "张三") << "a hidden special row has no shortcut";
+
+    row->SetVisible(true);
+    g.Form.Driver.PressKey(VK_DELETE, TShiftState{ssAlt});
+    EXPECT_EQ(editor->GetText(), "（无）");
+    EXPECT_EQ(editor->GetSelLength(), 3);
+    EXPECT_EQ(g.Grid.GetEditValue(), Variant(0));
+    EXPECT_EQ(list->Calls, QStringList{"SetKeyValue(0)"});
+
+    editor->SelectAll();
+    list->Calls.clear();
+    g.Form.Driver.PressKey(VK_DELETE);
+    EXPECT_TRUE(VarIsNull(g.Grid.GetEditValue()));
+    EXPECT_EQ(list->Calls, QStringList{"SetKeyValue()"});
+
+    g.Form.Driver.PressKey(VK_CONTROL, TShiftState{ssCtrl});
+    EXPECT_EQ(released, std::vector<Word>{VK_CONTROL});
+    editor->CloseUp(false);
+    g.Form.Driver.PressKey(VK_CONTROL, TShiftState{ssCtrl});
+    EXPECT_EQ(released.size(), 1u) << "a closed list hears nothing";
+}

@@ -1,0 +1,176 @@
+// The data grid's life cycle: what a new grid holds and how it goes.
+#include "DBGridQzBookmarks.h"
+#include "DBGridQzCenter.h"
+#include "DBGridQzFilter.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzSelection.h"
+#include "DBGridQzStyle.h"
+#include "GuiDriver.h"
+#include "MemDataSet.h"
+
+#include <gtest/gtest.h>
+
+TEST(DBGridCore, ANewGridHoldsItsDefaultsAndOwnedObjects)
+{
+    TGuiDriver driver;
+    TDBGridQz grid(nullptr);
+    EXPECT_EQ(grid.GetOptions().Mask(), 3325u);
+    EXPECT_EQ(grid.GetOptionsQz().Mask(), 10027105u);
+    EXPECT_EQ(grid.GetAllowedSelections().Mask(), 15u);
+    EXPECT_EQ(grid.TCustomGridQz::GetOptions().Mask(), 0x1E740u);
+    EXPECT_EQ(grid.GetDesignTimeOptions(), TGridOptions{goColSizing});
+    EXPECT_FALSE(grid.GetStoreCelExtents());
+    EXPECT_EQ(grid.GetIndicatorOptions(), TDBGridQzIndicatorOptions{gioShowRowIndicatorQz});
+    EXPECT_TRUE(grid.GetText().isEmpty());
+    EXPECT_FALSE(grid.GetEditorMode());
+    EXPECT_FALSE(grid.GetRowSizingAllowed());
+    EXPECT_EQ(grid.GetPressedTitleCell().Col, -1);
+    EXPECT_EQ(grid.GetPressedTitleCell().Row, -1);
+    EXPECT_EQ(grid.GetFilterEditColumn(), -1);
+    EXPECT_EQ(grid.GetLoadingText(), QStringLiteral("Loading..."));
+    EXPECT_FALSE(grid.IsInternalGrid());
+    // The grid's selection and its scratch copy, made with no records.
+    ASSERT_NE(grid.GetDataSelection(), nullptr);
+    EXPECT_EQ(grid.GetDataSelection()->GetSelectionType(), gstRecordBookmarks);
+    EXPECT_EQ(grid.GetSelectedRows()->GetCount(), 0);
+    ASSERT_NE(grid.GetScratchSelection(), nullptr);
+    EXPECT_EQ(grid.GetScratchSelection()->GetGrid(), nullptr);
+    for (TPersistent* settings : std::initializer_list<TPersistent*>{
+             grid.GetTitleParams(), grid.GetIndicatorParams(), grid.GetFooterParams(), grid.GetTreeViewParams(),
+             grid.GetIndicatorTitle(), grid.GetPopupMenuParams(), grid.GetEmptyDataInfo()})
+        EXPECT_NE(settings, nullptr);
+
+    // Feature objects are inactive; their windows are named, hidden children.
+    EXPECT_FALSE(grid.IsRowPanelActive());
+    EXPECT_FALSE(grid.IsGroupingActive());
+    EXPECT_FALSE(grid.IsRowDetailPanelActive());
+    EXPECT_FALSE(grid.GetSearchPanel()->GetEnabled());
+    TWinControl* children[] = {grid.GetRowDetailPanelControl(), grid.GetSearchPanelControl()};
+    const char* names[] = {"RowDetailData", "FSearchPanelControl"};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(children[i], nullptr);
+        EXPECT_EQ(children[i]->GetName(), QString::fromLatin1(names[i]));
+        EXPECT_EQ(children[i]->GetParent(), &grid);
+        EXPECT_EQ(children[i]->GetOwner(), &grid);
+        EXPECT_FALSE(children[i]->GetVisible());
+    }
+
+    // "Wg" + 1, + 2 unless Flat, + the line width with dgRowLines.
+    TCanvas* canvas = grid.GetCanvas();
+    canvas->GetFont()->Assign(grid.GetFont());
+    const Integer text = canvas->TextHeight(QStringLiteral("Wg"));
+    EXPECT_EQ(grid.GetCachedDefaultRowHeight(), text + 3 + grid.GetGridLineWidth());
+    grid.SetFlat(true);
+    grid.SetOptions({dgTitles});
+    EXPECT_EQ(grid.CalcDefaultRowHeight(), text + 1);
+}
+
+TEST(DBGridCore, AnInternalGridIsMarked)
+{
+    TCustomDBGridQz grid(nullptr, TCustomDBGridQz::TInternalGridQz{});
+    EXPECT_TRUE(grid.IsInternalGrid());
+    EXPECT_EQ(grid.GetOptions().Mask(), 3325u);
+}
+
+TEST(DBGridCore, DestroyingTheGridUnregistersItAndFreesItsWindows)
+{
+    TGuiDriver driver;
+    std::unique_ptr<TForm> form(new TForm(nullptr));
+    auto* grid = new TDBGridQz(form.get());
+    grid->SetParent(form.get());
+    form->Show();
+    driver.ProcessEvents();
+    ASSERT_TRUE(DBGridDefaultStyle->HasGrid(grid));
+    ASSERT_TRUE(DBGridDefaultCenter->HasGrid(grid));
+    const Integer formComponents = form->GetComponentCount();
+    delete grid;
+    EXPECT_FALSE(DBGridDefaultStyle->HasGrid(grid));
+    EXPECT_FALSE(DBGridDefaultCenter->HasGrid(grid));
+    EXPECT_EQ(form->GetComponentCount(), formComponents - 1);
+    EXPECT_EQ(form->ControlCount(), 0);
+}
+
+// A grid that goes while its filter-row editor is open, its search panel
+// is searching and its search filter hooks the data set leaves a data set
+// that filters through its own handler again; with the data set gone
+// first, the grid goes without touching it.
+TEST(DBGridCore, AGridGoingWhileItFiltersAndSearchesLeavesItsDataSetWhole)
+{
+    for (const bool gridFirst : {true, false}) {
+        TGuiDriver driver;
+        std::unique_ptr<TForm> form(new TForm(nullptr));
+        std::unique_ptr<TMemDataSet> data(new TMemDataSet(nullptr));
+        std::unique_ptr<TDataSource> source(new TDataSource(nullptr));
+        data->AddColumn("NAME", ftString, 20);
+        for (const char* name : {"pen", "ink", "paper"})
+            data->AddRow({Variant(QString::fromLatin1(name))});
+        data->Open();
+        source->SetDataSet(data.get());
+        int ownFilterCalls = 0;
+        data->OnFilterRecord = [&ownFilterCalls](TDataSet*, bool& Accept) {
+            ++ownFilterCalls;
+            Accept = true;
+        };
+        auto* grid = new TDBGridQz(form.get());
+        grid->GetColumns()->Add()->SetFieldName("NAME");
+        grid->SetParent(form.get());
+        grid->SetBounds(0, 0, 300, 200);
+        grid->SetDataSource(source.get());
+        grid->GetSTFilter()->SetVisible(true);
+        form->Show();
+        driver.ProcessEvents();
+        grid->ShowFilterEdit(0);
+        ASSERT_TRUE(grid->IsFilterEditing()) << gridFirst;
+        grid->GetSearchPanel()->SetEnabled(true);
+        grid->SetSearchingState(true);
+        grid->ApplySearchFilter("p");
+        ASSERT_EQ(grid->GetSearchFilterDataSet(), data.get()) << gridFirst;
+
+        if (gridFirst) {
+            delete grid;
+            ownFilterCalls = 0;
+            data->SetFiltered(false);
+            data->SetFiltered(true);
+            EXPECT_EQ(ownFilterCalls, 3) << "the data set's own handler, for each record";
+        } else {
+            data.reset();
+            form.reset();
+        }
+    }
+}
+
+TEST(DBGridCore, PublishedDefaultsReadBackThroughPropertyAccess)
+{
+    TGuiDriver driver;
+    TDBGridQz grid(nullptr);
+    const struct {
+        const char* Name;
+        Integer Default;
+    } cases[] = {
+        {"AllowedOperations", 15}, {"AllowedSelections", 15}, {"AutoFitColWidths", 0},
+        {"BorderStyle", bsSingle}, {"Color", Integer(clWindow)}, {"ContraColCount", 0},
+        {"DefaultDrawing", 1}, {"DrawGraphicData", 0}, {"DrawMemoText", 0},
+        {"FixedColor", Integer(clBtnFace)}, {"Flat", 0}, {"FooterRowCount", 0},
+        {"FrozenCols", 0}, {"IncludeImageModules", 0}, {"MinAutoFitWidth", 0},
+        {"Options", 3325}, {"OptionsQz", 10027105}, {"ReadOnly", 0},
+        {"RowHeight", 0}, {"RowLines", 0}, {"RowSizingAllowed", 0}, {"TabStop", 1},
+        {"EditActions", 0}, {"EditButtonsShowOptions", 0}, {"ImeMode", imDontCare}, {"SortLocal", 0},
+    };
+    for (const auto& c : cases) {
+        PPropInfo info = GetPropInfo(&grid, QString::fromLatin1(c.Name));
+        ASSERT_NE(info, nullptr) << c.Name;
+        EXPECT_EQ(info->Default, c.Default) << c.Name;
+        EXPECT_EQ(GetOrdProp(&grid, info), c.Default) << c.Name;
+    }
+    PPropInfo indicator = GetPropInfo(&grid, QStringLiteral("IndicatorOptions"));
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_EQ(indicator->Default, NoDefault); // always stored
+    EXPECT_EQ(GetOrdProp(&grid, indicator), 1);
+    for (const char* name : {"Columns", "EmptyDataInfo", "RowPanel", "DataGrouping", "RowDetailPanel",
+                             "SearchPanel", "STFilter", "SumList", "OnCellClick", "OnColumnMoved", "TitleFont",
+                             "FooterFont", "TitleImages", "SelectionDrawParams", "OnGetCellParams", "OnTitleClick",
+                             "OnSelectionChanged", "OnDrawFooterCell"})
+        EXPECT_TRUE(IsPublishedProp(&grid, QString::fromLatin1(name))) << name;
+    SetOrdProp(&grid, QStringLiteral("Options"), TDBGridOptions{dgTitles}.Mask());
+    EXPECT_EQ(grid.GetOptions(), TDBGridOptions{dgTitles});
+}

@@ -1,0 +1,256 @@
+// The mouse in the row-panel layout on a panel whose cells the test sets:
+// presses on a record's cells, sizing a cell's width and lines by its
+// borders, fitting by a double click, and moving a cell by its title with
+// the drag box, the move line and scrolling.
+#include "GridToolCtrlsQz.h"
+#include "DBGridQzBookmarks.h"
+#include "MouseGridFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PanelCell {
+    Integer Left, Width, Line, Lines;
+};
+
+// N on line 0 from 0 to 80, T on line 0 from 100 to 200, B on line 1 from
+// 0 to 60 (unless the test gives others); lines of 18 pixels on a panel
+// 300 pixels wide.
+struct PanelGrid : MouseGrid {
+    static constexpr Integer LineHeight = 18;
+
+    explicit PanelGrid(std::vector<PanelCell> Cells = {{0, 80, 0, 1}, {100, 100, 0, 1}, {0, 60, 1, 1}})
+    {
+        Grid->PanelRowHeight = 3 * LineHeight;
+        Grid->GetRowPanel()->SetActive(true);
+        Grid->GetRowPanel()->SetWidth(300);
+        Grid->GetRowPanel()->SetLineHeight(LineHeight);
+        Grid->SetColCount(Grid->GetIndicatorColCount() + 1);
+        Grid->SetColWidths(Grid->GetIndicatorColCount(), 300);
+        Grid->SetRowHeights(0, 3 * LineHeight);
+        for (size_t i = 0; i < Cells.size(); ++i)
+            SetCell(Integer(i), Cells[i]);
+        Driver.ProcessEvents();
+    }
+    void SetCell(Integer Index, const PanelCell& Cell)
+    {
+        TColumnQz* column = Column(Index);
+        column->SetInRowLinePos(Cell.Line);
+        column->SetInRowLineHeight(Cell.Lines);
+        column->SetRowPanelCell({Cell.Left, Cell.Line * LineHeight, Cell.Width, Cell.Lines * LineHeight, 0, 0});
+    }
+    // A client point at panel pixel (X, Y) of the title row, or of the row
+    // of record RecNo.
+    TPoint At(Integer X, Integer Y, Integer RecNo = 0)
+    {
+        const Integer row = RecNo > 0 ? DataRow(RecNo) : 0;
+        const TRect first = Grid->CellRect(Grid->GetIndicatorColCount(), row);
+        return Point(first.Left + X, first.Top + Y);
+    }
+    Integer Width(Integer Index) { return Column(Index)->GetRowPanelCell().Width; }
+    std::vector<Integer> Widths() { return {Width(0), Width(1), Width(2)}; }
+    std::vector<Integer> Lines()
+    {
+        return {Column(0)->GetInRowLineHeight(), Column(1)->GetInRowLineHeight(), Column(2)->GetInRowLineHeight()};
+    }
+};
+
+} // namespace
+
+// N's right border dragged by Delta: a right edge within 4 pixels of
+// another cell's (T's at 200, B's at 60) snaps to it unless Ctrl is held;
+// a width of 1 or less changes nothing.
+TEST(DBGridRowPanelMouse, WidthSizingSnapsToOtherCells)
+{
+    const struct {
+        Integer Delta;
+        TShiftState Shift;
+        Integer Width;
+    } cases[] = {{110, {}, 190}, {117, {}, 200}, {117, {ssCtrl}, 197}, {-18, {}, 60}, {-18, {ssCtrl}, 62}, {-79, {}, 80}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Delta);
+        PanelGrid f;
+        const TPoint from = f.At(80, 9);
+        f.Driver.MouseDown(f.Grid, from, mbLeft, c.Shift);
+        f.Driver.MouseUp(f.Grid, Point(from.X + c.Delta, from.Y), mbLeft, c.Shift);
+        EXPECT_EQ(f.Widths(), (std::vector<Integer>{c.Width, 100, 60}));
+    }
+}
+
+TEST(DBGridRowPanelMouse, WidthSizingCarriesTheCellsEndingAtTheSameEdge)
+{
+    for (bool shift : {false, true}) {
+        SCOPED_TRACE(shift);
+        PanelGrid f({{0, 80, 0, 1}, {100, 100, 0, 1}, {0, 80, 1, 1}});
+        const TShiftState state = shift ? TShiftState{ssShift} : TShiftState{};
+        const TPoint from = f.At(80, 9);
+        f.Driver.MouseDown(f.Grid, from, mbLeft, state);
+        f.Driver.MouseUp(f.Grid, Point(from.X + 10, from.Y), mbLeft, state);
+        EXPECT_EQ(f.Widths(), (std::vector<Integer>{90, 100, shift ? 80 : 90}));
+    }
+}
+
+// N's bottom border dragged down one line: T, whose last line is N's,
+// follows unless Shift is held; B does not.
+TEST(DBGridRowPanelMouse, LineCountSizing)
+{
+    for (bool shift : {false, true}) {
+        SCOPED_TRACE(shift);
+        PanelGrid f;
+        const TShiftState state = shift ? TShiftState{ssShift} : TShiftState{};
+        const TPoint from = f.At(40, PanelGrid::LineHeight);
+        f.Driver.MouseDown(f.Grid, from, mbLeft, state);
+        f.Driver.MouseUp(f.Grid, Point(from.X, from.Y + 20), mbLeft, state);
+        EXPECT_EQ(f.Lines(), (std::vector<Integer>{2, shift ? 1 : 2, 1}));
+    }
+}
+
+// With its grid line N widens up to T's left edge; B, alone on its line,
+// to the panel's edge and one pixel more.
+TEST(DBGridRowPanelMouse, DoubleClickFitsTheWidth)
+{
+    PanelGrid f;
+    f.Driver.DoubleClick(f.Grid, f.At(80, 9));
+    EXPECT_EQ(f.Width(0), 99);
+    f.Driver.DoubleClick(f.Grid, f.At(60, PanelGrid::LineHeight + 9));
+    EXPECT_EQ(f.Width(2), 300);
+    EXPECT_EQ(f.Grid->DblClicks, 0);
+}
+
+TEST(DBGridRowPanelMouse, DroppingACellOnItselfChangesNothing)
+{
+    PanelGrid f;
+    f.Driver.MouseDown(f.Grid, f.At(120, 9));
+    f.Driver.MouseMove(f.Grid, f.At(140, 9), {ssLeft});
+    EXPECT_TRUE(f.Grid->IsRowPanelCellMoving());
+    f.Driver.MouseUp(f.Grid, f.At(140, 9));
+    EXPECT_EQ(f.Column(1)->GetIndex(), 1);
+    EXPECT_EQ(f.Column(1)->GetInRowLinePos(), 0);
+    EXPECT_EQ(f.Column(1)->GetFieldName(), u"T"_qs);
+}
+
+// The drop index is the highest column whose cell ends at or before the
+// target's right edge: B (index 2) ends before T does, so N dropped on T
+// moves forward to index 2; B dropped on N's line moves back after it.
+TEST(DBGridRowPanelMouse, DropIndexRule)
+{
+    {
+        PanelGrid f;
+        f.Driver.MouseDown(f.Grid, f.At(40, 9));
+        f.Driver.MouseMove(f.Grid, f.At(150, 9), {ssLeft});
+        f.Driver.MouseUp(f.Grid, f.At(150, 9));
+        EXPECT_EQ(f.Grid->GetColumns()->GetColumn(2)->GetFieldName(), u"N"_qs);
+        EXPECT_EQ(f.Grid->GetColumns()->GetColumn(2)->GetInRowLinePos(), 0);
+    }
+    {
+        PanelGrid f({{0, 80, 0, 1}, {100, 100, 0, 1}, {0, 220, 1, 1}});
+        f.Driver.MouseDown(f.Grid, f.At(40, PanelGrid::LineHeight + 9));
+        f.Driver.MouseMove(f.Grid, f.At(40, 9), {ssLeft});
+        f.Driver.MouseUp(f.Grid, f.At(40, 9));
+        EXPECT_EQ(f.Grid->GetColumns()->GetColumn(1)->GetFieldName(), u"B"_qs);
+        EXPECT_EQ(f.Grid->GetColumns()->GetColumn(1)->GetInRowLinePos(), 0);
+    }
+}
+
+// The data layout lies 10 pixels right of the title layout: a press on a
+// record's panel makes that record and the column of the data cell under
+// the pointer current; a second press on the current cell shows the
+// editor. Between the cells nothing happens.
+TEST(DBGridRowPanelMouse, APressOnARecordsCellMakesItsColumnCurrent)
+{
+    PanelGrid f;
+    f.Grid->PanelDataShift = 10;
+    f.Driver.Click(f.Grid, f.At(85, 9, 3));
+    EXPECT_EQ(f.Data->GetRecNo(), 3);
+    EXPECT_EQ(f.Grid->GetSelectedIndex(), 0) << "N's data cell reaches 90";
+    f.Driver.Click(f.Grid, f.At(120, 9, 3));
+    EXPECT_EQ(f.Grid->GetSelectedIndex(), 1);
+    EXPECT_FALSE(f.Grid->IsInplaceEditorVisible());
+    f.Driver.Click(f.Grid, f.At(130, 9, 3));
+    EXPECT_TRUE(f.Grid->IsInplaceEditorVisible()) << "the current cell pressed again edits";
+    f.Driver.Click(f.Grid, f.At(95, 9, 2));
+    EXPECT_EQ(f.Data->GetRecNo(), 3);
+    EXPECT_EQ(f.Grid->GetSelectedIndex(), 1);
+}
+
+// Under multi-select with row select a press selects the record alone;
+// Ctrl adds or removes it.
+TEST(DBGridRowPanelMouse, APressSelectsTheRecordUnderMultiSelect)
+{
+    PanelGrid f;
+    f.AddOptions({dgMultiSelect, dgRowSelect});
+    f.Driver.Click(f.Grid, f.At(40, 9, 2));
+    f.Driver.MouseDown(f.Grid, f.At(40, 9, 4), mbLeft, {ssCtrl});
+    f.Driver.MouseUp(f.Grid, f.At(40, 9, 4), mbLeft, {ssCtrl});
+    EXPECT_EQ(f.Grid->GetSelectedRows()->GetCount(), 2);
+    f.Driver.Click(f.Grid, f.At(40, 9, 3));
+    EXPECT_EQ(f.Grid->GetSelectedRows()->GetCount(), 1);
+    EXPECT_TRUE(f.Grid->GetSelectedRows()->GetCurrentRowSelected());
+}
+
+// B's check box steps on a release on the cell that was pressed, not on
+// another cell of the panel.
+TEST(DBGridRowPanelMouse, ACheckBoxCellStepsOnlyWhereItWasPressed)
+{
+    PanelGrid f;
+    const Variant before = f.Data->FieldByName("B")->GetValue();
+    f.Driver.MouseDown(f.Grid, f.At(40, PanelGrid::LineHeight + 9, 1));
+    f.Driver.MouseUp(f.Grid, f.At(40, 9, 1));
+    EXPECT_EQ(f.Data->FieldByName("B")->GetValue(), before);
+    f.Driver.Click(f.Grid, f.At(40, PanelGrid::LineHeight + 9, 1));
+    EXPECT_NE(f.Data->FieldByName("B")->GetValue(), before);
+}
+
+// While N moves the drag box follows the pointer with N's size and the
+// move line stands at the right edge of the target cell on its line;
+// back over N itself the line goes and a drop changes nothing.
+TEST(DBGridRowPanelMouse, AMovingCellShowsTheDragBoxAndTheMoveLine)
+{
+    PanelGrid f;
+    f.AddOptionsQz({dghColumnMove});
+    TGridDragBoxQz* box = GridDragBoxQz();
+    TGridMoveLineQz* line = GridMoveLineQz();
+    f.Driver.MouseDown(f.Grid, f.At(40, 9));
+    f.Driver.MouseMove(f.Grid, f.At(150, 9), {ssLeft});
+    ASSERT_TRUE(box->IsShown());
+    EXPECT_EQ(box->GetWidth(), 80);
+    EXPECT_EQ(box->GetHeight(), PanelGrid::LineHeight);
+    EXPECT_EQ(box->ScreenToClient(f.Grid->ClientToScreen(f.At(110, 0))), Point(0, 0))
+        << "N's point 40 under the pointer";
+    ASSERT_TRUE(line->IsShown());
+    EXPECT_TRUE(line->GetVertical());
+    const TPoint lineAt = f.Grid->ScreenToClient(line->ClientToScreen(Point(0, 0)));
+    const TPoint edge = f.At(200, 0);
+    EXPECT_LE(std::abs(lineAt.X - edge.X), 8) << "at T's right edge";
+    EXPECT_LE(std::abs(lineAt.Y - edge.Y), 8);
+
+    f.Driver.MouseMove(f.Grid, f.At(30, 9), {ssLeft});
+    EXPECT_FALSE(line->IsShown());
+    f.Driver.MouseUp(f.Grid, f.At(30, 9));
+    EXPECT_FALSE(box->IsShown());
+    EXPECT_EQ(f.Column(0)->GetFieldName(), u"N"_qs);
+}
+
+// A panel wider than the grid: the box dragged past the right edge
+// scrolls it by half a scroll step and goes on every 60 ms while the
+// pointer stays; back inside the scrolling stops.
+TEST(DBGridRowPanelMouse, DraggingPastTheEdgeScrollsThePanelEvery60ms)
+{
+    PanelGrid f;
+    f.AddOptionsQz({dghColumnMove});
+    f.Grid->GetRowPanel()->SetWidth(1200);
+    f.Grid->SetColWidths(f.Grid->GetIndicatorColCount(), 1200);
+    f.Driver.ProcessEvents();
+    const Integer half = std::max(1, f.Grid->GetHorzScrollStep() / 2);
+    f.Driver.MouseDown(f.Grid, f.At(150, 9));
+    f.Driver.MouseMove(f.Grid, Point(f.Grid->GetClientWidth() - 20, 9), {ssLeft});
+    EXPECT_EQ(f.Grid->GetColsStartVisPos(), half);
+    f.Driver.Advance(60);
+    EXPECT_EQ(f.Grid->GetColsStartVisPos(), 2 * half);
+    f.Driver.Advance(60);
+    EXPECT_EQ(f.Grid->GetColsStartVisPos(), 3 * half);
+    f.Driver.MouseMove(f.Grid, Point(150, 9), {ssLeft});
+    EXPECT_FALSE(f.Grid->GetTimerActive());
+    f.Driver.MouseUp(f.Grid, Point(150, 9));
+}
