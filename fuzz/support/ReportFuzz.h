@@ -16,6 +16,7 @@ inline void StartReports()
         StartApplication();
         SetShowModalHook([](TCustomForm& Form) { Form.SetModalResult(mrCancel); });
         SetMessageBoxHook([](const TMessageBoxInfo& Box) { return Box.EscapeId ? Box.EscapeId : Box.DefaultId; });
+        kvscriptInitialization();
         InitializeReportLibrary();
         RegisterClass(TzmoUserDataSet::StaticClass());
         return true;

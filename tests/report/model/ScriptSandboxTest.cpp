@@ -18,6 +18,7 @@ class ScriptSandbox : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        kvscriptInitialization();
         InitializeReportLibrary();
         SetProgramFolderForTesting(app.path());
         report = NewReport(nullptr);
