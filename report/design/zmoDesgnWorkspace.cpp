@@ -6,6 +6,7 @@
 #include "zmoDMPClass.h"
 
 #include <cmath>
+#include <unordered_set>
 
 namespace {
 
@@ -374,6 +375,20 @@ void TzmoDesignerWorkspace::DoModify()
     Modified = false;
 }
 
+std::unordered_set<Pointer> TzmoDesignerWorkspace::SelectionSet() const
+{
+    const std::vector<Pointer> items = SelectionCopy();
+    return std::unordered_set<Pointer>(items.begin(), items.end());
+}
+
+std::vector<Pointer> TzmoDesignerWorkspace::SelectionCopy() const
+{
+    std::vector<Pointer> items;
+    for (Integer i = 0; i < SelectedObjects->GetCount(); ++i)
+        items.push_back(SelectedObjects->GetItems(i));
+    return items;
+}
+
 bool TzmoDesignerWorkspace::SameLists(const std::vector<Pointer>& A, TList* B)
 {
     if (Integer(A.size()) != B->GetCount())
@@ -565,12 +580,7 @@ void TzmoDesignerWorkspace::MouseDown(TMouseButton Button, TShiftState Shift, In
     }
     if (InplaceMemo->GetVisible())
         InplaceMemo->Finish();
-    const std::vector<Pointer> before = [this] {
-        std::vector<Pointer> items;
-        for (Integer i = 0; i < SelectedObjects->GetCount(); ++i)
-            items.push_back(SelectedObjects->GetItems(i));
-        return items;
-    }();
+    const std::vector<Pointer> before = SelectionCopy();
     if (TCustomForm* form = GetParentForm(this))
         form->SetActiveControl(ObjectCast<TzmoReportPage>(Page) ? GetParent() : nullptr);
     ButtonDown = true;
@@ -703,10 +713,12 @@ void TzmoDesignerWorkspace::DragMove(Extended DX, Extended DY)
     if (verticalBand)
         DY = 0;
     Modified = true;
+    const std::unordered_set<Pointer> selected = SelectionSet();
     for (Integer i = 0; i < SelectedObjects->GetCount(); ++i) {
         TzmoComponent* o = Selected(i);
         o->SetLeft(o->GetLeft() + DX);
-        if (o->Parent() && IsSelected(o->Parent()))
+        // A selected parent carries the object down with it.
+        if (selected.count(o->Parent()))
             continue;
         // An inherited view cannot leave its band.
         if (InheritedView(o) && OutsideParent(o, o->GetTop() + DY))
@@ -921,8 +933,9 @@ void TzmoDesignerWorkspace::FinishRubberBand()
     s = MakeFloatRect(std::min(s.Left, s.Right), std::min(s.Top, s.Bottom), std::max(s.Left, s.Right),
                       std::max(s.Top, s.Bottom));
     SelectedObjects->Clear();
-    auto take = [this](TzmoComponent* Object) {
-        if (InSelectionRect(Object) && !IsSelected(Object))
+    std::unordered_set<Pointer> taken;
+    auto take = [&](TzmoComponent* Object) {
+        if (InSelectionRect(Object) && taken.insert(Object).second)
             SelectedObjects->Add(Object);
     };
     for (Integer i = 0; i < Objects->GetCount(); ++i) {
@@ -945,9 +958,7 @@ void TzmoDesignerWorkspace::MouseUp(TMouseButton Button, TShiftState Shift, Inte
     TPanel::MouseUp(Button, Shift, X, Y);
     if (Button != mbLeft || Locked)
         return;
-    std::vector<Pointer> before;
-    for (Integer i = 0; i < SelectedObjects->GetCount(); ++i)
-        before.push_back(SelectedObjects->GetItems(i));
+    const std::vector<Pointer> before = SelectionCopy();
     ButtonDown = false;
     const bool armed = InsertingState != 0 && Insertion.ComponentClass;
     if (InsertingState == 1 && Insertion.ComponentClass)

@@ -15,6 +15,8 @@
 #include "zmoClassMemo.h"
 #include "zmoClassPages.h"
 
+#include <unordered_set>
+
 class TzmoDesignerWorkspace;
 
 // The object class being inserted and its rectangle, logical units. For a
@@ -226,6 +228,8 @@ private:
     TzmoReportComponent* ObjectAt(Integer Index) const;
     bool IsSelected(TzmoComponent* Object) const;
     void SelectOnly(TzmoComponent* Object);
+    std::vector<Pointer> SelectionCopy() const;
+    std::unordered_set<Pointer> SelectionSet() const;
     Byte HandleAt(TzmoComponent* Object, Extended X, Extended Y) const;
     void Hover(TShiftState Shift, Integer X, Integer Y);
     // The object a click at (X, Y) takes; nil when none is hit.

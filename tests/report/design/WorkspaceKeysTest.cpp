@@ -223,3 +223,20 @@ TEST_F(WorkspaceKeys, GroupTakesTheSmallestFreeNumber)
     Workspace->GroupObjects();
     EXPECT_EQ(Memo2->GetGroupIndex(), 1);
 }
+
+TEST_F(WorkspaceKeys, LockedIgnoresMouseAndKeys)
+{
+    Workspace->SetInsertion(TzmoMemoView::StaticClass(), 50, 20, 0);
+    Workspace->Lock();
+    EXPECT_EQ(Workspace->InsertingState, 0);
+    EXPECT_EQ(Workspace->Mode, wmNone);
+    Click(At(Memo1, 50, 10));
+    EXPECT_EQ(Selection(), L{Page});
+    EXPECT_EQ(Inserts, 0);
+    Select({Memo1});
+    Press(VK_RIGHT, {ssCtrl});
+    EXPECT_DOUBLE_EQ(Memo1->GetLeft(), 20);
+    Workspace->Unlock();
+    Press(VK_RIGHT, {ssCtrl});
+    EXPECT_DOUBLE_EQ(Memo1->GetLeft(), 21);
+}
