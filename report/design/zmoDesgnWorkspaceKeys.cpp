@@ -292,6 +292,8 @@ void TzmoDesignerWorkspace::DeleteObjects()
             SelectedObjects->Remove(descendant);
             Objects->Remove(descendant);
         }
+        while (o->ObjectCount() > 0)
+            delete o->Objects().front();
         delete o;
     }
     if (SelectedObjects->GetCount() == 0)

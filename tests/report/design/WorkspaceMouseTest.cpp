@@ -519,3 +519,20 @@ TEST(WorkspaceCreation, PencilCursorAndAdoptingNothing)
     TzmoMemoView container(nullptr), other(nullptr);
     EXPECT_FALSE(container.DesignQuery(&other));
 }
+
+TEST_F(WorkspaceMouse, PaperAndPrintableArea)
+{
+    Integer moves = 0;
+    Workspace->OnTopLeftChanged = [&](TObject*) { ++moves; };
+    Workspace->SetOrigin(Point(10, 20));
+    Workspace->SetScale(0.5);
+    // The paper at the scale; the workspace one pixel larger than the
+    // printable area inside it.
+    EXPECT_EQ(Workspace->MarginsPanel->GetBoundsRect(), Bounds(10, 20, 397, 562));
+    EXPECT_EQ(Workspace->GetBoundsRect(), Bounds(10 + 19, 20 + 19, 397 - 38, 562 - 38));
+    EXPECT_GT(moves, 0);
+    EXPECT_EQ(Workspace->MarginsPanel->GetParent(), Box);
+    Workspace->SetColor(clYellow);
+    EXPECT_EQ(Workspace->GetColor(), clYellow);
+    EXPECT_EQ(Workspace->MarginsPanel->GetColor(), clYellow);
+}
