@@ -1,6 +1,7 @@
 #include "kv_iparser.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 namespace {
@@ -23,6 +24,20 @@ bool IsHexDigit(QChar c)
 bool IsPunctuation(char16_t c)
 {
     return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) || (c >= 123 && c <= 126);
+}
+
+// The one-character texts of the punctuation, made once: the grammar asks
+// for a character at every turn.
+const String& PunctuationText(char16_t c)
+{
+    static const std::array<String, 127> texts = [] {
+        std::array<String, 127> made;
+        for (char16_t i = 0; i < made.size(); ++i)
+            if (IsPunctuation(i))
+                made[i] = String(QChar(i));
+        return made;
+    }();
+    return texts[c];
 }
 
 // Splits "open,close" into its two strings; missing items are empty.
@@ -259,7 +274,7 @@ String TkvParser::GetChar()
     FTokenStart = FPosition;
     if (FPosition > FLength || !IsPunctuation(Current().unicode()))
         return String();
-    return String(At(FPosition++));
+    return PunctuationText(At(FPosition++).unicode());
 }
 
 String TkvParser::GetWord()
