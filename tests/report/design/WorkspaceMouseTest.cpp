@@ -536,3 +536,21 @@ TEST_F(WorkspaceMouse, PaperAndPrintableArea)
     EXPECT_EQ(Workspace->GetColor(), clYellow);
     EXPECT_EQ(Workspace->MarginsPanel->GetColor(), clYellow);
 }
+
+TEST_F(WorkspaceMouse, ScalingAGroupWithoutWidthKeepsItsColumn)
+{
+    Workspace->GridAlign = false;
+    auto* upper = Add<TzmoLineView>(Master, QStringLiteral("Upper"), 400, 5, 0, 10);
+    auto* lower = Add<TzmoLineView>(Master, QStringLiteral("Lower"), 400, 25, 0, 10);
+    Refill();
+    Select({upper, lower});
+    const TPoint corner = At(lower, 0, 10);
+    Hover(corner);
+    ASSERT_EQ(Workspace->Mode, wmScale);
+    Drag(corner, {Point(10, 15)});
+    // No division by the zero width: the column stays where it was.
+    EXPECT_DOUBLE_EQ(upper->GetLeft(), 400);
+    EXPECT_DOUBLE_EQ(lower->GetLeft(), 400);
+    EXPECT_DOUBLE_EQ(lower->GetWidth(), 0);
+    EXPECT_NEAR(lower->GetHeight(), 10 * 45.0 / 30, 1e-6);
+}
