@@ -476,6 +476,35 @@ void TzmoDesignerWorkspace::CheckSnap(Extended& DX, Extended& DY, bool& Skip)
 // ---------------------------------------------------------------------------
 // Hovering
 
+// The first band whose bottom edge (a vertical band's right edge) lies
+// within 2 units of the point.
+TzmoBand* TzmoDesignerWorkspace::BandEdgeAt(Extended X, Extended Y) const
+{
+    for (Integer i = 0; i < Objects->GetCount(); ++i) {
+        auto* band = ObjectCast<TzmoBand>(ObjectAt(i));
+        if (band && (band->GetVertical() ? std::abs(band->GetLeft() + band->GetWidth() - X) <= 2
+                                         : std::abs(band->GetTop() + band->GetHeight() - Y) <= 2))
+            return band;
+    }
+    return nullptr;
+}
+
+// The first memo at the point, widened by 4 units sideways when it has no
+// width and otherwise above and below.
+TzmoCustomMemoView* TzmoDesignerWorkspace::MemoAt(Extended X, Extended Y) const
+{
+    for (Integer i = 0; i < Objects->GetCount(); ++i) {
+        auto* memo = ObjectCast<TzmoCustomMemoView>(ObjectAt(i));
+        if (!memo)
+            continue;
+        const Extended across = memo->GetWidth() == 0 ? 4 : 0, along = 4 - across;
+        if (memo->AbsLeft() - across <= X && X <= memo->AbsLeft() + memo->GetWidth() + across
+            && memo->AbsTop() - along <= Y && Y <= memo->AbsTop() + memo->GetHeight() + along)
+            return memo;
+    }
+    return nullptr;
+}
+
 void TzmoDesignerWorkspace::Hover(TShiftState Shift, Integer X, Integer Y)
 {
     const Extended x = X / Scale, y = Y / Scale;
@@ -498,35 +527,19 @@ void TzmoDesignerWorkspace::Hover(TShiftState Shift, Integer X, Integer Y)
     if (Mode != wmSize && Mode != wmScale) {
         cursor = crDefault;
         Mode = wmNone;
-        for (Integer i = 0; i < Objects->GetCount(); ++i) {
-            auto* band = ObjectCast<TzmoBand>(ObjectAt(i));
-            if (!band)
-                continue;
-            if (band->GetVertical() ? std::abs(band->GetLeft() + band->GetWidth() - x) <= 2
-                                    : std::abs(band->GetTop() + band->GetHeight() - y) <= 2) {
-                cursor = band->GetVertical() ? crHSplit : crVSplit;
-                Mode = wmBandEdge;
-                EdgeBand = band;
-                break;
-            }
+        if (TzmoBand* band = BandEdgeAt(x, y)) {
+            cursor = band->GetVertical() ? crHSplit : crVSplit;
+            Mode = wmBandEdge;
+            EdgeBand = band;
         }
     }
     if (Shift.Contains(ssAlt)) {
         cursor = crDefault;
         Mode = wmNone;
-        for (Integer i = 0; i < Objects->GetCount(); ++i) {
-            auto* memo = ObjectCast<TzmoCustomMemoView>(ObjectAt(i));
-            if (!memo)
-                continue;
-            const bool thin = memo->GetWidth() == 0;
-            const Extended l = memo->AbsLeft() - (thin ? 4 : 0), r = memo->AbsLeft() + memo->GetWidth() + (thin ? 4 : 0);
-            const Extended t = memo->AbsTop() - (thin ? 0 : 4), b = memo->AbsTop() + memo->GetHeight() + (thin ? 0 : 4);
-            if (l <= x && x <= r && t <= y && y <= b) {
-                MemoToEdit = memo;
-                cursor = crIBeam;
-                Mode = wmEditMemo;
-                break;
-            }
+        if (TzmoCustomMemoView* memo = MemoAt(x, y)) {
+            MemoToEdit = memo;
+            cursor = crIBeam;
+            Mode = wmEditMemo;
         }
     }
     if (Mode != wmSize && Mode != wmScale)

@@ -231,6 +231,8 @@ private:
     std::vector<Pointer> SelectionCopy() const;
     std::unordered_set<Pointer> SelectionSet() const;
     Byte HandleAt(TzmoComponent* Object, Extended X, Extended Y) const;
+    TzmoBand* BandEdgeAt(Extended X, Extended Y) const;
+    TzmoCustomMemoView* MemoAt(Extended X, Extended Y) const;
     void Hover(TShiftState Shift, Integer X, Integer Y);
     // The object a click at (X, Y) takes; nil when none is hit.
     TzmoComponent* ClickCandidate(Integer X, Integer Y);
