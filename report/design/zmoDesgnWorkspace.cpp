@@ -1033,6 +1033,12 @@ void TzmoDesignerWorkspace::WMMove(TMessageView& Message)
         OnTopLeftChanged(this);
 }
 
+void TzmoDesignerWorkspace::WMContextMenu(TWMContextMenu& Message)
+{
+    if (Message.XPos() == -1 && Message.YPos() == -1)
+        inherited::Dispatch(Message.Message);
+}
+
 void TzmoDesignerWorkspace::RecomputeBandCaptionHeight()
 {
     if (!ShowBandCaptions) {

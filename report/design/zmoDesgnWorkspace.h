@@ -216,6 +216,7 @@ protected:
         MESSAGE_HANDLER(WM_ERASEBKGND, TWMEraseBkgnd, WMEraseBkgnd)
         MESSAGE_HANDLER(WM_MOVE, TMessageView, WMMove)
         MESSAGE_HANDLER(CM_MOUSELEAVE, TMessageView, CMMouseLeave)
+        MESSAGE_HANDLER(WM_CONTEXTMENU, TWMContextMenu, WMContextMenu)
     END_MESSAGE_MAP
 
 private:
@@ -223,6 +224,9 @@ private:
     void WMEraseBkgnd(TWMEraseBkgnd& Message) { Message.Result = 1; }
     void WMMove(TMessageView& Message);
     void CMMouseLeave(TMessageView& Message);
+    // The right button's press already opened the popup menu; only the
+    // keyboard's request opens it here.
+    void WMContextMenu(TWMContextMenu& Message);
 
     TzmoComponent* Selected(Integer Index) const;
     TzmoReportComponent* ObjectAt(Integer Index) const;

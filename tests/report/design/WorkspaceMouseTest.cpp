@@ -2,7 +2,10 @@
 // selecting, inserting, scaling, the position it reports and scrolling.
 #include "WorkspaceFixture.h"
 
+#include "Menus.h"
 #include "zmoDMPClass.h"
+
+#include <QMenu>
 
 namespace {
 
@@ -553,4 +556,30 @@ TEST_F(WorkspaceMouse, ScalingAGroupWithoutWidthKeepsItsColumn)
     EXPECT_DOUBLE_EQ(lower->GetLeft(), 400);
     EXPECT_DOUBLE_EQ(lower->GetWidth(), 0);
     EXPECT_NEAR(lower->GetHeight(), 10 * 45.0 / 30, 1e-6);
+}
+
+TEST_F(WorkspaceMouse, RightButtonSelectsAndOpensThePagePopup)
+{
+    TPopupMenu menu(Form.get());
+    auto* item = new TMenuItem(&menu);
+    item->SetCaption(QStringLiteral("Edit"));
+    menu.GetItems()->Add(item);
+    Workspace->SetPopupMenu(&menu);
+    Integer shown = 0;
+    SetPopupMenuHook([&](TPopupMenu&, QMenu& Shown) {
+        ++shown;
+        EXPECT_EQ(Selection(), std::vector<TzmoComponent*>{Memo1}); // selected first
+        EXPECT_FALSE(Workspace->ButtonDown);
+        EXPECT_EQ(Workspace->Mode, wmNone);
+        Shown.close();
+    });
+    Hover(At(Memo1, 50, 10));
+    Driver.MouseDown(Workspace, At(Memo1, 50, 10), mbRight);
+    Driver.MouseUp(Workspace, At(Memo1, 50, 10), mbRight);
+    EXPECT_EQ(shown, 1); // once, at the press
+    // The keyboard's menu request opens it too.
+    Workspace->Perform(WM_CONTEXTMENU, 0, PointToLParam(-1, -1));
+    EXPECT_EQ(shown, 2);
+    SetPopupMenuHook(nullptr);
+    Workspace->SetPopupMenu(nullptr);
 }
