@@ -240,3 +240,37 @@ TEST_F(WorkspaceKeys, LockedIgnoresMouseAndKeys)
     Press(VK_RIGHT, {ssCtrl});
     EXPECT_DOUBLE_EQ(Memo1->GetLeft(), 21);
 }
+
+// The steps a user takes on the page.
+TEST_F(WorkspaceKeys, ClickDragWidenWalkDeleteAndMoveIntoTheFooter)
+{
+    Workspace->GridAlign = true;
+    Workspace->SetShowBandCaptions(true);
+    Click(At(Memo1, 50, 10));
+    EXPECT_EQ(Selection(), L{Memo1});
+    // A press on a report page makes the scroll box the active control;
+    // the designer window passes its keys on.
+    EXPECT_EQ(Form->GetActiveControl(), Box);
+    Drag(At(Memo1, 50, 10), {Point(20, 0), Point(38, 0)}); // 10 mm right
+    Workspace->SetFocus();
+    EXPECT_NEAR(Memo1->GetLeft(), 20 + 10 * jq01cm, 1e-6);
+    Press(VK_RIGHT, {ssShift});
+    EXPECT_NEAR(Memo1->GetWidth(), 100 + jq01cm, 1e-6);
+    Press(VK_TAB);
+    EXPECT_EQ(Selection(), L{Memo2});
+    TzmoObjectRef<TzmoComponent> memo2(Memo2);
+    Press(VK_DELETE);
+    EXPECT_EQ(memo2.Get(), nullptr);
+    EXPECT_EQ(Selection(), L{Page});
+    EXPECT_EQ(Modifies, 3);
+
+    const Extended footerTop = Footer->GetTop();
+    const Integer down = Integer(Round(Footer->GetTop() + 10 - Memo1->AbsTop()));
+    Drag(At(Memo1, 50, 10), {Point(0, down)});
+    EXPECT_EQ(Memo1->Parent(), Footer);
+    // The master data band's bottom grew with nothing: the bands stand
+    // where they stood, the footer's views inside it.
+    EXPECT_DOUBLE_EQ(Footer->GetTop(), footerTop);
+    EXPECT_GE(Memo1->GetTop(), 0);
+    EXPECT_EQ(Modifies, 4);
+}
