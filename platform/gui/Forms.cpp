@@ -133,6 +133,7 @@ TCustomForm::~TCustomForm()
 void TCustomForm::PublishProperties(TPropPublisher& p)
 {
     p.Add("ActiveControl", &TCustomForm::GetActiveControl, &TCustomForm::SetActiveControl);
+    p.Add("AutoSize", &TCustomForm::GetAutoSize, &TCustomForm::SetAutoSize).Default(false);
     p.Add("BorderIcons", &TCustomForm::GetBorderIcons, &TCustomForm::SetBorderIcons);
     p.Add("BorderStyle", &TCustomForm::GetBorderStyle, &TCustomForm::SetBorderStyle).Default(bsSizeable);
     p.Add("Caption", &TControl::GetCaption, &TControl::SetCaption);
@@ -179,6 +180,38 @@ void TCustomForm::SetFormStyle(TFormStyle Value)
         return;
     FFormStyle = Value;
     RecreateWnd();
+}
+
+void TCustomForm::SetAutoSize(bool Value)
+{
+    if (FAutoSize == Value)
+        return;
+    FAutoSize = Value;
+    AlignControls();
+}
+
+void TCustomForm::ArrangeControls()
+{
+    if (FAutoSize)
+        FitToControls();
+    inherited::ArrangeControls();
+}
+
+void TCustomForm::FitToControls()
+{
+    Integer right = 0;
+    Integer bottom = 0;
+    bool any = false;
+    for (Integer i = 0; i < ControlCount(); ++i) {
+        const TControl* c = Controls(i);
+        if (!c->GetVisible() || c->GetAlign() != alNone)
+            continue;
+        any = true;
+        right = std::max(right, c->GetLeft() + c->GetWidth());
+        bottom = std::max(bottom, c->GetTop() + c->GetHeight());
+    }
+    if (any)
+        SetClientSize(right, bottom);
 }
 
 void TCustomForm::SetWindowState(TWindowState Value)

@@ -183,6 +183,10 @@ public:
     void SetFormStyle(TFormStyle Value);
     TWindowState GetWindowState() const { return FWindowState; }
     void SetWindowState(TWindowState Value);
+    // With AutoSize the client area takes the extent of the form's visible
+    // unaligned controls whenever they move, change size or come and go.
+    bool GetAutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool Value);
     // The bounds the form has in the normal state: its bounds while normal,
     // else those it takes when restored. Setting them on a maximised or
     // minimised form keeps its state.
@@ -232,6 +236,7 @@ protected:
     virtual void Paint();
     void CreateParams(TCreateParams& Params) override;
     QWidget* CreateWidget(const TCreateParams& Params) override;
+    void ArrangeControls() override;
     // The frame and the menu bar.
     TRect NonClientBorders() const override;
     TRect WidgetGeometry() const override;
@@ -263,6 +268,7 @@ protected:
 
 private:
     void PlaceOnFirstShow();
+    void FitToControls();
     void CloseModal();
     void MakeMenuBar(QWidget* FormWidget);
     // True when the window had moved or changed size without the form.
@@ -286,6 +292,7 @@ private:
     QPointer<QMenuBar> FMenuBar; // a child of the widget, gone with it
     std::unique_ptr<TControlCanvas> FCanvas;
     bool FKeyPreview = false;
+    bool FAutoSize = false;
     bool FModal = false;
     bool FActive = false;
     bool FPlaced = false;

@@ -368,3 +368,21 @@ TEST(Form, WindowManagerMinimiseIsASystemCommandAndStateFollows)
     EXPECT_FALSE(form.Widget()->isMinimized()) << "restoring in code brings the window back too";
     EXPECT_EQ(commands.size(), 1u) << "the form's own state changes send no command";
 }
+
+TEST(Form, AutoSizeFitsTheClientAreaToItsControl)
+{
+    FormFixture f;
+    f.Form->SetBorderStyle(bsSingle);
+    f.Form->SetBounds(0, 0, 20, 20);
+    auto* child = f.Add<TTestButton>(0, 0, 155, 143);
+    EXPECT_EQ(f.Form->GetWidth(), 20) << "without AutoSize the form keeps its size";
+    f.Form->SetAutoSize(true);
+    EXPECT_EQ(f.Form->GetClientWidth(), 155);
+    EXPECT_EQ(f.Form->GetClientHeight(), 143);
+    child->SetBounds(4, 6, 98, 106);
+    EXPECT_EQ(f.Form->GetClientWidth(), 102) << "it follows the control, shrinking too";
+    EXPECT_EQ(f.Form->GetClientHeight(), 112);
+    f.Form->SetAutoSize(false);
+    f.Form->SetHeight(0);
+    EXPECT_EQ(f.Form->GetHeight(), 0) << "switched off, the form takes any size";
+}
