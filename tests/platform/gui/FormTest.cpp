@@ -386,3 +386,46 @@ TEST(Form, AutoSizeFitsTheClientAreaToItsControl)
     f.Form->SetHeight(0);
     EXPECT_EQ(f.Form->GetHeight(), 0) << "switched off, the form takes any size";
 }
+
+namespace {
+
+// A frameless stay-on-top tool window like a drop-down picker's.
+class TToolPopup : public TForm {
+public:
+    explicit TToolPopup(TComponent* AOwner) : TForm(AOwner)
+    {
+        SetBorderStyle(bsNone);
+        SetFormStyle(fsStayOnTop);
+    }
+
+protected:
+    void CreateParams(TCreateParams& Params) override
+    {
+        TForm::CreateParams(Params);
+        Params.ExStyle |= WS_EX_TOOLWINDOW;
+    }
+};
+
+} // namespace
+
+TEST(Form, AFramelessToolWindowTakesTheActivationAndHearsItsLoss)
+{
+    FormFixture f;
+    f.ShowForm();
+    TToolPopup popup(nullptr);
+    int activations = 0, deactivations = 0;
+    popup.OnActivate = [&](TObject*) { ++activations; };
+    popup.OnDeactivate = [&](TObject*) { ++deactivations; };
+    popup.Show();
+    f.Driver.ProcessEvents();
+    const Qt::WindowFlags flags = popup.Widget()->windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool) << "not a Qt popup, which would take the mouse";
+    EXPECT_TRUE(flags & Qt::FramelessWindowHint);
+    EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(Screen->GetActiveForm(), &popup);
+    EXPECT_EQ(activations, 1);
+    f.Form->Show(); // the user clicks the window below
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(deactivations, 1);
+    EXPECT_EQ(Screen->GetActiveForm(), f.Form.get());
+}
