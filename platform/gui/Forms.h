@@ -165,7 +165,9 @@ public:
     void Show();
     void Hide();
     void Close();
-    // Frees the form once the messages now queued have been handled.
+    // Frees the form once the messages now queued have been handled; while
+    // one of its own modal dialogs runs (TFormDialogScope), only after that
+    // dialog has returned.
     void Release();
     // Shows the form and runs a nested loop until ModalResult is non-zero.
     virtual Integer ShowModal();
@@ -297,6 +299,18 @@ private:
     bool FActive = false;
     bool FPlaced = false;
     bool FFollowingWidget = false;
+};
+
+// Marks, for its life, a modal dialog of the form active when it began (a
+// common dialog's owner window): a Release of that form meanwhile is held
+// back and runs once the dialog has returned, so that the dialog's own
+// message loop does not free the form under the code that opened it.
+class TFormDialogScope {
+public:
+    TFormDialogScope();
+    ~TFormDialogScope();
+    TFormDialogScope(const TFormDialogScope&) = delete;
+    TFormDialogScope& operator=(const TFormDialogScope&) = delete;
 };
 
 class TForm : public TCustomForm {

@@ -429,3 +429,30 @@ TEST(Form, AFramelessToolWindowTakesTheActivationAndHearsItsLoss)
     EXPECT_EQ(deactivations, 1);
     EXPECT_EQ(Screen->GetActiveForm(), f.Form.get());
 }
+
+TEST(Form, AFormFreedWhileItsOwnDialogRunsGoesOnlyAfterTheDialogReturns)
+{
+    FormFixture f;
+    auto* popup = new TToolPopup(nullptr);
+    bool destroyed = false;
+    popup->OnDestroy = [&](TObject*) { destroyed = true; };
+    popup->OnDeactivate = [&](TObject*) { popup->Close(); };
+    popup->OnClose = [](TObject*, TCloseAction& Action) { Action = caFree; };
+    f.ShowForm();
+    popup->Show();
+    f.Driver.ProcessEvents();
+    ASSERT_EQ(Screen->GetActiveForm(), popup);
+    bool aliveInDialog = false;
+    SetDialogHandler([&](TDialogRequest&) {
+        f.Form->Show(); // the dialog's window takes the activation
+        f.Driver.ProcessEvents(); // and runs its own message loop
+        aliveInDialog = !destroyed;
+        return mrOk;
+    });
+    TColorDialog dialog(nullptr);
+    EXPECT_TRUE(dialog.Execute());
+    EXPECT_TRUE(aliveInDialog) << "the popup closed with caFree, but its dialog was still open";
+    EXPECT_FALSE(destroyed) << "still alive where the dialog returns to";
+    f.Driver.ProcessEvents();
+    EXPECT_TRUE(destroyed) << "freed at the next message handling";
+}
