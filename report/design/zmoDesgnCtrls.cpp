@@ -168,3 +168,49 @@ void TzmoRuler::Paint()
         }
     }
 }
+
+// ---------------------------------------------------------------------------
+// Scroll box
+
+namespace {
+
+// Reaches the key handling of any windowed control.
+struct TKeyHandling : TWinControl {
+    static void Down(TWinControl* Control, Word& Key, TShiftState Shift)
+    {
+        (Control->*&TKeyHandling::KeyDown)(Key, Shift);
+    }
+    static void Press(TWinControl* Control, Char& Key) { (Control->*&TKeyHandling::KeyPress)(Key); }
+    static void Up(TWinControl* Control, Word& Key, TShiftState Shift)
+    {
+        (Control->*&TKeyHandling::KeyUp)(Key, Shift);
+    }
+};
+
+template <class Pass>
+void PassToChildren(TWinControl* Parent, Pass pass)
+{
+    for (Integer i = 0; i < Parent->ControlCount(); ++i)
+        if (auto* child = dynamic_cast<TWinControl*>(Parent->Controls(i)))
+            pass(child);
+}
+
+} // namespace
+
+void TzmoScrollBox::KeyDown(Word& Key, TShiftState Shift)
+{
+    inherited::KeyDown(Key, Shift);
+    PassToChildren(this, [&](TWinControl* child) { TKeyHandling::Down(child, Key, Shift); });
+}
+
+void TzmoScrollBox::KeyPress(Char& Key)
+{
+    inherited::KeyPress(Key);
+    PassToChildren(this, [&](TWinControl* child) { TKeyHandling::Press(child, Key); });
+}
+
+void TzmoScrollBox::KeyUp(Word& Key, TShiftState Shift)
+{
+    inherited::KeyUp(Key, Shift);
+    PassToChildren(this, [&](TWinControl* child) { TKeyHandling::Up(child, Key, Shift); });
+}

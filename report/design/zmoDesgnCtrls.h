@@ -96,3 +96,24 @@ private:
     Extended FPosition = 0;
     Integer FSize = 0;
 };
+
+// The scroll box that carries the page: every key it hears also goes to
+// its windowed children, so the workspace on it gets the arrows and Tab
+// while the box has the focus.
+class TzmoScrollBox : public TScrollBox {
+    T_CLASS(TzmoScrollBox, TScrollBox)
+public:
+    using TScrollBox::TScrollBox;
+
+protected:
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void KeyPress(Char& Key) override;
+    void KeyUp(Word& Key, TShiftState Shift) override;
+
+    BEGIN_MESSAGE_MAP
+        MESSAGE_HANDLER(WM_GETDLGCODE, TWMGetDlgCode, WMGetDlgCode)
+    END_MESSAGE_MAP
+
+private:
+    void WMGetDlgCode(TWMGetDlgCode& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTTAB; }
+};

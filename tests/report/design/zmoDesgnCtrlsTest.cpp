@@ -239,3 +239,48 @@ TEST(Ruler, DragsOutAsTheSourceOfANewGuide)
     f.Driver.MouseUp(f.Top, Point(150, 150));
     EXPECT_EQ(source, f.Top);
 }
+
+namespace {
+
+// A workspace stand-in that records the keys it is handed.
+class TKeyRecorder : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    std::vector<Word> Down, Up;
+    String Pressed;
+
+protected:
+    void KeyDown(Word& Key, TShiftState) override { Down.push_back(Key); }
+    void KeyUp(Word& Key, TShiftState) override { Up.push_back(Key); }
+    void KeyPress(Char& Key) override { Pressed += Key; }
+};
+
+} // namespace
+
+TEST(ScrollBox, ArrowsTabAndCharactersReachTheWorkspaceOnIt)
+{
+    TGuiDriver driver;
+    TForm form(nullptr);
+    auto* box = new TzmoScrollBox(&form);
+    box->SetParent(&form);
+    box->SetBounds(0, 0, 300, 200);
+    auto* other = new TzmoScrollBox(&form); // a second stop Tab could move to
+    other->SetParent(&form);
+    other->SetBounds(0, 210, 50, 20);
+    other->SetTabStop(true);
+    box->SetTabStop(true);
+    auto* workspace = new TKeyRecorder(&form);
+    workspace->SetParent(box);
+    workspace->SetBounds(10, 10, 500, 500);
+    form.Show();
+    driver.ProcessEvents();
+    box->SetFocus();
+    EXPECT_EQ(box->Perform(WM_GETDLGCODE), LRESULT(DLGC_WANTARROWS | DLGC_WANTTAB));
+    for (Word key : {VK_LEFT, VK_DOWN, VK_TAB})
+        driver.PressKey(key);
+    driver.TypeText(u"a"_qs);
+    EXPECT_EQ(workspace->Down, (std::vector<Word>{VK_LEFT, VK_DOWN, VK_TAB, Word('A')}));
+    EXPECT_EQ(workspace->Up, (std::vector<Word>{VK_LEFT, VK_DOWN, VK_TAB, Word('A')}));
+    EXPECT_EQ(workspace->Pressed, u"\ta"_qs) << "Tab brings its character too";
+    EXPECT_TRUE(box->Focused()) << "Tab stays with the box";
+}
