@@ -1,8 +1,10 @@
 #include "zmoDesgnCtrls.h"
 
+#include "Dialogs.h"
 #include "Math.h"
 #include "zmoClassComponent.h"
 
+#include <algorithm>
 
 // ---------------------------------------------------------------------------
 // Ruler
@@ -213,4 +215,279 @@ void TzmoScrollBox::KeyUp(Word& Key, TShiftState Shift)
 {
     inherited::KeyUp(Key, Shift);
     PassToChildren(this, [&](TWinControl* child) { TKeyHandling::Up(child, Key, Shift); });
+}
+
+// ---------------------------------------------------------------------------
+// Selectors
+
+namespace {
+
+TzmoPopupForm* NewAutoSizedPopup()
+{
+    auto* popup = new TzmoPopupForm(nullptr);
+    popup->SetAutoSize(true);
+    return popup;
+}
+
+// Three nested hollow rectangles marking the cell under the mouse.
+void DrawCellFrame(TCanvas* Canvas, TRect R)
+{
+    Canvas->GetBrush()->SetStyle(bsClear);
+    for (TColor color : {TColor(0xC56A31), TColor(0xE8E6E2), TColor(0xE8E6E2)}) {
+        Canvas->GetPen()->SetColor(color);
+        Canvas->Rectangle(R);
+        InflateRect(R, -1, -1);
+    }
+    Canvas->GetBrush()->SetStyle(bsSolid);
+}
+
+} // namespace
+
+TzmoCustomSelector::TzmoCustomSelector(TControl* DropDownFrom)
+    : TPanel(NewAutoSizedPopup()), FDropDownFrom(DropDownFrom)
+{
+    FPopupForm = static_cast<TzmoPopupForm*>(GetOwner());
+    SetBevelOuter(bvNone);
+    SetParent(FPopupForm);
+    SetDoubleBuffered(true);
+    SetTag(DropDownFrom->GetTag());
+}
+
+void TzmoCustomSelector::DropDown()
+{
+    const TPoint at = FDropDownFrom->ClientToScreen(Point(0, FDropDownFrom->GetHeight() + 2));
+    FPopupForm->SetBounds(at.X, at.Y, 20, 20);
+    FPopupForm->AlignControls(); // grows to the picker
+    FPopupForm->Show();
+}
+
+void TzmoCustomSelector::Paint()
+{
+    TCanvas* canvas = GetCanvas();
+    canvas->GetPen()->SetColor(clBtnShadow);
+    canvas->GetPen()->SetStyle(psSolid);
+    canvas->GetBrush()->SetColor(clWindow);
+    canvas->GetBrush()->SetStyle(bsSolid);
+    canvas->Rectangle(GetClientRect());
+}
+
+void TzmoCustomSelector::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    inherited::MouseDown(Button, Shift, X, Y);
+    Highlight(X, Y, true);
+}
+
+void TzmoCustomSelector::MouseMove(TShiftState Shift, Integer X, Integer Y)
+{
+    inherited::MouseMove(Shift, X, Y);
+    Highlight(X, Y, false);
+}
+
+// Closing also covers a popup that a dialog took the activation from: it
+// hears no deactivation any more.
+void TzmoCustomSelector::Finish()
+{
+    FPopupForm->Hide();
+    FPopupForm->Close();
+}
+
+std::array<TColor, 48>& zmoSelectorColors()
+{
+    static std::array<TColor, 48> colors = {
+        TColor(0x1FFFFFFF), TColor(0xFFFFFF), TColor(0x000000), TColor(0x000080),
+        TColor(0x008000),   TColor(0x008080), TColor(0x800000), TColor(0x800080),
+        TColor(0x808080),   TColor(0xC0C0C0), TColor(0x808000), TColor(0x0000FF),
+        TColor(0x00FF00),   TColor(0x00FFFF), TColor(0xFF0000), TColor(0xFF00FF),
+        TColor(0xCCCCCC),   TColor(0xE4E4E4), TColor(0xFFFF00), TColor(0x00CCFF),
+        TColor(0x00CC98),   TColor(0x98FFFF), TColor(0xFFCC00), TColor(0xFF98CC),
+        TColor(0xD8D8D8),   TColor(0xF0F0F0), TColor(0xFFFFDC), TColor(0xCAE4FF),
+        TColor(0xCCFFCC),   TColor(0xCCFFFF), TColor(0xFFF4CC), TColor(0xCC98FF),
+        clBtnFace,          TColor(0x46DAFF), TColor(0x9BEBFF), TColor(0x00A47B),
+        TColor(0xFDBD97),   TColor(0xFED3BA), TColor(0x6ACFFF), TColor(0xFFF4CC),
+        clBtnFace,          clBtnFace,        clBtnFace,        clBtnFace,
+        clBtnFace,          clBtnFace,        clBtnFace,        clBtnFace,
+    };
+    return colors;
+}
+
+namespace {
+
+constexpr Integer FirstCustomSlot = 38;
+
+// Remembers a custom colour: in the first free slot of the last rows, else
+// the oldest of the last row makes room.
+void RememberColor(TColor Color)
+{
+    std::array<TColor, 48>& colors = zmoSelectorColors();
+    if (std::find(colors.begin(), colors.end(), Color) != colors.end())
+        return;
+    const auto free = std::find(colors.begin() + FirstCustomSlot, colors.end(), clBtnFace);
+    if (free != colors.end()) {
+        *free = Color;
+        return;
+    }
+    std::move(colors.begin() + 41, colors.end(), colors.begin() + 40);
+    colors[47] = Color;
+}
+
+// The table cell under a point, or none left of or above the table.
+std::optional<Integer> ColorCell(Integer X, Integer Y)
+{
+    const Integer row = (Y - 5) / 18;
+    const Integer col = std::min((X - 5) / 18, 7);
+    if (row < 0 || row > 5 || col < 0)
+        return std::nullopt;
+    return 8 * row + col;
+}
+
+} // namespace
+
+TzmoColorSelector::TzmoColorSelector(TControl* DropDownFrom) : TzmoCustomSelector(DropDownFrom)
+{
+    SetBounds(0, 0, 155, 143);
+    DropDown();
+}
+
+void TzmoColorSelector::Paint()
+{
+    inherited::Paint();
+    TCanvas* canvas = GetCanvas();
+    const std::array<TColor, 48>& colors = zmoSelectorColors();
+    canvas->GetPen()->SetColor(TColor(0x808080));
+    for (Integer r = 0; r < 6; ++r)
+        for (Integer c = 0; c < 8; ++c) {
+            const bool transparent = r == 0 && c == 0;
+            canvas->GetBrush()->SetColor(transparent ? clWhite : colors[8 * r + c]);
+            canvas->Rectangle(8 + 18 * c, 8 + 18 * r, 20 + 18 * c, 20 + 18 * r);
+        }
+    canvas->MoveTo(10, 10);
+    canvas->LineTo(18, 18);
+    canvas->MoveTo(17, 10);
+    canvas->LineTo(9, 18);
+
+    canvas->GetBrush()->SetColor(clBtnFace);
+    canvas->Rectangle(8, 116, GetWidth() - 9, GetHeight() - 9);
+    canvas->GetFont()->Assign(GetFont());
+    const String other = QStringLiteral("Other...");
+    canvas->TextOut((GetWidth() - canvas->TextWidth(other)) / 2, 118, other);
+    if (FHot)
+        DrawCellFrame(canvas, *FHot);
+}
+
+void TzmoColorSelector::Highlight(Integer X, Integer Y, bool)
+{
+    const Integer row = (Y - 5) / 18;
+    if (row > 5) {
+        FHot = Rect(5, 113, GetWidth() - 6, GetHeight() - 6);
+    } else {
+        const Integer col = std::min((X - 5) / 18, 7);
+        FHot = Rect(18 * col + 5, 18 * row + 5, 18 * col + 23, 18 * row + 23);
+    }
+    Repaint();
+}
+
+void TzmoColorSelector::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    inherited::MouseUp(Button, Shift, X, Y);
+    if ((Y - 5) / 18 > 5) {
+        if (!ChooseOtherColor()) {
+            Finish();
+            return;
+        }
+    } else if (const std::optional<Integer> cell = ColorCell(X, Y)) {
+        FColor = zmoSelectorColors()[*cell];
+    } else {
+        return;
+    }
+    Repaint();
+    if (OnColorChanged)
+        OnColorChanged(this);
+    Finish();
+}
+
+// The popup shrinks out of sight and stays open while the dialog, which
+// takes the activation, runs.
+bool TzmoColorSelector::ChooseOtherColor()
+{
+    TzmoPopupForm* popup = GetPopupForm();
+    popup->SetAutoSize(false);
+    popup->SetHeight(0);
+    TColorDialog dialog(nullptr);
+    dialog.SetOptions(TColorDialogOptions{cdFullOpen});
+    dialog.SetColor(FColor);
+    popup->SetDialogOpen(true);
+    const bool chosen = dialog.Execute();
+    popup->SetDialogOpen(false);
+    if (!chosen)
+        return false;
+    FColor = dialog.GetColor();
+    RememberColor(FColor);
+    return true;
+}
+
+TzmoLineSelector::TzmoLineSelector(TControl* DropDownFrom) : TzmoCustomSelector(DropDownFrom)
+{
+    SetBounds(0, 0, 98, 106);
+    DropDown();
+}
+
+namespace {
+
+// The sample row under a point: 0..5 from the top, 5 below the samples.
+Integer LineRow(Integer Y)
+{
+    const Integer c = Y - 5 < 0 ? Y + 10 : Y - 5;
+    return c < 96 ? c / 16 : 5;
+}
+
+} // namespace
+
+void TzmoLineSelector::Paint()
+{
+    inherited::Paint();
+    TCanvas* canvas = GetCanvas();
+    canvas->GetPen()->SetColor(clBlack);
+    canvas->GetBrush()->SetStyle(bsClear);
+    auto sample = [&](TPenStyle style, Integer y) {
+        canvas->GetPen()->SetStyle(style);
+        for (Integer line : {y, y + 1}) {
+            canvas->MoveTo(7, line);
+            canvas->LineTo(GetWidth() - 8, line);
+        }
+    };
+    for (Integer i = 0; i < 5; ++i)
+        sample(TPenStyle(i), 16 * i + 12);
+    const Integer doubleY = 16 * 5 + 12;
+    sample(psSolid, doubleY - 2);
+    sample(psSolid, doubleY + 2);
+    canvas->GetPen()->SetStyle(psSolid);
+    canvas->GetBrush()->SetStyle(bsSolid);
+    if (FHotRow) {
+        TRect r = Rect(5, 16 * *FHotRow + 5, GetWidth() - 5, 16 * *FHotRow + 21);
+        canvas->GetBrush()->SetColor(clBtnShadow);
+        for (Integer i = 0; i < (FHotPressed ? 2 : 1); ++i) {
+            canvas->FrameRect(r);
+            InflateRect(r, -1, -1);
+        }
+    }
+}
+
+void TzmoLineSelector::Highlight(Integer, Integer Y, bool Pressed)
+{
+    FHotRow = LineRow(Y);
+    FHotPressed = Pressed;
+    Repaint();
+}
+
+void TzmoLineSelector::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    inherited::MouseUp(Button, Shift, X, Y);
+    const Integer row = LineRow(Y);
+    if (row < 0)
+        return;
+    FStyle = row;
+    Repaint();
+    if (OnStyleChanged)
+        OnStyleChanged(this);
+    Finish();
 }

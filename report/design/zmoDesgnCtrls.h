@@ -5,7 +5,9 @@
 
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "zmoPopupForm.h"
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -116,4 +118,83 @@ protected:
 
 private:
     void WMGetDlgCode(TWMGetDlgCode& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTTAB; }
+};
+
+// A picker that drops down in a popup form of its own under the control it
+// is made for, and takes that control's Tag. The popup frees the picker
+// when it closes.
+class TzmoCustomSelector : public TPanel {
+    T_CLASS(TzmoCustomSelector, TPanel)
+public:
+    TzmoPopupForm* GetPopupForm() const { return FPopupForm; }
+
+protected:
+    // Made on a new popup form, which it belongs to.
+    explicit TzmoCustomSelector(TControl* DropDownFrom);
+    // Places the popup under the control and shows it; the last step of
+    // a picker's construction.
+    void DropDown();
+    // Marks the cell under (X, Y), drawn framed, pressed or not.
+    virtual void Highlight(Integer X, Integer Y, bool Pressed) = 0;
+    // The frame around the client area.
+    void Paint() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    // Hides and closes the popup, which frees itself and the picker at the
+    // next message handling.
+    void Finish();
+
+private:
+    TzmoPopupForm* FPopupForm;
+    TControl* FDropDownFrom;
+};
+
+// The 48 colours of the colour pickers, 8 per row, shared by all of them
+// for the whole run: five rows of fixed colours (clTransparent first) and a
+// last row of slots that custom colours fill.
+std::array<TColor, 48>& zmoSelectorColors();
+
+// A 155 x 143 picker of the 48 colours with an "Other..." button that opens
+// the colour dialog.
+class TzmoColorSelector : public TzmoCustomSelector {
+    T_CLASS(TzmoColorSelector, TzmoCustomSelector)
+public:
+    explicit TzmoColorSelector(TControl* DropDownFrom);
+
+    TColor GetColor() const { return FColor; }
+    void SetColor(TColor Value) { FColor = Value; }
+    TNotifyEvent OnColorChanged;
+
+protected:
+    void Paint() override;
+    void Highlight(Integer X, Integer Y, bool Pressed) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+
+private:
+    // False when the dialog was cancelled.
+    bool ChooseOtherColor();
+    TColor FColor = clBlack;
+    std::optional<TRect> FHot;
+};
+
+// A 98 x 106 picker of six line styles: solid, dash, dot, dash-dot,
+// dash-dot-dot and double.
+class TzmoLineSelector : public TzmoCustomSelector {
+    T_CLASS(TzmoLineSelector, TzmoCustomSelector)
+public:
+    explicit TzmoLineSelector(TControl* DropDownFrom);
+
+    Integer GetStyle() const { return FStyle; }
+    void SetStyle(Integer Value) { FStyle = Value; }
+    TNotifyEvent OnStyleChanged;
+
+protected:
+    void Paint() override;
+    void Highlight(Integer X, Integer Y, bool Pressed) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+
+private:
+    Integer FStyle = 0;
+    std::optional<Integer> FHotRow;
+    bool FHotPressed = false;
 };
