@@ -193,7 +193,7 @@ template <class Pass>
 void PassToChildren(TWinControl* Parent, Pass pass)
 {
     for (Integer i = 0; i < Parent->ControlCount(); ++i)
-        if (auto* child = dynamic_cast<TWinControl*>(Parent->Controls(i)))
+        if (auto* child = ObjectCast<TWinControl>(Parent->Controls(i)))
             pass(child);
 }
 
@@ -256,8 +256,7 @@ TzmoCustomSelector::TzmoCustomSelector(TControl* DropDownFrom)
 void TzmoCustomSelector::DropDown()
 {
     const TPoint at = FDropDownFrom->ClientToScreen(Point(0, FDropDownFrom->GetHeight() + 2));
-    FPopupForm->SetBounds(at.X, at.Y, 20, 20);
-    FPopupForm->AlignControls(); // grows to the picker
+    FPopupForm->SetBounds(at.X, at.Y, 20, 20); // and auto-size grows it to the picker
     FPopupForm->Show();
 }
 
@@ -330,14 +329,11 @@ void RememberColor(TColor Color)
     colors[47] = Color;
 }
 
-// The table cell under a point, or none left of or above the table.
-std::optional<Integer> ColorCell(Integer X, Integer Y)
+// The row and column of the table cell under a point; rows past 5 are the
+// "Other..." button.
+TPoint ColorRowCol(Integer X, Integer Y)
 {
-    const Integer row = (Y - 5) / 18;
-    const Integer col = std::min((X - 5) / 18, 7);
-    if (row < 0 || row > 5 || col < 0)
-        return std::nullopt;
-    return 8 * row + col;
+    return Point(std::min((X - 5) / 18, 7), (Y - 5) / 18);
 }
 
 } // namespace
@@ -376,28 +372,27 @@ void TzmoColorSelector::Paint()
 
 void TzmoColorSelector::Highlight(Integer X, Integer Y, bool)
 {
-    const Integer row = (Y - 5) / 18;
-    if (row > 5) {
+    const TPoint cell = ColorRowCol(X, Y);
+    if (cell.Y > 5)
         FHot = Rect(5, 113, GetWidth() - 6, GetHeight() - 6);
-    } else {
-        const Integer col = std::min((X - 5) / 18, 7);
-        FHot = Rect(18 * col + 5, 18 * row + 5, 18 * col + 23, 18 * row + 23);
-    }
+    else
+        FHot = Rect(18 * cell.X + 5, 18 * cell.Y + 5, 18 * cell.X + 23, 18 * cell.Y + 23);
     Repaint();
 }
 
 void TzmoColorSelector::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
 {
     inherited::MouseUp(Button, Shift, X, Y);
-    if ((Y - 5) / 18 > 5) {
+    const TPoint cell = ColorRowCol(X, Y);
+    if (cell.Y > 5) {
         if (!ChooseOtherColor()) {
             Finish();
             return;
         }
-    } else if (const std::optional<Integer> cell = ColorCell(X, Y)) {
-        FColor = zmoSelectorColors()[*cell];
+    } else if (cell.X >= 0 && cell.Y >= 0) {
+        FColor = zmoSelectorColors()[8 * cell.Y + cell.X];
     } else {
-        return;
+        return; // released left of or above the table
     }
     Repaint();
     if (OnColorChanged)

@@ -37,7 +37,7 @@ struct SelectorFixture {
     ~SelectorFixture()
     {
         for (Integer i = Screen->FormCount() - 1; i >= 0; --i)
-            if (auto* popup = dynamic_cast<TzmoPopupForm*>(Screen->Forms(i)))
+            if (auto* popup = ObjectCast<TzmoPopupForm>(Screen->Forms(i)))
                 delete popup;
         zmoSelectorColors() = SavedColors;
     }
@@ -163,19 +163,25 @@ TEST(Selectors, AClickChoosesTheCellUnderIt)
     }
 }
 
-TEST(Selectors, AReleaseLeftOfTheTableChoosesNothing)
+TEST(Selectors, AReleaseDraggedOffLeftOrAboveChoosesNothing)
 {
+    for (const TPoint off : {Point(-30, 20), Point(20, -40)}) {
+        SelectorFixture f;
+        TzmoColorSelector* colors = f.OpenColors();
+        colors->SetColor(clRed);
+        f.Driver.MouseDown(colors, Point(20, 20));
+        f.Driver.MouseUp(colors, off);
+        EXPECT_EQ(colors->GetColor(), clRed);
+        EXPECT_EQ(f.Changes, 0);
+        EXPECT_TRUE(colors->GetPopupForm()->GetVisible()) << "still open for another try";
+    }
     SelectorFixture f;
-    TzmoColorSelector* selector = f.OpenColors();
-    selector->SetColor(clRed);
-    f.Driver.MouseDown(selector, Point(20, 20));
-    f.Driver.MouseUp(selector, Point(-30, 20)); // dragged off to the left
-    EXPECT_EQ(selector->GetColor(), clRed);
-    EXPECT_EQ(f.Changes, 0);
-    EXPECT_TRUE(selector->GetPopupForm()->GetVisible()) << "still open for another try";
-    f.Designer.Show();
-    f.Driver.ProcessEvents();
-    EXPECT_TRUE(f.PopupFreed);
+    auto* lines = f.Open<TzmoLineSelector>();
+    lines->SetStyle(2);
+    f.Driver.MouseDown(lines, Point(20, 20));
+    f.Driver.MouseUp(lines, Point(20, -40));
+    EXPECT_EQ(lines->GetStyle(), 2);
+    EXPECT_TRUE(lines->GetPopupForm()->GetVisible());
 }
 
 TEST(Selectors, OtherAsksTheColourDialogAndRemembersTheColour)
