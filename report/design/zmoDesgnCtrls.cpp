@@ -82,7 +82,7 @@ TzmoRulerLayout zmoLayOutRuler(const TzmoRulerGeometry& G, const std::function<T
             layout.Ticks.push_back({at, tick, (13 - tick) / 2 + 3});
     }
 
-    Extended marker = G.Position * step.U * (pixels ? 1 : 10);
+    const Extended marker = G.Position * step.U * (pixels ? 1 : 10);
     if (origin + marker >= G.Offset)
         layout.Marker = Integer(Round(marker)) + origin;
     return layout;
