@@ -1,13 +1,15 @@
-// A designer workspace on a test form, in a scroll box as the designer
-// window hosts it, showing a small report page: a page header, a master
-// data band with a child band and two memos and a line on it, and a page
-// footer. The workspace's lists are filled as the designer fills them:
-// every object of the page, then the report and the page.
+// A designer workspace on a test form, in the designer's scroll box (which
+// passes its keys on to the workspace), showing a small report page: a
+// page header, a master data band with a child band and two memos and a
+// line on it, and a page footer. The workspace's lists are filled as the
+// designer fills them: every object of the page, then the report and the
+// page.
 #pragma once
 
 #include "GuiDriver.h"
 #include "Math.h"
 #include "zmoClassRoot.h"
+#include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +18,7 @@ struct TWorkspaceFixture : ::testing::Test {
     TGuiDriver Driver;
     std::unique_ptr<TzmoReport> Report = std::make_unique<TzmoReport>(nullptr);
     std::unique_ptr<TForm> Form{new TForm(nullptr)};
-    TScrollBox* Box = nullptr;
+    TzmoScrollBox* Box = nullptr;
     TzmoDesignerWorkspace* Workspace = nullptr;
     TList Objects;
     TList Selected;
@@ -36,7 +38,7 @@ struct TWorkspaceFixture : ::testing::Test {
     TWorkspaceFixture()
     {
         Form->SetBounds(0, 0, 800, 600);
-        Box = new TScrollBox(Form.get());
+        Box = new TzmoScrollBox(Form.get());
         Box->SetParent(Form.get());
         Box->SetBounds(0, 0, 600, 400);
         Workspace = new TzmoDesignerWorkspace(Form.get());

@@ -248,11 +248,11 @@ TEST_F(WorkspaceKeys, ClickDragWidenWalkDeleteAndMoveIntoTheFooter)
     Workspace->SetShowBandCaptions(true);
     Click(At(Memo1, 50, 10));
     EXPECT_EQ(Selection(), L{Memo1});
-    // A press on a report page makes the scroll box the active control;
-    // the designer window passes its keys on.
+    // A press on a report page makes the scroll box the active control,
+    // which passes its keys on.
     EXPECT_EQ(Form->GetActiveControl(), Box);
+    EXPECT_TRUE(Box->Focused());
     Drag(At(Memo1, 50, 10), {Point(20, 0), Point(38, 0)}); // 10 mm right
-    Workspace->SetFocus();
     EXPECT_NEAR(Memo1->GetLeft(), 20 + 10 * jq01cm, 1e-6);
     Press(VK_RIGHT, {ssShift});
     EXPECT_NEAR(Memo1->GetWidth(), 100 + jq01cm, 1e-6);
