@@ -314,7 +314,10 @@ void TADOQuery::InternalOpen()
     FLastWrite = nullptr;
     if (SplitSingleTableSelect(text, FTable, withRowid))
         text = withRowid;
-    TSqlStatement stmt = db.Prepare(text);
+    // A query opened again (the entry window's after each change) is not
+    // prepared again; an open that fails half-way still ends its read.
+    TSqlStatement& stmt = db.Reusable(text);
+    auto endRead = qScopeGuard([&stmt] { stmt.Reset(); });
     const int first = FTable.isEmpty() ? 0 : 1; // the hidden rowid
     const int count = stmt.ColumnCount() - first;
 

@@ -3,6 +3,7 @@
 // of value.
 #include "ClassesStreams.h"
 #include "JetProvider.h"
+#include "SysUtils.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -73,6 +74,84 @@ TEST(Provider, AFailingStepRaisesTheProvidersError)
     std::unique_ptr<TJetDatabase> db = TJetDatabase::Create(dir.filePath("plain.db"), "pw");
     TSqlStatement duplicate = db->Prepare("insert into jet_metadata(name, value) values('password', 'x')");
     EXPECT_THROW(duplicate.Run(), EOleException);
+}
+
+namespace {
+
+// Joins a group's texts; "!" is no value it takes.
+class TJoined : public TTextTotal {
+public:
+    void Add(std::string_view utf8) override
+    {
+        if (utf8 == "!")
+            throw EConvertError("'!' is not a value");
+        FText += QByteArray(utf8.data(), qsizetype(utf8.size()));
+    }
+    QByteArray Total() const override { return FText; }
+
+private:
+    QByteArray FText;
+};
+
+} // namespace
+
+// A total the program defines adds up each group of a query apart, skips
+// Null, and its error reaches the query's caller as raised; the statement
+// is usable again afterwards.
+TEST(Provider, ADefinedTotalAddsEachGroupAndPassesItsErrorOn)
+{
+    QTemporaryDir dir;
+    std::unique_ptr<TJetDatabase> db = TJetDatabase::Create(dir.filePath("plain.db"), "pw");
+    db->Execute("create table t(g INTEGER, s TEXT)");
+    db->Execute("insert into t values(1, 'a'), (1, NULL), (1, '现金'), (2, NULL), (3, 'x'), (3, '!'), (3, 'y')");
+    db->DefineTotal("joined", [] { return std::make_unique<TJoined>(); });
+
+    TSqlStatement groups = db->Prepare("select g, joined(s) from t where g < 3 group by g order by g");
+    std::vector<std::pair<Int64, std::string>> totals;
+    while (groups.Step())
+        totals.emplace_back(groups.ColumnInt64(0),
+                            groups.ColumnType(1) == TSqlValueType::Null ? "Null" : std::string(groups.ColumnText(1)));
+    EXPECT_EQ(totals, (std::vector<std::pair<Int64, std::string>>{{1, "a现金"}, {2, "Null"}}));
+
+    TSqlStatement all = db->Prepare("select joined(s) from t");
+    for (int run = 0; run < 2; ++run) {
+        try {
+            all.Step();
+            ADD_FAILURE() << "no error";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("'!' is not a value"));
+        }
+    }
+    TSqlStatement rest = db->Prepare("select joined(s) from t where s <> '!'");
+    ASSERT_TRUE(rest.Step());
+    EXPECT_EQ(rest.ColumnText(0), "a现金xy");
+    EXPECT_THROW(db->Prepare("select nosuch(s) from t"), EOleException);
+}
+
+// A query run again is the statement prepared the first time, from its
+// first row; a text with a second statement is refused as Prepare refuses
+// it.
+TEST(Provider, AReusableQueryComesBackResetFromItsFirstRow)
+{
+    QTemporaryDir dir;
+    std::unique_ptr<TJetDatabase> db = TJetDatabase::Create(dir.filePath("plain.db"), "pw");
+    db->Execute("create table t(i INTEGER)");
+    db->Execute("insert into t values(1), (2)");
+    TSqlStatement& first = db->Reusable("select i from t order by i");
+    ASSERT_TRUE(first.Step());
+    EXPECT_EQ(first.ColumnInt64(0), 1);
+    TSqlStatement& again = db->Reusable("select i from t order by i");
+    EXPECT_EQ(&again, &first);
+    ASSERT_TRUE(again.Step());
+    EXPECT_EQ(again.ColumnInt64(0), 1);
+    // Many other texts later the query still runs, prepared anew.
+    for (int i = 0; i < 40; ++i)
+        db->Reusable(QStringLiteral("select %1").arg(i)).Run();
+    TSqlStatement& later = db->Reusable("select i from t order by i");
+    ASSERT_TRUE(later.Step());
+    EXPECT_EQ(later.ColumnInt64(0), 1);
+    EXPECT_THROW(db->Reusable("select 1; select 2"), EOleException);
+    EXPECT_THROW(db->Reusable("  "), EOleException);
 }
 
 TEST(Provider, ModeReadOpensForReadingOnly)
@@ -169,3 +248,4 @@ TEST(Provider, AFileThatIsNoDatabaseOfTheProviderIsNamedAndLeftAsItWas)
         EXPECT_FALSE(QFile::exists(file + "-journal"));
     }
 }
+
