@@ -1,5 +1,6 @@
 #include "ADODB.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <algorithm>
@@ -167,6 +168,7 @@ TADOConnection::TADOConnection(TComponent* AOwner) : TComponent(AOwner) {}
 
 TADOConnection::~TADOConnection()
 {
+    *FAlive = false;
     Close();
     for (TADOQuery* query : FQueries)
         query->FConnection = nullptr;
@@ -182,7 +184,7 @@ void TADOConnection::Open()
 {
     if (FDatabase)
         return;
-    FDatabase = TJetDatabase::Open(FConnectionString);
+    FDatabase = FOpening.valid() ? FOpening.get() : TJetDatabase::Open(FConnectionString);
     if (!AfterConnect)
         return;
     auto closeOnFailure = qScopeGuard([this] { FDatabase.reset(); });
@@ -190,8 +192,27 @@ void TADOConnection::Open()
     closeOnFailure.dismiss();
 }
 
+void TADOConnection::OpenInBackground(std::function<void()> Ready)
+{
+    if (FDatabase || FOpening.valid())
+        return;
+    FOpening = std::async(std::launch::async, [text = FConnectionString, alive = FAlive, Ready = std::move(Ready)] {
+        auto announce = qScopeGuard([&] {
+            QMetaObject::invokeMethod(qApp, [alive, Ready] {
+                if (*alive)
+                    Ready();
+            }, Qt::QueuedConnection);
+        });
+        return TJetDatabase::Open(text);
+    });
+}
+
 void TADOConnection::Close()
 {
+    if (FOpening.valid()) {
+        FOpening.wait();
+        FOpening = {}; // the file it opened, or its error, goes
+    }
     if (!FDatabase)
         return;
     for (TADOQuery* query : std::vector<TADOQuery*>(FQueries))

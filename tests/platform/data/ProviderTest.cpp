@@ -1,10 +1,12 @@
 // The provider's own database: a new file holds only the password record,
 // opens with its password alone, and a statement binds and reads each kind
 // of value.
+#include "ADODB.h"
 #include "ClassesStreams.h"
 #include "JetProvider.h"
 #include "SysUtils.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
@@ -249,3 +251,43 @@ TEST(Provider, AFileThatIsNoDatabaseOfTheProviderIsNamedAndLeftAsItWas)
     }
 }
 
+// A background open hands the file, or its error, to the next Open, and
+// reports its end in the message loop, unless the connection is gone.
+TEST(Provider, AConnectionOpensInTheBackground)
+{
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> app;
+    if (!QCoreApplication::instance())
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    QTemporaryDir dir;
+    const String file = dir.filePath("plain.db");
+    TJetDatabase::Create(file, "secret");
+    int ready = 0, late = 0;
+
+    TADOConnection connection(nullptr);
+    connection.SetConnectionString(ConnectionFor(file, "secret"));
+    connection.OpenInBackground([&] { ++ready; });
+    connection.OpenInBackground([&] { ready += 10; }); // already opening
+    connection.Open();
+    EXPECT_TRUE(connection.GetConnected());
+    EXPECT_EQ(ready, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ready, 1);
+
+    TADOConnection refused(nullptr);
+    refused.SetConnectionString(ConnectionFor(file, "Secret"));
+    refused.OpenInBackground([] {});
+    EXPECT_THROW(refused.Open(), EOleException);
+    EXPECT_THROW(refused.Open(), EOleException); // tried again
+    EXPECT_FALSE(refused.GetConnected());
+
+    {
+        TADOConnection gone(nullptr);
+        gone.SetConnectionString(ConnectionFor(file, "secret"));
+        gone.OpenInBackground([&] { ++late; });
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(late, 0);
+}
