@@ -237,20 +237,20 @@ TJetDatabase& TADOConnection::Database()
 
 Integer TADOConnection::BeginTrans()
 {
-    Database().Execute("begin");
+    Database().Begin();
     FInTransaction = true;
     return 1;
 }
 
 void TADOConnection::CommitTrans()
 {
-    Database().Execute("commit");
+    Database().Commit();
     FInTransaction = false;
 }
 
 void TADOConnection::RollbackTrans()
 {
-    Database().Execute("rollback");
+    Database().Rollback();
     FInTransaction = false;
     for (TADOQuery* query : std::vector<TADOQuery*>(FQueries))
         if (query->GetActive())

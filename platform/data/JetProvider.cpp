@@ -73,10 +73,15 @@ int RunOpenStatement(sqlite3* db, const char* sql, QByteArray* firstColumn = nul
     return rc;
 }
 
+// The page cache: a pass over the journal reads each page once and needs
+// little; a transaction's changed pages stay in memory until its commit, so
+// that a long walk of writes is not written out twice.
+const char* const PassCache = "pragma cache_size=-2048";          // 2 MiB
+const char* const TransactionCache = "pragma cache_size=-65536";  // 64 MiB
+
 // Opens an existing file with the provider's settings: the default rollback
-// journal, synchronous FULL and a page cache that holds a whole journal, so
-// that reading the journal again and a long walk of writes stay in memory
-// until the commit. A connection serves one thread, so SQLite need not lock
+// journal, synchronous FULL and the page cache of a pass. A connection
+// serves one thread, so SQLite need not lock
 // it per call. The open reads the password's hash; a file that is no
 // database of this provider gives one message naming it, and nothing is
 // written to it. A failure closes the file again. The whole open waits at
@@ -110,7 +115,7 @@ sqlite3* OpenFile(const QString& fileName, int access)
 
 void ApplySettings(sqlite3* db, const QString& fileName)
 {
-    for (const char* setting : {"pragma synchronous=FULL", "pragma cache_size=-65536"}) // 64 MiB
+    for (const char* setting : {"pragma synchronous=FULL", PassCache})
         if (const int rc = RunOpenStatement(db, setting); rc != SQLITE_OK)
             RaiseOpenError(db, rc, fileName);
 }
@@ -448,6 +453,26 @@ TSqlStatement& TJetDatabase::Reusable(const String& sql)
     known->second.LastUse = ++FUses;
     known->second.Statement->Reset();
     return *known->second.Statement;
+}
+
+void TJetDatabase::Begin()
+{
+    Execute(TransactionCache);
+    auto passCache = qScopeGuard([this] { Execute(PassCache); });
+    Execute("begin");
+    passCache.dismiss();
+}
+
+void TJetDatabase::Commit()
+{
+    Execute("commit");
+    Execute(PassCache);
+}
+
+void TJetDatabase::Rollback()
+{
+    Execute("rollback");
+    Execute(PassCache);
 }
 
 void TJetDatabase::Execute(const char* sql)

@@ -136,6 +136,11 @@ public:
     // same text, reset: the texts used most recently are kept, a few dozen.
     // Valid until the next call.
     TSqlStatement& Reusable(const String& sql);
+    // A transaction; while it runs, the page cache keeps every page it
+    // changes in memory, up to 64 MiB.
+    void Begin();
+    void Commit();
+    void Rollback();
     // Runs one of the provider's own statements that take no values.
     void Execute(const char* sql);
     // Rows changed by the last insert, update or delete.

@@ -189,7 +189,14 @@ TEST(Provider, ALockedFileFailsWithinOneBusyTimeoutAndOpensWithItsSettingsLater)
         return stmt.ColumnInt64(0);
     };
     EXPECT_EQ(pragma("pragma synchronous"), 2); // FULL
+    EXPECT_EQ(pragma("pragma cache_size"), -2048);
+    db->Begin();
     EXPECT_EQ(pragma("pragma cache_size"), -65536);
+    db->Commit();
+    EXPECT_EQ(pragma("pragma cache_size"), -2048);
+    db->Begin();
+    db->Rollback();
+    EXPECT_EQ(pragma("pragma cache_size"), -2048);
 }
 
 TEST(Provider, AFileThatIsNoDatabaseOfTheProviderIsNamedAndLeftAsItWas)
