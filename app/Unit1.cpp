@@ -38,6 +38,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     CreateImage();
     ADOConnection1 = new TADOConnection(this);
     ADOConnection1->AfterConnect = [this](TObject*) {
+        CheckJournalTables(ADOConnection1->Database());
         AddJournalIndex(ADOConnection1->Database());
         DefineAmountTotal(ADOConnection1->Database());
     };
