@@ -18,28 +18,14 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <ctime>
-#include <cstdio>
-#include <sqlite3.h>
 #include <cstdlib>
-#include <unistd.h>
+#include <ctime>
+#include <sqlite3.h>
 
 namespace {
 
 int JournalRows = 100000;
 long long ResidentBeforeShow = 0;
-
-// The process's resident memory now, in bytes.
-long long ResidentBytes()
-{
-    long long pages = 0, resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%lld %lld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return resident * sysconf(_SC_PAGESIZE);
-}
 
 // The program's windows over a generated journal in a private folder that
 // stands in for the program's and the configuration folder; the entry
