@@ -493,6 +493,40 @@ TEST(DataSetFilter, ExpressionsEvaluateInMemory)
     EXPECT_EQ(ds->GetRecordCount(), 1);
 }
 
+// Names with "]" in brackets and tests for Null, as the grid writes them.
+TEST(DataSetFilter, BracketedNamesAndNullTests)
+{
+    auto ds = std::make_unique<TMemDataSet>(nullptr);
+    ds->AddColumn("序号", ftInteger);
+    ds->AddColumn("a]b", ftWideString, 10);
+    ds->AddColumn("金额", ftFloat);
+    ds->AddRow({Variant(1), Variant("x"), Variant(1.5)});
+    ds->AddRow({Variant(2), Null(), Variant(-2.0)});
+    ds->AddRow({Variant(3), Variant("y"), Null()});
+    ds->Open();
+    const std::vector<std::pair<QString, std::vector<int>>> cases = {
+        {"[a]]b] = 'x'", {1}},
+        {"[a]]b] Is Null", {2}},
+        {"[a]]b] IS NOT NULL", {1, 3}},
+        {"not ([a]]b] is null) and [金额] is not null", {1}},
+        {" ([a]]b] = 'y' OR [a]]b] Is Null)", {2, 3}},
+        {"[金额] > -1E-3 and [金额] < 1.5e0", {}},
+        {"[金额] >= 1.5E+0", {1}},
+    };
+    for (const auto& [filter, expected] : cases) {
+        SCOPED_TRACE(filter.toStdString());
+        ds->SetFilter(filter);
+        ds->SetFiltered(true);
+        std::vector<int> seen;
+        for (ds->First(); !ds->GetEof(); ds->Next())
+            seen.push_back(ds->FieldByName("序号")->GetAsInteger());
+        EXPECT_EQ(seen, expected);
+        ds->SetFiltered(false);
+    }
+    for (const char* bad : {"[a]]b", "[a]b] = 'x'", "[序号] is 1", "[序号] is not", "is = 1"})
+        EXPECT_THROW(ds->SetFilter(bad), EDatabaseError) << bad;
+}
+
 TEST(DataSetFilter, LikePatterns)
 {
     struct TCase {
