@@ -792,3 +792,23 @@ TEST(DataLink, OffersActionsToItsDataSource)
     EXPECT_FALSE(link.UpdateAction(&foreign));
     EXPECT_TRUE(foreign.Calls.empty());
 }
+
+// A link may free another data source of the same data set while the data
+// set notifies: the freed source hears nothing more.
+TEST(DataLink, ASourceFreedDuringANotificationIsSkipped)
+{
+    auto ds = MakeRows(2);
+    TDataSource first(nullptr);
+    auto second = std::make_unique<TDataSource>(nullptr);
+    first.SetDataSet(ds.get());
+    second->SetDataSet(ds.get());
+    class TFreeingLink : public TDataLink {
+    public:
+        std::unique_ptr<TDataSource>* Victim = nullptr;
+        void DataSetChanged() override { Victim->reset(); }
+    } freeing;
+    freeing.Victim = &second;
+    freeing.SetDataSource(&first);
+    ds->Last();
+    EXPECT_EQ(second, nullptr);
+}
