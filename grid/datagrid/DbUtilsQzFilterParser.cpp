@@ -173,6 +173,22 @@ void ConvertConditionValue(TSTFilterOperatorQz Op, Variant& Value, TSTFilterValu
         Value = Null();
 }
 
+// Reads the operand of Op (a list after IN and NOT IN); NULL after "=" or
+// "<>" turns Op into a null test. False for NULL after another operator.
+bool ReadConditionOperand(const String& Text, Integer& Pos, TSTFilterOperatorQz& Op, Variant& Value)
+{
+    TSTFilterOperatorQz operand = Op;
+    ReadSTFilterToken(Text, Pos, operand, IsInList(Op), Value);
+    if (operand == stfoNullQz) {
+        if (Op != stfoEqualQz && Op != stfoNotEqualQz)
+            return false;
+        Op = Op == stfoEqualQz ? stfoNullQz : stfoNotNullQz;
+    } else if (!IsOperand(operand)) {
+        FilterError(SUnexpectedAfterOperator, Text);
+    }
+    return true;
+}
+
 void FallBackToLikePattern(const String& Text, TSTFilterExpressionQz& Expression)
 {
     Expression.FirstOp = stfoLikeQz;
@@ -425,18 +441,8 @@ void ParseSTFilterExpression(const String& Text, TSTFilterExpressionQz& Expressi
         FilterError(SErrorInExpression, text);
     } else {
         Expression.FirstOp = token;
-        TSTFilterOperatorQz operand = token;
-        ReadSTFilterToken(text, pos, operand, IsInList(token), value);
-        if (operand == stfoNullQz) {
-            if (token == stfoEqualQz)
-                Expression.FirstOp = stfoNullQz;
-            else if (token == stfoNotEqualQz)
-                Expression.FirstOp = stfoNotNullQz;
-            else
-                return FallBackToLikePattern(text, Expression);
-        } else if (!IsOperand(operand)) {
-            FilterError(SUnexpectedAfterOperator, text);
-        }
+        if (!ReadConditionOperand(text, pos, Expression.FirstOp, value))
+            return FallBackToLikePattern(text, Expression);
         Expression.FirstValue = value;
         if (IsInList(token)) {
             const Integer close = SkipSTFilterSpaces(text, pos);
@@ -465,18 +471,8 @@ void ParseSTFilterExpression(const String& Text, TSTFilterExpressionQz& Expressi
                 Expression.SecondOp = BareOperandOperator(value, Expression.DataKind);
             } else {
                 Expression.SecondOp = token;
-                TSTFilterOperatorQz operand = token;
-                ReadSTFilterToken(text, pos, operand, IsInList(token), value);
-                if (operand == stfoNullQz) {
-                    if (token == stfoEqualQz)
-                        Expression.SecondOp = stfoNullQz;
-                    else if (token == stfoNotEqualQz)
-                        Expression.SecondOp = stfoNotNullQz;
-                    else
-                        FilterError(SUnexpectedBeforeNull, text);
-                } else if (!IsOperand(operand)) {
-                    FilterError(SUnexpectedAfterOperator, text);
-                }
+                if (!ReadConditionOperand(text, pos, Expression.SecondOp, value))
+                    FilterError(SUnexpectedBeforeNull, text);
             }
             Expression.SecondValue = value;
         }

@@ -335,6 +335,12 @@ TEST(GridFilter, AssignFilerVisibleAndFont)
     FilterGridForm f;
     TSTDBGridQzFilter* filter = f.Grid->GetSTFilter();
     EXPECT_EQ(filter->GetGridFont(), f.Grid->GetFont());
+    // Back to the grid's font, in blue.
+    filter->GetFont()->SetSize(f.Grid->GetFont()->GetSize() + 5);
+    ASSERT_FALSE(filter->GetParentFont());
+    filter->SetParentFont(true);
+    EXPECT_EQ(filter->GetFont()->GetSize(), f.Grid->GetFont()->GetSize());
+    EXPECT_EQ(filter->GetFont()->GetColor(), clBlue);
 
     // Assign copies Visible and Local only.
     TDBGridQz other(nullptr);

@@ -66,6 +66,14 @@ struct ParseCase {
     const char16_t* Expected;
 };
 
+template <size_t N>
+void ExpectParses(const ParseCase (&Cases)[N])
+{
+    for (const ParseCase& c : Cases)
+        EXPECT_EQ(Parse(String::fromUtf16(c.Text), c.Kind, c.DefaultOperator), String::fromUtf16(c.Expected))
+            << String::fromUtf16(c.Text).toStdString();
+}
+
 } // namespace
 
 TEST(FilterParser, TypedTextsGiveTheirConditions)
@@ -155,9 +163,7 @@ TEST(FilterParser, TypedTextsGiveTheirConditions)
         {u">=2024-03-05 08:30:00", D, 0, u"GreaterOrEqual #2024-03-05 08:30:00#"},
         {u"=a (b", S, 0, u"Like \"=a (b\""},
     };
-    for (const ParseCase& c : cases)
-        EXPECT_EQ(Parse(String::fromUtf16(c.Text), c.Kind, c.DefaultOperator), String::fromUtf16(c.Expected))
-            << String::fromUtf16(c.Text).toStdString();
+    ExpectParses(cases);
 }
 
 TEST(FilterParser, MalformedTextsRaiseTheirMessageWithTheText)
@@ -178,9 +184,7 @@ TEST(FilterParser, MalformedTextsRaiseTheirMessageWithTheText)
         {u"> 1 xor 5", N, 0, u"error: '1 xor 5' is not a valid floating point value"},
         {u"=1,5", N, 0, u"error: '1,5' is not a valid floating point value"},
     };
-    for (const ParseCase& c : cases)
-        EXPECT_EQ(Parse(String::fromUtf16(c.Text), c.Kind, c.DefaultOperator), String::fromUtf16(c.Expected))
-            << String::fromUtf16(c.Text).toStdString();
+    ExpectParses(cases);
     EXPECT_TRUE(Parse("=abc", D).startsWith("error: ")) << "a date that does not read raises";
 }
 

@@ -31,6 +31,17 @@ std::unique_ptr<TMemDataSet> MakeRows(int count)
     return MakeJournal(rows);
 }
 
+// The 序号 of the records the filter lets through; the filter stays on.
+std::vector<int> FilteredNumbers(TDataSet& ds, const QString& filter)
+{
+    ds.SetFilter(filter);
+    ds.SetFiltered(true);
+    std::vector<int> seen;
+    for (ds.First(); !ds.GetEof(); ds.Next())
+        seen.push_back(ds.FieldByName("序号")->GetAsInteger());
+    return seen;
+}
+
 // Records what a data link hears.
 class TRecordingLink : public TDataLink {
 public:
@@ -478,12 +489,7 @@ TEST(DataSetFilter, ExpressionsEvaluateInMemory)
     };
     for (const auto& [filter, expected] : cases) {
         SCOPED_TRACE(filter.toStdString());
-        ds->SetFilter(filter);
-        ds->SetFiltered(true);
-        std::vector<int> seen;
-        for (ds->First(); !ds->GetEof(); ds->Next())
-            seen.push_back(ds->FieldByName("序号")->GetAsInteger());
-        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(FilteredNumbers(*ds, filter), expected);
         EXPECT_FALSE(ds->IsSequenced());
         ds->SetFiltered(false);
     }
@@ -515,12 +521,7 @@ TEST(DataSetFilter, BracketedNamesAndNullTests)
     };
     for (const auto& [filter, expected] : cases) {
         SCOPED_TRACE(filter.toStdString());
-        ds->SetFilter(filter);
-        ds->SetFiltered(true);
-        std::vector<int> seen;
-        for (ds->First(); !ds->GetEof(); ds->Next())
-            seen.push_back(ds->FieldByName("序号")->GetAsInteger());
-        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(FilteredNumbers(*ds, filter), expected);
         ds->SetFiltered(false);
     }
     for (const char* bad : {"[a]]b", "[a]b] = 'x'", "[序号] is 1", "[序号] is not", "is = 1"})
