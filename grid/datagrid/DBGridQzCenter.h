@@ -45,6 +45,9 @@ public:
     virtual void ShowFindDialog(TCustomDBGridQz* Grid, const String& Text, bool Option, const String& FieldName);
     // The grid's BuildGlobalPopupMenu.
     virtual void BuildCellContextMenu(TCustomDBGridQz* Grid, TPopupMenu*& Menu, const TDBGridCellContextQz& Context);
+    // What a bare operand in a column's filter text means (also called
+    // GetSTFilterDefaultOperator): 1 for a lookup column or a filter with a
+    // KeyField, else the configured default for the value kind.
     virtual Byte GetDefaultFilterOperator(TCustomDBGridQz* Grid, TColumnQz* Column, Integer ValueKind);
     // 1 for smDownQz, 0 for smUpQz; smNoneQz raises.
     virtual Integer GetSortOrder(TSortMarkerQz Marker);
@@ -64,6 +67,7 @@ public:
                                        TShiftState Shift, Integer X, Integer Y)
     {
     }
+    // Also called FillSTFilterSpecialItems and FillSTFilterValues.
     virtual void AddSTFilterSpecialItems(TCustomDBGridQz* Grid, TColumnQz* Column, TStrings* Strings);
     virtual void FillSTFilterListValues(TCustomDBGridQz* Grid, TColumnQz* Column, TStrings* Strings);
     virtual void DefaultIndicatorTitleMouseDown(TCustomDBGridQz* Grid, const TGridCoord& Cell, TMouseButton Button,

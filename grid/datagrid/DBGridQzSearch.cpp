@@ -586,9 +586,8 @@ void TCustomDBGridQz::ClearFilter()
 {
     SetFilterEditing(false);
     TDBGridColumnsQz* columns = GetColumns();
-    for (Integer i = 0; i < columns->GetCount(); ++i) {
-        columns->GetColumn(i)->GetSTFilter()->Expression() = TSTFilterExpressionQz{};
-    }
+    for (Integer i = 0; i < columns->GetCount(); ++i)
+        columns->GetColumn(i)->GetSTFilter()->Clear();
     Invalidate();
 }
 
