@@ -435,12 +435,35 @@ Variant TkvDesignator::Evaluate(bool Write, const Variant& Assigned)
         break;
     default: break;
     }
+    if (!Write && StepCount() == 1)
+        if (TkvDesignatorItem* step = Steps(0); IsPlainHelperCall(step))
+            return CallHelper(step);
     Variant current = Null();
     TkvCustomVariable* prev = nullptr;
     const Integer last = StepCount() - 1;
     for (Integer k = 0; k <= last; ++k)
         current = EvaluateStep(k, last, Write, Assigned, prev, current);
     return current;
+}
+
+bool TkvDesignator::IsPlainHelperCall(TkvDesignatorItem* Step)
+{
+    if (Step->RefKind == TkvDesignatorItem::rkUnknown)
+        ClassifyRef(Step);
+    return Step->RefKind == TkvDesignatorItem::rkHelper && !Step->HasVarParams;
+}
+
+// The read of a single step that calls a helper: EvaluateStep's work for
+// a first step, without the state that other steps need.
+Variant TkvDesignator::CallHelper(TkvDesignatorItem* Step)
+{
+    auto* helper = static_cast<TkvCustomHelper*>(Step->Ref);
+    StoreArguments(Step, helper);
+    helper->ParentRef = nullptr;
+    helper->ParentValue = Null();
+    helper->Prog = Script;
+    helper->WantResult = WantResult;
+    return helper->GetValue();
 }
 
 Variant TkvDesignator::EvaluateStep(Integer Index, Integer Last, bool Write, const Variant& Assigned,

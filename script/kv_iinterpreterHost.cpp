@@ -161,6 +161,9 @@ Variant TkvMethodHelper::GetValue()
     TObject* instance;
     if (!CallInstance(instance))
         return Null();
+    // A plain function has no instance to keep alive.
+    if (!instance && !ArrayCallback)
+        return ModuleCallback(nullptr, MemberClass, ReadName(), this);
     // Free releases the instance; every other call keeps it alive.
     const TkvHold hold(FIsFree ? nullptr : instance);
     if (!ArrayCallback)

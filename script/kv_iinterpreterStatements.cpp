@@ -6,6 +6,7 @@
 #include "kv_iinterpreter_p.h"
 #include "kv_itools.h"
 
+#include <bit>
 #include <new>
 
 TkvStatement::TkvStatement(TkvScript* AProgram, const String& ASourcePos, const String& AUnitName)
@@ -169,6 +170,13 @@ void TkvAssignPlusStmt::AddToVariable()
     // The operand may change the variable; the sum uses the value before.
     Variant current = *WriteSlot;
     const Variant operand = ReadFrom->GetValue();
+    // Two Integers or two Doubles add here, as the Variant operator would.
+    const TVarType type = current.VType();
+    if (type == operand.VType() && (type == varInteger || type == varDouble)) {
+        *WriteSlot = type == varInteger ? kvIntegerSum(current.Bits() + operand.Bits())
+                                        : Variant(std::bit_cast<double>(current.Bits()) + std::bit_cast<double>(operand.Bits()));
+        return;
+    }
     // Both operators add to anything but a text.
     if (!IsText(current)) {
         *WriteSlot = kvAdd(current, operand);

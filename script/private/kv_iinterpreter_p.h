@@ -80,6 +80,8 @@ private:
     Variant Evaluate(bool Write, const Variant& Assigned);
     Variant EvaluateStep(Integer Index, Integer Last, bool Write, const Variant& Assigned, TkvCustomVariable*& Prev,
                          const Variant& Current);
+    static bool IsPlainHelperCall(TkvDesignatorItem* Step);
+    Variant CallHelper(TkvDesignatorItem* Step);
 };
 
 // Rebuilds a late-bound path of Script from its intermediate-program node;
