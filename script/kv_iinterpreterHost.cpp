@@ -158,12 +158,13 @@ Variant TkvMethodHelper::GetValue()
 {
     if (!ArrayCallback && !ModuleCallback)
         return Variant(0);
+    // A function of no class, called without an object: there is no
+    // instance to look up or keep alive.
+    if (!MemberClass && !ArrayCallback && ParentValue.VType() == varNull)
+        return ModuleCallback(nullptr, nullptr, ReadName(), this);
     TObject* instance;
     if (!CallInstance(instance))
         return Null();
-    // A plain function has no instance to keep alive.
-    if (!instance && !ArrayCallback)
-        return ModuleCallback(nullptr, MemberClass, ReadName(), this);
     // Free releases the instance; every other call keeps it alive.
     const TkvHold hold(FIsFree ? nullptr : instance);
     if (!ArrayCallback)

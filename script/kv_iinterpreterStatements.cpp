@@ -36,13 +36,6 @@ inline bool TkvStatement::IsTrue(TkvCustomExpression* Test)
     return static_cast<TkvExpression*>(Test)->Test();
 }
 
-bool TkvStatement::LoopBodyEnds() const
-{
-    if (Program->BreakRequested || Program->ExitRequested)
-        return true;
-    Program->ContinueRequested = false;
-    return false;
-}
 
 void TkvStatement::EndLoop() const
 {
@@ -168,15 +161,13 @@ void TkvAssignPlusStmt::AddToVariable()
     if (Terminated())
         return;
     // The operand may change the variable; the sum uses the value before.
-    Variant current = *WriteSlot;
-    const Variant operand = ReadFrom->GetValue();
-    // Two Integers or two Doubles add here, as the Variant operator would.
-    const TVarType type = current.VType();
-    if (type == operand.VType() && (type == varInteger || type == varDouble)) {
-        *WriteSlot = type == varInteger ? kvIntegerSum(current.Bits() + operand.Bits())
-                                        : Variant(std::bit_cast<double>(current.Bits()) + std::bit_cast<double>(operand.Bits()));
+    const TVarType type = WriteSlot->VType();
+    if (Variant::IsBitsType(type)) {
+        AddToNumber(type, WriteSlot->Bits());
         return;
     }
+    Variant current = *WriteSlot;
+    const Variant operand = ReadFrom->GetValue();
     // Both operators add to anything but a text.
     if (!IsText(current)) {
         *WriteSlot = kvAdd(current, operand);
@@ -199,6 +190,19 @@ void TkvAssignPlusStmt::AddToVariable()
     current = Variant();
     *WriteSlot = Variant();
     text.append(tail);
+}
+
+// The variable held a value of Type with Bits, no text: two Integers or
+// two Doubles add here, as the Variant operator would, the rest there.
+void TkvAssignPlusStmt::AddToNumber(TVarType Type, Int64 Bits)
+{
+    const Variant operand = ReadFrom->GetValue();
+    if (Type == operand.VType() && Type == varInteger)
+        *WriteSlot = kvIntegerSum(Bits + operand.Bits());
+    else if (Type == operand.VType() && Type == varDouble)
+        *WriteSlot = Variant(std::bit_cast<double>(Bits) + std::bit_cast<double>(operand.Bits()));
+    else
+        *WriteSlot = kvAdd(Variant::FromBits(Type, Bits), operand);
 }
 
 TkvCallStmt::~TkvCallStmt()

@@ -217,7 +217,13 @@ protected:
     bool Terminated() const { return Program->Terminated; }
     // After one pass of a loop body: true when the loop must end; clears
     // ContinueRequested otherwise.
-    bool LoopBodyEnds() const;
+    bool LoopBodyEnds() const
+    {
+        if (Program->BreakRequested || Program->ExitRequested)
+            return true;
+        Program->ContinueRequested = false;
+        return false;
+    }
     void EndLoop() const;
     static bool IsTrue(TkvCustomExpression* Test);
 
@@ -275,6 +281,7 @@ protected:
 private:
     void AppendToString();
     void AddToVariable();
+    void AddToNumber(TVarType Type, Int64 Bits);
 
     TkvStringVariable* FText = nullptr; // the target, when a string variable
 };
