@@ -162,10 +162,29 @@ void TkvAssignPlusStmt::AddToVariable()
         return;
     // The operand may change the variable; the sum uses the value before.
     const TVarType type = WriteSlot->VType();
-    if (Variant::IsBitsType(type)) {
-        AddToNumber(type, WriteSlot->Bits());
+    if (!Variant::IsBitsType(type)) {
+        AddToStorage();
         return;
     }
+    const Int64 bits = WriteSlot->Bits();
+    const Variant operand = ReadFrom->GetValue();
+    // Two Integers or two Doubles add here, as the Variant operator would.
+    if (type == operand.VType() && type == varInteger)
+        *WriteSlot = kvIntegerSum(bits + operand.Bits());
+    else if (type == operand.VType() && type == varDouble)
+        *WriteSlot = Variant(std::bit_cast<double>(bits) + std::bit_cast<double>(operand.Bits()));
+    else
+        AddToNumber(Variant::FromBits(type, bits), operand);
+}
+
+void TkvAssignPlusStmt::AddToNumber(const Variant& Current, const Variant& Operand)
+{
+    *WriteSlot = kvAdd(Current, Operand);
+}
+
+// The variable holds a text or another value with storage of its own.
+void TkvAssignPlusStmt::AddToStorage()
+{
     Variant current = *WriteSlot;
     const Variant operand = ReadFrom->GetValue();
     // Both operators add to anything but a text.
@@ -192,19 +211,6 @@ void TkvAssignPlusStmt::AddToVariable()
     text.append(tail);
 }
 
-// The variable held a value of Type with Bits, no text: two Integers or
-// two Doubles add here, as the Variant operator would, the rest there.
-void TkvAssignPlusStmt::AddToNumber(TVarType Type, Int64 Bits)
-{
-    const Variant operand = ReadFrom->GetValue();
-    if (Type == operand.VType() && Type == varInteger)
-        *WriteSlot = kvIntegerSum(Bits + operand.Bits());
-    else if (Type == operand.VType() && Type == varDouble)
-        *WriteSlot = Variant(std::bit_cast<double>(Bits) + std::bit_cast<double>(operand.Bits()));
-    else
-        *WriteSlot = kvAdd(Variant::FromBits(Type, Bits), operand);
-}
-
 TkvCallStmt::~TkvCallStmt()
 {
     delete Call;
@@ -220,9 +226,18 @@ void TkvCallStmt::Execute()
         Call->GetValue();
         return;
     }
-    const Variant step(1);
+    const Int64 step = CompoundOp == u'+' ? 1 : -1;
+    // An Integer in a plain variable steps in its place.
+    if (typeid(*Call) == typeid(TkvVariableDesignator))
+        if (Variant* slot = kvValueSlot(Call->Target); slot && slot->VType() == varInteger && !Call->Target->ReadOnly) {
+            *slot = kvIntegerSum(slot->Bits() + step);
+            return;
+        }
     const Variant value = Call->GetValue();
-    Call->SetValue(CompoundOp == u'+' ? value + step : value - step);
+    if (value.VType() == varInteger)
+        Call->SetValue(kvIntegerSum(value.Bits() + step));
+    else
+        Call->SetValue(value + Variant(int(step)));
 }
 
 // ---------------------------------------------------------------------------
@@ -355,6 +370,19 @@ TkvVbForStmt::~TkvVbForStmt()
     delete StepValue;
 }
 
+namespace {
+
+// Whether a counting loop's value has not passed its end; Integers are
+// compared here, as the Variant operators would.
+bool VbForGoesOn(const Variant& Current, const Variant& To, bool Downward)
+{
+    if (Current.VType() == varInteger && To.VType() == varInteger)
+        return Downward ? Current.Bits() >= To.Bits() : Current.Bits() <= To.Bits();
+    return Downward ? Current >= To : Current <= To;
+}
+
+} // namespace
+
 void TkvVbForStmt::Execute()
 {
     Variant current = FromValue->GetValue();
@@ -364,12 +392,13 @@ void TkvVbForStmt::Execute()
     if (Terminated())
         return;
     const bool downward = step < Variant(0);
-    while (downward ? current >= to : current <= to) {
+    while (VbForGoesOn(current, to, downward)) {
         LoopVar->Value = current;
         RunBlock();
         if (LoopBodyEnds())
             break;
-        current = current + step;
+        current = current.VType() == varInteger && step.VType() == varInteger ? kvIntegerSum(current.Bits() + step.Bits())
+                                                                              : current + step;
     }
     EndLoop();
 }

@@ -281,7 +281,10 @@ protected:
 private:
     void AppendToString();
     void AddToVariable();
-    void AddToNumber(TVarType Type, Int64 Bits);
+    // Out of line: the sums of two Integers or two Doubles need no frame
+    // for the other cases.
+    [[gnu::noinline]] void AddToNumber(const Variant& Current, const Variant& Operand);
+    [[gnu::noinline]] void AddToStorage();
 
     TkvStringVariable* FText = nullptr; // the target, when a string variable
 };
