@@ -250,6 +250,13 @@ private:
     return RunProcedure(Proc);
 }
 
+// A call of a script procedure, its arguments stored the general way. Out
+// of line, so that the designator's other forms need no call frame.
+[[gnu::noinline]] Variant CallWithArguments(TkvDesignator* D)
+{
+    return CallDirectly(D, static_cast<TkvProcVariable*>(D->Steps(0)->Ref), nullptr, nullptr);
+}
+
 void PrepareCall(TkvCallDesignator* D)
 {
     TkvDesignatorItem* step = D->Steps(0);
@@ -412,6 +419,26 @@ void TkvDesignator::SetValue(const Variant& AValue)
     Evaluate(true, AValue);
 }
 
+inline bool TkvDesignator::IsPlainHelperCall(TkvDesignatorItem* Step)
+{
+    if (Step->RefKind == TkvDesignatorItem::rkUnknown)
+        ClassifyRef(Step);
+    return Step->RefKind == TkvDesignatorItem::rkHelper && !Step->HasVarParams;
+}
+
+// The read of a single step that calls a helper: EvaluateStep's work for
+// a first step, without the state that other steps need.
+Variant TkvDesignator::CallHelper(TkvDesignatorItem* Step)
+{
+    auto* helper = static_cast<TkvCustomHelper*>(Step->Ref);
+    StoreArguments(Step, helper);
+    helper->ParentRef = nullptr;
+    helper->ParentValue = Null();
+    helper->Prog = Script;
+    helper->WantResult = WantResult;
+    return helper->GetValue();
+}
+
 Variant TkvDesignator::Evaluate(bool Write, const Variant& Assigned)
 {
     if (PendingNode)
@@ -431,39 +458,24 @@ Variant TkvDesignator::Evaluate(bool Write, const Variant& Assigned)
         return Write ? Variant() : PrepareArrayHelper(this)->GetValue();
     case dkCall:
         if (!Write && CallsDirectly(this))
-            return CallDirectly(this, static_cast<TkvProcVariable*>(Steps(0)->Ref), nullptr, nullptr);
+            return CallWithArguments(this);
         break;
     default: break;
     }
     if (!Write && StepCount() == 1)
         if (TkvDesignatorItem* step = Steps(0); IsPlainHelperCall(step))
             return CallHelper(step);
+    return EvaluateSteps(Write, Assigned);
+}
+
+Variant TkvDesignator::EvaluateSteps(bool Write, const Variant& Assigned)
+{
     Variant current = Null();
     TkvCustomVariable* prev = nullptr;
     const Integer last = StepCount() - 1;
     for (Integer k = 0; k <= last; ++k)
         current = EvaluateStep(k, last, Write, Assigned, prev, current);
     return current;
-}
-
-bool TkvDesignator::IsPlainHelperCall(TkvDesignatorItem* Step)
-{
-    if (Step->RefKind == TkvDesignatorItem::rkUnknown)
-        ClassifyRef(Step);
-    return Step->RefKind == TkvDesignatorItem::rkHelper && !Step->HasVarParams;
-}
-
-// The read of a single step that calls a helper: EvaluateStep's work for
-// a first step, without the state that other steps need.
-Variant TkvDesignator::CallHelper(TkvDesignatorItem* Step)
-{
-    auto* helper = static_cast<TkvCustomHelper*>(Step->Ref);
-    StoreArguments(Step, helper);
-    helper->ParentRef = nullptr;
-    helper->ParentValue = Null();
-    helper->Prog = Script;
-    helper->WantResult = WantResult;
-    return helper->GetValue();
 }
 
 Variant TkvDesignator::EvaluateStep(Integer Index, Integer Last, bool Write, const Variant& Assigned,

@@ -78,6 +78,8 @@ public:
 private:
     void ResolvePending();
     Variant Evaluate(bool Write, const Variant& Assigned);
+    // The steps in turn; out of line, so that the fast forms need no frame.
+    [[gnu::noinline]] Variant EvaluateSteps(bool Write, const Variant& Assigned);
     Variant EvaluateStep(Integer Index, Integer Last, bool Write, const Variant& Assigned, TkvCustomVariable*& Prev,
                          const Variant& Current);
     static bool IsPlainHelperCall(TkvDesignatorItem* Step);
