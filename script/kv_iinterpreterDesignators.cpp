@@ -114,6 +114,19 @@ void ClassifyRef(TkvDesignatorItem* Step)
         Step->RefKind = TkvDesignatorItem::rkOther;
 }
 
+// Several arguments, or macro parameters. Out of line: the single
+// argument of most calls needs no room for the others.
+[[gnu::noinline]] void StoreEachArgument(TkvDesignatorItem* Step, TkvCustomVariable* Ref, Integer Count)
+{
+    TArgValues values;
+    for (Integer i = 0; i < Count; ++i) {
+        auto* argument = static_cast<TkvExpression*>(Step->Argument(i));
+        values.append(Ref->MacroParams ? Variant(argument->Source) : argument->GetValue());
+    }
+    for (Integer i = 0; i < Count; ++i)
+        ParamOf(Ref, i)->SetValue(values[i]);
+}
+
 // Evaluates the step's arguments, all before any is stored: an argument
 // may use the same item.
 void StoreArguments(TkvDesignatorItem* Step, TkvCustomVariable* Ref)
@@ -125,13 +138,7 @@ void StoreArguments(TkvDesignatorItem* Step, TkvCustomVariable* Ref)
         ParamOf(Ref, 0)->SetValue(static_cast<TkvExpression*>(Step->Argument(0))->GetValue());
         return;
     }
-    TArgValues values;
-    for (Integer i = 0; i < count; ++i) {
-        auto* argument = static_cast<TkvExpression*>(Step->Argument(i));
-        values.append(Ref->MacroParams ? Variant(argument->Source) : argument->GetValue());
-    }
-    for (Integer i = 0; i < count; ++i)
-        ParamOf(Ref, i)->SetValue(values[i]);
+    StoreEachArgument(Step, Ref, count);
 }
 
 void ReadVarParams(TkvDesignatorItem* Step, TkvCustomVariable* Ref, TArgValues& Values)
@@ -341,6 +348,7 @@ TkvDesignatorItem* TkvDesignator::AddStep(TkvCustomVariable* ARef, const String&
 
 void TkvDesignator::Finalize()
 {
+    HelperStep = nullptr;
     if (StepCount() == 0)
         return;
     const TkvCustomVariable* last = Steps(StepCount() - 1)->Ref;
@@ -373,6 +381,8 @@ void TkvDesignator::Finalize()
 void TkvDesignator::TakeOver(TkvDesignator* Other)
 {
     SwapItems(Other);
+    HelperStep = nullptr;
+    Other->HelperStep = nullptr;
     Kind = Other->Kind;
     IndexExpr = Other->IndexExpr;
     ArrayHelper = Other->ArrayHelper;
@@ -411,7 +421,7 @@ void TkvDesignator::ResolvePending()
 
 Variant TkvDesignator::GetValue()
 {
-    return Evaluate(false, Variant());
+    return HelperStep ? CallHelper(HelperStep) : Evaluate(false, Variant());
 }
 
 void TkvDesignator::SetValue(const Variant& AValue)
@@ -463,8 +473,10 @@ Variant TkvDesignator::Evaluate(bool Write, const Variant& Assigned)
     default: break;
     }
     if (!Write && StepCount() == 1)
-        if (TkvDesignatorItem* step = Steps(0); IsPlainHelperCall(step))
+        if (TkvDesignatorItem* step = Steps(0); IsPlainHelperCall(step)) {
+            HelperStep = step;
             return CallHelper(step);
+        }
     return EvaluateSteps(Write, Assigned);
 }
 

@@ -221,23 +221,44 @@ void TkvCallStmt::Execute()
     RunLine();
     if (Terminated())
         return;
+    if (StepSlot)
+        StepInPlace();
+    else
+        ExecuteOtherwise();
+}
+
+// An Integer in a plain variable steps in its place.
+inline void TkvCallStmt::StepInPlace()
+{
+    if (StepSlot->VType() == varInteger && !Call->Target->ReadOnly)
+        *StepSlot = kvIntegerSum(StepSlot->Bits() + Step);
+    else
+        StepValue();
+}
+
+void TkvCallStmt::ExecuteOtherwise()
+{
     if (CompoundOp.isEmpty()) {
         Call->WantResult = false;
         Call->GetValue();
         return;
     }
-    const Int64 step = CompoundOp == u'+' ? 1 : -1;
-    // An Integer in a plain variable steps in its place.
-    if (typeid(*Call) == typeid(TkvVariableDesignator))
-        if (Variant* slot = kvValueSlot(Call->Target); slot && slot->VType() == varInteger && !Call->Target->ReadOnly) {
-            *slot = kvIntegerSum(slot->Bits() + step);
-            return;
-        }
+    Step = CompoundOp == u'+' ? 1 : -1;
+    // The step of a plain variable is settled at its first run.
+    if (typeid(*Call) == typeid(TkvVariableDesignator) && (StepSlot = kvValueSlot(Call->Target))) {
+        StepInPlace();
+        return;
+    }
+    StepValue();
+}
+
+void TkvCallStmt::StepValue()
+{
     const Variant value = Call->GetValue();
     if (value.VType() == varInteger)
-        Call->SetValue(kvIntegerSum(value.Bits() + step));
+        Call->SetValue(kvIntegerSum(value.Bits() + Step));
     else
-        Call->SetValue(value + Variant(int(step)));
+        Call->SetValue(value + Variant(int(Step)));
 }
 
 // ---------------------------------------------------------------------------

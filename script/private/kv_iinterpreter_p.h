@@ -74,6 +74,8 @@ public:
     TkvCustomVariable* ArrayHelper = nullptr; // array element
     TkvDesignatorItem* IndexList = nullptr;   // array element: its arguments
     TkvXMLItem* PendingNode = nullptr;        // unresolved path, owned
+    // The single step of a plain helper call, once a read found it one.
+    TkvDesignatorItem* HelperStep = nullptr;
 
 private:
     void ResolvePending();
@@ -342,6 +344,14 @@ public:
 
     TkvDesignator* Call = nullptr;
     String CompoundOp; // empty, "+" or "-"
+
+private:
+    [[gnu::noinline]] void ExecuteOtherwise();
+    void StepInPlace();
+    void StepValue();
+
+    Variant* StepSlot = nullptr; // the value of a plain variable stepped
+    Int64 Step = 0;              // 1 or -1
 };
 
 class TkvIfStmt : public TkvStatement {
