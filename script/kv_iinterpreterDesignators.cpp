@@ -443,7 +443,8 @@ Variant TkvDesignator::CallHelper(TkvDesignatorItem* Step)
     auto* helper = static_cast<TkvCustomHelper*>(Step->Ref);
     StoreArguments(Step, helper);
     helper->ParentRef = nullptr;
-    helper->ParentValue = Null();
+    if (helper->ParentValue.VType() != varNull)
+        helper->ParentValue = Null();
     helper->Prog = Script;
     helper->WantResult = WantResult;
     return helper->GetValue();
