@@ -198,6 +198,50 @@ void ReadInterchangeHeader(TStream* Stream, TStrings* Names);
 bool ReadInterchangeValue(TStream* Stream, Variant& Value);
 
 // ---------------------------------------------------------------------------
+// RTF: one table in code page 936 with the grid's fonts, colours, alignments
+// and borders, multi-line titles merged across columns and rows. The body
+// is written into memory while the colour and font tables are collected;
+// nothing reaches the stream before the export has finished.
+
+class TDBGridQzExportAsRTF : public TDBGridQzExport {
+    T_CLASS(TDBGridQzExportAsRTF, TDBGridQzExport)
+public:
+    TDBGridQzExportAsRTF();
+    ~TDBGridQzExportAsRTF() override;
+    void WriteToStream(TStream* Stream, bool WholeGrid) override;
+    void EndDocument() override;
+    void EmitTitleRow(TColumnsQzList* Columns) override;
+    void EmitDataRow(TColumnsQzList* Columns) override;
+    void EmitDataCell(TColumnQz* Column, TColCellParamsQz* CellParams) override;
+    void EmitFooterRow(TColumnsQzList* Columns, Integer FooterRow) override;
+    void EmitFooterCell(Integer Pos, Integer FooterRow, const String& Text, TAlignment Alignment, TColor Background,
+                        TFont* Font, TColumnQz* Column) override;
+
+private:
+    struct TFooterCell;
+    void PutLine(const QByteArray& Bytes);
+    Integer ColorIndex(TColor Color);
+    Integer FontIndex(const String& Name);
+    // One cell definition: its borders, shading and right edge.
+    void DefineCell(TColumnQz* Column, TColor Shading, bool Left, bool Top, bool Right, bool Bottom);
+    void StartRow();
+    void StartCells();
+    void EndRow();
+    void Cell(const QByteArray& Format, TFont* Font, const String& Text, TColor Background);
+    void TextRun(TFont* Font, const String& Text, TColor Background);
+    QByteArray CellFormat(TAlignment Alignment) const;
+    void EmitMultiTitleRows(TColumnsQzList* Columns);
+    void WriteDocument(TStream* Stream);
+
+    std::unique_ptr<TMemoryStreamQz> FBodyStream;
+    std::unique_ptr<TStringList> FColorTable;
+    std::unique_ptr<TStringList> FFontTable;
+    Integer FDpi = 96;
+    Integer FRowRight = 0;
+    std::vector<TFooterCell> FFooterCells;
+};
+
+// ---------------------------------------------------------------------------
 // Clipboard and selection deletion. The routines are not built yet: each
 // records its call and changes nothing.
 
