@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -245,4 +247,51 @@ TEST(GridExport, NumericSwitchChangesTheTextWritersButNeverCsv)
     EXPECT_EQ(text, QByteArray("1.5"));
     EXPECT_EQ(wide, QByteArray("1\0.\0" "5\0", 6));
     EXPECT_EQ(csv, QByteArray("\"1.50\""));
+}
+
+namespace {
+
+// Runs a Python program over a file; its standard output as UTF-8 text.
+QString RunPython(const QString& Program, const QString& FileName)
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), Program, FileName});
+    if (!python.waitForFinished(20000) || python.exitCode() != 0)
+        return QStringLiteral("python3 failed: ") + QString::fromUtf8(python.readAllStandardError());
+    return QString::fromUtf8(python.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST(GridExport, PythonReadsTheCsvAndUnicodeTextCellByCell)
+{
+    ExportFixture f;
+    QTemporaryDir folder;
+    const QString csvFile = folder.filePath(QStringLiteral("grid.csv"));
+    const QString wideFile = folder.filePath(QStringLiteral("grid.txt"));
+    TDBGridQzExportAsCSV csv;
+    csv.SetGrid(f.Grid);
+    csv.WriteToFile(csvFile, true);
+    TDBGridQzExportAsUnicodeText wide;
+    wide.SetGrid(f.Grid);
+    wide.WriteToFile(wideFile, true);
+
+    // One line per row, cells joined by "|".
+    const QString csvRows = RunPython(QStringLiteral("import csv, sys\n"
+                                                     "with open(sys.argv[1], encoding='gbk', newline='') as f:\n"
+                                                     "    rows = list(csv.reader(f, delimiter=';', quotechar='\"'))\n"
+                                                     "sys.stdout.buffer.write('\\n'.join('|'.join(r) for r in rows).encode())\n"),
+                                      csvFile);
+    QStringList expected;
+    for (const QString& line : f.Text(true).split(QStringLiteral("\r\n")))
+        expected << line.split(u'\t').join(u'|');
+    EXPECT_EQ(csvRows, expected.join(u'\n'));
+    EXPECT_TRUE(csvRows.contains(QStringLiteral("3|x\"y|2.25|张三\n4|a;b||\n5||0.1|li")));
+
+    const QString wideRows = RunPython(QStringLiteral("import sys\n"
+                                                      "text = open(sys.argv[1], 'rb').read().decode('utf-16-le')\n"
+                                                      "rows = [r.split('\\t') for r in text.split('\\r\\n')]\n"
+                                                      "sys.stdout.buffer.write('\\n'.join('|'.join(r) for r in rows).encode())\n"),
+                                       wideFile);
+    EXPECT_EQ(wideRows, expected.join(u'\n'));
 }
