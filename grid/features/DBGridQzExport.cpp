@@ -145,10 +145,15 @@ void TDBGridQzExport::WriteFooterRows(TColumnsQzList* Columns)
         EmitFooterRow(Columns, r);
 }
 
+// The export is gathered in memory and written in one piece: a file write
+// per cell would cost a system call each.
 void TDBGridQzExport::WriteToFile(const String& FileName, bool WholeGrid)
 {
     TFileStream file(FileName, fmCreate);
-    WriteToStream(&file, WholeGrid);
+    TMemoryStreamQz buffer;
+    buffer.SetHalfMemoryDelta(65536);
+    WriteToStream(&buffer, WholeGrid);
+    file.WriteBuffer(buffer.GetMemory(), Integer(buffer.GetSize()));
 }
 
 void TDBGridQzExport::EmitDataRow(TColumnsQzList* Columns)
@@ -304,15 +309,27 @@ bool ExportsEditText(TCustomDBGridQz* Grid, TColumnQz* Column)
 
 } // namespace
 
+// Texts are converted to code page 936 in blocks: a conversion per cell
+// would cost more than the rest of the export.
 void TDBGridQzExportAsText::PutText(const String& Text)
 {
-    Put(StringToAnsi(Text));
+    FPendingText += Text;
+    if (FPendingText.size() >= 32768)
+        FlushText();
+}
+
+void TDBGridQzExportAsText::FlushText()
+{
+    Put(StringToAnsi(FPendingText));
+    FPendingText.clear();
 }
 
 void TDBGridQzExportAsText::WriteToStream(TStream* Stream, bool WholeGrid)
 {
     FirstRowPending = true;
+    FPendingText.clear();
     TDBGridQzExport::WriteToStream(Stream, WholeGrid);
+    FlushText();
 }
 
 void TDBGridQzExportAsText::StartRow()
@@ -320,7 +337,7 @@ void TDBGridQzExportAsText::StartRow()
     if (FirstRowPending)
         FirstRowPending = false;
     else
-        Put(QByteArrayLiteral("\r\n"));
+        PutText(QStringLiteral("\r\n"));
 }
 
 void TDBGridQzExportAsText::StartCell()
@@ -328,7 +345,7 @@ void TDBGridQzExportAsText::StartCell()
     if (FirstCellPending)
         FirstCellPending = false;
     else
-        Put(QByteArrayLiteral("\t"));
+        PutText(QStringLiteral("\t"));
 }
 
 void TDBGridQzExportAsText::EmitTitleRow(TColumnsQzList* Columns)
@@ -337,7 +354,7 @@ void TDBGridQzExportAsText::EmitTitleRow(TColumnsQzList* Columns)
     for (Integer i = 0; i < Columns->GetCount(); ++i) {
         PutText(Columns->GetColumn(i)->GetTitle()->GetCaption());
         if (i < Columns->GetCount() - 1)
-            Put(QByteArrayLiteral("\t"));
+            PutText(QStringLiteral("\t"));
     }
 }
 

@@ -112,6 +112,11 @@ protected:
 
     bool FirstRowPending = true;
     bool FirstCellPending = true;
+
+private:
+    void FlushText();
+
+    String FPendingText;
 };
 
 // The text export as UTF-16 little-endian code units, without a byte-order
