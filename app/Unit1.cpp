@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "Amounts.h"
 #include "AppFolder.h"
 #include "JournalDatabase.h"
 #include "Unit13.h"
@@ -36,7 +37,11 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     CreateStatusBar();
     CreateImage();
     ADOConnection1 = new TADOConnection(this);
-    ADOConnection1->AfterConnect = [this](TObject*) { AddJournalIndex(ADOConnection1->Database()); };
+    ADOConnection1->AfterConnect = [this](TObject*) {
+        CheckJournalTables(ADOConnection1->Database());
+        AddJournalIndex(ADOConnection1->Database());
+        DefineAmountTotal(ADOConnection1->Database());
+    };
     OnShow = [this](TObject* Sender) { FormShow(Sender); };
 }
 
