@@ -104,6 +104,10 @@ public:
     // True makes numeric columns search their edit text.
     bool GetSearchNumericEditText() const { return FSearchNumericEditText; }
     void SetSearchNumericEditText(bool Value) { FSearchNumericEditText = Value; }
+    // True makes the text and Unicode-text exports write numeric columns'
+    // edit text (never the CSV export).
+    bool GetExportNumericEditText() const { return FExportNumericEditText; }
+    void SetExportNumericEditText(bool Value) { FExportNumericEditText = Value; }
     // The operators for filter text without its own: slots 0 to 3 serve the
     // value kinds 4, 3, 2 and any other kind.
     Byte GetDefaultFilterOperatorSetting(Integer Slot) const { return FDefaultFilterOperators.at(Slot); }
@@ -131,6 +135,7 @@ private:
     bool FSearchNumericEditText = false;
     std::array<Byte, 4> FDefaultFilterOperators{};
     bool FMemTableScrollingAllowed = true;
+    bool FExportNumericEditText = false;
 };
 
 // Made with the grid library, freed at its end; nil once freed.

@@ -662,7 +662,8 @@ void TCustomDBGridQz::RestorePositionByBookmark()
 {
     TDataSet* dataSet = GetDataLink()->GetDataSet();
     const TBookmark bookmark = StringToBookmark(FSavedBookmark);
-    if (!FSavedBookmark.isEmpty() && !dataSet->BookmarkValid(bookmark))
+    // An empty data set saved no record to come back to.
+    if (FSavedBookmark.isEmpty() || !dataSet->BookmarkValid(bookmark))
         return;
     if (MemTableSupported()) {
         dataSet->GotoBookmark(bookmark);
