@@ -7,6 +7,7 @@
 #include "DropDownFormQz.h"
 #include "GridsQz.h"
 #include "ListboxesQz.h"
+#include "MemTableDataQz.h"
 #include "MemoEditFormsQz.h"
 #include "PictureEditFormsQz.h"
 #include "PropFilerQz.h"
@@ -35,6 +36,7 @@ void InitializeGridLibraryQz()
     InitializePopupListQz();
     InitializeDBGridQz();
     InitializeDBGridQzFindDlgs();
+    InitializeMemTableDataQz();
 }
 
 void FinalizeGridLibraryQz()
@@ -42,6 +44,7 @@ void FinalizeGridLibraryQz()
     if (!Initialized)
         return;
     Initialized = false;
+    FinalizeMemTableDataQz();
     FinalizeDBGridQzFindDlgs();
     FinalizeDBGridQz();
     FinalizePopupListQz();
