@@ -234,9 +234,11 @@ void TMTDataFieldQz::Changed()
         FDataStruct->Changed();
 }
 
+// A stream sets properties in name order, so a stored size may come
+// before the data type that makes it apply.
 void TMTDataFieldQz::SetSize(Integer Value)
 {
-    if (!IsSizeApplicable())
+    if (!IsSizeApplicable() && !GetComponentState().Contains(csLoading))
         DatabaseError(QString::fromLatin1(SInvalidFieldSize));
     SetProperty(FSize, Value);
 }
