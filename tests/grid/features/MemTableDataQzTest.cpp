@@ -256,3 +256,54 @@ TEST(MemTableContainer, ReaderHooksAreRestoredAfterAFailedRead)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MemTableContainer, EveryDefinitionKindStreams)
+{
+    TMemTableDataQz source(nullptr);
+    source.StreamDataStruct = true;
+    source.StreamRecordsList = true;
+    TMTDataStructQz* s = source.GetDataStruct();
+    s->CreateField<TMTBooleanDataFieldQz>()->SetFieldName(QStringLiteral("Flag"));
+    auto* raw = s->CreateField<TMTVariantDataFieldQz>();
+    raw->SetVariantDataType(fdtVarBytes);
+    raw->SetSize(8);
+    raw->SetFieldName(QStringLiteral("Raw"));
+    auto* wide = s->CreateField<TMTStringDataFieldQz>();
+    wide->SetStringDataType(fdtWideStringQz);
+    wide->SetFieldName(QStringLiteral("Wide"));
+    auto* money = s->CreateField<TMTNumericDataFieldQz>();
+    money->SetNumericDataType(fdtBCDQz);
+    money->SetScale(2);
+    money->SetFieldName(QStringLiteral("Money"));
+    s->CreateField<TMTBlobDataFieldQz>()->SetFieldName(QStringLiteral("Memo"));
+    s->CreateField<TMTSQLTimeStampDataFieldQz>()->SetFieldName(QStringLiteral("Stamp"));
+    auto* big = s->CreateField<TMTNumericDataFieldQz>();
+    big->SetNumericDataType(fdtLargeintQz);
+    big->SetFieldName(QStringLiteral("Big"));
+    TMemoryRecordQz* record = source.GetRecordsList()->NewRecord();
+    record->SetValue(0, rvkCurrent, Variant(true));
+    record->SetValue(2, rvkCurrent, Variant(QStringLiteral(u"宽")));
+    record->SetValue(3, rvkCurrent, Variant(Currency::FromRaw(12345)));
+    record->SetValue(4, rvkCurrent, Variant(QStringLiteral("memo")));
+    record->SetValue(6, rvkCurrent, Variant(Int64(1) << 40));
+    record->Post();
+
+    TMemTableDataQz target(nullptr);
+    ReadContainer(&target, WriteContainer(&source));
+    ASSERT_EQ(target.GetDataStruct()->GetFieldCount(), 7);
+    for (Integer i = 0; i < 7; ++i) {
+        TMTDataFieldQz* field = target.GetDataStruct()->GetField(i);
+        EXPECT_EQ(field->GetDataType(), s->GetField(i)->GetDataType()) << i;
+        EXPECT_EQ(field->GetSize(), s->GetField(i)->GetSize()) << i;
+        const Variant value = target.GetRecordsList()->GetRecord(0)->GetValue(i, rvkCurrent);
+        if (i == 1) // Null bytes read back empty
+            EXPECT_EQ(VarArrayHighBound(value, 1), -1);
+        else
+            EXPECT_TRUE(VarSameValue(value, record->GetValue(i, rvkCurrent))) << i;
+    }
+    EXPECT_EQ(VarType(target.GetRecordsList()->GetRecord(0)->GetValue(2, rvkCurrent)), varOleStr);
+}
+
+} // namespace
