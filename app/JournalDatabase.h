@@ -18,6 +18,10 @@ void CreateJournalDatabase(const String& fileName, const String& databasePasswor
 // at fileName, with the database password setting.
 String JournalConnectionString(const String& fileName);
 
+// Raises an error naming the first table column the open file lacks: a file
+// without the journal's tables and columns is not a journal.
+void CheckJournalTables(const TJetDatabase& database);
+
 // Adds the index on 序号 to a journal made without it, unless the file is
 // open for reading only: the largest 序号 is then found without reading the
 // whole journal.

@@ -36,7 +36,10 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     CreateStatusBar();
     CreateImage();
     ADOConnection1 = new TADOConnection(this);
-    ADOConnection1->AfterConnect = [this](TObject*) { AddJournalIndex(ADOConnection1->Database()); };
+    ADOConnection1->AfterConnect = [this](TObject*) {
+        CheckJournalTables(ADOConnection1->Database());
+        AddJournalIndex(ADOConnection1->Database());
+    };
     OnShow = [this](TObject* Sender) { FormShow(Sender); };
 }
 

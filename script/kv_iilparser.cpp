@@ -255,10 +255,8 @@ TkvILParser::TElementKind TkvILParser::ElementKind(const String& Name)
     return kinds.value(Name, ekRule);
 }
 
-const TkvILParser::TGrammarElement& TkvILParser::ElementOf(TkvXMLItem* E)
+const TkvILParser::TGrammarElement& TkvILParser::MakeElement(TkvXMLItem* E)
 {
-    if (E->Data != 0)
-        return *reinterpret_cast<const TGrammarElement*>(E->Data);
     TGrammarElement& g = FElements.emplace_back();
     E->Data = reinterpret_cast<NativeInt>(&g);
     g.Kind = E->Name.toLower();

@@ -1,6 +1,7 @@
 #include "kv_iparser.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 namespace {
@@ -23,6 +24,20 @@ bool IsHexDigit(QChar c)
 bool IsPunctuation(char16_t c)
 {
     return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) || (c >= 123 && c <= 126);
+}
+
+// The one-character texts of the punctuation, made once: the grammar asks
+// for a character at every turn.
+const String& PunctuationText(char16_t c)
+{
+    static const std::array<String, 127> texts = [] {
+        std::array<String, 127> made;
+        for (char16_t i = 0; i < made.size(); ++i)
+            if (IsPunctuation(i))
+                made[i] = String(QChar(i));
+        return made;
+    }();
+    return texts[c];
 }
 
 // Splits "open,close" into its two strings; missing items are empty.
@@ -48,8 +63,17 @@ TkvParser::~TkvParser()
     delete FKeywordList;
 }
 
+void TkvParser::ForgetReads()
+{
+    FSkippedFrom = 0;
+    FWordStart = 0;
+    FWord.clear();
+    FWordIsKeyword = -1;
+}
+
 void TkvParser::Reset()
 {
+    ForgetReads();
     FKeywordList->Clear();
     LineComment1 = QStringLiteral("//");
     SetBlockComment1(QStringLiteral("{,}"));
@@ -76,6 +100,7 @@ void TkvParser::SetBlockComment2(const String& Value)
 
 void TkvParser::SetIdentChars(const String& Value)
 {
+    ForgetReads();
     FIdentChars.reset();
     for (QChar c : Value)
         FIdentChars.set(c.unicode());
@@ -83,12 +108,14 @@ void TkvParser::SetIdentChars(const String& Value)
 
 void TkvParser::AddIdentChars(char16_t First, char16_t Last)
 {
+    ForgetReads();
     for (Integer c = First; c <= Last; ++c)
         FIdentChars.set(c);
 }
 
 void TkvParser::SetText(const String& Value)
 {
+    ForgetReads();
     FText = Value + QChar(0);
     FLength = Integer(Value.size());
     SetPosition(1);
@@ -188,6 +215,11 @@ bool TkvParser::AtContinuation() const
 
 void TkvParser::SkipSpaces()
 {
+    if (FPosition == FSkippedFrom) {
+        FPosition = FTokenStart = FSkippedTo;
+        return;
+    }
+    const Integer from = FPosition;
     // A continuation character asks for the line end after it to be passed
     // even when line ends are significant.
     bool continuation = false;
@@ -212,6 +244,8 @@ void TkvParser::SkipSpaces()
         break;
     }
     FTokenStart = FPosition;
+    FSkippedFrom = from;
+    FSkippedTo = FPosition;
 }
 
 bool TkvParser::GetEOL()
@@ -240,7 +274,7 @@ String TkvParser::GetChar()
     FTokenStart = FPosition;
     if (FPosition > FLength || !IsPunctuation(Current().unicode()))
         return String();
-    return String(At(FPosition++));
+    return PunctuationText(At(FPosition++).unicode());
 }
 
 String TkvParser::GetWord()
@@ -248,17 +282,29 @@ String TkvParser::GetWord()
     if (AutoSkipSpaces)
         SkipSpaces();
     FTokenStart = FPosition;
+    if (FPosition == FWordStart) {
+        FPosition = FWordEnd;
+        return FWord;
+    }
     if (FPosition > FLength || !IsIdentChar(Current()) || IsDigit(Current()))
         return String();
     while (FPosition <= FLength && IsIdentChar(Current()))
         ++FPosition;
-    return FText.mid(FTokenStart - 1, FPosition - FTokenStart);
+    FWordStart = FTokenStart;
+    FWordEnd = FPosition;
+    FWord = FText.mid(FTokenStart - 1, FPosition - FTokenStart);
+    FWordIsKeyword = -1;
+    return FWord;
 }
 
 String TkvParser::GetIdent()
 {
     const String word = GetWord();
-    return IsKeyword(word) ? String() : word;
+    if (word.isEmpty())
+        return word;
+    if (FWordIsKeyword < 0)
+        FWordIsKeyword = IsKeyword(word);
+    return FWordIsKeyword ? String() : word;
 }
 
 bool TkvParser::IsKeyword(const String& Word) const

@@ -104,11 +104,9 @@ void TkvXMLItem::TakeOut()
     FParent = nullptr;
 }
 
-TkvXMLItem* TkvXMLItem::Items(Integer Index) const
+void TkvXMLItem::RaiseIndexError(Integer Index)
 {
-    if (Index < 0 || Index >= FItems.size())
-        throw EListError(Format(QStringLiteral("List index out of bounds (%d)"), {Index}));
-    return FItems[Index];
+    throw EListError(Format(QStringLiteral("List index out of bounds (%d)"), {Index}));
 }
 
 TkvXMLItem* TkvXMLItem::Add()

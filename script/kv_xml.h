@@ -24,7 +24,12 @@ public:
 
     TkvXMLItem* Parent() const { return FParent; }
     Integer Count() const { return Integer(FItems.size()); }
-    TkvXMLItem* Items(Integer Index) const;
+    TkvXMLItem* Items(Integer Index) const
+    {
+        if (Index < 0 || Index >= FItems.size())
+            RaiseIndexError(Index);
+        return FItems[Index];
+    }
     TkvXMLItem* Add();
     // Appends Item as the last child, taking it from its former parent.
     // Raises EListError when this item is Item or lies inside it.
@@ -42,6 +47,7 @@ public:
     void Assign(const TkvXMLItem* Source);
 
 private:
+    [[noreturn]] static void RaiseIndexError(Integer Index);
     void TakeOut();
     // This item is Item or one of its descendants.
     bool IsWithin(const TkvXMLItem* Item) const;

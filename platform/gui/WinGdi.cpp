@@ -1578,19 +1578,32 @@ bool StretchBlt(HDC dest, Integer x, Integer y, Integer width, Integer height, H
     DeviceContext* s = FindDC(src);
     if (!d || !s || !s->Surface())
         return false;
-    QRect source = NormalizedDeviceRect(*s, {srcX, srcY, srcX + srcWidth, srcY + srcHeight});
-    // A copy keeps the source intact when both contexts share one image.
-    EndKeptPainters(s->Surface());
-    QImage pixels = s->Surface()->copy(source);
+    const QRect source = NormalizedDeviceRect(*s, {srcX, srcY, srcX + srcWidth, srcY + srcHeight});
+    QImage* surface = s->Surface();
+    EndKeptPainters(surface);
+    // Drawn straight from the source, a draw costs what the target's pixels
+    // cost; only when both contexts share one image does a copy keep the
+    // source intact.
+    const QImage shared = surface == d->Surface() ? surface->copy(source) : QImage();
     DCPainter p(*d);
     if (!p.IsActive())
         return false;
     p.SetComposition(RopComposition(rop));
-    // A negative extent flips the copy along that axis.
     const QRectF target = QRectF(x, y, width, height).normalized();
-    if (width < 0 || height < 0)
-        pixels = pixels.mirrored(width < 0, height < 0);
-    p->drawImage(target, pixels);
+    // A negative extent flips the picture along that axis.
+    const bool flipped = width < 0 || height < 0;
+    if (flipped) {
+        p->save();
+        p->translate(target.center());
+        p->scale(width < 0 ? -1 : 1, height < 0 ? -1 : 1);
+        p->translate(-target.center());
+    }
+    if (shared.isNull())
+        p->drawImage(target, *surface, QRectF(source));
+    else
+        p->drawImage(target, shared);
+    if (flipped)
+        p->restore();
     p.ChangedLogical(AlignedRect(target), 0);
     return true;
 }

@@ -132,7 +132,12 @@ private:
         bool Definition; // a rule of the grammar's root
         TkvXMLItem* Rule; // the rule a reference names; nil for other kinds
     };
-    const TGrammarElement& ElementOf(TkvXMLItem* E);
+    // The element's decoded form, made at its first use.
+    const TGrammarElement& ElementOf(TkvXMLItem* E)
+    {
+        return E->Data ? *reinterpret_cast<const TGrammarElement*>(E->Data) : MakeElement(E);
+    }
+    const TGrammarElement& MakeElement(TkvXMLItem* E);
 
     void ApplySetting(const String& Key, const String& Value);
     void SkipLanguageLine(const String& Text);

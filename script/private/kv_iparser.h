@@ -78,6 +78,10 @@ private:
     bool ReadDigits(bool Hex);
     bool ReadQuotedPiece(String& Content);
     bool ReadCharCode(String& Content);
+    // The grammar tries one alternative after another from the same
+    // place, so the last skip of spaces and the last word read are kept
+    // until the text or the settings change.
+    void ForgetReads();
 
     TStringList* FKeywordList;
     String FBlockComment1;
@@ -90,4 +94,10 @@ private:
     Integer FPosition = 1;
     Integer FTokenStart = 1;
     QList<Integer> FLineStarts;
+    Integer FSkippedFrom = 0; // the last SkipSpaces went from here
+    Integer FSkippedTo = 0;   // to here
+    Integer FWordStart = 0;   // the last word read, its place and whether it
+    Integer FWordEnd = 0;     // is a keyword (-1: not asked yet)
+    String FWord;
+    int FWordIsKeyword = -1;
 };

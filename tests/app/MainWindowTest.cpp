@@ -83,7 +83,10 @@ TEST_F(MainWindowTest, UnopenableDatabaseGivesOneMessageAndTheProgramKeepsRunnin
     struct Case {
         const char* Name;
         std::function<void()> Break;
+        const char16_t* Says = nullptr;
     } cases[] = {
+        {"a database that is not a journal", [this] { Exec(QStringLiteral(u"alter table xianjing drop column 余额")); },
+         u"这个数据库不是现金日记帐：表 xianjing 没有“余额”列。"},
         {"wrong password", [this] { SetPasswordSetting(QStringLiteral("wr0ngSecret")); }},
         {"missing file", [this] { DeleteFile(DatabaseFile()); }},
     };
@@ -94,6 +97,8 @@ TEST_F(MainWindowTest, UnopenableDatabaseGivesOneMessageAndTheProgramKeepsRunnin
         StartProgram();
         ASSERT_EQ(Driver.Exceptions.size(), 1u);
         const String message = Driver.Exceptions[0];
+        if (c.Says)
+            EXPECT_EQ(message, QString::fromUtf16(c.Says));
         EXPECT_FALSE(message.contains(QStringLiteral("wr0ngSecret")));
         EXPECT_FALSE(message.contains(QStringLiteral("273915")));
         EXPECT_FALSE(message.contains(QStringLiteral("Jet OLEDB")));

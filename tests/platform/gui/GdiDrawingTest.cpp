@@ -331,6 +331,14 @@ TEST_F(GdiImageTest, BlitsCombineSourceAndDestination)
     StretchBlt(DC, 0, 20, 16, 8, mem, 0, 0, 4, 4, SRCCOPY);
     EXPECT_EQ(InkBounds().Bottom, 28);
     EXPECT_EQ(Pixel(15, 27), source);
+    // Only the source rectangle is drawn, stretched over the target.
+    FillRect(mem, Rect(2, 0, 4, 4), destBrush);
+    StretchBlt(DC, 0, 30, 8, 4, mem, 2, 0, 2, 4, SRCCOPY);
+    EXPECT_EQ(Pixel(0, 30), dest);
+    EXPECT_EQ(Pixel(7, 33), dest);
+    // Within one image, the source is read as it was before the draw.
+    StretchBlt(DC, 1, 20, 16, 8, DC, 0, 20, 16, 8, SRCCOPY);
+    EXPECT_EQ(Pixel(16, 27), source);
     SelectObject(mem, old);
     DeleteDC(mem);
     for (HGDIOBJ obj : {bitmap, srcBrush, destBrush})
