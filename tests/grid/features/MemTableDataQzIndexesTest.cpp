@@ -7,17 +7,6 @@ using namespace memtable_test;
 
 namespace {
 
-template <class E>
-String MessageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const E& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(no exception)");
-}
-
 TMTIndexQz* AddIndex(TTable& table, const String& fields, bool unique)
 {
     TMTIndexQz* index = table.List()->GetIndexes()->Add();

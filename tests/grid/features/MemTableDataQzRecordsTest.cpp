@@ -5,17 +5,6 @@ using namespace memtable_test;
 
 namespace {
 
-template <class E>
-String MessageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const E& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(no exception)");
-}
-
 struct TStep {
     const char* Name;
     std::function<void(TTable&, TMemoryRecordQz*&)> Action;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -74,6 +75,18 @@ public:
 };
 
 using TCodes = std::vector<std::pair<Integer, Integer>>;
+
+// The text of the E that action raises.
+template <class E>
+String MessageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const E& e) {
+        return e.Message();
+    }
+    return QStringLiteral("(no exception)");
+}
 
 // A container with the structure and an attached recording consumer.
 struct TTable {
