@@ -8,6 +8,7 @@
 #include "DropDownFormQz.h"
 #include "GridsQz.h"
 #include "ListboxesQz.h"
+#include "MemTableDataQz.h"
 #include "MemoEditFormsQz.h"
 #include "PictureEditFormsQz.h"
 #include "PropFilerQz.h"
@@ -36,6 +37,7 @@ void InitializeGridLibraryQz()
     InitializePopupListQz();
     InitializeDBGridQz();
     InitializeDBGridQzFindDlgs();
+    InitializeMemTableDataQz();
 }
 
 void FinalizeGridLibraryQz()
@@ -43,6 +45,7 @@ void FinalizeGridLibraryQz()
     if (!Initialized)
         return;
     Initialized = false;
+    FinalizeMemTableDataQz();
     FinalizeDBGridQzFindDlgs();
     FreeDataSetFeaturesProvidersQz();
     FinalizeDBGridQz();

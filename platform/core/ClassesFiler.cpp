@@ -204,6 +204,62 @@ void TWriter::WriteBinary(const QByteArray& Value)
     WriteBytes(Value);
 }
 
+void TWriter::WriteVariant(const Variant& Value)
+{
+    switch (VarType(Value)) {
+    case varEmpty:
+        WriteValue(vaNil);
+        return;
+    case varNull:
+        WriteValue(vaNull);
+        return;
+    case varShortInt:
+    case varByte:
+    case varSmallint:
+    case varWord:
+    case varInteger:
+    case varLongWord:
+        WriteInteger(Value.AsInt64());
+        return;
+    case varInt64:
+        WriteSized(vaInt64, Value.AsInt64(), 8);
+        return;
+    case varSingle:
+    case varDouble:
+        WriteFloat(Value.AsDouble());
+        return;
+    case varCurrency:
+        WriteSized(vaCurrency, Value.AsCurrency().Value, 8);
+        return;
+    case varDate: {
+        const double date = VarToDateTime(Value);
+        Int64 bits;
+        std::memcpy(&bits, &date, sizeof bits);
+        WriteSized(vaDate, bits, 8);
+        return;
+    }
+    case varBoolean:
+        WriteBoolean(Value.AsBoolean());
+        return;
+    case varString:
+        WriteString(Value.AsString());
+        return;
+    case varOleStr: {
+        const String text = Value.AsString();
+        WriteValue(vaWString);
+        WriteInt32(Integer(text.size()));
+        QByteArray bytes;
+        bytes.reserve(text.size() * 2);
+        for (const Char c : text)
+            bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        WriteBytes(bytes);
+        return;
+    }
+    default:
+        throw EWriteError(QStringLiteral("Invalid variant type"));
+    }
+}
+
 void TWriter::WriteValue(TValueType Value)
 {
     const Byte value = Value;
@@ -551,6 +607,50 @@ QByteArray TReader::ReadBinary()
 {
     CheckValue(vaBinary);
     return ReadBytes(ReadSized(4));
+}
+
+Variant TReader::ReadVariant()
+{
+    auto eightBytesAsDouble = [this] {
+        ReadValue();
+        const Int64 bits = ReadSized(8);
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    };
+    switch (NextValue()) {
+    case vaNil:
+        ReadValue();
+        return Unassigned();
+    case vaNull:
+        ReadValue();
+        return Null();
+    case vaInt8:
+    case vaInt16:
+    case vaInt32:
+        return Variant(Integer(ReadInt64()));
+    case vaInt64:
+        return Variant(ReadInt64());
+    case vaSingle:
+    case vaDouble:
+        return Variant(double(ReadFloat()));
+    case vaCurrency:
+        ReadValue();
+        return Variant(Currency::FromRaw(ReadSized(8)));
+    case vaDate:
+        return VarFromDateTime(eightBytesAsDouble());
+    case vaTrue:
+    case vaFalse:
+        return Variant(ReadBoolean());
+    case vaWString:
+        return VarAsType(Variant(ReadString()), varOleStr);
+    case vaString:
+    case vaLString:
+    case vaUTF8String:
+        return Variant(ReadString());
+    default:
+        InvalidValue();
+    }
 }
 
 void TReader::InvalidValue() { throw EReadError(QStringLiteral("Invalid property value")); }

@@ -126,6 +126,12 @@ public:
     void WriteString(const String& Value);
     void WriteIdent(const String& Value);
     void WriteBinary(const QByteArray& Value);
+    // A Variant with its type: Empty as vaNil, Null as vaNull, integers of
+    // up to 32 bits as the smallest integer kind, Int64 as vaInt64, reals as
+    // vaDouble, currency and dates as 8 bytes after vaCurrency / vaDate,
+    // strings as vaUTF8String (vaWString for varOleStr). Any other type
+    // (arrays, objects) raises EWriteError.
+    void WriteVariant(const Variant& Value);
     // A vaLString holding the caller's bytes as they are (UTF-8, say).
     void WriteLStringBytes(const QByteArray& Value);
     // Every item's stored properties, each item a list.
@@ -185,6 +191,9 @@ public:
     String ReadString();
     String ReadIdent();
     QByteArray ReadBinary();
+    // A value WriteVariant wrote: vaNil gives Unassigned, vaNull Null,
+    // integers Integer (Int64 beyond 32 bits), vaWString a varOleStr.
+    Variant ReadVariant();
     // The bytes of a vaLString, as they are.
     QByteArray ReadLStringBytes();
     // Clears Value, then adds one item per stored item.

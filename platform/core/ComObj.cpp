@@ -1,6 +1,7 @@
 #include "ComObj.h"
 
 #include <QHash>
+#include <QUuid>
 
 namespace {
 
@@ -128,3 +129,5 @@ Integer TDispatchObject::Invoke(Integer dispId, Byte callKinds, const std::vecto
     }
     return 0;
 }
+
+String CreateClassID() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }

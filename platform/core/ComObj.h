@@ -11,6 +11,9 @@
 
 using TOleObjectFactory = std::function<std::shared_ptr<IDispatch>()>;
 
+// A new GUID as text: "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper case.
+String CreateClassID();
+
 // Registers (or replaces) the factory of a program id; ids ignore case.
 void RegisterOleObject(const String& ProgId, TOleObjectFactory Factory);
 void UnregisterOleObject(const String& ProgId);

@@ -374,3 +374,10 @@ bool IsAnsiEncodable(const String& s)
     QByteArray out;
     return EncodeAnsi(s, out);
 }
+
+String BoolToStr(bool B, bool UseBoolStrs)
+{
+    if (UseBoolStrs)
+        return B ? QStringLiteral("True") : QStringLiteral("False");
+    return B ? QStringLiteral("-1") : QStringLiteral("0");
+}

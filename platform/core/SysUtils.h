@@ -162,6 +162,8 @@ extern TSysLocale SysLocale;
 // with an optional sign.
 
 String IntToStr(Int64 value);
+// "True"/"False" with UseBoolStrs, else "-1"/"0".
+String BoolToStr(bool B, bool UseBoolStrs = false);
 Integer StrToInt(const String& s);
 Int64 StrToInt64(const String& s);
 Integer StrToIntDef(const String& s, Integer def);

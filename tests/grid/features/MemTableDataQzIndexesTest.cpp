@@ -1,0 +1,197 @@
+// Sorted key indexes over an in-memory table's record list.
+#include "MemTableFixtures.h"
+
+#include <algorithm>
+
+using namespace memtable_test;
+
+namespace {
+
+TMTIndexQz* AddIndex(TTable& table, const String& fields, bool unique)
+{
+    TMTIndexQz* index = table.List()->GetIndexes()->Add();
+    index->Fields = fields;
+    index->Unique = unique;
+    index->Active = true;
+    return index;
+}
+
+using TPairs = std::vector<std::pair<String, Integer>>;
+
+// The items as (key text, record position), in item order.
+TPairs PairsOf(const TMTIndexQz* index)
+{
+    TPairs pairs;
+    for (const TIndexItemQz& item : index->GetItems())
+        pairs.emplace_back(VarArrayToDisplayText(item.KeyValue), item.RecordIndex);
+    return pairs;
+}
+
+// The items must be in key order and pair each record with its own key.
+void ExpectLikeRebuild(TTable& table, TMTIndexQz* index, const char* step)
+{
+    for (std::size_t i = 1; i < index->GetItems().size(); ++i)
+        EXPECT_NE(CompareVarValues(index->GetItems()[i - 1].KeyValue, index->GetItems()[i].KeyValue), vrGreaterThan)
+            << step;
+    TMTIndexQz* fresh = AddIndex(table, index->Fields, false);
+    fresh->Rebuild();
+    TPairs expected = PairsOf(fresh);
+    TPairs actual = PairsOf(index);
+    std::sort(expected.begin(), expected.end());
+    std::sort(actual.begin(), actual.end());
+    EXPECT_EQ(actual, expected) << step;
+    delete fresh;
+}
+
+TEST(MemTableIndexes, FindKeyValueIndex)
+{
+    TTable table;
+    TMTIndexQz* index = AddIndex(table, QStringLiteral("Qty"), true);
+    Integer position = -1;
+    EXPECT_FALSE(index->FindKeyValueIndex(Variant(5), position));
+    EXPECT_EQ(position, 0);
+    for (Integer qty : {30, 10, 20})
+        table.Add(QStringLiteral("x"), qty);
+    const struct {
+        Integer Key;
+        bool Found;
+        Integer Position;
+    } cases[] = {{25, false, 2}, {20, true, 1}, {5, false, 0}, {35, false, 3}, {10, true, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(index->FindKeyValueIndex(Variant(c.Key), position), c.Found) << c.Key;
+        EXPECT_EQ(position, c.Position) << c.Key;
+    }
+    EXPECT_EQ(MessageOf<Exception>([&] { index->FindKeyValueIndex(VarArrayOf({Variant(1)}), position); }),
+              QStringLiteral("TMTIndexQz.FindKeyValueIndex: values is not comparable."));
+}
+
+TEST(MemTableIndexes, UniqueKeysAreGuarded)
+{
+    TTable table;
+    AddIndex(table, QStringLiteral("Name"), true);
+    TMTIndexQz* pair = AddIndex(table, QStringLiteral("Name;Qty"), false);
+    table.Add(QStringLiteral("a"), 1);
+    TMemoryRecordQz* b = table.Add(QStringLiteral("b"), 2);
+    table.Consumer.Codes.clear();
+
+    std::unique_ptr<TMemoryRecordQz> twin(table.List()->NewRecord());
+    twin->SetValue(fName, rvkCurrent, Variant(QStringLiteral("a")));
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { twin->Post(); }),
+              QStringLiteral("Unique key violation \r FieldNames: Name\r Value: \"a\""));
+    EXPECT_TRUE(table.Consumer.Codes.empty());
+    EXPECT_EQ(table.List()->GetCount(), 2);
+    EXPECT_TRUE(VarIsNull(twin->GetValue(fId, rvkCurrent)));
+
+    b->Edit();
+    b->SetValue(fQty, rvkCurrent, Variant(7));
+    b->Post();
+    b->Edit();
+    b->SetValue(fName, rvkCurrent, Variant(QStringLiteral("a")));
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { b->Post(); }), QStringLiteral("Unical key violation a"));
+    EXPECT_EQ(b->GetEditState(), resEdit);
+
+    pair->Unique = true;
+    std::unique_ptr<TMemoryRecordQz> same(table.List()->NewRecord());
+    same->SetValue(fName, rvkCurrent, Variant(QStringLiteral("b")));
+    same->SetValue(fQty, rvkCurrent, Variant(7));
+    table.List()->GetIndexes()->GetIndex(0)->Active = false;
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { same->Post(); }),
+              QStringLiteral("Unique key violation \r FieldNames: Name;Qty\r Value: \"b, 7\""));
+}
+
+TEST(MemTableIndexes, PositionsFollowTheList)
+{
+    TTable table;
+    TMTIndexQz* index = AddIndex(table, QStringLiteral("Qty"), true);
+    for (Integer qty : {10, 20, 30})
+        table.Add(QStringLiteral("x"), qty);
+    TMemoryRecordQz* first = table.List()->NewRecord();
+    first->SetValue(fQty, rvkCurrent, Variant(5));
+    table.List()->InsertRecord(first, 0, false, false);
+    EXPECT_EQ(PairsOf(index), (TPairs{{"5", 0}, {"10", 1}, {"20", 2}, {"30", 3}}));
+
+    table.List()->DeleteRecord(1);
+    EXPECT_EQ(PairsOf(index), (TPairs{{"5", 0}, {"20", 1}, {"30", 2}}));
+
+    table.List()->RecordMoved(nullptr, 2, 0);
+    EXPECT_EQ(PairsOf(index), (TPairs{{"5", 1}, {"20", 2}, {"30", 0}}));
+    table.List()->RecordMoved(nullptr, 0, 2);
+    EXPECT_EQ(PairsOf(index), (TPairs{{"5", 0}, {"20", 1}, {"30", 2}}));
+    EXPECT_EQ(table.Consumer.Moves, (std::vector<std::pair<Integer, Integer>>{{2, 0}, {0, 2}}));
+}
+
+TEST(MemTableIndexes, EqualKeysStayPairedWithTheirRecords)
+{
+    TTable table;
+    table.List()->SetCachedUpdates(true);
+    TMTIndexQz* index = AddIndex(table, QStringLiteral("Qty"), false);
+    for (Integer qty : {5, 5, 5, 7, 5})
+        table.Add(QStringLiteral("x"), qty);
+    ExpectLikeRebuild(table, index, "inserted");
+
+    const struct {
+        const char* Step;
+        std::function<void()> Action;
+    } steps[] = {
+        {"edit the third 5", [&] { TMemoryRecordQz* r = table.List()->GetRecord(2); r->Edit();
+             r->SetValue(fQty, rvkCurrent, Variant(9)); r->Post(); }},
+        {"edit the 7 to 5", [&] { TMemoryRecordQz* r = table.List()->GetRecord(3); r->Edit();
+             r->SetValue(fQty, rvkCurrent, Variant(5)); r->Post(); }},
+        {"mark the second deleted", [&] { table.List()->DeleteRecord(1); }},
+        {"commit the mark", [&] { table.List()->CommitChange(table.List()->GetRecord(1)); }},
+        {"remove an inserted 5", [&] { table.List()->DeleteRecord(0); }},
+        {"edit the last 5", [&] { TMemoryRecordQz* r = table.List()->GetRecord(2); r->Edit();
+             r->SetValue(fQty, rvkCurrent, Variant(1)); r->Post(); }},
+    };
+    for (const auto& step : steps) {
+        step.Action();
+        ExpectLikeRebuild(table, index, step.Step);
+    }
+}
+
+TEST(MemTableIndexes, AnIndexThatMissedARecordTakesItOnPost)
+{
+    TTable table;
+    table.Add(QStringLiteral("a"), 1);
+    table.Add(QStringLiteral("b"), 2);
+    TMTIndexQz* index = AddIndex(table, QStringLiteral("Qty"), false);
+    TMemoryRecordQz* record = table.List()->GetRecord(1);
+    record->Edit();
+    record->SetValue(fQty, rvkCurrent, Variant(0));
+    record->Post();
+    EXPECT_EQ(PairsOf(index), (TPairs{{"0", 1}}));
+    table.List()->DeleteRecord(0);
+    EXPECT_EQ(PairsOf(index), (TPairs{{"0", 0}}));
+}
+
+TEST(MemTableIndexes, InactiveOrFieldlessIndexesStayEmpty)
+{
+    TTable table;
+    TMTIndexQz* inactive = AddIndex(table, QStringLiteral("Name"), true);
+    inactive->Active = false;
+    TMTIndexQz* fieldless = AddIndex(table, QString(), true);
+    table.Add(QStringLiteral("a"), 1);
+    table.Add(QStringLiteral("a"), 1);
+    table.List()->BeginUpdate();
+    table.List()->EndUpdate();
+    EXPECT_TRUE(inactive->GetItems().empty());
+    EXPECT_TRUE(fieldless->GetItems().empty());
+    inactive->Rebuild();
+    EXPECT_EQ(inactive->GetItems().size(), 2u);
+}
+
+TEST(MemTableIndexes, ListChangesRebuild)
+{
+    TTable table;
+    table.List()->BeginUpdate();
+    for (Integer qty : {3, 1, 2, 1})
+        table.Add(QStringLiteral("x"), qty);
+    TMTIndexQz* index = AddIndex(table, QStringLiteral("Qty"), false);
+    EXPECT_TRUE(index->GetItems().empty());
+    table.List()->EndUpdate();
+    ExpectLikeRebuild(table, index, "after the update bracket");
+    table.List()->Clear();
+    EXPECT_TRUE(index->GetItems().empty());
+}
+
+} // namespace
