@@ -11,6 +11,7 @@
 #include <QStringBuilder>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -49,6 +50,20 @@ void LoadDocumentText(TkvXMLDocument* document, const String& text)
     stream.WriteBuffer(bytes.constData(), Integer(bytes.size()));
     stream.SetPosition(0);
     document->LoadFromStream(&stream);
+}
+
+// A language's grammar as read from its text, kept by that text: every
+// compile starts from a copy of it instead of reading the text again.
+const TkvXMLItem* ReadGrammar(const String& text)
+{
+    static std::map<String, std::unique_ptr<TkvXMLDocument>> read;
+    std::unique_ptr<TkvXMLDocument>& document = read[text];
+    if (!document) {
+        auto made = std::make_unique<TkvXMLDocument>();
+        LoadDocumentText(made.get(), text);
+        document = std::move(made);
+    }
+    return document->Root();
 }
 
 bool IsAbsoluteName(const String& name)
@@ -93,7 +108,7 @@ void TkvILParser::LoadLanguage(const String& Name)
     DeclareVars = true;
     LanguageName = Name;
     FElements.clear();
-    LoadDocumentText(GrammarDoc, kvGetLanguage(Name));
+    GrammarRoot()->Assign(ReadGrammar(kvGetLanguage(Name)));
 
     TkvXMLItem* parser = GrammarRoot()->FindItem(QStringLiteral("parser"));
     TkvXMLItem* keywords = parser->FindItem(QStringLiteral("keywords"));
