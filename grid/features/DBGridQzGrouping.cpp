@@ -1213,6 +1213,7 @@ void TGridGroupDataTreeQz::RebuildFromTable(IMemTableQz* Table)
     {
         const auto end = qScopeGuard([this] { EndUpdate(); });
         ClearDataNodes();
+        CreateFooterNodes(GetRoot());
         const Integer levels = FGrouping->GetActiveLevelCount();
         Variant keys = VarArrayCreate({0, levels}, varVariant);
         for (Integer i = 0; i < Table->GetViewRecordCount(); ++i) {
