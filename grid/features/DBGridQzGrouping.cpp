@@ -83,6 +83,14 @@ SearchResult FindGroupChild(TGroupDataTreeNodeQz* Parent, const Variant& Key, TS
     }
 }
 
+// Sets a stored value; answers whether the value seen changed.
+template <class T>
+bool SetStoredValue(TStoredValueQz<T>& Stored, T Value, T Current)
+{
+    Stored.Set(Value);
+    return Current != Value;
+}
+
 Variant ArrayElement(const Variant& Keys, Integer Index)
 {
     return VarArrayGet(Keys, Index);
@@ -273,9 +281,7 @@ void TGridDataGroupLevelQz::Assign(TPersistent* Source)
     SetParentFont(source->GetParentFont());
     SetSortOrder(source->GetSortOrder());
     FRowHeight = source->FRowHeight;
-    FRowHeightStored = source->FRowHeightStored;
     FRowLines = source->FRowLines;
-    FRowLinesStored = source->FRowLinesStored;
     OnGetKeyValue = source->OnGetKeyValue;
     OnGetKeyValueAsText = source->OnGetKeyValueAsText;
     OnGetGroupRowText = source->OnGetGroupRowText;
@@ -348,56 +354,36 @@ void TGridDataGroupLevelQz::SetParentColor(bool Value)
 
 Integer TGridDataGroupLevelQz::GetRowHeight() const
 {
-    if (FRowHeightStored || !GetGrouping())
-        return FRowHeight;
-    return GetGrouping()->GetGroupRowDefValues()->GetRowHeight();
+    return FRowHeight.Get(GetGrouping() ? GetGrouping()->GetGroupRowDefValues()->GetRowHeight() : 0);
 }
 
 void TGridDataGroupLevelQz::SetRowHeight(Integer Value)
 {
-    const bool changed = !FRowHeightStored || FRowHeight != Value;
-    FRowHeightStored = true;
-    FRowHeight = Value;
-    if (changed)
+    if (SetStoredValue(FRowHeight, Value, GetRowHeight()))
         SizeChanged();
 }
 
 void TGridDataGroupLevelQz::SetRowHeightStored(bool Value)
 {
-    if (FRowHeightStored == Value)
-        return;
-    FRowHeightStored = Value;
-    if (!Value) {
-        FRowHeight = GetRowHeight();
+    if (FRowHeight.SetStored(Value, GetGrouping() ? GetGrouping()->GetGroupRowDefValues()->GetRowHeight() : 0))
         SizeChanged();
-    }
 }
 
 Integer TGridDataGroupLevelQz::GetRowLines() const
 {
-    if (FRowLinesStored || !GetGrouping())
-        return FRowLines;
-    return GetGrouping()->GetGroupRowDefValues()->GetRowLines();
+    return FRowLines.Get(GetGrouping() ? GetGrouping()->GetGroupRowDefValues()->GetRowLines() : 0);
 }
 
 void TGridDataGroupLevelQz::SetRowLines(Integer Value)
 {
-    const bool changed = !FRowLinesStored || FRowLines != Value;
-    FRowLinesStored = true;
-    FRowLines = Value;
-    if (changed)
+    if (SetStoredValue(FRowLines, Value, GetRowLines()))
         SizeChanged();
 }
 
 void TGridDataGroupLevelQz::SetRowLinesStored(bool Value)
 {
-    if (FRowLinesStored == Value)
-        return;
-    FRowLinesStored = Value;
-    if (!Value) {
-        FRowLines = GetRowLines();
+    if (FRowLines.SetStored(Value, GetGrouping() ? GetGrouping()->GetGroupRowDefValues()->GetRowLines() : 0))
         SizeChanged();
-    }
 }
 
 bool TGridDataGroupLevelQz::GetFooterInGroupRow() const
@@ -542,9 +528,7 @@ void TGridDataGroupFooterColumnItemQz::Assign(TPersistent* Source)
     SetParentFont(source->GetParentFont());
     SetValueType(source->GetValueType());
     FShowFunctionName = source->FShowFunctionName;
-    FShowFunctionNameStored = source->FShowFunctionNameStored;
     FRunTimeCustomizable = source->FRunTimeCustomizable;
-    FRunTimeCustomizableStored = source->FRunTimeCustomizableStored;
 }
 
 String TGridDataGroupFooterColumnItemQz::GetDisplayName() const
@@ -633,48 +617,34 @@ void TGridDataGroupFooterColumnItemQz::SetValueType(TGroupFooterValueTypeQz Valu
 
 bool TGridDataGroupFooterColumnItemQz::GetShowFunctionName() const
 {
-    if (FShowFunctionNameStored || !GetFooter())
-        return FShowFunctionName;
-    return GetFooter()->GetShowFunctionName();
+    return FShowFunctionName.Get(GetFooter() && GetFooter()->GetShowFunctionName());
 }
 
 void TGridDataGroupFooterColumnItemQz::SetShowFunctionName(bool Value)
 {
-    const bool changed = GetShowFunctionName() != Value;
-    FShowFunctionNameStored = true;
-    FShowFunctionName = Value;
-    if (changed)
+    if (SetStoredValue(FShowFunctionName, Value, GetShowFunctionName()))
         Repaint();
 }
 
 void TGridDataGroupFooterColumnItemQz::SetShowFunctionNameStored(bool Value)
 {
-    if (FShowFunctionNameStored == Value)
-        return;
-    FShowFunctionNameStored = Value;
-    if (!Value)
-        FShowFunctionName = GetShowFunctionName();
-    ValuesChanged();
+    if (FShowFunctionName.SetStored(Value, GetFooter() && GetFooter()->GetShowFunctionName()))
+        ValuesChanged();
 }
 
 bool TGridDataGroupFooterColumnItemQz::GetRunTimeCustomizable() const
 {
-    if (FRunTimeCustomizableStored || !GetFooter())
-        return FRunTimeCustomizable;
-    return GetFooter()->GetRunTimeCustomizable();
+    return FRunTimeCustomizable.Get(GetFooter() && GetFooter()->GetRunTimeCustomizable());
 }
 
 void TGridDataGroupFooterColumnItemQz::SetRunTimeCustomizable(bool Value)
 {
-    FRunTimeCustomizableStored = true;
-    FRunTimeCustomizable = Value;
+    FRunTimeCustomizable.Set(Value);
 }
 
 void TGridDataGroupFooterColumnItemQz::SetRunTimeCustomizableStored(bool Value)
 {
-    FRunTimeCustomizableStored = Value;
-    if (!Value)
-        FRunTimeCustomizable = GetRunTimeCustomizable();
+    FRunTimeCustomizable.SetStored(Value, GetFooter() && GetFooter()->GetRunTimeCustomizable());
 }
 
 void TGridDataGroupFooterColumnItemQz::AccumulateValue(Variant& Total, TGroupDataTreeNodeQz* Node)
@@ -873,9 +843,7 @@ void TGridDataGroupFooterQz::Assign(TPersistent* Source)
     SetParentColor(source->GetParentColor());
     SetParentFont(source->GetParentFont());
     FShowFunctionName = source->FShowFunctionName;
-    FShowFunctionNameStored = source->FShowFunctionNameStored;
     FRunTimeCustomizable = source->FRunTimeCustomizable;
-    FRunTimeCustomizableStored = source->FRunTimeCustomizableStored;
 }
 
 String TGridDataGroupFooterQz::GetDisplayName() const
@@ -926,49 +894,36 @@ void TGridDataGroupFooterQz::SetVisible(bool Value)
 
 bool TGridDataGroupFooterQz::GetShowFunctionName() const
 {
-    if (FShowFunctionNameStored || !GetGrouping())
-        return FShowFunctionName;
-    return GetGrouping()->GetFootersDefValues()->GetShowFunctionName();
+    return FShowFunctionName.Get(GetGrouping() && GetGrouping()->GetFootersDefValues()->GetShowFunctionName());
 }
 
 void TGridDataGroupFooterQz::SetShowFunctionName(bool Value)
 {
-    const bool changed = GetShowFunctionName() != Value;
-    FShowFunctionNameStored = true;
-    FShowFunctionName = Value;
-    if (changed && GetGrouping())
+    if (SetStoredValue(FShowFunctionName, Value, GetShowFunctionName()) && GetGrouping())
         GetGrouping()->Changed();
 }
 
 void TGridDataGroupFooterQz::SetShowFunctionNameStored(bool Value)
 {
-    if (FShowFunctionNameStored == Value)
-        return;
-    FShowFunctionNameStored = Value;
-    if (!Value)
-        FShowFunctionName = GetShowFunctionName();
-    if (GetGrouping())
+    const bool fallback = GetGrouping() && GetGrouping()->GetFootersDefValues()->GetShowFunctionName();
+    if (FShowFunctionName.SetStored(Value, fallback) && GetGrouping())
         GetGrouping()->FooterValuesChanged();
 }
 
 bool TGridDataGroupFooterQz::GetRunTimeCustomizable() const
 {
-    if (FRunTimeCustomizableStored || !GetGrouping())
-        return FRunTimeCustomizable;
-    return GetGrouping()->GetFootersDefValues()->GetRunTimeCustomizable();
+    return FRunTimeCustomizable.Get(GetGrouping() && GetGrouping()->GetFootersDefValues()->GetRunTimeCustomizable());
 }
 
 void TGridDataGroupFooterQz::SetRunTimeCustomizable(bool Value)
 {
-    FRunTimeCustomizableStored = true;
-    FRunTimeCustomizable = Value;
+    FRunTimeCustomizable.Set(Value);
 }
 
 void TGridDataGroupFooterQz::SetRunTimeCustomizableStored(bool Value)
 {
-    FRunTimeCustomizableStored = Value;
-    if (!Value)
-        FRunTimeCustomizable = GetRunTimeCustomizable();
+    FRunTimeCustomizable.SetStored(Value,
+                                   GetGrouping() && GetGrouping()->GetFootersDefValues()->GetRunTimeCustomizable());
 }
 
 bool TGridDataGroupFooterQz::SyncColumnItems()

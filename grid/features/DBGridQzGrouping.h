@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DBGridQzFeatures.h"
+#include "DBGridQzParams.h"
 #include "Graphics.h"
 #include "MemTreeQz.h"
 #include "ToolCtrlsQz.h"
@@ -157,11 +158,11 @@ public:
 
     Integer GetRowHeight() const;
     void SetRowHeight(Integer Value);
-    bool GetRowHeightStored() const { return FRowHeightStored; }
+    bool GetRowHeightStored() const { return FRowHeight.IsStored(); }
     void SetRowHeightStored(bool Value);
     Integer GetRowLines() const;
     void SetRowLines(Integer Value);
-    bool GetRowLinesStored() const { return FRowLinesStored; }
+    bool GetRowLinesStored() const { return FRowLines.IsStored(); }
     void SetRowLinesStored(bool Value);
     bool GetFooterInGroupRow() const;
 
@@ -197,10 +198,8 @@ private:
     TColor FColor = clWindow;
     bool FParentColor = true;
     TGroupingFontQz FFont;
-    Integer FRowHeight = 0;
-    bool FRowHeightStored = false;
-    Integer FRowLines = 0;
-    bool FRowLinesStored = false;
+    TStoredValueQz<Integer> FRowHeight;
+    TStoredValueQz<Integer> FRowLines;
     TSortOrderQz FSortOrder = soAscQz;
 };
 
@@ -267,11 +266,11 @@ public:
     void SetValueType(TGroupFooterValueTypeQz Value);
     bool GetShowFunctionName() const;
     void SetShowFunctionName(bool Value);
-    bool GetShowFunctionNameStored() const { return FShowFunctionNameStored; }
+    bool GetShowFunctionNameStored() const { return FShowFunctionName.IsStored(); }
     void SetShowFunctionNameStored(bool Value);
     bool GetRunTimeCustomizable() const;
     void SetRunTimeCustomizable(bool Value);
-    bool GetRunTimeCustomizableStored() const { return FRunTimeCustomizableStored; }
+    bool GetRunTimeCustomizableStored() const { return FRunTimeCustomizable.IsStored(); }
     void SetRunTimeCustomizableStored(bool Value);
 
     // Adds the record entered for reading to Total; Node is the data row
@@ -293,10 +292,8 @@ private:
     TGroupingFontQz FFont;
     String FDisplayFormat;
     TGroupFooterValueTypeQz FValueType = gfvNonQz;
-    bool FShowFunctionName = false;
-    bool FShowFunctionNameStored = false;
-    bool FRunTimeCustomizable = false;
-    bool FRunTimeCustomizableStored = false;
+    TStoredValueQz<bool> FShowFunctionName;
+    TStoredValueQz<bool> FRunTimeCustomizable;
 };
 
 class TGridDataGroupFooterColumnItemsQz : public TCollection {
@@ -344,11 +341,11 @@ public:
     void SetVisible(bool Value);
     bool GetShowFunctionName() const;
     void SetShowFunctionName(bool Value);
-    bool GetShowFunctionNameStored() const { return FShowFunctionNameStored; }
+    bool GetShowFunctionNameStored() const { return FShowFunctionName.IsStored(); }
     void SetShowFunctionNameStored(bool Value);
     bool GetRunTimeCustomizable() const;
     void SetRunTimeCustomizable(bool Value);
-    bool GetRunTimeCustomizableStored() const { return FRunTimeCustomizableStored; }
+    bool GetRunTimeCustomizableStored() const { return FRunTimeCustomizable.IsStored(); }
     void SetRunTimeCustomizableStored(bool Value);
     // The height of this footer's rows, set by the grid.
     Integer GetRowHeight() const { return FRowHeight; }
@@ -365,10 +362,8 @@ private:
     bool FParentColor = true;
     TGroupingFontQz FFont;
     bool FVisible = false;
-    bool FShowFunctionName = false;
-    bool FShowFunctionNameStored = false;
-    bool FRunTimeCustomizable = false;
-    bool FRunTimeCustomizableStored = false;
+    TStoredValueQz<bool> FShowFunctionName;
+    TStoredValueQz<bool> FRunTimeCustomizable;
     Integer FRowHeight = 0;
 };
 

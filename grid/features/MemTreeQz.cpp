@@ -171,18 +171,27 @@ void TTreeListQz::CheckLevel(TBaseTreeNodeQz* Node, Integer NewLevel) const
         throw Exception(QStringLiteral("TBaseTreeNodeQz.SetLevel: Max level exceed - %1").arg(FMaxLevel));
 }
 
+TBaseTreeNodeQz* TTreeListQz::CheckedParent(TBaseTreeNodeQz* Node, TBaseTreeNodeQz* Destination,
+                                            TNodeAttachModeQz Mode) const
+{
+    if (!Node || Node == FRoot)
+        return nullptr;
+    TBaseTreeNodeQz* parent = NewParentFor(Destination, Mode);
+    if (!parent)
+        return nullptr;
+    CheckLevel(Node, parent->FLevel + 1);
+    CheckSameOwner(parent, Node);
+    return parent;
+}
+
 void TTreeListQz::AttachNode(TBaseTreeNodeQz* Node, TBaseTreeNodeQz* Destination, bool Renumber,
                              TNodeAttachModeQz Mode)
 {
-    if (!Node || Node == FRoot)
-        return;
     if (!Destination)
         Destination = FRoot;
-    TBaseTreeNodeQz* parent = NewParentFor(Destination, Mode);
+    TBaseTreeNodeQz* parent = CheckedParent(Node, Destination, Mode);
     if (!parent)
         return;
-    CheckLevel(Node, parent->FLevel + 1);
-    CheckSameOwner(parent, Node);
     switch (Mode) {
     case TNodeAttachModeQz::AddSibling:
         AttachNode(Node, parent, false, TNodeAttachModeQz::AddChild);
@@ -418,18 +427,14 @@ void TTreeListQz::ExpandedChanged(TBaseTreeNodeQz* Node)
 void TTreeListQz::MoveTo(TBaseTreeNodeQz* Node, TBaseTreeNodeQz* Destination, bool Renumber,
                          TNodeAttachModeQz Mode)
 {
-    if (!Node || Node == FRoot)
-        return;
     if (!Destination)
         Destination = FRoot;
-    TBaseTreeNodeQz* parent = NewParentFor(Destination, Mode);
-    if (!parent)
+    if (Node && Node != FRoot && NewParentFor(Destination, Mode))
+        for (TBaseTreeNodeQz* p = Destination; p != FRoot; p = p->FParent)
+            if (p == Node)
+                throw Exception(QStringLiteral("Reference-loop found"));
+    if (!CheckedParent(Node, Destination, Mode))
         return;
-    for (TBaseTreeNodeQz* p = Destination; p && p != FRoot; p = p->FParent)
-        if (p == Node)
-            throw Exception(QStringLiteral("Reference-loop found"));
-    CheckLevel(Node, parent->FLevel + 1);
-    CheckSameOwner(parent, Node);
     if (Node->FParent)
         RemoveFromParent(Node, Renumber);
     AttachNode(Node, Destination, Renumber, Mode);

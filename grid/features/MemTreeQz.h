@@ -168,6 +168,10 @@ private:
     // a sibling of the root.
     TBaseTreeNodeQz* NewParentFor(TBaseTreeNodeQz* Destination, TNodeAttachModeQz Mode) const;
     void CheckLevel(TBaseTreeNodeQz* Node, Integer NewLevel) const;
+    // The parent Node gets under Mode, after the level and owner checks;
+    // nil when there is nothing to do.
+    TBaseTreeNodeQz* CheckedParent(TBaseTreeNodeQz* Node, TBaseTreeNodeQz* Destination,
+                                   TNodeAttachModeQz Mode) const;
     // Takes the node out of its parent's list; answers the old index.
     Integer RemoveFromParent(TBaseTreeNodeQz* Node, bool Renumber);
 
