@@ -1,5 +1,7 @@
 #include "Amounts.h"
 
+#include "JetProvider.h"
+
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -220,4 +222,45 @@ String AmountText(const TAmount& value)
         text += QLatin1StringView(digits.data() + point, qsizetype(digits.size()) - point);
     }
     return text;
+}
+
+namespace {
+
+// The amount as all its digits with the decimal separator, without
+// trailing zeros: nothing rounded.
+QByteArray ExactText(const TAmount& value)
+{
+    const bool negative = value.Units() < 0;
+    char buffer[40];
+    const std::string_view all = DigitsOf(negative ? UInt128(-value.Units()) : UInt128(value.Units()), buffer);
+    const qsizetype padding = std::max<qsizetype>(0, TAmount::Places + 1 - qsizetype(all.size()));
+    const QByteArray digits = QByteArray(padding, '0') + QByteArray(all.data(), qsizetype(all.size()));
+    const qsizetype point = digits.size() - TAmount::Places;
+    QByteArray fraction = digits.mid(point);
+    while (fraction.endsWith('0'))
+        fraction.chop(1);
+    QByteArray text = (negative ? QByteArray("-") : QByteArray()) + digits.left(point);
+    if (!fraction.isEmpty())
+        text += String(FormatSettings.DecimalSeparator).toUtf8() + fraction;
+    return text;
+}
+
+class TAmountTotal : public TTextTotal {
+public:
+    void Add(std::string_view utf8) override
+    {
+        if (!utf8.empty())
+            FTotal += StoredAmount(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+    }
+    QByteArray Total() const override { return ExactText(FTotal); }
+
+private:
+    TAmount FTotal;
+};
+
+} // namespace
+
+void DefineAmountTotal(TJetDatabase& Database)
+{
+    Database.DefineTotal("amount_total", [] { return std::make_unique<TAmountTotal>(); });
 }

@@ -5,6 +5,8 @@
 
 #include "SysUtils.h"
 
+class TJetDatabase;
+
 // A decimal value with 18 places after the point, kept as an integer count
 // of 10^-18 units. Addition and subtraction are exact; a result whose text
 // would round up to 1E19 (magnitudes from 9999999999999995000 on) raises
@@ -46,3 +48,10 @@ TAmount StoredAmount(const String& text);
 // significant digits, no thousands separator, the settings' decimal
 // separator, scientific only below 0.00001 or beyond 15 integer digits.
 String AmountText(const TAmount& value);
+
+// Defines the aggregate SQL function amount_total(x) on a connection: the
+// exact total of the non-empty texts of a column, each read by
+// StoredAmount, as a text that StoredAmount reads back unchanged; Null when
+// every value is Null. A text that is no amount, or a total out of range,
+// raises StoredAmount's or TAmount's error where the query is run.
+void DefineAmountTotal(TJetDatabase& Database);

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "Amounts.h"
 #include "AppFolder.h"
 #include "JournalDatabase.h"
 #include "Unit13.h"
@@ -39,6 +40,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     ADOConnection1->AfterConnect = [this](TObject*) {
         CheckJournalTables(ADOConnection1->Database());
         AddJournalIndex(ADOConnection1->Database());
+        DefineAmountTotal(ADOConnection1->Database());
     };
     OnShow = [this](TObject* Sender) { FormShow(Sender); };
 }

@@ -70,15 +70,19 @@ TBitBtn* TForm2::AddButton(const String& Caption, const String& Glyph, Integer L
     return button;
 }
 
+// Opening the database checks its password, which is slow on purpose: the
+// window is on the screen meanwhile, and the names follow. The platform's
+// handler reports a database that cannot be opened; the window then stays
+// with an empty list.
 void TForm2::FormShow(TObject*)
 {
-    // The platform's handler reports a database that cannot be opened; the
-    // window then stays with an empty list.
-    try {
-        FillNameList();
-    } catch (...) {
-        Application->HandleException(this);
-    }
+    Form1->ADOConnection1->OpenInBackground([this] {
+        try {
+            FillNameList();
+        } catch (...) {
+            Application->HandleException(this);
+        }
+    });
     SetActiveControl(Edit1);
     PostMessage(GetHandle(), CM_COMETOFRONT, 0, 0);
 }

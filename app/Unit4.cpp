@@ -270,43 +270,19 @@ void TForm4::FillSummaryList(TDataSet* Summaries)
         ComboBox1->GetItems()->Add(summary->GetAsString());
 }
 
-namespace {
-
-// The total of a column over the rows of an open journal query, from the
-// first row.
-TAmount SumOfColumn(TADOQuery* Query, const String& FieldName)
-{
-    TField* field = Query->FieldByName(FieldName);
-    TAmount total;
-    for (Query->First(); !Query->GetEof(); Query->Next()) {
-        const String text = field->GetAsString();
-        if (!text.isEmpty())
-            total += StoredAmount(text);
-    }
-    return total;
-}
-
-} // namespace
-
-TAmount TForm4::SumIncome(TADOQuery* Query)
-{
-    Reopen(Query, JournalSql);
-    return SumOfColumn(Query, FieldIncome);
-}
-
-TAmount TForm4::SumExpense(TADOQuery* Query)
-{
-    Reopen(Query, JournalSql);
-    return SumOfColumn(Query, FieldExpense);
-}
-
-// One reading of the journal serves both totals; the rows it read are
-// dropped again, as the kept totals stand for them from now on.
+// The database adds up both columns in one pass without handing over the
+// rows; the kept totals stand for them from now on.
 void TForm4::ShowTotals()
 {
     FTotalsKnown = false;
-    FIncomeTotal = SumIncome(ADOQuery3);
-    FExpenseTotal = SumOfColumn(ADOQuery3, FieldExpense);
+    Reopen(ADOQuery3, QStringLiteral(u"select amount_total(收入金额) as income, amount_total(支出金额) as expense "
+                                     u"from xianjing"));
+    auto total = [this](const char* Name) {
+        const String text = ADOQuery3->FieldByName(QString::fromLatin1(Name))->GetAsString();
+        return text.isEmpty() ? TAmount() : StoredAmount(text);
+    };
+    FIncomeTotal = total("income");
+    FExpenseTotal = total("expense");
     ADOQuery3->Close();
     FTotalsKnown = true;
     ShowKeptTotals();
@@ -328,7 +304,7 @@ TForm4::TRowAmounts TForm4::CurrentRowAmounts() const
     return {JournalText(FieldIncome), JournalText(FieldExpense)};
 }
 
-// Each amount counts as SumOfColumn counts it: an empty text adds nothing.
+// Each amount counts as amount_total counts it: an empty text adds nothing.
 void TForm4::ChangeTotals(const TRowAmounts& Removed, const TRowAmounts& Added)
 {
     if (!FTotalsKnown)

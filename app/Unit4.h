@@ -39,11 +39,8 @@ public:
     TADOQuery* ADOQuery3; // the status totals and the largest 序号
     TStatusBar* StatusBar1;
 
-    // The totals of 收入金额 and 支出金额 over the whole journal, read
-    // through Query.
-    TAmount SumIncome(TADOQuery* Query);
-    TAmount SumExpense(TADOQuery* Query);
-    // Reads both totals through ADOQuery3 and puts them into the status bar.
+    // Reads the totals of 收入金额 and 支出金额 over the whole journal
+    // through ADOQuery3 and puts them into the status bar.
     void ShowTotals();
     // Empties ComboBox1 and lists the 常用摘要 of every row of Summaries,
     // from the first row; Summaries is left at its end.

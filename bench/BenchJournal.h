@@ -5,8 +5,10 @@
 #include "ADODB.h"
 #include "JournalDatabase.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 // The row count of a benchmark's journal: the argument --rows=N, which is
 // taken out of the arguments, else the environment's JOURNAL_ROWS, else
@@ -26,6 +28,18 @@ inline int BenchRows(int& argc, char** argv)
         --i;
     }
     return rows;
+}
+
+// The process's resident memory now, in bytes.
+inline long long ResidentBytes()
+{
+    long long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%lld %lld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
 }
 
 // Makes `fileName` (which must not exist) with `rows` journal rows.

@@ -1,8 +1,10 @@
 // The journal entry window without a display, on a journal of --rows=N
-// (or JOURNAL_ROWS) rows, 100,000 by default: recording one income row
-// through 保存记录 (to the status totals), and editing the amount of the
-// first amount row through 保存修改, which walks every later balance. Only
-// the click or the save is timed.
+// (or JOURNAL_ROWS) rows, 100,000 by default, or on a copy of the journal
+// file JOURNAL_FILE names: showing the window (the journal read and the
+// status totals) with the resident memory it adds per row, recording one
+// income row through 保存记录 (to the status totals), and editing the
+// amount of the first amount row through 保存修改, which walks every later
+// balance. Only the show, the click or the save is timed.
 
 #include "AppFolder.h"
 #include "BenchJournal.h"
@@ -11,13 +13,19 @@
 #include "Unit1.h"
 #include "Unit4.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <sqlite3.h>
 
 namespace {
 
 int JournalRows = 100000;
+long long ResidentBeforeShow = 0;
 
 // The program's windows over a generated journal in a private folder that
 // stands in for the program's and the configuration folder; the entry
@@ -28,13 +36,26 @@ TForm4& EntryWindow()
     static TForm4* entry = [] {
         SetUserConfigDirForTesting(folder.path());
         SetAppFolderForTesting(folder.path());
-        MakeBenchJournal(folder.path() + QStringLiteral("/wvk.mdb"), DatabasePassword(), JournalRows);
+        const String journal = folder.path() + QStringLiteral("/wvk.mdb");
+        if (const char* file = std::getenv("JOURNAL_FILE"))
+            QFile::copy(QString::fromLocal8Bit(file), journal);
+        else
+            MakeBenchJournal(journal, DatabasePassword(), JournalRows);
         CreateApplicationForms();
         Form1->Show();
+        ResidentBeforeShow = ResidentBytes();
         Form4->Show();
         return Form4;
     }();
     return *entry;
+}
+
+// The process's processor time so far.
+double CpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 template <class F>
@@ -45,23 +66,73 @@ double SecondsOf(F&& Work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The entry window's show: the journal read again, its last balance and
+// the status totals. The counter is the resident memory the first show
+// added, per journal row, as it stands after the last.
+void BM_ShowEntryWindow(benchmark::State& state)
+{
+    TForm4& entry = EntryWindow();
+    for (auto _ : state)
+        state.SetIterationTime(SecondsOf([&] { entry.FormShow(&entry); }));
+    const Integer rows = entry.ADOQuery1->GetRecordCount();
+    state.counters["resident_B_per_row"] = double(ResidentBytes() - ResidentBeforeShow) / std::max(rows, 1);
+}
+BENCHMARK(BM_ShowEntryWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 // 保存记录 with an income of 123.45. Each click adds its row, so the
 // journal grows by one row an iteration, which is nothing beside its size.
+// The counter is the processor time of a click.
 void BM_RecordIncome(benchmark::State& state)
 {
     TForm4& entry = EntryWindow();
     entry.FormShow(&entry);
+    double cpu = 0;
     for (auto _ : state) {
         const Integer rows = entry.ADOQuery1->GetRecordCount();
         entry.Edit1->SetText(QStringLiteral("123.45"));
         entry.Edit2->Clear();
         entry.ComboBox1->SetText(QStringLiteral(u"基准收入"));
+        const double cpuBefore = CpuSeconds();
         state.SetIterationTime(SecondsOf([&] { entry.ToolButton1Click(entry.ToolButton1); }));
+        cpu += CpuSeconds() - cpuBefore;
         if (entry.ADOQuery1->GetRecordCount() != rows + 1 || !entry.Edit1->GetText().isEmpty())
             state.SkipWithError("the income row was not recorded");
     }
+    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_RecordIncome)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The yardstick of 保存记录: SQLite's own insert of the same row into the
+// same journal, each a transaction of its own, on a connection with the
+// program's settings and the statement prepared once.
+void BM_SqliteInsertRow(benchmark::State& state)
+{
+    TForm4& entry = EntryWindow();
+    const QByteArray file = (entry.ADOQuery1->GetConnection()->Database().FileName()).toUtf8();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "pragma synchronous=FULL", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    const QByteArray sql = QStringLiteral(u"insert into xianjing(序号, 日期, 摘要, 收入金额, 余额, 经办人) "
+                                          u"values(?, '2016-05-01', '基准收入', '123.45', '1123.45', '')")
+                               .toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &insert, nullptr) != SQLITE_OK)
+        state.SkipWithError("the insert cannot be prepared");
+    Int64 number = 900000000;
+    for (auto _ : state) {
+        sqlite3_bind_int64(insert, 1, ++number);
+        state.SetIterationTime(SecondsOf([&] {
+            if (sqlite3_step(insert) != SQLITE_DONE)
+                state.SkipWithError("the insert failed");
+            sqlite3_reset(insert);
+        }));
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_SqliteInsertRow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 // 保存修改 on the row after the opening row, its expense alternating

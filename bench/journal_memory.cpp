@@ -2,28 +2,13 @@
 // journal at FILE. Prints the resident memory the read rows add, per row,
 // the process's peak resident memory, and the file's size per row.
 
-#include "ADODB.h"
-#include "JournalDatabase.h"
+#include "BenchJournal.h"
 
 #include <QFileInfo>
-#include <cstdio>
 #include <iostream>
 #include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
-
-// The process's resident memory now, in bytes.
-long long ResidentBytes()
-{
-    long long pages = 0, resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%lld %lld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return resident * sysconf(_SC_PAGESIZE);
-}
 
 long long PeakResidentBytes()
 {

@@ -1,5 +1,6 @@
 #include "ADODB.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <algorithm>
@@ -167,6 +168,7 @@ TADOConnection::TADOConnection(TComponent* AOwner) : TComponent(AOwner) {}
 
 TADOConnection::~TADOConnection()
 {
+    *FAlive = false;
     Close();
     for (TADOQuery* query : FQueries)
         query->FConnection = nullptr;
@@ -182,7 +184,7 @@ void TADOConnection::Open()
 {
     if (FDatabase)
         return;
-    FDatabase = TJetDatabase::Open(FConnectionString);
+    FDatabase = FOpening.valid() ? FOpening.get() : TJetDatabase::Open(FConnectionString);
     if (!AfterConnect)
         return;
     auto closeOnFailure = qScopeGuard([this] { FDatabase.reset(); });
@@ -190,8 +192,27 @@ void TADOConnection::Open()
     closeOnFailure.dismiss();
 }
 
+void TADOConnection::OpenInBackground(std::function<void()> Ready)
+{
+    if (FDatabase || FOpening.valid())
+        return;
+    FOpening = std::async(std::launch::async, [text = FConnectionString, alive = FAlive, Ready = std::move(Ready)] {
+        auto announce = qScopeGuard([&] {
+            QMetaObject::invokeMethod(qApp, [alive, Ready] {
+                if (*alive)
+                    Ready();
+            }, Qt::QueuedConnection);
+        });
+        return TJetDatabase::Open(text);
+    });
+}
+
 void TADOConnection::Close()
 {
+    if (FOpening.valid()) {
+        FOpening.wait();
+        FOpening = {}; // the file it opened, or its error, goes
+    }
     if (!FDatabase)
         return;
     for (TADOQuery* query : std::vector<TADOQuery*>(FQueries))
@@ -216,20 +237,20 @@ TJetDatabase& TADOConnection::Database()
 
 Integer TADOConnection::BeginTrans()
 {
-    Database().Execute("begin");
+    Database().Begin();
     FInTransaction = true;
     return 1;
 }
 
 void TADOConnection::CommitTrans()
 {
-    Database().Execute("commit");
+    Database().Commit();
     FInTransaction = false;
 }
 
 void TADOConnection::RollbackTrans()
 {
-    Database().Execute("rollback");
+    Database().Rollback();
     FInTransaction = false;
     for (TADOQuery* query : std::vector<TADOQuery*>(FQueries))
         if (query->GetActive())
@@ -314,7 +335,10 @@ void TADOQuery::InternalOpen()
     FLastWrite = nullptr;
     if (SplitSingleTableSelect(text, FTable, withRowid))
         text = withRowid;
-    TSqlStatement stmt = db.Prepare(text);
+    // A query opened again (the entry window's after each change) is not
+    // prepared again; an open that fails half-way still ends its read.
+    TSqlStatement& stmt = db.Reusable(text);
+    auto endRead = qScopeGuard([&stmt] { stmt.Reset(); });
     const int first = FTable.isEmpty() ? 0 : 1; // the hidden rowid
     const int count = stmt.ColumnCount() - first;
 

@@ -7,6 +7,8 @@
 #include "DB.h"
 #include "JetProvider.h"
 
+#include <functional>
+#include <future>
 #include <map>
 
 enum TCursorType { ctUnspecified, ctOpenForwardOnly, ctKeyset, ctDynamic, ctStatic };
@@ -28,6 +30,12 @@ public:
     void SetLoginPrompt(bool Value) { FLoginPrompt = Value; }
 
     void Open();
+    // Starts opening the file on another thread, so that its password check,
+    // slow on purpose, holds up no window; Ready runs in the main thread's
+    // message loop once that open has ended, well or not. Open takes its
+    // result then, waiting for it if need be, or raises its error once. Does
+    // nothing while the connection is open or opening.
+    void OpenInBackground(std::function<void()> Ready);
     // Closes every dataset bound to the connection, then the file.
     void Close();
     bool GetConnected() const { return FDatabase != nullptr; }
@@ -56,6 +64,9 @@ private:
     bool FLoginPrompt = true;
     bool FInTransaction = false;
     std::unique_ptr<TJetDatabase> FDatabase;
+    std::future<std::unique_ptr<TJetDatabase>> FOpening;
+    // False once the connection is gone, for a Ready still on its way.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
     std::vector<TADOQuery*> FQueries;
 };
 

@@ -5,8 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <algorithm>
 #include <chrono>
+#include <exception>
 #include <new>
+#include <utility>
 #include <thread>
 #include <sodium.h>
 #include <sqlite3.h>
@@ -70,10 +73,15 @@ int RunOpenStatement(sqlite3* db, const char* sql, QByteArray* firstColumn = nul
     return rc;
 }
 
+// The page cache: a pass over the journal reads each page once and needs
+// little; a transaction's changed pages stay in memory until its commit, so
+// that a long walk of writes is not written out twice.
+const char* const PassCache = "pragma cache_size=-2048";          // 2 MiB
+const char* const TransactionCache = "pragma cache_size=-65536";  // 64 MiB
+
 // Opens an existing file with the provider's settings: the default rollback
-// journal, synchronous FULL and a page cache that holds a whole journal, so
-// that reading the journal again and a long walk of writes stay in memory
-// until the commit. A connection serves one thread, so SQLite need not lock
+// journal, synchronous FULL and the page cache of a pass. A connection
+// serves one thread, so SQLite need not lock
 // it per call. The open reads the password's hash; a file that is no
 // database of this provider gives one message naming it, and nothing is
 // written to it. A failure closes the file again. The whole open waits at
@@ -107,7 +115,7 @@ sqlite3* OpenFile(const QString& fileName, int access)
 
 void ApplySettings(sqlite3* db, const QString& fileName)
 {
-    for (const char* setting : {"pragma synchronous=FULL", "pragma cache_size=-65536"}) // 64 MiB
+    for (const char* setting : {"pragma synchronous=FULL", PassCache})
         if (const int rc = RunOpenStatement(db, setting); rc != SQLITE_OK)
             RaiseOpenError(db, rc, fileName);
 }
@@ -136,6 +144,59 @@ sqlite3* OpenNew(const QString& fileName)
     ApplySettings(db, fileName);
     closeOnFailure.dismiss();
     return db;
+}
+
+// An exception raised in a function SQLite called back, kept until the step
+// that ran it returns: it must not cross SQLite's frames.
+thread_local std::exception_ptr CallbackError;
+
+using TMakeTotal = std::function<std::unique_ptr<TTextTotal>()>;
+
+void FailCallback(sqlite3_context* context)
+{
+    if (!CallbackError)
+        CallbackError = std::current_exception();
+    sqlite3_result_error(context, "a function of the query failed", -1);
+}
+
+// A total's state is a pointer to it in SQLite's aggregate context; a
+// failed Add drops the total, as the step ends the query.
+void StepTotal(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL)
+        return;
+    auto** total = static_cast<TTextTotal**>(sqlite3_aggregate_context(context, sizeof(TTextTotal*)));
+    if (!total) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    try {
+        if (!*total)
+            *total = (*static_cast<TMakeTotal*>(sqlite3_user_data(context)))().release();
+        const char* text = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
+        if (!text)
+            throw std::bad_alloc();
+        (*total)->Add(std::string_view(text, size_t(sqlite3_value_bytes(arguments[0]))));
+    } catch (...) {
+        delete std::exchange(*total, nullptr);
+        FailCallback(context);
+    }
+}
+
+void FinalTotal(sqlite3_context* context)
+{
+    auto** state = static_cast<TTextTotal**>(sqlite3_aggregate_context(context, 0));
+    std::unique_ptr<TTextTotal> total(state ? *state : nullptr);
+    if (!total) {
+        sqlite3_result_null(context);
+        return;
+    }
+    try {
+        const QByteArray text = total->Total();
+        sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    } catch (...) {
+        FailCallback(context);
+    }
 }
 
 } // namespace
@@ -238,6 +299,8 @@ bool TSqlStatement::Step()
         return false;
     const QString message = ErrorText(FDb);
     sqlite3_reset(FStmt);
+    if (std::exception_ptr error = std::exchange(CallbackError, nullptr))
+        std::rethrow_exception(error);
     RaiseProviderError(message);
 }
 
@@ -326,6 +389,7 @@ std::unique_ptr<TJetDatabase> TJetDatabase::Open(const String& connectionString)
 TJetDatabase::~TJetDatabase()
 {
     FCache.clear(); // statements first: a connection closes only without them
+    FReusable.clear();
     sqlite3_close(FDb);
 }
 
@@ -374,6 +438,43 @@ TSqlStatement& TJetDatabase::Cached(const QByteArray& utf8Sql)
     return *cached;
 }
 
+TSqlStatement& TJetDatabase::Reusable(const String& sql)
+{
+    constexpr size_t Kept = 32;
+    auto known = FReusable.find(sql);
+    if (known == FReusable.end()) {
+        auto statement = std::make_unique<TSqlStatement>(Prepare(sql));
+        if (FReusable.size() >= Kept)
+            FReusable.erase(std::min_element(FReusable.begin(), FReusable.end(), [](const auto& a, const auto& b) {
+                return a.second.LastUse < b.second.LastUse;
+            }));
+        known = FReusable.emplace(sql, TReusable{std::move(statement)}).first;
+    }
+    known->second.LastUse = ++FUses;
+    known->second.Statement->Reset();
+    return *known->second.Statement;
+}
+
+void TJetDatabase::Begin()
+{
+    Execute(TransactionCache);
+    auto passCache = qScopeGuard([this] { Execute(PassCache); });
+    Execute("begin");
+    passCache.dismiss();
+}
+
+void TJetDatabase::Commit()
+{
+    Execute("commit");
+    Execute(PassCache);
+}
+
+void TJetDatabase::Rollback()
+{
+    Execute("rollback");
+    Execute(PassCache);
+}
+
 void TJetDatabase::Execute(const char* sql)
 {
     Cached(QByteArray(sql)).Run();
@@ -392,6 +493,16 @@ Int64 TJetDatabase::LastInsertRowId() const
 void TJetDatabase::RaiseLastError() const
 {
     RaiseProviderError(ErrorText(FDb));
+}
+
+void TJetDatabase::DefineTotal(const char* name, std::function<std::unique_ptr<TTextTotal>()> MakeTotal)
+{
+    // SQLite owns the maker from here on and frees it with the function,
+    // also when the definition fails.
+    auto* make = new TMakeTotal(std::move(MakeTotal));
+    if (sqlite3_create_function_v2(FDb, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, make, nullptr, StepTotal,
+                                   FinalTotal, [](void* p) { delete static_cast<TMakeTotal*>(p); }) != SQLITE_OK)
+        RaiseLastError();
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -90,6 +91,17 @@ private:
     sqlite3_stmt* FStmt;
 };
 
+// The running total of an aggregate SQL function that SQL cannot compute
+// itself: Add takes each non-null argument as UTF-8 text, Total gives the
+// result as text. An exception either raises reaches the code that runs the
+// query, unchanged.
+class TTextTotal {
+public:
+    virtual ~TTextTotal() = default;
+    virtual void Add(std::string_view utf8) = 0;
+    virtual QByteArray Total() const = 0;
+};
+
 // An open database file.
 class TJetDatabase {
 public:
@@ -120,6 +132,15 @@ public:
     // A statement the database keeps for reuse, reset and unbound. For the
     // provider's own statements (writes keyed by rowid, transactions).
     TSqlStatement& Cached(const QByteArray& utf8Sql);
+    // A query's statement as Prepare makes it, kept for the next run of the
+    // same text, reset: the texts used most recently are kept, a few dozen.
+    // Valid until the next call.
+    TSqlStatement& Reusable(const String& sql);
+    // A transaction; while it runs, the page cache keeps every page it
+    // changes in memory, up to 64 MiB.
+    void Begin();
+    void Commit();
+    void Rollback();
     // Runs one of the provider's own statements that take no values.
     void Execute(const char* sql);
     // Rows changed by the last insert, update or delete.
@@ -127,6 +148,10 @@ public:
     // The rowid of the last inserted row.
     Int64 LastInsertRowId() const;
     [[noreturn]] void RaiseLastError() const;
+    // Defines the aggregate SQL function name(x) on this connection: each
+    // group of rows a query adds up gets its own total from MakeTotal; a
+    // group without non-null values gives Null.
+    void DefineTotal(const char* name, std::function<std::unique_ptr<TTextTotal>()> MakeTotal);
 
 private:
     TJetDatabase(sqlite3* db, const String& fileName) : FDb(db), FFileName(fileName) {}
@@ -134,6 +159,12 @@ private:
     sqlite3* FDb;
     String FFileName;
     std::map<QByteArray, std::unique_ptr<TSqlStatement>> FCache;
+    struct TReusable {
+        std::unique_ptr<TSqlStatement> Statement;
+        uint64_t LastUse = 0;
+    };
+    std::map<String, TReusable> FReusable;
+    uint64_t FUses = 0;
 };
 
 // Salted password hashes in the form the login and the provider accept.

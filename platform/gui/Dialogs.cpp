@@ -214,6 +214,7 @@ bool TCommonDialog::Run(TDialogKind Kind, const std::function<bool()>& Show)
     if (OnShow)
         OnShow(this);
     bool accepted;
+    const TFormDialogScope ownForm;
     if (Handler()) {
         TDialogRequest r;
         r.Kind = Kind;

@@ -34,6 +34,20 @@ TShowModalHook& ModalHook()
 
 void InstallHintTracker();
 
+// The modal dialogs now running, innermost last, each with the form it
+// belongs to (nullptr once that form is gone) and whether a Release of the
+// form waits for it.
+struct TDialogHost {
+    TCustomForm* Form;
+    bool ReleaseWaiting;
+};
+
+std::vector<TDialogHost>& DialogHosts()
+{
+    static std::vector<TDialogHost> hosts;
+    return hosts;
+}
+
 } // namespace
 
 namespace {
@@ -126,6 +140,9 @@ TCustomForm::~TCustomForm()
         RunGuarded([&] { OnDestroy(this); });
     Screen->RemoveForm(this);
     Application->FormDestroyed(this);
+    for (TDialogHost& host : DialogHosts())
+        if (host.Form == this)
+            host.Form = nullptr;
     // The controls go while the form is still a form.
     DestroyComponents();
 }
@@ -133,6 +150,7 @@ TCustomForm::~TCustomForm()
 void TCustomForm::PublishProperties(TPropPublisher& p)
 {
     p.Add("ActiveControl", &TCustomForm::GetActiveControl, &TCustomForm::SetActiveControl);
+    p.Add("AutoSize", &TCustomForm::GetAutoSize, &TCustomForm::SetAutoSize).Default(false);
     p.Add("BorderIcons", &TCustomForm::GetBorderIcons, &TCustomForm::SetBorderIcons);
     p.Add("BorderStyle", &TCustomForm::GetBorderStyle, &TCustomForm::SetBorderStyle).Default(bsSizeable);
     p.Add("Caption", &TControl::GetCaption, &TControl::SetCaption);
@@ -179,6 +197,38 @@ void TCustomForm::SetFormStyle(TFormStyle Value)
         return;
     FFormStyle = Value;
     RecreateWnd();
+}
+
+void TCustomForm::SetAutoSize(bool Value)
+{
+    if (FAutoSize == Value)
+        return;
+    FAutoSize = Value;
+    AlignControls();
+}
+
+void TCustomForm::ArrangeControls()
+{
+    if (FAutoSize)
+        FitToControls();
+    inherited::ArrangeControls();
+}
+
+void TCustomForm::FitToControls()
+{
+    Integer right = 0;
+    Integer bottom = 0;
+    bool any = false;
+    for (Integer i = 0; i < ControlCount(); ++i) {
+        const TControl* c = Controls(i);
+        if (!c->GetVisible() || c->GetAlign() != alNone)
+            continue;
+        any = true;
+        right = std::max(right, c->GetLeft() + c->GetWidth());
+        bottom = std::max(bottom, c->GetTop() + c->GetHeight());
+    }
+    if (any)
+        SetClientSize(right, bottom);
 }
 
 void TCustomForm::SetWindowState(TWindowState Value)
@@ -513,7 +563,27 @@ void TCustomForm::Release()
 
 void TCustomForm::CMRelease(TMessageView&)
 {
-    delete this;
+    bool waiting = false;
+    for (TDialogHost& host : DialogHosts())
+        if (host.Form == this)
+            host.ReleaseWaiting = waiting = true;
+    if (!waiting)
+        delete this;
+}
+
+TFormDialogScope::TFormDialogScope()
+{
+    DialogHosts().push_back({Screen->GetActiveForm(), false});
+}
+
+// A held-back Release is asked again: it runs at the next message handling,
+// or waits for an outer dialog of the same form.
+TFormDialogScope::~TFormDialogScope()
+{
+    const TDialogHost host = DialogHosts().back();
+    DialogHosts().pop_back();
+    if (host.Form && host.ReleaseWaiting)
+        host.Form->Release();
 }
 
 void TCustomForm::CloseModal()

@@ -165,7 +165,9 @@ public:
     void Show();
     void Hide();
     void Close();
-    // Frees the form once the messages now queued have been handled.
+    // Frees the form once the messages now queued have been handled; while
+    // one of its own modal dialogs runs (TFormDialogScope), only after that
+    // dialog has returned.
     void Release();
     // Shows the form and runs a nested loop until ModalResult is non-zero.
     virtual Integer ShowModal();
@@ -183,6 +185,10 @@ public:
     void SetFormStyle(TFormStyle Value);
     TWindowState GetWindowState() const { return FWindowState; }
     void SetWindowState(TWindowState Value);
+    // With AutoSize the client area takes the extent of the form's visible
+    // unaligned controls whenever they move, change size or come and go.
+    bool GetAutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool Value);
     // The bounds the form has in the normal state: its bounds while normal,
     // else those it takes when restored. Setting them on a maximised or
     // minimised form keeps its state.
@@ -232,6 +238,7 @@ protected:
     virtual void Paint();
     void CreateParams(TCreateParams& Params) override;
     QWidget* CreateWidget(const TCreateParams& Params) override;
+    void ArrangeControls() override;
     // The frame and the menu bar.
     TRect NonClientBorders() const override;
     TRect WidgetGeometry() const override;
@@ -263,6 +270,7 @@ protected:
 
 private:
     void PlaceOnFirstShow();
+    void FitToControls();
     void CloseModal();
     void MakeMenuBar(QWidget* FormWidget);
     // True when the window had moved or changed size without the form.
@@ -286,10 +294,23 @@ private:
     QPointer<QMenuBar> FMenuBar; // a child of the widget, gone with it
     std::unique_ptr<TControlCanvas> FCanvas;
     bool FKeyPreview = false;
+    bool FAutoSize = false;
     bool FModal = false;
     bool FActive = false;
     bool FPlaced = false;
     bool FFollowingWidget = false;
+};
+
+// Marks, for its life, a modal dialog of the form active when it began (a
+// common dialog's owner window): a Release of that form meanwhile is held
+// back and runs once the dialog has returned, so that the dialog's own
+// message loop does not free the form under the code that opened it.
+class TFormDialogScope {
+public:
+    TFormDialogScope();
+    ~TFormDialogScope();
+    TFormDialogScope(const TFormDialogScope&) = delete;
+    TFormDialogScope& operator=(const TFormDialogScope&) = delete;
 };
 
 class TForm : public TCustomForm {

@@ -1,5 +1,7 @@
 #include "Amounts.h"
+#include "JetProvider.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -176,4 +178,48 @@ TEST(Amounts, FollowTheSettingsDecimalSeparator)
     EXPECT_EQ(AmountText(A(u"12,5") + A(u"0,25")), QStringLiteral("12,75"));
     EXPECT_EQ(AmountError(QStringLiteral("12.5")), FloatError(QStringLiteral("12.5")));
     FormatSettings = TFormatSettings();
+}
+
+// The database's amount_total adds a column's texts exactly, to a text that
+// reads back as the same amount; its errors are StoredAmount's and the
+// amounts' own.
+TEST(Amounts, DatabaseTotalIsExact)
+{
+    QTemporaryDir dir;
+    std::unique_ptr<TJetDatabase> db = TJetDatabase::Create(dir.filePath("totals.db"), "pw");
+    DefineAmountTotal(*db);
+    db->Execute("create table t(k INTEGER, v TEXT)");
+    db->Execute("insert into t values"
+                "(1, '0.3'), (1, '-0.1'), (1, '-0.2'),"
+                "(2, '0.000000000000000001'), (2, '1234567890.123456789'), (2, NULL), (2, ''),"
+                "(3, NULL), (4, ''), (5, '-5.50'), (6, '9999999999999990000'), (6, '5000'), (7, '1a')");
+    struct Case {
+        int Key;
+        const char* Total; // nullptr: Null
+        const char* Error;
+    } cases[] = {
+        {1, "0", ""},
+        {2, "1234567890.123456789000000001", ""},
+        {3, nullptr, ""},
+        {4, "0", ""},
+        {5, "-5.5", ""},
+        {6, "", "Floating point overflow"},
+        {7, "", "'1a' is not a valid floating point value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Key);
+        TSqlStatement total = db->Prepare(QStringLiteral("select amount_total(v) from t where k = %1").arg(c.Key));
+        try {
+            ASSERT_TRUE(total.Step());
+            EXPECT_EQ(c.Error, std::string());
+            if (!c.Total) {
+                EXPECT_EQ(total.ColumnType(0), TSqlValueType::Null);
+                continue;
+            }
+            const String text = QString::fromUtf8(total.ColumnText(0));
+            EXPECT_EQ(text, QString::fromLatin1(c.Total));
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QString::fromLatin1(c.Error));
+        }
+    }
 }

@@ -76,11 +76,17 @@ protected:
         return query.Fields().GetField(0)->GetAsString();
     }
 
-    // The windows as the entry makes them, and the main window shown.
+    // The windows as the entry makes them, and the main window shown; the
+    // login window's names are read once the database has opened in the
+    // background, which this waits for (its error is raised again for them).
     void StartProgram()
     {
         CreateApplicationForms();
         Form1->Show();
+        try {
+            Form1->ADOConnection1->Open();
+        } catch (const Exception&) {
+        }
         Driver.ProcessEvents();
     }
 

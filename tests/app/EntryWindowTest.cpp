@@ -207,6 +207,23 @@ TEST_F(EntryTest, ExactTotalsAndBalances)
     EXPECT_EQ(Status(1), QStringLiteral(u"支出累计金额：0.3"));
 }
 
+// A stored text that is no amount stops the totals with the conversion
+// error; an empty text adds nothing.
+TEST_F(EntryTest, TotalsOfStoredTexts)
+{
+    AddRows({u"1|2016-05-01|期初余额|||0|", u"2|2016-05-01|a|0.25||0|", u"3|2016-05-01|b|||0|"});
+    Exec(QStringLiteral(u"update xianjing set 支出金额='' where 序号=3"));
+    OpenEntry();
+    EXPECT_TRUE(Driver.Exceptions.empty());
+    EXPECT_EQ(Status(0), QStringLiteral(u"收入累计金额：0.25"));
+    EXPECT_EQ(Status(1), QStringLiteral(u"支出累计金额：0"));
+
+    Restart();
+    AddRows({u"1|2016-05-01|期初余额|||0|", u"2|2016-05-01|a|1a||0|"});
+    OpenEntry();
+    EXPECT_EQ(Driver.Exceptions, std::vector<String>{QStringLiteral("'1a' is not a valid floating point value")});
+}
+
 // An amount whose stored text would not read back is refused before any
 // row is written, and so is a balance that would round up to 1E19: the
 // journal stays readable.

@@ -1,9 +1,12 @@
 // The provider's own database: a new file holds only the password record,
 // opens with its password alone, and a statement binds and reads each kind
 // of value.
+#include "ADODB.h"
 #include "ClassesStreams.h"
 #include "JetProvider.h"
+#include "SysUtils.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
@@ -75,6 +78,84 @@ TEST(Provider, AFailingStepRaisesTheProvidersError)
     EXPECT_THROW(duplicate.Run(), EOleException);
 }
 
+namespace {
+
+// Joins a group's texts; "!" is no value it takes.
+class TJoined : public TTextTotal {
+public:
+    void Add(std::string_view utf8) override
+    {
+        if (utf8 == "!")
+            throw EConvertError("'!' is not a value");
+        FText += QByteArray(utf8.data(), qsizetype(utf8.size()));
+    }
+    QByteArray Total() const override { return FText; }
+
+private:
+    QByteArray FText;
+};
+
+} // namespace
+
+// A total the program defines adds up each group of a query apart, skips
+// Null, and its error reaches the query's caller as raised; the statement
+// is usable again afterwards.
+TEST(Provider, ADefinedTotalAddsEachGroupAndPassesItsErrorOn)
+{
+    QTemporaryDir dir;
+    std::unique_ptr<TJetDatabase> db = TJetDatabase::Create(dir.filePath("plain.db"), "pw");
+    db->Execute("create table t(g INTEGER, s TEXT)");
+    db->Execute("insert into t values(1, 'a'), (1, NULL), (1, '现金'), (2, NULL), (3, 'x'), (3, '!'), (3, 'y')");
+    db->DefineTotal("joined", [] { return std::make_unique<TJoined>(); });
+
+    TSqlStatement groups = db->Prepare("select g, joined(s) from t where g < 3 group by g order by g");
+    std::vector<std::pair<Int64, std::string>> totals;
+    while (groups.Step())
+        totals.emplace_back(groups.ColumnInt64(0),
+                            groups.ColumnType(1) == TSqlValueType::Null ? "Null" : std::string(groups.ColumnText(1)));
+    EXPECT_EQ(totals, (std::vector<std::pair<Int64, std::string>>{{1, "a现金"}, {2, "Null"}}));
+
+    TSqlStatement all = db->Prepare("select joined(s) from t");
+    for (int run = 0; run < 2; ++run) {
+        try {
+            all.Step();
+            ADD_FAILURE() << "no error";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("'!' is not a value"));
+        }
+    }
+    TSqlStatement rest = db->Prepare("select joined(s) from t where s <> '!'");
+    ASSERT_TRUE(rest.Step());
+    EXPECT_EQ(rest.ColumnText(0), "a现金xy");
+    EXPECT_THROW(db->Prepare("select nosuch(s) from t"), EOleException);
+}
+
+// A query run again is the statement prepared the first time, from its
+// first row; a text with a second statement is refused as Prepare refuses
+// it.
+TEST(Provider, AReusableQueryComesBackResetFromItsFirstRow)
+{
+    QTemporaryDir dir;
+    std::unique_ptr<TJetDatabase> db = TJetDatabase::Create(dir.filePath("plain.db"), "pw");
+    db->Execute("create table t(i INTEGER)");
+    db->Execute("insert into t values(1), (2)");
+    TSqlStatement& first = db->Reusable("select i from t order by i");
+    ASSERT_TRUE(first.Step());
+    EXPECT_EQ(first.ColumnInt64(0), 1);
+    TSqlStatement& again = db->Reusable("select i from t order by i");
+    EXPECT_EQ(&again, &first);
+    ASSERT_TRUE(again.Step());
+    EXPECT_EQ(again.ColumnInt64(0), 1);
+    // Many other texts later the query still runs, prepared anew.
+    for (int i = 0; i < 40; ++i)
+        db->Reusable(QStringLiteral("select %1").arg(i)).Run();
+    TSqlStatement& later = db->Reusable("select i from t order by i");
+    ASSERT_TRUE(later.Step());
+    EXPECT_EQ(later.ColumnInt64(0), 1);
+    EXPECT_THROW(db->Reusable("select 1; select 2"), EOleException);
+    EXPECT_THROW(db->Reusable("  "), EOleException);
+}
+
 TEST(Provider, ModeReadOpensForReadingOnly)
 {
     QTemporaryDir dir;
@@ -108,7 +189,14 @@ TEST(Provider, ALockedFileFailsWithinOneBusyTimeoutAndOpensWithItsSettingsLater)
         return stmt.ColumnInt64(0);
     };
     EXPECT_EQ(pragma("pragma synchronous"), 2); // FULL
+    EXPECT_EQ(pragma("pragma cache_size"), -2048);
+    db->Begin();
     EXPECT_EQ(pragma("pragma cache_size"), -65536);
+    db->Commit();
+    EXPECT_EQ(pragma("pragma cache_size"), -2048);
+    db->Begin();
+    db->Rollback();
+    EXPECT_EQ(pragma("pragma cache_size"), -2048);
 }
 
 TEST(Provider, AFileThatIsNoDatabaseOfTheProviderIsNamedAndLeftAsItWas)
@@ -168,4 +256,45 @@ TEST(Provider, AFileThatIsNoDatabaseOfTheProviderIsNamedAndLeftAsItWas)
         EXPECT_EQ(in.readAll(), c.Bytes);
         EXPECT_FALSE(QFile::exists(file + "-journal"));
     }
+}
+
+// A background open hands the file, or its error, to the next Open, and
+// reports its end in the message loop, unless the connection is gone.
+TEST(Provider, AConnectionOpensInTheBackground)
+{
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> app;
+    if (!QCoreApplication::instance())
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    QTemporaryDir dir;
+    const String file = dir.filePath("plain.db");
+    TJetDatabase::Create(file, "secret");
+    int ready = 0, late = 0;
+
+    TADOConnection connection(nullptr);
+    connection.SetConnectionString(ConnectionFor(file, "secret"));
+    connection.OpenInBackground([&] { ++ready; });
+    connection.OpenInBackground([&] { ready += 10; }); // already opening
+    connection.Open();
+    EXPECT_TRUE(connection.GetConnected());
+    EXPECT_EQ(ready, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ready, 1);
+
+    TADOConnection refused(nullptr);
+    refused.SetConnectionString(ConnectionFor(file, "Secret"));
+    refused.OpenInBackground([] {});
+    EXPECT_THROW(refused.Open(), EOleException);
+    EXPECT_THROW(refused.Open(), EOleException); // tried again
+    EXPECT_FALSE(refused.GetConnected());
+
+    {
+        TADOConnection gone(nullptr);
+        gone.SetConnectionString(ConnectionFor(file, "secret"));
+        gone.OpenInBackground([&] { ++late; });
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(late, 0);
 }

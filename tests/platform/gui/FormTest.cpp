@@ -368,3 +368,91 @@ TEST(Form, WindowManagerMinimiseIsASystemCommandAndStateFollows)
     EXPECT_FALSE(form.Widget()->isMinimized()) << "restoring in code brings the window back too";
     EXPECT_EQ(commands.size(), 1u) << "the form's own state changes send no command";
 }
+
+TEST(Form, AutoSizeFitsTheClientAreaToItsControl)
+{
+    FormFixture f;
+    f.Form->SetBorderStyle(bsSingle);
+    f.Form->SetBounds(0, 0, 20, 20);
+    auto* child = f.Add<TTestButton>(0, 0, 155, 143);
+    EXPECT_EQ(f.Form->GetWidth(), 20) << "without AutoSize the form keeps its size";
+    f.Form->SetAutoSize(true);
+    EXPECT_EQ(f.Form->GetClientWidth(), 155);
+    EXPECT_EQ(f.Form->GetClientHeight(), 143);
+    child->SetBounds(4, 6, 98, 106);
+    EXPECT_EQ(f.Form->GetClientWidth(), 102) << "it follows the control, shrinking too";
+    EXPECT_EQ(f.Form->GetClientHeight(), 112);
+    f.Form->SetAutoSize(false);
+    f.Form->SetHeight(0);
+    EXPECT_EQ(f.Form->GetHeight(), 0) << "switched off, the form takes any size";
+}
+
+namespace {
+
+// A frameless stay-on-top tool window like a drop-down picker's.
+class TToolPopup : public TForm {
+public:
+    explicit TToolPopup(TComponent* AOwner) : TForm(AOwner)
+    {
+        SetBorderStyle(bsNone);
+        SetFormStyle(fsStayOnTop);
+    }
+
+protected:
+    void CreateParams(TCreateParams& Params) override
+    {
+        TForm::CreateParams(Params);
+        Params.ExStyle |= WS_EX_TOOLWINDOW;
+    }
+};
+
+} // namespace
+
+TEST(Form, AFramelessToolWindowTakesTheActivationAndHearsItsLoss)
+{
+    FormFixture f;
+    f.ShowForm();
+    TToolPopup popup(nullptr);
+    int activations = 0, deactivations = 0;
+    popup.OnActivate = [&](TObject*) { ++activations; };
+    popup.OnDeactivate = [&](TObject*) { ++deactivations; };
+    popup.Show();
+    f.Driver.ProcessEvents();
+    const Qt::WindowFlags flags = popup.Widget()->windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool) << "not a Qt popup, which would take the mouse";
+    EXPECT_TRUE(flags & Qt::FramelessWindowHint);
+    EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(Screen->GetActiveForm(), &popup);
+    EXPECT_EQ(activations, 1);
+    f.Form->Show(); // the user clicks the window below
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(deactivations, 1);
+    EXPECT_EQ(Screen->GetActiveForm(), f.Form.get());
+}
+
+TEST(Form, AFormFreedWhileItsOwnDialogRunsGoesOnlyAfterTheDialogReturns)
+{
+    FormFixture f;
+    auto* popup = new TToolPopup(nullptr);
+    bool destroyed = false;
+    popup->OnDestroy = [&](TObject*) { destroyed = true; };
+    popup->OnDeactivate = [&](TObject*) { popup->Close(); };
+    popup->OnClose = [](TObject*, TCloseAction& Action) { Action = caFree; };
+    f.ShowForm();
+    popup->Show();
+    f.Driver.ProcessEvents();
+    ASSERT_EQ(Screen->GetActiveForm(), popup);
+    bool aliveInDialog = false;
+    SetDialogHandler([&](TDialogRequest&) {
+        f.Form->Show(); // the dialog's window takes the activation
+        f.Driver.ProcessEvents(); // and runs its own message loop
+        aliveInDialog = !destroyed;
+        return mrOk;
+    });
+    TColorDialog dialog(nullptr);
+    EXPECT_TRUE(dialog.Execute());
+    EXPECT_TRUE(aliveInDialog) << "the popup closed with caFree, but its dialog was still open";
+    EXPECT_FALSE(destroyed) << "still alive where the dialog returns to";
+    f.Driver.ProcessEvents();
+    EXPECT_TRUE(destroyed) << "freed at the next message handling";
+}
