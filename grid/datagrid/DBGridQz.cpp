@@ -4,6 +4,7 @@
 #include "DBGridQzCenter.h"
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrouping.h"
 #include "DBGridQzSelection.h"
 #include "DBGridQzStyle.h"
 
@@ -382,7 +383,7 @@ TGroupDataTreeNodeKindQz TCustomDBGridQz::CurrentRowNodeKind()
     const Integer dataRow = GetRow() - GetTopDataOffset();
     if (!IsGroupingActive() || dataRow < 0 || dataRow >= FDataGrouping->GetFlatVisibleCount())
         return dntDataRecordQz;
-    return FDataGrouping->GetFlatNode(dataRow)->Kind;
+    return FDataGrouping->GetFlatNode(dataRow)->GetNodeType();
 }
 
 // There are no MDI forms here, but the fallback stays for an MDI parent.

@@ -271,6 +271,9 @@ public:
     TGridDataGroupFooterItemAggregateValueEvent OnDataGroupFooterAggregateValue;
     TGridDataGroupFooterItemFinalizeValueEvent OnDataGroupFooterFinalizeValue;
     TGridDataGroupFooterItemToDisplayTextEvent OnDataGroupFooterToDisplayText;
+    // Group key events, asked before the level's.
+    TDBGridQzColumnGroupGetKeyValueEvent OnGroupGetKeyValue;
+    TDBGridQzDataGroupGetKeyValueAsTextEvent OnGroupGetKeyValueAsText;
 
     // Overrides of the bar.
     void SetField(TField* Value) override;

@@ -1,7 +1,7 @@
-// The data grid's feature objects: row panel, grouping with its event
-// parameter objects, row detail panel and search panel. Not built yet: each
-// is inactive and invisible and offers what the grid reads of it; tests
-// switch one on to reach the grid's paths behind it.
+// The data grid's feature objects: row panel, the grouping's types and
+// event parameter objects, row detail panel and search panel. Those not
+// built yet are inactive and invisible and offer what the grid reads of
+// them; tests switch one on to reach the grid's paths behind it.
 #pragma once
 
 #include "Controls.h"
@@ -36,95 +36,47 @@ private:
     Integer FLineHeight = 18;
 };
 
-// A row of the flat group tree.
+// The kind of a row of the grouped grid (a TGroupDataTreeNodeQz,
+// DBGridQzGrouping.h).
 enum TGroupDataTreeNodeKindQz : Byte { dntDataRecordQz, dntDataGroupQz, dntDataGroupFooterQz };
 
-struct TGroupDataTreeNodeQz {
-    TGroupDataTreeNodeKindQz Kind = dntDataRecordQz;
-    // The record's index in the memory table's view (records only).
-    Integer RecordIndex = -1;
-};
-
 // The aggregate a group-footer cell shows.
-enum TGroupFooterValueTypeQz : Byte { gfvNonQz, gfvSumQz, gfvAvgQz, gfvCountQz, gfvMaxQz, gfvMinQz };
-
-// A column's cell in the group footers.
-class TGroupFooterColumnItemQz : public TObject {
-    T_CLASS(TGroupFooterColumnItemQz, TObject)
-public:
-    explicit TGroupFooterColumnItemQz(TColumnQz* Column = nullptr) : FColumn(Column) {}
-    TColumnQz* GetColumn() const { return FColumn; }
-    // The user may choose the aggregate from the cell's menu.
-    bool GetRunTimeCustomizable() const { return FRunTimeCustomizable; }
-    void SetRunTimeCustomizable(bool Value) { FRunTimeCustomizable = Value; }
-    TGroupFooterValueTypeQz GetValueType() const { return FValueType; }
-    void SetValueType(TGroupFooterValueTypeQz Value) { FValueType = Value; }
-
-private:
-    TColumnQz* FColumn;
-    bool FRunTimeCustomizable = true;
-    TGroupFooterValueTypeQz FValueType = gfvNonQz;
+enum TGroupFooterValueTypeQz : Byte {
+    gfvNonQz,
+    gfvSumQz,
+    gfvAvgQz,
+    gfvCountQz,
+    gfvMaxQz,
+    gfvMinQz,
+    gfvStaticTextQz,
+    gfvCustomQz
 };
 
-// A group footer: one row of aggregates under every group.
-class TGridDataGroupFooterQz : public TObject {
-    T_CLASS(TGridDataGroupFooterQz, TObject)
-};
+// Grouping, its levels, its tree and its footers (DBGridQzGrouping.h).
+class TDBGridQzDataGroupsQz;
+class TDBGridQzDataGroupLevelQz;
+class TGroupDataTreeNodeQz;
+class TGridDataGroupFooterQz;
+class TGridDataGroupFooterColumnItemQz;
 
 // Asked for a group-footer cell's total, first the column's and then the
 // grid's; a handler that sets Processed keeps the default.
 using TGridDataGroupFooterItemAggregateValueEvent = std::function<void(
     TCustomDBGridQz* Grid, TColumnQz* Column, TGridDataGroupFooterQz* GroupFooter,
-    TGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue, TGroupDataTreeNodeQz* Node, bool& Processed)>;
+    TGridDataGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue, TGroupDataTreeNodeQz* Node, bool& Processed)>;
 using TGridDataGroupFooterItemFinalizeValueEvent =
     std::function<void(TCustomDBGridQz* Grid, TColumnQz* Column, TGridDataGroupFooterQz* GroupFooter,
-                       TGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue, bool& Processed)>;
+                       TGridDataGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue, bool& Processed)>;
 using TGridDataGroupFooterItemToDisplayTextEvent = std::function<void(
     TCustomDBGridQz* Grid, TColumnQz* Column, TGridDataGroupFooterQz* GroupFooter,
-    TGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue, String& DisplayValue, bool& Processed)>;
-
-// Grouping: its levels, group rows, group footers and the flat tree the
-// grid shows. The stand-in keeps a flat tree and footer heights that tests
-// set.
-class TDBGridQzDataGroupsQz : public TPersistent {
-    T_CLASS(TDBGridQzDataGroupsQz, TPersistent)
-public:
-    explicit TDBGridQzDataGroupsQz(TCustomDBGridQz* Grid) : FGrid(Grid) {}
-    TPersistent* GetOwner() const override;
-    bool GetActive() const { return FActive; }
-    void SetActive(bool Value) { FActive = Value; }
-    // Grouping works: active with its levels in place.
-    bool IsGroupingWorks() const { return FActive; }
-
-    // The group footers shown under every group, with their heights.
-    Integer GetVisibleGroupFooterCount() const { return Integer(FGroupFooterHeights.size()); }
-    Integer GetGroupFooterHeight(Integer Index) const { return FGroupFooterHeights.at(std::size_t(Index)); }
-    void SetGroupFooterHeights(const std::vector<Integer>& Value) { FGroupFooterHeights = Value; }
-
-    // The visible rows of the group tree.
-    Integer GetFlatVisibleCount() const { return Integer(FFlatNodes.size()); }
-    TGroupDataTreeNodeQz* GetFlatNode(Integer Index) { return &FFlatNodes.at(std::size_t(Index)); }
-    // The flat row of a record's node; -1 when no row shows the record.
-    Integer GetFlatIndexOfRecord(Integer RecordIndex) const;
-    void SetFlatNodes(const std::vector<TGroupDataTreeNodeQz>& Value) { FFlatNodes = Value; }
-
-    // The cell of a column in the group footers; made on first use.
-    TGroupFooterColumnItemQz* GetFooterColumnItem(TColumnQz* Column);
-
-    // A level grouping by a removed column loses the column; so does its
-    // group-footer cell.
-    void ColumnRemoved(TColumnQz* Column);
-    // Drops the record rows, and the groups left without records.
-    void ClearDataNodes() { FFlatNodes.clear(); }
-    void RemoveEmptyGroups() {}
-
-private:
-    TCustomDBGridQz* FGrid;
-    bool FActive = false;
-    std::vector<Integer> FGroupFooterHeights;
-    std::vector<TGroupDataTreeNodeQz> FFlatNodes;
-    std::vector<std::unique_ptr<TGroupFooterColumnItemQz>> FFooterColumnItems;
-};
+    TGridDataGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue, String& DisplayValue, bool& Processed)>;
+// A record's group key, first the column's and then the level's.
+using TDBGridQzColumnGroupGetKeyValueEvent =
+    std::function<void(TCustomDBGridQz* Sender, TColumnQz* Column, Variant& KeyValue)>;
+using TDBGridQzDataGroupGetKeyValueAsTextEvent = std::function<void(
+    TCustomDBGridQz* Sender, TGroupDataTreeNodeQz* GroupDataTreeNode, const Variant& KeyValue, String& KeyValueAsText)>;
+using TDBGridQzDataGroupGetRowTextEvent =
+    std::function<void(TCustomDBGridQz* Sender, TGroupDataTreeNodeQz* GroupDataTreeNode, String& GroupRowText)>;
 
 // What the grouping events are told about a group row and a group footer.
 class TGroupRowParamsQz : public TObject {

@@ -2,6 +2,7 @@
 // grid's sum list, the footer texts, the grid-level footer defaults and the
 // group-footer value events.
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrouping.h"
 
 #include "Cleanup.h"
 #include "KestrumVCL.h"
@@ -472,7 +473,7 @@ void TCustomDBGridQz::GetFooterParams(Integer DataCol, Integer Row, TColumnQz* C
 // Group-footer value events
 
 void TCustomDBGridQz::DoDataGroupFooterAggregateValue(TColumnQz* Column, TGridDataGroupFooterQz* GroupFooter,
-                                                      TGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue,
+                                                      TGridDataGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue,
                                                       TGroupDataTreeNodeQz* Node, bool& Processed)
 {
     if (GetComponentState().Contains(csLoading))
@@ -484,7 +485,7 @@ void TCustomDBGridQz::DoDataGroupFooterAggregateValue(TColumnQz* Column, TGridDa
 }
 
 void TCustomDBGridQz::DoDataGroupFooterFinalizeValue(TColumnQz* Column, TGridDataGroupFooterQz* GroupFooter,
-                                                     TGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue,
+                                                     TGridDataGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue,
                                                      bool& Processed)
 {
     if (GetComponentState().Contains(csLoading))
@@ -496,7 +497,7 @@ void TCustomDBGridQz::DoDataGroupFooterFinalizeValue(TColumnQz* Column, TGridDat
 }
 
 void TCustomDBGridQz::DoDataGroupFooterToDisplayText(TColumnQz* Column, TGridDataGroupFooterQz* GroupFooter,
-                                                     TGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue,
+                                                     TGridDataGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue,
                                                      String& DisplayValue, bool& Processed)
 {
     if (GetComponentState().Contains(csLoading))

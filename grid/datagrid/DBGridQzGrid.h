@@ -290,7 +290,7 @@ public:
     void SetSortLocal(bool Value) { FSortLocal = Value; }
     virtual bool IsRowPanelActive() { return FRowPanel->GetActive(); }
     virtual TRowPanelTabNavigationQz GetRowPanelTabNavigation() { return rpntUpToDownPriorityQz; }
-    virtual bool IsGroupingActive() { return FDataGrouping->IsGroupingWorks(); }
+    virtual bool IsGroupingActive();
     virtual Integer GetGroupingIndent() { return 0; }
     virtual bool IsRowDetailPanelActive() { return FRowDetailPanel->GetActive(); }
     Integer GetCellTreeIndent() override;
@@ -311,7 +311,7 @@ public:
     // indicator-title items, added to Menu.
     virtual void ShowDataGroupFooterMenu(TPopupMenu* Menu, const TDBGridCellContextQz& Context);
     // With Menu nil the grid's own aggregate menu, emptied first.
-    virtual void FillDataGroupFooterMenu(TGroupFooterColumnItemQz* Footer, TPopupMenu*& Menu);
+    virtual void FillDataGroupFooterMenu(TGridDataGroupFooterColumnItemQz* Footer, TPopupMenu*& Menu);
     virtual void DataGroupFooterMenuItemClick(TObject* Sender);
     void DoBuildIndicatorTitleMenu(TPopupMenu*& Menu);
     // OnIndicatorTitleMouseDown, then unless processed
@@ -395,6 +395,10 @@ public:
     virtual bool ConfirmDelete();
     // Re-lays out the grouping panel.
     virtual void GroupingLayoutChanged() {}
+    // The rows of the group tree changed.
+    virtual void GroupDataTreeChanged() {}
+    // The height of a row of the group tree.
+    virtual Integer GetGroupDataNodeHeight(TGroupDataTreeNodeQz* Node) { return GetDefaultRowHeight(); }
     // Fire OnColEnter (after the input method follows the column) and
     // OnColExit.
     virtual void ColEnter();
@@ -453,17 +457,20 @@ public:
     // Group-footer values: the cell's column's event first, the grid's
     // unless that one set Processed; neither while loading.
     void DoDataGroupFooterAggregateValue(TColumnQz* Column, TGridDataGroupFooterQz* GroupFooter,
-                                         TGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue,
+                                         TGridDataGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue,
                                          TGroupDataTreeNodeQz* Node, bool& Processed);
     void DoDataGroupFooterFinalizeValue(TColumnQz* Column, TGridDataGroupFooterQz* GroupFooter,
-                                        TGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue,
+                                        TGridDataGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue,
                                         bool& Processed);
     void DoDataGroupFooterToDisplayText(TColumnQz* Column, TGridDataGroupFooterQz* GroupFooter,
-                                        TGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue,
+                                        TGridDataGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue,
                                         String& DisplayValue, bool& Processed);
     TGridDataGroupFooterItemAggregateValueEvent OnDataGroupFooterAggregateValue;
     TGridDataGroupFooterItemFinalizeValueEvent OnDataGroupFooterFinalizeValue;
     TGridDataGroupFooterItemToDisplayTextEvent OnDataGroupFooterToDisplayText;
+    // Grouping: the levels in use changed; a group row's text.
+    TNotifyEvent OnActiveGroupingStructChanged;
+    TDBGridQzDataGroupGetRowTextEvent OnDataGroupGetRowText;
     // Multi-title header tree.
     THeadTreeNode* GetHeadTree() const { return FHeadTree.get(); }
     // The leaf node of data column Index after the last build; nil before.

@@ -1,6 +1,7 @@
 // Cell hints of the data grid: how long the hint waits, and the tooltip
 // that shows a clipped cell text laid over the cell, or a title's hint.
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrouping.h"
 #include "DBGridQzStyle.h"
 #include "DBGridQzHelpers_p.h"
 #include "DBAxisGridsQzHelpers_p.h"
@@ -233,7 +234,7 @@ void TCustomDBGridQz::DataCellHint(const TGridCoord& Cell, TColumnQz* Column, TH
         Rect.Bottom = std::min(Rect.Bottom, Rect.Top + GetDataRowHeight());
     SelectDrawRecord(dataRow);
     const auto restore = qScopeGuard([&] { RestoreDrawRecord(); });
-    if (TGroupDataTreeNodeQz* node = GetDrawGroupNode(); node && node->Kind != dntDataRecordQz)
+    if (TGroupDataTreeNodeQz* node = GetDrawGroupNode(); node && node->GetNodeType() != dntDataRecordQz)
         return;
     TDBGridQzDataHintParams params;
     params.HintPos = ScreenToClient(Info.HintPos);

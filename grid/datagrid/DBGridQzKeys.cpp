@@ -6,6 +6,7 @@
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrouping.h"
 #include "DBGridQzSelection.h"
 #include "DBGridQzUnit.h"
 

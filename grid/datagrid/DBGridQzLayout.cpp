@@ -3,6 +3,7 @@
 // fitting columns to their contents under a time budget, loading and
 // scaling.
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrouping.h"
 #include "DBGridQzSelection.h"
 #include "DBGridQzUnit.h"
 #include "DBGridQzHelpers_p.h"
@@ -76,6 +77,7 @@ void TCustomDBGridQz::SetColumnAttributes()
         SetColContentWidth(0, GetIndicatorWidth());
         UpdateIndicatorWidth();
     }
+    FDataGrouping->ColumnsChanged();
 }
 
 Integer TCustomDBGridQz::GetTitleTextHeight()
@@ -645,6 +647,7 @@ void TCustomDBGridQz::Loaded()
         BuildSortMarkedList();
     }
     TCustomDBAxisGridQz::Loaded();
+    FDataGrouping->ResolveLevelColumns();
     if (GetDataSource())
         FSumList->RecomputeUnlessLoading();
 }

@@ -4,6 +4,7 @@
 #include "DBGridQzMenus.h"
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrouping.h"
 #include "DBGridQzHelpers_p.h"
 
 #include <QScopeGuard>
@@ -159,10 +160,11 @@ void TCustomDBGridQz::BuildGlobalPopupMenu(TPopupMenu*& Menu, const TDBGridCellC
 {
     TDBGridQzPopupMenuParams* params = GetPopupMenuParams();
     Menu = nullptr;
-    if (!params->BuildMenuOnPopup && Context.GroupNode && Context.GroupNode->Kind == dntDataGroupFooterQz &&
+    if (!params->BuildMenuOnPopup && Context.GroupNode && Context.GroupNode->GetNodeType() == dntDataGroupFooterQz &&
         Context.Column) {
-        TGroupFooterColumnItemQz* item = FDataGrouping->GetFooterColumnItem(Context.Column);
-        if (item->GetRunTimeCustomizable())
+        TGridDataGroupFooterColumnItemQz* item =
+            Context.GroupNode->GetFooter()->GetColumnItems()->FindColumnItem(Context.Column);
+        if (item && item->GetRunTimeCustomizable())
             FillDataGroupFooterMenu(item, Menu);
     }
     if (!Menu && Context.Column) {
@@ -200,9 +202,10 @@ void TCustomDBGridQz::FillGlobalPopupMenu(TPopupMenu* Menu, const TDBGridCellCon
 
 void TCustomDBGridQz::ShowDataGroupFooterMenu(TPopupMenu* Menu, const TDBGridCellContextQz& Context)
 {
-    if (Context.GroupNode && Context.GroupNode->Kind == dntDataGroupFooterQz && Context.Column) {
-        TGroupFooterColumnItemQz* item = FDataGrouping->GetFooterColumnItem(Context.Column);
-        if (item->GetRunTimeCustomizable())
+    if (Context.GroupNode && Context.GroupNode->GetNodeType() == dntDataGroupFooterQz && Context.Column) {
+        TGridDataGroupFooterColumnItemQz* item =
+            Context.GroupNode->GetFooter()->GetColumnItems()->FindColumnItem(Context.Column);
+        if (item && item->GetRunTimeCustomizable())
             FillDataGroupFooterMenu(item, Menu);
     }
     if (GetPopupMenuParams()->UseIndicatorMenu)
@@ -232,7 +235,7 @@ constexpr AggregateItemDef AggregateItems[] = {
 
 } // namespace
 
-void TCustomDBGridQz::FillDataGroupFooterMenu(TGroupFooterColumnItemQz* Footer, TPopupMenu*& Menu)
+void TCustomDBGridQz::FillDataGroupFooterMenu(TGridDataGroupFooterColumnItemQz* Footer, TPopupMenu*& Menu)
 {
     if (!Menu) {
         if (!FAggregatePopupMenu)

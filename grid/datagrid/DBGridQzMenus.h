@@ -18,13 +18,13 @@ public:
     Integer GetActionKind() const { return FActionKind; }
     TCustomDBGridQz* GetGrid() const { return FGrid; }
     void SetGrid(TCustomDBGridQz* Value) { FGrid = Value; }
-    TGroupFooterColumnItemQz* GetFooterItem() const { return FFooterItem; }
-    void SetFooterItem(TGroupFooterColumnItemQz* Value) { FFooterItem = Value; }
+    TGridDataGroupFooterColumnItemQz* GetFooterItem() const { return FFooterItem; }
+    void SetFooterItem(TGridDataGroupFooterColumnItemQz* Value) { FFooterItem = Value; }
 
 private:
     Integer FActionKind;
     TCustomDBGridQz* FGrid = nullptr;
-    TGroupFooterColumnItemQz* FFooterItem = nullptr;
+    TGridDataGroupFooterColumnItemQz* FFooterItem = nullptr;
 };
 
 // A column's entry in the columns submenu.

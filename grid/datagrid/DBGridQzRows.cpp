@@ -4,6 +4,7 @@
 #include "DBGridQzCenter.h"
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrouping.h"
 #include "DBGridQzSearch.h"
 #include "DBGridQzSelection.h"
 
@@ -264,9 +265,9 @@ void TCustomDBGridQz::SelectDrawRecord(Integer DataRow)
     if (FDrawNodeStack.empty() || FDrawNodeStack.back())
         FDrawNodeStack.push_back(nullptr);
     FDrawNodeStack.back() = node;
-    if (node->Kind != dntDataGroupFooterQz) {
+    if (node->GetNodeType() != dntDataGroupFooterQz) {
         FDrawSavedIndex = table->GetCurrentRecordIndex();
-        table->MoveToViewIndex(node->RecordIndex);
+        table->MoveToViewIndex(node->GetRecordIndex());
     }
 }
 
@@ -279,7 +280,7 @@ void TCustomDBGridQz::RestoreDrawRecord()
             FDrawNodeStack.back() = nullptr;
         else
             FDrawNodeStack.pop_back();
-        if (node && node->Kind == dntDataGroupFooterQz)
+        if (node && node->GetNodeType() == dntDataGroupFooterQz)
             return;
     }
     const Integer saved = std::exchange(FDrawSavedIndex, -1);
@@ -311,7 +312,7 @@ bool TCustomDBGridQz::IsCurrentDataRow(Integer DataRow)
     if (!IsGroupingActive())
         return DataRow == current;
     TGroupDataTreeNodeQz* node = FDataGrouping->GetFlatNode(DataRow);
-    return node->Kind == dntDataRecordQz && node->RecordIndex == current &&
+    return node->GetNodeType() == dntDataRecordQz && node->GetRecordIndex() == current &&
            DataRow == GetRow() - GetTopDataOffset();
 }
 

@@ -125,6 +125,22 @@ public:
     // The expansion of the tree node of the view's record Index.
     virtual bool GetViewNodeExpanded(Integer Index) = 0;
     virtual void SetViewNodeExpanded(Integer Index, bool Value) = 0;
+    // Bracket a change of what the table's clients show; EndChange(True)
+    // lets them refresh.
+    virtual void BeginChange() = 0;
+    virtual void EndChange(bool Refresh) = 0;
+    // Makes record Index the one field reads answer, without moving the
+    // cursor or firing data events; always paired with LeaveRecordReading.
+    virtual void EnterRecordReading(Integer Index) = 0;
+    virtual void LeaveRecordReading() = 0;
+};
+// What a registered client grid is told of a table's records: Kind 0
+// inserted, 1 changed, 2 deleted, 3 moved (to OtherIndex), 4 all changed.
+// The table finds it on the client with dynamic_cast.
+class IGridDataRowsNotificationQz {
+public:
+    virtual ~IGridDataRowsNotificationQz() = default;
+    virtual void DataRowsChanged(Integer Index, Integer Kind, Integer OtherIndex) = 0;
 };
 // A component owned from the side; declared, not offered by any class.
 class ISideOwnedComponentQz {

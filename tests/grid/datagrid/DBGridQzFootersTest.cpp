@@ -1,6 +1,7 @@
 // Column footers: their aggregates in the sum list, the footer texts per
 // field type, their defaults, stored values, Assign and RestoreDefaults.
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrouping.h"
 #include "GridFixtures.h"
 #include "TypInfo.h"
 
@@ -363,18 +364,18 @@ TEST(GroupFooterEvents, TheColumnAnswersFirstAndTheGridOnlyWhenItDidNot)
     for (const Case& c : cases) {
         TDBGridQz grid(nullptr);
         TColumnQz* column = grid.GetColumns()->Add();
-        TGroupFooterColumnItemQz* item = grid.GetDataGrouping()->GetFooterColumnItem(column);
-        TGridDataGroupFooterQz footer;
+        TGridDataGroupFooterQz* footer = grid.GetDataGrouping()->GetFooters()->Add();
+        TGridDataGroupFooterColumnItemQz* item = footer->GetColumnItems()->FindColumnItem(column);
         TGroupDataTreeNodeQz node;
         std::vector<String> calls;
         // Each handler checks what it is given, then changes the value the
         // way only it does: the column adds 1, the grid multiplies by 10.
         const auto answer = [&](const char* Who, TCustomDBGridQz* Grid, TColumnQz* Column,
-                                TGridDataGroupFooterQz* GroupFooter, TGroupFooterColumnItemQz* Item,
+                                TGridDataGroupFooterQz* GroupFooter, TGridDataGroupFooterColumnItemQz* Item,
                                 Variant& Value, bool& Processed) {
             EXPECT_EQ(Grid, &grid);
             EXPECT_EQ(Column, column);
-            EXPECT_EQ(GroupFooter, &footer);
+            EXPECT_EQ(GroupFooter, footer);
             EXPECT_EQ(Item, item);
             calls.push_back(QString::fromLatin1(Who));
             const bool isColumn = calls.back() == "column";
@@ -384,32 +385,32 @@ TEST(GroupFooterEvents, TheColumnAnswersFirstAndTheGridOnlyWhenItDidNot)
         };
         if (c.ColumnHandler) {
             column->OnDataGroupFooterAggregateValue = [&](TCustomDBGridQz* G, TColumnQz* C, TGridDataGroupFooterQz* F,
-                                                          TGroupFooterColumnItemQz* I, Variant& V,
+                                                          TGridDataGroupFooterColumnItemQz* I, Variant& V,
                                                           TGroupDataTreeNodeQz* N, bool& P) {
                 EXPECT_EQ(N, &node);
                 answer("column", G, C, F, I, V, P);
             };
             column->OnDataGroupFooterFinalizeValue = [&](TCustomDBGridQz* G, TColumnQz* C, TGridDataGroupFooterQz* F,
-                                                         TGroupFooterColumnItemQz* I, Variant& V,
+                                                         TGridDataGroupFooterColumnItemQz* I, Variant& V,
                                                          bool& P) { answer("column", G, C, F, I, V, P); };
             column->OnDataGroupFooterToDisplayText = [&](TCustomDBGridQz* G, TColumnQz* C, TGridDataGroupFooterQz* F,
-                                                         TGroupFooterColumnItemQz* I, Variant& V, String& D,
+                                                         TGridDataGroupFooterColumnItemQz* I, Variant& V, String& D,
                                                          bool& P) {
                 D += "c";
                 answer("column", G, C, F, I, V, P);
             };
         }
         grid.OnDataGroupFooterAggregateValue = [&](TCustomDBGridQz* G, TColumnQz* C, TGridDataGroupFooterQz* F,
-                                                   TGroupFooterColumnItemQz* I, Variant& V, TGroupDataTreeNodeQz* N,
+                                                   TGridDataGroupFooterColumnItemQz* I, Variant& V, TGroupDataTreeNodeQz* N,
                                                    bool& P) {
             EXPECT_EQ(N, &node);
             answer("grid", G, C, F, I, V, P);
         };
         grid.OnDataGroupFooterFinalizeValue = [&](TCustomDBGridQz* G, TColumnQz* C, TGridDataGroupFooterQz* F,
-                                                  TGroupFooterColumnItemQz* I, Variant& V,
+                                                  TGridDataGroupFooterColumnItemQz* I, Variant& V,
                                                   bool& P) { answer("grid", G, C, F, I, V, P); };
         grid.OnDataGroupFooterToDisplayText = [&](TCustomDBGridQz* G, TColumnQz* C, TGridDataGroupFooterQz* F,
-                                                  TGroupFooterColumnItemQz* I, Variant& V, String& D, bool& P) {
+                                                  TGridDataGroupFooterColumnItemQz* I, Variant& V, String& D, bool& P) {
             D += "g";
             answer("grid", G, C, F, I, V, P);
         };
@@ -421,11 +422,11 @@ TEST(GroupFooterEvents, TheColumnAnswersFirstAndTheGridOnlyWhenItDidNot)
             String text;
             bool processed = false;
             if (event == 0)
-                grid.DoDataGroupFooterAggregateValue(column, &footer, item, value, &node, processed);
+                grid.DoDataGroupFooterAggregateValue(column, footer, item, value, &node, processed);
             else if (event == 1)
-                grid.DoDataGroupFooterFinalizeValue(column, &footer, item, value, processed);
+                grid.DoDataGroupFooterFinalizeValue(column, footer, item, value, processed);
             else
-                grid.DoDataGroupFooterToDisplayText(column, &footer, item, value, text, processed);
+                grid.DoDataGroupFooterToDisplayText(column, footer, item, value, text, processed);
             EXPECT_EQ(calls, c.Calls) << c.Name << " event " << event;
             EXPECT_EQ(value.AsInteger(), c.Value) << c.Name << " event " << event;
             EXPECT_EQ(processed, c.ColumnProcesses) << c.Name << " event " << event;

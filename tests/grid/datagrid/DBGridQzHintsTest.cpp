@@ -1,6 +1,7 @@
 // Cell hints of the data grid: the pause, the title hint, tooltips over
 // clipped texts, the handlers and the platform's hint cycle.
 #include "SearchGridFixture.h"
+#include "DBGridQzGrouping.h"
 #include "DBGridQzEdit.h"
 #include "DBAxisGridsQzHelpers_p.h"
 
@@ -234,7 +235,8 @@ TEST(GridHints, GroupRowsGetNoHint)
         column->SetToolTips(true);
         column->SetWidth(40);
         if (grouped) {
-            g.Grid->GetDataGrouping()->SetFlatNodes({TGroupDataTreeNodeQz{dntDataGroupQz, -1}});
+            // One collapsed group row over the record.
+            g.Grid->GetDataGrouping()->GetGroupLevels()->Add()->SetColumn(column);
             g.Grid->GetDataGrouping()->SetActive(true);
         }
         const TRect cell = g.Grid->CellRect(g.Grid->DataToRawColumn(0), g.Grid->GetTopDataOffset());

@@ -1,6 +1,7 @@
 // The data grid's menus: which menu a right click opens, the shared global
 // popup built from it, and the aggregate menu of a group-footer cell.
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrouping.h"
 #include "DBGridQzMenus.h"
 #include "GuiDriver.h"
 #include "MemDataSet.h"
@@ -205,8 +206,10 @@ TEST(DBGridMenus, TheAggregateMenuOffersWhatTheFieldAllows)
         {1, {"Sum", "Max", "Min", "Count", "(Empty)"}, {1, 4, 5, 3, 0}},
         {2, {"Sum", "Max", "Min", "Count", "Average", "(Empty)"}, {1, 4, 5, 3, 2, 0}},
     };
+    TGridDataGroupFooterQz* groupFooter = f.Grid->GetDataGrouping()->GetFooters()->Add();
+    const auto cellOf = [&](TColumnQz* Column) { return groupFooter->GetColumnItems()->FindColumnItem(Column); };
     for (const Case& c : cases) {
-        TGroupFooterColumnItemQz* footer = f.Grid->GetDataGrouping()->GetFooterColumnItem(f.Column(c.Column));
+        TGridDataGroupFooterColumnItemQz* footer = cellOf(f.Column(c.Column));
         TPopupMenu* menu = nullptr;
         f.Grid->FillDataGroupFooterMenu(footer, menu);
         ASSERT_NE(menu, nullptr);
@@ -231,6 +234,6 @@ TEST(DBGridMenus, TheAggregateMenuOffersWhatTheFieldAllows)
     first->SetCaption("first");
     given->GetItems()->Add(first);
     TPopupMenu* menu = given;
-    f.Grid->FillDataGroupFooterMenu(f.Grid->GetDataGrouping()->GetFooterColumnItem(f.Column(0)), menu);
+    f.Grid->FillDataGroupFooterMenu(cellOf(f.Column(0)), menu);
     EXPECT_EQ(Captions(given), (std::vector<String>{"first", "-", "Max", "Min", "Count", "(Empty)"}));
 }

@@ -1,6 +1,7 @@
 // The data grid's overrides of the axis grid: when the editor may show and
 // modify, column positions, moved columns, the answer to changed data,
 // and the empty-data text.
+#include "GroupTreeFixture.h"
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
@@ -26,9 +27,12 @@ public:
 
     TDBGridQzSelectionType Selection = gstNon;
     bool IncSearch = false;
+    // Grouping as if the data set were an in-memory table.
+    bool Grouped = false;
     int Paints = 0;
     TDBGridQzSelectionType GetSelectionType() override { return Selection; }
     bool GetInIncSearch() override { return IncSearch; }
+    bool IsGroupingActive() override { return Grouped; }
 
 protected:
     void Paint() override
@@ -80,7 +84,7 @@ TEST(DBGridOverrides, WhenTheEditorMayShowAndModify)
     grid->SetEditorMode(true);
     ASSERT_TRUE(grid->CanEditShow());
     TDBGridQzDataGroupsQz* grouping = grid->GetDataGrouping();
-    grouping->SetFlatNodes({{dntDataGroupQz, -1}, {dntDataRecordQz, 0}, {dntDataGroupFooterQz, -1}});
+    BuildGroupTree(grouping, {{dntDataGroupQz, -1}, {dntDataRecordQz, 0}, {dntDataGroupFooterQz, -1}});
 
     struct Case {
         const char* Name;
@@ -114,7 +118,7 @@ TEST(DBGridOverrides, WhenTheEditorMayShowAndModify)
             allowed.Include(gstRectangle);
         grid->SetAllowedSelections(allowed);
         grid->IncSearch = c.IncSearch;
-        grouping->SetActive(c.Grouping);
+        grid->Grouped = c.Grouping;
         grid->MoveColRow(grid->GetCol(), grid->GetTopDataOffset() + c.GroupRow, false, false);
         grid->SetEditorMode(true);
         EXPECT_EQ(grid->CanEditShow(), c.Shows) << c.Name;
@@ -123,7 +127,7 @@ TEST(DBGridOverrides, WhenTheEditorMayShowAndModify)
     }
 
     // A check-box column is changed by clicks, not by the editor.
-    grouping->SetActive(false);
+    grid->Grouped = false;
     grid->IncSearch = false;
     grid->MoveColRow(grid->DataToRawColumn(1), grid->GetTopDataOffset(), false, false);
     ASSERT_EQ(grid->GetColumns()->GetColumn(1)->GetCellKind(), 5);

@@ -1,5 +1,6 @@
 // The data grid's row model: bands, cell kinds, row counts and heights,
 // draw records, indicator widths, and the in-memory table's branches.
+#include "GroupTreeFixture.h"
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzSearch.h"
@@ -136,7 +137,11 @@ TEST(DBGridRows, FooterAndGroupFooterRowsAreContraRowsWithTheirHeights)
     RowsForm<> f;
     f.Grid->SetFooterRowCount(2);
     f.Grid->GetFooterParams()->RowHeights = {30};
-    f.Grid->GetDataGrouping()->SetGroupFooterHeights({25, 35});
+    for (Integer height : {25, 35}) {
+        TGridDataGroupFooterQz* footer = f.Grid->GetDataGrouping()->GetFooters()->Add();
+        footer->SetVisible(true);
+        footer->SetRowHeight(height);
+    }
     f.Grid->UpdateRowCount();
     const Integer first = f.Grid->GetRowCount();
     ASSERT_EQ(f.Grid->GetContraRowCount(), 4);
@@ -325,7 +330,7 @@ TEST(DBGridRows, GroupRowsSelectTheirNodesOnTheDrawStack)
     TDBGridQz* grid = f.Grid;
     TDBGridQzDataGroupsQz* grouping = grid->GetDataGrouping();
     grouping->SetActive(true);
-    grouping->SetFlatNodes({{dntDataGroupQz, -1}, {dntDataRecordQz, 0}, {dntDataRecordQz, 2}, {dntDataGroupFooterQz, -1}});
+    BuildGroupTree(grouping, {{dntDataGroupQz, -1}, {dntDataRecordQz, 0}, {dntDataRecordQz, 2}, {dntDataGroupFooterQz, -1}});
     EXPECT_EQ(grid->GetDataRowCount(), 4);
     EXPECT_EQ(grid->GetDrawGroupNode(), nullptr);
 

@@ -2,6 +2,7 @@
 // a grid that records its cell paints), the editor around a scroll, the
 // current row without the range anchor, the editor's reload, the memory
 // table's view and the repaint of a focus change.
+#include "GroupTreeFixture.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzSelection.h"
 #include "GuiDriver.h"
@@ -309,17 +310,17 @@ TEST(GridScrolling, WithGroupingTheCurrentRowFollowsTheRecordsTreeRow)
     ScrollingFixture<FakeMemTable> f;
     f.Grid->SetMemTable(f.Data.get());
     // Records 0..5, two to a group, each group with its row and footer.
-    std::vector<TGroupDataTreeNodeQz> nodes;
+    GroupTreeRows rows;
     for (Integer record = 0; record < 6; record += 2)
-        nodes.insert(nodes.end(), {{dntDataGroupQz, -1},
-                                   {dntDataRecordQz, record},
-                                   {dntDataRecordQz, record + 1},
-                                   {dntDataGroupFooterQz, -1}});
+        rows.insert(rows.end(), {{dntDataGroupQz, -1},
+                                 {dntDataRecordQz, record},
+                                 {dntDataRecordQz, record + 1},
+                                 {dntDataGroupFooterQz, -1}});
     TDBGridQzDataGroupsQz* grouping = f.Grid->GetDataGrouping();
-    grouping->SetFlatNodes(nodes);
     grouping->SetActive(true);
+    BuildGroupTree(grouping, rows);
     const Integer offset = f.Grid->GetTopDataOffset();
-    f.Grid->SetRowCount(offset + Integer(nodes.size()));
+    f.Grid->SetRowCount(offset + Integer(rows.size()));
     f.Settle();
 
     f.Data->SetRecNo(4); // record 3, in the second group

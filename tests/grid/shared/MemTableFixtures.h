@@ -43,8 +43,10 @@ public:
     bool TreeView = false;
 
     bool GetTreeViewMode() override { return TreeView; }
-    // RecNo - 1, or -1 while inserting.
-    Integer GetCurrentRecordIndex() override { return GetState() == dsInsert ? -1 : GetRecNo() - 1; }
+    // RecNo - 1, or InsertIndex while inserting (-1 unless a test places
+    // the new record).
+    Integer InsertIndex = -1;
+    Integer GetCurrentRecordIndex() override { return GetState() == dsInsert ? InsertIndex : GetRecNo() - 1; }
 
     Integer GetViewRecordCount() override { return GetRecordCount(); }
     std::vector<Integer> ViewMoves;
@@ -91,6 +93,69 @@ public:
             Expanded.insert(Index);
         else
             Expanded.erase(Index);
+    }
+
+    // The change bracket: its depth, and each end's Refresh.
+    int ChangeDepth = 0;
+    std::vector<bool> EndChanges;
+    void BeginChange() override { ++ChangeDepth; }
+    void EndChange(bool Refresh) override
+    {
+        --ChangeDepth;
+        EndChanges.push_back(Refresh);
+    }
+    // Record reading moves the record the fields read and puts it back;
+    // ReadingDepth is 0 whenever every enter was left.
+    int ReadingDepth = 0;
+    int Readings = 0;
+    std::vector<Integer> ReadingSaved;
+    void EnterRecordReading(Integer Index) override
+    {
+        ++ReadingDepth;
+        ++Readings;
+        if (!ViewLink.GetDataSource()) {
+            ViewSource.SetDataSet(this);
+            ViewLink.SetDataSource(&ViewSource);
+        }
+        ViewLink.SetBufferCount(GetRecordCount());
+        ReadingSaved.push_back(ViewLink.GetActiveRecord());
+        ViewLink.SetActiveRecord(Index);
+    }
+    void LeaveRecordReading() override
+    {
+        --ReadingDepth;
+        ViewLink.SetActiveRecord(ReadingSaved.back());
+        ReadingSaved.pop_back();
+    }
+    // Tells the registered clients that take data-rows notifications.
+    void NotifyClients(Integer Index, Integer Kind, Integer OtherIndex = -1)
+    {
+        for (TObject* client : std::vector<TObject*>(ClientGrids))
+            if (auto* receiver = dynamic_cast<IGridDataRowsNotificationQz*>(client))
+                receiver->DataRowsChanged(Index, Kind, OtherIndex);
+    }
+    // Record edits through the data set, each told to the clients after.
+    void AppendRecord(const std::vector<Variant>& Values)
+    {
+        Append();
+        for (std::size_t i = 0; i < Values.size(); ++i)
+            Fields().GetField(Integer(i))->SetValue(Values[i]);
+        Post();
+        NotifyClients(GetRecNo() - 1, 0);
+    }
+    void ChangeRecord(Integer Index, const String& FieldName, const Variant& Value)
+    {
+        SetRecNo(Index + 1);
+        Edit();
+        FieldByName(FieldName)->SetValue(Value);
+        Post();
+        NotifyClients(Index, 1);
+    }
+    void DeleteRecord(Integer Index)
+    {
+        SetRecNo(Index + 1);
+        Delete();
+        NotifyClients(Index, 2);
     }
 
     void RecalcAggregates(Integer) override { ++Recalcs; }

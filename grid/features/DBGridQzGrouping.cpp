@@ -1,0 +1,1803 @@
+#include "DBGridQzGrouping.h"
+
+#include "DBGridQzColumns.h"
+#include "DBGridQzGrid.h"
+#include "SysUtils.h"
+#include "TypInfo.h"
+
+#include <QScopeGuard>
+
+namespace {
+
+// An enter of a record for reading, left again when the scope ends.
+class RecordReading {
+public:
+    RecordReading(IMemTableQz* Table, Integer Index) : FTable(Table)
+    {
+        if (FTable)
+            FTable->EnterRecordReading(Index);
+    }
+    ~RecordReading()
+    {
+        if (FTable)
+            FTable->LeaveRecordReading();
+    }
+    RecordReading(const RecordReading&) = delete;
+    RecordReading& operator=(const RecordReading&) = delete;
+
+private:
+    IMemTableQz* FTable;
+};
+
+// Less, greater or equal as the level's order sees two keys: Null first
+// ascending; anything not comparable counts as equal.
+TVariantRelationship CompareKeys(const Variant& A, const Variant& B, TSortOrderQz Order)
+{
+    TVariantRelationship r = CompareVariantsNullFirst(A, B);
+    if (Order == soDescQz && (r == vrLessThan || r == vrGreaterThan))
+        r = r == vrLessThan ? vrGreaterThan : vrLessThan;
+    return r;
+}
+
+// Where a search leaves a key among a node's group children.
+enum SearchCode { scAppendAfter = 0, scFound = 2, scInsertBefore = 4 };
+
+struct SearchResult {
+    TGroupDataTreeNodeQz* Node = nullptr;
+    SearchCode Code = scFound;
+};
+
+// Binary search of Parent's group children for Key, the first and last
+// children compared first.
+SearchResult FindGroupChild(TGroupDataTreeNodeQz* Parent, const Variant& Key, TSortOrderQz Order)
+{
+    const Integer count = Parent->GetGroupChildCount();
+    if (count == 0)
+        return {};
+    TGroupDataTreeNodeQz* first = Parent->GetGroupChild(0);
+    if (CompareKeys(first->GetKeyValue(), Key, Order) == vrGreaterThan)
+        return {first, scInsertBefore};
+    TGroupDataTreeNodeQz* last = Parent->GetGroupChild(count - 1);
+    if (CompareKeys(last->GetKeyValue(), Key, Order) == vrLessThan)
+        return {last, scAppendAfter};
+    Integer lo = 0;
+    Integer hi = count - 1;
+    Integer mid = (count - 1) / 2;
+    for (;;) {
+        TGroupDataTreeNodeQz* child = Parent->GetGroupChild(mid);
+        const TVariantRelationship r = CompareKeys(child->GetKeyValue(), Key, Order);
+        if (r == vrGreaterThan)
+            hi = mid;
+        else if (r == vrLessThan)
+            lo = mid;
+        else
+            return {child, scFound};
+        const Integer next = (lo + hi) / 2;
+        if (next == mid) {
+            TGroupDataTreeNodeQz* after = Parent->GetGroupChild(mid + 1);
+            if (CompareKeys(after->GetKeyValue(), Key, Order) == vrEqual)
+                return {after, scFound};
+            return {after, scInsertBefore};
+        }
+        mid = next;
+    }
+}
+
+// Sets a stored value; answers whether the value seen changed.
+template <class T>
+bool SetStoredValue(TStoredValueQz<T>& Stored, T Value, T Current)
+{
+    Stored.Set(Value);
+    return Current != Value;
+}
+
+Variant ArrayElement(const Variant& Keys, Integer Index)
+{
+    return VarArrayGet(Keys, Index);
+}
+
+TFont* GridFont(TCustomDBGridQz* Grid)
+{
+    return Grid ? Grid->GetFont() : nullptr;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Fonts
+
+TGroupingFontQz::TGroupingFontQz(std::function<TFont*()> ParentFont, std::function<void()> Changed)
+    : FFont(std::make_unique<TFont>()), FParentFont(std::move(ParentFont)), FChanged(std::move(Changed))
+{
+    FFont->OnChange = [this](TObject*) {
+        FParent = false;
+        if (FChanged)
+            FChanged();
+    };
+}
+
+TFont* TGroupingFontQz::Get()
+{
+    Refresh();
+    return FFont.get();
+}
+
+void TGroupingFontQz::SetParent(bool Value)
+{
+    if (FParent == Value)
+        return;
+    FParent = Value;
+    Refresh();
+    if (FChanged)
+        FChanged();
+}
+
+void TGroupingFontQz::Refresh()
+{
+    TFont* parent = FParent ? FParentFont() : nullptr;
+    if (!parent || parent == FFont.get())
+        return;
+    TNotifyEvent onChange = std::move(FFont->OnChange);
+    FFont->OnChange = nullptr;
+    FFont->Assign(parent);
+    FFont->OnChange = std::move(onChange);
+}
+
+// ---------------------------------------------------------------------------
+// Defaults
+
+void TGridGroupLinePenQz::PublishProperties(TPropPublisher& p)
+{
+    using T = TGridGroupLinePenQz;
+    p.Add("Color", &T::GetColor, &T::SetColor).TypeName("TColor").Default(clDefault);
+    p.Add("Width", &T::GetWidth, &T::SetWidth).Default(1);
+}
+
+void TGridGroupLinePenQz::SetColor(TColor Value)
+{
+    if (FColor == Value)
+        return;
+    FColor = Value;
+    if (FChanged)
+        FChanged();
+}
+
+void TGridGroupLinePenQz::SetWidth(Integer Value)
+{
+    if (FWidth == Value)
+        return;
+    FWidth = Value;
+    if (FChanged)
+        FChanged();
+}
+
+TGridDataGroupRowDefValuesQz::TGridDataGroupRowDefValuesQz(TGridDataGroupsQz* Grouping)
+    : FGrouping(Grouping), FBottomLine(std::make_unique<TGridGroupLinePenQz>([this] {
+          if (FGrouping)
+              FGrouping->Changed();
+      }))
+{
+}
+
+void TGridDataGroupRowDefValuesQz::PublishProperties(TPropPublisher& p)
+{
+    using T = TGridDataGroupRowDefValuesQz;
+    p.Add("BottomLine", &T::GetBottomLine);
+    p.Add("FooterInGroupRow", &T::GetFooterInGroupRow, &T::SetFooterInGroupRow).Default(0);
+    p.Add("RowHeight", &T::GetRowHeight, &T::SetRowHeight).Default(0);
+    p.Add("RowLines", &T::GetRowLines, &T::SetRowLines).Default(0);
+}
+
+void TGridDataGroupRowDefValuesQz::SetFooterInGroupRow(bool Value)
+{
+    if (FFooterInGroupRow == Value)
+        return;
+    FFooterInGroupRow = Value;
+    if (FGrouping)
+        FGrouping->FooterStructChanged();
+}
+
+void TGridDataGroupRowDefValuesQz::SetRowHeight(Integer Value)
+{
+    if (FRowHeight == Value)
+        return;
+    FRowHeight = Value;
+    if (FGrouping)
+        FGrouping->FooterStructChanged();
+}
+
+void TGridDataGroupRowDefValuesQz::SetRowLines(Integer Value)
+{
+    if (FRowLines == Value)
+        return;
+    FRowLines = Value;
+    if (FGrouping)
+        FGrouping->FooterStructChanged();
+}
+
+void TGridDataGroupFootersDefValuesQz::PublishProperties(TPropPublisher& p)
+{
+    using T = TGridDataGroupFootersDefValuesQz;
+    p.Add("RunTimeCustomizable", &T::GetRunTimeCustomizable, &T::SetRunTimeCustomizable).Default(0);
+    p.Add("ShowFunctionName", &T::GetShowFunctionName, &T::SetShowFunctionName).Default(0);
+}
+
+void TGridDataGroupFootersDefValuesQz::SetShowFunctionName(bool Value)
+{
+    if (FShowFunctionName == Value)
+        return;
+    FShowFunctionName = Value;
+    if (FGrouping)
+        FGrouping->FooterValuesChanged();
+}
+
+void TDBGridQzGroupingPanelQz::PublishProperties(TPropPublisher& p)
+{
+    p.Add("Color", &TDBGridQzGroupingPanelQz::GetColor, &TDBGridQzGroupingPanelQz::SetColor)
+        .TypeName("TColor")
+        .Default(clDefault);
+}
+
+// ---------------------------------------------------------------------------
+// Group levels
+
+TGridDataGroupLevelQz::TGridDataGroupLevelQz()
+    : TCollectionItem(nullptr), FFont([this] { return GetGrouping() ? GetGrouping()->GetFont() : nullptr; },
+                                      [this] { Changed(); })
+{
+}
+
+void TGridDataGroupLevelQz::PublishProperties(TPropPublisher& p)
+{
+    using T = TGridDataGroupLevelQz;
+    p.Add("Color", &T::GetColor, &T::SetColor).TypeName("TColor").Stored(&T::IsColorStored);
+    p.Add("ColumnName", &T::GetColumnName, &T::SetColumnName);
+    p.Add("Font", &T::GetFont, &T::SetFont).Stored(&T::IsFontStored);
+    p.Add("ParentColor", &T::GetParentColor, &T::SetParentColor).Default(1);
+    p.Add("ParentFont", &T::GetParentFont, &T::SetParentFont).Default(1);
+    p.Add("RowHeight", &T::GetRowHeight, &T::SetRowHeight).Stored(&T::GetRowHeightStored);
+    p.Add("RowHeightStored", &T::GetRowHeightStored, &T::SetRowHeightStored).Stored(false);
+    p.Add("RowLines", &T::GetRowLines, &T::SetRowLines).Stored(&T::GetRowLinesStored);
+    p.Add("RowLinesStored", &T::GetRowLinesStored, &T::SetRowLinesStored).Stored(false);
+    p.Add("SortOrder", &T::GetSortOrder, &T::SetSortOrder).Default(soAscQz);
+    p.Event("OnGetKeyValue", "TDBGridQzDataGroupGetKeyValueEvent", &T::OnGetKeyValue);
+    p.Event("OnGetKeyValueAsText", "TDBGridQzDataGroupGetKeyValueAsTextEvent", &T::OnGetKeyValueAsText);
+    p.Event("OnGetGroupRowText", "TDBGridQzDataGroupGetGroupRowTextEvent", &T::OnGetGroupRowText);
+}
+
+void TGridDataGroupLevelQz::Assign(TPersistent* Source)
+{
+    auto* source = dynamic_cast<TGridDataGroupLevelQz*>(Source);
+    if (!source) {
+        TCollectionItem::Assign(Source);
+        return;
+    }
+    if (!source->GetParentColor())
+        SetColor(source->GetColor());
+    SetColumnName(source->GetColumnName());
+    if (!source->GetParentFont())
+        SetFont(source->GetFont());
+    SetParentColor(source->GetParentColor());
+    SetParentFont(source->GetParentFont());
+    SetSortOrder(source->GetSortOrder());
+    FRowHeight = source->FRowHeight;
+    FRowLines = source->FRowLines;
+    OnGetKeyValue = source->OnGetKeyValue;
+    OnGetKeyValueAsText = source->OnGetKeyValueAsText;
+    OnGetGroupRowText = source->OnGetGroupRowText;
+}
+
+String TGridDataGroupLevelQz::GetDisplayName() const
+{
+    TCustomDBGridQz* grid = GetGrid();
+    String name = (grid ? grid->GetName() : String()) + ".DataGrouping";
+    if (FColumn && !FColumn->GetFieldName().isEmpty())
+        name += "['" + FColumn->GetFieldName() + "']";
+    return name;
+}
+
+TGridDataGroupsQz* TGridDataGroupLevelQz::GetGrouping() const
+{
+    auto* levels = static_cast<TGridDataGroupLevelsQz*>(GetCollection());
+    return levels ? levels->GetGrouping() : nullptr;
+}
+
+TCustomDBGridQz* TGridDataGroupLevelQz::GetGrid() const
+{
+    TGridDataGroupsQz* grouping = GetGrouping();
+    return grouping ? grouping->GetGrid() : nullptr;
+}
+
+void TGridDataGroupLevelQz::SetColumn(TColumnQz* Value)
+{
+    if (FColumn == Value)
+        return;
+    FColumn = Value;
+    TCollectionItem::Changed(false);
+}
+
+String TGridDataGroupLevelQz::GetColumnName() const
+{
+    return FColumn ? FColumn->GetDesignName() : FPendingColumnName;
+}
+
+void TGridDataGroupLevelQz::SetColumnName(const String& Value)
+{
+    FPendingColumnName = Value;
+    TCustomDBGridQz* grid = GetGrid();
+    if (!grid || grid->IsLoading())
+        return;
+    SetColumn(Value.isEmpty() ? nullptr : grid->GetColumns()->FindColumnByDesignName(Value));
+}
+
+TColor TGridDataGroupLevelQz::GetColor() const
+{
+    return FParentColor && GetGrouping() ? GetGrouping()->GetColor() : FColor;
+}
+
+void TGridDataGroupLevelQz::SetColor(TColor Value)
+{
+    if (FColor == Value && !FParentColor)
+        return;
+    FColor = Value;
+    FParentColor = false;
+    Changed();
+}
+
+void TGridDataGroupLevelQz::SetParentColor(bool Value)
+{
+    if (FParentColor == Value)
+        return;
+    FParentColor = Value;
+    Changed();
+}
+
+Integer TGridDataGroupLevelQz::GetRowHeight() const
+{
+    return FRowHeight.Get(GetGrouping() ? GetGrouping()->GetGroupRowDefValues()->GetRowHeight() : 0);
+}
+
+void TGridDataGroupLevelQz::SetRowHeight(Integer Value)
+{
+    if (SetStoredValue(FRowHeight, Value, GetRowHeight()))
+        SizeChanged();
+}
+
+void TGridDataGroupLevelQz::SetRowHeightStored(bool Value)
+{
+    if (FRowHeight.SetStored(Value, GetGrouping() ? GetGrouping()->GetGroupRowDefValues()->GetRowHeight() : 0))
+        SizeChanged();
+}
+
+Integer TGridDataGroupLevelQz::GetRowLines() const
+{
+    return FRowLines.Get(GetGrouping() ? GetGrouping()->GetGroupRowDefValues()->GetRowLines() : 0);
+}
+
+void TGridDataGroupLevelQz::SetRowLines(Integer Value)
+{
+    if (SetStoredValue(FRowLines, Value, GetRowLines()))
+        SizeChanged();
+}
+
+void TGridDataGroupLevelQz::SetRowLinesStored(bool Value)
+{
+    if (FRowLines.SetStored(Value, GetGrouping() ? GetGrouping()->GetGroupRowDefValues()->GetRowLines() : 0))
+        SizeChanged();
+}
+
+bool TGridDataGroupLevelQz::GetFooterInGroupRow() const
+{
+    return GetGrouping() && GetGrouping()->GetGroupRowDefValues()->GetFooterInGroupRow();
+}
+
+void TGridDataGroupLevelQz::SizeChanged()
+{
+    if (GetGrouping())
+        GetGrouping()->FooterStructChanged();
+}
+
+void TGridDataGroupLevelQz::SetSortOrder(TSortOrderQz Value)
+{
+    if (FSortOrder == Value)
+        return;
+    FSortOrder = Value;
+    const Integer active = ActiveIndex();
+    if (active >= 0)
+        GetGrouping()->SortLevel(active, Value);
+}
+
+Integer TGridDataGroupLevelQz::ActiveIndex() const
+{
+    return GetGrouping() ? GetGrouping()->IndexOfActiveLevel(this) : -1;
+}
+
+void TGridDataGroupLevelQz::SetAllExpanded(bool Value)
+{
+    const Integer active = ActiveIndex();
+    if (active >= 0)
+        GetGrouping()->GetGroupDataTree()->SetLevelExpanded(active + 1, Value);
+}
+
+void TGridDataGroupLevelQz::Changed()
+{
+    if (TCustomDBGridQz* grid = GetGrid())
+        grid->Invalidate();
+}
+
+void TDBGridQzDataGroupLevelQz::Changed()
+{
+    TGridDataGroupLevelQz::Changed();
+    if (TCustomDBGridQz* grid = GetGrid())
+        grid->UpdateRowHeights();
+}
+
+void TGridDataGroupLevelQz::GetGroupRowText(TGroupDataTreeNodeQz* Node, String& Text)
+{
+    Text.clear();
+    if (FColumn)
+        Text = FColumn->GetTitle()->GetCaption() + ": ";
+    Text += Node->GetKeyValueAsText() + " (" + QString::number(Node->GetGroupChildCount()) + ")";
+    TCustomDBGridQz* grid = GetGrid();
+    if (grid && grid->OnDataGroupGetRowText)
+        grid->OnDataGroupGetRowText(grid, Node, Text);
+    if (OnGetGroupRowText)
+        OnGetGroupRowText(grid, Node, Text);
+}
+
+void TGridDataGroupLevelQz::GetKeyValue(Variant& Value)
+{
+    TField* field = FColumn ? FColumn->GetField() : nullptr;
+    if (field && field->GetDataSet() && field->GetDataSet()->GetActive())
+        Value = field->GetValue();
+    TCustomDBGridQz* grid = GetGrid();
+    if (FColumn && FColumn->OnGroupGetKeyValue)
+        FColumn->OnGroupGetKeyValue(grid, FColumn, Value);
+    if (OnGetKeyValue)
+        OnGetKeyValue(grid, static_cast<TDBGridQzDataGroupLevelQz*>(this), Value);
+}
+
+void TGridDataGroupLevelQz::GetKeyValueAsText(TGroupDataTreeNodeQz* Node, String& Text)
+{
+    Text = FColumn ? FColumn->GetPickListText() : VarToStr(Node->GetKeyValue());
+    TCustomDBGridQz* grid = GetGrid();
+    if (FColumn && FColumn->OnGroupGetKeyValueAsText)
+        FColumn->OnGroupGetKeyValueAsText(grid, Node, Node->GetKeyValue(), Text);
+    if (OnGetKeyValueAsText)
+        OnGetKeyValueAsText(grid, Node, Node->GetKeyValue(), Text);
+}
+
+TGridDataGroupLevelsQz::TGridDataGroupLevelsQz(TGridDataGroupsQz* Grouping, TClass ItemClass)
+    : TCollection(ItemClass), FGrouping(Grouping)
+{
+}
+
+TPersistent* TGridDataGroupLevelsQz::GetOwner() const
+{
+    return FGrouping;
+}
+
+void TGridDataGroupLevelsQz::Update(TCollectionItem*)
+{
+    FGrouping->LevelsChanged();
+}
+
+// ---------------------------------------------------------------------------
+// Footer cells
+
+TGridDataGroupFooterColumnItemQz::TGridDataGroupFooterColumnItemQz(TCollection* Collection)
+    : TCollectionItem(nullptr), FFont([this] { return GetFooter() ? GetFooter()->GetFont() : nullptr; },
+                                      [this] { Repaint(); })
+{
+    JoinCollection(Collection);
+}
+
+void TGridDataGroupFooterColumnItemQz::PublishProperties(TPropPublisher& p)
+{
+    using T = TGridDataGroupFooterColumnItemQz;
+    p.Add("Alignment", &T::GetAlignment, &T::SetAlignment).Default(taRightJustify);
+    p.Add("Color", &T::GetColor, &T::SetColor).TypeName("TColor").Stored(&T::IsColorStored);
+    p.Add("DisplayFormat", &T::GetDisplayFormat, &T::SetDisplayFormat);
+    p.Add("Font", &T::GetFont, &T::SetFont).Stored(&T::IsFontStored);
+    p.Add("ParentColor", &T::GetParentColor, &T::SetParentColor).Default(1);
+    p.Add("ParentFont", &T::GetParentFont, &T::SetParentFont).Default(1);
+    p.Add("RunTimeCustomizable", &T::GetRunTimeCustomizable, &T::SetRunTimeCustomizable)
+        .Stored(&T::GetRunTimeCustomizableStored);
+    p.Add("RunTimeCustomizableStored", &T::GetRunTimeCustomizableStored, &T::SetRunTimeCustomizableStored)
+        .Stored(false);
+    p.Add("ShowFunctionName", &T::GetShowFunctionName, &T::SetShowFunctionName)
+        .Stored(&T::GetShowFunctionNameStored);
+    p.Add("ShowFunctionNameStored", &T::GetShowFunctionNameStored, &T::SetShowFunctionNameStored).Stored(false);
+    p.Add("ValueType", &T::GetValueType, &T::SetValueType).Default(gfvNonQz);
+}
+
+void TGridDataGroupFooterColumnItemQz::Assign(TPersistent* Source)
+{
+    auto* source = dynamic_cast<TGridDataGroupFooterColumnItemQz*>(Source);
+    if (!source) {
+        TCollectionItem::Assign(Source);
+        return;
+    }
+    SetAlignment(source->GetAlignment());
+    if (!source->GetParentColor())
+        SetColor(source->GetColor());
+    SetDisplayFormat(source->GetDisplayFormat());
+    if (!source->GetParentFont())
+        SetFont(source->GetFont());
+    SetParentColor(source->GetParentColor());
+    SetParentFont(source->GetParentFont());
+    SetValueType(source->GetValueType());
+    FShowFunctionName = source->FShowFunctionName;
+    FRunTimeCustomizable = source->FRunTimeCustomizable;
+}
+
+String TGridDataGroupFooterColumnItemQz::GetDisplayName() const
+{
+    String name = GetFooter() ? GetFooter()->GetDisplayName() : String();
+    if (FColumn && !FColumn->GetFieldName().isEmpty())
+        name += "[" + FColumn->GetFieldName() + "]";
+    return name;
+}
+
+TGridDataGroupFooterQz* TGridDataGroupFooterColumnItemQz::GetFooter() const
+{
+    auto* items = static_cast<TGridDataGroupFooterColumnItemsQz*>(GetCollection());
+    return items ? items->GetFooter() : nullptr;
+}
+
+TCustomDBGridQz* TGridDataGroupFooterColumnItemQz::Grid() const
+{
+    TGridDataGroupFooterQz* footer = GetFooter();
+    return footer && footer->GetGrouping() ? footer->GetGrouping()->GetGrid() : nullptr;
+}
+
+void TGridDataGroupFooterColumnItemQz::Repaint()
+{
+    if (GetFooter() && GetFooter()->GetGrouping())
+        GetFooter()->GetGrouping()->Changed();
+}
+
+void TGridDataGroupFooterColumnItemQz::ValuesChanged()
+{
+    if (GetFooter() && GetFooter()->GetGrouping())
+        GetFooter()->GetGrouping()->FooterValuesChanged();
+}
+
+void TGridDataGroupFooterColumnItemQz::SetColumn(TColumnQz* Value)
+{
+    FColumn = Value;
+    FFieldName = Value ? Value->GetFieldName() : String();
+}
+
+void TGridDataGroupFooterColumnItemQz::SetAlignment(TAlignment Value)
+{
+    if (FAlignment == Value)
+        return;
+    FAlignment = Value;
+    Repaint();
+}
+
+TColor TGridDataGroupFooterColumnItemQz::GetColor() const
+{
+    return FParentColor && GetFooter() ? GetFooter()->GetColor() : FColor;
+}
+
+void TGridDataGroupFooterColumnItemQz::SetColor(TColor Value)
+{
+    if (FColor == Value && !FParentColor)
+        return;
+    FColor = Value;
+    FParentColor = false;
+    Repaint();
+}
+
+void TGridDataGroupFooterColumnItemQz::SetParentColor(bool Value)
+{
+    if (FParentColor == Value)
+        return;
+    FParentColor = Value;
+    Repaint();
+}
+
+void TGridDataGroupFooterColumnItemQz::SetDisplayFormat(const String& Value)
+{
+    if (FDisplayFormat == Value)
+        return;
+    FDisplayFormat = Value;
+    Repaint();
+}
+
+void TGridDataGroupFooterColumnItemQz::SetValueType(TGroupFooterValueTypeQz Value)
+{
+    if (FValueType == Value)
+        return;
+    FValueType = Value;
+    ValuesChanged();
+}
+
+bool TGridDataGroupFooterColumnItemQz::GetShowFunctionName() const
+{
+    return FShowFunctionName.Get(GetFooter() && GetFooter()->GetShowFunctionName());
+}
+
+void TGridDataGroupFooterColumnItemQz::SetShowFunctionName(bool Value)
+{
+    if (SetStoredValue(FShowFunctionName, Value, GetShowFunctionName()))
+        Repaint();
+}
+
+void TGridDataGroupFooterColumnItemQz::SetShowFunctionNameStored(bool Value)
+{
+    if (FShowFunctionName.SetStored(Value, GetFooter() && GetFooter()->GetShowFunctionName()))
+        ValuesChanged();
+}
+
+bool TGridDataGroupFooterColumnItemQz::GetRunTimeCustomizable() const
+{
+    return FRunTimeCustomizable.Get(GetFooter() && GetFooter()->GetRunTimeCustomizable());
+}
+
+void TGridDataGroupFooterColumnItemQz::SetRunTimeCustomizable(bool Value)
+{
+    FRunTimeCustomizable.Set(Value);
+}
+
+void TGridDataGroupFooterColumnItemQz::SetRunTimeCustomizableStored(bool Value)
+{
+    FRunTimeCustomizable.SetStored(Value, GetFooter() && GetFooter()->GetRunTimeCustomizable());
+}
+
+void TGridDataGroupFooterColumnItemQz::AccumulateValue(Variant& Total, TGroupDataTreeNodeQz* Node)
+{
+    TField* field = FColumn ? FColumn->GetField() : nullptr;
+    const Variant value = field ? field->GetValue() : Null();
+    if (FValueType != gfvNonQz) {
+        if (TCustomDBGridQz* grid = Grid(); grid && !grid->IsLoading()) {
+            bool processed = false;
+            Variant accumulated = Total;
+            grid->DoDataGroupFooterAggregateValue(FColumn, GetFooter(), this, accumulated, Node, processed);
+            if (processed) {
+                Total = accumulated;
+                return;
+            }
+        }
+    }
+    const bool first = VarIsEmpty(Total);
+    const bool isNull = VarIsNull(value);
+    switch (FValueType) {
+    case gfvNonQz:
+        Total = first ? Null() : Variant(String());
+        break;
+    case gfvSumQz:
+        if (first || VarIsNull(Total))
+            Total = value;
+        else if (!isNull)
+            Total = Total + value;
+        break;
+    case gfvAvgQz:
+        if (first) {
+            Total = VarArrayOf({isNull ? Null() : value, Variant(isNull ? 0 : 1)});
+        } else if (!isNull) {
+            const Variant sum = ArrayElement(Total, 0);
+            VarArrayPut(Total, VarIsNull(sum) ? value : sum + value, 0);
+            VarArrayPut(Total, ArrayElement(Total, 1) + Variant(1), 1);
+        }
+        break;
+    case gfvCountQz:
+        if (first)
+            Total = Variant(isNull ? 0 : 1);
+        else if (!isNull)
+            Total = Total + Variant(1);
+        break;
+    case gfvMaxQz:
+    case gfvMinQz: {
+        const TVariantRelationship beats = FValueType == gfvMaxQz ? vrLessThan : vrGreaterThan;
+        if (first || (!isNull && (VarIsNull(Total) || VarCompareValue(Total, value) == beats)))
+            Total = value;
+        break;
+    }
+    case gfvStaticTextQz:
+        Total = Variant(String("StaticText"));
+        break;
+    case gfvCustomQz:
+        Total = Variant(String("Custom"));
+        break;
+    }
+}
+
+void TGridDataGroupFooterColumnItemQz::FinalizeValue(Variant& Total)
+{
+    if (FValueType != gfvNonQz) {
+        if (TCustomDBGridQz* grid = Grid(); grid && !grid->IsLoading()) {
+            bool processed = false;
+            grid->DoDataGroupFooterFinalizeValue(FColumn, GetFooter(), this, Total, processed);
+            if (processed)
+                return;
+        }
+    }
+    if (FValueType == gfvAvgQz && !VarIsEmpty(Total)) {
+        const Variant count = ArrayElement(Total, 1);
+        const Variant sum = ArrayElement(Total, 0);
+        Total = count.AsInteger() == 0 || VarIsNull(sum) ? Null() : Variant(sum.AsDouble() / count.AsDouble());
+    } else if (FValueType == gfvCountQz && VarIsEmpty(Total)) {
+        Total = Variant(0);
+    }
+}
+
+String TGridDataGroupFooterColumnItemQz::FormatValue(const Variant& Value)
+{
+    if (FValueType != gfvNonQz) {
+        if (TCustomDBGridQz* grid = Grid(); grid && !grid->IsLoading()) {
+            bool processed = false;
+            Variant value = Value;
+            String text;
+            grid->DoDataGroupFooterToDisplayText(FColumn, GetFooter(), this, value, text, processed);
+            if (processed)
+                return text;
+        }
+    }
+    TField* field = FColumn ? FColumn->GetField() : nullptr;
+    String format = FDisplayFormat;
+    if (format.isEmpty() && FColumn)
+        format = FColumn->GetDisplayFormat();
+    String text;
+    if (!field) {
+        text = VarToStr(Value);
+    } else {
+        switch (FValueType) {
+        case gfvSumQz:
+        case gfvMaxQz:
+        case gfvMinQz:
+            text = FormatValueAsFieldText(Value, field, format);
+            break;
+        case gfvAvgQz:
+            text = FormatValueAsFieldText(Value, field, FDisplayFormat.isEmpty() ? "0.####" : FDisplayFormat);
+            break;
+        default:
+            text = VarToStr(Value);
+            break;
+        }
+    }
+    static const char* const functionNames[] = {"", "Sum = ", "Avg = ", "Cnt = ", "Max = ", "Min = "};
+    if (GetShowFunctionName() && FValueType >= gfvSumQz && FValueType <= gfvMinQz)
+        text = functionNames[FValueType] + text;
+    return text;
+}
+
+TGridDataGroupFooterColumnItemsQz::TGridDataGroupFooterColumnItemsQz(TGridDataGroupFooterQz* Footer)
+    : TCollection(TGridDataGroupFooterColumnItemQz::StaticClass()), FFooter(Footer)
+{
+}
+
+TPersistent* TGridDataGroupFooterColumnItemsQz::GetOwner() const
+{
+    return FFooter;
+}
+
+TGridDataGroupFooterColumnItemQz* TGridDataGroupFooterColumnItemsQz::FindColumnItem(TColumnQz* Column) const
+{
+    for (Integer i = 0; i < GetCount(); ++i)
+        if (GetItem(i)->GetColumn() == Column)
+            return GetItem(i);
+    return nullptr;
+}
+
+void TGridDataGroupFooterColumnItemsQz::Assign(TPersistent* Source)
+{
+    auto* source = dynamic_cast<TGridDataGroupFooterColumnItemsQz*>(Source);
+    if (!source) {
+        TCollection::Assign(Source);
+        return;
+    }
+    BeginUpdate();
+    const auto end = qScopeGuard([this] { EndUpdate(); });
+    for (Integer i = 0; i < std::min(GetCount(), source->GetCount()); ++i)
+        GetItem(i)->Assign(source->GetItem(i));
+}
+
+// ---------------------------------------------------------------------------
+// Footers
+
+TGridDataGroupFooterQz::TGridDataGroupFooterQz(TCollection* Collection)
+    : TCollectionItem(nullptr), FColumnItems(std::make_unique<TGridDataGroupFooterColumnItemsQz>(this)),
+      FFont([this] { return GetGrouping() ? GetGrouping()->DefaultFooterFont() : nullptr; },
+            [this] {
+                if (GetGrouping())
+                    GetGrouping()->Changed();
+            })
+{
+    JoinCollection(Collection);
+}
+
+void TGridDataGroupFooterQz::PublishProperties(TPropPublisher& p)
+{
+    using T = TGridDataGroupFooterQz;
+    p.Add("Color", &T::GetColor, &T::SetColor).TypeName("TColor").Stored(&T::IsColorStored);
+    p.Add("ColumnItems", &T::GetColumnItems, &T::SetColumnItems);
+    p.Add("Font", &T::GetFont, &T::SetFont).Stored(&T::IsFontStored);
+    p.Add("ParentColor", &T::GetParentColor, &T::SetParentColor).Default(1);
+    p.Add("ParentFont", &T::GetParentFont, &T::SetParentFont).Default(1);
+    p.Add("RunTimeCustomizable", &T::GetRunTimeCustomizable, &T::SetRunTimeCustomizable)
+        .Stored(&T::GetRunTimeCustomizableStored);
+    p.Add("RunTimeCustomizableStored", &T::GetRunTimeCustomizableStored, &T::SetRunTimeCustomizableStored)
+        .Stored(false);
+    p.Add("ShowFunctionName", &T::GetShowFunctionName, &T::SetShowFunctionName)
+        .Stored(&T::GetShowFunctionNameStored);
+    p.Add("ShowFunctionNameStored", &T::GetShowFunctionNameStored, &T::SetShowFunctionNameStored).Stored(false);
+    p.Add("Visible", &T::GetVisible, &T::SetVisible);
+}
+
+void TGridDataGroupFooterQz::Assign(TPersistent* Source)
+{
+    auto* source = dynamic_cast<TGridDataGroupFooterQz*>(Source);
+    if (!source) {
+        TCollectionItem::Assign(Source);
+        return;
+    }
+    if (!source->GetParentColor())
+        SetColor(source->GetColor());
+    if (!source->GetParentFont())
+        SetFont(source->GetFont());
+    SetVisible(source->GetVisible());
+    FColumnItems->Assign(source->GetColumnItems());
+    SetParentColor(source->GetParentColor());
+    SetParentFont(source->GetParentFont());
+    FShowFunctionName = source->FShowFunctionName;
+    FRunTimeCustomizable = source->FRunTimeCustomizable;
+}
+
+String TGridDataGroupFooterQz::GetDisplayName() const
+{
+    TGridDataGroupsQz* grouping = GetGrouping();
+    const String grid = grouping && grouping->GetGrid() ? grouping->GetGrid()->GetName() : String();
+    return grid + ".DataGrouping.Footers[" + QString::number(GetIndex()) + "]";
+}
+
+TGridDataGroupsQz* TGridDataGroupFooterQz::GetGrouping() const
+{
+    auto* footers = static_cast<TGridDataGroupFootersQz*>(GetCollection());
+    return footers ? footers->GetGrouping() : nullptr;
+}
+
+TColor TGridDataGroupFooterQz::GetColor() const
+{
+    return FParentColor && GetGrouping() ? GetGrouping()->DefaultFooterColor() : FColor;
+}
+
+void TGridDataGroupFooterQz::SetColor(TColor Value)
+{
+    if (FColor == Value && !FParentColor)
+        return;
+    FColor = Value;
+    FParentColor = false;
+    if (GetGrouping())
+        GetGrouping()->Changed();
+}
+
+void TGridDataGroupFooterQz::SetParentColor(bool Value)
+{
+    if (FParentColor == Value)
+        return;
+    FParentColor = Value;
+    if (GetGrouping())
+        GetGrouping()->Changed();
+}
+
+void TGridDataGroupFooterQz::SetVisible(bool Value)
+{
+    if (FVisible == Value)
+        return;
+    FVisible = Value;
+    if (auto* footers = static_cast<TGridDataGroupFootersQz*>(GetCollection()))
+        footers->StructChanged();
+}
+
+bool TGridDataGroupFooterQz::GetShowFunctionName() const
+{
+    return FShowFunctionName.Get(GetGrouping() && GetGrouping()->GetFootersDefValues()->GetShowFunctionName());
+}
+
+void TGridDataGroupFooterQz::SetShowFunctionName(bool Value)
+{
+    if (SetStoredValue(FShowFunctionName, Value, GetShowFunctionName()) && GetGrouping())
+        GetGrouping()->Changed();
+}
+
+void TGridDataGroupFooterQz::SetShowFunctionNameStored(bool Value)
+{
+    const bool fallback = GetGrouping() && GetGrouping()->GetFootersDefValues()->GetShowFunctionName();
+    if (FShowFunctionName.SetStored(Value, fallback) && GetGrouping())
+        GetGrouping()->FooterValuesChanged();
+}
+
+bool TGridDataGroupFooterQz::GetRunTimeCustomizable() const
+{
+    return FRunTimeCustomizable.Get(GetGrouping() && GetGrouping()->GetFootersDefValues()->GetRunTimeCustomizable());
+}
+
+void TGridDataGroupFooterQz::SetRunTimeCustomizable(bool Value)
+{
+    FRunTimeCustomizable.Set(Value);
+}
+
+void TGridDataGroupFooterQz::SetRunTimeCustomizableStored(bool Value)
+{
+    FRunTimeCustomizable.SetStored(Value,
+                                   GetGrouping() && GetGrouping()->GetFootersDefValues()->GetRunTimeCustomizable());
+}
+
+bool TGridDataGroupFooterQz::SyncColumnItems()
+{
+    TGridDataGroupsQz* grouping = GetGrouping();
+    if (!grouping || !grouping->GetGrid())
+        return false;
+    TDBGridColumnsQz* columns = grouping->GetGrid()->GetColumns();
+    auto isColumn = [columns](TColumnQz* Column) {
+        for (Integer i = 0; i < columns->GetCount(); ++i)
+            if (columns->GetColumn(i) == Column)
+                return true;
+        return false;
+    };
+    bool changed = false;
+    for (Integer i = FColumnItems->GetCount() - 1; i >= 0; --i)
+        if (!isColumn(FColumnItems->GetItem(i)->GetColumn())) {
+            FColumnItems->Delete(i);
+            changed = true;
+        }
+    for (Integer i = 0; i < columns->GetCount(); ++i) {
+        TColumnQz* column = columns->GetColumn(i);
+        TGridDataGroupFooterColumnItemQz* item = FColumnItems->FindColumnItem(column);
+        if (!item) {
+            item = static_cast<TGridDataGroupFooterColumnItemQz*>(FColumnItems->Insert(i));
+            item->SetColumn(column);
+            changed = true;
+        } else if (item->GetIndex() != i) {
+            item->SetIndex(i);
+            changed = true;
+        } else if (item->GetFieldName() != column->GetFieldName()) {
+            item->SetFieldName(column->GetFieldName());
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void TGridDataGroupFooterQz::AssignColumnItems()
+{
+    TGridDataGroupsQz* grouping = GetGrouping();
+    if (!grouping || !grouping->GetGrid())
+        return;
+    TDBGridColumnsQz* columns = grouping->GetGrid()->GetColumns();
+    for (Integer i = 0; i < std::min(FColumnItems->GetCount(), columns->GetCount()); ++i)
+        FColumnItems->GetItem(i)->SetColumn(columns->GetColumn(i));
+}
+
+TGridDataGroupFootersQz::TGridDataGroupFootersQz(TGridDataGroupsQz* Grouping)
+    : TCollection(TGridDataGroupFooterQz::StaticClass()), FGrouping(Grouping)
+{
+}
+
+TPersistent* TGridDataGroupFootersQz::GetOwner() const
+{
+    return FGrouping;
+}
+
+void TGridDataGroupFootersQz::StructChanged()
+{
+    FVisibleFooters.clear();
+    for (Integer i = 0; i < GetCount(); ++i)
+        if (GetItem(i)->GetVisible())
+            FVisibleFooters.push_back(GetItem(i));
+    FGrouping->FooterStructChanged();
+}
+
+void TGridDataGroupFootersQz::Notify(TCollectionItem* Item, TCollectionNotification Action)
+{
+    auto* footer = static_cast<TGridDataGroupFooterQz*>(Item);
+    if (Action == cnAdded && FGrouping->GetGrid() && !FGrouping->GetGrid()->IsLoading())
+        footer->SyncColumnItems();
+    if (Action == cnAdded) {
+        StructChanged();
+    } else {
+        std::erase(FVisibleFooters, footer);
+        // The tree's footer rows of the footer go before it does.
+        FGrouping->GetGroupDataTree()->RecreateFooterNodes(footer);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Tree nodes
+
+bool TGroupDataTreeNodeQz::IsLastDataNodeOfGroup() const
+{
+    TGroupDataTreeNodeQz* parent = GetParentNode();
+    return FNodeType == dntDataRecordQz && parent && GetIndex() == parent->GetGroupChildCount() - 1;
+}
+
+Integer TGroupDataTreeNodeQz::GetRowHeight()
+{
+    if (FRowHeightStale) {
+        auto* tree = static_cast<TGridGroupDataTreeQz*>(GetOwnerTree());
+        TCustomDBGridQz* grid = tree->GetGrouping()->GetGrid();
+        if (FNodeType == dntDataRecordQz) {
+            RecordReading reading(grid->GetMemTable(), FRecordIndex);
+            FRowHeight = grid->GetGroupDataNodeHeight(this);
+        } else {
+            FRowHeight = grid->GetGroupDataNodeHeight(this);
+        }
+        FRowHeightStale = false;
+    }
+    return FRowHeight;
+}
+
+void TGroupDataTreeNodeQz::SortChildren(NativeInt Param, bool Recursive, const TTreeNodeCompareQz& Compare)
+{
+    if (GetGroupChildCount() > 1)
+        QuickSortChildren(0, GetGroupChildCount() - 1, Param, Compare);
+    if (Recursive)
+        for (Integer i = 0; i < GetGroupChildCount(); ++i)
+            GetGroupChild(i)->SortChildren(Param, Recursive, Compare);
+}
+
+// ---------------------------------------------------------------------------
+// The group data tree
+
+TGridGroupDataTreeQz::TGridGroupDataTreeQz(TGridDataGroupsQz* Grouping)
+    : TTreeListQz(TGroupDataTreeNodeQz::StaticClass()), FGrouping(Grouping)
+{
+}
+
+IMemTableQz* TGridGroupDataTreeQz::Table() const
+{
+    TCustomDBGridQz* grid = FGrouping->GetGrid();
+    return grid ? grid->GetMemTable() : nullptr;
+}
+
+void TGridGroupDataTreeQz::Changed()
+{
+    if (TCustomDBGridQz* grid = FGrouping->GetGrid())
+        grid->GroupDataTreeChanged();
+}
+
+void TGridGroupDataTreeQz::ExpandedChanged(TBaseTreeNodeQz* Node)
+{
+    TTreeListQz::ExpandedChanged(Node);
+    if (FUpdateCount == 0)
+        RebuildFlatList();
+}
+
+TGroupDataTreeNodeQz* TGridGroupDataTreeQz::InsertRecordNode(const Variant& Keys, Integer RecordIndex)
+{
+    auto place = [this](TGroupDataTreeNodeQz* Parent, TGroupDataTreeNodeQz* Node, const SearchResult& Found) {
+        if (!Found.Node || Found.Code == scFound) {
+            if (Found.Node && Found.Code == scFound) {
+                // The node goes before the found one (an equal key).
+                AttachNode(Node, Found.Node, true, TNodeAttachModeQz::InsertBefore);
+            } else if (Parent->GetFooterCount() > 0) {
+                AttachNode(Node, Parent->GetFooterNode(0), true, TNodeAttachModeQz::InsertBefore);
+            } else {
+                AttachNode(Node, Parent, true, TNodeAttachModeQz::AddChild);
+            }
+        } else if (Found.Code == scAppendAfter && Parent->GetFooterCount() > 0) {
+            AttachNode(Node, Parent->GetFooterNode(0), true, TNodeAttachModeQz::InsertBefore);
+        } else {
+            AttachNode(Node, Found.Node, true, Found.Code == scAppendAfter ? TNodeAttachModeQz::InsertAfter
+                                                                           : TNodeAttachModeQz::InsertBefore);
+        }
+    };
+    TGroupDataTreeNodeQz* current = GetRoot();
+    bool searching = true;
+    for (Integer i = 0; i < FGrouping->GetActiveLevelCount(); ++i) {
+        TDBGridQzDataGroupLevelQz* level = FGrouping->GetActiveLevel(i);
+        const Variant key = ArrayElement(Keys, i);
+        SearchResult found;
+        if (searching) {
+            found = FindGroupChild(current, key, level->GetSortOrder());
+            if (found.Node && found.Code == scFound) {
+                current = found.Node;
+                if (current->FRecordIndex == -1)
+                    current->FRecordIndex = RecordIndex;
+                continue;
+            }
+        }
+        auto* group = static_cast<TGroupDataTreeNodeQz*>(CreateNode(String(), 0));
+        group->FDataGroupLevel = level;
+        group->FNodeType = dntDataGroupQz;
+        group->FRecordIndex = RecordIndex;
+        group->FKeyValue = key;
+        place(current, group, found);
+        String text;
+        level->GetKeyValueAsText(group, text);
+        group->FKeyValueAsText = text;
+        group->SetExpanded(FGrouping->GetDefaultStateExpanded());
+        group->InvalidateRowHeight();
+        CreateFooterNodes(group);
+        current = group;
+        searching = false;
+    }
+    auto* data = static_cast<TGroupDataTreeNodeQz*>(CreateNode(String(), 0));
+    SearchResult found;
+    if (searching) {
+        found = FindGroupChild(current, Variant(RecordIndex), soAscQz);
+        if (found.Code == scFound && found.Node)
+            found.Code = scInsertBefore;
+    }
+    place(current, data, found);
+    return data;
+}
+
+void TGridGroupDataTreeQz::SetDataRowFields(TGroupDataTreeNodeQz* Node, const Variant& Keys, Integer RecordIndex)
+{
+    Node->FDataGroupLevel = nullptr;
+    Node->FNodeType = dntDataRecordQz;
+    Node->FRecordIndex = RecordIndex;
+    Node->FRowKey = Keys;
+    Node->FKeyValue = Variant(RecordIndex);
+    Node->InvalidateRowHeight();
+}
+
+void TGridGroupDataTreeQz::CreateFooterNodes(TGroupDataTreeNodeQz* Node, TGridDataGroupFooterQz* Leaving)
+{
+    std::vector<TGridDataGroupFooterQz*> footers;
+    for (Integer i = 0; i < FGrouping->GetFooters()->GetCount(); ++i)
+        if (FGrouping->GetFooters()->GetItem(i) != Leaving)
+            footers.push_back(FGrouping->GetFooters()->GetItem(i));
+    const Integer wanted = Integer(footers.size());
+    while (Node->FFooterCount > wanted) {
+        DeleteNode(Node->Child(Node->ChildCount() - 1), true);
+        --Node->FFooterCount;
+    }
+    while (Node->FFooterCount < wanted) {
+        auto* footer = static_cast<TGroupDataTreeNodeQz*>(CreateNode(String(), 0));
+        footer->FNodeType = dntDataGroupFooterQz;
+        AttachNode(footer, Node, true, TNodeAttachModeQz::AddChild);
+        ++Node->FFooterCount;
+    }
+    for (Integer i = 0; i < wanted; ++i) {
+        TGroupDataTreeNodeQz* row = Node->GetFooterNode(i);
+        row->FFooter = footers[std::size_t(i)];
+        row->FFooterValues.assign(std::size_t(row->FFooter->GetColumnItems()->GetCount()), Variant());
+    }
+}
+
+void TGridGroupDataTreeQz::RebuildFromTable(IMemTableQz* Table)
+{
+    if (!Table)
+        return;
+    BeginUpdate();
+    {
+        const auto end = qScopeGuard([this] { EndUpdate(); });
+        ClearDataNodes();
+        CreateFooterNodes(GetRoot());
+        const Integer levels = FGrouping->GetActiveLevelCount();
+        Variant keys = VarArrayCreate({0, levels}, varVariant);
+        for (Integer i = 0; i < Table->GetViewRecordCount(); ++i) {
+            RecordReading reading(Table, i);
+            for (Integer j = 0; j < levels; ++j) {
+                Variant key;
+                FGrouping->GetActiveLevel(j)->GetKeyValue(key);
+                VarArrayPut(keys, key, j);
+            }
+            VarArrayPut(keys, Variant(i), levels);
+            SetDataRowFields(InsertRecordNode(keys, i), FGrouping->GetRecordKeys(i), i);
+        }
+        RemoveEmptyGroups();
+    }
+    RecalcFooters();
+    RebuildFlatList();
+    InvalidateRowHeights();
+}
+
+void TGridGroupDataTreeQz::ClearDataNodes()
+{
+    for (TBaseTreeNodeQz* n = GetLastDescendant(nullptr); n;) {
+        TBaseTreeNodeQz* previous = GetPrevious(n);
+        if (static_cast<TGroupDataTreeNodeQz*>(n)->FNodeType == dntDataRecordQz)
+            DeleteNode(n, true);
+        n = previous;
+    }
+    for (TGroupDataTreeNodeQz* n = static_cast<TGroupDataTreeNodeQz*>(GetFirstVisible()); n;) {
+        n->FRecordIndex = -1;
+        const Integer level = n->GetLevel();
+        const bool stale = n->FNodeType == dntDataGroupQz && n->GetGroupChildCount() == 0 &&
+                           (level > FGrouping->GetActiveLevelCount() ||
+                            FGrouping->GetActiveLevel(level - 1) != n->FDataGroupLevel);
+        if (!stale) {
+            n = static_cast<TGroupDataTreeNodeQz*>(GetNextVisible(n, false));
+            continue;
+        }
+        TBaseTreeNodeQz* previous = GetPrevious(n);
+        DeleteNode(n, true);
+        n = static_cast<TGroupDataTreeNodeQz*>(previous ? GetNextVisible(previous, false) : GetFirstVisible());
+    }
+}
+
+void TGridGroupDataTreeQz::RemoveEmptyGroups()
+{
+    for (TGroupDataTreeNodeQz* n = static_cast<TGroupDataTreeNodeQz*>(GetFirstVisible()); n;) {
+        if (n->FNodeType != dntDataGroupQz || n->GetGroupChildCount() > 0) {
+            n = static_cast<TGroupDataTreeNodeQz*>(GetNextVisible(n, false));
+            continue;
+        }
+        TBaseTreeNodeQz* previous = GetPrevious(n);
+        DeleteNode(n, true);
+        n = static_cast<TGroupDataTreeNodeQz*>(previous ? previous : GetFirstVisible());
+    }
+}
+
+void TGridGroupDataTreeQz::DeleteDataRow(TGroupDataTreeNodeQz* Node)
+{
+    TGroupDataTreeNodeQz* parent = Node->GetParentNode();
+    DeleteNode(Node, true);
+    for (Integer climbed = 0; climbed < FGrouping->GetActiveLevelCount() && parent != GetRoot(); ++climbed) {
+        if (parent->GetGroupChildCount() > 0)
+            break;
+        TGroupDataTreeNodeQz* up = parent->GetParentNode();
+        DeleteNode(parent, true);
+        parent = up;
+    }
+}
+
+void TGridGroupDataTreeQz::ShiftRecordIndexes(Integer From, Integer Delta)
+{
+    for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b)) {
+        auto* n = static_cast<TGroupDataTreeNodeQz*>(b);
+        if (n->FRecordIndex < From)
+            continue;
+        n->FRecordIndex += Delta;
+        if (n->FNodeType == dntDataRecordQz) {
+            n->FKeyValue = Variant(n->FRecordIndex);
+            if (VarIsArray(n->FRowKey))
+                VarArrayPut(n->FRowKey, Variant(n->FRecordIndex), VarArrayHighBound(n->FRowKey, 1));
+        }
+    }
+}
+
+void TGridGroupDataTreeQz::ExpandPath(TGroupDataTreeNodeQz* Node)
+{
+    for (TGroupDataTreeNodeQz* p = Node->GetParentNode(); p && p != GetRoot(); p = p->GetParentNode())
+        p->SetExpanded(true);
+}
+
+bool TGridGroupDataTreeQz::ApplyInsertKeys(Integer Index, Variant& Keys)
+{
+    TCustomDBGridQz* grid = FGrouping->GetGrid();
+    TDataSet* dataSet = grid ? grid->GetDataLink()->GetDataSet() : nullptr;
+    if (!dataSet || dataSet->GetState() != dsInsert || Table()->GetCurrentRecordIndex() != Index)
+        return false;
+    const Variant insertKeys = FGrouping->GetInsertKeys();
+    if (!VarIsArray(insertKeys))
+        return true;
+    for (Integer i = 0; i < FGrouping->GetActiveLevelCount(); ++i)
+        if (TColumnQz* column = FGrouping->GetActiveLevel(i)->GetColumn(); column && column->GetField())
+            column->GetField()->SetValue(ArrayElement(insertKeys, i));
+    Keys = insertKeys;
+    VarArrayPut(Keys, Variant(Index), VarArrayHighBound(Keys, 1));
+    FGrouping->SetInsertKeys(Unassigned());
+    return true;
+}
+
+void TGridGroupDataTreeQz::RecordInserted(Integer Index)
+{
+    ShiftRecordIndexes(Index, 1);
+    IMemTableQz* table = Table();
+    TGroupDataTreeNodeQz* data;
+    bool inserting;
+    {
+        RecordReading reading(table, Index);
+        Variant keys = FGrouping->GetRecordKeys(Index);
+        inserting = ApplyInsertKeys(Index, keys);
+        data = InsertRecordNode(keys, Index);
+        SetDataRowFields(data, keys, Index);
+    }
+    if (inserting)
+        ExpandPath(data);
+    RecalcFooters();
+    RebuildFlatList();
+}
+
+void TGridGroupDataTreeQz::RecordChanged(Integer Index)
+{
+    const Variant keys = FGrouping->GetRecordKeys(Index);
+    if (TGroupDataTreeNodeQz* node = FindDataNode(Index)) {
+        if (CompareVarValues(keys, node->FRowKey) != vrEqual) {
+            DeleteDataRow(node);
+            {
+                RecordReading reading(Table(), Index);
+                SetDataRowFields(InsertRecordNode(keys, Index), keys, Index);
+            }
+            RebuildFlatList();
+        } else {
+            node->InvalidateRowHeight();
+        }
+    }
+    RecalcFooters();
+}
+
+void TGridGroupDataTreeQz::RecordDeleted(Integer Index)
+{
+    if (TGroupDataTreeNodeQz* node = FindDataNode(Index))
+        DeleteDataRow(node);
+    ShiftRecordIndexes(Index + 1, -1);
+    RecalcFooters();
+    RebuildFlatList();
+}
+
+void TGridGroupDataTreeQz::AccumulateGroupFooters(TGroupDataTreeNodeQz* Node)
+{
+    for (TGroupDataTreeNodeQz* n = Node; n->GetParentNode(); n = n->GetParentNode()) {
+        TGroupDataTreeNodeQz* parent = n->GetParentNode();
+        for (Integer f = 0; f < parent->GetFooterCount(); ++f) {
+            TGroupDataTreeNodeQz* row = parent->GetFooterNode(f);
+            TGridDataGroupFooterColumnItemsQz* cells = row->FFooter->GetColumnItems();
+            for (Integer j = 0; j < cells->GetCount() && j < Integer(row->FFooterValues.size()); ++j)
+                cells->GetItem(j)->AccumulateValue(row->FFooterValues[std::size_t(j)], n);
+        }
+    }
+}
+
+void TGridGroupDataTreeQz::RecalcFooters()
+{
+    if (FGrouping->GetFooters()->GetCount() == 0)
+        return;
+    auto eachFooterRow = [this](const std::function<void(TGroupDataTreeNodeQz*)>& Action) {
+        for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b))
+            if (auto* n = static_cast<TGroupDataTreeNodeQz*>(b); n->FNodeType == dntDataGroupFooterQz)
+                Action(n);
+    };
+    eachFooterRow([](TGroupDataTreeNodeQz* Row) {
+        Row->FFooterValues.assign(std::size_t(Row->FFooter->GetColumnItems()->GetCount()), Variant());
+    });
+    IMemTableQz* table = Table();
+    for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b)) {
+        auto* n = static_cast<TGroupDataTreeNodeQz*>(b);
+        if (n->FNodeType != dntDataRecordQz)
+            continue;
+        RecordReading reading(table, n->FRecordIndex);
+        AccumulateGroupFooters(n);
+    }
+    eachFooterRow([](TGroupDataTreeNodeQz* Row) {
+        TGridDataGroupFooterColumnItemsQz* cells = Row->FFooter->GetColumnItems();
+        for (Integer j = 0; j < cells->GetCount() && j < Integer(Row->FFooterValues.size()); ++j)
+            cells->GetItem(j)->FinalizeValue(Row->FFooterValues[std::size_t(j)]);
+    });
+    InvalidateRowHeights();
+    RebuildFlatList();
+}
+
+void TGridGroupDataTreeQz::RecreateFooterNodes(TGridDataGroupFooterQz* Leaving)
+{
+    // Footer rows of a footer that is leaving are taken out first: their
+    // footer pointer would dangle.
+    CreateFooterNodes(GetRoot(), Leaving);
+    for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b))
+        if (auto* n = static_cast<TGroupDataTreeNodeQz*>(b); n->FNodeType == dntDataGroupQz)
+            CreateFooterNodes(n, Leaving);
+    RecalcFooters();
+    InvalidateRowHeights();
+    RebuildFlatList();
+}
+
+void TGridGroupDataTreeQz::RebuildFlatList()
+{
+    FFlatList.clear();
+    for (TBaseTreeNodeQz* b = GetFirstVisible(); b; b = GetNextVisible(b, true)) {
+        auto* n = static_cast<TGroupDataTreeNodeQz*>(b);
+        if (n->FNodeType == dntDataGroupFooterQz) {
+            TGroupDataTreeNodeQz* parent = n->GetParentNode();
+            if (parent == GetRoot() || !n->FFooter->GetVisible())
+                continue;
+            if (parent->FDataGroupLevel && parent->FDataGroupLevel->GetFooterInGroupRow() &&
+                n == parent->GetFooterNode(0))
+                continue;
+        }
+        FFlatList.push_back(n);
+    }
+    Changed();
+}
+
+Integer TGridGroupDataTreeQz::IndexOfFlatNode(TGroupDataTreeNodeQz* Node) const
+{
+    const auto it = std::find(FFlatList.begin(), FFlatList.end(), Node);
+    return it == FFlatList.end() ? -1 : Integer(it - FFlatList.begin());
+}
+
+Integer TGridGroupDataTreeQz::FlatIndexOfRecord(Integer RecordIndex) const
+{
+    for (std::size_t i = 0; i < FFlatList.size(); ++i)
+        if (FFlatList[i]->FNodeType == dntDataRecordQz && FFlatList[i]->FRecordIndex == RecordIndex)
+            return Integer(i);
+    return -1;
+}
+
+TGroupDataTreeNodeQz* TGridGroupDataTreeQz::FindDataNode(Integer RecordIndex) const
+{
+    for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b))
+        if (auto* n = static_cast<TGroupDataTreeNodeQz*>(b);
+            n->FNodeType == dntDataRecordQz && n->FRecordIndex == RecordIndex)
+            return n;
+    return nullptr;
+}
+
+void TGridGroupDataTreeQz::DeleteGroupNodesAtLevel(Integer TreeLevel)
+{
+    for (TBaseTreeNodeQz* b = GetFirstVisible(); b;) {
+        auto* n = static_cast<TGroupDataTreeNodeQz*>(b);
+        if (n->FNodeType != dntDataGroupQz || n->GetLevel() != TreeLevel) {
+            b = GetNextVisible(b, false);
+            continue;
+        }
+        TBaseTreeNodeQz* previous = GetPrevious(n);
+        DeleteNode(n, true);
+        b = previous ? GetNextVisible(previous, false) : GetFirstVisible();
+    }
+}
+
+void TGridGroupDataTreeQz::SortGroups(Integer ActiveIndex, TSortOrderQz Order)
+{
+    const TTreeNodeCompareQz compare = [Order](TBaseTreeNodeQz* A, TBaseTreeNodeQz* B, NativeInt) -> Integer {
+        auto* a = static_cast<TGroupDataTreeNodeQz*>(A);
+        auto* b = static_cast<TGroupDataTreeNodeQz*>(B);
+        if (a->GetNodeType() != dntDataGroupQz)
+            return 0;
+        const TVariantRelationship r = CompareKeys(a->GetKeyValue(), b->GetKeyValue(), Order);
+        return r == vrLessThan ? -1 : r == vrGreaterThan ? 1 : 0;
+    };
+    BeginUpdate();
+    {
+        const auto end = qScopeGuard([this] { EndUpdate(); });
+        if (ActiveIndex == 0) {
+            GetRoot()->SortChildren(0, false, compare);
+        } else {
+            for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b))
+                if (b->GetLevel() == ActiveIndex)
+                    b->SortChildren(0, false, compare);
+        }
+    }
+    RebuildFlatList();
+}
+
+void TGridGroupDataTreeQz::SetLevelExpanded(Integer TreeLevel, bool Expanded)
+{
+    BeginUpdate();
+    {
+        const auto end = qScopeGuard([this] { EndUpdate(); });
+        for (TBaseTreeNodeQz* b = GetFirstVisible(); b; b = GetNextVisible(b, false))
+            if (b->GetLevel() == TreeLevel)
+                b->SetExpanded(Expanded);
+    }
+    RebuildFlatList();
+}
+
+void TGridGroupDataTreeQz::InvalidateRowHeights()
+{
+    for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b))
+        static_cast<TGroupDataTreeNodeQz*>(b)->InvalidateRowHeight();
+}
+
+// ---------------------------------------------------------------------------
+// Grouping settings
+
+TGridDataGroupsQz::TGridDataGroupsQz(TCustomDBGridQz* Grid)
+    : FGrid(Grid), FFont([this] { return FGrid ? DefaultFont() : nullptr; }, [this] { Changed(); }),
+      FFootersDefValues(std::make_unique<TGridDataGroupFootersDefValuesQz>(this)),
+      FGroupRowDefValues(std::make_unique<TGridDataGroupRowDefValuesQz>(this)),
+      FGroupDataTree(std::make_unique<TGridGroupDataTreeQz>(this)),
+      FGroupLevels(std::make_unique<TGridDataGroupLevelsQz>(this, TDBGridQzDataGroupLevelQz::StaticClass())),
+      FFooters(std::make_unique<TGridDataGroupFootersQz>(this))
+{
+}
+
+TGridDataGroupsQz::~TGridDataGroupsQz()
+{
+    FGroupDataTree->Clear();
+    FActiveLevels.clear();
+    FGroupLevels.reset();
+    FFooters.reset();
+}
+
+void TGridDataGroupsQz::PublishProperties(TPropPublisher& p)
+{
+    using T = TGridDataGroupsQz;
+    p.Add("Active", &T::GetActive, &T::SetActive).Default(0);
+    p.Add("Color", &T::GetColor, &T::SetColor).TypeName("TColor").Stored(&T::IsColorStored);
+    p.Add("DefaultStateExpanded", &T::GetDefaultStateExpanded, &T::SetDefaultStateExpanded).Default(0);
+    p.Add("Font", &T::GetFont, &T::SetFont).Stored(&T::IsFontStored);
+    p.Add("Footers", &T::GetFooters, &T::SetFooters);
+    p.Add("FootersDefValues", &T::GetFootersDefValues);
+    p.Add("GroupLevels", &T::GetGroupLevels, &T::SetGroupLevels);
+    p.Add("GroupPanelVisible", &T::GetGroupPanelVisible, &T::SetGroupPanelVisible).Default(0);
+    p.Add("GroupRowDefValues", &T::GetGroupRowDefValues);
+    p.Add("ParentColor", &T::GetParentColor, &T::SetParentColor).Default(1);
+    p.Add("ParentFont", &T::GetParentFont, &T::SetParentFont).Default(1);
+    p.Add("ShiftFolldataGroupRow", &T::GetShiftFolldataGroupRow, &T::SetShiftFolldataGroupRow).Default(1);
+}
+
+TPersistent* TGridDataGroupsQz::GetOwner() const
+{
+    return FGrid;
+}
+
+void TGridDataGroupsQz::Assign(TPersistent* Source)
+{
+    auto* source = dynamic_cast<TGridDataGroupsQz*>(Source);
+    if (!source) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    SetActive(source->GetActive());
+    FGroupLevels->Assign(source->GetGroupLevels());
+    SetGroupPanelVisible(source->GetGroupPanelVisible());
+}
+
+void TGridDataGroupsQz::SetActive(bool Value)
+{
+    if (FActive == Value)
+        return;
+    FActive = Value;
+    ActiveChanged();
+}
+
+TColor TGridDataGroupsQz::GetColor() const
+{
+    return FParentColor ? DefaultColor() : FColor;
+}
+
+void TGridDataGroupsQz::SetColor(TColor Value)
+{
+    if (FColor == Value && !FParentColor)
+        return;
+    FColor = Value;
+    FParentColor = false;
+    Changed();
+}
+
+void TGridDataGroupsQz::SetParentColor(bool Value)
+{
+    if (FParentColor == Value)
+        return;
+    FParentColor = Value;
+    Changed();
+}
+
+void TGridDataGroupsQz::SetParentFont(bool Value)
+{
+    FFont.SetParent(Value);
+}
+
+void TGridDataGroupsQz::RefreshParentFont()
+{
+    FFont.Refresh();
+    for (Integer i = 0; i < FGroupLevels->GetCount(); ++i)
+        FGroupLevels->GetItem(i)->RefreshParentFont();
+}
+
+void TGridDataGroupsQz::SetGroupPanelVisible(bool Value)
+{
+    if (FGroupPanelVisible == Value)
+        return;
+    FGroupPanelVisible = Value;
+    if (FGrid)
+        FGrid->GroupingLayoutChanged();
+}
+
+void TGridDataGroupsQz::SetShiftFolldataGroupRow(bool Value)
+{
+    if (FShiftFolldataGroupRow == Value)
+        return;
+    FShiftFolldataGroupRow = Value;
+    if (FGrid)
+        FGrid->LayoutChanged();
+}
+
+Integer TGridDataGroupsQz::IndexOfActiveLevel(const TGridDataGroupLevelQz* Level) const
+{
+    const auto it = std::find(FActiveLevels.begin(), FActiveLevels.end(), Level);
+    return it == FActiveLevels.end() ? -1 : Integer(it - FActiveLevels.begin());
+}
+
+Variant TGridDataGroupsQz::GetRecordKeys(Integer RecordIndex)
+{
+    IMemTableQz* table = FGrid ? FGrid->GetMemTable() : nullptr;
+    const bool enter = table && table->GetCurrentRecordIndex() != RecordIndex;
+    RecordReading reading(enter ? table : nullptr, RecordIndex);
+    const Integer count = GetActiveLevelCount();
+    Variant keys = VarArrayCreate({0, count}, varVariant);
+    for (Integer i = 0; i < count; ++i) {
+        Variant key;
+        GetActiveLevel(i)->GetKeyValue(key);
+        VarArrayPut(keys, key, i);
+    }
+    VarArrayPut(keys, Variant(RecordIndex), count);
+    return keys;
+}
+
+void TGridDataGroupsQz::ResolveLevelColumns()
+{
+    for (Integer i = 0; i < FGroupLevels->GetCount(); ++i)
+        FGroupLevels->GetItem(i)->ResolveColumnName();
+    Loaded();
+}
+
+void TGridDataGroupsQz::LevelsChanged()
+{
+    Integer bound = 0;
+    Integer difference = -1;
+    for (Integer i = 0; i < FGroupLevels->GetCount(); ++i) {
+        TDBGridQzDataGroupLevelQz* level = FGroupLevels->GetItem(i);
+        if (!level->GetColumn())
+            continue;
+        if (difference < 0 && (bound >= GetActiveLevelCount() || FActiveLevels[std::size_t(bound)] != level))
+            difference = bound;
+        ++bound;
+    }
+    if (difference < 0 && bound == GetActiveLevelCount())
+        return;
+    if (difference < 0)
+        difference = bound;
+    FGroupDataTree->DeleteGroupNodesAtLevel(difference + 1);
+    IMemTableQz* table = FGrid ? FGrid->GetMemTable() : nullptr;
+    FGroupDataTree->BeginUpdate();
+    {
+        const auto end = qScopeGuard([this] { FGroupDataTree->EndUpdate(); });
+        if (table)
+            table->BeginChange();
+        const auto endChange = qScopeGuard([table] {
+            if (table)
+                table->EndChange(true);
+        });
+        RebuildActiveLevels();
+    }
+    if (FActive)
+        ActiveLevelsChanged();
+}
+
+TColor TGridDataGroupsQz::DefaultColor() const
+{
+    return FGrid ? FGrid->GetColor() : FColor;
+}
+
+TColor TGridDataGroupsQz::DefaultFooterColor() const
+{
+    return DefaultColor();
+}
+
+TFont* TGridDataGroupsQz::DefaultFooterFont() const
+{
+    return DefaultFont();
+}
+
+TFont* TGridDataGroupsQz::DefaultFont() const
+{
+    return GridFont(FGrid);
+}
+
+void TGridDataGroupsQz::Changed()
+{
+    if (FGrid)
+        FGrid->Invalidate();
+}
+
+void TGridDataGroupsQz::RebuildActiveLevels()
+{
+    FActiveLevels.clear();
+    for (Integer i = 0; i < FGroupLevels->GetCount(); ++i)
+        if (FGroupLevels->GetItem(i)->GetColumn())
+            FActiveLevels.push_back(FGroupLevels->GetItem(i));
+}
+
+void TGridDataGroupsQz::SortLevel(Integer ActiveIndex, TSortOrderQz Order)
+{
+    FGroupDataTree->SortGroups(ActiveIndex, Order);
+}
+
+void TGridDataGroupsQz::FooterStructChanged()
+{
+    if (FActive)
+        FGroupDataTree->RecreateFooterNodes();
+}
+
+void TGridDataGroupsQz::FooterValuesChanged()
+{
+    if (!IsGroupingWorks())
+        return;
+    FGroupDataTree->RecalcFooters();
+    if (FGrid)
+        FGrid->UpdateRowHeights();
+}
+
+void TGridDataGroupsQz::ColumnsChanged()
+{
+    if (!FActive || !FGrid || FGrid->IsLoading())
+        return;
+    bool changed = false;
+    for (Integer i = 0; i < FFooters->GetCount(); ++i)
+        changed = FFooters->GetItem(i)->SyncColumnItems() || changed;
+    if (changed)
+        FooterStructChanged();
+}
+
+void TGridDataGroupsQz::Loaded()
+{
+    for (Integer i = 0; i < FFooters->GetCount(); ++i)
+        FFooters->GetItem(i)->AssignColumnItems();
+}
+
+// ---------------------------------------------------------------------------
+
+TDBGridQzDataGroupsQz::TDBGridQzDataGroupsQz(TCustomDBGridQz* Grid)
+    : TGridDataGroupsQz(Grid), FGroupPanel(std::make_unique<TDBGridQzGroupingPanelQz>())
+{
+}
+
+void TDBGridQzDataGroupsQz::PublishProperties(TPropPublisher& p)
+{
+    p.Add("GroupPanel", &TDBGridQzDataGroupsQz::GetGroupPanel, &TDBGridQzDataGroupsQz::SetGroupPanel);
+}
+
+TColor TDBGridQzDataGroupsQz::DefaultFooterColor() const
+{
+    return FGrid->GetFooterColor();
+}
+
+TFont* TDBGridQzDataGroupsQz::DefaultFooterFont() const
+{
+    return FGrid->GetFooterFont();
+}
+
+void TDBGridQzDataGroupsQz::ActiveChanged()
+{
+    TGridGroupDataTreeQz* tree = GetGroupDataTree();
+    if (IsGroupingWorks())
+        tree->RebuildFromTable(FGrid->GetMemTable());
+    else
+        tree->Clear();
+    FGrid->GroupingLayoutChanged();
+    if (FGrid->OnActiveGroupingStructChanged)
+        FGrid->OnActiveGroupingStructChanged(FGrid);
+}
+
+void TDBGridQzDataGroupsQz::ActiveLevelsChanged()
+{
+    if (IsGroupingWorks() && GetGroupDataTree()->GetUpdateCount() == 0)
+        GetGroupDataTree()->RebuildFromTable(FGrid->GetMemTable());
+    FGrid->GroupingLayoutChanged();
+    if (FGrid->OnActiveGroupingStructChanged)
+        FGrid->OnActiveGroupingStructChanged(FGrid);
+}
+
+void TDBGridQzDataGroupsQz::Changed()
+{
+    TGridDataGroupsQz::Changed();
+    FGrid->UpdateRowHeights();
+}
+
+void TDBGridQzDataGroupsQz::RebuildActiveLevels()
+{
+    TGridDataGroupsQz::RebuildActiveLevels();
+    FHotChipIndex = -1;
+    if (FGrid->GetDataLink()->GetActive())
+        FGrid->SortMarkingChanged();
+}
+
+void TDBGridQzDataGroupsQz::SortLevel(Integer ActiveIndex, TSortOrderQz Order)
+{
+    TGridDataGroupsQz::SortLevel(ActiveIndex, Order);
+    if (FGrid->GetDataLink()->GetActive())
+        FGrid->SortMarkingChanged();
+}
+
+bool TDBGridQzDataGroupsQz::IsGroupingWorks()
+{
+    return GetActive() && FGrid->GetMemTable() && FGrid->GetDataLink()->GetActive();
+}
+
+void TDBGridQzDataGroupsQz::ColumnRemoved(TColumnQz* Column)
+{
+    for (Integer i = 0; i < GetGroupLevels()->GetCount(); ++i)
+        if (GetGroupLevels()->GetItem(i)->GetColumn() == Column)
+            GetGroupLevels()->GetItem(i)->SetColumn(nullptr);
+    for (Integer i = 0; i < GetFooters()->GetCount(); ++i)
+        if (auto* item = GetFooters()->GetItem(i)->GetColumnItems()->FindColumnItem(Column))
+            item->SetColumn(nullptr);
+}

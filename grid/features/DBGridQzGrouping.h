@@ -1,0 +1,643 @@
+// Grouping of the data grid: the settings with their group levels, the
+// group data tree built from the grid's in-memory table, and the group
+// footers with their aggregates.
+#pragma once
+
+#include "DBGridQzFeatures.h"
+#include "DBGridQzParams.h"
+#include "Graphics.h"
+#include "MemTreeQz.h"
+#include "ToolCtrlsQz.h"
+#include "TypInfo.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+DECLARE_ENUM_TYPEINFO(TSortOrderQz, soAscQz, soDescQz)
+DECLARE_ENUM_TYPEINFO(TGroupFooterValueTypeQz, gfvNonQz, gfvSumQz, gfvAvgQz, gfvCountQz, gfvMaxQz, gfvMinQz,
+                      gfvStaticTextQz, gfvCustomQz)
+
+class TCustomDBGridQz;
+class TColumnQz;
+class TGridDataGroupsQz;
+class TGridGroupDataTreeQz;
+class TDBGridQzDataGroupLevelQz;
+class TGridDataGroupFooterQz;
+
+// A font that follows a parent font while its Parent flag is set; a change
+// made to it from outside clears the flag.
+class TGroupingFontQz {
+public:
+    TGroupingFontQz(std::function<TFont*()> ParentFont, std::function<void()> Changed);
+    // The parent's font while the flag is set, else the own one.
+    TFont* Get();
+    void Set(TFont* Value) { FFont->Assign(Value); }
+    bool GetParent() const { return FParent; }
+    void SetParent(bool Value);
+    // Copies the parent font now, without reporting a change.
+    void Refresh();
+
+private:
+    std::unique_ptr<TFont> FFont;
+    std::function<TFont*()> FParentFont;
+    std::function<void()> FChanged;
+    bool FParent = true;
+};
+
+// The line under a group row.
+class TGridGroupLinePenQz : public TPersistent {
+    T_CLASS(TGridGroupLinePenQz, TPersistent)
+public:
+    explicit TGridGroupLinePenQz(std::function<void()> Changed = {}) : FChanged(std::move(Changed)) {}
+    static void PublishProperties(TPropPublisher& p);
+    // clDefault: the grid's data line colour.
+    TColor GetColor() const { return FColor; }
+    void SetColor(TColor Value);
+    Integer GetWidth() const { return FWidth; }
+    void SetWidth(Integer Value);
+
+private:
+    std::function<void()> FChanged;
+    TColor FColor = clDefault;
+    Integer FWidth = 1;
+};
+
+// Defaults of the group rows.
+class TGridDataGroupRowDefValuesQz : public TPersistent {
+    T_CLASS(TGridDataGroupRowDefValuesQz, TPersistent)
+public:
+    explicit TGridDataGroupRowDefValuesQz(TGridDataGroupsQz* Grouping = nullptr);
+    static void PublishProperties(TPropPublisher& p);
+    // The first footer's values are drawn in the group row.
+    bool GetFooterInGroupRow() const { return FFooterInGroupRow; }
+    void SetFooterInGroupRow(bool Value);
+    Integer GetRowHeight() const { return FRowHeight; }
+    void SetRowHeight(Integer Value);
+    Integer GetRowLines() const { return FRowLines; }
+    void SetRowLines(Integer Value);
+    TGridGroupLinePenQz* GetBottomLine() const { return FBottomLine.get(); }
+
+private:
+    TGridDataGroupsQz* FGrouping;
+    bool FFooterInGroupRow = false;
+    Integer FRowHeight = 0;
+    Integer FRowLines = 0;
+    std::unique_ptr<TGridGroupLinePenQz> FBottomLine;
+};
+
+// Defaults of the group footers and their cells.
+class TGridDataGroupFootersDefValuesQz : public TPersistent {
+    T_CLASS(TGridDataGroupFootersDefValuesQz, TPersistent)
+public:
+    explicit TGridDataGroupFootersDefValuesQz(TGridDataGroupsQz* Grouping = nullptr) : FGrouping(Grouping) {}
+    static void PublishProperties(TPropPublisher& p);
+    bool GetShowFunctionName() const { return FShowFunctionName; }
+    void SetShowFunctionName(bool Value);
+    bool GetRunTimeCustomizable() const { return FRunTimeCustomizable; }
+    void SetRunTimeCustomizable(bool Value) { FRunTimeCustomizable = Value; }
+
+private:
+    TGridDataGroupsQz* FGrouping;
+    bool FShowFunctionName = false;
+    bool FRunTimeCustomizable = false;
+};
+
+// The grouping panel's settings.
+class TDBGridQzGroupingPanelQz : public TPersistent {
+    T_CLASS(TDBGridQzGroupingPanelQz, TPersistent)
+public:
+    static void PublishProperties(TPropPublisher& p);
+    // clDefault: the grouping-panel colour of the grid's style.
+    TColor GetColor() const { return FColor; }
+    void SetColor(TColor Value) { FColor = Value; }
+
+private:
+    TColor FColor = clDefault;
+};
+
+// ---------------------------------------------------------------------------
+// Group levels
+
+using TDBGridQzDataGroupGetKeyValueEvent =
+    std::function<void(TCustomDBGridQz* Sender, TDBGridQzDataGroupLevelQz* GroupLevel, Variant& KeyValue)>;
+using TDBGridQzDataGroupGetGroupRowTextEvent =
+    std::function<void(TCustomDBGridQz* Sender, TGroupDataTreeNodeQz* GroupDataTreeNode, String& GroupRowText)>;
+
+// One level of grouping, bound to a grid column.
+class TGridDataGroupLevelQz : public TCollectionItem {
+    T_CLASS(TGridDataGroupLevelQz, TCollectionItem)
+public:
+    explicit TGridDataGroupLevelQz(TCollection* Collection) : TGridDataGroupLevelQz() { JoinCollection(Collection); }
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+    String GetDisplayName() const override;
+
+    TGridDataGroupsQz* GetGrouping() const;
+    TCustomDBGridQz* GetGrid() const;
+    // The bound column; nil while unbound.
+    TColumnQz* GetColumn() const { return FColumn; }
+    void SetColumn(TColumnQz* Value);
+    // The bound column's design name; while the grid loads only kept.
+    String GetColumnName() const;
+    void SetColumnName(const String& Value);
+    // Binds the name kept while loading.
+    void ResolveColumnName() { SetColumnName(FPendingColumnName); }
+
+    TColor GetColor() const;
+    void SetColor(TColor Value);
+    bool GetParentColor() const { return FParentColor; }
+    void SetParentColor(bool Value);
+    TFont* GetFont() { return FFont.Get(); }
+    void SetFont(TFont* Value) { FFont.Set(Value); }
+    bool GetParentFont() const { return FFont.GetParent(); }
+    void SetParentFont(bool Value) { FFont.SetParent(Value); }
+    void RefreshParentFont() { FFont.Refresh(); }
+    bool IsFontStored() const { return !FFont.GetParent(); }
+    bool IsColorStored() const { return !FParentColor; }
+
+    Integer GetRowHeight() const;
+    void SetRowHeight(Integer Value);
+    bool GetRowHeightStored() const { return FRowHeight.IsStored(); }
+    void SetRowHeightStored(bool Value);
+    Integer GetRowLines() const;
+    void SetRowLines(Integer Value);
+    bool GetRowLinesStored() const { return FRowLines.IsStored(); }
+    void SetRowLinesStored(bool Value);
+    bool GetFooterInGroupRow() const;
+
+    TSortOrderQz GetSortOrder() const { return FSortOrder; }
+    void SetSortOrder(TSortOrderQz Value);
+    // The level's position among the levels in use; -1 when not in use.
+    Integer ActiveIndex() const;
+    // Every group row of the level.
+    void CollapseAllNodes() { SetAllExpanded(false); }
+    void ExpandAllNodes() { SetAllExpanded(true); }
+
+    TDBGridQzDataGroupGetKeyValueEvent OnGetKeyValue;
+    TDBGridQzDataGroupGetKeyValueAsTextEvent OnGetKeyValueAsText;
+    TDBGridQzDataGroupGetGroupRowTextEvent OnGetGroupRowText;
+
+    virtual void Changed();
+    // The text of a group row of this level.
+    virtual void GetGroupRowText(TGroupDataTreeNodeQz* Node, String& Text);
+    // The key of the record entered for reading.
+    virtual void GetKeyValue(Variant& Value);
+    virtual void GetKeyValueAsText(TGroupDataTreeNodeQz* Node, String& Text);
+
+protected:
+    // For descendants, which join their collection once they are whole.
+    TGridDataGroupLevelQz();
+
+private:
+    void SetAllExpanded(bool Value);
+    void SizeChanged();
+
+    TColumnQz* FColumn = nullptr;
+    String FPendingColumnName;
+    TColor FColor = clWindow;
+    bool FParentColor = true;
+    TGroupingFontQz FFont;
+    TStoredValueQz<Integer> FRowHeight;
+    TStoredValueQz<Integer> FRowLines;
+    TSortOrderQz FSortOrder = soAscQz;
+};
+
+class TDBGridQzDataGroupLevelQz : public TGridDataGroupLevelQz {
+    T_CLASS(TDBGridQzDataGroupLevelQz, TGridDataGroupLevelQz)
+public:
+    explicit TDBGridQzDataGroupLevelQz(TCollection* Collection) { JoinCollection(Collection); }
+    // Repaints and recomputes the grid's row heights.
+    void Changed() override;
+};
+
+class TGridDataGroupLevelsQz : public TCollection {
+    T_CLASS(TGridDataGroupLevelsQz, TCollection)
+public:
+    TGridDataGroupLevelsQz(TGridDataGroupsQz* Grouping, TClass ItemClass);
+    TPersistent* GetOwner() const override;
+    TGridDataGroupsQz* GetGrouping() const { return FGrouping; }
+    TDBGridQzDataGroupLevelQz* Add() { return static_cast<TDBGridQzDataGroupLevelQz*>(TCollection::Add()); }
+    TDBGridQzDataGroupLevelQz* GetItem(Integer Index) const
+    {
+        return static_cast<TDBGridQzDataGroupLevelQz*>(TCollection::GetItem(Index));
+    }
+
+protected:
+    void Update(TCollectionItem* Item) override;
+
+private:
+    TGridDataGroupsQz* FGrouping;
+};
+
+// ---------------------------------------------------------------------------
+// Group footers
+
+// A footer's cell under one grid column.
+class TGridDataGroupFooterColumnItemQz : public TCollectionItem {
+    T_CLASS(TGridDataGroupFooterColumnItemQz, TCollectionItem)
+public:
+    explicit TGridDataGroupFooterColumnItemQz(TCollection* Collection);
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+    String GetDisplayName() const override;
+
+    TGridDataGroupFooterQz* GetFooter() const;
+    TColumnQz* GetColumn() const { return FColumn; }
+    void SetColumn(TColumnQz* Value);
+    const String& GetFieldName() const { return FFieldName; }
+    void SetFieldName(const String& Value) { FFieldName = Value; }
+
+    TAlignment GetAlignment() const { return FAlignment; }
+    void SetAlignment(TAlignment Value);
+    TColor GetColor() const;
+    void SetColor(TColor Value);
+    bool GetParentColor() const { return FParentColor; }
+    void SetParentColor(bool Value);
+    TFont* GetFont() { return FFont.Get(); }
+    void SetFont(TFont* Value) { FFont.Set(Value); }
+    bool GetParentFont() const { return FFont.GetParent(); }
+    void SetParentFont(bool Value) { FFont.SetParent(Value); }
+    bool IsFontStored() const { return !FFont.GetParent(); }
+    bool IsColorStored() const { return !FParentColor; }
+    const String& GetDisplayFormat() const { return FDisplayFormat; }
+    void SetDisplayFormat(const String& Value);
+    TGroupFooterValueTypeQz GetValueType() const { return FValueType; }
+    void SetValueType(TGroupFooterValueTypeQz Value);
+    bool GetShowFunctionName() const;
+    void SetShowFunctionName(bool Value);
+    bool GetShowFunctionNameStored() const { return FShowFunctionName.IsStored(); }
+    void SetShowFunctionNameStored(bool Value);
+    bool GetRunTimeCustomizable() const;
+    void SetRunTimeCustomizable(bool Value);
+    bool GetRunTimeCustomizableStored() const { return FRunTimeCustomizable.IsStored(); }
+    void SetRunTimeCustomizableStored(bool Value);
+
+    // Adds the record entered for reading to Total; Node is the data row
+    // or the inner group row the record arrives through.
+    void AccumulateValue(Variant& Total, TGroupDataTreeNodeQz* Node);
+    void FinalizeValue(Variant& Total);
+    String FormatValue(const Variant& Value);
+
+private:
+    TCustomDBGridQz* Grid() const;
+    void Repaint();
+    void ValuesChanged();
+
+    TColumnQz* FColumn = nullptr;
+    String FFieldName;
+    TAlignment FAlignment = taRightJustify;
+    TColor FColor = clWindow;
+    bool FParentColor = true;
+    TGroupingFontQz FFont;
+    String FDisplayFormat;
+    TGroupFooterValueTypeQz FValueType = gfvNonQz;
+    TStoredValueQz<bool> FShowFunctionName;
+    TStoredValueQz<bool> FRunTimeCustomizable;
+};
+
+class TGridDataGroupFooterColumnItemsQz : public TCollection {
+    T_CLASS(TGridDataGroupFooterColumnItemsQz, TCollection)
+public:
+    explicit TGridDataGroupFooterColumnItemsQz(TGridDataGroupFooterQz* Footer);
+    TPersistent* GetOwner() const override;
+    TGridDataGroupFooterQz* GetFooter() const { return FFooter; }
+    TGridDataGroupFooterColumnItemQz* GetItem(Integer Index) const
+    {
+        return static_cast<TGridDataGroupFooterColumnItemQz*>(TCollection::GetItem(Index));
+    }
+    // The cell bound to Column; nil when none is.
+    TGridDataGroupFooterColumnItemQz* FindColumnItem(TColumnQz* Column) const;
+    // Item by item onto the existing cells.
+    void Assign(TPersistent* Source) override;
+
+private:
+    TGridDataGroupFooterQz* FFooter;
+};
+
+// One footer row definition, shown under every group.
+class TGridDataGroupFooterQz : public TCollectionItem {
+    T_CLASS(TGridDataGroupFooterQz, TCollectionItem)
+public:
+    explicit TGridDataGroupFooterQz(TCollection* Collection);
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+    String GetDisplayName() const override;
+
+    TGridDataGroupsQz* GetGrouping() const;
+    TGridDataGroupFooterColumnItemsQz* GetColumnItems() const { return FColumnItems.get(); }
+    void SetColumnItems(TGridDataGroupFooterColumnItemsQz* Value) { FColumnItems->Assign(Value); }
+    TColor GetColor() const;
+    void SetColor(TColor Value);
+    bool GetParentColor() const { return FParentColor; }
+    void SetParentColor(bool Value);
+    TFont* GetFont() { return FFont.Get(); }
+    void SetFont(TFont* Value) { FFont.Set(Value); }
+    bool GetParentFont() const { return FFont.GetParent(); }
+    void SetParentFont(bool Value) { FFont.SetParent(Value); }
+    bool IsFontStored() const { return !FFont.GetParent(); }
+    bool IsColorStored() const { return !FParentColor; }
+    bool GetVisible() const { return FVisible; }
+    void SetVisible(bool Value);
+    bool GetShowFunctionName() const;
+    void SetShowFunctionName(bool Value);
+    bool GetShowFunctionNameStored() const { return FShowFunctionName.IsStored(); }
+    void SetShowFunctionNameStored(bool Value);
+    bool GetRunTimeCustomizable() const;
+    void SetRunTimeCustomizable(bool Value);
+    bool GetRunTimeCustomizableStored() const { return FRunTimeCustomizable.IsStored(); }
+    void SetRunTimeCustomizableStored(bool Value);
+    // The height of this footer's rows, set by the grid.
+    Integer GetRowHeight() const { return FRowHeight; }
+    void SetRowHeight(Integer Value) { FRowHeight = Value; }
+
+    // Makes cell i belong to the grid's column i; True when anything changed.
+    bool SyncColumnItems();
+    // After loading: binds cell i to column i.
+    void AssignColumnItems();
+
+private:
+    std::unique_ptr<TGridDataGroupFooterColumnItemsQz> FColumnItems;
+    TColor FColor = clWindow;
+    bool FParentColor = true;
+    TGroupingFontQz FFont;
+    bool FVisible = false;
+    TStoredValueQz<bool> FShowFunctionName;
+    TStoredValueQz<bool> FRunTimeCustomizable;
+    Integer FRowHeight = 0;
+};
+
+class TGridDataGroupFootersQz : public TCollection {
+    T_CLASS(TGridDataGroupFootersQz, TCollection)
+public:
+    explicit TGridDataGroupFootersQz(TGridDataGroupsQz* Grouping);
+    TPersistent* GetOwner() const override;
+    TGridDataGroupsQz* GetGrouping() const { return FGrouping; }
+    TGridDataGroupFooterQz* Add() { return static_cast<TGridDataGroupFooterQz*>(TCollection::Add()); }
+    TGridDataGroupFooterQz* GetItem(Integer Index) const
+    {
+        return static_cast<TGridDataGroupFooterQz*>(TCollection::GetItem(Index));
+    }
+    Integer GetVisibleFooterCount() const { return Integer(FVisibleFooters.size()); }
+    TGridDataGroupFooterQz* GetVisibleFooter(Integer Index) const { return FVisibleFooters.at(std::size_t(Index)); }
+    // Rebuilds the visible footers and the tree's footer rows.
+    void StructChanged();
+
+protected:
+    void Notify(TCollectionItem* Item, TCollectionNotification Action) override;
+
+private:
+    TGridDataGroupsQz* FGrouping;
+    std::vector<TGridDataGroupFooterQz*> FVisibleFooters;
+};
+
+// ---------------------------------------------------------------------------
+// The group data tree
+
+// A row of the grouped grid: a data row, a group row or a footer row.
+class TGroupDataTreeNodeQz : public TBaseTreeNodeQz {
+    T_CLASS(TGroupDataTreeNodeQz, TBaseTreeNodeQz)
+public:
+    TGroupDataTreeNodeKindQz GetNodeType() const { return FNodeType; }
+    void SetNodeType(TGroupDataTreeNodeKindQz Value) { FNodeType = Value; }
+    TDBGridQzDataGroupLevelQz* GetDataGroupLevel() const { return FDataGroupLevel; }
+    void SetDataGroupLevel(TDBGridQzDataGroupLevelQz* Value) { FDataGroupLevel = Value; }
+    TGridDataGroupFooterQz* GetFooter() const { return FFooter; }
+    void SetFooter(TGridDataGroupFooterQz* Value) { FFooter = Value; }
+    Integer GetRecordIndex() const { return FRecordIndex; }
+    void SetRecordIndex(Integer Value) { FRecordIndex = Value; }
+    const String& GetKeyValueAsText() const { return FKeyValueAsText; }
+    void SetKeyValueAsText(const String& Value) { FKeyValueAsText = Value; }
+    const Variant& GetKeyValue() const { return FKeyValue; }
+    void SetKeyValue(const Variant& Value) { FKeyValue = Value; }
+    const Variant& GetRowKey() const { return FRowKey; }
+    void SetRowKey(const Variant& Value) { FRowKey = Value; }
+    std::vector<Variant>& FooterValues() { return FFooterValues; }
+
+    TGroupDataTreeNodeQz* GetParentNode() const { return static_cast<TGroupDataTreeNodeQz*>(GetParent()); }
+    TGroupDataTreeNodeQz* Child(Integer Index) const { return static_cast<TGroupDataTreeNodeQz*>(GetChild(Index)); }
+    // Children but the trailing footer rows.
+    Integer GetGroupChildCount() const { return ChildCount() - FFooterCount; }
+    TGroupDataTreeNodeQz* GetGroupChild(Integer Index) const { return Child(Index); }
+    Integer GetFooterCount() const { return FFooterCount; }
+    TGroupDataTreeNodeQz* GetFooterNode(Integer Index) const { return Child(GetGroupChildCount() + Index); }
+    Variant GetFooterValue(Integer Index) const { return FFooterValues.at(std::size_t(Index)); }
+    // A data row that is its parent's last group child.
+    bool IsLastDataNodeOfGroup() const;
+    // The cached height; recomputed when stale.
+    Integer GetRowHeight();
+    void InvalidateRowHeight() { FRowHeightStale = true; }
+
+    // Sorts the group children only; the footer rows stay last.
+    void SortChildren(NativeInt Param, bool Recursive, const TTreeNodeCompareQz& Compare) override;
+
+private:
+    friend class TGridGroupDataTreeQz;
+    TDBGridQzDataGroupLevelQz* FDataGroupLevel = nullptr;
+    TGridDataGroupFooterQz* FFooter = nullptr;
+    Integer FRecordIndex = -1;
+    String FKeyValueAsText;
+    Integer FFooterCount = 0;
+    std::vector<Variant> FFooterValues;
+    Variant FRowKey;
+    TGroupDataTreeNodeKindQz FNodeType = dntDataRecordQz;
+    Variant FKeyValue;
+    Integer FRowHeight = 0;
+    bool FRowHeightStale = true;
+};
+
+// The tree of group rows, data rows and footer rows, and the flat list of
+// the rows shown.
+class TGridGroupDataTreeQz : public TTreeListQz {
+    T_CLASS(TGridGroupDataTreeQz, TTreeListQz)
+public:
+    explicit TGridGroupDataTreeQz(TGridDataGroupsQz* Grouping);
+    TGridDataGroupsQz* GetGrouping() const { return FGrouping; }
+    TGroupDataTreeNodeQz* GetRoot() const { return static_cast<TGroupDataTreeNodeQz*>(TTreeListQz::GetRoot()); }
+
+    void RebuildFromTable(IMemTableQz* Table);
+    void RecordInserted(Integer Index);
+    void RecordChanged(Integer Index);
+    void RecordDeleted(Integer Index);
+    void RecalcFooters();
+    // Gives every group row and the root the footer rows of the footers
+    // (but Leaving, a footer on its way out), then recomputes.
+    void RecreateFooterNodes(TGridDataGroupFooterQz* Leaving = nullptr);
+
+    void RebuildFlatList();
+    Integer GetFlatVisibleCount() const { return Integer(FFlatList.size()); }
+    TGroupDataTreeNodeQz* GetFlatVisibleNode(Integer Row) const { return FFlatList.at(std::size_t(Row)); }
+    Integer IndexOfFlatNode(TGroupDataTreeNodeQz* Node) const;
+    Integer FlatIndexOfRecord(Integer RecordIndex) const;
+    TGroupDataTreeNodeQz* FindDataNode(Integer RecordIndex) const;
+
+    void ClearDataNodes();
+    void RemoveEmptyGroups();
+    void DeleteGroupNodesAtLevel(Integer TreeLevel);
+    void SortGroups(Integer ActiveIndex, TSortOrderQz Order);
+    void SetLevelExpanded(Integer TreeLevel, bool Expanded);
+    void InvalidateRowHeights();
+
+    void BeginUpdate() { ++FUpdateCount; }
+    void EndUpdate() { --FUpdateCount; }
+    Integer GetUpdateCount() const { return FUpdateCount; }
+
+    void ExpandedChanged(TBaseTreeNodeQz* Node) override;
+
+private:
+    IMemTableQz* Table() const;
+    // Inserts the data row of a record under the groups of its keys.
+    TGroupDataTreeNodeQz* InsertRecordNode(const Variant& Keys, Integer RecordIndex);
+    void SetDataRowFields(TGroupDataTreeNodeQz* Node, const Variant& Keys, Integer RecordIndex);
+    void CreateFooterNodes(TGroupDataTreeNodeQz* Node, TGridDataGroupFooterQz* Leaving = nullptr);
+    void AccumulateGroupFooters(TGroupDataTreeNodeQz* Node);
+    // Deletes the data row and the groups it leaves empty.
+    void DeleteDataRow(TGroupDataTreeNodeQz* Node);
+    // Moves every record index at or after From by Delta.
+    void ShiftRecordIndexes(Integer From, Integer Delta);
+    // Expands every ancestor of Node below the root.
+    void ExpandPath(TGroupDataTreeNodeQz* Node);
+    // Uses the grouping's insert keys for the record being inserted at
+    // Index, writing them into the level columns' fields.
+    bool ApplyInsertKeys(Integer Index, Variant& Keys);
+    void Changed();
+
+    TGridDataGroupsQz* FGrouping;
+    std::vector<TGroupDataTreeNodeQz*> FFlatList;
+    Integer FUpdateCount = 0;
+};
+
+// ---------------------------------------------------------------------------
+// The grouping settings
+
+class TGridDataGroupsQz : public TPersistent {
+    T_CLASS(TGridDataGroupsQz, TPersistent)
+public:
+    explicit TGridDataGroupsQz(TCustomDBGridQz* Grid);
+    ~TGridDataGroupsQz() override;
+    static void PublishProperties(TPropPublisher& p);
+    TPersistent* GetOwner() const override;
+    // Copies Active, GroupLevels and GroupPanelVisible.
+    void Assign(TPersistent* Source) override;
+
+    TCustomDBGridQz* GetGrid() const { return FGrid; }
+    bool GetActive() const { return FActive; }
+    void SetActive(bool Value);
+    TColor GetColor() const;
+    void SetColor(TColor Value);
+    bool GetParentColor() const { return FParentColor; }
+    void SetParentColor(bool Value);
+    TFont* GetFont() { return FFont.Get(); }
+    void SetFont(TFont* Value) { FFont.Set(Value); }
+    bool GetParentFont() const { return FFont.GetParent(); }
+    void SetParentFont(bool Value);
+    bool IsFontStored() const { return !FFont.GetParent(); }
+    bool IsColorStored() const { return !FParentColor; }
+    TGridDataGroupLevelsQz* GetGroupLevels() const { return FGroupLevels.get(); }
+    void SetGroupLevels(TGridDataGroupLevelsQz* Value) { FGroupLevels->Assign(Value); }
+    TGridDataGroupFootersQz* GetFooters() const { return FFooters.get(); }
+    void SetFooters(TGridDataGroupFootersQz* Value) { FFooters->Assign(Value); }
+    TGridDataGroupFootersDefValuesQz* GetFootersDefValues() const { return FFootersDefValues.get(); }
+    TGridDataGroupRowDefValuesQz* GetGroupRowDefValues() const { return FGroupRowDefValues.get(); }
+    bool GetGroupPanelVisible() const { return FGroupPanelVisible; }
+    void SetGroupPanelVisible(bool Value);
+    bool GetDefaultStateExpanded() const { return FDefaultStateExpanded; }
+    void SetDefaultStateExpanded(bool Value) { FDefaultStateExpanded = Value; }
+    bool GetShiftFolldataGroupRow() const { return FShiftFolldataGroupRow; }
+    void SetShiftFolldataGroupRow(bool Value);
+    TGridGroupDataTreeQz* GetGroupDataTree() const { return FGroupDataTree.get(); }
+
+    // The levels bound to a column, in collection order.
+    Integer GetActiveLevelCount() const { return Integer(FActiveLevels.size()); }
+    TDBGridQzDataGroupLevelQz* GetActiveLevel(Integer Index) const { return FActiveLevels.at(std::size_t(Index)); }
+    Integer IndexOfActiveLevel(const TGridDataGroupLevelQz* Level) const;
+    bool HasActiveLevels() { return IsGroupingWorks() && GetActiveLevelCount() > 0; }
+
+    // The key array of a record: one key per level in use, then the index.
+    Variant GetRecordKeys(Integer RecordIndex);
+    // The keys the next inserted record takes over.
+    void SetInsertKeys(const Variant& Keys) { FInsertKeys = Keys; }
+    const Variant& GetInsertKeys() const { return FInsertKeys; }
+    // After the grid was loaded: binds the levels by their names.
+    void ResolveLevelColumns();
+    void RefreshParentFont();
+    // A level was added, removed, moved or rebound.
+    void LevelsChanged();
+
+    // The footers of the grid's own footer area, for the grid.
+    Integer GetVisibleGroupFooterCount() const { return FFooters->GetVisibleFooterCount(); }
+    Integer GetGroupFooterHeight(Integer Index) const
+    {
+        return FFooters->GetVisibleFooter(Index)->GetRowHeight();
+    }
+    Integer GetFlatVisibleCount() const { return FGroupDataTree->GetFlatVisibleCount(); }
+    TGroupDataTreeNodeQz* GetFlatNode(Integer Row) const { return FGroupDataTree->GetFlatVisibleNode(Row); }
+    Integer GetFlatIndexOfRecord(Integer RecordIndex) const { return FGroupDataTree->FlatIndexOfRecord(RecordIndex); }
+    void ClearDataNodes() { FGroupDataTree->ClearDataNodes(); }
+    void RemoveEmptyGroups() { FGroupDataTree->RemoveEmptyGroups(); }
+
+    /*  2 */ virtual TColor DefaultColor() const;
+    /*  3 */ virtual TColor DefaultFooterColor() const;
+    /*  4 */ virtual TFont* DefaultFooterFont() const;
+    /*  5 */ virtual TFont* DefaultFont() const;
+    /*  6 */ virtual void ActiveChanged() {}
+    /*  7 */ virtual void ActiveLevelsChanged() {}
+    /*  8 */ virtual void Changed();
+    /*  9 */ virtual void RebuildActiveLevels();
+    /* 10 */ virtual void SortLevel(Integer ActiveIndex, TSortOrderQz Order);
+    /* 11 */ virtual bool IsGroupingWorks() { return FActive; }
+    /* 12 */ virtual void FooterStructChanged();
+    /* 13 */ virtual void FooterValuesChanged();
+    /* 14 */ virtual void ColumnsChanged();
+    // After the grid was loaded: binds every footer's cells by position.
+    /* 15 */ virtual void Loaded();
+
+protected:
+    TCustomDBGridQz* FGrid;
+
+private:
+    bool FActive = false;
+    TColor FColor = clWindow;
+    bool FParentColor = true;
+    TGroupingFontQz FFont;
+    std::unique_ptr<TGridDataGroupFootersDefValuesQz> FFootersDefValues;
+    std::unique_ptr<TGridDataGroupRowDefValuesQz> FGroupRowDefValues;
+    std::unique_ptr<TGridGroupDataTreeQz> FGroupDataTree;
+    std::unique_ptr<TGridDataGroupLevelsQz> FGroupLevels;
+    std::unique_ptr<TGridDataGroupFootersQz> FFooters;
+    bool FGroupPanelVisible = false;
+    bool FDefaultStateExpanded = false;
+    bool FShiftFolldataGroupRow = true;
+    std::vector<TDBGridQzDataGroupLevelQz*> FActiveLevels;
+    Variant FInsertKeys;
+};
+
+// The data grid's grouping.
+class TDBGridQzDataGroupsQz : public TGridDataGroupsQz {
+    T_CLASS(TDBGridQzDataGroupsQz, TGridDataGroupsQz)
+public:
+    explicit TDBGridQzDataGroupsQz(TCustomDBGridQz* Grid);
+    static void PublishProperties(TPropPublisher& p);
+    TDBGridQzGroupingPanelQz* GetGroupPanel() const { return FGroupPanel.get(); }
+    void SetGroupPanel(TDBGridQzGroupingPanelQz* Value) { FGroupPanel->Assign(Value); }
+    // The grouping-panel chip under the mouse; -1 for none.
+    Integer GetHotChipIndex() const { return FHotChipIndex; }
+    void SetHotChipIndex(Integer Value) { FHotChipIndex = Value; }
+
+    TColor DefaultFooterColor() const override;
+    TFont* DefaultFooterFont() const override;
+    void ActiveChanged() override;
+    void ActiveLevelsChanged() override;
+    void Changed() override;
+    void RebuildActiveLevels() override;
+    void SortLevel(Integer ActiveIndex, TSortOrderQz Order) override;
+    // Active, the grid holds the data set's IMemTableQz, and its link is
+    // active.
+    bool IsGroupingWorks() override;
+    // Every level bound to the column becomes unbound.
+    virtual void ColumnRemoved(TColumnQz* Column);
+
+private:
+    std::unique_ptr<TDBGridQzGroupingPanelQz> FGroupPanel;
+    Integer FHotChipIndex = -1;
+};

@@ -1,0 +1,446 @@
+#include "MemTreeQz.h"
+
+#include "SysUtils.h"
+
+#include <algorithm>
+
+TBaseTreeNodeQz::~TBaseTreeNodeQz()
+{
+    for (TBaseTreeNodeQz* child : FChildren)
+        delete child;
+}
+
+void TBaseTreeNodeQz::SetExpanded(bool Value)
+{
+    if (FExpanded == Value || !CanChangeExpanded())
+        return;
+    FExpanded = Value;
+    ExpandedChanged();
+}
+
+Integer TBaseTreeNodeQz::SubtreeDepth() const
+{
+    Integer depth = 0;
+    for (const TBaseTreeNodeQz* child : FChildren)
+        depth = std::max(depth, child->SubtreeDepth() + 1);
+    return depth;
+}
+
+void TBaseTreeNodeQz::SetLevel(Integer Value)
+{
+    if (FLevel == Value)
+        return;
+    if (FOwner)
+        FOwner->CheckLevel(this, Value);
+    ApplyLevel(Value);
+}
+
+void TBaseTreeNodeQz::ApplyLevel(Integer Value)
+{
+    FLevel = Value;
+    for (TBaseTreeNodeQz* child : FChildren)
+        child->ApplyLevel(Value + 1);
+}
+
+void TBaseTreeNodeQz::ExchangeChildren(Integer I, Integer J)
+{
+    if (I == J)
+        return;
+    std::swap(FChildren.at(std::size_t(I)), FChildren.at(std::size_t(J)));
+    FChildren[std::size_t(I)]->FIndex = I;
+    FChildren[std::size_t(J)]->FIndex = J;
+}
+
+static void CheckSameOwner(const TBaseTreeNodeQz* Parent, const TBaseTreeNodeQz* Child)
+{
+    if (Parent->GetOwnerTree() != Child->GetOwnerTree())
+        throw Exception(QStringLiteral("TBaseTreeNodeQz.Add: Tree nodes can not has different Owners"));
+}
+
+Integer TBaseTreeNodeQz::AddChildNode(TBaseTreeNodeQz* Node)
+{
+    CheckSameOwner(this, Node);
+    FChildren.push_back(Node);
+    return ChildCount() - 1;
+}
+
+void TBaseTreeNodeQz::InsertChildNode(Integer Index, TBaseTreeNodeQz* Node)
+{
+    CheckSameOwner(this, Node);
+    FChildren.insert(FChildren.begin() + Index, Node);
+}
+
+void TBaseTreeNodeQz::DeleteChildAt(Integer Index)
+{
+    FChildren.erase(FChildren.begin() + Index);
+}
+
+bool TBaseTreeNodeQz::CanChangeExpanded()
+{
+    return !FOwner || FOwner->CanChangeExpanded(this);
+}
+
+void TBaseTreeNodeQz::ClearChildLists()
+{
+    FChildren.clear();
+}
+
+void TBaseTreeNodeQz::ExpandedChanged()
+{
+    if (FOwner)
+        FOwner->ExpandedChanged(this);
+}
+
+void TBaseTreeNodeQz::SortChildren(NativeInt Param, bool Recursive, const TTreeNodeCompareQz& Compare)
+{
+    if (FChildren.empty())
+        return;
+    QuickSortChildren(0, ChildCount() - 1, Param, Compare);
+    if (Recursive)
+        for (TBaseTreeNodeQz* child : FChildren)
+            child->SortChildren(Param, Recursive, Compare);
+}
+
+void TBaseTreeNodeQz::QuickSortChildren(Integer Left, Integer Right, NativeInt Param,
+                                        const TTreeNodeCompareQz& Compare)
+{
+    while (Left < Right) {
+        Integer i = Left;
+        Integer j = Right;
+        TBaseTreeNodeQz* pivot = FChildren[std::size_t((Left + Right) / 2)];
+        while (i <= j) {
+            while (Compare(FChildren[std::size_t(i)], pivot, Param) < 0)
+                ++i;
+            while (Compare(FChildren[std::size_t(j)], pivot, Param) > 0)
+                --j;
+            if (i <= j) {
+                ExchangeChildren(i, j);
+                ++i;
+                --j;
+            }
+        }
+        if (Left < j)
+            QuickSortChildren(Left, j, Param, Compare);
+        Left = i;
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+TTreeListQz::TTreeListQz(TClass NodeClass) : TComponent(nullptr), FNodeClass(NodeClass)
+{
+    FRoot = CreateNode(String(), 0);
+}
+
+TTreeListQz::~TTreeListQz()
+{
+    delete FRoot;
+}
+
+TBaseTreeNodeQz* TTreeListQz::CreateNode(const String& Text, Integer Data)
+{
+    auto* node = static_cast<TBaseTreeNodeQz*>(FNodeClass->Construct(nullptr));
+    node->FOwner = this;
+    node->FText = Text;
+    node->FData = Data;
+    return node;
+}
+
+TBaseTreeNodeQz* TTreeListQz::AddChild(TBaseTreeNodeQz* Parent, const String& Text, Integer Data)
+{
+    TBaseTreeNodeQz* node = CreateNode(Text, Data);
+    try {
+        AttachNode(node, Parent, true, TNodeAttachModeQz::AddChild);
+    } catch (...) {
+        delete node;
+        throw;
+    }
+    return node;
+}
+
+TBaseTreeNodeQz* TTreeListQz::NewParentFor(TBaseTreeNodeQz* Destination, TNodeAttachModeQz Mode) const
+{
+    if (Mode == TNodeAttachModeQz::AddChild || Mode == TNodeAttachModeQz::AddChildFirst)
+        return Destination;
+    return Destination == FRoot ? nullptr : Destination->FParent;
+}
+
+void TTreeListQz::CheckLevel(TBaseTreeNodeQz* Node, Integer NewLevel) const
+{
+    if (NewLevel + Node->SubtreeDepth() > FMaxLevel)
+        throw Exception(QStringLiteral("TBaseTreeNodeQz.SetLevel: Max level exceed - %1").arg(FMaxLevel));
+}
+
+TBaseTreeNodeQz* TTreeListQz::CheckedParent(TBaseTreeNodeQz* Node, TBaseTreeNodeQz* Destination,
+                                            TNodeAttachModeQz Mode) const
+{
+    if (!Node || Node == FRoot)
+        return nullptr;
+    TBaseTreeNodeQz* parent = NewParentFor(Destination, Mode);
+    if (!parent)
+        return nullptr;
+    CheckLevel(Node, parent->FLevel + 1);
+    CheckSameOwner(parent, Node);
+    return parent;
+}
+
+void TTreeListQz::AttachNode(TBaseTreeNodeQz* Node, TBaseTreeNodeQz* Destination, bool Renumber,
+                             TNodeAttachModeQz Mode)
+{
+    if (!Destination)
+        Destination = FRoot;
+    TBaseTreeNodeQz* parent = CheckedParent(Node, Destination, Mode);
+    if (!parent)
+        return;
+    switch (Mode) {
+    case TNodeAttachModeQz::AddSibling:
+        AttachNode(Node, parent, false, TNodeAttachModeQz::AddChild);
+        return;
+    case TNodeAttachModeQz::AddSiblingFirst:
+        AttachNode(Node, parent, Renumber, TNodeAttachModeQz::AddChildFirst);
+        return;
+    case TNodeAttachModeQz::InsertAfter:
+        if (TBaseTreeNodeQz* next = GetNextSibling(Destination))
+            AttachNode(Node, next, Renumber, TNodeAttachModeQz::InsertBefore);
+        else
+            AttachNode(Node, Destination, Renumber, TNodeAttachModeQz::AddSibling);
+        return;
+    case TNodeAttachModeQz::AddChild:
+        Node->FParent = parent;
+        parent->FHasChildren = true;
+        Node->FIndex = parent->AddChildNode(Node);
+        Node->ApplyLevel(parent->FLevel + 1);
+        break;
+    case TNodeAttachModeQz::AddChildFirst:
+        Node->FParent = parent;
+        parent->FHasChildren = true;
+        parent->InsertChildNode(0, Node);
+        Node->FIndex = 0;
+        Node->ApplyLevel(parent->FLevel + 1);
+        if (Renumber)
+            RenumberChildren(parent, false);
+        break;
+    case TNodeAttachModeQz::InsertBefore:
+        Node->FParent = parent;
+        parent->FHasChildren = true;
+        parent->InsertChildNode(Destination->FIndex, Node);
+        Node->FIndex = Destination->FIndex;
+        Node->ApplyLevel(parent->FLevel + 1);
+        if (Renumber)
+            RenumberChildren(parent, false, Node->FIndex);
+        break;
+    }
+    NodeNotification(Node, 0, nullptr, -1);
+}
+
+Integer TTreeListQz::RemoveFromParent(TBaseTreeNodeQz* Node, bool Renumber)
+{
+    TBaseTreeNodeQz* parent = Node->FParent;
+    // Index may be stale after inserts without renumbering: fall back to
+    // finding the node, so that another child is never taken out.
+    Integer index = Node->FIndex;
+    if (index < 0 || index >= parent->ChildCount() || parent->GetChild(index) != Node)
+        index = Integer(std::find(parent->FChildren.begin(), parent->FChildren.end(), Node) - parent->FChildren.begin());
+    parent->DeleteChildAt(index);
+    parent->FHasChildren = parent->ChildCount() > 0;
+    if (Renumber && index < parent->ChildCount())
+        RenumberChildren(parent, false);
+    return index;
+}
+
+void TTreeListQz::DetachNode(TBaseTreeNodeQz* Node, bool Renumber)
+{
+    if (!Node || !Node->FParent)
+        return;
+    TBaseTreeNodeQz* oldParent = Node->FParent;
+    const Integer oldIndex = RemoveFromParent(Node, Renumber);
+    NodeNotification(Node, 1, oldParent, oldIndex);
+}
+
+void TTreeListQz::DeleteNode(TBaseTreeNodeQz* Node, bool Renumber)
+{
+    if (!Node || Node == FRoot)
+        return;
+    FreeChildren(Node);
+    DetachNode(Node, Renumber);
+    delete Node;
+}
+
+void TTreeListQz::FreeChildren(TBaseTreeNodeQz* Node)
+{
+    if (!Node)
+        Node = FRoot;
+    std::vector<TBaseTreeNodeQz*> children;
+    children.swap(Node->FChildren);
+    Node->ClearChildLists();
+    Node->FHasChildren = false;
+    for (TBaseTreeNodeQz* child : children)
+        delete child;
+}
+
+void TTreeListQz::Clear()
+{
+    FreeChildren(FRoot);
+}
+
+void TTreeListQz::RenumberChildren(TBaseTreeNodeQz* Node, bool Recursive, Integer First, Integer Last)
+{
+    if (!Node)
+        Node = FRoot;
+    if (First < 0)
+        First = 0;
+    if (Last < 0)
+        Last = Node->ChildCount() - 1;
+    for (Integer i = First; i <= Last && i < Node->ChildCount(); ++i) {
+        TBaseTreeNodeQz* child = Node->GetChild(i);
+        child->FIndex = i;
+        if (Recursive)
+            RenumberChildren(child, true);
+    }
+}
+
+TBaseTreeNodeQz* TTreeListQz::GetFirst() const
+{
+    return GetFirstChild(FRoot);
+}
+
+TBaseTreeNodeQz* TTreeListQz::GetFirstChild(TBaseTreeNodeQz* Node) const
+{
+    if (!Node)
+        Node = FRoot;
+    return Node->FChildren.empty() ? nullptr : Node->FChildren.front();
+}
+
+TBaseTreeNodeQz* TTreeListQz::GetLastChild(TBaseTreeNodeQz* Node) const
+{
+    if (!Node)
+        Node = FRoot;
+    return Node->FChildren.empty() ? nullptr : Node->FChildren.back();
+}
+
+TBaseTreeNodeQz* TTreeListQz::GetNextSibling(TBaseTreeNodeQz* Node) const
+{
+    if (!Node || !Node->FParent)
+        return nullptr;
+    const Integer next = Node->FIndex + 1;
+    return next < Node->FParent->ChildCount() ? Node->FParent->GetChild(next) : nullptr;
+}
+
+TBaseTreeNodeQz* TTreeListQz::GetPrevSibling(TBaseTreeNodeQz* Node) const
+{
+    if (!Node || !Node->FParent || Node->FIndex <= 0)
+        return nullptr;
+    return Node->FParent->GetChild(Node->FIndex - 1);
+}
+
+TBaseTreeNodeQz* TTreeListQz::GetNext(TBaseTreeNodeQz* Node) const
+{
+    if (!Node || Node == FRoot)
+        return Node;
+    if (TBaseTreeNodeQz* child = GetFirstChild(Node))
+        return child;
+    for (TBaseTreeNodeQz* n = Node; n && n != FRoot; n = n->FParent)
+        if (TBaseTreeNodeQz* sibling = GetNextSibling(n))
+            return sibling;
+    return nullptr;
+}
+
+TBaseTreeNodeQz* TTreeListQz::GetPrevious(TBaseTreeNodeQz* Node) const
+{
+    if (!Node || Node == FRoot)
+        return Node;
+    if (TBaseTreeNodeQz* sibling = GetPrevSibling(Node)) {
+        TBaseTreeNodeQz* last = GetLastDescendant(sibling);
+        return last ? last : sibling;
+    }
+    return Node->FParent == FRoot ? nullptr : Node->FParent;
+}
+
+TBaseTreeNodeQz* TTreeListQz::GetLastDescendant(TBaseTreeNodeQz* Node) const
+{
+    TBaseTreeNodeQz* last = nullptr;
+    for (TBaseTreeNodeQz* n = GetLastChild(Node); n; n = GetLastChild(n))
+        last = n;
+    return last;
+}
+
+bool TTreeListQz::HasChildNodes(TBaseTreeNodeQz* Node) const
+{
+    return GetFirstChild(Node) != nullptr;
+}
+
+TBaseTreeNodeQz* TTreeListQz::GetFirstVisible() const
+{
+    for (TBaseTreeNodeQz* child : FRoot->FChildren)
+        if (child->FVisible)
+            return child;
+    return nullptr;
+}
+
+bool TTreeListQz::IsNodeShown(TBaseTreeNodeQz* Node, bool ExpandedOnly) const
+{
+    if (!Node || Node == FRoot)
+        return false;
+    for (TBaseTreeNodeQz* p = Node->FParent; p && p != FRoot; p = p->FParent)
+        if (!p->FVisible || (ExpandedOnly && !p->FExpanded))
+            return false;
+    return true;
+}
+
+TBaseTreeNodeQz* TTreeListQz::GetNearestShownAncestor(TBaseTreeNodeQz* Node, bool ExpandedOnly) const
+{
+    TBaseTreeNodeQz* p = Node ? Node->FParent : nullptr;
+    while (p && p != FRoot && !(p->FVisible && IsNodeShown(p, ExpandedOnly) && (!ExpandedOnly || p->FExpanded)))
+        p = p->FParent;
+    return p ? p : FRoot;
+}
+
+TBaseTreeNodeQz* TTreeListQz::GetNextVisible(TBaseTreeNodeQz* Node, bool ExpandedOnly) const
+{
+    if (!Node || Node == FRoot)
+        return nullptr;
+    if (!Node->FVisible || !IsNodeShown(Node, ExpandedOnly))
+        Node = GetNearestShownAncestor(Node, ExpandedOnly);
+    const bool opens = Node == FRoot || !ExpandedOnly || Node->FExpanded;
+    if (opens)
+        for (TBaseTreeNodeQz* child : Node->FChildren)
+            if (child->FVisible)
+                return child;
+    for (TBaseTreeNodeQz* n = Node; n && n != FRoot; n = n->FParent)
+        for (TBaseTreeNodeQz* sibling = GetNextSibling(n); sibling; sibling = GetNextSibling(sibling))
+            if (sibling->FVisible)
+                return sibling;
+    return nullptr;
+}
+
+bool TTreeListQz::CanChangeExpanded(TBaseTreeNodeQz* Node)
+{
+    return OnExpandedChanging ? OnExpandedChanging(Node, true) : true;
+}
+
+void TTreeListQz::ExpandedChanged(TBaseTreeNodeQz* Node)
+{
+    if (OnExpandedChange)
+        OnExpandedChange(Node);
+}
+
+void TTreeListQz::MoveTo(TBaseTreeNodeQz* Node, TBaseTreeNodeQz* Destination, bool Renumber,
+                         TNodeAttachModeQz Mode)
+{
+    if (!Destination)
+        Destination = FRoot;
+    if (Node && Node != FRoot && NewParentFor(Destination, Mode))
+        for (TBaseTreeNodeQz* p = Destination; p != FRoot; p = p->FParent)
+            if (p == Node)
+                throw Exception(QStringLiteral("Reference-loop found"));
+    if (!CheckedParent(Node, Destination, Mode))
+        return;
+    if (Node->FParent)
+        RemoveFromParent(Node, Renumber);
+    AttachNode(Node, Destination, Renumber, Mode);
+}
+
+void TTreeListQz::SortNodes(NativeInt Param, bool Recursive, const TTreeNodeCompareQz& Compare)
+{
+    FRoot->SortChildren(Param, Recursive, Compare);
+}

@@ -1,0 +1,176 @@
+// Group footers: aggregates, their texts and the cells' match to the
+// grid's columns; the grouping settings' defaults and texts.
+#include "GroupingFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The footer text of the AMOUNT cell of the group with key Key (the
+// root's totals for an empty key).
+String FooterText(GroupedGrid& G, TGridDataGroupFooterColumnItemQz* Cell, const String& Key)
+{
+    TGroupDataTreeNodeQz* group = G.Tree()->GetRoot();
+    for (Integer i = 0; !Key.isEmpty() && i < G.Tree()->GetRoot()->GetGroupChildCount(); ++i)
+        if (VarToStr(G.Tree()->GetRoot()->Child(i)->GetKeyValue()) == Key)
+            group = G.Tree()->GetRoot()->Child(i);
+    return Cell->FormatValue(group->GetFooterNode(0)->GetFooterValue(Cell->GetIndex()));
+}
+
+TEST(GroupFooters, AggregatesSkipNullsAndFormatByType)
+{
+    // By NAME: Rent holds AMOUNT 2, Null, 1; Food 3, 4.5, 6; Tax 10 and
+    // Null, made all Null below; the whole table 18.5 over 7 values.
+    struct Case {
+        TGroupFooterValueTypeQz Type;
+        bool ShowFunctionName;
+        const char* Format;
+        const char* Rent;
+        const char* Food;
+        const char* Tax;
+        const char* Total;
+    };
+    const Case cases[] = {
+        {gfvNonQz, false, "", "", "", "", ""},
+        {gfvSumQz, false, "", "3", "13.5", "", "18.5"},
+        {gfvSumQz, true, "0.00", "Sum = 3.00", "Sum = 13.50", "Sum = ", "Sum = 18.50"},
+        {gfvAvgQz, false, "", "1.5", "4.5", "", "2.6429"},
+        {gfvAvgQz, true, "0.0", "Avg = 1.5", "Avg = 4.5", "Avg = ", "Avg = 2.6"},
+        {gfvCountQz, false, "", "2", "3", "0", "7"},
+        {gfvCountQz, true, "", "Cnt = 2", "Cnt = 3", "Cnt = 0", "Cnt = 7"},
+        {gfvMaxQz, false, "", "2", "6", "", "6"},
+        {gfvMinQz, true, "", "Min = 1", "Min = 3", "Min = ", "Min = 0.5"},
+        {gfvStaticTextQz, true, "", "StaticText", "StaticText", "StaticText", "StaticText"},
+        {gfvCustomQz, false, "", "Custom", "Custom", "Custom", "Custom"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(int(c.Type)).arg(c.ShowFunctionName).toStdString());
+        GroupedGrid g;
+        g.AddLevel("NAME");
+        TGridDataGroupFooterQz* footer = g.Grouping()->GetFooters()->Add();
+        footer->SetVisible(true);
+        TGridDataGroupFooterColumnItemQz* cell = footer->GetColumnItems()->FindColumnItem(g.Column("AMOUNT"));
+        ASSERT_NE(cell, nullptr);
+        cell->SetValueType(c.Type);
+        cell->SetDisplayFormat(c.Format);
+        g.Grouping()->GetFootersDefValues()->SetShowFunctionName(c.ShowFunctionName);
+        g.Group();
+        g.Data->ChangeRecord(3, "AMOUNT", Null());
+        EXPECT_EQ(FooterText(g, cell, "Rent"), c.Rent);
+        EXPECT_EQ(FooterText(g, cell, "Food"), c.Food);
+        EXPECT_EQ(FooterText(g, cell, "Tax"), c.Tax);
+        EXPECT_EQ(FooterText(g, cell, ""), c.Total);
+        EXPECT_EQ(g.Data->ReadingDepth, 0);
+    }
+}
+
+TEST(GroupFooters, CellsFollowTheGridsColumns)
+{
+    GroupedGrid g;
+    TGridDataGroupFooterQz* footer = g.Grouping()->GetFooters()->Add();
+    EXPECT_FALSE(footer->GetVisible());
+    EXPECT_EQ(g.Grouping()->GetVisibleGroupFooterCount(), 0);
+    TGridDataGroupFooterColumnItemsQz* cells = footer->GetColumnItems();
+    ASSERT_EQ(cells->GetCount(), 5);
+    cells->GetItem(3)->SetValueType(gfvSumQz);
+    EXPECT_FALSE(footer->SyncColumnItems());
+
+    auto fields = [&] {
+        QStringList names;
+        for (Integer i = 0; i < cells->GetCount(); ++i)
+            names << cells->GetItem(i)->GetColumn()->GetFieldName();
+        return names.join(' ');
+    };
+    g.Column("AMOUNT")->SetIndex(0);
+    EXPECT_TRUE(footer->SyncColumnItems());
+    EXPECT_EQ(fields(), "AMOUNT NAME QTY CAT MEMO");
+    EXPECT_EQ(cells->GetItem(0)->GetValueType(), gfvSumQz);
+
+    delete g.Column("QTY");
+    EXPECT_TRUE(footer->SyncColumnItems());
+    EXPECT_EQ(fields(), "AMOUNT NAME CAT MEMO");
+
+    g.Grid->GetColumns()->Add()->SetFieldName("QTY");
+    EXPECT_TRUE(footer->SyncColumnItems());
+    EXPECT_EQ(fields(), "AMOUNT NAME CAT MEMO QTY");
+    EXPECT_EQ(cells->GetItem(4)->GetValueType(), gfvNonQz);
+    EXPECT_EQ(footer->GetDisplayName(), ".DataGrouping.Footers[0]");
+}
+
+TEST(GroupingSettings, StoredValuesFallBackToTheDefaults)
+{
+    GroupedGrid g;
+    TDBGridQzDataGroupLevelQz* level = g.AddLevel("NAME");
+    TGridDataGroupRowDefValuesQz* rows = g.Grouping()->GetGroupRowDefValues();
+    rows->SetRowHeight(30);
+    EXPECT_EQ(level->GetRowHeight(), 30);
+    EXPECT_FALSE(level->GetRowHeightStored());
+    level->SetRowHeight(40);
+    EXPECT_TRUE(level->GetRowHeightStored());
+    rows->SetRowHeight(31);
+    EXPECT_EQ(level->GetRowHeight(), 40);
+    level->SetRowHeightStored(false);
+    EXPECT_EQ(level->GetRowHeight(), 31);
+
+    TGridDataGroupFooterQz* footer = g.Grouping()->GetFooters()->Add();
+    TGridDataGroupFooterColumnItemQz* cell = footer->GetColumnItems()->GetItem(0);
+    g.Grouping()->GetFootersDefValues()->SetShowFunctionName(true);
+    EXPECT_TRUE(cell->GetShowFunctionName());
+    footer->SetShowFunctionName(false);
+    EXPECT_TRUE(footer->GetShowFunctionNameStored());
+    EXPECT_FALSE(cell->GetShowFunctionName());
+    cell->SetShowFunctionName(true);
+    footer->SetShowFunctionNameStored(false);
+    EXPECT_TRUE(footer->GetShowFunctionName());
+    EXPECT_TRUE(cell->GetShowFunctionNameStored());
+
+    // Colours follow the parent chain until set.
+    g.Grid->SetColor(clYellow);
+    EXPECT_EQ(level->GetColor(), clYellow);
+    g.Grouping()->SetColor(clRed);
+    EXPECT_EQ(level->GetColor(), clRed);
+    EXPECT_FALSE(g.Grouping()->GetParentColor());
+    level->SetColor(clBlue);
+    EXPECT_EQ(level->GetColor(), clBlue);
+    EXPECT_EQ(cell->GetColor(), g.Grid->GetFooterColor());
+    g.Grid->GetFont()->SetSize(14);
+    EXPECT_EQ(level->GetFont()->GetSize(), 14);
+    level->GetFont()->SetSize(9);
+    EXPECT_FALSE(level->GetParentFont());
+    EXPECT_EQ(g.Grouping()->GetFont()->GetSize(), 14);
+}
+
+TEST(GroupingSettings, AssignCopiesOnlyTheListedProperties)
+{
+    GroupedGrid from;
+    from.AddLevel("QTY", soDescQz);
+    from.Grouping()->SetGroupPanelVisible(true);
+    from.Grouping()->SetColor(clRed);
+    from.Grouping()->GetFooters()->Add();
+    GroupedGrid to;
+    to.Grouping()->Assign(from.Grouping());
+    ASSERT_EQ(to.Grouping()->GetGroupLevels()->GetCount(), 1);
+    EXPECT_EQ(to.Grouping()->GetGroupLevels()->GetItem(0)->GetSortOrder(), soDescQz);
+    EXPECT_EQ(to.Grouping()->GetGroupLevels()->GetItem(0)->GetColumn(), to.Column("QTY"));
+    EXPECT_TRUE(to.Grouping()->GetGroupPanelVisible());
+    EXPECT_TRUE(to.Grouping()->GetParentColor());
+    EXPECT_EQ(to.Grouping()->GetFooters()->GetCount(), 0);
+}
+
+TEST(GroupingSettings, GroupRowTextNamesTheColumnAndCountsTheRows)
+{
+    GroupedGrid g;
+    g.Column("NAME")->GetTitle()->SetCaption("Summary");
+    TDBGridQzDataGroupLevelQz* level = g.AddLevel("NAME");
+    TDBGridQzDataGroupLevelQz* unbound = g.AddLevel(nullptr);
+    g.Grouping()->GetFooters()->Add()->SetVisible(true);
+    g.Group();
+    TGroupDataTreeNodeQz* rent = g.Tree()->GetRoot()->Child(2);
+    String text;
+    level->GetGroupRowText(rent, text);
+    EXPECT_EQ(text, "Summary: Rent (3)");
+    unbound->GetGroupRowText(rent, text);
+    EXPECT_EQ(text, "Rent (3)");
+}
+
+} // namespace

@@ -1,0 +1,210 @@
+// The group data tree over an in-memory table: building, keeping up with
+// record changes, and the flat list of rows shown.
+#include "GroupingFixture.h"
+
+#include "SysUtils.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(GroupingTree, GroupsAreOrderedByKeyAndRowsByRecord)
+{
+    struct Case {
+        const char* Field;
+        TSortOrderQz Order;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"QTY", soAscQz, "1(1 5 9) 3(2 4 7) 5(0 3 6 8)"},
+        {"QTY", soDescQz, "5(0 3 6 8) 3(2 4 7) 1(1 5 9)"},
+        {"CAT", soAscQz, "null(1 5 9) A(0 3 6 7) B(2 4 8)"},
+        {"CAT", soDescQz, "B(2 4 8) A(0 3 6 7) null(1 5 9)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Field);
+        GroupedGrid g;
+        g.AddLevel(c.Field, c.Order);
+        g.Group();
+        EXPECT_TRUE(g.Grouping()->IsGroupingWorks());
+        EXPECT_EQ(TreeShape(g.Tree()->GetRoot()), c.Expected);
+        EXPECT_EQ(g.Data->ReadingDepth, 0);
+    }
+}
+
+TEST(GroupingTree, UnboundLevelsAreSkipped)
+{
+    GroupedGrid g;
+    g.AddLevel("QTY");
+    g.AddLevel(nullptr);
+    g.AddLevel("NAME", soDescQz);
+    g.Group();
+    EXPECT_EQ(g.Grouping()->GetActiveLevelCount(), 2);
+    EXPECT_EQ(TreeShape(g.Tree()->GetRoot()),
+              "1(Rent(5) Food(1) Bus(9)) 3(Tax(7) Rent(2) Food(4)) 5(Tax(3) Rent(0) Food(8) Bus(6))");
+    TGroupDataTreeNodeQz* inner = g.Tree()->GetRoot()->Child(0)->Child(0);
+    EXPECT_EQ(inner->GetLevel(), 2);
+    EXPECT_EQ(inner->GetDataGroupLevel(), g.Grouping()->GetGroupLevels()->GetItem(2));
+
+    // Removing the outer level's column regroups by the remaining level.
+    g.Grid->GetColumns()->GetColumn(1)->Free(g.Grid->GetColumns()->GetColumn(1));
+    EXPECT_EQ(g.Grouping()->GetGroupLevels()->GetItem(0)->GetColumn(), nullptr);
+    EXPECT_EQ(g.Grouping()->GetActiveLevelCount(), 1);
+    EXPECT_EQ(TreeShape(g.Tree()->GetRoot()), "Tax(3 7) Rent(0 2 5) Food(1 4 8) Bus(6 9)");
+}
+
+TEST(GroupingTree, RecordEditsMoveRowsBetweenGroups)
+{
+    GroupedGrid g;
+    g.AddLevel("QTY");
+    g.Group();
+    TGroupDataTreeNodeQz* group3 = g.Tree()->GetRoot()->Child(1);
+    group3->SetExpanded(false);
+
+    // A changed key moves the row; the emptied group goes.
+    g.Data->ChangeRecord(1, "QTY", Variant(7));
+    EXPECT_EQ(TreeShape(g.Tree()->GetRoot()), "1(5 9) 3(2 4 7) 5(0 3 6 8) 7(1)");
+    EXPECT_FALSE(group3->GetExpanded());
+    g.Data->ChangeRecord(5, "QTY", Variant(7));
+    g.Data->ChangeRecord(9, "QTY", Variant(7));
+    EXPECT_EQ(TreeShape(g.Tree()->GetRoot()), "3(2 4 7) 5(0 3 6 8) 7(1 5 9)");
+
+    // A change that keeps the key keeps the row.
+    g.Data->ChangeRecord(5, "AMOUNT", Variant(8.0));
+    EXPECT_EQ(TreeShape(g.Tree()->GetRoot()), "3(2 4 7) 5(0 3 6 8) 7(1 5 9)");
+
+    // An appended record joins its group in record order; later indexes
+    // follow a deletion.
+    g.Data->AppendRecord({Variant(String("Gift")), Variant(3), Null(), Variant(1.0), Variant(String("礼"))});
+    EXPECT_EQ(TreeShape(g.Tree()->GetRoot()), "3(2 4 7 10) 5(0 3 6 8) 7(1 5 9)");
+    g.Data->DeleteRecord(0);
+    EXPECT_EQ(TreeShape(g.Tree()->GetRoot()), "3(1 3 6 9) 5(2 5 7) 7(0 4 8)");
+    for (Integer i : {2, 5, 7})
+        g.Data->DeleteRecord(i - (i > 2) - (i > 5));
+    EXPECT_EQ(TreeShape(g.Tree()->GetRoot()), "3(1 2 4 6) 7(0 3 5)");
+    EXPECT_EQ(g.Data->ReadingDepth, 0);
+
+    // The full rebuild keeps the user's collapsed group collapsed.
+    EXPECT_TRUE(g.Tree()->GetRoot()->Child(0) == group3);
+    g.Data->NotifyClients(-1, 4);
+    EXPECT_EQ(g.Tree()->GetRoot()->Child(0), group3);
+    EXPECT_FALSE(group3->GetExpanded());
+}
+
+TEST(GroupingTree, DeletingTheLastRecordsRemovesGroupsButNotTheRoot)
+{
+    GroupedGrid g;
+    g.AddLevel("NAME");
+    g.AddLevel("QTY");
+    g.Group();
+    EXPECT_EQ(TreeShape(g.Tree()->GetRoot()->Child(3)), "3(7) 5(3)"); // Tax
+    g.Data->DeleteRecord(7);
+    g.Data->DeleteRecord(3);
+    EXPECT_EQ(g.Tree()->GetRoot()->GetGroupChildCount(), 3);
+    while (g.Data->GetRecordCount() > 0)
+        g.Data->DeleteRecord(0);
+    EXPECT_EQ(TreeShape(g.Tree()->GetRoot()), "");
+    EXPECT_EQ(g.Tree()->GetFlatVisibleCount(), 0);
+}
+
+TEST(GroupingTree, AKeyReadThatRaisesLeavesTheRecordAgain)
+{
+    GroupedGrid g;
+    g.AddLevel("QTY");
+    g.Column("QTY")->OnGroupGetKeyValue = [](TCustomDBGridQz*, TColumnQz*, Variant& Key) {
+        if (Key.AsInteger() == 3)
+            throw Exception("bad key");
+    };
+    g.Grouping()->SetDefaultStateExpanded(true);
+    EXPECT_THROW(g.Grouping()->SetActive(true), Exception);
+    EXPECT_EQ(g.Data->ReadingDepth, 0);
+    EXPECT_THROW(g.Grouping()->GetRecordKeys(2), Exception);
+    EXPECT_EQ(g.Data->ReadingDepth, 0);
+    EXPECT_EQ(g.Tree()->GetUpdateCount(), 0);
+}
+
+// Flat rows as the tree shows them: G key, record index, F footer index.
+String FlatRows(GroupedGrid& G)
+{
+    QStringList rows;
+    TGridGroupDataTreeQz* tree = G.Tree();
+    for (Integer i = 0; i < tree->GetFlatVisibleCount(); ++i) {
+        TGroupDataTreeNodeQz* node = tree->GetFlatVisibleNode(i);
+        if (node->GetNodeType() == dntDataGroupQz)
+            rows << "G" + VarToStr(node->GetKeyValue());
+        else if (node->GetNodeType() == dntDataGroupFooterQz)
+            rows << "F" + QString::number(node->GetFooter()->GetIndex());
+        else
+            rows << QString::number(node->GetRecordIndex());
+    }
+    return rows.join(' ');
+}
+
+TEST(GroupingTree, TheFlatListSkipsCollapsedChildrenAndHiddenFooters)
+{
+    GroupedGrid g;
+    g.AddLevel("QTY");
+    TGridDataGroupFooterQz* first = g.Grouping()->GetFooters()->Add();
+    TGridDataGroupFooterQz* second = g.Grouping()->GetFooters()->Add();
+    EXPECT_FALSE(first->GetVisible());
+    second->SetVisible(true);
+    g.Group();
+    EXPECT_EQ(FlatRows(g), "G1 1 5 9 F1 G3 2 4 7 F1 G5 0 3 6 8 F1");
+    EXPECT_EQ(g.Tree()->FlatIndexOfRecord(4), 7);
+
+    g.Tree()->GetRoot()->Child(0)->SetExpanded(false);
+    EXPECT_EQ(FlatRows(g), "G1 G3 2 4 7 F1 G5 0 3 6 8 F1");
+    EXPECT_EQ(g.Tree()->FlatIndexOfRecord(1), -1);
+
+    // The first footer's values go in the group row.
+    first->SetVisible(true);
+    g.Grouping()->GetGroupRowDefValues()->SetFooterInGroupRow(true);
+    EXPECT_EQ(FlatRows(g), "G1 G3 2 4 7 F1 G5 0 3 6 8 F1");
+    g.Grouping()->GetGroupRowDefValues()->SetFooterInGroupRow(false);
+    EXPECT_EQ(FlatRows(g), "G1 G3 2 4 7 F0 F1 G5 0 3 6 8 F0 F1");
+
+    g.Grouping()->GetGroupLevels()->GetItem(0)->CollapseAllNodes();
+    EXPECT_EQ(FlatRows(g), "G1 G3 G5");
+    const int sortMarkings = g.Grid->SortMarkings;
+    g.Grouping()->GetGroupLevels()->GetItem(0)->SetSortOrder(soDescQz);
+    EXPECT_EQ(FlatRows(g), "G5 G3 G1");
+    EXPECT_EQ(g.Grid->SortMarkings, sortMarkings + 1);
+    // The root's footer rows carry the grand totals, never shown as rows.
+    EXPECT_EQ(g.Tree()->GetRoot()->GetFooterCount(), 2);
+}
+
+TEST(GroupingTree, AGroupInsertTakesThePrefilledKeysAndOpensItsPath)
+{
+    GroupedGrid g;
+    g.AddLevel("NAME");
+    g.Grouping()->SetActive(true);
+    ASSERT_EQ(FlatRows(g), "GBus GFood GRent GTax");
+    g.Grouping()->SetInsertKeys(VarArrayOf({Variant(String("Food")), Variant(-1)}));
+    g.Data->Append();
+    g.Data->FieldByName("QTY")->SetValue(Variant(9));
+    g.Data->InsertIndex = 10;
+    g.Data->NotifyClients(10, 0);
+    EXPECT_EQ(g.Data->FieldByName("NAME")->GetValue().AsString(), "Food");
+    EXPECT_EQ(FlatRows(g), "GBus GFood 1 4 8 10 GRent GTax");
+    EXPECT_TRUE(VarIsEmpty(g.Grouping()->GetInsertKeys()));
+    g.Data->Cancel();
+}
+
+TEST(GroupingTree, GroupingNeedsAnInMemoryTable)
+{
+    GroupedGrid g;
+    TMemDataSet plain(nullptr);
+    plain.AddColumn("QTY", ftInteger);
+    plain.AddRow({Variant(1)});
+    plain.Open();
+    g.Source->SetDataSet(&plain);
+    g.AddLevel("QTY");
+    g.Group();
+    EXPECT_TRUE(g.Grouping()->GetActive());
+    EXPECT_FALSE(g.Grouping()->IsGroupingWorks());
+    EXPECT_FALSE(g.Grid->IsGroupingActive());
+    EXPECT_EQ(g.Tree()->GetFlatVisibleCount(), 0);
+    g.Source->SetDataSet(g.Data.get());
+}
+
+} // namespace
