@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <algorithm>
+
 TIcon::TIcon() : FBitmap(std::make_unique<TBitmap>())
 {
     SetTransparent(true);
@@ -40,12 +42,16 @@ void TIcon::LoadFromStream(TStream* Stream)
     buffer.setData(data);
     QImageReader reader(&buffer, "ICO");
     QImage largest;
-    // An icon file holds several sizes; the largest is drawn.
+    // An icon file holds several sizes; the largest is drawn. The count in
+    // its header is the file's word: no more entries are read than its
+    // directory (6 bytes, then 16 per entry) can hold.
+    const qsizetype entries = std::max<qsizetype>(1, (data.size() - 6) / 16);
+    qsizetype read = 0;
     do {
         const QImage image = reader.read();
         if (!image.isNull() && image.width() * image.height() > largest.width() * largest.height())
             largest = image;
-    } while (reader.jumpToNextImage());
+    } while (++read < entries && reader.jumpToNextImage());
     if (largest.isNull()) {
         FData.clear();
         FBitmap->SetImage(QImage());

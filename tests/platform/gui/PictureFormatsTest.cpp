@@ -77,6 +77,26 @@ TEST(Icon, LoadsDrawsAndSavesItsData)
     EXPECT_NE(dynamic_cast<TIcon*>(picture.GetGraphic()), nullptr);
 }
 
+// The header's count of sizes is not trusted: a small file claiming 65,535
+// of them is read as far as its directory reaches.
+TEST(Icon, ACountBeyondTheDirectoryIsNotRead)
+{
+    TGuiDriver driver;
+    QByteArray data = SeedIcon();
+    data[4] = char(0xFF);
+    data[5] = char(0xFF);
+    static int messages;
+    messages = 0;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {
+        ++messages;
+    });
+    TIcon icon;
+    Load(icon, data);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(icon.GetWidth(), 4);
+    EXPECT_LT(messages, 16);
+}
+
 TEST(GraphicRegistry, ExtensionsAndFiltersOfAClass)
 {
     EXPECT_EQ(GraphicExtension(TIcon::StaticClass()), "ico");
