@@ -5,6 +5,7 @@
 // content, left to right and mirrored.
 #include "GridsQz.h"
 
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -92,6 +93,16 @@ void SetLinePen(TCanvas* Canvas, TColor Color)
     pen->SetStyle(psSolid);
     pen->SetWidth(1);
     pen->SetColor(Color);
+}
+
+// Whether a cell from Start, Len long, can draw inside the band from
+// BandStart to BandStop: a cell draws inside its own extent, an empty or
+// reversed one only its lines, on the pixels beside Start.
+bool CellMeetsBand(Integer Start, Integer Len, Integer BandStart, Integer BandStop)
+{
+    if (Len > 0)
+        return Start < BandStop && Start + Len > BandStart;
+    return Start + Len - 1 < BandStop && Start + 1 > BandStart;
 }
 
 } // namespace
@@ -360,13 +371,18 @@ TGridDrawState TCustomGridQz::CellDrawState(Integer ACol, Integer ARow, TGridDra
 void TCustomGridQz::PaintCellRange(const TAxisWalkQz& Cols, const TAxisWalkQz& Rows, TGridDrawState Base,
                                    const TGridRect& Selection)
 {
+    TRect clip{std::numeric_limits<Integer>::min(), std::numeric_limits<Integer>::min(),
+               std::numeric_limits<Integer>::max(), std::numeric_limits<Integer>::max()};
+    if (FCellsPaintApart && GetClipBox(GetCanvas()->GetHandle(), clip) == NULLREGION)
+        return;
     Integer y = Rows.StartPos;
     for (Integer row = Rows.FirstIndex; row < Rows.IndexLimit && y < Rows.StopPos; ++row) {
         const Integer height = FRowsAxis->GetCelLen(row);
         Integer x = Cols.StartPos;
-        for (Integer col = Cols.FirstIndex; col < Cols.IndexLimit && x < Cols.StopPos; ++col) {
+        for (Integer col = Cols.FirstIndex;
+             CellMeetsBand(y, height, clip.Top, clip.Bottom) && col < Cols.IndexLimit && x < Cols.StopPos; ++col) {
             const Integer width = FColsAxis->GetCelLen(col);
-            if (width > 0)
+            if (width > 0 && CellMeetsBand(x, width, clip.Left, clip.Right))
                 PaintCell(col, row, CellDrawState(col, row, Base, Selection), Rect(x, y, x + width, y + height));
             x += std::max(width, 0);
         }
