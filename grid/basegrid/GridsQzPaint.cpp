@@ -7,6 +7,7 @@
 
 #include <limits>
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -93,6 +94,17 @@ void SetLinePen(TCanvas* Canvas, TColor Color)
     pen->SetStyle(psSolid);
     pen->SetWidth(1);
     pen->SetColor(Color);
+}
+
+constexpr TRect Everywhere{std::numeric_limits<Integer>::min(), std::numeric_limits<Integer>::min(),
+                           std::numeric_limits<Integer>::max(), std::numeric_limits<Integer>::max()};
+
+// The clip box of DC in logical coordinates; none when nothing shows.
+std::optional<TRect> ShownBox(HDC DC)
+{
+    TRect box;
+    const Integer kind = GetClipBox(DC, box);
+    return kind == SIMPLEREGION || kind == COMPLEXREGION ? std::optional(box) : std::nullopt;
 }
 
 // Whether a cell from Start, Len long, can draw inside the band from
@@ -371,20 +383,20 @@ TGridDrawState TCustomGridQz::CellDrawState(Integer ACol, Integer ARow, TGridDra
 void TCustomGridQz::PaintCellRange(const TAxisWalkQz& Cols, const TAxisWalkQz& Rows, TGridDrawState Base,
                                    const TGridRect& Selection)
 {
-    TRect clip{std::numeric_limits<Integer>::min(), std::numeric_limits<Integer>::min(),
-               std::numeric_limits<Integer>::max(), std::numeric_limits<Integer>::max()};
-    if (FCellsPaintApart && GetClipBox(GetCanvas()->GetHandle(), clip) == NULLREGION)
+    const std::optional<TRect> box = FCellsPaintApart ? ShownBox(GetCanvas()->GetHandle()) : Everywhere;
+    if (!box)
         return;
     Integer y = Rows.StartPos;
     for (Integer row = Rows.FirstIndex; row < Rows.IndexLimit && y < Rows.StopPos; ++row) {
         const Integer height = FRowsAxis->GetCelLen(row);
-        Integer x = Cols.StartPos;
-        for (Integer col = Cols.FirstIndex;
-             CellMeetsBand(y, height, clip.Top, clip.Bottom) && col < Cols.IndexLimit && x < Cols.StopPos; ++col) {
-            const Integer width = FColsAxis->GetCelLen(col);
-            if (width > 0 && CellMeetsBand(x, width, clip.Left, clip.Right))
-                PaintCell(col, row, CellDrawState(col, row, Base, Selection), Rect(x, y, x + width, y + height));
-            x += std::max(width, 0);
+        if (CellMeetsBand(y, height, box->Top, box->Bottom)) {
+            Integer x = Cols.StartPos;
+            for (Integer col = Cols.FirstIndex; col < Cols.IndexLimit && x < Cols.StopPos; ++col) {
+                const Integer width = FColsAxis->GetCelLen(col);
+                if (width > 0 && CellMeetsBand(x, width, box->Left, box->Right))
+                    PaintCell(col, row, CellDrawState(col, row, Base, Selection), Rect(x, y, x + width, y + height));
+                x += std::max(width, 0);
+            }
         }
         y += height;
     }
