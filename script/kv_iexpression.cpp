@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 #include <vector>
 
@@ -189,9 +190,27 @@ bool BothIntegers(const Variant& l, const Variant& r)
     return l.VType() == varInteger && r.VType() == varInteger;
 }
 
-Variant IntegerSum(Int64 Sum)
+bool BothDoubles(const Variant& l, const Variant& r)
 {
-    return Sum >= INT_MIN && Sum <= INT_MAX ? Variant(int(Sum)) : Variant(Sum);
+    return l.VType() == varDouble && r.VType() == varDouble;
+}
+
+double Real(const Variant& Value)
+{
+    return std::bit_cast<double>(Value.Bits());
+}
+
+// div and mod of two Integers as the Variant operators give them; a zero
+// divisor goes to them for their error.
+Variant IntegerDivOrMod(const Variant& l, const Variant& r, TVarOp Op)
+{
+    const Int64 a = l.Bits();
+    const Int64 b = r.Bits();
+    if (b == 0)
+        return VarOp(l, r, Op);
+    if (Op == opModulus)
+        return Variant(int(b == -1 ? 0 : a % b));
+    return kvIntegerSum(a / b);
 }
 
 } // namespace
@@ -203,19 +222,19 @@ KV_COMPARE_NODE(TLessEqNode, ocLessEq, BothIntegers(l, r) ? l.Bits() <= r.Bits()
 KV_COMPARE_NODE(TGreatEqNode, ocGreatEq, BothIntegers(l, r) ? l.Bits() >= r.Bits() : l >= r)
 KV_COMPARE_NODE(TNonEqNode, ocNonEq, BothIntegers(l, r) ? l.Bits() != r.Bits() : VarCompareValue(l, r) != vrEqual)
 KV_COMPARE_NODE(TEqNode, ocEq, BothIntegers(l, r) ? l.Bits() == r.Bits() : VarCompareValue(l, r) == vrEqual)
-KV_BINARY_NODE(TPlusNode, ocPlus, 3, BothIntegers(l, r) ? IntegerSum(l.Bits() + r.Bits()) : kvAdd(l, r))
+KV_BINARY_NODE(TPlusNode, ocPlus, 3, BothIntegers(l, r) ? kvIntegerSum(l.Bits() + r.Bits()) : kvAdd(l, r))
 KV_BINARY_NODE(TStrCatNode, ocPlus, 3, VarIsStr(l) ? Variant(kvConcat(l.AsString(), VarToStr(r))) : kvAdd(l, r))
-KV_BINARY_NODE(TMinusNode, ocMinus, 3, BothIntegers(l, r) ? IntegerSum(l.Bits() - r.Bits()) : l - r)
+KV_BINARY_NODE(TMinusNode, ocMinus, 3, BothIntegers(l, r) ? kvIntegerSum(l.Bits() - r.Bits()) : l - r)
 KV_LINK_NODE(TOrNode, ocOr, 3, {
     if (Logical)
         return l.AsBoolean() ? l : Right->GetValue();
     return VarOp(l, Right->GetValue(), opOr);
 })
 KV_BINARY_NODE(TXorNode, ocXor, 3, VarOp(l, r, opXor))
-KV_BINARY_NODE(TMulNode, ocMul, 2, l * r)
+KV_BINARY_NODE(TMulNode, ocMul, 2, BothDoubles(l, r) ? Variant(Real(l) * Real(r)) : l * r)
 KV_BINARY_NODE(TDivFloatNode, ocDivFloat, 2, l / r)
-KV_BINARY_NODE(TDivIntNode, ocDivInt, 2, VarOp(l, r, opIntDivide))
-KV_BINARY_NODE(TModNode, ocMod, 2, VarOp(l, r, opModulus))
+KV_BINARY_NODE(TDivIntNode, ocDivInt, 2, BothIntegers(l, r) ? IntegerDivOrMod(l, r, opIntDivide) : VarOp(l, r, opIntDivide))
+KV_BINARY_NODE(TModNode, ocMod, 2, BothIntegers(l, r) ? IntegerDivOrMod(l, r, opModulus) : VarOp(l, r, opModulus))
 KV_LINK_NODE(TAndNode, ocAnd, 2, {
     if (Logical)
         return l.AsBoolean() ? Right->GetValue() : l;

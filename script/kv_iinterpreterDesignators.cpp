@@ -114,6 +114,19 @@ void ClassifyRef(TkvDesignatorItem* Step)
         Step->RefKind = TkvDesignatorItem::rkOther;
 }
 
+// Several arguments, or macro parameters. Out of line: the single
+// argument of most calls needs no room for the others.
+[[gnu::noinline]] void StoreEachArgument(TkvDesignatorItem* Step, TkvCustomVariable* Ref, Integer Count)
+{
+    TArgValues values;
+    for (Integer i = 0; i < Count; ++i) {
+        auto* argument = static_cast<TkvExpression*>(Step->Argument(i));
+        values.append(Ref->MacroParams ? Variant(argument->Source) : argument->GetValue());
+    }
+    for (Integer i = 0; i < Count; ++i)
+        ParamOf(Ref, i)->SetValue(values[i]);
+}
+
 // Evaluates the step's arguments, all before any is stored: an argument
 // may use the same item.
 void StoreArguments(TkvDesignatorItem* Step, TkvCustomVariable* Ref)
@@ -125,13 +138,7 @@ void StoreArguments(TkvDesignatorItem* Step, TkvCustomVariable* Ref)
         ParamOf(Ref, 0)->SetValue(static_cast<TkvExpression*>(Step->Argument(0))->GetValue());
         return;
     }
-    TArgValues values;
-    for (Integer i = 0; i < count; ++i) {
-        auto* argument = static_cast<TkvExpression*>(Step->Argument(i));
-        values.append(Ref->MacroParams ? Variant(argument->Source) : argument->GetValue());
-    }
-    for (Integer i = 0; i < count; ++i)
-        ParamOf(Ref, i)->SetValue(values[i]);
+    StoreEachArgument(Step, Ref, count);
 }
 
 void ReadVarParams(TkvDesignatorItem* Step, TkvCustomVariable* Ref, TArgValues& Values)
@@ -250,6 +257,13 @@ private:
     return RunProcedure(Proc);
 }
 
+// A call of a script procedure, its arguments stored the general way. Out
+// of line, so that the designator's other forms need no call frame.
+[[gnu::noinline]] Variant CallWithArguments(TkvDesignator* D)
+{
+    return CallDirectly(D, static_cast<TkvProcVariable*>(D->Steps(0)->Ref), nullptr, nullptr);
+}
+
 void PrepareCall(TkvCallDesignator* D)
 {
     TkvDesignatorItem* step = D->Steps(0);
@@ -334,6 +348,7 @@ TkvDesignatorItem* TkvDesignator::AddStep(TkvCustomVariable* ARef, const String&
 
 void TkvDesignator::Finalize()
 {
+    HelperStep = nullptr;
     if (StepCount() == 0)
         return;
     const TkvCustomVariable* last = Steps(StepCount() - 1)->Ref;
@@ -366,6 +381,8 @@ void TkvDesignator::Finalize()
 void TkvDesignator::TakeOver(TkvDesignator* Other)
 {
     SwapItems(Other);
+    HelperStep = nullptr;
+    Other->HelperStep = nullptr;
     Kind = Other->Kind;
     IndexExpr = Other->IndexExpr;
     ArrayHelper = Other->ArrayHelper;
@@ -404,12 +421,33 @@ void TkvDesignator::ResolvePending()
 
 Variant TkvDesignator::GetValue()
 {
-    return Evaluate(false, Variant());
+    return HelperStep ? CallHelper(HelperStep) : Evaluate(false, Variant());
 }
 
 void TkvDesignator::SetValue(const Variant& AValue)
 {
     Evaluate(true, AValue);
+}
+
+inline bool TkvDesignator::IsPlainHelperCall(TkvDesignatorItem* Step)
+{
+    if (Step->RefKind == TkvDesignatorItem::rkUnknown)
+        ClassifyRef(Step);
+    return Step->RefKind == TkvDesignatorItem::rkHelper && !Step->HasVarParams;
+}
+
+// The read of a single step that calls a helper: EvaluateStep's work for
+// a first step, without the state that other steps need.
+Variant TkvDesignator::CallHelper(TkvDesignatorItem* Step)
+{
+    auto* helper = static_cast<TkvCustomHelper*>(Step->Ref);
+    StoreArguments(Step, helper);
+    helper->ParentRef = nullptr;
+    if (helper->ParentValue.VType() != varNull)
+        helper->ParentValue = Null();
+    helper->Prog = Script;
+    helper->WantResult = WantResult;
+    return helper->GetValue();
 }
 
 Variant TkvDesignator::Evaluate(bool Write, const Variant& Assigned)
@@ -431,10 +469,20 @@ Variant TkvDesignator::Evaluate(bool Write, const Variant& Assigned)
         return Write ? Variant() : PrepareArrayHelper(this)->GetValue();
     case dkCall:
         if (!Write && CallsDirectly(this))
-            return CallDirectly(this, static_cast<TkvProcVariable*>(Steps(0)->Ref), nullptr, nullptr);
+            return CallWithArguments(this);
         break;
     default: break;
     }
+    if (!Write && StepCount() == 1)
+        if (TkvDesignatorItem* step = Steps(0); IsPlainHelperCall(step)) {
+            HelperStep = step;
+            return CallHelper(step);
+        }
+    return EvaluateSteps(Write, Assigned);
+}
+
+Variant TkvDesignator::EvaluateSteps(bool Write, const Variant& Assigned)
+{
     Variant current = Null();
     TkvCustomVariable* prev = nullptr;
     const Integer last = StepCount() - 1;

@@ -158,6 +158,10 @@ Variant TkvMethodHelper::GetValue()
 {
     if (!ArrayCallback && !ModuleCallback)
         return Variant(0);
+    // A function of no class, called without an object: there is no
+    // instance to look up or keep alive.
+    if (!MemberClass && !ArrayCallback && ParentValue.VType() == varNull)
+        return ModuleCallback(nullptr, nullptr, ReadName(), this);
     TObject* instance;
     if (!CallInstance(instance))
         return Null();

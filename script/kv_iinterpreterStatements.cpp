@@ -6,6 +6,7 @@
 #include "kv_iinterpreter_p.h"
 #include "kv_itools.h"
 
+#include <bit>
 #include <new>
 
 TkvStatement::TkvStatement(TkvScript* AProgram, const String& ASourcePos, const String& AUnitName)
@@ -35,13 +36,6 @@ inline bool TkvStatement::IsTrue(TkvCustomExpression* Test)
     return static_cast<TkvExpression*>(Test)->Test();
 }
 
-bool TkvStatement::LoopBodyEnds() const
-{
-    if (Program->BreakRequested || Program->ExitRequested)
-        return true;
-    Program->ContinueRequested = false;
-    return false;
-}
 
 void TkvStatement::EndLoop() const
 {
@@ -167,6 +161,30 @@ void TkvAssignPlusStmt::AddToVariable()
     if (Terminated())
         return;
     // The operand may change the variable; the sum uses the value before.
+    const TVarType type = WriteSlot->VType();
+    if (!Variant::IsBitsType(type)) {
+        AddToStorage();
+        return;
+    }
+    const Int64 bits = WriteSlot->Bits();
+    const Variant operand = ReadFrom->GetValue();
+    // Two Integers or two Doubles add here, as the Variant operator would.
+    if (type == operand.VType() && type == varInteger)
+        *WriteSlot = kvIntegerSum(bits + operand.Bits());
+    else if (type == operand.VType() && type == varDouble)
+        *WriteSlot = Variant(std::bit_cast<double>(bits) + std::bit_cast<double>(operand.Bits()));
+    else
+        AddToNumber(Variant::FromBits(type, bits), operand);
+}
+
+void TkvAssignPlusStmt::AddToNumber(const Variant& Current, const Variant& Operand)
+{
+    *WriteSlot = kvAdd(Current, Operand);
+}
+
+// The variable holds a text or another value with storage of its own.
+void TkvAssignPlusStmt::AddToStorage()
+{
     Variant current = *WriteSlot;
     const Variant operand = ReadFrom->GetValue();
     // Both operators add to anything but a text.
@@ -203,14 +221,44 @@ void TkvCallStmt::Execute()
     RunLine();
     if (Terminated())
         return;
+    if (StepSlot)
+        StepInPlace();
+    else
+        ExecuteOtherwise();
+}
+
+// An Integer in a plain variable steps in its place.
+inline void TkvCallStmt::StepInPlace()
+{
+    if (StepSlot->VType() == varInteger && !Call->Target->ReadOnly)
+        *StepSlot = kvIntegerSum(StepSlot->Bits() + Step);
+    else
+        StepValue();
+}
+
+void TkvCallStmt::ExecuteOtherwise()
+{
     if (CompoundOp.isEmpty()) {
         Call->WantResult = false;
         Call->GetValue();
         return;
     }
-    const Variant step(1);
+    Step = CompoundOp == u'+' ? 1 : -1;
+    // The step of a plain variable is settled at its first run.
+    if (typeid(*Call) == typeid(TkvVariableDesignator) && (StepSlot = kvValueSlot(Call->Target))) {
+        StepInPlace();
+        return;
+    }
+    StepValue();
+}
+
+void TkvCallStmt::StepValue()
+{
     const Variant value = Call->GetValue();
-    Call->SetValue(CompoundOp == u'+' ? value + step : value - step);
+    if (value.VType() == varInteger)
+        Call->SetValue(kvIntegerSum(value.Bits() + Step));
+    else
+        Call->SetValue(value + Variant(int(Step)));
 }
 
 // ---------------------------------------------------------------------------
@@ -343,6 +391,19 @@ TkvVbForStmt::~TkvVbForStmt()
     delete StepValue;
 }
 
+namespace {
+
+// Whether a counting loop's value has not passed its end; Integers are
+// compared here, as the Variant operators would.
+bool VbForGoesOn(const Variant& Current, const Variant& To, bool Downward)
+{
+    if (Current.VType() == varInteger && To.VType() == varInteger)
+        return Downward ? Current.Bits() >= To.Bits() : Current.Bits() <= To.Bits();
+    return Downward ? Current >= To : Current <= To;
+}
+
+} // namespace
+
 void TkvVbForStmt::Execute()
 {
     Variant current = FromValue->GetValue();
@@ -352,12 +413,13 @@ void TkvVbForStmt::Execute()
     if (Terminated())
         return;
     const bool downward = step < Variant(0);
-    while (downward ? current >= to : current <= to) {
+    while (VbForGoesOn(current, to, downward)) {
         LoopVar->Value = current;
         RunBlock();
         if (LoopBodyEnds())
             break;
-        current = current + step;
+        current = current.VType() == varInteger && step.VType() == varInteger ? kvIntegerSum(current.Bits() + step.Bits())
+                                                                              : current + step;
     }
     EndLoop();
 }

@@ -7,6 +7,7 @@
 #include "ShowMessage.h"
 #include "kv_itools.h"
 
+#include <bit>
 #include <cmath>
 
 // Each function reads its arguments from the method helper it is called
@@ -32,7 +33,13 @@ Integer IntParam(TkvMethodHelper* Call, Integer Index)
 
 double RealParam(TkvMethodHelper* Call, Integer Index)
 {
-    return Call->GetParam(Index).AsDouble();
+    // Doubles and Integers, the everyday arguments, are read here.
+    const Variant value = Call->GetParam(Index);
+    if (value.VType() == varDouble)
+        return std::bit_cast<double>(value.Bits());
+    if (value.VType() == varInteger)
+        return double(value.Bits());
+    return value.AsDouble();
 }
 
 // An Integer when the value fits 32 bits, else an Int64.

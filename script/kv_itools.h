@@ -74,6 +74,12 @@ void kvCheckStringSize(Int64 Chars);
 void kvCheckArraySize(double Elements);
 // Variant addition, the size of a concatenation checked first.
 Variant kvAdd(const Variant& Left, const Variant& Right);
+// The sum, difference or quotient of two Integers as the Variant operators
+// give it: an Integer when it fits, else an Int64.
+inline Variant kvIntegerSum(Int64 Sum)
+{
+    return Sum >= INT_MIN && Sum <= INT_MAX ? Variant(int(Sum)) : Variant(Sum);
+}
 // Left's text with Right's appended, the size checked first.
 String kvConcat(const String& Left, const String& Right);
 

@@ -4,7 +4,10 @@
 // lines, a top margin, and both scroll bars with the size grip in the
 // corner between them. "griddemo top-right" puts the grip at the top
 // right instead; "griddemo edit" opens the in-place editor on cell 3:4;
-// "griddemo drag" lets columns be dragged by their titles.
+// "griddemo drag" lets columns be dragged by their titles; "griddemo
+// datagrid" shows a data grid over a journal-like table instead, whose
+// rows the grid writes as text, CSV, RTF or its interchange stream.
+#include "DataGridDemo.h"
 #include "Forms.h"
 #include "GridLibraryQz.h"
 #include "GridsQz.h"
@@ -48,6 +51,13 @@ int main(int argc, char** argv)
     Application->CreateForm(form);
     form->SetCaption("griddemo");
     form->SetBounds(40, 40, 520, 360);
+    if (Mode(argc, argv, "datagrid")) {
+        TDBGridQz* dataGrid = BuildDataGridDemo(form);
+        dataGrid->SetBounds(10, 10, 480, 300);
+        form->SetActiveControl(dataGrid);
+        Application->Run();
+        return 0;
+    }
     auto* grid = new TDemoGrid(form);
     grid->SetParent(form);
     grid->SetBounds(10, 10, 480, 300);

@@ -533,7 +533,7 @@ void TDBGridQzCenter::DefaultFillSTFilterListValues(TCustomDBGridQz* Grid, TColu
             expression.FirstOp = stfoNoneQz;
             expression.Connective = stfoNoneQz;
             const auto restore = qScopeGuard([&] { expression = saved; });
-            BuildGridFilterString(Grid, otherFilters);
+            BuildGridFilterString(Grid, WriteSTFilterCondition, nullptr, false, true, false, otherFilters);
         }
         source->SetFilterText(otherFilters);
         Grid->SetFillingFilterList(true);

@@ -45,6 +45,9 @@ public:
     virtual void ShowFindDialog(TCustomDBGridQz* Grid, const String& Text, bool Option, const String& FieldName);
     // The grid's BuildGlobalPopupMenu.
     virtual void BuildCellContextMenu(TCustomDBGridQz* Grid, TPopupMenu*& Menu, const TDBGridCellContextQz& Context);
+    // What a bare operand in a column's filter text means (also called
+    // GetSTFilterDefaultOperator): 1 for a lookup column or a filter with a
+    // KeyField, else the configured default for the value kind.
     virtual Byte GetDefaultFilterOperator(TCustomDBGridQz* Grid, TColumnQz* Column, Integer ValueKind);
     // 1 for smDownQz, 0 for smUpQz; smNoneQz raises.
     virtual Integer GetSortOrder(TSortMarkerQz Marker);
@@ -64,6 +67,7 @@ public:
                                        TShiftState Shift, Integer X, Integer Y)
     {
     }
+    // Also called FillSTFilterSpecialItems and FillSTFilterValues.
     virtual void AddSTFilterSpecialItems(TCustomDBGridQz* Grid, TColumnQz* Column, TStrings* Strings);
     virtual void FillSTFilterListValues(TCustomDBGridQz* Grid, TColumnQz* Column, TStrings* Strings);
     virtual void DefaultIndicatorTitleMouseDown(TCustomDBGridQz* Grid, const TGridCoord& Cell, TMouseButton Button,
@@ -100,6 +104,10 @@ public:
     // True makes numeric columns search their edit text.
     bool GetSearchNumericEditText() const { return FSearchNumericEditText; }
     void SetSearchNumericEditText(bool Value) { FSearchNumericEditText = Value; }
+    // True makes the text and Unicode-text exports write numeric columns'
+    // edit text (never the CSV export).
+    bool GetExportNumericEditText() const { return FExportNumericEditText; }
+    void SetExportNumericEditText(bool Value) { FExportNumericEditText = Value; }
     // The operators for filter text without its own: slots 0 to 3 serve the
     // value kinds 4, 3, 2 and any other kind.
     Byte GetDefaultFilterOperatorSetting(Integer Slot) const { return FDefaultFilterOperators.at(Slot); }
@@ -127,6 +135,7 @@ private:
     bool FSearchNumericEditText = false;
     std::array<Byte, 4> FDefaultFilterOperators{};
     bool FMemTableScrollingAllowed = true;
+    bool FExportNumericEditText = false;
 };
 
 // Made with the grid library, freed at its end; nil once freed.

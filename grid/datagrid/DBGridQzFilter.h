@@ -3,36 +3,21 @@
 #pragma once
 
 #include "DBGridQzParams.h"
+#include "DbUtilsQz.h"
 
 // The filter row's settings (the grid's STFilter) and the items of the
 // title-filter value lists.
 
-// The operators of a column filter's conditions.
-enum TSTFilterOperatorQz : Byte {
-    stfoNoneQz, stfoEqualQz, stfoNotEqualQz, stfoGreaterQz, stfoLessQz, stfoGreaterOrEqualQz, stfoLessOrEqualQz,
-    stfoLikeQz, stfoNotLikeQz, stfoInQz, stfoNotInQz, stfoNullQz, stfoNotNullQz, stfoAndQz, stfoOrQz, stfoValueQz,
-    stfoEqualNullQz, stfoNotEqualNullQz
-};
-
-// The parsed filter of one column: at most two conditions joined by AND
-// or OR.
-struct TSTFilterExpressionQz {
-    Byte DataKind = 0;
-    TSTFilterOperatorQz FirstOp = stfoNoneQz;
-    Variant FirstValue = Null();
-    TSTFilterOperatorQz Connective = stfoNoneQz;
-    TSTFilterOperatorQz SecondOp = stfoNoneQz;
-    Variant SecondValue = Null();
-};
-
-// A column's filter: the field it filters on, an optional list source of
-// its values and the parsed expression. The parser and the filter row
-// come later; the expression is set directly until then.
+// A column's filter: the field it filters on, an optional list data set
+// that turns shown values into keys, whether the column has a filter cell,
+// the filter text and its parsed expression, and the state of the column's
+// filter value list.
 class TSTColumnFilterQz : public TPersistent {
     T_CLASS(TSTColumnFilterQz, TPersistent)
 public:
     explicit TSTColumnFilterQz(TColumnQz* Column);
     ~TSTColumnFilterQz() override;
+    static void PublishProperties(TPropPublisher& p);
     // Copies DataField, Visible, KeyField, ListField and ListSource.
     void Assign(TPersistent* Source) override;
     TPersistent* GetOwner() const override;
@@ -46,27 +31,106 @@ public:
     void SetKeyField(const String& Value) { FKeyField = Value; }
     String GetListField() const { return FListField; }
     void SetListField(const String& Value) { FListField = Value; }
-    TDataSource* GetListSource() const { return FListLink->GetDataSource(); }
-    void SetListSource(TDataSource* Value) { FListLink->SetDataSource(Value); }
+    TDataSource* GetListSource() const;
+    void SetListSource(TDataSource* Value);
     TSTFilterExpressionQz& Expression() { return FExpression; }
+    TSTFilterExpressionQz GetExpression() const { return FExpression; }
+    String GetExpressionText() const { return FExpressionText; }
+    Variant GetKeyValue() const { return FKeyValue; }
+    void SetKeyValue(const Variant& Value) { FKeyValue = Value; }
+
+    // Always True: the filter cell shows a drop-down button.
+    virtual bool HasDropDownButton() { return true; }
+    // Parses Text into the expression (the value kind from the column, the
+    // bare-operand operator from the grid's centre), translates pick-list
+    // texts and list texts into keys, and keeps the text. A malformed text
+    // raises and leaves the expression and the text as they were.
+    virtual void SetExpressionText(const String& Text);
+    // DataField; else the key fields of a lookup field or lookup column in
+    // the grid's data set; else the column's FieldName.
+    virtual String GetFilterFieldName();
+    // The key value when the filter has a key field, else the first operand.
+    virtual Variant GetCurrentValue();
+    virtual Variant GetSecondValue() { return FExpression.SecondValue; }
+    // Replaces the operands found in the column's pick list by the key-list
+    // entries at the same index (Forward) or the other way round.
+    virtual void TranslateSTFilterPickList(TSTFilterExpressionQz& Expression, bool Forward);
+
+    // KeyField, else the lookup key fields of the lookup field or column.
+    String GetKeyFieldName();
+    // ListField, else the result field of the lookup field or column.
+    String GetListFieldName();
+    // The ListSource data set, else the lookup field's or column's.
+    TDataSet* GetListDataSet();
+    // Key and list field names set and a list data set there.
+    bool TranslatesKeys();
+
+    // SetExpressionText, then the grid repaints and its filter editor
+    // follows.
+    void SetFilterText(const String& Text);
+    void Clear();
+    // The filter text of the checked value items: "=v" for one, "in (..)"
+    // for several; then applied when the grid applies at once.
+    void SetFilterFromCheckedValues(TStrings* Items, const std::vector<Byte>& States);
+    // 1 for each value item the expression selects, else 0.
+    void GetCheckedStates(TStrings* Items, std::vector<Byte>& States);
+    // An operand as the two-condition dialog shows it: list texts, quoted
+    // where the text would not read back as one operand.
+    void ValueToDialogText(TSTFilterOperatorQz Operator, const Variant& Value, String& Text);
 
     // A new value list over the list data set's ListField (the column's
     // FieldName when empty); nil unless the grid's link is active and the
-    // list source has a data set with that field.
+    // list data set is open.
     std::shared_ptr<IMemTableDataFieldValueListQz> GetListValues();
     // The value list the column's title-filter list was filled from.
     std::shared_ptr<IMemTableDataFieldValueListQz> GetValueListSource() const { return FValueListSource; }
     void SetValueListSource(std::shared_ptr<IMemTableDataFieldValueListQz> Value) { FValueListSource = Value; }
 
+    // The state of the column's filter value list.
+    Integer GetDropDownRows() const { return FDropDownRows; }
+    void SetDropDownRows(Integer Value) { FDropDownRows = Value; }
+    Integer GetDropDownWidth() const { return FDropDownWidth; }
+    void SetDropDownWidth(Integer Value) { FDropDownWidth = Value; }
+    TDropDownFormCallParamsQz* GetFormParams() const { return FFormParams.get(); }
+    std::vector<Byte>& CheckStates() { return FCheckStates; }
+    Integer GetMouseDownRow() const { return FMouseDownRow; }
+    void SetMouseDownRow(Integer Value) { FMouseDownRow = Value; }
+    Integer GetRangeEnd() const { return FRangeEnd; }
+    void SetRangeEnd(Integer Value) { FRangeEnd = Value; }
+    bool GetKeepOthers() const { return FKeepOthers; }
+    void SetKeepOthers(bool Value) { FKeepOthers = Value; }
+    bool GetItemActionRunning() const { return FItemActionRunning; }
+    void SetItemActionRunning(bool Value) { FItemActionRunning = Value; }
+
 private:
+    class TListLink;
+    TSTFilterValueKindQz ColumnValueKind() const;
+    // The key for a list text, Null when the list data set lacks it.
+    Variant ListKeyOf(const Variant& Text);
+    // The list text for a key.
+    Variant ListTextOf(const Variant& Key);
+    void TranslateToKeys(TSTFilterExpressionQz& Expression);
+    void ListSourceChanged();
+
     TColumnQz* FColumn;
     String FDataField;
     bool FVisible = true;
     String FKeyField;
     String FListField;
-    std::unique_ptr<TDataLink> FListLink;
+    std::unique_ptr<TListLink> FListLink;
     TSTFilterExpressionQz FExpression;
+    String FExpressionText;
+    Variant FKeyValue = Null();
     std::shared_ptr<IMemTableDataFieldValueListQz> FValueListSource;
+    Integer FDropDownRows = 15;
+    Integer FDropDownWidth = 0;
+    std::unique_ptr<TDropDownFormCallParamsQz> FFormParams;
+    std::vector<Byte> FCheckStates;
+    Integer FMouseDownRow = -1;
+    Integer FRangeEnd = -1;
+    bool FKeepOthers = false;
+    bool FItemActionRunning = false;
+    bool FWalkingList = false;
 };
 
 DECLARE_ENUM_TYPEINFO(TSTFilterLocationQz, stflUnderTitleFilterQz, stflInTitleFilterQz)
@@ -82,7 +146,8 @@ public:
     TPersistent* GetOwner() const override;
 
     bool GetVisible() const { return FVisible; }
-    void SetVisible(bool Value) { FVisible = Value; }
+    // Off ends filter-cell editing; the layout follows.
+    void SetVisible(bool Value);
     TSTFilterLocationQz GetLocation() const { return FLocation; }
     void SetLocation(TSTFilterLocationQz Value) { FLocation = Value; }
     bool GetLocal() const { return FLocal; }
@@ -107,7 +172,9 @@ public:
     // grid's FixedColor.
     TColor GetColor() const { return FColor; }
     void SetColor(TColor Value);
-    TColor GetActualColor() const;
+    // The owning grid's font.
+    virtual TFont* GetGridFont() const;
+    virtual TColor GetActualColor() const;
     // A copy of the grid's font in clBlue while ParentFont.
     TFont* GetFont() const { return FFont.GetFont(); }
     void SetFont(TFont* Value) { FFont.SetFont(Value); }
@@ -115,10 +182,10 @@ public:
     void SetParentFont(bool Value);
     bool IsFontStored() const { return !GetParentFont(); }
     void RefreshParentFont();
-    // clDefault until set: the grid lines' dark colour.
-    TColor GetHorzLineColor() const;
+    // clDefault until set: the grid's data-line colours.
+    virtual TColor GetHorzLineColor() const;
     void SetHorzLineColor(TColor Value);
-    TColor GetVertLineColor() const;
+    virtual TColor GetVertLineColor() const;
     void SetVertLineColor(TColor Value);
     bool IsHorzLineColorStored() const { return FHorzLineColor != clDefault; }
     bool IsVertLineColorStored() const { return FVertLineColor != clDefault; }

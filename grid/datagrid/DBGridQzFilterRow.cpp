@@ -43,6 +43,23 @@ void TSTDBGridQzFilter::SetColor(TColor Value)
     FGrid->Invalidate();
 }
 
+void TSTDBGridQzFilter::SetVisible(bool Value)
+{
+    if (Value == FVisible)
+        return;
+    FVisible = Value;
+    if (!Value)
+        FGrid->SetFilterEditing(false);
+    FGrid->LayoutChanged();
+    if (FGrid->HandleAllocated())
+        FGrid->InvalidateEditor();
+}
+
+TFont* TSTDBGridQzFilter::GetGridFont() const
+{
+    return FGrid->GetFont();
+}
+
 TColor TSTDBGridQzFilter::GetActualColor() const
 {
     return FColor == clDefault ? BlendColors(clWindow, FGrid->GetFixedColor(), 8) : FColor;
@@ -69,7 +86,7 @@ void TSTDBGridQzFilter::RefreshParentFont()
 
 TColor TSTDBGridQzFilter::GetHorzLineColor() const
 {
-    return FHorzLineColor == clDefault ? FGrid->GetGridLineParams()->GetDarkColor() : FHorzLineColor;
+    return FHorzLineColor == clDefault ? FGrid->GetGridLineParams()->GetDataHorzColor() : FHorzLineColor;
 }
 
 void TSTDBGridQzFilter::SetHorzLineColor(TColor Value)
@@ -80,7 +97,7 @@ void TSTDBGridQzFilter::SetHorzLineColor(TColor Value)
 
 TColor TSTDBGridQzFilter::GetVertLineColor() const
 {
-    return FVertLineColor == clDefault ? FGrid->GetGridLineParams()->GetDarkColor() : FVertLineColor;
+    return FVertLineColor == clDefault ? FGrid->GetGridLineParams()->GetDataVertColor() : FVertLineColor;
 }
 
 void TSTDBGridQzFilter::SetVertLineColor(TColor Value)
@@ -120,7 +137,7 @@ TPersistent* TSTDBGridQzFilter::GetOwner() const
 Integer TSTDBGridQzFilter::GetRowHeight() const
 {
     TFont* font = GetFont();
-    if (FRowHeight == 0 && FRowLines == 0 && font->GetSize() == FGrid->GetFont()->GetSize())
+    if (FRowHeight == 0 && FRowLines == 0 && font->GetSize() == GetGridFont()->GetSize())
         return FGrid->GetDataRowHeight();
     Integer height = 0;
     MeasureOnGridCanvas(FGrid, [&](TCanvas* Canvas) {
@@ -163,56 +180,6 @@ void TSTDBGridQzFilter::SetInstantApply(bool Value)
 }
 
 void TCustomDBGridQz::SetSTFilter(TSTDBGridQzFilter* Value)
-{
-    FSTFilter->Assign(Value);
-}
-
-// ---- Column filters ------------------------------------------------------------------
-
-TSTColumnFilterQz::TSTColumnFilterQz(TColumnQz* Column) : FColumn(Column), FListLink(std::make_unique<TDataLink>()) {}
-
-TSTColumnFilterQz::~TSTColumnFilterQz() = default;
-
-void TSTColumnFilterQz::Assign(TPersistent* Source)
-{
-    auto* source = dynamic_cast<TSTColumnFilterQz*>(Source);
-    if (!source) {
-        inherited::Assign(Source);
-        return;
-    }
-    FDataField = source->FDataField;
-    FVisible = source->FVisible;
-    FKeyField = source->FKeyField;
-    FListField = source->FListField;
-    SetListSource(source->GetListSource());
-}
-
-TPersistent* TSTColumnFilterQz::GetOwner() const
-{
-    return FColumn;
-}
-
-std::shared_ptr<IMemTableDataFieldValueListQz> TSTColumnFilterQz::GetListValues()
-{
-    TCustomDBGridQz* grid = FColumn->GetGrid();
-    TDataSet* list = GetListSource() ? GetListSource()->GetDataSet() : nullptr;
-    if (!grid || !grid->GetDataLink()->GetActive() || !list)
-        return nullptr;
-    const String fieldName = FListField.isEmpty() ? FColumn->GetFieldName() : FListField;
-    if (!list->FindField(fieldName))
-        return nullptr;
-    auto values = std::make_shared<TDatasetFieldValueListQz>();
-    values->SetDataSet(list);
-    values->SetFieldName(fieldName);
-    return values;
-}
-
-TSTColumnFilterQz* TColumnQz::CreateSTFilter()
-{
-    return new TSTColumnFilterQz(this);
-}
-
-void TColumnQz::SetSTFilter(TSTColumnFilterQz* Value)
 {
     FSTFilter->Assign(Value);
 }

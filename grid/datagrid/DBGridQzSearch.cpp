@@ -586,9 +586,8 @@ void TCustomDBGridQz::ClearFilter()
 {
     SetFilterEditing(false);
     TDBGridColumnsQz* columns = GetColumns();
-    for (Integer i = 0; i < columns->GetCount(); ++i) {
-        columns->GetColumn(i)->GetSTFilter()->Expression() = TSTFilterExpressionQz{};
-    }
+    for (Integer i = 0; i < columns->GetCount(); ++i)
+        columns->GetColumn(i)->GetSTFilter()->Clear();
     Invalidate();
 }
 
@@ -663,7 +662,8 @@ void TCustomDBGridQz::RestorePositionByBookmark()
 {
     TDataSet* dataSet = GetDataLink()->GetDataSet();
     const TBookmark bookmark = StringToBookmark(FSavedBookmark);
-    if (!FSavedBookmark.isEmpty() && !dataSet->BookmarkValid(bookmark))
+    // An empty data set saved no record to come back to.
+    if (FSavedBookmark.isEmpty() || !dataSet->BookmarkValid(bookmark))
         return;
     if (MemTableSupported()) {
         dataSet->GotoBookmark(bookmark);

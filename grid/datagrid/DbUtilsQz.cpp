@@ -37,12 +37,6 @@ bool LocateTextInGrid(TCustomDBGridQz* Grid, const String& FieldName, const Stri
     return false;
 }
 
-void BuildGridFilterString(TCustomDBGridQz* Grid, String& Text)
-{
-    DbUtilsCallsQz().push_back({QStringLiteral("BuildGridFilterString"), Grid, {}, {}});
-    Text.clear();
-}
-
 void RegisterDataSetFeaturesProviderQz(std::unique_ptr<TDataSetFeaturesProviderQz> Provider)
 {
     UnregisterDataSetFeaturesProviderQz(Provider->GetDataSetClass());
@@ -71,4 +65,9 @@ TDataSetFeaturesProviderQz* FindFeaturesForDataSetClass(TClass DataSetClass)
 TDataSetFeaturesProviderQz* FindFeaturesForDataSet(TDataSet* DataSet)
 {
     return DataSet ? FindFeaturesForDataSetClass(DataSet->ClassType()) : nullptr;
+}
+
+void FreeDataSetFeaturesProvidersQz()
+{
+    Providers().clear();
 }

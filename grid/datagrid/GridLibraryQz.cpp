@@ -4,6 +4,7 @@
 #include "DBCtrlsQz.h"
 #include "DBGridQzFindDlgs.h"
 #include "DBGridQzUnit.h"
+#include "DbUtilsQz.h"
 #include "DropDownFormQz.h"
 #include "GridsQz.h"
 #include "ListboxesQz.h"
@@ -43,6 +44,7 @@ void FinalizeGridLibraryQz()
         return;
     Initialized = false;
     FinalizeDBGridQzFindDlgs();
+    FreeDataSetFeaturesProvidersQz();
     FinalizeDBGridQz();
     FinalizePopupListQz();
     FinalizeRichEditFormsQz();

@@ -575,13 +575,7 @@ TRichDocument ReadRtf(const QByteArray& Data)
 // ---------------------------------------------------------------------------
 // Writing
 
-namespace {
-
-// Printable ASCII as it is, the RTF specials escaped, everything else as
-// \uN? with N each UTF-16 unit as a signed 16-bit number. In a font name
-// (InFontTable) tabs and line breaks are plain characters, written as \uN?
-// too.
-void WriteText(QByteArray& out, const String& text, bool InFontTable = false)
+void WriteRtfText(QByteArray& out, const String& text, bool InFontTable)
 {
     for (const QChar c : text) {
         const char16_t u = c.unicode();
@@ -601,6 +595,8 @@ void WriteText(QByteArray& out, const String& text, bool InFontTable = false)
         }
     }
 }
+
+namespace {
 
 class TRtfWriter {
 public:
@@ -666,7 +662,7 @@ void TRtfWriter::WriteTables(QByteArray& out) const
     out += "{\\fonttbl";
     for (size_t i = 0; i < FFonts.size(); ++i) {
         out += "{\\f" + QByteArray::number(qsizetype(i)) + "\\fnil\\fcharset" + QByteArray::number(FFonts[i].Charset) + ' ';
-        WriteText(out, FFonts[i].Name, true);
+        WriteRtfText(out, FFonts[i].Name, true);
         out += ";}";
     }
     out += "}\r\n{\\colortbl ;";
@@ -702,7 +698,7 @@ void TRtfWriter::WriteRun(QByteArray& out, const TRichRun& run)
     if (format.Underline)
         out += "\\ul";
     out += ' ';
-    WriteText(out, run.Text);
+    WriteRtfText(out, run.Text);
 }
 
 } // namespace

@@ -76,3 +76,9 @@ bool IsRtfText(const String& Text);
 TRichDocument ReadRtf(const QByteArray& Data);
 // Writes the document as RTF in plain ASCII.
 QByteArray WriteRtf(const TRichDocument& Document);
+// Appends Text as RTF: printable ASCII as it is, the RTF specials \, { and }
+// escaped, TAB as \tab, RichLineBreak as \line, everything else as \uN?
+// with N each UTF-16 unit as a signed 16-bit number. In a font name
+// (InFontTable) tabs and line breaks are plain characters, written as \uN?
+// too.
+void WriteRtfText(QByteArray& out, const String& text, bool InFontTable = false);

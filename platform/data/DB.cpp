@@ -901,8 +901,10 @@ void TDataSet::DataEvent(TDataEvent Event, NativeInt Info)
 {
     if (ControlsDisabled())
         return;
+    // A source freed by an earlier one's links is skipped.
     for (TDataSource* source : std::vector<TDataSource*>(FDataSources))
-        source->DataEvent(Event, Info);
+        if (std::find(FDataSources.begin(), FDataSources.end(), source) != FDataSources.end())
+            source->DataEvent(Event, Info);
 }
 
 void TDataSet::DisableControls()

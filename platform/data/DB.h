@@ -124,6 +124,10 @@ public:
     void SetSize(Integer Value) { FSize = Value; }
     const String& GetEditMask() const { return FEditMask; }
     void SetEditMask(const String& Value) { FEditMask = Value; }
+    // The field's name in the data set's source (table.column), for filters
+    // that go to the source; empty when unknown.
+    const String& GetOrigin() const { return FOrigin; }
+    void SetOrigin(const String& Value) { FOrigin = Value; }
 
     // Lookup fields: the value of LookupResultField in LookupDataSet at the
     // row whose LookupKeyFields equal this dataset's KeyFields.
@@ -204,6 +208,7 @@ private:
     Integer FSize = 0;
     String FEditMask;
     String FKeyFields;
+    String FOrigin;
     TDataSet* FLookupDataSet = nullptr;
     String FLookupKeyFields;
     String FLookupResultField;

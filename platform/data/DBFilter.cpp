@@ -5,7 +5,7 @@
 #include <optional>
 
 struct TFilterExpression::Node {
-    enum TOp { opOr, opAnd, opNot, opEq, opNe, opLt, opGt, opLe, opGe, opLike, opField, opLiteral };
+    enum TOp { opOr, opAnd, opNot, opEq, opNe, opLt, opGt, opLe, opGe, opLike, opIsNull, opField, opLiteral };
     TOp Op;
     std::unique_ptr<Node> Left, Right;
     String Name;        // opField
@@ -98,15 +98,24 @@ private:
         }
     }
 
+    // A "]]" inside the brackets stands for one "]".
     void ReadBracketName()
     {
         FToken.Kind = TToken::tkName;
-        qsizetype close = FText.indexOf(u']', FPos + 1);
-        if (close < 0)
-            Fail(FToken.Position, "']' expected");
-        FToken.Text = FText.mid(FPos + 1, close - FPos - 1);
         FToken.Bracketed = true;
-        FPos = close + 1;
+        for (++FPos;; ++FPos) {
+            if (FPos >= FText.size())
+                Fail(FToken.Position, "']' expected");
+            if (FText[FPos] != u']') {
+                FToken.Text += FText[FPos];
+            } else if (FPos + 1 < FText.size() && FText[FPos + 1] == u']') {
+                FToken.Text += u']';
+                ++FPos;
+            } else {
+                ++FPos;
+                return;
+            }
+        }
     }
 
     void ReadNumber()
@@ -115,6 +124,17 @@ private:
         qsizetype start = FPos;
         while (FPos < FText.size() && (FText[FPos].isDigit() || FText[FPos] == u'.'))
             ++FPos;
+        // An exponent, as numbers are written for very large or small values.
+        if (FPos + 1 < FText.size() && (FText[FPos] == u'e' || FText[FPos] == u'E')) {
+            qsizetype digits = FPos + 1;
+            if (FText[digits] == u'+' || FText[digits] == u'-')
+                ++digits;
+            if (digits < FText.size() && FText[digits].isDigit()) {
+                FPos = digits;
+                while (FPos < FText.size() && FText[FPos].isDigit())
+                    ++FPos;
+            }
+        }
         FToken.Text = FText.mid(start, FPos - start);
     }
 
@@ -209,11 +229,27 @@ private:
             return inner;
         }
         auto left = ParseOperand();
+        if (IsKeyword("is"))
+            return ParseIsNull(std::move(left));
         std::optional<Node::TOp> op = ComparisonOp();
         if (!op)
             Fail(FToken.Position, "comparison operator expected");
         Advance();
         return Binary(*op, std::move(left), ParseOperand());
+    }
+
+    // operand IS [NOT] NULL
+    std::unique_ptr<Node> ParseIsNull(std::unique_ptr<Node> operand)
+    {
+        Advance();
+        const bool negated = IsKeyword("not");
+        if (negated)
+            Advance();
+        if (!IsKeyword("null"))
+            Fail(FToken.Position, "NULL expected");
+        Advance();
+        auto test = Binary(Node::opIsNull, std::move(operand), nullptr);
+        return negated ? Binary(Node::opNot, std::move(test), nullptr) : std::move(test);
     }
 
     std::unique_ptr<Node> ParseOperand()
@@ -240,7 +276,7 @@ private:
             break;
         }
         case TToken::tkName:
-            if (IsKeyword("and") || IsKeyword("or") || IsKeyword("not") || IsKeyword("like"))
+            if (IsKeyword("and") || IsKeyword("or") || IsKeyword("not") || IsKeyword("like") || IsKeyword("is"))
                 Fail(FToken.Position, "operand expected");
             node->Op = Node::opField;
             node->Name = FToken.Text;
@@ -288,6 +324,8 @@ bool Test(const Node& node, const TFilterFieldReader& field, bool caseInsensitiv
         return Test(*node.Left, field, caseInsensitive) && Test(*node.Right, field, caseInsensitive);
     case Node::opNot:
         return !Test(*node.Left, field, caseInsensitive);
+    case Node::opIsNull:
+        return Evaluate(*node.Left, field).Kind == TFilterValue::fvNull;
     case Node::opLike: {
         TFilterValue text = Evaluate(*node.Left, field);
         TFilterValue pattern = Evaluate(*node.Right, field);

@@ -1,7 +1,7 @@
 // The filter expressions of datasets, evaluated in memory, never as SQL:
-// field names bare or in brackets, single-quoted strings with doubled
-// quotes, numbers, = <> < > <= >=, like (% and * any run, _ one character),
-// and, or, not and parentheses.
+// field names bare or in brackets (a "]" in brackets doubled), single-quoted
+// strings with doubled quotes, numbers, = <> < > <= >=, like (% and * any
+// run, _ one character), is [not] null, and, or, not and parentheses.
 #pragma once
 
 #include "System.h"

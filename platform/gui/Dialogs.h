@@ -229,6 +229,9 @@ struct TPrintDestination {
     TPrinterOrientation Orientation = poPortrait;
 };
 const TPrintDestination& CurrentPrintDestination();
+// The destination of a program that has not printed yet (tests sharing a
+// process start from it).
+void ResetPrintDestinationForTesting();
 
 enum TPrintRange { prAllPages, prSelection, prPageNums };
 enum TPrintDialogOption { poPrintToFile, poPageNums, poSelection, poWarning, poHelp, poDisablePrintToFile };

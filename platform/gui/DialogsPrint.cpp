@@ -64,6 +64,11 @@ const TPrintDestination& CurrentPrintDestination()
     return PrintDestination;
 }
 
+void ResetPrintDestinationForTesting()
+{
+    PrintDestination = TPrintDestination();
+}
+
 bool TPrintDialog::Execute()
 {
     if (!Run(TDialogKind::Print, [this] { return ShowDialog(); }))

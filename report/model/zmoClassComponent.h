@@ -273,7 +273,8 @@ public:
     virtual String Diff(const TzmoComponent* Source) const;
     // Only the position, size, visibility, font and tag part of Diff.
     String CommonDiff(const TzmoComponent* Source) const;
-    virtual bool DesignQuery() { return false; }
+    // Asked to take Object, new inside its area; True when it did.
+    virtual bool DesignQuery(TzmoComponent* Object) { return false; }
 
     // The object (with its subtree when SaveChildren) as a template.
     virtual void SaveToStream(TStream* Stream, bool SaveChildren = true, bool SaveDefaultValues = false);

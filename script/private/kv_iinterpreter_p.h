@@ -74,12 +74,18 @@ public:
     TkvCustomVariable* ArrayHelper = nullptr; // array element
     TkvDesignatorItem* IndexList = nullptr;   // array element: its arguments
     TkvXMLItem* PendingNode = nullptr;        // unresolved path, owned
+    // The single step of a plain helper call, once a read found it one.
+    TkvDesignatorItem* HelperStep = nullptr;
 
 private:
     void ResolvePending();
     Variant Evaluate(bool Write, const Variant& Assigned);
+    // The steps in turn; out of line, so that the fast forms need no frame.
+    [[gnu::noinline]] Variant EvaluateSteps(bool Write, const Variant& Assigned);
     Variant EvaluateStep(Integer Index, Integer Last, bool Write, const Variant& Assigned, TkvCustomVariable*& Prev,
                          const Variant& Current);
+    static bool IsPlainHelperCall(TkvDesignatorItem* Step);
+    Variant CallHelper(TkvDesignatorItem* Step);
 };
 
 // Rebuilds a late-bound path of Script from its intermediate-program node;
@@ -215,7 +221,13 @@ protected:
     bool Terminated() const { return Program->Terminated; }
     // After one pass of a loop body: true when the loop must end; clears
     // ContinueRequested otherwise.
-    bool LoopBodyEnds() const;
+    bool LoopBodyEnds() const
+    {
+        if (Program->BreakRequested || Program->ExitRequested)
+            return true;
+        Program->ContinueRequested = false;
+        return false;
+    }
     void EndLoop() const;
     static bool IsTrue(TkvCustomExpression* Test);
 
@@ -273,6 +285,10 @@ protected:
 private:
     void AppendToString();
     void AddToVariable();
+    // Out of line: the sums of two Integers or two Doubles need no frame
+    // for the other cases.
+    [[gnu::noinline]] void AddToNumber(const Variant& Current, const Variant& Operand);
+    [[gnu::noinline]] void AddToStorage();
 
     TkvStringVariable* FText = nullptr; // the target, when a string variable
 };
@@ -328,6 +344,14 @@ public:
 
     TkvDesignator* Call = nullptr;
     String CompoundOp; // empty, "+" or "-"
+
+private:
+    [[gnu::noinline]] void ExecuteOtherwise();
+    void StepInPlace();
+    void StepValue();
+
+    Variant* StepSlot = nullptr; // the value of a plain variable stepped
+    Int64 Step = 0;              // 1 or -1
 };
 
 class TkvIfStmt : public TkvStatement {

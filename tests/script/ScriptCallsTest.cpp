@@ -88,6 +88,54 @@ TEST(ScriptCalls, IntegerOperatorsWidenAndCompareLikeVariants)
     }
 }
 
+TEST(ScriptCalls, NumbersOnTheirFastPathsGiveWhatTheVariantOperatorsGive)
+{
+    // Compound sums, div, mod, products, steps and counting loops of
+    // Integers and Doubles, at the Integer range's edges, mixed with
+    // Extended values, and on a Variant that later holds a text.
+    const struct {
+        const char* Language;
+        const char* Source;
+        const char* Printed;
+    } cases[] = {
+        {"PascalScript",
+         "var i, j: Integer; begin i := 2147483647; i := i + 1; Print(i);"
+         " i := -2147483647 - 1; j := -1; i := i + j; Print(i) end.",
+         "2147483648 -2147483649"},
+        {"PascalScript",
+         "var i, j: Integer; begin i := -2147483647 - 1; j := -1;"
+         " Print(i div j); Print(i mod j); Print(i div 7); Print(i mod 7);"
+         " i := -10; Print(i mod 7); Print(i div 7); j := -7; Print(10 mod j); Print(10 div j) end.",
+         "2147483648 0 -306783378 -2 -3 -1 3 -1"},
+        {"PascalScript",
+         "var i: Integer; f: Extended; v: Variant; begin v := 1; v := v + 0.5; Print(v);"
+         " f := 1.5; i := 2; f := f + i; Print(f); Print(i * f); Print(i / 4);"
+         " f := 0.1; f := f + 0.2; Print(f); f := 2.5; Print(f * f); Print(Sqrt(2) * Sin(1));"
+         " f := 1e308; f := f + f; Print(f) end.",
+         "1.5 3.5 7 0.5 0.3 6.25 1.19001967905877 INF"},
+        {"PascalScript",
+         "var v: Variant; begin v := 1; v := v + 2; Print(v); v := '1'; v := v + 2; Print(v);"
+         " v := 'a'; v := v + 'b'; Print(v) end.",
+         "3 3 ab"},
+        {"PascalScript", "var i: Integer; begin for i := 2147483646 to 2147483647 do Print(i) end.",
+         "2147483646 2147483647"},
+        {"BasicScript",
+         "DIM i AS Integer, s AS Integer\nFOR i = 2147483646 TO 2147483647\nPrint(i)\nNEXT\nPrint(i)\n"
+         "FOR i = 3 TO 1 STEP -1\nPrint(i)\nNEXT\ns = 10\ns = s + 2147483647\nPrint(s)",
+         "2147483646 2147483647 2147483647 3 2 1 2147483657"},
+        {"C++Script",
+         "int i; float f; Variant v;\n{ i = 2147483647; i++; Print(i); i = -2147483647 - 1; i--; Print(i);"
+         " f = 1.5; f++; Print(f); v = \"1\"; v++; Print(v);"
+         " for (i = 2147483646; i <= 2147483647; i++) Print(i); Print(i); }",
+         "2147483648 -2147483649 2.5 2 2147483646 2147483647 2147483648"},
+    };
+    for (const auto& c : cases) {
+        TRunner runner;
+        runner.Script.SetSyntaxType(QString::fromLatin1(c.Language));
+        EXPECT_EQ(runner.Printed(QString::fromUtf8(c.Source)), QString::fromUtf8(c.Printed)) << c.Source;
+    }
+}
+
 TEST(ScriptCalls, ComparisonsDecideBranchesAsTheyPrint)
 {
     // Operands held in variables and constants: a branch tests them without

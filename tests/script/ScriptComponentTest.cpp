@@ -258,6 +258,7 @@ TEST(ScriptComponent, RunTimeErrorsReachTheScriptOrLeaveExecute)
         const char* Message;
     } cases[] = {
         {"i := 1 div i", "Division by zero"},
+        {"i := 1 mod i", "Division by zero"},
         {"RaiseException('my error')", "my error"},
         {"s := 'abc'; s[5] := 'x'", "Index out of range"},
         {"Deep(1)", "Call depth limit exceeded"},

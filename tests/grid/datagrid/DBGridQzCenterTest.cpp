@@ -422,21 +422,27 @@ TEST(GridCentre, FilterValuesComeFromTheMemoryTableWithPickListTexts)
     StateGridForm<FakeMemTable> f;
     TDBGridQzCenter centre;
     TColumnQz* name = f.Column(0);
-    name->GetSTFilter()->Expression().FirstOp = stfoEqualQz;
     TStringList keys, picks;
     keys.SetText("1\n2");
     picks.SetText("一\n二");
     name->SetKeyList(&keys);
     name->SetPickList(&picks);
-    DbUtilsCallsQz().clear();
+    name->GetSTFilter()->SetExpressionText(QStringLiteral("=二"));
     TStringList lines;
     centre.FillSTFilterListValues(f.Grid, name, &lines);
     EXPECT_EQ(lines.GetText(), QStringLiteral("一\r\n二\r\n3\r\n"));
-    ASSERT_EQ(DbUtilsCallsQz().size(), 1u);
-    EXPECT_EQ(DbUtilsCallsQz()[0].Routine, QStringLiteral("BuildGridFilterString"));
     EXPECT_EQ(name->GetSTFilter()->Expression().FirstOp, stfoEqualQz);
     EXPECT_FALSE(f.Grid->IsFillingFilterList());
     ASSERT_TRUE(f.Data->LastValueList);
     EXPECT_EQ(name->GetSTFilter()->GetValueListSource(), f.Data->LastValueList);
-    EXPECT_TRUE(f.Data->LastValueList->FilterText.isEmpty());
+    EXPECT_TRUE(f.Data->LastValueList->FilterText.isEmpty()) << "a column's own filter does not restrict its list";
+
+    // The other columns' filters do, with like patterns and no null style.
+    f.Column(1)->GetSTFilter()->SetExpressionText(QStringLiteral("> 1.5 or =null"));
+    centre.FillSTFilterListValues(f.Grid, name, &lines);
+    EXPECT_EQ(f.Data->LastValueList->FilterText, QStringLiteral("( [AMOUNT] > 1.5 OR [AMOUNT] IS NULL) "));
+    f.Column(1)->GetSTFilter()->Clear();
+    f.Column(2)->GetSTFilter()->SetExpressionText(QStringLiteral("!~x%"));
+    centre.FillSTFilterListValues(f.Grid, f.Column(1), &lines);
+    EXPECT_EQ(f.Data->LastValueList->FilterText, QStringLiteral(" [NAME] = '2' AND  Not ( [NOTE] Like 'x%') "));
 }

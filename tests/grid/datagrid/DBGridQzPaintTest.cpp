@@ -245,7 +245,7 @@ TEST(DBGridPaint, TheFilterRowTakesItsOwnColourFontAndLines)
     ItemsGridForm f;
     TSTDBGridQzFilter* filter = f.Grid->GetSTFilter();
     // Derived: the window colour a little toward FixedColor, the grid's
-    // font in blue, the grid lines' dark colour.
+    // font in blue, the grid's data-line colours.
     f.Grid->SetFixedColor(clBlack);
     EXPECT_EQ(filter->GetActualColor(), BlendColors(clWindow, clBlack, 8));
     EXPECT_EQ(filter->GetFont()->GetColor(), clBlue);
@@ -253,7 +253,8 @@ TEST(DBGridPaint, TheFilterRowTakesItsOwnColourFontAndLines)
     f.Grid->GetFont()->SetSize(13);
     EXPECT_EQ(filter->GetFont()->GetSize(), 13);
     EXPECT_EQ(filter->GetFont()->GetColor(), clBlue);
-    EXPECT_EQ(filter->GetHorzLineColor(), f.Grid->GetGridLineParams()->GetDarkColor());
+    EXPECT_EQ(filter->GetHorzLineColor(), f.Grid->GetGridLineParams()->GetDataHorzColor());
+    EXPECT_EQ(filter->GetVertLineColor(), f.Grid->GetGridLineParams()->GetDataVertColor());
     filter->GetFont()->SetColor(clRed);
     EXPECT_FALSE(filter->GetParentFont());
 

@@ -1,6 +1,8 @@
 // The dataset-features registry: a data set finds the provider of its own
-// class or its nearest registered ancestor, and nothing once none applies.
+// class or its nearest registered ancestor, and nothing once none applies
+// or the library has shut down.
 #include "DbUtilsQz.h"
+#include "GridLibraryQz.h"
 #include "MemDataSet.h"
 
 #include <gtest/gtest.h>
@@ -38,4 +40,25 @@ TEST(DataSetFeatures, TheNearestRegisteredClassServesTheDataSet)
     EXPECT_EQ(TagOf(&memory), QStringLiteral("any data set"));
     UnregisterDataSetFeaturesProviderQz(TDataSet::StaticClass());
     EXPECT_EQ(TagOf(&memory), QStringLiteral("none"));
+}
+
+// The grid library's shutdown frees the providers; starting it again
+// begins with none.
+TEST(DataSetFeatures, TheLibrarysShutdownFreesTheProviders)
+{
+    class TCountedProvider : public TDataSetFeaturesProviderQz {
+    public:
+        explicit TCountedProvider(bool& Freed) : TDataSetFeaturesProviderQz(TDataSet::StaticClass()), FFreed(Freed) {}
+        ~TCountedProvider() override { FFreed = true; }
+
+    private:
+        bool& FFreed;
+    };
+    bool freed = false;
+    RegisterDataSetFeaturesProviderQz(std::make_unique<TCountedProvider>(freed));
+    FinalizeGridLibraryQz();
+    EXPECT_TRUE(freed);
+    InitializeGridLibraryQz();
+    TMemDataSet memory(nullptr);
+    EXPECT_EQ(FindFeaturesForDataSet(&memory), nullptr);
 }

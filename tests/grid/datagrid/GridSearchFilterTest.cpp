@@ -150,16 +150,14 @@ TEST(GridFilterRow, ARaisingHandlerStillRestoresTheHorizontalPosition)
 TEST(GridFilterRow, ClearFilterEmptiesEveryColumnFilterAndApplyRecomputesSums)
 {
     SearchGrid g({"pen"});
-    for (Integer i = 0; i < 2; ++i) {
-        TSTFilterExpressionQz& expression = g.Grid->GetColumns()->GetColumn(i)->GetSTFilter()->Expression();
-        expression.FirstOp = stfoEqualQz;
-        expression.FirstValue = Variant("pen");
-    }
+    g.Grid->GetColumns()->GetColumn(0)->GetSTFilter()->SetExpressionText(QStringLiteral("='pen'"));
+    g.Grid->GetColumns()->GetColumn(1)->GetSTFilter()->SetExpressionText(QStringLiteral("> 1"));
     g.Grid->ClearFilter();
     for (Integer i = 0; i < 2; ++i) {
-        const TSTFilterExpressionQz& expression = g.Grid->GetColumns()->GetColumn(i)->GetSTFilter()->Expression();
-        EXPECT_EQ(expression.FirstOp, stfoNoneQz);
-        EXPECT_TRUE(VarIsNull(expression.FirstValue));
+        TSTColumnFilterQz* filter = g.Grid->GetColumns()->GetColumn(i)->GetSTFilter();
+        EXPECT_EQ(filter->GetExpression().FirstOp, stfoNoneQz);
+        EXPECT_TRUE(VarIsNull(filter->GetExpression().FirstValue));
+        EXPECT_EQ(filter->GetExpressionText(), String());
     }
     int recomputed = 0;
     g.Grid->OnSumListRecalcAll = [&](TObject*) { ++recomputed; };

@@ -37,25 +37,26 @@ protected:
         Canvas()->GetBrush()->SetColor(Sentinel);
         Canvas()->FillRect(WholeArea());
     }
-    // The pixels the last drawing changed.
-    PixelSet Changed() const
-    {
-        PixelSet all = PixelsOfRects({WholeArea()}), changed;
-        const PixelSet untouched = PixelsOf(Sentinel, WholeArea());
-        std::set_difference(all.begin(), all.end(), untouched.begin(), untouched.end(),
-                            std::inserter(changed, changed.end()));
-        return changed;
-    }
     // Draws on a fresh sentinel surface; some pixels inside R must change,
-    // none outside.
+    // none outside. One pass over a copy of the image: the tests draw
+    // hundreds of pictures.
     void ExpectInside(const TRect& R, const std::function<void()>& Draw, const std::string& What)
     {
         FillSentinel();
         Draw();
-        const PixelSet changed = Changed();
-        EXPECT_FALSE(changed.empty()) << What;
-        const PixelSet inside = PixelsOfRects({R});
-        EXPECT_TRUE(std::includes(inside.begin(), inside.end(), changed.begin(), changed.end())) << What;
+        const QImage image = Image();
+        const COLORREF sentinel = COLORREF(ColorToRGB(Sentinel));
+        Integer inside = 0, outside = 0;
+        for (Integer y = 0; y < image.height(); ++y)
+            for (Integer x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (RGB(Byte(c.red()), Byte(c.green()), Byte(c.blue())) == sentinel)
+                    continue;
+                const bool inR = x >= R.Left && x < R.Right && y >= R.Top && y < R.Bottom;
+                ++(inR ? inside : outside);
+            }
+        EXPECT_GT(inside, 0) << What;
+        EXPECT_EQ(outside, 0) << What << ": pixels changed outside the rectangle";
     }
     QImage DrawnImage(const std::function<void()>& Draw)
     {

@@ -31,6 +31,17 @@ std::unique_ptr<TMemDataSet> MakeRows(int count)
     return MakeJournal(rows);
 }
 
+// The 序号 of the records the filter lets through; the filter stays on.
+std::vector<int> FilteredNumbers(TDataSet& ds, const QString& filter)
+{
+    ds.SetFilter(filter);
+    ds.SetFiltered(true);
+    std::vector<int> seen;
+    for (ds.First(); !ds.GetEof(); ds.Next())
+        seen.push_back(ds.FieldByName("序号")->GetAsInteger());
+    return seen;
+}
+
 // Records what a data link hears.
 class TRecordingLink : public TDataLink {
 public:
@@ -478,12 +489,7 @@ TEST(DataSetFilter, ExpressionsEvaluateInMemory)
     };
     for (const auto& [filter, expected] : cases) {
         SCOPED_TRACE(filter.toStdString());
-        ds->SetFilter(filter);
-        ds->SetFiltered(true);
-        std::vector<int> seen;
-        for (ds->First(); !ds->GetEof(); ds->Next())
-            seen.push_back(ds->FieldByName("序号")->GetAsInteger());
-        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(FilteredNumbers(*ds, filter), expected);
         EXPECT_FALSE(ds->IsSequenced());
         ds->SetFiltered(false);
     }
@@ -491,6 +497,35 @@ TEST(DataSetFilter, ExpressionsEvaluateInMemory)
     ds->SetFilter("摘要 = 'CASH 100%'");
     ds->SetFiltered(true);
     EXPECT_EQ(ds->GetRecordCount(), 1);
+}
+
+// Names with "]" in brackets and tests for Null, as the grid writes them.
+TEST(DataSetFilter, BracketedNamesAndNullTests)
+{
+    auto ds = std::make_unique<TMemDataSet>(nullptr);
+    ds->AddColumn("序号", ftInteger);
+    ds->AddColumn("a]b", ftWideString, 10);
+    ds->AddColumn("金额", ftFloat);
+    ds->AddRow({Variant(1), Variant("x"), Variant(1.5)});
+    ds->AddRow({Variant(2), Null(), Variant(-2.0)});
+    ds->AddRow({Variant(3), Variant("y"), Null()});
+    ds->Open();
+    const std::vector<std::pair<QString, std::vector<int>>> cases = {
+        {"[a]]b] = 'x'", {1}},
+        {"[a]]b] Is Null", {2}},
+        {"[a]]b] IS NOT NULL", {1, 3}},
+        {"not ([a]]b] is null) and [金额] is not null", {1}},
+        {" ([a]]b] = 'y' OR [a]]b] Is Null)", {2, 3}},
+        {"[金额] > -1E-3 and [金额] < 1.5e0", {}},
+        {"[金额] >= 1.5E+0", {1}},
+    };
+    for (const auto& [filter, expected] : cases) {
+        SCOPED_TRACE(filter.toStdString());
+        EXPECT_EQ(FilteredNumbers(*ds, filter), expected);
+        ds->SetFiltered(false);
+    }
+    for (const char* bad : {"[a]]b", "[a]b] = 'x'", "[序号] is 1", "[序号] is not", "is = 1"})
+        EXPECT_THROW(ds->SetFilter(bad), EDatabaseError) << bad;
 }
 
 TEST(DataSetFilter, LikePatterns)
@@ -757,4 +792,24 @@ TEST(DataLink, OffersActionsToItsDataSource)
     EXPECT_FALSE(link.ExecuteAction(&foreign));
     EXPECT_FALSE(link.UpdateAction(&foreign));
     EXPECT_TRUE(foreign.Calls.empty());
+}
+
+// A link may free another data source of the same data set while the data
+// set notifies: the freed source hears nothing more.
+TEST(DataLink, ASourceFreedDuringANotificationIsSkipped)
+{
+    auto ds = MakeRows(2);
+    TDataSource first(nullptr);
+    auto second = std::make_unique<TDataSource>(nullptr);
+    first.SetDataSet(ds.get());
+    second->SetDataSet(ds.get());
+    class TFreeingLink : public TDataLink {
+    public:
+        std::unique_ptr<TDataSource>* Victim = nullptr;
+        void DataSetChanged() override { Victim->reset(); }
+    } freeing;
+    freeing.Victim = &second;
+    freeing.SetDataSource(&first);
+    ds->Last();
+    EXPECT_EQ(second, nullptr);
 }

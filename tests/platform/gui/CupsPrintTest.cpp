@@ -47,22 +47,32 @@ bool RunToolPatiently(const QString& Program, const QStringList& Arguments)
     return false;
 }
 
+// One scheduler serves the suite's tests: the CUPS library keeps the first
+// server it talked to for the rest of the process.
 class CupsQueue : public ::testing::Test {
 protected:
-    void SetUp() override
+    static bool Installed()
     {
-        if (!QFile::exists(Cupsd) || QStandardPaths::findExecutable("lpadmin").isEmpty())
-            GTEST_SKIP() << "cupsd and lpadmin are installed by scripts/setup";
+        return QFile::exists(Cupsd) && !QStandardPaths::findExecutable("lpadmin").isEmpty();
+    }
+
+    static void SetUpTestSuite()
+    {
+        if (!Installed())
+            return;
+        FDir = std::make_unique<QTemporaryDir>();
+        FCupsd = std::make_unique<QProcess>();
+        FDevice = std::make_unique<QTcpServer>();
         // the backends run as the spooler's user, who must reach the spool
-        QFile::setPermissions(FDir.path(), QFile::Permissions(0x7755));
-        const QString root = FDir.path();
-        Socket = root + "/cups.sock";
+        QFile::setPermissions(FDir->path(), QFile::Permissions(0x7755));
+        const QString root = FDir->path();
+        const QString socket = root + "/cups.sock";
         for (const char* folder : {"spool", "cache", "state", "log"})
             QDir(root).mkdir(folder);
         WriteFile(root + "/cupsd.conf", QString("Listen %1\nBrowsing Off\nDefaultAuthType None\n"
                                                 "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
                                                 "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n")
-                                            .arg(Socket)
+                                            .arg(socket)
                                             .toUtf8());
         WriteFile(root + "/cups-files.conf",
                   QString("ServerRoot %1\nRequestRoot %1/spool\nCacheDir %1/cache\nStateDir %1/state\n"
@@ -70,31 +80,43 @@ protected:
                           "ServerBin /usr/lib/cups\nDataDir /usr/share/cups\n")
                       .arg(root)
                       .toUtf8());
-        qputenv("CUPS_SERVER", Socket.toUtf8());
-        FCupsd.start(Cupsd, {"-f", "-c", root + "/cupsd.conf", "-s", root + "/cups-files.conf"});
-        ASSERT_TRUE(FCupsd.waitForStarted());
+        qputenv("CUPS_SERVER", socket.toUtf8());
+        FCupsd->start(Cupsd, {"-f", "-c", root + "/cupsd.conf", "-s", root + "/cups-files.conf"});
+        ASSERT_TRUE(FCupsd->waitForStarted());
         for (int i = 0; i < 100 && !RunTool("lpstat", {"-r"}); ++i)
             QThread::msleep(100);
-        ASSERT_TRUE(FDevice.listen(QHostAddress::LocalHost));
-        const QString uri = QString("socket://127.0.0.1:%1").arg(FDevice.serverPort());
+        ASSERT_TRUE(FDevice->listen(QHostAddress::LocalHost));
+        const QString uri = QString("socket://127.0.0.1:%1").arg(FDevice->serverPort());
         ASSERT_TRUE(RunToolPatiently("lpadmin", {"-p", "Journal", "-E", "-v", uri}));
         ASSERT_TRUE(RunToolPatiently("lpadmin", {"-d", "Journal"}));
+        FReady = true;
     }
 
-    void TearDown() override
+    static void TearDownTestSuite()
     {
-        if (FCupsd.state() == QProcess::NotRunning)
-            return;
-        FCupsd.terminate();
-        FCupsd.waitForFinished();
+        if (FCupsd && FCupsd->state() != QProcess::NotRunning) {
+            FCupsd->terminate();
+            FCupsd->waitForFinished();
+        }
+        FDevice.reset();
+        FCupsd.reset();
+        FDir.reset();
+        FReady = false;
+    }
+
+    void SetUp() override
+    {
+        if (!Installed())
+            GTEST_SKIP() << "cupsd and lpadmin are installed by scripts/setup";
+        ASSERT_TRUE(FReady) << "the private scheduler did not start";
     }
 
     // The bytes of the next job the queue sends to its device.
     QByteArray NextJob()
     {
-        if (!FDevice.waitForNewConnection(30000))
+        if (!FDevice->waitForNewConnection(30000))
             return QByteArray("no job arrived");
-        std::unique_ptr<QTcpSocket> job(FDevice.nextPendingConnection());
+        std::unique_ptr<QTcpSocket> job(FDevice->nextPendingConnection());
         QByteArray bytes;
         while (job->state() == QAbstractSocket::ConnectedState && job->waitForReadyRead(30000))
             bytes += job->readAll();
@@ -109,10 +131,10 @@ protected:
         return {};
     }
 
-    QTemporaryDir FDir;
-    QString Socket;
-    QProcess FCupsd;
-    QTcpServer FDevice;
+    static inline std::unique_ptr<QTemporaryDir> FDir;
+    static inline std::unique_ptr<QProcess> FCupsd;
+    static inline std::unique_ptr<QTcpServer> FDevice;
+    static inline bool FReady = false;
 };
 
 } // namespace
@@ -120,7 +142,7 @@ protected:
 TEST_F(CupsQueue, ListsTheDefaultQueuePrintsAPageAndRawBytes)
 {
     TGuiDriver driver; // printing needs the application
-    SetUserConfigDirForTesting(FDir.path()); // no printing.ini: the CUPS default stands
+    SetUserConfigDirForTesting(FDir->path()); // no printing.ini: the CUPS default stands
     const TPrinterDeviceList list = PrinterDevices();
     SetUserConfigDirForTesting("");
     EXPECT_EQ(list.DefaultName, "Journal");
@@ -133,9 +155,9 @@ TEST_F(CupsQueue, ListsTheDefaultQueuePrintsAPageAndRawBytes)
     printer.EndDoc();
     const QByteArray pdf = NextJob();
     ASSERT_TRUE(pdf.startsWith("%PDF")) << pdf.left(200).constData();
-    WriteFile(FDir.filePath("page.pdf"), pdf);
+    WriteFile(FDir->filePath("page.pdf"), pdf);
     QProcess pdfinfo;
-    pdfinfo.start("pdfinfo", {FDir.filePath("page.pdf")});
+    pdfinfo.start("pdfinfo", {FDir->filePath("page.pdf")});
     ASSERT_TRUE(pdfinfo.waitForFinished());
     EXPECT_TRUE(QString::fromUtf8(pdfinfo.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+1\n")));
 
@@ -150,7 +172,7 @@ TEST_F(CupsQueue, ListsTheDefaultQueuePrintsAPageAndRawBytes)
 TEST_F(CupsQueue, AQueuesPaperSourcesAreItsBins)
 {
     // A queue whose description offers two trays besides the automatic one.
-    WriteFile(FDir.filePath("trays.ppd"),
+    WriteFile(FDir->filePath("trays.ppd"),
               "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n"
               "*LanguageEncoding: ISOLatin1\n*PCFileName: \"TRAYS.PPD\"\n*Manufacturer: \"Test\"\n"
               "*Product: \"(Trays)\"\n*ModelName: \"Trays\"\n*ShortNickName: \"Trays\"\n*NickName: \"Trays\"\n"
@@ -163,7 +185,7 @@ TEST_F(CupsQueue, AQueuesPaperSourcesAreItsBins)
               "*InputSlot Manual/Manual Feed: \"\"\n*CloseUI: *InputSlot\n"
               "*DefaultImageableArea: A4\n*ImageableArea A4: \"0 0 595 842\"\n"
               "*DefaultPaperDimension: A4\n*PaperDimension A4: \"595 842\"\n");
-    ASSERT_TRUE(RunToolPatiently("lpadmin", {"-p", "Trays", "-E", "-v", "socket://127.0.0.1:9", "-P", FDir.filePath("trays.ppd")}));
+    ASSERT_TRUE(RunToolPatiently("lpadmin", {"-p", "Trays", "-E", "-v", "socket://127.0.0.1:9", "-P", FDir->filePath("trays.ppd")}));
     TGuiDriver driver;
     TPrinterDeviceInfo trays;
     for (const TPrinterDeviceInfo& device : PrinterDevices().Devices)
@@ -187,5 +209,5 @@ TEST_F(CupsQueue, RawOutputToAMissingQueueFails)
     printer.BeginRaw("Slip");
     printer.WriteRaw("abc");
     EXPECT_THROW(printer.EndRaw(), Exception);
-    EXPECT_FALSE(FDevice.waitForNewConnection(500)) << "nothing submitted";
+    EXPECT_FALSE(FDevice->waitForNewConnection(500)) << "nothing submitted";
 }

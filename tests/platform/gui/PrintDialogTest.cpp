@@ -30,10 +30,14 @@ struct PrintDevicesFixture : FormFixture {
         Devices.Devices[1].DefaultPaper = 1;
         Devices.DefaultName = "Office";
         SetPrinterDevicesForTesting([this] { return Devices; });
+        ResetPrintDestinationForTesting(); // what another test chose is not this one's
         SetDialogHandler(nullptr); // the dialogs themselves show
-
     }
-    ~PrintDevicesFixture() { SetPrinterDevicesForTesting(nullptr); }
+    ~PrintDevicesFixture()
+    {
+        SetPrinterDevicesForTesting(nullptr);
+        ResetPrintDestinationForTesting();
+    }
 
     const TPrintRecord& Record(int Index) const { return *Devices.Devices[size_t(Index)].Record; }
 

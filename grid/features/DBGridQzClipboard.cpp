@@ -30,6 +30,6 @@ void DeleteGridSelection(TCustomDBGridQz* Grid, bool WholeGrid)
 
 Word DBGridInterchangeClipboardFormatQz()
 {
-    static const Word format = RegisterClipboardFormat(QStringLiteral("VCLDBIF"));
+    static const Word format = RegisterClipboardFormat(QStringLiteral("QZDBIF"));
     return format;
 }

@@ -1,0 +1,510 @@
+// The export engine and the text, Unicode-text and CSV writers.
+#include "DBGridQzImpExp.h"
+
+#include "Cleanup.h"
+#include "DBGridQzBookmarks.h"
+#include "DBGridQzCenter.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzSelection.h"
+#include "KestrumVCL.h"
+
+#include <cmath>
+
+// ---------------------------------------------------------------------------
+// The engine
+
+TDBGridQzExport::TDBGridQzExport()
+    : FCellParams(std::make_unique<TColCellParamsQz>()), FCellFont(std::make_unique<TFont>())
+{
+    FCellParams->Font = FCellFont.get();
+}
+
+TDBGridQzExport::~TDBGridQzExport() = default;
+
+TDataSet* TDBGridQzExport::DataSet() const
+{
+    return FGrid->GetDataSource()->GetDataSet();
+}
+
+void TDBGridQzExport::Put(const QByteArray& Bytes)
+{
+    FStream->WriteBuffer(Bytes.constData(), Integer(Bytes.size()));
+}
+
+void TDBGridQzExport::WriteToStream(TStream* Stream, bool WholeGrid)
+{
+    FStream = Stream;
+    const TDBGridQzSelectionType kind = WholeGrid ? gstAll : FGrid->GetDataSelection()->GetSelectionType();
+    const bool ownColumnList = FExportColumns == nullptr;
+    TDataSet* dataSet = DataSet();
+    dataSet->DisableControls();
+    FGrid->SavePositionByBookmark();
+    TColumnsQzList* temporary = nullptr;
+    RunThen([&] { WriteSelection(kind, temporary); },
+            [&] {
+                auto freeList = qScopeGuard([&] {
+                    delete temporary;
+                    if (ownColumnList)
+                        FExportColumns = nullptr;
+                });
+                RunThen([&] { FGrid->RestorePositionByBookmark(); }, [&] { dataSet->EnableControls(); });
+            });
+    EndDocument();
+}
+
+void TDBGridQzExport::WriteSelection(TDBGridQzSelectionType Kind, TColumnsQzList*& Temporary)
+{
+    TDBGridQzSelection* selection = FGrid->GetDataSelection();
+    TColumnsQzList* columns = nullptr;
+    switch (Kind) {
+    case gstRecordBookmarks:
+    case gstAll: columns = FGrid->GetVisibleColumns(); break;
+    case gstColumns: columns = selection->GetColumns(); break;
+    case gstRectangle:
+        Temporary = new TColumnsQzList();
+        for (Integer i = selection->GetRect()->GetLeftCol(); i <= selection->GetRect()->GetRightCol(); ++i)
+            if (TColumnQz* column = FGrid->GetColumns()->GetColumn(i); column->GetVisible())
+                Temporary->Add(column);
+        columns = Temporary;
+        break;
+    case gstNon:
+        Temporary = new TColumnsQzList();
+        Temporary->Add(FGrid->GetColumns()->GetColumn(FGrid->GetSelectedIndex()));
+        columns = Temporary;
+        break;
+    }
+    if (!FExportColumns)
+        FExportColumns = columns;
+    if (Kind == gstNon) {
+        BeginDocument();
+        EmitDataRow(columns);
+        return;
+    }
+    SizeFooterTotals(columns);
+    BeginDocument();
+    if (FGrid->GetOptions().Contains(dgTitles))
+        EmitTitleRow(columns);
+    switch (Kind) {
+    case gstRecordBookmarks: WriteBookmarkedRows(columns); break;
+    case gstRectangle: WriteRectangleRows(columns); break;
+    default: WriteAllRows(columns); break;
+    }
+    WriteFooterRows(columns);
+}
+
+void TDBGridQzExport::SizeFooterTotals(TColumnsQzList* Columns)
+{
+    FFooterTotals.assign(size_t(FGrid->GetFooterRowCount()) * size_t(Columns->GetCount()), 0);
+}
+
+void TDBGridQzExport::WriteBookmarkedRows(TColumnsQzList* Columns)
+{
+    TBookmarkListQz* rows = FGrid->GetDataSelection()->GetRows();
+    TDataSet* dataSet = DataSet();
+    for (Integer i = 0; i < rows->GetCount(); ++i) {
+        dataSet->GotoBookmark(StringToBookmark(rows->GetItem(i)));
+        AccumulateFooters();
+        EmitDataRow(Columns);
+    }
+}
+
+// From the top row to the bottom row, or to the end when the bottom row
+// lies before the top row.
+void TDBGridQzExport::WriteRectangleRows(TColumnsQzList* Columns)
+{
+    TDBGridQzSelectionRect* rect = FGrid->GetDataSelection()->GetRect();
+    const String bottom = rect->GetBottomRow();
+    TDataSet* dataSet = DataSet();
+    dataSet->GotoBookmark(StringToBookmark(rect->GetTopRow()));
+    while (!dataSet->GetEof()) {
+        EmitDataRow(Columns);
+        AccumulateFooters();
+        if (DataSetCompareBookmarksQz(dataSet, BookmarkToString(dataSet->GetBookmark()), bottom) == 0)
+            break;
+        dataSet->Next();
+    }
+}
+
+void TDBGridQzExport::WriteAllRows(TColumnsQzList* Columns)
+{
+    TDataSet* dataSet = DataSet();
+    const Integer recordCount = dataSet->GetRecordCount();
+    dataSet->First();
+    while (!dataSet->GetEof()) {
+        EmitDataRow(Columns);
+        AccumulateFooters();
+        if (dataSet->IsSequenced() && dataSet->GetRecNo() >= recordCount)
+            break;
+        dataSet->Next();
+    }
+}
+
+void TDBGridQzExport::WriteFooterRows(TColumnsQzList* Columns)
+{
+    for (Integer r = 0; r < FGrid->GetFooterRowCount(); ++r)
+        EmitFooterRow(Columns, r);
+}
+
+// The export is gathered in memory and written in one piece: a file write
+// per cell would cost a system call each.
+void TDBGridQzExport::WriteToFile(const String& FileName, bool WholeGrid)
+{
+    TFileStream file(FileName, fmCreate);
+    TMemoryStreamQz buffer;
+    buffer.SetHalfMemoryDelta(65536);
+    WriteToStream(&buffer, WholeGrid);
+    file.WriteBuffer(buffer.GetMemory(), Integer(buffer.GetSize()));
+}
+
+void TDBGridQzExport::EmitDataRow(TColumnsQzList* Columns)
+{
+    TColCellParamsQz* params = FCellParams.get();
+    for (Integer i = 0; i < Columns->GetCount(); ++i) {
+        TColumnQz* column = Columns->GetColumn(i);
+        params->Col = -1;
+        params->Row = -1;
+        params->State = TGridDrawState();
+        FCellFont->Assign(column->GetFont());
+        params->Background = column->GetColor();
+        params->Alignment = column->GetAlignment();
+        params->ImageIndex = column->GetKeyIndex();
+        params->Text = column->GetPickListText();
+        params->CheckboxState = column->GetCheckboxState();
+        if (FGrid->OnGetCellParams)
+            FGrid->OnGetCellParams(FGrid, column, FCellFont.get(), params->Background, TGridDrawState());
+        column->GetColCellParams(false, params);
+        EmitDataCell(column, params);
+    }
+}
+
+void TDBGridQzExport::EmitFooterRow(TColumnsQzList* Columns, Integer FooterRow)
+{
+    TFont font;
+    for (Integer i = 0; i < Columns->GetCount(); ++i) {
+        TColumnQz* column = Columns->GetColumn(i);
+        TColumnFooterQz* footer = column->UsedFooter(FooterRow);
+        font.Assign(footer->GetFont());
+        TColor background = footer->GetColor();
+        TAlignment alignment = footer->GetAlignment();
+        String text;
+        if (footer->GetValueType() == fvtSum || footer->GetValueType() == fvtCount)
+            text = FooterTotalText(footer, column, i + FooterRow * Columns->GetCount());
+        else
+            FGrid->GetFooterValueText(FooterRow, column, text);
+        FGrid->GetFooterParams(column->GetIndex(), FooterRow, column, &font, background, alignment, TGridDrawState(),
+                               text);
+        EmitFooterCell(i, FooterRow, text, alignment, background, &font, column);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Footer totals
+
+TField* TDBGridQzExport::FooterField(TColumnFooterQz* Footer, TColumnQz* Column) const
+{
+    const String name = Footer->GetFieldName().isEmpty() ? Column->GetFieldName() : Footer->GetFieldName();
+    return DataSet()->FindField(name);
+}
+
+namespace {
+
+bool IsWholeNumberType(TFieldType Type)
+{
+    return Type == ftSmallint || Type == ftInteger || Type == ftWord || Type == ftAutoInc;
+}
+
+// The field types whose sum has a text; the others are not added up, so a
+// text field under a sum footer does not stop the export.
+bool IsSummedType(TFieldType Type)
+{
+    return IsWholeNumberType(Type) || Type == ftFloat || Type == ftCurrency || Type == ftBCD || Type == ftFMTBcd;
+}
+
+} // namespace
+
+void TDBGridQzExport::AccumulateFooters()
+{
+    TColumnsQzList* columns = FExportColumns;
+    const Integer count = columns->GetCount();
+    for (Integer r = 0; r < FGrid->GetFooterRowCount(); ++r)
+        for (Integer i = 0; i < count; ++i) {
+            TColumnQz* column = columns->GetColumn(i);
+            TColumnFooterQz* footer = column->UsedFooter(r);
+            if (footer->GetValueType() != fvtSum && footer->GetValueType() != fvtCount)
+                continue;
+            TField* field = FooterField(footer, column);
+            if (!field)
+                continue;
+            Int64& total = FFooterTotals[size_t(i + r * count)];
+            if (footer->GetValueType() == fvtCount) {
+                total += Currency::Scale;
+            } else if (IsSummedType(field->GetDataType()) && !field->IsNull()) {
+                // The product is rounded to a double first, so a value that
+                // is a half unit in decimal meets the tie and goes to even.
+                const Extended units = Extended(field->GetAsFloat() * double(Currency::Scale)) + Extended(total);
+                if (!(std::fabs(units) < 9.2e18L))
+                    throw EInvalidOp();
+                total = Int64(std::nearbyint(units));
+            }
+        }
+}
+
+String TDBGridQzExport::FooterTotalText(TColumnFooterQz* Footer, TColumnQz* Column, Integer Total) const
+{
+    const Int64 units = FFooterTotals.empty() ? 0 : FFooterTotals[size_t(Total)];
+    const Currency value = Currency::FromRaw(units);
+    const Extended number = Extended(units) / Currency::Scale;
+    if (Footer->GetValueType() == fvtCount)
+        return Footer->GetDisplayFormat().isEmpty() ? FloatToStr(number)
+                                                    : FormatFloat(Footer->GetDisplayFormat(), number);
+    TField* field = FooterField(Footer, Column);
+    if (!field)
+        return String();
+    String format = Footer->GetDisplayFormat();
+    if (format.isEmpty())
+        if (const auto* numeric = ObjectCast<TNumericField>(field))
+            format = numeric->GetDisplayFormat();
+    const TFieldType type = field->GetDataType();
+    const Integer currencyDecimals = FormatSettingsProxyQz()->GetCurrencyDecimals();
+    if (IsWholeNumberType(type))
+        return format.isEmpty() ? IntToStr(units / Currency::Scale) : FormatFloat(format, number);
+    if (type == ftFloat || type == ftCurrency) {
+        if (!format.isEmpty())
+            return FormatFloat(format, number);
+        const auto* floatField = ObjectCast<TFloatField>(field);
+        if (floatField && floatField->GetCurrency())
+            return FloatToStrF(number, ffCurrency, floatField->GetPrecision(), currencyDecimals);
+        return FloatToStrF(number, ffGeneral, floatField ? floatField->GetPrecision() : 15, 0);
+    }
+    if (type == ftBCD || type == ftFMTBcd) {
+        if (!format.isEmpty())
+            return FormatCurr(format, value);
+        const auto* bcdField = ObjectCast<TBCDField>(field);
+        if (bcdField && bcdField->GetCurrency())
+            return CurrToStrF(value, ffCurrency, currencyDecimals);
+        return CurrToStrF(value, ffGeneral, 0);
+    }
+    return String();
+}
+
+void WriteGridAs(TClass ExportClass, TCustomDBGridQz* Grid, TStream* Stream, bool WholeGrid)
+{
+    if (!ClassInheritsFrom(ExportClass, TDBGridQzExport::StaticClass()))
+        throw EInvalidCast();
+    std::unique_ptr<TDBGridQzExport> writer(static_cast<TDBGridQzExport*>(CreateInstance(ExportClass)));
+    writer->SetGrid(Grid);
+    writer->WriteToStream(Stream, WholeGrid);
+}
+
+// ---------------------------------------------------------------------------
+// Tab-separated text
+
+namespace {
+
+bool ExportsEditText(TCustomDBGridQz* Grid, TColumnQz* Column)
+{
+    TDBGridQzCenter* centre = Grid->GetDBGridCenter();
+    return centre && centre->GetExportNumericEditText() && ObjectCast<TNumericField>(Column->GetField());
+}
+
+} // namespace
+
+// Texts are converted to code page 936 in blocks: a conversion per cell
+// would cost more than the rest of the export.
+void TDBGridQzExportAsText::PutText(const String& Text)
+{
+    FPendingText += Text;
+    if (FPendingText.size() >= 32768)
+        FlushText();
+}
+
+void TDBGridQzExportAsText::FlushText()
+{
+    Put(StringToAnsi(FPendingText));
+    FPendingText.clear();
+}
+
+void TDBGridQzExportAsText::WriteToStream(TStream* Stream, bool WholeGrid)
+{
+    FirstRowPending = true;
+    FPendingText.clear();
+    TDBGridQzExport::WriteToStream(Stream, WholeGrid);
+    FlushText();
+}
+
+void TDBGridQzExportAsText::StartRow()
+{
+    if (FirstRowPending)
+        FirstRowPending = false;
+    else
+        PutText(QStringLiteral("\r\n"));
+}
+
+void TDBGridQzExportAsText::StartCell()
+{
+    if (FirstCellPending)
+        FirstCellPending = false;
+    else
+        PutText(QStringLiteral("\t"));
+}
+
+void TDBGridQzExportAsText::EmitTitleRow(TColumnsQzList* Columns)
+{
+    StartRow();
+    for (Integer i = 0; i < Columns->GetCount(); ++i) {
+        PutText(Columns->GetColumn(i)->GetTitle()->GetCaption());
+        if (i < Columns->GetCount() - 1)
+            PutText(QStringLiteral("\t"));
+    }
+}
+
+void TDBGridQzExportAsText::EmitDataRow(TColumnsQzList* Columns)
+{
+    StartRow();
+    FirstCellPending = true;
+    TDBGridQzExport::EmitDataRow(Columns);
+}
+
+void TDBGridQzExportAsText::EmitDataCell(TColumnQz* Column, TColCellParamsQz* CellParams)
+{
+    StartCell();
+    PutText(ExportsEditText(GetGrid(), Column) ? Column->GetDisplayText() : CellParams->Text);
+}
+
+void TDBGridQzExportAsText::EmitFooterRow(TColumnsQzList* Columns, Integer FooterRow)
+{
+    StartRow();
+    FirstCellPending = true;
+    TDBGridQzExport::EmitFooterRow(Columns, FooterRow);
+}
+
+void TDBGridQzExportAsText::EmitFooterCell(Integer, Integer, const String& Text, TAlignment, TColor, TFont*,
+                                           TColumnQz*)
+{
+    StartCell();
+    PutText(Text);
+}
+
+// ---------------------------------------------------------------------------
+// Unicode text
+
+void TDBGridQzExportAsUnicodeText::PutWide(const String& Text)
+{
+    QByteArray bytes;
+    bytes.reserve(Text.size() * 2);
+    for (const QChar c : Text) {
+        bytes += char(c.unicode() & 0xFF);
+        bytes += char(c.unicode() >> 8);
+    }
+    Put(bytes);
+}
+
+void TDBGridQzExportAsUnicodeText::WriteToStream(TStream* Stream, bool WholeGrid)
+{
+    FirstRowPending = true;
+    TDBGridQzExport::WriteToStream(Stream, WholeGrid);
+}
+
+void TDBGridQzExportAsUnicodeText::StartRow()
+{
+    if (FirstRowPending)
+        FirstRowPending = false;
+    else
+        PutWide(QStringLiteral("\r\n"));
+}
+
+void TDBGridQzExportAsUnicodeText::StartCell()
+{
+    if (FirstCellPending)
+        FirstCellPending = false;
+    else
+        PutWide(QStringLiteral("\t"));
+}
+
+void TDBGridQzExportAsUnicodeText::EmitTitleRow(TColumnsQzList* Columns)
+{
+    StartRow();
+    for (Integer i = 0; i < Columns->GetCount(); ++i) {
+        PutWide(Columns->GetColumn(i)->GetTitle()->GetCaption());
+        if (i < Columns->GetCount() - 1)
+            PutWide(QStringLiteral("\t"));
+    }
+}
+
+void TDBGridQzExportAsUnicodeText::EmitDataRow(TColumnsQzList* Columns)
+{
+    StartRow();
+    FirstCellPending = true;
+    TDBGridQzExport::EmitDataRow(Columns);
+}
+
+void TDBGridQzExportAsUnicodeText::EmitDataCell(TColumnQz* Column, TColCellParamsQz* CellParams)
+{
+    StartCell();
+    PutWide(ExportsEditText(GetGrid(), Column) ? Column->GetDisplayText() : CellParams->Text);
+}
+
+void TDBGridQzExportAsUnicodeText::EmitFooterRow(TColumnsQzList* Columns, Integer FooterRow)
+{
+    StartRow();
+    FirstCellPending = true;
+    TDBGridQzExport::EmitFooterRow(Columns, FooterRow);
+}
+
+void TDBGridQzExportAsUnicodeText::EmitFooterCell(Integer, Integer, const String& Text, TAlignment, TColor, TFont*,
+                                                  TColumnQz*)
+{
+    StartCell();
+    PutWide(Text);
+}
+
+// ---------------------------------------------------------------------------
+// CSV
+
+Char DefaultCSVSeparator = u';';
+Char DefaultCSVQuoteChar = u'"';
+
+TDBGridQzExportAsCSV::TDBGridQzExportAsCSV() : Separator(DefaultCSVSeparator), QuoteChar(DefaultCSVQuoteChar) {}
+
+// Works on characters, so a code page 936 trail byte is never taken for a
+// quote.
+String TDBGridQzExportAsCSV::Quoted(const String& Text) const
+{
+    if (QuoteChar == Char(0))
+        return Text;
+    String quote(QuoteChar);
+    String text = Text;
+    text.replace(quote, quote + quote);
+    return quote + text + quote;
+}
+
+void TDBGridQzExportAsCSV::StartCell()
+{
+    if (FirstCellPending)
+        FirstCellPending = false;
+    else if (Separator != Char(0))
+        PutText(String(Separator));
+}
+
+void TDBGridQzExportAsCSV::EmitTitleRow(TColumnsQzList* Columns)
+{
+    StartRow();
+    for (Integer i = 0; i < Columns->GetCount(); ++i) {
+        PutText(Quoted(Columns->GetColumn(i)->GetTitle()->GetCaption()));
+        if (i < Columns->GetCount() - 1 && Separator != Char(0))
+            PutText(String(Separator));
+    }
+}
+
+void TDBGridQzExportAsCSV::EmitDataCell(TColumnQz*, TColCellParamsQz* CellParams)
+{
+    StartCell();
+    PutText(Quoted(CellParams->Text));
+}
+
+void TDBGridQzExportAsCSV::EmitFooterCell(Integer, Integer, const String& Text, TAlignment, TColor, TFont*,
+                                          TColumnQz*)
+{
+    StartCell();
+    PutText(Quoted(Text));
+}

@@ -1,0 +1,335 @@
+// The RTF writer of the export engine.
+#include "DBGridQzImpExp.h"
+
+#include "Cleanup.h"
+#include "DBGridQzGrid.h"
+#include "KestrumVCL.h"
+#include "RichText.h"
+#include "WinGdi.h"
+
+#include <cmath>
+#include <set>
+
+struct TDBGridQzExportAsRTF::TFooterCell {
+    String Text;
+    TAlignment Alignment;
+    TColor Background;
+    std::unique_ptr<TFont> Font;
+};
+
+namespace {
+
+QByteArray Number(Integer Value)
+{
+    return QByteArray::number(Value);
+}
+
+// The text's line ends (CR LF, a lone CR or LF) become line breaks, so a
+// table row stays on its line; the escaping is the layer's.
+QByteArray EncodeText(const String& Text)
+{
+    String text = Text;
+    text.replace(QStringLiteral("\r\n"), QString(RichLineBreak));
+    text.replace(u'\r', RichLineBreak);
+    text.replace(u'\n', RichLineBreak);
+    QByteArray out;
+    WriteRtfText(out, text);
+    return out;
+}
+
+bool IsAsciiText(const String& Text)
+{
+    for (const QChar c : Text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+TDBGridQzExportAsRTF::TDBGridQzExportAsRTF() = default;
+TDBGridQzExportAsRTF::~TDBGridQzExportAsRTF() = default;
+
+void TDBGridQzExportAsRTF::PutLine(const QByteArray& Bytes)
+{
+    Put(Bytes + "\r\n");
+}
+
+void TDBGridQzExportAsRTF::WriteToStream(TStream* Stream, bool WholeGrid)
+{
+    auto release = qScopeGuard([this] {
+        FBodyStream.reset();
+        FColorTable.reset();
+        FFontTable.reset();
+        FFooterCells.clear();
+    });
+    FBodyStream = std::make_unique<TMemoryStreamQz>();
+    FBodyStream->SetHalfMemoryDelta(65536);
+    FColorTable = std::make_unique<TStringList>();
+    FFontTable = std::make_unique<TStringList>();
+    for (TColor color : {clBlack, clWhite, clBtnFace})
+        ColorIndex(color);
+    FDpi = GetDeviceCaps(GetGrid()->GetCanvas()->GetHandle(), LOGPIXELSX);
+    if (FDpi <= 0)
+        FDpi = 96;
+    TDBGridQzExport::WriteToStream(FBodyStream.get(), WholeGrid);
+    WriteDocument(Stream);
+}
+
+void TDBGridQzExportAsRTF::WriteDocument(TStream* Stream)
+{
+    QByteArray head = "{\\rtf1\\ansi\\ansicpg936\r\n{\\colortbl";
+    for (Integer i = 0; i < FColorTable->GetCount(); ++i) {
+        const String key = FColorTable->GetStrings(i);
+        head += "\\red" + Number(key.mid(0, 3).trimmed().toInt()) + "\\green" + Number(key.mid(3, 3).trimmed().toInt()) +
+                "\\blue" + Number(key.mid(6, 3).trimmed().toInt()) + ';';
+    }
+    head += "}\r\n{\\fonttbl";
+    for (Integer i = 0; i < FFontTable->GetCount(); ++i) {
+        const String name = FFontTable->GetStrings(i);
+        head += "\\f" + Number(i) + "\\fnil" + (IsAsciiText(name) ? "" : "\\fcharset134") + ' ';
+        WriteRtfText(head, name, true);
+        head += ';';
+    }
+    head += "}\r\n";
+    Stream->WriteBuffer(head.constData(), Integer(head.size()));
+    Stream->WriteBuffer(FBodyStream->GetMemory(), Integer(FBodyStream->GetSize()));
+}
+
+Integer TDBGridQzExportAsRTF::ColorIndex(TColor Color)
+{
+    const Integer rgb = ColorToRGB(Color);
+    const String key = String::asprintf("%3d%3d%3d", GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+    Integer index = FColorTable->IndexOf(key);
+    if (index < 0)
+        index = FColorTable->Add(key);
+    return index;
+}
+
+Integer TDBGridQzExportAsRTF::FontIndex(const String& Name)
+{
+    Integer index = FFontTable->IndexOf(Name);
+    if (index < 0)
+        index = FFontTable->Add(Name);
+    return index;
+}
+
+QByteArray TDBGridQzExportAsRTF::CellFormat(TAlignment Alignment) const
+{
+    const QByteArray pad = GetGrid()->GetFlat() ? "12" : "24";
+    const char* word = Alignment == taRightJustify ? "\\qr" : Alignment == taCenter ? "\\qc" : "\\ql";
+    return word + ("\\sb" + pad + "\\sa" + pad);
+}
+
+void TDBGridQzExportAsRTF::StartRow()
+{
+    Put("\\trowd");
+    PutLine("\\trgaph40");
+    FRowRight = 0;
+}
+
+void TDBGridQzExportAsRTF::DefineCell(TColumnQz* Column, TColor Shading, bool Left, bool Top, bool Right,
+                                      bool Bottom)
+{
+    const struct {
+        bool Set;
+        const char* Word;
+    } sides[] = {{Left, "\\clbrdrl"}, {Top, "\\clbrdrt"}, {Bottom, "\\clbrdrb"}, {Right, "\\clbrdrr"}};
+    for (const auto& side : sides)
+        if (side.Set)
+            Put(QByteArray(side.Word) + "\\brdrs\\brdrcf0");
+    Put("\\clshdng10000\\clcfpat" + Number(ColorIndex(Shading)));
+    FRowRight += Integer(std::trunc(double(Column->GetWidth()) * 1440 / FDpi));
+    PutLine("\\cellx" + Number(FRowRight));
+}
+
+void TDBGridQzExportAsRTF::StartCells()
+{
+    PutLine("{\\trrh0");
+}
+
+void TDBGridQzExportAsRTF::EndRow()
+{
+    PutLine("\\pard\\intbl\\row}");
+}
+
+void TDBGridQzExportAsRTF::Cell(const QByteArray& Format, TFont* Font, const String& Text, TColor Background)
+{
+    Put("\\pard\\intbl{" + Format);
+    TextRun(Font, Text, Background);
+    PutLine("\\cell}");
+}
+
+void TDBGridQzExportAsRTF::TextRun(TFont* Font, const String& Text, TColor Background)
+{
+    QByteArray run = "\\fs" + Number(Font->GetSize() * 2);
+    const TFontStyles style = Font->GetStyle();
+    if (style.Contains(fsBold))
+        run += "\\b";
+    if (style.Contains(fsItalic))
+        run += "\\i";
+    if (style.Contains(fsStrikeOut))
+        run += "\\strike";
+    if (style.Contains(fsUnderline))
+        run += "\\ul";
+    run += "\\f" + Number(FontIndex(Font->GetName()));
+    run += "\\cf" + Number(ColorIndex(Font->GetColor()));
+    run += "\\cb" + Number(ColorIndex(Background)) + ' ';
+    Put(run + EncodeText(Text));
+}
+
+void TDBGridQzExportAsRTF::EndDocument()
+{
+    Put("}");
+}
+
+// ---------------------------------------------------------------------------
+// Rows
+
+void TDBGridQzExportAsRTF::EmitDataRow(TColumnsQzList* Columns)
+{
+    StartRow();
+    TFont font;
+    for (Integer i = 0; i < Columns->GetCount(); ++i) {
+        TColumnQz* column = Columns->GetColumn(i);
+        TColor shading = column->GetColor();
+        if (GetGrid()->OnGetCellParams) {
+            font.Assign(column->GetFont());
+            GetGrid()->OnGetCellParams(GetGrid(), column, &font, shading, TGridDrawState());
+        }
+        DefineCell(column, shading, true, true, true, true);
+    }
+    StartCells();
+    TDBGridQzExport::EmitDataRow(Columns);
+    EndRow();
+}
+
+void TDBGridQzExportAsRTF::EmitDataCell(TColumnQz*, TColCellParamsQz* CellParams)
+{
+    Cell(CellFormat(CellParams->Alignment), CellParams->Font, CellParams->Text, CellParams->Background);
+}
+
+// The base computes the footer cells into FFooterCells; their backgrounds
+// shade the definitions written before them.
+void TDBGridQzExportAsRTF::EmitFooterRow(TColumnsQzList* Columns, Integer FooterRow)
+{
+    FFooterCells.clear();
+    TDBGridQzExport::EmitFooterRow(Columns, FooterRow);
+    StartRow();
+    for (Integer i = 0; i < Columns->GetCount(); ++i)
+        DefineCell(Columns->GetColumn(i), FFooterCells[size_t(i)].Background, true, true, true, true);
+    StartCells();
+    for (const TFooterCell& cell : FFooterCells)
+        Cell(CellFormat(cell.Alignment), cell.Font.get(), cell.Text, cell.Background);
+    EndRow();
+    FFooterCells.clear();
+}
+
+void TDBGridQzExportAsRTF::EmitFooterCell(Integer, Integer, const String& Text, TAlignment Alignment,
+                                          TColor Background, TFont* Font, TColumnQz*)
+{
+    auto font = std::make_unique<TFont>();
+    font->Assign(Font);
+    FFooterCells.push_back({Text, Alignment, Background, std::move(font)});
+}
+
+void TDBGridQzExportAsRTF::EmitTitleRow(TColumnsQzList* Columns)
+{
+    if (GetGrid()->IsMultiTitleActive()) {
+        EmitMultiTitleRows(Columns);
+        return;
+    }
+    StartRow();
+    for (Integer i = 0; i < Columns->GetCount(); ++i)
+        DefineCell(Columns->GetColumn(i), Columns->GetColumn(i)->GetTitle()->GetColor(), true, true, true, true);
+    StartCells();
+    for (Integer i = 0; i < Columns->GetCount(); ++i) {
+        TColumnTitleQz* title = Columns->GetColumn(i)->GetTitle();
+        Cell(CellFormat(title->GetAlignment()), title->GetFont(), title->GetCaption(), title->GetColor());
+    }
+    EndRow();
+}
+
+// Multi-line titles: a matrix of header nodes, row 0 the leaves, the last
+// row the topmost level. A node spanning columns or rows fills the first
+// cell of its block; the covered cells are defined but empty, and the
+// block's inner borders are left out.
+void TDBGridQzExportAsRTF::EmitMultiTitleRows(TColumnsQzList* Columns)
+{
+    TCustomDBGridQz* grid = GetGrid();
+    const Integer count = Columns->GetCount();
+    // The node above a node, nil at the top level.
+    auto host = [](THeadTreeNode* Node) {
+        return Node->Parent && Node->Parent->Parent ? Node->Parent : nullptr;
+    };
+    std::vector<THeadTreeNode*> current(static_cast<size_t>(count));
+    std::vector<Integer> height(static_cast<size_t>(count));
+    for (Integer c = 0; c < count; ++c) {
+        current[size_t(c)] = grid->GetColumnLeaf(Columns->GetColumn(c)->GetIndex());
+        height[size_t(c)] = current[size_t(c)] ? current[size_t(c)]->Height : 0;
+    }
+    std::vector<std::vector<THeadTreeNode*>> matrix;
+    for (bool moved = true; moved;) {
+        matrix.push_back(current);
+        const Integer lowest = count > 0 ? *std::min_element(height.begin(), height.end()) : 0;
+        moved = false;
+        for (Integer c = 0; c < count; ++c) {
+            THeadTreeNode*& node = current[size_t(c)];
+            if (node && height[size_t(c)] == lowest && host(node)) {
+                node = host(node);
+                height[size_t(c)] += node->Height;
+                moved = true;
+            }
+        }
+    }
+    const Integer rows = Integer(matrix.size());
+    const double margin = double(grid->GetTitleParams()->GetVTitleMargin()) / 2 * 1440 / FDpi - 20;
+    const QByteArray pad = Number(std::abs(Integer(std::trunc(margin))));
+    using TCellKey = std::pair<Integer, Integer>; // column, row
+    std::set<TCellKey> noLeft, noTop, noRight, noBottom;
+    auto at = [&](Integer Row, Integer Col) -> THeadTreeNode*& { return matrix[size_t(Row)][size_t(Col)]; };
+    for (Integer r = rows - 1; r >= 0; --r) {
+        std::vector<bool> filled(static_cast<size_t>(count));
+        StartRow();
+        for (Integer c = 0; c < count; ++c) {
+            THeadTreeNode* node = at(r, c);
+            if (node) {
+                Integer rowSpan = 1, colSpan = 1;
+                while (r - rowSpan >= 0 && at(r - rowSpan, c) == node)
+                    ++rowSpan;
+                while (c + colSpan < count && at(r, c + colSpan) == node)
+                    ++colSpan;
+                for (Integer k = 0; k < colSpan; ++k)
+                    for (Integer j = 0; j < rowSpan; ++j) {
+                        const TCellKey key{c + k, r - j};
+                        if (k > 0)
+                            noLeft.insert(key);
+                        if (k < colSpan - 1)
+                            noRight.insert(key);
+                        if (j > 0)
+                            noTop.insert(key);
+                        if (j < rowSpan - 1)
+                            noBottom.insert(key);
+                        if (j > 0 || k > 0)
+                            at(r - j, c + k) = nullptr;
+                    }
+                filled[size_t(c)] = true;
+            }
+            const TCellKey key{c, r};
+            TColumnQz* column = Columns->GetColumn(c);
+            DefineCell(column, r > 0 ? grid->GetFixedColor() : column->GetTitle()->GetColor(), !noLeft.count(key),
+                       !noTop.count(key), !noRight.count(key), !noBottom.count(key));
+        }
+        StartCells();
+        for (Integer c = 0; c < count; ++c) {
+            TColumnTitleQz* title = Columns->GetColumn(c)->GetTitle();
+            TFont* font = r > 0 ? grid->GetTitleFont() : title->GetFont();
+            const TColor background = r > 0 ? grid->GetFixedColor() : title->GetColor();
+            if (filled[size_t(c)])
+                Cell("\\qc\\sb" + pad + "\\sa" + pad, font, at(r, c)->Caption, background);
+            else
+                Cell("\\qc", font, String(), background);
+        }
+        EndRow();
+    }
+}

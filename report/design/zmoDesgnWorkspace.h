@@ -1,0 +1,265 @@
+// The designer's page workspace: the surface on which one page of a report
+// is shown and on which the mouse selects, moves, resizes, inserts and
+// scales objects and the keyboard moves, sizes, docks and deletes them.
+// After most changes the bands are restacked and every view is given to
+// the band it lies in (zmoDesgnWorkspaceBands.cpp); the keyboard and the
+// object commands are in zmoDesgnWorkspaceKeys.cpp.
+//
+// Coordinates: objects keep logical units; a logical value L shows at
+// L x Scale workspace pixels. The workspace covers the page's printable
+// area, so its client origin is the page's top-left margin corner.
+#pragma once
+
+#include "ExtCtrls.h"
+#include "StdCtrls.h"
+#include "zmoClassMemo.h"
+#include "zmoClassPages.h"
+
+#include <unordered_set>
+
+class TzmoDesignerWorkspace;
+
+// The object class being inserted and its rectangle, logical units. For a
+// line class Flags 0 means a horizontal or vertical line, non-zero a line
+// that may be diagonal.
+struct TzmoInsertion {
+    TClass ComponentClass = nullptr;
+    Extended Left = 0;
+    Extended Top = 0;
+    Extended Width = 0;
+    Extended Height = 0;
+    Extended DefaultWidth = 0;
+    Extended DefaultHeight = 0;
+    Word Flags = 0;
+};
+
+enum TzmoWorkspaceMode {
+    wmNone,
+    wmMove,
+    wmSize,
+    wmBandEdge,
+    wmScale,
+    wmEditMemo,
+    wmRubberBand,
+    wmInsertObject,
+    wmInsertLine,
+    wmDragGuide,
+    wmContainer,
+};
+
+// The four numbers OnNotifyPosition hands on: mostly a left, top, width
+// and height; while a group is scaled its width, height and the two
+// scale factors.
+struct TzmoPositionRect {
+    Extended Left = 0;
+    Extended Top = 0;
+    Extended Width = 0;
+    Extended Height = 0;
+};
+using TzmoNotifyPositionEvent = std::function<void(const TzmoPositionRect& Rect)>;
+
+// The insertion cursor of lines, a pencil, in the screen's cursor table.
+constexpr TCursor crPencil = 11;
+
+// The paper under the workspace of a report page.
+class TMarginsPanel : public TPanel {
+    T_CLASS(TMarginsPanel, TPanel)
+public:
+    TMarginsPanel(TComponent* AOwner, TzmoDesignerWorkspace* AWorkspace);
+    TzmoDesignerWorkspace* Workspace;
+};
+
+// Edits a memo's text on the page.
+class TInplaceMemo : public TMemo {
+    T_CLASS(TInplaceMemo, TMemo)
+public:
+    explicit TInplaceMemo(TzmoDesignerWorkspace* AWorkspace);
+    // Shows the memo over View with its text, all of it selected.
+    void Edit(TzmoCustomMemoView* View);
+    // A changed text goes back to the view; the memo hides.
+    void Finish();
+    TzmoCustomMemoView* MemoView() const { return FView; }
+
+private:
+    TzmoDesignerWorkspace* FWorkspace;
+    TzmoCustomMemoView* FView = nullptr;
+};
+
+class TzmoDesignerWorkspace : public TPanel {
+    T_CLASS(TzmoDesignerWorkspace, TPanel)
+public:
+    explicit TzmoDesignerWorkspace(TComponent* AOwner);
+
+    // Called by the designer window.
+    void Lock();
+    void Unlock() { Locked = false; }
+    void UpdateView();
+    void SetScale(Extended S);
+    void SetPageDimensions(Integer AWidth, Integer AHeight, const TRect& Margins);
+    void SetOrigin(const TPoint& P);
+    void SetColor(TColor C);
+    void SetShowGrid(bool Value);
+    void SetGridType(Byte Value);
+    void SetShowBandCaptions(bool Value);
+    // Restacks the bands and gives every object to the band or container
+    // control it lies in; bands come first in Objects afterwards.
+    void AdjustBands();
+    // Grows Band to hold its children and moves up-sticking children in.
+    void FitBandToChildren(TzmoBand* Band);
+    void GroupObjects();
+    void UngroupObjects();
+
+    // The virtual slots, in order.
+    virtual void SnapToGuides(Extended& DX, Extended& DY, bool& Skip) {}
+    virtual void DrawObjects() {}
+    // Deletes the selection; raises, deleting nothing, when it holds an
+    // object that comes from an ancestor report.
+    virtual void DeleteObjects();
+    virtual void EditObject();
+    virtual void SetInsertion(TClass ComponentClass, Extended AWidth, Extended AHeight, Word Flags);
+
+    // The selection's size; the page or report alone counts as 0.
+    Integer SelectedCount() const;
+    TzmoPositionRect SelectionBounds() const;
+    // The selected object with the greatest right edge, then bottom edge.
+    TzmoComponent* CornerObject() const;
+    // Completes groups, then tells OnSelectionChanged and repaints.
+    void SelectionChanged();
+    void DoModify();
+    static bool SameLists(const std::vector<Pointer>& A, TList* B);
+
+    // Whether a device point hits Object.
+    bool HitTest(TzmoComponent* Object, Integer X, Integer Y) const;
+    // Whether Object lies in the rubber band.
+    bool InSelectionRect(TzmoComponent* Object) const;
+    // Grid snapping of a drag delta, Alt inverting GridAlign.
+    void CheckSnap(Extended& DX, Extended& DY, bool& Skip);
+
+    // Keyboard commands.
+    void SelectNearest(Integer DX, Integer DY);
+    void DockSelection(Integer DX, Integer DY);
+    void MoveSelection(bool Pixels, Integer DX, Integer DY);
+    void SizeSelection(Integer DX, Integer DY);
+    void SelectNext();
+
+    // The designer window forwards the keys of its scroll box here.
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void KeyUp(Word& Key, TShiftState Shift) override;
+
+    Extended Scale = 1;
+    Byte GridType = 1;
+    Extended GridX = jq01cm;
+    Extended GridY = jq01cm;
+    bool GridAlign = true;
+    bool ShowGrid = true;
+    bool GridLCD = false;
+    bool ShowBandCaptions = false;
+    bool FreeBands = false;
+    Integer BandsGap = 0;
+    Extended BandCaptionHeight = 5 * jq01cm;
+    TzmoComponent* Page = nullptr;
+    // The window's lists: every object of the page followed by the report
+    // and the page; the selection, holding the page when nothing else is.
+    TList* Objects = nullptr;
+    TList* SelectedObjects = nullptr;
+    TzmoInsertion Insertion;
+    // 0 none, 1 armed from the palette, 2 armed by a drag over the page.
+    Byte InsertingState = 0;
+    TzmoWorkspaceMode Mode = wmNone;
+    // The resize handle under the pointer, 0..10.
+    Byte Handle = 0;
+    bool Locked = false;
+    bool Modified = false;
+    bool ButtonDown = false;
+    bool IgnoreNextMouseDown = false;
+    Extended LastX = 0;
+    Extended LastY = 0;
+    // The rubber band, workspace pixels.
+    TzmoFloatRect SelectionRect;
+    // A scaled group's current and starting bounds.
+    TzmoFloatRect ScaleRect[2];
+    TzmoBand* EdgeBand = nullptr;
+    TzmoCustomMemoView* MemoToEdit = nullptr;
+    Integer PageWidth = 0;
+    Integer PageHeight = 0;
+    Integer MarginLeft = 0;
+    Integer MarginTop = 0;
+    Integer MarginRight = 0;
+    Integer MarginBottom = 0;
+    TInplaceMemo* InplaceMemo;
+    TMarginsPanel* MarginsPanel;
+
+    TNotifyEvent OnModify;
+    TNotifyEvent OnEdit;
+    TNotifyEvent OnInsert;
+    TNotifyEvent OnSelectionChanged;
+    TzmoNotifyPositionEvent OnNotifyPosition;
+    TNotifyEvent OnTopLeftChanged;
+
+    // The margins panel follows the workspace to its parent, below it.
+    void SetParent(TWinControl* AParent) override;
+
+protected:
+    // The transient figures of a drag, drawn twice to erase.
+    virtual void DrawSelectionRect() {}
+    virtual void DrawInsertionOutline() {}
+    virtual void DrawLineCursor(bool End) {}
+
+    void Paint() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void DblClick() override;
+
+    BEGIN_MESSAGE_MAP
+        MESSAGE_HANDLER(WM_GETDLGCODE, TWMGetDlgCode, WMGetDlgCode)
+        MESSAGE_HANDLER(WM_ERASEBKGND, TWMEraseBkgnd, WMEraseBkgnd)
+        MESSAGE_HANDLER(WM_MOVE, TMessageView, WMMove)
+        MESSAGE_HANDLER(CM_MOUSELEAVE, TMessageView, CMMouseLeave)
+        MESSAGE_HANDLER(WM_CONTEXTMENU, TWMContextMenu, WMContextMenu)
+    END_MESSAGE_MAP
+
+private:
+    void WMGetDlgCode(TWMGetDlgCode& Message);
+    void WMEraseBkgnd(TWMEraseBkgnd& Message) { Message.Result = 1; }
+    void WMMove(TMessageView& Message);
+    void CMMouseLeave(TMessageView& Message);
+    // The right button's press already opened the popup menu; only the
+    // keyboard's request opens it here.
+    void WMContextMenu(TWMContextMenu& Message);
+
+    TzmoComponent* Selected(Integer Index) const;
+    TzmoReportComponent* ObjectAt(Integer Index) const;
+    bool IsSelected(TzmoComponent* Object) const;
+    void SelectOnly(TzmoComponent* Object);
+    std::vector<Pointer> SelectionCopy() const;
+    std::unordered_set<Pointer> SelectionSet() const;
+    Byte HandleAt(TzmoComponent* Object, Extended X, Extended Y) const;
+    TzmoBand* BandEdgeAt(Extended X, Extended Y) const;
+    TzmoCustomMemoView* MemoAt(Extended X, Extended Y) const;
+    void Hover(TShiftState Shift, Integer X, Integer Y);
+    // The object a click at (X, Y) takes; nil when none is hit.
+    TzmoComponent* ClickCandidate(Integer X, Integer Y);
+    void StartRubberBand(Integer X, Integer Y);
+    void Drag(Integer X, Integer Y);
+    void DragMove(Extended DX, Extended DY);
+    void DragSize(Extended DX, Extended DY);
+    void DragScale(Extended DX, Extended DY);
+    void MoveInsertion(Integer X, Integer Y);
+    void ParkInsertion();
+    void AutoScroll(Integer X, Integer Y);
+    void NotifyPosition(Integer X, Integer Y);
+    void FinishInsertion();
+    void FinishRubberBand();
+    void Notify(const TzmoPositionRect& Rect);
+    void RecomputeBandCaptionHeight();
+
+    // Each selected object's absolute left, top, width and height when a
+    // group scaling began, and the factors of the last step.
+    std::vector<TzmoPositionRect> FScaleStart;
+    Extended FScaleX = 1;
+    Extended FScaleY = 1;
+};
+
+// The class is a line (dot-matrix lines included).
+bool zmoIsLineClass(TClass ComponentClass);
