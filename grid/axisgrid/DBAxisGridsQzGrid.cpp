@@ -9,6 +9,7 @@
 TCustomDBAxisGridQz::TCustomDBAxisGridQz(TComponent* AOwner)
     : TCustomGridQz(AOwner), FBorder(std::make_unique<TControlBorderQz>(this))
 {
+    SetCellsPaintApart(false); // merged cells, multi-level titles, hidden duplicates
     SetRowCount(2);
     SetColCount(2);
     SetColor(clWindow);

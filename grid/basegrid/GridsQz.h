@@ -780,6 +780,12 @@ public:
     // Painting state.
     bool GetPaintBuffered() const { return FPaintBuffered; }
     bool GetCanvasMirrored() const { return FCanvasMirrored; }
+    // True (the default) when every cell draws only inside its own
+    // rectangle and apart from the others: a paint then visits only the
+    // cells that meet its clip box. Grids whose cells draw across cells or
+    // depend on cells painted before them turn it off.
+    bool GetCellsPaintApart() const { return FCellsPaintApart; }
+    void SetCellsPaintApart(bool Value) { FCellsPaintApart = Value; }
     TColor GetPaintColor() const { return FPaintColor; }
     TColor GetPaintFixedColor() const { return FPaintFixedColor; }
     TColor GetPaintFixedFontColor() const { return FPaintFixedFontColor; }
@@ -1188,6 +1194,7 @@ private:
     Integer FSizingPos = 0;
     Integer FSizingOffset = 0;
     TGridDrawStyleQz* FDrawStyle = nullptr;
+    bool FCellsPaintApart = true;
 };
 
 // ---------------------------------------------------------------------------

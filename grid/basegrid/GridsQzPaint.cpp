@@ -5,7 +5,9 @@
 // content, left to right and mirrored.
 #include "GridsQz.h"
 
+#include <limits>
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -92,6 +94,27 @@ void SetLinePen(TCanvas* Canvas, TColor Color)
     pen->SetStyle(psSolid);
     pen->SetWidth(1);
     pen->SetColor(Color);
+}
+
+constexpr TRect Everywhere{std::numeric_limits<Integer>::min(), std::numeric_limits<Integer>::min(),
+                           std::numeric_limits<Integer>::max(), std::numeric_limits<Integer>::max()};
+
+// The clip box of DC in logical coordinates; none when nothing shows.
+std::optional<TRect> ShownBox(HDC DC)
+{
+    TRect box;
+    const Integer kind = GetClipBox(DC, box);
+    return kind == SIMPLEREGION || kind == COMPLEXREGION ? std::optional(box) : std::nullopt;
+}
+
+// Whether a cell from Start, Len long, can draw inside the band from
+// BandStart to BandStop: a cell draws inside its own extent, an empty or
+// reversed one only its lines, on the pixels beside Start.
+bool CellMeetsBand(Integer Start, Integer Len, Integer BandStart, Integer BandStop)
+{
+    if (Len > 0)
+        return Start < BandStop && Start + Len > BandStart;
+    return Start + Len - 1 < BandStop && Start + 1 > BandStart;
 }
 
 } // namespace
@@ -360,15 +383,20 @@ TGridDrawState TCustomGridQz::CellDrawState(Integer ACol, Integer ARow, TGridDra
 void TCustomGridQz::PaintCellRange(const TAxisWalkQz& Cols, const TAxisWalkQz& Rows, TGridDrawState Base,
                                    const TGridRect& Selection)
 {
+    const std::optional<TRect> box = FCellsPaintApart ? ShownBox(GetCanvas()->GetHandle()) : Everywhere;
+    if (!box)
+        return;
     Integer y = Rows.StartPos;
     for (Integer row = Rows.FirstIndex; row < Rows.IndexLimit && y < Rows.StopPos; ++row) {
         const Integer height = FRowsAxis->GetCelLen(row);
-        Integer x = Cols.StartPos;
-        for (Integer col = Cols.FirstIndex; col < Cols.IndexLimit && x < Cols.StopPos; ++col) {
-            const Integer width = FColsAxis->GetCelLen(col);
-            if (width > 0)
-                PaintCell(col, row, CellDrawState(col, row, Base, Selection), Rect(x, y, x + width, y + height));
-            x += std::max(width, 0);
+        if (CellMeetsBand(y, height, box->Top, box->Bottom)) {
+            Integer x = Cols.StartPos;
+            for (Integer col = Cols.FirstIndex; col < Cols.IndexLimit && x < Cols.StopPos; ++col) {
+                const Integer width = FColsAxis->GetCelLen(col);
+                if (width > 0 && CellMeetsBand(x, width, box->Left, box->Right))
+                    PaintCell(col, row, CellDrawState(col, row, Base, Selection), Rect(x, y, x + width, y + height));
+                x += std::max(width, 0);
+            }
         }
         y += height;
     }

@@ -1,7 +1,7 @@
 // The base grid's painting, checked on grabbed pixels: cell lines and the
 // shared corner, base fills and the current cell, contra separating lines,
-// empty space, margins, cell geometry, the right-to-left mirror and the
-// paint lock.
+// empty space, margins, cell geometry, the right-to-left mirror, the
+// paint lock and what a scroll leaves on the screen.
 #include "GridsQz.h"
 
 #include "GridFormFixture.h"
@@ -11,6 +11,7 @@
 #include <QImage>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -424,6 +425,59 @@ TEST(GridPaintTest, DoubleBufferedAsksForBufferedPaintingToo)
     f.Grid->SetDoubleBuffered(false);
     f.Grab();
     EXPECT_TRUE(f.Grid->GetPaintBuffered());
+}
+
+// ---------------------------------------------------------------------------
+// Scrolling
+
+class TScrollPaintGrid : public TPaintGrid {
+    T_CLASS(TScrollPaintGrid, TPaintGrid)
+public:
+    using TPaintGrid::TPaintGrid;
+    using TCustomGridQz::HandleScrollBarEvent;
+};
+
+// A scroll moves the pixels still in view and paints only what it
+// uncovered; the result is the grid painted afresh, left to right and
+// mirrored, with contra cells below and beside the rolling ones.
+TEST(GridPaintTest, ScrolledGridEqualsTheRepaintedGrid)
+{
+    struct Case {
+        const char* Name;
+        Integer Code;
+        Integer StartRow;
+        bool Strip; // only a strip of the view is painted again
+    };
+    const Case cases[] = {
+        {"line down", ScrollLineDown, 1, true},
+        {"line up", ScrollLineUp, 10, true},
+        {"page down", ScrollPageDown, 1, false},
+        {"page up", ScrollPageUp, 10, false},
+    };
+    for (const TBiDiMode mode : {bdLeftToRight, bdRightToLeft})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (mode == bdRightToLeft ? ", right to left" : ""));
+            GridOnForm<TScrollPaintGrid> f(300, 180);
+            f.Grid->SetRowCount(60);
+            f.Grid->SetColCount(9);
+            AddContraCells(f.Grid);
+            f.Grid->SetBiDiMode(mode);
+            f.Grid->SetTopRow(c.StartRow);
+            f.Grab();
+            double painted = 0;
+            SetPaintHook([&](HWND, const std::vector<TRect>& Rects) {
+                for (const TRect& r : Rects)
+                    painted += double(r.Width()) * r.Height();
+            });
+            f.Grid->HandleScrollBarEvent(true, c.Code, false, 0);
+            f.Driver.ProcessEvents();
+            const QImage scrolled = f.Driver.Grab(f.Grid);
+            SetPaintHook(nullptr);
+            EXPECT_NE(f.Grid->GetTopRow(), c.StartRow);
+            if (c.Strip && mode == bdLeftToRight) // a mirrored line down from the top repaints the view
+                EXPECT_LT(painted, 300.0 * 180 / 4);
+            EXPECT_EQ(scrolled, f.Grab());
+        }
 }
 
 } // namespace
