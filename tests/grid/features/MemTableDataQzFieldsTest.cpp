@@ -1,5 +1,5 @@
 // Field definitions and the data structure of an in-memory table.
-#include "MemTableFixtures.h"
+#include "MemTableDataFixtures.h"
 
 using namespace memtable_test;
 

@@ -1,5 +1,5 @@
 // Sorted key indexes over an in-memory table's record list.
-#include "MemTableFixtures.h"
+#include "MemTableDataFixtures.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Records, the record list, its change notifications and its "Data" stream.
-#include "MemTableFixtures.h"
+#include "MemTableDataFixtures.h"
 
 using namespace memtable_test;
 

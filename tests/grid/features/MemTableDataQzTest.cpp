@@ -1,6 +1,6 @@
 // The in-memory table container: auto-increment values, consumers,
 // clearing, restructuring and its component stream.
-#include "MemTableFixtures.h"
+#include "MemTableDataFixtures.h"
 
 using namespace memtable_test;
 
