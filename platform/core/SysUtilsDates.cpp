@@ -18,6 +18,11 @@ struct DayAndTime {
 
 DayAndTime Split(TDateTime value)
 {
+    // Values far outside the calendar, and NaN, are taken as its far ends:
+    // whole days of them would not fit an integer.
+    constexpr TDateTime FarDays = 1e9;
+    if (!(std::fabs(value) <= FarDays))
+        value = value > 0 ? FarDays : -FarDays;
     DayAndTime t{Int64(std::trunc(value)), Integer(std::llround(std::fabs(value - std::trunc(value)) * MSecsPerDay))};
     if (t.msec >= MSecsPerDay) {
         t.msec -= MSecsPerDay;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 // Restores the global record and the clock after each test.
@@ -130,6 +132,21 @@ TEST_F(DateTime, DateTimeToStrDropsMidnight)
     EXPECT_EQ(s, "2016-05-01 10:30:00");
     DateTimeToString(s, "yyyymmdd", At(2016, 5, 1));
     EXPECT_EQ(s, "20160501");
+}
+
+// Numbers far outside the calendar (a stored date read from a damaged file)
+// decode without overflow: the far past as the empty date.
+TEST_F(DateTime, FarValuesDecodeWithoutOverflow)
+{
+    for (const TDateTime value : {-9.4e298, 1e300, -1e10, std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(value);
+        Word y, m, d, h, n, s, ms;
+        DecodeDate(value, y, m, d);
+        DecodeTime(value, h, n, s, ms);
+        if (!(value > 0))
+            EXPECT_EQ(y + m + d, 0);
+        EXPECT_FALSE(DateTimeToStr(value).isEmpty());
+    }
 }
 
 TEST_F(DateTime, ReadsTextsByTheRecord)
