@@ -110,6 +110,8 @@ public:
         CreateApplicationForms();
         FDriver.OnModal([this](TCustomForm& form) { InModal(form); });
         Form1->Show();
+        // The login window fills its name list once the journal has opened.
+        Form1->ADOConnection1->Open();
         FDriver.ProcessEvents();
 
         Type(Form2->Edit1, FirstPassword);
