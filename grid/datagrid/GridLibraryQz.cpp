@@ -3,6 +3,7 @@
 #include "DBAxisGridsQzCenter.h"
 #include "DBCtrlsQz.h"
 #include "DBGridQzFindDlgs.h"
+#include "DBGridQzImpExp.h"
 #include "DBGridQzUnit.h"
 #include "DbUtilsQz.h"
 #include "DropDownFormQz.h"
@@ -37,6 +38,7 @@ void InitializeGridLibraryQz()
     InitializePopupListQz();
     InitializeDBGridQz();
     InitializeDBGridQzFindDlgs();
+    RegisterGridClipboardFormatsQz();
     InitializeMemTableDataQz();
 }
 
