@@ -1,6 +1,8 @@
 // The data grid of "griddemo datagrid": a journal-like table of 200 rows
 // (date, summary, income, expense, handler) in a data grid with titles and
-// two footer rows (the amounts' sums and the row count). Also the fixture
+// two footer rows (the amounts' sums and the row count), with the clipboard
+// actions on (Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Delete) and records
+// appended by a paste past the end. Also the fixture
 // of the tests that drive the demo's form.
 #pragma once
 
@@ -42,6 +44,8 @@ inline TDBGridQz* BuildDataGridDemo(TForm* Form)
         amounts->GetFooters()->GetItem(0)->SetDisplayFormat(QStringLiteral("#,##0.00"));
     }
     grid->GetSumList()->SetActive(true);
+    grid->SetEditActions({geaCutQz, geaCopyQz, geaPasteQz, geaDeleteQz, geaSelectAllQz});
+    grid->SetAllowedOperations({alopInsertQz, alopUpdateQz, alopDeleteQz, alopAppendQz});
     grid->SetDataSource(source);
     return grid;
 }
