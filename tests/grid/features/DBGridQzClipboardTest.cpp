@@ -204,3 +204,47 @@ TEST(GridDeleteSelection, CutCopiesThenDeletesWithOneQuestion)
     EXPECT_EQ(Clipboard()->GetBuffer(CF_TEXT), copied + '\0');
     EXPECT_EQ(f.Records(), (QStringList{"3,z"}));
 }
+
+TEST(GridClipboardKeys, EachKeyActsOnlyWithItsEditAction)
+{
+    const struct {
+        const char* Name;
+        Word Key;
+        TShiftState Shift;
+        TGridEditActionQz Action;
+        QStringList Effects;
+    } cases[] = {
+        {"Ctrl+C", 'C', {ssCtrl}, geaCopyQz, {"copied"}},
+        {"Ctrl+Insert", VK_INSERT, {ssCtrl}, geaCopyQz, {"copied"}},
+        {"Ctrl+V", 'V', {ssCtrl}, geaPasteQz, {"pasted"}},
+        {"Shift+Insert", VK_INSERT, {ssShift}, geaPasteQz, {"pasted"}},
+        {"Ctrl+X", 'X', {ssCtrl}, geaCutQz, {"copied", "deleted"}},
+        {"Shift+Delete", VK_DELETE, {ssShift}, geaCutQz, {"copied", "deleted"}},
+        {"Ctrl+Delete", VK_DELETE, {ssCtrl}, geaDeleteQz, {"deleted"}},
+    };
+    for (const auto& c : cases) {
+        for (bool on : {false, true}) {
+            ImportFixture f;
+            f.Grid->SetAllowedOperations({alopInsertQz, alopUpdateQz, alopDeleteQz});
+            if (on)
+                f.Grid->SetEditActions({c.Action});
+            SelectRecords(f, {1, 2});
+            Clipboard()->SetAsText(u"7\t7"_qs);
+            f.Grid->SetFocus();
+            f.Driver.ProcessEvents();
+            f.Driver.AnswerMessageBoxes({mrOk});
+            f.Driver.PressKey(c.Key, c.Shift);
+            QStringList effects;
+            if (Clipboard()->HasFormat(DBGridInterchangeClipboardFormatQz()))
+                effects << "copied";
+            if (f.Records().join(',').contains('7'))
+                effects << "pasted";
+            if (f.Data->GetRecordCount() < 3)
+                effects << "deleted";
+            // Without its action Ctrl+Delete still deletes, as the grid's
+            // ordinary record deletion.
+            const QStringList expected = on || c.Action == geaDeleteQz ? c.Effects : QStringList();
+            EXPECT_EQ(effects, expected) << c.Name << (on ? " on" : " off");
+        }
+    }
+}
