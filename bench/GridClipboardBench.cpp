@@ -31,19 +31,6 @@
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
-
-double Milliseconds(TClock::time_point Start, TClock::time_point End)
-{
-    return std::chrono::duration<double, std::milli>(End - Start).count();
-}
-
-double Median(std::vector<double> Values)
-{
-    std::sort(Values.begin(), Values.end());
-    return Values[Values.size() / 2];
-}
-
 // A grid over Sql on the journal, as the program opens it.
 struct TJournalGrid {
     TADOConnection Connection{nullptr};
@@ -77,17 +64,17 @@ TCopyTimes CopyOnce(const String& Journal)
 {
     TCopyTimes times;
     TJournalGrid view(Journal, QStringLiteral(u"select * from xianjing order by 序号"));
-    auto start = TClock::now();
+    auto start = TBenchClock::now();
     CopyGridToClipboard(view.Grid, true);
-    times.Copy = Milliseconds(start, TClock::now());
+    times.Copy = BenchMilliseconds(start, TBenchClock::now());
     const TClass writers[] = {TDBGridQzExportAsText::StaticClass(), TDBGridQzExportAsUnicodeText::StaticClass(),
                               TDBGridQzExportAsCSV::StaticClass(), TDBGridQzExportAsRTF::StaticClass(),
                               TDBGridQzExportAsQZDBIF::StaticClass()};
     for (TClass writer : writers) {
         TMemoryStream stream;
-        start = TClock::now();
+        start = TBenchClock::now();
         WriteGridAs(writer, view.Grid, &stream, true);
-        times.FormatTimes.push_back(Milliseconds(start, TClock::now()));
+        times.FormatTimes.push_back(BenchMilliseconds(start, TBenchClock::now()));
         times.FormatSizes.push_back(stream.GetSize());
     }
     for (Integer i = 0; i < view.Grid->GetVisibleColumns()->GetCount(); ++i)
@@ -100,7 +87,7 @@ double RunSqlite(const QStringList& Arguments, const QByteArray& Input, const St
     QProcess sqlite;
     sqlite.setStandardOutputFile(Output);
     sqlite.setStandardErrorFile(QProcess::nullDevice());
-    const auto start = TClock::now();
+    const auto start = TBenchClock::now();
     sqlite.start(QStringLiteral("sqlite3"), Arguments);
     sqlite.write(Input);
     sqlite.closeWriteChannel();
@@ -108,13 +95,13 @@ double RunSqlite(const QStringList& Arguments, const QByteArray& Input, const St
         std::fprintf(stderr, "sqlite3 failed\n");
         std::exit(1);
     }
-    return Milliseconds(start, TClock::now());
+    return BenchMilliseconds(start, TBenchClock::now());
 }
 
 // The grid's import of File into the empty journal Journal.
 double ImportOnce(const String& Journal, const String& File)
 {
-    const auto start = TClock::now();
+    const auto start = TBenchClock::now();
     TJournalGrid view(Journal, QStringLiteral(u"select * from xianjing"));
     for (const char* field : {"序号", "日期", "摘要", "收入金额"})
         view.Grid->GetColumns()->Add()->SetFieldName(QString::fromUtf8(field));
@@ -123,7 +110,7 @@ double ImportOnce(const String& Journal, const String& File)
     reader.SetGrid(view.Grid);
     reader.ReadFromFile(File, false);
     view.Connection.CommitTrans();
-    return Milliseconds(start, TClock::now());
+    return BenchMilliseconds(start, TBenchClock::now());
 }
 
 qint64 JournalRows(const String& Journal)
@@ -142,10 +129,7 @@ int Run(int argc, char** argv)
     InitializeLibraries();
     Application->Initialize();
     const int rows = BenchRows(argc, argv);
-    int runs = 5;
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--runs=", 7) == 0)
-            runs = std::max(1, std::atoi(argv[i] + 7));
+    const int runs = BenchRuns(argc, argv, 5);
 
     QTemporaryDir folder;
     const String journal = folder.path() + QStringLiteral("/wvk.mdb");
@@ -167,9 +151,9 @@ int Run(int argc, char** argv)
             {}, csv));
     }
     std::printf("rows %d, runs %d: copy of the whole grid %.1f ms, sqlite3 -csv %.1f ms, ratio %.2f\n", rows, runs,
-                Median(copies), Median(sqliteCopies), Median(copies) / Median(sqliteCopies));
+                BenchMedian(copies), BenchMedian(sqliteCopies), BenchMedian(copies) / BenchMedian(sqliteCopies));
     for (size_t f = 0; f < 5; ++f)
-        std::printf("  %-13s %8.1f ms %10lld bytes\n", FormatNames[f], Median(formatTimes[f]), (long long)sizes[f]);
+        std::printf("  %-13s %8.1f ms %10lld bytes\n", FormatNames[f], BenchMedian(formatTimes[f]), (long long)sizes[f]);
     std::fflush(stdout);
 
     // Tab-separated text of four columns, one line per record.
@@ -201,8 +185,8 @@ int Run(int argc, char** argv)
             return 1;
         }
     }
-    std::printf("import of %d rows: grid %.1f ms, sqlite3 .import %.1f ms, ratio %.2f\n", rows, Median(imports),
-                Median(sqliteImports), Median(imports) / Median(sqliteImports));
+    std::printf("import of %d rows: grid %.1f ms, sqlite3 .import %.1f ms, ratio %.2f\n", rows, BenchMedian(imports),
+                BenchMedian(sqliteImports), BenchMedian(imports) / BenchMedian(sqliteImports));
     return 0;
 }
 
