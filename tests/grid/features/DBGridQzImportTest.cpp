@@ -235,8 +235,6 @@ TEST(GridTextImport, ReadFromFileReadsTheFileAndRaisesWhenItIsMissing)
 TEST(GridInterchangeImport, AGridToGridCopyKeepsEveryValueAndTheLookupKeys)
 {
     ExportFixture source;
-    const QByteArray stream = source.Export(TDBGridQzExportAsQZDBIF::StaticClass(), true);
-
     ExportFixture target;
     target.Column(2)->SetVisible(true); // DAY too
     source.Column(2)->SetVisible(true);
@@ -265,25 +263,39 @@ TEST(GridInterchangeImport, AGridToGridCopyKeepsEveryValueAndTheLookupKeys)
             target.Data->Next();
         }
     }
-    EXPECT_FALSE(stream.isEmpty());
 }
 
 TEST(GridInterchangeImport, WideStringsAndEightBitTextSurvive)
 {
+    // NAME is 8-bit text in the export fixture and a wide string among the
+    // import fixture's cities.
     ExportFixture f;
     f.Data->Edit();
     f.Data->FieldByName("NAME")->SetAsString(u"\u00e9汉字"_qs);
     f.Data->Post();
-    const QByteArray bytes = f.Export(TDBGridQzExportAsQZDBIF::StaticClass(), true);
-    f.Data->Edit();
-    f.Data->FieldByName("NAME")->SetAsString("gone");
-    f.Data->Post();
-    TMemoryStream stream;
-    stream.WriteBuffer(bytes.constData(), Integer(bytes.size()));
-    stream.SetPosition(0);
-    ReadGridAs(TDBGridQzImportAsQZDBIF::StaticClass(), f.Grid, &stream, true);
-    f.Data->First();
-    EXPECT_EQ(f.Data->FieldByName("NAME")->GetAsString(), u"\u00e9汉字"_qs);
+    ImportFixture g;
+    TDataSource citySource(nullptr);
+    citySource.SetDataSet(g.Cities.get());
+    auto* cities = new TDBGridQz(g.Form.get());
+    cities->SetParent(g.Form.get());
+    cities->SetDataSource(&citySource);
+    const struct {
+        TDBGridQz* Grid;
+        TDataSet* Data;
+        String Expected;
+    } cases[] = {{f.Grid, f.Data.get(), u"\u00e9汉字"_qs}, {cities, g.Cities.get(), u"北京"_qs}};
+    for (const auto& c : cases) {
+        TMemoryStream stream;
+        WriteGridAs(TDBGridQzExportAsQZDBIF::StaticClass(), c.Grid, &stream, true);
+        c.Data->First();
+        c.Data->Edit();
+        c.Data->FieldByName("NAME")->SetAsString("gone");
+        c.Data->Post();
+        stream.SetPosition(0);
+        ReadGridAs(TDBGridQzImportAsQZDBIF::StaticClass(), c.Grid, &stream, true);
+        c.Data->First();
+        EXPECT_EQ(c.Data->FieldByName("NAME")->GetAsString(), c.Expected);
+    }
 }
 
 TEST(GridInterchangeImport, NoValueKeepsTheCellExtraValuesAreDroppedAndAMalformedStreamRaises)
