@@ -156,6 +156,8 @@ void ReadClipboardToStream(Word Format, TMemoryStream* Stream)
 void CopyGridToClipboard(TCustomDBGridQz* Grid, bool WholeGrid)
 {
     TDataSet* dataSet = GridDataSet(Grid);
+    if (!dataSet)
+        return;
     TClipboard* clipboard = Clipboard();
     clipboard->Open();
     dataSet->DisableControls();
@@ -189,6 +191,8 @@ void CopyGridToClipboard(TCustomDBGridQz* Grid, bool WholeGrid)
 
 void PasteGridFromClipboard(TCustomDBGridQz* Grid, bool WholeGrid)
 {
+    if (!GridDataSet(Grid))
+        return;
     TClipboard* clipboard = Clipboard();
     clipboard->Open();
     RunThen(

@@ -171,6 +171,16 @@ TEST(GridDeleteSelection, EachKindAsksItsQuestionAndCancelKeepsEverything)
 
 TEST(GridDeleteSelection, NothingSelectedDoesNothingAndAnErrorMidwayRestoresThePosition)
 {
+    // A grid without data: the routines leave it alone.
+    TGuiDriver driver;
+    TForm form(nullptr);
+    auto* bare = new TDBGridQz(&form);
+    Clipboard()->SetAsText(u"1"_qs);
+    CopyGridToClipboard(bare);
+    PasteGridFromClipboard(bare);
+    DeleteGridSelection(bare, true);
+    EXPECT_EQ(Clipboard()->GetAsText(), u"1"_qs);
+
     ImportFixture f;
     DeleteGridSelection(f.Grid);
     EXPECT_TRUE(f.Driver.Dialogs.empty());
