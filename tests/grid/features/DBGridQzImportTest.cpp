@@ -29,6 +29,16 @@ void Goto(ImportFixture& f, int Record, Integer Column = 0)
     f.Grid->SetSelectedIndex(Column);
 }
 
+// Field A refuses the text 9.
+void RejectNine(ImportFixture& f)
+{
+    f.Data->FieldByName("A")->OnSetText = [](TField* Field, const String& Text) {
+        if (Text == "9")
+            throw Exception("拒绝");
+        Field->SetAsString(Text);
+    };
+}
+
 } // namespace
 
 TEST(GridTextImport, EachTextAndSelectionGivesItsRecords)
@@ -174,11 +184,7 @@ TEST(GridTextImport, ErrorsAreAskedYesAllOrNo)
     };
     for (const auto& c : cases) {
         ImportFixture f;
-        f.Data->FieldByName("A")->OnSetText = [](TField* Field, const String& Text) {
-            if (Text == "9")
-                throw Exception("拒绝");
-            Field->SetAsString(Text);
-        };
+        RejectNine(f);
         f.Driver.AnswerMessageBoxes(c.Answers);
         bool aborted = false;
         try {
@@ -200,11 +206,7 @@ TEST(GridTextImport, NoAfterAnAppendedRecordLeavesNothingPending)
     ImportFixture f;
     f.Grid->SetAllowedOperations({alopAppendQz, alopUpdateQz});
     Goto(f, 3);
-    f.Data->FieldByName("A")->OnSetText = [](TField* Field, const String& Text) {
-        if (Text == "9")
-            throw Exception("拒绝");
-        Field->SetAsString(Text);
-    };
+    RejectNine(f);
     f.Driver.AnswerMessageBoxes({mrNo});
     EXPECT_THROW(f.Read(TDBGridQzImportAsText::StaticClass(), AnsiBytes(u"7\tr\r\n8\ts\r\n9\tt"_qs)), EAbort);
     EXPECT_EQ(f.Records(), (QStringList{"1,x", "2,y", "7,r", "8,s"}));
