@@ -64,6 +64,9 @@ public:
     TDataSet* GetListDataSet();
     // Key and list field names set and a list data set there.
     bool TranslatesKeys();
+    // The kind of the column's values: string for lookups and pick lists,
+    // else the field's.
+    TSTFilterValueKindQz ColumnValueKind() const;
 
     // SetExpressionText, then the grid repaints and its filter editor
     // follows.
@@ -104,7 +107,6 @@ public:
 
 private:
     class TListLink;
-    TSTFilterValueKindQz ColumnValueKind() const;
     // The key for a list text, Null when the list data set lacks it.
     Variant ListKeyOf(const Variant& Text);
     // The list text for a key.
