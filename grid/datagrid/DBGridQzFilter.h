@@ -218,8 +218,8 @@ private:
     Integer FRowLines = 0;
 };
 
-// The base of the items the title-filter lists carry with their lines;
-// none of them takes the focus. Their actions come with the filter row.
+// The base of the items the filter-row lists carry with their lines; none
+// of them takes the focus. They act on the grid's edited filter column.
 class TDBGridFilterPopupListboxItemQz : public TPopupListboxItemQz {
     T_CLASS(TDBGridFilterPopupListboxItemQz, TPopupListboxItemQz)
 public:
@@ -237,6 +237,8 @@ class TPopupListboxItemQzSort : public TDBGridFilterPopupListboxItemQz {
 public:
     using TDBGridFilterPopupListboxItemQz::TDBGridFilterPopupListboxItemQz;
     bool IsValueItem() override { return false; }
+    // The title's sort marker, then the grid's sorting.
+    void Execute(TCustomListboxQz* Listbox, Integer Index, const TPoint& Point) override;
 };
 
 class TPopupListboxItemQzLine : public TDBGridFilterPopupListboxItemQz {
@@ -244,6 +246,8 @@ class TPopupListboxItemQzLine : public TDBGridFilterPopupListboxItemQz {
 public:
     using TDBGridFilterPopupListboxItemQz::TDBGridFilterPopupListboxItemQz;
     bool IsValueItem() override { return false; }
+    // A grey line across the middle.
+    void DrawItem(TCustomListboxQz* Listbox, Integer Index, TGridDrawState State, const TRect& Rect) override;
 };
 
 // Kind 0 clear the filter, 1 all, 2 empty, 3 not empty, 4 custom, 5 apply.
@@ -252,6 +256,7 @@ class TPopupListboxItemQzSpec : public TDBGridFilterPopupListboxItemQz {
 public:
     using TDBGridFilterPopupListboxItemQz::TDBGridFilterPopupListboxItemQz;
     bool IsValueItem() override { return false; }
+    void Execute(TCustomListboxQz* Listbox, Integer Index, const TPoint& Point) override;
 };
 
 // A value line; the list stays open after it is chosen.
@@ -260,7 +265,24 @@ class TPopupListboxItemQzData : public TDBGridFilterPopupListboxItemQz {
 public:
     using TDBGridFilterPopupListboxItemQz::TDBGridFilterPopupListboxItemQz;
     bool CloseOnExecute(TCustomListboxQz*, Integer) override { return false; }
+    // "(空)" for the empty value.
+    void GetDisplayText(TCustomListboxQz* Listbox, Integer Index, String& Text) override;
+    // A check box before the text; a mouse range in the highlight colours.
+    void DrawItem(TCustomListboxQz* Listbox, Integer Index, TGridDrawState State, const TRect& Rect) override;
+    void MouseDown(TCustomListboxQz* Listbox, Integer Index, TShiftState Shift, TMouseButton Button,
+                   const TPoint& Point) override;
+    void MouseMove(TCustomListboxQz* Listbox, Integer Index, TShiftState Shift, const TPoint& Point) override;
+    // Toggles the pressed value, or gives a dragged range the opposite of
+    // the pressed value's state; the list stays open.
+    void PopupMouseUp(TCustomListboxQz* Listbox, Integer Index, bool& CloseUp, TShiftState Shift,
+                      TMouseButton Button, const TPoint& Point) override;
+    // Toggles the value (alone unless keeping the others) and rebuilds the
+    // column filter.
+    void Execute(TCustomListboxQz* Listbox, Integer Index, const TPoint& Point) override;
 };
+
+// The side of a value line's check box.
+constexpr Integer FilterListCheckBoxSize = 13;
 
 // The shared items, made with the library: the sort item of a kind (2
 // descending, 1 ascending), the line, the special item of a kind (0 to 5)
