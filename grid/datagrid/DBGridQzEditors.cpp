@@ -124,6 +124,15 @@ bool TInplaceFilterEditQz::GetCaret(Integer& SelStart, Integer& SelLength)
     return true;
 }
 
+void TInplaceFilterEditQz::DropDown(TEditButtonQz* Button)
+{
+    TDBComboBoxQz::DropDown(Button);
+    if (TCustomListboxQz* list = GetListBox()) {
+        list->SetUseItemObjects(true);
+        list->Invalidate();
+    }
+}
+
 void TInplaceFilterEditQz::CloseUp(bool Accept)
 {
     TDBGridColumnsQz* columns = FGrid->GetColumns();

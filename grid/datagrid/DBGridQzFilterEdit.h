@@ -19,6 +19,8 @@ public:
     // For an editor whose caret cannot be told.
     void SetCaretKnown(bool Value) { FCaretKnown = Value; }
 
+    // The list's lines act through their item objects.
+    void DropDown(TEditButtonQz* Button = nullptr) override;
     // Closes only while no list item of the column is at work.
     void CloseUp(bool Accept) override;
     // Moves to the next or previous value line, past the command lines.
