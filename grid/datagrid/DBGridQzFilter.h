@@ -281,6 +281,24 @@ public:
     void Execute(TCustomListboxQz* Listbox, Integer Index, const TPoint& Point) override;
 };
 
+// The title filter drop-down form as the grid drives it: the column it
+// serves, the column's values and their check states (1 checked).
+class IDBGridFilterDropDownFormQz {
+public:
+    virtual ~IDBGridFilterDropDownFormQz() = default;
+    virtual TCustomDropDownFormQz* GetForm() = 0;
+    virtual void SetColumn(TColumnQz* Column) = 0;
+    virtual TStrings* GetValues() = 0;
+    virtual std::vector<Byte>& CheckStates() = 0;
+    // Gives every value the value item and clears the check states.
+    virtual void PrepareCheckStates() = 0;
+};
+
+// The shared title filter drop-down form, set when its module starts; the
+// grid shows no drop-down while it is empty.
+using TDBGridQzFilterDropDownFormProcQz = IDBGridFilterDropDownFormQz* (*)();
+extern TDBGridQzFilterDropDownFormProcQz DBGridQzFilterDropDownFormProc;
+
 // The side of a value line's check box.
 constexpr Integer FilterListCheckBoxSize = 13;
 

@@ -502,3 +502,88 @@ void TPopupListboxItemQzData::Execute(TCustomListboxQz* Listbox, Integer Index, 
     RunItemAction(filter, [&] { filter->SetFilterFromCheckedValues(owner.Editor->GetItems(), states); });
     Listbox->Invalidate();
 }
+
+// ---------------------------------------------------------------------------
+// The title filter drop-down
+
+TDBGridQzFilterDropDownFormProcQz DBGridQzFilterDropDownFormProc = nullptr;
+
+void TCustomDBGridQz::ShowFilterDropDown(Integer DataCol)
+{
+    if (DataCol < 0 || DataCol >= GetColumns()->GetCount())
+        return;
+    if (IsFilterDropDownShown())
+        CloseFilterDropDown(false);
+    const Integer raw = DataToRawColumn(DataCol);
+    TRect top;
+    TRect bottom;
+    GetCellRect(raw, 0, top);
+    GetCellRect(raw, std::max(GetTitleRowCount() - 1, Integer(0)), bottom);
+    ShowFilterDropDownForm(GetColumns()->GetColumn(DataCol), Rect(top.Left, top.Top, top.Right, bottom.Bottom));
+    Invalidate();
+}
+
+void TCustomDBGridQz::ShowFilterDropDownForm(TColumnQz* Column, const TRect& Rect)
+{
+    const HWND window = GetHandle();
+    TMsg closed;
+    if (PeekMessage(closed, window, WM_USER, WM_USER, PM_NOREMOVE) && closed.wParam == WPARAM(window) &&
+        closed.lParam == reinterpret_cast<LPARAM>(Column))
+        return;
+    IDBGridFilterDropDownFormQz* dropDown = DBGridQzFilterDropDownFormProc ? DBGridQzFilterDropDownFormProc() : nullptr;
+    if (!dropDown)
+        return;
+    const TPoint topLeft = ClientToScreen(Point(Rect.Left, Rect.Top));
+    const TPoint bottomRight = ClientToScreen(Point(Rect.Right, Rect.Bottom));
+    const TRect screenRect(topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y);
+
+    TCustomDropDownFormQz* form = dropDown->GetForm();
+    TSTColumnFilterQz* filter = Column->GetSTFilter();
+    form->SetBiDiMode(GetBiDiMode());
+    dropDown->SetColumn(Column);
+    dropDown->GetValues()->Clear();
+    if (TDBGridQzCenter* centre = GetDBGridCenter())
+        centre->FillSTFilterListValues(this, Column, dropDown->GetValues());
+    dropDown->PrepareCheckStates();
+    filter->GetCheckedStates(dropDown->GetValues(), dropDown->CheckStates());
+
+    FFilterDropDownVars = std::make_unique<TDynVarsQz>(this);
+    FFilterDropDownVars->AddDynVar(QStringLiteral("Column"), VarFromObject(Column));
+    FFilterDropDownParams = std::make_unique<TEditControlDropDownFormSysParams>();
+    FFilterDropDownParams->EditControl = this;
+    form->SetReadOnly(false);
+    TDropDownFormCallParamsQz* formParams = filter->GetFormParams();
+    if (formParams->GetSaveFormSize()) {
+        if (formParams->GetFormWidth() > 0)
+            form->SetWidth(formParams->GetFormWidth());
+        if (formParams->GetFormHeight() > 0)
+            form->SetHeight(formParams->GetFormHeight());
+    }
+    FFilterDropDownColumn = Column;
+    form->ExecuteNomodal(
+        screenRect, [this](TCustomForm* Form, bool Accepted, TDropDownFormSysParams*, TDynVarsQz*) {
+            FilterDropDownFormClosed(Form, Accepted);
+        },
+        FFilterDropDownParams.get(), FFilterDropDownVars.get(), UseRightToLeftAlignment() ? daRight : daLeft);
+}
+
+void TCustomDBGridQz::FilterDropDownFormClosed(TCustomForm* Form, bool Accepted)
+{
+    TColumnQz* column = FFilterDropDownColumn;
+    PostMessage(GetHandle(), WM_USER, WPARAM(GetHandle()), reinterpret_cast<LPARAM>(column));
+    FFilterDropDownVars.reset();
+    FFilterDropDownParams.reset();
+    FFilterDropDownColumn = nullptr;
+    auto* dropDown = dynamic_cast<IDBGridFilterDropDownFormQz*>(Form);
+    if (Accepted && dropDown && column) {
+        TSTColumnFilterQz* filter = column->GetSTFilter();
+        TDropDownFormCallParamsQz* formParams = filter->GetFormParams();
+        if (formParams->GetSaveFormSize()) {
+            formParams->SetFormWidth(Form->GetWidth());
+            formParams->SetFormHeight(Form->GetHeight());
+        }
+        filter->SetFilterFromCheckedValues(dropDown->GetValues(), dropDown->CheckStates());
+        ApplyFilter();
+    }
+    Invalidate();
+}

@@ -601,8 +601,15 @@ public:
     // known as PaintTreeLines).
     virtual void PaintTreeIndent(TCanvas* Canvas, const TRect& Rect, bool Highlight, bool DrawEdges);
     // The value list of a title filter is dropped down.
-    virtual bool IsFilterDropDownShown() { return false; }
+    virtual bool IsFilterDropDownShown() { return FFilterDropDownColumn != nullptr; }
+    // Nothing: the title filter form closes itself when it loses the
+    // activation (called while a title drop-down is marked open).
     virtual void CloseFilterDropDown(bool Accept) {}
+    // Drops the title filter form down under Rect (client coordinates);
+    // nothing while the close of the same column's form is still posted.
+    void ShowFilterDropDownForm(TColumnQz* Column, const TRect& Rect);
+    // The form's close: OK turns the checked values into the filter.
+    void FilterDropDownFormClosed(TCustomForm* Form, bool Accepted);
 
 protected:
     // Leaving cancels an untouched insert under dgCancelOnExit, else posts
@@ -894,7 +901,7 @@ public:
     virtual TRect GetRowPanelCellRect(TColumnQz* Column) { return TRect(); }
     // Features the keys reach; they come with grouping, the filter lists
     // and the row detail panel.
-    virtual void ShowFilterDropDown(Integer DataCol) {}
+    virtual void ShowFilterDropDown(Integer DataCol);
     virtual void GroupRowKeyDown(Word& Key, TShiftState Shift) {}
     virtual void GroupTreeKeyDown(Word& Key, TShiftState Shift) {}
     virtual void GroupInsertRecord() {}
@@ -949,6 +956,11 @@ private:
     TInplaceFilterEditQz* FFilterEditor = nullptr; // owned as a component
     // Filter editing is on (the editor may be hidden meanwhile).
     bool FFilterEditing = false;
+    // The column whose title filter form is dropped down, and that call's
+    // bag and parameters.
+    TColumnQz* FFilterDropDownColumn = nullptr;
+    std::unique_ptr<TDynVarsQz> FFilterDropDownVars;
+    std::unique_ptr<TEditControlDropDownFormSysParams> FFilterDropDownParams;
     // A Ctrl+Space handled in the key's press: its character is dropped.
     bool FFilterSpaceTaken = false;
 

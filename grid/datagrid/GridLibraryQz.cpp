@@ -2,10 +2,12 @@
 
 #include "DBAxisGridsQzCenter.h"
 #include "DBCtrlsQz.h"
+#include "DBGridFilterDropDownFormsQz.h"
 #include "DBGridQzFindDlgs.h"
 #include "DBGridQzUnit.h"
 #include "DbUtilsQz.h"
 #include "DropDownFormQz.h"
+#include "FilterDropDownFormsQz.h"
 #include "GridsQz.h"
 #include "ListboxesQz.h"
 #include "MemTableDataQz.h"
@@ -37,6 +39,8 @@ void InitializeGridLibraryQz()
     InitializePopupListQz();
     InitializeDBGridQz();
     InitializeDBGridQzFindDlgs();
+    InitializeFilterDropDownFormsQz();
+    InitializeDBGridFilterDropDownFormsQz();
     InitializeMemTableDataQz();
 }
 
@@ -46,6 +50,8 @@ void FinalizeGridLibraryQz()
         return;
     Initialized = false;
     FinalizeMemTableDataQz();
+    FinalizeDBGridFilterDropDownFormsQz();
+    FinalizeFilterDropDownFormsQz();
     FinalizeDBGridQzFindDlgs();
     FreeDataSetFeaturesProvidersQz();
     FinalizeDBGridQz();
