@@ -448,3 +448,22 @@ TEST(FilterRowList, EditingEndsWithTheCellOrTheColumn)
         f.Driver.ProcessEvents();
     }
 }
+
+TEST(FilterRowList, TheCloseUpTriggerAppliesTheSpecialLines)
+{
+    FilterRowForm f;
+    TDBGridQzCenter* centre = f.Grid->GetDBGridCenter();
+    centre->SetFilterApplyTriggers(TDBGridQzCenter::FilterApplyOnCloseUp);
+    const auto reset = qScopeGuard([centre] { centre->SetFilterApplyTriggers(0); });
+    f.DropDown("NAME");
+    f.Choose("(非空)");
+    EXPECT_EQ(f.Applied, 1);
+    f.DropDown("NAME");
+    f.Choose("(全部)");
+    EXPECT_EQ(f.Applied, 2);
+    // A value chosen with Enter is the line's own action, not the trigger's.
+    f.DropDown("NAME");
+    f.Choose("b");
+    EXPECT_EQ(f.Filter("NAME")->GetExpressionText(), QStringLiteral("='b'"));
+    EXPECT_EQ(f.Applied, 2);
+}

@@ -2,6 +2,7 @@
 // its command buttons and its reuse across columns.
 #include "DBGridFilterDropDownFormsQz.h"
 #include "DBGridQzSimpleFilterDlg.h"
+#include "DBGridQzFilterEdit.h"
 #include "FilterValuesFixture.h"
 
 #include <gtest/gtest.h>
@@ -265,4 +266,34 @@ TEST(FilterDropDownForm, TheControlsFollowTheReadingDirection)
     f.Drop("NAME");
     EXPECT_EQ(form->SearchBox->GetLeft(), margin);
     EXPECT_EQ(form->bCancel->GetLeft() + form->bCancel->GetWidth(), form->Panel1->GetClientWidth() - 8);
+}
+
+// Looked at once by eye; kept as a smoke test of the painting. CJ_SHOTS
+// names a folder to write the pictures into.
+TEST(FilterDropDownForm, TheDroppedDownListsPaint)
+{
+    DropDownForm f;
+    f.Filter("NAME")->SetFilterText(QStringLiteral("in ('b', 'O''Neil')"));
+    f.Drop("NAME");
+    f.Search("n");
+    const QImage form = f.Driver.Grab(f.Form);
+    f.Form->Close();
+    f.Driver.ProcessEvents();
+
+    f.Grid->GetSTFilter()->SetLocation(stflUnderTitleFilterQz);
+    f.Grid->ShowFilterEdit(f.Column("NAME")->GetIndex());
+    TInplaceFilterEditQz* editor = f.Grid->GetFilterEditor();
+    editor->DropDown();
+    f.Driver.ProcessEvents();
+    const QImage list = f.Driver.Grab(editor->GetListBox());
+    const QImage grid = f.Driver.Grab(f.Grid);
+    for (const QImage* image : {&form, &list, &grid}) {
+        ASSERT_FALSE(image->isNull());
+        EXPECT_GT(image->width(), 50);
+    }
+    if (const QByteArray folder = qgetenv("CJ_SHOTS"); !folder.isEmpty()) {
+        form.save(QString::fromUtf8(folder) + QStringLiteral("/filter-form.png"));
+        list.save(QString::fromUtf8(folder) + QStringLiteral("/filter-list.png"));
+        grid.save(QString::fromUtf8(folder) + QStringLiteral("/filter-grid.png"));
+    }
 }
