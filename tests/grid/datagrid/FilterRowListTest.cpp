@@ -47,14 +47,6 @@ struct FilterRowForm : FilterValuesForm {
     }
 };
 
-std::vector<String> Texts(std::initializer_list<const char*> Texts)
-{
-    std::vector<String> texts;
-    for (const char* text : Texts)
-        texts.push_back(QString::fromUtf8(text));
-    return texts;
-}
-
 } // namespace
 
 TEST(FilterRowList, OnlyVisibleColumnsWithAVisibleFilterAreEditable)

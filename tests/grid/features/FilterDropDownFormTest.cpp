@@ -58,14 +58,6 @@ struct DropDownForm : FilterValuesForm {
     }
 };
 
-std::vector<String> Texts(std::initializer_list<const char*> Texts)
-{
-    std::vector<String> texts;
-    for (const char* text : Texts)
-        texts.push_back(QString::fromUtf8(text));
-    return texts;
-}
-
 } // namespace
 
 TEST(FilterDropDownForm, TheSearchBoxNarrowsTheValuesAndSelectAllActsOnThem)

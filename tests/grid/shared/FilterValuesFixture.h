@@ -12,6 +12,7 @@
 #include "MemDataSet.h"
 
 #include <memory>
+#include <vector>
 
 struct FilterValuesForm {
     TGuiDriver Driver;
@@ -74,3 +75,12 @@ struct FilterValuesForm {
     }
     TSTColumnFilterQz* Filter(const char* FieldName) const { return Column(FieldName)->GetSTFilter(); }
 };
+
+// The texts as strings, for comparing lists of lines.
+inline std::vector<String> Texts(std::initializer_list<const char*> Texts)
+{
+    std::vector<String> texts;
+    for (const char* text : Texts)
+        texts.push_back(QString::fromUtf8(text));
+    return texts;
+}
