@@ -1,12 +1,15 @@
 // The data grid of "griddemo datagrid": a journal-like table of 200 rows
 // (date, summary, income, expense, handler) in a data grid with titles and
-// two footer rows (the amounts' sums and the row count), with the clipboard
-// actions on (Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Delete) and records
+// two footer rows (the amounts' sums and the row count), the filter row
+// under the titles, whose filters narrow the table, and the clipboard
+// actions on (Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Delete) with records
 // appended by a paste past the end. Also the fixture
 // of the tests that drive the demo's form.
 #pragma once
 
 #include "DBGridQz.h"
+#include "DBGridQzFilter.h"
+#include "DbUtilsQz.h"
 #include "Forms.h"
 #include "MemDataSet.h"
 
@@ -46,6 +49,18 @@ inline TDBGridQz* BuildDataGridDemo(TForm* Form)
     grid->GetSumList()->SetActive(true);
     grid->SetEditActions({geaCutQz, geaCopyQz, geaPasteQz, geaDeleteQz, geaSelectAllQz});
     grid->SetAllowedOperations({alopInsertQz, alopUpdateQz, alopDeleteQz, alopAppendQz});
+    // The summary and handler columns list their values from the table;
+    // applying sets the table's own filter, as no data-set provider does
+    // it here.
+    grid->GetSTFilter()->SetVisible(true);
+    for (Integer i : {1, 4})
+        grid->GetColumns()->GetColumn(i)->GetSTFilter()->SetListSource(source);
+    grid->OnApplyFilter = [grid, data](TObject*) {
+        String filter;
+        BuildGridFilterString(grid, WriteSTFilterCondition, nullptr, false, true, false, filter);
+        data->SetFilter(filter);
+        data->SetFiltered(!filter.trimmed().isEmpty());
+    };
     grid->SetDataSource(source);
     return grid;
 }

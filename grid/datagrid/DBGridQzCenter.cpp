@@ -524,7 +524,9 @@ void TDBGridQzCenter::DefaultFillSTFilterListValues(TCustomDBGridQz* Grid, TColu
         filter->SetValueListSource(ValueListSourceFor(Grid, Column));
     Strings->BeginUpdate();
     const auto end = qScopeGuard([Strings] { Strings->EndUpdate(); });
-    if (IMemTableDataFieldValueListQz* source = filter->GetValueListSource().get()) {
+    // Held here: reading the values walks the list data set, whose change
+    // makes the filter drop its list.
+    if (const std::shared_ptr<IMemTableDataFieldValueListQz> source = filter->GetValueListSource()) {
         String otherFilters;
         {
             // This column's own condition does not restrict its list.

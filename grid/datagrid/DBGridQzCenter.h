@@ -13,8 +13,6 @@ using TDBGridQzCenterGridEvent = std::function<void(TCustomDBGridQz* Grid)>;
 using TDBGridQzBuildMenuEvent = std::function<void(TCustomDBGridQz* Grid, TPopupMenu*& Menu)>;
 using TDBGridQzCellMouseEvent = std::function<void(TCustomDBGridQz* Grid, const TGridCoord& Cell, bool& Handled,
                                                    TMouseButton Button, TShiftState Shift, Integer X, Integer Y)>;
-using TDBGridQzFillListValuesEvent =
-    std::function<void(TCustomDBGridQz* Grid, TColumnQz* Column, bool& Handled, TStrings* Items)>;
 using TDBGridQzLocateTextEvent = std::function<bool(
     TCustomDBGridQz* Grid, const String& FieldName, const String& Text, TTextSearchOptionsQz Options,
     TTextSearchDirectionQz Direction, TTextSearchMatchQz Matching, TTreeSearchRangeQz TreeRange)>;
@@ -99,6 +97,10 @@ public:
     void SetColWidthsOptimizationTime(Integer Value) { FColWidthsOptimizationTime = Value; }
     Byte GetFilterApplyTriggers() const { return FFilterApplyTriggers; }
     void SetFilterApplyTriggers(Byte Value) { FFilterApplyTriggers = Value; }
+    // The trigger that applies the filter when a filter value list closes
+    // accepted, or a special line of it is chosen.
+    static constexpr Byte FilterApplyOnCloseUp = 1;
+    bool CloseUpAppliesFilter() const { return (FFilterApplyTriggers & FilterApplyOnCloseUp) != 0; }
     Byte GetIndicatorTitleMenus() const { return FIndicatorTitleMenus; }
     void SetIndicatorTitleMenus(Byte Value) { FIndicatorTitleMenus = Value; }
     // True makes numeric columns search their edit text.

@@ -284,8 +284,11 @@ TColumnQz::~TColumnQz()
     if (TCustomDBGridQz* grid = GetGrid()) {
         grid->GetSortMarkedColumns()->Remove(this);
         grid->GetColumns()->ForgetColumn(this);
-        if (grid->IsFilterEditing() && grid->GetSelectedIndex() == GetIndex())
+        if (grid->IsFilterEditing() && grid->GetFilterEditColumn() == GetIndex()) {
+            // The editor's text has no filter to go to any more.
+            grid->SetFilterEditColumn(-1);
             grid->SetFilterEditing(false);
+        }
     }
     SetCollection(nullptr);
 }

@@ -261,6 +261,7 @@ public:
     TGetColCellParamsEventQz OnGetCellParams;
     TColCheckDrawRequiredStateEventQz OnCheckDrawRequiredState;
     TDropDownBoxApplyTextFilterEventQz OnDropDownBoxApplyTextFilter;
+    TDBGridQzFillListValuesEvent OnFillSTFilterListValues;
     // Painting events.
     TDBGridAdvDrawDataCellEventQz OnAdvDrawDataCell;
     TGetHideDuplicatesValueEventQz OnGetHideDuplicatesValue;

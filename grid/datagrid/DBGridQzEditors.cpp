@@ -6,6 +6,7 @@
 
 #include "DBGridQzFilter.h"
 #include "DBGridQzFilterEdit.h"
+#include "ListboxesQz.h"
 
 #include <QScopeGuard>
 
@@ -123,13 +124,85 @@ bool TInplaceFilterEditQz::GetCaret(Integer& SelStart, Integer& SelLength)
     return true;
 }
 
+void TInplaceFilterEditQz::DropDown(TEditButtonQz* Button)
+{
+    TDBComboBoxQz::DropDown(Button);
+    if (TCustomListboxQz* list = GetListBox()) {
+        list->SetUseItemObjects(true);
+        list->Invalidate();
+    }
+}
+
+void TInplaceFilterEditQz::CloseUp(bool Accept)
+{
+    TDBGridColumnsQz* columns = FGrid->GetColumns();
+    const Integer column = FGrid->GetFilterEditColumn();
+    if (column >= 0 && column < columns->GetCount() &&
+        columns->GetColumn(column)->GetSTFilter()->GetItemActionRunning())
+        return;
+    TDBComboBoxQz::CloseUp(Accept);
+}
+
+void TInplaceFilterEditQz::SelectNextItem(bool Up)
+{
+    if (!EditCanModify())
+        return;
+    TStrings* items = GetItems();
+    auto isValue = [items](Integer Index) {
+        return dynamic_cast<TPopupListboxItemQzData*>(items->GetObjects(Index)) != nullptr;
+    };
+    const Integer current = GetItemIndex();
+    Integer next = current;
+    if (!Up) {
+        for (Integer i = current + 1; i < items->GetCount(); ++i)
+            if (isValue(i)) {
+                next = i;
+                break;
+            }
+    } else {
+        const Integer from = current < 0 ? items->GetCount() - 1 : current - 1;
+        for (Integer i = from; i > 0; --i)
+            if (isValue(i)) {
+                next = i;
+                break;
+            }
+    }
+    if (next == current)
+        return;
+    SetItemIndexInternal(next);
+    SelectAll();
+}
+
+TColor TInplaceFilterEditQz::GetListColor()
+{
+    return FGrid->GetColor();
+}
+
+TFont* TInplaceFilterEditQz::GetListFont()
+{
+    return FGrid->GetFont();
+}
+
+TRect TInplaceFilterEditQz::GetEditRect()
+{
+    TRect rect = TDBComboBoxQz::GetEditRect();
+    rect.Top += 1;
+    if (UseRightToLeftAlignment())
+        rect.Left += 1;
+    else
+        rect.Right -= 1;
+    return rect;
+}
+
 bool TCustomDBGridQz::IsFilterEditing()
 {
-    return FFilterEditor && FFilterEditor->GetVisible();
+    return FFilterEditing;
 }
 
 void TCustomDBGridQz::SetFilterEditing(bool Value)
 {
+    if (Value == FFilterEditing)
+        return;
     if (Value)
         ShowFilterEdit(GetSelectedIndex());
     else
@@ -143,50 +216,118 @@ TInplaceFilterEditQz* TCustomDBGridQz::CreateFilterEditor()
 
 void TCustomDBGridQz::ShowFilterEdit(Integer DataCol)
 {
-    if (!IsFilterCellEditable(DataCol))
+    if (!FSTFilter->GetVisible() || !IsFilterCellEditable(DataCol))
         return;
+    TAxisGridDataLinkQz* link = GetDataLink();
+    if (link->GetActive())
+        link->GetDataSet()->CheckBrowseMode();
     if (!FFilterEditor) {
         FFilterEditor = CreateFilterEditor();
-        FFilterEditor->SetFont(GetFont());
+        FFilterEditor->SetFont(FSTFilter->GetFont());
+        FFilterEditor->SetColor(FSTFilter->GetActualColor());
+        FFilterEditor->SetFlat(GetFlat());
     }
-    HideEditor();
+    if (FFilterEditing && FFilterEditColumn != DataCol)
+        HideFilterEditor();
     FFilterEditColumn = DataCol;
-    FFilterEditor->SetText(GetColumnFilterText(DataCol));
-    UpdateFilterEditPosition();
-    if (FFilterEditor->GetVisible() && Focused())
-        FFilterEditor->SetFocus();
-    FFilterEditor->SelectAll();
+    FFilterEditing = true;
+    HideEditor();
     InvalidateRow(GetTitleRowCount());
+    UpdateFilterEditPosition(true);
 }
 
 void TCustomDBGridQz::StopFilterEdit()
 {
-    if (!IsFilterEditing())
+    if (!FFilterEditor || FSTFilter->IsUpdating())
         return;
-    const bool hadFocus = FFilterEditor->Focused();
-    FFilterEditor->SetVisible(false);
-    FFilterEditColumn = -1;
-    if (hadFocus && CanFocus())
-        SetFocus();
-    InvalidateRow(GetTitleRowCount());
+    const bool wasEditing = FFilterEditing;
+    {
+        // A rejected text still ends the editing.
+        const auto stopped = qScopeGuard([&] {
+            FFilterEditColumn = -1;
+            if (!wasEditing)
+                return;
+            FFilterEditing = false;
+            InvalidateRow(GetTitleRowCount());
+            InvalidateRow(GetRow());
+        });
+        HideFilterEditor();
+    }
     if (FOptions.Contains(dgAlwaysShowEditor))
         ShowEditor();
 }
 
-// Over the filter cell of its column, or hidden when that cell cannot be
+void TCustomDBGridQz::HideFilterEditor()
+{
+    if (!FFilterEditor || !FFilterEditor->GetVisible())
+        return;
+    if (FFilterEditor->Focused() && CanFocus())
+        SetFocus();
+    FFilterEditor->SetVisible(false);
+    InvalidateRow(GetTitleRowCount());
+    if (!GetComponentState().Contains(csDestroying))
+        ApplyFilterEditorText(FFilterEditColumn);
+}
+
+bool TCustomDBGridQz::IsFilterEditorActive()
+{
+    return FFilterEditing && !(GetSelectionType() != gstNon && FOptionsQz.Contains(dghClearSelection));
+}
+
+TRect TCustomDBGridQz::FilterEditorRect()
+{
+    TColumnQz* column = GetColumns()->GetColumn(FFilterEditColumn);
+    TRect rect;
+    if (IsRowPanelActive()) {
+        TRect panelCell;
+        GetCellRect(GetIndicatorColCount(), GetTitleRowCount(), panelCell);
+        rect = GetRowPanelCellRect(column);
+        OffsetRect(rect, panelCell.Left, panelCell.Top);
+    } else {
+        GetCellRect(DataToRawColumn(FFilterEditColumn), GetTitleRowCount(), rect);
+        Integer firstVisible = 0;
+        while (firstVisible < GetColumns()->GetCount() && !GetColumns()->GetColumn(firstVisible)->GetVisible())
+            ++firstVisible;
+        if (FFilterEditColumn == firstVisible) {
+            if (IsGroupingActive())
+                rect.Left -= GetGroupingIndent();
+            if (IsRowDetailPanelActive())
+                rect.Left -= 18;
+        }
+    }
+    rect.Left += 1;
+    return rect;
+}
+
+// Over the filter cell of its column, or ended when that cell cannot be
 // edited any more.
-void TCustomDBGridQz::UpdateFilterEditPosition()
+void TCustomDBGridQz::UpdateFilterEditPosition(bool Reload)
 {
     if (!FFilterEditor || FSTFilter->IsUpdating())
         return;
-    if (!IsFilterCellEditable(FFilterEditColumn)) {
+    if (!FSTFilter->GetVisible() || FSTFilter->GetLocation() != stflUnderTitleFilterQz ||
+        !IsFilterCellEditable(FFilterEditColumn) || !FFilterEditing) {
         StopFilterEdit();
         return;
     }
-    TRect rect;
-    GetCellRect(DataToRawColumn(FFilterEditColumn), GetTitleRowCount(), rect);
-    FFilterEditor->SetBoundsRect(rect);
+    const TRect rect = FilterEditorRect();
+    if (GetColumns()->GetColumn(FFilterEditColumn)->GetSTFilter()->GetItemActionRunning()) {
+        FFilterEditor->SetBoundsRect(rect);
+        return;
+    }
+    if (!IsFilterEditorActive()) {
+        HideFilterEditor();
+        return;
+    }
     FFilterEditor->SetVisible(!IsRectEmpty(rect));
+    if (Reload) {
+        FFilterEditor->SetBoundsRect(TRect());
+        if (HandleAllocated() && !GetSearchingState() && FFilterEditor->CanFocus())
+            FFilterEditor->SetFocus();
+        LoadFilterEditorValue(FFilterEditColumn);
+        FFilterEditor->SelectAll();
+    }
+    FFilterEditor->SetBoundsRect(rect);
 }
 
 // The next filter-editable column from the editor's own in the direction
@@ -265,7 +406,10 @@ void TCustomDBGridQz::InplaceEditKeyUp(TControl*, Word& Key, TShiftState Shift)
 void TCustomDBGridQz::InplaceEditKeyPress(TControl* Editor, Char& Key)
 {
     TCustomDBAxisGridQz::InplaceEditKeyPress(Key);
-    if (Editor && Editor == FFilterEditor && Key == Char(VK_TAB))
+    if (!Editor || Editor != FFilterEditor)
+        return;
+    const bool spaceTaken = std::exchange(FFilterSpaceTaken, false);
+    if (Key == Char(VK_TAB) || Key == Char(VK_RETURN) || (spaceTaken && Key == u' '))
         Key = Char();
 }
 
@@ -278,9 +422,37 @@ void TCustomDBGridQz::InplaceEditKeyDown(TControl* Editor, Word& Key, TShiftStat
         else if (Key == VK_RIGHT)
             Key = VK_LEFT;
     }
-    if (!Editor || Editor != FFilterEditor || FFilterEditor->GetDroppedDown())
+    if (!Editor || Editor != FFilterEditor)
         return;
-    FilterEditorKey(Key, Shift);
+    if (ToggleFilterListLine(Key, Shift)) {
+        Key = 0;
+        FFilterSpaceTaken = true;
+        return;
+    }
+    if (!FFilterEditor->GetDroppedDown())
+        FilterEditorKey(Key, Shift);
+}
+
+// Ctrl+Space on a value line of the dropped-down list toggles it, keeping
+// the other values from then on; on a command line it closes nothing.
+bool TCustomDBGridQz::ToggleFilterListLine(Word Key, TShiftState Shift)
+{
+    if (Key != VK_SPACE || Shift != TShiftState{ssCtrl} || !FFilterEditor->GetDroppedDown())
+        return false;
+    TCustomListboxQz* list = FFilterEditor->GetListBox();
+    const Integer index = list->GetItemIndex();
+    auto* item = dynamic_cast<TPopupListboxItemQz*>(list->ItemObject(index));
+    if (!item)
+        return false;
+    if (item->CloseOnExecute(list, index)) {
+        CloseFilterDropDown(false);
+        return false;
+    }
+    TSTColumnFilterQz* filter = GetColumns()->GetColumn(FFilterEditColumn)->GetSTFilter();
+    item->Execute(list, index, Point(-1, -1));
+    filter->SetKeepOthers(true);
+    list->SetItemIndex(index);
+    return true;
 }
 
 // The filter row's navigation keys.
@@ -290,6 +462,10 @@ void TCustomDBGridQz::FilterEditorKey(Word& Key, TShiftState Shift)
     const bool ctrl = Shift.Contains(ssCtrl);
     const bool plain = !Shift.Contains(ssShift) && !ctrl && !Shift.Contains(ssAlt);
     switch (Key) {
+    case VK_RETURN:
+        ApplyFilter();
+        Key = 0;
+        break;
     case VK_TAB:
         if (FOptions.Contains(dgTabs))
             MoveFilterEditor(!Shift.Contains(ssShift), false);

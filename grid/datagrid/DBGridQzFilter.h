@@ -64,6 +64,9 @@ public:
     TDataSet* GetListDataSet();
     // Key and list field names set and a list data set there.
     bool TranslatesKeys();
+    // The kind of the column's values: string for lookups and pick lists,
+    // else the field's.
+    TSTFilterValueKindQz ColumnValueKind() const;
 
     // SetExpressionText, then the grid repaints and its filter editor
     // follows.
@@ -104,7 +107,6 @@ public:
 
 private:
     class TListLink;
-    TSTFilterValueKindQz ColumnValueKind() const;
     // The key for a list text, Null when the list data set lacks it.
     Variant ListKeyOf(const Variant& Text);
     // The list text for a key.
@@ -216,8 +218,8 @@ private:
     Integer FRowLines = 0;
 };
 
-// The base of the items the title-filter lists carry with their lines;
-// none of them takes the focus. Their actions come with the filter row.
+// The base of the items the filter-row lists carry with their lines; none
+// of them takes the focus. They act on the grid's edited filter column.
 class TDBGridFilterPopupListboxItemQz : public TPopupListboxItemQz {
     T_CLASS(TDBGridFilterPopupListboxItemQz, TPopupListboxItemQz)
 public:
@@ -235,6 +237,8 @@ class TPopupListboxItemQzSort : public TDBGridFilterPopupListboxItemQz {
 public:
     using TDBGridFilterPopupListboxItemQz::TDBGridFilterPopupListboxItemQz;
     bool IsValueItem() override { return false; }
+    // The title's sort marker, then the grid's sorting.
+    void Execute(TCustomListboxQz* Listbox, Integer Index, const TPoint& Point) override;
 };
 
 class TPopupListboxItemQzLine : public TDBGridFilterPopupListboxItemQz {
@@ -242,6 +246,8 @@ class TPopupListboxItemQzLine : public TDBGridFilterPopupListboxItemQz {
 public:
     using TDBGridFilterPopupListboxItemQz::TDBGridFilterPopupListboxItemQz;
     bool IsValueItem() override { return false; }
+    // A grey line across the middle.
+    void DrawItem(TCustomListboxQz* Listbox, Integer Index, TGridDrawState State, const TRect& Rect) override;
 };
 
 // Kind 0 clear the filter, 1 all, 2 empty, 3 not empty, 4 custom, 5 apply.
@@ -250,6 +256,7 @@ class TPopupListboxItemQzSpec : public TDBGridFilterPopupListboxItemQz {
 public:
     using TDBGridFilterPopupListboxItemQz::TDBGridFilterPopupListboxItemQz;
     bool IsValueItem() override { return false; }
+    void Execute(TCustomListboxQz* Listbox, Integer Index, const TPoint& Point) override;
 };
 
 // A value line; the list stays open after it is chosen.
@@ -258,7 +265,42 @@ class TPopupListboxItemQzData : public TDBGridFilterPopupListboxItemQz {
 public:
     using TDBGridFilterPopupListboxItemQz::TDBGridFilterPopupListboxItemQz;
     bool CloseOnExecute(TCustomListboxQz*, Integer) override { return false; }
+    // "(空)" for the empty value.
+    void GetDisplayText(TCustomListboxQz* Listbox, Integer Index, String& Text) override;
+    // A check box before the text; a mouse range in the highlight colours.
+    void DrawItem(TCustomListboxQz* Listbox, Integer Index, TGridDrawState State, const TRect& Rect) override;
+    void MouseDown(TCustomListboxQz* Listbox, Integer Index, TShiftState Shift, TMouseButton Button,
+                   const TPoint& Point) override;
+    void MouseMove(TCustomListboxQz* Listbox, Integer Index, TShiftState Shift, const TPoint& Point) override;
+    // Toggles the pressed value, or gives a dragged range the opposite of
+    // the pressed value's state; the list stays open.
+    void PopupMouseUp(TCustomListboxQz* Listbox, Integer Index, bool& CloseUp, TShiftState Shift,
+                      TMouseButton Button, const TPoint& Point) override;
+    // Toggles the value (alone unless keeping the others) and rebuilds the
+    // column filter.
+    void Execute(TCustomListboxQz* Listbox, Integer Index, const TPoint& Point) override;
 };
+
+// The title filter drop-down form as the grid drives it: the column it
+// serves, the column's values and their check states (1 checked).
+class IDBGridFilterDropDownFormQz {
+public:
+    virtual ~IDBGridFilterDropDownFormQz() = default;
+    virtual TCustomDropDownFormQz* GetForm() = 0;
+    virtual void SetColumn(TColumnQz* Column) = 0;
+    virtual TStrings* GetValues() = 0;
+    virtual std::vector<Byte>& CheckStates() = 0;
+    // Gives every value the value item and clears the check states.
+    virtual void PrepareCheckStates() = 0;
+};
+
+// The shared title filter drop-down form, set when its module starts; the
+// grid shows no drop-down while it is empty.
+using TDBGridQzFilterDropDownFormProcQz = IDBGridFilterDropDownFormQz* (*)();
+extern TDBGridQzFilterDropDownFormProcQz DBGridQzFilterDropDownFormProc;
+
+// The side of a value line's check box.
+constexpr Integer FilterListCheckBoxSize = 13;
 
 // The shared items, made with the library: the sort item of a kind (2
 // descending, 1 ascending), the line, the special item of a kind (0 to 5)

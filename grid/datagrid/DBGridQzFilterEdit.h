@@ -1,6 +1,6 @@
 // The filter-row editor: a data-aware combo box over a column's filter
-// cell, hosted by the data grid, which sees its keys first. It edits the
-// filter text only; the filter row's parsing and applying come later.
+// cell, hosted by the data grid, which sees its keys first. Its list holds
+// the filter commands and the column's values with check boxes.
 #pragma once
 
 #include "DBCtrlsQzCombo.h"
@@ -18,6 +18,18 @@ public:
     virtual bool GetCaret(Integer& SelStart, Integer& SelLength);
     // For an editor whose caret cannot be told.
     void SetCaretKnown(bool Value) { FCaretKnown = Value; }
+
+    // The list's lines act through their item objects.
+    void DropDown(TEditButtonQz* Button = nullptr) override;
+    // Closes only while no list item of the column is at work.
+    void CloseUp(bool Accept) override;
+    // Moves to the next or previous value line, past the command lines.
+    void SelectNextItem(bool Up) override;
+    void SyncListIndex() override {}
+    TColor GetListColor() override;
+    TFont* GetListFont() override;
+    // One pixel in from the top and the far side.
+    TRect GetEditRect() override;
 
 private:
     TCustomDBGridQz* FGrid;

@@ -1,9 +1,16 @@
-// The data grid's filter-row settings.
+// The data grid's filter-row settings, the filter editor's value list and
+// the actions of its lines.
+#include "DBGridQzCenter.h"
 #include "DBGridQzFilter.h"
+#include "DBGridQzFilterEdit.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzHelpers_p.h"
+#include "DBGridQzSimpleFilterDlg.h"
+#include "ListboxesQz.h"
 #include "Math.h"
 #include "Windows.h"
+
+#include <QScopeGuard>
 
 TSTDBGridQzFilter::TSTDBGridQzFilter(TCustomDBGridQz* Grid)
     : FGrid(Grid), FFont(Grid, [Grid] { Grid->LayoutChanged(); })
@@ -182,4 +189,401 @@ void TSTDBGridQzFilter::SetInstantApply(bool Value)
 void TCustomDBGridQz::SetSTFilter(TSTDBGridQzFilter* Value)
 {
     FSTFilter->Assign(Value);
+}
+
+// ---------------------------------------------------------------------------
+// The filter editor's text and list
+
+String TCustomDBGridQz::GetColumnFilterText(Integer DataCol)
+{
+    if (DataCol < 0 || DataCol >= GetColumns()->GetCount())
+        return String();
+    TColumnQz* column = GetColumns()->GetColumn(DataCol);
+    return column->GetFieldName().isEmpty() ? String() : column->GetSTFilter()->GetExpressionText();
+}
+
+void TCustomDBGridQz::ApplyFilterEditorText(Integer DataCol)
+{
+    if (!FFilterEditor || DataCol < 0 || DataCol >= GetColumns()->GetCount())
+        return;
+    TColumnQz* column = GetColumns()->GetColumn(DataCol);
+    if (!column->GetFieldName().isEmpty())
+        column->GetSTFilter()->SetExpressionText(FFilterEditor->GetText());
+}
+
+void TCustomDBGridQz::LoadFilterEditorValue(Integer DataCol)
+{
+    TSTColumnFilterQz* filter = GetColumns()->GetColumn(DataCol)->GetSTFilter();
+    TInplaceFilterEditQz* editor = FFilterEditor;
+    editor->GetItems()->Clear();
+    editor->CloseUpHook = [this](TObject*, bool& Accept) { FilterEditCloseUp(Accept); };
+    editor->OnDropDown = [this](TObject*) { FilterEditDropDown(); };
+    editor->OnButtonClick = nullptr;
+    editor->GetEditButton()->SetVisible(true);
+    TDropDownBoxQz* box = editor->GetDropDownBox();
+    box->SetSizable(true);
+    if (!filter->GetKeyField().isEmpty())
+        editor->SetValue(filter->GetKeyValue());
+    editor->SetText(filter->GetExpressionText());
+    box->SetWidth(filter->GetDropDownWidth() > 0 ? filter->GetDropDownWidth() : 100);
+    box->SetRows(filter->GetDropDownRows() > 0 ? filter->GetDropDownRows() : 17);
+}
+
+void TCustomDBGridQz::FillSTFilterList(TSTColumnFilterQz* Filter, TStrings* Items, Integer& ListWidth)
+{
+    TColumnQz* column = Filter->GetColumn();
+    TDBGridQzCenter* centre = GetDBGridCenter();
+    bool processed = false;
+    if (OnFillSTFilterListValues)
+        OnFillSTFilterListValues(this, column, processed, Items);
+    if (column->OnFillSTFilterListValues)
+        column->OnFillSTFilterListValues(this, column, processed, Items);
+    if (centre && centre->OnFillSTFilterListValues)
+        centre->OnFillSTFilterListValues(this, column, processed, Items);
+    if (!processed && centre) {
+        centre->AddSTFilterSpecialItems(this, column, Items);
+        centre->FillSTFilterListValues(this, column, Items);
+    }
+    TPopupListboxItemQzData* valueItem = GetPopupListboxItemQzData();
+    MeasureOnGridCanvas(this, [&](TCanvas* Canvas) {
+        Canvas->SetFont(GetFont());
+        const Integer extra = FilterListCheckBoxSize + 4 + GetSystemMetrics(SM_CXVSCROLL) + 2 * 2 + 4;
+        for (Integer i = 0; i < Items->GetCount(); ++i) {
+            TObject* item = Items->GetObjects(i);
+            if (item && item != valueItem)
+                ListWidth = std::max(ListWidth, Canvas->TextWidth(Items->GetStrings(i)) + extra);
+        }
+    });
+    Filter->SetMouseDownRow(-1);
+    for (Integer i = 0; i < Items->GetCount(); ++i)
+        if (!Items->GetObjects(i))
+            Items->SetObjects(i, valueItem);
+    Filter->CheckStates().assign(Items->GetCount(), 0);
+}
+
+void TCustomDBGridQz::FilterEditDropDown()
+{
+    TSTColumnFilterQz* filter = GetColumns()->GetColumn(FFilterEditColumn)->GetSTFilter();
+    TStrings* items = FFilterEditor->GetItems();
+    TDropDownBoxQz* box = FFilterEditor->GetDropDownBox();
+    Integer width = box->GetWidth();
+    items->BeginUpdate();
+    {
+        const auto filled = qScopeGuard([items] { items->EndUpdate(); });
+        items->Clear();
+        FillSTFilterList(filter, items, width);
+    }
+    box->SetWidth(width);
+    filter->GetCheckedStates(items, filter->CheckStates());
+}
+
+void TCustomDBGridQz::FilterEditCloseUp(bool& Accept)
+{
+    if (FFilterEditColumn < 0 || FFilterEditColumn >= GetColumns()->GetCount())
+        return;
+    TSTColumnFilterQz* filter = GetColumns()->GetColumn(FFilterEditColumn)->GetSTFilter();
+    TCustomListboxQz* list = FFilterEditor->GetListBox();
+    filter->SetMouseDownRow(-1);
+    if (FFilterEditor->GetVisible()) {
+        filter->SetDropDownWidth(list->GetWidth());
+        if (auto* popup = dynamic_cast<TPopupListboxQz*>(list))
+            filter->SetDropDownRows(popup->GetVisibleRowCount());
+    }
+    if (!Accept)
+        return;
+    const Integer index = list->GetItemIndex();
+    if (TCustomListboxItemQz* item = index >= 0 ? list->ItemObject(index) : nullptr) {
+        Accept = false;
+        item->Execute(list, index, Point(-1, -1));
+    }
+    filter->SetKeepOthers(false);
+    TDBGridQzCenter* centre = GetDBGridCenter();
+    if (Accept && centre && centre->CloseUpAppliesFilter())
+        ApplyFilter();
+}
+
+// ---------------------------------------------------------------------------
+// The actions of the list's lines
+
+namespace {
+
+// The grid, the column and the filter of the filter editor that owns a
+// list; False for another list.
+struct TFilterListOwner {
+    TCustomDBGridQz* Grid = nullptr;
+    TInplaceFilterEditQz* Editor = nullptr;
+    TColumnQz* Column = nullptr;
+    TSTColumnFilterQz* Filter = nullptr;
+};
+
+bool FindFilterListOwner(TCustomListboxQz* Listbox, TFilterListOwner& Owner)
+{
+    Owner.Editor = dynamic_cast<TInplaceFilterEditQz*>(Listbox->GetOwner());
+    if (!Owner.Editor)
+        return false;
+    Owner.Grid = Owner.Editor->GetGrid();
+    const Integer index = Owner.Grid->GetFilterEditColumn();
+    if (index < 0 || index >= Owner.Grid->GetColumns()->GetCount())
+        return false;
+    Owner.Column = Owner.Grid->GetColumns()->GetColumn(index);
+    Owner.Filter = Owner.Column->GetSTFilter();
+    return true;
+}
+
+// Marks the column's list item at work while F runs.
+template <class F>
+void RunItemAction(TSTColumnFilterQz* Filter, F Action)
+{
+    const bool running = Filter->GetItemActionRunning();
+    Filter->SetItemActionRunning(true);
+    const auto done = qScopeGuard([Filter, running] { Filter->SetItemActionRunning(running); });
+    Action();
+}
+
+bool IsValueLine(TCustomListboxQz* Listbox, Integer Index)
+{
+    return dynamic_cast<TPopupListboxItemQzData*>(Listbox->ItemObject(Index)) != nullptr;
+}
+
+} // namespace
+
+void TPopupListboxItemQzSort::Execute(TCustomListboxQz* Listbox, Integer, const TPoint&)
+{
+    TFilterListOwner owner;
+    if (!FindFilterListOwner(Listbox, owner))
+        return;
+    RunItemAction(owner.Filter, [&] {
+        owner.Column->GetTitle()->SetSortMarker(TSortMarkerQz(GetKind()));
+        owner.Grid->SortMarkingChanged();
+    });
+}
+
+void TPopupListboxItemQzLine::DrawItem(TCustomListboxQz* Listbox, Integer, TGridDrawState, const TRect& Rect)
+{
+    TCanvas* canvas = Listbox->GetCanvas();
+    canvas->GetBrush()->SetColor(Listbox->GetColor());
+    canvas->FillRect(Rect);
+    canvas->GetPen()->SetColor(TColor(0xC0C0C0));
+    const Integer middle = (Rect.Top + Rect.Bottom) / 2;
+    canvas->MoveTo(Rect.Left, middle);
+    canvas->LineTo(Rect.Right, middle);
+}
+
+void TPopupListboxItemQzSpec::Execute(TCustomListboxQz* Listbox, Integer, const TPoint&)
+{
+    TFilterListOwner owner;
+    if (!FindFilterListOwner(Listbox, owner))
+        return;
+    TCustomDBGridQz* grid = owner.Grid;
+    const bool instantApply = grid->GetSTFilter()->GetInstantApply();
+    RunItemAction(owner.Filter, [&] {
+        switch (GetKind()) {
+        case 0: grid->ClearFilter(); break;
+        case 1: owner.Filter->SetFilterText(String()); break;
+        case 2: owner.Filter->SetFilterText(QStringLiteral("=Null")); break;
+        case 3: owner.Filter->SetFilterText(QStringLiteral("<>Null")); break;
+        case 4:
+            grid->ApplyPendingFilterText();
+            if (ShowSTFilterSimpleDialog(owner.Column) && instantApply)
+                grid->ApplyFilter();
+            return;
+        case 5: grid->ApplyFilter(); break;
+        default: return;
+        }
+        TDBGridQzCenter* centre = grid->GetDBGridCenter();
+        if (GetKind() == 0 || instantApply || (centre && centre->CloseUpAppliesFilter()))
+            grid->ApplyFilter();
+    });
+}
+
+void TPopupListboxItemQzData::GetDisplayText(TCustomListboxQz* Listbox, Integer Index, String& Text)
+{
+    Listbox->DefaultGetItemText(Index, Text);
+    if (Text.isEmpty())
+        Text = QStringLiteral("(空)");
+}
+
+void TPopupListboxItemQzData::DrawItem(TCustomListboxQz* Listbox, Integer Index, TGridDrawState State,
+                                       const TRect& Rect)
+{
+    TFilterListOwner owner;
+    if (!FindFilterListOwner(Listbox, owner)) {
+        Listbox->DefaultDrawItem(Index, Rect, State);
+        return;
+    }
+    TSTColumnFilterQz* filter = owner.Filter;
+    const Integer anchor = filter->GetMouseDownRow();
+    const Integer end = filter->GetRangeEnd();
+    const bool inRange = anchor >= 0 && end >= 0 && Index >= std::min(anchor, end) && Index <= std::max(anchor, end);
+    const bool highlighted = inRange || (anchor < 0 && Index == Listbox->GetItemIndex());
+    TCanvas* canvas = Listbox->GetCanvas();
+    canvas->GetFont()->Assign(Listbox->GetFont());
+    canvas->GetBrush()->SetColor(highlighted ? clHighlight : Listbox->GetColor());
+    if (highlighted)
+        canvas->GetFont()->SetColor(clHighlightText);
+    canvas->FillRect(Rect);
+
+    const std::vector<Byte>& states = filter->CheckStates();
+    const bool checked = Index < Integer(states.size()) && states[Index] == 1;
+    auto* popup = dynamic_cast<TPopupListboxQz*>(Listbox);
+    const bool hot = popup && popup->GetHotIndex() == Index && !GetCaptureControl();
+    TRect box = Bounds(Rect.Left + 2, Rect.Top + (Rect.Height() - FilterListCheckBoxSize) / 2,
+                       FilterListCheckBoxSize, FilterListCheckBoxSize);
+    DrawFrameControl(canvas->GetHandle(), box, DFC_BUTTON,
+                     DFCS_BUTTONCHECK | (checked ? DFCS_CHECKED : 0) | (hot ? DFCS_HOT : 0));
+    String text;
+    GetDisplayText(Listbox, Index, text);
+    canvas->GetBrush()->SetStyle(bsClear);
+    canvas->TextOut(box.Right + 4, Rect.Top, text);
+    canvas->GetBrush()->SetStyle(bsSolid);
+}
+
+void TPopupListboxItemQzData::MouseDown(TCustomListboxQz* Listbox, Integer Index, TShiftState, TMouseButton Button,
+                                        const TPoint&)
+{
+    TFilterListOwner owner;
+    if (Button != mbLeft || !FindFilterListOwner(Listbox, owner))
+        return;
+    owner.Filter->SetMouseDownRow(Index);
+    owner.Filter->SetRangeEnd(Index);
+}
+
+void TPopupListboxItemQzData::MouseMove(TCustomListboxQz* Listbox, Integer Index, TShiftState, const TPoint&)
+{
+    TFilterListOwner owner;
+    if (!FindFilterListOwner(Listbox, owner) || owner.Filter->GetMouseDownRow() < 0)
+        return;
+    owner.Filter->SetRangeEnd(Index);
+    Listbox->Invalidate();
+}
+
+void TPopupListboxItemQzData::PopupMouseUp(TCustomListboxQz* Listbox, Integer Index, bool& CloseUp, TShiftState,
+                                           TMouseButton, const TPoint& Point)
+{
+    CloseUp = false;
+    TFilterListOwner owner;
+    if (!FindFilterListOwner(Listbox, owner))
+        return;
+    TSTColumnFilterQz* filter = owner.Filter;
+    const Integer anchor = filter->GetMouseDownRow();
+    const auto reset = qScopeGuard([filter] {
+        filter->SetMouseDownRow(-1);
+        filter->SetRangeEnd(-1);
+    });
+    if (anchor < 0)
+        return;
+    if (Index == anchor) {
+        filter->SetKeepOthers(true);
+        Execute(Listbox, Index, Point);
+        Listbox->SetItemIndex(Index);
+        return;
+    }
+    std::vector<Byte>& states = filter->CheckStates();
+    states.resize(std::max<size_t>(states.size(), size_t(Listbox->GetCount())), 0);
+    const Byte target = states[anchor] == 1 ? 0 : 1;
+    for (Integer row = std::min(anchor, Index); row <= std::max(anchor, Index); ++row)
+        if (IsValueLine(Listbox, row))
+            states[row] = target;
+    RunItemAction(filter, [&] { filter->SetFilterFromCheckedValues(owner.Editor->GetItems(), states); });
+    Listbox->Invalidate();
+}
+
+void TPopupListboxItemQzData::Execute(TCustomListboxQz* Listbox, Integer Index, const TPoint&)
+{
+    TFilterListOwner owner;
+    if (!FindFilterListOwner(Listbox, owner))
+        return;
+    TSTColumnFilterQz* filter = owner.Filter;
+    std::vector<Byte>& states = filter->CheckStates();
+    states.resize(std::max<size_t>(states.size(), size_t(Listbox->GetCount())), 0);
+    if (!filter->GetKeepOthers())
+        std::fill(states.begin(), states.end(), Byte(0));
+    states[Index] = states[Index] == 1 ? 0 : 1;
+    RunItemAction(filter, [&] { filter->SetFilterFromCheckedValues(owner.Editor->GetItems(), states); });
+    Listbox->Invalidate();
+}
+
+// ---------------------------------------------------------------------------
+// The title filter drop-down
+
+TDBGridQzFilterDropDownFormProcQz DBGridQzFilterDropDownFormProc = nullptr;
+
+void TCustomDBGridQz::ShowFilterDropDown(Integer DataCol)
+{
+    if (DataCol < 0 || DataCol >= GetColumns()->GetCount())
+        return;
+    if (IsFilterDropDownShown())
+        CloseFilterDropDown(false);
+    const Integer raw = DataToRawColumn(DataCol);
+    TRect top;
+    TRect bottom;
+    GetCellRect(raw, 0, top);
+    GetCellRect(raw, std::max(GetTitleRowCount() - 1, Integer(0)), bottom);
+    ShowFilterDropDownForm(GetColumns()->GetColumn(DataCol), Rect(top.Left, top.Top, top.Right, bottom.Bottom));
+    Invalidate();
+}
+
+void TCustomDBGridQz::ShowFilterDropDownForm(TColumnQz* Column, const TRect& Rect)
+{
+    const HWND window = GetHandle();
+    TMsg closed;
+    if (PeekMessage(closed, window, WM_USER, WM_USER, PM_NOREMOVE) && closed.wParam == WPARAM(window) &&
+        closed.lParam == reinterpret_cast<LPARAM>(Column))
+        return;
+    IDBGridFilterDropDownFormQz* dropDown = DBGridQzFilterDropDownFormProc ? DBGridQzFilterDropDownFormProc() : nullptr;
+    if (!dropDown)
+        return;
+    const TPoint topLeft = ClientToScreen(Point(Rect.Left, Rect.Top));
+    const TPoint bottomRight = ClientToScreen(Point(Rect.Right, Rect.Bottom));
+    const TRect screenRect(topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y);
+
+    TCustomDropDownFormQz* form = dropDown->GetForm();
+    TSTColumnFilterQz* filter = Column->GetSTFilter();
+    form->SetBiDiMode(GetBiDiMode());
+    dropDown->SetColumn(Column);
+    dropDown->GetValues()->Clear();
+    if (TDBGridQzCenter* centre = GetDBGridCenter())
+        centre->FillSTFilterListValues(this, Column, dropDown->GetValues());
+    dropDown->PrepareCheckStates();
+    filter->GetCheckedStates(dropDown->GetValues(), dropDown->CheckStates());
+
+    FFilterDropDownVars = std::make_unique<TDynVarsQz>(this);
+    FFilterDropDownVars->AddDynVar(QStringLiteral("Column"), VarFromObject(Column));
+    FFilterDropDownParams = std::make_unique<TEditControlDropDownFormSysParams>();
+    FFilterDropDownParams->EditControl = this;
+    form->SetReadOnly(false);
+    TDropDownFormCallParamsQz* formParams = filter->GetFormParams();
+    if (formParams->GetSaveFormSize()) {
+        if (formParams->GetFormWidth() > 0)
+            form->SetWidth(formParams->GetFormWidth());
+        if (formParams->GetFormHeight() > 0)
+            form->SetHeight(formParams->GetFormHeight());
+    }
+    FFilterDropDownColumn = Column;
+    form->ExecuteNomodal(
+        screenRect, [this](TCustomForm* Form, bool Accepted, TDropDownFormSysParams*, TDynVarsQz*) {
+            FilterDropDownFormClosed(Form, Accepted);
+        },
+        FFilterDropDownParams.get(), FFilterDropDownVars.get(), UseRightToLeftAlignment() ? daRight : daLeft);
+}
+
+void TCustomDBGridQz::FilterDropDownFormClosed(TCustomForm* Form, bool Accepted)
+{
+    TColumnQz* column = FFilterDropDownColumn;
+    PostMessage(GetHandle(), WM_USER, WPARAM(GetHandle()), reinterpret_cast<LPARAM>(column));
+    FFilterDropDownVars.reset();
+    FFilterDropDownParams.reset();
+    FFilterDropDownColumn = nullptr;
+    auto* dropDown = dynamic_cast<IDBGridFilterDropDownFormQz*>(Form);
+    if (Accepted && dropDown && column) {
+        TSTColumnFilterQz* filter = column->GetSTFilter();
+        TDropDownFormCallParamsQz* formParams = filter->GetFormParams();
+        if (formParams->GetSaveFormSize()) {
+            formParams->SetFormWidth(Form->GetWidth());
+            formParams->SetFormHeight(Form->GetHeight());
+        }
+        filter->SetFilterFromCheckedValues(dropDown->GetValues(), dropDown->CheckStates());
+        ApplyFilter();
+    }
+    Invalidate();
 }

@@ -387,8 +387,9 @@ public:
     void DataChanged() override;
     // An incremental search is running.
     virtual bool GetInIncSearch() { return FInIncSearch; }
-    // Keeps the filter-row editor over its cell.
-    virtual void UpdateFilterEditPosition();
+    // Keeps the filter-row editor over its cell; Reload also gives it the
+    // column's filter text and the focus.
+    virtual void UpdateFilterEditPosition(bool Reload = false);
     // Places the row detail panel under the current row.
     virtual void UpdateRowDetailPanelBounds() {}
     // Asks before records are deleted; True deletes.
@@ -536,7 +537,18 @@ public:
     // Filter-row services: a visible column with a visible filter while
     // the filter row lies under the titles; the text of a column's filter.
     bool IsFilterCellEditable(Integer DataCol);
-    virtual String GetColumnFilterText(Integer DataCol) { return String(); }
+    virtual String GetColumnFilterText(Integer DataCol);
+    // Filter editing is on and no selection is about to be cleared.
+    bool IsFilterEditorActive();
+    // Hides the filter editor, pushing its text into its column's filter.
+    void HideFilterEditor();
+    // Gives the filter editor column DataCol's filter and list settings.
+    void LoadFilterEditorValue(Integer DataCol);
+    // Fills a filter value list: the fill events of the grid, the column
+    // and the centre, else the special lines and the column's values;
+    // ListWidth grows to fit the command lines.
+    void FillSTFilterList(TSTColumnFilterQz* Filter, TStrings* Items, Integer& ListWidth);
+    TDBGridQzFillListValuesEvent OnFillSTFilterListValues;
     // The incremental-search buffer.
     virtual String GetIncSearchText() { return FIncSearchText; }
     // Overrides the painters reach.
@@ -589,8 +601,15 @@ public:
     // known as PaintTreeLines).
     virtual void PaintTreeIndent(TCanvas* Canvas, const TRect& Rect, bool Highlight, bool DrawEdges);
     // The value list of a title filter is dropped down.
-    virtual bool IsFilterDropDownShown() { return false; }
+    virtual bool IsFilterDropDownShown() { return FFilterDropDownColumn != nullptr; }
+    // Nothing: the title filter form closes itself when it loses the
+    // activation (called while a title drop-down is marked open).
     virtual void CloseFilterDropDown(bool Accept) {}
+    // Drops the title filter form down under Rect (client coordinates);
+    // nothing while the close of the same column's form is still posted.
+    void ShowFilterDropDownForm(TColumnQz* Column, const TRect& Rect);
+    // The form's close: OK turns the checked values into the filter.
+    void FilterDropDownFormClosed(TCustomForm* Form, bool Accepted);
 
 protected:
     // Leaving cancels an untouched insert under dgCancelOnExit, else posts
@@ -882,7 +901,7 @@ public:
     virtual TRect GetRowPanelCellRect(TColumnQz* Column) { return TRect(); }
     // Features the keys reach; they come with grouping, the filter lists
     // and the row detail panel.
-    virtual void ShowFilterDropDown(Integer DataCol) {}
+    virtual void ShowFilterDropDown(Integer DataCol);
     virtual void GroupRowKeyDown(Word& Key, TShiftState Shift) {}
     virtual void GroupTreeKeyDown(Word& Key, TShiftState Shift) {}
     virtual void GroupInsertRecord() {}
@@ -916,6 +935,11 @@ private:
     bool SelectionMayExtend(TShiftState Shift);
     void StepSelectingRecord(Integer Step);
     void FilterEditorKey(Word& Key, TShiftState Shift);
+    // Ctrl+Space in the dropped-down filter list toggles the selected value.
+    bool ToggleFilterListLine(Word Key, TShiftState Shift);
+    void FilterEditCloseUp(bool& Accept);
+    void FilterEditDropDown();
+    TRect FilterEditorRect();
     void PlaceRowPanelEditor();
     bool FRangeStarted = false;
     String FRangeAnchor;
@@ -930,6 +954,15 @@ private:
     Integer FRowPanelFocusColumn = 0;
     void SetRowPanelFocusColumn(Integer DataCol);
     TInplaceFilterEditQz* FFilterEditor = nullptr; // owned as a component
+    // Filter editing is on (the editor may be hidden meanwhile).
+    bool FFilterEditing = false;
+    // The column whose title filter form is dropped down, and that call's
+    // bag and parameters.
+    TColumnQz* FFilterDropDownColumn = nullptr;
+    std::unique_ptr<TDynVarsQz> FFilterDropDownVars;
+    std::unique_ptr<TEditControlDropDownFormSysParams> FFilterDropDownParams;
+    // A Ctrl+Space handled in the key's press: its character is dropped.
+    bool FFilterSpaceTaken = false;
 
     // Mouse, auto-scroll, wheel, cursors, sizing and window messages.
     // Tracking states: 0 none, 1 selecting records by dragging, 2 selecting
@@ -1232,7 +1265,7 @@ public:
     void ApplyPendingFilterText();
     // Pushes the open filter editor's text into the filter of column
     // DataCol.
-    virtual void ApplyFilterEditorText(Integer DataCol) {}
+    virtual void ApplyFilterEditorText(Integer DataCol);
     void ClearFilter();
     // Row is the last row above the data area.
     bool IsFilterRowCell(Integer ACol, Integer ARow, const TPoint& Point);

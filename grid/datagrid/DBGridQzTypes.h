@@ -136,6 +136,9 @@ using TDBGridDrawFooterCellEventQz = std::function<void(TObject* Sender, Integer
 using TDBGridGetBtnParamsEventQz = std::function<void(TObject* Sender, TColumnQz* Column, TFont* AFont,
                                                       TColor& Background, TSortMarkerQz& SortMarker, bool IsDown)>;
 using TGetHideDuplicatesValueEventQz = std::function<void(TColumnQz* Column, Variant& Value)>;
+// Fills a filter value list; Handled stops the defaults.
+using TDBGridQzFillListValuesEvent =
+    std::function<void(TCustomDBGridQz* Grid, TColumnQz* Column, bool& Handled, TStrings* Items)>;
 struct TDBGirdDrawTitleStateQz;
 struct TDBGridCellFrameParamsQz;
 using TGetFooterParamsEvent =

@@ -2,11 +2,13 @@
 
 #include "DBAxisGridsQzCenter.h"
 #include "DBCtrlsQz.h"
+#include "DBGridFilterDropDownFormsQz.h"
 #include "DBGridQzFindDlgs.h"
 #include "DBGridQzImpExp.h"
 #include "DBGridQzUnit.h"
 #include "DbUtilsQz.h"
 #include "DropDownFormQz.h"
+#include "FilterDropDownFormsQz.h"
 #include "GridsQz.h"
 #include "ListboxesQz.h"
 #include "MemTableDataQz.h"
@@ -39,6 +41,8 @@ void InitializeGridLibraryQz()
     InitializeDBGridQz();
     InitializeDBGridQzFindDlgs();
     RegisterGridClipboardFormatsQz();
+    InitializeFilterDropDownFormsQz();
+    InitializeDBGridFilterDropDownFormsQz();
     InitializeMemTableDataQz();
 }
 
@@ -48,6 +52,8 @@ void FinalizeGridLibraryQz()
         return;
     Initialized = false;
     FinalizeMemTableDataQz();
+    FinalizeDBGridFilterDropDownFormsQz();
+    FinalizeFilterDropDownFormsQz();
     FinalizeDBGridQzFindDlgs();
     FreeDataSetFeaturesProvidersQz();
     FinalizeDBGridQz();

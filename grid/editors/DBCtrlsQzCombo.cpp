@@ -722,6 +722,9 @@ TCustomListboxQz* TCustomDBComboBoxQz::ListBox()
 
 void TCustomDBComboBoxQz::ListMouseUp(TObject*, TMouseButton Button, TShiftState, Integer X, Integer Y)
 {
+    // An item that stays open on execution (a check line) keeps the list.
+    if (auto* popup = dynamic_cast<TPopupListboxQz*>(FListBox); popup && !popup->GetCloseUpRequested())
+        return;
     CloseUp(Button == mbLeft && PtInRect(FListBox->GetClientRect(), Point(X, Y)));
 }
 

@@ -81,7 +81,9 @@ TEST(DBGridFilterEditor, KeysMoveItByTheCaretsPlace)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         FilterRowForm f;
-        TInplaceFilterEditQz* editor = f.OpenFilter(c.Column, QStringLiteral("ab"), c.SelStart, c.SelLength);
+        // Leaving pushes the text into the column's filter: a number for N.
+        const String text = c.Column == 0 ? QStringLiteral("12") : QStringLiteral("ab");
+        TInplaceFilterEditQz* editor = f.OpenFilter(c.Column, text, c.SelStart, c.SelLength);
         ASSERT_TRUE(editor);
         editor->SetCaretKnown(c.CaretKnown);
         f.Press(c.Key, c.Shift);

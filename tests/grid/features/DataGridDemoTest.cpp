@@ -2,6 +2,8 @@
 // the CSV file read back by Python's csv module, and its clipboard keys.
 #include "Clipbrd.h"
 #include "DataGridDemo.h"
+#include "DBGridQzFilterEdit.h"
+#include "ListboxesQz.h"
 #include "DBGridQzImpExp.h"
 #include "DBGridQzSelection.h"
 #include "GuiDriver.h"
@@ -111,4 +113,63 @@ TEST(DataGridDemo, SelectAllCopyAndPasteIntoASecondGridAddTheRows)
         EXPECT_EQ(data->FieldByName(QString::fromUtf8(field))->GetAsString(),
                   source->FieldByName(QString::fromUtf8(field))->GetAsString())
             << field;
+}
+
+TEST(DataGridDemo, TheFilterRowNarrowsTheJournal)
+{
+    TGuiDriver driver;
+    std::unique_ptr<TForm> form(new TForm(nullptr));
+    form->SetBounds(0, 0, 620, 360);
+    TDBGridQz* grid = BuildDataGridDemo(form.get());
+    grid->SetBounds(10, 10, 600, 300);
+    form->Show();
+    driver.ProcessEvents();
+    TDataSet* data = grid->GetDataSource()->GetDataSet();
+    auto handlerCount = [&](const char* Name) {
+        Integer count = 0;
+        for (data->First(); !data->GetEof(); data->Next())
+            count += data->FieldByName(QStringLiteral("经办人"))->GetAsString() == QString::fromUtf8(Name);
+        return count;
+    };
+    auto filterCell = [&](Integer DataCol) {
+        TRect cell;
+        grid->GetCellRect(grid->DataToRawColumn(DataCol), grid->GetTitleRowCount(), cell);
+        return Point(cell.Left + 10, (cell.Top + cell.Bottom) / 2);
+    };
+
+    // A typed name, then Enter.
+    driver.Click(grid, filterCell(4));
+    ASSERT_TRUE(grid->IsFilterEditing());
+    driver.TypeText(QStringLiteral("李四"));
+    driver.PressKey(VK_RETURN);
+    EXPECT_EQ(data->GetRecordCount(), 67);
+    EXPECT_EQ(handlerCount("李四"), 67);
+
+    // Two ticked values in the cell's list: cleared first, then both.
+    TInplaceFilterEditQz* editor = grid->GetFilterEditor();
+    editor->SetText(String());
+    driver.PressKey(VK_RETURN);
+    EXPECT_EQ(data->GetRecordCount(), 200);
+    editor->DropDown();
+    driver.ProcessEvents();
+    TCustomListboxQz* list = editor->GetListBox();
+    auto lineCentre = [&](const char* Text) {
+        const TRect r = list->ItemRect(editor->GetItems()->IndexOf(QString::fromUtf8(Text)));
+        return Point(r.Left + 20, (r.Top + r.Bottom) / 2);
+    };
+    driver.Click(list, lineCentre("张三"));
+    driver.Click(list, lineCentre("王五"));
+    EXPECT_EQ(editor->GetText(), QStringLiteral("in ('王五','张三')"));
+    editor->GetListBox()->SetItemIndex(editor->GetItems()->IndexOf(QStringLiteral("(Apply filter)")));
+    driver.PressKey(VK_RETURN);
+    EXPECT_EQ(data->GetRecordCount(), 133);
+    EXPECT_EQ(handlerCount("李四"), 0);
+
+    // "(取消过滤)" brings every row back.
+    editor->DropDown();
+    driver.ProcessEvents();
+    list->SetItemIndex(editor->GetItems()->IndexOf(QStringLiteral("(取消过滤)")));
+    driver.PressKey(VK_RETURN);
+    EXPECT_EQ(data->GetRecordCount(), 200);
+    EXPECT_TRUE(grid->GetColumns()->GetColumn(4)->GetSTFilter()->GetExpressionText().isEmpty());
 }

@@ -1,0 +1,461 @@
+// The filter row's editor: typing and applying a filter, its value list
+// with commands and check lines, its place and its end.
+#include "DBGridQzFilterEdit.h"
+#include "DBGridQzSimpleFilterDlg.h"
+#include "FilterValuesFixture.h"
+#include "ListboxesQz.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FilterRowForm : FilterValuesForm {
+    TInplaceFilterEditQz* Open(const char* FieldName)
+    {
+        Grid->SetFocus();
+        Grid->ShowFilterEdit(Column(FieldName)->GetIndex());
+        Driver.ProcessEvents();
+        return Grid->GetFilterEditor();
+    }
+    TInplaceFilterEditQz* Editor() const { return Grid->GetFilterEditor(); }
+    TCustomListboxQz* DropDown(const char* FieldName)
+    {
+        Open(FieldName)->DropDown();
+        Driver.ProcessEvents();
+        return Editor()->GetListBox();
+    }
+    Integer Line(const char* Text) const { return Editor()->GetItems()->IndexOf(QString::fromUtf8(Text)); }
+    TPoint LinePoint(const char* Text) const
+    {
+        const TRect r = Editor()->GetListBox()->ItemRect(Line(Text));
+        return Point(r.Left + 20, (r.Top + r.Bottom) / 2);
+    }
+    void ClickLine(const char* Text) { Driver.Click(Editor()->GetListBox(), LinePoint(Text)); }
+    // Chooses a line as Enter in the list does.
+    void Choose(const char* Text)
+    {
+        Editor()->GetListBox()->SetItemIndex(Line(Text));
+        Editor()->CloseUp(true);
+        Driver.ProcessEvents();
+    }
+    std::vector<String> Lines() const
+    {
+        std::vector<String> lines;
+        for (Integer i = 0; i < Editor()->GetItems()->GetCount(); ++i)
+            lines.push_back(Editor()->GetItems()->GetStrings(i));
+        return lines;
+    }
+};
+
+} // namespace
+
+TEST(FilterRowList, OnlyVisibleColumnsWithAVisibleFilterAreEditable)
+{
+    FilterRowForm f;
+    EXPECT_TRUE(f.Grid->IsFilterCellEditable(0));
+    f.Column("AMOUNT")->SetVisible(false);
+    f.Filter("CUSTOMER")->SetVisible(false);
+    EXPECT_FALSE(f.Grid->IsFilterCellEditable(1));
+    EXPECT_FALSE(f.Grid->IsFilterCellEditable(2));
+    EXPECT_FALSE(f.Grid->IsFilterCellEditable(5));
+    f.Grid->ShowFilterEdit(2);
+    EXPECT_FALSE(f.Grid->IsFilterEditing());
+}
+
+TEST(FilterRowList, EnterAppliesTheTypedFilterOnce)
+{
+    FilterRowForm f;
+    f.Open("AMOUNT");
+    f.Driver.TypeText(QStringLiteral("> 5"));
+    f.Driver.PressKey(VK_RETURN);
+    TSTFilterExpressionQz expression = f.Filter("AMOUNT")->GetExpression();
+    EXPECT_EQ(expression.FirstOp, stfoGreaterQz);
+    EXPECT_EQ(expression.FirstValue.AsDouble(), 5.0);
+    EXPECT_EQ(f.Applied, 1);
+    EXPECT_TRUE(f.Grid->IsFilterEditing());
+
+    // A malformed text raises from the push and keeps the old filter.
+    f.Editor()->SetText(QStringLiteral("> x"));
+    f.Driver.PressKey(VK_RETURN);
+    ASSERT_EQ(f.Driver.Exceptions.size(), 1u);
+    EXPECT_EQ(f.Filter("AMOUNT")->GetExpressionText(), QStringLiteral("> 5"));
+    EXPECT_EQ(f.Applied, 1);
+}
+
+TEST(FilterRowList, TheListIsFilledByTheEventsOrTheCentre)
+{
+    FilterRowForm f;
+    TSTColumnFilterQz* name = f.Filter("NAME");
+    const std::vector<String> values = Texts({"", "张三", "a", "b", "c", "O'Neil"});
+    TStringList items;
+    Integer width = 0;
+    const auto fill = [&] {
+        items.Clear();
+        width = 0;
+        f.Grid->FillSTFilterList(name, &items, width);
+        return std::vector<String>(items.GetCount() ? items.GetCount() : 0);
+    };
+    const struct {
+        bool SortMarking, InstantApply;
+        std::vector<String> Commands;
+    } cases[] = {
+        {false, false, Texts({"(取消过滤)", "(Apply filter)", "(Custom...)", "(全部)", "(非空)"})},
+        {false, true, Texts({"(取消过滤)", "(Custom...)", "(全部)", "(非空)"})},
+        {true, false, Texts({"(降序)", "(升序)", "-", "(取消过滤)", "(Apply filter)", "(Custom...)", "(全部)", "(非空)"})},
+    };
+    f.Column("NAME")->GetTitle()->SetTitleButton(true);
+    for (const auto& c : cases) {
+        TDBGridQzOptions options = f.Grid->GetOptionsQz();
+        if (c.SortMarking)
+            options.Include(dghAutoSortMarking);
+        else
+            options.Exclude(dghAutoSortMarking);
+        f.Grid->SetOptionsQz(options);
+        f.Grid->GetSTFilter()->SetInstantApply(c.InstantApply);
+        fill();
+        std::vector<String> lines;
+        for (Integer i = 0; i < items.GetCount(); ++i)
+            lines.push_back(items.GetStrings(i));
+        std::vector<String> want = c.Commands;
+        want.insert(want.end(), values.begin(), values.end());
+        EXPECT_EQ(lines, want);
+        EXPECT_EQ(items.GetObjects(items.GetCount() - 1), GetPopupListboxItemQzData());
+        EXPECT_EQ(name->CheckStates(), std::vector<Byte>(items.GetCount(), 0));
+        EXPECT_GT(width, 0);
+    }
+
+    // The grid's, the column's and the centre's events in that order; any
+    // of them that sets processed keeps the defaults out.
+    std::vector<String> calls;
+    Integer stopAt = -1;
+    auto event = [&](const char* Who, Integer Stage) {
+        return [&, Who, Stage](TCustomDBGridQz*, TColumnQz* Column, bool& Processed, TStrings* Lines) {
+            EXPECT_EQ(Column, f.Column("NAME"));
+            calls.push_back(QString::fromUtf8(Who));
+            if (Stage == stopAt) {
+                Lines->Add(QString::fromUtf8(Who));
+                Processed = true;
+            }
+        };
+    };
+    f.Grid->OnFillSTFilterListValues = event("grid", 0);
+    f.Column("NAME")->OnFillSTFilterListValues = event("column", 1);
+    f.Grid->GetDBGridCenter()->OnFillSTFilterListValues = event("centre", 2);
+    const auto unhook = qScopeGuard([&] { f.Grid->GetDBGridCenter()->OnFillSTFilterListValues = nullptr; });
+    for (stopAt = -1; stopAt <= 2; ++stopAt) {
+        calls.clear();
+        fill();
+        EXPECT_EQ(calls, Texts({"grid", "column", "centre"}));
+        if (stopAt < 0) {
+            EXPECT_GT(items.GetCount(), 6);
+        } else {
+            ASSERT_EQ(items.GetCount(), 1);
+            EXPECT_EQ(items.GetStrings(0), calls[stopAt]);
+            EXPECT_EQ(items.GetObjects(0), GetPopupListboxItemQzData());
+        }
+    }
+}
+
+TEST(FilterRowList, ClickingValuesTogglesThemAndKeepsTheListOpen)
+{
+    FilterRowForm f;
+    f.DropDown("NAME");
+    ASSERT_TRUE(f.Editor()->GetDroppedDown());
+    f.ClickLine("a");
+    EXPECT_EQ(f.Editor()->GetText(), QStringLiteral("='a'"));
+    EXPECT_TRUE(f.Editor()->GetDroppedDown());
+    f.ClickLine("b");
+    EXPECT_EQ(f.Editor()->GetText(), QStringLiteral("in ('a','b')"));
+    EXPECT_EQ(f.Filter("NAME")->GetExpression().FirstOp, stfoInQz);
+    f.ClickLine("a");
+    EXPECT_EQ(f.Editor()->GetText(), QStringLiteral("='b'"));
+    f.ClickLine("O'Neil");
+    EXPECT_EQ(f.Editor()->GetText(), QStringLiteral("in ('b','O''Neil')"));
+    EXPECT_TRUE(f.Editor()->GetDroppedDown());
+    EXPECT_EQ(f.Applied, 0) << "applied only on demand";
+}
+
+TEST(FilterRowList, ADragGivesTheRangeThePressedValuesOpposite)
+{
+    FilterRowForm f;
+    TCustomListboxQz* list = f.DropDown("NAME");
+    f.Driver.MouseDown(list, f.LinePoint("a"));
+    f.Driver.MouseMove(list, f.LinePoint("b"), {ssLeft});
+    f.Driver.MouseMove(list, f.LinePoint("c"), {ssLeft});
+    f.Driver.MouseUp(list, f.LinePoint("c"));
+    EXPECT_EQ(f.Editor()->GetText(), QStringLiteral("in ('a','b','c')"));
+    EXPECT_TRUE(f.Editor()->GetDroppedDown());
+
+    // Pressed on a checked value: the range is cleared.
+    f.Driver.MouseDown(list, f.LinePoint("b"));
+    f.Driver.MouseMove(list, f.LinePoint("c"), {ssLeft});
+    f.Driver.MouseUp(list, f.LinePoint("c"));
+    EXPECT_EQ(f.Editor()->GetText(), QStringLiteral("='a'"));
+    EXPECT_EQ(f.Filter("NAME")->GetMouseDownRow(), -1);
+}
+
+TEST(FilterRowList, CtrlSpaceTogglesTheSelectedValue)
+{
+    FilterRowForm f;
+    TCustomListboxQz* list = f.DropDown("NAME");
+    // The first Ctrl+Space picks the value alone, the next ones keep it.
+    list->SetItemIndex(f.Line("a"));
+    f.Filter("NAME")->CheckStates()[f.Line("c")] = 1;
+    f.Driver.PressKey(VK_SPACE, {ssCtrl});
+    EXPECT_EQ(f.Editor()->GetText(), QStringLiteral("='a'"));
+    list->SetItemIndex(f.Line("b"));
+    f.Driver.PressKey(VK_SPACE, {ssCtrl});
+    EXPECT_EQ(f.Editor()->GetText(), QStringLiteral("in ('a','b')"));
+    EXPECT_EQ(list->GetItemIndex(), f.Line("b"));
+    EXPECT_TRUE(f.Editor()->GetDroppedDown());
+
+    // A plain space is text.
+    f.Editor()->CloseUp(false);
+    f.Editor()->SetText(QStringLiteral("x"));
+    f.Editor()->SetSelStart(1);
+    f.Driver.TypeText(QStringLiteral(" "));
+    EXPECT_EQ(f.Editor()->GetText(), QStringLiteral("x "));
+}
+
+TEST(FilterRowList, KeyboardSelectionSkipsTheCommandLines)
+{
+    FilterRowForm f;
+    f.DropDown("NAME");
+    f.Editor()->CloseUp(false);
+    TInplaceFilterEditQz* editor = f.Editor();
+    const Integer first = f.Line("(非空)") + 1;
+    const Integer last = editor->GetItems()->GetCount() - 1;
+    // A text of no line leaves no line selected.
+    const auto selectNone = [&] {
+        editor->SetText(QStringLiteral("zz"));
+        ASSERT_EQ(editor->GetItemIndex(), -1);
+    };
+
+    selectNone();
+    editor->SelectNextItem(false);
+    EXPECT_EQ(editor->GetItemIndex(), first) << "down from no selection";
+    editor->SelectNextItem(true);
+    EXPECT_EQ(editor->GetItemIndex(), first) << "up stays on the first value";
+    editor->SetItemIndexInternal(last);
+    editor->SelectNextItem(false);
+    EXPECT_EQ(editor->GetItemIndex(), last) << "down stays on the last value";
+    editor->SelectNextItem(true);
+    EXPECT_EQ(editor->GetItemIndex(), last - 1);
+    selectNone();
+    editor->SelectNextItem(true);
+    EXPECT_EQ(editor->GetItemIndex(), last) << "up from no selection";
+    editor->SetItemIndexInternal(0);
+    editor->SelectNextItem(true);
+    EXPECT_EQ(editor->GetItemIndex(), 0) << "no value above a command line";
+
+    // With no value line at all nothing is selected.
+    f.Grid->OnFillSTFilterListValues = [](TCustomDBGridQz* Grid, TColumnQz* Column, bool& Processed, TStrings* Lines) {
+        Grid->GetDBGridCenter()->AddSTFilterSpecialItems(Grid, Column, Lines);
+        Processed = true;
+    };
+    editor->DropDown();
+    editor->CloseUp(false);
+    selectNone();
+    editor->SelectNextItem(true);
+    EXPECT_EQ(editor->GetItemIndex(), -1);
+}
+
+TEST(FilterRowList, TheListsSizeIsRememberedPerColumn)
+{
+    FilterRowForm f;
+    TCustomListboxQz* list = f.DropDown("NAME");
+    EXPECT_GE(list->GetWidth(), 100);
+    list->SetBounds(list->GetLeft(), list->GetTop(), 240, list->GetHeight());
+    f.Editor()->CloseUp(false);
+    EXPECT_EQ(f.Filter("NAME")->GetDropDownWidth(), 240);
+    EXPECT_GT(f.Filter("NAME")->GetDropDownRows(), 0);
+    f.Grid->ShowFilterEdit(f.Column("AMOUNT")->GetIndex());
+    EXPECT_EQ(f.Editor()->GetDropDownBox()->GetWidth(), 100);
+    EXPECT_EQ(f.Editor()->GetDropDownBox()->GetRows(), f.Filter("AMOUNT")->GetDropDownRows());
+    f.Filter("AMOUNT")->SetDropDownRows(0);
+    f.Grid->ShowFilterEdit(f.Column("AMOUNT")->GetIndex());
+    EXPECT_EQ(f.Editor()->GetDropDownBox()->GetRows(), 17);
+    f.Grid->ShowFilterEdit(f.Column("NAME")->GetIndex());
+    EXPECT_EQ(f.Editor()->GetDropDownBox()->GetWidth(), 240);
+}
+
+TEST(FilterRowList, TheCommandLinesAct)
+{
+    for (bool instant : {false, true}) {
+        SCOPED_TRACE(instant ? "InstantApply" : "applied on demand");
+        FilterRowForm f;
+        f.Grid->GetSTFilter()->SetInstantApply(instant);
+        const Integer applyOnDemand = instant ? 1 : 0;
+
+        f.Filter("AMOUNT")->SetFilterText(QStringLiteral(">1"));
+        f.DropDown("NAME");
+        f.Choose("(取消过滤)");
+        EXPECT_TRUE(f.Filter("AMOUNT")->GetExpressionText().isEmpty());
+        EXPECT_EQ(f.Applied, 1);
+        EXPECT_FALSE(f.Editor()->GetDroppedDown());
+
+        f.Applied = 0;
+        f.DropDown("NAME");
+        f.Choose("(非空)");
+        EXPECT_EQ(f.Filter("NAME")->GetExpressionText(), QStringLiteral("<>Null"));
+        EXPECT_EQ(f.Editor()->GetText(), QStringLiteral("<>Null"));
+        EXPECT_EQ(f.Applied, applyOnDemand);
+        f.DropDown("NAME");
+        f.Choose("(全部)");
+        EXPECT_TRUE(f.Filter("NAME")->GetExpressionText().isEmpty());
+        EXPECT_EQ(f.Applied, 2 * applyOnDemand);
+
+        if (!instant) {
+            f.DropDown("NAME");
+            f.Choose("(Apply filter)");
+            EXPECT_EQ(f.Applied, 1);
+        }
+
+        // The pending text goes first, then the dialog; OK applies only at once.
+        f.Applied = 0;
+        f.Open("NAME");
+        f.Editor()->SetText(QStringLiteral("=b"));
+        String shown;
+        f.Driver.OnModal([&](TCustomForm& Form) {
+            auto& dialog = static_cast<TDBGridQzSimpleFilterDialog&>(Form);
+            shown = dialog.DBComboBoxQz1->GetText();
+            dialog.DBComboBoxQz1->SetText(QStringLiteral("c"));
+            dialog.bOk->Click();
+        });
+        f.Editor()->DropDown();
+        f.Choose("(Custom...)");
+        EXPECT_EQ(shown, QStringLiteral("b"));
+        EXPECT_EQ(f.Filter("NAME")->GetExpressionText(), QStringLiteral("=c"));
+        EXPECT_EQ(f.Applied, applyOnDemand);
+        f.Driver.OnModal(nullptr);
+        EXPECT_TRUE(f.Driver.Exceptions.empty());
+    }
+}
+
+TEST(FilterRowList, TheSortLinesMarkTheTitle)
+{
+    FilterRowForm f;
+    TDBGridQzOptions options = f.Grid->GetOptionsQz();
+    options.Include(dghAutoSortMarking);
+    f.Grid->SetOptionsQz(options);
+    f.Column("NAME")->GetTitle()->SetTitleButton(true);
+    Integer changed = 0;
+    f.Grid->OnSortMarkingChanged = [&](TObject*) { ++changed; };
+    f.DropDown("NAME");
+    f.Choose("(降序)");
+    EXPECT_EQ(f.Column("NAME")->GetTitle()->GetSortMarker(), smUpQz);
+    f.DropDown("NAME");
+    f.Choose("(升序)");
+    EXPECT_EQ(f.Column("NAME")->GetTitle()->GetSortMarker(), smDownQz);
+    EXPECT_EQ(changed, 2);
+    EXPECT_EQ(f.Applied, 0);
+}
+
+namespace {
+
+struct GroupedGrid : TDBGridQz {
+    using TDBGridQz::TDBGridQz;
+    bool IsGroupingActive() override { return true; }
+    Integer GetGroupingIndent() override { return 24; }
+};
+
+} // namespace
+
+TEST(FilterRowList, TheEditorCoversTheFirstColumnsIndents)
+{
+    FilterRowForm f;
+    auto cellLeft = [&](Integer DataCol) {
+        TRect cell;
+        f.Grid->GetCellRect(f.Grid->DataToRawColumn(DataCol), f.Grid->GetTitleRowCount(), cell);
+        return cell.Left;
+    };
+    f.Open("NAME");
+    EXPECT_EQ(f.Editor()->GetLeft(), cellLeft(0) + 1);
+    f.Grid->GetRowDetailPanel()->SetActive(true);
+    f.Grid->UpdateFilterEditPosition();
+    EXPECT_EQ(f.Editor()->GetLeft(), cellLeft(0) - 18 + 1);
+    f.Open("AMOUNT");
+    EXPECT_EQ(f.Editor()->GetLeft(), cellLeft(1) + 1) << "only the first column";
+    f.Grid->GetRowDetailPanel()->SetActive(false);
+
+    // The grouping indent, from a grid that groups.
+    auto* grouped = new GroupedGrid(f.Form.get());
+    grouped->GetColumns()->Add()->SetFieldName("NAME");
+    grouped->GetSTFilter()->SetVisible(true);
+    grouped->SetBounds(0, 0, 300, 200);
+    grouped->SetParent(f.Form.get());
+    grouped->SetDataSource(f.Source.get());
+    f.Driver.ProcessEvents();
+    grouped->ShowFilterEdit(0);
+    TRect cell;
+    grouped->GetCellRect(grouped->DataToRawColumn(0), grouped->GetTitleRowCount(), cell);
+    EXPECT_EQ(grouped->GetFilterEditor()->GetLeft(), cell.Left - 24 + 1);
+
+    // The edit rectangle: one pixel in from the top and the far side.
+    TInplaceFilterEditQz* editor = f.Editor();
+    const TRect plain = editor->TDBComboBoxQz::GetEditRect();
+    TRect inner = editor->GetEditRect();
+    EXPECT_EQ(inner.Top, plain.Top + 1);
+    EXPECT_EQ(inner.Right, plain.Right - 1);
+    EXPECT_EQ(inner.Left, plain.Left);
+    f.Grid->SetBiDiMode(bdRightToLeft);
+    editor->SetBiDiMode(bdRightToLeft);
+    const TRect mirroredPlain = editor->TDBComboBoxQz::GetEditRect();
+    inner = editor->GetEditRect();
+    EXPECT_EQ(inner.Left, mirroredPlain.Left + 1);
+    EXPECT_EQ(inner.Right, mirroredPlain.Right);
+}
+
+TEST(FilterRowList, EditingEndsWithTheCellOrTheColumn)
+{
+    {
+        FilterRowForm f;
+        f.Open("NAME");
+        f.Editor()->SetText(QStringLiteral("=a"));
+        f.Grid->ShowEditor();
+        EXPECT_FALSE(f.Grid->IsFilterEditing());
+        EXPECT_EQ(f.Filter("NAME")->GetExpressionText(), QStringLiteral("=a")) << "the text went to the filter";
+    }
+    {
+        FilterRowForm f;
+        f.Open("NAME");
+        f.Grid->GetSTFilter()->SetVisible(false);
+        EXPECT_FALSE(f.Grid->IsFilterEditing());
+        EXPECT_FALSE(f.Editor()->GetVisible());
+    }
+    {
+        FilterRowForm f;
+        f.DropDown("AMOUNT");
+        f.Editor()->SetText(QStringLiteral("malformed"));
+        delete f.Column("AMOUNT");
+        EXPECT_FALSE(f.Grid->IsFilterEditing());
+        f.Grid->Invalidate();
+        f.Driver.ProcessEvents();
+    }
+    {
+        FilterRowForm f;
+        f.DropDown("NAME");
+        f.Editor()->SetText(QStringLiteral("=a"));
+        delete f.Grid;
+        f.Driver.ProcessEvents();
+    }
+}
+
+TEST(FilterRowList, TheCloseUpTriggerAppliesTheSpecialLines)
+{
+    FilterRowForm f;
+    TDBGridQzCenter* centre = f.Grid->GetDBGridCenter();
+    centre->SetFilterApplyTriggers(TDBGridQzCenter::FilterApplyOnCloseUp);
+    const auto reset = qScopeGuard([centre] { centre->SetFilterApplyTriggers(0); });
+    f.DropDown("NAME");
+    f.Choose("(非空)");
+    EXPECT_EQ(f.Applied, 1);
+    f.DropDown("NAME");
+    f.Choose("(全部)");
+    EXPECT_EQ(f.Applied, 2);
+    // A value chosen with Enter is the line's own action, not the trigger's.
+    f.DropDown("NAME");
+    f.Choose("b");
+    EXPECT_EQ(f.Filter("NAME")->GetExpressionText(), QStringLiteral("='b'"));
+    EXPECT_EQ(f.Applied, 2);
+}
