@@ -400,6 +400,8 @@ public:
     // Rect made to start right of the button (left of it right to left)
     // when the button lies in Column's cells and the rectangle is wider.
     void LeaveRowDetailButton(TColumnQz* Column, TRect& Rect, bool RightToLeft);
+    void PaintRowDetailRowCell(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
+                               const TRect& Rect, Integer DataRow, Integer DataCol);
     void GetEditRect(Integer ACol, Integer ARow, TRect& Rect) override;
     // Draws the plus/minus button at the start of Rect, the first visible
     // column's data cell of grid row ARow; the pixels it took.

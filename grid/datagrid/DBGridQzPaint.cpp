@@ -264,6 +264,8 @@ void TCustomDBGridQz::DrawCell(Integer ACol, Integer ARow, TGridDrawState State,
         PaintRowPanelRow(ACol, ARow, type, State, Rect, dataRow);
     else if (type.Kind == 4)
         PaintFooterCell(ACol, ARow, type, State, Rect, dataRow, dataCol);
+    else if (type.Kind == 2 && ARow == FRowDetailPanelRow)
+        PaintRowDetailRowCell(ACol, ARow, type, State, Rect, dataRow, dataCol);
     else if (type.Kind == 2)
         PaintDataCell(ACol, ARow, type, State, Rect, dataRow, dataCol);
     else

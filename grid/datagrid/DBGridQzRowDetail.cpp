@@ -506,6 +506,20 @@ Integer TCustomDBGridQz::PaintRowDetailButton(const TRect& Rect, Integer ARow, b
     return DetailButtonWidth;
 }
 
+// A cell of the row that holds the open panel: the data row at its top,
+// the grid's colour beside the panel.
+void TCustomDBGridQz::PaintRowDetailRowCell(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind,
+                                            TGridDrawState State, const TRect& Rect, Integer DataRow, Integer DataCol)
+{
+    TRect row = Rect;
+    row.Bottom = std::min(Rect.Bottom, Rect.Top + GetDataRowHeight());
+    PaintDataCell(ACol, ARow, AreaKind, State, row, DataRow, DataCol);
+    TCanvas* canvas = GetCanvas();
+    canvas->GetBrush()->SetStyle(bsSolid);
+    canvas->GetBrush()->SetColor(GetColor());
+    canvas->FillRect(TRect{Rect.Left, row.Bottom, Rect.Right, Rect.Bottom});
+}
+
 bool TCustomDBGridQz::IsRowDetailButtonHit(Integer X, Integer Y)
 {
     if (!IsRowDetailPanelActive())
