@@ -1179,6 +1179,8 @@ public:
     // Sorts the columns by their row-panel places: left, then top, hidden
     // ones first among equals.
     void SortRowPanelColumns();
+    // The row panel scrolls sideways pixel by pixel.
+    bool IsHorzSmoothScroll() override;
     // The height of "Wg" in the title font + 4, one more when not Flat.
     Integer GetDefaultTitleHeight();
     // The filter drop-down button of a cell holds the point.

@@ -142,6 +142,11 @@ void TCustomDBGridQz::SortRowPanelColumns()
         sorted[std::size_t(i)]->SetIndex(i);
 }
 
+bool TCustomDBGridQz::IsHorzSmoothScroll()
+{
+    return IsRowPanelActive() || TCustomDBAxisGridQz::IsHorzSmoothScroll();
+}
+
 // The row panel's title row and data rows are as tall as the panel.
 void TCustomDBGridQz::LayoutRowPanel()
 {

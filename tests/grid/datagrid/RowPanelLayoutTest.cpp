@@ -126,8 +126,8 @@ TEST(RowPanelLayout, CellsOnTheirLines)
     }
 }
 
-// The data rows and the title row are as tall as the panel; the grid's one
-// column as wide.
+// The data rows and the title row are as tall as the panel; it scrolls
+// sideways by pixels.
 TEST(RowPanelLayout, TheGridTakesThePanelsSize)
 {
     PanelGrid<> f;
@@ -136,6 +136,7 @@ TEST(RowPanelLayout, TheGridTakesThePanelsSize)
     EXPECT_EQ(f.Grid->GetRowContentHeight(0), height);
     EXPECT_EQ(f.Grid->GetRowContentHeight(f.Grid->GetTopDataOffset()), height);
     EXPECT_EQ(f.Grid->GetColCount(), f.Grid->GetIndicatorColCount() + f.Grid->GetColumns()->GetCount());
+    EXPECT_TRUE(f.Grid->IsHorzSmoothScroll()) << "the panel scrolls by pixels";
 }
 
 // Scaling moves both edges of every cell: its left and its right edge
