@@ -312,17 +312,6 @@ Integer TCustomDBGridQz::GetSelectedIndex()
     return IsRowPanelActive() ? FRowPanelFocusColumn : RawToDataColumn(GetCol());
 }
 
-// The editor follows the new focus column and the current record's panel
-// repaints.
-void TCustomDBGridQz::SetRowPanelFocusColumn(Integer DataCol)
-{
-    if (DataCol == FRowPanelFocusColumn)
-        return;
-    FRowPanelFocusColumn = DataCol;
-    InvalidateEditor();
-    InvalidateRow(GetRow());
-}
-
 void TCustomDBGridQz::SetSelectedIndex(Integer Value)
 {
     const Integer col = DataToRawColumn(Value);

@@ -936,7 +936,7 @@ TColumnQz* TDBGridColumnsQz::FindRowPanelNeighbour(TColumnQz* Column, bool Forwa
         const TColumnQz::TRowPanelCellQz& cell = other->GetRowPanelCell();
         if (!candidate(other) || cell.Top != from.Top)
             continue;
-        if (Forward && cell.LabelLeft > from.LabelLeft &&
+        if (Forward && cell.DataLeft > from.DataLeft &&
             (!found || cell.Left < found->GetRowPanelCell().Left))
             found = other;
         if (!Forward && cell.Left < from.Left && (!found || cell.Left > found->GetRowPanelCell().Left))

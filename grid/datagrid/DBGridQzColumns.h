@@ -237,10 +237,11 @@ public:
     Integer GetAutoFitRememberedWidth() const { return FAutoFitRememberedWidth; }
     void SetAutoFitRememberedWidth(Integer Value) { FAutoFitRememberedWidth = Value; }
 
-    // The cell of the column in the row-panel layout.
+    // The cell of the column in the row-panel layout: the title and footer
+    // cell, and the data cell's left edge and width.
     struct TRowPanelCellQz {
         Integer Left = 0, Top = 0, Width = 0, Height = 0;
-        Integer LabelLeft = 0, LabelWidth = 0;
+        Integer DataLeft = 0, DataWidth = 0;
     };
     const TRowPanelCellQz& GetRowPanelCell() const { return FRowPanelCell; }
     void SetRowPanelCell(const TRowPanelCellQz& Value) { FRowPanelCell = Value; }
@@ -361,6 +362,12 @@ public:
     TColumnQz* GetFirstTabColumn();
     TColumnQz* GetLastTabColumn();
     TColumnQz* FindColumnByDesignName(const String& Name);
+
+    // Lays the columns out as the grid's row panel: each cell on its lines,
+    // right of the cells before it on any of them; the panel's size too.
+    void ArrangeRowPanelCells();
+    // Scales every cell's both edges by To / From, then lays out again.
+    void ScaleRowPanelCells(Integer From, Integer To);
 
     // References the grid's layout keeps here.
     TColumnQz* GetVertNavigationAnchor() const { return FVertNavigationAnchor; }

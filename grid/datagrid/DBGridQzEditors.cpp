@@ -83,13 +83,7 @@ void TCustomDBGridQz::PlaceRowPanelEditor()
         return;
     TRect rect = RowPanelDataCellRect(column, GetRow());
     const bool rightToLeft = UseRightToLeftAlignment();
-    constexpr Integer DetailButtonWidth = 18;
-    if (IsRowDetailPanelActive() && IsFirstVisibleBar(column) && rect.Width() > DetailButtonWidth) {
-        if (rightToLeft)
-            rect.Right -= DetailButtonWidth;
-        else
-            rect.Left += DetailButtonWidth;
-    }
+    LeaveRowDetailButton(column, rect, rightToLeft);
     if (CanEditShow())
         GetInplaceEditor()->Move(rect);
 }

@@ -2,16 +2,6 @@
 #include "DBGridQzGrid.h"
 #include "DBGridQzGrouping.h"
 
-TPersistent* TGridRowPanelQz::GetOwner() const
-{
-    return FGrid;
-}
-
-TPersistent* TRowDetailPanelQz::GetOwner() const
-{
-    return FGrid;
-}
-
 TPersistent* TDBGridSearchPanelQz::GetOwner() const
 {
     return FGrid;

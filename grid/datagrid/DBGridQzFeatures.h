@@ -5,6 +5,8 @@
 #pragma once
 
 #include "Controls.h"
+#include "Forms.h"
+#include "StdCtrls.h"
 #include "Variants.h"
 
 #include <functional>
@@ -14,25 +16,46 @@
 class TCustomDBGridQz;
 class TColumnQz;
 
-// The record laid out as a panel of cells in one grid row.
+// How the arrow keys and Tab move through the cells of the row panel.
+enum TRowPanelNavKeysNavigationQz : Byte { rpntRowToRowQz, rpntCellToCellQz };
+enum TRowPanelTabNavigationQz : Byte { rpntUpToDownPriorityQz, rpntLeftToRightPriorityQz };
+DECLARE_ENUM_TYPEINFO(TRowPanelNavKeysNavigationQz, rpntRowToRowQz, rpntCellToCellQz)
+DECLARE_ENUM_TYPEINFO(TRowPanelTabNavigationQz, rpntUpToDownPriorityQz, rpntLeftToRightPriorityQz)
+
+// The record laid out as a panel of cells in one grid row. Width, Height
+// and LineHeight (the pitch of one text line) are what the columns' layout
+// leaves.
 class TGridRowPanelQz : public TPersistent {
     T_CLASS(TGridRowPanelQz, TPersistent)
 public:
     explicit TGridRowPanelQz(TCustomDBGridQz* Grid) : FGrid(Grid) {}
+    static void PublishProperties(TPropPublisher& p);
     TPersistent* GetOwner() const override;
+    // Copies Active only.
+    void Assign(TPersistent* Source) override;
+
     bool GetActive() const { return FActive; }
-    void SetActive(bool Value) { FActive = Value; }
-    // The panel's width and the height of one of its lines, in pixels,
-    // as the panel's layout leaves them.
+    // Makes the first data column current and relays the grid out.
+    void SetActive(bool Value);
+    TRowPanelNavKeysNavigationQz GetNavKeysNavigationType() const { return FNavKeysNavigationType; }
+    void SetNavKeysNavigationType(TRowPanelNavKeysNavigationQz Value) { FNavKeysNavigationType = Value; }
+    TRowPanelTabNavigationQz GetTabNavigationType() const { return FTabNavigationType; }
+    void SetTabNavigationType(TRowPanelTabNavigationQz Value) { FTabNavigationType = Value; }
+
     Integer GetWidth() const { return FWidth; }
     void SetWidth(Integer Value) { FWidth = Value; }
+    Integer GetHeight() const { return FHeight; }
+    void SetHeight(Integer Value) { FHeight = Value; }
     Integer GetLineHeight() const { return FLineHeight; }
     void SetLineHeight(Integer Value) { FLineHeight = Value; }
 
 private:
     TCustomDBGridQz* FGrid;
     bool FActive = false;
+    TRowPanelNavKeysNavigationQz FNavKeysNavigationType = rpntRowToRowQz;
+    TRowPanelTabNavigationQz FTabNavigationType = rpntUpToDownPriorityQz;
     Integer FWidth = 0;
+    Integer FHeight = 0;
     Integer FLineHeight = 18;
 };
 
@@ -88,27 +111,131 @@ class TGroupFooterParamsQz : public TObject {
 };
 
 // The panel shown under the current row, and its window, the grid's only
-// streamed child.
+// streamed child. The setters that change the look re-place the window.
 class TRowDetailPanelQz : public TPersistent {
     T_CLASS(TRowDetailPanelQz, TPersistent)
 public:
-    explicit TRowDetailPanelQz(TCustomDBGridQz* Grid) : FGrid(Grid) {}
+    explicit TRowDetailPanelQz(TCustomDBGridQz* Grid);
+    static void PublishProperties(TPropPublisher& p);
     TPersistent* GetOwner() const override;
+    // Copies Active only.
+    void Assign(TPersistent* Source) override;
+
     bool GetActive() const { return FActive; }
-    void SetActive(bool Value) { FActive = Value; }
+    void SetActive(bool Value);
+    Integer GetWidth() const { return FWidth; }
+    void SetWidth(Integer Value);
+    Integer GetHeight() const { return FHeight; }
+    void SetHeight(Integer Value);
+    TWinControl* GetActiveControl() const { return FActiveControl; }
+    void SetActiveControl(TWinControl* Value) { FActiveControl = Value; }
+    TBevelEdges GetBevelEdges() const { return FBevelEdges; }
+    void SetBevelEdges(TBevelEdges Value);
+    TBevelCut GetBevelInner() const { return FBevelInner; }
+    void SetBevelInner(TBevelCut Value);
+    TBevelCut GetBevelOuter() const { return FBevelOuter; }
+    void SetBevelOuter(TBevelCut Value);
+    TBevelKind GetBevelKind() const { return FBevelKind; }
+    void SetBevelKind(TBevelKind Value);
+    Integer GetBevelWidth() const { return FBevelWidth; }
+    void SetBevelWidth(Integer Value);
+    TBorderStyle GetBorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle Value);
+    // The grid's Color while ParentColor is set.
+    TColor GetColor() const;
+    // Clears ParentColor.
+    void SetColor(TColor Value);
+    bool IsColorStored() const;
+    bool GetParentColor() const { return FParentColor; }
+    void SetParentColor(bool Value);
+    bool GetParentPopupMenu() const;
+    void SetParentPopupMenu(bool Value);
+    bool GetVertSizing() const { return FVertSizing; }
+    void SetVertSizing(bool Value);
+    Integer GetMinHeight() const { return FMinHeight; }
+    // Raises Height when it is below.
+    void SetMinHeight(Integer Value);
+    // 0: no limit.
+    Integer GetMaxHeight() const { return FMaxHeight; }
+    void SetMaxHeight(Integer Value);
+    bool GetSizingBarBeveled() const { return FSizingBarBeveled; }
+    void SetSizingBarBeveled(bool Value);
+    Integer GetSizingBarHeight() const { return FSizingBarHeight; }
+    void SetSizingBarHeight(Integer Value);
+
+    // Open for the current record.
     bool GetVisible() const { return FVisible; }
-    void SetVisible(bool Value) { FVisible = Value; }
+    // Opens or closes the panel for the current record when the data and
+    // the grid's centre and events allow it.
+    void SetVisible(bool Value);
 
 private:
+    // Stores Value in Field when it differs and re-places the panel.
+    template <typename T> void Change(T& Field, T Value);
+    void Changed();
+
     TCustomDBGridQz* FGrid;
     bool FActive = false;
+    Integer FWidth = 0;
+    Integer FHeight = 120;
+    TWinControl* FActiveControl = nullptr;
+    TBevelEdges FBevelEdges{beLeft, beTop, beRight, beBottom};
+    TBevelCut FBevelInner = bvRaised;
+    TBevelCut FBevelOuter = bvLowered;
+    TBevelKind FBevelKind = bkNone;
+    Integer FBevelWidth = 1;
+    TBorderStyle FBorderStyle = bsSingle;
+    TColor FColor;
+    bool FParentColor = false;
+    bool FVertSizing = false;
+    Integer FMinHeight = 1;
+    Integer FMaxHeight = 0;
+    bool FSizingBarBeveled = true;
+    Integer FSizingBarHeight = 8;
     bool FVisible = false;
 };
 
-class TRowDetailPanelControlQz : public TCustomControl {
-    T_CLASS(TRowDetailPanelControlQz, TCustomControl)
+// The window of the detail panel: a scrolling control that holds the
+// controls placed on it. Its sizing bar is part of its frame below the
+// client area; dragging it sets the panel's Height.
+class TRowDetailPanelControlQz : public TScrollingWinControl {
+    T_CLASS(TRowDetailPanelControlQz, TScrollingWinControl)
 public:
-    using TCustomControl::TCustomControl;
+    explicit TRowDetailPanelControlQz(TComponent* AOwner);
+
+    TBorderStyle GetBorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle Value);
+    bool GetParentPopupMenu() const { return FParentPopupMenu; }
+    void SetParentPopupMenu(bool Value) { FParentPopupMenu = Value; }
+    bool GetSizingBarVisible() const { return FSizingBarVisible; }
+    void SetSizingBarVisible(bool Value);
+    Integer GetSizingBarHeight() const { return FSizingBarHeight; }
+    void SetSizingBarHeight(Integer Value);
+    bool GetSizingBarBeveled() const { return FSizingBarBeveled; }
+    void SetSizingBarBeveled(bool Value);
+    // The bar's rectangle in window coordinates; empty while hidden.
+    TRect SizingBarRect() const;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void WndProc(TMessage& Message) override;
+    void PaintNonClient(HDC DC) override;
+
+private:
+    TCustomDBGridQz* Grid() const;
+    bool OnSizingBar(const TPoint& ScreenPos) const;
+    void TrackSizing(Integer Y);
+
+    TBorderStyle FBorderStyle = bsSingle;
+    bool FParentPopupMenu = true;
+    bool FSizingBarVisible = false;
+    Integer FSizingBarHeight = 8;
+    bool FSizingBarBeveled = true;
+    // The sizing drag: the press's client y and the height at the press.
+    Integer FPressY = 0;
+    Integer FPressHeight = 0;
+    bool FOverBar = false;
+    bool FSizing = false;
 };
 
 // The search panel's settings, and the strip with its find edit.

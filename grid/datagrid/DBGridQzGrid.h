@@ -212,7 +212,8 @@ public:
     void VertScrollBarMessage(Integer ScrollCode, Integer Pos) override;
     // The centre lets a memory table scroll its view.
     virtual bool UseMemTableScroll();
-    // Moves the current record by Distance; the number of records moved.
+    // Moves the current record by Distance, closing the detail panel
+    // first; the number of records moved, 0 when the panel stays open.
     virtual Integer DataMoveBy(Integer Distance);
 
     // Scrolling, current record and focus.
@@ -289,7 +290,7 @@ public:
     bool GetSortLocal() const { return FSortLocal; }
     void SetSortLocal(bool Value) { FSortLocal = Value; }
     virtual bool IsRowPanelActive() { return FRowPanel->GetActive(); }
-    virtual TRowPanelTabNavigationQz GetRowPanelTabNavigation() { return rpntUpToDownPriorityQz; }
+    virtual TRowPanelTabNavigationQz GetRowPanelTabNavigation() { return FRowPanel->GetTabNavigationType(); }
     virtual bool IsGroupingActive();
     virtual Integer GetGroupingIndent() { return 0; }
     virtual bool IsRowDetailPanelActive() { return FRowDetailPanel->GetActive(); }
@@ -390,8 +391,36 @@ public:
     // Keeps the filter-row editor over its cell; Reload also gives it the
     // column's filter text and the focus.
     virtual void UpdateFilterEditPosition(bool Reload = false);
-    // Places the row detail panel under the current row.
-    virtual void UpdateRowDetailPanelBounds() {}
+    // Places the row detail panel under the current row, or hides it, and
+    // sizes the current row to hold it.
+    virtual void UpdateRowDetailPanelBounds();
+    // The width the detail panel's plus/minus button takes at the start of
+    // Column's data cells: 18 on the first visible column while the panel
+    // is active, else 0.
+    Integer RowDetailButtonOffset(TColumnQz* Column);
+    // Rect made to start right of the button (left of it right to left)
+    // when the button lies in Column's cells and the rectangle is wider.
+    void LeaveRowDetailButton(TColumnQz* Column, TRect& Rect, bool RightToLeft);
+    void PaintRowDetailRowCell(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
+                               const TRect& Rect, Integer DataRow, Integer DataCol);
+    void GetEditRect(Integer ACol, Integer ARow, TRect& Rect) override;
+    // Draws the plus/minus button at the start of Rect, the first visible
+    // column's data cell of grid row ARow; the pixels it took.
+    Integer PaintRowDetailButton(const TRect& Rect, Integer ARow, bool Selected);
+    // The client point lies on the button of a data row.
+    bool IsRowDetailButtonHit(Integer X, Integer Y);
+    // Makes the record of the button's row current and toggles its panel.
+    void RowDetailButtonClick(Integer X, Integer Y);
+    // Asked before the panel opens and before it closes; a handler that
+    // clears the flag keeps the panel as it is.
+    std::function<void(TCustomDBGridQz* Grid, bool& CanShow)> OnRowDetailPanelShow;
+    std::function<void(TCustomDBGridQz* Grid, bool& CanHide)> OnRowDetailPanelHide;
+    // Brings the bottom of the current row into view after the panel
+    // opened, keeping the row's top in view.
+    void ScrollRowDetailPanelIntoView();
+    // The room of the panel under grid row Row (left-to-right client
+    // coordinates), empty when the row is not a data row in view.
+    TRect RowDetailArea(Integer Row);
     // Asks before records are deleted; True deletes.
     virtual bool ConfirmDelete();
     // Re-lays out the grouping panel.
@@ -742,6 +771,8 @@ private:
     std::vector<TGroupDataTreeNodeQz*> FDrawNodeStack;
     std::unique_ptr<TRowDetailPanelQz> FRowDetailPanel;
     TRowDetailPanelControlQz* FRowDetailPanelControl = nullptr; // owned as a component
+    // The grid row made taller to hold the open panel, -1 when none.
+    Integer FRowDetailPanelRow = -1;
     std::unique_ptr<TDBGridSearchPanelQz> FSearchPanel;
     TDBGridSearchPanelControlQz* FSearchPanelControl = nullptr; // owned as a component
     String FLoadingText;
@@ -896,9 +927,8 @@ public:
     void ShowFilterEdit(Integer DataCol);
     void StopFilterEdit();
     TInplaceFilterEditQz* GetFilterEditor() const { return FFilterEditor; }
-    // The selected column's cell inside the row panel, panel coordinates;
-    // the panel's layout supplies it.
-    virtual TRect GetRowPanelCellRect(TColumnQz* Column) { return TRect(); }
+    // The column's data cell inside the row panel, panel coordinates.
+    virtual TRect GetRowPanelCellRect(TColumnQz* Column);
     // Features the keys reach; they come with grouping, the filter lists
     // and the row detail panel.
     virtual void ShowFilterDropDown(Integer DataCol);
@@ -952,7 +982,6 @@ private:
     // The data column that has the focus in the row panel, where every
     // column lives in one grid column.
     Integer FRowPanelFocusColumn = 0;
-    void SetRowPanelFocusColumn(Integer DataCol);
     TInplaceFilterEditQz* FFilterEditor = nullptr; // owned as a component
     // Filter editing is on (the editor may be hidden meanwhile).
     bool FFilterEditing = false;
@@ -1171,6 +1200,40 @@ public:
     // The column whose cell holds a client point of the title row; nil
     // when none.
     TColumnQz* RowPanelColumnAt(const TPoint& Point);
+    // The first visible column whose cell, of the title layout or of the
+    // data layout, holds a point of panel coordinates (from the panel's
+    // leading edge); a cell reaches one grid line further while lines
+    // show. Nil when none.
+    TColumnQz* RowPanelColumnAt(const TPoint& PanelPoint, bool TitleLayout);
+    // The same in the title layout, with the cell's rectangle.
+    TColumnQz* RowPanelColumnAt(const TPoint& PanelPoint, TRect& CellRect);
+    // Scrolls the row panel sideways until Column's data cell shows.
+    void MakeColumnVisible(TColumnQz* Column);
+    // Sorts the columns by their row-panel places: left, then top, hidden
+    // ones first among equals.
+    void SortRowPanelColumns();
+    // The row panel scrolls sideways pixel by pixel.
+    bool IsHorzSmoothScroll() override;
+    // The height of "Wg" in the title font + 4, one more when not Flat.
+    Integer GetDefaultTitleHeight();
+    // The filter drop-down button of a cell holds the point.
+    bool FilterButtonRectHit(const TRect& Cell, const TPoint& Point);
+    // 8 when the point lies on the title filter button of a data column
+    // (the filter row in the title), else 0.
+    Integer TitleFilterButtonHit(Integer X, Integer Y);
+    // The end and the beginning of the data: the grouping tree's while
+    // grouping works, else the data link's.
+    bool GetDataEOF();
+    bool GetDataBOF();
+    // Cancels the data set's edit; an insert inside a group gives the
+    // record that stood before it back as the current one.
+    void CancelEdit() override;
+    // Filter-row cells take the selection only where the column's filter
+    // shows.
+    bool SelectCell(Integer ACol, Integer ARow) override;
+    // Moves the focus to a column's cell of the row panel: scrolls it into
+    // view, updates the editor and repaints the current row.
+    void SetRowPanelFocusColumn(Integer DataCol);
     bool IsRowPanelCellMoving() const { return FPanelMovingCol >= 0 && FPanelMoveStarted; }
 
 private:
@@ -1184,6 +1247,11 @@ private:
     TRect RowPanelDataCellRect(TColumnQz* Column, Integer Row);
     bool RowPanelEditButtonHit(TColumnQz* Column, Integer Row, Integer X, Integer Y);
     bool ScrollRowPanelBy(Integer Delta);
+    // The columns' cells arranged and the title and data rows sized to the
+    // panel.
+    void LayoutRowPanel();
+    void PaintRowPanelRow(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
+                          const TRect& Rect, Integer DataRow);
     Integer FPanelPressedCol = -1;
     TPoint FPanelMouseOffset;
     TRect FPanelDragRect;

@@ -565,23 +565,6 @@ bool TCustomDBGridQz::CurrentRowHasDetailPanel()
     return hasPanel;
 }
 
-// Shows the detail panel and focuses its active control, else its first
-// control that takes the focus.
-void TCustomDBGridQz::FocusRowDetailPanel()
-{
-    GetRowDetailPanel()->SetVisible(true);
-    TRowDetailPanelControlQz* panel = GetRowDetailPanelControl();
-    if (!panel)
-        return;
-    for (Integer i = 0; i < panel->ControlCount(); ++i) {
-        auto* control = dynamic_cast<TWinControl*>(panel->Controls(i));
-        if (control && control->CanFocus() && control->GetTabStop()) {
-            control->SetFocus();
-            return;
-        }
-    }
-}
-
 // Numeric *, + and -: the tree node, else the detail panel, toggled,
 // opened or closed.
 void TCustomDBGridQz::ToggleTreeOrDetail(Word Key)

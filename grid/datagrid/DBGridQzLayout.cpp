@@ -111,6 +111,8 @@ void TCustomDBGridQz::InternalLayout()
     RebuildVisibleColumns();
     LayoutColumnCounts();
     LayoutRowHeights();
+    if (IsRowPanelActive())
+        LayoutRowPanel();
     SetColumnAttributes();
     if (IsAutoFitColWidths() && HandleAllocated() && !IsRowPanelActive())
         SpreadAutoFitWidths(GetGridClientWidth());

@@ -234,6 +234,10 @@ void TCustomDBGridQz::PressOnDataRow(TMouseButton Button, TShiftState Shift, Int
 {
     if (CheckStartRecordMoving(X, Y, false))
         return;
+    if (Button == mbLeft && IsRowDetailButtonHit(X, Y)) {
+        RowDetailButtonClick(X, Y);
+        return;
+    }
     if (IsRowPanelActive() && Cell.Col >= GetIndicatorColCount()) {
         RowPanelDataMouseDown(Button, Shift, X, Y, Cell);
         return;

@@ -260,8 +260,12 @@ void TCustomDBGridQz::DrawCell(Integer ACol, Integer ARow, TGridDrawState State,
     const TGridCellTypeQz type = GetCellType(ACol, ARow, dataCol, dataRow);
     if (type.Area == 0)
         PaintIndicatorCell(ACol, ARow, type, State, Rect, dataRow, dataCol);
+    else if (IsRowPanelActive() && type.Kind != 1)
+        PaintRowPanelRow(ACol, ARow, type, State, Rect, dataRow);
     else if (type.Kind == 4)
         PaintFooterCell(ACol, ARow, type, State, Rect, dataRow, dataCol);
+    else if (type.Kind == 2 && ARow == FRowDetailPanelRow)
+        PaintRowDetailRowCell(ACol, ARow, type, State, Rect, dataRow, dataCol);
     else if (type.Kind == 2)
         PaintDataCell(ACol, ARow, type, State, Rect, dataRow, dataCol);
     else

@@ -117,6 +117,8 @@ void TCustomDBGridQz::PaintDataCell(Integer ACol, Integer ARow, TGridCellTypeQz 
         DefaultDrawDataCell(cell, areaCell, params, Rect, column);
     if (IsFirstVisibleBar(column) && GetCellTreeIndent() > 0)
         PaintTreeNodeCell(DataRow, ARow, Rect, State);
+    if (RowDetailButtonOffset(column) > 0)
+        PaintRowDetailButton(Rect, ARow, State.Contains(gdSelected));
 
     if (GetDefaultDrawing() && State.Contains(gdFocused) && Focused() && IsDataFocusRectDrawn())
         DrawFocusRect(canvas, Rect);

@@ -98,21 +98,6 @@ TColumnQz* TCustomDBGridQz::RowPanelDataColumnAt(Integer X, Integer Y, Integer R
     return nullptr;
 }
 
-TColumnQz* TCustomDBGridQz::RowPanelColumnAt(const TPoint& Point)
-{
-    const TPoint origin = RowPanelOrigin();
-    const Integer x = UseRightToLeftAlignment() ? origin.X - Point.X : Point.X - origin.X;
-    const Integer y = Point.Y - origin.Y;
-    for (Integer i = 0; i < GetColumns()->GetCount(); ++i) {
-        TColumnQz* column = GetColumns()->GetColumn(i);
-        const TColumnQz::TRowPanelCellQz cell = CellOf(column);
-        if (column->GetVisible() && x >= cell.Left && x < cell.Left + cell.Width && y >= cell.Top &&
-            y < cell.Top + cell.Height)
-            return column;
-    }
-    return nullptr;
-}
-
 // A cell's right border within 3 pixels sizes its width, its bottom border
 // its lines.
 bool TCustomDBGridQz::RowPanelSizingHit(Integer X, Integer Y, TGridState& State, Integer& Index)

@@ -153,11 +153,6 @@ bool TCustomDBGridQz::UseMemTableScroll()
     return MemTableSupported() && FCenter && FCenter->GetMemTableScrollingAllowed();
 }
 
-Integer TCustomDBGridQz::DataMoveBy(Integer Distance)
-{
-    return GetDataLink()->GetActive() ? GetDataLink()->MoveBy(Distance) : 0;
-}
-
 void TCustomDBGridQz::VertScrollBarMessage(Integer ScrollCode, Integer Pos)
 {
     if (MemTableSupported() && UseMemTableScroll()) {

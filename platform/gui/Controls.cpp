@@ -188,6 +188,10 @@ void TControl::DefaultHandler(TMessage& Message)
     case WM_MOUSEWHEEL:
         Message.Result = Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
         break;
+    case CM_CHILDKEY: // a key a child got, offered to each parent in turn
+        if (FParent)
+            Message.Result = FParent->Perform(Message.Msg, Message.WParam, Message.LParam);
+        break;
     case CM_MOUSEWHEEL: {
         TWMMouseWheel w(Message);
         if (DoMouseWheel(KeysToShiftState(w.Keys()), w.WheelDelta(), Point(w.XPos(), w.YPos())))

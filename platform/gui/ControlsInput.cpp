@@ -356,6 +356,9 @@ bool TWidgetBridge::HandleKey(QKeyEvent* event)
     const TShiftState shift = QtShiftState(event->modifiers(), Qt::NoButton);
     if (vk && FControl->PreProcessKey(vk))
         return true;
+    // The control and then its parents may take the key before it arrives.
+    if (vk && FControl->Perform(CM_CHILDKEY, vk, LPARAM(FControl)) != 0)
+        return true;
     if (vk) {
         const Cardinal msg = shift.Contains(ssAlt) ? WM_SYSKEYDOWN : WM_KEYDOWN;
         FControl->Perform(msg, vk, event->isAutoRepeat() ? 0x40000000 : 0);

@@ -335,10 +335,16 @@ TEST(GridColumns, RowPanelNeighbours)
     const struct {
         Integer Left, Top, Width;
     } cells[] = {{0, 0, 50}, {60, 0, 50}, {120, 0, 50}, {0, 20, 80}, {90, 20, 80}, {30, 40, 100}};
-    for (const auto& c : cells) {
-        TColumnQz* column = grid.AddColumn("NAME");
-        column->SetRowPanelCell({c.Left, c.Top, c.Width, 18, c.Left, 10});
-    }
+    for (std::size_t i = 0; i < std::size(cells); ++i)
+        grid.AddColumn("NAME");
+    // Set again after a change that relays the panel out.
+    auto place = [&] {
+        for (Integer i = 0; i < Integer(std::size(cells)); ++i) {
+            const auto& c = cells[i];
+            grid.Column(i)->SetRowPanelCell({c.Left, c.Top, c.Width, 18, c.Left, 10});
+        }
+    };
+    place();
     grid.SetDataSource(data.Source.get());
     grid.RowPanel = true;
     grid.TabNavigation = rpntLeftToRightPriorityQz;
@@ -353,6 +359,7 @@ TEST(GridColumns, RowPanelNeighbours)
     at(1)->SetVisible(false);
     EXPECT_EQ(columns->GetNextTabColumn(at(0), true), at(2));
     at(1)->SetVisible(true);
+    place();
 
     EXPECT_EQ(columns->FindVerticalNeighbour(at(0), true), at(3));
     EXPECT_EQ(columns->FindVerticalNeighbour(at(4), true), at(5));

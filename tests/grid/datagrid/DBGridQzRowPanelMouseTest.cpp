@@ -1,7 +1,8 @@
-// The mouse in the row-panel layout on a panel whose cells the test sets:
-// presses on a record's cells, sizing a cell's width and lines by its
-// borders, fitting by a double click, and moving a cell by its title with
-// the drag box, the move line and scrolling.
+// The mouse in the row-panel layout, on cells the panel arranges from the
+// widths and lines the test gives: presses on a record's cells, sizing a
+// cell's width and lines by its borders, fitting by a double click, and
+// moving a cell by its title with the drag box, the move line and
+// scrolling.
 #include "GridToolCtrlsQz.h"
 #include "DBGridQzBookmarks.h"
 #include "MouseGridFixture.h"
@@ -11,35 +12,26 @@
 namespace {
 
 struct PanelCell {
-    Integer Left, Width, Line, Lines;
+    Integer Width, Line, Lines;
 };
 
-// N on line 0 from 0 to 80, T on line 0 from 100 to 200, B on line 1 from
-// 0 to 60 (unless the test gives others); lines of 18 pixels on a panel
-// 300 pixels wide.
+// N on line 0 from 0 to 80, T beside it from 81 to 181, B on line 1 from
+// 0 to 60 (unless the test gives others), as the panel's layout arranges
+// them.
 struct PanelGrid : MouseGrid {
-    static constexpr Integer LineHeight = 18;
-
-    explicit PanelGrid(std::vector<PanelCell> Cells = {{0, 80, 0, 1}, {100, 100, 0, 1}, {0, 60, 1, 1}})
+    explicit PanelGrid(std::vector<PanelCell> Cells = {{80, 0, 1}, {100, 0, 1}, {60, 1, 1}})
     {
-        Grid->PanelRowHeight = 3 * LineHeight;
+        for (size_t i = 0; i < Cells.size(); ++i) {
+            TColumnQz* column = Column(Integer(i));
+            column->SetWidth(Cells[i].Width);
+            column->SetInRowLinePos(Cells[i].Line);
+            column->SetInRowLineHeight(Cells[i].Lines);
+        }
         Grid->GetRowPanel()->SetActive(true);
-        Grid->GetRowPanel()->SetWidth(300);
-        Grid->GetRowPanel()->SetLineHeight(LineHeight);
-        Grid->SetColCount(Grid->GetIndicatorColCount() + 1);
-        Grid->SetColWidths(Grid->GetIndicatorColCount(), 300);
-        Grid->SetRowHeights(0, 3 * LineHeight);
-        for (size_t i = 0; i < Cells.size(); ++i)
-            SetCell(Integer(i), Cells[i]);
         Driver.ProcessEvents();
     }
-    void SetCell(Integer Index, const PanelCell& Cell)
-    {
-        TColumnQz* column = Column(Index);
-        column->SetInRowLinePos(Cell.Line);
-        column->SetInRowLineHeight(Cell.Lines);
-        column->SetRowPanelCell({Cell.Left, Cell.Line * LineHeight, Cell.Width, Cell.Lines * LineHeight, 0, 0});
-    }
+    // The pitch of one line of the panel.
+    Integer Line() { return Grid->GetRowPanel()->GetLineHeight(); }
     // A client point at panel pixel (X, Y) of the title row, or of the row
     // of record RecNo.
     TPoint At(Integer X, Integer Y, Integer RecNo = 0)
@@ -59,7 +51,7 @@ struct PanelGrid : MouseGrid {
 } // namespace
 
 // N's right border dragged by Delta: a right edge within 4 pixels of
-// another cell's (T's at 200, B's at 60) snaps to it unless Ctrl is held;
+// another cell's (T's at 181, B's at 60) snaps to it unless Ctrl is held;
 // a width of 1 or less changes nothing.
 TEST(DBGridRowPanelMouse, WidthSizingSnapsToOtherCells)
 {
@@ -67,7 +59,7 @@ TEST(DBGridRowPanelMouse, WidthSizingSnapsToOtherCells)
         Integer Delta;
         TShiftState Shift;
         Integer Width;
-    } cases[] = {{110, {}, 190}, {117, {}, 200}, {117, {ssCtrl}, 197}, {-18, {}, 60}, {-18, {ssCtrl}, 62}, {-79, {}, 80}};
+    } cases[] = {{110, {}, 190}, {98, {}, 181}, {98, {ssCtrl}, 178}, {-18, {}, 60}, {-18, {ssCtrl}, 62}, {-79, {}, 80}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Delta);
         PanelGrid f;
@@ -82,7 +74,7 @@ TEST(DBGridRowPanelMouse, WidthSizingCarriesTheCellsEndingAtTheSameEdge)
 {
     for (bool shift : {false, true}) {
         SCOPED_TRACE(shift);
-        PanelGrid f({{0, 80, 0, 1}, {100, 100, 0, 1}, {0, 80, 1, 1}});
+        PanelGrid f({{80, 0, 1}, {100, 0, 1}, {80, 1, 1}});
         const TShiftState state = shift ? TShiftState{ssShift} : TShiftState{};
         const TPoint from = f.At(80, 9);
         f.Driver.MouseDown(f.Grid, from, mbLeft, state);
@@ -99,23 +91,28 @@ TEST(DBGridRowPanelMouse, LineCountSizing)
         SCOPED_TRACE(shift);
         PanelGrid f;
         const TShiftState state = shift ? TShiftState{ssShift} : TShiftState{};
-        const TPoint from = f.At(40, PanelGrid::LineHeight);
+        const TPoint from = f.At(40, f.Line());
         f.Driver.MouseDown(f.Grid, from, mbLeft, state);
         f.Driver.MouseUp(f.Grid, Point(from.X, from.Y + 20), mbLeft, state);
         EXPECT_EQ(f.Lines(), (std::vector<Integer>{2, shift ? 1 : 2, 1}));
     }
 }
 
-// With its grid line N widens up to T's left edge; B, alone on its line,
+// N, alone on line 0 left of B (pushed right by T below), widens with its
+// grid line up to B's left edge; B of the first layout, alone on its line,
 // to the panel's edge and one pixel more.
 TEST(DBGridRowPanelMouse, DoubleClickFitsTheWidth)
 {
+    {
+        PanelGrid f({{40, 0, 1}, {100, 1, 1}, {50, 0, 2}});
+        ASSERT_EQ(f.Column(2)->GetRowPanelCell().Left, 101);
+        f.Driver.DoubleClick(f.Grid, f.At(40, 9));
+        EXPECT_EQ(f.Width(0), 100);
+        EXPECT_EQ(f.Grid->DblClicks, 0);
+    }
     PanelGrid f;
-    f.Driver.DoubleClick(f.Grid, f.At(80, 9));
-    EXPECT_EQ(f.Width(0), 99);
-    f.Driver.DoubleClick(f.Grid, f.At(60, PanelGrid::LineHeight + 9));
-    EXPECT_EQ(f.Width(2), 300);
-    EXPECT_EQ(f.Grid->DblClicks, 0);
+    f.Driver.DoubleClick(f.Grid, f.At(60, f.Line() + 9));
+    EXPECT_EQ(f.Width(2), 181);
 }
 
 TEST(DBGridRowPanelMouse, DroppingACellOnItselfChangesNothing)
@@ -144,8 +141,8 @@ TEST(DBGridRowPanelMouse, DropIndexRule)
         EXPECT_EQ(f.Grid->GetColumns()->GetColumn(2)->GetInRowLinePos(), 0);
     }
     {
-        PanelGrid f({{0, 80, 0, 1}, {100, 100, 0, 1}, {0, 220, 1, 1}});
-        f.Driver.MouseDown(f.Grid, f.At(40, PanelGrid::LineHeight + 9));
+        PanelGrid f({{80, 0, 1}, {100, 0, 1}, {220, 1, 1}});
+        f.Driver.MouseDown(f.Grid, f.At(40, f.Line() + 9));
         f.Driver.MouseMove(f.Grid, f.At(40, 9), {ssLeft});
         f.Driver.MouseUp(f.Grid, f.At(40, 9));
         EXPECT_EQ(f.Grid->GetColumns()->GetColumn(1)->GetFieldName(), u"B"_qs);
@@ -153,14 +150,16 @@ TEST(DBGridRowPanelMouse, DropIndexRule)
     }
 }
 
-// The data layout lies 10 pixels right of the title layout: a press on a
-// record's panel makes that record and the column of the data cell under
-// the pointer current; a second press on the current cell shows the
-// editor. Between the cells nothing happens.
+// A data indent of 10: N's data cell lies from 10 to 90, T's from 91. A
+// press on a record's panel makes that record and the column of the data
+// cell under the pointer current; a second press on the current cell shows
+// the editor. Between the cells nothing happens.
 TEST(DBGridRowPanelMouse, APressOnARecordsCellMakesItsColumnCurrent)
 {
     PanelGrid f;
-    f.Grid->PanelDataShift = 10;
+    f.Grid->DataIndent = 10;
+    f.Grid->LayoutChanged();
+    f.Driver.ProcessEvents();
     f.Driver.Click(f.Grid, f.At(85, 9, 3));
     EXPECT_EQ(f.Data->GetRecNo(), 3);
     EXPECT_EQ(f.Grid->GetSelectedIndex(), 0) << "N's data cell reaches 90";
@@ -169,7 +168,7 @@ TEST(DBGridRowPanelMouse, APressOnARecordsCellMakesItsColumnCurrent)
     EXPECT_FALSE(f.Grid->IsInplaceEditorVisible());
     f.Driver.Click(f.Grid, f.At(130, 9, 3));
     EXPECT_TRUE(f.Grid->IsInplaceEditorVisible()) << "the current cell pressed again edits";
-    f.Driver.Click(f.Grid, f.At(95, 9, 2));
+    f.Driver.Click(f.Grid, f.At(90, 9, 2));
     EXPECT_EQ(f.Data->GetRecNo(), 3);
     EXPECT_EQ(f.Grid->GetSelectedIndex(), 1);
 }
@@ -195,10 +194,10 @@ TEST(DBGridRowPanelMouse, ACheckBoxCellStepsOnlyWhereItWasPressed)
 {
     PanelGrid f;
     const Variant before = f.Data->FieldByName("B")->GetValue();
-    f.Driver.MouseDown(f.Grid, f.At(40, PanelGrid::LineHeight + 9, 1));
+    f.Driver.MouseDown(f.Grid, f.At(40, f.Line() + 9, 1));
     f.Driver.MouseUp(f.Grid, f.At(40, 9, 1));
     EXPECT_EQ(f.Data->FieldByName("B")->GetValue(), before);
-    f.Driver.Click(f.Grid, f.At(40, PanelGrid::LineHeight + 9, 1));
+    f.Driver.Click(f.Grid, f.At(40, f.Line() + 9, 1));
     EXPECT_NE(f.Data->FieldByName("B")->GetValue(), before);
 }
 
@@ -215,13 +214,13 @@ TEST(DBGridRowPanelMouse, AMovingCellShowsTheDragBoxAndTheMoveLine)
     f.Driver.MouseMove(f.Grid, f.At(150, 9), {ssLeft});
     ASSERT_TRUE(box->IsShown());
     EXPECT_EQ(box->GetWidth(), 80);
-    EXPECT_EQ(box->GetHeight(), PanelGrid::LineHeight);
+    EXPECT_EQ(box->GetHeight(), f.Line() - 1);
     EXPECT_EQ(box->ScreenToClient(f.Grid->ClientToScreen(f.At(110, 0))), Point(0, 0))
         << "N's point 40 under the pointer";
     ASSERT_TRUE(line->IsShown());
     EXPECT_TRUE(line->GetVertical());
     const TPoint lineAt = f.Grid->ScreenToClient(line->ClientToScreen(Point(0, 0)));
-    const TPoint edge = f.At(200, 0);
+    const TPoint edge = f.At(181, 0);
     EXPECT_LE(std::abs(lineAt.X - edge.X), 8) << "at T's right edge";
     EXPECT_LE(std::abs(lineAt.Y - edge.Y), 8);
 
@@ -237,11 +236,8 @@ TEST(DBGridRowPanelMouse, AMovingCellShowsTheDragBoxAndTheMoveLine)
 // pointer stays; back inside the scrolling stops.
 TEST(DBGridRowPanelMouse, DraggingPastTheEdgeScrollsThePanelEvery60ms)
 {
-    PanelGrid f;
+    PanelGrid f({{80, 0, 1}, {1100, 0, 1}, {60, 1, 1}});
     f.AddOptionsQz({dghColumnMove});
-    f.Grid->GetRowPanel()->SetWidth(1200);
-    f.Grid->SetColWidths(f.Grid->GetIndicatorColCount(), 1200);
-    f.Driver.ProcessEvents();
     const Integer half = std::max(1, f.Grid->GetHorzScrollStep() / 2);
     f.Driver.MouseDown(f.Grid, f.At(150, 9));
     f.Driver.MouseMove(f.Grid, Point(f.Grid->GetClientWidth() - 20, 9), {ssLeft});

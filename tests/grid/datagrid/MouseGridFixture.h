@@ -23,18 +23,9 @@ public:
     int ScrollBarUpdates = 0;
     std::vector<String> Clicks;
 
-    // The row panel's data layout: each column's title-layout cell moved
-    // right by PanelDataShift.
-    Integer PanelDataShift = 0;
-    TRect GetRowPanelCellRect(TColumnQz* Column) override
-    {
-        const TColumnQz::TRowPanelCellQz& cell = Column->GetRowPanelCell();
-        const Integer left = cell.Left + PanelDataShift;
-        return TRect{left, cell.Top, left + cell.Width, cell.Top + cell.Height};
-    }
-    // Data rows this tall when set (a row panel's rows hold its lines).
-    Integer PanelRowHeight = 0;
-    Integer GetDataRowHeight() override { return PanelRowHeight > 0 ? PanelRowHeight : TDBGridQz::GetDataRowHeight(); }
+    // The data indent of the row panel's first cells on each line.
+    Integer DataIndent = 0;
+    Integer GetGroupingIndent() override { return DataIndent; }
     // The grouping panel's chip of level 0.
     TRect Chip;
     TRect GetGroupLevelChipRect(Integer Level) override { return Level == 0 ? Chip : TRect(); }
