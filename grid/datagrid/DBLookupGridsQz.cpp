@@ -161,6 +161,16 @@ void TDBLookupGridColumnQz::SetIndex(Integer Value)
     grid->SetListFieldNames(names.join(u';'));
 }
 
+void TDBLookupGridColumnQz::SetWidth(Integer Value)
+{
+    TField* field = GetField();
+    const Integer displayWidth = field ? field->GetDisplayWidth() : 0;
+    MarkAssigned(abvWidthQz);
+    TDBGridColumnQz::SetWidth(Value);
+    if (field)
+        field->SetDisplayWidth(displayWidth);
+}
+
 // ---------------------------------------------------------------------------
 // The controlled record's link
 
@@ -590,9 +600,18 @@ void TDBLookupGridQz::UpdateDataFields()
         for (TField* field : FMasterFields)
             names << field->GetFieldName();
         FMasterFieldNames = names.join(u';');
+        FollowFields(FDataFields);
+        FollowFields(FMasterFields);
     }
     SetLookupMode(FDataFields.size() == 1 && FDataFields[0]->GetFieldKind() == fkLookup);
     DataRecordChanged(nullptr);
+}
+
+// The grid hears when its data set frees one of these fields.
+void TDBLookupGridQz::FollowFields(const TFieldsArrQz& Fields)
+{
+    for (TField* field : Fields)
+        field->FreeNotification(this);
 }
 
 void TDBLookupGridQz::SetLookupMode(bool Value)

@@ -65,6 +65,9 @@ public:
     // A default column also moves ListFieldIndex and the list fields; every
     // column carries its special-row cell text along.
     void SetIndex(Integer Value) override;
+    // Counts as persistent for the change: the list field's display width
+    // stays as it is.
+    void SetWidth(Integer Value) override;
 
 private:
     TDBLookupGridQz* LookupGrid() const;
@@ -261,7 +264,10 @@ private:
     void CheckNotLookupMode();
     void ResolveKeyAndListField();
     void ReorderSpecCells(Integer FromIndex, Integer ToIndex);
-    void ApplySize(Integer ALeft, Integer ATop, Integer AWidth, Integer& AHeight);
+    // The columns' widths become their remembered auto-fit widths.
+    void RememberColumnWidths();
+    void ApplySize(Integer& AHeight);
+    void FollowFields(const TFieldsArrQz& Fields);
     void DataRecordChanged(TField* Field);
     void DataFocusControl(TField*& Field);
     void SetLookupMode(bool Value);
@@ -289,6 +295,7 @@ private:
     TDBLookupGridQzOptions FLookupOptions{dlgColLinesQz};
     bool FAutoFitColWidths = false;
     bool FSizing = false;
+    bool FUpdatingRows = false;
     Integer FMouseY = 0;
     std::unique_ptr<TGridHighlightTextParamsQz> FHighlightParams;
     String FSearchHighlightText;

@@ -299,14 +299,13 @@ void TDBLookupGridQz::Scroll(Integer Distance)
 
 void TDBLookupGridQz::UpdateRowCount()
 {
-    static thread_local bool updating = false;
     TCustomDBGridQz::UpdateRowCount();
     if (FSpecRow->GetVisible() && GetTopDataOffset() > 0)
         SetRowHeights(GetTopDataOffset() - 1, FSpecRowHeight);
-    if (updating)
+    if (FUpdatingRows)
         return;
-    updating = true;
-    const auto done = qScopeGuard([] { updating = false; });
+    FUpdatingRows = true;
+    const auto done = qScopeGuard([this] { FUpdatingRows = false; });
     ListDataChanged();
 }
 

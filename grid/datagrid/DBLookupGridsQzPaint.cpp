@@ -119,7 +119,7 @@ Integer TDBLookupGridQz::GetListRowHeight()
 }
 
 // The height that holds whole rows for a wanted height; counts the rows.
-void TDBLookupGridQz::ApplySize(Integer, Integer, Integer, Integer& AHeight)
+void TDBLookupGridQz::ApplySize(Integer& AHeight)
 {
     FSpecRowHeight = FSpecRow->GetVisible() ? GetSpecRowHeight() : 0;
     const Integer rowHeight = std::max(GetListRowHeight(), 1);
@@ -131,13 +131,13 @@ void TDBLookupGridQz::ApplySize(Integer, Integer, Integer, Integer& AHeight)
 
 void TDBLookupGridQz::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight)
 {
-    ApplySize(ALeft, ATop, AWidth, AHeight);
+    ApplySize(AHeight);
     TCustomDBGridQz::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 
-bool TDBLookupGridQz::CanResize(Integer& NewWidth, Integer& NewHeight)
+bool TDBLookupGridQz::CanResize(Integer&, Integer& NewHeight)
 {
-    ApplySize(GetLeft(), GetTop(), NewWidth, NewHeight);
+    ApplySize(NewHeight);
     return true;
 }
 
@@ -181,6 +181,13 @@ void TDBLookupGridQz::SetAutoFitColWidths(bool Value)
     UpdateColumnsLayout();
 }
 
+void TDBLookupGridQz::RememberColumnWidths()
+{
+    TDBGridColumnsQz* columns = GetColumns();
+    for (Integer i = 0; i < columns->GetCount(); ++i)
+        columns->GetColumn(i)->SetAutoFitRememberedWidth(columns->GetColumn(i)->GetWidth());
+}
+
 // Fits the columns into the width once and keeps the fitted widths.
 void TDBLookupGridQz::UpdateColumnsLayout()
 {
@@ -190,9 +197,7 @@ void TDBLookupGridQz::UpdateColumnsLayout()
     const auto done = qScopeGuard([this] { FSizing = false; });
     if (FAutoFitColWidths) {
         TCustomDBGridQz::SetAutoFitColWidths(true);
-        TDBGridColumnsQz* columns = GetColumns();
-        for (Integer i = 0; i < columns->GetCount(); ++i)
-            columns->GetColumn(i)->SetAutoFitRememberedWidth(columns->GetColumn(i)->GetWidth());
+        RememberColumnWidths();
         TCustomDBGridQz::SetAutoFitColWidths(false);
     }
     SetRowCount(FRowCount);
@@ -211,9 +216,7 @@ void TDBLookupGridQz::WMSize(TMessage& Message)
     const auto done = qScopeGuard([this] { FSizing = false; });
     TCustomDBGridQz::SetAutoFitColWidths(true);
     TCustomDBGridQz::WndProc(Message);
-    TDBGridColumnsQz* columns = GetColumns();
-    for (Integer i = 0; i < columns->GetCount(); ++i)
-        columns->GetColumn(i)->SetAutoFitRememberedWidth(columns->GetColumn(i)->GetWidth());
+    RememberColumnWidths();
     TCustomDBGridQz::SetAutoFitColWidths(false);
 }
 
@@ -231,8 +234,7 @@ void TDBLookupGridQz::ColWidthsChanged()
         if (columns->GetColumn(i)->GetVisible())
             width += columns->GetColumn(i)->GetWidth() + line;
     SetClientWidth(width);
-    for (Integer i = 0; i < columns->GetCount(); ++i)
-        columns->GetColumn(i)->SetAutoFitRememberedWidth(columns->GetColumn(i)->GetWidth());
+    RememberColumnWidths();
 }
 
 void TDBLookupGridQz::CreateWnd()

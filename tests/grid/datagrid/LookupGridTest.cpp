@@ -5,6 +5,7 @@
 #include "DB.h"
 #include "GridFormFixture.h"
 #include "MemTableFixtures.h"
+#include "Themes.h"
 
 #include <gtest/gtest.h>
 
@@ -395,6 +396,10 @@ TEST(LookupGrid, MovingADefaultColumnMovesTheListFieldsAndTheSpecialCells)
     EXPECT_EQ(l.Grid->GetListFieldNames(), "NOTE;NAME;ID");
     EXPECT_EQ(l.Grid->GetListFieldIndex(), 1);
     EXPECT_EQ(l.Grid->GetSpecRow()->GetCellsText(), "c;b;a");
+
+    l.Grid->GetColumns()->GetColumn(1)->SetWidth(200);
+    EXPECT_EQ(l.Grid->GetColumns()->GetColumn(1)->GetWidth(), 200);
+    EXPECT_EQ(l.Data->FieldByName("NAME")->GetDisplayWidth(), 12) << "the field's display width stays";
 }
 
 TEST(LookupGrid, ASpecialCellInheritsFromTheSpecialRow)
@@ -518,4 +523,25 @@ TEST(LookupGrid, TheKeyRowAndTheSpecialRowPaint)
     EXPECT_TRUE(HasColor(strip(-1), Rgb(clHighlight))) << "the selected special row";
     EXPECT_FALSE(HasColor(strip(-1), Rgb(clYellow)));
     EXPECT_FALSE(HasColor(strip(2), Rgb(clHighlight)));
+}
+
+// With themed selection only the font changes: the theme paints the row.
+TEST(LookupGrid, ThemedKeyRowColoursChangeOnlyTheFont)
+{
+    if (!ThemeServices()->ThemesAvailable())
+        GTEST_SKIP() << "no themes here";
+    List l;
+    ThemeServices()->SetEnabledForTesting(true);
+    l.Grid->GetSelectionDrawParams()->SetSelectionStyle(gsdsGridThemedQz);
+    TFont font;
+    font.SetColor(clRed);
+    TColor background = clYellow;
+    l.Grid->GetKeyRowColors(1, 1, &font, background, TGridDrawState{gdFocused}, true);
+    ThemeServices()->SetEnabledForTesting(false);
+    EXPECT_EQ(font.GetColor(), clWindowText);
+    EXPECT_EQ(background, clYellow);
+
+    l.Grid->GetKeyRowColors(1, 1, &font, background, TGridDrawState{gdFocused}, true);
+    EXPECT_EQ(font.GetColor(), clHighlightText) << "themes off: the classic colours";
+    EXPECT_EQ(background, clHighlight);
 }
