@@ -68,6 +68,7 @@ int main(int argc, char** argv)
             if (list->GetKeyValue() != Variant(Key) || data.FieldByName("ID")->GetAsInteger() != Key)
                 return 1;
             list->SetVisible(false);
+            list->SetDataSourceChecked(nullptr); // the loop runs with no control attached
 
             data.First();
             timer.restart();
@@ -83,7 +84,7 @@ int main(int argc, char** argv)
         std::printf("records %d, key %d, rounds %d\n", RecordCount, Key, Rounds);
         std::printf("drop-down (LocateKey + first paint): %.3f ms\n", a);
         std::printf("plain loop finding the key:          %.3f ms\n", b);
-        std::printf("ratio drop-down / loop:              %.2f\n", a / b);
+        std::printf("ratio drop-down / loop:              %.3f\n", a / b);
         list->SetDataSourceChecked(nullptr);
         delete list;
     }
