@@ -15,6 +15,8 @@
 #include "GridLibraryQz.h"
 #include "GridsQz.h"
 
+#include <QTimer>
+
 #include <cstring>
 
 namespace {
@@ -99,8 +101,11 @@ void ShowLookupDemo(TForm* Form)
     orders->MoveBy(2);
     grid->SetSelectedIndex(1);
     grid->ShowEditor();
-    if (auto* editor = dynamic_cast<TDBAxisGridInplaceEdit*>(grid->GetInplaceEditor()))
-        editor->DropDown();
+    // Dropped down once the window is up, as a click on the cell's button does.
+    QTimer::singleShot(300, [grid] {
+        if (auto* editor = dynamic_cast<TDBAxisGridInplaceEdit*>(grid->GetInplaceEditor()))
+            editor->DropDown();
+    });
 }
 
 } // namespace
