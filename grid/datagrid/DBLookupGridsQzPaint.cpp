@@ -145,9 +145,9 @@ void TDBLookupGridQz::SetRowCount(Integer Value)
 {
     const Integer rows = std::clamp<Integer>(Value, 1, 100);
     const Integer line = LineExtraOf(this);
-    const Integer spec = FSpecRow->GetVisible() ? GetSpecRowHeight() : 0;
+    const Integer specialRow = FSpecRow->GetVisible() ? GetSpecRowHeight() : 0;
     FRowCount = rows;
-    SetHeight(TitleHeight() + line + rows * (GetDefaultRowContentHeight() + line) + GetBorderHeight() + spec);
+    SetHeight(TitleHeight() + line + rows * (GetDefaultRowContentHeight() + line) + GetBorderHeight() + specialRow);
 }
 
 void TDBLookupGridQz::SetShowTitles(bool Value)
@@ -160,8 +160,8 @@ void TDBLookupGridQz::SetShowTitles(bool Value)
     else
         options.Exclude(dgTitles);
     SetOptions(options);
-    const Integer spec = FSpecRow->GetVisible() ? GetSpecRowHeight() : 0;
-    SetHeight(GetListRowHeight() * FRowCount + GetBorderHeight() + TitleHeight() + spec);
+    const Integer specialRow = FSpecRow->GetVisible() ? GetSpecRowHeight() : 0;
+    SetHeight(GetListRowHeight() * FRowCount + GetBorderHeight() + TitleHeight() + specialRow);
 }
 
 void TDBLookupGridQz::SetUseMultiTitle(bool Value)

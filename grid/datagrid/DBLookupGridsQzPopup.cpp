@@ -63,8 +63,8 @@ void TPopupDataGridQz::WMWindowPosChanging(TMessage& Message)
     auto* pos = reinterpret_cast<TWindowPos*>(Message.LParam);
     if (pos && !state.Contains(csReading) && !state.Contains(csDestroying) && !(pos->flags & SWP_NOSIZE)) {
         pos->cx = std::max(pos->cx, Integer(2 * GetSystemMetrics(SM_CXVSCROLL)));
-        const Integer spec = GetSpecRow()->GetVisible() ? GetSpecRowHeight() : 0;
-        pos->cy = std::max(pos->cy, GetBorderHeight() + GetListRowHeight() + spec);
+        const Integer specialRow = GetSpecRow()->GetVisible() ? GetSpecRowHeight() : 0;
+        pos->cy = std::max(pos->cy, GetBorderHeight() + GetListRowHeight() + specialRow);
     }
     TDBLookupGridQz::WndProc(Message);
 }

@@ -334,21 +334,21 @@ TEST(LookupGrid, TheHeightHoldsWholeRows)
     EXPECT_EQ(l.Grid->GetRowCount(), 100);
 
     for (bool titles : {false, true})
-        for (bool spec : {false, true}) {
+        for (bool specialRow : {false, true}) {
             List s;
             s.Grid->SetShowTitles(titles);
-            if (spec)
+            if (specialRow)
                 ShowSpecRow(s.Grid, Variant(0));
             const Integer rowHeight = s.Grid->GetListRowHeight();
             const Integer fixed = s.Grid->TitleHeight() + s.Grid->GetBorderHeight() + s.Grid->SpecRowHeight();
             s.Grid->SetHeight(3);
-            EXPECT_EQ(s.Grid->GetRowCount(), 1) << titles << spec;
+            EXPECT_EQ(s.Grid->GetRowCount(), 1) << titles << specialRow;
             EXPECT_EQ(s.Grid->GetHeight(), fixed + rowHeight);
             s.Grid->SetHeight(fixed + 4 * rowHeight + rowHeight / 2);
-            EXPECT_EQ(s.Grid->GetRowCount(), 4) << titles << spec;
-            EXPECT_EQ(s.Grid->GetHeight(), fixed + 4 * rowHeight) << titles << spec;
+            EXPECT_EQ(s.Grid->GetRowCount(), 4) << titles << specialRow;
+            EXPECT_EQ(s.Grid->GetHeight(), fixed + 4 * rowHeight) << titles << specialRow;
             s.Grid->SetRowCount(6);
-            EXPECT_EQ(s.Grid->GetHeight(), fixed + 6 * rowHeight) << titles << spec;
+            EXPECT_EQ(s.Grid->GetHeight(), fixed + 6 * rowHeight) << titles << specialRow;
         }
 }
 

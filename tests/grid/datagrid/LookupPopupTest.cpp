@@ -187,12 +187,20 @@ struct LookupCell {
 TEST(LookupPopup, TheCellTakesTheRowChosenWithTheMouseOrEnter)
 {
     LookupCell c;
-    TDBAxisGridInplaceEdit* editor = c.Open();
-    ASSERT_TRUE(editor && editor->GetListVisible());
+    c.Grid->SetSelectedIndex(1);
+    c.Grid->ShowEditor();
+    c.Driver.ProcessEvents();
+    auto* editor = dynamic_cast<TDBAxisGridInplaceEdit*>(c.Grid->GetInplaceEditor());
+    ASSERT_TRUE(editor);
+    TEditButtonControlQz* button = editor->GetButtonsBox()->Entry(0).Control;
+    c.Driver.Click(button, TPoint(button->GetWidth() / 2, button->GetHeight() / 2));
+    ASSERT_TRUE(editor->GetListVisible()) << "the cell's button drops the list down";
     TPopupDataGridQz* list = editor->GetLookupList();
     ASSERT_TRUE(list && list->GetVisible());
     EXPECT_EQ(list->GetKeyValue(), Variant(1));
     EXPECT_TRUE(list->GetKeyRowVisible());
+    c.Driver.MouseMove(list, c.ListRow(list, 2));
+    EXPECT_EQ(list->GetKeyValue(), Variant(3)) << "the list follows the pointer";
     c.Driver.Click(list, c.ListRow(list, 1));
     EXPECT_FALSE(editor->GetListVisible());
     EXPECT_EQ(c.Items.Field("CUST_ID")->GetValue(), Variant(2));
