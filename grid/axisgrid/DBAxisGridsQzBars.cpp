@@ -2,6 +2,7 @@
 // title, the main edit button and the bar collection.
 #include "DBAxisGridsQzBars.h"
 #include "DBAxisGridsQzGrid.h"
+#include "DBLookupGridsQz.h"
 
 #include "Cleanup.h"
 #include "Forms.h"
@@ -125,6 +126,12 @@ TPopupDataGridQz* TAxisBarQz::GetDataList()
     }
     return FDataList;
 }
+
+TCheckTitleQzBtnEvent& TAxisBarQz::OnDropDownBoxCheckButton() { return GetDataList()->OnCheckButton; }
+TDrawColumnQzCellEvent& TAxisBarQz::OnDropDownBoxDrawColumnCell() { return GetDataList()->OnDrawColumnCell; }
+TGetCellQzParamsEvent& TAxisBarQz::OnDropDownBoxGetCellParams() { return GetDataList()->OnGetCellParams; }
+TNotifyEvent& TAxisBarQz::OnDropDownBoxSortMarkingChanged() { return GetDataList()->OnSortMarkingChanged; }
+TTitleQzClickEvent& TAxisBarQz::OnDropDownBoxTitleBtnClick() { return GetDataList()->OnTitleBtnClick; }
 
 String TAxisBarQz::GetDisplayName() const
 {

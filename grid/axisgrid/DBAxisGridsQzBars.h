@@ -3,7 +3,6 @@
 // collections.
 #pragma once
 
-#include "DBLookupGridsQz.h"
 #include "DBLookupUtilsQz.h"
 #include "DynVarsQz.h"
 #include "GridsQz.h"
@@ -19,6 +18,16 @@ class TPopupListboxQz;
 class TMRUListboxQz;
 class TGridAxisBarsQz;
 class TAxisBarDefValuesQz;
+class TPopupDataGridQz;
+
+// Events of the columns and titles of the grids built on the axis grid.
+using TCheckTitleQzBtnEvent = std::function<void(TObject* Sender, Integer ACol, TAxisBarQz* Column, bool& Enabled)>;
+using TTitleQzClickEvent = std::function<void(TObject* Sender, Integer ACol, TAxisBarQz* Column)>;
+class TColumnQz;
+using TDrawColumnQzCellEvent = std::function<void(TObject* Sender, const TRect& Rect, Integer DataCol,
+                                                  TColumnQz* Column, TGridDrawState State)>;
+using TGetCellQzParamsEvent =
+    std::function<void(TObject* Sender, TColumnQz* Column, TFont* AFont, TColor& Background, TGridDrawState State)>;
 
 enum TTextOrientationQz : Byte { tohHorizontal, tohVertical };
 
@@ -491,11 +500,11 @@ public:
     bool HasDataList() const { return FDataList != nullptr; }
 
     // The drop-down box events live in DataList (reading them makes it).
-    TCheckTitleQzBtnEvent& OnDropDownBoxCheckButton() { return GetDataList()->OnCheckButton; }
-    TDrawColumnQzCellEvent& OnDropDownBoxDrawColumnCell() { return GetDataList()->OnDrawColumnCell; }
-    TGetCellQzParamsEvent& OnDropDownBoxGetCellParams() { return GetDataList()->OnGetCellParams; }
-    TNotifyEvent& OnDropDownBoxSortMarkingChanged() { return GetDataList()->OnSortMarkingChanged; }
-    TTitleQzClickEvent& OnDropDownBoxTitleBtnClick() { return GetDataList()->OnTitleBtnClick; }
+    TCheckTitleQzBtnEvent& OnDropDownBoxCheckButton();
+    TDrawColumnQzCellEvent& OnDropDownBoxDrawColumnCell();
+    TGetCellQzParamsEvent& OnDropDownBoxGetCellParams();
+    TNotifyEvent& OnDropDownBoxSortMarkingChanged();
+    TTitleQzClickEvent& OnDropDownBoxTitleBtnClick();
 
     // Cell content for the grid's current record.
     TAxisEditStyleQz GetBarEditStyle();

@@ -1,5 +1,6 @@
 // Grid-level defaults of the bars and the settings of a bar's drop-down box.
 #include "DBAxisGridsQzGrid.h"
+#include "DBLookupGridsQz.h"
 
 namespace {
 

@@ -384,7 +384,7 @@ void TDBAxisGridInplaceEdit::UseLookupList(TAxisBarQz* Bar)
         list->SetParentCtl3D(false);
         list->SetParent(this);
         list->OnMouseCloseUp = [this](TObject*, bool Accept) { CloseUp(Accept); };
-        list->OnColumnMoved = [this](TObject*) { FListColumnsMoved = true; };
+        list->OnColumnMoved = [this](TObject*, Integer, Integer) { FListColumnsMoved = true; };
         list->FreeNotification(this);
         list->SetDrawMemoText(GetAxisGrid()->GetDrawMemoText());
         FLookupList = list;

@@ -32,6 +32,8 @@ public:
     TControlBorderQz* GetBorder() const { return FBorder.get(); }
     // 1 while the extended border is drawn with a single border style.
     Integer GetBorderWidth() const { return FBorderWidth; }
+    // The non-client border a drop-down window draws itself.
+    void SetBorderWidth(Integer Value) { FBorderWidth = Value; }
     // The window context while the border paints, else 0.
     HDC GetNonClientDC() const { return FNonClientDC; }
 

@@ -11,6 +11,11 @@
 
 class TDBLookupDataQz;
 
+// The lookup list's options, in bit order (the byte a column keeps).
+enum TDBLookupGridQzOption { dlgColumnResizeQz, dlgColLinesQz, dlgRowLinesQz, dlgAutoSortMarkingQz,
+                             dlgMultiSortMarkingQz };
+using TDBLookupGridQzOptions = Set<TDBLookupGridQzOption>;
+
 // What a lookup definition needs of its column: the column's field, the
 // grid's data source, the grid (named in errors and told when the lookup
 // dataset is freed) and the column's change notification.

@@ -1153,6 +1153,11 @@ void TWinControl::UpdateBackingImage()
     const QSize size(std::max(1, g.Width()), std::max(1, g.Height()));
     if (FBridge->Backing.size() == size)
         return;
+    // A canvas still bound to the old image takes the new one on next use.
+    auto* custom = dynamic_cast<TCustomControl*>(this);
+    if (custom && FBackingDC && custom->GetCanvas()->HandleAllocated() &&
+        custom->GetCanvas()->GetHandle() == FBackingDC)
+        custom->GetCanvas()->SetHandle(0);
     if (FBackingDC)
         DeleteDC(FBackingDC);
     FBridge->Backing = QImage(size, QImage::Format_RGB32);

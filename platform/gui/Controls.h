@@ -419,7 +419,7 @@ public:
 
     virtual bool CanFocus() const;
     virtual void SetFocus();
-    bool Focused() const;
+    virtual bool Focused() const;
     TRect GetClientRect() const override;
     TPoint GetClientOrigin() const override;
     void Invalidate() override;

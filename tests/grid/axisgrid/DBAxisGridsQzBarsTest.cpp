@@ -1,6 +1,7 @@
 // Bars of the axis grid: inherited values and their setter patterns, fonts,
 // the button style, field binding, assignment and the bar collection.
 #include "AxisGridFixtures.h"
+#include "DBLookupGridsQz.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // Grid-level bar defaults, the drop-down box settings and the axis grid's
 // line parameters.
 #include "AxisGridFixtures.h"
+#include "DBLookupGridsQz.h"
 
 #include "Themes.h"
 

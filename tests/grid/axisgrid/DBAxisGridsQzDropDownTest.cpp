@@ -13,6 +13,7 @@
 #include "Math.h"
 
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,8 @@ public:
     void ReturnParams(TDynVarsQz* DynParams) override { DynParams->GetItem(0)->SetValue(Variant(Answer)); }
 };
 
-// A lookup grid that records what the editor tells it.
+// A lookup grid that records what the editor tells it: the outermost calls
+// only, not those the list makes of itself.
 class TRecordingList : public TPopupDataGridQz {
     T_CLASS(TRecordingList, TPopupDataGridQz)
 public:
@@ -43,59 +45,63 @@ public:
     QStringList Calls;
     void AssignSpecRow(TSpecRowQz* Source) override
     {
-        Calls << "AssignSpecRow";
-        TPopupDataGridQz::AssignSpecRow(Source);
+        Record("AssignSpecRow", [&] { TPopupDataGridQz::AssignSpecRow(Source); });
     }
     void SetRowCount(Integer Value) override
     {
-        Calls << QStringLiteral("SetRowCount(%1)").arg(Value);
-        TPopupDataGridQz::SetRowCount(Value);
+        Record(QStringLiteral("SetRowCount(%1)").arg(Value), [&] { TPopupDataGridQz::SetRowCount(Value); });
     }
     void SetShowTitles(bool Value) override
     {
-        Calls << "SetShowTitles";
-        TPopupDataGridQz::SetShowTitles(Value);
+        Record("SetShowTitles", [&] { TPopupDataGridQz::SetShowTitles(Value); });
     }
     void SetKeyFieldNames(const String& Value) override
     {
-        Calls << "SetKeyFieldNames(" + Value + ")";
-        TPopupDataGridQz::SetKeyFieldNames(Value);
+        Record("SetKeyFieldNames(" + Value + ")", [&] { TPopupDataGridQz::SetKeyFieldNames(Value); });
     }
     void SetListFieldIndex(Integer Value) override
     {
-        Calls << QStringLiteral("SetListFieldIndex(%1)").arg(Value);
-        TPopupDataGridQz::SetListFieldIndex(Value);
+        Record(QStringLiteral("SetListFieldIndex(%1)").arg(Value), [&] { TPopupDataGridQz::SetListFieldIndex(Value); });
     }
     void SetListFieldNames(const String& Value) override
     {
-        Calls << "SetListFieldNames(" + Value + ")";
-        TPopupDataGridQz::SetListFieldNames(Value);
+        Record("SetListFieldNames(" + Value + ")", [&] { TPopupDataGridQz::SetListFieldNames(Value); });
     }
     void SetAutoFitColWidths(bool Value) override
     {
-        Calls << QStringLiteral("SetAutoFitColWidths(%1)").arg(Value);
-        TPopupDataGridQz::SetAutoFitColWidths(Value);
+        Record(QStringLiteral("SetAutoFitColWidths(%1)").arg(Value),
+               [&] { TPopupDataGridQz::SetAutoFitColWidths(Value); });
     }
     void SetUseMultiTitle(bool Value) override
     {
-        Calls << "SetUseMultiTitle";
-        TPopupDataGridQz::SetUseMultiTitle(Value);
+        Record("SetUseMultiTitle", [&] { TPopupDataGridQz::SetUseMultiTitle(Value); });
     }
     void SetDataSourceChecked(TDataSource* Value) override
     {
-        Calls << (Value ? "SetDataSourceChecked" : "SetDataSourceChecked(nil)");
-        TPopupDataGridQz::SetDataSourceChecked(Value);
+        Record(Value ? "SetDataSourceChecked" : "SetDataSourceChecked(nil)",
+               [&] { TPopupDataGridQz::SetDataSourceChecked(Value); });
     }
     void SetKeyValue(const Variant& Value) override
     {
-        Calls << "SetKeyValue(" + VarToStr(Value) + ")";
-        TPopupDataGridQz::SetKeyValue(Value);
+        Record("SetKeyValue(" + VarToStr(Value) + ")", [&] { TPopupDataGridQz::SetKeyValue(Value); });
     }
     bool LocateKey() override
     {
-        Calls << "LocateKey";
-        return TPopupDataGridQz::LocateKey();
+        bool found = false;
+        Record("LocateKey", [&] { found = TPopupDataGridQz::LocateKey(); });
+        return found;
     }
+
+private:
+    void Record(const String& Call, const std::function<void()>& Run)
+    {
+        if (FDepth == 0)
+            Calls << Call;
+        ++FDepth;
+        const auto done = qScopeGuard([this] { --FDepth; });
+        Run();
+    }
+    Integer FDepth = 0;
 };
 
 // A bar whose lookup grid records.
