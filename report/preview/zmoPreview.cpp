@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "zmoDMPClass.h"
+#include "zmoDesgn.h"
 #include "zmoPageSettings.h"
 #include "zmoPreviewPages.h"
 #include "zmoPreviewForm.h"
@@ -740,6 +741,7 @@ void TzmoPreview::Edit()
     String error;
     try {
         auto report = std::make_unique<TzmoReport>(nullptr);
+        report->TrustedTemplate = TemplatesTrusted();
         TzmoReportPage* page =
             dynamic_cast<TzmoDMPPage*>(source) ? new TzmoDMPPage(report.get()) : new TzmoReportPage(report.get());
         page->AssignAll(source);
@@ -755,19 +757,48 @@ void TzmoPreview::Edit()
         ShowReportError(Report, error);
 }
 
+bool TzmoPreview::TemplatesTrusted() const
+{
+    auto* store = dynamic_cast<TzmoPreviewPages*>(PreviewPages);
+    return store ? store->TemplatesTrusted() : Report->TrustedTemplate;
+}
+
+// The designer works on copies of the template pages in a report of its
+// own, which may change objects but not the set of pages; when it closes
+// with changes, the copies become the templates.
 void TzmoPreview::EditTemplate()
 {
     auto* store = dynamic_cast<TzmoPreviewPages*>(PreviewPages);
-    if (Running || !store)
+    if (Running || !store || !Report)
         return;
-    std::vector<TzmoComponent*> templates;
-    for (Integer i = 0; i < store->TemplateCount(); ++i)
-        templates.push_back(store->TemplatePages(i));
     auto report = std::make_unique<TzmoReport>(nullptr);
-    report->LendObjects(templates);
-    RunThen([&] { report->DesignReport(true, false); },
-            [&] {
-                report->EndLending();
-                store->TemplatesChanged();
-            });
+    report->TrustedTemplate = store->TemplatesTrusted();
+    report->DotMatrixReport = Report->DotMatrixReport;
+    for (Integer i = 0; i < store->TemplateCount(); ++i) {
+        TzmoReportPage* source = store->TemplatePages(i);
+        TzmoReportPage* page =
+            dynamic_cast<TzmoDMPPage*>(source) ? new TzmoDMPPage(report.get()) : new TzmoReportPage(report.get());
+        page->AssignAll(source);
+        page->SetName(source->GetName());
+    }
+    {
+        // The program's own settings component is current again afterwards.
+        auto restore = qScopeGuard([saved = zmoCurrentDesigner()] { zmoSetCurrentDesigner(saved); });
+        TzmoDesigner settings(nullptr);
+        settings.Restrictions = {drDontDeletePage, drDontCreatePage, drDontCreateReport, drDontLoadReport,
+                                 drDontChangeReportOptions};
+        report->DesignReport(true, false);
+    }
+    if (!report->Modified)
+        return;
+    // The store's pages own their objects: the edited pages are copied.
+    std::vector<std::unique_ptr<TzmoReportPage>> edited;
+    for (TzmoComponent* object : report->Objects())
+        if (auto* page = ObjectCast<TzmoReportPage>(object)) {
+            edited.emplace_back(ObjectCast<TzmoDMPPage>(page) ? new TzmoDMPPage(nullptr)
+                                                                : new TzmoReportPage(nullptr));
+            edited.back()->AssignAll(page);
+            edited.back()->SetName(page->GetName());
+        }
+    LockedRun([&] { store->ReplaceTemplatePages(std::move(edited)); });
 }
