@@ -381,6 +381,8 @@ void TzmoPreviewPages::ReplaceTemplatePages(std::vector<std::unique_ptr<TzmoRepo
     if (Pages.size() != FTemplatePages.size())
         return;
     for (size_t i = 0; i < Pages.size(); ++i) {
+        if (!Pages[i])
+            continue;
         Pages[i]->TwinComponent = FTemplatePages[i]->TwinComponent.Get();
         FTemplatePages[i] = std::move(Pages[i]);
         for (TzmoComponent* object : FTemplatePages[i]->AllObjects())

@@ -175,9 +175,10 @@ public:
     // Forgets what was read once from the template pages: called after
     // they were edited.
     void TemplatesChanged();
-    // Puts Pages in place of the template pages, one for one, each keeping
-    // the twin of the page it replaces, so that pages built afterwards
-    // show the edited objects; nothing when the counts differ.
+    // Puts Pages in place of the template pages, one for one (a nil entry
+    // keeps its template), each keeping the twin of the page it replaces,
+    // so that pages built afterwards show the edited objects; nothing when
+    // the counts differ.
     void ReplaceTemplatePages(std::vector<std::unique_ptr<TzmoReportPage>> Pages);
     // Whether a report made of the template pages may run their script
     // with the rights of the report that prepared them: never when the

@@ -13,6 +13,7 @@
 #include "zmoRes.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -721,6 +722,16 @@ void FlattenPage(TzmoPage* Page)
             delete object;
 }
 
+// The two pages store the same template text, children included.
+bool SameContents(TzmoComponent* A, TzmoComponent* B)
+{
+    TMemoryStream a;
+    TMemoryStream b;
+    A->SaveToStream(&a, true, false);
+    B->SaveToStream(&b, true, false);
+    return a.GetSize() == b.GetSize() && std::memcmp(a.GetMemory(), b.GetMemory(), size_t(a.GetSize())) == 0;
+}
+
 TzmoPage* FirstReportPage(TzmoReport* Report)
 {
     for (TzmoComponent* object : Report->Objects())
@@ -781,21 +792,29 @@ void TzmoPreview::EditTemplate()
         page->AssignAll(source);
         page->SetName(source->GetName());
     }
+    bool saved = false;
     {
         // The program's own settings component is current again afterwards.
-        auto restore = qScopeGuard([saved = zmoCurrentDesigner()] { zmoSetCurrentDesigner(saved); });
+        auto restore = qScopeGuard([previous = zmoCurrentDesigner()] { zmoSetCurrentDesigner(previous); });
         TzmoDesigner settings(nullptr);
         settings.Restrictions = {drDontDeletePage, drDontCreatePage, drDontCreateReport, drDontLoadReport,
                                  drDontChangeReportOptions};
+        // Saving hands the pages back to the store: the report has no file.
+        settings.OnSaveReport = [&saved](TzmoReport*, bool) { return saved = true; };
         report->DesignReport(true, false);
     }
-    if (!report->Modified)
+    if (!report->Modified && !saved)
         return;
-    // The store's pages own their objects: the edited pages are copied.
+    // The store's pages own their objects: the edited pages are copied,
+    // those left as they were are not.
     std::vector<std::unique_ptr<TzmoReportPage>> edited;
     for (TzmoComponent* object : report->Objects())
         if (auto* page = ObjectCast<TzmoReportPage>(object)) {
-            edited.emplace_back(ObjectCast<TzmoDMPPage>(page) ? new TzmoDMPPage(nullptr)
+            const size_t index = edited.size();
+            edited.emplace_back();
+            if (index < size_t(store->TemplateCount()) && SameContents(page, store->TemplatePages(Integer(index))))
+                continue;
+            edited.back().reset(ObjectCast<TzmoDMPPage>(page) ? new TzmoDMPPage(nullptr)
                                                                 : new TzmoReportPage(nullptr));
             edited.back()->AssignAll(page);
             edited.back()->SetName(page->GetName());
