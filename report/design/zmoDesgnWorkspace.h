@@ -217,7 +217,7 @@ public:
     Integer MarginBottom = 0;
     TInplaceMemo* InplaceMemo;
     TMarginsPanel* MarginsPanel;
-    // While a paint runs, the canvas of its off-screen bitmap.
+    // While a paint runs, the canvas it paints on.
     TCanvas* DrawCanvas = nullptr;
 
     TNotifyEvent OnModify;

@@ -102,20 +102,12 @@ bool HasEventHandler(TzmoComponent* Object)
 
 void TzmoDesignerWorkspace::Paint()
 {
-    TCanvas* target = GetCanvas();
-    TRect clip;
-    GetClipBox(target->GetHandle(), clip);
-    if (clip.Width() <= 0 || clip.Height() <= 0)
-        return;
-    // Drawn off-screen in client coordinates, then copied in one block.
-    TBitmap bitmap;
-    bitmap.SetSize(clip.Width(), clip.Height());
-    TCanvas* canvas = bitmap.GetCanvas();
-    SetWindowOrgEx(canvas->GetHandle(), clip.Left, clip.Top);
-    DrawCanvas = canvas;
-    canvas->GetBrush()->SetStyle(bsSolid);
-    canvas->GetBrush()->SetColor(GetColor());
-    canvas->FillRect(GetClientRect());
+    // The control's backing image is the off-screen bitmap: the paint is
+    // clipped to the invalid area and shown in one block when it ends.
+    DrawCanvas = GetCanvas();
+    DrawCanvas->GetBrush()->SetStyle(bsSolid);
+    DrawCanvas->GetBrush()->SetColor(GetColor());
+    DrawCanvas->FillRect(GetClientRect());
     if (ShowGrid) {
         if (GridType == 1 || GridType == 2)
             DrawLineGrid();
@@ -124,10 +116,9 @@ void TzmoDesignerWorkspace::Paint()
     }
     if (!Locked) {
         if (auto* page = ObjectCast<TzmoReportPage>(Page))
-            page->DrawBackground(canvas, Scale, Scale, -MarginLeft * Scale, -MarginTop * Scale);
+            page->DrawBackground(DrawCanvas, Scale, Scale, -MarginLeft * Scale, -MarginTop * Scale);
         DrawObjects();
     }
-    target->CopyRect(clip, canvas, clip);
     DrawCanvas = nullptr;
 }
 
@@ -315,9 +306,15 @@ void TzmoDesignerWorkspace::DrawCornerMarks(TzmoComponent* Object)
         {l, t + 3, 0, -3}, {l, t, 4, 0}, {l, b - 3, 0, 3}, {l, b, 4, 0},
         {r - 3, t, 3, 0},  {r, t, 0, 4}, {r - 3, b, 3, 0}, {r, b, 0, -4},
     };
+    TPoint points[16];
+    for (Integer i = 0; i < 8; ++i) {
+        const auto& s = strokes[i];
+        points[2 * i] = Point(R(s[0] * Scale), R(s[1] * Scale));
+        points[2 * i + 1] = Point(R((s[0] + s[2]) * Scale), R((s[1] + s[3]) * Scale));
+    }
+    static constexpr DWORD counts[8] = {2, 2, 2, 2, 2, 2, 2, 2};
     SetPen(DrawCanvas, clBlack);
-    for (const auto& s : strokes)
-        Line(DrawCanvas, R(s[0] * Scale), R(s[1] * Scale), R((s[0] + s[2]) * Scale), R((s[1] + s[3]) * Scale));
+    DrawCanvas->PolyPolyline(points, counts);
 }
 
 // A small red triangle pointing right: the object runs script handlers.

@@ -392,3 +392,21 @@ TEST_F(WorkspacePaint, MouseOnTheMarginsWorksTheWorkspace)
     Driver.MouseUp(panel, Point(start.X + Workspace->MarginLeft + 130, start.Y + 10));
     EXPECT_EQ(Selection(), (std::vector<TzmoComponent*>{Memo1}));
 }
+
+TEST_F(WorkspacePaint, PartialRepaintMatchesTheFullPicture)
+{
+    Workspace->GridType = 1;
+    const QImage full = Picture();
+    // A rubber band leaves marks that only a repaint of its area removes.
+    Hover(Point(50, 700));
+    Driver.MouseDown(Workspace, Point(50, 700));
+    Driver.MouseMove(Workspace, Point(250, 800), {ssLeft});
+    const TRect area = Rect(40, 690, 260, 810);
+    InvalidateRect(Workspace->GetHandle(), &area, false);
+    Workspace->Update();
+    const QImage image = Driver.Grab(Workspace);
+    for (Integer y = area.Top; y < area.Bottom; ++y)
+        for (Integer x = area.Left; x < area.Right; ++x)
+            ASSERT_EQ(image.pixel(x, y), full.pixel(x, y)) << x << "," << y;
+    Driver.MouseUp(Workspace, Point(250, 800));
+}
