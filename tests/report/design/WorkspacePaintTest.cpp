@@ -391,6 +391,14 @@ TEST_F(WorkspacePaint, MouseOnTheMarginsWorksTheWorkspace)
     Driver.MouseMove(panel, Point(start.X + Workspace->MarginLeft + 130, start.Y + 10), {ssLeft});
     Driver.MouseUp(panel, Point(start.X + Workspace->MarginLeft + 130, start.Y + 10));
     EXPECT_EQ(Selection(), (std::vector<TzmoComponent*>{Memo1}));
+    // With an insertion armed, the paper parks its outline off the page and
+    // shows the workspace's cursor.
+    Workspace->SetInsertion(TzmoMemoView::StaticClass(), 50, 20, 0);
+    Hover(Point(300, 9));
+    EXPECT_GT(Workspace->Insertion.Left, 0);
+    Driver.MouseMove(panel, Point(10, 20));
+    EXPECT_LT(Workspace->Insertion.Left, -100);
+    EXPECT_EQ(panel->GetCursor(), crCross);
 }
 
 TEST_F(WorkspacePaint, PartialRepaintMatchesTheFullPicture)
