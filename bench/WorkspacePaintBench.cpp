@@ -4,7 +4,8 @@
 // workspace's offscreen image. Beside it, interleaved frame by frame in the
 // same run, a QGraphicsScene holding the same rectangles and texts, one
 // item moved and the whole scene rendered into a QImage of the same size.
-// At scale 1 and 2; prints p50 and p95 in ms and the ratios:
+// At scale 1 and 2, after ten frames not counted; prints p50 and p95 in ms
+// and the ratios:
 // workspace_paint_bench [--frames=N]
 #include "Forms.h"
 #include "Math.h"
@@ -130,16 +131,22 @@ void Measure(Extended Scale, int Frames)
     page.Mouse(WM_MOUSEMOVE, 0, x, y);
     page.Mouse(WM_LBUTTONDOWN, MK_LBUTTON, x, y);
     std::vector<double> workspace, graphics;
-    for (int f = 0; f < Frames; ++f) {
+    // The first frames fill the font and glyph caches; they are not counted.
+    constexpr int WarmUp = 10;
+    for (int f = -WarmUp; f < Frames; ++f) {
         // Back and forth by 4 pixels: the memo stays near its place.
-        const Extended dx = f % 2 == 0 ? 4 : 0;
+        const Extended dx = (f + WarmUp) % 2 == 0 ? 4 : 0;
         QElapsedTimer timer;
         timer.start();
         page.Mouse(WM_MOUSEMOVE, MK_LBUTTON, x + dx, y);
-        workspace.push_back(timer.nsecsElapsed() / 1e6);
+        const double workspaceMs = timer.nsecsElapsed() / 1e6;
         timer.start();
-        scene.Frame(f % 2 == 0 ? 4 / Scale : -4 / Scale);
-        graphics.push_back(timer.nsecsElapsed() / 1e6);
+        scene.Frame((f + WarmUp) % 2 == 0 ? 4 / Scale : -4 / Scale);
+        const double graphicsMs = timer.nsecsElapsed() / 1e6;
+        if (f >= 0) {
+            workspace.push_back(workspaceMs);
+            graphics.push_back(graphicsMs);
+        }
     }
     page.Mouse(WM_LBUTTONUP, 0, x, y);
     if (page.Memos.size() != 1000 || std::abs(first->GetLeft() - 2) > 5) {
