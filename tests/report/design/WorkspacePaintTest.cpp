@@ -351,6 +351,36 @@ TEST_F(WorkspacePaint, RubberBandDrawnTwiceLeavesNoTrace)
     Driver.MouseUp(Workspace, Point(120, 760));
 }
 
+TEST_F(WorkspacePaint, InsertionOutlineAndLineCross)
+{
+    Workspace->ShowGrid = false;
+    Workspace->GridAlign = false;
+    Picture();
+    const QImage plain = Driver.Grab(Workspace);
+    // An object being inserted: a dotted black outline of its size.
+    Workspace->SetInsertion(TzmoMemoView::StaticClass(), 100, 40, 0);
+    Hover(Point(300, 700));
+    QImage image = Driver.Grab(Workspace);
+    Integer dots = 0;
+    for (Integer x = 300; x <= 400; ++x)
+        dots += ColorAt(image, x, 700) == clBlack;
+    EXPECT_GT(dots, 20);
+    EXPECT_LT(dots, 90);
+    EXPECT_EQ(ColorAt(image, 350, 720), ColorAt(plain, 350, 720));
+    // A line: a cross at the pointer that moves with it and leaves no trace.
+    Workspace->SetInsertion(TzmoLineView::StaticClass(), 0, 0, 0);
+    Hover(Point(300, 700));
+    Hover(Point(310, 710));
+    image = Driver.Grab(Workspace);
+    EXPECT_NE(image.pixel(313, 710), plain.pixel(313, 710));
+    EXPECT_NE(image.pixel(310, 707), plain.pixel(310, 707));
+    Hover(Point(400, 800));
+    image = Driver.Grab(Workspace);
+    EXPECT_EQ(image.pixel(313, 710), plain.pixel(313, 710));
+    EXPECT_EQ(image.pixel(310, 707), plain.pixel(310, 707));
+    EXPECT_NE(image.pixel(403, 800), plain.pixel(403, 800));
+}
+
 // ---------------------------------------------------------------------------
 // Margins panel
 
