@@ -393,7 +393,8 @@ void TzmoDesignerForm::CreateWorkspace()
     FWorkspace->OnModify = [this](TObject* Sender) { ComponentModified(Sender); };
     FWorkspace->OnSelectionChanged = [this](TObject* Sender) { SelectionChanged(Sender); };
 
-    FCodeEditor = new TMemo(this);
+    // Until the syntax editor exists, the code page is a wide-text memo.
+    FCodeEditor = new TUnicodeMemo(this);
     FCodeEditor->SetName(QStringLiteral("CodeEditor"));
     FCodeEditor->SetParent(CodePanel);
     FCodeEditor->SetAlign(alClient);

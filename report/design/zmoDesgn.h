@@ -16,6 +16,7 @@
 #include "StdCtrls.h"
 #include "zmoClassBases.h"
 #include "zmoDock.h"
+#include "zmoUnicodeCtrls.h"
 
 class TzmoDesignerWorkspace;
 class TzmoRuler;
@@ -131,7 +132,7 @@ public:
     bool SaveReport(bool SaveAs = false);
 
     TzmoDesignerWorkspace* Workspace() const { return FWorkspace; }
-    TMemo* CodeEditor() const { return FCodeEditor; }
+    TUnicodeMemo* CodeEditor() const { return FCodeEditor; }
     TzmoPictureCache* PictureCache() const { return FPictureCache.get(); }
     String OpenFilter() const { return FOpenFilter; }
 
@@ -256,7 +257,7 @@ private:
     TzmoPage* FirstDesignPage() const;
 
     TzmoDesignerWorkspace* FWorkspace = nullptr;
-    TMemo* FCodeEditor = nullptr;
+    TUnicodeMemo* FCodeEditor = nullptr;
     std::unique_ptr<TzmoPictureCache> FPictureCache;
     std::unique_ptr<TStringList> FRecentFiles;
     std::vector<String> FTabScroll;

@@ -732,6 +732,21 @@ bool SameContents(TzmoComponent* A, TzmoComponent* B)
     return a.GetSize() == b.GetSize() && std::memcmp(a.GetMemory(), b.GetMemory(), size_t(a.GetSize())) == 0;
 }
 
+// Copies Source's children below Copy one for one. A prepared page holds
+// many objects of one name (a band's memos on every row), which a copy
+// through the template format would merge into one.
+void CopyChildren(TzmoComponent* Source, TzmoComponent* Copy)
+{
+    for (TzmoComponent* child : Source->Objects()) {
+        auto* copy = ObjectCast<TzmoComponent>(child->ClassType()->Construct(Copy));
+        if (!copy)
+            continue;
+        copy->Assign(child);
+        copy->SetName(child->GetName());
+        CopyChildren(child, copy);
+    }
+}
+
 TzmoPage* FirstReportPage(TzmoReport* Report)
 {
     for (TzmoComponent* object : Report->Objects())
@@ -753,10 +768,15 @@ void TzmoPreview::Edit()
     try {
         auto report = std::make_unique<TzmoReport>(nullptr);
         report->TrustedTemplate = TemplatesTrusted();
+        // Built apart from the report, whose objects' names must differ,
+        // then handed to it.
         TzmoReportPage* page =
-            dynamic_cast<TzmoDMPPage*>(source) ? new TzmoDMPPage(report.get()) : new TzmoReportPage(report.get());
-        page->AssignAll(source);
+            dynamic_cast<TzmoDMPPage*>(source) ? new TzmoDMPPage(nullptr) : new TzmoReportPage(nullptr);
+        report->InsertComponent(page);
+        page->Assign(source);
+        CopyChildren(source, page);
         FlattenPage(page);
+        page->SetParent(report.get());
         if (report->DesignPreviewPage())
             LockedRun([&] { PreviewPages->ReplacePage(FPageNo - 1, FirstReportPage(report.get())); });
     } catch (const Exception& e) {

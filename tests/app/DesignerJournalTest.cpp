@@ -39,6 +39,16 @@ protected:
         store->ClearPageCache();
         return store->GetPage(0)->FindObject(QStringLiteral("Memo12"))->GetLeft();
     }
+    // The rows of the first prepared page.
+    Integer PreparedRows()
+    {
+        auto* store = dynamic_cast<TzmoPreviewPages*>(Report()->PreviewPages());
+        store->ClearPageCache();
+        Integer rows = 0;
+        for (TzmoComponent* object : store->GetPage(0)->AllObjects())
+            rows += object->GetName() == QStringLiteral("Memo2");
+        return rows;
+    }
     // Drags the title memo 10 mm to the right in the designer's workspace.
     void DragTitle(TzmoDesignerForm& Designer)
     {
@@ -77,16 +87,23 @@ TEST_F(DesignerJournalTest, EditOpensTheDesignerOnThePageAndKeepsWhatTheUserKeep
                           Case{"yes", true, IDYES, true, true}}) {
         Driver.MessageBoxes.clear();
         Extended after = 0;
+        Integer rows = 0;
         bool onPage = false;
         WithPreview(
             [&](TzmoPreviewForm& Preview) {
                 ASSERT_TRUE(Preview.DesignerB->GetVisible());
                 Driver.Click(Preview.DesignerB, TPoint(5, 5));
                 after = TitleLeft();
+                rows = PreparedRows();
             },
             [&](TzmoDesignerForm& Designer) {
                 onPage = Designer.IsPreviewDesigner && Designer.Page &&
                          Designer.Page->FindObject(QStringLiteral("Memo12"));
+                // Every row of the page, though their memos share names.
+                Integer dates = 0;
+                for (TzmoComponent* object : Designer.Page->AllObjects())
+                    dates += object->GetName() == QStringLiteral("Memo2");
+                EXPECT_EQ(dates, 5) << c.Name;
                 if (c.Drag)
                     DragTitle(Designer);
                 if (Designer.GetModified())
@@ -94,13 +111,14 @@ TEST_F(DesignerJournalTest, EditOpensTheDesignerOnThePageAndKeepsWhatTheUserKeep
                 Designer.Close();
             });
         EXPECT_TRUE(onPage) << c.Name;
-        ASSERT_EQ(Driver.MessageBoxes.size(), c.Asked ? 1u : 0u) << c.Name;
+        ASSERT_EQ(Driver.MessageBoxes.size(), c.Asked ? 1u : 0u) << c.Name << (Driver.MessageBoxes.empty() ? "" : Driver.MessageBoxes[0].Text.toStdString());
         if (c.Asked)
             EXPECT_EQ(Driver.MessageBoxes[0].Text, QStringLiteral("Save changes to preview page?"));
         if (c.Moved)
             EXPECT_NEAR(after - before, 10 * jq01cm, 4) << c.Name;
         else
             EXPECT_EQ(after, before) << c.Name;
+        EXPECT_EQ(rows, 5) << c.Name << ": the rows stay on the page";
     }
 }
 
