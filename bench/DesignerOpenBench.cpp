@@ -5,6 +5,7 @@
 // preview window opening on the same prepared page and painting it.
 // Prints both medians in ms and their ratio: designer_open_bench [--rounds=N]
 #include "Forms.h"
+#include "kv_iinterpreter.h"
 #include "zmoClass.h"
 #include "zmoDesgn.h"
 #include "zmoDesgnWorkspace.h"
@@ -32,7 +33,8 @@ std::unique_ptr<TzmoReport> PreparedReport()
     report->ShowProgress = false;
     auto* page = new TzmoReportPage(report.get());
     page->SetName(QStringLiteral("Page1"));
-    page->SetDefaults();
+    page->SetPaperSize(9);
+    page->LeftMargin = page->TopMargin = page->RightMargin = page->BottomMargin = 10;
     auto* title = new TzmoReportTitle(page);
     title->SetName(QStringLiteral("Title"));
     title->SetBounds(0, 0, 718, 40 * 24);
@@ -43,7 +45,8 @@ std::unique_ptr<TzmoReport> PreparedReport()
         memo->SetText(QString::number(i + 1));
     }
     if (!report->PrepareReport() || report->PreviewPages()->Count() != 1) {
-        std::fprintf(stderr, "the report did not prepare one page\n");
+        std::fprintf(stderr, "the report prepared %d pages: %s\n", int(report->PreviewPages()->Count()),
+                     qPrintable(report->Errors()->GetText()));
         std::exit(1);
     }
     return report;
@@ -65,6 +68,7 @@ int main(int argc, char** argv)
         if (std::strncmp(argv[i], "--rounds=", 9) == 0)
             rounds = std::max(1, std::atoi(argv[i] + 9));
     Application->Initialize();
+    kvscriptInitialization();
     InitializeReportLibrary();
     {
         std::unique_ptr<TzmoReport> report = PreparedReport();
