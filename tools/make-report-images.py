@@ -2,8 +2,10 @@
 """Draws the report engine's button strips into report/res/ as 24-bit
 bitmaps on an olive background, which is the transparent colour (the
 bottom-left pixel of each cell). The preview window's buttons get pictures
-of what they do (printer, folder, arrows, magnifier, ...); the cells nothing
-shows yet are marked by a coloured frame and their number in binary as dots.
+of what they do (printer, folder, arrows, magnifier, ...), the designer's
+strip the marks it draws on the page (dataset, field, inherited object);
+the cells nothing shows yet are marked by a coloured frame and their number
+in binary as dots.
 Run it again after changing a strip; the build packs the bitmaps
 (pack-report-images.py)."""
 
@@ -16,7 +18,7 @@ PALETTE = [(0, 0, 192), (192, 0, 0), (0, 128, 0), (128, 0, 128), (0, 128, 128), 
 
 # name: (cell size, number of cells)
 STRIPS = {
-    "DesgnButtons": (16, 4),     # each button followed by its disabled twin
+    "DesgnButtons": (16, 200),   # each button followed by its disabled twin
     "PreviewButtons": (16, 25),
     "ObjectButtons": (16, 22),
     "WizardButtons": (32, 2),
@@ -37,6 +39,9 @@ def cell_pixels(size, number, disabled):
             for y in range(y0, y0 + dot + 1):
                 for x in range(x0, x0 + dot + 1):
                     px[y][x] = color
+    if number >> 6 & 1:
+        for x in range(3, size - 3):
+            px[size - 4][x] = color
     return px
 
 
@@ -265,6 +270,51 @@ PREVIEW_GLYPHS = {
 }
 
 
+def g_dataset(px):
+    """A table: a header row over three rows of records."""
+    fill(px, 1, 2, 14, 13, WHITE)
+    fill(px, 1, 2, 14, 4, NAVY)
+    frame(px, 1, 2, 14, 13, INK)
+    for y in (7, 10):
+        line(px, 2, y, 13, y, LIGHT)
+    line(px, 6, 5, 6, 12, LIGHT)
+
+
+def g_field(px):
+    """One column of a table picked out."""
+    fill(px, 1, 2, 14, 13, WHITE)
+    frame(px, 1, 2, 14, 13, INK)
+    fill(px, 6, 3, 10, 12, GOLD)
+    line(px, 5, 3, 5, 12, INK)
+    line(px, 11, 3, 11, 12, INK)
+    line(px, 2, 5, 13, 5, GREY)
+
+
+def g_inherited(px):
+    """An arrow from the ancestor's object into this one."""
+    frame(px, 1, 1, 6, 6, GREY)
+    fill(px, 7, 7, 14, 14, WHITE)
+    frame(px, 7, 7, 14, 14, NAVY)
+    line(px, 4, 4, 10, 10, GREEN)
+    line(px, 10, 7, 10, 10, GREEN)
+    line(px, 7, 10, 10, 10, GREEN)
+
+
+DESIGNER_GLYPHS = {53: g_dataset, 54: g_field, 99: g_inherited}
+
+
+def designer_cell(number, disabled):
+    if number not in DESIGNER_GLYPHS:
+        return cell_pixels(16, number, disabled)
+    px = [[BACKGROUND] * 16 for _ in range(16)]
+    DESIGNER_GLYPHS[number](px)
+    px[15][0] = BACKGROUND
+    if disabled:
+        px = [[c if c == BACKGROUND else (128, 128, 128) if sum(c) < 600 else (192, 192, 192) for c in row]
+              for row in px]
+    return px
+
+
 def preview_cell(number):
     if number not in PREVIEW_GLYPHS:
         return cell_pixels(16, number, False)
@@ -295,6 +345,8 @@ def main():
             twin = name == "DesgnButtons"
             if name == "PreviewButtons":
                 cell = preview_cell(n)
+            elif twin:
+                cell = designer_cell(n // 2, n % 2 == 1)
             else:
                 cell = cell_pixels(size, n // 2 if twin else n, twin and n % 2 == 1)
             for y in range(size):

@@ -2,11 +2,15 @@
 // at 100 % and at 200 %, for a person to look at: Chinese and English text,
 // bold, sub- and superscript, colour, justified paragraphs, a memo turned
 // by 90 degrees and right-aligned amounts; and the designer's rulers at
-// both scales with the colour picker dropped down. "memopage DIR" writes
-// DIR/memopage-100.png, DIR/memopage-200.png and DIR/designer-controls.png.
+// both scales with the colour picker dropped down; and a designed page in
+// the designer's workspace at both scales. "memopage DIR" writes
+// DIR/memopage-100.png, DIR/memopage-200.png, DIR/designer-controls.png,
+// DIR/workspace-100.png and DIR/workspace-200.png.
 #include "Forms.h"
+#include "Math.h"
 #include "zmoClass.h"
 #include "zmoDesgnCtrls.h"
+#include "zmoDesgnWorkspace.h"
 
 #include <QImage>
 
@@ -130,6 +134,86 @@ void DrawDesignerControls(const String& FileName)
     delete picker->GetPopupForm();
 }
 
+// A journal page as the designer shows it: the paper with its dotted
+// margin line, the line grid, bands with their caption strips, memos with
+// their corner marks, an event marker, and one memo selected with its
+// handles.
+void DrawWorkspace(Extended Scale, const String& FileName)
+{
+    TzmoReport report(nullptr);
+    auto* page = new TzmoReportPage(&report);
+    page->LeftMargin = page->RightMargin = page->TopMargin = page->BottomMargin = 10;
+    auto band = [&](TzmoBand* Band, const String& Name, Extended Height) {
+        Band->SetName(Name);
+        Band->SetBounds(0, 0, 718, Height);
+        return Band;
+    };
+    auto memo = [](TzmoBand* Band, Extended Left, Extended Width, const String& Text, bool Framed) {
+        auto* m = new TzmoMemoView(Band);
+        m->SetBounds(Left, 4, Width, 20);
+        m->SetText(Text);
+        if (Framed)
+            m->GetFrame()->SetTyp(TzmoFrameTypes{ftLeft, ftRight, ftTop, ftBottom});
+        return m;
+    };
+    TzmoBand* title = band(new TzmoReportTitle(page), QStringLiteral("ReportTitle1"), 40);
+    TzmoMemoView* heading = memo(title, 200, 318, QStringLiteral("现金日记帐"), false);
+    heading->HAlign = haCenter;
+    heading->GetFont()->SetSize(14);
+    heading->GetFont()->SetStyle(TFontStyles{fsBold});
+    heading->SetHeight(28);
+    TzmoBand* columns = band(new TzmoPageHeader(page), QStringLiteral("PageHeader1"), 28);
+    auto* data = static_cast<TzmoDataBand*>(band(new TzmoMasterData(page), QStringLiteral("MasterData1"), 28));
+    data->SetRowCount(5);
+    const struct {
+        Extended Left, Width;
+        const char16_t *Caption, *Field;
+    } fields[] = {
+        {10, 90, u"日期", u"[Journal.\"Date\"]"},
+        {100, 330, u"摘要", u"[Journal.\"Memo\"]"},
+        {430, 95, u"收入", u"[Journal.\"In\"]"},
+        {525, 95, u"支出", u"[Journal.\"Out\"]"},
+        {620, 95, u"余额", u"[Journal.\"Balance\"]"},
+    };
+    TzmoMemoView* selected = nullptr;
+    for (const auto& f : fields) {
+        memo(columns, f.Left, f.Width, String::fromUtf16(f.Caption), true);
+        TzmoMemoView* m = memo(data, f.Left, f.Width, String::fromUtf16(f.Field), true);
+        if (!selected)
+            selected = m;
+    }
+    TzmoBand* footer = band(new TzmoPageFooter(page), QStringLiteral("PageFooter1"), 28);
+    memo(footer, 560, 150, QStringLiteral("第 [Page#] 页"), false)->OnBeforePrint = QStringLiteral("PageOnBeforePrint");
+
+    TForm form(nullptr);
+    form.SetBorderStyle(bsNone);
+    form.SetColor(clGray);
+    const Integer pageWidth = 794, pageHeight = 420;
+    form.SetBounds(0, 0, Integer(Round(pageWidth * Scale)) + 20, Integer(Round(pageHeight * Scale)) + 20);
+    auto* workspace = new TzmoDesignerWorkspace(&form);
+    workspace->SetParent(&form);
+    TList objects, selection;
+    for (TzmoComponent* o : page->AllObjects())
+        objects.Add(o);
+    objects.Add(&report);
+    objects.Add(page);
+    selection.Add(selected);
+    workspace->Objects = &objects;
+    workspace->SelectedObjects = &selection;
+    workspace->Page = page;
+    workspace->Scale = Scale;
+    workspace->ShowBandCaptions = true;
+    workspace->SetOrigin(Point(10, 10));
+    workspace->SetShowBandCaptions(true);
+    workspace->SetPageDimensions(pageWidth, pageHeight, Rect(38, 38, 38, 38));
+    form.Show();
+    Application->ProcessMessages();
+    TBitmap bitmap;
+    bitmap.SetSize(form.GetWidth(), form.GetHeight());
+    form.PaintTo(bitmap.GetCanvas(), 0, 0);
+    bitmap.Image().save(FileName);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -143,5 +227,7 @@ int main(int argc, char** argv)
     DrawPage(page, 1, folder + QStringLiteral("/memopage-100.png"));
     DrawPage(page, 2, folder + QStringLiteral("/memopage-200.png"));
     DrawDesignerControls(folder + QStringLiteral("/designer-controls.png"));
+    DrawWorkspace(1, folder + QStringLiteral("/workspace-100.png"));
+    DrawWorkspace(2, folder + QStringLiteral("/workspace-200.png"));
     return 0;
 }

@@ -1574,6 +1574,9 @@ void TWinControl::CMEnabledChanged(TMessageView&)
     FWidget->setEnabled(GetEnabled());
     if (!GetEnabled())
         Perform(WM_CANCELMODE);
+    // A window hears that it was enabled or disabled.
+    if (FWidget->isWindow())
+        Perform(WM_ENABLE, GetEnabled());
 }
 
 // The frame follows the new look; children with ParentCtl3D follow too.

@@ -910,6 +910,37 @@ HWND TApplication::GetHandle()
     return FWindow->GetHandle();
 }
 
+namespace {
+
+// Every form hears WM_ACTIVATEAPP (WParam 1: the application became the
+// active one, 0: another application did) when Qt's application state
+// changes between active and not.
+void InstallActivateAppNotice()
+{
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [](Qt::ApplicationState State) {
+        static bool active = QGuiApplication::applicationState() == Qt::ApplicationActive;
+        const bool nowActive = State == Qt::ApplicationActive;
+        if (nowActive == active)
+            return;
+        active = nowActive;
+        // A handler may free forms: each is told only while it lives.
+        std::vector<TCustomForm*> targets;
+        for (Integer i = 0; i < Screen->FormCount(); ++i)
+            targets.push_back(Screen->Forms(i));
+        const auto alive = [](TCustomForm* Form) {
+            for (Integer i = 0; i < Screen->FormCount(); ++i)
+                if (Screen->Forms(i) == Form)
+                    return true;
+            return false;
+        };
+        for (TCustomForm* form : targets)
+            if (alive(form))
+                form->Perform(WM_ACTIVATEAPP, nowActive);
+    });
+}
+
+} // namespace
+
 void TApplication::Initialize()
 {
     if (QCoreApplication::instance())
@@ -918,6 +949,7 @@ void TApplication::Initialize()
     InstallPopupPressRecorder();
     InstallHintTracker();
     InstallUtilityWindowWatcher();
+    InstallActivateAppNotice();
 }
 
 void TApplication::Initialize(int& argc, char** argv)

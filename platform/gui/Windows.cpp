@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QMessageBox>
+#include <QWindow>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
@@ -506,14 +507,31 @@ void ShowWithoutActivation(TWinControl* c)
     w->setAttribute(Qt::WA_ShowWithoutActivating, had);
 }
 
+// The stay-on-top flag of a top-level window. A window on screen is told
+// directly, as Qt's own flag change would hide it and show it again (and
+// some window systems then activate it).
+void SetStaysOnTop(TWinControl* c, bool On)
+{
+    QWidget* w = c->Widget();
+    if (bool(w->windowFlags() & Qt::WindowStaysOnTopHint) == On)
+        return;
+    const Qt::WindowFlags flags = On ? w->windowFlags() | Qt::WindowStaysOnTopHint
+                                     : w->windowFlags() & ~Qt::WindowStaysOnTopHint;
+    if (QWindow* window = w->windowHandle(); window && w->isVisible()) {
+        w->overrideWindowFlags(flags);
+        window->setFlags(flags);
+    } else {
+        w->setWindowFlags(flags);
+    }
+}
+
 void PlaceInZOrder(TWinControl* c, HWND insertAfter)
 {
     QWidget* w = c->Widget();
-    if (insertAfter == HWND_TOPMOST && w->isWindow() && !(w->windowFlags() & Qt::WindowStaysOnTopHint)) {
-        const bool shown = w->isVisible();
-        w->setWindowFlag(Qt::WindowStaysOnTopHint); // Qt hides the window for this
-        if (shown)
-            ShowWithoutActivation(c);
+    if ((insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) && w->isWindow()) {
+        SetStaysOnTop(c, insertAfter == HWND_TOPMOST);
+        if (insertAfter == HWND_NOTOPMOST)
+            return;
     }
     w->raise();
 }

@@ -270,10 +270,12 @@ BOOL IsWindow(HWND wnd);
 BOOL IsWindowVisible(HWND wnd);
 BOOL IsWindowEnabled(HWND wnd);
 BOOL ShowWindow(HWND wnd, Integer cmdShow);
-// Places of SetWindowPos in the z-order: above the other windows, or above
-// them and staying there (a top-level window only).
+// Places of SetWindowPos in the z-order: above the other windows, above
+// them and staying there, or no longer staying above (a top-level window
+// only; these two keep the window's visibility, place and activation).
 inline const HWND HWND_TOP = 0;
 inline const HWND HWND_TOPMOST = HWND(-1);
+inline const HWND HWND_NOTOPMOST = HWND(-2);
 // Moves (x, y: parent client or screen coordinates) and sizes the window,
 // changes its z-order, shows or hides it, by the SWP_ flags: SWP_NOMOVE,
 // SWP_NOSIZE and SWP_NOZORDER keep what they name, SWP_SHOWWINDOW shows

@@ -98,53 +98,6 @@ bool zmoIsLineClass(TClass ComponentClass)
 }
 
 // ---------------------------------------------------------------------------
-// Margins panel and in-place memo
-
-TMarginsPanel::TMarginsPanel(TComponent* AOwner, TzmoDesignerWorkspace* AWorkspace)
-    : TPanel(AOwner), Workspace(AWorkspace)
-{
-    TControl::SetColor(clWindow);
-    SetBevelOuter(bvNone);
-}
-
-TInplaceMemo::TInplaceMemo(TzmoDesignerWorkspace* AWorkspace) : TMemo(AWorkspace), FWorkspace(AWorkspace)
-{
-    SetParent(AWorkspace);
-    SetVisible(false);
-    SetWordWrap(false);
-}
-
-void TInplaceMemo::Edit(TzmoCustomMemoView* View)
-{
-    FView = View;
-    String text = View->GetText();
-    if (text.endsWith(u'\n'))
-        text.chop(2);
-    SetText(text);
-    const Extended scale = FWorkspace->Scale;
-    SetBounds(Integer(Round(View->AbsLeft() * scale)), Integer(Round(View->AbsTop() * scale)),
-              Integer(Round(View->GetWidth() * scale + 1)), Integer(Round(View->GetHeight() * scale + 1)));
-    SetModified(false);
-    Show();
-    if (CanFocus())
-        SetFocus();
-    SelectAll();
-}
-
-void TInplaceMemo::Finish()
-{
-    if (FView && GetModified()) {
-        FView->SetText(GetText());
-        FWorkspace->Modified = true;
-        FWorkspace->DoModify();
-    }
-    FView = nullptr;
-    Hide();
-    FWorkspace->Repaint();
-    FWorkspace->SetCursor(crDefault);
-}
-
-// ---------------------------------------------------------------------------
 // Creation and the window-facing operations
 
 TzmoDesignerWorkspace::TzmoDesignerWorkspace(TComponent* AOwner)
@@ -163,13 +116,6 @@ void TzmoDesignerWorkspace::SetParent(TWinControl* AParent)
     if (!GetComponentState().Contains(csDestroying))
         MarginsPanel->SetParent(AParent);
     TPanel::SetParent(AParent);
-}
-
-void TzmoDesignerWorkspace::Paint()
-{
-    TCanvas* canvas = GetCanvas();
-    canvas->GetBrush()->SetColor(GetColor());
-    canvas->FillRect(GetClientRect());
 }
 
 void TzmoDesignerWorkspace::Lock()
@@ -891,6 +837,13 @@ void TzmoDesignerWorkspace::CMMouseLeave(TMessageView& Message)
     inherited::Dispatch(Message.Message);
     if (ButtonDown || Locked)
         return;
+    ParkInsertionOutline();
+    if (InsertingState == 2)
+        SetInsertion(nullptr, 0, 0, 0);
+}
+
+void TzmoDesignerWorkspace::ParkInsertionOutline()
+{
     if (Mode == wmInsertObject) {
         ParkInsertion();
         Repaint();
@@ -898,8 +851,6 @@ void TzmoDesignerWorkspace::CMMouseLeave(TMessageView& Message)
         DrawLineCursor(false);
         ParkInsertion();
     }
-    if (InsertingState == 2)
-        SetInsertion(nullptr, 0, 0, 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -3,7 +3,8 @@
 // scales objects and the keyboard moves, sizes, docks and deletes them.
 // After most changes the bands are restacked and every view is given to
 // the band it lies in (zmoDesgnWorkspaceBands.cpp); the keyboard and the
-// object commands are in zmoDesgnWorkspaceKeys.cpp.
+// object commands are in zmoDesgnWorkspaceKeys.cpp; the painting, the
+// margins panel and the in-place memo in zmoDesgnWorkspacePaint.cpp.
 //
 // Coordinates: objects keep logical units; a logical value L shows at
 // L x Scale workspace pixels. The workspace covers the page's printable
@@ -14,6 +15,7 @@
 #include "StdCtrls.h"
 #include "zmoClassMemo.h"
 #include "zmoClassPages.h"
+#include "zmoUnicodeCtrls.h"
 
 #include <unordered_set>
 
@@ -61,28 +63,53 @@ using TzmoNotifyPositionEvent = std::function<void(const TzmoPositionRect& Rect)
 // The insertion cursor of lines, a pencil, in the screen's cursor table.
 constexpr TCursor crPencil = 11;
 
-// The paper under the workspace of a report page.
+// The paper under the workspace of a report page: its frame and the
+// dotted margin line. The mouse on it works the workspace.
 class TMarginsPanel : public TPanel {
     T_CLASS(TMarginsPanel, TPanel)
 public:
     TMarginsPanel(TComponent* AOwner, TzmoDesignerWorkspace* AWorkspace);
     TzmoDesignerWorkspace* Workspace;
+
+protected:
+    void Paint() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+
+    BEGIN_MESSAGE_MAP
+        MESSAGE_HANDLER(WM_ERASEBKGND, TWMEraseBkgnd, WMEraseBkgnd)
+    END_MESSAGE_MAP
+
+private:
+    void WMEraseBkgnd(TWMEraseBkgnd& Message) { Message.Result = 1; }
+    // The workspace point of a panel point.
+    TPoint ToWorkspace(Integer X, Integer Y) const;
 };
 
 // Edits a memo's text on the page.
-class TInplaceMemo : public TMemo {
-    T_CLASS(TInplaceMemo, TMemo)
+class TInplaceMemo : public TUnicodeMemo {
+    T_CLASS(TInplaceMemo, TUnicodeMemo)
 public:
     explicit TInplaceMemo(TzmoDesignerWorkspace* AWorkspace);
     // Shows the memo over View with its text, all of it selected.
     void Edit(TzmoCustomMemoView* View);
-    // A changed text goes back to the view; the memo hides.
+    // A changed text and size go back to the view; the memo hides.
     void Finish();
+    // Grows the memo to hold its lines.
+    void AutoGrow();
     TzmoCustomMemoView* MemoView() const { return FView; }
+
+protected:
+    // Esc drops the edit.
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
 
 private:
     TzmoDesignerWorkspace* FWorkspace;
     TzmoCustomMemoView* FView = nullptr;
+    Integer FStartWidth = 0;
+    Integer FStartHeight = 0;
 };
 
 class TzmoDesignerWorkspace : public TPanel {
@@ -111,7 +138,9 @@ public:
 
     // The virtual slots, in order.
     virtual void SnapToGuides(Extended& DX, Extended& DY, bool& Skip) {}
-    virtual void DrawObjects() {}
+    // The objects, their bands' frames and captions, marks and the
+    // selection's handles, on DrawCanvas.
+    virtual void DrawObjects();
     // Deletes the selection; raises, deleting nothing, when it holds an
     // object that comes from an ancestor report.
     virtual void DeleteObjects();
@@ -188,6 +217,8 @@ public:
     Integer MarginBottom = 0;
     TInplaceMemo* InplaceMemo;
     TMarginsPanel* MarginsPanel;
+    // While a paint runs, the canvas it paints on.
+    TCanvas* DrawCanvas = nullptr;
 
     TNotifyEvent OnModify;
     TNotifyEvent OnEdit;
@@ -200,10 +231,12 @@ public:
     void SetParent(TWinControl* AParent) override;
 
 protected:
-    // The transient figures of a drag, drawn twice to erase.
-    virtual void DrawSelectionRect() {}
-    virtual void DrawInsertionOutline() {}
-    virtual void DrawLineCursor(bool End) {}
+    friend class TMarginsPanel;
+    // The transient figures of a drag, drawn on the workspace's own canvas;
+    // drawing the rubber band or the line cursor twice erases it.
+    virtual void DrawSelectionRect();
+    virtual void DrawInsertionOutline();
+    virtual void DrawLineCursor(bool End);
 
     void Paint() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
@@ -253,6 +286,18 @@ private:
     void FinishRubberBand();
     void Notify(const TzmoPositionRect& Rect);
     void RecomputeBandCaptionHeight();
+    // Moves the insertion outline off the page, as when the mouse leaves.
+    void ParkInsertionOutline();
+
+    void DrawDotGrid();
+    void DrawLineGrid();
+    void DrawObject(TzmoReportComponent* Object);
+    void DrawVerticalBand(TzmoBand* Band);
+    void DrawHorizontalBand(TzmoBand* Band);
+    void DrawDataBandCaption(TzmoDataBand* Band, Integer CaptionTop);
+    void DrawCornerMarks(TzmoComponent* Object);
+    void DrawEventMarker(TzmoComponent* Object);
+    void DrawHandles(TzmoComponent* Object);
 
     // Each selected object's absolute left, top, width and height when a
     // group scaling began, and the factors of the last step.

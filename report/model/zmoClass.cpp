@@ -258,13 +258,6 @@ void TzmoComponent::CollectAll(std::vector<TzmoComponent*>& List) const
     }
 }
 
-void TzmoComponent::LendObjects(const std::vector<TzmoComponent*>& Lent)
-{
-    if (!FObjects.empty())
-        throw Exception(QStringLiteral("%1 has objects of its own").arg(GetName()));
-    FObjects = Lent;
-}
-
 std::vector<TzmoComponent*> TzmoComponent::AllObjects() const
 {
     std::vector<TzmoComponent*> list;

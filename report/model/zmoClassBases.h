@@ -250,9 +250,12 @@ public:
     virtual void SetModified(bool Value);
     virtual void SetPage(TzmoPage* Value) { Page = Value; }
     virtual String GetCode() = 0;
-    virtual void InsertExpression() = 0;
+    // The expression edited from Expr; empty when cancelled.
+    virtual String InsertExpression(const String& Expr) = 0;
     virtual void Lock() = 0;
-    virtual void ReloadPages() = 0;
+    // Rebuilds the page tabs; Index: the page to show (-2: the first
+    // report page).
+    virtual void ReloadPages(Integer Index) = 0;
     virtual void ReloadReport() = 0;
     virtual void UpdateDataTree() = 0;
     virtual void UpdatePage() = 0;
@@ -266,7 +269,7 @@ public:
     bool IsPreviewDesigner;
     // Kept for the designer; the base does nothing with them.
     String MemoFontName;
-    String MemoFontSize;
+    Integer MemoFontSize = 0;
     Byte UseObjectFont = 0;
     // The page shown; nil: the script page.
     TzmoPage* Page = nullptr;

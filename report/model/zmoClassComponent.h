@@ -212,11 +212,6 @@ public:
     Integer ObjectCount() const { return Integer(FObjects.size()); }
     // Every descendant, depth first, as a list of the caller's own.
     std::vector<TzmoComponent*> AllObjects() const;
-    // Shows Objects as the children of this childless object without
-    // their parent or owner changing (a designer on a store's templates);
-    // EndLending empties the list again before this object goes.
-    void LendObjects(const std::vector<TzmoComponent*>& Lent);
-    void EndLending() { FObjects.clear(); }
     TzmoPage* Page() const;
     TzmoReport* Report() const;
     Extended AbsLeft() const;

@@ -5,6 +5,7 @@
 
 #include "Math.h"
 #include "zmoClassMemo.h"
+#include "zmoNameIndex.h"
 #include "zmoPrinter.h"
 #include "zmoXMLSerializer.h"
 
@@ -282,6 +283,7 @@ void TzmoPreviewPages::Clear()
 {
     ClearPageCache();
     FTemplatePages.clear();
+    FTemplatesRead = false;
     Outline()->CurrentItem = nullptr;
     FDocument->Clear();
     FDocument->Root()->Name = QStringLiteral("preparedreport");
@@ -359,14 +361,55 @@ void TzmoPreviewPages::EnterTemplateObject(TzmoComponent* Object, TzmoComponent*
         memo->SetDataSetName(String());
         memo->SetDataField(String());
     }
+    SetClassStem(Copy);
+    Object->AliasName = alias;
+    Copy->AliasName = alias;
+}
+
+void TzmoPreviewPages::SetClassStem(TzmoComponent* Copy)
+{
     if (Copy->ObjectStyle.Contains(csoAliasByClass)) {
         Copy->SetNameStem(Copy->ClassName());
     } else {
         TzmoXMLSerializer serializer(nullptr);
         Copy->SetNameStem(serializer.ObjToClassStr(Copy));
     }
-    Object->AliasName = alias;
-    Copy->AliasName = alias;
+}
+
+void TzmoPreviewPages::ReplaceTemplatePages(std::vector<std::unique_ptr<TzmoReportPage>> Pages)
+{
+    if (Pages.size() != FTemplatePages.size())
+        return;
+    for (size_t i = 0; i < Pages.size(); ++i) {
+        if (!Pages[i])
+            continue;
+        Pages[i]->TwinComponent = FTemplatePages[i]->TwinComponent.Get();
+        FTemplatePages[i] = std::move(Pages[i]);
+        for (TzmoComponent* object : FTemplatePages[i]->AllObjects())
+            SetClassStem(object);
+    }
+    // Each alias names its object by page and name: it now finds the
+    // object of that name on the new page, or none when it was deleted.
+    std::vector<std::unique_ptr<TzmoNameIndex>> names(FTemplatePages.size());
+    TStringList* sources = FAliasDictionary->SourcePageNames();
+    for (Integer i = 0; i < sources->GetCount(); ++i) {
+        const String source = sources->GetStrings(i);
+        const qsizetype dot = source.indexOf(u'.');
+        bool ok = false;
+        const Integer index = source.mid(4, dot - 4).toInt(&ok);
+        TzmoComponent* object = nullptr;
+        if (ok && dot > 0 && index >= 0 && index < TemplateCount()) {
+            if (!names[size_t(index)])
+                names[size_t(index)] = std::make_unique<TzmoNameIndex>(TemplatePages(index));
+            object = names[size_t(index)]->Find(TemplatePages(index), source.mid(dot + 1));
+        }
+        sources->SetObjects(i, object);
+    }
+    for (const String& alias : FAliasDictionary->Aliases())
+        if (auto* object = ObjectCast<TzmoComponent>(FAliasDictionary->GetObject(alias)))
+            object->AliasName = alias;
+    ClearPageCache();
+    TemplatesChanged();
 }
 
 void TzmoPreviewPages::AddSourceObjects(TzmoPage* Page)

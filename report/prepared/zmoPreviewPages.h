@@ -175,6 +175,15 @@ public:
     // Forgets what was read once from the template pages: called after
     // they were edited.
     void TemplatesChanged();
+    // Puts Pages in place of the template pages, one for one (a nil entry
+    // keeps its template), each keeping the twin of the page it replaces,
+    // so that pages built afterwards show the edited objects; nothing when
+    // the counts differ.
+    void ReplaceTemplatePages(std::vector<std::unique_ptr<TzmoReportPage>> Pages);
+    // Whether a report made of the template pages may run their script
+    // with the rights of the report that prepared them: never when the
+    // pages were read from a prepared-report file.
+    bool TemplatesTrusted() const { return !FTemplatesRead && Report->TrustedTemplate; }
     // The element of the prepared page Index, read back when it was swapped
     // out; nil out of range.
     TzmoXMLItem* PageElement(Integer Index);
@@ -218,6 +227,8 @@ private:
     void CopyChildren(TzmoComponent* Source, TzmoComponent* Copy,
                       std::vector<std::pair<TzmoComponent*, TzmoComponent*>>& Pairs);
     void EnterTemplateObject(TzmoComponent* Object, TzmoComponent* Copy, Integer PageIndex);
+    // The class text a prepared object of Copy's alias is built from.
+    static void SetClassStem(TzmoComponent* Copy);
     void WriteObject(TzmoComponent* Obj, TzmoXMLItem* Parent);
     void ApplyMemoryLimit();
     TzmoPage* BuildPage(TzmoXMLItem* Element);
@@ -244,6 +255,8 @@ private:
     std::unordered_map<String, std::unique_ptr<TzmoClassPrototype>> FPrototypes;
     std::map<Integer, std::unique_ptr<TzmoXMLDocument>> FTemplateForms;
     TStream* FStream = nullptr;
+    // The template pages came from a stream, not from a preparation.
+    bool FTemplatesRead = false;
 };
 
 // Shows the print dialog for the report before it prints: false when

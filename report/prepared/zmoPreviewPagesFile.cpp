@@ -321,6 +321,7 @@ void TzmoPreviewPages::ReadSourcePages()
             object->SetNameStem(serializer.ObjToClassStr(object));
         FTemplatePages.push_back(std::move(page));
     }
+    FTemplatesRead = true;
     sources->Clear();
 }
 

@@ -6,12 +6,14 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "zmoDMPClass.h"
+#include "zmoDesgn.h"
 #include "zmoPageSettings.h"
 #include "zmoPreviewPages.h"
 #include "zmoPreviewForm.h"
 #include "zmoRes.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -720,6 +722,31 @@ void FlattenPage(TzmoPage* Page)
             delete object;
 }
 
+// The two pages store the same template text, children included.
+bool SameContents(TzmoComponent* A, TzmoComponent* B)
+{
+    TMemoryStream a;
+    TMemoryStream b;
+    A->SaveToStream(&a, true, false);
+    B->SaveToStream(&b, true, false);
+    return a.GetSize() == b.GetSize() && std::memcmp(a.GetMemory(), b.GetMemory(), size_t(a.GetSize())) == 0;
+}
+
+// Copies Source's children below Copy one for one. A prepared page holds
+// many objects of one name (a band's memos on every row), which a copy
+// through the template format would merge into one.
+void CopyChildren(TzmoComponent* Source, TzmoComponent* Copy)
+{
+    for (TzmoComponent* child : Source->Objects()) {
+        auto* copy = ObjectCast<TzmoComponent>(child->ClassType()->Construct(Copy));
+        if (!copy)
+            continue;
+        copy->Assign(child);
+        copy->SetName(child->GetName());
+        CopyChildren(child, copy);
+    }
+}
+
 TzmoPage* FirstReportPage(TzmoReport* Report)
 {
     for (TzmoComponent* object : Report->Objects())
@@ -740,10 +767,16 @@ void TzmoPreview::Edit()
     String error;
     try {
         auto report = std::make_unique<TzmoReport>(nullptr);
+        report->TrustedTemplate = TemplatesTrusted();
+        // Built apart from the report, whose objects' names must differ,
+        // then handed to it.
         TzmoReportPage* page =
-            dynamic_cast<TzmoDMPPage*>(source) ? new TzmoDMPPage(report.get()) : new TzmoReportPage(report.get());
-        page->AssignAll(source);
+            dynamic_cast<TzmoDMPPage*>(source) ? new TzmoDMPPage(nullptr) : new TzmoReportPage(nullptr);
+        report->InsertComponent(page);
+        page->Assign(source);
+        CopyChildren(source, page);
         FlattenPage(page);
+        page->SetParent(report.get());
         if (report->DesignPreviewPage())
             LockedRun([&] { PreviewPages->ReplacePage(FPageNo - 1, FirstReportPage(report.get())); });
     } catch (const Exception& e) {
@@ -755,19 +788,56 @@ void TzmoPreview::Edit()
         ShowReportError(Report, error);
 }
 
+bool TzmoPreview::TemplatesTrusted() const
+{
+    auto* store = dynamic_cast<TzmoPreviewPages*>(PreviewPages);
+    return store ? store->TemplatesTrusted() : Report->TrustedTemplate;
+}
+
+// The designer works on copies of the template pages in a report of its
+// own, which may change objects but not the set of pages; when it closes
+// with changes, the copies become the templates.
 void TzmoPreview::EditTemplate()
 {
     auto* store = dynamic_cast<TzmoPreviewPages*>(PreviewPages);
-    if (Running || !store)
+    if (Running || !store || !Report)
         return;
-    std::vector<TzmoComponent*> templates;
-    for (Integer i = 0; i < store->TemplateCount(); ++i)
-        templates.push_back(store->TemplatePages(i));
     auto report = std::make_unique<TzmoReport>(nullptr);
-    report->LendObjects(templates);
-    RunThen([&] { report->DesignReport(true, false); },
-            [&] {
-                report->EndLending();
-                store->TemplatesChanged();
-            });
+    report->TrustedTemplate = store->TemplatesTrusted();
+    report->DotMatrixReport = Report->DotMatrixReport;
+    for (Integer i = 0; i < store->TemplateCount(); ++i) {
+        TzmoReportPage* source = store->TemplatePages(i);
+        TzmoReportPage* page =
+            dynamic_cast<TzmoDMPPage*>(source) ? new TzmoDMPPage(report.get()) : new TzmoReportPage(report.get());
+        page->AssignAll(source);
+        page->SetName(source->GetName());
+    }
+    bool saved = false;
+    {
+        // The program's own settings component is current again afterwards.
+        auto restore = qScopeGuard([previous = zmoCurrentDesigner()] { zmoSetCurrentDesigner(previous); });
+        TzmoDesigner settings(nullptr);
+        settings.Restrictions = {drDontDeletePage, drDontCreatePage, drDontCreateReport, drDontLoadReport,
+                                 drDontChangeReportOptions};
+        // Saving hands the pages back to the store: the report has no file.
+        settings.OnSaveReport = [&saved](TzmoReport*, bool) { return saved = true; };
+        report->DesignReport(true, false);
+    }
+    if (!report->Modified && !saved)
+        return;
+    // The store's pages own their objects: the edited pages are copied,
+    // those left as they were are not.
+    std::vector<std::unique_ptr<TzmoReportPage>> edited;
+    for (TzmoComponent* object : report->Objects())
+        if (auto* page = ObjectCast<TzmoReportPage>(object)) {
+            const size_t index = edited.size();
+            edited.emplace_back();
+            if (index < size_t(store->TemplateCount()) && SameContents(page, store->TemplatePages(Integer(index))))
+                continue;
+            edited.back().reset(ObjectCast<TzmoDMPPage>(page) ? new TzmoDMPPage(nullptr)
+                                                                : new TzmoReportPage(nullptr));
+            edited.back()->AssignAll(page);
+            edited.back()->SetName(page->GetName());
+        }
+    LockedRun([&] { store->ReplaceTemplatePages(std::move(edited)); });
 }

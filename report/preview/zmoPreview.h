@@ -226,6 +226,8 @@ protected:
     END_MESSAGE_MAP
 
 private:
+    // The trust a temporary report of the store's pages gets.
+    bool TemplatesTrusted() const;
     friend class TzmoPreviewWorkspace;
     void WMGetDlgCode(TWMGetDlgCode& Message) { Message.Result = DLGC_WANTARROWS; }
     void WMEraseBkgnd(TWMEraseBkgnd& Message) { Message.Result = 1; }

@@ -4,12 +4,14 @@
 #include "zmoClass.h"
 #include "zmoClassRTTI.h"
 #include "zmoDMPClass.h"
+#include "zmoDesgn.h"
 #include "zmoEngine.h"
 #include "zmoPreviewForm.h"
 #include "zmoPreviewPages.h"
 #include "zmoPrintDialog.h"
 #include "zmoProgress.h"
 #include "zmorcClass.h"
+#include "zmorcDesgn.h"
 
 namespace {
 
@@ -24,10 +26,12 @@ void RemoveScriptAdapter()
 void InitializeReportLibrary()
 {
     zmorcClassInitialization();
+    zmorcDesgnInitialization();
     zmoClassInitialization();
     zmoDMPClassInitialization();
     zmoPreviewPagesInitialization();
     zmoPreviewFormInitialization();
+    zmoDesgnInitialization();
     zmoEngineInitialization();
     zmoProgressInitialization();
     zmoPrintDialogInitialization();
@@ -44,6 +48,7 @@ void FinalizeReportLibrary()
     zmoEngineClass = nullptr;
     zmoPreviewPagesClass = nullptr;
     zmoPreviewFormClass = nullptr;
+    zmoDesignerClass = nullptr;
     zmoProgressClass = nullptr;
     zmoPasswordFormClass = nullptr;
     zmoInheritErrorFormClass = nullptr;

@@ -1,6 +1,7 @@
 // Keys: virtual-key translation, KeyDown/KeyPress order and their effect on
 // the text, input-method commits and pastes, dialog keys.
 #include "ControlFixtures.h"
+#include "StdCtrls.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -233,6 +234,24 @@ TEST(KeyInput, EnterPressesDefaultEscPressesCancelTabFollowsTabOrder)
     f.Driver.PressKey(VK_TAB, {ssShift});
     f.Driver.ProcessEvents();
     EXPECT_EQ(f.Form->GetActiveControl(), ok);
+}
+
+// An editor over a page ends its edit on Esc: a multi-line memo's own key
+// handler gets the key before the form's Cancel button.
+TEST(KeyInput, MemoKeyDownSeesEscBeforeTheCancelButton)
+{
+    FormFixture f;
+    auto* memo = f.Add<TMemo>(8, 8, 120, 60);
+    auto* cancel = f.Add<TTestButton>(90, 80, 75, 25);
+    cancel->Cancel = true;
+    f.ShowForm();
+    memo->SetFocus();
+    f.Driver.ProcessEvents();
+    std::vector<Word> memoSaw;
+    memo->OnKeyDown = [&](TObject*, Word& key, TShiftState) { memoSaw.push_back(key); };
+    f.Driver.PressKey(VK_ESCAPE);
+    EXPECT_EQ(memoSaw, std::vector<Word>{VK_ESCAPE});
+    EXPECT_EQ(cancel->Clicks, 0);
 }
 
 TEST(KeyInput, EnterMovingFocusToAButtonDoesNotPressIt)

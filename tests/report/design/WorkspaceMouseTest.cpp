@@ -444,7 +444,7 @@ TEST_F(WorkspaceMouse, PositionNotifications)
     Hover(At(Master, 300, 60));
     Driver.MouseDown(Workspace, At(Master, 300, 60));
     Driver.MouseMove(Workspace, At(Master, 300, 64), {ssLeft});
-    ExpectRect(Positions.back(), 0, Master->GetTop(), 718, 64);
+    ExpectRect(Positions.back(), 0, Master->GetTop(), Master->GetWidth(), 64);
     Driver.MouseUp(Workspace, At(Master, 300, 64));
     // Inserting: the outline; a line's cross without a button.
     Workspace->SetInsertion(TzmoMemoView::StaticClass(), 50, 20, 0);

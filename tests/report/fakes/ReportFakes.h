@@ -170,9 +170,9 @@ public:
     TFakeDesigner(TComponent* AOwner, TzmoReport* AReport, bool APreviewDesigner);
     ~TFakeDesigner() override;
     String GetCode() override { return String(); }
-    void InsertExpression() override {}
+    String InsertExpression(const String&) override { return String(); }
     void Lock() override {}
-    void ReloadPages() override {}
+    void ReloadPages(Integer) override {}
     void ReloadReport() override {}
     void UpdateDataTree() override { FakeLog() << QStringLiteral("Designer.UpdateDataTree"); }
     void UpdatePage() override {}

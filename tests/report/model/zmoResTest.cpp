@@ -264,7 +264,7 @@ TEST(ReportResources, BuiltinImagesFillTheirLists)
         Integer Size;
         Integer AtLeast;
     } lists[] = {
-        {res.DesignerButtonImages(), 16, 2},
+        {res.DesignerButtonImages(), 16, 100},
         {res.DisabledButtonImages(), 16, 2},
         {res.PreviewButtonImages(), 16, 25},
         {res.ObjectImages(), 16, 22},

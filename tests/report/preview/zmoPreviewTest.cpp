@@ -500,15 +500,20 @@ TEST_F(Preview, EditReachesTheDesignerAndKeepsTheTemplates)
     }
     EXPECT_TRUE(Driver.MessageBoxes.back().Text.contains(QStringLiteral("designer broke")));
 
-    // The template pages are lent to the designer's report and stay.
+    // The designer's report holds copies of the template pages; closed
+    // without changes, the store keeps its own.
     TzmoComponent* designed = nullptr;
     FakeConfig().OnDesignerShown = [&](TzmoCustomDesigner* designer) {
         designed = designer->Report->Objects().front();
+        EXPECT_EQ(designed->GetName(), sample.Pages->TemplatePages(0)->GetName());
+        EXPECT_EQ(designed->ObjectCount(), 1) << "with its band";
     };
+    TzmoReportPage* before = sample.Pages->TemplatePages(0);
     Control->EditTemplate();
     ASSERT_EQ(sample.Pages->TemplateCount(), 2);
-    EXPECT_EQ(designed, sample.Pages->TemplatePages(0));
-    EXPECT_EQ(sample.Pages->TemplatePages(0)->Parent(), nullptr);
+    EXPECT_NE(designed, nullptr);
+    EXPECT_NE(designed, before);
+    EXPECT_EQ(sample.Pages->TemplatePages(0), before);
     EXPECT_EQ(sample.Pages->TemplatePages(0)->ObjectCount(), 1) << "the template keeps its band";
 
     // A page built after the templates were edited has the edit, though a
@@ -518,6 +523,7 @@ TEST_F(Preview, EditReachesTheDesignerAndKeepsTheTemplates)
     FakeConfig().OnDesignerShown = [](TzmoCustomDesigner* designer) {
         for (TzmoComponent* page : designer->Report->Objects())
             static_cast<TzmoReportPage*>(page)->LeftMargin = 33;
+        designer->SetModified(true);
     };
     Control->EditTemplate();
     sample.Pages->ClearPageCache();

@@ -1,0 +1,663 @@
+#include "zmoDesgn.h"
+
+#include "Math.h"
+#include "zmoDMPClass.h"
+#include "zmoDesgnCtrls.h"
+#include "zmoDesgnWorkspace.h"
+#include "zmoPreviewPages.h"
+#include "zmoRes.h"
+
+namespace {
+
+TzmoDesigner*& CurrentDesigner()
+{
+    static TzmoDesigner* current = nullptr;
+    return current;
+}
+
+// The system command that minimises a window.
+constexpr WPARAM MinimizeCommand = 0xF020;
+
+// The window's controls that take a text by number: a caption for menu
+// items, actions, labels and toolbars, a hint for toolbar buttons and
+// boxes. Controls of later toolbars are listed by the names they will
+// have; until they exist their numbers are skipped.
+struct TLocalizedControl {
+    Integer Key;
+    const char* Name;
+};
+
+constexpr TLocalizedControl LocalizedControls[] = {
+    {2300, "OpenScriptB"}, {2301, "SaveScriptB"}, {2302, "RunScriptB"}, {2303, "StepScriptB"},
+    {2304, "StopScriptB"}, {2305, "EvaluateB"}, {2306, "LangL"},
+    {2307, "AlignTB"}, {2308, "AlignLeftB"}, {2309, "AlignMiddleB"}, {2310, "AlignRightB"}, {2311, "AlignTopB"},
+    {2312, "AlignCenterB"}, {2313, "AlignBottomB"}, {2314, "SpaceHorzB"}, {2315, "SpaceVertB"},
+    {2316, "CenterHorzB"}, {2317, "CenterVertB"}, {2318, "SameWidthB"}, {2319, "SameHeightB"},
+    {2320, "TextTB"}, {2321, "StyleCB"}, {2322, "FontNameCB"}, {2323, "FontSizeCB"}, {2324, "BoldB"},
+    {2325, "ItalicB"}, {2326, "UnderlineB"}, {2327, "FontColorB"}, {2328, "HighlightB"}, {2329, "RotateB"},
+    {2330, "TextAlignLeftB"}, {2331, "TextAlignRightB"}, {2332, "TextAlignCenterB"}, {2333, "TextAlignWidthB"},
+    {2334, "TextAlignTopB"}, {2335, "TextAlignBottomB"}, {2336, "TextAlignMiddleB"},
+    {2337, "FrameTB"}, {2338, "FrameTopB"}, {2339, "FrameBottomB"}, {2340, "FrameLeftB"}, {2341, "FrameRightB"},
+    {2342, "FrameAllB"}, {2343, "FrameNoB"}, {2344, "ShadowB"}, {2345, "FillColorB"}, {2346, "FrameColorB"},
+    {2347, "FrameStyleB"}, {2348, "FrameWidthCB"},
+    {2349, "StandardTB"}, {2350, "NewB"}, {2351, "OpenB"}, {2352, "SaveB"}, {2353, "PreviewB"},
+    {2354, "NewPageB"}, {2355, "NewDialogB"}, {2356, "DeletePageB"}, {2357, "PageSettingsB"},
+    {2358, "VariablesB"}, {2359, "CutB"}, {2360, "CopyB"}, {2361, "PasteB"}, {2363, "UndoB"}, {2364, "RedoB"},
+    {2365, "GroupB"}, {2366, "UngroupB"}, {2367, "ShowGridB"}, {2368, "AlignToGridB"}, {2369, "SetToGridB"},
+    {2370, "ScaleCB"},
+    {2371, "ExtraToolsTB"}, {2372, "ObjectSelectB"}, {2373, "HandToolB"}, {2374, "ZoomToolB"},
+    {2375, "TextToolB"}, {2376, "FormatToolB"}, {2377, "ObjectBandB"},
+    {2378, "FileMenu"}, {2379, "EditMenu"}, {2380, "FindMI"}, {2381, "FindNextMI"}, {2382, "ReplaceMI"},
+    {2383, "ReportMenu"}, {2384, "ReportDataMI"}, {2385, "ReportOptionsMI"}, {2386, "ReportStylesMI"},
+    {2387, "ViewMenu"}, {2388, "ToolbarsMI"}, {2389, "StandardMI"}, {2390, "TextMI"}, {2391, "FrameMI"},
+    {2392, "AlignmentMI"}, {2393, "ExtraToolsMI"}, {2394, "InspectorMI"}, {2395, "DataTreeMI"},
+    {2396, "ReportTreeMI"}, {2397, "RulersMI"}, {2398, "GuidesMI"}, {2399, "DeleteGuidesMI"},
+    {2400, "OptionsMI"}, {2401, "HelpMenu"}, {2402, "HelpContentsMI"}, {2403, "AboutMI"}, {2404, "TabOrderMI"},
+    {2405, "UndoCmd"}, {2406, "RedoCmd"}, {2407, "CutCmd"}, {2408, "CopyCmd"}, {2409, "PasteCmd"},
+    {2410, "GroupCmd"}, {2411, "UngroupCmd"}, {2412, "DeleteCmd"}, {2413, "DeletePageCmd"},
+    {2414, "SelectAllCmd"}, {2415, "EditCmd"}, {2416, "BringToFrontCmd"}, {2417, "SendToBackCmd"},
+    {2418, "NewItemCmd"}, {2419, "NewReportCmd"}, {2420, "NewPageCmd"}, {2421, "NewDialogCmd"},
+    {2422, "OpenCmd"}, {2423, "SaveCmd"}, {2424, "SaveAsCmd"}, {2425, "VariablesCmd"},
+    {2426, "PageSettingsCmd"}, {2427, "PreviewCmd"}, {2428, "ExitCmd"},
+    {2429, "ReportTitleMI"}, {2430, "ReportSummaryMI"}, {2431, "PageHeaderMI"}, {2432, "PageFooterMI"},
+    {2433, "HeaderMI"}, {2434, "FooterMI"}, {2435, "MasterDataMI"}, {2436, "DetailDataMI"},
+    {2437, "SubdetailDataMI"}, {2438, "Data4MI"}, {2439, "Data5MI"}, {2440, "Data6MI"},
+    {2441, "GroupHeaderMI"}, {2442, "GroupFooterMI"}, {2443, "ChildMI"}, {2444, "ColumnHeaderMI"},
+    {2445, "ColumnFooterMI"}, {2446, "OverlayMI"}, {2447, "VerticalBandsMI"}, {2448, "VHeaderMI"},
+    {2449, "VFooterMI"}, {2450, "VMasterDataMI"}, {2451, "VDetailDataMI"}, {2452, "VSubdetailDataMI"},
+    {2453, "VGroupHeaderMI"}, {2454, "VGroupFooterMI"}, {2455, "VChildMI"},
+    {2456, "Rotate0MI"}, {2457, "Rotate45MI"}, {2458, "Rotate90MI"}, {2459, "Rotate180MI"},
+    {2460, "Rotate270MI"}, {2461, "FontB"}, {2462, "BoldMI"}, {2463, "ItalicMI"}, {2464, "UnderlineMI"},
+    {2465, "SuperScriptMI"}, {2466, "SubScriptMI"}, {2467, "CondensedMI"}, {2468, "WideMI"},
+    {2469, "N12cpiMI"}, {2470, "N15cpiMI"},
+    {2474, "ConnectionsMI"}, {2475, "LanguageMI"}, {2476, "BreakPointB"}, {2477, "RunToCursorB"},
+    {2478, "AddChildMI"},
+};
+
+void PutText(TComponent* Control, const String& Text)
+{
+    if (auto* item = dynamic_cast<TMenuItem*>(Control))
+        item->SetCaption(Text);
+    else if (auto* action = dynamic_cast<TCustomAction*>(Control))
+        action->SetCaption(Text);
+    else if (auto* button = dynamic_cast<TToolButton*>(Control))
+        button->SetHint(Text);
+    else if (dynamic_cast<TToolBar*>(Control) || dynamic_cast<TLabel*>(Control))
+        static_cast<TControl*>(Control)->SetCaption(Text);
+    else if (auto* control = dynamic_cast<TControl*>(Control))
+        control->SetHint(Text);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The settings component
+
+TzmoDesigner::TzmoDesigner(TComponent* AOwner) : TComponent(AOwner), FDefaultFont(std::make_unique<TFont>())
+{
+    FDefaultFont->SetName(QStringLiteral("Arial"));
+    FDefaultFont->SetSize(10);
+    CurrentDesigner() = this;
+}
+
+TzmoDesigner::~TzmoDesigner()
+{
+    if (CurrentDesigner() == this)
+        CurrentDesigner() = nullptr;
+}
+
+void TzmoDesigner::PublishProperties(TPropPublisher& p)
+{
+    using D = TzmoDesigner;
+    p.Add("CloseQuery", &D::CloseQuery, &D::CloseQuery).Default(1);
+    p.Add("DefaultScriptLanguage", &D::DefaultScriptLanguage, &D::DefaultScriptLanguage);
+    p.Add("DefaultFont", &D::GetDefaultFont, &D::SetDefaultFont);
+    p.Add("DefaultLeftMargin", &D::DefaultLeftMargin, &D::DefaultLeftMargin);
+    p.Add("DefaultRightMargin", &D::DefaultRightMargin, &D::DefaultRightMargin);
+    p.Add("DefaultTopMargin", &D::DefaultTopMargin, &D::DefaultTopMargin);
+    p.Add("DefaultBottomMargin", &D::DefaultBottomMargin, &D::DefaultBottomMargin);
+    p.Add("DefaultPaperSize", &D::DefaultPaperSize, &D::DefaultPaperSize).Default(9);
+    p.Add("DefaultOrientation", &D::DefaultOrientation, &D::DefaultOrientation).Default(poPortrait);
+    p.Add("OpenDir", &D::OpenDir, &D::OpenDir);
+    p.Add("SaveDir", &D::SaveDir, &D::SaveDir);
+    p.Add("TemplateDir", &D::TemplateDir, &D::TemplateDir);
+    p.Add("Standalone", &D::Standalone, &D::Standalone).Default(0);
+    p.Add("Restrictions", &D::Restrictions, &D::Restrictions);
+    p.Add("RTLLanguage", &D::RTLLanguage, &D::RTLLanguage).Default(0);
+    p.Event("OnLoadReport", "TzmoLoadReportEvent", &D::OnLoadReport);
+    p.Event("OnSaveReport", "TzmoSaveReportEvent", &D::OnSaveReport);
+    p.Event("OnShow", "TNotifyEvent", &D::OnShow);
+    p.Event("OnInsertObject", "TNotifyEvent", &D::OnInsertObject);
+    p.Event("OnShowStartupScreen", "TNotifyEvent", &D::OnShowStartupScreen);
+    p.Event("OnGetTemplateList", "TzmoGetTemplateListEvent", &D::OnGetTemplateList);
+}
+
+TzmoDesigner* zmoCurrentDesigner()
+{
+    return CurrentDesigner();
+}
+
+void zmoSetCurrentDesigner(TzmoDesigner* Designer)
+{
+    CurrentDesigner() = Designer;
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+
+TzmoDesignerForm::TzmoDesignerForm(TComponent* AOwner, TzmoReport* AReport, bool APreviewDesigner)
+    : TzmoCustomDesigner(AOwner, AReport, APreviewDesigner)
+{
+    SetCaption(QStringLiteral("Designer"));
+    SetClientSize(1057, 610);
+    SetKeyPreview(true);
+    SetShowHint(true);
+    GetFont()->SetName(QStringLiteral("Tahoma"));
+    GetFont()->SetHeight(-11);
+    CreateLayout();
+    CreateMenus();
+}
+
+TzmoDesignerForm::~TzmoDesignerForm()
+{
+    // Freed without closing (a report that goes away): the report does
+    // not keep a dangling designer, nor a settings component of ours.
+    DoneForm();
+    if (Report && Report->Designer == this)
+        Report->Designer = nullptr;
+}
+
+namespace {
+
+template <class T>
+T* Place(T* Control, TWinControl* Parent, const char* Name, TAlign Align, Integer Size = 0)
+{
+    Control->SetName(QString::fromLatin1(Name));
+    Control->SetParent(Parent);
+    Control->SetAlign(Align);
+    if (Size > 0) {
+        if (Align == alLeft || Align == alRight)
+            Control->SetWidth(Size);
+        else
+            Control->SetHeight(Size);
+    }
+    return Control;
+}
+
+TToolBar* NewToolBar(TComponent* Owner, TWinControl* Parent, const char* Name)
+{
+    auto* bar = new TToolBar(Owner);
+    bar->SetName(QString::fromLatin1(Name));
+    bar->SetParent(Parent);
+    bar->SetFlat(true);
+    bar->SetBounds(0, 0, 23, 26);
+    return bar;
+}
+
+TzmoDockSite* NewDockSite(TComponent* Owner, TWinControl* Parent, const char* Name, TAlign Align)
+{
+    auto* site = new TzmoDockSite(Owner);
+    Place(site, Parent, Name, Align);
+    if (Align == alLeft || Align == alRight)
+        site->SetWidth(0);
+    else
+        site->SetHeight(0);
+    return site;
+}
+
+} // namespace
+
+void TzmoDesignerForm::CreateLayout()
+{
+    StatusBar = Place(new TStatusBar(this), this, "StatusBar", alBottom, 20);
+    DockBottom = Place(new TControlBar(this), this, "DockBottom", alBottom, 2);
+    TopLine = Place(new TBevel(this), this, "TopLine", alTop, 2);
+    DockTop = Place(new TControlBar(this), this, "DockTop", alTop, 28);
+    StandardTB = NewToolBar(this, DockTop, "StandardTB");
+    TextTB = NewToolBar(this, DockTop, "TextTB");
+    FrameTB = NewToolBar(this, DockTop, "FrameTB");
+    AlignTB = NewToolBar(this, DockTop, "AlignTB");
+    ExtraToolsTB = NewToolBar(this, DockTop, "ExtraToolsTB");
+    LeftDockSite1 = NewDockSite(this, this, "LeftDockSite1", alLeft);
+    ObjectsTB1 = Place(new TToolBar(this), this, "ObjectsTB1", alLeft, 26);
+    ObjectsTB1->SetFlat(true);
+
+    BackPanel = Place(new TPanel(this), this, "BackPanel", alClient);
+    BackPanel->SetBevelOuter(bvNone);
+    TabPanel = Place(new TPanel(this), BackPanel, "TabPanel", alTop, 23);
+    TabPanel->SetBevelOuter(bvNone);
+    LeftDockSite2 = NewDockSite(this, BackPanel, "LeftDockSite2", alLeft);
+    RightDockSite = NewDockSite(this, BackPanel, "RightDockSite", alRight);
+
+    ScrollBoxPanel = Place(new TPanel(this), BackPanel, "ScrollBoxPanel", alClient);
+    ScrollBoxPanel->SetBevelOuter(bvNone);
+    TopRuler = Place(new TzmoRuler(this), ScrollBoxPanel, "TopRuler", alTop, 24);
+    LeftRuler = Place(new TzmoRuler(this), ScrollBoxPanel, "LeftRuler", alLeft, 24);
+    ScrollBox = Place(new TzmoScrollBox(this), ScrollBoxPanel, "ScrollBox", alClient);
+    ScrollBox->SetColor(clGray);
+
+    CodePanel = Place(new TPanel(this), BackPanel, "CodePanel", alClient);
+    CodePanel->SetBevelOuter(bvNone);
+    CodePanel->SetVisible(false);
+    CodeTB = Place(new TToolBar(this), CodePanel, "CodeTB", alTop, 26);
+    CodeTB->SetFlat(true);
+    LangL = new TLabel(this);
+    LangL->SetName(QStringLiteral("LangL"));
+    LangL->SetParent(CodeTB);
+    CodeDockSite = NewDockSite(this, CodePanel, "CodeDockSite", alBottom);
+
+    ActionList = new TActionList(this);
+    ActionList->SetName(QStringLiteral("ActionList"));
+    Timer = new TTimer(this);
+    Timer->SetName(QStringLiteral("Timer"));
+    Timer->SetInterval(1000);
+    Timer->SetEnabled(false);
+    ScaleCB = new TComboBox(this);
+    ScaleCB->SetName(QStringLiteral("ScaleCB"));
+    ScaleCB->SetParent(StandardTB);
+    ScaleCB->SetWidth(70);
+}
+
+TAction* TzmoDesignerForm::NewAction(const char* Name, std::function<void()> Execute)
+{
+    auto* action = new TAction(this);
+    action->SetName(QString::fromLatin1(Name));
+    action->SetActionList(ActionList);
+    if (Execute)
+        action->OnExecute = [Execute = std::move(Execute)](TObject*) { Execute(); };
+    return action;
+}
+
+TMenuItem* TzmoDesignerForm::NewItem(TMenuItem* Menu, const char* Name, TAction* Action)
+{
+    auto* item = new TMenuItem(this);
+    item->SetName(QString::fromLatin1(Name));
+    if (Action)
+        item->SetAction(Action);
+    Menu->Add(item);
+    return item;
+}
+
+void TzmoDesignerForm::CreateMenus()
+{
+    MainMenu = new TMainMenu(this);
+    MainMenu->SetName(QStringLiteral("MainMenu"));
+    TMenuItem* root = MainMenu->GetItems();
+    TMenuItem* file = NewItem(root, "FileMenu");
+    TMenuItem* edit = NewItem(root, "EditMenu");
+    TMenuItem* report = NewItem(root, "ReportMenu");
+    TMenuItem* view = NewItem(root, "ViewMenu");
+    TMenuItem* help = NewItem(root, "HelpMenu");
+
+    for (const char* name : {"NewItemCmd", "NewReportCmd", "NewPageCmd", "NewDialogCmd", "OpenCmd"})
+        NewItem(file, (QByteArray(name).chopped(3) + "MI").constData(), NewAction(name));
+    NewItem(file, "SaveMI", NewAction("SaveCmd", [this] {
+        if (SaveReport() && !IsPreviewDesigner)
+            SetModified(false);
+    }));
+    NewItem(file, "SaveAsMI", NewAction("SaveAsCmd", [this] { SaveReport(true); }));
+    for (const char* name : {"PageSettingsCmd", "PreviewCmd"})
+        NewItem(file, (QByteArray(name).chopped(3) + "MI").constData(), NewAction(name));
+    NewItem(file, "ExitMI", NewAction("ExitCmd", [this] { Close(); }));
+
+    for (const char* name : {"UndoCmd", "RedoCmd", "CutCmd", "CopyCmd", "PasteCmd", "DeleteCmd", "DeletePageCmd",
+                             "SelectAllCmd", "GroupCmd", "UngroupCmd", "EditCmd", "BringToFrontCmd",
+                             "SendToBackCmd"})
+        NewItem(edit, (QByteArray(name).chopped(3) + "MI").constData(), NewAction(name));
+    NewItem(edit, "FindMI");
+    NewItem(edit, "FindNextMI");
+    NewItem(edit, "ReplaceMI");
+
+    NewItem(report, "ReportDataMI");
+    NewItem(report, "VariablesMI", NewAction("VariablesCmd"));
+    NewItem(report, "ReportOptionsMI");
+    NewItem(report, "ReportStylesMI");
+    NewItem(report, "TabOrderMI");
+    NewItem(report, "ConnectionsMI");
+
+    TMenuItem* toolbars = NewItem(view, "ToolbarsMI");
+    for (const char* name : {"StandardMI", "TextMI", "FrameMI", "AlignmentMI", "ExtraToolsMI", "InspectorMI",
+                             "DataTreeMI", "ReportTreeMI"})
+        NewItem(toolbars, name);
+    for (const char* name : {"RulersMI", "GuidesMI", "DeleteGuidesMI", "OptionsMI", "LanguageMI"})
+        NewItem(view, name);
+
+    NewItem(help, "HelpContentsMI");
+    NewItem(help, "AboutMI");
+}
+
+// ---------------------------------------------------------------------------
+// Showing
+
+void TzmoDesignerForm::DoShow()
+{
+    if (!FShown) {
+        FShown = true;
+        FormShow();
+    }
+    inherited::DoShow();
+}
+
+void TzmoDesignerForm::FormShow()
+{
+    SetImageLists();
+    CreateObjectButtons();
+    CreateWorkspace();
+    CreateToolWindows();
+    InitForm();
+    CreateExtraTools();
+    Localize();
+    CreateLanguageMenu();
+    // The bar takes the menus' captions when it is made.
+    SetMenu(MainMenu);
+    ScaleCB->GetItems()->Clear();
+    for (const char* scale : {"25%", "50%", "75%", "100%", "150%", "200%"})
+        ScaleCB->GetItems()->Add(QString::fromLatin1(scale));
+    ScaleCB->GetItems()->Add(zmoResources()->Get(QStringLiteral("zmPageWidth")));
+    ScaleCB->GetItems()->Add(zmoResources()->Get(QStringLiteral("zmWholePage")));
+    ScaleCB->SetItemIndex(3);
+    if (Screen->GetPixelsPerInch() > 96)
+        ScaleCB->GetFont()->SetHeight(-11);
+    LoadSettings();
+    const bool extraTools = ExtraToolsTB->ButtonCount() > 0;
+    ExtraToolsTB->SetVisible(extraTools);
+    if (auto* item = dynamic_cast<TMenuItem*>(FindComponent(QStringLiteral("ExtraToolsMI"))))
+        item->SetVisible(extraTools);
+    ReloadReport();
+    LoadSettings(true);
+    auto* connections = dynamic_cast<TMenuItem*>(FindComponent(QStringLiteral("ConnectionsMI")));
+    connections->SetVisible(false);
+    if (TzmoDesigner* settings = zmoCurrentDesigner()) {
+        connections->SetVisible(settings->Standalone);
+        if (settings->OnShow)
+            settings->OnShow(this);
+    }
+}
+
+void TzmoDesignerForm::SetImageLists()
+{
+    TCustomImageList* buttons = zmoResources()->DesignerButtonImages();
+    for (TToolBar* bar : {CodeTB, StandardTB, TextTB, FrameTB, AlignTB, ExtraToolsTB})
+        bar->SetImages(buttons);
+    MainMenu->SetImages(buttons);
+    ActionList->SetImages(buttons);
+    ObjectsTB1->SetImages(zmoResources()->ObjectImages());
+}
+
+void TzmoDesignerForm::CreateWorkspace()
+{
+    FWorkspace = new TzmoDesignerWorkspace(this);
+    FWorkspace->SetParent(ScrollBox);
+    FWorkspace->Objects = Objects();
+    FWorkspace->SelectedObjects = SelectedObjects();
+    FWorkspace->OnModify = [this](TObject* Sender) { ComponentModified(Sender); };
+    FWorkspace->OnSelectionChanged = [this](TObject* Sender) { SelectionChanged(Sender); };
+
+    // Until the syntax editor exists, the code page is a wide-text memo.
+    FCodeEditor = new TUnicodeMemo(this);
+    FCodeEditor->SetName(QStringLiteral("CodeEditor"));
+    FCodeEditor->SetParent(CodePanel);
+    FCodeEditor->SetAlign(alClient);
+    FCodeEditor->SetColor(clWindow);
+    FCodeEditor->GetLines()->Assign(Report->GetScriptText());
+}
+
+void TzmoDesignerForm::InitForm()
+{
+    FPictureCache = std::make_unique<TzmoPictureCache>();
+    Timer->SetEnabled(true);
+    FRecentFiles = std::make_unique<TStringList>();
+    MainMenu->GetItems()->SetAutoHotkeys(maManual);
+    FTabScroll.assign(256, String());
+    if (IsPreviewDesigner) {
+        FSavedDesigner = zmoCurrentDesigner();
+        if (FSavedDesigner)
+            FSavedDesigner->FreeNotification(this);
+        FPreviewSettings = new TzmoDesigner(nullptr);
+        FPreviewSettings->Restrictions = {drDontDeletePage,   drDontCreatePage,   drDontCreateReport,
+                                          drDontLoadReport,   drDontPreviewReport, drDontEditVariables,
+                                          drDontChangeReportOptions};
+    }
+    Report->SelectPrinter();
+    const auto enable = [this](const char* Name, bool Value) {
+        static_cast<TCustomAction*>(FindComponent(QString::fromLatin1(Name)))->SetEnabled(Value);
+    };
+    enable("NewReportCmd", IsAllowed(drDontCreateReport));
+    enable("NewItemCmd", IsAllowed(drDontCreateReport));
+    enable("NewPageCmd", IsAllowed(drDontCreatePage));
+    enable("NewDialogCmd", IsAllowed(drDontCreatePage));
+    enable("SaveAsCmd", IsAllowed(drDontSaveReport));
+    enable("OpenCmd", IsAllowed(drDontLoadReport));
+    enable("VariablesCmd", IsAllowed(drDontEditVariables));
+    enable("PreviewCmd", IsAllowed(drDontPreviewReport));
+    for (const char* item : {"ReportOptionsMI", "ReportStylesMI"})
+        static_cast<TMenuItem*>(FindComponent(QString::fromLatin1(item)))
+            ->SetEnabled(IsAllowed(drDontChangeReportOptions));
+    static_cast<TMenuItem*>(FindComponent(QStringLiteral("ReportDataMI")))
+        ->SetEnabled(IsAllowed(drDontEditReportData));
+}
+
+void TzmoDesignerForm::CreateLanguageMenu()
+{
+    auto* menu = static_cast<TMenuItem*>(FindComponent(QStringLiteral("LanguageMI")));
+    menu->Clear();
+    const TStringList* languages = zmoResources()->Languages();
+    for (Integer i = 0; i < languages->GetCount(); ++i) {
+        auto* item = new TMenuItem(this);
+        item->SetCaption(languages->GetStrings(i));
+        menu->Add(item);
+    }
+}
+
+void TzmoDesignerForm::LoadSettings(bool) {}
+
+void TzmoDesignerForm::UpdateControls()
+{
+    UpdatingControls = true;
+    UpdatingControls = false;
+}
+
+void TzmoDesignerForm::Localize()
+{
+    for (const TLocalizedControl& entry : LocalizedControls)
+        if (TComponent* control = FindComponent(QString::fromLatin1(entry.Name)))
+            PutText(control, ResourceText(entry.Key));
+    // This engine has no loader of the older template format, so the open
+    // filter offers ".zmt" alone.
+    FOpenFilter = ResourceText(2471);
+    FOpenScriptFilter = ResourceText(2472);
+    FSaveScriptFilter = ResourceText(2473);
+}
+
+// ---------------------------------------------------------------------------
+// The report's designer operations
+
+void TzmoDesignerForm::SetModified(bool Value)
+{
+    TzmoCustomDesigner::SetModified(Value);
+    if (FCodeEditor)
+        Report->SetScriptText(FCodeEditor->GetLines());
+    static_cast<TCustomAction*>(FindComponent(QStringLiteral("SaveCmd")))->SetEnabled(Value);
+    if (ModifiedBy != this)
+        UpdateControls();
+    if (FWorkspace && ModifiedBy != FWorkspace) {
+        FWorkspace->UpdateView();
+        FWorkspace->AdjustBands();
+    }
+    ModifiedBy = nullptr;
+}
+
+TzmoPage* TzmoDesignerForm::FirstDesignPage() const
+{
+    for (TzmoComponent* object : Report->Objects())
+        if (ObjectCast<TzmoReportPage>(object))
+            return static_cast<TzmoPage*>(object);
+    for (TzmoComponent* object : Report->Objects())
+        if (auto* page = ObjectCast<TzmoPage>(object))
+            return page;
+    return nullptr;
+}
+
+void TzmoDesignerForm::FillObjectLists()
+{
+    Objects()->Clear();
+    SelectedObjects()->Clear();
+    if (!Page)
+        return;
+    for (TzmoComponent* object : Page->AllObjects())
+        Objects()->Add(object);
+    Objects()->Add(Report);
+    Objects()->Add(Page);
+    SelectedObjects()->Add(Page);
+}
+
+void TzmoDesignerForm::ShowPageInWorkspace()
+{
+    if (!FWorkspace)
+        return;
+    FWorkspace->Page = Page;
+    ScrollBoxPanel->SetVisible(Page != nullptr);
+    CodePanel->SetVisible(Page == nullptr);
+    if (auto* page = ObjectCast<TzmoReportPage>(Page)) {
+        const auto px = [](Extended Mm) { return Integer(Round(Mm * jq01cm)); };
+        FWorkspace->SetPageDimensions(px(page->GetPaperWidth()), px(page->GetPaperHeight()),
+                                      Rect(px(page->LeftMargin), px(page->TopMargin), px(page->RightMargin),
+                                           px(page->BottomMargin)));
+        FWorkspace->SetOrigin(Point(10, 10));
+    }
+    FWorkspace->Unlock();
+    FWorkspace->Invalidate();
+}
+
+void TzmoDesignerForm::SetPage(TzmoPage* Value)
+{
+    Page = Value;
+    FillObjectLists();
+    ShowPageInWorkspace();
+}
+
+String TzmoDesignerForm::GetCode()
+{
+    return FCodeEditor ? FCodeEditor->GetLines()->GetText() : Report->GetScriptText()->GetText();
+}
+
+String TzmoDesignerForm::InsertExpression(const String&)
+{
+    return String();
+}
+
+void TzmoDesignerForm::Lock()
+{
+    Objects()->Clear();
+    SelectedObjects()->Clear();
+    if (FWorkspace)
+        FWorkspace->Lock();
+}
+
+void TzmoDesignerForm::ReloadPages(Integer Index)
+{
+    TzmoPage* page = nullptr;
+    if (Index >= 0 && Index < Report->ObjectCount())
+        page = ObjectCast<TzmoPage>(Report->Objects()[size_t(Index)]);
+    SetPage(page ? page : FirstDesignPage());
+}
+
+void TzmoDesignerForm::ReloadReport()
+{
+    if (Report->Objects().empty()) {
+        auto* data = new TzmoDataPage(Report);
+        data->SetName(QStringLiteral("Data"));
+        TzmoReportPage* page = Report->DotMatrixReport ? new TzmoDMPPage(Report) : new TzmoReportPage(Report);
+        page->SetName(QStringLiteral("Page1"));
+        page->SetDefaults();
+    }
+    if (!IsPreviewDesigner)
+        Report->CheckDataPage();
+    FCodeEditor->GetLines()->Assign(Report->GetScriptText());
+    UpdateScriptLanguage();
+    ReloadPages(-2);
+    UpdateRecentFiles(Report->FileName);
+    UpdateCaption();
+    UpdateStyles();
+    FPictureCache->Clear();
+    for (TzmoComponent* object : Report->AllObjects())
+        if (auto* picture = ObjectCast<TzmoPictureView>(object))
+            FPictureCache->AddPicture(picture);
+    SetModified(false);
+}
+
+void TzmoDesignerForm::UpdateDataTree() {}
+
+void TzmoDesignerForm::UpdatePage()
+{
+    if (FWorkspace)
+        FWorkspace->Invalidate();
+}
+
+void TzmoDesignerForm::ComponentModified(TObject* Sender)
+{
+    ModifiedBy = Sender;
+    SetModified(true);
+}
+
+void TzmoDesignerForm::SelectionChanged(TObject* Sender)
+{
+    if (FWorkspace && Sender != FWorkspace)
+        FWorkspace->UpdateView();
+    UpdateControls();
+}
+
+bool TzmoDesignerForm::IsAllowed(TzmoDesignerRestriction Restriction)
+{
+    const TzmoDesigner* settings = zmoCurrentDesigner();
+    return !settings || !settings->Restrictions.Contains(Restriction);
+}
+
+void TzmoDesignerForm::Notification(TComponent* AComponent, TOperation Operation)
+{
+    inherited::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FSavedDesigner)
+        FSavedDesigner = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Messages
+
+void TzmoDesignerForm::WMStartup(TMessageView&)
+{
+    TzmoDesigner* settings = zmoCurrentDesigner();
+    if (ShowStartup && settings && settings->OnShowStartupScreen)
+        settings->OnShowStartupScreen(this);
+}
+
+void TzmoDesignerForm::WMEnable(TMessageView& Message)
+{
+    inherited::Dispatch(Message.Message);
+    const HWND place = Message.Message.WParam ? HWND_TOPMOST : HWND_NOTOPMOST;
+    const UINT flags = SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE;
+    for (TForm* tool : {ReportTree, DataTree, Inspector})
+        if (tool && tool->HandleAllocated())
+            SetWindowPos(tool->GetHandle(), place, 0, 0, 0, 0, flags);
+    for (TToolBar* bar : {StandardTB, TextTB, FrameTB, AlignTB, ExtraToolsTB})
+        if (TFloatingDockForm* host = FloatingDockHost(bar); host && host->HandleAllocated())
+            SetWindowPos(host->GetHandle(), place, 0, 0, 0, 0, flags);
+}
+
+void TzmoDesignerForm::WMSysCommand(TMessageView& Message)
+{
+    if ((Message.Message.WParam & 0xFFF0) == MinimizeCommand && GetFormStyle() != fsMDIChild) {
+        Application->Minimize();
+        Message.Message.Result = 0;
+        return;
+    }
+    inherited::Dispatch(Message.Message);
+}
+
+// ---------------------------------------------------------------------------
+
+void zmoDesgnInitialization()
+{
+    RegisterClass(TzmoDesigner::StaticClass());
+    RegisterClass(TzmoDesignerForm::StaticClass());
+    zmoDesignerClass = TzmoDesignerForm::StaticClass();
+}

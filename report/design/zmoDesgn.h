@@ -1,0 +1,276 @@
+// The report designer's main window and its optional settings component.
+// The window is the concrete designer a report opens through its designer
+// class reference (zmoDesgnInitialization stores it there): it hosts the
+// page workspace and the code editor, answers the report's designer
+// operations, asks before closing and hands the result back to the report.
+#pragma once
+
+#include "ActnList.h"
+#include "ComCtrls.h"
+#include "Dialogs.h"
+#include "Docking.h"
+#include "ExtCtrls.h"
+#include "ExtCtrlsTimer.h"
+#include "Menus.h"
+#include "Printers.h"
+#include "StdCtrls.h"
+#include "zmoClassBases.h"
+#include "zmoDock.h"
+#include "zmoUnicodeCtrls.h"
+
+class TzmoDesignerWorkspace;
+class TzmoRuler;
+class TzmoScrollBox;
+class TzmoPictureCache;
+
+enum TzmoDesignerRestriction {
+    drDontInsertObject,
+    drDontDeletePage,
+    drDontCreatePage,
+    drDontChangePageOptions,
+    drDontCreateReport,
+    drDontLoadReport,
+    drDontSaveReport,
+    drDontPreviewReport,
+    drDontEditVariables,
+    drDontChangeReportOptions,
+    drDontEditReportData,
+    drDontShowRecentFiles
+};
+using TzmoDesignerRestrictions = Set<TzmoDesignerRestriction>;
+DECLARE_ENUM_TYPEINFO(TzmoDesignerRestriction, drDontInsertObject, drDontDeletePage, drDontCreatePage,
+                      drDontChangePageOptions, drDontCreateReport, drDontLoadReport, drDontSaveReport,
+                      drDontPreviewReport, drDontEditVariables, drDontChangeReportOptions, drDontEditReportData,
+                      drDontShowRecentFiles)
+DECLARE_SET_TYPEINFO(TzmoDesignerRestrictions, TzmoDesignerRestriction)
+
+using TzmoLoadReportEvent = std::function<bool(TzmoReport* Report)>;
+using TzmoSaveReportEvent = std::function<bool(TzmoReport* Report, bool SaveAs)>;
+using TzmoGetTemplateListEvent = std::function<void(TStrings* List)>;
+
+// Settings a program gives every designer window. The most recently
+// created one is current; freeing it leaves none current (not the one
+// made before it), and without one every restricted command is allowed.
+class TzmoDesigner : public TComponent {
+    T_CLASS(TzmoDesigner, TComponent)
+public:
+    explicit TzmoDesigner(TComponent* AOwner);
+    ~TzmoDesigner() override;
+    static void PublishProperties(TPropPublisher& p);
+
+    TFont* GetDefaultFont() const { return FDefaultFont.get(); }
+    void SetDefaultFont(TFont* Value) { FDefaultFont->Assign(Value); }
+
+    bool CloseQuery = true;
+    String DefaultScriptLanguage = QStringLiteral("PascalScript");
+    Extended DefaultLeftMargin = 10;
+    Extended DefaultRightMargin = 10;
+    Extended DefaultTopMargin = 10;
+    Extended DefaultBottomMargin = 10;
+    Integer DefaultPaperSize = 9;
+    TPrinterOrientation DefaultOrientation = poPortrait;
+    String OpenDir;
+    String SaveDir;
+    String TemplateDir;
+    bool Standalone = false;
+    TzmoDesignerRestrictions Restrictions;
+    bool RTLLanguage = false;
+    TzmoLoadReportEvent OnLoadReport;
+    TzmoSaveReportEvent OnSaveReport;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnInsertObject;
+    TNotifyEvent OnShowStartupScreen;
+    TzmoGetTemplateListEvent OnGetTemplateList;
+
+private:
+    std::unique_ptr<TFont> FDefaultFont;
+};
+
+// The current settings component; nil when none.
+TzmoDesigner* zmoCurrentDesigner();
+// Makes Designer (nil: none) current again, as a preview-page designer
+// does with the one its own replaced.
+void zmoSetCurrentDesigner(TzmoDesigner* Designer);
+
+class TzmoDesignerForm : public TzmoCustomDesigner {
+    T_CLASS(TzmoDesignerForm, TzmoCustomDesigner)
+public:
+    TzmoDesignerForm(TComponent* AOwner, TzmoReport* AReport, bool APreviewDesigner);
+    ~TzmoDesignerForm() override;
+
+    // The report's designer operations, in slot order.
+    void SetModified(bool Value) override;
+    void SetPage(TzmoPage* Value) override;
+    String GetCode() override;
+    String InsertExpression(const String& Expr) override;
+    void Lock() override;
+    void ReloadPages(Integer Index) override;
+    void ReloadReport() override;
+    void UpdateDataTree() override;
+    void UpdatePage() override;
+
+    // Callbacks of the workspace and the tool windows.
+    void ComponentModified(TObject* Sender);
+    void SelectionChanged(TObject* Sender);
+
+    // No current settings component, or Restriction is not among its
+    // restrictions.
+    static bool IsAllowed(TzmoDesignerRestriction Restriction);
+    // Commands that free, replace or insert report objects or pages do
+    // nothing while this is False: while a script is being debugged the
+    // running engine still uses them.
+    bool ChangesAllowed() const { return !Debugging; }
+    // Puts the designer's texts on the window's controls by number; a
+    // number whose control does not exist is skipped.
+    void Localize();
+
+    // The closing question; Yes, No or Cancel.
+    Integer AskSave();
+    // Saves the report: through the settings component's OnSaveReport
+    // when assigned (its answer is the result), else to the report's file
+    // (False without one).
+    bool SaveReport(bool SaveAs = false);
+
+    TzmoDesignerWorkspace* Workspace() const { return FWorkspace; }
+    TUnicodeMemo* CodeEditor() const { return FCodeEditor; }
+    TzmoPictureCache* PictureCache() const { return FPictureCache.get(); }
+    String OpenFilter() const { return FOpenFilter; }
+
+    // Settings (read at LoadSettings; these are their defaults).
+    Extended Scale = 1;
+    Integer Units = 0;
+    Extended GridSizeCm = 0.1;
+    Extended GridSizeInch = 0.1;
+    Integer GridSizePix = 4;
+    bool ShowGrid = true;
+    bool GridAlign = true;
+    bool ShowRulers = true;
+    bool ShowGuides = true;
+    bool ShowStartup = true;
+    TColor ToolsColor = clWindow;
+    TColor WorkspaceColor = clBtnFace;
+    bool EditAfterInsert = false;
+    bool DropFields = true;
+
+    // Search state.
+    String FindText;
+    String ReplaceText;
+    bool CaseSensitive = false;
+    bool ReplaceMode = false;
+    Integer SearchStartIndex = 0;
+
+    // Debugger state: the script stopped at a line.
+    bool Debugging = false;
+    bool StepMode = false;
+    bool Paused = false;
+    bool FirstStop = false;
+
+    // The tool that caused the change being reported (not refreshed
+    // twice); cleared by SetModified.
+    TObject* ModifiedBy = nullptr;
+    bool UpdatingControls = false;
+
+    // Layout, by the names of the window's description.
+    TBevel* TopLine;
+    TControlBar* DockTop;
+    TToolBar* StandardTB;
+    TToolBar* TextTB;
+    TToolBar* FrameTB;
+    TToolBar* AlignTB;
+    TToolBar* ExtraToolsTB;
+    TzmoDockSite* LeftDockSite1;
+    TToolBar* ObjectsTB1;
+    TPanel* BackPanel;
+    TPanel* TabPanel;
+    TzmoDockSite* LeftDockSite2;
+    TzmoDockSite* RightDockSite;
+    TPanel* ScrollBoxPanel;
+    TzmoRuler* TopRuler;
+    TzmoRuler* LeftRuler;
+    TzmoScrollBox* ScrollBox;
+    TPanel* CodePanel;
+    TToolBar* CodeTB;
+    TLabel* LangL;
+    TzmoDockSite* CodeDockSite;
+    TControlBar* DockBottom;
+    TStatusBar* StatusBar;
+    TMainMenu* MainMenu;
+    TActionList* ActionList;
+    TTimer* Timer;
+    TComboBox* ScaleCB;
+
+    // The tool windows: nil until they are built.
+    TForm* Inspector = nullptr;
+    TForm* DataTree = nullptr;
+    TForm* ReportTree = nullptr;
+    TForm* WatchWindow = nullptr;
+
+    // May the window close now: asks the save question when there are
+    // changes to keep (see AskSave).
+    bool CloseQuery() override;
+
+protected:
+    void DoClose(TCloseAction& Action) override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    void DoShow() override;
+
+    BEGIN_MESSAGE_MAP
+        MESSAGE_HANDLER(WM_USER + 1, TMessageView, WMStartup)
+        MESSAGE_HANDLER(WM_ENABLE, TMessageView, WMEnable)
+        MESSAGE_HANDLER(WM_ACTIVATEAPP, TMessageView, WMEnable)
+        MESSAGE_HANDLER(WM_SYSCOMMAND, TMessageView, WMSysCommand)
+    END_MESSAGE_MAP
+
+private:
+    void WMStartup(TMessageView& Message);
+    // WM_ENABLE and WM_ACTIVATEAPP: the tool windows and floating toolbars
+    // stay on top while the designer is enabled and its application active.
+    void WMEnable(TMessageView& Message);
+    void WMSysCommand(TMessageView& Message);
+
+    // Construction: the layout, the menus, the actions.
+    void CreateLayout();
+    void CreateMenus();
+    TAction* NewAction(const char* Name, std::function<void()> Execute = {});
+    TMenuItem* NewItem(TMenuItem* Menu, const char* Name, TAction* Action = nullptr);
+
+    // The steps of showing.
+    void FormShow();
+    void SetImageLists();
+    void CreateObjectButtons() {}
+    void CreateWorkspace();
+    void CreateToolWindows() {}
+    void InitForm();
+    void CreateExtraTools() {}
+    void CreateLanguageMenu();
+    void LoadSettings(bool WindowOnly = false);
+    void UpdateControls();
+    void UpdateCaption() {}
+    void UpdateRecentFiles(const String& FileName) {}
+    void UpdateStyles() {}
+    void UpdateScriptLanguage() {}
+    void SaveSettings() {}
+    void DoneForm();
+    // Shows Page in the workspace: its printable area and its objects.
+    void ShowPageInWorkspace();
+    void FillObjectLists();
+    TzmoPage* FirstDesignPage() const;
+
+    TzmoDesignerWorkspace* FWorkspace = nullptr;
+    TUnicodeMemo* FCodeEditor = nullptr;
+    std::unique_ptr<TzmoPictureCache> FPictureCache;
+    std::unique_ptr<TStringList> FRecentFiles;
+    std::vector<String> FTabScroll;
+    // In preview-page mode: the settings component the window made, and
+    // the one current before it.
+    TzmoDesigner* FPreviewSettings = nullptr;
+    TzmoDesigner* FSavedDesigner = nullptr;
+    bool FShown = false;
+    bool FDone = false;
+    String FOpenFilter;
+    String FOpenScriptFilter;
+    String FSaveScriptFilter;
+};
+
+// Stores the window in the report's designer class reference.
+void zmoDesgnInitialization();

@@ -1,0 +1,83 @@
+// Closing the designer window: the save question, the settings and helpers
+// it frees, and what the report gets back.
+#include "zmoDesgn.h"
+
+#include "zmoPreviewPages.h"
+#include "zmoRes.h"
+
+Integer TzmoDesignerForm::AskSave()
+{
+    const String question =
+        IsPreviewDesigner
+            ? zmoResources()->Get(QStringLiteral("dsSavePreviewChanges"))
+            : zmoResources()->Get(QStringLiteral("dsSaveChangesTo")) + u' ' + Report->FileName + u'?';
+    return zmoConfirmMsg(question, MB_YESNOCANCEL);
+}
+
+bool TzmoDesignerForm::SaveReport(bool SaveAs)
+{
+    if (TzmoDesigner* settings = zmoCurrentDesigner(); settings && settings->OnSaveReport)
+        return settings->OnSaveReport(Report, SaveAs);
+    if (Report->FileName.isEmpty())
+        return false;
+    Report->SaveToFile(Report->FileName);
+    return true;
+}
+
+bool TzmoDesignerForm::CloseQuery()
+{
+    if (Debugging)
+        return false;
+    if (!inherited::CloseQuery())
+        return false;
+    if (FCodeEditor)
+        Report->SetScriptText(FCodeEditor->GetLines());
+    const TzmoDesigner* settings = zmoCurrentDesigner();
+    if ((settings && !settings->CloseQuery) || !GetModified() ||
+        Report->GetComponentState().Contains(csDesigning) || !IsAllowed(drDontSaveReport))
+        return true;
+    switch (AskSave()) {
+    case IDYES:
+        if (IsPreviewDesigner)
+            return true;
+        {
+            const bool saved = SaveReport();
+            SetModified(true);
+            return saved;
+        }
+    case IDNO:
+        SetModified(false);
+        return true;
+    default:
+        if (!IsPreviewDesigner)
+            SetModified(true);
+        return false;
+    }
+}
+
+void TzmoDesignerForm::DoClose(TCloseAction& Action)
+{
+    inherited::DoClose(Action);
+    SaveSettings();
+    DoneForm();
+    Report->Modified = GetModified();
+    if (Report->Designer == this)
+        Report->Designer = nullptr;
+    Action = caFree;
+}
+
+void TzmoDesignerForm::DoneForm()
+{
+    if (FDone)
+        return;
+    FDone = true;
+    Timer->SetEnabled(false);
+    if (FPreviewSettings) {
+        delete FPreviewSettings;
+        FPreviewSettings = nullptr;
+        zmoSetCurrentDesigner(FSavedDesigner);
+    }
+    FPictureCache.reset();
+    FRecentFiles.reset();
+    FTabScroll.clear();
+}

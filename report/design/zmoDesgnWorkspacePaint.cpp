@@ -1,0 +1,561 @@
+// The workspace's painting: background, grid, the page's background
+// picture, the objects with their design-time frames, captions and marks,
+// the selection's handles and the transient figures of a drag; the
+// margins panel under the workspace and the in-place memo on it.
+#include "zmoDesgnWorkspace.h"
+
+#include "Math.h"
+#include "WinGdi.h"
+#include "zmoClassDialog.h"
+#include "zmoClassRoot.h"
+#include "zmoRes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr TColor ObjectFrameGray = 0x808080;
+constexpr TColor MarginFrameGray = 0x505050;
+constexpr TColor LightGray = 0xC0C0C0;
+constexpr TColor LineGridStep = 0x101010;
+constexpr TColor VerticalDataCaption = 0xEEBB00;
+constexpr TColor HorizontalDataCaption = 0x30A7E0;
+constexpr TColor GroupCornerHandle = 0x808000;
+constexpr Integer DatasetImage = 53;
+constexpr Integer InheritedImage = 99;
+
+Integer R(Extended Value)
+{
+    return Integer(Round(Value));
+}
+
+void SetPen(TCanvas* Canvas, TColor Color, TPenStyle Style = psSolid, TPenMode Mode = pmCopy)
+{
+    TPen* pen = Canvas->GetPen();
+    pen->SetWidth(1);
+    pen->SetColor(Color);
+    pen->SetStyle(Style);
+    pen->SetMode(Mode);
+}
+
+void Line(TCanvas* Canvas, Integer X1, Integer Y1, Integer X2, Integer Y2)
+{
+    Canvas->MoveTo(X1, Y1);
+    Canvas->LineTo(X2, Y2);
+}
+
+// The caption font: "Tahoma" at 8 points times the scale, black.
+void SetCaptionFont(TCanvas* Canvas, Extended Scale, TFontStyles Style, Integer Orientation = 0)
+{
+    TFont* font = Canvas->GetFont();
+    font->SetName(QStringLiteral("Tahoma"));
+    font->SetSize(R(Scale * 8));
+    font->SetColor(clBlack);
+    font->SetStyle(Style);
+    font->SetOrientation(Orientation);
+}
+
+bool IsDataBand(const TzmoComponent* Object)
+{
+    return ObjectCast<TzmoDataBand>(const_cast<TzmoComponent*>(Object)) != nullptr;
+}
+
+bool IsLine(const TzmoComponent* Object)
+{
+    return ObjectCast<TzmoCustomLineView>(const_cast<TzmoComponent*>(Object)) != nullptr;
+}
+
+// Bands that span the whole page on a page of several columns.
+bool SpansAllColumns(TzmoBand* Band)
+{
+    return ObjectCast<TzmoReportTitle>(Band) || ObjectCast<TzmoReportSummary>(Band) ||
+           ObjectCast<TzmoPageHeader>(Band) || ObjectCast<TzmoPageFooter>(Band) || ObjectCast<TzmoOverlay>(Band);
+}
+
+// A dialog control's script handlers are its published "On..." texts.
+bool HasDialogHandler(TzmoDialogControl* Control)
+{
+    for (PPropInfo info : GetPropList(Control))
+        if (info->Name.startsWith(QLatin1String("On")) && info->PropType->Kind == tkString &&
+            !GetStrProp(Control, info).isEmpty())
+            return true;
+    return false;
+}
+
+bool HasEventHandler(TzmoComponent* Object)
+{
+    if (auto* view = ObjectCast<TzmoView>(Object))
+        return !view->OnAfterData.isEmpty() || !view->OnAfterPrint.isEmpty() || !view->OnBeforePrint.isEmpty() ||
+               !view->OnPreviewClick.isEmpty();
+    if (auto* band = ObjectCast<TzmoBand>(Object))
+        return !band->OnAfterCalcHeight.isEmpty();
+    if (auto* control = ObjectCast<TzmoDialogControl>(Object))
+        return HasDialogHandler(control);
+    return false;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Paint
+
+void TzmoDesignerWorkspace::Paint()
+{
+    // The control's backing image is the off-screen bitmap: the paint is
+    // clipped to the invalid area and shown in one block when it ends.
+    DrawCanvas = GetCanvas();
+    DrawCanvas->GetBrush()->SetStyle(bsSolid);
+    DrawCanvas->GetBrush()->SetColor(GetColor());
+    DrawCanvas->FillRect(GetClientRect());
+    if (ShowGrid) {
+        if (GridType == 1 || GridType == 2)
+            DrawLineGrid();
+        else if (GridType != 5)
+            DrawDotGrid();
+    }
+    if (!Locked) {
+        if (auto* page = ObjectCast<TzmoReportPage>(Page))
+            page->DrawBackground(DrawCanvas, Scale, Scale, -MarginLeft * Scale, -MarginTop * Scale);
+        DrawObjects();
+    }
+    DrawCanvas = nullptr;
+}
+
+// One prepared strip of dots stamped on every grid row.
+void TzmoDesignerWorkspace::DrawDotGrid()
+{
+    const Extended sx = GridX * Scale, sy = GridY * Scale;
+    if (sx <= 2 || sy <= 2)
+        return;
+    const Integer width = GetClientWidth(), height = GetClientHeight();
+    TBitmap strip;
+    strip.SetSize(width, 1);
+    TCanvas* stripCanvas = strip.GetCanvas();
+    stripCanvas->GetBrush()->SetColor(GetColor());
+    stripCanvas->FillRect(Rect(0, 0, width, 1));
+    const TColor dot = GridType == 3 ? clBlack : ObjectFrameGray;
+    for (Extended x = 0; x < width; x += sx)
+        stripCanvas->SetPixel(R(x), 0, dot);
+    TRect clip;
+    GetClipBox(DrawCanvas->GetHandle(), clip);
+    for (Extended y = 0; y < height; y += sy) {
+        const Integer row = R(y);
+        if (row >= clip.Top && row < clip.Bottom)
+            DrawCanvas->Draw(0, row, &strip);
+    }
+}
+
+// Centimetres: a line every 5 mm, a darker one every centimetre; inches:
+// a line every 0.1 inch, a darker one every inch.
+void TzmoDesignerWorkspace::DrawLineGrid()
+{
+    const TColor base = GridLCD ? 0xE2E2E2 : 0xE8E8E8;
+    const bool inches = GridType == 2;
+    const Extended step = (inches ? jq01in : jq01cm) * Scale;
+    const Integer width = GetClientWidth(), height = GetClientHeight();
+    const Integer extent = std::max(width, height);
+    if (step <= 0)
+        return;
+    for (Integer i = 0; i * step < extent; ++i) {
+        TColor color;
+        if (i % 10 == 0)
+            color = base;
+        else if (i % 5 == 0 || inches)
+            color = base + LineGridStep;
+        else
+            continue;
+        SetPen(DrawCanvas, color);
+        const Integer at = R(i * step);
+        Line(DrawCanvas, at, 0, at, height);
+        Line(DrawCanvas, 0, at, width, at);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Objects
+
+void TzmoDesignerWorkspace::DrawObjects()
+{
+    if (auto* page = ObjectCast<TzmoReportPage>(Page))
+        page->AlignChildren();
+    for (Integer i = 0; i < Objects->GetCount(); ++i)
+        if (TzmoReportComponent* o = ObjectAt(i))
+            DrawObject(o);
+    if (ButtonDown || SelectedCount() == 0)
+        return;
+    for (Integer i = 0; i < SelectedObjects->GetCount(); ++i)
+        DrawHandles(Selected(i));
+}
+
+void TzmoDesignerWorkspace::DrawObject(TzmoReportComponent* Object)
+{
+    Object->InDesigner = true;
+    Object->Draw(DrawCanvas, Scale, Scale, 0, 0);
+    if (auto* band = ObjectCast<TzmoBand>(Object)) {
+        if (band->GetVertical())
+            DrawVerticalBand(band);
+        else
+            DrawHorizontalBand(band);
+    } else if (ObjectCast<TzmoView>(Object) && !IsLine(Object) && !ObjectCast<TzmoDataPage>(Page)) {
+        const TzmoFrameTypes frame = static_cast<TzmoView*>(Object)->GetFrame()->GetTyp();
+        if (!(frame.Contains(ftLeft) && frame.Contains(ftRight) && frame.Contains(ftTop) && frame.Contains(ftBottom)))
+            DrawCornerMarks(Object);
+    }
+    if (HasEventHandler(Object))
+        DrawEventMarker(Object);
+    if (Object->IsAncestor())
+        zmoResources()->DesignerButtonImages()->Draw(DrawCanvas, R((Object->AbsLeft() + 2) * Scale),
+                                                     R((Object->AbsTop() + 1) * Scale), InheritedImage);
+}
+
+// The frame left of the band's area holds its caption, written upwards.
+void TzmoDesignerWorkspace::DrawVerticalBand(TzmoBand* Band)
+{
+    Band->SetTop(0);
+    TCanvas* c = DrawCanvas;
+    SetPen(c, ObjectFrameGray);
+    c->GetBrush()->SetStyle(bsClear);
+    const Integer x1 = R((Band->GetLeft() - BandCaptionHeight) * Scale);
+    const Integer bottom = R(Band->GetHeight() * Scale);
+    c->Rectangle(x1, 0, R((Band->GetLeft() + Band->GetWidth()) * Scale) + 1, bottom);
+    if (!ShowBandCaptions)
+        return;
+    c->GetBrush()->SetStyle(bsSolid);
+    c->GetBrush()->SetColor(IsDataBand(Band) ? VerticalDataCaption : clBtnFace);
+    c->FillRect(Rect(x1 + 1, 1, R(Band->GetLeft() * Scale), bottom));
+    c->GetBrush()->SetStyle(bsClear);
+    SetCaptionFont(c, Scale, {}, 900);
+    const Integer w = c->TextWidth(Band->GetName()) + 4;
+    c->TextOut(x1 + 2, w, Band->GetName());
+    const String kind = Band->KindName() + QStringLiteral(": ");
+    SetCaptionFont(c, Scale, TFontStyles{fsBold}, 900);
+    c->TextOut(x1 + 2, c->TextWidth(kind) + w + 2, kind);
+    SetCaptionFont(c, Scale, {});
+}
+
+// The frame above the band's area holds its caption strip.
+void TzmoDesignerWorkspace::DrawHorizontalBand(TzmoBand* Band)
+{
+    Band->SetLeft(0);
+    auto* page = ObjectCast<TzmoReportPage>(Band->Page());
+    if (page && page->GetColumns() > 1 && !SpansAllColumns(Band))
+        Band->SetWidth(page->ColumnWidth * jq01cm);
+    TCanvas* c = DrawCanvas;
+    SetPen(c, ObjectFrameGray);
+    c->GetBrush()->SetStyle(bsClear);
+    const Integer y1 = R((Band->GetTop() - BandCaptionHeight) * Scale);
+    c->Rectangle(0, y1, R(Band->GetWidth() * Scale) + 1, R((Band->GetTop() + Band->GetHeight()) * Scale) + 1);
+    if (ShowBandCaptions) {
+        c->GetBrush()->SetStyle(bsSolid);
+        c->GetBrush()->SetColor(IsDataBand(Band) ? HorizontalDataCaption : clBtnFace);
+        c->FillRect(Rect(1, y1 + 1, R(Band->GetWidth() * Scale), R(Band->GetTop() * Scale)));
+        c->GetBrush()->SetStyle(bsClear);
+        SetCaptionFont(c, Scale, TFontStyles{fsBold});
+        const String kind = Band->KindName();
+        c->TextOut(6, y1 + 2, kind);
+        const Integer after = 6 + c->TextWidth(kind);
+        SetCaptionFont(c, Scale, {});
+        c->TextOut(after, y1 + 2, QStringLiteral(": ") + Band->GetName());
+    }
+    if (auto* data = ObjectCast<TzmoDataBand>(Band)) {
+        if (ShowBandCaptions)
+            DrawDataBandCaption(data, y1);
+        if (data->GetColumns() > 1) {
+            SetPen(c, clBlack, psDot);
+            c->GetBrush()->SetStyle(bsClear);
+            const Extended pitch = data->GetColumnWidth() + data->GetColumnGap();
+            for (Integer i = 0; i < data->GetColumns(); ++i)
+                c->Rectangle(R(i * pitch * Scale), R(data->GetTop() * Scale),
+                             R((i * pitch + data->GetColumnWidth()) * Scale),
+                             R((data->GetTop() + data->GetHeight()) * Scale));
+        }
+    }
+    auto* group = ObjectCast<TzmoGroupHeader>(Band);
+    if (group && ShowBandCaptions && !group->Condition.isEmpty()) {
+        const Integer tw = c->TextWidth(group->Condition);
+        c->TextOut(R(Band->GetWidth() * Scale - tw - 3), y1 + 3, group->Condition);
+    }
+}
+
+// The data band's source at the right of its caption strip: the dataset's
+// alias, else its row count.
+void TzmoDesignerWorkspace::DrawDataBandCaption(TzmoDataBand* Band, Integer CaptionTop)
+{
+    String text;
+    if (Band->GetDataSet() && Band->Report())
+        text = Band->Report()->GetAlias(Band->GetDataSet());
+    else if (Band->GetRowCount() != 0)
+        text = IntToStr(Band->GetRowCount());
+    TCanvas* c = DrawCanvas;
+    const Integer tw = c->TextWidth(text);
+    if (Scale > 0.7)
+        zmoResources()->DesignerButtonImages()->Draw(c, R(Band->GetWidth() * Scale - tw - 24),
+                                                     R(2 * Scale + CaptionTop), DatasetImage);
+    if (!text.isEmpty())
+        c->TextOut(R(Band->GetWidth() * Scale - tw - 3), CaptionTop + 3, text);
+}
+
+// Short strokes at the four corners of a view whose frame does not show
+// them.
+void TzmoDesignerWorkspace::DrawCornerMarks(TzmoComponent* Object)
+{
+    const Extended l = Object->AbsLeft(), t = Object->AbsTop();
+    const Extended r = l + Object->GetWidth(), b = t + Object->GetHeight();
+    const Extended strokes[8][4] = {
+        {l, t + 3, 0, -3}, {l, t, 4, 0}, {l, b - 3, 0, 3}, {l, b, 4, 0},
+        {r - 3, t, 3, 0},  {r, t, 0, 4}, {r - 3, b, 3, 0}, {r, b, 0, -4},
+    };
+    TPoint points[16];
+    for (Integer i = 0; i < 8; ++i) {
+        const auto& s = strokes[i];
+        points[2 * i] = Point(R(s[0] * Scale), R(s[1] * Scale));
+        points[2 * i + 1] = Point(R((s[0] + s[2]) * Scale), R((s[1] + s[3]) * Scale));
+    }
+    static constexpr DWORD counts[8] = {2, 2, 2, 2, 2, 2, 2, 2};
+    SetPen(DrawCanvas, clBlack);
+    DrawCanvas->PolyPolyline(points, counts);
+}
+
+// A small red triangle pointing right: the object runs script handlers.
+void TzmoDesignerWorkspace::DrawEventMarker(TzmoComponent* Object)
+{
+    const bool inCaption = ObjectCast<TzmoBand>(Object) && !static_cast<TzmoBand*>(Object)->GetVertical();
+    const Extended b = inCaption ? 2 - BandCaptionHeight : 0;
+    const Extended l = Object->AbsLeft(), t = Object->AbsTop() + b;
+    SetPen(DrawCanvas, clRed);
+    for (Integer i = 0; i < 4; ++i) {
+        const Extended x = l + 2 + i, y = t + 1 + i, n = 7 - 2 * i;
+        Line(DrawCanvas, R(x * Scale), R(y * Scale), R(x * Scale), R((y + n) * Scale));
+    }
+}
+
+// Handles invert what lies under them.
+void TzmoDesignerWorkspace::DrawHandles(TzmoComponent* Object)
+{
+    TCanvas* c = DrawCanvas;
+    const Integer n = Scale < 0.7 ? 3 : Scale <= 1.7 ? 5 : 7;
+    auto handle = [&](Extended X, Extended Y, TColor Color) {
+        SetPen(c, Color, psSolid, pmXor);
+        const Integer x = R(X * Scale), y = R(Y * Scale);
+        for (Integer i = 0; i < n; ++i)
+            Line(c, x - n / 2, y + i - n / 2, x + n / 2 + 1, y + i - n / 2);
+    };
+    const Extended l = Object->AbsLeft(), t = Object->AbsTop();
+    const Extended w = Object->GetWidth(), h = Object->GetHeight();
+    const bool line = IsLine(Object);
+    handle(l, t, clWhite);
+    if (!line) {
+        handle(l + w, t, clWhite);
+        handle(l, t + h, clWhite);
+    }
+    const bool corner = SelectedCount() > 1 && CornerObject() == Object;
+    handle(l + w, t + h, corner ? GroupCornerHandle : clWhite);
+    if (SelectedCount() == 1 && !line) {
+        handle(l + w / 2, t, clWhite);
+        handle(l + w / 2, t + h, clWhite);
+        handle(l, t + h / 2, clWhite);
+        handle(l + w, t + h / 2, clWhite);
+    }
+    SetPen(c, clBlack);
+}
+
+// ---------------------------------------------------------------------------
+// Transient figures
+
+void TzmoDesignerWorkspace::DrawSelectionRect()
+{
+    TCanvas* c = GetCanvas();
+    SetPen(c, LightGray, psDot, pmXor);
+    c->GetBrush()->SetStyle(bsClear);
+    c->Rectangle(R(SelectionRect.Left), R(SelectionRect.Top), R(SelectionRect.Right), R(SelectionRect.Bottom));
+    SetPen(c, clBlack);
+}
+
+void TzmoDesignerWorkspace::DrawInsertionOutline()
+{
+    TCanvas* c = GetCanvas();
+    SetPen(c, clBlack, psDot);
+    c->GetBrush()->SetStyle(bsClear);
+    const Extended l = Insertion.Left, t = Insertion.Top;
+    const Extended r = l + Insertion.Width, b = t + Insertion.Height;
+    c->Rectangle(R(std::min(l, r) * Scale), R(std::min(t, b) * Scale), R(std::max(l, r) * Scale) + 1,
+                 R(std::max(t, b) * Scale) + 1);
+    SetPen(c, clBlack);
+}
+
+void TzmoDesignerWorkspace::DrawLineCursor(bool End)
+{
+    TCanvas* c = GetCanvas();
+    SetPen(c, LightGray, psSolid, pmXor);
+    Extended px = Insertion.Left, py = Insertion.Top;
+    if (End) {
+        if (Insertion.Flags != 0) {
+            px += Insertion.Width;
+            py += Insertion.Height;
+        } else if (std::abs(Insertion.Width) > std::abs(Insertion.Height))
+            px += Insertion.Width;
+        else
+            py += Insertion.Height;
+    }
+    const Integer x = R(px * Scale), y = R(py * Scale);
+    Line(c, x - 4, y, x + 5, y);
+    Line(c, x, y - 4, x, y + 5);
+    if (End)
+        Line(c, R(Insertion.Left * Scale), R(Insertion.Top * Scale), x, y);
+    SetPen(c, clBlack);
+}
+
+// ---------------------------------------------------------------------------
+// Margins panel
+
+TMarginsPanel::TMarginsPanel(TComponent* AOwner, TzmoDesignerWorkspace* AWorkspace)
+    : TPanel(AOwner), Workspace(AWorkspace)
+{
+    TControl::SetColor(clWindow);
+    SetBevelOuter(bvNone);
+}
+
+void TMarginsPanel::Paint()
+{
+    TCanvas* c = GetCanvas();
+    const Integer w = GetWidth(), h = GetHeight();
+    const Extended s = Workspace->Scale;
+    c->GetBrush()->SetStyle(bsSolid);
+    c->GetBrush()->SetColor(GetColor());
+    SetPen(c, MarginFrameGray);
+    c->Rectangle(0, 0, w - 1, h - 1);
+    const TPoint edge[] = {Point(1, h - 1), Point(w - 1, h - 1), Point(w - 1, 0)};
+    c->Polyline(edge);
+    c->SetPixel(0, h - 1, ObjectFrameGray);
+    c->SetPixel(w - 1, 0, ObjectFrameGray);
+    SetPen(c, LightGray, psDot);
+    const TRect m = Rect(R(Workspace->MarginLeft * s), R(Workspace->MarginTop * s),
+                         w - R(Workspace->MarginRight * s) + 1, h - R(Workspace->MarginBottom * s) + 1);
+    const TPoint margin[] = {Point(m.Left - 1, m.Top - 1), Point(m.Left - 1, m.Bottom), Point(m.Right, m.Bottom),
+                             Point(m.Right, m.Top - 1), Point(m.Left - 1, m.Top - 1)};
+    c->Polyline(margin);
+    SetPen(c, clBlack);
+}
+
+TPoint TMarginsPanel::ToWorkspace(Integer X, Integer Y) const
+{
+    return Point(X + GetLeft() - Workspace->GetLeft(), Y + GetTop() - Workspace->GetTop());
+}
+
+void TMarginsPanel::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    TPanel::MouseDown(Button, Shift, X, Y);
+    const TPoint p = ToWorkspace(X, Y);
+    Workspace->MouseDown(Button, Shift, p.X, p.Y);
+}
+
+void TMarginsPanel::MouseMove(TShiftState Shift, Integer X, Integer Y)
+{
+    TPanel::MouseMove(Shift, X, Y);
+    if (Workspace->InsertingState != 0 && !Workspace->ButtonDown)
+        Workspace->ParkInsertionOutline();
+    else {
+        const TPoint p = ToWorkspace(X, Y);
+        Workspace->MouseMove(Shift, p.X, p.Y);
+    }
+    SetCursor(Workspace->GetCursor());
+}
+
+void TMarginsPanel::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    TPanel::MouseUp(Button, Shift, X, Y);
+    const TPoint p = ToWorkspace(X, Y);
+    Workspace->MouseUp(Button, Shift, p.X, p.Y);
+}
+
+// ---------------------------------------------------------------------------
+// In-place memo
+
+TInplaceMemo::TInplaceMemo(TzmoDesignerWorkspace* AWorkspace) : TUnicodeMemo(AWorkspace), FWorkspace(AWorkspace)
+{
+    SetParent(AWorkspace);
+    SetVisible(false);
+    SetWordWrap(false);
+    OnChange = [this](TObject*) { AutoGrow(); };
+}
+
+void TInplaceMemo::Edit(TzmoCustomMemoView* View)
+{
+    FView = View;
+    String text = View->GetText();
+    // Only the final line break goes: a CR LF or a lone LF.
+    if (text.endsWith(QLatin1String("\r\n")))
+        text.chop(2);
+    else if (text.endsWith(u'\n'))
+        text.chop(1);
+    SetWideText(this, text);
+    const Extended scale = FWorkspace->Scale;
+    SetBounds(R(View->AbsLeft() * scale), R(View->AbsTop() * scale), R(View->GetWidth() * scale + 1),
+              R(View->GetHeight() * scale + 1));
+    FStartWidth = GetWidth();
+    FStartHeight = GetHeight();
+    GetFont()->Assign(View->GetFont());
+    GetFont()->SetHeight(R(View->GetFont()->GetHeight() * scale));
+    SetColor(View->GetColor() == clTransparent ? clWhite : View->GetColor());
+    SetCtl3D(false);
+    SetBorderStyle(bsNone);
+    SetModified(false);
+    Show();
+    if (CanFocus())
+        SetFocus();
+    SelectAll();
+}
+
+void TInplaceMemo::AutoGrow()
+{
+    if (!FView)
+        return;
+    const Integer lines = GetLines()->GetCount();
+    const Integer h = GetFont()->GetHeight();
+    const Integer needed = lines * (3 - h) + 4;
+    if (needed > GetHeight() - h)
+        SetHeight(needed);
+    TCanvas* canvas = FWorkspace->GetCanvas();
+    canvas->GetFont()->Assign(GetFont());
+    Integer widest = 0;
+    for (Integer i = 0; i < lines; ++i)
+        widest = std::max(widest, canvas->TextWidth(GetLines()->GetStrings(i)));
+    if (widest + 6 > GetWidth())
+        SetWidth(widest + 6);
+}
+
+void TInplaceMemo::Finish()
+{
+    if (FView && GetModified()) {
+        const Extended scale = FWorkspace->Scale;
+        FView->SetText(GetWideText(this));
+        if (GetWidth() != FStartWidth)
+            FView->SetWidth((GetWidth() + 5) / scale);
+        if (GetHeight() != FStartHeight)
+            FView->SetHeight((GetHeight() + 5) / scale);
+        FWorkspace->Modified = true;
+        FWorkspace->DoModify();
+    }
+    FView = nullptr;
+    Hide();
+    FWorkspace->Repaint();
+    FWorkspace->SetCursor(crDefault);
+}
+
+void TInplaceMemo::KeyDown(Word& Key, TShiftState Shift)
+{
+    if (Key == VK_ESCAPE) {
+        Key = 0;
+        SetModified(false);
+        Finish();
+        return;
+    }
+    TUnicodeMemo::KeyDown(Key, Shift);
+}
+
+void TInplaceMemo::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    TUnicodeMemo::MouseDown(Button, Shift, X, Y);
+    Finish();
+}
