@@ -21,6 +21,7 @@
 #include "Unit8.h"
 #include "Unit9.h"
 #include "testing/GuiDriver.h"
+#include "zmoDesgn.h"
 #include "zmoPreviewForm.h"
 #include "zmoPrintDialog.h"
 
@@ -159,6 +160,8 @@ private:
             Repair();
         else if (Form.InheritsFrom(TzmoPreviewForm::StaticClass()))
             Preview(Form);
+        else if (Form.InheritsFrom(TzmoDesignerForm::StaticClass()))
+            Shot(FDesignerStep, &Form); // left open: closed without changes
         else if (Form.InheritsFrom(TzmoPrintDialog::StaticClass()))
             Shot("print-dialog", &Form); // left open: cancelled
     }
@@ -215,12 +218,20 @@ private:
         Shot("password", Form8);
     }
 
-    // The preview once its pages are prepared; left open, it closes.
+    // The preview once its pages are prepared, then the designer on its
+    // first page (Edit) and on the template pages ("Show template" on a
+    // right click of Edit); left open, it closes.
     void Preview(TCustomForm& Form)
     {
         FDriver.Advance(60);
         FDriver.ProcessEvents();
         Shot("preview", &Form);
+        auto& preview = static_cast<TzmoPreviewForm&>(Form);
+        FDesignerStep = "designer-page";
+        Press(preview.DesignerB);
+        FDesignerStep = "designer-template";
+        preview.HiddenMenu->GetItems()->Items(0)->Click();
+        FDriver.ProcessEvents();
     }
 
     void Repair()
@@ -273,6 +284,7 @@ private:
     TGuiDriver FDriver;
     String FOut;
     int FStep = 0;
+    const char* FDesignerStep = "";
     bool FFailed = false;
 };
 

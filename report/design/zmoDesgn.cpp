@@ -324,7 +324,6 @@ void TzmoDesignerForm::CreateMenus()
 
     NewItem(help, "HelpContentsMI");
     NewItem(help, "AboutMI");
-    SetMenu(MainMenu);
 }
 
 // ---------------------------------------------------------------------------
@@ -349,11 +348,14 @@ void TzmoDesignerForm::FormShow()
     CreateExtraTools();
     Localize();
     CreateLanguageMenu();
+    // The bar takes the menus' captions when it is made.
+    SetMenu(MainMenu);
     ScaleCB->GetItems()->Clear();
     for (const char* scale : {"25%", "50%", "75%", "100%", "150%", "200%"})
         ScaleCB->GetItems()->Add(QString::fromLatin1(scale));
     ScaleCB->GetItems()->Add(zmoResources()->Get(QStringLiteral("zmPageWidth")));
     ScaleCB->GetItems()->Add(zmoResources()->Get(QStringLiteral("zmWholePage")));
+    ScaleCB->SetItemIndex(3);
     if (Screen->GetPixelsPerInch() > 96)
         ScaleCB->GetFont()->SetHeight(-11);
     LoadSettings();

@@ -18,6 +18,8 @@ protected:
     {
         kvscriptInitialization();
         InitializeReportLibrary();
+        // The report's side of the designer, with the window stood in for.
+        zmoDesignerClass = TFakeDesigner::StaticClass();
         owner = std::make_unique<TComponent>(nullptr);
         report = new TzmoReport(owner.get());
         page = new TzmoReportPage(report);

@@ -1,0 +1,129 @@
+// The journal report's preview opens the designer: its Edit button on the
+// page shown, "Show template" on the template pages; what the user changes
+// and keeps there shows in the preview.
+#include "JournalReportFixture.h"
+
+#include "Math.h"
+
+#include "zmoDesgn.h"
+#include "zmoDesgnWorkspace.h"
+#include "zmoPreview.h"
+#include "zmoPreviewPages.h"
+
+namespace {
+
+class DesignerJournalTest : public JournalReportTest {
+protected:
+    // 打印预览 pressed; InPreview runs in the preview window once its pages
+    // are built, Designer in each designer window it opens.
+    void WithPreview(const std::function<void(TzmoPreviewForm&)>& InPreview,
+                     const std::function<void(TzmoDesignerForm&)>& Designer)
+    {
+        Driver.OnModal([&](TCustomForm& Form) {
+            if (auto* designer = dynamic_cast<TzmoDesignerForm*>(&Form)) {
+                Designer(*designer);
+                return;
+            }
+            Driver.Advance(60);
+            Driver.ProcessEvents();
+            if (auto* preview = dynamic_cast<TzmoPreviewForm*>(&Form))
+                InPreview(*preview);
+        });
+        Click(Form5->ToolButton1);
+        Driver.OnModal(nullptr);
+    }
+    // The title memo's left edge on the first prepared page.
+    Extended TitleLeft()
+    {
+        auto* store = dynamic_cast<TzmoPreviewPages*>(Report()->PreviewPages());
+        store->ClearPageCache();
+        return store->GetPage(0)->FindObject(QStringLiteral("Memo12"))->GetLeft();
+    }
+    // Drags the title memo 10 mm to the right in the designer's workspace.
+    void DragTitle(TzmoDesignerForm& Designer)
+    {
+        TzmoDesignerWorkspace* space = Designer.Workspace();
+        TzmoComponent* memo = Designer.Report->FindObject(QStringLiteral("Memo12"));
+        ASSERT_NE(memo, nullptr);
+        const TPoint from(Integer(memo->AbsLeft() * space->Scale) + 5, Integer(memo->AbsTop() * space->Scale) + 5);
+        const Integer step = Integer(Round(10 * jq01cm * space->Scale));
+        Driver.MouseDown(space, from);
+        for (Integer x = 4; x <= step; x += 4)
+            Driver.MouseMove(space, TPoint(from.X + x, from.Y), {ssLeft});
+        Driver.MouseMove(space, TPoint(from.X + step, from.Y), {ssLeft});
+        Driver.MouseUp(space, TPoint(from.X + step, from.Y));
+    }
+};
+
+} // namespace
+
+TEST_F(DesignerJournalTest, EditOpensTheDesignerOnThePageAndKeepsWhatTheUserKeeps)
+{
+    ShowJournal(5);
+    const Extended before = [&] {
+        Extended left = 0;
+        WithPreview([&](TzmoPreviewForm&) { left = TitleLeft(); }, [](TzmoDesignerForm&) {});
+        return left;
+    }();
+
+    struct Case {
+        const char* Name;
+        bool Drag;
+        Integer Answer;
+        bool Asked;
+        bool Moved;
+    };
+    for (const Case& c : {Case{"unchanged", false, IDYES, false, false}, Case{"no", true, IDNO, true, false},
+                          Case{"yes", true, IDYES, true, true}}) {
+        Driver.MessageBoxes.clear();
+        Extended after = 0;
+        bool onPage = false;
+        WithPreview(
+            [&](TzmoPreviewForm& Preview) {
+                ASSERT_TRUE(Preview.DesignerB->GetVisible());
+                Driver.Click(Preview.DesignerB, TPoint(5, 5));
+                after = TitleLeft();
+            },
+            [&](TzmoDesignerForm& Designer) {
+                onPage = Designer.IsPreviewDesigner && Designer.Page &&
+                         Designer.Page->FindObject(QStringLiteral("Memo12"));
+                if (c.Drag)
+                    DragTitle(Designer);
+                if (Designer.GetModified())
+                    Driver.AnswerMessageBoxes({c.Answer});
+                Designer.Close();
+            });
+        EXPECT_TRUE(onPage) << c.Name;
+        ASSERT_EQ(Driver.MessageBoxes.size(), c.Asked ? 1u : 0u) << c.Name;
+        if (c.Asked)
+            EXPECT_EQ(Driver.MessageBoxes[0].Text, QStringLiteral("Save changes to preview page?"));
+        if (c.Moved)
+            EXPECT_NEAR(after - before, 10 * jq01cm, 4) << c.Name;
+        else
+            EXPECT_EQ(after, before) << c.Name;
+    }
+}
+
+TEST_F(DesignerJournalTest, ShowTemplateChangesThePagesBuiltAfterwards)
+{
+    ShowJournal(5);
+    Extended before = 0;
+    Extended after = 0;
+    Integer templatePages = 0;
+    WithPreview(
+        [&](TzmoPreviewForm& Preview) {
+            before = TitleLeft();
+            Preview.HiddenMenu->GetItems()->Items(0)->Click();
+            after = TitleLeft();
+        },
+        [&](TzmoDesignerForm& Designer) {
+            EXPECT_FALSE(Designer.IsPreviewDesigner);
+            for (TzmoComponent* object : Designer.Report->Objects())
+                templatePages += ObjectCast<TzmoReportPage>(object) != nullptr;
+            DragTitle(Designer);
+            Driver.AnswerMessageBoxes({IDYES});
+            Designer.Close();
+        });
+    EXPECT_EQ(templatePages, 1);
+    EXPECT_NEAR(after - before, 10 * jq01cm, 4);
+}
