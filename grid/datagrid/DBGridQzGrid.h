@@ -16,6 +16,7 @@
 #include "DBGridQzHeadTree.h"
 #include "DBGridQzParams.h"
 #include "DBGridQzScrollBars.h"
+#include "DBGridQzToolCtrls.h"
 
 // The data grid.
 

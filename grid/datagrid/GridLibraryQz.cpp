@@ -3,6 +3,7 @@
 #include "DBAxisGridsQzCenter.h"
 #include "DBCtrlsQz.h"
 #include "DBGridQzFindDlgs.h"
+#include "DBGridQzToolCtrls.h"
 #include "DBGridQzUnit.h"
 #include "DbUtilsQz.h"
 #include "DropDownFormQz.h"
@@ -36,6 +37,7 @@ void InitializeGridLibraryQz()
     InitializeRichEditFormsQz();
     InitializePopupListQz();
     InitializeDBGridQz();
+    InitializeDBGridQzToolCtrls();
     InitializeDBGridQzFindDlgs();
     InitializeMemTableDataQz();
 }
@@ -48,6 +50,7 @@ void FinalizeGridLibraryQz()
     FinalizeMemTableDataQz();
     FinalizeDBGridQzFindDlgs();
     FreeDataSetFeaturesProvidersQz();
+    FinalizeDBGridQzToolCtrls();
     FinalizeDBGridQz();
     FinalizePopupListQz();
     FinalizeRichEditFormsQz();
