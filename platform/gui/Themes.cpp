@@ -16,6 +16,7 @@ QStyle::State ButtonState(TThemedState State)
     case tsHot: return QStyle::State_Enabled | QStyle::State_Raised | QStyle::State_MouseOver;
     case tsPressed: return QStyle::State_Enabled | QStyle::State_Sunken;
     case tsDisabled: return QStyle::State_Raised;
+    case tsChecked: return QStyle::State_Enabled | QStyle::State_Sunken | QStyle::State_On;
     case tsNormal: break;
     }
     return QStyle::State_Enabled | QStyle::State_Raised;
