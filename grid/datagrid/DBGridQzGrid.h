@@ -215,6 +215,12 @@ public:
     virtual bool UseMemTableScroll();
     // Moves the current record by Distance; the number of records moved.
     virtual Integer DataMoveBy(Integer Distance);
+    // A navigator button was clicked: OnNavigatorPanelButtonClick, which
+    // may take over the button's action.
+    virtual void NavigatorPanelButtonClick(TNavigateBtnQz Button, bool& Handled);
+    std::function<void(TCustomDBGridQz* Grid, TNavigateBtnQz Button, bool& Handled)> OnNavigatorPanelButtonClick;
+    // The kind of the current row: a record, a group row or a group footer.
+    TGroupDataTreeNodeKindQz CurrentRowNodeKind();
 
     // Scrolling, current record and focus.
     // Nothing while an update runs; else the bars, then the search panel.
@@ -660,7 +666,6 @@ private:
     // Menus.
     void DescribeCell(TDBGridCellContextQz& Context, const TPoint& Point);
     // Overrides.
-    TGroupDataTreeNodeKindQz CurrentRowNodeKind();
     TColumnQz* SelectedColumn();
     void WMFontChanged(TMessageView& Message);
     BEGIN_MESSAGE_MAP

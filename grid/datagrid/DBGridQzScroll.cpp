@@ -146,6 +146,12 @@ Integer TCustomDBGridQz::DataMoveBy(Integer Distance)
     return GetDataLink()->GetActive() ? GetDataLink()->MoveBy(Distance) : 0;
 }
 
+void TCustomDBGridQz::NavigatorPanelButtonClick(TNavigateBtnQz Button, bool& Handled)
+{
+    if (OnNavigatorPanelButtonClick)
+        OnNavigatorPanelButtonClick(this, Button, Handled);
+}
+
 void TCustomDBGridQz::VertScrollBarMessage(Integer ScrollCode, Integer Pos)
 {
     if (MemTableSupported() && UseMemTableScroll()) {

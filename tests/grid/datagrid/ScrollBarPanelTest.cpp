@@ -1,8 +1,8 @@
 // The tool controls' resource module and the data grid's scroll-bar panel
 // controls.
 #include "Clipbrd.h"
-#include "DBGridQzGrid.h"
-#include "DBGridQzToolCtrls.h"
+#include "NavigatorPanelFixture.h"
+#include "Themes.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -51,4 +51,60 @@ TEST(ToolCtrlsResources, NavigatorHintsAreKeptExactly)
                                  "Delete record", "Edit record", "Post edit", "Cancel edit", "Refresh data"};
     for (Integer i = 0; i < 10; ++i)
         EXPECT_EQ(NavigatorButtonHintQz(TNavigateBtnQz(i)), hints[i]);
+}
+
+TEST(ScrollBarPanel, TheNavigatorTakesItsWidthAtTheStartAndTheBarTheRest)
+{
+    for (bool rightToLeft : {false, true}) {
+        NavigatorGrid<> f(25, 700, rightToLeft);
+        SCOPED_TRACE(rightToLeft ? "right to left" : "left to right");
+        TDBGridQzScrollBarPanelControl* panel = f.Panel();
+        TDBGridQzNavigatorPanel* nav = f.Navigator();
+        TControlScrollBarQz* bar = panel->GetScrollBar();
+        const Integer width = nav->WantedWidth();
+        const Integer client = panel->GetClientWidth();
+        ASSERT_GT(width, 0);
+        EXPECT_EQ(nav->GetWidth(), width);
+        EXPECT_EQ(nav->GetHeight(), panel->GetClientHeight());
+        EXPECT_EQ(nav->GetLeft(), rightToLeft ? client - width : 0);
+        EXPECT_EQ(bar->GetLeft(), rightToLeft ? 0 : width);
+        EXPECT_EQ(bar->GetWidth(), client - width);
+    }
+
+    // Hidden, the bar keeps the whole width; the vertical panel's navigator
+    // never shows.
+    NavigatorGrid<> f;
+    f.Grid->GetHorzScrollBar()->GetExtraPanel()->SetVisible(false);
+    f.Grid->GetHorzScrollBar()->SetVisibleMode(sbAlwaysShowQz);
+    f.Driver.ProcessEvents();
+    ASSERT_TRUE(f.Panel()->GetVisible());
+    EXPECT_FALSE(f.Navigator()->GetVisible());
+    EXPECT_EQ(f.Panel()->GetScrollBar()->GetLeft(), 0);
+    EXPECT_EQ(f.Panel()->GetScrollBar()->GetWidth(), f.Panel()->GetClientWidth());
+    EXPECT_FALSE(f.Grid->GetVertScrollBarPanelControl()->GetNavigator()->GetVisible());
+}
+
+TEST(ScrollBarPanel, ThemesChooseTheImageLists)
+{
+    TDBGridQzRes* res = DBGridQzRes();
+    for (bool themed : {true, false}) {
+        ThemeServices()->SetEnabledForTesting(themed);
+        NavigatorGrid<> f;
+        TDBGridQzNavigatorPanel* nav = f.Navigator();
+        EXPECT_EQ(nav->GetImages(), themed ? res->IMList10 : res->IMList10Bmp);
+        EXPECT_EQ(nav->GetDisabledImages(), themed ? res->IMList10D : res->IMList10DBmp);
+        EXPECT_TRUE(f.Button(nbNextQz)->GetFlat());
+    }
+    ThemeServices()->SetEnabledForTesting(false);
+}
+
+TEST(ScrollBarPanel, InvalidateReachesTheChildren)
+{
+    NavigatorGrid<> f;
+    f.Driver.ProcessEvents();
+    Integer paints = 0;
+    f.Navigator()->GetButton(nbFirstQz)->OnCustomPaint = [&](TNavButtonQz*, TCanvas*) { ++paints; };
+    f.Panel()->Invalidate();
+    f.Driver.ProcessEvents();
+    EXPECT_GT(paints, 0);
 }
