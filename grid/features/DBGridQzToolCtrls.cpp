@@ -803,7 +803,8 @@ void TDBGridQzNavigatorPanel::PaintButtonFace(TNavButtonQz* Button, TCanvas* Can
             state = tsChecked;
         else if (hot)
             state = tsHot;
-        if (!FFlat || state != tsNormal)
+        // A flat button shows a face only when hot, pressed or latched.
+        if (!FFlat || (state != tsNormal && state != tsDisabled))
             ThemeServices()->DrawElement(dc, teToolBarButton, state, r);
     } else {
         TRect face = r;

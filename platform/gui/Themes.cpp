@@ -116,6 +116,10 @@ void DrawWithStyle(QStyle* Style, QPainter& Painter, TThemedElement Element, TTh
     case teToolBarButton: {
         const auto option = MakeOption<QStyleOptionToolButton>(Rect, ButtonState(State));
         Style->drawPrimitive(QStyle::PE_PanelButtonTool, &option, &Painter);
+        // A latched button: the pressed face, its inside checkered in the
+        // light shade, as a checked tool button shows.
+        if (State == tsChecked)
+            Painter.fillRect(Rect.adjusted(2, 2, -2, -2), QBrush(option.palette.light().color(), Qt::Dense4Pattern));
         break;
     }
     case teComboDropDown: DrawButtonWithIndicator(Style, Painter, Rect, State, QStyle::PE_IndicatorArrowDown); break;

@@ -97,7 +97,6 @@ TEST(NavigatorPanel, CountBoxShowsRecordsAndBookmarks)
     f.Grid->SetOptions(f.Grid->GetOptions() - TDBGridOptions{dgIndicator});
     nav->UpdateInfo();
     EXPECT_EQ(nav->GetRecordsInfoBox()->GetWidth(), text);
-    f.Grid->GetIndicatorParams();
 
     f.Data->Close();
     EXPECT_EQ(nav->GetRecordsInfoText(), "");
