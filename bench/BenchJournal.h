@@ -5,10 +5,13 @@
 #include "ADODB.h"
 #include "JournalDatabase.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
+#include <vector>
 
 // The row count of a benchmark's journal: the argument --rows=N, which is
 // taken out of the arguments, else the environment's JOURNAL_ROWS, else
@@ -28,6 +31,28 @@ inline int BenchRows(int& argc, char** argv)
         --i;
     }
     return rows;
+}
+
+// The argument --runs=N (at least 1), else Default.
+inline int BenchRuns(int argc, char** argv, int Default)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--runs=", 7) == 0)
+            return std::max(1, std::atoi(argv[i] + 7));
+    return Default;
+}
+
+using TBenchClock = std::chrono::steady_clock;
+
+inline double BenchMilliseconds(TBenchClock::time_point Start, TBenchClock::time_point End)
+{
+    return std::chrono::duration<double, std::milli>(End - Start).count();
+}
+
+inline double BenchMedian(std::vector<double> Values)
+{
+    std::sort(Values.begin(), Values.end());
+    return Values[Values.size() / 2];
 }
 
 // The process's resident memory now, in bytes.

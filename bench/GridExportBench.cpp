@@ -27,19 +27,6 @@
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
-
-double Milliseconds(TClock::time_point Start, TClock::time_point End)
-{
-    return std::chrono::duration<double, std::milli>(End - Start).count();
-}
-
-double Median(std::vector<double> Values)
-{
-    std::sort(Values.begin(), Values.end());
-    return Values[Values.size() / 2];
-}
-
 qsizetype LineCount(const QString& FileName)
 {
     QFile file(FileName);
@@ -60,7 +47,7 @@ struct TExportTimes {
 TExportTimes ExportOnce(const String& Journal, const String& Output)
 {
     TExportTimes times;
-    const auto start = TClock::now();
+    const auto start = TBenchClock::now();
     TADOConnection connection(nullptr);
     connection.SetConnectionString(JournalConnectionString(Journal));
     TADOQuery query(nullptr);
@@ -76,13 +63,13 @@ TExportTimes ExportOnce(const String& Journal, const String& Output)
     options.Exclude(dgTitles);
     grid->SetOptions(options);
     grid->SetDataSource(&source);
-    const auto exportStart = TClock::now();
+    const auto exportStart = TBenchClock::now();
     TDBGridQzExportAsCSV writer;
     writer.SetGrid(grid);
     writer.WriteToFile(Output, true);
-    const auto end = TClock::now();
-    times.Export = Milliseconds(exportStart, end);
-    times.OpenAndExport = Milliseconds(start, end);
+    const auto end = TBenchClock::now();
+    times.Export = BenchMilliseconds(exportStart, end);
+    times.OpenAndExport = BenchMilliseconds(start, end);
     for (Integer i = 0; i < grid->GetVisibleColumns()->GetCount(); ++i)
         times.FieldNames << grid->GetVisibleColumns()->GetColumn(i)->GetFieldName();
     return times;
@@ -92,7 +79,7 @@ double SqliteOnce(const String& Journal, const QStringList& FieldNames, const St
 {
     QProcess sqlite;
     sqlite.setStandardOutputFile(Output);
-    const auto start = TClock::now();
+    const auto start = TBenchClock::now();
     sqlite.start(QStringLiteral("sqlite3"),
                  {QStringLiteral("-csv"), Journal,
                   QStringLiteral("select %1 from xianjing order by 序号").arg(FieldNames.join(u','))});
@@ -100,7 +87,7 @@ double SqliteOnce(const String& Journal, const QStringList& FieldNames, const St
         std::fprintf(stderr, "sqlite3 failed: %s\n", sqlite.readAllStandardError().constData());
         std::exit(1);
     }
-    return Milliseconds(start, TClock::now());
+    return BenchMilliseconds(start, TBenchClock::now());
 }
 
 } // namespace
@@ -111,10 +98,7 @@ int main(int argc, char** argv)
     InitializeLibraries();
     Application->Initialize();
     const int rows = BenchRows(argc, argv);
-    int runs = 5;
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--runs=", 7) == 0)
-            runs = std::max(1, std::atoi(argv[i] + 7));
+    const int runs = BenchRuns(argc, argv, 5);
 
     QTemporaryDir folder;
     const String journal = folder.path() + QStringLiteral("/wvk.mdb");
@@ -134,8 +118,8 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    const double sqlite = Median(sqlites);
+    const double sqlite = BenchMedian(sqlites);
     std::printf("rows %d, runs %d: export %.1f ms, open+export %.1f ms, sqlite3 -csv %.1f ms, ratio %.2f\n", rows,
-                runs, Median(exports), Median(opensAndExports), sqlite, Median(opensAndExports) / sqlite);
+                runs, BenchMedian(exports), BenchMedian(opensAndExports), sqlite, BenchMedian(opensAndExports) / sqlite);
     return 0;
 }

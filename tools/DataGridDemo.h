@@ -1,7 +1,9 @@
 // The data grid of "griddemo datagrid": a journal-like table of 200 rows
-// (date, summary, income, expense, handler) in a data grid with titles,
-// two footer rows (the amounts' sums and the row count) and the navigator
-// strip beside the horizontal bar. Also the fixture
+// (date, summary, income, expense, handler) in a data grid with titles and
+// two footer rows (the amounts' sums and the row count), with the clipboard
+// actions on (Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Delete), records
+// appended by a paste past the end, and the navigator strip beside the
+// horizontal bar. Also the fixture
 // of the tests that drive the demo's form.
 #pragma once
 
@@ -43,6 +45,8 @@ inline TDBGridQz* BuildDataGridDemo(TForm* Form)
         amounts->GetFooters()->GetItem(0)->SetDisplayFormat(QStringLiteral("#,##0.00"));
     }
     grid->GetSumList()->SetActive(true);
+    grid->SetEditActions({geaCutQz, geaCopyQz, geaPasteQz, geaDeleteQz, geaSelectAllQz});
+    grid->SetAllowedOperations({alopInsertQz, alopUpdateQz, alopDeleteQz, alopAppendQz});
     grid->GetHorzScrollBar()->GetExtraPanel()->SetVisible(true);
     grid->SetDataSource(source);
     return grid;

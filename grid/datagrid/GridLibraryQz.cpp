@@ -3,6 +3,7 @@
 #include "DBAxisGridsQzCenter.h"
 #include "DBCtrlsQz.h"
 #include "DBGridQzFindDlgs.h"
+#include "DBGridQzImpExp.h"
 #include "DBGridQzToolCtrls.h"
 #include "DBGridQzUnit.h"
 #include "DbUtilsQz.h"
@@ -39,6 +40,7 @@ void InitializeGridLibraryQz()
     InitializeDBGridQz();
     InitializeDBGridQzToolCtrls();
     InitializeDBGridQzFindDlgs();
+    RegisterGridClipboardFormatsQz();
     InitializeMemTableDataQz();
 }
 

@@ -62,9 +62,7 @@ void TDBGridQzExport::WriteSelection(TDBGridQzSelectionType Kind, TColumnsQzList
     case gstColumns: columns = selection->GetColumns(); break;
     case gstRectangle:
         Temporary = new TColumnsQzList();
-        for (Integer i = selection->GetRect()->GetLeftCol(); i <= selection->GetRect()->GetRightCol(); ++i)
-            if (TColumnQz* column = FGrid->GetColumns()->GetColumn(i); column->GetVisible())
-                Temporary->Add(column);
+        AddRectangleColumnsQz(FGrid, Temporary);
         columns = Temporary;
         break;
     case gstNon:
@@ -285,6 +283,14 @@ String TDBGridQzExport::FooterTotalText(TColumnFooterQz* Footer, TColumnQz* Colu
         return CurrToStrF(value, ffGeneral, 0);
     }
     return String();
+}
+
+void AddRectangleColumnsQz(TCustomDBGridQz* Grid, TColumnsQzList* List)
+{
+    TDBGridQzSelectionRect* rect = Grid->GetDataSelection()->GetRect();
+    for (Integer i = rect->GetLeftCol(); i <= rect->GetRightCol(); ++i)
+        if (TColumnQz* column = Grid->GetColumns()->GetColumn(i); column->GetVisible())
+            List->Add(column);
 }
 
 void WriteGridAs(TClass ExportClass, TCustomDBGridQz* Grid, TStream* Stream, bool WholeGrid)

@@ -1,7 +1,8 @@
-// Export of the data grid: the engine that walks the rows and columns a
-// grid shows or selects, its writers (tab-separated text, Unicode text,
-// CSV, RTF and the binary interchange stream), the interchange stream's
-// reader, and the clipboard and selection-deletion routines.
+// Export and import of the data grid: the engine that walks the rows and
+// columns a grid shows or selects, its writers (tab-separated text, Unicode
+// text, CSV, RTF and the binary interchange stream), the readers that write
+// text and the interchange stream back into the grid, and the clipboard and
+// selection-deletion routines.
 #pragma once
 
 #include "DBGridQzColumns.h"
@@ -9,6 +10,7 @@
 #include "ClassesLists.h"
 #include "ClassesStreams.h"
 
+#include <functional>
 #include <vector>
 
 class TCustomDBGridQz;
@@ -83,6 +85,10 @@ private:
     std::unique_ptr<TColCellParamsQz> FCellParams;
     std::unique_ptr<TFont> FCellFont;
 };
+
+// The grid's Columns from the rectangle's left to its right column index
+// that are visible, added to List.
+void AddRectangleColumnsQz(TCustomDBGridQz* Grid, TColumnsQzList* List);
 
 // Creates a writer of ExportClass (a descendant of TDBGridQzExport) for
 // Grid, writes it into Stream and frees it, also when the export raises.
@@ -247,20 +253,142 @@ private:
 };
 
 // ---------------------------------------------------------------------------
-// Clipboard and selection deletion. The routines are not built yet: each
-// records its call and changes nothing.
+// The import engine. A reader is made for one grid, reads one stream and is
+// freed (ReadGridAs). It writes into the selected records or cells, or from
+// the current cell onward, appending records past the end when the grid
+// allows appending.
 
-struct TGridImpExpCallQz {
-    String Routine;
-    TCustomDBGridQz* Grid = nullptr;
-    bool WholeGrid = false;
+class TDBGridQzImport : public TObject {
+    T_CLASS(TDBGridQzImport, TObject)
+public:
+    TCustomDBGridQz* GetGrid() const { return FGrid; }
+    void SetGrid(TCustomDBGridQz* Value) { FGrid = Value; }
+    TStream* GetStream() const { return FStream; }
+    // The columns of the running import, chosen by the selection kind.
+    TColumnsQzList* GetImportColumns() const { return FImportColumns; }
+    bool GetEndOfData() const { return FEndOfData; }
+
+    // The virtual operations, in their fixed order.
+    /* 1 */ virtual void BeginReading() {}
+    /* 2 */ virtual void EndReading() {}
+    // Reads one record's cells into the current record.
+    /* 3 */ virtual void ReadRow(TColumnsQzList* Columns);
+    /* 4 */ virtual void ReadCell(TColumnQz* Column) {}
+    // 5: the virtual constructor is the class record's (CreateInstance).
+    // WholeGrid reads from the first record and the first visible column.
+    // The position comes back and the controls are enabled also when the
+    // import raises; a record the import appended and did not post is then
+    // cancelled, records already posted stay.
+    /* 6 */ virtual void ReadFromStream(TStream* Stream, bool WholeGrid);
+    // Raises EFOpenError when the file cannot be opened.
+    /* 7 */ virtual void ReadFromFile(const String& FileName, bool WholeGrid);
+
+protected:
+    TDataSet* DataSet() const;
+    // Puts the dataset into edit state and, when it is then editing, runs
+    // Write; an error is asked about: Yes goes on, All goes on without
+    // asking again in this import, No ends the import silently.
+    void WriteGuarded(const std::function<void()>& Write);
+
+    bool FEndOfData = false;
+    bool FIgnoreAllErrors = false;
+
+private:
+    void ReadSelection(TDBGridQzSelectionType Kind, bool& InsertMode, bool& AppendMode, bool& OwnRecordPending);
+    void ReadBookmarkedRows();
+    void ReadRectangleRows();
+    void ReadToEnd();
+    void InsertLoop(bool AppendMode, bool& OwnRecordPending);
+
+    TCustomDBGridQz* FGrid = nullptr;
+    TStream* FStream = nullptr;
+    TColumnsQzList* FImportColumns = nullptr;
 };
-std::vector<TGridImpExpCallQz>& GridImpExpCallsQz();
+
+// Creates a reader of ImportClass (a descendant of TDBGridQzImport) for
+// Grid, reads Stream into the grid and frees the reader, also when it
+// raises.
+void ReadGridAs(TClass ImportClass, TCustomDBGridQz* Grid, TStream* Stream, bool WholeGrid);
+
+// Tab-separated text in code page 936: TAB ends a cell, CR LF a row, and a
+// zero byte or the stream's end the data. A CR not followed by LF raises.
+class TDBGridQzImportAsText : public TDBGridQzImport {
+    T_CLASS(TDBGridQzImportAsText, TDBGridQzImport)
+public:
+    void BeginReading() override;
+    void ReadRow(TColumnsQzList* Columns) override;
+    // Writes the cell text just read into Column: a lookup column gets the
+    // keys of the lookup record whose shown value matches the text (an exact
+    // match before a partial one), a pick-list column the key-list entry.
+    void ReadCell(TColumnQz* Column) override;
+    void ReadFromStream(TStream* Stream, bool WholeGrid) override;
+
+protected:
+    // The states ReadChar leaves behind.
+    enum TReadState { rsChar = 0, rsTab = 1, rsLineEnd = 2, rsEnd = 3 };
+    // One character unit of the stream; False at its end.
+    virtual bool ReadUnit(char16_t& Unit);
+    virtual Integer UnitSize() const { return 1; }
+    virtual String DecodeCell(const QByteArray& Units) const;
+    virtual String ReaderName() const { return QStringLiteral("TDBGridQzImportAsText"); }
+
+private:
+    TReadState ReadChar();
+    TReadState ReadCellText();
+    void AppendHeld(QByteArray& Units) const;
+    void StepBack(Integer Units);
+
+    char16_t FHeldChar = 0;
+    bool FCharHeld = false;
+    TReadState FHeldState = rsLineEnd;
+    String FCellText;
+};
+
+// The same text as UTF-16 little-endian characters.
+class TDBGridQzImportAsUnicodeText : public TDBGridQzImportAsText {
+    T_CLASS(TDBGridQzImportAsUnicodeText, TDBGridQzImportAsText)
+protected:
+    bool ReadUnit(char16_t& Unit) override;
+    Integer UnitSize() const override { return 2; }
+    String DecodeCell(const QByteArray& Units) const override;
+    String ReaderName() const override { return QStringLiteral("TDBGridQzImportAsUnicodeText"); }
+};
+
+// The interchange stream: the header's column count decides how many
+// values make a record; values beyond the grid's columns are dropped.
+class TDBGridQzImportAsQZDBIF : public TDBGridQzImport {
+    T_CLASS(TDBGridQzImportAsQZDBIF, TDBGridQzImport)
+public:
+    void BeginReading() override;
+    void ReadRow(TColumnsQzList* Columns) override;
+    void ReadCell(TColumnQz* Column) override;
+    void ReadFromStream(TStream* Stream, bool WholeGrid) override;
+
+private:
+    void WriteValue(TColumnQz* Column, const Variant& Value);
+
+    std::unique_ptr<TStringList> FColumnNames;
+    Variant FHeldValue;
+};
+
+// ---------------------------------------------------------------------------
+// The clipboard and deleting the selection. Copy puts the selection (or the
+// whole grid) on the clipboard as text, Unicode text, "Csv", "Rich Text
+// Format" and the interchange stream; paste reads the interchange stream,
+// else Unicode text, else text; cut is copy, then delete. Deleting asks
+// first when the grid's Options hold dgConfirmDelete.
 
 // The clipboard format of the grid's binary interchange stream ("QZDBIF").
 Word DBGridInterchangeClipboardFormatQz();
+// Registers the grid's three named clipboard formats.
+void RegisterGridClipboardFormatsQz();
+
+// Puts the stream's bytes on the open clipboard under Format.
+void PutStreamOnClipboard(Word Format, TMemoryStream* Stream);
+// Appends the clipboard's data in Format to Stream.
+void ReadClipboardToStream(Word Format, TMemoryStream* Stream);
 
 void CutGridToClipboard(TCustomDBGridQz* Grid, bool WholeGrid = false);
 void CopyGridToClipboard(TCustomDBGridQz* Grid, bool WholeGrid = false);
-void PasteGridFromClipboard(TCustomDBGridQz* Grid, bool ToAll = false);
+void PasteGridFromClipboard(TCustomDBGridQz* Grid, bool WholeGrid = false);
 void DeleteGridSelection(TCustomDBGridQz* Grid, bool WholeGrid = false);

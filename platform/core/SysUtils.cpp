@@ -2,6 +2,7 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -338,7 +339,20 @@ QByteArray Utf16Bytes(const String& s)
     return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
 }
 
-bool EncodeAnsi(const String& s, QByteArray& out) { return Iconv("CP936", "UTF-16LE", Utf16Bytes(s), 2, "?", out); }
+// ASCII is the same in code page 936: such text needs no converter.
+bool IsAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+bool EncodeAnsi(const String& s, QByteArray& out)
+{
+    if (std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        out = s.toLatin1();
+        return true;
+    }
+    return Iconv("CP936", "UTF-16LE", Utf16Bytes(s), 2, "?", out);
+}
 
 } // namespace
 
@@ -351,6 +365,8 @@ QByteArray StringToAnsi(const String& s)
 
 String AnsiToString(const QByteArray& bytes)
 {
+    if (IsAscii(bytes))
+        return QString::fromLatin1(bytes);
     QByteArray out;
     Iconv("UTF-16LE", "CP936", bytes, 1, QByteArray("?\0", 2), out);
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(out.constData()), out.size() / 2);

@@ -23,16 +23,127 @@ QStringList& RegisteredFormatNames()
     return names;
 }
 
-// The MIME type of a registered format; empty for any other number.
-QString RegisteredMimeType(Word Format)
+// The name of a registered format; empty for any other number.
+QString RegisteredName(Word Format)
 {
     const Integer index = Integer(Format) - FirstRegisteredFormat;
     if (Format < FirstRegisteredFormat || index >= RegisteredFormatNames().size())
         return {};
-    return QStringLiteral("application/x-qt-windows-mime;value=\"%1\"").arg(RegisteredFormatNames()[index]);
+    return RegisteredFormatNames()[index];
+}
+
+// The MIME type that keeps a format's bytes exactly within the program;
+// empty for a number that is neither a text format nor registered.
+QString PrivateMimeType(Word Format)
+{
+    QString name = Format == CF_TEXT ? QStringLiteral("CF_TEXT")
+                   : Format == CF_UNICODETEXT ? QStringLiteral("CF_UNICODETEXT")
+                                              : RegisteredName(Format);
+    if (name.isEmpty())
+        return {};
+    return QStringLiteral("application/x-qt-windows-mime;value=\"%1\"").arg(name);
+}
+
+const QString PlainText = QStringLiteral("text/plain");
+
+qint64& ReadLimit()
+{
+    static qint64 limit = 64 * 1024 * 1024;
+    return limit;
+}
+
+QByteArray UpToZero(const QByteArray& Data)
+{
+    const qsizetype end = Data.indexOf('\0');
+    return end < 0 ? Data : Data.left(end);
+}
+
+String WideUpToZero(const QByteArray& Data)
+{
+    String text = QString::fromUtf16(reinterpret_cast<const char16_t*>(Data.constData()), Data.size() / 2);
+    const qsizetype end = text.indexOf(QChar(0));
+    return end < 0 ? text : text.left(end);
+}
+
+// What other programs read of a format: text without its terminator.
+void AddPublicForms(QMimeData* Mime, Word Format, const QByteArray& Data)
+{
+    const QString name = RegisteredName(Format);
+    if (Format == CF_TEXT) {
+        Mime->setData(PlainText, AnsiToString(UpToZero(Data)).toUtf8());
+    } else if (Format == CF_UNICODETEXT) {
+        Mime->setData(PlainText, WideUpToZero(Data).toUtf8());
+    } else if (name.compare(QStringLiteral("Csv"), Qt::CaseInsensitive) == 0) {
+        Mime->setData(QStringLiteral("text/csv"), AnsiToString(UpToZero(Data)).toUtf8());
+    } else if (name.compare(QStringLiteral("Rich Text Format"), Qt::CaseInsensitive) == 0) {
+        Mime->setData(QStringLiteral("text/rtf"), UpToZero(Data));
+        Mime->setData(QStringLiteral("application/rtf"), UpToZero(Data));
+    }
+}
+
+// An offer of another program, refused above the read limit.
+QByteArray BoundedOffer(const QMimeData* Data, const QString& Mime)
+{
+    QByteArray bytes = Data->data(Mime);
+    if (bytes.size() > ReadLimit())
+        throw Exception(QStringLiteral("剪贴板中的数据太大：%1 字节，超过上限 %2 字节").arg(bytes.size()).arg(ReadLimit()));
+    return bytes;
+}
+
+// Every LF not preceded by CR gets one, so Linux text splits into rows.
+String WithCrLf(const String& Text)
+{
+    String result;
+    result.reserve(Text.size());
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        if (Text[i] == u'\n' && (i == 0 || Text[i - 1] != u'\r'))
+            result += u'\r';
+        result += Text[i];
+    }
+    return result;
 }
 
 } // namespace
+
+qint64 ClipboardReadLimit()
+{
+    return ReadLimit();
+}
+
+void SetClipboardReadLimit(qint64 Bytes)
+{
+    ReadLimit() = Bytes;
+}
+
+TClipboard::~TClipboard()
+{
+    delete FPending;
+}
+
+void TClipboard::Open()
+{
+    ++FOpenCount;
+}
+
+void TClipboard::Close()
+{
+    if (FOpenCount == 0 || --FOpenCount > 0 || !FPending)
+        return;
+    SystemClipboard()->setMimeData(std::exchange(FPending, nullptr));
+}
+
+void TClipboard::Put(const std::function<void(QMimeData*)>& Fill)
+{
+    if (FOpenCount > 0) {
+        if (!FPending)
+            FPending = new QMimeData();
+        Fill(FPending);
+        return;
+    }
+    auto* mime = new QMimeData();
+    Fill(mime);
+    SystemClipboard()->setMimeData(mime);
+}
 
 String TClipboard::GetAsText() const
 {
@@ -41,7 +152,7 @@ String TClipboard::GetAsText() const
 
 void TClipboard::SetAsText(const String& Value)
 {
-    SystemClipboard()->setText(Value);
+    Put([&](QMimeData* Mime) { Mime->setText(Value); });
 }
 
 bool TClipboard::HasFormat(Word Format) const
@@ -51,14 +162,14 @@ bool TClipboard::HasFormat(Word Format) const
     case CF_OEMTEXT:
     case CF_UNICODETEXT: {
         const QMimeData* data = SystemClipboard()->mimeData();
-        return data && data->hasText();
+        return data && (data->hasText() || data->hasFormat(PrivateMimeType(Format)));
     }
     case CF_BITMAP: {
         const QMimeData* data = SystemClipboard()->mimeData();
         return data && data->hasImage();
     }
     default: {
-        const QString mime = RegisteredMimeType(Format);
+        const QString mime = PrivateMimeType(Format);
         const QMimeData* data = SystemClipboard()->mimeData();
         return !mime.isEmpty() && data && data->hasFormat(mime);
     }
@@ -67,21 +178,30 @@ bool TClipboard::HasFormat(Word Format) const
 
 void TClipboard::SetBuffer(Word Format, const QByteArray& Data)
 {
-    const QString mime = RegisteredMimeType(Format);
+    const QString mime = PrivateMimeType(Format);
     if (mime.isEmpty())
         throw Exception(QStringLiteral("Clipboard format %1 is not registered").arg(Format));
-    auto* data = new QMimeData();
-    data->setData(mime, Data);
-    SystemClipboard()->setMimeData(data);
+    Put([&](QMimeData* Mime) {
+        Mime->setData(mime, Data);
+        AddPublicForms(Mime, Format, Data);
+    });
 }
 
 QByteArray TClipboard::GetBuffer(Word Format) const
 {
-    const QString mime = RegisteredMimeType(Format);
+    const QString mime = PrivateMimeType(Format);
     const QMimeData* data = SystemClipboard()->mimeData();
     if (mime.isEmpty() || !data)
         return {};
-    return data->data(mime);
+    if (data->hasFormat(mime))
+        return BoundedOffer(data, mime);
+    if ((Format != CF_TEXT && Format != CF_UNICODETEXT) || !data->hasFormat(PlainText))
+        return {};
+    const String text = WithCrLf(QString::fromUtf8(BoundedOffer(data, PlainText)));
+    if (Format == CF_TEXT)
+        return StringToAnsi(text) + '\0';
+    QByteArray wide(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return wide + QByteArray(2, '\0');
 }
 
 void TClipboard::Assign(TPersistent* Source)
@@ -100,7 +220,8 @@ void TClipboard::Assign(TPersistent* Source)
         bitmap.SetSize(graphic->GetWidth(), graphic->GetHeight());
         graphic->Draw(bitmap.GetCanvas(), TRect(0, 0, graphic->GetWidth(), graphic->GetHeight()));
     }
-    SystemClipboard()->setImage(bitmap.Image());
+    const QImage image = bitmap.Image();
+    Put([&](QMimeData* Mime) { Mime->setImageData(image); });
 }
 
 void TClipboard::GetBitmap(TBitmap* Bitmap) const

@@ -4,6 +4,8 @@
 
 #include "Classes.h"
 
+#include <functional>
+
 class TBitmap;
 
 enum : Word { CF_TEXT = 1, CF_BITMAP = 2, CF_OEMTEXT = 7, CF_UNICODETEXT = 13 };
@@ -11,6 +13,12 @@ enum : Word { CF_TEXT = 1, CF_BITMAP = 2, CF_OEMTEXT = 7, CF_UNICODETEXT = 13 };
 class TClipboard : public TPersistent {
     T_CLASS(TClipboard, TPersistent)
 public:
+    ~TClipboard() override;
+    // Open and Close nest. The formats put while open are published
+    // together when the outermost Close runs; the clipboard is emptied
+    // once, at the first put. A put outside Open publishes at once.
+    void Open();
+    void Close();
     // The clipboard's text; "" when it holds none.
     String GetAsText() const;
     void SetAsText(const String& Value);
@@ -18,20 +26,38 @@ public:
     // text formats answer for the clipboard's text, CF_BITMAP for a picture,
     // a registered format for data put there under its name.
     bool HasFormat(Word Format) const;
-    // Replaces the clipboard's contents with Data in the registered Format.
+    // Puts Data in Format (CF_TEXT, CF_UNICODETEXT or a registered format).
+    // Within the program the bytes come back exactly; other programs get
+    // CF_TEXT and CF_UNICODETEXT as text/plain, "Csv" as text/csv and
+    // "Rich Text Format" as text/rtf, each cut at its terminating zero.
     void SetBuffer(Word Format, const QByteArray& Data);
-    // The data of a registered Format; empty when the clipboard has none.
+    // The data of Format; empty when the clipboard has none. Text another
+    // program offered answers CF_UNICODETEXT (UTF-16LE and a wide zero) and
+    // CF_TEXT (code page 936 and a zero byte), its line ends made CR LF.
+    // An offer larger than ClipboardReadLimit raises before it is converted.
     QByteArray GetBuffer(Word Format) const;
     // A picture or a graphic goes onto the clipboard as a bitmap; anything
     // else raises as TPersistent does.
     void Assign(TPersistent* Source) override;
     // Bitmap takes the clipboard's picture (empty when it holds none).
     void GetBitmap(TBitmap* Bitmap) const;
+
+private:
+    // Fill adds formats to the set being gathered while open, else to a
+    // set published at once.
+    void Put(const std::function<void(class QMimeData*)>& Fill);
+
+    Integer FOpenCount = 0;
+    class QMimeData* FPending = nullptr;
 };
 
 // The number of the clipboard format Name (ignoring case), from 0xC000 on;
 // the same name always gives the same number. 0 for an empty name.
 Word RegisterClipboardFormat(const String& Name);
+
+// The largest clipboard offer GetBuffer reads, in bytes (64 MiB at start).
+qint64 ClipboardReadLimit();
+void SetClipboardReadLimit(qint64 Bytes);
 
 // The one clipboard of the program.
 TClipboard* Clipboard();

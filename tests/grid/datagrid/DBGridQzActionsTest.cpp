@@ -4,6 +4,7 @@
 #include "Clipbrd.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzImpExp.h"
+#include "DBGridQzSelection.h"
 #include "GridFixtures.h"
 #include "StdActns.h"
 #include "StdCtrls.h"
@@ -67,20 +68,24 @@ struct ActionsGrid {
         Form->Show();
         Grid->SetFocus();
         Driver.ProcessEvents();
-        GridImpExpCallsQz().clear();
-    }
-    ~ActionsGrid()
-    {
-        Form.reset();
-        GridImpExpCallsQz().clear();
+        Clipboard()->SetAsText("7");
     }
 
-    QStringList Calls()
+    // What the edit operations did: the clipboard took the grid's formats,
+    // the clipboard's 7 reached a record, records went.
+    QStringList Effects()
     {
-        QStringList calls;
-        for (const TGridImpExpCallQz& call : GridImpExpCallsQz())
-            calls << call.Routine;
-        return calls;
+        QStringList effects;
+        if (Clipboard()->HasFormat(DBGridInterchangeClipboardFormatQz()))
+            effects << "copied";
+        bool pasted = false;
+        for (Data->First(); !Data->GetEof(); Data->Next())
+            pasted = pasted || Data->FieldByName("N")->GetAsInteger() == 7;
+        if (pasted)
+            effects << "pasted";
+        if (Data->GetRecordCount() < 2)
+            effects << "deleted";
+        return effects;
     }
 };
 
@@ -146,42 +151,44 @@ TEST(GridEditActions, EnablingTestsFollowTheLinkTheDataSetAndTheSelection)
 
 TEST(GridEditActions, EachKindReachesItsOperationWhenAllowedAndPossible)
 {
-    ActionsGrid g;
-    g.Grid->Selection = gstAll;
-    Clipboard()->SetAsText("1");
     TComponent owner(nullptr);
     struct Case {
         TEditAction* Action;
         TGridEditActionQz Allowed;
-        const char* Routine; // empty: SelectAll
+        QStringList Effects; // empty: SelectAll
     } cases[] = {
-        {new TEditCopy(&owner), geaCopyQz, "CopyGridToClipboard"},
-        {new TEditPaste(&owner), geaPasteQz, "PasteGridFromClipboard"},
-        {new TEditCut(&owner), geaCutQz, "CutGridToClipboard"},
-        {new TEditSelectAll(&owner), geaSelectAllQz, ""},
-        {new TEditDelete(&owner), geaDeleteQz, "DeleteGridSelection"},
+        {new TEditCopy(&owner), geaCopyQz, {"copied"}},
+        {new TEditPaste(&owner), geaPasteQz, {"pasted"}},
+        {new TEditCut(&owner), geaCutQz, {"copied", "deleted"}},
+        {new TEditSelectAll(&owner), geaSelectAllQz, {}},
+        {new TEditDelete(&owner), geaDeleteQz, {"deleted"}},
     };
     for (const Case& c : cases) {
-        GridImpExpCallsQz().clear();
-        g.Grid->SelectAllCalls = 0;
-        g.Grid->EditActions = {c.Allowed};
-        c.Action->SetEnabled(false);
-        EXPECT_TRUE(g.Grid->UpdateAction(c.Action)) << c.Routine;
-        EXPECT_TRUE(c.Action->GetEnabled()) << c.Routine;
-        EXPECT_TRUE(g.Grid->ExecuteAction(c.Action)) << c.Routine;
-        const QStringList expected = *c.Routine ? QStringList{c.Routine} : QStringList{};
-        EXPECT_EQ(g.Calls(), expected);
-        EXPECT_EQ(g.Grid->SelectAllCalls, *c.Routine ? 0 : 1);
-
+        const std::string name = c.Action->ClassName().toStdString();
+        {
+            ActionsGrid g;
+            g.Grid->Selection = gstAll;
+            g.Grid->GetDataSelection()->SelectAll();
+            g.Grid->EditActions = {c.Allowed};
+            c.Action->SetEnabled(false);
+            EXPECT_TRUE(g.Grid->UpdateAction(c.Action)) << name;
+            EXPECT_TRUE(c.Action->GetEnabled()) << name;
+            EXPECT_TRUE(g.Grid->ExecuteAction(c.Action)) << name;
+            EXPECT_EQ(g.Effects(), c.Effects) << name;
+            EXPECT_EQ(g.Grid->SelectAllCalls, c.Effects.isEmpty() ? 1 : 0) << name;
+        }
         // Not among EditActions: the grid leaves the action alone.
-        GridImpExpCallsQz().clear();
+        ActionsGrid g;
+        g.Grid->Selection = gstAll;
+        g.Grid->GetDataSelection()->SelectAll();
         g.Grid->EditActions = TGridEditActionsQz{geaCutQz, geaCopyQz, geaPasteQz, geaDeleteQz, geaSelectAllQz} -
                               TGridEditActionsQz{c.Allowed};
-        EXPECT_FALSE(g.Grid->UpdateAction(c.Action)) << c.Routine;
-        EXPECT_FALSE(g.Grid->ExecuteAction(c.Action)) << c.Routine;
-        EXPECT_TRUE(g.Calls().isEmpty());
+        EXPECT_FALSE(g.Grid->UpdateAction(c.Action)) << name;
+        EXPECT_FALSE(g.Grid->ExecuteAction(c.Action)) << name;
+        EXPECT_TRUE(g.Effects().isEmpty()) << name;
     }
 
+    ActionsGrid g;
     // Allowed but its test fails: disabled, and nothing runs.
     TEditDelete remove(&owner);
     g.Grid->EditActions = {geaDeleteQz};
@@ -199,7 +206,7 @@ TEST(GridEditActions, TheDataLinkComesFirstAndOnlyAFocusedGridTakesEditActions)
     TSourceAction dataSetAction(g.Source.get());
     EXPECT_TRUE(g.Grid->ExecuteAction(&dataSetAction));
     EXPECT_EQ(dataSetAction.Executed, 1);
-    EXPECT_TRUE(g.Calls().isEmpty()) << "the copy went to the data source, not the grid";
+    EXPECT_TRUE(g.Effects().isEmpty()) << "the copy went to the data source, not the grid";
 
     TEditCopy copy(nullptr);
     auto* other = new TEdit(g.Form.get());
@@ -209,7 +216,7 @@ TEST(GridEditActions, TheDataLinkComesFirstAndOnlyAFocusedGridTakesEditActions)
     EXPECT_FALSE(g.Grid->Focused());
     EXPECT_FALSE(g.Grid->ExecuteAction(&copy));
     EXPECT_FALSE(g.Grid->UpdateAction(&copy));
-    EXPECT_TRUE(g.Calls().isEmpty());
+    EXPECT_TRUE(g.Effects().isEmpty());
     EXPECT_TRUE(g.Grid->ExecuteAction(&dataSetAction)) << "data-set actions need no focus";
 }
 

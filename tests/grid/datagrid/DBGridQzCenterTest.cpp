@@ -1,6 +1,8 @@
 // The data grid's behaviour centre: column rules, the first sort marker,
 // what it asks first (hook, features provider, fallback), the
 // indicator-title menu and its clicks, and the title-filter lists.
+#include "Clipbrd.h"
+#include "DBGridQzBookmarks.h"
 #include "AxisGridFixtures.h"
 #include "DBGridQzCenter.h"
 #include "DBGridQzFilter.h"
@@ -353,16 +355,24 @@ TEST(GridCentre, EditItemsActOnTheirGridAndTheDropdownMenuIsCopied)
     EXPECT_EQ(menu->GetImages(), &images);
     copy->Click();
 
-    GridImpExpCallsQz().clear();
-    for (Integer i = 1; i <= 5; ++i)
-        root->Items(i)->Click();
-    std::vector<String> routines;
-    for (const auto& call : GridImpExpCallsQz()) {
-        routines.push_back(call.Routine);
-        EXPECT_EQ(call.Grid, g.Grid);
-    }
-    EXPECT_EQ(routines, (std::vector<String>{"CutGridToClipboard", "CopyGridToClipboard", "PasteGridFromClipboard",
-                                             "DeleteGridSelection"}));
+    // Copy, paste and cut act on this grid's data; delete with nothing
+    // selected leaves it alone.
+    TDataSet* items = g.Items.Items.get();
+    TField* name = items->FieldByName("NAME");
+    g.Grid->SetSelectedIndex(g.Column("NAME")->GetIndex());
+    root->Items(2)->Click();
+    EXPECT_EQ(Clipboard()->GetAsText(), name->GetAsString());
+    Clipboard()->SetAsText(u"新名"_qs);
+    root->Items(3)->Click();
+    EXPECT_EQ(name->GetAsString(), u"新名"_qs);
+    const Integer count = items->GetRecordCount();
+    root->Items(4)->Click();
+    EXPECT_EQ(items->GetRecordCount(), count);
+    g.Grid->GetSelectedRows()->SetCurrentRowSelected(true);
+    root->Items(1)->Click();
+    EXPECT_EQ(items->GetRecordCount(), count - 1);
+    EXPECT_TRUE(Clipboard()->GetAsText().contains(u"新名"_qs));
+    root->Items(5)->Click();
     EXPECT_EQ(log, (std::vector<String>{"extra", "SelectAll"}));
 }
 

@@ -4,7 +4,6 @@
 // that its buttons are not saved with the form.
 #include "Clipbrd.h"
 #include "ClassesStreams.h"
-#include "DBGridQzImpExp.h"
 #include "GroupTreeFixture.h"
 #include "MemTableFixtures.h"
 #include "NavigatorPanelFixture.h"
@@ -269,31 +268,33 @@ TEST(NavigatorPanel, AHandlerThatTakesTheClickStopsEveryAction)
 
 TEST(NavigatorPanel, DeleteByTheSelectionKind)
 {
+    // Selected records and a whole selection go through the grid's
+    // selection deletion, which asks its own question; otherwise the
+    // current record goes after "Delete record?".
     const struct {
         const char* Name;
         std::function<void(Nav&)> Select;
         bool Confirm;
         Integer Answer;
-        bool GridDeletion;
+        bool OwnQuestion;
         Integer Records;
         size_t Boxes;
     } cases[] = {
-        {"bookmarks", [](Nav& f) { f.Bookmark({2, 3}); }, true, mrOk, true, 25, 0},
-        {"all", [](Nav& f) { f.Grid->GetDataSelection()->SelectAll(); }, true, mrOk, true, 25, 0},
-        {"current record, confirmed", nullptr, true, mrOk, false, 24, 1},
-        {"current record, cancelled", nullptr, true, mrCancel, false, 25, 1},
-        {"current record without asking", nullptr, false, mrCancel, false, 24, 0},
+        {"bookmarks", [](Nav& f) { f.Bookmark({2, 3}); }, true, mrOk, false, 23, 1},
+        {"bookmarks, cancelled", [](Nav& f) { f.Bookmark({2, 3}); }, true, mrCancel, false, 25, 1},
+        {"all", [](Nav& f) { f.Grid->GetDataSelection()->SelectAll(); }, false, mrOk, false, 0, 0},
+        {"current record, confirmed", nullptr, true, mrOk, true, 24, 1},
+        {"current record, cancelled", nullptr, true, mrCancel, true, 25, 1},
+        {"current record without asking", nullptr, false, mrCancel, true, 24, 0},
         {"rectangle: the current record",
-         [](Nav& f) {
-             f.Grid->GetDataSelection()->GetRect()->Select(0, f.Data->GetBookmark(), false);
-         },
-         true, mrOk, false, 24, 1},
+         [](Nav& f) { f.Grid->GetDataSelection()->GetRect()->Select(0, f.Data->GetBookmark(), false); }, true, mrOk,
+         true, 24, 1},
     };
     for (const auto& c : cases) {
         Nav f;
-        GridImpExpCallsQz().clear();
         TDBGridOptions options = f.Grid->GetOptions();
-        f.Grid->SetOptions(c.Confirm ? options + TDBGridOptions{dgConfirmDelete} : options - TDBGridOptions{dgConfirmDelete});
+        f.Grid->SetOptions(c.Confirm ? options + TDBGridOptions{dgConfirmDelete}
+                                     : options - TDBGridOptions{dgConfirmDelete});
         if (c.Select)
             c.Select(f);
         f.Data->SetRecNo(5);
@@ -301,16 +302,9 @@ TEST(NavigatorPanel, DeleteByTheSelectionKind)
         f.Navigator()->ButtonClick(nbDeleteQz);
         EXPECT_EQ(f.Data->GetRecordCount(), c.Records) << c.Name;
         EXPECT_EQ(f.Driver.Dialogs.size() + f.Driver.MessageBoxes.size(), c.Boxes) << c.Name;
-        if (!f.Driver.Dialogs.empty())
+        if (c.OwnQuestion && !f.Driver.Dialogs.empty())
             EXPECT_EQ(f.Driver.Dialogs[0].Text, "Delete record?") << c.Name;
-        ASSERT_EQ(GridImpExpCallsQz().size(), c.GridDeletion ? 1u : 0u) << c.Name;
-        if (c.GridDeletion) {
-            EXPECT_EQ(GridImpExpCallsQz()[0].Routine, "DeleteGridSelection");
-            EXPECT_EQ(GridImpExpCallsQz()[0].Grid, f.Grid);
-            EXPECT_FALSE(GridImpExpCallsQz()[0].WholeGrid);
-        }
     }
-    GridImpExpCallsQz().clear();
 }
 
 TEST(NavigatorPanel, PriorHeldRepeatsOnTheClock)

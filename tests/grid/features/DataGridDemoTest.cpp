@@ -1,12 +1,17 @@
 // The data grid demo's form: its grid written whole as CSV, text and RTF,
-// and the CSV file read back by Python's csv module.
+// the CSV file read back by Python's csv module, and its clipboard keys.
+#include "Clipbrd.h"
 #include "DataGridDemo.h"
 #include "DBGridQzImpExp.h"
+#include "DBGridQzSelection.h"
 #include "GuiDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -50,4 +55,60 @@ TEST(DataGridDemo, TheGridIsWrittenAsCsvTextAndRtf)
                   folder.filePath("demo.csv")});
     ASSERT_TRUE(python.waitForFinished(20000));
     EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()), lines.join(u'\n'));
+}
+
+TEST(DataGridDemo, SelectAllCopyAndPasteIntoASecondGridAddTheRows)
+{
+    TGuiDriver driver;
+    std::unique_ptr<TForm> form(new TForm(nullptr));
+    form->SetBounds(0, 0, 1000, 360);
+    TDBGridQz* grid = BuildDataGridDemo(form.get());
+    grid->SetBounds(10, 10, 480, 300);
+    TDBGridQz* target = BuildDataGridDemo(form.get());
+    target->SetBounds(500, 10, 480, 300);
+    form->Show();
+    grid->SetFocus();
+    driver.ProcessEvents();
+
+    driver.PressKey('A', {ssCtrl});
+    driver.PressKey('C', {ssCtrl});
+    TMemoryStream expected;
+    WriteGridAs(TDBGridQzExportAsText::StaticClass(), grid, &expected, true);
+    const QString text = Clipboard()->GetAsText();
+    EXPECT_EQ(text, AnsiToString(QByteArray(static_cast<const char*>(expected.GetMemory()), expected.GetSize())));
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 1 + 200 + 2);
+    EXPECT_EQ(lines[0], QStringLiteral("日期\t摘要\t收入金额\t支出金额\t经办人"));
+    // The CSV other programs read holds the same cells.
+    QStringList csvLines;
+    for (const QString& line : QString::fromUtf8(QGuiApplication::clipboard()->mimeData()->data("text/csv"))
+                                   .split(QStringLiteral("\r\n"))) {
+        QStringList cells = line.split(u';');
+        for (QString& cell : cells)
+            cell = cell.mid(1, cell.size() - 2);
+        csvLines << cells.join(u'\t');
+    }
+    EXPECT_EQ(csvLines, lines);
+
+    // The second grid, emptied, takes every record through the interchange
+    // stream.
+    TDataSet* data = target->GetDataSource()->GetDataSet();
+    target->GetDataSelection()->SelectAll();
+    driver.AnswerMessageBoxes({mrOk});
+    DeleteGridSelection(target);
+    ASSERT_EQ(data->GetRecordCount(), 0);
+    target->GetDataSelection()->Clear();
+    target->SetFocus();
+    driver.ProcessEvents();
+    ASSERT_TRUE(target->Focused());
+    ASSERT_TRUE(target->CanPasteSelection());
+    driver.PressKey('V', {ssCtrl});
+    EXPECT_EQ(data->GetRecordCount(), 200);
+    TDataSet* source = grid->GetDataSource()->GetDataSet();
+    source->Last();
+    data->Last();
+    for (const char* field : {"日期", "摘要", "收入金额", "支出金额", "经办人"})
+        EXPECT_EQ(data->FieldByName(QString::fromUtf8(field))->GetAsString(),
+                  source->FieldByName(QString::fromUtf8(field))->GetAsString())
+            << field;
 }

@@ -3,6 +3,10 @@
 #include "Windows.h"
 #include "GuiDriver.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
 #include <gtest/gtest.h>
 
 TEST(Clipboard, TextRoundTripsAndAnswersTheTextFormats)
@@ -48,4 +52,71 @@ TEST(Clipboard, RegisteredFormatsAreNamedAndHeldApartFromText)
     EXPECT_FALSE(Clipboard()->HasFormat(format));
     EXPECT_TRUE(Clipboard()->GetBuffer(format).isEmpty());
     EXPECT_THROW(Clipboard()->SetBuffer(0xBFFF, QByteArray("x")), Exception);
+}
+
+namespace {
+
+QByteArray Wide(const QString& Text)
+{
+    return QByteArray(reinterpret_cast<const char*>(Text.utf16()), Text.size() * 2);
+}
+
+const QMimeData* Published()
+{
+    return QGuiApplication::clipboard()->mimeData();
+}
+
+} // namespace
+
+TEST(Clipboard, OpenAndCloseNestAndPublishTheFormatsTogether)
+{
+    TGuiDriver driver;
+    const Word format = RegisterClipboardFormat(u"CJTestFormat"_qs);
+    Clipboard()->SetAsText(u"old"_qs);
+    Clipboard()->Open();
+    Clipboard()->Open();
+    Clipboard()->SetBuffer(CF_TEXT, QByteArray("a\0", 2));
+    Clipboard()->SetBuffer(format, QByteArray("x"));
+    Clipboard()->Close();
+    EXPECT_EQ(Clipboard()->GetAsText(), u"old"_qs) << "published before the outermost Close";
+    Clipboard()->Close();
+    EXPECT_EQ(Clipboard()->GetBuffer(CF_TEXT), QByteArray("a\0", 2));
+    EXPECT_EQ(Clipboard()->GetBuffer(format), QByteArray("x"));
+    EXPECT_EQ(Clipboard()->GetAsText(), u"a"_qs);
+    Clipboard()->Close(); // an extra Close changes nothing
+    EXPECT_TRUE(Clipboard()->HasFormat(format));
+}
+
+TEST(Clipboard, OtherProgramsReadTheTextFormatsWithoutTheirTerminators)
+{
+    TGuiDriver driver;
+    const Word csv = RegisterClipboardFormat(u"Csv"_qs);
+    const Word rtf = RegisterClipboardFormat(u"Rich Text Format"_qs);
+    Clipboard()->Open();
+    Clipboard()->SetBuffer(CF_UNICODETEXT, Wide(u"金额\t1"_qs) + QByteArray(2, 0));
+    Clipboard()->SetBuffer(csv, StringToAnsi(u"\"金额\";\"1\""_qs) + '\0');
+    Clipboard()->SetBuffer(rtf, QByteArray("{\\rtf1 x}") + '\0');
+    Clipboard()->Close();
+    EXPECT_EQ(Published()->data(u"text/plain"_qs), u"金额\t1"_qs.toUtf8());
+    EXPECT_EQ(Published()->data(u"text/csv"_qs), u"\"金额\";\"1\""_qs.toUtf8());
+    EXPECT_EQ(Published()->data(u"text/rtf"_qs), QByteArray("{\\rtf1 x}"));
+    EXPECT_EQ(Published()->data(u"application/rtf"_qs), QByteArray("{\\rtf1 x}"));
+    // Within the program the bytes come back as they were put.
+    EXPECT_EQ(Clipboard()->GetBuffer(rtf), QByteArray("{\\rtf1 x}") + '\0');
+}
+
+TEST(Clipboard, PlainTextOfAnotherProgramAnswersBothTextFormatsWithCrLf)
+{
+    TGuiDriver driver;
+    auto* offer = new QMimeData();
+    offer->setData(u"text/plain"_qs, u"a\t北\nb\r\nc"_qs.toUtf8());
+    QGuiApplication::clipboard()->setMimeData(offer);
+    EXPECT_TRUE(Clipboard()->HasFormat(CF_TEXT));
+    EXPECT_EQ(Clipboard()->GetBuffer(CF_UNICODETEXT), Wide(u"a\t北\r\nb\r\nc"_qs) + QByteArray(2, 0));
+    EXPECT_EQ(Clipboard()->GetBuffer(CF_TEXT), StringToAnsi(u"a\t北\r\nb\r\nc"_qs) + '\0');
+
+    EXPECT_EQ(ClipboardReadLimit(), 64 * 1024 * 1024);
+    SetClipboardReadLimit(4);
+    EXPECT_THROW(Clipboard()->GetBuffer(CF_TEXT), Exception);
+    SetClipboardReadLimit(64 * 1024 * 1024);
 }
