@@ -1,9 +1,10 @@
 // The data grid of "griddemo datagrid": a journal-like table of 200 rows
 // (date, summary, income, expense, handler) in a data grid with titles and
 // two footer rows (the amounts' sums and the row count), the filter row
-// under the titles, whose filters narrow the table, and the clipboard
-// actions on (Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Delete) with records
-// appended by a paste past the end. Also the fixture
+// under the titles, whose filters narrow the table, the clipboard actions
+// on (Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Delete) with records appended
+// by a paste past the end, and the navigator strip beside the horizontal
+// bar. Also the fixture
 // of the tests that drive the demo's form.
 #pragma once
 
@@ -61,6 +62,7 @@ inline TDBGridQz* BuildDataGridDemo(TForm* Form)
         data->SetFilter(filter);
         data->SetFiltered(!filter.trimmed().isEmpty());
     };
+    grid->GetHorzScrollBar()->GetExtraPanel()->SetVisible(true);
     grid->SetDataSource(source);
     return grid;
 }

@@ -526,6 +526,9 @@ void TCustomDBGridQz::CreateWnd()
 void TCustomDBGridQz::WMFontChanged(TMessageView& Message)
 {
     inherited::Dispatch(Message.Message);
+    // The navigator hands the font on to an embedded find edit.
+    if (TDBGridQzScrollBarPanelControl* panel = GetHorzScrollBarPanelControl())
+        panel->GetNavigator()->Perform(CM_PARENTFONTCHANGED);
     FTitleParams->RefreshDefaultFont();
     FFooterParams->RefreshDefaultFont();
     FSTFilter->RefreshParentFont();
@@ -768,6 +771,7 @@ void TDBGridQz::PublishProperties(TPropPublisher& p)
     p.Event("OnGetBtnParams", "TDBGridGetBtnParamsEventQz", &G::OnGetBtnParams);
     p.Event("OnGetCellParams", "TDBGridGetCellParamsEventQz", &G::OnGetCellParams);
     p.Event("OnGetFooterParams", "TGetFooterParamsEvent", &G::OnGetFooterParams);
+    p.Event("OnNavigatorPanelButtonClick", "TNavigatorPanelButtonClickEventQz", &G::OnNavigatorPanelButtonClick);
     p.Event("OnSelectionChanged", "TNotifyEvent", &G::OnSelectionChanged);
     p.Event("OnSumListAfterRecalcAll", "TNotifyEvent", &G::OnSumListAfterRecalcAll);
     p.Event("OnSumListRecalcAll", "TNotifyEvent", &G::OnSumListRecalcAll);

@@ -16,6 +16,7 @@
 #include "DBGridQzHeadTree.h"
 #include "DBGridQzParams.h"
 #include "DBGridQzScrollBars.h"
+#include "DBGridQzToolCtrls.h"
 
 // The data grid.
 
@@ -215,6 +216,12 @@ public:
     // Moves the current record by Distance, closing the detail panel
     // first; the number of records moved, 0 when the panel stays open.
     virtual Integer DataMoveBy(Integer Distance);
+    // A navigator button was clicked: OnNavigatorPanelButtonClick, which
+    // may take over the button's action.
+    virtual void NavigatorPanelButtonClick(TNavigateBtnQz Button, bool& Handled);
+    std::function<void(TCustomDBGridQz* Grid, TNavigateBtnQz Button, bool& Handled)> OnNavigatorPanelButtonClick;
+    // The kind of the current row: a record, a group row or a group footer.
+    TGroupDataTreeNodeKindQz CurrentRowNodeKind();
 
     // Scrolling, current record and focus.
     // Nothing while an update runs; else the bars, then the search panel.
@@ -707,7 +714,6 @@ private:
     // Menus.
     void DescribeCell(TDBGridCellContextQz& Context, const TPoint& Point);
     // Overrides.
-    TGroupDataTreeNodeKindQz CurrentRowNodeKind();
     TColumnQz* SelectedColumn();
     void WMFontChanged(TMessageView& Message);
     BEGIN_MESSAGE_MAP

@@ -17,18 +17,6 @@ enum : Integer { AnchorUp = 4, AnchorDown = 8 };
 } // namespace
 
 // ---------------------------------------------------------------------------
-// TDBGridQzScrollBarPanelControl
-
-TDBGridQzScrollBarPanelControl::TDBGridQzScrollBarPanelControl(TCustomDBGridQz* Grid, Integer Orientation)
-    : TGridScrollBarPanelControlQz(Grid, Orientation == 0 ? sbHorizontal : sbVertical)
-{
-    if (Orientation == 0)
-        FNavigator = std::make_unique<TDBGridQzNavigatorPanel>();
-}
-
-TDBGridQzScrollBarPanelControl::~TDBGridQzScrollBarPanelControl() = default;
-
-// ---------------------------------------------------------------------------
 // TDBGridQzScrollBarPanel
 
 void TDBGridQzScrollBarPanel::PublishProperties(TPropPublisher& p)
@@ -57,12 +45,12 @@ TDBGridQzNavigatorPanel* TDBGridQzScrollBarPanel::Navigator() const
 
 TNavButtonSetQz TDBGridQzScrollBarPanel::GetNavigatorButtons() const
 {
-    return Navigator()->GetNavigatorButtons();
+    return Navigator()->GetVisibleButtons();
 }
 
 void TDBGridQzScrollBarPanel::SetNavigatorButtons(TNavButtonSetQz Value)
 {
-    Navigator()->SetNavigatorButtons(Value);
+    Navigator()->SetVisibleButtons(Value);
 }
 
 TGridSBItemsQz TDBGridQzScrollBarPanel::GetVisibleItems() const
@@ -151,6 +139,12 @@ bool TCustomDBGridQz::IsScrollBarExtraPanelVisible()
 bool TCustomDBGridQz::UseMemTableScroll()
 {
     return MemTableSupported() && FCenter && FCenter->GetMemTableScrollingAllowed();
+}
+
+void TCustomDBGridQz::NavigatorPanelButtonClick(TNavigateBtnQz Button, bool& Handled)
+{
+    if (OnNavigatorPanelButtonClick)
+        OnNavigatorPanelButtonClick(this, Button, Handled);
 }
 
 void TCustomDBGridQz::VertScrollBarMessage(Integer ScrollCode, Integer Pos)

@@ -14,45 +14,8 @@ using TNavButtonSetQz = Set<TNavigateBtnQz>;
 enum TGridSBItemQz { gsbiRecordsInfoQz, gsbiNavigator, gsbiSelAggregationInfoQz };
 using TGridSBItemsQz = Set<TGridSBItemQz>;
 
-// The navigator inside the horizontal panel control: until the panel's own
-// feature exists it keeps what the grid tells it.
-class TDBGridQzNavigatorPanel : public TObject {
-    T_CLASS(TDBGridQzNavigatorPanel, TObject)
-public:
-    bool GetShown() const { return FShown; }
-    void SetShown(bool Value) { FShown = Value; }
-    TDataSource* GetDataSource() const { return FDataSource; }
-    void SetDataSource(TDataSource* Value) { FDataSource = Value; }
-    TColor GetLineColor() const { return FLineColor; }
-    void SetLineColor(TColor Value) { FLineColor = Value; }
-    TNavButtonSetQz GetNavigatorButtons() const { return FNavigatorButtons; }
-    void SetNavigatorButtons(TNavButtonSetQz Value) { FNavigatorButtons = Value; }
-    TGridSBItemsQz GetVisibleItems() const { return FVisibleItems; }
-    void SetVisibleItems(TGridSBItemsQz Value) { FVisibleItems = Value; }
-
-private:
-    bool FShown = false;
-    TDataSource* FDataSource = nullptr;
-    TColor FLineColor = clNone;
-    TNavButtonSetQz FNavigatorButtons{nbFirstQz, nbPriorQz, nbNextQz, nbLastQz, nbInsertQz,
-                                      nbDeleteQz, nbEditQz, nbPostQz, nbCancelQz, nbRefreshQz};
-    TGridSBItemsQz FVisibleItems{gsbiRecordsInfoQz, gsbiNavigator, gsbiSelAggregationInfoQz};
-};
-
-// The control hosting one of the grid's bars (Orientation 0 horizontal,
-// 1 vertical); the horizontal one also holds the navigator.
-class TDBGridQzScrollBarPanelControl : public TGridScrollBarPanelControlQz {
-    T_CLASS(TDBGridQzScrollBarPanelControl, TGridScrollBarPanelControlQz)
-public:
-    TDBGridQzScrollBarPanelControl(TCustomDBGridQz* Grid, Integer Orientation);
-    ~TDBGridQzScrollBarPanelControl() override;
-    TDBGridQzNavigatorPanel* GetNavigator() const { return FNavigator.get(); }
-    virtual void NavigatorChanged() {}
-
-private:
-    std::unique_ptr<TDBGridQzNavigatorPanel> FNavigator;
-};
-
+class TDBGridQzNavigatorPanel;
+class TDBGridQzScrollBarPanelControl;
 class THorzDBGridQzScrollBar;
 
 // What shows beside the horizontal bar. NavigatorButtons and VisibleItems

@@ -206,15 +206,15 @@ void TCustomDBGridQz::PlaceSearchPanel()
     if (!HandleAllocated())
         return;
     control->SetLocation(location);
+    TDBGridQzNavigatorPanel* navigator = GetHorzScrollBarPanelControl()->GetNavigator();
     if (location == splHorzScrollBarExtraPanelQz) {
-        TWinControl* host = GetHorzScrollBarPanelControl();
-        if (host && control->GetParent() != host)
-            control->SetParent(host);
         control->SetVisible(true);
+        navigator->SetEmbeddedSearchPanel(control);
         if (UpdateTopPanels())
             LayoutChanged();
         return;
     }
+    navigator->SetEmbeddedSearchPanel(nullptr);
     if (control->GetParent() != this)
         control->SetParent(this);
     control->GetFindEdit()->GetFont()->Assign(GetFont());

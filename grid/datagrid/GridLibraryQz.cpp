@@ -5,6 +5,7 @@
 #include "DBGridFilterDropDownFormsQz.h"
 #include "DBGridQzFindDlgs.h"
 #include "DBGridQzImpExp.h"
+#include "DBGridQzToolCtrls.h"
 #include "DBGridQzUnit.h"
 #include "DbUtilsQz.h"
 #include "DropDownFormQz.h"
@@ -39,6 +40,7 @@ void InitializeGridLibraryQz()
     InitializeRichEditFormsQz();
     InitializePopupListQz();
     InitializeDBGridQz();
+    InitializeDBGridQzToolCtrls();
     InitializeDBGridQzFindDlgs();
     RegisterGridClipboardFormatsQz();
     InitializeFilterDropDownFormsQz();
@@ -56,6 +58,7 @@ void FinalizeGridLibraryQz()
     FinalizeFilterDropDownFormsQz();
     FinalizeDBGridQzFindDlgs();
     FreeDataSetFeaturesProvidersQz();
+    FinalizeDBGridQzToolCtrls();
     FinalizeDBGridQz();
     FinalizePopupListQz();
     FinalizeRichEditFormsQz();

@@ -105,6 +105,10 @@ public:
     // (nil for the whole table) at Level; Null where there is no value.
     virtual void GetAggregatesValues(Pointer Node, Integer Level, TMemTableAggrKindsQz Kinds, Variant (&Values)[5],
                                      const String& FieldName) = 0;
+    // The five aggregates of FieldName over the records from FromBookmark to
+    // ToBookmark (both empty: every record); Null where there is no value.
+    virtual void GetRangeAggregatesValues(const String& FieldName, const String& FromBookmark,
+                                          const String& ToBookmark, Variant (&Values)[5]) = 0;
     // The distinct values of a field for a title-filter list.
     virtual std::shared_ptr<IMemTableDataFieldValueListQz> GetFieldValueList(const String& FieldName) = 0;
     // The view shows a tree of records rather than plain rows.

@@ -743,6 +743,12 @@ void TDataSet::Delete()
     Fire(AfterScroll);
 }
 
+void TDataSet::Refresh()
+{
+    CheckBrowseMode();
+    ReloadRows();
+}
+
 void TDataSet::CheckBrowseMode()
 {
     CheckActive();

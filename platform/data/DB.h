@@ -537,6 +537,9 @@ public:
     void Cancel();
     void Delete();
     void CheckBrowseMode();
+    // Reads the rows again from their source, staying on the current record
+    // where it still exists; an edit is posted or cancelled first.
+    void Refresh();
     void UpdateRecord();
     bool GetModified() const { return FModified; }
     virtual bool CanModify() const { return true; }

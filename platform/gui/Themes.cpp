@@ -16,6 +16,7 @@ QStyle::State ButtonState(TThemedState State)
     case tsHot: return QStyle::State_Enabled | QStyle::State_Raised | QStyle::State_MouseOver;
     case tsPressed: return QStyle::State_Enabled | QStyle::State_Sunken;
     case tsDisabled: return QStyle::State_Raised;
+    case tsChecked: return QStyle::State_Enabled | QStyle::State_Sunken | QStyle::State_On;
     case tsNormal: break;
     }
     return QStyle::State_Enabled | QStyle::State_Raised;
@@ -115,6 +116,10 @@ void DrawWithStyle(QStyle* Style, QPainter& Painter, TThemedElement Element, TTh
     case teToolBarButton: {
         const auto option = MakeOption<QStyleOptionToolButton>(Rect, ButtonState(State));
         Style->drawPrimitive(QStyle::PE_PanelButtonTool, &option, &Painter);
+        // A latched button: the pressed face, its inside checkered in the
+        // light shade, as a checked tool button shows.
+        if (State == tsChecked)
+            Painter.fillRect(Rect.adjusted(2, 2, -2, -2), QBrush(option.palette.light().color(), Qt::Dense4Pattern));
         break;
     }
     case teComboDropDown: DrawButtonWithIndicator(Style, Painter, Rect, State, QStyle::PE_IndicatorArrowDown); break;

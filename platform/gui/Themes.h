@@ -26,7 +26,8 @@ enum TThemedElement {
 };
 
 // State of a button or check-box picture; the other pictures ignore it.
-enum TThemedState { tsNormal, tsHot, tsPressed, tsDisabled };
+// tsChecked: a button latched down (a tool button that stays pressed).
+enum TThemedState { tsNormal, tsHot, tsPressed, tsDisabled, tsChecked };
 
 class TThemeServices : public TObject {
     T_CLASS(TThemeServices, TObject)

@@ -638,11 +638,26 @@ QPen DCPainter::MakePen() const
     return last.Pen;
 }
 
+// The two-by-two tile of a dithered brush.
+static QBrush DitherBrush(const BrushObject& brush)
+{
+    QImage tile(2, 2, QImage::Format_RGB32);
+    const QRgb fore = ToQColor(brush.Color).rgb();
+    const QRgb back = ToQColor(brush.Background).rgb();
+    tile.setPixel(0, 0, fore);
+    tile.setPixel(1, 1, fore);
+    tile.setPixel(1, 0, back);
+    tile.setPixel(0, 1, back);
+    return QBrush(tile);
+}
+
 QBrush DCPainter::MakeBrush() const
 {
     const BrushObject& brush = FDC.Brush();
     if (brush.Style == BS_NULL)
         return Qt::NoBrush;
+    if (brush.Style == BS_DITHERED)
+        return DitherBrush(brush);
     QColor color = RopColor(FDC.State.Rop2, brush.Color);
     if (brush.Style != BS_HATCHED)
         return QBrush(color);
@@ -703,6 +718,15 @@ HBRUSH CreateBrush(Integer style, COLORREF color, Integer hatch)
     brush->Style = style;
     brush->Color = color & 0xFFFFFF;
     brush->Hatch = hatch;
+    return AddObject(std::move(brush));
+}
+
+HBRUSH CreateDitherBrush(COLORREF foreground, COLORREF background)
+{
+    auto brush = std::make_unique<BrushObject>();
+    brush->Style = BS_DITHERED;
+    brush->Color = foreground & 0xFFFFFF;
+    brush->Background = background & 0xFFFFFF;
     return AddObject(std::move(brush));
 }
 
@@ -1435,7 +1459,10 @@ static bool FillWith(DeviceContext& d, const TRect& r, const BrushObject* brush,
     QColor color = brush ? ToQColor(brush->Color) : QColor(Qt::white);
     if (brush && brush->Style == BS_NULL)
         return true;
-    p->fillRect(ToQRect(r), color);
+    if (brush && brush->Style == BS_DITHERED)
+        p->fillRect(ToQRect(r), DitherBrush(*brush));
+    else
+        p->fillRect(ToQRect(r), color);
     p.ChangedLogical(ToQRect(r), 0);
     return true;
 }

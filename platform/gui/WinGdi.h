@@ -228,7 +228,7 @@ String MapFontFace(const String& name);
 // ---- Pens and brushes ----------------------------------------------------
 
 enum : Integer { PS_SOLID = 0, PS_DASH = 1, PS_DOT = 2, PS_DASHDOT = 3, PS_DASHDOTDOT = 4, PS_NULL = 5, PS_INSIDEFRAME = 6 };
-enum : Integer { BS_SOLID = 0, BS_NULL = 1, BS_HOLLOW = BS_NULL, BS_HATCHED = 2 };
+enum : Integer { BS_SOLID = 0, BS_NULL = 1, BS_HOLLOW = BS_NULL, BS_HATCHED = 2, BS_DITHERED = 3 };
 enum : Integer { HS_HORIZONTAL = 0, HS_VERTICAL = 1, HS_FDIAGONAL = 2, HS_BDIAGONAL = 3, HS_CROSS = 4, HS_DIAGCROSS = 5 };
 
 HPEN CreatePen(Integer style, Integer width, COLORREF color);
@@ -236,6 +236,10 @@ HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateHatchBrush(Integer hatch, COLORREF color);
 // A brush of the given style (BS_SOLID, BS_NULL, BS_HATCHED with hatch).
 HBRUSH CreateBrush(Integer style, COLORREF color, Integer hatch);
+// A checkerboard of single pixels, foreground where x + y is even (in the
+// surface's pixels), background elsewhere: the dithered face of a button
+// latched down.
+HBRUSH CreateDitherBrush(COLORREF foreground, COLORREF background);
 
 enum : Integer {
     WHITE_BRUSH = 0,

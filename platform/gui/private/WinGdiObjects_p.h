@@ -45,6 +45,7 @@ struct BrushObject : GdiObject {
     Integer Style = BS_SOLID;
     COLORREF Color = 0;
     Integer Hatch = 0;
+    COLORREF Background = 0; // the second colour of a dithered brush
 };
 
 struct FontObject : GdiObject {

@@ -88,7 +88,7 @@ TEST(GridScrollBars, TheGridMakesItsOwnBarsAndPanelControls)
     EXPECT_EQ(horz->GetVisibleMode(), sbAutoShowQz);
     EXPECT_FALSE(horz->GetExtraPanel()->GetVisible());
     EXPECT_TRUE(f.Grid->GetHorzScrollBarPanelControl()->GetNavigator());
-    EXPECT_FALSE(f.Grid->GetVertScrollBarPanelControl()->GetNavigator());
+    EXPECT_FALSE(f.Grid->GetVertScrollBarPanelControl()->GetNavigator()->GetShown());
 
     // The panel's items live in the navigator of the horizontal control.
     TDBGridQzScrollBarPanel* panel = horz->GetExtraPanel();
@@ -97,7 +97,7 @@ TEST(GridScrollBars, TheGridMakesItsOwnBarsAndPanelControls)
     panel->SetNavigatorButtons({nbFirstQz, nbLastQz});
     panel->SetVisibleItems({gsbiNavigator});
     TDBGridQzNavigatorPanel* navigator = f.Grid->GetHorzScrollBarPanelControl()->GetNavigator();
-    EXPECT_EQ(navigator->GetNavigatorButtons(), (TNavButtonSetQz{nbFirstQz, nbLastQz}));
+    EXPECT_EQ(navigator->GetVisibleButtons(), (TNavButtonSetQz{nbFirstQz, nbLastQz}));
     EXPECT_EQ(navigator->GetVisibleItems(), TGridSBItemsQz{gsbiNavigator});
     EXPECT_FALSE(f.Grid->IsScrollBarExtraPanelVisible());
     panel->SetVisible(true);

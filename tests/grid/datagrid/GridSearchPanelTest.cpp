@@ -34,7 +34,7 @@ TEST(GridSearchPanel, PlacementForEachLocation)
             EXPECT_GT(control->GetWidth(), 0) << c.Name;
         }
         if (c.InScrollBarPanel)
-            EXPECT_EQ(control->GetParent(), g.Grid->GetHorzScrollBarPanelControl()) << c.Name;
+            EXPECT_EQ(control->GetParent(), g.Grid->GetHorzScrollBarPanelControl()->GetNavigator()) << c.Name;
         if (!visible)
             EXPECT_EQ(control->GetBoundsRect(), TRect()) << c.Name;
     }

@@ -182,6 +182,16 @@ public:
         Values[makAvgQz] = count ? Variant(sum / count) : Null();
     }
 
+    // "<field> <from>..<to>" of each range asked; the answer is RangeValues.
+    std::vector<String> AskedRanges;
+    Variant RangeValues[5];
+    void GetRangeAggregatesValues(const String& FieldName, const String& FromBookmark, const String& ToBookmark,
+                                  Variant (&Values)[5]) override
+    {
+        AskedRanges.push_back(FieldName + " " + FromBookmark + ".." + ToBookmark);
+        std::copy(std::begin(RangeValues), std::end(RangeValues), std::begin(Values));
+    }
+
     std::shared_ptr<FakeValueList> LastValueList;
     std::shared_ptr<IMemTableDataFieldValueListQz> GetFieldValueList(const String& FieldName) override
     {

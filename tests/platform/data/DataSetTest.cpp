@@ -842,3 +842,23 @@ TEST(DataLink, ASourceFreedDuringANotificationIsSkipped)
     ds->Last();
     EXPECT_EQ(second, nullptr);
 }
+
+TEST(DataSetEditing, RefreshPostsTheEditAndStaysOnTheRecord)
+{
+    auto ds = MakeRows(5);
+    TDataSource source(nullptr);
+    source.SetDataSet(ds.get());
+    TRecordingLink link;
+    link.SetDataSource(&source);
+    ds->SetRecNo(3);
+    ds->Edit();
+    ds->FieldByName("摘要")->SetAsString("changed");
+    const int changes = link.Changes;
+    ds->Refresh();
+    EXPECT_EQ(ds->GetState(), dsBrowse);
+    EXPECT_EQ(ds->GetRecNo(), 3);
+    EXPECT_EQ(ds->FieldByName("摘要")->GetAsString(), "changed");
+    EXPECT_EQ(ds->GetRecordCount(), 5);
+    EXPECT_GT(link.Changes, changes);
+    link.SetDataSource(nullptr);
+}

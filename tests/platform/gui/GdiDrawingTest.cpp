@@ -507,3 +507,27 @@ TEST_F(GdiImageTest, AlphaBlendMixesByConstantAlpha)
     }
     DeleteDC(src);
 }
+
+TEST_F(GdiImageTest, DitheredBrushFillsACheckerboardOfItsTwoColours)
+{
+    const COLORREF fore = RGB(255, 255, 255), back = RGB(192, 192, 192);
+    HBRUSH dither = CreateDitherBrush(fore, back);
+    Image.fill(Qt::black);
+    FillRect(DC, Rect(3, 4, 9, 8), dither);
+    for (Integer y = 4; y < 8; ++y)
+        for (Integer x = 3; x < 9; ++x)
+            EXPECT_EQ(Pixel(x, y), (x + y) % 2 == 0 ? fore : back) << x << "," << y;
+    EXPECT_EQ(Pixel(2, 4), RGB(0, 0, 0));
+    EXPECT_EQ(Pixel(9, 7), RGB(0, 0, 0));
+
+    // As the selected brush of a rectangle, too.
+    Image.fill(Qt::black);
+    HGDIOBJ old = SelectObject(DC, dither);
+    HGDIOBJ oldPen = SelectObject(DC, GetStockObject(NULL_PEN));
+    Rectangle(DC, 10, 10, 20, 20);
+    EXPECT_NE(Pixel(12, 12), Pixel(13, 12));
+    EXPECT_EQ(Pixel(12, 12), Pixel(13, 13));
+    SelectObject(DC, oldPen);
+    SelectObject(DC, old);
+    DeleteObject(dither);
+}

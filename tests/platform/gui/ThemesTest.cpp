@@ -13,7 +13,7 @@ constexpr TThemedElement AllElements[] = {
     teButton,           teToolBarButton,     teComboDropDown,   teSpinUp,          teSpinDown,
     teCheckBoxUnchecked, teCheckBoxChecked,  teCheckBoxMixed,   teTreeGlyphOpened, teTreeGlyphClosed,
     teItemViewSelected, teItemViewSelectedNotFocus, teHeaderItem};
-constexpr TThemedState AllStates[] = {tsNormal, tsHot, tsPressed, tsDisabled};
+constexpr TThemedState AllStates[] = {tsNormal, tsHot, tsPressed, tsDisabled, tsChecked};
 
 class ThemesTest : public GdiImageTest {
 protected:
@@ -116,3 +116,15 @@ TEST_F(ThemesTest, ContextWithoutSurfaceDrawsNothing)
 }
 
 } // namespace
+
+TEST_F(ThemesTest, ToolButtonFacesDifferByState)
+{
+    const TRect r = Rect(4, 4, 26, 26);
+    const TThemedState states[] = {tsNormal, tsHot, tsPressed, tsDisabled, tsChecked};
+    std::vector<QImage> faces;
+    for (TThemedState state : states)
+        faces.push_back(Draw(teToolBarButton, state, r));
+    for (size_t a = 0; a < faces.size(); ++a)
+        for (size_t b = a + 1; b < faces.size(); ++b)
+            EXPECT_NE(faces[a], faces[b]) << "states " << states[a] << " and " << states[b];
+}
