@@ -206,6 +206,19 @@ void TGuiDriver::PressKey(Word Key, TShiftState Shift)
     KeyUp(Key, Shift);
 }
 
+void TGuiDriver::QueueKey(Word Key, TShiftState Shift)
+{
+    QWidget* target = KeyTarget();
+    if (!target)
+        return;
+    Qt::KeyboardModifiers mods = Modifiers(Shift);
+    if (IsKeypad(Key))
+        mods |= Qt::KeypadModifier;
+    const String text = KeyText(Key, Shift);
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, VirtualKeyToQtKey(Key), mods, text));
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, VirtualKeyToQtKey(Key), mods, text));
+}
+
 void TGuiDriver::TypeText(const String& Text)
 {
     // A character outside the basic plane is one key press with both halves.
