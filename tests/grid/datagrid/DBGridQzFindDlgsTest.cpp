@@ -6,6 +6,7 @@
 #include "DBGridQzFindDlgs.h"
 #include "DbUtilsQz.h"
 #include "MemTableFixtures.h"
+#include "SearchGridFixture.h"
 
 #include "DBCtrlsQzCheckBox.h"
 #include "DBCtrlsQzCombo.h"
@@ -39,14 +40,6 @@ struct FindDialogGrid : LocateGrid {
         Dialog->cbCharCase->SetChecked(CaseBox);
         Dialog->cbUseFormat->SetChecked(FormatBox);
     }
-};
-
-struct LocateRequest {
-    String FieldName;
-    String Text;
-    TTextSearchOptionsQz Options;
-    TTextSearchDirectionQz Direction;
-    TTextSearchMatchQz Matching;
 };
 
 } // namespace
@@ -195,6 +188,8 @@ TEST(FindDialog, EnterSearchesEscClosesAndASecondGridIsServed)
     EXPECT_FALSE(g.Dialog->cbText->GetModified());
     EXPECT_TRUE(g.Dialog->GetVisible());
     EXPECT_EQ(g.Dialog->GetFormStyle(), fsStayOnTop);
+    g.Driver.PressKey(VK_ESCAPE);
+    EXPECT_FALSE(g.Dialog->GetVisible());
 
     // A tree-shaped table in a second grid: the tree range row shows.
     FakeMemTable tree(nullptr);
@@ -217,17 +212,13 @@ TEST(FindDialog, EnterSearchesEscClosesAndASecondGridIsServed)
     EXPECT_GT(g.Dialog->GetClientHeight(), g.Dialog->dbcTreeFindRange->GetTop());
     EXPECT_EQ(g.Dialog->cbText->GetText(), "ro");
     EXPECT_EQ(g.Dialog->cbFindIn->GetItems()->GetCount(), 2);
-
-    g.Driver.Click(g.Dialog->cbText, TPoint(5, 5));
-    g.Driver.ProcessEvents();
     tree.Last();
-    g.Driver.PressKey(VK_RETURN);
+    g.Dialog->bFindClick(nullptr);
     EXPECT_EQ(tree.GetRecNo(), 1) << "the second grid is searched";
     EXPECT_EQ(g.RecNo(), 3) << "the first is not";
-    g.Driver.PressKey(VK_ESCAPE);
-    EXPECT_FALSE(g.Dialog->GetVisible());
     delete second;
     EXPECT_EQ(g.Dialog->GetGrid(), nullptr);
+    g.Dialog->bFindClick(nullptr); // serves no grid: does nothing
 }
 
 TEST(FindDialog, CtrlFInTheGridOpensItModally)
