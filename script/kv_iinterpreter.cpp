@@ -68,29 +68,39 @@ void TkvScript::SetLines(TStrings* Value)
 
 void TkvScript::Add(const String& AName, TObject* Item)
 {
-    const auto before = std::lower_bound(FItems.begin(), FItems.end(), AName, [](const TEntry& entry, const String& name) {
-        return entry.Name.compare(name, Qt::CaseInsensitive) < 0;
-    });
-    FItems.insert(before, TEntry{AName, Item});
+    FItems.emplace_hint(FItems.lower_bound(AName), AName, Item);
+    FIndexedValid = false;
     if (auto* variable = dynamic_cast<TkvCustomVariable*>(Item))
         variable->AddedBy = AddedBy;
 }
 
+const std::vector<TkvScript::TItemMap::const_iterator>& TkvScript::Indexed() const
+{
+    if (!FIndexedValid) {
+        FIndexed.clear();
+        FIndexed.reserve(FItems.size());
+        for (auto it = FItems.cbegin(); it != FItems.cend(); ++it)
+            FIndexed.push_back(it);
+        FIndexedValid = true;
+    }
+    return FIndexed;
+}
+
 void TkvScript::Remove(TObject* Item)
 {
-    const auto it = std::find_if(FItems.begin(), FItems.end(), [Item](const TEntry& entry) { return entry.Item == Item; });
-    if (it != FItems.end())
+    const auto it = std::find_if(FItems.begin(), FItems.end(), [Item](const auto& entry) { return entry.second == Item; });
+    if (it != FItems.end()) {
         FItems.erase(it);
+        FIndexedValid = false;
+    }
 }
 
 TkvCustomVariable* TkvScript::FindLocal(const String& AName) const
 {
-    const auto it = std::lower_bound(FItems.begin(), FItems.end(), AName, [](const TEntry& entry, const String& name) {
-        return entry.Name.compare(name, Qt::CaseInsensitive) < 0;
-    });
-    if (it == FItems.end() || it->Name.compare(AName, Qt::CaseInsensitive) != 0)
+    const auto it = FItems.lower_bound(AName);
+    if (it == FItems.end() || it->first.compare(AName, Qt::CaseInsensitive) != 0)
         return nullptr;
-    return dynamic_cast<TkvCustomVariable*>(it->Item);
+    return dynamic_cast<TkvCustomVariable*>(it->second);
 }
 
 TkvCustomVariable* TkvScript::Find(const String& AName) const
@@ -286,11 +296,12 @@ void TkvScript::FreeItems(const std::function<bool(TObject*)>& Doomed)
     std::vector<TObject*> freed;
     for (auto it = FItems.end(); it != FItems.begin();) {
         --it;
-        if (Doomed(it->Item)) {
-            freed.push_back(it->Item);
+        if (Doomed(it->second)) {
+            freed.push_back(it->second);
             it = FItems.erase(it);
         }
     }
+    FIndexedValid = false;
     for (TObject* item : freed)
         delete item;
 }
@@ -497,8 +508,8 @@ void TkvScript::Terminate()
 {
     ExitRequested = true;
     Terminated = true;
-    for (const TEntry& entry : FItems)
-        if (auto* proc = dynamic_cast<TkvProcVariable*>(entry.Item))
+    for (const auto& [name, item] : FItems)
+        if (auto* proc = dynamic_cast<TkvProcVariable*>(item))
             proc->LocalScript->Terminate();
 }
 

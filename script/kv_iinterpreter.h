@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -562,8 +563,8 @@ public:
     // entries of the same name, so lookups find the newest.
     void Add(const String& AName, TObject* Item);
     Integer Count() const { return Integer(FItems.size()); }
-    TObject* Items(Integer Index) const { return FItems[size_t(Index)].Item; }
-    const String& ItemName(Integer Index) const { return FItems[size_t(Index)].Name; }
+    TObject* Items(Integer Index) const { return Indexed()[size_t(Index)]->second; }
+    const String& ItemName(Integer Index) const { return Indexed()[size_t(Index)]->first; }
     // Takes the entry of Item out, without freeing it.
     void Remove(TObject* Item);
     // The newest entry named AName here, when it is a script item.
@@ -677,10 +678,14 @@ public:
     String LastErrorUnit;
 
 private:
-    struct TEntry {
-        String Name;
-        TObject* Item;
+    struct TNameLess {
+        bool operator()(const String& A, const String& B) const { return A.compare(B, Qt::CaseInsensitive) < 0; }
     };
+    using TItemMap = std::multimap<String, TObject*, TNameLess>;
+
+    // The entries in order, for access by position; made again after a
+    // change, so that adding stays cheap in large programs.
+    const std::vector<TItemMap::const_iterator>& Indexed() const;
 
     void AddEnumValues(const String& ATypeName, const String& Names, bool PowersOfTwo);
     void AddValue(const String& AName, const String& ATypeName, const Variant& Value, bool AReadOnly);
@@ -693,7 +698,9 @@ private:
     // default values; the number of parameters given.
     static Integer AssignParameters(TkvProcVariable* Proc, const Variant& Params);
 
-    std::vector<TEntry> FItems;
+    TItemMap FItems;
+    mutable std::vector<TItemMap::const_iterator> FIndexed;
+    mutable bool FIndexedValid = false;
     TStringList* FLines;
     String FSyntaxType = QStringLiteral("PascalScript");
     bool FRTTIAdded = false;

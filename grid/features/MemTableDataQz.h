@@ -355,6 +355,8 @@ public:
     static void PublishProperties(TPropPublisher& p);
     TFieldType GetDataType() const override { return ftTimeStamp; }
     void SetDataTypeFromFieldType(TFieldType FieldType) override;
+    void AssignFromField(TField* Field) override;
+    void AssignToField(TField* Field) const override;
     void Assign(TPersistent* Source) override;
 
     TSQLTimeStampDataFieldTypesQz GetSQLTimeStampDataFieldType() const { return fdtTimeStampQz; }

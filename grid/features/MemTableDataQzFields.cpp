@@ -106,8 +106,9 @@ TVarType FieldTypeVarTypeQz(TFieldType DataType)
     case ftDate:
     case ftTime:
     case ftDateTime:
-    case ftTimeStamp:
         return varDate;
+    case ftTimeStamp:
+        return varSQLTimeStamp;
     case ftBytes:
     case ftVarBytes:
         return varByteArrayQz;
@@ -122,7 +123,7 @@ TVarType FieldTypeVarTypeQz(TFieldType DataType)
     case ftIDispatch:
         return varDispatch;
     case ftFMTBcd:
-        return varDouble;
+        return varFMTBcd;
     default:
         return varEmpty;
     }
@@ -323,6 +324,8 @@ void TMTDataFieldQz::Assign(TPersistent* Source)
 void TMTDataFieldQz::AssignFromField(TField* Field)
 {
     SetAlignment(Field->GetAlignment());
+    SetAutoIncrement(Field->GetAutoGenerateValue() == arAutoInc);
+    SetDefaultExpression(Field->GetDefaultExpression());
     SetDisplayLabel(Field->GetDisplayLabel());
     SetDisplayWidth(Field->GetDisplayWidth());
     SetEditMask(Field->GetEditMask());
@@ -335,6 +338,9 @@ void TMTDataFieldQz::AssignFromField(TField* Field)
 void TMTDataFieldQz::AssignToField(TField* Field) const
 {
     Field->SetAlignment(FAlignment);
+    if (FAutoIncrement)
+        Field->SetAutoGenerateValue(arAutoInc);
+    Field->SetDefaultExpression(FDefaultExpression);
     Field->SetDisplayLabel(FDisplayLabel);
     Field->SetDisplayWidth(FDisplayWidth);
     Field->SetEditMask(FEditMask);
@@ -438,9 +444,23 @@ void TMTStringDataFieldQz::SetDataTypeFromFieldType(TFieldType FieldType)
     }
 }
 
-void TMTStringDataFieldQz::AssignFromField(TField* Field) { TMTDataFieldQz::AssignFromField(Field); }
+void TMTStringDataFieldQz::AssignFromField(TField* Field)
+{
+    TMTDataFieldQz::AssignFromField(Field);
+    if (auto* field = ObjectCast<TStringField>(Field)) {
+        SetFixedChar(field->GetFixedChar());
+        SetTransliterate(field->GetTransliterate());
+    }
+}
 
-void TMTStringDataFieldQz::AssignToField(TField* Field) const { TMTDataFieldQz::AssignToField(Field); }
+void TMTStringDataFieldQz::AssignToField(TField* Field) const
+{
+    TMTDataFieldQz::AssignToField(Field);
+    if (auto* field = ObjectCast<TStringField>(Field)) {
+        field->SetFixedChar(FFixedChar);
+        field->SetTransliterate(FTransliterate);
+    }
+}
 
 void TMTStringDataFieldQz::Assign(TPersistent* Source)
 {
@@ -530,6 +550,7 @@ void TMTNumericDataFieldQz::AssignFromField(TField* Field)
         SetPrecision(real->GetPrecision());
     } else if (auto* bcd = ObjectCast<TBCDField>(Field)) {
         SetCurrency(bcd->GetCurrency());
+        SetPrecision(bcd->GetPrecision());
         if (!ObjectCast<TFMTBCDField>(Field)) {
             SetMaxValue(double(bcd->GetMaxValue().Value) / Currency::Scale);
             SetMinValue(double(bcd->GetMinValue().Value) / Currency::Scale);
@@ -557,6 +578,7 @@ void TMTNumericDataFieldQz::AssignToField(TField* Field) const
         real->SetPrecision(FPrecision);
     } else if (auto* bcd = ObjectCast<TBCDField>(Field)) {
         bcd->SetCurrency(FCurrency);
+        bcd->SetPrecision(FPrecision);
         if (!ObjectCast<TFMTBCDField>(Field)) {
             bcd->SetMaxValue(Currency::FromRaw(std::llround(FMaxValue * Currency::Scale)));
             bcd->SetMinValue(Currency::FromRaw(std::llround(FMinValue * Currency::Scale)));
@@ -672,11 +694,22 @@ void TMTBlobDataFieldQz::SetDataTypeFromFieldType(TFieldType FieldType)
 void TMTBlobDataFieldQz::AssignFromField(TField* Field)
 {
     TMTDataFieldQz::AssignFromField(Field);
-    if (ObjectCast<TBlobField>(Field))
-        SetDataTypeFromFieldType(Field->GetDataType());
+    if (auto* field = ObjectCast<TBlobField>(Field)) {
+        SetDataTypeFromFieldType(field->GetBlobType());
+        SetGraphicHeader(field->GetGraphicHeader());
+        SetTransliterate(field->GetTransliterate());
+    }
 }
 
-void TMTBlobDataFieldQz::AssignToField(TField* Field) const { TMTDataFieldQz::AssignToField(Field); }
+void TMTBlobDataFieldQz::AssignToField(TField* Field) const
+{
+    TMTDataFieldQz::AssignToField(Field);
+    if (auto* field = ObjectCast<TBlobField>(Field)) {
+        field->SetBlobType(FBlobType);
+        field->SetGraphicHeader(FGraphicHeader);
+        field->SetTransliterate(FTransliterate);
+    }
+}
 
 void TMTBlobDataFieldQz::Assign(TPersistent* Source)
 {
@@ -712,9 +745,19 @@ void TMTBooleanDataFieldQz::SetDataTypeFromFieldType(TFieldType FieldType)
     RefreshValueVarType();
 }
 
-void TMTBooleanDataFieldQz::AssignFromField(TField* Field) { TMTDataFieldQz::AssignFromField(Field); }
+void TMTBooleanDataFieldQz::AssignFromField(TField* Field)
+{
+    TMTDataFieldQz::AssignFromField(Field);
+    if (auto* field = ObjectCast<TBooleanField>(Field))
+        SetDisplayValues(field->GetDisplayValues());
+}
 
-void TMTBooleanDataFieldQz::AssignToField(TField* Field) const { TMTDataFieldQz::AssignToField(Field); }
+void TMTBooleanDataFieldQz::AssignToField(TField* Field) const
+{
+    TMTDataFieldQz::AssignToField(Field);
+    if (auto* field = ObjectCast<TBooleanField>(Field))
+        field->SetDisplayValues(FDisplayValues);
+}
 
 void TMTBooleanDataFieldQz::Assign(TPersistent* Source)
 {
@@ -838,6 +881,20 @@ void TMTSQLTimeStampDataFieldQz::SetDataTypeFromFieldType(TFieldType FieldType)
     if (FieldType != ftTimeStamp)
         CannotAssignDataType();
     RefreshValueVarType();
+}
+
+void TMTSQLTimeStampDataFieldQz::AssignFromField(TField* Field)
+{
+    TMTDataFieldQz::AssignFromField(Field);
+    if (auto* field = ObjectCast<TSQLTimeStampField>(Field))
+        SetDisplayFormat(field->GetDisplayFormat());
+}
+
+void TMTSQLTimeStampDataFieldQz::AssignToField(TField* Field) const
+{
+    TMTDataFieldQz::AssignToField(Field);
+    if (auto* field = ObjectCast<TSQLTimeStampField>(Field))
+        field->SetDisplayFormat(FDisplayFormat);
 }
 
 void TMTSQLTimeStampDataFieldQz::Assign(TPersistent* Source)

@@ -226,12 +226,14 @@ void TWriter::WriteVariant(const Variant& Value)
         return;
     case varSingle:
     case varDouble:
+    case varFMTBcd:
         WriteFloat(Value.AsDouble());
         return;
     case varCurrency:
         WriteSized(vaCurrency, Value.AsCurrency().Value, 8);
         return;
-    case varDate: {
+    case varDate:
+    case varSQLTimeStamp: {
         const double date = VarToDateTime(Value);
         Int64 bits;
         std::memcpy(&bits, &date, sizeof bits);

@@ -128,7 +128,8 @@ public:
     void WriteBinary(const QByteArray& Value);
     // A Variant with its type: Empty as vaNil, Null as vaNull, integers of
     // up to 32 bits as the smallest integer kind, Int64 as vaInt64, reals as
-    // vaDouble, currency and dates as 8 bytes after vaCurrency / vaDate,
+    // vaDouble (FMT BCD too), currency and dates (SQL time stamps too) as 8
+    // bytes after vaCurrency / vaDate,
     // strings as vaUTF8String (vaWString for varOleStr). Any other type
     // (arrays, objects) raises EWriteError.
     void WriteVariant(const Variant& Value);

@@ -66,7 +66,10 @@ constexpr Int64 MaxCurrencyUnits = INT64_MAX / Currency::Scale;
 
 bool HoldsString(TVarType type) { return type == varString || type == varOleStr; }
 bool HoldsArray(TVarType type) { return (type & varArray) != 0; }
-bool HoldsReal(TVarType type) { return type == varSingle || type == varDouble || type == varDate; }
+bool HoldsReal(TVarType type)
+{
+    return type == varSingle || type == varDouble || type == varDate || type == varSQLTimeStamp || type == varFMTBcd;
+}
 
 bool HoldsInteger(TVarType type)
 {
@@ -233,8 +236,10 @@ String ToString(const Variant& v, TVarType target)
     case varSingle:
         return FloatToStrF(TVarAccess::Real(v), ffGeneral, 7, 0);
     case varDouble:
+    case varFMTBcd:
         return FloatToStr(TVarAccess::Real(v));
     case varDate:
+    case varSQLTimeStamp:
         return DateTimeToStr(TVarAccess::Real(v));
     case varCurrency:
         return CurrToStrF(Currency::FromRaw(TVarAccess::Bits(v)), ffGeneral, 0);
@@ -621,8 +626,10 @@ TVarKind VarKindOf(const Variant& value)
         return TVarKind::Currency;
     case varSingle:
     case varDouble:
+    case varFMTBcd:
         return TVarKind::Double;
     case varDate:
+    case varSQLTimeStamp:
         return TVarKind::Date;
     case varString:
     case varOleStr:
@@ -660,7 +667,10 @@ Variant VarAsType(const Variant& value, TVarType type)
     case varDouble:
         return TVarAccess::MakeReal(type, static_cast<double>(ToReal(value, type)));
     case varDate:
-        return VarFromDateTime(VarToDateTime(value));
+    case varSQLTimeStamp:
+        return TVarAccess::MakeReal(type, VarToDateTime(value));
+    case varFMTBcd:
+        return TVarAccess::MakeReal(type, static_cast<double>(ToReal(value, type)));
     case varCurrency:
         return Variant(ToCurrency(value));
     case varBoolean:
@@ -684,7 +694,8 @@ Variant VarAsError(Integer Code) { return TVarAccess::Make(varError, Code); }
 bool VarIsNumeric(const Variant& v)
 {
     const TVarType type = v.VType();
-    return HoldsInteger(type) || type == varBoolean || type == varSingle || type == varDouble || type == varCurrency;
+    return HoldsInteger(type) || type == varBoolean || type == varSingle || type == varDouble || type == varCurrency ||
+           type == varFMTBcd;
 }
 
 bool VarIsStr(const Variant& v) { return HoldsString(v.VType()) || v.VType() == varStrArg; }
@@ -716,6 +727,8 @@ String VarTypeAsText(TVarType type)
     case varStrArg: return QStringLiteral("StrArg");
     case varString: return QStringLiteral("String");
     case varAny: return QStringLiteral("Any");
+    case varSQLTimeStamp: return QStringLiteral("SQLTimeStamp");
+    case varFMTBcd: return QStringLiteral("FMTBcd");
     default: return String::number(type);
     }
 }

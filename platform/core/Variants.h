@@ -35,6 +35,10 @@ enum : TVarType {
     varStrArg = 72,
     varString = 256,
     varAny = 257,
+    // Values of SQL time-stamp and FMT BCD fields. Both hold a double: the
+    // time stamp its date and time as a TDateTime, the BCD number its value.
+    varSQLTimeStamp = 0x110,
+    varFMTBcd = 0x111,
     varTypeMask = 4095,
     varArray = 8192,
     varByRef = 16384,

@@ -64,6 +64,10 @@ enum TFieldType {
 
 enum TFieldKind { fkData, fkCalculated, fkLookup, fkInternalCalc, fkAggregate };
 
+// How the source fills a field's value on its own: not at all, as an
+// auto-increment number, or from its default.
+enum TAutoRefreshFlag { arNone, arAutoInc, arDefault };
+
 
 enum TLocateOption { loCaseInsensitive, loPartialKey };
 using TLocateOptions = Set<TLocateOption>;
@@ -124,6 +128,11 @@ public:
     void SetSize(Integer Value) { FSize = Value; }
     const String& GetEditMask() const { return FEditMask; }
     void SetEditMask(const String& Value) { FEditMask = Value; }
+    // The source's default for the column, as SQL text; kept, not evaluated.
+    const String& GetDefaultExpression() const { return FDefaultExpression; }
+    void SetDefaultExpression(const String& Value) { FDefaultExpression = Value; }
+    TAutoRefreshFlag GetAutoGenerateValue() const { return FAutoGenerateValue; }
+    void SetAutoGenerateValue(TAutoRefreshFlag Value) { FAutoGenerateValue = Value; }
     // The field's name in the data set's source (table.column), for filters
     // that go to the source; empty when unknown.
     const String& GetOrigin() const { return FOrigin; }
@@ -207,6 +216,8 @@ private:
     bool FReadOnly = false;
     Integer FSize = 0;
     String FEditMask;
+    String FDefaultExpression;
+    TAutoRefreshFlag FAutoGenerateValue = arNone;
     String FKeyFields;
     String FOrigin;
     TDataSet* FLookupDataSet = nullptr;
@@ -214,14 +225,24 @@ private:
     String FLookupResultField;
 };
 
+// FixedChar and Transliterate describe the source's column (blank-padded;
+// translated between character sets); texts here are Unicode either way.
 class TStringField : public TField {
     T_CLASS(TStringField, TField)
 public:
     explicit TStringField(TComponent* AOwner);
+    bool GetFixedChar() const { return FFixedChar; }
+    void SetFixedChar(bool Value) { FFixedChar = Value; }
+    bool GetTransliterate() const { return FTransliterate; }
+    void SetTransliterate(bool Value) { FTransliterate = Value; }
 
 protected:
     Variant ConvertValue(const Variant& Value) const override;
     Integer DefaultDisplayWidth() const override { return GetSize() > 0 ? GetSize() : 20; }
+
+private:
+    bool FFixedChar = false;
+    bool FTransliterate = true;
 };
 
 class TWideStringField : public TStringField {
@@ -350,6 +371,9 @@ public:
     void SetMinValue(Currency Value) { FMinValue = Value; }
     Currency GetMaxValue() const { return FMaxValue; }
     void SetMaxValue(Currency Value) { FMaxValue = Value; }
+    // Digits of the source's column (0: not given).
+    Integer GetPrecision() const { return FPrecision; }
+    void SetPrecision(Integer Value) { FPrecision = Value; }
 
 protected:
     Variant ConvertValue(const Variant& Value) const override;
@@ -357,6 +381,7 @@ protected:
 
 private:
     bool FCurrency = false;
+    Integer FPrecision = 0;
     Currency FMinValue{};
     Currency FMaxValue{};
 };
@@ -367,15 +392,24 @@ public:
     explicit TFMTBCDField(TComponent* AOwner);
 };
 
+// DisplayValues "Yes;No" gives the texts of True and of False; an empty
+// part keeps "True" or "False". Text equal to either, ignoring case, sets it.
 class TBooleanField : public TField {
     T_CLASS(TBooleanField, TField)
 public:
     explicit TBooleanField(TComponent* AOwner);
+    const String& GetDisplayValues() const { return FDisplayValues; }
+    void SetDisplayValues(const String& Value) { FDisplayValues = Value; }
 
 protected:
     Variant ConvertValue(const Variant& Value) const override;
     String FormatValue(const Variant& Value, bool DisplayText) const override;
     Integer DefaultDisplayWidth() const override { return 5; }
+
+private:
+    String BooleanText(bool Value) const;
+
+    String FDisplayValues;
 };
 
 // Dates and times: DisplayFormat goes through FormatDateTime.
@@ -395,6 +429,13 @@ private:
     String FDisplayFormat;
 };
 
+// A time stamp of an SQL source: a date-time field of type ftTimeStamp.
+class TSQLTimeStampField : public TDateTimeField {
+    T_CLASS(TSQLTimeStampField, TDateTimeField)
+public:
+    explicit TSQLTimeStampField(TComponent* AOwner);
+};
+
 // Binary data (ftBlob, ftGraphic). The value is a String of one character
 // per byte, the form BookmarkToString uses, so it passes through Variants
 // and rows unchanged.
@@ -411,12 +452,18 @@ public:
     // size of the rest); True by default.
     bool GetGraphicHeader() const { return FGraphicHeader; }
     void SetGraphicHeader(bool Value) { FGraphicHeader = Value; }
+    // The blob's kind is its data type (ftBlob, ftGraphic, ftMemo …).
+    TFieldType GetBlobType() const { return GetDataType(); }
+    void SetBlobType(TFieldType Value) { SetDataType(Value); }
+    bool GetTransliterate() const { return FTransliterate; }
+    void SetTransliterate(bool Value) { FTransliterate = Value; }
 
 protected:
     Variant ConvertValue(const Variant& Value) const override;
 
 private:
     bool FGraphicHeader = true;
+    bool FTransliterate = false;
 };
 
 // The field class a dataset creates for a column of the given type.

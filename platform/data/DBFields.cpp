@@ -383,12 +383,26 @@ Variant TBooleanField::ConvertValue(const Variant& Value) const
 {
     if (IsBlankText(Value))
         return Null();
+    if (VarIsStr(Value))
+        for (bool value : {true, false})
+            if (Value.AsString().compare(BooleanText(value), Qt::CaseInsensitive) == 0)
+                return Variant(value);
     return Variant(Value.AsBoolean());
 }
 
 String TBooleanField::FormatValue(const Variant& Value, bool DisplayText) const
 {
-    return Value.AsBoolean() ? QStringLiteral("True") : QStringLiteral("False");
+    return BooleanText(Value.AsBoolean());
+}
+
+String TBooleanField::BooleanText(bool Value) const
+{
+    const qsizetype separator = FDisplayValues.indexOf(u';');
+    const String text = separator < 0 ? (Value ? FDisplayValues : String())
+                                      : (Value ? FDisplayValues.left(separator) : FDisplayValues.mid(separator + 1));
+    if (!text.isEmpty())
+        return text;
+    return Value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
 TDateTimeField::TDateTimeField(TComponent* AOwner) : TField(AOwner)
@@ -408,6 +422,11 @@ String TDateTimeField::FormatValue(const Variant& Value, bool DisplayText) const
     String text;
     DateTimeToString(text, DisplayText ? FDisplayFormat : String(), VarToDateTime(Value));
     return text;
+}
+
+TSQLTimeStampField::TSQLTimeStampField(TComponent* AOwner) : TDateTimeField(AOwner)
+{
+    SetDataType(ftTimeStamp);
 }
 
 TBlobField::TBlobField(TComponent* AOwner, TFieldType DataType) : TField(AOwner)
@@ -465,8 +484,9 @@ TField* CreateFieldOfType(TFieldType DataType, TComponent* Owner)
     case ftDate:
     case ftTime:
     case ftDateTime:
-    case ftTimeStamp:
         return new TDateTimeField(Owner);
+    case ftTimeStamp:
+        return new TSQLTimeStampField(Owner);
     case ftMemo:
     case ftFmtMemo:
         return new TMemoField(Owner);

@@ -239,8 +239,8 @@ void TzmoDataBand::SetColumns(Integer Value)
 
 void TzmoDataBand::SetRowCount(Integer Value)
 {
-    FRowCount = Value;
-    FVirtualDataSet->SetRangeEndCount(Value);
+    FRowCount = zmoCheckedCount(Value, zmoMaxRowCount, "RowCount");
+    FVirtualDataSet->SetRangeEndCount(FRowCount);
 }
 
 void TzmoDataBand::SetCurColumn(Integer N)

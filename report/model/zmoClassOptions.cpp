@@ -4,6 +4,7 @@
 #include "zmoClassRoot.h"
 
 #include "zmoRes.h"
+#include "zmoUtils.h"
 #include "zmoXML.h"
 #include "zmoXMLSerializer.h"
 
@@ -110,7 +111,7 @@ void TzmoPreviewOptions::Clear()
 void TzmoPrintOptions::PublishProperties(TPropPublisher& p)
 {
     using O = TzmoPrintOptions;
-    p.Add("Copies", &O::Copies, &O::Copies).Default(1);
+    p.Add("Copies", &O::Copies, &O::SetCopies).Default(1);
     p.Add("Collate", &O::Collate, &O::Collate).Default(1);
     p.Add("PageNumbers", &O::PageNumbers, &O::PageNumbers);
     p.Add("Printer", &O::Printer, &O::Printer);
@@ -119,6 +120,11 @@ void TzmoPrintOptions::PublishProperties(TPropPublisher& p)
     p.Add("PrintPages", &O::PrintPages, &O::PrintPages).Default(ppAll);
     p.Add("Reverse", &O::Reverse, &O::Reverse).Default(0);
     p.Add("ShowDialog", &O::ShowDialog, &O::ShowDialog).Default(1);
+}
+
+void TzmoPrintOptions::SetCopies(Integer Value)
+{
+    Copies = zmoCheckedCount(Value, zmoMaxCopies, "Copies");
 }
 
 void TzmoPrintOptions::Assign(TPersistent* Source)

@@ -72,6 +72,8 @@ public:
     static void PublishProperties(TPropPublisher& p);
     void Assign(TPersistent* Source) override;
     void Clear();
+    // Copies as a file or a script sets it: within 0 .. zmoMaxCopies.
+    void SetCopies(Integer Value);
 
     Integer Copies = 1;
     bool Collate = true;

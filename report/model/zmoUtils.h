@@ -61,6 +61,10 @@ constexpr Extended zmoMaxFileNumber = 1e7;
 Extended zmoStrToFloat(const String& Text);
 // Most columns a page or a data band may have.
 constexpr Integer zmoMaxColumns = 1000;
+// Most rows a data band may print without a data set.
+constexpr Integer zmoMaxRowCount = 1000000;
+// Most copies one print may ask for, as the print dialog allows.
+constexpr Integer zmoMaxCopies = 32767;
 // A count read from a file, when it lies in 0 .. Limit; raises
 // EConvertError naming What otherwise.
 Integer zmoCheckedCount(Int64 Value, Integer Limit, const char* What);

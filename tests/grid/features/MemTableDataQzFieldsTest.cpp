@@ -105,6 +105,8 @@ TEST(MemTableFields, VariantTypeFollowsTheDataType)
         {s->CreateField<TMTNumericDataFieldQz>(), ftFloat, varDouble},
         {s->CreateField<TMTNumericDataFieldQz>(), ftBCD, varCurrency},
         {s->CreateField<TMTNumericDataFieldQz>(), ftLargeint, varInt64},
+        {s->CreateField<TMTNumericDataFieldQz>(), ftFMTBcd, varFMTBcd},
+        {s->CreateField<TMTSQLTimeStampDataFieldQz>(), ftTimeStamp, varSQLTimeStamp},
         {s->CreateField<TMTDateTimeDataFieldQz>(), ftDateTime, varDate},
         {s->CreateField<TMTBooleanDataFieldQz>(), ftBoolean, varBoolean},
         {s->CreateField<TMTBlobDataFieldQz>(), ftMemo, varString},
@@ -190,6 +192,71 @@ TEST(MemTableFields, SettingsTravelToAndFromPlatformFields)
     TIntegerField integer(nullptr);
     intDef.AssignToField(&integer);
     EXPECT_EQ(integer.GetMaxValue(), 99);
+}
+
+// Each definition kind against the platform field it stands for: the
+// settings read from a field come back onto a fresh one.
+TEST(MemTableFields, KindSpecificSettingsRoundTripThroughPlatformFields)
+{
+    TStringField text(nullptr);
+    text.SetFixedChar(true);
+    text.SetTransliterate(false);
+    text.SetDefaultExpression(QStringLiteral("'无'"));
+    TMTStringDataFieldQz textDef(nullptr);
+    textDef.AssignFromField(&text);
+    TStringField textBack(nullptr);
+    textDef.AssignToField(&textBack);
+    EXPECT_TRUE(textBack.GetFixedChar());
+    EXPECT_FALSE(textBack.GetTransliterate());
+    EXPECT_EQ(textBack.GetDefaultExpression(), QStringLiteral("'无'"));
+
+    TIntegerField counter(nullptr);
+    counter.SetAutoGenerateValue(arAutoInc);
+    TMTNumericDataFieldQz counterDef(nullptr);
+    counterDef.AssignFromField(&counter);
+    EXPECT_TRUE(counterDef.GetAutoIncrement());
+    TIntegerField counterBack(nullptr);
+    counterDef.AssignToField(&counterBack);
+    EXPECT_EQ(counterBack.GetAutoGenerateValue(), arAutoInc);
+
+    TBooleanField flag(nullptr);
+    flag.SetDisplayValues(QStringLiteral(u"是;否"));
+    TMTBooleanDataFieldQz flagDef(nullptr);
+    flagDef.AssignFromField(&flag);
+    TBooleanField flagBack(nullptr);
+    flagDef.AssignToField(&flagBack);
+    EXPECT_EQ(flagBack.GetDisplayValues(), QStringLiteral(u"是;否"));
+
+    TFMTBCDField decimal(nullptr);
+    decimal.SetPrecision(18);
+    decimal.SetSize(6);
+    TMTNumericDataFieldQz decimalDef(nullptr);
+    decimalDef.SetNumericDataType(fdtFMTBcdQz);
+    decimalDef.AssignFromField(&decimal);
+    EXPECT_EQ(decimalDef.GetPrecision(), 18);
+    TFMTBCDField decimalBack(nullptr);
+    decimalDef.AssignToField(&decimalBack);
+    EXPECT_EQ(decimalBack.GetPrecision(), 18);
+    EXPECT_EQ(decimalBack.GetSize(), 6);
+
+    TBlobField picture(nullptr, ftGraphic);
+    picture.SetGraphicHeader(false);
+    picture.SetTransliterate(true);
+    TMTBlobDataFieldQz pictureDef(nullptr);
+    pictureDef.AssignFromField(&picture);
+    TBlobField pictureBack(nullptr);
+    pictureDef.AssignToField(&pictureBack);
+    EXPECT_EQ(pictureBack.GetBlobType(), ftGraphic);
+    EXPECT_FALSE(pictureBack.GetGraphicHeader());
+    EXPECT_TRUE(pictureBack.GetTransliterate());
+
+    TSQLTimeStampField stamp(nullptr);
+    stamp.SetDisplayFormat(QStringLiteral("yyyy-mm-dd hh:nn"));
+    TMTSQLTimeStampDataFieldQz stampDef(nullptr);
+    stampDef.AssignFromField(&stamp);
+    TSQLTimeStampField stampBack(nullptr);
+    stampDef.AssignToField(&stampBack);
+    EXPECT_EQ(stampBack.GetDisplayFormat(), QStringLiteral("yyyy-mm-dd hh:nn"));
 }
 
 TEST(MemTableFields, PropertyChangesSignalOnceAndOnlyOutsideUpdates)

@@ -276,6 +276,7 @@ TEST(MemTableContainer, EveryDefinitionKindStreams)
     record->SetValue(2, rvkCurrent, Variant(QStringLiteral(u"宽")));
     record->SetValue(3, rvkCurrent, Variant(Currency::FromRaw(12345)));
     record->SetValue(4, rvkCurrent, Variant(QStringLiteral("memo")));
+    record->SetValue(5, rvkCurrent, VarFromDateTime(EncodeDate(2026, 12, 14) + 0.5));
     record->SetValue(6, rvkCurrent, Variant(Int64(1) << 40));
     record->Post();
 
@@ -293,6 +294,7 @@ TEST(MemTableContainer, EveryDefinitionKindStreams)
             EXPECT_TRUE(VarSameValue(value, record->GetValue(i, rvkCurrent))) << i;
     }
     EXPECT_EQ(VarType(target.GetRecordsList()->GetRecord(0)->GetValue(2, rvkCurrent)), varOleStr);
+    EXPECT_EQ(VarType(target.GetRecordsList()->GetRecord(0)->GetValue(5, rvkCurrent)), varSQLTimeStamp);
 }
 
 } // namespace

@@ -37,6 +37,8 @@ TEST(FilerVariant, EachTypeReadsBackWithItsValue)
         {Variant(2.5), varDouble},
         {Variant(money), varCurrency},
         {VarFromDateTime(45000.75), varDate},
+        {VarAsType(Variant(45000.75), varSQLTimeStamp), varDate},
+        {VarAsType(Variant(12.345), varFMTBcd), varDouble},
         {Variant(true), varBoolean},
         {Variant(false), varBoolean},
         {Variant(QStringLiteral(u"现金日记帐")), varString},

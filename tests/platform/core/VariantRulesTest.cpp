@@ -169,6 +169,18 @@ TEST(VariantRules, Conversions)
         {1e300, varCurrency, "EVariantTypeCastError"},
         {Int64(1) << 60, varCurrency, "EVariantTypeCastError"},
         {std::nan(""), varInteger, "EVariantTypeCastError"},
+        // SQL time stamps are dates, FMT BCD numbers are reals, to and
+        // from text and doubles.
+        {"2024-03-05 12:00:00", varSQLTimeStamp, Typed(march5 + 0.5, varSQLTimeStamp)},
+        {march5 + 0.5, varSQLTimeStamp, Typed(march5 + 0.5, varSQLTimeStamp)},
+        {Typed(march5 + 0.5, varSQLTimeStamp), varString, Variant("2024-03-05 12:00:00")},
+        {Typed(march5, varSQLTimeStamp), varDouble, Variant(march5)},
+        {"12.345", varFMTBcd, Typed(12.345, varFMTBcd)},
+        {Curr(1.5), varFMTBcd, Typed(1.5, varFMTBcd)},
+        {Typed(12.345, varFMTBcd), varString, Variant("12.345")},
+        {Typed(12.345, varFMTBcd), varDouble, Variant(12.345)},
+        {"abc", varFMTBcd, "EVariantTypeCastError"},
+        {"abc", varSQLTimeStamp, "EVariantTypeCastError"},
         // Objects of no other type.
         {Dispatch(), varInteger, "EVariantTypeCastError"},
         {VarArrayOf({1}), varString, "EVariantTypeCastError"},

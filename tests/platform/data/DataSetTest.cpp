@@ -428,6 +428,35 @@ TEST(DataSetFields, DisplayFormatAndGetText)
     EXPECT_EQ(amount->GetText(), "edited");
 }
 
+TEST(DataSetFields, BooleanDisplayValuesShowAndParse)
+{
+    auto ds = std::make_unique<TMemDataSet>(nullptr);
+    ds->AddColumn("Done", ftBoolean);
+    ds->AddColumn("Stamp", ftTimeStamp);
+    ds->AddRow({Variant(true), VarFromDateTime(EncodeDate(2026, 12, 14))});
+    ds->Open();
+    auto* done = static_cast<TBooleanField*>(ds->FieldByName("Done"));
+    EXPECT_EQ(done->GetDisplayText(), "True");
+    done->SetDisplayValues(QStringLiteral(u"是;否"));
+    EXPECT_EQ(done->GetDisplayText(), QStringLiteral(u"是"));
+    ds->Edit();
+    done->SetText(QStringLiteral(u"否"));
+    EXPECT_FALSE(done->GetAsBoolean());
+    EXPECT_EQ(done->GetDisplayText(), QStringLiteral(u"否"));
+    done->SetText("true");
+    EXPECT_TRUE(done->GetAsBoolean());
+    done->SetDisplayValues(QStringLiteral(u"是;"));
+    done->SetText("False");
+    EXPECT_EQ(done->GetDisplayText(), "False");
+    EXPECT_THROW(done->SetText(QStringLiteral(u"也许")), Exception);
+    ds->Cancel();
+
+    TField* stamp = ds->FieldByName("Stamp");
+    ASSERT_TRUE(ObjectCast<TSQLTimeStampField>(stamp));
+    EXPECT_EQ(stamp->GetDataType(), ftTimeStamp);
+    EXPECT_EQ(stamp->GetAsDateTime(), EncodeDate(2026, 12, 14));
+}
+
 TEST(DataSetFields, LookupFieldReadsTheOtherDataSet)
 {
     auto users = std::make_unique<TMemDataSet>(nullptr);

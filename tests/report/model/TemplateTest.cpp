@@ -209,14 +209,18 @@ TEST_F(Template, BadValuesAndClassesAddOneErrorEachAndReadingGoesOn)
 TEST_F(Template, NumbersAndCountsBeyondTheirLimitsAreErrors)
 {
     auto report = NewReport();
-    Load(*report, Document("", "  <TzmoReportPage Name=\"Page1\" Columns=\"2147483647\" LeftMargin=\"1e300\">\r\n"
-                               "    <TzmoMasterData Name=\"Data1\" Columns=\"-1\" Height=\"nan\">\r\n"
-                               "      <TzmoShapeView Name=\"Far\" l=\"2147483000\" t=\"-1e8\" w=\"10000000\"/>\r\n"
-                               "    </TzmoMasterData>\r\n"
-                               "  </TzmoReportPage>\r\n"));
+    Load(*report, Document(" PrintOptions.Copies=\"2147483647\"",
+                           "  <TzmoReportPage Name=\"Page1\" Columns=\"2147483647\" LeftMargin=\"1e300\">\r\n"
+                           "    <TzmoMasterData Name=\"Data1\" Columns=\"-1\" Height=\"nan\" RowCount=\"2147483647\">\r\n"
+                           "      <TzmoShapeView Name=\"Far\" l=\"2147483000\" t=\"-1e8\" w=\"10000000\"/>\r\n"
+                           "    </TzmoMasterData>\r\n"
+                           "  </TzmoReportPage>\r\n"));
     const QStringList errors = Errors(*report);
-    EXPECT_EQ(errors.size(), 6) << errors.join('\n').toStdString();
+    EXPECT_EQ(errors.size(), 8) << errors.join('\n').toStdString();
     EXPECT_TRUE(errors.contains("Columns 2147483647 is out of range 0..1000"));
+    EXPECT_TRUE(errors.contains("RowCount 2147483647 is out of range 0..1000000"));
+    EXPECT_TRUE(errors.contains("Copies 2147483647 is out of range 0..32767"));
+    EXPECT_EQ(report->GetPrintOptions()->Copies, 1);
     EXPECT_TRUE(errors.contains("'2147483000' is out of range"));
     auto* page = ObjectCast<TzmoReportPage>(report->FindObject("Page1"));
     ASSERT_TRUE(page);
