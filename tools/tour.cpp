@@ -6,6 +6,8 @@
 // export's save dialog are shown as Qt's own windows and pictured.
 
 #include "AppFolder.h"
+#include "DBCtrlsQzCombo.h"
+#include "DBGridQzFindDlgs.h"
 #include "IniFiles.h"
 #include "JournalDatabase.h"
 #include "Startup.h"
@@ -158,6 +160,8 @@ private:
             PasswordWindow(), Press(Form8->BitBtn2);
         else if (&Form == Form13)
             Repair();
+        else if (Form.InheritsFrom(TDBGridQzFindDlg::StaticClass()))
+            FindDialog(Form);
         else if (Form.InheritsFrom(TzmoPreviewForm::StaticClass()))
             Preview(Form);
         else if (Form.InheritsFrom(TzmoDesignerForm::StaticClass()))
@@ -180,8 +184,24 @@ private:
         Press(Form4->ToolButton8); // 帮助, shown beside the entry window
         Shot("entry-help", Form12);
         Press(Form12->BitBtn1);
+        Press(Form4->DBGridQz1);
+        FDriver.PressKey('F', {ssCtrl}); // the find dialog
         Press(Form4->ToolButton3); // 查询
         Press(Form4->ToolButton4); // 返回
+    }
+
+    // Finds an entry by a word of its summary in any column, then closes.
+    void FindDialog(TCustomForm& Form)
+    {
+        TDBComboBoxQz* findIn = static_cast<TDBGridQzFindDlg&>(Form).cbFindIn;
+        findIn->SetItemIndex(findIn->GetItems()->GetCount() - 1); // <All>
+        FDriver.TypeText(QStringLiteral(u"差旅"));
+        Shot("find-dialog", &Form);
+        FDriver.PressKey(VK_RETURN);
+        FDriver.ProcessEvents();
+        Shot("entry-found", Form4);
+        FDriver.PressKey(VK_ESCAPE);
+        FDriver.ProcessEvents();
     }
 
     void Summaries()

@@ -374,6 +374,14 @@ public:
     Integer GetIndicatorCheckBoxWidth() const { return FIndicatorCheckBoxWidth; }
     // Raises "字段名 '%s' 没有找到" when no column shows the field.
     TColumnQz* GetFieldColumn(const String& FieldName);
+    // The record and column-list position of the text search's last match,
+    // so that a row-select grid's next search goes on past it; forgotten
+    // when the data set closes.
+    struct TLastTextMatchQz {
+        String Bookmark;
+        Integer Position = -1;
+    };
+    TLastTextMatchQz& GetLastTextMatch() { return FLastTextMatch; }
     // Takes the data set's in-memory table while the link is active.
     void UpdateMemTableLink();
     void LinkActive(bool Value) override;
@@ -781,6 +789,7 @@ private:
     Integer FRowDetailPanelRow = -1;
     std::unique_ptr<TDBGridSearchPanelQz> FSearchPanel;
     TDBGridSearchPanelControlQz* FSearchPanelControl = nullptr; // owned as a component
+    TLastTextMatchQz FLastTextMatch;
     String FLoadingText;
     bool FSumListRecalculating = false;
     std::unique_ptr<TGridEmptyDataInfoQz> FEmptyDataInfo;
@@ -1346,7 +1355,8 @@ public:
     virtual void DefaultApplySorting();
     TNotifyEvent OnApplyFilter;
 
-    // Keeping the current record's screen row across a repositioning.
+    // Keeping the current record's screen row across a repositioning
+    // (SaveScrollPosition / RestoreScrollPosition).
     virtual void SavePositionByBookmark();
     virtual void RestorePositionByBookmark();
     // KeyFields as the data set's FieldValues takes them.

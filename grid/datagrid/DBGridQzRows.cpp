@@ -325,6 +325,8 @@ void TCustomDBGridQz::LinkActive(bool Value)
     // changed without the grid's source changing; a closed one is let go.
     if (!Value && FRowDetailPanel->GetVisible())
         FRowDetailPanel->SetVisible(false);
+    if (!Value)
+        FLastTextMatch = {};
     TDataSource* source = GetDataSource();
     FSumList->AttachDataSet(Value && source ? source->GetDataSet() : nullptr);
     // The layout that follows must not read a closed memory table.

@@ -24,19 +24,6 @@ Integer ClassDistance(TClass Cls, TClass Served)
 
 } // namespace
 
-std::vector<TDbUtilsCallQz>& DbUtilsCallsQz()
-{
-    static std::vector<TDbUtilsCallQz> calls;
-    return calls;
-}
-
-bool LocateTextInGrid(TCustomDBGridQz* Grid, const String& FieldName, const String& Text, TTextSearchOptionsQz,
-                      TTextSearchDirectionQz, TTextSearchMatchQz, Cardinal)
-{
-    DbUtilsCallsQz().push_back({QStringLiteral("LocateTextInGrid"), Grid, FieldName, Text});
-    return false;
-}
-
 void RegisterDataSetFeaturesProviderQz(std::unique_ptr<TDataSetFeaturesProviderQz> Provider)
 {
     UnregisterDataSetFeaturesProviderQz(Provider->GetDataSetClass());

@@ -1,9 +1,9 @@
 // Data utilities of the data grid: the grid text search, the column filter
 // language and its parser, the filter text built from the grid's column
 // filters, and the registry of dataset-feature providers that the grid's
-// behaviour centre asks before doing the work itself. The search is an
-// interface here: it answers neutrally and records its calls; providers are
-// looked up by the data set's nearest registered class.
+// behaviour centre asks before doing the work itself. The search walks the
+// grid's rows and columns (DbUtilsQzLocate.cpp); providers are looked up
+// by the data set's nearest registered class.
 #pragma once
 
 #include "DB.h"
@@ -122,17 +122,12 @@ void FormatSTFilterValue(const Variant& Value, String& Text, TSTFilterDateLitera
 void WriteSTFilterMultiFieldCondition(const String& FieldNames, TSTFilterOperatorQz Operator, const Variant& Values,
                                       String& Text);
 
-// One call of the grid text search, as tests read it back.
-struct TDbUtilsCallQz {
-    String Routine;
-    TCustomDBGridQz* Grid = nullptr;
-    String FieldName;
-    String Text;
-};
-std::vector<TDbUtilsCallQz>& DbUtilsCallsQz();
-
-// Searches the grid's searchable columns for Text and moves to the first
-// match. Not built yet: records the call and answers False.
+// Searches the grid's cells for Text from the current cell (see
+// TTextSearchOptionsQz), wrapping once; on a match the data set stays on
+// the matched record and its column becomes current. When nothing matches,
+// or Esc (tsoStopOnEscapeQz) or the time limit stops the scan, the grid
+// returns to the record and screen row it had. A field name without a
+// column raises the grid's field-not-found error.
 bool LocateTextInGrid(TCustomDBGridQz* Grid, const String& FieldName, const String& Text, TTextSearchOptionsQz Options,
                       TTextSearchDirectionQz Direction, TTextSearchMatchQz Matching, Cardinal TimeLimit);
 

@@ -13,8 +13,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPaintEvent>
 #include <QWheelEvent>
+
+#include <map>
 
 namespace {
 
@@ -541,10 +544,78 @@ void InstallPopupPressRecorder()
     qApp->installEventFilter(new PopupPressRecorder(qApp));
 }
 
+// ---------------------------------------------------------------------------
+// Key input the window system has queued but not yet delivered is taken
+// into the held input when someone looks for it, so that a long task can
+// ask "is Esc waiting?" without the key being handled. Each held key keeps
+// its own event and receiver, by a number in the message's lParam.
+
+namespace {
+
+struct THeldKey {
+    QPointer<QObject> Receiver;
+    std::unique_ptr<QKeyEvent> Event;
+};
+
+std::map<LPARAM, THeldKey>& HeldKeys()
+{
+    static std::map<LPARAM, THeldKey> keys;
+    return keys;
+}
+
+class PendingKeyHolder : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        TWinControl* control = widget ? ControlOfWidget(widget) : nullptr;
+        if (!control || !control->HandleAllocated())
+            return false;
+        static LPARAM lastId = 0;
+        const LPARAM id = ++lastId;
+        auto* key = static_cast<QKeyEvent*>(event);
+        HeldKeys()[id] = {watched, std::unique_ptr<QKeyEvent>(key->clone())};
+        const bool keypad = key->modifiers() & Qt::KeypadModifier;
+        HoldInput({control->GetHandle(), UINT(event->type() == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP),
+                   WPARAM(QtKeyToVirtualKey(key->key(), keypad)), id, GetTickCount(), TPoint()});
+        return true;
+    }
+};
+
+void DeliverHeldKey(const TMsg& msg)
+{
+    auto it = HeldKeys().find(msg.lParam);
+    if (it == HeldKeys().end())
+        return;
+    THeldKey key = std::move(it->second);
+    HeldKeys().erase(it);
+    if (key.Receiver)
+        QCoreApplication::sendEvent(key.Receiver, key.Event.get());
+}
+
+} // namespace
+
+void HoldPendingKeyInput()
+{
+    if (!qApp)
+        return;
+    static PendingKeyHolder* holder = new PendingKeyHolder; // lives as long as the GUI
+    qApp->installEventFilter(holder);
+    const auto remove = qScopeGuard([] { qApp->removeEventFilter(holder); });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::KeyPress);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::KeyRelease);
+}
+
 // Held input goes through the window's real input path: a mouse message
-// becomes the Qt mouse event it stands for.
+// becomes the Qt mouse event it stands for, a key its own key event.
 void DeliverHeldInput(const TMsg& msg)
 {
+    if (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) {
+        DeliverHeldKey(msg);
+        return;
+    }
     TWinControl* control = FindControl(msg.hwnd);
     if (!control || !control->Widget())
         return;

@@ -322,6 +322,9 @@ LRESULT SendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 BOOL PeekMessage(TMsg& msg, HWND wnd, UINT first, UINT last, UINT removeFlags)
 {
+    const bool keys = (first == 0 && last == 0) || (first <= WM_KEYLAST && last >= WM_KEYFIRST);
+    if (keys)
+        HoldPendingKeyInput();
     for (std::deque<TMsg>* q : {&Queue(), &Held()}) {
         auto it = std::find_if(q->begin(), q->end(), [&](const TMsg& m) { return Matches(m, wnd, first, last); });
         if (it == q->end())

@@ -260,9 +260,11 @@ Integer RemovePostedMessages(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 bool DispatchNextPostedMessage();
 
 // Held input: mouse and key input the layer has taken from the window
-// system but not dispatched yet (a press that closed a popup). PeekMessage
-// and RemovePostedMessages see it after the posted messages; when it is
-// dispatched it goes through the real input path of its window.
+// system but not dispatched yet (a press that closed a popup, keys waiting
+// for delivery). PeekMessage and RemovePostedMessages see it after the
+// posted messages; a PeekMessage that asks for key messages first takes the
+// keys waiting for delivery into it. When it is dispatched it goes through
+// the real input path of its window.
 void HoldInput(const TMsg& msg);
 
 // Window functions over the live windows.

@@ -146,5 +146,8 @@ private:
 // Holds a press that closed a popup for the window under it instead of
 // losing it (installed once with the application).
 void InstallPopupPressRecorder();
-// Dispatches held input (a button press) through its window's input path.
+// Dispatches held input (a button press or a key) through its window's
+// input path.
 void DeliverHeldInput(const TMsg& msg);
+// Takes the key input queued for delivery into the held input.
+void HoldPendingKeyInput();

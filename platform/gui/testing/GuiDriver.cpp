@@ -91,6 +91,16 @@ void GiveClickFocus(QWidget* widget)
     }
 }
 
+// The key event the window system sends for Key with Shift held.
+std::unique_ptr<QKeyEvent> MakeKeyEvent(bool Down, Word Key, TShiftState Shift, const String& Text)
+{
+    Qt::KeyboardModifiers mods = Modifiers(Shift);
+    if (IsKeypad(Key))
+        mods |= Qt::KeypadModifier;
+    return std::make_unique<QKeyEvent>(Down ? QEvent::KeyPress : QEvent::KeyRelease, VirtualKeyToQtKey(Key), mods,
+                                       Text);
+}
+
 } // namespace
 
 TGuiDriver::TGuiDriver()
@@ -180,14 +190,8 @@ QWidget* TGuiDriver::KeyTarget() const
 
 void TGuiDriver::SendKey(bool Down, Word Key, TShiftState Shift, const String& Text)
 {
-    QWidget* target = KeyTarget();
-    if (!target)
-        return;
-    Qt::KeyboardModifiers mods = Modifiers(Shift);
-    if (IsKeypad(Key))
-        mods |= Qt::KeypadModifier;
-    QKeyEvent e(Down ? QEvent::KeyPress : QEvent::KeyRelease, VirtualKeyToQtKey(Key), mods, Text);
-    QCoreApplication::sendEvent(target, &e);
+    if (QWidget* target = KeyTarget())
+        QCoreApplication::sendEvent(target, MakeKeyEvent(Down, Key, Shift, Text).get());
 }
 
 void TGuiDriver::KeyDown(Word Key, TShiftState Shift)
@@ -204,6 +208,16 @@ void TGuiDriver::PressKey(Word Key, TShiftState Shift)
 {
     KeyDown(Key, Shift);
     KeyUp(Key, Shift);
+}
+
+void TGuiDriver::QueueKey(Word Key, TShiftState Shift)
+{
+    QWidget* target = KeyTarget();
+    if (!target)
+        return;
+    const String text = KeyText(Key, Shift);
+    QCoreApplication::postEvent(target, MakeKeyEvent(true, Key, Shift, text).release());
+    QCoreApplication::postEvent(target, MakeKeyEvent(false, Key, Shift, text).release());
 }
 
 void TGuiDriver::TypeText(const String& Text)

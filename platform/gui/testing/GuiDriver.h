@@ -26,6 +26,9 @@ public:
     void KeyDown(Word Key, TShiftState Shift = {});
     void KeyUp(Word Key, TShiftState Shift = {});
     void PressKey(Word Key, TShiftState Shift = {});
+    // A key pressed while the program is busy: queued for the focused
+    // control, delivered when events are next processed.
+    void QueueKey(Word Key, TShiftState Shift = {});
     // Types each character as a key press with that text.
     void TypeText(const String& Text);
     // An input method commits Text at once (e.g. after choosing 中文).

@@ -150,16 +150,17 @@ TEST(GridCentre, TheHookComesBeforeTheProviderAndTheProviderBeforeTheFallback)
         log.push_back(QStringLiteral("moved %1").arg(centre.MoveRecords(g.Grid, nullptr, 2, false, 0)));
     };
 
-    DbUtilsCallsQz().clear();
-    FindDialogRequestsQz().clear();
+    // Without a provider the grid itself is searched and the dialog hook
+    // is asked.
+    const TDBGridQzFindDialogProcQz dialog = DBGridQzFindDialogProc;
+    DBGridQzFindDialogProc = [&](TCustomDBGridQz* Grid, const String& Text, bool) {
+        log.push_back("dialog " + Text + (Grid == g.Grid ? " for the grid" : ""));
+    };
     everything();
-    EXPECT_EQ(log, (std::vector<String>{"not found", "moved 0"}));
-    ASSERT_EQ(DbUtilsCallsQz().size(), 1u);
-    EXPECT_EQ(DbUtilsCallsQz()[0].Routine, QStringLiteral("LocateTextInGrid"));
-    EXPECT_EQ(DbUtilsCallsQz()[0].FieldName, QStringLiteral("NAME"));
-    ASSERT_EQ(FindDialogRequestsQz().size(), 1u);
-    EXPECT_EQ(FindDialogRequestsQz()[0].Text, QStringLiteral("pen"));
-    EXPECT_EQ(FindDialogRequestsQz()[0].Grid, g.Grid);
+    DBGridQzFindDialogProc = dialog;
+    EXPECT_EQ(log, (std::vector<String>{"found", "dialog pen for the grid", "moved 0"}));
+    EXPECT_EQ(g.Column("NAME")->GetField()->GetAsString(), "ink");
+    g.Items.Items->First();
 
     log.clear();
     RegisterDataSetFeaturesProviderQz(std::make_unique<TRecordingProvider>(log));

@@ -1,7 +1,9 @@
 // Input the layer holds but has not dispatched: a press that closed a
-// popup waits for the window under it, where it can be peeked and removed.
+// popup waits for the window under it, where it can be peeked and removed;
+// so do keys waiting for delivery.
 #include "ControlFixtures.h"
 #include "ExtCtrls.h"
+#include "StdCtrls.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -89,4 +91,33 @@ TEST(InputPeek, DoubleClickWithoutDoubleClicksStyleIsAPlainPress)
     panel->Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, PointToLParam(5, 5));
     panel->Perform(WM_LBUTTONUP, 0, PointToLParam(5, 5));
     EXPECT_EQ(doubles, (std::vector<bool>{true, false}));
+}
+
+// A key pressed while the program is busy has not reached its window yet:
+// a look for key messages finds it without handling it, and it is typed
+// later, in order, through the control's own key path.
+TEST(InputPeek, KeysWaitingForDeliveryAreSeenWithoutBeingHandled)
+{
+    FormFixture f;
+    TEdit* edit = f.Add<TEdit>(10, 10, 80, 21);
+    std::vector<Word> keys;
+    edit->OnKeyDown = [&](TObject*, Word& Key, TShiftState) { keys.push_back(Key); };
+    f.ShowForm();
+    edit->SetFocus();
+    f.Driver.ProcessEvents();
+
+    f.Driver.QueueKey('A');
+    f.Driver.QueueKey(VK_ESCAPE);
+    TMsg msg;
+    EXPECT_FALSE(PeekMessage(msg, edit->GetHandle(), WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE));
+    ASSERT_TRUE(PeekMessage(msg, edit->GetHandle(), WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE));
+    EXPECT_EQ(msg.wParam, WPARAM('A'));
+    EXPECT_TRUE(keys.empty()) << "seen, not handled";
+    ASSERT_TRUE(PeekMessage(msg, edit->GetHandle(), WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE));
+    EXPECT_EQ(msg.wParam, WPARAM('A')) << "still there";
+
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(keys, (std::vector<Word>{'A', VK_ESCAPE}));
+    EXPECT_EQ(edit->GetText(), "a");
+    EXPECT_FALSE(PeekMessage(msg, 0, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE));
 }
