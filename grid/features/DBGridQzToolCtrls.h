@@ -41,6 +41,9 @@ public:
     void Copy1Click(TObject* Sender);
 };
 
+// The image of the buttons that cancel a filter or clear a search text.
+constexpr Integer CancelFilterImageIndex = 10;
+
 // The one resource module, made when the library starts.
 TDBGridQzRes* DBGridQzRes();
 void InitializeDBGridQzToolCtrls();

@@ -1,4 +1,5 @@
 #include "FilterDropDownFormsQz.h"
+#include "DBGridQzToolCtrls.h"
 
 #include "Windows.h"
 
@@ -84,10 +85,19 @@ void TFilterDropDownForm::CustomDropDownFormQzCreate(TObject*)
     SearchBox = new TDBEditQz(this);
     SearchBox->SetParent(this);
     SearchBox->SetFlat(true);
-    // The clear button: the cancel-filter image of the grid's resources
-    // goes on it once those exist; until then it is a plain glyph button.
+    // The clear button shows the resources' cancel-filter image in every
+    // state.
     TEditButtonQz* clear = SearchBox->GetEditButtons()->Add();
     clear->SetStyle(ebsGlyphQz);
+    TCustomImageList* images = ThemesEnabledQz() ? DBGridQzRes()->IMList10 : DBGridQzRes()->IMList10Bmp;
+    TEditButtonImagesQz* faces = clear->GetImages();
+    faces->SetNormalImages(images);
+    faces->SetHotImages(images);
+    faces->SetPressedImages(images);
+    faces->SetDisabledImages(images);
+    for (auto setIndex : {&TEditButtonImagesQz::SetNormalIndex, &TEditButtonImagesQz::SetHotIndex,
+                          &TEditButtonImagesQz::SetPressedIndex, &TEditButtonImagesQz::SetDisabledIndex})
+        (faces->*setIndex)(CancelFilterImageIndex);
     clear->SetEnabled(false);
     clear->OnClick = [this](TObject*, bool&) { ClearSearchText(); };
     SearchBox->OnChange = [this](TObject*) { SearchTextChanged(); };
