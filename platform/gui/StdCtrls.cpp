@@ -99,10 +99,11 @@ void TCustomLabel::CMTextChanged(TMessageView&)
     Invalidate();
 }
 
-// Blanks are text: no prefix handling, no trimming.
+// Blanks are text, never trimmed; "&x" marks x as the accelerator and shows
+// x, "&&" shows one ampersand.
 UINT TCustomLabel::DrawTextFlags() const
 {
-    UINT flags = DT_NOPREFIX | DT_EXPANDTABS;
+    UINT flags = DT_EXPANDTABS;
     flags |= FWordWrap ? DT_WORDBREAK : DT_SINGLELINE;
     if (FAlignment == taRightJustify)
         flags |= DT_RIGHT;

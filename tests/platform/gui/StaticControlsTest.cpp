@@ -49,6 +49,23 @@ TEST(Label, CaptionKeepsItsBlanks)
     EXPECT_GT(paddedInk.left(), bareInk.left() + 4) << "the leading blanks are drawn";
 }
 
+// "&n" marks the accelerator and is not drawn; "&&" draws one ampersand.
+TEST(Label, AmpersandsMarkTheAcceleratorAndAreNotDrawn)
+{
+    StaticFixture f;
+    auto* plain = f.Add<TLabel>(10, 10, 0, 0);
+    plain->SetCaption(u"查找内容n"_qs);
+    auto* marked = f.Add<TLabel>(10, 40, 0, 0);
+    marked->SetCaption(u"查找内容&n"_qs);
+    auto* doubled = f.Add<TLabel>(10, 70, 0, 0);
+    doubled->SetCaption(u"A&&B"_qs);
+    auto* single = f.Add<TLabel>(10, 100, 0, 0);
+    single->SetCaption(u"A&B"_qs);
+    f.ShowForm();
+    EXPECT_EQ(marked->GetWidth(), plain->GetWidth());
+    EXPECT_GT(doubled->GetWidth(), single->GetWidth()) << "&& keeps one ampersand";
+}
+
 TEST(Label, AlignmentPlacesTheCaptionInAFixedWidth)
 {
     struct Case {
