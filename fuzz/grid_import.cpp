@@ -7,6 +7,7 @@
 #include "DBGridQzImpExp.h"
 #include "Dialogs.h"
 #include "FuzzInput.h"
+#include "GridLibraryQz.h"
 #include "MemDataSet.h"
 
 #include <QClipboard>
@@ -17,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    StartApplication();
+    static const bool ready = (StartApplication(), InitializeGridLibraryQz(), true);
+    (void)ready;
     // Values a field refuses are asked about: the answer is All.
     SetDialogHandler([](TDialogRequest&) { return Integer(mrAll); });
     TForm form(nullptr);
