@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ADODB.h"
+#include "BenchTiming.h"
 #include "JournalDatabase.h"
 
 #include <algorithm>
@@ -40,19 +41,6 @@ inline int BenchRuns(int argc, char** argv, int Default)
         if (std::strncmp(argv[i], "--runs=", 7) == 0)
             return std::max(1, std::atoi(argv[i] + 7));
     return Default;
-}
-
-using TBenchClock = std::chrono::steady_clock;
-
-inline double BenchMilliseconds(TBenchClock::time_point Start, TBenchClock::time_point End)
-{
-    return std::chrono::duration<double, std::milli>(End - Start).count();
-}
-
-inline double BenchMedian(std::vector<double> Values)
-{
-    std::sort(Values.begin(), Values.end());
-    return Values[Values.size() / 2];
 }
 
 // The process's resident memory now, in bytes.

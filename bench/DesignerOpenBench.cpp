@@ -4,6 +4,7 @@
 // paint); beside it, in the same run and interleaved round by round, the
 // preview window opening on the same prepared page and painting it.
 // Prints both medians in ms and their ratio: designer_open_bench [--rounds=N]
+#include "BenchTiming.h"
 #include "Forms.h"
 #include "kv_iinterpreter.h"
 #include "zmoClass.h"
@@ -50,12 +51,6 @@ std::unique_ptr<TzmoReport> PreparedReport()
         std::exit(1);
     }
     return report;
-}
-
-double Median(std::vector<double> Values)
-{
-    std::sort(Values.begin(), Values.end());
-    return Values[Values.size() / 2];
 }
 
 } // namespace
@@ -123,7 +118,7 @@ int main(int argc, char** argv)
         }
         SetShowModalHook(nullptr);
         report->SetPreview(nullptr);
-        const double d = Median(designerTimes), p = Median(previewTimes);
+        const double d = BenchMedian(designerTimes), p = BenchMedian(previewTimes);
         std::printf("Edit on a prepared page of 1,000 memos to the designer's first paint: %.3f ms; "
                     "the preview window opening and painting the same page: %.3f ms; ratio %.2f\n",
                     d, p, d / p);

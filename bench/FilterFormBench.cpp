@@ -3,6 +3,7 @@
 // the same case-insensitive containment test to the same texts; the two
 // are interleaved round by round. Prints medians (microseconds per
 // rebuild) and their ratio: filter_form_bench [--rounds=N]
+#include "BenchTiming.h"
 #include "FilterDropDownFormsQz.h"
 #include "Forms.h"
 #include "GridLibraryQz.h"
@@ -25,12 +26,6 @@ std::vector<String> MakeValues(int Count)
     for (int i = 0; i < Count; ++i)
         values.push_back(QStringLiteral("%1 %2").arg(QString::fromUtf8(Summaries[i % 7])).arg(i));
     return values;
-}
-
-double Median(std::vector<double> Values)
-{
-    std::sort(Values.begin(), Values.end());
-    return Values[Values.size() / 2];
 }
 
 template <typename F>
@@ -70,7 +65,7 @@ void Rebuild(int Count, int Rounds)
     if (size_t(form->ValueList->GetItems()->GetCount()) != listed + 1)
         std::fprintf(stderr, "the form listed %d lines, the loop kept %d\n",
                      int(form->ValueList->GetItems()->GetCount()), int(listed));
-    const double b = Median(rebuild), l = Median(loop);
+    const double b = BenchMedian(rebuild), l = BenchMedian(loop);
     std::printf("%d values, %d listed: rebuild %.0f us, plain loop %.0f us, ratio %.1f\n", Count, int(listed), b, l,
                 b / l);
 }

@@ -23,27 +23,14 @@
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
-
-double Milliseconds(TClock::time_point Start, TClock::time_point End)
-{
-    return std::chrono::duration<double, std::milli>(End - Start).count();
-}
-
-double Median(std::vector<double> Values)
-{
-    std::sort(Values.begin(), Values.end());
-    return Values[Values.size() / 2];
-}
-
 const String Absent = QStringLiteral(u"不在任何格中");
 
 double FindPress(TDBGridQz* Grid)
 {
-    const auto start = TClock::now();
+    const auto start = TBenchClock::now();
     const bool found = Grid->LocateText(nullptr, Absent, tsoCaseInsensitiveQz | tsoAllColumnsQz | tsoDisplayTextQz,
                                         tsdDownQz, tsmAnyPartQz, tsrAllNodesQz, 0);
-    const double ms = Milliseconds(start, TClock::now());
+    const double ms = BenchMilliseconds(start, TBenchClock::now());
     if (found) {
         std::fprintf(stderr, "the absent text was found\n");
         std::exit(1);
@@ -54,7 +41,7 @@ double FindPress(TDBGridQz* Grid)
 // The same columns' display texts, upper-cased, record by record.
 double PlainLoop(TDataSet* DataSet, const std::vector<TField*>& Fields)
 {
-    const auto start = TClock::now();
+    const auto start = TBenchClock::now();
     const String searched = AnsiUpperCase(Absent);
     DataSet->DisableControls();
     Integer matches = 0;
@@ -63,7 +50,7 @@ double PlainLoop(TDataSet* DataSet, const std::vector<TField*>& Fields)
             matches += AnsiUpperCase(field->GetDisplayText()).contains(searched);
     DataSet->First();
     DataSet->EnableControls();
-    const double ms = Milliseconds(start, TClock::now());
+    const double ms = BenchMilliseconds(start, TBenchClock::now());
     if (matches) {
         std::fprintf(stderr, "the absent text was found\n");
         std::exit(1);
@@ -121,8 +108,8 @@ int main(int argc, char** argv)
         loops.push_back(PlainLoop(&query, fields));
         query.SetRecNo(rows / 2);
     }
-    const double press = Median(presses);
-    const double loop = Median(loops);
+    const double press = BenchMedian(presses);
+    const double loop = BenchMedian(loops);
     std::printf("rows %d, columns %zu, runs %d: find press %.1f ms, plain loop %.1f ms, ratio %.2f\n", rows,
                 fields.size(), runs, press, loop, press / loop);
     return 0;

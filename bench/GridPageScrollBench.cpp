@@ -30,13 +30,6 @@ public:
     void PageDown() { VertScrollBarMessage(ScrollPageDown, 0); }
 };
 
-double Percentile(std::vector<double> Values, double Fraction)
-{
-    std::sort(Values.begin(), Values.end());
-    const std::size_t index = std::min(Values.size() - 1, std::size_t(Fraction * double(Values.size())));
-    return Values[index];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -79,6 +72,6 @@ int main(int argc, char** argv)
             break;
     }
     std::printf("rows %d, pages %zu, median %.3f ms, p95 %.3f ms per page\n", rows, pages.size(),
-                Percentile(pages, 0.5), Percentile(pages, 0.95));
+                BenchPercentile(pages, 0.5), BenchPercentile(pages, 0.95));
     return pages.empty() ? 1 : 0;
 }

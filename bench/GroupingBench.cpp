@@ -6,6 +6,7 @@
 // one row moved between two groups). The table is the grid tests' memory
 // table that offers the grouping interface. Prints medians and ratios:
 // grouping_bench [--rounds=N]
+#include "BenchTiming.h"
 #include "DBGridQzColumns.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzGrouping.h"
@@ -81,12 +82,6 @@ TGroupSums GroupBy(const std::vector<TRow>& Rows)
     return sums;
 }
 
-double Median(std::vector<double> Values)
-{
-    std::sort(Values.begin(), Values.end());
-    return Values[Values.size() / 2];
-}
-
 template <typename F>
 double TimeMs(F&& Work)
 {
@@ -108,7 +103,7 @@ void Rebuild(int Rounds)
         if (sums.size() != 200u)
             std::fprintf(stderr, "the group-by found %d groups\n", int(sums.size()));
     }
-    const double t = Median(tree), m = Median(map);
+    const double t = BenchMedian(tree), m = BenchMedian(map);
     std::printf("rebuild over 100,000 records, two levels, one sum footer: tree %.2f ms, std::map %.2f ms, "
                 "ratio %.1f\n",
                 t, m, t / m);
@@ -142,7 +137,7 @@ void Change(int Records, int Rounds)
                       1000);
         row.Category = moved;
     }
-    const double t = Median(tree), m = Median(map);
+    const double t = BenchMedian(tree), m = BenchMedian(map);
     std::printf("one changed key at %d records: tree %.1f us, std::map %.3f us, ratio %.0f\n", Records, t, m, t / m);
 }
 

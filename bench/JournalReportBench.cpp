@@ -48,12 +48,6 @@ double SecondsOf(const std::function<void()>& Work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double Median(std::vector<double> Values)
-{
-    std::sort(Values.begin(), Values.end());
-    return Values[Values.size() / 2];
-}
-
 // One warm-up, then the median of five runs.
 double MedianSeconds(const std::function<void()>& Work)
 {
@@ -61,7 +55,7 @@ double MedianSeconds(const std::function<void()>& Work)
     std::vector<double> times;
     for (int i = 0; i < Runs; ++i)
         times.push_back(SecondsOf(Work));
-    return Median(times);
+    return BenchMedian(times);
 }
 
 struct TPairedMedians {
@@ -82,7 +76,7 @@ TPairedMedians PairedMedians(const std::function<void()>& First, const std::func
         second.push_back(SecondsOf(Second));
         ratios.push_back(first.back() / second.back());
     }
-    return {Median(first), Median(second), Median(ratios)};
+    return {BenchMedian(first), BenchMedian(second), BenchMedian(ratios)};
 }
 
 String Quoted(const String& Text)

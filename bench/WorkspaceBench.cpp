@@ -8,6 +8,7 @@
 // not shown (the same work without painting). Then the band layout alone
 // on 50 bands of 40 views. Prints the medians in ms and the ratios:
 // workspace_bench [--rounds=N]
+#include "BenchTiming.h"
 #include "Forms.h"
 #include "Math.h"
 #include "zmoClassRoot.h"
@@ -141,12 +142,6 @@ double SceneRound(QGraphicsScene& Scene, const QRectF& Area)
     return ms;
 }
 
-double Median(std::vector<double> Values)
-{
-    std::sort(Values.begin(), Values.end());
-    return Values[Values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -175,7 +170,7 @@ int main(int argc, char** argv)
             graphics.push_back(SceneRound(scene, area));
             unpainted.push_back(WorkspaceRound(unshown, area));
         }
-        const double w = Median(workspace), g = Median(graphics), u = Median(unpainted);
+        const double w = BenchMedian(workspace), g = BenchMedian(graphics), u = BenchMedian(unpainted);
         std::printf("select 1,000 memos and drag them 10 mm: workspace %.3f ms, QGraphicsScene %.3f ms, ratio %.2f\n",
                     w, g, w / g);
         std::printf("the same without painting (workspace not shown): %.3f ms, ratio %.2f\n", u, u / g);
@@ -189,7 +184,7 @@ int main(int argc, char** argv)
             page.Workspace->AdjustBands();
             times.push_back(timer.nsecsElapsed() / 1e6);
         }
-        std::printf("band layout of 50 bands x 40 views: %.3f ms\n", Median(times));
+        std::printf("band layout of 50 bands x 40 views: %.3f ms\n", BenchMedian(times));
     }
     FinalizeReportLibrary();
     return 0;

@@ -7,6 +7,7 @@
 // At scale 1 and 2, after ten frames not counted; prints p50 and p95 in ms
 // and the ratios:
 // workspace_paint_bench [--frames=N]
+#include "BenchTiming.h"
 #include "Forms.h"
 #include "Math.h"
 #include "zmoClassMemo.h"
@@ -115,12 +116,6 @@ struct TBenchScene {
     }
 };
 
-double Percentile(std::vector<double> Values, double P)
-{
-    std::sort(Values.begin(), Values.end());
-    return Values[std::min(Values.size() - 1, size_t(P * Values.size()))];
-}
-
 void Measure(Extended Scale, int Frames)
 {
     TBenchPage page(Scale);
@@ -153,8 +148,8 @@ void Measure(Extended Scale, int Frames)
         std::fprintf(stderr, "the drag did not move the memo back and forth\n");
         std::exit(1);
     }
-    const double w50 = Percentile(workspace, 0.5), w95 = Percentile(workspace, 0.95);
-    const double g50 = Percentile(graphics, 0.5), g95 = Percentile(graphics, 0.95);
+    const double w50 = BenchPercentile(workspace, 0.5), w95 = BenchPercentile(workspace, 0.95);
+    const double g50 = BenchPercentile(graphics, 0.5), g95 = BenchPercentile(graphics, 0.95);
     std::printf("scale %.0f, %dx%d pixels: workspace p50 %.2f ms p95 %.2f ms; QGraphicsScene p50 %.2f ms p95 %.2f ms;"
                 " ratio p50 %.2f p95 %.2f\n",
                 double(Scale), ws->GetWidth(), ws->GetHeight(), w50, w95, g50, g95, w50 / g50, w95 / g95);
