@@ -71,14 +71,24 @@ bool IsDataComponent(TClass Class)
     return Is<TzmoDataSet>(Class) || Is<TzmoCustomDatabase>(Class);
 }
 
-// A class clipboard text may create on Page: a band or a palette object
-// (never a report, a page or any other class), and a data component only
-// on a page kind its palette entry allows.
+// The objects the designer offers of its own, outside the palette registry.
+bool IsBuiltInObject(TClass Class)
+{
+    for (TClass builtIn : {TzmoMemoView::StaticClass(), TzmoSysMemoView::StaticClass(), TzmoPictureView::StaticClass(),
+                           TzmoLineView::StaticClass(), TzmoShapeView::StaticClass(), TzmoSubreport::StaticClass()})
+        if (Class == builtIn)
+            return true;
+    return false;
+}
+
+// A class clipboard text may create on Page: a band, a built-in object or
+// a palette object (never a report, a page or any other class), and a data
+// component only on a page kind its palette entry allows.
 bool IsPastableClass(TClass Class, TzmoPage* Page)
 {
     if (!Class || !Is<TzmoReportComponent>(Class) || Is<TzmoPage>(Class) || Is<TzmoReport>(Class))
         return false;
-    if (Is<TzmoBand>(Class))
+    if (Is<TzmoBand>(Class) || IsBuiltInObject(Class))
         return true;
     TzmoObjectItem* entry = zmoObjects()->Find(Class);
     if (!entry)
