@@ -2,17 +2,13 @@
 // of text on each kind of page, the classes it refuses, and the paste state
 // that follows the clipboard's change notice.
 #include "Clipbrd.h"
-#include "GuiDriver.h"
-#include "Printers.h"
-#include "kv_iinterpreter.h"
+#include "DesignerFixture.h"
 #include "zmoClassDialog.h"
 #include "zmoClassMemo.h"
 #include "zmoDMPClass.h"
 #include "zmoDataSets.h"
 #include "zmoDesgn.h"
 #include "zmoDsgnIntf.h"
-#include "zmoPrinter.h"
-#include "zmoReportLibrary.h"
 
 #include <QRegularExpression>
 
@@ -44,31 +40,16 @@ public:
 
 const String Marker = QStringLiteral("#ZMT clipboard#\n\r");
 
-class DesignerClipboard : public ::testing::Test {
+class DesignerClipboard : public DesignerFixture {
 protected:
     void SetUp() override
     {
-        kvscriptInitialization();
-        InitializeReportLibrary();
-        SetPrinterDevicesForTesting([] { return TPrinterDeviceList{}; });
-        zmoFreePrinters();
+        DesignerFixture::SetUp();
         zmoObjects()->RegisterObject(TClipDialogControl::StaticClass(), nullptr);
         zmoObjects()->RegisterObject(TClipDatabase::StaticClass(), nullptr);
         zmoObjects()->RegisterObject(TClipFailingView::StaticClass(), nullptr);
-        Report->GetEngineOptions()->NewSilentMode = simSilent;
         Page = new TzmoReportPage(Report.get());
         Page->SetName(QStringLiteral("Page1"));
-    }
-    void TearDown() override
-    {
-        SetPrinterDevicesForTesting(nullptr);
-        zmoFreePrinters();
-    }
-    void Design(std::function<void(TzmoDesignerForm&)> Look)
-    {
-        Driver.OnModal([&](TCustomForm& Form) { Look(dynamic_cast<TzmoDesignerForm&>(Form)); });
-        Report->DesignReport();
-        Driver.OnModal(nullptr);
     }
     template <class T>
     T* Add(TzmoComponent* Parent, const char* Name, Extended Left, Extended Top, Extended Height = 20)
@@ -105,8 +86,6 @@ protected:
         return names;
     }
 
-    TGuiDriver Driver;
-    std::unique_ptr<TzmoReport> Report = std::make_unique<TzmoReport>(nullptr);
     TzmoReportPage* Page = nullptr;
 };
 

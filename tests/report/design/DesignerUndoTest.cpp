@@ -1,14 +1,10 @@
 // The designer's undo buffer as the window feeds it: a snapshot on every
 // change, undo and redo through whole reports, pictures kept out of the
 // snapshots, and a reload that does not ask for the password again.
-#include "GuiDriver.h"
-#include "Printers.h"
-#include "kv_iinterpreter.h"
+#include "DesignerFixture.h"
 #include "zmoClassMemo.h"
 #include "zmoDesgn.h"
 #include "zmoPreviewPages.h"
-#include "zmoPrinter.h"
-#include "zmoReportLibrary.h"
 
 #include <QImage>
 
@@ -29,29 +25,18 @@ public:
     static inline Integer Asked = 0;
 };
 
-class DesignerUndo : public ::testing::Test {
+class DesignerUndo : public DesignerFixture {
 protected:
     void SetUp() override
     {
-        kvscriptInitialization();
-        InitializeReportLibrary();
-        SetPrinterDevicesForTesting([] { return TPrinterDeviceList{}; });
-        zmoFreePrinters();
-        Report->GetEngineOptions()->NewSilentMode = simSilent;
+        DesignerFixture::SetUp();
         Page = new TzmoReportPage(Report.get());
         Page->SetName(QStringLiteral("Page1"));
     }
     void TearDown() override
     {
         zmoPasswordFormClass = nullptr;
-        SetPrinterDevicesForTesting(nullptr);
-        zmoFreePrinters();
-    }
-    void Design(std::function<void(TzmoDesignerForm&)> Look)
-    {
-        Driver.OnModal([&](TCustomForm& Form) { Look(dynamic_cast<TzmoDesignerForm&>(Form)); });
-        Report->DesignReport();
-        Driver.OnModal(nullptr);
+        DesignerFixture::TearDown();
     }
     // Undo and Redo as the window's commands run them: the window then
     // shows the new pages.
@@ -69,8 +54,6 @@ protected:
     }
     Extended MemoLeft() const { return Report->FindObject(QStringLiteral("Memo1"))->GetLeft(); }
 
-    TGuiDriver Driver;
-    std::unique_ptr<TzmoReport> Report = std::make_unique<TzmoReport>(nullptr);
     TzmoReportPage* Page = nullptr;
 };
 
