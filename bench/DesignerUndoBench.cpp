@@ -120,7 +120,7 @@ int main(int argc, char** argv)
     }
 
     TBenchDesigner designer(nullptr, report.get(), false);
-    TzmoPage* page = report->Pages(0);
+    TzmoPage* page = ObjectCast<TzmoPage>(report->FindObject(QStringLiteral("Page1")));
     designer.Page = page;
     TzmoClipboard clipboard(&designer, &cache);
     std::vector<double> copy, paste, save, load;
@@ -131,6 +131,9 @@ int main(int argc, char** argv)
         copy.push_back(Time([&] { clipboard.Copy(); }));
         std::vector<TzmoComponent*> before = page->Objects();
         paste.push_back(Time([&] { clipboard.Paste(); }));
+        if (r == 0)
+            std::printf("copied %d objects, %lld characters; pasted %d\n", designer.SelectedObjects()->GetCount(),
+                        (long long)Clipboard()->GetAsText().size(), page->ObjectCount() - Integer(before.size()));
         for (TzmoComponent* object : std::vector<TzmoComponent*>(page->Objects()))
             if (std::find(before.begin(), before.end(), object) == before.end())
                 delete object;
@@ -140,7 +143,7 @@ int main(int argc, char** argv)
         save.push_back(Time([&] { report->SaveToStream(&stream); }));
         stream.SetPosition(0);
         load.push_back(Time([&] { report->LoadFromStream(&stream); }));
-        page = report->Pages(0);
+        page = ObjectCast<TzmoPage>(report->FindObject(QStringLiteral("Page1")));
         designer.Page = page;
     }
     Line("copy, 1000 memos", copy, "save as template", save);

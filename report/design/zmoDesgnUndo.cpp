@@ -262,7 +262,9 @@ void TzmoClipboard::ClipboardChanged()
 
 String TzmoClipboard::ObjectElement(TzmoComponent* Object, Extended MinLeft, Extended MinTop) const
 {
-    std::unique_ptr<TzmoComponent> copy(ObjectCast<TzmoComponent>(Object->ClassType()->Construct(FDesigner->Page)));
+    // The copy is written only: it stays out of the report, whose every
+    // insertion and removal would touch all its objects.
+    std::unique_ptr<TzmoComponent> copy(ObjectCast<TzmoComponent>(Object->ClassType()->Construct(nullptr)));
     if (auto* picture = ObjectCast<TzmoPictureView>(Object)) {
         {
             TImageIndexOnly imageIndexOnly({picture});
