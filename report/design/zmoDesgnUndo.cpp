@@ -5,6 +5,7 @@
 #include "zmoDataSets.h"
 #include "zmoDesgn.h"
 #include "zmoDsgnIntf.h"
+#include "zmoNameIndex.h"
 #include "zmoPreviewPages.h"
 #include "zmoXML.h"
 #include "zmoXMLSerializer.h"
@@ -321,6 +322,9 @@ void TzmoClipboard::Paste()
     std::vector<TzmoComponent*> created;
     std::vector<TzmoBand*> bands;
     TzmoXMLSerializer serializer(nullptr);
+    // Names are checked and made for every pasted object: the index keeps
+    // that from walking the whole report each time.
+    TzmoNameIndexScope names(report);
     try {
         for (const TClipboardElement& element : elements) {
             if (!IsPastableClass(element.Class, page))
