@@ -1,6 +1,7 @@
 // The journal report's preview opens the designer: its Edit button on the
 // page shown, "Show template" on the template pages; what the user changes
 // and keeps there shows in the preview.
+#include "Clipbrd.h"
 #include "JournalReportFixture.h"
 
 #include "Math.h"
@@ -138,7 +139,15 @@ TEST_F(DesignerJournalTest, ShowTemplateChangesThePagesBuiltAfterwards)
             EXPECT_FALSE(Designer.IsPreviewDesigner);
             for (TzmoComponent* object : Designer.Report->Objects())
                 templatePages += ObjectCast<TzmoReportPage>(object) != nullptr;
+            // A drag is one change to undo; another program's text is no
+            // report object to paste.
+            const Integer snapshots = Designer.UndoBuffer()->UndoCount();
             DragTitle(Designer);
+            EXPECT_EQ(Designer.UndoBuffer()->UndoCount(), snapshots + 1);
+            Designer.ObjectClipboard()->Copy();
+            EXPECT_TRUE(Designer.ObjectClipboard()->PasteAvailable());
+            Clipboard()->SetAsText(QStringLiteral(u"另一个程序的文字"));
+            EXPECT_FALSE(Designer.ObjectClipboard()->PasteAvailable());
             Driver.AnswerMessageBoxes({IDYES});
             Designer.Close();
         });
