@@ -4,6 +4,7 @@
 #include "DBGridQzSimpleFilterDlg.h"
 #include "DBGridQzFilterEdit.h"
 #include "FilterValuesFixture.h"
+#include "Themes.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +228,31 @@ TEST(FilterDropDownForm, ARebuildStopsWhileAKeyWaits)
     f.Driver.ProcessEvents();
     EXPECT_EQ(f.Form->SearchBox->GetText(), QStringLiteral("b"));
     EXPECT_EQ(f.Lines(), Texts({"(Select All)", "b"}));
+}
+
+TEST(FilterDropDownForm, TheCommandLinesShowTheFormBehindThemWhenThemed)
+{
+    DropDownForm f;
+    f.Drop("NAME");
+    TDBGridFilterDropDownForm* form = f.Form;
+    const TColor colour = form->GetColor();
+    form->SetColor(clLime);
+    form->OnPaint = [form](TObject*) {
+        form->GetCanvas()->GetBrush()->SetColor(clRed);
+        form->GetCanvas()->FillRect(form->GetClientRect());
+    };
+    TDBGridMenuButtonQz* command = form->MenuButton(5);
+    const auto cornerColour = [&](bool Themed) {
+        ThemeServices()->SetEnabledForTesting(Themed);
+        command->Invalidate();
+        form->Invalidate();
+        f.Driver.ProcessEvents();
+        return f.Driver.Grab(command).pixelColor(command->GetWidth() - 2, 1);
+    };
+    EXPECT_EQ(cornerColour(true), QColor(Qt::red));
+    EXPECT_EQ(cornerColour(false), QColor(Qt::green)) << "erased in the form's colour";
+    form->OnPaint = nullptr;
+    form->SetColor(colour);
 }
 
 TEST(FilterDropDownForm, TheControlsFollowTheReadingDirection)
