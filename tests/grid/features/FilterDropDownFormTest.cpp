@@ -6,6 +6,7 @@
 #include "FilterValuesFixture.h"
 #include "Themes.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -218,16 +219,25 @@ TEST(FilterDropDownForm, TheSameColumnsButtonClosesItAndAnotherReusesIt)
     EXPECT_FALSE(f.Checked("张三"));
 }
 
+// Posted, or typed while the program is busy and still on its way.
 TEST(FilterDropDownForm, ARebuildStopsWhileAKeyWaits)
 {
-    DropDownForm f;
-    f.Drop("NAME");
-    PostMessage(f.Form->SearchBox->GetHandle(), WM_CHAR, WPARAM(u'b'), 0);
-    f.Form->RebuildValueList();
-    EXPECT_EQ(f.Lines(), Texts({"(Select All)"}));
-    f.Driver.ProcessEvents();
-    EXPECT_EQ(f.Form->SearchBox->GetText(), QStringLiteral("b"));
-    EXPECT_EQ(f.Lines(), Texts({"(Select All)", "b"}));
+    const std::function<void(DropDownForm&)> typeB[] = {
+        [](DropDownForm& f) { PostMessage(f.Form->SearchBox->GetHandle(), WM_CHAR, WPARAM(u'b'), 0); },
+        [](DropDownForm& f) { f.Driver.QueueKey('B'); },
+    };
+    for (const auto& type : typeB) {
+        DropDownForm f;
+        f.Drop("NAME");
+        f.Form->SearchBox->SetFocus();
+        f.Driver.ProcessEvents();
+        type(f);
+        f.Form->RebuildValueList();
+        EXPECT_EQ(f.Lines(), Texts({"(Select All)"}));
+        f.Driver.ProcessEvents();
+        EXPECT_EQ(f.Form->SearchBox->GetText(), QStringLiteral("b"));
+        EXPECT_EQ(f.Lines(), Texts({"(Select All)", "b"}));
+    }
 }
 
 TEST(FilterDropDownForm, TheCommandLinesShowTheFormBehindThemWhenThemed)
