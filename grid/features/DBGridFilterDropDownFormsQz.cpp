@@ -3,6 +3,7 @@
 #include "DBGridQzColumns.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzSimpleFilterDlg.h"
+#include "Themes.h"
 #include "Windows.h"
 
 namespace {
@@ -42,8 +43,12 @@ void TMenuButtonQz::Paint()
 {
     TCanvas* canvas = GetCanvas();
     const TRect r = GetClientRect();
-    canvas->GetBrush()->SetColor(GetParent() ? GetParent()->GetColor() : GetColor());
-    canvas->FillRect(r);
+    if (ThemeServices()->ThemesEnabled()) {
+        ThemeServices()->DrawParentBackground(this, canvas->GetHandle());
+    } else {
+        canvas->GetBrush()->SetColor(GetParent() ? GetParent()->GetColor() : GetColor());
+        canvas->FillRect(r);
+    }
     if (GetCaption() == QStringLiteral("-")) {
         canvas->GetPen()->SetColor(clBtnShadow);
         const Integer middle = (r.Top + r.Bottom) / 2;

@@ -152,8 +152,7 @@ void TFilterDropDownForm::RebuildValueList()
     FRowMap.assign(1, -1);
     const HWND searchWindow = SearchBox->HandleAllocated() ? SearchBox->GetHandle() : 0;
     for (Integer i = 0; i < FValues->GetCount(); ++i) {
-        TMsg waiting;
-        if (searchWindow && PeekMessage(waiting, searchWindow, WM_KEYDOWN, WM_CHAR, PM_NOREMOVE))
+        if (searchWindow && KeyPressWaiting(searchWindow))
             break;
         const String value = FValues->GetStrings(i);
         if (!search.isEmpty() && !value.contains(search, Qt::CaseInsensitive))

@@ -78,18 +78,6 @@ bool TMRUListQz::Matches(const String& Item, const String& Typed) const
     return (FCaseSensitive ? AnsiCompareStr(start, Typed) : AnsiCompareText(start, Typed)) == 0;
 }
 
-namespace {
-
-// A key press waits in the queue: the user typed on, so the filtering in
-// progress is already out of date.
-bool KeyPressWaiting()
-{
-    TMsg msg;
-    return PeekMessage(msg, 0, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE);
-}
-
-} // namespace
-
 bool TMRUListQz::SelectMatchingItems(TStrings* Target, const String& Typed)
 {
     Target->BeginUpdate();
@@ -103,7 +91,8 @@ bool TMRUListQz::SelectMatchingItems(TStrings* Target, const String& Typed)
                     OnFilterItem(this, accept);
                 if (accept)
                     Target->Add(item);
-                if (i % 100 == 0 && KeyPressWaiting())
+                // The user typed on: this list is already out of date.
+                if (i % 100 == 0 && KeyPressWaiting(0))
                     return false;
             }
             return true;

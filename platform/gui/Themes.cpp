@@ -1,8 +1,11 @@
 #include "Themes.h"
 
+#include "Controls.h"
+
 #include "WinGdiObjects_p.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QIcon>
 #include <QPalette>
 #include <QStyle>
@@ -166,6 +169,24 @@ void TThemeServices::DrawElement(HDC DC, TThemedElement Element, TThemedState St
         painter.IntersectClip(gdi::ToQRect(Clip));
     DrawWithStyle(QApplication::style(), *painter, Element, State, rect);
     painter.ChangedLogical(rect, 0);
+}
+
+void TThemeServices::DrawParentBackground(TWinControl* Control, HDC DC, const TRect* R)
+{
+    TWinControl* parent = Control->GetParent();
+    if (!parent)
+        return;
+    const TRect area = R ? *R : Control->GetClientRect();
+    const TPoint child = Control->GetClientOrigin();
+    const TPoint origin = parent->GetClientOrigin();
+    const Integer saved = SaveDC(DC);
+    const auto restore = qScopeGuard([DC, saved] { RestoreDC(DC, saved); });
+    IntersectClipRect(DC, area.Left, area.Top, area.Right, area.Bottom);
+    TPoint viewport;
+    GetViewportOrgEx(DC, viewport);
+    SetViewportOrgEx(DC, viewport.X + origin.X - child.X, viewport.Y + origin.Y - child.Y);
+    parent->Perform(WM_ERASEBKGND, WPARAM(DC));
+    parent->Perform(WM_PAINT, WPARAM(DC));
 }
 
 TThemeServices* ThemeServices()

@@ -5,6 +5,8 @@
 
 #include "WinGdi.h"
 
+class TWinControl;
+
 // The pictures the layer draws through the style.
 enum TThemedElement {
     teButton,                  // push-button face
@@ -46,6 +48,11 @@ public:
     // Draws Element inside R on the context's surface, clipped to R and,
     // when Clip is not empty, to Clip.
     void DrawElement(HDC DC, TThemedElement Element, TThemedState State, const TRect& R, const TRect& Clip = TRect());
+    // Draws on DC, Control's client context, what Control's parent shows
+    // behind R (client coordinates; the whole client area when null): the
+    // parent's erased background and its painting. The context's origin and
+    // clip are as before afterwards.
+    void DrawParentBackground(TWinControl* Control, HDC DC, const TRect* R = nullptr);
 
 private:
     bool FEnabled = false;

@@ -347,6 +347,13 @@ Integer RemovePostedMessages(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return removed;
 }
 
+bool KeyPressWaiting(HWND wnd)
+{
+    TMsg msg;
+    return PeekMessage(msg, wnd, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) ||
+           PeekMessage(msg, wnd, WM_CHAR, WM_CHAR, PM_NOREMOVE);
+}
+
 void HoldInput(const TMsg& msg)
 {
     Held().push_back(msg);

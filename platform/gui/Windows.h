@@ -266,6 +266,10 @@ bool DispatchNextPostedMessage();
 // keys waiting for delivery into it. When it is dispatched it goes through
 // the real input path of its window.
 void HoldInput(const TMsg& msg);
+// True when a key press (a key-down or a character) waits for wnd (0: for
+// any window), posted or held; keys still waiting for delivery count too.
+// The user typed on: work that the next key makes out of date may stop.
+bool KeyPressWaiting(HWND wnd);
 
 // Window functions over the live windows.
 BOOL IsWindow(HWND wnd);

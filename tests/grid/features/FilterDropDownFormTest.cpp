@@ -4,7 +4,9 @@
 #include "DBGridQzSimpleFilterDlg.h"
 #include "DBGridQzFilterEdit.h"
 #include "FilterValuesFixture.h"
+#include "Themes.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -217,16 +219,50 @@ TEST(FilterDropDownForm, TheSameColumnsButtonClosesItAndAnotherReusesIt)
     EXPECT_FALSE(f.Checked("张三"));
 }
 
+// Posted, or typed while the program is busy and still on its way.
 TEST(FilterDropDownForm, ARebuildStopsWhileAKeyWaits)
+{
+    const std::function<void(DropDownForm&)> typeB[] = {
+        [](DropDownForm& f) { PostMessage(f.Form->SearchBox->GetHandle(), WM_CHAR, WPARAM(u'b'), 0); },
+        [](DropDownForm& f) { f.Driver.QueueKey('B'); },
+    };
+    for (const auto& type : typeB) {
+        DropDownForm f;
+        f.Drop("NAME");
+        f.Form->SearchBox->SetFocus();
+        f.Driver.ProcessEvents();
+        type(f);
+        f.Form->RebuildValueList();
+        EXPECT_EQ(f.Lines(), Texts({"(Select All)"}));
+        f.Driver.ProcessEvents();
+        EXPECT_EQ(f.Form->SearchBox->GetText(), QStringLiteral("b"));
+        EXPECT_EQ(f.Lines(), Texts({"(Select All)", "b"}));
+    }
+}
+
+TEST(FilterDropDownForm, TheCommandLinesShowTheFormBehindThemWhenThemed)
 {
     DropDownForm f;
     f.Drop("NAME");
-    PostMessage(f.Form->SearchBox->GetHandle(), WM_CHAR, WPARAM(u'b'), 0);
-    f.Form->RebuildValueList();
-    EXPECT_EQ(f.Lines(), Texts({"(Select All)"}));
-    f.Driver.ProcessEvents();
-    EXPECT_EQ(f.Form->SearchBox->GetText(), QStringLiteral("b"));
-    EXPECT_EQ(f.Lines(), Texts({"(Select All)", "b"}));
+    TDBGridFilterDropDownForm* form = f.Form;
+    const TColor colour = form->GetColor();
+    form->SetColor(clLime);
+    form->OnPaint = [form](TObject*) {
+        form->GetCanvas()->GetBrush()->SetColor(clRed);
+        form->GetCanvas()->FillRect(form->GetClientRect());
+    };
+    TDBGridMenuButtonQz* command = form->MenuButton(5);
+    const auto cornerColour = [&](bool Themed) {
+        ThemeServices()->SetEnabledForTesting(Themed);
+        command->Invalidate();
+        form->Invalidate();
+        f.Driver.ProcessEvents();
+        return f.Driver.Grab(command).pixelColor(command->GetWidth() - 2, 1);
+    };
+    EXPECT_EQ(cornerColour(true), QColor(Qt::red));
+    EXPECT_EQ(cornerColour(false), QColor(Qt::green)) << "erased in the form's colour";
+    form->OnPaint = nullptr;
+    form->SetColor(colour);
 }
 
 TEST(FilterDropDownForm, TheControlsFollowTheReadingDirection)

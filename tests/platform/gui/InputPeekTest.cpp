@@ -6,6 +6,7 @@
 #include "StdCtrls.h"
 
 #include <QApplication>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -120,4 +121,37 @@ TEST(InputPeek, KeysWaitingForDeliveryAreSeenWithoutBeingHandled)
     EXPECT_EQ(keys, (std::vector<Word>{'A', VK_ESCAPE}));
     EXPECT_EQ(edit->GetText(), "a");
     EXPECT_FALSE(PeekMessage(msg, 0, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE));
+}
+
+// A key press waits for one control, not for its neighbour, whether it was
+// posted or is still on its way; a key release alone is no press.
+TEST(InputPeek, AKeyPressWaitsForItsControlOnly)
+{
+    FormFixture f;
+    TEdit* edit = f.Add<TEdit>(10, 10, 80, 21);
+    TEdit* other = f.Add<TEdit>(10, 40, 80, 21);
+    f.ShowForm();
+    edit->SetFocus();
+    f.Driver.ProcessEvents();
+
+    const struct {
+        const char* Source;
+        std::function<void()> Send;
+        bool Waits;
+    } cases[] = {
+        {"a key on its way", [&] { f.Driver.QueueKey('A'); }, true},
+        {"a posted key-down", [&] { PostMessage(edit->GetHandle(), WM_KEYDOWN, 'B', 0); }, true},
+        {"a posted character", [&] { PostMessage(edit->GetHandle(), WM_CHAR, WPARAM(u'c'), 0); }, true},
+        {"a posted key release", [&] { PostMessage(edit->GetHandle(), WM_KEYUP, 'D', 0); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Source);
+        c.Send();
+        EXPECT_EQ(KeyPressWaiting(edit->GetHandle()), c.Waits);
+        EXPECT_EQ(KeyPressWaiting(0), c.Waits);
+        EXPECT_FALSE(KeyPressWaiting(other->GetHandle()));
+        f.Driver.ProcessEvents();
+        EXPECT_FALSE(KeyPressWaiting(edit->GetHandle())) << "delivered";
+    }
+    EXPECT_EQ(edit->GetText(), "ac") << "the key on its way was typed once";
 }
