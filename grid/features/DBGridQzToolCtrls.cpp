@@ -1167,6 +1167,8 @@ void TDBGridSearchPanelControlQz::Resize()
 // fills the room left of them.
 void TDBGridSearchPanelControlQz::ArrangeControls()
 {
+    if (!FButtons[3]) // still being made
+        return;
     const Integer width = GetClientWidth();
     const Integer height = GetClientHeight();
     const bool mirrored = FGrid->UseRightToLeftAlignment();

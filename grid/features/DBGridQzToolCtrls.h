@@ -355,7 +355,7 @@ protected:
 private:
     TCustomDBGridQz* FGrid;
     TNavFindEditQz* FFindEdit;
-    TNavFindButtonQz* FButtons[4];
+    TNavFindButtonQz* FButtons[4] = {};
     void PaintButton(TNavButtonQz* Button, TCanvas* Canvas);
     TSearchPanelLocationQz FLocation = splGridTopQz;
     Integer FButtonSize = 0;
