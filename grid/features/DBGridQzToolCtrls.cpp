@@ -1111,12 +1111,14 @@ void TDBGridSearchPanelControlQz::FindNextFromPanel()
 {
     FGrid->GetSearchPanel()->FindNext();
     FFindEdit->SetModified(false);
+    FFindEdit->ClearUndo();
 }
 
 void TDBGridSearchPanelControlQz::FindPriorFromPanel()
 {
     FGrid->GetSearchPanel()->FindPrior();
     FFindEdit->SetModified(false);
+    FFindEdit->ClearUndo();
 }
 
 void TDBGridSearchPanelControlQz::UpdateFilterButton()
@@ -1125,6 +1127,7 @@ void TDBGridSearchPanelControlQz::UpdateFilterButton()
     if (FFindEdit->GetFilterApplied()) {
         button->SetImageIndex(CancelFilterImageIndex);
         button->SetEnabled(FGrid->GetSearchingState() || !FGrid->GetSearchText().isEmpty());
+        FFindEdit->ClearUndo();
         button->SetHint(QStringLiteral("Cancel filter and clear the search text"));
     } else {
         button->SetImageIndex(14);

@@ -101,6 +101,8 @@ TEST(SearchPanelControl, EnterWithoutFilteringFindsNextOrPrevious)
     g.Driver.PressKey(VK_UP);
     EXPECT_EQ(g.Name(), "pen");
     EXPECT_FALSE(g.Edit->GetModified());
+    EXPECT_FALSE(g.Edit->CanUndo()) << "a find from the panel forgets the typing";
+    EXPECT_EQ(g.Edit->GetText(), "pe");
 }
 
 TEST(SearchPanelControl, EscClosesAnOpenListBeforeItCancels)
