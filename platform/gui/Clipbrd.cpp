@@ -147,7 +147,10 @@ void TClipboard::Put(const std::function<void(QMimeData*)>& Fill)
 
 String TClipboard::GetAsText() const
 {
-    return SystemClipboard()->text();
+    const QMimeData* data = SystemClipboard()->mimeData();
+    if (!data || !data->hasText() || data->data(PlainText).size() > ReadLimit())
+        return {};
+    return data->text();
 }
 
 void TClipboard::SetAsText(const String& Value)
@@ -246,4 +249,9 @@ TClipboard* Clipboard()
 {
     static TClipboard clipboard;
     return &clipboard;
+}
+
+QMetaObject::Connection TClipboard::OnChange(std::function<void()> Notify)
+{
+    return QObject::connect(SystemClipboard(), &QClipboard::dataChanged, std::move(Notify));
 }

@@ -4,6 +4,8 @@
 
 #include "Classes.h"
 
+#include <QMetaObject>
+
 #include <functional>
 
 class TBitmap;
@@ -19,7 +21,8 @@ public:
     // once, at the first put. A put outside Open publishes at once.
     void Open();
     void Close();
-    // The clipboard's text; "" when it holds none.
+    // The clipboard's text; "" when it holds none or the offer is larger
+    // than ClipboardReadLimit (a read that fails gives no text).
     String GetAsText() const;
     void SetAsText(const String& Value);
     // True when the clipboard holds data that Format can give: the three
@@ -41,6 +44,9 @@ public:
     void Assign(TPersistent* Source) override;
     // Bitmap takes the clipboard's picture (empty when it holds none).
     void GetBitmap(TBitmap* Bitmap) const;
+    // Notify runs whenever the clipboard's contents change, put by this
+    // program or another; QObject::disconnect of the result ends it.
+    QMetaObject::Connection OnChange(std::function<void()> Notify);
 
 private:
     // Fill adds formats to the set being gathered while open, else to a

@@ -405,6 +405,8 @@ void TzmoDesignerForm::CreateWorkspace()
 void TzmoDesignerForm::InitForm()
 {
     FPictureCache = std::make_unique<TzmoPictureCache>();
+    FUndoBuffer = std::make_unique<TzmoUndoBuffer>(FPictureCache.get());
+    FObjectClipboard = std::make_unique<TzmoClipboard>(this, FPictureCache.get());
     Timer->SetEnabled(true);
     FRecentFiles = std::make_unique<TStringList>();
     MainMenu->GetItems()->SetAutoHotkeys(maManual);
@@ -477,6 +479,10 @@ void TzmoDesignerForm::SetModified(bool Value)
     TzmoCustomDesigner::SetModified(Value);
     if (FCodeEditor)
         Report->SetScriptText(FCodeEditor->GetLines());
+    if (FUndoBuffer) {
+        FUndoBuffer->AddUndo(Report);
+        FUndoBuffer->ClearRedo();
+    }
     static_cast<TCustomAction*>(FindComponent(QStringLiteral("SaveCmd")))->SetEnabled(Value);
     if (ModifiedBy != this)
         UpdateControls();
@@ -583,6 +589,7 @@ void TzmoDesignerForm::ReloadReport()
     for (TzmoComponent* object : Report->AllObjects())
         if (auto* picture = ObjectCast<TzmoPictureView>(object))
             FPictureCache->AddPicture(picture);
+    FUndoBuffer->ClearUndo();
     SetModified(false);
 }
 

@@ -22,6 +22,8 @@ class TzmoDesignerWorkspace;
 class TzmoRuler;
 class TzmoScrollBox;
 class TzmoPictureCache;
+class TzmoUndoBuffer;
+class TzmoClipboard;
 
 enum TzmoDesignerRestriction {
     drDontInsertObject,
@@ -134,6 +136,11 @@ public:
     TzmoDesignerWorkspace* Workspace() const { return FWorkspace; }
     TUnicodeMemo* CodeEditor() const { return FCodeEditor; }
     TzmoPictureCache* PictureCache() const { return FPictureCache.get(); }
+    // Snapshots of the report after every change; the last one is the
+    // current state.
+    TzmoUndoBuffer* UndoBuffer() const { return FUndoBuffer.get(); }
+    // Report objects on the system clipboard.
+    TzmoClipboard* ObjectClipboard() const { return FObjectClipboard.get(); }
     String OpenFilter() const { return FOpenFilter; }
 
     // Settings (read at LoadSettings; these are their defaults).
@@ -259,6 +266,8 @@ private:
     TzmoDesignerWorkspace* FWorkspace = nullptr;
     TUnicodeMemo* FCodeEditor = nullptr;
     std::unique_ptr<TzmoPictureCache> FPictureCache;
+    std::unique_ptr<TzmoUndoBuffer> FUndoBuffer;
+    std::unique_ptr<TzmoClipboard> FObjectClipboard;
     std::unique_ptr<TStringList> FRecentFiles;
     std::vector<String> FTabScroll;
     // In preview-page mode: the settings component the window made, and
@@ -270,6 +279,74 @@ private:
     String FOpenFilter;
     String FOpenScriptFilter;
     String FSaveScriptFilter;
+};
+
+// The designer's undo and redo: each snapshot is a whole saved report.
+// Picture views are saved by their ImageIndex only and get their pictures
+// back from the picture cache, so snapshots stay small. Snapshots are kept
+// until cleared, without a limit.
+class TzmoUndoBuffer : public TObject {
+    T_CLASS(TzmoUndoBuffer, TObject)
+public:
+    explicit TzmoUndoBuffer(TzmoPictureCache* APictureCache);
+    ~TzmoUndoBuffer() override;
+
+    void AddUndo(TzmoReport* Report);
+    void AddRedo(TzmoReport* Report);
+    // Loads the report from the next-to-last undo snapshot and drops the
+    // last one; needs at least two undo snapshots.
+    void GetUndo(TzmoReport* Report);
+    // Loads the report from the last redo snapshot and drops it; needs one.
+    void GetRedo(TzmoReport* Report);
+    void ClearUndo() { FUndo.clear(); }
+    void ClearRedo() { FRedo.clear(); }
+    Integer UndoCount() const { return Integer(FUndo.size()); }
+    Integer RedoCount() const { return Integer(FRedo.size()); }
+    // The bytes all snapshots hold.
+    Int64 SnapshotBytes() const;
+
+private:
+    using TSnapshots = std::vector<std::unique_ptr<TMemoryStream>>;
+    void AddSnapshot(TSnapshots& List, TzmoReport* Report);
+    void Restore(TMemoryStream* Snapshot, TzmoReport* Report);
+
+    TzmoPictureCache* FPictureCache; // not owned
+    TSnapshots FUndo;
+    TSnapshots FRedo;
+};
+
+// Report objects on the system clipboard as template text: a marker line,
+// then one element per object, coordinates relative to the selection's
+// top-left corner, picture views by their ImageIndex.
+class TzmoClipboard : public TObject {
+    T_CLASS(TzmoClipboard, TObject)
+public:
+    TzmoClipboard(TzmoCustomDesigner* ADesigner, TzmoPictureCache* APictureCache);
+    ~TzmoClipboard() override;
+
+    // The first line of the clipboard text, followed by LF and CR.
+    static String Marker() { return QStringLiteral("#ZMT clipboard#"); }
+
+    // The designer's selected objects onto the clipboard. A selected band
+    // none of whose children is selected takes its children along.
+    void Copy();
+    // The clipboard starts with the marker; kept up to date by the
+    // clipboard's change notice, so polling it costs nothing.
+    bool PasteAvailable() const { return FPasteAvailable; }
+    // Objects from the clipboard text onto the current page, selected.
+    // Only report-object classes that the page's kind allows are made;
+    // malformed text makes nothing and raises, and a failure while making
+    // the objects frees those this paste made.
+    void Paste();
+
+private:
+    void ClipboardChanged();
+    String ObjectElement(TzmoComponent* Object, Extended MinLeft, Extended MinTop) const;
+
+    TzmoCustomDesigner* FDesigner;
+    TzmoPictureCache* FPictureCache; // not owned
+    QMetaObject::Connection FChangeNotice;
+    bool FPasteAvailable = false;
 };
 
 // Stores the window in the report's designer class reference.

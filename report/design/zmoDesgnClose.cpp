@@ -77,6 +77,8 @@ void TzmoDesignerForm::DoneForm()
         FPreviewSettings = nullptr;
         zmoSetCurrentDesigner(FSavedDesigner);
     }
+    FObjectClipboard.reset();
+    FUndoBuffer.reset();
     FPictureCache.reset();
     FRecentFiles.reset();
     FTabScroll.clear();

@@ -1,7 +1,7 @@
 // The designer window as a report opens it: its texts, what it builds on
 // showing, its settings component, the save question on closing in both
 // modes, and the preview's two roads into it.
-#include "GuiDriver.h"
+#include "DesignerFixture.h"
 #include "Printers.h"
 #include "kv_iinterpreter.h"
 #include "zmoDMPClass.h"
@@ -21,28 +21,8 @@
 
 namespace {
 
-class DesignerWindow : public ::testing::Test {
+class DesignerWindow : public DesignerFixture {
 protected:
-    void SetUp() override
-    {
-        kvscriptInitialization();
-        InitializeReportLibrary();
-        SetPrinterDevicesForTesting([] { return TPrinterDeviceList{}; });
-        zmoFreePrinters();
-        Report->GetEngineOptions()->NewSilentMode = simSilent;
-    }
-    void TearDown() override
-    {
-        SetPrinterDevicesForTesting(nullptr);
-        zmoFreePrinters();
-    }
-    // Opens the report's designer modally; Look runs while it is up.
-    void Design(std::function<void(TzmoDesignerForm&)> Look)
-    {
-        Driver.OnModal([&](TCustomForm& Form) { Look(dynamic_cast<TzmoDesignerForm&>(Form)); });
-        Report->DesignReport();
-        Driver.OnModal(nullptr);
-    }
     TzmoMemoView* AddMemo(TzmoComponent* Parent, const String& Name)
     {
         auto* memo = new TzmoMemoView(Parent);
@@ -50,9 +30,6 @@ protected:
         memo->SetBounds(20, 10, 200, 20);
         return memo;
     }
-
-    TGuiDriver Driver;
-    std::unique_ptr<TzmoReport> Report = std::make_unique<TzmoReport>(nullptr);
 };
 
 } // namespace

@@ -1,0 +1,39 @@
+// A report opened in the designer window without a display: no printers,
+// silent engine, and Design runs a look while the modal window is up.
+#pragma once
+
+#include "GuiDriver.h"
+#include "Printers.h"
+#include "kv_iinterpreter.h"
+#include "zmoDesgn.h"
+#include "zmoPrinter.h"
+#include "zmoReportLibrary.h"
+
+#include <gtest/gtest.h>
+
+class DesignerFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kvscriptInitialization();
+        InitializeReportLibrary();
+        SetPrinterDevicesForTesting([] { return TPrinterDeviceList{}; });
+        zmoFreePrinters();
+        Report->GetEngineOptions()->NewSilentMode = simSilent;
+    }
+    void TearDown() override
+    {
+        SetPrinterDevicesForTesting(nullptr);
+        zmoFreePrinters();
+    }
+    // Opens the report's designer modally; Look runs while it is up.
+    void Design(std::function<void(TzmoDesignerForm&)> Look)
+    {
+        Driver.OnModal([&](TCustomForm& Form) { Look(dynamic_cast<TzmoDesignerForm&>(Form)); });
+        Report->DesignReport();
+        Driver.OnModal(nullptr);
+    }
+
+    TGuiDriver Driver;
+    std::unique_ptr<TzmoReport> Report = std::make_unique<TzmoReport>(nullptr);
+};

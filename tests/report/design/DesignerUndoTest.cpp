@@ -1,0 +1,140 @@
+// The designer's undo buffer as the window feeds it: a snapshot on every
+// change, undo and redo through whole reports, pictures kept out of the
+// snapshots, and a reload that does not ask for the password again.
+#include "DesignerFixture.h"
+#include "zmoClassMemo.h"
+#include "zmoDesgn.h"
+#include "zmoPreviewPages.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TCountingPasswordForm : public TzmoCustomPasswordForm {
+    T_CLASS(TCountingPasswordForm, TzmoCustomPasswordForm)
+public:
+    using TzmoCustomPasswordForm::TzmoCustomPasswordForm;
+    Integer ShowModal() override
+    {
+        ++Asked;
+        return mrCancel;
+    }
+    String Password() const override { return String(); }
+    static inline Integer Asked = 0;
+};
+
+class DesignerUndo : public DesignerFixture {
+protected:
+    void SetUp() override
+    {
+        DesignerFixture::SetUp();
+        Page = new TzmoReportPage(Report.get());
+        Page->SetName(QStringLiteral("Page1"));
+    }
+    void TearDown() override
+    {
+        zmoPasswordFormClass = nullptr;
+        DesignerFixture::TearDown();
+    }
+    // Undo and Redo as the window's commands run them: the window then
+    // shows the new pages.
+    static void Undo(TzmoDesignerForm& Form)
+    {
+        Form.UndoBuffer()->AddRedo(Form.Report);
+        Form.UndoBuffer()->GetUndo(Form.Report);
+        Form.ReloadPages(-2);
+    }
+    static void Redo(TzmoDesignerForm& Form)
+    {
+        Form.UndoBuffer()->GetRedo(Form.Report);
+        Form.UndoBuffer()->AddUndo(Form.Report);
+        Form.ReloadPages(-2);
+    }
+    Extended MemoLeft() const { return Report->FindObject(QStringLiteral("Memo1"))->GetLeft(); }
+
+    TzmoReportPage* Page = nullptr;
+};
+
+} // namespace
+
+TEST_F(DesignerUndo, ThreeChangesUndoToTheSecondAndRedoToTheThird)
+{
+    auto* memo = new TzmoMemoView(Page);
+    memo->SetName(QStringLiteral("Memo1"));
+    Design([&](TzmoDesignerForm& form) {
+        TzmoUndoBuffer* buffer = form.UndoBuffer();
+        ASSERT_TRUE(buffer);
+        EXPECT_EQ(buffer->UndoCount(), 1) << "the opened report";
+        for (Extended left : {10, 20, 30}) {
+            static_cast<TzmoComponent*>(Report->FindObject(QStringLiteral("Memo1")))->SetLeft(left);
+            form.SetModified(left != 20); // False records a snapshot too
+        }
+        EXPECT_EQ(buffer->UndoCount(), 4);
+
+        Undo(form);
+        EXPECT_EQ(MemoLeft(), 20);
+        EXPECT_EQ(buffer->UndoCount(), 3);
+        EXPECT_EQ(buffer->RedoCount(), 1);
+        Redo(form);
+        EXPECT_EQ(MemoLeft(), 30);
+        EXPECT_EQ(buffer->UndoCount(), 4);
+        EXPECT_EQ(buffer->RedoCount(), 0);
+
+        Undo(form);
+        form.SetModified(true);
+        EXPECT_EQ(buffer->RedoCount(), 0) << "a change drops what could be redone";
+
+        form.ReloadReport();
+        EXPECT_EQ(buffer->UndoCount(), 1);
+    });
+}
+
+TEST_F(DesignerUndo, PictureViewKeepsItsPictureWhileSnapshotsHoldOnlyItsIndex)
+{
+    auto* view = new TzmoPictureView(Page);
+    view->SetName(QStringLiteral("Picture1"));
+    QImage image(256, 256, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    TBitmap bitmap;
+    bitmap.SetImage(image);
+    view->GetPicture()->SetGraphic(&bitmap);
+    Design([&](TzmoDesignerForm& form) {
+        TMemoryStream whole;
+        Report->SaveToStream(&whole);
+        ASSERT_GT(whole.GetSize(), 100000);
+        EXPECT_LT(form.UndoBuffer()->SnapshotBytes(), 20000);
+        EXPECT_TRUE(view->PictureStored && !view->ImageIndexStored) << "flags back to writing the picture";
+
+        view->SetLeft(50);
+        form.SetModified(true);
+        Undo(form);
+        auto* restored = static_cast<TzmoPictureView*>(Report->FindObject(QStringLiteral("Picture1")));
+        ASSERT_TRUE(restored);
+        EXPECT_EQ(restored->GetLeft(), 0);
+        EXPECT_EQ(restored->GetPicture()->GetWidth(), 256);
+        EXPECT_TRUE(restored->PictureStored && !restored->ImageIndexStored);
+    });
+}
+
+TEST_F(DesignerUndo, PasswordAndTrustAreKeptThroughUndo)
+{
+    zmoPasswordFormClass = TCountingPasswordForm::StaticClass();
+    TCountingPasswordForm::Asked = 0;
+    Report->TrustedTemplate = false;
+    Report->GetReportOptions()->SetPassword(QStringLiteral("s3cret"));
+    const String stored = Report->GetReportOptions()->GetPassword();
+    Design([&](TzmoDesignerForm& form) {
+        Report->GetReportOptions()->SetPassword(QStringLiteral("other"));
+        form.SetModified(true);
+        Undo(form);
+        EXPECT_EQ(TCountingPasswordForm::Asked, 0);
+        EXPECT_EQ(Report->GetReportOptions()->GetPassword(), stored) << "the stored hash, not hashed again";
+        EXPECT_EQ(Report->PagesCount(), 2) << "the report was not emptied";
+        EXPECT_FALSE(Report->TrustedTemplate);
+        Redo(form);
+        EXPECT_FALSE(Report->TrustedTemplate);
+        EXPECT_EQ(TCountingPasswordForm::Asked, 0);
+    });
+}
