@@ -7,6 +7,7 @@
 #include "DBGridQzGrouping.h"
 #include "DBGridQzSelection.h"
 #include "DBGridQzStyle.h"
+#include "DBGridQzToolCtrls.h"
 
 #include "DBGridQzFilterEdit.h"
 #include "Dialogs.h"

@@ -307,19 +307,3 @@ private:
     Integer FCurrentColumnIndex = -1;
 };
 
-// The strip of the search panel: a stand-in that holds the find edit and
-// knows where it is placed.
-class TDBGridSearchPanelControlQz : public TCustomControl {
-    T_CLASS(TDBGridSearchPanelControlQz, TCustomControl)
-public:
-    explicit TDBGridSearchPanelControlQz(TComponent* AOwner);
-    TWinControl* GetFindEdit() const { return FFindEdit; }
-    // The find edit's height + 7.
-    Integer GetPanelHeight();
-    TSearchPanelLocationQz GetLocation() const { return FLocation; }
-    void SetLocation(TSearchPanelLocationQz Value) { FLocation = Value; }
-
-private:
-    TWinControl* FFindEdit;
-    TSearchPanelLocationQz FLocation = splGridTopQz;
-};

@@ -1341,6 +1341,8 @@ public:
     // (also known as CheckFilterDataSetChanged).
     void CheckSearchFilterDataSet();
     TDataSet* GetSearchFilterDataSet() const { return FSearchFilterDataSet; }
+    // The text of the applied search filter (empty: none).
+    const String& GetSearchText() const { return FSearchText; }
 
     // The filter row.
     void ApplyFilter();

@@ -355,18 +355,6 @@ bool TDBGridSearchPanelQz::FindWhileTyping(Cardinal TimeLimit)
     return Find(tsdAllQz, TimeLimit);
 }
 
-TDBGridSearchPanelControlQz::TDBGridSearchPanelControlQz(TComponent* AOwner)
-    : TCustomControl(AOwner), FFindEdit(new TEdit(this))
-{
-    FFindEdit->SetParent(this);
-    FFindEdit->SetBounds(4, 3, 150, FFindEdit->GetHeight());
-}
-
-Integer TDBGridSearchPanelControlQz::GetPanelHeight()
-{
-    return FFindEdit->GetHeight() + 7;
-}
-
 // ---------------------------------------------------------------------------
 // The search-panel record filter
 

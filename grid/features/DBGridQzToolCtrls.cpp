@@ -6,6 +6,7 @@
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzImpExp.h"
 #include "DBGridQzSelection.h"
+#include "DBGridQzStyle.h"
 #include "Dialogs.h"
 #include "Themes.h"
 #include "ToolCtrlsQz.h"
@@ -834,4 +835,444 @@ void TDBGridQzNavigatorPanel::PaintButtonFace(TNavButtonQz* Button, TCanvas* Can
         OffsetRect(focus, offset, offset);
         DrawFocusRect(dc, focus);
     }
+}
+
+// ---------------------------------------------------------------------------
+// TNavFindEditQz
+
+namespace {
+
+constexpr Integer PanelMargin = 3;
+
+Integer FindEditTextHeight(TFont* Font)
+{
+    TBitmap measure;
+    measure.GetCanvas()->SetFont(Font);
+    return measure.GetCanvas()->TextHeight(QStringLiteral("Wg"));
+}
+
+} // namespace
+
+TNavFindEditQz::TNavFindEditQz(TDBGridSearchPanelControlQz* Panel, TCustomDBGridQz* Grid)
+    : TDBComboBoxQz(Panel), FPanel(Panel), FGrid(Grid)
+{
+    SetFlat(true);
+    SetBorderStyle(bsNone);
+    SetCtl3D(true);
+    SetTabStop(false);
+    SetAutoSize(false);
+    GetEditButton()->SetVisible(false);
+    GetFont()->SetColor(clGrayText);
+    GetEmptyDataInfo()->SetText(QStringLiteral("Search..."));
+    auto* items = static_cast<TStringList*>(GetItems());
+    items->SetSorted(true);
+    items->SetDuplicates(dupIgnore);
+    SetCaseInsensitiveTextSearch(false);
+}
+
+TColor TNavFindEditQz::InactiveColor()
+{
+    const TColor parent = GetParent() ? GetParent()->GetColor() : clBtnFace;
+    return BlendColors(parent, clWindow, 170);
+}
+
+void TNavFindEditQz::SetInScrollBarArea(bool Value)
+{
+    FInScrollBarArea = Value;
+}
+
+Integer TNavFindEditQz::PreferredHeight()
+{
+    return FindEditTextHeight(GetFont()) + 3 + (FInScrollBarArea ? 0 : 2);
+}
+
+void TNavFindEditQz::Notify()
+{
+    FPanel->UpdateFilterButton();
+}
+
+void TNavFindEditQz::SetTextSilently(const String& Text)
+{
+    FSettingText = true;
+    try {
+        SetText(Text);
+    } catch (...) {
+        FSettingText = false;
+        throw;
+    }
+    FSettingText = false;
+}
+
+void TNavFindEditQz::ApplyFilter()
+{
+    FGrid->ApplySearchFilter(GetText());
+    SetModified(false);
+    FFilterApplied = true;
+    Notify();
+    if (!GetText().isEmpty())
+        GetItems()->Add(GetText());
+}
+
+void TNavFindEditQz::CancelSearch()
+{
+    SetTextSilently(String());
+    FGrid->SetSearchingText(String());
+    FGrid->SetSearchingState(false);
+    FGrid->CancelSearchFilter();
+    SetModified(false);
+    FFilterApplied = true;
+    Notify();
+}
+
+void TNavFindEditQz::Change()
+{
+    inherited::Change();
+    if (FSettingText)
+        return;
+    const bool typed = FCharTyped;
+    FCharTyped = false;
+    FGrid->SetSearchingText(GetText());
+    FGrid->GetSearchPanel()->FindWhileTyping(0);
+    FFilterApplied = false;
+    Notify();
+    TDBGridSearchPanelQz* settings = FGrid->GetSearchPanel();
+    if (!typed || !settings->GetFilterOnTyping() || !settings->GetFilterEnabled())
+        return;
+    if (GetText().isEmpty())
+        FGrid->CancelSearchFilter();
+    else
+        ApplyFilter();
+}
+
+void TNavFindEditQz::KeyPress(Char& Key)
+{
+    const TShiftState shift = CurrentShiftState();
+    FCharTyped = (Key.unicode() > 32 || Key == Char(VK_BACK)) && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt);
+    inherited::KeyPress(Key);
+}
+
+void TNavFindEditQz::KeyDown(Word& Key, TShiftState Shift)
+{
+    FCharTyped = false;
+    if (!GetDroppedDown()) {
+        if (Key == VK_ESCAPE) {
+            CancelSearch();
+            Key = 0;
+            return;
+        }
+        if (Key == VK_RETURN) {
+            if (FGrid->GetSearchPanel()->GetFilterEnabled())
+                ApplyFilter();
+            else if (Shift.Contains(ssShift))
+                FPanel->FindPriorFromPanel();
+            else
+                FPanel->FindNextFromPanel();
+            Key = 0;
+            return;
+        }
+        const bool plain = !Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl);
+        if ((Key == VK_UP || Key == VK_DOWN || (Key == VK_TAB && Shift == TShiftState{})) && plain &&
+            FPanel->EditKeyDown(Key, Shift)) {
+            Key = 0;
+            return;
+        }
+    }
+    inherited::KeyDown(Key, Shift);
+}
+
+void TNavFindEditQz::SetFocus()
+{
+    if (FGrid->GetSearchingState())
+        inherited::SetFocus();
+    else if (FGrid->CanFocus())
+        FGrid->SetFocus();
+}
+
+void TNavFindEditQz::DoEnter()
+{
+    inherited::DoEnter();
+    SetColor(clWindow);
+    GetFont()->SetColor(clWindowText);
+    if (FShowsEmpty && !GetText().isEmpty())
+        SetTextSilently(String());
+    FGrid->Invalidate();
+}
+
+void TNavFindEditQz::DoExit()
+{
+    inherited::DoExit();
+    SetColor(InactiveColor());
+    FShowsEmpty = GetText().isEmpty();
+    FGrid->Invalidate();
+}
+
+void TNavFindEditQz::CreateWnd()
+{
+    inherited::CreateWnd();
+    SetColor(InactiveColor());
+}
+
+void TNavFindEditQz::WndProc(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case WM_GETDLGCODE:
+        inherited::WndProc(Message);
+        Message.Result |= DLGC_WANTTAB | DLGC_WANTALLKEYS;
+        return;
+    case WM_LBUTTONDOWN:
+        if (CanFocus() && !FGrid->GetSearchingState())
+            FGrid->SetSearchingState(true);
+        break;
+    case CM_MOUSEENTER: SetColor(clWindow); break;
+    case CM_MOUSELEAVE:
+        if (!Focused())
+            SetColor(InactiveColor());
+        break;
+    default: break;
+    }
+    inherited::WndProc(Message);
+}
+
+void TNavFindEditQz::PaintNonClient(HDC DC)
+{
+    PaintFrame(DC);
+}
+
+void TNavFindEditQz::PaintFrame(HDC DC)
+{
+    const TRect frame = NonClientBorders();
+    if (frame.Left + frame.Top + frame.Right + frame.Bottom == 0)
+        return;
+    HBRUSH line = CreateSolidBrush(RgbOf(FGrid->GetGridLineParams()->GetBrightColor()));
+    const TRect r{0, 0, GetWidth(), GetHeight()};
+    FrameRect(DC, r, line);
+    DeleteObject(line);
+}
+
+// ---------------------------------------------------------------------------
+// TNavFindButtonQz
+
+void TNavFindButtonQz::SetImageIndex(Integer Value)
+{
+    if (Value == FImageIndex)
+        return;
+    FImageIndex = Value;
+    Invalidate();
+}
+
+// ---------------------------------------------------------------------------
+// TDBGridSearchPanelControlQz
+
+TDBGridSearchPanelControlQz::TDBGridSearchPanelControlQz(TComponent* AOwner)
+    : TCustomControl(AOwner), FGrid(static_cast<TCustomDBGridQz*>(AOwner))
+{
+    FControlStyle.Exclude(csSetCaption);
+    SetDoubleBuffered(true);
+    FFindEdit = new TNavFindEditQz(this, FGrid);
+    FFindEdit->SetParent(this);
+    static const char* const hints[] = {"", "Find next", "Find prev", "Show find options"};
+    for (Integer i = 0; i < 4; ++i) {
+        auto* button = new TNavFindButtonQz(this, i);
+        button->SetFlat(true);
+        button->SetShowHint(true);
+        button->SetHint(QString::fromLatin1(hints[i]));
+        button->OnCustomPaint = [this](TNavButtonQz* Button, TCanvas* Canvas) { PaintButton(Button, Canvas); };
+        button->OnClick = [this, i](TObject*) { ButtonClick(i); };
+        button->SetParent(this);
+        FButtons[i] = button;
+    }
+    FButtons[1]->SetImageIndex(11);
+    FButtons[2]->SetImageIndex(12);
+    FButtons[3]->SetImageIndex(13);
+    UpdateButtons();
+    UpdateFilterButton();
+}
+
+void TDBGridSearchPanelControlQz::ButtonClick(Integer Index)
+{
+    if (!FGrid->GetDataLink()->GetActive())
+        return;
+    if (!FGrid->GetSearchingState())
+        FGrid->SetSearchingState(true);
+    switch (Index) {
+    case 0:
+        if (FFindEdit->GetFilterApplied())
+            FFindEdit->CancelSearch();
+        else
+            FFindEdit->ApplyFilter();
+        break;
+    case 1: FindNextFromPanel(); break;
+    case 2: FindPriorFromPanel(); break;
+    default: break;
+    }
+}
+
+void TDBGridSearchPanelControlQz::FindNextFromPanel()
+{
+    FGrid->GetSearchPanel()->FindNext();
+    FFindEdit->SetModified(false);
+    FFindEdit->ClearUndo();
+}
+
+void TDBGridSearchPanelControlQz::FindPriorFromPanel()
+{
+    FGrid->GetSearchPanel()->FindPrior();
+    FFindEdit->SetModified(false);
+    FFindEdit->ClearUndo();
+}
+
+void TDBGridSearchPanelControlQz::UpdateFilterButton()
+{
+    TNavFindButtonQz* button = FButtons[0];
+    if (FFindEdit->GetFilterApplied()) {
+        button->SetImageIndex(CancelFilterImageIndex);
+        button->SetEnabled(FGrid->GetSearchingState() || !FGrid->GetSearchText().isEmpty());
+        FFindEdit->ClearUndo();
+        button->SetHint(QStringLiteral("Cancel filter and clear the search text"));
+    } else {
+        button->SetImageIndex(14);
+        button->SetEnabled(true);
+        button->SetHint(QStringLiteral("Show records where the text is found"));
+    }
+}
+
+void TDBGridSearchPanelControlQz::UpdateButtons()
+{
+    const bool filter = FGrid->GetSearchPanel() && FGrid->GetSearchPanel()->GetFilterEnabled();
+    const bool relayout = FButtons[0]->GetVisible() != filter || FButtons[3]->GetVisible();
+    FButtons[0]->SetVisible(filter);
+    FButtons[3]->SetVisible(false);
+    Invalidate();
+    if (relayout)
+        ArrangeControls();
+}
+
+Integer TDBGridSearchPanelControlQz::GetPanelHeight()
+{
+    return FFindEdit->PreferredHeight() + 7;
+}
+
+void TDBGridSearchPanelControlQz::SetLocation(TSearchPanelLocationQz Value)
+{
+    FLocation = Value;
+    FFindEdit->SetInScrollBarArea(Value == splHorzScrollBarExtraPanelQz);
+    UpdateButtons();
+    ArrangeControls();
+}
+
+void TDBGridSearchPanelControlQz::Resize()
+{
+    inherited::Resize();
+    ArrangeControls();
+}
+
+// Buttons from the right edge leftwards in the order 3, 2, 1, 0; the edit
+// fills the room left of them.
+void TDBGridSearchPanelControlQz::ArrangeControls()
+{
+    if (!FButtons[3]) // still being made
+        return;
+    const Integer width = GetClientWidth();
+    const Integer height = GetClientHeight();
+    const bool mirrored = FGrid->UseRightToLeftAlignment();
+    FButtonSize = std::max(height - 1, 0);
+    const auto place = [&](TControl* Control, Integer Left, Integer Top, Integer W, Integer H) {
+        W = std::max(W, 0);
+        H = std::max(H, 0);
+        Control->SetBounds(mirrored ? width - Left - W : Left, Top, W, H);
+    };
+    Integer right = width - PanelMargin;
+    for (Integer i = 3; i >= 0; --i) {
+        if (!FButtons[i]->GetVisible()) {
+            FButtons[i]->SetBounds(0, 0, 0, 0);
+            continue;
+        }
+        right -= FButtonSize;
+        place(FButtons[i], right, 0, FButtonSize, FButtonSize);
+    }
+    const Integer editRight = right - 1;
+    if (FLocation == splHorzScrollBarExtraPanelQz) {
+        const Integer editHeight = FFindEdit->PreferredHeight();
+        place(FFindEdit, PanelMargin, (height - editHeight) / 2, editRight - PanelMargin, editHeight);
+    } else {
+        place(FFindEdit, PanelMargin, PanelMargin, editRight - PanelMargin, height - 7);
+    }
+}
+
+void TDBGridSearchPanelControlQz::KeyDown(Word& Key, TShiftState Shift)
+{
+    if (EditKeyDown(Key, Shift))
+        Key = 0;
+    else
+        inherited::KeyDown(Key, Shift);
+}
+
+bool TDBGridSearchPanelControlQz::EditKeyDown(Word Key, TShiftState Shift)
+{
+    switch (Key) {
+    case VK_DOWN: FindNextFromPanel(); return true;
+    case VK_UP: FindPriorFromPanel(); return true;
+    case VK_TAB:
+        if (Shift != TShiftState{})
+            return false;
+        FGrid->SetSearchingState(false);
+        if (FGrid->CanFocus())
+            FGrid->SetFocus();
+        return true;
+    default: return false;
+    }
+}
+
+// A vertical gradient from the grid's colour to its fixed colour, tinted
+// while the edit has the focus.
+void TDBGridSearchPanelControlQz::Paint()
+{
+    TCanvas* canvas = GetCanvas();
+    TColor top = FGrid->GetColor();
+    TColor bottom = FGrid->GetFixedColor();
+    if (FFindEdit->Focused() && FGrid->GetStyle()) {
+        const HDC dc = canvas->GetHandle();
+        const auto tint = [&](TColor Color) {
+            const TColor mixed = FGrid->GetStyle()->MixLightColor(Color, clHighlight, false);
+            return TColor(GetNearestColor(dc, RgbOf(mixed)));
+        };
+        top = tint(top);
+        bottom = tint(bottom);
+    }
+    TRect r = GetClientRect();
+    if (FLocation == splGridTopQz)
+        r.Bottom -= 1;
+    if (ThemesEnabledQz()) {
+        FillGradientVert(canvas, r, top, bottom);
+    } else {
+        canvas->GetBrush()->SetStyle(bsSolid);
+        canvas->GetBrush()->SetColor(bottom);
+        canvas->FillRect(r);
+    }
+    if (FLocation != splGridTopQz)
+        return;
+    const Integer w = GetClientWidth();
+    const Integer h = GetClientHeight();
+    canvas->GetPen()->SetColor(FGrid->GetGridLineParams()->GetBrightColor());
+    canvas->MoveTo(0, h - 1);
+    canvas->LineTo(w - 1, h - 1);
+    canvas->LineTo(w - 1, -1);
+}
+
+// The face as a flat tool button, then the image centred.
+void TDBGridSearchPanelControlQz::PaintButton(TNavButtonQz* Button, TCanvas* Canvas)
+{
+    const TRect r = Button->GetClientRect();
+    const bool pressed = Button->IsPressedLook();
+    const bool hot = Button->MouseInControl() && Button->GetEnabled();
+    if (ThemesEnabledQz() && (pressed || hot))
+        ThemeServices()->DrawElement(Canvas->GetHandle(), teToolBarButton, pressed ? tsPressed : tsHot, r);
+    const bool themed = ThemesEnabledQz();
+    TDBGridQzRes* res = DBGridQzRes();
+    TCustomImageList* images = Button->GetEnabled() ? (themed ? res->IMList10 : res->IMList10Bmp)
+                                                    : (themed ? res->IMList10D : res->IMList10DBmp);
+    const Integer offset = pressed ? 1 : 0;
+    const Integer x = (r.Width() - images->GetWidth()) / 2 + offset;
+    const Integer y = (r.Height() - images->GetHeight()) / 2 + offset;
+    images->Draw(Canvas, x, y, static_cast<TNavFindButtonQz*>(Button)->GetImageIndex(), true);
 }

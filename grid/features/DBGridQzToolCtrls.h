@@ -6,6 +6,8 @@
 
 #include "Buttons.h"
 #include "DB.h"
+#include "DBCtrlsQzCombo.h"
+#include "DBGridQzFeatures.h"
 #include "DBGridQzScrollBars.h"
 #include "ExtCtrlsTimer.h"
 #include "Forms.h"
@@ -253,4 +255,108 @@ private:
         Integer Right = 0;
     };
     std::vector<TAggregateItem> FAggregateItems;
+};
+
+// ---------------------------------------------------------------------------
+// The search panel control
+
+// The search panel's text box: a flat combo box whose list holds the texts
+// applied as filters. A change typed by the user searches as it goes.
+class TNavFindEditQz : public TDBComboBoxQz {
+    T_CLASS(TNavFindEditQz, TDBComboBoxQz)
+public:
+    TNavFindEditQz(TDBGridSearchPanelControlQz* Panel, TCustomDBGridQz* Grid);
+
+    // True after a filter was applied or the search cancelled, False after
+    // the user changed the text.
+    bool GetFilterApplied() const { return FFilterApplied; }
+    // The text was empty when the edit was left.
+    bool GetShowsEmpty() const { return FShowsEmpty; }
+    void ApplyFilter();
+    void CancelSearch();
+    // Sets the text without searching.
+    void SetTextSilently(const String& Text);
+    Integer PreferredHeight();
+    bool GetInScrollBarArea() const { return FInScrollBarArea; }
+    void SetInScrollBarArea(bool Value);
+    // Focused only while the grid searches; otherwise the grid is.
+    void SetFocus() override;
+    // The parent's colour blended towards the window colour.
+    TColor InactiveColor();
+
+    // Draws the non-client frame in the grid's line colour.
+    virtual void PaintFrame(HDC DC);
+
+protected:
+    void Change() override;
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void KeyPress(Char& Key) override;
+    void DoEnter() override;
+    void DoExit() override;
+    void CreateWnd() override;
+    void WndProc(TMessage& Message) override;
+    void PaintNonClient(HDC DC) override;
+
+private:
+    void Notify();
+    TDBGridSearchPanelControlQz* FPanel;
+    TCustomDBGridQz* FGrid;
+    bool FFilterApplied = true;
+    bool FShowsEmpty = true;
+    bool FSettingText = false;
+    // A character was typed and its change is still to come.
+    bool FCharTyped = false;
+    bool FInScrollBarArea = false;
+};
+
+// A button of the search panel: 0 filter, 1 find next, 2 find previous,
+// 3 find options.
+class TNavFindButtonQz : public TNavButtonQz {
+    T_CLASS(TNavFindButtonQz, TNavButtonQz)
+public:
+    using TNavButtonQz::TNavButtonQz;
+    Integer GetImageIndex() const { return FImageIndex; }
+    void SetImageIndex(Integer Value);
+
+private:
+    Integer FImageIndex = -1;
+};
+
+// The search panel: the find edit and its buttons, at the grid's top or
+// embedded in the navigator strip.
+class TDBGridSearchPanelControlQz : public TCustomControl {
+    T_CLASS(TDBGridSearchPanelControlQz, TCustomControl)
+public:
+    explicit TDBGridSearchPanelControlQz(TComponent* AOwner);
+    TCustomDBGridQz* GetGrid() const { return FGrid; }
+    TNavFindEditQz* GetFindEdit() const { return FFindEdit; }
+    TNavFindButtonQz* GetButton(Integer Index) const { return FButtons[Index]; }
+
+    void ButtonClick(Integer Index);
+    void FindNextFromPanel();
+    void FindPriorFromPanel();
+    // The filter button's image, state and hint from the edit's state.
+    void UpdateFilterButton();
+    // Images, and which buttons show.
+    void UpdateButtons();
+    // The height at the grid's top.
+    Integer GetPanelHeight();
+    TSearchPanelLocationQz GetLocation() const { return FLocation; }
+    void SetLocation(TSearchPanelLocationQz Value);
+    // Down, Up and Tab pressed in the edit; True when consumed.
+    bool EditKeyDown(Word Key, TShiftState Shift);
+    void ArrangeControls();
+
+protected:
+    void Resize() override;
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void Paint() override;
+
+private:
+    TCustomDBGridQz* FGrid;
+    TNavFindEditQz* FFindEdit;
+    TNavFindButtonQz* FButtons[4] = {};
+    void PaintButton(TNavButtonQz* Button, TCanvas* Canvas);
+    TSearchPanelLocationQz FLocation = splGridTopQz;
+    Integer FButtonSize = 0;
 };

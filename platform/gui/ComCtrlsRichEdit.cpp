@@ -217,6 +217,7 @@ public:
     void Paste() override { FEdit->paste(); }
     void Undo() override { FEdit->undo(); }
     bool CanUndo() const override { return FEdit->document()->isUndoAvailable(); }
+    void EmptyUndoBuffer() override { FEdit->document()->clearUndoRedoStacks(); }
     bool Modified() const override { return FEdit->document()->isModified(); }
     void SetModified(bool Value) override { FEdit->document()->setModified(Value); }
     void SetReadOnly(bool Value) override { FEdit->setReadOnly(Value); }

@@ -27,6 +27,7 @@ enum : Cardinal {
     EM_LIMITTEXT = 0x00C5,
     EM_CANUNDO = 0x00C6,
     EM_UNDO = 0x00C7,
+    EM_EMPTYUNDOBUFFER = 0x00CD,
     EM_SETREADONLY = 0x00CF,
     EM_GETMARGINS = 0x00D4,
     WM_CUT = 0x0300,
@@ -105,6 +106,8 @@ public:
     void PasteFromClipboard() { Perform(WM_PASTE); }
     void Undo() { Perform(WM_UNDO); }
     bool CanUndo();
+    // Forgets the steps Undo would take back.
+    void ClearUndo() { Perform(EM_EMPTYUNDOBUFFER); }
 
     Integer GetMaxLength() const { return FMaxLength; }
     void SetMaxLength(Integer Value);
@@ -159,6 +162,7 @@ protected:
         MESSAGE_HANDLER(WM_UNDO, TMessageView, WMUndo)
         MESSAGE_HANDLER(EM_UNDO, TMessageView, WMUndo)
         MESSAGE_HANDLER(EM_CANUNDO, TMessageView, EMCanUndo)
+        MESSAGE_HANDLER(EM_EMPTYUNDOBUFFER, TMessageView, EMEmptyUndoBuffer)
         MESSAGE_HANDLER(EM_GETSEL, TMessageView, EMGetSel)
         MESSAGE_HANDLER(EM_SETSEL, TMessageView, EMSetSel)
         MESSAGE_HANDLER(EM_REPLACESEL, TMessageView, EMReplaceSel)
@@ -188,6 +192,7 @@ private:
     void WMClear(TMessageView& Message);
     void WMUndo(TMessageView& Message);
     void EMCanUndo(TMessageView& Message);
+    void EMEmptyUndoBuffer(TMessageView& Message);
     void EMGetSel(TMessageView& Message);
     void EMSetSel(TMessageView& Message);
     void EMReplaceSel(TMessageView& Message);

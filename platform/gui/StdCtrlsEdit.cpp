@@ -85,6 +85,24 @@ public:
     void Paste() override { FEdit->paste(); }
     void Undo() override { FEdit->undo(); }
     bool CanUndo() const override { return FEdit->isUndoAvailable(); }
+    // Setting the same text again is the one way Qt's line edit forgets its
+    // undo steps; caret, selection and modified flag are put back.
+    void EmptyUndoBuffer() override
+    {
+        const int start = FEdit->selectionStart();
+        const int length = FEdit->selectionLength();
+        const int caret = FEdit->cursorPosition();
+        const bool modified = FEdit->isModified();
+        const QSignalBlocker blocker(FEdit);
+        FEdit->setText(FEdit->text());
+        if (length > 0 && caret == start)
+            FEdit->setSelection(start + length, -length);
+        else if (length > 0)
+            FEdit->setSelection(start, length);
+        else
+            FEdit->setCursorPosition(caret);
+        FEdit->setModified(modified);
+    }
     bool Modified() const override { return FEdit->isModified(); }
     void SetModified(bool Value) override { FEdit->setModified(Value); }
     void SetReadOnly(bool Value) override { FEdit->setReadOnly(Value); }
@@ -190,6 +208,7 @@ public:
     void Paste() override { FEdit->paste(); }
     void Undo() override { FEdit->undo(); }
     bool CanUndo() const override { return FEdit->document()->isUndoAvailable(); }
+    void EmptyUndoBuffer() override { FEdit->document()->clearUndoRedoStacks(); }
     bool Modified() const override { return FEdit->document()->isModified(); }
     void SetModified(bool Value) override { FEdit->document()->setModified(Value); }
     // A read-only window still moves the caret and selects by keyboard,
@@ -580,6 +599,12 @@ void TCustomEdit::WMUndo(TMessageView& Message)
 void TCustomEdit::EMCanUndo(TMessageView& Message)
 {
     Message.Result = FEdit && FEdit->CanUndo();
+}
+
+void TCustomEdit::EMEmptyUndoBuffer(TMessageView&)
+{
+    if (FEdit)
+        FEdit->EmptyUndoBuffer();
 }
 
 void TCustomEdit::EMGetSel(TMessageView& Message)

@@ -44,6 +44,7 @@ public:
     virtual void Paste() = 0;
     virtual void Undo() = 0;
     virtual bool CanUndo() const = 0;
+    virtual void EmptyUndoBuffer() = 0;
     virtual bool Modified() const = 0;
     virtual void SetModified(bool Value) = 0;
     virtual void SetReadOnly(bool Value) = 0;
