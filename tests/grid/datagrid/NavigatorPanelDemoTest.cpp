@@ -1,7 +1,7 @@
 // The data grid demo's navigator strip, used as a person would: the count
 // box shows the rows, and Last, Prior and First move the current row;
 // Prior held down repeats.
-#include "DataGridDemo.h"
+#include "DataGridDemoFixture.h"
 #include "DBGridQzToolCtrls.h"
 #include "GuiDriver.h"
 
@@ -9,13 +9,9 @@
 
 TEST(NavigatorPanelDemo, TheStripCountsAndMovesTheRows)
 {
-    TGuiDriver driver;
-    std::unique_ptr<TForm> form(new TForm(nullptr));
-    form->SetBounds(0, 0, 520, 360);
-    TDBGridQz* grid = BuildDataGridDemo(form.get());
-    grid->SetBounds(10, 10, 480, 300);
-    form->Show();
-    driver.ProcessEvents();
+    DataGridDemoFixture demo;
+    TGuiDriver& driver = demo.Driver;
+    TDBGridQz* grid = demo.Grid;
 
     TDBGridQzNavigatorPanel* nav = grid->GetHorzScrollBarPanelControl()->GetNavigator();
     ASSERT_TRUE(nav->GetVisible());

@@ -1,7 +1,7 @@
 // The data grid demo's form: its grid written whole as CSV, text and RTF,
 // the CSV file read back by Python's csv module, and its clipboard keys.
 #include "Clipbrd.h"
-#include "DataGridDemo.h"
+#include "DataGridDemoFixture.h"
 #include "DBGridQzFilterEdit.h"
 #include "ListboxesQz.h"
 #include "DBGridQzImpExp.h"
@@ -19,13 +19,9 @@
 
 TEST(DataGridDemo, TheGridIsWrittenAsCsvTextAndRtf)
 {
-    TGuiDriver driver;
-    std::unique_ptr<TForm> form(new TForm(nullptr));
-    form->SetBounds(0, 0, 520, 360);
-    TDBGridQz* grid = BuildDataGridDemo(form.get());
-    grid->SetBounds(10, 10, 480, 300);
-    form->Show();
-    driver.ProcessEvents();
+    DataGridDemoFixture demo;
+    TGuiDriver& driver = demo.Driver;
+    TDBGridQz* grid = demo.Grid;
 
     QTemporaryDir folder;
     const struct {
