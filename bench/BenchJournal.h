@@ -35,13 +35,7 @@ inline int BenchRows(int& argc, char** argv)
 }
 
 // The argument --runs=N (at least 1), else Default.
-inline int BenchRuns(int argc, char** argv, int Default)
-{
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--runs=", 7) == 0)
-            return std::max(1, std::atoi(argv[i] + 7));
-    return Default;
-}
+inline int BenchRuns(int argc, char** argv, int Default) { return BenchCount(argc, argv, "--runs=", Default); }
 
 // The process's resident memory now, in bytes.
 inline long long ResidentBytes()

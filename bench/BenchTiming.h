@@ -1,10 +1,24 @@
-// Timing helpers the benchmarks share: a steady clock, milliseconds between
-// two of its points, and the median and percentiles of measured times.
+// Helpers the benchmarks share: a count given on the command line, a
+// steady clock, milliseconds between two of its points, and the median and
+// percentiles of measured times.
 #pragma once
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
+
+// The argument Name followed by a number (e.g. "--rounds=9"), at least
+// Least; Default when it is not given.
+inline int BenchCount(int argc, char** argv, const char* Name, int Default, int Least = 1)
+{
+    const std::size_t length = std::strlen(Name);
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], Name, length) == 0)
+            return std::max(Least, std::atoi(argv[i] + length));
+    return Default;
+}
 
 using TBenchClock = std::chrono::steady_clock;
 

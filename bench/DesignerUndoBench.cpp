@@ -69,10 +69,7 @@ void Line(const char* What, const std::vector<double>& Ours, const char* Beside,
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    int rounds = 15;
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--rounds=", 9) == 0)
-            rounds = std::max(1, std::atoi(argv[i] + 9));
+    const int rounds = BenchCount(argc, argv, "--rounds=", 15);
     Application->Initialize();
     kvscriptInitialization();
     InitializeReportLibrary();

@@ -75,10 +75,7 @@ void Rebuild(int Count, int Rounds)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    int rounds = 21;
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--rounds=", 9) == 0)
-            rounds = std::max(1, std::atoi(argv[i] + 9));
+    const int rounds = BenchCount(argc, argv, "--rounds=", 21);
     Application->Initialize();
     InitializeGridLibraryQz();
     Rebuild(5000, rounds);

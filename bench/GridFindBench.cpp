@@ -66,10 +66,7 @@ int main(int argc, char** argv)
     InitializeGridLibraryQz();
     Application->Initialize();
     const int rows = BenchRows(argc, argv);
-    int runs = 5;
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--runs=", 7) == 0)
-            runs = std::max(1, std::atoi(argv[i] + 7));
+    const int runs = BenchRuns(argc, argv, 5);
 
     QTemporaryDir folder;
     const String journal = folder.path() + QStringLiteral("/wvk.mdb");

@@ -160,10 +160,7 @@ void Measure(Extended Scale, int Frames)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    int frames = 200;
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--frames=", 9) == 0)
-            frames = std::max(2, std::atoi(argv[i] + 9));
+    const int frames = BenchCount(argc, argv, "--frames=", 200, 2);
     Application->Initialize();
     InitializeReportLibrary();
     Measure(1, frames);
