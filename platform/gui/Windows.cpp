@@ -347,11 +347,15 @@ Integer RemovePostedMessages(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return removed;
 }
 
+// Callers ask this once per item of a long loop: Qt's queue is gathered
+// once, then both queues are searched for either message.
 bool KeyPressWaiting(HWND wnd)
 {
-    TMsg msg;
-    return PeekMessage(msg, wnd, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) ||
-           PeekMessage(msg, wnd, WM_CHAR, WM_CHAR, PM_NOREMOVE);
+    HoldPendingKeyInput();
+    const auto pressed = [wnd](const TMsg& m) {
+        return Matches(m, wnd, WM_KEYDOWN, WM_KEYDOWN) || Matches(m, wnd, WM_CHAR, WM_CHAR);
+    };
+    return std::ranges::any_of(Queue(), pressed) || std::ranges::any_of(Held(), pressed);
 }
 
 void HoldInput(const TMsg& msg)
