@@ -319,8 +319,10 @@ void TzmoDesignerForm::CreateMenus()
     for (const char* name : {"StandardMI", "TextMI", "FrameMI", "AlignmentMI", "ExtraToolsMI", "InspectorMI",
                              "DataTreeMI", "ReportTreeMI"})
         NewItem(toolbars, name);
-    for (const char* name : {"RulersMI", "GuidesMI", "DeleteGuidesMI", "OptionsMI", "LanguageMI"})
+    for (const char* name : {"RulersMI", "GuidesMI", "DeleteGuidesMI", "OptionsMI"})
         NewItem(view, name);
+    NewItem(view, "LanguageSeparatorMI")->SetCaption(QStringLiteral("-"));
+    NewItem(view, "LanguageMI");
 
     NewItem(help, "HelpContentsMI");
     NewItem(help, "AboutMI");
@@ -358,13 +360,13 @@ void TzmoDesignerForm::FormShow()
     ScaleCB->SetItemIndex(3);
     if (Screen->GetPixelsPerInch() > 96)
         ScaleCB->GetFont()->SetHeight(-11);
-    LoadSettings();
+    LoadSettings(false, false);
     const bool extraTools = ExtraToolsTB->ButtonCount() > 0;
     ExtraToolsTB->SetVisible(extraTools);
     if (auto* item = dynamic_cast<TMenuItem*>(FindComponent(QStringLiteral("ExtraToolsMI"))))
         item->SetVisible(extraTools);
     ReloadReport();
-    LoadSettings(true);
+    LoadSettings(false, true);
     auto* connections = dynamic_cast<TMenuItem*>(FindComponent(QStringLiteral("ConnectionsMI")));
     connections->SetVisible(false);
     if (TzmoDesigner* settings = zmoCurrentDesigner()) {
@@ -438,20 +440,6 @@ void TzmoDesignerForm::InitForm()
     static_cast<TMenuItem*>(FindComponent(QStringLiteral("ReportDataMI")))
         ->SetEnabled(IsAllowed(drDontEditReportData));
 }
-
-void TzmoDesignerForm::CreateLanguageMenu()
-{
-    auto* menu = static_cast<TMenuItem*>(FindComponent(QStringLiteral("LanguageMI")));
-    menu->Clear();
-    const TStringList* languages = zmoResources()->Languages();
-    for (Integer i = 0; i < languages->GetCount(); ++i) {
-        auto* item = new TMenuItem(this);
-        item->SetCaption(languages->GetStrings(i));
-        menu->Add(item);
-    }
-}
-
-void TzmoDesignerForm::LoadSettings(bool) {}
 
 void TzmoDesignerForm::UpdateControls()
 {

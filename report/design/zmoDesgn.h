@@ -8,6 +8,7 @@
 #include "ActnList.h"
 #include "ComCtrls.h"
 #include "Dialogs.h"
+#include "IniFiles.h"
 #include "Docking.h"
 #include "ExtCtrls.h"
 #include "ExtCtrlsTimer.h"
@@ -120,6 +121,17 @@ public:
     // The workspace's page size and margins in pixels from the shown
     // page, scrolled to the top-left.
     void UpdatePageDimensions();
+    // View settings: each is stored and shown at once.
+    void SetShowGrid(bool Value);
+    void SetGridAlign(bool Value);
+    void SetShowRulers(bool Value);
+    void SetShowGuides(bool Value);
+    // The inspector's, data tree's and report tree's colour.
+    void SetToolsColor(TColor C);
+    void SetWorkspaceColor(TColor C);
+    // Reads the settings store (RestoreDefaults: the first-run layout
+    // instead); WindowStateOnly: the window's own bounds alone.
+    void LoadSettings(bool RestoreDefaults, bool WindowStateOnly);
 
     // Callbacks of the workspace and the tool windows.
     void ComponentModified(TObject* Sender);
@@ -174,6 +186,14 @@ public:
     TColor WorkspaceColor = clBtnFace;
     bool EditAfterInsert = false;
     bool DropFields = true;
+    String ScriptFontName = QStringLiteral("Courier New");
+    Integer ScriptFontSize = 10;
+    // The memo editor dialogs' font, unless they use the object's own.
+    String MemoFontName = QStringLiteral("Arial");
+    Integer MemoFontSize = 10;
+    bool UseObjectFont = true;
+    // The watch window's expressions.
+    std::unique_ptr<TStringList> WatchList = std::make_unique<TStringList>();
 
     // Search state.
     String FindText;
@@ -266,13 +286,19 @@ private:
     void InitForm();
     void CreateExtraTools() {}
     void CreateLanguageMenu();
-    void LoadSettings(bool WindowOnly = false);
+    void LangSelectClick(TObject* Sender);
+    std::unique_ptr<TMemIniFile> FirstRunLayout() const;
+    void ReadSettings(TCustomIniFile* Store, bool WindowStateOnly);
+    std::vector<TToolBar*> Toolbars() const;
+    std::vector<TzmoDockSite*> DockSites() const;
     void UpdateControls();
     void UpdateCaption() {}
     void UpdateRecentFiles(const String& FileName) {}
     void UpdateStyles() {}
     void UpdateScriptLanguage() {}
-    void SaveSettings() {}
+    // Writes the settings back; nothing in preview-page mode or before
+    // they were read.
+    void SaveSettings();
     void DoneForm();
     // Shows Page in the workspace: its printable area and its objects.
     void ShowPageInWorkspace();
@@ -291,6 +317,7 @@ private:
     TzmoDesigner* FPreviewSettings = nullptr;
     TzmoDesigner* FSavedDesigner = nullptr;
     bool FShown = false;
+    bool FSettingsRead = false;
     bool FDone = false;
     String FOpenFilter;
     String FOpenScriptFilter;
