@@ -256,6 +256,8 @@ void TzmoDesignerForm::CreateLayout()
     ScaleCB->SetName(QStringLiteral("ScaleCB"));
     ScaleCB->SetParent(StandardTB);
     ScaleCB->SetWidth(70);
+    CreateFormatToolbars();
+    CreateStatusBarPanels();
 }
 
 TAction* TzmoDesignerForm::NewAction(const char* Name, std::function<void()> Execute)
@@ -394,6 +396,7 @@ void TzmoDesignerForm::CreateWorkspace()
     FWorkspace->SelectedObjects = SelectedObjects();
     FWorkspace->OnModify = [this](TObject* Sender) { ComponentModified(Sender); };
     FWorkspace->OnSelectionChanged = [this](TObject* Sender) { SelectionChanged(Sender); };
+    FWorkspace->OnNotifyPosition = [this](const TzmoPositionRect& R) { NotifyPosition(R); };
 
     // Until the syntax editor exists, the code page is a wide-text memo.
     FCodeEditor = new TUnicodeMemo(this);
@@ -439,12 +442,6 @@ void TzmoDesignerForm::InitForm()
             ->SetEnabled(IsAllowed(drDontChangeReportOptions));
     static_cast<TMenuItem*>(FindComponent(QStringLiteral("ReportDataMI")))
         ->SetEnabled(IsAllowed(drDontEditReportData));
-}
-
-void TzmoDesignerForm::UpdateControls()
-{
-    UpdatingControls = true;
-    UpdatingControls = false;
 }
 
 void TzmoDesignerForm::Localize()

@@ -20,6 +20,8 @@
 #include "zmoUnicodeCtrls.h"
 
 class TzmoDesignerWorkspace;
+class TzmoFontComboBox;
+struct TzmoPositionRect;
 class TzmoRuler;
 class TzmoScrollBox;
 class TzmoPictureCache;
@@ -129,6 +131,21 @@ public:
     // The inspector's, data tree's and report tree's colour.
     void SetToolsColor(TColor C);
     void SetWorkspaceColor(TColor C);
+    // The formatting handler: every control of the Text and Frame toolbars,
+    // the rotation and dot-matrix style entries and the selectors call it;
+    // Sender's tag says what changes in the selected objects.
+    void ToolButtonClick(TObject* Sender);
+    // Sets the scale from the scale box: page width, whole page or the
+    // percentage typed.
+    void ScaleCBClick();
+    // Millimetres to the current units and back, horizontally or vertically.
+    Extended ToUnits(Extended Value, bool Horizontal) const;
+    Extended FromUnits(Extended Value, bool Horizontal) const;
+    // The status bar's position and size texts for a rectangle in pixels.
+    void NotifyPosition(const TzmoPositionRect& R);
+    // Enabled, down and checked states of every command and formatting
+    // control from the selection, the page and the report.
+    void UpdateControls();
     // Reads the settings store (RestoreDefaults: the first-run layout
     // instead); WindowStateOnly: the window's own bounds alone.
     void LoadSettings(bool RestoreDefaults, bool WindowStateOnly);
@@ -241,6 +258,26 @@ public:
     TActionList* ActionList;
     TTimer* Timer;
     TComboBox* ScaleCB;
+    // The Text toolbar.
+    TComboBox* StyleCB;
+    TzmoFontComboBox* FontNameCB;
+    TComboBox* FontSizeCB;
+    TToolButton *BoldB, *ItalicB, *UnderlineB, *FontB, *FontColorB, *HighlightB, *RotateB;
+    TToolButton *TextAlignLeftB, *TextAlignCenterB, *TextAlignRightB, *TextAlignBlockB;
+    TToolButton *TextAlignTopB, *TextAlignMiddleB, *TextAlignBottomB;
+    // The Frame toolbar.
+    TToolButton *FrameTopB, *FrameBottomB, *FrameLeftB, *FrameRightB, *FrameAllB, *FrameNoB, *ShadowB;
+    TToolButton *FillColorB, *FrameColorB, *FrameStyleB;
+    TComboBox* FrameWidthCB;
+    // The view part of the Standard toolbar.
+    TToolButton *ShowGridB, *AlignToGridB, *SetToGridB;
+    TPopupMenu* RotationMenu;
+    TPopupMenu* DMPFontMenu;
+    // The status bar's position, size and scale texts.
+    String PositionText, SizeText, ScaleText;
+    // The last choices of the colour and line-style selectors.
+    TColor ChosenColor = clBlack;
+    Integer ChosenFrameStyle = 0;
 
     // The tool windows: nil until they are built.
     TForm* Inspector = nullptr;
@@ -291,10 +328,20 @@ private:
     void ReadSettings(TCustomIniFile* Store, bool WindowStateOnly);
     std::vector<TToolBar*> Toolbars() const;
     std::vector<TzmoDockSite*> DockSites() const;
-    void UpdateControls();
     void UpdateCaption() {}
     void UpdateRecentFiles(const String& FileName) {}
-    void UpdateStyles() {}
+    // The style box: "no style", then the report's styles.
+    void UpdateStyles();
+    void CreateFormatToolbars();
+    void CreateStatusBarPanels();
+    void FontColorBClick(TObject* Sender);
+    void FrameStyleBClick(TObject* Sender);
+    void HighlightBClick(TObject* Sender);
+    void StatusBarDblClick();
+    void StatusBarDrawPanel(TStatusBar* Bar, TStatusPanel* Panel, const TRect& Rect);
+    void UpdateTextControls(TzmoComponent* First, Integer Count);
+    void UpdateEnabledStates(TzmoComponent* First, Integer Count);
+    void UpdateSelectionText(TzmoComponent* First, Integer Count);
     void UpdateScriptLanguage() {}
     // Writes the settings back; nothing in preview-page mode or before
     // they were read.
@@ -318,6 +365,8 @@ private:
     TzmoDesigner* FSavedDesigner = nullptr;
     bool FShown = false;
     bool FSettingsRead = false;
+    // Where the last press on the status bar was.
+    TPoint FStatusBarPress;
     bool FDone = false;
     String FOpenFilter;
     String FOpenScriptFilter;

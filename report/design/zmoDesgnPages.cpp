@@ -5,6 +5,7 @@
 #include "zmoDesgn.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace.h"
+#include "zmoRes.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ void TzmoDesignerForm::SetScale(Extended S)
 void TzmoDesignerForm::SetUnits(Integer U)
 {
     CurrentUnits = U;
+    static const char* const names[] = {"dsCm", "dsInch", "dsPix", "dsChars"};
+    StatusBar->GetPanels()->Items(0)->SetText(zmoResources()->Get(QString::fromLatin1(names[std::clamp(U, 0, 3)])));
     TopRuler->SetUnits(TzmoRulerUnits(U));
     LeftRuler->SetUnits(TzmoRulerUnits(U));
     if (!FWorkspace)
@@ -55,6 +58,7 @@ void TzmoDesignerForm::SetUnits(Integer U)
     FWorkspace->GridX = grid.X;
     FWorkspace->GridY = grid.Y;
     FWorkspace->SetGridType(grid.Type);
+    FWorkspace->AdjustBands();
     if (FWorkspace->SelectedCount() > 0)
         SelectionChanged(this);
 }
