@@ -317,12 +317,7 @@ void TzmoDesignerForm::CreateMenus()
     NewItem(report, "TabOrderMI");
     NewItem(report, "ConnectionsMI");
 
-    TMenuItem* toolbars = NewItem(view, "ToolbarsMI");
-    for (const char* name : {"StandardMI", "TextMI", "FrameMI", "AlignmentMI", "ExtraToolsMI", "InspectorMI",
-                             "DataTreeMI", "ReportTreeMI"})
-        NewItem(toolbars, name);
-    for (const char* name : {"RulersMI", "GuidesMI", "DeleteGuidesMI", "OptionsMI"})
-        NewItem(view, name);
+    CreateViewCommands(view);
     NewItem(view, "LanguageSeparatorMI")->SetCaption(QStringLiteral("-"));
     NewItem(view, "LanguageMI");
 

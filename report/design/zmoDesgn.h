@@ -333,6 +333,12 @@ private:
     // The style box: "no style", then the report's styles.
     void UpdateStyles();
     void CreateFormatToolbars();
+    // The View menu's toolbar, ruler, guide and options entries.
+    void CreateViewCommands(TMenuItem* View);
+    void OptionsCmdExecute();
+    // Each Toolbars entry's window: a toolbar or a tool window (nil until
+    // it exists).
+    std::vector<std::pair<const char*, TControl*>> ToolbarEntries() const;
     void CreateStatusBarPanels();
     void FontColorBClick(TObject* Sender);
     void FrameStyleBClick(TObject* Sender);

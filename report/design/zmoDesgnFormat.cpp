@@ -237,6 +237,65 @@ void TzmoDesignerForm::CreateFormatToolbars()
     }
 }
 
+std::vector<std::pair<const char*, TControl*>> TzmoDesignerForm::ToolbarEntries() const
+{
+    return {{"StandardTBCmd", StandardTB}, {"TextTBCmd", TextTB},     {"FrameTBCmd", FrameTB},
+            {"AlignTBCmd", AlignTB},       {"ExtraTBCmd", ExtraToolsTB}, {"InspectorTBCmd", Inspector},
+            {"DataTreeTBCmd", DataTree},   {"ReportTreeTBCmd", ReportTree}};
+}
+
+void TzmoDesignerForm::CreateViewCommands(TMenuItem* View)
+{
+    TMenuItem* toolbars = NewItem(View, "ToolbarsMI", NewAction("ToolbarsCmd"));
+    // Opening the submenu: each entry is checked when its window shows.
+    toolbars->OnClick = [this](TObject*) {
+        for (const auto& [name, window] : ToolbarEntries())
+            static_cast<TCustomAction*>(FindComponent(QString::fromLatin1(name)))
+                ->SetChecked(window && window->GetVisible());
+    };
+    const char* items[] = {"StandardMI", "TextMI",      "FrameMI",    "AlignmentMI",
+                           "ExtraToolsMI", "InspectorMI", "DataTreeMI", "ReportTreeMI"};
+    Integer i = 0;
+    for (const auto& [name, window] : ToolbarEntries()) {
+        const String command = QString::fromLatin1(name);
+        TAction* action = NewAction(name, [this, command] {
+            auto* self = static_cast<TCustomAction*>(FindComponent(command));
+            self->SetChecked(!self->GetChecked());
+            for (const auto& [entry, target] : ToolbarEntries())
+                if (command == QString::fromLatin1(entry) && target)
+                    target->SetVisible(self->GetChecked());
+        });
+        if (command == QStringLiteral("InspectorTBCmd"))
+            action->SetShortCut(ShortCut(VK_F11, {}));
+        NewItem(toolbars, items[i++], action);
+    }
+    NewItem(View, "RulersMI", NewAction("ShowRulersCmd", [this] {
+        auto* self = static_cast<TCustomAction*>(FindComponent(QStringLiteral("ShowRulersCmd")));
+        self->SetChecked(!self->GetChecked());
+        SetShowRulers(self->GetChecked());
+    }));
+    NewItem(View, "GuidesMI", NewAction("ShowGuidesCmd", [this] {
+        auto* self = static_cast<TCustomAction*>(FindComponent(QStringLiteral("ShowGuidesCmd")));
+        self->SetChecked(!self->GetChecked());
+        SetShowGuides(self->GetChecked());
+    }));
+    NewItem(View, "DeleteGuidesMI");
+    NewItem(View, "OptionsMI", NewAction("OptionsCmd", [this] { OptionsCmdExecute(); }));
+}
+
+// The options dialog is not part of this designer yet; what follows it
+// runs all the same: a dialog page keeps the dialog grid, and the views
+// are drawn again.
+void TzmoDesignerForm::OptionsCmdExecute()
+{
+    if (FWorkspace->GridType == 3) {
+        FWorkspace->GridX = Grid4;
+        FWorkspace->GridY = Grid4;
+    }
+    FWorkspace->Invalidate();
+    FCodeEditor->Invalidate();
+}
+
 void TzmoDesignerForm::CreateStatusBarPanels()
 {
     const bool large = Screen->GetPixelsPerInch() > 96;
@@ -469,6 +528,7 @@ void TzmoDesignerForm::SetGridAlign(bool Value)
 void TzmoDesignerForm::SetShowRulers(bool Value)
 {
     ShowRulers = Value;
+    static_cast<TCustomAction*>(FindComponent(QStringLiteral("ShowRulersCmd")))->SetChecked(Value);
     TopRuler->SetVisible(Value);
     LeftRuler->SetVisible(Value);
 }
@@ -476,6 +536,7 @@ void TzmoDesignerForm::SetShowRulers(bool Value)
 void TzmoDesignerForm::SetShowGuides(bool Value)
 {
     ShowGuides = Value;
+    static_cast<TCustomAction*>(FindComponent(QStringLiteral("ShowGuidesCmd")))->SetChecked(Value);
     FWorkspace->Invalidate();
 }
 

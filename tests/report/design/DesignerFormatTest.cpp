@@ -281,3 +281,26 @@ TEST_F(DesignerFormat, PositionTextsInTheCurrentUnits)
         EXPECT_EQ(Form.StatusBar->GetPanels()->Items(0)->GetText(), zmoResources()->Get(QStringLiteral("dsPix")));
     });
 }
+
+TEST_F(DesignerFormat, ToolbarsMenuShowsAndTogglesTheWindows)
+{
+    Design([&](TzmoDesignerForm& Form) {
+        const auto action = [&](const char* Name) {
+            return static_cast<TCustomAction*>(Form.FindComponent(QString::fromLatin1(Name)));
+        };
+        Form.AlignTB->SetVisible(false);
+        static_cast<TMenuItem*>(Form.FindComponent(QStringLiteral("ToolbarsMI")))->Click();
+        EXPECT_TRUE(action("TextTBCmd")->GetChecked());
+        EXPECT_FALSE(action("AlignTBCmd")->GetChecked());
+        action("TextTBCmd")->Execute();
+        EXPECT_FALSE(Form.TextTB->GetVisible());
+        action("AlignTBCmd")->Execute();
+        EXPECT_TRUE(Form.AlignTB->GetVisible());
+        EXPECT_EQ(action("InspectorTBCmd")->GetShortCut(), ShortCut(VK_F11, {}));
+
+        EXPECT_TRUE(action("ShowRulersCmd")->GetChecked());
+        action("ShowRulersCmd")->Execute();
+        EXPECT_FALSE(Form.LeftRuler->GetVisible());
+        EXPECT_FALSE(Form.ShowRulers);
+    });
+}
