@@ -33,6 +33,19 @@ TControlBar::TControlBar(TComponent* AOwner) : TCustomPanel(AOwner)
     SetBounds(0, 0, 100, 50);
 }
 
+void TControlBar::ArrangeControls()
+{
+    inherited::ArrangeControls();
+    if (!AutoSize)
+        return;
+    Integer bottom = 0;
+    for (Integer i = 0; i < ControlCount(); ++i)
+        if (TControl* c = Controls(i); c->GetVisible())
+            bottom = std::max(bottom, c->GetTop() + c->GetHeight());
+    if (bottom != GetClientHeight())
+        SetHeight(GetHeight() - GetClientHeight() + bottom);
+}
+
 TFloatingDockForm::TFloatingDockForm(TComponent* AOwner) : TForm(AOwner)
 {
     SetBorderStyle(bsToolWindow);

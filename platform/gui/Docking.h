@@ -17,11 +17,16 @@ public:
     virtual void UnDock(TControl* Client, TWinControl* NewTarget) = 0;
 };
 
-// A bar that holds toolbars; a toolbar is docked into it.
+// A bar that holds toolbars; a toolbar is docked into it. With AutoSize
+// it is as high as its visible toolbars reach.
 class TControlBar : public TCustomPanel {
     T_CLASS(TControlBar, TCustomPanel)
 public:
     explicit TControlBar(TComponent* AOwner);
+    bool AutoSize = false;
+
+protected:
+    void ArrangeControls() override;
 };
 
 // The tool window a floating control stands in. It belongs to the control
