@@ -213,6 +213,7 @@ void TzmoDesignerForm::CreateLayout()
     DockBottom = Place(new TControlBar(this), this, "DockBottom", alBottom, 2);
     TopLine = Place(new TBevel(this), this, "TopLine", alTop, 2);
     DockTop = Place(new TControlBar(this), this, "DockTop", alTop, 28);
+    DockTop->AutoSize = true;
     StandardTB = NewToolBar(this, DockTop, "StandardTB");
     TextTB = NewToolBar(this, DockTop, "TextTB");
     FrameTB = NewToolBar(this, DockTop, "FrameTB");
