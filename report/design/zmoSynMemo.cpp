@@ -55,6 +55,10 @@ TzmoSyntaxMemo::TzmoSyntaxMemo(TComponent* AOwner)
 TzmoSyntaxMemo::~TzmoSyntaxMemo()
 {
     FLines->OnChange = nullptr;
+    if (FCompletion) {
+        FCompletion->OnDestroy = nullptr;
+        delete FCompletion;
+    }
     if (FHasCaret)
         DestroyCaret();
 }

@@ -2,8 +2,10 @@
 // visible line), its painting, the mouse and code completion.
 #include "zmoSynMemo.h"
 
+#include "StdCtrls.h"
 #include "kv_iparser.h"
 #include "kv_itools.h"
+#include "zmoPopupForm.h"
 
 #include <QXmlStreamReader>
 
@@ -447,4 +449,93 @@ void TzmoSyntaxMemo::AcceptCompletionItem(const String& Item)
         InsertText(name);
 }
 
-void TzmoSyntaxMemo::CodeCompletion() {}
+// The completion list: a sorted, owner-drawn list in a popup at the caret
+// cell; double click or Enter takes an item, Esc closes.
+void TzmoSyntaxMemo::CodeCompletion()
+{
+    if (!OnCodeCompletion)
+        return;
+    auto* popup = new TzmoPopupForm(this);
+    auto* list = new TListBox(popup);
+    list->SetParent(popup);
+    list->SetAlign(alClient);
+    list->SetStyle(lbOwnerDrawFixed);
+    list->SetItemHeight(list->GetItemHeight() + 2);
+    list->SetSorted(true);
+    OnCodeCompletion(CompletionPath(), list->GetItems());
+    list->OnDrawItem = [this](TWinControl*, Integer Index, TRect Rect, TOwnerDrawState State) {
+        DrawCompletionItem(Index, Rect, State.Contains(odSelected));
+    };
+    const auto accept = [this] {
+        const Integer index = FCompletionList->GetItemIndex();
+        const String item = index >= 0 ? FCompletionList->GetItems()->GetStrings(index) : String();
+        FCompletion->Close();
+        SetFocus();
+        AcceptCompletionItem(item);
+    };
+    list->OnDblClick = [accept](TObject*) { accept(); };
+    list->OnKeyDown = [this, accept](TObject*, Word& Key, TShiftState) {
+        if (Key == VK_RETURN)
+            accept();
+        else if (Key == VK_ESCAPE)
+            FCompletion->Close();
+        else
+            return;
+        Key = 0;
+    };
+    popup->OnDestroy = [this](TObject*) {
+        FCompletion = nullptr;
+        FCompletionList = nullptr;
+    };
+    FCompletion = popup;
+    FCompletionList = list;
+    const TPoint at = ClientToScreen(Point((FCaret.X - FLeftCol - 1) * FCellWidth + FGutterWidth,
+                                           (FCaret.Y - FTopLine) * FCellHeight));
+    popup->SetBounds(at.X, at.Y, 300, 100);
+    if (list->GetItems()->GetCount() > 0)
+        list->SetItemIndex(0);
+    popup->SetActiveControl(list);
+    popup->Show();
+}
+
+// A kind word ("var", "property", "procedure", "function" or
+// "constructor"), then the item's name in bold and the rest of its text.
+void TzmoSyntaxMemo::DrawCompletionItem(Integer Index, const TRect& Rect, bool Selected)
+{
+    TCanvas* canvas = FCompletionList->GetCanvas();
+    const String item = FCompletionList->GetItems()->GetStrings(Index);
+    const auto kind = reinterpret_cast<intptr_t>(FCompletionList->GetItems()->GetObjects(Index));
+    canvas->FillRect(Rect);
+    canvas->GetBrush()->SetStyle(bsClear);
+    const TColor fuchsia = TColor(0xFF00FF);
+    const TColor blue = TColor(0xFF0000);
+    String word;
+    TColor color = fuchsia;
+    if (item.contains(QStringLiteral("Constructor")))
+        word = QStringLiteral("constructor");
+    else if (kind == 0 || kind == 1) {
+        word = kind == 0 ? QStringLiteral("var") : QStringLiteral("property");
+        color = blue;
+    } else
+        word = kind == 2 ? QStringLiteral("procedure") : QStringLiteral("function");
+    TFont* font = canvas->GetFont();
+    font->SetStyle({});
+    font->SetColor(Selected ? clWhite : color);
+    canvas->TextOut(Rect.Left + 2, Rect.Top + 2, word);
+
+    Integer length = 1;
+    while (length < Integer(item.size()) && IsIdentChar(item[length]))
+        ++length;
+    String rest = item.mid(length, 255);
+    const qsizetype constructor = rest.indexOf(QStringLiteral(": Constructor"));
+    if (constructor >= 0)
+        rest.truncate(constructor);
+    Integer x = Rect.Left + canvas->TextWidth(QStringLiteral("constructor")) + 6;
+    font->SetStyle({fsBold});
+    font->SetColor(Selected ? clWhite : clBlack);
+    canvas->TextOut(x, Rect.Top + 2, item.left(length));
+    x += canvas->TextWidth(item.left(length));
+    font->SetStyle({});
+    canvas->TextOut(x, Rect.Top + 2, rest);
+    canvas->GetBrush()->SetStyle(bsSolid);
+}

@@ -2,7 +2,9 @@
 // message bar, wide characters), the mouse, completion paths and search.
 #include "SyntaxMemoFixture.h"
 
+#include "StdCtrls.h"
 #include "WinCaret.h"
+#include "zmoPopupForm.h"
 
 #include <QImage>
 
@@ -229,4 +231,49 @@ TEST_F(TSyntaxMemoPaint, FindSearchesOneLineTextsAndGoesOn)
     EXPECT_EQ(Caret(), Point(3, 2));
     Load(String());
     EXPECT_FALSE(Memo->Find(QStringLiteral("x"), false, offset));
+}
+
+TEST_F(TSyntaxMemoPaint, CompletionListAtTheCaretTakesAnItem)
+{
+    Load(QStringLiteral("x := Report.Memo1."));
+    Memo->SetCaretPos(19, 1);
+    String asked;
+    Memo->OnCodeCompletion = [&](const String& Path, TStrings* Items) {
+        asked = Path;
+        Items->AddObject(QStringLiteral("Text: String"), reinterpret_cast<TObject*>(1));
+        Items->AddObject(QStringLiteral("Copy(s: String; From, Count: Integer): String"),
+                         reinterpret_cast<TObject*>(3));
+    };
+    Press(VK_SPACE, {ssCtrl});
+    EXPECT_EQ(asked, QStringLiteral("Report.Memo1."));
+    TzmoPopupForm* popup = Memo->CompletionPopup();
+    ASSERT_NE(popup, nullptr);
+    Driver.ProcessEvents();
+    const TSize cell = Memo->CellSize();
+    const TPoint corner = Memo->ClientToScreen(Point(Memo->GutterWidth() + 18 * cell.cx, cell.cy));
+    EXPECT_EQ(popup->GetLeft(), corner.X);
+    EXPECT_EQ(popup->GetTop(), corner.Y);
+    EXPECT_EQ(popup->GetWidth(), 300);
+    EXPECT_EQ(popup->GetHeight(), 100);
+    TListBox* list = Memo->CompletionList();
+    EXPECT_EQ(list->GetItems()->GetStrings(0), QStringLiteral("Copy(s: String; From, Count: Integer): String"));
+    // The first item's kind word is a function's, in fuchsia.
+    const auto fuchsiaInFirstRow = [&] {
+        const QImage image = Driver.Grab(list);
+        for (int y = 0; y < list->GetItemHeight(); ++y)
+            for (int x = 0; x < 60; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 200 && c.blue() > 200 && c.green() < 100)
+                    return true;
+            }
+        return false;
+    };
+    list->SetItemIndex(1);
+    EXPECT_TRUE(fuchsiaInFirstRow());
+    list->SetItemIndex(0);
+    Press(VK_RETURN);
+    Driver.ProcessEvents();
+    EXPECT_EQ(Memo->CompletionPopup(), nullptr);
+    EXPECT_EQ(Text(), QStringLiteral("x := Report.Memo1.Copy()"));
+    EXPECT_EQ(Caret(), Point(24, 1));
 }
