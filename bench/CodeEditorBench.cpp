@@ -127,6 +127,13 @@ struct TBench {
         Application->ProcessMessages();
     }
 
+    // The text area alone, as the viewport of the plain text edit: the
+    // scroll bars are windows of their own.
+    void PaintMemo()
+    {
+        const TPoint origin = Memo->ClientOffset();
+        Memo->Widget()->repaint(origin.X, origin.Y, Memo->GetClientWidth(), Memo->GetClientHeight());
+    }
     double LoadMemo()
     {
         TStringList lines;
@@ -134,7 +141,7 @@ struct TBench {
         QElapsedTimer timer;
         timer.start();
         Memo->SetLines(&lines);
-        Memo->Widget()->repaint();
+        PaintMemo();
         return timer.nsecsElapsed() / 1e6;
     }
     double LoadEdit()
@@ -156,7 +163,7 @@ struct TBench {
         cursor.movePosition(AtEnd ? QTextCursor::End : QTextCursor::Start);
         Edit.setTextCursor(cursor);
         Edit.ensureCursorVisible();
-        Memo->Widget()->repaint();
+        PaintMemo();
         Edit.viewport()->repaint();
     }
     double KeyMemo()
@@ -164,7 +171,7 @@ struct TBench {
         QElapsedTimer timer;
         timer.start();
         Memo->InsertText(QStringLiteral("x"));
-        Memo->Widget()->repaint();
+        PaintMemo();
         return timer.nsecsElapsed() / 1e6;
     }
     double KeyEdit()

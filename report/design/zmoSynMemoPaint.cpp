@@ -253,13 +253,18 @@ void TzmoSyntaxMemo::PaintLine(Integer Index, Integer Y)
 void TzmoSyntaxMemo::DrawRun(Integer& X, Integer Y, const String& Text, char16_t Kind, bool Selected)
 {
     TCanvas* canvas = GetCanvas();
-    SetMetricsFont(canvas->GetFont(), TzmoTokenKind(Kind));
     canvas->GetBrush()->SetStyle(bsSolid);
     canvas->GetBrush()->SetColor(Selected ? clHighlight : GetColor());
-    if (Selected)
-        canvas->GetFont()->SetColor(clHighlightText);
     const Integer width = Integer(Text.size()) * FCellWidth;
     canvas->FillRect(Rect(X, Y, X + width, Y + FCellHeight));
+    X += width;
+    // Blanks show only their background.
+    if (std::all_of(Text.begin(), Text.end(), [](QChar C) { return C == u' '; }))
+        return;
+    X -= width;
+    SetMetricsFont(canvas->GetFont(), TzmoTokenKind(Kind));
+    if (Selected)
+        canvas->GetFont()->SetColor(clHighlightText);
     canvas->GetBrush()->SetStyle(bsClear);
     // A run is written at once only when each of its characters fills one
     // cell; wider characters go one to a cell, so text and caret keep to
