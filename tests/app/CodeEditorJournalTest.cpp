@@ -2,35 +2,13 @@
 // typed into (Chinese through the input method), bookmarked and taken back.
 #include "JournalReportFixture.h"
 
-#include "zmoDesgn.h"
 #include "zmoPreview.h"
 
 #include <QWidget>
 
 namespace {
 
-class CodeEditorJournalTest : public JournalReportTest {
-protected:
-    // 打印预览, then "Show template" in the preview; Designer runs in the
-    // designer window.
-    void InTemplateDesigner(const std::function<void(TzmoDesignerForm&)>& Designer)
-    {
-        Driver.OnModal([&](TCustomForm& Form) {
-            if (auto* designer = dynamic_cast<TzmoDesignerForm*>(&Form)) {
-                Designer(*designer);
-                return;
-            }
-            Driver.Advance(60);
-            Driver.ProcessEvents();
-            if (auto* preview = dynamic_cast<TzmoPreviewForm*>(&Form)) {
-                preview->HiddenMenu->GetItems()->Items(0)->Click();
-                preview->Close();
-            }
-        });
-        Click(Form5->ToolButton1);
-        Driver.OnModal(nullptr);
-    }
-};
+using CodeEditorJournalTest = JournalReportTest;
 
 } // namespace
 
@@ -38,7 +16,12 @@ TEST_F(CodeEditorJournalTest, TypingInTheMainBlockIsColouredBookmarkedAndUndoneI
 {
     ShowJournal(5);
     bool ran = false;
-    InTemplateDesigner([&](TzmoDesignerForm& Designer) {
+    // "Show template" in the preview opens the designer on the template.
+    const auto showTemplate = [](TzmoPreviewForm& Preview) {
+        Preview.HiddenMenu->GetItems()->Items(0)->Click();
+        Preview.Close();
+    };
+    WithPreview(showTemplate, [&](TzmoDesignerForm& Designer) {
         ran = true;
         // What the Code tab does: no page, the code page shown.
         Designer.SetPage(nullptr);
