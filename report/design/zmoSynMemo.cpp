@@ -202,6 +202,7 @@ void TzmoSyntaxMemo::MeasureCells()
     FCellWidth = std::max<Integer>(1, canvas->TextWidth(QStringLiteral("W")));
     FCellHeight = canvas->TextHeight(QStringLiteral("Wg")) + 1;
     FMonospace = GetFont()->GetName().toUpper().contains(QStringLiteral("COURIER NEW"));
+    FCellWidths.clear();
     FVisCols = std::max<Integer>(0, (GetClientWidth() - FGutterWidth) / FCellWidth);
     FVisRows = std::max<Integer>(0, GetClientHeight() / FCellHeight);
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 class TkvParser;
@@ -201,6 +202,8 @@ private:
     void CreateSynArray(Integer Line);
     void PaintLine(Integer Index, Integer Y);
     void DrawRun(Integer& X, Integer Y, const String& Text, char16_t Kind, bool Selected);
+    // Whether a character is one cell wide in the font of its run.
+    bool FillsCell(QChar C);
     void PaintGutterMarks(Integer Index, Integer Y);
     void PaintMessage();
     TPoint CellAt(Integer X, Integer Y) const;
@@ -230,6 +233,7 @@ private:
     Integer FBookmarks[10];
     std::vector<TzmoBreakpoint> FBreakpoints;
     std::set<Integer> FExecutable;
+    std::unordered_map<char16_t, bool> FCellWidths;
     Integer FActiveLine = -1;
     String FMessage;
     bool FSelecting = false;

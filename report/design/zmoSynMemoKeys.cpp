@@ -321,7 +321,9 @@ void TzmoSyntaxMemo::ShiftBlock(bool Indent)
                 lines[i].remove(0, n);
     }
     ReplaceLines(first, Integer(lines.size()), lines);
-    TextChanged(FSelAnchor.Y);
+    // From the block's first line: a selection made upwards has its
+    // anchor below lines that moved too.
+    TextChanged(s.Y);
 }
 
 // Word moves stop at the starts of identifiers; at a line's start or end

@@ -269,13 +269,23 @@ void TzmoSyntaxMemo::DrawRun(Integer& X, Integer Y, const String& Text, char16_t
     // A run is written at once only when each of its characters fills one
     // cell; wider characters go one to a cell, so text and caret keep to
     // the grid.
-    const bool uniform = FMonospace && std::all_of(Text.begin(), Text.end(), [](QChar C) { return C.unicode() < 0x100; });
+    const bool uniform = FMonospace && std::all_of(Text.begin(), Text.end(), [&](QChar C) { return FillsCell(C); });
     if (uniform)
         canvas->TextOut(X, Y, Text);
     else
         for (Integer i = 0; i < Integer(Text.size()); ++i)
             canvas->TextOut(X + i * FCellWidth, Y, String(Text[i]));
     X += width;
+}
+
+bool TzmoSyntaxMemo::FillsCell(QChar C)
+{
+    const auto known = FCellWidths.find(C.unicode());
+    if (known != FCellWidths.end())
+        return known->second;
+    const bool fills = GetCanvas()->TextWidth(String(C)) == FCellWidth;
+    FCellWidths.emplace(C.unicode(), fills);
+    return fills;
 }
 
 void TzmoSyntaxMemo::PaintGutterMarks(Integer Index, Integer Y)
