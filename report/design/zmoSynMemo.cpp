@@ -296,10 +296,15 @@ void TzmoSyntaxMemo::UpdateCaret()
 
 void TzmoSyntaxMemo::UpdateScrollBars()
 {
-    SetVScrollRange(LineCount());
-    SetHScrollRange(MaxColumns);
-    SetVScrollPage(FVisRows);
-    SetHScrollPage(FVisCols);
+    // Only changes go to the bars, which repaint on every setting.
+    if (GetVScrollRange() != LineCount())
+        SetVScrollRange(LineCount());
+    if (GetHScrollRange() != MaxColumns)
+        SetHScrollRange(MaxColumns);
+    if (GetVScrollPage() != FVisRows)
+        SetVScrollPage(FVisRows);
+    if (GetHScrollPage() != FVisCols)
+        SetHScrollPage(FVisCols);
     SetLargeChange(FVisRows);
     SetSmallChange(1);
     SetVScrollPos(FTopLine);
