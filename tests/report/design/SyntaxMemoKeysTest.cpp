@@ -24,6 +24,7 @@ TEST_F(TSyntaxMemoKeys, KeyMap)
     const TKeyCase cases[] = {
         {"Tab at column 1", u"x", {1, 1}, VK_TAB, {}, u"       x", {8, 1}},
         {"Tab at column 8", u"abcdefgh", {8, 1}, VK_TAB, {}, u"abcdefg        h", {16, 1}},
+        {"Tab beyond the end pads the line", u"ab", {6, 1}, VK_TAB, {}, u"ab     ", {8, 1}},
         {"Enter keeps the indentation", u"  begin x", {9, 1}, VK_RETURN, {}, u"  begin \n  x", {3, 2}},
         {"Enter on a blank line indents to the caret", u"", {5, 1}, VK_RETURN, {}, u"\n    ", {5, 2}},
         {"Shift+Enter does nothing", u"ab", {2, 1}, VK_RETURN, {ssShift}, u"ab", {2, 1}},
@@ -205,7 +206,7 @@ TEST_F(TSyntaxMemoKeys, UndoKeepsTheNewest32Snapshots)
     EXPECT_EQ(Memo->UndoCount(), 0);
 }
 
-TEST_F(TSyntaxMemoKeys, CtrlSpaceTypesNoBlankButAltGrDoes)
+TEST_F(TSyntaxMemoKeys, CtrlSpaceTypesNoBlank)
 {
     Load(QStringLiteral("ab"));
     Memo->SetCaretPos(3, 1);
