@@ -172,6 +172,20 @@ TEST_F(TSyntaxMemoPaint, MouseSelectsAndTheGutterTogglesBreakpoints)
     EXPECT_TRUE(Memo->IsBreakpoint(2));
     Driver.Click(Memo, Point(5, cell.cy + 2));
     EXPECT_FALSE(Memo->IsBreakpoint(2));
+    // The arrow over the gutter, the I-beam over the text.
+    Driver.MouseMove(Memo, Point(5, 5));
+    EXPECT_EQ(Memo->GetCursor(), crArrow);
+    Driver.MouseMove(Memo, cellPoint(2, 1));
+    EXPECT_EQ(Memo->GetCursor(), crIBeam);
+    // The wheel scrolls by one line.
+    QStringList lines;
+    for (int i = 0; i < 100; ++i)
+        lines.append(QStringLiteral("x"));
+    Load(lines.join(u'\n'));
+    Driver.Wheel(Memo, cellPoint(1, 1), -120);
+    EXPECT_EQ(Memo->GetTopLine(), 1);
+    Driver.Wheel(Memo, cellPoint(1, 1), 120);
+    EXPECT_EQ(Memo->GetTopLine(), 0);
 }
 
 TEST_F(TSyntaxMemoPaint, BreakpointsAndExecutableLines)
