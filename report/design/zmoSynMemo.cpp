@@ -146,9 +146,14 @@ void TzmoSyntaxMemo::ReplaceLines(Integer First, Integer Count, const QStringLis
     FLines->BeginUpdate();
     if (FLines->GetCount() == 0)
         FLines->Add(String());
-    for (Integer i = 0; i < Count && First < FLines->GetCount(); ++i)
-        FLines->Delete(First);
-    for (Integer i = 0; i < New.size(); ++i)
+    Count = std::min(Count, FLines->GetCount() - First);
+    // Lines replaced in place; only the difference is deleted or inserted.
+    const Integer kept = std::min(Count, Integer(New.size()));
+    for (Integer i = 0; i < kept; ++i)
+        FLines->SetStrings(First + i, New[i]);
+    for (Integer i = kept; i < Count; ++i)
+        FLines->Delete(First + kept);
+    for (Integer i = kept; i < New.size(); ++i)
         FLines->Insert(First + i, New[i]);
     if (FLines->GetCount() == 0)
         FLines->Add(String());
