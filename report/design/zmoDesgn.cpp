@@ -2,6 +2,7 @@
 
 #include "Math.h"
 #include "zmoDMPClass.h"
+#include "zmoCodeUtils.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace.h"
 #include "zmoPreviewPages.h"
@@ -394,13 +395,14 @@ void TzmoDesignerForm::CreateWorkspace()
     FWorkspace->OnSelectionChanged = [this](TObject* Sender) { SelectionChanged(Sender); };
     FWorkspace->OnNotifyPosition = [this](const TzmoPositionRect& R) { NotifyPosition(R); };
 
-    // Until the syntax editor exists, the code page is a wide-text memo.
-    FCodeEditor = new TUnicodeMemo(this);
+    FCodeEditor = new TzmoSyntaxMemo(this);
     FCodeEditor->SetName(QStringLiteral("CodeEditor"));
     FCodeEditor->SetParent(CodePanel);
     FCodeEditor->SetAlign(alClient);
     FCodeEditor->SetColor(clWindow);
-    FCodeEditor->GetLines()->Assign(Report->GetScriptText());
+    FCodeEditor->SetLines(Report->GetScriptText());
+    FCodeEditor->OnChangeText = [this](TObject*) { CodeModified(); };
+    FCodeEditor->OnChangePos = [this](TObject*) { UpdateCodePosition(); };
 }
 
 void TzmoDesignerForm::InitForm()
@@ -412,6 +414,7 @@ void TzmoDesignerForm::InitForm()
     FRecentFiles = std::make_unique<TStringList>();
     MainMenu->GetItems()->SetAutoHotkeys(maManual);
     FTabScroll.assign(256, String());
+    zmoRegisterScriptTemplates();
     if (IsPreviewDesigner) {
         FSavedDesigner = zmoCurrentDesigner();
         if (FSavedDesigner)
@@ -566,6 +569,30 @@ void TzmoDesignerForm::ReloadReport()
             FPictureCache->AddPicture(picture);
     FUndoBuffer->ClearUndo();
     SetModified(false);
+}
+
+void TzmoDesignerForm::UpdateScriptLanguage()
+{
+    FCodeEditor->SetSyntax(Report->ScriptLanguage);
+}
+
+void TzmoDesignerForm::CodeModified()
+{
+    if (Page)
+        return;
+    TzmoCustomDesigner::SetModified(true);
+    static_cast<TCustomAction*>(FindComponent(QStringLiteral("SaveCmd")))->SetEnabled(true);
+}
+
+void TzmoDesignerForm::UpdateCodePosition()
+{
+    if (Page)
+        return;
+    const TPoint caret = FCodeEditor->GetCaretPos();
+    PositionText = Format(QStringLiteral("%d; %d"), {caret.Y, caret.X});
+    SizeText.clear();
+    ScaleText.clear();
+    StatusBar->Repaint();
 }
 
 void TzmoDesignerForm::UpdateDataTree() {}

@@ -18,6 +18,7 @@
 #include "zmoClassBases.h"
 #include "zmoDock.h"
 #include "zmoUnicodeCtrls.h"
+#include "zmoSynMemo.h"
 
 class TzmoDesignerWorkspace;
 class TzmoFontComboBox;
@@ -173,7 +174,7 @@ public:
     bool SaveReport(bool SaveAs = false);
 
     TzmoDesignerWorkspace* Workspace() const { return FWorkspace; }
-    TUnicodeMemo* CodeEditor() const { return FCodeEditor; }
+    TzmoSyntaxMemo* CodeEditor() const { return FCodeEditor; }
     TzmoPictureCache* PictureCache() const { return FPictureCache.get(); }
     // Snapshots of the report after every change; the last one is the
     // current state.
@@ -348,7 +349,11 @@ private:
     void UpdateTextControls(TzmoComponent* First, Integer Count);
     void UpdateEnabledStates(TzmoComponent* First, Integer Count);
     void UpdateSelectionText(TzmoComponent* First, Integer Count);
-    void UpdateScriptLanguage() {}
+    void UpdateScriptLanguage();
+    // The code editor's events: typing marks the report modified without
+    // an undo snapshot; a caret move shows its line and column.
+    void CodeModified();
+    void UpdateCodePosition();
     // Writes the settings back; nothing in preview-page mode or before
     // they were read.
     void SaveSettings();
@@ -359,7 +364,7 @@ private:
     TzmoPage* FirstDesignPage() const;
 
     TzmoDesignerWorkspace* FWorkspace = nullptr;
-    TUnicodeMemo* FCodeEditor = nullptr;
+    TzmoSyntaxMemo* FCodeEditor = nullptr;
     std::unique_ptr<TzmoPictureCache> FPictureCache;
     std::unique_ptr<TzmoUndoBuffer> FUndoBuffer;
     std::unique_ptr<TzmoClipboard> FObjectClipboard;

@@ -673,6 +673,8 @@ void TzmoDesignerForm::NotifyPosition(const TzmoPositionRect& R)
     LeftRuler->SetSize(Integer(Round(R.Height)));
     TopRuler->SetPosition(R.Left);
     TopRuler->SetSize(Integer(Round(R.Width)));
+    if (!Page)
+        UpdateCodePosition();
     StatusBar->Repaint();
 }
 
