@@ -279,6 +279,13 @@ TEST_F(DesignerFormat, PositionTextsInTheCurrentUnits)
             EXPECT_EQ(Form.SizeText, c.Size) << c.Units << c.Selected;
         }
         EXPECT_EQ(Form.StatusBar->GetPanels()->Items(0)->GetText(), zmoResources()->Get(QStringLiteral("dsPix")));
+
+        Form.SetPage(nullptr);
+        Form.NotifyPosition({10, 20, 30, 40});
+        EXPECT_EQ(Form.PositionText, QStringLiteral("%1; %2").arg(Form.CodeEditor()->GetCaretPos().Y).arg(
+                                         Form.CodeEditor()->GetCaretPos().X))
+            << "the code page shows the caret's line and column";
+        EXPECT_TRUE(Form.SizeText.isEmpty());
     });
 }
 
