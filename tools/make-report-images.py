@@ -300,7 +300,152 @@ def g_inherited(px):
     line(px, 7, 10, 10, 10, GREEN)
 
 
+# The designer's formatting toolbars and status bar.
+def letter_b(px):
+    line(px, 5, 3, 5, 12, INK); line(px, 6, 3, 6, 12, INK)
+    line(px, 7, 3, 9, 3, INK); line(px, 7, 7, 9, 7, INK); line(px, 7, 12, 10, 12, INK)
+    line(px, 10, 4, 10, 6, INK); line(px, 11, 8, 11, 11, INK)
+
+
+def letter_i(px):
+    line(px, 6, 3, 11, 3, INK); line(px, 4, 12, 9, 12, INK); line(px, 9, 3, 6, 12, INK); line(px, 10, 3, 7, 12, INK)
+
+
+def letter_u(px):
+    line(px, 5, 3, 5, 10, INK); line(px, 10, 3, 10, 10, INK); line(px, 6, 11, 9, 11, INK)
+    line(px, 4, 13, 11, 13, INK)
+
+
+def letter_a(px, c=INK):
+    line(px, 4, 12, 8, 2, c); line(px, 11, 12, 8, 2, c); line(px, 6, 8, 10, 8, c)
+
+
+def g_font(px):
+    letter_a(px, NAVY)
+    line(px, 2, 14, 13, 14, INK)
+
+
+def g_font_color(px):
+    letter_a(px)
+    fill(px, 2, 13, 13, 15, RED)
+
+
+def g_highlight(px):
+    frame(px, 2, 3, 13, 12, INK)
+    fill(px, 3, 4, 12, 11, GOLD)
+    text_lines(px, 5, 10, [6, 9], INK)
+
+
+def g_rotate(px):
+    letter_a(px)
+    line(px, 13, 12, 13, 3, BLUE_ROTATE)
+    line(px, 12, 4, 14, 4, BLUE_ROTATE)
+
+
+def align_lines(px, kind):
+    for i, y in enumerate([3, 6, 9, 12]):
+        width = 11 if kind == "block" or i % 2 == 0 else 7
+        x0 = {"left": 2, "center": 2 + (11 - width) // 2, "right": 2 + 11 - width, "block": 2}[kind]
+        line(px, x0, y, x0 + width, y, INK)
+
+
+def align_box(px, where):
+    frame(px, 2, 1, 13, 14, GREY)
+    y = {"top": 3, "middle": 7, "bottom": 11}[where]
+    text_lines(px, 4, 11, [y, y + 1], INK)
+
+
+def frame_cell(px, sides):
+    for x in range(2, 14, 2):
+        for y in (2, 13):
+            px[y][x] = GREY
+    for y in range(2, 14, 2):
+        for x in (2, 13):
+            px[y][x] = GREY
+    for side in sides:
+        if side == "top":
+            line(px, 2, 2, 13, 2, INK)
+        if side == "bottom":
+            line(px, 2, 13, 13, 13, INK)
+        if side == "left":
+            line(px, 2, 2, 2, 13, INK)
+        if side == "right":
+            line(px, 13, 2, 13, 13, INK)
+
+
+def g_shadow(px):
+    frame(px, 2, 2, 11, 11, INK)
+    fill(px, 4, 12, 13, 13, GREY)
+    fill(px, 12, 4, 13, 13, GREY)
+
+
+def g_fill_color(px):
+    frame(px, 2, 2, 13, 11, INK)
+    fill(px, 3, 3, 12, 10, SKY)
+    fill(px, 2, 13, 13, 15, GOLD)
+
+
+def g_frame_color(px):
+    frame(px, 2, 2, 13, 11, INK)
+    fill(px, 2, 13, 13, 15, NAVY)
+
+
+def g_frame_style(px):
+    line(px, 2, 3, 13, 3, INK)
+    for x in range(2, 14, 3):
+        line(px, x, 7, x + 1, 7, INK)
+    for x in range(2, 14, 2):
+        px[11][x] = INK
+    line(px, 2, 14, 13, 14, INK)
+
+
+def g_show_grid(px):
+    for y in range(2, 15, 3):
+        for x in range(2, 15, 3):
+            px[y][x] = INK
+
+
+def g_align_to_grid(px):
+    g_show_grid(px)
+    fill(px, 5, 5, 11, 11, SKY)
+    frame(px, 5, 5, 11, 11, NAVY)
+
+
+def g_fit_to_grid(px):
+    g_show_grid(px)
+    frame(px, 4, 4, 11, 11, RED)
+
+
+def g_position(px):
+    line(px, 2, 7, 13, 7, INK)
+    line(px, 7, 2, 7, 13, INK)
+    frame(px, 5, 5, 9, 9, RED)
+
+
+def g_size(px):
+    frame(px, 2, 2, 13, 13, INK)
+    line(px, 5, 10, 10, 5, RED)
+    line(px, 8, 5, 10, 5, RED)
+    line(px, 10, 5, 10, 7, RED)
+
+
+BLUE_ROTATE = (0, 96, 192)
+FORMAT_GLYPHS = {
+    31: letter_b, 32: letter_i, 33: letter_u, 34: g_font, 35: g_font_color, 36: g_highlight, 37: g_rotate,
+    38: lambda px: align_lines(px, "left"), 39: lambda px: align_lines(px, "center"),
+    40: lambda px: align_lines(px, "right"), 41: lambda px: align_lines(px, "block"),
+    42: lambda px: align_box(px, "top"), 43: lambda px: align_box(px, "middle"),
+    44: lambda px: align_box(px, "bottom"),
+    45: lambda px: frame_cell(px, ["top"]), 46: lambda px: frame_cell(px, ["bottom"]),
+    47: lambda px: frame_cell(px, ["left"]), 48: lambda px: frame_cell(px, ["right"]),
+    49: lambda px: frame_cell(px, ["top", "bottom", "left", "right"]), 50: lambda px: frame_cell(px, []),
+    51: g_shadow, 55: g_fill_color, 56: g_frame_color, 57: g_frame_style, 58: g_show_grid,
+    59: g_align_to_grid, 60: g_fit_to_grid, 62: g_position, 63: g_size,
+}
+
+
 DESIGNER_GLYPHS = {53: g_dataset, 54: g_field, 99: g_inherited}
+DESIGNER_GLYPHS.update(FORMAT_GLYPHS)
 
 
 def designer_cell(number, disabled):

@@ -215,6 +215,16 @@ void TzmoDesignerForm::CreateFormatToolbars()
     FrameStyleB->OnClick = [this](TObject* Sender) { FrameStyleBClick(Sender); };
     HighlightB->OnClick = [this](TObject* Sender) { HighlightBClick(Sender); };
 
+    const std::pair<TToolButton*, Integer> images[] = {
+        {BoldB, 31},           {ItalicB, 32},         {UnderlineB, 33},       {FontB, 34},          {FontColorB, 35},
+        {HighlightB, 36},      {RotateB, 37},         {TextAlignLeftB, 38},   {TextAlignCenterB, 39},
+        {TextAlignRightB, 40}, {TextAlignBlockB, 41}, {TextAlignTopB, 42},    {TextAlignMiddleB, 43},
+        {TextAlignBottomB, 44}, {FrameTopB, 45},      {FrameBottomB, 46},     {FrameLeftB, 47},     {FrameRightB, 48},
+        {FrameAllB, 49},       {FrameNoB, 50},        {ShadowB, 51},          {FillColorB, 55},     {FrameColorB, 56},
+        {FrameStyleB, 57},     {ShowGridB, 58},       {AlignToGridB, 59},     {SetToGridB, 60}};
+    for (const auto& [button, image] : images)
+        button->SetImageIndex(image);
+
     RotationMenu = new TPopupMenu(this);
     for (const Integer angle : {0, 45, 90, 180, 270}) {
         auto* item = new TMenuItem(this);
