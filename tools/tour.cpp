@@ -24,6 +24,7 @@
 #include "Unit9.h"
 #include "testing/GuiDriver.h"
 #include "zmoDesgn.h"
+#include "zmoDesgnWorkspace.h"
 #include "zmoPreviewForm.h"
 #include "zmoPrintDialog.h"
 
@@ -166,6 +167,7 @@ private:
             Preview(Form);
         else if (Form.InheritsFrom(TzmoDesignerForm::StaticClass())) {
             Shot(FDesignerStep, &Form); // left open: closed without changes
+            Toolbars(static_cast<TzmoDesignerForm&>(Form));
             CodePage(static_cast<TzmoDesignerForm&>(Form));
         }
         else if (Form.InheritsFrom(TzmoPrintDialog::StaticClass()))
@@ -254,6 +256,19 @@ private:
         FDesignerStep = "designer-template";
         preview.HiddenMenu->GetItems()->Items(0)->Click();
         FDriver.ProcessEvents();
+    }
+
+    // The page designer with the title selected: the formatting toolbars
+    // show its font and frame, the status bar where it is.
+    void Toolbars(TzmoDesignerForm& Designer)
+    {
+        if (String::fromLatin1(FDesignerStep) != QStringLiteral("designer-page"))
+            return;
+        TzmoDesignerWorkspace* space = Designer.Workspace();
+        TzmoComponent* title = Designer.Report->FindObject(QStringLiteral("Memo12"));
+        FDriver.Click(space, TPoint(Integer(title->AbsLeft() * space->Scale) + 5,
+                                    Integer(title->AbsTop() * space->Scale) + 5));
+        Shot("designer-toolbars", &Designer);
     }
 
     // The template designer's code page with a script in colour and every
