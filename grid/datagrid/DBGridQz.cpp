@@ -752,6 +752,7 @@ void TDBGridQz::PublishProperties(TPropPublisher& p)
     p.Add("TreeViewParams", &G::GetTreeViewParams, &G::SetTreeViewParams);
     p.Add("VertScrollBar", &B::GetVertScrollBar, &B::SetVertScrollBar);
     p.Event("OnAdvDrawDataCell", "TDBGridAdvDrawDataCellEventQz", &G::OnAdvDrawDataCell);
+    p.Event("OnBuildIndicatorTitleMenu", "TDBGridQzBuildIndicatorTitleMenuEvent", &G::OnBuildIndicatorTitleMenu);
     p.Event("OnCellClick", "TDBGridClickEventQz", &G::OnCellClick);
     p.Event("OnCheckButton", "TCheckTitleQzBtnEvent", &G::OnCheckButton);
     p.Event("OnColEnter", "TNotifyEvent", &G::OnColEnter);
