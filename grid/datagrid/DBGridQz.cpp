@@ -103,6 +103,10 @@ void TCustomDBGridQz::CreateChildWindows()
 TCustomDBGridQz::~TCustomDBGridQz()
 {
     Destroying();
+    // A title filter form still open for this grid closes first: its close
+    // reports to the grid.
+    if (IsFilterDropDownShown() && DBGridQzFilterDropDownFormProc)
+        DBGridQzFilterDropDownFormProc()->GetForm()->Close();
     SetDataSource(nullptr);
     StopFilterEdit();
     SetSearchingState(false);

@@ -274,6 +274,21 @@ TEST(GroupPanel, ChipFilterButtonDropsTheColumnsFilterDown)
     form->Close();
     f.Driver.ProcessEvents();
     EXPECT_FALSE(f.Grid->IsFilterDropDownShown());
+
+}
+
+TEST(GroupPanel, GridFreedWithItsFilterDropDownOpenClosesItFirst)
+{
+    PanelGrid f;
+    f.Grid->GetSTFilter()->SetLocation(stflInTitleFilterQz);
+    f.Grid->GetSTFilter()->SetVisible(true);
+    f.AddLevel("CAT");
+    const TRect chip = f.Chip(0);
+    f.Driver.Click(f.Grid, Point(chip.Right - 4, (chip.Top + chip.Bottom) / 2));
+    ASSERT_TRUE(f.Grid->IsFilterDropDownShown());
+    delete f.Grid;
+    EXPECT_FALSE(DBGridQzFilterDropDownFormProc()->GetForm()->GetVisible());
+    f.Driver.ProcessEvents();
 }
 
 TEST(GroupPanel, RightToLeftMirrorsChipsHitTestsAndMarker)
