@@ -4,7 +4,7 @@
 #include "zmoClassDialog.h"
 #include "zmoDMPClass.h"
 #include "zmoDesgnCtrls.h"
-#include "zmoDesgnWorkspace.h"
+#include "zmoDesgnWorkspace1.h"
 #include "zmoPreviewPages.h"
 #include "zmoRes.h"
 
@@ -387,7 +387,7 @@ void TzmoDesignerForm::SetImageLists()
 
 void TzmoDesignerForm::CreateWorkspace()
 {
-    FWorkspace = new TzmoDesignerWorkspace(this);
+    FWorkspace = new TDesignerWorkspace(this);
     FWorkspace->SetParent(ScrollBox);
     FWorkspace->Objects = Objects();
     FWorkspace->SelectedObjects = SelectedObjects();
