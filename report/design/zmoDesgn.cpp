@@ -524,13 +524,7 @@ void TzmoDesignerForm::ShowPageInWorkspace()
     FWorkspace->Page = Page;
     ScrollBoxPanel->SetVisible(Page != nullptr);
     CodePanel->SetVisible(Page == nullptr);
-    if (auto* page = ObjectCast<TzmoReportPage>(Page)) {
-        const auto px = [](Extended Mm) { return Integer(Round(Mm * jq01cm)); };
-        FWorkspace->SetPageDimensions(px(page->GetPaperWidth()), px(page->GetPaperHeight()),
-                                      Rect(px(page->LeftMargin), px(page->TopMargin), px(page->RightMargin),
-                                           px(page->BottomMargin)));
-        FWorkspace->SetOrigin(Point(10, 10));
-    }
+    UpdatePageDimensions();
     FWorkspace->Unlock();
     FWorkspace->Invalidate();
 }

@@ -111,6 +111,16 @@ public:
     void UpdateDataTree() override;
     void UpdatePage() override;
 
+    // Zoom: 0 becomes 1, above 20 becomes 20; the rulers and the workspace
+    // follow and the page is laid out again.
+    void SetScale(Extended S);
+    // The units shown (0 cm, 1 inches, 2 pixels, 3 characters): the
+    // rulers' scale and the workspace's grid follow.
+    void SetUnits(Integer U);
+    // The workspace's page size and margins in pixels from the shown
+    // page, scrolled to the top-left.
+    void UpdatePageDimensions();
+
     // Callbacks of the workspace and the tool windows.
     void ComponentModified(TObject* Sender);
     void SelectionChanged(TObject* Sender);
@@ -146,9 +156,15 @@ public:
     // Settings (read at LoadSettings; these are their defaults).
     Extended Scale = 1;
     Integer Units = 0;
-    Extended GridSizeCm = 0.1;
-    Extended GridSizeInch = 0.1;
-    Integer GridSizePix = 4;
+    // The units shown now: Units, characters on dot-matrix pages, pixels
+    // on dialog pages and the data page.
+    Integer CurrentUnits = 0;
+    // Grid steps: centimetre units (cm), inch units (inches), pixel units,
+    // and the pixel step of dialog pages and the data page.
+    Extended Grid1 = 0.1;
+    Extended Grid2 = 0.1;
+    Extended Grid3 = 4;
+    Extended Grid4 = 4;
     bool ShowGrid = true;
     bool GridAlign = true;
     bool ShowRulers = true;
