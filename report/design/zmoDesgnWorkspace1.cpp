@@ -86,7 +86,7 @@ String NameFromTreeText(const String& Text)
 // The height of a new object by the designer's units.
 Extended DefaultInsertHeight(const TzmoDesignerForm* Designer)
 {
-    switch (Designer->Units) {
+    switch (Designer->CurrentUnits) {
     case 1: return 96 * 0.2;
     case 2: return 16;
     case 3: return 17;
@@ -558,8 +558,7 @@ void TDesignerWorkspace::ZoomUp(TMouseButton Button, Integer X, Integer Y)
         const Extended cw = (box ? box->GetClientWidth() : GetWidth()) - 16;
         const Extended ch = (box ? box->GetClientHeight() : GetHeight()) - 16;
         const Extended factor = width / cw >= height / ch ? cw / width : ch / height;
-        designer->Scale = factor * old;
-        SetScale(designer->Scale);
+        designer->SetScale(factor * old);
     } else {
         Extended scale = old;
         if (Button == mbLeft)
@@ -568,8 +567,7 @@ void TDesignerWorkspace::ZoomUp(TMouseButton Button, Integer X, Integer Y)
             scale -= 1;
         else if (scale > 0.4)
             scale -= 0.25;
-        designer->Scale = scale;
-        SetScale(scale);
+        designer->SetScale(scale);
         left = X;
         top = Y;
         if (box) {
@@ -871,10 +869,56 @@ bool TDesignerWorkspace::OnFieldButton(Integer X, Integer Y) const
     return right - FieldButtonSize <= x && x <= right && top <= y && y <= top + FieldButtonSize;
 }
 
+// The list drops down under the memo's button, with the memo's field
+// selected; a data set that cannot list its fields opens none.
 void TDesignerWorkspace::OpenFieldList()
 {
     Mode = wmNone;
     ButtonDown = false;
+    TzmoDataSet* dataSet = BandDataSet(FFieldListMemo);
+    if (!dataSet)
+        return;
+    FPopup = new TzmoPopupForm(this);
+    FFieldList = new TListBox(FPopup);
+    FFieldList->SetParent(FPopup);
+    FFieldList->SetCtl3D(false);
+    FFieldList->SetAlign(alClient);
+    FFieldList->SetStyle(lbOwnerDrawFixed);
+    FFieldList->SetItemHeight(FieldButtonSize);
+    FFieldList->OnDrawItem = [this](TWinControl*, Integer Index, TRect Rect, TOwnerDrawState) {
+        TCanvas* c = FFieldList->GetCanvas();
+        c->FillRect(Rect);
+        zmoResources()->DesignerButtonImages()->Draw(c, Rect.Left, Rect.Top, FieldImage);
+        c->TextOut(Rect.Left + 20, Rect.Top + 1, FFieldList->GetItems()->GetStrings(Index));
+    };
+    FFieldList->OnClick = [this](TObject*) {
+        const Integer index = FFieldList->GetItemIndex();
+        if (index >= 0)
+            FieldClicked(FFieldList->GetItems()->GetStrings(index));
+    };
+    try {
+        dataSet->GetFieldList(FFieldList->GetItems());
+    } catch (const Exception&) {
+        delete FPopup;
+        return;
+    }
+    FFieldList->SetItemIndex(FFieldList->GetItems()->IndexOf(FFieldListMemo->GetDataField()));
+    const Integer right = R((FFieldListMemo->GetLeft() + FFieldListMemo->GetWidth()) * Scale);
+    const Integer top = R(FFieldListMemo->AbsTop() * Scale);
+    const TPoint at = ClientToScreen(Point(std::max(right - FieldListWidth, 0), top + 18));
+    FPopup->SetBounds(at.X, at.Y, FieldListWidth, FieldListHeight);
+    FPopup->Show();
+    FPopupShown = true;
+}
+
+void TDesignerWorkspace::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TzmoDesignerWorkspace::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FPopup) {
+        FPopup = nullptr;
+        FFieldList = nullptr;
+        FPopupShown = false;
+    }
 }
 
 void TDesignerWorkspace::FieldClicked(const String& Field)
@@ -884,8 +928,8 @@ void TDesignerWorkspace::FieldClicked(const String& Field)
         return;
     memo->SetDataSet(BandDataSet(memo));
     memo->SetDataField(Field);
-    if (FPopup)
-        FPopup->Hide();
+    FPopup->Hide();
+    FPopup->Close();
     Modified = true;
     DoModify();
 }

@@ -74,6 +74,8 @@ protected:
     void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void DblClick() override;
     void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
+    // The field list frees itself once it loses the activation.
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     TzmoDesignerForm* Designer() const;
