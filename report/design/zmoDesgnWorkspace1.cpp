@@ -308,7 +308,7 @@ void TDesignerWorkspace::SnapY(Extended Y, Extended& DY)
 void TDesignerWorkspace::LinesX(Extended X, Extended Y, Extended DX, TzmoComponent* Moving)
 {
     for (TzmoComponent* o : FSnapshot) {
-        if (o == Moving || IsPageOrReport(o) || (Moving && SelectedObjects->IndexOf(o) >= 0))
+        if (!o || o == Moving || IsPageOrReport(o) || (Moving && SelectedObjects->IndexOf(o) >= 0))
             continue;
         for (const Extended edge : {o->AbsLeft(), o->AbsLeft() + o->GetWidth()})
             if (std::abs(X + DX - edge) < AlignTolerance)
@@ -319,7 +319,7 @@ void TDesignerWorkspace::LinesX(Extended X, Extended Y, Extended DX, TzmoCompone
 void TDesignerWorkspace::LinesY(Extended X, Extended Y, Extended DY, TzmoComponent* Moving)
 {
     for (TzmoComponent* o : FSnapshot) {
-        if (o == Moving || IsPageOrReport(o) || (Moving && SelectedObjects->IndexOf(o) >= 0))
+        if (!o || o == Moving || IsPageOrReport(o) || (Moving && SelectedObjects->IndexOf(o) >= 0))
             continue;
         for (const Extended edge : {o->AbsTop(), o->AbsTop() + o->GetHeight()})
             if (std::abs(Y + DY - edge) < AlignTolerance)

@@ -64,7 +64,7 @@ public:
     // clears them.
     const TzmoVirtualGuides& VirtualGuides() const { return FVirtualGuides; }
     // The memo in a data band whose field button shows.
-    TzmoCustomMemoView* FieldListMemo() const { return FFieldListMemo; }
+    TzmoCustomMemoView* FieldListMemo() const { return FFieldListMemo.Get(); }
     // The open field list; nil when closed.
     TzmoPopupForm* FieldListPopup() const { return FPopupShown ? FPopup : nullptr; }
 
@@ -121,8 +121,9 @@ private:
     Integer FGuideIndex = -1;
     bool FGuideVertical = false;
     TzmoVirtualGuides FVirtualGuides;
-    std::vector<TzmoComponent*> FSnapshot;
-    TzmoCustomMemoView* FFieldListMemo = nullptr;
+    // Objects freed meanwhile (by Delete, undo or another page) read nil.
+    std::vector<TzmoObjectRef<TzmoComponent>> FSnapshot;
+    TzmoObjectRef<TzmoCustomMemoView> FFieldListMemo;
     TzmoPopupForm* FPopup = nullptr;
     TListBox* FFieldList = nullptr;
     bool FPopupShown = false;

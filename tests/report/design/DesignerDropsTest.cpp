@@ -195,3 +195,21 @@ TEST_F(DesignerDrops, NoFieldButtonWithoutFieldsOrTheOption)
         EXPECT_EQ(Workspace->FieldListMemo(), nullptr);
     });
 }
+
+// The memo under the button and the objects the snap compares with may be
+// freed behind the workspace's back (undo reloads the whole report).
+TEST_F(DesignerDrops, FreedObjectsAreNotTouchedAfterwards)
+{
+    Look([&](TzmoDesignerForm& Form) {
+        Hover(At(Memo2, 50, 10));
+        ASSERT_EQ(Workspace->FieldListMemo(), Memo2);
+        Workspace->SetInsertion(TzmoMemoView::StaticClass(), 50, 20, 0);
+        Form.Objects()->Remove(Memo2);
+        delete Memo2;
+        Workspace->Repaint();
+        EXPECT_EQ(Workspace->FieldListMemo(), nullptr);
+        Hover(Point(300, 300));
+        Hover(Point(310, 320));
+        Workspace->SetInsertion(nullptr, 0, 0, 0);
+    });
+}
