@@ -538,6 +538,9 @@ void TDesignerWorkspace::MouseUp(TMouseButton Button, TShiftState Shift, Integer
     if (Mode == wmDragGuide && Button == mbLeft)
         DropGuide();
     TzmoDesignerWorkspace::MouseUp(Button, Shift, X, Y);
+    // The hand takes any button; the base lets go of the left one only.
+    if (FTool == wtHand)
+        ButtonDown = false;
 }
 
 void TDesignerWorkspace::ZoomUp(TMouseButton Button, Integer X, Integer Y)
@@ -692,7 +695,7 @@ void TDesignerWorkspace::DragOver(TObject* Source, Integer X, Integer Y, TDragSt
         return;
     if (State == dsDragLeave) {
         if (InsertingState == 2)
-            TzmoDesignerWorkspace::SetInsertion(nullptr, 0, 0, 0);
+            SetInsertion(nullptr, 0, 0, 0);
         Repaint();
         return;
     }
@@ -752,8 +755,7 @@ void TDesignerWorkspace::TreeDragOver(Integer X, Integer Y)
             }
         }
         const Extended width = R(std::min(chars, 100) * 8 / GridX) * GridX;
-        TzmoDesignerWorkspace::SetInsertion(TzmoMemoView::StaticClass(), width, DefaultInsertHeight(designer), 0);
-        TakeSnapshot();
+        SetInsertion(TzmoMemoView::StaticClass(), width, DefaultInsertHeight(designer), 0);
     }
     MouseMove(TShiftState(), X - 8, Y - 8);
 }
@@ -765,7 +767,7 @@ void TDesignerWorkspace::DragDrop(TObject* Source, Integer X, Integer Y)
         DropFromRuler(Source, X, Y);
     else if (FromDataTree(Source) && TreeInserts())
         DropFromTree();
-    TzmoDesignerWorkspace::SetInsertion(nullptr, 0, 0, 0);
+    SetInsertion(nullptr, 0, 0, 0);
     Modified = true;
     FSnapshot.clear();
     TzmoDesignerWorkspace::MouseUp(mbLeft, TShiftState(), X, Y);
