@@ -37,6 +37,19 @@ Extended GuideValue(TStrings* Guides, Integer Index)
     return zmoStrToFloat(Guides->GetStrings(Index));
 }
 
+// The first guide (in list order) closer than SnapReach to the edge At
+// moved by Delta takes the edge: Delta becomes the distance to it.
+void SnapOnto(TStrings* Guides, Extended At, Extended& Delta)
+{
+    for (Integer i = 0; i < Guides->GetCount(); ++i) {
+        const Extended g = GuideValue(Guides, i);
+        if (std::abs(At + Delta - g) < SnapReach) {
+            Delta = g - At;
+            return;
+        }
+    }
+}
+
 TzmoCustomMemoView* AsMemo(Pointer Object)
 {
     return ObjectCast<TzmoCustomMemoView>(static_cast<TObject*>(Object));
@@ -276,32 +289,14 @@ void TDesignerWorkspace::DrawGuides()
 
 void TDesignerWorkspace::SnapX(Extended X, Extended& DX)
 {
-    TzmoReportPage* page = ReportPage();
-    if (!page)
-        return;
-    TStrings* guides = page->GetVGuides();
-    for (Integer i = 0; i < guides->GetCount(); ++i) {
-        const Extended g = GuideValue(guides, i);
-        if (std::abs(X + DX - g) < SnapReach) {
-            DX = g - X;
-            return;
-        }
-    }
+    if (TzmoReportPage* page = ReportPage())
+        SnapOnto(page->GetVGuides(), X, DX);
 }
 
 void TDesignerWorkspace::SnapY(Extended Y, Extended& DY)
 {
-    TzmoReportPage* page = ReportPage();
-    if (!page)
-        return;
-    TStrings* guides = page->GetHGuides();
-    for (Integer i = 0; i < guides->GetCount(); ++i) {
-        const Extended g = GuideValue(guides, i);
-        if (std::abs(Y + DY - g) < SnapReach) {
-            DY = g - Y;
-            return;
-        }
-    }
+    if (TzmoReportPage* page = ReportPage())
+        SnapOnto(page->GetHGuides(), Y, DY);
 }
 
 // Objects that move together are not aligned with each other.
