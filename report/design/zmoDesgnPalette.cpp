@@ -6,7 +6,7 @@
 #include "zmoClassDialog.h"
 #include "zmoDMPClass.h"
 #include "zmoDesgn.h"
-#include "zmoDesgnWorkspace.h"
+#include "zmoDesgnWorkspace1.h"
 #include "zmoDsgnIntf.h"
 #include "zmoRes.h"
 
@@ -182,6 +182,7 @@ void TzmoDesignerForm::SelectToolBClick()
         if (PaletteButton(tools[i])->GetDown())
             tool = i + 1;
     if (FWorkspace) {
+        static_cast<TDesignerWorkspace*>(FWorkspace)->SetTool(TzmoWorkspaceTool(tool));
         FWorkspace->SetInsertion(nullptr, 0, 0, 0);
     }
 }
