@@ -24,6 +24,7 @@
 #include "Unit9.h"
 #include "testing/GuiDriver.h"
 #include "zmoDesgn.h"
+#include "zmoDesgnWorkspace.h"
 #include "zmoPreviewForm.h"
 #include "zmoPrintDialog.h"
 
@@ -32,6 +33,7 @@
 #include <QTemporaryDir>
 
 #include <iostream>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -165,7 +167,7 @@ private:
         else if (Form.InheritsFrom(TzmoPreviewForm::StaticClass()))
             Preview(Form);
         else if (Form.InheritsFrom(TzmoDesignerForm::StaticClass()))
-            Shot(FDesignerStep, &Form); // left open: closed without changes
+            Designer(static_cast<TzmoDesignerForm&>(Form)); // left open: closed without changes
         else if (Form.InheritsFrom(TzmoPrintDialog::StaticClass()))
             Shot("print-dialog", &Form); // left open: cancelled
     }
@@ -252,6 +254,18 @@ private:
         FDesignerStep = "designer-template";
         preview.HiddenMenu->GetItems()->Items(0)->Click();
         FDriver.ProcessEvents();
+    }
+
+    // The designer; on the preview's page also the palette, with the page
+    // zoomed by the palette's zoom tool.
+    void Designer(TzmoDesignerForm& Form)
+    {
+        Shot(FDesignerStep, &Form);
+        if (std::string_view(FDesignerStep) != "designer-page")
+            return;
+        Press(static_cast<TControl*>(Form.FindComponent(QStringLiteral("ZoomToolB"))));
+        FDriver.Click(Form.Workspace(), TPoint(120, 60));
+        Shot("designer-palette", &Form);
     }
 
     void Repair()
