@@ -362,33 +362,17 @@ TOOL_GLYPHS = {0: g_select, 1: g_band, 27: g_hand, 28: g_zoom_tool, 29: g_text_t
 DESIGNER_GLYPHS = {53: g_dataset, 54: g_field, 99: g_inherited, **TOOL_GLYPHS}
 
 
-def designer_cell(number, disabled):
-    if number not in DESIGNER_GLYPHS:
+def glyph_cell(glyphs, number, disabled=False):
+    """The cell's picture when there is one (greyed when disabled), else
+    its numbered frame."""
+    if number not in glyphs:
         return cell_pixels(16, number, disabled)
     px = [[BACKGROUND] * 16 for _ in range(16)]
-    DESIGNER_GLYPHS[number](px)
+    glyphs[number](px)
     px[15][0] = BACKGROUND
     if disabled:
         px = [[c if c == BACKGROUND else (128, 128, 128) if sum(c) < 600 else (192, 192, 192) for c in row]
               for row in px]
-    return px
-
-
-def object_cell(number):
-    if number not in TOOL_GLYPHS:
-        return cell_pixels(16, number, False)
-    px = [[BACKGROUND] * 16 for _ in range(16)]
-    TOOL_GLYPHS[number](px)
-    px[15][0] = BACKGROUND
-    return px
-
-
-def preview_cell(number):
-    if number not in PREVIEW_GLYPHS:
-        return cell_pixels(16, number, False)
-    px = [[BACKGROUND] * 16 for _ in range(16)]
-    PREVIEW_GLYPHS[number](px)
-    px[15][0] = BACKGROUND
     return px
 
 
@@ -412,11 +396,11 @@ def main():
         for n in range(count):
             twin = name == "DesgnButtons"
             if name == "PreviewButtons":
-                cell = preview_cell(n)
+                cell = glyph_cell(PREVIEW_GLYPHS, n)
             elif twin:
-                cell = designer_cell(n // 2, n % 2 == 1)
+                cell = glyph_cell(DESIGNER_GLYPHS, n // 2, n % 2 == 1)
             elif name == "ObjectButtons":
-                cell = object_cell(n)
+                cell = glyph_cell(TOOL_GLYPHS, n)
             else:
                 cell = cell_pixels(size, n // 2 if twin else n, twin and n % 2 == 1)
             for y in range(size):
