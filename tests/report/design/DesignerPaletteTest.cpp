@@ -7,6 +7,7 @@
 #include "zmoDMPClass.h"
 #include "zmoDesgnWorkspace1.h"
 #include "zmoDsgnIntf.h"
+#include "zmoRes.h"
 
 namespace {
 
@@ -158,6 +159,7 @@ TEST_F(DesignerPalette, ButtonsFollowThePageKind)
         EXPECT_EQ(ButtonOf(form, nullptr, QStringLiteral("Empty")), nullptr) << "a category without objects";
         EXPECT_EQ(ButtonOf(form, nullptr, QStringLiteral("PalCat"))->GetHint(), QStringLiteral("Code"));
         EXPECT_EQ(Button(form, "ZoomToolB")->GetImageIndex(), 28);
+        EXPECT_EQ(Button(form, "HandToolB")->GetHint(), ResourceText(2373));
         EXPECT_EQ(Button(form, "ZoomToolB")->GetTop(), 2 * form.ObjectsTB1->GetButtonHeight()) << "one per row";
     });
 }
