@@ -6,21 +6,6 @@ namespace {
 
 using DesignerWorkspaceTools = DesignerWorkspaceToolsFixture;
 
-// What the window does with an insertion: a memo of the armed class with
-// the insertion's bounds, selected.
-void InsertAsTheWindowDoes(TzmoDesignerForm& Form, TDesignerWorkspace* Workspace)
-{
-    Workspace->OnInsert = [&Form, Workspace](TObject*) {
-        const TzmoInsertion& i = Workspace->Insertion;
-        auto* memo = new TzmoMemoView(Form.Page);
-        memo->CreateUniqueName();
-        memo->SetBounds(i.Left, i.Top, i.Width, i.Height);
-        Form.Objects()->Add(memo);
-        Form.SelectedObjects()->Clear();
-        Form.SelectedObjects()->Add(memo);
-    };
-}
-
 } // namespace
 
 TEST_F(DesignerWorkspaceTools, ZoomClickStepsTheScale)
@@ -67,7 +52,6 @@ TEST_F(DesignerWorkspaceTools, ZoomRectangleFillsTheView)
 TEST_F(DesignerWorkspaceTools, TextToolDrawsAMemoOnTheGridAndEditsIt)
 {
     Look([&](TzmoDesignerForm& Form) {
-        InsertAsTheWindowDoes(Form, Workspace);
         Form.SetScale(2);
         Workspace->GridAlign = true;
         Workspace->SetTool(wtText);
