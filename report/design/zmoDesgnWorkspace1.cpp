@@ -162,9 +162,11 @@ void TDesignerWorkspace::DeleteObjects()
     TzmoDesignerForm* designer = Designer();
     if (!subreport || !designer)
         return;
-    const auto& pages = designer->Report->Objects();
-    const auto at = std::find(pages.begin(), pages.end(), designer->Page);
-    designer->ReloadPages(at == pages.end() ? -2 : Integer(at - pages.begin()));
+    TzmoReport* report = designer->Report;
+    Integer index = 0;
+    while (index < report->PagesCount() && report->Pages(index) != designer->Page)
+        ++index;
+    designer->ReloadPages(index);
 }
 
 // ---------------------------------------------------------------------------

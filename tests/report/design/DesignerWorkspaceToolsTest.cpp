@@ -178,3 +178,25 @@ TEST_F(DesignerWorkspaceTools, EscDuringPlacementRemovesThePastedObjects)
         EXPECT_NE(Report->FindObject(QStringLiteral("Memo1")), nullptr);
     });
 }
+
+TEST_F(DesignerWorkspaceTools, DeletingASubreportRenamesItsPageTabAndKeepsThePage)
+{
+    auto* second = new TzmoReportPage(Report.get());
+    second->SetName(QStringLiteral("Page2"));
+    auto* subreport = new TzmoSubreport(Master);
+    subreport->SetName(QStringLiteral("Subreport1"));
+    subreport->SetBounds(400, 10, 100, 20);
+    subreport->SetPage(second);
+    Look([&](TzmoDesignerForm& Form) {
+        TStrings* tabs = Form.TabControl->GetTabs();
+        EXPECT_GE(tabs->IndexOf(QStringLiteral("Subreport1")), 0);
+        Click(At(subreport, 50, 10));
+        ASSERT_EQ(Selection(), std::vector<TzmoComponent*>{subreport});
+        Word key = VK_DELETE;
+        Workspace->KeyDown(key, {});
+        EXPECT_EQ(Report->FindObject(QStringLiteral("Subreport1")), nullptr);
+        EXPECT_LT(tabs->IndexOf(QStringLiteral("Subreport1")), 0);
+        EXPECT_GE(tabs->IndexOf(QStringLiteral("Page2")), 0);
+        EXPECT_EQ(Form.Page, Page);
+    });
+}
