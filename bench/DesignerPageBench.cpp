@@ -19,7 +19,6 @@
 #include <QGraphicsSimpleTextItem>
 #include <QPainter>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -94,9 +93,9 @@ int main(int argc, char** argv)
         Application->ProcessMessages();
         auto* workspace = dynamic_cast<TDesignerWorkspace*>(designer.Workspace());
         const QSize size(workspace->GetWidth(), workspace->GetHeight());
-        const auto& pages = report->Objects();
-        const Integer pageIndex =
-            Integer(std::find(pages.begin(), pages.end(), report->FindObject(QStringLiteral("Page1"))) - pages.begin());
+        Integer pageIndex = 0;
+        while (report->Pages(pageIndex)->GetName() != QStringLiteral("Page1"))
+            ++pageIndex;
 
         std::vector<double> show, scene, zoomIn, zoomOut, sceneZoomed;
         for (int r = -1; r < rounds; ++r) {

@@ -96,17 +96,6 @@ String NameFromTreeText(const String& Text)
     return name;
 }
 
-// The height of a new object by the designer's units.
-Extended DefaultInsertHeight(const TzmoDesignerForm* Designer)
-{
-    switch (Designer->CurrentUnits) {
-    case 1: return 96 * 0.2;
-    case 2: return 16;
-    case 3: return 17;
-    default: return 37.7953 * 0.5;
-    }
-}
-
 bool CheckedBox(TCheckBox* Box)
 {
     return Box && Box->GetChecked();
@@ -173,9 +162,11 @@ void TDesignerWorkspace::DeleteObjects()
     TzmoDesignerForm* designer = Designer();
     if (!subreport || !designer)
         return;
-    const auto& pages = designer->Report->Objects();
-    const auto at = std::find(pages.begin(), pages.end(), designer->Page);
-    designer->ReloadPages(at == pages.end() ? -2 : Integer(at - pages.begin()));
+    TzmoReport* report = designer->Report;
+    Integer index = 0;
+    while (index < report->PagesCount() && report->Pages(index) != designer->Page)
+        ++index;
+    designer->ReloadPages(index);
 }
 
 // ---------------------------------------------------------------------------
@@ -750,7 +741,7 @@ void TDesignerWorkspace::TreeDragOver(Integer X, Integer Y)
             }
         }
         const Extended width = R(std::min(chars, 100) * 8 / GridX) * GridX;
-        SetInsertion(TzmoMemoView::StaticClass(), width, DefaultInsertHeight(designer), 0);
+        SetInsertion(TzmoMemoView::StaticClass(), width, designer->DefaultInsertHeight(), 0);
     }
     MouseMove(TShiftState(), X - 8, Y - 8);
 }
@@ -800,6 +791,7 @@ void TDesignerWorkspace::DropFromTree()
     const auto place = [&](TzmoCustomMemoView* Memo) {
         Memo->SetBounds(zmoRound8(Insertion.Left), zmoRound8(Insertion.Top), zmoRound8(Insertion.Width),
                         zmoRound8(Insertion.Height));
+        designer->SampleFormat()->ApplyTo(Memo);
         Objects->Add(Memo);
         SelectedObjects->Add(Memo);
     };

@@ -23,6 +23,13 @@ public:
 struct DesignerDrops : DesignerWorkspaceToolsFixture {
     // The memos the drop made, in the order they were selected.
     std::vector<TzmoMemoView*> Dropped;
+    // The last formatted memo: new memos look like it.
+    std::unique_ptr<TzmoMemoView> Sample = [] {
+        auto memo = std::make_unique<TzmoMemoView>(nullptr);
+        memo->SetColor(clYellow);
+        memo->HAlign = haCenter;
+        return memo;
+    }();
 
     void DropItem(const String& Text, bool DataTab, bool InsertField, bool InsertCaption,
                   TPoint At = Point(300, 300))
@@ -34,6 +41,7 @@ struct DesignerDrops : DesignerWorkspaceToolsFixture {
             tree->InsFieldCB->SetChecked(InsertField);
             tree->InsCaptionCB->SetChecked(InsertCaption);
             const Integer before = Form.Objects()->GetCount();
+            Form.SampleFormat()->TakeFrom(Sample.get());
             DragOnto(tree->Tree, Point(10, 10), At);
             EXPECT_EQ(Workspace->InsertingState, 0);
             for (TzmoComponent* o : Selection())
@@ -59,6 +67,10 @@ TEST_F(DesignerDrops, FieldWithCaptionGivesTwoMemosOneAboveTheOther)
     EXPECT_EQ(caption->GetDataSet(), nullptr);
     EXPECT_NEAR(caption->AbsTop(), data->AbsTop() - data->GetHeight(), 1e-6);
     EXPECT_NEAR(caption->GetLeft(), data->GetLeft(), 1e-6);
+    for (TzmoMemoView* memo : Dropped) {
+        EXPECT_EQ(memo->GetColor(), clYellow);
+        EXPECT_EQ(memo->HAlign, haCenter);
+    }
     // 10 characters of 8 pixels, on whole grid steps.
     EXPECT_NEAR(data->GetWidth(), Round(80 / jq01cm) * jq01cm, 1e-6);
 }

@@ -6,21 +6,6 @@ namespace {
 
 using DesignerWorkspaceTools = DesignerWorkspaceToolsFixture;
 
-// What the window does with an insertion: a memo of the armed class with
-// the insertion's bounds, selected.
-void InsertAsTheWindowDoes(TzmoDesignerForm& Form, TDesignerWorkspace* Workspace)
-{
-    Workspace->OnInsert = [&Form, Workspace](TObject*) {
-        const TzmoInsertion& i = Workspace->Insertion;
-        auto* memo = new TzmoMemoView(Form.Page);
-        memo->CreateUniqueName();
-        memo->SetBounds(i.Left, i.Top, i.Width, i.Height);
-        Form.Objects()->Add(memo);
-        Form.SelectedObjects()->Clear();
-        Form.SelectedObjects()->Add(memo);
-    };
-}
-
 } // namespace
 
 TEST_F(DesignerWorkspaceTools, ZoomClickStepsTheScale)
@@ -67,7 +52,6 @@ TEST_F(DesignerWorkspaceTools, ZoomRectangleFillsTheView)
 TEST_F(DesignerWorkspaceTools, TextToolDrawsAMemoOnTheGridAndEditsIt)
 {
     Look([&](TzmoDesignerForm& Form) {
-        InsertAsTheWindowDoes(Form, Workspace);
         Form.SetScale(2);
         Workspace->GridAlign = true;
         Workspace->SetTool(wtText);
@@ -192,5 +176,27 @@ TEST_F(DesignerWorkspaceTools, EscDuringPlacementRemovesThePastedObjects)
         EXPECT_EQ(Selection(), std::vector<TzmoComponent*>{Page});
         EXPECT_FALSE(Workspace->PastePlacement());
         EXPECT_NE(Report->FindObject(QStringLiteral("Memo1")), nullptr);
+    });
+}
+
+TEST_F(DesignerWorkspaceTools, DeletingASubreportRenamesItsPageTabAndKeepsThePage)
+{
+    auto* second = new TzmoReportPage(Report.get());
+    second->SetName(QStringLiteral("Page2"));
+    auto* subreport = new TzmoSubreport(Master);
+    subreport->SetName(QStringLiteral("Subreport1"));
+    subreport->SetBounds(400, 10, 100, 20);
+    subreport->SetPage(second);
+    Look([&](TzmoDesignerForm& Form) {
+        TStrings* tabs = Form.TabControl->GetTabs();
+        EXPECT_GE(tabs->IndexOf(QStringLiteral("Subreport1")), 0);
+        Click(At(subreport, 50, 10));
+        ASSERT_EQ(Selection(), std::vector<TzmoComponent*>{subreport});
+        Word key = VK_DELETE;
+        Workspace->KeyDown(key, {});
+        EXPECT_EQ(Report->FindObject(QStringLiteral("Subreport1")), nullptr);
+        EXPECT_LT(tabs->IndexOf(QStringLiteral("Subreport1")), 0);
+        EXPECT_GE(tabs->IndexOf(QStringLiteral("Page2")), 0);
+        EXPECT_EQ(Form.Page, Page);
     });
 }
