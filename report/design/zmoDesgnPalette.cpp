@@ -304,7 +304,8 @@ void TzmoDesignerForm::InsertObject()
                                  insertion.Flags);
     } else {
         FWorkspace->SetInsertion(nullptr, 0, 0, 0);
-        if (!PaletteButton("TextToolB")->GetDown())
+        // The Edit Text tool goes on writing.
+        if (static_cast<TDesignerWorkspace*>(FWorkspace)->GetTool() != wtText)
             PressSelectTool();
     }
     if (auto* memo = ObjectCast<TzmoCustomMemoView>(object)) {

@@ -224,13 +224,14 @@ TEST_F(DesignerPalette, DrawnObjectsAreNamedFormattedSelectedAndReported)
         Draw(form, TzmoLineView::StaticClass(), 40, 200, 100, 0);
         EXPECT_TRUE(Report->FindObject(QStringLiteral("Line1")));
         EXPECT_EQ(workspace->Insertion.ComponentClass, TzmoLineView::StaticClass());
-        Button(form, "TextToolB")->SetDown(true);
+        Driver.Click(Button(form, "TextToolB"), Point(5, 5));
         workspace->SetInsertion(TzmoMemoView::StaticClass(), 50, 20, 0);
-        Driver.MouseMove(workspace, Point(300, 40));
-        Driver.MouseDown(workspace, Point(300, 40));
-        Driver.MouseUp(workspace, Point(300, 40));
+        workspace->Insertion.Left = 300;
+        form.InsertObject();
         EXPECT_TRUE(Report->FindObject(QStringLiteral("Memo2")));
         EXPECT_TRUE(Button(form, "TextToolB")->GetDown());
+        EXPECT_EQ(static_cast<TDesignerWorkspace*>(workspace)->GetTool(), wtText);
+        Driver.Click(Button(form, "ObjectSelectB"), Point(5, 5));
 
         // Drawn inside a container: the container takes it.
         Draw(form, TPalContainer::StaticClass(), 40, 300, 300, 150);
