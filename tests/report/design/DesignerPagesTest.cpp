@@ -196,10 +196,13 @@ TEST_F(DesignerPages, DraggingAPageTabMovesThePage)
         EXPECT_EQ(Tabs(form), (QStringList{"Code", "Data", "Page3", "Page1", "Page2"}));
         EXPECT_EQ(form.Page->GetName(), QStringLiteral("Page3"));
         EXPECT_TRUE(form.GetModified());
-        // Neither the code tab nor the first page tab moves or is moved onto.
-        for (auto [from, to] : {std::pair{1, 3}, {0, 3}, {3, 1}, {3, 0}})
+        // Neither the code tab nor the first page tab moves or is moved
+        // onto; a tab dropped on itself changes nothing.
+        form.SetModified(false);
+        for (auto [from, to] : {std::pair{1, 3}, {0, 3}, {3, 1}, {3, 0}, {3, 3}})
             DragTab(form, from, to);
         EXPECT_EQ(PageNames(), (QStringList{"Data", "Page3", "Page1", "Page2"}));
+        EXPECT_FALSE(form.GetModified());
     });
 }
 
