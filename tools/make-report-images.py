@@ -335,12 +335,6 @@ def g_hand(px):
         px[10][x] = PAPER
 
 
-def g_zoom_tool(px):
-    magnifier(px, 6, 6, 5)
-    line(px, 4, 6, 8, 6, INK)
-    line(px, 6, 4, 6, 8, INK)
-
-
 def g_text_tool(px):
     """A text frame with a letter A."""
     frame(px, 1, 1, 14, 14, GREY)
@@ -358,7 +352,7 @@ def g_format_tool(px):
     fill(px, 7, 8, 8, 14, BROWN)
 
 
-TOOL_GLYPHS = {0: g_select, 1: g_band, 27: g_hand, 28: g_zoom_tool, 29: g_text_tool, 30: g_format_tool}
+TOOL_GLYPHS = {0: g_select, 1: g_band, 27: g_hand, 28: g_zoom_in, 29: g_text_tool, 30: g_format_tool}
 DESIGNER_GLYPHS = {53: g_dataset, 54: g_field, 99: g_inherited, **TOOL_GLYPHS}
 
 
