@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 
 #include <iostream>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -165,11 +166,8 @@ private:
             FindDialog(Form);
         else if (Form.InheritsFrom(TzmoPreviewForm::StaticClass()))
             Preview(Form);
-        else if (Form.InheritsFrom(TzmoDesignerForm::StaticClass())) {
-            Shot(FDesignerStep, &Form); // left open: closed without changes
-            Toolbars(static_cast<TzmoDesignerForm&>(Form));
-            CodePage(static_cast<TzmoDesignerForm&>(Form));
-        }
+        else if (Form.InheritsFrom(TzmoDesignerForm::StaticClass()))
+            Designer(static_cast<TzmoDesignerForm&>(Form)); // left open: closed without changes
         else if (Form.InheritsFrom(TzmoPrintDialog::StaticClass()))
             Shot("print-dialog", &Form); // left open: cancelled
     }
@@ -258,12 +256,26 @@ private:
         FDriver.ProcessEvents();
     }
 
+    // The designer: on the preview's page also its toolbars with the title
+    // selected and the palette with the page zoomed by the zoom tool; on the
+    // template the code page.
+    void Designer(TzmoDesignerForm& Form)
+    {
+        Shot(FDesignerStep, &Form);
+        if (std::string_view(FDesignerStep) == "designer-template") {
+            CodePage(Form);
+            return;
+        }
+        Toolbars(Form);
+        Press(static_cast<TControl*>(Form.FindComponent(QStringLiteral("ZoomToolB"))));
+        FDriver.Click(Form.Workspace(), TPoint(120, 60));
+        Shot("designer-palette", &Form);
+    }
+
     // The page designer with the title selected: the formatting toolbars
     // show its font and frame, the status bar where it is.
     void Toolbars(TzmoDesignerForm& Designer)
     {
-        if (String::fromLatin1(FDesignerStep) != QStringLiteral("designer-page"))
-            return;
         TzmoDesignerWorkspace* space = Designer.Workspace();
         TzmoComponent* title = Designer.Report->FindObject(QStringLiteral("Memo12"));
         FDriver.Click(space, TPoint(Integer(title->AbsLeft() * space->Scale) + 5,
@@ -276,8 +288,6 @@ private:
     // the line a paused script stands on and the message bar.
     void CodePage(TzmoDesignerForm& Designer)
     {
-        if (String::fromLatin1(FDesignerStep) != QStringLiteral("designer-template"))
-            return;
         Designer.SetPage(nullptr);
         TzmoSyntaxMemo* editor = Designer.CodeEditor();
         TStringList script;

@@ -1,10 +1,11 @@
 #include "zmoDesgn.h"
 
 #include "Math.h"
+#include "zmoClassDialog.h"
 #include "zmoDMPClass.h"
 #include "zmoCodeUtils.h"
 #include "zmoDesgnCtrls.h"
-#include "zmoDesgnWorkspace.h"
+#include "zmoDesgnWorkspace1.h"
 #include "zmoPreviewPages.h"
 #include "zmoRes.h"
 
@@ -387,7 +388,7 @@ void TzmoDesignerForm::SetImageLists()
 
 void TzmoDesignerForm::CreateWorkspace()
 {
-    FWorkspace = new TzmoDesignerWorkspace(this);
+    FWorkspace = new TDesignerWorkspace(this);
     FWorkspace->SetParent(ScrollBox);
     FWorkspace->Objects = Objects();
     FWorkspace->SelectedObjects = SelectedObjects();
@@ -403,6 +404,7 @@ void TzmoDesignerForm::CreateWorkspace()
     FCodeEditor->SetLines(Report->GetScriptText());
     FCodeEditor->OnChangeText = [this](TObject*) { CodeModified(); };
     FCodeEditor->OnChangePos = [this](TObject*) { UpdateCodePosition(); };
+    CreatePageControls();
 }
 
 void TzmoDesignerForm::InitForm()
@@ -413,6 +415,7 @@ void TzmoDesignerForm::InitForm()
     Timer->SetEnabled(true);
     FRecentFiles = std::make_unique<TStringList>();
     MainMenu->GetItems()->SetAutoHotkeys(maManual);
+    FSampleFormat = std::make_unique<TSampleFormat>();
     FTabScroll.assign(256, String());
     zmoRegisterScriptTemplates();
     if (IsPreviewDesigner) {
@@ -477,49 +480,6 @@ void TzmoDesignerForm::SetModified(bool Value)
     ModifiedBy = nullptr;
 }
 
-TzmoPage* TzmoDesignerForm::FirstDesignPage() const
-{
-    for (TzmoComponent* object : Report->Objects())
-        if (ObjectCast<TzmoReportPage>(object))
-            return static_cast<TzmoPage*>(object);
-    for (TzmoComponent* object : Report->Objects())
-        if (auto* page = ObjectCast<TzmoPage>(object))
-            return page;
-    return nullptr;
-}
-
-void TzmoDesignerForm::FillObjectLists()
-{
-    Objects()->Clear();
-    SelectedObjects()->Clear();
-    if (!Page)
-        return;
-    for (TzmoComponent* object : Page->AllObjects())
-        Objects()->Add(object);
-    Objects()->Add(Report);
-    Objects()->Add(Page);
-    SelectedObjects()->Add(Page);
-}
-
-void TzmoDesignerForm::ShowPageInWorkspace()
-{
-    if (!FWorkspace)
-        return;
-    FWorkspace->Page = Page;
-    ScrollBoxPanel->SetVisible(Page != nullptr);
-    CodePanel->SetVisible(Page == nullptr);
-    UpdatePageDimensions();
-    FWorkspace->Unlock();
-    FWorkspace->Invalidate();
-}
-
-void TzmoDesignerForm::SetPage(TzmoPage* Value)
-{
-    Page = Value;
-    FillObjectLists();
-    ShowPageInWorkspace();
-}
-
 String TzmoDesignerForm::GetCode()
 {
     return FCodeEditor ? FCodeEditor->GetLines()->GetText() : Report->GetScriptText()->GetText();
@@ -532,18 +492,11 @@ String TzmoDesignerForm::InsertExpression(const String&)
 
 void TzmoDesignerForm::Lock()
 {
+    AttachDialogForm(false);
     Objects()->Clear();
     SelectedObjects()->Clear();
     if (FWorkspace)
         FWorkspace->Lock();
-}
-
-void TzmoDesignerForm::ReloadPages(Integer Index)
-{
-    TzmoPage* page = nullptr;
-    if (Index >= 0 && Index < Report->ObjectCount())
-        page = ObjectCast<TzmoPage>(Report->Objects()[size_t(Index)]);
-    SetPage(page ? page : FirstDesignPage());
 }
 
 void TzmoDesignerForm::ReloadReport()
@@ -627,6 +580,9 @@ void TzmoDesignerForm::Notification(TComponent* AComponent, TOperation Operation
     inherited::Notification(AComponent, Operation);
     if (Operation == opRemove && AComponent == FSavedDesigner)
         FSavedDesigner = nullptr;
+    // The dialog page went with its form.
+    if (Operation == opRemove && AComponent == FDialogForm)
+        FDialogForm = nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -28,6 +28,10 @@ class TzmoScrollBox;
 class TzmoPictureCache;
 class TzmoUndoBuffer;
 class TzmoClipboard;
+class TzmoDialogForm;
+class TSampleFormat;
+class TzmoCustomMemoView;
+class TzmoMemoView;
 
 enum TzmoDesignerRestriction {
     drDontInsertObject,
@@ -151,6 +155,56 @@ public:
     // instead); WindowStateOnly: the window's own bounds alone.
     void LoadSettings(bool RestoreDefaults, bool WindowStateOnly);
 
+    // Pages and tabs.
+    // Attach: the shown dialog page's form becomes a child of this window
+    // and tells its moves, sizes and keys; otherwise it is hidden and let
+    // go again.
+    void AttachDialogForm(bool Attach);
+    // Objects become the page's objects, the report and the page; the
+    // page alone is selected; the workspace and tools work again.
+    void ReloadObjects();
+    // The work area's scroll position of the shown tab, kept per tab.
+    void SaveTabScroll();
+    void RestoreTabScroll();
+    // False in preview-page mode and while a script is being debugged:
+    // the shown page stays.
+    bool TabChangesAllowed() const { return !IsPreviewDesigner && !Debugging; }
+    // The enabled state of the page commands.
+    void UpdatePageCommands();
+    void NewPageCmdExecute();
+    void NewDialogCmdExecute();
+    void DeletePageCmdExecute();
+    void PageSettingsCmdExecute();
+    void DeleteGuidesCmdExecute();
+    void TabChanging(TObject* Sender, bool& AllowChange);
+    void TabChange(TObject* Sender);
+    void TabDragDrop(TObject* Sender, TObject* Source, Integer X, Integer Y);
+    // The rulers follow the page's place in the scroll box.
+    void UpdateRulers();
+    // The palette and insertion.
+    // The workspace's tool follows the pressed tool button; insertion ends.
+    void SelectToolBClick();
+    // The palette's buttons for the shown page's kind; Select pressed.
+    void UpdateObjectButtons();
+    // An object button arms the workspace; a category button opens the
+    // menu of its objects.
+    void ObjectsButtonClick(TObject* Sender);
+    // Makes the armed object in the workspace's rectangle (the workspace's
+    // OnInsert).
+    void InsertObject();
+    // A wizard of the Extra Tools toolbar runs.
+    void ExtraToolClick(TObject* Sender);
+    // The size of a new object whose class gives none, by the current
+    // units.
+    Extended DefaultInsertWidth() const;
+    Extended DefaultInsertHeight() const;
+    // The format of the last formatted text object, which new ones take.
+    TSampleFormat* SampleFormat() const { return FSampleFormat.get(); }
+    TPopupMenu* ObjectsPopup = nullptr;
+
+    // The shown dialog page's form, attached; nil otherwise.
+    TzmoDialogForm* DialogForm() const { return FDialogForm; }
+
     // Callbacks of the workspace and the tool windows.
     void ComponentModified(TObject* Sender);
     void SelectionChanged(TObject* Sender);
@@ -201,7 +255,7 @@ public:
     bool ShowGuides = true;
     bool ShowStartup = true;
     TColor ToolsColor = clWindow;
-    TColor WorkspaceColor = clBtnFace;
+    TColor WorkspaceColor = clWindow;
     bool EditAfterInsert = false;
     bool DropFields = true;
     String ScriptFontName = QStringLiteral("Courier New");
@@ -279,6 +333,8 @@ public:
     // The last choices of the colour and line-style selectors.
     TColor ChosenColor = clBlack;
     Integer ChosenFrameStyle = 0;
+    TTabControl* TabControl = nullptr;
+    TPopupMenu* TabPopup = nullptr;
 
     // The tool windows: nil until they are built.
     TForm* Inspector = nullptr;
@@ -318,11 +374,11 @@ private:
     // The steps of showing.
     void FormShow();
     void SetImageLists();
-    void CreateObjectButtons() {}
+    void CreateObjectButtons();
     void CreateWorkspace();
     void CreateToolWindows() {}
     void InitForm();
-    void CreateExtraTools() {}
+    void CreateExtraTools();
     void CreateLanguageMenu();
     void LangSelectClick(TObject* Sender);
     std::unique_ptr<TMemIniFile> FirstRunLayout() const;
@@ -359,9 +415,18 @@ private:
     void SaveSettings();
     void DoneForm();
     // Shows Page in the workspace: its printable area and its objects.
-    void ShowPageInWorkspace();
-    void FillObjectLists();
-    TzmoPage* FirstDesignPage() const;
+    // The page tabs, their popup menu, the page commands' handlers and the
+    // work area's events.
+    void CreatePageControls();
+    void TabMouseDown(TMouseButton Button, Integer X, Integer Y);
+    void DialogFormModify();
+    // The page editor dialog; True with OK.
+    bool EditPageSettings(TzmoReportPage* Page);
+    // A grouped toggle button of the palette, one per row.
+    TToolButton* NewPaletteButton(const char* Name, Integer ImageIndex, Integer Tag);
+    TToolButton* PaletteButton(const char* Name) const;
+    void PressSelectTool();
+    void UpdatePaletteState();
 
     TzmoDesignerWorkspace* FWorkspace = nullptr;
     TzmoSyntaxMemo* FCodeEditor = nullptr;
@@ -370,6 +435,9 @@ private:
     std::unique_ptr<TzmoClipboard> FObjectClipboard;
     std::unique_ptr<TStringList> FRecentFiles;
     std::vector<String> FTabScroll;
+    TzmoDialogForm* FDialogForm = nullptr;
+    std::unique_ptr<TSampleFormat> FSampleFormat;
+    bool FTabDragArmed = false;
     // In preview-page mode: the settings component the window made, and
     // the one current before it.
     TzmoDesigner* FPreviewSettings = nullptr;
@@ -450,6 +518,23 @@ private:
     TzmoPictureCache* FPictureCache; // not owned
     QMetaObject::Connection FChangeNotice;
     bool FPasteAvailable = false;
+};
+
+// The text format new text objects take: colour, frame, alignments,
+// right-to-left reading and font of the last formatted one.
+class TSampleFormat : public TObject {
+    T_CLASS(TSampleFormat, TObject)
+public:
+    TSampleFormat();
+    ~TSampleFormat() override;
+    // The defaults: the settings component's default font and reading.
+    void Reset();
+    // A dot-matrix memo keeps its own font either way.
+    void ApplyTo(TzmoCustomMemoView* Memo) const;
+    void TakeFrom(TzmoCustomMemoView* Memo);
+
+private:
+    std::unique_ptr<TzmoMemoView> FMemo;
 };
 
 // Stores the window in the report's designer class reference.

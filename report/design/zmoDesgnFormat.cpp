@@ -471,6 +471,8 @@ void TzmoDesignerForm::ToolButtonClick(TObject* Sender)
             memo->SetStyle(String());
             StyleCB->SetItemIndex(0);
         }
+        if (memo)
+            SampleFormat()->TakeFrom(memo);
         changed = true;
     }
     if (ScrollBox->CanFocus())
@@ -758,15 +760,6 @@ const std::vector<std::pair<const char*, TCommandRule>>& CommandRules()
         {"UngroupCmd",
          [](const TCommandState& s) { return s.DeleteLike() && !ObjectCast<TzmoReport>(s.First); }},
         {"EditCmd", [](const TCommandState& s) { return !s.CodePage() && s.Count == 1; }},
-        {"DeletePageCmd",
-         [](const TCommandState& s) {
-             return s.Designer->Report->PagesCount() >= 3 && s.Page && !ObjectCast<TzmoDataPage>(s.Page) &&
-                    !s.Page->IsAncestor() && TzmoDesignerForm::IsAllowed(drDontDeletePage);
-         }},
-        {"PageSettingsCmd",
-         [](const TCommandState& s) {
-             return ObjectCast<TzmoReportPage>(s.Page) && TzmoDesignerForm::IsAllowed(drDontChangePageOptions);
-         }},
     };
     return rules;
 }
@@ -780,6 +773,8 @@ void TzmoDesignerForm::UpdateControls()
     auto* first = count > 0 ? static_cast<TzmoComponent*>(SelectedObjects()->GetItems(0)) : nullptr;
     UpdateTextControls(first, count);
     UpdateEnabledStates(first, count);
+    UpdatePageCommands();
+    UpdatePaletteState();
     UpdateSelectionText(first, count);
     UpdatingControls = false;
 }
@@ -855,7 +850,7 @@ void TzmoDesignerForm::UpdateEnabledStates(TzmoComponent* First, Integer Count)
             action->SetEnabled(rule(s));
     const bool reportPage = ObjectCast<TzmoReportPage>(Page) != nullptr;
     ScaleCB->SetEnabled(reportPage);
-    for (const char* tool : {"HandB", "ZoomB", "TextB"})
+    for (const char* tool : {"HandToolB", "ZoomToolB", "TextToolB"})
         if (auto* button = dynamic_cast<TControl*>(FindComponent(QString::fromLatin1(tool))))
             enable({button}, reportPage);
     if (auto* tabOrder = dynamic_cast<TMenuItem*>(FindComponent(QStringLiteral("TabOrderMI"))))
