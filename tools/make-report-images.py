@@ -3,7 +3,9 @@
 bitmaps on an olive background, which is the transparent colour (the
 bottom-left pixel of each cell). The preview window's buttons get pictures
 of what they do (printer, folder, arrows, magnifier, ...), the designer's
-strip the marks it draws on the page (dataset, field, inherited object);
+strip the marks it draws on the page (dataset, field, inherited object),
+and both the designer and the object strip the palette's tools (pointer,
+band, hand, zoom, text, format);
 the cells nothing shows yet are marked by a coloured frame and their number
 in binary as dots.
 Run it again after changing a strip; the build packs the bitmaps
@@ -20,7 +22,7 @@ PALETTE = [(0, 0, 192), (192, 0, 0), (0, 128, 0), (128, 0, 128), (0, 128, 128), 
 STRIPS = {
     "DesgnButtons": (16, 200),   # each button followed by its disabled twin
     "PreviewButtons": (16, 25),
-    "ObjectButtons": (16, 22),
+    "ObjectButtons": (16, 67),
     "WizardButtons": (32, 2),
 }
 
@@ -300,27 +302,71 @@ def g_inherited(px):
     line(px, 7, 10, 10, 10, GREEN)
 
 
-DESIGNER_GLYPHS = {53: g_dataset, 54: g_field, 99: g_inherited}
+def g_select(px):
+    """The mouse pointer."""
+    for y in range(11):
+        line(px, 4, 2 + y, 4 + min(y, 7), 2 + y, WHITE)
+        px[2 + y][4] = INK
+        if y <= 7:
+            px[2 + y][4 + y] = INK
+    line(px, 4, 12, 7, 9, INK)
+    line(px, 8, 9, 11, 9, INK)
+    line(px, 7, 10, 9, 14, INK)
+    line(px, 8, 10, 10, 14, INK)
 
 
-def designer_cell(number, disabled):
-    if number not in DESIGNER_GLYPHS:
+def g_band(px):
+    """Three bands of a page, the middle one new."""
+    for y0, c in ((1, LIGHT), (6, SKY), (11, LIGHT)):
+        fill(px, 1, y0, 14, y0 + 3, c)
+        frame(px, 1, y0, 14, y0 + 3, INK)
+    fill(px, 11, 6, 14, 9, GREEN)
+
+
+def g_hand(px):
+    """An open hand: four fingers over the palm."""
+    for x, top in ((3, 4), (6, 2), (9, 2), (12, 4)):
+        fill(px, x, top, x + 2, 9, PAPER)
+        frame(px, x, top, x + 2, 9, INK)
+    fill(px, 3, 9, 14, 14, PAPER)
+    frame(px, 3, 9, 14, 14, INK)
+    for x in (5, 8, 11):
+        px[9][x] = INK
+        px[10][x] = PAPER
+
+
+def g_text_tool(px):
+    """A text frame with a letter A."""
+    frame(px, 1, 1, 14, 14, GREY)
+    line(px, 4, 12, 7, 3, NAVY)
+    line(px, 8, 3, 11, 12, NAVY)
+    line(px, 5, 9, 10, 9, NAVY)
+    px[3][7] = px[3][8] = NAVY
+
+
+def g_format_tool(px):
+    """A paint brush."""
+    fill(px, 3, 1, 12, 5, GOLD)
+    frame(px, 3, 1, 12, 5, BROWN)
+    fill(px, 7, 6, 8, 7, GREY)
+    fill(px, 7, 8, 8, 14, BROWN)
+
+
+TOOL_GLYPHS = {0: g_select, 1: g_band, 27: g_hand, 28: g_zoom_in, 29: g_text_tool, 30: g_format_tool}
+DESIGNER_GLYPHS = {53: g_dataset, 54: g_field, 99: g_inherited, **TOOL_GLYPHS}
+
+
+def glyph_cell(glyphs, number, disabled=False):
+    """The cell's picture when there is one (greyed when disabled), else
+    its numbered frame."""
+    if number not in glyphs:
         return cell_pixels(16, number, disabled)
     px = [[BACKGROUND] * 16 for _ in range(16)]
-    DESIGNER_GLYPHS[number](px)
+    glyphs[number](px)
     px[15][0] = BACKGROUND
     if disabled:
         px = [[c if c == BACKGROUND else (128, 128, 128) if sum(c) < 600 else (192, 192, 192) for c in row]
               for row in px]
-    return px
-
-
-def preview_cell(number):
-    if number not in PREVIEW_GLYPHS:
-        return cell_pixels(16, number, False)
-    px = [[BACKGROUND] * 16 for _ in range(16)]
-    PREVIEW_GLYPHS[number](px)
-    px[15][0] = BACKGROUND
     return px
 
 
@@ -344,9 +390,11 @@ def main():
         for n in range(count):
             twin = name == "DesgnButtons"
             if name == "PreviewButtons":
-                cell = preview_cell(n)
+                cell = glyph_cell(PREVIEW_GLYPHS, n)
             elif twin:
-                cell = designer_cell(n // 2, n % 2 == 1)
+                cell = glyph_cell(DESIGNER_GLYPHS, n // 2, n % 2 == 1)
+            elif name == "ObjectButtons":
+                cell = glyph_cell(TOOL_GLYPHS, n)
             else:
                 cell = cell_pixels(size, n // 2 if twin else n, twin and n % 2 == 1)
             for y in range(size):

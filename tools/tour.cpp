@@ -24,6 +24,7 @@
 #include "Unit9.h"
 #include "testing/GuiDriver.h"
 #include "zmoDesgn.h"
+#include "zmoDesgnWorkspace.h"
 #include "zmoPreviewForm.h"
 #include "zmoPrintDialog.h"
 
@@ -32,6 +33,7 @@
 #include <QTemporaryDir>
 
 #include <iostream>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -164,10 +166,8 @@ private:
             FindDialog(Form);
         else if (Form.InheritsFrom(TzmoPreviewForm::StaticClass()))
             Preview(Form);
-        else if (Form.InheritsFrom(TzmoDesignerForm::StaticClass())) {
-            Shot(FDesignerStep, &Form); // left open: closed without changes
-            CodePage(static_cast<TzmoDesignerForm&>(Form));
-        }
+        else if (Form.InheritsFrom(TzmoDesignerForm::StaticClass()))
+            Designer(static_cast<TzmoDesignerForm&>(Form)); // left open: closed without changes
         else if (Form.InheritsFrom(TzmoPrintDialog::StaticClass()))
             Shot("print-dialog", &Form); // left open: cancelled
     }
@@ -290,6 +290,19 @@ private:
         editor->SetSelection(Point(3, 12), Point(8, 12));
         editor->ShowMessage(QStringLiteral("Undeclared identifier: 'FloatToStr'"));
         Shot("designer-code", &Designer);
+    }
+
+    // The designer; on the preview's page also the palette, with the page
+    // zoomed by the palette's zoom tool.
+    void Designer(TzmoDesignerForm& Form)
+    {
+        Shot(FDesignerStep, &Form);
+        CodePage(Form);
+        if (std::string_view(FDesignerStep) != "designer-page")
+            return;
+        Press(static_cast<TControl*>(Form.FindComponent(QStringLiteral("ZoomToolB"))));
+        FDriver.Click(Form.Workspace(), TPoint(120, 60));
+        Shot("designer-palette", &Form);
     }
 
     void Repair()

@@ -226,7 +226,7 @@ public:
     bool ShowGuides = true;
     bool ShowStartup = true;
     TColor ToolsColor = clWindow;
-    TColor WorkspaceColor = clBtnFace;
+    TColor WorkspaceColor = clWindow;
     bool EditAfterInsert = false;
     bool DropFields = true;
 

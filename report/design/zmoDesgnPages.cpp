@@ -366,7 +366,7 @@ void TzmoDesignerForm::TabDragDrop(TObject*, TObject*, Integer X, Integer Y)
 {
     const Integer target = TabControl->IndexOfTabAt(X, Y);
     const Integer source = TabControl->GetTabIndex();
-    if (target < 2 || source < 2 || !TabChangesAllowed() || !ChangesAllowed())
+    if (target < 2 || source < 2 || target == source || !TabChangesAllowed() || !ChangesAllowed())
         return;
     TabControl->MoveTab(source, target);
     Report->MovePage(source - 1, target - 1);
