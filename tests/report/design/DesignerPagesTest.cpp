@@ -173,12 +173,12 @@ TEST_F(DesignerPages, LeavingTheCodeTabWithChangedCodeMarksTheReportOnce)
     Design([&](TzmoDesignerForm& form) {
         ClickTab(form, 0);
         form.CodeEditor()->GetLines()->Add(QStringLiteral("// changed"));
-        form.CodeEditor()->SetModified(true);
+        form.CodeEditor()->Modified = true;
         const Integer snapshots = form.UndoBuffer()->UndoCount();
         ClickTab(form, 1);
         EXPECT_EQ(form.UndoBuffer()->UndoCount(), snapshots + 1);
         EXPECT_TRUE(form.GetModified());
-        EXPECT_FALSE(form.CodeEditor()->GetModified());
+        EXPECT_FALSE(form.CodeEditor()->Modified);
         EXPECT_TRUE(Report->GetScriptText()->GetText().contains(QStringLiteral("// changed")));
         ClickTab(form, 0);
         ClickTab(form, 2);
