@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace {
 
@@ -290,27 +291,35 @@ void TDesignerWorkspace::SnapY(Extended Y, Extended& DY)
         SnapOnto(page->GetHGuides(), Y, DY);
 }
 
-// Objects that move together are not aligned with each other.
-void TDesignerWorkspace::LinesX(Extended X, Extended Y, Extended DX, TzmoComponent* Moving)
+// The snapshot's objects that edges align with: those still alive, not
+// the page or the report, and not the objects that move together.
+std::vector<TzmoComponent*> TDesignerWorkspace::AlignmentTargets() const
 {
-    for (TzmoComponent* o : FSnapshot) {
-        if (!o || o == Moving || IsPageOrReport(o) || (Moving && SelectedObjects->IndexOf(o) >= 0))
-            continue;
+    std::unordered_set<Pointer> moving;
+    if (Mode == wmMove || Mode == wmSize)
+        for (Integer i = 0; i < SelectedObjects->GetCount(); ++i)
+            moving.insert(SelectedObjects->GetItems(i));
+    std::vector<TzmoComponent*> targets;
+    for (TzmoComponent* o : FSnapshot)
+        if (o && !IsPageOrReport(o) && !moving.count(o))
+            targets.push_back(o);
+    return targets;
+}
+
+void TDesignerWorkspace::LinesX(const std::vector<TzmoComponent*>& Targets, Extended X, Extended Y, Extended DX)
+{
+    for (TzmoComponent* o : Targets)
         for (const Extended edge : {o->AbsLeft(), o->AbsLeft() + o->GetWidth()})
             if (std::abs(X + DX - edge) < AlignTolerance)
                 FVirtualGuides.push_back({edge, o->AbsTop(), edge, Y});
-    }
 }
 
-void TDesignerWorkspace::LinesY(Extended X, Extended Y, Extended DY, TzmoComponent* Moving)
+void TDesignerWorkspace::LinesY(const std::vector<TzmoComponent*>& Targets, Extended X, Extended Y, Extended DY)
 {
-    for (TzmoComponent* o : FSnapshot) {
-        if (!o || o == Moving || IsPageOrReport(o) || (Moving && SelectedObjects->IndexOf(o) >= 0))
-            continue;
+    for (TzmoComponent* o : Targets)
         for (const Extended edge : {o->AbsTop(), o->AbsTop() + o->GetHeight()})
             if (std::abs(Y + DY - edge) < AlignTolerance)
                 FVirtualGuides.push_back({X, edge, o->AbsLeft(), edge});
-    }
 }
 
 // Edges are compared in page coordinates, the guides' own.
@@ -319,6 +328,7 @@ void TDesignerWorkspace::SnapToGuides(Extended& DX, Extended& DY, bool&)
     if (!FShowGuides)
         return;
     FVirtualGuides.clear();
+    const std::vector<TzmoComponent*> targets = AlignmentTargets();
     const bool inserting = Mode == wmInsertObject || Mode == wmInsertLine;
     const Extended l = Insertion.Left, t = Insertion.Top, w = Insertion.Width, h = Insertion.Height;
     if (Mode == wmBandEdge && ButtonDown && EdgeBand) {
@@ -326,17 +336,17 @@ void TDesignerWorkspace::SnapToGuides(Extended& DX, Extended& DY, bool&)
     } else if (inserting && InsertingState != 0 && !ButtonDown) {
         SnapX(l, DX);
         SnapY(t, DY);
-        LinesX(l, t, DX, nullptr);
-        LinesY(l, t, DY, nullptr);
+        LinesX(targets, l, t, DX);
+        LinesY(targets, l, t, DY);
         SnapX(l + w, DX);
         SnapY(t + h, DY);
-        LinesX(l + w, t, DX, nullptr);
-        LinesY(l, t + h, DY, nullptr);
+        LinesX(targets, l + w, t, DX);
+        LinesY(targets, l, t + h, DY);
     } else if (inserting && InsertingState != 0) {
         SnapX(l, DX);
         SnapY(t, DY);
-        LinesX(l, t, DX, nullptr);
-        LinesY(l, t, DY, nullptr);
+        LinesX(targets, l, t, DX);
+        LinesY(targets, l, t, DY);
     } else if (Mode == wmMove) {
         for (Integer i = 0; i < SelectedObjects->GetCount(); ++i) {
             auto* o = ObjectCast<TzmoComponent>(static_cast<TObject*>(SelectedObjects->GetItems(i)));
@@ -344,12 +354,12 @@ void TDesignerWorkspace::SnapToGuides(Extended& DX, Extended& DY, bool&)
                 continue;
             const Extended al = o->AbsLeft(), at = o->AbsTop(), ow = o->GetWidth(), oh = o->GetHeight();
             SnapX(al, DX);
-            LinesX(al, at, DX, o);
-            LinesY(al, at, DY, o);
+            LinesX(targets, al, at, DX);
+            LinesY(targets, al, at, DY);
             SnapY(at, DY);
             SnapX(al + ow, DX);
-            LinesX(al + ow, at, DX, o);
-            LinesY(al, at + oh, DY, o);
+            LinesX(targets, al + ow, at, DX);
+            LinesY(targets, al, at + oh, DY);
             SnapY(at + oh, DY);
         }
     } else if (Mode == wmSize && SelectedObjects->GetCount() > 0) {
@@ -362,19 +372,19 @@ void TDesignerWorkspace::SnapToGuides(Extended& DX, Extended& DY, bool&)
         };
         if (handle({1, 4, 6})) {
             SnapX(al, DX);
-            LinesX(al, at, DX, o);
+            LinesX(targets, al, at, DX);
         }
         if (handle({1, 3, 7})) {
             SnapY(at, DY);
-            LinesY(al, at, DY, o);
+            LinesY(targets, al, at, DY);
         }
         if (handle({2, 3, 5})) {
             SnapX(al + ow, DX);
-            LinesX(al + ow, at, DX, o);
+            LinesX(targets, al + ow, at, DX);
         }
         if (handle({2, 4, 8})) {
             SnapY(at + oh, DY);
-            LinesY(al, at + oh, DY, o);
+            LinesY(targets, al, at + oh, DY);
         }
     }
 }

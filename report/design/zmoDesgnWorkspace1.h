@@ -92,8 +92,9 @@ private:
     // makes with the other objects.
     void SnapX(Extended X, Extended& DX);
     void SnapY(Extended Y, Extended& DY);
-    void LinesX(Extended X, Extended Y, Extended DX, TzmoComponent* Moving);
-    void LinesY(Extended X, Extended Y, Extended DY, TzmoComponent* Moving);
+    std::vector<TzmoComponent*> AlignmentTargets() const;
+    void LinesX(const std::vector<TzmoComponent*>& Targets, Extended X, Extended Y, Extended DX);
+    void LinesY(const std::vector<TzmoComponent*>& Targets, Extended X, Extended Y, Extended DY);
     void TakeSnapshot();
 
     // Tools.
