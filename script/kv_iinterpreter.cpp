@@ -462,17 +462,23 @@ void TkvExecutableLines::Add(const String& UnitName, const String& SourcePos)
 {
     const qsizetype index = IndexOf(UnitName);
     TUnitLines& unit = index < 0 ? FUnits.emplace_back(TUnitLines{UnitName, String(), {}}) : FUnits[size_t(index)];
-    const String line = SourcePos.left(SourcePos.indexOf(u':'));
-    if (unit.Lines.contains(line))
+    const QStringView line = QStringView(SourcePos).left(SourcePos.indexOf(u':'));
+    bool isNumber = false;
+    const Integer number = line.toInt(&isNumber);
+    // A line is a number from 1 on; any other text can never be asked for.
+    if (!isNumber || number < 1)
         return;
-    unit.Lines.insert(line);
-    unit.List += line + u',';
+    if (unit.Lines.contains(number))
+        return;
+    unit.Lines.insert(number);
+    unit.List += line;
+    unit.List += u',';
 }
 
 bool TkvExecutableLines::Contains(const String& UnitName, Integer Line) const
 {
     const qsizetype index = IndexOf(UnitName);
-    return index >= 0 && FUnits[size_t(index)].Lines.contains(String::number(Line));
+    return index >= 0 && FUnits[size_t(index)].Lines.contains(Line);
 }
 
 String TkvExecutableLines::GetText() const

@@ -540,7 +540,7 @@ private:
     struct TUnitLines {
         String Name;
         String List; // "3,5,9,"
-        QSet<String> Lines;
+        QSet<Integer> Lines;
     };
     qsizetype IndexOf(const String& UnitName) const; // -1 when not recorded
 
