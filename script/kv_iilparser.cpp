@@ -22,25 +22,11 @@ void CopyStrings(const TStrings* from, TStrings* to)
         to->Add(from->GetStrings(i));
 }
 
-std::unique_ptr<TkvXMLItem> NewElement(const String& name, const String& attributes)
-{
-    auto element = std::make_unique<TkvXMLItem>();
-    element->Name = name;
-    element->Text = attributes;
-    return element;
-}
-
 // Attribute texts are put together with QStringBuilder, in one allocation:
 // every element of the intermediate program has one.
 String PosAttribute(const String& pos)
 {
     return QStringLiteral("pos=\"") % pos % u'"';
-}
-
-// The element of an add rule: the token's text and the position after it.
-std::unique_ptr<TkvXMLItem> AddElement(const String& name, const String& text, const String& pos)
-{
-    return NewElement(name, QStringLiteral("text=\"") % kvStrToXML(text) % QStringLiteral("\" pos=\"") % pos % u'"');
 }
 
 void LoadDocumentText(TkvXMLDocument* document, const String& text)
@@ -75,6 +61,17 @@ bool IsAbsoluteName(const String& name)
 
 } // namespace
 
+std::unique_ptr<TkvXMLItem> TkvILParser::NewElement(const String& Name, const String& Attributes)
+{
+    return std::unique_ptr<TkvXMLItem>(FElementArena->NewItem(Name, Attributes));
+}
+
+// The element of an add rule: the token's text and the position after it.
+std::unique_ptr<TkvXMLItem> TkvILParser::AddElement(const String& Name, const String& Text, const String& Pos)
+{
+    return NewElement(Name, QStringLiteral("text=\"") % kvStrToXML(Text) % QStringLiteral("\" pos=\"") % Pos % u'"');
+}
+
 TkvILParser::TkvILParser(TkvScript* AProgram)
     : Program(AProgram)
     , GrammarDoc(new TkvXMLDocument)
@@ -82,11 +79,13 @@ TkvILParser::TkvILParser(TkvScript* AProgram)
     , Tokenizer(new TkvParser)
     , UnitNames(new TStringList)
     , WithScopes(new TStringList)
+    , FElementArena(&ILDocument->Arena)
 {
 }
 
 TkvILParser::~TkvILParser()
 {
+    FOutput.clear(); // before the arena that made them
     delete FSourceLines;
     delete WithScopes;
     delete UnitNames;
@@ -567,6 +566,8 @@ void TkvILParser::IncludeUnit(const String& Name, const String& NamePos, qsizety
     std::unique_ptr<TkvXMLItem> uses = NewElement(QStringLiteral("uses"), QStringLiteral("unit=\"") + kvStrToXML(Name) + u'"');
     if (!source.isEmpty()) {
         TkvILParser unit(Program);
+        // The unit's elements join this program's tree.
+        unit.FElementArena = FElementArena;
         unit.UnitName = Name;
         unit.FDepth = FDepth + 2;
         unit.LoadLanguage(LanguageName);

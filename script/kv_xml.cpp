@@ -1,6 +1,7 @@
 #include "kv_xml.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -95,6 +96,16 @@ TkvXMLItem::~TkvXMLItem()
 {
     Clear();
     TakeOut();
+}
+
+void TkvXMLItem::operator delete(TkvXMLItem* Item, std::destroying_delete_t)
+{
+    TkvXMLArena* arena = Item->FArena;
+    Item->~TkvXMLItem();
+    if (arena)
+        arena->Recycle(Item);
+    else
+        ::operator delete(Item);
 }
 
 void TkvXMLItem::TakeOut()
@@ -244,10 +255,61 @@ void TkvXMLItem::Assign(const TkvXMLItem* Source)
     if (!Source)
         return;
     Name = Source->Name;
-    Text = Source->Text;
+    // An arena's text must not outlive the arena in a copy.
+    Text = Source->FArena ? String(Source->Text.constData(), Source->Text.size()) : Source->Text;
     Data = Source->Data;
     for (const TkvXMLItem* child : Source->FItems)
         Add()->Assign(child);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::size_t LargestArenaBlock = 1 << 20;
+
+} // namespace
+
+TkvXMLArena::~TkvXMLArena() = default;
+
+void* TkvXMLArena::Allocate(std::size_t Size, std::size_t Alignment)
+{
+    auto next = reinterpret_cast<std::uintptr_t>(FNext);
+    next = (next + Alignment - 1) & ~std::uintptr_t(Alignment - 1);
+    if (!FNext || next + Size > reinterpret_cast<std::uintptr_t>(FEnd)) {
+        const std::size_t size = std::max(FBlockSize, Size + Alignment);
+        FBlocks.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
+        FNext = FBlocks.back().get();
+        FEnd = FNext + size;
+        FBlockSize = std::min(FBlockSize * 2, LargestArenaBlock);
+        next = (reinterpret_cast<std::uintptr_t>(FNext) + Alignment - 1) & ~std::uintptr_t(Alignment - 1);
+    }
+    FNext = reinterpret_cast<std::byte*>(next + Size);
+    return reinterpret_cast<void*>(next);
+}
+
+void TkvXMLArena::Recycle(void* Storage)
+{
+    *static_cast<void**>(Storage) = FFreeItems;
+    FFreeItems = Storage;
+}
+
+TkvXMLItem* TkvXMLArena::NewItem(const String& Name, QStringView Text)
+{
+    void* storage = FFreeItems;
+    if (storage)
+        FFreeItems = *static_cast<void**>(storage);
+    else
+        storage = Allocate(sizeof(TkvXMLItem), alignof(TkvXMLItem));
+    auto* item = new (storage) TkvXMLItem;
+    item->FArena = this;
+    item->Name = Name;
+    if (!Text.isEmpty()) {
+        auto* chars = static_cast<QChar*>(Allocate(Text.size() * sizeof(QChar), alignof(QChar)));
+        std::copy(Text.begin(), Text.end(), chars);
+        item->Text = String::fromRawData(chars, Text.size());
+    }
+    return item;
 }
 
 // ---------------------------------------------------------------------------
