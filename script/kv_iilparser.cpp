@@ -208,6 +208,7 @@ void TkvILParser::BuildILDocument()
     root->Clear();
     root->Name = QStringLiteral("program");
     root->Text.clear();
+    root->ReserveItems(Integer(FOutput.size()) + 1);
     for (std::unique_ptr<TkvXMLItem>& element : FOutput)
         root->AddItem(element.release());
     FOutput.clear();
@@ -492,6 +493,7 @@ void TkvILParser::NodeRule(const TGrammarElement& G, Integer P0, qsizetype L0, b
         attributes += QStringLiteral(" pos1=\"") % Tokenizer->GetXYPosition() % u'"';
     // The elements written since L0 become the children of the node.
     std::unique_ptr<TkvXMLItem> element = NewElement(node, attributes);
+    element->ReserveItems(Integer(FOutput.size() - L0));
     for (auto child = FOutput.begin() + L0; child != FOutput.end(); ++child)
         element->AddItem(child->release());
     FOutput.erase(FOutput.begin() + L0, FOutput.end());

@@ -110,14 +110,34 @@ void TkvXMLItem::operator delete(TkvXMLItem* Item, std::destroying_delete_t)
 
 void TkvXMLItem::TakeOut()
 {
-    if (FParent)
-        FParent->FItems.removeOne(this);
+    if (FParent) {
+        TkvXMLItem** end = FParent->FItems + FParent->FCount;
+        TkvXMLItem** at = std::find(FParent->FItems, end, this);
+        if (at != end) {
+            std::copy(at + 1, end, at);
+            --FParent->FCount;
+        }
+    }
     FParent = nullptr;
 }
 
 void TkvXMLItem::RaiseIndexError(Integer Index)
 {
     throw EListError(Format(QStringLiteral("List index out of bounds (%d)"), {Index}));
+}
+
+void TkvXMLItem::ReserveItems(Integer Capacity)
+{
+    if (Capacity <= FCapacity)
+        return;
+    auto** items = FArena ? static_cast<TkvXMLItem**>(FArena->Allocate(sizeof(TkvXMLItem*) * size_t(Capacity),
+                                                                       alignof(TkvXMLItem*)))
+                          : new TkvXMLItem*[size_t(Capacity)];
+    std::copy_n(FItems, FCount, items);
+    if (!FArena)
+        delete[] FItems;
+    FItems = items;
+    FCapacity = Capacity;
 }
 
 TkvXMLItem* TkvXMLItem::Add()
@@ -141,23 +161,25 @@ void TkvXMLItem::AddItem(TkvXMLItem* Item)
     if (IsWithin(Item))
         throw EListError(QStringLiteral("An XML item cannot contain itself"));
     Item->TakeOut();
-    FItems.append(Item);
+    if (FCount == FCapacity)
+        ReserveItems(std::max(4, FCapacity * 2));
+    FItems[FCount++] = Item;
     Item->FParent = this;
 }
 
 void TkvXMLItem::InsertItem(Integer Index, TkvXMLItem* Item)
 {
-    if (Index < 0 || Index > FItems.size())
+    if (Index < 0 || Index > FCount)
         throw EListError(Format(QStringLiteral("List index out of bounds (%d)"), {Index}));
     AddItem(Item);
-    FItems.move(FItems.size() - 1, std::min<qsizetype>(Index, FItems.size() - 1));
+    std::rotate(FItems + std::min(Index, FCount - 1), FItems + FCount - 1, FItems + FCount);
 }
 
 Integer TkvXMLItem::Find(const String& AName) const
 {
-    for (qsizetype i = 0; i < FItems.size(); ++i)
+    for (Integer i = 0; i < FCount; ++i)
         if (FItems[i]->Name.compare(AName, Qt::CaseInsensitive) == 0)
-            return Integer(i);
+            return i;
     return -1;
 }
 
@@ -242,11 +264,15 @@ void TkvXMLItem::Clear()
 {
     // The children leave the list first: taking each out of it on its own
     // would search the list once per child.
-    const QList<TkvXMLItem*> items = std::exchange(FItems, {});
-    for (TkvXMLItem* item : items) {
-        item->FParent = nullptr;
-        delete item;
+    TkvXMLItem** items = std::exchange(FItems, nullptr);
+    const Integer count = std::exchange(FCount, 0);
+    FCapacity = 0;
+    for (Integer i = 0; i < count; ++i) {
+        items[i]->FParent = nullptr;
+        delete items[i];
     }
+    if (!FArena)
+        delete[] items;
 }
 
 void TkvXMLItem::Assign(const TkvXMLItem* Source)
@@ -258,8 +284,9 @@ void TkvXMLItem::Assign(const TkvXMLItem* Source)
     // An arena's text must not outlive the arena in a copy.
     Text = Source->FArena ? String(Source->Text.constData(), Source->Text.size()) : Source->Text;
     Data = Source->Data;
-    for (const TkvXMLItem* child : Source->FItems)
-        Add()->Assign(child);
+    ReserveItems(Source->FCount);
+    for (Integer i = 0; i < Source->FCount; ++i)
+        Add()->Assign(Source->FItems[i]);
 }
 
 // ---------------------------------------------------------------------------

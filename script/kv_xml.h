@@ -5,8 +5,6 @@
 
 #include "Classes.h"
 
-#include <QList>
-
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -32,13 +30,16 @@ public:
     NativeInt Data = 0; // free slot for the user; copied by Assign only
 
     TkvXMLItem* Parent() const { return FParent; }
-    Integer Count() const { return Integer(FItems.size()); }
+    Integer Count() const { return FCount; }
     TkvXMLItem* Items(Integer Index) const
     {
-        if (Index < 0 || Index >= FItems.size())
+        if (Index < 0 || Index >= FCount)
             RaiseIndexError(Index);
         return FItems[Index];
     }
+    // Makes room for Capacity children, so that adding that many takes no
+    // further allocation.
+    void ReserveItems(Integer Capacity);
     TkvXMLItem* Add();
     // Appends Item as the last child, taking it from its former parent.
     // Raises EListError when this item is Item or lies inside it.
@@ -64,7 +65,10 @@ private:
     friend class TkvXMLArena;
     TkvXMLArena* FArena = nullptr; // the arena that made the item; nil for one of its own
     TkvXMLItem* FParent = nullptr;
-    QList<TkvXMLItem*> FItems;
+    // The children; an arena's item takes its array from the arena.
+    TkvXMLItem** FItems = nullptr;
+    Integer FCount = 0;
+    Integer FCapacity = 0;
 };
 
 // Storage for the many small items of a large document that are made at

@@ -226,8 +226,8 @@ TEST(XmlTreeTest, ArenaItemsLiveInTheirDocument)
     TkvXMLItem copy;
     {
         TkvXMLDocument document;
-        TkvXMLItem* root = document.Root();
-        root->Name = QStringLiteral("program");
+        TkvXMLItem* root = document.Arena.NewItem(QStringLiteral("program"), {});
+        document.Root()->AddItem(root);
         for (Integer i = 0; i < 2000; ++i) {
             TkvXMLItem* item = document.Arena.NewItem(QStringLiteral("e"), QStringLiteral("pos=\"%1:1\"").arg(i));
             root->AddItem(item);
@@ -240,9 +240,11 @@ TEST(XmlTreeTest, ArenaItemsLiveInTheirDocument)
         root->AddItem(last);
         last->SetProp(QStringLiteral("text"), QStringLiteral("b<"));
         EXPECT_EQ(last->Text, u"text=\"b&#60;\" pos=\"1:2\"");
+        root->InsertItem(0, last);
         copy.Assign(root);
     }
     ASSERT_EQ(copy.Count(), 1001);
-    EXPECT_EQ(CheckedText(copy.Items(0)->Text), u"pos=\"0:1\"");
-    EXPECT_EQ(copy.Items(1000)->GetProp(QStringLiteral("text")), u"b<");
+    EXPECT_EQ(copy.Items(0)->GetProp(QStringLiteral("text")), u"b<");
+    EXPECT_EQ(CheckedText(copy.Items(1)->Text), u"pos=\"0:1\"");
+    EXPECT_EQ(copy.Items(1000)->GetProp(QStringLiteral("pos")), u"1998:1");
 }
