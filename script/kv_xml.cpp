@@ -297,8 +297,6 @@ constexpr std::size_t LargestArenaBlock = 1 << 20;
 
 } // namespace
 
-TkvXMLArena::~TkvXMLArena() = default;
-
 void* TkvXMLArena::Allocate(std::size_t Size, std::size_t Alignment)
 {
     auto next = reinterpret_cast<std::uintptr_t>(FNext);

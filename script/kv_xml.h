@@ -81,7 +81,6 @@ public:
     TkvXMLArena() = default;
     TkvXMLArena(const TkvXMLArena&) = delete;
     TkvXMLArena& operator=(const TkvXMLArena&) = delete;
-    ~TkvXMLArena();
 
     // A new item without a parent. Its Text refers to a copy of Text in the
     // arena (a change to it makes a text of its own); Assign copies it out.
