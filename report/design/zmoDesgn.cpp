@@ -3,7 +3,7 @@
 #include "Math.h"
 #include "zmoDMPClass.h"
 #include "zmoDesgnCtrls.h"
-#include "zmoDesgnWorkspace.h"
+#include "zmoDesgnWorkspace1.h"
 #include "zmoPreviewPages.h"
 #include "zmoRes.h"
 
@@ -386,7 +386,7 @@ void TzmoDesignerForm::SetImageLists()
 
 void TzmoDesignerForm::CreateWorkspace()
 {
-    FWorkspace = new TzmoDesignerWorkspace(this);
+    FWorkspace = new TDesignerWorkspace(this);
     FWorkspace->SetParent(ScrollBox);
     FWorkspace->Objects = Objects();
     FWorkspace->SelectedObjects = SelectedObjects();
