@@ -6,6 +6,7 @@
 #include "zmoDesgnWorkspace1.h"
 #include "zmoPreviewPages.h"
 #include "zmoRes.h"
+#include "zmoReportTree.h"
 
 namespace {
 
@@ -402,6 +403,18 @@ void TzmoDesignerForm::CreateWorkspace()
     FCodeEditor->GetLines()->Assign(Report->GetScriptText());
 }
 
+void TzmoDesignerForm::CreateToolWindows()
+{
+    auto* reportTree = new TzmoReportTreeForm(this);
+    reportTree->OnSelectionChanged = [this](TObject* Sender) { SelectionChanged(Sender); };
+    ReportTree = reportTree;
+    // Above the inspector in the left site.
+    ManualDock(reportTree, LeftDockSite2);
+    reportTree->SetAlign(alTop);
+    reportTree->SetHeight(std::max(reportTree->GetHeight(), LeftDockSite2->GetHeight() / 2));
+    reportTree->Show();
+}
+
 void TzmoDesignerForm::InitForm()
 {
     FPictureCache = std::make_unique<TzmoPictureCache>();
@@ -490,6 +503,8 @@ void TzmoDesignerForm::SetModified(bool Value)
         FWorkspace->UpdateView();
         FWorkspace->AdjustBands();
     }
+    if (ReportTree)
+        static_cast<TzmoReportTreeForm*>(ReportTree)->UpdateItems();
     ModifiedBy = nullptr;
 }
 
@@ -609,6 +624,18 @@ void TzmoDesignerForm::ComponentModified(TObject* Sender)
 
 void TzmoDesignerForm::SelectionChanged(TObject* Sender)
 {
+    if (auto* reportTree = static_cast<TzmoReportTreeForm*>(ReportTree)) {
+        // An object the tree picked on another page shows that page.
+        auto* first = SelectedObjects()->GetCount() ? static_cast<TzmoComponent*>(SelectedObjects()->GetItems(0))
+                                                    : nullptr;
+        if (Sender == reportTree && first && first != Report && Page && first->Page() &&
+            first->Page() != Page) {
+            SetPage(first->Page());
+            SelectedObjects()->Clear();
+            SelectedObjects()->Add(first);
+        }
+        reportTree->UpdateSelection();
+    }
     if (FWorkspace && Sender != FWorkspace)
         FWorkspace->UpdateView();
     UpdateControls();
