@@ -5,6 +5,7 @@
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace1.h"
 #include "zmoPreviewPages.h"
+#include "zmoDataTree.h"
 #include "zmoRes.h"
 #include "zmoReportTree.h"
 
@@ -413,6 +414,15 @@ void TzmoDesignerForm::CreateToolWindows()
     reportTree->SetAlign(alTop);
     reportTree->SetHeight(std::max(reportTree->GetHeight(), LeftDockSite2->GetHeight() / 2));
     reportTree->Show();
+
+    auto* dataTree = new TzmoDataTreeForm(this);
+    dataTree->Report = Report;
+    dataTree->CBPanel->SetVisible(true);
+    dataTree->OnDblClick = [this](TObject*) { DataTreeDblClick(); };
+    DataTree = dataTree;
+    ManualDock(dataTree, RightDockSite);
+    dataTree->Show();
+    UpdateDataTree();
 }
 
 void TzmoDesignerForm::InitForm()
@@ -608,7 +618,25 @@ void TzmoDesignerForm::ReloadReport()
     SetModified(false);
 }
 
-void TzmoDesignerForm::UpdateDataTree() {}
+void TzmoDesignerForm::UpdateDataTree()
+{
+    if (DataTree)
+        static_cast<TzmoDataTreeForm*>(DataTree)->UpdateItems();
+}
+
+void TzmoDesignerForm::DataTreeDblClick()
+{
+    auto* dataTree = static_cast<TzmoDataTreeForm*>(DataTree);
+    if (!Page) {
+        FCodeEditor->SetSelText(dataTree->GetFieldText());
+        FCodeEditor->SetFocus();
+        return;
+    }
+    TStringList datasets;
+    Report->GetDatasetList(&datasets, false);
+    if (dataTree->IsDataTab() && datasets.GetCount() == 0)
+        static_cast<TMenuItem*>(FindComponent(QStringLiteral("ReportDataMI")))->Click();
+}
 
 void TzmoDesignerForm::UpdatePage()
 {
@@ -636,6 +664,8 @@ void TzmoDesignerForm::SelectionChanged(TObject* Sender)
         }
         reportTree->UpdateSelection();
     }
+    if (DataTree)
+        static_cast<TzmoDataTreeForm*>(DataTree)->UpdateSelection();
     if (FWorkspace && Sender != FWorkspace)
         FWorkspace->UpdateView();
     UpdateControls();

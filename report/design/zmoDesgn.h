@@ -114,6 +114,10 @@ public:
     // Callbacks of the workspace and the tool windows.
     void ComponentModified(TObject* Sender);
     void SelectionChanged(TObject* Sender);
+    // A double click in the data tree: on the code page its text goes in
+    // at the caret; on another page, with no datasets, the report's Data
+    // command runs.
+    void DataTreeDblClick();
 
     // No current settings component, or Restriction is not among its
     // restrictions.

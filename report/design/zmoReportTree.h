@@ -27,7 +27,7 @@ public:
     // The node of Object; nil when it is not listed.
     TTreeNode* NodeOf(const TzmoComponent* Object) const;
 
-    TTreeView* Tree;
+    TTreeView* Tree = nullptr;
     // Fired after the user selected a node.
     TNotifyEvent OnSelectionChanged;
 
