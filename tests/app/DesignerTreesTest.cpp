@@ -6,11 +6,13 @@
 
 #include "zmoDataTree.h"
 #include "zmoDesgn.h"
+#include "zmoDesgnCtrls.h"
+#include "zmoDesgnWorkspace.h"
+#include "Math.h"
 #include "zmoPreview.h"
 #include "zmoPreviewPages.h"
 #include "zmoReportTree.h"
 
-#include <QWidget>
 
 namespace {
 
@@ -37,14 +39,16 @@ protected:
         Tree->SetTopItem(Node);
         Driver.Click(Tree, TPoint(Tree->Indent * Node->Level() + 22, Tree->ItemHeight / 2));
     }
-    // A floating tool window takes the keys once it is the active window.
-    void Activate(TCustomForm* Tool, TWinControl* Control)
+    // Drags the selected row of Tree (its top row) onto the workspace
+    // point To.
+    void DragOnto(TTreeView* Tree, TControl* Target, const TPoint& To)
     {
-        if (Control->Focused())
-            return;
-        Tool->Widget()->activateWindow();
-        Driver.ProcessEvents();
-        Control->SetFocus();
+        const TPoint start(Tree->Indent * Tree->GetTopItem()->Level() + 22, Tree->ItemHeight / 2);
+        const TPoint end = Tree->ScreenToClient(Target->ClientToScreen(To));
+        Driver.MouseDown(Tree, start);
+        Driver.MouseMove(Tree, TPoint(start.X + 10, start.Y + 10), {ssLeft});
+        Driver.MouseMove(Tree, end, {ssLeft});
+        Driver.MouseUp(Tree, end);
     }
     static TTreeNode* Find(TTreeView* Tree, const String& Text)
     {
@@ -82,7 +86,7 @@ TEST_F(DesignerTreesTest, ReportTreePicksAndDeletesAMemoOfThePreviewPage)
             ASSERT_EQ(Designer.SelectedObjects()->GetCount(), 1);
             EXPECT_EQ(Designer.SelectedObjects()->GetItems(0), title);
 
-            Activate(tree, tree->Tree);
+            ASSERT_TRUE(tree->Tree->Focused());
             Driver.PressKey(VK_DELETE);
             EXPECT_EQ(Designer.Page->FindObject(QStringLiteral("Memo12")), nullptr);
             EXPECT_EQ(Find(tree->Tree, QStringLiteral("Memo12")), nullptr);
@@ -111,6 +115,23 @@ TEST_F(DesignerTreesTest, DataTreeListsVariablesFunctionsAndClassesOfTheTemplate
                     ClickNode(tree->VariablesTree, Find(tree->VariablesTree, QStringLiteral("Page#")));
                     EXPECT_EQ(tree->GetFieldText(), QStringLiteral("<Page#>"));
 
+                    // "Page#" dragged onto the page footer; the outline's
+                    // corner runs 8 pixels ahead of the pointer.
+                    TzmoComponent* footer = Designer.Report->FindObject(QStringLiteral("PageFooter1"));
+                    ASSERT_NE(footer, nullptr);
+                    TzmoDesignerWorkspace* space = Designer.Workspace();
+                    const Integer footerY = Integer(Round((footer->AbsTop() + 10) * space->Scale));
+                    Designer.ScrollBox->GetVertScrollBar()->SetPosition(std::max(0, footerY - 100));
+                    Driver.ProcessEvents();
+                    DragOnto(tree->VariablesTree, space, TPoint(400, footerY));
+                    TzmoComponent* dropped = nullptr;
+                    for (TzmoComponent* object : footer->Objects())
+                        if (auto* memo = ObjectCast<TzmoMemoView>(object);
+                            memo && memo->GetText().trimmed() == QStringLiteral("[Page#]") &&
+                            memo->GetName() != QStringLiteral("Memo1"))
+                            dropped = memo;
+                    EXPECT_NE(dropped, nullptr) << "a new memo in the footer";
+
                     tree->SetActiveTab(2);
                     TTreeNode* strings = Find(tree->FunctionsTree, QStringLiteral("String"));
                     ASSERT_NE(strings, nullptr);
@@ -129,6 +150,7 @@ TEST_F(DesignerTreesTest, DataTreeListsVariablesFunctionsAndClassesOfTheTemplate
                     Driver.Click(tree->ClassesTree, TPoint(7, tree->ClassesTree->ItemHeight / 2));
                     EXPECT_TRUE(first->GetExpanded());
                     EXPECT_NE(first->Item(0)->Text, QStringLiteral("more..."));
+                    Driver.AnswerMessageBoxes({IDNO});
                     Designer.Close();
                 });
 }

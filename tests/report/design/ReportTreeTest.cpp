@@ -8,7 +8,6 @@
 #include "zmoDsgnIntf.h"
 #include "zmoReportTree.h"
 
-#include <QWidget>
 
 namespace {
 
@@ -164,13 +163,6 @@ TEST_F(ReportTree, DeleteInTheTreeDeletesThroughTheWorkspace)
     Design([&](TzmoDesignerForm& Designer) {
         TzmoReportTreeForm* form = TreeOf(Designer);
         ClickNode(form->Tree, form->NodeOf(Registered));
-        // A tool window floating beside the designer takes the keys once
-        // it is the active window.
-        if (!form->Tree->Focused()) {
-            form->Widget()->activateWindow();
-            Driver.ProcessEvents();
-            form->Tree->SetFocus();
-        }
         ASSERT_TRUE(form->Tree->Focused());
         Driver.PressKey(VK_DELETE);
         EXPECT_EQ(Report->FindObject(QStringLiteral("Registered")), nullptr);
