@@ -420,22 +420,18 @@ def designer_cell(number, disabled):
     return px
 
 
-def object_cell(number):
-    if number not in OBJECT_GLYPHS:
+def glyph_cell(glyphs, number):
+    """The picture of a cell of a strip without disabled twins."""
+    if number not in glyphs:
         return cell_pixels(16, number, False)
     px = [[BACKGROUND] * 16 for _ in range(16)]
-    OBJECT_GLYPHS[number](px)
+    glyphs[number](px)
     px[15][0] = BACKGROUND
     return px
 
 
 def preview_cell(number):
-    if number not in PREVIEW_GLYPHS:
-        return cell_pixels(16, number, False)
-    px = [[BACKGROUND] * 16 for _ in range(16)]
-    PREVIEW_GLYPHS[number](px)
-    px[15][0] = BACKGROUND
-    return px
+    return glyph_cell(PREVIEW_GLYPHS, number)
 
 
 def write_bmp(path, width, height, rows):
@@ -462,7 +458,7 @@ def main():
             elif twin:
                 cell = designer_cell(n // 2, n % 2 == 1)
             elif name == "ObjectButtons":
-                cell = object_cell(n)
+                cell = glyph_cell(OBJECT_GLYPHS, n)
             else:
                 cell = cell_pixels(size, n // 2 if twin else n, twin and n % 2 == 1)
             for y in range(size):
