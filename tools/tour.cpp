@@ -23,7 +23,9 @@
 #include "Unit8.h"
 #include "Unit9.h"
 #include "testing/GuiDriver.h"
+#include "zmoDataTree.h"
 #include "zmoDesgn.h"
+#include "zmoReportTree.h"
 #include "zmoPreviewForm.h"
 #include "zmoPrintDialog.h"
 
@@ -32,6 +34,7 @@
 #include <QTemporaryDir>
 
 #include <iostream>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -164,8 +167,11 @@ private:
             FindDialog(Form);
         else if (Form.InheritsFrom(TzmoPreviewForm::StaticClass()))
             Preview(Form);
-        else if (Form.InheritsFrom(TzmoDesignerForm::StaticClass()))
+        else if (Form.InheritsFrom(TzmoDesignerForm::StaticClass())) {
             Shot(FDesignerStep, &Form); // left open: closed without changes
+            if (FDesignerStep == std::string_view("designer-template"))
+                DesignerTrees(static_cast<TzmoDesignerForm&>(Form));
+        }
         else if (Form.InheritsFrom(TzmoPrintDialog::StaticClass()))
             Shot("print-dialog", &Form); // left open: cancelled
     }
@@ -252,6 +258,24 @@ private:
         FDesignerStep = "designer-template";
         preview.HiddenMenu->GetItems()->Items(0)->Click();
         FDriver.ProcessEvents();
+    }
+
+    // The designer's two trees: the title memo picked in the report tree,
+    // the data tree on its Variables tab.
+    void DesignerTrees(TzmoDesignerForm& Designer)
+    {
+        auto* reportTree = dynamic_cast<TzmoReportTreeForm*>(Designer.ReportTree);
+        auto* dataTree = dynamic_cast<TzmoDataTreeForm*>(Designer.DataTree);
+        TTreeNode* title = reportTree ? reportTree->NodeOf(Designer.Report->FindObject(QStringLiteral("Memo12")))
+                                      : nullptr;
+        if (!title || !dataTree) {
+            std::cerr << "tour: the designer has no trees\n";
+            FFailed = true;
+            return;
+        }
+        reportTree->Tree->SetSelected(title);
+        dataTree->SetActiveTab(TzmoDataTreeForm::VariablesTab);
+        Shot("designer-trees", &Designer);
     }
 
     void Repair()
