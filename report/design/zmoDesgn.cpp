@@ -410,6 +410,7 @@ void TzmoDesignerForm::CreateToolWindows()
 {
     auto* reportTree = new TzmoReportTreeForm(this);
     reportTree->OnSelectionChanged = [this](TObject* Sender) { SelectionChanged(Sender); };
+    reportTree->SetColor(ToolsColor);
     ReportTree = reportTree;
     // Above the inspector in the left site.
     ManualDock(reportTree, LeftDockSite2);
@@ -421,6 +422,7 @@ void TzmoDesignerForm::CreateToolWindows()
     dataTree->Report = Report;
     dataTree->CBPanel->SetVisible(true);
     dataTree->OnDblClick = [this](TObject*) { DataTreeDblClick(); };
+    dataTree->SetColor(ToolsColor);
     DataTree = dataTree;
     ManualDock(dataTree, RightDockSite);
     dataTree->Show();
