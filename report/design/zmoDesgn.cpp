@@ -3,6 +3,7 @@
 #include "Math.h"
 #include "zmoClassDialog.h"
 #include "zmoDMPClass.h"
+#include "zmoCodeUtils.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace1.h"
 #include "zmoPreviewPages.h"
@@ -216,6 +217,7 @@ void TzmoDesignerForm::CreateLayout()
     DockBottom = Place(new TControlBar(this), this, "DockBottom", alBottom, 2);
     TopLine = Place(new TBevel(this), this, "TopLine", alTop, 2);
     DockTop = Place(new TControlBar(this), this, "DockTop", alTop, 28);
+    DockTop->AutoSize = true;
     StandardTB = NewToolBar(this, DockTop, "StandardTB");
     TextTB = NewToolBar(this, DockTop, "TextTB");
     FrameTB = NewToolBar(this, DockTop, "FrameTB");
@@ -259,6 +261,8 @@ void TzmoDesignerForm::CreateLayout()
     ScaleCB->SetName(QStringLiteral("ScaleCB"));
     ScaleCB->SetParent(StandardTB);
     ScaleCB->SetWidth(70);
+    CreateFormatToolbars();
+    CreateStatusBarPanels();
 }
 
 TAction* TzmoDesignerForm::NewAction(const char* Name, std::function<void()> Execute)
@@ -318,12 +322,9 @@ void TzmoDesignerForm::CreateMenus()
     NewItem(report, "TabOrderMI");
     NewItem(report, "ConnectionsMI");
 
-    TMenuItem* toolbars = NewItem(view, "ToolbarsMI");
-    for (const char* name : {"StandardMI", "TextMI", "FrameMI", "AlignmentMI", "ExtraToolsMI", "InspectorMI",
-                             "DataTreeMI", "ReportTreeMI"})
-        NewItem(toolbars, name);
-    for (const char* name : {"RulersMI", "GuidesMI", "DeleteGuidesMI", "OptionsMI", "LanguageMI"})
-        NewItem(view, name);
+    CreateViewCommands(view);
+    NewItem(view, "LanguageSeparatorMI")->SetCaption(QStringLiteral("-"));
+    NewItem(view, "LanguageMI");
 
     NewItem(help, "HelpContentsMI");
     NewItem(help, "AboutMI");
@@ -361,13 +362,13 @@ void TzmoDesignerForm::FormShow()
     ScaleCB->SetItemIndex(3);
     if (Screen->GetPixelsPerInch() > 96)
         ScaleCB->GetFont()->SetHeight(-11);
-    LoadSettings();
+    LoadSettings(false, false);
     const bool extraTools = ExtraToolsTB->ButtonCount() > 0;
     ExtraToolsTB->SetVisible(extraTools);
     if (auto* item = dynamic_cast<TMenuItem*>(FindComponent(QStringLiteral("ExtraToolsMI"))))
         item->SetVisible(extraTools);
     ReloadReport();
-    LoadSettings(true);
+    LoadSettings(false, true);
     auto* connections = dynamic_cast<TMenuItem*>(FindComponent(QStringLiteral("ConnectionsMI")));
     connections->SetVisible(false);
     if (TzmoDesigner* settings = zmoCurrentDesigner()) {
@@ -395,14 +396,16 @@ void TzmoDesignerForm::CreateWorkspace()
     FWorkspace->SelectedObjects = SelectedObjects();
     FWorkspace->OnModify = [this](TObject* Sender) { ComponentModified(Sender); };
     FWorkspace->OnSelectionChanged = [this](TObject* Sender) { SelectionChanged(Sender); };
+    FWorkspace->OnNotifyPosition = [this](const TzmoPositionRect& R) { NotifyPosition(R); };
 
-    // Until the syntax editor exists, the code page is a wide-text memo.
-    FCodeEditor = new TUnicodeMemo(this);
+    FCodeEditor = new TzmoSyntaxMemo(this);
     FCodeEditor->SetName(QStringLiteral("CodeEditor"));
     FCodeEditor->SetParent(CodePanel);
     FCodeEditor->SetAlign(alClient);
     FCodeEditor->SetColor(clWindow);
-    FCodeEditor->GetLines()->Assign(Report->GetScriptText());
+    FCodeEditor->SetLines(Report->GetScriptText());
+    FCodeEditor->OnChangeText = [this](TObject*) { CodeModified(); };
+    FCodeEditor->OnChangePos = [this](TObject*) { UpdateCodePosition(); };
     CreatePageControls();
 }
 
@@ -439,6 +442,7 @@ void TzmoDesignerForm::InitForm()
     MainMenu->GetItems()->SetAutoHotkeys(maManual);
     FSampleFormat = std::make_unique<TSampleFormat>();
     FTabScroll.assign(256, String());
+    zmoRegisterScriptTemplates();
     if (IsPreviewDesigner) {
         FSavedDesigner = zmoCurrentDesigner();
         if (FSavedDesigner)
@@ -465,28 +469,6 @@ void TzmoDesignerForm::InitForm()
             ->SetEnabled(IsAllowed(drDontChangeReportOptions));
     static_cast<TMenuItem*>(FindComponent(QStringLiteral("ReportDataMI")))
         ->SetEnabled(IsAllowed(drDontEditReportData));
-}
-
-void TzmoDesignerForm::CreateLanguageMenu()
-{
-    auto* menu = static_cast<TMenuItem*>(FindComponent(QStringLiteral("LanguageMI")));
-    menu->Clear();
-    const TStringList* languages = zmoResources()->Languages();
-    for (Integer i = 0; i < languages->GetCount(); ++i) {
-        auto* item = new TMenuItem(this);
-        item->SetCaption(languages->GetStrings(i));
-        menu->Add(item);
-    }
-}
-
-void TzmoDesignerForm::LoadSettings(bool) {}
-
-void TzmoDesignerForm::UpdateControls()
-{
-    UpdatingControls = true;
-    UpdatePageCommands();
-    UpdatePaletteState();
-    UpdatingControls = false;
 }
 
 void TzmoDesignerForm::Localize()
@@ -569,6 +551,30 @@ void TzmoDesignerForm::ReloadReport()
     SetModified(false);
 }
 
+void TzmoDesignerForm::UpdateScriptLanguage()
+{
+    FCodeEditor->SetSyntax(Report->ScriptLanguage);
+}
+
+void TzmoDesignerForm::CodeModified()
+{
+    if (Page)
+        return;
+    TzmoCustomDesigner::SetModified(true);
+    static_cast<TCustomAction*>(FindComponent(QStringLiteral("SaveCmd")))->SetEnabled(true);
+}
+
+void TzmoDesignerForm::UpdateCodePosition()
+{
+    if (Page)
+        return;
+    const TPoint caret = FCodeEditor->GetCaretPos();
+    PositionText = Format(QStringLiteral("%d; %d"), {caret.Y, caret.X});
+    SizeText.clear();
+    ScaleText.clear();
+    StatusBar->Repaint();
+}
+
 void TzmoDesignerForm::UpdateDataTree()
 {
     if (DataTree)
@@ -579,7 +585,7 @@ void TzmoDesignerForm::DataTreeDblClick()
 {
     auto* dataTree = static_cast<TzmoDataTreeForm*>(DataTree);
     if (!Page) {
-        FCodeEditor->SetSelText(dataTree->GetFieldText());
+        FCodeEditor->InsertText(dataTree->GetFieldText());
         FCodeEditor->SetFocus();
         return;
     }

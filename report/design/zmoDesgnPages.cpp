@@ -43,6 +43,8 @@ void TzmoDesignerForm::SetScale(Extended S)
 void TzmoDesignerForm::SetUnits(Integer U)
 {
     CurrentUnits = U;
+    static const char* const names[] = {"dsCm", "dsInch", "dsPix", "dsChars"};
+    StatusBar->GetPanels()->Items(0)->SetText(zmoResources()->Get(QString::fromLatin1(names[std::clamp(U, 0, 3)])));
     TopRuler->SetUnits(TzmoRulerUnits(U));
     LeftRuler->SetUnits(TzmoRulerUnits(U));
     if (!FWorkspace)
@@ -58,6 +60,7 @@ void TzmoDesignerForm::SetUnits(Integer U)
     FWorkspace->GridX = grid.X;
     FWorkspace->GridY = grid.Y;
     FWorkspace->SetGridType(grid.Type);
+    FWorkspace->AdjustBands();
     if (FWorkspace->SelectedCount() > 0)
         SelectionChanged(this);
 }
@@ -337,9 +340,9 @@ void TzmoDesignerForm::TabChanging(TObject*, bool& AllowChange)
         AllowChange = false;
         return;
     }
-    if (TabControl->GetTabIndex() == 0 && FCodeEditor->GetModified()) {
+    if (TabControl->GetTabIndex() == 0 && FCodeEditor->Modified) {
         SetModified(true);
-        FCodeEditor->SetModified(false);
+        FCodeEditor->Modified = false;
     }
     SaveTabScroll();
 }

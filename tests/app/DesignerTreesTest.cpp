@@ -123,7 +123,7 @@ TEST_F(DesignerTreesTest, DataTreeListsVariablesFunctionsAndClassesOfTheTemplate
                     const Integer footerY = Integer(Round((footer->AbsTop() + 10) * space->Scale));
                     Designer.ScrollBox->GetVertScrollBar()->SetPosition(std::max(0, footerY - 100));
                     Driver.ProcessEvents();
-                    DragOnto(tree->VariablesTree, space, TPoint(400, footerY));
+                    DragOnto(tree->VariablesTree, space, TPoint(100, footerY));
                     TzmoComponent* dropped = nullptr;
                     for (TzmoComponent* object : footer->Objects())
                         if (auto* memo = ObjectCast<TzmoMemoView>(object);
