@@ -498,8 +498,113 @@ def g_format_tool(px):
     fill(px, 7, 8, 8, 14, BROWN)
 
 
+# The data tree's nodes: functions, folders, datasets, class members,
+# classes, events and variables.
+def g_function(px):
+    """An italic f with a pair of brackets."""
+    line(px, 5, 13, 8, 3, NAVY)
+    line(px, 8, 3, 10, 2, NAVY)
+    line(px, 4, 7, 9, 7, NAVY)
+    line(px, 11, 6, 10, 9, INK)
+    line(px, 10, 9, 11, 12, INK)
+    line(px, 13, 6, 14, 9, INK)
+    line(px, 14, 9, 13, 12, INK)
+
+
+def g_folder(px):
+    fill(px, 1, 3, 6, 4, GOLD)
+    fill(px, 1, 4, 14, 13, GOLD)
+    frame(px, 1, 4, 14, 13, BROWN)
+    line(px, 1, 3, 6, 3, BROWN)
+    line(px, 2, 6, 13, 6, (248, 216, 96))
+
+
+def g_tree_dataset(px):
+    """A drum of records."""
+    fill(px, 3, 3, 12, 13, SKY)
+    for y in (3, 13):
+        line(px, 4, y, 11, y, NAVY)
+    line(px, 2, 4, 2, 12, NAVY)
+    line(px, 13, 4, 13, 12, NAVY)
+    for y in (6, 9):
+        line(px, 3, y, 12, y, NAVY)
+    fill(px, 4, 4, 11, 5, (200, 224, 248))
+
+
+def g_property(px):
+    fill(px, 3, 3, 12, 12, WHITE)
+    frame(px, 3, 3, 12, 12, NAVY)
+    text_lines(px, 5, 10, (6, 9), NAVY)
+
+
+def g_member(px):
+    """A green diamond: a method or another member."""
+    for i in range(5):
+        line(px, 7 - i, 3 + i, 8 + i, 3 + i, GREEN)
+        line(px, 7 - i, 12 - i, 8 + i, 12 - i, GREEN)
+
+
+def g_class(px):
+    fill(px, 2, 2, 13, 13, (248, 232, 160))
+    frame(px, 2, 2, 13, 13, BROWN)
+    fill(px, 3, 3, 12, 5, GOLD)
+    text_lines(px, 4, 11, (8, 11), BROWN)
+
+
+def g_event(px):
+    """A lightning bolt."""
+    for (x0, y0, x1, y1) in ((10, 1, 5, 8), (5, 8, 10, 8), (10, 8, 5, 15)):
+        line(px, x0, y0, x1, y1, RED)
+        line(px, x0 + 1, y0, x1 + 1, y1, GOLD)
+
+
+def g_variable(px):
+    fill(px, 2, 3, 13, 12, WHITE)
+    frame(px, 2, 3, 13, 12, GREEN)
+    line(px, 5, 5, 10, 10, INK)
+    line(px, 10, 5, 5, 10, INK)
+
+
+TREE_GLYPHS = {52: g_function, 66: g_folder, 72: g_tree_dataset, 73: g_property, 74: g_member,
+               78: g_class, 79: g_event, 80: g_variable}
+
+
+# The report tree's own nodes in the object strip: the report, its three
+# kinds of page and a band.
+def g_report(px):
+    sheet(px, 3, 1, 12, 14)
+    fill(px, 5, 4, 10, 5, NAVY)
+    text_lines(px, 5, 10, (8, 10, 12))
+
+
+def g_report_page(px):
+    sheet(px, 3, 1, 12, 14)
+    frame(px, 5, 4, 10, 12, SKY)
+
+
+def g_dialog_page(px):
+    fill(px, 1, 2, 14, 13, LIGHT)
+    frame(px, 1, 2, 14, 13, INK)
+    fill(px, 2, 3, 13, 5, NAVY)
+    fill(px, 8, 10, 12, 11, PAPER)
+    frame(px, 8, 9, 12, 12, GREY)
+
+
+def g_data_page(px):
+    g_tree_dataset(px)
+
+
+def g_tree_band(px):
+    fill(px, 1, 5, 14, 10, (232, 232, 232))
+    frame(px, 1, 5, 14, 10, GREY)
+    fill(px, 1, 5, 3, 10, NAVY)
+
+
+OBJECT_GLYPHS = {34: g_report, 35: g_report_page, 36: g_dialog_page, 37: g_data_page, 40: g_tree_band}
+
+
 TOOL_GLYPHS = {0: g_select, 1: g_band, 27: g_hand, 28: g_zoom_in, 29: g_text_tool, 30: g_format_tool}
-DESIGNER_GLYPHS = {53: g_dataset, 54: g_field, 99: g_inherited, **TOOL_GLYPHS, **FORMAT_GLYPHS}
+DESIGNER_GLYPHS = {53: g_dataset, 54: g_field, 99: g_inherited, **TOOL_GLYPHS, **FORMAT_GLYPHS, **TREE_GLYPHS}
 
 
 def glyph_cell(glyphs, number, disabled=False):
@@ -540,7 +645,7 @@ def main():
             elif twin:
                 cell = glyph_cell(DESIGNER_GLYPHS, n // 2, n % 2 == 1)
             elif name == "ObjectButtons":
-                cell = glyph_cell(TOOL_GLYPHS, n)
+                cell = glyph_cell({**TOOL_GLYPHS, **OBJECT_GLYPHS}, n)
             else:
                 cell = cell_pixels(size, n // 2 if twin else n, twin and n % 2 == 1)
             for y in range(size):

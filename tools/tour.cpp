@@ -23,8 +23,10 @@
 #include "Unit8.h"
 #include "Unit9.h"
 #include "testing/GuiDriver.h"
+#include "zmoDataTree.h"
 #include "zmoDesgn.h"
 #include "zmoDesgnWorkspace.h"
+#include "zmoReportTree.h"
 #include "zmoPreviewForm.h"
 #include "zmoPrintDialog.h"
 
@@ -263,6 +265,7 @@ private:
     {
         Shot(FDesignerStep, &Form);
         if (std::string_view(FDesignerStep) == "designer-template") {
+            DesignerTrees(Form);
             CodePage(Form);
             return;
         }
@@ -281,6 +284,24 @@ private:
         FDriver.Click(space, TPoint(Integer(title->AbsLeft() * space->Scale) + 5,
                                     Integer(title->AbsTop() * space->Scale) + 5));
         Shot("designer-toolbars", &Designer);
+    }
+
+    // The designer's two trees: the title memo picked in the report tree,
+    // the data tree on its Variables tab.
+    void DesignerTrees(TzmoDesignerForm& Designer)
+    {
+        auto* reportTree = dynamic_cast<TzmoReportTreeForm*>(Designer.ReportTree);
+        auto* dataTree = dynamic_cast<TzmoDataTreeForm*>(Designer.DataTree);
+        TTreeNode* title = reportTree ? reportTree->NodeOf(Designer.Report->FindObject(QStringLiteral("Memo12")))
+                                      : nullptr;
+        if (!title || !dataTree) {
+            std::cerr << "tour: the designer has no trees\n";
+            FFailed = true;
+            return;
+        }
+        reportTree->Tree->SetSelected(title);
+        dataTree->SetActiveTab(TzmoDataTreeForm::VariablesTab);
+        Shot("designer-trees", &Designer);
     }
 
     // The template designer's code page with a script in colour and every

@@ -294,6 +294,10 @@ void TCustomForm::CreateParams(TCreateParams& Params)
     case bsSizeToolWin: Params.Style |= WS_CAPTION | WS_THICKFRAME; break;
     default: Params.Style |= WS_CAPTION | WS_DLGFRAME; break;
     }
+    // A child stays inside its parent: no tool window or topmost window
+    // of its own.
+    if (GetParent())
+        return;
     if (FBorderStyle == bsToolWindow || FBorderStyle == bsSizeToolWin)
         Params.ExStyle |= WS_EX_TOOLWINDOW;
     if (FFormStyle == fsStayOnTop)

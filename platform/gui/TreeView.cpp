@@ -16,7 +16,7 @@ Integer TTreeNode::Level() const
 
 void TTreeNode::SetExpanded(bool Value)
 {
-    if (Value == FExpanded)
+    if (Value == FExpanded || (Value && !FOwner->Owner()->CanExpand(this)))
         return;
     FExpanded = Value;
     FOwner->Changed();
@@ -24,10 +24,11 @@ void TTreeNode::SetExpanded(bool Value)
 
 void TTreeNode::Expand(bool Recurse)
 {
-    FExpanded = true;
+    if (FExpanded || FOwner->Owner()->CanExpand(this))
+        FExpanded = true;
     if (Recurse)
-        for (auto& child : FChildren)
-            child->Expand(true);
+        for (size_t i = 0; i < FChildren.size(); ++i)
+            FChildren[i]->Expand(true);
     FOwner->Changed();
 }
 
@@ -38,6 +39,39 @@ void TTreeNode::Collapse(bool Recurse)
         for (auto& child : FChildren)
             child->Collapse(true);
     FOwner->Changed();
+}
+
+void TTreeNode::DeleteChildren()
+{
+    FChildren.clear();
+    FOwner->Changed();
+}
+
+Integer TTreeNode::AbsoluteIndex() const
+{
+    // The nodes before this one: each earlier sibling's subtree at every
+    // level up, plus the ancestors themselves.
+    const auto subtree = [](const TTreeNode* Node) {
+        std::function<Integer(const TTreeNode*)> count = [&](const TTreeNode* N) {
+            Integer n = 1;
+            for (const auto& child : N->FChildren)
+                n += count(child.get());
+            return n;
+        };
+        return count(Node);
+    };
+    Integer index = 0;
+    for (const TTreeNode* node = this; node; node = node->FParent) {
+        const auto& siblings = node->FParent ? node->FParent->FChildren : FOwner->FRoots;
+        for (const auto& sibling : siblings) {
+            if (sibling.get() == node)
+                break;
+            index += subtree(sibling.get());
+        }
+        if (node->FParent)
+            ++index;
+    }
+    return index;
 }
 
 // ---------------------------------------------------------------------------
@@ -71,6 +105,25 @@ Integer TTreeNodes::Count() const
     for (const auto& root : FRoots)
         n += count(root.get());
     return n;
+}
+
+TTreeNode* TTreeNodes::Item(Integer AbsoluteIndex) const
+{
+    if (AbsoluteIndex < 0)
+        return nullptr;
+    Integer left = AbsoluteIndex;
+    std::function<TTreeNode*(TTreeNode*)> walk = [&](TTreeNode* Node) -> TTreeNode* {
+        if (left-- == 0)
+            return Node;
+        for (const auto& child : Node->FChildren)
+            if (TTreeNode* found = walk(child.get()))
+                return found;
+        return nullptr;
+    };
+    for (const auto& root : FRoots)
+        if (TTreeNode* found = walk(root.get()))
+            return found;
+    return nullptr;
 }
 
 void TTreeNodes::EndUpdate()
@@ -186,8 +239,32 @@ void TTreeView::SetTopItem(TTreeNode* Value)
 
 void TTreeView::SetSelected(TTreeNode* Value)
 {
+    if (Value == FSelected)
+        return;
     FSelected = Value;
     Invalidate();
+    if (OnChange)
+        OnChange(this, Value);
+}
+
+void TTreeView::SetImages(TCustomImageList* Value)
+{
+    FImages = Value;
+    Invalidate();
+}
+
+void TTreeView::SetShowRoot(bool Value)
+{
+    FShowRoot = Value;
+    Invalidate();
+}
+
+bool TTreeView::CanExpand(TTreeNode* Node)
+{
+    bool allow = true;
+    if (OnExpanding && Node->Count() > 0)
+        OnExpanding(this, Node, allow);
+    return allow;
 }
 
 TTreeNode* TTreeView::GetNodeAt(Integer, Integer Y) const
@@ -199,17 +276,38 @@ TTreeNode* TTreeView::GetNodeAt(Integer, Integer Y) const
     return index < Integer(rows.size()) ? rows[size_t(index)] : nullptr;
 }
 
+Integer TTreeView::NodeLeft(TTreeNode* Node) const
+{
+    return (Node->Level() - (FShowRoot ? 0 : 1)) * Indent;
+}
+
 TRect TTreeView::ButtonRect(TTreeNode* Node, Integer Y) const
 {
-    const Integer left = Node->Level() * Indent + 5;
+    const Integer left = NodeLeft(Node) + 5;
     const Integer top = Y + (ItemHeight - 9) / 2;
     return Rect(left, top, left + 9, top + 9);
 }
 
+TRect TTreeView::Mirrored(const TRect& R) const
+{
+    if (!UseRightToLeftAlignment())
+        return R;
+    const Integer width = GetClientWidth();
+    return Rect(width - R.Right, R.Top, width - R.Left, R.Bottom);
+}
+
 void TTreeView::DrawNode(TCanvas* Canvas, TTreeNode* Node, Integer Y)
 {
-    if (Node->Count() > 0) {
-        const TRect box = ButtonRect(Node, Y);
+    const bool selected = Node == FSelected && (Focused() || !FHideSelection);
+    Canvas->GetFont()->Assign(GetFont());
+    if (OnCustomDrawItem) {
+        bool defaultDraw = true;
+        OnCustomDrawItem(this, Node, selected, defaultDraw);
+        if (!defaultDraw)
+            return;
+    }
+    if (Node->Count() > 0 && (FShowRoot || Node->Level() > 0)) {
+        const TRect box = Mirrored(ButtonRect(Node, Y));
         Canvas->GetPen()->SetColor(clGrayText);
         Canvas->GetBrush()->SetColor(clWindow);
         Canvas->Rectangle(box);
@@ -222,13 +320,21 @@ void TTreeView::DrawNode(TCanvas* Canvas, TTreeNode* Node, Integer Y)
             Canvas->LineTo(box.Left + 4, box.Bottom - 2);
         }
     }
-    const Integer textLeft = Node->Level() * Indent + Indent;
-    const bool selected = Node == FSelected && (Focused() || !FHideSelection);
+    Integer textLeft = NodeLeft(Node) + Indent;
+    if (FImages) {
+        const Integer index = selected ? Node->SelectedIndex : Node->ImageIndex;
+        const TRect image = Mirrored(Bounds(textLeft, Y + (ItemHeight - FImages->GetHeight()) / 2,
+                                            FImages->GetWidth(), FImages->GetHeight()));
+        if (index >= 0 && index < FImages->Count())
+            FImages->Draw(Canvas, image.Left, image.Top, index);
+        textLeft += FImages->GetWidth() + 2;
+    }
     const Integer textWidth = Canvas->TextWidth(Node->Text) + 4;
+    const TRect text = Mirrored(Rect(textLeft, Y, textLeft + textWidth, Y + ItemHeight));
     Canvas->GetBrush()->SetColor(selected ? clHighlight : GetColor());
     Canvas->GetFont()->SetColor(selected ? clHighlightText : GetFont()->GetColor());
-    Canvas->FillRect(Rect(textLeft, Y, textLeft + textWidth, Y + ItemHeight));
-    Canvas->TextOut(textLeft + 2, Y + (ItemHeight - Canvas->TextHeight(Node->Text)) / 2, Node->Text);
+    Canvas->FillRect(text);
+    Canvas->TextOut(text.Left + 2, Y + (ItemHeight - Canvas->TextHeight(Node->Text)) / 2, Node->Text);
 }
 
 void TTreeView::Paint()
@@ -236,11 +342,23 @@ void TTreeView::Paint()
     TCanvas* canvas = GetCanvas();
     canvas->GetBrush()->SetColor(GetColor());
     canvas->FillRect(GetClientRect());
-    canvas->GetFont()->Assign(GetFont());
     const std::vector<TTreeNode*> rows = VisibleNodes();
     Integer y = 0;
     for (size_t i = size_t(FTopIndex); i < rows.size() && y < GetClientHeight(); ++i, y += ItemHeight)
         DrawNode(canvas, rows[i], y);
+}
+
+void TTreeView::WndProc(TMessage& Message)
+{
+    const bool leftPress = Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK;
+    if (!leftPress || GetDragMode() != dmAutomatic || Dragging()) {
+        inherited::WndProc(Message);
+        return;
+    }
+    SetDragMode(dmManual);
+    inherited::WndProc(Message);
+    SetDragMode(dmAutomatic);
+    BeginDrag(false);
 }
 
 void TTreeView::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
@@ -250,13 +368,55 @@ void TTreeView::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Int
     TTreeNode* node = GetNodeAt(X, Y);
     if (node && Button == mbLeft) {
         const Integer rowTop = (Y / ItemHeight) * ItemHeight;
-        const TRect box = ButtonRect(node, rowTop);
-        if (node->Count() > 0 && X >= box.Left - 2 && X < box.Right + 2)
+        const TRect box = Mirrored(ButtonRect(node, rowTop));
+        const bool hasBox = node->Count() > 0 && (FShowRoot || node->Level() > 0);
+        if (hasBox && X >= box.Left - 2 && X < box.Right + 2)
             node->SetExpanded(!node->GetExpanded());
         else
             SetSelected(node);
     }
     inherited::MouseDown(Button, Shift, X, Y);
+}
+
+void TTreeView::ScrollIntoView(TTreeNode* Node)
+{
+    const std::vector<TTreeNode*> rows = VisibleNodes();
+    const auto it = std::find(rows.begin(), rows.end(), Node);
+    if (it == rows.end())
+        return;
+    const Integer index = Integer(it - rows.begin());
+    const Integer shown = std::max(1, GetClientHeight() / ItemHeight);
+    if (index < FTopIndex)
+        FTopIndex = index;
+    else if (index >= FTopIndex + shown)
+        FTopIndex = index - shown + 1;
+    Invalidate();
+}
+
+void TTreeView::KeyDown(Word& Key, TShiftState Shift)
+{
+    inherited::KeyDown(Key, Shift);
+    const std::vector<TTreeNode*> rows = VisibleNodes();
+    if (rows.empty())
+        return;
+    const auto it = std::find(rows.begin(), rows.end(), FSelected);
+    const Integer at = it == rows.end() ? -1 : Integer(it - rows.begin());
+    const Integer last = Integer(rows.size()) - 1;
+    Integer to = at;
+    switch (Key) {
+    case VK_UP: to = std::max(0, at - 1); break;
+    case VK_DOWN: to = std::min(last, at + 1); break;
+    case VK_HOME: to = 0; break;
+    case VK_END: to = last; break;
+    case VK_LEFT:
+    case VK_RIGHT:
+        if (FSelected && FSelected->Count() > 0)
+            FSelected->SetExpanded((Key == VK_RIGHT) != UseRightToLeftAlignment());
+        return;
+    default: return;
+    }
+    SetSelected(rows[size_t(to)]);
+    ScrollIntoView(FSelected);
 }
 
 bool TTreeView::DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos)

@@ -1,11 +1,14 @@
 // A tree of text nodes: each node may be expanded to show its children.
 // Rows are drawn with lines-free indentation and a plus/minus box; a click
 // on the box expands or collapses, a click on the text selects the node
-// and fires OnClick. Images are not drawn: ImageIndex and StateIndex are
-// data of the node.
+// and fires OnClick. With an image list the node's ImageIndex is drawn
+// before its text (SelectedIndex while selected); StateIndex is data of
+// the node. Up, Down, Home and End move the selection, Left and Right
+// collapse and expand. A right-to-left control draws the rows mirrored.
 #pragma once
 
 #include "Forms.h"
+#include "ImgList.h"
 
 #include <memory>
 #include <vector>
@@ -27,10 +30,17 @@ public:
     void SetExpanded(bool Value);
     void Expand(bool Recurse);
     void Collapse(bool Recurse);
+    // Frees the children.
+    void DeleteChildren();
+    // The node's place among all nodes of the tree, in tree order.
+    Integer AbsoluteIndex() const;
 
     String Text;
     Integer ImageIndex = -1;
+    Integer SelectedIndex = -1;
     Integer StateIndex = -1;
+    // Free for the user; the tree never touches it.
+    Pointer Data = nullptr;
 
 private:
     friend class TTreeNodes;
@@ -53,16 +63,29 @@ public:
     TTreeNode* GetFirstNode() const { return FRoots.empty() ? nullptr : FRoots.front().get(); }
     Integer RootCount() const { return Integer(FRoots.size()); }
     TTreeNode* Root(Integer Index) const { return FRoots.at(size_t(Index)).get(); }
+    // The node of that absolute index (see TTreeNode::AbsoluteIndex); nil
+    // outside the tree.
+    TTreeNode* Item(Integer AbsoluteIndex) const;
     // Repainting waits for the outermost EndUpdate.
     void BeginUpdate() { ++FUpdateCount; }
     void EndUpdate();
     void Changed();
+    TTreeView* Owner() const { return FOwner; }
 
 private:
+    friend class TTreeNode;
     TTreeView* FOwner;
     std::vector<std::unique_ptr<TTreeNode>> FRoots;
     Integer FUpdateCount = 0;
 };
+
+// AllowExpansion starts True; False keeps the node collapsed.
+using TTVExpandingEvent = std::function<void(TObject* Sender, TTreeNode* Node, bool& AllowExpansion)>;
+using TTVChangedEvent = std::function<void(TObject* Sender, TTreeNode* Node)>;
+// Called before a row is drawn with the tree's canvas set up for it: the
+// handler may change its font. DefaultDraw False leaves the row undrawn.
+using TTVCustomDrawItemEvent = std::function<void(TTreeView* Sender, TTreeNode* Node, bool Selected,
+                                                  bool& DefaultDraw)>;
 
 class TTreeView : public TCustomControl {
     T_CLASS(TTreeView, TCustomControl)
@@ -87,26 +110,59 @@ public:
     TTreeNode* GetNodeAt(Integer X, Integer Y) const;
     // The rows shown when scrolled to the top: the expanded tree.
     std::vector<TTreeNode*> VisibleNodes() const;
+    // Images of the nodes; not owned.
+    TCustomImageList* GetImages() const { return FImages; }
+    void SetImages(TCustomImageList* Value);
+    // Without root buttons the top-level nodes start at the left edge and
+    // have no expand box.
+    bool GetShowRoot() const { return FShowRoot; }
+    void SetShowRoot(bool Value);
 
     Integer ItemHeight = 16;
     Integer Indent = 19;
+    // The node texts cannot be edited in place (no such editing exists).
+    bool ReadOnly = false;
+
+    TTVExpandingEvent OnExpanding;
+    // The selected node changed, by the user or by SetSelected.
+    TTVChangedEvent OnChange;
+    TTVCustomDrawItemEvent OnCustomDrawItem;
 
     // Called by the nodes.
     void NodesChanged();
+    // Asks OnExpanding whether Node may expand.
+    bool CanExpand(TTreeNode* Node);
 
 protected:
     void CreateParams(TCreateParams& Params) override;
     void Paint() override;
+    // An automatic drag begins only after the press selected the node.
+    void WndProc(TMessage& Message) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+    void KeyDown(Word& Key, TShiftState Shift) override;
     bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) override;
 
+    BEGIN_MESSAGE_MAP
+        MESSAGE_HANDLER(WM_GETDLGCODE, TWMGetDlgCode, WMGetDlgCode)
+    END_MESSAGE_MAP
+
 private:
+    // The arrow keys move in the tree, not between controls.
+    void WMGetDlgCode(TWMGetDlgCode& Message) { Message.Result = DLGC_WANTARROWS; }
     void DrawNode(TCanvas* Canvas, TTreeNode* Node, Integer Y);
+    // Left edge of a node's box (the text and image follow it), before
+    // mirroring.
+    Integer NodeLeft(TTreeNode* Node) const;
     TRect ButtonRect(TTreeNode* Node, Integer Y) const;
+    // R flipped to the other side for right-to-left reading.
+    TRect Mirrored(const TRect& R) const;
+    void ScrollIntoView(TTreeNode* Node);
 
     std::unique_ptr<TTreeNodes> FItems;
     TTreeNode* FSelected = nullptr;
+    TCustomImageList* FImages = nullptr;
     Integer FTopIndex = 0;
     bool FHideSelection = true;
+    bool FShowRoot = true;
     TBorderStyle FBorderStyle = bsSingle;
 };

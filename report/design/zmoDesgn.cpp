@@ -7,7 +7,9 @@
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace1.h"
 #include "zmoPreviewPages.h"
+#include "zmoDataTree.h"
 #include "zmoRes.h"
+#include "zmoReportTree.h"
 
 namespace {
 
@@ -407,6 +409,29 @@ void TzmoDesignerForm::CreateWorkspace()
     CreatePageControls();
 }
 
+void TzmoDesignerForm::CreateToolWindows()
+{
+    auto* reportTree = new TzmoReportTreeForm(this);
+    reportTree->OnSelectionChanged = [this](TObject* Sender) { SelectionChanged(Sender); };
+    reportTree->SetColor(ToolsColor);
+    ReportTree = reportTree;
+    // Above the inspector in the left site.
+    ManualDock(reportTree, LeftDockSite2);
+    reportTree->SetAlign(alTop);
+    reportTree->SetHeight(std::max(reportTree->GetHeight(), LeftDockSite2->GetHeight() / 2));
+    reportTree->Show();
+
+    auto* dataTree = new TzmoDataTreeForm(this);
+    dataTree->Report = Report;
+    dataTree->CBPanel->SetVisible(true);
+    dataTree->OnDblClick = [this](TObject*) { DataTreeDblClick(); };
+    dataTree->SetColor(ToolsColor);
+    DataTree = dataTree;
+    ManualDock(dataTree, RightDockSite);
+    dataTree->Show();
+    UpdateDataTree();
+}
+
 void TzmoDesignerForm::InitForm()
 {
     FPictureCache = std::make_unique<TzmoPictureCache>();
@@ -477,6 +502,8 @@ void TzmoDesignerForm::SetModified(bool Value)
         FWorkspace->UpdateView();
         FWorkspace->AdjustBands();
     }
+    if (ReportTree)
+        static_cast<TzmoReportTreeForm*>(ReportTree)->UpdateItems();
     ModifiedBy = nullptr;
 }
 
@@ -548,7 +575,25 @@ void TzmoDesignerForm::UpdateCodePosition()
     StatusBar->Repaint();
 }
 
-void TzmoDesignerForm::UpdateDataTree() {}
+void TzmoDesignerForm::UpdateDataTree()
+{
+    if (DataTree)
+        static_cast<TzmoDataTreeForm*>(DataTree)->UpdateItems();
+}
+
+void TzmoDesignerForm::DataTreeDblClick()
+{
+    auto* dataTree = static_cast<TzmoDataTreeForm*>(DataTree);
+    if (!Page) {
+        FCodeEditor->InsertText(dataTree->GetFieldText());
+        FCodeEditor->SetFocus();
+        return;
+    }
+    TStringList datasets;
+    Report->GetDatasetList(&datasets, false);
+    if (dataTree->IsDataTab() && datasets.GetCount() == 0)
+        static_cast<TMenuItem*>(FindComponent(QStringLiteral("ReportDataMI")))->Click();
+}
 
 void TzmoDesignerForm::UpdatePage()
 {
@@ -564,6 +609,20 @@ void TzmoDesignerForm::ComponentModified(TObject* Sender)
 
 void TzmoDesignerForm::SelectionChanged(TObject* Sender)
 {
+    if (auto* reportTree = static_cast<TzmoReportTreeForm*>(ReportTree)) {
+        // An object the tree picked on another page shows that page.
+        auto* first = SelectedObjects()->GetCount() ? static_cast<TzmoComponent*>(SelectedObjects()->GetItems(0))
+                                                    : nullptr;
+        if (Sender == reportTree && first && first != Report && Page && first->Page() &&
+            first->Page() != Page) {
+            SetPage(first->Page());
+            SelectedObjects()->Clear();
+            SelectedObjects()->Add(first);
+        }
+        reportTree->UpdateSelection();
+    }
+    if (DataTree)
+        static_cast<TzmoDataTreeForm*>(DataTree)->UpdateSelection();
     if (FWorkspace && Sender != FWorkspace)
         FWorkspace->UpdateView();
     UpdateControls();

@@ -208,6 +208,10 @@ public:
     // Callbacks of the workspace and the tool windows.
     void ComponentModified(TObject* Sender);
     void SelectionChanged(TObject* Sender);
+    // A double click in the data tree: on the code page its text goes in
+    // at the caret; on another page, with no datasets, the report's Data
+    // command runs.
+    void DataTreeDblClick();
 
     // No current settings component, or Restriction is not among its
     // restrictions.
@@ -313,6 +317,8 @@ public:
     TActionList* ActionList;
     TTimer* Timer;
     TComboBox* ScaleCB;
+    TTabControl* TabControl = nullptr;
+    TPopupMenu* TabPopup = nullptr;
     // The Text toolbar.
     TComboBox* StyleCB;
     TzmoFontComboBox* FontNameCB;
@@ -333,8 +339,6 @@ public:
     // The last choices of the colour and line-style selectors.
     TColor ChosenColor = clBlack;
     Integer ChosenFrameStyle = 0;
-    TTabControl* TabControl = nullptr;
-    TPopupMenu* TabPopup = nullptr;
 
     // The tool windows: nil until they are built.
     TForm* Inspector = nullptr;
@@ -376,7 +380,7 @@ private:
     void SetImageLists();
     void CreateObjectButtons();
     void CreateWorkspace();
-    void CreateToolWindows() {}
+    void CreateToolWindows();
     void InitForm();
     void CreateExtraTools();
     void CreateLanguageMenu();

@@ -5,11 +5,13 @@
 #include "Math.h"
 #include "TypInfo.h"
 #include "zmoCtrls.h"
+#include "zmoDataTree.h"
 #include "zmoDMPClass.h"
 #include "zmoDesgn.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace.h"
 #include "zmoRes.h"
+#include "zmoReportTree.h"
 #include "zmoUtils.h"
 
 namespace {
@@ -555,9 +557,13 @@ void TzmoDesignerForm::SetShowGuides(bool Value)
 void TzmoDesignerForm::SetToolsColor(TColor C)
 {
     ToolsColor = C;
-    for (TForm* window : {Inspector, DataTree, ReportTree})
-        if (window)
-            window->SetColor(C);
+    if (Inspector)
+        Inspector->SetColor(C);
+    // The trees take it for their tree views.
+    if (auto* dataTree = dynamic_cast<TzmoDataTreeForm*>(DataTree))
+        dataTree->SetColor(C);
+    if (auto* reportTree = dynamic_cast<TzmoReportTreeForm*>(ReportTree))
+        reportTree->SetColor(C);
 }
 
 // A dialog page keeps its own colour.
@@ -776,6 +782,8 @@ void TzmoDesignerForm::UpdateControls()
     UpdatePageCommands();
     UpdatePaletteState();
     UpdateSelectionText(first, count);
+    UpdatePageCommands();
+    UpdatePaletteState();
     UpdatingControls = false;
 }
 

@@ -97,3 +97,25 @@ TEST(FormChildWindow, AHiddenFormStaysHiddenAndGoesWithItsHost)
     host.reset();
     EXPECT_EQ(dialog.GetParent(), nullptr);
 }
+
+// A stay-on-top tool window docked into another window is a plain child
+// there, and its own topmost tool window again when it floats.
+TEST(FormChildWindow, ToolWindowDockedIsAChild)
+{
+    TGuiDriver driver;
+    TForm host(nullptr);
+    host.SetBounds(100, 100, 800, 600);
+    host.Show();
+    TForm tool(nullptr);
+    tool.SetBorderStyle(bsSizeToolWin);
+    tool.SetFormStyle(fsStayOnTop);
+    tool.SetBounds(10, 10, 200, 300);
+    tool.SetParent(&host);
+    tool.Show();
+    ASSERT_TRUE(tool.Widget());
+    EXPECT_FALSE(tool.Widget()->isWindow());
+    EXPECT_EQ(tool.Widget()->parentWidget(), host.Widget());
+    tool.SetParent(nullptr);
+    EXPECT_TRUE(tool.Widget()->isWindow());
+    EXPECT_TRUE(tool.Widget()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}

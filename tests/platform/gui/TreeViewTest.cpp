@@ -131,3 +131,218 @@ TEST(ToolBar, DropDownMenuAndAllUpCheckButtons)
     thumbs->Click();
     EXPECT_FALSE(thumbs->GetDown()) << "all up allowed";
 }
+
+namespace {
+
+QColor Rgb(TColor C)
+{
+    const Cardinal rgb = ColorToRGB(C);
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+// Two 8 x 8 images: 0 red, 1 blue.
+std::unique_ptr<TCustomImageList> TwoColourImages()
+{
+    auto images = std::make_unique<TCustomImageList>(nullptr, 8, 8);
+    TBitmap strip;
+    strip.SetWidth(16);
+    strip.SetHeight(8);
+    strip.GetCanvas()->GetBrush()->SetColor(clRed);
+    strip.GetCanvas()->FillRect(Rect(0, 0, 8, 8));
+    strip.GetCanvas()->GetBrush()->SetColor(clBlue);
+    strip.GetCanvas()->FillRect(Rect(8, 0, 16, 8));
+    images->Add(&strip, nullptr);
+    return images;
+}
+
+// Pixels of a row that are not the tree's background.
+Integer InkInRow(const QImage& Image, Integer Top, Integer Height, const QColor& Background)
+{
+    Integer ink = 0;
+    for (Integer y = Top; y < Top + Height; ++y)
+        for (Integer x = 0; x < Image.width(); ++x)
+            ink += Image.pixelColor(x, y) != Background;
+    return ink;
+}
+
+} // namespace
+
+// Images come from the list, the selected image while selected; without
+// root buttons the top level starts at the left edge; right to left, the
+// row is mirrored.
+TEST(TreeView, ImagesRootButtonsAndMirroring)
+{
+    FormFixture f;
+    auto* tree = f.Add<TTreeView>(0, 0, 200, 100);
+    tree->SetBorderStyle(bsNone);
+    tree->SetHideSelection(false);
+    const auto images = TwoColourImages();
+    tree->SetImages(images.get());
+    TTreeNode* root = tree->Items()->AddChild(nullptr, QStringLiteral("Root"));
+    root->ImageIndex = 0;
+    root->SelectedIndex = 1;
+    TTreeNode* leaf = tree->Items()->AddChild(root, QStringLiteral("Leaf"));
+    leaf->ImageIndex = 0;
+    root->Expand(false);
+    f.ShowForm();
+    const Integer row = tree->ItemHeight;
+    const Integer imageY = (row - 8) / 2 + 3;
+
+    QImage shown = f.Driver.Grab(tree);
+    EXPECT_EQ(shown.pixelColor(tree->Indent + 3, imageY), Rgb(clRed)) << "image after the root's box";
+    tree->SetSelected(root);
+    shown = f.Driver.Grab(tree);
+    EXPECT_EQ(shown.pixelColor(tree->Indent + 3, imageY), Rgb(clBlue)) << "the selected image";
+
+    tree->SetShowRoot(false);
+    shown = f.Driver.Grab(tree);
+    EXPECT_EQ(shown.pixelColor(3, imageY), Rgb(clBlue)) << "the top level at the left edge";
+    EXPECT_EQ(shown.pixelColor(tree->Indent + 3, row + imageY), Rgb(clRed)) << "children one step in";
+    f.Driver.Click(tree, Point(9, row / 2));
+    EXPECT_TRUE(root->GetExpanded()) << "no box on the top level";
+    EXPECT_EQ(tree->GetSelected(), root);
+
+    tree->SetBiDiMode(bdRightToLeft);
+    shown = f.Driver.Grab(tree);
+    EXPECT_EQ(shown.pixelColor(200 - 4, imageY), Rgb(clBlue)) << "mirrored";
+    EXPECT_EQ(shown.pixelColor(200 - tree->Indent - 4, row + imageY), Rgb(clRed));
+    EXPECT_NE(shown.pixelColor(3, imageY), Rgb(clBlue));
+}
+
+// Nodes carry data and an absolute index, by which the tree finds them.
+TEST(TreeView, DataAbsoluteIndexAndDeletingChildren)
+{
+    FormFixture f;
+    auto* tree = f.Add<TTreeView>(0, 0, 200, 100);
+    TTreeNodes* nodes = tree->Items();
+    TTreeNode* a = nodes->AddChild(nullptr, QStringLiteral("A"));
+    TTreeNode* a1 = nodes->AddChild(a, QStringLiteral("A1"));
+    TTreeNode* a1x = nodes->AddChild(a1, QStringLiteral("A1x"));
+    TTreeNode* a2 = nodes->AddChild(a, QStringLiteral("A2"));
+    TTreeNode* b = nodes->AddChild(nullptr, QStringLiteral("B"));
+    TTreeNode* b1 = nodes->AddChild(b, QStringLiteral("B1"));
+    int payload = 0;
+    b1->Data = &payload;
+    const std::vector<TTreeNode*> order{a, a1, a1x, a2, b, b1};
+    for (size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(order[i]->AbsoluteIndex(), Integer(i)) << order[i]->Text.toStdString();
+        EXPECT_EQ(nodes->Item(Integer(i)), order[i]);
+    }
+    EXPECT_EQ(nodes->Item(6), nullptr);
+    EXPECT_EQ(nodes->Item(-1), nullptr);
+    EXPECT_EQ(nodes->Item(5)->Data, &payload);
+
+    tree->SetSelected(a1x);
+    a->DeleteChildren();
+    EXPECT_EQ(a->Count(), 0);
+    EXPECT_EQ(tree->GetSelected(), nullptr) << "a freed node is no longer selected";
+    EXPECT_EQ(b->AbsoluteIndex(), 1);
+}
+
+// OnExpanding may fill a node's children when it first opens, or refuse;
+// OnChange tells of every new selection; the arrow keys move and open.
+TEST(TreeView, ExpandingChangeAndKeys)
+{
+    FormFixture f;
+    auto* tree = f.Add<TTreeView>(0, 0, 200, 100);
+    TTreeNodes* nodes = tree->Items();
+    TTreeNode* lazy = nodes->AddChild(nullptr, QStringLiteral("Lazy"));
+    nodes->AddChild(lazy, QStringLiteral("more..."));
+    TTreeNode* other = nodes->AddChild(nullptr, QStringLiteral("Other"));
+    nodes->AddChild(other, QStringLiteral("x"));
+    Integer expansions = 0;
+    tree->OnExpanding = [&](TObject*, TTreeNode* Node, bool& Allow) {
+        ++expansions;
+        Allow = Node != other;
+        if (Node == lazy && Node->Item(0)->Text == QStringLiteral("more...")) {
+            Node->DeleteChildren();
+            nodes->AddChild(Node, QStringLiteral("filled 1"));
+            nodes->AddChild(Node, QStringLiteral("filled 2"));
+        }
+    };
+    std::vector<TTreeNode*> changes;
+    tree->OnChange = [&](TObject*, TTreeNode* Node) { changes.push_back(Node); };
+    f.ShowForm();
+    const Integer row = tree->ItemHeight;
+
+    f.Driver.Click(tree, Point(7, row / 2));
+    ASSERT_TRUE(lazy->GetExpanded());
+    ASSERT_EQ(lazy->Count(), 2);
+    EXPECT_EQ(lazy->Item(1)->Text, QStringLiteral("filled 2"));
+    lazy->Collapse(false);
+    lazy->Expand(false);
+    EXPECT_EQ(lazy->Count(), 2) << "filled once";
+    other->Expand(false);
+    EXPECT_FALSE(other->GetExpanded()) << "refused";
+    EXPECT_EQ(expansions, 3);
+
+    f.Driver.Click(tree, Point(tree->Indent + 5, row / 2));
+    tree->SetSelected(lazy);
+    EXPECT_EQ(changes, (std::vector<TTreeNode*>{lazy})) << "once per new selection";
+    f.Driver.PressKey(VK_DOWN);
+    EXPECT_EQ(tree->GetSelected(), lazy->Item(0));
+    f.Driver.PressKey(VK_DOWN);
+    EXPECT_EQ(tree->GetSelected(), lazy->Item(1));
+    f.Driver.PressKey(VK_END);
+    EXPECT_EQ(tree->GetSelected(), other);
+    f.Driver.PressKey(VK_RIGHT);
+    EXPECT_FALSE(other->GetExpanded());
+    f.Driver.PressKey(VK_HOME);
+    f.Driver.PressKey(VK_LEFT);
+    EXPECT_FALSE(lazy->GetExpanded());
+    EXPECT_EQ(changes.back(), lazy);
+    EXPECT_EQ(changes.size(), 5u);
+}
+
+// The custom-draw handler sets each row's font: a bold row takes more ink
+// than the same text plain.
+TEST(TreeView, CustomDrawSetsTheRowFont)
+{
+    FormFixture f;
+    auto* tree = f.Add<TTreeView>(0, 0, 200, 100);
+    tree->SetBorderStyle(bsNone);
+    TTreeNode* parent = tree->Items()->AddChild(nullptr, QStringLiteral("Wide text"));
+    tree->Items()->AddChild(parent, QStringLiteral("child"));
+    tree->Items()->AddChild(nullptr, QStringLiteral("Wide text"));
+    tree->SetShowRoot(false);
+    tree->OnCustomDrawItem = [](TTreeView* Sender, TTreeNode* Node, bool, bool&) {
+        if (Node->Count() > 0)
+            Sender->GetCanvas()->GetFont()->SetStyle({fsBold});
+    };
+    f.ShowForm();
+    const QImage shown = f.Driver.Grab(tree);
+    const Integer row = tree->ItemHeight;
+    EXPECT_GT(InkInRow(shown, 0, row, Rgb(clWindow)), InkInRow(shown, 2 * row, row, Rgb(clWindow)));
+}
+
+// A tree that drags by itself still selects on the press and answers a
+// double click; a move past the threshold drags it onto a target.
+TEST(TreeView, AutomaticDragSelectsFirst)
+{
+    FormFixture f;
+    auto* tree = f.Add<TTreeView>(0, 0, 200, 100);
+    auto* target = f.Add<TTreeView>(250, 0, 100, 100);
+    tree->SetDragMode(dmAutomatic);
+    TTreeNode* a = tree->Items()->AddChild(nullptr, QStringLiteral("A"));
+    TTreeNode* b = tree->Items()->AddChild(nullptr, QStringLiteral("B"));
+    Integer doubles = 0;
+    tree->OnDblClick = [&](TObject*) { ++doubles; };
+    TObject* dropped = nullptr;
+    target->OnDragOver = [](TObject*, TObject*, Integer, Integer, TDragState, bool& Accept) { Accept = true; };
+    target->OnDragDrop = [&](TObject*, TObject* Source, Integer, Integer) { dropped = Source; };
+    f.ShowForm();
+    const Integer row = tree->ItemHeight;
+
+    f.Driver.Click(tree, Point(tree->Indent + 5, row + 3));
+    EXPECT_EQ(tree->GetSelected(), b);
+    f.Driver.DoubleClick(tree, Point(tree->Indent + 5, 3));
+    EXPECT_EQ(tree->GetSelected(), a);
+    EXPECT_EQ(doubles, 1);
+
+    f.Driver.MouseDown(tree, Point(tree->Indent + 5, row + 3));
+    f.Driver.MouseMove(tree, Point(tree->Indent + 25, row + 3), {ssLeft});
+    f.Driver.MouseMove(tree, Point(270, 20), {ssLeft});
+    f.Driver.MouseUp(tree, Point(270, 20));
+    EXPECT_EQ(tree->GetSelected(), b);
+    EXPECT_EQ(dropped, tree);
+}

@@ -35,14 +35,13 @@ struct DesignerDrops : DesignerWorkspaceToolsFixture {
                   TPoint At = Point(300, 300))
     {
         Look([&](TzmoDesignerForm& Form) {
-            TFakeDataTree* tree = AttachDataTree(Form);
-            tree->Text = Text;
-            tree->DataTab = DataTab;
+            TTreeView* view = ShowDataTreeItem(Form, Text, DataTab);
+            auto* tree = dynamic_cast<TzmoDataTreeForm*>(Form.DataTree);
             tree->InsFieldCB->SetChecked(InsertField);
             tree->InsCaptionCB->SetChecked(InsertCaption);
             const Integer before = Form.Objects()->GetCount();
             Form.SampleFormat()->TakeFrom(Sample.get());
-            DragOnto(tree->Tree, Point(10, 10), At);
+            DragOnto(view, FirstRow(view), At);
             EXPECT_EQ(Workspace->InsertingState, 0);
             for (TzmoComponent* o : Selection())
                 if (auto* memo = ObjectCast<TzmoMemoView>(o))

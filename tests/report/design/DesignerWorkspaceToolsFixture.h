@@ -1,34 +1,15 @@
 // The designer window on a report page with a master data band over the
-// data set "Customers" (fields Name and City) holding two memos, and a
-// stand-in for the data tree: a tree view to drag from, the text of its
-// selected item and the two check boxes.
+// data set "Customers" (fields Name and City) holding two memos, and its
+// data tree showing the item to drag.
 #pragma once
 
 #include "DesignerFixture.h"
 #include "Math.h"
 #include "TreeView.h"
 #include "zmoClassRoot.h"
+#include "zmoDataTree.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace1.h"
-
-class TFakeDataTree : public TForm, public TzmoDataTreeFields {
-    T_CLASS(TFakeDataTree, TForm)
-public:
-    explicit TFakeDataTree(TComponent* AOwner) : TForm(AOwner)
-    {
-        Tree = new TTreeView(this);
-        Tree->SetDragMode(dmAutomatic);
-        InsFieldCB = new TCheckBox(this);
-        InsFieldCB->SetChecked(true);
-        InsCaptionCB = new TCheckBox(this);
-    }
-    String GetFieldText() override { return Text; }
-    bool IsDataTab() override { return DataTab; }
-
-    TTreeView* Tree;
-    String Text;
-    bool DataTab = true;
-};
 
 class DesignerWorkspaceToolsFixture : public DesignerFixture {
 protected:
@@ -120,16 +101,61 @@ protected:
         Driver.MouseMove(Source, target, TShiftState{ssLeft});
         Driver.MouseUp(Source, target);
     }
-    // Puts the stand-in data tree into the window, its tree view at the
-    // window's bottom left.
-    TFakeDataTree* AttachDataTree(TzmoDesignerForm& Form)
+    // The window's data tree on the data tab or off it, with the item
+    // whose text to insert is Text selected and shown in the first row: a
+    // dataset's field on the data tab, else a variable (a text in angle
+    // brackets) or a function (a call skeleton). An item the report does
+    // not have is added to the tree. Gives the tree view to drag from.
+    TTreeView* ShowDataTreeItem(TzmoDesignerForm& Form, const String& Text, bool DataTab)
     {
-        auto* tree = new TFakeDataTree(&Form);
-        tree->Tree->SetParent(&Form);
-        tree->Tree->SetBounds(0, Form.GetClientHeight() - 60, 100, 40);
-        tree->Tree->BringToFront();
-        Form.DataTree = tree;
-        return tree;
+        auto* tree = dynamic_cast<TzmoDataTreeForm*>(Form.DataTree);
+        tree->UpdateItems();
+        const String inner = Text.startsWith(u'<') ? Text.mid(1, Text.size() - 2) : Text;
+        TTreeView* view = nullptr;
+        TTreeNode* parent = nullptr;
+        String item;
+        if (DataTab) {
+            tree->SetActiveTab(TzmoDataTreeForm::DataTab);
+            view = tree->DataTree;
+            const String alias = inner.section(QStringLiteral(".\""), 0, 0);
+            item = inner.section(QStringLiteral(".\""), 1).chopped(1);
+            TTreeNode* root = view->Items()->GetFirstNode();
+            for (Integer i = 0; i < root->Count(); ++i)
+                if (root->Item(i)->Text == alias)
+                    parent = root->Item(i);
+        } else if (Text.startsWith(u'<')) {
+            tree->SetActiveTab(TzmoDataTreeForm::VariablesTab);
+            view = tree->VariablesTree;
+            parent = view->Items()->GetFirstNode();
+            item = inner;
+        } else {
+            // "Name(,,)" comes from a declaration of three parameters.
+            tree->SetActiveTab(TzmoDataTreeForm::FunctionsTab);
+            view = tree->FunctionsTree;
+            parent = view->Items()->GetFirstNode();
+            const Integer commas = Integer(Text.count(u','));
+            QStringList params;
+            for (Integer i = 0; i <= commas; ++i)
+                params.push_back(QStringLiteral("p%1").arg(i));
+            item = Text.left(Text.indexOf(u'(') + 1) + params.join(QStringLiteral(", ")) + u')';
+        }
+        TTreeNode* node = nullptr;
+        for (Integer i = 0; i < parent->Count(); ++i)
+            if (parent->Item(i)->Text == item)
+                node = parent->Item(i);
+        if (!node) {
+            node = view->Items()->AddChild(parent, item);
+            node->Data = DataTab ? parent->Data : nullptr;
+        }
+        view->SetSelected(node);
+        view->SetTopItem(node);
+        EXPECT_EQ(tree->GetFieldText(), Text);
+        return view;
+    }
+    // A point on the first row's text of a tree view.
+    static TPoint FirstRow(TTreeView* View)
+    {
+        return Point(View->Indent * View->GetTopItem()->Level() + 24, View->ItemHeight / 2);
     }
     std::vector<TzmoComponent*> Selection() const
     {

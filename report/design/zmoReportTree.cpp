@@ -1,0 +1,139 @@
+#include "zmoReportTree.h"
+
+#include "zmoClassPages.h"
+#include "zmoClassRoot.h"
+#include "zmoDesgn.h"
+#include "zmoDesgnWorkspace.h"
+#include "zmoDsgnIntf.h"
+#include "zmoRes.h"
+
+namespace {
+
+// Pictures of the object strip for what the palette does not list.
+constexpr Integer ReportImage = 34;
+constexpr Integer ReportPageImage = 35;
+constexpr Integer DialogPageImage = 36;
+constexpr Integer DataPageImage = 37;
+constexpr Integer BandImage = 40;
+
+} // namespace
+
+TzmoReportTreeForm::TzmoReportTreeForm(TComponent* AOwner)
+    : TForm(AOwner)
+    , Tree(new TTreeView(this))
+    , FDesigner(dynamic_cast<TzmoDesignerForm*>(AOwner))
+    , FRoot(FDesigner ? FDesigner->Report : nullptr)
+{
+    SetName(QStringLiteral("zmoReportTreeForm"));
+    SetCaption(ResourceText(2200));
+    SetBorderStyle(bsSizeToolWin);
+    SetFormStyle(fsStayOnTop);
+    SetClientSize(180, 200);
+    Tree->SetName(QStringLiteral("Tree"));
+    Tree->SetParent(this);
+    Tree->SetAlign(alClient);
+    Tree->SetBorderStyle(bsNone);
+    Tree->ReadOnly = true;
+    Tree->SetShowRoot(false);
+    Tree->SetHideSelection(false);
+    Tree->SetImages(zmoResources()->ObjectImages());
+    Tree->OnChange = [this](TObject*, TTreeNode* Node) { TreeChange(Node); };
+    Tree->OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) { TreeKeyDown(Key, Shift); };
+    if (UseRightToLeftAlignment())
+        FlipChildren(true);
+}
+
+void TzmoReportTreeForm::DoShow()
+{
+    UpdateItems();
+    inherited::DoShow();
+}
+
+void TzmoReportTreeForm::SetColor(TColor Value)
+{
+    Tree->SetColor(Value);
+    UpdateItems();
+}
+
+Integer TzmoReportTreeForm::ImageOf(const TzmoComponent* Object) const
+{
+    if (Object == FRoot)
+        return ReportImage;
+    if (ObjectCast<TzmoReportPage>(Object))
+        return ReportPageImage;
+    if (ObjectCast<TzmoDialogPage>(Object))
+        return DialogPageImage;
+    if (ObjectCast<TzmoDataPage>(Object))
+        return DataPageImage;
+    if (ObjectCast<TzmoBand>(Object))
+        return BandImage;
+    const TzmoObjectItem* entry = zmoObjects()->Find(Object->ClassType());
+    return entry ? entry->ButtonImageIndex : -1;
+}
+
+void TzmoReportTreeForm::AddObject(TTreeNode* Parent, TzmoComponent* Object)
+{
+    TTreeNode* node =
+        Tree->Items()->AddChild(Parent, Object == FRoot ? QStringLiteral("Report") : Object->GetName());
+    node->Data = Object;
+    node->ImageIndex = node->SelectedIndex = node->StateIndex = ImageOf(Object);
+    FObjects.push_back(Object);
+    FNodes.push_back(node);
+    // A data page lists only its datasets and database objects.
+    const bool dataPage = ObjectCast<TzmoDataPage>(Object) != nullptr;
+    for (TzmoComponent* child : Object->Objects())
+        if (!dataPage || ObjectCast<TzmoDialogComponent>(child))
+            AddObject(node, child);
+}
+
+void TzmoReportTreeForm::UpdateItems()
+{
+    TTreeNodes* nodes = Tree->Items();
+    nodes->BeginUpdate();
+    nodes->Clear();
+    FObjects.clear();
+    FNodes.clear();
+    if (FRoot)
+        AddObject(nullptr, FRoot);
+    nodes->EndUpdate();
+    Tree->FullExpand();
+    UpdateSelection();
+}
+
+TTreeNode* TzmoReportTreeForm::NodeOf(const TzmoComponent* Object) const
+{
+    for (size_t i = 0; i < FObjects.size(); ++i)
+        if (FObjects[i] == Object)
+            return FNodes[i];
+    return nullptr;
+}
+
+void TzmoReportTreeForm::UpdateSelection()
+{
+    TList* selected = FDesigner ? FDesigner->SelectedObjects() : nullptr;
+    if (!selected || selected->GetCount() == 0)
+        return;
+    TTreeNode* node = NodeOf(static_cast<TzmoComponent*>(selected->GetItems(0)));
+    FUpdating = true;
+    Tree->SetSelected(node);
+    Tree->SetTopItem(node);
+    FUpdating = false;
+}
+
+void TzmoReportTreeForm::TreeChange(TTreeNode* Node)
+{
+    if (FUpdating || !Node || !FDesigner)
+        return;
+    FDesigner->SelectedObjects()->Clear();
+    FDesigner->SelectedObjects()->Add(Node->Data);
+    if (OnSelectionChanged)
+        OnSelectionChanged(this);
+}
+
+void TzmoReportTreeForm::TreeKeyDown(Word& Key, TShiftState Shift)
+{
+    if (Key != VK_DELETE || !FDesigner || !FDesigner->Workspace())
+        return;
+    FDesigner->Workspace()->KeyDown(Key, Shift);
+    Key = 0;
+}

@@ -1,0 +1,50 @@
+// The designer's report tree: a dockable tool window listing the report,
+// its pages and the bands and objects on each page. A node the user
+// selects becomes the designer's selection; the designer asks the tree to
+// follow its own selection. Delete in the tree deletes the selection
+// through the page workspace.
+#pragma once
+
+#include "Forms.h"
+#include "TreeView.h"
+#include "zmoClassComponent.h"
+
+class TzmoDesignerForm;
+
+class TzmoReportTreeForm : public TForm {
+    T_CLASS(TzmoReportTreeForm, TForm)
+public:
+    // AOwner is the designer window; its report is the tree's root.
+    explicit TzmoReportTreeForm(TComponent* AOwner);
+
+    // Rebuilds the tree, everything expanded, and marks the selection.
+    void UpdateItems();
+    // Selects the node of the designer's first selected object and makes
+    // it the top row; nothing with an empty selection.
+    void UpdateSelection();
+    // The tree's colour; rebuilds the tree.
+    void SetColor(TColor Value);
+    // The node of Object; nil when it is not listed.
+    TTreeNode* NodeOf(const TzmoComponent* Object) const;
+
+    TTreeView* Tree = nullptr;
+    // Fired after the user selected a node.
+    TNotifyEvent OnSelectionChanged;
+
+protected:
+    void DoShow() override;
+
+private:
+    void AddObject(TTreeNode* Parent, TzmoComponent* Object);
+    Integer ImageOf(const TzmoComponent* Object) const;
+    void TreeChange(TTreeNode* Node);
+    void TreeKeyDown(Word& Key, TShiftState Shift);
+
+    TzmoDesignerForm* FDesigner;
+    TzmoReport* FRoot;
+    // Parallel: the object of every node and its node, in the order added.
+    std::vector<TzmoComponent*> FObjects;
+    std::vector<TTreeNode*> FNodes;
+    // Set while the tree selects a node itself.
+    bool FUpdating = false;
+};
