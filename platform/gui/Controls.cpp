@@ -1644,6 +1644,11 @@ void TWinControl::WndProc(TMessage& Message)
 bool TWinControl::PreProcessKey(Word Key)
 {
     PreviewedKey = {};
+    // The popup menus of the focused control and its parents come before
+    // the form's menu.
+    for (TControl* control = this; control; control = control->GetParent())
+        if (TPopupMenu* menu = control->GetPopupMenu(); menu && menu->IsShortCut(Key, KeyboardStateToShiftState()))
+            return true;
     TCustomForm* parentForm = GetParentForm(this);
     if (parentForm && parentForm->IsShortCut(Key, KeyboardStateToShiftState()))
         return true;
