@@ -4,6 +4,7 @@
 #include "zmoDMPClass.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace.h"
+#include "zmoInsp.h"
 #include "zmoPreviewPages.h"
 #include "zmoRes.h"
 
@@ -73,6 +74,18 @@ constexpr TLocalizedControl LocalizedControls[] = {
     {2474, "ConnectionsMI"}, {2475, "LanguageMI"}, {2476, "BreakPointB"}, {2477, "RunToCursorB"},
     {2478, "AddChildMI"},
 };
+
+TzmoObjectInspector* ObjectInspector(TForm* Inspector)
+{
+    return static_cast<TzmoObjectInspector*>(Inspector);
+}
+
+// Applies a value still being typed in the inspector.
+void CommitInspector(TForm* Inspector)
+{
+    if (TzmoObjectInspector* inspector = ObjectInspector(Inspector))
+        inspector->SetItemIndex(inspector->GetItemIndex());
+}
 
 void PutText(TComponent* Control, const String& Text)
 {
@@ -292,12 +305,16 @@ void TzmoDesignerForm::CreateMenus()
     for (const char* name : {"NewItemCmd", "NewReportCmd", "NewPageCmd", "NewDialogCmd", "OpenCmd"})
         NewItem(file, (QByteArray(name).chopped(3) + "MI").constData(), NewAction(name));
     NewItem(file, "SaveMI", NewAction("SaveCmd", [this] {
+        CommitInspector(Inspector);
         if (SaveReport() && !IsPreviewDesigner)
             SetModified(false);
     }));
-    NewItem(file, "SaveAsMI", NewAction("SaveAsCmd", [this] { SaveReport(true); }));
-    for (const char* name : {"PageSettingsCmd", "PreviewCmd"})
-        NewItem(file, (QByteArray(name).chopped(3) + "MI").constData(), NewAction(name));
+    NewItem(file, "SaveAsMI", NewAction("SaveAsCmd", [this] {
+        CommitInspector(Inspector);
+        SaveReport(true);
+    }));
+    NewItem(file, "PageSettingsMI", NewAction("PageSettingsCmd"));
+    NewItem(file, "PreviewMI", NewAction("PreviewCmd", [this] { CommitInspector(Inspector); }));
     NewItem(file, "ExitMI", NewAction("ExitCmd", [this] { Close(); }));
 
     for (const char* name : {"UndoCmd", "RedoCmd", "CutCmd", "CopyCmd", "PasteCmd", "DeleteCmd", "DeletePageCmd",
@@ -402,6 +419,16 @@ void TzmoDesignerForm::CreateWorkspace()
     FCodeEditor->GetLines()->Assign(Report->GetScriptText());
 }
 
+void TzmoDesignerForm::CreateToolWindows()
+{
+    auto* inspector = new TzmoObjectInspector(this);
+    inspector->OnModify = [this](TObject* Sender) { ComponentModified(Sender); };
+    inspector->OnSelectionChanged = [this](TObject* Sender) { SelectionChanged(Sender); };
+    Inspector = inspector;
+    ManualDock(inspector, LeftDockSite2);
+    inspector->Show();
+}
+
 void TzmoDesignerForm::InitForm()
 {
     FPictureCache = std::make_unique<TzmoPictureCache>();
@@ -490,6 +517,8 @@ void TzmoDesignerForm::SetModified(bool Value)
         FWorkspace->UpdateView();
         FWorkspace->AdjustBands();
     }
+    if (Inspector && ModifiedBy != Inspector)
+        ObjectInspector(Inspector)->UpdateProperties();
     ModifiedBy = nullptr;
 }
 
@@ -533,6 +562,11 @@ void TzmoDesignerForm::ShowPageInWorkspace()
     }
     FWorkspace->Unlock();
     FWorkspace->Invalidate();
+    if (TzmoObjectInspector* inspector = ObjectInspector(Inspector)) {
+        inspector->Unlock();
+        inspector->SetObjects(Objects());
+        inspector->SetSelectedObjects(SelectedObjects());
+    }
 }
 
 void TzmoDesignerForm::SetPage(TzmoPage* Value)
@@ -558,6 +592,8 @@ void TzmoDesignerForm::Lock()
     SelectedObjects()->Clear();
     if (FWorkspace)
         FWorkspace->Lock();
+    if (TzmoObjectInspector* inspector = ObjectInspector(Inspector))
+        inspector->Lock();
 }
 
 void TzmoDesignerForm::ReloadPages(Integer Index)
@@ -611,6 +647,8 @@ void TzmoDesignerForm::SelectionChanged(TObject* Sender)
 {
     if (FWorkspace && Sender != FWorkspace)
         FWorkspace->UpdateView();
+    if (Inspector && Sender != Inspector)
+        ObjectInspector(Inspector)->SetSelectedObjects(SelectedObjects());
     UpdateControls();
 }
 
@@ -625,6 +663,8 @@ void TzmoDesignerForm::Notification(TComponent* AComponent, TOperation Operation
     inherited::Notification(AComponent, Operation);
     if (Operation == opRemove && AComponent == FSavedDesigner)
         FSavedDesigner = nullptr;
+    if (Operation == opRemove && AComponent == Inspector)
+        Inspector = nullptr;
 }
 
 // ---------------------------------------------------------------------------

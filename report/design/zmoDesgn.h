@@ -246,7 +246,7 @@ private:
     void SetImageLists();
     void CreateObjectButtons() {}
     void CreateWorkspace();
-    void CreateToolWindows() {}
+    void CreateToolWindows();
     void InitForm();
     void CreateExtraTools() {}
     void CreateLanguageMenu();
