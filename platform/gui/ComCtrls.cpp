@@ -641,6 +641,7 @@ void TToolBar::LayoutButtons()
         return;
     FLayingOut = true;
     Integer x = 0;
+    Integer y = 0;
     for (Integer i = 0; i < ControlCount(); ++i) {
         TControl* control = Controls(i);
         if (!control->GetVisible())
@@ -648,15 +649,19 @@ void TToolBar::LayoutButtons()
         auto* button = dynamic_cast<TToolButton*>(control);
         if (!button) {
             // Other controls keep their size, centred on the buttons' row.
-            control->SetBounds(x, std::max(0, (FButtonHeight - control->GetHeight()) / 2), control->GetWidth(),
+            control->SetBounds(x, y + std::max(0, (FButtonHeight - control->GetHeight()) / 2), control->GetWidth(),
                                control->GetHeight());
             x += control->GetWidth();
             continue;
         }
         const bool gap = button->GetStyle() == tbsSeparator || button->GetStyle() == tbsDivider;
         const Integer width = gap ? button->GetWidth() : FButtonWidth;
-        button->SetBounds(x, 0, width, FButtonHeight);
+        button->SetBounds(x, y, width, FButtonHeight);
         x += width;
+        if (button->Wrap) {
+            x = 0;
+            y += FButtonHeight;
+        }
     }
     FLayingOut = false;
     Invalidate();

@@ -294,6 +294,8 @@ public:
     bool AllowAllUp = false;
     // Shown below a drop-down button when it is clicked.
     TPopupMenu* DropdownMenu = nullptr;
+    // The next control of the bar starts a new row.
+    bool Wrap = false;
 
     void Click() override;
     void SetParent(TWinControl* AParent) override;
@@ -341,7 +343,7 @@ public:
     Integer ButtonCount() const;
     TToolButton* Buttons(Integer Index) const;
     // Places the buttons, and the other controls on the bar, left to right
-    // in the order they were added.
+    // in the order they were added; a row ends after a Wrap button.
     void LayoutButtons();
 
 protected:

@@ -1,6 +1,7 @@
 #include "zmoDesgn.h"
 
 #include "Math.h"
+#include "zmoClassDialog.h"
 #include "zmoDMPClass.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace.h"
@@ -417,6 +418,7 @@ void TzmoDesignerForm::CreateWorkspace()
     FCodeEditor->SetAlign(alClient);
     FCodeEditor->SetColor(clWindow);
     FCodeEditor->GetLines()->Assign(Report->GetScriptText());
+    CreatePageControls();
 }
 
 void TzmoDesignerForm::CreateToolWindows()
@@ -437,6 +439,7 @@ void TzmoDesignerForm::InitForm()
     Timer->SetEnabled(true);
     FRecentFiles = std::make_unique<TStringList>();
     MainMenu->GetItems()->SetAutoHotkeys(maManual);
+    FSampleFormat = std::make_unique<TSampleFormat>();
     FTabScroll.assign(256, String());
     if (IsPreviewDesigner) {
         FSavedDesigner = zmoCurrentDesigner();
@@ -483,6 +486,8 @@ void TzmoDesignerForm::LoadSettings(bool) {}
 void TzmoDesignerForm::UpdateControls()
 {
     UpdatingControls = true;
+    UpdatePageCommands();
+    UpdatePaletteState();
     UpdatingControls = false;
 }
 
@@ -522,60 +527,6 @@ void TzmoDesignerForm::SetModified(bool Value)
     ModifiedBy = nullptr;
 }
 
-TzmoPage* TzmoDesignerForm::FirstDesignPage() const
-{
-    for (TzmoComponent* object : Report->Objects())
-        if (ObjectCast<TzmoReportPage>(object))
-            return static_cast<TzmoPage*>(object);
-    for (TzmoComponent* object : Report->Objects())
-        if (auto* page = ObjectCast<TzmoPage>(object))
-            return page;
-    return nullptr;
-}
-
-void TzmoDesignerForm::FillObjectLists()
-{
-    Objects()->Clear();
-    SelectedObjects()->Clear();
-    if (!Page)
-        return;
-    for (TzmoComponent* object : Page->AllObjects())
-        Objects()->Add(object);
-    Objects()->Add(Report);
-    Objects()->Add(Page);
-    SelectedObjects()->Add(Page);
-}
-
-void TzmoDesignerForm::ShowPageInWorkspace()
-{
-    if (!FWorkspace)
-        return;
-    FWorkspace->Page = Page;
-    ScrollBoxPanel->SetVisible(Page != nullptr);
-    CodePanel->SetVisible(Page == nullptr);
-    if (auto* page = ObjectCast<TzmoReportPage>(Page)) {
-        const auto px = [](Extended Mm) { return Integer(Round(Mm * jq01cm)); };
-        FWorkspace->SetPageDimensions(px(page->GetPaperWidth()), px(page->GetPaperHeight()),
-                                      Rect(px(page->LeftMargin), px(page->TopMargin), px(page->RightMargin),
-                                           px(page->BottomMargin)));
-        FWorkspace->SetOrigin(Point(10, 10));
-    }
-    FWorkspace->Unlock();
-    FWorkspace->Invalidate();
-    if (TzmoObjectInspector* inspector = ObjectInspector(Inspector)) {
-        inspector->Unlock();
-        inspector->SetObjects(Objects());
-        inspector->SetSelectedObjects(SelectedObjects());
-    }
-}
-
-void TzmoDesignerForm::SetPage(TzmoPage* Value)
-{
-    Page = Value;
-    FillObjectLists();
-    ShowPageInWorkspace();
-}
-
 String TzmoDesignerForm::GetCode()
 {
     return FCodeEditor ? FCodeEditor->GetLines()->GetText() : Report->GetScriptText()->GetText();
@@ -588,20 +539,13 @@ String TzmoDesignerForm::InsertExpression(const String&)
 
 void TzmoDesignerForm::Lock()
 {
+    AttachDialogForm(false);
     Objects()->Clear();
     SelectedObjects()->Clear();
     if (FWorkspace)
         FWorkspace->Lock();
     if (TzmoObjectInspector* inspector = ObjectInspector(Inspector))
         inspector->Lock();
-}
-
-void TzmoDesignerForm::ReloadPages(Integer Index)
-{
-    TzmoPage* page = nullptr;
-    if (Index >= 0 && Index < Report->ObjectCount())
-        page = ObjectCast<TzmoPage>(Report->Objects()[size_t(Index)]);
-    SetPage(page ? page : FirstDesignPage());
 }
 
 void TzmoDesignerForm::ReloadReport()
@@ -665,6 +609,9 @@ void TzmoDesignerForm::Notification(TComponent* AComponent, TOperation Operation
         FSavedDesigner = nullptr;
     if (Operation == opRemove && AComponent == Inspector)
         Inspector = nullptr;
+    // The dialog page went with its form.
+    if (Operation == opRemove && AComponent == FDialogForm)
+        FDialogForm = nullptr;
 }
 
 // ---------------------------------------------------------------------------

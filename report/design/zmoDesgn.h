@@ -24,6 +24,10 @@ class TzmoScrollBox;
 class TzmoPictureCache;
 class TzmoUndoBuffer;
 class TzmoClipboard;
+class TzmoDialogForm;
+class TSampleFormat;
+class TzmoCustomMemoView;
+class TzmoMemoView;
 
 enum TzmoDesignerRestriction {
     drDontInsertObject,
@@ -111,6 +115,66 @@ public:
     void UpdateDataTree() override;
     void UpdatePage() override;
 
+    // Zoom: 0 becomes 1, above 20 becomes 20; the rulers and the workspace
+    // follow and the page is laid out again.
+    void SetScale(Extended S);
+    // The units shown (0 cm, 1 inches, 2 pixels, 3 characters): the
+    // rulers' scale and the workspace's grid follow.
+    void SetUnits(Integer U);
+    // The workspace's page size and margins in pixels from the shown
+    // page, scrolled to the top-left.
+    void UpdatePageDimensions();
+
+    // Pages and tabs.
+    // Attach: the shown dialog page's form becomes a child of this window
+    // and tells its moves, sizes and keys; otherwise it is hidden and let
+    // go again.
+    void AttachDialogForm(bool Attach);
+    // Objects become the page's objects, the report and the page; the
+    // page alone is selected; the workspace and tools work again.
+    void ReloadObjects();
+    // The work area's scroll position of the shown tab, kept per tab.
+    void SaveTabScroll();
+    void RestoreTabScroll();
+    // False in preview-page mode and while a script is being debugged:
+    // the shown page stays.
+    bool TabChangesAllowed() const { return !IsPreviewDesigner && !Debugging; }
+    // The enabled state of the page commands.
+    void UpdatePageCommands();
+    void NewPageCmdExecute();
+    void NewDialogCmdExecute();
+    void DeletePageCmdExecute();
+    void PageSettingsCmdExecute();
+    void DeleteGuidesCmdExecute();
+    void TabChanging(TObject* Sender, bool& AllowChange);
+    void TabChange(TObject* Sender);
+    void TabDragDrop(TObject* Sender, TObject* Source, Integer X, Integer Y);
+    // The rulers follow the page's place in the scroll box.
+    void UpdateRulers();
+    // The palette and insertion.
+    // The workspace's tool follows the pressed tool button; insertion ends.
+    void SelectToolBClick();
+    // The palette's buttons for the shown page's kind; Select pressed.
+    void UpdateObjectButtons();
+    // An object button arms the workspace; a category button opens the
+    // menu of its objects.
+    void ObjectsButtonClick(TObject* Sender);
+    // Makes the armed object in the workspace's rectangle (the workspace's
+    // OnInsert).
+    void InsertObject();
+    // A wizard of the Extra Tools toolbar runs.
+    void ExtraToolClick(TObject* Sender);
+    // The size of a new object whose class gives none, by the current
+    // units.
+    Extended DefaultInsertWidth() const;
+    Extended DefaultInsertHeight() const;
+    // The format of the last formatted text object, which new ones take.
+    TSampleFormat* SampleFormat() const { return FSampleFormat.get(); }
+    TPopupMenu* ObjectsPopup = nullptr;
+
+    // The shown dialog page's form, attached; nil otherwise.
+    TzmoDialogForm* DialogForm() const { return FDialogForm; }
+
     // Callbacks of the workspace and the tool windows.
     void ComponentModified(TObject* Sender);
     void SelectionChanged(TObject* Sender);
@@ -146,9 +210,15 @@ public:
     // Settings (read at LoadSettings; these are their defaults).
     Extended Scale = 1;
     Integer Units = 0;
-    Extended GridSizeCm = 0.1;
-    Extended GridSizeInch = 0.1;
-    Integer GridSizePix = 4;
+    // The units shown now: Units, characters on dot-matrix pages, pixels
+    // on dialog pages and the data page.
+    Integer CurrentUnits = 0;
+    // Grid steps: centimetre units (cm), inch units (inches), pixel units,
+    // and the pixel step of dialog pages and the data page.
+    Extended Grid1 = 0.1;
+    Extended Grid2 = 0.1;
+    Extended Grid3 = 4;
+    Extended Grid4 = 4;
     bool ShowGrid = true;
     bool GridAlign = true;
     bool ShowRulers = true;
@@ -205,6 +275,8 @@ public:
     TActionList* ActionList;
     TTimer* Timer;
     TComboBox* ScaleCB;
+    TTabControl* TabControl = nullptr;
+    TPopupMenu* TabPopup = nullptr;
 
     // The tool windows: nil until they are built.
     TForm* Inspector = nullptr;
@@ -244,11 +316,11 @@ private:
     // The steps of showing.
     void FormShow();
     void SetImageLists();
-    void CreateObjectButtons() {}
+    void CreateObjectButtons();
     void CreateWorkspace();
     void CreateToolWindows();
     void InitForm();
-    void CreateExtraTools() {}
+    void CreateExtraTools();
     void CreateLanguageMenu();
     void LoadSettings(bool WindowOnly = false);
     void UpdateControls();
@@ -259,9 +331,18 @@ private:
     void SaveSettings() {}
     void DoneForm();
     // Shows Page in the workspace: its printable area and its objects.
-    void ShowPageInWorkspace();
-    void FillObjectLists();
-    TzmoPage* FirstDesignPage() const;
+    // The page tabs, their popup menu, the page commands' handlers and the
+    // work area's events.
+    void CreatePageControls();
+    void TabMouseDown(TMouseButton Button, Integer X, Integer Y);
+    void DialogFormModify();
+    // The page editor dialog; True with OK.
+    bool EditPageSettings(TzmoReportPage* Page);
+    // A grouped toggle button of the palette, one per row.
+    TToolButton* NewPaletteButton(const char* Name, Integer ImageIndex, Integer Tag);
+    TToolButton* PaletteButton(const char* Name) const;
+    void PressSelectTool();
+    void UpdatePaletteState();
 
     TzmoDesignerWorkspace* FWorkspace = nullptr;
     TUnicodeMemo* FCodeEditor = nullptr;
@@ -270,6 +351,9 @@ private:
     std::unique_ptr<TzmoClipboard> FObjectClipboard;
     std::unique_ptr<TStringList> FRecentFiles;
     std::vector<String> FTabScroll;
+    TzmoDialogForm* FDialogForm = nullptr;
+    std::unique_ptr<TSampleFormat> FSampleFormat;
+    bool FTabDragArmed = false;
     // In preview-page mode: the settings component the window made, and
     // the one current before it.
     TzmoDesigner* FPreviewSettings = nullptr;
@@ -347,6 +431,23 @@ private:
     TzmoPictureCache* FPictureCache; // not owned
     QMetaObject::Connection FChangeNotice;
     bool FPasteAvailable = false;
+};
+
+// The text format new text objects take: colour, frame, alignments,
+// right-to-left reading and font of the last formatted one.
+class TSampleFormat : public TObject {
+    T_CLASS(TSampleFormat, TObject)
+public:
+    TSampleFormat();
+    ~TSampleFormat() override;
+    // The defaults: the settings component's default font and reading.
+    void Reset();
+    // A dot-matrix memo keeps its own font either way.
+    void ApplyTo(TzmoCustomMemoView* Memo) const;
+    void TakeFrom(TzmoCustomMemoView* Memo);
+
+private:
+    std::unique_ptr<TzmoMemoView> FMemo;
 };
 
 // Stores the window in the report's designer class reference.
