@@ -1072,9 +1072,11 @@ QWidget* TWinControl::CreateWidget(const TCreateParams& Params)
         if (Params.Style & WS_POPUP)
             flags |= Qt::Tool;
     }
-    if (Params.ExStyle & WS_EX_TOPMOST)
+    // A child stays a child whatever window styles it asks for (a docked
+    // tool window).
+    if ((Params.ExStyle & WS_EX_TOPMOST) && (flags & Qt::Window))
         flags |= Qt::WindowStaysOnTopHint;
-    if (Params.ExStyle & WS_EX_TOOLWINDOW)
+    if ((Params.ExStyle & WS_EX_TOOLWINDOW) && (flags & Qt::Window))
         flags |= Qt::Tool;
     // A window that never takes the activation is a tool-tip window to Qt:
     // some window systems activate every other window they show.
