@@ -312,7 +312,7 @@ void TzmoObjectInspector::SetItemIndex(Integer Value)
 
 void TzmoObjectInspector::PlaceEditor()
 {
-    if (Rows.Locked || ControlState().Contains(csDocking))
+    if (Rows.Locked)
         return;
     const Integer row = Rows.ItemIndex;
     if (row < 0) {
