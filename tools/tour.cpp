@@ -24,14 +24,19 @@
 #include "Unit9.h"
 #include "testing/GuiDriver.h"
 #include "zmoDesgn.h"
+#include "zmoDesgnWorkspace.h"
+#include "zmoInsp.h"
+#include "zmoPopupForm.h"
 #include "zmoPreviewForm.h"
 #include "zmoPrintDialog.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QWidget>
 #include <QTemporaryDir>
 
 #include <iostream>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -164,6 +169,8 @@ private:
             FindDialog(Form);
         else if (Form.InheritsFrom(TzmoPreviewForm::StaticClass()))
             Preview(Form);
+        else if (Form.InheritsFrom(TzmoDesignerForm::StaticClass()) && FDesignerStep == std::string_view("designer-page"))
+            Shot(FDesignerStep, &Form), Inspector(static_cast<TzmoDesignerForm&>(Form));
         else if (Form.InheritsFrom(TzmoDesignerForm::StaticClass()))
             Shot(FDesignerStep, &Form); // left open: closed without changes
         else if (Form.InheritsFrom(TzmoPrintDialog::StaticClass()))
@@ -251,6 +258,36 @@ private:
         Press(preview.DesignerB);
         FDesignerStep = "designer-template";
         preview.HiddenMenu->GetItems()->Items(0)->Click();
+        FDriver.ProcessEvents();
+    }
+
+    // The title memo chosen in the workspace, its HAlign row's value list
+    // dropped down in the docked inspector; the list closes unused.
+    void Inspector(TzmoDesignerForm& Designer)
+    {
+        auto* inspector = static_cast<TzmoObjectInspector*>(Designer.Inspector);
+        TzmoDesignerWorkspace* space = Designer.Workspace();
+        TzmoComponent* memo = Designer.Report->FindObject(QStringLiteral("Memo12"));
+        if (!inspector || !memo) {
+            std::cerr << "tour: no inspector or title memo\n";
+            FFailed = true;
+            return;
+        }
+        FDriver.Click(space, TPoint(Integer(memo->AbsLeft() * space->Scale) + 5, Integer(memo->AbsTop() * space->Scale) + 5));
+        FDriver.Advance(1000);
+        const Integer row = inspector->Rows.FindRow(QStringLiteral("HAlign"));
+        FDriver.Click(inspector->PB, TPoint(20, row * inspector->RowHeight() + 4));
+        FDriver.Advance(1000);
+        Press(inspector->ComboBtn);
+        TzmoPopupForm* list = inspector->DropDownForm();
+        QImage picture = FDriver.Grab(&Designer);
+        if (list) {
+            QPainter painter(&picture);
+            painter.drawImage(list->Widget()->mapToGlobal(QPoint()) - Designer.Widget()->mapToGlobal(QPoint()),
+                              FDriver.Grab(list));
+            list->Close();
+        }
+        Save("designer-inspector", picture);
         FDriver.ProcessEvents();
     }
 
