@@ -137,12 +137,12 @@ void TzmoObjectInspector::CreateControls()
     PropL->SetParent(HintPanel);
     PropL->SetColor(clInfoBk);
     PropL->GetFont()->SetStyle({fsBold});
-    PropL->SetBounds(2, 2, 200, 14);
+    PropL->SetAlign(alTop);
     DescrL = new TLabel(this);
     DescrL->SetName(QStringLiteral("DescrL"));
     DescrL->SetParent(HintPanel);
     DescrL->SetWordWrap(true);
-    DescrL->SetBounds(2, 18, 200, 40);
+    DescrL->SetAlign(alClient);
 
     Splitter1 = new TSplitter(this);
     Splitter1->SetName(QStringLiteral("Splitter1"));
@@ -728,7 +728,6 @@ void TzmoObjectInspector::FormResize()
     BackPanel->SetBounds(0, backTop, width, std::max(GetClientHeight() - backTop, 0));
     Panel->SetBounds(Panel->GetLeft(), Panel->GetTop(), Box->GetClientWidth(),
                      Rows.RowCount() * Rows.RowHeight);
-    DescrL->SetWidth(std::max(HintPanel->GetClientWidth() - 4, 10));
     PlaceEditor();
 }
 
