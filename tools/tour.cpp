@@ -171,8 +171,10 @@ private:
             Preview(Form);
         else if (Form.InheritsFrom(TzmoDesignerForm::StaticClass()) && FDesignerStep == std::string_view("designer-page"))
             Shot(FDesignerStep, &Form), Inspector(static_cast<TzmoDesignerForm&>(Form));
-        else if (Form.InheritsFrom(TzmoDesignerForm::StaticClass()))
+        else if (Form.InheritsFrom(TzmoDesignerForm::StaticClass())) {
             Shot(FDesignerStep, &Form); // left open: closed without changes
+            CodePage(static_cast<TzmoDesignerForm&>(Form));
+        }
         else if (Form.InheritsFrom(TzmoPrintDialog::StaticClass()))
             Shot("print-dialog", &Form); // left open: cancelled
     }
@@ -289,6 +291,42 @@ private:
         }
         Save("designer-inspector", picture);
         FDriver.ProcessEvents();
+    }
+
+    // The template designer's code page with a script in colour and every
+    // mark the editor draws: a bookmark, a breakpoint, executable lines,
+    // the line a paused script stands on and the message bar.
+    void CodePage(TzmoDesignerForm& Designer)
+    {
+        if (String::fromLatin1(FDesignerStep) != QStringLiteral("designer-template"))
+            return;
+        Designer.SetPage(nullptr);
+        TzmoSyntaxMemo* editor = Designer.CodeEditor();
+        TStringList script;
+        script.SetText(QStringLiteral(u"procedure Memo1OnBeforePrint(Sender: TzmoComponent);\n"
+                                      u"var\n"
+                                      u"  Total: Extended;\n"
+                                      u"begin\n"
+                                      u"  { 收入合计 }\n"
+                                      u"  Total := Total + 12.50;\n"
+                                      u"  if Total > $FF then\n"
+                                      u"    ShowMessage('合计 ' + FloatToStr(Total)); // 提示\n"
+                                      u"end;\n"
+                                      u"\n"
+                                      u"begin\n"
+                                      u"  Total := 0;\n"
+                                      u"end."));
+        editor->SetLines(&script);
+        editor->SetFocus();
+        editor->SetCaretPos(5, 7);
+        FDriver.PressKey('1', {ssCtrl, ssShift});
+        for (Integer line : {6, 7, 8, 12})
+            editor->SetExecutableLine(line, true);
+        editor->AddBreakpoint(8, String());
+        editor->SetActiveLine(6);
+        editor->SetSelection(Point(3, 12), Point(8, 12));
+        editor->ShowMessage(QStringLiteral("Undeclared identifier: 'FloatToStr'"));
+        Shot("designer-code", &Designer);
     }
 
     void Repair()

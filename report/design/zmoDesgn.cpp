@@ -3,6 +3,7 @@
 #include "Math.h"
 #include "zmoClassDialog.h"
 #include "zmoDMPClass.h"
+#include "zmoCodeUtils.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace.h"
 #include "zmoInsp.h"
@@ -411,13 +412,14 @@ void TzmoDesignerForm::CreateWorkspace()
     FWorkspace->OnModify = [this](TObject* Sender) { ComponentModified(Sender); };
     FWorkspace->OnSelectionChanged = [this](TObject* Sender) { SelectionChanged(Sender); };
 
-    // Until the syntax editor exists, the code page is a wide-text memo.
-    FCodeEditor = new TUnicodeMemo(this);
+    FCodeEditor = new TzmoSyntaxMemo(this);
     FCodeEditor->SetName(QStringLiteral("CodeEditor"));
     FCodeEditor->SetParent(CodePanel);
     FCodeEditor->SetAlign(alClient);
     FCodeEditor->SetColor(clWindow);
-    FCodeEditor->GetLines()->Assign(Report->GetScriptText());
+    FCodeEditor->SetLines(Report->GetScriptText());
+    FCodeEditor->OnChangeText = [this](TObject*) { CodeModified(); };
+    FCodeEditor->OnChangePos = [this](TObject*) { UpdateCodePosition(); };
     CreatePageControls();
 }
 
@@ -441,6 +443,7 @@ void TzmoDesignerForm::InitForm()
     MainMenu->GetItems()->SetAutoHotkeys(maManual);
     FSampleFormat = std::make_unique<TSampleFormat>();
     FTabScroll.assign(256, String());
+    zmoRegisterScriptTemplates();
     if (IsPreviewDesigner) {
         FSavedDesigner = zmoCurrentDesigner();
         if (FSavedDesigner)
@@ -571,6 +574,28 @@ void TzmoDesignerForm::ReloadReport()
             FPictureCache->AddPicture(picture);
     FUndoBuffer->ClearUndo();
     SetModified(false);
+}
+
+void TzmoDesignerForm::UpdateScriptLanguage()
+{
+    FCodeEditor->SetSyntax(Report->ScriptLanguage);
+}
+
+void TzmoDesignerForm::CodeModified()
+{
+    if (Page)
+        return;
+    TzmoCustomDesigner::SetModified(true);
+    static_cast<TCustomAction*>(FindComponent(QStringLiteral("SaveCmd")))->SetEnabled(true);
+}
+
+void TzmoDesignerForm::UpdateCodePosition()
+{
+    if (Page || StatusBar->GetPanels()->GetCount() == 0)
+        return;
+    const TPoint caret = FCodeEditor->GetCaretPos();
+    StatusBar->GetPanels()->Items(0)->SetText(QStringLiteral("%1; %2").arg(caret.Y).arg(caret.X));
+    StatusBar->Repaint();
 }
 
 void TzmoDesignerForm::UpdateDataTree() {}

@@ -17,6 +17,7 @@
 #include "zmoClassBases.h"
 #include "zmoDock.h"
 #include "zmoUnicodeCtrls.h"
+#include "zmoSynMemo.h"
 
 class TzmoDesignerWorkspace;
 class TzmoRuler;
@@ -198,7 +199,7 @@ public:
     bool SaveReport(bool SaveAs = false);
 
     TzmoDesignerWorkspace* Workspace() const { return FWorkspace; }
-    TUnicodeMemo* CodeEditor() const { return FCodeEditor; }
+    TzmoSyntaxMemo* CodeEditor() const { return FCodeEditor; }
     TzmoPictureCache* PictureCache() const { return FPictureCache.get(); }
     // Snapshots of the report after every change; the last one is the
     // current state.
@@ -327,7 +328,11 @@ private:
     void UpdateCaption() {}
     void UpdateRecentFiles(const String& FileName) {}
     void UpdateStyles() {}
-    void UpdateScriptLanguage() {}
+    void UpdateScriptLanguage();
+    // The code editor's events: typing marks the report modified without
+    // an undo snapshot; a caret move shows its line and column.
+    void CodeModified();
+    void UpdateCodePosition();
     void SaveSettings() {}
     void DoneForm();
     // Shows Page in the workspace: its printable area and its objects.
@@ -345,7 +350,7 @@ private:
     void UpdatePaletteState();
 
     TzmoDesignerWorkspace* FWorkspace = nullptr;
-    TUnicodeMemo* FCodeEditor = nullptr;
+    TzmoSyntaxMemo* FCodeEditor = nullptr;
     std::unique_ptr<TzmoPictureCache> FPictureCache;
     std::unique_ptr<TzmoUndoBuffer> FUndoBuffer;
     std::unique_ptr<TzmoClipboard> FObjectClipboard;
