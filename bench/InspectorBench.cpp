@@ -10,24 +10,12 @@
 #include "zmoInsp.h"
 #include "zmoReportLibrary.h"
 
+#include "BenchDesigner.h"
 #include "BenchTiming.h"
 
 #include <cstdio>
 
 namespace {
-
-class TBenchDesigner : public TzmoCustomDesigner {
-    T_CLASS(TBenchDesigner, TzmoCustomDesigner)
-public:
-    using TzmoCustomDesigner::TzmoCustomDesigner;
-    String GetCode() override { return String(); }
-    String InsertExpression(const String&) override { return String(); }
-    void Lock() override {}
-    void ReloadPages(Integer) override {}
-    void ReloadReport() override {}
-    void UpdateDataTree() override {}
-    void UpdatePage() override {}
-};
 
 TzmoView* MixedObject(TzmoComponent* Parent, Integer Index)
 {

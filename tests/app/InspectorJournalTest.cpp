@@ -17,24 +17,6 @@ namespace {
 
 class InspectorJournalTest : public JournalReportTest {
 protected:
-    // 打印预览 pressed; InPreview runs in the preview window once its pages
-    // are built, Designer in each designer window it opens.
-    void WithPreview(const std::function<void(TzmoPreviewForm&)>& InPreview,
-                     const std::function<void(TzmoDesignerForm&)>& Designer)
-    {
-        Driver.OnModal([&](TCustomForm& Form) {
-            if (auto* designer = dynamic_cast<TzmoDesignerForm*>(&Form)) {
-                Designer(*designer);
-                return;
-            }
-            Driver.Advance(60);
-            Driver.ProcessEvents();
-            if (auto* preview = dynamic_cast<TzmoPreviewForm*>(&Form))
-                InPreview(*preview);
-        });
-        Click(Form5->ToolButton1);
-        Driver.OnModal(nullptr);
-    }
     TzmoMemoView* PreviewTitle()
     {
         auto* store = dynamic_cast<TzmoPreviewPages*>(Report()->PreviewPages());
