@@ -342,9 +342,9 @@ void TzmoDesignerForm::TabChanging(TObject*, bool& AllowChange)
         AllowChange = false;
         return;
     }
-    if (TabControl->GetTabIndex() == 0 && FCodeEditor->GetModified()) {
+    if (TabControl->GetTabIndex() == 0 && FCodeEditor->Modified) {
         SetModified(true);
-        FCodeEditor->SetModified(false);
+        FCodeEditor->Modified = false;
     }
     SaveTabScroll();
 }
