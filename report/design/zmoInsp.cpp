@@ -148,6 +148,7 @@ void TzmoObjectInspector::CreateControls()
     Splitter1->SetName(QStringLiteral("Splitter1"));
     Splitter1->SetParent(BackPanel);
     Splitter1->SetAlign(alBottom);
+    Splitter1->SetHeight(3);
 
     Box = new TScrollBox(this);
     Box->SetName(QStringLiteral("Box"));
