@@ -315,3 +315,16 @@ TEST_F(InspectorTest, RowsArePaintedWithBoldMainNamesTheCurrentNameShadedAndOwne
             plainInk += qGray(plain.Image().pixel(x, y)) < 128;
     EXPECT_GT(dark(Row("Left")), plainInk);
 }
+
+TEST_F(InspectorTest, TheWheelScrollsTheRowsByOneRow)
+{
+    Inspector->SetBounds(100, 100, 260, 300);
+    Select({Memo1});
+    Driver.ProcessEvents();
+    TControlScrollBar* bar = Inspector->Box->GetVertScrollBar();
+    bar->SetPosition(0);
+    Driver.Wheel(Inspector->PB, Point(20, 20), -120);
+    EXPECT_EQ(bar->GetPosition(), Inspector->RowHeight());
+    Driver.Wheel(Inspector->PB, Point(20, 40), 120);
+    EXPECT_EQ(bar->GetPosition(), 0);
+}
