@@ -328,3 +328,20 @@ TEST_F(InspectorTest, TheWheelScrollsTheRowsByOneRow)
     Driver.Wheel(Inspector->PB, Point(20, 40), 120);
     EXPECT_EQ(bar->GetPosition(), 0);
 }
+
+TEST_F(InspectorTest, TheColumnBorderIsDraggedWithinTheBox)
+{
+    Select({Memo1});
+    const Integer split = Rows().SplitPos;
+    const TPoint border(split - 1, 5);
+    Driver.MouseMove(Inspector->PB, border);
+    EXPECT_EQ(Inspector->PB->GetCursor(), crHSplit);
+    Driver.MouseDown(Inspector->PB, border);
+    Driver.MouseMove(Inspector->PB, Point(split + 40, 5), {ssLeft});
+    Driver.MouseMove(Inspector->PB, Point(Inspector->PB->GetWidth() - 10, 5), {ssLeft});
+    Driver.MouseUp(Inspector->PB, Point(Inspector->PB->GetWidth() - 10, 5));
+    EXPECT_EQ(Rows().SplitPos, split + 40) << "not within 30 pixels of the edge";
+    EXPECT_EQ(Inspector->Edit1->GetLeft(), split + 42);
+    Driver.MouseMove(Inspector->PB, Point(20, 5));
+    EXPECT_EQ(Inspector->PB->GetCursor(), crDefault);
+}
