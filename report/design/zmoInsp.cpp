@@ -746,6 +746,12 @@ void TzmoObjectInspector::Deactivate()
         SetItemIndex(Rows.ItemIndex);
 }
 
+void TzmoObjectInspector::CMMouseLeave(TMessageView& Message)
+{
+    inherited::Dispatch(Message.Message);
+    FHint->ReleaseHandle();
+}
+
 bool TzmoObjectInspector::DoMouseWheel(TShiftState, Integer WheelDelta, const TPoint&)
 {
     TControlScrollBar* bar = Box->GetVertScrollBar();

@@ -119,6 +119,8 @@ public:
     // The open drop-down value list; nil when none.
     TListBox* DropDownList() const { return FListBox; }
     TzmoPopupForm* DropDownForm() const { return FPopup; }
+    // Shows a clipped name or value whole.
+    THintWindow* HintWindow() const { return FHint; }
 
     TNotifyEvent OnModify;
     TNotifyEvent OnSelectionChanged;
@@ -147,8 +149,13 @@ protected:
     void Deactivate() override;
     bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) override;
 
+    BEGIN_MESSAGE_MAP
+        MESSAGE_HANDLER(CM_MOUSELEAVE, TMessageView, CMMouseLeave)
+    END_MESSAGE_MAP
+
 private:
     TzmoCustomDesigner* Designer() const;
+    void CMMouseLeave(TMessageView& Message);
     void CreateControls();
     TSpeedButton* NewButton(TPanel*& Holder, const char* PanelName, const char* Name);
     void FormResize();

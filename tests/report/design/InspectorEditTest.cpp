@@ -345,3 +345,17 @@ TEST_F(InspectorTest, TheColumnBorderIsDraggedWithinTheBox)
     Driver.MouseMove(Inspector->PB, Point(20, 5));
     EXPECT_EQ(Inspector->PB->GetCursor(), crDefault);
 }
+
+TEST_F(InspectorTest, AClippedNameOrValueShowsWholeInAHintUntilTheMouseLeaves)
+{
+    Select({Memo1});
+    Rows().SplitPos = 40;
+    TControl* hint = Inspector->HintWindow();
+    const Integer h = Inspector->RowHeight();
+    Driver.MouseMove(Inspector->PB, Point(20, Row("Top") * h + 4));
+    EXPECT_FALSE(hint->GetVisible()) << "a name that fits";
+    Driver.MouseMove(Inspector->PB, Point(20, Row("AllowExpressions") * h + 4));
+    EXPECT_TRUE(hint->GetVisible());
+    Inspector->Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(hint->GetVisible());
+}
