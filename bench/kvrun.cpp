@@ -1,7 +1,9 @@
 // kvrun: compiles and runs one script file with the script engine.
 //   kvrun [--language NAME] [--time] FILE
 // Host procedure WriteLn(Value) writes the value's text and a line end.
-// --time writes the compile and run times, in seconds, to standard error.
+// --time writes the compile and run times, in seconds, to standard error,
+// and the processor time of the compile, which other load on the machine
+// disturbs less.
 // Exit codes: 0 success, 1 usage or unreadable file, 2 compile error or
 // unknown language, 3 uncaught run-time error or out of memory.
 #include "kv_iinterpreter.h"
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -47,6 +50,7 @@ int Run(const String& Language, const String& FileName, bool ReportTimes)
     script.GetLines()->SetText(QString::fromUtf8(file.readAll()));
     QElapsedTimer timer;
     timer.start();
+    const std::clock_t processorStart = std::clock();
     try {
         if (!script.Compile()) {
             const String unit = script.LastErrorUnit.isEmpty() ? FileName : script.LastErrorUnit;
@@ -61,6 +65,7 @@ int Run(const String& Language, const String& FileName, bool ReportTimes)
         return 2;
     }
     const qint64 compileTime = timer.nsecsElapsed();
+    const double compileProcessorTime = double(std::clock() - processorStart) / CLOCKS_PER_SEC;
     timer.restart();
     try {
         script.Execute();
@@ -71,7 +76,8 @@ int Run(const String& Language, const String& FileName, bool ReportTimes)
     }
     const qint64 runTime = timer.nsecsElapsed();
     if (ReportTimes)
-        std::fprintf(stderr, "compile %.9f\nexecute %.9f\n", compileTime / 1e9, runTime / 1e9);
+        std::fprintf(stderr, "compile %.9f\ncompile-cpu %.9f\nexecute %.9f\n", compileTime / 1e9,
+                     compileProcessorTime, runTime / 1e9);
     return 0;
 }
 

@@ -22,25 +22,11 @@ void CopyStrings(const TStrings* from, TStrings* to)
         to->Add(from->GetStrings(i));
 }
 
-std::unique_ptr<TkvXMLItem> NewElement(const String& name, const String& attributes)
-{
-    auto element = std::make_unique<TkvXMLItem>();
-    element->Name = name;
-    element->Text = attributes;
-    return element;
-}
-
 // Attribute texts are put together with QStringBuilder, in one allocation:
 // every element of the intermediate program has one.
 String PosAttribute(const String& pos)
 {
     return QStringLiteral("pos=\"") % pos % u'"';
-}
-
-// The element of an add rule: the token's text and the position after it.
-std::unique_ptr<TkvXMLItem> AddElement(const String& name, const String& text, const String& pos)
-{
-    return NewElement(name, QStringLiteral("text=\"") % kvStrToXML(text) % QStringLiteral("\" pos=\"") % pos % u'"');
 }
 
 void LoadDocumentText(TkvXMLDocument* document, const String& text)
@@ -75,6 +61,17 @@ bool IsAbsoluteName(const String& name)
 
 } // namespace
 
+std::unique_ptr<TkvXMLItem> TkvILParser::NewElement(const String& Name, const String& Attributes)
+{
+    return std::unique_ptr<TkvXMLItem>(FElementArena->NewItem(Name, Attributes));
+}
+
+// The element of an add rule: the token's text and the position after it.
+std::unique_ptr<TkvXMLItem> TkvILParser::AddElement(const String& Name, const String& Text, const String& Pos)
+{
+    return NewElement(Name, QStringLiteral("text=\"") % kvStrToXML(Text) % QStringLiteral("\" pos=\"") % Pos % u'"');
+}
+
 TkvILParser::TkvILParser(TkvScript* AProgram)
     : Program(AProgram)
     , GrammarDoc(new TkvXMLDocument)
@@ -82,11 +79,13 @@ TkvILParser::TkvILParser(TkvScript* AProgram)
     , Tokenizer(new TkvParser)
     , UnitNames(new TStringList)
     , WithScopes(new TStringList)
+    , FElementArena(&ILDocument->Arena)
 {
 }
 
 TkvILParser::~TkvILParser()
 {
+    FOutput.clear(); // before the arena that made them
     delete FSourceLines;
     delete WithScopes;
     delete UnitNames;
@@ -209,6 +208,7 @@ void TkvILParser::BuildILDocument()
     root->Clear();
     root->Name = QStringLiteral("program");
     root->Text.clear();
+    root->ReserveItems(Integer(FOutput.size()) + 1);
     for (std::unique_ptr<TkvXMLItem>& element : FOutput)
         root->AddItem(element.release());
     FOutput.clear();
@@ -493,6 +493,7 @@ void TkvILParser::NodeRule(const TGrammarElement& G, Integer P0, qsizetype L0, b
         attributes += QStringLiteral(" pos1=\"") % Tokenizer->GetXYPosition() % u'"';
     // The elements written since L0 become the children of the node.
     std::unique_ptr<TkvXMLItem> element = NewElement(node, attributes);
+    element->ReserveItems(Integer(FOutput.size() - L0));
     for (auto child = FOutput.begin() + L0; child != FOutput.end(); ++child)
         element->AddItem(child->release());
     FOutput.erase(FOutput.begin() + L0, FOutput.end());
@@ -567,6 +568,8 @@ void TkvILParser::IncludeUnit(const String& Name, const String& NamePos, qsizety
     std::unique_ptr<TkvXMLItem> uses = NewElement(QStringLiteral("uses"), QStringLiteral("unit=\"") + kvStrToXML(Name) + u'"');
     if (!source.isEmpty()) {
         TkvILParser unit(Program);
+        // The unit's elements join this program's tree.
+        unit.FElementArena = FElementArena;
         unit.UnitName = Name;
         unit.FDepth = FDepth + 2;
         unit.LoadLanguage(LanguageName);

@@ -462,17 +462,29 @@ void TkvExecutableLines::Add(const String& UnitName, const String& SourcePos)
 {
     const qsizetype index = IndexOf(UnitName);
     TUnitLines& unit = index < 0 ? FUnits.emplace_back(TUnitLines{UnitName, String(), {}}) : FUnits[size_t(index)];
-    const String line = SourcePos.left(SourcePos.indexOf(u':'));
-    if (unit.Lines.contains(line))
+    const QStringView line = QStringView(SourcePos).left(SourcePos.indexOf(u':'));
+    bool isNumber = false;
+    const Integer number = line.toInt(&isNumber);
+    // A line is a number from 1 on; any other text can never be asked for,
+    // and no program long enough to reach the limit can be compiled.
+    if (!isNumber || number < 1 || number > kvMaxExecutableLine)
         return;
-    unit.Lines.insert(line);
-    unit.List += line + u',';
+    if (size_t(number) >= unit.Lines.size())
+        unit.Lines.resize(std::max(size_t(number) + 1, unit.Lines.size() * 2));
+    if (unit.Lines[size_t(number)])
+        return;
+    unit.Lines[size_t(number)] = true;
+    unit.List += line;
+    unit.List += u',';
 }
 
 bool TkvExecutableLines::Contains(const String& UnitName, Integer Line) const
 {
     const qsizetype index = IndexOf(UnitName);
-    return index >= 0 && FUnits[size_t(index)].Lines.contains(String::number(Line));
+    if (index < 0 || Line < 1)
+        return false;
+    const std::vector<bool>& lines = FUnits[size_t(index)].Lines;
+    return size_t(Line) < lines.size() && lines[size_t(Line)];
 }
 
 String TkvExecutableLines::GetText() const

@@ -10,7 +10,6 @@
 #include "Variants.h"
 
 #include <QList>
-#include <QSet>
 
 #include <atomic>
 #include <functional>
@@ -520,6 +519,9 @@ private:
     static inline std::atomic<Integer> SetCount{0};
 };
 
+// The last line number recorded as executable: 2 MB of marks at most.
+constexpr Integer kvMaxExecutableLine = 1 << 24;
+
 // The lines of a compiled program that hold statements, per unit (empty
 // name: the script's own text), each line once in the order first recorded:
 // where the debugger lets a breakpoint stop. Recording and lookup take
@@ -540,7 +542,7 @@ private:
     struct TUnitLines {
         String Name;
         String List; // "3,5,9,"
-        QSet<String> Lines;
+        std::vector<bool> Lines; // by line number
     };
     qsizetype IndexOf(const String& UnitName) const; // -1 when not recorded
 

@@ -120,6 +120,7 @@ void TkvParser::SetText(const String& Value)
     FLength = Integer(Value.size());
     SetPosition(1);
     FLineStarts = {0};
+    FLineHint = 1;
     if (!TrackLines)
         return;
     for (Integer i = 0; i < FLength; ++i)
@@ -469,9 +470,24 @@ String TkvParser::GetJQString()
     return FText.mid(FTokenStart - 1, FPosition - FTokenStart);
 }
 
+// The line of the current position: the number of line starts before it.
+qsizetype TkvParser::CurrentLine() const
+{
+    const auto holds = [this](qsizetype line) {
+        return line >= 1 && line <= FLineStarts.size() && FLineStarts[line - 1] < FPosition
+            && (line == FLineStarts.size() || FLineStarts[line] >= FPosition);
+    };
+    if (!holds(FLineHint)) {
+        FLineHint = holds(FLineHint + 1) ? FLineHint + 1
+                                          : std::lower_bound(FLineStarts.begin(), FLineStarts.end(), FPosition)
+                                                - FLineStarts.begin();
+    }
+    return FLineHint;
+}
+
 String TkvParser::GetXYPosition() const
 {
-    const auto line = std::lower_bound(FLineStarts.begin(), FLineStarts.end(), FPosition) - FLineStarts.begin();
+    const qsizetype line = CurrentLine();
     // Written at once: every element of the intermediate program asks for one.
     char text[48]; // two numbers of at most 20 digits and a colon
     char* end = std::to_chars(text, text + 20, line).ptr;

@@ -69,6 +69,7 @@ public:
 private:
     QChar At(Integer Pos) const { return FText[Pos - 1]; }
     QChar Current() const { return At(FPosition); }
+    qsizetype CurrentLine() const;
     bool Matches(const String& S) const;
     bool MatchesLineComment(const String& Marker) const;
     bool MayStartComment() const;
@@ -94,6 +95,9 @@ private:
     Integer FPosition = 1;
     Integer FTokenStart = 1;
     QList<Integer> FLineStarts;
+    // The line last found for a position: positions are asked for mostly in
+    // the order of the text, so it or the next line is tried first.
+    mutable qsizetype FLineHint = 1;
     Integer FSkippedFrom = 0; // the last SkipSpaces went from here
     Integer FSkippedTo = 0;   // to here
     Integer FWordStart = 0;   // the last word read, its place and whether it

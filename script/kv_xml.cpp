@@ -1,6 +1,7 @@
 #include "kv_xml.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -97,16 +98,46 @@ TkvXMLItem::~TkvXMLItem()
     TakeOut();
 }
 
+void TkvXMLItem::operator delete(TkvXMLItem* Item, std::destroying_delete_t)
+{
+    TkvXMLArena* arena = Item->FArena;
+    Item->~TkvXMLItem();
+    if (arena)
+        arena->Recycle(Item);
+    else
+        ::operator delete(Item);
+}
+
 void TkvXMLItem::TakeOut()
 {
-    if (FParent)
-        FParent->FItems.removeOne(this);
+    if (FParent) {
+        TkvXMLItem** end = FParent->FItems + FParent->FCount;
+        TkvXMLItem** at = std::find(FParent->FItems, end, this);
+        if (at != end) {
+            std::copy(at + 1, end, at);
+            --FParent->FCount;
+        }
+    }
     FParent = nullptr;
 }
 
 void TkvXMLItem::RaiseIndexError(Integer Index)
 {
     throw EListError(Format(QStringLiteral("List index out of bounds (%d)"), {Index}));
+}
+
+void TkvXMLItem::ReserveItems(Integer Capacity)
+{
+    if (Capacity <= FCapacity)
+        return;
+    auto** items = FArena ? static_cast<TkvXMLItem**>(FArena->Allocate(sizeof(TkvXMLItem*) * size_t(Capacity),
+                                                                       alignof(TkvXMLItem*)))
+                          : new TkvXMLItem*[size_t(Capacity)];
+    std::copy_n(FItems, FCount, items);
+    if (!FArena)
+        delete[] FItems;
+    FItems = items;
+    FCapacity = Capacity;
 }
 
 TkvXMLItem* TkvXMLItem::Add()
@@ -130,23 +161,25 @@ void TkvXMLItem::AddItem(TkvXMLItem* Item)
     if (IsWithin(Item))
         throw EListError(QStringLiteral("An XML item cannot contain itself"));
     Item->TakeOut();
-    FItems.append(Item);
+    if (FCount == FCapacity)
+        ReserveItems(std::max(4, FCapacity * 2));
+    FItems[FCount++] = Item;
     Item->FParent = this;
 }
 
 void TkvXMLItem::InsertItem(Integer Index, TkvXMLItem* Item)
 {
-    if (Index < 0 || Index > FItems.size())
+    if (Index < 0 || Index > FCount)
         throw EListError(Format(QStringLiteral("List index out of bounds (%d)"), {Index}));
     AddItem(Item);
-    FItems.move(FItems.size() - 1, std::min<qsizetype>(Index, FItems.size() - 1));
+    std::rotate(FItems + std::min(Index, FCount - 1), FItems + FCount - 1, FItems + FCount);
 }
 
 Integer TkvXMLItem::Find(const String& AName) const
 {
-    for (qsizetype i = 0; i < FItems.size(); ++i)
+    for (Integer i = 0; i < FCount; ++i)
         if (FItems[i]->Name.compare(AName, Qt::CaseInsensitive) == 0)
-            return Integer(i);
+            return i;
     return -1;
 }
 
@@ -231,11 +264,15 @@ void TkvXMLItem::Clear()
 {
     // The children leave the list first: taking each out of it on its own
     // would search the list once per child.
-    const QList<TkvXMLItem*> items = std::exchange(FItems, {});
-    for (TkvXMLItem* item : items) {
-        item->FParent = nullptr;
-        delete item;
+    TkvXMLItem** items = std::exchange(FItems, nullptr);
+    const Integer count = std::exchange(FCount, 0);
+    FCapacity = 0;
+    for (Integer i = 0; i < count; ++i) {
+        items[i]->FParent = nullptr;
+        delete items[i];
     }
+    if (!FArena)
+        delete[] items;
 }
 
 void TkvXMLItem::Assign(const TkvXMLItem* Source)
@@ -244,10 +281,60 @@ void TkvXMLItem::Assign(const TkvXMLItem* Source)
     if (!Source)
         return;
     Name = Source->Name;
-    Text = Source->Text;
+    // An arena's text must not outlive the arena in a copy.
+    Text = Source->FArena ? String(Source->Text.constData(), Source->Text.size()) : Source->Text;
     Data = Source->Data;
-    for (const TkvXMLItem* child : Source->FItems)
-        Add()->Assign(child);
+    ReserveItems(Source->FCount);
+    for (Integer i = 0; i < Source->FCount; ++i)
+        Add()->Assign(Source->FItems[i]);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::size_t LargestArenaBlock = 1 << 20;
+
+} // namespace
+
+void* TkvXMLArena::Allocate(std::size_t Size, std::size_t Alignment)
+{
+    auto next = reinterpret_cast<std::uintptr_t>(FNext);
+    next = (next + Alignment - 1) & ~std::uintptr_t(Alignment - 1);
+    if (!FNext || next + Size > reinterpret_cast<std::uintptr_t>(FEnd)) {
+        const std::size_t size = std::max(FBlockSize, Size + Alignment);
+        FBlocks.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
+        FNext = FBlocks.back().get();
+        FEnd = FNext + size;
+        FBlockSize = std::min(FBlockSize * 2, LargestArenaBlock);
+        next = (reinterpret_cast<std::uintptr_t>(FNext) + Alignment - 1) & ~std::uintptr_t(Alignment - 1);
+    }
+    FNext = reinterpret_cast<std::byte*>(next + Size);
+    return reinterpret_cast<void*>(next);
+}
+
+void TkvXMLArena::Recycle(void* Storage)
+{
+    *static_cast<void**>(Storage) = FFreeItems;
+    FFreeItems = Storage;
+}
+
+TkvXMLItem* TkvXMLArena::NewItem(const String& Name, QStringView Text)
+{
+    void* storage = FFreeItems;
+    if (storage)
+        FFreeItems = *static_cast<void**>(storage);
+    else
+        storage = Allocate(sizeof(TkvXMLItem), alignof(TkvXMLItem));
+    auto* item = new (storage) TkvXMLItem;
+    item->FArena = this;
+    item->Name = Name;
+    if (!Text.isEmpty()) {
+        auto* chars = static_cast<QChar*>(Allocate(Text.size() * sizeof(QChar), alignof(QChar)));
+        std::copy(Text.begin(), Text.end(), chars);
+        item->Text = String::fromRawData(chars, Text.size());
+    }
+    return item;
 }
 
 // ---------------------------------------------------------------------------

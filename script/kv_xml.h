@@ -5,11 +5,16 @@
 
 #include "Classes.h"
 
-#include <QList>
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <vector>
 
 // Deepest element nesting the reader accepts. It admits every intermediate
 // program the compiler's walker can write (see kvMaxWalkDepth).
 constexpr Integer kvMaxXMLDepth = 6100;
+
+class TkvXMLArena;
 
 class TkvXMLItem : public TObject {
     T_CLASS(TkvXMLItem, TObject)
@@ -17,19 +22,24 @@ public:
     TkvXMLItem() = default;
     // Frees the children and takes the item out of its parent's list.
     ~TkvXMLItem() override;
+    // An item made by an arena leaves its storage to that arena.
+    void operator delete(TkvXMLItem* Item, std::destroying_delete_t);
 
     String Name; // element name as written
     String Text; // raw attribute text, values still escaped
     NativeInt Data = 0; // free slot for the user; copied by Assign only
 
     TkvXMLItem* Parent() const { return FParent; }
-    Integer Count() const { return Integer(FItems.size()); }
+    Integer Count() const { return FCount; }
     TkvXMLItem* Items(Integer Index) const
     {
-        if (Index < 0 || Index >= FItems.size())
+        if (Index < 0 || Index >= FCount)
             RaiseIndexError(Index);
         return FItems[Index];
     }
+    // Makes room for Capacity children, so that adding that many takes no
+    // further allocation.
+    void ReserveItems(Integer Capacity);
     TkvXMLItem* Add();
     // Appends Item as the last child, taking it from its former parent.
     // Raises EListError when this item is Item or lies inside it.
@@ -52,8 +62,40 @@ private:
     // This item is Item or one of its descendants.
     bool IsWithin(const TkvXMLItem* Item) const;
 
+    friend class TkvXMLArena;
+    TkvXMLArena* FArena = nullptr; // the arena that made the item; nil for one of its own
     TkvXMLItem* FParent = nullptr;
-    QList<TkvXMLItem*> FItems;
+    // The children; an arena's item takes its array from the arena.
+    TkvXMLItem** FItems = nullptr;
+    Integer FCount = 0;
+    Integer FCapacity = 0;
+};
+
+// Storage for the many small items of a large document that are made at
+// once and freed at once, such as a compiled program: items and their
+// attribute texts lie side by side in a few large blocks, which the arena
+// gives back when it is destroyed. An item freed earlier leaves its place to
+// the next one made. The arena must outlive every item it made.
+class TkvXMLArena {
+public:
+    TkvXMLArena() = default;
+    TkvXMLArena(const TkvXMLArena&) = delete;
+    TkvXMLArena& operator=(const TkvXMLArena&) = delete;
+
+    // A new item without a parent. Its Text refers to a copy of Text in the
+    // arena (a change to it makes a text of its own); Assign copies it out.
+    TkvXMLItem* NewItem(const String& Name, QStringView Text);
+
+private:
+    friend class TkvXMLItem;
+    void* Allocate(std::size_t Size, std::size_t Alignment);
+    void Recycle(void* Storage);
+
+    std::vector<std::unique_ptr<std::byte[]>> FBlocks;
+    std::size_t FBlockSize = 4096; // doubles with each block, up to a limit
+    std::byte* FNext = nullptr;
+    std::byte* FEnd = nullptr;
+    void* FFreeItems = nullptr; // storage of freed items, each holding the next one's address
 };
 
 // Reads one document from a UTF-8 stream through a 4096-byte buffer. When
@@ -114,6 +156,8 @@ public:
     // the document frees its root only while it belongs to no other item.
     TkvXMLItem* Root() const;
     bool IndentOutput = false;
+    // Makes items for this document's tree, freed with the document.
+    TkvXMLArena Arena;
 
     void LoadFromStream(TStream* Stream);
     void SaveToStream(TStream* Stream) const;

@@ -169,12 +169,8 @@ private:
             FindDialog(Form);
         else if (Form.InheritsFrom(TzmoPreviewForm::StaticClass()))
             Preview(Form);
-        else if (Form.InheritsFrom(TzmoDesignerForm::StaticClass()) && FDesignerStep == std::string_view("designer-page"))
-            Shot(FDesignerStep, &Form), Inspector(static_cast<TzmoDesignerForm&>(Form));
-        else if (Form.InheritsFrom(TzmoDesignerForm::StaticClass())) {
-            Shot(FDesignerStep, &Form); // left open: closed without changes
-            CodePage(static_cast<TzmoDesignerForm&>(Form));
-        }
+        else if (Form.InheritsFrom(TzmoDesignerForm::StaticClass()))
+            Designer(static_cast<TzmoDesignerForm&>(Form)); // left open: closed without changes
         else if (Form.InheritsFrom(TzmoPrintDialog::StaticClass()))
             Shot("print-dialog", &Form); // left open: cancelled
     }
@@ -293,13 +289,39 @@ private:
         FDriver.ProcessEvents();
     }
 
+    // The designer: on the preview's page also its toolbars with the title
+    // selected, the inspector with a value list dropped down and the palette
+    // with the page zoomed by the zoom tool; on the template the code page.
+    void Designer(TzmoDesignerForm& Form)
+    {
+        Shot(FDesignerStep, &Form);
+        if (std::string_view(FDesignerStep) == "designer-template") {
+            CodePage(Form);
+            return;
+        }
+        Toolbars(Form);
+        Inspector(Form);
+        Press(static_cast<TControl*>(Form.FindComponent(QStringLiteral("ZoomToolB"))));
+        FDriver.Click(Form.Workspace(), TPoint(120, 60));
+        Shot("designer-palette", &Form);
+    }
+
+    // The page designer with the title selected: the formatting toolbars
+    // show its font and frame, the status bar where it is.
+    void Toolbars(TzmoDesignerForm& Designer)
+    {
+        TzmoDesignerWorkspace* space = Designer.Workspace();
+        TzmoComponent* title = Designer.Report->FindObject(QStringLiteral("Memo12"));
+        FDriver.Click(space, TPoint(Integer(title->AbsLeft() * space->Scale) + 5,
+                                    Integer(title->AbsTop() * space->Scale) + 5));
+        Shot("designer-toolbars", &Designer);
+    }
+
     // The template designer's code page with a script in colour and every
     // mark the editor draws: a bookmark, a breakpoint, executable lines,
     // the line a paused script stands on and the message bar.
     void CodePage(TzmoDesignerForm& Designer)
     {
-        if (String::fromLatin1(FDesignerStep) != QStringLiteral("designer-template"))
-            return;
         Designer.SetPage(nullptr);
         TzmoSyntaxMemo* editor = Designer.CodeEditor();
         TStringList script;

@@ -3,7 +3,10 @@
 statements in each of the engine's four languages (through kvrun) beside
 Python's compile() of the same program written in Python, in the same run,
 and prints as CSV the median of the runs in milliseconds, the time per
-statement and the ratios.
+statement and the ratios; the engine's processor time per statement too,
+which other load on a shared machine disturbs less than the elapsed time.
+Last, for each language, how many times the time per statement of the
+smallest program the largest one takes, elapsed and in processor time.
 
 A program is a run of functions of nine statements each (a counting loop
 over an if, a product and a guarded subtraction) and a main block with one
@@ -63,7 +66,7 @@ def kvrun_compile_seconds(kvrun, language, path):
     done = subprocess.run([kvrun, "--language", language, "--time", path], capture_output=True, text=True,
                           check=True)
     times = dict(line.split() for line in done.stderr.splitlines() if line.strip())
-    return done.stdout.split(), float(times["compile"])
+    return done.stdout.split(), float(times["compile"]), float(times["compile-cpu"])
 
 
 def python_compile_seconds(text):
@@ -77,7 +80,9 @@ def main():
         sys.exit(__doc__)
     kvrun = sys.argv[1]
     sizes = [int(size) for size in sys.argv[2:]] or SIZES
-    print("language,statements,lines,compile_ms,us_per_statement,python3_compile_ms,engine/python3")
+    print("language,statements,lines,compile_ms,us_per_statement,cpu_us_per_statement,python3_compile_ms,"
+          "engine/python3")
+    per_statement = {extension: {} for extension in LANGUAGES}
     with tempfile.TemporaryDirectory() as folder:
         for statements in sizes:
             functions = statements // STATEMENTS_PER_FUNCTION
@@ -88,25 +93,35 @@ def main():
                 texts[extension] = os.path.join(folder, f"generated{statements}.{extension}")
                 with open(texts[extension], "w") as file:
                     file.write(generated_text(extension, functions))
-                output, _ = kvrun_compile_seconds(kvrun, language, texts[extension])
+                output = kvrun_compile_seconds(kvrun, language, texts[extension])[0]
                 if output != [str(functions)]:
                     sys.exit(f"generated {language} program gives {output}, expected {functions}")
             # Round after round of every side, so that a burst of load on a
             # shared machine falls on all sides alike.
             times = {side: [] for side in [*LANGUAGES, "py"]}
+            cpu = {side: [] for side in LANGUAGES}
             for _ in range(runs):
                 for extension, language in LANGUAGES.items():
-                    times[extension].append(kvrun_compile_seconds(kvrun, language, texts[extension])[1])
+                    _, elapsed, processor = kvrun_compile_seconds(kvrun, language, texts[extension])
+                    times[extension].append(elapsed)
+                    cpu[extension].append(processor)
                 times["py"].append(python_compile_seconds(python_text))
             python = statistics.median(times["py"]) * 1000
             for extension, language in LANGUAGES.items():
                 engine = statistics.median(times[extension]) * 1000
+                engine_cpu = statistics.median(cpu[extension]) * 1000
+                per_statement[extension][statements] = (engine * 1000 / statements, engine_cpu * 1000 / statements)
                 with open(texts[extension]) as file:
                     lines = file.read().count("\n")
                 print(f"{language},{statements},{lines},{engine:.3f},{engine * 1000 / statements:.3f},"
-                      f"{python:.3f},{engine / python:.2f}", flush=True)
+                      f"{engine_cpu * 1000 / statements:.3f},{python:.3f},{engine / python:.2f}", flush=True)
             print(f"Python,{statements},{python_text.count(chr(10))},{python:.3f},"
-                  f"{python * 1000 / statements:.3f},{python:.3f},1.00", flush=True)
+                  f"{python * 1000 / statements:.3f},,{python:.3f},1.00", flush=True)
+    smallest, largest = min(sizes), max(sizes)
+    print(f"language,per_statement_{largest}/{smallest},cpu_per_statement_{largest}/{smallest}")
+    for extension, language in LANGUAGES.items():
+        (small, small_cpu), (large, large_cpu) = per_statement[extension][smallest], per_statement[extension][largest]
+        print(f"{language},{large / small:.2f},{large_cpu / small_cpu:.2f}")
 
 
 if __name__ == "__main__":

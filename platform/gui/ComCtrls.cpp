@@ -154,8 +154,15 @@ void TStatusPanel::PublishProperties(TPropPublisher& p)
 {
     p.Add("Alignment", &TStatusPanel::GetAlignment, &TStatusPanel::SetAlignment).Default(taLeftJustify);
     p.Add("Bevel", &TStatusPanel::GetBevel, &TStatusPanel::SetBevel).Default(pbLowered);
+    p.Add("Style", &TStatusPanel::GetStyle, &TStatusPanel::SetStyle).Default(psText);
     p.Add("Text", &TStatusPanel::GetText, &TStatusPanel::SetText);
     p.Add("Width", &TStatusPanel::GetWidth, &TStatusPanel::SetWidth);
+}
+
+void TStatusPanel::SetStyle(TStatusPanelStyle Value)
+{
+    FStyle = Value;
+    Changed(false);
 }
 
 void TStatusPanel::SetText(const String& Value)
@@ -259,8 +266,17 @@ void TStatusBar::Paint()
         return;
     }
     for (Integer i = 0; i < FPanels->GetCount(); ++i) {
-        const TStatusPanel* panel = FPanels->Items(i);
-        drawPanel(PanelRect(i), panel->GetText(), panel->GetAlignment(), panel->GetBevel());
+        TStatusPanel* panel = FPanels->Items(i);
+        if (panel->GetStyle() == psText) {
+            drawPanel(PanelRect(i), panel->GetText(), panel->GetAlignment(), panel->GetBevel());
+            continue;
+        }
+        drawPanel(PanelRect(i), String(), taLeftJustify, panel->GetBevel());
+        if (OnDrawPanel) {
+            TRect inside = PanelRect(i);
+            InflateRect(inside, -1, -1);
+            OnDrawPanel(this, panel, inside);
+        }
     }
 }
 

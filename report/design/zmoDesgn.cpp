@@ -5,7 +5,7 @@
 #include "zmoDMPClass.h"
 #include "zmoCodeUtils.h"
 #include "zmoDesgnCtrls.h"
-#include "zmoDesgnWorkspace.h"
+#include "zmoDesgnWorkspace1.h"
 #include "zmoInsp.h"
 #include "zmoPreviewPages.h"
 #include "zmoRes.h"
@@ -228,6 +228,7 @@ void TzmoDesignerForm::CreateLayout()
     DockBottom = Place(new TControlBar(this), this, "DockBottom", alBottom, 2);
     TopLine = Place(new TBevel(this), this, "TopLine", alTop, 2);
     DockTop = Place(new TControlBar(this), this, "DockTop", alTop, 28);
+    DockTop->AutoSize = true;
     StandardTB = NewToolBar(this, DockTop, "StandardTB");
     TextTB = NewToolBar(this, DockTop, "TextTB");
     FrameTB = NewToolBar(this, DockTop, "FrameTB");
@@ -271,6 +272,8 @@ void TzmoDesignerForm::CreateLayout()
     ScaleCB->SetName(QStringLiteral("ScaleCB"));
     ScaleCB->SetParent(StandardTB);
     ScaleCB->SetWidth(70);
+    CreateFormatToolbars();
+    CreateStatusBarPanels();
 }
 
 TAction* TzmoDesignerForm::NewAction(const char* Name, std::function<void()> Execute)
@@ -334,12 +337,9 @@ void TzmoDesignerForm::CreateMenus()
     NewItem(report, "TabOrderMI");
     NewItem(report, "ConnectionsMI");
 
-    TMenuItem* toolbars = NewItem(view, "ToolbarsMI");
-    for (const char* name : {"StandardMI", "TextMI", "FrameMI", "AlignmentMI", "ExtraToolsMI", "InspectorMI",
-                             "DataTreeMI", "ReportTreeMI"})
-        NewItem(toolbars, name);
-    for (const char* name : {"RulersMI", "GuidesMI", "DeleteGuidesMI", "OptionsMI", "LanguageMI"})
-        NewItem(view, name);
+    CreateViewCommands(view);
+    NewItem(view, "LanguageSeparatorMI")->SetCaption(QStringLiteral("-"));
+    NewItem(view, "LanguageMI");
 
     NewItem(help, "HelpContentsMI");
     NewItem(help, "AboutMI");
@@ -377,13 +377,13 @@ void TzmoDesignerForm::FormShow()
     ScaleCB->SetItemIndex(3);
     if (Screen->GetPixelsPerInch() > 96)
         ScaleCB->GetFont()->SetHeight(-11);
-    LoadSettings();
+    LoadSettings(false, false);
     const bool extraTools = ExtraToolsTB->ButtonCount() > 0;
     ExtraToolsTB->SetVisible(extraTools);
     if (auto* item = dynamic_cast<TMenuItem*>(FindComponent(QStringLiteral("ExtraToolsMI"))))
         item->SetVisible(extraTools);
     ReloadReport();
-    LoadSettings(true);
+    LoadSettings(false, true);
     auto* connections = dynamic_cast<TMenuItem*>(FindComponent(QStringLiteral("ConnectionsMI")));
     connections->SetVisible(false);
     if (TzmoDesigner* settings = zmoCurrentDesigner()) {
@@ -405,12 +405,13 @@ void TzmoDesignerForm::SetImageLists()
 
 void TzmoDesignerForm::CreateWorkspace()
 {
-    FWorkspace = new TzmoDesignerWorkspace(this);
+    FWorkspace = new TDesignerWorkspace(this);
     FWorkspace->SetParent(ScrollBox);
     FWorkspace->Objects = Objects();
     FWorkspace->SelectedObjects = SelectedObjects();
     FWorkspace->OnModify = [this](TObject* Sender) { ComponentModified(Sender); };
     FWorkspace->OnSelectionChanged = [this](TObject* Sender) { SelectionChanged(Sender); };
+    FWorkspace->OnNotifyPosition = [this](const TzmoPositionRect& R) { NotifyPosition(R); };
 
     FCodeEditor = new TzmoSyntaxMemo(this);
     FCodeEditor->SetName(QStringLiteral("CodeEditor"));
@@ -470,28 +471,6 @@ void TzmoDesignerForm::InitForm()
             ->SetEnabled(IsAllowed(drDontChangeReportOptions));
     static_cast<TMenuItem*>(FindComponent(QStringLiteral("ReportDataMI")))
         ->SetEnabled(IsAllowed(drDontEditReportData));
-}
-
-void TzmoDesignerForm::CreateLanguageMenu()
-{
-    auto* menu = static_cast<TMenuItem*>(FindComponent(QStringLiteral("LanguageMI")));
-    menu->Clear();
-    const TStringList* languages = zmoResources()->Languages();
-    for (Integer i = 0; i < languages->GetCount(); ++i) {
-        auto* item = new TMenuItem(this);
-        item->SetCaption(languages->GetStrings(i));
-        menu->Add(item);
-    }
-}
-
-void TzmoDesignerForm::LoadSettings(bool) {}
-
-void TzmoDesignerForm::UpdateControls()
-{
-    UpdatingControls = true;
-    UpdatePageCommands();
-    UpdatePaletteState();
-    UpdatingControls = false;
 }
 
 void TzmoDesignerForm::Localize()
@@ -591,10 +570,12 @@ void TzmoDesignerForm::CodeModified()
 
 void TzmoDesignerForm::UpdateCodePosition()
 {
-    if (Page || StatusBar->GetPanels()->GetCount() == 0)
+    if (Page)
         return;
     const TPoint caret = FCodeEditor->GetCaretPos();
-    StatusBar->GetPanels()->Items(0)->SetText(QStringLiteral("%1; %2").arg(caret.Y).arg(caret.X));
+    PositionText = Format(QStringLiteral("%d; %d"), {caret.Y, caret.X});
+    SizeText.clear();
+    ScaleText.clear();
     StatusBar->Repaint();
 }
 

@@ -8,6 +8,7 @@
 #include "ActnList.h"
 #include "ComCtrls.h"
 #include "Dialogs.h"
+#include "IniFiles.h"
 #include "Docking.h"
 #include "ExtCtrls.h"
 #include "ExtCtrlsTimer.h"
@@ -20,6 +21,8 @@
 #include "zmoSynMemo.h"
 
 class TzmoDesignerWorkspace;
+class TzmoFontComboBox;
+struct TzmoPositionRect;
 class TzmoRuler;
 class TzmoScrollBox;
 class TzmoPictureCache;
@@ -125,6 +128,32 @@ public:
     // The workspace's page size and margins in pixels from the shown
     // page, scrolled to the top-left.
     void UpdatePageDimensions();
+    // View settings: each is stored and shown at once.
+    void SetShowGrid(bool Value);
+    void SetGridAlign(bool Value);
+    void SetShowRulers(bool Value);
+    void SetShowGuides(bool Value);
+    // The inspector's, data tree's and report tree's colour.
+    void SetToolsColor(TColor C);
+    void SetWorkspaceColor(TColor C);
+    // The formatting handler: every control of the Text and Frame toolbars,
+    // the rotation and dot-matrix style entries and the selectors call it;
+    // Sender's tag says what changes in the selected objects.
+    void ToolButtonClick(TObject* Sender);
+    // Sets the scale from the scale box: page width, whole page or the
+    // percentage typed.
+    void ScaleCBClick();
+    // Millimetres to the current units and back, horizontally or vertically.
+    Extended ToUnits(Extended Value, bool Horizontal) const;
+    Extended FromUnits(Extended Value, bool Horizontal) const;
+    // The status bar's position and size texts for a rectangle in pixels.
+    void NotifyPosition(const TzmoPositionRect& R);
+    // Enabled, down and checked states of every command and formatting
+    // control from the selection, the page and the report.
+    void UpdateControls();
+    // Reads the settings store (RestoreDefaults: the first-run layout
+    // instead); WindowStateOnly: the window's own bounds alone.
+    void LoadSettings(bool RestoreDefaults, bool WindowStateOnly);
 
     // Pages and tabs.
     // Attach: the shown dialog page's form becomes a child of this window
@@ -226,9 +255,17 @@ public:
     bool ShowGuides = true;
     bool ShowStartup = true;
     TColor ToolsColor = clWindow;
-    TColor WorkspaceColor = clBtnFace;
+    TColor WorkspaceColor = clWindow;
     bool EditAfterInsert = false;
     bool DropFields = true;
+    String ScriptFontName = QStringLiteral("Courier New");
+    Integer ScriptFontSize = 10;
+    // The memo editor dialogs' font, unless they use the object's own.
+    String MemoFontName = QStringLiteral("Arial");
+    Integer MemoFontSize = 10;
+    bool UseObjectFont = true;
+    // The watch window's expressions.
+    std::unique_ptr<TStringList> WatchList = std::make_unique<TStringList>();
 
     // Search state.
     String FindText;
@@ -276,6 +313,26 @@ public:
     TActionList* ActionList;
     TTimer* Timer;
     TComboBox* ScaleCB;
+    // The Text toolbar.
+    TComboBox* StyleCB;
+    TzmoFontComboBox* FontNameCB;
+    TComboBox* FontSizeCB;
+    TToolButton *BoldB, *ItalicB, *UnderlineB, *FontB, *FontColorB, *HighlightB, *RotateB;
+    TToolButton *TextAlignLeftB, *TextAlignCenterB, *TextAlignRightB, *TextAlignBlockB;
+    TToolButton *TextAlignTopB, *TextAlignMiddleB, *TextAlignBottomB;
+    // The Frame toolbar.
+    TToolButton *FrameTopB, *FrameBottomB, *FrameLeftB, *FrameRightB, *FrameAllB, *FrameNoB, *ShadowB;
+    TToolButton *FillColorB, *FrameColorB, *FrameStyleB;
+    TComboBox* FrameWidthCB;
+    // The view part of the Standard toolbar.
+    TToolButton *ShowGridB, *AlignToGridB, *SetToGridB;
+    TPopupMenu* RotationMenu;
+    TPopupMenu* DMPFontMenu;
+    // The status bar's position, size and scale texts.
+    String PositionText, SizeText, ScaleText;
+    // The last choices of the colour and line-style selectors.
+    TColor ChosenColor = clBlack;
+    Integer ChosenFrameStyle = 0;
     TTabControl* TabControl = nullptr;
     TPopupMenu* TabPopup = nullptr;
 
@@ -323,17 +380,39 @@ private:
     void InitForm();
     void CreateExtraTools();
     void CreateLanguageMenu();
-    void LoadSettings(bool WindowOnly = false);
-    void UpdateControls();
+    void LangSelectClick(TObject* Sender);
+    std::unique_ptr<TMemIniFile> FirstRunLayout() const;
+    void ReadSettings(TCustomIniFile* Store, bool WindowStateOnly);
+    std::vector<TToolBar*> Toolbars() const;
+    std::vector<TzmoDockSite*> DockSites() const;
     void UpdateCaption() {}
     void UpdateRecentFiles(const String& FileName) {}
-    void UpdateStyles() {}
+    // The style box: "no style", then the report's styles.
+    void UpdateStyles();
+    void CreateFormatToolbars();
+    // The View menu's toolbar, ruler, guide and options entries.
+    void CreateViewCommands(TMenuItem* View);
+    void OptionsCmdExecute();
+    // Each Toolbars entry's window: a toolbar or a tool window (nil until
+    // it exists).
+    std::vector<std::pair<const char*, TControl*>> ToolbarEntries() const;
+    void CreateStatusBarPanels();
+    void FontColorBClick(TObject* Sender);
+    void FrameStyleBClick(TObject* Sender);
+    void HighlightBClick(TObject* Sender);
+    void StatusBarDblClick();
+    void StatusBarDrawPanel(TStatusBar* Bar, TStatusPanel* Panel, const TRect& Rect);
+    void UpdateTextControls(TzmoComponent* First, Integer Count);
+    void UpdateEnabledStates(TzmoComponent* First, Integer Count);
+    void UpdateSelectionText(TzmoComponent* First, Integer Count);
     void UpdateScriptLanguage();
     // The code editor's events: typing marks the report modified without
     // an undo snapshot; a caret move shows its line and column.
     void CodeModified();
     void UpdateCodePosition();
-    void SaveSettings() {}
+    // Writes the settings back; nothing in preview-page mode or before
+    // they were read.
+    void SaveSettings();
     void DoneForm();
     // Shows Page in the workspace: its printable area and its objects.
     // The page tabs, their popup menu, the page commands' handlers and the
@@ -364,6 +443,9 @@ private:
     TzmoDesigner* FPreviewSettings = nullptr;
     TzmoDesigner* FSavedDesigner = nullptr;
     bool FShown = false;
+    bool FSettingsRead = false;
+    // Where the last press on the status bar was.
+    TPoint FStatusBarPress;
     bool FDone = false;
     String FOpenFilter;
     String FOpenScriptFilter;

@@ -44,6 +44,8 @@ void TzmoDesignerForm::SetScale(Extended S)
 void TzmoDesignerForm::SetUnits(Integer U)
 {
     CurrentUnits = U;
+    static const char* const names[] = {"dsCm", "dsInch", "dsPix", "dsChars"};
+    StatusBar->GetPanels()->Items(0)->SetText(zmoResources()->Get(QString::fromLatin1(names[std::clamp(U, 0, 3)])));
     TopRuler->SetUnits(TzmoRulerUnits(U));
     LeftRuler->SetUnits(TzmoRulerUnits(U));
     if (!FWorkspace)
@@ -59,6 +61,7 @@ void TzmoDesignerForm::SetUnits(Integer U)
     FWorkspace->GridX = grid.X;
     FWorkspace->GridY = grid.Y;
     FWorkspace->SetGridType(grid.Type);
+    FWorkspace->AdjustBands();
     if (FWorkspace->SelectedCount() > 0)
         SelectionChanged(this);
 }
@@ -371,7 +374,7 @@ void TzmoDesignerForm::TabDragDrop(TObject*, TObject*, Integer X, Integer Y)
 {
     const Integer target = TabControl->IndexOfTabAt(X, Y);
     const Integer source = TabControl->GetTabIndex();
-    if (target < 2 || source < 2 || !TabChangesAllowed() || !ChangesAllowed())
+    if (target < 2 || source < 2 || target == source || !TabChangesAllowed() || !ChangesAllowed())
         return;
     TabControl->MoveTab(source, target);
     Report->MovePage(source - 1, target - 1);

@@ -6,7 +6,7 @@
 #include "zmoClassDialog.h"
 #include "zmoDMPClass.h"
 #include "zmoDesgn.h"
-#include "zmoDesgnWorkspace.h"
+#include "zmoDesgnWorkspace1.h"
 #include "zmoDsgnIntf.h"
 #include "zmoRes.h"
 
@@ -182,6 +182,7 @@ void TzmoDesignerForm::SelectToolBClick()
         if (PaletteButton(tools[i])->GetDown())
             tool = i + 1;
     if (FWorkspace) {
+        static_cast<TDesignerWorkspace*>(FWorkspace)->SetTool(TzmoWorkspaceTool(tool));
         FWorkspace->SetInsertion(nullptr, 0, 0, 0);
     }
 }
@@ -303,7 +304,8 @@ void TzmoDesignerForm::InsertObject()
                                  insertion.Flags);
     } else {
         FWorkspace->SetInsertion(nullptr, 0, 0, 0);
-        if (!PaletteButton("TextToolB")->GetDown())
+        // The Edit Text tool goes on writing.
+        if (static_cast<TDesignerWorkspace*>(FWorkspace)->GetTool() != wtText)
             PressSelectTool();
     }
     if (auto* memo = ObjectCast<TzmoCustomMemoView>(object)) {

@@ -139,6 +139,9 @@ private:
     }
     const TGrammarElement& MakeElement(TkvXMLItem* E);
 
+    // An element of the intermediate program, made in the program's arena.
+    std::unique_ptr<TkvXMLItem> NewElement(const String& Name, const String& Attributes);
+    std::unique_ptr<TkvXMLItem> AddElement(const String& Name, const String& Text, const String& Pos);
     void ApplySetting(const String& Key, const String& Value);
     void SkipLanguageLine(const String& Text);
     void BuildILDocument();
@@ -226,6 +229,9 @@ private:
     // The elements of the intermediate program written so far, in order; a
     // node rule makes those written since its start its children.
     std::vector<std::unique_ptr<TkvXMLItem>> FOutput;
+    // Makes the elements: the arena of the program's document, which a
+    // unit's compiler shares with the compiler that includes it.
+    TkvXMLArena* FElementArena;
     String FErrorText;
     String FErrorPos;
     bool FTerminator = false;

@@ -239,6 +239,14 @@ TEST(ScriptComponent, ExecutableLinesListEachLineOnce)
     ASSERT_TRUE(runner.Compile(QStringLiteral("var i: Integer;\nbegin\n  i := 1; i := 2;\n\n  i := 3;\n\n\n\n"
                                               "  Print(i)\nend.")));
     EXPECT_EQ(Str(runner.Script.ExecutableLines.GetText().trimmed()), "=3,5,9,");
+
+    // Positions of a host's intermediate program may hold anything.
+    TkvExecutableLines lines;
+    for (const char* pos : {"7:1", "x:1", "0:1", "16777217:1", "16777216:1", "7:9"})
+        lines.Add(QStringLiteral("unit"), QString::fromLatin1(pos));
+    EXPECT_EQ(Str(lines.GetText().trimmed()), "unit=7,16777216,");
+    EXPECT_TRUE(lines.Contains(QStringLiteral("UNIT"), kvMaxExecutableLine));
+    EXPECT_FALSE(lines.Contains(QStringLiteral("unit"), kvMaxExecutableLine + 1));
 }
 
 TEST(ScriptComponent, ExecuteStartsWithoutALeftOverBreak)

@@ -227,7 +227,9 @@ TEST(TokenizerTest, TellsPositions)
     struct Case {
         Integer Position;
         const char* Text;
-    } cases[] = {{1, "1:1"}, {3, "1:3"}, {4, "1:4"}, {5, "2:1"}, {7, "2:3"}, {8, "3:1"}, {9, "4:1"}, {10, "4:2"}};
+    } cases[] = {{1, "1:1"}, {3, "1:3"}, {4, "1:4"}, {5, "2:1"}, {7, "2:3"}, {8, "3:1"}, {9, "4:1"}, {10, "4:2"},
+                 // and out of order, back and far ahead
+                 {4, "1:4"}, {9, "4:1"}, {5, "2:1"}, {1, "1:1"}, {8, "3:1"}, {7, "2:3"}};
     for (const Case& c : cases) {
         parser.SetPosition(c.Position);
         EXPECT_EQ(parser.GetXYPosition(), QString::fromLatin1(c.Text));

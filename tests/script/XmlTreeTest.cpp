@@ -27,6 +27,16 @@ String Roundtrip(const QByteArray& text)
     return QString::fromUtf8(SavedBytes(document)).mid(21);
 }
 
+// The text read character by character in this file, where the sanitizer
+// checks every read.
+String CheckedText(const String& text)
+{
+    String result;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        result += text.constData()[i];
+    return result;
+}
+
 QByteArray Nested(Integer depth)
 {
     return "<?xml version=\"1.0\"?>" + QByteArray("<a>").repeated(depth);
@@ -207,4 +217,34 @@ TEST(XmlTreeTest, MovesAndCopiesItems)
     delete b;
     EXPECT_EQ(a->Count(), 0);
     EXPECT_THROW(a->Items(0), EListError);
+}
+
+// Items made by a document's arena behave like any others, an item freed
+// early leaves the tree, and copies outlive the document.
+TEST(XmlTreeTest, ArenaItemsLiveInTheirDocument)
+{
+    TkvXMLItem copy;
+    {
+        TkvXMLDocument document;
+        TkvXMLItem* root = document.Arena.NewItem(QStringLiteral("program"), {});
+        document.Root()->AddItem(root);
+        for (Integer i = 0; i < 2000; ++i) {
+            TkvXMLItem* item = document.Arena.NewItem(QStringLiteral("e"), QStringLiteral("pos=\"%1:1\"").arg(i));
+            root->AddItem(item);
+            if (i % 2 == 1)
+                TObject::Free(item);
+        }
+        ASSERT_EQ(root->Count(), 1000);
+        EXPECT_EQ(root->Items(999)->GetProp(QStringLiteral("pos")), u"1998:1");
+        TkvXMLItem* last = document.Arena.NewItem(QStringLiteral("v"), QStringLiteral("text=\"a\" pos=\"1:2\""));
+        root->AddItem(last);
+        last->SetProp(QStringLiteral("text"), QStringLiteral("b<"));
+        EXPECT_EQ(last->Text, u"text=\"b&#60;\" pos=\"1:2\"");
+        root->InsertItem(0, last);
+        copy.Assign(root);
+    }
+    ASSERT_EQ(copy.Count(), 1001);
+    EXPECT_EQ(copy.Items(0)->GetProp(QStringLiteral("text")), u"b<");
+    EXPECT_EQ(CheckedText(copy.Items(1)->Text), u"pos=\"0:1\"");
+    EXPECT_EQ(copy.Items(1000)->GetProp(QStringLiteral("pos")), u"1998:1");
 }

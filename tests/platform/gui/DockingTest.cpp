@@ -1,6 +1,7 @@
 // Docking: notices of the sites, floating tool windows, the saved layout
 // of a site and global component names.
 #include "ControlFixtures.h"
+#include "ComCtrls.h"
 #include "Docking.h"
 
 #include <gtest/gtest.h>
@@ -127,4 +128,22 @@ TEST(Docking, ADockedStayOnTopToolWindowIsAChildThatTakesTheFocus)
     EXPECT_EQ(tool->Widget()->window(), f.Form->Widget()->window());
     edit->SetFocus();
     EXPECT_TRUE(edit->Focused());
+}
+
+TEST(ControlBar, AutoSizeFitsTheVisibleToolbars)
+{
+    FormFixture f;
+    auto* bar = f.Add<TControlBar>(0, 0, 400, 28);
+    bar->SetAlign(alTop);
+    bar->AutoSize = true;
+    auto* first = new TToolBar(f.Form.get());
+    first->SetParent(bar);
+    first->SetBounds(0, 0, 200, 27);
+    auto* second = new TToolBar(f.Form.get());
+    second->SetParent(bar);
+    second->SetBounds(0, 27, 200, 27);
+    f.ShowForm();
+    EXPECT_EQ(bar->GetClientHeight(), 54) << "two rows";
+    second->SetVisible(false);
+    EXPECT_EQ(bar->GetClientHeight(), 27);
 }
