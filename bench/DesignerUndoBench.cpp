@@ -13,26 +13,13 @@
 #include "zmoPreviewPages.h"
 #include "zmoReportLibrary.h"
 
+#include "BenchDesigner.h"
 #include "BenchTiming.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-// The designer operations the clipboard needs, and nothing else.
-class TBenchDesigner : public TzmoCustomDesigner {
-    T_CLASS(TBenchDesigner, TzmoCustomDesigner)
-public:
-    using TzmoCustomDesigner::TzmoCustomDesigner;
-    String GetCode() override { return String(); }
-    String InsertExpression(const String&) override { return String(); }
-    void Lock() override {}
-    void ReloadPages(Integer) override {}
-    void ReloadReport() override {}
-    void UpdateDataTree() override {}
-    void UpdatePage() override {}
-};
 
 std::unique_ptr<TzmoReport> MemoReport(Integer Count)
 {

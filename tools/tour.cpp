@@ -27,10 +27,13 @@
 #include "zmoDesgn.h"
 #include "zmoDesgnWorkspace.h"
 #include "zmoReportTree.h"
+#include "zmoInsp.h"
+#include "zmoPopupForm.h"
 #include "zmoPreviewForm.h"
 #include "zmoPrintDialog.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QWidget>
 #include <QTemporaryDir>
 
@@ -258,9 +261,39 @@ private:
         FDriver.ProcessEvents();
     }
 
+    // The title memo chosen in the workspace, its HAlign row's value list
+    // dropped down in the docked inspector; the list closes unused.
+    void Inspector(TzmoDesignerForm& Designer)
+    {
+        auto* inspector = static_cast<TzmoObjectInspector*>(Designer.Inspector);
+        TzmoDesignerWorkspace* space = Designer.Workspace();
+        TzmoComponent* memo = Designer.Report->FindObject(QStringLiteral("Memo12"));
+        if (!inspector || !memo) {
+            std::cerr << "tour: no inspector or title memo\n";
+            FFailed = true;
+            return;
+        }
+        FDriver.Click(space, TPoint(Integer(memo->AbsLeft() * space->Scale) + 5, Integer(memo->AbsTop() * space->Scale) + 5));
+        FDriver.Advance(1000);
+        const Integer row = inspector->Rows.FindRow(QStringLiteral("HAlign"));
+        FDriver.Click(inspector->PB, TPoint(20, row * inspector->RowHeight() + 4));
+        FDriver.Advance(1000);
+        Press(inspector->ComboBtn);
+        TzmoPopupForm* list = inspector->DropDownForm();
+        QImage picture = FDriver.Grab(&Designer);
+        if (list) {
+            QPainter painter(&picture);
+            painter.drawImage(list->Widget()->mapToGlobal(QPoint()) - Designer.Widget()->mapToGlobal(QPoint()),
+                              FDriver.Grab(list));
+            list->Close();
+        }
+        Save("designer-inspector", picture);
+        FDriver.ProcessEvents();
+    }
+
     // The designer: on the preview's page also its toolbars with the title
-    // selected and the palette with the page zoomed by the zoom tool; on the
-    // template the code page.
+    // selected, the inspector with a value list dropped down and the palette
+    // with the page zoomed by the zoom tool; on the template the code page.
     void Designer(TzmoDesignerForm& Form)
     {
         Shot(FDesignerStep, &Form);
@@ -270,6 +303,7 @@ private:
             return;
         }
         Toolbars(Form);
+        Inspector(Form);
         Press(static_cast<TControl*>(Form.FindComponent(QStringLiteral("ZoomToolB"))));
         FDriver.Click(Form.Workspace(), TPoint(120, 60));
         Shot("designer-palette", &Form);

@@ -1072,9 +1072,11 @@ QWidget* TWinControl::CreateWidget(const TCreateParams& Params)
         if (Params.Style & WS_POPUP)
             flags |= Qt::Tool;
     }
-    if (Params.ExStyle & WS_EX_TOPMOST)
+    // A child stays a child whatever window styles it asks for (a docked
+    // tool window).
+    if ((Params.ExStyle & WS_EX_TOPMOST) && (flags & Qt::Window))
         flags |= Qt::WindowStaysOnTopHint;
-    if (Params.ExStyle & WS_EX_TOOLWINDOW)
+    if ((Params.ExStyle & WS_EX_TOOLWINDOW) && (flags & Qt::Window))
         flags |= Qt::Tool;
     // A window that never takes the activation is a tool-tip window to Qt:
     // some window systems activate every other window they show.
@@ -1644,6 +1646,11 @@ void TWinControl::WndProc(TMessage& Message)
 bool TWinControl::PreProcessKey(Word Key)
 {
     PreviewedKey = {};
+    // The popup menus of the focused control and its parents come before
+    // the form's menu.
+    for (TControl* control = this; control; control = control->GetParent())
+        if (TPopupMenu* menu = control->GetPopupMenu(); menu && menu->IsShortCut(Key, KeyboardStateToShiftState()))
+            return true;
     TCustomForm* parentForm = GetParentForm(this);
     if (parentForm && parentForm->IsShortCut(Key, KeyboardStateToShiftState()))
         return true;

@@ -398,7 +398,10 @@ QWidget* TCustomForm::CreateWidget(const TCreateParams& Params)
         flags |= Qt::Tool;
     if (Params.ExStyle & WS_EX_TOPMOST)
         flags |= Qt::WindowStaysOnTopHint;
-    auto* widget = new TCustomDrawnWidget(this, nullptr, flags);
+    // A borderless tool window (a drop-down) shown while a modal window is
+    // up belongs to that window, so that it takes input beside it.
+    QWidget* owner = FBorderStyle == bsNone && (flags & Qt::Tool) ? QApplication::activeModalWidget() : nullptr;
+    auto* widget = new TCustomDrawnWidget(this, owner, flags);
     widget->setWindowTitle(GetCaption());
     // The control that holds the focus always shows it, however the focus
     // came there: Qt's styles draw the focus frame only in a window marked

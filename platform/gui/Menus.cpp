@@ -633,7 +633,7 @@ QMenuBar* TMainMenu::CreateMenuBar(QWidget* Parent)
     return bar;
 }
 
-bool TMainMenu::IsShortCut(Word Key, TShiftState Shift)
+bool TMenu::IsShortCut(Word Key, TShiftState Shift)
 {
     TMenuItem* item = FindShortCut(ShortCut(Key, Shift * TShiftState{ssShift, ssCtrl, ssAlt}));
     for (TMenuItem* i = item; i && i != GetItems(); i = i->GetParent())

@@ -185,6 +185,9 @@ public:
     // The item (at any depth) with this command number or shortcut.
     TMenuItem* FindItem(Integer Command) const;
     TMenuItem* FindShortCut(TShortCut Value) const;
+    // Clicks the enabled, visible item with this short-cut; True when there
+    // was one.
+    bool IsShortCut(Word Key, TShiftState Shift);
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -207,11 +210,11 @@ public:
     // The bar as a Qt menu bar in Parent; its menus are filled from the
     // items each time they open.
     QMenuBar* CreateMenuBar(QWidget* Parent);
-    // Clicks the enabled, visible item with this short-cut; True when there
-    // was one.
-    bool IsShortCut(Word Key, TShiftState Shift);
 };
 
+// A control's menu: its short-cuts work while the control or one of its
+// children has the focus, also when the menu is never shown (AutoPopup
+// False).
 class TPopupMenu : public TMenu {
     T_CLASS(TPopupMenu, TMenu)
 public:

@@ -6,6 +6,7 @@
 #include "zmoCodeUtils.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace1.h"
+#include "zmoInsp.h"
 #include "zmoPreviewPages.h"
 #include "zmoDataTree.h"
 #include "zmoRes.h"
@@ -77,6 +78,18 @@ constexpr TLocalizedControl LocalizedControls[] = {
     {2474, "ConnectionsMI"}, {2475, "LanguageMI"}, {2476, "BreakPointB"}, {2477, "RunToCursorB"},
     {2478, "AddChildMI"},
 };
+
+TzmoObjectInspector* ObjectInspector(TForm* Inspector)
+{
+    return static_cast<TzmoObjectInspector*>(Inspector);
+}
+
+// Applies a value still being typed in the inspector.
+void CommitInspector(TForm* Inspector)
+{
+    if (TzmoObjectInspector* inspector = ObjectInspector(Inspector))
+        inspector->SetItemIndex(inspector->GetItemIndex());
+}
 
 void PutText(TComponent* Control, const String& Text)
 {
@@ -299,12 +312,16 @@ void TzmoDesignerForm::CreateMenus()
     for (const char* name : {"NewItemCmd", "NewReportCmd", "NewPageCmd", "NewDialogCmd", "OpenCmd"})
         NewItem(file, (QByteArray(name).chopped(3) + "MI").constData(), NewAction(name));
     NewItem(file, "SaveMI", NewAction("SaveCmd", [this] {
+        CommitInspector(Inspector);
         if (SaveReport() && !IsPreviewDesigner)
             SetModified(false);
     }));
-    NewItem(file, "SaveAsMI", NewAction("SaveAsCmd", [this] { SaveReport(true); }));
-    for (const char* name : {"PageSettingsCmd", "PreviewCmd"})
-        NewItem(file, (QByteArray(name).chopped(3) + "MI").constData(), NewAction(name));
+    NewItem(file, "SaveAsMI", NewAction("SaveAsCmd", [this] {
+        CommitInspector(Inspector);
+        SaveReport(true);
+    }));
+    NewItem(file, "PageSettingsMI", NewAction("PageSettingsCmd"));
+    NewItem(file, "PreviewMI", NewAction("PreviewCmd", [this] { CommitInspector(Inspector); }));
     NewItem(file, "ExitMI", NewAction("ExitCmd", [this] { Close(); }));
 
     for (const char* name : {"UndoCmd", "RedoCmd", "CutCmd", "CopyCmd", "PasteCmd", "DeleteCmd", "DeletePageCmd",
@@ -421,6 +438,13 @@ void TzmoDesignerForm::CreateToolWindows()
     reportTree->SetHeight(std::max(reportTree->GetHeight(), LeftDockSite2->GetHeight() / 2));
     reportTree->Show();
 
+    auto* inspector = new TzmoObjectInspector(this);
+    inspector->OnModify = [this](TObject* Sender) { ComponentModified(Sender); };
+    inspector->OnSelectionChanged = [this](TObject* Sender) { SelectionChanged(Sender); };
+    Inspector = inspector;
+    ManualDock(inspector, LeftDockSite2);
+    inspector->Show();
+
     auto* dataTree = new TzmoDataTreeForm(this);
     dataTree->Report = Report;
     dataTree->CBPanel->SetVisible(true);
@@ -504,6 +528,8 @@ void TzmoDesignerForm::SetModified(bool Value)
     }
     if (ReportTree)
         static_cast<TzmoReportTreeForm*>(ReportTree)->UpdateItems();
+    if (Inspector && ModifiedBy != Inspector)
+        ObjectInspector(Inspector)->UpdateProperties();
     ModifiedBy = nullptr;
 }
 
@@ -524,6 +550,8 @@ void TzmoDesignerForm::Lock()
     SelectedObjects()->Clear();
     if (FWorkspace)
         FWorkspace->Lock();
+    if (TzmoObjectInspector* inspector = ObjectInspector(Inspector))
+        inspector->Lock();
 }
 
 void TzmoDesignerForm::ReloadReport()
@@ -625,6 +653,8 @@ void TzmoDesignerForm::SelectionChanged(TObject* Sender)
         static_cast<TzmoDataTreeForm*>(DataTree)->UpdateSelection();
     if (FWorkspace && Sender != FWorkspace)
         FWorkspace->UpdateView();
+    if (Inspector && Sender != Inspector)
+        ObjectInspector(Inspector)->SetSelectedObjects(SelectedObjects());
     UpdateControls();
 }
 
@@ -639,6 +669,8 @@ void TzmoDesignerForm::Notification(TComponent* AComponent, TOperation Operation
     inherited::Notification(AComponent, Operation);
     if (Operation == opRemove && AComponent == FSavedDesigner)
         FSavedDesigner = nullptr;
+    if (Operation == opRemove && AComponent == Inspector)
+        Inspector = nullptr;
     // The dialog page went with its form.
     if (Operation == opRemove && AComponent == FDialogForm)
         FDialogForm = nullptr;

@@ -7,6 +7,7 @@
 #include "zmoDesgn.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace.h"
+#include "zmoInsp.h"
 #include "zmoRes.h"
 
 namespace {
@@ -277,6 +278,10 @@ void TzmoDesignerForm::ReloadObjects()
     FWorkspace->Page = Page;
     FWorkspace->Unlock();
     FWorkspace->AdjustBands();
+    if (auto* inspector = static_cast<TzmoObjectInspector*>(Inspector)) {
+        inspector->Unlock();
+        inspector->SetObjects(Objects());
+    }
     UpdateDataTree();
     SelectionChanged(this);
 }

@@ -7,12 +7,14 @@
 #include "zmoDesgn.h"
 #include "zmoDesgnWorkspace.h"
 #include "zmoDock.h"
+#include "zmoInsp.h"
 #include "zmoRes.h"
 #include "zmoUtils.h"
 
 namespace {
 
 const String DesignerSection = QStringLiteral("Form4.TzmoDesignerForm");
+const String InspectorSection = QStringLiteral("Form4.TzmoObjectInspector");
 const String LanguageKey = QStringLiteral("\\Software\\Halvorn\\Resources");
 const String LanguageValue = QStringLiteral("Language");
 
@@ -94,6 +96,13 @@ void TzmoDesignerForm::ReadSettings(TCustomIniFile* Store, bool WindowStateOnly)
         zmoRestoreFormState(Store, this);
         return;
     }
+    if (auto* inspector = dynamic_cast<TzmoObjectInspector*>(Inspector)) {
+        const Integer half = inspector->GetWidth() / 2;
+        const Integer split = Store->ReadInteger(InspectorSection, QStringLiteral("SplitPos"), half);
+        inspector->SetSplitPos(split > inspector->GetWidth() - 10 ? half : split);
+        const Integer hint = Store->ReadInteger(InspectorSection, QStringLiteral("Split1Pos"), 65);
+        inspector->SetHintPanelHeight(hint < 10 ? 65 : hint);
+    }
     const String& s = DesignerSection;
     SetScale(Store->ReadFloat(s, QStringLiteral("Scale"), 1));
     SetShowGrid(Store->ReadBool(s, QStringLiteral("ShowGrid"), true));
@@ -148,6 +157,10 @@ void TzmoDesignerForm::SaveSettings()
     if (IsPreviewDesigner || !FSettingsRead)
         return;
     std::unique_ptr<TCustomIniFile> store(Report->GetIniFile());
+    if (auto* inspector = dynamic_cast<TzmoObjectInspector*>(Inspector)) {
+        store->WriteInteger(InspectorSection, QStringLiteral("SplitPos"), inspector->GetSplitPos());
+        store->WriteInteger(InspectorSection, QStringLiteral("Split1Pos"), inspector->GetHintPanelHeight());
+    }
     const String& s = DesignerSection;
     store->WriteFloat(s, QStringLiteral("Scale"), Scale);
     store->WriteBool(s, QStringLiteral("ShowGrid"), ShowGrid);

@@ -134,8 +134,7 @@ void TzmoPropertyEditorCollection::RegisterEventEditor(TClass EditorClass)
 Integer TzmoPropertyEditorCollection::GetPropertyEditor(PTypeInfo PropertyType, const TObject* Component,
                                                         const String& PropertyName) const
 {
-    const String typeName = PropertyType->Name.toLower();
-    if (typeName.startsWith(u"tzmo") && typeName.endsWith(u"event"))
+    if (zmoIsEventType(PropertyType))
         return EventItem;
     Integer result = -1;
     for (Integer i = GetCount() - 1; i >= 0; --i) {
@@ -153,6 +152,12 @@ Integer TzmoPropertyEditorCollection::GetPropertyEditor(PTypeInfo PropertyType, 
         }
     }
     return result;
+}
+
+bool zmoIsEventType(PTypeInfo Type)
+{
+    const String typeName = Type->Name.toLower();
+    return typeName.startsWith(u"tzmo") && typeName.endsWith(u"event");
 }
 
 void zmoHideProperties(TClass ComponentClass, const String& PropertyNames)

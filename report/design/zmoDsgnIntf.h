@@ -360,6 +360,10 @@ public:
     Integer EventItem = -1;
 };
 
+// An event property's type: its name, in any case, begins with "tzmo" and
+// ends with "event".
+bool zmoIsEventType(PTypeInfo Type);
+
 // Hides the ";"-separated properties of ComponentClass and its descendants.
 void zmoHideProperties(TClass ComponentClass, const String& PropertyNames);
 

@@ -73,9 +73,9 @@ void TzmoBand::PublishProperties(TPropPublisher& p)
     p.Add("Restrictions", &TzmoComponent::GetRestrictions, &TzmoComponent::SetRestrictions).Default(0);
     p.Add("Vertical", &TzmoBand::GetVertical, &TzmoBand::SetVertical).Default(0);
     p.Add("Visible", &TzmoComponent::GetVisible, &TzmoComponent::SetVisible).Default(1);
-    p.Add("OnAfterCalcHeight", &TzmoBand::OnAfterCalcHeight, &TzmoBand::OnAfterCalcHeight);
-    p.Add("OnAfterPrint", &TzmoBand::OnAfterPrint, &TzmoBand::OnAfterPrint);
-    p.Add("OnBeforePrint", &TzmoBand::OnBeforePrint, &TzmoBand::OnBeforePrint);
+    p.Add("OnAfterCalcHeight", &TzmoBand::OnAfterCalcHeight, &TzmoBand::OnAfterCalcHeight).TypeName("TzmoNotifyEvent");
+    p.Add("OnAfterPrint", &TzmoBand::OnAfterPrint, &TzmoBand::OnAfterPrint).TypeName("TzmoNotifyEvent");
+    p.Add("OnBeforePrint", &TzmoBand::OnBeforePrint, &TzmoBand::OnBeforePrint).TypeName("TzmoNotifyEvent");
 }
 
 String TzmoBand::Diff(const TzmoComponent* Source) const

@@ -64,9 +64,9 @@ void TzmoReportPage::PublishProperties(TPropPublisher& p)
     p.Add("TitleBeforeHeader", &TzmoReportPage::TitleBeforeHeader, &TzmoReportPage::TitleBeforeHeader).Default(1);
     p.Add("HGuides", &TzmoReportPage::GetHGuides, &TzmoReportPage::SetHGuides);
     p.Add("VGuides", &TzmoReportPage::GetVGuides, &TzmoReportPage::SetVGuides);
-    p.Add("OnAfterPrint", &TzmoReportPage::OnAfterPrint, &TzmoReportPage::OnAfterPrint);
-    p.Add("OnBeforePrint", &TzmoReportPage::OnBeforePrint, &TzmoReportPage::OnBeforePrint);
-    p.Add("OnManualBuild", &TzmoReportPage::OnManualBuild, &TzmoReportPage::OnManualBuild);
+    p.Add("OnAfterPrint", &TzmoReportPage::OnAfterPrint, &TzmoReportPage::OnAfterPrint).TypeName("TzmoNotifyEvent");
+    p.Add("OnBeforePrint", &TzmoReportPage::OnBeforePrint, &TzmoReportPage::OnBeforePrint).TypeName("TzmoNotifyEvent");
+    p.Add("OnManualBuild", &TzmoReportPage::OnManualBuild, &TzmoReportPage::OnManualBuild).TypeName("TzmoNotifyEvent");
 }
 
 String TzmoReportPage::GetKindCaption() const

@@ -190,8 +190,8 @@ void TzmoReport::PublishProperties(TPropPublisher& p)
     p.Event("OnProgress", "TzmoProgressEvent", &R::OnProgress);
     p.Event("OnProgressStop", "TzmoProgressEvent", &R::OnProgressStop);
     p.Add("OnRunDialogs", &R::OnRunDialogs, &R::OnRunDialogs);
-    p.Add("OnStartReport", &R::OnStartReport, &R::OnStartReport);
-    p.Add("OnStopReport", &R::OnStopReport, &R::OnStopReport);
+    p.Add("OnStartReport", &R::OnStartReport, &R::OnStartReport).TypeName("TzmoNotifyEvent");
+    p.Add("OnStopReport", &R::OnStopReport, &R::OnStopReport).TypeName("TzmoNotifyEvent");
     p.Event("OnUserFunction", "TzmoUserFunctionEvent", &R::OnUserFunction);
     p.Event("OnLoadTemplate", "TzmoLoadTemplateEvent", &R::OnLoadTemplate);
     p.Event("OnClosePreview", "TNotifyEvent", &R::OnClosePreview);

@@ -12,6 +12,7 @@
 #include "zmoProgress.h"
 #include "zmorcClass.h"
 #include "zmorcDesgn.h"
+#include "zmorcInsp.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ void RemoveScriptAdapter()
 void InitializeReportLibrary()
 {
     zmorcClassInitialization();
+    zmorcInspInitialization();
     zmorcDesgnInitialization();
     zmoClassInitialization();
     zmoDMPClassInitialization();

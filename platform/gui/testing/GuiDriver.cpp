@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QContextMenuEvent>
 #include <QDropEvent>
@@ -71,6 +72,9 @@ QWidget* MouseReceiver(QWidget* widget)
         return popup;
     if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
         return combo->lineEdit();
+    // A list takes its clicks in its viewport.
+    if (auto* list = qobject_cast<QListWidget*>(widget))
+        return list->viewport();
     return widget;
 }
 

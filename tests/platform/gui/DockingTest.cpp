@@ -110,6 +110,26 @@ TEST(Docking, FindGlobalComponentFindsFormsByName)
     EXPECT_EQ(FindGlobalComponent("Nothing"), nullptr);
 }
 
+TEST(Docking, ADockedStayOnTopToolWindowIsAChildThatTakesTheFocus)
+{
+    FormFixture f;
+    auto* site = f.Add<TPanel>(0, 0, 200, 300);
+    auto* tool = new TForm(f.Form.get());
+    tool->SetBorderStyle(bsSizeToolWin);
+    tool->SetFormStyle(fsStayOnTop);
+    tool->SetBounds(400, 0, 150, 200);
+    auto* edit = new TEdit(tool);
+    edit->SetParent(tool);
+    ManualDock(tool, site);
+    tool->Show();
+    f.ShowForm();
+
+    EXPECT_FALSE(tool->Widget()->isWindow());
+    EXPECT_EQ(tool->Widget()->window(), f.Form->Widget()->window());
+    edit->SetFocus();
+    EXPECT_TRUE(edit->Focused());
+}
+
 TEST(ControlBar, AutoSizeFitsTheVisibleToolbars)
 {
     FormFixture f;

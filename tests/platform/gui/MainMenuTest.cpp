@@ -1,11 +1,13 @@
 // A form's main menu: the bar between the frame and the client area, its
 // menus, and its short-cuts while the form is active.
+#include "Clipbrd.h"
 #include "ControlFixtures.h"
 #include "ExtCtrls.h"
 #include "Menus.h"
 #include "StdCtrls.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -108,4 +110,49 @@ TEST(MainMenu, ShortCutsRunTheirItemsWhileTheFormIsActive)
     f.Driver.PressKey('X', {ssAlt});
     EXPECT_TRUE(f.Clicked.empty());
     EXPECT_FALSE(f.Bar());
+}
+
+TEST(PopupMenu, ItsShortCutsActOnTheFocusedControlWithoutTheMenuShown)
+{
+    MainMenuFixture f;
+    f.Form->SetMenu(f.Menu);
+    auto* panel = f.Add<TPanel>(0, 0, 200, 60);
+    auto* edit = new TEdit(f.Form.get());
+    edit->SetParent(panel);
+    edit->SetBounds(4, 4, 120, 21);
+    auto* other = f.Add<TEdit>(0, 80, 120, 21);
+    auto* menu = new TPopupMenu(f.Form.get());
+    menu->SetAutoPopup(false);
+    auto* cut = new TMenuItem(f.Form.get());
+    cut->SetShortCut(ShortCut(VK_DELETE, {ssShift}));
+    cut->OnClick = [&](TObject*) { edit->CutToClipboard(); };
+    menu->GetItems()->Add(cut);
+    // The same key as the main menu's Copy: the control's menu comes first.
+    auto* copy = new TMenuItem(f.Form.get());
+    copy->SetShortCut(ShortCut('C', {ssCtrl}));
+    copy->OnClick = [&](TObject*) { f.Clicked.push_back(u"popup copy"_s); };
+    menu->GetItems()->Add(copy);
+    panel->SetPopupMenu(menu);
+    f.ShowForm();
+
+    edit->SetText(u"abcdef"_s);
+    edit->SetFocus();
+    edit->SetSelStart(1);
+    edit->SetSelLength(2);
+    f.Driver.PressKey(VK_DELETE, {ssShift});
+    EXPECT_EQ(edit->GetText(), u"adef"_s);
+    EXPECT_EQ(Clipboard()->GetAsText(), u"bc"_s);
+    f.Driver.PressKey('C', {ssCtrl});
+    EXPECT_EQ(f.Clicked, (std::vector<String>{u"popup copy"_s}));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu is never shown";
+
+    // A disabled item, or the focus outside the menu's control, leaves the
+    // key to the form's menu.
+    copy->SetEnabled(false);
+    f.Driver.PressKey('C', {ssCtrl});
+    other->SetFocus();
+    f.Driver.PressKey(VK_DELETE, {ssShift});
+    f.Driver.PressKey('C', {ssCtrl});
+    EXPECT_EQ(f.Clicked, (std::vector<String>{u"popup copy"_s, u"&Copy"_s, u"&Copy"_s}));
+    EXPECT_EQ(edit->GetText(), u"adef"_s);
 }

@@ -5,6 +5,7 @@
 #include "IniFiles.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace.h"
+#include "zmoInsp.h"
 
 #include <QTemporaryDir>
 
@@ -51,6 +52,9 @@ TEST_F(DesignerSettings, AnEmptyStoreGivesTheFirstRunLayoutAndIsWrittenAtClose)
         EXPECT_EQ(Form.WorkspaceColor, clWindow);
         EXPECT_TRUE(Form.Workspace()->ShowBandCaptions);
         EXPECT_EQ(Form.Workspace()->BandsGap, 4);
+        EXPECT_EQ(dynamic_cast<TzmoObjectInspector*>(Form.Inspector)->GetSplitPos(), 75);
+        EXPECT_EQ(dynamic_cast<TzmoObjectInspector*>(Form.Inspector)->GetHintPanelHeight(), 65);
+        EXPECT_TRUE(Form.ReportTree->GetVisible());
         Form.Close();
     });
     EXPECT_TRUE(Driver.Exceptions.empty()) << Driver.Exceptions.front().toStdString();
@@ -82,6 +86,7 @@ TEST_F(DesignerSettings, ChangedSettingsComeBackWhenTheDesignerOpensAgain)
         Form.SetToolsColor(clYellow);
         Form.WatchList->SetCommaText(QStringLiteral("\"Copy(s, 1, 2)\",Total"));
         Form.TextTB->SetVisible(false);
+        dynamic_cast<TzmoObjectInspector*>(Form.Inspector)->SetSplitPos(60);
         Form.Close();
     });
     Design([&](TzmoDesignerForm& Form) {
@@ -103,6 +108,7 @@ TEST_F(DesignerSettings, ChangedSettingsComeBackWhenTheDesignerOpensAgain)
         ASSERT_EQ(Form.WatchList->GetCount(), 2);
         EXPECT_EQ(Form.WatchList->GetStrings(0), QStringLiteral("Copy(s, 1, 2)"));
         EXPECT_FALSE(Form.TextTB->GetVisible());
+        EXPECT_EQ(dynamic_cast<TzmoObjectInspector*>(Form.Inspector)->GetSplitPos(), 60);
     });
 }
 

@@ -38,16 +38,18 @@ protected:
         zmoPasswordFormClass = nullptr;
         DesignerFixture::TearDown();
     }
-    // Undo and Redo as the window's commands run them: the window then
-    // shows the new pages.
+    // Undo and Redo as the window's commands run them: the window locks
+    // its tools before the report is replaced, then shows the new pages.
     static void Undo(TzmoDesignerForm& Form)
     {
+        Form.Lock();
         Form.UndoBuffer()->AddRedo(Form.Report);
         Form.UndoBuffer()->GetUndo(Form.Report);
         Form.ReloadPages(-2);
     }
     static void Redo(TzmoDesignerForm& Form)
     {
+        Form.Lock();
         Form.UndoBuffer()->GetRedo(Form.Report);
         Form.UndoBuffer()->AddUndo(Form.Report);
         Form.ReloadPages(-2);

@@ -1,0 +1,361 @@
+// Changing values in the inspector: the typed value applied when the user
+// leaves the row, keys and clicks on the rows, the drop-down value list,
+// the descriptions, the tabs and the painted rows.
+#include "InspectorFixture.h"
+
+#include "zmoPopupForm.h"
+
+#include <QApplication>
+
+enum TEightKind { ek1, ek2, ek3, ek4, ek5, ek6, ek7, ek8 };
+DECLARE_ENUM_TYPEINFO(TEightKind, ek1, ek2, ek3, ek4, ek5, ek6, ek7, ek8)
+enum TNineKind { nk1, nk2, nk3, nk4, nk5, nk6, nk7, nk8, nk9 };
+DECLARE_ENUM_TYPEINFO(TNineKind, nk1, nk2, nk3, nk4, nk5, nk6, nk7, nk8, nk9)
+
+namespace {
+
+// Value lists of 8 and 9 entries.
+class TListSubject : public TComponent {
+    T_CLASS(TListSubject, TComponent)
+public:
+    using TComponent::TComponent;
+    static void PublishProperties(TPropPublisher& p)
+    {
+        p.Add("Eight", &TListSubject::Eight, &TListSubject::Eight);
+        p.Add("Nine", &TListSubject::Nine, &TListSubject::Nine);
+    }
+    TEightKind Eight = ek1;
+    TNineKind Nine = nk1;
+};
+
+} // namespace
+
+TEST_F(InspectorTest, ATypedValueIsAppliedWhenTheUserLeavesTheRowButNotWhileLocked)
+{
+    Select({Memo1});
+    struct Case {
+        const char* Name;
+        std::function<void()> Leave;
+    };
+    const Case cases[] = {
+        {"click on another row", [&] { ClickName("Height"); }},
+        {"Up", [&] { Driver.PressKey(VK_UP); }},
+        {"Down", [&] { Driver.PressKey(VK_DOWN); }},
+        {"the window's commit", [&] { Inspector->SetItemIndex(Inspector->GetItemIndex()); }},
+        {"deactivation", [&] {
+             TForm other(nullptr);
+             other.Show();
+             Driver.ProcessEvents();
+         }},
+    };
+    Integer top = 30;
+    for (const Case& c : cases) {
+        Type("Top", QString::number(++top));
+        EXPECT_NE(Memo1->GetTop(), top) << c.Name << ": not before leaving";
+        c.Leave();
+        EXPECT_EQ(Memo1->GetTop(), top) << c.Name;
+        Inspector->Show();
+        Driver.ProcessEvents();
+    }
+
+    Type("Top", QStringLiteral("99"));
+    Inspector->Lock();
+    TForm other(nullptr);
+    other.Show();
+    Driver.ProcessEvents();
+    EXPECT_EQ(Memo1->GetTop(), top);
+    Inspector->Unlock();
+}
+
+TEST_F(InspectorTest, ARejectedValueShowsTheErrorAndTheOldValueStays)
+{
+    Select({Memo1});
+    Driver.AnswerMessageBoxes({IDOK});
+    Type("Width", QStringLiteral("abc"));
+    Driver.PressKey(VK_RETURN);
+    ASSERT_EQ(Driver.MessageBoxes.size(), 1u);
+    EXPECT_TRUE(Driver.MessageBoxes[0].Text.contains(QStringLiteral("abc"))) << Driver.MessageBoxes[0].Text.toStdString();
+    EXPECT_EQ(Memo1->GetWidth(), 100);
+    EXPECT_EQ(Inspector->Edit1->GetText(), QStringLiteral("100"));
+    EXPECT_EQ(Modifies, 0);
+    // Still usable.
+    Type("Width", QStringLiteral("120"));
+    Driver.PressKey(VK_RETURN);
+    EXPECT_EQ(Memo1->GetWidth(), 120);
+}
+
+TEST_F(InspectorTest, KeysAndClicksOnTheRows)
+{
+    Select({Memo1});
+    // Esc takes the typing back.
+    Type("Left", QStringLiteral("55"));
+    Driver.PressKey(VK_ESCAPE);
+    EXPECT_EQ(Inspector->Edit1->GetText(), QStringLiteral("10"));
+    Driver.PressKey(VK_DOWN);
+    EXPECT_EQ(Memo1->GetLeft(), 10);
+
+    // A double click steps an enumeration through its sorted names, the
+    // first after the last; Enter leaves an unchanged value alone.
+    ClickName("HAlign");
+    Driver.PressKey(VK_RETURN);
+    EXPECT_EQ(Memo1->HAlign, haLeft);
+    for (const TzmoHAlign next : {haRight, haBlock, haCenter}) {
+        Driver.DoubleClick(Inspector->Edit1, Point(3, 3));
+        Driver.Advance(GetDoubleClickTime() + 10);
+        EXPECT_EQ(Memo1->HAlign, next);
+        EXPECT_EQ(Inspector->Edit1->GetText(), GetEnumName(TypeInfo<TzmoHAlign>(), next));
+    }
+    // A second click on the row that just became current does the same.
+    ClickName("VAlign");
+    ClickName("HAlign");
+    Driver.Click(Inspector->PB, NameCell(Row("HAlign")));
+    Driver.Click(Inspector->Edit1, Point(3, 3));
+    EXPECT_EQ(Memo1->HAlign, haLeft);
+
+    // A click in the first 15 pixels of a Boolean value flips it and the
+    // current row stays.
+    const Integer current = Inspector->GetItemIndex();
+    const Integer visible = Row("Visible");
+    Driver.Click(Inspector->PB, ValueCell(visible, 5));
+    EXPECT_FALSE(Memo1->GetVisible());
+    EXPECT_EQ(Inspector->GetItemIndex(), current);
+    Driver.Advance(GetDoubleClickTime() + 10);
+    Driver.Click(Inspector->PB, ValueCell(visible, 20));
+    EXPECT_FALSE(Memo1->GetVisible()) << "past the first 15 pixels the row only becomes current";
+    EXPECT_EQ(Inspector->GetItemIndex(), visible);
+
+    // A click on the expand box and the double click it starts toggle once.
+    const Integer font = Row("Font");
+    const Integer rows = Rows().RowCount();
+    Driver.DoubleClick(Inspector->PB, Point(5, font * Inspector->RowHeight() + 5));
+    EXPECT_GT(Rows().RowCount(), rows);
+    Driver.Advance(GetDoubleClickTime() + 10);
+    Driver.DoubleClick(Inspector->PB, NameCell(font));
+    EXPECT_EQ(Rows().RowCount(), rows) << "a double click on the name toggles too";
+}
+
+TEST_F(InspectorTest, TheDropDownListShowsEightRowsAndPicksAValue)
+{
+    TListSubject subject(nullptr);
+    subject.SetName(QStringLiteral("Subject"));
+    Inspector->SetBounds(100, 100, 260, 600);
+    TList selected;
+    selected.Add(&subject);
+    Inspector->SetSelectedObjects(&selected);
+    const Integer h = Inspector->RowHeight();
+
+    struct Case {
+        const char* Row;
+        Integer Shown;
+        bool Bar;
+    };
+    for (const Case c : {Case{"Eight", 8, false}, Case{"Nine", 8, true}}) {
+        ClickName(c.Row);
+        Driver.Advance(500);
+        Driver.Click(Inspector->ComboBtn, Point(5, 5));
+        TzmoPopupForm* popup = Inspector->DropDownForm();
+        ASSERT_NE(popup, nullptr) << c.Row;
+        EXPECT_EQ(popup->GetHeight(), c.Shown * h + 2) << c.Row;
+        EXPECT_EQ(Inspector->DropDownList()->GetItemHeight(), h);
+        const TPoint corner = Inspector->Edit1->ClientToScreen(Point(0, Inspector->Edit1->GetHeight()));
+        EXPECT_EQ(popup->GetTop(), corner.Y);
+        EXPECT_EQ(popup->GetWidth(), Inspector->PB->GetWidth() - Rows().SplitPos + 1) << c.Row << ": the column";
+        popup->Close();
+        Driver.ProcessEvents();
+    }
+
+    // A narrow value column: the list keeps its width and ends at the
+    // right edge; with the bar it is wider by the bar's width.
+    Rows().SplitPos = Inspector->PB->GetWidth() - 20;
+    Integer widths[2];
+    for (Integer i = 0; i < 2; ++i) {
+        ClickName(i == 0 ? "Eight" : "Nine");
+        Driver.Advance(500);
+        Driver.Click(Inspector->ComboBtn, Point(5, 5));
+        TzmoPopupForm* popup = Inspector->DropDownForm();
+        ASSERT_NE(popup, nullptr);
+        widths[i] = popup->GetWidth();
+        const TPoint corner = Inspector->Edit1->ClientToScreen(Point(0, 0));
+        EXPECT_EQ(popup->GetLeft() + popup->GetWidth(), corner.X + 20 - 2);
+        popup->Close();
+        Driver.ProcessEvents();
+    }
+    EXPECT_EQ(widths[1] - widths[0], GetSystemMetrics(SM_CXVSCROLL));
+
+    // Low on the screen the list rises to end at the screen's bottom.
+    Rows().SplitPos = Inspector->PB->GetWidth() / 2;
+    Inspector->SetTop(Screen->GetHeight() - 200);
+    Driver.ProcessEvents();
+    ClickName("Nine");
+    Driver.Advance(500);
+    Driver.Click(Inspector->ComboBtn, Point(5, 5));
+    ASSERT_NE(Inspector->DropDownForm(), nullptr);
+    EXPECT_EQ(Inspector->DropDownForm()->GetTop() + Inspector->DropDownForm()->GetHeight(), Screen->GetHeight());
+
+    // Picking an item sets the value.
+    TListBox* list = Inspector->DropDownList();
+    list->SetItemIndex(list->GetItems()->IndexOf(QStringLiteral("nk4")));
+    list->OnClick(list);
+    Driver.ProcessEvents();
+    EXPECT_EQ(subject.Nine, nk4);
+    EXPECT_EQ(Inspector->Edit1->GetText(), QStringLiteral("nk4"));
+    EXPECT_EQ(Modifies, 1);
+}
+
+TEST_F(InspectorTest, ThePressThatClosedTheListDoesNotOpenItAgain)
+{
+    Select({Memo1});
+    ClickName("HAlign");
+    Driver.Advance(500);
+    Driver.Click(Inspector->ComboBtn, Point(5, 5));
+    ASSERT_NE(Inspector->DropDownForm(), nullptr);
+    // The press on the button takes the activation from the list.
+    Inspector->Show();
+    Driver.ProcessEvents();
+    EXPECT_EQ(Inspector->DropDownForm(), nullptr);
+    Driver.Advance(50);
+    Driver.Click(Inspector->ComboBtn, Point(5, 5));
+    EXPECT_EQ(Inspector->DropDownForm(), nullptr);
+    Driver.Advance(100);
+    Driver.Click(Inspector->ComboBtn, Point(5, 5));
+    EXPECT_NE(Inspector->DropDownForm(), nullptr);
+}
+
+TEST_F(InspectorTest, DescriptionsComeByClassThenByNameElseTheKeyShows)
+{
+    Select({Memo1});
+    const Integer font = Row("Font");
+    Rows().ToggleRow(font);
+    Integer fontColor = font + 1;
+    while (Rows().GetRowName(fontColor) != QStringLiteral("Color"))
+        ++fontColor;
+    struct Case {
+        Integer Row;
+        const char* Name;
+        const char* Description;
+    };
+    for (const Case c : {Case{fontColor, "Color", "Colour of the text"}, Case{Row("Color"), "Color", "Fill colour of the object"},
+                         Case{Row("HAlign"), "HAlign", "Horizontal alignment of the text"},
+                         Case{Row("FirstParaBreak"), "FirstParaBreak", "propFirstParaBreak"}}) {
+        Inspector->SetItemIndex(c.Row);
+        EXPECT_EQ(Inspector->PropL->GetCaption(), QString::fromLatin1(c.Name));
+        EXPECT_EQ(Inspector->DescrL->GetCaption(), QString::fromLatin1(c.Description)) << c.Name;
+    }
+    EXPECT_EQ(zmoResources()->Get(QStringLiteral("propActive.TzmoHighlight")),
+              QStringLiteral("Specifies if a highlight is active"));
+}
+
+TEST_F(InspectorTest, TheOwnerMustBeADesignerAndPreviewPageModeRefusesTheEventsTab)
+{
+    TForm form(nullptr);
+    try {
+        TzmoObjectInspector inspector(&form);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("The Owner of the object inspector should be TzmoCustomDesigner"));
+    }
+
+    TFakeDesigner previewDesigner(nullptr, Report.get(), true);
+    for (TzmoCustomDesigner* owner : {static_cast<TzmoCustomDesigner*>(&previewDesigner),
+                                      static_cast<TzmoCustomDesigner*>(Designer.get())}) {
+        delete Inspector;
+        Make(owner);
+        Select({Memo1});
+        TTabControl* tabs = Inspector->TabControl;
+        const Integer tabY = tabs->GetHeight() / 2;
+        Integer eventsX = 0;
+        while (eventsX < tabs->GetWidth() && tabs->IndexOfTabAt(eventsX, tabY) != 1)
+            ++eventsX;
+        Driver.Click(tabs, Point(eventsX + 3, tabY));
+        const bool preview = owner == &previewDesigner;
+        EXPECT_EQ(tabs->GetTabIndex(), preview ? 0 : 1);
+        EXPECT_EQ(Rows().ShowingEvents(), !preview);
+        EXPECT_EQ(Row("OnBeforePrint") >= 0, !preview);
+    }
+}
+
+TEST_F(InspectorTest, RowsArePaintedWithBoldMainNamesTheCurrentNameShadedAndOwnerDrawnValues)
+{
+    Select({Shape});
+    Shape->SetColor(clRed);
+    Inspector->SetItemIndex(Row("Height"));
+    Inspector->PaintRows();
+    const QImage& image = Inspector->Image()->Image();
+    const Integer h = Inspector->RowHeight();
+    const auto ink = [&](Integer Row, Integer Left, Integer Right, QRgb Colour) {
+        Integer count = 0;
+        for (Integer y = Row * h + 1; y < (Row + 1) * h - 1; ++y)
+            for (Integer x = Left; x < Right; ++x)
+                count += (image.pixel(x, y) & 0xFFFFFF) == (Colour & 0xFFFFFF);
+        return count;
+    };
+    // The name cell of the current row is filled in the button face colour.
+    const QRgb face = QColor(ColorToRGB(clBtnFace) & 0xFF, (ColorToRGB(clBtnFace) >> 8) & 0xFF,
+                             (ColorToRGB(clBtnFace) >> 16) & 0xFF).rgb();
+    EXPECT_GT(ink(Row("Height"), 2, 12, face), 10 * (h - 3) / 2);
+    EXPECT_EQ(ink(Row("Curve"), 2, 12, face), 0);
+    // The owner-drawn colour value shows its swatch.
+    EXPECT_GT(ink(Row("Color"), Rows().SplitPos + 2, Inspector->PB->GetWidth(), qRgb(255, 0, 0)), 20);
+
+    // Top-level main names are bold: more ink than the same text plain.
+    const auto dark = [&](Integer Row) {
+        Integer count = 0;
+        for (Integer y = Row * h + 1; y < (Row + 1) * h - 1; ++y)
+            for (Integer x = 13; x < Rows().SplitPos - 2; ++x)
+                count += qGray(image.pixel(x, y)) < 128;
+        return count;
+    };
+    TBitmap plain;
+    plain.SetSize(200, h);
+    plain.GetCanvas()->SetFont(Inspector->GetFont());
+    plain.GetCanvas()->TextOut(0, 1, QStringLiteral("Left"));
+    Integer plainInk = 0;
+    for (Integer y = 0; y < h; ++y)
+        for (Integer x = 0; x < 200; ++x)
+            plainInk += qGray(plain.Image().pixel(x, y)) < 128;
+    EXPECT_GT(dark(Row("Left")), plainInk);
+}
+
+TEST_F(InspectorTest, TheWheelScrollsTheRowsByOneRow)
+{
+    Inspector->SetBounds(100, 100, 260, 300);
+    Select({Memo1});
+    Driver.ProcessEvents();
+    TControlScrollBar* bar = Inspector->Box->GetVertScrollBar();
+    bar->SetPosition(0);
+    Driver.Wheel(Inspector->PB, Point(20, 20), -120);
+    EXPECT_EQ(bar->GetPosition(), Inspector->RowHeight());
+    Driver.Wheel(Inspector->PB, Point(20, 40), 120);
+    EXPECT_EQ(bar->GetPosition(), 0);
+}
+
+TEST_F(InspectorTest, TheColumnBorderIsDraggedWithinTheBox)
+{
+    Select({Memo1});
+    const Integer split = Rows().SplitPos;
+    const TPoint border(split - 1, 5);
+    Driver.MouseMove(Inspector->PB, border);
+    EXPECT_EQ(Inspector->PB->GetCursor(), crHSplit);
+    Driver.MouseDown(Inspector->PB, border);
+    Driver.MouseMove(Inspector->PB, Point(split + 40, 5), {ssLeft});
+    Driver.MouseMove(Inspector->PB, Point(Inspector->PB->GetWidth() - 10, 5), {ssLeft});
+    Driver.MouseUp(Inspector->PB, Point(Inspector->PB->GetWidth() - 10, 5));
+    EXPECT_EQ(Rows().SplitPos, split + 40) << "not within 30 pixels of the edge";
+    EXPECT_EQ(Inspector->Edit1->GetLeft(), split + 42);
+    Driver.MouseMove(Inspector->PB, Point(20, 5));
+    EXPECT_EQ(Inspector->PB->GetCursor(), crDefault);
+}
+
+TEST_F(InspectorTest, AClippedNameOrValueShowsWholeInAHintUntilTheMouseLeaves)
+{
+    Select({Memo1});
+    Rows().SplitPos = 40;
+    TControl* hint = Inspector->HintWindow();
+    const Integer h = Inspector->RowHeight();
+    Driver.MouseMove(Inspector->PB, Point(20, Row("Top") * h + 4));
+    EXPECT_FALSE(hint->GetVisible()) << "a name that fits";
+    Driver.MouseMove(Inspector->PB, Point(20, Row("AllowExpressions") * h + 4));
+    EXPECT_TRUE(hint->GetVisible());
+    Inspector->Perform(CM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(hint->GetVisible());
+}

@@ -1,0 +1,108 @@
+// The inspector's rows: which properties of the selection it lists, the
+// event rows on their own tab, nested rows, and the current row kept by
+// property name from one selection to the next.
+#include "InspectorFixture.h"
+
+namespace {
+
+std::vector<String> RowNames(const TzmoInspectorRows& Rows)
+{
+    std::vector<String> names;
+    for (Integer row = 0; row < Rows.RowCount(); ++row)
+        names.push_back(Rows.GetRowName(row));
+    return names;
+}
+
+} // namespace
+
+TEST_F(InspectorTest, OneMemoListsItsPropertiesSortedWithEventsApartAndNestedRows)
+{
+    zmoHideProperties(TzmoMemoView::StaticClass(), QStringLiteral("URL"));
+    Select({Memo1});
+    TzmoPropertyEditorCollection* editors = zmoPropertyEditors();
+    editors->Delete(editors->GetCount() - 1);
+
+    const std::vector<String> names = RowNames(Rows());
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end(),
+                               [](const String& A, const String& B) { return CompareText(A, B) < 0; }));
+    for (const char* shown : {"Name", "Left", "Top", "HAlign", "Font", "Restrictions", "Visible"})
+        EXPECT_GE(Row(shown), 0) << shown;
+    EXPECT_LT(Row("URL"), 0) << "a hidden property";
+    EXPECT_LT(Row("OnBeforePrint"), 0) << "events have their own tab";
+    EXPECT_EQ(Inspector->ObjectsCB->GetText(), QStringLiteral("Memo1: TzmoMemoView"));
+
+    // The set's elements and the font's properties are nested rows, shown
+    // when their row is expanded.
+    for (const char* parent : {"Restrictions", "Font"}) {
+        const Integer row = Row(parent);
+        const Integer before = Rows().RowCount();
+        Rows().ToggleRow(row);
+        const Integer nested = Rows().RowCount() - before;
+        EXPECT_GT(nested, 1) << parent;
+        for (Integer i = row + 1; i <= row + nested; ++i)
+            EXPECT_EQ(Rows().GetRowLevel(i), 1) << parent;
+        EXPECT_EQ(Rows().GetRowLevel(row + nested + 1), 0) << parent;
+        if (QLatin1String(parent) == QLatin1String("Font"))
+            EXPECT_EQ(Rows().GetRowName(Row("Size")), QStringLiteral("Size"));
+        Rows().ToggleRow(row);
+        EXPECT_EQ(Rows().RowCount(), before) << parent;
+    }
+
+    // The events tab lists the event rows alone.
+    Inspector->TabControl->SetTabIndex(1);
+    Rows().ShowEvents(true);
+    const std::vector<String> events = RowNames(Rows());
+    EXPECT_EQ(events, (std::vector<String>{QStringLiteral("OnAfterData"), QStringLiteral("OnAfterPrint"),
+                                           QStringLiteral("OnBeforePrint"), QStringLiteral("OnPreviewClick")}));
+}
+
+TEST_F(InspectorTest, SeveralObjectsShareTheirMultiSelectRowsAndAValueGoesToAll)
+{
+    Select({Memo1, Shape});
+    EXPECT_LT(Row("Name"), 0);
+    EXPECT_LT(Row("HAlign"), 0) << "a memo's own property";
+    EXPECT_LT(Row("Shape"), 0) << "a shape's own property";
+    EXPECT_GE(Row("Left"), 0);
+    EXPECT_EQ(Inspector->ObjectsCB->GetItemIndex(), -1);
+
+    Type("Left", QStringLiteral("77"));
+    Driver.PressKey(VK_RETURN);
+    EXPECT_EQ(Memo1->GetLeft(), 77);
+    EXPECT_EQ(Shape->GetLeft(), 77);
+    EXPECT_EQ(Modifies, 1);
+}
+
+TEST_F(InspectorTest, AnotherSelectionKeepsTheRowByNameOrFallsBackAndFindsItLater)
+{
+    Select({Memo1});
+    ClickName("HAlign");
+    Select({Memo2});
+    EXPECT_EQ(Rows().GetRowName(Inspector->GetItemIndex()), QStringLiteral("HAlign"));
+
+    Select({Shape});
+    EXPECT_EQ(Inspector->GetItemIndex(), 0);
+    EXPECT_EQ(Rows().LastPropertyName, QStringLiteral("HAlign"));
+    Select({});
+    EXPECT_EQ(Inspector->GetItemIndex(), -1);
+    EXPECT_FALSE(Inspector->Edit1->GetVisible());
+    EXPECT_FALSE(Inspector->ComboPanel->GetVisible());
+    EXPECT_TRUE(Inspector->DescrL->GetCaption().isEmpty());
+    Select({Memo1});
+    EXPECT_EQ(Rows().GetRowName(Inspector->GetItemIndex()), QStringLiteral("HAlign"));
+}
+
+TEST_F(InspectorTest, AnObjectOutsideTheComboGetsAnEntryAndChoosingOneSelectsIt)
+{
+    auto* late = Add<TzmoMemoView>(Band, "Memo9", 0, 0, 10, 10);
+    Select({late});
+    EXPECT_EQ(Inspector->ObjectsCB->GetText(), QStringLiteral("Memo9: TzmoMemoView"));
+    EXPECT_EQ(SelectionChanges, 0);
+
+    TStrings* entries = Inspector->ObjectsCB->GetItems();
+    Inspector->ObjectsCB->SetItemIndex(entries->IndexOf(QStringLiteral("Shape1: TzmoShapeView")));
+    Inspector->ObjectsCB->OnClick(Inspector->ObjectsCB);
+    EXPECT_EQ(SelectionChanges, 1);
+    ASSERT_EQ(Designer->SelectedObjects()->GetCount(), 1);
+    EXPECT_EQ(Designer->SelectedObjects()->GetItems(0), static_cast<TObject*>(Shape));
+    EXPECT_GE(Row("Shape"), 0);
+}
