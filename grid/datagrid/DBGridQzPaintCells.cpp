@@ -4,6 +4,7 @@
 // the focus rectangle and the footer texts.
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrouping.h"
 #include "DBGridQzStyle.h"
 #include "DBGridQzUnit.h"
 
@@ -67,6 +68,18 @@ TColor TCustomDBGridQz::DataRowColor(TColumnQz* Column)
 void TCustomDBGridQz::PaintDataCell(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
                                     const TRect& Rect, Integer DataRow, Integer DataCol)
 {
+    TGroupDataTreeNodeQz* groupNode = nullptr;
+    if (IsGroupingActive() && DataRow < FDataGrouping->GetFlatVisibleCount()) {
+        groupNode = FDataGrouping->GetFlatNode(DataRow);
+        if (groupNode->GetNodeType() == dntDataGroupQz) {
+            PaintGroupDataCell(ACol, ARow, State, Rect, DataRow, groupNode);
+            return;
+        }
+        if (groupNode->GetNodeType() == dntDataGroupFooterQz) {
+            PaintGroupFooterCell(ACol, ARow, State, Rect, DataRow, DataCol, groupNode);
+            return;
+        }
+    }
     TCanvas* canvas = GetCanvas();
     TColumnQz* column = GetColumns()->GetColumn(DataCol);
     canvas->GetFont()->Assign(column->GetFont());
@@ -115,6 +128,8 @@ void TCustomDBGridQz::PaintDataCell(Integer ACol, Integer ARow, TGridCellTypeQz 
         column->OnAdvDrawDataCell(this, cell, areaCell, column, Rect, params, processed);
     if (!processed)
         DefaultDrawDataCell(cell, areaCell, params, Rect, column);
+    if (groupNode && IsFirstVisibleBar(column) && !IsRowPanelActive())
+        PaintGroupDataIndent(Rect, groupNode, DataRow);
     if (IsFirstVisibleBar(column) && GetCellTreeIndent() > 0)
         PaintTreeNodeCell(DataRow, ARow, Rect, State);
     if (RowDetailButtonOffset(column) > 0)
