@@ -122,13 +122,19 @@ void TCustomDBGridQz::PaintDataCell(Integer ACol, Integer ARow, TGridCellTypeQz 
     bool processed = false;
     const TGridCoord cell{ACol, ARow};
     const TGridCoord areaCell{DataCol, DataRow};
+    // A record row of the group tree draws its first cell right of the
+    // grouping indent.
+    const bool groupIndent = groupNode && IsFirstVisibleBar(column) && !IsRowPanelActive();
+    TRect content = Rect;
+    if (groupIndent)
+        content.Left = std::min(content.Right, content.Left + GetGroupingIndent());
     if (OnAdvDrawDataCell)
-        OnAdvDrawDataCell(this, cell, areaCell, column, Rect, params, processed);
+        OnAdvDrawDataCell(this, cell, areaCell, column, content, params, processed);
     if (!processed && column->OnAdvDrawDataCell)
-        column->OnAdvDrawDataCell(this, cell, areaCell, column, Rect, params, processed);
+        column->OnAdvDrawDataCell(this, cell, areaCell, column, content, params, processed);
     if (!processed)
-        DefaultDrawDataCell(cell, areaCell, params, Rect, column);
-    if (groupNode && IsFirstVisibleBar(column) && !IsRowPanelActive())
+        DefaultDrawDataCell(cell, areaCell, params, content, column);
+    if (groupIndent)
         PaintGroupDataIndent(Rect, groupNode, DataRow);
     if (IsFirstVisibleBar(column) && GetCellTreeIndent() > 0)
         PaintTreeNodeCell(DataRow, ARow, Rect, State);
