@@ -13,6 +13,9 @@
 #include "GridLibraryQz.h"
 #include "MemTableFixtures.h"
 
+#include <QImage>
+#include <QWidget>
+
 #include <cstdio>
 #include <vector>
 
@@ -53,18 +56,20 @@ struct TScrollGrid {
         } else {
             Data->NotifyClients(-1, 4);
         }
-        Grid->Repaint();
+        Application->ProcessMessages();
     }
 
-    // Pages down (up once the end is near) and repaints; the time per page.
+    // Pages down (up once the end is reached) and renders the grid; the
+    // time per page.
     double ScrollPages(int Pages, int& Direction)
     {
+        QImage image(Grid->GetWidth(), Grid->GetHeight(), QImage::Format_RGB32);
         const auto start = TBenchClock::now();
         const Integer page = std::max(Grid->GetVisibleRowCount(), 1);
         for (int i = 0; i < Pages; ++i) {
             if (Grid->DataMoveBy(Direction * page) == 0)
                 Direction = -Direction;
-            Grid->Repaint();
+            Grid->Widget()->render(&image);
         }
         return BenchMilliseconds(start, TBenchClock::now()) / Pages;
     }
@@ -82,13 +87,14 @@ int main(int argc, char** argv)
     {
         TScrollGrid grouped(true);
         TScrollGrid plain(false);
-        std::printf("rows: grouped %d, ungrouped %d\n", grouped.Grid->GetRowCount(), plain.Grid->GetRowCount());
+        std::printf("grid rows: grouped %d, ungrouped %d\n", grouped.Grid->GetRowCount(), plain.Grid->GetRowCount());
         std::vector<double> groupedTimes, plainTimes;
         int groupedDirection = 1, plainDirection = 1;
         for (int r = 0; r < rounds; ++r) {
             groupedTimes.push_back(grouped.ScrollPages(pages, groupedDirection));
             plainTimes.push_back(plain.ScrollPages(pages, plainDirection));
         }
+        std::printf("current rows at the end: grouped %d, ungrouped %d\n", grouped.Grid->GetRow(), plain.Grid->GetRow());
         const double g = BenchMedian(groupedTimes), p = BenchMedian(plainTimes);
         std::printf("page scroll over %d records: grouped on two levels %.3f ms/page, ungrouped %.3f ms/page, "
                     "ratio %.2f\n",
