@@ -1545,7 +1545,6 @@ private:
     Integer FGroupingIndent = 0;
     bool FGroupTreeBOF = false;
     bool FGroupTreeEOF = false;
-    bool FClosingDetailForRebuild = false;
 };
 
 // The published grid the windows place.

@@ -134,11 +134,8 @@ void TCustomDBGridQz::GroupedRowsChanged(Integer Index, Integer Kind, Integer Ot
         MoveRowOfRecord(Index, OtherIndex);
         break;
     case 4: {
-        if (FRowDetailPanel->GetVisible()) {
-            FClosingDetailForRebuild = true;
-            const auto done = qScopeGuard([this] { FClosingDetailForRebuild = false; });
+        if (FRowDetailPanel->GetVisible())
             FRowDetailPanel->SetVisible(false);
-        }
         if (tree->GetUpdateCount() > 0)
             return;
         FCurrentGroupNode = nullptr;
@@ -188,6 +185,11 @@ void TCustomDBGridQz::GroupingLayoutChanged()
 TGroupDataTreeNodeQz* TCustomDBGridQz::GetCurrentGroupNode()
 {
     return IsGroupingActive() ? FCurrentGroupNode : nullptr;
+}
+
+TGroupDataTreeNodeQz* TGridDataGroupsQz::GetCurrentGroupNode() const
+{
+    return FGrid ? FGrid->GetCurrentGroupNode() : nullptr;
 }
 
 // ---------------------------------------------------------------------------
