@@ -1,4 +1,5 @@
-// Common controls: date picker, status bar, cool bar and toolbar.
+// Common controls: date picker, status bar, cool bar, toolbar, tab strip,
+// progress bar and rich edit.
 #pragma once
 
 #include "ImgList.h"
@@ -359,6 +360,54 @@ private:
     TCustomImageList* FImages = nullptr;
     bool FShowCaptions = false;
     bool FLayingOut = false;
+};
+
+// ---------------------------------------------------------------------------
+// TTabControl
+
+using TTabChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)>;
+
+// A strip of tabs over Qt's tab bar, one tab per line of Tabs. A click or
+// key that would select another tab first asks OnChanging, which may refuse
+// it; a change that goes ahead fires OnChange. Setting TabIndex selects a
+// tab without either event.
+class TTabControl : public TWinControl {
+    T_CLASS(TTabControl, TWinControl)
+public:
+    explicit TTabControl(TComponent* AOwner);
+    ~TTabControl() override;
+    static void PublishProperties(TPropPublisher& p);
+
+    TStrings* GetTabs() const { return FTabs.get(); }
+    void SetTabs(TStrings* Value) { FTabs->Assign(Value); }
+    // The selected tab; -1 only without tabs.
+    Integer GetTabIndex() const { return FTabIndex; }
+    void SetTabIndex(Integer Value);
+    // The tab under a client point; -1 for none.
+    Integer IndexOfTabAt(Integer X, Integer Y) const;
+    // Moves a tab with its caption and object; the selected tab stays
+    // selected wherever it goes.
+    void MoveTab(Integer CurIndex, Integer NewIndex);
+
+    TTabChangingEvent OnChanging;
+    TNotifyEvent OnChange;
+
+protected:
+    virtual bool CanChange();
+    virtual void Change();
+    QWidget* CreateWidget(const TCreateParams& Params) override;
+    bool CustomDrawn() const override { return false; }
+    void DestroyWnd() override;
+
+private:
+    void TabsChanged();
+    void ShowTabs(class QTabBar* Bar);
+    void WidgetTabChanged(Integer Index);
+    class QTabBar* Bar() const;
+
+    std::unique_ptr<TStringList> FTabs;
+    Integer FTabIndex = -1;
+    bool FSyncing = false;
 };
 
 // ---------------------------------------------------------------------------

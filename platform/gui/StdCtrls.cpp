@@ -10,7 +10,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 
 QFont QtFontOf(TFont* Font)
 {
@@ -175,10 +174,6 @@ TRect RectOfQt(const QRect& r)
 // What the Qt side of a combo box asks of the control's protected parts.
 class TComboWidgetAccess {
 public:
-    static void DrawItem(TCustomComboBox* c, Integer Index, const TRect& Rect, TOwnerDrawState State)
-    {
-        c->DrawItem(Index, Rect, State);
-    }
     static void PlaceList(TCustomComboBox* c, TRect& r) { c->PlaceList(r); }
     static TRect EditRect(const TCustomComboBox* c) { return c->EditRect(); }
     static bool PaintsItself(const TCustomComboBox* c) { return c->PaintsItself(); }
@@ -186,42 +181,40 @@ public:
     static bool OwnerDrawList(const TCustomComboBox* c) { return c->OwnerDrawList(); }
 };
 
+TOwnerDrawDelegate::TOwnerDrawDelegate(TWinControl* Control, TCanvas* Canvas, std::function<Integer()> RowHeight,
+                                       TDrawRow DrawRow, QObject* Parent)
+    : QStyledItemDelegate(Parent), FControl(Control), FCanvas(Canvas), FRowHeight(std::move(RowHeight)),
+      FDrawRow(std::move(DrawRow))
+{
+}
+
+void TOwnerDrawDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    TBitmap row;
+    row.SetSize(option.rect.width(), option.rect.height());
+    TOwnerDrawState state;
+    if (option.state & QStyle::State_Selected)
+        state.Include(odSelected);
+    if (option.state & QStyle::State_HasFocus)
+        state.Include(odFocused);
+    RunGuarded([&] {
+        FCanvas->SetHandle(row.GetCanvas()->GetHandle());
+        FCanvas->SetFont(FControl->GetFont());
+        FCanvas->GetBrush()->SetColor(state.Contains(odSelected) ? clHighlight : FControl->GetColor());
+        if (state.Contains(odSelected))
+            FCanvas->GetFont()->SetColor(clHighlightText);
+        FDrawRow(index.row(), Rect(0, 0, row.GetWidth(), row.GetHeight()), state);
+    });
+    FCanvas->SetHandle(0);
+    painter->drawImage(option.rect.topLeft(), row.Image());
+}
+
+QSize TOwnerDrawDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    return QSize(option.rect.width(), FRowHeight());
+}
+
 namespace {
-
-// Draws the rows of an owner-drawn list through the control's DrawItem on
-// a bitmap of the row's size.
-class TOwnerDrawDelegate : public QStyledItemDelegate {
-public:
-    TOwnerDrawDelegate(TCustomComboBox* control, QObject* parent) : QStyledItemDelegate(parent), FControl(control) {}
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        TBitmap row;
-        row.SetSize(option.rect.width(), option.rect.height());
-        TOwnerDrawState state;
-        if (option.state & QStyle::State_Selected)
-            state.Include(odSelected);
-        if (option.state & QStyle::State_HasFocus)
-            state.Include(odFocused);
-        TCanvas* canvas = FControl->GetCanvas();
-        RunGuarded([&] {
-            canvas->SetHandle(row.GetCanvas()->GetHandle());
-            canvas->SetFont(FControl->GetFont());
-            canvas->GetBrush()->SetColor(state.Contains(odSelected) ? clHighlight : FControl->GetColor());
-            if (state.Contains(odSelected))
-                canvas->GetFont()->SetColor(clHighlightText);
-            TComboWidgetAccess::DrawItem(FControl, index.row(), Rect(0, 0, row.GetWidth(), row.GetHeight()), state);
-        });
-        canvas->SetHandle(0);
-        painter->drawImage(option.rect.topLeft(), row.Image());
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
-    {
-        return QSize(option.rect.width(), FControl->GetItemHeight());
-    }
-
-private:
-    TCustomComboBox* FControl;
-};
 
 // Qt's combo box telling the control when its list opens and closes, and
 // letting it place the list and the edit part and paint the box.
@@ -356,7 +349,9 @@ QWidget* TCustomComboBox::CreateWidget(const TCreateParams& Params)
         edit->setReadOnly(FEditReadOnly);
     }
     if (OwnerDrawList())
-        combo->setItemDelegate(new TOwnerDrawDelegate(this, combo));
+        combo->setItemDelegate(new TOwnerDrawDelegate(
+            this, FCanvas.get(), [this] { return FItemHeight; },
+            [this](Integer Index, const TRect& Rect, TOwnerDrawState State) { DrawItem(Index, Rect, State); }, combo));
     QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [this](int index) {
         RunGuarded([&] { WidgetIndexChanged(index); });
     });

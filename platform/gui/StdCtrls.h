@@ -56,6 +56,7 @@ enum TTextLayout { tlTop, tlCenter, tlBottom };
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+enum TListBoxStyle { lbStandard, lbOwnerDrawFixed };
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 enum TBevelKind { bkNone, bkTile, bkSoft, bkFlat };
 enum TBevelEdge { beLeft, beTop, beRight, beBottom };
@@ -66,6 +67,7 @@ DECLARE_ENUM_TYPEINFO(TTextLayout, tlTop, tlCenter, tlBottom)
 DECLARE_ENUM_TYPEINFO(TEditCharCase, ecNormal, ecUpperCase, ecLowerCase)
 DECLARE_ENUM_TYPEINFO(TScrollStyle, ssNone, ssHorizontal, ssVertical, ssBoth)
 DECLARE_ENUM_TYPEINFO(TComboBoxStyle, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable)
+DECLARE_ENUM_TYPEINFO(TListBoxStyle, lbStandard, lbOwnerDrawFixed)
 DECLARE_ENUM_TYPEINFO(TBevelCut, bvNone, bvLowered, bvRaised, bvSpace)
 DECLARE_ENUM_TYPEINFO(TBevelKind, bkNone, bkTile, bkSoft, bkFlat)
 DECLARE_ENUM_TYPEINFO(TBevelEdge, beLeft, beTop, beRight, beBottom)
@@ -666,7 +668,9 @@ public:
 // List boxes
 
 // A list of lines over Qt's list widget, with one selected line or, with
-// MultiSelect, any number of them.
+// MultiSelect, any number of them. An owner-drawn list (lbOwnerDrawFixed)
+// has rows ItemHeight high, each drawn by DrawItem on Canvas. Sorted keeps
+// the lines in order; each line may carry an object (Items->Objects).
 class TCustomListBox : public TWinControl {
     T_CLASS(TCustomListBox, TWinControl)
 public:
@@ -686,10 +690,24 @@ public:
     bool GetSelected(Integer Index) const;
     void SetSelected(Integer Index, bool Value);
     void Clear() { FItems->Clear(); }
+    TListBoxStyle GetStyle() const { return FStyle; }
+    void SetStyle(TListBoxStyle Value);
+    Integer GetItemHeight() const { return FItemHeight; }
+    void SetItemHeight(Integer Value);
+    bool GetSorted() const { return FSorted; }
+    void SetSorted(bool Value);
+    // The canvas DrawItem draws a row on.
+    TCanvas* GetCanvas() const { return FCanvas.get(); }
+    // The line under a client point; outside every line: -1 when Existing,
+    // else the line count.
+    Integer ItemAtPos(const TPoint& Pos, bool Existing) const;
 
     TNotifyEvent OnClick;
+    TDrawItemEvent OnDrawItem;
 
 protected:
+    // OnDrawItem, else the text over the brush.
+    virtual void DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState State);
     QWidget* CreateWidget(const TCreateParams& Params) override;
     bool CustomDrawn() const override { return false; }
     void DestroyWnd() override;
@@ -701,11 +719,17 @@ private:
     void WidgetSelectionChanged();
     class QListWidget* List() const;
 
+    void ApplyStyle(class QListWidget* List);
+
     std::unique_ptr<TStringList> FItems;
+    std::unique_ptr<TCanvas> FCanvas;
     std::vector<bool> FSelected;
     Integer FItemIndex = -1;
     bool FMultiSelect = false;
     bool FSyncing = false;
+    TListBoxStyle FStyle = lbStandard;
+    Integer FItemHeight = 13;
+    bool FSorted = false;
 };
 
 class TListBox : public TCustomListBox {

@@ -4,7 +4,8 @@
 
 #include <QListWidget>
 
-TCustomListBox::TCustomListBox(TComponent* AOwner) : TWinControl(AOwner), FItems(std::make_unique<TStringList>())
+TCustomListBox::TCustomListBox(TComponent* AOwner)
+    : TWinControl(AOwner), FItems(std::make_unique<TStringList>()), FCanvas(std::make_unique<TCanvas>())
 {
     SetBounds(0, 0, 121, 97);
     SetTabStop(true);
@@ -19,10 +20,14 @@ TCustomListBox::~TCustomListBox()
 
 void TCustomListBox::PublishProperties(TPropPublisher& p)
 {
+    p.Add("ItemHeight", &TCustomListBox::GetItemHeight, &TCustomListBox::SetItemHeight).Default(13);
     p.Add("ItemIndex", &TCustomListBox::GetItemIndex, &TCustomListBox::SetItemIndex).Default(-1);
     p.Add("Items", &TCustomListBox::GetItems, &TCustomListBox::SetItems);
     p.Add("MultiSelect", &TCustomListBox::GetMultiSelect, &TCustomListBox::SetMultiSelect).Default(false);
+    p.Add("Sorted", &TCustomListBox::GetSorted, &TCustomListBox::SetSorted).Default(false);
+    p.Add("Style", &TCustomListBox::GetStyle, &TCustomListBox::SetStyle).Default(lbStandard);
     p.Event("OnClick", "TNotifyEvent", &TCustomListBox::OnClick);
+    p.Event("OnDrawItem", "TDrawItemEvent", &TCustomListBox::OnDrawItem);
 }
 
 QListWidget* TCustomListBox::List() const
@@ -44,11 +49,67 @@ QWidget* TCustomListBox::CreateWidget(const TCreateParams& Params)
         });
     });
     ApplyControlLook(list, GetFont(), GetColor(), true);
+    ApplyStyle(list);
     FSyncing = true;
     list->setSelectionMode(FMultiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     FSyncing = false;
     ShowSelection();
     return list;
+}
+
+// Owner-drawn rows all ItemHeight high; standard rows are Qt's.
+void TCustomListBox::ApplyStyle(QListWidget* list)
+{
+    if (!list)
+        return;
+    QAbstractItemDelegate* old = list->itemDelegate();
+    if (FStyle == lbOwnerDrawFixed)
+        list->setItemDelegate(new TOwnerDrawDelegate(
+            this, FCanvas.get(), [this] { return FItemHeight; },
+            [this](Integer Index, const TRect& Rect, TOwnerDrawState State) { DrawItem(Index, Rect, State); }, list));
+    else
+        list->setItemDelegate(new QStyledItemDelegate(list));
+    delete old;
+    list->setUniformItemSizes(FStyle == lbOwnerDrawFixed);
+}
+
+void TCustomListBox::SetStyle(TListBoxStyle Value)
+{
+    FStyle = Value;
+    ApplyStyle(List());
+}
+
+void TCustomListBox::SetItemHeight(Integer Value)
+{
+    FItemHeight = std::max(1, Value);
+    if (QListWidget* list = List())
+        list->doItemsLayout();
+}
+
+void TCustomListBox::SetSorted(bool Value)
+{
+    FSorted = Value;
+    FItems->SetSorted(Value);
+}
+
+Integer TCustomListBox::ItemAtPos(const TPoint& Pos, bool Existing) const
+{
+    QListWidget* list = List();
+    const int row = list ? list->indexAt(list->viewport()->mapFrom(list, QPoint(Pos.X, Pos.Y))).row() : -1;
+    if (row >= 0)
+        return row;
+    return Existing ? -1 : FItems->GetCount();
+}
+
+void TCustomListBox::DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState State)
+{
+    if (OnDrawItem) {
+        OnDrawItem(this, Index, Rect, State);
+        return;
+    }
+    FCanvas->FillRect(Rect);
+    if (Index >= 0 && Index < FItems->GetCount())
+        FCanvas->TextOut(Rect.Left + 2, Rect.Top, FItems->GetStrings(Index));
 }
 
 void TCustomListBox::DestroyWnd()

@@ -9,6 +9,9 @@
 #include <QColor>
 #include <QFont>
 #include <QMargins>
+#include <QStyledItemDelegate>
+
+#include <functional>
 
 // The Qt font of a font object, with the layer's font-name mapping.
 QFont QtFontOf(TFont* Font);
@@ -18,6 +21,24 @@ QColor QtColorOf(TColor Color);
 QWidget* ParentWidgetOf(const TCreateParams& Params);
 // Sets the font, text colour and (for Base) background of a Qt control.
 void ApplyControlLook(QWidget* Widget, TFont* Font, TColor Color, bool SetBase);
+
+// Draws each row of an owner-drawn Qt list through DrawRow on a bitmap of
+// the row's size; Canvas is set to that bitmap in the control's font and
+// colours (the highlight ones for a selected row). Rows are RowHeight high.
+class TOwnerDrawDelegate : public QStyledItemDelegate {
+public:
+    using TDrawRow = std::function<void(Integer Index, const TRect& Rect, TOwnerDrawState State)>;
+    TOwnerDrawDelegate(TWinControl* Control, TCanvas* Canvas, std::function<Integer()> RowHeight, TDrawRow DrawRow,
+                       QObject* Parent);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    TWinControl* FControl;
+    TCanvas* FCanvas;
+    std::function<Integer()> FRowHeight;
+    TDrawRow FDrawRow;
+};
 
 // Pixels between the text rectangle's sides and the text in the Qt edits.
 constexpr Integer EditMargin = 2;
