@@ -39,6 +39,30 @@ TGroupDataTreeNodeQz* AncestorAt(TGroupDataTreeNodeQz* Node, Integer Level)
     return Node;
 }
 
+// The total of a footer row's cell.
+Variant FooterCellValue(TGroupDataTreeNodeQz* FooterRow, TGridDataGroupFooterColumnItemQz* Item)
+{
+    const Integer index = Item->GetIndex();
+    return index < Integer(FooterRow->FooterValues().size()) ? FooterRow->GetFooterValue(index) : Variant();
+}
+
+// OnDataGroupGetFooterParams may change the colour and the text.
+void AskFooterParams(TCustomDBGridQz* Grid, TGroupDataTreeNodeQz* FooterRow, TGridDataGroupFooterColumnItemQz* Item,
+                     TFont* Font, TGridDrawState State, const Variant& Value, TColor& Color, String& Text)
+{
+    if (!Grid->OnDataGroupGetFooterParams)
+        return;
+    TGroupFooterParamsQz* params = Grid->GetGroupFooterParams();
+    params->Color = Color;
+    params->Font = Font;
+    params->State = State;
+    params->DisplayValue = Text;
+    params->FooterValue = Value;
+    Grid->OnDataGroupGetFooterParams(Grid, FooterRow, Item, params);
+    Color = params->Color;
+    Text = params->DisplayValue;
+}
+
 } // namespace
 
 TGroupDataTreeNodeQz* TCustomDBGridQz::NextFlatNode(Integer DataRow)
@@ -121,25 +145,14 @@ void TCustomDBGridQz::PaintGroupFooterCell(Integer ACol, Integer ARow, TGridDraw
     TGridDataGroupFooterColumnItemQz* item = footer ? footer->GetColumnItems()->FindColumnItem(column) : nullptr;
     if (!item)
         return;
-    const Integer index = item->GetIndex();
-    const Variant value = index < Integer(Node->FooterValues().size()) ? Node->GetFooterValue(index) : Variant();
+    const Variant value = FooterCellValue(Node, item);
     String text = item->FormatValue(value);
     canvas->GetFont()->Assign(item->GetFont());
     TColor color = item->GetColor();
     if (ARow == GetRow() && DataCol == GetSelectedIndex())
         State.Include(gdFocused);
     HighlightCell(DataCol, DataRow, canvas->GetFont(), color, State);
-    if (OnDataGroupGetFooterParams) {
-        TGroupFooterParamsQz* params = GetGroupFooterParams();
-        params->Color = color;
-        params->Font = canvas->GetFont();
-        params->State = State;
-        params->DisplayValue = text;
-        params->FooterValue = value;
-        OnDataGroupGetFooterParams(this, Node, item, params);
-        color = params->Color;
-        text = params->DisplayValue;
-    }
+    AskFooterParams(this, Node, item, canvas->GetFont(), State, value, color, text);
     canvas->GetBrush()->SetColor(color);
     WriteCellText(canvas, cell, true, 2, 2, text, item->GetAlignment(), column->GetLayout(), false,
                   column->GetEndEllipsis(), 0, 0, UseRightToLeftAlignment(), true);
@@ -200,23 +213,11 @@ Integer TCustomDBGridQz::PaintFooterInGroupRow(TGroupDataTreeNodeQz* Node, const
         }
         if (!item || IsRectEmpty(cell))
             continue;
-        const Integer index = item->GetIndex();
-        const Variant value =
-            index < Integer(footerRow->FooterValues().size()) ? footerRow->GetFooterValue(index) : Variant();
+        const Variant value = FooterCellValue(footerRow, item);
         String text = item->FormatValue(value);
         canvas->GetFont()->Assign(item->GetFont());
         TColor color = item->GetColor();
-        if (OnDataGroupGetFooterParams) {
-            TGroupFooterParamsQz* params = GetGroupFooterParams();
-            params->Color = color;
-            params->Font = canvas->GetFont();
-            params->State = State;
-            params->DisplayValue = text;
-            params->FooterValue = value;
-            OnDataGroupGetFooterParams(this, footerRow, item, params);
-            color = params->Color;
-            text = params->DisplayValue;
-        }
+        AskFooterParams(this, footerRow, item, canvas->GetFont(), State, value, color, text);
         canvas->GetBrush()->SetColor(color);
         WriteCellText(canvas, cell, true, 2, 2, text, item->GetAlignment(), tlTop, false, true, 0, 0,
                       UseRightToLeftAlignment(), true);

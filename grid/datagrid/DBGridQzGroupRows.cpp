@@ -538,22 +538,44 @@ void ScrollSideways(TCustomDBGridQz* Grid, Integer Direction)
         Grid->SetLeftCol(left);
 }
 
+// Page Up, Page Down, Up and Down move through the rows; False for other
+// keys.
+bool MoveByRowKey(TCustomDBGridQz* Grid, Word Key)
+{
+    switch (Key) {
+    case VK_PRIOR:
+    case VK_NEXT:
+        Grid->DataMoveBy(Key == VK_NEXT ? Grid->GetVisibleRowCount() : -Grid->GetVisibleRowCount());
+        return true;
+    case VK_UP:
+    case VK_DOWN:
+        Grid->DataMoveBy(Key == VK_DOWN ? 1 : -1);
+        return true;
+    }
+    return false;
+}
+
+// The next or previous row; a record row reached gets its first or last
+// column that takes the focus.
+void TabToRow(TCustomDBGridQz* Grid, bool Backward)
+{
+    Grid->DataMoveBy(Backward ? -1 : 1);
+    if (Grid->CurrentRowNodeKind() == dntDataGroupQz)
+        return;
+    TDBGridColumnsQz* columns = Grid->GetColumns();
+    if (TColumnQz* column = Backward ? columns->GetLastTabColumn() : columns->GetFirstTabColumn())
+        Grid->SelectColumnIndex(column->GetIndex(), 0, false);
+}
+
 } // namespace
 
-// Tab and Shift+Tab on a group row: the next or previous row; a record row
-// reached gets its first or last column.
+// Tab and Shift+Tab on a group row (Ctrl+Tab alone does nothing).
 void TCustomDBGridQz::MoveGroupRowByTab(bool Backward, TShiftState Shift)
 {
     if (Shift.Contains(ssCtrl) && !Shift.Contains(ssShift))
         return;
     FRangeStarted = false;
-    DataMoveBy(Backward ? -1 : 1);
-    if (CurrentRowNodeKind() == dntDataGroupQz)
-        return;
-    TDBGridColumnsQz* columns = GetColumns();
-    TColumnQz* column = Backward ? columns->GetLastTabColumn() : columns->GetFirstTabColumn();
-    if (column)
-        SelectColumnIndex(column->GetIndex(), 0, false);
+    TabToRow(this, Backward);
 }
 
 void TCustomDBGridQz::GroupRowKeyDown(Word& Key, TShiftState Shift)
@@ -564,6 +586,8 @@ void TCustomDBGridQz::GroupRowKeyDown(Word& Key, TShiftState Shift)
     const bool ctrl = Shift.Contains(ssCtrl);
     const Word key = Key;
     Key = 0;
+    if (MoveByRowKey(this, key))
+        return;
     switch (key) {
     case VK_MULTIPLY:
         if (ctrl)
@@ -583,14 +607,6 @@ void TCustomDBGridQz::GroupRowKeyDown(Word& Key, TShiftState Shift)
         break;
     case VK_ESCAPE:
         CancelByEscape();
-        break;
-    case VK_PRIOR:
-    case VK_NEXT:
-        DataMoveBy(key == VK_NEXT ? GetVisibleRowCount() : -GetVisibleRowCount());
-        break;
-    case VK_UP:
-    case VK_DOWN:
-        DataMoveBy(key == VK_DOWN ? 1 : -1);
         break;
     case VK_LEFT:
         if (node->GetExpanded())
@@ -631,30 +647,18 @@ void TCustomDBGridQz::FooterRowKeyDown(Word& Key, TShiftState Shift)
     };
     const Word key = Key;
     Key = 0;
+    if (MoveByRowKey(this, key))
+        return;
     switch (key) {
     case VK_TAB: {
         const bool backward = Shift.Contains(ssShift);
         const Integer next = position + (backward ? -1 : 1);
-        if (next >= 0 && next < count) {
+        if (next >= 0 && next < count)
             selectVisible(next);
-            break;
-        }
-        DataMoveBy(backward ? -1 : 1);
-        if (CurrentRowNodeKind() == dntDataGroupQz)
-            break;
-        TColumnQz* column = backward ? GetColumns()->GetLastTabColumn() : GetColumns()->GetFirstTabColumn();
-        if (column)
-            SelectColumnIndex(column->GetIndex(), 0, false);
+        else
+            TabToRow(this, backward);
         break;
     }
-    case VK_PRIOR:
-    case VK_NEXT:
-        DataMoveBy(key == VK_NEXT ? GetVisibleRowCount() : -GetVisibleRowCount());
-        break;
-    case VK_UP:
-    case VK_DOWN:
-        DataMoveBy(key == VK_DOWN ? 1 : -1);
-        break;
     case VK_HOME:
         selectVisible(0);
         break;
