@@ -86,6 +86,10 @@ void TCustomDBGridQz::PaintGroupStrips(const TRect& Rect, TGroupDataTreeNodeQz* 
     const bool lines = FOptions.Contains(dgRowLines) ||
                        FDataGrouping->GetGroupRowDefValues()->GetBottomLine()->GetColor() != clDefault;
     TGroupDataTreeNodeQz* next = NextFlatNode(DataRow);
+    // Without the innermost step a footer row right below closes the strips
+    // too.
+    const bool footerBelow = !FDataGrouping->GetShiftFolldataGroupRow() && next &&
+                             next->GetNodeType() == dntDataGroupFooterQz && next->GetLevel() == Node->GetLevel();
     const Integer first = Node->GetLevel() - Levels;
     for (Integer i = 0; i < Levels; ++i) {
         const Integer level = first + i;
@@ -98,7 +102,7 @@ void TCustomDBGridQz::PaintGroupStrips(const TRect& Rect, TGroupDataTreeNodeQz* 
             continue;
         Line(canvas, GetGridLineParams()->GetDataVertColor(), strip.Right - 1, strip.Top, strip.Right - 1,
              strip.Bottom);
-        if (!next || next->GetLevel() <= level)
+        if (!next || next->GetLevel() <= level || footerBelow)
             Line(canvas, GetGridLineParams()->GetDataHorzColor(), strip.Left, strip.Bottom - 1, strip.Right,
                  strip.Bottom - 1);
     }
