@@ -3,7 +3,9 @@
 bitmaps on an olive background, which is the transparent colour (the
 bottom-left pixel of each cell). The preview window's buttons get pictures
 of what they do (printer, folder, arrows, magnifier, ...), the designer's
-strip the marks it draws on the page (dataset, field, inherited object);
+strip the marks it draws on the page (dataset, field, inherited object),
+and both the designer and the object strip the palette's tools (pointer,
+band, hand, zoom, text, format);
 the cells nothing shows yet are marked by a coloured frame and their number
 in binary as dots.
 Run it again after changing a strip; the build packs the bitmaps
@@ -20,7 +22,7 @@ PALETTE = [(0, 0, 192), (192, 0, 0), (0, 128, 0), (128, 0, 128), (0, 128, 128), 
 STRIPS = {
     "DesgnButtons": (16, 200),   # each button followed by its disabled twin
     "PreviewButtons": (16, 25),
-    "ObjectButtons": (16, 22),
+    "ObjectButtons": (16, 67),
     "WizardButtons": (32, 2),
 }
 
@@ -300,27 +302,217 @@ def g_inherited(px):
     line(px, 7, 10, 10, 10, GREEN)
 
 
-DESIGNER_GLYPHS = {53: g_dataset, 54: g_field, 99: g_inherited}
+# The designer's formatting toolbars and status bar.
+def letter_b(px):
+    line(px, 5, 3, 5, 12, INK); line(px, 6, 3, 6, 12, INK)
+    line(px, 7, 3, 9, 3, INK); line(px, 7, 7, 9, 7, INK); line(px, 7, 12, 10, 12, INK)
+    line(px, 10, 4, 10, 6, INK); line(px, 11, 8, 11, 11, INK)
 
 
-def designer_cell(number, disabled):
-    if number not in DESIGNER_GLYPHS:
+def letter_i(px):
+    line(px, 6, 3, 11, 3, INK); line(px, 4, 12, 9, 12, INK); line(px, 9, 3, 6, 12, INK); line(px, 10, 3, 7, 12, INK)
+
+
+def letter_u(px):
+    line(px, 5, 3, 5, 10, INK); line(px, 10, 3, 10, 10, INK); line(px, 6, 11, 9, 11, INK)
+    line(px, 4, 13, 11, 13, INK)
+
+
+def letter_a(px, c=INK):
+    line(px, 4, 12, 8, 2, c); line(px, 11, 12, 8, 2, c); line(px, 6, 8, 10, 8, c)
+
+
+def g_font(px):
+    letter_a(px, NAVY)
+    line(px, 2, 14, 13, 14, INK)
+
+
+def g_font_color(px):
+    letter_a(px)
+    fill(px, 2, 13, 13, 15, RED)
+
+
+def g_highlight(px):
+    frame(px, 2, 3, 13, 12, INK)
+    fill(px, 3, 4, 12, 11, GOLD)
+    text_lines(px, 5, 10, [6, 9], INK)
+
+
+def g_rotate(px):
+    letter_a(px)
+    line(px, 13, 12, 13, 3, BLUE_ROTATE)
+    line(px, 12, 4, 14, 4, BLUE_ROTATE)
+
+
+def align_lines(px, kind):
+    for i, y in enumerate([3, 6, 9, 12]):
+        width = 11 if kind == "block" or i % 2 == 0 else 7
+        x0 = {"left": 2, "center": 2 + (11 - width) // 2, "right": 2 + 11 - width, "block": 2}[kind]
+        line(px, x0, y, x0 + width, y, INK)
+
+
+def align_box(px, where):
+    frame(px, 2, 1, 13, 14, GREY)
+    y = {"top": 3, "middle": 7, "bottom": 11}[where]
+    text_lines(px, 4, 11, [y, y + 1], INK)
+
+
+def frame_cell(px, sides):
+    for x in range(2, 14, 2):
+        for y in (2, 13):
+            px[y][x] = GREY
+    for y in range(2, 14, 2):
+        for x in (2, 13):
+            px[y][x] = GREY
+    for side in sides:
+        if side == "top":
+            line(px, 2, 2, 13, 2, INK)
+        if side == "bottom":
+            line(px, 2, 13, 13, 13, INK)
+        if side == "left":
+            line(px, 2, 2, 2, 13, INK)
+        if side == "right":
+            line(px, 13, 2, 13, 13, INK)
+
+
+def g_shadow(px):
+    frame(px, 2, 2, 11, 11, INK)
+    fill(px, 4, 12, 13, 13, GREY)
+    fill(px, 12, 4, 13, 13, GREY)
+
+
+def g_fill_color(px):
+    frame(px, 2, 2, 13, 11, INK)
+    fill(px, 3, 3, 12, 10, SKY)
+    fill(px, 2, 13, 13, 15, GOLD)
+
+
+def g_frame_color(px):
+    frame(px, 2, 2, 13, 11, INK)
+    fill(px, 2, 13, 13, 15, NAVY)
+
+
+def g_frame_style(px):
+    line(px, 2, 3, 13, 3, INK)
+    for x in range(2, 14, 3):
+        line(px, x, 7, x + 1, 7, INK)
+    for x in range(2, 14, 2):
+        px[11][x] = INK
+    line(px, 2, 14, 13, 14, INK)
+
+
+def g_show_grid(px):
+    for y in range(2, 15, 3):
+        for x in range(2, 15, 3):
+            px[y][x] = INK
+
+
+def g_align_to_grid(px):
+    g_show_grid(px)
+    fill(px, 5, 5, 11, 11, SKY)
+    frame(px, 5, 5, 11, 11, NAVY)
+
+
+def g_fit_to_grid(px):
+    g_show_grid(px)
+    frame(px, 4, 4, 11, 11, RED)
+
+
+def g_position(px):
+    line(px, 2, 7, 13, 7, INK)
+    line(px, 7, 2, 7, 13, INK)
+    frame(px, 5, 5, 9, 9, RED)
+
+
+def g_size(px):
+    frame(px, 2, 2, 13, 13, INK)
+    line(px, 5, 10, 10, 5, RED)
+    line(px, 8, 5, 10, 5, RED)
+    line(px, 10, 5, 10, 7, RED)
+
+
+BLUE_ROTATE = (0, 96, 192)
+FORMAT_GLYPHS = {
+    31: letter_b, 32: letter_i, 33: letter_u, 34: g_font, 35: g_font_color, 36: g_highlight, 37: g_rotate,
+    38: lambda px: align_lines(px, "left"), 39: lambda px: align_lines(px, "center"),
+    40: lambda px: align_lines(px, "right"), 41: lambda px: align_lines(px, "block"),
+    42: lambda px: align_box(px, "top"), 43: lambda px: align_box(px, "middle"),
+    44: lambda px: align_box(px, "bottom"),
+    45: lambda px: frame_cell(px, ["top"]), 46: lambda px: frame_cell(px, ["bottom"]),
+    47: lambda px: frame_cell(px, ["left"]), 48: lambda px: frame_cell(px, ["right"]),
+    49: lambda px: frame_cell(px, ["top", "bottom", "left", "right"]), 50: lambda px: frame_cell(px, []),
+    51: g_shadow, 55: g_fill_color, 56: g_frame_color, 57: g_frame_style, 58: g_show_grid,
+    59: g_align_to_grid, 60: g_fit_to_grid, 62: g_position, 63: g_size,
+}
+
+
+
+
+def g_select(px):
+    """The mouse pointer."""
+    for y in range(11):
+        line(px, 4, 2 + y, 4 + min(y, 7), 2 + y, WHITE)
+        px[2 + y][4] = INK
+        if y <= 7:
+            px[2 + y][4 + y] = INK
+    line(px, 4, 12, 7, 9, INK)
+    line(px, 8, 9, 11, 9, INK)
+    line(px, 7, 10, 9, 14, INK)
+    line(px, 8, 10, 10, 14, INK)
+
+
+def g_band(px):
+    """Three bands of a page, the middle one new."""
+    for y0, c in ((1, LIGHT), (6, SKY), (11, LIGHT)):
+        fill(px, 1, y0, 14, y0 + 3, c)
+        frame(px, 1, y0, 14, y0 + 3, INK)
+    fill(px, 11, 6, 14, 9, GREEN)
+
+
+def g_hand(px):
+    """An open hand: four fingers over the palm."""
+    for x, top in ((3, 4), (6, 2), (9, 2), (12, 4)):
+        fill(px, x, top, x + 2, 9, PAPER)
+        frame(px, x, top, x + 2, 9, INK)
+    fill(px, 3, 9, 14, 14, PAPER)
+    frame(px, 3, 9, 14, 14, INK)
+    for x in (5, 8, 11):
+        px[9][x] = INK
+        px[10][x] = PAPER
+
+
+def g_text_tool(px):
+    """A text frame with a letter A."""
+    frame(px, 1, 1, 14, 14, GREY)
+    line(px, 4, 12, 7, 3, NAVY)
+    line(px, 8, 3, 11, 12, NAVY)
+    line(px, 5, 9, 10, 9, NAVY)
+    px[3][7] = px[3][8] = NAVY
+
+
+def g_format_tool(px):
+    """A paint brush."""
+    fill(px, 3, 1, 12, 5, GOLD)
+    frame(px, 3, 1, 12, 5, BROWN)
+    fill(px, 7, 6, 8, 7, GREY)
+    fill(px, 7, 8, 8, 14, BROWN)
+
+
+TOOL_GLYPHS = {0: g_select, 1: g_band, 27: g_hand, 28: g_zoom_in, 29: g_text_tool, 30: g_format_tool}
+DESIGNER_GLYPHS = {53: g_dataset, 54: g_field, 99: g_inherited, **TOOL_GLYPHS, **FORMAT_GLYPHS}
+
+
+def glyph_cell(glyphs, number, disabled=False):
+    """The cell's picture when there is one (greyed when disabled), else
+    its numbered frame."""
+    if number not in glyphs:
         return cell_pixels(16, number, disabled)
     px = [[BACKGROUND] * 16 for _ in range(16)]
-    DESIGNER_GLYPHS[number](px)
+    glyphs[number](px)
     px[15][0] = BACKGROUND
     if disabled:
         px = [[c if c == BACKGROUND else (128, 128, 128) if sum(c) < 600 else (192, 192, 192) for c in row]
               for row in px]
-    return px
-
-
-def preview_cell(number):
-    if number not in PREVIEW_GLYPHS:
-        return cell_pixels(16, number, False)
-    px = [[BACKGROUND] * 16 for _ in range(16)]
-    PREVIEW_GLYPHS[number](px)
-    px[15][0] = BACKGROUND
     return px
 
 
@@ -344,9 +536,11 @@ def main():
         for n in range(count):
             twin = name == "DesgnButtons"
             if name == "PreviewButtons":
-                cell = preview_cell(n)
+                cell = glyph_cell(PREVIEW_GLYPHS, n)
             elif twin:
-                cell = designer_cell(n // 2, n % 2 == 1)
+                cell = glyph_cell(DESIGNER_GLYPHS, n // 2, n % 2 == 1)
+            elif name == "ObjectButtons":
+                cell = glyph_cell(TOOL_GLYPHS, n)
             else:
                 cell = cell_pixels(size, n // 2 if twin else n, twin and n % 2 == 1)
             for y in range(size):

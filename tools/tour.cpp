@@ -24,6 +24,7 @@
 #include "Unit9.h"
 #include "testing/GuiDriver.h"
 #include "zmoDesgn.h"
+#include "zmoDesgnWorkspace.h"
 #include "zmoPreviewForm.h"
 #include "zmoPrintDialog.h"
 
@@ -32,6 +33,7 @@
 #include <QTemporaryDir>
 
 #include <iostream>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -165,7 +167,7 @@ private:
         else if (Form.InheritsFrom(TzmoPreviewForm::StaticClass()))
             Preview(Form);
         else if (Form.InheritsFrom(TzmoDesignerForm::StaticClass()))
-            Shot(FDesignerStep, &Form); // left open: closed without changes
+            Designer(static_cast<TzmoDesignerForm&>(Form)); // left open: closed without changes
         else if (Form.InheritsFrom(TzmoPrintDialog::StaticClass()))
             Shot("print-dialog", &Form); // left open: cancelled
     }
@@ -252,6 +254,67 @@ private:
         FDesignerStep = "designer-template";
         preview.HiddenMenu->GetItems()->Items(0)->Click();
         FDriver.ProcessEvents();
+    }
+
+    // The designer: on the preview's page also its toolbars with the title
+    // selected and the palette with the page zoomed by the zoom tool; on the
+    // template the code page.
+    void Designer(TzmoDesignerForm& Form)
+    {
+        Shot(FDesignerStep, &Form);
+        if (std::string_view(FDesignerStep) == "designer-template") {
+            CodePage(Form);
+            return;
+        }
+        Toolbars(Form);
+        Press(static_cast<TControl*>(Form.FindComponent(QStringLiteral("ZoomToolB"))));
+        FDriver.Click(Form.Workspace(), TPoint(120, 60));
+        Shot("designer-palette", &Form);
+    }
+
+    // The page designer with the title selected: the formatting toolbars
+    // show its font and frame, the status bar where it is.
+    void Toolbars(TzmoDesignerForm& Designer)
+    {
+        TzmoDesignerWorkspace* space = Designer.Workspace();
+        TzmoComponent* title = Designer.Report->FindObject(QStringLiteral("Memo12"));
+        FDriver.Click(space, TPoint(Integer(title->AbsLeft() * space->Scale) + 5,
+                                    Integer(title->AbsTop() * space->Scale) + 5));
+        Shot("designer-toolbars", &Designer);
+    }
+
+    // The template designer's code page with a script in colour and every
+    // mark the editor draws: a bookmark, a breakpoint, executable lines,
+    // the line a paused script stands on and the message bar.
+    void CodePage(TzmoDesignerForm& Designer)
+    {
+        Designer.SetPage(nullptr);
+        TzmoSyntaxMemo* editor = Designer.CodeEditor();
+        TStringList script;
+        script.SetText(QStringLiteral(u"procedure Memo1OnBeforePrint(Sender: TzmoComponent);\n"
+                                      u"var\n"
+                                      u"  Total: Extended;\n"
+                                      u"begin\n"
+                                      u"  { 收入合计 }\n"
+                                      u"  Total := Total + 12.50;\n"
+                                      u"  if Total > $FF then\n"
+                                      u"    ShowMessage('合计 ' + FloatToStr(Total)); // 提示\n"
+                                      u"end;\n"
+                                      u"\n"
+                                      u"begin\n"
+                                      u"  Total := 0;\n"
+                                      u"end."));
+        editor->SetLines(&script);
+        editor->SetFocus();
+        editor->SetCaretPos(5, 7);
+        FDriver.PressKey('1', {ssCtrl, ssShift});
+        for (Integer line : {6, 7, 8, 12})
+            editor->SetExecutableLine(line, true);
+        editor->AddBreakpoint(8, String());
+        editor->SetActiveLine(6);
+        editor->SetSelection(Point(3, 12), Point(8, 12));
+        editor->ShowMessage(QStringLiteral("Undeclared identifier: 'FloatToStr'"));
+        Shot("designer-code", &Designer);
     }
 
     void Repair()

@@ -103,6 +103,10 @@ void TCustomDBGridQz::CreateChildWindows()
 TCustomDBGridQz::~TCustomDBGridQz()
 {
     Destroying();
+    // A title filter form still open for this grid closes first: its close
+    // reports to the grid.
+    if (IsFilterDropDownShown() && DBGridQzFilterDropDownFormProc)
+        DBGridQzFilterDropDownFormProc()->GetForm()->Close();
     SetDataSource(nullptr);
     StopFilterEdit();
     SetSearchingState(false);
@@ -752,6 +756,7 @@ void TDBGridQz::PublishProperties(TPropPublisher& p)
     p.Add("TreeViewParams", &G::GetTreeViewParams, &G::SetTreeViewParams);
     p.Add("VertScrollBar", &B::GetVertScrollBar, &B::SetVertScrollBar);
     p.Event("OnAdvDrawDataCell", "TDBGridAdvDrawDataCellEventQz", &G::OnAdvDrawDataCell);
+    p.Event("OnBuildIndicatorTitleMenu", "TDBGridQzBuildIndicatorTitleMenuEvent", &G::OnBuildIndicatorTitleMenu);
     p.Event("OnCellClick", "TDBGridClickEventQz", &G::OnCellClick);
     p.Event("OnCheckButton", "TCheckTitleQzBtnEvent", &G::OnCheckButton);
     p.Event("OnColEnter", "TNotifyEvent", &G::OnColEnter);

@@ -352,6 +352,16 @@ bool TDBGridQzCenter::IsColumnSortable(TCustomDBGridQz* Grid, TColumnQz* Column)
     return IsColumnSearchable(Grid, Column);
 }
 
+String TDBGridQzCenter::GroupPanelCaption(TCustomDBGridQz*, TColumnQz* Column)
+{
+    return Column->GetTitle()->GetCaption();
+}
+
+bool TDBGridQzCenter::CanGroupByColumn(TCustomDBGridQz* Grid, TColumnQz* Column)
+{
+    return IsColumnSearchable(Grid, Column);
+}
+
 Byte TDBGridQzCenter::GetDefaultFilterOperator(TCustomDBGridQz*, TColumnQz* Column, Integer ValueKind)
 {
     if (Column->GetLookupData()->GetLookupActive() || !Column->GetSTFilter()->GetKeyField().isEmpty())

@@ -81,6 +81,10 @@ public:
     virtual void CheckRowDetailPanelShow(TCustomDBGridQz* Grid, bool& CanShow) {}
     // The distinct values of the column that pass the other columns' filters.
     virtual void DefaultFillSTFilterListValues(TCustomDBGridQz* Grid, TColumnQz* Column, TStrings* Strings);
+    // The text of a column's grouping-panel chip: its title caption.
+    virtual String GroupPanelCaption(TCustomDBGridQz* Grid, TColumnQz* Column);
+    // Grouping takes the column kinds a search takes.
+    virtual bool CanGroupByColumn(TCustomDBGridQz* Grid, TColumnQz* Column);
 
     // Registers a grid once.
     void AddGrid(TCustomDBGridQz* Grid);

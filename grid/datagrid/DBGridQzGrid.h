@@ -321,17 +321,21 @@ public:
     // With Menu nil the grid's own aggregate menu, emptied first.
     virtual void FillDataGroupFooterMenu(TGridDataGroupFooterColumnItemQz* Footer, TPopupMenu*& Menu);
     virtual void DataGroupFooterMenuItemClick(TObject* Sender);
+    // OnBuildIndicatorTitleMenu when assigned, else
+    // DefaultBuildIndicatorTitleMenu.
     void DoBuildIndicatorTitleMenu(TPopupMenu*& Menu);
+    // The behaviour centre builds the menu.
+    virtual void DefaultBuildIndicatorTitleMenu(TPopupMenu*& Menu);
+    std::function<void(TCustomDBGridQz* Sender, TPopupMenu*& Menu)> OnBuildIndicatorTitleMenu;
     // OnIndicatorTitleMouseDown, then unless processed
     // IndicatorTitleMouseDown.
     virtual void DoIndicatorTitleMouseDown(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, Integer X,
                                            Integer Y);
-    // The indicator title's own press handling, its drop-down menu: a
-    // grid feature not built yet, neutral until then.
+    // With IndicatorTitle.TitleButton the menu drops down from the cell
+    // (the press that closes it is dropped); else a multi-select grid
+    // selects every record, or clears the selection.
     virtual void IndicatorTitleMouseDown(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, Integer X,
-                                         Integer Y)
-    {
-    }
+                                         Integer Y);
     // Selects every record.
     virtual void SelectAll() {}
     // The data set's in-memory-table interface while the link is active.
@@ -674,6 +678,14 @@ protected:
     void GetCellBorderParams(Integer ACol, Integer ARow, bool& Extends, TColor& Color, bool& Visible,
                              Integer Side) override;
     bool GetDefaultDrawFocusFrame() override;
+    // The area under a column below the last row: the extended vertical
+    // lines and the column's fill, gradient or solid.
+    void DrawEmptySpace(Integer ACol, Integer ARow, const TRect& Rect) override;
+    // The top area, with the grouping panel below the search panel.
+    void DrawOutBoundaryTop(const TRect& Rect) override;
+    // A grouping chip dragged out and dropped as a column move shows its
+    // column again and ungroups it.
+    bool CheckColumnDrag(Integer& Origin, Integer& Destination, const TPoint& MousePt) override;
     // Hover.
     bool CellHasHotTrack(Integer ACol, Integer ARow) override;
     void UpdateHotTrackAt(Integer X, Integer Y) override;
@@ -1149,7 +1161,59 @@ public:
     // The chip of an active grouping level in the grouping panel, moved
     // down by the panel's offset, as the grouping panel's layout stores
     // it; left to right. Empty without grouping.
-    virtual TRect GetGroupLevelChipRect(Integer Level) { return TRect(); }
+    virtual TRect GetGroupLevelChipRect(Integer Level);
+    // The grouping panel: a strip in the top area, below the search panel,
+    // where dragging a title in groups by its column and a level's chip is
+    // dragged to another place or out to ungroup. Chips are stored in
+    // panel coordinates, left to right; hit tests mirror them right to left.
+    bool IsGroupPanelShown();
+    // The search panel's height above the panel, 0 without one.
+    Integer GetGroupPanelTop();
+    // The panel's own height, 0 while it is hidden.
+    Integer GetGroupPanelHeight();
+    // Lays the chips of the active levels out (only with a window).
+    virtual void UpdateGroupPanelHeight();
+    virtual void PaintGroupPanel(const TRect& Rect);
+    // One chip, like its column's title cell.
+    virtual void PaintGroupPanelLevel(const TRect& Rect, Integer Level);
+    virtual void GroupPanelMouseDown(TShiftState Shift, Integer X, Integer Y);
+    // The panel drag (tracking state 9) starts: the marker shows at the
+    // drop place.
+    virtual void StartGroupLevelMove(TShiftState Shift, Integer X, Integer Y);
+    void GroupPanelDragMove(TShiftState Shift, Integer X, Integer Y);
+    // Ends the panel drag; with Drop the level is added or moved.
+    void EndGroupPanelDrag(Integer X, bool Drop, Integer Y);
+    // The active position a drop at X takes, and the marker's top and
+    // height.
+    Integer GetGroupPanelDropPosition(Integer X, TPoint& Marker, Integer& MarkerHeight);
+    // The active level whose chip holds the client point, -1 when none.
+    Integer GroupLevelChipAt(Integer X, Integer Y);
+
+private:
+    TRect MirroredChipRect(Integer Level);
+    bool IsOnChipFilterButton(Integer Level, Integer X, Integer Y);
+    TColumnQz* GroupLevelColumn(Integer Level);
+    bool IsInGroupPanel(Integer X, Integer Y);
+    // Mouse moves of the panel drag, of a held chip and of a title moved
+    // into the panel; True when they took the move.
+    bool GroupPanelMouseMove(TShiftState Shift, Integer X, Integer Y);
+    void UpdateGroupPanelHot(Integer X, Integer Y);
+    void InvalidateGroupLevelChip(Integer Level);
+    void GroupPanelChanged();
+    void DropColumnOnGroupPanel(TColumnQz* Column, Integer Position);
+    void MoveGroupLevel(Integer Level, Integer Position);
+    void CloseRowDetailPanel();
+    // A chip dragged out of the panel, then dropped as a column move.
+    void RemoveDraggedOutGroupLevel(const TPoint& MousePt);
+    std::vector<TRect> FGroupChipRects;
+    // The active level whose chip is dragged, -1 for a dragged title.
+    Integer FGroupLevelMoveIndex = -1;
+    TColumnQz* FGroupMoveColumn = nullptr;
+    // The level whose chip left the panel as a column move.
+    TDBGridQzDataGroupLevelQz* FDraggedOutGroupLevel = nullptr;
+    bool FHotChipOnFilterButton = false;
+
+public:
     // Ends any tracking state: the timer stops, the mouse is released.
     void StopTracking();
     bool IsTitleButtonHeld() const { return FTitleButtonHeld; }

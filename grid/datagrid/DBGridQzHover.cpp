@@ -21,6 +21,7 @@ bool TCustomDBGridQz::CellHasHotTrack(Integer ACol, Integer ARow)
 void TCustomDBGridQz::UpdateHotTrackAt(Integer X, Integer Y)
 {
     const TGridCoord previous = GetHotTrackCell();
+    UpdateGroupPanelHot(X, Y);
     TCustomDBAxisGridQz::UpdateHotTrackAt(X, Y);
     const TGridCoord hot = GetHotTrackCell();
     const bool sameCell = hot == previous;

@@ -212,12 +212,6 @@ void TCustomDBGridQz::ShowDataGroupFooterMenu(TPopupMenu* Menu, const TDBGridCel
         DoBuildIndicatorTitleMenu(Menu);
 }
 
-void TCustomDBGridQz::DoBuildIndicatorTitleMenu(TPopupMenu*& Menu)
-{
-    if (FCenter)
-        FCenter->BuildIndicatorTitleMenu(this, Menu);
-}
-
 // ---------------------------------------------------------------------------
 // The aggregate menu of a group-footer cell
 

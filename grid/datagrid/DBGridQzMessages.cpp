@@ -540,6 +540,9 @@ void TCustomDBGridQz::CancelMouseState()
     FPanelSizingState = gsNormal;
     if (FPanelMovingCol >= 0)
         EndColumnDragToGroupPanel(false);
+    if (FTrackingState == 9)
+        EndGroupPanelDrag(-1, false, -1);
+    FDraggedOutGroupLevel = nullptr;
     if (FTrackingState == 6) {
         DrawDottedSizingLine(GetClientWidth(), GetClientHeight());
         FFrozenSizingCol = -1;

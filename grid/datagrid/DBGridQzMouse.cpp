@@ -82,6 +82,11 @@ void TCustomDBGridQz::MouseDown(TMouseButton Button, TShiftState Shift, Integer 
         SetMouseCapture(false);
         return;
     }
+    if (Button == mbLeft && IsInGroupPanel(X, Y)) {
+        if (!Shift.Contains(ssDouble))
+            GroupPanelMouseDown(Shift, X, Y);
+        return;
+    }
     const TGridCoord cell = MouseCoord(X, Y);
     FMouseDownCell = cell;
     Integer dataCol = 0, dataRow = 0;
@@ -371,6 +376,10 @@ void TCustomDBGridQz::MouseMove(TShiftState Shift, Integer X, Integer Y)
 {
     FLastPointerPos = Point(X, Y);
     FLastShift = Shift;
+    if (GroupPanelMouseMove(Shift, X, Y)) {
+        TCustomDBAxisGridQz::MouseMove(Shift, X, Y);
+        return;
+    }
     if (FSelectionDragArmed) {
         FSelectionDragArmed = false;
         BeginDrag(false);
@@ -401,7 +410,7 @@ void TCustomDBGridQz::MouseMove(TShiftState Shift, Integer X, Integer Y)
             GetDataSelection()->GetColumns()->ExtendToColumn(column);
         else
             TimerScroll();
-    } else if (FTrackingState == 8 || FTrackingState == 10) {
+    } else if (FTrackingState == 5 || FTrackingState == 8) {
         TrackTitleButton(X, Y);
     } else if (FTrackingState == 7) {
         const TGridCoord cell = MouseCoord(X, Y);
@@ -480,7 +489,11 @@ void TCustomDBGridQz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X,
         SetMouseCapture(false);
         return;
     }
-    if (FTrackingState == 8 || FTrackingState == 10) {
+    if (FTrackingState == 9) {
+        EndGroupPanelDrag(X, true, Y);
+        return;
+    }
+    if (FTrackingState == 5 || FTrackingState == 8 || FTrackingState == 10) {
         StopTracking();
         return;
     }

@@ -236,8 +236,7 @@ bool TCustomDBGridQz::UpdateTopPanels()
 {
     if (!HandleAllocated())
         return false;
-    const bool atTop = FSearchPanel->GetShown() && FSearchPanel->GetLocation() == splGridTopQz;
-    const Integer height = atTop ? FSearchPanelControl->GetPanelHeight() : 0;
+    const Integer height = GetGroupPanelTop() + GetGroupPanelHeight();
     if (height == GetOutBoundaryData()->TopMargin)
         return false;
     GetOutBoundaryData()->TopMargin = height;

@@ -33,16 +33,17 @@ void TCustomDBGridQz::TrackTitleButton(Integer X, Integer Y)
     InvalidateTitle();
 }
 
-// In the title row over the held column; in the row panel over the held
-// column's cell.
+// In the title row over the held column (the indicator title's cell in
+// state 5); in the row panel over the held column's cell.
 bool TCustomDBGridQz::IsOnHeldTitleButton(Integer X, Integer Y)
 {
-    if (!FTitleButtonHeld || !PtInRect(GetClientRect(), Point(X, Y)))
+    const bool indicatorTitle = FTrackingState == 5;
+    if (!(FTitleButtonHeld || indicatorTitle) || !PtInRect(GetClientRect(), Point(X, Y)))
         return false;
     const TGridCoord cell = MouseCoord(X, Y);
     if (cell.Col != FHeldCol || cell.Row != 0)
         return false;
-    if (!IsRowPanelActive())
+    if (indicatorTitle || !IsRowPanelActive())
         return true;
     TColumnQz* column = RowPanelColumnAt(Point(X, Y));
     return column && column->GetIndex() == FHeldDataCol;

@@ -154,8 +154,15 @@ void TStatusPanel::PublishProperties(TPropPublisher& p)
 {
     p.Add("Alignment", &TStatusPanel::GetAlignment, &TStatusPanel::SetAlignment).Default(taLeftJustify);
     p.Add("Bevel", &TStatusPanel::GetBevel, &TStatusPanel::SetBevel).Default(pbLowered);
+    p.Add("Style", &TStatusPanel::GetStyle, &TStatusPanel::SetStyle).Default(psText);
     p.Add("Text", &TStatusPanel::GetText, &TStatusPanel::SetText);
     p.Add("Width", &TStatusPanel::GetWidth, &TStatusPanel::SetWidth);
+}
+
+void TStatusPanel::SetStyle(TStatusPanelStyle Value)
+{
+    FStyle = Value;
+    Changed(false);
 }
 
 void TStatusPanel::SetText(const String& Value)
@@ -259,8 +266,17 @@ void TStatusBar::Paint()
         return;
     }
     for (Integer i = 0; i < FPanels->GetCount(); ++i) {
-        const TStatusPanel* panel = FPanels->Items(i);
-        drawPanel(PanelRect(i), panel->GetText(), panel->GetAlignment(), panel->GetBevel());
+        TStatusPanel* panel = FPanels->Items(i);
+        if (panel->GetStyle() == psText) {
+            drawPanel(PanelRect(i), panel->GetText(), panel->GetAlignment(), panel->GetBevel());
+            continue;
+        }
+        drawPanel(PanelRect(i), String(), taLeftJustify, panel->GetBevel());
+        if (OnDrawPanel) {
+            TRect inside = PanelRect(i);
+            InflateRect(inside, -1, -1);
+            OnDrawPanel(this, panel, inside);
+        }
     }
 }
 
@@ -641,6 +657,7 @@ void TToolBar::LayoutButtons()
         return;
     FLayingOut = true;
     Integer x = 0;
+    Integer y = 0;
     for (Integer i = 0; i < ControlCount(); ++i) {
         TControl* control = Controls(i);
         if (!control->GetVisible())
@@ -648,15 +665,19 @@ void TToolBar::LayoutButtons()
         auto* button = dynamic_cast<TToolButton*>(control);
         if (!button) {
             // Other controls keep their size, centred on the buttons' row.
-            control->SetBounds(x, std::max(0, (FButtonHeight - control->GetHeight()) / 2), control->GetWidth(),
+            control->SetBounds(x, y + std::max(0, (FButtonHeight - control->GetHeight()) / 2), control->GetWidth(),
                                control->GetHeight());
             x += control->GetWidth();
             continue;
         }
         const bool gap = button->GetStyle() == tbsSeparator || button->GetStyle() == tbsDivider;
         const Integer width = gap ? button->GetWidth() : FButtonWidth;
-        button->SetBounds(x, 0, width, FButtonHeight);
+        button->SetBounds(x, y, width, FButtonHeight);
         x += width;
+        if (button->Wrap) {
+            x = 0;
+            y += FButtonHeight;
+        }
     }
     FLayingOut = false;
     Invalidate();

@@ -121,6 +121,8 @@ private:
 
 enum TStatusPanelBevel { pbNone, pbLowered, pbRaised };
 DECLARE_ENUM_TYPEINFO(TStatusPanelBevel, pbNone, pbLowered, pbRaised)
+enum TStatusPanelStyle { psText, psOwnerDraw };
+DECLARE_ENUM_TYPEINFO(TStatusPanelStyle, psText, psOwnerDraw)
 
 class TStatusPanel : public TCollectionItem {
     T_CLASS(TStatusPanel, TCollectionItem)
@@ -136,15 +138,20 @@ public:
     void SetAlignment(TAlignment Value);
     TStatusPanelBevel GetBevel() const { return FBevel; }
     void SetBevel(TStatusPanelBevel Value);
+    // psOwnerDraw: the status bar's OnDrawPanel draws the panel.
+    TStatusPanelStyle GetStyle() const { return FStyle; }
+    void SetStyle(TStatusPanelStyle Value);
 
 private:
     String FText;
     Integer FWidth = 50;
     TAlignment FAlignment = taLeftJustify;
     TStatusPanelBevel FBevel = pbLowered;
+    TStatusPanelStyle FStyle = psText;
 };
 
 class TStatusBar;
+using TDrawPanelEvent = std::function<void(TStatusBar* StatusBar, TStatusPanel* Panel, const TRect& Rect)>;
 
 class TStatusPanels : public TCollection {
     T_CLASS(TStatusPanels, TCollection)
@@ -178,6 +185,9 @@ public:
     void SetSimpleText(const String& Value);
     // The rectangle of panel Index in client coordinates.
     TRect PanelRect(Integer Index) const;
+
+    // Draws an owner-drawn panel on the bar's canvas, inside its bevel.
+    TDrawPanelEvent OnDrawPanel;
 
 protected:
     void Paint() override;
@@ -294,6 +304,8 @@ public:
     bool AllowAllUp = false;
     // Shown below a drop-down button when it is clicked.
     TPopupMenu* DropdownMenu = nullptr;
+    // The next control of the bar starts a new row.
+    bool Wrap = false;
 
     void Click() override;
     void SetParent(TWinControl* AParent) override;
@@ -341,7 +353,7 @@ public:
     Integer ButtonCount() const;
     TToolButton* Buttons(Integer Index) const;
     // Places the buttons, and the other controls on the bar, left to right
-    // in the order they were added.
+    // in the order they were added; a row ends after a Wrap button.
     void LayoutButtons();
 
 protected:

@@ -435,10 +435,9 @@ bool TWidgetBridge::HandleMouse(QMouseEvent* event)
     if (!PrepareMouseMessage(msg, global, hit))
         return true;
     if (FLastHit == HTCAPTION && msg == WM_LBUTTONDOWN) {
-        TWinControl* top = ControlOfWidget(FControl->Widget()->window());
-        if (top && !top->GetParent()) {
-            FCaptionMove = true;
-            FCaptionGrab = global - QPoint(top->GetLeft(), top->GetTop());
+        if (TWinControl* moved = CaptionWindow()) {
+            FCaptionMove = moved;
+            FCaptionGrab = global - ScreenTopLeft(moved);
             return true;
         }
     }
@@ -452,18 +451,42 @@ bool TWidgetBridge::HandleMouse(QMouseEvent* event)
     return true;
 }
 
+// A form inside another window moves itself; otherwise the top-level
+// window of the widget moves.
+TWinControl* TWidgetBridge::CaptionWindow() const
+{
+    if (dynamic_cast<TCustomForm*>(FControl) && FControl->GetParent())
+        return FControl;
+    TWinControl* top = ControlOfWidget(FControl->Widget()->window());
+    return top && !top->GetParent() ? top : nullptr;
+}
+
+QPoint TWidgetBridge::ScreenTopLeft(TWinControl* Window)
+{
+    TPoint p = Point(Window->GetLeft(), Window->GetTop());
+    if (TWinControl* parent = Window->GetParent())
+        p = parent->ClientToScreen(p);
+    return QPoint(p.X, p.Y);
+}
+
 bool TWidgetBridge::MoveByCaption(QMouseEvent* event, const QPoint& global)
 {
     if (!FCaptionMove)
         return false;
+    TWinControl* moved = FCaptionMove;
     if (event->type() == QEvent::MouseButtonRelease || !(event->buttons() & Qt::LeftButton)) {
-        FCaptionMove = false;
+        FCaptionMove = nullptr;
+        // A top-level window's move ends when its moves settle; a child's
+        // when the button goes up.
+        if (moved->GetParent())
+            moved->Perform(WM_EXITSIZEMOVE);
         return true;
     }
-    if (TWinControl* top = ControlOfWidget(FControl->Widget()->window())) {
-        const QPoint p = global - FCaptionGrab;
-        top->SetBounds(p.x(), p.y(), top->GetWidth(), top->GetHeight());
-    }
+    const QPoint screen = global - FCaptionGrab;
+    TPoint p = Point(screen.x(), screen.y());
+    if (TWinControl* parent = moved->GetParent())
+        p = parent->ScreenToClient(p);
+    moved->SetBounds(p.X, p.Y, moved->GetWidth(), moved->GetHeight());
     return true;
 }
 

@@ -33,6 +33,19 @@ TControlBar::TControlBar(TComponent* AOwner) : TCustomPanel(AOwner)
     SetBounds(0, 0, 100, 50);
 }
 
+void TControlBar::ArrangeControls()
+{
+    inherited::ArrangeControls();
+    if (!AutoSize)
+        return;
+    Integer bottom = 0;
+    for (Integer i = 0; i < ControlCount(); ++i)
+        if (TControl* c = Controls(i); c->GetVisible())
+            bottom = std::max(bottom, c->GetTop() + c->GetHeight());
+    if (bottom != GetClientHeight())
+        SetHeight(GetHeight() - GetClientHeight() + bottom);
+}
+
 TFloatingDockForm::TFloatingDockForm(TComponent* AOwner) : TForm(AOwner)
 {
     SetBorderStyle(bsToolWindow);
@@ -102,15 +115,22 @@ void ManualFloat(TControl* Control, const TRect& ScreenRect)
 
 void SaveDockLayout(TWinControl* Site, TStream* Stream)
 {
-    const std::vector<TControl*> clients = DockClients(Site);
+    std::vector<TDockLayoutEntry> entries;
+    for (TControl* c : DockClients(Site))
+        entries.push_back({c->GetName(), c->GetBoundsRect(), c->GetVisible()});
+    WriteDockLayout(Stream, entries);
+}
+
+void WriteDockLayout(TStream* Stream, const std::vector<TDockLayoutEntry>& Entries)
+{
     WriteInt(Stream, Integer(LayoutSignature));
     WriteInt(Stream, LayoutVersion);
-    WriteInt(Stream, Integer(clients.size()));
-    for (TControl* c : clients) {
-        const String name = c->GetName();
-        WriteInt(Stream, Integer(name.size()));
-        Stream->WriteBuffer(name.utf16(), Integer(name.size() * sizeof(char16_t)));
-        for (Integer v : {c->GetLeft(), c->GetTop(), c->GetWidth(), c->GetHeight(), Integer(c->GetVisible())})
+    WriteInt(Stream, Integer(Entries.size()));
+    for (const TDockLayoutEntry& entry : Entries) {
+        WriteInt(Stream, Integer(entry.Name.size()));
+        Stream->WriteBuffer(entry.Name.utf16(), Integer(entry.Name.size() * sizeof(char16_t)));
+        const TRect& r = entry.Bounds;
+        for (Integer v : {r.Left, r.Top, r.Width(), r.Height(), Integer(entry.Visible)})
             WriteInt(Stream, v);
     }
 }

@@ -17,11 +17,16 @@ public:
     virtual void UnDock(TControl* Client, TWinControl* NewTarget) = 0;
 };
 
-// A bar that holds toolbars; a toolbar is docked into it.
+// A bar that holds toolbars; a toolbar is docked into it. With AutoSize
+// it is as high as its visible toolbars reach.
 class TControlBar : public TCustomPanel {
     T_CLASS(TControlBar, TCustomPanel)
 public:
     explicit TControlBar(TComponent* AOwner);
+    bool AutoSize = false;
+
+protected:
+    void ArrangeControls() override;
 };
 
 // The tool window a floating control stands in. It belongs to the control
@@ -42,8 +47,17 @@ void ManualFloat(TControl* Control, const TRect& ScreenRect);
 // The tool window Control floats in; nullptr when it is docked.
 TFloatingDockForm* FloatingDockHost(const TControl* Control);
 
+// One docked control of a saved layout.
+struct TDockLayoutEntry {
+    String Name;
+    TRect Bounds;
+    bool Visible = true;
+};
+
 // The layout of a site: each docked control's name, bounds and visibility.
 void SaveDockLayout(TWinControl* Site, TStream* Stream);
+// Writes a layout of the given controls, as SaveDockLayout writes a site's.
+void WriteDockLayout(TStream* Stream, const std::vector<TDockLayoutEntry>& Entries);
 // Docks each control of a saved layout into Site, found by Resolve (a
 // name that finds no control is skipped). Raises EReadError for a stream
 // that is no layout.

@@ -281,8 +281,15 @@ void TCustomForm::CreateParams(TCreateParams& Params)
     TScrollingWinControl::CreateParams(Params);
     Params.Style = WS_CLIPCHILDREN;
     Params.WndParent = 0;
+    if (GetParent()) {
+        Params.Style |= WS_CHILD | WS_CLIPSIBLINGS;
+        Params.WndParent = GetParent()->GetHandle();
+    }
     switch (FBorderStyle) {
-    case bsNone: Params.Style |= WS_POPUP; break;
+    case bsNone:
+        if (!GetParent())
+            Params.Style |= WS_POPUP;
+        break;
     case bsSizeable:
     case bsSizeToolWin: Params.Style |= WS_CAPTION | WS_THICKFRAME; break;
     default: Params.Style |= WS_CAPTION | WS_DLGFRAME; break;
@@ -375,6 +382,11 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation)
 
 QWidget* TCustomForm::CreateWidget(const TCreateParams& Params)
 {
+    if (GetParent()) {
+        QWidget* widget = TScrollingWinControl::CreateWidget(Params);
+        MakeMenuBar(widget);
+        return widget;
+    }
     Qt::WindowFlags flags = Qt::Window;
     if (FBorderStyle == bsNone)
         flags |= Qt::FramelessWindowHint;
@@ -392,12 +404,71 @@ QWidget* TCustomForm::CreateWidget(const TCreateParams& Params)
     return widget;
 }
 
-// The widget is the client area; the window system draws the frame.
+// The widget of a window is its client area and the window system draws
+// the frame; the widget of a child holds the frame the form draws.
 TRect TCustomForm::WidgetGeometry() const
 {
+    if (GetParent())
+        return TScrollingWinControl::WidgetGeometry();
     const TRect frame = FormFrameInsets(FBorderStyle);
     return Rect(GetLeft() + frame.Left, GetTop() + frame.Top, GetLeft() + GetWidth() - frame.Right,
                 GetTop() + GetHeight() - frame.Bottom);
+}
+
+TPoint TCustomForm::ClientOffsetInWidget() const
+{
+    return GetParent() ? TScrollingWinControl::ClientOffsetInWidget() : Point(0, MenuBarHeight());
+}
+
+void TCustomForm::SetParent(TWinControl* AParent)
+{
+    if (AParent == GetParent())
+        return;
+    // The window is made again, as a child or on its own.
+    DestroyHandle();
+    TScrollingWinControl::SetParent(AParent);
+    if (GetVisible() && !GetComponentState().Contains(csDestroying)) {
+        HandleNeeded();
+        Widget()->show();
+    }
+}
+
+void TCustomForm::PaintNonClient(HDC DC)
+{
+    if (!GetParent() || FBorderStyle == bsNone)
+        return;
+    const TRect frame = FormFrameInsets(FBorderStyle);
+    TRect r = Rect(0, 0, GetWidth(), GetHeight());
+    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    FillRect(DC, Rect(0, 0, GetWidth(), frame.Top), face);
+    FillRect(DC, Rect(0, 0, frame.Left, GetHeight()), face);
+    FillRect(DC, Rect(GetWidth() - frame.Right, 0, GetWidth(), GetHeight()), face);
+    FillRect(DC, Rect(0, GetHeight() - frame.Bottom, GetWidth(), GetHeight()), face);
+    DeleteObject(face);
+    DrawEdge(DC, r, EDGE_RAISED, BF_RECT);
+    TRect caption = Rect(frame.Left, frame.Left, GetWidth() - frame.Right, frame.Top - 1);
+    HBRUSH bar = CreateSolidBrush(GetSysColor(COLOR_ACTIVECAPTION));
+    FillRect(DC, caption, bar);
+    DeleteObject(bar);
+    const Integer saved = SaveDC(DC);
+    SetBkMode(DC, TRANSPARENT);
+    SetTextColor(DC, GetSysColor(COLOR_CAPTIONTEXT));
+    caption.Left += 4;
+    DrawText(DC, GetCaption(), -1, caption, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS);
+    RestoreDC(DC, saved);
+}
+
+void TCustomForm::WMNCHitTest(TMessageView& Message)
+{
+    inherited::Dispatch(Message.Message);
+    if (!GetParent() || Message.Message.Result != HTBORDER)
+        return;
+    const TSmallPoint screen = LParamToSmallPoint(Message.Message.LParam);
+    const TPoint client = ScreenToClient(Point(screen.x, screen.y));
+    const TRect frame = FormFrameInsets(FBorderStyle);
+    const Integer y = client.Y + ClientOffsetInWidget().Y;
+    if (y >= frame.Left && y < frame.Top)
+        Message.Message.Result = HTCAPTION;
 }
 
 void TCustomForm::PaintWindow(HDC DC)
@@ -813,7 +884,7 @@ bool TCustomForm::HandleWindowEvent(QEvent* Event)
 
 bool TCustomForm::FollowWidgetGeometry()
 {
-    if (!Widget() || !Widget()->isVisible())
+    if (!Widget() || !Widget()->isVisible() || GetParent())
         return false;
     const QRect g = Widget()->geometry();
     const TRect frame = FormFrameInsets(FBorderStyle);

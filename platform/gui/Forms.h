@@ -162,6 +162,10 @@ public:
     ~TCustomForm() override;
     static void PublishProperties(TPropPublisher& p);
 
+    // A form given a parent becomes a child window inside it, framed and
+    // captioned as before, and a window of its own again without one; its
+    // bounds stay as they were, relative to where it now stands.
+    void SetParent(TWinControl* AParent) override;
     void Show();
     void Hide();
     void Close();
@@ -242,14 +246,15 @@ protected:
     // The frame and the menu bar.
     TRect NonClientBorders() const override;
     TRect WidgetGeometry() const override;
-    TPoint ClientOffsetInWidget() const override { return Point(0, MenuBarHeight()); }
+    TPoint ClientOffsetInWidget() const override;
     // 0 without a menu.
     Integer MenuBarHeight() const;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void PaintWindow(HDC DC) override;
     // A stored form holds its controls and its components that have no parent.
     void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
-    void PaintNonClient(HDC) override {}
+    // A form inside another window draws its own frame and caption.
+    void PaintNonClient(HDC DC) override;
 
     BEGIN_MESSAGE_MAP
         MESSAGE_HANDLER(CM_VISIBLECHANGED, TMessageView, CMVisibleChanged)
@@ -258,9 +263,12 @@ protected:
         MESSAGE_HANDLER(WM_ACTIVATE, TWMActivate, WMActivate)
         MESSAGE_HANDLER(WM_CLOSE, TMessageView, WMClose)
         MESSAGE_HANDLER(CM_PARENTBIDIMODECHANGED, TMessageView, CMParentBiDiModeChanged)
+        MESSAGE_HANDLER(WM_NCHITTEST, TMessageView, WMNCHitTest)
     END_MESSAGE_MAP
 
     void CMVisibleChanged(TMessageView& Message);
+    // The caption of a form inside another window moves it.
+    void WMNCHitTest(TMessageView& Message);
     // Without a parent the form takes the application's mode.
     void CMParentBiDiModeChanged(TMessageView& Message);
     void CMDialogKey(TCMDialogKey& Message);

@@ -1,9 +1,11 @@
 #include "zmoDesgn.h"
 
 #include "Math.h"
+#include "zmoClassDialog.h"
 #include "zmoDMPClass.h"
+#include "zmoCodeUtils.h"
 #include "zmoDesgnCtrls.h"
-#include "zmoDesgnWorkspace.h"
+#include "zmoDesgnWorkspace1.h"
 #include "zmoPreviewPages.h"
 #include "zmoRes.h"
 
@@ -213,6 +215,7 @@ void TzmoDesignerForm::CreateLayout()
     DockBottom = Place(new TControlBar(this), this, "DockBottom", alBottom, 2);
     TopLine = Place(new TBevel(this), this, "TopLine", alTop, 2);
     DockTop = Place(new TControlBar(this), this, "DockTop", alTop, 28);
+    DockTop->AutoSize = true;
     StandardTB = NewToolBar(this, DockTop, "StandardTB");
     TextTB = NewToolBar(this, DockTop, "TextTB");
     FrameTB = NewToolBar(this, DockTop, "FrameTB");
@@ -256,6 +259,8 @@ void TzmoDesignerForm::CreateLayout()
     ScaleCB->SetName(QStringLiteral("ScaleCB"));
     ScaleCB->SetParent(StandardTB);
     ScaleCB->SetWidth(70);
+    CreateFormatToolbars();
+    CreateStatusBarPanels();
 }
 
 TAction* TzmoDesignerForm::NewAction(const char* Name, std::function<void()> Execute)
@@ -315,12 +320,9 @@ void TzmoDesignerForm::CreateMenus()
     NewItem(report, "TabOrderMI");
     NewItem(report, "ConnectionsMI");
 
-    TMenuItem* toolbars = NewItem(view, "ToolbarsMI");
-    for (const char* name : {"StandardMI", "TextMI", "FrameMI", "AlignmentMI", "ExtraToolsMI", "InspectorMI",
-                             "DataTreeMI", "ReportTreeMI"})
-        NewItem(toolbars, name);
-    for (const char* name : {"RulersMI", "GuidesMI", "DeleteGuidesMI", "OptionsMI", "LanguageMI"})
-        NewItem(view, name);
+    CreateViewCommands(view);
+    NewItem(view, "LanguageSeparatorMI")->SetCaption(QStringLiteral("-"));
+    NewItem(view, "LanguageMI");
 
     NewItem(help, "HelpContentsMI");
     NewItem(help, "AboutMI");
@@ -358,13 +360,13 @@ void TzmoDesignerForm::FormShow()
     ScaleCB->SetItemIndex(3);
     if (Screen->GetPixelsPerInch() > 96)
         ScaleCB->GetFont()->SetHeight(-11);
-    LoadSettings();
+    LoadSettings(false, false);
     const bool extraTools = ExtraToolsTB->ButtonCount() > 0;
     ExtraToolsTB->SetVisible(extraTools);
     if (auto* item = dynamic_cast<TMenuItem*>(FindComponent(QStringLiteral("ExtraToolsMI"))))
         item->SetVisible(extraTools);
     ReloadReport();
-    LoadSettings(true);
+    LoadSettings(false, true);
     auto* connections = dynamic_cast<TMenuItem*>(FindComponent(QStringLiteral("ConnectionsMI")));
     connections->SetVisible(false);
     if (TzmoDesigner* settings = zmoCurrentDesigner()) {
@@ -386,20 +388,23 @@ void TzmoDesignerForm::SetImageLists()
 
 void TzmoDesignerForm::CreateWorkspace()
 {
-    FWorkspace = new TzmoDesignerWorkspace(this);
+    FWorkspace = new TDesignerWorkspace(this);
     FWorkspace->SetParent(ScrollBox);
     FWorkspace->Objects = Objects();
     FWorkspace->SelectedObjects = SelectedObjects();
     FWorkspace->OnModify = [this](TObject* Sender) { ComponentModified(Sender); };
     FWorkspace->OnSelectionChanged = [this](TObject* Sender) { SelectionChanged(Sender); };
+    FWorkspace->OnNotifyPosition = [this](const TzmoPositionRect& R) { NotifyPosition(R); };
 
-    // Until the syntax editor exists, the code page is a wide-text memo.
-    FCodeEditor = new TUnicodeMemo(this);
+    FCodeEditor = new TzmoSyntaxMemo(this);
     FCodeEditor->SetName(QStringLiteral("CodeEditor"));
     FCodeEditor->SetParent(CodePanel);
     FCodeEditor->SetAlign(alClient);
     FCodeEditor->SetColor(clWindow);
-    FCodeEditor->GetLines()->Assign(Report->GetScriptText());
+    FCodeEditor->SetLines(Report->GetScriptText());
+    FCodeEditor->OnChangeText = [this](TObject*) { CodeModified(); };
+    FCodeEditor->OnChangePos = [this](TObject*) { UpdateCodePosition(); };
+    CreatePageControls();
 }
 
 void TzmoDesignerForm::InitForm()
@@ -410,7 +415,9 @@ void TzmoDesignerForm::InitForm()
     Timer->SetEnabled(true);
     FRecentFiles = std::make_unique<TStringList>();
     MainMenu->GetItems()->SetAutoHotkeys(maManual);
+    FSampleFormat = std::make_unique<TSampleFormat>();
     FTabScroll.assign(256, String());
+    zmoRegisterScriptTemplates();
     if (IsPreviewDesigner) {
         FSavedDesigner = zmoCurrentDesigner();
         if (FSavedDesigner)
@@ -437,26 +444,6 @@ void TzmoDesignerForm::InitForm()
             ->SetEnabled(IsAllowed(drDontChangeReportOptions));
     static_cast<TMenuItem*>(FindComponent(QStringLiteral("ReportDataMI")))
         ->SetEnabled(IsAllowed(drDontEditReportData));
-}
-
-void TzmoDesignerForm::CreateLanguageMenu()
-{
-    auto* menu = static_cast<TMenuItem*>(FindComponent(QStringLiteral("LanguageMI")));
-    menu->Clear();
-    const TStringList* languages = zmoResources()->Languages();
-    for (Integer i = 0; i < languages->GetCount(); ++i) {
-        auto* item = new TMenuItem(this);
-        item->SetCaption(languages->GetStrings(i));
-        menu->Add(item);
-    }
-}
-
-void TzmoDesignerForm::LoadSettings(bool) {}
-
-void TzmoDesignerForm::UpdateControls()
-{
-    UpdatingControls = true;
-    UpdatingControls = false;
 }
 
 void TzmoDesignerForm::Localize()
@@ -493,55 +480,6 @@ void TzmoDesignerForm::SetModified(bool Value)
     ModifiedBy = nullptr;
 }
 
-TzmoPage* TzmoDesignerForm::FirstDesignPage() const
-{
-    for (TzmoComponent* object : Report->Objects())
-        if (ObjectCast<TzmoReportPage>(object))
-            return static_cast<TzmoPage*>(object);
-    for (TzmoComponent* object : Report->Objects())
-        if (auto* page = ObjectCast<TzmoPage>(object))
-            return page;
-    return nullptr;
-}
-
-void TzmoDesignerForm::FillObjectLists()
-{
-    Objects()->Clear();
-    SelectedObjects()->Clear();
-    if (!Page)
-        return;
-    for (TzmoComponent* object : Page->AllObjects())
-        Objects()->Add(object);
-    Objects()->Add(Report);
-    Objects()->Add(Page);
-    SelectedObjects()->Add(Page);
-}
-
-void TzmoDesignerForm::ShowPageInWorkspace()
-{
-    if (!FWorkspace)
-        return;
-    FWorkspace->Page = Page;
-    ScrollBoxPanel->SetVisible(Page != nullptr);
-    CodePanel->SetVisible(Page == nullptr);
-    if (auto* page = ObjectCast<TzmoReportPage>(Page)) {
-        const auto px = [](Extended Mm) { return Integer(Round(Mm * jq01cm)); };
-        FWorkspace->SetPageDimensions(px(page->GetPaperWidth()), px(page->GetPaperHeight()),
-                                      Rect(px(page->LeftMargin), px(page->TopMargin), px(page->RightMargin),
-                                           px(page->BottomMargin)));
-        FWorkspace->SetOrigin(Point(10, 10));
-    }
-    FWorkspace->Unlock();
-    FWorkspace->Invalidate();
-}
-
-void TzmoDesignerForm::SetPage(TzmoPage* Value)
-{
-    Page = Value;
-    FillObjectLists();
-    ShowPageInWorkspace();
-}
-
 String TzmoDesignerForm::GetCode()
 {
     return FCodeEditor ? FCodeEditor->GetLines()->GetText() : Report->GetScriptText()->GetText();
@@ -554,18 +492,11 @@ String TzmoDesignerForm::InsertExpression(const String&)
 
 void TzmoDesignerForm::Lock()
 {
+    AttachDialogForm(false);
     Objects()->Clear();
     SelectedObjects()->Clear();
     if (FWorkspace)
         FWorkspace->Lock();
-}
-
-void TzmoDesignerForm::ReloadPages(Integer Index)
-{
-    TzmoPage* page = nullptr;
-    if (Index >= 0 && Index < Report->ObjectCount())
-        page = ObjectCast<TzmoPage>(Report->Objects()[size_t(Index)]);
-    SetPage(page ? page : FirstDesignPage());
 }
 
 void TzmoDesignerForm::ReloadReport()
@@ -591,6 +522,30 @@ void TzmoDesignerForm::ReloadReport()
             FPictureCache->AddPicture(picture);
     FUndoBuffer->ClearUndo();
     SetModified(false);
+}
+
+void TzmoDesignerForm::UpdateScriptLanguage()
+{
+    FCodeEditor->SetSyntax(Report->ScriptLanguage);
+}
+
+void TzmoDesignerForm::CodeModified()
+{
+    if (Page)
+        return;
+    TzmoCustomDesigner::SetModified(true);
+    static_cast<TCustomAction*>(FindComponent(QStringLiteral("SaveCmd")))->SetEnabled(true);
+}
+
+void TzmoDesignerForm::UpdateCodePosition()
+{
+    if (Page)
+        return;
+    const TPoint caret = FCodeEditor->GetCaretPos();
+    PositionText = Format(QStringLiteral("%d; %d"), {caret.Y, caret.X});
+    SizeText.clear();
+    ScaleText.clear();
+    StatusBar->Repaint();
 }
 
 void TzmoDesignerForm::UpdateDataTree() {}
@@ -625,6 +580,9 @@ void TzmoDesignerForm::Notification(TComponent* AComponent, TOperation Operation
     inherited::Notification(AComponent, Operation);
     if (Operation == opRemove && AComponent == FSavedDesigner)
         FSavedDesigner = nullptr;
+    // The dialog page went with its form.
+    if (Operation == opRemove && AComponent == FDialogForm)
+        FDialogForm = nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "ActnList.h"
 #include "ComCtrls.h"
 #include "Dialogs.h"
+#include "IniFiles.h"
 #include "Docking.h"
 #include "ExtCtrls.h"
 #include "ExtCtrlsTimer.h"
@@ -17,13 +18,20 @@
 #include "zmoClassBases.h"
 #include "zmoDock.h"
 #include "zmoUnicodeCtrls.h"
+#include "zmoSynMemo.h"
 
 class TzmoDesignerWorkspace;
+class TzmoFontComboBox;
+struct TzmoPositionRect;
 class TzmoRuler;
 class TzmoScrollBox;
 class TzmoPictureCache;
 class TzmoUndoBuffer;
 class TzmoClipboard;
+class TzmoDialogForm;
+class TSampleFormat;
+class TzmoCustomMemoView;
+class TzmoMemoView;
 
 enum TzmoDesignerRestriction {
     drDontInsertObject,
@@ -111,6 +119,92 @@ public:
     void UpdateDataTree() override;
     void UpdatePage() override;
 
+    // Zoom: 0 becomes 1, above 20 becomes 20; the rulers and the workspace
+    // follow and the page is laid out again.
+    void SetScale(Extended S);
+    // The units shown (0 cm, 1 inches, 2 pixels, 3 characters): the
+    // rulers' scale and the workspace's grid follow.
+    void SetUnits(Integer U);
+    // The workspace's page size and margins in pixels from the shown
+    // page, scrolled to the top-left.
+    void UpdatePageDimensions();
+    // View settings: each is stored and shown at once.
+    void SetShowGrid(bool Value);
+    void SetGridAlign(bool Value);
+    void SetShowRulers(bool Value);
+    void SetShowGuides(bool Value);
+    // The inspector's, data tree's and report tree's colour.
+    void SetToolsColor(TColor C);
+    void SetWorkspaceColor(TColor C);
+    // The formatting handler: every control of the Text and Frame toolbars,
+    // the rotation and dot-matrix style entries and the selectors call it;
+    // Sender's tag says what changes in the selected objects.
+    void ToolButtonClick(TObject* Sender);
+    // Sets the scale from the scale box: page width, whole page or the
+    // percentage typed.
+    void ScaleCBClick();
+    // Millimetres to the current units and back, horizontally or vertically.
+    Extended ToUnits(Extended Value, bool Horizontal) const;
+    Extended FromUnits(Extended Value, bool Horizontal) const;
+    // The status bar's position and size texts for a rectangle in pixels.
+    void NotifyPosition(const TzmoPositionRect& R);
+    // Enabled, down and checked states of every command and formatting
+    // control from the selection, the page and the report.
+    void UpdateControls();
+    // Reads the settings store (RestoreDefaults: the first-run layout
+    // instead); WindowStateOnly: the window's own bounds alone.
+    void LoadSettings(bool RestoreDefaults, bool WindowStateOnly);
+
+    // Pages and tabs.
+    // Attach: the shown dialog page's form becomes a child of this window
+    // and tells its moves, sizes and keys; otherwise it is hidden and let
+    // go again.
+    void AttachDialogForm(bool Attach);
+    // Objects become the page's objects, the report and the page; the
+    // page alone is selected; the workspace and tools work again.
+    void ReloadObjects();
+    // The work area's scroll position of the shown tab, kept per tab.
+    void SaveTabScroll();
+    void RestoreTabScroll();
+    // False in preview-page mode and while a script is being debugged:
+    // the shown page stays.
+    bool TabChangesAllowed() const { return !IsPreviewDesigner && !Debugging; }
+    // The enabled state of the page commands.
+    void UpdatePageCommands();
+    void NewPageCmdExecute();
+    void NewDialogCmdExecute();
+    void DeletePageCmdExecute();
+    void PageSettingsCmdExecute();
+    void DeleteGuidesCmdExecute();
+    void TabChanging(TObject* Sender, bool& AllowChange);
+    void TabChange(TObject* Sender);
+    void TabDragDrop(TObject* Sender, TObject* Source, Integer X, Integer Y);
+    // The rulers follow the page's place in the scroll box.
+    void UpdateRulers();
+    // The palette and insertion.
+    // The workspace's tool follows the pressed tool button; insertion ends.
+    void SelectToolBClick();
+    // The palette's buttons for the shown page's kind; Select pressed.
+    void UpdateObjectButtons();
+    // An object button arms the workspace; a category button opens the
+    // menu of its objects.
+    void ObjectsButtonClick(TObject* Sender);
+    // Makes the armed object in the workspace's rectangle (the workspace's
+    // OnInsert).
+    void InsertObject();
+    // A wizard of the Extra Tools toolbar runs.
+    void ExtraToolClick(TObject* Sender);
+    // The size of a new object whose class gives none, by the current
+    // units.
+    Extended DefaultInsertWidth() const;
+    Extended DefaultInsertHeight() const;
+    // The format of the last formatted text object, which new ones take.
+    TSampleFormat* SampleFormat() const { return FSampleFormat.get(); }
+    TPopupMenu* ObjectsPopup = nullptr;
+
+    // The shown dialog page's form, attached; nil otherwise.
+    TzmoDialogForm* DialogForm() const { return FDialogForm; }
+
     // Callbacks of the workspace and the tool windows.
     void ComponentModified(TObject* Sender);
     void SelectionChanged(TObject* Sender);
@@ -134,7 +228,7 @@ public:
     bool SaveReport(bool SaveAs = false);
 
     TzmoDesignerWorkspace* Workspace() const { return FWorkspace; }
-    TUnicodeMemo* CodeEditor() const { return FCodeEditor; }
+    TzmoSyntaxMemo* CodeEditor() const { return FCodeEditor; }
     TzmoPictureCache* PictureCache() const { return FPictureCache.get(); }
     // Snapshots of the report after every change; the last one is the
     // current state.
@@ -146,18 +240,32 @@ public:
     // Settings (read at LoadSettings; these are their defaults).
     Extended Scale = 1;
     Integer Units = 0;
-    Extended GridSizeCm = 0.1;
-    Extended GridSizeInch = 0.1;
-    Integer GridSizePix = 4;
+    // The units shown now: Units, characters on dot-matrix pages, pixels
+    // on dialog pages and the data page.
+    Integer CurrentUnits = 0;
+    // Grid steps: centimetre units (cm), inch units (inches), pixel units,
+    // and the pixel step of dialog pages and the data page.
+    Extended Grid1 = 0.1;
+    Extended Grid2 = 0.1;
+    Extended Grid3 = 4;
+    Extended Grid4 = 4;
     bool ShowGrid = true;
     bool GridAlign = true;
     bool ShowRulers = true;
     bool ShowGuides = true;
     bool ShowStartup = true;
     TColor ToolsColor = clWindow;
-    TColor WorkspaceColor = clBtnFace;
+    TColor WorkspaceColor = clWindow;
     bool EditAfterInsert = false;
     bool DropFields = true;
+    String ScriptFontName = QStringLiteral("Courier New");
+    Integer ScriptFontSize = 10;
+    // The memo editor dialogs' font, unless they use the object's own.
+    String MemoFontName = QStringLiteral("Arial");
+    Integer MemoFontSize = 10;
+    bool UseObjectFont = true;
+    // The watch window's expressions.
+    std::unique_ptr<TStringList> WatchList = std::make_unique<TStringList>();
 
     // Search state.
     String FindText;
@@ -205,6 +313,28 @@ public:
     TActionList* ActionList;
     TTimer* Timer;
     TComboBox* ScaleCB;
+    // The Text toolbar.
+    TComboBox* StyleCB;
+    TzmoFontComboBox* FontNameCB;
+    TComboBox* FontSizeCB;
+    TToolButton *BoldB, *ItalicB, *UnderlineB, *FontB, *FontColorB, *HighlightB, *RotateB;
+    TToolButton *TextAlignLeftB, *TextAlignCenterB, *TextAlignRightB, *TextAlignBlockB;
+    TToolButton *TextAlignTopB, *TextAlignMiddleB, *TextAlignBottomB;
+    // The Frame toolbar.
+    TToolButton *FrameTopB, *FrameBottomB, *FrameLeftB, *FrameRightB, *FrameAllB, *FrameNoB, *ShadowB;
+    TToolButton *FillColorB, *FrameColorB, *FrameStyleB;
+    TComboBox* FrameWidthCB;
+    // The view part of the Standard toolbar.
+    TToolButton *ShowGridB, *AlignToGridB, *SetToGridB;
+    TPopupMenu* RotationMenu;
+    TPopupMenu* DMPFontMenu;
+    // The status bar's position, size and scale texts.
+    String PositionText, SizeText, ScaleText;
+    // The last choices of the colour and line-style selectors.
+    TColor ChosenColor = clBlack;
+    Integer ChosenFrameStyle = 0;
+    TTabControl* TabControl = nullptr;
+    TPopupMenu* TabPopup = nullptr;
 
     // The tool windows: nil until they are built.
     TForm* Inspector = nullptr;
@@ -244,37 +374,78 @@ private:
     // The steps of showing.
     void FormShow();
     void SetImageLists();
-    void CreateObjectButtons() {}
+    void CreateObjectButtons();
     void CreateWorkspace();
     void CreateToolWindows() {}
     void InitForm();
-    void CreateExtraTools() {}
+    void CreateExtraTools();
     void CreateLanguageMenu();
-    void LoadSettings(bool WindowOnly = false);
-    void UpdateControls();
+    void LangSelectClick(TObject* Sender);
+    std::unique_ptr<TMemIniFile> FirstRunLayout() const;
+    void ReadSettings(TCustomIniFile* Store, bool WindowStateOnly);
+    std::vector<TToolBar*> Toolbars() const;
+    std::vector<TzmoDockSite*> DockSites() const;
     void UpdateCaption() {}
     void UpdateRecentFiles(const String& FileName) {}
-    void UpdateStyles() {}
-    void UpdateScriptLanguage() {}
-    void SaveSettings() {}
+    // The style box: "no style", then the report's styles.
+    void UpdateStyles();
+    void CreateFormatToolbars();
+    // The View menu's toolbar, ruler, guide and options entries.
+    void CreateViewCommands(TMenuItem* View);
+    void OptionsCmdExecute();
+    // Each Toolbars entry's window: a toolbar or a tool window (nil until
+    // it exists).
+    std::vector<std::pair<const char*, TControl*>> ToolbarEntries() const;
+    void CreateStatusBarPanels();
+    void FontColorBClick(TObject* Sender);
+    void FrameStyleBClick(TObject* Sender);
+    void HighlightBClick(TObject* Sender);
+    void StatusBarDblClick();
+    void StatusBarDrawPanel(TStatusBar* Bar, TStatusPanel* Panel, const TRect& Rect);
+    void UpdateTextControls(TzmoComponent* First, Integer Count);
+    void UpdateEnabledStates(TzmoComponent* First, Integer Count);
+    void UpdateSelectionText(TzmoComponent* First, Integer Count);
+    void UpdateScriptLanguage();
+    // The code editor's events: typing marks the report modified without
+    // an undo snapshot; a caret move shows its line and column.
+    void CodeModified();
+    void UpdateCodePosition();
+    // Writes the settings back; nothing in preview-page mode or before
+    // they were read.
+    void SaveSettings();
     void DoneForm();
     // Shows Page in the workspace: its printable area and its objects.
-    void ShowPageInWorkspace();
-    void FillObjectLists();
-    TzmoPage* FirstDesignPage() const;
+    // The page tabs, their popup menu, the page commands' handlers and the
+    // work area's events.
+    void CreatePageControls();
+    void TabMouseDown(TMouseButton Button, Integer X, Integer Y);
+    void DialogFormModify();
+    // The page editor dialog; True with OK.
+    bool EditPageSettings(TzmoReportPage* Page);
+    // A grouped toggle button of the palette, one per row.
+    TToolButton* NewPaletteButton(const char* Name, Integer ImageIndex, Integer Tag);
+    TToolButton* PaletteButton(const char* Name) const;
+    void PressSelectTool();
+    void UpdatePaletteState();
 
     TzmoDesignerWorkspace* FWorkspace = nullptr;
-    TUnicodeMemo* FCodeEditor = nullptr;
+    TzmoSyntaxMemo* FCodeEditor = nullptr;
     std::unique_ptr<TzmoPictureCache> FPictureCache;
     std::unique_ptr<TzmoUndoBuffer> FUndoBuffer;
     std::unique_ptr<TzmoClipboard> FObjectClipboard;
     std::unique_ptr<TStringList> FRecentFiles;
     std::vector<String> FTabScroll;
+    TzmoDialogForm* FDialogForm = nullptr;
+    std::unique_ptr<TSampleFormat> FSampleFormat;
+    bool FTabDragArmed = false;
     // In preview-page mode: the settings component the window made, and
     // the one current before it.
     TzmoDesigner* FPreviewSettings = nullptr;
     TzmoDesigner* FSavedDesigner = nullptr;
     bool FShown = false;
+    bool FSettingsRead = false;
+    // Where the last press on the status bar was.
+    TPoint FStatusBarPress;
     bool FDone = false;
     String FOpenFilter;
     String FOpenScriptFilter;
@@ -347,6 +518,23 @@ private:
     TzmoPictureCache* FPictureCache; // not owned
     QMetaObject::Connection FChangeNotice;
     bool FPasteAvailable = false;
+};
+
+// The text format new text objects take: colour, frame, alignments,
+// right-to-left reading and font of the last formatted one.
+class TSampleFormat : public TObject {
+    T_CLASS(TSampleFormat, TObject)
+public:
+    TSampleFormat();
+    ~TSampleFormat() override;
+    // The defaults: the settings component's default font and reading.
+    void Reset();
+    // A dot-matrix memo keeps its own font either way.
+    void ApplyTo(TzmoCustomMemoView* Memo) const;
+    void TakeFrom(TzmoCustomMemoView* Memo);
+
+private:
+    std::unique_ptr<TzmoMemoView> FMemo;
 };
 
 // Stores the window in the report's designer class reference.

@@ -71,6 +71,7 @@ void TzmoDesignerForm::DoneForm()
     if (FDone)
         return;
     FDone = true;
+    AttachDialogForm(false);
     Timer->SetEnabled(false);
     if (FPreviewSettings) {
         delete FPreviewSettings;
@@ -81,5 +82,6 @@ void TzmoDesignerForm::DoneForm()
     FUndoBuffer.reset();
     FPictureCache.reset();
     FRecentFiles.reset();
+    FSampleFormat.reset();
     FTabScroll.clear();
 }

@@ -297,7 +297,7 @@ private:
     void DrawDataBandCaption(TzmoDataBand* Band, Integer CaptionTop);
     void DrawCornerMarks(TzmoComponent* Object);
     void DrawEventMarker(TzmoComponent* Object);
-    void DrawHandles(TzmoComponent* Object);
+    void DrawHandles(TzmoComponent* Object, bool Corner);
 
     // Each selected object's absolute left, top, width and height when a
     // group scaling began, and the factors of the last step.

@@ -184,8 +184,10 @@ void TzmoDesignerWorkspace::DrawObjects()
             DrawObject(o);
     if (ButtonDown || SelectedCount() == 0)
         return;
+    // Found once: every handle asks whether its object is the corner one.
+    TzmoComponent* corner = SelectedCount() > 1 ? CornerObject() : nullptr;
     for (Integer i = 0; i < SelectedObjects->GetCount(); ++i)
-        DrawHandles(Selected(i));
+        DrawHandles(Selected(i), Selected(i) == corner);
 }
 
 void TzmoDesignerWorkspace::DrawObject(TzmoReportComponent* Object)
@@ -330,8 +332,9 @@ void TzmoDesignerWorkspace::DrawEventMarker(TzmoComponent* Object)
     }
 }
 
-// Handles invert what lies under them.
-void TzmoDesignerWorkspace::DrawHandles(TzmoComponent* Object)
+// Handles invert what lies under them; the corner object's bottom-right
+// handle has the group colour.
+void TzmoDesignerWorkspace::DrawHandles(TzmoComponent* Object, bool Corner)
 {
     TCanvas* c = DrawCanvas;
     const Integer n = Scale < 0.7 ? 3 : Scale <= 1.7 ? 5 : 7;
@@ -349,8 +352,7 @@ void TzmoDesignerWorkspace::DrawHandles(TzmoComponent* Object)
         handle(l + w, t, clWhite);
         handle(l, t + h, clWhite);
     }
-    const bool corner = SelectedCount() > 1 && CornerObject() == Object;
-    handle(l + w, t + h, corner ? GroupCornerHandle : clWhite);
+    handle(l + w, t + h, Corner ? GroupCornerHandle : clWhite);
     if (SelectedCount() == 1 && !line) {
         handle(l + w / 2, t, clWhite);
         handle(l + w / 2, t + h, clWhite);

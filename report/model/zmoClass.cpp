@@ -189,6 +189,14 @@ TzmoComponent::TzmoDesignCreation::~TzmoDesignCreation()
     PendingDesignCreate = false;
 }
 
+TzmoComponent* TzmoComponent::DesignCreate(TClass ComponentClass, TComponent* AOwner, Word Flags)
+{
+    if (!ClassInheritsFrom(ComponentClass, TzmoComponent::StaticClass()) || !ComponentClass->Construct)
+        return nullptr;
+    TzmoDesignCreation creation(Flags);
+    return ObjectCast<TzmoComponent>(ComponentClass->Construct(AOwner));
+}
+
 TzmoComponent::TzmoComponent(TComponent* AOwner)
     : TComponent(ObjectCast<TzmoComponent>(AOwner) ? static_cast<TComponent*>(ObjectCast<TzmoComponent>(AOwner)->Report())
                                                    : AOwner)
@@ -628,6 +636,14 @@ TzmoPage* TzmoReport::Pages(Integer Index) const
         if (auto* page = dynamic_cast<TzmoPage*>(c); page && i++ == Index)
             return page;
     throw EListError(Format(QStringLiteral("List index out of bounds (%d)"), {Index}));
+}
+
+void TzmoReport::MovePage(Integer CurIndex, Integer NewIndex)
+{
+    TzmoPage* page = Pages(CurIndex);
+    const TzmoPage* target = Pages(NewIndex);
+    const auto at = std::find(Objects().begin(), Objects().end(), target);
+    SetObjectIndex(page, Integer(at - Objects().begin()));
 }
 
 void zmoClassInitialization()

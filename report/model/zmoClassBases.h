@@ -285,9 +285,10 @@ class TzmoCustomWizard : public TComponent {
 public:
     // Owned by a TzmoCustomDesigner, whose report it works on.
     explicit TzmoCustomWizard(TComponent* AOwner);
-    // The language key of the wizard's caption; empty here.
-    static String GetDescription() { return String(); }
-    virtual void Execute() = 0;
+    // The wizard's caption; empty here.
+    virtual String GetDescription() const { return String(); }
+    // True when the report changed.
+    virtual bool Execute() = 0;
 
     TzmoCustomDesigner* Designer;
     TzmoReport* Report;

@@ -204,6 +204,9 @@ public:
         TzmoDesignCreation creation(Flags);
         return new T(AOwner);
     }
+    // The same for a class known by reference; nil, making nothing, when
+    // it is no report object class.
+    static TzmoComponent* DesignCreate(TClass ComponentClass, TComponent* AOwner, Word Flags);
 
     TzmoComponent* Parent() const { return FParent; }
     virtual void SetParent(TzmoComponent* AParent);

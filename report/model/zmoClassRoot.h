@@ -34,6 +34,8 @@ public:
     Integer PagesCount() const;
     // Raises EListError outside 0 .. PagesCount - 1.
     TzmoPage* Pages(Integer Index) const;
+    // Moves page CurIndex to NewIndex in page order.
+    void MovePage(Integer CurIndex, Integer NewIndex);
 
     // Frees the pages and objects, empties the collections and returns the
     // options to their clear state.

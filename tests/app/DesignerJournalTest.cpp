@@ -2,6 +2,8 @@
 // page shown, "Show template" on the template pages; what the user changes
 // and keeps there shows in the preview.
 #include "Clipbrd.h"
+#include "Docking.h"
+#include "IniFiles.h"
 #include "JournalReportFixture.h"
 
 #include "Math.h"
@@ -10,29 +12,12 @@
 #include "zmoDesgnWorkspace.h"
 #include "zmoPreview.h"
 #include "zmoPreviewPages.h"
+#include "zmoRes.h"
 
 namespace {
 
 class DesignerJournalTest : public JournalReportTest {
 protected:
-    // 打印预览 pressed; InPreview runs in the preview window once its pages
-    // are built, Designer in each designer window it opens.
-    void WithPreview(const std::function<void(TzmoPreviewForm&)>& InPreview,
-                     const std::function<void(TzmoDesignerForm&)>& Designer)
-    {
-        Driver.OnModal([&](TCustomForm& Form) {
-            if (auto* designer = dynamic_cast<TzmoDesignerForm*>(&Form)) {
-                Designer(*designer);
-                return;
-            }
-            Driver.Advance(60);
-            Driver.ProcessEvents();
-            if (auto* preview = dynamic_cast<TzmoPreviewForm*>(&Form))
-                InPreview(*preview);
-        });
-        Click(Form5->ToolButton1);
-        Driver.OnModal(nullptr);
-    }
     // The title memo's left edge on the first prepared page.
     Extended TitleLeft()
     {
@@ -153,4 +138,61 @@ TEST_F(DesignerJournalTest, ShowTemplateChangesThePagesBuiltAfterwards)
         });
     EXPECT_EQ(templatePages, 1);
     EXPECT_NEAR(after - before, 10 * jq01cm, 4);
+}
+
+TEST_F(DesignerJournalTest, TheToolbarsFormatTheTitleAndTheStatusBarTellsWhereItIs)
+{
+    ShowJournal(5);
+    TzmoMemoView* title = nullptr;
+    WithPreview(
+        [&](TzmoPreviewForm& Preview) {
+            Driver.Click(Preview.DesignerB, TPoint(5, 5));
+            auto* store = dynamic_cast<TzmoPreviewPages*>(Report()->PreviewPages());
+            store->ClearPageCache();
+            title = ObjectCast<TzmoMemoView>(store->GetPage(0)->FindObject(QStringLiteral("Memo12")));
+            ASSERT_NE(title, nullptr);
+            EXPECT_TRUE(title->GetFont()->GetStyle().Contains(fsItalic));
+            EXPECT_EQ(title->HAlign, haCenter);
+            EXPECT_TRUE(title->GetFrame()->GetTyp().Contains(ftBottom));
+            EXPECT_EQ(title->GetFrame()->GetWidth(), 2);
+        },
+        [&](TzmoDesignerForm& Designer) {
+            TzmoDesignerWorkspace* space = Designer.Workspace();
+            TzmoComponent* memo = Designer.Report->FindObject(QStringLiteral("Memo12"));
+            Driver.Click(space, TPoint(Integer(memo->AbsLeft() * space->Scale) + 5,
+                                       Integer(memo->AbsTop() * space->Scale) + 5));
+            EXPECT_EQ(Designer.StatusBar->GetPanels()->Items(0)->GetText(), zmoResources()->Get(QStringLiteral("dsCm")));
+            EXPECT_FALSE(Designer.PositionText.isEmpty());
+            EXPECT_FALSE(Designer.SizeText.isEmpty());
+            const TRect units = Designer.StatusBar->PanelRect(0);
+            Driver.DoubleClick(Designer.StatusBar, TPoint(units.Left + 5, units.Top + 5));
+            EXPECT_EQ(Designer.CurrentUnits, 1) << "inches";
+
+            for (TToolButton* button : {Designer.ItalicB, Designer.TextAlignCenterB, Designer.FrameBottomB})
+                Driver.Click(button, TPoint(5, 5));
+            Designer.FrameWidthCB->SetItemIndex(4);
+            Designer.ToolButtonClick(Designer.FrameWidthCB);
+            Driver.AnswerMessageBoxes({IDYES});
+            Designer.Close();
+        });
+    std::unique_ptr<TCustomIniFile> store(Report()->GetIniFile());
+    EXPECT_FALSE(store->SectionExists(QStringLiteral("Form4.TzmoDesignerForm")))
+        << "the preview's designer keeps no settings";
+}
+
+TEST_F(DesignerJournalTest, AMovedToolbarAndAGridStepComeBackInTheNextDesigner)
+{
+    ShowJournal(5);
+    for (const bool first : {true, false})
+        WithPreview([&](TzmoPreviewForm& Preview) { Preview.HiddenMenu->GetItems()->Items(0)->Click(); },
+                    [&](TzmoDesignerForm& Designer) {
+                        if (first) {
+                            ManualFloat(Designer.FrameTB, Rect(300, 200, 600, 227));
+                            Designer.Grid1 = 0.25;
+                        } else {
+                            EXPECT_EQ(Designer.Grid1, 0.25);
+                            EXPECT_NE(FloatingDockHost(Designer.FrameTB), nullptr) << "still floating";
+                        }
+                        Designer.Close();
+                    });
 }

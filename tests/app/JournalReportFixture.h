@@ -8,6 +8,7 @@
 #include "Amounts.h"
 #include "PreparedPagesDump.h"
 #include "QueryFixture.h"
+#include "zmoDesgn.h"
 #include "zmoPreviewForm.h"
 #include "zmoPrinter.h"
 
@@ -61,6 +62,24 @@ protected:
     }
 
     TzmoReport* Report() const { return Form5->zmoReport1; }
+    // 打印预览 pressed; InPreview runs in the preview window once its pages
+    // are built, Designer in each designer window it opens.
+    void WithPreview(const std::function<void(TzmoPreviewForm&)>& InPreview,
+                     const std::function<void(TzmoDesignerForm&)>& Designer)
+    {
+        Driver.OnModal([&](TCustomForm& Form) {
+            if (auto* designer = dynamic_cast<TzmoDesignerForm*>(&Form)) {
+                Designer(*designer);
+                return;
+            }
+            Driver.Advance(60);
+            Driver.ProcessEvents();
+            if (auto* preview = dynamic_cast<TzmoPreviewForm*>(&Form))
+                InPreview(*preview);
+        });
+        Click(Form5->ToolButton1);
+        Driver.OnModal(nullptr);
+    }
     TzmoComponent* Object(const char* Name) const { return Report()->FindObject(QString::fromLatin1(Name)); }
 
     // The journal of Count generated rows, the query window showing all.

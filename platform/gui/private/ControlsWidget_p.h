@@ -67,6 +67,8 @@ private:
     // top-level window with the pointer until the button is released.
     // True when event belonged to such a move.
     bool MoveByCaption(class QMouseEvent* event, const QPoint& global);
+    TWinControl* CaptionWindow() const;
+    static QPoint ScreenTopLeft(TWinControl* Window);
     void DeliverChar(Char ch, Word vk);
 
     TWinControl* FControl;
@@ -79,7 +81,8 @@ private:
     std::set<int> FKeysDown; // Qt keys that went down in this widget
     bool FComposing = false;  // an input-method composition is open
     Integer FLastHit = HTCLIENT;   // the hit test before the last mouse message
-    bool FCaptionMove = false;     // the window follows the pointer
+    // The window that follows the pointer while its caption is dragged.
+    TWinControl* FCaptionMove = nullptr;
     QPoint FCaptionGrab;           // pointer minus window position at the press
 };
 

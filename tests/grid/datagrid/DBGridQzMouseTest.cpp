@@ -64,10 +64,10 @@ TEST(DBGridMouse, TitleReleaseAwayFromTheButtonIsNoClick)
     EXPECT_EQ(clicks, 1);
 }
 
-// A title filter button held by the filter list, and a grouping chip held
-// by the grouping panel, show pressed only while the pointer is on them;
-// the release ends the tracking.
-TEST(DBGridMouse, AHeldFilterButtonOrChipShowsPressedOnlyUnderThePointer)
+// A title filter button held by the filter list shows pressed only while
+// the pointer is on it; the release ends the tracking. (A held grouping
+// chip: GroupPanelTest.)
+TEST(DBGridMouse, AHeldFilterButtonShowsPressedOnlyUnderThePointer)
 {
     MouseGrid f;
     f.Grid->GetSTFilter()->SetVisible(true);
@@ -87,31 +87,19 @@ TEST(DBGridMouse, AHeldFilterButtonOrChipShowsPressedOnlyUnderThePointer)
     while (left > title.Left && onButton(left - 1))
         --left;
     ASSERT_GT(right, title.Left) << "the title shows its filter button";
-    const TPoint button = Point((left + right) / 2, y);
-    f.Grid->Chip = TRect{200, 2, 260, 16};
-    const TPoint chip{230, 9};
-
-    for (bool filterButton : {true, false}) {
-        SCOPED_TRACE(filterButton);
-        const TPoint on = filterButton ? button : chip;
-        const TPoint off = filterButton ? Point(title.Left + 5, button.Y) : Point(180, 9);
-        if (filterButton) {
-            f.Driver.MouseDown(f.Grid, on);
-        } else {
-            f.Driver.MouseMove(f.Grid, on);
-            f.Grid->HoldGroupLevelChip(0);
-        }
-        EXPECT_EQ(f.Grid->GetTrackingState(), filterButton ? 8 : 10);
-        EXPECT_TRUE(f.Grid->IsHeldElementPressed());
-        EXPECT_EQ(f.Grid->IsTitleFilterButtonPressed(f.Column(0)), filterButton);
-        f.Driver.MouseMove(f.Grid, off, {ssLeft});
-        EXPECT_FALSE(f.Grid->IsHeldElementPressed());
-        f.Driver.MouseMove(f.Grid, on, {ssLeft});
-        EXPECT_TRUE(f.Grid->IsHeldElementPressed());
-        f.Driver.MouseUp(f.Grid, on);
-        EXPECT_EQ(f.Grid->GetTrackingState(), 0);
-        EXPECT_FALSE(f.Grid->IsHeldElementPressed());
-    }
+    const TPoint on = Point((left + right) / 2, y);
+    const TPoint off = Point(title.Left + 5, on.Y);
+    f.Driver.MouseDown(f.Grid, on);
+    EXPECT_EQ(f.Grid->GetTrackingState(), 8);
+    EXPECT_TRUE(f.Grid->IsHeldElementPressed());
+    EXPECT_TRUE(f.Grid->IsTitleFilterButtonPressed(f.Column(0)));
+    f.Driver.MouseMove(f.Grid, off, {ssLeft});
+    EXPECT_FALSE(f.Grid->IsHeldElementPressed());
+    f.Driver.MouseMove(f.Grid, on, {ssLeft});
+    EXPECT_TRUE(f.Grid->IsHeldElementPressed());
+    f.Driver.MouseUp(f.Grid, on);
+    EXPECT_EQ(f.Grid->GetTrackingState(), 0);
+    EXPECT_FALSE(f.Grid->IsHeldElementPressed());
 }
 
 TEST(DBGridMouse, UnsortableColumnRaisesAfterTheButtonClickAndKeepsTheMarkers)

@@ -26,9 +26,6 @@ public:
     // The data indent of the row panel's first cells on each line.
     Integer DataIndent = 0;
     Integer GetGroupingIndent() override { return DataIndent; }
-    // The grouping panel's chip of level 0.
-    TRect Chip;
-    TRect GetGroupLevelChipRect(Integer Level) override { return Level == 0 ? Chip : TRect(); }
     // The filter list holds the pressed filter button.
     void ShowFilterDropDown(Integer DataCol) override { HoldTitleFilterButton(DataToRawColumn(DataCol)); }
     bool AcquireFocus() override { return !RefuseFocus && TDBGridQz::AcquireFocus(); }

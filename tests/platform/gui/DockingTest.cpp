@@ -1,6 +1,7 @@
 // Docking: notices of the sites, floating tool windows, the saved layout
 // of a site and global component names.
 #include "ControlFixtures.h"
+#include "ComCtrls.h"
 #include "Docking.h"
 
 #include <gtest/gtest.h>
@@ -107,4 +108,22 @@ TEST(Docking, FindGlobalComponentFindsFormsByName)
     f.Form->SetName("MainWindow");
     EXPECT_EQ(FindGlobalComponent("mainwindow"), f.Form.get());
     EXPECT_EQ(FindGlobalComponent("Nothing"), nullptr);
+}
+
+TEST(ControlBar, AutoSizeFitsTheVisibleToolbars)
+{
+    FormFixture f;
+    auto* bar = f.Add<TControlBar>(0, 0, 400, 28);
+    bar->SetAlign(alTop);
+    bar->AutoSize = true;
+    auto* first = new TToolBar(f.Form.get());
+    first->SetParent(bar);
+    first->SetBounds(0, 0, 200, 27);
+    auto* second = new TToolBar(f.Form.get());
+    second->SetParent(bar);
+    second->SetBounds(0, 27, 200, 27);
+    f.ShowForm();
+    EXPECT_EQ(bar->GetClientHeight(), 54) << "two rows";
+    second->SetVisible(false);
+    EXPECT_EQ(bar->GetClientHeight(), 27);
 }

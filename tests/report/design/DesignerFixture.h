@@ -9,12 +9,16 @@
 #include "zmoPrinter.h"
 #include "zmoReportLibrary.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 class DesignerFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The designer keeps its settings in the user's store.
+        SetUserConfigDirForTesting(ConfigDir.path());
         kvscriptInitialization();
         InitializeReportLibrary();
         SetPrinterDevicesForTesting([] { return TPrinterDeviceList{}; });
@@ -25,6 +29,7 @@ protected:
     {
         SetPrinterDevicesForTesting(nullptr);
         zmoFreePrinters();
+        SetUserConfigDirForTesting(String());
     }
     // Opens the report's designer modally; Look runs while it is up.
     void Design(std::function<void(TzmoDesignerForm&)> Look)
@@ -34,6 +39,7 @@ protected:
         Driver.OnModal(nullptr);
     }
 
+    QTemporaryDir ConfigDir;
     TGuiDriver Driver;
     std::unique_ptr<TzmoReport> Report = std::make_unique<TzmoReport>(nullptr);
 };

@@ -10,7 +10,7 @@ class TFakeWizard : public TzmoCustomWizard {
     T_CLASS(TFakeWizard, TzmoCustomWizard)
 public:
     using TzmoCustomWizard::TzmoCustomWizard;
-    void Execute() override {}
+    bool Execute() override { return false; }
 };
 
 } // namespace
@@ -68,5 +68,5 @@ TEST(ServiceBases, DesignerAndWizardKnowTheirReport)
     auto* wizard = new TFakeWizard(designer.get());
     EXPECT_EQ(wizard->Designer, designer.get());
     EXPECT_EQ(wizard->Report, &report);
-    EXPECT_TRUE(TzmoCustomWizard::GetDescription().isEmpty());
+    EXPECT_TRUE(wizard->GetDescription().isEmpty());
 }

@@ -267,7 +267,7 @@ TEST(ReportResources, BuiltinImagesFillTheirLists)
         {res.DesignerButtonImages(), 16, 100},
         {res.DisabledButtonImages(), 16, 2},
         {res.PreviewButtonImages(), 16, 25},
-        {res.ObjectImages(), 16, 22},
+        {res.ObjectImages(), 16, 67},
         {res.WizardImages(), 32, 1},
     };
     for (const auto& l : lists) {

@@ -1,0 +1,3 @@
+P{ open comment
+x := 'no end
+(* nested { *) y := $1F;

@@ -1,0 +1,3 @@
+Tselect a -- note
+/* x
+*/ from "t" where b = 0x1F

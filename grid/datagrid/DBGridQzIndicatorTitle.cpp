@@ -1,0 +1,130 @@
+// The indicator title cell's press (its drop-down menu, or selecting every
+// record) and the painting of the empty area under the columns.
+#include "DBGridQzBookmarks.h"
+#include "DBGridQzCenter.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzSelection.h"
+#include "ToolCtrlsQz.h"
+
+#include <QScopeGuard>
+
+// ---------------------------------------------------------------------------
+// The indicator title
+
+void TCustomDBGridQz::DoBuildIndicatorTitleMenu(TPopupMenu*& Menu)
+{
+    if (OnBuildIndicatorTitleMenu)
+        OnBuildIndicatorTitleMenu(this, Menu);
+    else
+        DefaultBuildIndicatorTitleMenu(Menu);
+}
+
+void TCustomDBGridQz::DefaultBuildIndicatorTitleMenu(TPopupMenu*& Menu)
+{
+    if (FCenter)
+        FCenter->BuildIndicatorTitleMenu(this, Menu);
+}
+
+namespace {
+
+// A left press (or double click) waiting for the window inside its client
+// area, as the press that closed a popup menu is held, is taken out.
+void RemoveHeldLeftPress(TWinControl* Control)
+{
+    TMsg msg;
+    const HWND window = Control->GetHandle();
+    if (!PeekMessage(msg, window, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, PM_NOREMOVE) || msg.message == WM_LBUTTONUP)
+        return;
+    const TSmallPoint p = LParamToSmallPoint(msg.lParam);
+    if (PtInRect(Control->GetClientRect(), Point(p.x, p.y)))
+        PeekMessage(msg, window, msg.message, msg.message, PM_REMOVE);
+}
+
+} // namespace
+
+void TCustomDBGridQz::IndicatorTitleMouseDown(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift,
+                                              Integer X, Integer Y)
+{
+    if (GetIndicatorTitle()->GetTitleButton()) {
+        SetPressedTitleCell(Cell);
+        InvalidateCell(Cell.Col, Cell.Row);
+        TPopupMenu* menu = nullptr;
+        DoBuildIndicatorTitleMenu(menu);
+        if (!menu || menu->GetItems()->Count() == 0) {
+            if (GetMouseCapture())
+                HoldElement(5, Cell.Col, -1, -1);
+            return;
+        }
+        const auto released = qScopeGuard([this, menu, Cell] {
+            if (!menu->GetOwner())
+                delete menu;
+            SetPressedTitleCell(GridCoord(-1, -1));
+            InvalidateCell(Cell.Col, Cell.Row);
+            RemoveHeldLeftPress(this);
+        });
+        const TRect cell = CellRect(Cell.Col, Cell.Row);
+        const TPoint corner = ClientToScreen(Point(UseRightToLeftAlignment() ? cell.Right : cell.Left, cell.Bottom));
+        menu->Popup(corner.X, corner.Y);
+        return;
+    }
+    if (!FOptions.Contains(dgMultiSelect) || !GetDataLink()->GetActive() ||
+        !(FAllowedSelections.Contains(gstRecordBookmarks) || FAllowedSelections.Contains(gstAll)))
+        return;
+    TDBGridQzSelection* selection = GetDataSelection();
+    const TDBGridQzSelectionType kind = selection->GetSelectionType();
+    const bool empty = kind == gstNon || (kind == gstRecordBookmarks && GetSelectedRows()->GetCount() == 0);
+    if (!empty)
+        selection->Clear();
+    else if (FAllowedSelections.Contains(gstAll))
+        selection->SelectAll();
+    else
+        GetSelectedRows()->SelectAll();
+}
+
+// ---------------------------------------------------------------------------
+// The empty area under the columns
+
+void TCustomDBGridQz::DrawEmptySpace(Integer ACol, Integer ARow, const TRect& Rect)
+{
+    if (ACol < 0) {
+        TCustomDBAxisGridQz::DrawEmptySpace(ACol, ARow, Rect);
+        return;
+    }
+    const TColor background = GetColor();
+    const bool gradient = GetGridLineParams()->GetVertEmptySpaceStyle() == dessGradiendQz;
+    TCanvas* canvas = GetCanvas();
+    const auto fill = [&](const TRect& Area, TColor Color) {
+        if (gradient)
+            FillGradientVert(canvas, Area, Color, background);
+        else {
+            canvas->GetBrush()->SetStyle(bsSolid);
+            canvas->GetBrush()->SetColor(Color);
+            canvas->FillRect(Area);
+        }
+    };
+    TRect area = Rect;
+    TColor color = background;
+    if (FOptionsQz.Contains(dghExtendVertLines)) {
+        const Integer lastRow = GetRowCount() - 1;
+        bool extends = true, visible = false;
+        TColor line = clBlack;
+        GetCellBorderParams(ACol, lastRow, extends, line, visible, GridSideRightQz);
+        if (visible) {
+            fill(TRect{area.Right - 1, area.Top, area.Right, area.Bottom}, line);
+            --area.Right;
+        }
+        const Integer contra = TCustomGridQz::GetContraColCount();
+        if (contra > 0 && ACol == GetColCount() - contra) {
+            visible = false;
+            GetCellBorderParams(ACol, lastRow, extends, line, visible, GridSideLeftQz);
+            if (visible) {
+                fill(TRect{area.Left, area.Top, area.Left + 1, area.Bottom}, line);
+                ++area.Left;
+            }
+        }
+        if (TColumnQz* column = DataColumnAt(ACol); column && column->GetColor() != GetColor())
+            color = column->GetColor();
+    }
+    if (!IsBackgroundVisible())
+        fill(area, color);
+}

@@ -1,0 +1,471 @@
+// The designer window's pages: the tabs, showing a page of each kind in
+// the work area, the per-tab scroll memory, the page commands, and the
+// scale and units the shown page is drawn in.
+#include "Math.h"
+#include "zmoClassDialog.h"
+#include "zmoDMPClass.h"
+#include "zmoDesgn.h"
+#include "zmoDesgnCtrls.h"
+#include "zmoDesgnWorkspace.h"
+#include "zmoRes.h"
+
+namespace {
+
+// Millimetres of the page to whole screen pixels at 96 per inch.
+Integer MmToPixels(Extended Mm)
+{
+    return Integer(Round(Mm * 96 / 25.4));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Scale and units
+
+void TzmoDesignerForm::SetScale(Extended S)
+{
+    const bool autoScroll = ScrollBox->GetAutoScroll();
+    ScrollBox->SetAutoScroll(false);
+    if (S == 0)
+        S = 1;
+    if (S > 20)
+        S = 20;
+    Scale = S;
+    TopRuler->SetScale(S);
+    LeftRuler->SetScale(S);
+    if (FWorkspace)
+        FWorkspace->SetScale(S);
+    ScaleCB->SetText(IntToStr(Round(S * 100)) + QStringLiteral("%"));
+    UpdatePageDimensions();
+    ScrollBox->SetAutoScroll(autoScroll);
+}
+
+void TzmoDesignerForm::SetUnits(Integer U)
+{
+    CurrentUnits = U;
+    static const char* const names[] = {"dsCm", "dsInch", "dsPix", "dsChars"};
+    StatusBar->GetPanels()->Items(0)->SetText(zmoResources()->Get(QString::fromLatin1(names[std::clamp(U, 0, 3)])));
+    TopRuler->SetUnits(TzmoRulerUnits(U));
+    LeftRuler->SetUnits(TzmoRulerUnits(U));
+    if (!FWorkspace)
+        return;
+    struct TGrid {
+        Byte Type;
+        Extended X, Y;
+    };
+    const TGrid grid = U == 0   ? TGrid{1, Grid1 * 37.7953, Grid1 * 37.7953}
+                       : U == 1 ? TGrid{2, Grid2 * 96, Grid2 * 96}
+                       : U == 2 ? TGrid{0, Grid3, Grid3}
+                                : TGrid{4, 9.6, 17};
+    FWorkspace->GridX = grid.X;
+    FWorkspace->GridY = grid.Y;
+    FWorkspace->SetGridType(grid.Type);
+    FWorkspace->AdjustBands();
+    if (FWorkspace->SelectedCount() > 0)
+        SelectionChanged(this);
+}
+
+void TzmoDesignerForm::UpdatePageDimensions()
+{
+    if (!FWorkspace)
+        return;
+    if (auto* page = ObjectCast<TzmoReportPage>(Page)) {
+        ScrollBox->GetHorzScrollBar()->SetPosition(0);
+        ScrollBox->GetVertScrollBar()->SetPosition(0);
+        FWorkspace->SetOrigin(Point(10, 10));
+        const Extended height = page->GetPaperHeight() * (page->LargeDesignHeight ? 5 : 1);
+        FWorkspace->SetPageDimensions(MmToPixels(page->GetPaperWidth()), MmToPixels(height),
+                                      Rect(MmToPixels(page->LeftMargin), MmToPixels(page->TopMargin),
+                                           MmToPixels(page->RightMargin), MmToPixels(page->BottomMargin)));
+    } else if (ObjectCast<TzmoDataPage>(Page)) {
+        ScrollBox->GetHorzScrollBar()->SetPosition(0);
+        ScrollBox->GetVertScrollBar()->SetPosition(0);
+        FWorkspace->SetOrigin(Point(0, 0));
+        FWorkspace->SetPageDimensions(Integer(Round(Page->GetWidth())), Integer(Round(Page->GetHeight())),
+                                      Rect(0, 0, 0, 0));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The tabs and the pages shown
+
+namespace {
+
+// Only these tabs keep their scroll position.
+bool KeepsScroll(Integer Tab)
+{
+    return Tab >= 1 && Tab <= 254;
+}
+
+String PageCaption(TzmoPage* Page, Integer Index)
+{
+    auto* reportPage = ObjectCast<TzmoReportPage>(Page);
+    if (reportPage && reportPage->SubReport())
+        return reportPage->SubReport()->GetName();
+    if (ObjectCast<TzmoDataPage>(Page))
+        return zmoResources()->Get(QStringLiteral("dsData"));
+    if (!Page->GetName().isEmpty())
+        return Page->GetName();
+    return zmoResources()->Get(QStringLiteral("dsPage")) + IntToStr(Index + 1);
+}
+
+} // namespace
+
+void TzmoDesignerForm::CreatePageControls()
+{
+    TabControl = new TTabControl(this);
+    TabControl->SetName(QStringLiteral("TabControl"));
+    TabControl->SetParent(TabPanel);
+    TabControl->SetAlign(alTop);
+    TabControl->SetHeight((Screen->GetPixelsPerInch() > 96 ? 25 : 21) + 2);
+    TabControl->OnChanging = [this](TObject* Sender, bool& AllowChange) { TabChanging(Sender, AllowChange); };
+    TabControl->OnChange = [this](TObject* Sender) { TabChange(Sender); };
+    TabControl->OnMouseDown = [this](TObject*, TMouseButton Button, TShiftState, Integer X, Integer Y) {
+        TabMouseDown(Button, X, Y);
+    };
+    TabControl->OnMouseMove = [this](TObject*, TShiftState, Integer, Integer) {
+        if (FTabDragArmed)
+            TabControl->BeginDrag(false);
+        FTabDragArmed = false;
+    };
+    TabControl->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, Integer, Integer) { FTabDragArmed = false; };
+    TabControl->OnDragOver = [](TObject*, TObject* Source, Integer, Integer, TDragState, bool& Accept) {
+        Accept = dynamic_cast<TTabControl*>(Source) != nullptr;
+    };
+    TabControl->OnDragDrop = [this](TObject* Sender, TObject* Source, Integer X, Integer Y) {
+        TabDragDrop(Sender, Source, X, Y);
+    };
+
+    const auto command = [this](const char* Name, void (TzmoDesignerForm::*Execute)()) {
+        auto* action = static_cast<TCustomAction*>(FindComponent(QString::fromLatin1(Name)));
+        action->OnExecute = [this, Execute](TObject*) { (this->*Execute)(); };
+        return action;
+    };
+    TabPopup = new TPopupMenu(this);
+    TabPopup->SetName(QStringLiteral("TabPopup"));
+    TabPopup->SetImages(zmoResources()->DesignerButtonImages());
+    for (TCustomAction* action : {command("NewPageCmd", &TzmoDesignerForm::NewPageCmdExecute),
+                                  command("NewDialogCmd", &TzmoDesignerForm::NewDialogCmdExecute),
+                                  command("DeletePageCmd", &TzmoDesignerForm::DeletePageCmdExecute),
+                                  command("PageSettingsCmd", &TzmoDesignerForm::PageSettingsCmdExecute)}) {
+        auto* item = new TMenuItem(this);
+        item->SetAction(action);
+        TabPopup->GetItems()->Add(item);
+    }
+    static_cast<TMenuItem*>(FindComponent(QStringLiteral("DeleteGuidesMI")))->OnClick = [this](TObject*) {
+        DeleteGuidesCmdExecute();
+    };
+
+    // The work area: the wheel scrolls, the rulers follow the page.
+    ScrollBox->OnMouseWheelUp = [this](TObject*, TShiftState, TPoint, bool& Handled) {
+        TControlScrollBar* bar = ScrollBox->GetVertScrollBar();
+        bar->SetPosition(bar->GetPosition() - 16);
+        Handled = true;
+    };
+    ScrollBox->OnMouseWheelDown = [this](TObject*, TShiftState, TPoint, bool& Handled) {
+        TControlScrollBar* bar = ScrollBox->GetVertScrollBar();
+        bar->SetPosition(bar->GetPosition() + 16);
+        Handled = true;
+    };
+    ScrollBox->OnResize = [this](TObject*) { UpdateRulers(); };
+    FWorkspace->OnTopLeftChanged = [this](TObject*) { UpdateRulers(); };
+    FWorkspace->OnInsert = [this](TObject*) { InsertObject(); };
+    for (TzmoRuler* ruler : {TopRuler, LeftRuler})
+        ruler->OnDragOver = [](TObject*, TObject* Source, Integer, Integer, TDragState, bool& Accept) {
+            Accept = dynamic_cast<TzmoDesignerWorkspace*>(Source) != nullptr;
+        };
+}
+
+void TzmoDesignerForm::ReloadPages(Integer Index)
+{
+    AttachDialogForm(false);
+    const Integer count = Report->PagesCount();
+    TStrings* tabs = TabControl->GetTabs();
+    tabs->BeginUpdate();
+    tabs->Clear();
+    tabs->Add(zmoResources()->Get(QStringLiteral("dsCode")));
+    for (Integer i = 0; i < count; ++i)
+        tabs->Add(PageCaption(Report->Pages(i), i));
+    tabs->EndUpdate();
+    for (Integer i = 0; i < count; ++i)
+        Report->Pages(i)->InDesigner = true;
+
+    if (Index == -1 || count == 0) {
+        SetPage(nullptr);
+    } else if (Index == -2) {
+        for (Integer i = 0; i < count; ++i)
+            if (!ObjectCast<TzmoDataPage>(Report->Pages(i))) {
+                SetPage(Report->Pages(i));
+                break;
+            }
+    } else {
+        SetPage(Report->Pages(Index < count ? Index : 0));
+    }
+}
+
+void TzmoDesignerForm::SetPage(TzmoPage* Value)
+{
+    Page = Value;
+    FWorkspace->Page = Page;
+    // Until they are rebuilt the lists may still hold objects already gone.
+    if (Page) {
+        Objects()->Clear();
+        SelectedObjects()->Clear();
+    }
+    Integer tab = 0;
+    for (Integer i = 0; Page && i < Report->PagesCount(); ++i)
+        if (Report->Pages(i) == Page)
+            tab = i + 1;
+    TabControl->SetTabIndex(tab);
+    AttachDialogForm(false);
+    ScrollBoxPanel->SetVisible(Page != nullptr);
+    CodePanel->SetVisible(Page == nullptr);
+    UpdateObjectButtons();
+    UpdateControls();
+    if (!Page) {
+        if (FCodeEditor->CanFocus())
+            FCodeEditor->SetFocus();
+        return;
+    }
+    if (auto* dialog = ObjectCast<TzmoDialogPage>(Page)) {
+        SetUnits(2);
+        FWorkspace->GridX = FWorkspace->GridY = Grid4;
+        FWorkspace->SetGridType(3);
+        FWorkspace->SetColor(dialog->GetColor());
+        FWorkspace->SetScale(1);
+        FWorkspace->SetPageDimensions(0, 0, Rect(0, 0, 0, 0));
+        FDialogForm = dialog->Form();
+        FWorkspace->SetParent(FDialogForm);
+        FWorkspace->SetAlign(alClient);
+        FWorkspace->BringToFront();
+        FDialogForm->SetPosition(poDesigned);
+        FDialogForm->SetBorderStyle(bsSizeable);
+        AttachDialogForm(true);
+        FDialogForm->Show();
+    } else if (ObjectCast<TzmoReportPage>(Page) || ObjectCast<TzmoDataPage>(Page)) {
+        const bool data = ObjectCast<TzmoDataPage>(Page);
+        FWorkspace->SetParent(ScrollBox);
+        FWorkspace->SetAlign(alNone);
+        FWorkspace->SetColor(WorkspaceColor);
+        FWorkspace->SetScale(data ? 1 : Scale);
+        if (data) {
+            SetUnits(2);
+            FWorkspace->GridX = FWorkspace->GridY = Grid4;
+            FWorkspace->SetGridType(5);
+        } else {
+            SetUnits(ObjectCast<TzmoDMPPage>(Page) ? 3 : Units);
+        }
+        UpdatePageDimensions();
+        if (GetVisible() && ScrollBox->CanFocus())
+            ScrollBox->SetFocus();
+    } else {
+        Report->Errors()->Add(QStringLiteral("Page object is not page"));
+    }
+    ReloadObjects();
+    RestoreTabScroll();
+}
+
+void TzmoDesignerForm::ReloadObjects()
+{
+    Objects()->Clear();
+    for (TzmoComponent* object : Page->AllObjects())
+        Objects()->Add(object);
+    Objects()->Add(Report);
+    Objects()->Add(Page);
+    SelectedObjects()->Clear();
+    SelectedObjects()->Add(Page);
+    FWorkspace->Page = Page;
+    FWorkspace->Unlock();
+    FWorkspace->AdjustBands();
+    UpdateDataTree();
+    SelectionChanged(this);
+}
+
+void TzmoDesignerForm::AttachDialogForm(bool Attach)
+{
+    if (Attach) {
+        FDialogForm->FreeNotification(this);
+        FDialogForm->SetParent(this);
+        FDialogForm->OnBoundsEdited = [this](TObject*) { DialogFormModify(); };
+        FDialogForm->OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) { FWorkspace->KeyDown(Key, Shift); };
+        FDialogForm->OnKeyUp = [this](TObject*, Word& Key, TShiftState Shift) { FWorkspace->KeyUp(Key, Shift); };
+        FDialogForm->OnKeyPress = [this](TObject*, Char& Key) { FWorkspace->Perform(WM_CHAR, Key.unicode()); };
+        return;
+    }
+    if (!FDialogForm)
+        return;
+    FWorkspace->SetParent(nullptr);
+    FDialogForm->Hide();
+    FDialogForm->SetParent(nullptr);
+    FDialogForm->OnBoundsEdited = nullptr;
+    FDialogForm->OnKeyDown = nullptr;
+    FDialogForm->OnKeyUp = nullptr;
+    FDialogForm->OnKeyPress = nullptr;
+    FDialogForm->RemoveFreeNotification(this);
+    FDialogForm = nullptr;
+}
+
+void TzmoDesignerForm::DialogFormModify()
+{
+    Page->SetLeft(FDialogForm->GetLeft());
+    Page->SetTop(FDialogForm->GetTop());
+    Page->SetWidth(FDialogForm->GetWidth());
+    Page->SetHeight(FDialogForm->GetHeight());
+    SetModified(true);
+}
+
+void TzmoDesignerForm::SaveTabScroll()
+{
+    const Integer tab = TabControl->GetTabIndex();
+    if (KeepsScroll(tab))
+        FTabScroll[size_t(tab)] = IntToStr(ScrollBox->GetHorzScrollBar()->GetPosition()) + QStringLiteral(":") +
+                                  IntToStr(ScrollBox->GetVertScrollBar()->GetPosition());
+}
+
+void TzmoDesignerForm::RestoreTabScroll()
+{
+    const Integer tab = TabControl->GetTabIndex();
+    if (!KeepsScroll(tab) || size_t(tab) >= FTabScroll.size())
+        return;
+    const QStringList positions = FTabScroll[size_t(tab)].split(QLatin1Char(':'));
+    if (positions.size() != 2)
+        return;
+    ScrollBox->GetVertScrollBar()->SetPosition(positions[1].toInt());
+    ScrollBox->GetHorzScrollBar()->SetPosition(positions[0].toInt());
+}
+
+void TzmoDesignerForm::TabChanging(TObject*, bool& AllowChange)
+{
+    if (!TabChangesAllowed()) {
+        AllowChange = false;
+        return;
+    }
+    if (TabControl->GetTabIndex() == 0 && FCodeEditor->Modified) {
+        SetModified(true);
+        FCodeEditor->Modified = false;
+    }
+    SaveTabScroll();
+}
+
+void TzmoDesignerForm::TabChange(TObject*)
+{
+    const Integer tab = TabControl->GetTabIndex();
+    SetPage(tab == 0 ? nullptr : Report->Pages(tab - 1));
+}
+
+// The popup opens once, at the press.
+void TzmoDesignerForm::TabMouseDown(TMouseButton Button, Integer, Integer)
+{
+    if (Button != mbRight) {
+        FTabDragArmed = true;
+        return;
+    }
+    TPoint cursor;
+    GetCursorPos(cursor);
+    TabPopup->Popup(cursor.X, cursor.Y);
+}
+
+void TzmoDesignerForm::TabDragDrop(TObject*, TObject*, Integer X, Integer Y)
+{
+    const Integer target = TabControl->IndexOfTabAt(X, Y);
+    const Integer source = TabControl->GetTabIndex();
+    if (target < 2 || source < 2 || target == source || !TabChangesAllowed() || !ChangesAllowed())
+        return;
+    TabControl->MoveTab(source, target);
+    Report->MovePage(source - 1, target - 1);
+    SetModified(true);
+}
+
+void TzmoDesignerForm::UpdateRulers()
+{
+    const TControl* paper = FWorkspace->MarginsPanel;
+    TopRuler->SetOffset(ScrollBox->GetLeft() + std::max(0, paper->GetLeft()) + 2);
+    TopRuler->SetStart(std::max(0, -paper->GetLeft()));
+    LeftRuler->SetOffset(std::max(0, paper->GetTop()) + 2);
+    LeftRuler->SetStart(std::max(0, -paper->GetTop()));
+}
+
+// ---------------------------------------------------------------------------
+// Page commands
+
+void TzmoDesignerForm::UpdatePageCommands()
+{
+    if (!TabControl)
+        return;
+    const auto enable = [this](const char* Name, bool Value) {
+        static_cast<TCustomAction*>(FindComponent(QString::fromLatin1(Name)))->SetEnabled(Value);
+    };
+    const bool changes = ChangesAllowed();
+    const bool reportPage = ObjectCast<TzmoReportPage>(Page);
+    enable("NewPageCmd", changes && IsAllowed(drDontCreatePage));
+    enable("NewDialogCmd", changes && IsAllowed(drDontCreatePage));
+    enable("DeletePageCmd", changes && IsAllowed(drDontDeletePage) && Report->PagesCount() >= 3 && Page &&
+                                !ObjectCast<TzmoDataPage>(Page) && !Page->IsAncestor());
+    enable("PageSettingsCmd", changes && reportPage && IsAllowed(drDontChangePageOptions));
+    static_cast<TMenuItem*>(FindComponent(QStringLiteral("DeleteGuidesMI")))->SetEnabled(changes && reportPage);
+}
+
+void TzmoDesignerForm::NewPageCmdExecute()
+{
+    if (!IsAllowed(drDontCreatePage) || !ChangesAllowed())
+        return;
+    Lock();
+    TzmoReportPage* page = Report->DotMatrixReport ? new TzmoDMPPage(Report) : new TzmoReportPage(Report);
+    page->CreateUniqueName();
+    page->SetDefaults();
+    ReloadPages(Report->PagesCount() - 1);
+    SetModified(true);
+}
+
+void TzmoDesignerForm::NewDialogCmdExecute()
+{
+    if (!IsAllowed(drDontCreatePage) || !ChangesAllowed())
+        return;
+    Lock();
+    auto* page = new TzmoDialogPage(Report);
+    page->CreateUniqueName();
+    page->SetBounds(265, 150, 300, 200);
+    ReloadPages(Report->PagesCount() - 1);
+    SetModified(true);
+}
+
+void TzmoDesignerForm::DeletePageCmdExecute()
+{
+    UpdatePageCommands();
+    if (!static_cast<TCustomAction*>(FindComponent(QStringLiteral("DeletePageCmd")))->GetEnabled())
+        return;
+    Lock();
+    if (auto* page = ObjectCast<TzmoReportPage>(Page); page && page->SubReport())
+        delete page->SubReport();
+    delete Page;
+    Page = nullptr;
+    ReloadPages(-2);
+    SetModified(true);
+}
+
+void TzmoDesignerForm::PageSettingsCmdExecute()
+{
+    auto* page = ObjectCast<TzmoReportPage>(Page);
+    if (!page || page->SubReport() || !IsAllowed(drDontChangePageOptions) || !ChangesAllowed())
+        return;
+    if (EditPageSettings(page)) {
+        SetModified(true);
+        UpdatePageDimensions();
+    }
+}
+
+// The page editor dialog is not built yet: it answers Cancel.
+bool TzmoDesignerForm::EditPageSettings(TzmoReportPage*)
+{
+    return false;
+}
+
+void TzmoDesignerForm::DeleteGuidesCmdExecute()
+{
+    auto* page = ObjectCast<TzmoReportPage>(Page);
+    if (!page || !ChangesAllowed())
+        return;
+    page->ClearGuides();
+    FWorkspace->Invalidate();
+    SetModified(true);
+}

@@ -1,0 +1,162 @@
+// The designer window's settings store: the first-run layout on an empty
+// store, the round trip of its keys through close and reopen, preview-page
+// mode writing nothing, and the chosen units and colours kept.
+#include "DesignerFixture.h"
+#include "IniFiles.h"
+#include "zmoDesgnCtrls.h"
+#include "zmoDesgnWorkspace.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const String Section = QStringLiteral("Form4.TzmoDesignerForm");
+
+class DesignerSettings : public DesignerFixture {
+protected:
+    void SetUp() override
+    {
+        DesignerFixture::SetUp();
+        new TzmoReportPage(Report.get());
+        Report->IniFile = Dir.filePath(QStringLiteral("designer.ini"));
+    }
+    // The store as the designer reads it.
+    std::unique_ptr<TCustomIniFile> Stored() { return std::unique_ptr<TCustomIniFile>(Report->GetIniFile()); }
+    void Write(const char* Key, const String& Value)
+    {
+        std::unique_ptr<TCustomIniFile> store(Report->GetIniFile());
+        store->WriteString(Section, QString::fromLatin1(Key), Value);
+    }
+
+    QTemporaryDir Dir;
+};
+
+} // namespace
+
+TEST_F(DesignerSettings, AnEmptyStoreGivesTheFirstRunLayoutAndIsWrittenAtClose)
+{
+    Design([&](TzmoDesignerForm& Form) {
+        EXPECT_TRUE(Form.EditAfterInsert);
+        EXPECT_EQ(Form.GetWindowState(), wsMaximized);
+        EXPECT_TRUE(Form.StandardTB->GetVisible());
+        EXPECT_TRUE(Form.TextTB->GetVisible());
+        EXPECT_TRUE(Form.FrameTB->GetVisible());
+        EXPECT_FALSE(Form.AlignTB->GetVisible());
+        EXPECT_FALSE(Form.ExtraToolsTB->GetVisible());
+        EXPECT_EQ(Form.Units, 0);
+        EXPECT_EQ(Form.Grid1, 0.1);
+        EXPECT_EQ(Form.Scale, 1);
+        EXPECT_EQ(Form.WorkspaceColor, clWindow);
+        EXPECT_TRUE(Form.Workspace()->ShowBandCaptions);
+        EXPECT_EQ(Form.Workspace()->BandsGap, 4);
+        Form.Close();
+    });
+    EXPECT_TRUE(Driver.Exceptions.empty()) << Driver.Exceptions.front().toStdString();
+    const auto stored = Stored();
+    EXPECT_EQ(stored->ReadFloat(Section, QStringLiteral("Scale"), 0), 1);
+    EXPECT_EQ(stored->ReadInteger(Section, QStringLiteral("WorkspaceColor"), 0), LongInt(clWindow))
+        << "a system colour is stored as its number";
+    EXPECT_TRUE(stored->ReadBool(Section, QStringLiteral("EditAfterInsert"), false));
+    EXPECT_FALSE(stored->ReadBool(Section, QStringLiteral("LocalizedOI"), true));
+    EXPECT_FALSE(stored->ReadBool(QStringLiteral("ToolBar4.AlignTB"), QStringLiteral("Visible"), true));
+    EXPECT_EQ(stored->ReadString(QStringLiteral("ToolBar4.TextTB"), QStringLiteral("Dock4"), String()),
+              QStringLiteral("DockTop"));
+}
+
+TEST_F(DesignerSettings, ChangedSettingsComeBackWhenTheDesignerOpensAgain)
+{
+    Design([&](TzmoDesignerForm& Form) {
+        Form.SetScale(2);
+        Form.SetShowGrid(false);
+        Form.SetGridAlign(false);
+        Form.SetShowRulers(false);
+        Form.Grid1 = 0.5;
+        Form.Grid4 = 8;
+        Form.Units = 1;
+        Form.EditAfterInsert = false;
+        Form.DropFields = false;
+        Form.MemoFontName = QStringLiteral("宋体");
+        Form.SetWorkspaceColor(clBlack);
+        Form.SetToolsColor(clYellow);
+        Form.WatchList->SetCommaText(QStringLiteral("\"Copy(s, 1, 2)\",Total"));
+        Form.TextTB->SetVisible(false);
+        Form.Close();
+    });
+    Design([&](TzmoDesignerForm& Form) {
+        EXPECT_EQ(Form.Scale, 2);
+        EXPECT_FALSE(Form.ShowGrid);
+        EXPECT_FALSE(Form.Workspace()->ShowGrid);
+        EXPECT_FALSE(Form.GridAlign);
+        EXPECT_FALSE(Form.ShowRulers);
+        EXPECT_FALSE(Form.TopRuler->GetVisible());
+        EXPECT_EQ(Form.Grid1, 0.5);
+        EXPECT_EQ(Form.Grid4, 8);
+        EXPECT_EQ(Form.Units, 1);
+        EXPECT_EQ(Form.CurrentUnits, 1);
+        EXPECT_FALSE(Form.EditAfterInsert) << "not the first-run layout again";
+        EXPECT_FALSE(Form.DropFields);
+        EXPECT_EQ(Form.MemoFontName, QStringLiteral("宋体"));
+        EXPECT_EQ(Form.WorkspaceColor, clBlack) << "black is a colour like any other";
+        EXPECT_EQ(Form.ToolsColor, clYellow);
+        ASSERT_EQ(Form.WatchList->GetCount(), 2);
+        EXPECT_EQ(Form.WatchList->GetStrings(0), QStringLiteral("Copy(s, 1, 2)"));
+        EXPECT_FALSE(Form.TextTB->GetVisible());
+    });
+}
+
+TEST_F(DesignerSettings, StoredValuesThatSelectDefaultsOrTheFirstRunLayout)
+{
+    struct Case {
+        const char* Name;
+        std::vector<std::pair<const char*, const char*>> Values;
+        bool FirstRun;
+        Extended Grid1;
+    } cases[] = {
+        {"a grid step of 0 reads as missing", {{"Scale", "1"}, {"WorkspaceColor", "0"}, {"Grid1", "0"}}, false, 0.1},
+        {"no workspace colour", {{"Scale", "1"}, {"Grid1", "0.2"}}, true, 0.1},
+        {"a scale of 0", {{"Scale", "0"}, {"WorkspaceColor", "0"}, {"Grid1", "0.2"}}, true, 0.1},
+        {"a sound store", {{"Scale", "1.5"}, {"WorkspaceColor", "0"}, {"Grid1", "0.2"}}, false, 0.2},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TCustomIniFile>(Report->GetIniFile())->EraseSection(Section);
+        for (const auto& [key, value] : c.Values)
+            Write(key, QString::fromLatin1(value));
+        Design([&](TzmoDesignerForm& Form) {
+            EXPECT_EQ(Form.EditAfterInsert, c.FirstRun) << c.Name;
+            EXPECT_EQ(Form.Grid1, c.Grid1) << c.Name;
+        });
+    }
+}
+
+TEST_F(DesignerSettings, TheChosenUnitsAreWrittenWhateverThePageShowed)
+{
+    Design([&](TzmoDesignerForm& Form) {
+        Form.Units = 1;
+        Form.SetUnits(3); // as a dot-matrix page shows them
+        Form.Close();
+    });
+    EXPECT_EQ(Stored()->ReadInteger(Section, QStringLiteral("Units"), -1), 1);
+}
+
+TEST_F(DesignerSettings, PreviewPageModeWritesNothing)
+{
+    Driver.OnModal([&](TCustomForm& Form) {
+        dynamic_cast<TzmoDesignerForm&>(Form).SetScale(3);
+        Form.Close();
+    });
+    Report->DesignPreviewPage();
+    Driver.OnModal(nullptr);
+    TStringList sections;
+    std::unique_ptr<TCustomIniFile>(Report->GetIniFile())->ReadSections(&sections);
+    EXPECT_EQ(sections.GetCount(), 0);
+}
+
+TEST_F(DesignerSettings, WithoutLanguageFilesThereIsNoLanguageEntry)
+{
+    Design([&](TzmoDesignerForm& Form) {
+        EXPECT_FALSE(static_cast<TMenuItem*>(Form.FindComponent(QStringLiteral("LanguageMI")))->GetVisible());
+        EXPECT_FALSE(static_cast<TMenuItem*>(Form.FindComponent(QStringLiteral("LanguageSeparatorMI")))->GetVisible());
+    });
+}
