@@ -6,6 +6,8 @@
 
 #include "Controls.h"
 #include "Forms.h"
+#include "GridsQz.h"
+#include "ImgList.h"
 #include "StdCtrls.h"
 #include "Variants.h"
 
@@ -104,11 +106,30 @@ using TDBGridQzDataGroupGetRowTextEvent =
 // What the grouping events are told about a group row and a group footer.
 class TGroupRowParamsQz : public TObject {
     T_CLASS(TGroupRowParamsQz, TObject)
+public:
+    TColor Color = clWindow;
+    TFont* Font = nullptr; // the canvas font
+    String GroupRowText;
+    Integer ImageIndex = 0;
+    TCustomImageList* Images = nullptr;
+    TGridDrawState State;
 };
 
 class TGroupFooterParamsQz : public TObject {
     T_CLASS(TGroupFooterParamsQz, TObject)
+public:
+    TColor Color = clWindow;
+    TFont* Font = nullptr;
+    TGridDrawState State;
+    String DisplayValue;
+    Variant FooterValue;
 };
+
+using TDBGridQzDataGroupGetGroupRowParamsEvent = std::function<void(
+    TCustomDBGridQz* Sender, TGroupDataTreeNodeQz* GroupDataTreeNode, TGroupRowParamsQz* Params)>;
+using TDBGridQzDataGroupGetGroupFooterParamsEvent =
+    std::function<void(TCustomDBGridQz* Sender, TGroupDataTreeNodeQz* GroupDataTreeNode,
+                       TGridDataGroupFooterColumnItemQz* FooterColumnItem, TGroupFooterParamsQz* Params)>;
 
 // The panel shown under the current row, and its window, the grid's only
 // streamed child. The setters that change the look re-place the window.

@@ -20,7 +20,7 @@
 
 // The data grid.
 
-class TCustomDBGridQz : public TCustomDBAxisGridQz, public IInplaceEditHolderQz {
+class TCustomDBGridQz : public TCustomDBAxisGridQz, public IInplaceEditHolderQz, public IGridDataRowsNotificationQz {
     T_CLASS(TCustomDBGridQz, TCustomDBAxisGridQz)
     friend class TDBGridQzStyle; // asks about hot tracking
     friend class TDBGridInplaceEdit; // hands keys to the grid
@@ -153,7 +153,7 @@ public:
     // Clears the selected records and the selection, and repaints.
     virtual void ClearSelection();
     // Row heights after RowHeight, RowLines or the row lines changed.
-    virtual void UpdateRowHeights() {}
+    virtual void UpdateRowHeights();
     // Set when the user sized rows; RowHeightsChanged takes their height.
     bool GetRowsSizedByUser() const { return FRowsSizedByUser; }
     void SetRowsSizedByUser(bool Value) { FRowsSizedByUser = Value; }
@@ -246,7 +246,7 @@ public:
     // Asks the memory table's view for the rows that fill the rolling area.
     void SyncMemTableViewSize();
     // Moves the current row to the grouping row of a memory-table record.
-    virtual void GotoGroupDataRecord(Integer RecordIndex);
+    virtual void GotoGroupDataRecord(Integer RecordIndex, bool Expand = false);
     // The row whose indicator glyph was painted last; -1 when none.
     virtual Integer GetIndicatorGlyphRow() { return -1; }
     // While set a record move does not end the incremental search.
@@ -299,7 +299,7 @@ public:
     virtual bool IsRowPanelActive() { return FRowPanel->GetActive(); }
     virtual TRowPanelTabNavigationQz GetRowPanelTabNavigation() { return FRowPanel->GetTabNavigationType(); }
     virtual bool IsGroupingActive();
-    virtual Integer GetGroupingIndent() { return 0; }
+    virtual Integer GetGroupingIndent() { return FGroupingIndent; }
     virtual bool IsRowDetailPanelActive() { return FRowDetailPanel->GetActive(); }
     Integer GetCellTreeIndent() override;
     virtual bool IsAutoFitColWidths();
@@ -443,11 +443,11 @@ public:
     // Asks before records are deleted; True deletes.
     virtual bool ConfirmDelete();
     // Re-lays out the grouping panel.
-    virtual void GroupingLayoutChanged() {}
+    virtual void GroupingLayoutChanged();
     // The rows of the group tree changed.
-    virtual void GroupDataTreeChanged() {}
+    virtual void GroupDataTreeChanged();
     // The height of a row of the group tree.
-    virtual Integer GetGroupDataNodeHeight(TGroupDataTreeNodeQz* Node) { return GetDefaultRowHeight(); }
+    virtual Integer GetGroupDataNodeHeight(TGroupDataTreeNodeQz* Node);
     // Fire OnColEnter (after the input method follows the column) and
     // OnColExit.
     virtual void ColEnter();
@@ -959,10 +959,10 @@ public:
     // Features the keys reach; they come with grouping, the filter lists
     // and the row detail panel.
     virtual void ShowFilterDropDown(Integer DataCol);
-    virtual void GroupRowKeyDown(Word& Key, TShiftState Shift) {}
-    virtual void GroupTreeKeyDown(Word& Key, TShiftState Shift) {}
-    virtual void GroupInsertRecord() {}
-    virtual void GroupAppendRecord() {}
+    virtual void GroupRowKeyDown(Word& Key, TShiftState Shift);
+    virtual void GroupTreeKeyDown(Word& Key, TShiftState Shift);
+    virtual void GroupInsertRecord();
+    virtual void GroupAppendRecord();
     // Whether the current record has a detail panel: OnCheckRowHaveDetailPanel.
     virtual bool CurrentRowHasDetailPanel();
     std::function<void(TCustomDBGridQz* Grid, bool& HasPanel)> OnCheckRowHaveDetailPanel;
@@ -1527,6 +1527,88 @@ protected:
 private:
     IMemTreeViewQz* TreeView();
     bool FChangingTreeNode = false;
+    // Grouped rows: the grid's rows are the group tree's flat list while
+    // grouping works.
+public:
+    // The table's record changes: Kind 0 inserted, 1 changed, 2 deleted,
+    // 3 moved from OtherIndex, 4 everything. Indexes that name no record
+    // or no row of the grid are ignored.
+    void DataRowsChanged(Integer Index, Integer Kind, Integer OtherIndex) override;
+    // The grouping indent of the first visible column: 18 pixels per
+    // active level, one level less without ShiftFolldataGroupRow.
+    void UpdateGroupingIndent();
+    // A data row's height without the detail panel: the node's cached
+    // height while grouping, else the auto-fit height of its record.
+    Integer GetDataRowHeight(Integer Row);
+    // dghAutoFitRowHeight's height for the current record, then
+    // OnGetRowHeight.
+    Integer CalcAutoFitRowHeight();
+    void UpdateDataRowHeight(Integer Row);
+    void UpdateDataRowHeights();
+    void UpdateGroupFooterHeights();
+    void UpdateFooterRowHeights();
+    // The height of a group or footer row; 0 without a window.
+    Integer GetGroupNodeRowHeight(TGroupDataTreeNodeQz* Node);
+    // The node of the current row; nil without grouping.
+    TGroupDataTreeNodeQz* GetCurrentGroupNode();
+    // Makes Node current, expanding its ancestors; the data set follows.
+    void SetCurrentGroupNode(TGroupDataTreeNodeQz* Node, bool Select);
+    // The nearest shown ancestor of Node (or a top-level group) becomes
+    // current; nil clears the current node.
+    void SetCurrentGroupNodeShown(TGroupDataTreeNodeQz* Node, bool Select);
+    // Moves the current row by Delta rows of the flat list, posting or
+    // cancelling a pending edit first; the rows moved. Past the last data
+    // row of a group an append into that group is prepared, and made when
+    // AppendAllowed.
+    Integer GroupTreeMoveBy(Integer Delta, bool AppendAllowed);
+    // Moves the data set to the record of the current node (a footer's
+    // last record before it, a group's first record).
+    void SyncDataSetToCurrentNode();
+    bool GetGroupTreeBOF() const { return FGroupTreeBOF; }
+    bool GetGroupTreeEOF() const { return FGroupTreeEOF; }
+    virtual void FooterRowKeyDown(Word& Key, TShiftState Shift);
+    // A group row of the innermost active level, or the first footer row
+    // of such a group.
+    bool IsInsertTarget(TGroupDataTreeNodeQz* Node);
+    // Inserts a record after the group's last record with the group's
+    // keys ready for it.
+    void InsertIntoGroup(TGroupDataTreeNodeQz* Group);
+    // A press on a group row: its button toggles it (with Ctrl the whole
+    // level), right of it the row becomes current. False for other rows.
+    bool GroupDataRowMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y, const TGridCoord& Cell);
+    // Painting of grouped rows.
+    virtual void PaintGroupDataIndent(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow);
+    virtual void PaintGroupDataCell(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect,
+                                    Integer DataRow, TGroupDataTreeNodeQz* Node);
+    virtual void PaintGroupFooterIndent(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow);
+    virtual void PaintGroupFooterCell(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect,
+                                      Integer DataRow, Integer DataCol, TGroupDataTreeNodeQz* Node);
+    // The selection colours of a group row; False when it is not
+    // highlighted.
+    virtual bool HighlightGroupDataCell(TColumnQz* Column, Integer Row, TFont* AFont, TColor& Background,
+                                        TGridDrawState State, const String& Text);
+    TDBGridQzDataGroupGetGroupRowParamsEvent OnDataGroupGetRowParams;
+    TDBGridQzDataGroupGetGroupFooterParamsEvent OnDataGroupGetFooterParams;
+    std::function<void(TCustomDBGridQz* Sender, Integer& Height)> OnGetRowHeight;
+
+private:
+    void PlainRowsChanged(Integer Index, Integer Kind, Integer OtherIndex);
+    void GroupedRowsChanged(Integer Index, Integer Kind, Integer OtherIndex);
+    bool IsGridDataRow(Integer Index);
+    void MoveRowOfRecord(Integer Index, Integer OtherIndex);
+    void ToggleGroupLevel(TGroupDataTreeNodeQz* Node, bool Expand);
+    void EndPendingEdit();
+    void MoveGroupRowByTab(bool Backward, TShiftState Shift);
+    Integer GroupBandLeft();
+    void PaintGroupStrips(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow, Integer Levels,
+                          Integer Left);
+    TGroupDataTreeNodeQz* NextFlatNode(Integer DataRow);
+    TColor GroupBottomLineColor();
+    Integer PaintFooterInGroupRow(TGroupDataTreeNodeQz* Node, const TRect& Band, TGridDrawState State);
+    TGroupDataTreeNodeQz* FCurrentGroupNode = nullptr;
+    Integer FGroupingIndent = 0;
+    bool FGroupTreeBOF = false;
+    bool FGroupTreeEOF = false;
 };
 
 // The published grid the windows place.

@@ -453,12 +453,16 @@ void TCustomDBGridQz::MoveDownBehaviour(TShiftState Shift)
         return;
     }
     MoveBySelecting(Shift.Contains(ssShift), 1, !CanSelectType(gstRectangle), false);
-    if (!dataSet->GetEof() || !dataSet->CanModify() || GetReadOnly() || !FOptions.Contains(dgEditing) ||
-        !GetAllowedOperations().Contains(alopAppendQz))
+    const bool canAppend = dataSet->CanModify() && !GetReadOnly() && FOptions.Contains(dgEditing) &&
+                           GetAllowedOperations().Contains(alopAppendQz);
+    // Past the last row of the group tree the tree's move appends into the
+    // last record's group.
+    if (IsGroupingActive()) {
+        if (GetGroupTreeEOF() && canAppend)
+            GroupTreeMoveBy(1, true);
         return;
-    if (IsGroupingActive())
-        GroupAppendRecord();
-    else
+    }
+    if (dataSet->GetEof() && canAppend)
         dataSet->Append();
 }
 

@@ -52,6 +52,7 @@ Integer LinesWidthIn(TCanvas* Canvas, TFont* Font, const String& Text)
 // first data column whole.
 void TCustomDBGridQz::SetColumnAttributes()
 {
+    UpdateGroupingIndent();
     TDBGridColumnsQz* columns = GetColumns();
     const Integer indicatorCols = GetIndicatorColCount();
     const Integer count = std::min(columns->GetCount(), GetFullColCount() - indicatorCols);

@@ -239,6 +239,8 @@ void TCustomDBGridQz::PressOnDataRow(TMouseButton Button, TShiftState Shift, Int
 {
     if (CheckStartRecordMoving(X, Y, false))
         return;
+    if (GroupDataRowMouseDown(Button, Shift, X, Y, Cell))
+        return;
     if (Button == mbLeft && IsRowDetailButtonHit(X, Y)) {
         RowDetailButtonClick(X, Y);
         return;

@@ -4,6 +4,7 @@
 // the focus rectangle and the footer texts.
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGrouping.h"
 #include "DBGridQzStyle.h"
 #include "DBGridQzUnit.h"
 
@@ -67,6 +68,18 @@ TColor TCustomDBGridQz::DataRowColor(TColumnQz* Column)
 void TCustomDBGridQz::PaintDataCell(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
                                     const TRect& Rect, Integer DataRow, Integer DataCol)
 {
+    TGroupDataTreeNodeQz* groupNode = nullptr;
+    if (IsGroupingActive() && DataRow < FDataGrouping->GetFlatVisibleCount()) {
+        groupNode = FDataGrouping->GetFlatNode(DataRow);
+        if (groupNode->GetNodeType() == dntDataGroupQz) {
+            PaintGroupDataCell(ACol, ARow, State, Rect, DataRow, groupNode);
+            return;
+        }
+        if (groupNode->GetNodeType() == dntDataGroupFooterQz) {
+            PaintGroupFooterCell(ACol, ARow, State, Rect, DataRow, DataCol, groupNode);
+            return;
+        }
+    }
     TCanvas* canvas = GetCanvas();
     TColumnQz* column = GetColumns()->GetColumn(DataCol);
     canvas->GetFont()->Assign(column->GetFont());
@@ -109,12 +122,20 @@ void TCustomDBGridQz::PaintDataCell(Integer ACol, Integer ARow, TGridCellTypeQz 
     bool processed = false;
     const TGridCoord cell{ACol, ARow};
     const TGridCoord areaCell{DataCol, DataRow};
+    // A record row of the group tree draws its first cell right of the
+    // grouping indent.
+    const bool groupIndent = groupNode && IsFirstVisibleBar(column) && !IsRowPanelActive();
+    TRect content = Rect;
+    if (groupIndent)
+        content.Left = std::min(content.Right, content.Left + GetGroupingIndent());
     if (OnAdvDrawDataCell)
-        OnAdvDrawDataCell(this, cell, areaCell, column, Rect, params, processed);
+        OnAdvDrawDataCell(this, cell, areaCell, column, content, params, processed);
     if (!processed && column->OnAdvDrawDataCell)
-        column->OnAdvDrawDataCell(this, cell, areaCell, column, Rect, params, processed);
+        column->OnAdvDrawDataCell(this, cell, areaCell, column, content, params, processed);
     if (!processed)
-        DefaultDrawDataCell(cell, areaCell, params, Rect, column);
+        DefaultDrawDataCell(cell, areaCell, params, content, column);
+    if (groupIndent)
+        PaintGroupDataIndent(Rect, groupNode, DataRow);
     if (IsFirstVisibleBar(column) && GetCellTreeIndent() > 0)
         PaintTreeNodeCell(DataRow, ARow, Rect, State);
     if (RowDetailButtonOffset(column) > 0)

@@ -575,6 +575,8 @@ Integer TCustomDBGridQz::DataMoveBy(Integer Distance)
         if (FRowDetailPanel->GetVisible())
             return 0;
     }
+    if (IsGroupingActive())
+        return GroupTreeMoveBy(Distance, false);
     return link->MoveBy(Distance);
 }
 

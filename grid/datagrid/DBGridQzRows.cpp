@@ -356,7 +356,11 @@ void TCustomDBGridQz::UpdateMemTableLink()
     }
     if (table) {
         table->RegisterClientGrid(this);
-    } else if (IsGroupingActive()) {
+        // A plain view's rows follow the data link already.
+        if (FDataGrouping->GetActive())
+            DataRowsChanged(-1, 4, -1);
+    } else if (FDataGrouping->GetActive()) {
+        FCurrentGroupNode = nullptr;
         FDataGrouping->ClearDataNodes();
         FDataGrouping->RemoveEmptyGroups();
     }

@@ -1747,11 +1747,9 @@ TFont* TDBGridQzDataGroupsQz::DefaultFooterFont() const
 
 void TDBGridQzDataGroupsQz::ActiveChanged()
 {
-    TGridGroupDataTreeQz* tree = GetGroupDataTree();
-    if (IsGroupingWorks())
-        tree->RebuildFromTable(FGrid->GetMemTable());
-    else
-        tree->Clear();
+    if (!IsGroupingWorks())
+        GetGroupDataTree()->Clear();
+    FGrid->DataRowsChanged(-1, 4, -1);
     FGrid->GroupingLayoutChanged();
     if (FGrid->OnActiveGroupingStructChanged)
         FGrid->OnActiveGroupingStructChanged(FGrid);
@@ -1759,8 +1757,7 @@ void TDBGridQzDataGroupsQz::ActiveChanged()
 
 void TDBGridQzDataGroupsQz::ActiveLevelsChanged()
 {
-    if (IsGroupingWorks() && GetGroupDataTree()->GetUpdateCount() == 0)
-        GetGroupDataTree()->RebuildFromTable(FGrid->GetMemTable());
+    FGrid->DataRowsChanged(-1, 4, -1);
     FGrid->GroupingLayoutChanged();
     if (FGrid->OnActiveGroupingStructChanged)
         FGrid->OnActiveGroupingStructChanged(FGrid);

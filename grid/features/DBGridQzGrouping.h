@@ -555,6 +555,8 @@ public:
 
     // The key array of a record: one key per level in use, then the index.
     Variant GetRecordKeys(Integer RecordIndex);
+    // The grid's current group node; nil without a grid.
+    TGroupDataTreeNodeQz* GetCurrentGroupNode() const;
     // The keys the next inserted record takes over.
     void SetInsertKeys(const Variant& Keys) { FInsertKeys = Keys; }
     const Variant& GetInsertKeys() const { return FInsertKeys; }

@@ -1,6 +1,5 @@
-// A shown data grid over an in-memory table of ten records, with the
-// grouping tree kept up to date from the table's data-rows notifications
-// as the grid will keep it.
+// A shown data grid over an in-memory table of ten records; the grid keeps
+// its grouping tree up to date from the table's data-rows notifications.
 #pragma once
 
 #include "DBGridQzColumns.h"
@@ -11,33 +10,6 @@
 
 #include <memory>
 
-// Forwards the table's notifications to the tree.
-class TreeFeeder : public TObject, public IGridDataRowsNotificationQz {
-public:
-    explicit TreeFeeder(TGridDataGroupsQz* Grouping) : FGrouping(Grouping) {}
-    void DataRowsChanged(Integer Index, Integer Kind, Integer) override
-    {
-        TGridGroupDataTreeQz* tree = FGrouping->GetGroupDataTree();
-        switch (Kind) {
-        case 0:
-            tree->RecordInserted(Index);
-            break;
-        case 1:
-            tree->RecordChanged(Index);
-            break;
-        case 2:
-            tree->RecordDeleted(Index);
-            break;
-        case 4:
-            tree->RebuildFromTable(FGrouping->GetGrid()->GetMemTable());
-            break;
-        }
-    }
-
-private:
-    TGridDataGroupsQz* FGrouping;
-};
-
 // A grid that counts what grouping asks of it.
 class TGroupingGridQz : public TDBGridQz {
     T_CLASS(TGroupingGridQz, TDBGridQz)
@@ -46,8 +18,16 @@ public:
     int LayoutCalls = 0;
     int TreeChanges = 0;
     int SortMarkings = 0;
-    void GroupingLayoutChanged() override { ++LayoutCalls; }
-    void GroupDataTreeChanged() override { ++TreeChanges; }
+    void GroupingLayoutChanged() override
+    {
+        ++LayoutCalls;
+        TDBGridQz::GroupingLayoutChanged();
+    }
+    void GroupDataTreeChanged() override
+    {
+        ++TreeChanges;
+        TDBGridQz::GroupDataTreeChanged();
+    }
     void SortMarkingChanged() override { ++SortMarkings; }
 };
 
@@ -57,7 +37,6 @@ struct GroupedGrid {
     std::unique_ptr<FakeMemTable> Data{new FakeMemTable(nullptr)};
     std::unique_ptr<TDataSource> Source{new TDataSource(nullptr)};
     TGroupingGridQz* Grid = nullptr;
-    std::unique_ptr<TreeFeeder> Feeder;
 
     // NAME string, QTY integer, CAT string with Nulls, AMOUNT float, MEMO
     // Chinese text.
@@ -94,12 +73,9 @@ struct GroupedGrid {
         Grid->SetParent(Form.get());
         Grid->SetBounds(0, 0, 400, 240);
         Grid->SetDataSource(Source.get());
-        Feeder = std::make_unique<TreeFeeder>(Grouping());
-        Data->RegisterClientGrid(Feeder.get());
         Form->Show();
         Driver.ProcessEvents();
     }
-    ~GroupedGrid() { Data->UnregisterClientGrid(Feeder.get()); }
 
     TDBGridQzDataGroupsQz* Grouping() { return Grid->GetDataGrouping(); }
     TGridGroupDataTreeQz* Tree() { return Grouping()->GetGroupDataTree(); }

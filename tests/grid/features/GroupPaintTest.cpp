@@ -1,0 +1,231 @@
+// Painting of the grouped grid on offscreen grabs: indent strips, the
+// group row's button, text and image, footer values, and the selection
+// colours of group rows.
+#include "GroupingFixture.h"
+
+#include "DBGridQzStyle.h"
+#include "StdCtrls.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Levels QTY (red rows) then CAT (blue rows), every group expanded.
+void GroupTwoLevels(GroupedGrid& G, bool Shift = true)
+{
+    G.AddLevel("QTY")->SetColor(clRed);
+    G.AddLevel("CAT")->SetColor(clBlue);
+    G.Grouping()->SetShiftFolldataGroupRow(Shift);
+    G.Group();
+    G.Grid->SetCurrentGroupNode(G.Tree()->GetFlatVisibleNode(0), true);
+}
+
+// The flat row of the Nth node (from 0) of a kind at a tree level.
+Integer FlatRowOf(GroupedGrid& G, Integer Level, TGroupDataTreeNodeKindQz Kind, Integer Nth = 0)
+{
+    for (Integer i = 0; i < G.Tree()->GetFlatVisibleCount(); ++i) {
+        TGroupDataTreeNodeQz* node = G.Tree()->GetFlatVisibleNode(i);
+        if (node->GetLevel() == Level && node->GetNodeType() == Kind && Nth-- == 0)
+            return i;
+    }
+    return -1;
+}
+
+// The first visible column's cell of flat row Row.
+TRect FirstCell(GroupedGrid& G, Integer Row)
+{
+    return G.Grid->CellRect(G.Grid->GetIndicatorColCount(), Row + G.Grid->GetTopDataOffset());
+}
+
+bool IsDark(QRgb Pixel)
+{
+    return qRed(Pixel) < 80 && qGreen(Pixel) < 80 && qBlue(Pixel) < 80;
+}
+
+// The first x from From to To in pixel row Y that is text-dark, or -1.
+Integer FirstDarkX(const QImage& Image, Integer From, Integer To, Integer Y)
+{
+    for (Integer x = From; x < To; ++x)
+        if (IsDark(Image.pixel(x, Y)))
+            return x;
+    return -1;
+}
+
+TEST(GroupPaint, IndentStripsFollowTheLevels)
+{
+    GroupedGrid g;
+    GroupTwoLevels(g);
+    g.Driver.ProcessEvents();
+    const QImage image = g.Driver.Grab(g.Grid);
+    // A data row (tree level 3): one strip per enclosing level.
+    const TRect data = FirstCell(g, FlatRowOf(g, 3, dntDataRecordQz));
+    const Integer y = (data.Top + data.Bottom) / 2;
+    EXPECT_EQ(image.pixel(data.Left + 9, y), Rgb(clRed));
+    EXPECT_EQ(image.pixel(data.Left + 27, y), Rgb(clBlue));
+    // An inner group row: the outer level's strip, then its own button.
+    const TRect inner = FirstCell(g, FlatRowOf(g, 2, dntDataGroupQz));
+    EXPECT_EQ(image.pixel(inner.Left + 9, (inner.Top + inner.Bottom) / 2), Rgb(clRed));
+    // An outermost group row has no strip: its button starts at the row's
+    // left edge, a dark glyph inside the first 18 pixels.
+    const TRect outer = FirstCell(g, FlatRowOf(g, 1, dntDataGroupQz, 1));
+    const Integer outerY = (outer.Top + outer.Bottom) / 2;
+    const Integer glyph = FirstDarkX(image, outer.Left, outer.Left + 18, outerY);
+    EXPECT_GE(glyph, outer.Left);
+    EXPECT_EQ(image.pixel(outer.Left + 16, outerY), Rgb(clRed));
+}
+
+TEST(GroupPaint, FooterValuesStartAfterTheirLevelsIndent)
+{
+    for (const bool shift : {true, false}) {
+        SCOPED_TRACE(shift);
+        GroupedGrid g;
+        TGridDataGroupFooterQz* footer = g.Grouping()->GetFooters()->Add();
+        footer->SetVisible(true);
+        TGridDataGroupFooterColumnItemQz* count = footer->GetColumnItems()->GetItem(0);
+        count->SetValueType(gfvCountQz);
+        count->SetAlignment(taLeftJustify);
+        GroupTwoLevels(g, shift);
+        g.Driver.ProcessEvents();
+        const QImage image = g.Driver.Grab(g.Grid);
+        // The footer closing a second-level group is at tree level 3.
+        const TRect cell = FirstCell(g, FlatRowOf(g, 3, dntDataGroupFooterQz));
+        const Integer offset = shift ? 36 : 18;
+        // The strips before the value: the outer levels' colours.
+        const Integer middle = (cell.Top + cell.Bottom) / 2;
+        EXPECT_EQ(image.pixel(cell.Left + offset - 9, middle), Rgb(clBlue));
+        if (shift)
+            EXPECT_EQ(image.pixel(cell.Left + 9, middle), Rgb(clRed));
+        Integer first = -1;
+        for (Integer y = cell.Top + 1; y < cell.Bottom - 1; ++y) {
+            const Integer x = FirstDarkX(image, cell.Left + offset, cell.Right, y);
+            if (x >= 0 && (first < 0 || x < first))
+                first = x;
+        }
+        EXPECT_GE(first, cell.Left + offset);
+        EXPECT_LT(first, cell.Left + offset + 8);
+    }
+}
+
+TEST(GroupPaint, AGroupRowIsPaintedOncePerPass)
+{
+    GroupedGrid g;
+    g.AddLevel("QTY");
+    g.Group();
+    int calls = 0;
+    g.Grid->OnDataGroupGetRowParams = [&](TCustomDBGridQz*, TGroupDataTreeNodeQz*, TGroupRowParamsQz*) { ++calls; };
+    for (Integer i = 0; i < 3; ++i)
+        g.Tree()->GetRoot()->Child(i)->SetExpanded(false);
+    g.Driver.ProcessEvents();
+    calls = 0;
+    g.Grid->Invalidate();
+    g.Grid->Repaint();
+    EXPECT_EQ(calls, 3);
+}
+
+TEST(GroupPaint, FooterInGroupRowShowsOnlyValueCells)
+{
+    GroupedGrid g;
+    TGridDataGroupFooterQz* footer = g.Grouping()->GetFooters()->Add();
+    footer->SetVisible(true);
+    g.Grouping()->GetGroupRowDefValues()->SetFooterInGroupRow(true);
+    g.AddLevel("QTY");
+    g.Group();
+    int asked = 0;
+    g.Grid->OnDataGroupGetFooterParams = [&](TCustomDBGridQz*, TGroupDataTreeNodeQz*,
+                                             TGridDataGroupFooterColumnItemQz*, TGroupFooterParamsQz*) { ++asked; };
+    g.Grid->Repaint();
+    EXPECT_EQ(asked, 0) << "no cell has a value type";
+    EXPECT_EQ(g.Tree()->GetFlatVisibleCount(), 13) << "the first footer is drawn in the group row";
+    footer->GetColumnItems()->GetItem(3)->SetValueType(gfvSumQz);
+    g.Grid->Invalidate();
+    g.Grid->Repaint();
+    EXPECT_GT(asked, 0);
+}
+
+TEST(GroupPaint, AnImageMakesTheRowHigherAndShiftsTheText)
+{
+    GroupedGrid g;
+    g.AddLevel("QTY");
+    TImageList images(nullptr, 16, 24);
+    TBitmap bitmap;
+    bitmap.SetSize(16, 24);
+    bitmap.GetCanvas()->GetBrush()->SetColor(clLime);
+    bitmap.GetCanvas()->FillRect(TRect(0, 0, 16, 24));
+    images.Add(&bitmap, nullptr);
+    g.Grid->OnDataGroupGetRowParams = [&](TCustomDBGridQz*, TGroupDataTreeNodeQz*, TGroupRowParamsQz* Params) {
+        Params->Images = &images;
+        Params->ImageIndex = 0;
+    };
+    g.Group();
+    g.Grid->SetCurrentGroupNode(g.Tree()->GetFlatVisibleNode(1), true);
+    g.Driver.ProcessEvents();
+    const Integer row = g.Grid->GetTopDataOffset();
+    EXPECT_GE(g.Grid->GetRowHeights(row), 26);
+    const QImage image = g.Driver.Grab(g.Grid);
+    const TRect cell = FirstCell(g, 0);
+    const Integer imageLeft = cell.Left + 18;
+    EXPECT_EQ(image.pixel(imageLeft + 8, cell.Top + 8), Rgb(clLime));
+    Integer first = -1;
+    for (Integer y = cell.Top + 3; y < cell.Bottom - 3; ++y)
+        if (const Integer x = FirstDarkX(image, imageLeft + 1, cell.Right - 2, y); x >= 0 && (first < 0 || x < first))
+            first = x;
+    EXPECT_GE(first, imageLeft + 16 + 4);
+}
+
+TEST(GroupPaint, SelectionColoursOfAGroupRow)
+{
+    GroupedGrid g;
+    g.AddLevel("QTY");
+    g.Group();
+    TDBGridQzStyle* style = g.Grid->GetStyle();
+    ASSERT_TRUE(style);
+    g.Grid->SetCurrentGroupNode(g.Tree()->GetFlatVisibleNode(0), true);
+    const Integer current = g.Grid->GetRow();
+    const Integer other = current + 4;
+    TFont font;
+    TEdit* otherEdit = new TEdit(g.Form.get());
+    otherEdit->SetParent(g.Form.get());
+    otherEdit->SetBounds(0, 245, 50, 10);
+    struct Case {
+        const char* Name;
+        bool Focus;
+        Integer Row;
+        TGridDrawState State;
+        bool AlwaysShow;
+        bool Highlighted;
+        TColor Background;
+    };
+    const Case cases[] = {
+        {"current, focused", true, current, {}, false, true, style->GetSelectionColor()},
+        {"current, unfocused", false, current, {}, false, true, style->GetSelectionInactiveColor()},
+        {"selected, unfocused", false, other, {gdSelected}, false, false, clWindow},
+        {"selected, always shown", false, other, {gdSelected}, true, true, clBtnFace},
+        {"selected, focused", true, other, {gdSelected}, false, true, style->GetSelectionColor()},
+        {"not selected", true, other, {}, true, false, clWindow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Focus)
+            g.Grid->SetFocus();
+        else
+            otherEdit->SetFocus();
+        g.Driver.ProcessEvents();
+        ASSERT_EQ(g.Grid->Focused(), c.Focus);
+        TDBGridOptions options = g.Grid->GetOptions();
+        if (c.AlwaysShow)
+            options.Include(dgAlwaysShowSelection);
+        else
+            options.Exclude(dgAlwaysShowSelection);
+        g.Grid->SetOptions(options);
+        TColor background = clWindow;
+        EXPECT_EQ(g.Grid->HighlightGroupDataCell(nullptr, c.Row, &font, background, c.State, String()), c.Highlighted);
+        EXPECT_EQ(background, c.Background);
+    }
+    // Nothing is highlighted while the layout is locked.
+    g.Grid->BeginLayout();
+    TColor background = clWindow;
+    EXPECT_FALSE(g.Grid->HighlightGroupDataCell(nullptr, current, &font, background, {}, String()));
+    g.Grid->EndLayout();
+}
+
+} // namespace

@@ -1,0 +1,415 @@
+// The grouped grid's rows: the indent, the table's record notices, moves
+// through group, data and footer rows with the data set in step, keys and
+// presses on group and footer rows, and inserting into a group.
+#include "GroupingFixture.h"
+
+#include "SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace {
+
+// The grid's data rows as the flat list shows them: G key, record index,
+// F a footer row.
+std::string Rows(GroupedGrid& G)
+{
+    QStringList rows;
+    TGridGroupDataTreeQz* tree = G.Tree();
+    for (Integer i = 0; i < tree->GetFlatVisibleCount(); ++i) {
+        TGroupDataTreeNodeQz* node = tree->GetFlatVisibleNode(i);
+        if (node->GetNodeType() == dntDataGroupQz)
+            rows << "G" + VarToStr(node->GetKeyValue());
+        else if (node->GetNodeType() == dntDataGroupFooterQz)
+            rows << "F";
+        else
+            rows << QString::number(node->GetRecordIndex());
+    }
+    return rows.join(' ').toStdString();
+}
+
+// The current row as Rows names it.
+std::string Current(GroupedGrid& G)
+{
+    TGroupDataTreeNodeQz* node = G.Grid->GetCurrentGroupNode();
+    if (!node)
+        return "none";
+    if (node->GetNodeType() == dntDataGroupQz)
+        return ("G" + VarToStr(node->GetKeyValue())).toStdString();
+    if (node->GetNodeType() == dntDataGroupFooterQz)
+        return "F";
+    return std::to_string(node->GetRecordIndex());
+}
+
+Integer DataRows(GroupedGrid& G)
+{
+    return G.Grid->GetRowCount() - G.Grid->GetTopDataOffset();
+}
+
+// Groups by QTY with a visible sum footer on AMOUNT.
+void GroupByQtyWithSum(GroupedGrid& G)
+{
+    G.AddLevel("QTY");
+    TGridDataGroupFooterQz* footer = G.Grouping()->GetFooters()->Add();
+    footer->SetVisible(true);
+    footer->GetColumnItems()->GetItem(3)->SetValueType(gfvSumQz);
+    G.Group();
+}
+
+// Moves to the flat row whose name is Name.
+void GoTo(GroupedGrid& G, const std::string& Name)
+{
+    for (Integer i = 0; i < G.Tree()->GetFlatVisibleCount(); ++i) {
+        G.Grid->SetCurrentGroupNode(G.Tree()->GetFlatVisibleNode(i), true);
+        if (Current(G) == Name)
+            return;
+    }
+    FAIL() << "no row " << Name;
+}
+
+TEST(GroupRows, TheFirstVisibleColumnCarriesTheIndent)
+{
+    struct Case {
+        int Levels;
+        bool Shift;
+        Integer Indent;
+    };
+    const Case cases[] = {{1, true, 18}, {2, true, 36}, {3, true, 54}, {1, false, 0}, {2, false, 18}, {3, false, 36}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 levels, shift %2").arg(c.Levels).arg(c.Shift).toStdString());
+        GroupedGrid g;
+        const char* fields[] = {"QTY", "CAT", "NAME"};
+        for (int i = 0; i < c.Levels; ++i)
+            g.AddLevel(fields[i]);
+        g.Grouping()->SetShiftFolldataGroupRow(c.Shift);
+        g.Group();
+        TColumnQz* first = g.Column("NAME");
+        const Integer col = g.Grid->DataToRawColumn(first->GetIndex());
+        EXPECT_EQ(g.Grid->GetGroupingIndent(), c.Indent);
+        EXPECT_EQ(g.Grid->GetColContentWidth(col), first->GetWidth() + c.Indent);
+        EXPECT_EQ(g.Grid->GridWidthToColumnWidth(first, first->GetWidth() + c.Indent), first->GetWidth());
+        EXPECT_EQ(g.Grid->GetColContentWidth(col + 1), g.Column("QTY")->GetVisible() ? g.Column("QTY")->GetWidth() : 0);
+    }
+}
+
+TEST(GroupRows, TheTablesNoticesReachTheRows)
+{
+    GroupedGrid g;
+    GroupByQtyWithSum(g);
+    ASSERT_EQ(Rows(g), "G1 1 5 9 F G3 2 4 7 F G5 0 3 6 8 F");
+    EXPECT_EQ(DataRows(g), 16);
+    const Integer footerRowHeight = g.Grid->GetRowHeights(g.Grid->GetTopDataOffset() + 4);
+    EXPECT_GT(footerRowHeight, 0);
+
+    // Inserted, changed and deleted records move the rows and the count.
+    g.Data->AppendRecord({Variant(String("Gift")), Variant(3), Null(), Variant(1.0), Variant(String("礼"))});
+    EXPECT_EQ(Rows(g), "G1 1 5 9 F G3 2 4 7 10 F G5 0 3 6 8 F");
+    EXPECT_EQ(DataRows(g), 17);
+    g.Data->ChangeRecord(10, "QTY", Variant(1));
+    EXPECT_EQ(Rows(g), "G1 1 5 9 10 F G3 2 4 7 F G5 0 3 6 8 F");
+    g.Data->DeleteRecord(0);
+    EXPECT_EQ(Rows(g), "G1 0 4 8 9 F G3 1 3 6 F G5 2 5 7 F");
+    EXPECT_EQ(DataRows(g), 16);
+
+    // A change in a collapsed group changes only its footer; the row of
+    // the group stays current.
+    TGroupDataTreeNodeQz* group3 = g.Tree()->GetRoot()->Child(1);
+    group3->SetExpanded(false);
+    GoTo(g, "G3");
+    const Integer row = g.Grid->GetRow();
+    g.Data->ChangeRecord(3, "AMOUNT", Variant(100.0));
+    EXPECT_EQ(group3->GetFooterNode(0)->GetFooterValue(3).AsDouble(), 100.0);
+    EXPECT_EQ(Rows(g), "G1 0 4 8 9 F G3 G5 2 5 7 F");
+    EXPECT_EQ(Current(g), "G3");
+    EXPECT_EQ(g.Grid->GetRow(), row);
+
+    // Kind 4 inside an update leaves the tree and the current row.
+    g.Tree()->BeginUpdate();
+    g.Data->NotifyClients(-1, 4);
+    g.Tree()->EndUpdate();
+    EXPECT_EQ(g.Tree()->GetRoot()->Child(1), group3);
+    EXPECT_EQ(Rows(g), "G1 0 4 8 9 F G3 G5 2 5 7 F");
+    EXPECT_EQ(g.Grid->GetRow(), row);
+
+    // Deleting the table's last record (index = the new count) removes its
+    // row.
+    g.Data->DeleteRecord(9);
+    EXPECT_EQ(Rows(g), "G1 0 4 8 F G3 G5 2 5 7 F");
+    EXPECT_EQ(g.Data->ReadingDepth, 0);
+}
+
+TEST(GroupRows, IndexesOutsideTheTableAreIgnored)
+{
+    GroupedGrid g;
+    GroupByQtyWithSum(g);
+    const std::string rows = Rows(g);
+    const struct {
+        Integer Index, Kind, Other;
+    } notices[] = {{10, 0, -1}, {-1, 0, -1}, {10, 1, -1}, {-5, 1, -1}, {10, 2, -1},
+                   {-1, 2, -1}, {0, 3, 99}, {99, 3, 0},  {3, 7, -1}};
+    for (const auto& n : notices) {
+        SCOPED_TRACE(QString("%1 kind %2").arg(n.Index).arg(n.Kind).toStdString());
+        g.Data->NotifyClients(n.Index, n.Kind, n.Other);
+        EXPECT_EQ(Rows(g), rows);
+    }
+    EXPECT_EQ(g.Data->ReadingDepth, 0);
+}
+
+TEST(GroupRows, PlainRowsAndTreeModeFollowTheirRules)
+{
+    GroupedGrid g;
+    g.Data->NotifyClients(-1, 4);
+    EXPECT_EQ(DataRows(g), 10);
+    g.Data->NotifyClients(42, 2); // no such row
+    EXPECT_EQ(DataRows(g), 10);
+    g.Data->NotifyClients(3, 3, 42);
+    EXPECT_EQ(DataRows(g), 10);
+
+    // A tree view without grouping or row fitting ignores every notice.
+    g.Data->TreeView = true;
+    g.Data->NotifyClients(4, 2);
+    EXPECT_EQ(DataRows(g), 10);
+    g.Data->TreeView = false;
+    g.Data->NotifyClients(4, 2);
+    EXPECT_EQ(DataRows(g), 9);
+}
+
+TEST(GroupRows, MovesWalkTheFlatListWithTheDataSetInStep)
+{
+    GroupedGrid g;
+    GroupByQtyWithSum(g);
+    GoTo(g, "G1");
+    struct Step {
+        Integer Delta;
+        const char* Row;
+        Integer RecNo;
+        bool Bof, Eof;
+    };
+    const Step steps[] = {
+        {1, "1", 2, false, false},   {3, "F", 10, false, false}, // a footer stands on its group's last record
+        {1, "G3", 3, false, false},  {-100, "G1", 2, true, false},
+        {100, "F", 9, false, true},  {-1, "8", 9, false, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.Row);
+        g.Grid->GroupTreeMoveBy(s.Delta, false);
+        EXPECT_EQ(Current(g), s.Row);
+        EXPECT_EQ(g.Data->GetRecNo(), s.RecNo);
+        EXPECT_EQ(g.Grid->GetGroupTreeBOF(), s.Bof);
+        EXPECT_EQ(g.Grid->GetGroupTreeEOF(), s.Eof);
+        EXPECT_EQ(g.Grid->GetRow() - g.Grid->GetTopDataOffset(), g.Tree()->IndexOfFlatNode(g.Grid->GetCurrentGroupNode()));
+    }
+
+    // A pending edit is posted when modified, else cancelled.
+    g.Data->Edit();
+    g.Data->FieldByName("MEMO")->SetValue(Variant(String("改")));
+    g.Grid->GroupTreeMoveBy(-1, false);
+    EXPECT_EQ(g.Data->GetState(), dsBrowse);
+    EXPECT_EQ(g.Data->StoredRow(8)[4].AsString(), String("改"));
+    g.Data->Edit();
+    g.Grid->GroupTreeMoveBy(1, false);
+    EXPECT_EQ(g.Data->GetState(), dsBrowse);
+
+    // The data set following a group row does not pull the row onto a record.
+    GoTo(g, "G3");
+    EXPECT_EQ(g.Data->GetRecNo(), 3);
+    EXPECT_EQ(Current(g), "G3");
+    // A move of the data set from outside finds its record's row.
+    g.Data->SetRecNo(7);
+    EXPECT_EQ(Current(g), "6");
+
+    // An empty flat list moves nothing and reports both ends.
+    while (g.Data->GetRecordCount() > 0)
+        g.Data->DeleteRecord(0);
+    EXPECT_EQ(g.Grid->GroupTreeMoveBy(1, false), 0);
+    EXPECT_TRUE(g.Grid->GetGroupTreeBOF());
+    EXPECT_TRUE(g.Grid->GetGroupTreeEOF());
+}
+
+TEST(GroupRows, KeysOnGroupRows)
+{
+    GroupedGrid g;
+    g.AddLevel("QTY");
+    g.AddLevel("CAT");
+    g.Group();
+    g.Grid->SetFocus();
+    g.Driver.ProcessEvents();
+    GoTo(g, "G3");
+    ASSERT_EQ(Rows(g), "G1 G 1 5 9 G3 GA 7 GB 2 4 G5 GA 0 3 6 GB 8");
+    const Integer row = g.Grid->GetRow();
+
+    // Left collapses an expanded group and keeps the row; a second Left
+    // scrolls sideways.
+    g.Grid->SetLeftCol(g.Grid->GetFixedColCount() + 1);
+    g.Driver.PressKey(VK_LEFT);
+    EXPECT_EQ(Rows(g), "G1 G 1 5 9 G3 G5 GA 0 3 6 GB 8");
+    EXPECT_EQ(g.Grid->GetRow(), row);
+    g.Driver.PressKey(VK_LEFT);
+    EXPECT_EQ(g.Grid->GetLeftCol(), g.Grid->GetFixedColCount());
+    EXPECT_EQ(Current(g), "G3");
+    g.Driver.PressKey(VK_RIGHT);
+    EXPECT_EQ(Rows(g), "G1 G 1 5 9 G3 GA 7 GB 2 4 G5 GA 0 3 6 GB 8");
+
+    struct Case {
+        Word Key;
+        TShiftState Shift;
+        const char* Rows;
+    };
+    const Case cases[] = {
+        {VK_MULTIPLY, {}, "G1 G 1 5 9 G3 G5 GA 0 3 6 GB 8"},
+        {VK_MULTIPLY, {}, "G1 G 1 5 9 G3 GA 7 GB 2 4 G5 GA 0 3 6 GB 8"},
+        {VK_SUBTRACT, {ssCtrl}, "G1 G3 G5"},
+        {VK_ADD, {}, "G1 G3 GA 7 GB 2 4 G5"},
+        {VK_MULTIPLY, {ssCtrl}, "G1 G3 G5"},
+        {VK_ADD, {ssCtrl}, "G1 G 1 5 9 G3 GA 7 GB 2 4 G5 GA 0 3 6 GB 8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Rows);
+        g.Driver.PressKey(c.Key, c.Shift);
+        EXPECT_EQ(Rows(g), c.Rows);
+        EXPECT_EQ(Current(g), "G3");
+    }
+
+    // Up, Down, Page Down and Tab move through the rows; Tab onto a
+    // record row selects its first column.
+    g.Driver.PressKey(VK_DOWN);
+    EXPECT_EQ(Current(g), "GA");
+    g.Driver.PressKey(VK_UP);
+    EXPECT_EQ(Current(g), "G3");
+    g.Driver.PressKey(VK_NEXT);
+    EXPECT_EQ(Current(g), "GB");
+    g.Grid->SetSelectedIndex(3);
+    GoTo(g, "G1");
+    g.Driver.PressKey(VK_ADD);
+    g.Driver.PressKey(VK_TAB);
+    g.Driver.PressKey(VK_TAB);
+    EXPECT_EQ(Current(g), "1");
+    EXPECT_EQ(g.Grid->GetSelectedIndex(), 0);
+}
+
+TEST(GroupRows, KeysOnFooterRows)
+{
+    GroupedGrid g;
+    GroupByQtyWithSum(g);
+    g.Grid->SetFocus();
+    GoTo(g, "G1");
+    g.Grid->GroupTreeMoveBy(4, false);
+    ASSERT_EQ(Current(g), "F");
+    g.Grid->SetSelectedIndex(0);
+    g.Driver.PressKey(VK_END);
+    EXPECT_EQ(g.Grid->GetSelectedIndex(), 4);
+    g.Driver.PressKey(VK_LEFT);
+    EXPECT_EQ(g.Grid->GetSelectedIndex(), 3);
+    g.Driver.PressKey(VK_HOME);
+    EXPECT_EQ(g.Grid->GetSelectedIndex(), 0);
+    g.Driver.PressKey(VK_TAB);
+    EXPECT_EQ(g.Grid->GetSelectedIndex(), 1);
+    g.Driver.PressKey(VK_END);
+    g.Driver.PressKey(VK_TAB); // past the last column: the next row
+    EXPECT_EQ(Current(g), "G3");
+    g.Driver.PressKey(VK_UP);
+    EXPECT_EQ(Current(g), "F");
+}
+
+TEST(GroupRows, InsertingIntoAGroup)
+{
+    struct Case {
+        const char* Start;
+        bool TwoLevels;
+        bool ReadOnly;
+        bool Inserts;
+    };
+    const Case cases[] = {
+        {"G3", false, false, true},
+        {"F", false, false, true},
+        {"G3", true, false, false}, // an outer level
+        {"G3", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Start);
+        GroupedGrid g;
+        g.AddLevel("QTY");
+        if (c.TwoLevels)
+            g.AddLevel("CAT");
+        TGridDataGroupFooterQz* footer = g.Grouping()->GetFooters()->Add();
+        footer->SetVisible(true);
+        g.Group();
+        g.Grid->SetReadOnly(c.ReadOnly);
+        g.Grid->SetFocus();
+        GoTo(g, "G3");
+        if (std::string(c.Start) == "F")
+            g.Grid->GroupTreeMoveBy(4, false);
+        ASSERT_EQ(Current(g), c.Start);
+        g.Driver.PressKey(VK_INSERT);
+        if (!c.Inserts) {
+            EXPECT_EQ(g.Data->GetState(), dsBrowse);
+            continue;
+        }
+        // The group's keys wait for the new record, which lands after the
+        // group's last record (7) and is shown inside its group.
+        EXPECT_EQ(g.Data->GetState(), dsInsert);
+        const Variant keys = g.Grouping()->GetInsertKeys();
+        ASSERT_TRUE(VarIsArray(keys));
+        EXPECT_EQ(VarArrayGet(keys, 0).AsInteger(), 3);
+        EXPECT_EQ(VarArrayGet(keys, 1).AsInteger(), INT_MAX);
+        g.Data->FieldByName("NAME")->SetValue(Variant(String("Gift")));
+        g.Data->InsertIndex = 8;
+        g.Data->NotifyClients(8, 0);
+        EXPECT_EQ(g.Data->FieldByName("QTY")->GetValue().AsInteger(), 3);
+        EXPECT_EQ(Rows(g), "G1 1 5 10 F G3 2 4 7 8 F G5 0 3 6 9 F");
+        g.Data->Cancel();
+    }
+}
+
+TEST(GroupRows, DownPastTheLastRecordAppendsIntoItsGroup)
+{
+    GroupedGrid g;
+    g.AddLevel("QTY");
+    g.Group();
+    g.Grid->SetFocus();
+    GoTo(g, "8");
+    g.Driver.PressKey(VK_DOWN);
+    EXPECT_EQ(g.Data->GetState(), dsInsert);
+    const Variant keys = g.Grouping()->GetInsertKeys();
+    ASSERT_TRUE(VarIsArray(keys));
+    EXPECT_EQ(VarArrayGet(keys, 0).AsInteger(), 5);
+    EXPECT_EQ(VarArrayGet(keys, 1).AsInteger(), 9);
+    g.Data->Cancel();
+
+    // On a group row Down at the end only reports the end.
+    g.Tree()->GetRoot()->Child(2)->SetExpanded(false);
+    GoTo(g, "G5");
+    g.Grouping()->SetInsertKeys(Unassigned());
+    g.Driver.PressKey(VK_DOWN);
+    EXPECT_EQ(g.Data->GetState(), dsBrowse);
+    EXPECT_TRUE(g.Grid->GetGroupTreeEOF());
+    EXPECT_TRUE(VarIsEmpty(g.Grouping()->GetInsertKeys()));
+}
+
+TEST(GroupRows, PressesOnGroupRows)
+{
+    GroupedGrid g;
+    g.AddLevel("QTY");
+    g.Group();
+    g.Driver.ProcessEvents();
+    // Group G3 is the fifth data row; its button is the first 18 pixels of
+    // the band.
+    const Integer row = g.Grid->GetTopDataOffset() + 4;
+    const TRect cell = g.Grid->CellRect(g.Grid->GetIndicatorColCount(), row);
+    const Integer y = (cell.Top + cell.Bottom) / 2;
+    g.Driver.Click(g.Grid, Point(cell.Left + 9, y));
+    EXPECT_EQ(Rows(g), "G1 1 5 9 G3 G5 0 3 6 8");
+    g.Driver.Click(g.Grid, Point(cell.Left + 9, y));
+    EXPECT_EQ(Rows(g), "G1 1 5 9 G3 2 4 7 G5 0 3 6 8");
+    g.Driver.MouseDown(g.Grid, Point(cell.Left + 9, y), mbLeft, {ssCtrl});
+    g.Driver.MouseUp(g.Grid, Point(cell.Left + 9, y), mbLeft, {ssCtrl});
+    EXPECT_EQ(Rows(g), "G1 G3 G5");
+    // Right of the button the row becomes current.
+    const TRect g5 = g.Grid->CellRect(g.Grid->GetIndicatorColCount() + 1, g.Grid->GetTopDataOffset() + 2);
+    g.Driver.Click(g.Grid, Point(g5.Left + 5, (g5.Top + g5.Bottom) / 2));
+    EXPECT_EQ(Current(g), "G5");
+    EXPECT_EQ(g.Data->GetRecNo(), 1);
+}
+
+} // namespace
