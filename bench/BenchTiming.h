@@ -28,6 +28,15 @@ inline double BenchMilliseconds(TBenchClock::time_point Start, TBenchClock::time
 }
 
 // The value below which Fraction of Values lie (0.5: the median).
+// The milliseconds Work takes.
+template <class F>
+double BenchTime(F&& Work)
+{
+    const auto start = TBenchClock::now();
+    Work();
+    return BenchMilliseconds(start, TBenchClock::now());
+}
+
 inline double BenchPercentile(std::vector<double> Values, double Fraction)
 {
     std::sort(Values.begin(), Values.end());

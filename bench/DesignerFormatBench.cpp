@@ -12,18 +12,6 @@
 
 #include <cstdio>
 
-namespace {
-
-template <class F>
-double Time(F&& Work)
-{
-    const auto start = TBenchClock::now();
-    Work();
-    return BenchMilliseconds(start, TBenchClock::now());
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -54,11 +42,11 @@ int main(int argc, char** argv)
 
     std::vector<double> bold, save;
     for (int round = 0; round < rounds; ++round) {
-        bold.push_back(Time([&] {
+        bold.push_back(BenchTime([&] {
             designer->BoldB->SetDown(!designer->BoldB->GetDown());
             designer->ToolButtonClick(designer->BoldB);
         }));
-        save.push_back(Time([&] {
+        save.push_back(BenchTime([&] {
             TMemoryStream stream;
             report.SaveToStream(&stream);
         }));

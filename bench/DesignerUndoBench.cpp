@@ -36,14 +36,6 @@ std::unique_ptr<TzmoReport> MemoReport(Integer Count)
     return report;
 }
 
-template <class F>
-double Time(F&& Work)
-{
-    const auto start = TBenchClock::now();
-    Work();
-    return BenchMilliseconds(start, TBenchClock::now());
-}
-
 void Line(const char* What, const std::vector<double>& Ours, const char* Beside, const std::vector<double>& Theirs)
 {
     const double a = BenchMedian(Ours);
@@ -67,8 +59,8 @@ int main(int argc, char** argv)
         TzmoUndoBuffer buffer(&cache);
         std::vector<double> snapshot, save;
         for (int r = 0; r < rounds; ++r) {
-            snapshot.push_back(Time([&] { buffer.AddUndo(report.get()); }));
-            save.push_back(Time([&] {
+            snapshot.push_back(BenchTime([&] { buffer.AddUndo(report.get()); }));
+            save.push_back(BenchTime([&] {
                 TMemoryStream stream;
                 report->SaveToStream(&stream);
             }));
@@ -87,10 +79,10 @@ int main(int argc, char** argv)
         for (int r = 0; r < rounds; ++r) {
             buffer.AddUndo(report.get());
             buffer.AddUndo(report.get());
-            undo.push_back(Time([&] { buffer.GetUndo(report.get()); }));
+            undo.push_back(BenchTime([&] { buffer.GetUndo(report.get()); }));
             buffer.ClearUndo();
             saved.SetPosition(0);
-            load.push_back(Time([&] { report->LoadFromStream(&saved); }));
+            load.push_back(BenchTime([&] { report->LoadFromStream(&saved); }));
         }
         Line("undo, 1000 memos", undo, "LoadFromStream", load);
 
@@ -112,9 +104,9 @@ int main(int argc, char** argv)
         designer.SelectedObjects()->Clear();
         for (TzmoComponent* object : page->Objects())
             designer.SelectedObjects()->Add(object);
-        copy.push_back(Time([&] { clipboard.Copy(); }));
+        copy.push_back(BenchTime([&] { clipboard.Copy(); }));
         std::vector<TzmoComponent*> before = page->Objects();
-        paste.push_back(Time([&] { clipboard.Paste(); }));
+        paste.push_back(BenchTime([&] { clipboard.Paste(); }));
         if (r == 0)
             std::printf("copied %d objects, %lld characters; pasted %d\n", designer.SelectedObjects()->GetCount(),
                         (long long)Clipboard()->GetAsText().size(), page->ObjectCount() - Integer(before.size()));
@@ -124,9 +116,9 @@ int main(int argc, char** argv)
         designer.Objects()->Clear();
         designer.SelectedObjects()->Clear();
         TMemoryStream stream;
-        save.push_back(Time([&] { report->SaveToStream(&stream); }));
+        save.push_back(BenchTime([&] { report->SaveToStream(&stream); }));
         stream.SetPosition(0);
-        load.push_back(Time([&] { report->LoadFromStream(&stream); }));
+        load.push_back(BenchTime([&] { report->LoadFromStream(&stream); }));
         page = ObjectCast<TzmoPage>(report->FindObject(QStringLiteral("Page1")));
         designer.Page = page;
     }

@@ -31,14 +31,6 @@ TzmoView* MixedObject(TzmoComponent* Parent, Integer Index)
     return view;
 }
 
-template <class F>
-double Time(F&& Work)
-{
-    const auto start = TBenchClock::now();
-    Work();
-    return BenchMilliseconds(start, TBenchClock::now());
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -70,8 +62,8 @@ int main(int argc, char** argv)
         std::vector<double> ours;
         std::vector<double> theirs;
         for (int round = 0; round < rounds; ++round) {
-            ours.push_back(Time([&] { inspector->SetSelectedObjects(&selection); }));
-            theirs.push_back(Time([&] { zmoCreatePropertyList(objects, &designer); }));
+            ours.push_back(BenchTime([&] { inspector->SetSelectedObjects(&selection); }));
+            theirs.push_back(BenchTime([&] { zmoCreatePropertyList(objects, &designer); }));
         }
         const double a = BenchMedian(ours);
         const double b = BenchMedian(theirs);
