@@ -309,20 +309,33 @@ void TzmoDesignerForm::CreateMenus()
     TMenuItem* view = NewItem(root, "ViewMenu");
     TMenuItem* help = NewItem(root, "HelpMenu");
 
-    for (const char* name : {"NewItemCmd", "NewReportCmd", "NewPageCmd", "NewDialogCmd", "OpenCmd"})
+    for (const char* name : {"NewItemCmd", "NewReportCmd", "NewPageCmd", "NewDialogCmd"})
         NewItem(file, (QByteArray(name).chopped(3) + "MI").constData(), NewAction(name));
+    NewItem(file, "OpenLineMI")->SetCaption(QStringLiteral("-"));
+    NewItem(file, "OpenMI", NewAction("OpenCmd", [this] {
+        if (IsAllowed(drDontLoadReport) && ChangesAllowed())
+            OpenReport(String(), true);
+    }));
     NewItem(file, "SaveMI", NewAction("SaveCmd", [this] {
         CommitInspector(Inspector);
-        if (SaveReport() && !IsPreviewDesigner)
-            SetModified(false);
+        if (IsAllowed(drDontSaveReport))
+            SaveReport(false, true);
     }));
     NewItem(file, "SaveAsMI", NewAction("SaveAsCmd", [this] {
         CommitInspector(Inspector);
-        SaveReport(true);
+        if (IsAllowed(drDontSaveReport))
+            SaveReport(true, true);
     }));
+    NewItem(file, "PreviewLineMI")->SetCaption(QStringLiteral("-"));
     NewItem(file, "PageSettingsMI", NewAction("PageSettingsCmd"));
     NewItem(file, "PreviewMI", NewAction("PreviewCmd", [this] { CommitInspector(Inspector); }));
+    auto* recentLine = NewItem(file, "RecentFilesLineMI");
+    recentLine->SetCaption(QStringLiteral("-"));
+    recentLine->SetVisible(false);
+    NewItem(file, "ExitLineMI")->SetCaption(QStringLiteral("-"));
     NewItem(file, "ExitMI", NewAction("ExitCmd", [this] { Close(); }));
+    static_cast<TAction*>(FindComponent(QStringLiteral("OpenCmd")))->SetShortCut(ShortCut('O', {ssCtrl}));
+    static_cast<TAction*>(FindComponent(QStringLiteral("SaveCmd")))->SetShortCut(ShortCut('S', {ssCtrl}));
 
     for (const char* name : {"UndoCmd", "RedoCmd", "CutCmd", "CopyCmd", "PasteCmd", "DeleteCmd", "DeletePageCmd",
                              "SelectAllCmd", "GroupCmd", "UngroupCmd", "EditCmd", "BringToFrontCmd",

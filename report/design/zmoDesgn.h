@@ -226,10 +226,28 @@ public:
 
     // The closing question; Yes, No or Cancel.
     Integer AskSave();
-    // Saves the report: through the settings component's OnSaveReport
-    // when assigned (its answer is the result), else to the report's file
-    // (False without one).
-    bool SaveReport(bool SaveAs = false);
+    // Saves the report: with UseEvent through the settings component's
+    // OnSaveReport when assigned (its answer is the result); else through
+    // the save dialog when SaveAs is set or the report has no file name
+    // (False when cancelled), or to its file. A successful save leaves the
+    // report unmodified; the caption and the recent files follow.
+    bool SaveReport(bool SaveAs = false, bool UseEvent = true);
+    // Before the report is replaced: when it is modified, the save
+    // question. True to go on (No, or Yes with a successful save); Cancel
+    // and a Yes whose save fails stop.
+    bool MayReplaceReport(bool UseEvent);
+    // Loads a report: by name, through the settings component's
+    // OnLoadReport (with UseEvent), or through the open dialog.
+    void OpenReport(const String& FileName, bool UseEvent);
+    // The report file's name and extension; "Untitled.zmt" for none.
+    String ReportTitleName() const;
+    // The window caption: "Brevane - " and the report's title name.
+    void UpdateCaption();
+    // Moves FileName (when not empty) to the end of the recent files, at
+    // most 8, and rebuilds the File menu's entries for them.
+    void UpdateRecentFiles(const String& FileName);
+    // Full file names, oldest first.
+    TStringList* RecentFiles() const { return FRecentFiles.get(); }
 
     TzmoDesignerWorkspace* Workspace() const { return FWorkspace; }
     TzmoSyntaxMemo* CodeEditor() const { return FCodeEditor; }
@@ -389,8 +407,6 @@ private:
     void ReadSettings(TCustomIniFile* Store, bool WindowStateOnly);
     std::vector<TToolBar*> Toolbars() const;
     std::vector<TzmoDockSite*> DockSites() const;
-    void UpdateCaption() {}
-    void UpdateRecentFiles(const String& FileName) {}
     // The style box: "no style", then the report's styles.
     void UpdateStyles();
     void CreateFormatToolbars();

@@ -5,25 +5,6 @@
 #include "zmoPreviewPages.h"
 #include "zmoRes.h"
 
-Integer TzmoDesignerForm::AskSave()
-{
-    const String question =
-        IsPreviewDesigner
-            ? zmoResources()->Get(QStringLiteral("dsSavePreviewChanges"))
-            : zmoResources()->Get(QStringLiteral("dsSaveChangesTo")) + u' ' + Report->FileName + u'?';
-    return zmoConfirmMsg(question, MB_YESNOCANCEL);
-}
-
-bool TzmoDesignerForm::SaveReport(bool SaveAs)
-{
-    if (TzmoDesigner* settings = zmoCurrentDesigner(); settings && settings->OnSaveReport)
-        return settings->OnSaveReport(Report, SaveAs);
-    if (Report->FileName.isEmpty())
-        return false;
-    Report->SaveToFile(Report->FileName);
-    return true;
-}
-
 bool TzmoDesignerForm::CloseQuery()
 {
     if (Debugging)

@@ -766,6 +766,11 @@ const std::vector<std::pair<const char*, TCommandRule>>& CommandRules()
         {"UngroupCmd",
          [](const TCommandState& s) { return s.DeleteLike() && !ObjectCast<TzmoReport>(s.First); }},
         {"EditCmd", [](const TCommandState& s) { return !s.CodePage() && s.Count == 1; }},
+        {"OpenCmd",
+         [](const TCommandState& s) {
+             return TzmoDesignerForm::IsAllowed(drDontLoadReport) &&
+                    static_cast<TzmoDesignerForm*>(s.Designer)->ChangesAllowed();
+         }},
     };
     return rules;
 }

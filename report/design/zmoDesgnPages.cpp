@@ -194,11 +194,12 @@ void TzmoDesignerForm::ReloadPages(Integer Index)
     if (Index == -1 || count == 0) {
         SetPage(nullptr);
     } else if (Index == -2) {
-        for (Integer i = 0; i < count; ++i)
-            if (!ObjectCast<TzmoDataPage>(Report->Pages(i))) {
-                SetPage(Report->Pages(i));
-                break;
-            }
+        // The first page that is not the data page; none: the code page.
+        TzmoPage* first = nullptr;
+        for (Integer i = 0; i < count && !first; ++i)
+            if (!ObjectCast<TzmoDataPage>(Report->Pages(i)))
+                first = Report->Pages(i);
+        SetPage(first);
     } else {
         SetPage(Report->Pages(Index < count ? Index : 0));
     }

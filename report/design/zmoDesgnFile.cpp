@@ -1,0 +1,180 @@
+// The designer's file commands: opening and saving report files, the save
+// question before a report is replaced, the window caption and the File
+// menu's recent files.
+#include "zmoDesgn.h"
+
+#include "Dialogs.h"
+#include "zmoRes.h"
+#include "zmoSynMemo.h"
+#include "zmoUtils.h"
+
+namespace {
+
+constexpr Integer RecentFileTag = 100;
+constexpr Integer MaxRecentFiles = 8;
+
+String ResourceText(const char* Key) { return zmoResources()->Get(QString::fromLatin1(Key)); }
+
+// Puts the engine's silent mode back however the command ends.
+class TSilentModeGuard {
+public:
+    explicit TSilentModeGuard(TzmoEngineOptions* Options) : FOptions(Options), FMode(Options->NewSilentMode)
+    {
+        Options->SetSilentMode(false);
+    }
+    ~TSilentModeGuard() { FOptions->NewSilentMode = FMode; }
+    TSilentModeGuard(const TSilentModeGuard&) = delete;
+    TSilentModeGuard& operator=(const TSilentModeGuard&) = delete;
+
+private:
+    TzmoEngineOptions* FOptions;
+    TzmoSilentMode FMode;
+};
+
+} // namespace
+
+String TzmoDesignerForm::ReportTitleName() const
+{
+    return Report->FileName.isEmpty() ? QStringLiteral("Untitled.zmt") : ExtractFileName(Report->FileName);
+}
+
+void TzmoDesignerForm::UpdateCaption() { SetCaption(QStringLiteral("Brevane - ") + ReportTitleName()); }
+
+Integer TzmoDesignerForm::AskSave()
+{
+    const String question = IsPreviewDesigner ? ResourceText("dsSavePreviewChanges")
+                                              : ResourceText("dsSaveChangesTo") + u' ' + ReportTitleName() + u'?';
+    return zmoConfirmMsg(question, MB_YESNOCANCEL);
+}
+
+bool TzmoDesignerForm::MayReplaceReport(bool UseEvent)
+{
+    if (!GetModified())
+        return true;
+    switch (AskSave()) {
+    case IDYES:
+        return SaveReport(false, UseEvent);
+    case IDNO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TzmoDesignerForm::SaveReport(bool SaveAs, bool UseEvent)
+{
+    if (FCodeEditor)
+        Report->SetScriptText(FCodeEditor->GetLines());
+    Report->GetReportOptions()->LastChange = Now();
+    const TzmoDesigner* settings = zmoCurrentDesigner();
+    bool saved = true;
+    if (UseEvent && settings && settings->OnSaveReport) {
+        saved = settings->OnSaveReport(Report, SaveAs);
+        if (!saved)
+            return false;
+    } else if (SaveAs || Report->FileName.isEmpty()) {
+        TSaveDialog dialog(nullptr);
+        dialog.SetDefaultExt(QStringLiteral("zmt"));
+        dialog.SetFilter(ResourceText("dsRepFilter"));
+        dialog.SetFilterIndex(Report->GetReportOptions()->Compressed ? 2 : 1);
+        if (settings)
+            dialog.SetInitialDir(settings->SaveDir);
+        TOpenOptions options = dialog.GetOptions();
+        options.Include(ofOverwritePrompt);
+        dialog.SetOptions(options);
+        saved = dialog.Execute();
+        if (saved) {
+            Report->GetReportOptions()->Compressed = dialog.GetFilterIndex() == 2;
+            Report->FileName = dialog.GetFileName();
+            Report->SaveToFile(Report->FileName);
+        }
+    } else {
+        Report->SaveToFile(Report->FileName);
+    }
+    UpdateRecentFiles(Report->FileName);
+    UpdateCaption();
+    if (saved && !IsPreviewDesigner)
+        SetModified(false);
+    return saved;
+}
+
+void TzmoDesignerForm::OpenReport(const String& FileName, bool UseEvent)
+{
+    const TSilentModeGuard silentMode(Report->GetEngineOptions());
+    const TzmoDesigner* settings = zmoCurrentDesigner();
+    // A failed load leaves an empty report without a file name, so that a
+    // later Save asks for one instead of overwriting the damaged file.
+    const auto load = [this](const String& Name) {
+        try {
+            return Report->LoadFromFile(Name);
+        } catch (const Exception&) {
+            zmoErrorMsg(ResourceText("dsCantLoad"));
+            Report->Clear();
+            Report->FileName.clear();
+            return true;
+        }
+    };
+    if (!FileName.isEmpty()) {
+        if (!MayReplaceReport(UseEvent))
+            return;
+        Lock();
+        if (!load(FileName))
+            zmoErrorMsg(ResourceText("dsCantLoad"));
+        ReloadReport();
+        return;
+    }
+    if (UseEvent && settings && settings->OnLoadReport) {
+        Lock();
+        if (settings->OnLoadReport(Report))
+            ReloadReport();
+        else
+            ReloadPages(-2);
+        return;
+    }
+    TOpenDialog dialog(nullptr);
+    dialog.SetFilter(ResourceText("dsRepFilter"));
+    if (settings)
+        dialog.SetInitialDir(settings->OpenDir);
+    if (!dialog.Execute() || !MayReplaceReport(UseEvent))
+        return;
+    Lock();
+    load(dialog.GetFileName());
+    ReloadReport();
+}
+
+void TzmoDesignerForm::UpdateRecentFiles(const String& FileName)
+{
+    if (!FRecentFiles)
+        return;
+    if (!FileName.isEmpty()) {
+        if (const Integer i = FRecentFiles->IndexOf(FileName); i >= 0)
+            FRecentFiles->Delete(i);
+        FRecentFiles->Add(FileName);
+    }
+    while (FRecentFiles->GetCount() > MaxRecentFiles)
+        FRecentFiles->Delete(0);
+
+    auto* recentLine = static_cast<TMenuItem*>(FindComponent(QStringLiteral("RecentFilesLineMI")));
+    recentLine->SetVisible(FRecentFiles->GetCount() > 0);
+    TMenuItem* file = recentLine->GetParent();
+    for (Integer i = file->Count() - 1; i >= 0; --i)
+        if (file->Items(i)->GetTag() == RecentFileTag)
+            delete file->Items(i);
+    if (!IsAllowed(drDontShowRecentFiles))
+        return;
+    // Newest first: each older name goes in below the ones before it.
+    auto* exitLine = static_cast<TMenuItem*>(FindComponent(QStringLiteral("ExitLineMI")));
+    for (Integer i = FRecentFiles->GetCount() - 1; i >= 0; --i) {
+        auto* item = new TMenuItem(this);
+        item->SetCaption(FRecentFiles->GetStrings(i));
+        item->SetTag(RecentFileTag);
+        // Opening rebuilds these items, the clicked one too: the handler
+        // uses nothing of its item after taking the name.
+        item->OnClick = [this](TObject* Sender) {
+            const String name = static_cast<TMenuItem*>(Sender)->GetCaption();
+            if (IsAllowed(drDontLoadReport) && ChangesAllowed())
+                OpenReport(name, true);
+        };
+        file->Insert(file->IndexOf(exitLine), item);
+    }
+}

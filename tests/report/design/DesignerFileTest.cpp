@@ -1,0 +1,319 @@
+// The designer's file commands: the caption, the recent files in the File
+// menu, saving by event, dialog or name, and opening with the save question
+// before a changed report is replaced.
+#include "DesignerFixture.h"
+#include "Dialogs.h"
+#include "SysUtils.h"
+#include "zmoClassMemo.h"
+
+#include <QFile>
+
+namespace {
+
+class DesignerFile : public DesignerFixture {
+protected:
+    void SetUp() override
+    {
+        DesignerFixture::SetUp();
+        Build();
+        // File dialogs take the next chosen name; an empty one cancels.
+        SetDialogHandler([this](TDialogRequest& Request) -> Integer {
+            if (Request.Kind != TDialogKind::SaveFile && Request.Kind != TDialogKind::OpenFile)
+                return Request.DefaultId;
+            FileDialogs.push_back(static_cast<TOpenDialog*>(Request.Dialog)->GetFilter());
+            const String name = Chosen.empty() ? String() : Chosen.front();
+            if (!Chosen.empty())
+                Chosen.erase(Chosen.begin());
+            if (name.isEmpty())
+                return mrCancel;
+            static_cast<TOpenDialog*>(Request.Dialog)->SetFileName(name);
+            return mrOk;
+        });
+    }
+    // One page, one band, one memo reading "Original".
+    void Build()
+    {
+        Report->Clear();
+        Report->GetEngineOptions()->NewSilentMode = simSilent;
+        auto* page = new TzmoReportPage(Report.get());
+        page->SetName(QStringLiteral("Page1"));
+        auto* band = new TzmoMasterData(page);
+        band->SetName(QStringLiteral("MasterData1"));
+        auto* memo = new TzmoMemoView(band);
+        memo->SetName(QStringLiteral("Memo1"));
+        memo->SetText(QStringLiteral("Original"));
+    }
+    void TearDown() override
+    {
+        SetDialogHandler({});
+        delete Settings;
+        DesignerFixture::TearDown();
+    }
+    String Path(const char* Name) const { return Dir.filePath(QString::fromLatin1(Name)); }
+    // A file holding the report with the memo's text changed.
+    String SavedCopy(const char* Name, const String& Text)
+    {
+        TzmoReport copy(nullptr);
+        auto* page = new TzmoReportPage(&copy);
+        page->SetName(QStringLiteral("Page1"));
+        auto* memo = new TzmoMemoView(page);
+        memo->SetName(QStringLiteral("Memo1"));
+        memo->SetText(Text);
+        copy.SaveToFile(Path(Name));
+        return Path(Name);
+    }
+    String MemoText(TzmoReport& R) const
+    {
+        auto* memo = ObjectCast<TzmoMemoView>(R.FindObject(QStringLiteral("Memo1")));
+        return memo ? memo->GetText().trimmed() : String();
+    }
+    // A change as the tools report one: a new undo snapshot, modified.
+    static void Change(TzmoDesignerForm& Form, const String& Text)
+    {
+        ObjectCast<TzmoMemoView>(Form.Report->FindObject(QStringLiteral("Memo1")))->SetText(Text);
+        Form.SetModified(true);
+    }
+    std::vector<String> MessageTexts() const
+    {
+        std::vector<String> texts;
+        for (const auto& box : Driver.MessageBoxes)
+            texts.push_back(box.Text);
+        return texts;
+    }
+    // The File menu's captions from the line above the recent files to
+    // Exit; a hidden line shows as "(-)".
+    static std::vector<String> RecentPart(TzmoDesignerForm& Form)
+    {
+        auto* line = static_cast<TMenuItem*>(Form.FindComponent(QStringLiteral("RecentFilesLineMI")));
+        TMenuItem* file = line->GetParent();
+        std::vector<String> captions;
+        for (Integer i = file->IndexOf(line); i < file->Count(); ++i) {
+            TMenuItem* item = file->Items(i);
+            captions.push_back(item->IsLine() && !item->GetVisible() ? QStringLiteral("(-)")
+                               : item->GetName() == QStringLiteral("ExitMI") ? QStringLiteral("Exit")
+                                                                            : item->GetCaption());
+        }
+        return captions;
+    }
+
+    QTemporaryDir Dir;
+    std::vector<String> Chosen;
+    std::vector<String> FileDialogs;
+    TzmoDesigner* Settings = nullptr;
+};
+
+} // namespace
+
+TEST_F(DesignerFile, RecentFilesAreNewestFirstAboveExitAtMostEightAndUnique)
+{
+    Design([&](TzmoDesignerForm& Form) {
+        Form.RecentFiles()->Clear();
+        Form.UpdateRecentFiles(String());
+        EXPECT_EQ(RecentPart(Form), (std::vector<String>{"(-)", "-", "Exit"})) << "no files: the line is hidden";
+
+        Form.UpdateRecentFiles(QStringLiteral("/r/a.zmt"));
+        Form.UpdateRecentFiles(QStringLiteral("/r/b.zmt"));
+        Form.UpdateRecentFiles(QStringLiteral("/r/a.zmt"));
+        EXPECT_EQ(RecentPart(Form), (std::vector<String>{"-", "/r/a.zmt", "/r/b.zmt", "-", "Exit"}))
+            << "a name opened again moves to the top, once";
+
+        for (const char* name : {"c", "d", "e", "f", "g", "h", "i"})
+            Form.UpdateRecentFiles(QStringLiteral("/r/%1.zmt").arg(QLatin1String(name)));
+        EXPECT_EQ(Form.RecentFiles()->GetCount(), 8);
+        EXPECT_EQ(Form.RecentFiles()->GetStrings(0), QStringLiteral("/r/a.zmt")) << "b, the oldest, went";
+        EXPECT_EQ(RecentPart(Form)[1], QStringLiteral("/r/i.zmt"));
+        EXPECT_EQ(RecentPart(Form).size(), 8u + 3u);
+        Form.Close();
+    });
+}
+
+TEST_F(DesignerFile, HiddenRecentFilesKeepTheLineAboveThem)
+{
+    Settings = new TzmoDesigner(nullptr);
+    Settings->Restrictions = TzmoDesignerRestrictions{drDontShowRecentFiles};
+    Design([&](TzmoDesignerForm& Form) {
+        Form.UpdateRecentFiles(QStringLiteral("/r/a.zmt"));
+        EXPECT_EQ(RecentPart(Form), (std::vector<String>{"-", "-", "Exit"}));
+        Form.Close();
+    });
+}
+
+TEST_F(DesignerFile, SaveAsWritesTheChosenFileAndUpdatesTitleAndRecentFiles)
+{
+    Chosen = {Path("first.zmt")};
+    Design([&](TzmoDesignerForm& Form) {
+        EXPECT_EQ(Form.GetCaption(), QStringLiteral("Brevane - Untitled.zmt"));
+        Change(Form, QStringLiteral("Changed"));
+        static_cast<TAction*>(Form.FindComponent(QStringLiteral("SaveAsCmd")))->Execute();
+        EXPECT_EQ(Form.GetCaption(), QStringLiteral("Brevane - first.zmt"));
+        EXPECT_FALSE(Form.GetModified());
+        EXPECT_EQ(Report->FileName, Path("first.zmt"));
+        EXPECT_EQ(RecentPart(Form)[1], Path("first.zmt"));
+        EXPECT_GT(Report->GetReportOptions()->LastChange, 0);
+        Form.Close();
+    });
+    ASSERT_EQ(FileDialogs.size(), 1u);
+    EXPECT_EQ(FileDialogs[0], QStringLiteral("Report (*.zmt)|*.zmt"));
+    TzmoReport loaded(nullptr);
+    ASSERT_TRUE(loaded.LoadFromFile(Path("first.zmt")));
+    EXPECT_EQ(MemoText(loaded), QStringLiteral("Changed"));
+}
+
+// Each road of SaveReport: its result, what stays modified, the dialogs.
+TEST_F(DesignerFile, SaveRoads)
+{
+    struct Case {
+        const char* Name;
+        bool WithEvent;
+        bool EventAnswer;
+        bool HasFileName;
+        bool SaveAs;
+        String ChosenName;
+        bool Result;
+        size_t DialogsShown;
+    };
+    const std::vector<Case> cases = {
+        {"event answers True", true, true, false, false, {}, true, 0},
+        {"event answers False", true, false, false, false, {}, false, 0},
+        {"no file name: the dialog even for Save", false, false, false, false, Path("a.zmt"), true, 1},
+        {"dialog cancelled", false, false, false, false, {}, false, 1},
+        {"plain save to the file name", false, false, true, false, {}, true, 0},
+        {"Save As asks though there is a name", false, false, true, true, Path("b.zmt"), true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FileDialogs.clear();
+        Chosen = {c.ChosenName};
+        delete Settings;
+        Settings = nullptr;
+        if (c.WithEvent) {
+            Settings = new TzmoDesigner(nullptr);
+            Settings->OnSaveReport = [&](TzmoReport*, bool) { return c.EventAnswer; };
+        }
+        Report->FileName = c.HasFileName ? Path("named.zmt") : String();
+        Design([&](TzmoDesignerForm& Form) {
+            Change(Form, QStringLiteral("Changed"));
+            EXPECT_EQ(Form.SaveReport(c.SaveAs, true), c.Result);
+            EXPECT_EQ(Form.GetModified(), !c.Result);
+            Form.SetModified(false);
+            Form.Close();
+        });
+        EXPECT_EQ(FileDialogs.size(), c.DialogsShown);
+        if (c.Result && !c.WithEvent)
+            EXPECT_TRUE(QFile::exists(Report->FileName));
+    }
+}
+
+TEST_F(DesignerFile, AnEventAnsweringFalseKeepsTheCloseRefused)
+{
+    Settings = new TzmoDesigner(nullptr);
+    Settings->OnSaveReport = [](TzmoReport*, bool) { return false; };
+    Driver.AnswerMessageBoxes({IDYES});
+    Design([&](TzmoDesignerForm& Form) {
+        Change(Form, QStringLiteral("Changed"));
+        EXPECT_FALSE(Form.CloseQuery());
+        EXPECT_TRUE(Form.GetModified());
+        Form.SetModified(false);
+        Form.Close();
+    });
+}
+
+// OpenReport by name with the save question's answers and a missing file:
+// what is loaded, Modified, the undo list, the file name and the messages.
+TEST_F(DesignerFile, OpenByName)
+{
+    const String good = SavedCopy("good.zmt", QStringLiteral("Loaded"));
+    const String cantLoad = QStringLiteral("Couldn't load file");
+    struct Case {
+        const char* Name;
+        String File;
+        Integer Answer; // to the save question
+        String ChosenSaveName;
+        String MemoAfter;
+        bool ModifiedAfter;
+        String FileNameAfter;
+        std::vector<String> Messages; // after the save question
+    };
+    const String keep = QStringLiteral("Changed");
+    const std::vector<Case> cases = {
+        {"No loads the file", good, IDNO, {}, QStringLiteral("Loaded"), false, good, {}},
+        {"Cancel keeps everything", good, IDCANCEL, {}, keep, true, Path("old.zmt"), {}},
+        {"Yes with a cancelled save dialog keeps the report", good, IDYES, {}, keep, true, {}, {}},
+        {"Yes with a save loads after saving", good, IDYES, Path("saved.zmt"), QStringLiteral("Loaded"), false,
+         good, {}},
+        {"a missing file says so", Path("missing.zmt"), IDNO, {}, {}, false, {}, {cantLoad}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Build();
+        Driver.MessageBoxes.clear();
+        Chosen = {c.ChosenSaveName};
+        const bool needsDialog = c.Answer == IDYES;
+        Report->FileName = needsDialog ? String() : Path("old.zmt");
+        Driver.AnswerMessageBoxes({c.Answer});
+        Design([&](TzmoDesignerForm& Form) {
+            Change(Form, keep);
+            const Integer undo = Form.UndoBuffer()->UndoCount();
+            Form.OpenReport(c.File, true);
+            EXPECT_EQ(MemoText(*Report), c.MemoAfter);
+            EXPECT_EQ(Form.GetModified(), c.ModifiedAfter);
+            if (c.ModifiedAfter)
+                EXPECT_EQ(Form.UndoBuffer()->UndoCount(), undo) << "the undo list is kept";
+            EXPECT_EQ(Report->FileName, c.FileNameAfter);
+            EXPECT_EQ(Report->GetEngineOptions()->NewSilentMode, simSilent);
+            EXPECT_FALSE(Report->Objects().empty()) << "a cleared report gets its pages back";
+            Form.SetModified(false);
+            Form.Close();
+        });
+        const auto texts = MessageTexts();
+        ASSERT_GE(texts.size(), 1u);
+        EXPECT_EQ(std::vector<String>(texts.begin() + 1, texts.end()), c.Messages);
+        EXPECT_TRUE(texts[0].endsWith(needsDialog ? QStringLiteral(" Untitled.zmt?") : QStringLiteral(" old.zmt?")))
+            << texts[0].toStdString();
+    }
+}
+
+TEST_F(DesignerFile, OpenThroughTheDialogAndThroughTheEvent)
+{
+    const String good = SavedCopy("good.zmt", QStringLiteral("Loaded"));
+    Settings = new TzmoDesigner(nullptr);
+    Settings->OpenDir = Dir.path();
+    Design([&](TzmoDesignerForm& Form) {
+        Chosen = {};
+        Form.OpenReport(String(), true);
+        EXPECT_EQ(MemoText(*Report), QStringLiteral("Original")) << "cancelled";
+        Chosen = {good};
+        static_cast<TAction*>(Form.FindComponent(QStringLiteral("OpenCmd")))->Execute();
+        EXPECT_EQ(MemoText(*Report), QStringLiteral("Loaded"));
+        EXPECT_EQ(Form.GetCaption(), QStringLiteral("Brevane - good.zmt"));
+        EXPECT_EQ(RecentPart(Form)[1], good);
+
+        Settings->OnLoadReport = [&](TzmoReport* R) {
+            R->LoadFromFile(good);
+            ObjectCast<TzmoMemoView>(R->FindObject(QStringLiteral("Memo1")))->SetText(QStringLiteral("By event"));
+            return true;
+        };
+        Form.OpenReport(String(), true);
+        EXPECT_EQ(MemoText(*Report), QStringLiteral("By event"));
+        EXPECT_EQ(Report->GetEngineOptions()->NewSilentMode, simSilent);
+        Form.Close();
+    });
+    EXPECT_EQ(FileDialogs.size(), 2u) << "the event road shows no dialog";
+}
+
+TEST_F(DesignerFile, OpenIsRefusedWhileDebugging)
+{
+    const String good = SavedCopy("good.zmt", QStringLiteral("Loaded"));
+    Design([&](TzmoDesignerForm& Form) {
+        Form.Debugging = true;
+        Form.UpdateControls();
+        auto* open = static_cast<TAction*>(Form.FindComponent(QStringLiteral("OpenCmd")));
+        EXPECT_FALSE(open->GetEnabled());
+        Chosen = {good};
+        open->OnExecute(open);
+        EXPECT_EQ(MemoText(*Report), QStringLiteral("Original"));
+        Form.Debugging = false;
+        Form.Close();
+    });
+    EXPECT_TRUE(FileDialogs.empty());
+}
