@@ -309,7 +309,9 @@ void TzmoDesignerForm::CreateMenus()
     TMenuItem* view = NewItem(root, "ViewMenu");
     TMenuItem* help = NewItem(root, "HelpMenu");
 
-    for (const char* name : {"NewItemCmd", "NewReportCmd", "NewPageCmd", "NewDialogCmd"})
+    NewItem(file, "NewItemMI", NewAction("NewItemCmd"));
+    NewItem(file, "NewReportMI", NewAction("NewReportCmd", [this] { NewReport(); }));
+    for (const char* name : {"NewPageCmd", "NewDialogCmd"})
         NewItem(file, (QByteArray(name).chopped(3) + "MI").constData(), NewAction(name));
     NewItem(file, "OpenLineMI")->SetCaption(QStringLiteral("-"));
     NewItem(file, "OpenMI", NewAction("OpenCmd", [this] {

@@ -236,6 +236,10 @@ public:
     // question. True to go on (No, or Yes with a successful save); Cancel
     // and a Yes whose save fails stop.
     bool MayReplaceReport(bool UseEvent);
+    // Replaces the report by a new one: a data page and a report page
+    // with a title, a master data band and a page footer showing the page
+    // number, sized by the current units.
+    void NewReport();
     // Loads a report: by name, through the settings component's
     // OnLoadReport (with UseEvent), or through the open dialog.
     void OpenReport(const String& FileName, bool UseEvent);
@@ -407,6 +411,9 @@ private:
     void ReadSettings(TCustomIniFile* Store, bool WindowStateOnly);
     std::vector<TToolBar*> Toolbars() const;
     std::vector<TzmoDockSite*> DockSites() const;
+    // The script language and empty program, and the page's margins,
+    // paper and orientation, from the settings component or the defaults.
+    void ApplyDesignerDefaults(TzmoReportPage* Page);
     // The style box: "no style", then the report's styles.
     void UpdateStyles();
     void CreateFormatToolbars();

@@ -4,6 +4,10 @@
 #include "zmoDesgn.h"
 
 #include "Dialogs.h"
+#include "zmoClassBands.h"
+#include "zmoClassMemo.h"
+#include "zmoCodeUtils.h"
+#include "zmoDesgnWorkspace.h"
 #include "zmoRes.h"
 #include "zmoSynMemo.h"
 #include "zmoUtils.h"
@@ -30,6 +34,21 @@ private:
     TzmoEngineOptions* FOptions;
     TzmoSilentMode FMode;
 };
+
+// The height of a new report's bands: about one line of text.
+Extended DefaultBandHeight(Integer Units)
+{
+    switch (Units) {
+    case 0:
+        return 6 * jq01cm; // 0.6 cm
+    case 1:
+        return 3 * 9.6; // 0.3 inch
+    case 2:
+        return 20;
+    default:
+        return 17; // a character line
+    }
+}
 
 } // namespace
 
@@ -96,6 +115,67 @@ bool TzmoDesignerForm::SaveReport(bool SaveAs, bool UseEvent)
     if (saved && !IsPreviewDesigner)
         SetModified(false);
     return saved;
+}
+
+void TzmoDesignerForm::NewReport()
+{
+    if (!IsAllowed(drDontCreateReport) || !ChangesAllowed() || !MayReplaceReport(false))
+        return;
+    const Extended captionHeight = FWorkspace->BandCaptionHeight;
+    const Extended bandHeight = DefaultBandHeight(Units);
+    PressSelectTool();
+    Lock();
+    Report->Clear();
+    Report->FileName.clear();
+    (new TzmoDataPage(Report))->SetName(QStringLiteral("Data"));
+    auto* page = new TzmoReportPage(Report);
+    page->SetName(QStringLiteral("Page1"));
+    ApplyDesignerDefaults(page);
+
+    const auto addBand = [&](TzmoBand* Band, const char* Name, Extended Top) {
+        Band->SetName(QString::fromLatin1(Name));
+        Band->SetTop(Top);
+        Band->SetHeight(bandHeight);
+        return Band;
+    };
+    addBand(new TzmoReportTitle(page), "ReportTitle1", captionHeight);
+    addBand(new TzmoMasterData(page), "MasterData1", 2 * captionHeight + 2 * bandHeight);
+    TzmoBand* footer = addBand(new TzmoPageFooter(page), "PageFooter1", 3 * captionHeight + 4 * bandHeight);
+    // The page number at the right edge of the printable width.
+    auto* memo = new TzmoMemoView(footer);
+    memo->SetName(QStringLiteral("Memo1"));
+    memo->SetLeft((page->GetPaperWidth() - page->LeftMargin - page->RightMargin - 20) * jq01cm);
+    memo->SetTop(0);
+    memo->SetWidth(20 * jq01cm);
+    memo->SetHeight(5 * jq01cm);
+    memo->HAlign = haRight;
+    memo->SetText(QStringLiteral("[Page#]"));
+
+    ReloadPages(-2);
+    UpdateCaption();
+    FUndoBuffer->ClearUndo();
+    SetModified(false);
+}
+
+void TzmoDesignerForm::ApplyDesignerDefaults(TzmoReportPage* Page)
+{
+    const TzmoDesigner* settings = zmoCurrentDesigner();
+    Report->ScriptLanguage = settings ? settings->DefaultScriptLanguage : QStringLiteral("PascalScript");
+    TStringList code;
+    zmoGetEmptyScript(&code, Report->ScriptLanguage);
+    Report->SetScriptText(&code);
+    FCodeEditor->GetLines()->Assign(&code);
+    UpdateScriptLanguage();
+    if (!settings) {
+        Page->SetDefaults();
+        return;
+    }
+    Page->SetPaperSize(settings->DefaultPaperSize);
+    Page->SetOrientation(settings->DefaultOrientation);
+    Page->LeftMargin = settings->DefaultLeftMargin;
+    Page->RightMargin = settings->DefaultRightMargin;
+    Page->TopMargin = settings->DefaultTopMargin;
+    Page->BottomMargin = settings->DefaultBottomMargin;
 }
 
 void TzmoDesignerForm::OpenReport(const String& FileName, bool UseEvent)

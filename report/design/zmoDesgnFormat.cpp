@@ -766,6 +766,11 @@ const std::vector<std::pair<const char*, TCommandRule>>& CommandRules()
         {"UngroupCmd",
          [](const TCommandState& s) { return s.DeleteLike() && !ObjectCast<TzmoReport>(s.First); }},
         {"EditCmd", [](const TCommandState& s) { return !s.CodePage() && s.Count == 1; }},
+        {"NewReportCmd",
+         [](const TCommandState& s) {
+             return TzmoDesignerForm::IsAllowed(drDontCreateReport) &&
+                    static_cast<TzmoDesignerForm*>(s.Designer)->ChangesAllowed();
+         }},
         {"OpenCmd",
          [](const TCommandState& s) {
              return TzmoDesignerForm::IsAllowed(drDontLoadReport) &&

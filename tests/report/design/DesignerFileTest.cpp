@@ -5,6 +5,8 @@
 #include "Dialogs.h"
 #include "SysUtils.h"
 #include "zmoClassMemo.h"
+#include "zmoCodeUtils.h"
+#include "zmoDesgnWorkspace.h"
 
 #include <QFile>
 
@@ -316,4 +318,96 @@ TEST_F(DesignerFile, OpenIsRefusedWhileDebugging)
         Form.Close();
     });
     EXPECT_TRUE(FileDialogs.empty());
+}
+
+// New Report by the units shown: band places and heights, the page-number
+// memo at the right of the printable width, the empty program; the page
+// and language from the settings component when there is one.
+TEST_F(DesignerFile, NewReportBuildsTheStarterPageByUnits)
+{
+    struct Case {
+        const char* Name;
+        Integer Units;
+        Extended BandHeight;
+    };
+    const std::vector<Case> cases = {
+        {"centimetres", 0, 6 * 3.77953},
+        {"inches", 1, 28.8},
+        {"pixels", 2, 20},
+        {"characters", 3, 17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Build();
+        Report->FileName = Path("old.zmt");
+        Design([&](TzmoDesignerForm& Form) {
+            Form.SetUnits(c.Units);
+            Form.Units = c.Units;
+            const Extended g = Form.Workspace()->BandCaptionHeight;
+            Change(Form, QStringLiteral("Changed"));
+            Driver.AnswerMessageBoxes({IDNO});
+            static_cast<TAction*>(Form.FindComponent(QStringLiteral("NewReportCmd")))->Execute();
+            EXPECT_TRUE(Report->FileName.isEmpty());
+            EXPECT_EQ(Form.GetCaption(), QStringLiteral("Brevane - Untitled.zmt"));
+            EXPECT_FALSE(Form.GetModified());
+            ASSERT_EQ(Report->PagesCount(), 2);
+            EXPECT_EQ(Report->Pages(0)->GetName(), QStringLiteral("Data"));
+            EXPECT_EQ(Form.Page, Report->Pages(1));
+            // The workspace lays the bands out below their captions when
+            // it shows the page: the first stays at the caption height.
+            Extended previousTop = 0;
+            for (const char* name : {"ReportTitle1", "MasterData1", "PageFooter1"}) {
+                TzmoComponent* band = Report->FindObject(QString::fromLatin1(name));
+                ASSERT_NE(band, nullptr) << name;
+                EXPECT_GE(band->GetTop(), previousTop + (previousTop > 0 ? c.BandHeight + g : g)) << name;
+                EXPECT_NEAR(band->GetHeight(), c.BandHeight, 1e-9) << name;
+                previousTop = band->GetTop();
+            }
+            EXPECT_NEAR(Report->FindObject(QStringLiteral("ReportTitle1"))->GetTop(), g, 1e-9);
+            auto* page = ObjectCast<TzmoReportPage>(Report->Pages(1));
+            auto* memo = ObjectCast<TzmoMemoView>(Report->FindObject(QStringLiteral("Memo1")));
+            ASSERT_NE(memo, nullptr);
+            EXPECT_EQ(memo->Parent(), Report->FindObject(QStringLiteral("PageFooter1")));
+            EXPECT_NEAR(memo->GetLeft(), (page->GetPaperWidth() - 20 - 20) * 3.77953, 1e-6);
+            EXPECT_NEAR(memo->GetWidth(), 20 * 3.77953, 1e-9);
+            EXPECT_EQ(memo->HAlign, haRight);
+            EXPECT_EQ(memo->GetText().trimmed(), QStringLiteral("[Page#]"));
+            EXPECT_EQ(Form.GetCode().trimmed(), QStringLiteral("begin\r\n\r\nend.")) << Form.GetCode().toStdString();
+            Form.Close();
+        });
+    }
+}
+
+TEST_F(DesignerFile, NewReportTakesTheSettingsComponentsDefaults)
+{
+    Settings = new TzmoDesigner(nullptr);
+    Settings->DefaultScriptLanguage = QStringLiteral("BasicScript");
+    Settings->DefaultLeftMargin = 25;
+    Settings->DefaultRightMargin = 5;
+    Settings->DefaultOrientation = poLandscape;
+    Design([&](TzmoDesignerForm& Form) {
+        Form.NewReport();
+        auto* page = ObjectCast<TzmoReportPage>(Report->Pages(1));
+        EXPECT_EQ(page->LeftMargin, 25);
+        EXPECT_EQ(page->RightMargin, 5);
+        EXPECT_EQ(page->GetOrientation(), poLandscape);
+        EXPECT_EQ(Report->ScriptLanguage, QStringLiteral("BasicScript"));
+        TStringList expected;
+        zmoGetEmptyScript(&expected, QStringLiteral("BasicScript"));
+        EXPECT_EQ(Report->GetScriptText()->GetText(), expected.GetText());
+        Form.Close();
+    });
+}
+
+TEST_F(DesignerFile, CancelOfTheSaveQuestionKeepsTheReportFromNewReport)
+{
+    Driver.AnswerMessageBoxes({IDCANCEL});
+    Design([&](TzmoDesignerForm& Form) {
+        Change(Form, QStringLiteral("Changed"));
+        Form.NewReport();
+        EXPECT_EQ(MemoText(*Report), QStringLiteral("Changed"));
+        EXPECT_TRUE(Form.GetModified());
+        Form.SetModified(false);
+        Form.Close();
+    });
 }
