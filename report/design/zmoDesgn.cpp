@@ -330,7 +330,11 @@ void TzmoDesignerForm::CreateMenus()
     }));
     NewItem(file, "PreviewLineMI")->SetCaption(QStringLiteral("-"));
     NewItem(file, "PageSettingsMI", NewAction("PageSettingsCmd"));
-    NewItem(file, "PreviewMI", NewAction("PreviewCmd", [this] { CommitInspector(Inspector); }));
+    NewItem(file, "PreviewMI", NewAction("PreviewCmd", [this] {
+        CommitInspector(Inspector);
+        if (ChangesAllowed())
+            PreviewReport();
+    }));
     auto* recentLine = NewItem(file, "RecentFilesLineMI");
     recentLine->SetCaption(QStringLiteral("-"));
     recentLine->SetVisible(false);
@@ -338,6 +342,7 @@ void TzmoDesignerForm::CreateMenus()
     NewItem(file, "ExitMI", NewAction("ExitCmd", [this] { Close(); }));
     static_cast<TAction*>(FindComponent(QStringLiteral("OpenCmd")))->SetShortCut(ShortCut('O', {ssCtrl}));
     static_cast<TAction*>(FindComponent(QStringLiteral("SaveCmd")))->SetShortCut(ShortCut('S', {ssCtrl}));
+    static_cast<TAction*>(FindComponent(QStringLiteral("PreviewCmd")))->SetShortCut(ShortCut('P', {ssCtrl}));
 
     for (const char* name : {"UndoCmd", "RedoCmd", "CutCmd", "CopyCmd", "PasteCmd", "DeleteCmd", "DeletePageCmd",
                              "SelectAllCmd", "GroupCmd", "UngroupCmd", "EditCmd", "BringToFrontCmd",

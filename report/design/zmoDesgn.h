@@ -240,6 +240,10 @@ public:
     // with a title, a master data band and a page footer showing the page
     // number, sized by the current units.
     void NewReport();
+    // Runs the report into a modal preview; afterwards the report is put
+    // back as it was designed. A script that does not compile shows its
+    // error on the code page instead.
+    void PreviewReport();
     // Loads a report: by name, through the settings component's
     // OnLoadReport (with UseEvent), or through the open dialog.
     void OpenReport(const String& FileName, bool UseEvent);

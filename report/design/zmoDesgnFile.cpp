@@ -11,6 +11,8 @@
 #include "zmoRes.h"
 #include "zmoSynMemo.h"
 #include "zmoUtils.h"
+#include "kv_iinterpreter.h"
+#include "kv_itools.h"
 
 namespace {
 
@@ -256,5 +258,60 @@ void TzmoDesignerForm::UpdateRecentFiles(const String& FileName)
                 OpenReport(name, true);
         };
         file->Insert(file->IndexOf(exitLine), item);
+    }
+}
+
+void TzmoDesignerForm::PreviewReport()
+{
+    if (!IsAllowed(drDontPreviewReport))
+        return;
+    SaveTabScroll();
+    Report->SetScriptText(FCodeEditor->GetLines());
+    if (!Report->PrepareScript()) {
+        const QPoint at = kvPosToPoint(Report->Script()->LastErrorPos);
+        SetPage(nullptr);
+        FCodeEditor->SetCaretPos(at.x(), at.y());
+        FCodeEditor->ShowMessage(Report->Script()->LastErrorText);
+        return;
+    }
+    AttachDialogForm(false);
+    TzmoPage* const shownPage = Page;
+    Integer pageIndex = 0;
+    for (Integer i = 0; i < Report->PagesCount(); ++i)
+        if (Report->Pages(i) == shownPage)
+            pageIndex = i;
+    TzmoPreviewOptions* options = Report->GetPreviewOptions();
+    TzmoEngineOptions* engine = Report->GetEngineOptions();
+    const bool modal = options->Modal;
+    const bool mdiChild = options->MDIChild;
+    const bool restoreAfterRun = engine->RestoreAfterRun;
+    TzmoVariables variables;
+    variables.Assign(Report->Variables());
+    FUndoBuffer->AddUndo(Report);
+    TzmoCustomPreview* const preview = Report->GetPreview();
+    try {
+        Report->SetPreview(nullptr);
+        options->Modal = true;
+        engine->RestoreAfterRun = false;
+        options->MDIChild = false;
+        Report->ShowReport(true);
+    } catch (...) {
+        // The run's failure was shown by the engine; the report is put
+        // back below either way.
+    }
+    // Every change the run made to the report is undone.
+    Lock();
+    FUndoBuffer->GetUndo(Report);
+    Report->Script()->ClearItems(Report);
+    Report->SetPreview(preview);
+    options->Modal = modal;
+    options->MDIChild = mdiChild;
+    engine->RestoreAfterRun = restoreAfterRun;
+    Report->Variables()->Assign(&variables);
+    if (shownPage) {
+        ReloadPages(pageIndex);
+    } else {
+        ReloadPages(-2);
+        SetPage(nullptr);
     }
 }

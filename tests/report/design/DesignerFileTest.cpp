@@ -411,3 +411,59 @@ TEST_F(DesignerFile, CancelOfTheSaveQuestionKeepsTheReportFromNewReport)
         Form.Close();
     });
 }
+
+// Preview runs the report in a modal preview and puts the designed report
+// back; a script that does not compile shows its error on the code page.
+TEST_F(DesignerFile, PreviewLeavesTheDesignedReportAsItWas)
+{
+    // A report made after the script library is up knows the report's
+    // classes.
+    Report = std::make_unique<TzmoReport>(nullptr);
+    Build();
+    Report->Variables()->SetVariable(QStringLiteral("V"), 1);
+    Report->GetScriptText()->SetText(
+        QStringLiteral("begin\r\nMemo1.Text := 'Run';\r\nReport.Variables['V'] := 7;\r\nend."));
+    Design([&](TzmoDesignerForm& Form) {
+        Driver.OnModal(nullptr); // the preview closes at once
+        const size_t modalsBefore = Driver.ModalCaptions.size();
+        static_cast<TAction*>(Form.FindComponent(QStringLiteral("PreviewCmd")))->Execute();
+        EXPECT_EQ(Driver.ModalCaptions.size(), modalsBefore + 1)
+            << "the preview was shown " << Report->Script()->LastErrorText.toStdString();
+        EXPECT_EQ(MemoText(*Report), QStringLiteral("Original"));
+        EXPECT_EQ(Report->Variables()->GetVariable(QStringLiteral("V")), Variant(1));
+        EXPECT_TRUE(Report->GetPreviewOptions()->Modal);
+        EXPECT_TRUE(Report->GetEngineOptions()->RestoreAfterRun);
+        EXPECT_EQ(Form.Page, Report->FindObject(QStringLiteral("Page1")));
+        Form.Close();
+    });
+}
+
+TEST_F(DesignerFile, PreviewOfAScriptThatDoesNotCompileShowsTheErrorInTheCode)
+{
+    Report->GetScriptText()->SetText(QStringLiteral("begin\r\n  Memo1.Text := ;\r\nend."));
+    Design([&](TzmoDesignerForm& Form) {
+        Driver.OnModal(nullptr);
+        const size_t modalsBefore = Driver.ModalCaptions.size();
+        Form.PreviewReport();
+        EXPECT_EQ(Driver.ModalCaptions.size(), modalsBefore) << "nothing previewed";
+        EXPECT_EQ(Form.Page, nullptr) << "the code page is shown";
+        EXPECT_EQ(Form.CodeEditor()->GetCaretPos().Y, 2) << "at the error's line";
+        Form.Close();
+    });
+}
+
+TEST_F(DesignerFile, PreviewIsDisabledAndRefusedWhileDebugging)
+{
+    Design([&](TzmoDesignerForm& Form) {
+        Driver.OnModal(nullptr);
+        const size_t modalsBefore = Driver.ModalCaptions.size();
+        Form.Debugging = true;
+        Form.UpdateControls();
+        auto* preview = static_cast<TAction*>(Form.FindComponent(QStringLiteral("PreviewCmd")));
+        EXPECT_FALSE(preview->GetEnabled());
+        preview->OnExecute(preview);
+        EXPECT_EQ(Driver.ModalCaptions.size(), modalsBefore);
+        Form.Debugging = false;
+        Form.Close();
+    });
+}
