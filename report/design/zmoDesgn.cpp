@@ -363,7 +363,8 @@ void TzmoDesignerForm::CreateMenus()
     NewItem(view, "LanguageSeparatorMI")->SetCaption(QStringLiteral("-"));
     NewItem(view, "LanguageMI");
 
-    NewItem(help, "HelpContentsMI");
+    NewItem(help, "HelpContentsMI", NewAction("HelpContentsCmd", [this] { HelpContents(); }));
+    static_cast<TAction*>(FindComponent(QStringLiteral("HelpContentsCmd")))->SetShortCut(ShortCut(VK_F1, {}));
     NewItem(help, "AboutMI");
 }
 

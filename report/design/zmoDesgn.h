@@ -244,6 +244,9 @@ public:
     // back as it was designed. A script that does not compile shows its
     // error on the code page instead.
     void PreviewReport();
+    // Help at the topic of what is shown: the code editor, the dialog
+    // page, the selected dialog component, else the designer.
+    void HelpContents();
     // Loads a report: by name, through the settings component's
     // OnLoadReport (with UseEvent), or through the open dialog.
     void OpenReport(const String& FileName, bool UseEvent);

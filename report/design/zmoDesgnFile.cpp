@@ -315,3 +315,16 @@ void TzmoDesignerForm::PreviewReport()
         SetPage(nullptr);
     }
 }
+
+void TzmoDesignerForm::HelpContents()
+{
+    TComponent* subject = this;
+    if (!Page)
+        subject = FCodeEditor;
+    else if (ObjectCast<TzmoDialogPage>(Page))
+        subject = Page;
+    else if (SelectedObjects()->GetCount() > 0 &&
+             ObjectCast<TzmoDialogComponent>(static_cast<TObject*>(SelectedObjects()->GetItems(0))))
+        subject = static_cast<TComponent*>(SelectedObjects()->GetItems(0));
+    zmoResources()->Help(subject);
+}

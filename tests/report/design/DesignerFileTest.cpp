@@ -7,6 +7,7 @@
 #include "zmoClassMemo.h"
 #include "zmoCodeUtils.h"
 #include "zmoDesgnWorkspace.h"
+#include "zmoRes.h"
 
 #include <QFile>
 
@@ -466,4 +467,22 @@ TEST_F(DesignerFile, PreviewIsDisabledAndRefusedWhileDebugging)
         Form.Debugging = false;
         Form.Close();
     });
+}
+
+TEST_F(DesignerFile, HelpOpensTheTopicOfWhatIsShown)
+{
+    std::vector<String> asked;
+    zmoSetHelpLauncher([&](HWND, const String& Text) { asked.push_back(Text); });
+    Design([&](TzmoDesignerForm& Form) {
+        auto* help = static_cast<TAction*>(Form.FindComponent(QStringLiteral("HelpContentsCmd")));
+        EXPECT_EQ(help->GetShortCut(), ShortCut(VK_F1, {}));
+        help->Execute();
+        Form.SetPage(nullptr);
+        help->Execute();
+        Form.Close();
+    });
+    zmoSetHelpLauncher(nullptr);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_TRUE(asked[0].endsWith(QStringLiteral("::/Designer.htm"))) << asked[0].toStdString();
+    EXPECT_TRUE(asked[1].endsWith(QStringLiteral("::/Script.htm"))) << asked[1].toStdString();
 }
