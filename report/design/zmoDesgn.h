@@ -98,6 +98,14 @@ private:
 
 // The current settings component; nil when none.
 TzmoDesigner* zmoCurrentDesigner();
+// Fills List with the report templates offered for new reports: through
+// the settings component's OnGetTemplateList, else every "*.zmt" file of
+// its TemplateDir ("" or ".": the program's folder, or the current
+// directory while the settings component is being designed).
+void zmoGetTemplateList(TStrings* List);
+// Dir with a trailing "/" unless it is empty or already ends in "/", "\"
+// or ":"; a single drive letter becomes "C:/".
+String zmoIncludeTrailingDelimiter(const String& Dir);
 // Makes Designer (nil: none) current again, as a preview-page designer
 // does with the one its own replaced.
 void zmoSetCurrentDesigner(TzmoDesigner* Designer);

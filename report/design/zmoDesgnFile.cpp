@@ -11,6 +11,8 @@
 #include "zmoRes.h"
 #include "zmoSynMemo.h"
 #include "zmoUtils.h"
+
+#include <QDir>
 #include "kv_iinterpreter.h"
 #include "kv_itools.h"
 
@@ -327,4 +329,31 @@ void TzmoDesignerForm::HelpContents()
              ObjectCast<TzmoDialogComponent>(static_cast<TObject*>(SelectedObjects()->GetItems(0))))
         subject = static_cast<TComponent*>(SelectedObjects()->GetItems(0));
     zmoResources()->Help(subject);
+}
+
+String zmoIncludeTrailingDelimiter(const String& Dir)
+{
+    if (Dir.isEmpty() || Dir.endsWith(u'/') || Dir.endsWith(u'\\') || Dir.endsWith(u':'))
+        return Dir;
+    if (Dir.size() == 1 && Dir[0].toUpper() >= u'A' && Dir[0].toUpper() <= u'Z')
+        return Dir + QStringLiteral(":/");
+    return Dir + u'/';
+}
+
+void zmoGetTemplateList(TStrings* List)
+{
+    List->Clear();
+    const TzmoDesigner* settings = zmoCurrentDesigner();
+    if (settings && settings->OnGetTemplateList) {
+        settings->OnGetTemplateList(List);
+        return;
+    }
+    String folder = settings ? settings->TemplateDir.trimmed() : String();
+    if (folder.isEmpty() || folder == QStringLiteral("."))
+        folder = settings && settings->GetComponentState().Contains(csDesigning) ? QDir::currentPath() : GetAppFolder();
+    folder = zmoIncludeTrailingDelimiter(folder);
+    const QStringList names =
+        QDir(folder).entryList({QStringLiteral("*.zmt")}, QDir::Files | QDir::Hidden, QDir::Unsorted);
+    for (const String& name : names)
+        List->Add(folder + name);
 }

@@ -486,3 +486,37 @@ TEST_F(DesignerFile, HelpOpensTheTopicOfWhatIsShown)
     EXPECT_TRUE(asked[0].endsWith(QStringLiteral("::/Designer.htm"))) << asked[0].toStdString();
     EXPECT_TRUE(asked[1].endsWith(QStringLiteral("::/Script.htm"))) << asked[1].toStdString();
 }
+
+TEST(DesignerTemplates, TrailingDelimiter)
+{
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"", ""},          {"/t/", "/t/"}, {"C:\\t\\", "C:\\t\\"}, {"D:", "D:"},
+        {"C", "C:/"},      {"c", "c:/"},   {"/t", "/t/"},           {"1", "1/"},
+    };
+    for (const auto& [dir, expected] : cases)
+        EXPECT_EQ(zmoIncludeTrailingDelimiter(QString::fromLatin1(dir)), QString::fromLatin1(expected)) << dir;
+}
+
+TEST_F(DesignerFile, TemplateListFromTheFolderOrTheEvent)
+{
+    for (const char* name : {"a.zmt", "b.zmt", "c.txt"})
+        QFile(Path(name)).open(QIODevice::WriteOnly);
+    Settings = new TzmoDesigner(nullptr);
+    Settings->TemplateDir = Dir.path();
+    TStringList list;
+    list.Add(QStringLiteral("stale"));
+    zmoGetTemplateList(&list);
+    QStringList found;
+    for (Integer i = 0; i < list.GetCount(); ++i)
+        found << list.GetStrings(i);
+    found.sort();
+    EXPECT_EQ(found, (QStringList{Dir.path() + QStringLiteral("/a.zmt"), Dir.path() + QStringLiteral("/b.zmt")}));
+
+    Settings->TemplateDir = QStringLiteral("C");
+    zmoGetTemplateList(&list);
+    EXPECT_EQ(list.GetCount(), 0) << "a drive letter names no folder here";
+
+    Settings->OnGetTemplateList = [](TStrings* List) { List->Add(QStringLiteral("given.zmt")); };
+    zmoGetTemplateList(&list);
+    EXPECT_EQ(list.GetText().trimmed(), QStringLiteral("given.zmt"));
+}
