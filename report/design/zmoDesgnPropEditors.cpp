@@ -17,15 +17,18 @@
 #include "zmoUtils.h"
 
 #include <array>
+#include <cmath>
 
 namespace {
 
 String ResText(const char* Key) { return zmoResources()->Get(QString::fromLatin1(Key)); }
 
-// Whole numbers without decimals, others with two.
+// Whole numbers without decimals, others with two; rounded to the two
+// decimals first, so that a conversion's last bit does not show.
 String UnitsText(Extended Value)
 {
-    return Value == Extended(Int64(Value)) ? FloatToStr(Value) : Format(QStringLiteral("%f"), {Value});
+    const Extended shown = std::round(Value * 100) / 100;
+    return shown == std::trunc(shown) ? FloatToStr(shown) : Format(QStringLiteral("%f"), {shown});
 }
 
 // Pixels per unit: centimetres, inches, pixels, characters.
