@@ -188,3 +188,25 @@ TEST_F(ReportPropertyEditors, TheBooleanRowTogglesAndShowsACheckMarkWhenTrue)
     EXPECT_FALSE(Memo1->GetVisible());
     EXPECT_FALSE(darkPixels());
 }
+
+TEST_F(ReportPropertyEditors, FrameStyleSamplesDrawTheDoubleStyleAsTwoLinesTwoPixelsApart)
+{
+    auto style = EditorOf(Memo1->GetFrame(), "Style");
+    ASSERT_EQ(style->ClassType(), TzmoFrameStyleProperty::StaticClass());
+    EXPECT_EQ(style->GetExtraLBSize(), 36);
+    const auto blackRows = [&](TzmoFrameStyle Value) {
+        Memo1->GetFrame()->SetStyle(Value);
+        TBitmap bitmap;
+        bitmap.SetSize(100, 16);
+        bitmap.GetCanvas()->GetBrush()->SetColor(clWhite);
+        bitmap.GetCanvas()->FillRect(Rect(0, 0, 100, 16));
+        style->OnDrawItem(bitmap.GetCanvas(), Rect(0, 0, 100, 16));
+        std::vector<Integer> rows;
+        for (Integer y = 2; y < 12; ++y)
+            if (bitmap.GetCanvas()->GetPixel(10, y) == clBlack)
+                rows.push_back(y);
+        return rows;
+    };
+    EXPECT_EQ(blackRows(fsDouble), (std::vector<Integer>{5, 7}));
+    EXPECT_EQ(blackRows(fsSolid), (std::vector<Integer>{6, 7}));
+}
