@@ -687,10 +687,9 @@ void TzmoDesignerForm::NotifyPosition(const TzmoPositionRect& R)
         if (SelectedObjects()->GetCount() == 0 || SelectedObjects()->GetItems(0) != Page)
             SizeText = pair(width, height);
     }
+    // The rulers' markers; their white strips stay the page's.
     LeftRuler->SetPosition(R.Top);
-    LeftRuler->SetSize(Integer(Round(R.Height)));
     TopRuler->SetPosition(R.Left);
-    TopRuler->SetSize(Integer(Round(R.Width)));
     if (!Page)
         UpdateCodePosition();
     StatusBar->Repaint();

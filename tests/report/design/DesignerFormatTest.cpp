@@ -277,6 +277,9 @@ TEST_F(DesignerFormat, PositionTextsInTheCurrentUnits)
             Form.NotifyPosition(c.Rect);
             EXPECT_EQ(Form.PositionText, c.Position) << c.Units << c.Selected;
             EXPECT_EQ(Form.SizeText, c.Size) << c.Units << c.Selected;
+            EXPECT_EQ(Form.TopRuler->GetPosition(), c.Rect.Left) << "the top ruler marks the left edge";
+            EXPECT_EQ(Form.LeftRuler->GetPosition(), c.Rect.Top);
+            EXPECT_EQ(Form.TopRuler->GetSize(), 0) << "its white strip stays the page's";
         }
         EXPECT_EQ(Form.StatusBar->GetPanels()->Items(0)->GetText(), zmoResources()->Get(QStringLiteral("dsPix")));
 
