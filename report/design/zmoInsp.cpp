@@ -2,6 +2,7 @@
 
 #include "SysUtils.h"
 #include "zmoClassBases.h"
+#include "zmoDesgnEditors.h"
 #include "zmoPopupForm.h"
 #include "zmoRes.h"
 #include "zmoUtils.h"
@@ -26,12 +27,7 @@ bool IsBoldName(const String& Name)
     return false;
 }
 
-bool IsBooleanRow(TzmoPropertyItem* Item)
-{
-    const PPropInfo info = Item->Editor->GetPropInfo();
-    return info->PropType->Kind == tkEnumeration && info->PropType->Name == QLatin1String("Boolean") &&
-           Item->Editor->GetAttributes().Contains(attrValueList);
-}
+bool IsBooleanRow(TzmoPropertyItem* Item) { return Item->Editor->InheritsFrom(TzmoBooleanProperty::StaticClass()); }
 
 // Indent of the name cell at high resolutions.
 Integer Indent()

@@ -29,10 +29,10 @@ void TzmoView::PublishProperties(TPropPublisher& p)
     p.Add("GroupIndex", &TzmoComponent::GetGroupIndex, &TzmoComponent::SetGroupIndex).Default(0);
     p.Add("Restrictions", &TzmoComponent::GetRestrictions, &TzmoComponent::SetRestrictions).Default(0);
     p.Add("Visible", &TzmoComponent::GetVisible, &TzmoComponent::SetVisible).Default(1);
-    p.Add("OnAfterData", &TzmoView::OnAfterData).TypeName("TzmoNotifyEvent");
-    p.Add("OnAfterPrint", &TzmoView::OnAfterPrint).TypeName("TzmoNotifyEvent");
-    p.Add("OnBeforePrint", &TzmoView::OnBeforePrint).TypeName("TzmoNotifyEvent");
-    p.Add("OnPreviewClick", &TzmoView::OnPreviewClick).TypeName("TzmoPreviewClickEvent");
+    p.Add("OnAfterData", &TzmoView::OnAfterData, &TzmoView::OnAfterData).TypeName("TzmoNotifyEvent");
+    p.Add("OnAfterPrint", &TzmoView::OnAfterPrint, &TzmoView::OnAfterPrint).TypeName("TzmoNotifyEvent");
+    p.Add("OnBeforePrint", &TzmoView::OnBeforePrint, &TzmoView::OnBeforePrint).TypeName("TzmoNotifyEvent");
+    p.Add("OnPreviewClick", &TzmoView::OnPreviewClick, &TzmoView::OnPreviewClick).TypeName("TzmoPreviewClickEvent");
 }
 
 void TzmoView::BeforePrint()

@@ -5,6 +5,7 @@
 #include "zmoClassRTTI.h"
 #include "zmoDMPClass.h"
 #include "zmoDesgn.h"
+#include "zmoDesgnEditors.h"
 #include "zmoEngine.h"
 #include "zmoPreviewForm.h"
 #include "zmoPreviewPages.h"
@@ -34,6 +35,7 @@ void InitializeReportLibrary()
     zmoPreviewPagesInitialization();
     zmoPreviewFormInitialization();
     zmoDesgnInitialization();
+    zmoDesgnEditorsInitialization();
     zmoEngineInitialization();
     zmoProgressInitialization();
     zmoPrintDialogInitialization();

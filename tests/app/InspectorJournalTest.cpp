@@ -69,6 +69,8 @@ protected:
 TEST_F(InspectorJournalTest, TheTitleChangedInTheInspectorShowsOnThePreviewPage)
 {
     ShowJournal(5);
+    // Two centimetres in pixels.
+    const Extended TwoCentimetres = 2 * 96 / 2.54;
     Extended afterTop = 0;
     Extended afterWidth = 0;
     TzmoHAlign afterAlign = haLeft;
@@ -96,8 +98,9 @@ TEST_F(InspectorJournalTest, TheTitleChangedInTheInspectorShowsOnThePreviewPage)
             auto* memo = dynamic_cast<TzmoMemoView*>(Designer.Report->FindObject(QStringLiteral("Memo12")));
             const Extended oldWidth = memo->GetWidth();
 
-            TypeInto(inspector, "Top", QStringLiteral("20"));
-            EXPECT_EQ(memo->GetTop(), 20);
+            // The designer shows centimetres.
+            TypeInto(inspector, "Top", QStringLiteral("2"));
+            EXPECT_NEAR(memo->GetTop(), TwoCentimetres, 1e-6);
             EXPECT_TRUE(Designer.GetModified());
             const bool wrapped = memo->WordWrap;
             ClickRow(inspector, "WordWrap", inspector->Rows.SplitPos + 5);
@@ -122,7 +125,7 @@ TEST_F(InspectorJournalTest, TheTitleChangedInTheInspectorShowsOnThePreviewPage)
             TypeInto(inspector, "Width", QStringLiteral("12x"));
             ASSERT_EQ(Driver.MessageBoxes.size(), 1u);
             EXPECT_EQ(memo->GetWidth(), oldWidth);
-            EXPECT_NEAR(zmoStrToFloat(inspector->Edit1->GetText()), oldWidth, 0.001);
+            EXPECT_NEAR(zmoStrToFloat(inspector->Edit1->GetText()), oldWidth / 96 * 2.54, 0.01);
 
             EXPECT_FALSE(ChooseEvents(inspector)) << "no events for a preview page";
 
@@ -130,9 +133,9 @@ TEST_F(InspectorJournalTest, TheTitleChangedInTheInspectorShowsOnThePreviewPage)
             Driver.AnswerMessageBoxes({IDYES});
             Designer.Close();
         });
-    EXPECT_NE(top, 20);
+    EXPECT_GT(std::abs(top - TwoCentimetres), 1);
     EXPECT_NE(align, haRight);
-    EXPECT_EQ(afterTop, 20);
+    EXPECT_NEAR(afterTop, TwoCentimetres, 1e-6);
     EXPECT_EQ(afterAlign, haRight);
     EXPECT_EQ(afterWidth, width);
 }

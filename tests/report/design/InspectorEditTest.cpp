@@ -235,12 +235,14 @@ TEST_F(InspectorTest, DescriptionsComeByClassThenByNameElseTheKeyShows)
         const char* Description;
     };
     for (const Case c : {Case{fontColor, "Color", "Colour of the text"}, Case{Row("Color"), "Color", "Fill colour of the object"},
-                         Case{Row("HAlign"), "HAlign", "Horizontal alignment of the text"},
-                         Case{Row("FirstParaBreak"), "FirstParaBreak", "propFirstParaBreak"}}) {
+                         Case{Row("HAlign"), "HAlign", "Horizontal alignment of the text"}}) {
         Inspector->SetItemIndex(c.Row);
         EXPECT_EQ(Inspector->PropL->GetCaption(), QString::fromLatin1(c.Name));
         EXPECT_EQ(Inspector->DescrL->GetCaption(), QString::fromLatin1(c.Description)) << c.Name;
     }
+    Select({Data});
+    Inspector->SetItemIndex(Row("Fields"));
+    EXPECT_EQ(Inspector->DescrL->GetCaption(), QStringLiteral("propFields"));
     EXPECT_EQ(zmoResources()->Get(QStringLiteral("propActive.TzmoHighlight")),
               QStringLiteral("Specifies if a highlight is active"));
 }
