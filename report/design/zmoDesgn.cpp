@@ -343,6 +343,7 @@ void TzmoDesignerForm::CreateMenus()
     static_cast<TAction*>(FindComponent(QStringLiteral("OpenCmd")))->SetShortCut(ShortCut('O', {ssCtrl}));
     static_cast<TAction*>(FindComponent(QStringLiteral("SaveCmd")))->SetShortCut(ShortCut('S', {ssCtrl}));
     static_cast<TAction*>(FindComponent(QStringLiteral("PreviewCmd")))->SetShortCut(ShortCut('P', {ssCtrl}));
+    static_cast<TAction*>(FindComponent(QStringLiteral("ExitCmd")))->SetShortCut(ShortCut('X', {ssAlt}));
 
     for (const char* name : {"UndoCmd", "RedoCmd", "CutCmd", "CopyCmd", "PasteCmd", "DeleteCmd", "DeletePageCmd",
                              "SelectAllCmd", "GroupCmd", "UngroupCmd", "EditCmd", "BringToFrontCmd",

@@ -141,6 +141,21 @@ TEST_F(DesignerFile, HiddenRecentFilesKeepTheLineAboveThem)
     });
 }
 
+TEST_F(DesignerFile, FileAndHelpCommandsHaveTheirShortcuts)
+{
+    Design([&](TzmoDesignerForm& Form) {
+        const std::vector<std::pair<const char*, TShortCut>> keys = {{"OpenCmd", ShortCut('O', {ssCtrl})},
+                                                                     {"SaveCmd", ShortCut('S', {ssCtrl})},
+                                                                     {"PreviewCmd", ShortCut('P', {ssCtrl})},
+                                                                     {"ExitCmd", ShortCut('X', {ssAlt})},
+                                                                     {"HelpContentsCmd", ShortCut(VK_F1, {})}};
+        for (const auto& [name, key] : keys)
+            EXPECT_EQ(static_cast<TAction*>(Form.FindComponent(QString::fromLatin1(name)))->GetShortCut(), key)
+                << name;
+        Form.Close();
+    });
+}
+
 TEST_F(DesignerFile, SaveAsWritesTheChosenFileAndUpdatesTitleAndRecentFiles)
 {
     Chosen = {Path("first.zmt")};
