@@ -14,6 +14,8 @@
 #include "zmoReportTree.h"
 #include "zmoUtils.h"
 
+#include <string_view>
+
 namespace {
 
 // Pixels per unit at 96 pixels per inch, per units (cm, inch, pixels,
@@ -265,32 +267,30 @@ void TzmoDesignerForm::CreateViewCommands(TMenuItem* View)
             static_cast<TCustomAction*>(FindComponent(QString::fromLatin1(name)))
                 ->SetChecked(window && window->GetVisible());
     };
+    // Flips the named action's check mark and answers the new state.
+    const auto toggled = [this](const char* Name) {
+        auto* action = static_cast<TCustomAction*>(FindComponent(QString::fromLatin1(Name)));
+        action->SetChecked(!action->GetChecked());
+        return action->GetChecked();
+    };
     const char* items[] = {"StandardMI", "TextMI",      "FrameMI",    "AlignmentMI",
                            "ExtraToolsMI", "InspectorMI", "DataTreeMI", "ReportTreeMI"};
-    Integer i = 0;
-    for (const auto& [name, window] : ToolbarEntries()) {
-        const String command = QString::fromLatin1(name);
-        TAction* action = NewAction(name, [this, command] {
-            auto* self = static_cast<TCustomAction*>(FindComponent(command));
-            self->SetChecked(!self->GetChecked());
-            for (const auto& [entry, target] : ToolbarEntries())
-                if (command == QString::fromLatin1(entry) && target)
-                    target->SetVisible(self->GetChecked());
+    const auto entries = ToolbarEntries();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const char* name = entries[i].first;
+        // The tool windows are made after the menus: the entry is looked up
+        // when the command runs.
+        TAction* action = NewAction(name, [this, toggled, name, i] {
+            const bool visible = toggled(name);
+            if (TControl* window = ToolbarEntries()[i].second)
+                window->SetVisible(visible);
         });
-        if (command == QStringLiteral("InspectorTBCmd"))
+        if (std::string_view(name) == "InspectorTBCmd")
             action->SetShortCut(ShortCut(VK_F11, {}));
-        NewItem(toolbars, items[i++], action);
+        NewItem(toolbars, items[i], action);
     }
-    NewItem(View, "RulersMI", NewAction("ShowRulersCmd", [this] {
-        auto* self = static_cast<TCustomAction*>(FindComponent(QStringLiteral("ShowRulersCmd")));
-        self->SetChecked(!self->GetChecked());
-        SetShowRulers(self->GetChecked());
-    }));
-    NewItem(View, "GuidesMI", NewAction("ShowGuidesCmd", [this] {
-        auto* self = static_cast<TCustomAction*>(FindComponent(QStringLiteral("ShowGuidesCmd")));
-        self->SetChecked(!self->GetChecked());
-        SetShowGuides(self->GetChecked());
-    }));
+    NewItem(View, "RulersMI", NewAction("ShowRulersCmd", [this, toggled] { SetShowRulers(toggled("ShowRulersCmd")); }));
+    NewItem(View, "GuidesMI", NewAction("ShowGuidesCmd", [this, toggled] { SetShowGuides(toggled("ShowGuidesCmd")); }));
     NewItem(View, "DeleteGuidesMI");
     NewItem(View, "OptionsMI", NewAction("OptionsCmd", [this] { OptionsCmdExecute(); }));
 }
