@@ -5,6 +5,12 @@
 
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,6 +53,48 @@ protected:
     QTemporaryDir ConfigDir;
 };
 
+// Makes a file unwritable for its lifetime, for root too (immutable where
+// the file system allows it).
+class UnwritableFile {
+public:
+    explicit UnwritableFile(const String& Path) : FPath(QFile::encodeName(Path))
+    {
+        ::chmod(FPath.constData(), 0444);
+        if (::geteuid() == 0)
+            SetImmutable(true);
+    }
+    ~UnwritableFile()
+    {
+        SetImmutable(false);
+        ::chmod(FPath.constData(), 0644);
+    }
+    bool Holds() const
+    {
+        const int fd = ::open(FPath.constData(), O_WRONLY);
+        if (fd >= 0)
+            ::close(fd);
+        return fd < 0;
+    }
+
+private:
+    void SetImmutable(bool On)
+    {
+        const int fd = ::open(FPath.constData(), O_RDONLY);
+        if (fd < 0)
+            return;
+        int flags = 0;
+        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags = On ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        ::close(fd);
+    }
+
+    QByteArray FPath;
+};
+
+TzmoConnection User(const char* Name, const char* Text) { return {QString::fromUtf8(Name), QString::fromUtf8(Text), false}; }
+
 } // namespace
 
 TEST_F(ConnectionsStore, ReadsTheMachineRootThenTheUserRoot)
@@ -81,4 +129,32 @@ TEST(ConnectionsMask, HidesPasswordValues)
     };
     for (const auto& [text, masked] : cases)
         EXPECT_EQ(zmoConnections::MaskSecrets(QString::fromUtf8(text)), QString::fromUtf8(masked)) << text;
+}
+
+TEST_F(ConnectionsStore, RewritesOnlyTheUsersKey)
+{
+    Put(HKEY_LOCAL_MACHINE, {{"Shared", "Provider=S"}});
+    Put(HKEY_CURRENT_USER, {{"Old", "Provider=O"}, {"Keep", "Provider=K"}});
+    zmoConnections::WriteUserConnections({{"Shared", "Provider=changed", true}, User("Renamed", "Provider=O"),
+                                          User("Keep", "Provider=K2"), User("Twice", "first"), User("twice", "second")});
+    EXPECT_EQ(Stored(HKEY_LOCAL_MACHINE), QStringList{"Shared=Provider=S"}) << "system entries are never written";
+    QStringList user = Stored(HKEY_CURRENT_USER);
+    user.sort();
+    EXPECT_EQ(user, (QStringList{"Keep=Provider=K2", "Renamed=Provider=O", "twice=second"}))
+        << "the old name of a renamed entry is gone; of one name the later entry wins";
+
+    zmoConnections::WriteUserConnections({});
+    EXPECT_TRUE(Stored(HKEY_CURRENT_USER).isEmpty());
+    EXPECT_EQ(Stored(HKEY_LOCAL_MACHINE), QStringList{"Shared=Provider=S"}) << "nor deleted";
+}
+
+TEST_F(ConnectionsStore, AFailedRewriteKeepsTheStoredValues)
+{
+    Put(HKEY_CURRENT_USER, {{"Old", "Provider=O"}});
+    const QStringList before = Stored(HKEY_CURRENT_USER);
+    UnwritableFile locked(RegistryFileName());
+    if (!locked.Holds())
+        GTEST_SKIP() << "this file system cannot make the file unwritable for this user";
+    EXPECT_THROW(zmoConnections::WriteUserConnections({User("New", "Provider=N")}), Exception);
+    EXPECT_EQ(Stored(HKEY_CURRENT_USER), before);
 }
