@@ -11,6 +11,8 @@
 #include "zmoDataTree.h"
 #include "zmoRes.h"
 #include "zmoReportTree.h"
+#include "zmoAbout.h"
+#include "zmoConnEditor.h"
 
 namespace {
 
@@ -358,7 +360,7 @@ void TzmoDesignerForm::CreateMenus()
     NewItem(report, "ReportOptionsMI");
     NewItem(report, "ReportStylesMI");
     NewItem(report, "TabOrderMI");
-    NewItem(report, "ConnectionsMI");
+    NewItem(report, "ConnectionsMI")->OnClick = [this](TObject*) { zmoEditConnections(this, Report); };
 
     CreateViewCommands(view);
     NewItem(view, "LanguageSeparatorMI")->SetCaption(QStringLiteral("-"));
@@ -366,7 +368,7 @@ void TzmoDesignerForm::CreateMenus()
 
     NewItem(help, "HelpContentsMI", NewAction("HelpContentsCmd", [this] { HelpContents(); }));
     static_cast<TAction*>(FindComponent(QStringLiteral("HelpContentsCmd")))->SetShortCut(ShortCut(VK_F1, {}));
-    NewItem(help, "AboutMI");
+    NewItem(help, "AboutMI", NewAction("AboutCmd", [this] { zmoShowAbout(this); }));
 }
 
 // ---------------------------------------------------------------------------

@@ -225,6 +225,8 @@ String zmorcDesgnTexts()
         "dsStyleSample=Style sample\n"
         "dsTextNotFound=Text '%s' not found\n"
         "dsReplace=Replace this occurence of '%s'?\n"
+        "======== TzmoAboutForm ========\n"
+        "2600=About Brevane\n"
         "======== TzmoWatchForm ========\n"
         "5900=Watches\n"
         "5901=Add Watch\n"
@@ -243,6 +245,11 @@ String zmorcDesgnTexts()
         "4321=!Repeat headers\n"
         "crStName=!Structure\n"
         "crResize=!Auto size\n"
+        "======== TzmoTabOrderEditorForm ========\n"
+        "5400=Tab Order\n"
+        "5401=Controls listed in tab order:\n"
+        "5402=Move Up\n"
+        "5403=Move Down\n"
         "======== TzmoConnectionWizardForm ========\n"
         "ftAllFiles=All files\n"
         "ftPictures=Pictures\n"
@@ -298,6 +305,12 @@ String zmorcDesgnTexts()
         "wzDBConn=Database connection\n"
         "wzDBTable=Table\n"
         "wzDBQuery=Query\n"
+        "======== TzmoConnEditorForm ========\n"
+        "5800=Connections\n"
+        "5801=New...\n"
+        "5802=Delete\n"
+        "cpName=Name\n"
+        "cpConnStr=Connection string\n"
     );
 }
 
