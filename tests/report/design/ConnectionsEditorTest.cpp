@@ -128,3 +128,26 @@ TEST_F(ConnectionsEditor, AStoreThatRefusesKeepsTheDialogAndTheValues)
     });
     EXPECT_EQ(StoredConnections(HKEY_CURRENT_USER), before);
 }
+
+TEST_F(ConnectionsEditor, OpenedFromTheReportMenuWithAStandaloneSettingsComponent)
+{
+    PutConnections(HKEY_CURRENT_USER, {{"Mine", "Provider=M"}});
+    for (const bool standalone : {false, true}) {
+        TzmoDesigner settings(nullptr);
+        settings.Standalone = standalone;
+        TzmoReport* edited = nullptr;
+        Design([&](TzmoDesignerForm& Designer) {
+            auto* item = dynamic_cast<TMenuItem*>(Designer.FindComponent("ConnectionsMI"));
+            EXPECT_EQ(item->GetVisible(), standalone);
+            if (!standalone)
+                return;
+            Driver.OnModal([&](TCustomForm& Shown) {
+                auto& form = dynamic_cast<TzmoConnEditorForm&>(Shown);
+                edited = form.Report;
+                EXPECT_EQ(Rows(form), QStringList{"Mine|User|Provider=M"});
+            });
+            item->Click();
+        });
+        EXPECT_EQ(edited, standalone ? Report.get() : nullptr);
+    }
+}
