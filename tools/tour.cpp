@@ -31,6 +31,9 @@
 #include "zmoPopupForm.h"
 #include "zmoPreviewForm.h"
 #include "zmoPrintDialog.h"
+#include "zmoAbout.h"
+#include "zmoConnEditor.h"
+#include "zmoConnections.h"
 
 #include <QDir>
 #include <QPainter>
@@ -39,6 +42,7 @@
 
 #include <iostream>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -175,6 +179,10 @@ private:
             Designer(static_cast<TzmoDesignerForm&>(Form)); // left open: closed without changes
         else if (Form.InheritsFrom(TzmoPrintDialog::StaticClass()))
             Shot("print-dialog", &Form); // left open: cancelled
+        else if (Form.InheritsFrom(TzmoAboutForm::StaticClass()))
+            Shot("designer-about", &Form); // left open: closed
+        else if (Form.InheritsFrom(TzmoConnEditorForm::StaticClass()))
+            ConnectionsEditor(static_cast<TzmoConnEditorForm&>(Form)); // left open: cancelled
     }
 
     void Entry()
@@ -299,6 +307,7 @@ private:
         Shot(FDesignerStep, &Form);
         if (std::string_view(FDesignerStep) == "designer-template") {
             DesignerTrees(Form);
+            AboutAndConnections(Form);
             CodePage(Form);
             return;
         }
@@ -336,6 +345,36 @@ private:
         reportTree->Tree->SetSelected(title);
         dataTree->SetActiveTab(TzmoDataTreeForm::VariablesTab);
         Shot("designer-trees", &Designer);
+    }
+
+    // Help, About; then the connections editor over a machine-wide and a
+    // user's connection (the program has no road to it: it is opened as a
+    // report of a standalone designer would).
+    void AboutAndConnections(TzmoDesignerForm& Designer)
+    {
+        static_cast<TMenuItem*>(Designer.FindComponent(QStringLiteral("AboutMI")))->Click();
+        TRegistry registry;
+        for (const auto& [root, name, text] :
+             {std::tuple{HKEY_LOCAL_MACHINE, "Shared journal", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\\\\server\\wvk.mdb;Jet OLEDB:Database Password=secret"},
+              std::tuple{HKEY_CURRENT_USER, "Local journal", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\data\\wvk.mdb;Password=1234"}}) {
+            registry.SetRootKey(root);
+            registry.OpenKey(zmoConnections::KeyName, true);
+            registry.WriteString(QString::fromLatin1(name), QString::fromLatin1(text));
+        }
+        zmoEditConnections(&Designer, Designer.Report);
+    }
+
+    // The user's row selected: the edit panel over it.
+    void ConnectionsEditor(TzmoConnEditorForm& Form)
+    {
+        TListItem* row = Form.ConnLV->Items()->Count() > 1 ? Form.ConnLV->Items()->Item(1) : nullptr;
+        if (!row) {
+            std::cerr << "tour: the connections editor lists no user row\n";
+            FFailed = true;
+            return;
+        }
+        FDriver.Click(Form.ConnLV, TPoint(200, row->GetPosition().Y + 5));
+        Shot("designer-connections", &Form);
     }
 
     // The template designer's code page with a script in colour and every
