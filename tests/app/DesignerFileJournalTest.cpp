@@ -3,7 +3,6 @@
 // Save As writes the template pages to a file of the user's choice.
 #include "JournalReportFixture.h"
 
-#include "Dialogs.h"
 #include "zmoClassMemo.h"
 #include "zmoDesgn.h"
 #include "zmoPreview.h"
@@ -32,12 +31,7 @@ TEST_F(JournalReportTest, TemplateDesignerSaveAsWritesTheTemplate)
     ShowJournal(5);
     QTemporaryDir dir;
     const String path = dir.filePath(QStringLiteral("journal.zmt"));
-    SetDialogHandler([&](TDialogRequest& Request) -> Integer {
-        if (Request.Kind != TDialogKind::SaveFile)
-            return Request.DefaultId;
-        static_cast<TOpenDialog*>(Request.Dialog)->SetFileName(path);
-        return mrOk;
-    });
+    Driver.ChooseFiles({path});
     WithPreview([&](TzmoPreviewForm& Preview) { Preview.HiddenMenu->GetItems()->Items(0)->Click(); },
                 [&](TzmoDesignerForm& Designer) {
                     auto* title = dynamic_cast<TzmoMemoView*>(Designer.Report->FindObject(QStringLiteral("Memo12")));
@@ -49,7 +43,6 @@ TEST_F(JournalReportTest, TemplateDesignerSaveAsWritesTheTemplate)
                     EXPECT_EQ(Designer.RecentFiles()->GetStrings(0), path) << "the File menu lists it";
                     Designer.Close();
                 });
-    SetDialogHandler({});
     TzmoReport saved(nullptr);
     ASSERT_TRUE(saved.LoadFromFile(path));
     auto* title = dynamic_cast<TzmoMemoView*>(saved.FindObject(QStringLiteral("Memo12")));
