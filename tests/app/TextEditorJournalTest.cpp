@@ -28,11 +28,7 @@ protected:
     void SetUp() override
     {
         JournalReportTest::SetUp();
-        PdfFile = Folder.path() + QStringLiteral("/journal.pdf");
-        TIniFile printing(Folder.path() + QStringLiteral("/printing.ini"));
-        printing.WriteString(QStringLiteral("Printing"), QStringLiteral("PdfFile"), PdfFile);
-        printing.WriteString(QStringLiteral("Printing"), QStringLiteral("Default"), QStringLiteral("PDF"));
-        zmoFreePrinters();
+        UsePdfPrinter();
     }
 
     // A memo chosen (as the report tree chooses it: the journal template has
@@ -88,7 +84,6 @@ protected:
         Driver.Click(Editor.OkB, TPoint(5, 5));
     }
 
-    String PdfFile;
 };
 
 } // namespace
