@@ -26,6 +26,7 @@
 #include "zmoDataTree.h"
 #include "zmoDesgn.h"
 #include "zmoDesgnWorkspace.h"
+#include "zmoEditMemo.h"
 #include "zmoReportTree.h"
 #include "zmoInsp.h"
 #include "zmoPopupForm.h"
@@ -185,6 +186,8 @@ private:
             Shot("designer-about", &Form); // left open: closed
         else if (Form.InheritsFrom(TzmoConnEditorForm::StaticClass()))
             ConnectionsEditor(static_cast<TzmoConnEditorForm&>(Form)); // left open: cancelled
+        else if (Form.InheritsFrom(TzmoMemoEditorForm::StaticClass()))
+            TextEditor(static_cast<TzmoMemoEditorForm&>(Form)); // left open: cancelled
     }
 
     void Entry()
@@ -301,6 +304,44 @@ private:
         FDriver.ProcessEvents();
     }
 
+    // The title memo's text object editor, opened from the inspector's
+    // Memo row.
+    void OpenTextEditor(TzmoDesignerForm& Designer)
+    {
+        auto* inspector = static_cast<TzmoObjectInspector*>(Designer.Inspector);
+        const Integer row = inspector ? inspector->Rows.FindRow(QStringLiteral("Memo")) : -1;
+        if (row < 0) {
+            std::cerr << "tour: no Memo row\n";
+            FFailed = true;
+            return;
+        }
+        inspector->Box->GetVertScrollBar()->SetPosition(row * inspector->RowHeight());
+        FDriver.ProcessEvents();
+        FDriver.Click(inspector->PB, TPoint(20, row * inspector->RowHeight() + 4));
+        FDriver.Advance(1000);
+        Press(inspector->EditBtn);
+    }
+
+    // The text object editor's three tabs side by side: the text, the
+    // display format and the highlight.
+    void TextEditor(TzmoMemoEditorForm& Editor)
+    {
+        std::vector<QImage> tabs;
+        for (Integer i = 0; i < Editor.PageControl1->PageCount(); ++i) {
+            Editor.PageControl1->SetActivePageIndex(i);
+            FDriver.ProcessEvents();
+            tabs.push_back(FDriver.Grab(&Editor));
+        }
+        QImage picture(tabs[0].width() * Integer(tabs.size()) + 8 * Integer(tabs.size() - 1), tabs[0].height(),
+                       QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        for (size_t i = 0; i < tabs.size(); ++i)
+            painter.drawImage(Integer(i) * (tabs[0].width() + 8), 0, tabs[i]);
+        painter.end();
+        Save("designer-text-editor", picture);
+    }
+
     // The designer: on the preview's page also its toolbars with the title
     // selected, the inspector with a value list dropped down and the palette
     // with the page zoomed by the zoom tool; on the template the code page.
@@ -316,6 +357,7 @@ private:
         }
         Toolbars(Form);
         Inspector(Form);
+        OpenTextEditor(Form);
         Press(static_cast<TControl*>(Form.FindComponent(QStringLiteral("ZoomToolB"))));
         FDriver.Click(Form.Workspace(), TPoint(120, 60));
         Shot("designer-palette", &Form);
