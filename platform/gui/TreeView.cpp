@@ -439,7 +439,9 @@ void TTreeView::WndProc(TMessage& Message)
 
 void TTreeView::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
 {
-    if (CanFocus())
+    // The first press of a double click took the focus; the second leaves
+    // it where the double-click handler put it.
+    if (!Shift.Contains(ssDouble) && CanFocus())
         SetFocus();
     TTreeNode* node = GetNodeAt(X, Y);
     if (node && Button == mbLeft) {

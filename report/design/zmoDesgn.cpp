@@ -9,6 +9,7 @@
 #include "zmoInsp.h"
 #include "zmoPreviewPages.h"
 #include "zmoDataTree.h"
+#include "zmoEditExpr.h"
 #include "zmoRes.h"
 #include "zmoReportTree.h"
 
@@ -560,9 +561,11 @@ String TzmoDesignerForm::GetCode()
     return FCodeEditor ? FCodeEditor->GetLines()->GetText() : Report->GetScriptText()->GetText();
 }
 
-String TzmoDesignerForm::InsertExpression(const String&)
+String TzmoDesignerForm::InsertExpression(const String& Expr)
 {
-    return String();
+    const auto editor = std::make_unique<TzmoExprEditorForm>(this);
+    editor->ExprMemo->SetText(Expr);
+    return editor->ShowModal() == mrOk ? editor->ExprMemo->GetText() : String();
 }
 
 void TzmoDesignerForm::Lock()

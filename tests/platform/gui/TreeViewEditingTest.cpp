@@ -68,6 +68,14 @@ TEST(TreeViewEditing, F2EditsEnterKeepsEscDrops)
     f.Driver.ProcessEvents();
     EXPECT_FALSE(f.Tree->IsEditing());
     EXPECT_EQ(f.A->Text, QStringLiteral("left"));
+
+    // The second press of a double click leaves the focus where the
+    // double-click handler put it.
+    f.Tree->SetFocus();
+    f.Tree->OnDblClick = [&](TObject*) { f.Ok->SetFocus(); };
+    f.Driver.DoubleClick(f.Tree, Point(f.Tree->Indent + 6, f.Tree->ItemHeight / 2));
+    f.Driver.ProcessEvents();
+    EXPECT_TRUE(f.Ok->Focused());
 }
 
 TEST(TreeViewEditing, HandlersRefuse)
