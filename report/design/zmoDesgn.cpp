@@ -10,6 +10,8 @@
 #include "zmoPreviewPages.h"
 #include "zmoDataTree.h"
 #include "zmoEditExpr.h"
+#include "zmoEditStyle.h"
+#include "zmoEditVar.h"
 #include "zmoRes.h"
 #include "zmoReportTree.h"
 
@@ -355,9 +357,9 @@ void TzmoDesignerForm::CreateMenus()
     NewItem(edit, "ReplaceMI");
 
     NewItem(report, "ReportDataMI");
-    NewItem(report, "VariablesMI", NewAction("VariablesCmd"));
+    NewItem(report, "VariablesMI", NewAction("VariablesCmd", [this] { VariablesCmdExecute(); }));
     NewItem(report, "ReportOptionsMI");
-    NewItem(report, "ReportStylesMI");
+    NewItem(report, "ReportStylesMI")->OnClick = [this](TObject*) { ReportStylesCmdExecute(); };
     NewItem(report, "TabOrderMI");
     NewItem(report, "ConnectionsMI");
 
@@ -566,6 +568,29 @@ String TzmoDesignerForm::InsertExpression(const String& Expr)
     const auto editor = std::make_unique<TzmoExprEditorForm>(this);
     editor->ExprMemo->SetText(Expr);
     return editor->ShowModal() == mrOk ? editor->ExprMemo->GetText() : String();
+}
+
+void TzmoDesignerForm::VariablesCmdExecute()
+{
+    if (!IsAllowed(drDontEditVariables))
+        return;
+    const auto editor = std::make_unique<TzmoVarEditorForm>(this);
+    if (editor->ShowModal() != mrOk)
+        return;
+    SetModified(true);
+    UpdateDataTree();
+}
+
+void TzmoDesignerForm::ReportStylesCmdExecute()
+{
+    if (!IsAllowed(drDontChangeReportOptions))
+        return;
+    const auto editor = std::make_unique<TzmoStyleEditorForm>(this);
+    if (editor->ShowModal() != mrOk)
+        return;
+    Report->Styles()->Apply();
+    SetModified(true);
+    UpdateStyles();
 }
 
 void TzmoDesignerForm::Lock()
