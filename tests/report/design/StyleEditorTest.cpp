@@ -2,6 +2,8 @@
 // after a delete, colour, font and frame, style files, the sample, and what
 // OK and Cancel leave in the report.
 #include "EditorDialogsFixture.h"
+#include "zmoClassBands.h"
+#include "zmoClassMemo.h"
 #include "zmoClassStyles.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoEditFrame.h"
@@ -247,4 +249,37 @@ TEST_F(StyleEditor, TheSampleIsCentred)
         EXPECT_NEAR(red.top() - box.Top, box.Bottom - 1 - red.bottom(), 1);
         EXPECT_EQ(image.pixelColor(box.Left, box.Top), QColor(0x80, 0x80, 0x80)) << "the gray box";
     });
+}
+
+// Two styles made in the editor, one bold and red, and that one given to a
+// memo through the Text toolbar's style box.
+TEST_F(StyleEditor, AStyleMadeHereReachesAMemoThroughTheStyleBox)
+{
+    auto* page = new TzmoReportPage(Report.get());
+    page->SetName(QStringLiteral("Page1"));
+    auto* band = new TzmoReportTitle(page);
+    band->SetName(QStringLiteral("Band1"));
+    band->SetBounds(0, 20, 700, 60);
+    auto* memo = new TzmoMemoView(band);
+    memo->SetName(QStringLiteral("Memo1"));
+    memo->SetBounds(10, 10, 100, 20);
+    Design([&](TzmoDesignerForm& Form) {
+        OnDialog = [&](TCustomForm& Dialog) {
+            auto& editor = dynamic_cast<TzmoStyleEditorForm&>(Dialog);
+            Add(editor);
+            Add(editor);
+            editor.StylesTV->SetSelected(editor.StylesTV->Items()->Root(1));
+            editor.FontB->Click();
+            editor.OkB->Click();
+        };
+        static_cast<TMenuItem*>(Form.FindComponent(QStringLiteral("ReportStylesMI")))->Click();
+        Form.SelectedObjects()->Clear();
+        Form.SelectedObjects()->Add(memo);
+        Form.SelectionChanged(nullptr);
+        Form.StyleCB->SetItemIndex(Form.StyleCB->GetItems()->IndexOf(QStringLiteral("Style2")));
+        Form.ToolButtonClick(Form.StyleCB);
+    });
+    EXPECT_EQ(memo->GetStyle(), QStringLiteral("Style2"));
+    EXPECT_EQ(memo->GetFont()->GetStyle(), TFontStyles{fsBold});
+    EXPECT_EQ(memo->GetFont()->GetColor(), clRed);
 }
