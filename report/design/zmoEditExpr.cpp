@@ -72,8 +72,10 @@ TzmoExprEditorForm::TzmoExprEditorForm(TComponent* AOwner)
     ExprMemo->SetScrollBars(ssVertical);
     Splitter1 = new TSplitter(this);
     Splitter1->SetParent(this);
-    Splitter1->SetTop(110);
+    // Made for alLeft, it takes its top place and height once turned.
     Splitter1->SetAlign(alTop);
+    Splitter1->SetHeight(3);
+    Splitter1->SetTop(110);
     Panel = new TPanel(this);
     Panel->SetName(QStringLiteral("Panel"));
     Panel->SetParent(this);

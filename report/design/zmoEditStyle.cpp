@@ -38,6 +38,7 @@ TzmoStyleEditorForm::TzmoStyleEditorForm(TComponent* AOwner)
     ToolBar->SetAlign(alTop);
     ToolBar->SetFlat(true);
     ToolBar->SetShowCaptions(true);
+    ToolBar->SetButtonWidth(64);
     AddB = AddButton("AddB", 5104, [this] { AddStyle(); });
     DeleteB = AddButton("DeleteB", 5105, [this] { DeleteStyle(); });
     EditB = AddButton("EditB", 5106, [this] { EditStyle(); });

@@ -49,6 +49,7 @@ TzmoVarEditorForm::TzmoVarEditorForm(TComponent* AOwner)
     ToolBar->SetAlign(alTop);
     ToolBar->SetFlat(true);
     ToolBar->SetShowCaptions(true);
+    ToolBar->SetButtonWidth(70);
     NewCategoryB = AddButton("NewCategoryB", 2901, [this] { NewCategory(); });
     NewVarB = AddButton("NewVarB", 2902, [this] { NewVariable(); });
     EditB = AddButton("EditB", 2903, [this] { EditItem(); });
@@ -88,8 +89,10 @@ TzmoVarEditorForm::TzmoVarEditorForm(TComponent* AOwner)
     ExprPanel->SetCaption(QStringLiteral(" ") + ResourceText(2908));
     Splitter1 = new TSplitter(this);
     Splitter1->SetParent(this);
-    Splitter1->SetTop(800);
+    // Made for alLeft, it takes its bottom place and height once turned.
     Splitter1->SetAlign(alBottom);
+    Splitter1->SetHeight(3);
+    Splitter1->SetTop(800);
 
     VarTree = new TTreeView(this);
     VarTree->SetName(QStringLiteral("VarTree"));
