@@ -21,6 +21,27 @@ TTreeState TreeState;
 
 } // namespace
 
+TToolBar* zmoNewCaptionToolBar(TForm* Form, Integer ButtonWidth)
+{
+    auto* bar = new TToolBar(Form);
+    bar->SetParent(Form);
+    bar->SetAlign(alTop);
+    bar->SetFlat(true);
+    bar->SetShowCaptions(true);
+    bar->SetButtonWidth(ButtonWidth);
+    return bar;
+}
+
+TToolButton* zmoAddToolButton(TToolBar* Bar, const char* Name, Integer TextKey, std::function<void()> Action)
+{
+    auto* button = new TToolButton(Bar->GetOwner());
+    button->SetName(QString::fromLatin1(Name));
+    button->SetParent(Bar);
+    button->SetCaption(ResourceText(TextKey));
+    button->OnClick = [Action = std::move(Action)](TObject*) { Action(); };
+    return button;
+}
+
 void zmoAcceptDataTreeDrops(TCustomEdit* Box, TzmoDataTreeForm* DataTree, std::function<void()> Insert)
 {
     Box->OnDragOver = [DataTree](TObject*, TObject* Source, Integer, Integer, TDragState, bool& Accept) {

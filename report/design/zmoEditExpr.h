@@ -1,8 +1,10 @@
 // The expression editor: a box for one expression beside the designer's
 // data tree, whose items a double click or a drop inserts at the caret.
-// The designer's InsertExpression shows it for every "..." button.
+// The designer's InsertExpression shows it for every "..." button. Also the
+// pieces the variables and style editors share with it.
 #pragma once
 
+#include "ComCtrls.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "Splitter.h"
@@ -39,6 +41,12 @@ protected:
 private:
     TzmoDataTreeForm* FDataTree = nullptr;
 };
+
+// A flat tool bar along the top of Form whose buttons show their captions.
+TToolBar* zmoNewCaptionToolBar(TForm* Form, Integer ButtonWidth);
+// A button at the end of Bar, owned by Bar's owner, with the language
+// table's text of TextKey; a click runs Action.
+TToolButton* zmoAddToolButton(TToolBar* Bar, const char* Name, Integer TextKey, std::function<void()> Action);
 
 // The drag and drop of the expression box of both editors: an item of
 // DataTree's own trees with a text is accepted, and dropped at the caret.

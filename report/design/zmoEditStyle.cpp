@@ -7,6 +7,7 @@
 #include "zmoCtrls.h"
 #include "zmoDesgn.h"
 #include "zmoDesgnCtrls.h"
+#include "zmoEditExpr.h"
 #include "zmoEditFrame.h"
 #include "zmoRes.h"
 #include "zmoUtils.h"
@@ -33,19 +34,14 @@ TzmoStyleEditorForm::TzmoStyleEditorForm(TComponent* AOwner)
     SetClientSize(460, 300);
     SetCaption(ResourceText(5100));
 
-    ToolBar = new TToolBar(this);
-    ToolBar->SetParent(this);
-    ToolBar->SetAlign(alTop);
-    ToolBar->SetFlat(true);
-    ToolBar->SetShowCaptions(true);
-    ToolBar->SetButtonWidth(64);
-    AddB = AddButton("AddB", 5104, [this] { AddStyle(); });
-    DeleteB = AddButton("DeleteB", 5105, [this] { DeleteStyle(); });
-    EditB = AddButton("EditB", 5106, [this] { EditStyle(); });
-    LoadB = AddButton("LoadB", 5107, [this] { LoadStyles(); });
-    SaveB = AddButton("SaveB", 5108, [this] { SaveStyles(); });
-    CancelB = AddButton("CancelB", 2, [this] { SetModalResult(mrCancel); });
-    OkB = AddButton("OkB", 1, [this] { Confirm(); });
+    ToolBar = zmoNewCaptionToolBar(this, 64);
+    AddB = zmoAddToolButton(ToolBar, "AddB", 5104, [this] { AddStyle(); });
+    DeleteB = zmoAddToolButton(ToolBar, "DeleteB", 5105, [this] { DeleteStyle(); });
+    EditB = zmoAddToolButton(ToolBar, "EditB", 5106, [this] { EditStyle(); });
+    LoadB = zmoAddToolButton(ToolBar, "LoadB", 5107, [this] { LoadStyles(); });
+    SaveB = zmoAddToolButton(ToolBar, "SaveB", 5108, [this] { SaveStyles(); });
+    CancelB = zmoAddToolButton(ToolBar, "CancelB", 2, [this] { SetModalResult(mrCancel); });
+    OkB = zmoAddToolButton(ToolBar, "OkB", 1, [this] { Confirm(); });
 
     StylesTV = AddControl<TTreeView>(this, this, 8, ToolBar->GetHeight() + 8, 160, 250);
     StylesTV->SetName(QStringLiteral("StylesTV"));
@@ -73,17 +69,6 @@ TzmoStyleEditorForm::TzmoStyleEditorForm(TComponent* AOwner)
 }
 
 TzmoStyleEditorForm::~TzmoStyleEditorForm() = default;
-
-TToolButton* TzmoStyleEditorForm::AddButton(const char* Name, Integer TextKey, std::function<void()> Action)
-{
-    auto* button = new TToolButton(this);
-    button->SetName(QString::fromLatin1(Name));
-    button->SetLeft(ToolBar->GetWidth());
-    button->SetParent(ToolBar);
-    button->SetCaption(ResourceText(TextKey));
-    button->OnClick = [Action](TObject*) { Action(); };
-    return button;
-}
 
 TButton* TzmoStyleEditorForm::AddStyleButton(const char* Name, Integer TextKey, Integer Tag, Integer Top)
 {

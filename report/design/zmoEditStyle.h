@@ -61,7 +61,6 @@ private:
     void SelectionChanged();
     void PaintSample();
     void Renamed(TTreeNode* Node, String& S);
-    TToolButton* AddButton(const char* Name, Integer TextKey, std::function<void()> Action);
     TButton* AddStyleButton(const char* Name, Integer TextKey, Integer Tag, Integer Top);
 
     std::unique_ptr<TzmoStyles> FStyles;

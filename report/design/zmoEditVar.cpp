@@ -44,21 +44,16 @@ TzmoVarEditorForm::TzmoVarEditorForm(TComponent* AOwner)
     SetClientSize(640, 420);
     SetCaption(ResourceText(2900));
 
-    ToolBar = new TToolBar(this);
-    ToolBar->SetParent(this);
-    ToolBar->SetAlign(alTop);
-    ToolBar->SetFlat(true);
-    ToolBar->SetShowCaptions(true);
-    ToolBar->SetButtonWidth(70);
-    NewCategoryB = AddButton("NewCategoryB", 2901, [this] { NewCategory(); });
-    NewVarB = AddButton("NewVarB", 2902, [this] { NewVariable(); });
-    EditB = AddButton("EditB", 2903, [this] { EditItem(); });
-    DeleteB = AddButton("DeleteB", 2904, [this] { DeleteItem(); });
-    EditListB = AddButton("EditListB", 2905, [this] { EditList(); });
-    LoadB = AddButton("LoadB", 2906, [this] { LoadVariables(); });
-    SaveB = AddButton("SaveB", 2907, [this] { SaveVariables(); });
-    CancelB = AddButton("CancelB", 2, [this] { SetModalResult(mrCancel); });
-    OkB = AddButton("OkB", 1, [this] { Confirm(); });
+    ToolBar = zmoNewCaptionToolBar(this, 70);
+    NewCategoryB = zmoAddToolButton(ToolBar, "NewCategoryB", 2901, [this] { NewCategory(); });
+    NewVarB = zmoAddToolButton(ToolBar, "NewVarB", 2902, [this] { NewVariable(); });
+    EditB = zmoAddToolButton(ToolBar, "EditB", 2903, [this] { EditItem(); });
+    DeleteB = zmoAddToolButton(ToolBar, "DeleteB", 2904, [this] { DeleteItem(); });
+    EditListB = zmoAddToolButton(ToolBar, "EditListB", 2905, [this] { EditList(); });
+    LoadB = zmoAddToolButton(ToolBar, "LoadB", 2906, [this] { LoadVariables(); });
+    SaveB = zmoAddToolButton(ToolBar, "SaveB", 2907, [this] { SaveVariables(); });
+    CancelB = zmoAddToolButton(ToolBar, "CancelB", 2, [this] { SetModalResult(mrCancel); });
+    OkB = zmoAddToolButton(ToolBar, "OkB", 1, [this] { Confirm(); });
 
     Panel = new TPanel(this);
     Panel->SetName(QStringLiteral("Panel"));
@@ -148,17 +143,6 @@ TzmoVarEditorForm::TzmoVarEditorForm(TComponent* AOwner)
 }
 
 TzmoVarEditorForm::~TzmoVarEditorForm() = default;
-
-TToolButton* TzmoVarEditorForm::AddButton(const char* Name, Integer TextKey, std::function<void()> Action)
-{
-    auto* button = new TToolButton(this);
-    button->SetName(QString::fromLatin1(Name));
-    button->SetLeft(ToolBar->GetWidth());
-    button->SetParent(ToolBar);
-    button->SetCaption(ResourceText(TextKey));
-    button->OnClick = [Action](TObject*) { Action(); };
-    return button;
-}
 
 // ---------------------------------------------------------------------------
 // The tree

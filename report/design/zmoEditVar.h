@@ -83,7 +83,6 @@ private:
     void SelectionChanging();
     void SelectionChanged(TTreeNode* Node);
     void Renamed(TTreeNode* Node, String& S);
-    TToolButton* AddButton(const char* Name, Integer TextKey, std::function<void()> Action);
 
     std::unique_ptr<TzmoVariables> FVariables;
     TzmoDataTreeForm* FDataTree = nullptr;
