@@ -57,10 +57,11 @@ protected:
             names.push_back(Variables->Items(i)->Name + u'=' + VarToStr(Variables->Items(i)->Value));
         return names.join(u';');
     }
-    void Rename(TzmoVarEditorForm& Editor, TTreeNode* Node, const String& Text)
+    // In-place editing started by Key (F2 or Enter).
+    void Rename(TzmoVarEditorForm& Editor, TTreeNode* Node, const String& Text, Word Key = VK_F2)
     {
         Editor.VarTree->SetSelected(Node);
-        Driver.PressKey(VK_F2);
+        Driver.PressKey(Key);
         ASSERT_TRUE(Editor.VarTree->IsEditing());
         Editor.VarTree->Editor()->SelectAll();
         Driver.TypeText(Text);
@@ -91,7 +92,7 @@ TEST_F(VariablesEditor, InsertMakesNumberedCategoriesAndRenamesRefuseOtherNames)
         EXPECT_EQ(root->Item(1)->Text, QStringLiteral("New Category2")) << "another category's name";
         ASSERT_EQ(Driver.MessageBoxes.size(), 1u);
         EXPECT_EQ(Driver.MessageBoxes[0].Text, QStringLiteral("Duplicate name"));
-        Rename(Editor, root->Item(1), QStringLiteral("new category2"));
+        Rename(Editor, root->Item(1), QStringLiteral("new category2"), VK_RETURN);
         EXPECT_EQ(root->Item(1)->Text, QStringLiteral("new category2")) << "only the case changed";
         EXPECT_EQ(Driver.MessageBoxes.size(), 1u);
 
