@@ -2,8 +2,11 @@
 // it answers, the data tree's items put at the caret by a double click or
 // a drop, and the data tree's place kept between openings.
 #include "EditorDialogsFixture.h"
+#include "zmoClassBands.h"
+#include "zmoClassMemo.h"
 #include "zmoDataTree.h"
 #include "zmoEditExpr.h"
+#include "zmoEditMemo.h"
 
 namespace {
 
@@ -92,4 +95,38 @@ TEST_F(ExpressionEditor, TheDataTreeKeepsItsTabAndTopRow)
         std::unique_ptr<TCustomIniFile> store(Report->GetIniFile());
         EXPECT_TRUE(store->ValueExists(QStringLiteral("Form4.TzmoExprEditorForm"), QStringLiteral("Width")));
     });
+}
+
+// The text editor's Insert Expression: a variable double-clicked in the
+// expression editor comes back into the text in the memo's brackets.
+TEST_F(ExpressionEditor, TheTextEditorInsertsWhatItAnswers)
+{
+    auto* page = new TzmoReportPage(Report.get());
+    page->SetName(QStringLiteral("Page1"));
+    auto* band = new TzmoReportTitle(page);
+    band->SetName(QStringLiteral("ReportTitle1"));
+    auto* memo = new TzmoMemoView(band);
+    memo->SetName(QStringLiteral("Memo1"));
+    memo->SetText(QStringLiteral("Page "));
+    String text;
+    Design([&](TzmoDesignerForm& Form) {
+        OnDialog = [&](TCustomForm& Dialog) {
+            if (auto* editor = dynamic_cast<TzmoExprEditorForm*>(&Dialog)) {
+                TTreeView* view = editor->DataTree()->VariablesTree;
+                editor->DataTree()->SetActiveTab(TzmoDataTreeForm::VariablesTab);
+                view->SetTopItem(view->Items()->GetFirstNode());
+                Driver.DoubleClick(view, RowPoint(view, FindNode(view, QStringLiteral("Page#"))));
+                editor->OkB->Click();
+                return;
+            }
+            auto& memoEditor = dynamic_cast<TzmoMemoEditorForm&>(Dialog);
+            memoEditor.ExprB->Click();
+            memoEditor.OkB->Click();
+        };
+        const auto memoEditor = std::make_unique<TzmoMemoEditorForm>(&Form);
+        memoEditor->MemoView = memo;
+        if (memoEditor->ShowModal() == mrOk)
+            text = memoEditor->Text;
+    });
+    EXPECT_EQ(text.trimmed(), QStringLiteral("[Page#]Page")) << "at the caret, brackets not doubled";
 }
