@@ -68,7 +68,11 @@ TzmoStyleEditorForm::TzmoStyleEditorForm(TComponent* AOwner)
     };
 }
 
-TzmoStyleEditorForm::~TzmoStyleEditorForm() = default;
+// A name still being typed is dropped, not stored into a copy that goes.
+TzmoStyleEditorForm::~TzmoStyleEditorForm()
+{
+    StylesTV->EndEditing(true);
+}
 
 TButton* TzmoStyleEditorForm::AddStyleButton(const char* Name, Integer TextKey, Integer Tag, Integer Top)
 {
@@ -232,6 +236,7 @@ void TzmoStyleEditorForm::SaveStyles()
 
 void TzmoStyleEditorForm::Confirm()
 {
+    StylesTV->EndEditing(false);
     Report->SetStyles(FStyles.get());
     SetModalResult(mrOk);
 }

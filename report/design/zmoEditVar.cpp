@@ -142,7 +142,11 @@ TzmoVarEditorForm::TzmoVarEditorForm(TComponent* AOwner)
     };
 }
 
-TzmoVarEditorForm::~TzmoVarEditorForm() = default;
+// A name still being typed is dropped, not stored into a copy that goes.
+TzmoVarEditorForm::~TzmoVarEditorForm()
+{
+    VarTree->EndEditing(true);
+}
 
 // ---------------------------------------------------------------------------
 // The tree
@@ -354,6 +358,7 @@ void TzmoVarEditorForm::SaveVariables()
 
 void TzmoVarEditorForm::Confirm()
 {
+    VarTree->EndEditing(false);
     SetModalResult(mrOk);
     SelectRoot();
     Report->Variables()->Assign(FVariables.get());

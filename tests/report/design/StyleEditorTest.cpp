@@ -148,12 +148,15 @@ TEST_F(StyleEditor, NamesAndTheSelectionAfterADelete)
         for (TButton* button : {Editor.ColorB, Editor.FontB, Editor.FrameB})
             EXPECT_FALSE(button->GetEnabled());
         Editor.DeleteB->Click();
-        Add(Editor);
+        // OK while the new name is still being typed keeps the name.
+        Editor.AddB->Click();
+        Editor.StylesTV->Editor()->SelectAll();
+        Driver.TypeText(QStringLiteral("Body"));
         Editor.OkB->Click();
     });
-    EXPECT_EQ(Names(Report->Styles()), QStringLiteral("Style1"));
+    EXPECT_EQ(Names(Report->Styles()), QStringLiteral("Body"));
     EXPECT_TRUE(DesignerModified);
-    EXPECT_EQ(StyleBox, QStringLiteral("No style\r\nStyle1\r\n")) << "the style box follows";
+    EXPECT_EQ(StyleBox, QStringLiteral("No style\r\nBody\r\n")) << "the style box follows";
 }
 
 TEST_F(StyleEditor, ColourFontAndFrame)
