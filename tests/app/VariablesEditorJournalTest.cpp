@@ -15,25 +15,6 @@ namespace {
 
 class VariablesEditorJournalTest : public JournalReportTest {
 protected:
-    // "Show template" from the preview; Designer runs in the designer
-    // window, Dialog in the dialogs it opens.
-    void InTemplate(const std::function<void(TzmoDesignerForm&)>& Designer,
-                    const std::function<void(TCustomForm&)>& Dialog)
-    {
-        Driver.OnModal([&](TCustomForm& Form) {
-            if (auto* designer = dynamic_cast<TzmoDesignerForm*>(&Form))
-                return Designer(*designer);
-            if (auto* preview = dynamic_cast<TzmoPreviewForm*>(&Form)) {
-                Driver.Advance(60);
-                Driver.ProcessEvents();
-                preview->HiddenMenu->GetItems()->Items(0)->Click();
-                return;
-            }
-            Dialog(Form);
-        });
-        Click(Form5->ToolButton1);
-        Driver.OnModal(nullptr);
-    }
     static TTreeNode* Find(TTreeView* Tree, const String& Text)
     {
         for (Integer i = 0; i < Tree->Items()->Count(); ++i)
@@ -59,7 +40,19 @@ TEST_F(VariablesEditorJournalTest, NewVariableReachesTheDataTreeAndThePage)
     ShowJournal(5);
     String dropped;
     bool stylesEnabled = true;
-    InTemplate(
+    OnDialog = [&](TCustomForm& Dialog) {
+        auto& editor = dynamic_cast<TzmoVarEditorForm&>(Dialog);
+        EXPECT_EQ(editor.VarTree->Items()->GetFirstNode()->Text, QStringLiteral("(no variables defined)"));
+        Driver.PressKey(VK_INSERT);
+        RenameSelected(editor.VarTree, QStringLiteral("合计"));
+        Driver.PressKey(VK_INSERT);
+        RenameSelected(editor.VarTree, QStringLiteral("税率"));
+        editor.ExprMemo->SetFocus();
+        Driver.TypeText(QStringLiteral("0.17"));
+        editor.OkB->Click();
+    };
+    WithPreview(
+        [&](TzmoPreviewForm& Preview) { Preview.HiddenMenu->GetItems()->Items(0)->Click(); },
         [&](TzmoDesignerForm& Designer) {
             stylesEnabled = static_cast<TMenuItem*>(Designer.FindComponent(QStringLiteral("ReportStylesMI")))->GetEnabled();
             static_cast<TMenuItem*>(Designer.FindComponent(QStringLiteral("VariablesMI")))->Click();
@@ -92,18 +85,24 @@ TEST_F(VariablesEditorJournalTest, NewVariableReachesTheDataTreeAndThePage)
                     dropped = memo->GetText().trimmed();
             Driver.AnswerMessageBoxes({IDNO});
             Designer.Close();
-        },
-        [&](TCustomForm& Dialog) {
-            auto& editor = dynamic_cast<TzmoVarEditorForm&>(Dialog);
-            EXPECT_EQ(editor.VarTree->Items()->GetFirstNode()->Text, QStringLiteral("(no variables defined)"));
-            Driver.PressKey(VK_INSERT);
-            RenameSelected(editor.VarTree, QStringLiteral("合计"));
-            Driver.PressKey(VK_INSERT);
-            RenameSelected(editor.VarTree, QStringLiteral("税率"));
-            editor.ExprMemo->SetFocus();
-            Driver.TypeText(QStringLiteral("0.17"));
-            editor.OkB->Click();
         });
     EXPECT_FALSE(stylesEnabled) << "the template's designer may not change report options";
     EXPECT_EQ(dropped, QStringLiteral("[税率]"));
+}
+
+TEST_F(VariablesEditorJournalTest, TheStyleEditorStaysShutOnThePreviewPage)
+{
+    ShowJournal(5);
+    bool enabled = true;
+    bool opened = false;
+    OnDialog = [&](TCustomForm&) { opened = true; };
+    WithPreview([&](TzmoPreviewForm& Preview) { Driver.Click(Preview.DesignerB, TPoint(5, 5)); },
+                [&](TzmoDesignerForm& Designer) {
+                    auto* styles = static_cast<TMenuItem*>(Designer.FindComponent(QStringLiteral("ReportStylesMI")));
+                    enabled = styles->GetEnabled();
+                    Designer.ReportStylesCmdExecute();
+                    Designer.Close();
+                });
+    EXPECT_FALSE(enabled);
+    EXPECT_FALSE(opened);
 }
