@@ -27,6 +27,12 @@
 #include "zmoDesgn.h"
 #include "zmoDesgnWorkspace.h"
 #include "zmoEditMemo.h"
+#include "zmoClassBands.h"
+#include "zmoClassMemo.h"
+#include "zmoClassStyles.h"
+#include "zmoClassVariables.h"
+#include "zmoEditStyle.h"
+#include "zmoEditVar.h"
 #include "zmoReportTree.h"
 #include "zmoInsp.h"
 #include "zmoPopupForm.h"
@@ -146,6 +152,7 @@ public:
         FDriver.ProcessEvents();
         Shot("general-help", Form9);
         Press(Form9->BitBtn1);
+        StylesReport();
 
         Press(Form1->ToolButton11); // 退出
         for (const auto& box : FDriver.MessageBoxes)
@@ -188,6 +195,10 @@ private:
             ConnectionsEditor(static_cast<TzmoConnEditorForm&>(Form)); // left open: cancelled
         else if (Form.InheritsFrom(TzmoMemoEditorForm::StaticClass()))
             TextEditor(static_cast<TzmoMemoEditorForm&>(Form)); // left open: cancelled
+        else if (Form.InheritsFrom(TzmoVarEditorForm::StaticClass()))
+            VariablesEditor(static_cast<TzmoVarEditorForm&>(Form)); // left open: cancelled
+        else if (Form.InheritsFrom(TzmoStyleEditorForm::StaticClass()))
+            StyleEditor(static_cast<TzmoStyleEditorForm&>(Form)); // left open: cancelled
     }
 
     void Entry()
@@ -347,9 +358,14 @@ private:
     // with the page zoomed by the zoom tool; on the template the code page.
     void Designer(TzmoDesignerForm& Form)
     {
+        if (std::string_view(FDesignerStep) == "designer-styles") {
+            static_cast<TMenuItem*>(Form.FindComponent(QStringLiteral("ReportStylesMI")))->Click();
+            return;
+        }
         Shot(FDesignerStep, &Form);
         if (std::string_view(FDesignerStep) == "designer-template") {
             DesignerTrees(Form);
+            static_cast<TMenuItem*>(Form.FindComponent(QStringLiteral("VariablesMI")))->Click();
             FileMenu(Form);
             AboutAndConnections(Form);
             CodePage(Form);
@@ -480,6 +496,58 @@ private:
         editor->SetSelection(Point(3, 12), Point(8, 12));
         editor->ShowMessage(QStringLiteral("Undeclared identifier: 'FloatToStr'"));
         Shot("designer-code", &Designer);
+    }
+
+    // The variables editor on the template: a category with a variable
+    // and its expression, the data tree beside it on its Variables tab.
+    void VariablesEditor(TzmoVarEditorForm& Editor)
+    {
+        Editor.NewCategoryB->Click();
+        TTreeNode* category = Editor.VarTree->GetSelected();
+        category->Text = QStringLiteral(u"合计");
+        Editor.Variables()->Items(Editor.Variables()->GetCount() - 1)->Name = QStringLiteral(u" 合计");
+        Editor.NewVarB->Click();
+        Editor.VarTree->GetSelected()->EditText();
+        Editor.VarTree->Editor()->SetText(QStringLiteral(u"税率"));
+        FDriver.PressKey(VK_RETURN);
+        Editor.ExprMemo->SetText(QStringLiteral("0.17"));
+        Editor.DataTree()->SetActiveTab(TzmoDataTreeForm::VariablesTab);
+        Shot("designer-variables", &Editor);
+    }
+
+    // A report of its own in the designer, for the style editor that the
+    // program's designer roads do not offer.
+    void StylesReport()
+    {
+        TzmoReport report(nullptr);
+        auto* page = new TzmoReportPage(&report);
+        page->SetName(QStringLiteral("Page1"));
+        page->SetDefaults();
+        auto* band = new TzmoReportTitle(page);
+        band->SetName(QStringLiteral("ReportTitle1"));
+        band->SetBounds(0, 20, 700, 60);
+        auto* memo = new TzmoMemoView(band);
+        memo->SetName(QStringLiteral("Memo1"));
+        memo->SetBounds(10, 10, 200, 20);
+        for (const char* name : {"Heading", "Total"})
+            report.Styles()->Add()->SetName(QString::fromLatin1(name));
+        FDesignerStep = "designer-styles";
+        report.DesignReport();
+    }
+
+    // The second style, bold and red on yellow with a frame, as the sample
+    // shows it.
+    void StyleEditor(TzmoStyleEditorForm& Editor)
+    {
+        Editor.StylesTV->SetSelected(Editor.StylesTV->Items()->Root(1));
+        TzmoStyleItem* style = Editor.SelectedStyle();
+        style->Color = clYellow;
+        style->GetFont()->SetStyle({fsBold});
+        style->GetFont()->SetColor(clRed);
+        style->GetFont()->SetSize(14);
+        style->GetFrame()->SetTyp({ftLeft, ftRight, ftTop, ftBottom});
+        Editor.PaintBox->Invalidate();
+        Shot("designer-styles", &Editor);
     }
 
     void Repair()

@@ -9,6 +9,9 @@
 #include "zmoInsp.h"
 #include "zmoPreviewPages.h"
 #include "zmoDataTree.h"
+#include "zmoEditExpr.h"
+#include "zmoEditStyle.h"
+#include "zmoEditVar.h"
 #include "zmoRes.h"
 #include "zmoReportTree.h"
 #include "zmoAbout.h"
@@ -356,9 +359,9 @@ void TzmoDesignerForm::CreateMenus()
     NewItem(edit, "ReplaceMI");
 
     NewItem(report, "ReportDataMI");
-    NewItem(report, "VariablesMI", NewAction("VariablesCmd"));
+    NewItem(report, "VariablesMI", NewAction("VariablesCmd", [this] { VariablesCmdExecute(); }));
     NewItem(report, "ReportOptionsMI");
-    NewItem(report, "ReportStylesMI");
+    NewItem(report, "ReportStylesMI")->OnClick = [this](TObject*) { ReportStylesCmdExecute(); };
     NewItem(report, "TabOrderMI");
     NewItem(report, "ConnectionsMI")->OnClick = [this](TObject*) { zmoEditConnections(this, Report); };
 
@@ -562,9 +565,34 @@ String TzmoDesignerForm::GetCode()
     return FCodeEditor ? FCodeEditor->GetLines()->GetText() : Report->GetScriptText()->GetText();
 }
 
-String TzmoDesignerForm::InsertExpression(const String&)
+String TzmoDesignerForm::InsertExpression(const String& Expr)
 {
-    return String();
+    const auto editor = std::make_unique<TzmoExprEditorForm>(this);
+    editor->ExprMemo->SetText(Expr);
+    return editor->ShowModal() == mrOk ? editor->ExprMemo->GetText() : String();
+}
+
+void TzmoDesignerForm::VariablesCmdExecute()
+{
+    if (!IsAllowed(drDontEditVariables))
+        return;
+    const auto editor = std::make_unique<TzmoVarEditorForm>(this);
+    if (editor->ShowModal() != mrOk)
+        return;
+    SetModified(true);
+    UpdateDataTree();
+}
+
+void TzmoDesignerForm::ReportStylesCmdExecute()
+{
+    if (!IsAllowed(drDontChangeReportOptions))
+        return;
+    const auto editor = std::make_unique<TzmoStyleEditorForm>(this);
+    if (editor->ShowModal() != mrOk)
+        return;
+    Report->Styles()->Apply();
+    SetModified(true);
+    UpdateStyles();
 }
 
 void TzmoDesignerForm::Lock()

@@ -86,10 +86,15 @@ protected:
             Driver.ProcessEvents();
             if (auto* preview = dynamic_cast<TzmoPreviewForm*>(&Form))
                 InPreview(*preview);
+            else if (OnDialog)
+                OnDialog(Form);
         });
         Click(Form5->ToolButton1);
         Driver.OnModal(nullptr);
     }
+    // The modal dialogs WithPreview meets that are neither preview nor
+    // designer; without it they close at once.
+    std::function<void(TCustomForm&)> OnDialog;
     TzmoComponent* Object(const char* Name) const { return Report()->FindObject(QString::fromLatin1(Name)); }
 
     // The journal of Count generated rows, the query window showing all.
