@@ -73,13 +73,13 @@ struct TRowCursor {
     Extended X = 0;
     Extended Y = 0;
     // The place of the next memo Width wide.
-    TPointF Next(Extended Width)
+    QPointF Next(Extended Width)
     {
         if (PageWidth + 1 < X + Width) {
             X = 0;
             Y += RowHeight;
         }
-        const TPointF place(X, Y);
+        const QPointF place(X, Y);
         X += Width;
         return place;
     }
@@ -94,7 +94,7 @@ void AddColumnHeader(TzmoReportPage* Page, const TzmoWizardChoice& Choice, const
     line->SetStyle(QStringLiteral("Header line"));
     TRowCursor row{PageWidth, HeaderRowHeight};
     for (size_t i = 0; i < Choice.Fields.size(); ++i) {
-        const TPointF at = row.Next(ColumnWidth[i]);
+        const QPointF at = row.Next(ColumnWidth[i]);
         TzmoCustomMemoView* memo = NewMemo(band, Choice.DotMatrix);
         memo->SetBounds(at.x(), at.y(), ColumnWidth[i], HeaderRowHeight);
         memo->SetText(Choice.Fields[i]);
@@ -143,7 +143,7 @@ void AddDataBand(TzmoReportPage* Page, const TzmoWizardChoice& Choice, const TMe
     TRowCursor row{PageWidth, DataRowHeight};
     if (Choice.Tabular) {
         for (size_t i = 0; i < Choice.Fields.size(); ++i) {
-            const TPointF at = row.Next(ColumnWidth[i]);
+            const QPointF at = row.Next(ColumnWidth[i]);
             NewDataMemo(band, Choice, Choice.Fields[i])->SetBounds(at.x(), at.y(), ColumnWidth[i], DataRowHeight);
         }
     } else {

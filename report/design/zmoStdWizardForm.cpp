@@ -2,6 +2,7 @@
 #include "ClassesStreams.h"
 #include "Cleanup.h"
 #include "zmoCtrls.h"
+#include "zmoDataSets.h"
 #include "zmoDsgnIntf.h"
 #include "zmoRes.h"
 #include "zmoStdWizard.h"
@@ -54,15 +55,6 @@ TImage* AddPicture(TWinControl* Parent, TComponent* Owner, const String& Name)
     image->GetPicture()->SetGraphic(&picture);
     image->SetTransparent(true);
     return image;
-}
-
-// The first selected item of a list, -1 when none.
-Integer FirstSelected(TListBox* List)
-{
-    for (Integer i = 0; i < List->GetItems()->GetCount(); ++i)
-        if (List->GetSelected(i))
-            return i;
-    return -1;
 }
 
 void SelectOnly(TListBox* List, Integer Index)
@@ -237,12 +229,16 @@ void TzmoStdWizardForm::DoShow()
     if (DotMatrix && StyleTab) {
         delete StyleTab;
         StyleTab = nullptr;
+        StyleLB = nullptr;
+        StylePB = nullptr;
     }
     FillDataSets();
-    StyleLB->GetItems()->Clear();
-    FStyleSheet->GetList(StyleLB->GetItems());
-    SelectOnly(StyleLB, 0);
-    StyleChosen();
+    if (StyleLB) {
+        StyleLB->GetItems()->Clear();
+        FStyleSheet->GetList(StyleLB->GetItems());
+        SelectOnly(StyleLB, 0);
+        StyleChosen();
+    }
     LayoutChosen();
     Pages->SetActivePageIndex(0);
     UpdateButtons();
@@ -307,17 +303,19 @@ void TzmoStdWizardForm::ResetGroups()
 
 void TzmoStdWizardForm::MoveSelectedFields(TListBox* From, TListBox* To)
 {
-    const Integer first = FirstSelected(From);
-    if (first < 0)
+    // Deleting an item resets the list's selection: the selected ones are
+    // noted first.
+    std::vector<Integer> selected;
+    for (Integer i = 0; i < From->GetItems()->GetCount(); ++i)
+        if (From->GetSelected(i))
+            selected.push_back(i);
+    if (selected.empty())
         return;
-    std::vector<String> moved;
-    for (Integer i = From->GetItems()->GetCount() - 1; i >= 0; --i)
-        if (From->GetSelected(i)) {
-            moved.insert(moved.begin(), From->GetItems()->GetStrings(i));
-            From->GetItems()->Delete(i);
-        }
-    for (const String& field : moved)
-        To->GetItems()->Add(field);
+    for (Integer i : selected)
+        To->GetItems()->Add(From->GetItems()->GetStrings(i));
+    for (auto i = selected.rbegin(); i != selected.rend(); ++i)
+        From->GetItems()->Delete(*i);
+    const Integer first = selected.front();
     SelectOnly(From, first);
     ResetGroups();
 }
@@ -360,7 +358,7 @@ void TzmoStdWizardForm::RunSubWizard(const char* ClassName)
     TzmoWizardCollection* wizards = zmoWizards();
     TzmoWizardItem* found = nullptr;
     for (Integer i = 0; i < wizards->GetCount() && !found; ++i)
-        if (wizards->GetItem(i)->ClassRef->ClassName() == QLatin1String(ClassName))
+        if (ClassNameOf(wizards->GetItem(i)->ClassRef) == QLatin1String(ClassName))
             found = wizards->GetItem(i);
     if (!found)
         return;
@@ -440,7 +438,7 @@ TzmoWizardChoice TzmoStdWizardForm::Choice() const
     choice.Tabular = TabularRB->GetChecked();
     choice.FitWidth = FitWidthCB->GetChecked();
     choice.DotMatrix = DotMatrix;
-    if (const Integer style = StyleLB->GetItemIndex(); !DotMatrix && style >= 0)
+    if (const Integer style = StyleLB ? StyleLB->GetItemIndex() : -1; !DotMatrix && style >= 0)
         choice.StyleSet = FStyleSheet->Items(style);
     return choice;
 }

@@ -14,9 +14,17 @@ namespace {
 
 class WizardBuild : public DesignerFixture {
 protected:
+    // An A4 printer at 96 dots per inch gives the page its paper.
     void SetUp() override
     {
         DesignerFixture::SetUp();
+        TPrinterDeviceInfo device;
+        device.Name = "Desk";
+        device.Papers = {{9, "A4", 210, 297}};
+        device.DefaultPaper = 9;
+        device.DpiX = device.DpiY = 96;
+        SetPrinterDevicesForTesting([device] { return TPrinterDeviceList{{device}, "Desk"}; });
+        zmoFreePrinters();
         zmoLoadWizardStyleSheet(&Sheet);
     }
     // Wide enough that no two columns share a row of the A4 page, narrow
@@ -259,7 +267,7 @@ TEST_F(WizardBuild, StyleSheetFromTheProgramsFolderOrBuiltIn)
 {
     TStringList names;
     Sheet.GetList(&names);
-    EXPECT_EQ(names.GetText(), QStringLiteral("Brevane\nStandard\nSoft gray\nCorporate\n"));
+    EXPECT_EQ(names.GetCommaText(), QStringLiteral("Brevane,Standard,\"Soft gray\",Corporate"));
     for (Integer i = 0; i < Sheet.Count(); ++i)
         EXPECT_EQ(Sheet.Items(i)->GetCount(), 6);
     EXPECT_EQ(Sheet.Items(3)->Find(QStringLiteral("Header"))->GetFont()->GetColor(), TColor(16777215));
@@ -294,7 +302,10 @@ TEST_F(WizardBuild, SamplesLoadWithTheirStyles)
         stream.SetPosition(0);
         sample.LoadFromStream(&stream);
         EXPECT_TRUE(sample.Errors()->GetCount() == 0) << sample.Errors()->GetText().toStdString();
-        auto* title = dynamic_cast<TzmoMemoView*>(sample.Pages(0)->Objects().at(0));
+        TzmoMemoView* title = nullptr;
+        for (TzmoComponent* c : sample.AllObjects())
+            if (!title)
+                title = dynamic_cast<TzmoMemoView*>(c);
         ASSERT_TRUE(title);
         EXPECT_EQ(title->GetStyle(), QStringLiteral("Title"));
         EXPECT_GT(title->GetWidth(), 338) << "decimal commas read";
