@@ -732,3 +732,13 @@ void TzmoFontComboBox::PaintImage(TCanvas* Canvas, const TRect& Rect)
     if (index >= 0)
         DrawMark(Canvas, FontTypeOf(index), Rect);
 }
+
+TImage* AddResourcePicture(TWinControl* Parent, TComponent* Owner, Integer Left, Integer Top, const String& Name)
+{
+    auto* image = AddControl<TImage>(Parent, Owner, Left, Top, 32, 32);
+    TBitmap picture;
+    picture.LoadFromResourceName(0, Name);
+    image->GetPicture()->SetGraphic(&picture);
+    image->SetTransparent(true);
+    return image;
+}

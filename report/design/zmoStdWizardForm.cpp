@@ -47,16 +47,6 @@ TListBox* AddList(TWinControl* Parent, TComponent* Owner, Integer Left, bool Mul
     return list;
 }
 
-TImage* AddPicture(TWinControl* Parent, TComponent* Owner, const String& Name)
-{
-    auto* image = AddControl<TImage>(Parent, Owner, 110, 20, 32, 32);
-    TBitmap picture;
-    picture.LoadFromResourceName(0, Name);
-    image->GetPicture()->SetGraphic(&picture);
-    image->SetTransparent(true);
-    return image;
-}
-
 void SelectOnly(TListBox* List, Integer Index)
 {
     const Integer count = List->GetItems()->GetCount();
@@ -188,8 +178,8 @@ void TzmoStdWizardForm::CreateLayoutPage()
     PortraitRB->SetCaption(ResourceText(5622));
     LandscapeRB = AddControl<TRadioButton>(orientation, this, 10, 42, 95, 17);
     LandscapeRB->SetCaption(ResourceText(5623));
-    PortraitImg = AddPicture(orientation, this, QStringLiteral("ZMOPORTRAIT"));
-    LandscapeImg = AddPicture(orientation, this, QStringLiteral("ZMOLANDSCAPE"));
+    PortraitImg = AddResourcePicture(orientation, this, 110, 20, QStringLiteral("ZMOPORTRAIT"));
+    LandscapeImg = AddResourcePicture(orientation, this, 110, 20, QStringLiteral("ZMOLANDSCAPE"));
     PortraitRB->SetChecked(true);
     PortraitRB->OnClick = [this](TObject*) { OrientationChosen(); };
     LandscapeRB->OnClick = [this](TObject*) { OrientationChosen(); };
