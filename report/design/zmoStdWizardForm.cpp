@@ -198,7 +198,7 @@ void TzmoStdWizardForm::CreateLayoutPage()
     FitWidthCB = AddControl<TCheckBox>(LayoutTab, this, 12, 192, 160, 17);
     FitWidthCB->SetCaption(ResourceText(5626));
     FitWidthCB->SetChecked(true);
-    LayoutPB = AddControl<TPaintBox>(LayoutTab, this, 184, 12, 280, 256);
+    LayoutPB = AddControl<TPaintBox>(LayoutTab, this, 184, 36, 280, 232);
     LayoutPB->OnPaint = [this](TObject*) { PaintPreview(LayoutPB, FLayoutPreview.get()); };
 }
 
@@ -208,7 +208,7 @@ void TzmoStdWizardForm::CreateStylePage()
     AddLabel(StyleTab, this, 12, 30, 5636);
     StyleLB = AddControl<TListBox>(StyleTab, this, 12, 48, 120, 220);
     StyleLB->OnClick = [this](TObject*) { StyleChosen(); };
-    StylePB = AddControl<TPaintBox>(StyleTab, this, 140, 12, 324, 256);
+    StylePB = AddControl<TPaintBox>(StyleTab, this, 140, 36, 324, 232);
     StylePB->OnPaint = [this](TObject*) { PaintPreview(StylePB, FStylePreview.get()); };
 }
 
