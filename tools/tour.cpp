@@ -35,12 +35,14 @@
 #include "zmoEditVar.h"
 #include "zmoReportTree.h"
 #include "zmoInsp.h"
+#include "zmoNewItem.h"
 #include "zmoPopupForm.h"
 #include "zmoPreviewForm.h"
 #include "zmoPrintDialog.h"
 #include "zmoAbout.h"
 #include "zmoConnEditor.h"
 #include "zmoConnections.h"
+#include "zmoStdWizard.h"
 
 #include <QDir>
 #include <QMenu>
@@ -185,6 +187,12 @@ private:
             FindDialog(Form);
         else if (Form.InheritsFrom(TzmoPreviewForm::StaticClass()))
             Preview(Form);
+        else if (Form.InheritsFrom(TzmoNewItemForm::StaticClass()))
+            WizardGallery(static_cast<TzmoNewItemForm&>(Form));
+        else if (Form.InheritsFrom(TzmoStdWizardForm::StaticClass()))
+            WizardDialog(static_cast<TzmoStdWizardForm&>(Form));
+        else if (FWizardTour && Form.InheritsFrom(TzmoDesignerForm::StaticClass()))
+            WizardDesigner(static_cast<TzmoDesignerForm&>(Form));
         else if (Form.InheritsFrom(TzmoDesignerForm::StaticClass()))
             Designer(static_cast<TzmoDesignerForm&>(Form)); // left open: closed without changes
         else if (Form.InheritsFrom(TzmoPrintDialog::StaticClass()))
@@ -258,6 +266,7 @@ private:
         Press(Form5->ToolButton10); // 导出
         Press(Form5->ToolButton3);  // 打印
         Press(Form5->ToolButton1);  // 打印预览
+        WizardTour();
         Press(Form5->ToolButton4); // 帮助
         Press(Form5->ToolButton5); // 返回
     }
@@ -550,6 +559,57 @@ private:
         Shot("designer-styles", &Editor);
     }
 
+    // A report the program designs itself, started from the query window:
+    // File, New..., the Standard Report Wizard on the journal query's
+    // dataset, its layout and style pages, and the report it built.
+    void WizardTour()
+    {
+        TzmoReport report(nullptr);
+        FWizardTour = true;
+        report.DesignReport();
+        FWizardTour = false;
+    }
+
+    void WizardDesigner(TzmoDesignerForm& Designer)
+    {
+        static_cast<TMenuItem*>(Designer.FindComponent(QStringLiteral("NewItemMI")))->Click();
+        FDriver.ProcessEvents();
+        Shot("designer-wizard-result", &Designer);
+        FDriver.AnswerMessageBoxes({IDNO}); // left open: closed without saving
+    }
+
+    void WizardGallery(TzmoNewItemForm& Gallery)
+    {
+        TListItem* wizard = Gallery.ItemsLV->Items()->Item(0);
+        const TRect icon = wizard->DisplayRect(drIcon);
+        FDriver.DoubleClick(Gallery.ItemsLV, TPoint((icon.Left + icon.Right) / 2, (icon.Top + icon.Bottom) / 2));
+        FDriver.ProcessEvents();
+    }
+
+    void WizardDialog(TzmoStdWizardForm& Wizard)
+    {
+        Wizard.DatasetsCB->SetItemIndex(Wizard.DatasetsCB->GetItems()->IndexOf(QStringLiteral("zmoDBDataset1")));
+        Wizard.DatasetsCB->OnSelect(Wizard.DatasetsCB);
+        TListBox* fields = Wizard.FieldsLB;
+        for (Integer i = 0; i < fields->GetItems()->GetCount(); ++i) {
+            const String name = fields->GetItems()->GetStrings(i);
+            fields->SetSelected(i, name == QStringLiteral(u"日期") || name == QStringLiteral(u"摘要") ||
+                                       name == QStringLiteral(u"收入金额") || name == QStringLiteral(u"余额"));
+        }
+        Press(Wizard.AddFieldB);
+        Press(Wizard.NextB);
+        Press(Wizard.NextB);
+        Wizard.AvailableFieldsLB->SetItemIndex(Wizard.AvailableFieldsLB->GetItems()->IndexOf(QStringLiteral(u"日期")));
+        Press(Wizard.AddGroupB);
+        Press(Wizard.NextB);
+        Shot("designer-wizard-layout", &Wizard);
+        Press(Wizard.NextB);
+        Wizard.StyleLB->SetItemIndex(3);
+        Wizard.StyleLB->OnClick(Wizard.StyleLB);
+        Shot("designer-wizard-style", &Wizard);
+        Press(Wizard.FinishB);
+    }
+
     void Repair()
     {
         Shot("repair", Form13);
@@ -601,6 +661,7 @@ private:
     String FOut;
     int FStep = 0;
     const char* FDesignerStep = "";
+    bool FWizardTour = false;
     bool FFailed = false;
 };
 
