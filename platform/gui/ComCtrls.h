@@ -478,6 +478,8 @@ public:
     void SetMax(Integer Value);
     Integer GetPosition() const { return FPosition; }
     void SetPosition(Integer Value);
+    // After an arrow stepped the position.
+    TNotifyEvent OnClick;
 
 protected:
     void Paint() override;
@@ -486,6 +488,8 @@ protected:
 
 private:
     void ShowPosition();
+    // A whole number typed into the associated control becomes the position.
+    void ReadAssociate();
 
     TWinControl* FAssociate = nullptr;
     Integer FMin = 0;
