@@ -14,6 +14,7 @@
 #include "zmoDesgn.h"
 #include "zmoEditDataBand.h"
 #include "zmoEditGroup.h"
+#include "zmoEditPage.h"
 #include "zmoEditPicture.h"
 #include "zmoPreviewPages.h"
 #include "zmoRes.h"
@@ -53,11 +54,18 @@ bool RunDialog(TzmoCustomDesigner* Designer, const std::function<void(Dialog&)>&
 // ---------------------------------------------------------------------------
 // Pages and text objects
 
-// The page options dialog is not part of this designer yet: the double
-// click answers as cancelled.
+// The page options dialog edits the page the window shows.
 bool TzmoPageEditor::Edit()
 {
-    return false;
+    auto* page = ObjectCast<TzmoReportPage>(Component);
+    auto* form = dynamic_cast<TzmoDesignerForm*>(Designer);
+    if (!page || page->SubReport() || !form || form->Page != page)
+        return false;
+    auto dialog = std::make_unique<TzmoPageEditorForm>(form);
+    if (dialog->ShowModal() != mrOk)
+        return false;
+    form->UpdatePageDimensions();
+    return true;
 }
 
 // The text editor is not part of this designer yet: the double click

@@ -138,3 +138,31 @@ TEST_F(ComponentEditorsInDesigner, OnlyCategoriesWithObjectsGetAPaletteButton)
         Form.Close();
     });
 }
+
+TEST_F(ComponentEditorsInDesigner, APageOpensThePageOptionsUnlessItBelongsToASubreport)
+{
+    TModalResult answer = mrCancel;
+    Integer dialogs = 0;
+    Design(
+        [&](TzmoDesignerForm& Form) {
+            Form.SetPage(Page);
+            auto editor = EditorOf(Form, Page);
+            ASSERT_TRUE(editor->HasEditor());
+            EXPECT_FALSE(editor->Edit());
+            answer = mrOk;
+            EXPECT_TRUE(editor->Edit());
+            EXPECT_EQ(dialogs, 2);
+
+            auto* subreport = new TzmoSubreport(Page);
+            auto* subPage = new TzmoReportPage(Report.get());
+            subreport->SetPage(subPage);
+            Form.SetPage(subPage);
+            EXPECT_FALSE(EditorOf(Form, subPage)->Edit());
+            EXPECT_EQ(dialogs, 2);
+            Form.Close();
+        },
+        [&](TCustomForm& Form) {
+            ++dialogs;
+            Form.SetModalResult(answer);
+        });
+}
