@@ -251,8 +251,9 @@ void TzmoBrushProperty::OnDrawLBItem(TCanvas* Canvas, Integer Index, const TRect
 {
     TzmoPropertyEditor::OnDrawLBItem(Canvas, Index, ARect);
     const Integer height = ARect.Bottom - ARect.Top;
-    Canvas->GetBrush()->SetStyle(TBrushStyle(Index));
+    // The colour first: a colour given to a clear brush makes it solid.
     Canvas->GetBrush()->SetColor(clBlack);
+    Canvas->GetBrush()->SetStyle(TBrushStyle(Index));
     Canvas->Rectangle(ARect.Left + 2, ARect.Top + 2, ARect.Left + height - 2, ARect.Bottom - 2);
     Canvas->GetBrush()->SetStyle(bsSolid);
 }
@@ -261,8 +262,9 @@ void TzmoBrushProperty::OnDrawItem(TCanvas* Canvas, const TRect& ARect)
 {
     TzmoPropertyEditor::OnDrawItem(Canvas, ARect);
     const Integer height = ARect.Bottom - ARect.Top;
-    Canvas->GetBrush()->SetStyle(TBrushStyle(GetOrdValue()));
+    // The colour first: a colour given to a clear brush makes it solid.
     Canvas->GetBrush()->SetColor(clBlack);
+    Canvas->GetBrush()->SetStyle(TBrushStyle(GetOrdValue()));
     Canvas->Rectangle(ARect.Left, ARect.Top + 1, ARect.Left + height - 5, ARect.Bottom - 4);
     Canvas->GetBrush()->SetStyle(bsSolid);
 }
