@@ -4,6 +4,7 @@
 #include "zmoClassMemo.h"
 #include "zmoClassViews.h"
 #include "zmoDMPClass.h"
+#include "zmoEditFormat.h"
 #include "zmoRes.h"
 
 namespace {
@@ -77,13 +78,20 @@ void TzmoCustomMemoEditor::GetMenuItems()
 bool TzmoCustomMemoEditor::Execute(Integer Tag, bool Checked)
 {
     const bool viewChanged = TzmoViewEditor::Execute(Tag, Checked);
-    // The display format editor is not part of this designer yet: the
-    // command answers as cancelled.
-    if (Tag == 1)
-        return false;
+    std::unique_ptr<TzmoFormatEditorForm> format;
+    if (Tag == 1) {
+        format = std::make_unique<TzmoFormatEditorForm>(Designer);
+        if (auto* memo = ObjectCast<TzmoCustomMemoView>(Component))
+            format->Format->Assign(memo->GetDisplayFormat());
+        if (format->ShowModal() != mrOk)
+            return false;
+    }
     const std::vector<TzmoCustomMemoView*> memos = ModifiableSelection<TzmoCustomMemoView>();
     for (TzmoCustomMemoView* memo : memos) {
         switch (Tag) {
+        case 1:
+            memo->SetDisplayFormat(format->Format.get());
+            break;
         case 2:
             memo->GetMemo()->Clear();
             break;

@@ -14,8 +14,10 @@
 #include "zmoDesgn.h"
 #include "zmoEditDataBand.h"
 #include "zmoEditGroup.h"
+#include "zmoEditMemo.h"
 #include "zmoEditPage.h"
 #include "zmoEditPicture.h"
+#include "zmoEditSysMemo.h"
 #include "zmoPreviewPages.h"
 #include "zmoRes.h"
 
@@ -68,16 +70,32 @@ bool TzmoPageEditor::Edit()
     return true;
 }
 
-// The text editor is not part of this designer yet: the double click
-// answers as cancelled.
+// On OK the text is the edited one and no longer bound to a field.
 bool TzmoMemoEditor::Edit()
 {
-    return false;
+    auto* memo = ObjectCast<TzmoCustomMemoView>(Component);
+    if (!memo)
+        return false;
+    auto dialog = std::make_unique<TzmoMemoEditorForm>(Designer);
+    dialog->MemoView = memo;
+    if (dialog->ShowModal() != mrOk)
+        return false;
+    memo->SetText(dialog->Text);
+    memo->SetDataField(String());
+    return true;
 }
 
 bool TzmoSysMemoEditor::Edit()
 {
-    return false;
+    auto* memo = ObjectCast<TzmoCustomMemoView>(Component);
+    if (!memo)
+        return false;
+    auto dialog = std::make_unique<TzmoSysMemoEditorForm>(Designer);
+    dialog->Text = memo->GetText();
+    if (dialog->ShowModal() != mrOk)
+        return false;
+    memo->SetText(dialog->Text);
+    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -12,7 +12,11 @@
 #include "zmoClassViews.h"
 #include "zmoDMPClass.h"
 #include "zmoDesgnEditors.h"
+#include "zmoEditFormat.h"
+#include "zmoEditMemo.h"
+#include "zmoEditSysMemo.h"
 #include "zmoReportLibrary.h"
+#include "zmoUnicodeCtrls.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +91,8 @@ protected:
     TzmoSubreport* Subreport = nullptr;
     TzmoDMPMemoView* DotMatrixMemo = nullptr;
 };
+
+using ComponentEditorsTextDialogs = ComponentEditors;
 
 const QStringList ViewItems{"Shift|50|v", "Shift When Overlapped|51", "Visible|52|v", "Printable|53|v"};
 const QStringList MemoFlags{"Display Format...|1", "Clear Contents|2", "-|-1", "Auto Width|3", "Word Wrap|4|v",
@@ -182,12 +188,74 @@ TEST_F(ComponentEditors, ResetPageNumbersTurnsStartNewPageOnButNotOff)
     EXPECT_TRUE(Group->StartNewPage);
 }
 
-TEST_F(ComponentEditors, DisplayFormatCancelledChangesNothing)
+TEST_F(ComponentEditors, DisplayFormatGoesToEveryModifiableMemoOnOkOnly)
 {
     Memo1->SetShiftMode(smWhenOverlapped);
+    Memo1->GetDisplayFormat()->FormatStr = "%2.2f";
     const String before = Memo1->Diff(Memo2);
-    EXPECT_FALSE(EditorFor({Memo1})->Execute(1, true));
+    EXPECT_FALSE(EditorFor({Memo1})->Execute(1, true)) << "cancelled";
     EXPECT_EQ(Memo1->Diff(Memo2), before);
+
+    auto* memo3 = Add<TzmoMemoView>(Master, "Memo3");
+    String shown;
+    Driver.OnModal([&](TCustomForm& Form) {
+        auto& dialog = dynamic_cast<TzmoFormatEditorForm&>(Form);
+        shown = dialog.FormatE->GetText();
+        dialog.CategoryLB->SetItemIndex(fkNumeric);
+        dialog.FormatE->SetText("#,##0");
+        dialog.SetModalResult(mrOk);
+    });
+    EXPECT_TRUE(EditorFor({Memo1, Memo2, memo3})->Execute(1, true));
+    Driver.OnModal(nullptr);
+    EXPECT_EQ(shown, "%2.2f");
+    EXPECT_EQ(Memo1->GetDisplayFormat()->FormatStr, "#,##0");
+    EXPECT_EQ(memo3->GetDisplayFormat()->Kind, fkNumeric);
+    EXPECT_EQ(Memo2->GetDisplayFormat()->FormatStr, "") << "restricted";
+    EXPECT_EQ(Memo1->GetShiftMode(), smWhenOverlapped);
+}
+
+TEST_F(ComponentEditorsTextDialogs, AMemoEditedInItsDialogLosesItsFieldBinding)
+{
+    auto* data = new TzmoUserDataSet(Report.get());
+    data->SetName("Data1");
+    Memo1->SetDataSet(data);
+    Memo1->SetDataField("Name");
+    Memo1->SetText("[Data1.\"Name\"]");
+    auto editor = EditorFor({Memo1});
+    ASSERT_TRUE(editor->HasEditor());
+    EXPECT_FALSE(editor->Edit()) << "cancelled";
+    EXPECT_EQ(Memo1->GetDataField(), "Name");
+
+    TzmoCustomMemoView* edited = nullptr;
+    Driver.OnModal([&](TCustomForm& Form) {
+        auto& dialog = dynamic_cast<TzmoMemoEditorForm&>(Form);
+        edited = dialog.MemoView;
+        SetWideText(dialog.M, "Total");
+        dialog.SetModalResult(mrOk);
+    });
+    EXPECT_TRUE(editor->Edit());
+    Driver.OnModal(nullptr);
+    EXPECT_EQ(edited, Memo1);
+    EXPECT_EQ(Memo1->GetText().trimmed(), "Total");
+    EXPECT_EQ(Memo1->GetDataField(), "");
+}
+
+TEST_F(ComponentEditorsTextDialogs, ASystemTextTakesTheDialogsText)
+{
+    auto* sysMemo = Add<TzmoSysMemoView>(Master, "SysMemo1");
+    sysMemo->SetText("[PAGE#]");
+    String shown;
+    Driver.OnModal([&](TCustomForm& Form) {
+        auto& dialog = dynamic_cast<TzmoSysMemoEditorForm&>(Form);
+        shown = dialog.Text;
+        dialog.TextRB->SetChecked(true);
+        dialog.TextE->SetText("Page total");
+        dialog.SetModalResult(mrOk);
+    });
+    EXPECT_TRUE(EditorFor({sysMemo})->Edit());
+    Driver.OnModal(nullptr);
+    EXPECT_EQ(shown.trimmed(), "[PAGE#]");
+    EXPECT_EQ(sysMemo->GetText().trimmed(), "Page total");
 }
 
 TEST_F(ComponentEditors, SubreportDoubleClickShowsItsPageWithoutAChange)
