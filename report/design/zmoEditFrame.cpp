@@ -50,8 +50,8 @@ TToolBar* AddBar(TzmoFrameEditorForm* Form)
 {
     auto* bar = new TToolBar(Form);
     bar->SetParent(Form);
-    bar->SetAlign(alTop);
     bar->SetTop(Form->GetClientHeight());
+    bar->SetAlign(alTop);
     bar->SetFlat(true);
     bar->SetImages(zmoResources()->DesignerButtonImages());
     bar->SetShowHint(true);
@@ -73,7 +73,7 @@ TzmoFrameEditorForm::TzmoFrameEditorForm(TComponent* AOwner) : TForm(AOwner), FF
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
     SetKeyPreview(true);
-    SetClientSize(300, 0);
+    SetClientSize(300, 200);
     SetCaption(ResourceText(5200));
 
     FrameTB = AddBar(this);
@@ -92,24 +92,30 @@ TzmoFrameEditorForm::TzmoFrameEditorForm(TComponent* AOwner) : TForm(AOwner), FF
     ShadowColorB = AddButton(this, ShadowTB, TagShadowColor, 56, 5211);
     ShadowWidthCB = AddCombo(this, ShadowTB, TagShadowWidth, 5212, Numbers(1, 10));
 
-    SamplePB = new TPaintBox(this);
-    SamplePB->SetParent(this);
-    SamplePB->SetBounds(8, GetClientHeight() + 8, 284, 100);
-    SamplePB->OnPaint = [this](TObject*) { PaintSample(); };
-    const Integer buttonsTop = SamplePB->GetTop() + SamplePB->GetHeight() + 8;
+    auto* buttons = new TPanel(this);
+    buttons->SetParent(this);
+    buttons->SetBevelOuter(bvNone);
+    buttons->SetHeight(41);
+    buttons->SetAlign(alBottom);
     OkB = new TButton(this);
-    OkB->SetParent(this);
-    OkB->SetBounds(136, buttonsTop, 75, 25);
+    OkB->SetParent(buttons);
+    OkB->SetBounds(136, 8, 75, 25);
     OkB->SetCaption(ResourceText(1));
     OkB->SetDefault(true);
     OkB->SetModalResult(mrOk);
     CancelB = new TButton(this);
-    CancelB->SetParent(this);
-    CancelB->SetBounds(217, buttonsTop, 75, 25);
+    CancelB->SetParent(buttons);
+    CancelB->SetBounds(217, 8, 75, 25);
     CancelB->SetCaption(ResourceText(2));
     CancelB->SetCancel(true);
     CancelB->SetModalResult(mrCancel);
-    SetClientHeight(buttonsTop + 33);
+
+    // The sample fills the room between the bars and the buttons.
+    SamplePB = new TPaintBox(this);
+    SamplePB->SetParent(this);
+    SamplePB->SetAlign(alClient);
+    SamplePB->OnPaint = [this](TObject*) { PaintSample(); };
+    SetClientHeight(FrameTB->GetHeight() + ShadowTB->GetHeight() + 100 + buttons->GetHeight());
 
     OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
         if (Key == VK_F1)
@@ -123,6 +129,8 @@ TzmoFrameEditorForm::~TzmoFrameEditorForm() = default;
 
 void TzmoFrameEditorForm::DoShow()
 {
+    FrameTB->LayoutButtons();
+    ShadowTB->LayoutButtons();
     UpdateControls();
     inherited::DoShow();
 }

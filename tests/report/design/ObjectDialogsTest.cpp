@@ -158,6 +158,24 @@ TEST_F(ObjectDialogs, FrameEditorActsOnEveryTagAndShowsTheFrameAgain)
     EXPECT_EQ(frame->BottomLine()->GetStyle(), fsDouble);
 }
 
+TEST_F(ObjectDialogs, FrameEditorButtonsAnswerTheMouse)
+{
+    TzmoFrameEditorForm form(nullptr);
+    form.Show();
+    Driver.ProcessEvents();
+    Driver.Click(form.FrameAllB, Point(5, 5));
+    EXPECT_EQ(form.Frame()->GetTyp(), (TzmoFrameTypes{ftLeft, ftRight, ftTop, ftBottom}));
+    EXPECT_TRUE(form.FrameLeftB->GetDown());
+    Driver.Click(form.FrameLeftB, Point(5, 5));
+    EXPECT_FALSE(form.Frame()->GetTyp().Contains(ftLeft));
+
+    // The sample shows the frame's top line and no left line.
+    const QImage shown = Driver.Grab(&form);
+    const TPoint box = Point(form.SamplePB->GetLeft() + 40, form.SamplePB->GetTop() + 20);
+    EXPECT_EQ(shown.pixelColor(box.X + 30, box.Y), QColor(Qt::black));
+    EXPECT_NE(shown.pixelColor(box.X, box.Y + 30), QColor(Qt::black));
+}
+
 TEST_F(ObjectDialogs, FrameEditorShowsTheGivenFrame)
 {
     TzmoFrameEditorForm form(nullptr);
