@@ -4,6 +4,7 @@
 #include "zmoClassDataSets.h"
 #include "zmoClassRoot.h"
 #include "zmoCtrls.h"
+#include "zmoDialogParts.h"
 #include "zmoRes.h"
 
 #include <algorithm>
@@ -16,11 +17,7 @@ constexpr Integer DataSetImage = 53;
 
 TzmoDataBandEditorForm::TzmoDataBandEditorForm(TComponent* AOwner) : TForm(AOwner)
 {
-    SetBorderStyle(bsDialog);
-    SetPosition(poScreenCenter);
-    SetKeyPreview(true);
-    SetClientSize(240, 260);
-    SetCaption(ResourceText(3100));
+    zmoSetupDialog(this, 3100, 240, 260);
 
     DatasetsLB = AddControl<TListBox>(this, this, 8, 8, 224, 176);
     DatasetsLB->SetStyle(lbOwnerDrawFixed);
@@ -42,21 +39,10 @@ TzmoDataBandEditorForm::TzmoDataBandEditorForm(TComponent* AOwner) : TForm(AOwne
     RecordsUD->SetMax(32767);
     RecordsUD->SetAssociate(RecordsE);
 
-    OkB = AddControl<TButton>(this, this, 76, 227, 75, 25);
-    OkB->SetCaption(ResourceText(1));
-    OkB->SetDefault(true);
+    zmoAddOkCancel(this, OkB, CancelB, 232, 227);
     OkB->SetModalResult(mrOk);
-    CancelB = AddControl<TButton>(this, this, 157, 227, 75, 25);
-    CancelB->SetCaption(ResourceText(2));
-    CancelB->SetCancel(true);
-    CancelB->SetModalResult(mrCancel);
 
-    OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
-        if (Key == VK_F1)
-            zmoResources()->Help(this);
-    };
-    if (UseRightToLeftAlignment())
-        FlipChildren(true);
+    zmoMirrorDialog(this);
 }
 
 void TzmoDataBandEditorForm::DoShow()

@@ -3,6 +3,7 @@
 #include "zmoClassDataSets.h"
 #include "zmoClassViews.h"
 #include "zmoDesgnCtrls.h"
+#include "zmoDialogParts.h"
 #include "zmoRes.h"
 #include "zmoUtils.h"
 
@@ -70,11 +71,7 @@ QStringList Numbers(Integer From, Integer To)
 
 TzmoFrameEditorForm::TzmoFrameEditorForm(TComponent* AOwner) : TForm(AOwner), FFrame(std::make_unique<TzmoFrame>())
 {
-    SetBorderStyle(bsDialog);
-    SetPosition(poScreenCenter);
-    SetKeyPreview(true);
-    SetClientSize(300, 200);
-    SetCaption(ResourceText(5200));
+    zmoSetupDialog(this, 5200, 300, 200);
 
     FrameTB = AddBar(this);
     FrameTopB = AddButton(this, FrameTB, TagTop, 45, 5201, tbsCheck);
@@ -92,37 +89,17 @@ TzmoFrameEditorForm::TzmoFrameEditorForm(TComponent* AOwner) : TForm(AOwner), FF
     ShadowColorB = AddButton(this, ShadowTB, TagShadowColor, 56, 5211);
     ShadowWidthCB = AddCombo(this, ShadowTB, TagShadowWidth, 5212, Numbers(1, 10));
 
-    auto* buttons = new TPanel(this);
-    buttons->SetParent(this);
-    buttons->SetBevelOuter(bvNone);
-    buttons->SetHeight(41);
-    buttons->SetAlign(alBottom);
-    OkB = new TButton(this);
-    OkB->SetParent(buttons);
-    OkB->SetBounds(136, 8, 75, 25);
-    OkB->SetCaption(ResourceText(1));
-    OkB->SetDefault(true);
-    OkB->SetModalResult(mrOk);
-    CancelB = new TButton(this);
-    CancelB->SetParent(buttons);
-    CancelB->SetBounds(217, 8, 75, 25);
-    CancelB->SetCaption(ResourceText(2));
-    CancelB->SetCancel(true);
-    CancelB->SetModalResult(mrCancel);
-
-    // The sample fills the room between the bars and the buttons.
+    // The sample between the bars and the buttons.
+    const Integer barsHeight = FrameTB->GetHeight() + ShadowTB->GetHeight();
     SamplePB = new TPaintBox(this);
     SamplePB->SetParent(this);
-    SamplePB->SetAlign(alClient);
+    SamplePB->SetBounds(0, barsHeight, 300, 100);
     SamplePB->OnPaint = [this](TObject*) { PaintSample(); };
-    SetClientHeight(FrameTB->GetHeight() + ShadowTB->GetHeight() + 100 + buttons->GetHeight());
+    zmoAddOkCancel(this, OkB, CancelB, 292, barsHeight + 108);
+    OkB->SetModalResult(mrOk);
+    SetClientHeight(barsHeight + 141);
 
-    OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
-        if (Key == VK_F1)
-            zmoResources()->Help(this);
-    };
-    if (UseRightToLeftAlignment())
-        FlipChildren(true);
+    zmoMirrorDialog(this);
 }
 
 TzmoFrameEditorForm::~TzmoFrameEditorForm() = default;

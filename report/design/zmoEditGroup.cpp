@@ -5,6 +5,7 @@
 #include "zmoClassDataSets.h"
 #include "zmoClassRoot.h"
 #include "zmoCtrls.h"
+#include "zmoDialogParts.h"
 #include "zmoRes.h"
 
 namespace {
@@ -20,11 +21,7 @@ TCheckBox* AddCheck(TGroupBox* Box, TForm* Form, Integer Top, const String& Capt
 
 TzmoGroupEditorForm::TzmoGroupEditorForm(TComponent* AOwner) : TForm(AOwner)
 {
-    SetBorderStyle(bsDialog);
-    SetPosition(poScreenCenter);
-    SetKeyPreview(true);
-    SetClientSize(340, 320);
-    SetCaption(ResourceText(3200));
+    zmoSetupDialog(this, 3200, 340, 320);
 
     BreakGB = AddControl<TGroupBox>(this, this, 8, 4, 324, 142);
     BreakGB->SetCaption(ResourceText(3201));
@@ -47,25 +44,14 @@ TzmoGroupEditorForm::TzmoGroupEditorForm(TComponent* AOwner) : TForm(AOwner)
     DrillCB = AddCheck(OptionsGB, this, 81, zmoResources()->Get(QStringLiteral("bvDrillDown")));
     ResetCB = AddCheck(OptionsGB, this, 102, zmoResources()->Get(QStringLiteral("bvResetPageNo")));
 
-    OkB = AddControl<TButton>(this, this, 176, 287, 75, 25);
-    OkB->SetCaption(ResourceText(1));
-    OkB->SetDefault(true);
+    zmoAddOkCancel(this, OkB, CancelB, 332, 287);
     OkB->SetModalResult(mrOk);
-    CancelB = AddControl<TButton>(this, this, 257, 287, 75, 25);
-    CancelB->SetCaption(ResourceText(2));
-    CancelB->SetCancel(true);
-    CancelB->SetModalResult(mrCancel);
 
     DataSetCB->OnChange = [this](TObject*) { ListFields(); };
     DataFieldRB->OnClick = [this](TObject*) { EnableControls(); };
     ExpressionRB->OnClick = [this](TObject*) { EnableControls(); };
     ExpressionE->OnButtonClick = [this](TObject*) { ExpressionButtonClick(); };
-    OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
-        if (Key == VK_F1)
-            zmoResources()->Help(this);
-    };
-    if (UseRightToLeftAlignment())
-        FlipChildren(true);
+    zmoMirrorDialog(this);
 }
 
 void TzmoGroupEditorForm::DoShow()
