@@ -53,19 +53,7 @@ TzmoFormatEditorForm::TzmoFormatEditorForm(TComponent* AOwner) : TForm(AOwner)
     SeparatorE = AddControl<TEdit>(GroupBox1, this, 322, 10, 24, 21);
     SeparatorE->SetText(QStringLiteral(","));
 
-    OkB = AddControl<TButton>(this, this, 208, 212, 75, 25);
-    OkB->SetCaption(ResourceText(1));
-    OkB->SetDefault(true);
-    OkB->SetModalResult(mrOk);
-    CancelB = AddControl<TButton>(this, this, 287, 212, 75, 25);
-    CancelB->SetCaption(ResourceText(2));
-    CancelB->SetCancel(true);
-    CancelB->SetModalResult(mrCancel);
-
-    OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
-        if (Key == VK_F1)
-            zmoResources()->Help(this);
-    };
+    zmoAddDialogButtons(this, 208, 212, OkB, CancelB);
     if (UseRightToLeftAlignment())
         FlipChildren(true);
 }

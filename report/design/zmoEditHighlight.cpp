@@ -56,19 +56,7 @@ TzmoHighlightEditorForm::TzmoHighlightEditorForm(TComponent* AOwner) : TForm(AOw
 
     ColorDialog1 = new TColorDialog(this);
 
-    OkB = AddControl<TButton>(this, this, 135, 162, 75, 25);
-    OkB->SetCaption(ResourceText(1));
-    OkB->SetDefault(true);
-    OkB->SetModalResult(mrOk);
-    CancelB = AddControl<TButton>(this, this, 214, 162, 75, 25);
-    CancelB->SetCaption(ResourceText(2));
-    CancelB->SetCancel(true);
-    CancelB->SetModalResult(mrCancel);
-
-    OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
-        if (Key == VK_F1)
-            zmoResources()->Help(this);
-    };
+    zmoAddDialogButtons(this, 135, 162, OkB, CancelB);
     if (UseRightToLeftAlignment())
         FlipChildren(true);
 }

@@ -4,6 +4,7 @@
 #include "zmoClassBases.h"
 #include "zmoClassMemo.h"
 #include "zmoClassRoot.h"
+#include "zmoCtrls.h"
 #include "zmoDesgn.h"
 #include "zmoDock.h"
 #include "zmoEditFormat.h"
@@ -91,21 +92,9 @@ TzmoMemoEditorForm::TzmoMemoEditorForm(TComponent* AOwner) : TForm(AOwner)
     LocalFormatB->OnClick = [this](TObject*) { InsertFormatting(); };
     WordWrapB->OnClick = [this](TObject*) { WordWrapClick(); };
 
-    OkB = new TButton(this);
-    OkB->SetParent(this);
-    OkB->SetCaption(ResourceText(1));
-    OkB->SetModalResult(mrOk);
-    CancelB = new TButton(this);
-    CancelB->SetParent(this);
-    CancelB->SetCaption(ResourceText(2));
-    CancelB->SetCancel(true);
-    CancelB->SetModalResult(mrCancel);
+    zmoAddDialogButtons(this, 0, 0, OkB, CancelB);
     SetClientSize(520, 360);
 
-    OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
-        if (Key == VK_F1)
-            zmoResources()->Help(this);
-    };
     if (UseRightToLeftAlignment())
         FlipChildren(true);
 }

@@ -79,14 +79,7 @@ TzmoSysMemoEditorForm::TzmoSysMemoEditorForm(TComponent* AOwner) : TForm(AOwner)
     SampleL->SetAutoSize(false);
 
     const Integer buttonsTop = AggregatePanel->GetTop() + AggregatePanel->GetHeight() + 8;
-    OkB = AddControl<TButton>(this, this, 208, buttonsTop, 75, 25);
-    OkB->SetCaption(ResourceText(1));
-    OkB->SetDefault(true);
-    OkB->SetModalResult(mrOk);
-    CancelB = AddControl<TButton>(this, this, 287, buttonsTop, 75, 25);
-    CancelB->SetCaption(ResourceText(2));
-    CancelB->SetCancel(true);
-    CancelB->SetModalResult(mrCancel);
+    zmoAddDialogButtons(this, 208, buttonsTop, OkB, CancelB);
     SetClientSize(370, buttonsTop + 33);
 
     DataBandCB->OnChange = [this](TObject*) { DataBandChange(); };
@@ -107,10 +100,6 @@ TzmoSysMemoEditorForm::TzmoSysMemoEditorForm(TComponent* AOwner) : TForm(AOwner)
     for (TRadioButton* radio : {SysVariableRB, TextRB, AggregateRB})
         radio->OnClick = [this](TObject*) { UpdateSample(); };
 
-    OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
-        if (Key == VK_F1)
-            zmoResources()->Help(this);
-    };
     if (UseRightToLeftAlignment())
         FlipChildren(true);
 }
