@@ -26,6 +26,7 @@
 #include "zmoDataTree.h"
 #include "zmoDesgn.h"
 #include "zmoDesgnWorkspace.h"
+#include "zmoEditFrame.h"
 #include "zmoEditMemo.h"
 #include "zmoClassBands.h"
 #include "zmoClassMemo.h"
@@ -201,6 +202,8 @@ private:
             Shot("designer-about", &Form); // left open: closed
         else if (Form.InheritsFrom(TzmoConnEditorForm::StaticClass()))
             ConnectionsEditor(static_cast<TzmoConnEditorForm&>(Form)); // left open: cancelled
+        else if (Form.InheritsFrom(TzmoFrameEditorForm::StaticClass()))
+            FrameEditor(static_cast<TzmoFrameEditorForm&>(Form));
         else if (Form.InheritsFrom(TzmoMemoEditorForm::StaticClass()))
             TextEditor(static_cast<TzmoMemoEditorForm&>(Form)); // left open: cancelled
         else if (Form.InheritsFrom(TzmoVarEditorForm::StaticClass()))
@@ -324,6 +327,54 @@ private:
         FDriver.ProcessEvents();
     }
 
+    // The title memo's measures in centimetres with its frame's style list
+    // dropped down; then the Frame row's button opens the frame editor.
+    void InspectorUnits(TzmoDesignerForm& Designer)
+    {
+        auto* inspector = static_cast<TzmoObjectInspector*>(Designer.Inspector);
+        const auto rowAt = [&](const char* Name) {
+            const Integer row = inspector->Rows.FindRow(QString::fromLatin1(Name));
+            inspector->Box->GetVertScrollBar()->SetPosition(std::max<Integer>(0, row - 4) * inspector->RowHeight());
+            FDriver.ProcessEvents();
+            return TPoint(0, row * inspector->RowHeight() + 4);
+        };
+        TPoint frame = rowAt("Frame");
+        FDriver.Click(inspector->PB, TPoint(5, frame.Y)); // opens its sub-rows
+        FDriver.Advance(1000);
+        const TPoint style = rowAt("Style");
+        FDriver.Click(inspector->PB, TPoint(30, style.Y));
+        FDriver.Advance(1000);
+        Press(inspector->ComboBtn);
+        TzmoPopupForm* list = inspector->DropDownForm();
+        QImage picture = FDriver.Grab(&Designer);
+        if (list) {
+            QPainter painter(&picture);
+            painter.drawImage(list->Widget()->mapToGlobal(QPoint()) - Designer.Widget()->mapToGlobal(QPoint()),
+                              FDriver.Grab(list));
+            list->Close();
+        }
+        Save("designer-inspector-units", picture);
+        FDriver.ProcessEvents();
+        Designer.Show();
+        frame = rowAt("Frame");
+        FDriver.Click(inspector->PB, TPoint(5, frame.Y)); // closes them again
+        FDriver.Advance(1000);
+        FDriver.Click(inspector->PB, TPoint(30, frame.Y));
+        FDriver.Advance(1000);
+        Press(inspector->EditBtn);
+    }
+
+    // All four lines, two pixels wide, with a shadow; cancelled.
+    void FrameEditor(TzmoFrameEditorForm& Form)
+    {
+        Press(Form.FrameAllB);
+        Form.FrameWidthCB->SetText(QStringLiteral("2"));
+        Form.ControlClick(Form.FrameWidthCB);
+        Press(Form.ShadowB);
+        Shot("designer-frame-editor", &Form);
+        Press(Form.CancelB);
+    }
+
     // The title memo's text object editor, opened from the inspector's
     // Memo row.
     void OpenTextEditor(TzmoDesignerForm& Designer)
@@ -382,6 +433,7 @@ private:
         }
         Toolbars(Form);
         Inspector(Form);
+        InspectorUnits(Form);
         OpenTextEditor(Form);
         Press(static_cast<TControl*>(Form.FindComponent(QStringLiteral("ZoomToolB"))));
         FDriver.Click(Form.Workspace(), TPoint(120, 60));

@@ -753,8 +753,22 @@ void TUpDown::Notification(TComponent* AComponent, TOperation Operation)
 void TUpDown::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
 {
     inherited::MouseDown(Button, Shift, X, Y);
-    if (Button == mbLeft)
-        SetPosition(FPosition + (Y < GetHeight() / 2 ? 1 : -1));
+    if (Button != mbLeft)
+        return;
+    ReadAssociate();
+    SetPosition(FPosition + (Y < GetHeight() / 2 ? 1 : -1));
+    if (OnClick)
+        OnClick(this);
+}
+
+void TUpDown::ReadAssociate()
+{
+    if (!FAssociate)
+        return;
+    bool ok = false;
+    const Integer typed = FAssociate->GetText().trimmed().toInt(&ok);
+    if (ok)
+        FPosition = std::clamp(typed, std::min(FMin, FMax), std::max(FMin, FMax));
 }
 
 void TUpDown::Paint()

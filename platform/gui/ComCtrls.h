@@ -558,6 +558,8 @@ public:
     void SetMax(Integer Value);
     Integer GetPosition() const { return FPosition; }
     void SetPosition(Integer Value);
+    // After an arrow stepped the position.
+    TNotifyEvent OnClick;
 
 protected:
     void Paint() override;
@@ -566,6 +568,8 @@ protected:
 
 private:
     void ShowPosition();
+    // A whole number typed into the associated control becomes the position.
+    void ReadAssociate();
 
     TWinControl* FAssociate = nullptr;
     Integer FMin = 0;

@@ -7,6 +7,7 @@
 #include "zmoDesgn.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace.h"
+#include "zmoEditPage.h"
 #include "zmoInsp.h"
 #include "zmoRes.h"
 
@@ -460,10 +461,11 @@ void TzmoDesignerForm::PageSettingsCmdExecute()
     }
 }
 
-// The page editor dialog is not built yet: it answers Cancel.
+// The dialog edits the page shown, which is the one the command passes.
 bool TzmoDesignerForm::EditPageSettings(TzmoReportPage*)
 {
-    return false;
+    TzmoPageEditorForm dialog(this);
+    return dialog.ShowModal() == mrOk;
 }
 
 void TzmoDesignerForm::DeleteGuidesCmdExecute()

@@ -58,6 +58,19 @@ Extended UnitFactor(Byte Units)
 
 } // namespace
 
+void zmoLayOutPaper(const String& PaperName, TPrinterOrientation Orientation, TPrinterOrientation& ShownOrientation,
+                    Extended& Width, Extended& Height)
+{
+    TzmoCustomPrinter* printer = zmoPrinters()->Printer();
+    const Integer paper = printer->PaperNameToNumber(PaperName);
+    if (paper == zmoCustomPaper && Orientation != ShownOrientation)
+        std::swap(Width, Height);
+    printer->SetViewParams(paper, Width, Height, Orientation);
+    ShownOrientation = Orientation;
+    Width = printer->PaperWidth;
+    Height = printer->PaperHeight;
+}
+
 TzmoPageSettingsForm::TzmoPageSettingsForm(TComponent* AOwner) : TForm(AOwner)
 {
     SetBorderStyle(bsDialog);
@@ -194,17 +207,11 @@ void TzmoPageSettingsForm::SizeOrOrientationChanged()
         return;
     SyncingControls = true;
     auto synced = qScopeGuard([this] { SyncingControls = false; });
-    TzmoCustomPrinter* printer = zmoPrinters()->Printer();
-    const Integer paper = printer->PaperNameToNumber(SizeCB->GetText());
     Extended width = EditToMM(WidthE);
     Extended height = EditToMM(HeightE);
-    const TPrinterOrientation orientation = ChosenOrientation();
-    if (paper == zmoCustomPaper && orientation != FShownOrientation)
-        std::swap(width, height);
-    printer->SetViewParams(paper, width, height, orientation);
-    FShownOrientation = orientation;
-    ShowMM(WidthE, printer->PaperWidth);
-    ShowMM(HeightE, printer->PaperHeight);
+    zmoLayOutPaper(SizeCB->GetText(), ChosenOrientation(), FShownOrientation, width, height);
+    ShowMM(WidthE, width);
+    ShowMM(HeightE, height);
 }
 
 void TzmoPageSettingsForm::SizeTyped()

@@ -5,6 +5,13 @@
 #include "ExtCtrls.h"
 #include "zmoClassRoot.h"
 
+// The current printer lays out the named paper in Orientation; Width and
+// Height (millimetres) become the paper's size. A custom size keeps the
+// given values, exchanged when they were shown in the other orientation;
+// ShownOrientation becomes Orientation.
+void zmoLayOutPaper(const String& PaperName, TPrinterOrientation Orientation, TPrinterOrientation& ShownOrientation,
+                    Extended& Width, Extended& Height);
+
 // The caller sets Page and Report and shows the dialog modally; OK has
 // changed the page, and ApplyToAll tells whether the settings are meant for
 // every page of the report.

@@ -1,0 +1,100 @@
+#include "zmoDialogParts.h"
+
+#include "zmoCtrls.h"
+#include "zmoRes.h"
+#include "zmoUtils.h"
+
+void zmoSetupDialog(TForm* Form, Integer CaptionKey, Integer ClientWidth, Integer ClientHeight)
+{
+    Form->SetBorderStyle(bsDialog);
+    Form->SetPosition(poScreenCenter);
+    Form->SetKeyPreview(true);
+    Form->SetClientSize(ClientWidth, ClientHeight);
+    Form->SetCaption(ResourceText(CaptionKey));
+    Form->OnKeyDown = [Form](TObject*, Word& Key, TShiftState) {
+        if (Key == VK_F1)
+            zmoResources()->Help(Form);
+    };
+}
+
+void zmoMirrorDialog(TForm* Form)
+{
+    if (Form->UseRightToLeftAlignment())
+        Form->FlipChildren(true);
+}
+
+TLabel* zmoAddLabel(TWinControl* Parent, Integer Left, Integer Top, const String& Caption)
+{
+    auto* label = AddControl<TLabel>(Parent, Parent, Left, Top, 0, 13);
+    label->SetCaption(Caption);
+    return label;
+}
+
+TGroupBox* zmoAddGroup(TWinControl* Parent, Integer Left, Integer Top, Integer Width, Integer Height,
+                       Integer Key)
+{
+    auto* group = AddControl<TGroupBox>(Parent, Parent, Left, Top, Width, Height);
+    group->SetCaption(ResourceText(Key));
+    return group;
+}
+
+TCheckBox* zmoAddCheck(TWinControl* Parent, Integer Left, Integer Top, Integer Width, Integer Key)
+{
+    auto* check = AddControl<TCheckBox>(Parent, Parent, Left, Top, Width, 17);
+    check->SetCaption(ResourceText(Key));
+    return check;
+}
+
+TRadioButton* zmoAddRadio(TWinControl* Parent, Integer Left, Integer Top, Integer Width, Integer Key)
+{
+    auto* radio = AddControl<TRadioButton>(Parent, Parent, Left, Top, Width, 17);
+    radio->SetCaption(ResourceText(Key));
+    return radio;
+}
+
+TEdit* zmoAddEdit(TWinControl* Parent, Integer Left, Integer Top, Integer Width)
+{
+    return AddControl<TEdit>(Parent, Parent, Left, Top, Width, 21);
+}
+
+void zmoAddOkCancel(TForm* Form, TButton*& OKB, TButton*& CancelB, Integer Right, Integer Top)
+{
+    OKB = AddControl<TButton>(Form, Form, Right - 156, Top, 75, 25);
+    OKB->SetCaption(ResourceText(1));
+    OKB->SetDefault(true);
+    CancelB = AddControl<TButton>(Form, Form, Right - 75, Top, 75, 25);
+    CancelB->SetCaption(ResourceText(2));
+    CancelB->SetCancel(true);
+    CancelB->SetModalResult(mrCancel);
+}
+
+namespace {
+
+template <typename Read>
+auto ReadOrFocus(TWinControl* Edit, Read ReadText)
+{
+    try {
+        return ReadText(Edit->GetText());
+    } catch (const EConvertError&) {
+        if (Edit->CanFocus())
+            Edit->SetFocus();
+        throw;
+    }
+}
+
+} // namespace
+
+Extended zmoEditNumber(TCustomEdit* Edit)
+{
+    return ReadOrFocus(Edit, [](const String& Text) { return zmoStrToFloat(Text); });
+}
+
+Integer zmoEditInteger(TWinControl* Edit, Integer Min, Integer Max)
+{
+    return ReadOrFocus(Edit, [Min, Max](const String& Text) {
+        const Integer value = StrToInt(Text);
+        if (value < Min || value > Max)
+            throw EConvertError(QStringLiteral("%1 is out of range %2..%3").arg(Text).arg(Min).arg(Max));
+        return value;
+    });
+}

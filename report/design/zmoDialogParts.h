@@ -1,0 +1,33 @@
+// Building blocks of the designer's settings dialogs: the window rules
+// every designer dialog follows and the few controls they are made of.
+#pragma once
+
+#include "ExtCtrls.h"
+#include "StdCtrls.h"
+
+#include <limits>
+
+// A fixed dialog window captioned by the language text CaptionKey, with
+// F1 opening its help topic.
+void zmoSetupDialog(TForm* Form, Integer CaptionKey, Integer ClientWidth, Integer ClientHeight);
+// Mirrors the children when the application reads right to left; called
+// once every control exists.
+void zmoMirrorDialog(TForm* Form);
+
+TLabel* zmoAddLabel(TWinControl* Parent, Integer Left, Integer Top, const String& Caption);
+TGroupBox* zmoAddGroup(TWinControl* Parent, Integer Left, Integer Top, Integer Width, Integer Height,
+                       Integer Key);
+TCheckBox* zmoAddCheck(TWinControl* Parent, Integer Left, Integer Top, Integer Width, Integer Key);
+TRadioButton* zmoAddRadio(TWinControl* Parent, Integer Left, Integer Top, Integer Width, Integer Key);
+TEdit* zmoAddEdit(TWinControl* Parent, Integer Left, Integer Top, Integer Width);
+// The OK (default, no modal result of its own) and Cancel buttons,
+// side by side with their right edge at Right.
+void zmoAddOkCancel(TForm* Form, TButton*& OKB, TButton*& CancelB, Integer Right, Integer Top);
+
+// The text of Edit as a number ("," and "." both the decimal mark). A bad
+// text focuses the edit and raises the conversion error.
+Extended zmoEditNumber(TCustomEdit* Edit);
+// The same for a whole number; one outside Min..Max is a conversion error
+// too.
+Integer zmoEditInteger(TWinControl* Edit, Integer Min = std::numeric_limits<Integer>::min(),
+                       Integer Max = std::numeric_limits<Integer>::max());
