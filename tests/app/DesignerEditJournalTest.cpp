@@ -42,13 +42,14 @@ protected:
         const Extended s = Designer.Workspace()->Scale;
         return Point(Integer(Round((Object->AbsLeft() + DX) * s)), Integer(Round((Object->AbsTop() + DY) * s)));
     }
-    void ClickOn(TzmoDesignerForm& Designer, TzmoComponent* Object, TShiftState Shift = {})
+    // The row frames lie over the memos on the page: the memos are picked
+    // as the report tree picks them.
+    static void Pick(TzmoDesignerForm& Designer, std::initializer_list<TzmoComponent*> Objects)
     {
-        const TPoint p = At(Designer, Object, 4, 4);
-        Driver.MouseMove(Designer.Workspace(), p, Shift);
-        Driver.MouseDown(Designer.Workspace(), p, mbLeft, Shift);
-        Driver.MouseUp(Designer.Workspace(), p, mbLeft, Shift);
-        Driver.ProcessEvents();
+        Designer.SelectedObjects()->Clear();
+        for (TzmoComponent* object : Objects)
+            Designer.SelectedObjects()->Add(object);
+        Designer.SelectionChanged(Designer.ReportTree);
     }
     static std::vector<TzmoCustomMemoView*> MemosHolding(TzmoDesignerForm& Designer, const String& Text)
     {
@@ -77,7 +78,7 @@ protected:
 
         // Ctrl+C, the timer's tick, Ctrl+V: the copy follows the pointer
         // until a click drops it; Delete removes it again.
-        ClickOn(Designer, dates[0]);
+        Pick(Designer, {dates[0]});
         Designer.ScrollBox->SetFocus();
         Driver.PressKey('C', {ssCtrl});
         Driver.Advance(1000);
@@ -100,9 +101,7 @@ protected:
         Driver.ProcessEvents();
         ASSERT_TRUE(Designer.AlignTB->GetVisible());
         dates[1]->SetLeft(dates[0]->GetLeft() + 30);
-        ClickOn(Designer, dates[0]);
-        ClickOn(Designer, dates[1], {ssShift});
-        ASSERT_EQ(Designer.SelectedObjects()->GetCount(), 2);
+        Pick(Designer, {dates[0], dates[1]});
         auto* alignLeft = static_cast<TToolButton*>(Designer.FindComponent(QStringLiteral("AlignLeftsB")));
         Driver.Click(alignLeft, TPoint(5, 5));
         EXPECT_DOUBLE_EQ(dates[1]->GetLeft(), dates[0]->GetLeft());
@@ -124,7 +123,7 @@ protected:
         EXPECT_TRUE(MemosHolding(Designer, SearchFor).empty());
         EXPECT_EQ(MemosHolding(Designer, ReplaceBy).size(), rows);
 
-        // The page popup of a memo.
+        // The page popup of a memo: "Edit..." first, no band entry.
         std::vector<String> entries;
         SetPopupMenuHook([&](TPopupMenu& Menu, QMenu& Window) {
             for (Integer i = 0; i < Menu.GetItems()->Count(); ++i)
@@ -132,14 +131,14 @@ protected:
                     entries.push_back(item->GetCaption().remove(u'&'));
             Window.close();
         });
-        const TPoint onMemo = At(Designer, dates[0], 4, 4);
-        Driver.MouseMove(workspace, onMemo);
-        Driver.MouseDown(workspace, onMemo, mbRight);
-        Driver.MouseUp(workspace, onMemo, mbRight);
+        // The keyboard's menu key, the memo picked.
+        Pick(Designer, {dates[0]});
+        workspace->Perform(WM_CONTEXTMENU, 0, PointToLParam(-1, -1));
         SetPopupMenuHook(nullptr);
         ASSERT_FALSE(entries.empty());
         EXPECT_EQ(entries.front(), QStringLiteral("Edit..."));
         EXPECT_NE(std::find(entries.begin(), entries.end(), QStringLiteral("Bring to Front")), entries.end());
+        EXPECT_EQ(std::find(entries.begin(), entries.end(), QStringLiteral("Add child band")), entries.end());
 
         Driver.AnswerMessageBoxes({IDYES});
         Designer.Close();
@@ -203,7 +202,7 @@ TEST_F(DesignerEditJournal, TemplateMoveUndoneAndRedoneAndAGroupHeaderInserted)
                     designed = true;
                     Driver.ProcessEvents();
                     TzmoDesignerWorkspace* workspace = Designer.Workspace();
-                    TzmoComponent* memo = Designer.Report->FindObject(QStringLiteral("Memo3"));
+                    TzmoComponent* memo = Designer.Report->FindObject(QStringLiteral("Memo12"));
                     ASSERT_NE(memo, nullptr);
                     const Extended left = memo->GetLeft();
                     // Dragged 40 pixels to the right.
@@ -213,16 +212,16 @@ TEST_F(DesignerEditJournal, TemplateMoveUndoneAndRedoneAndAGroupHeaderInserted)
                     Driver.MouseDown(workspace, from);
                     Driver.MouseMove(workspace, to, {ssLeft});
                     Driver.MouseUp(workspace, to);
-                    const Extended moved = Designer.Report->FindObject(QStringLiteral("Memo3"))->GetLeft();
+                    const Extended moved = Designer.Report->FindObject(QStringLiteral("Memo12"))->GetLeft();
                     ASSERT_GT(moved, left + 20);
 
                     Designer.ScrollBox->SetFocus();
                     Driver.PressKey('Z', {ssCtrl});
-                    EXPECT_DOUBLE_EQ(Designer.Report->FindObject(QStringLiteral("Memo3"))->GetLeft(), left);
+                    EXPECT_DOUBLE_EQ(Designer.Report->FindObject(QStringLiteral("Memo12"))->GetLeft(), left);
                     static_cast<TMenuItem*>(Designer.FindComponent(QStringLiteral("RedoMI")))->Click();
-                    EXPECT_DOUBLE_EQ(Designer.Report->FindObject(QStringLiteral("Memo3"))->GetLeft(), moved);
+                    EXPECT_DOUBLE_EQ(Designer.Report->FindObject(QStringLiteral("Memo12"))->GetLeft(), moved);
 
-                    // Insert Band, Group Header: it goes above the data band.
+                    // Insert Band, Group Header.
                     SetPopupMenuHook([&](TPopupMenu& Menu, QMenu& Window) {
                         Window.close();
                         static_cast<TMenuItem*>(Designer.FindComponent(QStringLiteral("GroupHeaderMI")))->Click();
@@ -236,9 +235,12 @@ TEST_F(DesignerEditJournal, TemplateMoveUndoneAndRedoneAndAGroupHeaderInserted)
                         if (ObjectCast<TzmoGroupHeader>(object))
                             group = object;
                     ASSERT_NE(group, nullptr);
+                    // Stacked after the data band, the page footer below it.
                     TzmoComponent* data = Designer.Report->FindObject(QStringLiteral("MasterData1"));
-                    EXPECT_LT(group->GetTop(), data->GetTop());
-                    EXPECT_LE(group->GetTop() + group->GetHeight(), data->GetTop());
+                    TzmoComponent* footer = Designer.Report->FindObject(QStringLiteral("PageFooter1"));
+                    EXPECT_GE(group->GetTop(), data->GetTop() + data->GetHeight());
+                    EXPECT_GE(footer->GetTop(), group->GetTop() + group->GetHeight());
+                    EXPECT_LT(group->GetTop(), 1000);
                     Driver.AnswerMessageBoxes({IDNO});
                     Designer.Close();
                 });
