@@ -232,11 +232,14 @@ String TzmoObjectInspector::ComboText(TObject* Object) const
 void TzmoObjectInspector::SetObjects(TList* Value)
 {
     TStrings* items = ObjectsCB->GetItems();
+    // The box takes the whole list once, not once per object.
+    items->BeginUpdate();
     items->Clear();
     for (Integer i = 0; i < Value->GetCount(); ++i) {
         auto* object = static_cast<TObject*>(Value->GetItems(i));
         items->AddObject(ComboText(object), object);
     }
+    items->EndUpdate();
 }
 
 void TzmoObjectInspector::SetSelectedObjects(TList* Value)
