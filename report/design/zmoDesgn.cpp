@@ -351,7 +351,7 @@ void TzmoDesignerForm::CreateMenus()
     NewItem(report, "VariablesMI", NewAction("VariablesCmd"));
     NewItem(report, "ReportOptionsMI");
     NewItem(report, "ReportStylesMI");
-    NewItem(report, "TabOrderMI");
+    NewItem(report, "TabOrderMI")->OnClick = [this](TObject*) { TabOrderMIClick(); };
     NewItem(report, "ConnectionsMI");
 
     CreateViewCommands(view);

@@ -7,6 +7,7 @@
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace1.h"
 #include "zmoDsgnIntf.h"
+#include "zmoEditTabOrder.h"
 #include "zmoInsp.h"
 #include "zmoRes.h"
 #include "zmoSearchDialog.h"
@@ -371,9 +372,15 @@ void TzmoDesignerForm::MoveInParent(bool ToFront)
 {
     if (!Page || FWorkspace->SelectedCount() == 0)
         return;
-    for (TzmoComponent* object : SelectedViews())
-        if (TzmoComponent* parent = object->Parent(); parent && Moves(object))
-            parent->SetObjectIndex(object, ToFront ? parent->ObjectCount() - 1 : 0);
+    for (TzmoComponent* object : SelectedViews()) {
+        TzmoComponent* parent = object->Parent();
+        if (!parent || !Moves(object))
+            continue;
+        std::vector<TzmoComponent*> order = parent->Objects();
+        order.erase(std::find(order.begin(), order.end(), object));
+        order.insert(ToFront ? order.end() : order.begin(), object);
+        parent->SetObjectOrder(order);
+    }
     ReloadObjects();
     SetModified(true);
 }
@@ -399,8 +406,8 @@ void TzmoDesignerForm::TabOrderMIClick()
 {
     if (!Page || !ChangesAllowed())
         return;
-    // The tab-order dialog is not built yet: the command ends as if
-    // cancelled.
+    if (zmoEditTabOrder(this))
+        SetModified(true);
     ReloadObjects();
 }
 

@@ -303,13 +303,13 @@ public:
     TzmoObjectRef<TzmoComponent> TwinComponent;
     TzmoObjectRef<TzmoComponent> MovedFromBand;
     TzmoFloatRect SavedBounds;
-    // Moves Child to Index of Objects.
-    void SetObjectIndex(TzmoComponent* Child, Integer Index);
 
 protected:
     // The children list itself, for a band that lists objects it does not
     // own; the band empties it before it goes.
     std::vector<TzmoComponent*>& ObjectList() { return FObjects; }
+    // Moves Child to Index of Objects.
+    void SetObjectIndex(TzmoComponent* Child, Integer Index);
     // Component streams: the children are the objects.
     void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
     TComponent* GetChildOwner() override { return this; }

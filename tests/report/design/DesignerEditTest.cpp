@@ -9,6 +9,7 @@
 #include "zmoDesgnWorkspace1.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDsgnIntf.h"
+#include "zmoEditTabOrder.h"
 #include "zmoUtils.h"
 
 #include <QMenu>
@@ -593,6 +594,53 @@ TEST_F(DesignerEdit, ShortcutsReachTheCommands)
         EXPECT_NE(Named(Form, "Memo1"), nullptr) << "Ctrl+Z undoes";
         Driver.PressKey('A', {ssCtrl});
         EXPECT_EQ(Selection(Form), (std::vector<String>{"ReportTitle1", "MasterData1", "PageFooter1"}));
+    });
+}
+
+TEST_F(DesignerEdit, CodeSearchReplacesFromTheCaret)
+{
+    Design([&](TzmoDesignerForm& Form) {
+        Form.SetPage(nullptr);
+        TStringList script;
+        script.SetText(QStringLiteral("begin\n  Total := 0;\n  Total := Total + 1;\nend."));
+        Form.CodeEditor()->SetLines(&script);
+        Form.CodeEditor()->SetCaretPos(1, 3);
+        Driver.AnswerMessageBoxes({mrAll});
+        Driver.OnModal([](TCustomForm& Window) {
+            auto& dialog = dynamic_cast<TzmoSearchDialog&>(Window);
+            EXPECT_TRUE(dialog.TopCB->GetEnabled()) << "the code page may search from the top";
+            dialog.TextE->SetText(QStringLiteral("total"));
+            dialog.ReplaceE->SetText(QStringLiteral("Sum"));
+            dialog.SetModalResult(mrOk);
+        });
+        Form.ReplaceCmdExecute();
+        TStrings* lines = Form.CodeEditor()->GetLines();
+        EXPECT_EQ(lines->GetStrings(1), QStringLiteral("  Total := 0;")) << "above the caret";
+        EXPECT_EQ(lines->GetStrings(2), QStringLiteral("  Sum := Sum + 1;"));
+    });
+}
+
+TEST_F(DesignerEdit, TabOrderOnADialogPage)
+{
+    auto* dialog = new TzmoDialogPage(Report.get());
+    dialog->SetName(QStringLiteral("Dialog1"));
+    Design([&](TzmoDesignerForm& Form) {
+        Form.SetPage(dialog);
+        Select(Form, {"Dialog1"});
+        const Integer snapshots = Form.UndoBuffer()->UndoCount();
+        for (const Integer answer : {mrCancel, mrOk}) {
+            Integer shown = 0;
+            Driver.OnModal([&](TCustomForm& Window) {
+                shown += dynamic_cast<TzmoTabOrderEditorForm*>(&Window) != nullptr;
+                Window.SetModalResult(answer);
+            });
+            Form.TabOrderMIClick();
+            EXPECT_EQ(shown, 1);
+        }
+        EXPECT_EQ(Form.UndoBuffer()->UndoCount(), snapshots + 1) << "OK alone records a change";
+        Form.PagePopupPopup();
+        EXPECT_TRUE(Item(Form, "TabOrderPopupMI")->GetVisible());
+        EXPECT_FALSE(Item(Form, "AddChildMI")->GetVisible());
     });
 }
 
