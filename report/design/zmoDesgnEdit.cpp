@@ -41,15 +41,7 @@ constexpr Integer ChildBandTag = 14;
 
 TClass BandClass(Integer Tag)
 {
-    static const TClass classes[] = {
-        TzmoReportTitle::StaticClass(),  TzmoReportSummary::StaticClass(), TzmoPageHeader::StaticClass(),
-        TzmoPageFooter::StaticClass(),   TzmoHeader::StaticClass(),        TzmoFooter::StaticClass(),
-        TzmoMasterData::StaticClass(),   TzmoDetailData::StaticClass(),    TzmoSubdetailData::StaticClass(),
-        TzmoDataBand4::StaticClass(),    TzmoDataBand5::StaticClass(),     TzmoDataBand6::StaticClass(),
-        TzmoGroupHeader::StaticClass(),  TzmoGroupFooter::StaticClass(),   TzmoChild::StaticClass(),
-        TzmoColumnHeader::StaticClass(), TzmoColumnFooter::StaticClass(),  TzmoOverlay::StaticClass(),
-    };
-    return classes[Tag % 100];
+    return zmoBandKindClass(Tag % 100);
 }
 
 // The bands a page holds once at most, by their menu tags.

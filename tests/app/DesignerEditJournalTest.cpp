@@ -25,11 +25,7 @@ protected:
     void SetUp() override
     {
         JournalReportTest::SetUp();
-        PdfFile = Folder.path() + QStringLiteral("/journal.pdf");
-        TIniFile printing(Folder.path() + QStringLiteral("/printing.ini"));
-        printing.WriteString(QStringLiteral("Printing"), QStringLiteral("PdfFile"), PdfFile);
-        printing.WriteString(QStringLiteral("Printing"), QStringLiteral("Default"), QStringLiteral("PDF"));
-        zmoFreePrinters();
+        PdfFile = PrintToPdf();
     }
     void TearDown() override
     {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Amounts.h"
+#include "IniFiles.h"
 #include "PreparedPagesDump.h"
 #include "QueryFixture.h"
 #include "zmoDesgn.h"
@@ -81,6 +82,17 @@ protected:
         Driver.OnModal(nullptr);
     }
     TzmoComponent* Object(const char* Name) const { return Report()->FindObject(QString::fromLatin1(Name)); }
+
+    // Printing goes to a PDF file in the program's folder; its path.
+    String PrintToPdf()
+    {
+        const String file = Folder.path() + QStringLiteral("/journal.pdf");
+        TIniFile printing(Folder.path() + QStringLiteral("/printing.ini"));
+        printing.WriteString(QStringLiteral("Printing"), QStringLiteral("PdfFile"), file);
+        printing.WriteString(QStringLiteral("Printing"), QStringLiteral("Default"), QStringLiteral("PDF"));
+        zmoFreePrinters();
+        return file;
+    }
 
     // The journal of Count generated rows, the query window showing all.
     void ShowJournal(Integer Count)

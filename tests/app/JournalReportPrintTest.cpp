@@ -98,11 +98,7 @@ protected:
     void SetUp() override
     {
         JournalReportTest::SetUp();
-        PdfFile = Folder.path() + QStringLiteral("/journal.pdf");
-        TIniFile printing(Folder.path() + QStringLiteral("/printing.ini"));
-        printing.WriteString(QStringLiteral("Printing"), QStringLiteral("PdfFile"), PdfFile);
-        printing.WriteString(QStringLiteral("Printing"), QStringLiteral("Default"), QStringLiteral("PDF"));
-        zmoFreePrinters();
+        PdfFile = PrintToPdf();
     }
 
     // 打印 pressed; the print dialog answered with its OK or Cancel button.
