@@ -231,8 +231,8 @@ String TzmoObjectInspector::ComboText(TObject* Object) const
 
 void TzmoObjectInspector::SetObjects(TList* Value)
 {
+    // One refill of the box for the whole list, not one per object.
     TStrings* items = ObjectsCB->GetItems();
-    // The box takes the whole list once, not once per object.
     items->BeginUpdate();
     items->Clear();
     for (Integer i = 0; i < Value->GetCount(); ++i) {
