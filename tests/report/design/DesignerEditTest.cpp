@@ -641,6 +641,11 @@ TEST_F(DesignerEdit, TabOrderOnADialogPage)
         Form.PagePopupPopup();
         EXPECT_TRUE(Item(Form, "TabOrderPopupMI")->GetVisible());
         EXPECT_FALSE(Item(Form, "AddChildMI")->GetVisible());
+
+        Word key = 'Z';
+        Form.DialogFormKeyDown(key, {ssCtrl});
+        EXPECT_EQ(Form.UndoBuffer()->UndoCount(), snapshots) << "Ctrl+Z on the dialog's form undoes";
+        EXPECT_NE(Form.DialogForm(), nullptr) << "the dialog page shown again";
     });
 }
 
