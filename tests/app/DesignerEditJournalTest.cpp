@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         JournalReportTest::SetUp();
-        PdfFile = PrintToPdf();
+        UsePdfPrinter();
     }
     void TearDown() override
     {
@@ -140,7 +140,6 @@ protected:
         Designer.Close();
     }
 
-    String PdfFile;
     String SearchFor;
     String ReplaceBy;
 };

@@ -63,6 +63,15 @@ protected:
     }
 
     TzmoReport* Report() const { return Form5->zmoReport1; }
+    // The PDF printer made the default one, printing into PdfFile.
+    void UsePdfPrinter()
+    {
+        PdfFile = Folder.path() + QStringLiteral("/journal.pdf");
+        TIniFile printing(Folder.path() + QStringLiteral("/printing.ini"));
+        printing.WriteString(QStringLiteral("Printing"), QStringLiteral("PdfFile"), PdfFile);
+        printing.WriteString(QStringLiteral("Printing"), QStringLiteral("Default"), QStringLiteral("PDF"));
+        zmoFreePrinters();
+    }
     // 打印预览 pressed; InPreview runs in the preview window once its pages
     // are built, Designer in each designer window it opens.
     void WithPreview(const std::function<void(TzmoPreviewForm&)>& InPreview,
@@ -77,22 +86,16 @@ protected:
             Driver.ProcessEvents();
             if (auto* preview = dynamic_cast<TzmoPreviewForm*>(&Form))
                 InPreview(*preview);
+            else if (OnDialog)
+                OnDialog(Form);
         });
         Click(Form5->ToolButton1);
         Driver.OnModal(nullptr);
     }
+    // The modal dialogs WithPreview meets that are neither preview nor
+    // designer; without it they close at once.
+    std::function<void(TCustomForm&)> OnDialog;
     TzmoComponent* Object(const char* Name) const { return Report()->FindObject(QString::fromLatin1(Name)); }
-
-    // Printing goes to a PDF file in the program's folder; its path.
-    String PrintToPdf()
-    {
-        const String file = Folder.path() + QStringLiteral("/journal.pdf");
-        TIniFile printing(Folder.path() + QStringLiteral("/printing.ini"));
-        printing.WriteString(QStringLiteral("Printing"), QStringLiteral("PdfFile"), file);
-        printing.WriteString(QStringLiteral("Printing"), QStringLiteral("Default"), QStringLiteral("PDF"));
-        zmoFreePrinters();
-        return file;
-    }
 
     // The journal of Count generated rows, the query window showing all.
     void ShowJournal(Integer Count)
@@ -193,4 +196,6 @@ protected:
     TWindowState PreviewState = wsNormal;
     TRect PreviewBounds;
     std::vector<String> PreviewTexts;
+    // Where the PDF printer prints (UsePdfPrinter).
+    String PdfFile;
 };

@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         JournalReportTest::SetUp();
-        PdfFile = PrintToPdf();
+        UsePdfPrinter();
     }
 
     // On the designer's page: the title memo typed over in place.
@@ -68,7 +68,6 @@ protected:
         Designer.Close();
     }
 
-    String PdfFile;
 };
 
 } // namespace

@@ -98,7 +98,7 @@ protected:
     void SetUp() override
     {
         JournalReportTest::SetUp();
-        PdfFile = PrintToPdf();
+        UsePdfPrinter();
     }
 
     // 打印 pressed; the print dialog answered with its OK or Cancel button.
@@ -164,7 +164,6 @@ protected:
         return Rows;
     }
 
-    String PdfFile;
     String DialogPrinter;
     // The caption of the print dialog and of each of its shown controls.
     std::vector<String> DialogTexts;
