@@ -434,10 +434,38 @@ private:
         Toolbars(Form);
         Inspector(Form);
         InspectorUnits(Form);
+        DesignerPopup(Form);
         OpenTextEditor(Form);
         Press(static_cast<TControl*>(Form.FindComponent(QStringLiteral("ZoomToolB"))));
         FDriver.Click(Form.Workspace(), TPoint(120, 60));
         Shot("designer-palette", &Form);
+    }
+
+    // The page popup of the title memo, opened by a right click on it.
+    void DesignerPopup(TzmoDesignerForm& Designer)
+    {
+        TzmoDesignerWorkspace* space = Designer.Workspace();
+        TzmoComponent* title = Designer.Report->FindObject(QStringLiteral("Memo12"));
+        const TPoint at(Integer(title->AbsLeft() * space->Scale) + 5, Integer(title->AbsTop() * space->Scale) + 5);
+        QImage picture;
+        SetPopupMenuHook([&](TPopupMenu&, QMenu& Menu) {
+            FDriver.ProcessEvents();
+            picture = FDriver.Grab(&Designer);
+            QPainter painter(&picture);
+            painter.drawImage(Menu.mapToGlobal(QPoint()) - Designer.Widget()->mapToGlobal(QPoint()),
+                              Menu.grab().toImage());
+            Menu.close();
+        });
+        FDriver.MouseMove(space, at);
+        FDriver.MouseDown(space, at, mbRight);
+        FDriver.MouseUp(space, at, mbRight);
+        SetPopupMenuHook(nullptr);
+        if (picture.isNull()) {
+            std::cerr << "tour: the page popup did not open\n";
+            FFailed = true;
+            return;
+        }
+        Save("designer-popup", picture);
     }
 
     // The page designer with the title selected: the formatting toolbars

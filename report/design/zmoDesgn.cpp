@@ -41,8 +41,8 @@ struct TLocalizedControl {
 constexpr TLocalizedControl LocalizedControls[] = {
     {2300, "OpenScriptB"}, {2301, "SaveScriptB"}, {2302, "RunScriptB"}, {2303, "StepScriptB"},
     {2304, "StopScriptB"}, {2305, "EvaluateB"}, {2306, "LangL"},
-    {2307, "AlignTB"}, {2308, "AlignLeftB"}, {2309, "AlignMiddleB"}, {2310, "AlignRightB"}, {2311, "AlignTopB"},
-    {2312, "AlignCenterB"}, {2313, "AlignBottomB"}, {2314, "SpaceHorzB"}, {2315, "SpaceVertB"},
+    {2307, "AlignTB"}, {2308, "AlignLeftsB"}, {2309, "AlignHorzCentersB"}, {2310, "AlignRightsB"},
+    {2311, "AlignTopsB"}, {2312, "AlignVertCentersB"}, {2313, "AlignBottomsB"}, {2314, "SpaceHorzB"}, {2315, "SpaceVertB"},
     {2316, "CenterHorzB"}, {2317, "CenterVertB"}, {2318, "SameWidthB"}, {2319, "SameHeightB"},
     {2320, "TextTB"}, {2321, "StyleCB"}, {2322, "FontNameCB"}, {2323, "FontSizeCB"}, {2324, "BoldB"},
     {2325, "ItalicB"}, {2326, "UnderlineB"}, {2327, "FontColorB"}, {2328, "HighlightB"}, {2329, "RotateB"},
@@ -354,19 +354,13 @@ void TzmoDesignerForm::CreateMenus()
     static_cast<TAction*>(FindComponent(QStringLiteral("PreviewCmd")))->SetShortCut(ShortCut('P', {ssCtrl}));
     static_cast<TAction*>(FindComponent(QStringLiteral("ExitCmd")))->SetShortCut(ShortCut('X', {ssAlt}));
 
-    for (const char* name : {"UndoCmd", "RedoCmd", "CutCmd", "CopyCmd", "PasteCmd", "DeleteCmd", "DeletePageCmd",
-                             "SelectAllCmd", "GroupCmd", "UngroupCmd", "EditCmd", "BringToFrontCmd",
-                             "SendToBackCmd"})
-        NewItem(edit, (QByteArray(name).chopped(3) + "MI").constData(), NewAction(name));
-    NewItem(edit, "FindMI");
-    NewItem(edit, "FindNextMI");
-    NewItem(edit, "ReplaceMI");
+    CreateEditMenu(edit);
 
     NewItem(report, "ReportDataMI");
     NewItem(report, "VariablesMI", NewAction("VariablesCmd", [this] { VariablesCmdExecute(); }));
     NewItem(report, "ReportOptionsMI");
     NewItem(report, "ReportStylesMI")->OnClick = [this](TObject*) { ReportStylesCmdExecute(); };
-    NewItem(report, "TabOrderMI");
+    NewItem(report, "TabOrderMI")->OnClick = [this](TObject*) { TabOrderMIClick(); };
     NewItem(report, "ConnectionsMI")->OnClick = [this](TObject*) { zmoEditConnections(this, Report); };
 
     CreateViewCommands(view);
@@ -445,6 +439,8 @@ void TzmoDesignerForm::CreateWorkspace()
     FWorkspace->OnModify = [this](TObject* Sender) { ComponentModified(Sender); };
     FWorkspace->OnSelectionChanged = [this](TObject* Sender) { SelectionChanged(Sender); };
     FWorkspace->OnNotifyPosition = [this](const TzmoPositionRect& R) { NotifyPosition(R); };
+    FWorkspace->OnEdit = [this](TObject*) { EditSelected(); };
+    FWorkspace->SetPopupMenu(PagePopup);
 
     FCodeEditor = new TzmoSyntaxMemo(this);
     FCodeEditor->SetName(QStringLiteral("CodeEditor"));

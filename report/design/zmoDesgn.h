@@ -32,6 +32,7 @@ class TzmoDialogForm;
 class TSampleFormat;
 class TzmoCustomMemoView;
 class TzmoMemoView;
+class TzmoBand;
 
 enum TzmoDesignerRestriction {
     drDontInsertObject,
@@ -275,6 +276,71 @@ public:
     // Full file names, oldest first.
     TStringList* RecentFiles() const { return FRecentFiles.get(); }
 
+    // Edit, arrange and search commands (zmoDesgnEdit.cpp). On the code
+    // page the clipboard commands, Undo and Select All work on the code
+    // editor.
+    void UndoCmdExecute();
+    void RedoCmdExecute();
+    void CutCmdExecute();
+    void CopyCmdExecute();
+    void PasteCmdExecute();
+    void DeleteCmdExecute();
+    void SelectAllCmdExecute();
+    void GroupCmdExecute();
+    void UngroupCmdExecute();
+    void EditCmdExecute();
+    void BringToFrontCmdExecute();
+    void SendToBackCmdExecute();
+    void FindCmdExecute() { ShowSearchDialog(false); }
+    void ReplaceCmdExecute() { ShowSearchDialog(true); }
+    void FindNextCmdExecute() { SearchText(); }
+    void TabOrderMIClick();
+    // A child band for the selected band; the band's former child becomes
+    // the new band's child.
+    void AddChildMIClick();
+    // The component editor of the first selected object edits it.
+    void EditSelected();
+    // The page popup and the band menu are prepared on every opening.
+    void PagePopupPopup();
+    void BandsPopupPopup();
+    void InsertBandClick(TObject* Sender);
+    void ObjectBandBClick();
+    // A band of the class the tag names (tag mod 100; 100 and more:
+    // vertical) on the shown page, selected; nil when no page is shown.
+    TzmoBand* InsertBand(Integer Tag);
+    // The Alignment palette.
+    void AlignLeftsBClick();
+    void AlignHorzCentersBClick();
+    void AlignRightsBClick();
+    void AlignTopsBClick();
+    void AlignVertCentersBClick();
+    void AlignBottomsBClick();
+    void SpaceHorzBClick();
+    void SpaceVertBClick();
+    void CenterHorzBClick();
+    void CenterVertBClick();
+    void SameWidthBClick();
+    void SameHeightBClick();
+    // Reads the clipboard's "report objects" flag for Paste.
+    void TimerTimer();
+    // The window sees keys before its controls.
+    void FormKeyDown(Word& Key, TShiftState Shift);
+    // Keys of a shown dialog page's form.
+    void DialogFormKeyDown(Word& Key, TShiftState Shift);
+    // The search dialog; with OK the search runs.
+    void ShowSearchDialog(bool Replace);
+    // Searches (and in replace mode replaces) with the stored state.
+    void SearchText();
+    // True for Yes and All; after All, ReplaceAll answers True until the
+    // search ends.
+    bool ConfirmReplace(bool& ReplaceAll);
+    TPopupMenu* PagePopup = nullptr;
+    TPopupMenu* BandsPopup = nullptr;
+    // Paste's state at the timer's last tick.
+    bool PasteAvailable = false;
+    // A search dialog ended with OK: Find Next may repeat it.
+    bool FindNextEnabled = false;
+
     TzmoDesignerWorkspace* Workspace() const { return FWorkspace; }
     TzmoSyntaxMemo* CodeEditor() const { return FCodeEditor; }
     TzmoPictureCache* PictureCache() const { return FPictureCache.get(); }
@@ -476,6 +542,27 @@ private:
     TToolButton* PaletteButton(const char* Name) const;
     void PressSelectTool();
     void UpdatePaletteState();
+    // The Edit menu, the page popup, the band menu and the Alignment
+    // palette (zmoDesgnEdit.cpp).
+    void CreateEditMenu(TMenuItem* Edit);
+    void CreatePagePopup();
+    void CreateBandsPopup();
+    void CreateAlignmentPalette();
+    // Index of the shown page in the report; -1 on the code page.
+    Integer PageIndex() const;
+    // The selection's report objects (not the page or the report).
+    std::vector<TzmoComponent*> SelectedViews() const;
+    // One arranging step for every selected object but the first, when at
+    // least Needed objects are selected; SetModified(True) afterwards.
+    void ArrangeOthers(Integer Needed, const std::function<void(TzmoComponent* First, TzmoComponent* Other)>& Step);
+    // A band made and selected on the shown page; BandInserted records it.
+    TzmoBand* CreateBand(Integer Tag);
+    void BandInserted();
+    void SpaceEvenly(bool Horizontal);
+    void CenterInBand(bool Horizontal);
+    void MoveInParent(bool ToFront);
+    bool SearchPage(bool& ReplaceAll);
+    bool SearchCode(bool& ReplaceAll);
 
     TzmoDesignerWorkspace* FWorkspace = nullptr;
     TzmoSyntaxMemo* FCodeEditor = nullptr;
@@ -499,6 +586,8 @@ private:
     String FOpenFilter;
     String FOpenScriptFilter;
     String FSaveScriptFilter;
+    // The page popup's entries copied from the component editor.
+    std::vector<TMenuItem*> FEditorItems;
 };
 
 // The designer's undo and redo: each snapshot is a whole saved report.

@@ -762,6 +762,8 @@ struct TCommandState {
                !ObjectCast<TzmoDMPPage>(First);
     }
     bool DeleteLike() const { return !CodePage() && Count > 0 && !FirstIsPage(); }
+    TzmoDesignerForm* Form() const { return static_cast<TzmoDesignerForm*>(Designer); }
+    bool ChangesAllowed() const { return Form()->ChangesAllowed(); }
 };
 
 using TCommandRule = std::function<bool(const TCommandState&)>;
@@ -770,9 +772,9 @@ using TCommandRule = std::function<bool(const TCommandState&)>;
 const std::vector<std::pair<const char*, TCommandRule>>& CommandRules()
 {
     static const std::vector<std::pair<const char*, TCommandRule>> rules = {
-        {"CutCmd", [](const TCommandState& s) { return s.CodePage() || !s.FirstIsPage(); }},
+        {"CutCmd", [](const TCommandState& s) { return s.CodePage() || (!s.FirstIsPage() && s.ChangesAllowed()); }},
         {"CopyCmd", [](const TCommandState& s) { return s.CodePage() || !s.FirstIsPage(); }},
-        {"DeleteCmd", [](const TCommandState& s) { return s.DeleteLike(); }},
+        {"DeleteCmd", [](const TCommandState& s) { return s.DeleteLike() && s.ChangesAllowed(); }},
         {"BringToFrontCmd", [](const TCommandState& s) { return s.DeleteLike(); }},
         {"SendToBackCmd", [](const TCommandState& s) { return s.DeleteLike(); }},
         {"SelectAllCmd",
@@ -782,6 +784,17 @@ const std::vector<std::pair<const char*, TCommandRule>>& CommandRules()
         {"UngroupCmd",
          [](const TCommandState& s) { return s.DeleteLike() && !ObjectCast<TzmoReport>(s.First); }},
         {"EditCmd", [](const TCommandState& s) { return !s.CodePage() && s.Count == 1; }},
+        {"UndoCmd",
+         [](const TCommandState& s) {
+             return s.ChangesAllowed() && (s.CodePage() || s.Form()->UndoBuffer()->UndoCount() > 1);
+         }},
+        {"RedoCmd",
+         [](const TCommandState& s) {
+             return s.ChangesAllowed() && !s.CodePage() && s.Form()->UndoBuffer()->RedoCount() > 0;
+         }},
+        {"PasteCmd",
+         [](const TCommandState& s) { return s.CodePage() || (s.Form()->PasteAvailable && s.ChangesAllowed()); }},
+        {"FindNextCmd", [](const TCommandState& s) { return s.Form()->FindNextEnabled; }},
         {"NewReportCmd",
          [](const TCommandState& s) {
              return TzmoDesignerForm::IsAllowed(drDontCreateReport) &&

@@ -294,7 +294,7 @@ void TzmoDesignerForm::AttachDialogForm(bool Attach)
         FDialogForm->FreeNotification(this);
         FDialogForm->SetParent(this);
         FDialogForm->OnBoundsEdited = [this](TObject*) { DialogFormModify(); };
-        FDialogForm->OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) { FWorkspace->KeyDown(Key, Shift); };
+        FDialogForm->OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) { DialogFormKeyDown(Key, Shift); };
         FDialogForm->OnKeyUp = [this](TObject*, Word& Key, TShiftState Shift) { FWorkspace->KeyUp(Key, Shift); };
         FDialogForm->OnKeyPress = [this](TObject*, Char& Key) { FWorkspace->Perform(WM_CHAR, Key.unicode()); };
         return;

@@ -149,7 +149,9 @@ void TzmoDesignerForm::CreateObjectButtons()
     tool("TextToolB", 29);
     tool("FormatToolB", 30);
     // Its band menu belongs to the edit commands.
-    NewPaletteButton("ObjectBandB", 1, FixedButtonTag)->SetEnabled(!IsPreviewDesigner);
+    TToolButton* bandButton = NewPaletteButton("ObjectBandB", 1, FixedButtonTag);
+    bandButton->SetEnabled(!IsPreviewDesigner);
+    bandButton->OnClick = [this](TObject*) { ObjectBandBClick(); };
 
     const auto objectButton = [this](Integer Index) {
         TzmoObjectItem* item = zmoObjects()->Items(Index);

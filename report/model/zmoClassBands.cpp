@@ -33,8 +33,17 @@ void PublishBandFields(TPropPublisher& p, std::initializer_list<const char*> Nam
     }
 }
 
-// The kind table: a band takes the index of the last class it belongs to.
-TClass KindClass(Integer Index)
+String WithoutFirst(String Text, const String& Part)
+{
+    const qsizetype at = Text.indexOf(Part);
+    if (at >= 0)
+        Text.remove(at, Part.size());
+    return Text;
+}
+
+} // namespace
+
+TClass zmoBandKindClass(Integer Index)
 {
     static const TClass classes[] = {
         TzmoReportTitle::StaticClass(),  TzmoReportSummary::StaticClass(), TzmoPageHeader::StaticClass(),
@@ -46,16 +55,6 @@ TClass KindClass(Integer Index)
     };
     return Index >= 0 && Index < Integer(std::size(classes)) ? classes[Index] : nullptr;
 }
-
-String WithoutFirst(String Text, const String& Part)
-{
-    const qsizetype at = Text.indexOf(Part);
-    if (at >= 0)
-        Text.remove(at, Part.size());
-    return Text;
-}
-
-} // namespace
 
 TzmoBand::TzmoBand(TComponent* AOwner)
     : TzmoReportComponent(AOwner)
@@ -98,7 +97,7 @@ String TzmoBand::KindName() const
 Integer TzmoBand::BandKindIndex() const
 {
     Integer index = 0;
-    for (Integer i = 0; TClass cls = KindClass(i); ++i)
+    for (Integer i = 0; TClass cls = zmoBandKindClass(i); ++i)
         if (InheritsFrom(cls))
             index = i;
     return index;

@@ -236,3 +236,10 @@ class TzmoNullBand : public TzmoBand {
 public:
     using TzmoBand::TzmoBand;
 };
+
+// The band class of a kind-table index: 0 Report Title, 1 Report Summary,
+// 2 Page Header, 3 Page Footer, 4 Header, 5 Footer, 6-11 the data bands
+// (master to sixth level), 12 Group Header, 13 Group Footer, 14 Child,
+// 15 Column Header, 16 Column Footer, 17 Overlay; nil outside. A band takes
+// the index of the last class it belongs to.
+TClass zmoBandKindClass(Integer Index);

@@ -1,0 +1,146 @@
+// The designer window's edit commands end to end, interleaved round by
+// round with what they are compared to:
+// - Undo (the snapshot restored and the pages reloaded) on reports of 100,
+//   1,000 and 5,000 memos, beside loading the same report from its
+//   template file;
+// - Select All and Delete of 1,000 memos, and Align Left of them, beside a
+//   QGraphicsScene removing and moving 1,000 items.
+// Prints medians in ms and their ratios: designer_edit_bench [--rounds=N]
+#include "BenchTiming.h"
+#include "Forms.h"
+#include "kv_iinterpreter.h"
+#include "zmoClassMemo.h"
+#include "zmoDesgn.h"
+#include "zmoReportLibrary.h"
+
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+// A page of one data band holding Count memos.
+void FillReport(TzmoReport* Report, Integer Count)
+{
+    Report->Clear();
+    Report->GetEngineOptions()->NewSilentMode = simSilent;
+    auto* page = new TzmoReportPage(Report);
+    page->SetName(QStringLiteral("Page1"));
+    auto* band = new TzmoMasterData(page);
+    band->SetName(QStringLiteral("MasterData1"));
+    band->SetBounds(0, 20, 718, 22 * (Count / 25 + 1));
+    for (Integer i = 0; i < Count; ++i) {
+        auto* memo = new TzmoMemoView(band);
+        memo->SetName(QStringLiteral("Memo%1").arg(i + 1));
+        memo->SetBounds(i % 25 * 28, i / 25 * 22, 26, 20);
+        memo->SetText(QStringLiteral("金额 %1").arg(i));
+    }
+}
+
+void Line(const std::string& What, const std::vector<double>& Ours, const char* Beside,
+          const std::vector<double>& Theirs)
+{
+    const double a = BenchMedian(Ours), b = BenchMedian(Theirs);
+    std::printf("%-36s %9.3f ms   %-34s %9.3f ms   ratio %.2f\n", What.c_str(), a, Beside, b, a / b);
+}
+
+// The memos selected in the designer: the data band's children.
+void SelectMemos(TzmoDesignerForm& Designer)
+{
+    Designer.SelectedObjects()->Clear();
+    Designer.SelectedObjects()->Add(Designer.Report->FindObject(QStringLiteral("MasterData1")));
+    Designer.SelectAllCmdExecute();
+}
+
+void UndoRounds(TzmoDesignerForm& Designer, const String& File, Integer Count, int Rounds)
+{
+    TzmoReport loaded(nullptr);
+    loaded.GetEngineOptions()->NewSilentMode = simSilent;
+    std::vector<double> undo, load;
+    for (int r = 0; r < Rounds; ++r) {
+        Designer.Report->FindObject(QStringLiteral("Memo1"))->SetLeft(100 + r);
+        Designer.SetModified(true);
+        undo.push_back(BenchTime([&] { Designer.UndoCmdExecute(); }));
+        load.push_back(BenchTime([&] { loaded.LoadFromFile(File); }));
+    }
+    if (Designer.Report->FindObject(QStringLiteral("Memo1"))->GetLeft() != 0 || loaded.AllObjects().size() < size_t(Count)) {
+        std::fprintf(stderr, "undo or load went wrong\n");
+        std::exit(1);
+    }
+    Line("Undo, " + std::to_string(Count) + " memos", undo, "LoadFromFile of the template", load);
+}
+
+void EditRounds(TzmoDesignerForm& Designer, int Rounds)
+{
+    std::vector<double> deleted, aligned, sceneRemoved, sceneMoved;
+    for (int r = 0; r < Rounds; ++r) {
+        deleted.push_back(BenchTime([&] {
+            SelectMemos(Designer);
+            Designer.DeleteCmdExecute();
+        }));
+        if (Designer.Report->FindObject(QStringLiteral("Memo1"))) {
+            std::fprintf(stderr, "the memos were not deleted\n");
+            std::exit(1);
+        }
+        Designer.UndoCmdExecute();
+        SelectMemos(Designer);
+        aligned.push_back(BenchTime([&] { Designer.AlignLeftsBClick(); }));
+        if (Designer.Report->FindObject(QStringLiteral("Memo1000"))->GetLeft() != 0) {
+            std::fprintf(stderr, "the memos were not aligned\n");
+            std::exit(1);
+        }
+        Designer.UndoCmdExecute();
+
+        QGraphicsScene scene;
+        std::vector<QGraphicsRectItem*> items;
+        for (int i = 0; i < 1000; ++i)
+            items.push_back(scene.addRect(i % 25 * 28, i / 25 * 22, 26, 20));
+        sceneMoved.push_back(BenchTime([&] {
+            for (QGraphicsRectItem* item : items)
+                item->setX(-item->rect().x());
+        }));
+        sceneRemoved.push_back(BenchTime([&] {
+            for (QGraphicsRectItem* item : items) {
+                scene.removeItem(item);
+                delete item;
+            }
+        }));
+    }
+    Line("Select All and Delete, 1000 memos", deleted, "QGraphicsScene removing 1000 items", sceneRemoved);
+    Line("Align Left, 1000 memos", aligned, "QGraphicsScene moving 1000 items", sceneMoved);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int rounds = BenchCount(argc, argv, "--rounds=", 15);
+    Application->Initialize();
+    kvscriptInitialization();
+    InitializeReportLibrary();
+    QTemporaryDir folder;
+    {
+        TzmoReport report(nullptr);
+        for (Integer count : {100, 1000, 5000}) {
+            const String file = folder.filePath(QStringLiteral("memos%1.zmt").arg(count));
+            FillReport(&report, count);
+            report.SaveToFile(file);
+            SetShowModalHook([&](TCustomForm& Form) {
+                auto* designer = dynamic_cast<TzmoDesignerForm*>(&Form);
+                if (!designer)
+                    return;
+                UndoRounds(*designer, file, count, rounds);
+                if (count == 1000)
+                    EditRounds(*designer, rounds);
+                designer->SetModified(false);
+            });
+            report.DesignReport();
+        }
+        SetShowModalHook(nullptr);
+    }
+    FinalizeReportLibrary();
+    return 0;
+}
