@@ -488,6 +488,7 @@ void TzmoDesignerForm::CreateToolWindows()
     auto* watches = new TzmoWatchForm(this);
     watches->Script = Report->Script();
     watches->Report = Report;
+    watches->SetWatches(WatchList.get());
     watches->SetColor(ToolsColor);
     WatchWindow = watches;
     ManualDock(watches, CodeDockSite);

@@ -134,10 +134,8 @@ void TzmoDesignerForm::ReadSettings(TCustomIniFile* Store, bool WindowStateOnly)
     DropFields = Store->ReadBool(s, QStringLiteral("DropFields"), true);
     ShowStartup = Store->ReadBool(s, QStringLiteral("ShowStartup"), true);
     WatchList->SetCommaText(Store->ReadString(s, QStringLiteral("WatchList"), String()));
-    if (auto* watches = dynamic_cast<TzmoWatchForm*>(WatchWindow)) {
-        watches->Watches()->Assign(WatchList.get());
+    if (auto* watches = dynamic_cast<TzmoWatchForm*>(WatchWindow))
         watches->UpdateWatches();
-    }
 
     if (Inspector)
         zmoRestoreFormState(Store, Inspector);
@@ -195,8 +193,6 @@ void TzmoDesignerForm::SaveSettings()
     store->WriteBool(s, QStringLiteral("ShowBandCaptions"), FWorkspace->ShowBandCaptions);
     store->WriteBool(s, QStringLiteral("DropFields"), DropFields);
     store->WriteBool(s, QStringLiteral("ShowStartup"), ShowStartup);
-    if (auto* watches = dynamic_cast<TzmoWatchForm*>(WatchWindow))
-        WatchList->Assign(watches->Watches());
     store->WriteString(s, QStringLiteral("WatchList"), WatchList->GetCommaText());
 
     zmoSaveFormState(store.get(), this);

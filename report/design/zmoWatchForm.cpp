@@ -19,7 +19,8 @@ TToolButton* NewButton(TzmoWatchForm* Form, const char* Name, Integer Image, Int
 
 } // namespace
 
-TzmoWatchForm::TzmoWatchForm(TComponent* AOwner) : TForm(AOwner), FWatches(std::make_unique<TStringList>())
+TzmoWatchForm::TzmoWatchForm(TComponent* AOwner)
+    : TForm(AOwner), FOwnWatches(std::make_unique<TStringList>()), FWatches(FOwnWatches.get())
 {
     SetName(QStringLiteral("zmoWatchForm"));
     SetCaption(ResourceText(5900));
@@ -106,10 +107,16 @@ void TzmoWatchForm::AddBClick()
     UpdateWatches();
 }
 
-void TzmoWatchForm::DeleteBClick()
+Integer TzmoWatchForm::SelectedWatch() const
 {
     const Integer index = WatchLB->GetItemIndex();
-    if (index < 0 || index >= FWatches->GetCount())
+    return index < FWatches->GetCount() ? index : -1;
+}
+
+void TzmoWatchForm::DeleteBClick()
+{
+    const Integer index = SelectedWatch();
+    if (index < 0)
         return;
     FWatches->Delete(index);
     UpdateWatches();
@@ -117,8 +124,8 @@ void TzmoWatchForm::DeleteBClick()
 
 void TzmoWatchForm::EditBClick()
 {
-    const Integer index = WatchLB->GetItemIndex();
-    if (index < 0 || index >= FWatches->GetCount())
+    const Integer index = SelectedWatch();
+    if (index < 0)
         return;
     String expression = FWatches->GetStrings(index);
     if (!AskExpression(expression))

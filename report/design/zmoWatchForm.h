@@ -21,7 +21,10 @@ public:
     // The value text of Expression, or "not accessible" when there is no
     // script or it does not run.
     String CalcWatch(const String& Expression) const;
-    TStringList* Watches() const { return FWatches.get(); }
+    // The expressions, in the order added: the window's own list, or the
+    // one SetWatches gave (not owned).
+    TStringList* Watches() const { return FWatches; }
+    void SetWatches(TStringList* List) { FWatches = List ? List : FOwnWatches.get(); }
     // The tool colour: the list's.
     void SetColor(TColor Value);
 
@@ -51,6 +54,9 @@ protected:
 private:
     // The evaluate dialog asking for an expression; True with OK.
     bool AskExpression(String& Expression);
+    // The selected watch's index; -1 for none.
+    Integer SelectedWatch() const;
 
-    std::unique_ptr<TStringList> FWatches;
+    std::unique_ptr<TStringList> FOwnWatches;
+    TStringList* FWatches;
 };
