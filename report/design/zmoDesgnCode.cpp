@@ -98,7 +98,7 @@ void TzmoDesignerForm::CreateCodeControls()
 void TzmoDesignerForm::UpdateScriptDialogs()
 {
     const auto [index, extension] = ScriptFileType(Report->ScriptLanguage);
-    for (TOpenDialog* dialog : {static_cast<TOpenDialog*>(OpenScriptDialog), static_cast<TOpenDialog*>(SaveScriptDialog)}) {
+    for (TOpenDialog* dialog : {OpenScriptDialog, static_cast<TOpenDialog*>(SaveScriptDialog)}) {
         dialog->SetFilterIndex(index);
         dialog->SetDefaultExt(extension);
     }
