@@ -23,7 +23,7 @@ STRIPS = {
     "DesgnButtons": (16, 200),   # each button followed by its disabled twin
     "PreviewButtons": (16, 25),
     "ObjectButtons": (16, 67),
-    "WizardButtons": (32, 2),
+    "WizardButtons": (32, 6),
 }
 
 
@@ -672,6 +672,44 @@ def g_delete_watch(px):
 DEBUG_GLYPHS = {90: g_run, 91: g_trace_into, 92: g_evaluate, 93: g_terminate, 94: g_breakpoint,
                 95: g_run_to_cursor, 97: g_add_watch, 98: g_delete_watch}
 DESIGNER_GLYPHS.update(DEBUG_GLYPHS)
+# Pictures of the wizard strip, drawn on a 32 x 32 cell: the empty report,
+# the report wizard and the report template.
+def w_empty_report(px):
+    sheet(px, 6, 2, 25, 29)
+
+
+def w_report_wizard(px):
+    sheet(px, 3, 2, 22, 29)
+    fill(px, 6, 6, 17, 8, NAVY)
+    fill(px, 6, 11, 19, 12, SKY)
+    text_lines(px, 6, 19, (15, 18, 21, 24))
+    line(px, 14, 30, 26, 18, BROWN)
+    line(px, 15, 30, 27, 18, BROWN)
+    for (dx, dy) in ((0, -3), (0, 3), (-3, 0), (3, 0), (0, 0), (-1, -1), (1, 1), (-1, 1), (1, -1)):
+        px[16 + dy][28 + dx] = GOLD
+    for (dx, dy) in ((0, -2), (0, 2), (-2, 0), (2, 0)):
+        px[16 + dy][28 + dx] = GOLD
+
+
+def w_template(px):
+    sheet(px, 9, 1, 28, 25)
+    sheet(px, 4, 6, 23, 30)
+    fill(px, 7, 10, 18, 12, GREEN)
+    text_lines(px, 7, 20, (16, 19, 22, 25), LIGHT)
+    frame(px, 7, 15, 20, 26, GREY)
+
+
+WIZARD_GLYPHS = {0: w_empty_report, 1: w_report_wizard, 5: w_template}
+
+
+def wizard_cell(number):
+    """The wizard strip's cell: its picture, or its numbered frame."""
+    if number not in WIZARD_GLYPHS:
+        return cell_pixels(32, number, False)
+    px = [[BACKGROUND] * 32 for _ in range(32)]
+    WIZARD_GLYPHS[number](px)
+    px[31][0] = BACKGROUND
+    return px
 
 
 def glyph_cell(glyphs, number, disabled=False):
@@ -713,6 +751,8 @@ def main():
                 cell = glyph_cell(DESIGNER_GLYPHS, n // 2, n % 2 == 1)
             elif name == "ObjectButtons":
                 cell = glyph_cell({**TOOL_GLYPHS, **OBJECT_GLYPHS}, n)
+            elif name == "WizardButtons":
+                cell = wizard_cell(n)
             else:
                 cell = cell_pixels(size, n // 2 if twin else n, twin and n % 2 == 1)
             for y in range(size):

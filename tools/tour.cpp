@@ -26,11 +26,23 @@
 #include "zmoDataTree.h"
 #include "zmoDesgn.h"
 #include "zmoDesgnWorkspace.h"
+#include "zmoEditMemo.h"
+#include "zmoClassBands.h"
+#include "zmoClassMemo.h"
+#include "zmoClassStyles.h"
+#include "zmoClassVariables.h"
+#include "zmoEditStyle.h"
+#include "zmoEditVar.h"
 #include "zmoReportTree.h"
 #include "zmoInsp.h"
+#include "zmoNewItem.h"
 #include "zmoPopupForm.h"
 #include "zmoPreviewForm.h"
 #include "zmoPrintDialog.h"
+#include "zmoAbout.h"
+#include "zmoConnEditor.h"
+#include "zmoConnections.h"
+#include "zmoStdWizard.h"
 
 #include <QDir>
 #include <QMenu>
@@ -41,6 +53,7 @@
 
 #include <iostream>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -141,6 +154,7 @@ public:
         FDriver.ProcessEvents();
         Shot("general-help", Form9);
         Press(Form9->BitBtn1);
+        StylesReport();
 
         Press(Form1->ToolButton11); // 退出
         for (const auto& box : FDriver.MessageBoxes)
@@ -173,10 +187,26 @@ private:
             FindDialog(Form);
         else if (Form.InheritsFrom(TzmoPreviewForm::StaticClass()))
             Preview(Form);
+        else if (Form.InheritsFrom(TzmoNewItemForm::StaticClass()))
+            WizardGallery(static_cast<TzmoNewItemForm&>(Form));
+        else if (Form.InheritsFrom(TzmoStdWizardForm::StaticClass()))
+            WizardDialog(static_cast<TzmoStdWizardForm&>(Form));
+        else if (FWizardTour && Form.InheritsFrom(TzmoDesignerForm::StaticClass()))
+            WizardDesigner(static_cast<TzmoDesignerForm&>(Form));
         else if (Form.InheritsFrom(TzmoDesignerForm::StaticClass()))
             Designer(static_cast<TzmoDesignerForm&>(Form)); // left open: closed without changes
         else if (Form.InheritsFrom(TzmoPrintDialog::StaticClass()))
             Shot("print-dialog", &Form); // left open: cancelled
+        else if (Form.InheritsFrom(TzmoAboutForm::StaticClass()))
+            Shot("designer-about", &Form); // left open: closed
+        else if (Form.InheritsFrom(TzmoConnEditorForm::StaticClass()))
+            ConnectionsEditor(static_cast<TzmoConnEditorForm&>(Form)); // left open: cancelled
+        else if (Form.InheritsFrom(TzmoMemoEditorForm::StaticClass()))
+            TextEditor(static_cast<TzmoMemoEditorForm&>(Form)); // left open: cancelled
+        else if (Form.InheritsFrom(TzmoVarEditorForm::StaticClass()))
+            VariablesEditor(static_cast<TzmoVarEditorForm&>(Form)); // left open: cancelled
+        else if (Form.InheritsFrom(TzmoStyleEditorForm::StaticClass()))
+            StyleEditor(static_cast<TzmoStyleEditorForm&>(Form)); // left open: cancelled
     }
 
     void Entry()
@@ -236,6 +266,7 @@ private:
         Press(Form5->ToolButton10); // 导出
         Press(Form5->ToolButton3);  // 打印
         Press(Form5->ToolButton1);  // 打印预览
+        WizardTour();
         Press(Form5->ToolButton4); // 帮助
         Press(Form5->ToolButton5); // 返回
     }
@@ -293,20 +324,65 @@ private:
         FDriver.ProcessEvents();
     }
 
+    // The title memo's text object editor, opened from the inspector's
+    // Memo row.
+    void OpenTextEditor(TzmoDesignerForm& Designer)
+    {
+        auto* inspector = static_cast<TzmoObjectInspector*>(Designer.Inspector);
+        const Integer row = inspector ? inspector->Rows.FindRow(QStringLiteral("Memo")) : -1;
+        if (row < 0) {
+            std::cerr << "tour: no Memo row\n";
+            FFailed = true;
+            return;
+        }
+        inspector->Box->GetVertScrollBar()->SetPosition(row * inspector->RowHeight());
+        FDriver.ProcessEvents();
+        FDriver.Click(inspector->PB, TPoint(20, row * inspector->RowHeight() + 4));
+        FDriver.Advance(1000);
+        Press(inspector->EditBtn);
+    }
+
+    // The text object editor's three tabs side by side: the text, the
+    // display format and the highlight.
+    void TextEditor(TzmoMemoEditorForm& Editor)
+    {
+        std::vector<QImage> tabs;
+        for (Integer i = 0; i < Editor.PageControl1->PageCount(); ++i) {
+            Editor.PageControl1->SetActivePageIndex(i);
+            FDriver.ProcessEvents();
+            tabs.push_back(FDriver.Grab(&Editor));
+        }
+        QImage picture(tabs[0].width() * Integer(tabs.size()) + 8 * Integer(tabs.size() - 1), tabs[0].height(),
+                       QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        for (size_t i = 0; i < tabs.size(); ++i)
+            painter.drawImage(Integer(i) * (tabs[0].width() + 8), 0, tabs[i]);
+        painter.end();
+        Save("designer-text-editor", picture);
+    }
+
     // The designer: on the preview's page also its toolbars with the title
     // selected, the inspector with a value list dropped down and the palette
     // with the page zoomed by the zoom tool; on the template the code page.
     void Designer(TzmoDesignerForm& Form)
     {
+        if (std::string_view(FDesignerStep) == "designer-styles") {
+            static_cast<TMenuItem*>(Form.FindComponent(QStringLiteral("ReportStylesMI")))->Click();
+            return;
+        }
         Shot(FDesignerStep, &Form);
         if (std::string_view(FDesignerStep) == "designer-template") {
             DesignerTrees(Form);
+            static_cast<TMenuItem*>(Form.FindComponent(QStringLiteral("VariablesMI")))->Click();
             FileMenu(Form);
+            AboutAndConnections(Form);
             CodePage(Form);
             return;
         }
         Toolbars(Form);
         Inspector(Form);
+        OpenTextEditor(Form);
         Press(static_cast<TControl*>(Form.FindComponent(QStringLiteral("ZoomToolB"))));
         FDriver.Click(Form.Workspace(), TPoint(120, 60));
         Shot("designer-palette", &Form);
@@ -367,6 +443,36 @@ private:
         Save("designer-file-menu", picture);
     }
 
+    // Help, About; then the connections editor over a machine-wide and a
+    // user's connection (the program has no road to it: it is opened as a
+    // report of a standalone designer would).
+    void AboutAndConnections(TzmoDesignerForm& Designer)
+    {
+        static_cast<TMenuItem*>(Designer.FindComponent(QStringLiteral("AboutMI")))->Click();
+        TRegistry registry;
+        for (const auto& [root, name, text] :
+             {std::tuple{HKEY_LOCAL_MACHINE, "Shared journal", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\\\\server\\wvk.mdb;Jet OLEDB:Database Password=secret"},
+              std::tuple{HKEY_CURRENT_USER, "Local journal", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\data\\wvk.mdb;Password=1234"}}) {
+            registry.SetRootKey(root);
+            registry.OpenKey(zmoConnections::KeyName, true);
+            registry.WriteString(QString::fromLatin1(name), QString::fromLatin1(text));
+        }
+        zmoEditConnections(&Designer, Designer.Report);
+    }
+
+    // The user's row selected: the edit panel over it.
+    void ConnectionsEditor(TzmoConnEditorForm& Form)
+    {
+        TListItem* row = Form.ConnLV->Items()->Count() > 1 ? Form.ConnLV->Items()->Item(1) : nullptr;
+        if (!row) {
+            std::cerr << "tour: the connections editor lists no user row\n";
+            FFailed = true;
+            return;
+        }
+        FDriver.Click(Form.ConnLV, TPoint(200, row->GetPosition().Y + 5));
+        Shot("designer-connections", &Form);
+    }
+
     // The template designer's code page with a script in colour and every
     // mark the editor draws: a bookmark, a breakpoint, executable lines,
     // the line a paused script stands on and the message bar.
@@ -399,6 +505,109 @@ private:
         editor->SetSelection(Point(3, 12), Point(8, 12));
         editor->ShowMessage(QStringLiteral("Undeclared identifier: 'FloatToStr'"));
         Shot("designer-code", &Designer);
+    }
+
+    // The variables editor on the template: a category with a variable
+    // and its expression, the data tree beside it on its Variables tab.
+    void VariablesEditor(TzmoVarEditorForm& Editor)
+    {
+        Editor.NewCategoryB->Click();
+        TTreeNode* category = Editor.VarTree->GetSelected();
+        category->Text = QStringLiteral(u"合计");
+        Editor.Variables()->Items(Editor.Variables()->GetCount() - 1)->Name = QStringLiteral(u" 合计");
+        Editor.NewVarB->Click();
+        Editor.VarTree->GetSelected()->EditText();
+        Editor.VarTree->Editor()->SetText(QStringLiteral(u"税率"));
+        FDriver.PressKey(VK_RETURN);
+        Editor.ExprMemo->SetText(QStringLiteral("0.17"));
+        Editor.DataTree()->SetActiveTab(TzmoDataTreeForm::VariablesTab);
+        Shot("designer-variables", &Editor);
+    }
+
+    // A report of its own in the designer, for the style editor that the
+    // program's designer roads do not offer.
+    void StylesReport()
+    {
+        TzmoReport report(nullptr);
+        auto* page = new TzmoReportPage(&report);
+        page->SetName(QStringLiteral("Page1"));
+        page->SetDefaults();
+        auto* band = new TzmoReportTitle(page);
+        band->SetName(QStringLiteral("ReportTitle1"));
+        band->SetBounds(0, 20, 700, 60);
+        auto* memo = new TzmoMemoView(band);
+        memo->SetName(QStringLiteral("Memo1"));
+        memo->SetBounds(10, 10, 200, 20);
+        for (const char* name : {"Heading", "Total"})
+            report.Styles()->Add()->SetName(QString::fromLatin1(name));
+        FDesignerStep = "designer-styles";
+        report.DesignReport();
+    }
+
+    // The second style, bold and red on yellow with a frame, as the sample
+    // shows it.
+    void StyleEditor(TzmoStyleEditorForm& Editor)
+    {
+        Editor.StylesTV->SetSelected(Editor.StylesTV->Items()->Root(1));
+        TzmoStyleItem* style = Editor.SelectedStyle();
+        style->Color = clYellow;
+        style->GetFont()->SetStyle({fsBold});
+        style->GetFont()->SetColor(clRed);
+        style->GetFont()->SetSize(14);
+        style->GetFrame()->SetTyp({ftLeft, ftRight, ftTop, ftBottom});
+        Editor.PaintBox->Invalidate();
+        Shot("designer-styles", &Editor);
+    }
+
+    // A report the program designs itself, started from the query window:
+    // File, New..., the Standard Report Wizard on the journal query's
+    // dataset, its layout and style pages, and the report it built.
+    void WizardTour()
+    {
+        TzmoReport report(nullptr);
+        FWizardTour = true;
+        report.DesignReport();
+        FWizardTour = false;
+    }
+
+    void WizardDesigner(TzmoDesignerForm& Designer)
+    {
+        static_cast<TMenuItem*>(Designer.FindComponent(QStringLiteral("NewItemMI")))->Click();
+        FDriver.ProcessEvents();
+        Shot("designer-wizard-result", &Designer);
+        FDriver.AnswerMessageBoxes({IDNO}); // left open: closed without saving
+    }
+
+    void WizardGallery(TzmoNewItemForm& Gallery)
+    {
+        TListItem* wizard = Gallery.ItemsLV->Items()->Item(0);
+        const TRect icon = wizard->DisplayRect(drIcon);
+        FDriver.DoubleClick(Gallery.ItemsLV, TPoint((icon.Left + icon.Right) / 2, (icon.Top + icon.Bottom) / 2));
+        FDriver.ProcessEvents();
+    }
+
+    void WizardDialog(TzmoStdWizardForm& Wizard)
+    {
+        Wizard.DatasetsCB->SetItemIndex(Wizard.DatasetsCB->GetItems()->IndexOf(QStringLiteral("zmoDBDataset1")));
+        Wizard.DatasetsCB->OnSelect(Wizard.DatasetsCB);
+        TListBox* fields = Wizard.FieldsLB;
+        for (Integer i = 0; i < fields->GetItems()->GetCount(); ++i) {
+            const String name = fields->GetItems()->GetStrings(i);
+            fields->SetSelected(i, name == QStringLiteral(u"日期") || name == QStringLiteral(u"摘要") ||
+                                       name == QStringLiteral(u"收入金额") || name == QStringLiteral(u"余额"));
+        }
+        Press(Wizard.AddFieldB);
+        Press(Wizard.NextB);
+        Press(Wizard.NextB);
+        Wizard.AvailableFieldsLB->SetItemIndex(Wizard.AvailableFieldsLB->GetItems()->IndexOf(QStringLiteral(u"日期")));
+        Press(Wizard.AddGroupB);
+        Press(Wizard.NextB);
+        Shot("designer-wizard-layout", &Wizard);
+        Press(Wizard.NextB);
+        Wizard.StyleLB->SetItemIndex(3);
+        Wizard.StyleLB->OnClick(Wizard.StyleLB);
+        Shot("designer-wizard-style", &Wizard);
+        Press(Wizard.FinishB);
     }
 
     void Repair()
@@ -452,6 +661,7 @@ private:
     String FOut;
     int FStep = 0;
     const char* FDesignerStep = "";
+    bool FWizardTour = false;
     bool FFailed = false;
 };
 

@@ -1,5 +1,5 @@
 // Common controls: date picker, status bar, cool bar, toolbar, tab strip,
-// progress bar and rich edit.
+// tabbed pages, progress bar and rich edit.
 #pragma once
 
 #include "ImgList.h"
@@ -419,6 +419,86 @@ private:
 
     std::unique_ptr<TStringList> FTabs;
     Integer FTabIndex = -1;
+    bool FSyncing = false;
+};
+
+// ---------------------------------------------------------------------------
+// TPageControl, TTabSheet
+
+class TPageControl;
+
+// One page of a page control: a plain container whose Caption is its tab's
+// text. It joins a page control by taking it as its parent (or through
+// SetPageControl) and leaves it when re-parented or freed.
+class TTabSheet : public TWinControl {
+    T_CLASS(TTabSheet, TWinControl)
+public:
+    explicit TTabSheet(TComponent* AOwner);
+    ~TTabSheet() override;
+    static void PublishProperties(TPropPublisher& p);
+
+    TPageControl* GetPageControl() const { return FPageControl; }
+    void SetPageControl(TPageControl* Value);
+    // The page's place among its page control's pages; -1 without one.
+    Integer GetPageIndex() const;
+    void SetPageIndex(Integer Value);
+    void SetParent(TWinControl* AParent) override;
+
+protected:
+    BEGIN_MESSAGE_MAP
+        MESSAGE_HANDLER(CM_TEXTCHANGED, TMessageView, CMTextChanged)
+    END_MESSAGE_MAP
+    void CMTextChanged(TMessageView& Message);
+
+private:
+    TPageControl* FPageControl = nullptr;
+};
+
+// Tabbed pages over Qt's tab bar: a tab for each sheet, the active sheet
+// shown in the display area below the tabs, the others hidden. A click on a
+// tab first asks OnChanging, which may refuse it; a change that goes ahead
+// fires OnChange. Setting ActivePage in code fires neither.
+class TPageControl : public TCustomControl {
+    T_CLASS(TPageControl, TCustomControl)
+public:
+    explicit TPageControl(TComponent* AOwner);
+    ~TPageControl() override;
+    static void PublishProperties(TPropPublisher& p);
+
+    Integer PageCount() const { return Integer(FPages.size()); }
+    TTabSheet* Pages(Integer Index) const { return FPages[Index]; }
+    TTabSheet* GetActivePage() const { return FActivePage; }
+    void SetActivePage(TTabSheet* Page);
+    // The active page's index; -1 without pages.
+    Integer GetActivePageIndex() const;
+    void SetActivePageIndex(Integer Value);
+    // The area the pages fill, in client coordinates.
+    TRect DisplayRect() const;
+    // The tab under a client point; -1 for none.
+    Integer IndexOfTabAt(Integer X, Integer Y) const;
+
+    TTabChangingEvent OnChanging;
+    TNotifyEvent OnChange;
+
+protected:
+    QWidget* CreateWidget(const TCreateParams& Params) override;
+    void DestroyWnd() override;
+    void ArrangeControls() override;
+    void Paint() override;
+
+private:
+    friend class TTabSheet;
+    void InsertPage(TTabSheet* Page);
+    void RemovePage(TTabSheet* Page);
+    void MovePage(TTabSheet* Page, Integer NewIndex);
+    void ShowTabs();
+    void ShowActivePage();
+    void BarTabChanged(Integer Index);
+    Integer TabHeight() const;
+
+    std::vector<TTabSheet*> FPages;
+    TTabSheet* FActivePage = nullptr;
+    class QTabBar* FBar = nullptr;
     bool FSyncing = false;
 };
 

@@ -99,6 +99,24 @@ public:
     void OnDrawItem(TCanvas* Canvas, const TRect& ARect) override;
 };
 
+// A text object's lines, edited in the text object editor.
+class TzmoMemoProperty : public TzmoClassProperty {
+    T_CLASS(TzmoMemoProperty, TzmoClassProperty)
+public:
+    TzmoPropertyAttributes GetAttributes() override { return {attrDialog, attrReadOnly}; }
+    // The first object's text becomes the edited text on OK; True then.
+    bool Edit() override;
+};
+
+// A text object's display format, edited in the display-format dialog and
+// given to every text object of the selection that may be modified.
+class TzmoDisplayFormatProperty : public TzmoStringProperty {
+    T_CLASS(TzmoDisplayFormatProperty, TzmoStringProperty)
+public:
+    TzmoPropertyAttributes GetAttributes() override { return {attrDialog, attrMultiSelect, attrReadOnly}; }
+    bool Edit() override;
+};
+
 // "Default", then the printers.
 class TzmoPrinterProperty : public TzmoStringProperty {
     T_CLASS(TzmoPrinterProperty, TzmoStringProperty)
@@ -123,6 +141,41 @@ class TzmoStyleProperty : public TzmoStringProperty {
 public:
     TzmoPropertyAttributes GetAttributes() override { return {attrValueList, attrMultiSelect}; }
     void GetValues() override;
+};
+
+// The frame editor dialog: the first object's frame in, on OK the
+// dialog's frame to every object of the row.
+class TzmoFrameProperty : public TzmoClassProperty {
+    T_CLASS(TzmoFrameProperty, TzmoClassProperty)
+public:
+    TzmoPropertyAttributes GetAttributes() override { return {attrDialog, attrMultiSelect, attrReadOnly}; }
+    bool Edit() override;
+};
+
+// The picture editor dialog on the first object's picture.
+class TzmoPictureProperty : public TzmoClassProperty {
+    T_CLASS(TzmoPictureProperty, TzmoClassProperty)
+public:
+    TzmoPropertyAttributes GetAttributes() override { return {attrDialog, attrReadOnly}; }
+    bool Edit() override;
+    String GetValue() override;
+};
+
+// The picture editor dialog; the result is stored as a bitmap.
+class TzmoBitmapProperty : public TzmoClassProperty {
+    T_CLASS(TzmoBitmapProperty, TzmoClassProperty)
+public:
+    TzmoPropertyAttributes GetAttributes() override { return {attrDialog, attrReadOnly}; }
+    bool Edit() override;
+    String GetValue() override;
+};
+
+// The lines editor dialog on the first object's lines.
+class TzmoStringsProperty : public TzmoClassProperty {
+    T_CLASS(TzmoStringsProperty, TzmoClassProperty)
+public:
+    TzmoPropertyAttributes GetAttributes() override { return {attrDialog, attrReadOnly}; }
+    bool Edit() override;
 };
 
 // Registers the editors and hides the properties the designer does not

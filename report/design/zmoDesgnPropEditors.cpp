@@ -12,6 +12,11 @@
 #include "zmoDMPClass.h"
 #include "zmoCodeUtils.h"
 #include "zmoDesgn.h"
+#include "zmoEditFormat.h"
+#include "zmoEditMemo.h"
+#include "zmoEditFrame.h"
+#include "zmoEditPicture.h"
+#include "zmoEditStrings.h"
 #include "zmoPrinter.h"
 #include "zmoRes.h"
 #include "zmoUtils.h"
@@ -309,6 +314,107 @@ void TzmoStyleProperty::GetValues()
 }
 
 // ---------------------------------------------------------------------------
+// Text object dialogs
+
+bool TzmoMemoProperty::Edit()
+{
+    auto* memo = dynamic_cast<TzmoCustomMemoView*>(GetComponent());
+    if (!memo)
+        return false;
+    auto editor = std::make_unique<TzmoMemoEditorForm>(Designer);
+    editor->MemoView = memo;
+    if (editor->ShowModal() != mrOk)
+        return false;
+    memo->SetText(editor->Text);
+    return true;
+}
+
+bool TzmoDisplayFormatProperty::Edit()
+{
+    auto* first = dynamic_cast<TzmoCustomMemoView*>(GetComponent());
+    if (!first)
+        return false;
+    auto editor = std::make_unique<TzmoFormatEditorForm>(Designer);
+    editor->Format->Assign(first->GetDisplayFormat());
+    if (editor->ShowModal() != mrOk)
+        return false;
+    TList* selected = Designer ? Designer->SelectedObjects() : nullptr;
+    for (Integer i = 0; selected && i < selected->GetCount(); ++i) {
+        auto* memo = dynamic_cast<TzmoCustomMemoView*>(static_cast<TObject*>(selected->GetItems(i)));
+        if (memo && !memo->GetRestrictions().Contains(rfDontModify))
+            memo->SetDisplayFormat(editor->Format.get());
+    }
+    return true;
+}
+
+// The dialog editors: each answers True exactly on OK.
+
+namespace {
+
+template <class Dialog>
+std::unique_ptr<Dialog> NewDialog(TzmoCustomDesigner* Designer)
+{
+    return std::make_unique<Dialog>(Designer);
+}
+
+bool HoldsGraphic(const TPicture* Picture)
+{
+    return Picture && Picture->GetGraphic() && !Picture->GetGraphic()->GetEmpty();
+}
+
+} // namespace
+
+bool TzmoFrameProperty::Edit()
+{
+    auto dialog = NewDialog<TzmoFrameEditorForm>(Designer);
+    dialog->Frame()->Assign(static_cast<TzmoFrame*>(GetObjectValue()));
+    if (dialog->ShowModal() != mrOk)
+        return false;
+    SetObjectValue(dialog->Frame());
+    return true;
+}
+
+String TzmoPictureProperty::GetValue()
+{
+    return ResText(HoldsGraphic(static_cast<TPicture*>(GetObjectValue())) ? "prPict" : "prNotAssigned");
+}
+
+bool TzmoPictureProperty::Edit()
+{
+    auto dialog = NewDialog<TzmoPictureEditorForm>(Designer);
+    dialog->Image->GetPicture()->Assign(static_cast<TPicture*>(GetObjectValue()));
+    if (dialog->ShowModal() != mrOk)
+        return false;
+    SetObjectValue(dialog->Image->GetPicture());
+    return true;
+}
+
+String TzmoBitmapProperty::GetValue()
+{
+    return ResText("prPict");
+}
+
+bool TzmoBitmapProperty::Edit()
+{
+    auto dialog = NewDialog<TzmoPictureEditorForm>(Designer);
+    dialog->Image->GetPicture()->Assign(static_cast<TBitmap*>(GetObjectValue()));
+    if (dialog->ShowModal() != mrOk)
+        return false;
+    SetObjectValue(dialog->Image->GetPicture()->GetBitmap());
+    return true;
+}
+
+bool TzmoStringsProperty::Edit()
+{
+    auto dialog = NewDialog<TzmoStringsEditorForm>(Designer);
+    dialog->Memo->GetLines()->Assign(static_cast<TStrings*>(GetObjectValue()));
+    if (dialog->ShowModal() != mrOk)
+        return false;
+    SetObjectValue(dialog->Memo->GetLines());
+    return true;
+}
+
+// ---------------------------------------------------------------------------
 // Registrations
 
 namespace {
@@ -345,10 +451,16 @@ void RegisterEditors(TzmoPropertyEditorCollection* Editors)
         {integer, page, "PaperSize", TzmoPaperProperty::StaticClass()},
         {nullptr, nullptr, nullptr, TzmoEventProperty::StaticClass()},
         {TypeInfo<bool>(), nullptr, "", TzmoBooleanProperty::StaticClass()},
+        {TypeInfo<TzmoFrame*>(), nullptr, "", TzmoFrameProperty::StaticClass()},
+        {TypeInfo<TPicture*>(), nullptr, "", TzmoPictureProperty::StaticClass()},
+        {TypeInfo<TBitmap*>(), nullptr, "", TzmoBitmapProperty::StaticClass()},
         {TypeInfo<TzmoDataSet*>(), nullptr, "", TzmoDataSetProperty::StaticClass()},
         {string, TzmoView::StaticClass(), "DataField", TzmoDataFieldProperty::StaticClass()},
+        {TypeInfo<TWideStrings*>(), TzmoCustomMemoView::StaticClass(), "Memo", TzmoMemoProperty::StaticClass()},
+        {TypeInfo<TStrings*>(), nullptr, "", TzmoStringsProperty::StaticClass()},
         {TypeInfo<TBrushStyle>(), nullptr, "", TzmoBrushProperty::StaticClass()},
         {TypeInfo<TzmoFrameStyle>(), nullptr, "", TzmoFrameStyleProperty::StaticClass()},
+        {string, TzmoMemoView::StaticClass(), "DisplayFormat", TzmoDisplayFormatProperty::StaticClass()},
         {string, TzmoMemoView::StaticClass(), "Style", TzmoStyleProperty::StaticClass()},
         {extended, dataBand, "ColumnWidth", locX},
         {extended, dataBand, "ColumnGap", locX},

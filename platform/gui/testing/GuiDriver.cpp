@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
+#include <QTabBar>
 #include <QWheelEvent>
 
 #include <memory>
@@ -281,6 +282,9 @@ void TGuiDriver::SendMouse(int Type, TControl* Control, const TPoint& P, TMouseB
     win->HandleNeeded();
     const TPoint screen = Control->ClientToScreen(P);
     QWidget* receiver = MouseReceiver(win->Widget());
+    // A page control's tab strip is a Qt child without a control of its own.
+    if (auto* bar = qobject_cast<QTabBar*>(receiver->childAt(receiver->mapFromGlobal(QPoint(screen.X, screen.Y)))))
+        receiver = bar;
     const QPoint widgetPos = receiver->mapFromGlobal(QPoint(screen.X, screen.Y));
     const auto type = QEvent::Type(Type);
     Qt::MouseButtons buttons;
