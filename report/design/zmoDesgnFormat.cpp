@@ -10,6 +10,7 @@
 #include "zmoDesgn.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace.h"
+#include "zmoEditOptions.h"
 #include "zmoRes.h"
 #include "zmoReportTree.h"
 #include "zmoUtils.h"
@@ -295,11 +296,12 @@ void TzmoDesignerForm::CreateViewCommands(TMenuItem* View)
     NewItem(View, "OptionsMI", NewAction("OptionsCmd", [this] { OptionsCmdExecute(); }));
 }
 
-// The options dialog is not part of this designer yet; what follows it
-// runs all the same: a dialog page keeps the dialog grid, and the views
-// are drawn again.
+// After the options dialog a dialog page keeps the dialog grid, and the
+// views are drawn again.
 void TzmoDesignerForm::OptionsCmdExecute()
 {
+    TzmoOptionsEditor dialog(this);
+    dialog.ShowModal();
     if (FWorkspace->GridType == 3) {
         FWorkspace->GridX = Grid4;
         FWorkspace->GridY = Grid4;
