@@ -125,6 +125,41 @@ public:
     void GetValues() override;
 };
 
+// The frame editor dialog: the first object's frame in, on OK the
+// dialog's frame to every object of the row.
+class TzmoFrameProperty : public TzmoClassProperty {
+    T_CLASS(TzmoFrameProperty, TzmoClassProperty)
+public:
+    TzmoPropertyAttributes GetAttributes() override { return {attrDialog, attrMultiSelect, attrReadOnly}; }
+    bool Edit() override;
+};
+
+// The picture editor dialog on the first object's picture.
+class TzmoPictureProperty : public TzmoClassProperty {
+    T_CLASS(TzmoPictureProperty, TzmoClassProperty)
+public:
+    TzmoPropertyAttributes GetAttributes() override { return {attrDialog, attrReadOnly}; }
+    bool Edit() override;
+    String GetValue() override;
+};
+
+// The picture editor dialog; the result is stored as a bitmap.
+class TzmoBitmapProperty : public TzmoClassProperty {
+    T_CLASS(TzmoBitmapProperty, TzmoClassProperty)
+public:
+    TzmoPropertyAttributes GetAttributes() override { return {attrDialog, attrReadOnly}; }
+    bool Edit() override;
+    String GetValue() override;
+};
+
+// The lines editor dialog on the first object's lines.
+class TzmoStringsProperty : public TzmoClassProperty {
+    T_CLASS(TzmoStringsProperty, TzmoClassProperty)
+public:
+    TzmoPropertyAttributes GetAttributes() override { return {attrDialog, attrReadOnly}; }
+    bool Edit() override;
+};
+
 // Registers the editors and hides the properties the designer does not
 // show; after the standard registrations, once per registry.
 void zmoDesgnEditorsInitialization();

@@ -12,6 +12,9 @@
 #include "zmoDMPClass.h"
 #include "zmoCodeUtils.h"
 #include "zmoDesgn.h"
+#include "zmoEditFrame.h"
+#include "zmoEditPicture.h"
+#include "zmoEditStrings.h"
 #include "zmoPrinter.h"
 #include "zmoRes.h"
 #include "zmoUtils.h"
@@ -309,6 +312,74 @@ void TzmoStyleProperty::GetValues()
 }
 
 // ---------------------------------------------------------------------------
+// The dialog editors: each answers True exactly on OK.
+
+namespace {
+
+template <class Dialog>
+std::unique_ptr<Dialog> NewDialog(TzmoCustomDesigner* Designer)
+{
+    return std::make_unique<Dialog>(Designer);
+}
+
+bool HoldsGraphic(const TPicture* Picture)
+{
+    return Picture && Picture->GetGraphic() && !Picture->GetGraphic()->GetEmpty();
+}
+
+} // namespace
+
+bool TzmoFrameProperty::Edit()
+{
+    auto dialog = NewDialog<TzmoFrameEditorForm>(Designer);
+    dialog->Frame()->Assign(static_cast<TzmoFrame*>(GetObjectValue()));
+    if (dialog->ShowModal() != mrOk)
+        return false;
+    SetObjectValue(dialog->Frame());
+    return true;
+}
+
+String TzmoPictureProperty::GetValue()
+{
+    return ResText(HoldsGraphic(static_cast<TPicture*>(GetObjectValue())) ? "prPict" : "prNotAssigned");
+}
+
+bool TzmoPictureProperty::Edit()
+{
+    auto dialog = NewDialog<TzmoPictureEditorForm>(Designer);
+    dialog->Image->GetPicture()->Assign(static_cast<TPicture*>(GetObjectValue()));
+    if (dialog->ShowModal() != mrOk)
+        return false;
+    SetObjectValue(dialog->Image->GetPicture());
+    return true;
+}
+
+String TzmoBitmapProperty::GetValue()
+{
+    return ResText("prPict");
+}
+
+bool TzmoBitmapProperty::Edit()
+{
+    auto dialog = NewDialog<TzmoPictureEditorForm>(Designer);
+    dialog->Image->GetPicture()->Assign(static_cast<TBitmap*>(GetObjectValue()));
+    if (dialog->ShowModal() != mrOk)
+        return false;
+    SetObjectValue(dialog->Image->GetPicture()->GetBitmap());
+    return true;
+}
+
+bool TzmoStringsProperty::Edit()
+{
+    auto dialog = NewDialog<TzmoStringsEditorForm>(Designer);
+    dialog->Memo->GetLines()->Assign(static_cast<TStrings*>(GetObjectValue()));
+    if (dialog->ShowModal() != mrOk)
+        return false;
+    SetObjectValue(dialog->Memo->GetLines());
+    return true;
+}
+
+// ---------------------------------------------------------------------------
 // Registrations
 
 namespace {
@@ -345,8 +416,12 @@ void RegisterEditors(TzmoPropertyEditorCollection* Editors)
         {integer, page, "PaperSize", TzmoPaperProperty::StaticClass()},
         {nullptr, nullptr, nullptr, TzmoEventProperty::StaticClass()},
         {TypeInfo<bool>(), nullptr, "", TzmoBooleanProperty::StaticClass()},
+        {TypeInfo<TzmoFrame*>(), nullptr, "", TzmoFrameProperty::StaticClass()},
+        {TypeInfo<TPicture*>(), nullptr, "", TzmoPictureProperty::StaticClass()},
+        {TypeInfo<TBitmap*>(), nullptr, "", TzmoBitmapProperty::StaticClass()},
         {TypeInfo<TzmoDataSet*>(), nullptr, "", TzmoDataSetProperty::StaticClass()},
         {string, TzmoView::StaticClass(), "DataField", TzmoDataFieldProperty::StaticClass()},
+        {TypeInfo<TStrings*>(), nullptr, "", TzmoStringsProperty::StaticClass()},
         {TypeInfo<TBrushStyle>(), nullptr, "", TzmoBrushProperty::StaticClass()},
         {TypeInfo<TzmoFrameStyle>(), nullptr, "", TzmoFrameStyleProperty::StaticClass()},
         {string, TzmoMemoView::StaticClass(), "Style", TzmoStyleProperty::StaticClass()},
