@@ -353,9 +353,9 @@ void TzmoDesignerForm::CreateMenus()
     NewItem(edit, "FindNextMI");
     NewItem(edit, "ReplaceMI");
 
-    NewItem(report, "ReportDataMI");
+    NewItem(report, "ReportDataMI", NewAction("ReportDataCmd", [this] { ReportDataCmdExecute(); }));
     NewItem(report, "VariablesMI", NewAction("VariablesCmd"));
-    NewItem(report, "ReportOptionsMI");
+    NewItem(report, "ReportOptionsMI", NewAction("ReportOptionsCmd", [this] { ReportOptionsCmdExecute(); }));
     NewItem(report, "ReportStylesMI");
     NewItem(report, "TabOrderMI");
     NewItem(report, "ConnectionsMI");

@@ -782,6 +782,16 @@ const std::vector<std::pair<const char*, TCommandRule>>& CommandRules()
              return TzmoDesignerForm::IsAllowed(drDontLoadReport) &&
                     static_cast<TzmoDesignerForm*>(s.Designer)->ChangesAllowed();
          }},
+        {"ReportDataCmd",
+         [](const TCommandState& s) {
+             return TzmoDesignerForm::IsAllowed(drDontEditReportData) &&
+                    static_cast<TzmoDesignerForm*>(s.Designer)->ChangesAllowed();
+         }},
+        {"ReportOptionsCmd",
+         [](const TCommandState& s) {
+             return TzmoDesignerForm::IsAllowed(drDontChangeReportOptions) &&
+                    static_cast<TzmoDesignerForm*>(s.Designer)->ChangesAllowed();
+         }},
     };
     return rules;
 }
