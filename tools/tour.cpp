@@ -26,6 +26,7 @@
 #include "zmoDataTree.h"
 #include "zmoDesgn.h"
 #include "zmoDesgnWorkspace.h"
+#include "zmoEditPage.h"
 #include "zmoReportTree.h"
 #include "zmoInsp.h"
 #include "zmoPopupForm.h"
@@ -175,6 +176,8 @@ private:
             Designer(static_cast<TzmoDesignerForm&>(Form)); // left open: closed without changes
         else if (Form.InheritsFrom(TzmoPrintDialog::StaticClass()))
             Shot("print-dialog", &Form); // left open: cancelled
+        else if (Form.InheritsFrom(TzmoPageEditorForm::StaticClass()))
+            Shot("designer-page-options", &Form); // left open: cancelled
     }
 
     void Entry()
@@ -307,6 +310,13 @@ private:
         Press(static_cast<TControl*>(Form.FindComponent(QStringLiteral("ZoomToolB"))));
         FDriver.Click(Form.Workspace(), TPoint(120, 60));
         Shot("designer-palette", &Form);
+        PageOptions(Form);
+    }
+
+    // File, Page Settings...: the page options dialog on the previewed page.
+    void PageOptions(TzmoDesignerForm& Designer)
+    {
+        static_cast<TCustomAction*>(Designer.FindComponent(QStringLiteral("PageSettingsCmd")))->Execute();
     }
 
     // The page designer with the title selected: the formatting toolbars

@@ -79,7 +79,7 @@ void TzmoReportEditorForm::CreateGeneralTab()
 
 void TzmoReportEditorForm::CreateDescriptionTab()
 {
-    TGroupBox* report = zmoAddGroup(DescriptionTS, 8, 4, 370, 196, 4728);
+    TGroupBox* report = zmoAddGroup(DescriptionTS, 8, 4, 370, 190, 4728);
     AddKeyLabel(report, 8, 22, 4711);
     NameE = zmoAddEdit(report, 90, 18, 270);
     AddKeyLabel(report, 8, 48, 4712);
@@ -93,7 +93,7 @@ void TzmoReportEditorForm::CreateDescriptionTab()
     PictureB->SetCaption(ResourceText(4715));
     PictureB->OnClick = [this](TObject*) { BrowsePicture(); };
 
-    TGroupBox* version = zmoAddGroup(DescriptionTS, 8, 204, 370, 50, 4716);
+    TGroupBox* version = zmoAddGroup(DescriptionTS, 8, 198, 370, 50, 4716);
     AddKeyLabel(version, 8, 22, 4717);
     MajorE = zmoAddEdit(version, 48, 18, 40);
     AddKeyLabel(version, 96, 22, 4718);
@@ -103,10 +103,10 @@ void TzmoReportEditorForm::CreateDescriptionTab()
     AddKeyLabel(version, 280, 22, 4720);
     BuildE = zmoAddEdit(version, 318, 18, 40);
 
-    AddKeyLabel(DescriptionTS, 16, 262, 4721);
-    Created1L = zmoAddLabel(DescriptionTS, 98, 262, String());
-    AddKeyLabel(DescriptionTS, 16, 282, 4722);
-    Modified1L = zmoAddLabel(DescriptionTS, 98, 282, String());
+    AddKeyLabel(DescriptionTS, 16, 254, 4721);
+    Created1L = zmoAddLabel(DescriptionTS, 98, 254, String());
+    AddKeyLabel(DescriptionTS, 16, 272, 4722);
+    Modified1L = zmoAddLabel(DescriptionTS, 98, 272, String());
 }
 
 void TzmoReportEditorForm::CreateInheritanceTab()
