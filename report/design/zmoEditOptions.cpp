@@ -13,11 +13,6 @@ constexpr Byte DialogGrid = 3;
 constexpr Byte CharacterGrid = 4;
 constexpr TColor SwatchFrame = TColor(0x808080);
 
-TLabel* AddKeyLabel(TWinControl* Parent, Integer Left, Integer Top, Integer Key)
-{
-    return zmoAddLabel(Parent, Left, Top, ResourceText(Key));
-}
-
 // A grid step: a number above 0 (a step of 0 would stall the snapping).
 Extended ReadGridStep(TEdit* Edit)
 {
@@ -51,20 +46,20 @@ TzmoOptionsEditor::TzmoOptionsEditor(TzmoDesignerForm* ADesigner) : TForm(ADesig
 void TzmoOptionsEditor::CreateGridGroup()
 {
     TGroupBox* grid = zmoAddGroup(this, 8, 8, 200, 200, 3001);
-    AddKeyLabel(grid, 8, 18, 3002);
-    AddKeyLabel(grid, 112, 18, 3003);
+    zmoAddKeyLabel(grid, 8, 18, 3002);
+    zmoAddKeyLabel(grid, 112, 18, 3003);
     CMRB = zmoAddRadio(grid, 8, 38, 100, 3018);
     CME = zmoAddEdit(grid, 112, 36, 50);
-    AddKeyLabel(grid, 168, 40, 3013);
+    zmoAddKeyLabel(grid, 168, 40, 3013);
     InchesRB = zmoAddRadio(grid, 8, 64, 100, 3019);
     InchesE = zmoAddEdit(grid, 112, 62, 50);
-    AddKeyLabel(grid, 168, 66, 3014);
+    zmoAddKeyLabel(grid, 168, 66, 3014);
     PixelsRB = zmoAddRadio(grid, 8, 90, 100, 3020);
     PixelsE = zmoAddEdit(grid, 112, 88, 50);
-    AddKeyLabel(grid, 168, 92, 3015);
-    AddKeyLabel(grid, 8, 120, 3004);
+    zmoAddKeyLabel(grid, 168, 92, 3015);
+    zmoAddKeyLabel(grid, 8, 120, 3004);
     DialogFormE = zmoAddEdit(grid, 112, 116, 50);
-    AddKeyLabel(grid, 168, 120, 3016);
+    zmoAddKeyLabel(grid, 168, 120, 3016);
     ShowGridCB = zmoAddCheck(grid, 8, 150, 184, 3021);
     AlignGridCB = zmoAddCheck(grid, 8, 172, 184, 3022);
 }
@@ -77,21 +72,21 @@ void TzmoOptionsEditor::CreateOtherGroup()
     DropFieldsCB = zmoAddCheck(other, 8, 64, 180, 3029);
     StartupCB = zmoAddCheck(other, 8, 86, 180, 3030);
     FreeBandsCB = zmoAddCheck(other, 8, 108, 180, 3028);
-    AddKeyLabel(other, 8, 140, 3012);
+    zmoAddKeyLabel(other, 8, 140, 3012);
     GapE = zmoAddEdit(other, 120, 136, 40);
-    AddKeyLabel(other, 166, 140, 3017);
+    zmoAddKeyLabel(other, 166, 140, 3017);
 }
 
 void TzmoOptionsEditor::CreateFontsGroup()
 {
     TGroupBox* fonts = zmoAddGroup(this, 8, 214, 404, 100, 3006);
-    AddKeyLabel(fonts, 8, 22, 3007);
+    zmoAddKeyLabel(fonts, 8, 22, 3007);
     CodeWindowFontCB = AddFontList(fonts, 18);
-    AddKeyLabel(fonts, 290, 22, 3009);
+    zmoAddKeyLabel(fonts, 290, 22, 3009);
     CodeWindowSizeCB = AddSizeList(fonts, 18);
-    AddKeyLabel(fonts, 8, 50, 3008);
+    zmoAddKeyLabel(fonts, 8, 50, 3008);
     MemoEditorFontCB = AddFontList(fonts, 46);
-    AddKeyLabel(fonts, 290, 50, 3010);
+    zmoAddKeyLabel(fonts, 290, 50, 3010);
     MemoEditorSizeCB = AddSizeList(fonts, 46);
     ObjectFontCB = zmoAddCheck(fonts, 8, 76, 380, 3024);
 }

@@ -18,19 +18,6 @@ constexpr Integer TemplateImage = 5;
 // The printer the report names when it takes the system's default.
 const char* const DefaultPrinter = "Default";
 
-TLabel* AddKeyLabel(TWinControl* Parent, Integer Left, Integer Top, Integer Key)
-{
-    return zmoAddLabel(Parent, Left, Top, ResourceText(Key));
-}
-
-TTabSheet* AddTab(TPageControl* PageControl, Integer Key)
-{
-    auto* sheet = new TTabSheet(PageControl->GetOwner());
-    sheet->SetPageControl(PageControl);
-    sheet->SetCaption(ResourceText(Key));
-    return sheet;
-}
-
 } // namespace
 
 TzmoReportEditorForm::TzmoReportEditorForm(TzmoDesignerForm* ADesigner)
@@ -39,9 +26,9 @@ TzmoReportEditorForm::TzmoReportEditorForm(TzmoDesignerForm* ADesigner)
     FTemplates->SetSorted(true);
     zmoSetupDialog(this, 4700, 400, 362);
     PageControl = AddControl<TPageControl>(this, this, 4, 4, 392, 320);
-    GeneralTS = AddTab(PageControl, 4701);
-    DescriptionTS = AddTab(PageControl, 4710);
-    InheritanceTS = AddTab(PageControl, 4723);
+    GeneralTS = zmoAddTab(PageControl, 4701);
+    DescriptionTS = zmoAddTab(PageControl, 4710);
+    InheritanceTS = zmoAddTab(PageControl, 4723);
     CreateGeneralTab();
     CreateDescriptionTab();
     CreateInheritanceTab();
@@ -64,7 +51,7 @@ void TzmoReportEditorForm::CreateGeneralTab()
     };
 
     TGroupBox* copies = zmoAddGroup(GeneralTS, 8, 158, 180, 80, 4703);
-    AddKeyLabel(copies, 8, 24, 4704);
+    zmoAddKeyLabel(copies, 8, 24, 4704);
     CopiesE = zmoAddEdit(copies, 80, 20, 50);
     CopiesE->SetText(QStringLiteral("1"));
     CollateCB = zmoAddCheck(copies, 8, 50, 164, 4705);
@@ -72,7 +59,7 @@ void TzmoReportEditorForm::CreateGeneralTab()
     TGroupBox* other = zmoAddGroup(GeneralTS, 196, 158, 182, 124, 4706);
     DoublePassCB = zmoAddCheck(other, 8, 20, 166, 4707);
     PrintIfEmptyCB = zmoAddCheck(other, 8, 42, 166, 4708);
-    AddKeyLabel(other, 8, 70, 4709);
+    zmoAddKeyLabel(other, 8, 70, 4709);
     PasswordE = zmoAddEdit(other, 8, 88, 166);
     PasswordE->SetPasswordChar(u'*');
 }
@@ -80,13 +67,13 @@ void TzmoReportEditorForm::CreateGeneralTab()
 void TzmoReportEditorForm::CreateDescriptionTab()
 {
     TGroupBox* report = zmoAddGroup(DescriptionTS, 8, 4, 370, 190, 4728);
-    AddKeyLabel(report, 8, 22, 4711);
+    zmoAddKeyLabel(report, 8, 22, 4711);
     NameE = zmoAddEdit(report, 90, 18, 270);
-    AddKeyLabel(report, 8, 48, 4712);
+    zmoAddKeyLabel(report, 8, 48, 4712);
     AuthorE = zmoAddEdit(report, 90, 44, 270);
-    AddKeyLabel(report, 8, 74, 4713);
+    zmoAddKeyLabel(report, 8, 74, 4713);
     DescriptionE = AddControl<TMemo>(report, report, 90, 70, 270, 56);
-    AddKeyLabel(report, 8, 136, 4714);
+    zmoAddKeyLabel(report, 8, 136, 4714);
     PictureImg = AddControl<TImage>(report, report, 90, 132, 64, 56);
     PictureImg->SetCenter(true);
     PictureB = AddControl<TButton>(report, report, 162, 132, 80, 25);
@@ -94,18 +81,18 @@ void TzmoReportEditorForm::CreateDescriptionTab()
     PictureB->OnClick = [this](TObject*) { BrowsePicture(); };
 
     TGroupBox* version = zmoAddGroup(DescriptionTS, 8, 198, 370, 50, 4716);
-    AddKeyLabel(version, 8, 22, 4717);
+    zmoAddKeyLabel(version, 8, 22, 4717);
     MajorE = zmoAddEdit(version, 48, 18, 40);
-    AddKeyLabel(version, 96, 22, 4718);
+    zmoAddKeyLabel(version, 96, 22, 4718);
     MinorE = zmoAddEdit(version, 136, 18, 40);
-    AddKeyLabel(version, 184, 22, 4719);
+    zmoAddKeyLabel(version, 184, 22, 4719);
     ReleaseE = zmoAddEdit(version, 232, 18, 40);
-    AddKeyLabel(version, 280, 22, 4720);
+    zmoAddKeyLabel(version, 280, 22, 4720);
     BuildE = zmoAddEdit(version, 318, 18, 40);
 
-    AddKeyLabel(DescriptionTS, 16, 254, 4721);
+    zmoAddKeyLabel(DescriptionTS, 16, 254, 4721);
     Created1L = zmoAddLabel(DescriptionTS, 98, 254, String());
-    AddKeyLabel(DescriptionTS, 16, 272, 4722);
+    zmoAddKeyLabel(DescriptionTS, 16, 272, 4722);
     Modified1L = zmoAddLabel(DescriptionTS, 98, 272, String());
 }
 
