@@ -34,6 +34,8 @@
 #include "zmoPrintDialog.h"
 
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QWidget>
 #include <QTemporaryDir>
@@ -302,6 +304,7 @@ private:
         Shot(FDesignerStep, &Form);
         if (std::string_view(FDesignerStep) == "designer-template") {
             DesignerTrees(Form);
+            FileMenu(Form);
             CodePage(Form);
             return;
         }
@@ -346,6 +349,32 @@ private:
         reportTree->Tree->SetSelected(title);
         dataTree->SetActiveTab(TzmoDataTreeForm::VariablesTab);
         Shot("designer-trees", &Designer);
+    }
+
+    // The template saved with Save As into the program's folder: the title
+    // names the file, and the File menu, dropped down, lists it.
+    void FileMenu(TzmoDesignerForm& Designer)
+    {
+        FDriver.ChooseFiles({QDir(AppFolder()).filePath(QStringLiteral(u"现金日记帐.zmt"))});
+        static_cast<TAction*>(Designer.FindComponent(QStringLiteral("SaveAsCmd")))->Execute();
+        auto* bar = Designer.Widget()->findChild<QMenuBar*>();
+        QMenu* file = bar && !bar->actions().isEmpty() ? bar->actions().constFirst()->menu() : nullptr;
+        if (!file) {
+            std::cerr << "tour: the designer has no File menu\n";
+            FFailed = true;
+            return;
+        }
+        bar->setActiveAction(bar->actions().constFirst());
+        FDriver.ProcessEvents();
+        QImage picture = FDriver.Grab(&Designer);
+        {
+            QPainter painter(&picture);
+            painter.drawImage(file->mapToGlobal(QPoint()) - Designer.Widget()->mapToGlobal(QPoint()),
+                              file->grab().toImage());
+        }
+        file->close();
+        FDriver.ProcessEvents();
+        Save("designer-file-menu", picture);
     }
 
     // The template designer's code page with a script in colour and every

@@ -423,9 +423,12 @@ void TCustomComboBox::ItemsChanged()
     if (QComboBox* combo = Combo()) {
         FSyncing = true;
         const String text = GetText();
-        combo->clear();
+        QStringList texts;
+        texts.reserve(FItems->GetCount());
         for (Integer i = 0; i < FItems->GetCount(); ++i)
-            combo->addItem(FItems->GetStrings(i));
+            texts.push_back(FItems->GetStrings(i));
+        combo->clear();
+        combo->addItems(texts);
         combo->setCurrentIndex(-1);
         if (combo->lineEdit())
             combo->lineEdit()->setText(text);

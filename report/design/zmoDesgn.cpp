@@ -329,12 +329,12 @@ void TzmoDesignerForm::CreateMenus()
             SaveReport(true, true);
     }));
     NewItem(file, "PreviewLineMI")->SetCaption(QStringLiteral("-"));
-    NewItem(file, "PageSettingsMI", NewAction("PageSettingsCmd"));
     NewItem(file, "PreviewMI", NewAction("PreviewCmd", [this] {
         CommitInspector(Inspector);
         if (ChangesAllowed())
             PreviewReport();
     }));
+    NewItem(file, "PageSettingsMI", NewAction("PageSettingsCmd"));
     auto* recentLine = NewItem(file, "RecentFilesLineMI");
     recentLine->SetCaption(QStringLiteral("-"));
     recentLine->SetVisible(false);

@@ -106,6 +106,9 @@ void zmoGetTemplateList(TStrings* List);
 // Dir with a trailing "/" unless it is empty or already ends in "/", "\"
 // or ":"; a single drive letter becomes "C:/".
 String zmoIncludeTrailingDelimiter(const String& Dir);
+// Asks for a file name in the save dialog and saves the report there;
+// False when the user cancels.
+bool zmoSaveReportWithDialog(TzmoReport* Report);
 // Makes Designer (nil: none) current again, as a preview-page designer
 // does with the one its own replaced.
 void zmoSetCurrentDesigner(TzmoDesigner* Designer);

@@ -86,6 +86,25 @@ bool TzmoDesignerForm::MayReplaceReport(bool UseEvent)
     }
 }
 
+bool zmoSaveReportWithDialog(TzmoReport* Report)
+{
+    TSaveDialog dialog(nullptr);
+    dialog.SetDefaultExt(QStringLiteral("zmt"));
+    dialog.SetFilter(ResourceText("dsRepFilter"));
+    dialog.SetFilterIndex(Report->GetReportOptions()->Compressed ? 2 : 1);
+    if (const TzmoDesigner* settings = zmoCurrentDesigner())
+        dialog.SetInitialDir(settings->SaveDir);
+    TOpenOptions options = dialog.GetOptions();
+    options.Include(ofOverwritePrompt);
+    dialog.SetOptions(options);
+    if (!dialog.Execute())
+        return false;
+    Report->GetReportOptions()->Compressed = dialog.GetFilterIndex() == 2;
+    Report->FileName = dialog.GetFileName();
+    Report->SaveToFile(Report->FileName);
+    return true;
+}
+
 bool TzmoDesignerForm::SaveReport(bool SaveAs, bool UseEvent)
 {
     if (FCodeEditor)
@@ -98,21 +117,7 @@ bool TzmoDesignerForm::SaveReport(bool SaveAs, bool UseEvent)
         if (!saved)
             return false;
     } else if (SaveAs || Report->FileName.isEmpty()) {
-        TSaveDialog dialog(nullptr);
-        dialog.SetDefaultExt(QStringLiteral("zmt"));
-        dialog.SetFilter(ResourceText("dsRepFilter"));
-        dialog.SetFilterIndex(Report->GetReportOptions()->Compressed ? 2 : 1);
-        if (settings)
-            dialog.SetInitialDir(settings->SaveDir);
-        TOpenOptions options = dialog.GetOptions();
-        options.Include(ofOverwritePrompt);
-        dialog.SetOptions(options);
-        saved = dialog.Execute();
-        if (saved) {
-            Report->GetReportOptions()->Compressed = dialog.GetFilterIndex() == 2;
-            Report->FileName = dialog.GetFileName();
-            Report->SaveToFile(Report->FileName);
-        }
+        saved = zmoSaveReportWithDialog(Report);
     } else {
         Report->SaveToFile(Report->FileName);
     }

@@ -231,12 +231,15 @@ String TzmoObjectInspector::ComboText(TObject* Object) const
 
 void TzmoObjectInspector::SetObjects(TList* Value)
 {
+    // One refill of the box for the whole list, not one per object.
     TStrings* items = ObjectsCB->GetItems();
+    items->BeginUpdate();
     items->Clear();
     for (Integer i = 0; i < Value->GetCount(); ++i) {
         auto* object = static_cast<TObject*>(Value->GetItems(i));
         items->AddObject(ComboText(object), object);
     }
+    items->EndUpdate();
 }
 
 void TzmoObjectInspector::SetSelectedObjects(TList* Value)

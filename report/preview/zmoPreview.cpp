@@ -819,8 +819,13 @@ void TzmoPreview::EditTemplate()
         TzmoDesigner settings(nullptr);
         settings.Restrictions = {drDontDeletePage, drDontCreatePage, drDontCreateReport, drDontLoadReport,
                                  drDontChangeReportOptions};
-        // Saving hands the pages back to the store: the report has no file.
-        settings.OnSaveReport = [&saved](TzmoReport*, bool) { return saved = true; };
+        // Saving hands the pages back to the store; Save As also writes
+        // them to a file the user chooses.
+        settings.OnSaveReport = [&saved](TzmoReport* Edited, bool SaveAs) {
+            if (SaveAs && !zmoSaveReportWithDialog(Edited))
+                return false;
+            return saved = true;
+        };
         report->DesignReport(true, false);
     }
     if (!report->Modified && !saved)

@@ -132,6 +132,12 @@ void TGuiDriver::InstallAnswerHooks()
     });
     SetDialogHandler([this](TDialogRequest& Request) {
         Dialogs.push_back(Request);
+        const bool fileDialog = Request.Kind == TDialogKind::OpenFile || Request.Kind == TDialogKind::SaveFile;
+        if (fileDialog && !FChosenFiles.empty()) {
+            static_cast<TOpenDialog*>(Request.Dialog)->SetFileName(FChosenFiles.front());
+            FChosenFiles.pop_front();
+            return Integer(mrOk);
+        }
         return NextAnswer(Request.DefaultId);
     });
 }

@@ -89,6 +89,10 @@ public:
     void OnModal(std::function<void(TCustomForm& Form)> Handler) { FModalHandler = std::move(Handler); }
     std::vector<String> ModalCaptions;
 
+    // The next open and save dialogs are answered OK with these file names,
+    // in order; once they are used up, file dialogs get their default answer.
+    void ChooseFiles(std::vector<String> Names) { FChosenFiles.assign(Names.begin(), Names.end()); }
+
     // Messages of the exceptions handed to Application->HandleException.
     std::vector<String> Exceptions;
 
@@ -107,5 +111,6 @@ private:
     Integer NextAnswer(Integer DefaultId);
 
     std::deque<Integer> FAnswers;
+    std::deque<String> FChosenFiles;
     std::function<void(TCustomForm&)> FModalHandler;
 };

@@ -440,7 +440,11 @@ TEST_F(DesignerFile, PreviewLeavesTheDesignedReportAsItWas)
     Report->GetScriptText()->SetText(
         QStringLiteral("begin\r\nMemo1.Text := 'Run';\r\nReport.Variables['V'] := 7;\r\nend."));
     Design([&](TzmoDesignerForm& Form) {
-        Driver.OnModal(nullptr); // the preview closes at once
+        // The preview runs the report, then closes.
+        Driver.OnModal([&](TCustomForm&) {
+            Driver.Advance(60);
+            Driver.ProcessEvents();
+        });
         const size_t modalsBefore = Driver.ModalCaptions.size();
         static_cast<TAction*>(Form.FindComponent(QStringLiteral("PreviewCmd")))->Execute();
         EXPECT_EQ(Driver.ModalCaptions.size(), modalsBefore + 1)
