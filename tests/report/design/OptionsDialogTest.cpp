@@ -4,6 +4,7 @@
 #include "SettingsDialogsFixture.h"
 #include "zmoDesgnWorkspace.h"
 #include "zmoEditOptions.h"
+#include "zmoRes.h"
 
 using namespace Qt::StringLiterals;
 
@@ -56,6 +57,13 @@ TEST_F(OptionsDialog, ShowsTheSettingsAndOkWritesThemIntoTheWindow)
             EXPECT_FALSE(form.StartupCB->GetVisible()) << "only for a standalone designer";
             EXPECT_EQ(form.ColorDialog->GetCustomColors()->GetStrings(0),
                       u"ColorA="_s + QStringLiteral("%1").arg(ColorToRGB(clBtnFace), 6, 16, QChar(u'0')).toUpper());
+
+            std::vector<String> help;
+            zmoSetHelpLauncher([&](HWND, const String& Topic) { help.push_back(Topic); });
+            form.GapE->SetFocus();
+            Driver.PressKey(VK_F1);
+            zmoSetHelpLauncher(nullptr);
+            EXPECT_EQ(help.size(), 1u) << "F1 opens the dialog's help topic";
 
             Driver.Click(form.InchesRB, Point(6, 8));
             form.CME->SetText(u"0,5"_s);
