@@ -27,11 +27,21 @@
 #include "zmoDesgn.h"
 #include "zmoDesgnWorkspace.h"
 #include "zmoEditPage.h"
+#include "zmoEditMemo.h"
+#include "zmoClassBands.h"
+#include "zmoClassMemo.h"
+#include "zmoClassStyles.h"
+#include "zmoClassVariables.h"
+#include "zmoEditStyle.h"
+#include "zmoEditVar.h"
 #include "zmoReportTree.h"
 #include "zmoInsp.h"
 #include "zmoPopupForm.h"
 #include "zmoPreviewForm.h"
 #include "zmoPrintDialog.h"
+#include "zmoAbout.h"
+#include "zmoConnEditor.h"
+#include "zmoConnections.h"
 
 #include <QDir>
 #include <QMenu>
@@ -42,6 +52,7 @@
 
 #include <iostream>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -142,6 +153,7 @@ public:
         FDriver.ProcessEvents();
         Shot("general-help", Form9);
         Press(Form9->BitBtn1);
+        StylesReport();
 
         Press(Form1->ToolButton11); // 退出
         for (const auto& box : FDriver.MessageBoxes)
@@ -180,6 +192,16 @@ private:
             Shot("print-dialog", &Form); // left open: cancelled
         else if (Form.InheritsFrom(TzmoPageEditorForm::StaticClass()))
             Shot("designer-page-options", &Form); // left open: cancelled
+        else if (Form.InheritsFrom(TzmoAboutForm::StaticClass()))
+            Shot("designer-about", &Form); // left open: closed
+        else if (Form.InheritsFrom(TzmoConnEditorForm::StaticClass()))
+            ConnectionsEditor(static_cast<TzmoConnEditorForm&>(Form)); // left open: cancelled
+        else if (Form.InheritsFrom(TzmoMemoEditorForm::StaticClass()))
+            TextEditor(static_cast<TzmoMemoEditorForm&>(Form)); // left open: cancelled
+        else if (Form.InheritsFrom(TzmoVarEditorForm::StaticClass()))
+            VariablesEditor(static_cast<TzmoVarEditorForm&>(Form)); // left open: cancelled
+        else if (Form.InheritsFrom(TzmoStyleEditorForm::StaticClass()))
+            StyleEditor(static_cast<TzmoStyleEditorForm&>(Form)); // left open: cancelled
     }
 
     void Entry()
@@ -296,20 +318,65 @@ private:
         FDriver.ProcessEvents();
     }
 
+    // The title memo's text object editor, opened from the inspector's
+    // Memo row.
+    void OpenTextEditor(TzmoDesignerForm& Designer)
+    {
+        auto* inspector = static_cast<TzmoObjectInspector*>(Designer.Inspector);
+        const Integer row = inspector ? inspector->Rows.FindRow(QStringLiteral("Memo")) : -1;
+        if (row < 0) {
+            std::cerr << "tour: no Memo row\n";
+            FFailed = true;
+            return;
+        }
+        inspector->Box->GetVertScrollBar()->SetPosition(row * inspector->RowHeight());
+        FDriver.ProcessEvents();
+        FDriver.Click(inspector->PB, TPoint(20, row * inspector->RowHeight() + 4));
+        FDriver.Advance(1000);
+        Press(inspector->EditBtn);
+    }
+
+    // The text object editor's three tabs side by side: the text, the
+    // display format and the highlight.
+    void TextEditor(TzmoMemoEditorForm& Editor)
+    {
+        std::vector<QImage> tabs;
+        for (Integer i = 0; i < Editor.PageControl1->PageCount(); ++i) {
+            Editor.PageControl1->SetActivePageIndex(i);
+            FDriver.ProcessEvents();
+            tabs.push_back(FDriver.Grab(&Editor));
+        }
+        QImage picture(tabs[0].width() * Integer(tabs.size()) + 8 * Integer(tabs.size() - 1), tabs[0].height(),
+                       QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        for (size_t i = 0; i < tabs.size(); ++i)
+            painter.drawImage(Integer(i) * (tabs[0].width() + 8), 0, tabs[i]);
+        painter.end();
+        Save("designer-text-editor", picture);
+    }
+
     // The designer: on the preview's page also its toolbars with the title
     // selected, the inspector with a value list dropped down and the palette
     // with the page zoomed by the zoom tool; on the template the code page.
     void Designer(TzmoDesignerForm& Form)
     {
+        if (std::string_view(FDesignerStep) == "designer-styles") {
+            static_cast<TMenuItem*>(Form.FindComponent(QStringLiteral("ReportStylesMI")))->Click();
+            return;
+        }
         Shot(FDesignerStep, &Form);
         if (std::string_view(FDesignerStep) == "designer-template") {
             DesignerTrees(Form);
+            static_cast<TMenuItem*>(Form.FindComponent(QStringLiteral("VariablesMI")))->Click();
             FileMenu(Form);
+            AboutAndConnections(Form);
             CodePage(Form);
             return;
         }
         Toolbars(Form);
         Inspector(Form);
+        OpenTextEditor(Form);
         Press(static_cast<TControl*>(Form.FindComponent(QStringLiteral("ZoomToolB"))));
         FDriver.Click(Form.Workspace(), TPoint(120, 60));
         Shot("designer-palette", &Form);
@@ -377,6 +444,36 @@ private:
         Save("designer-file-menu", picture);
     }
 
+    // Help, About; then the connections editor over a machine-wide and a
+    // user's connection (the program has no road to it: it is opened as a
+    // report of a standalone designer would).
+    void AboutAndConnections(TzmoDesignerForm& Designer)
+    {
+        static_cast<TMenuItem*>(Designer.FindComponent(QStringLiteral("AboutMI")))->Click();
+        TRegistry registry;
+        for (const auto& [root, name, text] :
+             {std::tuple{HKEY_LOCAL_MACHINE, "Shared journal", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\\\\server\\wvk.mdb;Jet OLEDB:Database Password=secret"},
+              std::tuple{HKEY_CURRENT_USER, "Local journal", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\data\\wvk.mdb;Password=1234"}}) {
+            registry.SetRootKey(root);
+            registry.OpenKey(zmoConnections::KeyName, true);
+            registry.WriteString(QString::fromLatin1(name), QString::fromLatin1(text));
+        }
+        zmoEditConnections(&Designer, Designer.Report);
+    }
+
+    // The user's row selected: the edit panel over it.
+    void ConnectionsEditor(TzmoConnEditorForm& Form)
+    {
+        TListItem* row = Form.ConnLV->Items()->Count() > 1 ? Form.ConnLV->Items()->Item(1) : nullptr;
+        if (!row) {
+            std::cerr << "tour: the connections editor lists no user row\n";
+            FFailed = true;
+            return;
+        }
+        FDriver.Click(Form.ConnLV, TPoint(200, row->GetPosition().Y + 5));
+        Shot("designer-connections", &Form);
+    }
+
     // The template designer's code page with a script in colour and every
     // mark the editor draws: a bookmark, a breakpoint, executable lines,
     // the line a paused script stands on and the message bar.
@@ -409,6 +506,58 @@ private:
         editor->SetSelection(Point(3, 12), Point(8, 12));
         editor->ShowMessage(QStringLiteral("Undeclared identifier: 'FloatToStr'"));
         Shot("designer-code", &Designer);
+    }
+
+    // The variables editor on the template: a category with a variable
+    // and its expression, the data tree beside it on its Variables tab.
+    void VariablesEditor(TzmoVarEditorForm& Editor)
+    {
+        Editor.NewCategoryB->Click();
+        TTreeNode* category = Editor.VarTree->GetSelected();
+        category->Text = QStringLiteral(u"合计");
+        Editor.Variables()->Items(Editor.Variables()->GetCount() - 1)->Name = QStringLiteral(u" 合计");
+        Editor.NewVarB->Click();
+        Editor.VarTree->GetSelected()->EditText();
+        Editor.VarTree->Editor()->SetText(QStringLiteral(u"税率"));
+        FDriver.PressKey(VK_RETURN);
+        Editor.ExprMemo->SetText(QStringLiteral("0.17"));
+        Editor.DataTree()->SetActiveTab(TzmoDataTreeForm::VariablesTab);
+        Shot("designer-variables", &Editor);
+    }
+
+    // A report of its own in the designer, for the style editor that the
+    // program's designer roads do not offer.
+    void StylesReport()
+    {
+        TzmoReport report(nullptr);
+        auto* page = new TzmoReportPage(&report);
+        page->SetName(QStringLiteral("Page1"));
+        page->SetDefaults();
+        auto* band = new TzmoReportTitle(page);
+        band->SetName(QStringLiteral("ReportTitle1"));
+        band->SetBounds(0, 20, 700, 60);
+        auto* memo = new TzmoMemoView(band);
+        memo->SetName(QStringLiteral("Memo1"));
+        memo->SetBounds(10, 10, 200, 20);
+        for (const char* name : {"Heading", "Total"})
+            report.Styles()->Add()->SetName(QString::fromLatin1(name));
+        FDesignerStep = "designer-styles";
+        report.DesignReport();
+    }
+
+    // The second style, bold and red on yellow with a frame, as the sample
+    // shows it.
+    void StyleEditor(TzmoStyleEditorForm& Editor)
+    {
+        Editor.StylesTV->SetSelected(Editor.StylesTV->Items()->Root(1));
+        TzmoStyleItem* style = Editor.SelectedStyle();
+        style->Color = clYellow;
+        style->GetFont()->SetStyle({fsBold});
+        style->GetFont()->SetColor(clRed);
+        style->GetFont()->SetSize(14);
+        style->GetFrame()->SetTyp({ftLeft, ftRight, ftTop, ftBottom});
+        Editor.PaintBox->Invalidate();
+        Shot("designer-styles", &Editor);
     }
 
     void Repair()

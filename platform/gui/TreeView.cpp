@@ -1,7 +1,51 @@
 #include "TreeView.h"
 
+#include "StdCtrls.h"
+
 #include <algorithm>
 #include <functional>
+
+namespace {
+
+// The box over a node's text while it is edited: Enter and Esc end the
+// editing instead of reaching the dialog, and so does leaving the box.
+class TTreeViewEditor : public TEdit {
+    T_CLASS(TTreeViewEditor, TEdit)
+public:
+    explicit TTreeViewEditor(TTreeView* Tree) : TEdit(Tree), FTree(Tree) {}
+
+protected:
+    void KeyDown(Word& Key, TShiftState Shift) override
+    {
+        if (Key == VK_RETURN || Key == VK_ESCAPE) {
+            const bool cancel = Key == VK_ESCAPE;
+            Key = 0;
+            FTree->EndEditing(cancel);
+            return;
+        }
+        inherited::KeyDown(Key, Shift);
+    }
+    void DoExit() override
+    {
+        inherited::DoExit();
+        FTree->EndEditing(false);
+    }
+
+    BEGIN_MESSAGE_MAP
+        MESSAGE_HANDLER(WM_GETDLGCODE, TWMGetDlgCode, WMGetDlgCode)
+    END_MESSAGE_MAP
+
+private:
+    void WMGetDlgCode(TWMGetDlgCode& Message)
+    {
+        inherited::Dispatch(Message.Message);
+        Message.Result |= DLGC_WANTALLKEYS;
+    }
+
+    TTreeView* FTree;
+};
+
+} // namespace
 
 // ---------------------------------------------------------------------------
 // TTreeNode
@@ -72,6 +116,21 @@ Integer TTreeNode::AbsoluteIndex() const
             ++index;
     }
     return index;
+}
+
+void TTreeNode::Delete()
+{
+    FOwner->Owner()->NodeDeleting(this);
+    auto& siblings = FParent ? FParent->FChildren : FOwner->FRoots;
+    const auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& N) { return N.get() == this; });
+    std::unique_ptr<TTreeNode> self = std::move(*it);
+    siblings.erase(it);
+    FOwner->Changed();
+}
+
+bool TTreeNode::EditText()
+{
+    return FOwner->Owner()->StartEditing(this);
 }
 
 // ---------------------------------------------------------------------------
@@ -188,18 +247,12 @@ std::vector<TTreeNode*> TTreeView::VisibleNodes() const
 void TTreeView::NodesChanged()
 {
     const std::vector<TTreeNode*> rows = VisibleNodes();
-    if (FSelected && std::find(rows.begin(), rows.end(), FSelected) == rows.end()) {
-        // A removed node, or one hidden under a collapsed parent.
-        bool exists = false;
-        std::function<void(TTreeNode*)> find = [&](TTreeNode* Node) {
-            exists = exists || Node == FSelected;
-            for (Integer i = 0; i < Node->Count() && !exists; ++i)
-                find(Node->Item(i));
-        };
-        for (Integer i = 0; i < FItems->RootCount(); ++i)
-            find(FItems->Root(i));
-        if (!exists)
-            FSelected = nullptr;
+    // A removed node, or one hidden under a collapsed parent.
+    if (FSelected && std::find(rows.begin(), rows.end(), FSelected) == rows.end() && !Contains(FSelected))
+        FSelected = nullptr;
+    if (FEditNode && !Contains(FEditNode)) {
+        FEditNode = nullptr;
+        FEditor->SetVisible(false);
     }
     FTopIndex = std::clamp(FTopIndex, 0, std::max(0, Integer(rows.size()) - 1));
     Invalidate();
@@ -237,10 +290,29 @@ void TTreeView::SetTopItem(TTreeNode* Value)
     Invalidate();
 }
 
+bool TTreeView::Contains(const TTreeNode* Node) const
+{
+    bool exists = false;
+    std::function<void(TTreeNode*)> find = [&](TTreeNode* N) {
+        exists = exists || N == Node;
+        for (Integer i = 0; i < N->Count() && !exists; ++i)
+            find(N->Item(i));
+    };
+    for (Integer i = 0; i < FItems->RootCount() && !exists; ++i)
+        find(FItems->Root(i));
+    return exists;
+}
+
 void TTreeView::SetSelected(TTreeNode* Value)
 {
     if (Value == FSelected)
         return;
+    if (OnChanging) {
+        bool allow = true;
+        OnChanging(this, Value, allow);
+        if (!allow)
+            return;
+    }
     FSelected = Value;
     Invalidate();
     if (OnChange)
@@ -279,6 +351,11 @@ TTreeNode* TTreeView::GetNodeAt(Integer, Integer Y) const
 Integer TTreeView::NodeLeft(TTreeNode* Node) const
 {
     return (Node->Level() - (FShowRoot ? 0 : 1)) * Indent;
+}
+
+Integer TTreeView::TextLeft(TTreeNode* Node) const
+{
+    return NodeLeft(Node) + Indent + (FImages ? FImages->GetWidth() + 2 : 0);
 }
 
 TRect TTreeView::ButtonRect(TTreeNode* Node, Integer Y) const
@@ -320,15 +397,14 @@ void TTreeView::DrawNode(TCanvas* Canvas, TTreeNode* Node, Integer Y)
             Canvas->LineTo(box.Left + 4, box.Bottom - 2);
         }
     }
-    Integer textLeft = NodeLeft(Node) + Indent;
     if (FImages) {
         const Integer index = selected ? Node->SelectedIndex : Node->ImageIndex;
-        const TRect image = Mirrored(Bounds(textLeft, Y + (ItemHeight - FImages->GetHeight()) / 2,
+        const TRect image = Mirrored(Bounds(NodeLeft(Node) + Indent, Y + (ItemHeight - FImages->GetHeight()) / 2,
                                             FImages->GetWidth(), FImages->GetHeight()));
         if (index >= 0 && index < FImages->Count())
             FImages->Draw(Canvas, image.Left, image.Top, index);
-        textLeft += FImages->GetWidth() + 2;
     }
+    const Integer textLeft = TextLeft(Node);
     const Integer textWidth = Canvas->TextWidth(Node->Text) + 4;
     const TRect text = Mirrored(Rect(textLeft, Y, textLeft + textWidth, Y + ItemHeight));
     Canvas->GetBrush()->SetColor(selected ? clHighlight : GetColor());
@@ -363,7 +439,9 @@ void TTreeView::WndProc(TMessage& Message)
 
 void TTreeView::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
 {
-    if (CanFocus())
+    // The first press of a double click took the focus; the second leaves
+    // it where the double-click handler put it.
+    if (!Shift.Contains(ssDouble) && CanFocus())
         SetFocus();
     TTreeNode* node = GetNodeAt(X, Y);
     if (node && Button == mbLeft) {
@@ -393,9 +471,91 @@ void TTreeView::ScrollIntoView(TTreeNode* Node)
     Invalidate();
 }
 
+void TTreeView::NodeDeleting(TTreeNode* Node)
+{
+    const auto inside = [Node](TTreeNode* N) {
+        for (; N; N = N->Parent())
+            if (N == Node)
+                return true;
+        return false;
+    };
+    if (inside(FEditNode))
+        EndEditing(true);
+    if (!inside(FSelected))
+        return;
+    TTreeNode* parent = Node->Parent();
+    std::vector<TTreeNode*> siblings;
+    for (Integer i = 0; i < (parent ? parent->Count() : FItems->RootCount()); ++i)
+        siblings.push_back(parent ? parent->Item(i) : FItems->Root(i));
+    const auto at = std::find(siblings.begin(), siblings.end(), Node);
+    TTreeNode* next = at + 1 != siblings.end() ? *(at + 1) : at != siblings.begin() ? *(at - 1) : parent;
+    FSelected = next;
+    Invalidate();
+    if (OnChange)
+        OnChange(this, next);
+}
+
+bool TTreeView::StartEditing(TTreeNode* Node)
+{
+    if (ReadOnly || !Contains(Node))
+        return false;
+    if (OnEditing) {
+        bool allow = true;
+        OnEditing(this, Node, allow);
+        if (!allow)
+            return false;
+    }
+    EndEditing(false);
+    for (TTreeNode* parent = Node->Parent(); parent; parent = parent->Parent())
+        parent->SetExpanded(true);
+    ScrollIntoView(Node);
+    if (!FEditor) {
+        FEditor = new TTreeViewEditor(this);
+        FEditor->SetParent(this);
+    }
+    const std::vector<TTreeNode*> rows = VisibleNodes();
+    const Integer row = Integer(std::find(rows.begin(), rows.end(), Node) - rows.begin()) - FTopIndex;
+    const Integer left = TextLeft(Node);
+    const Integer height = std::max(ItemHeight + 4, FEditor->GetHeight());
+    const TRect box = Mirrored(Rect(left, row * ItemHeight + (ItemHeight - height) / 2,
+                                    std::max(left + 40, GetClientWidth()), row * ItemHeight + (ItemHeight + height) / 2));
+    FEditor->SetBounds(box.Left, box.Top, box.Right - box.Left, box.Bottom - box.Top);
+    FEditor->SetText(Node->Text);
+    FEditNode = Node;
+    FEditor->SetVisible(true);
+    if (FEditor->CanFocus())
+        FEditor->SetFocus();
+    FEditor->SelectAll();
+    return true;
+}
+
+void TTreeView::EndEditing(bool Cancel)
+{
+    TTreeNode* node = FEditNode;
+    if (!node)
+        return;
+    FEditNode = nullptr;
+    const bool hadFocus = FEditor->Focused();
+    FEditor->SetVisible(false);
+    if (hadFocus && CanFocus())
+        SetFocus();
+    if (Cancel)
+        return;
+    String text = FEditor->GetText();
+    if (OnEdited)
+        OnEdited(this, node, text);
+    if (Contains(node))
+        node->Text = text;
+    Invalidate();
+}
+
 void TTreeView::KeyDown(Word& Key, TShiftState Shift)
 {
     inherited::KeyDown(Key, Shift);
+    if (Key == VK_F2 && Shift == TShiftState{} && FSelected) {
+        FSelected->EditText();
+        return;
+    }
     const std::vector<TTreeNode*> rows = VisibleNodes();
     if (rows.empty())
         return;

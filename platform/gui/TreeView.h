@@ -5,6 +5,8 @@
 // before its text (SelectedIndex while selected); StateIndex is data of
 // the node. Up, Down, Home and End move the selection, Left and Right
 // collapse and expand. A right-to-left control draws the rows mirrored.
+// F2 or EditText opens an edit box over a node's text: Enter keeps the
+// text, Esc or a Clear drops it, leaving the box keeps it.
 #pragma once
 
 #include "Forms.h"
@@ -34,6 +36,13 @@ public:
     void DeleteChildren();
     // The node's place among all nodes of the tree, in tree order.
     Integer AbsoluteIndex() const;
+    // Removes and frees the node with its children. A selected node hands
+    // the selection to its next sibling, else the previous one, else its
+    // parent.
+    void Delete();
+    // Starts editing the text in place; False when the tree is read-only or
+    // OnEditing refuses.
+    bool EditText();
 
     String Text;
     Integer ImageIndex = -1;
@@ -82,6 +91,13 @@ private:
 // AllowExpansion starts True; False keeps the node collapsed.
 using TTVExpandingEvent = std::function<void(TObject* Sender, TTreeNode* Node, bool& AllowExpansion)>;
 using TTVChangedEvent = std::function<void(TObject* Sender, TTreeNode* Node)>;
+// AllowChange starts True; False keeps the selection where it is.
+using TTVChangingEvent = std::function<void(TObject* Sender, TTreeNode* Node, bool& AllowChange)>;
+// AllowEdit starts True; False keeps the node from being edited.
+using TTVEditingEvent = std::function<void(TObject* Sender, TTreeNode* Node, bool& AllowEdit)>;
+// S is the typed text; the node takes S as the handler leaves it, so
+// setting it back to Node->Text refuses the change.
+using TTVEditedEvent = std::function<void(TObject* Sender, TTreeNode* Node, String& S)>;
 // Called before a row is drawn with the tree's canvas set up for it: the
 // handler may change its font. DefaultDraw False leaves the row undrawn.
 using TTVCustomDrawItemEvent = std::function<void(TTreeView* Sender, TTreeNode* Node, bool Selected,
@@ -120,18 +136,30 @@ public:
 
     Integer ItemHeight = 16;
     Integer Indent = 19;
-    // The node texts cannot be edited in place (no such editing exists).
+    // The node texts cannot be edited in place.
     bool ReadOnly = false;
+    bool IsEditing() const { return FEditNode != nullptr; }
+    // Ends the editing in progress, keeping the typed text unless Cancel.
+    void EndEditing(bool Cancel);
+    // The edit box; nil before the first editing.
+    class TEdit* Editor() const { return FEditor; }
 
     TTVExpandingEvent OnExpanding;
     // The selected node changed, by the user or by SetSelected.
     TTVChangedEvent OnChange;
+    // Asked before the selection moves to Node (nil: none).
+    TTVChangingEvent OnChanging;
+    TTVEditingEvent OnEditing;
+    TTVEditedEvent OnEdited;
     TTVCustomDrawItemEvent OnCustomDrawItem;
 
     // Called by the nodes.
     void NodesChanged();
     // Asks OnExpanding whether Node may expand.
     bool CanExpand(TTreeNode* Node);
+    bool StartEditing(TTreeNode* Node);
+    // Node is about to go: the selection and the editing leave it.
+    void NodeDeleting(TTreeNode* Node);
 
 protected:
     void CreateParams(TCreateParams& Params) override;
@@ -157,9 +185,14 @@ private:
     // R flipped to the other side for right-to-left reading.
     TRect Mirrored(const TRect& R) const;
     void ScrollIntoView(TTreeNode* Node);
+    bool Contains(const TTreeNode* Node) const;
+    // Where a node's text starts, in client coordinates before mirroring.
+    Integer TextLeft(TTreeNode* Node) const;
 
     std::unique_ptr<TTreeNodes> FItems;
     TTreeNode* FSelected = nullptr;
+    TTreeNode* FEditNode = nullptr;
+    class TEdit* FEditor = nullptr;
     TCustomImageList* FImages = nullptr;
     Integer FTopIndex = 0;
     bool FHideSelection = true;

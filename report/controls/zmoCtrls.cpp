@@ -2,6 +2,7 @@
 
 #include "Cleanup.h"
 #include "Registry.h"
+#include "zmoRes.h"
 #include "zmoUtils.h"
 
 #include <algorithm>
@@ -731,4 +732,20 @@ void TzmoFontComboBox::PaintImage(TCanvas* Canvas, const TRect& Rect)
     const Integer index = GetItems()->IndexOf(GetText());
     if (index >= 0)
         DrawMark(Canvas, FontTypeOf(index), Rect);
+}
+
+void zmoAddDialogButtons(TForm* Form, Integer Left, Integer Top, TButton*& OkB, TButton*& CancelB)
+{
+    OkB = AddControl<TButton>(Form, Form, Left, Top, 75, 25);
+    OkB->SetCaption(ResourceText(1));
+    OkB->SetDefault(true);
+    OkB->SetModalResult(mrOk);
+    CancelB = AddControl<TButton>(Form, Form, Left + 79, Top, 75, 25);
+    CancelB->SetCaption(ResourceText(2));
+    CancelB->SetCancel(true);
+    CancelB->SetModalResult(mrCancel);
+    Form->OnKeyDown = [Form](TObject*, Word& Key, TShiftState) {
+        if (Key == VK_F1)
+            zmoResources()->Help(Form);
+    };
 }

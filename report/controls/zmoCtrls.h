@@ -20,6 +20,11 @@ T* AddControl(TWinControl* Parent, TComponent* Owner, Integer Left, Integer Top,
     return control;
 }
 
+// The OK and Cancel buttons of a designer dialog, side by side from Left
+// at Top (OK the default, Cancel answering Esc), and F1 opening the
+// dialog's help topic.
+void zmoAddDialogButtons(TForm* Form, Integer Left, Integer Top, TButton*& OkB, TButton*& CancelB);
+
 // A control with its own 32-bit scroll ranges, pages and positions, shown
 // by two scroll bars outside its client area. Descendants paint the client
 // area and hear HorzScrolled and VertScrolled when a position changed.

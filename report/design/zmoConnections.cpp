@@ -38,6 +38,21 @@ TValues ReadValues(TRegistry& Registry)
     return values;
 }
 
+bool HasLineBreak(const String& Text) { return Text.contains(u'\n') || Text.contains(u'\r'); }
+
+// The store keeps one value a line as name=text, trimmed, and takes lines
+// starting with ";" or "[" for comments and keys: a name it could not
+// give back unchanged is refused before anything is written.
+void CheckStorable(const TzmoConnection& Connection)
+{
+    const String& name = Connection.Name;
+    if (name.trimmed().isEmpty() || name != name.trimmed() || name.contains(u'=') || name.startsWith(u';') ||
+        name.startsWith(u'[') || HasLineBreak(name))
+        throw ERegistryException(QStringLiteral("Connection name not allowed: \"%1\"").arg(name));
+    if (HasLineBreak(Connection.ConnectionString))
+        throw ERegistryException(QStringLiteral("Line breaks are not allowed in the connection string of \"%1\"").arg(name));
+}
+
 // Puts back the values as they were before a failed rewrite, as far as the
 // store still takes writes.
 void Restore(TRegistry& Registry, const TValues& Old, const TValues& Wanted)
@@ -85,6 +100,7 @@ void WriteUserConnections(const std::vector<TzmoConnection>& List)
     TValues wanted;
     for (const TzmoConnection& connection : List)
         if (!connection.System) {
+            CheckStorable(connection);
             wanted.erase(connection.Name); // a later entry also takes over the spelling of the name
             wanted[connection.Name] = connection.ConnectionString;
         }

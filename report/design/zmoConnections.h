@@ -32,8 +32,10 @@ std::optional<TzmoConnection> Find(const String& Name);
 // next ";", or a quoted value whole) shown as "***".
 String MaskSecrets(const String& Text);
 // Makes the user's key hold exactly the non-system entries of List (the
-// later of two entries of one name wins). Raises when the key cannot be
-// opened or written; the stored values are then left as they were.
+// later of two entries of one name wins). Raises when a name cannot be
+// stored (empty, with "=", a line break or surrounding blanks) or the key
+// cannot be opened or written; the stored values are then left as they
+// were.
 void WriteUserConnections(const std::vector<TzmoConnection>& List);
 
 } // namespace zmoConnections

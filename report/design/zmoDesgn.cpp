@@ -9,8 +9,13 @@
 #include "zmoInsp.h"
 #include "zmoPreviewPages.h"
 #include "zmoDataTree.h"
+#include "zmoEditExpr.h"
+#include "zmoEditStyle.h"
+#include "zmoEditVar.h"
 #include "zmoRes.h"
 #include "zmoReportTree.h"
+#include "zmoAbout.h"
+#include "zmoConnEditor.h"
 
 namespace {
 
@@ -354,11 +359,11 @@ void TzmoDesignerForm::CreateMenus()
     NewItem(edit, "ReplaceMI");
 
     NewItem(report, "ReportDataMI", NewAction("ReportDataCmd", [this] { ReportDataCmdExecute(); }));
-    NewItem(report, "VariablesMI", NewAction("VariablesCmd"));
+    NewItem(report, "VariablesMI", NewAction("VariablesCmd", [this] { VariablesCmdExecute(); }));
     NewItem(report, "ReportOptionsMI", NewAction("ReportOptionsCmd", [this] { ReportOptionsCmdExecute(); }));
-    NewItem(report, "ReportStylesMI");
+    NewItem(report, "ReportStylesMI")->OnClick = [this](TObject*) { ReportStylesCmdExecute(); };
     NewItem(report, "TabOrderMI");
-    NewItem(report, "ConnectionsMI");
+    NewItem(report, "ConnectionsMI")->OnClick = [this](TObject*) { zmoEditConnections(this, Report); };
 
     CreateViewCommands(view);
     NewItem(view, "LanguageSeparatorMI")->SetCaption(QStringLiteral("-"));
@@ -366,7 +371,7 @@ void TzmoDesignerForm::CreateMenus()
 
     NewItem(help, "HelpContentsMI", NewAction("HelpContentsCmd", [this] { HelpContents(); }));
     static_cast<TAction*>(FindComponent(QStringLiteral("HelpContentsCmd")))->SetShortCut(ShortCut(VK_F1, {}));
-    NewItem(help, "AboutMI");
+    NewItem(help, "AboutMI", NewAction("AboutCmd", [this] { zmoShowAbout(this); }));
 }
 
 // ---------------------------------------------------------------------------
@@ -560,9 +565,34 @@ String TzmoDesignerForm::GetCode()
     return FCodeEditor ? FCodeEditor->GetLines()->GetText() : Report->GetScriptText()->GetText();
 }
 
-String TzmoDesignerForm::InsertExpression(const String&)
+String TzmoDesignerForm::InsertExpression(const String& Expr)
 {
-    return String();
+    const auto editor = std::make_unique<TzmoExprEditorForm>(this);
+    editor->ExprMemo->SetText(Expr);
+    return editor->ShowModal() == mrOk ? editor->ExprMemo->GetText() : String();
+}
+
+void TzmoDesignerForm::VariablesCmdExecute()
+{
+    if (!IsAllowed(drDontEditVariables))
+        return;
+    const auto editor = std::make_unique<TzmoVarEditorForm>(this);
+    if (editor->ShowModal() != mrOk)
+        return;
+    SetModified(true);
+    UpdateDataTree();
+}
+
+void TzmoDesignerForm::ReportStylesCmdExecute()
+{
+    if (!IsAllowed(drDontChangeReportOptions))
+        return;
+    const auto editor = std::make_unique<TzmoStyleEditorForm>(this);
+    if (editor->ShowModal() != mrOk)
+        return;
+    Report->Styles()->Apply();
+    SetModified(true);
+    UpdateStyles();
 }
 
 void TzmoDesignerForm::Lock()

@@ -258,6 +258,10 @@ public:
     // Help at the topic of what is shown: the code editor, the dialog
     // page, the selected dialog component, else the designer.
     void HelpContents();
+    // The Report menu's Variables and Styles: the editor modally; after OK
+    // the report is modified and the data tree or the style box follows.
+    void VariablesCmdExecute();
+    void ReportStylesCmdExecute();
     // Loads a report: by name, through the settings component's
     // OnLoadReport (with UseEvent), or through the open dialog.
     void OpenReport(const String& FileName, bool UseEvent);

@@ -99,6 +99,24 @@ public:
     void OnDrawItem(TCanvas* Canvas, const TRect& ARect) override;
 };
 
+// A text object's lines, edited in the text object editor.
+class TzmoMemoProperty : public TzmoClassProperty {
+    T_CLASS(TzmoMemoProperty, TzmoClassProperty)
+public:
+    TzmoPropertyAttributes GetAttributes() override { return {attrDialog, attrReadOnly}; }
+    // The first object's text becomes the edited text on OK; True then.
+    bool Edit() override;
+};
+
+// A text object's display format, edited in the display-format dialog and
+// given to every text object of the selection that may be modified.
+class TzmoDisplayFormatProperty : public TzmoStringProperty {
+    T_CLASS(TzmoDisplayFormatProperty, TzmoStringProperty)
+public:
+    TzmoPropertyAttributes GetAttributes() override { return {attrDialog, attrMultiSelect, attrReadOnly}; }
+    bool Edit() override;
+};
+
 // "Default", then the printers.
 class TzmoPrinterProperty : public TzmoStringProperty {
     T_CLASS(TzmoPrinterProperty, TzmoStringProperty)

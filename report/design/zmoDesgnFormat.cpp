@@ -11,6 +11,7 @@
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace.h"
 #include "zmoEditOptions.h"
+#include "zmoEditHighlight.h"
 #include "zmoRes.h"
 #include "zmoReportTree.h"
 #include "zmoUtils.h"
@@ -520,9 +521,25 @@ void TzmoDesignerForm::FrameStyleBClick(TObject* Sender)
     };
 }
 
-// The highlight editor is not part of this designer yet: the button opens
-// nothing.
-void TzmoDesignerForm::HighlightBClick(TObject*) {}
+// The first selected memo's highlight, edited in its dialog, given to
+// every other selected memo.
+void TzmoDesignerForm::HighlightBClick(TObject*)
+{
+    TList* selected = SelectedObjects();
+    auto* first = selected->GetCount() ? dynamic_cast<TzmoCustomMemoView*>(
+                                             static_cast<TObject*>(selected->GetItems(0)))
+                                       : nullptr;
+    if (!first)
+        return;
+    auto editor = std::make_unique<TzmoHighlightEditorForm>(this);
+    editor->MemoView = first;
+    if (editor->ShowModal() != mrOk)
+        return;
+    for (Integer i = 1; i < selected->GetCount(); ++i)
+        if (auto* memo = dynamic_cast<TzmoCustomMemoView*>(static_cast<TObject*>(selected->GetItems(i))))
+            memo->SetHighlight(first->GetHighlight());
+    SetModified(true);
+}
 
 // ---------------------------------------------------------------------------
 // View settings

@@ -12,6 +12,8 @@
 #include "zmoDMPClass.h"
 #include "zmoCodeUtils.h"
 #include "zmoDesgn.h"
+#include "zmoEditFormat.h"
+#include "zmoEditMemo.h"
 #include "zmoEditFrame.h"
 #include "zmoEditPicture.h"
 #include "zmoEditStrings.h"
@@ -312,6 +314,39 @@ void TzmoStyleProperty::GetValues()
 }
 
 // ---------------------------------------------------------------------------
+// Text object dialogs
+
+bool TzmoMemoProperty::Edit()
+{
+    auto* memo = dynamic_cast<TzmoCustomMemoView*>(GetComponent());
+    if (!memo)
+        return false;
+    auto editor = std::make_unique<TzmoMemoEditorForm>(Designer);
+    editor->MemoView = memo;
+    if (editor->ShowModal() != mrOk)
+        return false;
+    memo->SetText(editor->Text);
+    return true;
+}
+
+bool TzmoDisplayFormatProperty::Edit()
+{
+    auto* first = dynamic_cast<TzmoCustomMemoView*>(GetComponent());
+    if (!first)
+        return false;
+    auto editor = std::make_unique<TzmoFormatEditorForm>(Designer);
+    editor->Format->Assign(first->GetDisplayFormat());
+    if (editor->ShowModal() != mrOk)
+        return false;
+    TList* selected = Designer ? Designer->SelectedObjects() : nullptr;
+    for (Integer i = 0; selected && i < selected->GetCount(); ++i) {
+        auto* memo = dynamic_cast<TzmoCustomMemoView*>(static_cast<TObject*>(selected->GetItems(i)));
+        if (memo && !memo->GetRestrictions().Contains(rfDontModify))
+            memo->SetDisplayFormat(editor->Format.get());
+    }
+    return true;
+}
+
 // The dialog editors: each answers True exactly on OK.
 
 namespace {
@@ -421,9 +456,11 @@ void RegisterEditors(TzmoPropertyEditorCollection* Editors)
         {TypeInfo<TBitmap*>(), nullptr, "", TzmoBitmapProperty::StaticClass()},
         {TypeInfo<TzmoDataSet*>(), nullptr, "", TzmoDataSetProperty::StaticClass()},
         {string, TzmoView::StaticClass(), "DataField", TzmoDataFieldProperty::StaticClass()},
+        {TypeInfo<TWideStrings*>(), TzmoCustomMemoView::StaticClass(), "Memo", TzmoMemoProperty::StaticClass()},
         {TypeInfo<TStrings*>(), nullptr, "", TzmoStringsProperty::StaticClass()},
         {TypeInfo<TBrushStyle>(), nullptr, "", TzmoBrushProperty::StaticClass()},
         {TypeInfo<TzmoFrameStyle>(), nullptr, "", TzmoFrameStyleProperty::StaticClass()},
+        {string, TzmoMemoView::StaticClass(), "DisplayFormat", TzmoDisplayFormatProperty::StaticClass()},
         {string, TzmoMemoView::StaticClass(), "Style", TzmoStyleProperty::StaticClass()},
         {extended, dataBand, "ColumnWidth", locX},
         {extended, dataBand, "ColumnGap", locX},

@@ -443,6 +443,12 @@ void TzmoComponent::SetObjectIndex(TzmoComponent* Child, Integer Index)
     FObjects.insert(FObjects.begin() + std::clamp<Integer>(Index, 0, Integer(FObjects.size())), Child);
 }
 
+void TzmoComponent::SetObjectOrder(const std::vector<TzmoComponent*>& Order)
+{
+    if (Order.size() == FObjects.size() && std::is_permutation(Order.begin(), Order.end(), FObjects.begin()))
+        FObjects = Order;
+}
+
 void TzmoComponent::DiffCommon(TzmoDiffWriter& Writer, const TzmoComponent* Source) const
 {
     Writer.Float("l", FLeft, Source->FLeft);

@@ -215,6 +215,9 @@ public:
     Integer ObjectCount() const { return Integer(FObjects.size()); }
     // Every descendant, depth first, as a list of the caller's own.
     std::vector<TzmoComponent*> AllObjects() const;
+    // Puts the children in Order, which must hold exactly the children;
+    // any other list changes nothing.
+    void SetObjectOrder(const std::vector<TzmoComponent*>& Order);
     TzmoPage* Page() const;
     TzmoReport* Report() const;
     Extended AbsLeft() const;

@@ -20,6 +20,8 @@ using TzmoPrintPageEvent = std::function<void(TzmoReportPage* Page, Integer Copy
 using TzmoProgressEvent = std::function<void(TzmoReport* Sender, TzmoProgressType ProgressType, Integer Progress)>;
 using TzmoUserFunctionEvent = std::function<Variant(const String& MethodName, Variant& Params)>;
 using TzmoLoadTemplateEvent = std::function<void(TzmoReport* Report, const String& TemplateName)>;
+// Given a connection string, answers the edited one.
+using TzmoEditConnectionEvent = std::function<String(const String& ConnectionString)>;
 
 // The root of the tree; its children are its pages. It stores and reads
 // itself as a template with its options, datasets, variables and styles,
@@ -159,6 +161,8 @@ public:
     TzmoUserFunctionEvent OnUserFunction;
     TzmoLoadTemplateEvent OnLoadTemplate;
     TNotifyEvent OnClosePreview;
+    // The connections editor's "..." button; not stored with the report.
+    TzmoEditConnectionEvent OnEditConnection;
 
     // Builds the prepared pages; errors are collected in Errors and shown
     // once. True on success, and for a run stopped through Terminated.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Amounts.h"
+#include "IniFiles.h"
 #include "PreparedPagesDump.h"
 #include "QueryFixture.h"
 #include "zmoDesgn.h"
@@ -62,6 +63,15 @@ protected:
     }
 
     TzmoReport* Report() const { return Form5->zmoReport1; }
+    // The PDF printer made the default one, printing into PdfFile.
+    void UsePdfPrinter()
+    {
+        PdfFile = Folder.path() + QStringLiteral("/journal.pdf");
+        TIniFile printing(Folder.path() + QStringLiteral("/printing.ini"));
+        printing.WriteString(QStringLiteral("Printing"), QStringLiteral("PdfFile"), PdfFile);
+        printing.WriteString(QStringLiteral("Printing"), QStringLiteral("Default"), QStringLiteral("PDF"));
+        zmoFreePrinters();
+    }
     // 打印预览 pressed; InPreview runs in the preview window once its pages
     // are built, Designer in each designer window it opens.
     void WithPreview(const std::function<void(TzmoPreviewForm&)>& InPreview,
@@ -76,10 +86,15 @@ protected:
             Driver.ProcessEvents();
             if (auto* preview = dynamic_cast<TzmoPreviewForm*>(&Form))
                 InPreview(*preview);
+            else if (OnDialog)
+                OnDialog(Form);
         });
         Click(Form5->ToolButton1);
         Driver.OnModal(nullptr);
     }
+    // The modal dialogs WithPreview meets that are neither preview nor
+    // designer; without it they close at once.
+    std::function<void(TCustomForm&)> OnDialog;
     TzmoComponent* Object(const char* Name) const { return Report()->FindObject(QString::fromLatin1(Name)); }
 
     // The journal of Count generated rows, the query window showing all.
@@ -181,4 +196,6 @@ protected:
     TWindowState PreviewState = wsNormal;
     TRect PreviewBounds;
     std::vector<String> PreviewTexts;
+    // Where the PDF printer prints (UsePdfPrinter).
+    String PdfFile;
 };

@@ -22,11 +22,7 @@ protected:
     void SetUp() override
     {
         JournalReportTest::SetUp();
-        PdfFile = Folder.path() + QStringLiteral("/journal.pdf");
-        TIniFile printing(Folder.path() + QStringLiteral("/printing.ini"));
-        printing.WriteString(QStringLiteral("Printing"), QStringLiteral("PdfFile"), PdfFile);
-        printing.WriteString(QStringLiteral("Printing"), QStringLiteral("Default"), QStringLiteral("PDF"));
-        zmoFreePrinters();
+        UsePdfPrinter();
     }
 
     // On the designer's page: the title memo typed over in place.
@@ -72,7 +68,6 @@ protected:
         Designer.Close();
     }
 
-    String PdfFile;
 };
 
 } // namespace

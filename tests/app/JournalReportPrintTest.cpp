@@ -98,11 +98,7 @@ protected:
     void SetUp() override
     {
         JournalReportTest::SetUp();
-        PdfFile = Folder.path() + QStringLiteral("/journal.pdf");
-        TIniFile printing(Folder.path() + QStringLiteral("/printing.ini"));
-        printing.WriteString(QStringLiteral("Printing"), QStringLiteral("PdfFile"), PdfFile);
-        printing.WriteString(QStringLiteral("Printing"), QStringLiteral("Default"), QStringLiteral("PDF"));
-        zmoFreePrinters();
+        UsePdfPrinter();
     }
 
     // 打印 pressed; the print dialog answered with its OK or Cancel button.
@@ -168,7 +164,6 @@ protected:
         return Rows;
     }
 
-    String PdfFile;
     String DialogPrinter;
     // The caption of the print dialog and of each of its shown controls.
     std::vector<String> DialogTexts;

@@ -1,11 +1,9 @@
 // The named connections in the registry: reading both roots, finding by
 // name, masking passwords and rewriting the user's own key.
+#include "ConnectionsTestStore.h"
 #include "SysUtils.h"
-#include "zmoConnections.h"
 
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -14,28 +12,6 @@ protected:
     void SetUp() override { SetUserConfigDirForTesting(ConfigDir.path()); }
     void TearDown() override { SetUserConfigDirForTesting(String()); }
 
-    static void Put(HKEY Root, std::initializer_list<std::pair<const char*, const char*>> Values)
-    {
-        TRegistry registry;
-        registry.SetRootKey(Root);
-        ASSERT_TRUE(registry.OpenKey(zmoConnections::KeyName, true));
-        for (const auto& [name, text] : Values)
-            registry.WriteString(QString::fromUtf8(name), QString::fromUtf8(text));
-    }
-    // Name=string of every value under a root, in stored order.
-    static QStringList Stored(HKEY Root)
-    {
-        TRegistry registry;
-        registry.SetRootKey(Root);
-        QStringList values;
-        if (!registry.OpenKeyReadOnly(zmoConnections::KeyName))
-            return values;
-        TStringList names;
-        registry.GetValueNames(&names);
-        for (Integer i = 0; i < names.GetCount(); ++i)
-            values << names.GetStrings(i) + "=" + registry.ReadString(names.GetStrings(i));
-        return values;
-    }
     static QStringList Listed(const std::vector<TzmoConnection>& List)
     {
         QStringList texts;
@@ -47,16 +23,18 @@ protected:
     QTemporaryDir ConfigDir;
 };
 
+TzmoConnection User(const char* Name, const char* Text) { return {QString::fromUtf8(Name), QString::fromUtf8(Text), false}; }
+
 } // namespace
 
 TEST_F(ConnectionsStore, ReadsTheMachineRootThenTheUserRoot)
 {
     EXPECT_TRUE(zmoConnections::ReadAll().empty()) << "no key at all";
-    Put(HKEY_CURRENT_USER, {{"Books", "Provider=U;Data Source=u.db"}, {"Mine", "Provider=M"}});
+    PutConnections(HKEY_CURRENT_USER, {{"Books", "Provider=U;Data Source=u.db"}, {"Mine", "Provider=M"}});
     EXPECT_EQ(Listed(zmoConnections::ReadAll()),
               (QStringList{"User:Books=Provider=U;Data Source=u.db", "User:Mine=Provider=M"}))
         << "a missing machine key is skipped";
-    Put(HKEY_LOCAL_MACHINE, {{"books", "Provider=S"}});
+    PutConnections(HKEY_LOCAL_MACHINE, {{"books", "Provider=S"}});
     EXPECT_EQ(Listed(zmoConnections::ReadAll()),
               (QStringList{"System:books=Provider=S", "User:Books=Provider=U;Data Source=u.db", "User:Mine=Provider=M"}));
 
@@ -81,4 +59,42 @@ TEST(ConnectionsMask, HidesPasswordValues)
     };
     for (const auto& [text, masked] : cases)
         EXPECT_EQ(zmoConnections::MaskSecrets(QString::fromUtf8(text)), QString::fromUtf8(masked)) << text;
+}
+
+TEST_F(ConnectionsStore, RewritesOnlyTheUsersKey)
+{
+    PutConnections(HKEY_LOCAL_MACHINE, {{"Shared", "Provider=S"}});
+    PutConnections(HKEY_CURRENT_USER, {{"Old", "Provider=O"}, {"Keep", "Provider=K"}});
+    zmoConnections::WriteUserConnections({{"Shared", "Provider=changed", true}, User("Renamed", "Provider=O"),
+                                          User("Keep", "Provider=K2"), User("Twice", "first"), User("twice", "second")});
+    EXPECT_EQ(StoredConnections(HKEY_LOCAL_MACHINE), QStringList{"Shared=Provider=S"}) << "system entries are never written";
+    QStringList user = StoredConnections(HKEY_CURRENT_USER);
+    user.sort();
+    EXPECT_EQ(user, (QStringList{"Keep=Provider=K2", "Renamed=Provider=O", "twice=second"}))
+        << "the old name of a renamed entry is gone; of one name the later entry wins";
+
+    zmoConnections::WriteUserConnections({});
+    EXPECT_TRUE(StoredConnections(HKEY_CURRENT_USER).isEmpty());
+    EXPECT_EQ(StoredConnections(HKEY_LOCAL_MACHINE), QStringList{"Shared=Provider=S"}) << "nor deleted";
+}
+
+TEST_F(ConnectionsStore, RefusesNamesTheStoreCannotGiveBack)
+{
+    PutConnections(HKEY_CURRENT_USER, {{"Old", "Provider=O"}});
+    for (const char* name : {"", " ", "a=b", " padded", ";comment", "[key]", "two\nlines"})
+        EXPECT_THROW(zmoConnections::WriteUserConnections({User("Fine", "x"), User(name, "Provider=N")}), Exception)
+            << name;
+    EXPECT_THROW(zmoConnections::WriteUserConnections({User("Fine", "a\nb")}), Exception);
+    EXPECT_EQ(StoredConnections(HKEY_CURRENT_USER), QStringList{"Old=Provider=O"}) << "nothing written";
+}
+
+TEST_F(ConnectionsStore, AFailedRewriteKeepsTheStoredValues)
+{
+    PutConnections(HKEY_CURRENT_USER, {{"Old", "Provider=O"}});
+    const QStringList before = StoredConnections(HKEY_CURRENT_USER);
+    UnwritableFile locked(RegistryFileName());
+    if (!locked.Holds())
+        GTEST_SKIP() << "this file system cannot make the file unwritable for this user";
+    EXPECT_THROW(zmoConnections::WriteUserConnections({User("New", "Provider=N")}), Exception);
+    EXPECT_EQ(StoredConnections(HKEY_CURRENT_USER), before);
 }

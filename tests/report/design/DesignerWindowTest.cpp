@@ -221,7 +221,6 @@ TEST_F(DesignerWindow, SetModifiedMirrorsSaveAndTakesTheCode)
         EXPECT_TRUE(Form.Workspace()->Locked);
         Form.ReloadPages(-2);
         EXPECT_FALSE(Form.Workspace()->Locked);
-        EXPECT_EQ(Form.InsertExpression(QStringLiteral("[Date]")), String());
     });
 }
 

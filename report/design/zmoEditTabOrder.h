@@ -1,0 +1,39 @@
+// The tab-order editor: orders the windowed dialog controls of a dialog
+// page (or of the container control selected on it) for keyboard tabbing
+// by moving them up and down in their parent's object list.
+#pragma once
+
+#include "StdCtrls.h"
+#include "zmoClassBases.h"
+
+class TzmoTabOrderEditorForm : public TForm {
+    T_CLASS(TzmoTabOrderEditorForm, TForm)
+public:
+    // The parent is the designer's first selected object, else its page.
+    TzmoTabOrderEditorForm(TComponent* AOwner, TzmoCustomDesigner* Designer);
+
+    TLabel* ListL;
+    TListBox* ControlsLB;
+    TButton* UpB;
+    TButton* DownB;
+    TButton* OKB;
+    TButton* CancelB;
+
+    // Puts back the object order and the controls' tab order of the show.
+    void Restore();
+
+private:
+    // Exchanges the selected entry with its neighbour Step away.
+    void Move(Integer Step);
+    TWinControl* ListedControl(Integer Index) const;
+    void Renumber();
+
+    TzmoComponent* FParent = nullptr;
+    std::vector<TzmoComponent*> FSavedOrder;
+    // The listed platform controls with their tab order at show time.
+    std::vector<std::pair<TWinControl*, Integer>> FSavedTabOrder;
+};
+
+// Shows the tab-order editor modally for the designer's selection or page;
+// true when closed with OK (the order is then kept).
+bool zmoEditTabOrder(TzmoCustomDesigner* Designer);
