@@ -23,7 +23,7 @@ STRIPS = {
     "DesgnButtons": (16, 200),   # each button followed by its disabled twin
     "PreviewButtons": (16, 25),
     "ObjectButtons": (16, 67),
-    "WizardButtons": (32, 2),
+    "WizardButtons": (32, 6),
 }
 
 
@@ -600,11 +600,156 @@ def g_tree_band(px):
     fill(px, 1, 5, 3, 10, NAVY)
 
 
-OBJECT_GLYPHS = {34: g_report, 35: g_report_page, 36: g_dialog_page, 37: g_data_page, 40: g_tree_band}
+# The palette's objects: text, picture, subreport, system text, the lines
+# and the shapes, and the two categories.
+def g_memo(px):
+    frame(px, 1, 2, 14, 13, INK)
+    fill(px, 2, 3, 13, 12, PAPER)
+    letter_a(px, NAVY)
+
+
+def g_picture(px):
+    fill(px, 1, 2, 14, 13, SKY)
+    frame(px, 1, 2, 14, 13, INK)
+    fill(px, 10, 4, 12, 6, GOLD)
+    for i in range(6):
+        line(px, 2 + i, 12 - i, 8 + i, 12 - i, GREEN)
+    line(px, 8, 12, 13, 8, GREEN)
+    fill(px, 9, 10, 13, 12, GREEN)
+
+
+def g_subreport(px):
+    sheet(px, 2, 1, 13, 14)
+    fill(px, 5, 6, 10, 12, (232, 232, 232))
+    frame(px, 5, 6, 10, 12, NAVY)
+    text_lines(px, 6, 9, (8, 10), NAVY)
+
+
+def g_plain_line(px):
+    line(px, 1, 8, 14, 8, INK)
+    line(px, 1, 9, 14, 9, INK)
+
+
+def g_draw(px):
+    frame(px, 1, 5, 9, 13, NAVY)
+    ellipse(px, 9, 6, 5, 4, RED)
+
+
+def ellipse(px, cx, cy, rx, ry, c, filled=False):
+    for y in range(16):
+        for x in range(16):
+            d = ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2
+            if (d <= 1.0 if filled else 0.55 <= d <= 1.2):
+                px[y][x] = c
+
+
+def diagonal(px, start_arrow, end_arrow):
+    line(px, 2, 13, 13, 2, INK)
+    if end_arrow:
+        line(px, 9, 2, 13, 2, INK)
+        line(px, 13, 2, 13, 6, INK)
+    if start_arrow:
+        line(px, 2, 9, 2, 13, INK)
+        line(px, 2, 13, 6, 13, INK)
+
+
+def g_rectangle(px):
+    fill(px, 2, 3, 13, 12, SKY)
+    frame(px, 2, 3, 13, 12, NAVY)
+
+
+def g_round_rectangle(px):
+    g_rectangle(px)
+    for (x, y) in ((2, 3), (13, 3), (2, 12), (13, 12)):
+        px[y][x] = BACKGROUND
+
+
+def g_ellipse(px):
+    ellipse(px, 7.5, 7.5, 6.5, 5, SKY, True)
+    ellipse(px, 7.5, 7.5, 6.5, 5, NAVY)
+
+
+def g_triangle(px):
+    for y in range(3, 13):
+        half = (y - 3) * 6 // 9
+        line(px, 7 - half, y, 8 + half, y, SKY)
+    line(px, 7, 3, 1, 12, NAVY)
+    line(px, 8, 3, 14, 12, NAVY)
+    line(px, 1, 12, 14, 12, NAVY)
+
+
+def g_diamond(px):
+    for i in range(7):
+        line(px, 7 - i, 1 + i, 8 + i, 1 + i, SKY)
+        line(px, 7 - i, 14 - i, 8 + i, 14 - i, SKY)
+    for (x0, y0, x1, y1) in ((7, 1, 1, 7), (8, 1, 14, 7), (1, 8, 7, 14), (14, 8, 8, 14)):
+        line(px, x0, y0, x1, y1, NAVY)
+
+
+def g_system_text(px):
+    frame(px, 1, 2, 14, 13, INK)
+    fill(px, 2, 3, 13, 12, PAPER)
+    line(px, 4, 5, 11, 5, RED)
+    line(px, 4, 5, 8, 8, RED)
+    line(px, 8, 8, 4, 11, RED)
+    line(px, 4, 11, 11, 11, RED)
+
+
+def g_other(px):
+    for x in (3, 7, 11):
+        fill(px, x, 7, x + 1, 8, INK)
+
+
+OBJECT_GLYPHS = {2: g_memo, 3: g_picture, 4: g_subreport, 5: g_plain_line, 6: g_draw,
+                 7: lambda px: diagonal(px, False, False), 8: g_rectangle, 9: g_round_rectangle,
+                 10: g_ellipse, 11: g_triangle, 31: g_diamond, 32: g_system_text,
+                 34: g_report, 35: g_report_page, 36: g_dialog_page, 37: g_data_page, 40: g_tree_band,
+                 63: lambda px: diagonal(px, False, True), 64: lambda px: diagonal(px, True, False),
+                 65: lambda px: diagonal(px, True, True), 66: g_other}
 
 
 TOOL_GLYPHS = {0: g_select, 1: g_band, 27: g_hand, 28: g_zoom_in, 29: g_text_tool, 30: g_format_tool}
 DESIGNER_GLYPHS = {53: g_dataset, 54: g_field, 99: g_inherited, **TOOL_GLYPHS, **FORMAT_GLYPHS, **TREE_GLYPHS}
+
+
+# Pictures of the wizard strip, drawn on a 32 x 32 cell: the empty report,
+# the report wizard and the report template.
+def w_empty_report(px):
+    sheet(px, 6, 2, 25, 29)
+
+
+def w_report_wizard(px):
+    sheet(px, 3, 2, 22, 29)
+    fill(px, 6, 6, 17, 8, NAVY)
+    fill(px, 6, 11, 19, 12, SKY)
+    text_lines(px, 6, 19, (15, 18, 21, 24))
+    line(px, 14, 30, 26, 18, BROWN)
+    line(px, 15, 30, 27, 18, BROWN)
+    for (dx, dy) in ((0, -3), (0, 3), (-3, 0), (3, 0), (0, 0), (-1, -1), (1, 1), (-1, 1), (1, -1)):
+        px[16 + dy][28 + dx] = GOLD
+    for (dx, dy) in ((0, -2), (0, 2), (-2, 0), (2, 0)):
+        px[16 + dy][28 + dx] = GOLD
+
+
+def w_template(px):
+    sheet(px, 9, 1, 28, 25)
+    sheet(px, 4, 6, 23, 30)
+    fill(px, 7, 10, 18, 12, GREEN)
+    text_lines(px, 7, 20, (16, 19, 22, 25), LIGHT)
+    frame(px, 7, 15, 20, 26, GREY)
+
+
+WIZARD_GLYPHS = {0: w_empty_report, 1: w_report_wizard, 5: w_template}
+
+
+def wizard_cell(number):
+    """The wizard strip's cell: its picture, or its numbered frame."""
+    if number not in WIZARD_GLYPHS:
+        return cell_pixels(32, number, False)
+    px = [[BACKGROUND] * 32 for _ in range(32)]
+    WIZARD_GLYPHS[number](px)
+    px[31][0] = BACKGROUND
+    return px
 
 
 def glyph_cell(glyphs, number, disabled=False):
@@ -646,6 +791,8 @@ def main():
                 cell = glyph_cell(DESIGNER_GLYPHS, n // 2, n % 2 == 1)
             elif name == "ObjectButtons":
                 cell = glyph_cell({**TOOL_GLYPHS, **OBJECT_GLYPHS}, n)
+            elif name == "WizardButtons":
+                cell = wizard_cell(n)
             else:
                 cell = cell_pixels(size, n // 2 if twin else n, twin and n % 2 == 1)
             for y in range(size):

@@ -27,6 +27,7 @@
 #include "zmoDesgn.h"
 #include "zmoDesgnWorkspace.h"
 #include "zmoEditPage.h"
+#include "zmoEditFrame.h"
 #include "zmoEditMemo.h"
 #include "zmoClassBands.h"
 #include "zmoClassMemo.h"
@@ -36,12 +37,14 @@
 #include "zmoEditVar.h"
 #include "zmoReportTree.h"
 #include "zmoInsp.h"
+#include "zmoNewItem.h"
 #include "zmoPopupForm.h"
 #include "zmoPreviewForm.h"
 #include "zmoPrintDialog.h"
 #include "zmoAbout.h"
 #include "zmoConnEditor.h"
 #include "zmoConnections.h"
+#include "zmoStdWizard.h"
 
 #include <QDir>
 #include <QMenu>
@@ -186,6 +189,12 @@ private:
             FindDialog(Form);
         else if (Form.InheritsFrom(TzmoPreviewForm::StaticClass()))
             Preview(Form);
+        else if (Form.InheritsFrom(TzmoNewItemForm::StaticClass()))
+            WizardGallery(static_cast<TzmoNewItemForm&>(Form));
+        else if (Form.InheritsFrom(TzmoStdWizardForm::StaticClass()))
+            WizardDialog(static_cast<TzmoStdWizardForm&>(Form));
+        else if (FWizardTour && Form.InheritsFrom(TzmoDesignerForm::StaticClass()))
+            WizardDesigner(static_cast<TzmoDesignerForm&>(Form));
         else if (Form.InheritsFrom(TzmoDesignerForm::StaticClass()))
             Designer(static_cast<TzmoDesignerForm&>(Form)); // left open: closed without changes
         else if (Form.InheritsFrom(TzmoPrintDialog::StaticClass()))
@@ -196,6 +205,8 @@ private:
             Shot("designer-about", &Form); // left open: closed
         else if (Form.InheritsFrom(TzmoConnEditorForm::StaticClass()))
             ConnectionsEditor(static_cast<TzmoConnEditorForm&>(Form)); // left open: cancelled
+        else if (Form.InheritsFrom(TzmoFrameEditorForm::StaticClass()))
+            FrameEditor(static_cast<TzmoFrameEditorForm&>(Form));
         else if (Form.InheritsFrom(TzmoMemoEditorForm::StaticClass()))
             TextEditor(static_cast<TzmoMemoEditorForm&>(Form)); // left open: cancelled
         else if (Form.InheritsFrom(TzmoVarEditorForm::StaticClass()))
@@ -261,6 +272,7 @@ private:
         Press(Form5->ToolButton10); // 导出
         Press(Form5->ToolButton3);  // 打印
         Press(Form5->ToolButton1);  // 打印预览
+        WizardTour();
         Press(Form5->ToolButton4); // 帮助
         Press(Form5->ToolButton5); // 返回
     }
@@ -316,6 +328,54 @@ private:
         }
         Save("designer-inspector", picture);
         FDriver.ProcessEvents();
+    }
+
+    // The title memo's measures in centimetres with its frame's style list
+    // dropped down; then the Frame row's button opens the frame editor.
+    void InspectorUnits(TzmoDesignerForm& Designer)
+    {
+        auto* inspector = static_cast<TzmoObjectInspector*>(Designer.Inspector);
+        const auto rowAt = [&](const char* Name) {
+            const Integer row = inspector->Rows.FindRow(QString::fromLatin1(Name));
+            inspector->Box->GetVertScrollBar()->SetPosition(std::max<Integer>(0, row - 4) * inspector->RowHeight());
+            FDriver.ProcessEvents();
+            return TPoint(0, row * inspector->RowHeight() + 4);
+        };
+        TPoint frame = rowAt("Frame");
+        FDriver.Click(inspector->PB, TPoint(5, frame.Y)); // opens its sub-rows
+        FDriver.Advance(1000);
+        const TPoint style = rowAt("Style");
+        FDriver.Click(inspector->PB, TPoint(30, style.Y));
+        FDriver.Advance(1000);
+        Press(inspector->ComboBtn);
+        TzmoPopupForm* list = inspector->DropDownForm();
+        QImage picture = FDriver.Grab(&Designer);
+        if (list) {
+            QPainter painter(&picture);
+            painter.drawImage(list->Widget()->mapToGlobal(QPoint()) - Designer.Widget()->mapToGlobal(QPoint()),
+                              FDriver.Grab(list));
+            list->Close();
+        }
+        Save("designer-inspector-units", picture);
+        FDriver.ProcessEvents();
+        Designer.Show();
+        frame = rowAt("Frame");
+        FDriver.Click(inspector->PB, TPoint(5, frame.Y)); // closes them again
+        FDriver.Advance(1000);
+        FDriver.Click(inspector->PB, TPoint(30, frame.Y));
+        FDriver.Advance(1000);
+        Press(inspector->EditBtn);
+    }
+
+    // All four lines, two pixels wide, with a shadow; cancelled.
+    void FrameEditor(TzmoFrameEditorForm& Form)
+    {
+        Press(Form.FrameAllB);
+        Form.FrameWidthCB->SetText(QStringLiteral("2"));
+        Form.ControlClick(Form.FrameWidthCB);
+        Press(Form.ShadowB);
+        Shot("designer-frame-editor", &Form);
+        Press(Form.CancelB);
     }
 
     // The title memo's text object editor, opened from the inspector's
@@ -376,6 +436,7 @@ private:
         }
         Toolbars(Form);
         Inspector(Form);
+        InspectorUnits(Form);
         OpenTextEditor(Form);
         Press(static_cast<TControl*>(Form.FindComponent(QStringLiteral("ZoomToolB"))));
         FDriver.Click(Form.Workspace(), TPoint(120, 60));
@@ -560,6 +621,57 @@ private:
         Shot("designer-styles", &Editor);
     }
 
+    // A report the program designs itself, started from the query window:
+    // File, New..., the Standard Report Wizard on the journal query's
+    // dataset, its layout and style pages, and the report it built.
+    void WizardTour()
+    {
+        TzmoReport report(nullptr);
+        FWizardTour = true;
+        report.DesignReport();
+        FWizardTour = false;
+    }
+
+    void WizardDesigner(TzmoDesignerForm& Designer)
+    {
+        static_cast<TMenuItem*>(Designer.FindComponent(QStringLiteral("NewItemMI")))->Click();
+        FDriver.ProcessEvents();
+        Shot("designer-wizard-result", &Designer);
+        FDriver.AnswerMessageBoxes({IDNO}); // left open: closed without saving
+    }
+
+    void WizardGallery(TzmoNewItemForm& Gallery)
+    {
+        TListItem* wizard = Gallery.ItemsLV->Items()->Item(0);
+        const TRect icon = wizard->DisplayRect(drIcon);
+        FDriver.DoubleClick(Gallery.ItemsLV, TPoint((icon.Left + icon.Right) / 2, (icon.Top + icon.Bottom) / 2));
+        FDriver.ProcessEvents();
+    }
+
+    void WizardDialog(TzmoStdWizardForm& Wizard)
+    {
+        Wizard.DatasetsCB->SetItemIndex(Wizard.DatasetsCB->GetItems()->IndexOf(QStringLiteral("zmoDBDataset1")));
+        Wizard.DatasetsCB->OnSelect(Wizard.DatasetsCB);
+        TListBox* fields = Wizard.FieldsLB;
+        for (Integer i = 0; i < fields->GetItems()->GetCount(); ++i) {
+            const String name = fields->GetItems()->GetStrings(i);
+            fields->SetSelected(i, name == QStringLiteral(u"日期") || name == QStringLiteral(u"摘要") ||
+                                       name == QStringLiteral(u"收入金额") || name == QStringLiteral(u"余额"));
+        }
+        Press(Wizard.AddFieldB);
+        Press(Wizard.NextB);
+        Press(Wizard.NextB);
+        Wizard.AvailableFieldsLB->SetItemIndex(Wizard.AvailableFieldsLB->GetItems()->IndexOf(QStringLiteral(u"日期")));
+        Press(Wizard.AddGroupB);
+        Press(Wizard.NextB);
+        Shot("designer-wizard-layout", &Wizard);
+        Press(Wizard.NextB);
+        Wizard.StyleLB->SetItemIndex(3);
+        Wizard.StyleLB->OnClick(Wizard.StyleLB);
+        Shot("designer-wizard-style", &Wizard);
+        Press(Wizard.FinishB);
+    }
+
     void Repair()
     {
         Shot("repair", Form13);
@@ -611,6 +723,7 @@ private:
     String FOut;
     int FStep = 0;
     const char* FDesignerStep = "";
+    bool FWizardTour = false;
     bool FFailed = false;
 };
 

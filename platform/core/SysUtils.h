@@ -342,6 +342,10 @@ String ExtractFileName(const String& fileName);
 String ExtractFileExt(const String& fileName);
 String ChangeFileExt(const String& fileName, const String& extension);
 String IncludeTrailingPathDelimiter(const String& path);
+// destName written relative to the folder of baseName (a folder name ends in
+// the delimiter): "sub/a.zmt", "../a.zmt". Names without a common first
+// part (one relative, one absolute) give destName unchanged.
+String ExtractRelativePath(const String& baseName, const String& destName);
 
 bool FileExists(const String& fileName);
 bool DirectoryExists(const String& dir);

@@ -152,6 +152,23 @@ String IncludeTrailingPathDelimiter(const String& path)
     return path.endsWith(PathDelim) ? path : path + PathDelim;
 }
 
+String ExtractRelativePath(const String& baseName, const String& destName)
+{
+    const QStringList base = ExtractFilePath(baseName).split(PathDelim);
+    const QStringList dest = destName.split(PathDelim);
+    // The last part of base is the empty text after its final delimiter,
+    // the last part of dest the file name: neither is a folder.
+    qsizetype common = 0;
+    while (common < base.size() - 1 && common < dest.size() - 1 && base[common] == dest[common])
+        ++common;
+    if (common == 0)
+        return destName;
+    String result;
+    for (qsizetype i = common; i < base.size() - 1; ++i)
+        result += QStringLiteral("..") + PathDelim;
+    return result + dest.mid(common).join(PathDelim);
+}
+
 bool FileExists(const String& fileName)
 {
     const QFileInfo info(fileName);

@@ -749,3 +749,13 @@ void zmoAddDialogButtons(TForm* Form, Integer Left, Integer Top, TButton*& OkB, 
             zmoResources()->Help(Form);
     };
 }
+
+TImage* AddResourcePicture(TWinControl* Parent, TComponent* Owner, Integer Left, Integer Top, const String& Name)
+{
+    auto* image = AddControl<TImage>(Parent, Owner, Left, Top, 32, 32);
+    TBitmap picture;
+    picture.LoadFromResourceName(0, Name);
+    image->GetPicture()->SetGraphic(&picture);
+    image->SetTransparent(true);
+    return image;
+}

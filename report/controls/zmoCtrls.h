@@ -25,6 +25,10 @@ T* AddControl(TWinControl* Parent, TComponent* Owner, Integer Left, Integer Top,
 // dialog's help topic.
 void zmoAddDialogButtons(TForm* Form, Integer Left, Integer Top, TButton*& OkB, TButton*& CancelB);
 
+// A 32 x 32 transparent picture of the bitmap resource Name at (Left, Top),
+// as the orientation pictures of the page dialogs.
+TImage* AddResourcePicture(TWinControl* Parent, TComponent* Owner, Integer Left, Integer Top, const String& Name);
+
 // A control with its own 32-bit scroll ranges, pages and positions, shown
 // by two scroll bars outside its client area. Descendants paint the client
 // area and hear HorzScrolled and VertScrolled when a position changed.

@@ -7,6 +7,7 @@
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace1.h"
 #include "zmoInsp.h"
+#include "zmoNewItem.h"
 #include "zmoPreviewPages.h"
 #include "zmoDataTree.h"
 #include "zmoEditExpr.h"
@@ -314,7 +315,10 @@ void TzmoDesignerForm::CreateMenus()
     TMenuItem* view = NewItem(root, "ViewMenu");
     TMenuItem* help = NewItem(root, "HelpMenu");
 
-    NewItem(file, "NewItemMI", NewAction("NewItemCmd"));
+    NewItem(file, "NewItemMI", NewAction("NewItemCmd", [this] {
+        if (IsAllowed(drDontCreateReport) && ChangesAllowed())
+            zmoShowNewItemDialog(this);
+    }));
     NewItem(file, "NewReportMI", NewAction("NewReportCmd", [this] { NewReport(); }));
     for (const char* name : {"NewPageCmd", "NewDialogCmd"})
         NewItem(file, (QByteArray(name).chopped(3) + "MI").constData(), NewAction(name));

@@ -1,11 +1,16 @@
 // The designer's property editors for the report's own properties:
 // positions and sizes in the designer's units, data binding, events,
 // printers, papers, styles and the owner-drawn Boolean, brush and frame
-// style lists; with their registrations and the hidden properties.
+// style lists; with their registrations and the hidden properties. The
+// component editors of the report objects and the palette's drawing
+// objects.
 #pragma once
 
 #include "zmoClassComponent.h"
+#include "zmoCustomEditors.h"
 #include "zmoDsgnIntf.h"
+
+#include <functional>
 
 // The units the designer window shows now (0 cm, 1 inches, 2 pixels, 3
 // characters); pixels for a designer without units.
@@ -177,6 +182,155 @@ public:
     TzmoPropertyAttributes GetAttributes() override { return {attrDialog, attrReadOnly}; }
     bool Edit() override;
 };
+
+// ---------------------------------------------------------------------------
+// Component editors: the double-click action and the context-menu commands
+// of the report objects.
+
+// The page options dialog of a report page.
+class TzmoPageEditor : public TzmoComponentEditor {
+    T_CLASS(TzmoPageEditor, TzmoComponentEditor)
+public:
+    using TzmoComponentEditor::TzmoComponentEditor;
+    bool HasEditor() override { return true; }
+    bool Edit() override;
+};
+
+// The text editor of a text object; on OK the object is no longer bound
+// to a field.
+class TzmoMemoEditor : public TzmoCustomMemoEditor {
+    T_CLASS(TzmoMemoEditor, TzmoCustomMemoEditor)
+public:
+    using TzmoCustomMemoEditor::TzmoCustomMemoEditor;
+    bool HasEditor() override { return true; }
+    bool Edit() override;
+};
+
+class TzmoSysMemoEditor : public TzmoCustomMemoEditor {
+    T_CLASS(TzmoSysMemoEditor, TzmoCustomMemoEditor)
+public:
+    using TzmoCustomMemoEditor::TzmoCustomMemoEditor;
+    bool HasEditor() override { return true; }
+    bool Edit() override;
+};
+
+// Diagonal (plain lines only) and Stretch, then the view's items.
+class TzmoLineEditor : public TzmoViewEditor {
+    T_CLASS(TzmoLineEditor, TzmoViewEditor)
+public:
+    using TzmoViewEditor::TzmoViewEditor;
+    void GetMenuItems() override;
+    bool Execute(Integer Tag, bool Checked) override;
+};
+
+// The picture editor; Auto Size, Stretch, Center, Keep Aspect Ratio.
+class TzmoPictureEditor : public TzmoViewEditor {
+    T_CLASS(TzmoPictureEditor, TzmoViewEditor)
+public:
+    using TzmoViewEditor::TzmoViewEditor;
+    bool HasEditor() override { return true; }
+    bool Edit() override;
+    void GetMenuItems() override;
+    bool Execute(Integer Tag, bool Checked) override;
+};
+
+// The options of a band, offered while at most one object is selected and
+// applied to the first selected object.
+class TzmoBandEditor : public TzmoComponentEditor {
+    T_CLASS(TzmoBandEditor, TzmoComponentEditor)
+public:
+    using TzmoComponentEditor::TzmoComponentEditor;
+    void GetMenuItems() override;
+    // False when the band may not be modified; True otherwise, for any tag.
+    bool Execute(Integer Tag, bool Checked) override;
+
+protected:
+    // The band the commands change: the first selected object, nil when it
+    // may not be modified.
+    template <class T>
+    T* Target() const;
+    // At most one object is selected.
+    bool SingleSelection() const;
+};
+
+class TzmoDataBandEditor : public TzmoBandEditor {
+    T_CLASS(TzmoDataBandEditor, TzmoBandEditor)
+public:
+    using TzmoBandEditor::TzmoBandEditor;
+    bool HasEditor() override { return true; }
+    bool Edit() override;
+    void GetMenuItems() override;
+    bool Execute(Integer Tag, bool Checked) override;
+};
+
+class TzmoHeaderEditor : public TzmoBandEditor {
+    T_CLASS(TzmoHeaderEditor, TzmoBandEditor)
+public:
+    using TzmoBandEditor::TzmoBandEditor;
+    void GetMenuItems() override;
+    bool Execute(Integer Tag, bool Checked) override;
+};
+
+class TzmoPageHeaderEditor : public TzmoBandEditor {
+    T_CLASS(TzmoPageHeaderEditor, TzmoBandEditor)
+public:
+    using TzmoBandEditor::TzmoBandEditor;
+    void GetMenuItems() override;
+    bool Execute(Integer Tag, bool Checked) override;
+};
+
+class TzmoPageFooterEditor : public TzmoComponentEditor {
+    T_CLASS(TzmoPageFooterEditor, TzmoComponentEditor)
+public:
+    using TzmoComponentEditor::TzmoComponentEditor;
+    void GetMenuItems() override;
+    bool Execute(Integer Tag, bool Checked) override;
+};
+
+class TzmoGroupHeaderEditor : public TzmoBandEditor {
+    T_CLASS(TzmoGroupHeaderEditor, TzmoBandEditor)
+public:
+    using TzmoBandEditor::TzmoBandEditor;
+    bool HasEditor() override { return true; }
+    bool Edit() override;
+    void GetMenuItems() override;
+    bool Execute(Integer Tag, bool Checked) override;
+};
+
+// The script handler of a dialog control's OnClick event, written into the
+// code page when it is missing.
+class TzmoDialogControlEditor : public TzmoComponentEditor {
+    T_CLASS(TzmoDialogControlEditor, TzmoComponentEditor)
+public:
+    using TzmoComponentEditor::TzmoComponentEditor;
+    bool HasEditor() override { return true; }
+    bool Edit() override;
+};
+
+// Shows the subreport's page; Print On Parent.
+class TzmoSubreportEditor : public TzmoComponentEditor {
+    T_CLASS(TzmoSubreportEditor, TzmoComponentEditor)
+public:
+    using TzmoComponentEditor::TzmoComponentEditor;
+    bool HasEditor() override { return true; }
+    bool Edit() override;
+    void GetMenuItems() override;
+    bool Execute(Integer Tag, bool Checked) override;
+};
+
+class TzmoDesignerForm;
+// The code page shown with the caret on the first line of the body of the
+// handler Name; only the page when the script has none.
+void zmoGoToEventHandler(TzmoDesignerForm* Form, const String& Name);
+// Finds or inserts the handler Name of EventType, then runs Store and puts
+// the caret into the handler's body. A script without a place for a new
+// handler raises before Store runs.
+void zmoWriteEventHandler(TzmoDesignerForm* Form, PTypeInfo EventType, const String& Name,
+                          const std::function<void()>& Store);
+
+// Registers the component editors and the palette's drawing objects, once
+// per registry.
+void zmoRegisterComponentEditors();
 
 // Registers the editors and hides the properties the designer does not
 // show; after the standard registrations, once per registry.

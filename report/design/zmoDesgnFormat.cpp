@@ -789,6 +789,11 @@ const std::vector<std::pair<const char*, TCommandRule>>& CommandRules()
              return TzmoDesignerForm::IsAllowed(drDontCreateReport) &&
                     static_cast<TzmoDesignerForm*>(s.Designer)->ChangesAllowed();
          }},
+        {"NewItemCmd",
+         [](const TCommandState& s) {
+             return TzmoDesignerForm::IsAllowed(drDontCreateReport) &&
+                    static_cast<TzmoDesignerForm*>(s.Designer)->ChangesAllowed();
+         }},
         {"PreviewCmd",
          [](const TCommandState& s) {
              return TzmoDesignerForm::IsAllowed(drDontPreviewReport) &&

@@ -181,30 +181,40 @@ void TzmoDataFieldProperty::SetValue(const String& Value)
 // ---------------------------------------------------------------------------
 // Events
 
+void zmoGoToEventHandler(TzmoDesignerForm* Form, const String& Name)
+{
+    const Integer header = zmoFindEventHandler(Form->CodeEditor()->GetLines(), Form->Report->ScriptLanguage, Name);
+    Form->SetPage(nullptr);
+    if (header >= 0)
+        Form->CodeEditor()->SetCaretPos(1, header + 3);
+}
+
+void zmoWriteEventHandler(TzmoDesignerForm* Form, PTypeInfo EventType, const String& Name,
+                          const std::function<void()>& Store)
+{
+    // The procedure first: a script without a place for it raises and the
+    // property keeps its value.
+    const Integer line =
+        zmoFindOrInsertEventHandler(Form->CodeEditor()->GetLines(), Form->Report->ScriptLanguage, EventType, Name);
+    Store();
+    Form->SetPage(nullptr);
+    Form->CodeEditor()->Repaint();
+    Form->CodeEditor()->SetCaretPos(3, line);
+}
+
 bool TzmoEventProperty::Edit()
 {
     auto* form = dynamic_cast<TzmoDesignerForm*>(Designer);
     if (!form)
         return false;
-    TStrings* code = form->CodeEditor()->GetLines();
-    const String& language = Designer->Report->ScriptLanguage;
     const String current = GetStrValue();
     if (!current.isEmpty()) {
-        const Integer header = zmoFindEventHandler(code, language, current);
-        form->SetPage(nullptr);
-        if (header >= 0)
-            form->CodeEditor()->SetCaretPos(1, header + 3);
+        zmoGoToEventHandler(form, current);
         return false;
     }
     auto* component = dynamic_cast<TComponent*>(GetComponent());
     const String name = (component ? component->GetName() : String()) + GetPropInfo()->Name;
-    // The procedure first: a script without a place for it raises and the
-    // property keeps its value.
-    const Integer line = zmoFindOrInsertEventHandler(code, language, GetPropInfo()->PropType, name);
-    SetStrValue(name);
-    form->SetPage(nullptr);
-    form->CodeEditor()->Repaint();
-    form->CodeEditor()->SetCaretPos(3, line);
+    zmoWriteEventHandler(form, GetPropInfo()->PropType, name, [&] { SetStrValue(name); });
     return true;
 }
 
@@ -243,8 +253,9 @@ void TzmoBrushProperty::OnDrawLBItem(TCanvas* Canvas, Integer Index, const TRect
 {
     TzmoPropertyEditor::OnDrawLBItem(Canvas, Index, ARect);
     const Integer height = ARect.Bottom - ARect.Top;
-    Canvas->GetBrush()->SetStyle(TBrushStyle(Index));
+    // The colour first: a colour given to a clear brush makes it solid.
     Canvas->GetBrush()->SetColor(clBlack);
+    Canvas->GetBrush()->SetStyle(TBrushStyle(Index));
     Canvas->Rectangle(ARect.Left + 2, ARect.Top + 2, ARect.Left + height - 2, ARect.Bottom - 2);
     Canvas->GetBrush()->SetStyle(bsSolid);
 }
@@ -253,8 +264,9 @@ void TzmoBrushProperty::OnDrawItem(TCanvas* Canvas, const TRect& ARect)
 {
     TzmoPropertyEditor::OnDrawItem(Canvas, ARect);
     const Integer height = ARect.Bottom - ARect.Top;
-    Canvas->GetBrush()->SetStyle(TBrushStyle(GetOrdValue()));
+    // The colour first: a colour given to a clear brush makes it solid.
     Canvas->GetBrush()->SetColor(clBlack);
+    Canvas->GetBrush()->SetStyle(TBrushStyle(GetOrdValue()));
     Canvas->Rectangle(ARect.Left, ARect.Top + 1, ARect.Left + height - 5, ARect.Bottom - 4);
     Canvas->GetBrush()->SetStyle(bsSolid);
 }
@@ -520,6 +532,7 @@ bool AlreadyRegistered(TzmoPropertyEditorCollection* Editors)
 
 void zmoDesgnEditorsInitialization()
 {
+    zmoRegisterComponentEditors();
     TzmoPropertyEditorCollection* editors = zmoPropertyEditors();
     if (AlreadyRegistered(editors))
         return;

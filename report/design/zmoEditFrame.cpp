@@ -3,6 +3,7 @@
 #include "zmoClassDataSets.h"
 #include "zmoClassViews.h"
 #include "zmoDesgnCtrls.h"
+#include "zmoDialogParts.h"
 #include "zmoRes.h"
 #include "zmoUtils.h"
 
@@ -50,8 +51,8 @@ TToolBar* AddBar(TzmoFrameEditorForm* Form)
 {
     auto* bar = new TToolBar(Form);
     bar->SetParent(Form);
-    bar->SetAlign(alTop);
     bar->SetTop(Form->GetClientHeight());
+    bar->SetAlign(alTop);
     bar->SetFlat(true);
     bar->SetImages(zmoResources()->DesignerButtonImages());
     bar->SetShowHint(true);
@@ -70,11 +71,7 @@ QStringList Numbers(Integer From, Integer To)
 
 TzmoFrameEditorForm::TzmoFrameEditorForm(TComponent* AOwner) : TForm(AOwner), FFrame(std::make_unique<TzmoFrame>())
 {
-    SetBorderStyle(bsDialog);
-    SetPosition(poScreenCenter);
-    SetKeyPreview(true);
-    SetClientSize(300, 0);
-    SetCaption(ResourceText(5200));
+    zmoSetupDialog(this, 5200, 300, 200);
 
     FrameTB = AddBar(this);
     FrameTopB = AddButton(this, FrameTB, TagTop, 45, 5201, tbsCheck);
@@ -92,37 +89,25 @@ TzmoFrameEditorForm::TzmoFrameEditorForm(TComponent* AOwner) : TForm(AOwner), FF
     ShadowColorB = AddButton(this, ShadowTB, TagShadowColor, 56, 5211);
     ShadowWidthCB = AddCombo(this, ShadowTB, TagShadowWidth, 5212, Numbers(1, 10));
 
+    // The sample between the bars and the buttons.
+    const Integer barsHeight = FrameTB->GetHeight() + ShadowTB->GetHeight();
     SamplePB = new TPaintBox(this);
     SamplePB->SetParent(this);
-    SamplePB->SetBounds(8, GetClientHeight() + 8, 284, 100);
+    SamplePB->SetBounds(0, barsHeight, 300, 100);
     SamplePB->OnPaint = [this](TObject*) { PaintSample(); };
-    const Integer buttonsTop = SamplePB->GetTop() + SamplePB->GetHeight() + 8;
-    OkB = new TButton(this);
-    OkB->SetParent(this);
-    OkB->SetBounds(136, buttonsTop, 75, 25);
-    OkB->SetCaption(ResourceText(1));
-    OkB->SetDefault(true);
+    zmoAddOkCancel(this, OkB, CancelB, 292, barsHeight + 108);
     OkB->SetModalResult(mrOk);
-    CancelB = new TButton(this);
-    CancelB->SetParent(this);
-    CancelB->SetBounds(217, buttonsTop, 75, 25);
-    CancelB->SetCaption(ResourceText(2));
-    CancelB->SetCancel(true);
-    CancelB->SetModalResult(mrCancel);
-    SetClientHeight(buttonsTop + 33);
+    SetClientHeight(barsHeight + 141);
 
-    OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
-        if (Key == VK_F1)
-            zmoResources()->Help(this);
-    };
-    if (UseRightToLeftAlignment())
-        FlipChildren(true);
+    zmoMirrorDialog(this);
 }
 
 TzmoFrameEditorForm::~TzmoFrameEditorForm() = default;
 
 void TzmoFrameEditorForm::DoShow()
 {
+    FrameTB->LayoutButtons();
+    ShadowTB->LayoutButtons();
     UpdateControls();
     inherited::DoShow();
 }

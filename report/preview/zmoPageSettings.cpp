@@ -29,16 +29,6 @@ TGroupBox* AddGroup(TWinControl* Parent, Integer Top, Integer Height, Integer Ke
     return group;
 }
 
-TImage* AddPicture(TWinControl* Parent, TComponent* Owner, const String& Name)
-{
-    auto* image = AddControl<TImage>(Parent, Owner, 200, 22, 32, 32);
-    TBitmap picture;
-    picture.LoadFromResourceName(0, Name);
-    image->GetPicture()->SetGraphic(&picture);
-    image->SetTransparent(true);
-    return image;
-}
-
 // The integer "Units" of the designer's section in the report's settings
 // store: a registry key when IniFile starts with "\Software\", else an
 // ini file.
@@ -105,8 +95,8 @@ TzmoPageSettingsForm::TzmoPageSettingsForm(TComponent* AOwner) : TForm(AOwner)
     PortraitRB->SetCaption(ResourceText(410));
     LandscapeRB = AddControl<TRadioButton>(OrientationL, this, 12, 44, 160, 17);
     LandscapeRB->SetCaption(ResourceText(411));
-    PortraitImg = AddPicture(OrientationL, this, QStringLiteral("ZMOPORTRAIT"));
-    LandscapeImg = AddPicture(OrientationL, this, QStringLiteral("ZMOLANDSCAPE"));
+    PortraitImg = AddResourcePicture(OrientationL, this, 200, 22, QStringLiteral("ZMOPORTRAIT"));
+    LandscapeImg = AddResourcePicture(OrientationL, this, 200, 22, QStringLiteral("ZMOLANDSCAPE"));
 
     MarginsL = AddGroup(this, 196, 76, 409);
     LeftL = AddLabel(MarginsL, this, 12, 22, 405);

@@ -11,6 +11,7 @@
 #include "zmoPreviewPages.h"
 #include "zmoPrintDialog.h"
 #include "zmoProgress.h"
+#include "zmoStdWizard.h"
 #include "zmorcClass.h"
 #include "zmorcDesgn.h"
 #include "zmorcInsp.h"
@@ -39,6 +40,7 @@ void InitializeReportLibrary()
     zmoEngineInitialization();
     zmoProgressInitialization();
     zmoPrintDialogInitialization();
+    zmoStdWizardInitialization();
     // After the script engine's modules and the graphical ones: last, also
     // when an earlier call appended it before them.
     RemoveScriptAdapter();
@@ -48,6 +50,7 @@ void InitializeReportLibrary()
 void FinalizeReportLibrary()
 {
     RemoveScriptAdapter();
+    zmoStdWizardFinalization();
     zmoExecutePrintDialog = nullptr;
     zmoEngineClass = nullptr;
     zmoPreviewPagesClass = nullptr;

@@ -3,8 +3,15 @@
 // lines editor.
 #include "Clipbrd.h"
 #include "GuiDriver.h"
+#include "zmoClassBands.h"
+#include "zmoClassDataSets.h"
+#include "zmoClassPages.h"
+#include "zmoClassRoot.h"
+#include "zmoCtrls.h"
 #include "zmoDesgnCtrls.h"
+#include "zmoEditDataBand.h"
 #include "zmoEditFrame.h"
+#include "zmoEditGroup.h"
 #include "zmoEditPicture.h"
 #include "zmoEditStrings.h"
 #include "zmoReportLibrary.h"
@@ -49,6 +56,38 @@ protected:
 
     TGuiDriver Driver;
     QTemporaryDir Dir;
+};
+
+// A report page with a master data band and a group header, over two user
+// data sets with fields.
+class BandDialogs : public ObjectDialogs {
+protected:
+    void SetUp() override
+    {
+        ObjectDialogs::SetUp();
+        auto* page = new TzmoReportPage(Report.get());
+        Band = new TzmoMasterData(page);
+        Group = new TzmoGroupHeader(page);
+        for (const char* name : {"Zeta", "Alpha"}) {
+            auto* data = new TzmoUserDataSet(Report.get());
+            data->SetName(QString::fromLatin1(name));
+            data->GetFields()->SetText("Name\nAmount\n");
+            Report->DataSets()->Add(data);
+        }
+    }
+    // Shows Dialog modally; Act runs while it is up.
+    template <class Dialog>
+    TModalResult Show(Dialog& Form, std::function<void()> Act)
+    {
+        Driver.OnModal([&](TCustomForm&) { Act(); });
+        const TModalResult result = Form.ShowModal();
+        Driver.OnModal(nullptr);
+        return result;
+    }
+
+    std::unique_ptr<TzmoReport> Report = std::make_unique<TzmoReport>(nullptr);
+    TzmoMasterData* Band = nullptr;
+    TzmoGroupHeader* Group = nullptr;
 };
 
 } // namespace
@@ -117,6 +156,24 @@ TEST_F(ObjectDialogs, FrameEditorActsOnEveryTagAndShowsTheFrameAgain)
     styles->OnStyleChanged(styles);
     EXPECT_EQ(frame->GetStyle(), fsDouble);
     EXPECT_EQ(frame->BottomLine()->GetStyle(), fsDouble);
+}
+
+TEST_F(ObjectDialogs, FrameEditorButtonsAnswerTheMouse)
+{
+    TzmoFrameEditorForm form(nullptr);
+    form.Show();
+    Driver.ProcessEvents();
+    Driver.Click(form.FrameAllB, Point(5, 5));
+    EXPECT_EQ(form.Frame()->GetTyp(), (TzmoFrameTypes{ftLeft, ftRight, ftTop, ftBottom}));
+    EXPECT_TRUE(form.FrameLeftB->GetDown());
+    Driver.Click(form.FrameLeftB, Point(5, 5));
+    EXPECT_FALSE(form.Frame()->GetTyp().Contains(ftLeft));
+
+    // The sample shows the frame's top line and no left line.
+    const QImage shown = Driver.Grab(&form);
+    const TPoint box = Point(form.SamplePB->GetLeft() + 40, form.SamplePB->GetTop() + 20);
+    EXPECT_EQ(shown.pixelColor(box.X + 30, box.Y), QColor(Qt::black));
+    EXPECT_NE(shown.pixelColor(box.X, box.Y + 30), QColor(Qt::black));
 }
 
 TEST_F(ObjectDialogs, FrameEditorShowsTheGivenFrame)
@@ -207,4 +264,111 @@ TEST_F(ObjectDialogs, StringsEditorClosesWithCtrlEnterAndEsc)
         EXPECT_EQ(form.Memo->GetLines()->GetCount(), 2) << "the key adds no line";
     }
     Driver.OnModal(nullptr);
+}
+
+TEST_F(BandDialogs, DataBandEditorListsTheDataSetsAfterNotAssigned)
+{
+    Band->SetDataSet(Report->GetDataset("Zeta"));
+    Band->SetRowCount(5);
+    TzmoDataBandEditorForm form(nullptr);
+    form.DataBand = Band;
+    QStringList rows;
+    Integer selected = -1, count = -1;
+    EXPECT_EQ(Show(form, [&] {
+                  for (Integer i = 0; i < form.DatasetsLB->GetItems()->GetCount(); ++i)
+                      rows << form.DatasetsLB->GetItems()->GetStrings(i);
+                  selected = form.DatasetsLB->GetItemIndex();
+                  count = form.RecordsUD->GetPosition();
+                  // Picking a data set starts the count again.
+                  form.DatasetsLB->SetItemIndex(1);
+                  form.DatasetsLB->OnClick(form.DatasetsLB);
+                  form.SetModalResult(mrOk);
+              }),
+              mrOk);
+    EXPECT_EQ(rows, (QStringList{"[not assigned]", "Alpha", "Zeta"}));
+    EXPECT_EQ(selected, 2);
+    EXPECT_EQ(count, 5);
+    EXPECT_EQ(Band->GetDataSet(), Report->GetDataset("Alpha"));
+    EXPECT_EQ(Band->GetRowCount(), 0);
+
+    // The first row clears the data set; a typed count is taken.
+    TzmoDataBandEditorForm again(nullptr);
+    again.DataBand = Band;
+    Show(again, [&] {
+        again.DatasetsLB->SetItemIndex(0);
+        again.DatasetsLB->OnClick(again.DatasetsLB);
+        again.RecordsE->SetText("7");
+        again.DatasetsLB->OnDblClick(again.DatasetsLB);
+    });
+    EXPECT_EQ(Band->GetDataSet(), nullptr);
+    EXPECT_EQ(Band->GetRowCount(), 7);
+
+    // Cancel writes nothing.
+    TzmoDataBandEditorForm cancelled(nullptr);
+    cancelled.DataBand = Band;
+    Show(cancelled, [&] { cancelled.DatasetsLB->SetItemIndex(2); });
+    EXPECT_EQ(Band->GetDataSet(), nullptr);
+}
+
+TEST_F(BandDialogs, GroupConditionRoundTripsThroughTheRadioItOpensOn)
+{
+    const struct {
+        const char* Condition;
+        bool ByField;
+        const char* DataSet;
+        const char* Field;
+    } cases[] = {
+        {"Alpha.\"Amount\"", true, "Alpha", "Amount"},
+        {"[Date] + 1", false, "", ""},
+        {"Other.\"Name\"", false, "", ""},
+    };
+    for (const auto& c : cases) {
+        Group->Condition = QString::fromUtf8(c.Condition);
+        TzmoGroupEditorForm form(nullptr);
+        form.GroupHeader = Group;
+        Show(form, [&] {
+            EXPECT_EQ(form.DataFieldRB->GetChecked(), c.ByField) << c.Condition;
+            EXPECT_EQ(form.DataSetCB->GetEnabled(), c.ByField);
+            EXPECT_EQ(form.ExpressionE->GetEnabled(), !c.ByField);
+            if (c.ByField) {
+                EXPECT_EQ(form.DataSetCB->GetText(), c.DataSet);
+                EXPECT_EQ(form.DataFieldCB->GetText(), c.Field);
+            } else {
+                EXPECT_EQ(form.ExpressionE->GetText(), c.Condition);
+            }
+            form.OutlineCB->SetChecked(true);
+            form.SetModalResult(mrOk);
+        });
+        EXPECT_EQ(Group->Condition, c.Condition);
+        EXPECT_EQ(Group->OutlineText, c.Condition);
+    }
+}
+
+TEST_F(BandDialogs, GroupEditorStartsAnEmptyConditionOnTheFirstDataSetAndWritesTheOptions)
+{
+    Group->OutlineText = "  ";
+    Group->DrillDown = true;
+    TzmoGroupEditorForm form(nullptr);
+    form.GroupHeader = Group;
+    String firstDataSet;
+    Show(form, [&] {
+        firstDataSet = form.DataSetCB->GetItems()->GetStrings(0);
+        EXPECT_TRUE(form.DataFieldRB->GetChecked());
+        EXPECT_FALSE(form.OutlineCB->GetChecked());
+        EXPECT_TRUE(form.DrillCB->GetChecked());
+        EXPECT_EQ(form.DataSetCB->GetItemIndex(), 0);
+        EXPECT_EQ(form.DataFieldCB->GetItems()->GetCount(), 2);
+        form.DataFieldCB->SetItemIndex(0);
+        form.KeepGroupTogetherCB->SetChecked(true);
+        form.StartNewPageCB->SetChecked(true);
+        form.ResetCB->SetChecked(true);
+        form.DrillCB->SetChecked(false);
+        form.SetModalResult(mrOk);
+    });
+    EXPECT_EQ(Group->Condition, firstDataSet + ".\"Name\"");
+    EXPECT_TRUE(Group->KeepTogether);
+    EXPECT_TRUE(Group->StartNewPage);
+    EXPECT_TRUE(Group->ResetPageNumbers);
+    EXPECT_FALSE(Group->DrillDown);
+    EXPECT_EQ(Group->OutlineText, "");
 }

@@ -109,7 +109,7 @@ TEST_F(ReportTree, ListsTheReportWithItsPictures)
                                                                   "      Unregistered -1\n"
                                                                   "  Page2 35\n"
                                                                   "    MasterData2 40\n"
-                                                                  "      Far -1")
+                                                                  "      Far %1")
                                                        .arg(registeredImage)
                                                        .toStdString());
         EXPECT_EQ(form->NodeOf(Unregistered)->Data, Unregistered);
