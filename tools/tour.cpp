@@ -26,6 +26,7 @@
 #include "zmoDataTree.h"
 #include "zmoDesgn.h"
 #include "zmoDesgnWorkspace.h"
+#include "zmoEditPage.h"
 #include "zmoEditFrame.h"
 #include "zmoEditMemo.h"
 #include "zmoClassBands.h"
@@ -198,6 +199,8 @@ private:
             Designer(static_cast<TzmoDesignerForm&>(Form)); // left open: closed without changes
         else if (Form.InheritsFrom(TzmoPrintDialog::StaticClass()))
             Shot("print-dialog", &Form); // left open: cancelled
+        else if (Form.InheritsFrom(TzmoPageEditorForm::StaticClass()))
+            Shot("designer-page-options", &Form); // left open: cancelled
         else if (Form.InheritsFrom(TzmoAboutForm::StaticClass()))
             Shot("designer-about", &Form); // left open: closed
         else if (Form.InheritsFrom(TzmoConnEditorForm::StaticClass()))
@@ -439,6 +442,13 @@ private:
         Press(static_cast<TControl*>(Form.FindComponent(QStringLiteral("ZoomToolB"))));
         FDriver.Click(Form.Workspace(), TPoint(120, 60));
         Shot("designer-palette", &Form);
+        PageOptions(Form);
+    }
+
+    // File, Page Settings...: the page options dialog on the previewed page.
+    void PageOptions(TzmoDesignerForm& Designer)
+    {
+        static_cast<TCustomAction*>(Designer.FindComponent(QStringLiteral("PageSettingsCmd")))->Execute();
     }
 
     // The page popup of the title memo, opened by a right click on it.

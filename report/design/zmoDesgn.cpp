@@ -358,9 +358,9 @@ void TzmoDesignerForm::CreateMenus()
 
     CreateEditMenu(edit);
 
-    NewItem(report, "ReportDataMI");
+    NewItem(report, "ReportDataMI", NewAction("ReportDataCmd", [this] { ReportDataCmdExecute(); }));
     NewItem(report, "VariablesMI", NewAction("VariablesCmd", [this] { VariablesCmdExecute(); }));
-    NewItem(report, "ReportOptionsMI");
+    NewItem(report, "ReportOptionsMI", NewAction("ReportOptionsCmd", [this] { ReportOptionsCmdExecute(); }));
     NewItem(report, "ReportStylesMI")->OnClick = [this](TObject*) { ReportStylesCmdExecute(); };
     NewItem(report, "TabOrderMI")->OnClick = [this](TObject*) { TabOrderMIClick(); };
     NewItem(report, "ConnectionsMI")->OnClick = [this](TObject*) { zmoEditConnections(this, Report); };

@@ -300,6 +300,12 @@ public:
     // Loads a report: by name, through the settings component's
     // OnLoadReport (with UseEvent), or through the open dialog.
     void OpenReport(const String& FileName, bool UseEvent);
+    // Report, Data...: the data sets or the connection the report uses;
+    // OK marks the report modified and refreshes the data tree.
+    void ReportDataCmdExecute();
+    // Report, Options...: the report settings dialog; OK marks the report
+    // modified and the font list reads the (perhaps other) printer's fonts.
+    void ReportOptionsCmdExecute();
     // The report file's name and extension; "Untitled.zmt" for none.
     String ReportTitleName() const;
     // The window caption: "Brevane - " and the report's title name.

@@ -9,6 +9,8 @@
 #include "zmoClassMemo.h"
 #include "zmoCodeUtils.h"
 #include "zmoDesgnWorkspace.h"
+#include "zmoEditReport.h"
+#include "zmoEditReportData.h"
 #include "zmoRes.h"
 #include "zmoSynMemo.h"
 #include "zmoUtils.h"
@@ -344,6 +346,29 @@ void TzmoDesignerForm::HelpContents()
              ObjectCast<TzmoDialogComponent>(static_cast<TObject*>(SelectedObjects()->GetItems(0))))
         subject = static_cast<TComponent*>(SelectedObjects()->GetItems(0));
     zmoResources()->Help(subject);
+}
+
+void TzmoDesignerForm::ReportDataCmdExecute()
+{
+    if (!IsAllowed(drDontEditReportData) || !ChangesAllowed())
+        return;
+    TzmoReportDataForm dialog(this);
+    dialog.Report = Report;
+    if (dialog.ShowModal() == mrOk) {
+        SetModified(true);
+        UpdateDataTree();
+    }
+}
+
+void TzmoDesignerForm::ReportOptionsCmdExecute()
+{
+    if (!IsAllowed(drDontChangeReportOptions) || !ChangesAllowed())
+        return;
+    TzmoReportEditorForm dialog(this);
+    if (dialog.ShowModal() == mrOk) {
+        FontNameCB->PopulateList();
+        SetModified(true);
+    }
 }
 
 String zmoIncludeTrailingDelimiter(const String& Dir)

@@ -11,6 +11,7 @@
 #include "zmoWatchForm.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace.h"
+#include "zmoEditOptions.h"
 #include "zmoEditHighlight.h"
 #include "zmoRes.h"
 #include "zmoReportTree.h"
@@ -297,11 +298,12 @@ void TzmoDesignerForm::CreateViewCommands(TMenuItem* View)
     NewItem(View, "OptionsMI", NewAction("OptionsCmd", [this] { OptionsCmdExecute(); }));
 }
 
-// The options dialog is not part of this designer yet; what follows it
-// runs all the same: a dialog page keeps the dialog grid, and the views
-// are drawn again.
+// After the options dialog a dialog page keeps the dialog grid, and the
+// views are drawn again.
 void TzmoDesignerForm::OptionsCmdExecute()
 {
+    TzmoOptionsEditor dialog(this);
+    dialog.ShowModal();
     if (FWorkspace->GridType == 3) {
         FWorkspace->GridX = Grid4;
         FWorkspace->GridY = Grid4;
@@ -827,6 +829,16 @@ const std::vector<std::pair<const char*, TCommandRule>>& CommandRules()
         {"SaveAsCmd",
          [](const TCommandState& s) {
              return TzmoDesignerForm::IsAllowed(drDontSaveReport) &&
+                    static_cast<TzmoDesignerForm*>(s.Designer)->ChangesAllowed();
+         }},
+        {"ReportDataCmd",
+         [](const TCommandState& s) {
+             return TzmoDesignerForm::IsAllowed(drDontEditReportData) &&
+                    static_cast<TzmoDesignerForm*>(s.Designer)->ChangesAllowed();
+         }},
+        {"ReportOptionsCmd",
+         [](const TCommandState& s) {
+             return TzmoDesignerForm::IsAllowed(drDontChangeReportOptions) &&
                     static_cast<TzmoDesignerForm*>(s.Designer)->ChangesAllowed();
          }},
     };

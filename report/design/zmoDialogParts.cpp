@@ -30,6 +30,19 @@ TLabel* zmoAddLabel(TWinControl* Parent, Integer Left, Integer Top, const String
     return label;
 }
 
+TLabel* zmoAddKeyLabel(TWinControl* Parent, Integer Left, Integer Top, Integer Key)
+{
+    return zmoAddLabel(Parent, Left, Top, ResourceText(Key));
+}
+
+TTabSheet* zmoAddTab(TPageControl* PageControl, Integer Key)
+{
+    auto* sheet = new TTabSheet(PageControl->GetOwner());
+    sheet->SetPageControl(PageControl);
+    sheet->SetCaption(ResourceText(Key));
+    return sheet;
+}
+
 TGroupBox* zmoAddGroup(TWinControl* Parent, Integer Left, Integer Top, Integer Width, Integer Height,
                        Integer Key)
 {

@@ -2,6 +2,7 @@
 // every designer dialog follows and the few controls they are made of.
 #pragma once
 
+#include "ComCtrls.h"
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
 
@@ -15,6 +16,10 @@ void zmoSetupDialog(TForm* Form, Integer CaptionKey, Integer ClientWidth, Intege
 void zmoMirrorDialog(TForm* Form);
 
 TLabel* zmoAddLabel(TWinControl* Parent, Integer Left, Integer Top, const String& Caption);
+// A label captioned by the language text Key.
+TLabel* zmoAddKeyLabel(TWinControl* Parent, Integer Left, Integer Top, Integer Key);
+// A page of the page control, captioned by the language text Key.
+TTabSheet* zmoAddTab(TPageControl* PageControl, Integer Key);
 TGroupBox* zmoAddGroup(TWinControl* Parent, Integer Left, Integer Top, Integer Width, Integer Height,
                        Integer Key);
 TCheckBox* zmoAddCheck(TWinControl* Parent, Integer Left, Integer Top, Integer Width, Integer Key);

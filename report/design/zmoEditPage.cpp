@@ -41,14 +41,6 @@ void FillList(TComboBox* List, const std::vector<TzmoPrinterChoice>& Choices, In
     List->SetItemIndex(Index);
 }
 
-TTabSheet* AddTab(TPageControl* PageControl, Integer Key)
-{
-    auto* sheet = new TTabSheet(PageControl->GetOwner());
-    sheet->SetPageControl(PageControl);
-    sheet->SetCaption(ResourceText(Key));
-    return sheet;
-}
-
 } // namespace
 
 struct TzmoPageEditorForm::TPageValues {
@@ -69,8 +61,8 @@ TzmoPageEditorForm::TzmoPageEditorForm(TzmoDesignerForm* ADesigner) : TForm(ADes
 {
     zmoSetupDialog(this, 2700, 420, 398);
     PageControl = AddControl<TPageControl>(this, this, 4, 4, 412, 356);
-    PaperTS = AddTab(PageControl, 2701);
-    OtherTS = AddTab(PageControl, 2716);
+    PaperTS = zmoAddTab(PageControl, 2701);
+    OtherTS = zmoAddTab(PageControl, 2716);
     CreatePaperTab();
     CreateOtherTab();
     PageControl->SetActivePage(PaperTS);
@@ -101,10 +93,10 @@ void TzmoPageEditorForm::CreatePaperTab()
 {
     TGroupBox* size = zmoAddGroup(PaperTS, 8, 4, 190, 132, 2704);
     SizeCB = AddList(size, 8, 18, 174);
-    zmoAddLabel(size, 8, 54, ResourceText(2702));
+    zmoAddKeyLabel(size, 8, 54, 2702);
     WidthE = zmoAddEdit(size, 70, 50, 70);
     UnitL1 = AddUnitLabel(size, 146, 54);
-    zmoAddLabel(size, 8, 82, ResourceText(2703));
+    zmoAddKeyLabel(size, 8, 82, 2703);
     HeightE = zmoAddEdit(size, 70, 78, 70);
     UnitL2 = AddUnitLabel(size, 146, 82);
 
@@ -115,39 +107,39 @@ void TzmoPageEditorForm::CreatePaperTab()
     LandscapeImg = AddOrientationPicture(orientation, QStringLiteral("ZMOLANDSCAPE"));
 
     TGroupBox* margins = zmoAddGroup(PaperTS, 8, 140, 388, 76, 2710);
-    zmoAddLabel(margins, 8, 24, ResourceText(2706));
+    zmoAddKeyLabel(margins, 8, 24, 2706);
     MarginLeftE = zmoAddEdit(margins, 70, 20, 60);
     UnitL3 = AddUnitLabel(margins, 136, 24);
-    zmoAddLabel(margins, 8, 50, ResourceText(2707));
+    zmoAddKeyLabel(margins, 8, 50, 2707);
     MarginTopE = zmoAddEdit(margins, 70, 46, 60);
     UnitL4 = AddUnitLabel(margins, 136, 50);
-    zmoAddLabel(margins, 200, 24, ResourceText(2708));
+    zmoAddKeyLabel(margins, 200, 24, 2708);
     MarginRightE = zmoAddEdit(margins, 262, 20, 60);
     UnitL5 = AddUnitLabel(margins, 328, 24);
-    zmoAddLabel(margins, 200, 50, ResourceText(2709));
+    zmoAddKeyLabel(margins, 200, 50, 2709);
     MarginBottomE = zmoAddEdit(margins, 262, 46, 60);
     UnitL6 = AddUnitLabel(margins, 328, 50);
 
     TGroupBox* trays = zmoAddGroup(PaperTS, 8, 222, 388, 76, 2711);
-    zmoAddLabel(trays, 8, 24, ResourceText(2712));
+    zmoAddKeyLabel(trays, 8, 24, 2712);
     Tray1CB = AddList(trays, 110, 20, 268);
-    zmoAddLabel(trays, 8, 50, ResourceText(2713));
+    zmoAddKeyLabel(trays, 8, 50, 2713);
     Tray2CB = AddList(trays, 110, 46, 268);
 }
 
 void TzmoPageEditorForm::CreateOtherTab()
 {
     TGroupBox* columns = zmoAddGroup(OtherTS, 8, 4, 388, 150, 2717);
-    zmoAddLabel(columns, 8, 24, ResourceText(2718));
+    zmoAddKeyLabel(columns, 8, 24, 2718);
     ColumnsNumberE = zmoAddEdit(columns, 90, 20, 50);
     UpDown1 = new TUpDown(this);
     UpDown1->SetMin(0);
     UpDown1->SetMax(zmoMaxColumns);
     UpDown1->SetAssociate(ColumnsNumberE);
-    zmoAddLabel(columns, 8, 52, ResourceText(2719));
+    zmoAddKeyLabel(columns, 8, 52, 2719);
     ColumnWidthE = zmoAddEdit(columns, 90, 48, 66);
     UnitL7 = AddUnitLabel(columns, 162, 52);
-    zmoAddLabel(columns, 200, 24, ResourceText(2720));
+    zmoAddKeyLabel(columns, 200, 24, 2720);
     ColumnPositionsM = AddControl<TMemo>(columns, columns, 200, 40, 178, 100);
 
     TGroupBox* other = zmoAddGroup(OtherTS, 8, 160, 388, 150, 2721);
@@ -156,7 +148,7 @@ void TzmoPageEditorForm::CreateOtherTab()
     LargeHeightCB = zmoAddCheck(other, 8, 60, 370, 2725);
     EndlessWidthCB = zmoAddCheck(other, 8, 80, 370, 2726);
     EndlessHeightCB = zmoAddCheck(other, 8, 100, 370, 2727);
-    zmoAddLabel(other, 8, 126, ResourceText(2722));
+    zmoAddKeyLabel(other, 8, 126, 2722);
     DuplexCB = AddList(other, 110, 122, 150);
 }
 

@@ -51,6 +51,9 @@ public:
     // False when the user cancels or the template lies outside the
     // application folder.
     bool InheritFromTemplate(const String& TemplateName);
+    // The template lies inside the application folder, the only place a
+    // report inherits from.
+    bool MayInheritFrom(const String& TemplateName) const;
     String GetApplicationFolder() const;
     // A data page in first place, holding the dialog components.
     void CheckDataPage();

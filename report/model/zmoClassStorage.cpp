@@ -475,9 +475,14 @@ bool TzmoReport::LoadParentTemplate(const String& Value)
     return true;
 }
 
+bool TzmoReport::MayInheritFrom(const String& TemplateName) const
+{
+    return LiesInFolder(TemplateName, GetApplicationFolder());
+}
+
 bool TzmoReport::InheritFromTemplate(const String& TemplateName)
 {
-    if (!LiesInFolder(TemplateName, GetApplicationFolder()))
+    if (!MayInheritFrom(TemplateName))
         return false;
     TzmoReport old(nullptr);
     old.CopyQuietly(this);
