@@ -802,6 +802,71 @@ DESIGNER_GLYPHS = {53: g_dataset, 54: g_field, 99: g_inherited, **TOOL_GLYPHS, *
                    **ALIGN_GLYPHS}
 
 
+# The code page's debugger buttons and the watch list's.
+def disc(px, cx, cy, r, c):
+    for y in range(16):
+        for x in range(16):
+            if ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5 <= r:
+                px[y][x] = c
+
+
+def g_run(px):
+    triangle(px, 12, 7, 6, 1, GREEN)
+
+
+def g_trace_into(px):
+    text_lines(px, 7, 14, (11, 14), GREY)
+    line(px, 2, 2, 2, 11, NAVY)
+    line(px, 3, 2, 3, 11, NAVY)
+    line(px, 2, 11, 6, 11, NAVY)
+    triangle(px, 7, 11, 3, 1, NAVY)
+
+
+def g_evaluate(px):
+    fill(px, 1, 3, 14, 12, (255, 248, 200))
+    frame(px, 1, 3, 14, 12, INK)
+    line(px, 4, 6, 11, 6, INK)
+    line(px, 4, 9, 11, 9, INK)
+
+
+def g_terminate(px):
+    fill(px, 3, 3, 12, 12, RED)
+    frame(px, 3, 3, 12, 12, (128, 0, 0))
+
+
+def g_breakpoint(px):
+    disc(px, 7.5, 7.5, 5, RED)
+
+
+def g_run_to_cursor(px):
+    triangle(px, 9, 7, 6, 1, GREEN)
+    line(px, 13, 2, 13, 13, INK)
+    line(px, 11, 2, 15, 2, INK)
+    line(px, 11, 13, 15, 13, INK)
+
+
+def eye(px):
+    for x in range(1, 12):
+        h = round(3.2 * (1 - ((x - 6) / 5.5) ** 2))
+        line(px, x, 7 - h, x, 7 + h, WHITE)
+        px[7 - h][x] = px[7 + h][x] = INK
+    disc(px, 6, 7, 2, NAVY)
+
+
+def g_add_watch(px):
+    eye(px)
+    fill(px, 11, 8, 13, 14, GREEN)
+    fill(px, 9, 10, 15, 12, GREEN)
+
+
+def g_delete_watch(px):
+    eye(px)
+    fill(px, 10, 10, 15, 12, RED)
+
+
+DEBUG_GLYPHS = {90: g_run, 91: g_trace_into, 92: g_evaluate, 93: g_terminate, 94: g_breakpoint,
+                95: g_run_to_cursor, 97: g_add_watch, 98: g_delete_watch}
+DESIGNER_GLYPHS.update(DEBUG_GLYPHS)
 # Pictures of the wizard strip, drawn on a 32 x 32 cell: the empty report,
 # the report wizard and the report template.
 def w_empty_report(px):

@@ -48,7 +48,129 @@ std::vector<TDialogHost>& DialogHosts()
     return hosts;
 }
 
+// Windows that take no input: those a running modal loop disabled and those
+// EnableWindow switched off. User input to them (and to their children) is
+// dropped, as the window system does for a disabled window; events that
+// the program sends itself still arrive.
+std::vector<QPointer<QWidget>>& DisabledWindows()
+{
+    static std::vector<QPointer<QWidget>> windows;
+    return windows;
+}
+
+// The windows of the running modal loops, innermost last.
+std::vector<QPointer<QWidget>>& ModalWindows()
+{
+    static std::vector<QPointer<QWidget>> windows;
+    return windows;
+}
+
+// The window of the innermost modal loop, a form's or Qt's own.
+QWidget* ActiveModalWindow()
+{
+    if (!ModalWindows().empty() && ModalWindows().back())
+        return ModalWindows().back();
+    return QApplication::activeModalWidget();
+}
+
+bool IsDisabledWindow(const QWidget* Window)
+{
+    return std::ranges::any_of(DisabledWindows(), [Window](const QPointer<QWidget>& w) { return w == Window; });
+}
+
+void SetWindowDisabled(QWidget* Window, bool Disabled)
+{
+    auto& list = DisabledWindows();
+    std::erase_if(list, [Window](const QPointer<QWidget>& w) { return !w || w == Window; });
+    if (Disabled)
+        list.emplace_back(Window);
+}
+
+class TDisabledWindowFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (!Event->spontaneous() || !IsUserInput(Event->type()) || !Watched->isWidgetType())
+            return false;
+        return IsDisabledWindow(static_cast<QWidget*>(Watched)->window());
+    }
+
+private:
+    static bool IsUserInput(QEvent::Type Type)
+    {
+        switch (Type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::TabletMove: return true;
+        default: return false;
+        }
+    }
+};
+
+void InstallDisabledWindowFilter()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    qApp->installEventFilter(new TDisabledWindowFilter(qApp));
+}
+
+// Disables every shown window but Modal that still takes input; the
+// windows disabled, for EnableTaskWindows. Windows made later stay
+// enabled: the modal form's own tool windows and dialogs.
+std::vector<QPointer<QWidget>> DisableTaskWindows(QWidget* Modal)
+{
+    InstallDisabledWindowFilter();
+    std::vector<QPointer<QWidget>> disabled;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != Modal && window->isVisible() && !IsDisabledWindow(window)) {
+            SetWindowDisabled(window, true);
+            disabled.emplace_back(window);
+        }
+    return disabled;
+}
+
+void EnableTaskWindows(const std::vector<QPointer<QWidget>>& Windows)
+{
+    for (const QPointer<QWidget>& window : Windows)
+        if (window)
+            SetWindowDisabled(window, false);
+}
+
 } // namespace
+
+bool InputBlocked(const TWinControl* Control)
+{
+    const QWidget* widget = Control->HandleAllocated() ? Control->Widget() : nullptr;
+    return widget && IsDisabledWindow(widget->window());
+}
+
+BOOL EnableWindow(HWND wnd, BOOL enable)
+{
+    TWinControl* control = FindControl(wnd);
+    if (!control)
+        return false;
+    QWidget* window = control->Widget()->window();
+    const bool wasDisabled = IsDisabledWindow(window);
+    if (!enable)
+        InstallDisabledWindowFilter();
+    SetWindowDisabled(window, !enable);
+    return wasDisabled;
+}
 
 namespace {
 
@@ -400,7 +522,7 @@ QWidget* TCustomForm::CreateWidget(const TCreateParams& Params)
         flags |= Qt::WindowStaysOnTopHint;
     // A borderless tool window (a drop-down) shown while a modal window is
     // up belongs to that window, so that it takes input beside it.
-    QWidget* owner = FBorderStyle == bsNone && (flags & Qt::Tool) ? QApplication::activeModalWidget() : nullptr;
+    QWidget* owner = FBorderStyle == bsNone && (flags & Qt::Tool) ? ActiveModalWindow() : nullptr;
     auto* widget = new TCustomDrawnWidget(this, owner, flags);
     widget->setWindowTitle(GetCaption());
     // The control that holds the focus always shows it, however the focus
@@ -686,16 +808,21 @@ Integer TCustomForm::ShowModal()
     FModal = true;
     FModalResult = mrNone;
     HandleNeeded();
-    Widget()->setWindowModality(Qt::ApplicationModal);
+    // The layer disables the other windows itself rather than through Qt's
+    // modality, so that one of them can take input again while this loop
+    // runs (a script paused in the designer behind a modal preview).
+    const std::vector<QPointer<QWidget>> disabled = DisableTaskWindows(Widget());
+    ModalWindows().emplace_back(Widget());
     struct Restore {
         TCustomForm* form;
+        const std::vector<QPointer<QWidget>>& disabled;
         ~Restore()
         {
             form->FModal = false;
-            if (form->Widget())
-                form->Widget()->setWindowModality(Qt::NonModal);
+            ModalWindows().pop_back();
+            EnableTaskWindows(disabled);
         }
-    } restore{this};
+    } restore{this, disabled};
     // The window that was active gets the input back when the form closes.
     const QPointer<QWidget> previous = QApplication::activeWindow();
     Show();

@@ -536,6 +536,11 @@ struct TMonitorInfo {
 std::vector<TMonitorInfo> Monitors();
 void SetMonitorsForTesting(std::vector<TMonitorInfo> Fake);
 
+// True while the control's window takes no user input: a running modal
+// loop disabled it (ShowModal disables every other shown window), or
+// EnableWindow did.
+bool InputBlocked(const TWinControl* Control);
+
 // When set, ShowModal runs the hook inside its loop instead of waiting for
 // a user; a form the hook leaves open is closed with mrCancel. Tests use it.
 using TShowModalHook = std::function<void(TCustomForm& Form)>;

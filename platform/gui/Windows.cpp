@@ -489,7 +489,7 @@ BOOL IsWindowVisible(HWND wnd)
 BOOL IsWindowEnabled(HWND wnd)
 {
     TWinControl* c = Live(wnd);
-    return c && c->GetEnabled();
+    return c && c->GetEnabled() && !InputBlocked(c);
 }
 
 BOOL ShowWindow(HWND wnd, Integer cmdShow)

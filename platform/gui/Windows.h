@@ -274,7 +274,13 @@ bool KeyPressWaiting(HWND wnd);
 // Window functions over the live windows.
 BOOL IsWindow(HWND wnd);
 BOOL IsWindowVisible(HWND wnd);
+// False also while the window takes no input: a running modal loop
+// disabled it, or EnableWindow did.
 BOOL IsWindowEnabled(HWND wnd);
+// Lets the top-level window of wnd take user input again, or stops it;
+// the previous state (nonzero: it was disabled). A modal loop that ends
+// enables the windows it disabled.
+BOOL EnableWindow(HWND wnd, BOOL enable);
 BOOL ShowWindow(HWND wnd, Integer cmdShow);
 // Places of SetWindowPos in the z-order: above the other windows, above
 // them and staying there, or no longer staying above (a top-level window

@@ -4,6 +4,7 @@
 #include "zmoClassDialog.h"
 #include "zmoDMPClass.h"
 #include "zmoCodeUtils.h"
+#include "zmoWatchForm.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace1.h"
 #include "zmoInsp.h"
@@ -269,6 +270,7 @@ void TzmoDesignerForm::CreateLayout()
     LangL->SetName(QStringLiteral("LangL"));
     LangL->SetParent(CodeTB);
     CodeDockSite = NewDockSite(this, CodePanel, "CodeDockSite", alBottom);
+    CreateCodeControls();
 
     ActionList = new TActionList(this);
     ActionList->SetName(QStringLiteral("ActionList"));
@@ -450,6 +452,12 @@ void TzmoDesignerForm::CreateWorkspace()
     FCodeEditor->SetLines(Report->GetScriptText());
     FCodeEditor->OnChangeText = [this](TObject*) { CodeModified(); };
     FCodeEditor->OnChangePos = [this](TObject*) { UpdateCodePosition(); };
+    FCodeEditor->OnCodeCompletion = [this](const String& Path, TStrings* Items) { GetCodeCompletionList(Path, Items); };
+    FCodeEditor->OnDragOver = [this](TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State,
+                                     bool& Accept) { CodeWindowDragOver(Sender, Source, X, Y, State, Accept); };
+    FCodeEditor->OnDragDrop = [this](TObject* Sender, TObject* Source, Integer X, Integer Y) {
+        CodeWindowDragDrop(Sender, Source, X, Y);
+    };
     CreatePageControls();
 }
 
@@ -481,6 +489,15 @@ void TzmoDesignerForm::CreateToolWindows()
     ManualDock(dataTree, RightDockSite);
     dataTree->Show();
     UpdateDataTree();
+
+    auto* watches = new TzmoWatchForm(this);
+    watches->Script = Report->Script();
+    watches->Report = Report;
+    watches->SetWatches(WatchList.get());
+    watches->SetColor(ToolsColor);
+    WatchWindow = watches;
+    ManualDock(watches, CodeDockSite);
+    watches->Show();
 }
 
 void TzmoDesignerForm::InitForm()
@@ -634,6 +651,7 @@ void TzmoDesignerForm::ReloadReport()
 void TzmoDesignerForm::UpdateScriptLanguage()
 {
     FCodeEditor->SetSyntax(Report->ScriptLanguage);
+    UpdateScriptDialogs();
 }
 
 void TzmoDesignerForm::CodeModified()
@@ -723,6 +741,8 @@ void TzmoDesignerForm::Notification(TComponent* AComponent, TOperation Operation
         FSavedDesigner = nullptr;
     if (Operation == opRemove && AComponent == Inspector)
         Inspector = nullptr;
+    if (Operation == opRemove && AComponent == WatchWindow)
+        WatchWindow = nullptr;
     // The dialog page went with its form.
     if (Operation == opRemove && AComponent == FDialogForm)
         FDialogForm = nullptr;

@@ -225,6 +225,40 @@ public:
     // command runs.
     void DataTreeDblClick();
 
+    // The code page (its toolbar's handlers; the debugger keys call them).
+    // The language box: after a Yes to clearing the code, the chosen
+    // language's empty program; after No the box shows the old language.
+    void LangCBClick();
+    void OpenScriptBClick();
+    void SaveScriptBClick();
+    // Run (Sender RunScriptB), Trace Into (StepScriptB) or, with no
+    // sender, a run that stops at breakpoints (run to cursor). While a run
+    // is paused it only continues it: Trace Into stops at the next line,
+    // Run at the next breakpoint (with none, at no line).
+    void RunScriptBClick(TObject* Sender);
+    // A breakpoint "F4" on the caret's line, then a run without sender.
+    void RunToCursorBClick();
+    void BreakPointBClick();
+    // Ends the run: the script stops at its next statement.
+    void StopScriptBClick();
+    // The evaluate dialog, with the selected code as its expression.
+    void EvaluateBClick();
+    void CodeWindowDragOver(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State,
+                            bool& Accept);
+    void CodeWindowDragDrop(TObject* Sender, TObject* Source, Integer X, Integer Y);
+    // The completion list of the member path Text ("Report.Memo1."): each
+    // item's object is its kind (1 property, 2 procedure, 3 function).
+    void GetCodeCompletionList(const String& Text, TStrings* List);
+    // The script's line hook: at a breakpoint, or at every line in step
+    // mode, the designer takes input and the run waits until it is told
+    // to go on or is terminated.
+    void ScriptRunLine(const String& Position);
+    TComboBox* LangCB = nullptr;
+    TToolButton *OpenScriptB = nullptr, *SaveScriptB = nullptr, *RunScriptB = nullptr, *RunToCursorB = nullptr;
+    TToolButton *StepScriptB = nullptr, *StopScriptB = nullptr, *EvaluateB = nullptr, *BreakPointB = nullptr;
+    TOpenDialog* OpenScriptDialog = nullptr;
+    TSaveDialog* SaveScriptDialog = nullptr;
+
     // No current settings component, or Restriction is not among its
     // restrictions.
     static bool IsAllowed(TzmoDesignerRestriction Restriction);
@@ -521,6 +555,16 @@ private:
     void UpdateEnabledStates(TzmoComponent* First, Integer Count);
     void UpdateSelectionText(TzmoComponent* First, Integer Count);
     void UpdateScriptLanguage();
+    // The code toolbar, its language box and the script file dialogs.
+    void CreateCodeControls();
+    // The filter index and default extension of the script dialogs, and
+    // the language box, by the report's script language.
+    void UpdateScriptDialogs();
+    // Debugging changed: the editor's read-only state, the workspace's and
+    // the inspector's lock and the command states follow.
+    void DebuggingChanged();
+    // Lets a paused run go on.
+    void ResumeScript();
     // The code editor's events: typing marks the report modified without
     // an undo snapshot; a caret move shows its line and column.
     void CodeModified();

@@ -2,6 +2,7 @@
 // question before a report is replaced, the window caption and the File
 // menu's recent files.
 #include "zmoDesgn.h"
+#include "zmoWatchForm.h"
 
 #include "Dialogs.h"
 #include "zmoClassBands.h"
@@ -105,6 +106,8 @@ bool zmoSaveReportWithDialog(TzmoReport* Report)
 
 bool TzmoDesignerForm::SaveReport(bool SaveAs, bool UseEvent)
 {
+    if (!ChangesAllowed())
+        return false;
     if (FCodeEditor)
         Report->SetScriptText(FCodeEditor->GetLines());
     Report->GetReportOptions()->LastChange = Now();
@@ -296,16 +299,21 @@ void TzmoDesignerForm::PreviewReport()
     variables.Assign(Report->Variables());
     FUndoBuffer->AddUndo(Report);
     TzmoCustomPreview* const preview = Report->GetPreview();
+    auto* watches = dynamic_cast<TzmoWatchForm*>(WatchWindow);
     try {
         Report->SetPreview(nullptr);
         options->Modal = true;
         engine->RestoreAfterRun = false;
         options->MDIChild = false;
+        if (watches)
+            watches->ScriptRunning = true;
         Report->ShowReport(true);
     } catch (...) {
         // The run's failure was shown by the engine; the report is put
         // back below either way.
     }
+    if (watches)
+        watches->ScriptRunning = false;
     // Every change the run made to the report is undone.
     Lock();
     FUndoBuffer->GetUndo(Report);
@@ -321,6 +329,8 @@ void TzmoDesignerForm::PreviewReport()
         ReloadPages(-2);
         SetPage(nullptr);
     }
+    if (watches)
+        watches->UpdateWatches();
 }
 
 void TzmoDesignerForm::HelpContents()

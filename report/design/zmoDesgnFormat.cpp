@@ -8,6 +8,7 @@
 #include "zmoDataTree.h"
 #include "zmoDMPClass.h"
 #include "zmoDesgn.h"
+#include "zmoWatchForm.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace.h"
 #include "zmoEditHighlight.h"
@@ -581,6 +582,8 @@ void TzmoDesignerForm::SetToolsColor(TColor C)
         dataTree->SetColor(C);
     if (auto* reportTree = dynamic_cast<TzmoReportTreeForm*>(ReportTree))
         reportTree->SetColor(C);
+    if (auto* watches = dynamic_cast<TzmoWatchForm*>(WatchWindow))
+        watches->SetColor(C);
 }
 
 // A dialog page keeps its own colour.
@@ -813,6 +816,17 @@ const std::vector<std::pair<const char*, TCommandRule>>& CommandRules()
         {"OpenCmd",
          [](const TCommandState& s) {
              return TzmoDesignerForm::IsAllowed(drDontLoadReport) &&
+                    static_cast<TzmoDesignerForm*>(s.Designer)->ChangesAllowed();
+         }},
+        // Saving copies the editor's lines into the script the paused run
+        // still uses.
+        {"SaveCmd",
+         [](const TCommandState& s) {
+             return s.Designer->GetModified() && static_cast<TzmoDesignerForm*>(s.Designer)->ChangesAllowed();
+         }},
+        {"SaveAsCmd",
+         [](const TCommandState& s) {
+             return TzmoDesignerForm::IsAllowed(drDontSaveReport) &&
                     static_cast<TzmoDesignerForm*>(s.Designer)->ChangesAllowed();
          }},
     };

@@ -5,6 +5,7 @@
 #include "IniFiles.h"
 #include "Registry.h"
 #include "zmoDesgn.h"
+#include "zmoWatchForm.h"
 #include "zmoDesgnWorkspace.h"
 #include "zmoDock.h"
 #include "zmoInsp.h"
@@ -133,6 +134,8 @@ void TzmoDesignerForm::ReadSettings(TCustomIniFile* Store, bool WindowStateOnly)
     DropFields = Store->ReadBool(s, QStringLiteral("DropFields"), true);
     ShowStartup = Store->ReadBool(s, QStringLiteral("ShowStartup"), true);
     WatchList->SetCommaText(Store->ReadString(s, QStringLiteral("WatchList"), String()));
+    if (auto* watches = dynamic_cast<TzmoWatchForm*>(WatchWindow))
+        watches->UpdateWatches();
 
     if (Inspector)
         zmoRestoreFormState(Store, Inspector);

@@ -407,6 +407,8 @@ void TzmoSyntaxMemo::SelectAll()
 
 void TzmoSyntaxMemo::InsertText(const String& Text)
 {
+    if (ReadOnly)
+        return;
     AddUndo();
     TPoint s = FCaret, e = FCaret;
     if (HasSelection())
@@ -455,7 +457,7 @@ void TzmoSyntaxMemo::AddUndo()
 
 void TzmoSyntaxMemo::Undo()
 {
-    if (FUndo.empty())
+    if (FUndo.empty() || ReadOnly)
         return;
     const TSnapshot snapshot = std::move(FUndo.back());
     FUndo.pop_back();
@@ -474,7 +476,7 @@ void TzmoSyntaxMemo::CopyToClipboard()
 
 void TzmoSyntaxMemo::CutToClipboard()
 {
-    if (!HasSelection())
+    if (!HasSelection() || ReadOnly)
         return;
     CopyToClipboard();
     InsertText(String());

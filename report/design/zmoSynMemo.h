@@ -126,6 +126,9 @@ public:
     void AcceptCompletionItem(const String& Item);
 
     bool Modified = false;
+    // The text takes no typing, pasting, cutting or undo; caret, selection,
+    // copying, breakpoints and scrolling still work.
+    bool ReadOnly = false;
     TNotifyEvent OnChangeText;
     TNotifyEvent OnChangePos;
     TzmoCodeCompletionEvent OnCodeCompletion;

@@ -34,6 +34,26 @@ bool IsCaretKey(Word Key)
     }
 }
 
+// The keys that change the text (while read-only they do nothing).
+bool IsEditingKey(Word Key, TShiftState Shift)
+{
+    switch (Key) {
+    case VK_BACK:
+    case VK_TAB:
+    case VK_RETURN:
+    case VK_DELETE: return true;
+    case VK_INSERT: return Shift == TShiftState{ssShift};
+    case 'X':
+    case 'V':
+    case 'Y':
+    case 'Z':
+    case 'I':
+    case 'U':
+    case VK_SPACE: return CtrlAlone(Shift);
+    default: return false;
+    }
+}
+
 } // namespace
 
 void TzmoSyntaxMemo::KeyDown(Word& Key, TShiftState Shift)
@@ -43,6 +63,10 @@ void TzmoSyntaxMemo::KeyDown(Word& Key, TShiftState Shift)
         return;
     FExternalChange = false;
     FPrevCaret = FCaret;
+    if (ReadOnly && IsEditingKey(Key, Shift)) {
+        Key = 0;
+        return;
+    }
     if (!DoKey(Key, Shift))
         return;
     if (IsCaretKey(Key)) {
@@ -173,6 +197,8 @@ bool TzmoSyntaxMemo::DoKey(Word Key, TShiftState Shift)
 void TzmoSyntaxMemo::KeyPress(Char& Key)
 {
     inherited::KeyPress(Key);
+    if (ReadOnly)
+        return;
     const char16_t c = Key.unicode();
     // Ctrl+Space opens the completion list and types no blank; AltGr
     // (Ctrl with the right Alt) still types one.

@@ -95,7 +95,7 @@ TEST_F(DesignerWindow, LocalizePutsTheNumberedTextsOnTheControls)
         }
         EXPECT_EQ(Form.LangL->GetCaption(), QStringLiteral("Language:"));
         EXPECT_EQ(Form.StandardTB->GetCaption(), QStringLiteral("Standard"));
-        EXPECT_EQ(Form.FindComponent(QStringLiteral("OpenScriptB")), nullptr) << "a later toolbar's button";
+        EXPECT_EQ(Form.OpenScriptB->GetHint(), ResourceText(2300));
         EXPECT_EQ(Form.OpenFilter(), QStringLiteral("Report (*.zmt)|*.zmt"));
         QStringList scales;
         for (Integer i = 0; i < Form.ScaleCB->GetItems()->GetCount(); ++i)

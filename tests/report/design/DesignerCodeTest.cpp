@@ -1,0 +1,325 @@
+// The designer's code page: the language box and the script dialogs, code
+// completion, and runs under the line debugger, which pause in a nested
+// event loop until they are told to go on or are terminated.
+#include "DesignerFixture.h"
+#include "ActnList.h"
+#include "Clipbrd.h"
+#include "kv_itools.h"
+#include "zmoClassBands.h"
+#include "zmoClassMemo.h"
+#include "zmoCodeUtils.h"
+#include "zmoRes.h"
+
+#include <QTimer>
+
+namespace {
+
+// Lines 4 to 6 hold statements.
+const char* const Program = "var\r\n"
+                            "  S: String;\r\n"
+                            "begin\r\n"
+                            "  S := 'a';\r\n"
+                            "  S := S + 'b';\r\n"
+                            "  S := S + 'c';\r\n"
+                            "end.";
+
+class DesignerCode : public DesignerFixture {
+protected:
+    void SetUp() override
+    {
+        DesignerFixture::SetUp();
+        // A report made after the script library is up knows its classes.
+        Report = std::make_unique<TzmoReport>(nullptr);
+        Report->GetEngineOptions()->NewSilentMode = simSilent;
+        // The report is prepared before its preview opens, so the script
+        // runs inside the run command itself.
+        Report->OldStyleProgress = true;
+        auto* page = new TzmoReportPage(Report.get());
+        page->SetName(QStringLiteral("Page1"));
+        auto* band = new TzmoMasterData(page);
+        band->SetName(QStringLiteral("MasterData1"));
+        auto* memo = new TzmoMemoView(band);
+        memo->SetName(QStringLiteral("Memo1"));
+        Report->GetScriptText()->SetText(QString::fromLatin1(Program));
+    }
+    // Opens the designer on its code page; Look runs while it is up. Other
+    // modal windows (the preview) close at once.
+    void DesignCode(std::function<void(TzmoDesignerForm&)> Look)
+    {
+        Driver.OnModal([&](TCustomForm& Form) {
+            if (auto* designer = dynamic_cast<TzmoDesignerForm*>(&Form)) {
+                designer->SetPage(nullptr);
+                Look(*designer);
+                designer->Close();
+            }
+        });
+        Report->DesignReport();
+        Driver.OnModal(nullptr);
+    }
+    // Puts the caret on the first line as a click does.
+    void ClickIntoCode(TzmoDesignerForm& Form)
+    {
+        TzmoSyntaxMemo* editor = Form.CodeEditor();
+        Driver.Click(editor, TPoint(editor->GutterWidth() + 2, 2));
+    }
+    TCustomAction* Action(TzmoDesignerForm& Form, const char* Name)
+    {
+        return static_cast<TCustomAction*>(Form.FindComponent(QString::fromLatin1(Name)));
+    }
+};
+
+// Acts at every pause of a run: records the running line and takes the
+// next step (Run when the steps are used up). The timer fires inside the
+// pause's event loop and does nothing while the script is not paused.
+class PauseActor {
+public:
+    using TStep = std::function<void(TzmoDesignerForm&)>;
+    PauseActor(TzmoDesignerForm& Form, std::vector<TStep> Steps) : FSteps(std::move(Steps))
+    {
+        FTimer.setInterval(0);
+        QObject::connect(&FTimer, &QTimer::timeout, [this, &Form] {
+            if (!Form.Paused)
+                return;
+            Lines.push_back(Form.CodeEditor()->GetActiveLine());
+            const size_t step = Lines.size() - 1;
+            if (step < FSteps.size())
+                FSteps[step](Form);
+            else
+                Form.RunScriptBClick(Form.RunScriptB);
+        });
+        FTimer.start();
+    }
+    std::vector<Integer> Lines;
+
+private:
+    std::vector<TStep> FSteps;
+    QTimer FTimer;
+};
+
+const PauseActor::TStep RunOn = [](TzmoDesignerForm& F) { F.RunScriptBClick(F.RunScriptB); };
+const PauseActor::TStep StepOn = [](TzmoDesignerForm& F) { F.RunScriptBClick(F.StepScriptB); };
+const PauseActor::TStep StopOn = [](TzmoDesignerForm& F) { F.StopScriptBClick(); };
+
+} // namespace
+
+TEST_F(DesignerCode, LanguageBoxAsksBeforeClearingTheCode)
+{
+    DesignCode([&](TzmoDesignerForm& Form) {
+        const String code = Form.CodeEditor()->GetLines()->GetText();
+        TStrings* languages = Form.LangCB->GetItems();
+        ASSERT_GE(languages->IndexOf(QStringLiteral("JScript")), 0);
+        EXPECT_EQ(Form.LangCB->GetText(), QStringLiteral("PascalScript"));
+
+        Form.LangCB->SetItemIndex(languages->IndexOf(QStringLiteral("JScript")));
+        Driver.AnswerMessageBoxes({IDNO});
+        Form.LangCBClick();
+        EXPECT_EQ(Form.CodeEditor()->GetLines()->GetText(), code);
+        EXPECT_EQ(Form.LangCB->GetText(), QStringLiteral("PascalScript")) << "the old language again";
+        EXPECT_EQ(Report->ScriptLanguage, QStringLiteral("PascalScript"));
+
+        Form.SetModified(false);
+        Form.LangCB->SetItemIndex(languages->IndexOf(QStringLiteral("JScript")));
+        Driver.AnswerMessageBoxes({IDYES});
+        Form.LangCBClick();
+        TStringList empty;
+        zmoGetEmptyScript(&empty, QStringLiteral("JScript"));
+        EXPECT_EQ(Report->ScriptLanguage, QStringLiteral("JScript"));
+        EXPECT_EQ(Form.CodeEditor()->GetLines()->GetText(), empty.GetText());
+        EXPECT_EQ(Form.CodeEditor()->GetSyntax(), QStringLiteral("JScript"));
+        EXPECT_TRUE(Form.GetModified());
+        ASSERT_EQ(Driver.MessageBoxes.size(), 2u);
+        EXPECT_EQ(Driver.MessageBoxes[0].Text, zmoResources()->Get(QStringLiteral("dsClearScript")));
+    });
+}
+
+TEST_F(DesignerCode, ScriptDialogsFollowTheLanguage)
+{
+    const struct {
+        const char* Language;
+        Integer FilterIndex;
+        const char* Extension;
+    } cases[] = {{"PascalScript", 1, "pas"}, {"c++script", 2, "cpp"}, {"JScript", 3, "js"},
+                 {"BasicScript", 4, "vb"},   {"Lua", 5, ""}};
+    DesignCode([&](TzmoDesignerForm& Form) {
+        for (const auto& c : cases) {
+            Report->ScriptLanguage = QString::fromLatin1(c.Language);
+            Form.ReloadReport();
+            for (TOpenDialog* dialog : {static_cast<TOpenDialog*>(Form.OpenScriptDialog),
+                                        static_cast<TOpenDialog*>(Form.SaveScriptDialog)}) {
+                EXPECT_EQ(dialog->GetFilterIndex(), c.FilterIndex) << c.Language;
+                EXPECT_EQ(dialog->GetDefaultExt(), QString::fromLatin1(c.Extension)) << c.Language;
+            }
+        }
+        EXPECT_TRUE(Form.SaveScriptDialog->GetOptions().Contains(ofOverwritePrompt));
+    });
+}
+
+TEST_F(DesignerCode, CompletionListsObjectsAndClassMembers)
+{
+    DesignCode([&](TzmoDesignerForm& Form) {
+        TStringList all;
+        Form.GetCodeCompletionList(String(), &all);
+        EXPECT_EQ(all.GetCount(), Integer(Report->AllObjects().size()));
+        EXPECT_GE(all.IndexOf(QStringLiteral("Memo1 : TzmoMemoView")), 0);
+
+        TStringList members;
+        Form.GetCodeCompletionList(QStringLiteral(" report . "), &members);
+        ASSERT_GT(members.GetCount(), 0);
+        std::set<intptr_t> kinds;
+        for (Integer i = 0; i < members.GetCount(); ++i) {
+            const String text = members.GetStrings(i);
+            for (const char* word : {"property ", "index property ", "procedure ", "function "})
+                EXPECT_FALSE(text.startsWith(QLatin1String(word))) << text.toStdString();
+            if (i > 0)
+                EXPECT_LT(members.GetStrings(i - 1), text) << "sorted, each once";
+            kinds.insert(reinterpret_cast<intptr_t>(members.GetObjects(i)));
+        }
+        EXPECT_TRUE(kinds.count(1) && kinds.count(2) && kinds.count(3));
+
+        TStringList memo, unknown, unknownMember;
+        Form.GetCodeCompletionList(QStringLiteral("Memo1."), &memo);
+        EXPECT_GT(memo.GetCount(), 0);
+        Form.GetCodeCompletionList(QStringLiteral("Nothing."), &unknown);
+        EXPECT_EQ(unknown.GetCount(), 0);
+        Form.GetCodeCompletionList(QStringLiteral("Report.NoSuchMember."), &unknownMember);
+        EXPECT_EQ(unknownMember.GetCount(), 0);
+    });
+}
+
+// Each run: how it starts, the breakpoints set before, what is done at
+// each pause, and the lines it paused at.
+TEST_F(DesignerCode, RunsPauseWhereTheyShould)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TzmoDesignerForm&)> Start;
+        std::vector<Integer> Breakpoints;
+        std::vector<PauseActor::TStep> Steps;
+        std::vector<Integer> Paused;
+    } cases[] = {
+        {"run without breakpoints", RunOn, {}, {}, {}},
+        {"run to a breakpoint", RunOn, {5}, {}, {5}},
+        {"run from breakpoint to breakpoint", RunOn, {4, 6}, {RunOn}, {4, 6}},
+        {"trace into every line", StepOn, {}, {StepOn, StepOn, StepOn}, {4, 5, 6}},
+        {"trace, then run to the end", StepOn, {}, {RunOn}, {4}},
+        {"run to cursor",
+         [](TzmoDesignerForm& F) {
+             F.CodeEditor()->SetCaretPos(1, 6);
+             F.RunToCursorBClick();
+         },
+         {},
+         {},
+         {6}},
+        {"terminate", StepOn, {}, {StopOn}, {4}},
+        {"terminated elsewhere", StepOn, {}, {[this](TzmoDesignerForm&) { Report->SetTerminated(true); }}, {4}},
+    };
+    for (const auto& c : cases) {
+        DesignCode([&](TzmoDesignerForm& Form) {
+            for (Integer line : c.Breakpoints)
+                Form.CodeEditor()->AddBreakpoint(line, String());
+            PauseActor actor(Form, c.Steps);
+            c.Start(Form);
+            EXPECT_EQ(actor.Lines, c.Paused) << c.Name;
+            EXPECT_FALSE(Form.Debugging) << c.Name;
+            EXPECT_FALSE(Form.Paused) << c.Name;
+            EXPECT_FALSE(Report->Script()->OnRunLine) << c.Name;
+            EXPECT_EQ(Form.CodeEditor()->GetActiveLine(), -1) << c.Name;
+            EXPECT_EQ(Form.CodeEditor()->Breakpoints().size(), c.Breakpoints.size()) << c.Name << ": F4 removed";
+        });
+    }
+}
+
+TEST_F(DesignerCode, TerminateEndsTheRunAndTheFirstStopMarksExecutableLines)
+{
+    DesignCode([&](TzmoDesignerForm& Form) {
+        bool terminated = false;
+        PauseActor actor(Form, {[&](TzmoDesignerForm& F) {
+            EXPECT_TRUE(F.CodeEditor()->IsExecutableLine(4));
+            EXPECT_TRUE(F.CodeEditor()->IsExecutableLine(6));
+            EXPECT_FALSE(F.CodeEditor()->IsExecutableLine(2));
+            F.StopScriptBClick();
+            terminated = Report->GetTerminated();
+        }});
+        Form.RunScriptBClick(Form.StepScriptB);
+        EXPECT_TRUE(terminated);
+        EXPECT_EQ(actor.Lines, std::vector<Integer>{4});
+        EXPECT_TRUE(Form.CodeEditor()->IsExecutableLine(5)) << "the marks stay after the run";
+    });
+}
+
+// While paused, nothing may rewrite the script or the objects the engine
+// still uses; the debugger's own commands stay.
+TEST_F(DesignerCode, APauseLeavesTheScriptAlone)
+{
+    DesignCode([&](TzmoDesignerForm& Form) {
+        const String code = Form.CodeEditor()->GetLines()->GetText();
+        Clipboard()->SetAsText(QStringLiteral("pasted"));
+        std::map<String, bool> during;
+        PauseActor actor(Form, {[&](TzmoDesignerForm& F) {
+            EXPECT_TRUE(F.Debugging);
+            ClickIntoCode(F);
+            during["focused"] = F.CodeEditor()->Focused(); // the keys reach it
+            Driver.TypeText(QStringLiteral("x"));
+            Driver.PressKey('V', {ssCtrl});
+            Driver.PressKey(VK_RETURN);
+            Driver.PressKey('Z', {ssCtrl});
+            F.CodeEditor()->InsertText(QStringLiteral("y"));
+            during["code kept"] = F.CodeEditor()->GetLines()->GetText() == code;
+            during["save"] = Action(F, "SaveCmd")->GetEnabled();
+            during["save as"] = Action(F, "SaveAsCmd")->GetEnabled();
+            during["language"] = F.LangCB->GetEnabled();
+            during["saved"] = F.SaveReport(true, false);
+            during["run"] = F.RunScriptB->GetEnabled() && F.StopScriptB->GetEnabled() && F.EvaluateB->GetEnabled();
+            F.RunScriptBClick(F.RunScriptB);
+        }});
+        Form.SetModified(true);
+        Form.RunScriptBClick(Form.StepScriptB);
+        ASSERT_EQ(actor.Lines.size(), 1u);
+        EXPECT_TRUE(during["focused"]);
+        EXPECT_TRUE(during["code kept"]);
+        EXPECT_FALSE(during["save"]);
+        EXPECT_FALSE(during["save as"]);
+        EXPECT_FALSE(during["language"]);
+        EXPECT_FALSE(during["saved"]) << "no save dialog either";
+        EXPECT_TRUE(during["run"]);
+        EXPECT_TRUE(Driver.Dialogs.empty());
+
+        EXPECT_TRUE(Action(Form, "SaveAsCmd")->GetEnabled());
+        EXPECT_TRUE(Form.LangCB->GetEnabled());
+        Form.CodeEditor()->InsertText(QStringLiteral("x"));
+        EXPECT_NE(Form.CodeEditor()->GetLines()->GetText(), code) << "editable again";
+    });
+}
+
+// With the preview opened modally, the run's pause gives the designer its
+// input back and takes it again when the run goes on.
+TEST_F(DesignerCode, APauseEnablesTheDesignerBehindTheModalPreview)
+{
+    Report->OldStyleProgress = false;
+    bool ended = false;
+    Report->OnEndDoc = [&](TObject*) { ended = true; };
+    std::vector<bool> enabled;
+    Driver.OnModal([&](TCustomForm& Form) {
+        auto* designer = dynamic_cast<TzmoDesignerForm*>(&Form);
+        if (!designer) {
+            // The preview: the report is prepared once it is up.
+            Driver.Advance(60);
+            Driver.ProcessEvents();
+            return;
+        }
+        designer->SetPage(nullptr);
+        designer->CodeEditor()->AddBreakpoint(5, String());
+        PauseActor actor(*designer, {[&](TzmoDesignerForm& F) {
+            enabled.push_back(IsWindowEnabled(F.GetHandle()));
+            F.RunScriptBClick(F.RunScriptB);
+        }});
+        designer->RunScriptBClick(designer->RunScriptB);
+        EXPECT_EQ(actor.Lines, std::vector<Integer>{5});
+        EXPECT_TRUE(IsWindowEnabled(designer->GetHandle()));
+        designer->Close();
+    });
+    Report->DesignReport();
+    Driver.OnModal(nullptr);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(enabled, std::vector<bool>{true});
+}
