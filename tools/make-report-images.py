@@ -708,8 +708,98 @@ OBJECT_GLYPHS = {2: g_memo, 3: g_picture, 4: g_subreport, 5: g_plain_line, 6: g_
                  65: lambda px: diagonal(px, True, True), 66: g_other}
 
 
+# Pictures of the Alignment palette: the objects as boxes, the edge or
+# centre they are lined up on in red.
+
+def box(px, x0, y0, x1, y1):
+    fill(px, x0, y0, x1, y1, SKY)
+    frame(px, x0, y0, x1, y1, NAVY)
+
+
+def dashed(px, x0, y0, x1, y1):
+    steps = max(abs(x1 - x0), abs(y1 - y0))
+    for i in range(0, steps + 1, 2):
+        px[y0 + (y1 - y0) * i // steps][x0 + (x1 - x0) * i // steps] = RED
+
+
+def g_align_lefts(px):
+    box(px, 3, 3, 10, 6)
+    box(px, 3, 9, 13, 12)
+    line(px, 2, 1, 2, 14, RED)
+
+
+def g_align_horz_centers(px):
+    box(px, 4, 3, 11, 6)
+    box(px, 2, 9, 13, 12)
+    dashed(px, 7, 1, 7, 14)
+
+
+def g_align_rights(px):
+    box(px, 5, 3, 12, 6)
+    box(px, 2, 9, 12, 12)
+    line(px, 13, 1, 13, 14, RED)
+
+
+def g_align_tops(px):
+    box(px, 3, 3, 6, 10)
+    box(px, 9, 3, 12, 13)
+    line(px, 1, 2, 14, 2, RED)
+
+
+def g_align_vert_centers(px):
+    box(px, 3, 4, 6, 11)
+    box(px, 9, 2, 12, 13)
+    dashed(px, 1, 7, 14, 7)
+
+
+def g_align_bottoms(px):
+    box(px, 3, 5, 6, 12)
+    box(px, 9, 2, 12, 12)
+    line(px, 1, 13, 14, 13, RED)
+
+
+def g_space_horz(px):
+    for x in (1, 6, 11):
+        box(px, x, 5, x + 3, 10)
+
+
+def g_space_vert(px):
+    for y in (1, 6, 11):
+        box(px, 5, y, 10, y + 3)
+
+
+def g_center_horz(px):
+    frame(px, 1, 3, 14, 12, GREY)
+    box(px, 5, 5, 10, 10)
+    dashed(px, 7, 1, 7, 14)
+
+
+def g_center_vert(px):
+    frame(px, 3, 1, 12, 14, GREY)
+    box(px, 5, 5, 10, 10)
+    dashed(px, 1, 7, 14, 7)
+
+
+def g_same_width(px):
+    box(px, 4, 2, 11, 5)
+    box(px, 4, 8, 11, 11)
+    line(px, 4, 14, 11, 14, RED)
+
+
+def g_same_height(px):
+    box(px, 2, 4, 5, 11)
+    box(px, 8, 4, 11, 11)
+    line(px, 14, 4, 14, 11, RED)
+
+
+ALIGN_GLYPHS = {64: g_align_lefts, 65: g_align_horz_centers, 67: g_align_rights, 69: g_align_tops,
+                70: g_align_vert_centers, 71: g_align_bottoms, 75: g_space_horz, 76: g_space_vert,
+                77: g_center_horz, 81: g_center_vert, 82: g_same_width, 83: g_same_height}
+
+
 TOOL_GLYPHS = {0: g_select, 1: g_band, 27: g_hand, 28: g_zoom_in, 29: g_text_tool, 30: g_format_tool}
-DESIGNER_GLYPHS = {53: g_dataset, 54: g_field, 99: g_inherited, **TOOL_GLYPHS, **FORMAT_GLYPHS, **TREE_GLYPHS}
+DESIGNER_GLYPHS = {53: g_dataset, 54: g_field, 99: g_inherited, **TOOL_GLYPHS, **FORMAT_GLYPHS, **TREE_GLYPHS,
+                   **ALIGN_GLYPHS}
 
 
 # The code page's debugger buttons and the watch list's.

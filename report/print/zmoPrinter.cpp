@@ -222,6 +222,9 @@ void TzmoVirtualPrinter::Init()
         PaperList.push_back({paper.Name, paper.Number});
     Bin = -1;
     InitDone = true;
+    // Pages made before any paper is chosen take the default one, not a
+    // paper of no size.
+    SetViewParams(DefaultPaperNo, DefaultPaperWidth, DefaultPaperHeight, DeviceOrientation);
 }
 
 void TzmoVirtualPrinter::SetViewParams(Integer APaperSize, Extended APaperWidth, Extended APaperHeight,

@@ -61,6 +61,10 @@ TEST_F(Printers, NoDeviceGivesTheVirtualPrinter)
     EXPECT_EQ(printer->BinNameToNumber("no such bin"), 7);
     EXPECT_EQ(printer->PaperIndex(11), 11);
     EXPECT_EQ(printer->BinIndex(3), -1);
+    // Until a paper is chosen it holds its default one, A4 portrait.
+    EXPECT_EQ(printer->Paper, 9);
+    EXPECT_EQ(printer->PaperWidth, 210);
+    EXPECT_EQ(printer->PaperHeight, 297);
 
     printer->SetViewParams(9, 0, 0, poLandscape);
     EXPECT_EQ(printer->PaperWidth, 297);
