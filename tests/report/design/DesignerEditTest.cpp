@@ -335,8 +335,8 @@ TEST_F(DesignerEditPopup, AMemosEntriesFollowEditWhichIsTheDefault)
         const std::vector<String> band = OpenPopup(Form);
         EXPECT_EQ(band[0], QStringLiteral("Edit..."));
         EXPECT_EQ(band[1], QStringLiteral("Add child band"));
-        EXPECT_FALSE(Item(Form, "EditPopupMI")->GetEnabled()) << "no editor for bands here";
-        EXPECT_EQ(band[2], QStringLiteral("Cut")) << "no editor entries, no separator";
+        EXPECT_TRUE(Item(Form, "EditPopupMI")->GetEnabled()) << "the data band's own editor";
+        EXPECT_EQ(std::count(band.begin(), band.end(), QStringLiteral("Cut")), 1);
     });
 }
 

@@ -31,10 +31,14 @@ protected:
         zmoFreePrinters();
         SetUserConfigDirForTesting(String());
     }
-    // Opens the report's designer modally; Look runs while it is up.
+    // Opens the report's designer modally; Look runs while it is up. The
+    // dialogs it opens close unanswered (Cancel).
     void Design(std::function<void(TzmoDesignerForm&)> Look)
     {
-        Driver.OnModal([&](TCustomForm& Form) { Look(dynamic_cast<TzmoDesignerForm&>(Form)); });
+        Driver.OnModal([&](TCustomForm& Form) {
+            if (auto* designer = dynamic_cast<TzmoDesignerForm*>(&Form))
+                Look(*designer);
+        });
         Report->DesignReport();
         Driver.OnModal(nullptr);
     }
