@@ -149,41 +149,23 @@ protected:
 TEST_F(DesignerEditJournal, PageEditsReachPreviewAndPdf)
 {
     ShowJournal(5);
-    String dump;
     bool designed = false;
-    Driver.OnModal([&](TCustomForm& Form) {
+    OnDialog = [&](TCustomForm& Form) {
         if (auto* search = dynamic_cast<TzmoSearchDialog*>(&Form)) {
             search->TextE->SetText(SearchFor);
             search->ReplaceE->SetText(ReplaceBy);
             search->SetModalResult(mrOk);
-        } else if (auto* designer = dynamic_cast<TzmoDesignerForm*>(&Form)) {
-            designed = true;
-            EditPage(*designer);
-        } else if (auto* dialog = dynamic_cast<TzmoPrintDialog*>(&Form)) {
-            Driver.Click(dialog->OkB, TPoint(5, 5));
-            Driver.ProcessEvents();
-        } else if (auto* preview = dynamic_cast<TzmoPreviewForm*>(&Form)) {
-            Driver.Advance(60);
-            Driver.ProcessEvents();
-            Driver.Click(preview->DesignerB, TPoint(5, 5));
-            Driver.ProcessEvents();
-            dump = DumpPreparedPages(Report()->PreviewPages());
-            Driver.Click(preview->PrintB, TPoint(5, 5));
-            Driver.ProcessEvents();
         }
+    };
+    const String dump = DesignThenPrint([&](TzmoDesignerForm& Designer) {
+        designed = true;
+        EditPage(Designer);
     });
-    Click(Form5->ToolButton1);
-    Driver.OnModal(nullptr);
 
     ASSERT_TRUE(designed);
     EXPECT_FALSE(dump.contains(QStringLiteral("差旅报销")));
     EXPECT_EQ(dump.count(QStringLiteral("出差补贴")), 5) << dump.toStdString();
-
-    ASSERT_TRUE(QFile::exists(PdfFile));
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {PdfFile, QStringLiteral("-")});
-    pdftotext.waitForFinished(60000);
-    const String text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const String text = PdfText();
     EXPECT_TRUE(text.contains(QStringLiteral("出差补贴"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("差旅报销")));
 }

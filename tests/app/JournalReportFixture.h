@@ -11,7 +11,11 @@
 #include "QueryFixture.h"
 #include "zmoDesgn.h"
 #include "zmoPreviewForm.h"
+#include "zmoPrintDialog.h"
 #include "zmoPrinter.h"
+
+#include <QFile>
+#include <QProcess>
 
 #include <array>
 
@@ -91,6 +95,42 @@ protected:
         });
         Click(Form5->ToolButton1);
         Driver.OnModal(nullptr);
+    }
+    // 打印预览, then the preview's Edit button: Designer works in the
+    // designer and closes it; back in the preview the pages are dumped and
+    // printed through the print dialog's OK. Answers the dump.
+    String DesignThenPrint(const std::function<void(TzmoDesignerForm&)>& Designer)
+    {
+        String dump;
+        const std::function<void(TCustomForm&)> others = OnDialog;
+        OnDialog = [&](TCustomForm& Form) {
+            if (auto* dialog = dynamic_cast<TzmoPrintDialog*>(&Form)) {
+                Driver.Click(dialog->OkB, TPoint(5, 5));
+                Driver.ProcessEvents();
+            } else if (others) {
+                others(Form);
+            }
+        };
+        WithPreview(
+            [&](TzmoPreviewForm& Preview) {
+                Driver.Click(Preview.DesignerB, TPoint(5, 5));
+                Driver.ProcessEvents();
+                dump = DumpPreparedPages(Report()->PreviewPages());
+                Driver.Click(Preview.PrintB, TPoint(5, 5));
+                Driver.ProcessEvents();
+            },
+            Designer);
+        OnDialog = others;
+        return dump;
+    }
+    // The text of the printed PDF (UsePdfPrinter), as pdftotext reads it.
+    String PdfText() const
+    {
+        EXPECT_TRUE(QFile::exists(PdfFile));
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {PdfFile, QStringLiteral("-")});
+        pdftotext.waitForFinished(60000);
+        return QString::fromUtf8(pdftotext.readAllStandardOutput());
     }
     // The modal dialogs WithPreview meets that are neither preview nor
     // designer; without it they close at once.

@@ -75,27 +75,11 @@ protected:
 TEST_F(JournalReportInplaceEdit, TitleTypedOnThePageReachesPreviewAndPdf)
 {
     ShowJournal(5);
-    String dump;
     bool designed = false;
-    Driver.OnModal([&](TCustomForm& Form) {
-        if (auto* designer = dynamic_cast<TzmoDesignerForm*>(&Form)) {
-            designed = true;
-            EditTitle(*designer);
-        } else if (auto* dialog = dynamic_cast<TzmoPrintDialog*>(&Form)) {
-            Driver.Click(dialog->OkB, TPoint(5, 5));
-            Driver.ProcessEvents();
-        } else if (auto* preview = dynamic_cast<TzmoPreviewForm*>(&Form)) {
-            Driver.Advance(60);
-            Driver.ProcessEvents();
-            Driver.Click(preview->DesignerB, TPoint(5, 5));
-            Driver.ProcessEvents();
-            dump = DumpPreparedPages(Report()->PreviewPages());
-            Driver.Click(preview->PrintB, TPoint(5, 5));
-            Driver.ProcessEvents();
-        }
+    const String dump = DesignThenPrint([&](TzmoDesignerForm& Designer) {
+        designed = true;
+        EditTitle(Designer);
     });
-    Click(Form5->ToolButton1);
-    Driver.OnModal(nullptr);
 
     ASSERT_TRUE(designed);
     const std::vector<TPreparedPage> pages = ParseDump(dump);
@@ -104,10 +88,6 @@ TEST_F(JournalReportInplaceEdit, TitleTypedOnThePageReachesPreviewAndPdf)
 
     // No installed font has the emoji's glyph, so the PDF carries no text
     // for it; the Chinese text reads back.
-    ASSERT_TRUE(QFile::exists(PdfFile));
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {PdfFile, QStringLiteral("-")});
-    pdftotext.waitForFinished(60000);
-    const String text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const String text = PdfText();
     EXPECT_TRUE(text.contains(NewTitle.chopped(2))) << text.toStdString();
 }

@@ -91,37 +91,24 @@ protected:
 TEST_F(TextEditorJournalTest, TitleEditedInTheTextEditorReachesPreviewAndPdf)
 {
     ShowJournal(5);
-    String dump;
     String condition;
     bool edited = false;
-    Driver.OnModal([&](TCustomForm& Form) {
+    OnDialog = [&](TCustomForm& Form) {
         if (auto* editor = dynamic_cast<TzmoMemoEditorForm*>(&Form)) {
             edited = true;
             EditTitle(*editor);
-        } else if (auto* designer = dynamic_cast<TzmoDesignerForm*>(&Form)) {
-            OpenTextEditor(*designer, "Memo12");
-            auto* title = dynamic_cast<TzmoMemoView*>(designer->Report->FindObject(QStringLiteral("Memo12")));
-            ASSERT_NE(title, nullptr);
-            EXPECT_EQ(title->GetText(), NewTitle + QStringLiteral("\r\n"));
-            condition = title->GetHighlight()->GetCondition();
-            EXPECT_TRUE(designer->GetModified());
-            Driver.AnswerMessageBoxes({IDYES});
-            designer->Close();
-        } else if (auto* dialog = dynamic_cast<TzmoPrintDialog*>(&Form)) {
-            Driver.Click(dialog->OkB, TPoint(5, 5));
-            Driver.ProcessEvents();
-        } else if (auto* preview = dynamic_cast<TzmoPreviewForm*>(&Form)) {
-            Driver.Advance(60);
-            Driver.ProcessEvents();
-            Driver.Click(preview->DesignerB, TPoint(5, 5));
-            Driver.ProcessEvents();
-            dump = DumpPreparedPages(Report()->PreviewPages());
-            Driver.Click(preview->PrintB, TPoint(5, 5));
-            Driver.ProcessEvents();
         }
+    };
+    const String dump = DesignThenPrint([&](TzmoDesignerForm& Designer) {
+        OpenTextEditor(Designer, "Memo12");
+        auto* title = dynamic_cast<TzmoMemoView*>(Designer.Report->FindObject(QStringLiteral("Memo12")));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->GetText(), NewTitle + QStringLiteral("\r\n"));
+        condition = title->GetHighlight()->GetCondition();
+        EXPECT_TRUE(Designer.GetModified());
+        Driver.AnswerMessageBoxes({IDYES});
+        Designer.Close();
     });
-    Click(Form5->ToolButton1);
-    Driver.OnModal(nullptr);
 
     ASSERT_TRUE(edited);
     EXPECT_EQ(condition, u"1 = 2"_qs);
@@ -129,14 +116,9 @@ TEST_F(TextEditorJournalTest, TitleEditedInTheTextEditorReachesPreviewAndPdf)
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_NE(std::find(pages[0].Texts.begin(), pages[0].Texts.end(), NewTitle), pages[0].Texts.end())
         << dump.toStdString();
-
-    ASSERT_TRUE(QFile::exists(PdfFile));
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {PdfFile, QStringLiteral("-")});
-    pdftotext.waitForFinished(60000);
-    const String text = QString::fromUtf8(pdftotext.readAllStandardOutput());
     // The title memo is 128 pixels wide: " 2016" wraps into a second line
     // that its height clips, as on the preview page.
+    const String text = PdfText();
     EXPECT_TRUE(text.contains(NewTitle.section(u' ', 0, 0))) << text.toStdString();
 }
 
