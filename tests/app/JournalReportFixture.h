@@ -77,9 +77,11 @@ protected:
         zmoFreePrinters();
     }
     // 打印预览 pressed; InPreview runs in the preview window once its pages
-    // are built, Designer in each designer window it opens.
+    // are built, Designer in each designer window it opens, Dialog (else
+    // OnDialog) in any other window shown over them.
     void WithPreview(const std::function<void(TzmoPreviewForm&)>& InPreview,
-                     const std::function<void(TzmoDesignerForm&)>& Designer)
+                     const std::function<void(TzmoDesignerForm&)>& Designer,
+                     const std::function<void(TCustomForm&)>& Dialog = {})
     {
         Driver.OnModal([&](TCustomForm& Form) {
             if (auto* designer = dynamic_cast<TzmoDesignerForm*>(&Form)) {
@@ -90,6 +92,8 @@ protected:
             Driver.ProcessEvents();
             if (auto* preview = dynamic_cast<TzmoPreviewForm*>(&Form))
                 InPreview(*preview);
+            else if (Dialog)
+                Dialog(Form);
             else if (OnDialog)
                 OnDialog(Form);
         });

@@ -25,25 +25,6 @@ protected:
         store->ClearPageCache();
         return dynamic_cast<TzmoMemoView*>(store->GetPage(0)->FindObject(QStringLiteral("Memo12")));
     }
-    // Like WithPreview; Dialog answers the editor dialogs the designer opens.
-    void WithDesigner(const std::function<void(TzmoPreviewForm&)>& InPreview,
-                      const std::function<void(TzmoDesignerForm&)>& Designer,
-                      const std::function<void(TCustomForm&)>& Dialog)
-    {
-        Driver.OnModal([&](TCustomForm& Form) {
-            if (auto* designer = dynamic_cast<TzmoDesignerForm*>(&Form)) {
-                Designer(*designer);
-            } else if (auto* preview = dynamic_cast<TzmoPreviewForm*>(&Form)) {
-                Driver.Advance(60);
-                Driver.ProcessEvents();
-                InPreview(*preview);
-            } else {
-                Dialog(Form);
-            }
-        });
-        Click(Form5->ToolButton1);
-        Driver.OnModal(nullptr);
-    }
     TzmoObjectInspector* Click(TzmoDesignerForm& Designer, const TPoint& At)
     {
         Driver.Click(Designer.Workspace(), At);
@@ -80,7 +61,7 @@ TEST_F(PropertyEditorsDialogJournalTest, MeasuresInCentimetresAndTheFrameEditorR
     Extended width = 0;
     TzmoFrameTypes frame;
     Extended frameWidth = 0;
-    WithDesigner(
+    WithPreview(
         [&](TzmoPreviewForm& Preview) {
             Driver.Click(Preview.DesignerB, TPoint(5, 5));
             TzmoMemoView* title = PreviewTitle();
@@ -154,7 +135,7 @@ TEST_F(PropertyEditorsDialogJournalTest, AnEventRowWritesItsHandlerInShowTemplat
     String firstLine;
     TPoint caret;
     bool codePage = false;
-    WithDesigner([&](TzmoPreviewForm& Preview) { Preview.HiddenMenu->GetItems()->Items(0)->Click(); },
+    WithPreview([&](TzmoPreviewForm& Preview) { Preview.HiddenMenu->GetItems()->Items(0)->Click(); },
                  [&](TzmoDesignerForm& Designer) {
                      TzmoObjectInspector* inspector = SelectTitle(Designer);
                      ASSERT_NE(inspector, nullptr);

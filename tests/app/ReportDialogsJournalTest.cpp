@@ -15,26 +15,6 @@ namespace {
 
 class ReportDialogsJournalTest : public JournalReportTest {
 protected:
-    // 打印预览 pressed: InPreview runs in the preview, Designer in the
-    // designer it opens, Dialog in any other window shown over them.
-    void Run(const std::function<void(TzmoPreviewForm&)>& InPreview,
-             const std::function<void(TzmoDesignerForm&)>& Designer,
-             const std::function<void(TCustomForm&)>& Dialog)
-    {
-        Driver.OnModal([&](TCustomForm& Form) {
-            if (auto* designer = dynamic_cast<TzmoDesignerForm*>(&Form)) {
-                Designer(*designer);
-            } else if (auto* preview = dynamic_cast<TzmoPreviewForm*>(&Form)) {
-                Driver.Advance(60);
-                Driver.ProcessEvents();
-                InPreview(*preview);
-            } else {
-                Dialog(Form);
-            }
-        });
-        Click(Form5->ToolButton1);
-        Driver.OnModal(nullptr);
-    }
     static void RunCommand(TzmoDesignerForm& Designer, const char* Name)
     {
         static_cast<TCustomAction*>(Designer.FindComponent(QString::fromLatin1(Name)))->Execute();
@@ -53,7 +33,7 @@ TEST_F(ReportDialogsJournalTest, PageSettingsWidenTheMarginOfThePreviewedPage)
     Extended margin = 0;
     String width, unit;
     bool reportSettingsAllowed = true;
-    Run(
+    WithPreview(
         [&](TzmoPreviewForm& Preview) {
             Driver.Click(Preview.DesignerB, TPoint(5, 5));
             auto* store = dynamic_cast<TzmoPreviewPages*>(Report()->PreviewPages());
@@ -87,7 +67,7 @@ TEST_F(ReportDialogsJournalTest, OptionsChooseInchesAndShowTemplateListsTheProgr
     String unitsShown;
     QStringList dataSets;
     bool reportSettingsAllowed = true;
-    Run(
+    WithPreview(
         [&](TzmoPreviewForm& Preview) { Preview.HiddenMenu->GetItems()->Items(0)->Click(); },
         [&](TzmoDesignerForm& Designer) {
             reportSettingsAllowed = Enabled(Designer, "ReportOptionsCmd");
