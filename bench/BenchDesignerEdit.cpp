@@ -39,12 +39,6 @@ void FillReport(TzmoReport* Report, Integer Count)
     }
 }
 
-void Line(const std::string& What, const std::vector<double>& Ours, const char* Beside,
-          const std::vector<double>& Theirs)
-{
-    const double a = BenchMedian(Ours), b = BenchMedian(Theirs);
-    std::printf("%-36s %9.3f ms   %-34s %9.3f ms   ratio %.2f\n", What.c_str(), a, Beside, b, a / b);
-}
 
 // The memos selected in the designer: the data band's children.
 void SelectMemos(TzmoDesignerForm& Designer)
@@ -69,7 +63,7 @@ void UndoRounds(TzmoDesignerForm& Designer, const String& File, Integer Count, i
         std::fprintf(stderr, "undo or load went wrong\n");
         std::exit(1);
     }
-    Line("Undo, " + std::to_string(Count) + " memos", undo, "LoadFromFile of the template", load);
+    BenchCompare("Undo, " + std::to_string(Count) + " memos", undo, "LoadFromFile of the template", load);
 }
 
 void EditRounds(TzmoDesignerForm& Designer, int Rounds)
@@ -108,8 +102,8 @@ void EditRounds(TzmoDesignerForm& Designer, int Rounds)
             }
         }));
     }
-    Line("Select All and Delete, 1000 memos", deleted, "QGraphicsScene removing 1000 items", sceneRemoved);
-    Line("Align Left, 1000 memos", aligned, "QGraphicsScene moving 1000 items", sceneMoved);
+    BenchCompare("Select All and Delete, 1000 memos", deleted, "QGraphicsScene removing 1000 items", sceneRemoved);
+    BenchCompare("Align Left, 1000 memos", aligned, "QGraphicsScene moving 1000 items", sceneMoved);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <algorithm>
+#include <string>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -44,3 +46,12 @@ inline double BenchPercentile(std::vector<double> Values, double Fraction)
 }
 
 inline double BenchMedian(std::vector<double> Values) { return BenchPercentile(std::move(Values), 0.5); }
+
+// One line of a side-by-side comparison: the medians of Ours and Theirs in
+// ms and their ratio.
+inline void BenchCompare(const std::string& What, const std::vector<double>& Ours, const std::string& Beside,
+                         const std::vector<double>& Theirs)
+{
+    const double a = BenchMedian(Ours), b = BenchMedian(Theirs);
+    std::printf("%-36s %9.3f ms   %-34s %9.3f ms   ratio %.2f\n", What.c_str(), a, Beside.c_str(), b, a / b);
+}

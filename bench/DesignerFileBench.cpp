@@ -37,12 +37,6 @@ void WriteTemplate(const String& Path)
     report.SaveToFile(Path);
 }
 
-void Line(const char* What, const std::vector<double>& Ours, const char* Beside, const std::vector<double>& Theirs)
-{
-    const double a = BenchMedian(Ours);
-    const double b = BenchMedian(Theirs);
-    std::printf("%-30s %9.3f ms   %-26s %9.3f ms   ratio %.2f\n", What, a, Beside, b, a / b);
-}
 
 } // namespace
 
@@ -85,8 +79,8 @@ int main(int argc, char** argv)
         report.DesignReport();
         SetShowModalHook(nullptr);
     }
-    Line("Open, 1,000 memos", open, "LoadFromFile", load);
-    Line("Save, 1,000 memos", save, "SaveToFile", saveToFile);
+    BenchCompare("Open, 1,000 memos", open, "LoadFromFile", load);
+    BenchCompare("Save, 1,000 memos", save, "SaveToFile", saveToFile);
     FinalizeReportLibrary();
     return 0;
 }

@@ -36,12 +36,6 @@ std::unique_ptr<TzmoReport> MemoReport(Integer Count)
     return report;
 }
 
-void Line(const char* What, const std::vector<double>& Ours, const char* Beside, const std::vector<double>& Theirs)
-{
-    const double a = BenchMedian(Ours);
-    const double b = BenchMedian(Theirs);
-    std::printf("%-34s %9.3f ms   %-28s %9.3f ms   ratio %.2f\n", What, a, Beside, b, a / b);
-}
 
 } // namespace
 
@@ -67,7 +61,7 @@ int main(int argc, char** argv)
             buffer.ClearUndo();
         }
         const std::string what = "snapshot, " + std::to_string(count) + " memos";
-        Line(what.c_str(), snapshot, "SaveToStream", save);
+        BenchCompare(what.c_str(), snapshot, "SaveToStream", save);
     }
 
     auto report = MemoReport(1000);
@@ -84,7 +78,7 @@ int main(int argc, char** argv)
             saved.SetPosition(0);
             load.push_back(BenchTime([&] { report->LoadFromStream(&saved); }));
         }
-        Line("undo, 1000 memos", undo, "LoadFromStream", load);
+        BenchCompare("undo, 1000 memos", undo, "LoadFromStream", load);
 
         TzmoComponent* memo = report->FindObject(QStringLiteral("Memo1"));
         for (Integer change = 0; change < 1000; ++change) {
@@ -122,7 +116,7 @@ int main(int argc, char** argv)
         page = ObjectCast<TzmoPage>(report->FindObject(QStringLiteral("Page1")));
         designer.Page = page;
     }
-    Line("copy, 1000 memos", copy, "save as template", save);
-    Line("paste, 1000 memos", paste, "load as template", load);
+    BenchCompare("copy, 1000 memos", copy, "save as template", save);
+    BenchCompare("paste, 1000 memos", paste, "load as template", load);
     return 0;
 }
