@@ -360,17 +360,17 @@ void TzmoDesignerForm::CreateMenus()
 
     NewItem(report, "ReportDataMI", NewAction("ReportDataCmd", [this] { ReportDataCmdExecute(); }));
     NewItem(report, "VariablesMI", NewAction("VariablesCmd", [this] { VariablesCmdExecute(); }));
-    NewItem(report, "ReportOptionsMI", NewAction("ReportOptionsCmd", [this] { ReportOptionsCmdExecute(); }));
     NewItem(report, "ReportStylesMI")->OnClick = [this](TObject*) { ReportStylesCmdExecute(); };
-    NewItem(report, "TabOrderMI")->OnClick = [this](TObject*) { TabOrderMIClick(); };
-    NewItem(report, "ConnectionsMI")->OnClick = [this](TObject*) { zmoEditConnections(this, Report); };
+    NewItem(report, "ReportOptionsMI", NewAction("ReportOptionsCmd", [this] { ReportOptionsCmdExecute(); }));
 
     CreateViewCommands(view);
+    NewItem(view, "ConnectionsMI")->OnClick = [this](TObject*) { zmoEditConnections(this, Report); };
     NewItem(view, "LanguageSeparatorMI")->SetCaption(QStringLiteral("-"));
     NewItem(view, "LanguageMI");
 
     NewItem(help, "HelpContentsMI", NewAction("HelpContentsCmd", [this] { HelpContents(); }));
     static_cast<TAction*>(FindComponent(QStringLiteral("HelpContentsCmd")))->SetShortCut(ShortCut(VK_F1, {}));
+    NewItem(help, "AboutLineMI")->SetCaption(QStringLiteral("-"));
     NewItem(help, "AboutMI", NewAction("AboutCmd", [this] { zmoShowAbout(this); }));
 }
 

@@ -162,7 +162,7 @@ void TzmoDesignerForm::CreatePagePopup()
     entry("ArrangeLinePopupMI", nullptr)->SetCaption(QStringLiteral("-"));
     entry("BringToFrontPopupMI", "BringToFrontCmd");
     entry("SendToBackPopupMI", "SendToBackCmd");
-    entry("TabOrderPopupMI", nullptr)->OnClick = [this](TObject*) { TabOrderMIClick(); };
+    entry("TabOrderMI", nullptr)->OnClick = [this](TObject*) { TabOrderMIClick(); };
 }
 
 void TzmoDesignerForm::CreateBandsPopup()
@@ -434,8 +434,7 @@ void TzmoDesignerForm::PagePopupPopup()
         return static_cast<TMenuItem*>(FindComponent(QString::fromLatin1(Name)));
     };
     item("AddChildMI")->SetVisible(ObjectCast<TzmoBand>(first) != nullptr);
-    item("TabOrderPopupMI")->SetVisible(ObjectCast<TzmoDialogPage>(Page) != nullptr);
-    item("TabOrderPopupMI")->SetCaption(item("TabOrderMI")->GetCaption());
+    item("TabOrderMI")->SetVisible(ObjectCast<TzmoDialogPage>(Page) != nullptr);
     TMenuItem* edit = item("EditPopupMI");
     TMenuItem* editorLine = item("EditorLinePopupMI");
 

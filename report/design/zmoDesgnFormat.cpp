@@ -292,9 +292,11 @@ void TzmoDesignerForm::CreateViewCommands(TMenuItem* View)
             action->SetShortCut(ShortCut(VK_F11, {}));
         NewItem(toolbars, items[i], action);
     }
+    NewItem(View, "RulersLineMI")->SetCaption(QStringLiteral("-"));
     NewItem(View, "RulersMI", NewAction("ShowRulersCmd", [this, toggled] { SetShowRulers(toggled("ShowRulersCmd")); }));
     NewItem(View, "GuidesMI", NewAction("ShowGuidesCmd", [this, toggled] { SetShowGuides(toggled("ShowGuidesCmd")); }));
     NewItem(View, "DeleteGuidesMI");
+    NewItem(View, "OptionsLineMI")->SetCaption(QStringLiteral("-"));
     NewItem(View, "OptionsMI", NewAction("OptionsCmd", [this] { OptionsCmdExecute(); }));
 }
 

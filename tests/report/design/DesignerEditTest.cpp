@@ -639,7 +639,7 @@ TEST_F(DesignerEdit, TabOrderOnADialogPage)
         }
         EXPECT_EQ(Form.UndoBuffer()->UndoCount(), snapshots + 1) << "OK alone records a change";
         Form.PagePopupPopup();
-        EXPECT_TRUE(Item(Form, "TabOrderPopupMI")->GetVisible());
+        EXPECT_TRUE(Item(Form, "TabOrderMI")->GetVisible());
         EXPECT_FALSE(Item(Form, "AddChildMI")->GetVisible());
 
         Word key = 'Z';
