@@ -243,6 +243,7 @@ public:
     void StopScriptBClick();
     // The evaluate dialog, with the selected code as its expression.
     void EvaluateBClick();
+    bool DebuggerKeyDown(Word Key, TShiftState Shift);
     void CodeWindowDragOver(TObject* Sender, TObject* Source, Integer X, Integer Y, TDragState State,
                             bool& Accept);
     void CodeWindowDragDrop(TObject* Sender, TObject* Source, Integer X, Integer Y);

@@ -774,6 +774,10 @@ void TzmoDesignerForm::FormKeyDown(Word& Key, TShiftState Shift)
         Key = 0;
         return;
     }
+    if (DebuggerKeyDown(Key, Shift)) {
+        Key = 0;
+        return;
+    }
     // On a dialog page or the data page the workspace hears the keys of the
     // window's other controls too; its own form and the scroll box hand
     // their keys on themselves.
@@ -782,6 +786,28 @@ void TzmoDesignerForm::FormKeyDown(Word& Key, TShiftState Shift)
         focused && ((FDialogForm && FDialogForm->ContainsControl(focused)) || ScrollBox->ContainsControl(focused));
     if ((FDialogForm || ObjectCast<TzmoDataPage>(Page)) && !inspectorEditing && !handedOn)
         FWorkspace->KeyDown(Key, Shift);
+}
+
+// The debugger's keys; True when Key was one of them.
+bool TzmoDesignerForm::DebuggerKeyDown(Word Key, TShiftState Shift)
+{
+    const bool codePage = Page == nullptr;
+    const bool plain = Shift == TShiftState{};
+    if (codePage && plain && Key == VK_F4)
+        RunToCursorBClick();
+    else if (codePage && plain && Key == VK_F5)
+        BreakPointBClick();
+    else if (Key == VK_F2 && Shift == TShiftState{ssCtrl})
+        StopScriptBClick();
+    else if (codePage && Key == VK_F7 && Shift == TShiftState{ssCtrl})
+        EvaluateBClick();
+    else if (Key == VK_F9)
+        RunScriptBClick(RunScriptB);
+    else if (codePage && (Key == VK_F8 || Key == VK_F7))
+        RunScriptBClick(StepScriptB);
+    else
+        return false;
+    return true;
 }
 
 void TzmoDesignerForm::DialogFormKeyDown(Word& Key, TShiftState Shift)

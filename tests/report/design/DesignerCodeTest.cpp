@@ -229,6 +229,28 @@ TEST_F(DesignerCode, RunsPauseWhereTheyShould)
     }
 }
 
+// F5 toggles a breakpoint at the caret, F9 runs, F7 traces into the next
+// line and Ctrl+F2 ends the run.
+TEST_F(DesignerCode, DebuggerKeys)
+{
+    DesignCode([&](TzmoDesignerForm& Form) {
+        ClickIntoCode(Form);
+        Form.CodeEditor()->SetCaretPos(1, 5);
+        Driver.PressKey(VK_F5);
+        ASSERT_EQ(Form.CodeEditor()->Breakpoints().size(), 1u);
+        bool ranOn = true;
+        PauseActor actor(Form, {[&](TzmoDesignerForm&) { Driver.PressKey(VK_F7); },
+                                [&](TzmoDesignerForm& F) {
+                                    Driver.PressKey(VK_F2, {ssCtrl});
+                                    ranOn = F.Paused;
+                                }});
+        Driver.PressKey(VK_F9);
+        EXPECT_EQ(actor.Lines, (std::vector<Integer>{5, 6}));
+        EXPECT_FALSE(ranOn) << "Ctrl+F2 ended the pause";
+        EXPECT_FALSE(Form.Debugging);
+    });
+}
+
 TEST_F(DesignerCode, TerminateEndsTheRunAndTheFirstStopMarksExecutableLines)
 {
     DesignCode([&](TzmoDesignerForm& Form) {
