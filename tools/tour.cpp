@@ -41,6 +41,7 @@
 #include "zmoPopupForm.h"
 #include "zmoPreviewForm.h"
 #include "zmoPrintDialog.h"
+#include "zmoWatchForm.h"
 #include "zmoAbout.h"
 #include "zmoConnEditor.h"
 #include "zmoConnections.h"
@@ -50,6 +51,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 #include <QTemporaryDir>
 
@@ -187,6 +189,8 @@ private:
             Repair();
         else if (Form.InheritsFrom(TDBGridQzFindDlg::StaticClass()))
             FindDialog(Form);
+        else if (FDebugged && Form.InheritsFrom(TzmoPreviewForm::StaticClass()))
+            FDriver.Advance(60), FDriver.ProcessEvents(); // the run pauses in here
         else if (Form.InheritsFrom(TzmoPreviewForm::StaticClass()))
             Preview(Form);
         else if (Form.InheritsFrom(TzmoNewItemForm::StaticClass()))
@@ -431,6 +435,7 @@ private:
             static_cast<TMenuItem*>(Form.FindComponent(QStringLiteral("VariablesMI")))->Click();
             FileMenu(Form);
             AboutAndConnections(Form);
+            DebugRun(Form);
             CodePage(Form);
             return;
         }
@@ -566,6 +571,31 @@ private:
     // The template designer's code page with a script in colour and every
     // mark the editor draws: a bookmark, a breakpoint, executable lines,
     // the line a paused script stands on and the message bar.
+    // A script run under the debugger, paused at its breakpoint with the
+    // watch window showing the value; then run on to the end.
+    void DebugRun(TzmoDesignerForm& Designer)
+    {
+        Designer.SetPage(nullptr);
+        TStringList script;
+        script.SetText(QStringLiteral(u"var\n  S: String;\nbegin\n  S := '合计';\n  S := S + '!';\nend."));
+        Designer.CodeEditor()->SetLines(&script);
+        Designer.CodeEditor()->AddBreakpoint(5, String());
+        static_cast<TzmoWatchForm*>(Designer.WatchWindow)->Watches()->Add(QStringLiteral("S"));
+        QTimer pause;
+        pause.setInterval(0);
+        QObject::connect(&pause, &QTimer::timeout, [&] {
+            if (!Designer.Paused)
+                return;
+            pause.stop();
+            Shot("designer-debug", &Designer);
+            Designer.RunScriptBClick(Designer.RunScriptB);
+        });
+        pause.start();
+        FDebugged = &Designer;
+        Designer.RunScriptBClick(Designer.RunScriptB);
+        FDebugged = nullptr;
+    }
+
     void CodePage(TzmoDesignerForm& Designer)
     {
         Designer.SetPage(nullptr);
@@ -751,6 +781,7 @@ private:
     String FOut;
     int FStep = 0;
     const char* FDesignerStep = "";
+    TzmoDesignerForm* FDebugged = nullptr; // while its script runs
     bool FWizardTour = false;
     bool FFailed = false;
 };
