@@ -323,14 +323,10 @@ private:
         FDriver.Advance(1000);
         Press(inspector->ComboBtn);
         TzmoPopupForm* list = inspector->DropDownForm();
-        QImage picture = FDriver.Grab(&Designer);
-        if (list) {
-            QPainter painter(&picture);
-            painter.drawImage(list->Widget()->mapToGlobal(QPoint()) - Designer.Widget()->mapToGlobal(QPoint()),
-                              FDriver.Grab(list));
+        Save("designer-inspector", list ? WithDropDown(&Designer, list->Widget(), FDriver.Grab(list))
+                                        : FDriver.Grab(&Designer));
+        if (list)
             list->Close();
-        }
-        Save("designer-inspector", picture);
         FDriver.ProcessEvents();
     }
 
@@ -353,14 +349,10 @@ private:
         FDriver.Advance(1000);
         Press(inspector->ComboBtn);
         TzmoPopupForm* list = inspector->DropDownForm();
-        QImage picture = FDriver.Grab(&Designer);
-        if (list) {
-            QPainter painter(&picture);
-            painter.drawImage(list->Widget()->mapToGlobal(QPoint()) - Designer.Widget()->mapToGlobal(QPoint()),
-                              FDriver.Grab(list));
+        Save("designer-inspector-units", list ? WithDropDown(&Designer, list->Widget(), FDriver.Grab(list))
+                                              : FDriver.Grab(&Designer));
+        if (list)
             list->Close();
-        }
-        Save("designer-inspector-units", picture);
         FDriver.ProcessEvents();
         Designer.Show();
         frame = rowAt("Frame");
@@ -465,10 +457,7 @@ private:
         QImage picture;
         SetPopupMenuHook([&](TPopupMenu&, QMenu& Menu) {
             FDriver.ProcessEvents();
-            picture = FDriver.Grab(&Designer);
-            QPainter painter(&picture);
-            painter.drawImage(Menu.mapToGlobal(QPoint()) - Designer.Widget()->mapToGlobal(QPoint()),
-                              Menu.grab().toImage());
+            picture = WithDropDown(&Designer, &Menu, Menu.grab().toImage());
             Menu.close();
         });
         FDriver.MouseMove(space, at);
@@ -527,12 +516,7 @@ private:
         }
         bar->setActiveAction(bar->actions().constFirst());
         FDriver.ProcessEvents();
-        QImage picture = FDriver.Grab(&Designer);
-        {
-            QPainter painter(&picture);
-            painter.drawImage(file->mapToGlobal(QPoint()) - Designer.Widget()->mapToGlobal(QPoint()),
-                              file->grab().toImage());
-        }
+        const QImage picture = WithDropDown(&Designer, file, file->grab().toImage());
         file->close();
         FDriver.ProcessEvents();
         Save("designer-file-menu", picture);
@@ -756,6 +740,17 @@ private:
         }
         FDriver.Click(Control, TPoint(Control->GetWidth() / 2, Control->GetHeight() / 2));
         FDriver.ProcessEvents();
+    }
+
+    // Window's picture with a dropped-down window's Picture painted over it
+    // where it stands on the screen.
+    QImage WithDropDown(TWinControl* Window, QWidget* DropDown, const QImage& Picture)
+    {
+        QImage picture = FDriver.Grab(Window);
+        QPainter painter(&picture);
+        painter.drawImage(DropDown->mapToGlobal(QPoint()) - Window->Widget()->mapToGlobal(QPoint()), Picture);
+        painter.end();
+        return picture;
     }
 
     void Shot(const char* Step, TWinControl* Window)
