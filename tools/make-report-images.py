@@ -708,6 +708,106 @@ OBJECT_GLYPHS = {2: g_memo, 3: g_picture, 4: g_subreport, 5: g_plain_line, 6: g_
                  65: lambda px: diagonal(px, True, True), 66: g_other}
 
 
+# Pictures of the Standard toolbar's commands.
+
+def plus(px, cx, cy, c=GREEN):
+    line(px, cx - 2, cy, cx + 2, cy, c)
+    line(px, cx, cy - 2, cx, cy + 2, c)
+
+
+def g_new_report(px):
+    sheet(px, 3, 1, 12, 14)
+
+
+def g_preview_report(px):
+    sheet(px, 1, 1, 10, 13)
+    text_lines(px, 3, 8, (5, 7, 9))
+    magnifier(px, 9, 9, 3)
+
+
+def g_new_page(px):
+    sheet(px, 1, 1, 10, 13)
+    plus(px, 12, 12)
+
+
+def g_new_dialog(px):
+    fill(px, 1, 2, 11, 12, LIGHT)
+    frame(px, 1, 2, 11, 12, INK)
+    fill(px, 2, 3, 10, 4, NAVY)
+    plus(px, 12, 12)
+
+
+def g_delete_page(px):
+    sheet(px, 1, 1, 10, 13)
+    line(px, 9, 9, 14, 14, RED)
+    line(px, 14, 9, 9, 14, RED)
+
+
+def g_variables(px):
+    fill(px, 2, 2, 13, 13, PAPER)
+    frame(px, 2, 2, 13, 13, INK)
+    for y in (5, 8, 11):
+        line(px, 4, y, 5, y, RED)
+        line(px, 7, y, 11, y, GREY)
+
+
+def g_cut(px):
+    for cx in (4, 11):
+        frame(px, cx - 2, 10, cx + 1, 13, INK)
+    line(px, 4, 9, 10, 1, INK)
+    line(px, 11, 9, 5, 1, INK)
+
+
+def g_copy(px):
+    sheet(px, 1, 1, 9, 11)
+    sheet(px, 5, 4, 14, 14)
+
+
+def g_paste(px):
+    fill(px, 2, 2, 11, 14, BROWN)
+    fill(px, 5, 1, 8, 3, GREY)
+    sheet(px, 6, 6, 14, 15)
+
+
+def curved_arrow(px, to_left):
+    xs = range(4, 12)
+    for i, x in enumerate(xs):
+        y = 9 - round(4 * (1 - ((x - 8) / 4) ** 2))
+        px[y][x if to_left else 15 - x] = NAVY
+        px[y + 1][x if to_left else 15 - x] = NAVY
+    tip = 3 if to_left else 12
+    triangle(px, tip, 9, 3, -1 if to_left else 1, NAVY)
+
+
+def g_undo(px):
+    curved_arrow(px, True)
+
+
+def g_redo(px):
+    curved_arrow(px, False)
+
+
+def g_group(px):
+    box(px, 3, 3, 7, 7)
+    box(px, 8, 8, 12, 12)
+    dashed(px, 1, 1, 14, 1)
+    dashed(px, 1, 14, 14, 14)
+    dashed(px, 1, 1, 1, 14)
+    dashed(px, 14, 1, 14, 14)
+
+
+def g_ungroup(px):
+    box(px, 2, 2, 6, 6)
+    box(px, 9, 9, 13, 13)
+    dashed(px, 1, 8, 7, 8)
+    dashed(px, 8, 1, 8, 7)
+
+
+STANDARD_GLYPHS = {2: g_save, 3: g_new_report, 4: g_open, 5: g_preview_report, 6: g_new_page, 7: g_new_dialog,
+                   8: g_delete_page, 9: g_page_setup, 10: g_variables, 11: g_cut, 12: g_copy, 13: g_paste,
+                   14: g_undo, 15: g_redo, 16: g_group, 17: g_ungroup}
+
+
 # Pictures of the Alignment palette: the objects as boxes, the edge or
 # centre they are lined up on in red.
 
@@ -799,7 +899,7 @@ ALIGN_GLYPHS = {64: g_align_lefts, 65: g_align_horz_centers, 67: g_align_rights,
 
 TOOL_GLYPHS = {0: g_select, 1: g_band, 27: g_hand, 28: g_zoom_in, 29: g_text_tool, 30: g_format_tool}
 DESIGNER_GLYPHS = {53: g_dataset, 54: g_field, 99: g_inherited, **TOOL_GLYPHS, **FORMAT_GLYPHS, **TREE_GLYPHS,
-                   **ALIGN_GLYPHS}
+                   **ALIGN_GLYPHS, **STANDARD_GLYPHS}
 
 
 # The code page's debugger buttons and the watch list's.
