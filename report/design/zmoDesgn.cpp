@@ -180,6 +180,7 @@ TzmoDesignerForm::TzmoDesignerForm(TComponent* AOwner, TzmoReport* AReport, bool
     GetFont()->SetHeight(-11);
     CreateLayout();
     CreateMenus();
+    LinkStandardButtons();
 }
 
 TzmoDesignerForm::~TzmoDesignerForm()
@@ -282,6 +283,7 @@ void TzmoDesignerForm::CreateLayout()
     ScaleCB->SetName(QStringLiteral("ScaleCB"));
     ScaleCB->SetParent(StandardTB);
     ScaleCB->SetWidth(70);
+    CreateStandardButtons();
     CreateFormatToolbars();
     CreateStatusBarPanels();
 }

@@ -523,6 +523,10 @@ private:
     // Construction: the layout, the menus, the actions.
     void CreateLayout();
     void CreateMenus();
+    // The Standard toolbar's command buttons; linked to the menus' actions
+    // once those exist.
+    void CreateStandardButtons();
+    void LinkStandardButtons();
     TAction* NewAction(const char* Name, std::function<void()> Execute = {});
     TMenuItem* NewItem(TMenuItem* Menu, const char* Name, TAction* Action = nullptr);
 

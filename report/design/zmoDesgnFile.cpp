@@ -87,6 +87,53 @@ bool TzmoDesignerForm::MayReplaceReport(bool UseEvent)
     }
 }
 
+namespace {
+
+// The Standard toolbar's command buttons, left to right: the button, the
+// action it shares with the menus and its picture; no name: a separator.
+struct TStandardButton {
+    const char* Name;
+    const char* Action;
+    Integer Image;
+};
+constexpr TStandardButton StandardButtons[] = {
+    {"NewB", "NewReportCmd", 3},       {"OpenB", "OpenCmd", 4},
+    {"SaveB", "SaveCmd", 2},           {"PreviewB", "PreviewCmd", 5},
+    {nullptr, nullptr, 0},             {"NewPageB", "NewPageCmd", 6},
+    {"NewDialogB", "NewDialogCmd", 7}, {"DeletePageB", "DeletePageCmd", 8},
+    {"PageSettingsB", "PageSettingsCmd", 9}, {"VariablesB", "VariablesCmd", 10},
+    {nullptr, nullptr, 0},             {"CutB", "CutCmd", 11},
+    {"CopyB", "CopyCmd", 12},          {"PasteB", "PasteCmd", 13},
+    {"UndoB", "UndoCmd", 14},          {"RedoB", "RedoCmd", 15},
+    {nullptr, nullptr, 0},             {"GroupB", "GroupCmd", 16},
+    {"UngroupB", "UngroupCmd", 17},    {nullptr, nullptr, 0},
+};
+
+} // namespace
+
+void TzmoDesignerForm::CreateStandardButtons()
+{
+    for (const TStandardButton& entry : StandardButtons) {
+        auto* button = new TToolButton(this);
+        if (entry.Name) {
+            button->SetName(QString::fromLatin1(entry.Name));
+            button->SetImageIndex(entry.Image);
+        } else {
+            button->SetStyle(tbsSeparator);
+            button->SetWidth(8);
+        }
+        button->SetParent(StandardTB);
+    }
+}
+
+void TzmoDesignerForm::LinkStandardButtons()
+{
+    for (const TStandardButton& entry : StandardButtons)
+        if (entry.Name)
+            static_cast<TToolButton*>(FindComponent(QString::fromLatin1(entry.Name)))
+                ->SetAction(static_cast<TBasicAction*>(FindComponent(QString::fromLatin1(entry.Action))));
+}
+
 bool zmoSaveReportWithDialog(TzmoReport* Report)
 {
     TSaveDialog dialog(nullptr);

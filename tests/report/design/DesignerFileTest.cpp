@@ -539,3 +539,35 @@ TEST_F(DesignerFile, TemplateListFromTheFolderOrTheEvent)
     zmoGetTemplateList(&list);
     EXPECT_EQ(list.GetText().trimmed(), QStringLiteral("given.zmt"));
 }
+
+// The Standard toolbar's buttons run the menus' commands and follow their
+// state.
+TEST_F(DesignerFile, StandardToolbarButtonsShareTheMenusCommands)
+{
+    const String good = SavedCopy("good.zmt", QStringLiteral("Loaded"));
+    Design([&](TzmoDesignerForm& Form) {
+        const auto button = [&](const char* Name) {
+            return static_cast<TToolButton*>(Form.FindComponent(QString::fromLatin1(Name)));
+        };
+        const std::pair<const char*, const char*> shared[] = {
+            {"NewB", "NewReportCmd"}, {"OpenB", "OpenCmd"},       {"SaveB", "SaveCmd"},
+            {"PreviewB", "PreviewCmd"}, {"NewPageB", "NewPageCmd"}, {"NewDialogB", "NewDialogCmd"},
+            {"DeletePageB", "DeletePageCmd"}, {"PageSettingsB", "PageSettingsCmd"}, {"VariablesB", "VariablesCmd"},
+            {"CutB", "CutCmd"}, {"CopyB", "CopyCmd"}, {"PasteB", "PasteCmd"},
+            {"UndoB", "UndoCmd"}, {"RedoB", "RedoCmd"}, {"GroupB", "GroupCmd"}, {"UngroupB", "UngroupCmd"}};
+        for (const auto& [name, action] : shared) {
+            ASSERT_NE(button(name), nullptr) << name;
+            EXPECT_EQ(button(name)->GetAction(), Form.FindComponent(QString::fromLatin1(action))) << name;
+            EXPECT_EQ(button(name)->GetParent(), Form.StandardTB) << name;
+        }
+        Form.Debugging = true;
+        Form.UpdateControls();
+        EXPECT_FALSE(button("OpenB")->GetEnabled()) << "refused while a script is paused";
+        Form.Debugging = false;
+        Form.UpdateControls();
+        Chosen = {good};
+        Driver.Click(button("OpenB"), TPoint(5, 5));
+        EXPECT_EQ(MemoText(*Report), QStringLiteral("Loaded"));
+        Form.Close();
+    });
+}
