@@ -107,19 +107,7 @@ TzmoNewItemForm::TzmoNewItemForm(TComponent* AOwner)
                 SetModalResult(mrOk);
         };
 
-    OkB = AddControl<TButton>(this, this, 252, 282, 75, 25);
-    OkB->SetCaption(ResourceText(1));
-    OkB->SetDefault(true);
-    OkB->SetModalResult(mrOk);
-    CancelB = AddControl<TButton>(this, this, 333, 282, 75, 25);
-    CancelB->SetCaption(ResourceText(2));
-    CancelB->SetCancel(true);
-    CancelB->SetModalResult(mrCancel);
-
-    OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
-        if (Key == VK_F1)
-            zmoResources()->Help(this);
-    };
+    zmoAddDialogButtons(this, 252, 282, OkB, CancelB);
     if (UseRightToLeftAlignment())
         FlipChildren(true);
 }
