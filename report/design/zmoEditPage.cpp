@@ -14,16 +14,6 @@ namespace {
 constexpr const char* UnitKeys[] = {"uCm", "uInch", "uPix", "uChar"};
 constexpr const char* DuplexKeys[] = {"dupDefault", "dupVert", "dupHorz", "dupSimpl"};
 
-TImage* AddOrientationPicture(TWinControl* Parent, const String& Name)
-{
-    auto* image = AddControl<TImage>(Parent, Parent, 140, 34, 32, 32);
-    TBitmap picture;
-    picture.LoadFromResourceName(0, Name);
-    image->GetPicture()->SetGraphic(&picture);
-    image->SetTransparent(true);
-    return image;
-}
-
 TComboBox* AddList(TWinControl* Parent, Integer Left, Integer Top, Integer Width)
 {
     auto* list = AddControl<TComboBox>(Parent, Parent, Left, Top, Width, 21);
@@ -103,8 +93,8 @@ void TzmoPageEditorForm::CreatePaperTab()
     TGroupBox* orientation = zmoAddGroup(PaperTS, 206, 4, 190, 132, 2705);
     PortraitRB = zmoAddRadio(orientation, 8, 28, 120, 2714);
     LandscapeRB = zmoAddRadio(orientation, 8, 56, 120, 2715);
-    PortraitImg = AddOrientationPicture(orientation, QStringLiteral("ZMOPORTRAIT"));
-    LandscapeImg = AddOrientationPicture(orientation, QStringLiteral("ZMOLANDSCAPE"));
+    PortraitImg = AddResourcePicture(orientation, orientation, 140, 34, QStringLiteral("ZMOPORTRAIT"));
+    LandscapeImg = AddResourcePicture(orientation, orientation, 140, 34, QStringLiteral("ZMOLANDSCAPE"));
 
     TGroupBox* margins = zmoAddGroup(PaperTS, 8, 140, 388, 76, 2710);
     zmoAddKeyLabel(margins, 8, 24, 2706);
