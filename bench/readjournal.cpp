@@ -6,17 +6,22 @@
 // password check, the statement's prepare, SQLite stepping the rows alone
 // and with every column as text (separate passes, so not for the
 // whole-process comparison), the query's open, which adds packing the rows,
-// and reading the fields as strings.
+// and reading the fields as strings; then the peak resident memory of the
+// whole process (the password check's buffer included) and of the read
+// alone (the peak is set back to the resident size after the open).
 
 #include "ADODB.h"
 #include "JournalDatabase.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -50,6 +55,22 @@ void PrintSqliteStages(TJetDatabase& Db)
                  step, text, bytes);
 }
 
+// The peak resident size (VmHWM) in MB.
+double PeakResidentMB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// Sets the peak resident size back to the resident size now.
+void ResetPeakResident()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -69,6 +90,11 @@ int main(int argc, char** argv)
         TADOQuery journal(nullptr);
         journal.SetConnection(&connection);
         journal.SQL()->Add(OrderedJournal);
+        // The password check's buffer is given back by now: the read's own
+        // peak starts from the resident size here.
+        const double peakBeforeRead = PeakResidentMB();
+        if (stages)
+            ResetPeakResident();
         const double query = MillisecondsOf([&] { journal.Open(); });
         qsizetype characters = 0;
         const TFields& fields = journal.Fields();
@@ -82,6 +108,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "open with the password check %.1f ms\nquery open (all rows packed) %.1f ms\n"
                                  "fields read as strings %.1f ms\n",
                          open, query, read);
+        if (stages)
+            std::fprintf(stderr, "peak resident: whole process %.1f MB, the read alone %.1f MB\n",
+                         std::max(peakBeforeRead, PeakResidentMB()), PeakResidentMB());
     } catch (const Exception& e) {
         std::cerr << "readjournal: " << e.Message().toStdString() << "\n";
         return 1;

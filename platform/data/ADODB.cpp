@@ -64,7 +64,7 @@ TFieldType TypeOfDeclared(const QByteArray& declared)
 // Reads a value of the current result row into a packed row as the
 // column's declared type asks: a text column as text, a real column as a
 // number, any other as its storage class gives it.
-void ReadValue(const TSqlStatement& stmt, int column, TFieldType type, TRowValuesBuilder& row)
+void ReadValue(const TSqlStatement& stmt, int column, TFieldType type, TRowArena& row)
 {
     if (type == ftWideString) {
         std::string_view text;
@@ -122,7 +122,7 @@ void BindValue(TSqlStatement& stmt, int index, const Variant& value, TFieldType 
 
 // A column of a packed row bound as its type asks; a text bound as text
 // goes to SQLite as it is packed.
-void BindColumn(TSqlStatement& stmt, int index, const TRowValues& row, int column, TFieldType type)
+void BindColumn(TSqlStatement& stmt, int index, const TRowView& row, int column, TFieldType type)
 {
     std::string_view text;
     if (type != ftInteger && type != ftLargeint && type != ftFloat && row.Utf8(column, text))
@@ -351,15 +351,19 @@ void TADOQuery::InternalOpen()
     }
 
     std::vector<TFieldType> valueTypes(count, ftUnknown); // of the undeclared columns
-    TRowValuesBuilder builder;
+    const bool undeclared = std::any_of(columns.begin(), columns.end(), [](const TColumnDef& c) {
+        return c.DataType == ftUnknown;
+    });
+    TRowArena& arena = RowArena();
     while (stmt.Step()) {
+        arena.BeginRow(first ? stmt.ColumnInt64(0) : NextRowId(), count);
         for (int i = 0; i < count; ++i)
-            ReadValue(stmt, i + first, columns[i].DataType, builder);
-        TRowValues row = builder.Finish();
-        for (int i = 0; i < count; ++i)
-            if (columns[i].DataType == ftUnknown)
-                valueTypes[i] = WidenedType(valueTypes[i], row.Type(i));
-        AppendRow(first ? stmt.ColumnInt64(0) : NextRowId(), std::move(row));
+            ReadValue(stmt, i + first, columns[i].DataType, arena);
+        const TRowView row = AppendArenaRow();
+        if (undeclared)
+            for (int i = 0; i < count; ++i)
+                if (columns[i].DataType == ftUnknown)
+                    valueTypes[i] = WidenedType(valueTypes[i], row.Type(i));
     }
     for (int i = 0; i < count; ++i) {
         if (columns[i].DataType == ftUnknown) {
@@ -411,7 +415,7 @@ QByteArray TADOQuery::WriteSqlText(bool Inserting, const std::vector<bool>& Writ
     return sql;
 }
 
-void TADOQuery::InternalPost(TDataRow& Row, bool Inserting, const std::vector<bool>& Changed)
+void TADOQuery::InternalPost(Int64& Id, const TRowValues& Values, bool Inserting, const std::vector<bool>& Changed)
 {
     TJetDatabase& db = CheckConnection().Database();
     const std::vector<bool> everyColumn(Inserting ? Changed.size() : 0, true);
@@ -422,21 +426,21 @@ void TADOQuery::InternalPost(TDataRow& Row, bool Inserting, const std::vector<bo
     int index = 1;
     for (size_t i = 0; i < written.size(); ++i)
         if (written[i])
-            BindColumn(stmt, index++, Row.Values, Integer(i), Columns()[i].DataType); // the column's affinity
+            BindColumn(stmt, index++, Values.View(), Integer(i), Columns()[i].DataType); // the column's affinity
     if (!Inserting)
-        stmt.BindInt64(index, Row.Id);
+        stmt.BindInt64(index, Id);
     stmt.Run();
     if (db.Changes() != 1)
         RaiseProviderError(SRowNotFound);
     if (Inserting)
-        Row.Id = db.LastInsertRowId();
+        Id = db.LastInsertRowId();
 }
 
-void TADOQuery::InternalDelete(const TDataRow& Row)
+void TADOQuery::InternalDelete(Int64 Id)
 {
     TJetDatabase& db = CheckConnection().Database();
     TSqlStatement& stmt = db.Cached("delete from " + QuotedName(FTable) + " where rowid=?");
-    stmt.BindInt64(1, Row.Id);
+    stmt.BindInt64(1, Id);
     stmt.Run();
     if (db.Changes() != 1)
         RaiseProviderError(SRowNotFound);

@@ -95,8 +95,8 @@ public:
 
 protected:
     void InternalOpen() override;
-    void InternalPost(TDataRow& Row, bool Inserting, const std::vector<bool>& Changed) override;
-    void InternalDelete(const TDataRow& Row) override;
+    void InternalPost(Int64& Id, const TRowValues& Values, bool Inserting, const std::vector<bool>& Changed) override;
+    void InternalDelete(Int64 Id) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:

@@ -70,7 +70,7 @@ TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner) {}
 TDataSet::~TDataSet()
 {
     // Subclasses close before they go; here only the links learn of it.
-    FEditRow.reset();
+    FreeRows();
     if (FState != dsInactive) {
         FState = dsInactive;
         DataEvent(deUpdateState, 0);
@@ -120,9 +120,7 @@ void TDataSet::DoOpen()
     FState = dsOpening;
     auto closeOnFailure = qScopeGuard([this] {
         FState = dsInactive;
-        FRows.clear();
-        FView.clear();
-        FViewIndexValid = false;
+        FreeRows();
         InternalClose();
     });
     InternalOpen();
@@ -141,12 +139,12 @@ void TDataSet::DoOpen()
 void TDataSet::DoClose()
 {
     Fire(BeforeClose);
-    FEditRow.reset();
+    if (FState == dsInsert)
+        RemovePendingRow();
+    DropEditRow();
     SetState(dsInactive);
     InternalClose();
-    FView.clear();
-    FViewIndexValid = false;
-    FRows.clear();
+    FreeRows();
     FColumns.clear();
     FCurrent = FActive = -1;
     FBof = FEof = true;
@@ -164,22 +162,77 @@ void TDataSet::SetColumns(const std::vector<TColumnDef>& Columns)
     FColumns = Columns;
 }
 
-void TDataSet::AppendRow(Int64 Id, TRowValues Values)
+void TDataSet::AppendRow(Int64 Id, const TRowValues& Values)
 {
-    auto row = std::make_unique<TDataRow>();
-    row->Id = Id;
-    row->Values = std::move(Values);
+    const TRowView values = Values.View();
+    const int count = values.Count();
+    if (values.HoldsVariants()) {
+        // A row the arena cannot keep gets a block of its own.
+        for (int i = 0; i < count; ++i)
+            FRowBuilder.AddFrom(values, i);
+        FView.emplace_back(FRowBuilder.FinishRow(Id).Release());
+    } else {
+        FArena.BeginRow(Id, count);
+        for (int i = 0; i < count; ++i)
+            FArena.AddFrom(values, i);
+        FView.push_back(FArena.EndRow());
+    }
     FLastRowId = std::max(FLastRowId, Id);
-    FRows.push_back(std::move(row));
+}
+
+TRowView TDataSet::AppendArenaRow()
+{
+    const TRowView row = FArena.EndRow();
+    FView.push_back(row);
+    FLastRowId = std::max(FLastRowId, row.Id());
+    return row;
+}
+
+// Frees a row that has left the dataset.
+void TDataSet::FreeRow(TRowView Row)
+{
+    FCalcValues.erase(Row.Block());
+    if (!Row.InArena())
+        TRowValues::Adopt(Row.Block());
+}
+
+void TDataSet::FreeRows()
+{
+    for (TRowView row : FRows.empty() ? FView : FRows)
+        if (!row.InArena() && !(row == FEditRow.View()))
+            TRowValues::Adopt(row.Block());
+    DropEditRow();
+    FView.clear();
+    FViewIndexValid = false;
+    FRows.clear();
+    FCalcValues.clear();
+    FArena.Clear();
+}
+
+void TDataSet::DropEditRow()
+{
+    FCalcValues.erase(FEditRow.View().Block());
+    FEditRow = TRowValues();
+}
+
+TRowValues TDataSet::NewRow()
+{
+    for (size_t i = 0; i < FColumns.size(); ++i)
+        FRowBuilder.AddNull();
+    return FRowBuilder.FinishRow(0);
+}
+
+// Keeps every row apart from the view before the view loses one that stays.
+void TDataSet::KeepAllRows()
+{
+    if (FRows.empty())
+        FRows = FView;
 }
 
 void TDataSet::ReloadRows()
 {
-    Int64 currentId = CurrentRow() ? CurrentRow()->Id : 0;
-    FEditRow.reset();
-    FView.clear();
-    FViewIndexValid = false;
-    FRows.clear();
+    Int64 currentId = CurrentRow() ? CurrentRow().Id() : 0;
+    FreeRows();
     InternalOpen();
     RebuildView();
     Integer index = IndexOfRow(currentId);
@@ -289,54 +342,55 @@ Variant TDataSet::GetFieldData(const TField* Field) const
 {
     if (Field->GetFieldKind() == fkLookup)
         return Field->LookupValue();
-    const TDataRow* row = ReadRow();
+    const TRowView row = ReadRow();
     if (!row)
         return Null();
     if (Field->FCalcSlot >= 0) {
-        if (!row->CalcDone)
-            const_cast<TDataSet*>(this)->CalculateFields(row);
-        return (*row->CalcValues)[Field->FCalcSlot];
+        const auto calculated = FCalcValues.find(row.Block());
+        if (calculated != FCalcValues.end())
+            return calculated->second[Field->FCalcSlot];
+        return const_cast<TDataSet*>(this)->CalculateFields(row)[Field->FCalcSlot];
     }
     const Integer column = Field->FFieldNo - 1;
-    if (row == FEditRow.get() && FChanged[column])
+    if (row == FEditRow.View() && FChanged[column])
         return FEditValues[column];
-    return row->Values.Value(column);
+    return row.Value(column);
 }
 
 bool TDataSet::FieldIsNull(const TField* Field) const
 {
-    const TDataRow* row = ReadRow();
+    const TRowView row = ReadRow();
     const Integer column = Field->FFieldNo - 1;
-    if (!row || Field->IsCalculated() || (row == FEditRow.get() && FChanged[column]))
+    if (!row || Field->IsCalculated() || (row == FEditRow.View() && FChanged[column]))
         return VarIsNull(GetFieldData(Field));
-    return row->Values.Type(column) == varNull;
+    return row.Type(column) == varNull;
 }
 
 bool TDataSet::FieldText(const TField* Field, String& Text) const
 {
-    const TDataRow* row = ReadRow();
+    const TRowView row = ReadRow();
     if (!row || Field->IsCalculated())
         return false;
     const Integer column = Field->FFieldNo - 1;
-    return !(row == FEditRow.get() && FChanged[column]) && row->Values.Text(column, Text);
+    return !(row == FEditRow.View() && FChanged[column]) && row.Text(column, Text);
 }
 
-void TDataSet::CalculateFields(const TDataRow* Row)
+std::vector<Variant>& TDataSet::CalculateFields(TRowView Row)
 {
-    auto* row = const_cast<TDataRow*>(Row);
-    row->CalcValues = std::make_unique<std::vector<Variant>>(FCalcFieldCount, Null());
-    row->CalcDone = true;
-    if (!OnCalcFields)
-        return;
-    TRestorer<const TDataRow*> readRow(FOverrideRow, Row);
-    TRestorer<TDataSetState> state(FState, dsCalcFields);
-    OnCalcFields(this);
+    std::vector<Variant>& values = FCalcValues[Row.Block()];
+    values.assign(FCalcFieldCount, Null());
+    if (OnCalcFields) {
+        TRestorer<TRowView> readRow(FOverrideRow, Row);
+        TRestorer<TDataSetState> state(FState, dsCalcFields);
+        OnCalcFields(this);
+    }
+    return FCalcValues[Row.Block()];
 }
 
 void TDataSet::SetFieldData(TField* Field, const Variant& Value)
 {
     if (FState == dsCalcFields && Field->FCalcSlot >= 0) {
-        (*FOverrideRow->CalcValues)[Field->FCalcSlot] = Value;
+        FCalcValues[FOverrideRow.Block()][Field->FCalcSlot] = Value;
         return;
     }
     if (!IsWriteState(FState))
@@ -345,7 +399,7 @@ void TDataSet::SetFieldData(TField* Field, const Variant& Value)
         DatabaseError(Format(SFieldReadOnly, {Field->GetDisplayLabel()}), this);
     Integer column = Field->FFieldNo - 1;
     FEditValues[column] = Value;
-    FEditRow->CalcDone = false;
+    FCalcValues.erase(FEditRow.View().Block());
     FChanged[column] = true;
     FModified = true;
     DataEvent(deFieldChange, reinterpret_cast<NativeInt>(Field));
@@ -354,14 +408,14 @@ void TDataSet::SetFieldData(TField* Field, const Variant& Value)
 // ---------------------------------------------------------------------------
 // Rows, positions and filtering
 
-TDataSet::TDataRow* TDataSet::CurrentRow() const
+TRowView TDataSet::CurrentRow() const
 {
-    return FCurrent >= 0 && FCurrent < Integer(FView.size()) ? FView[FCurrent] : nullptr;
+    return FCurrent >= 0 && FCurrent < Integer(FView.size()) ? FView[FCurrent] : TRowView();
 }
 
-TDataSet::TDataRow* TDataSet::ActiveRow() const
+TRowView TDataSet::ActiveRow() const
 {
-    return FActive >= 0 && FActive < Integer(FView.size()) ? FView[FActive] : nullptr;
+    return FActive >= 0 && FActive < Integer(FView.size()) ? FView[FActive] : TRowView();
 }
 
 // The positions of the rows by Id, made again after a change of the view
@@ -370,12 +424,12 @@ TDataSet::TDataRow* TDataSet::ActiveRow() const
 Integer TDataSet::IndexOfRow(Int64 Id) const
 {
     if (!FViewIndexValid) {
-        const TDataRow* pending = FState == dsInsert ? FEditRow.get() : nullptr;
+        const TRowView pending = FState == dsInsert ? FEditRow.View() : TRowView();
         FViewIndex.clear();
         FViewIndex.reserve(FView.size());
         for (size_t i = 0; i < FView.size(); ++i)
-            if (FView[i] != pending)
-                FViewIndex.emplace(FView[i]->Id, Integer(i));
+            if (!(FView[i] == pending))
+                FViewIndex.emplace(FView[i].Id(), Integer(i));
         FViewIndexValid = true;
     }
     const auto it = FViewIndex.find(Id);
@@ -406,11 +460,11 @@ TFilterValue TDataSet::FilterValueOf(const String& FieldName) const
     }
 }
 
-bool TDataSet::RowPassesFilter(TDataRow* Row)
+bool TDataSet::RowPassesFilter(TRowView Row)
 {
     if (IsSequenced())
         return true;
-    TRestorer<const TDataRow*> readRow(FOverrideRow, Row);
+    TRestorer<TRowView> readRow(FOverrideRow, Row);
     TRestorer<TDataSetState> state(FState, dsFilter);
     bool accept = true;
     if (FFilterExpr)
@@ -423,11 +477,18 @@ bool TDataSet::RowPassesFilter(TDataRow* Row)
 
 void TDataSet::RebuildView()
 {
-    FView.clear();
-    FView.reserve(FRows.size());
-    for (auto& row : FRows)
-        if (RowPassesFilter(row.get()))
-            FView.push_back(row.get());
+    if (IsSequenced()) {
+        if (!FRows.empty())
+            FView = std::move(FRows);
+        FRows.clear();
+    } else {
+        if (FRows.empty())
+            FRows = std::move(FView);
+        FView.clear();
+        for (TRowView row : FRows)
+            if (RowPassesFilter(row))
+                FView.push_back(row);
+    }
     FViewIndexValid = false;
 }
 
@@ -525,11 +586,11 @@ TBookmark TDataSet::GetBookmark() const
 {
     // While a record filter runs, the record under test.
     if (FState == dsFilter && FOverrideRow)
-        return BookmarkOfId(FOverrideRow->Id);
-    TDataRow* row = ActiveRow();
+        return BookmarkOfId(FOverrideRow.Id());
+    const TRowView row = ActiveRow();
     if (!row || (FState == dsInsert && FActive == FCurrent))
         return TBookmark();
-    return BookmarkOfId(row->Id);
+    return BookmarkOfId(row.Id());
 }
 
 void TDataSet::GotoBookmark(const TBookmark& Bookmark)
@@ -581,9 +642,10 @@ void TDataSet::Edit()
     CheckBrowseMode();
     CheckCanModify();
     Fire(BeforeEdit);
-    FEditRow = std::make_unique<TDataRow>();
-    FEditRow->Id = CurrentRow()->Id;
-    FEditRow->Values = CurrentRow()->Values;
+    const TRowView current = CurrentRow();
+    for (int i = 0; i < current.Count(); ++i)
+        FRowBuilder.AddFrom(current, i);
+    FEditRow = FRowBuilder.FinishRow(current.Id());
     FEditValues.assign(FColumns.size(), Variant());
     FChanged.assign(FColumns.size(), false);
     FActive = FCurrent;
@@ -598,12 +660,10 @@ void TDataSet::Insert()
     CheckCanModify();
     Fire(BeforeInsert);
     Fire(BeforeScroll);
-    auto row = std::make_unique<TDataRow>();
-    row->Values = TRowValues::Nulls(Integer(FColumns.size()));
+    FEditRow = NewRow();
     Integer at = std::max(FCurrent, 0);
-    FView.insert(FView.begin() + at, row.get());
+    FView.insert(FView.begin() + at, FEditRow.View());
     FViewIndexValid = false;
-    FEditRow = std::move(row);
     FEditValues.assign(FColumns.size(), Variant());
     FChanged.assign(FColumns.size(), false);
     SetCurrent(at);
@@ -623,10 +683,8 @@ void TDataSet::Append()
     CheckCanModify();
     Fire(BeforeInsert);
     Fire(BeforeScroll);
-    auto row = std::make_unique<TDataRow>();
-    row->Values = TRowValues::Nulls(Integer(FColumns.size()));
-    FView.push_back(row.get()); // moves no other row: the index stays
-    FEditRow = std::move(row);
+    FEditRow = NewRow();
+    FView.push_back(FEditRow.View()); // moves no other row: the index stays
     FEditValues.assign(FColumns.size(), Variant());
     FChanged.assign(FColumns.size(), false);
     SetCurrent(Integer(FView.size()) - 1);
@@ -655,34 +713,43 @@ void TDataSet::Post()
     Fire(BeforePost);
     CheckRequiredFields();
     bool inserting = FState == dsInsert;
+    const TRowView edited = FEditRow.View();
     for (size_t column = 0; column < FColumns.size(); ++column) {
         if (FChanged[column])
             FRowBuilder.Add(FEditValues[column]);
         else
-            FRowBuilder.AddFrom(FEditRow->Values, Integer(column));
+            FRowBuilder.AddFrom(edited, Integer(column));
     }
-    FEditRow->Values = FRowBuilder.Finish();
-    InternalPost(*FEditRow, inserting, FChanged);
-    FEditRow->CalcDone = false;
+    const TRowValues values = FRowBuilder.Finish();
+    Int64 id = edited.Id();
+    InternalPost(id, values, inserting, FChanged);
+    for (size_t column = 0; column < FColumns.size(); ++column)
+        FRowBuilder.AddFrom(values.View(), Integer(column));
+    const TRowView posted(FRowBuilder.FinishRow(id).Release()); // the dataset's own from here
+    const TRowView replaced = FView[FCurrent];
+    FView[FCurrent] = posted;
     if (inserting) {
         // A row appended at the end takes its place in the index; a row
         // inserted before others moves them.
         if (FViewIndexValid && FCurrent == Integer(FView.size()) - 1)
-            FViewIndex.emplace(FEditRow->Id, FCurrent);
+            FViewIndex.emplace(id, FCurrent);
         else
             FViewIndexValid = false;
-        TDataRow* next = FCurrent + 1 < Integer(FView.size()) ? FView[FCurrent + 1] : nullptr;
-        // An appended row needs no search for its place.
-        auto at = next ? std::find_if(FRows.begin(), FRows.end(), [next](const auto& r) { return r.get() == next; })
-                       : FRows.end();
-        FRows.insert(at, std::move(FEditRow));
+        if (!FRows.empty()) {
+            const TRowView next = FCurrent + 1 < Integer(FView.size()) ? FView[FCurrent + 1] : TRowView();
+            // An appended row needs no search for its place.
+            FRows.insert(next ? std::find(FRows.begin(), FRows.end(), next) : FRows.end(), posted);
+        }
     } else {
-        *CurrentRow() = std::move(*FEditRow);
-        FEditRow.reset();
+        if (!FRows.empty())
+            *std::find(FRows.begin(), FRows.end(), replaced) = posted;
+        FreeRow(replaced);
     }
+    DropEditRow();
     FActive = FCurrent;
     SetState(dsBrowse);
     if (!RowPassesFilter(CurrentRow())) {
+        KeepAllRows();
         FView.erase(FView.begin() + FCurrent);
         FViewIndexValid = false;
         SetCurrent(std::min(FCurrent, Integer(FView.size()) - 1));
@@ -708,7 +775,7 @@ void TDataSet::Cancel()
     Fire(BeforeCancel);
     if (FState == dsInsert)
         RemovePendingRow();
-    FEditRow.reset();
+    DropEditRow();
     FActive = FCurrent;
     SetState(dsBrowse);
     FBof = FEof = FView.empty();
@@ -729,12 +796,14 @@ void TDataSet::Delete()
     DataEvent(deCheckBrowseMode, 0);
     Fire(BeforeDelete);
     Fire(BeforeScroll);
-    TDataRow* row = CurrentRow();
-    InternalDelete(*row);
-    FEditRow.reset();
+    const TRowView row = CurrentRow();
+    InternalDelete(row.Id());
+    DropEditRow();
+    if (!FRows.empty())
+        FRows.erase(std::find(FRows.begin(), FRows.end(), row));
     FView.erase(FView.begin() + FCurrent);
     FViewIndexValid = false;
-    FRows.erase(std::find_if(FRows.begin(), FRows.end(), [row](const auto& r) { return r.get() == row; }));
+    FreeRow(row);
     SetCurrent(std::min(FCurrent, Integer(FView.size()) - 1));
     SetState(dsBrowse);
     FBof = FEof = FView.empty();
@@ -788,10 +857,10 @@ void TDataSet::SetState(TDataSetState Value)
 // ---------------------------------------------------------------------------
 // Searching
 
-bool TDataSet::RowMatches(const TDataRow* Row, const std::vector<TField*>& Fields, const Variant& Values,
+bool TDataSet::RowMatches(TRowView Row, const std::vector<TField*>& Fields, const Variant& Values,
                           TLocateOptions Options)
 {
-    TRestorer<const TDataRow*> readRow(FOverrideRow, Row);
+    TRestorer<TRowView> readRow(FOverrideRow, Row);
     Integer low = Fields.size() > 1 ? VarArrayLowBound(Values, 1) : 0;
     for (size_t i = 0; i < Fields.size(); ++i) {
         Variant wanted = Fields.size() > 1 ? VarArrayGet(Values, {low + Integer(i)}) : Values;
@@ -825,8 +894,9 @@ Integer TDataSet::FindRow(const String& KeyFields, const Variant& KeyValues, TLo
     CheckActive();
     std::vector<TField*> fields;
     GetFieldList(fields, KeyFields);
+    const TRowView pending = FState == dsInsert ? FEditRow.View() : TRowView();
     for (size_t i = 0; i < FView.size(); ++i)
-        if (FView[i] != (FState == dsInsert ? FEditRow.get() : nullptr) && RowMatches(FView[i], fields, KeyValues, Options))
+        if (!(FView[i] == pending) && RowMatches(FView[i], fields, KeyValues, Options))
             return Integer(i);
     return -1;
 }
@@ -846,7 +916,7 @@ Variant TDataSet::Lookup(const String& KeyFields, const Variant& KeyValues, cons
     Integer index = FindRow(KeyFields, KeyValues, TLocateOptions());
     if (index < 0)
         return Null();
-    TRestorer<const TDataRow*> readRow(FOverrideRow, FView[index]);
+    TRestorer<TRowView> readRow(FOverrideRow, FView[index]);
     return GetFieldValues(ResultFields);
 }
 

@@ -594,33 +594,29 @@ public:
     TFilterRecordEvent OnFilterRecord;
 
 protected:
-    // One row as the subclass supplies it: an identity that names it for
-    // bookmarks and writes, and one value per column, packed. The values of
-    // calculated fields are made when they are first read.
-    struct TDataRow {
-        Int64 Id = 0;
-        TRowValues Values;
-        std::unique_ptr<std::vector<Variant>> CalcValues;
-        bool CalcDone = false;
-    };
     struct TColumnDef {
         String Name;
         TFieldType DataType = ftUnknown;
         Integer Size = 0;
     };
 
-    // Subclasses: InternalOpen calls AppendRow for each row in record order
-    // and SetColumns, before or after the rows. InternalPost writes a new
-    // (Inserting) or changed row; `Changed` flags the changed columns; a new
-    // row gets its Id there.
+    // Subclasses: InternalOpen gives the rows in record order and calls
+    // SetColumns, before or after the rows. A row is given whole
+    // (AppendRow), or value by value into RowArena() after its BeginRow and
+    // then appended by AppendArenaRow; each row has an Id that names it for
+    // bookmarks and writes. InternalPost writes a new (Inserting) or changed
+    // row; `Changed` flags the changed columns; a new row gets its Id there.
     virtual void InternalOpen() = 0;
     virtual void InternalClose() {}
-    virtual void InternalPost(TDataRow& Row, bool Inserting, const std::vector<bool>& Changed) = 0;
-    virtual void InternalDelete(const TDataRow& Row) = 0;
+    virtual void InternalPost(Int64& Id, const TRowValues& Values, bool Inserting,
+                              const std::vector<bool>& Changed) = 0;
+    virtual void InternalDelete(Int64 Id) = 0;
 
     void SetColumns(const std::vector<TColumnDef>& Columns);
     const std::vector<TColumnDef>& Columns() const { return FColumns; }
-    void AppendRow(Int64 Id, TRowValues Values);
+    void AppendRow(Int64 Id, const TRowValues& Values);
+    TRowArena& RowArena() { return FArena; }
+    TRowView AppendArenaRow();
     // Reads the rows again from the subclass and returns to the current row
     // when it still exists.
     void ReloadRows();
@@ -633,25 +629,32 @@ private:
     friend class TDataSource;
     friend class TDataLink;
 
-    // Rows and positions
-    TDataRow* CurrentRow() const;
-    TDataRow* ActiveRow() const;
+    // Rows and positions. The rows read are kept in the arena; a row posted
+    // since has a block of its own, which the dataset frees.
+    TRowView CurrentRow() const;
+    TRowView ActiveRow() const;
     // The values the fields read for the active record: the edit buffer when
     // the active record is the one being edited. Inline: reading a journal
     // asks it for every field.
-    const TDataRow* ReadRow() const
+    TRowView ReadRow() const
     {
         if (FOverrideRow)
             return FOverrideRow;
         if (FActive < 0 || FActive >= Integer(FView.size()))
-            return nullptr;
+            return TRowView();
         if ((FState == dsEdit || FState == dsInsert) && FActive == FCurrent)
-            return FEditRow.get();
+            return FEditRow.View();
         return FView[FActive];
     }
+    void FreeRow(TRowView Row);
+    void FreeRows();
+    void DropEditRow();
+    // A new row of Nulls, for the edit buffer.
+    TRowValues NewRow();
+    void KeepAllRows();
     Integer IndexOfRow(Int64 Id) const;
     void RebuildView();
-    bool RowPassesFilter(TDataRow* Row);
+    bool RowPassesFilter(TRowView Row);
     void SetCurrent(Integer ViewIndex);
     void MoveTo(Integer ViewIndex, bool Scrolled);
     void SetState(TDataSetState Value);
@@ -679,9 +682,9 @@ private:
     // is not a stored text.
     bool FieldText(const TField* Field, String& Text) const;
     void SetFieldData(TField* Field, const Variant& Value);
-    void CalculateFields(const TDataRow* Row);
+    std::vector<Variant>& CalculateFields(TRowView Row);
     TFilterValue FilterValueOf(const String& FieldName) const;
-    bool RowMatches(const TDataRow* Row, const std::vector<TField*>& Fields, const Variant& Values,
+    bool RowMatches(TRowView Row, const std::vector<TField*>& Fields, const Variant& Values,
                     TLocateOptions Options);
     Integer FindRow(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options);
 
@@ -694,23 +697,29 @@ private:
     std::vector<TField*> FDefaultFields; // fields this dataset made and frees on close
     std::vector<TColumnDef> FColumns;
     Integer FCalcFieldCount = 0;
-    std::vector<std::unique_ptr<TDataRow>> FRows; // every row, record order
-    std::vector<TDataRow*> FView;                 // the rows the filter lets through
+    TRowArena FArena;
+    // The rows the filter lets through, in record order, with a new row
+    // while it is inserted. While the filter hides rows, FRows holds every
+    // row; else it is empty and the view holds every row.
+    std::vector<TRowView> FView;
+    std::vector<TRowView> FRows;
     mutable std::unordered_map<Int64, Integer> FViewIndex; // row Id -> position in FView
     mutable bool FViewIndexValid = false;
     Integer FCurrent = -1;                        // the current row in FView
     Integer FActive = -1;                         // the row fields read, in FView
-    std::unique_ptr<TDataRow> FEditRow;           // edit buffer, or the new row while inserting
+    TRowValues FEditRow;                          // edit buffer, or the new row while inserting
     std::vector<Variant> FEditValues;             // the edit buffer's values where FChanged
     std::vector<bool> FChanged;
     TRowValuesBuilder FRowBuilder;
+    // The values of calculated fields, made when a row's are first read.
+    mutable std::unordered_map<const unsigned char*, std::vector<Variant>> FCalcValues;
     bool FModified = false;
     bool FBof = true;
     bool FEof = true;
     Int64 FLastRowId = 0;
     Integer FDisableCount = 0;
     TDataSetState FDisableState = dsInactive;
-    const TDataRow* FOverrideRow = nullptr; // the row fields read while calculating or filtering
+    TRowView FOverrideRow; // the row fields read while calculating or filtering
     String FFilterText;
     std::unique_ptr<TFilterExpression> FFilterExpr;
     bool FFiltered = false;

@@ -37,19 +37,19 @@ std::vector<TMemDataSet::TStoredRow>::iterator TMemDataSet::FindStored(Int64 Id)
     return std::find_if(FStored.begin(), FStored.end(), [Id](const TStoredRow& r) { return r.Id == Id; });
 }
 
-void TMemDataSet::InternalPost(TDataRow& Row, bool Inserting, const std::vector<bool>& Changed)
+void TMemDataSet::InternalPost(Int64& Id, const TRowValues& Values, bool Inserting, const std::vector<bool>& Changed)
 {
     if (Inserting) {
-        Row.Id = ++FLastId;
-        FStored.push_back({Row.Id, Row.Values});
+        Id = ++FLastId;
+        FStored.push_back({Id, Values});
         return;
     }
-    FindStored(Row.Id)->Values = Row.Values;
+    FindStored(Id)->Values = Values;
 }
 
-void TMemDataSet::InternalDelete(const TDataRow& Row)
+void TMemDataSet::InternalDelete(Int64 Id)
 {
-    FStored.erase(FindStored(Row.Id));
+    FStored.erase(FindStored(Id));
 }
 
 void TMemDataSet::SetMasterSource(TDataSource* Value)

@@ -1,9 +1,11 @@
 #include "RowValues.h"
 
-#include <cstring>
-#include <limits>
+#include <algorithm>
+#include <bit>
 
 using namespace RowBlock;
+
+static_assert(std::endian::native == std::endian::little, "integer cells are read as little-endian bytes");
 
 namespace {
 
@@ -13,20 +15,48 @@ void WriteAt(unsigned char* p, T value)
     std::memcpy(p, &value, sizeof(T));
 }
 
-size_t OffsetWidth(const unsigned char* block)
+size_t VarintSize(uint64_t value)
 {
-    return (block[0] & WideOffsets) ? 4 : 2;
+    size_t size = 1;
+    for (; value >= 0x80; value >>= 7)
+        ++size;
+    return size;
 }
 
-size_t BlockSize(const unsigned char* block)
+unsigned char* WriteVarint(unsigned char* p, uint64_t value)
 {
-    const int count = ReadAt<uint16_t>(block + 1);
-    const size_t width = OffsetWidth(block);
-    const unsigned char* ends = block + HeaderSize;
-    const size_t data = count == 0 ? 0
-                        : width == 4 ? ReadAt<uint32_t>(ends + (count - 1) * 4)
-                                     : ReadAt<uint16_t>(ends + (count - 1) * 2);
-    return HeaderSize + count * width + data;
+    for (; value >= 0x80; value >>= 7)
+        *p++ = static_cast<unsigned char>(value | 0x80);
+    *p++ = static_cast<unsigned char>(value);
+    return p;
+}
+
+uint64_t ZigZag(Int64 value)
+{
+    return (uint64_t(value) << 1) ^ uint64_t(value >> 63);
+}
+
+Int64 UnZigZag(uint64_t value)
+{
+    return Int64(value >> 1) ^ -Int64(value & 1);
+}
+
+bool FitsInteger(Int64 value)
+{
+    return value >= INT32_MIN && value <= INT32_MAX;
+}
+
+// The fewest bytes that give the integer back when sign-extended.
+size_t IntegerSize(Int64 value)
+{
+    size_t size = 1;
+    while (size < 8) {
+        const int unused = 64 - 8 * int(size);
+        if ((value << unused) >> unused == value)
+            break;
+        ++size;
+    }
+    return size;
 }
 
 // Texts of type varString are kept as UTF-8; every other value that owns
@@ -36,10 +66,129 @@ bool IsHeld(TVarType type)
     return type != varString && !Variant::IsBitsType(type);
 }
 
+// The writers of cells, for the builder and the arena alike: Sink's
+// Reserve(n) gives n bytes at the end of the row being written.
+template <class Sink>
+void PutHeader(Sink& sink, unsigned char header)
+{
+    *sink.Reserve(1) = header;
+}
+
+template <class Sink>
+void PutInteger(Sink& sink, Int64 value)
+{
+    const size_t size = IntegerSize(value);
+    unsigned char* p = sink.Reserve(1 + size);
+    p[0] = static_cast<unsigned char>(IntegerCell + size);
+    std::memcpy(p + 1, &value, size);
+}
+
+template <class Sink>
+unsigned char* PutText(Sink& sink, std::string_view text)
+{
+    if (text.size() <= ShortTextMax) {
+        unsigned char* p = sink.Reserve(1 + text.size());
+        p[0] = static_cast<unsigned char>(text.size());
+        std::memcpy(p + 1, text.data(), text.size());
+        return p;
+    }
+    unsigned char* p = sink.Reserve(5 + text.size());
+    p[0] = LongText;
+    WriteAt(p + 1, uint32_t(text.size()));
+    std::memcpy(p + 5, text.data(), text.size());
+    return p;
+}
+
+// A value that is its type and 64 bits.
+template <class Sink>
+void PutBits(Sink& sink, TVarType type, Int64 bits)
+{
+    if (type == varNull || type == varEmpty) {
+        PutHeader(sink, type == varNull ? NullCell : EmptyCell);
+    } else if ((type == varInteger && FitsInteger(bits)) || (type == varInt64 && !FitsInteger(bits))) {
+        PutInteger(sink, bits);
+    } else if (type == varDouble) {
+        unsigned char* p = sink.Reserve(9);
+        p[0] = DoubleCell;
+        WriteAt(p + 1, bits);
+    } else {
+        unsigned char* p = sink.Reserve(11);
+        p[0] = BitsCell;
+        WriteAt(p + 1, uint16_t(type));
+        WriteAt(p + 3, bits);
+    }
+}
+
+size_t BlockSize(const TRowView& row)
+{
+    int count;
+    const unsigned char* cell = row.Block() + 1;
+    if (row.Block()[0] & HasId)
+        ReadVarint(cell);
+    count = int(ReadVarint(cell));
+    for (int i = 0; i < count; ++i)
+        cell += CellSize(cell);
+    return size_t(cell - row.Block());
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
+// TRowView
+
+int TRowView::Count() const
+{
+    if (!FBlock)
+        return 0;
+    int count;
+    Cells(count);
+    return count;
+}
+
+Int64 TRowView::Id() const
+{
+    const unsigned char* p = FBlock + 1;
+    return (FBlock[0] & HasId) ? UnZigZag(ReadVarint(p)) : 0;
+}
+
+Variant TRowView::Value(int Column) const
+{
+    const TCell cell = Cell(Column);
+    if (cell.Type == varString)
+        return QString::fromUtf8(cell.Text.data(), qsizetype(cell.Text.size()));
+    if (cell.Held)
+        return *cell.Held;
+    return Variant::FromBits(cell.Type, cell.Bits);
+}
+
+bool TRowView::Utf8(int Column, std::string_view& Text) const
+{
+    const TCell cell = Cell(Column);
+    if (cell.Type != varString)
+        return false;
+    Text = cell.Text;
+    return true;
+}
+
+std::vector<Variant> TRowView::Unpacked() const
+{
+    std::vector<Variant> values;
+    values.reserve(Count());
+    for (int i = 0; i < Count(); ++i)
+        values.push_back(Value(i));
+    return values;
+}
+
+// ---------------------------------------------------------------------------
 // TRowValues
+
+TRowValues::TRowValues(const TRowView& Values)
+{
+    TRowValuesBuilder builder;
+    for (int i = 0; i < Values.Count(); ++i)
+        builder.AddFrom(Values, i);
+    *this = builder.Finish();
+}
 
 TRowValues::TRowValues(const TRowValues& other)
 {
@@ -53,10 +202,19 @@ TRowValues& TRowValues::operator=(const TRowValues& other)
     FreeHeldVariants();
     FBlock.reset();
     if (other.FBlock) {
-        const size_t size = BlockSize(other.FBlock.get());
+        if (other.View().HoldsVariants()) { // copies its Variants
+            TRowValuesBuilder builder;
+            const TRowView values = other.View();
+            for (int i = 0; i < values.Count(); ++i)
+                builder.AddFrom(values, i);
+            *this = (values.Block()[0] & HasId) ? builder.FinishRow(values.Id()) : builder.Finish();
+            return *this;
+        }
+        // Blocks of their own hold no references to other rows: a copy of
+        // the bytes stands alone.
+        const size_t size = BlockSize(other.View());
         FBlock.reset(new unsigned char[size]);
         std::memcpy(FBlock.get(), other.FBlock.get(), size);
-        CopyHeldVariants();
     }
     return *this;
 }
@@ -91,89 +249,40 @@ TRowValues TRowValues::Of(const std::vector<Variant>& Values)
     return builder.Finish();
 }
 
-TVarType TRowValues::Type(int Column) const
+TRowValues TRowValues::Adopt(const unsigned char* Block)
 {
-    return Cell(Column).Type;
-}
-
-Variant TRowValues::Value(int Column) const
-{
-    const TCell cell = Cell(Column);
-    if (cell.Type == varString)
-        return QString::fromUtf8(reinterpret_cast<const char*>(cell.Data), qsizetype(cell.Size));
-    if (IsHeld(cell.Type))
-        return *ReadAt<const Variant*>(cell.Data);
-    return Variant::FromBits(cell.Type, cell.Size ? ReadAt<Int64>(cell.Data) : 0);
-}
-
-bool TRowValues::Utf8(int Column, std::string_view& Text) const
-{
-    const TCell cell = Cell(Column);
-    if (cell.Type != varString)
-        return false;
-    Text = std::string_view(reinterpret_cast<const char*>(cell.Data), cell.Size);
-    return true;
-}
-
-std::vector<Variant> TRowValues::Unpacked() const
-{
-    std::vector<Variant> values;
-    values.reserve(Count());
-    for (int i = 0; i < Count(); ++i)
-        values.push_back(Value(i));
-    return values;
-}
-
-bool TRowValues::HoldsVariants() const
-{
-    return FBlock && (FBlock[0] & HeldVariants);
-}
-
-void TRowValues::CopyHeldVariants()
-{
-    if (!HoldsVariants())
-        return;
-    for (int i = 0; i < Count(); ++i) {
-        const TCell cell = Cell(i);
-        if (IsHeld(cell.Type))
-            WriteAt(const_cast<unsigned char*>(cell.Data), new Variant(*ReadAt<const Variant*>(cell.Data)));
-    }
+    TRowValues row;
+    row.FBlock.reset(const_cast<unsigned char*>(Block));
+    return row;
 }
 
 void TRowValues::FreeHeldVariants()
 {
-    if (!HoldsVariants())
+    if (!View().HoldsVariants())
         return;
-    for (int i = 0; i < Count(); ++i) {
-        const TCell cell = Cell(i);
-        if (IsHeld(cell.Type))
-            delete ReadAt<const Variant*>(cell.Data);
-    }
+    for (int i = 0; i < Count(); ++i)
+        delete View().Cell(i).Held;
 }
 
 // ---------------------------------------------------------------------------
 // TRowValuesBuilder
 
-void TRowValuesBuilder::AddCell(TVarType Type, const void* Data, size_t Size)
+unsigned char* TRowValuesBuilder::Reserve(size_t Size)
 {
-    const uint16_t type = Type;
-    const auto* typeBytes = reinterpret_cast<const unsigned char*>(&type);
-    FData.insert(FData.end(), typeBytes, typeBytes + sizeof(type));
-    const auto* bytes = static_cast<const unsigned char*>(Data);
-    if (Size)
-        FData.insert(FData.end(), bytes, bytes + Size);
-    FEnds.push_back(uint32_t(FData.size()));
+    FData.resize(FData.size() + Size);
+    return FData.data() + FData.size() - Size;
 }
 
 void TRowValuesBuilder::AddNull()
 {
-    AddCell(varNull, nullptr, 0);
+    PutHeader(*this, NullCell);
+    ++FCount;
 }
 
 void TRowValuesBuilder::AddInteger(Int64 Value)
 {
-    const bool narrow = Value >= std::numeric_limits<Integer>::min() && Value <= std::numeric_limits<Integer>::max();
-    AddCell(narrow ? varInteger : varInt64, &Value, sizeof(Value));
+    PutInteger(*this, Value);
+    ++FCount;
 }
 
 void TRowValuesBuilder::AddFloat(double Value)
@@ -183,7 +292,8 @@ void TRowValuesBuilder::AddFloat(double Value)
 
 void TRowValuesBuilder::AddText(std::string_view Utf8)
 {
-    AddCell(varString, Utf8.data(), Utf8.size());
+    PutText(*this, Utf8);
+    ++FCount;
 }
 
 void TRowValuesBuilder::Add(const Variant& Value)
@@ -191,50 +301,184 @@ void TRowValuesBuilder::Add(const Variant& Value)
     const TVarType type = Value.VType();
     if (type == varString) {
         const QByteArray utf8 = Value.AsString().toUtf8();
-        AddCell(type, utf8.constData(), size_t(utf8.size()));
+        PutText(*this, std::string_view(utf8.constData(), size_t(utf8.size())));
     } else if (IsHeld(type)) {
-        const Variant* held = new Variant(Value);
-        AddCell(type, &held, sizeof(held));
+        unsigned char* p = Reserve(3 + sizeof(const Variant*));
+        p[0] = HeldCell;
+        WriteAt(p + 1, uint16_t(type));
+        WriteAt(p + 3, static_cast<const Variant*>(new Variant(Value)));
         FHoldsVariants = true;
-    } else if (type == varEmpty || type == varNull) {
-        AddCell(type, nullptr, 0);
     } else {
-        const Int64 bits = Value.Bits();
-        AddCell(type, &bits, sizeof(bits));
+        PutBits(*this, type, Value.Bits());
     }
+    ++FCount;
 }
 
-void TRowValuesBuilder::AddFrom(const TRowValues& Row, int Column)
+void TRowValuesBuilder::AddFrom(const TRowView& Row, int Column)
 {
-    const TRowValues::TCell cell = Row.Cell(Column);
-    if (IsHeld(cell.Type)) {
-        Add(*ReadAt<const Variant*>(cell.Data));
+    const TCell cell = Row.Cell(Column);
+    if (cell.Held) {
+        Add(*cell.Held);
         return;
     }
-    AddCell(cell.Type, cell.Data, cell.Size);
+    if (cell.Type == varString)
+        AddText(cell.Text);
+    else
+        Add(Variant::FromBits(cell.Type, cell.Bits));
 }
 
 TRowValues TRowValuesBuilder::Finish()
 {
-    const size_t count = FEnds.size();
-    const bool wide = FData.size() > std::numeric_limits<uint16_t>::max();
-    const size_t width = wide ? 4 : 2;
+    return Finish(false, 0);
+}
+
+TRowValues TRowValuesBuilder::FinishRow(Int64 Id)
+{
+    return Finish(true, Id);
+}
+
+TRowValues TRowValuesBuilder::Finish(bool WithId, Int64 Id)
+{
+    const size_t idSize = WithId ? VarintSize(ZigZag(Id)) : 0;
     TRowValues row;
-    row.FBlock.reset(new unsigned char[HeaderSize + count * width + FData.size()]);
-    unsigned char* block = row.FBlock.get();
-    block[0] = (wide ? WideOffsets : 0) | (FHoldsVariants ? HeldVariants : 0);
-    WriteAt(block + 1, uint16_t(count));
-    unsigned char* ends = block + HeaderSize;
-    for (size_t i = 0; i < count; ++i) {
-        if (wide)
-            WriteAt(ends + i * 4, FEnds[i]);
-        else
-            WriteAt(ends + i * 2, uint16_t(FEnds[i]));
-    }
+    row.FBlock.reset(new unsigned char[1 + idSize + VarintSize(FCount) + FData.size()]);
+    unsigned char* p = row.FBlock.get();
+    *p++ = (FHoldsVariants ? HeldVariants : 0) | (WithId ? HasId : 0);
+    if (WithId)
+        p = WriteVarint(p, ZigZag(Id));
+    p = WriteVarint(p, uint64_t(FCount));
     if (!FData.empty())
-        std::memcpy(ends + count * width, FData.data(), FData.size());
+        std::memcpy(p, FData.data(), FData.size());
     FData.clear();
-    FEnds.clear();
+    FCount = 0;
     FHoldsVariants = false;
     return row;
+}
+
+// ---------------------------------------------------------------------------
+// TRowArena
+
+namespace {
+constexpr size_t ArenaChunkSize = size_t(1) << 20;
+}
+
+unsigned char* TRowArena::Reserve(size_t Size)
+{
+    if (size_t(FLimit - FEnd) < Size)
+        MoveRowToNewChunk(Size);
+    unsigned char* at = FEnd;
+    FEnd += Size;
+    return at;
+}
+
+// The row begun moves to a new chunk with room for Size more bytes. Its
+// references to texts of the old chunk become the texts themselves, and the
+// texts of the old chunk are no longer near enough to refer to.
+void TRowArena::MoveRowToNewChunk(size_t Size)
+{
+    const unsigned char* cells = FRow;
+    if (FEnd > FRow) { // past the row's flags, Id and count
+        cells = FRow + 1;
+        ReadVarint(cells);
+        ReadVarint(cells);
+    }
+    std::vector<TCell> begun(FColumn);
+    size_t size = size_t(cells - FRow) + Size;
+    for (const unsigned char* cell = cells; TCell& value : begun) {
+        value = DecodeCell(cell);
+        size += cell[0] == RepeatedText ? 5 + value.Text.size() : CellSize(cell);
+        cell += CellSize(cell);
+    }
+    const unsigned char* old = FRow;
+    const size_t header = size_t(cells - old);
+    FChunks.emplace_back(new unsigned char[std::max(ArenaChunkSize, size)]);
+    FRow = FChunks.back().get();
+    FLimit = FRow + std::max(ArenaChunkSize, size);
+    if (header)
+        std::memcpy(FRow, old, header);
+    FEnd = FRow + header;
+    for (const unsigned char* cell = cells; const TCell& value : begun) {
+        if (cell[0] == RepeatedText)
+            PutText(*this, value.Text);
+        else
+            std::memcpy(Reserve(CellSize(cell)), cell, CellSize(cell));
+        cell += CellSize(cell);
+    }
+    std::fill(FLastText.begin(), FLastText.end(), nullptr);
+}
+
+void TRowArena::BeginRow(Int64 Id, int Count)
+{
+    FEnd = FRow;
+    FColumn = 0;
+    if (FLastText.size() < size_t(Count))
+        FLastText.resize(Count, nullptr);
+    const uint64_t id = ZigZag(Id);
+    unsigned char* p = Reserve(1 + VarintSize(id) + VarintSize(uint64_t(Count)));
+    *p++ = InArena | HasId;
+    p = WriteVarint(p, id);
+    WriteVarint(p, uint64_t(Count));
+}
+
+void TRowArena::AddNull()
+{
+    PutHeader(*this, NullCell);
+    ++FColumn;
+}
+
+void TRowArena::AddInteger(Int64 Value)
+{
+    PutInteger(*this, Value);
+    ++FColumn;
+}
+
+void TRowArena::AddFloat(double Value)
+{
+    PutBits(*this, varDouble, Variant(Value).Bits());
+    ++FColumn;
+}
+
+void TRowArena::AddText(std::string_view Utf8)
+{
+    const unsigned char*& last = FLastText[FColumn];
+    if (Utf8.size() >= 3 && last && FLimit - FEnd >= 3) {
+        const size_t distance = size_t(FEnd - last);
+        if (distance <= UINT16_MAX && DecodeCell(last).Text == Utf8) {
+            unsigned char* p = Reserve(3);
+            p[0] = RepeatedText;
+            WriteAt(p + 1, uint16_t(distance));
+            ++FColumn;
+            return;
+        }
+    }
+    last = PutText(*this, Utf8); // counted after, so that a move of the row copies only whole cells
+    ++FColumn;
+}
+
+bool TRowArena::AddFrom(const TRowView& Row, int Column)
+{
+    const TCell cell = Row.Cell(Column);
+    if (cell.Held)
+        return false;
+    if (cell.Type == varString) {
+        AddText(cell.Text);
+        return true;
+    }
+    PutBits(*this, cell.Type, cell.Bits);
+    ++FColumn;
+    return true;
+}
+
+TRowView TRowArena::EndRow()
+{
+    const TRowView row(FRow);
+    FRow = FEnd;
+    return row;
+}
+
+void TRowArena::Clear()
+{
+    FChunks.clear();
+    FRow = FEnd = FLimit = nullptr;
+    FLastText.clear();
 }

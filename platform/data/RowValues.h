@@ -1,8 +1,8 @@
-// The values of one dataset row packed into one block of memory: each
-// value's type and its bytes (a text as UTF-8, a number as its 64 bits),
-// found through a table of offsets. A journal row of ten short texts takes
-// about a hundred bytes so, where a Variant for each value takes many times
-// that. A value becomes a Variant only when it is read.
+// The values of one dataset row packed into one block of memory: each value
+// a header byte and its bytes (a text as UTF-8, a number in as few bytes as
+// it needs). A journal row of ten short texts takes about as many bytes as
+// its texts so, where a Variant for each value takes many times that. A
+// value becomes a Variant only when it is read.
 #pragma once
 
 #include "Variants.h"
@@ -13,14 +13,26 @@
 #include <string_view>
 #include <vector>
 
-// The block of a row: a flags byte, the column count (16 bits), the end
-// offset of each cell (16 or 32 bits, as the flags say), then the cells,
-// each its type (16 bits) and its bytes. Its cells are read inline: a whole
-// journal is read cell by cell.
+// The block of a row: a flags byte, the row's Id (a zigzag varint) when the
+// flags say so, the column count (a varint), then the cells one after the
+// other. A cell is found by walking the cells before it: rows have few
+// columns, and each step reads one header byte.
 namespace RowBlock {
-constexpr unsigned char WideOffsets = 1;
-constexpr unsigned char HeldVariants = 2;
-constexpr size_t HeaderSize = 3;
+// Flags
+constexpr unsigned char HeldVariants = 1; // some cells point to Variants of their own
+constexpr unsigned char InArena = 2;      // the block lies in a row arena, which frees it
+constexpr unsigned char HasId = 4;        // the block is a dataset's row, with its Id
+
+// Cell headers
+constexpr unsigned char ShortTextMax = 0xDF; // 0..0xDF: a text of that many bytes
+constexpr unsigned char NullCell = 0xE0;
+constexpr unsigned char EmptyCell = 0xE1;
+constexpr unsigned char LongText = 0xE2;    // its length (32 bits), then the bytes
+constexpr unsigned char RepeatedText = 0xE3;    // the distance (16 bits) back to an equal text cell
+constexpr unsigned char DoubleCell = 0xE4;  // its 64 bits
+constexpr unsigned char BitsCell = 0xE5;    // its type (16 bits) and 64 bits
+constexpr unsigned char HeldCell = 0xE6;    // its type (16 bits) and a pointer to the Variant
+constexpr unsigned char IntegerCell = 0xE7; // + n (1..8): an integer in n bytes
 
 template <class T>
 T ReadAt(const unsigned char* p)
@@ -29,11 +41,125 @@ T ReadAt(const unsigned char* p)
     std::memcpy(&value, p, sizeof(T));
     return value;
 }
+
+inline uint64_t ReadVarint(const unsigned char*& p)
+{
+    uint64_t value = 0;
+    for (int shift = 0;; shift += 7) {
+        const unsigned char byte = *p++;
+        value |= uint64_t(byte & 0x7F) << shift;
+        if (!(byte & 0x80))
+            return value;
+    }
+}
+
+// A cell's value as stored; a text's bytes lie in the block.
+struct TCell {
+    TVarType Type = varNull;
+    std::string_view Text;
+    Int64 Bits = 0;
+    const Variant* Held = nullptr;
+};
+
+inline size_t CellSize(const unsigned char* cell)
+{
+    const unsigned header = cell[0];
+    if (header <= ShortTextMax)
+        return 1 + header;
+    switch (header) {
+    case NullCell:
+    case EmptyCell:
+        return 1;
+    case LongText:
+        return 5 + ReadAt<uint32_t>(cell + 1);
+    case RepeatedText:
+        return 3;
+    case DoubleCell:
+        return 9;
+    case BitsCell:
+        return 11;
+    case HeldCell:
+        return 3 + sizeof(const Variant*);
+    default:
+        return 1 + (header - IntegerCell);
+    }
+}
+
+inline TCell DecodeCell(const unsigned char* cell)
+{
+    if (cell[0] == RepeatedText)
+        cell -= ReadAt<uint16_t>(cell + 1); // to the text kept in full
+    const unsigned header = cell[0];
+    if (header <= ShortTextMax)
+        return {varString, std::string_view(reinterpret_cast<const char*>(cell + 1), header), 0, nullptr};
+    switch (header) {
+    case NullCell:
+        return {varNull, {}, 0, nullptr};
+    case EmptyCell:
+        return {varEmpty, {}, 0, nullptr};
+    case LongText:
+        return {varString, std::string_view(reinterpret_cast<const char*>(cell + 5), ReadAt<uint32_t>(cell + 1)), 0,
+                nullptr};
+    case DoubleCell:
+        return {varDouble, {}, ReadAt<Int64>(cell + 1), nullptr};
+    case BitsCell:
+        return {ReadAt<uint16_t>(cell + 1), {}, ReadAt<Int64>(cell + 3), nullptr};
+    case HeldCell:
+        return {ReadAt<uint16_t>(cell + 1), {}, 0, ReadAt<const Variant*>(cell + 3)};
+    default: {
+        const int size = int(header - IntegerCell);
+        uint64_t bits = 0;
+        std::memcpy(&bits, cell + 1, size); // little-endian
+        const int unused = 64 - 8 * size;
+        const Int64 value = unused ? Int64(bits << unused) >> unused : Int64(bits);
+        const bool narrow = value >= INT32_MIN && value <= INT32_MAX;
+        return {TVarType(narrow ? varInteger : varInt64), {}, value, nullptr};
+    }
+    }
+}
+
 } // namespace RowBlock
 
+// A packed row read in place: the block belongs to someone else. Also the
+// handle by which a dataset holds its rows.
+class TRowView {
+public:
+    TRowView() = default;
+    explicit TRowView(const unsigned char* Block) : FBlock(Block) {}
+
+    const unsigned char* Block() const { return FBlock; }
+    explicit operator bool() const { return FBlock != nullptr; }
+    bool operator==(const TRowView& other) const { return FBlock == other.FBlock; }
+
+    int Count() const;
+    // A dataset row's Id.
+    Int64 Id() const;
+    TVarType Type(int Column) const { return Cell(Column).Type; }
+    Variant Value(int Column) const;
+    // A text value made into a String, Null as the empty String; false for
+    // a value of another type.
+    bool Text(int Column, String& Text) const;
+    // A text value's UTF-8 bytes as packed, valid while the block lives;
+    // false for a value of another type.
+    bool Utf8(int Column, std::string_view& Text) const;
+    std::vector<Variant> Unpacked() const;
+    RowBlock::TCell Cell(int Column) const { return RowBlock::DecodeCell(CellAt(Column)); }
+    bool HoldsVariants() const { return FBlock && (FBlock[0] & RowBlock::HeldVariants); }
+    bool InArena() const { return FBlock && (FBlock[0] & RowBlock::InArena); }
+
+private:
+    const unsigned char* Cells(int& count) const;
+    const unsigned char* CellAt(int Column) const;
+
+    const unsigned char* FBlock = nullptr;
+};
+
+// A packed row that owns its block.
 class TRowValues {
 public:
     TRowValues() = default;
+    // A copy of a row's values (without its Id).
+    explicit TRowValues(const TRowView& Values);
     TRowValues(const TRowValues& other);
     TRowValues& operator=(const TRowValues& other);
     TRowValues(TRowValues&& other) noexcept = default;
@@ -43,36 +169,27 @@ public:
     // A row of Count Null values.
     static TRowValues Nulls(int Count);
     static TRowValues Of(const std::vector<Variant>& Values);
+    // Takes back a block that Release gave away.
+    static TRowValues Adopt(const unsigned char* Block);
 
-    int Count() const { return FBlock ? RowBlock::ReadAt<uint16_t>(FBlock.get() + 1) : 0; }
-    TVarType Type(int Column) const;
-    Variant Value(int Column) const;
-    // A text value made into a String, Null as the empty String; false for
-    // a value of another type.
-    bool Text(int Column, String& Text) const;
-    // A text value's UTF-8 bytes as packed, valid while the row lives;
-    // false for a value of another type.
-    bool Utf8(int Column, std::string_view& Text) const;
-    std::vector<Variant> Unpacked() const;
+    TRowView View() const { return TRowView(FBlock.get()); }
+    int Count() const { return View().Count(); }
+    TVarType Type(int Column) const { return View().Type(Column); }
+    Variant Value(int Column) const { return View().Value(Column); }
+    bool Text(int Column, String& Text) const { return View().Text(Column, Text); }
+    bool Utf8(int Column, std::string_view& Text) const { return View().Utf8(Column, Text); }
+    std::vector<Variant> Unpacked() const { return View().Unpacked(); }
+    // Gives the block away; Adopt takes it back.
+    const unsigned char* Release() { return FBlock.release(); }
 
 private:
     friend class TRowValuesBuilder;
-    struct TCell {
-        TVarType Type;
-        const unsigned char* Data;
-        size_t Size;
-    };
-    TCell Cell(int Column) const;
-    // Values that cannot be packed (arrays, dispatch values) are kept as a
-    // Variant of their own, to which the cell points.
-    bool HoldsVariants() const;
-    void CopyHeldVariants();
     void FreeHeldVariants();
 
     std::unique_ptr<unsigned char[]> FBlock;
 };
 
-// Builds rows value by value in column order; its buffers serve one row
+// Builds rows value by value in column order; its buffer serves one row
 // after the other.
 class TRowValuesBuilder {
 public:
@@ -82,49 +199,83 @@ public:
     void AddFloat(double Value);
     void AddText(std::string_view Utf8);
     void Add(const Variant& Value);
-    // Copies a value of another row as it is packed there.
-    void AddFrom(const TRowValues& Row, int Column);
+    // Copies a value of another row.
+    void AddFrom(const TRowView& Row, int Column);
     // The row of the values added since the last one; the builder is empty
     // again afterwards.
     TRowValues Finish();
+    // The same as a dataset's row with the given Id, in a block of its own.
+    TRowValues FinishRow(Int64 Id);
+    // Room for Size more bytes at the end of the row; for the cell writers.
+    unsigned char* Reserve(size_t Size);
 
 private:
-    void AddCell(TVarType Type, const void* Data, size_t Size);
+    TRowValues Finish(bool WithId, Int64 Id);
 
     std::vector<unsigned char> FData;
-    std::vector<uint32_t> FEnds;
+    int FCount = 0;
     bool FHoldsVariants = false;
 };
 
-inline TRowValues::TCell TRowValues::Cell(int Column) const
+// The rows a dataset reads, packed one after the other into large chunks,
+// so that reading allocates nothing per row. A text equal to the last one
+// kept in full for the same column nearby is kept as a reference to it.
+// Values that need a Variant of their own are not kept here.
+class TRowArena {
+public:
+    void BeginRow(Int64 Id, int Count);
+    void AddNull();
+    void AddInteger(Int64 Value);
+    void AddFloat(double Value);
+    void AddText(std::string_view Utf8);
+    // Copies a value of another row; false for a value kept as a Variant.
+    bool AddFrom(const TRowView& Row, int Column);
+    TRowView EndRow();
+    // Frees every row.
+    void Clear();
+
+    // Room for Size more bytes at the end of the row; for the cell writers.
+    unsigned char* Reserve(size_t Size);
+
+private:
+    void MoveRowToNewChunk(size_t Size);
+
+    std::vector<std::unique_ptr<unsigned char[]>> FChunks;
+    unsigned char* FRow = nullptr;   // the row being written
+    unsigned char* FEnd = nullptr;   // where its next cell goes
+    unsigned char* FLimit = nullptr; // the end of the current chunk
+    int FColumn = 0;
+    // For each column, its last text cell kept in full in the current chunk.
+    std::vector<const unsigned char*> FLastText;
+};
+
+inline const unsigned char* TRowView::Cells(int& count) const
 {
-    using namespace RowBlock;
-    const unsigned char* block = FBlock.get();
-    const size_t count = ReadAt<uint16_t>(block + 1);
-    const unsigned char* ends = block + HeaderSize;
-    size_t start, end;
-    if (block[0] & WideOffsets) {
-        start = Column == 0 ? 0 : ReadAt<uint32_t>(ends + (Column - 1) * 4);
-        end = ReadAt<uint32_t>(ends + Column * 4);
-        ends += count * 4;
-    } else {
-        start = Column == 0 ? 0 : ReadAt<uint16_t>(ends + (Column - 1) * 2);
-        end = ReadAt<uint16_t>(ends + Column * 2);
-        ends += count * 2;
-    }
-    const unsigned char* cell = ends + start;
-    return {ReadAt<uint16_t>(cell), cell + sizeof(uint16_t), end - start - sizeof(uint16_t)};
+    const unsigned char* p = FBlock + 1;
+    if (FBlock[0] & RowBlock::HasId)
+        RowBlock::ReadVarint(p);
+    count = int(RowBlock::ReadVarint(p));
+    return p;
 }
 
-inline bool TRowValues::Text(int Column, String& Text) const
+inline const unsigned char* TRowView::CellAt(int Column) const
 {
-    const TCell cell = Cell(Column);
+    int count;
+    const unsigned char* cell = Cells(count);
+    for (int i = 0; i < Column; ++i)
+        cell += RowBlock::CellSize(cell);
+    return cell;
+}
+
+inline bool TRowView::Text(int Column, String& Text) const
+{
+    const RowBlock::TCell cell = Cell(Column);
     if (cell.Type == varNull) {
         Text.clear();
         return true;
     }
     if (cell.Type != varString)
         return false;
-    Text = QString::fromUtf8(reinterpret_cast<const char*>(cell.Data), qsizetype(cell.Size));
+    Text = QString::fromUtf8(cell.Text.data(), qsizetype(cell.Text.size()));
     return true;
 }

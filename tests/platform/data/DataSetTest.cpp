@@ -616,6 +616,54 @@ TEST(DataSetFilter, OnFilterRecordAndPostedRowsThatNoLongerMatch)
     EXPECT_EQ(ds->FieldByName("序号")->GetAsInteger(), 4);
 }
 
+// A posted row has storage of its own: one that a handler set after
+// filtering began hides stays in the dataset, a row inserted while a filter
+// hides rows takes its place among all rows, an edit survives a reload, and
+// a deleted posted row's bookmark is no longer valid.
+TEST(DataSetFilter, PostedRowsStayThroughFiltersReloadsAndDeletes)
+{
+    auto ds = MakeRows(4);
+    auto numbers = [&] {
+        std::vector<int> seen;
+        for (ds->First(); !ds->GetEof(); ds->Next())
+            seen.push_back(ds->FieldByName("序号")->GetAsInteger());
+        return seen;
+    };
+    ds->SetFiltered(true);
+    ds->OnFilterRecord = [](TDataSet* d, bool& accept) { accept = d->FieldByName("序号")->GetAsInteger() % 2 == 0; };
+    ds->SetRecNo(2);
+    ds->Edit();
+    ds->FieldByName("序号")->SetAsInteger(21);
+    ds->Post();
+    EXPECT_THAT(numbers(), ElementsAre(1, 3, 4));
+    ds->SetFiltered(false);
+    EXPECT_THAT(numbers(), ElementsAre(1, 21, 3, 4));
+
+    ds->SetFiltered(true);
+    ds->Last();
+    ds->Insert();
+    ds->FieldByName("序号")->SetAsInteger(6);
+    ds->Post();
+    EXPECT_THAT(numbers(), ElementsAre(6, 4));
+    ds->SetFiltered(false);
+    EXPECT_THAT(numbers(), ElementsAre(1, 21, 3, 6, 4));
+
+    ASSERT_TRUE(ds->Locate("序号", 21, TLocateOptions()));
+    const TBookmark edited = ds->GetBookmark();
+    ds->Edit();
+    ds->FieldByName("摘要")->SetAsString("again");
+    ds->Post();
+    ds->Refresh();
+    ASSERT_TRUE(ds->BookmarkValid(edited));
+    ds->GotoBookmark(edited);
+    EXPECT_EQ(ds->FieldByName("摘要")->GetAsString(), "again");
+    ds->Delete();
+    EXPECT_FALSE(ds->BookmarkValid(edited));
+    EXPECT_THAT(numbers(), ElementsAre(1, 3, 4, 6)); // read again in the order the rows were stored
+    ds->Append();
+    ds->Close(); // the new row goes, once
+}
+
 TEST(DataSetSearch, LocateAndLookupCompareInMemory)
 {
     auto ds = MakeJournal({{1, "plain", "1"}, {2, "it's", "2"}, {3, "It'S here", "3"}, {4, "x' or '1'='1", "4"}});
