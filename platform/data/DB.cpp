@@ -168,9 +168,7 @@ void TDataSet::AppendRow(Int64 Id, const TRowValues& Values)
     const int count = values.Count();
     if (values.HoldsVariants()) {
         // A row the arena cannot keep gets a block of its own.
-        for (int i = 0; i < count; ++i)
-            FRowBuilder.AddFrom(values, i);
-        FView.emplace_back(FRowBuilder.FinishRow(Id).Release());
+        FView.emplace_back(CopyOfRow(values, Id).Release());
     } else {
         FArena.BeginRow(Id, count);
         for (int i = 0; i < count; ++i)
@@ -213,6 +211,15 @@ void TDataSet::DropEditRow()
 {
     FCalcValues.erase(FEditRow.View().Block());
     FEditRow = TRowValues();
+}
+
+// A row of its own with the values of Row and the given Id.
+TRowValues TDataSet::CopyOfRow(TRowView Row, Int64 Id)
+{
+    const unsigned char* cell = Row.FirstCell();
+    for (int i = 0, count = Row.Count(); i < count; ++i, cell = TRowView::NextCell(cell))
+        FRowBuilder.AddCell(cell);
+    return FRowBuilder.FinishRow(Id);
 }
 
 TRowValues TDataSet::NewRow()
@@ -642,10 +649,7 @@ void TDataSet::Edit()
     CheckBrowseMode();
     CheckCanModify();
     Fire(BeforeEdit);
-    const TRowView current = CurrentRow();
-    for (int i = 0; i < current.Count(); ++i)
-        FRowBuilder.AddFrom(current, i);
-    FEditRow = FRowBuilder.FinishRow(current.Id());
+    FEditRow = CopyOfRow(CurrentRow(), CurrentRow().Id());
     FEditValues.assign(FColumns.size(), Variant());
     FChanged.assign(FColumns.size(), false);
     FActive = FCurrent;
@@ -714,18 +718,19 @@ void TDataSet::Post()
     CheckRequiredFields();
     bool inserting = FState == dsInsert;
     const TRowView edited = FEditRow.View();
-    for (size_t column = 0; column < FColumns.size(); ++column) {
+    const unsigned char* cell = edited.FirstCell();
+    for (size_t column = 0; column < FColumns.size(); ++column, cell = TRowView::NextCell(cell)) {
         if (FChanged[column])
             FRowBuilder.Add(FEditValues[column]);
         else
-            FRowBuilder.AddFrom(edited, Integer(column));
+            FRowBuilder.AddCell(cell);
     }
-    const TRowValues values = FRowBuilder.Finish();
     Int64 id = edited.Id();
-    InternalPost(id, values, inserting, FChanged);
-    for (size_t column = 0; column < FColumns.size(); ++column)
-        FRowBuilder.AddFrom(values.View(), Integer(column));
-    const TRowView posted(FRowBuilder.FinishRow(id).Release()); // the dataset's own from here
+    TRowValues row = FRowBuilder.FinishRow(id);
+    InternalPost(id, row, inserting, FChanged);
+    if (id != row.View().Id()) // a new row's Id from the source
+        row = CopyOfRow(row.View(), id);
+    const TRowView posted(row.Release()); // the dataset's own from here
     const TRowView replaced = FView[FCurrent];
     FView[FCurrent] = posted;
     if (inserting) {

@@ -651,6 +651,7 @@ private:
     void DropEditRow();
     // A new row of Nulls, for the edit buffer.
     TRowValues NewRow();
+    TRowValues CopyOfRow(TRowView Row, Int64 Id);
     void KeepAllRows();
     Integer IndexOfRow(Int64 Id) const;
     void RebuildView();

@@ -41,10 +41,10 @@ void TMemDataSet::InternalPost(Int64& Id, const TRowValues& Values, bool Inserti
 {
     if (Inserting) {
         Id = ++FLastId;
-        FStored.push_back({Id, Values});
+        FStored.push_back({Id, TRowValues(Values.View())});
         return;
     }
-    FindStored(Id)->Values = Values;
+    FindStored(Id)->Values = TRowValues(Values.View());
 }
 
 void TMemDataSet::InternalDelete(Int64 Id)

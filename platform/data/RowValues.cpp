@@ -314,17 +314,17 @@ void TRowValuesBuilder::Add(const Variant& Value)
     ++FCount;
 }
 
-void TRowValuesBuilder::AddFrom(const TRowView& Row, int Column)
+void TRowValuesBuilder::AddCell(const unsigned char* Cell)
 {
-    const TCell cell = Row.Cell(Column);
-    if (cell.Held) {
-        Add(*cell.Held);
-        return;
+    if (Cell[0] == RepeatedText) {
+        AddText(DecodeCell(Cell).Text);
+    } else if (Cell[0] == HeldCell) {
+        Add(*DecodeCell(Cell).Held);
+    } else {
+        const size_t size = CellSize(Cell);
+        std::memcpy(Reserve(size), Cell, size);
+        ++FCount;
     }
-    if (cell.Type == varString)
-        AddText(cell.Text);
-    else
-        Add(Variant::FromBits(cell.Type, cell.Bits));
 }
 
 TRowValues TRowValuesBuilder::Finish()

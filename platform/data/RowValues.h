@@ -144,12 +144,19 @@ public:
     bool Utf8(int Column, std::string_view& Text) const;
     std::vector<Variant> Unpacked() const;
     RowBlock::TCell Cell(int Column) const { return RowBlock::DecodeCell(CellAt(Column)); }
+    const unsigned char* CellAt(int Column) const;
+    // The packed cells one after the other, for walking a whole row once.
+    const unsigned char* FirstCell() const
+    {
+        int count;
+        return Cells(count);
+    }
+    static const unsigned char* NextCell(const unsigned char* Cell) { return Cell + RowBlock::CellSize(Cell); }
     bool HoldsVariants() const { return FBlock && (FBlock[0] & RowBlock::HeldVariants); }
     bool InArena() const { return FBlock && (FBlock[0] & RowBlock::InArena); }
 
 private:
     const unsigned char* Cells(int& count) const;
-    const unsigned char* CellAt(int Column) const;
 
     const unsigned char* FBlock = nullptr;
 };
@@ -200,7 +207,9 @@ public:
     void AddText(std::string_view Utf8);
     void Add(const Variant& Value);
     // Copies a value of another row.
-    void AddFrom(const TRowView& Row, int Column);
+    void AddFrom(const TRowView& Row, int Column) { AddCell(Row.CellAt(Column)); }
+    // Copies a packed cell of another row (TRowView::FirstCell).
+    void AddCell(const unsigned char* Cell);
     // The row of the values added since the last one; the builder is empty
     // again afterwards.
     TRowValues Finish();
