@@ -8,6 +8,7 @@
 
 #include <QPainter>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -98,6 +99,86 @@ void MovePixels(QImage& image, const QRect& target, Integer dx, Integer dy)
         const uchar* from = image.constScanLine(y - dy) + (target.left() - dx) * pixelBytes;
         std::memmove(to, from, size_t(rowBytes));
     }
+}
+
+// An image of Size over the rows of Buffer from Top on; it keeps the buffer
+// alive as long as it (or a copy of it) lives.
+QImage ViewOfRows(const std::shared_ptr<uchar[]>& buffer, int top, const QSize& size)
+{
+    const qsizetype rowBytes = qsizetype(size.width()) * 4;
+    return QImage(buffer.get() + top * rowBytes, size.width(), size.height(), rowBytes, QImage::Format_RGB32,
+                  [](void* held) { delete static_cast<std::shared_ptr<uchar[]>*>(held); },
+                  new std::shared_ptr<uchar[]>(buffer));
+}
+
+// True when the backing image views the bridge's scroll buffer and no copy
+// of the image shares its pixels, so that moving rows in the buffer changes
+// this image alone. (A copy makes the next scroll take a new buffer.)
+bool ViewsScrollRows(const TWidgetBridge& bridge)
+{
+    const TWidgetBridge::TScrollRows& rows = bridge.ScrollRows;
+    const QImage& image = bridge.Backing;
+    return rows.Buffer && image.isDetached() &&
+           image.constBits() == rows.Buffer.get() + rows.Top * image.bytesPerLine();
+}
+
+// Puts the backing image in the middle of a buffer twice its height.
+void GiveScrollRows(TWidgetBridge& bridge)
+{
+    const QImage old = bridge.Backing;
+    const int height = old.height();
+    TWidgetBridge::TScrollRows& rows = bridge.ScrollRows;
+    rows.Rows = 2 * height;
+    rows.Top = height / 2;
+    rows.Buffer.reset(new uchar[size_t(rows.Rows) * size_t(old.bytesPerLine())]);
+    bridge.Backing = ViewOfRows(rows.Buffer, rows.Top, old.size());
+    std::memcpy(bridge.Backing.bits(), old.constBits(), size_t(old.sizeInBytes()));
+}
+
+// The vertical scrolls that move the image's view: dy rows at most half the
+// slack, landing across the client's whole width.
+bool ScrollsByView(const QImage& image, const QRect& client, const QRect& landed, Integer dx, Integer dy)
+{
+    return image.format() == QImage::Format_RGB32 && dx == 0 && dy != 0 && std::abs(dy) <= image.height() / 2 &&
+           !landed.isEmpty() && landed.left() == client.left() && landed.right() == client.right();
+}
+
+// Moves the pixels that land on Target by (0, dy) by starting the image dy
+// rows higher or lower in its buffer. The pixels that must stay (outside
+// Target: fixed rows, the frame, what the move uncovers) are copied back
+// from their old rows, in the order that never reads a row already
+// overwritten. When the view would leave the buffer, the image first goes
+// back to the middle: one whole copy every half height of rows scrolled.
+void MoveView(TWidgetBridge& bridge, const QRect& target, Integer dy)
+{
+    if (!ViewsScrollRows(bridge))
+        GiveScrollRows(bridge);
+    TWidgetBridge::TScrollRows& rows = bridge.ScrollRows;
+    const QSize size = bridge.Backing.size();
+    const qsizetype rowBytes = bridge.Backing.bytesPerLine();
+    uchar* buffer = rows.Buffer.get();
+    if (rows.Top - dy < 0 || rows.Top - dy + size.height() > rows.Rows) {
+        const int middle = (rows.Rows - size.height()) / 2;
+        std::memmove(buffer + middle * rowBytes, buffer + rows.Top * rowBytes, size_t(size.height() * rowBytes));
+        rows.Top = middle;
+    }
+    const int oldTop = rows.Top;
+    rows.Top -= dy;
+    const qsizetype left = target.left() * 4;
+    const qsizetype right = (target.right() + 1) * 4;
+    const bool sides = left > 0 || right < rowBytes;
+    for (int i = 0; i < size.height(); ++i) {
+        const int y = dy > 0 ? i : size.height() - 1 - i;
+        const uchar* from = buffer + (oldTop + y) * rowBytes;
+        uchar* to = buffer + (rows.Top + y) * rowBytes;
+        if (y < target.top() || y > target.bottom()) {
+            std::memmove(to, from, size_t(rowBytes));
+        } else if (sides) {
+            std::memmove(to, from, size_t(left));
+            std::memmove(to + right, from + right, size_t(rowBytes - right));
+        }
+    }
+    bridge.Backing = ViewOfRows(rows.Buffer, rows.Top, size);
 }
 
 } // namespace
@@ -268,7 +349,10 @@ Integer ScrollWindowEx(HWND wnd, Integer dx, Integer dy, const TRect* scroll, co
     const QRegion uncovered = QRegion(source & limit) - landed;
 
     gdi::EndKeptPainters(image); // a paint in progress must let go of the image
-    MovePixels(*image, landed, dx, dy);
+    if (ScrollsByView(*image, client, landed, dx, dy))
+        MoveView(*bridge, landed, dy);
+    else
+        MovePixels(*image, landed, dx, dy);
     const QRegion pending = bridge->Invalid & source;
     const QRegion movedPending = pending.translated(dx, dy) & limit;
     bridge->Invalid = (bridge->Invalid - source) + movedPending;

@@ -10,6 +10,7 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <memory>
 #include <set>
 
 // Turns the Qt events of one control's widget into window messages.
@@ -48,7 +49,15 @@ public:
     DWORD LayeredFlags = 0;
     COLORREF LayeredKey = 0;
     Byte LayeredAlpha = 255;
+    // What window contexts draw into and the screen shows. A window that
+    // scrolls keeps these pixels inside a taller buffer (ScrollRows), so a
+    // vertical scroll moves which rows the image views instead of the pixels.
     QImage Backing;
+    struct TScrollRows {
+        std::shared_ptr<uchar[]> Buffer; // also held by each image viewing it
+        int Rows = 0;                    // the buffer's height
+        int Top = 0;                     // the buffer row Backing starts at
+    } ScrollRows;
     // The cursor of the window's class: what a Qt control shows by itself,
     // else the arrow.
     HCURSOR ClassCursor = 0;
