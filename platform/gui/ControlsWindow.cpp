@@ -8,7 +8,6 @@
 
 #include <QPainter>
 
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -135,11 +134,13 @@ void GiveScrollRows(TWidgetBridge& bridge)
     std::memcpy(bridge.Backing.bits(), old.constBits(), size_t(old.sizeInBytes()));
 }
 
-// The vertical scrolls that move the image's view: dy rows at most half the
-// slack, landing across the client's whole width.
+// The vertical scrolls that move the image's view: those landing across the
+// client's whole width, by at most half the image's height (beyond that,
+// copying back what stays costs more than moving what lands).
 bool ScrollsByView(const QImage& image, const QRect& client, const QRect& landed, Integer dx, Integer dy)
 {
-    return image.format() == QImage::Format_RGB32 && dx == 0 && dy != 0 && std::abs(dy) <= image.height() / 2 &&
+    const Integer reach = image.height() / 2;
+    return image.format() == QImage::Format_RGB32 && dx == 0 && dy != 0 && dy >= -reach && dy <= reach &&
            !landed.isEmpty() && landed.left() == client.left() && landed.right() == client.right();
 }
 
@@ -148,7 +149,8 @@ bool ScrollsByView(const QImage& image, const QRect& client, const QRect& landed
 // Target: fixed rows, the frame, what the move uncovers) are copied back
 // from their old rows, in the order that never reads a row already
 // overwritten. When the view would leave the buffer, the image first goes
-// back to the middle: one whole copy every half height of rows scrolled.
+// to the buffer's other end, with all the slack ahead of it: one whole copy
+// for every image height of rows scrolled one way.
 void MoveView(TWidgetBridge& bridge, const QRect& target, Integer dy)
 {
     if (!ViewsScrollRows(bridge))
@@ -158,9 +160,9 @@ void MoveView(TWidgetBridge& bridge, const QRect& target, Integer dy)
     const qsizetype rowBytes = bridge.Backing.bytesPerLine();
     uchar* buffer = rows.Buffer.get();
     if (rows.Top - dy < 0 || rows.Top - dy + size.height() > rows.Rows) {
-        const int middle = (rows.Rows - size.height()) / 2;
-        std::memmove(buffer + middle * rowBytes, buffer + rows.Top * rowBytes, size_t(size.height() * rowBytes));
-        rows.Top = middle;
+        const int start = dy > 0 ? rows.Rows - size.height() : 0;
+        std::memmove(buffer + start * rowBytes, buffer + rows.Top * rowBytes, size_t(size.height() * rowBytes));
+        rows.Top = start;
     }
     const int oldTop = rows.Top;
     rows.Top -= dy;
