@@ -9,6 +9,10 @@
 #include <QPainter>
 
 #include <cstring>
+#include <numeric>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -100,38 +104,69 @@ void MovePixels(QImage& image, const QRect& target, Integer dx, Integer dy)
     }
 }
 
-// An image of Size over the rows of Buffer from Top on; it keeps the buffer
-// alive as long as it (or a copy of it) lives.
-QImage ViewOfRows(const std::shared_ptr<uchar[]>& buffer, int top, const QSize& size)
+// Bytes mapped twice, one copy right after the other; nullptr when the
+// system cannot.
+std::shared_ptr<uchar> MapRing(size_t bytes)
 {
-    const qsizetype rowBytes = qsizetype(size.width()) * 4;
-    return QImage(buffer.get() + top * rowBytes, size.width(), size.height(), rowBytes, QImage::Format_RGB32,
-                  [](void* held) { delete static_cast<std::shared_ptr<uchar[]>*>(held); },
-                  new std::shared_ptr<uchar[]>(buffer));
+    const int file = memfd_create("backing image", MFD_CLOEXEC);
+    if (file < 0)
+        return nullptr;
+    void* base = MAP_FAILED;
+    if (ftruncate(file, off_t(bytes)) == 0)
+        base = mmap(nullptr, 2 * bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const auto mapCopy = [&](size_t offset) {
+        return mmap(static_cast<uchar*>(base) + offset, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED,
+                    file, 0) != MAP_FAILED;
+    };
+    const bool mapped = base != MAP_FAILED && mapCopy(0) && mapCopy(bytes);
+    close(file);
+    if (!mapped) {
+        if (base != MAP_FAILED)
+            munmap(base, 2 * bytes);
+        return nullptr;
+    }
+    return std::shared_ptr<uchar>(static_cast<uchar*>(base), [bytes](uchar* p) { munmap(p, 2 * bytes); });
 }
 
-// True when the backing image views the bridge's scroll buffer and no copy
-// of the image shares its pixels, so that moving rows in the buffer changes
-// this image alone. (A copy makes the next scroll take a new buffer.)
+// An image of Size over the ring's rows from Top on; it keeps the ring
+// mapped as long as it (or a copy of it) lives.
+QImage ViewOfRows(const std::shared_ptr<uchar>& ring, int top, const QSize& size)
+{
+    const qsizetype rowBytes = qsizetype(size.width()) * 4;
+    return QImage(ring.get() + top * rowBytes, size.width(), size.height(), rowBytes, QImage::Format_RGB32,
+                  [](void* held) { delete static_cast<std::shared_ptr<uchar>*>(held); },
+                  new std::shared_ptr<uchar>(ring));
+}
+
+// True when the backing image views the bridge's ring and no copy of the
+// image shares its pixels, so that moving rows in the ring changes this
+// image alone. (A copy makes the next scroll take a new ring.)
 bool ViewsScrollRows(const TWidgetBridge& bridge)
 {
     const TWidgetBridge::TScrollRows& rows = bridge.ScrollRows;
     const QImage& image = bridge.Backing;
-    return rows.Buffer && image.isDetached() &&
-           image.constBits() == rows.Buffer.get() + rows.Top * image.bytesPerLine();
+    return rows.Ring && image.isDetached() && image.constBits() == rows.Ring.get() + rows.Top * image.bytesPerLine();
 }
 
-// Puts the backing image in the middle of a buffer twice its height.
-void GiveScrollRows(TWidgetBridge& bridge)
+// Moves the backing image into a ring of at least half as many rows again,
+// rounded up so that the ring fills whole pages. False when no ring could
+// be made.
+bool GiveScrollRows(TWidgetBridge& bridge)
 {
     const QImage old = bridge.Backing;
-    const int height = old.height();
+    const size_t rowBytes = size_t(old.bytesPerLine());
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const int rowsPerPageRun = int(page / std::gcd(rowBytes, page));
+    const int wanted = old.height() + old.height() / 2;
     TWidgetBridge::TScrollRows& rows = bridge.ScrollRows;
-    rows.Rows = 2 * height;
-    rows.Top = height / 2;
-    rows.Buffer.reset(new uchar[size_t(rows.Rows) * size_t(old.bytesPerLine())]);
-    bridge.Backing = ViewOfRows(rows.Buffer, rows.Top, old.size());
+    rows.Rows = (wanted + rowsPerPageRun - 1) / rowsPerPageRun * rowsPerPageRun;
+    rows.Top = 0;
+    rows.Ring = MapRing(size_t(rows.Rows) * rowBytes);
+    if (!rows.Ring)
+        return false;
+    bridge.Backing = ViewOfRows(rows.Ring, rows.Top, old.size());
     std::memcpy(bridge.Backing.bits(), old.constBits(), size_t(old.sizeInBytes()));
+    return true;
 }
 
 // The vertical scrolls that move the image's view: those landing across the
@@ -145,42 +180,33 @@ bool ScrollsByView(const QImage& image, const QRect& client, const QRect& landed
 }
 
 // Moves the pixels that land on Target by (0, dy) by starting the image dy
-// rows higher or lower in its buffer. The pixels that must stay (outside
+// rows higher or lower in its ring. The pixels that must stay (outside
 // Target: fixed rows, the frame, what the move uncovers) are copied back
 // from their old rows, in the order that never reads a row already
-// overwritten. When the view would leave the buffer, the image first goes
-// to the buffer's other end, with all the slack ahead of it: one whole copy
-// for every image height of rows scrolled one way.
+// overwritten; the ring holds the old and the new rows apart.
 void MoveView(TWidgetBridge& bridge, const QRect& target, Integer dy)
 {
-    if (!ViewsScrollRows(bridge))
-        GiveScrollRows(bridge);
     TWidgetBridge::TScrollRows& rows = bridge.ScrollRows;
     const QSize size = bridge.Backing.size();
     const qsizetype rowBytes = bridge.Backing.bytesPerLine();
-    uchar* buffer = rows.Buffer.get();
-    if (rows.Top - dy < 0 || rows.Top - dy + size.height() > rows.Rows) {
-        const int start = dy > 0 ? rows.Rows - size.height() : 0;
-        std::memmove(buffer + start * rowBytes, buffer + rows.Top * rowBytes, size_t(size.height() * rowBytes));
-        rows.Top = start;
-    }
+    uchar* ring = rows.Ring.get();
     const int oldTop = rows.Top;
-    rows.Top -= dy;
+    rows.Top = (rows.Top - dy + rows.Rows) % rows.Rows;
     const qsizetype left = target.left() * 4;
     const qsizetype right = (target.right() + 1) * 4;
     const bool sides = left > 0 || right < rowBytes;
     for (int i = 0; i < size.height(); ++i) {
         const int y = dy > 0 ? i : size.height() - 1 - i;
-        const uchar* from = buffer + (oldTop + y) * rowBytes;
-        uchar* to = buffer + (rows.Top + y) * rowBytes;
+        const uchar* from = ring + (oldTop + y) * rowBytes;
+        uchar* to = ring + (rows.Top + y) * rowBytes;
         if (y < target.top() || y > target.bottom()) {
-            std::memmove(to, from, size_t(rowBytes));
+            std::memcpy(to, from, size_t(rowBytes));
         } else if (sides) {
-            std::memmove(to, from, size_t(left));
-            std::memmove(to + right, from + right, size_t(rowBytes - right));
+            std::memcpy(to, from, size_t(left));
+            std::memcpy(to + right, from + right, size_t(rowBytes - right));
         }
     }
-    bridge.Backing = ViewOfRows(rows.Buffer, rows.Top, size);
+    bridge.Backing = ViewOfRows(rows.Ring, rows.Top, size);
 }
 
 } // namespace
@@ -351,7 +377,7 @@ Integer ScrollWindowEx(HWND wnd, Integer dx, Integer dy, const TRect* scroll, co
     const QRegion uncovered = QRegion(source & limit) - landed;
 
     gdi::EndKeptPainters(image); // a paint in progress must let go of the image
-    if (ScrollsByView(*image, client, landed, dx, dy))
+    if (ScrollsByView(*image, client, landed, dx, dy) && (ViewsScrollRows(*bridge) || GiveScrollRows(*bridge)))
         MoveView(*bridge, landed, dy);
     else
         MovePixels(*image, landed, dx, dy);

@@ -50,13 +50,16 @@ public:
     COLORREF LayeredKey = 0;
     Byte LayeredAlpha = 255;
     // What window contexts draw into and the screen shows. A window that
-    // scrolls keeps these pixels inside a taller buffer (ScrollRows), so a
+    // scrolls keeps these pixels in a ring of rows (ScrollRows), so that a
     // vertical scroll moves which rows the image views instead of the pixels.
     QImage Backing;
     struct TScrollRows {
-        std::shared_ptr<uchar[]> Buffer; // also held by each image viewing it
-        int Rows = 0;                    // the buffer's height
-        int Top = 0;                     // the buffer row Backing starts at
+        // The ring's rows, mapped twice in a row: a run of rows starting
+        // anywhere in the first copy reads on into the second. Also held by
+        // each image viewing it.
+        std::shared_ptr<uchar> Ring;
+        int Rows = 0; // the ring's rows
+        int Top = 0;  // the ring row Backing starts at
     } ScrollRows;
     // The cursor of the window's class: what a Qt control shows by itself,
     // else the arrow.

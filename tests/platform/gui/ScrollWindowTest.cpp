@@ -26,8 +26,13 @@ protected:
     }
 };
 
+// The client's width. The image's rows (its width plus the frame) fill a
+// page of memory exactly, so that any slack kept for scrolling is as small
+// as it can be.
+constexpr Integer ClientWidth = 1022;
+
 struct ScrollFixture : FormFixture {
-    TFramedBox* Box = Add<TFramedBox>(0, 0, 62, 102);
+    TFramedBox* Box = Add<TFramedBox>(0, 0, ClientWidth + 2, 102);
     QImage Expected; // what the backing image must hold
     QPoint Client;   // the client area's origin in the image
 
@@ -47,7 +52,7 @@ struct ScrollFixture : FormFixture {
     {
         for (int y = 0; y < Image().height(); ++y)
             for (int x = 0; x < Image().width(); ++x)
-                Image().setPixel(x, y, qRgb(x, y & 0xFF, (y >> 8) * 16 + Shade));
+                Image().setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x >> 8) * 16 + (y >> 8) * 64 + Shade));
         Expected = Image().copy();
     }
 
@@ -57,11 +62,13 @@ struct ScrollFixture : FormFixture {
         const QRect client = ToQRect(Box->GetClientRect()).translated(Client);
         const QRect source = (Scroll ? ToQRect(*Scroll).translated(Client) : client) & client;
         const QRect limit = (Clip ? ToQRect(*Clip).translated(Client) : client) & client;
+        const QRect landed = source.translated(Dx, Dy) & limit;
+        if (landed.isEmpty())
+            return;
         const QImage before = Expected.copy();
-        for (int y = 0; y < Expected.height(); ++y)
-            for (int x = 0; x < Expected.width(); ++x)
-                if (limit.contains(x, y) && source.contains(x - Dx, y - Dy))
-                    Expected.setPixel(x, y, before.pixel(x - Dx, y - Dy));
+        QPainter painter(&Expected);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(landed.topLeft(), before, landed.translated(-Dx, -Dy));
     }
 
     void Scroll(const TRect* Scroll, const TRect* Clip, Integer Dx, Integer Dy)
@@ -87,12 +94,15 @@ struct ScrollFixture : FormFixture {
 // Where the image first differs from the expected pixels, or "" if nowhere.
 std::string FirstDifference(const QImage& Actual, const QImage& Expected)
 {
-    if (Actual.size() != Expected.size())
-        return "the image's size changed";
-    for (int y = 0; y < Actual.height(); ++y)
+    if (Actual.size() != Expected.size() || Actual.format() != Expected.format())
+        return "the image's size or format changed";
+    for (int y = 0; y < Actual.height(); ++y) {
+        const auto* actual = reinterpret_cast<const QRgb*>(Actual.constScanLine(y));
+        const auto* expected = reinterpret_cast<const QRgb*>(Expected.constScanLine(y));
         for (int x = 0; x < Actual.width(); ++x)
-            if ((Actual.pixel(x, y) & 0xFFFFFF) != (Expected.pixel(x, y) & 0xFFFFFF))
+            if ((actual[x] & 0xFFFFFF) != (expected[x] & 0xFFFFFF))
                 return "first differs at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    }
     return "";
 }
 
@@ -103,9 +113,9 @@ std::string FirstDifference(const QImage& Actual, const QImage& Expected)
 // window's context between scrolls.
 TEST(ScrollWindow, PixelsMoveWhereTheyLandAndStayElsewhere)
 {
-    const TRect titleRowsKept = Rect(0, 20, 60, 80);
+    const TRect titleRowsKept = Rect(0, 20, ClientWidth, 80);
     const TRect narrow = Rect(10, 0, 50, 100);
-    const TRect clipRows = Rect(0, 15, 60, 85);
+    const TRect clipRows = Rect(0, 15, ClientWidth, 85);
     const TRect clipBox = Rect(5, 15, 55, 85);
     struct Case {
         const char* Name;
