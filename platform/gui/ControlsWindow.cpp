@@ -130,9 +130,8 @@ std::shared_ptr<uchar> MapRing(size_t bytes)
 
 // An image of Size over the ring's rows from Top on; it keeps the ring
 // mapped as long as it (or a copy of it) lives.
-QImage ViewOfRows(const std::shared_ptr<uchar>& ring, int top, const QSize& size)
+QImage ViewOfRows(const std::shared_ptr<uchar>& ring, qsizetype rowBytes, int top, const QSize& size)
 {
-    const qsizetype rowBytes = qsizetype(size.width()) * 4;
     return QImage(ring.get() + top * rowBytes, size.width(), size.height(), rowBytes, QImage::Format_RGB32,
                   [](void* held) { delete static_cast<std::shared_ptr<uchar>*>(held); },
                   new std::shared_ptr<uchar>(ring));
@@ -148,13 +147,15 @@ bool ViewsScrollRows(const TWidgetBridge& bridge)
     return rows.Ring && image.isDetached() && image.constBits() == rows.Ring.get() + rows.Top * image.bytesPerLine();
 }
 
-// Moves the backing image into a ring of at least half as many rows again,
-// rounded up so that the ring fills whole pages. False when no ring could
-// be made.
+// Moves the backing image into a ring of at least half as many rows again.
+// Rows are padded to a multiple of 64 bytes, so that a whole number of
+// pages holds at most 64 rows and the ring needs few rows beyond that.
+// False when no ring could be made.
 bool GiveScrollRows(TWidgetBridge& bridge)
 {
     const QImage old = bridge.Backing;
-    const size_t rowBytes = size_t(old.bytesPerLine());
+    const size_t pixelBytes = size_t(old.width()) * 4;
+    const size_t rowBytes = (pixelBytes + 63) / 64 * 64;
     const size_t page = size_t(sysconf(_SC_PAGESIZE));
     const int rowsPerPageRun = int(page / std::gcd(rowBytes, page));
     const int wanted = old.height() + old.height() / 2;
@@ -164,8 +165,9 @@ bool GiveScrollRows(TWidgetBridge& bridge)
     rows.Ring = MapRing(size_t(rows.Rows) * rowBytes);
     if (!rows.Ring)
         return false;
-    bridge.Backing = ViewOfRows(rows.Ring, rows.Top, old.size());
-    std::memcpy(bridge.Backing.bits(), old.constBits(), size_t(old.sizeInBytes()));
+    bridge.Backing = ViewOfRows(rows.Ring, qsizetype(rowBytes), rows.Top, old.size());
+    for (int y = 0; y < old.height(); ++y)
+        std::memcpy(bridge.Backing.scanLine(y), old.constScanLine(y), pixelBytes);
     return true;
 }
 
@@ -192,21 +194,22 @@ void MoveView(TWidgetBridge& bridge, const QRect& target, Integer dy)
     uchar* ring = rows.Ring.get();
     const int oldTop = rows.Top;
     rows.Top = (rows.Top - dy + rows.Rows) % rows.Rows;
+    const qsizetype pixelBytes = qsizetype(size.width()) * 4;
     const qsizetype left = target.left() * 4;
     const qsizetype right = (target.right() + 1) * 4;
-    const bool sides = left > 0 || right < rowBytes;
+    const bool sides = left > 0 || right < pixelBytes;
     for (int i = 0; i < size.height(); ++i) {
         const int y = dy > 0 ? i : size.height() - 1 - i;
         const uchar* from = ring + (oldTop + y) * rowBytes;
         uchar* to = ring + (rows.Top + y) * rowBytes;
         if (y < target.top() || y > target.bottom()) {
-            std::memcpy(to, from, size_t(rowBytes));
+            std::memcpy(to, from, size_t(pixelBytes));
         } else if (sides) {
             std::memcpy(to, from, size_t(left));
-            std::memcpy(to + right, from + right, size_t(rowBytes - right));
+            std::memcpy(to + right, from + right, size_t(pixelBytes - right));
         }
     }
-    bridge.Backing = ViewOfRows(rows.Ring, rows.Top, size);
+    bridge.Backing = ViewOfRows(rows.Ring, rowBytes, rows.Top, size);
 }
 
 } // namespace
