@@ -6,6 +6,21 @@
 
 #include <functional>
 
+// Host code built for AVX (Qt's hashing of strings among it) may return
+// with the upper halves of the vector registers still in use. While they
+// are, each SSE instruction of the engine and of the maths library pays a
+// state penalty (a loop of Sin calls runs ten times slower). Clearing them
+// changes no value; the engine does it whenever host code hands control
+// back to it. Inline: every call of a host function does it.
+extern const bool kvCpuHasAvx;
+inline void kvClearUpperVectorState()
+{
+#if defined(__x86_64__)
+    if (kvCpuHasAvx)
+        asm volatile("vzeroupper");
+#endif
+}
+
 // Runs Work on the engine's stack of the calling thread; directly when it
 // already runs there. An exception Work raises leaves through the caller.
 void kvRunOnScriptStack(const std::function<void()>& Work);
