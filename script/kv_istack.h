@@ -8,14 +8,16 @@
 
 // Host code built for AVX (Qt's hashing of strings among it) may return
 // with the upper halves of the vector registers still in use. While they
-// are, each SSE instruction of the engine and of the maths library pays a
-// state penalty (a loop of Sin calls runs ten times slower). Clearing them
-// changes no value; the engine does it whenever host code hands control
-// back to it. Inline: every call of a host function does it.
+// are, each switch between the engine's SSE instructions and the maths
+// library's AVX code pays a state penalty (a loop of Sin calls ran three
+// times slower). Clearing them changes no value; the engine does it
+// whenever host code hands control back to it. Inline: every call of a
+// host function does it. An engine built for AVX mixes in no SSE
+// instructions, and there it does nothing.
 extern const bool kvCpuHasAvx;
 inline void kvClearUpperVectorState()
 {
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(__AVX__)
     if (kvCpuHasAvx)
         asm volatile("vzeroupper");
 #endif

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(__AVX__)
 #include <cpuid.h>
 #endif
 
@@ -271,7 +271,7 @@ TEST(ScriptCalls, EvaluateReachesTheRunningProcedureAlsoWhenItRanBeforeTheFirstE
     EXPECT_EQ(Str(seen.join(u' ')), "44");
 }
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(__AVX__)
 namespace {
 
 // Whether the processor reports the upper halves of the AVX registers as
