@@ -27,8 +27,8 @@ protected:
 };
 
 // The client's width. The image's rows (its width plus the frame) fill a
-// page of memory exactly, so that any slack kept for scrolling is as small
-// as it can be.
+// 4 KiB page exactly, so that any slack kept for scrolling is as small as
+// it can be.
 constexpr Integer ClientWidth = 1022;
 
 struct ScrollFixture : FormFixture {
@@ -56,7 +56,8 @@ struct ScrollFixture : FormFixture {
         Expected = Image().copy();
     }
 
-    // The image's pixels after the scroll, worked out pixel by pixel.
+    // The image's pixels after the scroll: what lands inside the clip comes
+    // from the scroll rectangle, (Dx, Dy) away; everything else stays.
     void ScrollExpected(const TRect* Scroll, const TRect* Clip, Integer Dx, Integer Dy)
     {
         const QRect client = ToQRect(Box->GetClientRect()).translated(Client);
