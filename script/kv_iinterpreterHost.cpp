@@ -84,6 +84,7 @@ void TkvPropertyHelper::WritePublished(TObject* Instance, const Variant& AValue)
 
 Variant TkvPropertyHelper::GetValue()
 {
+    const auto clearVectorState = qScopeGuard(kvClearUpperVectorState);
     Variant result = Null();
     if (IsPublished) {
         if (TObject* instance = kvVarToObject(ParentValue))
@@ -98,6 +99,7 @@ Variant TkvPropertyHelper::GetValue()
 
 void TkvPropertyHelper::SetValue(const Variant& AValue)
 {
+    const auto clearVectorState = qScopeGuard(kvClearUpperVectorState);
     if (ReadOnly)
         return;
     if (IsPublished) {
@@ -156,6 +158,7 @@ Variant TkvMethodHelper::CallArray(TObject* Instance, const String& CallName, Va
 
 Variant TkvMethodHelper::GetValue()
 {
+    const auto clearVectorState = qScopeGuard(kvClearUpperVectorState);
     if (!ArrayCallback && !ModuleCallback)
         return Variant(0);
     // A function of no class, called without an object: there is no
@@ -178,6 +181,7 @@ Variant TkvMethodHelper::GetValue()
 
 void TkvMethodHelper::SetValue(const Variant& AValue)
 {
+    const auto clearVectorState = qScopeGuard(kvClearUpperVectorState);
     if (!IsIndexMethod || (!ArrayCallback && !ModuleCallback))
         return;
     TObject* instance;

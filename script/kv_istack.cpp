@@ -19,6 +19,15 @@
 
 constinit thread_local const char* kvStackLimit = nullptr;
 
+#if defined(__x86_64__)
+const bool kvCpuHasAvx = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+}();
+#else
+const bool kvCpuHasAvx = false;
+#endif
+
 namespace {
 
 // Work, with an allocation failure turned into the platform's error.
@@ -156,6 +165,7 @@ TScriptStack& ThreadStack()
 
 void kvRunOnScriptStack(const std::function<void()>& Work)
 {
+    kvClearUpperVectorState();
     TScriptStack& stack = ThreadStack();
     if (stack.Active())
         Work();

@@ -6,6 +6,23 @@
 
 #include <functional>
 
+// Host code built for AVX (Qt's hashing of strings among it) may return
+// with the upper halves of the vector registers still in use. While they
+// are, each switch between the engine's SSE instructions and the maths
+// library's AVX code pays a state penalty (a loop of Sin calls ran three
+// times slower). Clearing them changes no value; the engine does it
+// whenever host code hands control back to it. Inline: every call of a
+// host function does it. An engine built for AVX mixes in no SSE
+// instructions, and there it does nothing.
+extern const bool kvCpuHasAvx;
+inline void kvClearUpperVectorState()
+{
+#if defined(__x86_64__) && !defined(__AVX__)
+    if (kvCpuHasAvx)
+        asm volatile("vzeroupper");
+#endif
+}
+
 // Runs Work on the engine's stack of the calling thread; directly when it
 // already runs there. An exception Work raises leaves through the caller.
 void kvRunOnScriptStack(const std::function<void()>& Work);

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__x86_64__) && !defined(__AVX__)
+#include <cpuid.h>
+#endif
+
 using namespace kvtest;
 
 TEST(ScriptCalls, RecursionPutsBackEveryLocal)
@@ -266,3 +270,50 @@ TEST(ScriptCalls, EvaluateReachesTheRunningProcedureAlsoWhenItRanBeforeTheFirstE
     runner.Script.Execute();
     EXPECT_EQ(Str(seen.join(u' ')), "44");
 }
+
+#if defined(__x86_64__) && !defined(__AVX__)
+namespace {
+
+// Whether the processor reports the upper halves of the AVX registers as
+// in use; false where it cannot tell.
+bool UpperHalvesInUse()
+{
+    unsigned eax, ebx, ecx, edx;
+    if (!__builtin_cpu_supports("avx") || !__get_cpuid_count(0xd, 1, &eax, &ebx, &ecx, &edx) || !(eax & 4))
+        return false;
+    unsigned low, high;
+    asm volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(1));
+    return low & 4;
+}
+
+void UseUpperHalves()
+{
+    asm volatile("vpcmpeqd %%ymm0, %%ymm0, %%ymm0" ::: "xmm0");
+}
+
+} // namespace
+
+TEST(ScriptCalls, HostCodeLeavesNoUpperVectorHalvesInUse)
+{
+    // Host code that ends with the upper halves in use (Qt's string hashing
+    // does) would make every SSE instruction of the script pay a penalty.
+    if (!__builtin_cpu_supports("avx"))
+        GTEST_SKIP() << "no AVX";
+    UseUpperHalves();
+    if (!UpperHalvesInUse())
+        GTEST_SKIP() << "the processor does not report the registers' state";
+    TRunner runner;
+    runner.Host([&runner] {
+        runner.Script.AddMethod(QStringLiteral("function InUse: Boolean"),
+                                [](TObject*, TClass, const String&, TkvMethodHelper*) { return Variant(UpperHalvesInUse()); });
+        runner.Script.AddMethod(QStringLiteral("procedure UseThem"), [](TObject*, TClass, const String&, TkvMethodHelper*) {
+            UseUpperHalves();
+            return Variant();
+        });
+    });
+    runner.Compile(QStringLiteral("begin Print(InUse); UseThem; Print(InUse) end."));
+    UseUpperHalves();
+    runner.Script.Execute();
+    EXPECT_EQ(runner.Output.join(u' '), QStringLiteral("False False"));
+}
+#endif
