@@ -321,8 +321,7 @@ void TRowValuesBuilder::AddCell(const unsigned char* Cell)
     } else if (Cell[0] == HeldCell) {
         Add(*DecodeCell(Cell).Held);
     } else {
-        const size_t size = CellSize(Cell);
-        std::memcpy(Reserve(size), Cell, size);
+        FData.insert(FData.end(), Cell, Cell + CellSize(Cell));
         ++FCount;
     }
 }
