@@ -55,6 +55,7 @@ void TkvAssignmentStmt::Prepare()
     WriteTo = AssignTarget->Kind == dkVariable ? AssignTarget->Target : AssignTarget;
     ReadFrom = kvExpressionTop(AssignSource);
     WriteSlot = kvValueSlot(WriteTo);
+    ReadSlot = kvValueSlot(ReadFrom);
     Compound = IsCompound();
 }
 
@@ -75,9 +76,9 @@ inline void TkvAssignmentStmt::Assign()
         AssignOtherwise();
         return;
     }
-    Variant value = ReadFrom->GetValue();
+    Variant value = ReadSlot ? kvCopyValue(*ReadSlot) : ReadFrom->GetValue();
     if (!WriteTo->ReadOnly)
-        *WriteSlot = std::move(value);
+        kvMoveValue(*WriteSlot, value);
 }
 
 void TkvAssignmentStmt::AssignOtherwise()
