@@ -242,7 +242,7 @@ private:
 {
     {
         TCallFrame frame(Proc);
-        Proc->LocalScript->RootStatement->RunBlock();
+        Proc->LocalScript->RootStatement->RunBody();
     }
     // Result is a plain variable.
     return Proc->IsFunc ? kvCopyValue(Proc->Target->Value) : Null();
@@ -250,10 +250,10 @@ private:
 
 // A call of Proc with the arguments of D's single step, run in the
 // caller's native frame: an expression's call of a script function costs
-// one native call, not a chain of them. A single Argument goes straight
-// into its Param, without a copy; without them the arguments are stored
-// the general way.
-[[gnu::always_inline]] inline Variant CallDirectly(TkvDesignator* D, TkvProcVariable* Proc, TkvExpression* Argument,
+// one native call, not a chain of them. The top node of a single argument,
+// Argument, is read straight into its Param; without them the arguments
+// are stored the general way.
+[[gnu::always_inline]] inline Variant CallDirectly(TkvDesignator* D, TkvProcVariable* Proc, TkvExpressionNode* Argument,
                                                    TkvParamItem* Param)
 {
     TSavedLocals saved(Proc);
@@ -282,8 +282,10 @@ void PrepareCall(TkvCallDesignator* D)
         return;
     }
     D->Proc = static_cast<TkvProcVariable*>(step->Ref);
-    if (step->Count() == 1 && D->Proc->Count() > 0 && !D->Proc->MacroParams) {
-        D->Argument = static_cast<TkvExpression*>(step->Argument(0));
+    TkvExpressionNode* argument =
+        step->Count() == 1 ? static_cast<TkvExpression*>(step->Argument(0))->Root : nullptr;
+    if (argument && D->Proc->Count() > 0 && !D->Proc->MacroParams) {
+        D->Argument = argument;
         D->Param = ParamOf(D->Proc, 0);
     }
     D->Path = TkvCallDesignator::cpDirect;
