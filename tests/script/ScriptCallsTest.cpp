@@ -5,11 +5,33 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #if defined(__x86_64__) && !defined(__AVX__)
 #include <cpuid.h>
 #endif
 
 using namespace kvtest;
+
+namespace {
+
+// A program in one of the languages and what it prints.
+struct TPrinting {
+    const char* Language;
+    const char* Source;
+    const char* Printed;
+};
+
+void ExpectEachPrints(std::initializer_list<TPrinting> Cases)
+{
+    for (const TPrinting& c : Cases) {
+        TRunner runner;
+        runner.Script.SetSyntaxType(QString::fromLatin1(c.Language));
+        EXPECT_EQ(runner.Printed(QString::fromUtf8(c.Source)), QString::fromUtf8(c.Printed)) << c.Source;
+    }
+}
+
+} // namespace
 
 TEST(ScriptCalls, RecursionPutsBackEveryLocal)
 {
@@ -53,11 +75,7 @@ TEST(ScriptCalls, RecursiveCallsKeepTheirOwnValuesOfEveryKind)
     // kind from call to call, an exception caught halfway down, var
     // parameters, a nested function reading its outer function's local, and
     // a recursion stopped by the depth limit, after which calls run again.
-    const struct {
-        const char* Language;
-        const char* Source;
-        const char* Printed;
-    } cases[] = {
+    ExpectEachPrints({
         {"PascalScript",
          "function F(n: Integer): Variant;\n"
          "begin\n"
@@ -136,12 +154,7 @@ TEST(ScriptCalls, RecursiveCallsKeepTheirOwnValuesOfEveryKind)
          "int Deep(int n) { if (n == 0) return 0; return Deep(n - 1) + 1; }\n"
          "{ try { Print(Deep(20000)); } except { Print(ExceptionMessage); } Print(Deep(30)); }\n",
          "Call depth limit exceeded 30"},
-    };
-    for (const auto& c : cases) {
-        TRunner runner;
-        runner.Script.SetSyntaxType(QString::fromLatin1(c.Language));
-        EXPECT_EQ(runner.Printed(QString::fromUtf8(c.Source)), QString::fromUtf8(c.Printed)) << c.Source;
-    }
+    });
 }
 
 TEST(ScriptCalls, OperandsAreReadInSourceOrder)
@@ -196,11 +209,7 @@ TEST(ScriptCalls, NumbersOnTheirFastPathsGiveWhatTheVariantOperatorsGive)
     // Compound sums, div, mod, products, steps and counting loops of
     // Integers and Doubles, at the Integer range's edges, mixed with
     // Extended values, and on a Variant that later holds a text.
-    const struct {
-        const char* Language;
-        const char* Source;
-        const char* Printed;
-    } cases[] = {
+    ExpectEachPrints({
         {"PascalScript",
          "var i, j: Integer; begin i := 2147483647; i := i + 1; Print(i);"
          " i := -2147483647 - 1; j := -1; i := i + j; Print(i) end.",
@@ -231,12 +240,7 @@ TEST(ScriptCalls, NumbersOnTheirFastPathsGiveWhatTheVariantOperatorsGive)
          " f = 1.5; f++; Print(f); v = \"1\"; v++; Print(v);"
          " for (i = 2147483646; i <= 2147483647; i++) Print(i); Print(i); }",
          "2147483648 -2147483649 2.5 2 2147483646 2147483647 2147483648"},
-    };
-    for (const auto& c : cases) {
-        TRunner runner;
-        runner.Script.SetSyntaxType(QString::fromLatin1(c.Language));
-        EXPECT_EQ(runner.Printed(QString::fromUtf8(c.Source)), QString::fromUtf8(c.Printed)) << c.Source;
-    }
+    });
 }
 
 TEST(ScriptCalls, ComparisonsDecideBranchesAsTheyPrint)
