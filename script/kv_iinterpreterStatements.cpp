@@ -55,7 +55,6 @@ void TkvAssignmentStmt::Prepare()
     WriteTo = AssignTarget->Kind == dkVariable ? AssignTarget->Target : AssignTarget;
     ReadFrom = kvExpressionTop(AssignSource);
     WriteSlot = kvValueSlot(WriteTo);
-    ReadSlot = kvValueSlot(ReadFrom);
     Compound = IsCompound();
 }
 
@@ -76,7 +75,7 @@ inline void TkvAssignmentStmt::Assign()
         AssignOtherwise();
         return;
     }
-    Variant value = ReadSlot ? kvCopyValue(*ReadSlot) : ReadFrom->GetValue();
+    Variant value = ReadFrom->GetValue();
     if (!WriteTo->ReadOnly)
         kvMoveValue(*WriteSlot, value);
 }

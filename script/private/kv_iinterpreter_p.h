@@ -259,7 +259,6 @@ public:
     TkvCustomVariable* WriteTo = nullptr;
     TkvCustomVariable* ReadFrom = nullptr;
     Variant* WriteSlot = nullptr; // WriteTo's value, when it is a plain variable
-    const Variant* ReadSlot = nullptr; // ReadFrom's value, when it is a plain variable
     bool Compound = false;        // IsCompound, taken once
 
 protected:
