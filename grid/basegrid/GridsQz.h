@@ -1111,6 +1111,7 @@ private:
     void WMNCHitTest(TWMNCHitTest& Message);
     void WMSetCursor(TWMSetCursor& Message);
     void CMDesignHitTest(TMessageView& Message);
+    void CMBiDiModeChanged(TMessageView& Message);
     BEGIN_MESSAGE_MAP
         MESSAGE_HANDLER(WM_PAINT, TWMPaint, WMPaint)
         MESSAGE_HANDLER(WM_ERASEBKGND, TWMEraseBkgnd, WMEraseBkgnd)
@@ -1128,6 +1129,7 @@ private:
         MESSAGE_HANDLER(WM_NCHITTEST, TWMNCHitTest, WMNCHitTest)
         MESSAGE_HANDLER(WM_SETCURSOR, TWMSetCursor, WMSetCursor)
         MESSAGE_HANDLER(CM_DESIGNHITTEST, TMessageView, CMDesignHitTest)
+        MESSAGE_HANDLER(CM_BIDIMODECHANGED, TMessageView, CMBiDiModeChanged)
     END_MESSAGE_MAP
 
     // Raises "Grid index out of range" for an index outside the full counts.

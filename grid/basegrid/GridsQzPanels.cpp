@@ -399,6 +399,15 @@ void TCustomGridQz::UpdateScrollBars()
     PlaceScrollBarPanels();
 }
 
+// The bars change sides with the reading direction, and the horizontal
+// bar's position is counted from the other end.
+void TCustomGridQz::CMBiDiModeChanged(TMessageView& Message)
+{
+    inherited::Dispatch(Message.Message);
+    if (HandleAllocated())
+        UpdateScrollBars();
+}
+
 void TCustomGridQz::PlaceScrollBarPanels()
 {
     if (!HandleAllocated())

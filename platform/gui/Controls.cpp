@@ -1164,6 +1164,7 @@ void TWinControl::UpdateBackingImage()
         DeleteDC(FBackingDC);
     FBridge->Backing = QImage(size, QImage::Format_RGB32);
     FBridge->Backing.fill(Qt::white);
+    FBridge->ScrollRows = {}; // given again on the next scroll, for the new size
     FBackingDC = CreateImageDC(&FBridge->Backing);
     SetViewportOrgEx(FBackingDC, ClientOffsetInWidget().X, ClientOffsetInWidget().Y);
     QWidget* widget = FWidget;

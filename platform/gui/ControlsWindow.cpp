@@ -9,6 +9,10 @@
 #include <QPainter>
 
 #include <cstring>
+#include <numeric>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -98,6 +102,114 @@ void MovePixels(QImage& image, const QRect& target, Integer dx, Integer dy)
         const uchar* from = image.constScanLine(y - dy) + (target.left() - dx) * pixelBytes;
         std::memmove(to, from, size_t(rowBytes));
     }
+}
+
+// Bytes mapped twice, one copy right after the other; nullptr when the
+// system cannot.
+std::shared_ptr<uchar> MapRing(size_t bytes)
+{
+    const int file = memfd_create("backing image", MFD_CLOEXEC);
+    if (file < 0)
+        return nullptr;
+    void* base = MAP_FAILED;
+    if (ftruncate(file, off_t(bytes)) == 0)
+        base = mmap(nullptr, 2 * bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const auto mapCopy = [&](size_t offset) {
+        return mmap(static_cast<uchar*>(base) + offset, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED,
+                    file, 0) != MAP_FAILED;
+    };
+    const bool mapped = base != MAP_FAILED && mapCopy(0) && mapCopy(bytes);
+    close(file);
+    if (!mapped) {
+        if (base != MAP_FAILED)
+            munmap(base, 2 * bytes);
+        return nullptr;
+    }
+    return std::shared_ptr<uchar>(static_cast<uchar*>(base), [bytes](uchar* p) { munmap(p, 2 * bytes); });
+}
+
+// An image of Size over the ring's rows from Top on; it keeps the ring
+// mapped as long as it (or a copy of it) lives.
+QImage ViewOfRows(const std::shared_ptr<uchar>& ring, qsizetype rowBytes, int top, const QSize& size)
+{
+    return QImage(ring.get() + top * rowBytes, size.width(), size.height(), rowBytes, QImage::Format_RGB32,
+                  [](void* held) { delete static_cast<std::shared_ptr<uchar>*>(held); },
+                  new std::shared_ptr<uchar>(ring));
+}
+
+// True when the backing image views the bridge's ring and no copy of the
+// image shares its pixels, so that moving rows in the ring changes this
+// image alone. (A copy makes the next scroll take a new ring.)
+bool ViewsScrollRows(const TWidgetBridge& bridge)
+{
+    const TWidgetBridge::TScrollRows& rows = bridge.ScrollRows;
+    const QImage& image = bridge.Backing;
+    return rows.Ring && image.isDetached() && image.constBits() == rows.Ring.get() + rows.Top * image.bytesPerLine();
+}
+
+// Moves the backing image into a ring of at least half as many rows again.
+// Rows are padded to a multiple of 64 bytes, so that a whole number of
+// pages holds at most 64 rows and the ring needs few rows beyond that.
+// False when no ring could be made.
+bool GiveScrollRows(TWidgetBridge& bridge)
+{
+    const QImage old = bridge.Backing;
+    const size_t pixelBytes = size_t(old.width()) * 4;
+    const size_t rowBytes = (pixelBytes + 63) / 64 * 64;
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const int rowsPerPageRun = int(page / std::gcd(rowBytes, page));
+    const int wanted = old.height() + old.height() / 2;
+    TWidgetBridge::TScrollRows& rows = bridge.ScrollRows;
+    rows.Rows = (wanted + rowsPerPageRun - 1) / rowsPerPageRun * rowsPerPageRun;
+    rows.Top = 0;
+    rows.Ring = MapRing(size_t(rows.Rows) * rowBytes);
+    if (!rows.Ring)
+        return false;
+    bridge.Backing = ViewOfRows(rows.Ring, qsizetype(rowBytes), rows.Top, old.size());
+    for (int y = 0; y < old.height(); ++y)
+        std::memcpy(bridge.Backing.scanLine(y), old.constScanLine(y), pixelBytes);
+    return true;
+}
+
+// The vertical scrolls that move the image's view: those landing across the
+// client's whole width, by at most half the image's height (beyond that,
+// copying back what stays costs more than moving what lands).
+bool ScrollsByView(const QImage& image, const QRect& client, const QRect& landed, Integer dx, Integer dy)
+{
+    const Integer reach = image.height() / 2;
+    return image.format() == QImage::Format_RGB32 && dx == 0 && dy != 0 && dy >= -reach && dy <= reach &&
+           !landed.isEmpty() && landed.left() == client.left() && landed.right() == client.right();
+}
+
+// Moves the pixels that land on Target by (0, dy) by starting the image dy
+// rows higher or lower in its ring. The pixels that must stay (outside
+// Target: fixed rows, the frame, what the move uncovers) are copied back
+// from their old rows, in the order that never reads a row already
+// overwritten; the ring holds the old and the new rows apart.
+void MoveView(TWidgetBridge& bridge, const QRect& target, Integer dy)
+{
+    TWidgetBridge::TScrollRows& rows = bridge.ScrollRows;
+    const QSize size = bridge.Backing.size();
+    const qsizetype rowBytes = bridge.Backing.bytesPerLine();
+    uchar* ring = rows.Ring.get();
+    const int oldTop = rows.Top;
+    rows.Top = (rows.Top - dy + rows.Rows) % rows.Rows;
+    const qsizetype pixelBytes = qsizetype(size.width()) * 4;
+    const qsizetype left = target.left() * 4;
+    const qsizetype right = (target.right() + 1) * 4;
+    const bool sides = left > 0 || right < pixelBytes;
+    for (int i = 0; i < size.height(); ++i) {
+        const int y = dy > 0 ? i : size.height() - 1 - i;
+        const uchar* from = ring + (oldTop + y) * rowBytes;
+        uchar* to = ring + (rows.Top + y) * rowBytes;
+        if (y < target.top() || y > target.bottom()) {
+            std::memcpy(to, from, size_t(pixelBytes));
+        } else if (sides) {
+            std::memcpy(to, from, size_t(left));
+            std::memcpy(to + right, from + right, size_t(pixelBytes - right));
+        }
+    }
+    bridge.Backing = ViewOfRows(rows.Ring, rowBytes, rows.Top, size);
 }
 
 } // namespace
@@ -268,7 +380,10 @@ Integer ScrollWindowEx(HWND wnd, Integer dx, Integer dy, const TRect* scroll, co
     const QRegion uncovered = QRegion(source & limit) - landed;
 
     gdi::EndKeptPainters(image); // a paint in progress must let go of the image
-    MovePixels(*image, landed, dx, dy);
+    if (ScrollsByView(*image, client, landed, dx, dy) && (ViewsScrollRows(*bridge) || GiveScrollRows(*bridge)))
+        MoveView(*bridge, landed, dy);
+    else
+        MovePixels(*image, landed, dx, dy);
     const QRegion pending = bridge->Invalid & source;
     const QRegion movedPending = pending.translated(dx, dy) & limit;
     bridge->Invalid = (bridge->Invalid - source) + movedPending;

@@ -10,6 +10,7 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <memory>
 #include <set>
 
 // Turns the Qt events of one control's widget into window messages.
@@ -48,7 +49,18 @@ public:
     DWORD LayeredFlags = 0;
     COLORREF LayeredKey = 0;
     Byte LayeredAlpha = 255;
+    // What window contexts draw into and the screen shows. A window that
+    // scrolls keeps these pixels in a ring of rows (ScrollRows), so that a
+    // vertical scroll moves which rows the image views instead of the pixels.
     QImage Backing;
+    struct TScrollRows {
+        // The ring's rows, mapped twice in a row: a run of rows starting
+        // anywhere in the first copy reads on into the second. Also held by
+        // each image viewing it.
+        std::shared_ptr<uchar> Ring;
+        int Rows = 0; // the ring's rows
+        int Top = 0;  // the ring row Backing starts at
+    } ScrollRows;
     // The cursor of the window's class: what a Qt control shows by itself,
     // else the arrow.
     HCURSOR ClassCursor = 0;

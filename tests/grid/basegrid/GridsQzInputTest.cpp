@@ -737,6 +737,20 @@ TEST(GridPanelTest, PanelsRightToLeftMirrorTheBars)
     EXPECT_EQ(f.Grid->GetCornerPanel()->GetBoundsRect(), Rect(0, 140 - s, s, 140));
 }
 
+// Changing the reading direction moves the bars at once, not at the next
+// scroll.
+TEST(GridPanelTest, TheBarsChangeSidesWithTheReadingDirection)
+{
+    const Integer s = GetSystemMetrics(SM_CYHSCROLL);
+    InputGrid f;
+    f.Grid->GetVertScrollBar()->SetVisibleMode(sbAlwaysShowQz);
+    f.Grid->GetHorzScrollBar()->SetVisibleMode(sbAlwaysShowQz);
+    f.Grid->SetBiDiMode(bdRightToLeft);
+    EXPECT_EQ(f.Grid->GetVertScrollBarPanel()->GetBoundsRect(), Rect(0, 0, s, 140 - s));
+    f.Grid->SetBiDiMode(bdLeftToRight);
+    EXPECT_EQ(f.Grid->GetVertScrollBarPanel()->GetBoundsRect(), Rect(300 - s, 0, 300, 140 - s));
+}
+
 } // namespace
 
 // The thumb of the grid's own vertical bar dragged with the mouse: with

@@ -474,7 +474,7 @@ TEST(GridPaintTest, ScrolledGridEqualsTheRepaintedGrid)
             const QImage scrolled = f.Driver.Grab(f.Grid);
             SetPaintHook(nullptr);
             EXPECT_NE(f.Grid->GetTopRow(), c.StartRow);
-            if (c.Strip && mode == bdLeftToRight) // a mirrored line down from the top repaints the view
+            if (c.Strip)
                 EXPECT_LT(painted, 300.0 * 180 / 4);
             EXPECT_EQ(scrolled, f.Grab());
         }
