@@ -2,8 +2,8 @@
 //   kvrun [--language NAME] [--time] FILE
 // Host procedure WriteLn(Value) writes the value's text and a line end.
 // --time writes the compile and run times, in seconds, to standard error,
-// and the processor time of the compile, which other load on the machine
-// disturbs less.
+// and the processor time of each, which other load on the machine disturbs
+// less.
 // Exit codes: 0 success, 1 usage or unreadable file, 2 compile error or
 // unknown language, 3 uncaught run-time error or out of memory.
 #include "kv_iinterpreter.h"
@@ -67,6 +67,7 @@ int Run(const String& Language, const String& FileName, bool ReportTimes)
     const qint64 compileTime = timer.nsecsElapsed();
     const double compileProcessorTime = double(std::clock() - processorStart) / CLOCKS_PER_SEC;
     timer.restart();
+    const std::clock_t runProcessorStart = std::clock();
     try {
         script.Execute();
     } catch (const Exception& e) {
@@ -75,9 +76,10 @@ int Run(const String& Language, const String& FileName, bool ReportTimes)
         return 3;
     }
     const qint64 runTime = timer.nsecsElapsed();
+    const double runProcessorTime = double(std::clock() - runProcessorStart) / CLOCKS_PER_SEC;
     if (ReportTimes)
-        std::fprintf(stderr, "compile %.9f\ncompile-cpu %.9f\nexecute %.9f\n", compileTime / 1e9,
-                     compileProcessorTime, runTime / 1e9);
+        std::fprintf(stderr, "compile %.9f\ncompile-cpu %.9f\nexecute %.9f\nexecute-cpu %.9f\n", compileTime / 1e9,
+                     compileProcessorTime, runTime / 1e9, runProcessorTime);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <QVarLengthArray>
 
 #include <cstring>
+#include <utility>
 
 TkvLateBinder kvLateBinder;
 
@@ -25,6 +26,8 @@ TkvParamItem* ParamOf(TkvCustomVariable* Ref, Integer Index)
 
 // The values of a recursive procedure's locals and parameters, put back
 // when the step ends in any way. A few values stay on the native stack.
+// Every call of a recursive procedure puts them back, so the values
+// without storage of their own (numbers, Empty, Null) need no destructor.
 class TSavedLocals {
 public:
     // Saves nothing for nil or a procedure that is not running.
@@ -33,7 +36,11 @@ public:
         if (Proc && Proc->Executing)
             Save(Proc->SavedLocals());
     }
-    ~TSavedLocals() { Restore(); }
+    ~TSavedLocals()
+    {
+        if (FLocals)
+            Restore();
+    }
     TSavedLocals(const TSavedLocals&) = delete;
     TSavedLocals& operator=(const TSavedLocals&) = delete;
 
@@ -48,8 +55,13 @@ public:
         Variant* values = FValues;
         const size_t count = FCount;
         for (size_t i = 0; i < count; ++i) {
-            places[i]->~Variant();
-            std::memcpy(static_cast<void*>(places[i]), values + i, sizeof(Variant));
+            Variant* place = places[i];
+            if (!kvIsPlainValue(*place))
+                place->~Variant();
+            if (kvIsPlainValue(values[i]))
+                new (place) Variant(kvCopyValue(values[i]));
+            else
+                std::memcpy(static_cast<void*>(place), values + i, sizeof(Variant));
         }
         if (values != Inline())
             ::operator delete(values);
@@ -67,7 +79,7 @@ private:
         const size_t count = Locals.Values.size();
         Variant* values = count > InlineCount ? static_cast<Variant*>(::operator new(count * sizeof(Variant))) : Inline();
         for (size_t i = 0; i < count; ++i)
-            new (values + i) Variant(*places[i]);
+            new (values + i) Variant(kvCopyValue(*places[i]));
         FLocals = &Locals;
         FValues = values;
         FCount = count;
@@ -78,7 +90,7 @@ private:
     {
         const std::vector<String*>& texts = FLocals->Texts;
         FTextCount = texts.size();
-        FTexts.reset(new String[FTextCount]);
+        FTexts = new String[FTextCount];
         for (size_t i = 0; i < FTextCount; ++i)
             FTexts[i] = *texts[i];
     }
@@ -87,15 +99,15 @@ private:
         String* const* texts = FLocals->Texts.data();
         for (size_t i = 0; i < FTextCount; ++i)
             *texts[i] = std::move(FTexts[i]);
-        FTexts.reset();
+        delete[] std::exchange(FTexts, nullptr);
     }
 
     const TkvProcVariable::TLocals* FLocals = nullptr; // nil when nothing is saved
     Variant* FValues;
     size_t FCount;
     alignas(Variant) unsigned char FInline[InlineCount * sizeof(Variant)];
-    std::unique_ptr<String[]> FTexts;
-    size_t FTextCount = 0;
+    String* FTexts = nullptr; // owned, while saved
+    size_t FTextCount;
 };
 
 void ClassifyRef(TkvDesignatorItem* Step)
@@ -180,8 +192,7 @@ public:
         , FLocal(Proc->LocalScript)
         , FMain(Proc->MainProgram())
         , FWasExecuting(Proc->Executing)
-        , FBreak(FLocal->BreakRequested)
-        , FContinue(FLocal->ContinueRequested)
+        , FLoopFlags(Byte(FLocal->BreakRequested) | Byte(FLocal->ContinueRequested) << 1)
     {
         if (CallDepth >= kvMaxCallDepth || kvStackExhausted())
             throw Exception(SCallDepthExceeded);
@@ -200,8 +211,8 @@ public:
     ~TCallFrame()
     {
         ClearRunFlags();
-        FLocal->BreakRequested = FBreak;
-        FLocal->ContinueRequested = FContinue;
+        FLocal->BreakRequested = FLoopFlags & 1;
+        FLocal->ContinueRequested = FLoopFlags >> 1;
         if (FMain)
             FMain->ActiveScope = FActiveScope;
         FProc->Executing = FWasExecuting;
@@ -222,8 +233,7 @@ private:
     TkvScript* FMain;
     TkvScript* FActiveScope = nullptr;
     bool FWasExecuting;
-    bool FBreak;
-    bool FContinue;
+    Byte FLoopFlags; // the caller's break (bit 0) and continue (bit 1)
 };
 
 // Runs the procedure's body with its parameters as they stand; a
@@ -232,25 +242,25 @@ private:
 {
     {
         TCallFrame frame(Proc);
-        Proc->LocalScript->RootStatement->RunBlock();
+        Proc->LocalScript->RootStatement->RunBody();
     }
     // Result is a plain variable.
-    return Proc->IsFunc ? Proc->Target->Value : Null();
+    return Proc->IsFunc ? kvCopyValue(Proc->Target->Value) : Null();
 }
 
 // A call of Proc with the arguments of D's single step, run in the
 // caller's native frame: an expression's call of a script function costs
-// one native call, not a chain of them. A single Argument goes straight
-// into its Param, without a copy; without them the arguments are stored
-// the general way.
-[[gnu::always_inline]] inline Variant CallDirectly(TkvDesignator* D, TkvProcVariable* Proc, TkvExpression* Argument,
+// one native call, not a chain of them. The top node of a single argument,
+// Argument, is read straight into its Param; without them the arguments
+// are stored the general way.
+[[gnu::always_inline]] inline Variant CallDirectly(TkvDesignator* D, TkvProcVariable* Proc, TkvExpressionNode* Argument,
                                                    TkvParamItem* Param)
 {
     TSavedLocals saved(Proc);
     if (Argument) {
         Variant value = Argument->GetValue();
         if (!Param->ReadOnly)
-            Param->Value = std::move(value);
+            kvMoveValue(Param->Value, value);
     } else {
         StoreArguments(D->Steps(0), Proc);
     }
@@ -272,8 +282,10 @@ void PrepareCall(TkvCallDesignator* D)
         return;
     }
     D->Proc = static_cast<TkvProcVariable*>(step->Ref);
-    if (step->Count() == 1 && D->Proc->Count() > 0 && !D->Proc->MacroParams) {
-        D->Argument = static_cast<TkvExpression*>(step->Argument(0));
+    TkvExpressionNode* argument =
+        step->Count() == 1 ? static_cast<TkvExpression*>(step->Argument(0))->Root : nullptr;
+    if (argument && D->Proc->Count() > 0 && !D->Proc->MacroParams) {
+        D->Argument = argument;
         D->Param = ParamOf(D->Proc, 0);
     }
     D->Path = TkvCallDesignator::cpDirect;

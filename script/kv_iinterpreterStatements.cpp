@@ -77,7 +77,7 @@ inline void TkvAssignmentStmt::Assign()
     }
     Variant value = ReadFrom->GetValue();
     if (!WriteTo->ReadOnly)
-        *WriteSlot = std::move(value);
+        kvMoveValue(*WriteSlot, value);
 }
 
 void TkvAssignmentStmt::AssignOtherwise()

@@ -7,6 +7,7 @@
 #include "Variants.h"
 
 #include <QPoint>
+#include <new>
 #include <vector>
 
 // Stores a grammar under Name, replacing one of the same name (ignoring case).
@@ -82,6 +83,28 @@ inline Variant kvIntegerSum(Int64 Sum)
 }
 // Left's text with Right's appended, the size checked first.
 String kvConcat(const String& Left, const String& Right);
+// A value without storage of its own whose type is below varOleStr: a
+// number, a date, Empty or Null.
+inline bool kvIsPlainValue(const Variant& Value)
+{
+    return Value.VType() < varOleStr;
+}
+// A copy of Value; a plain one is made of its type and bits alone, read
+// the way they were written (a wider read would wait for those writes).
+inline Variant kvCopyValue(const Variant& Value)
+{
+    return kvIsPlainValue(Value) ? Variant::FromBits(Value.VType(), Value.Bits()) : Value;
+}
+// Moves Value into Place, as the move assignment does. Two plain values,
+// the everyday case of a script call, take the type and bits alone;
+// Value, which is about to go, is left as it is.
+inline void kvMoveValue(Variant& Place, Variant& Value)
+{
+    if (kvIsPlainValue(Place) && kvIsPlainValue(Value))
+        new (&Place) Variant(Variant::FromBits(Value.VType(), Value.Bits()));
+    else
+        Place = std::move(Value);
+}
 
 // ---------------------------------------------------------------------------
 

@@ -125,7 +125,7 @@ private:
     void StoreIndexes();
 };
 
-class TkvExpression;
+class TkvExpressionNode;
 
 // A call of a script procedure: without var parameters it runs the
 // procedure directly, otherwise through the general path.
@@ -136,11 +136,11 @@ public:
     Variant GetValue() override;
 
     // Settled at the first call: the path, the procedure, and for a call of
-    // one argument the argument and the parameter it goes to.
+    // one argument the top node of the argument and the parameter it goes to.
     enum TPath : Byte { cpUnknown, cpDirect, cpGeneral };
     TPath Path = cpUnknown;
     TkvProcVariable* Proc = nullptr;
-    TkvExpression* Argument = nullptr;
+    TkvExpressionNode* Argument = nullptr;
     TkvParamItem* Param = nullptr;
 };
 
@@ -208,6 +208,16 @@ public:
         if (count == 1)
             Child(0)->Execute();
         else
+            ExecuteEach(count);
+    }
+    // RunBlock for a procedure's body, whose call has just cleared the
+    // program's run flags.
+    void RunBody()
+    {
+        const Integer count = Count();
+        if (count == 1)
+            Child(0)->Execute();
+        else if (count > 1)
             ExecuteEach(count);
     }
     void RunLine() { Program->RunLine(UnitName, SourcePos); }

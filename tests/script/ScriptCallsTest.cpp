@@ -5,11 +5,33 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #if defined(__x86_64__) && !defined(__AVX__)
 #include <cpuid.h>
 #endif
 
 using namespace kvtest;
+
+namespace {
+
+// A program in one of the languages and what it prints.
+struct TPrinting {
+    const char* Language;
+    const char* Source;
+    const char* Printed;
+};
+
+void ExpectEachPrints(std::initializer_list<TPrinting> Cases)
+{
+    for (const TPrinting& c : Cases) {
+        TRunner runner;
+        runner.Script.SetSyntaxType(QString::fromLatin1(c.Language));
+        EXPECT_EQ(runner.Printed(QString::fromUtf8(c.Source)), QString::fromUtf8(c.Printed)) << c.Source;
+    }
+}
+
+} // namespace
 
 TEST(ScriptCalls, RecursionPutsBackEveryLocal)
 {
@@ -43,6 +65,96 @@ TEST(ScriptCalls, RecursionPutsBackLocalArrays)
                   "end;\n"
                   "begin Print(Depth(2)) end.")),
               QStringLiteral("0,11,22,"));
+}
+
+TEST(ScriptCalls, RecursiveCallsKeepTheirOwnValuesOfEveryKind)
+{
+    // Each call's parameters, locals and Result, whether numbers, texts or
+    // Empty, and whatever the kind the next call passes: a Result read
+    // before it is set (it holds the caller's), a parameter that changes
+    // kind from call to call, an exception caught halfway down, var
+    // parameters, a nested function reading its outer function's local, and
+    // a recursion stopped by the depth limit, after which calls run again.
+    ExpectEachPrints({
+        {"PascalScript",
+         "function F(n: Integer): Variant;\n"
+         "begin\n"
+         "  Print('[' + VarToStr(Result) + ']');\n"
+         "  if n > 0 then begin Result := 'r' + IntToStr(n); Result := VarToStr(F(n - 1)) + VarToStr(Result) end\n"
+         "  else Result := n * 0.5;\n"
+         "end;\n"
+         "begin Print(F(3)); Print(F(1)) end.\n",
+         "[] [r3] [r2] [r1] 0r1r2r3 [0r1r2r3] [r1] 0r1"},
+        {"PascalScript",
+         "function G(v: Variant; n: Integer): String;\n"
+         "begin\n"
+         "  if n = 0 then Result := VarToStr(v)\n"
+         "  else if n mod 2 = 0 then Result := G('s' + IntToStr(n), n - 1) + ',' + VarToStr(v)\n"
+         "  else Result := G(n * 1.5, n - 1) + ',' + VarToStr(v);\n"
+         "end;\n"
+         "begin Print(G(7, 4)); Print(G('x', 3)) end.\n",
+         "1.5,s2,4.5,s4,7 1.5,s2,4.5,x"},
+        {"PascalScript",
+         "function H(n: Integer): String;\n"
+         "var k: Variant;\n"
+         "begin\n"
+         "  k := 'k' + IntToStr(n);\n"
+         "  if n = 3 then RaiseException('stop ' + k);\n"
+         "  try\n"
+         "    Result := H(n + 1) + ' ' + k;\n"
+         "  except\n"
+         "    Result := VarToStr(k) + ': ' + ExceptionMessage;\n"
+         "  end;\n"
+         "  if n = 2 then Result := Result + ' k=' + k;\n"
+         "end;\n"
+         "begin Print(H(0)); Print(H(0)) end.\n",
+         "k2: stop k3 k=k2 k1 k0 k2: stop k3 k=k2 k1 k0"},
+        {"PascalScript",
+         "procedure Sum(n: Integer; var total: Variant; var path: String);\n"
+         "var own: String;\n"
+         "begin\n"
+         "  own := IntToStr(n);\n"
+         "  if n > 0 then begin\n"
+         "    total := total + n; path := path + own; Sum(n - 1, total, path); path := path + own;\n"
+         "  end;\n"
+         "end;\n"
+         "var t: Variant; p: String;\n"
+         "begin t := 0; p := ''; Sum(4, t, p); Print(t); Print(p); t := 0.5; Sum(2, t, p); Print(t) end.\n",
+         "10 43211234 3.5"},
+        {"PascalScript",
+         "function Outer(n: Integer): String;\n"
+         "var depth: String;\n"
+         "  function Inner(m: Integer): String;\n"
+         "  begin\n"
+         "    if m = 0 then Result := depth else Result := Inner(m - 1) + IntToStr(m);\n"
+         "  end;\n"
+         "begin\n"
+         "  depth := 'd' + IntToStr(n);\n"
+         "  if n > 0 then Result := Outer(n - 1) + ';' + Inner(n) else Result := Inner(0);\n"
+         "end;\n"
+         "begin Print(Outer(2)) end.\n",
+         "d0;d11;d212"},
+        {"JScript",
+         "function Echo(s, n) { if (n == 0) return s; return Echo(s + \"-\", n - 1) + \",\" + s; }\n"
+         "function Num(v, n) { if (n == 0) return v; return Num(v * 2, n - 1) + v; }\n"
+         "Print(Echo(\"a\", 3));\n"
+         "Print(Num(1.5, 3));\n"
+         "Print(Num(7, 2));\n",
+         "a---,a--,a-,a 22.5 49"},
+        {"BasicScript",
+         "FUNCTION Mix(v AS Variant, n AS Integer) AS String\n"
+         "  IF n = 0 THEN RETURN VarToStr(v)\n"
+         "  IF n = 2 THEN RETURN Mix(\"t\" & IntToStr(n), n - 1) & \",\" & VarToStr(v)\n"
+         "  RETURN Mix(n + 0.25, n - 1) & \",\" & VarToStr(v)\n"
+         "END FUNCTION\n"
+         "\n"
+         "Print(Mix(9, 3))\n",
+         "1.25,t2,3.25,9"},
+        {"C++Script",
+         "int Deep(int n) { if (n == 0) return 0; return Deep(n - 1) + 1; }\n"
+         "{ try { Print(Deep(20000)); } except { Print(ExceptionMessage); } Print(Deep(30)); }\n",
+         "Call depth limit exceeded 30"},
+    });
 }
 
 TEST(ScriptCalls, OperandsAreReadInSourceOrder)
@@ -97,11 +209,7 @@ TEST(ScriptCalls, NumbersOnTheirFastPathsGiveWhatTheVariantOperatorsGive)
     // Compound sums, div, mod, products, steps and counting loops of
     // Integers and Doubles, at the Integer range's edges, mixed with
     // Extended values, and on a Variant that later holds a text.
-    const struct {
-        const char* Language;
-        const char* Source;
-        const char* Printed;
-    } cases[] = {
+    ExpectEachPrints({
         {"PascalScript",
          "var i, j: Integer; begin i := 2147483647; i := i + 1; Print(i);"
          " i := -2147483647 - 1; j := -1; i := i + j; Print(i) end.",
@@ -132,12 +240,7 @@ TEST(ScriptCalls, NumbersOnTheirFastPathsGiveWhatTheVariantOperatorsGive)
          " f = 1.5; f++; Print(f); v = \"1\"; v++; Print(v);"
          " for (i = 2147483646; i <= 2147483647; i++) Print(i); Print(i); }",
          "2147483648 -2147483649 2.5 2 2147483646 2147483647 2147483648"},
-    };
-    for (const auto& c : cases) {
-        TRunner runner;
-        runner.Script.SetSyntaxType(QString::fromLatin1(c.Language));
-        EXPECT_EQ(runner.Printed(QString::fromUtf8(c.Source)), QString::fromUtf8(c.Printed)) << c.Source;
-    }
+    });
 }
 
 TEST(ScriptCalls, ComparisonsDecideBranchesAsTheyPrint)
