@@ -101,7 +101,7 @@ void BM_RecordIncome(benchmark::State& state)
     }
     state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_RecordIncome)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)
+BENCHMARK(BM_RecordIncome)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 // The yardstick of 保存记录: SQLite's own insert of the same row into the
@@ -132,7 +132,7 @@ void BM_SqliteInsertRow(benchmark::State& state)
     sqlite3_finalize(insert);
     sqlite3_close(db);
 }
-BENCHMARK(BM_SqliteInsertRow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)
+BENCHMARK(BM_SqliteInsertRow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 // 保存修改 on the row after the opening row, its expense alternating
