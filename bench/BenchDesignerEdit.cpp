@@ -6,6 +6,7 @@
 // - Select All and Delete of 1,000 memos, and Align Left of them, beside a
 //   QGraphicsScene removing and moving 1,000 items.
 // Prints medians in ms and their ratios: designer_edit_bench [--rounds=N]
+#include "BenchReport.h"
 #include "BenchTiming.h"
 #include "Forms.h"
 #include "kv_iinterpreter.h"
@@ -110,11 +111,8 @@ void EditRounds(TzmoDesignerForm& Designer, int Rounds)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     const int rounds = BenchCount(argc, argv, "--rounds=", 15);
-    Application->Initialize();
-    kvscriptInitialization();
-    InitializeReportLibrary();
+    StartReportBench();
     QTemporaryDir folder;
     {
         TzmoReport report(nullptr);

@@ -7,6 +7,7 @@
 // same keywords, comments, strings and numbers, given the same text and the
 // same key. Prints the medians in ms and the ratios:
 // code_editor_bench [--lines=N] [--rounds=N]
+#include "BenchReport.h"
 #include "BenchTiming.h"
 #include "Forms.h"
 #include "kv_iinterpreter.h"
@@ -195,12 +196,9 @@ void Report(const char* What, const std::vector<double>& Memo, const std::vector
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     const int count = BenchCount(argc, argv, "--lines=", 20000, 10);
     const int rounds = BenchCount(argc, argv, "--rounds=", 200, 3);
-    Application->Initialize();
-    kvscriptInitialization();
-    InitializeReportLibrary();
+    StartReportBench();
     {
         TBench bench(count);
         std::vector<double> loadMemo, loadEdit;

@@ -3,6 +3,7 @@
 // passes through the hook without stopping; interleaved round by round
 // with the same run without a hook. Prints the medians in ms and their
 // ratio: designer_code_bench [--rounds=N]
+#include "BenchReport.h"
 #include "BenchTiming.h"
 #include "Forms.h"
 #include "kv_iinterpreter.h"
@@ -14,11 +15,8 @@
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     const int rounds = BenchCount(argc, argv, "--rounds=", 15);
-    Application->Initialize();
-    kvscriptInitialization();
-    InitializeReportLibrary();
+    StartReportBench();
     {
         TzmoReport report(nullptr);
         report.GetScriptText()->SetText(QStringLiteral("var\r\n  I, S: Integer;\r\nbegin\r\n  S := 0;\r\n"

@@ -4,6 +4,7 @@
 // file written; beside them, interleaved round by round, TzmoReport's own
 // LoadFromFile and SaveToFile of the same file.
 // Prints the medians in ms and their ratios: designer_file_bench [--rounds=N]
+#include "BenchReport.h"
 #include "BenchTiming.h"
 #include "Forms.h"
 #include "kv_iinterpreter.h"
@@ -42,11 +43,8 @@ void WriteTemplate(const String& Path)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     const int rounds = BenchCount(argc, argv, "--rounds=", 15);
-    Application->Initialize();
-    kvscriptInitialization();
-    InitializeReportLibrary();
+    StartReportBench();
     QTemporaryDir dir;
     const String path = dir.filePath(QStringLiteral("bench.zmt"));
     const String copy = dir.filePath(QStringLiteral("copy.zmt"));

@@ -8,17 +8,15 @@
 #include "zmoDesgn.h"
 #include "zmoReportLibrary.h"
 
+#include "BenchReport.h"
 #include "BenchTiming.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     const int rounds = BenchCount(argc, argv, "--rounds=", 15);
-    Application->Initialize();
-    kvscriptInitialization();
-    InitializeReportLibrary();
+    StartReportBench();
 
     TzmoReport report(nullptr);
     report.GetEngineOptions()->NewSilentMode = simSilent;

@@ -4,6 +4,7 @@
 // paint); beside it, in the same run and interleaved round by round, the
 // preview window opening on the same prepared page and painting it.
 // Prints both medians in ms and their ratio: designer_open_bench [--rounds=N]
+#include "BenchReport.h"
 #include "BenchTiming.h"
 #include "Forms.h"
 #include "kv_iinterpreter.h"
@@ -57,11 +58,8 @@ std::unique_ptr<TzmoReport> PreparedReport()
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     const int rounds = BenchCount(argc, argv, "--rounds=", 15);
-    Application->Initialize();
-    kvscriptInitialization();
-    InitializeReportLibrary();
+    StartReportBench();
     {
         std::unique_ptr<TzmoReport> report = PreparedReport();
         TForm host(nullptr);

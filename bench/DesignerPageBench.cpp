@@ -5,6 +5,7 @@
 // a zoom-tool click on that page (scale 1 to 2 and back, each to its
 // paint), beside the scene rendered at the same scale.
 // Prints medians in ms and ratios: designer_page_bench [--rounds=N]
+#include "BenchReport.h"
 #include "BenchTiming.h"
 #include "Forms.h"
 #include "kv_iinterpreter.h"
@@ -81,11 +82,8 @@ void Click(TDesignerWorkspace* Workspace, Cardinal Down, Cardinal Up, Integer X,
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     const int rounds = BenchCount(argc, argv, "--rounds=", 15);
-    Application->Initialize();
-    kvscriptInitialization();
-    InitializeReportLibrary();
+    StartReportBench();
     {
         std::unique_ptr<TzmoReport> report = PageReport();
         TzmoDesignerForm designer(nullptr, report.get(), false);

@@ -3,6 +3,7 @@
 // objects; beside each, in the same run and interleaved round by round, a
 // QTreeWidget given the same nodes and expanded. Prints the medians in ms
 // and their ratios: designer_trees_bench [--rounds=N]
+#include "BenchReport.h"
 #include "BenchTiming.h"
 #include "Forms.h"
 #include "kv_iinterpreter.h"
@@ -83,11 +84,8 @@ void FillWidget(QTreeWidget& Tree, TzmoComponent* Root, const std::vector<TzmoDa
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     const int rounds = BenchCount(argc, argv, "--rounds=", 15);
-    Application->Initialize();
-    kvscriptInitialization();
-    InitializeReportLibrary();
+    StartReportBench();
     {
         std::unique_ptr<TzmoReport> report = BenchReport();
         std::vector<TzmoDataSet*> sets;

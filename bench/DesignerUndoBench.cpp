@@ -14,6 +14,7 @@
 #include "zmoReportLibrary.h"
 
 #include "BenchDesigner.h"
+#include "BenchReport.h"
 #include "BenchTiming.h"
 
 #include <cstdio>
@@ -41,11 +42,8 @@ std::unique_ptr<TzmoReport> MemoReport(Integer Count)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     const int rounds = BenchCount(argc, argv, "--rounds=", 15);
-    Application->Initialize();
-    kvscriptInitialization();
-    InitializeReportLibrary();
+    StartReportBench();
     TzmoPictureCache cache;
 
     for (Integer count : {100, 1000, 5000}) {

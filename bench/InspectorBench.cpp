@@ -11,6 +11,7 @@
 #include "zmoReportLibrary.h"
 
 #include "BenchDesigner.h"
+#include "BenchReport.h"
 #include "BenchTiming.h"
 
 #include <cstdio>
@@ -35,11 +36,8 @@ TzmoView* MixedObject(TzmoComponent* Parent, Integer Index)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     const int rounds = BenchCount(argc, argv, "--rounds=", 15);
-    Application->Initialize();
-    kvscriptInitialization();
-    InitializeReportLibrary();
+    StartReportBench();
 
     TzmoReport report(nullptr);
     auto* page = new TzmoReportPage(&report);
