@@ -24,8 +24,12 @@ namespace {
 
 // ---- Clock -----------------------------------------------------------------
 
+// The tick count never goes back: the real clock goes on from where the
+// manual clock stopped (a value kept from earlier, such as the time a popup
+// closed, stays in the past).
 struct Clock {
     QElapsedTimer Real;
+    DWORD RealStart = 0; // the tick count when Real started
     bool Manual = false;
     DWORD ManualNow = 0;
     DWORD Now()
@@ -34,7 +38,7 @@ struct Clock {
             return ManualNow;
         if (!Real.isValid())
             Real.start();
-        return DWORD(Real.elapsed());
+        return RealStart + DWORD(Real.elapsed());
     }
 };
 
@@ -239,9 +243,11 @@ void UseManualClock(bool manual)
     c.Manual = manual;
     if (!manual) {
         c.Real.restart();
-        // The real clock starts again at 0: re-base the pending timers.
+        c.RealStart = c.ManualNow;
+        // The real clock takes over at the manual time: the pending timers
+        // fire an interval from now.
         for (auto& [key, e] : TheTimers().Entries)
-            e.Due = e.Interval;
+            e.Due = c.RealStart + e.Interval;
     }
     Pump().ScheduleTimers();
 }

@@ -17,17 +17,23 @@ namespace {
 
 constexpr Integer NAME = 0, NOTE = 2;
 
-// The grid with a modeless dialog shown for it.
+// The grid with a modeless dialog shown for it. The one dialog lives as
+// long as the program: each test starts with a new one and frees it.
 struct FindDialogGrid : LocateGrid {
     TDBGridQzFindDlg* Dialog = nullptr;
 
     FindDialogGrid()
     {
+        delete DBGridQzFindDlg();
         ShowDBGridQzFindDialog(Grid, String(), false);
         Dialog = DBGridQzFindDlg();
         Driver.ProcessEvents();
     }
-    ~FindDialogGrid() { Dialog->Close(); }
+    ~FindDialogGrid()
+    {
+        Dialog->Close();
+        delete Dialog;
+    }
 
     // Sets the text, the Find-in item (-1: "<All>") and the boxes.
     void Set(const String& Text, Integer FindIn, Integer Direction, Integer Matching, bool CaseBox = false,

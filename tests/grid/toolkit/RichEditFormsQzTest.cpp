@@ -18,22 +18,23 @@ const QByteArray Sample = "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset134
                           "\\pard\\qc{\\pntext\\tab}{\\*\\pn\\pnlvlblt}\\f0\\fs28\\b \\'c4\\'e3\\'ba\\'c3\\par"
                           "\\pard\\f1\\b0 plain text}";
 
+// The shared window lives as long as the program: each test starts with a
+// new one and frees it.
 struct RichEditorFixture {
     TGuiDriver Driver;
-    TRichEditWinQz* Window = TRichEditWinQz::GetInstance();
+    TRichEditWinQz* Window = NewSharedWindow();
     QTemporaryDir Folder;
 
-    RichEditorFixture()
+    static TRichEditWinQz* NewSharedWindow()
     {
-        Window->SetReadOnly(false);
-        Window->Editor->SetReadOnly(false);
-        Window->LoadEditorText(String());
+        delete TRichEditWinQz::GetInstance();
+        return TRichEditWinQz::GetInstance();
     }
     ~RichEditorFixture()
     {
         SetDialogHandler(nullptr);
-        Window->Hide();
         Window->SetDynParams(nullptr);
+        delete Window;
     }
     void Show()
     {

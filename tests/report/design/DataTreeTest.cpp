@@ -2,6 +2,7 @@
 // engine fill them, the text each tab gives for dropping, and the state
 // it keeps between windows and for the embedding editors.
 #include "DesignerFixture.h"
+#include "Cleanup.h"
 #include "zmoClassDataSets.h"
 #include "zmoClassPages.h"
 #include "zmoClassVariables.h"
@@ -80,6 +81,9 @@ protected:
     }
 
     TzmoDataPage* DataPage = nullptr;
+    // The datasets collapsed during the run: none for each test, and those
+    // of before again after it.
+    const TRestorer<String> Collapsed{zmoCollapsedDatasets, String()};
 };
 
 } // namespace
@@ -281,7 +285,6 @@ TEST_F(DataTree, InTheDesignerAcrossWindows)
 {
     TzmoUserDataSet* customers = AddDataSet("Customers", {"Name"});
     AddDataSet("Orders", {"Id"});
-    zmoCollapsedDatasets.clear();
     Design([&](TzmoDesignerForm& Designer) {
         auto* tree = dynamic_cast<TzmoDataTreeForm*>(Designer.DataTree);
         ASSERT_NE(tree, nullptr);
