@@ -139,13 +139,19 @@ TColor FromQColor(const QColor& c)
     return TColor(RGB(Byte(c.red()), Byte(c.green()), Byte(c.blue())));
 }
 
-// "Text|*.txt|All|*.*" as Qt's name filters "Text (*.txt)", "All (*.*)".
+// "Text|*.txt|All|*.*" as Qt's name filters "Text (*.txt)", "All (*.*)";
+// a text that ends in its patterns already, "Report (*.zmt)|*.zmt", is
+// taken as it is.
 QStringList NameFilters(const String& filter)
 {
     const QStringList parts = filter.split(u'|');
     QStringList result;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        result << QStringLiteral("%1 (%2)").arg(parts[i], String(parts[i + 1]).replace(u';', u' '));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const String& text = parts[i];
+        const String patterns = u'(' + String(parts[i + 1]).replace(u';', u' ') + u')';
+        const bool shown = text.endsWith(patterns) || text.endsWith(u'(' + parts[i + 1] + u')');
+        result << (shown ? text : text + u' ' + patterns);
+    }
     return result;
 }
 
