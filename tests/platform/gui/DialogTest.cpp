@@ -346,3 +346,21 @@ TEST(DialogFile, FilterTextsAreNotGivenTheirPatternsTwice)
     EXPECT_EQ(shown, (QStringList{u"Report (*.zmt)"_qs, u"Text (*.txt *.csv)"_qs, u"Pictures (*.bmp;*.jpg)"_qs,
                                   u"Bitmaps (*.bmp) (*.bmp *.dib)"_qs}));
 }
+
+// Message and input boxes paint with the program's button face, as its
+// windows do, not with Qt's own grey.
+TEST(MessageDlg, BoxesTakeTheProgramsColours)
+{
+    const QColor face = QColor(212, 208, 200);
+    ASSERT_EQ(ColorToRGB(clBtnFace), Integer(RGB(212, 208, 200)));
+    const auto looksLikeTheProgram = [&](QDialog& d) {
+        EXPECT_EQ(d.palette().color(QPalette::Window), face);
+        const QImage image = d.grab().toImage();
+        EXPECT_EQ(image.pixelColor(2, 2), face) << "the box's face";
+        EXPECT_EQ(image.pixelColor(image.width() - 3, image.height() - 3), face);
+    };
+    LookAtShownDialog([] { MessageDlg(u"文本"_qs, mtInformation, {mbOK}, 0); }, looksLikeTheProgram);
+    LookAtShownDialog([] { ShowMessageDialog(u"文本"_qs); }, looksLikeTheProgram);
+    String value;
+    LookAtShownDialog([&] { InputQuery(u"标题"_qs, u"提示"_qs, value); }, looksLikeTheProgram);
+}
