@@ -2,6 +2,7 @@
 #include "ControlsWidget_p.h"
 
 #include "Cleanup.h"
+#include "DropShadow.h"
 #include "Forms.h"
 #include "Math.h"
 #include "Menus.h"
@@ -1121,6 +1122,8 @@ void TWinControl::CreateWnd()
     CreateParams(FCreateParams);
     FClientInset = CalcClientInset();
     FWidget = CreateWidget(FCreateParams);
+    if ((FCreateParams.WindowClassStyle & CS_DROPSHADOW) && FWidget->isWindow())
+        CastDropShadow(FWidget);
     FHandle = NextWindowId();
     LiveWindows()[FHandle] = this;
     FBridge = new TWidgetBridge(this);
