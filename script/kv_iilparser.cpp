@@ -1,5 +1,6 @@
 #include "kv_iilparser.h"
 
+#include "Cleanup.h"
 #include "kv_iconst.h"
 #include "kv_iinterpreter_p.h"
 #include "kv_istack.h"
@@ -300,7 +301,7 @@ bool TkvILParser::Walk(TkvXMLItem* E)
         RecordFinalError(SNestingTooDeep, Tokenizer->GetXYPosition());
         return false;
     }
-    TDepthGuard depth(FDepth);
+    const TRestorer depth(FDepth, FDepth + 1);
     const Integer P0 = Tokenizer->GetPosition();
     const qsizetype L0 = qsizetype(FOutput.size());
     const TGrammarElement& g = ElementOf(E);

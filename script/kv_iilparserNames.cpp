@@ -1,5 +1,6 @@
 // Building names (designators), expressions and set constructors, with the
 // late binding of paths whose objects are known only at run time.
+#include "Cleanup.h"
 #include "kv_iconst.h"
 #include "kv_idisp.h"
 #include "kv_iexpression.h"
@@ -381,7 +382,7 @@ TkvExpression* TkvILParser::BuildExpression(TkvXMLItem* Element, TkvScript* Scri
 {
     std::unique_ptr<TkvExpression> expression(new TkvExpression(Script));
     expression->OuterDepth = FExpressionDepth;
-    TDepthGuard nested(FExpressionDepth);
+    const TRestorer nested(FExpressionDepth, FExpressionDepth + 1);
     ReadExpression(Element, expression.get(), Script);
     const String pos = Element->GetProp(QStringLiteral("pos"));
     expression->Source = SourceBetween(pos, Element->GetProp(QStringLiteral("pos1")));

@@ -2,18 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <utility>
 
 namespace {
 
-const char* const InvalidFileFormat = "Invalid file format";
 constexpr Integer BufferSize = 4096;
-
-[[noreturn]] void RaiseInvalidFormat()
-{
-    throw Exception(QString::fromLatin1(InvalidFileFormat));
-}
 
 bool NeedsReference(QChar c)
 {
@@ -25,9 +20,9 @@ bool NeedsReference(QChar c)
     }
 }
 
-// The code of a numeric reference's digits; raises the conversion error for
+// The character of a reference's digits; raises the conversion error for
 // anything but a decimal number of a Unicode code point.
-char32_t ReferenceCode(const String& digits)
+String ReferenceChar(QStringView digits)
 {
     bool ok = !digits.isEmpty();
     char32_t code = 0;
@@ -39,55 +34,78 @@ char32_t ReferenceCode(const String& digits)
         code = code * 10 + (c.unicode() - u'0');
     }
     if (!ok || code > 0x10FFFF)
-        throw EConvertError(Format(QStringLiteral("'%s' is not a valid integer value"), {digits}));
-    return code;
+        throw EConvertError(Format(QStringLiteral("'%s' is not a valid integer value"), {digits.toString()}));
+    return QString::fromUcs4(&code, 1);
 }
 
 } // namespace
 
-String kvStrToXML(const String& S)
+String kvXMLEscape(const String& S, bool EveryAmpersand)
 {
-    if (std::none_of(S.begin(), S.end(), [](QChar c) { return NeedsReference(c) || c == u'&'; }))
-        return S;
+    const QStringView text(S);
+    const auto escaped = [&](qsizetype i) {
+        const QChar c = text[i];
+        if (c != u'&')
+            return NeedsReference(c);
+        return EveryAmpersand || text.sliced(i + 1).startsWith(u'#') || text.sliced(i + 1).startsWith(u"quot;");
+    };
+    qsizetype first = 0;
+    while (first < text.size() && !escaped(first))
+        ++first;
+    if (first == text.size())
+        return S; // most texts need no reference: no copy
     String result;
-    result.reserve(S.size());
-    for (qsizetype i = 0; i < S.size(); ++i) {
-        QChar c = S[i];
-        const bool startsReference = c == u'&'
-            && (S.mid(i + 1, 1) == u"#" || S.mid(i + 1, 5) == u"quot;");
-        if (NeedsReference(c) || startsReference)
-            result += QStringLiteral("&#%1;").arg(c.unicode());
-        else
-            result += c;
+    result.reserve(S.size() + 16);
+    result.append(text.first(first));
+    for (qsizetype i = first; i < text.size(); ++i) {
+        if (escaped(i)) {
+            result += u"&#";
+            result += QString::number(text[i].unicode());
+            result += u';';
+        } else {
+            result += text[i];
+        }
     }
     return result;
 }
 
-String kvXMLToStr(const String& S)
+String kvXMLUnescape(const String& S, bool EmptyReferenceIsText)
 {
     if (!S.contains(u'&'))
         return S;
+    const QStringView text(S);
     String result;
     result.reserve(S.size());
     qsizetype i = 0;
-    while (i < S.size()) {
-        if (S[i] == u'&' && S.mid(i + 1, 5) == u"quot;") {
+    while (i < text.size()) {
+        const QChar c = text[i];
+        if (c == u'&' && text.sliced(i + 1).startsWith(u"quot;")) {
             result += u'"';
             i += 6;
             continue;
         }
-        if (S[i] == u'&' && S.mid(i + 1, 1) == u"#") {
-            const qsizetype semicolon = S.indexOf(u';', i + 3);
+        if (c == u'&' && i + 2 < text.size() && text[i + 1] == u'#') {
+            const qsizetype semicolon = text.indexOf(u';', EmptyReferenceIsText ? i + 3 : i + 2);
             if (semicolon >= 0) {
-                const char32_t code = ReferenceCode(S.mid(i + 2, semicolon - i - 2));
-                result += QString::fromUcs4(&code, 1);
+                result += ReferenceChar(text.sliced(i + 2, semicolon - i - 2));
                 i = semicolon + 1;
                 continue;
             }
         }
-        result += S[i++];
+        result += c;
+        ++i;
     }
     return result;
+}
+
+String kvStrToXML(const String& S)
+{
+    return kvXMLEscape(S, false);
+}
+
+String kvXMLToStr(const String& S)
+{
+    return kvXMLUnescape(S, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -339,91 +357,125 @@ TkvXMLItem* TkvXMLArena::NewItem(const String& Name, QStringView Text)
 
 // ---------------------------------------------------------------------------
 
-TkvXMLReader::TkvXMLReader(TStream* Stream)
-    : FStream(Stream)
-    , FStart(Stream->GetPosition())
+TkvXMLTagReader::TkvXMLTagReader(TStream* Stream, const TkvXMLDialect& Dialect)
+    : FDialect(Dialect)
+    , FStream(Stream)
     , FSize(Stream->GetSize())
-    , FPosition(FStart)
+    , FPosition(Stream->GetPosition())
     , FBuffer(BufferSize, '\0')
 {
 }
 
-TkvXMLReader::~TkvXMLReader()
+TkvXMLTagReader::~TkvXMLTagReader()
 {
     FStream->SetPosition(FPosition);
 }
 
-bool TkvXMLReader::NextByte(char& C)
+void TkvXMLTagReader::RaiseInvalidFormat() const
 {
-    if (FBufferIndex == FBufferFill) {
-        if (FPosition >= FSize)
-            return false;
-        FBufferFill = Integer(FStream->Read(FBuffer.data(), BufferSize));
-        FBufferIndex = 0;
-        if (FBufferFill <= 0)
-            return false;
-    }
-    C = FBuffer[FBufferIndex++];
-    ++FPosition;
-    return true;
+    throw Exception(QStringLiteral("Invalid file format"));
 }
 
-void TkvXMLReader::SkipComment()
+bool TkvXMLTagReader::FillBuffer()
+{
+    if (FPosition >= FSize)
+        return false;
+    FBufferFill = Integer(FStream->Read(FBuffer.data(), BufferSize));
+    FBufferIndex = 0;
+    if (FBufferFill > 0)
+        return true;
+    FBufferFill = 0;
+    return false;
+}
+
+void TkvXMLTagReader::SkipComment()
 {
     Integer dashes = 0;
-    char c;
     for (;;) {
-        if (!NextByte(c))
+        if (FBufferIndex == FBufferFill && !FillBuffer())
             RaiseInvalidFormat();
+        const char c = FBuffer[FBufferIndex++];
+        ++FPosition;
         if (c == '>' && dashes == 2)
             return;
-        if (c == '-')
-            dashes = dashes == 2 ? 0 : dashes + 1;
-        else
+        if (c != '-')
+            dashes = 0;
+        else if (dashes < 2)
+            ++dashes;
+        else if (FDialect.ThirdDashResetsComment)
             dashes = 0;
     }
 }
 
-// The text between the next '<' and its '>'; comments are skipped. Empty
-// when the stream ends outside a tag.
-QByteArray TkvXMLReader::ReadTagText()
+// The bytes between the next "<" and its ">", comments skipped. Empty when
+// the stream ends outside a tag.
+QByteArray TkvXMLTagReader::ReadTagBytes()
 {
-    char c;
     for (;;) {
-        do {
-            if (!NextByte(c))
-                return QByteArray();
-        } while (c != '<');
-        QByteArray tag;
-        bool comment = false;
+        // Skip to the next "<".
         for (;;) {
-            if (!NextByte(c) || c == '<')
-                RaiseInvalidFormat();
-            if (c == '>')
+            if (FBufferIndex == FBufferFill && !FillBuffer())
+                return QByteArray();
+            const char* begin = FBuffer.constData() + FBufferIndex;
+            const auto* lt = static_cast<const char*>(std::memchr(begin, '<', FBufferFill - FBufferIndex));
+            const Integer skipped = lt ? Integer(lt - begin) + 1 : FBufferFill - FBufferIndex;
+            FBufferIndex += skipped;
+            FPosition += skipped;
+            if (lt)
                 break;
-            tag += c;
+        }
+        // Collect up to the next ">".
+        QByteArray tag;
+        for (;;) {
+            if (FBufferIndex == FBufferFill && !FillBuffer())
+                RaiseInvalidFormat();
+            const char* begin = FBuffer.constData() + FBufferIndex;
+            Integer available = FBufferFill - FBufferIndex;
+            if (tag.size() < 3)
+                available = qMin<Integer>(available, 3 - Integer(tag.size()));
+            const auto* gt = static_cast<const char*>(std::memchr(begin, '>', available));
+            const Integer length = gt ? Integer(gt - begin) : available;
+            if (std::memchr(begin, '<', length))
+                RaiseInvalidFormat();
+            tag.append(begin, length);
+            const Integer consumed = length + (gt ? 1 : 0);
+            FBufferIndex += consumed;
+            FPosition += consumed;
+            if (gt)
+                return tag;
             if (tag == "!--") {
                 SkipComment();
-                comment = true;
                 break;
             }
         }
-        if (!comment)
-            return tag;
     }
 }
 
-void TkvXMLReader::ReadTag(String& AName, String& AText)
+void TkvXMLTagReader::ReadTag(String& Name, String& Text)
 {
-    String tag = QString::fromUtf8(ReadTagText());
+    String tag = QString::fromUtf8(ReadTagBytes());
     if (tag.endsWith(u' '))
         tag.chop(1);
     const qsizetype blank = tag.indexOf(u' ');
-    AName = blank < 0 ? tag : tag.left(blank);
-    AText = blank < 0 ? String() : tag.mid(blank + 1);
+    Name = blank < 0 ? tag : tag.left(blank);
+    Text = blank < 0 ? String() : tag.mid(blank + 1);
 }
 
-void TkvXMLReader::ReadHeader()
+bool TkvXMLTagReader::TakeEmptyElementMark(String& Name, String& Text) const
+{
+    if (Name.endsWith(u'/')) {
+        Name.chop(1);
+        return true;
+    }
+    if (!Text.endsWith(u'/'))
+        return false;
+    Text.chop(1);
+    if (FDialect.BlankBeforeSlashDropped && Text.endsWith(u' '))
+        Text.chop(1);
+    return true;
+}
+
+void TkvXMLTagReader::ReadHeader()
 {
     String name, text;
     ReadTag(name, text);
@@ -431,59 +483,42 @@ void TkvXMLReader::ReadHeader()
         RaiseInvalidFormat();
 }
 
-bool TkvXMLReader::ReadItem(TkvXMLItem* Item, Integer Depth)
+TkvXMLReader::TkvXMLReader(TStream* Stream)
+    : TkvXMLItemReader(Stream, {kvMaxXMLDepth, true, true})
 {
-    ReadTag(Item->Name, Item->Text);
-    FLastTagName = Item->Name;
-    if (Item->Name.isEmpty() || Item->Name.startsWith(u'/'))
-        return false;
-    if (Depth > kvMaxXMLDepth)
-        RaiseInvalidFormat();
-    if (Item->Name.endsWith(u'/')) {
-        Item->Name.chop(1);
-        return true;
-    }
-    if (Item->Text.endsWith(u'/')) {
-        Item->Text.chop(1);
-        if (Item->Text.endsWith(u' '))
-            Item->Text.chop(1);
-        return true;
-    }
-    for (;;) {
-        auto child = std::make_unique<TkvXMLItem>();
-        if (!ReadItem(child.get(), Depth + 1))
-            break;
-        Item->AddItem(child.release());
-    }
-    if (!FLastTagName.isEmpty() && FLastTagName.compare(u'/' + Item->Name, Qt::CaseInsensitive) != 0)
-        RaiseInvalidFormat();
-    return true;
 }
 
 // ---------------------------------------------------------------------------
 
-TkvXMLWriter::TkvXMLWriter(TStream* Stream, bool IndentOutput)
-    : FStream(Stream)
-    , FIndentOutput(IndentOutput)
+TkvXMLLineWriter::TkvXMLLineWriter(TStream* Stream, bool Indented)
+    : FIndented(Indented)
+    , FStream(Stream)
 {
 }
 
-TkvXMLWriter::~TkvXMLWriter() = default;
+TkvXMLLineWriter::~TkvXMLLineWriter() = default;
 
-void TkvXMLWriter::Flush()
+void TkvXMLLineWriter::Flush()
 {
     const QByteArray bytes = FBuffer.toUtf8();
-    FStream->WriteBuffer(bytes.constData(), bytes.size());
+    FStream->WriteBuffer(bytes.constData(), Integer(bytes.size()));
     FBuffer.clear();
 }
 
-void TkvXMLWriter::WriteLine(const String& Line)
+void TkvXMLLineWriter::WriteLine(const String& Line)
 {
     FBuffer += Line;
-    if (FIndentOutput)
+    if (FIndented)
         FBuffer += u"\r\n";
     if (FBuffer.size() > BufferSize)
         Flush();
+}
+
+String TkvXMLLineWriter::StartTag(const String& Name, const String& Text)
+{
+    if (Text.isEmpty())
+        return u'<' + Name;
+    return u'<' + Name + (Text.startsWith(u' ') ? String() : QStringLiteral(" ")) + Text;
 }
 
 void TkvXMLWriter::WriteHeader()
@@ -493,17 +528,12 @@ void TkvXMLWriter::WriteHeader()
 
 void TkvXMLWriter::WriteItem(const TkvXMLItem* Item, Integer Depth)
 {
-    const String indent = FIndentOutput ? String(Depth * 2, u' ') : String();
-    String line = indent + u'<' + Item->Name;
-    if (!Item->Text.isEmpty()) {
-        if (!Item->Text.startsWith(u' '))
-            line += u' ';
-        line += Item->Text;
-    }
-    line += Item->Count() == 0 ? u"/>" : u">";
-    WriteLine(line);
-    if (Item->Count() == 0)
+    const String indent = FIndented ? String(Depth * 2, u' ') : String();
+    if (Item->Count() == 0) {
+        WriteLine(indent + StartTag(Item->Name, Item->Text) + QStringLiteral("/>"));
         return;
+    }
+    WriteLine(indent + StartTag(Item->Name, Item->Text) + u'>');
     for (Integer i = 0; i < Item->Count(); ++i)
         WriteItem(Item->Items(i), Depth + 1);
     WriteLine(indent + QStringLiteral("</") + Item->Name + u'>');

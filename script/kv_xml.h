@@ -5,6 +5,8 @@
 
 #include "Classes.h"
 
+#include <QByteArray>
+
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -98,52 +100,141 @@ private:
     void* FFreeItems = nullptr; // storage of freed items, each holding the next one's address
 };
 
-// Reads one document from a UTF-8 stream through a 4096-byte buffer. When
-// freed, it leaves the stream just after the last byte it consumed.
-class TkvXMLReader : public TObject {
-    T_CLASS(TkvXMLReader, TObject)
-public:
-    explicit TkvXMLReader(TStream* Stream);
-    ~TkvXMLReader() override;
+// What the script's and the report's dialects of XML differ in.
+struct TkvXMLDialect {
+    Integer MaxDepth; // deepest element nesting accepted
+    // A third dash before ">" resets the count, so "--->" does not end a
+    // comment; else any two dashes before ">" do.
+    bool ThirdDashResetsComment;
+    // A blank before a self-closing tag's slash is dropped from the
+    // attribute text.
+    bool BlankBeforeSlashDropped;
+};
 
+// Reads tags from a UTF-8 stream through a 4096-byte buffer, from the
+// stream's position; the readers of both XML trees are built on it. When
+// freed, it leaves the stream just after the last byte it consumed.
+class TkvXMLTagReader {
+public:
+    TkvXMLTagReader(TStream* Stream, const TkvXMLDialect& Dialect);
+    virtual ~TkvXMLTagReader();
+    TkvXMLTagReader(const TkvXMLTagReader&) = delete;
+    TkvXMLTagReader& operator=(const TkvXMLTagReader&) = delete;
+
+    // Raises the format error when the first tag is no "?xml" header.
     void ReadHeader();
-    // Reads an element into Item. False when the tag read ends the list of
-    // the parent's children (an end tag or the end of the stream).
-    bool ReadItem(TkvXMLItem* Item, Integer Depth = 1);
+    Int64 Position() const { return FPosition; }
+
+protected:
+    // The next tag split at its first blank into the name and the attribute
+    // text, one trailing blank dropped; comments are skipped. Both empty
+    // when the stream ends outside a tag.
+    void ReadTag(String& Name, String& Text);
+    // Drops a closing "/" of the name or of the attribute text: the element
+    // then has no children. True when there was one.
+    bool TakeEmptyElementMark(String& Name, String& Text) const;
+    // Raises the reader's error for malformed input: "Invalid file format".
+    [[noreturn]] virtual void RaiseInvalidFormat() const;
+
+    const TkvXMLDialect FDialect;
 
 private:
-    bool NextByte(char& C);
-    QByteArray ReadTagText();
+    bool FillBuffer();
+    QByteArray ReadTagBytes();
     void SkipComment();
-    void ReadTag(String& AName, String& AText);
 
     TStream* FStream;
-    Int64 FStart;
     Int64 FSize;
     Int64 FPosition; // logical position: the next byte to consume
     QByteArray FBuffer;
     Integer FBufferFill = 0;
     Integer FBufferIndex = 0;
-    String FLastTagName;
+};
+
+// Reads elements with their children into a tree of TItem (an item with
+// Name, Text and AddItem, made with new).
+template <class TItem>
+class TkvXMLItemReader : public TkvXMLTagReader {
+public:
+    using TkvXMLTagReader::TkvXMLTagReader;
+
+    // Reads an element into Item. False when the tag read ends the list of
+    // the parent's children: an end tag (Item keeps its name) or the end of
+    // the stream (Item has no name).
+    bool ReadItem(TItem* Item, Integer Depth = 1)
+    {
+        const Int64 start = Position();
+        ReadTag(Item->Name, Item->Text);
+        if (Item->Name.isEmpty() || Item->Name.startsWith(u'/'))
+            return false;
+        if (Depth > FDialect.MaxDepth)
+            RaiseInvalidFormat();
+        if (TakeEmptyElementMark(Item->Name, Item->Text))
+            return true;
+        for (;;) {
+            auto child = std::make_unique<TItem>();
+            if (ReadItem(child.get(), Depth + 1)) {
+                Item->AddItem(child.release());
+                continue;
+            }
+            if (child->Name.isEmpty())
+                FTruncated = true;
+            else if (child->Name.compare(u'/' + Item->Name, Qt::CaseInsensitive) != 0)
+                RaiseInvalidFormat();
+            break;
+        }
+        ChildrenRead(Item, start);
+        return true;
+    }
+    // True once the stream ended inside an element.
+    bool Truncated() const { return FTruncated; }
+
+protected:
+    // Item's children have been read; Start is the position of its start tag.
+    virtual void ChildrenRead(TItem* Item, Int64 Start) {}
+
+private:
+    bool FTruncated = false;
+};
+
+// The script's reader: a stream that ends inside elements closes them.
+class TkvXMLReader : public TkvXMLItemReader<TkvXMLItem> {
+public:
+    explicit TkvXMLReader(TStream* Stream);
+};
+
+// The line output of both XML trees' writers: UTF-8 text, flushed to the
+// stream whenever more than 4096 characters wait.
+class TkvXMLLineWriter {
+public:
+    TkvXMLLineWriter(TStream* Stream, bool Indented);
+    virtual ~TkvXMLLineWriter();
+    TkvXMLLineWriter(const TkvXMLLineWriter&) = delete;
+    TkvXMLLineWriter& operator=(const TkvXMLLineWriter&) = delete;
+
+    void Flush();
+
+protected:
+    // With indentation the line ends with carriage return and line feed.
+    void WriteLine(const String& Line);
+    // "<", the name and the attribute text (a blank before it unless it
+    // starts with one), as both writers start a tag.
+    static String StartTag(const String& Name, const String& Text);
+
+    const bool FIndented;
+
+private:
+    TStream* FStream;
+    String FBuffer;
 };
 
 // Writes a document to a stream as UTF-8.
-class TkvXMLWriter : public TObject {
-    T_CLASS(TkvXMLWriter, TObject)
+class TkvXMLWriter : public TkvXMLLineWriter {
 public:
-    TkvXMLWriter(TStream* Stream, bool IndentOutput);
-    ~TkvXMLWriter() override;
+    using TkvXMLLineWriter::TkvXMLLineWriter;
 
     void WriteHeader();
     void WriteItem(const TkvXMLItem* Item, Integer Depth = 0);
-    void Flush();
-
-private:
-    void WriteLine(const String& Line);
-
-    TStream* FStream;
-    bool FIndentOutput;
-    String FBuffer;
 };
 
 class TkvXMLDocument : public TObject {
@@ -175,6 +266,15 @@ private:
 String kvStrToXML(const String& S);
 // Resolves numeric references and "&quot;"; other ampersands stay.
 String kvXMLToStr(const String& S);
+
+// The escaping both XML trees share: line feed, carriage return, double
+// quote, "<", ">" and the ampersands become decimal references, every
+// ampersand or only those that would start a reference.
+String kvXMLEscape(const String& S, bool EveryAmpersand);
+// Resolves decimal references and "&quot;"; other ampersands and an
+// unfinished reference stay. A reference that is no number of a Unicode
+// code point raises EConvertError; "&#;" is text or raises, as asked.
+String kvXMLUnescape(const String& S, bool EmptyReferenceIsText);
 
 // An item's attribute text ('name="value" other="..."'), as both the script's
 // and the report's XML trees keep it. Finds the named attribute (ignoring

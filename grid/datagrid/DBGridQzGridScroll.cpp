@@ -1,6 +1,7 @@
 // The data grid's scroll bars: the bar settings with the extra panel, the
 // panel controls, the vertical bar's values and its actions as record
 // moves; and what the grid tells its panels when the selection changes.
+#include "Cleanup.h"
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
@@ -410,10 +411,10 @@ void TCustomDBGridQz::Scroll(Integer Distance)
 bool TCustomDBGridQz::ScrollDataRows(Integer Distance)
 {
     HideEditor();
-    try {
+    // The editor comes back however the scroll ends.
+    return RunThen([&] {
         if (std::abs(Distance) > GetVisibleRowCount()) {
             Invalidate();
-            ShowEditorIfAlways();
             return false;
         }
         const Integer step = GetDataRowHeight() + (FOptions.Contains(dgRowLines) ? GetGridLineWidth() : 0);
@@ -429,14 +430,10 @@ bool TCustomDBGridQz::ScrollDataRows(Integer Distance)
             const TPoint cursor = ScreenToClient(GetCursorPosQz());
             UpdateHotTrackAt(cursor.X, cursor.Y);
         }
-        ShowEditorIfAlways();
         if (HasHideDuplicatesColumns() && GetFixedRowCount() < GetRowCount())
             InvalidateRow(GetFixedRowCount());
-    } catch (...) {
-        ShowEditorIfAlways();
-        throw;
-    }
-    return true;
+        return true;
+    }, [this] { ShowEditorIfAlways(); });
 }
 
 void TCustomDBGridQz::UpdateActive()

@@ -1,6 +1,7 @@
 // The tool controls' resource module and the scroll-bar panel control.
 #include "DBGridQzToolCtrls.h"
 
+#include "Cleanup.h"
 #include "Clipbrd.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzBookmarks.h"
@@ -893,14 +894,8 @@ void TNavFindEditQz::Notify()
 
 void TNavFindEditQz::SetTextSilently(const String& Text)
 {
-    FSettingText = true;
-    try {
-        SetText(Text);
-    } catch (...) {
-        FSettingText = false;
-        throw;
-    }
-    FSettingText = false;
+    const TRestorer settingText(FSettingText, true);
+    SetText(Text);
 }
 
 void TNavFindEditQz::ApplyFilter()

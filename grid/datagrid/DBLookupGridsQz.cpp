@@ -2,6 +2,7 @@
 // choosing of a row.
 #include "DBLookupGridsQz.h"
 
+#include "Cleanup.h"
 #include "DB.h"
 
 #include <QScopeGuard>
@@ -375,7 +376,7 @@ void TDBLookupGridQz::UpdateListFields()
         else
             ListDataChanged();
     };
-    try {
+    RunThen([&] {
         if (GetDataLink()->GetActive() && !FKeyFieldNames.isEmpty()) {
             TDataSet* list = ListDataSet();
             TDataSource* controlled = FLookupDataLink->GetDataSource();
@@ -398,11 +399,7 @@ void TDBLookupGridQz::UpdateListFields()
             if (GetDataLink()->GetActive() && !FKeyFieldNames.isEmpty())
                 ResolveKeyAndListField();
         }
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
+    }, finish);
 }
 
 void TDBLookupGridQz::KeyValueChanged()

@@ -826,7 +826,7 @@ Integer TCustomForm::ShowModal()
     // The window that was active gets the input back when the form closes.
     const QPointer<QWidget> previous = QApplication::activeWindow();
     Show();
-    const TWidgetBridge::TLoopScope loop;
+    const TRestorer<TWidgetBridge*> loop(TWidgetBridge::NativeSender, nullptr);
     for (;;) {
         if (FModalResult != mrNone) {
             CloseModal();
@@ -1175,7 +1175,7 @@ void TApplication::Run()
 void TApplication::ProcessMessages()
 {
     Initialize();
-    const TWidgetBridge::TLoopScope loop;
+    const TRestorer<TWidgetBridge*> loop(TWidgetBridge::NativeSender, nullptr);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     while (DispatchNextPostedMessage()) {
     }
@@ -1184,7 +1184,7 @@ void TApplication::ProcessMessages()
 void TApplication::HandleMessage()
 {
     Initialize();
-    const TWidgetBridge::TLoopScope loop;
+    const TRestorer<TWidgetBridge*> loop(TWidgetBridge::NativeSender, nullptr);
     if (DispatchNextPostedMessage())
         return;
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);

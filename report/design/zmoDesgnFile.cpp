@@ -4,6 +4,7 @@
 #include "zmoDesgn.h"
 #include "zmoWatchForm.h"
 
+#include "Cleanup.h"
 #include "Dialogs.h"
 #include "zmoClassBands.h"
 #include "zmoClassMemo.h"
@@ -26,21 +27,6 @@ constexpr Integer MaxRecentFiles = 8;
 
 String ResourceText(const char* Key) { return zmoResources()->Get(QString::fromLatin1(Key)); }
 
-// Puts the engine's silent mode back however the command ends.
-class TSilentModeGuard {
-public:
-    explicit TSilentModeGuard(TzmoEngineOptions* Options) : FOptions(Options), FMode(Options->NewSilentMode)
-    {
-        Options->SetSilentMode(false);
-    }
-    ~TSilentModeGuard() { FOptions->NewSilentMode = FMode; }
-    TSilentModeGuard(const TSilentModeGuard&) = delete;
-    TSilentModeGuard& operator=(const TSilentModeGuard&) = delete;
-
-private:
-    TzmoEngineOptions* FOptions;
-    TzmoSilentMode FMode;
-};
 
 // The height of a new report's bands: about one line of text.
 Extended DefaultBandHeight(Integer Units)
@@ -241,7 +227,8 @@ void TzmoDesignerForm::ApplyDesignerDefaults(TzmoReportPage* Page)
 
 void TzmoDesignerForm::OpenReport(const String& FileName, bool UseEvent)
 {
-    const TSilentModeGuard silentMode(Report->GetEngineOptions());
+    // Loading shows its messages; the engine's silent mode comes back however it ends.
+    const TRestorer silentMode(Report->GetEngineOptions()->NewSilentMode, simMessageBoxes);
     const TzmoDesigner* settings = zmoCurrentDesigner();
     // A failed load leaves an empty report without a file name, so that a
     // later Save asks for one instead of overwriting the damaged file.

@@ -1,4 +1,5 @@
 // The designer's undo buffer and its clipboard of report objects.
+#include "Cleanup.h"
 #include "Clipbrd.h"
 #include "zmoClassDialog.h"
 #include "zmoDMPClass.h"
@@ -203,14 +204,10 @@ void TzmoUndoBuffer::AddRedo(TzmoReport* Report)
 void TzmoUndoBuffer::Restore(TMemoryStream* Snapshot, TzmoReport* Report)
 {
     Snapshot->SetPosition(0);
-    Report->Reloading = true;
-    try {
+    {
+        const TRestorer reloading(Report->Reloading, true);
         Report->LoadFromStream(Snapshot);
-    } catch (...) {
-        Report->Reloading = false;
-        throw;
     }
-    Report->Reloading = false;
     for (TzmoPictureView* view : PictureViews(Report))
         FPictureCache->GetPicture(view);
 }

@@ -1,43 +1,10 @@
 #include "zmoXML.h"
 
 #include "zmoUtils.h"
-#include "kv_xml.h"
-
-#include <algorithm>
-#include <cstring>
 
 namespace {
 
-constexpr Integer BufferSize = 4096;
 const QString UnloadMark = QStringLiteral(" ld=\"0\"");
-
-bool NeedsReference(QChar c)
-{
-    switch (c.unicode()) {
-    case 10: case 13: case '"': case '&': case '<': case '>':
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The character of a reference's digits; raises EConvertError for anything
-// but a decimal number of a Unicode code point.
-String ReferenceChar(const String& digits)
-{
-    char32_t code = 0;
-    bool ok = !digits.isEmpty();
-    for (QChar c : digits) {
-        if (c < u'0' || c > u'9' || code > 0x10FFFF) {
-            ok = false;
-            break;
-        }
-        code = code * 10 + (c.unicode() - u'0');
-    }
-    if (!ok || code > 0x10FFFF)
-        throw EConvertError(Format(QStringLiteral("'%s' is not a valid integer value"), {digits}));
-    return QString::fromUcs4(&code, 1);
-}
 
 // Reads an unloaded item back from the stream its children were written
 // to, keeping the attribute text it has now.
@@ -57,50 +24,12 @@ void ReadBackItem(TStream* swap, TzmoXMLItem* item)
 
 String zmoStrToXML(const String& Text)
 {
-    const auto first = std::find_if(Text.cbegin(), Text.cend(), NeedsReference);
-    if (first == Text.cend())
-        return Text; // most texts need no reference: no copy
-    String result;
-    result.reserve(Text.size() + 16);
-    result.append(Text.constData(), first - Text.cbegin());
-    for (QChar c : QStringView(Text).sliced(first - Text.cbegin())) {
-        if (NeedsReference(c)) {
-            result += u"&#";
-            result += QString::number(c.unicode());
-            result += u';';
-        } else {
-            result += c;
-        }
-    }
-    return result;
+    return kvXMLEscape(Text, true);
 }
 
 String zmoXMLToStr(const String& Text)
 {
-    if (!Text.contains(u'&'))
-        return Text;
-    String result;
-    result.reserve(Text.size());
-    qsizetype i = 0;
-    while (i < Text.size()) {
-        const QChar c = Text[i];
-        if (c == u'&' && Text.mid(i + 1, 5) == u"quot;") {
-            result += u'"';
-            i += 6;
-            continue;
-        }
-        if (c == u'&' && i + 2 < Text.size() && Text[i + 1] == u'#') {
-            const qsizetype semicolon = Text.indexOf(u';', i + 2);
-            if (semicolon >= 0) {
-                result += ReferenceChar(Text.mid(i + 2, semicolon - i - 2));
-                i = semicolon + 1;
-                continue;
-            }
-        }
-        result += c;
-        ++i;
-    }
-    return result;
+    return kvXMLUnescape(Text, false);
 }
 
 String zmoValueToXML(const Variant& Value)
@@ -216,166 +145,25 @@ void TzmoXMLItem::Clear()
 // ---------------------------------------------------------------------------
 
 TzmoXMLReader::TzmoXMLReader(TStream* AStream)
-    : FStream(AStream)
-    , FSize(AStream->GetSize())
-    , FPosition(AStream->GetPosition())
-    , FBuffer(BufferSize, '\0')
+    : TkvXMLItemReader(AStream, {zmoMaxXMLDepth, false, false})
 {
 }
 
-TzmoXMLReader::~TzmoXMLReader()
+void TzmoXMLReader::RaiseInvalidFormat() const
 {
-    FStream->SetPosition(FPosition);
+    throw TzmoInvalidXMLException();
 }
 
-bool TzmoXMLReader::FillBuffer()
+void TzmoXMLReader::ChildrenRead(TzmoXMLItem* Item, Int64 Start)
 {
-    if (FPosition >= FSize)
-        return false;
-    FBufferFill = FStream->Read(FBuffer.data(), BufferSize);
-    FBufferIndex = 0;
-    if (FBufferFill > 0)
-        return true;
-    FBufferFill = 0;
-    return false;
-}
-
-void TzmoXMLReader::SkipComment()
-{
-    Integer dashes = 0;
-    for (;;) {
-        if (FBufferIndex == FBufferFill && !FillBuffer())
-            throw TzmoInvalidXMLException();
-        const char c = FBuffer[FBufferIndex++];
-        ++FPosition;
-        if (c == '>' && dashes == 2)
-            return;
-        dashes = c == '-' ? qMin(dashes + 1, 2) : 0;
-    }
-}
-
-// The bytes between the next "<" and its ">", comments skipped. Empty when
-// the stream ends outside a tag.
-QByteArray TzmoXMLReader::ReadTagBytes()
-{
-    for (;;) {
-        // Skip to the next "<".
-        for (;;) {
-            if (FBufferIndex == FBufferFill && !FillBuffer())
-                return QByteArray();
-            const char* begin = FBuffer.constData() + FBufferIndex;
-            const auto* lt = static_cast<const char*>(std::memchr(begin, '<', FBufferFill - FBufferIndex));
-            const Integer skipped = lt ? Integer(lt - begin) + 1 : FBufferFill - FBufferIndex;
-            FBufferIndex += skipped;
-            FPosition += skipped;
-            if (lt)
-                break;
-        }
-        // Collect up to the next ">".
-        QByteArray tag;
-        for (;;) {
-            if (FBufferIndex == FBufferFill && !FillBuffer())
-                throw TzmoInvalidXMLException();
-            const char* begin = FBuffer.constData() + FBufferIndex;
-            Integer available = FBufferFill - FBufferIndex;
-            if (tag.size() < 3)
-                available = qMin<Integer>(available, 3 - Integer(tag.size()));
-            const auto* gt = static_cast<const char*>(std::memchr(begin, '>', available));
-            const Integer length = gt ? Integer(gt - begin) : available;
-            if (std::memchr(begin, '<', length))
-                throw TzmoInvalidXMLException();
-            tag.append(begin, length);
-            const Integer consumed = length + (gt ? 1 : 0);
-            FBufferIndex += consumed;
-            FPosition += consumed;
-            if (gt)
-                return tag;
-            if (tag == "!--") {
-                SkipComment();
-                break;
-            }
-        }
-    }
-}
-
-void TzmoXMLReader::ReadTag(String& AName, String& AText)
-{
-    String tag = QString::fromUtf8(ReadTagBytes());
-    if (tag.endsWith(u' '))
-        tag.chop(1);
-    const qsizetype blank = tag.indexOf(u' ');
-    AName = blank < 0 ? tag : tag.left(blank);
-    AText = blank < 0 ? String() : tag.mid(blank + 1);
-}
-
-void TzmoXMLReader::ReadHeader()
-{
-    String name, text;
-    ReadTag(name, text);
-    if (!name.startsWith(u"?xml"))
-        throw TzmoInvalidXMLException();
-}
-
-bool TzmoXMLReader::ReadItem(TzmoXMLItem* Item)
-{
-    return ReadItemAt(Item, 1);
-}
-
-namespace {
-
-// Drops a closing "/" of the name or of the attribute text: the element
-// then has no children. True when there was one.
-bool TakeEmptyElementMark(TzmoXMLItem* item)
-{
-    if (item->Name.endsWith(u'/')) {
-        item->Name.chop(1);
-        return true;
-    }
-    if (item->Text.endsWith(u'/')) {
-        item->Text.chop(1);
-        return true;
-    }
-    return false;
-}
-
-} // namespace
-
-bool TzmoXMLReader::ReadItemAt(TzmoXMLItem* Item, Integer Depth)
-{
-    const Int64 start = FPosition;
-    ReadTag(Item->Name, Item->Text);
-    if (Item->Name.isEmpty() || Item->Name.startsWith(u'/'))
-        return false;
-    if (Depth > zmoMaxXMLDepth)
-        throw TzmoInvalidXMLException();
-    if (TakeEmptyElementMark(Item))
-        return true;
-    ReadChildren(Item, Depth);
     const qsizetype mark = Item->Text.toLower().indexOf(UnloadMark);
-    if (mark >= 0) {
-        Item->Text.remove(mark, UnloadMark.size());
-        if (PartialLoading) {
-            Item->Offset = start;
-            Item->Unloadable = true;
-            Item->Clear();
-        }
-    }
-    return true;
-}
-
-void TzmoXMLReader::ReadChildren(TzmoXMLItem* Item, Integer Depth)
-{
-    for (;;) {
-        auto child = std::make_unique<TzmoXMLItem>();
-        if (ReadItemAt(child.get(), Depth + 1)) {
-            Item->AddItem(child.release());
-            continue;
-        }
-        if (child->Name.isEmpty())
-            FTruncated = true;
-        else if (child->Name.compare(u'/' + Item->Name, Qt::CaseInsensitive) != 0)
-            throw TzmoInvalidXMLException();
+    if (mark < 0)
         return;
+    Item->Text.remove(mark, UnloadMark.size());
+    if (PartialLoading) {
+        Item->Offset = Start;
+        Item->Unloadable = true;
+        Item->Clear();
     }
 }
 
@@ -385,41 +173,22 @@ void TzmoXMLReader::ReadRootItem(TzmoXMLItem* Item, bool HeadOnly)
     Item->Name.clear();
     Item->Text.clear();
     if (!HeadOnly) {
-        if (!ReadItemAt(Item, 1) && !Item->Name.isEmpty())
+        if (!ReadItem(Item) && !Item->Name.isEmpty())
             throw TzmoInvalidXMLException();
         return;
     }
     ReadTag(Item->Name, Item->Text);
     if (Item->Name.startsWith(u'/'))
         throw TzmoInvalidXMLException();
-    TakeEmptyElementMark(Item);
+    TakeEmptyElementMark(Item->Name, Item->Text);
 }
 
 // ---------------------------------------------------------------------------
 
 TzmoXMLWriter::TzmoXMLWriter(TStream* AStream, bool AIndented, TStream* ASwapStream)
-    : FStream(AStream)
-    , FIndented(AIndented)
+    : TkvXMLLineWriter(AStream, AIndented)
     , FSwapStream(ASwapStream)
 {
-}
-
-TzmoXMLWriter::~TzmoXMLWriter() = default;
-
-void TzmoXMLWriter::Flush()
-{
-    const QByteArray bytes = FBuffer.toUtf8();
-    FStream->WriteBuffer(bytes.constData(), Integer(bytes.size()));
-    FBuffer.clear();
-}
-
-void TzmoXMLWriter::WriteLine(const String& Line)
-{
-    FBuffer += Line;
-    if (FIndented)
-        FBuffer += u"\r\n";
-    if (FBuffer.size() > BufferSize)
-        Flush();
 }
 
 void TzmoXMLWriter::WriteHeader()
@@ -440,14 +209,11 @@ void TzmoXMLWriter::WriteItem(TzmoXMLItem* Item, Integer Level)
 void TzmoXMLWriter::WriteElement(const TzmoXMLItem* Item, Integer Level)
 {
     const String indent = FIndented ? String(Level, u' ') : String();
-    String line = indent + u'<' + Item->Name;
-    if (!Item->Text.isEmpty() || Item->Unloadable) {
-        if (!Item->Text.startsWith(u' '))
-            line += u' ';
-        line += Item->Text;
-        if (Item->Unloadable)
-            line += UnloadMark;
-    }
+    String line = indent + StartTag(Item->Name, Item->Text);
+    // The mark keeps its blank in the attribute text read back, also after
+    // an empty one.
+    if (Item->Unloadable)
+        line += (Item->Text.isEmpty() ? QStringLiteral(" ") : String()) + UnloadMark;
     if (Item->Count() == 0) {
         if (Item->Value.isEmpty())
             line += u"/>";

@@ -9,6 +9,7 @@
 
 #include "Classes.h"
 #include "Variants.h"
+#include "kv_xml.h"
 
 #include <QByteArray>
 #include <QList>
@@ -62,71 +63,42 @@ private:
     std::unique_ptr<QList<TzmoXMLItem*>> FItems; // made on first use
 };
 
-// Reads elements from a stream through a 4096-byte buffer, from the
-// stream's position. When freed it puts the stream at its own position.
-class TzmoXMLReader : public TObject {
-    T_CLASS(TzmoXMLReader, TObject)
+// Reads elements from a stream through the script engine's XML reader, in
+// the report's dialect, from the stream's position. When freed it puts the
+// stream at its own position.
+class TzmoXMLReader : public TkvXMLItemReader<TzmoXMLItem> {
 public:
     explicit TzmoXMLReader(TStream* AStream);
-    ~TzmoXMLReader() override;
 
     // With partial loading an element carrying ld="0" leaves its children
     // in the stream and becomes unloadable.
     bool PartialLoading = false;
 
-    // Raises TzmoInvalidXMLException when the first tag is no "?xml" header.
-    void ReadHeader();
-    // Reads one element with its children into Item. False when the tag
-    // read was an end tag (Item keeps its name) or the stream ended (Item
-    // has no name).
-    bool ReadItem(TzmoXMLItem* Item);
     // Reads the next element from the position, without a header line:
     // with HeadOnly only its start tag, else with its children. At the end
     // of the stream Item stays without a name.
     void ReadRootItem(TzmoXMLItem* Item, bool HeadOnly);
-    // True once the stream ended inside an element.
-    bool Truncated() const { return FTruncated; }
-    Int64 Position() const { return FPosition; }
 
-private:
-    bool ReadItemAt(TzmoXMLItem* Item, Integer Depth);
-    void ReadChildren(TzmoXMLItem* Item, Integer Depth);
-    bool FillBuffer();
-    QByteArray ReadTagBytes();
-    void SkipComment();
-    void ReadTag(String& AName, String& AText);
-
-    TStream* FStream;
-    Int64 FSize;
-    Int64 FPosition;
-    QByteArray FBuffer;
-    Integer FBufferFill = 0;
-    Integer FBufferIndex = 0;
-    bool FTruncated = false;
+protected:
+    [[noreturn]] void RaiseInvalidFormat() const override;
+    void ChildrenRead(TzmoXMLItem* Item, Int64 Start) override;
 };
 
 // Writes elements as UTF-8 text, flushing every 4096 characters.
-class TzmoXMLWriter : public TObject {
-    T_CLASS(TzmoXMLWriter, TObject)
+class TzmoXMLWriter : public TkvXMLLineWriter {
 public:
     // SwapStream, when given, holds the unloaded items, which are written
     // in full.
     TzmoXMLWriter(TStream* AStream, bool AIndented, TStream* ASwapStream = nullptr);
-    ~TzmoXMLWriter() override;
 
     void WriteHeader();
     // Level counts the blanks of indentation.
     void WriteItem(TzmoXMLItem* Item, Integer Level = 0);
-    void Flush();
 
 private:
-    void WriteLine(const String& Line);
     void WriteElement(const TzmoXMLItem* Item, Integer Level);
 
-    TStream* FStream;
-    bool FIndented;
     TStream* FSwapStream;
-    String FBuffer;
 };
 
 class TzmoXMLDocument : public TObject {

@@ -43,18 +43,6 @@ inline bool kvIsNamed(const TkvXMLItem* E, const char* LowerName)
     return i == name.size() && !LowerName[i];
 }
 
-// Counts one level of a recursion for as long as it lives.
-class TDepthGuard {
-public:
-    explicit TDepthGuard(Integer& depth) : FDepth(depth) { ++FDepth; }
-    ~TDepthGuard() { --FDepth; }
-    TDepthGuard(const TDepthGuard&) = delete;
-    TDepthGuard& operator=(const TDepthGuard&) = delete;
-
-private:
-    Integer& FDepth;
-};
-
 class TkvILParser : public TObject {
     T_CLASS(TkvILParser, TObject)
 public:

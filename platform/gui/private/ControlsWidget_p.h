@@ -23,19 +23,12 @@ public:
 
     // Hands an event to the widget's own handling, bypassing this filter.
     void SendNative(QEvent* event);
-    // A message loop run from inside a native send (a modal form opened by
-    // a button's click, ProcessMessages in a handler) takes new input: while
-    // it lives, no input counts as passed up from that send.
-    class TLoopScope {
-    public:
-        TLoopScope() : FOuter(NativeSender) { NativeSender = nullptr; }
-        ~TLoopScope() { NativeSender = FOuter; }
-        TLoopScope(const TLoopScope&) = delete;
-        TLoopScope& operator=(const TLoopScope&) = delete;
-
-    private:
-        TWidgetBridge* FOuter;
-    };
+    // The bridge handing an event to its widget's own handling: input that
+    // Qt passes on to parent widgets meanwhile is not input for them. A
+    // message loop run from inside a native send (a modal form opened by a
+    // button's click, ProcessMessages in a handler) takes new input: it sets
+    // this to nil while it runs.
+    static TWidgetBridge* NativeSender;
     // The Qt key or mouse event now being translated (nullptr outside).
     class QKeyEvent* CurrentKey = nullptr;
     QEvent* CurrentMouse = nullptr;
@@ -85,9 +78,6 @@ private:
 
     TWinControl* FControl;
     bool FBypass = false;
-    // The bridge handing an event to its widget's own handling: input that
-    // Qt passes on to parent widgets meanwhile is not input for them.
-    static TWidgetBridge* NativeSender;
     // The window whose widget lost the focus last (WM_SETFOCUS's WParam).
     static HWND LastFocusLoser;
     std::set<int> FKeysDown; // Qt keys that went down in this widget
