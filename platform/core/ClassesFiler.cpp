@@ -802,7 +802,7 @@ void TReader::ReadPropValue(TPersistent* Instance, PPropInfo Prop)
     } else if (type->Kind == tkSet) {
         SetInt64Prop(Instance, Prop, ReadSet(type));
     } else if (IsOrdinalKind(type->Kind)) {
-        SetInt64Prop(Instance, Prop, ReadInt64());
+        SetInt64Prop(Instance, Prop, ReadInRange(Instance, Prop));
     } else if (type->Kind == tkFloat) {
         SetFloatProp(Instance, Prop, ReadFloat());
     } else if (IsStringKind(type->Kind)) {
@@ -825,6 +825,20 @@ void TReader::ReadPropValue(TPersistent* Instance, PPropInfo Prop)
     } else {
         InvalidValue();
     }
+}
+
+Int64 TReader::ReadInRange(TPersistent* Instance, PPropInfo Prop)
+{
+    const Int64 value = ReadInt64();
+    if (value >= Prop->MinValue && value <= Prop->MaxValue)
+        return value;
+    const auto* component = ObjectCast<TComponent>(Instance);
+    const String owner = component && !component->GetName().isEmpty() ? component->GetName() + u'.' : String();
+    throw EReadError(QStringLiteral("%1%2: %3 is out of range %4..%5")
+                         .arg(owner, Prop->Name)
+                         .arg(value)
+                         .arg(Prop->MinValue)
+                         .arg(Prop->MaxValue));
 }
 
 Int64 TReader::ReadSet(PTypeInfo Type)

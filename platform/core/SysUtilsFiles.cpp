@@ -282,6 +282,7 @@ void RemoveStaleReplacements(const String& target)
 
 bool ReplaceFileAtomically(const String& source, const String& target)
 {
+    RemoveStaleReplacements(target);
     const String folder = FolderOf(target);
     QByteArray temp = Native(folder + ProcessTag(ReplacementPrefix(target)) + QStringLiteral("XXXXXX"));
     const int fd = Fails(TReplaceStep::CreateTemp) ? -1 : ::mkstemp(temp.data());

@@ -142,6 +142,8 @@ TEST_F(Files, AtomicReplaceSucceeds)
     const String target = Path("wvk.mdb"), source = Path("compact.tmp");
     WriteText(target, "old contents");
     WriteText(source, "new contents");
+    // The copy a killed save of the same file left goes with the next save.
+    WriteText(FDir.filePath(".wvk.mdb." + QString::number(EndedProcessId()) + "-AbC123"), "copy");
     EXPECT_TRUE(ReplaceFileAtomically(source, target));
     EXPECT_EQ(ReadText(target), "new contents");
     EXPECT_EQ(ReadText(source), "new contents");
