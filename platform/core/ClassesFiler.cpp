@@ -345,8 +345,16 @@ void TWriter::WriteProperty(TPersistent* Instance, PPropInfo Prop)
             return;
         WritePropName(Prop->Name);
         WriteString(value);
+    } else if (type->Kind == tkVariant) {
+        const Variant value = GetVariantProp(Instance, Prop);
+        if (hasAncestor ? VarType(value) == VarType(GetVariantProp(FAncestor, ancestorProp))
+                              && VarSameValue(value, GetVariantProp(FAncestor, ancestorProp))
+                        : VarIsEmpty(value))
+            return;
+        WritePropName(Prop->Name);
+        WriteVariant(value);
     }
-    // Events and variants are not stored.
+    // Events are not stored.
 }
 
 // A component is stored as a reference by name; any other persistent object,
@@ -799,6 +807,8 @@ void TReader::ReadPropValue(TPersistent* Instance, PPropInfo Prop)
         SetFloatProp(Instance, Prop, ReadFloat());
     } else if (IsStringKind(type->Kind)) {
         SetStrProp(Instance, Prop, ReadString());
+    } else if (type->Kind == tkVariant) {
+        SetVariantProp(Instance, Prop, ReadVariant());
     } else if (type->Kind == tkClass && NextValue() == vaCollection) {
         auto* collection = dynamic_cast<TCollection*>(GetObjectProp(Instance, Prop));
         if (!collection)
