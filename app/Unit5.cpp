@@ -211,21 +211,25 @@ void TForm5::CreateGrid()
     DBGridQz1->SetFooterRowCount(1);
     DBGridQz1->GetFooterParams()->SetColor(clMenu);
 
-    AddColumn(QStringLiteral(u"日期"), QStringLiteral(u"日期"), 85);
-    AddColumn(QStringLiteral(u"摘要"), QStringLiteral(u" 摘要"), 357);
-    AddColumn(IncomeField, IncomeField, 131);
-    AddColumn(ExpenseField, ExpenseField, 97);
-    AddColumn(QStringLiteral(u"余额"), QStringLiteral(u"余额"), 89);
-    AddColumn(QStringLiteral(u"经办人"), QStringLiteral(u"经办人"), 86);
-    for (Integer index : {IncomeColumn, ExpenseColumn})
-        DBGridQz1->GetColumns()->GetColumn(index)->GetFooter()->SetValueType(fvtStaticText);
+    AddColumn(QStringLiteral(u"日期"), QStringLiteral(u"日期"), 85, taLeftJustify);
+    AddColumn(QStringLiteral(u"摘要"), QStringLiteral(u" 摘要"), 357, taLeftJustify);
+    AddColumn(IncomeField, IncomeField, 131, taRightJustify);
+    AddColumn(ExpenseField, ExpenseField, 97, taRightJustify);
+    AddColumn(QStringLiteral(u"余额"), QStringLiteral(u"余额"), 89, taRightJustify);
+    AddColumn(QStringLiteral(u"经办人"), QStringLiteral(u"经办人"), 86, taLeftJustify);
+    for (Integer index : {IncomeColumn, ExpenseColumn}) {
+        TColumnFooterQz* footer = DBGridQz1->GetColumns()->GetColumn(index)->GetFooter();
+        footer->SetValueType(fvtStaticText);
+        footer->SetAlignment(taRightJustify);
+    }
 }
 
-void TForm5::AddColumn(const String& FieldName, const String& Title, Integer Width)
+void TForm5::AddColumn(const String& FieldName, const String& Title, Integer Width, TAlignment Alignment)
 {
     TDBGridColumnQz* column = DBGridQz1->GetColumns()->Add();
     column->SetFieldName(FieldName);
     column->SetWidth(Width);
+    column->SetAlignment(Alignment);
     column->GetTitle()->SetCaption(Title);
     column->GetTitle()->SetAlignment(taCenter);
 }

@@ -73,7 +73,7 @@ private:
     TLabel* AddLabel(const String& Caption, Integer Left);
     TDateTimePicker* AddDatePicker(Integer Left, Integer TabOrder);
     void CreateGrid();
-    void AddColumn(const String& FieldName, const String& Title, Integer Width);
+    void AddColumn(const String& FieldName, const String& Title, Integer Width, TAlignment Alignment);
     // The dataset first: the template finds it by name while it is read.
     void CreateReport();
     void SetReportTitle();

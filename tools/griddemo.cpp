@@ -5,10 +5,11 @@
 // corner between them. "griddemo top-right" puts the grip at the top
 // right instead; "griddemo edit" opens the in-place editor on cell 3:4;
 // "griddemo drag" lets columns be dragged by their titles; "griddemo
-// datagrid" shows a data grid over a journal-like table instead, whose
-// rows the grid writes as text, CSV, RTF or its interchange stream;
-// "griddemo lookup" shows a data grid whose customer cell has its lookup
-// list dropped down.
+// datagrid" shows a data grid over a journal-like table instead, and
+// "griddemo grouping" that table grouped by handler under the grouping
+// panel; both write the grid to a file through their menu 导出 (CSV, text,
+// Unicode text, RTF or the interchange stream); "griddemo lookup" shows a
+// data grid whose customer cell has its lookup list dropped down.
 #include "DBAxisGridsQzInplace.h"
 #include "DataGridDemo.h"
 #include "Forms.h"
@@ -123,9 +124,10 @@ int main(int argc, char** argv)
         Application->Run();
         return 0;
     }
-    if (Mode(argc, argv, "datagrid")) {
-        TDBGridQz* dataGrid = BuildDataGridDemo(form);
+    if (Mode(argc, argv, "datagrid") || Mode(argc, argv, "grouping")) {
+        TDBGridQz* dataGrid = Mode(argc, argv, "grouping") ? BuildGroupingDemo(form) : BuildDataGridDemo(form);
         dataGrid->SetBounds(10, 10, 480, 300);
+        AddDemoExportMenu(form, dataGrid);
         form->SetActiveControl(dataGrid);
         Application->Run();
         return 0;

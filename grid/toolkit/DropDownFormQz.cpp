@@ -120,7 +120,7 @@ void TCustomDropDownFormQz::SetSharedInstanceGetter(TClass FormClass, std::funct
 void TCustomDropDownFormQz::CreateParams(TCreateParams& Params)
 {
     TForm::CreateParams(Params);
-    Params.WindowClassStyle |= CS_DROPSHADOW; // accepted; the window system draws no shadow here
+    Params.WindowClassStyle |= CS_DROPSHADOW;
 }
 
 void TCustomDropDownFormQz::CreateWnd()

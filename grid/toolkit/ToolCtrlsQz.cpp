@@ -110,7 +110,9 @@ String FirstFormat(const String& Format, const TField* Field)
 String IntegerText(const Variant& Value, const TField* Field, const String& Format)
 {
     const String format = FirstFormat(Format, Field);
-    return format.isEmpty() ? IntToStr(Value.AsInt64()) : FormatFloat(format, Extended(Value.AsInt64()));
+    // A formatted value may be a fraction of the field's integers (an
+    // average): it is formatted as it is.
+    return format.isEmpty() ? IntToStr(Value.AsInt64()) : FormatFloat(format, Extended(Value.AsDouble()));
 }
 
 String FloatText(const Variant& Value, const TField* Field, const String& Format)

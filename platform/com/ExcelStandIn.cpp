@@ -1,4 +1,5 @@
 #include "ExcelStandIn.h"
+#include "SysUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +8,6 @@
 
 #include <xlsxwriter.h>
 
-#include <cstdio>
 
 const char* const SExcelProgId = "Excel.Application";
 
@@ -129,14 +129,16 @@ double TSpreadsheetSheet::ColumnWidth(Integer Column) const
 void TSpreadsheetSheet::SaveAs(const String& FileName) const
 {
     const String target = QFileInfo(WithExtension(FileName)).absoluteFilePath();
-    QTemporaryFile partial(target + QStringLiteral(".XXXXXX"));
+    const String cannotCreate = QStringLiteral("Cannot create the file '%1'.").arg(QDir::toNativeSeparators(target));
+    // Written aside, then put in place whole, with the mode a new file of
+    // the user's gets.
+    QTemporaryFile partial(PrivateTempFolder() + QStringLiteral("book.XXXXXX"));
     if (!partial.open())
-        RaiseSpreadsheetError(QStringLiteral("Cannot create the file '%1'.").arg(QDir::toNativeSeparators(target)));
+        RaiseSpreadsheetError(cannotCreate);
     partial.close();
     WriteXlsx(QFile::encodeName(partial.fileName()));
-    if (std::rename(QFile::encodeName(partial.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
-        RaiseSpreadsheetError(QStringLiteral("Cannot create the file '%1'.").arg(QDir::toNativeSeparators(target)));
-    partial.setAutoRemove(false);
+    if (!ReplaceFileAtomically(partial.fileName(), target))
+        RaiseSpreadsheetError(cannotCreate);
 }
 
 void TSpreadsheetSheet::WriteXlsx(const QByteArray& LocalFileName) const

@@ -345,8 +345,16 @@ void TWriter::WriteProperty(TPersistent* Instance, PPropInfo Prop)
             return;
         WritePropName(Prop->Name);
         WriteString(value);
+    } else if (type->Kind == tkVariant) {
+        const Variant value = GetVariantProp(Instance, Prop);
+        if (hasAncestor ? VarType(value) == VarType(GetVariantProp(FAncestor, ancestorProp))
+                              && VarSameValue(value, GetVariantProp(FAncestor, ancestorProp))
+                        : VarIsEmpty(value))
+            return;
+        WritePropName(Prop->Name);
+        WriteVariant(value);
     }
-    // Events and variants are not stored.
+    // Events are not stored.
 }
 
 // A component is stored as a reference by name; any other persistent object,
@@ -794,11 +802,13 @@ void TReader::ReadPropValue(TPersistent* Instance, PPropInfo Prop)
     } else if (type->Kind == tkSet) {
         SetInt64Prop(Instance, Prop, ReadSet(type));
     } else if (IsOrdinalKind(type->Kind)) {
-        SetInt64Prop(Instance, Prop, ReadInt64());
+        SetInt64Prop(Instance, Prop, ReadInRange(Instance, Prop));
     } else if (type->Kind == tkFloat) {
         SetFloatProp(Instance, Prop, ReadFloat());
     } else if (IsStringKind(type->Kind)) {
         SetStrProp(Instance, Prop, ReadString());
+    } else if (type->Kind == tkVariant) {
+        SetVariantProp(Instance, Prop, ReadVariant());
     } else if (type->Kind == tkClass && NextValue() == vaCollection) {
         auto* collection = dynamic_cast<TCollection*>(GetObjectProp(Instance, Prop));
         if (!collection)
@@ -815,6 +825,20 @@ void TReader::ReadPropValue(TPersistent* Instance, PPropInfo Prop)
     } else {
         InvalidValue();
     }
+}
+
+Int64 TReader::ReadInRange(TPersistent* Instance, PPropInfo Prop)
+{
+    const Int64 value = ReadInt64();
+    if (value >= Prop->MinValue && value <= Prop->MaxValue)
+        return value;
+    const auto* component = ObjectCast<TComponent>(Instance);
+    const String owner = component && !component->GetName().isEmpty() ? component->GetName() + u'.' : String();
+    throw EReadError(QStringLiteral("%1%2: %3 is out of range %4..%5")
+                         .arg(owner, Prop->Name)
+                         .arg(value)
+                         .arg(Prop->MinValue)
+                         .arg(Prop->MaxValue));
 }
 
 Int64 TReader::ReadSet(PTypeInfo Type)

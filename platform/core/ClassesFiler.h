@@ -236,6 +236,9 @@ private:
     void ReadProperty(TPersistent* Instance, const String& Path);
     void ReadPropValue(TPersistent* Instance, PPropInfo Prop);
     Int64 ReadSet(PTypeInfo Type);
+    // An ordinal within the property's range; raises EReadError naming the
+    // object and the property otherwise.
+    Int64 ReadInRange(TPersistent* Instance, PPropInfo Prop);
     void EndLoading();
 
     String FPropName;     // the stored property DefineProperties is asked for

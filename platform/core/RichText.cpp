@@ -12,30 +12,75 @@
 // ---------------------------------------------------------------------------
 // The document
 
+bool TRichRow::operator==(const TRichRow&) const = default;
+
 String TRichParagraph::Text() const
 {
+    if (IsTable()) {
+        QStringList rows;
+        for (const TRichRow& row : Rows) {
+            QStringList cells;
+            for (const TRichCell& cell : row.Cells) {
+                QStringList lines;
+                for (const TRichParagraph& paragraph : cell.Paragraphs)
+                    lines << paragraph.Text();
+                cells << lines.join(QChar(RichLineBreak));
+            }
+            rows << cells.join(u'\t');
+        }
+        return rows.join(QStringLiteral("\r\n"));
+    }
     String text;
     for (const TRichRun& run : Runs)
         text += run.Text;
     return text;
 }
 
+namespace {
+
+void NormalizeRuns(std::vector<TRichRun>& runs)
+{
+    std::vector<TRichRun> joined;
+    for (TRichRun& run : runs) {
+        if (run.Text.isEmpty() && run.Kept.isEmpty())
+            continue;
+        if (!joined.empty() && joined.back().Kept.isEmpty() && run.Kept.isEmpty() &&
+            joined.back().Format == run.Format)
+            joined.back().Text += run.Text;
+        else
+            joined.push_back(std::move(run));
+    }
+    runs = std::move(joined);
+}
+
+// Adjacent tables are one table: nothing written between them parts them.
+void NormalizeBlocks(std::vector<TRichParagraph>& paragraphs)
+{
+    std::vector<TRichParagraph> blocks;
+    for (TRichParagraph& paragraph : paragraphs) {
+        NormalizeRuns(paragraph.Runs);
+        for (TRichRow& row : paragraph.Rows)
+            for (TRichCell& cell : row.Cells) {
+                if (cell.Paragraphs.empty())
+                    cell.Paragraphs.emplace_back();
+                for (TRichParagraph& inner : cell.Paragraphs)
+                    NormalizeRuns(inner.Runs);
+            }
+        if (!blocks.empty() && blocks.back().IsTable() && paragraph.IsTable())
+            std::move(paragraph.Rows.begin(), paragraph.Rows.end(), std::back_inserter(blocks.back().Rows));
+        else
+            blocks.push_back(std::move(paragraph));
+    }
+    paragraphs = std::move(blocks);
+}
+
+} // namespace
+
 void TRichDocument::Normalize()
 {
-    if (Paragraphs.empty())
+    NormalizeBlocks(Paragraphs);
+    if (Paragraphs.empty() || Paragraphs.back().IsTable())
         Paragraphs.emplace_back();
-    for (TRichParagraph& paragraph : Paragraphs) {
-        std::vector<TRichRun> runs;
-        for (TRichRun& run : paragraph.Runs) {
-            if (run.Text.isEmpty())
-                continue;
-            if (!runs.empty() && runs.back().Format == run.Format)
-                runs.back().Text += run.Text;
-            else
-                runs.push_back(std::move(run));
-        }
-        paragraph.Runs = std::move(runs);
-    }
 }
 
 String TRichDocument::Text() const
@@ -44,6 +89,11 @@ String TRichDocument::Text() const
     for (const TRichParagraph& paragraph : Paragraphs)
         lines << paragraph.Text();
     return lines.join(QStringLiteral("\r\n"));
+}
+
+bool TRichDocument::operator==(const TRichDocument& other) const
+{
+    return Paragraphs == other.Paragraphs && Source.Header == other.Source.Header;
 }
 
 bool IsRtfText(const QByteArray& Data)
@@ -66,6 +116,8 @@ constexpr Integer MaxWordLength = 32;
 // Sizes and indents beyond what a page can show are clamped.
 constexpr Integer MaxHalfPoints = 3276;
 constexpr Integer MaxIndentTwips = 31680;
+// The width a cell gets when its row names none.
+constexpr Integer DefaultCellTwips = 1440;
 
 // The code page a font's character set stands for; 0 for the document's.
 Integer CodePageOfCharset(Integer charset)
@@ -78,12 +130,48 @@ Integer CodePageOfCharset(Integer charset)
     return found == table.end() ? 0 : found->second;
 }
 
-enum class TDestination { Text, Skip, FontTable, ColorTable, Bullet };
+// Kept: a group written back where it stood; KeptHeader: a document-level
+// group written back in the header.
+enum class TDestination { Text, Skip, Kept, KeptHeader, FontTable, ColorTable, Bullet };
 
-struct TFontEntry {
-    String Name;
-    Integer Charset = RichAnsiCharset;
-};
+// Destinations dropped: the writer makes them anew from what it writes.
+const QByteArrayList& DroppedDestinations()
+{
+    static const QByteArrayList words = {"pntext", "listtext", "fldinst", "nesttableprops"};
+    return words;
+}
+
+// Destinations that belong to the document as a whole.
+const QByteArrayList& HeaderDestinations()
+{
+    static const QByteArrayList words = {
+        "info", "stylesheet", "listtable", "listoverridetable", "revtbl", "rsidtbl", "generator", "themedata",
+        "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "filetbl", "template", "defchp", "defpap",
+        "pgdsctbl", "userprops", "mmathPr", "ftnsep", "ftnsepc", "aftnsep", "aftnsepc", "wgrffmtfilter", "docvar",
+    };
+    return words;
+}
+
+// Destinations kept where they stand; any other destination marked \* too.
+const QByteArrayList& KeptDestinations()
+{
+    static const QByteArrayList words = {
+        "pict", "object", "field", "shp", "shpgrp", "shppict", "nonshppict", "do", "header", "headerl",
+        "headerr", "headerf", "footer", "footerl", "footerr", "footerf", "footnote", "annotation", "atnid",
+        "atnauthor", "bkmkstart", "bkmkend", "xe", "tc", "txe", "rxe", "result", "objdata",
+    };
+    return words;
+}
+
+// The words of a table row's definition.
+bool IsRowDefinitionWord(const QByteArray& word)
+{
+    static const QByteArrayList prefixes = {"tr", "cl", "brdr", "brsp", "tbl", "tpos", "tph", "tpv", "tdfrmtxt", "ts"};
+    static const QByteArrayList words = {"cellx", "irow", "irowband", "lastrow", "ltrrow", "rtlrow", "tabsnoovrlp"};
+    if (words.contains(word))
+        return true;
+    return std::any_of(prefixes.begin(), prefixes.end(), [&](const QByteArray& p) { return word.startsWith(p); });
+}
 
 struct TGroupState {
     TDestination Destination = TDestination::Text;
@@ -98,7 +186,9 @@ struct TGroupState {
 
 class TRtfReader {
 public:
-    explicit TRtfReader(const QByteArray& data) : FData(data) {}
+    // Without keeping, the destinations that would be kept are skipped, but
+    // a field's result is read as text.
+    TRtfReader(const QByteArray& data, bool keepGroups) : FData(data), FKeepGroups(keepGroups) {}
     TRichDocument Read();
 
 private:
@@ -109,38 +199,59 @@ private:
     void CloseGroup();
     void ReadControl();
     void ReadControlWord();
+    void SkipBinary(const QByteArray& word, bool hasParam, Integer param, qsizetype start);
     void ReadHexByte();
     bool ReadParameter(Integer& value);
     void ApplyWord(const QByteArray& word, bool hasParam, Integer param);
-    bool ApplyDestination(const QByteArray& word);
+    bool ApplyDestination(const QByteArray& word, bool ignorable, bool fresh);
+    void KeepGroup(TDestination destination, const QByteArray& word);
+    void AddKept(const QByteArray& group);
     bool ApplyCharacterWord(const QByteArray& word, bool hasParam, Integer param);
     bool ApplyParagraphWord(const QByteArray& word, bool hasParam, Integer param);
     bool ApplyTableWord(const QByteArray& word, bool hasParam, Integer param);
+    bool ApplyRowDefinitionWord(const QByteArray& word, bool hasParam, Integer param);
     void AddByte(char byte);
     void AddText(const String& text);
     void FlushBytes();
     void EndParagraph();
+    void EndCell();
+    void EndRow();
+    void EndTable();
     Integer TextCodePage() const;
     TRichCharFormat CurrentFormat() const;
     // True while the fallback characters of a \uN are being skipped.
     bool SkipFallback();
 
     const QByteArray& FData;
+    const bool FKeepGroups;
     qsizetype FPos = 0;
     TGroupState FState;
     std::vector<TGroupState> FStack;
     bool FIgnorableNext = false; // the group began with \*
+    // Where a group's first control word starts: right after its brace and
+    // its \*; a destination is kept only there.
+    qsizetype FFreshAt = -1;
+    qsizetype FGroupStart = 0;   // the brace of the innermost group
+    qsizetype FKeptStart = 0;    // the brace of the group being kept
+    size_t FKeptDepth = 0;       // the stack's size inside it
+    QByteArray FKeptWord;
     bool FFinished = false;
     Integer FSkipCount = 0;
     Integer FDefaultFont = 0;
     Integer FAnsiCodePage = 1252;
-    std::map<Integer, TFontEntry> FFonts;
+    std::map<Integer, TRichFont> FFonts;
     Integer FFontNumber = 0;
-    TFontEntry FFont;
+    TRichFont FFont;
     std::vector<Integer> FColors;
     Integer FRed = 0, FGreen = 0, FBlue = 0;
     bool FColorGiven = false;
     TRichParaFormat FPara;
+    bool FInTable = false;          // \intbl since the last \pard
+    bool FDefining = false;         // the words read since \trowd define the row
+    QByteArray FRowDefinition;
+    std::vector<TRichParagraph> FCellParagraphs;
+    std::vector<TRichCell> FCells;
+    std::vector<TRichRow> FRows;
     QByteArray FBytes;
     TRichDocument FDocument;
     TRichParagraph FParagraph;
@@ -163,8 +274,15 @@ TRichDocument TRtfReader::Read()
     for (qsizetype i = FPos; i < FData.size(); ++i)
         if (FData[i] == '}')
             Fail("unbalanced closing brace", i);
+    EndTable();
+    FInTable = false;
     EndParagraph();
     FDocument.Normalize();
+    for (const auto& [number, font] : FFonts)
+        FDocument.Source.Fonts[number] = TRichFont{font.Name.trimmed(), font.Charset};
+    FDocument.Source.Colors = FColors;
+    FDocument.Source.DefaultFont = FDefaultFont;
+    FDocument.Source.CodePage = FAnsiCodePage;
     return std::move(FDocument);
 }
 
@@ -197,6 +315,8 @@ void TRtfReader::ReadToken()
     case '\r':
     case '\n':
     case '\0':
+        if (FFreshAt == FPos)
+            ++FFreshAt;
         ++FPos;
         break;
     default:
@@ -218,7 +338,9 @@ void TRtfReader::OpenGroup()
     FlushBytes();
     if (Integer(FStack.size()) >= MaxGroupDepth)
         Fail("groups nested too deeply", FPos);
+    FGroupStart = FPos;
     ++FPos;
+    FFreshAt = FPos;
     FStack.push_back(FState);
     FSkipCount = 0;
 }
@@ -228,11 +350,39 @@ void TRtfReader::CloseGroup()
     FlushBytes();
     if (FState.Destination == TDestination::FontTable && !FFont.Name.isEmpty())
         FFonts.insert_or_assign(FFontNumber, FFont);
+    const bool kept = (FState.Destination == TDestination::Kept || FState.Destination == TDestination::KeptHeader) &&
+                      FStack.size() == FKeptDepth;
+    const TDestination destination = FState.Destination;
+    const Integer fallbackCount = FState.FallbackCount;
     ++FPos;
     FState = FStack.back();
     FStack.pop_back();
     FSkipCount = 0;
     FFinished = FStack.empty();
+    if (!kept)
+        return;
+    QByteArray group = FData.mid(FKeptStart, FPos - FKeptStart);
+    // The \ucN the group's \u escapes were written under goes with it.
+    if (fallbackCount != 1)
+        group = "{\\uc" + QByteArray::number(fallbackCount) + group + '}';
+    if (destination == TDestination::KeptHeader)
+        FDocument.Source.Header += group;
+    else
+        AddKept(group);
+}
+
+// A group kept in the text: one run of the format around it; the picture
+// written for readers without shapes stays with the picture before it.
+void TRtfReader::AddKept(const QByteArray& group)
+{
+    if (FState.Destination != TDestination::Text)
+        return;
+    if (FKeptWord == "nonshppict" && !FParagraph.Runs.empty() && !FParagraph.Runs.back().Kept.isEmpty()) {
+        FParagraph.Runs.back().Kept += group;
+        return;
+    }
+    FDefining = false;
+    FParagraph.Runs.push_back(TRichRun{String(QChar(RichObjectChar)), CurrentFormat(), group});
 }
 
 void TRtfReader::ReadControl()
@@ -250,6 +400,8 @@ void TRtfReader::ReadControl()
         return;
     }
     FPos += 2;
+    if (c == '*' && FFreshAt == start)
+        FFreshAt = FPos;
     if (SkipFallback())
         return;
     switch (c) {
@@ -280,17 +432,26 @@ void TRtfReader::ReadControlWord()
     const bool hasParam = ReadParameter(param);
     if (FPos < FData.size() && FData[FPos] == ' ')
         ++FPos;
+    if (word == "bin") {
+        SkipBinary(word, hasParam, param, start);
+        return;
+    }
     if (SkipFallback())
         return;
     const bool ignorable = FIgnorableNext;
     FIgnorableNext = false;
-    if (ApplyDestination(word))
+    if (ApplyDestination(word, ignorable, start == FFreshAt))
         return;
-    if (ignorable) {
-        FState.Destination = TDestination::Skip;
-        return;
-    }
     ApplyWord(word, hasParam, param);
+}
+
+// \binN: N bytes of binary data follow, never text.
+void TRtfReader::SkipBinary(const QByteArray&, bool hasParam, Integer param, qsizetype start)
+{
+    const qsizetype count = hasParam ? std::max(param, 0) : 0;
+    if (count > FData.size() - FPos)
+        Fail("\\bin past the end of the data", start);
+    FPos += count;
 }
 
 // A signed decimal number within 32 bits; false when none follows.
@@ -334,28 +495,42 @@ bool TRtfReader::SkipFallback()
     return true;
 }
 
-// Destinations this reader understands or skips whole; true when the word
-// named one.
-bool TRtfReader::ApplyDestination(const QByteArray& word)
+// Destinations this reader understands, keeps or skips whole; true when the
+// word named one. Within a group already kept or skipped nothing changes.
+bool TRtfReader::ApplyDestination(const QByteArray& word, bool ignorable, bool fresh)
 {
-    static const QByteArrayList skipped = {
-        "info", "stylesheet", "pict", "object", "header", "headerl", "headerr", "headerf", "footer", "footerl",
-        "footerr", "footerf", "footnote", "annotation", "fldinst", "pntext", "listtext", "listtable",
-        "listoverridetable", "revtbl", "rsidtbl", "generator", "themedata", "colorschememapping", "latentstyles",
-        "datastore", "xmlnstbl", "filetbl", "bkmkstart", "bkmkend", "nonshppict", "xe", "tc", "template",
-    };
+    const TDestination current = FState.Destination;
+    if (current == TDestination::Skip || current == TDestination::Kept || current == TDestination::KeptHeader)
+        return KeptDestinations().contains(word) || HeaderDestinations().contains(word) ||
+               DroppedDestinations().contains(word) || ignorable;
     FlushBytes();
-    if (word == "fonttbl")
+    if (word == "fonttbl") {
         FState.Destination = TDestination::FontTable;
-    else if (word == "colortbl")
+    } else if (word == "colortbl") {
         FState.Destination = TDestination::ColorTable;
-    else if (word == "pn")
+    } else if (word == "pn") {
         FState.Destination = TDestination::Bullet;
-    else if (skipped.contains(word))
+    } else if (DroppedDestinations().contains(word)) {
         FState.Destination = TDestination::Skip;
-    else
+    } else if (HeaderDestinations().contains(word)) {
+        KeepGroup(fresh && current == TDestination::Text ? TDestination::KeptHeader : TDestination::Skip, word);
+    } else if (KeptDestinations().contains(word) || ignorable) {
+        if (!FKeepGroups && word == "field")
+            return true;
+        const bool keep = FKeepGroups && fresh && current == TDestination::Text;
+        KeepGroup(keep ? TDestination::Kept : TDestination::Skip, word);
+    } else {
         return false;
+    }
     return true;
+}
+
+void TRtfReader::KeepGroup(TDestination destination, const QByteArray& word)
+{
+    FState.Destination = destination;
+    FKeptStart = FGroupStart;
+    FKeptDepth = FStack.size();
+    FKeptWord = word;
 }
 
 void TRtfReader::ApplyWord(const QByteArray& word, bool hasParam, Integer param)
@@ -372,6 +547,8 @@ void TRtfReader::ApplyWord(const QByteArray& word, bool hasParam, Integer param)
     }
     switch (FState.Destination) {
     case TDestination::Skip:
+    case TDestination::Kept:
+    case TDestination::KeptHeader:
         return;
     case TDestination::Bullet:
         if (word == "pnlvlblt")
@@ -380,7 +557,7 @@ void TRtfReader::ApplyWord(const QByteArray& word, bool hasParam, Integer param)
     case TDestination::FontTable:
         if (word == "f" && hasParam) {
             FFontNumber = param;
-            FFont = TFontEntry();
+            FFont = TRichFont();
         } else if (word == "fcharset" && hasParam) {
             FFont.Charset = param;
         }
@@ -395,6 +572,9 @@ void TRtfReader::ApplyWord(const QByteArray& word, bool hasParam, Integer param)
     case TDestination::Text:
         break;
     }
+    if (ApplyRowDefinitionWord(word, hasParam, param))
+        return;
+    FDefining = false;
     if (word == "ansicpg" && hasParam) {
         String probe;
         if (CodePageToString(QByteArray(), param, probe))
@@ -404,6 +584,23 @@ void TRtfReader::ApplyWord(const QByteArray& word, bool hasParam, Integer param)
     } else if (!ApplyCharacterWord(word, hasParam, param) && !ApplyParagraphWord(word, hasParam, param)) {
         ApplyTableWord(word, hasParam, param);
     }
+}
+
+// \trowd begins a row's definition; the definition words that follow it are
+// kept, as words, until anything else comes.
+bool TRtfReader::ApplyRowDefinitionWord(const QByteArray& word, bool hasParam, Integer param)
+{
+    if (!IsRowDefinitionWord(word))
+        return false;
+    if (word == "trowd") {
+        FRowDefinition = "\\trowd";
+        FDefining = true;
+    } else if (FDefining) {
+        FRowDefinition += '\\' + word;
+        if (hasParam)
+            FRowDefinition += QByteArray::number(param);
+    }
+    return true;
 }
 
 bool TRtfReader::ApplyCharacterWord(const QByteArray& word, bool hasParam, Integer param)
@@ -442,6 +639,9 @@ bool TRtfReader::ApplyParagraphWord(const QByteArray& word, bool hasParam, Integ
         EndParagraph();
     } else if (word == "pard") {
         FPara = TRichParaFormat();
+        FInTable = false;
+    } else if (word == "intbl") {
+        FInTable = true;
     } else if (word == "ql" || word == "qr" || word == "qc" || word == "qj") {
         FPara.Alignment = word == "qr" ? raRight : word == "qc" ? raCenter : word == "qj" ? raJustify : raLeft;
     } else if (word == "li" && hasParam) {
@@ -460,17 +660,21 @@ bool TRtfReader::ApplyParagraphWord(const QByteArray& word, bool hasParam, Integ
     return true;
 }
 
-// Table cells keep their text, separated by tabs, each row a paragraph; the
-// common typographic symbols become their characters.
+// Cells and rows, and the common typographic symbols as their characters.
+// A table within a cell comes in as its cells' text.
 bool TRtfReader::ApplyTableWord(const QByteArray& word, bool, Integer)
 {
     static const std::map<QByteArray, char16_t> symbols = {
-        {"cell", u'\t'}, {"emdash", u'\u2014'}, {"endash", u'\u2013'}, {"bullet", u'\u2022'},
+        {"nestcell", u'\t'}, {"emdash", u'\u2014'}, {"endash", u'\u2013'}, {"bullet", u'\u2022'},
         {"lquote", u'\u2018'}, {"rquote", u'\u2019'}, {"ldblquote", u'\u201C'}, {"rdblquote", u'\u201D'},
         {"emspace", u'\u2003'}, {"enspace", u'\u2002'},
     };
+    if (word == "cell") {
+        EndCell();
+        return true;
+    }
     if (word == "row") {
-        EndParagraph();
+        EndRow();
         return true;
     }
     const auto found = symbols.find(word);
@@ -512,15 +716,17 @@ void TRtfReader::AddText(const String& text)
     FlushBytes();
     switch (FState.Destination) {
     case TDestination::Text:
-        if (FParagraph.Runs.empty() || !(FParagraph.Runs.back().Format == CurrentFormat()))
-            FParagraph.Runs.push_back(TRichRun{String(), CurrentFormat()});
+        FDefining = false;
+        if (FParagraph.Runs.empty() || !FParagraph.Runs.back().Kept.isEmpty() ||
+            !(FParagraph.Runs.back().Format == CurrentFormat()))
+            FParagraph.Runs.push_back(TRichRun{String(), CurrentFormat(), {}});
         FParagraph.Runs.back().Text += text;
         break;
     case TDestination::FontTable:
         for (const QChar c : text) {
             if (c == u';') {
                 FFonts.insert_or_assign(FFontNumber, FFont);
-                FFont = TFontEntry{String(), FFont.Charset};
+                FFont = TRichFont{String(), FFont.Charset};
             } else {
                 FFont.Name += c;
             }
@@ -536,6 +742,8 @@ void TRtfReader::AddText(const String& text)
         }
         break;
     case TDestination::Skip:
+    case TDestination::Kept:
+    case TDestination::KeptHeader:
     case TDestination::Bullet:
         break;
     }
@@ -558,18 +766,61 @@ TRichCharFormat TRtfReader::CurrentFormat() const
     return format;
 }
 
+// A paragraph within a table goes to the cell being read; one outside ends
+// the table.
 void TRtfReader::EndParagraph()
 {
     FParagraph.Format = FPara;
-    FDocument.Paragraphs.push_back(std::move(FParagraph));
-    FParagraph = TRichParagraph();
+    if (FInTable) {
+        FCellParagraphs.push_back(std::exchange(FParagraph, TRichParagraph()));
+        return;
+    }
+    EndTable();
+    FDocument.Paragraphs.push_back(std::exchange(FParagraph, TRichParagraph()));
+}
+
+void TRtfReader::EndCell()
+{
+    FParagraph.Format = FPara;
+    FCellParagraphs.push_back(std::exchange(FParagraph, TRichParagraph()));
+    FCells.push_back(TRichCell{std::exchange(FCellParagraphs, {})});
+}
+
+// A row has as many cells as its definition has \cellx: missing cells come
+// empty, cells beyond the definition get a width of their own.
+void TRtfReader::EndRow()
+{
+    if (!FParagraph.Runs.empty() || !FCellParagraphs.empty())
+        EndCell();
+    FDefining = false;
+    QByteArray definition = FRowDefinition.isEmpty() ? QByteArray("\\trowd") : FRowDefinition;
+    const std::vector<TRichCellDefinition> cells = ReadRowDefinition(definition);
+    Integer right = cells.empty() ? 0 : cells.back().Right;
+    for (size_t i = cells.size(); i < FCells.size(); ++i) {
+        right += DefaultCellTwips;
+        definition += "\\cellx" + QByteArray::number(right);
+    }
+    FCells.resize(std::max(FCells.size(), cells.size()));
+    if (!FCells.empty())
+        FRows.push_back(TRichRow{definition, std::exchange(FCells, {})});
+}
+
+void TRtfReader::EndTable()
+{
+    if (!FCells.empty() || !FCellParagraphs.empty())
+        EndRow();
+    if (FRows.empty())
+        return;
+    TRichParagraph table;
+    table.Rows = std::exchange(FRows, {});
+    FDocument.Paragraphs.push_back(std::move(table));
 }
 
 } // namespace
 
 TRichDocument ReadRtf(const QByteArray& Data)
 {
-    return TRtfReader(Data).Read();
+    return TRtfReader(Data, true).Read();
 }
 
 // ---------------------------------------------------------------------------
@@ -598,84 +849,133 @@ void WriteRtfText(QByteArray& out, const String& text, bool InFontTable)
 
 namespace {
 
+// A document's fonts and colours as the writer numbers them: those of the
+// source keep their numbers, others are added after them.
+class TRtfTables {
+public:
+    explicit TRtfTables(const TRichSource& source);
+    Integer FontIndex(const TRichCharFormat& format);
+    Integer ColorIndex(Integer color);
+    Integer DefaultFont() const { return FDefaultFont; }
+    void Write(QByteArray& out);
+
+private:
+    std::map<Integer, TRichFont> FFonts;
+    std::vector<Integer> FColors;
+    Integer FDefaultFont = 0;
+};
+
+TRtfTables::TRtfTables(const TRichSource& source)
+    : FFonts(source.Fonts), FColors(source.Colors), FDefaultFont(source.DefaultFont)
+{
+    if (FColors.empty())
+        FColors.push_back(RichAutoColor);
+}
+
+Integer TRtfTables::FontIndex(const TRichCharFormat& format)
+{
+    const TRichFont font{format.FontName, format.Charset};
+    for (const auto& [number, known] : FFonts)
+        if (known == font)
+            return number;
+    const Integer number = FFonts.empty() ? 0 : FFonts.rbegin()->first + 1;
+    FFonts[number] = font;
+    return number;
+}
+
+// Index into the colour table; 0 is the automatic colour.
+Integer TRtfTables::ColorIndex(Integer color)
+{
+    if (color == RichAutoColor)
+        return 0;
+    const auto found = std::find(FColors.begin() + 1, FColors.end(), color);
+    if (found != FColors.end())
+        return Integer(found - FColors.begin());
+    FColors.push_back(color);
+    return Integer(FColors.size()) - 1;
+}
+
+void TRtfTables::Write(QByteArray& out)
+{
+    if (FFonts.empty())
+        FFonts[0] = TRichFont{QStringLiteral("Arial"), RichAnsiCharset};
+    out += "{\\fonttbl";
+    for (const auto& [number, font] : FFonts) {
+        out += "{\\f" + QByteArray::number(number) + "\\fnil\\fcharset" + QByteArray::number(font.Charset) + ' ';
+        WriteRtfText(out, font.Name, true);
+        out += ";}";
+    }
+    out += "}\r\n{\\colortbl ";
+    for (const Integer color : FColors) {
+        if (color != RichAutoColor)
+            out += "\\red" + QByteArray::number(color & 0xFF) + "\\green" + QByteArray::number((color >> 8) & 0xFF) +
+                   "\\blue" + QByteArray::number((color >> 16) & 0xFF);
+        out += ';';
+    }
+    out += "}\r\n";
+}
+
+QByteArray DocumentStart(const TRichSource& source, TRtfTables& tables, const QByteArray& body)
+{
+    QByteArray out = "{\\rtf1\\ansi\\ansicpg" + QByteArray::number(source.CodePage) + "\\deff" +
+                     QByteArray::number(tables.DefaultFont());
+    tables.Write(out);
+    out += source.Header;
+    out += "\\viewkind4\\uc1\r\n" + body;
+    return out;
+}
+
 class TRtfWriter {
 public:
+    explicit TRtfWriter(const TRichSource& source) : FTables(source) {}
     QByteArray Write(const TRichDocument& document);
 
 private:
-    struct TFontKey {
-        String Name;
-        Integer Charset;
-        bool operator==(const TFontKey&) const = default;
-    };
-
-    Integer FontIndex(const TRichCharFormat& format);
-    Integer ColorIndex(Integer color);
-    void WriteTables(QByteArray& out) const;
-    void WriteParagraph(QByteArray& out, const TRichParagraph& paragraph);
+    void WriteTable(QByteArray& out, const TRichParagraph& table);
+    void WriteParagraph(QByteArray& out, const TRichParagraph& paragraph, bool inTable);
     void WriteRun(QByteArray& out, const TRichRun& run);
 
-    std::vector<TFontKey> FFonts;
-    std::vector<Integer> FColors;
+    TRtfTables FTables;
 };
 
 QByteArray TRtfWriter::Write(const TRichDocument& document)
 {
     QByteArray body;
-    for (size_t i = 0; i < document.Paragraphs.size(); ++i) {
-        if (i > 0)
+    const std::vector<TRichParagraph>& blocks = document.Paragraphs;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (blocks[i].IsTable()) {
+            WriteTable(body, blocks[i]);
+            continue;
+        }
+        WriteParagraph(body, blocks[i], false);
+        if (i + 1 < blocks.size())
             body += "\\par\r\n";
-        WriteParagraph(body, document.Paragraphs[i]);
     }
-    if (FFonts.empty())
-        FFonts.push_back({QStringLiteral("Arial"), RichAnsiCharset});
-    QByteArray out = "{\\rtf1\\ansi\\ansicpg936\\deff0";
-    WriteTables(out);
-    out += "\\viewkind4\\uc1\r\n" + body + "\r\n}\r\n";
-    return out;
+    return DocumentStart(document.Source, FTables, body) + "\r\n}\r\n";
 }
 
-Integer TRtfWriter::FontIndex(const TRichCharFormat& format)
+// Each row: its definition, its cells' paragraphs, the last of each cell
+// ended by \cell.
+void TRtfWriter::WriteTable(QByteArray& out, const TRichParagraph& table)
 {
-    const TFontKey key{format.FontName, format.Charset};
-    const auto found = std::find(FFonts.begin(), FFonts.end(), key);
-    if (found != FFonts.end())
-        return Integer(found - FFonts.begin());
-    FFonts.push_back(key);
-    return Integer(FFonts.size()) - 1;
-}
-
-// Index into the colour table; 0 is the automatic colour.
-Integer TRtfWriter::ColorIndex(Integer color)
-{
-    if (color == RichAutoColor)
-        return 0;
-    const auto found = std::find(FColors.begin(), FColors.end(), color);
-    if (found != FColors.end())
-        return Integer(found - FColors.begin()) + 1;
-    FColors.push_back(color);
-    return Integer(FColors.size());
-}
-
-void TRtfWriter::WriteTables(QByteArray& out) const
-{
-    out += "{\\fonttbl";
-    for (size_t i = 0; i < FFonts.size(); ++i) {
-        out += "{\\f" + QByteArray::number(qsizetype(i)) + "\\fnil\\fcharset" + QByteArray::number(FFonts[i].Charset) + ' ';
-        WriteRtfText(out, FFonts[i].Name, true);
-        out += ";}";
+    for (const TRichRow& row : table.Rows) {
+        out += row.Definition + "\r\n";
+        for (const TRichCell& cell : row.Cells) {
+            for (size_t i = 0; i < cell.Paragraphs.size(); ++i) {
+                WriteParagraph(out, cell.Paragraphs[i], true);
+                out += i + 1 < cell.Paragraphs.size() ? "\\par\r\n" : "\\cell\r\n";
+            }
+        }
+        out += "\\row\r\n";
     }
-    out += "}\r\n{\\colortbl ;";
-    for (const Integer color : FColors)
-        out += "\\red" + QByteArray::number(color & 0xFF) + "\\green" + QByteArray::number((color >> 8) & 0xFF) +
-               "\\blue" + QByteArray::number((color >> 16) & 0xFF) + ';';
-    out += "}\r\n";
 }
 
-void TRtfWriter::WriteParagraph(QByteArray& out, const TRichParagraph& paragraph)
+void TRtfWriter::WriteParagraph(QByteArray& out, const TRichParagraph& paragraph, bool inTable)
 {
     const TRichParaFormat& format = paragraph.Format;
     out += "\\pard";
+    if (inTable)
+        out += "\\intbl";
     static const char* const alignments[] = {"", "\\qr", "\\qc", "\\qj"};
     out += alignments[format.Alignment];
     out += "\\li" + QByteArray::number(format.LeftIndent) + "\\fi" + QByteArray::number(format.FirstIndent) + "\\ri" +
@@ -689,8 +989,8 @@ void TRtfWriter::WriteParagraph(QByteArray& out, const TRichParagraph& paragraph
 void TRtfWriter::WriteRun(QByteArray& out, const TRichRun& run)
 {
     const TRichCharFormat& format = run.Format;
-    out += "\\plain\\f" + QByteArray::number(FontIndex(format)) + "\\fs" + QByteArray::number(format.HalfPoints) +
-           "\\cf" + QByteArray::number(ColorIndex(format.Color));
+    out += "\\plain\\f" + QByteArray::number(FTables.FontIndex(format)) + "\\fs" +
+           QByteArray::number(format.HalfPoints) + "\\cf" + QByteArray::number(FTables.ColorIndex(format.Color));
     if (format.Bold)
         out += "\\b";
     if (format.Italic)
@@ -698,12 +998,197 @@ void TRtfWriter::WriteRun(QByteArray& out, const TRichRun& run)
     if (format.Underline)
         out += "\\ul";
     out += ' ';
-    WriteRtfText(out, run.Text);
+    if (run.Kept.isEmpty())
+        WriteRtfText(out, run.Text);
+    else
+        out += run.Kept;
 }
 
 } // namespace
 
 QByteArray WriteRtf(const TRichDocument& Document)
 {
-    return TRtfWriter().Write(Document);
+    return TRtfWriter(Document.Source).Write(Document);
+}
+
+// ---------------------------------------------------------------------------
+// Kept groups and row definitions
+
+String KeptRtfText(const QByteArray& Group, const TRichSource& Source)
+{
+    TRichSource source = Source;
+    source.Header.clear();
+    TRtfTables tables(source);
+    const QByteArray rtf = DocumentStart(source, tables, Group) + '}';
+    try {
+        return TRtfReader(rtf, false).Read().Text().replace(QLatin1String("\r\n"), QLatin1String(" "));
+    } catch (const EOutOfResources&) {
+        return String();
+    }
+}
+
+namespace {
+
+// Walks the control words and the text of an RTF fragment, with \binN data
+// and groups nested in the first group it stands in skipped unless asked.
+class TRtfScanner {
+public:
+    explicit TRtfScanner(const QByteArray& data, qsizetype from = 0) : FData(data), FPos(from) {}
+    // The next control word at the fragment's own level; false at its end.
+    bool NextWord(QByteArray& word, bool& hasParam, Integer& param, QByteArray* text = nullptr);
+
+private:
+    const QByteArray& FData;
+    qsizetype FPos;
+    Integer FDepth = 0;
+};
+
+bool TRtfScanner::NextWord(QByteArray& word, bool& hasParam, Integer& param, QByteArray* text)
+{
+    while (FPos < FData.size()) {
+        const char c = FData[FPos];
+        if (c == '{' || c == '}') {
+            FDepth += c == '{' ? 1 : -1;
+            ++FPos;
+            if (FDepth < 0)
+                return false;
+            continue;
+        }
+        if (c != '\\') {
+            if (text && FDepth == 0)
+                *text += c;
+            ++FPos;
+            continue;
+        }
+        ++FPos;
+        word.clear();
+        while (FPos < FData.size() && std::isalpha(uchar(FData[FPos])) && word.size() < MaxWordLength)
+            word += FData[FPos++];
+        if (word.isEmpty()) {
+            FPos += FPos < FData.size() && FData[FPos] == '\'' ? 3 : 1;
+            continue;
+        }
+        const qsizetype digits = FPos;
+        const bool negative = FPos < FData.size() && FData[FPos] == '-';
+        FPos += negative;
+        while (FPos < FData.size() && std::isdigit(uchar(FData[FPos])) && FPos - digits < 10)
+            ++FPos;
+        hasParam = FPos > digits + negative;
+        param = hasParam ? FData.mid(digits, FPos - digits).toInt() : 0;
+        if (FPos < FData.size() && FData[FPos] == ' ')
+            ++FPos;
+        if (word == "bin") {
+            const qsizetype count = std::clamp<qsizetype>(param, 0, FData.size() - FPos);
+            if (text && FDepth == 0)
+                *text += FData.mid(FPos, count);
+            FPos += count;
+            continue;
+        }
+        if (FDepth == 0)
+            return true;
+    }
+    return false;
+}
+
+// Where a \pict word stands in the group, -1 when none does.
+qsizetype PictureWordAt(const QByteArray& group)
+{
+    for (qsizetype at = group.indexOf("\\pict"); at >= 0; at = group.indexOf("\\pict", at + 1))
+        if (at + 5 >= group.size() || !std::isalpha(uchar(group[at + 5])))
+            return at;
+    return -1;
+}
+
+} // namespace
+
+TRichPicture ReadRtfPicture(const QByteArray& Group)
+{
+    static const std::map<QByteArray, TRichPictureFormat> formats = {
+        {"pngblip", rpPng}, {"jpegblip", rpJpeg}, {"emfblip", rpEmf}, {"wmetafile", rpWmf},
+        {"dibitmap", rpDib}, {"wbitmap", rpBitmap},
+    };
+    TRichPicture picture;
+    const qsizetype at = PictureWordAt(Group);
+    if (at < 0)
+        return picture;
+    TRtfScanner scanner(Group, at + 5);
+    QByteArray word, data;
+    bool hasParam = false;
+    Integer param = 0, width = 0, height = 0, goalWidth = 0, goalHeight = 0, scaleX = 100, scaleY = 100;
+    while (scanner.NextWord(word, hasParam, param, &data)) {
+        if (const auto found = formats.find(word); found != formats.end())
+            picture.Format = found->second;
+        else if (word == "picw")
+            width = param;
+        else if (word == "pich")
+            height = param;
+        else if (word == "picwgoal")
+            goalWidth = param;
+        else if (word == "pichgoal")
+            goalHeight = param;
+        else if (word == "picscalex" && param > 0)
+            scaleX = param;
+        else if (word == "picscaley" && param > 0)
+            scaleY = param;
+    }
+    // Hex digits, unless the data came after \bin.
+    const QByteArray digits = QByteArray(data).replace(' ', "").replace('\r', "").replace('\n', "").replace('\t', "");
+    const bool hex = std::all_of(digits.begin(), digits.end(), [](char c) { return std::isxdigit(uchar(c)); });
+    picture.Data = hex ? QByteArray::fromHex(digits) : data;
+    // Bitmaps measure \picw in pixels, metafiles in hundredths of a millimetre.
+    const bool metafile = picture.Format == rpEmf || picture.Format == rpWmf;
+    const auto twips = [&](Integer goal, Integer size, Integer scale) {
+        const qint64 natural = goal > 0 ? goal : metafile ? qint64(size) * 1440 / 2540 : qint64(size) * 15;
+        return Integer(std::clamp<qint64>(std::max<qint64>(natural, 0) * scale / 100, 0, 1440 * 100));
+    };
+    picture.WidthTwips = twips(goalWidth, width, scaleX);
+    picture.HeightTwips = twips(goalHeight, height, scaleY);
+    if (picture.Data.isEmpty())
+        picture.Format = rpNone;
+    return picture;
+}
+
+std::vector<TRichCellDefinition> ReadRowDefinition(const QByteArray& Definition)
+{
+    std::vector<TRichCellDefinition> cells;
+    TRichCellDefinition cell;
+    Integer* border = nullptr;
+    static const QByteArrayList sides = {"clbrdrl", "clbrdrt", "clbrdrr", "clbrdrb"};
+    TRtfScanner scanner(Definition);
+    QByteArray word;
+    bool hasParam = false;
+    Integer param = 0;
+    while (scanner.NextWord(word, hasParam, param)) {
+        if (word == "trleft") {
+            cell.Left = param;
+        } else if (const qsizetype side = sides.indexOf(word); side >= 0) {
+            border = &cell.Borders[side];
+            *border = 15;
+        } else if (word.startsWith("trbrdr")) {
+            border = nullptr;
+        } else if (border && (word == "brdrnone" || word == "brdrnil")) {
+            *border = 0;
+        } else if (border && word == "brdrw") {
+            *border = std::clamp(param, 1, 1440);
+        } else if (word == "clmrg") {
+            cell.MergedLeft = true;
+        } else if (word == "clvmrg") {
+            cell.MergedUp = true;
+        } else if (word == "cellx") {
+            cell.Right = std::max(param, cell.Left);
+            cells.push_back(cell);
+            cell = TRichCellDefinition{.Left = cell.Right};
+            border = nullptr;
+        }
+    }
+    return cells;
+}
+
+QByteArray RowDefinitionOf(const std::vector<Integer>& RightEdges)
+{
+    QByteArray definition = "\\trowd\\trgaph108";
+    for (const Integer edge : RightEdges)
+        definition += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
+                      "\\clbrdrr\\brdrs\\brdrw10\\cellx" + QByteArray::number(edge);
+    return definition;
 }

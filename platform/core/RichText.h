@@ -1,10 +1,13 @@
-// Formatted text as paragraphs of runs, and its RTF form: a bounded reader
-// of the part of RTF that word processors write for formatted text, and a
-// writer whose output any RTF reader takes.
+// Formatted text as paragraphs of runs and tables, and its RTF form: a
+// bounded reader of the part of RTF that word processors write for formatted
+// text, and a writer whose output any RTF reader takes. What the reader does
+// not understand (pictures, objects, fields, shapes, unknown destinations)
+// it keeps as the RTF it read, and the writer writes that back unchanged.
 #pragma once
 
 #include "SysUtils.h"
 
+#include <map>
 #include <vector>
 
 // A run colour that follows the editor's text colour.
@@ -38,32 +41,106 @@ struct TRichParaFormat {
 };
 
 // Text of one format: tabs are '\t', line breaks within the paragraph
-// U+2028.
+// U+2028. A run that keeps an RTF group (Kept not empty) stands in the text
+// as one RichObjectChar.
 struct TRichRun {
     String Text;
     TRichCharFormat Format;
+    QByteArray Kept; // a whole group as read, "{...}", maybe after a \ucN
     bool operator==(const TRichRun&) const = default;
 };
 
+struct TRichCell;
+
+// A table row: its definition (\trowd up to the last \cellx: widths,
+// borders, merges) kept as read, and one cell for each \cellx.
+struct TRichRow {
+    QByteArray Definition;
+    std::vector<TRichCell> Cells;
+    bool operator==(const TRichRow&) const;
+};
+
+// A paragraph, or a table when it has rows (its format and runs then
+// unused).
 struct TRichParagraph {
     TRichParaFormat Format;
     std::vector<TRichRun> Runs;
+    std::vector<TRichRow> Rows;
+    bool IsTable() const { return !Rows.empty(); }
+    // A table's text: its cells' texts joined by tabs, its rows by CR LF.
     String Text() const;
     bool operator==(const TRichParagraph&) const = default;
 };
 
-// At least one paragraph; the empty document is one empty paragraph.
+struct TRichCell {
+    std::vector<TRichParagraph> Paragraphs{1};
+    bool operator==(const TRichCell&) const = default;
+};
+
+struct TRichFont {
+    String Name;
+    Integer Charset = RichAnsiCharset;
+    bool operator==(const TRichFont&) const = default;
+};
+
+// What the document was read with: kept groups and row definitions refer to
+// its fonts and colours by number and to its code page, so the writer keeps
+// their numbers. Header holds the document-level groups kept as read (style
+// sheet, lists, information...).
+struct TRichSource {
+    std::map<Integer, TRichFont> Fonts;
+    std::vector<Integer> Colors; // RichAutoColor for an empty entry
+    Integer DefaultFont = 0;
+    Integer CodePage = 936;
+    QByteArray Header;
+};
+
+// At least one paragraph, the last never a table; the empty document is one
+// empty paragraph.
 struct TRichDocument {
     std::vector<TRichParagraph> Paragraphs{1};
-    // Adjacent runs of one format joined, empty runs dropped.
+    TRichSource Source;
+    // Adjacent runs of one format joined, empty runs dropped, a paragraph
+    // after a closing table.
     void Normalize();
     // The paragraphs' texts joined by CR LF.
     String Text() const;
-    bool operator==(const TRichDocument&) const = default;
+    // Equal paragraphs and kept header; the numbering of fonts and colours
+    // is the writer's business.
+    bool operator==(const TRichDocument& other) const;
 };
 
 // Line break within a paragraph.
 constexpr char16_t RichLineBreak = u'\u2028';
+// A kept group's place in the text.
+constexpr char16_t RichObjectChar = u'\uFFFC';
+
+// A picture held by a kept group (\pict, alone or in \shppict or an
+// object's result).
+enum TRichPictureFormat { rpNone, rpPng, rpJpeg, rpEmf, rpWmf, rpDib, rpBitmap };
+struct TRichPicture {
+    TRichPictureFormat Format = rpNone;
+    QByteArray Data;        // the picture's bytes as the group holds them
+    Integer WidthTwips = 0; // shown size, 0 when the group names none
+    Integer HeightTwips = 0;
+};
+// The first picture in a kept group; Format rpNone when it holds none.
+TRichPicture ReadRtfPicture(const QByteArray& Group);
+// The text a kept group shows (a field's result), read with the source's
+// fonts and code page.
+String KeptRtfText(const QByteArray& Group, const TRichSource& Source);
+
+// One cell of a row definition, in twips.
+struct TRichCellDefinition {
+    Integer Left = 0;
+    Integer Right = 0;
+    bool MergedLeft = false; // \clmrg: covered by the cell before it
+    bool MergedUp = false;   // \clvmrg: covered by the cell above it
+    Integer Borders[4] = {}; // widths in twips: left, top, right, bottom
+};
+std::vector<TRichCellDefinition> ReadRowDefinition(const QByteArray& Definition);
+// A definition with plain borders for cells ending at the given edges.
+QByteArray RowDefinitionOf(const std::vector<Integer>& RightEdges);
 
 // True when the data begins with either RTF header, "{\rtf" or "{urtf".
 bool IsRtfText(const QByteArray& Data);

@@ -368,7 +368,8 @@ String PrivateTempFileName(const String& prefix);
 // target, named ".<target's name>.<process id>-" and six characters, takes
 // the target's permissions (and group, where allowed), is flushed to disk
 // and renamed over the target, and the folder is flushed. False on any
-// failure; `source` is left in place.
+// failure; `source` is left in place. The copies a killed replacement of
+// the same target left behind are removed first.
 bool ReplaceFileAtomically(const String& source, const String& target);
 // Removes the temporary copies that ReplaceFileAtomically calls on `target`
 // left beside it when their process was killed.

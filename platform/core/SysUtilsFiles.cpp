@@ -220,13 +220,32 @@ String FolderOf(const String& fileName)
 // then the process id.
 String ReplacementPrefix(const String& target) { return u'.' + ExtractFileName(target) + u'.'; }
 
+// The process's file mode creation mask, read without changing it where
+// the system tells it.
+mode_t CurrentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        while (!status.atEnd()) {
+            const QByteArray line = status.readLine();
+            bool ok = false;
+            if (line.startsWith("Umask:"))
+                if (const uint mask = line.mid(6).trimmed().toUInt(&ok, 8); ok)
+                    return mode_t(mask);
+        }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
 // Gives the new file the permissions of the file it replaces, and its group
-// where the process may set it. A new target keeps mkstemp's 0600.
+// where the process may set it; a new target gets what the umask leaves of
+// read and write for all, as any file the user makes.
 bool TakeModeOf(const String& target, int fd)
 {
     struct stat original {};
     if (::stat(Native(target).constData(), &original) != 0)
-        return true;
+        return ::fchmod(fd, 0666 & ~CurrentUmask()) == 0;
     (void)!::fchown(fd, uid_t(-1), original.st_gid);
     return ::fchmod(fd, original.st_mode & 0777) == 0;
 }
@@ -263,6 +282,7 @@ void RemoveStaleReplacements(const String& target)
 
 bool ReplaceFileAtomically(const String& source, const String& target)
 {
+    RemoveStaleReplacements(target);
     const String folder = FolderOf(target);
     QByteArray temp = Native(folder + ProcessTag(ReplacementPrefix(target)) + QStringLiteral("XXXXXX"));
     const int fd = Fails(TReplaceStep::CreateTemp) ? -1 : ::mkstemp(temp.data());

@@ -27,6 +27,7 @@
 #include <QStringList>
 #include <any>
 #include <functional>
+#include <limits>
 #include <variant>
 #include <vector>
 
@@ -82,6 +83,9 @@ struct TPropInfo {
     std::function<TPropValue(TObject*)> GetProc;
     std::function<void(TObject*, const TPropValue&)> SetProc; // empty when read-only
     Integer Default = NoDefault;                          // ordinal default
+    // The values a component stream may give an ordinal property.
+    Int64 MinValue = std::numeric_limits<Int64>::min();
+    Int64 MaxValue = std::numeric_limits<Int64>::max();
     bool Stored = true;
     std::function<bool(TObject*)> StoredTest;             // decides when assigned
 };
@@ -240,6 +244,14 @@ public:
     explicit TPropEntry(TPropInfo& info) : FInfo(info) {}
     TPropEntry& Default(Int64 value) { FInfo.Default = Integer(value); return *this; }
     TPropEntry& Stored(bool value) { FInfo.Stored = value; return *this; }
+    // The values a component stream may give the property; others are
+    // refused when read.
+    TPropEntry& Range(Int64 min, Int64 max)
+    {
+        FInfo.MinValue = min;
+        FInfo.MaxValue = max;
+        return *this;
+    }
     // The property's declared type where it is an alias of the type its
     // accessors use ("TColor" for an Integer, "TDateTime" for a double):
     // same kind, that name, so that editors can tell the two apart.

@@ -2,12 +2,15 @@
 
 #include "DB.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 struct TFilterExpression::Node {
     enum TOp { opOr, opAnd, opNot, opEq, opNe, opLt, opGt, opLe, opGe, opLike, opIsNull, opField, opLiteral };
     TOp Op;
     std::unique_ptr<Node> Left, Right;
+    std::vector<std::unique_ptr<Node>> Terms; // opOr, opAnd: a chain of any length
     String Name;        // opField
     TFilterValue Value; // opLiteral
 };
@@ -15,6 +18,10 @@ struct TFilterExpression::Node {
 namespace {
 
 using Node = TFilterExpression::Node;
+
+// Deepest nesting of parentheses and "not" a filter may have; parsing and
+// testing recurse once per level.
+constexpr int MaxFilterDepth = 1000;
 
 struct TToken {
     enum Kind { tkEnd, tkName, tkString, tkNumber, tkSymbol };
@@ -176,34 +183,47 @@ private:
         return node;
     }
 
-    std::unique_ptr<Node> ParseOr()
-    {
-        auto left = ParseAnd();
-        while (IsKeyword("or")) {
-            Advance();
-            left = Binary(Node::opOr, std::move(left), ParseAnd());
-        }
-        return left;
-    }
+    std::unique_ptr<Node> ParseOr() { return ParseChain(Node::opOr, "or", &TFilterParser::ParseAnd); }
 
-    std::unique_ptr<Node> ParseAnd()
+    std::unique_ptr<Node> ParseAnd() { return ParseChain(Node::opAnd, "and", &TFilterParser::ParseNot); }
+
+    // Terms joined by one keyword, kept side by side rather than nested.
+    std::unique_ptr<Node> ParseChain(Node::TOp op, const char* keyword, std::unique_ptr<Node> (TFilterParser::*term)())
     {
-        auto left = ParseNot();
-        while (IsKeyword("and")) {
+        auto first = (this->*term)();
+        if (!IsKeyword(keyword))
+            return first;
+        auto chain = std::make_unique<Node>();
+        chain->Op = op;
+        chain->Terms.push_back(std::move(first));
+        while (IsKeyword(keyword)) {
             Advance();
-            left = Binary(Node::opAnd, std::move(left), ParseNot());
+            chain->Terms.push_back((this->*term)());
         }
-        return left;
+        return chain;
     }
 
     std::unique_ptr<Node> ParseNot()
     {
         if (IsKeyword("not")) {
+            const TDeeper deeper(*this);
             Advance();
             return Binary(Node::opNot, ParseNot(), nullptr);
         }
         return ParseComparison();
     }
+
+    // One level of nesting, refused past MaxFilterDepth.
+    struct TDeeper {
+        explicit TDeeper(TFilterParser& Parser) : FParser(Parser)
+        {
+            if (++FParser.FDepth > MaxFilterDepth)
+                FParser.Fail(FParser.FToken.Position,
+                             qPrintable(QStringLiteral("nested deeper than %1 levels").arg(MaxFilterDepth)));
+        }
+        ~TDeeper() { --FParser.FDepth; }
+        TFilterParser& FParser;
+    };
 
     std::optional<Node::TOp> ComparisonOp() const
     {
@@ -221,6 +241,7 @@ private:
     std::unique_ptr<Node> ParseComparison()
     {
         if (IsSymbol("(")) {
+            const TDeeper deeper(*this);
             Advance();
             auto inner = ParseOr();
             if (!IsSymbol(")"))
@@ -291,6 +312,7 @@ private:
     String FText;
     qsizetype FPos = 0;
     TToken FToken;
+    int FDepth = 0;
 };
 
 // -1, 0, 1; nullopt when a side is Null.
@@ -319,9 +341,11 @@ bool Test(const Node& node, const TFilterFieldReader& field, bool caseInsensitiv
 {
     switch (node.Op) {
     case Node::opOr:
-        return Test(*node.Left, field, caseInsensitive) || Test(*node.Right, field, caseInsensitive);
+        return std::any_of(node.Terms.begin(), node.Terms.end(),
+                           [&](const auto& term) { return Test(*term, field, caseInsensitive); });
     case Node::opAnd:
-        return Test(*node.Left, field, caseInsensitive) && Test(*node.Right, field, caseInsensitive);
+        return std::all_of(node.Terms.begin(), node.Terms.end(),
+                           [&](const auto& term) { return Test(*term, field, caseInsensitive); });
     case Node::opNot:
         return !Test(*node.Left, field, caseInsensitive);
     case Node::opIsNull:

@@ -4,6 +4,7 @@
 #include "Menus.h"
 
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <cmath>
@@ -40,13 +41,29 @@ String QtShortDateFormat()
     return format;
 }
 
-// The picker's edit: the selected part is highlighted only while it has
-// the focus.
+// The picker's edit works by parts (year, month, day): a click selects the
+// part under the pointer, so that typed digits replace it and go on to the
+// next part when it is full; the selected part is highlighted only while
+// the picker has the focus, however the focus leaves.
 class TQtDateEdit : public QDateEdit {
 public:
-    using QDateEdit::QDateEdit;
+    explicit TQtDateEdit(QWidget* Parent) : QDateEdit(Parent) { lineEdit()->installEventFilter(this); }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease && hasFocus()
+            && !lineEdit()->hasSelectedText())
+            setSelectedSection(currentSection());
+        return QDateEdit::eventFilter(watched, event);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        QDateEdit::keyPressEvent(event);
+        // Enter selects the whole text, also when it moved the focus on.
+        if (!hasFocus())
+            lineEdit()->deselect();
+    }
     void focusOutEvent(QFocusEvent* event) override
     {
         QDateEdit::focusOutEvent(event);

@@ -699,11 +699,14 @@ protected:
         MESSAGE_HANDLER(EM_LINEINDEX, TMessageView, EMLineIndex)
         MESSAGE_HANDLER(EM_LINEFROMCHAR, TMessageView, EMLineFromChar)
         MESSAGE_HANDLER(EM_EXLINEFROMCHAR, TMessageView, EMExLineFromChar)
+        MESSAGE_HANDLER(WM_GETDLGCODE, TWMGetDlgCode, WMGetDlgCode)
     END_MESSAGE_MAP
 
 private:
     friend class TTextAttributes;
     friend class TParaAttributes;
+    // Within a table Tab moves between the cells.
+    void WMGetDlgCode(TWMGetDlgCode& Message);
     void EMGetLineCount(TMessageView& Message);
     void EMLineIndex(TMessageView& Message);
     void EMLineFromChar(TMessageView& Message);

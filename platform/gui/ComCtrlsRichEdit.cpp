@@ -2,12 +2,14 @@
 // and from the rich-text model that the RTF reader and writer work on.
 #include "ComCtrls.h"
 #include "Dialogs.h"
+#include "RichDocument_p.h"
 #include "RichEdit.h"
 #include "StdCtrlsQt_p.h"
 #include "WinGdiObjects_p.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTextBlock>
@@ -23,144 +25,9 @@
 
 namespace {
 
-// Char-format properties the model keeps beside Qt's own: the face as the
-// document names it (Qt shows the installed face it maps to), the
-// character set and the pitch.
-constexpr int FaceNameProperty = QTextFormat::UserProperty + 1;
-constexpr int CharsetProperty = QTextFormat::UserProperty + 2;
-constexpr int PitchProperty = QTextFormat::UserProperty + 3;
-
-// Twips, points and pixels: a point is 20 twips and 4/3 pixels.
-qreal PixelsOfTwips(Integer twips) { return twips / 15.0; }
-Integer TwipsOfPixels(qreal pixels) { return Integer(std::lround(pixels * 15)); }
+// Points and pixels: a point is 4/3 pixels.
 qreal PixelsOfPoints(Integer points) { return points * 4.0 / 3.0; }
 Integer PointsOfPixels(qreal pixels) { return Integer(std::lround(pixels * 3 / 4)); }
-
-QColor ColorOfRef(Integer color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
-Integer RefOfColor(const QColor& color) { return color.red() | color.green() << 8 | color.blue() << 16; }
-
-void SetFace(QTextCharFormat& format, const String& name)
-{
-    format.setFontFamilies(MappedFontFamilies(name));
-    format.setProperty(FaceNameProperty, name);
-}
-
-QTextCharFormat QtCharFormat(const TRichCharFormat& run)
-{
-    QTextCharFormat format;
-    SetFace(format, run.FontName);
-    format.setProperty(CharsetProperty, run.Charset);
-    format.setFontPointSize(run.HalfPoints / 2.0);
-    format.setFontWeight(run.Bold ? QFont::Bold : QFont::Normal);
-    format.setFontItalic(run.Italic);
-    format.setFontUnderline(run.Underline);
-    if (run.Color != RichAutoColor)
-        format.setForeground(ColorOfRef(run.Color));
-    return format;
-}
-
-// Properties a fragment does not set come from the editor's defaults.
-TRichCharFormat RichCharFormat(const QTextCharFormat& format, const TRichCharFormat& defaults)
-{
-    TRichCharFormat run = defaults;
-    if (format.hasProperty(FaceNameProperty))
-        run.FontName = format.property(FaceNameProperty).toString();
-    else if (!format.fontFamilies().toStringList().isEmpty())
-        run.FontName = format.fontFamilies().toStringList().first();
-    if (format.hasProperty(CharsetProperty))
-        run.Charset = format.property(CharsetProperty).toInt();
-    if (format.fontPointSize() > 0)
-        run.HalfPoints = Integer(std::lround(format.fontPointSize() * 2));
-    if (format.hasProperty(QTextFormat::FontWeight))
-        run.Bold = format.fontWeight() >= QFont::Bold;
-    if (format.hasProperty(QTextFormat::FontItalic))
-        run.Italic = format.fontItalic();
-    if (format.hasProperty(QTextFormat::TextUnderlineStyle) || format.hasProperty(QTextFormat::FontUnderline))
-        run.Underline = format.fontUnderline();
-    if (format.foreground().style() != Qt::NoBrush)
-        run.Color = RefOfColor(format.foreground().color());
-    return run;
-}
-
-QTextBlockFormat QtBlockFormat(const TRichParaFormat& paragraph)
-{
-    QTextBlockFormat format;
-    static const Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter, Qt::AlignJustify};
-    format.setAlignment(alignments[paragraph.Alignment] | Qt::AlignAbsolute);
-    format.setLeftMargin(PixelsOfTwips(paragraph.LeftIndent));
-    format.setTextIndent(PixelsOfTwips(paragraph.FirstIndent));
-    format.setRightMargin(PixelsOfTwips(paragraph.RightIndent));
-    return format;
-}
-
-TRichParaFormat RichParaFormat(const QTextBlock& block)
-{
-    const QTextBlockFormat format = block.blockFormat();
-    TRichParaFormat paragraph;
-    const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
-    paragraph.Alignment = alignment & Qt::AlignRight     ? raRight
-                          : alignment & Qt::AlignHCenter ? raCenter
-                          : alignment & Qt::AlignJustify ? raJustify
-                                                         : raLeft;
-    paragraph.LeftIndent = TwipsOfPixels(format.leftMargin());
-    paragraph.FirstIndent = TwipsOfPixels(format.textIndent());
-    paragraph.RightIndent = TwipsOfPixels(format.rightMargin());
-    paragraph.Bullet = block.textList() != nullptr;
-    return paragraph;
-}
-
-QTextListFormat BulletFormat()
-{
-    QTextListFormat format;
-    format.setStyle(QTextListFormat::ListDisc);
-    format.setIndent(1);
-    return format;
-}
-
-TRichDocument RichDocumentOf(const QTextDocument& document, const TRichCharFormat& defaults)
-{
-    TRichDocument rich;
-    rich.Paragraphs.clear();
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        TRichParagraph paragraph;
-        paragraph.Format = RichParaFormat(block);
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (fragment.isValid())
-                paragraph.Runs.push_back({fragment.text(), RichCharFormat(fragment.charFormat(), defaults)});
-        }
-        rich.Paragraphs.push_back(std::move(paragraph));
-    }
-    rich.Normalize();
-    return rich;
-}
-
-void FillDocument(QTextDocument& document, const TRichDocument& rich)
-{
-    document.clear();
-    QTextCursor cursor(&document);
-    cursor.beginEditBlock();
-    QTextList* list = nullptr;
-    for (size_t i = 0; i < rich.Paragraphs.size(); ++i) {
-        const TRichParagraph& paragraph = rich.Paragraphs[i];
-        const QTextCharFormat first = paragraph.Runs.empty() ? QTextCharFormat() : QtCharFormat(paragraph.Runs[0].Format);
-        if (i == 0) {
-            cursor.setBlockFormat(QtBlockFormat(paragraph.Format));
-            cursor.setBlockCharFormat(first);
-        } else {
-            cursor.insertBlock(QtBlockFormat(paragraph.Format), first);
-        }
-        if (!paragraph.Format.Bullet)
-            list = nullptr;
-        else if (list)
-            list->add(cursor.block());
-        else
-            list = cursor.createList(BulletFormat());
-        for (const TRichRun& run : paragraph.Runs)
-            cursor.insertText(run.Text, QtCharFormat(run.Format));
-    }
-    cursor.endEditBlock();
-}
 
 // Line breaks within a paragraph as the text shows them.
 String PlainTextOf(String text)
@@ -172,11 +39,33 @@ String PlainTextOf(String text)
     return text;
 }
 
-// Qt's rich-text editor with its viewport margins open to the edit.
+// Qt's rich-text editor with its viewport margins open to the edit. Tab
+// and Shift+Tab within a table move between its cells.
 class TQtRichEdit : public QTextEdit {
 public:
     using QTextEdit::QTextEdit;
     using QTextEdit::setViewportMargins;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+        QTextCursor cursor = textCursor();
+        if (tab && !(event->modifiers() & Qt::ControlModifier) &&
+            MoveToCell(cursor, event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier))) {
+            setTextCursor(cursor);
+            return;
+        }
+        QTextEdit::keyPressEvent(event);
+    }
+    bool focusNextPrevChild(bool next) override
+    {
+        QTextCursor cursor = textCursor();
+        if (!hasFocus() || !MoveToCell(cursor, next))
+            return QTextEdit::focusNextPrevChild(next);
+        setTextCursor(cursor);
+        return true;
+    }
 };
 
 class TRichEditWidget : public TEditWidget {
@@ -189,6 +78,7 @@ public:
         String text = Text;
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         FEdit->setPlainText(text);
+        ForgetRichSource(*FEdit->document());
         FEdit->document()->setModified(false);
     }
     Integer SelStart() const override { return FEdit->textCursor().selectionStart(); }
@@ -338,7 +228,7 @@ private:
 // drawn scaled to the device's resolution.
 void PrintDocument(const QTextDocument& Document, TPrinter& Printer, const String& Caption)
 {
-    std::unique_ptr<QTextDocument> copy(Document.clone());
+    std::unique_ptr<QTextDocument> copy = CloneRichDocument(Document);
     const qreal screenDpi = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->logicalDotsPerInchY() : 96;
     const qreal scale = Printer.Resolution().Y / screenDpi;
     const TRect page = Printer.PageRect();
@@ -397,6 +287,7 @@ std::unique_ptr<TEditWidget> TCustomRichEdit::CreateEditWidget(const TCreatePara
     edit->setTabChangesFocus(true);
     edit->setAcceptRichText(true);
     edit->document()->setDocumentMargin(2);
+    ShowKeptObjects(*edit->document());
     return std::make_unique<TRichEditWidget>(edit);
 }
 
@@ -451,6 +342,13 @@ void TCustomRichEdit::SetDocument(const TRichDocument& Document)
     HandleNeeded();
     FillDocument(*Editor()->document(), Document);
     SetModified(false);
+}
+
+void TCustomRichEdit::WMGetDlgCode(TWMGetDlgCode& Message)
+{
+    inherited::Dispatch(Message.Message);
+    if (Editor() && Editor()->textCursor().currentTable())
+        Message.Result |= DLGC_WANTTAB;
 }
 
 void TCustomRichEdit::SelectionChange()

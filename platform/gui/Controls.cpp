@@ -2,6 +2,7 @@
 #include "ControlsWidget_p.h"
 
 #include "Cleanup.h"
+#include "DropShadow.h"
 #include "Forms.h"
 #include "Math.h"
 #include "Menus.h"
@@ -121,17 +122,17 @@ void TControl::PublishProperties(TPropPublisher& p)
     p.Add("Cursor", &TControl::GetCursor, &TControl::SetCursor).TypeName("TCursor").Default(crDefault);
     p.Add("Enabled", &TControl::GetEnabled, &TControl::SetEnabled).Default(true);
     p.Add("Font", &TControl::GetFont, &TControl::SetFont);
-    p.Add("Height", &TControl::GetHeight, &TControl::SetHeight);
+    p.Add("Height", &TControl::GetHeight, &TControl::SetHeight).Range(0, MaxControlSize);
     p.Add("Hint", &TControl::GetHint, &TControl::SetHint);
     p.Add("ParentShowHint", &TControl::GetParentShowHint, &TControl::SetParentShowHint).Default(true);
     p.Add("ShowHint", &TControl::GetShowHint, &TControl::SetShowHint).Stored(&TControl::IsShowHintStored);
-    p.Add("Left", &TControl::GetLeft, &TControl::SetLeft);
+    p.Add("Left", &TControl::GetLeft, &TControl::SetLeft).Range(MinControlPosition, MaxControlPosition);
     p.Add("ParentColor", &TControl::GetParentColor, &TControl::SetParentColor).Default(false);
     p.Add("ParentCtl3D", &TControl::GetParentCtl3D, &TControl::SetParentCtl3D).Default(true);
     p.Add("ParentFont", &TControl::GetParentFont, &TControl::SetParentFont).Default(true);
-    p.Add("Top", &TControl::GetTop, &TControl::SetTop);
+    p.Add("Top", &TControl::GetTop, &TControl::SetTop).Range(MinControlPosition, MaxControlPosition);
     p.Add("Visible", &TControl::GetVisible, &TControl::SetVisible).Default(true);
-    p.Add("Width", &TControl::GetWidth, &TControl::SetWidth);
+    p.Add("Width", &TControl::GetWidth, &TControl::SetWidth).Range(0, MaxControlSize);
     p.Event("OnCanResize", "TCanResizeEvent", &TControl::OnCanResize);
     p.Event("OnClick", "TNotifyEvent", &TControl::OnClick);
     p.Event("OnDblClick", "TNotifyEvent", &TControl::OnDblClick);
@@ -1121,6 +1122,8 @@ void TWinControl::CreateWnd()
     CreateParams(FCreateParams);
     FClientInset = CalcClientInset();
     FWidget = CreateWidget(FCreateParams);
+    if ((FCreateParams.WindowClassStyle & CS_DROPSHADOW) && FWidget->isWindow())
+        CastDropShadow(FWidget);
     FHandle = NextWindowId();
     LiveWindows()[FHandle] = this;
     FBridge = new TWidgetBridge(this);

@@ -143,6 +143,12 @@ struct TCreateParams {
 TShiftState KeyboardStateToShiftState();
 TShiftState KeysToShiftState(Word keys);
 
+// The bounds a component stream may give a control: a window's backing
+// image stays within what memory holds.
+constexpr Integer MinControlPosition = -32768;
+constexpr Integer MaxControlPosition = 32767;
+constexpr Integer MaxControlSize = 16384;
+
 class TControl : public TComponent {
     T_CLASS(TControl, TComponent)
 public:

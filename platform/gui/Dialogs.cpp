@@ -95,12 +95,32 @@ TDialogRequest MessageRequest(const String& caption, const String& text, TMsgDlg
     return r;
 }
 
+QColor ToQColor(TColor c);
+
+// Gives a box Qt makes the program's colours: its face, text and edge
+// colours are the system colours every window of the program paints with.
+void UseProgramPalette(QWidget& box)
+{
+    QPalette palette = box.palette();
+    const std::pair<QPalette::ColorRole, TColor> roles[] = {
+        {QPalette::Window, clBtnFace},      {QPalette::Button, clBtnFace},   {QPalette::WindowText, clWindowText},
+        {QPalette::ButtonText, clBtnText}, {QPalette::Base, clWindow},      {QPalette::Text, clWindowText},
+        {QPalette::Light, clBtnHighlight}, {QPalette::Midlight, cl3DLight}, {QPalette::Mid, clBtnShadow},
+        {QPalette::Dark, clBtnShadow},     {QPalette::Shadow, cl3DDkShadow}, {QPalette::Highlight, clHighlight},
+        {QPalette::HighlightedText, clHighlightText},
+    };
+    for (const auto& [role, color] : roles)
+        palette.setColor(role, ToQColor(color));
+    box.setPalette(palette);
+}
+
 Integer ShowMessageBox(TDialogRequest& r, QMessageBox::Icon icon)
 {
     if (Handler())
         return Handler()(r);
     Application->Initialize();
     QMessageBox box(icon, r.Caption, r.Text);
+    UseProgramPalette(box);
     std::map<QAbstractButton*, Integer> ids;
     for (size_t i = 0; i < r.ButtonIds.size(); ++i) {
         QPushButton* b = box.addButton(r.ButtonTexts[i], QMessageBox::ActionRole);
@@ -139,13 +159,19 @@ TColor FromQColor(const QColor& c)
     return TColor(RGB(Byte(c.red()), Byte(c.green()), Byte(c.blue())));
 }
 
-// "Text|*.txt|All|*.*" as Qt's name filters "Text (*.txt)", "All (*.*)".
+// "Text|*.txt|All|*.*" as Qt's name filters "Text (*.txt)", "All (*.*)";
+// a text that ends in its patterns already, "Report (*.zmt)|*.zmt", is
+// taken as it is.
 QStringList NameFilters(const String& filter)
 {
     const QStringList parts = filter.split(u'|');
     QStringList result;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        result << QStringLiteral("%1 (%2)").arg(parts[i], String(parts[i + 1]).replace(u';', u' '));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const String& text = parts[i];
+        const String patterns = u'(' + String(parts[i + 1]).replace(u';', u' ') + u')';
+        const bool shown = text.endsWith(patterns) || text.endsWith(u'(' + parts[i + 1] + u')');
+        result << (shown ? text : text + u' ' + patterns);
+    }
     return result;
 }
 
@@ -183,6 +209,7 @@ bool InputQuery(const String& ACaption, const String& APrompt, String& Value)
     } else {
         Application->Initialize();
         QInputDialog dialog;
+        UseProgramPalette(dialog);
         dialog.setWindowTitle(ACaption);
         dialog.setLabelText(APrompt);
         dialog.setTextValue(Value);

@@ -276,8 +276,8 @@ void TCustomForm::PublishProperties(TPropPublisher& p)
     p.Add("BorderIcons", &TCustomForm::GetBorderIcons, &TCustomForm::SetBorderIcons);
     p.Add("BorderStyle", &TCustomForm::GetBorderStyle, &TCustomForm::SetBorderStyle).Default(bsSizeable);
     p.Add("Caption", &TControl::GetCaption, &TControl::SetCaption);
-    p.Add("ClientHeight", &TControl::GetClientHeight, &TControl::SetClientHeight);
-    p.Add("ClientWidth", &TControl::GetClientWidth, &TControl::SetClientWidth);
+    p.Add("ClientHeight", &TControl::GetClientHeight, &TControl::SetClientHeight).Range(0, MaxControlSize);
+    p.Add("ClientWidth", &TControl::GetClientWidth, &TControl::SetClientWidth).Range(0, MaxControlSize);
     p.Add("FormStyle", &TCustomForm::GetFormStyle, &TCustomForm::SetFormStyle).Default(fsNormal);
     p.Add("KeyPreview", &TCustomForm::GetKeyPreview, &TCustomForm::SetKeyPreview).Default(false);
     p.Add("Position", &TCustomForm::GetPosition, &TCustomForm::SetPosition).Default(poDesigned);

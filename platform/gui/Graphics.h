@@ -456,33 +456,50 @@ QImage DecodeJpeg(const QByteArray& Data);
 // of their data.
 void RegisterFileFormat(const String& Extension, const String& Description, TClass GraphicClass);
 TClass GraphicClassForExtension(const String& Extension);
-// The class whose signature starts Data (BMP, JPEG, PNG), or nullptr.
+// The class whose signature starts Data (BMP, JPEG, PNG, EMF, placeable
+// WMF), or nullptr.
 TClass GraphicClassForHeader(const QByteArray& Data);
 
-// A picture recorded by drawing on a TMetafileCanvas. It keeps what was
-// drawn at its own size and draws it scaled, leaving the untouched parts
-// transparent. Saved and loaded in the layer's own format only; it has no
-// file extension.
+// A vector picture: an enhanced metafile (EMF) or a Windows metafile
+// (placeable or plain WMF) loaded from its data, or a picture recorded by
+// drawing on a TMetafileCanvas. Loaded data is kept as it came and saved
+// unchanged; it is drawn scaled as vectors (on a PDF too). A recording
+// keeps what was drawn at its own size and draws it scaled, leaving the
+// untouched parts transparent; it is saved in the layer's own format.
 class TMetafile : public TGraphic {
     T_CLASS(TMetafile, TGraphic)
 public:
     TMetafile();
     ~TMetafile() override;
 
-    bool GetEmpty() const override { return FBitmap->GetEmpty(); }
-    Integer GetWidth() const override { return FBitmap->GetWidth(); }
-    Integer GetHeight() const override { return FBitmap->GetHeight(); }
-    // A new size clears what was recorded.
+    void Assign(TPersistent* Source) override;
+    bool GetEmpty() const override;
+    // The frame of the metafile's header in screen pixels (96 per inch).
+    Integer GetWidth() const override;
+    Integer GetHeight() const override;
+    // A new size starts an empty recording.
     void SetWidth(Integer Value) override;
     void SetHeight(Integer Value) override;
+    // EMF, WMF or the layer's own recording; raises EInvalidGraphic, and
+    // leaves the metafile empty, for anything else, a malformed metafile
+    // or one over 32 MB or 32767 pixels a side.
     void LoadFromStream(TStream* Stream) override;
+    void LoadFromBytes(const QByteArray& Data);
     void SaveToStream(TStream* Stream) override;
     void Draw(TCanvas* ACanvas, const TRect& Rect) override;
+    // The EMF or WMF data as loaded; empty for a recording.
+    const QByteArray& Data() const { return FData; }
 
 private:
     friend class TMetafileCanvas;
+    struct TDrawing;
     void Clear();
+    void DrawVectors(TCanvas* ACanvas, const TRect& Rect);
 
+    QByteArray FData;
+    // Made from FData on loading, converted on first drawing; shared by
+    // the copies.
+    std::shared_ptr<TDrawing> FDrawing;
     std::unique_ptr<TBitmap> FBitmap;
 };
 

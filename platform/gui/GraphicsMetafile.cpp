@@ -1,5 +1,12 @@
-// The recorded picture and the canvas that records into it.
+// Metafiles: EMF and WMF data drawn as vectors through the metafile
+// libraries and Qt SVG, and the recorded picture with the canvas that
+// records into it.
 #include "Graphics.h"
+#include "MetafileReaders_p.h"
+#include "WinGdiObjects_p.h"
+
+#include <QSvgRenderer>
+#include <stdexcept>
 
 namespace {
 
@@ -7,7 +14,33 @@ namespace {
 constexpr TColor UnrecordedColor = TColor(0xFE00FF);
 const QByteArray Signature = QByteArrayLiteral("CJMF1");
 
+std::string_view ViewOf(const QByteArray& data) { return {data.constData(), std::size_t(data.size())}; }
+
 } // namespace
+
+// The header read on loading and the SVG drawing made on first use.
+struct TMetafile::TDrawing {
+    metafile::Header Header;
+    bool Converted = false;
+    std::unique_ptr<QSvgRenderer> Svg; // null when the library could not convert the data
+
+    QSvgRenderer* Renderer(const QByteArray& data)
+    {
+        if (Converted)
+            return Svg.get();
+        Converted = true;
+        const std::string svg = metafile::ToSvg(ViewOf(data), Header);
+        if (svg.empty())
+            return nullptr;
+        auto renderer = std::make_unique<QSvgRenderer>(QByteArray::fromStdString(svg));
+        if (!renderer->isValid())
+            return nullptr;
+        const metafile::Box& view = Header.View;
+        renderer->setViewBox(QRectF(QPointF(view.Left, view.Top), QPointF(view.Right, view.Bottom)));
+        Svg = std::move(renderer);
+        return Svg.get();
+    }
+};
 
 TMetafile::TMetafile() : FBitmap(std::make_unique<TBitmap>())
 {
@@ -18,8 +51,27 @@ TMetafile::TMetafile() : FBitmap(std::make_unique<TBitmap>())
 
 TMetafile::~TMetafile() = default;
 
+void TMetafile::Assign(TPersistent* Source)
+{
+    auto* other = dynamic_cast<TMetafile*>(Source);
+    if (!other) {
+        inherited::Assign(Source);
+        return;
+    }
+    FData = other->FData;
+    FDrawing = other->FDrawing;
+    FBitmap->SetImage(other->FBitmap->Image());
+    Changed();
+}
+
+bool TMetafile::GetEmpty() const { return !FDrawing && FBitmap->GetEmpty(); }
+Integer TMetafile::GetWidth() const { return FDrawing ? FDrawing->Header.Width : FBitmap->GetWidth(); }
+Integer TMetafile::GetHeight() const { return FDrawing ? FDrawing->Header.Height : FBitmap->GetHeight(); }
+
 void TMetafile::Clear()
 {
+    FData.clear();
+    FDrawing.reset();
     TCanvas* canvas = FBitmap->GetCanvas();
     canvas->GetBrush()->SetColor(UnrecordedColor);
     canvas->GetBrush()->SetStyle(bsSolid);
@@ -41,27 +93,66 @@ void TMetafile::SetHeight(Integer Value)
     Changed();
 }
 
-void TMetafile::LoadFromStream(TStream* Stream)
+void TMetafile::LoadFromStream(TStream* Stream) { LoadFromBytes(ReadGraphicData(Stream)); }
+
+void TMetafile::LoadFromBytes(const QByteArray& Data)
 {
-    const QByteArray data = ReadGraphicData(Stream);
-    if (!data.startsWith(Signature))
-        throw EInvalidGraphic(QStringLiteral("Metafile is not valid"));
-    TMemoryStream pixels;
-    pixels.WriteBuffer(data.constData() + Signature.size(), Integer(data.size() - Signature.size()));
-    pixels.SetPosition(0);
-    FBitmap->LoadFromStream(&pixels);
+    FData.clear();
+    FDrawing.reset();
+    FBitmap->SetImage(QImage());
+    if (Data.startsWith(Signature)) {
+        TMemoryStream pixels;
+        pixels.WriteBuffer(Data.constData() + Signature.size(), Integer(Data.size() - Signature.size()));
+        pixels.SetPosition(0);
+        FBitmap->LoadFromStream(&pixels);
+        Changed();
+        return;
+    }
+    auto drawing = std::make_shared<TDrawing>();
+    try {
+        drawing->Header = metafile::ReadHeader(ViewOf(Data));
+    } catch (const std::runtime_error& error) {
+        Changed();
+        throw EInvalidGraphic(QString::fromUtf8(error.what()));
+    }
+    FData = Data;
+    FDrawing = std::move(drawing);
     Changed();
 }
 
 void TMetafile::SaveToStream(TStream* Stream)
 {
+    if (FDrawing) {
+        Stream->WriteBuffer(FData.constData(), Integer(FData.size()));
+        return;
+    }
     Stream->WriteBuffer(Signature.constData(), Integer(Signature.size()));
     FBitmap->SaveToStream(Stream);
 }
 
 void TMetafile::Draw(TCanvas* ACanvas, const TRect& Rect)
 {
-    FBitmap->Draw(ACanvas, Rect);
+    if (FDrawing)
+        DrawVectors(ACanvas, Rect);
+    else
+        FBitmap->Draw(ACanvas, Rect);
+}
+
+void TMetafile::DrawVectors(TCanvas* ACanvas, const TRect& Rect)
+{
+    gdi::DeviceContext* dc = gdi::FindDC(ACanvas->GetHandle());
+    QSvgRenderer* renderer = FDrawing->Renderer(FData);
+    const QRect target = gdi::ToQRect(Rect).normalized();
+    if (!dc || !renderer || target.isEmpty())
+        return;
+    gdi::DCPainter p(*dc);
+    if (!p.IsActive())
+        return;
+    p->save();
+    p.IntersectClip(target);
+    renderer->render(&*p, QRectF(target));
+    p->restore();
+    p.ChangedLogical(target, 0);
 }
 
 TMetafileCanvas::TMetafileCanvas(TMetafile* AMetafile, HDC)
@@ -78,6 +169,9 @@ TMetafileCanvas::~TMetafileCanvas()
 {
     SetHandle(0);
     if (auto* metafile = static_cast<TMetafile*>(TryHandleToObject(FMetafile))) {
+        // The recording replaces loaded data.
+        metafile->FData.clear();
+        metafile->FDrawing.reset();
         metafile->FBitmap->SetImage(FRecording->Image());
         metafile->Changed();
     }

@@ -74,6 +74,8 @@ std::vector<FileFormat>& Formats()
         {QStringLiteral("jpeg"), QStringLiteral("JPEG Image File"), TJPEGImage::StaticClass()},
         {QStringLiteral("jpe"), QStringLiteral("JPEG Image File"), TJPEGImage::StaticClass()},
         {QStringLiteral("ico"), QStringLiteral("Icons"), TIcon::StaticClass()},
+        {QStringLiteral("emf"), QStringLiteral("Enhanced Metafiles"), TMetafile::StaticClass()},
+        {QStringLiteral("wmf"), QStringLiteral("Metafiles"), TMetafile::StaticClass()},
     };
     return formats;
 }
@@ -145,6 +147,8 @@ TClass GraphicClassForHeader(const QByteArray& Data)
         return TJPEGImage::StaticClass();
     if (Data.startsWith("\x89PNG\r\n\x1A\n")) // a bitmap reads PNG data too
         return TBitmap::StaticClass();
+    if (Data.startsWith("\xD7\xCD\xC6\x9A") || Data.mid(40, 4) == " EMF") // placeable WMF, EMF
+        return TMetafile::StaticClass();
     return nullptr;
 }
 

@@ -355,9 +355,10 @@ const BrushObject& DeviceContext::Brush() const
 
 const FontObject& DeviceContext::Font() const
 {
-    if (FontObject* f = FindFont(State.Font))
-        return *f;
-    return *FindFont(GetStockObject(DEFAULT_GUI_FONT));
+    const FontObject* f = FindFont(State.Font);
+    if (!f)
+        f = FindFont(GetStockObject(DEFAULT_GUI_FONT));
+    return Paper ? f->ForPaper() : *f;
 }
 
 static TRect ToTRect(const QRect& r) { return TRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
@@ -809,6 +810,9 @@ HDC CreatePainterDC(QPainter* painter)
     dc->Painter = painter;
     if (const QPaintDevice* device = painter->device())
         dc->PainterBounds = QRect(0, 0, device->width(), device->height());
+    const QPaintEngine* engine = painter->paintEngine();
+    dc->Paper = (painter->device() && painter->device()->devType() == QInternal::Printer)
+                || (engine && engine->type() == QPaintEngine::Pdf);
     return AddContext(std::move(dc));
 }
 

@@ -23,6 +23,28 @@ namespace {
 // The Simplified Chinese Song face: its cell is one em high, as the windows
 // were designed, and it writes the Chinese text of every other face too.
 constexpr char16_t ChineseFace[] = u"AR PL SungtiL GB";
+// Its Latin letters and digits are unhinted and run together at the sizes
+// of the windows: on the screen they come from this hinted face.
+constexpr char16_t ScreenLatinFace[] = u"Liberation Sans";
+// Up to this em the screen draws the Song face's text unsmoothed, as the
+// bitmaps of the face the windows were designed with: every stroke whole
+// and neighbouring digits apart.
+constexpr Integer LargestCrispEm = 16;
+
+// A font of the name sits on the Chinese face's one-em line.
+bool OnChineseLine(const String& name)
+{
+    return MapFontFace(name) == QString::fromUtf16(ChineseFace)
+           && (!qGuiApp || QFontDatabase::hasFamily(QString::fromUtf16(ChineseFace)));
+}
+
+// The font with the Chinese face alone, whose metrics make the line.
+QFont ChineseFaceOf(const QFont& font)
+{
+    QFont chinese(font);
+    chinese.setFamilies({QString::fromUtf16(ChineseFace)});
+    return chinese;
+}
 
 } // namespace
 
@@ -49,14 +71,18 @@ String MapFontFace(const String& name)
     return name;
 }
 
-QStringList MappedFontFamilies(const String& name)
+QStringList MappedFontFamilies(const String& name, bool paper)
 {
     const String face = MapFontFace(name);
     // A face that is not installed is left to the system's substitute, as
     // a whole: the Chinese face would otherwise take its Latin text too.
     if (qGuiApp && !QFontDatabase::hasFamily(face))
         return {face};
-    return {face, QString::fromUtf16(ChineseFace)};
+    const String chinese = QString::fromUtf16(ChineseFace);
+    const String latin = QString::fromUtf16(ScreenLatinFace);
+    if (face == chinese && !paper && (!qGuiApp || QFontDatabase::hasFamily(latin)))
+        return {latin, chinese};
+    return {face, chinese};
 }
 
 namespace {
@@ -66,10 +92,10 @@ constexpr Integer DefaultEmPixels = 12;
 // stream may carry any integer.
 constexpr Integer MaxFontHeight = 32767;
 
-QFont MakeQFont(const LOGFONT& data)
+QFont MakeQFont(const LOGFONT& data, bool paper)
 {
     QFont font;
-    font.setFamilies(MappedFontFamilies(data.lfFaceName));
+    font.setFamilies(MappedFontFamilies(data.lfFaceName, paper));
     font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::NoSubpixelAntialias));
     font.setHintingPreference(QFont::PreferFullHinting);
     font.setKerning(false);
@@ -79,15 +105,18 @@ QFont MakeQFont(const LOGFONT& data)
     font.setStrikeOut(data.lfStrikeOut);
     const Integer height = std::clamp(data.lfHeight, -MaxFontHeight, MaxFontHeight);
     Integer em = DefaultEmPixels;
+    const bool chineseLine = OnChineseLine(data.lfFaceName);
     if (height < 0) {
         em = -height;
     } else if (height > 0) {
         // A positive height is the cell height: scale the em to fit it.
         font.setPixelSize(100);
-        QFontMetricsF m(font);
+        QFontMetricsF m(chineseLine ? ChineseFaceOf(font) : font);
         em = std::max(1, Integer(std::lround(height * 100 / (m.ascent() + m.descent()))));
     }
     font.setPixelSize(std::max(em, 1));
+    if (chineseLine && !paper && font.pixelSize() <= LargestCrispEm)
+        font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoAntialias));
     return font;
 }
 
@@ -150,19 +179,29 @@ double ItalicAngle(const FontObject& font)
 
 namespace gdi {
 
-FontObject::FontObject(const LOGFONT& data)
-    : GdiObject(OBJ_FONT), Data(data), Font(MakeQFont(data)), Metrics(Font), EmPixels(Font.pixelSize())
+FontObject::FontObject(const LOGFONT& data, bool paper)
+    : GdiObject(OBJ_FONT), Data(data), Font(MakeQFont(data, paper)), Metrics(Font), EmPixels(Font.pixelSize()),
+      OnPaper(paper)
 {
+}
+
+const FontObject& FontObject::ForPaper() const
+{
+    if (OnPaper)
+        return *this;
+    if (!FPaperTwin)
+        FPaperTwin = std::make_unique<FontObject>(Data, true);
+    return *FPaperTwin;
 }
 
 const std::pair<Integer, Integer>& FontObject::VerticalMetrics() const
 {
     if (FVerticalMetrics)
         return *FVerticalMetrics;
-    if (QFontInfo(Font).family() == QString::fromUtf16(ChineseFace)) {
+    if (OnChineseLine(Data.lfFaceName)) {
         // The Chinese face fills its em: the ascent is the em box's rounded
         // down, so that the strokes at a character's foot stay in the cell.
-        const Integer ascent = Integer(QFontMetricsF(Font).ascent());
+        const Integer ascent = Integer(QFontMetricsF(ChineseFaceOf(Font)).ascent());
         FVerticalMetrics.emplace(ascent, EmPixels - ascent);
     } else {
         FVerticalMetrics.emplace(Metrics.ascent(), Metrics.descent());

@@ -175,6 +175,45 @@ TEST_F(QueryWindowTest, AmountsAsTypedAreSummedByValueAndShowAllKeepsTheFooters)
     EXPECT_FALSE(Form5->ADOQuery1->ControlsDisabled());
 }
 
+// The amounts stand on the right of their cells, in the rows and in the
+// footers, as in the entry window; the other columns on the left.
+TEST_F(QueryWindowTest, AmountsAndTheirFootersStandOnTheRight)
+{
+    AddRows({{1, "2016-05-01", "期初余额", "1", "2", "3", "张三", ""}});
+    ShowQueryWindow();
+    Search(QStringLiteral("2016"));
+    TDBGridQz* grid = Form5->DBGridQz1;
+    const QImage image = Driver.Grab(grid);
+    const TPoint origin = grid->ClientOffset();
+    // The ink's columns of a cell, inside its lines.
+    const auto inkColumns = [&](Integer col, Integer row) {
+        TRect cell = grid->CellRect(grid->GetIndicatorColCount() + col, row);
+        OffsetRect(cell, origin.X, origin.Y);
+        const QRgb background = image.pixel(cell.Left + 2, cell.Top + 2);
+        std::pair<Integer, Integer> ink{cell.Right, cell.Left};
+        for (Integer y = cell.Top + 1; y < cell.Bottom - 1; ++y)
+            for (Integer x = cell.Left + 1; x < cell.Right - 1; ++x)
+                if (qGray(image.pixel(x, y)) < qGray(background) - 80)
+                    ink = {std::min(ink.first, x), std::max(ink.second, x + 1)};
+        return std::tuple{ink.first - cell.Left, cell.Right - ink.second, cell.Width()};
+    };
+    const Integer dataRow = grid->GetTopDataOffset();
+    const Integer footerRow = grid->GetFullRowCount() - 1;
+    for (const auto& [col, row, right] : {std::tuple{2, dataRow, true}, {3, dataRow, true}, {4, dataRow, true},
+                                          {2, footerRow, true}, {3, footerRow, true}, {0, dataRow, false},
+                                          {5, dataRow, false}}) {
+        SCOPED_TRACE(testing::Message() << "column " << col << (row == footerRow ? " footer" : " data"));
+        const auto [left, rightGap, width] = inkColumns(col, row);
+        ASSERT_LT(left + rightGap, width) << "nothing drawn";
+        if (right) {
+            EXPECT_LE(rightGap, 6);
+            EXPECT_GT(left, width / 2);
+        } else {
+            EXPECT_LE(left, 6);
+        }
+    }
+}
+
 TEST_F(QueryWindowTest, NonNumericAmountStopsTheTotalsAndLeavesTheFooters)
 {
     AddRows({

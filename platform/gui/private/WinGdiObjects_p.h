@@ -18,8 +18,10 @@
 #include <vector>
 
 // The Qt families a font name is drawn in: its mapped face, then the
-// Chinese face for the characters that face lacks.
-QStringList MappedFontFamilies(const String& name);
+// Chinese face for the characters that face lacks. On the screen the
+// Chinese face takes its Latin letters and digits from a hinted face; on
+// paper (printers, PDF) it keeps its own.
+QStringList MappedFontFamilies(const String& name, bool paper = false);
 
 namespace gdi {
 
@@ -49,11 +51,14 @@ struct BrushObject : GdiObject {
 };
 
 struct FontObject : GdiObject {
-    explicit FontObject(const LOGFONT& data);
+    explicit FontObject(const LOGFONT& data, bool paper = false);
     LOGFONT Data;
     QFont Font;            // upright; escapement is applied when drawing
     QFontMetrics Metrics;
     Integer EmPixels = 0;  // character height
+    const bool OnPaper;    // made with the faces of printed pages
+    // The font as a printer or PDF draws it: a twin made on first use.
+    const FontObject& ForPaper() const;
     // The metrics' ascent and descent, read once on first use (stock fonts
     // are made before the application's font database exists).
     Integer Ascent() const { return VerticalMetrics().first; }
@@ -82,6 +87,7 @@ private:
     mutable std::array<std::unique_ptr<GlyphBlock>, 256> FGlyphs;
     mutable std::optional<std::pair<Integer, Integer>> FVerticalMetrics;
     const std::pair<Integer, Integer>& VerticalMetrics() const;
+    mutable std::unique_ptr<FontObject> FPaperTwin;
 };
 
 struct BitmapObject : GdiObject {
@@ -117,6 +123,7 @@ struct DeviceContext {
     Kind Type = Kind::Screen;
     QImage* Image = nullptr;  // Kind::Image: the caller's image
     QPainter* Painter = nullptr; // Kind::Painter: the caller's painter
+    bool Paper = false;       // Kind::Painter on a printer or a PDF
     HBITMAP Bitmap = 0;       // Kind::Memory: the selected bitmap
     DCState State;
     std::vector<DCState> Saved;

@@ -1,6 +1,7 @@
 #include "GuiDriver.h"
 #include "ControlsWidget_p.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
@@ -282,9 +283,11 @@ void TGuiDriver::SendMouse(int Type, TControl* Control, const TPoint& P, TMouseB
     win->HandleNeeded();
     const TPoint screen = Control->ClientToScreen(P);
     QWidget* receiver = MouseReceiver(win->Widget());
-    // A page control's tab strip is a Qt child without a control of its own.
-    if (auto* bar = qobject_cast<QTabBar*>(receiver->childAt(receiver->mapFromGlobal(QPoint(screen.X, screen.Y)))))
-        receiver = bar;
+    // A page control's tab strip and a spin box's text are Qt children
+    // without a control of their own.
+    QWidget* child = receiver->childAt(receiver->mapFromGlobal(QPoint(screen.X, screen.Y)));
+    if (qobject_cast<QTabBar*>(child) || (qobject_cast<QLineEdit*>(child) && qobject_cast<QAbstractSpinBox*>(receiver)))
+        receiver = child;
     const QPoint widgetPos = receiver->mapFromGlobal(QPoint(screen.X, screen.Y));
     const auto type = QEvent::Type(Type);
     Qt::MouseButtons buttons;

@@ -140,6 +140,42 @@ TEST(DBEdit, AStoredEditWithItsLabelAndButtonsReadsBackEqual)
     UnRegisterClass(TDBEditQz::StaticClass());
 }
 
+// The values of the DynProps bag are stored with the component and read
+// back with their types; an unassigned value is not written.
+TEST(DBEdit, DynPropsValuesRoundTripThroughAStream)
+{
+    std::unique_ptr<TDBEditQz> edit{new TDBEditQz(nullptr)};
+    TDynVarsQz* bag = edit->GetDynProps();
+    const std::vector<std::pair<String, Variant>> values = {
+        {"Int", Variant(42)},
+        {"Big", Variant(Int64(1) << 40)},
+        {"Float", Variant(2.75)},
+        {"Money", Variant(Currency::FromRaw(123456))},
+        {"Flag", Variant(true)},
+        {"Text", Variant(String(u"现金"_qs))},
+        {"Wide", VarAsType(Variant(String(u"日记帐"_qs)), varOleStr)},
+        {"Day", VarFromDateTime(EncodeDate(2026, 12, 15))},
+        {"Nothing", Null()},
+    };
+    for (const auto& [name, value] : values)
+        bag->AddDynVar(name, value);
+    bag->AddDynVar("Unset", Unassigned());
+    const QByteArray bytes = Stored(edit.get());
+
+    std::unique_ptr<TDBEditQz> read{new TDBEditQz(nullptr)};
+    ReadInto(read.get(), bytes);
+    TDynVarsQz* readBag = read->GetDynProps();
+    ASSERT_EQ(readBag->GetCount(), Integer(values.size()) + 1);
+    for (const auto& [name, value] : values) {
+        SCOPED_TRACE(name.toStdString());
+        const Variant got = readBag->GetDynVar(name)->GetValue();
+        EXPECT_EQ(VarType(got), VarType(value));
+        EXPECT_TRUE(VarSameValue(got, value));
+    }
+    EXPECT_TRUE(VarIsEmpty(readBag->GetDynVar("Unset")->GetValue()));
+    EXPECT_EQ(Stored(read.get()), bytes);
+}
+
 TEST(DBEdit, AnUnboundEditKeepsTheTypedTextOnLeaving)
 {
     EditOnForm f;

@@ -4,6 +4,7 @@
 #include "DataGridDemoFixture.h"
 #include "DBGridQzFilterEdit.h"
 #include "ListboxesQz.h"
+#include "DBGridQzGrouping.h"
 #include "DBGridQzImpExp.h"
 #include "DBGridQzSelection.h"
 #include "GuiDriver.h"
@@ -168,4 +169,53 @@ TEST(DataGridDemo, TheFilterRowNarrowsTheJournal)
     driver.PressKey(VK_RETURN);
     EXPECT_EQ(data->GetRecordCount(), 200);
     EXPECT_TRUE(grid->GetColumns()->GetColumn(4)->GetSTFilter()->GetExpressionText().isEmpty());
+}
+
+// The grouping demo groups the in-memory journal by handler under a shown
+// grouping panel, and its menu 导出 writes the grid in each format to the
+// file chosen in the save dialog.
+TEST(DataGridDemo, TheGroupingDemoGroupsByHandlerAndExportsThroughItsMenu)
+{
+    TGuiDriver driver;
+    std::unique_ptr<TForm> form(new TForm(nullptr));
+    form->SetBounds(0, 0, 620, 400);
+    TDBGridQz* grid = BuildGroupingDemo(form.get());
+    grid->SetBounds(10, 10, 600, 340);
+    AddDemoExportMenu(form.get(), grid);
+    form->Show();
+    driver.ProcessEvents();
+
+    TDBGridQzDataGroupsQz* grouping = grid->GetDataGrouping();
+    ASSERT_TRUE(grouping->IsGroupingWorks());
+    EXPECT_TRUE(grouping->GetGroupPanelVisible());
+    TGroupDataTreeNodeQz* root = grouping->GetGroupDataTree()->GetRoot();
+    ASSERT_EQ(root->GetGroupChildCount(), 3) << "张三, 李四, 王五";
+    QStringList handlers;
+    for (Integer i = 0; i < root->GetGroupChildCount(); ++i)
+        handlers << VarToStr(root->Child(i)->GetKeyValue());
+    handlers.sort();
+    EXPECT_EQ(handlers, (QStringList{u"张三"_qs, u"李四"_qs, u"王五"_qs}));
+    EXPECT_GT(grid->GetOutBoundaryData()->TopMargin, 0) << "the panel above the titles";
+
+    TMenuItem* exportMenu = form->GetMenu()->GetItems()->Items(0);
+    ASSERT_EQ(exportMenu->Count(), 5);
+    QTemporaryDir folder;
+    const char* const files[] = {"book.csv", "book.txt", "wide.txt", "book.rtf", "book.dbif"};
+    for (Integer i = 0; i < exportMenu->Count(); ++i) {
+        SCOPED_TRACE(exportMenu->Items(i)->GetCaption().toStdString());
+        driver.ChooseFiles({folder.filePath(QString::fromUtf8(files[i]))});
+        exportMenu->Items(i)->Click();
+        QFile file(folder.filePath(QString::fromUtf8(files[i])));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_GT(file.size(), 200 * 10) << "every record written";
+    }
+    QFile text(folder.filePath("book.txt"));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(AnsiToString(text.readAll()).startsWith(QStringLiteral("日期\t摘要\t收入金额\t支出金额\t经办人")));
+    TFileStream interchange(folder.filePath("book.dbif"), fmOpenRead);
+    TStringList names;
+    ReadInterchangeHeader(&interchange, &names);
+    EXPECT_EQ(names.GetCount(), 5);
+    ASSERT_FALSE(driver.Dialogs.empty());
+    EXPECT_EQ(driver.Dialogs.back().Kind, TDialogKind::SaveFile);
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -195,4 +196,28 @@ TEST_F(ExcelTest, WriterErrorsRaiseWithItsTextAndLeaveNoFile)
     Sheet->Cells(1, 1).SetValue(QStringLiteral("short"));
     EXPECT_THROW(Sheet->SaveAs(Path(QStringLiteral("missing/folder/book.xlsx"))), EOleException);
     EXPECT_TRUE(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// A new workbook gets the mode the user's umask gives a new file; a
+// workbook written over an existing file keeps that file's mode.
+TEST_F(ExcelTest, NewWorkbookFollowsTheUmask)
+{
+    ConnectNewWorkbook();
+    Sheet->Cells(1, 1).SetValue(QStringLiteral("x"));
+    const auto modeOf = [](const String& file) {
+        struct stat st {};
+        ::stat(QFile::encodeName(file).constData(), &st);
+        return st.st_mode & 0777;
+    };
+    const mode_t saved = ::umask(0);
+    for (const auto& [mask, expected] : {std::pair<mode_t, mode_t>{022, 0644}, {077, 0600}, {027, 0640}}) {
+        ::umask(mask);
+        const String file = Path(QStringLiteral("book%1.xlsx").arg(mask, 0, 8));
+        Sheet->SaveAs(file);
+        EXPECT_EQ(modeOf(file), expected) << "umask " << std::oct << mask;
+        ::chmod(QFile::encodeName(file).constData(), 0604);
+        Sheet->SaveAs(file);
+        EXPECT_EQ(modeOf(file), 0604u) << "replaced";
+    }
+    ::umask(saved);
 }

@@ -1,4 +1,6 @@
 #include "Classes.h"
+#include "SysUtils.h"
+#include "Variants.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +43,7 @@ public:
         p.Add("Caption", &TProbe::Caption, &TProbe::Caption);
         p.Add("Margins", &TProbe::GetMargins);
         p.Add("Buddy", &TProbe::Buddy, &TProbe::Buddy);
+        p.Add("Value", &TProbe::Value, &TProbe::Value);
     }
 
     Integer Count = 0;
@@ -51,6 +54,7 @@ public:
     double Ratio = 0;
     String Caption;
     TProbe* Buddy = nullptr;
+    Variant Value;
     std::vector<Integer> Items;
     QByteArray Blob;
     std::vector<String> Calls; // Loaded, with the loading state at the time
@@ -217,6 +221,32 @@ TEST_F(ComponentStreamTest, EveryValueKindRoundTripsWithChildrenAndReferences)
     EXPECT_EQ(loaded->Calls, (std::vector<String>{"Loaded while loading"}));
     EXPECT_EQ(loadedChild->Calls, (std::vector<String>{"Loaded while loading"}));
     EXPECT_FALSE(loaded->GetComponentState().Contains(csLoading));
+}
+
+// A Variant property keeps its type through the stream; an unassigned one,
+// or one equal to the ancestor's, is not written.
+TEST_F(ComponentStreamTest, VariantValuesRoundTripWithTheirTypes)
+{
+    const Variant values[] = {
+        Variant(42), Variant(Int64(1) << 40), Variant(2.75), Variant(Currency::FromRaw(123456)), Variant(true),
+        Variant(QStringLiteral("现金")), VarAsType(Variant(QStringLiteral("日记帐")), varOleStr),
+        VarFromDateTime(EncodeDate(2026, 12, 15)), Null(),
+    };
+    for (const Variant& value : values) {
+        SCOPED_TRACE(VarType(value));
+        TProbe root(nullptr);
+        root.Value = value;
+        std::unique_ptr<TProbe> loaded = Load(Store(&root));
+        EXPECT_EQ(VarType(loaded->Value), VarType(value));
+        EXPECT_TRUE(VarSameValue(loaded->Value, value));
+        TProbe same(nullptr);
+        same.Value = value;
+        TProbe plain(nullptr);
+        EXPECT_EQ(Store(&same, &root).size(), Store(&plain).size()) << "equal to the ancestor";
+    }
+    TProbe unassigned(nullptr);
+    EXPECT_FALSE(Store(&unassigned).contains("Value")) << "not written";
+    EXPECT_TRUE(VarIsEmpty(Load(Store(&unassigned))->Value));
 }
 
 TEST_F(ComponentStreamTest, DefaultsAndValuesEqualToTheAncestorAreNotWritten)

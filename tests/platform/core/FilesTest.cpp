@@ -142,6 +142,8 @@ TEST_F(Files, AtomicReplaceSucceeds)
     const String target = Path("wvk.mdb"), source = Path("compact.tmp");
     WriteText(target, "old contents");
     WriteText(source, "new contents");
+    // The copy a killed save of the same file left goes with the next save.
+    WriteText(FDir.filePath(".wvk.mdb." + QString::number(EndedProcessId()) + "-AbC123"), "copy");
     EXPECT_TRUE(ReplaceFileAtomically(source, target));
     EXPECT_EQ(ReadText(target), "new contents");
     EXPECT_EQ(ReadText(source), "new contents");
@@ -158,6 +160,21 @@ TEST_F(Files, AtomicReplaceKeepsTheTargetsMode)
         EXPECT_TRUE(ReplaceFileAtomically(source, target));
         EXPECT_EQ(ModeOf(target), mode);
     }
+}
+
+TEST_F(Files, AtomicReplaceOfANewTargetFollowsTheUmask)
+{
+    const String source = Path("compact.tmp");
+    WriteText(source, "new contents");
+    const mode_t saved = ::umask(0);
+    for (const auto& [mask, expected] : {std::pair<mode_t, mode_t>{022, 0644}, {077, 0600}, {002, 0664}}) {
+        ::umask(mask);
+        const String target = Path(("new" + QByteArray::number(mask, 8) + ".zmt").constData());
+        EXPECT_TRUE(ReplaceFileAtomically(source, target));
+        EXPECT_EQ(ModeOf(target), expected) << "umask " << std::oct << mask;
+        EXPECT_EQ(ReadText(target), "new contents");
+    }
+    ::umask(saved);
 }
 
 // What a killed run left is removed once its process has ended; the names

@@ -67,6 +67,28 @@ TEST_F(Registry, TypedValuesRoundTripThroughTheSettingsFile)
     EXPECT_EQ(Lines(names), (QStringList{"Font0", "FontType0", "Bold", "Ratio", "Saved"}));
 }
 
+TEST_F(Registry, ValuesReadBackOnlyAsValues)
+{
+    // A value that would read as a section and a key of their own, and one
+    // of quotes and backslashes.
+    const String injected = u"x\r\n[HKEY_CURRENT_USER\\Software\\Evil]\nKey=1"_s;
+    const String shellText = u"\"b$(cd;touch PWNED).zmt\" \\\""_s;
+    {
+        TRegistryIniFile store(u"\\Software\\Halvorn"_s);
+        store.WriteString("Form", "RecentFiles", injected);
+        store.WriteString("Form", "Other", shellText);
+    }
+    TRegistry reg;
+    EXPECT_FALSE(reg.KeyExists(u"\\Software\\Evil"_s));
+    ASSERT_TRUE(reg.OpenKeyReadOnly(u"\\Software\\Halvorn\\Form"_s));
+    EXPECT_EQ(reg.ReadString("RecentFiles"), injected);
+    EXPECT_EQ(reg.ReadString("Other"), shellText);
+    QFile file(RegistryFileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains(R"(RecentFiles="x\r\n[HKEY_CURRENT_USER\\Software\\Evil]\nKey=1")")) << text.constData();
+}
+
 TEST_F(Registry, KeysNestRelativeToTheCurrentKey)
 {
     TRegistry reg;

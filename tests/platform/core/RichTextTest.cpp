@@ -10,17 +10,30 @@
 
 using namespace Qt::StringLiterals;
 
-void PrintTo(const TRichDocument& document, std::ostream* os)
+void PrintParagraphs(const std::vector<TRichParagraph>& paragraphs, std::ostream* os)
 {
-    for (const TRichParagraph& p : document.Paragraphs) {
+    for (const TRichParagraph& p : paragraphs) {
+        for (const TRichRow& row : p.Rows) {
+            *os << "\n[row " << row.Definition.constData() << "]";
+            for (const TRichCell& cell : row.Cells) {
+                *os << "\n  [cell]";
+                PrintParagraphs(cell.Paragraphs, os);
+            }
+        }
         const TRichParaFormat& f = p.Format;
         *os << "\n[align " << f.Alignment << " li " << f.LeftIndent << " fi " << f.FirstIndent << " ri "
             << f.RightIndent << (f.Bullet ? " bullet" : "") << "]";
         for (const TRichRun& r : p.Runs)
             *os << " <" << r.Format.FontName.toStdString() << "/" << r.Format.Charset << " " << r.Format.HalfPoints
                 << (r.Format.Bold ? " b" : "") << (r.Format.Italic ? " i" : "") << (r.Format.Underline ? " u" : "")
-                << " c" << r.Format.Color << ">" << r.Text.toStdString();
+                << " c" << r.Format.Color << ">" << (r.Kept.isEmpty() ? r.Text.toStdString() : r.Kept.toStdString());
     }
+}
+
+void PrintTo(const TRichDocument& document, std::ostream* os)
+{
+    PrintParagraphs(document.Paragraphs, os);
+    *os << "\n[header " << document.Source.Header.constData() << "]";
 }
 
 namespace {
@@ -67,6 +80,33 @@ TRichParaFormat Indented(Integer left, Integer first, Integer right, bool bullet
     return TRichParaFormat{raLeft, left, first, right, bullet};
 }
 
+TRichRun Kept(const QByteArray& group)
+{
+    return TRichRun{String(QChar(RichObjectChar)), Font(u"Arial"_s), group};
+}
+
+TRichCell Cell(const std::vector<String>& lines)
+{
+    TRichCell cell;
+    if (!lines.empty())
+        cell.Paragraphs.clear();
+    for (const String& line : lines)
+        cell.Paragraphs.push_back(Para({{line, Font(u"Arial"_s)}}));
+    return cell;
+}
+
+TRichRow Row(const QByteArray& definition, std::vector<TRichCell> cells)
+{
+    return TRichRow{definition, std::move(cells)};
+}
+
+TRichParagraph Table(std::vector<TRichRow> rows)
+{
+    TRichParagraph table;
+    table.Rows = std::move(rows);
+    return table;
+}
+
 TRichDocument Doc(std::vector<TRichParagraph> paragraphs)
 {
     TRichDocument document;
@@ -103,6 +143,13 @@ std::vector<RoundTripCase> RoundTripCases()
         {"beyond_the_basic_plane", Doc({Para({{u"😀 é ü ÿ"_s, arial}})})},
         {"empty_paragraphs", Doc({Para({}), Para({{u"x"_s, arial}}), Para({}), Para({})})},
         {"empty_document", TRichDocument()},
+        {"table_between_paragraphs",
+         Doc({Para({{u"before"_s, arial}}), Table({Row(RowDefinitionOf({1000, 2500}), {Cell({u"a"_s}), Cell({u"中"_s, u"second"_s})}),
+                                                   Row("\\trowd\\cellx900\\clmrg\\cellx2500", {Cell({u"b"_s}), Cell({})})}),
+              Para({{u"after"_s, arial}})})},
+        {"table_first_and_last", Doc({Table({Row("\\trowd\\cellx500", {Cell({u"only"_s})})}), Para({})})},
+        {"kept_groups_between_text",
+         Doc({Para({{u"a"_s, arial}, Kept("{\\pict\\pngblip 89504e47}"), Kept("{\\*\\bkmkstart x}"), {u"b"_s, arial}})})},
     };
 }
 
@@ -165,18 +212,18 @@ TEST(RichTextReader, ReadsTheTextOtherWritersProduce)
         {"u_with_uc2_and_hex_fallback", "{\\rtf1\\ansi\\uc2\\u20320\\'c4\\'e3!}", u"你!"_s},
         {"u_with_uc0", "{\\rtf1\\ansi\\uc0\\u20320\\u22909 x}", u"你好x"_s},
         {"u_negative", "{\\rtf1\\ansi\\u-255?\\u65281?}", u"\uFF01\uFF01"_s},
-        {"ignorable_destination", "{\\rtf1 a{\\*\\generator Riched20;}{\\*\\unknownthing text}b}", u"ab"_s},
+        {"ignorable_destination", "{\\rtf1 a{\\*\\generator Riched20;}{\\*\\unknownthing text}b}", u"a\uFFFCb"_s},
         {"info_stylesheet_picture",
          "{\\rtf1{\\info{\\title T}{\\author A}}{\\stylesheet{\\s0 Normal;}}a{\\pict\\pngblip 89504e47}b"
          "{\\object{\\objdata 0102}}c}",
-         u"abc"_s},
+         u"a\uFFFCb\uFFFCc"_s},
         {"unknown_words", "{\\rtf1\\frobnicate12 a\\zzz b}", u"ab"_s},
         {"control_symbols", "{\\rtf1 \\\\\\{\\}\\~\\_x}", u"\\{}\u00A0\u2011x"_s},
         {"line_against_par", "{\\rtf1 one\\line two\\par three}", u"one\u2028two\r\nthree"_s},
         {"urtf_header", "{urtf1 plain}", u"plain"_s},
         {"raw_high_bytes_936", "{\\rtf1\\ansi\\ansicpg936 \xc4\xe3}", u"你"_s},
-        {"field_result_kept", "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt link}}}", u"link"_s},
-        {"table_cells", "{\\rtf1 \\trowd a\\cell b\\cell\\row c}", u"a\tb\t\r\nc"_s},
+        {"field_kept_whole", "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt link}}}", u"\uFFFC"_s},
+        {"table_cells", "{\\rtf1 \\trowd a\\cell b\\cell\\row c}", u"a\tb\r\nc"_s},
     };
     for (const ReadCase& row : cases) {
         SCOPED_TRACE(row.Name);
@@ -223,6 +270,190 @@ TEST(RichTextReader, BulletsComeFromPnAndPntextIsSkipped)
 }
 
 // ---------------------------------------------------------------------------
+// Tables, pictures and what the reader keeps
+
+struct TableCase {
+    const char* Name;
+    QByteArray Rtf;
+    std::vector<std::vector<String>> Cells; // each row's cell texts
+    String Text;                            // the whole document's text
+};
+
+TEST(RichTextReader, TablesComeAsRowsOfCells)
+{
+    const TableCase cases[] = {
+        {"definition_first",
+         "{\\rtf1 before\\par\\trowd\\trgaph55\\clbrdrt\\brdrs\\brdrw2\\cellx1000\\cellx2000"
+         "\\pard\\intbl a\\cell\\pard\\intbl b\\cell\\row\\pard after}",
+         {{u"a"_s, u"b"_s}},
+         u"before\r\na\tb\r\nafter"_s},
+        {"definition_repeated_before_row",
+         "{\\rtf1\\trowd\\irow0\\cellx1000\\cellx2000\\pard\\intbl{x\\cell}{y\\cell}\\pard\\intbl{\\trowd\\irow0"
+         "\\cellx1000\\cellx2000\\row}\\trowd\\irow1\\cellx2000\\pard\\intbl{z\\cell}{\\trowd\\irow1\\cellx2000\\row}}",
+         {{u"x"_s, u"y"_s}, {u"z"_s}},
+         u"x\ty\r\nz\r\n"_s},
+        {"paragraphs_in_a_cell",
+         "{\\rtf1\\trowd\\cellx3000\\pard\\intbl one\\par\\pard\\intbl\\qc two\\cell\\row}",
+         {{u"one\u2028two"_s}},
+         u"one\u2028two\r\n"_s},
+        {"cells_beyond_the_definition", "{\\rtf1\\trowd\\cellx100\\intbl a\\cell b\\cell c\\cell\\row}",
+         {{u"a"_s, u"b"_s, u"c"_s}}, u"a\tb\tc\r\n"_s},
+        {"cells_missing", "{\\rtf1\\trowd\\cellx100\\cellx200\\cellx300\\intbl a\\cell\\row}",
+         {{u"a"_s, u""_s, u""_s}}, u"a\t\t\r\n"_s},
+        {"no_definition_and_no_row_end", "{\\rtf1\\intbl a\\cell b\\cell}", {{u"a"_s, u"b"_s}}, u"a\tb\r\n"_s},
+        {"nested_table_as_text",
+         "{\\rtf1\\trowd\\cellx3000\\intbl\\itap2 n1\\nestcell n2\\nestcell{\\*\\nesttableprops\\trowd\\cellx1\\nestrow}"
+         "\\itap1\\cell\\row}",
+         {{u"n1\tn2\t"_s}}, u"n1\tn2\t\r\n"_s},
+    };
+    for (const TableCase& row : cases) {
+        SCOPED_TRACE(row.Name);
+        const TRichDocument document = ReadRtf(row.Rtf);
+        EXPECT_EQ(document.Text(), row.Text);
+        const auto table = std::find_if(document.Paragraphs.begin(), document.Paragraphs.end(),
+                                        [](const TRichParagraph& p) { return p.IsTable(); });
+        ASSERT_NE(table, document.Paragraphs.end());
+        ASSERT_EQ(table->Rows.size(), row.Cells.size());
+        for (size_t r = 0; r < row.Cells.size(); ++r) {
+            const TRichRow& read = table->Rows[r];
+            EXPECT_EQ(ReadRowDefinition(read.Definition).size(), read.Cells.size()) << read.Definition.constData();
+            ASSERT_EQ(read.Cells.size(), row.Cells[r].size());
+            for (size_t c = 0; c < read.Cells.size(); ++c) {
+                QStringList lines;
+                for (const TRichParagraph& p : read.Cells[c].Paragraphs)
+                    lines << p.Text();
+                EXPECT_EQ(lines.join(QChar(RichLineBreak)), row.Cells[r][c]);
+            }
+        }
+        EXPECT_FALSE(document.Paragraphs.back().IsTable());
+        EXPECT_EQ(ReadRtf(WriteRtf(document)), document) << WriteRtf(document).constData();
+    }
+    const TRichRow first = ReadRtf(cases[0].Rtf).Paragraphs[1].Rows[0];
+    EXPECT_EQ(first.Definition, "\\trowd\\trgaph55\\clbrdrt\\brdrs\\brdrw2\\cellx1000\\cellx2000");
+    EXPECT_EQ(ReadRtf(cases[2].Rtf).Paragraphs[0].Rows[0].Cells[0].Paragraphs[1].Format.Alignment, raCenter);
+}
+
+struct KeptCase {
+    const char* Name;
+    QByteArray Rtf;
+    QByteArrayList Groups; // written back as they are
+    String Text;
+};
+
+TEST(RichTextWriter, WhatTheReaderKeepsIsWrittenBackUnchanged)
+{
+    const QByteArray binary = "{\\pict\\jpegblip\\picw2\\pich2\\bin4 {}\\}}";
+    const KeptCase cases[] = {
+        {"picture", "{\\rtf1 a{\\pict\\pngblip\\picw1\\pich1\\picwgoal15\\pichgoal15 89504e47\r\n0d0a}b}",
+         {"{\\pict\\pngblip\\picw1\\pich1\\picwgoal15\\pichgoal15 89504e47\r\n0d0a}"}, u"a\uFFFCb"_s},
+        {"binary_picture", "{\\rtf1 a" + binary + "b}", {binary}, u"a\uFFFCb"_s},
+        {"object", "{\\rtf1 {\\object\\objemb{\\*\\objclass Excel}{\\*\\objdata 0102}{\\result{\\pict\\wmetafile8 01}}}}",
+         {"{\\object\\objemb{\\*\\objclass Excel}{\\*\\objdata 0102}{\\result{\\pict\\wmetafile8 01}}}"}, u"\uFFFC"_s},
+        {"field", "{\\rtf1 see {\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt{\\ul link}}} now}",
+         {"{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt{\\ul link}}}"}, u"see \uFFFC now"_s},
+        {"shape_with_fallback_picture",
+         "{\\rtf1 {\\*\\shppict{\\pict\\emfblip 0100}}{\\nonshppict{\\pict\\wmetafile8 0200}}x}",
+         {"{\\*\\shppict{\\pict\\emfblip 0100}}{\\nonshppict{\\pict\\wmetafile8 0200}}"}, u"\uFFFCx"_s},
+        {"shape", "{\\rtf1 {\\shp{\\*\\shpinst\\shpleft0{\\sp{\\sn fillColor}{\\sv 255}}}}}",
+         {"{\\shp{\\*\\shpinst\\shpleft0{\\sp{\\sn fillColor}{\\sv 255}}}}"}, u"\uFFFC"_s},
+        {"unknown_destination", "{\\rtf1 a{\\*\\zzmadeup {nested} \\u20320?}b}", {"{\\*\\zzmadeup {nested} \\u20320?}"},
+         u"a\uFFFCb"_s},
+        {"fallbacks_of_two", "{\\rtf1\\uc2 {\\*\\bkmkstart \\u20320\\'c4\\'e3}\\u20320\\'c4\\'e3}",
+         {"{\\uc2{\\*\\bkmkstart \\u20320\\'c4\\'e3}}"}, u"\uFFFC你"_s},
+        {"document_level", "{\\rtf1{\\stylesheet{\\s0 Normal;}}{\\info{\\title T}}{\\*\\generator G;}text}",
+         {"{\\stylesheet{\\s0 Normal;}}{\\info{\\title T}}{\\*\\generator G;}"}, u"text"_s},
+        {"in_a_cell", "{\\rtf1\\trowd\\cellx100\\intbl{\\pict\\pngblip 01}\\cell\\row}", {"{\\pict\\pngblip 01}"},
+         u"\uFFFC\r\n"_s},
+        {"after_text_in_its_group_is_dropped", "{\\rtf1 {a\\pict 01}b}", {}, u"ab"_s},
+    };
+    for (const KeptCase& row : cases) {
+        SCOPED_TRACE(row.Name);
+        const TRichDocument read = ReadRtf(row.Rtf);
+        EXPECT_EQ(read.Text(), row.Text);
+        const QByteArray written = WriteRtf(read);
+        for (const QByteArray& group : row.Groups)
+            EXPECT_TRUE(written.contains(group)) << written.constData();
+        EXPECT_EQ(ReadRtf(written), read) << written.constData();
+    }
+}
+
+// A kept group names fonts and colours by number and leans on the code page:
+// the writer keeps the numbers of the tables read and adds its own after.
+TEST(RichTextWriter, KeptGroupsKeepTheirFontsColoursAndCodePage)
+{
+    const QByteArray field = "{\\field{\\*\\fldinst x}{\\fldrslt\\f1\\cf2 \\'c4\\'e3\\'ba\\'c3}}";
+    TRichDocument document = ReadRtf("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset134 SimSun;}}"
+                                     "{\\colortbl;\\red1\\green2\\blue3;\\red255\\green0\\blue0;}" + field + "}");
+    TRichCharFormat added = Font(u"Verdana"_s);
+    added.Color = 0x00FF00;
+    document.Paragraphs[0].Runs.push_back({u"new"_s, added, {}});
+    const QByteArray written = WriteRtf(document);
+    EXPECT_TRUE(written.contains("\\ansicpg1252")) << written.constData();
+    EXPECT_TRUE(written.contains("{\\f1\\fnil\\fcharset134 SimSun;}{\\f2\\fnil\\fcharset0 Verdana;}")) << written.constData();
+    EXPECT_TRUE(written.contains("\\red255\\green0\\blue0;\\red0\\green255\\blue0;")) << written.constData();
+    const TRichDocument again = ReadRtf(written);
+    EXPECT_EQ(KeptRtfText(again.Paragraphs[0].Runs[0].Kept, again.Source), u"你好"_s);
+    EXPECT_EQ(again.Paragraphs[0].Runs[1].Format.FontName, u"Verdana"_s);
+}
+
+struct PictureCase {
+    const char* Name;
+    QByteArray Group;
+    TRichPictureFormat Format;
+    QByteArray Data;
+    Integer WidthTwips, HeightTwips;
+};
+
+TEST(RichTextPicture, FormatBytesAndShownSize)
+{
+    const PictureCase cases[] = {
+        {"png_goal_and_scale", "{\\pict\\pngblip\\picw10\\pich20\\picwgoal150\\pichgoal300\\picscalex200\\picscaley50 "
+                               "89 50\r\n4E 47}",
+         rpPng, QByteArray::fromHex("89504e47"), 300, 150},
+        {"jpeg_pixels", "{\\pict\\jpegblip\\picw4\\pich3 ffd8}", rpJpeg, QByteArray::fromHex("ffd8"), 60, 45},
+        {"binary", "{\\pict\\pngblip\\picw1\\pich1\\bin3 {}\\}", rpPng, "{}\\", 15, 15},
+        {"emf_in_hundredths_of_mm", "{\\*\\shppict{\\pict{\\*\\blipuid 0102}\\emfblip\\picw2540\\pich1270 0a0b}}", rpEmf,
+         QByteArray::fromHex("0a0b"), 1440, 720},
+        {"wmf", "{\\pict\\wmetafile8\\picw254\\pich254 01}", rpWmf, QByteArray::fromHex("01"), 144, 144},
+        {"dib", "{\\pict\\dibitmap0\\picw2\\pich2 28}", rpDib, QByteArray::fromHex("28"), 30, 30},
+        {"object_result", "{\\object{\\*\\objdata 99}{\\result{\\pict\\pngblip 77}}}", rpPng, QByteArray::fromHex("77"), 0, 0},
+        {"no_picture", "{\\field{\\*\\fldinst PICTURE}{\\fldrslt x}}", rpNone, {}, 0, 0},
+        {"empty_picture", "{\\pict\\pngblip}", rpNone, {}, 0, 0},
+    };
+    for (const PictureCase& row : cases) {
+        SCOPED_TRACE(row.Name);
+        const TRichPicture picture = ReadRtfPicture(row.Group);
+        EXPECT_EQ(picture.Format, row.Format);
+        EXPECT_EQ(picture.Data, row.Data);
+        EXPECT_EQ(picture.WidthTwips, row.WidthTwips);
+        EXPECT_EQ(picture.HeightTwips, row.HeightTwips);
+    }
+}
+
+TEST(RichTextTable, RowDefinitionsGiveEdgesBordersAndMerges)
+{
+    const std::vector<TRichCellDefinition> cells = ReadRowDefinition(
+        "\\trowd\\trleft-100\\trbrdrt\\brdrs\\brdrw30\\clbrdrt\\brdrs\\brdrw20\\clbrdrb\\brdrnone\\clvmgf\\cellx1000"
+        "\\clmrg\\clbrdrl\\brdrdb\\cellx2000\\clvmrg\\cellx3000");
+    ASSERT_EQ(cells.size(), 3u);
+    EXPECT_EQ(cells[0].Left, -100);
+    EXPECT_EQ(cells[0].Right, 1000);
+    EXPECT_EQ(cells[0].Borders[1], 20) << "top";
+    EXPECT_EQ(cells[0].Borders[3], 0) << "bottom";
+    EXPECT_EQ(cells[0].Borders[0], 0) << "the row's border is not the cell's";
+    EXPECT_FALSE(cells[0].MergedLeft || cells[0].MergedUp);
+    EXPECT_EQ(cells[1].Left, 1000);
+    EXPECT_TRUE(cells[1].MergedLeft);
+    EXPECT_EQ(cells[1].Borders[0], 15) << "a style without a width";
+    EXPECT_TRUE(cells[2].MergedUp);
+    const std::vector<TRichCellDefinition> made = ReadRowDefinition(RowDefinitionOf({700, 1400}));
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[1].Left, 700);
+    EXPECT_EQ(made[1].Right, 1400);
+    EXPECT_EQ(made[1].Borders[2], 10);
+}
+
+// ---------------------------------------------------------------------------
 // Malformed input
 
 struct MalformedCase {
@@ -247,6 +478,7 @@ TEST(RichTextReader, MalformedInputRaisesWithItsOffset)
         {"parameter_past_32_bits", "{\\rtf1 \\fs2147483648 x}", "parameter out of range", 10},
         {"negative_past_32_bits", "{\\rtf1 \\li-2147483649 x}", "parameter out of range", 10},
         {"backslash_at_end", "{\\rtf1 \\", "backslash at the end of the data", 7},
+        {"binary_past_the_end", "{\\rtf1 {\\pict\\bin9 ab}}", "\\bin past the end of the data", 13},
     };
     for (const MalformedCase& row : cases) {
         SCOPED_TRACE(row.Name);

@@ -602,6 +602,33 @@ TEST(DataSetFilter, BadTextNamesThePosition)
     }
 }
 
+TEST(DataSetFilter, DeepNestingIsRefusedAndLongChainsWork)
+{
+    auto ds = MakeRows(3);
+    // A thousand levels of parentheses or "not" are taken; more are refused
+    // with the position of the level too many, long before the stack runs out.
+    auto nested = [](int depth) { return QString(depth, u'(') + "序号 = 2" + QString(depth, u')'); };
+    EXPECT_EQ(FilteredNumbers(*ds, nested(1000)), std::vector<int>{2});
+    ds->SetFiltered(false);
+    EXPECT_EQ(FilteredNumbers(*ds, QString("not ").repeated(1000) + "序号 = 2"), (std::vector<int>{2}));
+    ds->SetFiltered(false);
+    for (const QString& deep : {nested(50000), QString("not ").repeated(50000) + "序号 = 2"}) {
+        try {
+            ds->SetFilter(deep);
+            FAIL() << "a filter nested 50000 deep was taken";
+        } catch (const EDatabaseError& e) {
+            EXPECT_THAT(e.Message().toStdString(), HasSubstr("nested deeper than 1000 levels"));
+        }
+    }
+    // Chains of and/or of any length.
+    QStringList terms;
+    for (int i = 0; i < 40000; ++i)
+        terms << QString("序号 = %1").arg(i + 3);
+    EXPECT_EQ(FilteredNumbers(*ds, terms.join(" or ") + " or 序号 = 1"), (std::vector<int>{1, 3}));
+    ds->SetFiltered(false);
+    EXPECT_EQ(FilteredNumbers(*ds, QString("序号 > 0 and ").repeated(40000) + "序号 < 3"), (std::vector<int>{1, 2}));
+}
+
 TEST(DataSetFilter, OnFilterRecordAndPostedRowsThatNoLongerMatch)
 {
     auto ds = MakeRows(4);

@@ -83,3 +83,35 @@ TEST(ControlStream, ChildControlsComeBackWithTheirParentAndProperties)
     EXPECT_FALSE(label2->GetParentShowHint());
     EXPECT_TRUE(edit2->GetParentShowHint());
 }
+
+TEST(ControlStream, BoundsOutOfRangeAreRefusedWhereRead)
+{
+    Application->Initialize();
+    RegisterClasses({TPanel::StaticClass()});
+    const struct {
+        void (TControl::*Set)(Integer);
+        Integer Value;
+        const char* Message;
+    } cases[] = {
+        {&TControl::SetHeight, 57012224, "Panel1.Height: 57012224 is out of range 0..16384"},
+        {&TControl::SetLeft, -40000, "Panel1.Left: -40000 is out of range -32768..32767"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Message);
+        TControlRoot root(nullptr);
+        root.SetName(u"Root"_qs);
+        auto* panel = new TPanel(&root);
+        panel->SetName(u"Panel1"_qs);
+        (panel->*c.Set)(c.Value);
+        TMemoryStream stream;
+        stream.WriteComponent(&root);
+        stream.SetPosition(0);
+        TControlRoot fresh(nullptr);
+        try {
+            stream.ReadComponent(&fresh);
+            ADD_FAILURE() << "read without an error";
+        } catch (const EReadError& e) {
+            EXPECT_EQ(e.Message(), QString::fromLatin1(c.Message));
+        }
+    }
+}

@@ -80,3 +80,48 @@ TEST(DateTimePicker, SelectedPartIsHighlightedOnlyWhileFocused)
     f.Driver.PressKey(VK_UP);
     EXPECT_NE(double(dtp->GetDate()), double(before)) << "keys step a part again once the focus is back";
 }
+
+// After a click the picker takes typed digits into the part clicked, and
+// goes on to the next part when one is full; Enter that moves the focus on
+// leaves no part highlighted.
+TEST(DateTimePicker, DigitsTypedAfterAClickReplaceTheClickedPart)
+{
+    FormFixture f;
+    auto* dtp = f.Add<TDateTimePicker>(8, 8, 120, 21);
+    auto* other = f.Add<TTestEdit>(8, 40, 120, 21);
+    f.ShowForm();
+    dtp->SetDateTime(EncodeDate(2016, 5, 1) + EncodeTime(10, 30, 0, 0));
+    dtp->OnKeyPress = [&](TObject*, Char& Key) {
+        if (Key == u'\r')
+            other->SetFocus();
+    };
+    auto* edit = static_cast<QDateEdit*>(dtp->Widget());
+    auto* line = edit->findChild<QLineEdit*>();
+    ASSERT_EQ(line->text(), u"2016-05-01"_qs);
+    // The middle of the character at the index, the text standing a few
+    // pixels into the line edit.
+    const auto at = [&](int index) {
+        const QFontMetrics metrics = line->fontMetrics();
+        const int x = 4 + metrics.horizontalAdvance(line->text().left(index)) +
+                      metrics.horizontalAdvance(line->text().at(index)) / 2;
+        const QPoint p = line->mapTo(edit, QPoint(x, line->height() / 2));
+        return TPoint(p.x(), p.y());
+    };
+    const TPoint day = at(8), year = at(1);
+
+    f.Driver.Click(dtp, day);
+    f.Driver.TypeText(u"15"_qs);
+    EXPECT_EQ(line->text(), u"2016-05-15"_qs) << "typed into the day";
+    f.Driver.Click(dtp, year);
+    f.Driver.TypeText(u"2019"_qs);
+    f.Driver.TypeText(u"07"_qs);
+    EXPECT_EQ(line->text(), u"2019-07-15"_qs) << "the year, then the month after it";
+    EXPECT_DOUBLE_EQ(double(dtp->GetDate()), double(EncodeDate(2019, 7, 15)));
+    EXPECT_NEAR(double(dtp->GetTime()), double(EncodeTime(10, 30, 0, 0)), 1e-9);
+
+    f.Driver.Click(dtp, year);
+    f.Driver.PressKey(VK_RETURN);
+    f.Driver.ProcessEvents();
+    EXPECT_TRUE(other->Focused());
+    EXPECT_FALSE(line->hasSelectedText()) << "Enter moved the focus on";
+}

@@ -4,12 +4,14 @@
 #include "Dialogs.h"
 #include "GuiDriver.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <deque>
 
@@ -308,4 +310,57 @@ TEST(QtTranslations, FileDialogSpeaksChinese)
     EXPECT_EQ(QLocale().language(), QLocale::Chinese) << "the program's language";
     EXPECT_FALSE(InstallQtTranslations(u"xx_XX"_qs));
     EXPECT_EQ(QLocale().language(), QLocale::Chinese) << "kept when no translations load";
+}
+
+namespace {
+
+// Runs Show with no answering handler, so that the layer shows its Qt
+// dialog; Look reads the dialog once it is up, and the dialog is closed.
+void LookAtShownDialog(const std::function<void()>& Show, const std::function<void(QDialog&)>& Look)
+{
+    Application->Initialize();
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        Look(*dialog);
+        dialog->reject();
+    });
+    Show();
+    EXPECT_TRUE(seen);
+}
+
+} // namespace
+
+// Filter texts that hold their patterns are shown as they are; others get
+// their patterns added, ';' written as Qt separates patterns.
+TEST(DialogFile, FilterTextsAreNotGivenTheirPatternsTwice)
+{
+    TOpenDialog open(nullptr);
+    open.SetFilter(u"Report (*.zmt)|*.zmt|Text|*.txt;*.csv|Pictures (*.bmp;*.jpg)|*.bmp;*.jpg|"
+                   u"Bitmaps (*.bmp)|*.bmp;*.dib"_qs);
+    QStringList shown;
+    LookAtShownDialog([&] { EXPECT_FALSE(open.Execute()); },
+                      [&](QDialog& d) { shown = static_cast<QFileDialog&>(d).nameFilters(); });
+    EXPECT_EQ(shown, (QStringList{u"Report (*.zmt)"_qs, u"Text (*.txt *.csv)"_qs, u"Pictures (*.bmp;*.jpg)"_qs,
+                                  u"Bitmaps (*.bmp) (*.bmp *.dib)"_qs}));
+}
+
+// Message and input boxes paint with the program's button face, as its
+// windows do, not with Qt's own grey.
+TEST(MessageDlg, BoxesTakeTheProgramsColours)
+{
+    const QColor face = QColor(212, 208, 200);
+    ASSERT_EQ(ColorToRGB(clBtnFace), Integer(RGB(212, 208, 200)));
+    const auto looksLikeTheProgram = [&](QDialog& d) {
+        EXPECT_EQ(d.palette().color(QPalette::Window), face);
+        const QImage image = d.grab().toImage();
+        EXPECT_EQ(image.pixelColor(2, 2), face) << "the box's face";
+        EXPECT_EQ(image.pixelColor(image.width() - 3, image.height() - 3), face);
+    };
+    LookAtShownDialog([] { MessageDlg(u"文本"_qs, mtInformation, {mbOK}, 0); }, looksLikeTheProgram);
+    LookAtShownDialog([] { ShowMessageDialog(u"文本"_qs); }, looksLikeTheProgram);
+    String value;
+    LookAtShownDialog([&] { InputQuery(u"标题"_qs, u"提示"_qs, value); }, looksLikeTheProgram);
 }

@@ -130,4 +130,34 @@ TEST(GdiPainterContext, PdfKeepsTextAsText)
         << "a header and no picture";
 }
 
+// On paper 宋体 keeps its own face for Latin letters and digits too: the
+// screen's hinted Latin face does not go into a printed page.
+TEST(GdiPainterContext, PdfWritesSongTextInTheSongFaceOnly)
+{
+    Application->Initialize();
+    QTemporaryDir folder;
+    const String file = folder.filePath(QStringLiteral("song.pdf"));
+    {
+        QPdfWriter writer(file);
+        writer.setResolution(600);
+        QPainter painter(&writer);
+        HDC dc = CreatePainterDC(&painter);
+        LOGFONT data;
+        data.lfHeight = -100;
+        data.lfFaceName = QStringLiteral(u"宋体");
+        HFONT font = CreateFontIndirect(data);
+        SelectObject(dc, font);
+        TextOut(dc, 300, 300, QStringLiteral(u"余额 2827.5 Cash"), -1);
+        DeleteDC(dc);
+        DeleteObject(font);
+    }
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {file});
+    ASSERT_TRUE(fonts.waitForFinished(20000));
+    // A header of two lines, then one line per font: the Song face's.
+    const QStringList listed = QString::fromUtf8(fonts.readAllStandardOutput()).trimmed().split(u'\n');
+    ASSERT_EQ(listed.size(), 3) << listed.join(u'\n').toStdString();
+    EXPECT_TRUE(listed[2].startsWith(QStringLiteral("BousungEG"))) << listed[2].toStdString();
+}
+
 } // namespace

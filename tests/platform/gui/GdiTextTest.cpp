@@ -1,7 +1,9 @@
 #include "GdiFixtures.h"
 #include "Graphics.h"
 
+#include <cmath>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -365,3 +367,123 @@ TEST_F(GdiTextTest, ItalicFontsReportTheirSlope)
 }
 
 } // namespace
+
+// Digits in 宋体 read at a glance at the sizes of the windows: each stroke
+// of every digit holds a dark pixel, and at the smallest size neighbouring
+// digits keep a blank column between them. Regions are fractions of a
+// digit's ink box: the diagonal of 2 and 7, the bowls of 0, 6, 8 and 9, and
+// a band across every digit's top, middle and foot.
+class SongDigitsTest : public ::testing::Test {
+protected:
+    struct Region {
+        double Left, Top, Right, Bottom;
+    };
+    static constexpr Integer Dark = 100;
+    static constexpr Integer Blank = 200;
+
+    void SetUp() override
+    {
+        Application->Initialize();
+        Image = QImage(240, 32, QImage::Format_RGB32);
+        Image.fill(Qt::white);
+        DC = CreateImageDC(&Image);
+    }
+    void TearDown() override
+    {
+        DeleteDC(DC);
+        DeleteObject(Font);
+    }
+    // Draws the text at (2, 4) and answers each character's left edge.
+    std::vector<Integer> Draw(const String& text, Integer em)
+    {
+        LOGFONT lf;
+        lf.lfFaceName = u"宋体"_qs;
+        lf.lfHeight = -em;
+        DeleteObject(Font);
+        Font = CreateFontIndirect(lf);
+        SelectObject(DC, Font);
+        Image.fill(Qt::white);
+        SetBkMode(DC, TRANSPARENT);
+        TextOut(DC, 2, 4, text, -1);
+        std::vector<Integer> extents(size_t(text.size()));
+        TSize size;
+        GetTextExtentExPoint(DC, text, Integer(text.size()), 0, nullptr, extents.data(), size);
+        std::vector<Integer> lefts{2};
+        for (Integer extent : extents)
+            lefts.push_back(2 + extent);
+        return lefts;
+    }
+    Integer Gray(Integer x, Integer y) const { return qGray(Image.pixel(x, y)); }
+    // The box of the pixels darker than Blank between two columns.
+    TRect Ink(Integer left, Integer right) const
+    {
+        TRect r{right, Image.height(), left, 0};
+        for (Integer y = 0; y < Image.height(); ++y)
+            for (Integer x = left; x < right; ++x)
+                if (Gray(x, y) < Blank)
+                    r = {std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1)};
+        return r;
+    }
+    bool DarkIn(const TRect& ink, const Region& part) const
+    {
+        const auto at = [](Integer from, Integer size, double f) { return from + Integer(std::floor(size * f)); };
+        const Integer right = std::max(at(ink.Left, ink.Width(), part.Right), at(ink.Left, ink.Width(), part.Left) + 1);
+        const Integer bottom = std::max(at(ink.Top, ink.Height(), part.Bottom), at(ink.Top, ink.Height(), part.Top) + 1);
+        for (Integer y = at(ink.Top, ink.Height(), part.Top); y < bottom; ++y)
+            for (Integer x = at(ink.Left, ink.Width(), part.Left); x < right; ++x)
+                if (Gray(x, y) < Dark)
+                    return true;
+        return false;
+    }
+    bool BlankColumn(Integer x) const
+    {
+        for (Integer y = 0; y < Image.height(); ++y)
+            if (Gray(x, y) < Blank)
+                return false;
+        return true;
+    }
+
+    QImage Image;
+    HDC DC = 0;
+    HFONT Font = 0;
+};
+
+TEST_F(SongDigitsTest, EveryStrokeIsDarkAndDigitsStandApart)
+{
+    const std::vector<Region> bands = {{0, 0, 1, 0.25}, {0, 0.35, 1, 0.65}, {0, 0.75, 1, 1}};
+    const std::map<QChar, std::vector<Region>> strokes = {
+        {u'0', {{0, 0.3, 0.4, 0.7}, {0.6, 0.3, 1, 0.7}}},
+        {u'2', {{0.2, 0.45, 0.8, 0.8}}},
+        {u'6', {{0, 0.55, 0.4, 0.85}, {0.6, 0.55, 1, 0.85}}},
+        {u'7', {{0.1, 0.3, 0.9, 0.6}, {0, 0.6, 0.7, 1}}},
+        {u'8', {{0, 0.1, 0.4, 0.4}, {0.6, 0.1, 1, 0.4}, {0, 0.6, 0.4, 0.9}, {0.6, 0.6, 1, 0.9}}},
+        {u'9', {{0, 0.15, 0.4, 0.45}, {0.6, 0.15, 1, 0.45}}},
+    };
+    for (const String& text : {u"0123456789"_qs, u"2026-12-15 2827.5"_qs}) {
+        for (Integer em : {12, 13, 14, 15}) {
+            const std::vector<Integer> lefts = Draw(text, em);
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const QChar c = text[i];
+                if (!c.isDigit())
+                    continue;
+                SCOPED_TRACE(testing::Message() << text.toStdString() << " at " << em << " px, digit " << char(c.unicode()));
+                const TRect ink = Ink(lefts[size_t(i)], lefts[size_t(i) + 1]);
+                ASSERT_FALSE(IsRectEmpty(ink));
+                std::vector<Region> parts = bands;
+                if (auto it = strokes.find(c); it != strokes.end())
+                    parts.insert(parts.end(), it->second.begin(), it->second.end());
+                for (const Region& part : parts)
+                    EXPECT_TRUE(DarkIn(ink, part)) << "no dark pixel in " << part.Left << "," << part.Top << " - "
+                                                   << part.Right << "," << part.Bottom;
+                const bool nextIsDigit = i + 1 < text.size() && text[i + 1].isDigit();
+                if (em == 12 && nextIsDigit) {
+                    const TRect next = Ink(lefts[size_t(i) + 1], lefts[size_t(i) + 2]);
+                    bool apart = false;
+                    for (Integer x = ink.Left; x <= next.Left && !apart; ++x)
+                        apart = BlankColumn(x);
+                    EXPECT_TRUE(apart) << "touches the next digit";
+                }
+            }
+        }
+    }
+}

@@ -104,7 +104,8 @@ TEST(GraphicRegistry, ExtensionsAndFiltersOfAClass)
     EXPECT_EQ(GraphicExtension(TGraphic::StaticClass()), "");
     EXPECT_EQ(GraphicFilter(TIcon::StaticClass()), "All (*.ico)|*.ico|Icons (*.ico)|*.ico");
     const String all = GraphicFilter(TGraphic::StaticClass());
-    EXPECT_TRUE(all.startsWith("All (*.bmp;*.jpg;*.jpeg;*.jpe;*.ico)|*.bmp;*.jpg;*.jpeg;*.jpe;*.ico|Bitmaps (*.bmp)|"))
+    EXPECT_TRUE(all.startsWith("All (*.bmp;*.jpg;*.jpeg;*.jpe;*.ico;*.emf;*.wmf)|*.bmp;*.jpg;*.jpeg;*.jpe;*.ico;*.emf;"
+                               "*.wmf|Bitmaps (*.bmp)|"))
         << all.toStdString();
 
     TOpenPictureDialog open(nullptr);

@@ -64,6 +64,35 @@ TEST(GroupFooters, AggregatesSkipNullsAndFormatByType)
     }
 }
 
+// The average over an integer column keeps its fraction: "0.####" formats
+// the value, not its rounded integer. Sum, Max and Min stay integers.
+TEST(GroupFooters, AverageOfAnIntegerColumnKeepsItsFraction)
+{
+    // QTY by NAME: Rent 5, 3, 1; Tax 5, 3; the whole table 32 over 10.
+    GroupedGrid g;
+    g.AddLevel("NAME");
+    TGridDataGroupFooterQz* footer = g.Grouping()->GetFooters()->Add();
+    footer->SetVisible(true);
+    TGridDataGroupFooterColumnItemQz* cell = footer->GetColumnItems()->FindColumnItem(g.Column("QTY"));
+    ASSERT_NE(cell, nullptr);
+    g.Group();
+    for (const auto& [type, format, rent, tax, total] :
+         {std::tuple{gfvAvgQz, "", "3", "4", "3.2"}, {gfvAvgQz, "0.00", "3.00", "4.00", "3.20"},
+          {gfvSumQz, "", "9", "8", "32"}, {gfvMaxQz, "", "5", "5", "5"}}) {
+        SCOPED_TRACE(QStringLiteral("%1 '%2'").arg(int(type)).arg(format).toStdString());
+        cell->SetValueType(type);
+        cell->SetDisplayFormat(format);
+        EXPECT_EQ(FooterText(g, cell, "Rent"), rent);
+        EXPECT_EQ(FooterText(g, cell, "Tax"), tax);
+        EXPECT_EQ(FooterText(g, cell, ""), total);
+    }
+    g.Data->ChangeRecord(0, "QTY", Variant(4)); // Rent 4, 3, 1
+    cell->SetValueType(gfvAvgQz);
+    cell->SetDisplayFormat("");
+    EXPECT_EQ(FooterText(g, cell, "Rent"), "2.6667");
+    EXPECT_EQ(FooterText(g, cell, ""), "3.1");
+}
+
 TEST(GroupFooters, CellsFollowTheGridsColumns)
 {
     GroupedGrid g;

@@ -1,0 +1,527 @@
+// The rich-text model mapped to and from Qt's text document.
+#include "RichDocument_p.h"
+#include "WinGdiObjects_p.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+Q_DECLARE_METATYPE(TRichSource)
+
+namespace {
+
+// The object type of a kept group and the property holding its RTF.
+constexpr int KeptObjectType = QTextFormat::UserObject + 1;
+constexpr int KeptProperty = QTextFormat::UserProperty + 4;
+// A table's row definitions, one QByteArray for each row.
+constexpr int RowDefinitionsProperty = QTextFormat::UserProperty + 5;
+// The document's TRichSource.
+constexpr char SourceName[] = "richSource";
+
+// Twips and pixels: a pixel is 15 twips.
+qreal PixelsOfTwips(Integer twips) { return twips / 15.0; }
+Integer TwipsOfPixels(qreal pixels) { return Integer(std::lround(pixels * 15)); }
+
+QColor ColorOfRef(Integer color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
+
+QTextCharFormat QtCharFormat(const TRichCharFormat& run)
+{
+    QTextCharFormat format;
+    SetFace(format, run.FontName);
+    format.setProperty(CharsetProperty, run.Charset);
+    format.setFontPointSize(run.HalfPoints / 2.0);
+    format.setFontWeight(run.Bold ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(run.Italic);
+    format.setFontUnderline(run.Underline);
+    if (run.Color != RichAutoColor)
+        format.setForeground(ColorOfRef(run.Color));
+    return format;
+}
+
+QTextBlockFormat QtBlockFormat(const TRichParaFormat& paragraph)
+{
+    QTextBlockFormat format;
+    static const Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter, Qt::AlignJustify};
+    format.setAlignment(alignments[paragraph.Alignment] | Qt::AlignAbsolute);
+    format.setLeftMargin(PixelsOfTwips(paragraph.LeftIndent));
+    format.setTextIndent(PixelsOfTwips(paragraph.FirstIndent));
+    format.setRightMargin(PixelsOfTwips(paragraph.RightIndent));
+    return format;
+}
+
+TRichSource SourceOf(const QTextDocument& document)
+{
+    return document.property(SourceName).value<TRichSource>();
+}
+
+// ---------------------------------------------------------------------------
+// Kept groups as objects
+
+// What a kept group shows: its picture, a box of the picture's size when
+// the picture is not drawn here, or its text (a field's result).
+struct TKeptView {
+    QSizeF Size;
+    QImage Image;
+    String Text;
+};
+
+// A device-independent bitmap as a BMP file: the file header before it.
+QImage DibImage(const QByteArray& dib)
+{
+    if (dib.size() < 40)
+        return QImage();
+    const auto* bytes = reinterpret_cast<const uchar*>(dib.constData());
+    const quint32 headerSize = qFromLittleEndian<quint32>(bytes);
+    const quint16 bitCount = qFromLittleEndian<quint16>(bytes + 14);
+    const quint32 compression = qFromLittleEndian<quint32>(bytes + 16);
+    const quint32 used = qFromLittleEndian<quint32>(bytes + 32);
+    const quint32 colors = used ? used : bitCount <= 8 ? 1u << bitCount : 0;
+    const quint32 masks = headerSize == 40 && compression == 3 ? 12 : 0;
+    const quint64 offset = 14 + quint64(headerSize) + masks + quint64(colors) * 4;
+    QByteArray file("BM");
+    uchar field[4];
+    qToLittleEndian<quint32>(quint32(14 + dib.size()), field);
+    file.append(reinterpret_cast<const char*>(field), 4).append(4, '\0');
+    qToLittleEndian<quint32>(quint32(std::min<quint64>(offset, UINT32_MAX)), field);
+    file.append(reinterpret_cast<const char*>(field), 4).append(dib);
+    return QImage::fromData(file, "BMP");
+}
+
+QImage PictureImage(const TRichPicture& picture)
+{
+    switch (picture.Format) {
+    case rpPng:
+    case rpJpeg: return QImage::fromData(picture.Data);
+    case rpDib: return DibImage(picture.Data);
+    default: return QImage();
+    }
+}
+
+TKeptView ViewOf(const QByteArray& kept, const QTextDocument& document, const QTextCharFormat& format)
+{
+    TKeptView view;
+    const TRichPicture picture = ReadRtfPicture(kept);
+    if (picture.Format != rpNone) {
+        view.Image = PictureImage(picture);
+        view.Size = QSizeF(PixelsOfTwips(picture.WidthTwips), PixelsOfTwips(picture.HeightTwips));
+        if (view.Size.isEmpty())
+            view.Size = view.Image.isNull() ? QSizeF(32, 32) : QSizeF(view.Image.size());
+        return view;
+    }
+    view.Text = KeptRtfText(kept, SourceOf(document));
+    if (!view.Text.isEmpty()) {
+        const QFontMetricsF metrics(format.font());
+        view.Size = QSizeF(metrics.horizontalAdvance(view.Text), metrics.height());
+    }
+    return view;
+}
+
+// Draws the kept groups of one document; what each shows is worked out once.
+class TKeptObjects : public QObject, public QTextObjectInterface {
+public:
+    using QObject::QObject;
+    QSizeF intrinsicSize(QTextDocument* document, int, const QTextFormat& format) override
+    {
+        return View(*document, format.toCharFormat()).Size;
+    }
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int,
+                    const QTextFormat& format) override
+    {
+        const TKeptView& view = View(*document, format.toCharFormat());
+        if (!view.Image.isNull()) {
+            painter->drawImage(rect, view.Image);
+        } else if (!view.Text.isEmpty()) {
+            painter->setFont(format.toCharFormat().font());
+            painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, view.Text);
+        } else if (!rect.isEmpty()) {
+            painter->setPen(QPen(Qt::gray, 0));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(rect.adjusted(0, 0, -1, -1));
+        }
+    }
+    // Qt finds the interface through the meta-object cast.
+    void* qt_metacast(const char* name) override
+    {
+        if (name && qstrcmp(name, qobject_interface_iid<QTextObjectInterface*>()) == 0)
+            return static_cast<QTextObjectInterface*>(this);
+        return QObject::qt_metacast(name);
+    }
+
+private:
+    const TKeptView& View(const QTextDocument& document, const QTextCharFormat& format)
+    {
+        const QByteArray kept = format.property(KeptProperty).toByteArray();
+        auto found = FViews.find(kept);
+        if (found == FViews.end())
+            found = FViews.insert(kept, ViewOf(kept, document, format));
+        return *found;
+    }
+
+    QHash<QByteArray, TKeptView> FViews;
+};
+
+QTextCharFormat KeptFormat(const TRichRun& run)
+{
+    QTextCharFormat format = QtCharFormat(run.Format);
+    format.setObjectType(KeptObjectType);
+    format.setProperty(KeptProperty, run.Kept);
+    return format;
+}
+
+// ---------------------------------------------------------------------------
+// Tables: the rows' definitions laid on one grid of columns
+
+// A definition's cell on the grid; a covered cell is merged into another.
+struct TGridCell {
+    TRichCellDefinition Definition;
+    int Column = 0;
+    int ColumnSpan = 1;
+    int RowSpan = 1;
+    bool Covered = false;
+};
+
+struct TTableGrid {
+    std::vector<Integer> Edges; // twips, one more than the columns
+    std::vector<std::vector<TGridCell>> Rows;
+};
+
+// Each row's cells, as many as its definition names or as it holds.
+std::vector<TRichCellDefinition> RowCells(const QByteArray& definition, size_t count)
+{
+    std::vector<TRichCellDefinition> cells = ReadRowDefinition(definition);
+    for (size_t i = cells.size(); i < count; ++i) {
+        const Integer left = cells.empty() ? 0 : cells.back().Right;
+        cells.push_back(TRichCellDefinition{.Left = left, .Right = left + 1440});
+    }
+    for (TRichCellDefinition& cell : cells)
+        cell.Right = std::max(cell.Right, cell.Left + 1);
+    return cells;
+}
+
+TTableGrid GridOf(const std::vector<QByteArray>& definitions, const std::vector<size_t>& counts)
+{
+    TTableGrid grid;
+    std::vector<std::vector<TRichCellDefinition>> rows;
+    std::set<Integer> edges;
+    for (size_t r = 0; r < definitions.size(); ++r) {
+        rows.push_back(RowCells(definitions[r], counts[r]));
+        for (const TRichCellDefinition& cell : rows.back())
+            edges.insert({cell.Left, cell.Right});
+    }
+    grid.Edges.assign(edges.begin(), edges.end());
+    const auto column = [&](Integer edge) {
+        return int(std::lower_bound(grid.Edges.begin(), grid.Edges.end(), edge) - grid.Edges.begin());
+    };
+    for (size_t r = 0; r < rows.size(); ++r) {
+        std::vector<TGridCell>& cells = grid.Rows.emplace_back();
+        for (const TRichCellDefinition& definition : rows[r]) {
+            TGridCell cell{definition, column(definition.Left), column(definition.Right) - column(definition.Left)};
+            TGridCell* owner = nullptr;
+            if (definition.MergedLeft && !cells.empty()) {
+                owner = &cells.back();
+                for (auto it = cells.rbegin(); it != cells.rend() && it->Covered; ++it)
+                    owner = &*(it + 1);
+                owner->ColumnSpan = column(definition.Right) - owner->Column;
+            } else if (definition.MergedUp) {
+                for (size_t above = r; above-- > 0 && !owner;)
+                    for (TGridCell& candidate : grid.Rows[above])
+                        if (!candidate.Covered && candidate.Column == cell.Column &&
+                            int(above) + candidate.RowSpan == int(r)) {
+                            owner = &candidate;
+                            ++owner->RowSpan;
+                            break;
+                        }
+            }
+            cell.Covered = owner != nullptr;
+            cells.push_back(cell);
+        }
+    }
+    return grid;
+}
+
+QTextTableCellFormat CellFormat(const TRichCellDefinition& definition)
+{
+    QTextTableCellFormat format;
+    const auto border = [](Integer twips) { return twips > 0 ? std::max(1.0, PixelsOfTwips(twips)) : 0.0; };
+    format.setLeftBorder(border(definition.Borders[0]));
+    format.setTopBorder(border(definition.Borders[1]));
+    format.setRightBorder(border(definition.Borders[2]));
+    format.setBottomBorder(border(definition.Borders[3]));
+    format.setBorderBrush(QBrush(Qt::black));
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    return format;
+}
+
+void FillBlocks(QTextCursor& cursor, const std::vector<TRichParagraph>& blocks);
+
+void InsertTable(QTextCursor& cursor, const TRichParagraph& table)
+{
+    std::vector<QByteArray> definitions;
+    std::vector<size_t> counts;
+    QVariantList kept;
+    for (const TRichRow& row : table.Rows) {
+        definitions.push_back(row.Definition);
+        counts.push_back(row.Cells.size());
+        kept << row.Definition;
+    }
+    const TTableGrid grid = GridOf(definitions, counts);
+    QTextTableFormat tableFormat;
+    tableFormat.setBorderCollapse(true);
+    tableFormat.setBorder(0);
+    tableFormat.setCellSpacing(0);
+    tableFormat.setCellPadding(3);
+    tableFormat.setAlignment(Qt::AlignLeft);
+    QList<QTextLength> widths;
+    for (size_t i = 1; i < grid.Edges.size(); ++i)
+        widths << QTextLength(QTextLength::FixedLength, PixelsOfTwips(grid.Edges[i] - grid.Edges[i - 1]));
+    tableFormat.setColumnWidthConstraints(widths);
+    tableFormat.setProperty(RowDefinitionsProperty, kept);
+    QTextTable* qtTable = cursor.insertTable(int(table.Rows.size()), int(widths.size()), tableFormat);
+    for (size_t r = 0; r < grid.Rows.size(); ++r)
+        for (size_t c = 0; c < grid.Rows[r].size(); ++c) {
+            const TGridCell& cell = grid.Rows[r][c];
+            if (cell.Covered)
+                continue;
+            qtTable->mergeCells(int(r), cell.Column, cell.RowSpan, cell.ColumnSpan);
+            QTextTableCell qtCell = qtTable->cellAt(int(r), cell.Column);
+            // The cell's format holds its spans: the borders are merged in.
+            QTextCharFormat format = qtCell.format();
+            format.merge(CellFormat(cell.Definition));
+            qtCell.setFormat(format);
+            QTextCursor inCell = qtCell.firstCursorPosition();
+            FillBlocks(inCell, table.Rows[r].Cells[c].Paragraphs);
+        }
+    cursor = qtTable->lastCursorPosition();
+    cursor.movePosition(QTextCursor::NextBlock);
+}
+
+// The first paragraph takes the cursor's block, each other one a new block.
+void FillBlocks(QTextCursor& cursor, const std::vector<TRichParagraph>& blocks)
+{
+    bool fresh = true;
+    QTextList* list = nullptr;
+    for (const TRichParagraph& paragraph : blocks) {
+        if (paragraph.IsTable()) {
+            InsertTable(cursor, paragraph);
+            fresh = true;
+            list = nullptr;
+            continue;
+        }
+        const QTextCharFormat first = paragraph.Runs.empty() ? QTextCharFormat() : QtCharFormat(paragraph.Runs[0].Format);
+        if (fresh) {
+            cursor.setBlockFormat(QtBlockFormat(paragraph.Format));
+            cursor.mergeBlockCharFormat(first);
+        } else {
+            cursor.insertBlock(QtBlockFormat(paragraph.Format), first);
+        }
+        fresh = false;
+        if (!paragraph.Format.Bullet)
+            list = nullptr;
+        else if (list)
+            list->add(cursor.block());
+        else
+            list = cursor.createList(BulletFormat());
+        for (const TRichRun& run : paragraph.Runs) {
+            if (run.Kept.isEmpty())
+                cursor.insertText(run.Text, QtCharFormat(run.Format));
+            else
+                cursor.insertText(QString(QChar(RichObjectChar)), KeptFormat(run));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Back to the model
+
+TRichParagraph ParagraphOf(const QTextBlock& block, const TRichCharFormat& defaults)
+{
+    TRichParagraph paragraph;
+    paragraph.Format = RichParaFormat(block);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        const QTextCharFormat format = fragment.charFormat();
+        const TRichCharFormat run = RichCharFormat(format, defaults);
+        if (format.objectType() != KeptObjectType) {
+            paragraph.Runs.push_back({fragment.text(), run, {}});
+            continue;
+        }
+        // Equal objects side by side share a fragment.
+        for (qsizetype i = 0; i < fragment.text().size(); ++i)
+            paragraph.Runs.push_back({String(QChar(RichObjectChar)), run, format.property(KeptProperty).toByteArray()});
+    }
+    return paragraph;
+}
+
+std::vector<TRichParagraph> BlocksOf(QTextFrame::iterator it, const TRichCharFormat& defaults);
+
+// Each row as its definition names its cells; a cell merged into another is
+// written empty, as the definition expects it.
+TRichParagraph TableOf(QTextTable& table, const TRichCharFormat& defaults)
+{
+    const QVariantList kept = table.format().property(RowDefinitionsProperty).toList();
+    std::vector<QByteArray> definitions;
+    std::vector<size_t> counts;
+    for (int r = 0; r < table.rows(); ++r) {
+        std::vector<Integer> edges;
+        for (int c = 0; c < table.columns(); ++c)
+            edges.push_back((c + 1) * 1440);
+        definitions.push_back(r < kept.size() ? kept[r].toByteArray() : RowDefinitionOf(edges));
+        counts.push_back(r < kept.size() ? 0 : edges.size());
+    }
+    const TTableGrid grid = GridOf(definitions, counts);
+    TRichParagraph rich;
+    for (size_t r = 0; r < grid.Rows.size(); ++r) {
+        TRichRow& row = rich.Rows.emplace_back(TRichRow{definitions[r], {}});
+        for (const TGridCell& cell : grid.Rows[r]) {
+            TRichCell& richCell = row.Cells.emplace_back();
+            const QTextTableCell qtCell = table.cellAt(int(r), cell.Column);
+            if (cell.Covered || !qtCell.isValid() || qtCell.row() != int(r) || qtCell.column() != cell.Column)
+                continue;
+            richCell.Paragraphs = BlocksOf(qtCell.begin(), defaults);
+            if (richCell.Paragraphs.empty())
+                richCell.Paragraphs.emplace_back();
+        }
+    }
+    return rich;
+}
+
+// Blocks and tables; a table within a cell is not one of the model's and
+// comes back as its text's paragraphs.
+std::vector<TRichParagraph> BlocksOf(QTextFrame::iterator it, const TRichCharFormat& defaults)
+{
+    std::vector<TRichParagraph> blocks;
+    for (; !it.atEnd(); ++it) {
+        if (auto* table = qobject_cast<QTextTable*>(it.currentFrame()))
+            blocks.push_back(TableOf(*table, defaults));
+        else if (it.currentBlock().isValid())
+            blocks.push_back(ParagraphOf(it.currentBlock(), defaults));
+    }
+    return blocks;
+}
+
+} // namespace
+
+void SetFace(QTextCharFormat& format, const String& name)
+{
+    format.setFontFamilies(MappedFontFamilies(name));
+    format.setProperty(FaceNameProperty, name);
+}
+
+Integer RefOfColor(const QColor& color) { return color.red() | color.green() << 8 | color.blue() << 16; }
+
+TRichCharFormat RichCharFormat(const QTextCharFormat& format, const TRichCharFormat& defaults)
+{
+    TRichCharFormat run = defaults;
+    if (format.hasProperty(FaceNameProperty))
+        run.FontName = format.property(FaceNameProperty).toString();
+    else if (!format.fontFamilies().toStringList().isEmpty())
+        run.FontName = format.fontFamilies().toStringList().first();
+    if (format.hasProperty(CharsetProperty))
+        run.Charset = format.property(CharsetProperty).toInt();
+    if (format.fontPointSize() > 0)
+        run.HalfPoints = Integer(std::lround(format.fontPointSize() * 2));
+    if (format.hasProperty(QTextFormat::FontWeight))
+        run.Bold = format.fontWeight() >= QFont::Bold;
+    if (format.hasProperty(QTextFormat::FontItalic))
+        run.Italic = format.fontItalic();
+    if (format.hasProperty(QTextFormat::TextUnderlineStyle) || format.hasProperty(QTextFormat::FontUnderline))
+        run.Underline = format.fontUnderline();
+    if (format.foreground().style() != Qt::NoBrush)
+        run.Color = RefOfColor(format.foreground().color());
+    return run;
+}
+
+TRichParaFormat RichParaFormat(const QTextBlock& block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    TRichParaFormat paragraph;
+    const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
+    paragraph.Alignment = alignment & Qt::AlignRight     ? raRight
+                          : alignment & Qt::AlignHCenter ? raCenter
+                          : alignment & Qt::AlignJustify ? raJustify
+                                                         : raLeft;
+    paragraph.LeftIndent = TwipsOfPixels(format.leftMargin());
+    paragraph.FirstIndent = TwipsOfPixels(format.textIndent());
+    paragraph.RightIndent = TwipsOfPixels(format.rightMargin());
+    paragraph.Bullet = block.textList() != nullptr;
+    return paragraph;
+}
+
+QTextListFormat BulletFormat()
+{
+    QTextListFormat format;
+    format.setStyle(QTextListFormat::ListDisc);
+    format.setIndent(1);
+    return format;
+}
+
+void ShowKeptObjects(QTextDocument& document)
+{
+    document.documentLayout()->registerHandler(KeptObjectType, new TKeptObjects(&document));
+}
+
+std::unique_ptr<QTextDocument> CloneRichDocument(const QTextDocument& document)
+{
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    copy->setProperty(SourceName, document.property(SourceName));
+    ShowKeptObjects(*copy);
+    return copy;
+}
+
+void FillDocument(QTextDocument& document, const TRichDocument& rich)
+{
+    document.clear();
+    document.setProperty(SourceName, QVariant::fromValue(rich.Source));
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    FillBlocks(cursor, rich.Paragraphs);
+    cursor.endEditBlock();
+}
+
+TRichDocument RichDocumentOf(const QTextDocument& document, const TRichCharFormat& defaults)
+{
+    TRichDocument rich;
+    rich.Paragraphs = BlocksOf(document.rootFrame()->begin(), defaults);
+    rich.Source = SourceOf(document);
+    rich.Normalize();
+    return rich;
+}
+
+void ForgetRichSource(QTextDocument& document)
+{
+    document.setProperty(SourceName, QVariant());
+}
+
+bool MoveToCell(QTextCursor& cursor, bool next)
+{
+    QTextTable* table = cursor.currentTable();
+    if (!table)
+        return false;
+    const QTextTableCell cell = table->cellAt(cursor);
+    int row = cell.row();
+    int column = next ? cell.column() + cell.columnSpan() : cell.column() - 1;
+    if (column >= table->columns()) {
+        ++row;
+        column = 0;
+    } else if (column < 0) {
+        --row;
+        column = table->columns() - 1;
+    }
+    if (row >= 0 && row < table->rows())
+        cursor = table->cellAt(row, column).firstCursorPosition();
+    return true;
+}

@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""Writes the small metafiles that the tests draw and the fuzz targets start
+from, built record by record: fuzz/corpus/metafile_emf/ (EMF) and
+fuzz/corpus/metafile_wmf/ (WMF). Each sound sample draws on a frame of
+192 x 96 pixels (2 x 1 inches) a blue square from (8, 8) to (88, 88) and a
+red circle from (104, 8) to (184, 88), without outlines; the others are
+broken on purpose. Run it again after changing a sample."""
+
+import os
+import struct
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fuzz", "corpus")
+BLUE, RED, BLACK = (0, 0, 255), (255, 0, 0), (0, 0, 0)
+
+
+def colorref(rgb):
+    return struct.pack("<BBBB", rgb[0], rgb[1], rgb[2], 0)
+
+
+# ---- EMF -------------------------------------------------------------------
+
+def emr(kind, payload):
+    return struct.pack("<II", kind, 8 + len(payload)) + payload
+
+
+def emf_header(bounds, frame, records_size, count, handles):
+    device = struct.pack("<ii", 960, 480)  # pixels of the reference device
+    millimetres = struct.pack("<ii", 254, 127)  # at 96 pixels an inch
+    payload = (struct.pack("<4i", *bounds) + struct.pack("<4i", *frame)
+               + struct.pack("<IIIIHHIII", 0x464D4520, 0x10000, records_size, count, handles, 0, 0, 0, 0)
+               + device + millimetres + struct.pack("<III", 0, 0, 0) + struct.pack("<ii", 254000, 127000))
+    return emr(1, payload)
+
+
+def emf(records, handles, bounds=(8, 8, 184, 88), frame=(0, 0, 5080, 2540)):
+    records = records + [emr(14, struct.pack("<III", 0, 16, 20))]  # EOF
+    body = b"".join(records)
+    size = 108 + len(body)
+    return emf_header(bounds, frame, size, len(records) + 1, handles) + body
+
+
+def emf_brush(index, rgb):
+    return emr(39, struct.pack("<II", index, 0) + colorref(rgb) + struct.pack("<I", 0))
+
+
+def emf_select(index):
+    return emr(37, struct.pack("<I", index))
+
+
+NULL_PEN = 0x80000008
+
+
+def emf_shapes():
+    return [emf_select(NULL_PEN),
+            emf_brush(1, BLUE), emf_select(1), emr(43, struct.pack("<4i", 8, 8, 88, 88)),
+            emf_brush(2, RED), emf_select(2), emr(42, struct.pack("<4i", 104, 8, 184, 88))]
+
+
+def emf_text(text):
+    """A font, a text colour and one EXTTEXTOUTW record."""
+    face = "Liberation Sans".encode("utf-16-le").ljust(64, b"\0")
+    logfont = struct.pack("<iiiii8B", -16, 0, 0, 0, 400, 0, 0, 0, 1, 0, 0, 0, 0) + face
+    font = emr(82, struct.pack("<I", 3) + logfont)
+    chars = text.encode("utf-16-le")
+    chars += b"\0" * (-len(chars) % 4)
+    string_at = 76
+    dx_at = string_at + len(chars)
+    emrtext = (struct.pack("<ii", 20, 60) + struct.pack("<III", len(text), string_at, 0)
+               + struct.pack("<4i", 0, 0, -1, -1) + struct.pack("<I", dx_at))
+    dx = struct.pack("<%di" % len(text), *([9] * len(text)))
+    out = emr(84, struct.pack("<4i", 20, 44, 120, 64) + struct.pack("<Iff", 1, 0.0, 0.0) + emrtext + chars + dx)
+    return [font, emf_select(3), emr(24, colorref(BLACK)), emr(18, struct.pack("<I", 1)), out]
+
+
+def emf_polygon():
+    points = [(96, 4), (188, 92), (4, 92)]
+    payload = struct.pack("<4iI", 4, 4, 188, 92, len(points)) + b"".join(struct.pack("<hh", *p) for p in points)
+    return [emf_brush(4, (0, 160, 0)), emf_select(4), emr(86, payload)]
+
+
+# ---- WMF -------------------------------------------------------------------
+
+def wmr(function, *words, raw=b""):
+    payload = struct.pack("<%dh" % len(words), *words) + raw
+    return struct.pack("<IH", 3 + len(payload) // 2, function) + payload
+
+
+def placeable(left, top, right, bottom, inch):
+    words = struct.pack("<IH4hHI", 0x9AC6CDD7, 0, left, top, right, bottom, inch, 0)
+    checksum = 0
+    for (word,) in struct.iter_unpack("<H", words):
+        checksum ^= word
+    return words + struct.pack("<H", checksum)
+
+
+def wmf(records, objects):
+    records = records + [wmr(0)]  # EOF
+    body = b"".join(records)
+    largest = max(len(r) for r in records) // 2
+    header = struct.pack("<HHHIHIH", 1, 9, 0x300, (18 + len(body)) // 2, objects, largest, 0)
+    return header + body
+
+
+def wmf_brush(rgb):
+    return wmr(0x02FC, 0, raw=colorref(rgb) + struct.pack("<h", 0))
+
+
+def wmf_shapes(unit):
+    """Objects: 0 the null pen, then each brush in slot 1 after the last
+    is deleted. unit is the logical units of a pixel."""
+    u = unit
+    return [wmr(0x0103, 8),  # MM_ANISOTROPIC
+            wmr(0x020B, 0, 0), wmr(0x020C, 96 * u, 192 * u),  # window origin, extent (y, x)
+            wmr(0x02FA, 5, 0, 0, raw=colorref(BLACK)), wmr(0x012D, 0),  # null pen
+            wmf_brush(BLUE), wmr(0x012D, 1), wmr(0x041B, 88 * u, 88 * u, 8 * u, 8 * u),
+            wmr(0x01F0, 1),
+            wmf_brush(RED), wmr(0x012D, 1), wmr(0x0418, 88 * u, 184 * u, 8 * u, 104 * u)]
+
+
+def wmf_text(unit, text):
+    face = b"Liberation Sans".ljust(32, b"\0")
+    font = wmr(0x02FB, -16 * unit, 0, 0, 0, 400, raw=struct.pack("<8B", 0, 0, 0, 1, 0, 0, 0, 0) + face)
+    chars = text.encode("ascii")
+    chars += b"\0" * (len(chars) % 2)
+    out = wmr(0x0521, len(text), raw=chars + struct.pack("<hh", 60 * unit, 20 * unit))
+    return [font, wmr(0x012D, 2), wmr(0x0209, raw=colorref(BLACK)), out]
+
+
+# ---- Files -----------------------------------------------------------------
+
+def write(folder, name, data):
+    os.makedirs(os.path.join(ROOT, folder), exist_ok=True)
+    with open(os.path.join(ROOT, folder, name), "wb") as f:
+        f.write(data)
+
+
+def main():
+    shapes = emf(emf_shapes(), 3)
+    write("metafile_emf", "shapes.emf", shapes)
+    write("metafile_emf", "text_polygon.emf", emf(emf_polygon() + emf_shapes() + emf_text("Cash 123"), 5))
+    write("metafile_emf", "record_past_end.emf", shapes[:-20] + struct.pack("<5I", 14, 4000, 0, 16, 20))
+    write("metafile_emf", "no_eof.emf", shapes[:-20])
+    write("metafile_emf", "truncated.emf", shapes[:120])
+    write("metafile_emf", "frame_too_large.emf", emf(emf_shapes(), 3, frame=(0, 0, 2 ** 30, 2540)))
+
+    twips = 15  # 1440 units an inch
+    write("metafile_wmf", "shapes_placeable.wmf",
+          placeable(0, 0, 192 * twips, 96 * twips, 1440) + wmf(wmf_shapes(twips), 2))
+    write("metafile_wmf", "shapes_plain.wmf", wmf(wmf_shapes(1), 2))
+    write("metafile_wmf", "text_placeable.wmf",
+          placeable(0, 0, 192, 96, 96) + wmf(wmf_shapes(1) + wmf_text(1, "Cash 123"), 3))
+    plain = wmf(wmf_shapes(1), 2)
+    write("metafile_wmf", "record_past_end.wmf", plain[:-6] + struct.pack("<IH", 900, 0x041B))
+    write("metafile_wmf", "no_units_per_inch.wmf", placeable(0, 0, 192, 96, 0) + plain)
+
+
+if __name__ == "__main__":
+    main()
