@@ -670,7 +670,7 @@ void zmoClassInitialization()
         TzmoGroupHeader::StaticClass(), TzmoGroupFooter::StaticClass(), TzmoChild::StaticClass(),
         TzmoColumnHeader::StaticClass(), TzmoColumnFooter::StaticClass(), TzmoOverlay::StaticClass(),
         TzmoNullBand::StaticClass(), TzmoFrame::StaticClass(), TzmoStyleItem::StaticClass(),
-        TzmoCustomLineView::StaticClass(), TzmoMetafileData::StaticClass(), TzmoCustomMemoView::StaticClass(),
+        TzmoCustomLineView::StaticClass(), TzmoCustomMemoView::StaticClass(),
         TzmoMemoView::StaticClass(), TzmoSysMemoView::StaticClass(), TzmoHighlight::StaticClass(),
     });
 }

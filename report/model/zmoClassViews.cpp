@@ -487,27 +487,6 @@ void TzmoCustomLineView::DrawArrow(Integer TipX, Integer TipY, Integer FromX, In
 // ---------------------------------------------------------------------------
 // Pictures
 
-void TzmoMetafileData::Assign(TPersistent* Source)
-{
-    if (auto* other = dynamic_cast<TzmoMetafileData*>(Source)) {
-        FData = other->FData;
-        Changed();
-        return;
-    }
-    TGraphic::Assign(Source);
-}
-
-void TzmoMetafileData::LoadFromStream(TStream* Stream)
-{
-    FData = ReadGraphicData(Stream);
-    Changed();
-}
-
-void TzmoMetafileData::SaveToStream(TStream* Stream)
-{
-    Stream->WriteBuffer(FData.constData(), Integer(FData.size()));
-}
-
 TzmoPictureView::TzmoPictureView(TComponent* AOwner)
     : TzmoView(AOwner)
     , FPicture(std::make_unique<TPicture>())
@@ -588,7 +567,7 @@ TGraphic* GraphicFor(const QByteArray& data)
     if (data.size() >= 2 && uchar(data[0]) == 0xFF && uchar(data[1]) == 0xD8)
         return new TJPEGImage;
     if ((data.size() >= 22 && u32(0) == 0x9AC6CDD7) || (data.size() >= 100 && data.mid(40, 4) == " EMF"))
-        return new TzmoMetafileData;
+        return new TMetafile;
     if (data.size() > 5 && (quint32(uchar(data[2])) | quint32(uchar(data[3])) << 8) < 2)
         return new TIcon;
     return nullptr;

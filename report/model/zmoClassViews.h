@@ -154,26 +154,6 @@ public:
     static void PublishProperties(TPropPublisher& p);
 };
 
-// Keeps the bytes of a metafile, which cannot be drawn here, so that they
-// are stored back unchanged.
-class TzmoMetafileData : public TGraphic {
-    T_CLASS(TzmoMetafileData, TGraphic)
-public:
-    void Assign(TPersistent* Source) override;
-    bool GetEmpty() const override { return FData.isEmpty(); }
-    Integer GetWidth() const override { return 0; }
-    Integer GetHeight() const override { return 0; }
-    void SetWidth(Integer) override {}
-    void SetHeight(Integer) override {}
-    void LoadFromStream(TStream* Stream) override;
-    void SaveToStream(TStream* Stream) override;
-    void Draw(TCanvas*, const TRect&) override {}
-    const QByteArray& Data() const { return FData; }
-
-private:
-    QByteArray FData;
-};
-
 class TzmoPictureView : public TzmoView {
     T_CLASS(TzmoPictureView, TzmoView)
 public:

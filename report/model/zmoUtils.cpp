@@ -290,7 +290,8 @@ void zmoStretchGraphic(TCanvas* Canvas, const TRect& Rect, TGraphic* Graphic, bo
 {
     const Integer width = Rect.Right - Rect.Left;
     const Integer height = Rect.Bottom - Rect.Top;
-    if (!HighQuality || Graphic->GetEmpty() || width <= 0 || height <= 0) {
+    const bool metafile = dynamic_cast<TMetafile*>(Graphic) != nullptr;
+    if (metafile || !HighQuality || Graphic->GetEmpty() || width <= 0 || height <= 0) {
         Canvas->StretchDraw(Rect, Graphic);
         return;
     }

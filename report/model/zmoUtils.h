@@ -108,7 +108,7 @@ void zmoCutBitmapToImages(TBitmap* Bitmap, Integer CellWidth, Integer CellHeight
 // Draws Bitmap at X, Y without its transparent colour; nothing for nil.
 void DrawTransparentBitmap(TCanvas* Canvas, Integer X, Integer Y, TBitmap* Bitmap);
 // Stretches Graphic into Rect; HighQuality scales a picture of the
-// graphic's own size smoothly.
+// graphic's own size smoothly. A metafile is always drawn as vectors.
 void zmoStretchGraphic(TCanvas* Canvas, const TRect& Rect, TGraphic* Graphic, bool HighQuality);
 
 // Creates a new file "jq..." (mode 0600) in Folder, or in the program's

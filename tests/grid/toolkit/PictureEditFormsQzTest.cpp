@@ -82,6 +82,22 @@ TEST(PictureEditor, FlagBitsEnableTheirButtons)
     }
 }
 
+TEST(PictureEditor, LoadsTheMetafilesItsDialogOffers)
+{
+    EditorRun run;
+    for (const char* name : {"metafile_emf/shapes.emf", "metafile_wmf/shapes_plain.wmf"}) {
+        TPicture picture;
+        EXPECT_TRUE(run.Run(&picture, pefAllQz, [&](TPictureEditorDialog& e) {
+            run.AnswerFile(QStringLiteral(CJ_METAFILE_SAMPLES "/") + QLatin1String(name));
+            e.LoadButton->Click();
+            EXPECT_TRUE(e.SaveButton->GetEnabled());
+        }));
+        ASSERT_TRUE(picture.GetGraphic()) << name;
+        EXPECT_TRUE(picture.GetGraphic()->InheritsFrom(TMetafile::StaticClass()));
+        EXPECT_EQ(picture.GetWidth(), 192);
+    }
+}
+
 TEST(PictureEditor, LoadClearZoomAndTheAnswer)
 {
     EditorRun run;
@@ -92,7 +108,8 @@ TEST(PictureEditor, LoadClearZoomAndTheAnswer)
         EXPECT_EQ(e.GetCaption(), "Picture Editor");
         EXPECT_EQ(e.GetClientWidth(), 392);
         EXPECT_EQ(e.OpenDialog->GetFilter(),
-                  "All (*.bmp;*.ico)|*.bmp;*.ico|Bitmaps (*.bmp)|*.bmp|Icons (*.ico)|*.ico");
+                  "All (*.bmp;*.ico;*.emf;*.wmf)|*.bmp;*.ico;*.emf;*.wmf|Bitmaps (*.bmp)|*.bmp|Icons (*.ico)|*.ico|"
+                  "Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf");
         EXPECT_TRUE(e.SaveDialog->GetOptions().Contains(ofOverwritePrompt));
         EXPECT_EQ(e.GetImage()->GetColor(), TColor(12639424));
         EXPECT_EQ(e.GetImage()->GetBoundsRect(), e.ImageShape->GetBoundsRect());

@@ -232,6 +232,12 @@ TEST_F(ObjectDialogs, PictureEditorStatusLoadClipboardAndClear)
     form.LoadPicture(SaveBitmap("large.bmp", 900, 20));
     EXPECT_EQ(form.StatusBar->GetSimpleText(), "900 x 20");
     EXPECT_TRUE(form.Image->GetStretch());
+
+    // The metafiles the filter offers load too.
+    for (const char* name : {"metafile_emf/shapes.emf", "metafile_wmf/shapes_placeable.wmf"}) {
+        form.LoadPicture(QStringLiteral(CJ_METAFILE_SAMPLES "/") + QLatin1String(name));
+        EXPECT_EQ(form.StatusBar->GetSimpleText(), "192 x 96") << name;
+    }
 }
 
 TEST_F(ObjectDialogs, PictureEditorToolButtonsCloseWithOkAndCancel)

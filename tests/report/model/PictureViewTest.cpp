@@ -4,6 +4,7 @@
 #include "GuiDriver.h"
 
 #include <QDataStream>
+#include <QFile>
 #include <QIODevice>
 
 #include <gtest/gtest.h>
@@ -87,12 +88,21 @@ TEST(ReportPicture, LoadsBySignature)
     EXPECT_EQ(Load(view, GreyJpeg), S_OK);
     EXPECT_TRUE(view.GetPicture()->GetGraphic()->InheritsFrom(TJPEGImage::StaticClass()));
 
-    QByteArray metafile(64, '\x07');
-    metafile.replace(0, 4, QByteArray("\xD7\xCD\xC6\x9A", 4));
-    EXPECT_EQ(Load(view, metafile), S_OK);
-    TMemoryStream kept;
-    view.GetPicture()->GetGraphic()->SaveToStream(&kept);
-    EXPECT_EQ(QByteArray(static_cast<const char*>(kept.GetMemory()), qsizetype(kept.GetSize())), metafile);
+    for (const char* name : {"metafile_wmf/shapes_placeable.wmf", "metafile_emf/shapes.emf"}) {
+        QFile file(QStringLiteral(CJ_METAFILE_SAMPLES "/") + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const QByteArray metafile = file.readAll();
+        EXPECT_EQ(Load(view, WithBlobHeader(metafile)), S_OK) << name;
+        EXPECT_TRUE(view.GetPicture()->GetGraphic()->InheritsFrom(TMetafile::StaticClass()));
+        EXPECT_EQ(view.GetPicture()->GetWidth(), 192);
+        TMemoryStream kept;
+        view.GetPicture()->GetGraphic()->SaveToStream(&kept);
+        EXPECT_EQ(QByteArray(static_cast<const char*>(kept.GetMemory()), qsizetype(kept.GetSize())), metafile);
+    }
+    QByteArray malformed(64, '\x07');
+    malformed.replace(0, 4, QByteArray("\xD7\xCD\xC6\x9A", 4));
+    EXPECT_EQ(Load(view, malformed), E_INVALIDARG);
+    EXPECT_EQ(view.GetPicture()->GetGraphic(), nullptr);
 
     EXPECT_EQ(Load(view, RedIcon()), S_OK);
     EXPECT_TRUE(view.GetPicture()->GetGraphic()->InheritsFrom(TIcon::StaticClass()));

@@ -1,0 +1,124 @@
+// Metafile pictures in reports: from a blob field and from the template,
+// kept byte for byte, and printed to a PDF as they were drawn.
+#include "EngineFixture.h"
+
+#include "IniFiles.h"
+#include "zmoClass.h"
+#include "zmoPreviewPages.h"
+#include "zmoPrinter.h"
+
+#include <QFile>
+#include <QProcess>
+
+namespace {
+
+// The samples of tools/make-metafile-samples.py: a blue square and a red
+// circle on a frame of 192 x 96 pixels.
+QByteArray Sample(const char* Folder, const char* Name)
+{
+    QFile file(QStringLiteral(CJ_METAFILE_SAMPLES "/%1/%2").arg(QLatin1String(Folder), QLatin1String(Name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray Saved(TGraphic* Graphic)
+{
+    TMemoryStream stream;
+    Graphic->SaveToStream(&stream);
+    return QByteArray(static_cast<const char*>(stream.GetMemory()), qsizetype(stream.GetSize()));
+}
+
+class MetafilePicture : public TEngineFixture {
+protected:
+    void SetUp() override
+    {
+        TEngineFixture::SetUp();
+        emf = Sample("metafile_emf", "shapes.emf");
+        wmf = Sample("metafile_wmf", "shapes_placeable.wmf");
+        ASSERT_FALSE(emf.isEmpty());
+        Exec("CREATE TABLE pics (pic BLOB)");
+        Exec(QStringLiteral("INSERT INTO pics VALUES (X'%1')").arg(QString::fromLatin1(emf.toHex())));
+        TzmoReportPage* page = AddPage("Page1");
+        TzmoDataBand* band = AddMaster(page, "MasterData1", 0, 120, Query("Pics", "SELECT pic FROM pics"));
+        fromBlob = AddPicture(band, "BlobPicture", 0);
+        fromBlob->SetDataSet(band->GetDataSet());
+        fromBlob->SetDataField("pic");
+        fromTemplate = AddPicture(band, "TemplatePicture", 400);
+        TMemoryStream stream;
+        stream.WriteBuffer(wmf.constData(), Integer(wmf.size()));
+        ASSERT_EQ(fromTemplate->LoadPictureFromStream(&stream), S_OK);
+    }
+    void TearDown() override
+    {
+        zmoFreePrinters();
+        TEngineFixture::TearDown();
+    }
+    TzmoPictureView* AddPicture(TzmoComponent* Band, const String& Name, Extended Left)
+    {
+        auto* view = new TzmoPictureView(Band);
+        view->SetName(Name);
+        view->SetBounds(Left, 10, 192, 96);
+        return view;
+    }
+    // The printed first page at 96 dots an inch.
+    QImage PrintedPage()
+    {
+        SetUserConfigDirForTesting(folder.path());
+        {
+            TIniFile settings(folder.filePath("printing.ini"));
+            settings.WriteString("Printing", "PdfFile", folder.filePath("pictures.pdf"));
+            settings.WriteString("Printing", "Default", "PDF");
+        }
+        zmoFreePrinters();
+        SetUserConfigDirForTesting("");
+        report->GetPrintOptions()->ShowDialog = false;
+        auto* pages = dynamic_cast<TzmoPreviewPages*>(report->PreviewPages());
+        if (!pages || !pages->Print())
+            return {};
+        QProcess pdftoppm;
+        pdftoppm.start("pdftoppm", {"-r", "96", "-png", "-singlefile", "-f", "1", "-l", "1",
+                                    folder.filePath("pictures.pdf"), folder.filePath("page")});
+        pdftoppm.waitForFinished();
+        return QImage(folder.filePath("page.png"));
+    }
+
+    QByteArray emf, wmf;
+    TzmoPictureView* fromBlob = nullptr;
+    TzmoPictureView* fromTemplate = nullptr;
+};
+
+} // namespace
+
+TEST_F(MetafilePicture, ATemplateKeepsTheBytes)
+{
+    TMemoryStream stream;
+    report->SaveToStream(&stream);
+    stream.SetPosition(0);
+    auto copy = std::make_unique<TzmoReport>(nullptr);
+    copy->GetEngineOptions()->NewSilentMode = simSilent; // the copy lacks the fixture's dataset
+    copy->LoadFromStream(&stream);
+    auto* picture = dynamic_cast<TzmoPictureView*>(copy->FindObject("TemplatePicture"));
+    ASSERT_TRUE(picture);
+    ASSERT_TRUE(picture->GetPicture()->GetGraphic());
+    EXPECT_EQ(Saved(picture->GetPicture()->GetGraphic()), wmf);
+    EXPECT_EQ(picture->GetPicture()->GetWidth(), 192);
+}
+
+TEST_F(MetafilePicture, BlobAndTemplatePicturesPrintAsDrawn)
+{
+    ASSERT_TRUE(Prepare());
+    const QImage page = PrintedPage();
+    ASSERT_FALSE(page.isNull());
+    // The band starts at the 10 mm margins (38 pixels); each picture's
+    // square and circle lie 8 .. 88 and 104 .. 184 pixels into its frame.
+    const QPoint band(38, 38 + 10);
+    for (const Integer left : {0, 400}) {
+        SCOPED_TRACE(left);
+        const QPoint frame = band + QPoint(left, 0);
+        EXPECT_EQ(page.pixelColor(frame + QPoint(12, 12)), QColor(Qt::blue));
+        EXPECT_EQ(page.pixelColor(frame + QPoint(84, 84)), QColor(Qt::blue));
+        EXPECT_EQ(page.pixelColor(frame + QPoint(144, 48)), QColor(Qt::red));
+        EXPECT_EQ(page.pixelColor(frame + QPoint(96, 48)), QColor(Qt::white));
+        EXPECT_EQ(page.pixelColor(frame + QPoint(4, 4)), QColor(Qt::white));
+        EXPECT_EQ(page.pixelColor(frame + QPoint(108, 12)), QColor(Qt::white)) << "outside the circle";
+    }
+}
