@@ -11,7 +11,7 @@
 #include "kv_iinterpreter.h"
 #include "zmoClass.h"
 #include "zmoDesgn.h"
-#include "zmoDesgnWorkspace1.h"
+#include "zmoDesgnWorkspaceTools.h"
 #include "zmoReportLibrary.h"
 
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 
 #include "Math.h"
 #include "WinGdi.h"
-#include "zmoDsgnIntf.h"
+#include "zmoObjectRegistry.h"
 #include "zmoRes.h"
 
 #include <mutex>

@@ -1,6 +1,6 @@
 // The base of export filters: what the prepared pages' export loop asks of
-// a filter. A filter registers itself in the export-filter registry; its
-// output format is its own.
+// a filter; and the export-filter registry, in which a filter registers
+// itself and the preview finds it. Its output format is its own.
 #pragma once
 
 #include "Forms.h"
@@ -36,3 +36,23 @@ public:
     // are left out.
     bool SuppressPageHeadersFooters = false;
 };
+
+class TzmoExportFilterItem : public TCollectionItem {
+    T_CLASS(TzmoExportFilterItem, TCollectionItem)
+public:
+    using TCollectionItem::TCollectionItem;
+    TzmoExportFilter* Filter = nullptr;
+};
+
+// Filled by the export filters themselves.
+class TzmoExportFilterCollection : public TCollection {
+    T_CLASS(TzmoExportFilterCollection, TCollection)
+public:
+    TzmoExportFilterCollection() : TCollection(TzmoExportFilterItem::StaticClass()) {}
+    TzmoExportFilterItem* Items(Integer Index) const { return static_cast<TzmoExportFilterItem*>(GetItem(Index)); }
+};
+
+// The registry, made on first use.
+TzmoExportFilterCollection* zmoExportFilters();
+// Frees the registry with its items (the module's end).
+void zmoFreeExportFilters();

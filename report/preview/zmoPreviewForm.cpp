@@ -1,7 +1,6 @@
 #include "zmoPreviewForm.h"
 
 #include "Math.h"
-#include "zmoDsgnIntf.h"
 #include "zmoExportFilter.h"
 #include "zmoRes.h"
 

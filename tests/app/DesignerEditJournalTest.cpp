@@ -9,7 +9,7 @@
 #include "Math.h"
 #include "zmoDesgn.h"
 #include "zmoDesgnCtrls.h"
-#include "zmoDesgnWorkspace1.h"
+#include "zmoDesgnWorkspaceTools.h"
 #include "zmoPreview.h"
 #include "zmoPrintDialog.h"
 #include "zmoSearchDialog.h"

@@ -3,7 +3,7 @@
 #include "JournalReportFixture.h"
 
 #include "zmoDesgn.h"
-#include "zmoDesgnWorkspace1.h"
+#include "zmoDesgnWorkspaceTools.h"
 #include "zmoPreview.h"
 
 TEST_F(JournalReportTest, ThePreviewPageShowsNoFieldButton)

@@ -3,7 +3,6 @@
 // build, full screen, closing and the context menu.
 #include "PreviewFixture.h"
 
-#include "zmoDsgnIntf.h"
 #include "zmoExportFilter.h"
 
 #include <QDir>

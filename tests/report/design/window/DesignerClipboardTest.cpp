@@ -8,7 +8,7 @@
 #include "zmoDMPClass.h"
 #include "zmoDataSets.h"
 #include "zmoDesgn.h"
-#include "zmoDsgnIntf.h"
+#include "zmoObjectRegistry.h"
 
 #include <QRegularExpression>
 

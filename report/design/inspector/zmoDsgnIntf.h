@@ -1,7 +1,8 @@
-// What the designer and the preview find through registries: the palette
-// objects, the component and property editors, the export filters and the
-// wizards; and the two editor families the designer's inspector and its
-// context menus work through, with the inspector's property list.
+// What the designer finds through registries: the component and property
+// editors and the wizards; and the two editor families the designer's
+// inspector and its context menus work through, with the inspector's
+// property list. The palette objects and the export filters have registries
+// of their own below (zmoObjectRegistry, zmoExportFilter).
 #pragma once
 
 #include "zmoClassComponent.h"
@@ -12,41 +13,6 @@
 #include <vector>
 
 class TzmoCustomDesigner; // the designer form
-class TzmoExportFilter;   // the base of the export filters
-
-// ---------------------------------------------------------------------------
-// Palette objects
-
-// Pages bits: 1 data objects, 2 report objects, 4 dialog objects, 8
-// dot-matrix objects; the designer reads them.
-class TzmoObjectItem : public TCollectionItem {
-    T_CLASS(TzmoObjectItem, TCollectionItem)
-public:
-    using TCollectionItem::TCollectionItem;
-
-    TClass ClassRef = nullptr; // nil for a category entry
-    TBitmap* ButtonBmp = nullptr; // the registrant's
-    Integer ButtonImageIndex = -1;
-    String ButtonHint;
-    String CategoryName;
-    Word Flags = 0;
-    Byte Pages = 0;
-};
-
-class TzmoObjectCollection : public TCollection {
-    T_CLASS(TzmoObjectCollection, TCollection)
-public:
-    TzmoObjectCollection() : TCollection(TzmoObjectItem::StaticClass()) {}
-    // Nothing when ClassRef is registered with the same Flags. Registers
-    // the class with the class registry; Pages 0 becomes the class's kind.
-    void RegisterObject(TClass ClassRef, TBitmap* ButtonBmp, Byte Pages = 0, Integer ImageIndex = -1,
-                        Word Flags = 0, const String& CategoryName = String(), const String& ButtonHint = String());
-    void RegisterCategory(const String& CategoryName, TBitmap* ButtonBmp, Integer ImageIndex,
-                          const String& ButtonHint = String());
-    TzmoObjectItem* Items(Integer Index) const { return static_cast<TzmoObjectItem*>(GetItem(Index)); }
-    // The first entry of exactly ClassRef; nil when none.
-    TzmoObjectItem* Find(TClass ClassRef) const;
-};
 
 // ---------------------------------------------------------------------------
 // Component editors: the double-click action and the context-menu commands
@@ -412,22 +378,7 @@ std::unique_ptr<TzmoPropertyList> zmoCreatePropertyList(const std::vector<TObjec
                                                         TzmoCustomDesigner* Designer);
 
 // ---------------------------------------------------------------------------
-// Export filters and wizards
-
-class TzmoExportFilterItem : public TCollectionItem {
-    T_CLASS(TzmoExportFilterItem, TCollectionItem)
-public:
-    using TCollectionItem::TCollectionItem;
-    TzmoExportFilter* Filter = nullptr;
-};
-
-// Filled by the export filters themselves.
-class TzmoExportFilterCollection : public TCollection {
-    T_CLASS(TzmoExportFilterCollection, TCollection)
-public:
-    TzmoExportFilterCollection() : TCollection(TzmoExportFilterItem::StaticClass()) {}
-    TzmoExportFilterItem* Items(Integer Index) const { return static_cast<TzmoExportFilterItem*>(GetItem(Index)); }
-};
+// Wizards
 
 class TzmoWizardItem : public TCollectionItem {
     T_CLASS(TzmoWizardItem, TCollectionItem)
@@ -453,13 +404,11 @@ public:
 };
 
 // ---------------------------------------------------------------------------
-// The registries, made on first use; the property editors' starts with the
-// standard editors registered.
+// The designer's registries, made on first use; the property editors'
+// starts with the standard editors registered.
 
-TzmoObjectCollection* zmoObjects();
 TzmoComponentEditorCollection* zmoComponentEditors();
 TzmoPropertyEditorCollection* zmoPropertyEditors();
-TzmoExportFilterCollection* zmoExportFilters();
 TzmoWizardCollection* zmoWizards();
-// Frees the five registries with their items.
+// Frees the three registries with their items.
 void zmoDsgnIntfFinalization();

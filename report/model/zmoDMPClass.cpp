@@ -1,7 +1,7 @@
 #include "zmoDMPClass.h"
 
 #include "Math.h"
-#include "zmoDsgnIntf.h"
+#include "zmoObjectRegistry.h"
 #include "zmoRes.h"
 
 #include <cmath>

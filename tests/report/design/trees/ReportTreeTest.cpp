@@ -5,7 +5,7 @@
 #include "zmoClassPages.h"
 #include "zmoDMPClass.h"
 #include "zmoDesgnWorkspace.h"
-#include "zmoDsgnIntf.h"
+#include "zmoObjectRegistry.h"
 #include "zmoReportTree.h"
 
 

@@ -12,7 +12,7 @@
 #include "Splitter.h"
 #include "StdCtrls.h"
 #include "TreeView.h"
-#include "zmoDesgnWorkspace1.h"
+#include "zmoDesgnWorkspaceTools.h"
 
 class TkvXMLDocument;
 class TzmoReport;

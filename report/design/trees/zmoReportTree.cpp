@@ -4,7 +4,7 @@
 #include "zmoClassRoot.h"
 #include "zmoDesgn.h"
 #include "zmoDesgnWorkspace.h"
-#include "zmoDsgnIntf.h"
+#include "zmoObjectRegistry.h"
 #include "zmoRes.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "zmoCodeUtils.h"
 #include "zmoWatchForm.h"
 #include "zmoDesgnCtrls.h"
-#include "zmoDesgnWorkspace1.h"
+#include "zmoDesgnWorkspaceTools.h"
 #include "zmoInsp.h"
 #include "zmoNewItem.h"
 #include "zmoPreviewPages.h"

@@ -5,8 +5,9 @@
 #include "DesignerFixture.h"
 #include "zmoClassDialog.h"
 #include "zmoDMPClass.h"
-#include "zmoDesgnWorkspace1.h"
+#include "zmoDesgnWorkspaceTools.h"
 #include "zmoDsgnIntf.h"
+#include "zmoObjectRegistry.h"
 #include "zmoRes.h"
 
 namespace {
@@ -62,6 +63,7 @@ protected:
     {
         DesignerFixture::SetUp();
         zmoDsgnIntfFinalization();
+        zmoFreeObjects();
         TzmoObjectCollection* objects = zmoObjects();
         objects->RegisterObject(TzmoMemoView::StaticClass(), nullptr, 2, 2);
         objects->RegisterObject(TzmoLineView::StaticClass(), nullptr, 2, 5);
@@ -86,6 +88,7 @@ protected:
     void TearDown() override
     {
         zmoDsgnIntfFinalization();
+        zmoFreeObjects();
         zmoDMPClassInitialization();
         DesignerFixture::TearDown();
     }

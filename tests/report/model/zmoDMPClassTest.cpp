@@ -1,7 +1,7 @@
 #include "zmoDMPClass.h"
 
 #include "kv_iinterpreter.h"
-#include "zmoDsgnIntf.h"
+#include "zmoObjectRegistry.h"
 #include "zmoPrinter.h"
 #include "zmoReportLibrary.h"
 #include "zmoXML.h"
@@ -221,7 +221,7 @@ TEST_F(DotMatrix, DiffOfStyleAndCommand)
 
 TEST_F(DotMatrix, PaletteEntries)
 {
-    zmoDsgnIntfFinalization();
+    zmoFreeObjects();
     zmoDMPClassInitialization();
     const struct {
         TClass Class;
@@ -239,5 +239,5 @@ TEST_F(DotMatrix, PaletteEntries)
         EXPECT_TRUE(item->CategoryName.isEmpty());
     }
     EXPECT_EQ(GetClass(QStringLiteral("TzmoDMPPage")), TzmoDMPPage::StaticClass());
-    zmoDsgnIntfFinalization();
+    zmoFreeObjects();
 }

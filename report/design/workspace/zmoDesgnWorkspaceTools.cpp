@@ -1,4 +1,4 @@
-#include "zmoDesgnWorkspace1.h"
+#include "zmoDesgnWorkspaceTools.h"
 
 #include "Math.h"
 #include "WinGdi.h"

@@ -15,6 +15,7 @@
 #include "zmoEditFormat.h"
 #include "zmoEditMemo.h"
 #include "zmoEditSysMemo.h"
+#include "zmoObjectRegistry.h"
 #include "zmoReportLibrary.h"
 #include "zmoUnicodeCtrls.h"
 

@@ -18,6 +18,7 @@
 #include "zmoEditPage.h"
 #include "zmoEditPicture.h"
 #include "zmoEditSysMemo.h"
+#include "zmoObjectRegistry.h"
 #include "zmoPreviewPages.h"
 #include "zmoRes.h"
 

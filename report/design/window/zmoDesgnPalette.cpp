@@ -6,8 +6,9 @@
 #include "zmoClassDialog.h"
 #include "zmoDMPClass.h"
 #include "zmoDesgn.h"
-#include "zmoDesgnWorkspace1.h"
+#include "zmoDesgnWorkspaceTools.h"
 #include "zmoDsgnIntf.h"
+#include "zmoObjectRegistry.h"
 #include "zmoRes.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "Menus.h"
 #include "zmoClassBands.h"
 #include "zmoClassMemo.h"
-#include "zmoDesgnWorkspace1.h"
+#include "zmoDesgnWorkspaceTools.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDsgnIntf.h"
 #include "zmoEditTabOrder.h"

@@ -3,70 +3,9 @@
 #include "Controls.h"
 #include "Dialogs.h"
 #include "Forms.h"
-#include "zmoClassDataSets.h"
 #include "zmoRes.h"
 
 #include <algorithm>
-
-namespace {
-
-bool InheritsFromName(TClass Class, const char* Name)
-{
-    for (TClass c = Class; c; c = c->Parent)
-        if (SameText(ClassNameOf(c), QLatin1String(Name)))
-            return true;
-    return false;
-}
-
-// Where a palette object is offered when its registrant does not say.
-Byte DefaultPages(TClass Class)
-{
-    if (ClassInheritsFrom(Class, TzmoDataSet::StaticClass()) || InheritsFromName(Class, "TzmoCustomDatabase"))
-        return 1;
-    if (ClassInheritsFrom(Class, TzmoDialogComponent::StaticClass()) || InheritsFromName(Class, "TzmoDialogControl"))
-        return 4;
-    return 2;
-}
-
-} // namespace
-
-// ---------------------------------------------------------------------------
-// Palette objects
-
-void TzmoObjectCollection::RegisterObject(TClass ClassRef, TBitmap* ButtonBmp, Byte Pages, Integer ImageIndex,
-                                          Word Flags, const String& CategoryName, const String& ButtonHint)
-{
-    for (Integer i = 0; i < GetCount(); ++i)
-        if (Items(i)->ClassRef == ClassRef && Items(i)->Flags == Flags)
-            return;
-    RegisterClass(ClassRef);
-    auto* item = static_cast<TzmoObjectItem*>(Add());
-    item->ClassRef = ClassRef;
-    item->ButtonBmp = ButtonBmp;
-    item->ButtonImageIndex = ImageIndex;
-    item->ButtonHint = ButtonHint;
-    item->CategoryName = CategoryName;
-    item->Flags = Flags;
-    item->Pages = Pages ? Pages : DefaultPages(ClassRef);
-}
-
-void TzmoObjectCollection::RegisterCategory(const String& CategoryName, TBitmap* ButtonBmp, Integer ImageIndex,
-                                            const String& ButtonHint)
-{
-    auto* item = static_cast<TzmoObjectItem*>(Add());
-    item->ButtonBmp = ButtonBmp;
-    item->ButtonImageIndex = ImageIndex;
-    item->ButtonHint = ButtonHint;
-    item->CategoryName = CategoryName;
-}
-
-TzmoObjectItem* TzmoObjectCollection::Find(TClass ClassRef) const
-{
-    for (Integer i = 0; i < GetCount(); ++i)
-        if (Items(i)->ClassRef == ClassRef)
-            return Items(i);
-    return nullptr;
-}
 
 // ---------------------------------------------------------------------------
 // Component editors
@@ -194,10 +133,8 @@ void TzmoWizardCollection::Unregister(TClass WizardClass)
 namespace {
 
 struct TzmoRegistries {
-    std::unique_ptr<TzmoObjectCollection> Objects;
     std::unique_ptr<TzmoComponentEditorCollection> ComponentEditors;
     std::unique_ptr<TzmoPropertyEditorCollection> PropertyEditors;
-    std::unique_ptr<TzmoExportFilterCollection> ExportFilters;
     std::unique_ptr<TzmoWizardCollection> Wizards;
 };
 
@@ -241,7 +178,6 @@ void RegisterStandardEditors(TzmoPropertyEditorCollection* Editors)
 
 } // namespace
 
-TzmoObjectCollection* zmoObjects() { return MadeOnFirstUse(Registries().Objects); }
 TzmoComponentEditorCollection* zmoComponentEditors() { return MadeOnFirstUse(Registries().ComponentEditors); }
 
 TzmoPropertyEditorCollection* zmoPropertyEditors()
@@ -254,7 +190,6 @@ TzmoPropertyEditorCollection* zmoPropertyEditors()
     return slot.get();
 }
 
-TzmoExportFilterCollection* zmoExportFilters() { return MadeOnFirstUse(Registries().ExportFilters); }
 TzmoWizardCollection* zmoWizards() { return MadeOnFirstUse(Registries().Wizards); }
 
 void zmoDsgnIntfFinalization() { Registries() = TzmoRegistries(); }

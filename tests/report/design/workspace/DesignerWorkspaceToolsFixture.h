@@ -9,7 +9,7 @@
 #include "zmoClassRoot.h"
 #include "zmoDataTree.h"
 #include "zmoDesgnCtrls.h"
-#include "zmoDesgnWorkspace1.h"
+#include "zmoDesgnWorkspaceTools.h"
 
 class DesignerWorkspaceToolsFixture : public DesignerFixture {
 protected:

@@ -5,7 +5,7 @@
 #include "zmoClassDialog.h"
 #include "zmoDesgn.h"
 #include "zmoDesgnCtrls.h"
-#include "zmoDesgnWorkspace1.h"
+#include "zmoDesgnWorkspaceTools.h"
 #include "zmoDsgnIntf.h"
 #include "zmoEditTabOrder.h"
 #include "zmoInsp.h"
