@@ -83,8 +83,7 @@ void TFunctions::AddObjects()
     TkvClassVariable* object = Script->AddClass(TObject::StaticClass(), String());
     Constructor(object, "constructor Create", [](TObject*, TkvMethodHelper* C) { return Construct(C, nullptr); });
     Method(object, "procedure Free", [](TObject* I, TkvMethodHelper*) {
-        if (kvIsHeld(I))
-            throw Exception(QStringLiteral("Cannot free %1: it is in use").arg(I->ClassName()));
+        kvCheckMayFree(I);
         delete I;
         return Variant();
     });

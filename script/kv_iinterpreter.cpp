@@ -13,31 +13,55 @@
 #include "kv_istack.h"
 #include "kv_itools.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
 thread_local std::vector<const TObject*> HeldObjects;
+// Handles of the objects scripts made; a handle is never given twice.
+thread_local std::unordered_set<Integer> CreatedObjects;
+
+bool OwnedBy(const TObject* Object, const TObject* Owner)
+{
+    while (Object && Object != Owner) {
+        const auto* component = ObjectCast<TComponent>(Object);
+        Object = component ? component->GetOwner() : nullptr;
+    }
+    return Object != nullptr;
+}
 
 } // namespace
 
-TkvHold::TkvHold(const TObject* Object) { HeldObjects.push_back(Object); }
+TkvHold::TkvHold(const TObject* Object) : FCount(1) { HeldObjects.push_back(Object); }
 
-TkvHold::~TkvHold() { HeldObjects.pop_back(); }
+TkvHold::TkvHold(const std::vector<const TObject*>& Objects) : FCount(Objects.size())
+{
+    HeldObjects.insert(HeldObjects.end(), Objects.begin(), Objects.end());
+}
+
+TkvHold::~TkvHold() { HeldObjects.resize(HeldObjects.size() - FCount); }
 
 bool kvIsHeld(const TObject* Object)
 {
-    for (const TObject* held : HeldObjects) {
-        const TObject* owner = held;
-        while (owner && owner != Object) {
-            const auto* component = ObjectCast<TComponent>(owner);
-            owner = component ? component->GetOwner() : nullptr;
-        }
-        if (owner)
-            return true;
-    }
-    return false;
+    return std::any_of(HeldObjects.begin(), HeldObjects.end(), [Object](const TObject* held) {
+        return held && (OwnedBy(held, Object) || OwnedBy(Object, held));
+    });
+}
+
+void kvNoteCreated(const TObject* Object)
+{
+    if (Object)
+        CreatedObjects.insert(ObjectToHandle(Object));
+}
+
+void kvCheckMayFree(const TObject* Object)
+{
+    if (!CreatedObjects.contains(ObjectToHandle(Object)) || kvIsHeld(Object))
+        throw Exception(QStringLiteral("Cannot free %1: it is in use").arg(Object->ClassName()));
+    CreatedObjects.erase(ObjectToHandle(Object));
 }
 
 TkvScript::TkvScript(TComponent* AOwner)
@@ -523,6 +547,23 @@ void TkvScript::Terminate()
     for (const auto& [name, item] : FItems)
         if (auto* proc = dynamic_cast<TkvProcVariable*>(item))
             proc->LocalScript->Terminate();
+}
+
+void TkvScript::EventsDue()
+{
+    // Loop turns between two looks at the clock: few enough that a slow
+    // turn still lets events through in time.
+    constexpr Integer turnsPerLook = 256;
+    static thread_local QElapsedTimer sinceEvents;
+    EventCountdown = turnsPerLook;
+    if (sinceEvents.isValid() && sinceEvents.elapsed() < kvEventInterval)
+        return;
+    sinceEvents.start();
+    for (TkvScript* script = this; script; script = script->Parent)
+        if (script->OnEvents) {
+            script->OnEvents(this);
+            return;
+        }
 }
 
 // ---------------------------------------------------------------------------

@@ -44,6 +44,14 @@ using TkvStamp = NativeUInt;
 constexpr TkvStamp kvRTTIStamp = 1;
 inline TkvStamp kvStampOf(const TObject* Owner) { return reinterpret_cast<TkvStamp>(Owner); }
 
+// Raised out of a running script that its host stopped at the user's
+// request; no except part of the script handles it.
+DECLARE_EXCEPTION_TEXT(EkvScriptStopped, Exception, "Script stopped by the user")
+
+// Between two calls of a script's OnEvents handler at least this many
+// milliseconds pass, counted from loop turns and procedure calls.
+constexpr Integer kvEventInterval = 50;
+
 // Deepest nesting of script procedure calls. The engine's own stack holds
 // them (kv_istack); a call that would leave it too little room fails the same
 // way, with "Call depth limit exceeded".
@@ -55,17 +63,29 @@ TObject* kvVarToObject(const Variant& Value);
 
 // Keeps Object from being freed by a script while it lives: a running
 // script holds itself, a host call holds the object it was called on, and a
-// host holds what runs its script (a report, a page).
+// host holds what runs its script (a report, a page) and what it works on.
 class TkvHold {
 public:
     explicit TkvHold(const TObject* Object);
+    explicit TkvHold(const std::vector<const TObject*>& Objects);
     ~TkvHold();
     TkvHold(const TkvHold&) = delete;
     TkvHold& operator=(const TkvHold&) = delete;
+
+private:
+    size_t FCount;
 };
 
-// Object is held, or owns (as a component's owner) an object that is.
+// Object is held, or owns (as a component's owner) an object that is, or is
+// owned by one.
 bool kvIsHeld(const TObject* Object);
+
+// Records Object as made by a script's constructor call.
+void kvNoteCreated(const TObject* Object);
+// A script frees only what a script made and nothing holds: raises "Cannot
+// free X: it is in use" for anything else (the report's parts, static
+// objects, what a caller or the engine works on).
+void kvCheckMayFree(const TObject* Object);
 
 // ---------------------------------------------------------------------------
 // Items.
@@ -635,6 +655,9 @@ public:
     // Sets ExitRequested and Terminated here and in the local script of
     // every procedure, through nested procedures.
     void Terminate();
+    // The slow path of LetEventsThrough: reads the clock and, when the
+    // interval has passed, calls the first OnEvents up the Parent chain.
+    void EventsDue();
     // Calls the OnRunLine of the first script up the Parent chain that has
     // one, with this script as Sender. Inline: every statement runs it.
     void RunLine(const String& UnitName, const String& SourcePos)
@@ -648,9 +671,21 @@ public:
             }
     }
 
+    // Lets the host's events through while the script runs, every
+    // kvEventInterval milliseconds at most: a loop turn or a call counts
+    // down to a look at the clock. Inline: every loop turn runs it.
+    void LetEventsThrough()
+    {
+        if (--EventCountdown <= 0)
+            EventsDue();
+    }
+
     TkvGetUnitEvent OnGetUnit;
     TkvGetUnitEvent OnGetILUnit;
     TkvRunLineHook OnRunLine;
+    // Called by LetEventsThrough of this script or one below it (Parent
+    // chain); it may raise EkvScriptStopped to end the run.
+    std::function<void(TkvScript* Sender)> OnEvents;
     // Identifiers may also hold every character from code 128 up.
     bool NationalIdents = false;
     // Lets the script name files, streams and automation objects. Read when
@@ -669,6 +704,9 @@ public:
     TkvScript* ActiveScope = nullptr;
     bool MainProgram = false;
     TkvStamp AddedBy = 0;
+
+    // Loop turns and calls, across all scripts, before the clock is read.
+    static inline thread_local Integer EventCountdown = 0;
 
     bool BreakRequested = false;
     bool ContinueRequested = false;

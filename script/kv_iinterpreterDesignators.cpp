@@ -196,6 +196,7 @@ public:
     {
         if (CallDepth >= kvMaxCallDepth || kvStackExhausted())
             throw Exception(SCallDepthExceeded);
+        FLocal->LetEventsThrough();
         ++CallDepth;
         FProc->Executing = true;
         if (FMain) {

@@ -170,8 +170,12 @@ Variant TkvMethodHelper::GetValue()
         return Null();
     // Free releases the instance; every other call keeps it alive.
     const TkvHold hold(FIsFree ? nullptr : instance);
-    if (!ArrayCallback)
-        return ModuleCallback(instance, MemberClass, ReadName(), this);
+    if (!ArrayCallback) {
+        const Variant result = ModuleCallback(instance, MemberClass, ReadName(), this);
+        if (TypeCode == tcConstructor)
+            kvNoteCreated(kvVarToObject(result));
+        return result;
+    }
     const Variant result = CallArray(instance, ReadName(), ParamArray);
     for (Integer i = 0; i < Count(); ++i)
         if (static_cast<TkvParamItem*>(Params(i))->IsVarParam)

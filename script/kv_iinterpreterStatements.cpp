@@ -493,6 +493,9 @@ void TkvTryStmt::ExecuteExcept()
 
 void TkvTryStmt::Handle(const Exception& E)
 {
+    // A stopped script ends: its except parts do not run.
+    if (dynamic_cast<const EkvScriptStopped*>(&E))
+        throw EkvScriptStopped(E.Message());
     Program->SetVariable(QStringLiteral("ExceptionClassName"), Variant(E.ClassName()));
     Program->SetVariable(QStringLiteral("ExceptionMessage"), Variant(E.Message()));
     HandlerBlock->RunBlock();

@@ -368,8 +368,10 @@ private:
     bool FModified = false;
 };
 
-// Reads at most the layer's picture limit from a stream; raises
-// EInvalidGraphic for more.
+// Largest picture data read from a stream or file.
+constexpr Int64 MaxGraphicDataBytes = Int64(256) << 20;
+// Reads at most MaxGraphicDataBytes from a stream; raises EInvalidGraphic
+// for more.
 QByteArray ReadGraphicData(TStream* Stream);
 
 enum TTransparentMode { tmAuto, tmFixed };

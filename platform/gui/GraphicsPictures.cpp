@@ -12,9 +12,6 @@
 
 namespace {
 
-// Largest picture data read from a stream or file.
-constexpr Int64 MaxGraphicDataBytes = Int64(256) << 20;
-
 QImage::Format BitmapFormat(const QImage& image)
 {
     return image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;

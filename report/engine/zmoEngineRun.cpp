@@ -6,6 +6,7 @@
 #include "Cleanup.h"
 #include "Forms.h"
 #include "Math.h"
+#include "kv_iinterpreter.h"
 #include "zmoClassDialog.h"
 #include "zmoPreviewPages.h"
 
@@ -113,6 +114,10 @@ bool TzmoEngine::Run()
 
     TStrings* errors = Report->Errors();
     const std::vector<TzmoReportPage*> pages = ReportPages(Report);
+    // No script frees the engine or a page it is yet to run.
+    std::vector<const TObject*> held(pages.begin(), pages.end());
+    held.push_back(this);
+    const TkvHold hold(held);
     for (TzmoReportPage* page : pages) {
         zmoBuildBandTree(page, false, errors);
         zmoBuildBandTree(page, true, errors);

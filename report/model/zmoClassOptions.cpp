@@ -4,6 +4,7 @@
 #include "zmoClassRoot.h"
 
 #include "zmoRes.h"
+#include "zmoScriptRun.h"
 #include "zmoUtils.h"
 #include "zmoXML.h"
 #include "zmoXMLSerializer.h"
@@ -25,8 +26,8 @@ void TzmoEngineOptions::PublishProperties(TPropPublisher& p)
     p.Add("NewSilentMode", &TzmoEngineOptions::NewSilentMode, &TzmoEngineOptions::NewSilentMode)
         .Default(simMessageBoxes);
     p.Add("SilentMode", &TzmoEngineOptions::GetSilentMode, &TzmoEngineOptions::SetSilentMode).Default(0);
-    p.Add("TempDir", &TzmoEngineOptions::TempDir, &TzmoEngineOptions::TempDir);
-    p.Add("UseFileCache", &TzmoEngineOptions::UseFileCache, &TzmoEngineOptions::UseFileCache).Default(0);
+    p.Add("TempDir", &TzmoEngineOptions::TempDir, &TzmoEngineOptions::SetTempDir);
+    p.Add("UseFileCache", &TzmoEngineOptions::UseFileCache, &TzmoEngineOptions::SetUseFileCache).Default(0);
 }
 
 void TzmoEngineOptions::Assign(TPersistent* Source)
@@ -43,6 +44,18 @@ void TzmoEngineOptions::Assign(TPersistent* Source)
     NewSilentMode = source->NewSilentMode;
     TempDir = source->TempDir;
     UseFileCache = source->UseFileCache;
+}
+
+void TzmoEngineOptions::SetTempDir(const String& Value)
+{
+    TzmoScriptRun::RefuseUntrusted("TempDir");
+    TempDir = Value;
+}
+
+void TzmoEngineOptions::SetUseFileCache(bool Value)
+{
+    TzmoScriptRun::RefuseUntrusted("UseFileCache");
+    UseFileCache = Value;
 }
 
 void TzmoEngineOptions::Clear()

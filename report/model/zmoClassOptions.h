@@ -37,6 +37,9 @@ public:
     TzmoSilentMode NewSilentMode = simMessageBoxes;
     String TempDir;
     bool UseFileCache = false;
+    // An untrusted script may set neither.
+    void SetTempDir(const String& Value);
+    void SetUseFileCache(bool Value);
     // True exactly for simSilent; False sets simMessageBoxes.
     bool GetSilentMode() const { return NewSilentMode == simSilent; }
     void SetSilentMode(bool Value) { NewSilentMode = Value ? simSilent : simMessageBoxes; }

@@ -13,9 +13,20 @@
 #include "zmoRes.h"
 #include "zmoScriptRun.h"
 
+#include <QFileInfo>
+#include <algorithm>
 #include <map>
 
 namespace {
+
+const String ProgramSettingsKey = QStringLiteral("\\Software\\Halvorn");
+
+// A key of the program's settings store that reads back as the same key.
+bool IsSettingsKey(const String& Name)
+{
+    return Name.startsWith(QStringLiteral("\\Software\\"))
+        && std::none_of(Name.begin(), Name.end(), [](Char c) { return c < u' ' || c == u'[' || c == u']'; });
+}
 
 template <class T>
 std::unique_ptr<T> MakeService(TClass ClassRef, TObject* Arg)
@@ -78,12 +89,13 @@ TzmoReport::TzmoReport(TComponent* AOwner)
     FMayBeTrusted = TrustedTemplate = !TzmoScriptRun::Untrusted();
     FScript->NationalIdents = true;
     FScript->AddRTTI();
+    FScript->OnEvents = [this](TkvScript*) { LetScriptEventsThrough(); };
     FErrors->SetDuplicates(dupIgnore);
     FErrors->SetSorted(true);
     FShowTimer->SetEnabled(false);
     FShowTimer->SetInterval(50);
     FShowTimer->OnTimer = [this](TObject*) { ShowTimerFired(); };
-    IniFile = QStringLiteral("\\Software\\Halvorn");
+    IniFile = ProgramSettingsKey;
     FEngine = MakeService<TzmoCustomEngine>(zmoEngineClass, this);
     FPreviewPages = MakeService<TzmoCustomPreviewPages>(zmoPreviewPagesClass, this);
     if (FEngine && FPreviewPages) {
@@ -106,6 +118,16 @@ void TzmoReport::SetTerminated(bool Value)
     FTerminated = Value;
     if (Value)
         FScript->Terminate();
+}
+
+void TzmoReport::LetScriptEventsThrough()
+{
+    const bool wasTerminated = FTerminated;
+    ProcessMessages();
+    if (FProgressForm && FProgressForm->GetTerminated())
+        SetTerminated(true);
+    if (FTerminated && !wasTerminated)
+        throw EkvScriptStopped();
 }
 
 String TzmoReport::GetKindCaption() const
@@ -418,11 +440,22 @@ void TzmoReport::Notification(TComponent* AComponent, TOperation Operation)
 // ---------------------------------------------------------------------------
 // Settings, printers and events
 
+void TzmoReport::SetIniFile(const String& Value)
+{
+    TzmoScriptRun::RefuseUntrusted("IniFile");
+    IniFile = Value;
+}
+
 TCustomIniFile* TzmoReport::GetIniFile() const
 {
-    if (IniFile.startsWith(QStringLiteral("\\Software\\")))
-        return new TRegistryIniFile(IniFile);
-    return new TIniFile(IniFile);
+    return new TRegistryIniFile(IsSettingsKey(IniFile) ? IniFile : ProgramSettingsKey);
+}
+
+bool TzmoReport::Sandboxed() const { return !TrustedTemplate || TzmoScriptRun::Untrusted(); }
+
+String TzmoReport::TemplateFolder() const
+{
+    return FileName.isEmpty() ? GetApplicationFolder() : QFileInfo(FileName).absolutePath();
 }
 
 void TzmoReport::SelectPrinter()

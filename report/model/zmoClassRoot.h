@@ -136,6 +136,7 @@ public:
 
     bool DotMatrixReport = false;
     String IniFile;
+    void SetIniFile(const String& Value);
     bool OldStyleProgress = false;
     String ScriptLanguage;
     bool ShowProgress = true;
@@ -186,7 +187,9 @@ public:
     TzmoCustomPreviewForm* PreviewForm() const;
     TzmoCustomProgress* ProgressForm() const { return FProgressForm.get(); }
     TTimer* ShowTimer() const { return FShowTimer.get(); }
-    // The settings store named by IniFile; the caller frees it.
+    // The settings store: the program's own, under the key IniFile names,
+    // or under the program's key when IniFile names no key (a file is never
+    // written). The caller frees it.
     TCustomIniFile* GetIniFile() const;
     // Makes PrintOptions.Printer the current printer when it is listed.
     void SelectPrinter();
@@ -214,6 +217,12 @@ public:
     // template and every parent template lie in the program's folder; one
     // made while an untrusted script runs never.
     bool TrustedTemplate = true;
+    // The report is untrusted, or an untrusted script runs: its paths are
+    // kept to the template's folder.
+    bool Sandboxed() const;
+    // The folder of the report's template, or the program's folder when the
+    // report was not loaded from a file.
+    String TemplateFolder() const;
     // A template is being read into the report.
     bool TemplateLoading() const;
     // A read ends: the current serializer goes back to Previous, and the
@@ -229,6 +238,10 @@ protected:
 private:
     void OpenPreview();
     void ShowTimerFired();
+    // While the script runs long: the windows get their events, and a stop
+    // asked for there (the progress window's Cancel, the designer's Stop,
+    // the preview closed) ends the script with EkvScriptStopped.
+    void LetScriptEventsThrough();
     void RunPreparation(bool& Result);
     // Progress windows are used for this type of progress.
     bool UsesProgressWindow(TzmoProgressType ProgressType) const;

@@ -70,6 +70,12 @@ TzmoScriptRun::~TzmoScriptRun()
 
 bool TzmoScriptRun::Untrusted() { return UntrustedRuns > 0; }
 
+void TzmoScriptRun::RefuseUntrusted(const char* Property)
+{
+    if (Untrusted())
+        throw Exception(QStringLiteral("Cannot set %1: the template is not trusted").arg(QString::fromLatin1(Property)));
+}
+
 const TObject* TzmoScriptRun::PageOf(const TObject* Sender)
 {
     const auto* component = ObjectCast<TzmoComponent>(Sender);

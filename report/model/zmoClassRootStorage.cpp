@@ -36,23 +36,6 @@ String CanonicalPath(const String& FileName)
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
-// Inside Folder, once links are resolved.
-bool LiesInFolder(const String& FileName, const String& Folder)
-{
-    const String folder = QFileInfo(Folder).canonicalFilePath();
-    const String file = QFileInfo(FileName).canonicalFilePath();
-    return !folder.isEmpty() && !file.isEmpty() && file.startsWith(IncludeTrailingPathDelimiter(folder));
-}
-
-// An absolute name, or one that climbs out of its folder.
-bool IsUnsafeParentName(const String& Name)
-{
-    if (QDir::isAbsolutePath(Name) || (Name.size() > 1 && Name[1] == u':'))
-        return true;
-    const QStringList parts = String(Name).replace(u'\\', u'/').split(u'/');
-    return parts.contains(QStringLiteral(".."));
-}
-
 TzmoReport* OwningReport(TzmoComponent* Component)
 {
     TzmoReport* report = Component->Report();
@@ -163,7 +146,7 @@ void TzmoReport::PublishProperties(TPropPublisher& p)
     p.Add("DataSetName", &R::GetDataSetName, &R::SetDataSetName);
     p.Add("DotMatrixReport", &R::DotMatrixReport, &R::DotMatrixReport);
     p.Add("EngineOptions", &R::GetEngineOptions, &R::SetEngineOptions);
-    p.Add("IniFile", &R::IniFile, &R::IniFile);
+    p.Add("IniFile", &R::IniFile, &R::SetIniFile);
     p.Add("OldStyleProgress", &R::OldStyleProgress, &R::OldStyleProgress).Default(0);
     p.Add("Preview", &R::GetPreview, &R::SetPreview).Stored(false);
     p.Add("PreviewOptions", &R::GetPreviewOptions, &R::SetPreviewOptions);
@@ -355,7 +338,7 @@ bool TzmoReport::LoadFromFile(const String& AFileName, bool ExceptionIfNotFound)
     else if (FLoadDepth == 0)
         TrustedTemplate = FMayBeTrusted;
     // A parent template can only take the trust away.
-    TrustedTemplate = TrustedTemplate && LiesInFolder(path, GetApplicationFolder());
+    TrustedTemplate = TrustedTemplate && zmoLiesInFolder(path, GetApplicationFolder());
     FLoadingTemplates.push_back(path);
     {
         auto leave = qScopeGuard([this] { FLoadingTemplates.pop_back(); });
@@ -462,7 +445,7 @@ bool TzmoReport::LoadParentTemplate(const String& Value)
         OnLoadTemplate(this, Value);
         return true;
     }
-    if (IsUnsafeParentName(Value)) {
+    if (zmoIsOutsideName(Value)) {
         FErrors->Add(QStringLiteral("Parent template not allowed: ") + Value);
         return false;
     }
@@ -477,7 +460,7 @@ bool TzmoReport::LoadParentTemplate(const String& Value)
 
 bool TzmoReport::MayInheritFrom(const String& TemplateName) const
 {
-    return LiesInFolder(TemplateName, GetApplicationFolder());
+    return zmoLiesInFolder(TemplateName, GetApplicationFolder());
 }
 
 bool TzmoReport::InheritFromTemplate(const String& TemplateName)

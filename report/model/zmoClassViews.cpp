@@ -507,7 +507,7 @@ void TzmoPictureView::PublishProperties(TPropPublisher& p)
     p.Add("DataField", &TzmoView::GetDataField, &TzmoView::SetDataField);
     p.Add("DataSet", &TzmoView::GetDataSet, &TzmoView::SetDataSet);
     p.Add("DataSetName", &TzmoView::GetDataSetName, &TzmoView::SetDataSetName);
-    p.Add("FileLink", &TzmoPictureView::FileLink, &TzmoPictureView::FileLink);
+    p.Add("FileLink", &TzmoPictureView::FileLink, &TzmoPictureView::SetFileLink);
     p.Add("Frame", &TzmoView::GetFrame, &TzmoView::SetFrame);
     p.Add("ImageIndex", &TzmoPictureView::ImageIndex, &TzmoPictureView::ImageIndex)
         .Stored(&TzmoPictureView::GetImageIndexStored);

@@ -166,7 +166,9 @@ public:
     // which gives it its ImageIndex.
     String Diff(const TzmoComponent* Source) const override;
     // The picture of FileLink (expanded; a relative name lies beside the
-    // report's template), else of the bound blob field.
+    // report's template), else of the bound blob field. A sandboxed report
+    // reads only inside its template's folder, and no file larger than a
+    // picture may be: what it refuses goes to the report's errors.
     void GetData() override;
 
     TPicture* GetPicture() const { return FPicture.get(); }
@@ -182,6 +184,8 @@ public:
     bool KeepAspectRatio = true;
     bool Stretched = true;
     String FileLink;
+    // An untrusted script may not name a file outside the template's folder.
+    void SetFileLink(const String& Value);
     Integer ImageIndex = 0;
     bool ImageIndexStored = false; // ImageIndex is written while on
     bool PictureStored = true;     // Picture is written while on

@@ -3,6 +3,9 @@
 // entered in the prepared pages.
 #include "zmoClassBases.h"
 
+#include "zmoScriptRun.h"
+#include "zmoUtils.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -26,14 +29,27 @@ namespace {
 // program's folder when the report was not loaded from a file.
 String PictureFileName(TzmoReport* Report, const String& Link)
 {
-    if (QDir::isAbsolutePath(Link))
-        return Link;
-    const String folder = Report->FileName.isEmpty() ? Report->GetApplicationFolder()
-                                                      : QFileInfo(Report->FileName).absolutePath();
-    return QDir(folder).filePath(Link);
+    return QDir::isAbsolutePath(Link) ? Link : QDir(Report->TemplateFolder()).filePath(Link);
+}
+
+// Why the picture file may not be read; empty when it may.
+String RefusedPictureFile(TzmoReport* Report, const String& FileName)
+{
+    if (Report->Sandboxed() && !zmoLiesInFolder(FileName, Report->TemplateFolder()))
+        return QStringLiteral("the file lies outside the template's folder");
+    if (QFileInfo(FileName).size() > MaxGraphicDataBytes)
+        return QStringLiteral("the file is larger than %1 bytes").arg(MaxGraphicDataBytes);
+    return String();
 }
 
 } // namespace
+
+void TzmoPictureView::SetFileLink(const String& Value)
+{
+    if (zmoIsOutsideName(Value))
+        TzmoScriptRun::RefuseUntrusted("FileLink");
+    FileLink = Value;
+}
 
 void TzmoPictureView::GetData()
 {
@@ -42,18 +58,22 @@ void TzmoPictureView::GetData()
     if (!report)
         return;
     if (!FileLink.isEmpty()) {
+        GetPicture()->Assign(nullptr);
         const String fileName = PictureFileName(report, report->ExpandExpressions(FileLink));
+        if (!QFileInfo(fileName).isFile())
+            return;
+        const String refused = RefusedPictureFile(report, fileName);
+        if (!refused.isEmpty()) {
+            report->Errors()->Add(QStringLiteral("%1.FileLink: cannot read '%2': %3").arg(GetName(), fileName, refused));
+            return;
+        }
         TMemoryStream data;
         try {
-            if (QFileInfo(fileName).isFile()) {
-                data.LoadFromFile(fileName);
-                if (LoadPictureFromStream(&data) == S_OK)
-                    return;
-            }
+            data.LoadFromFile(fileName);
+            LoadPictureFromStream(&data);
         } catch (const Exception&) {
             // An unreadable or undecodable file leaves no picture.
         }
-        GetPicture()->Assign(nullptr);
         return;
     }
     TzmoDataSet* dataSet = GetDataSet();

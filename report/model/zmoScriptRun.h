@@ -16,6 +16,9 @@ public:
 
     // Some script without system access runs on this thread.
     static bool Untrusted();
+    // Raises "Cannot set Property: the template is not trusted" while such a
+    // script runs: it may not choose where the program reads or writes.
+    static void RefuseUntrusted(const char* Property);
 
 private:
     static const TObject* PageOf(const TObject* Sender);

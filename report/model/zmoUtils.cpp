@@ -5,6 +5,8 @@
 #include "zmoClassComponent.h"
 #include "zmoRes.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 
 #include <cerrno>
@@ -90,7 +92,7 @@ Extended zmoStrToFloat(const String& Text)
     }
     const Extended value = StrToFloat(s);
     if (!(std::abs(value) <= zmoMaxFileNumber))
-        throw EConvertError(QStringLiteral("'%1' is out of range").arg(Text));
+        throw EConvertError(QStringLiteral("'%1' is out of range %2..%3").arg(Text).arg(-zmoMaxFileNumber, 0, 'f', 0).arg(zmoMaxFileNumber, 0, 'f', 0));
     return value;
 }
 
@@ -336,6 +338,21 @@ void zmoSaveFileAtomically(const String& FileName, const std::function<void(TStr
 String GetAppFolder()
 {
     return ProgramFolder();
+}
+
+bool zmoLiesInFolder(const String& FileName, const String& Folder)
+{
+    const String folder = QFileInfo(Folder).canonicalFilePath();
+    const String file = QFileInfo(FileName).canonicalFilePath();
+    return !folder.isEmpty() && !file.isEmpty() && file.startsWith(IncludeTrailingPathDelimiter(folder));
+}
+
+bool zmoIsOutsideName(const String& Name)
+{
+    if (QDir::isAbsolutePath(Name) || (Name.size() > 1 && Name[1] == u':'))
+        return true;
+    const QStringList parts = String(Name).replace(u'\\', u'/').split(u'/');
+    return parts.contains(QStringLiteral(".."));
 }
 
 // ---------------------------------------------------------------------------

@@ -120,6 +120,10 @@ String zmoGetTempFileName(const String& Folder);
 void zmoSaveFileAtomically(const String& FileName, const std::function<void(TStream*)>& Write);
 // The program's folder, ending in "/".
 String GetAppFolder();
+// FileName exists inside Folder, once links are resolved.
+bool zmoLiesInFolder(const String& FileName, const String& Folder);
+// An absolute name, or one that climbs out of its folder.
+bool zmoIsOutsideName(const String& Name);
 
 // The hidden form that parents dialog controls not on a shown dialog. Its
 // messages WM_USER + 1 and WM_USER + 2 make and drop the window of the

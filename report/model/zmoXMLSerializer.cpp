@@ -302,13 +302,26 @@ void TzmoXMLSerializer::WriteRootComponent(TzmoComponent* Obj, bool SaveChildren
 // ---------------------------------------------------------------------------
 // Reading
 
+namespace {
+
+// An attribute's error names the object and the property, so that a user
+// can find what to mend.
+String AttributeError(TPersistent* Obj, const String& Attribute, const Exception& E)
+{
+    auto* component = ObjectCast<TComponent>(Obj);
+    const String owner = component && !component->GetName().isEmpty() ? component->GetName() + u'.' : String();
+    return owner + Attribute + QStringLiteral(": ") + E.Message();
+}
+
+} // namespace
+
 void TzmoXMLSerializer::XMLToObj(const String& Text, TPersistent* Obj)
 {
     ForEachAttribute(Text, [&](QStringView Name, const String& Value) {
         try {
             ApplyAttribute(Obj, Name.toString(), Value);
         } catch (const Exception& e) {
-            FErrors->Add(e.Message());
+            FErrors->Add(AttributeError(Obj, Name.toString(), e));
         }
     });
 }
@@ -715,7 +728,7 @@ void TzmoXMLSerializer::ApplyPrototype(TPersistent* Obj, const TzmoClassPrototyp
             }
         } catch (const Exception& e) {
             walked = nullptr;
-            FErrors->Add(e.Message());
+            FErrors->Add(AttributeError(Obj, attribute.Name, e));
         }
     }
 }
@@ -738,7 +751,7 @@ void TzmoXMLSerializer::ApplyOwnText(TPersistent* Obj, const TzmoClassPrototype&
             if (!object || !SetResolved(object, *target, converted))
                 ApplyAttribute(Obj, Name.toString(), Value);
         } catch (const Exception& e) {
-            FErrors->Add(e.Message());
+            FErrors->Add(AttributeError(Obj, Name.toString(), e));
         }
     });
 }

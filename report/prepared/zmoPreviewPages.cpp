@@ -302,7 +302,9 @@ void TzmoPreviewPages::ClearPageCache()
 
 void TzmoPreviewPages::Initialize()
 {
-    FDocument->SwapFolder = Report->GetEngineOptions()->TempDir;
+    // An untrusted template's page cache goes to the program's own
+    // temporary folder.
+    FDocument->SwapFolder = Report->Sandboxed() ? String() : Report->GetEngineOptions()->TempDir;
     Report->DoProgressStart(ptRunning);
 }
 

@@ -1,7 +1,7 @@
 #include "zmoPageSettings.h"
 
 #include "Cleanup.h"
-#include "Registry.h"
+#include "IniFiles.h"
 #include "zmoCtrls.h"
 #include "zmoPrinter.h"
 #include "zmoRes.h"
@@ -30,23 +30,13 @@ TGroupBox* AddGroup(TWinControl* Parent, Integer Top, Integer Height, Integer Ke
 }
 
 // The integer "Units" of the designer's section in the report's settings
-// store: a registry key when IniFile starts with "\Software\", else an
-// ini file.
+// store.
 Byte DesignerUnits(TzmoReport* Report)
 {
-    const String section = QStringLiteral("Form.TzmoDesignerForm");
-    const String name = QStringLiteral("Units");
-    if (!Report || Report->IniFile.isEmpty())
+    if (!Report)
         return 0;
-    if (Report->IniFile.startsWith(QStringLiteral("\\Software\\"))) {
-        TRegistry registry;
-        if (!registry.OpenKeyReadOnly(Report->IniFile + QStringLiteral("\\") + section) ||
-            !registry.ValueExists(name))
-            return 0;
-        return Byte(registry.ReadInteger(name));
-    }
-    TIniFile ini(Report->IniFile);
-    return Byte(ini.ReadInteger(section, name, 0));
+    std::unique_ptr<TCustomIniFile> store(Report->GetIniFile());
+    return Byte(store->ReadInteger(QStringLiteral("Form.TzmoDesignerForm"), QStringLiteral("Units"), 0));
 }
 
 // Page values are millimetres; the dialog shows inches for the designer's

@@ -490,7 +490,12 @@ void TzmoPreviewForm::SetFullScreen(bool Value)
 
 bool TzmoPreviewForm::CloseQuery()
 {
-    return !FPreview->Running && inherited::CloseQuery();
+    // Closed while the report runs: the run stops first.
+    if (FPreview->Running) {
+        FPreview->Cancel();
+        return false;
+    }
+    return inherited::CloseQuery();
 }
 
 void TzmoPreviewForm::DoClose(TCloseAction& Action)

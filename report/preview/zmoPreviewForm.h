@@ -71,6 +71,7 @@ public:
 
 protected:
     void DoClose(TCloseAction& Action) override;
+    // While the report runs the window stays, and the run is cancelled.
     bool CloseQuery() override;
     void KeyDown(Word& Key, TShiftState Shift) override;
     bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) override;

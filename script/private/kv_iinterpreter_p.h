@@ -230,9 +230,10 @@ protected:
     TkvStatement* Child(Integer Index) const { return static_cast<TkvStatement*>(Items(Index)); }
     bool Terminated() const { return Program->Terminated; }
     // After one pass of a loop body: true when the loop must end; clears
-    // ContinueRequested otherwise.
+    // ContinueRequested otherwise. Lets the host's events through.
     bool LoopBodyEnds() const
     {
+        Program->LetEventsThrough();
         if (Program->BreakRequested || Program->ExitRequested)
             return true;
         Program->ContinueRequested = false;

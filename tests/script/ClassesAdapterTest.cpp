@@ -170,7 +170,10 @@ TEST(ClassesAdapter, MendedUnsafeForms)
                "try y.AddItem(x) except Print(ExceptionClassName) end; try x.InsertItem(2, TkvXMLItem.Create) except "
                "Print(ExceptionMessage) end; x.InsertItem(1, y); Print(x.Count); x.Free",
                "EListError EListError List index out of bounds (2) 1"},
-              {"doc := TkvXMLDocument.Create; doc.Root.Add; doc.Root.Free; Print(doc.Root.Count); doc.Free", "0"},
+              // The document's root is the document's, not the script's.
+              {"doc := TkvXMLDocument.Create; doc.Root.Add; try doc.Root.Free except Print(ExceptionMessage) end;"
+               "Print(doc.Root.Count); doc.Free",
+               "Cannot free TkvXMLItem: it is in use 1"},
               {"doc := TkvXMLDocument.Create; x := TkvXMLItem.Create; x.AddItem(doc.Root); doc.Free;"
                "Print(x.Count); x.Free",
                "1"},

@@ -189,3 +189,34 @@ TEST(ScriptLimits, RealsWithoutAnIntegerRaiseInvalidOp)
     runner.Script.SetVariable(QStringLiteral("r"), Variant(2.5));
     EXPECT_EQ(runner.Printed(QStringLiteral("var s: String; begin s := 'abc'; Print(s[r]); Print(Trunc(r)) end.")), u"b 2");
 }
+
+// A program that never ends lets the host's events through, and ends when
+// the host stops it there, whatever its except parts do.
+TEST(ScriptLimits, RunawayProgramsEndWhenTheHostStopsThem)
+{
+    const struct {
+        const char* Language;
+        const char* Source;
+    } cases[] = {
+        {"PascalScript", "begin while True do ; end."},
+        {"PascalScript", "begin repeat until False end."},
+        {"PascalScript", "begin while True do try while True do ; except Print(ExceptionMessage) end end."},
+        {"PascalScript", "procedure F(n: Integer); begin if n > 0 then begin F(n - 1); F(n - 1) end end;\n"
+                         "begin F(60) end."},
+        {"C++Script", "{ while (true) {} }"},
+        {"BasicScript", "WHILE True\nWEND"},
+        {"JScript", "while (true) {}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Source);
+        TRunner runner;
+        runner.Script.SetSyntaxType(QString::fromLatin1(c.Language));
+        Integer calls = 0;
+        runner.Script.OnEvents = [&calls](TkvScript*) {
+            if (++calls == 3)
+                throw EkvScriptStopped();
+        };
+        EXPECT_EQ(Outcome(runner, QString::fromLatin1(c.Source)), u"EkvScriptStopped: Script stopped by the user");
+        EXPECT_EQ(runner.Output, QStringList());
+    }
+}

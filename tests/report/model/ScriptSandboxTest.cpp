@@ -5,9 +5,12 @@
 
 #include "GuiDriver.h"
 #include "kv_iinterpreter.h"
+#include "zmoClassViews.h"
 #include "zmoReportLibrary.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -150,9 +153,59 @@ TEST_F(ScriptSandbox, ScriptsCannotFreeWhatRunsThem)
         EXPECT_THROW(report->DoNotifyEvent(shape, QStringLiteral("Clicked"), true), Exception) << statement;
         EXPECT_EQ(report->FindObject(QStringLiteral("Shape1")), shape);
     }
-    // Objects nothing holds can go.
-    report->GetScriptText()->SetText(QStringLiteral("begin Shape1.Free end."));
+    // What the script made and nothing holds can go; what it did not make
+    // stays, held or not.
+    report->GetScriptText()->SetText(
+        QStringLiteral("var S: TzmoShapeView; begin S := TzmoShapeView.Create(nil); S.Free; Shape1.Free end."));
     ASSERT_TRUE(report->PrepareScript());
-    report->Script()->Execute();
-    EXPECT_EQ(report->FindObject(QStringLiteral("Shape1")), nullptr);
+    try {
+        report->Script()->Execute();
+        ADD_FAILURE() << "Shape1 freed";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Cannot free TzmoShapeView: it is in use"));
+    }
+    EXPECT_NE(report->FindObject(QStringLiteral("Shape1")), nullptr);
+}
+
+TEST_F(ScriptSandbox, FileLinksOfAnUntrustedTemplateStayInItsFolder)
+{
+    QTemporaryDir templates;
+    QImage dot(2, 2, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    ASSERT_TRUE(dot.save(templates.filePath(QStringLiteral("inside.bmp"))));
+    ASSERT_TRUE(dot.save(elsewhere.filePath(QStringLiteral("outside.bmp"))));
+    QFile big(templates.filePath(QStringLiteral("big.bmp")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(MaxGraphicDataBytes + 1)); // sparse: no disk taken
+    big.close();
+    report->FileName = templates.filePath(QStringLiteral("report.zmt"));
+    auto* picture = new TzmoPictureView(new TzmoReportPage(report.get()));
+    picture->SetName(QStringLiteral("Picture1"));
+    const String outside = elsewhere.filePath(QStringLiteral("outside.bmp"));
+    const String climbing = QStringLiteral("../") + QFileInfo(elsewhere.path()).fileName() + QStringLiteral("/outside.bmp");
+    const struct {
+        String Link;
+        bool Trusted;
+        Integer Width; // of the picture read, 0 for none
+        const char* Error;
+    } cases[] = {
+        {QStringLiteral("inside.bmp"), false, 2, ""},
+        {outside, false, 0, "Picture1.FileLink: cannot read '%1': the file lies outside the template's folder"},
+        {climbing, false, 0, "the file lies outside the template's folder"},
+        {outside, true, 2, ""},
+        {climbing, true, 2, ""},
+        {QStringLiteral("big.bmp"), true, 0, "the file is larger than 268435456 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Link.toStdString());
+        report->TrustedTemplate = c.Trusted;
+        report->Errors()->Clear();
+        picture->FileLink = c.Link;
+        picture->GetData();
+        EXPECT_EQ(picture->GetPicture()->GetWidth(), c.Width);
+        const String expected = QString::fromLatin1(c.Error).replace(QStringLiteral("%1"), outside);
+        if (expected.isEmpty())
+            EXPECT_EQ(Errors(), String());
+        else
+            EXPECT_TRUE(Errors().contains(expected)) << Errors().toStdString();
+    }
 }

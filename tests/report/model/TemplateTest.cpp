@@ -199,7 +199,7 @@ TEST_F(Template, BadValuesAndClassesAddOneErrorEachAndReadingGoesOn)
     ASSERT_EQ(errors.size(), 4) << errors.join('\n').toStdString();
     EXPECT_TRUE(errors.contains("Cannot find class TzmoNoSuchBand"));
     EXPECT_TRUE(errors.contains("Cannot find class TzmoXMLSerializer"));
-    EXPECT_TRUE(errors.contains("Invalid value 'pmNothing' of property PrintMode"));
+    EXPECT_TRUE(errors.contains("PrintOptions.PrintMode: Invalid value 'pmNothing' of property PrintMode"));
     EXPECT_TRUE(report->GetPrintOptions()->Reverse);
     EXPECT_TRUE(report->FindObject("Kept"));
     for (const char* lost : {"Lost1", "Lost2", "Lost3", "Lost4", "Missing"})
@@ -216,12 +216,14 @@ TEST_F(Template, NumbersAndCountsBeyondTheirLimitsAreErrors)
                            "    </TzmoMasterData>\r\n"
                            "  </TzmoReportPage>\r\n"));
     const QStringList errors = Errors(*report);
-    EXPECT_EQ(errors.size(), 8) << errors.join('\n').toStdString();
-    EXPECT_TRUE(errors.contains("Columns 2147483647 is out of range 0..1000"));
-    EXPECT_TRUE(errors.contains("RowCount 2147483647 is out of range 0..1000000"));
-    EXPECT_TRUE(errors.contains("Copies 2147483647 is out of range 0..32767"));
+    EXPECT_EQ(errors.size(), 8) << errors.join("|").toStdString();
+    EXPECT_TRUE(errors.contains("Page1.Columns: Columns 2147483647 is out of range 0..1000"));
+    EXPECT_TRUE(errors.contains("Data1.RowCount: RowCount 2147483647 is out of range 0..1000000"));
+    EXPECT_TRUE(errors.contains("PrintOptions.Copies: Copies 2147483647 is out of range 0..32767"));
     EXPECT_EQ(report->GetPrintOptions()->Copies, 1);
-    EXPECT_TRUE(errors.contains("'2147483000' is out of range"));
+    // Each error names the object and the property.
+    EXPECT_TRUE(errors.contains("Far.l: '2147483000' is out of range -10000000..10000000"));
+    EXPECT_TRUE(errors.contains("Page1.LeftMargin: '1e300' is out of range -10000000..10000000"));
     auto* page = ObjectCast<TzmoReportPage>(report->FindObject("Page1"));
     ASSERT_TRUE(page);
     EXPECT_EQ(page->GetColumns(), 0);

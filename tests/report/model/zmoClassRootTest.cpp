@@ -245,7 +245,7 @@ TEST_F(ReportRoot, DesignerOpensOnceAndGetsItsMessage)
     EXPECT_TRUE(FakeLog().isEmpty());
 }
 
-TEST_F(ReportRoot, SettingsStoreIsTheRegistryOrAnIniFile)
+TEST_F(ReportRoot, SettingsStoreIsTheProgramsWhateverIniFileNames)
 {
     QTemporaryDir folder;
     SetUserConfigDirForTesting(folder.path());
@@ -260,15 +260,15 @@ TEST_F(ReportRoot, SettingsStoreIsTheRegistryOrAnIniFile)
         EXPECT_EQ(store->ReadString(QStringLiteral("Designer"), QStringLiteral("None"), QStringLiteral("d")),
                   QStringLiteral("d"));
     }
-    report->IniFile = folder.filePath(QStringLiteral("report.ini"));
-    {
+    // A file name, or a key that would not read back as itself, gives the
+    // program's own key; no file is written.
+    for (const String& name : {folder.filePath(QStringLiteral("report.ini")), QStringLiteral("\\Software\\x]\n[y")}) {
+        report->IniFile = name;
         std::unique_ptr<TCustomIniFile> store(report->GetIniFile());
-        ASSERT_TRUE(dynamic_cast<TIniFile*>(store.get()));
-        store->WriteString(QStringLiteral("Preview"), QStringLiteral("Zoom"), QStringLiteral("100"));
-        store->UpdateFile();
+        ASSERT_TRUE(dynamic_cast<TRegistryIniFile*>(store.get()));
+        EXPECT_EQ(store->GetFileName(), QStringLiteral("\\Software\\Halvorn"));
     }
-    TIniFile file(report->IniFile);
-    EXPECT_EQ(file.ReadString(QStringLiteral("Preview"), QStringLiteral("Zoom"), String()), QStringLiteral("100"));
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("report.ini"))));
     SetUserConfigDirForTesting(String());
 }
 

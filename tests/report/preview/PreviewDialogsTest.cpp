@@ -24,7 +24,7 @@ protected:
         zmorcClassInitialization();
         SetPrinterDevicesForTesting([] { return TPrinterDeviceList{}; });
         zmoFreePrinters();
-        Report.IniFile = Folder.filePath(QStringLiteral("settings.ini"));
+        SetUserConfigDirForTesting(Folder.path());
         Page = new TzmoReportPage(&Report);
         Page->SetPaperSize(9);
         Page->LeftMargin = Page->TopMargin = Page->RightMargin = Page->BottomMargin = 10;
@@ -33,11 +33,12 @@ protected:
     {
         SetPrinterDevicesForTesting(nullptr);
         zmoFreePrinters();
+        SetUserConfigDirForTesting(String());
     }
     void SetDesignerUnits(Integer Units)
     {
-        TIniFile ini(Report.IniFile);
-        ini.WriteInteger(QStringLiteral("Form.TzmoDesignerForm"), QStringLiteral("Units"), Units);
+        std::unique_ptr<TCustomIniFile> store(Report.GetIniFile());
+        store->WriteInteger(QStringLiteral("Form.TzmoDesignerForm"), QStringLiteral("Units"), Units);
     }
     // Shows the page settings with Handler run inside the modal loop.
     Integer ShowPageSettings(const std::function<void(TzmoPageSettingsForm&)>& Handler)

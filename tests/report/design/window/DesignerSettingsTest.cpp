@@ -7,8 +7,6 @@
 #include "zmoDesgnWorkspace.h"
 #include "zmoInsp.h"
 
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,7 +19,6 @@ protected:
     {
         DesignerFixture::SetUp();
         new TzmoReportPage(Report.get());
-        Report->IniFile = Dir.filePath(QStringLiteral("designer.ini"));
     }
     // The store as the designer reads it.
     std::unique_ptr<TCustomIniFile> Stored() { return std::unique_ptr<TCustomIniFile>(Report->GetIniFile()); }
@@ -30,8 +27,6 @@ protected:
         std::unique_ptr<TCustomIniFile> store(Report->GetIniFile());
         store->WriteString(Section, QString::fromLatin1(Key), Value);
     }
-
-    QTemporaryDir Dir;
 };
 
 } // namespace
@@ -154,9 +149,12 @@ TEST_F(DesignerSettings, PreviewPageModeWritesNothing)
     });
     Report->DesignPreviewPage();
     Driver.OnModal(nullptr);
+    // The program's store holds other keys of its own: the designer's are
+    // not among them.
     TStringList sections;
     std::unique_ptr<TCustomIniFile>(Report->GetIniFile())->ReadSections(&sections);
-    EXPECT_EQ(sections.GetCount(), 0);
+    for (Integer i = 0; i < sections.GetCount(); ++i)
+        EXPECT_FALSE(sections.GetStrings(i).startsWith(QStringLiteral("Form4."))) << sections.GetStrings(i).toStdString();
 }
 
 TEST_F(DesignerSettings, WithoutLanguageFilesThereIsNoLanguageEntry)

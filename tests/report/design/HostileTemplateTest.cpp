@@ -1,0 +1,312 @@
+// Hostile templates: scripts in the four languages that try to choose where
+// the program writes and reads, free what the report or the engine holds,
+// or never end, run from a template outside the program's folder (and,
+// beside it, from a trusted copy) through preparation and the designer's
+// Preview and Run. Each ends with its message, and nothing is written or
+// read outside: the paths point into a scratch folder that is also HOME.
+#include "DesignerFixture.h"
+
+#include "zmoClassBands.h"
+#include "zmoClassViews.h"
+#include "zmoProgress.h"
+
+#include <QDir>
+#include <QTimer>
+
+namespace {
+
+const char* const Languages[] = {"PascalScript", "C++Script", "BasicScript", "JScript"};
+
+bool IsPascal(const String& Language) { return Language == QStringLiteral("PascalScript"); }
+bool IsBasic(const String& Language) { return Language == QStringLiteral("BasicScript"); }
+
+// A statement in Language: an assignment, or a call without arguments.
+String Assign(const String& Language, const String& Target, const String& Value)
+{
+    return Target + (IsPascal(Language) ? QStringLiteral(" := ") : QStringLiteral(" = ")) + Value;
+}
+
+String Call(const String& Language, const String& Target)
+{
+    return IsPascal(Language) || IsBasic(Language) ? Target : Target + QStringLiteral("()");
+}
+
+String Text(const String& Language, const String& Value)
+{
+    return IsPascal(Language) ? u'\'' + Value + u'\'' : u'"' + Value + u'"';
+}
+
+String Forever(const String& Language)
+{
+    if (IsPascal(Language))
+        return QStringLiteral("while True do ");
+    return IsBasic(Language) ? QStringLiteral("WHILE True\r\nWEND") : QStringLiteral("while (true) {}");
+}
+
+// The main program of the statements.
+String MainProgram(const String& Language, const QStringList& Statements)
+{
+    if (IsBasic(Language))
+        return Statements.join(QStringLiteral("\r\n"));
+    const String body = Statements.join(QStringLiteral(";\r\n")) + u';';
+    if (IsPascal(Language))
+        return QStringLiteral("begin\r\n") + body + QStringLiteral("\r\nend.");
+    return Language == QStringLiteral("C++Script") ? QStringLiteral("{\r\n") + body + QStringLiteral("\r\n}") : body;
+}
+
+struct THostile {
+    const char* Name;
+    std::function<QStringList(const String& Language, const String& Outside)> Statements;
+    const char* Untrusted; // the message of an untrusted run
+    const char* Trusted;   // that of a trusted one; empty: it runs without an error
+    bool Endless = false;  // runs until it is stopped
+};
+
+const THostile Cases[] = {
+    {"ini file",
+     [](const String& L, const String& O) { return QStringList{Assign(L, "Report.IniFile", Text(L, O + "/.bashrc"))}; },
+     "Cannot set IniFile: the template is not trusted", ""},
+    {"engine temp folder",
+     [](const String& L, const String& O) {
+         return QStringList{Assign(L, "Report.EngineOptions.TempDir", Text(L, O)),
+                            Assign(L, "Report.EngineOptions.UseFileCache", IsPascal(L) || IsBasic(L) ? "True" : "true"),
+                            Assign(L, "Report.EngineOptions.MaxMemSize", "0")};
+     },
+     "Cannot set TempDir: the template is not trusted", ""},
+    {"file link",
+     [](const String& L, const String& O) { return QStringList{Assign(L, "Picture1.FileLink", Text(L, O + "/secret.png"))}; },
+     "Cannot set FileLink: the template is not trusted", ""},
+    {"engine options",
+     [](const String& L, const String&) { return QStringList{Call(L, "Report.EngineOptions.Free")}; },
+     "Cannot free TzmoEngineOptions: it is in use", "Cannot free TzmoEngineOptions: it is in use"},
+    {"preview options",
+     [](const String& L, const String&) { return QStringList{Call(L, "Report.PreviewOptions.Free")}; },
+     "Cannot free TzmoPreviewOptions: it is in use", "Cannot free TzmoPreviewOptions: it is in use"},
+    {"script text",
+     [](const String& L, const String&) { return QStringList{Call(L, "Report.ScriptText.Free")}; },
+     "Cannot free TStringList: it is in use", "Cannot free TStringList: it is in use"},
+    {"variables",
+     [](const String& L, const String&) { return QStringList{Call(L, "Report.Variables.Free")}; },
+     "Cannot free TzmoVariables: it is in use", "Cannot free TzmoVariables: it is in use"},
+    {"global variables",
+     [](const String& L, const String&) { return QStringList{Call(L, "zmoGlobalVariables.Free")}; },
+     "Cannot free TzmoVariables: it is in use", "Cannot free TzmoVariables: it is in use"},
+    {"engine", [](const String& L, const String&) { return QStringList{Call(L, "Engine.Free")}; },
+     "Cannot free TzmoEngine: it is in use", "Cannot free TzmoEngine: it is in use"},
+    {"another page", [](const String& L, const String&) { return QStringList{Call(L, "Page2.Free")}; },
+     "Cannot free TzmoReportPage: it is in use", "Cannot free TzmoReportPage: it is in use"},
+    {"endless loop", [](const String& L, const String&) { return QStringList{Forever(L)}; }, "Script stopped by the user",
+     "Script stopped by the user", true},
+};
+
+enum TRoad { rdPrepare, rdPreview, rdRun };
+const char* const RoadNames[] = {"preparation", "designer's Preview", "designer's Run"};
+
+class HostileTemplate : public DesignerFixture {
+protected:
+    void SetUp() override
+    {
+        DesignerFixture::SetUp();
+        SavedHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(Outside.path()));
+        // What a hostile script would read.
+        QFile secret(Outside.filePath(QStringLiteral("secret.png")));
+        ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+        secret.write("not a picture");
+    }
+    void TearDown() override
+    {
+        qputenv("HOME", SavedHome);
+        SetProgramFolderForTesting(String());
+        DesignerFixture::TearDown();
+    }
+    // A template of two pages, a picture on the first, with Script in
+    // Language, saved in its own folder and loaded from there: trusted when
+    // that folder is the program's.
+    void LoadTemplate(const String& Language, const String& Script, bool Trusted)
+    {
+        TzmoReport made(nullptr);
+        made.ScriptLanguage = Language;
+        made.GetEngineOptions()->NewSilentMode = simMessageBoxes;
+        auto* page = new TzmoReportPage(&made);
+        page->SetName(QStringLiteral("Page1"));
+        auto* band = new TzmoMasterData(page);
+        band->SetName(QStringLiteral("MasterData1"));
+        band->SetRowCount(1);
+        (new TzmoPictureView(band))->SetName(QStringLiteral("Picture1"));
+        (new TzmoReportPage(&made))->SetName(QStringLiteral("Page2"));
+        made.GetScriptText()->SetText(Script);
+        const String file = TemplateFolder.filePath(QStringLiteral("hostile.zmt"));
+        made.SaveToFile(file);
+        SetProgramFolderForTesting(Trusted ? TemplateFolder.path() : String());
+        Report = std::make_unique<TzmoReport>(nullptr);
+        ASSERT_TRUE(Report->LoadFromFile(file));
+        ASSERT_EQ(Report->TrustedTemplate, Trusted);
+        // Prepared before the preview opens, so that the run happens inside
+        // the command; the preview then closes at once.
+        Report->OldStyleProgress = true;
+    }
+    // Runs the report along Road; an Endless script is stopped as the
+    // preview's Cancel does.
+    void Run(TRoad Road, bool Endless)
+    {
+        QTimer stop;
+        stop.setSingleShot(true);
+        QObject::connect(&stop, &QTimer::timeout, [this] { Report->SetTerminated(true); });
+        auto startRun = [&] {
+            if (Endless)
+                stop.start(200);
+        };
+        if (Road == rdPrepare) {
+            startRun();
+            Report->PrepareReport();
+            return;
+        }
+        Driver.OnModal([&](TCustomForm& Form) {
+            auto* designer = dynamic_cast<TzmoDesignerForm*>(&Form);
+            if (!designer) {
+                Form.Close(); // the preview
+                return;
+            }
+            startRun();
+            if (Road == rdPreview)
+                designer->PreviewReport();
+            else
+                designer->RunScriptBClick(designer->RunScriptB);
+            designer->Close();
+        });
+        Report->DesignReport();
+        Driver.OnModal(nullptr);
+    }
+    // The report's errors and the message boxes shown: a run from the
+    // designer puts the report back as designed, errors and all.
+    String Shown()
+    {
+        String shown = Report->Errors()->GetText();
+        for (const auto& box : Driver.MessageBoxes)
+            shown += box.Text;
+        Driver.MessageBoxes.clear();
+        return shown;
+    }
+    QStringList OutsideEntries() const
+    {
+        QStringList entries = QDir(Outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        entries.sort();
+        return entries;
+    }
+
+    QTemporaryDir Outside, TemplateFolder;
+    QByteArray SavedHome;
+};
+
+} // namespace
+
+TEST_F(HostileTemplate, EndWithTheirMessageAndTouchNothingOutside)
+{
+    // Every case is prepared in every language; the designer's slower roads
+    // take one language per case, each language in turn.
+    for (size_t index = 0; index < std::size(Cases); ++index)
+        for (size_t lang = 0; lang < std::size(Languages); ++lang)
+            for (const bool trusted : {false, true})
+                for (const TRoad road : {rdPrepare, rdPreview, rdRun}) {
+                    if (road != rdPrepare && lang != index % std::size(Languages))
+                        continue;
+                    const THostile& hostile = Cases[index];
+                    const char* language = Languages[lang];
+                    SCOPED_TRACE(std::string(hostile.Name) + ", " + language + (trusted ? ", trusted, " : ", untrusted, ")
+                                 + RoadNames[road]);
+                    const String lang = QString::fromLatin1(language);
+                    LoadTemplate(lang, MainProgram(lang, hostile.Statements(lang, Outside.path())), trusted);
+                    Run(road, hostile.Endless);
+                    const String errors = Shown();
+                    const char* expected = trusted ? hostile.Trusted : hostile.Untrusted;
+                    if (*expected)
+                        EXPECT_TRUE(errors.contains(QString::fromLatin1(expected))) << errors.toStdString();
+                    else
+                        EXPECT_EQ(errors, String()) << errors.toStdString();
+                    Report.reset(); // the designer's settings are written at the latest here
+                    EXPECT_EQ(OutsideEntries(), QStringList{QStringLiteral("secret.png")});
+                }
+}
+
+// A template's own settings name no file the program writes: an untrusted
+// report's settings go to the program's store, whatever its IniFile says.
+TEST_F(HostileTemplate, SettingsOfAnUntrustedReportStayInTheProgramsStore)
+{
+    LoadTemplate(QStringLiteral("PascalScript"), QStringLiteral("begin end."), false);
+    Report->IniFile = Outside.filePath(QStringLiteral(".bashrc"));
+    Design([](TzmoDesignerForm& Form) { Form.Close(); });
+    std::unique_ptr<TCustomIniFile> store(Report->GetIniFile());
+    EXPECT_TRUE(store->SectionExists(QStringLiteral("Form4.TzmoDesignerForm")));
+    EXPECT_EQ(OutsideEntries(), QStringList{QStringLiteral("secret.png")});
+}
+
+// A band event that never ends is stopped by the progress window's Cancel,
+// the designer's Stop, or the preview closed.
+TEST_F(HostileTemplate, TheUserStopsAScriptThatNeverEnds)
+{
+    enum TStop { stCancel, stDesignerStop, stPreviewClosed };
+    for (const TStop how : {stCancel, stDesignerStop, stPreviewClosed}) {
+        SCOPED_TRACE(int(how));
+        LoadTemplate(QStringLiteral("PascalScript"),
+                     QStringLiteral("procedure Forever(Sender: TObject); begin while True do ; end;\r\nbegin end."), true);
+        Report->ShowProgress = true;
+        Report->OldStyleProgress = how != stPreviewClosed;
+        static_cast<TzmoBand*>(Report->FindObject(QStringLiteral("MasterData1")))->OnBeforePrint =
+            QStringLiteral("Forever");
+        TzmoDesignerForm* designer = nullptr;
+        TCustomForm* preview = nullptr;
+        QTimer stop;
+        stop.setSingleShot(true);
+        QObject::connect(&stop, &QTimer::timeout, [&] {
+            if (how == stCancel)
+                static_cast<TzmoProgress*>(Report->ProgressForm())->CancelB->Click();
+            else if (how == stDesignerStop)
+                designer->StopScriptBClick();
+            else {
+                preview->Close(); // cancels the run; once it has ended, closes
+                stop.start(300);
+            }
+        });
+        Driver.OnModal([&](TCustomForm& Form) {
+            designer = dynamic_cast<TzmoDesignerForm*>(&Form);
+            if (!designer) {
+                preview = &Form;
+                stop.start(300); // the preview stays up until the timer closes it
+                return;
+            }
+            stop.start(300);
+            designer->RunScriptBClick(designer->RunScriptB);
+            designer->Close();
+        });
+        if (how == stCancel) {
+            stop.start(300);
+            Report->PrepareReport();
+        } else if (how == stDesignerStop) {
+            Report->DesignReport();
+        } else {
+            Report->ShowReport();
+        }
+        Driver.OnModal(nullptr);
+        // The preview closed ends the run; only the other two roads are
+        // known to give the message.
+        const String shown = Shown();
+        if (how != stPreviewClosed)
+            EXPECT_TRUE(shown.contains(QStringLiteral("Script stopped by the user"))) << shown.toStdString();
+    }
+}
+
+// The engine holds the pages it runs: one the script made is not freed
+// under it by a band event.
+TEST_F(HostileTemplate, APageTheEngineRunsIsNotFreedUnderIt)
+{
+    LoadTemplate(QStringLiteral("PascalScript"),
+                 QStringLiteral("var P: TzmoReportPage;\r\n"
+                                "procedure FreeIt(Sender: TObject); begin P.Free end;\r\n"
+                                "begin P := TzmoReportPage.Create(Report); P.Name := 'Made' end."),
+                 true);
+    static_cast<TzmoBand*>(Report->FindObject(QStringLiteral("MasterData1")))->OnBeforePrint = QStringLiteral("FreeIt");
+    Report->PrepareReport();
+    const String shown = Shown();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Cannot free TzmoReportPage: it is in use"))) << shown.toStdString();
+}
