@@ -253,6 +253,11 @@ void TForm5::CreateReport()
     stream.Write(data.constData(), Integer(data.size()));
     stream.SetPosition(0);
     zmoReport1->LoadFromStream(&stream);
+
+    zmoDesigner1 = new TzmoDesigner(this);
+    zmoDesigner1->SetName(QStringLiteral("zmoDesigner1"));
+    zmoDesigner1->GetDefaultFont()->SetName(QStringLiteral("Arial"));
+    zmoDesigner1->GetDefaultFont()->SetHeight(-13);
 }
 
 // ---------------------------------------------------------------------------

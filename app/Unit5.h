@@ -11,6 +11,7 @@
 #include "Dialogs.h"
 #include "StdCtrls.h"
 #include "zmoDataSets.h"
+#include "zmoDesgn.h"
 
 class TForm5 : public TForm {
     T_CLASS(TForm5, TForm)
@@ -43,6 +44,8 @@ public:
     // program (Unit5.zmt, made by tools/mkjournalreport).
     TzmoDBDataset* zmoDBDataset1;
     TzmoReport* zmoReport1;
+    // The settings of the designer that the preview's edit button opens.
+    TzmoDesigner* zmoDesigner1;
 
     void FormShow(TObject* Sender);
     void Edit1Change(TObject* Sender);

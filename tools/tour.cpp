@@ -161,6 +161,7 @@ public:
         StylesReport();
 
         Press(Form1->ToolButton11); // 退出
+        CheckAlarms("the end");
         for (const auto& box : FDriver.MessageBoxes)
             std::cout << "message box: " << box.Text.toStdString() << "\n";
         for (const String& e : FDriver.Exceptions)
@@ -300,8 +301,28 @@ private:
         FDesignerStep = "designer-page";
         Press(preview.DesignerB);
         FDesignerStep = "designer-template";
-        preview.HiddenMenu->GetItems()->Items(0)->Click();
+        ShowTemplate(preview);
+    }
+
+    // A right click on Edit: its hidden menu (not the window's context
+    // menu) opens, and "Show template" is chosen in it.
+    void ShowTemplate(TzmoPreviewForm& Preview)
+    {
+        bool hidden = false;
+        SetPopupMenuHook([&](TPopupMenu& Menu, QMenu& Shown) {
+            if (&Menu != Preview.HiddenMenu)
+                return;
+            hidden = true;
+            MenuItemAction(Shown, Menu.GetItems()->Items(0))->trigger();
+        });
+        FDriver.Click(Preview.DesignerB, TPoint(Preview.DesignerB->GetWidth() / 2, Preview.DesignerB->GetHeight() / 2),
+                      mbRight);
+        SetPopupMenuHook(nullptr);
         FDriver.ProcessEvents();
+        if (!hidden) {
+            std::cerr << "tour: a right click on Edit did not open its menu\n";
+            FFailed = true;
+        }
     }
 
     // The title memo chosen in the workspace, its HAlign row's value list
@@ -762,8 +783,19 @@ private:
     // A window of Qt's own (a message box, a file dialog).
     void Shot(const char* Step, QWidget& Window) { Save(Step, Window.grab().toImage()); }
 
+    // An error or warning box that no step expected fails the tour; it is
+    // named with the step before which it appeared.
+    void CheckAlarms(const String& Step)
+    {
+        for (const String& text : FDriver.TakeAlarms()) {
+            std::cerr << "tour: unexpected box before " << Step.toStdString() << ": " << text.toStdString() << "\n";
+            FFailed = true;
+        }
+    }
+
     void Save(const char* Step, const QImage& Picture)
     {
+        CheckAlarms(QString::fromLatin1(Step));
         const String name = QStringLiteral("%1-%2.png").arg(++FStep, 2, 10, QLatin1Char('0')).arg(QLatin1String(Step));
         if (!Picture.save(QDir(FOut).filePath(name))) {
             std::cerr << "tour: cannot write " << name.toStdString() << "\n";

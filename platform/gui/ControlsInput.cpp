@@ -316,11 +316,11 @@ bool TWidgetBridge::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragMove:
     case QEvent::Drop:
         return HandleFileDrop(static_cast<QDropEvent*>(event));
-    case QEvent::ContextMenu: {
-        auto* e = static_cast<QContextMenuEvent*>(event);
-        RunGuarded([&] { FControl->Perform(WM_CONTEXTMENU, FControl->GetHandle(), PointToLParam(e->globalPos().x(), e->globalPos().y())); });
+    case QEvent::ContextMenu:
+        // The window system's request follows the right button's press;
+        // the menu opens on the release instead (HandleMouse), or from the
+        // keyboard (HandleKey).
         return true;
-    }
     default:
         if (auto* form = dynamic_cast<TCustomForm*>(FControl))
             return form->HandleWindowEvent(event);
@@ -364,7 +364,15 @@ bool TWidgetBridge::HandleKey(QKeyEvent* event)
         return true;
     if (vk) {
         const Cardinal msg = shift.Contains(ssAlt) ? WM_SYSKEYDOWN : WM_KEYDOWN;
+        const QPointer<QWidget> widget = FControl->Widget();
         FControl->Perform(msg, vk, event->isAutoRepeat() ? 0x40000000 : 0);
+        // The menu key and Shift+F10 ask for the context menu, placed by
+        // the control ((-1, -1): no pointer position).
+        const bool menuKey = vk == VK_APPS || (vk == VK_F10 && shift == TShiftState{ssShift});
+        if (menuKey && widget) {
+            FControl->Perform(WM_CONTEXTMENU, FControl->GetHandle(), PointToLParam(-1, -1));
+            return true;
+        }
     }
     const Char ch = KeyPressChar(vk, event->text(), shift);
     if (ch.unicode() && FControl->HandleAllocated())
@@ -444,10 +452,17 @@ bool TWidgetBridge::HandleMouse(QMouseEvent* event)
     CurrentMouse = event;
     auto reset = qScopeGuard([this] { CurrentMouse = nullptr; });
     // A move over the frame is a non-client move, in screen coordinates.
-    if (msg == WM_MOUSEMOVE && hit != HTCLIENT)
+    if (msg == WM_MOUSEMOVE && hit != HTCLIENT) {
         FControl->Perform(WM_NCMOUSEMOVE, WPARAM(hit), PointToLParam(global.x(), global.y()));
-    else
-        FControl->Perform(msg, keys, PointToLParam(client.X, client.Y));
+        return true;
+    }
+    const Integer menusBefore = PopupMenusShown();
+    const QPointer<QWidget> widget = FControl->Widget();
+    const LRESULT result = FControl->Perform(msg, keys, PointToLParam(client.X, client.Y));
+    // A right-button release that the control under the pointer left alone
+    // (no result, no menu of its own) asks for the context menu.
+    if (msg == WM_RBUTTONUP && result == 0 && PopupMenusShown() == menusBefore && widget && hit == HTCLIENT)
+        FControl->Perform(WM_CONTEXTMENU, FControl->GetHandle(), PointToLParam(global.x(), global.y()));
     return true;
 }
 

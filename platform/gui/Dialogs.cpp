@@ -1,4 +1,5 @@
 #include "Dialogs.h"
+#include "Dialogs_p.h"
 #include "SysUtils.h"
 
 #include <QColorDialog>
@@ -65,17 +66,6 @@ String TitleOfApplication()
 {
     const String title = Application->GetTitle();
     return title.isEmpty() ? QFileInfo(Application->GetExeName()).completeBaseName() : title;
-}
-
-String CaptionOf(TMsgDlgType type)
-{
-    switch (type) {
-    case mtWarning: return QStringLiteral(u"警告");
-    case mtError: return QStringLiteral(u"错误");
-    case mtInformation: return QStringLiteral(u"信息");
-    case mtConfirmation: return QStringLiteral(u"确认");
-    default: return TitleOfApplication();
-    }
 }
 
 TDialogRequest MessageRequest(const String& caption, const String& text, TMsgDlgButtons buttons)
@@ -179,9 +169,20 @@ QStringList NameFilters(const String& filter)
 
 // ---- Message and input boxes -----------------------------------------------
 
+String MessageDlgCaption(TMsgDlgType DlgType)
+{
+    switch (DlgType) {
+    case mtWarning: return QStringLiteral(u"警告");
+    case mtError: return QStringLiteral(u"错误");
+    case mtInformation: return QStringLiteral(u"信息");
+    case mtConfirmation: return QStringLiteral(u"确认");
+    default: return TitleOfApplication();
+    }
+}
+
 Integer MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, Integer)
 {
-    TDialogRequest r = MessageRequest(CaptionOf(DlgType), Msg, Buttons);
+    TDialogRequest r = MessageRequest(MessageDlgCaption(DlgType), Msg, Buttons);
     return ShowMessageBox(r, IconOf(DlgType));
 }
 

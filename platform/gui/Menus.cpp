@@ -566,9 +566,19 @@ void TPopupMenu::DoPopup(TObject* Sender)
         OnPopup(Sender);
 }
 
+namespace {
+Integer ShownPopups = 0;
+}
+
+Integer PopupMenusShown()
+{
+    return ShownPopups;
+}
+
 void TPopupMenu::Popup(Integer X, Integer Y)
 {
     Application->Initialize();
+    ++ShownPopups;
     DoPopup(this);
     QMenu menu;
     menu.setProperty(MenuCommandProperty, qlonglong(GetItems()->GetCommand()));

@@ -153,7 +153,7 @@ void TzmoDialogPage::PublishProperties(TPropPublisher& p)
 {
     p.Add("BorderStyle", &TzmoDialogPage::BorderStyle, &TzmoDialogPage::BorderStyle).Default(bsSizeable);
     p.Add("Caption", &TzmoDialogPage::GetCaption, &TzmoDialogPage::SetCaption);
-    p.Add("Color", &TzmoDialogPage::GetColor, &TzmoDialogPage::SetColor).Default(clBtnFace);
+    p.Add("Color", &TzmoDialogPage::GetColor, &TzmoDialogPage::SetColor).TypeName("TColor").Default(clBtnFace);
     p.Add("Height", &TzmoComponent::GetHeight, &TzmoComponent::SetHeight);
     p.Add("Left", &TzmoComponent::GetLeft, &TzmoComponent::SetLeft);
     p.Add("Top", &TzmoComponent::GetTop, &TzmoComponent::SetTop);

@@ -86,7 +86,7 @@ TzmoHighlight::~TzmoHighlight() = default;
 void TzmoHighlight::PublishProperties(TPropPublisher& p)
 {
     p.Add("Font", &TzmoHighlight::GetFont, &TzmoHighlight::SetFont);
-    p.Add("Color", &TzmoHighlight::GetColor, &TzmoHighlight::SetColor).Default(clTransparent);
+    p.Add("Color", &TzmoHighlight::GetColor, &TzmoHighlight::SetColor).TypeName("TColor").Default(clTransparent);
     p.Add("Condition", &TzmoHighlight::GetCondition, &TzmoHighlight::SetCondition);
 }
 
@@ -151,7 +151,7 @@ void TzmoMemoView::PublishProperties(TPropPublisher& p)
     p.Add("BrushStyle", &TzmoView::GetBrushStyle, &TzmoView::SetBrushStyle).Default(bsSolid);
     p.Add("CharSpacing", &M::CharSpacing, &M::CharSpacing).Stored(&M::CharSpacingStored);
     p.Add("Clipped", &M::Clipped, &M::Clipped).Default(1);
-    p.Add("Color", &TzmoView::GetColor, &TzmoView::SetColor).Default(clTransparent);
+    p.Add("Color", &TzmoView::GetColor, &TzmoView::SetColor).TypeName("TColor").Default(clTransparent);
     p.Add("DataField", &TzmoView::GetDataField, &TzmoView::SetDataField);
     p.Add("DataSet", &TzmoView::GetDataSet, &TzmoView::SetDataSet);
     p.Add("DataSetName", &TzmoView::GetDataSetName, &TzmoView::SetDataSetName);
@@ -187,7 +187,7 @@ void TzmoSysMemoView::PublishProperties(TPropPublisher& p)
     p.Add("AutoWidth", &M::AutoWidth, &M::AutoWidth).Default(0);
     p.Add("BrushStyle", &TzmoView::GetBrushStyle, &TzmoView::SetBrushStyle).Default(bsSolid);
     p.Add("CharSpacing", &M::CharSpacing, &M::CharSpacing).Stored(&M::CharSpacingStored);
-    p.Add("Color", &TzmoView::GetColor, &TzmoView::SetColor).Default(clTransparent);
+    p.Add("Color", &TzmoView::GetColor, &TzmoView::SetColor).TypeName("TColor").Default(clTransparent);
     p.Add("DisplayFormat", &M::GetDisplayFormat, &M::SetDisplayFormat);
     p.Add("Font", &TzmoComponent::GetFont, &TzmoComponent::SetFont).Stored(&TzmoComponent::FontStored);
     p.Add("Frame", &TzmoView::GetFrame, &TzmoView::SetFrame);

@@ -113,10 +113,10 @@ TzmoPreview::~TzmoPreview()
 void TzmoPreview::PublishProperties(TPropPublisher& p)
 {
     using P = TzmoPreview;
-    p.Add("ActiveFrameColor", &P::GetActiveFrameColor, &P::SetActiveFrameColor);
-    p.Add("BackColor", &P::GetBackColor, &P::SetBackColor);
-    p.Add("FrameColor", &P::GetFrameColor, &P::SetFrameColor);
-    p.Add("OutlineColor", &P::GetOutlineColor, &P::SetOutlineColor);
+    p.Add("ActiveFrameColor", &P::GetActiveFrameColor, &P::SetActiveFrameColor).TypeName("TColor");
+    p.Add("BackColor", &P::GetBackColor, &P::SetBackColor).TypeName("TColor");
+    p.Add("FrameColor", &P::GetFrameColor, &P::SetFrameColor).TypeName("TColor");
+    p.Add("OutlineColor", &P::GetOutlineColor, &P::SetOutlineColor).TypeName("TColor");
     p.Add("OutlineVisible", &P::GetOutlineVisible, &P::SetOutlineVisible);
     p.Add("OutlineWidth", &P::GetOutlineWidth, &P::SetOutlineWidth);
     p.Add("ThumbnailVisible", &P::GetThumbnailVisible, &P::SetThumbnailVisible);
@@ -812,11 +812,28 @@ void TzmoPreview::EditTemplate()
         page->AssignAll(source);
         page->SetName(source->GetName());
     }
+    // The template's expressions name the report's datasets.
+    for (Integer i = 0; i < Report->DataSets()->GetCount(); ++i)
+        report->DataSets()->Add(Report->DataSets()->Items(i)->GetDataSet());
+    report->ScriptLanguage = Report->ScriptLanguage;
     bool saved = false;
     {
-        // The program's own settings component is current again afterwards.
-        auto restore = qScopeGuard([previous = zmoCurrentDesigner()] { zmoSetCurrentDesigner(previous); });
+        // The program's own settings component is current again afterwards;
+        // its defaults serve meanwhile.
+        TzmoDesigner* const previous = zmoCurrentDesigner();
+        auto restore = qScopeGuard([previous] { zmoSetCurrentDesigner(previous); });
         TzmoDesigner settings(nullptr);
+        if (previous) {
+            settings.SetDefaultFont(previous->GetDefaultFont());
+            settings.DefaultScriptLanguage = previous->DefaultScriptLanguage;
+            settings.DefaultLeftMargin = previous->DefaultLeftMargin;
+            settings.DefaultRightMargin = previous->DefaultRightMargin;
+            settings.DefaultTopMargin = previous->DefaultTopMargin;
+            settings.DefaultBottomMargin = previous->DefaultBottomMargin;
+            settings.DefaultPaperSize = previous->DefaultPaperSize;
+            settings.DefaultOrientation = previous->DefaultOrientation;
+            settings.RTLLanguage = previous->RTLLanguage;
+        }
         settings.Restrictions = {drDontDeletePage, drDontCreatePage, drDontCreateReport, drDontLoadReport,
                                  drDontChangeReportOptions};
         // Saving hands the pages back to the store; Save As also writes

@@ -62,7 +62,7 @@ TEST_F(ComponentEditorsJournalTest, TheTitlesWordWrapChangedFromItsMenuReachesTh
             auto editor = EditorOf(Designer, title);
             editor->GetMenuItems();
             items = Items();
-            const Integer wordWrap = items.indexOf(before ? "Word Wrap *" : "Word Wrap");
+            const Integer wordWrap = items.indexOf(before ? "自动换行 *" : "自动换行");
             ASSERT_GE(wordWrap, 0);
             TMenuItem* item = Menu.GetItems()->Items(wordWrap);
             EXPECT_TRUE(editor->Execute(item->GetTag(), !item->GetChecked()));
@@ -71,9 +71,9 @@ TEST_F(ComponentEditorsJournalTest, TheTitlesWordWrapChangedFromItsMenuReachesTh
             Driver.AnswerMessageBoxes({IDYES});
             Designer.Close();
         });
-    EXPECT_TRUE(items.contains("Stretch"));
-    EXPECT_TRUE(items.contains("Visible *"));
-    EXPECT_TRUE(items.contains("Printable *"));
+    EXPECT_TRUE(items.contains("伸展"));
+    EXPECT_TRUE(items.contains("可见 *"));
+    EXPECT_TRUE(items.contains("可打印 *"));
     EXPECT_FALSE(wrapped) << "the journal's title wraps; its menu turned it off";
 }
 
@@ -82,7 +82,7 @@ TEST_F(ComponentEditorsJournalTest, TheMasterDataBandOffersItsDataSetsAndOptions
     ShowJournal(5);
     QStringList rows;
     QStringList items;
-    QStringList dataSets{"[not assigned]"};
+    QStringList dataSets{"[未指定]"};
     Driver.OnModal([&](TCustomForm& Form) {
         if (auto* designer = dynamic_cast<TzmoDesignerForm*>(&Form)) {
             auto* band = dynamic_cast<TzmoDataBand*>(designer->Report->FindObject(QStringLiteral("MasterData1")));
@@ -110,6 +110,6 @@ TEST_F(ComponentEditorsJournalTest, TheMasterDataBandOffersItsDataSetsAndOptions
     Click(Form5->ToolButton1);
     Driver.OnModal(nullptr);
     EXPECT_EQ(rows, dataSets);
-    EXPECT_TRUE(items.contains("Print if Detail Empty"));
-    EXPECT_TRUE(items.contains("Start New Page"));
+    EXPECT_TRUE(items.contains("明细为空时也打印"));
+    EXPECT_TRUE(items.contains("开始新页"));
 }

@@ -132,9 +132,9 @@ protected:
         workspace->Perform(WM_CONTEXTMENU, 0, PointToLParam(-1, -1));
         SetPopupMenuHook(nullptr);
         ASSERT_FALSE(entries.empty());
-        EXPECT_EQ(entries.front(), QStringLiteral("Edit..."));
-        EXPECT_NE(std::find(entries.begin(), entries.end(), QStringLiteral("Bring to Front")), entries.end());
-        EXPECT_EQ(std::find(entries.begin(), entries.end(), QStringLiteral("Add child band")), entries.end());
+        EXPECT_EQ(entries.front(), QStringLiteral(u"编辑(E)..."));
+        EXPECT_NE(std::find(entries.begin(), entries.end(), QStringLiteral(u"置于顶层(B)")), entries.end());
+        EXPECT_EQ(std::find(entries.begin(), entries.end(), QStringLiteral(u"添加子带区")), entries.end());
 
         Driver.AnswerMessageBoxes({IDYES});
         Designer.Close();

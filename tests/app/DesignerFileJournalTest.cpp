@@ -17,7 +17,7 @@ TEST_F(JournalReportTest, TemplateDesignerTitleAndHelp)
     zmoSetHelpLauncher([&](HWND, const String& Text) { help.push_back(Text); });
     WithPreview([&](TzmoPreviewForm& Preview) { Preview.HiddenMenu->GetItems()->Items(0)->Click(); },
                 [&](TzmoDesignerForm& Designer) {
-                    EXPECT_EQ(Designer.GetCaption(), QStringLiteral("Brevane - Untitled.zmt"));
+                    EXPECT_EQ(Designer.GetCaption(), QStringLiteral(u"Brevane - 未命名.zmt"));
                     Driver.PressKey(VK_F1);
                     Designer.Close();
                 });

@@ -99,7 +99,7 @@ TEST_F(DesignerJournalTest, EditOpensTheDesignerOnThePageAndKeepsWhatTheUserKeep
         EXPECT_TRUE(onPage) << c.Name;
         ASSERT_EQ(Driver.MessageBoxes.size(), c.Asked ? 1u : 0u) << c.Name << (Driver.MessageBoxes.empty() ? "" : Driver.MessageBoxes[0].Text.toStdString());
         if (c.Asked)
-            EXPECT_EQ(Driver.MessageBoxes[0].Text, QStringLiteral("Save changes to preview page?"));
+            EXPECT_EQ(Driver.MessageBoxes[0].Text, QStringLiteral(u"保存对预览页的修改吗?"));
         if (c.Moved)
             EXPECT_NEAR(after - before, 10 * jq01cm, 4) << c.Name;
         else
@@ -195,4 +195,44 @@ TEST_F(DesignerJournalTest, AMovedToolbarAndAGridStepComeBackInTheNextDesigner)
                         }
                         Designer.Close();
                     });
+}
+
+// The query window's designer settings: the page and the template
+// designer work under restricted settings of their own with its defaults,
+// after which the window's are current again.
+TEST_F(DesignerJournalTest, TheTemplateDesignerUsesTheWindowsDesignerSettings)
+{
+    TzmoDesigner* settings = Form5->zmoDesigner1;
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->DefaultScriptLanguage, QStringLiteral("PascalScript"));
+    EXPECT_EQ(settings->GetDefaultFont()->GetName(), QStringLiteral("Arial"));
+    EXPECT_EQ(settings->GetDefaultFont()->GetHeight(), -13);
+    for (Extended margin : {settings->DefaultLeftMargin, settings->DefaultRightMargin, settings->DefaultTopMargin,
+                            settings->DefaultBottomMargin})
+        EXPECT_EQ(margin, 10);
+    EXPECT_EQ(settings->DefaultPaperSize, 9);
+    EXPECT_EQ(settings->DefaultOrientation, poPortrait);
+    EXPECT_EQ(settings->Restrictions.Mask(), 0u);
+    EXPECT_FALSE(settings->RTLLanguage);
+
+    ShowJournal(3);
+    std::vector<TzmoDesigner*> current;
+    WithPreview(
+        [&](TzmoPreviewForm& Preview) {
+            Driver.Click(Preview.DesignerB, TPoint(5, 5));
+            Driver.ProcessEvents();
+            Preview.HiddenMenu->GetItems()->Items(0)->Click();
+            Driver.ProcessEvents();
+        },
+        [&](TzmoDesignerForm& Designer) {
+            TzmoDesigner* shown = zmoCurrentDesigner();
+            current.push_back(shown);
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->GetDefaultFont()->GetHeight(), -13);
+            EXPECT_EQ(shown->DefaultPaperSize, 9);
+            EXPECT_EQ(shown->DefaultLeftMargin, 10);
+            Designer.Close();
+        });
+    ASSERT_EQ(current.size(), 2u);
+    EXPECT_EQ(zmoCurrentDesigner(), settings);
 }

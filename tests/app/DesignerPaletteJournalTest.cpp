@@ -94,8 +94,9 @@ TEST_F(DesignerPaletteJournalTest, TemplateTabsListItsPagesWhichStayAsTheyAre)
         [&](TzmoPreviewForm& Preview) { Preview.HiddenMenu->GetItems()->Items(0)->Click(); },
         [&](TzmoDesignerForm& Designer) {
             TStrings* tabs = Designer.TabControl->GetTabs();
-            QStringList expected{QStringLiteral("Code")};
-            for (Integer i = 0; i < Designer.Report->PagesCount(); ++i)
+            // The code tab and the data page's tab in the program's language.
+            QStringList expected{QStringLiteral(u"代码"), QStringLiteral(u"数据")};
+            for (Integer i = 1; i < Designer.Report->PagesCount(); ++i)
                 expected << Designer.Report->Pages(i)->GetName();
             QStringList shown;
             for (Integer i = 0; i < tabs->GetCount(); ++i)
@@ -114,7 +115,8 @@ TEST_F(DesignerPaletteJournalTest, TemplateTabsListItsPagesWhichStayAsTheyAre)
             Driver.MouseMove(Designer.TabControl, TPoint(from.X - 1, from.Y), {ssLeft});
             Driver.MouseMove(Designer.TabControl, to, {ssLeft});
             Driver.MouseUp(Designer.TabControl, to);
-            for (Integer i = 0; i < Designer.Report->PagesCount(); ++i)
+            EXPECT_EQ(Designer.Report->Pages(0)->GetName(), QStringLiteral("Data"));
+            for (Integer i = 1; i < Designer.Report->PagesCount(); ++i)
                 EXPECT_EQ(Designer.Report->Pages(i)->GetName(), expected[i + 1]);
             EXPECT_FALSE(Designer.GetModified());
             Designer.Close();

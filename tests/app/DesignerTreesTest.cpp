@@ -109,7 +109,7 @@ TEST_F(DesignerTreesTest, DataTreeListsVariablesFunctionsAndClassesOfTheTemplate
                     Driver.Click(tree->Tabs, TPoint(x + 5, 10));
                     EXPECT_EQ(tree->ActiveTab(), 1) << "the Variables tab clicked";
                     EXPECT_TRUE(tree->VariablesPn->GetVisible());
-                    TTreeNode* system = Find(tree->VariablesTree, QStringLiteral("System variables"));
+                    TTreeNode* system = Find(tree->VariablesTree, QStringLiteral(u"系统变量"));
                     ASSERT_NE(system, nullptr);
                     EXPECT_EQ(system->Count(), 9);
                     ClickNode(tree->VariablesTree, Find(tree->VariablesTree, QStringLiteral("Page#")));
@@ -133,9 +133,9 @@ TEST_F(DesignerTreesTest, DataTreeListsVariablesFunctionsAndClassesOfTheTemplate
                     EXPECT_NE(dropped, nullptr) << "a new memo in the footer";
 
                     tree->SetActiveTab(2);
-                    TTreeNode* strings = Find(tree->FunctionsTree, QStringLiteral("String"));
+                    TTreeNode* strings = Find(tree->FunctionsTree, QStringLiteral(u"字符串"));
                     ASSERT_NE(strings, nullptr);
-                    EXPECT_EQ(strings->Parent()->Text, QStringLiteral("Functions"));
+                    EXPECT_EQ(strings->Parent()->Text, QStringLiteral(u"函数"));
                     ClickNode(tree->FunctionsTree, strings->Item(0));
                     EXPECT_TRUE(tree->FunctionNameL->GetCaption().endsWith(u' ' + strings->Item(0)->Text));
                     EXPECT_FALSE(tree->FunctionDescL->GetCaption().isEmpty());

@@ -130,6 +130,7 @@ TEST_F(InspectorJournalTest, TheTitleChangedInTheInspectorShowsOnThePreviewPage)
             EXPECT_FALSE(ChooseEvents(inspector)) << "no events for a preview page";
 
             Driver.MessageBoxes.clear();
+            Driver.TakeAlarms(); // the refused width, looked at above
             Driver.AnswerMessageBoxes({IDYES});
             Designer.Close();
         });

@@ -62,6 +62,7 @@ class JournalReportTest : public QueryTest {
 protected:
     void TearDown() override
     {
+        FailOnAlarms();
         zmoFreePrinters();
         QueryTest::TearDown();
     }
@@ -206,6 +207,14 @@ protected:
         Click(Form5->ToolButton1);
         Driver.OnModal(nullptr);
         return ParseDump(dump);
+    }
+
+    // Error and warning boxes of the preview and the designer fail the test
+    // unless it expected them: a test that does takes them from the driver.
+    void FailOnAlarms()
+    {
+        for (const String& text : Driver.TakeAlarms())
+            ADD_FAILURE() << "unexpected box: " << text.toStdString();
     }
 
     // The pages of a canonical dump: a row for each MasterData1 with the

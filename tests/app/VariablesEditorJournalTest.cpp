@@ -42,7 +42,7 @@ TEST_F(VariablesEditorJournalTest, NewVariableReachesTheDataTreeAndThePage)
     bool stylesEnabled = true;
     OnDialog = [&](TCustomForm& Dialog) {
         auto& editor = dynamic_cast<TzmoVarEditorForm&>(Dialog);
-        EXPECT_EQ(editor.VarTree->Items()->GetFirstNode()->Text, QStringLiteral("(no variables defined)"));
+        EXPECT_EQ(editor.VarTree->Items()->GetFirstNode()->Text, QStringLiteral(u"(没有定义变量)"));
         Driver.PressKey(VK_INSERT);
         RenameSelected(editor.VarTree, QStringLiteral("合计"));
         Driver.PressKey(VK_INSERT);

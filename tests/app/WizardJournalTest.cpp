@@ -24,7 +24,7 @@ protected:
     void InGallery(TzmoNewItemForm& Gallery)
     {
         TListItem* wizard = Gallery.ItemsLV->Items()->Item(0);
-        ASSERT_EQ(wizard->Caption, QStringLiteral("Standard Report Wizard"));
+        ASSERT_EQ(wizard->Caption, QStringLiteral(u"标准报表向导"));
         const TRect icon = wizard->DisplayRect(drIcon);
         Driver.DoubleClick(Gallery.ItemsLV, TPoint((icon.Left + icon.Right) / 2, (icon.Top + icon.Bottom) / 2));
     }

@@ -127,6 +127,9 @@ HCURSOR HandleOfCursorShape(Qt::CursorShape shape);
 HCURSOR StandardCursorHandle(TCursor id);
 // The widget SetCursor shows its cursor on: the one handling the mouse.
 void SetCursorWidget(QWidget* widget);
+// How many popup menus have been shown so far: a right-button release that
+// showed a menu of its own keeps the window's context menu shut.
+Integer PopupMenusShown();
 // Ends mouse modes before a modal window appears: WM_CANCELMODE to the
 // control holding the capture and to the focused window.
 void SendCancelMode();

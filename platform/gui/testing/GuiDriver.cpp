@@ -1,5 +1,6 @@
 #include "GuiDriver.h"
 #include "ControlsWidget_p.h"
+#include "Dialogs_p.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -129,10 +130,17 @@ void TGuiDriver::InstallAnswerHooks()
     SetMessageBoxHook([this](const TMessageBoxInfo& info) {
         const Integer answer = NextAnswer(info.DefaultId);
         MessageBoxes.push_back({info.Caption, info.Text, info.ButtonTexts, answer});
+        const UINT icon = info.Flags & MB_ICONMASK;
+        if (icon == MB_ICONERROR || icon == MB_ICONWARNING)
+            Alarms.push_back(info.Text);
         return answer;
     });
     SetDialogHandler([this](TDialogRequest& Request) {
         Dialogs.push_back(Request);
+        const bool alarming = Request.Caption == MessageDlgCaption(mtError) ||
+                              Request.Caption == MessageDlgCaption(mtWarning);
+        if (Request.Kind == TDialogKind::Message && alarming)
+            Alarms.push_back(Request.Text);
         const bool fileDialog = Request.Kind == TDialogKind::OpenFile || Request.Kind == TDialogKind::SaveFile;
         if (fileDialog && !FChosenFiles.empty()) {
             static_cast<TOpenDialog*>(Request.Dialog)->SetFileName(FChosenFiles.front());
@@ -308,9 +316,9 @@ void TGuiDriver::SendMouse(int Type, TControl* Control, const TPoint& P, TMouseB
     QMouseEvent e(type, QPointF(widgetPos), QPointF(widgetPos), QPointF(screen.X, screen.Y), button, buttons,
                   Modifiers(Shift));
     QCoreApplication::sendEvent(receiver, &e);
-    // The window system follows a right-button release with a context menu
-    // request at the same point.
-    if (type == QEvent::MouseButtonRelease && Button == mbRight && !QApplication::activePopupWidget()) {
+    // The X window system follows a right-button press with a context menu
+    // request at the same point (the layer opens the menu on the release).
+    if (type == QEvent::MouseButtonPress && Button == mbRight && !QApplication::activePopupWidget()) {
         QContextMenuEvent menu(QContextMenuEvent::Mouse, widgetPos, QPoint(screen.X, screen.Y), Modifiers(Shift));
         QCoreApplication::sendEvent(receiver, &menu);
     }

@@ -12,6 +12,7 @@
 #include <QImage>
 
 #include <deque>
+#include <utility>
 
 class TGuiDriver {
 public:
@@ -75,6 +76,13 @@ public:
     // else with the request's default button (a dialog without one is
     // cancelled). A test may install its own handler instead.
     std::vector<TDialogRequest> Dialogs;
+    // The texts of the error and warning boxes (a message box with the
+    // error or warning icon, MessageDlg of mtError or mtWarning) shown since
+    // the last TakeAlarms, recorded besides MessageBoxes and Dialogs.
+    std::vector<String> Alarms;
+    // The alarms recorded so far, forgotten: a caller that expected them
+    // looks at them, one that did not reports them.
+    std::vector<String> TakeAlarms() { return std::exchange(Alarms, {}); }
     // Beeps (Beep, MessageBeep) counted instead of sounded.
     int Beeps = 0;
 

@@ -258,6 +258,42 @@ bool TzmoSyntaxMemo::ClearMessage()
     return true;
 }
 
+bool TzmoSyntaxMemo::IsWide(QChar C)
+{
+    const char16_t c = C.unicode();
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F) ||
+           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+           (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6);
+}
+
+Integer TzmoSyntaxMemo::CellsOf(QChar C)
+{
+    return IsWide(C) ? 2 : 1;
+}
+
+Integer TzmoSyntaxMemo::CellOfColumn(Integer Line, Integer Column) const
+{
+    const String text = Line >= 1 && Line <= LineCount() ? RawLine(Line - 1) : String();
+    const Integer inText = std::min<Integer>(Column - 1, Integer(text.size()));
+    Integer cells = 0;
+    for (Integer i = 0; i < inText; ++i)
+        cells += CellsOf(text[i]);
+    return cells + std::max<Integer>(0, Column - 1 - inText);
+}
+
+Integer TzmoSyntaxMemo::ColumnOfCell(Integer Line, Integer Cell) const
+{
+    const String text = Line >= 1 && Line <= LineCount() ? RawLine(Line - 1) : String();
+    Integer start = 0;
+    for (Integer i = 0; i < Integer(text.size()); ++i) {
+        const Integer next = start + CellsOf(text[i]);
+        if (Cell < next)
+            return i + 1;
+        start = next;
+    }
+    return Integer(text.size()) + 1 + std::max<Integer>(0, Cell - start);
+}
+
 void TzmoSyntaxMemo::SetCaretPos(Integer Column, Integer Line)
 {
     ClearMessage();
@@ -267,12 +303,13 @@ void TzmoSyntaxMemo::SetCaretPos(Integer Column, Integer Line)
     if (FTopLine >= LineCount())
         FTopLine = LineCount() - 1;
     // One axis per call: a caret far right and far down scrolls sideways
-    // now and down on the next move.
-    if (FCaret.X > FLeftCol + FVisCols) {
-        FLeftCol += FCaret.X - (FLeftCol + FVisCols);
+    // now and down on the next move. The view scrolls by cells.
+    const Integer cell = CellOfColumn(FCaret.Y, FCaret.X);
+    if (cell >= FLeftCol + FVisCols) {
+        FLeftCol = cell + 1 - FVisCols;
         Invalidate();
-    } else if (FCaret.X <= FLeftCol) {
-        FLeftCol = FCaret.X - 1;
+    } else if (cell < FLeftCol) {
+        FLeftCol = cell;
         Invalidate();
     } else if (FCaret.Y > FTopLine + FVisRows) {
         FTopLine += FCaret.Y - (FTopLine + FVisRows);
@@ -288,9 +325,9 @@ void TzmoSyntaxMemo::SetCaretPos(Integer Column, Integer Line)
 void TzmoSyntaxMemo::UpdateCaret()
 {
     if (FHasCaret && HandleAllocated()) {
-        if (FCaret.X > FLeftCol) {
-            ::SetCaretPos(FCellWidth * (FCaret.X - FLeftCol - 1) + FGutterWidth,
-                          (FCaret.Y - FTopLine - 1) * FCellHeight);
+        const Integer cell = CellOfColumn(FCaret.Y, FCaret.X);
+        if (cell >= FLeftCol) {
+            ::SetCaretPos(FCellWidth * (cell - FLeftCol) + FGutterWidth, (FCaret.Y - FTopLine - 1) * FCellHeight);
             ShowCaret(GetHandle());
         } else
             ::SetCaretPos(-100, -100);

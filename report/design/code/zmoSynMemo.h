@@ -163,6 +163,14 @@ private:
     void ReplaceLines(Integer First, Integer Count, const QStringList& New);
     void SetLineText(Integer Index, const String& Text);
     String RawLine(Integer Index) const;
+    // Screen cells: a wide (East Asian) character takes two, any other one;
+    // columns past the end of a line one each. The 0-based cell where
+    // Column (1-based) of Line (1-based) starts, and the column whose cells
+    // hold Cell.
+    static bool IsWide(QChar C);
+    static Integer CellsOf(QChar C);
+    Integer CellOfColumn(Integer Line, Integer Column) const;
+    Integer ColumnOfCell(Integer Line, Integer Cell) const;
     // A line without its trailing blanks.
     String GetLineText(Integer Index) const;
     Integer LineLength(Integer Index) const { return Integer(GetLineText(Index).size()); }

@@ -227,12 +227,17 @@ void TzmoSyntaxMemo::PaintLine(Integer Index, Integer Y)
         const Integer key = line * MaxColumns + Column;
         return active || (HasSelection() && key >= SortKey(s) && key < SortKey(e));
     };
-    Integer x = FGutterWidth;
-    const Integer last = std::min(FLeftCol + FVisCols + 1, Integer(text.size()));
-    Integer runStart = FLeftCol + 1;
+    // The first column whose cells all lie in view: a wide character cut
+    // by the left edge leaves its visible half blank.
+    Integer first = ColumnOfCell(line, FLeftCol);
+    if (CellOfColumn(line, first) < FLeftCol)
+        ++first;
+    Integer x = FGutterWidth + (CellOfColumn(line, first) - FLeftCol) * FCellWidth;
+    const Integer last = std::min(ColumnOfCell(line, FLeftCol + FVisCols), Integer(text.size()));
+    Integer runStart = first;
     char16_t runKind = 0;
     bool runSelected = false;
-    for (Integer column = FLeftCol + 1; column <= last + 1; ++column) {
+    for (Integer column = first; column <= last + 1; ++column) {
         const bool end = column > last;
         const char16_t kind = end ? 0 : TokenKind(line, column);
         const bool sel = !end && selected(column);
@@ -244,7 +249,7 @@ void TzmoSyntaxMemo::PaintLine(Integer Index, Integer Y)
         runSelected = sel;
     }
     if (selected(1)) {
-        const Integer blanks = FVisCols - Integer(text.size()) - FLeftCol + 3;
+        const Integer blanks = FVisCols - CellOfColumn(line, Integer(text.size()) + 1) + FLeftCol + 3;
         if (blanks > 0)
             DrawRun(x, Y, String(blanks, u' '), synText, true);
     }
@@ -255,7 +260,10 @@ void TzmoSyntaxMemo::DrawRun(Integer& X, Integer Y, const String& Text, char16_t
     TCanvas* canvas = GetCanvas();
     canvas->GetBrush()->SetStyle(bsSolid);
     canvas->GetBrush()->SetColor(Selected ? clHighlight : GetColor());
-    const Integer width = Integer(Text.size()) * FCellWidth;
+    Integer cells = 0;
+    for (QChar c : Text)
+        cells += CellsOf(c);
+    const Integer width = cells * FCellWidth;
     canvas->FillRect(Rect(X, Y, X + width, Y + FCellHeight));
     X += width;
     // Blanks show only their background.
@@ -267,14 +275,18 @@ void TzmoSyntaxMemo::DrawRun(Integer& X, Integer Y, const String& Text, char16_t
         canvas->GetFont()->SetColor(clHighlightText);
     canvas->GetBrush()->SetStyle(bsClear);
     // A run is written at once only when each of its characters fills one
-    // cell; wider characters go one to a cell, so text and caret keep to
-    // the grid.
+    // cell; otherwise each character goes to its own cells (two for a wide
+    // one), so text and caret keep to the grid.
     const bool uniform = FMonospace && std::all_of(Text.begin(), Text.end(), [&](QChar C) { return FillsCell(C); });
-    if (uniform)
+    if (uniform) {
         canvas->TextOut(X, Y, Text);
-    else
-        for (Integer i = 0; i < Integer(Text.size()); ++i)
-            canvas->TextOut(X + i * FCellWidth, Y, String(Text[i]));
+    } else {
+        Integer at = X;
+        for (QChar c : Text) {
+            canvas->TextOut(at, Y, String(c));
+            at += CellsOf(c) * FCellWidth;
+        }
+    }
     X += width;
 }
 
@@ -346,8 +358,10 @@ void TzmoSyntaxMemo::PaintMessage()
 
 TPoint TzmoSyntaxMemo::CellAt(Integer X, Integer Y) const
 {
-    const Integer column = X >= FGutterWidth ? (X - FGutterWidth) / FCellWidth : -1;
-    return Point(column + FLeftCol + 1, Y / FCellHeight + FTopLine + 1);
+    const Integer line = Y / FCellHeight + FTopLine + 1;
+    if (X < FGutterWidth)
+        return Point(FLeftCol, line);
+    return Point(ColumnOfCell(line, (X - FGutterWidth) / FCellWidth + FLeftCol), line);
 }
 
 void TzmoSyntaxMemo::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
@@ -504,7 +518,7 @@ void TzmoSyntaxMemo::CodeCompletion()
     };
     FCompletion = popup;
     FCompletionList = list;
-    const TPoint at = ClientToScreen(Point((FCaret.X - FLeftCol - 1) * FCellWidth + FGutterWidth,
+    const TPoint at = ClientToScreen(Point((CellOfColumn(FCaret.Y, FCaret.X) - FLeftCol) * FCellWidth + FGutterWidth,
                                            (FCaret.Y - FTopLine) * FCellHeight));
     popup->SetBounds(at.X, at.Y, 300, 100);
     if (list->GetItems()->GetCount() > 0)

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "Math.h"
 #include "zmoClassComponent.h"
+#include "zmoRes.h"
 
 #include <algorithm>
 
@@ -364,7 +365,7 @@ void TzmoColorSelector::Paint()
     canvas->GetBrush()->SetColor(clBtnFace);
     canvas->Rectangle(8, 116, GetWidth() - 9, GetHeight() - 9);
     canvas->GetFont()->Assign(GetFont());
-    const String other = QStringLiteral("Other...");
+    const String other = zmoResources()->Get(QStringLiteral("dsOtherColor"));
     canvas->TextOut((GetWidth() - canvas->TextWidth(other)) / 2, 118, other);
     if (FHot)
         DrawCellFrame(canvas, *FHot);

@@ -38,8 +38,8 @@ TzmoAboutForm::TzmoAboutForm(TComponent* AOwner) : TForm(AOwner)
     TitleL->GetFont()->SetStyle(TFontStyles{fsBold});
     TitleL->GetFont()->SetSize(14);
     TitleL->SetHeight(24);
-    VersionL = AddLabel(this, 44, QStringLiteral("Version 4.3"));
-    CopyrightL = AddLabel(this, 64, QStringLiteral("Copyright (c) Halvorn, 1998-%1").arg(CurrentYear()));
+    VersionL = AddLabel(this, 44, ResourceText(2601));
+    CopyrightL = AddLabel(this, 64, Format(ResourceText(2602), {CurrentYear()}));
     SiteL = AddLink(92, QString::fromLatin1(SiteAddress), 1);
     MailL = AddLink(112, QString::fromLatin1(SupportAddress), 2);
 

@@ -38,7 +38,7 @@ TzmoConnEditorForm::TzmoConnEditorForm(TComponent* AOwner) : TForm(AOwner)
     ConnLV->SetRowSelect(true);
     ConnLV->SetHideSelection(false);
     const std::pair<String, Integer> columns[] = {{zmoResources()->Get(QStringLiteral("cpName")), NameWidth},
-                                                   {QStringLiteral("Owner"), OwnerWidth},
+                                                   {zmoResources()->Get(QStringLiteral("cpOwner")), OwnerWidth},
                                                    {zmoResources()->Get(QStringLiteral("cpConnStr")), ConnWidth}};
     for (const auto& [caption, width] : columns) {
         TListColumn* column = ConnLV->Columns()->Add();

@@ -72,6 +72,25 @@ TzmoObjectInspector::~TzmoObjectInspector()
         FPopup->OnDestroy = nullptr;
 }
 
+namespace {
+
+// A 7 x 4 black arrow pointing down; the other pixels take the bottom-left
+// one's colour and are transparent.
+std::unique_ptr<TBitmap> DropDownArrow()
+{
+    auto arrow = std::make_unique<TBitmap>();
+    arrow->SetSize(7, 4);
+    TCanvas* canvas = arrow->GetCanvas();
+    canvas->GetBrush()->SetColor(clOlive);
+    canvas->FillRect(Rect(0, 0, 7, 4));
+    canvas->GetBrush()->SetColor(clBlack);
+    for (Integer row = 0; row < 4; ++row)
+        canvas->FillRect(Rect(row, row, 7 - row, row + 1));
+    return arrow;
+}
+
+} // namespace
+
 TzmoCustomDesigner* TzmoObjectInspector::Designer() const
 {
     return static_cast<TzmoCustomDesigner*>(GetOwner());
@@ -191,7 +210,7 @@ void TzmoObjectInspector::CreateControls()
     EditBtn->SetCaption(QStringLiteral("..."));
     EditBtn->OnClick = [this](TObject*) { EditBtnClick(); };
     ComboBtn = NewButton(ComboPanel, "ComboPanel", "ComboBtn");
-    ComboBtn->SetCaption(QStringLiteral("v"));
+    ComboBtn->SetGlyph(DropDownArrow().get());
     ComboBtn->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, Integer, Integer) { ComboBtnMouseDown(); };
     ComboBtn->OnClick = [this](TObject*) { ComboBtnClick(); };
 

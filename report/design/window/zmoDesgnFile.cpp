@@ -47,7 +47,7 @@ Extended DefaultBandHeight(Integer Units)
 
 String TzmoDesignerForm::ReportTitleName() const
 {
-    return Report->FileName.isEmpty() ? QStringLiteral("Untitled.zmt") : ExtractFileName(Report->FileName);
+    return Report->FileName.isEmpty() ? ResourceText("dsUntitled") + QStringLiteral(".zmt") : ExtractFileName(Report->FileName);
 }
 
 void TzmoDesignerForm::UpdateCaption() { SetCaption(QStringLiteral("Brevane - ") + ReportTitleName()); }

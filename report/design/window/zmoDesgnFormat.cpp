@@ -243,11 +243,10 @@ void TzmoDesignerForm::CreateFormatToolbars()
     }
     RotateB->DropdownMenu = RotationMenu;
     DMPFontMenu = new TPopupMenu(this);
-    const char* styles[] = {"Bold", "Italic", "Underline", "SuperScript", "SubScript",
-                            "Condensed", "Wide", "12 cpi", "15 cpi"};
+    // Texts 2462 (Bold) to 2470 (15 cpi), in the styles' order.
     for (Integer tag = TagFirstDMPStyle; tag <= TagLastDMPStyle; ++tag) {
         auto* item = new TMenuItem(this);
-        item->SetCaption(QString::fromLatin1(styles[tag - TagFirstDMPStyle]));
+        item->SetCaption(ResourceText(2462 + tag - TagFirstDMPStyle));
         item->SetTag(tag);
         item->OnClick = format;
         DMPFontMenu->GetItems()->Add(item);

@@ -7,7 +7,9 @@
 
 // The block of "key=text" lines; group header lines add nothing.
 String zmorcDesgnTexts();
+// The same keys in Chinese, one text each, for a Chinese program.
+String zmorcDesgnChineseTexts();
 // Adds the block to the language table, after the engine's own block
-// (zmorcClassInitialization), so that its keys win; called once at
-// start-up.
+// (zmorcClassInitialization), so that its keys win, and in a Chinese
+// program the Chinese block over it; called once at start-up.
 void zmorcDesgnInitialization();

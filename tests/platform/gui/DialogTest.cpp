@@ -289,6 +289,23 @@ TEST(DialogBeep, DriverAnswersDialogsAndCountsBeepsItself)
     EXPECT_EQ(driver.Beeps, 2);
 }
 
+// Only errors and warnings count as alarms, whether they come as message
+// boxes or as MessageDlg; taking them forgets them.
+TEST(DialogAlarms, ErrorsAndWarningsAreRecorded)
+{
+    TGuiDriver driver;
+    Application->MessageBox(u"出错了"_qs, u"错误"_qs, MB_ICONERROR);
+    Application->MessageBox(u"小心"_qs, u"警告"_qs, MB_ICONWARNING | MB_OKCANCEL);
+    Application->MessageBox(u"完成"_qs, u"信息"_qs, MB_ICONINFORMATION);
+    Application->MessageBox(u"保存?"_qs, u"确认"_qs, MB_ICONQUESTION | MB_YESNO);
+    MessageDlg(u"文件已损坏"_qs, mtError, {mbOK}, 0);
+    MessageDlg(u"磁盘将满"_qs, mtWarning, {mbOK}, 0);
+    MessageDlg(u"删除?"_qs, mtConfirmation, mbYesNoCancel, 0);
+    ShowMessage(u"好了"_qs);
+    EXPECT_EQ(driver.TakeAlarms(), Texts({u"出错了", u"小心", u"文件已损坏", u"磁盘将满"}));
+    EXPECT_TRUE(driver.Alarms.empty());
+}
+
 // The file dialog the layer shows, built as the layer builds it: its buttons
 // speak Chinese once Qt's own translations are installed.
 TEST(QtTranslations, FileDialogSpeaksChinese)

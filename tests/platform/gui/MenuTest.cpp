@@ -379,6 +379,42 @@ TEST(PopupMenu, RightClickOpensThePopupMenuOfTheControlUnderIt)
     EXPECT_EQ(popups, 2);
 }
 
+// The right button's press opens nothing; its release opens the context
+// menu unless the control under the pointer showed a menu of its own on
+// it (as a tool button with a hidden menu does); Shift+F10 and the menu
+// key open it too.
+TEST(PopupMenu, TheContextMenuOpensOnTheReleaseUnlessTheControlKeptIt)
+{
+    FormFixture f;
+    auto* formMenu = new TRecordingMenu(f.Form.get());
+    auto* ownMenu = new TRecordingMenu(f.Form.get());
+    f.Form->SetPopupMenu(formMenu);
+    auto* plain = f.Add<TCustomControl>(10, 10, 50, 30);
+    auto* keeper = f.Add<TGraphicControl>(70, 10, 50, 30);
+    keeper->OnMouseUp = [&](TObject*, TMouseButton Button, TShiftState, Integer X, Integer Y) {
+        if (Button == mbRight)
+            ownMenu->Popup(X, Y);
+    };
+    SetPopupMenuHook([](TPopupMenu&, QMenu&) {});
+    f.ShowForm();
+
+    f.Driver.MouseDown(plain, Point(5, 6), mbRight);
+    EXPECT_TRUE(formMenu->Opened.empty()) << "opened on the press";
+    f.Driver.MouseUp(plain, Point(5, 6), mbRight);
+    EXPECT_EQ(formMenu->Opened.size(), 1u);
+    formMenu->Opened.clear();
+
+    f.Driver.Click(keeper, Point(5, 6), mbRight);
+    EXPECT_EQ(ownMenu->Opened.size(), 1u);
+    EXPECT_TRUE(formMenu->Opened.empty()) << "opened over the control's own menu";
+
+    f.Form->SetFocus();
+    f.Driver.PressKey(VK_F10, {ssShift});
+    f.Driver.PressKey(VK_APPS);
+    EXPECT_EQ(formMenu->Opened.size(), 2u);
+    SetPopupMenuHook(nullptr);
+}
+
 // OnContextPopup hears the client point, or (-1, -1) from the menu key,
 // before the PopupMenu; setting Handled keeps the menu shut.
 TEST(PopupMenu, ContextPopupEventComesFirstAndMayKeepTheMenuShut)

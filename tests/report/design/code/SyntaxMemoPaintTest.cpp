@@ -121,22 +121,58 @@ TEST_F(TSyntaxMemoPaint, GutterMarksMessageBarSelectionAndActiveLine)
     EXPECT_EQ(At(Shot(), width / 2, height - 2), Rgb(clWindow));
 }
 
-TEST_F(TSyntaxMemoPaint, WideCharactersKeepTheCellGrid)
+// A wide character takes two cells: the caret, the mouse and the text
+// after it keep to that grid.
+TEST_F(TSyntaxMemoPaint, WideCharactersTakeTwoCells)
 {
-    Load(QStringLiteral("合计x"));
+    Load(QStringLiteral(u"合计x"));
     Memo->SetCaretPos(3, 1);
     const TSize cell = Memo->CellSize();
     const Integer g = Memo->GutterWidth();
     TPoint caret;
     ASSERT_TRUE(GetCaretPos(&caret));
-    EXPECT_EQ(caret, Point(g + 2 * cell.cx, 0));
+    EXPECT_EQ(caret, Point(g + 4 * cell.cx, 0));
+    // Both halves of 计 hit it; the cell after the x is past the end.
+    for (const auto& [x, column] : {std::pair{2 * cell.cx + 1, 2}, {4 * cell.cx - 1, 2}, {4 * cell.cx + 1, 3},
+                                    {5 * cell.cx + 1, 4}}) {
+        Driver.Click(Memo, Point(g + x, cell.cy / 2));
+        EXPECT_EQ(Caret(), Point(column, 1)) << x;
+    }
     Memo->SetCaretPos(1, 1); // out of the cells looked at
     const QImage image = Shot();
-    // The x stands in the third cell: its ink is there and the cell after
+    // The x stands in the fifth cell: its ink is there and the cell after
     // it is blank.
     const QRgb back = Rgb(clWindow);
-    EXPECT_TRUE(InkIn(image, Rect(g + 2 * cell.cx, 0, g + 3 * cell.cx, cell.cy), back));
-    EXPECT_FALSE(InkIn(image, Rect(g + 3 * cell.cx + 1, 0, g + 5 * cell.cx, cell.cy), back));
+    EXPECT_TRUE(InkIn(image, Rect(g + 4 * cell.cx, 0, g + 5 * cell.cx, cell.cy), back));
+    EXPECT_FALSE(InkIn(image, Rect(g + 5 * cell.cx + 1, 0, g + 7 * cell.cx, cell.cy), back));
+}
+
+// At the editor's own font no two glyphs of a Chinese comment overlap:
+// each, drawn alone at its place (the others replaced by ideographic
+// blanks), keeps its ink left of the next one's.
+TEST_F(TSyntaxMemoPaint, ChineseGlyphsDoNotOverlap)
+{
+    const String word = QStringLiteral(u"收入合计");
+    const QRgb back = Rgb(clWindow);
+    const TSize cell = Memo->CellSize();
+    const Integer g = Memo->GutterWidth();
+    Integer previousRight = -1;
+    for (Integer k = 0; k < Integer(word.size()); ++k) {
+        String alone(word.size(), QChar(0x3000));
+        alone[k] = word[k];
+        Load(QStringLiteral("{ ") + alone + QStringLiteral(" }"));
+        Memo->SetCaretPos(1, 2);
+        const QImage image = Shot();
+        Integer left = -1, right = -1;
+        for (Integer x = g + 2 * cell.cx; x < g + (2 + 2 * Integer(word.size())) * cell.cx; ++x)
+            if (InkIn(image, Rect(x, 0, x + 1, cell.cy), back)) {
+                left = left < 0 ? x : left;
+                right = x;
+            }
+        ASSERT_GE(left, 0) << k;
+        EXPECT_GT(left, previousRight) << "glyph " << k << " overlaps the one before";
+        previousRight = right;
+    }
 }
 
 TEST_F(TSyntaxMemoPaint, CaretBarIsDrawnAtTheCaretCell)

@@ -3,6 +3,8 @@
 // property name from one selection to the next.
 #include "InspectorFixture.h"
 
+#include <tuple>
+
 namespace {
 
 std::vector<String> RowNames(const TzmoInspectorRows& Rows)
@@ -105,4 +107,23 @@ TEST_F(InspectorTest, AnObjectOutsideTheComboGetsAnEntryAndChoosingOneSelectsIt)
     ASSERT_EQ(Designer->SelectedObjects()->GetCount(), 1);
     EXPECT_EQ(Designer->SelectedObjects()->GetItems(0), static_cast<TObject*>(Shape));
     EXPECT_GE(Row("Shape"), 0);
+}
+
+// Every colour row shows its colour's name (or value) as the colour
+// editor writes it, whichever object holds it; the drop-down button draws
+// an arrow, not a letter.
+TEST_F(InspectorTest, ColourRowsShowColourNamesAndTheListButtonAnArrow)
+{
+    Page->SetColor(clTransparent);
+    Memo1->SetColor(clTransparent);
+    Shape->SetColor(clRed);
+    for (const auto& [object, name, text] : {std::tuple{static_cast<TObject*>(Memo1), "Color", "clNone"},
+                                             {Shape, "Color", "clRed"}, {Page, "Color", "clNone"}}) {
+        Select({object});
+        const Integer row = Row(name);
+        ASSERT_GE(row, 0) << object->ClassName().toStdString();
+        EXPECT_EQ(Rows().GetRowValue(row), QString::fromLatin1(text)) << object->ClassName().toStdString();
+    }
+    EXPECT_TRUE(Inspector->ComboBtn->GetCaption().isEmpty());
+    EXPECT_FALSE(Inspector->ComboBtn->GetGlyph()->GetEmpty());
 }

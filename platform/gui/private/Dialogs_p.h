@@ -1,0 +1,7 @@
+// What the dialogs share with the test driver.
+#pragma once
+
+#include "Dialogs.h"
+
+// The caption MessageDlg gives a box of DlgType (警告, 错误, ...).
+String MessageDlgCaption(TMsgDlgType DlgType);
