@@ -3,7 +3,6 @@
 #include "WinGdiObjects_p.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
