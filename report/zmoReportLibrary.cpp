@@ -7,6 +7,7 @@
 #include "zmoDesgn.h"
 #include "zmoDesgnEditors.h"
 #include "zmoEngine.h"
+#include "zmoPreview.h"
 #include "zmoPreviewForm.h"
 #include "zmoPreviewPages.h"
 #include "zmoPrintDialog.h"
@@ -56,6 +57,7 @@ void FinalizeReportLibrary()
     zmoPreviewPagesClass = nullptr;
     zmoPreviewFormClass = nullptr;
     zmoDesignerClass = nullptr;
+    zmoDesignTemplatePages = nullptr;
     zmoProgressClass = nullptr;
     zmoPasswordFormClass = nullptr;
     zmoInheritErrorFormClass = nullptr;

@@ -6,7 +6,6 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "zmoDMPClass.h"
-#include "zmoDesgn.h"
 #include "zmoPageSettings.h"
 #include "zmoPreviewPages.h"
 #include "zmoPreviewForm.h"
@@ -794,13 +793,15 @@ bool TzmoPreview::TemplatesTrusted() const
     return store ? store->TemplatesTrusted() : Report->TrustedTemplate;
 }
 
+std::function<bool(TzmoReport* Report)> zmoDesignTemplatePages;
+
 // The designer works on copies of the template pages in a report of its
 // own, which may change objects but not the set of pages; when it closes
 // with changes, the copies become the templates.
 void TzmoPreview::EditTemplate()
 {
     auto* store = dynamic_cast<TzmoPreviewPages*>(PreviewPages);
-    if (Running || !store || !Report)
+    if (Running || !store || !Report || !zmoDesignTemplatePages)
         return;
     auto report = std::make_unique<TzmoReport>(nullptr);
     report->TrustedTemplate = store->TemplatesTrusted();
@@ -816,35 +817,7 @@ void TzmoPreview::EditTemplate()
     for (Integer i = 0; i < Report->DataSets()->GetCount(); ++i)
         report->DataSets()->Add(Report->DataSets()->Items(i)->GetDataSet());
     report->ScriptLanguage = Report->ScriptLanguage;
-    bool saved = false;
-    {
-        // The program's own settings component is current again afterwards;
-        // its defaults serve meanwhile.
-        TzmoDesigner* const previous = zmoCurrentDesigner();
-        auto restore = qScopeGuard([previous] { zmoSetCurrentDesigner(previous); });
-        TzmoDesigner settings(nullptr);
-        if (previous) {
-            settings.SetDefaultFont(previous->GetDefaultFont());
-            settings.DefaultScriptLanguage = previous->DefaultScriptLanguage;
-            settings.DefaultLeftMargin = previous->DefaultLeftMargin;
-            settings.DefaultRightMargin = previous->DefaultRightMargin;
-            settings.DefaultTopMargin = previous->DefaultTopMargin;
-            settings.DefaultBottomMargin = previous->DefaultBottomMargin;
-            settings.DefaultPaperSize = previous->DefaultPaperSize;
-            settings.DefaultOrientation = previous->DefaultOrientation;
-            settings.RTLLanguage = previous->RTLLanguage;
-        }
-        settings.Restrictions = {drDontDeletePage, drDontCreatePage, drDontCreateReport, drDontLoadReport,
-                                 drDontChangeReportOptions};
-        // Saving hands the pages back to the store; Save As also writes
-        // them to a file the user chooses.
-        settings.OnSaveReport = [&saved](TzmoReport* Edited, bool SaveAs) {
-            if (SaveAs && !zmoSaveReportWithDialog(Edited))
-                return false;
-            return saved = true;
-        };
-        report->DesignReport(true, false);
-    }
+    const bool saved = zmoDesignTemplatePages(report.get());
     if (!report->Modified && !saved)
         return;
     // The store's pages own their objects: the edited pages are copied,

@@ -12,6 +12,8 @@
 #include "zmoClassBases.h"
 #include "zmoCtrls.h"
 
+#include <functional>
+
 class TzmoPreview;
 
 // The rectangle of one prepared page in workspace coordinates at the
@@ -255,3 +257,8 @@ private:
     TzmoZoomMode FZoomMode = zmDefault;
     DWORD FFirstPageTick = 0;
 };
+
+// Opens the designer on a report of template pages whose set of pages
+// cannot change; true when the user saved them. The designer's start-up
+// sets it; without it the template pages cannot be edited.
+extern std::function<bool(TzmoReport* Report)> zmoDesignTemplatePages;

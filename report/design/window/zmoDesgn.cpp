@@ -1,5 +1,6 @@
 #include "zmoDesgn.h"
 
+#include "Cleanup.h"
 #include "Math.h"
 #include "zmoClassDialog.h"
 #include "zmoDMPClass.h"
@@ -9,6 +10,7 @@
 #include "zmoDesgnWorkspaceTools.h"
 #include "zmoInsp.h"
 #include "zmoNewItem.h"
+#include "zmoPreview.h"
 #include "zmoPreviewPages.h"
 #include "zmoDataTree.h"
 #include "zmoEditExpr.h"
@@ -785,9 +787,48 @@ void TzmoDesignerForm::WMSysCommand(TMessageView& Message)
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// A preview's template pages in Report, the set of pages fixed; true when
+// they were saved.
+bool DesignPreviewTemplates(TzmoReport* Report)
+{
+    bool saved = false;
+    // The program's own settings component is current again afterwards;
+    // its defaults serve meanwhile.
+    TzmoDesigner* const previous = zmoCurrentDesigner();
+    auto restore = qScopeGuard([previous] { zmoSetCurrentDesigner(previous); });
+    TzmoDesigner settings(nullptr);
+    if (previous) {
+        settings.SetDefaultFont(previous->GetDefaultFont());
+        settings.DefaultScriptLanguage = previous->DefaultScriptLanguage;
+        settings.DefaultLeftMargin = previous->DefaultLeftMargin;
+        settings.DefaultRightMargin = previous->DefaultRightMargin;
+        settings.DefaultTopMargin = previous->DefaultTopMargin;
+        settings.DefaultBottomMargin = previous->DefaultBottomMargin;
+        settings.DefaultPaperSize = previous->DefaultPaperSize;
+        settings.DefaultOrientation = previous->DefaultOrientation;
+        settings.RTLLanguage = previous->RTLLanguage;
+    }
+    settings.Restrictions = {drDontDeletePage, drDontCreatePage, drDontCreateReport, drDontLoadReport,
+                             drDontChangeReportOptions};
+    // Saving hands the pages back to the preview; Save As also writes them
+    // to a file the user chooses.
+    settings.OnSaveReport = [&saved](TzmoReport* Edited, bool SaveAs) {
+        if (SaveAs && !zmoSaveReportWithDialog(Edited))
+            return false;
+        return saved = true;
+    };
+    Report->DesignReport(true, false);
+    return saved;
+}
+
+} // namespace
+
 void zmoDesgnInitialization()
 {
     RegisterClass(TzmoDesigner::StaticClass());
     RegisterClass(TzmoDesignerForm::StaticClass());
     zmoDesignerClass = TzmoDesignerForm::StaticClass();
+    zmoDesignTemplatePages = DesignPreviewTemplates;
 }
