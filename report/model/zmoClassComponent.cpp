@@ -652,6 +652,17 @@ void TzmoReport::MovePage(Integer CurIndex, Integer NewIndex)
     SetObjectIndex(page, Integer(at - Objects().begin()));
 }
 
+namespace {
+
+// Templates and prepared reports written before metafiles were drawn name
+// their metafile pictures by this class: they load, draw and save as the
+// platform's metafile does, under the name they were written with.
+class TzmoMetafileData : public TMetafile {
+    T_CLASS(TzmoMetafileData, TMetafile)
+};
+
+} // namespace
+
 void zmoClassInitialization()
 {
     Screen->SetCursors(crHand, LoadCursor(HInstance, QStringLiteral("zmoHAND")));
@@ -672,5 +683,6 @@ void zmoClassInitialization()
         TzmoNullBand::StaticClass(), TzmoFrame::StaticClass(), TzmoStyleItem::StaticClass(),
         TzmoCustomLineView::StaticClass(), TzmoCustomMemoView::StaticClass(),
         TzmoMemoView::StaticClass(), TzmoSysMemoView::StaticClass(), TzmoHighlight::StaticClass(),
+        TzmoMetafileData::StaticClass(),
     });
 }
