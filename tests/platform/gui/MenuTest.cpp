@@ -385,7 +385,6 @@ TEST(PopupMenu, RightClickOpensThePopupMenuOfTheControlUnderIt)
 // key open it too.
 TEST(PopupMenu, TheContextMenuOpensOnTheReleaseUnlessTheControlKeptIt)
 {
-    GTEST_SKIP() << "Known failure: the menu still opens on the press after the merge with the driver's spin-box clicks";
     FormFixture f;
     auto* formMenu = new TRecordingMenu(f.Form.get());
     auto* ownMenu = new TRecordingMenu(f.Form.get());
