@@ -458,8 +458,8 @@ QImage DecodeJpeg(const QByteArray& Data);
 // of their data.
 void RegisterFileFormat(const String& Extension, const String& Description, TClass GraphicClass);
 TClass GraphicClassForExtension(const String& Extension);
-// The class whose signature starts Data (BMP, JPEG, PNG, EMF, placeable
-// WMF), or nullptr.
+// The class whose signature starts Data (BMP, JPEG, PNG, a metafile), or
+// nullptr.
 TClass GraphicClassForHeader(const QByteArray& Data);
 
 // A vector picture: an enhanced metafile (EMF) or a Windows metafile
@@ -489,6 +489,9 @@ public:
     void LoadFromBytes(const QByteArray& Data);
     void SaveToStream(TStream* Stream) override;
     void Draw(TCanvas* ACanvas, const TRect& Rect) override;
+    // Whether Data starts as a metafile does: EMF, placeable or plain WMF,
+    // or the layer's own recording.
+    static bool HasSignature(const QByteArray& Data);
     // The EMF or WMF data as loaded; empty for a recording.
     const QByteArray& Data() const { return FData; }
 

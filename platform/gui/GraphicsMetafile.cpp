@@ -120,6 +120,16 @@ void TMetafile::LoadFromBytes(const QByteArray& Data)
     Changed();
 }
 
+bool TMetafile::HasSignature(const QByteArray& Data)
+{
+    auto word = [&](qsizetype at) { return quint16(uchar(Data[at]) | uchar(Data[at + 1]) << 8); };
+    if (Data.startsWith(Signature) || Data.startsWith("\xD7\xCD\xC6\x9A") || Data.mid(40, 4) == " EMF")
+        return true;
+    // A plain WMF: in memory or on disk, a nine-word header, version 1 or 3.
+    return Data.size() >= 18 && (word(0) == 1 || word(0) == 2) && word(2) == 9
+        && (word(4) == 0x0100 || word(4) == 0x0300);
+}
+
 void TMetafile::SaveToStream(TStream* Stream)
 {
     if (FDrawing) {

@@ -144,7 +144,7 @@ TClass GraphicClassForHeader(const QByteArray& Data)
         return TJPEGImage::StaticClass();
     if (Data.startsWith("\x89PNG\r\n\x1A\n")) // a bitmap reads PNG data too
         return TBitmap::StaticClass();
-    if (Data.startsWith("\xD7\xCD\xC6\x9A") || Data.mid(40, 4) == " EMF") // placeable WMF, EMF
+    if (TMetafile::HasSignature(Data))
         return TMetafile::StaticClass();
     return nullptr;
 }

@@ -558,15 +558,11 @@ namespace {
 // The graphic class of the data at the stream's position, by signature.
 TGraphic* GraphicFor(const QByteArray& data)
 {
-    auto u32 = [&](qsizetype at) {
-        return quint32(uchar(data[at])) | quint32(uchar(data[at + 1])) << 8 | quint32(uchar(data[at + 2])) << 16
-            | quint32(uchar(data[at + 3])) << 24;
-    };
     if (data.size() >= 14 && data.startsWith("BM"))
         return new TBitmap;
     if (data.size() >= 2 && uchar(data[0]) == 0xFF && uchar(data[1]) == 0xD8)
         return new TJPEGImage;
-    if ((data.size() >= 22 && u32(0) == 0x9AC6CDD7) || (data.size() >= 100 && data.mid(40, 4) == " EMF"))
+    if (TMetafile::HasSignature(data))
         return new TMetafile;
     if (data.size() > 5 && (quint32(uchar(data[2])) | quint32(uchar(data[3])) << 8) < 2)
         return new TIcon;

@@ -142,8 +142,7 @@ TEST_F(MetafileTest, LoadedDataIsSavedAndCopiedByteForByte)
         TPicture assigned;
         assigned.Assign(&picture);
         EXPECT_EQ(Saved(*assigned.GetGraphic()), original);
-        const bool hasSignature = !QByteArray(name).endsWith("plain.wmf");
-        EXPECT_EQ(GraphicClassForHeader(original), hasSignature ? TMetafile::StaticClass() : nullptr);
+        EXPECT_EQ(GraphicClassForHeader(original), TMetafile::StaticClass());
         TMetafile fromBytes;
         fromBytes.LoadFromBytes(original);
         EXPECT_EQ(fromBytes.Data(), original);

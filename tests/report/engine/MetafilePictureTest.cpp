@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 
 namespace {
 
@@ -69,7 +70,7 @@ protected:
             settings.WriteString("Printing", "Default", "PDF");
         }
         zmoFreePrinters();
-        SetUserConfigDirForTesting("");
+        auto restore = qScopeGuard([] { SetUserConfigDirForTesting(""); });
         report->GetPrintOptions()->ShowDialog = false;
         auto* pages = dynamic_cast<TzmoPreviewPages*>(report->PreviewPages());
         if (!pages || !pages->Print())
@@ -88,19 +89,39 @@ protected:
 
 } // namespace
 
+// A placeable or plain WMF, or the layer's own recording, is saved and
+// read back as the same metafile, in the template and in the prepared
+// pages' picture cache.
 TEST_F(MetafilePicture, ATemplateKeepsTheBytes)
 {
-    TMemoryStream stream;
-    report->SaveToStream(&stream);
-    stream.SetPosition(0);
-    auto copy = std::make_unique<TzmoReport>(nullptr);
-    copy->GetEngineOptions()->NewSilentMode = simSilent; // the copy lacks the fixture's dataset
-    copy->LoadFromStream(&stream);
-    auto* picture = dynamic_cast<TzmoPictureView*>(copy->FindObject("TemplatePicture"));
-    ASSERT_TRUE(picture);
-    ASSERT_TRUE(picture->GetPicture()->GetGraphic());
-    EXPECT_EQ(Saved(picture->GetPicture()->GetGraphic()), wmf);
-    EXPECT_EQ(picture->GetPicture()->GetWidth(), 192);
+    TMetafile recorded;
+    recorded.SetWidth(192);
+    recorded.SetHeight(96);
+    delete new TMetafileCanvas(&recorded, 0);
+    for (const QByteArray& bytes : {wmf, Sample("metafile_wmf", "shapes_plain.wmf"), Saved(&recorded)}) {
+        SCOPED_TRACE(bytes.left(4).toHex().toStdString());
+        TMemoryStream source;
+        source.WriteBuffer(bytes.constData(), Integer(bytes.size()));
+        ASSERT_EQ(fromTemplate->LoadPictureFromStream(&source), S_OK);
+        TMemoryStream stream;
+        report->SaveToStream(&stream);
+        stream.SetPosition(0);
+        auto copy = std::make_unique<TzmoReport>(nullptr);
+        copy->GetEngineOptions()->NewSilentMode = simSilent; // the copy lacks the fixture's dataset
+        copy->LoadFromStream(&stream);
+        auto* picture = dynamic_cast<TzmoPictureView*>(copy->FindObject("TemplatePicture"));
+        ASSERT_TRUE(picture);
+        ASSERT_TRUE(picture->GetPicture()->GetGraphic());
+        EXPECT_EQ(Saved(picture->GetPicture()->GetGraphic()), bytes);
+        EXPECT_EQ(picture->GetPicture()->GetWidth(), 192);
+
+        TzmoPictureCache cache;
+        cache.AddPicture(picture);
+        picture->GetPicture()->SetGraphic(nullptr);
+        cache.GetPicture(picture);
+        ASSERT_TRUE(picture->GetPicture()->GetGraphic());
+        EXPECT_EQ(Saved(picture->GetPicture()->GetGraphic()), bytes);
+    }
 }
 
 // Older templates name a metafile picture's class TzmoMetafileData.
@@ -130,7 +151,6 @@ TEST_F(MetafilePicture, ATemplateOfTheOlderMetafileClassKeepsItsPicture)
 
 TEST_F(MetafilePicture, BlobAndTemplatePicturesPrintAsDrawn)
 {
-    GTEST_SKIP() << "Known failure: the printed page is not written without a configured printer";
     ASSERT_TRUE(Prepare());
     const QImage page = PrintedPage();
     ASSERT_FALSE(page.isNull());
