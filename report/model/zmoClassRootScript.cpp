@@ -45,42 +45,7 @@ void AddObjectOrNil(TkvScript* Script, const String& Name, TObject* Object, cons
         Script->AddVariable(Name, ClassName, VarFromObject(nullptr));
 }
 
-thread_local Integer UntrustedRuns = 0;
-
 } // namespace
-
-// ---------------------------------------------------------------------------
-// A script run
-
-TzmoScriptRun::TzmoScriptRun(const TzmoReport* Report, const TObject* Sender)
-    : FReport(Report)
-    , FSender(Sender)
-    , FPage(PageOf(Sender))
-    , FUntrusted(!Report->TrustedTemplate || !Report->Script()->SystemAccessAllowed())
-{
-    if (FUntrusted)
-        ++UntrustedRuns;
-}
-
-TzmoScriptRun::~TzmoScriptRun()
-{
-    if (FUntrusted)
-        --UntrustedRuns;
-}
-
-bool TzmoScriptRun::Untrusted() { return UntrustedRuns > 0; }
-
-void TzmoScriptRun::RefuseUntrusted(const char* Property)
-{
-    if (Untrusted())
-        throw Exception(QStringLiteral("Cannot set %1: the template is not trusted").arg(QString::fromLatin1(Property)));
-}
-
-const TObject* TzmoScriptRun::PageOf(const TObject* Sender)
-{
-    const auto* component = ObjectCast<TzmoComponent>(Sender);
-    return component ? component->Page() : nullptr;
-}
 
 // ---------------------------------------------------------------------------
 // The expression cache

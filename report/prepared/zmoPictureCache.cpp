@@ -1,5 +1,5 @@
 // The pictures of the prepared pages, kept apart from the page elements.
-#include "zmoPreviewPages.h"
+#include "zmoPictureCache.h"
 
 namespace {
 
