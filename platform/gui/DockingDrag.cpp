@@ -229,10 +229,9 @@ bool TakeInput(QEvent* Event)
     }
     case QEvent::MouseButtonRelease: {
         const bool started = Dock.Started;
-        if (started) {
-            const QPoint g = static_cast<QMouseEvent*>(Event)->globalPosition().toPoint();
+        const QPoint g = static_cast<QMouseEvent*>(Event)->globalPosition().toPoint();
+        if (started && Point(g.x(), g.y()) != Dock.Last)
             MoveTo(Point(g.x(), g.y()));
-        }
         TDockDrag::End(started);
         return started;
     }

@@ -234,10 +234,11 @@ TEST(DockingDrag, AToolbarsHandleMovesItBetweenControlBarsAndRows)
     bar->SetBounds(0, 0, 120, 26);
     auto* other = new TToolBar(f.Form.get());
     ManualDock(other, top);
-    other->SetBounds(0, 0, 100, 26);
+    other->SetBounds(50, 0, 100, 26);
     f.ShowForm();
     EXPECT_EQ(bar->GetLeft(), TControlBar::HandleWidth) << "after its handle";
-    EXPECT_EQ(other->GetLeft(), 120 + 2 * TControlBar::HandleWidth) << "beside the first, in the same row";
+    EXPECT_EQ(other->GetLeft(), TControlBar::HandleWidth + 120 + TControlBar::HandleWidth)
+        << "clear of the first, in the same row";
 
     // Onto a second row of the same bar.
     f.Driver.MouseDown(top, Point(3, 10));
