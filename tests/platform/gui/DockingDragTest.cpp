@@ -231,10 +231,10 @@ TEST(DockingDrag, AToolbarsHandleMovesItBetweenControlBarsAndRows)
     auto* bar = new TToolBar(f.Form.get());
     bar->SetDragKind(dkDock);
     ManualDock(bar, top);
-    bar->SetBounds(0, 0, 120, 26);
     auto* other = new TToolBar(f.Form.get());
     ManualDock(other, top);
     other->SetBounds(50, 0, 100, 26);
+    bar->SetBounds(0, 0, 120, 26);
     f.ShowForm();
     EXPECT_EQ(bar->GetLeft(), TControlBar::HandleWidth) << "after its handle";
     EXPECT_EQ(other->GetLeft(), TControlBar::HandleWidth + 120 + TControlBar::HandleWidth)
