@@ -74,3 +74,22 @@ TEST_F(DesignerDocking, WhatThePersonArrangedComesBackWhenTheDesignerOpensAgain)
         EXPECT_EQ(Form.StandardTB->GetParent(), Form.DockTop);
     });
 }
+
+TEST_F(DesignerDocking, AWindowDroppedOnACollapsedSiteOpensIt)
+{
+    Design([&](TzmoDesignerForm& Form) {
+        const TPoint caption = Point(20, -8);
+        Drag(Form.DataTree, caption, Form, Middle(Form.ScrollBox));
+        ASSERT_TRUE(FloatingDockHost(Form.DataTree));
+        ASSERT_EQ(Form.RightDockSite->GetWidth(), 0);
+        EXPECT_FALSE(Form.RightDockSite->Splitter()->GetVisible());
+
+        Drag(Form.DataTree->GetParent(), Point(30, -8), Form, Form.RightDockSite->ClientToScreen(Point(0, 100)));
+        EXPECT_EQ(Form.DataTree->GetParent(), Form.RightDockSite);
+        EXPECT_GT(Form.RightDockSite->GetWidth(), 100) << "as wide as the window";
+        EXPECT_EQ(Form.RightDockSite->GetWidth(), Form.DataTree->GetWidth());
+        EXPECT_TRUE(Form.RightDockSite->Splitter()->GetVisible());
+        Form.Close();
+    });
+    EXPECT_TRUE(Driver.Exceptions.empty()) << Driver.Exceptions.front().toStdString();
+}
