@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QWidget>
 #include <QWindow>
 
 #include <gtest/gtest.h>
