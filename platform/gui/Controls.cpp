@@ -2,6 +2,7 @@
 #include "ControlsWidget_p.h"
 
 #include "Cleanup.h"
+#include "Docking_p.h"
 #include "DropShadow.h"
 #include "Forms.h"
 #include "Math.h"
@@ -106,6 +107,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_uni
 TControl::~TControl()
 {
     TDragSession::Forget(this);
+    TDockDrag::Forget(this);
     if (CaptureControl == this)
         CaptureControl = nullptr;
     if (FParent)

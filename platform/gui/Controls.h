@@ -124,6 +124,11 @@ using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, Inte
 using TStartDragEvent = std::function<void(TObject* Sender)>;
 // Target is nil when the drag ended without a drop.
 using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, Integer X, Integer Y)>;
+// What a drag does: dkDrag drops the control on another one, dkDock takes
+// it out of its dock site to dock it elsewhere or let it float.
+enum TDragKind { dkDrag, dkDock };
+DECLARE_ENUM_TYPEINFO(TDragKind, dkDrag, dkDock)
+using TStartDockEvent = std::function<void(TObject* Sender)>;
 
 // What CreateParams fills in before a window is made.
 struct TCreateParams {
@@ -258,9 +263,12 @@ public:
     // Dragging. BeginDrag takes the mouse; the drag begins at once with
     // Immediate, else once the mouse has moved Threshold pixels (below 0:
     // the system's drag threshold). A release before that ends it unseen
-    // and reaches the control as usual.
+    // and reaches the control as usual. With dkDock the drag docks the
+    // control (Docking.h).
     TDragMode GetDragMode() const { return FDragMode; }
     void SetDragMode(TDragMode Value) { FDragMode = Value; }
+    TDragKind GetDragKind() const { return FDragKind; }
+    void SetDragKind(TDragKind Value) { FDragKind = Value; }
     TCursor GetDragCursor() const { return FDragCursor; }
     void SetDragCursor(TCursor Value) { FDragCursor = Value; }
     void BeginDrag(bool Immediate, Integer Threshold = -1);
@@ -274,6 +282,10 @@ public:
     TDragOverEvent OnDragOver;
     TDragDropEvent OnDragDrop;
     TEndDragEvent OnEndDrag;
+    // A docking drag of this control: begun, and ended where the control
+    // went (its site, its floating window; nil when cancelled).
+    TStartDockEvent OnStartDock;
+    TEndDragEvent OnEndDock;
 
     // Marks the control for repainting; Update paints what is marked now.
     virtual void Invalidate();
@@ -315,6 +327,9 @@ protected:
     virtual void DoStartDrag();
     virtual void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept);
     virtual void DoEndDrag(TObject* Target, Integer X, Integer Y);
+    // Docking: OnStartDock; OnEndDock.
+    virtual void DoStartDock();
+    virtual void DoEndDock(TObject* Target, Integer X, Integer Y);
     virtual void Resize();
     virtual bool CanResize(Integer& NewWidth, Integer& NewHeight);
     // Called on a parent's font or colour change and on own changes.
@@ -338,6 +353,7 @@ protected:
 private:
     friend class TWinControl;
     friend class TDragSession;
+    friend class TDockDrag;
     void HandleMouseMessage(TMessage& Message);
     void DefaultContextMenu(TMessage& Message);
 
@@ -367,6 +383,7 @@ private:
     TScalingFlags FScalingFlags;
     std::unique_ptr<TControlActionLink> FActionLink;
     TDragMode FDragMode = dmManual;
+    TDragKind FDragKind = dkDrag;
     TCursor FDragCursor = crDrag;
 };
 

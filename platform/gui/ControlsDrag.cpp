@@ -1,7 +1,9 @@
 // Dragging one control onto another within a window: the dragged control
 // keeps the mouse, the control under the pointer is asked whether it takes
-// the drop, and the cursor says so.
+// the drop, and the cursor says so. A dkDock control's drag docks it
+// instead (DockingDrag.cpp).
 #include "ControlsWidget_p.h"
+#include "Docking_p.h"
 #include "Forms.h"
 
 #include <cstdlib>
@@ -168,18 +170,23 @@ void TDragSession::Forget(TControl* Control)
 
 void TControl::BeginDrag(bool Immediate, Integer Threshold)
 {
-    TDragSession::Begin(this, Immediate, Threshold);
+    if (FDragKind == dkDock)
+        TDockDrag::Begin(this, Immediate, Threshold);
+    else
+        TDragSession::Begin(this, Immediate, Threshold);
 }
 
 bool TControl::Dragging() const
 {
-    return TDragSession::IsSource(this);
+    return TDragSession::IsSource(this) || TDockDrag::IsSource(this);
 }
 
 void TControl::EndDrag(bool Drop)
 {
-    if (Dragging())
+    if (TDragSession::IsSource(this))
         TDragSession::End(Drop);
+    else if (TDockDrag::IsSource(this))
+        TDockDrag::End(Drop);
 }
 
 void TControl::DoStartDrag()
@@ -205,4 +212,16 @@ void TControl::DoEndDrag(TObject* Target, Integer X, Integer Y)
 {
     if (OnEndDrag)
         OnEndDrag(this, Target, X, Y);
+}
+
+void TControl::DoStartDock()
+{
+    if (OnStartDock)
+        OnStartDock(this);
+}
+
+void TControl::DoEndDock(TObject* Target, Integer X, Integer Y)
+{
+    if (OnEndDock)
+        OnEndDock(this, Target, X, Y);
 }

@@ -3,6 +3,7 @@
 #include "ControlsWidget_p.h"
 
 #include "Cleanup.h"
+#include "Docking_p.h"
 #include "ShellAPI.h"
 #include "Forms.h"
 
@@ -441,6 +442,10 @@ bool TWidgetBridge::HandleMouse(QMouseEvent* event)
         return true;
     Integer hit = HTCLIENT;
     if (!PrepareMouseMessage(msg, global, hit))
+        return true;
+    // A dkDock window's caption drags it to dock elsewhere or float.
+    const bool leftPress = msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK;
+    if (leftPress && DockCaptionPress(FControl, FLastHit, msg == WM_LBUTTONDBLCLK))
         return true;
     if (FLastHit == HTCAPTION && msg == WM_LBUTTONDOWN) {
         if (TWinControl* moved = CaptionWindow()) {

@@ -1,5 +1,11 @@
 #include "Docking.h"
 
+#include "Docking_p.h"
+
+#include <QApplication>
+#include <QPointer>
+
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -27,28 +33,275 @@ Integer ReadInt(TStream* Stream)
 
 } // namespace
 
+TRect TDockSiteNotices::PositionDockRect(TControl*, const TRect& FloatRect)
+{
+    return FloatRect;
+}
+
+// ---------------------------------------------------------------------------
+// TControlBar
+
 TControlBar::TControlBar(TComponent* AOwner) : TCustomPanel(AOwner)
 {
     SetBevelOuter(bvNone);
     SetBounds(0, 0, 100, 50);
 }
 
+namespace {
+
+std::vector<TControl*> VisibleControls(const TWinControl* Bar, const TControl* Except = nullptr)
+{
+    std::vector<TControl*> controls;
+    for (Integer i = 0; i < Bar->ControlCount(); ++i)
+        if (TControl* c = Bar->Controls(i); c->GetVisible() && c != Except)
+            controls.push_back(c);
+    return controls;
+}
+
+} // namespace
+
+// Toolbars of one row (one top) keep their order; each stands after its
+// handle and clear of the one before.
 void TControlBar::ArrangeControls()
 {
     inherited::ArrangeControls();
+    std::vector<TControl*> controls = VisibleControls(this);
+    std::ranges::stable_sort(controls, [](const TControl* a, const TControl* b) {
+        return a->GetTop() != b->GetTop() ? a->GetTop() < b->GetTop() : a->GetLeft() < b->GetLeft();
+    });
+    Integer row = -1;
+    Integer right = 0;
+    for (TControl* c : controls) {
+        if (c->GetTop() != row) {
+            row = c->GetTop();
+            right = 0;
+        }
+        const Integer left = std::max(c->GetLeft(), right + HandleWidth);
+        if (left != c->GetLeft())
+            c->SetLeft(left);
+        right = left + c->GetWidth();
+    }
     if (!AutoSize)
         return;
     Integer bottom = 0;
-    for (Integer i = 0; i < ControlCount(); ++i)
-        if (TControl* c = Controls(i); c->GetVisible())
-            bottom = std::max(bottom, c->GetTop() + c->GetHeight());
+    for (TControl* c : controls)
+        bottom = std::max(bottom, c->GetTop() + c->GetHeight());
     if (bottom != GetClientHeight())
         SetHeight(GetHeight() - GetClientHeight() + bottom);
 }
 
+void TControlBar::Paint()
+{
+    inherited::Paint();
+    const HDC dc = GetCanvas()->GetHandle();
+    for (TControl* c : VisibleControls(this)) {
+        TRect grip = Rect(c->GetLeft() - HandleWidth + 2, c->GetTop() + 2, c->GetLeft() - HandleWidth + 5,
+                          c->GetTop() + c->GetHeight() - 2);
+        DrawEdge(dc, grip, BDR_RAISEDINNER, BF_RECT);
+        OffsetRect(grip, 3, 0);
+        DrawEdge(dc, grip, BDR_RAISEDINNER, BF_RECT);
+    }
+}
+
+TControl* TControlBar::HandleAt(Integer X, Integer Y) const
+{
+    for (TControl* c : VisibleControls(this))
+        if (X >= c->GetLeft() - HandleWidth && X < c->GetLeft() && Y >= c->GetTop() && Y < c->GetTop() + c->GetHeight())
+            return c;
+    return nullptr;
+}
+
+void TControlBar::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    inherited::MouseDown(Button, Shift, X, Y);
+    TControl* c = HandleAt(X, Y);
+    if (Button == mbLeft && c && c->GetDragKind() == dkDock)
+        c->BeginDrag(false);
+}
+
+void TControlBar::MouseMove(TShiftState Shift, Integer X, Integer Y)
+{
+    inherited::MouseMove(Shift, X, Y);
+    TControl* c = HandleAt(X, Y);
+    SetCursor(c && c->GetDragKind() == dkDock ? crSizeAll : crDefault);
+}
+
+TRect TControlBar::PositionDockRect(TControl* Source, const TRect& FloatRect)
+{
+    const Integer height = std::max(1, Source->GetHeight());
+    Integer rows = 0;
+    for (TControl* c : VisibleControls(this, Source))
+        rows = std::max(rows, (c->GetTop() + c->GetHeight() + height - 1) / height);
+    const TPoint at = ScreenToClient(FloatRect.TopLeft());
+    const Integer row = std::clamp((at.Y + height / 2) / height, 0, rows);
+    const Integer left = std::clamp(at.X, HandleWidth, std::max(HandleWidth, GetClientWidth() - Source->GetWidth()));
+    return Bounds(ClientToScreen(Point(left, row * height)).X, ClientToScreen(Point(left, row * height)).Y,
+                  Source->GetWidth(), Source->GetHeight());
+}
+
+void TControlBar::DockOver(TControl*, const TRect& DockRect)
+{
+    FDropRect = DockRect;
+}
+
+void TControlBar::DockDrop(TControl* Source)
+{
+    const TPoint at = ScreenToClient(FDropRect.TopLeft());
+    Source->SetBounds(at.X, at.Y, Source->GetWidth(), Source->GetHeight());
+    AlignControls();
+}
+
+// ---------------------------------------------------------------------------
+// TFloatingDockForm
+
 TFloatingDockForm::TFloatingDockForm(TComponent* AOwner) : TForm(AOwner)
 {
-    SetBorderStyle(bsToolWindow);
+    SetBorderStyle(bsNone);
+    SetFormStyle(fsStayOnTop);
+}
+
+TFloatingDockForm::~TFloatingDockForm()
+{
+    if (FLastDockSite)
+        FLastDockSite->RemoveFreeNotification(this);
+}
+
+TControl* TFloatingDockForm::Client() const
+{
+    return ControlCount() > 0 ? Controls(0) : nullptr;
+}
+
+TRect TFloatingDockForm::FrameInsets()
+{
+    return FormFrameInsets(bsToolWindow);
+}
+
+void TFloatingDockForm::TakeClient(TControl* Control, TWinControl* LastSite)
+{
+    if (LastSite) {
+        FLastDockSite = LastSite;
+        LastSite->FreeNotification(this);
+    }
+    SetCaption(Control->GetCaption());
+    // A form floats without its own frame: the window's caption is its.
+    if (auto* form = dynamic_cast<TCustomForm*>(Control)) {
+        FFormFrame = true;
+        FClientBorder = form->GetBorderStyle();
+        form->SetBorderStyle(bsNone);
+    }
+    Control->SetParent(this);
+    Control->SetAlign(alClient);
+}
+
+void TFloatingDockForm::ReleaseClient()
+{
+    if (auto* form = dynamic_cast<TCustomForm*>(Client()); form && FFormFrame)
+        form->SetBorderStyle(FClientBorder);
+    FFormFrame = false;
+}
+
+void TFloatingDockForm::DockBackLater()
+{
+    if (!HandleAllocated())
+        return;
+    const QPointer<QWidget> window = Widget();
+    QMetaObject::invokeMethod(
+        qApp,
+        [this, window] {
+            if (!window)
+                return;
+            RunGuarded([this] {
+                if (TControl* client = Client(); client && FLastDockSite)
+                    ManualDock(client, FLastDockSite);
+            });
+        },
+        Qt::QueuedConnection);
+}
+
+void TFloatingDockForm::Notification(TComponent* AComponent, TOperation Operation)
+{
+    inherited::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FLastDockSite)
+        FLastDockSite = nullptr;
+}
+
+// A borderless top-level form, its frame drawn here; a tool window, not on
+// the task bar.
+QWidget* TFloatingDockForm::CreateWidget(const TCreateParams& Params)
+{
+    QWidget* widget = inherited::CreateWidget(Params);
+    widget->setWindowFlag(Qt::Tool);
+    return widget;
+}
+
+TRect TFloatingDockForm::NonClientBorders() const
+{
+    return FrameInsets();
+}
+
+TPoint TFloatingDockForm::ClientOffsetInWidget() const
+{
+    return FrameInsets().TopLeft();
+}
+
+TRect TFloatingDockForm::CloseButtonRect() const
+{
+    const TRect frame = FrameInsets();
+    const Integer size = frame.Top - frame.Left - 3;
+    return Bounds(GetWidth() - frame.Right - size - 1, frame.Left + 1, size, size);
+}
+
+void TFloatingDockForm::PaintNonClient(HDC DC)
+{
+    const TRect frame = FrameInsets();
+    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    FillRect(DC, Rect(0, 0, GetWidth(), frame.Top), face);
+    FillRect(DC, Rect(0, 0, frame.Left, GetHeight()), face);
+    FillRect(DC, Rect(GetWidth() - frame.Right, 0, GetWidth(), GetHeight()), face);
+    FillRect(DC, Rect(0, GetHeight() - frame.Bottom, GetWidth(), GetHeight()), face);
+    DeleteObject(face);
+    TRect r = Rect(0, 0, GetWidth(), GetHeight());
+    DrawEdge(DC, r, EDGE_RAISED, BF_RECT);
+    TRect caption = Rect(frame.Left, frame.Left, GetWidth() - frame.Right, frame.Top - 1);
+    HBRUSH bar = CreateSolidBrush(GetSysColor(COLOR_ACTIVECAPTION));
+    FillRect(DC, caption, bar);
+    DeleteObject(bar);
+    TRect close = CloseButtonRect();
+    DrawFrameControl(DC, close, DFC_CAPTION, DFCS_CAPTIONCLOSE);
+    const Integer saved = SaveDC(DC);
+    SetBkMode(DC, TRANSPARENT);
+    SetTextColor(DC, GetSysColor(COLOR_CAPTIONTEXT));
+    caption.Left += 4;
+    caption.Right = CloseButtonRect().Left - 2;
+    const TControl* client = Client();
+    DrawText(DC, client ? client->GetCaption() : GetCaption(), -1, caption,
+             DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS);
+    RestoreDC(DC, saved);
+}
+
+void TFloatingDockForm::WMNCHitTest(TMessageView& Message)
+{
+    const TSmallPoint screen = LParamToSmallPoint(Message.Message.LParam);
+    const TPoint p = Point(screen.x - GetLeft(), screen.y - GetTop());
+    const TRect frame = FrameInsets();
+    if (PtInRect(CloseButtonRect(), p))
+        Message.Message.Result = HTCLOSE;
+    else if (p.Y >= frame.Left && p.Y < frame.Top)
+        Message.Message.Result = HTCAPTION;
+    else if (PtInRect(Rect(frame.Left, frame.Top, GetWidth() - frame.Right, GetHeight() - frame.Bottom), p))
+        Message.Message.Result = HTCLIENT;
+    else
+        Message.Message.Result = HTBORDER;
+}
+
+// The window shows while its control is visible.
+void TFloatingDockForm::ArrangeControls()
+{
+    inherited::ArrangeControls();
+    if (GetComponentState().Contains(csDestroying))
+        return;
+    if (TControl* client = Client(); client && client->GetVisible() != GetVisible())
+        SetVisible(client->GetVisible());
 }
 
 std::vector<TControl*> DockClients(TWinControl* Site)
@@ -67,49 +320,78 @@ TFloatingDockForm* FloatingDockHost(const TControl* Control)
 
 namespace {
 
+TDockSiteNotices* SiteOf(TControl* Control)
+{
+    return Control->ControlState().Contains(csDocking) ? dynamic_cast<TDockSiteNotices*>(Control->GetParent())
+                                                       : nullptr;
+}
+
+// The site's OnUnDock decides whether Control may go to NewTarget.
+bool MayLeave(TControl* Control, TWinControl* NewTarget)
+{
+    TDockSiteNotices* site = SiteOf(Control);
+    bool allow = true;
+    if (site && site->OnUnDock)
+        site->OnUnDock(Control->GetParent(), Control, NewTarget, allow);
+    return allow;
+}
+
 // Takes Control out of its site or floating window; returns the floating
 // window left empty (to be freed once the control stands elsewhere).
 std::unique_ptr<TFloatingDockForm> LeaveHost(TControl* Control, TWinControl* NewTarget)
 {
-    TWinControl* old = Control->GetParent();
-    if (auto* notices = dynamic_cast<TDockSiteNotices*>(old); notices && Control->ControlState().Contains(csDocking))
-        notices->UnDock(Control, NewTarget);
+    if (TDockSiteNotices* site = SiteOf(Control))
+        site->UnDock(Control, NewTarget);
     Control->ControlState().Exclude(csDocking);
-    if (auto* floating = FloatingDockHost(Control))
+    if (auto* floating = FloatingDockHost(Control)) {
+        floating->ReleaseClient();
         return std::unique_ptr<TFloatingDockForm>(floating);
+    }
     return nullptr;
 }
 
 } // namespace
 
+bool DockInto(TControl* Control, TWinControl* Target, const TRect& DockRect)
+{
+    const bool moving = Control->GetParent() != Target;
+    if (moving && !MayLeave(Control, Target))
+        return false;
+    const std::unique_ptr<TFloatingDockForm> emptied = moving ? LeaveHost(Control, Target) : nullptr;
+    auto* notices = dynamic_cast<TDockSiteNotices*>(Target);
+    if (notices)
+        notices->DockOver(Control, DockRect);
+    if (moving) {
+        Control->SetAlign(alNone);
+        Control->SetParent(Target);
+        Control->ControlState().Include(csDocking);
+    }
+    if (notices)
+        notices->DockDrop(Control);
+    return true;
+}
+
 void ManualDock(TControl* Control, TWinControl* Target)
 {
     if (Control->GetParent() == Target)
         return;
-    const std::unique_ptr<TFloatingDockForm> emptied = LeaveHost(Control, Target);
-    auto* notices = dynamic_cast<TDockSiteNotices*>(Target);
-    if (notices)
-        notices->DockOver(Control, Bounds(0, 0, Control->GetWidth(), Control->GetHeight()));
-    Control->SetAlign(alNone);
-    Control->SetParent(Target);
-    Control->ControlState().Include(csDocking);
-    if (notices)
-        notices->DockDrop(Control);
+    const TPoint origin = Target->ClientToScreen(Point(0, 0));
+    DockInto(Control, Target, Bounds(origin.X, origin.Y, Control->GetWidth(), Control->GetHeight()));
 }
 
 void ManualFloat(TControl* Control, const TRect& ScreenRect)
 {
-    if (TFloatingDockForm* host = FloatingDockHost(Control)) {
-        host->SetBounds(ScreenRect.Left, ScreenRect.Top, host->GetWidth(), host->GetHeight());
-        host->SetClientSize(ScreenRect.Width(), ScreenRect.Height());
-        return;
+    TFloatingDockForm* host = FloatingDockHost(Control);
+    if (!host) {
+        if (!MayLeave(Control, nullptr))
+            return;
+        TWinControl* site = SiteOf(Control) ? Control->GetParent() : nullptr;
+        const std::unique_ptr<TFloatingDockForm> emptied = LeaveHost(Control, nullptr);
+        host = new TFloatingDockForm(Control);
+        host->TakeClient(Control, site);
     }
-    const std::unique_ptr<TFloatingDockForm> emptied = LeaveHost(Control, nullptr);
-    auto* host = new TFloatingDockForm(Control);
     host->SetBounds(ScreenRect.Left, ScreenRect.Top, host->GetWidth(), host->GetHeight());
     host->SetClientSize(ScreenRect.Width(), ScreenRect.Height());
-    Control->SetParent(host);
-    Control->SetAlign(alClient);
     host->SetVisible(Control->GetVisible());
 }
 

@@ -164,6 +164,7 @@ enum : Integer {
     HTCLIENT = 1,
     HTCAPTION = 2,
     HTBORDER = 18,
+    HTCLOSE = 20,
 };
 
 // SetWindowPos flags, as WM_WINDOWPOSCHANGED reports them.

@@ -224,23 +224,73 @@ void TzmoDockSite::DockOver(TControl*, const TRect& DockRect)
     DockSize = Vertical(GetAlign()) ? DockRect.Width() : DockRect.Height();
 }
 
+namespace {
+
+std::vector<TControl*> OtherClients(TWinControl* Site, const TControl* Client)
+{
+    std::vector<TControl*> others = DockClients(Site);
+    std::erase(others, Client);
+    return others;
+}
+
+} // namespace
+
 void TzmoDockSite::DockDrop(TControl* Source)
 {
+    const bool vertical = Vertical(GetAlign());
     if (SiteSize() < DockSize) {
-        if (Vertical(GetAlign()))
+        if (vertical)
             Source->SetWidth(DockSize);
         else
             Source->SetHeight(DockSize);
         SetSiteSize(DockSize);
     }
-    Source->SetAlign(alClient);
+    const std::vector<TControl*> others = OtherClients(this, Source);
+    const bool filled = std::ranges::any_of(others, [](const TControl* c) { return c->GetAlign() == alClient; });
+    if (!filled) {
+        Source->SetAlign(alClient);
+    } else if (vertical) {
+        Source->SetHeight(GetClientHeight() / 2);
+        Source->SetAlign(alBottom);
+    } else {
+        Source->SetWidth(GetClientWidth() / 2);
+        Source->SetAlign(alRight);
+    }
     FSplitter->Show();
 }
 
-void TzmoDockSite::UnDock(TControl*, TWinControl*)
+void TzmoDockSite::UnDock(TControl* Client, TWinControl*)
 {
-    if (DockClients(this).size() <= 1)
+    const std::vector<TControl*> others = OtherClients(this, Client);
+    if (others.size() + 1 <= 1)
         FSplitter->Hide();
+    if (others.size() == 1)
+        others.front()->SetAlign(alClient);
+    else if (others.empty() && AutoSize)
+        SetSiteSize(0);
+}
+
+TRect TzmoDockSite::PositionDockRect(TControl* Source, const TRect& FloatRect)
+{
+    const TPoint o = ClientToScreen(Point(0, 0));
+    const Integer w = GetClientWidth();
+    const Integer h = GetClientHeight();
+    const bool shared = !OtherClients(this, Source).empty();
+    switch (GetAlign()) {
+    case alLeft:
+    case alRight: {
+        const Integer width = shared ? w : Source->GetWidth();
+        const Integer left = GetAlign() == alLeft ? o.X : o.X + w - width;
+        return shared ? Rect(left, o.Y + h / 2, left + width, o.Y + h) : Bounds(left, o.Y, width, h);
+    }
+    case alTop:
+    case alBottom: {
+        const Integer height = shared ? h : Source->GetHeight();
+        const Integer top = GetAlign() == alTop ? o.Y : o.Y + h - height;
+        return shared ? Rect(o.X + w / 2, top, o.X + w, top + height) : Bounds(o.X, top, w, height);
+    }
+    default: return FloatRect;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -317,8 +367,10 @@ void zmoRestoreDockState(TCustomIniFile* Store, TzmoDockSite* Site)
 void zmoSaveFormState(TCustomIniFile* Store, TCustomForm* Form)
 {
     const String section = FormSection(Form);
-    Store->WriteInteger(section, QStringLiteral("Left"), Form->GetLeft());
-    Store->WriteInteger(section, QStringLiteral("Top"), Form->GetTop());
+    TFloatingDockForm* floating = FloatingDockHost(Form);
+    TControl* placed = floating ? static_cast<TControl*>(floating) : Form;
+    Store->WriteInteger(section, QStringLiteral("Left"), placed->GetLeft());
+    Store->WriteInteger(section, QStringLiteral("Top"), placed->GetTop());
     Store->WriteInteger(section, QStringLiteral("Width"), Form->GetWidth());
     Store->WriteInteger(section, QStringLiteral("Height"), Form->GetHeight());
     Store->WriteBool(section, QStringLiteral("Maximized"), Form->GetWindowState() == wsMaximized);
@@ -342,9 +394,17 @@ void zmoRestoreFormState(TCustomIniFile* Store, TCustomForm* Form)
         }
     }
     const String host = Store->ReadString(section, QStringLiteral("Dock4"), String());
-    if (!host.isEmpty())
+    if (!host.isEmpty()) {
         if (auto* site = dynamic_cast<TWinControl*>(FindQualified(Form->GetOwner(), host)))
             ManualDock(Form, site);
+    } else if (Store->ValueExists(section, QStringLiteral("Dock4")) && Form->GetParent()) {
+        // Stored as floating: it floats where it stood, as large as it was.
+        auto read = [&](const char* Key, Integer Default) {
+            return Store->ReadInteger(section, QString::fromLatin1(Key), Default);
+        };
+        ManualFloat(Form, Bounds(read("Left", Form->GetLeft()), read("Top", Form->GetTop()),
+                                 read("Width", Form->GetWidth()), read("Height", Form->GetHeight())));
+    }
     if (Form->ClassName() != QStringLiteral("TzmoDesignerForm"))
         Form->SetVisible(Store->ReadBool(section, QStringLiteral("Visible"), true));
 }

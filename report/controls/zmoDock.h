@@ -69,8 +69,15 @@ public:
     Integer Size = 0;
 
     void DockOver(TControl* Source, const TRect& DockRect) override;
+    // The control fills what the other clients leave; when one of them
+    // fills the site already, the control takes its far half (below in a
+    // site aligned left or right, else to the right).
     void DockDrop(TControl* Source) override;
+    // The last client left fills the site; a site left empty collapses.
     void UnDock(TControl* Client, TWinControl* NewTarget) override;
+    // Along the site's edge, as wide (or high) as the control; the far half
+    // when the site has other clients.
+    TRect PositionDockRect(TControl* Source, const TRect& FloatRect) override;
 
 private:
     TDockSplitter* FSplitter;

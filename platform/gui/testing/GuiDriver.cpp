@@ -67,12 +67,15 @@ String KeyText(Word vk, TShiftState shift)
     }
 }
 
-// An open popup takes all mouse input, as the window system gives it; the
-// edit part of an editable combo box takes the mouse over the box.
+// An open popup and a window holding the mouse take all mouse input, as
+// the window system gives it; the edit part of an editable combo box takes the mouse over the box.
 QWidget* MouseReceiver(QWidget* widget)
 {
     if (QWidget* popup = QApplication::activePopupWidget())
         return popup;
+    // A window that grabbed the mouse takes it wherever it is.
+    if (QWidget* grabber = QWidget::mouseGrabber())
+        return grabber;
     if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
         return combo->lineEdit();
     // A list takes its clicks in its viewport.

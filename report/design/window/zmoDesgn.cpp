@@ -238,6 +238,7 @@ void TzmoDesignerForm::CreateLayout()
 {
     StatusBar = Place(new TStatusBar(this), this, "StatusBar", alBottom, 20);
     DockBottom = Place(new TControlBar(this), this, "DockBottom", alBottom, 2);
+    DockBottom->AutoSize = true;
     TopLine = Place(new TBevel(this), this, "TopLine", alTop, 2);
     DockTop = Place(new TControlBar(this), this, "DockTop", alTop, 28);
     DockTop->AutoSize = true;
@@ -502,6 +503,31 @@ void TzmoDesignerForm::CreateToolWindows()
     WatchWindow = watches;
     ManualDock(watches, CodeDockSite);
     watches->Show();
+    MakeDockable();
+}
+
+// While a tool window is dragged the toolbar bands take none, and while a
+// toolbar is dragged the tool windows' sites take none.
+void TzmoDesignerForm::MakeDockable()
+{
+    auto allow = [](const std::vector<TDockSiteNotices*>& Sites, bool Value) {
+        for (TDockSiteNotices* site : Sites)
+            site->DockSite = Value;
+    };
+    const std::vector<TDockSiteNotices*> bands{DockTop, DockBottom};
+    std::vector<TDockSiteNotices*> sites;
+    for (TzmoDockSite* site : DockSites())
+        sites.push_back(site);
+    for (TForm* tool : {Inspector, DataTree, ReportTree, WatchWindow}) {
+        tool->SetDragKind(dkDock);
+        tool->OnStartDock = [=](TObject*) { allow(bands, false); };
+        tool->OnEndDock = [=](TObject*, TObject*, Integer, Integer) { allow(bands, true); };
+    }
+    for (TToolBar* bar : Toolbars()) {
+        bar->SetDragKind(dkDock);
+        bar->OnStartDock = [=](TObject*) { allow(sites, false); };
+        bar->OnEndDock = [=](TObject*, TObject*, Integer, Integer) { allow(sites, true); };
+    }
 }
 
 void TzmoDesignerForm::InitForm()

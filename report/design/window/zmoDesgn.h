@@ -536,6 +536,9 @@ private:
     void CreateObjectButtons();
     void CreateWorkspace();
     void CreateToolWindows();
+    // The tool windows and toolbars a person drags to other sites or lets
+    // float (each only where it belongs).
+    void MakeDockable();
     void InitForm();
     void CreateExtraTools();
     void CreateLanguageMenu();
