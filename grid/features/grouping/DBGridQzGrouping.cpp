@@ -1449,15 +1449,20 @@ void TGridGroupDataTreeQz::RecordDeleted(Integer Index)
     RebuildFlatList();
 }
 
+// Only the aggregates read the values they add up.
 std::vector<TField*> TGridGroupDataTreeQz::FooterInputFields() const
 {
+    const auto readsValues = [](TGridDataGroupFooterColumnItemQz* Cell) {
+        const TGroupFooterValueTypeQz type = Cell->GetValueType();
+        return type == gfvSumQz || type == gfvAvgQz || type == gfvCountQz || type == gfvMaxQz || type == gfvMinQz;
+    };
     std::vector<TField*> fields;
     TGridDataGroupFootersQz* footers = FGrouping->GetFooters();
     for (Integer f = 0; f < footers->GetCount(); ++f) {
         TGridDataGroupFooterColumnItemsQz* cells = footers->GetItem(f)->GetColumnItems();
         for (Integer j = 0; j < cells->GetCount(); ++j)
             if (TField* field = cells->GetItem(j)->ValueField();
-                field && std::find(fields.begin(), fields.end(), field) == fields.end())
+                field && readsValues(cells->GetItem(j)) && std::find(fields.begin(), fields.end(), field) == fields.end())
                 fields.push_back(field);
     }
     return fields;
@@ -1579,14 +1584,16 @@ void TGridGroupDataTreeQz::RecalcFooterValues()
     if (FGrouping->GetFooters()->GetCount() == 0)
         return;
     FFooterInputFields = FooterInputFields();
+    IMemTableQz* table = Table();
     FFooterInputs.clear();
+    if (table)
+        FFooterInputs.reserve(std::size_t(table->GetViewRecordCount()) * FFooterInputFields.size());
     std::vector<TGroupDataTreeNodeQz*> rows;
     for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b))
         if (auto* n = static_cast<TGroupDataTreeNodeQz*>(b); n->FNodeType == dntDataGroupFooterQz)
             rows.push_back(n);
     for (TGroupDataTreeNodeQz* row : rows)
         row->FFooterValues.assign(std::size_t(row->FFooter->GetColumnItems()->GetCount()), Variant());
-    IMemTableQz* table = Table();
     for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b)) {
         auto* n = static_cast<TGroupDataTreeNodeQz*>(b);
         if (n->FNodeType != dntDataRecordQz)
