@@ -248,8 +248,7 @@ private:
     void WriteDocument(TStream* Stream);
 
     std::unique_ptr<TMemoryStreamQz> FBodyStream;
-    // The colour table's colours as RGB, in their order.
-    std::vector<Integer> FColorTable;
+    std::unique_ptr<TStringList> FColorTable;
     std::unique_ptr<TStringList> FFontTable;
     Integer FDpi = 96;
     Integer FRowRight = 0;

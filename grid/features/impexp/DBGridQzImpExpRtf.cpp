@@ -7,7 +7,6 @@
 #include "RichText.h"
 #include "WinGdi.h"
 
-#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -60,12 +59,13 @@ void TDBGridQzExportAsRTF::WriteToStream(TStream* Stream, bool WholeGrid)
 {
     auto release = qScopeGuard([this] {
         FBodyStream.reset();
-        FColorTable.clear();
+        FColorTable.reset();
         FFontTable.reset();
         FFooterCells.clear();
     });
     FBodyStream = std::make_unique<TMemoryStreamQz>();
     FBodyStream->SetHalfMemoryDelta(65536);
+    FColorTable = std::make_unique<TStringList>();
     FFontTable = std::make_unique<TStringList>();
     for (TColor color : {clBlack, clWhite, clBtnFace})
         ColorIndex(color);
@@ -79,9 +79,11 @@ void TDBGridQzExportAsRTF::WriteToStream(TStream* Stream, bool WholeGrid)
 void TDBGridQzExportAsRTF::WriteDocument(TStream* Stream)
 {
     QByteArray head = "{\\rtf1\\ansi\\ansicpg936\r\n{\\colortbl";
-    for (const Integer rgb : FColorTable)
-        head += "\\red" + Number(GetRValue(rgb)) + "\\green" + Number(GetGValue(rgb)) + "\\blue" + Number(GetBValue(rgb)) +
-                ';';
+    for (Integer i = 0; i < FColorTable->GetCount(); ++i) {
+        const String key = FColorTable->GetStrings(i);
+        head += "\\red" + Number(key.mid(0, 3).trimmed().toInt()) + "\\green" + Number(key.mid(3, 3).trimmed().toInt()) +
+                "\\blue" + Number(key.mid(6, 3).trimmed().toInt()) + ';';
+    }
     head += "}\r\n{\\fonttbl";
     for (Integer i = 0; i < FFontTable->GetCount(); ++i) {
         const String name = FFontTable->GetStrings(i);
@@ -97,11 +99,11 @@ void TDBGridQzExportAsRTF::WriteDocument(TStream* Stream)
 Integer TDBGridQzExportAsRTF::ColorIndex(TColor Color)
 {
     const Integer rgb = ColorToRGB(Color);
-    const auto found = std::find(FColorTable.begin(), FColorTable.end(), rgb);
-    if (found != FColorTable.end())
-        return Integer(found - FColorTable.begin());
-    FColorTable.push_back(rgb);
-    return Integer(FColorTable.size()) - 1;
+    const String key = String::asprintf("%3d%3d%3d", GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+    Integer index = FColorTable->IndexOf(key);
+    if (index < 0)
+        index = FColorTable->Add(key);
+    return index;
 }
 
 Integer TDBGridQzExportAsRTF::FontIndex(const String& Name)
