@@ -239,6 +239,13 @@ TEST(GroupingTree, AChangedRecordLeavesTheTreeARebuildWouldMake)
         g.Data->NotifyClients(-1, 4);
         EXPECT_EQ(moved, TreeState(g));
     }
+    // Records found after others came and went before them.
+    g.Data->DeleteRecord(1);
+    g.Data->AppendRecord({Variant(String("Gift")), Variant(3), Variant("B"), Variant(1.0), Variant(String("礼"))});
+    g.Data->ChangeRecord(7, "CAT", Variant("A"));
+    const String shifted = TreeState(g);
+    g.Data->NotifyClients(-1, 4);
+    EXPECT_EQ(shifted, TreeState(g));
     EXPECT_EQ(g.Data->ReadingDepth, 0);
 }
 
