@@ -1403,6 +1403,9 @@ void TGridGroupDataTreeQz::RecordChanged(Integer Index)
 void TGridGroupDataTreeQz::MoveDataRow(TGroupDataTreeNodeQz* Node, const Variant& Keys, Integer Index,
                                        bool SameInputs)
 {
+    // A group opened on the way must not list the flat rows anew.
+    BeginUpdate();
+    auto end = qScopeGuard([this] { EndUpdate(); });
     TGroupDataTreeNodeQz* oldTop = TopGroupOf(Node);
     RemoveFlatRows(oldTop);
     TGroupDataTreeNodeQz* survivor = DeleteDataRow(Node);
@@ -1437,6 +1440,8 @@ void TGridGroupDataTreeQz::MoveDataRow(TGroupDataTreeNodeQz* Node, const Variant
         InsertFlatRows(oldTop);
     if (twoTops)
         InsertFlatRows(newTop);
+    EndUpdate();
+    end.dismiss();
     Changed();
 }
 

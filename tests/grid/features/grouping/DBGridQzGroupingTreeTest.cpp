@@ -235,17 +235,17 @@ TEST(GroupingTree, AChangedRecordLeavesTheTreeARebuildWouldMake)
     for (const auto& change : changes) {
         SCOPED_TRACE(change.What);
         g.Data->ChangeRecord(change.Record, change.Field, change.Value);
-        const String moved = TreeState(g);
+        const std::string moved = TreeState(g).toStdString();
         g.Data->NotifyClients(-1, 4);
-        EXPECT_EQ(moved, TreeState(g));
+        EXPECT_EQ(moved, TreeState(g).toStdString());
     }
     // Records found after others came and went before them.
     g.Data->DeleteRecord(1);
     g.Data->AppendRecord({Variant(String("Gift")), Variant(3), Variant("B"), Variant(1.0), Variant(String("礼"))});
     g.Data->ChangeRecord(7, "CAT", Variant("A"));
-    const String shifted = TreeState(g);
+    const std::string shifted = TreeState(g).toStdString();
     g.Data->NotifyClients(-1, 4);
-    EXPECT_EQ(shifted, TreeState(g));
+    EXPECT_EQ(shifted, TreeState(g).toStdString());
     EXPECT_EQ(g.Data->ReadingDepth, 0);
 }
 
