@@ -509,8 +509,11 @@ TField* TFields::GetField(Integer Index) const
 
 TField* TFields::FindField(const String& FieldName) const
 {
+    // Case folding keeps the length, so names of other lengths are passed
+    // over unread.
     for (TField* field : FList)
-        if (field->GetFieldName().compare(FieldName, Qt::CaseInsensitive) == 0)
+        if (const String& name = field->GetFieldName();
+            name.size() == FieldName.size() && name.compare(FieldName, Qt::CaseInsensitive) == 0)
             return field;
     return nullptr;
 }

@@ -327,14 +327,24 @@ std::optional<int> CompareValues(const TFilterValue& a, const TFilterValue& b, b
         if (numeric)
             return x < y ? -1 : (x > y ? 1 : 0);
     }
-    auto text = [](const TFilterValue& v) { return v.Kind == TFilterValue::fvText ? v.Text : FloatToStr(v.Number); };
-    int c = text(a).compare(text(b), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    int c = 0;
+    if (a.Kind == TFilterValue::fvText && b.Kind == TFilterValue::fvText) {
+        c = a.Text.compare(b.Text, cs);
+    } else {
+        auto text = [](const TFilterValue& v) { return v.Kind == TFilterValue::fvText ? v.Text : FloatToStr(v.Number); };
+        c = text(a).compare(text(b), cs);
+    }
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-TFilterValue Evaluate(const Node& node, const TFilterFieldReader& field)
+// An operand's value: a literal's own, or the field's, read into Read.
+const TFilterValue& Evaluate(const Node& node, const TFilterFieldReader& field, TFilterValue& Read)
 {
-    return node.Op == Node::opField ? field(node.Name) : node.Value;
+    if (node.Op != Node::opField)
+        return node.Value;
+    Read = field(node.Name);
+    return Read;
 }
 
 bool Test(const Node& node, const TFilterFieldReader& field, bool caseInsensitive)
@@ -348,11 +358,14 @@ bool Test(const Node& node, const TFilterFieldReader& field, bool caseInsensitiv
                            [&](const auto& term) { return Test(*term, field, caseInsensitive); });
     case Node::opNot:
         return !Test(*node.Left, field, caseInsensitive);
-    case Node::opIsNull:
-        return Evaluate(*node.Left, field).Kind == TFilterValue::fvNull;
+    case Node::opIsNull: {
+        TFilterValue read;
+        return Evaluate(*node.Left, field, read).Kind == TFilterValue::fvNull;
+    }
     case Node::opLike: {
-        TFilterValue text = Evaluate(*node.Left, field);
-        TFilterValue pattern = Evaluate(*node.Right, field);
+        TFilterValue readText, readPattern;
+        const TFilterValue& text = Evaluate(*node.Left, field, readText);
+        const TFilterValue& pattern = Evaluate(*node.Right, field, readPattern);
         if (text.Kind == TFilterValue::fvNull || pattern.Kind == TFilterValue::fvNull)
             return false;
         auto asText = [](const TFilterValue& v) { return v.Kind == TFilterValue::fvText ? v.Text : FloatToStr(v.Number); };
@@ -361,7 +374,9 @@ bool Test(const Node& node, const TFilterFieldReader& field, bool caseInsensitiv
     default:
         break;
     }
-    std::optional<int> c = CompareValues(Evaluate(*node.Left, field), Evaluate(*node.Right, field), caseInsensitive);
+    TFilterValue readLeft, readRight;
+    std::optional<int> c = CompareValues(Evaluate(*node.Left, field, readLeft), Evaluate(*node.Right, field, readRight),
+                                         caseInsensitive);
     if (!c)
         return false;
     switch (node.Op) {
@@ -379,7 +394,7 @@ bool IsRunWildcard(QChar c) { return c == u'%' || c == u'*'; }
 
 bool SameCharacter(QChar a, QChar b, Qt::CaseSensitivity cs)
 {
-    return QStringView(&a, 1).compare(QStringView(&b, 1), cs) == 0;
+    return a == b || (cs == Qt::CaseInsensitive && QStringView(&a, 1).compare(QStringView(&b, 1), cs) == 0);
 }
 
 } // namespace

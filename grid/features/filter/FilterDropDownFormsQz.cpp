@@ -150,9 +150,12 @@ void TFilterDropDownForm::RebuildValueList()
     lines->Clear();
     lines->AddObject(QStringLiteral("(Select All)"), SelectAllItem);
     FRowMap.assign(1, -1);
+    // A waiting key is looked for once per block of values: looking costs
+    // more than testing a block.
+    constexpr Integer keyCheckBlock = 256;
     const HWND searchWindow = SearchBox->HandleAllocated() ? SearchBox->GetHandle() : 0;
     for (Integer i = 0; i < FValues->GetCount(); ++i) {
-        if (searchWindow && KeyPressWaiting(searchWindow))
+        if (searchWindow && i % keyCheckBlock == 0 && KeyPressWaiting(searchWindow))
             break;
         const String value = FValues->GetStrings(i);
         if (!search.isEmpty() && !value.contains(search, Qt::CaseInsensitive))

@@ -647,10 +647,13 @@ void TGridDataGroupFooterColumnItemQz::SetRunTimeCustomizableStored(bool Value)
     FRunTimeCustomizable.SetStored(Value, GetFooter() && GetFooter()->GetRunTimeCustomizable());
 }
 
-void TGridDataGroupFooterColumnItemQz::AccumulateValue(Variant& Total, TGroupDataTreeNodeQz* Node)
+TField* TGridDataGroupFooterColumnItemQz::ValueField() const
 {
-    TField* field = FColumn ? FColumn->GetField() : nullptr;
-    const Variant value = field ? field->GetValue() : Null();
+    return FColumn ? FColumn->GetField() : nullptr;
+}
+
+void TGridDataGroupFooterColumnItemQz::AccumulateValue(Variant& Total, const Variant& Value, TGroupDataTreeNodeQz* Node)
+{
     if (FValueType != gfvNonQz) {
         if (TCustomDBGridQz* grid = Grid(); grid && !grid->IsLoading()) {
             bool processed = false;
@@ -663,23 +666,23 @@ void TGridDataGroupFooterColumnItemQz::AccumulateValue(Variant& Total, TGroupDat
         }
     }
     const bool first = VarIsEmpty(Total);
-    const bool isNull = VarIsNull(value);
+    const bool isNull = VarIsNull(Value);
     switch (FValueType) {
     case gfvNonQz:
         Total = first ? Null() : Variant(String());
         break;
     case gfvSumQz:
         if (first || VarIsNull(Total))
-            Total = value;
+            Total = Value;
         else if (!isNull)
-            Total = Total + value;
+            Total = Total + Value;
         break;
     case gfvAvgQz:
         if (first) {
-            Total = VarArrayOf({isNull ? Null() : value, Variant(isNull ? 0 : 1)});
+            Total = VarArrayOf({isNull ? Null() : Value, Variant(isNull ? 0 : 1)});
         } else if (!isNull) {
             const Variant sum = ArrayElement(Total, 0);
-            VarArrayPut(Total, VarIsNull(sum) ? value : sum + value, 0);
+            VarArrayPut(Total, VarIsNull(sum) ? Value : sum + Value, 0);
             VarArrayPut(Total, ArrayElement(Total, 1) + Variant(1), 1);
         }
         break;
@@ -692,8 +695,8 @@ void TGridDataGroupFooterColumnItemQz::AccumulateValue(Variant& Total, TGroupDat
     case gfvMaxQz:
     case gfvMinQz: {
         const TVariantRelationship beats = FValueType == gfvMaxQz ? vrLessThan : vrGreaterThan;
-        if (first || (!isNull && (VarIsNull(Total) || VarCompareValue(Total, value) == beats)))
-            Total = value;
+        if (first || (!isNull && (VarIsNull(Total) || VarCompareValue(Total, Value) == beats)))
+            Total = Value;
         break;
     }
     case gfvStaticTextQz:
@@ -1008,6 +1011,30 @@ void TGridDataGroupFootersQz::Notify(TCollectionItem* Item, TCollectionNotificat
 // ---------------------------------------------------------------------------
 // Tree nodes
 
+TGroupDataTreeNodeQz::~TGroupDataTreeNodeQz()
+{
+    if (FListedIn)
+        FListedIn->UnlistDataNode(this);
+}
+
+void TGroupDataTreeNodeQz::SetNodeType(TGroupDataTreeNodeKindQz Value)
+{
+    if (FListedIn)
+        FListedIn->UnlistDataNode(this);
+    FNodeType = Value;
+    if (auto* tree = dynamic_cast<TGridGroupDataTreeQz*>(GetOwnerTree()))
+        tree->ListDataNode(this);
+}
+
+void TGroupDataTreeNodeQz::SetRecordIndex(Integer Value)
+{
+    if (FListedIn)
+        FListedIn->UnlistDataNode(this);
+    FRecordIndex = Value;
+    if (auto* tree = dynamic_cast<TGridGroupDataTreeQz*>(GetOwnerTree()))
+        tree->ListDataNode(this);
+}
+
 bool TGroupDataTreeNodeQz::IsLastDataNodeOfGroup() const
 {
     TGroupDataTreeNodeQz* parent = GetParentNode();
@@ -1045,6 +1072,33 @@ void TGroupDataTreeNodeQz::SortChildren(NativeInt Param, bool Recursive, const T
 TGridGroupDataTreeQz::TGridGroupDataTreeQz(TGridDataGroupsQz* Grouping)
     : TTreeListQz(TGroupDataTreeNodeQz::StaticClass()), FGrouping(Grouping)
 {
+}
+
+TGridGroupDataTreeQz::~TGridGroupDataTreeQz()
+{
+    Clear();
+}
+
+void TGridGroupDataTreeQz::ListDataNode(TGroupDataTreeNodeQz* Node)
+{
+    const Integer index = Node->FRecordIndex;
+    if (Node->FNodeType != dntDataRecordQz || index < 0)
+        return;
+    if (std::size_t(index) >= FRecordNodes.size())
+        FRecordNodes.resize(std::size_t(index) + 1, nullptr);
+    TGroupDataTreeNodeQz*& slot = FRecordNodes[std::size_t(index)];
+    if (slot && slot != Node)
+        slot->FListedIn = nullptr;
+    slot = Node;
+    Node->FListedIn = this;
+}
+
+void TGridGroupDataTreeQz::UnlistDataNode(TGroupDataTreeNodeQz* Node)
+{
+    const auto index = std::size_t(Node->FRecordIndex);
+    if (index < FRecordNodes.size() && FRecordNodes[index] == Node)
+        FRecordNodes[index] = nullptr;
+    Node->FListedIn = nullptr;
 }
 
 IMemTableQz* TGridGroupDataTreeQz::Table() const
@@ -1128,9 +1182,12 @@ TGroupDataTreeNodeQz* TGridGroupDataTreeQz::InsertRecordNode(const Variant& Keys
 
 void TGridGroupDataTreeQz::SetDataRowFields(TGroupDataTreeNodeQz* Node, const Variant& Keys, Integer RecordIndex)
 {
+    if (Node->FListedIn)
+        UnlistDataNode(Node);
     Node->FDataGroupLevel = nullptr;
     Node->FNodeType = dntDataRecordQz;
     Node->FRecordIndex = RecordIndex;
+    ListDataNode(Node);
     Node->FRowKey = Keys;
     Node->FKeyValue = Variant(RecordIndex);
     Node->InvalidateRowHeight();
@@ -1169,33 +1226,32 @@ void TGridGroupDataTreeQz::RebuildFromTable(IMemTableQz* Table)
         const auto end = qScopeGuard([this] { EndUpdate(); });
         ClearDataNodes();
         CreateFooterNodes(GetRoot());
-        const Integer levels = FGrouping->GetActiveLevelCount();
-        Variant keys = VarArrayCreate({0, levels}, varVariant);
         for (Integer i = 0; i < Table->GetViewRecordCount(); ++i) {
             RecordReading reading(Table, i);
-            for (Integer j = 0; j < levels; ++j) {
-                Variant key;
-                FGrouping->GetActiveLevel(j)->GetKeyValue(key);
-                VarArrayPut(keys, key, j);
-            }
-            VarArrayPut(keys, Variant(i), levels);
-            SetDataRowFields(InsertRecordNode(keys, i), FGrouping->GetRecordKeys(i), i);
+            const Variant keys = FGrouping->GetRecordKeys(i);
+            SetDataRowFields(InsertRecordNode(keys, i), keys, i);
         }
         RemoveEmptyGroups();
     }
-    RecalcFooters();
-    RebuildFlatList();
+    RecalcFooterValues();
     InvalidateRowHeights();
+    RebuildFlatList();
 }
 
 void TGridGroupDataTreeQz::ClearDataNodes()
 {
-    for (TBaseTreeNodeQz* n = GetLastDescendant(nullptr); n;) {
-        TBaseTreeNodeQz* previous = GetPrevious(n);
-        if (static_cast<TGroupDataTreeNodeQz*>(n)->FNodeType == dntDataRecordQz)
-            DeleteNode(n, true);
-        n = previous;
-    }
+    // Each parent loses its data rows in one pass: one by one, every
+    // deletion would renumber the rows after it.
+    const auto isData = [](TBaseTreeNodeQz* Node) {
+        return static_cast<TGroupDataTreeNodeQz*>(Node)->FNodeType == dntDataRecordQz;
+    };
+    std::vector<TBaseTreeNodeQz*> parents{GetRoot()};
+    for (std::size_t i = 0; i < parents.size(); ++i)
+        for (Integer c = 0; c < parents[i]->ChildCount(); ++c)
+            if (TBaseTreeNodeQz* child = parents[i]->GetChild(c); !isData(child))
+                parents.push_back(child);
+    for (TBaseTreeNodeQz* parent : parents)
+        DeleteChildrenIf(parent, isData);
     for (TGroupDataTreeNodeQz* n = static_cast<TGroupDataTreeNodeQz*>(GetFirstVisible()); n;) {
         n->FRecordIndex = -1;
         const Integer level = n->GetLevel();
@@ -1225,7 +1281,7 @@ void TGridGroupDataTreeQz::RemoveEmptyGroups()
     }
 }
 
-void TGridGroupDataTreeQz::DeleteDataRow(TGroupDataTreeNodeQz* Node)
+TGroupDataTreeNodeQz* TGridGroupDataTreeQz::DeleteDataRow(TGroupDataTreeNodeQz* Node)
 {
     TGroupDataTreeNodeQz* parent = Node->GetParentNode();
     DeleteNode(Node, true);
@@ -1236,10 +1292,14 @@ void TGridGroupDataTreeQz::DeleteDataRow(TGroupDataTreeNodeQz* Node)
         DeleteNode(parent, true);
         parent = up;
     }
+    return parent;
 }
 
+// The record lookup is laid out again from the listed nodes' new indexes.
 void TGridGroupDataTreeQz::ShiftRecordIndexes(Integer From, Integer Delta)
 {
+    std::vector<TGroupDataTreeNodeQz*> listed;
+    listed.swap(FRecordNodes);
     for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b)) {
         auto* n = static_cast<TGroupDataTreeNodeQz*>(b);
         if (n->FRecordIndex < From)
@@ -1251,6 +1311,9 @@ void TGridGroupDataTreeQz::ShiftRecordIndexes(Integer From, Integer Delta)
                 VarArrayPut(n->FRowKey, Variant(n->FRecordIndex), VarArrayHighBound(n->FRowKey, 1));
         }
     }
+    for (TGroupDataTreeNodeQz* n : listed)
+        if (n)
+            ListDataNode(n);
 }
 
 void TGridGroupDataTreeQz::ExpandPath(TGroupDataTreeNodeQz* Node)
@@ -1299,19 +1362,87 @@ void TGridGroupDataTreeQz::RecordInserted(Integer Index)
 void TGridGroupDataTreeQz::RecordChanged(Integer Index)
 {
     const Variant keys = FGrouping->GetRecordKeys(Index);
-    if (TGroupDataTreeNodeQz* node = FindDataNode(Index)) {
-        if (CompareVarValues(keys, node->FRowKey) != vrEqual) {
+    TGroupDataTreeNodeQz* node = FindDataNode(Index);
+    const bool footers = FGrouping->GetFooters()->GetCount() > 0;
+    if (!node || (footers && FooterInputFields() != FFooterInputFields)) {
+        if (node && CompareVarValues(keys, node->FRowKey) != vrEqual) {
             DeleteDataRow(node);
             {
                 RecordReading reading(Table(), Index);
                 SetDataRowFields(InsertRecordNode(keys, Index), keys, Index);
             }
             RebuildFlatList();
-        } else {
+        } else if (node) {
             node->InvalidateRowHeight();
         }
+        RecalcFooters();
+        return;
     }
-    RecalcFooters();
+    bool sameInputs = true;
+    if (footers) {
+        RecordReading reading(Table(), Index);
+        sameInputs = StoreFooterInputs(Index, ReadFooterInputs());
+    }
+    if (CompareVarValues(keys, node->FRowKey) == vrEqual) {
+        node->InvalidateRowHeight();
+        if (!footers)
+            return;
+        if (!sameInputs)
+            for (TGroupDataTreeNodeQz* g = node->GetParentNode(); g; g = g->GetParentNode())
+                RecalcGroupFooters(g);
+        Changed();
+        return;
+    }
+    MoveDataRow(node, keys, Index, sameInputs);
+}
+
+// The record's data row goes to the groups of its new keys. Only the
+// groups it left or entered are added up again (all of its groups when its
+// values changed too), and only the shown rows of the top groups it left
+// and entered are listed again.
+void TGridGroupDataTreeQz::MoveDataRow(TGroupDataTreeNodeQz* Node, const Variant& Keys, Integer Index,
+                                       bool SameInputs)
+{
+    // A group opened on the way must not list the flat rows anew.
+    BeginUpdate();
+    auto end = qScopeGuard([this] { EndUpdate(); });
+    TGroupDataTreeNodeQz* oldTop = TopGroupOf(Node);
+    RemoveFlatRows(oldTop);
+    TGroupDataTreeNodeQz* survivor = DeleteDataRow(Node);
+    const bool oldTopAlive = survivor != GetRoot();
+    TGroupDataTreeNodeQz* moved;
+    {
+        RecordReading reading(Table(), Index);
+        moved = InsertRecordNode(Keys, Index);
+        SetDataRowFields(moved, Keys, Index);
+    }
+    TGroupDataTreeNodeQz* newTop = TopGroupOf(moved);
+    const bool twoTops = !oldTopAlive || newTop != oldTop;
+    if (twoTops)
+        RemoveFlatRows(newTop);
+    if (FGrouping->GetFooters()->GetCount() > 0) {
+        std::vector<TGroupDataTreeNodeQz*> left, entered;
+        for (TGroupDataTreeNodeQz* g = survivor; g; g = g->GetParentNode())
+            left.push_back(g);
+        for (TGroupDataTreeNodeQz* g = moved->GetParentNode(); g; g = g->GetParentNode())
+            entered.push_back(g);
+        auto in = [](const std::vector<TGroupDataTreeNodeQz*>& Groups, TGroupDataTreeNodeQz* Group) {
+            return std::find(Groups.begin(), Groups.end(), Group) != Groups.end();
+        };
+        for (TGroupDataTreeNodeQz* g : left)
+            if (!SameInputs || !in(entered, g))
+                RecalcGroupFooters(g);
+        for (TGroupDataTreeNodeQz* g : entered)
+            if (!in(left, g))
+                RecalcGroupFooters(g);
+    }
+    if (oldTopAlive)
+        InsertFlatRows(oldTop);
+    if (twoTops)
+        InsertFlatRows(newTop);
+    EndUpdate();
+    end.dismiss();
+    Changed();
 }
 
 void TGridGroupDataTreeQz::RecordDeleted(Integer Index)
@@ -1323,46 +1454,163 @@ void TGridGroupDataTreeQz::RecordDeleted(Integer Index)
     RebuildFlatList();
 }
 
-void TGridGroupDataTreeQz::AccumulateGroupFooters(TGroupDataTreeNodeQz* Node)
+// Only the aggregates read the values they add up.
+std::vector<TField*> TGridGroupDataTreeQz::FooterInputFields() const
 {
-    for (TGroupDataTreeNodeQz* n = Node; n->GetParentNode(); n = n->GetParentNode()) {
-        TGroupDataTreeNodeQz* parent = n->GetParentNode();
-        for (Integer f = 0; f < parent->GetFooterCount(); ++f) {
-            TGroupDataTreeNodeQz* row = parent->GetFooterNode(f);
-            TGridDataGroupFooterColumnItemsQz* cells = row->FFooter->GetColumnItems();
-            for (Integer j = 0; j < cells->GetCount() && j < Integer(row->FFooterValues.size()); ++j)
-                cells->GetItem(j)->AccumulateValue(row->FFooterValues[std::size_t(j)], n);
+    const auto readsValues = [](TGridDataGroupFooterColumnItemQz* Cell) {
+        const TGroupFooterValueTypeQz type = Cell->GetValueType();
+        return type == gfvSumQz || type == gfvAvgQz || type == gfvCountQz || type == gfvMaxQz || type == gfvMinQz;
+    };
+    std::vector<TField*> fields;
+    TGridDataGroupFootersQz* footers = FGrouping->GetFooters();
+    for (Integer f = 0; f < footers->GetCount(); ++f) {
+        TGridDataGroupFooterColumnItemsQz* cells = footers->GetItem(f)->GetColumnItems();
+        for (Integer j = 0; j < cells->GetCount(); ++j)
+            if (TField* field = cells->GetItem(j)->ValueField();
+                field && readsValues(cells->GetItem(j)) && std::find(fields.begin(), fields.end(), field) == fields.end())
+                fields.push_back(field);
+    }
+    return fields;
+}
+
+std::vector<Variant> TGridGroupDataTreeQz::ReadFooterInputs() const
+{
+    std::vector<Variant> inputs;
+    inputs.reserve(FFooterInputFields.size());
+    for (TField* field : FFooterInputFields)
+        inputs.push_back(field->GetValue());
+    return inputs;
+}
+
+bool TGridGroupDataTreeQz::StoreFooterInputs(Integer RecordIndex, const std::vector<Variant>& Inputs)
+{
+    const std::size_t width = FFooterInputFields.size();
+    const std::size_t first = std::size_t(RecordIndex) * width;
+    if (FFooterInputs.size() < first + width)
+        FFooterInputs.resize(first + width, Unassigned());
+    bool same = true;
+    for (std::size_t i = 0; i < width; ++i) {
+        Variant& stored = FFooterInputs[first + i];
+        same = same && stored.VType() == Inputs[i].VType() && VarSameValue(stored, Inputs[i]);
+        stored = Inputs[i];
+    }
+    return same;
+}
+
+void TGridGroupDataTreeQz::AccumulateInto(TGroupDataTreeNodeQz* Group, TGroupDataTreeNodeQz* Through,
+                                          Integer RecordIndex)
+{
+    const std::size_t width = FFooterInputFields.size();
+    const std::size_t first = std::size_t(RecordIndex) * width;
+    const bool stored = RecordIndex >= 0 && first + width <= FFooterInputs.size();
+    for (Integer f = 0; f < Group->GetFooterCount(); ++f) {
+        TGroupDataTreeNodeQz* row = Group->GetFooterNode(f);
+        TGridDataGroupFooterColumnItemsQz* cells = row->FFooter->GetColumnItems();
+        for (Integer j = 0; j < cells->GetCount() && j < Integer(row->FFooterValues.size()); ++j) {
+            TGridDataGroupFooterColumnItemQz* cell = cells->GetItem(j);
+            const auto found = std::find(FFooterInputFields.begin(), FFooterInputFields.end(), cell->ValueField());
+            const std::size_t input = std::size_t(found - FFooterInputFields.begin());
+            cell->AccumulateValue(row->FFooterValues[std::size_t(j)],
+                                  stored && input < width ? FFooterInputs[first + input] : Null(), Through);
         }
     }
+}
+
+void TGridGroupDataTreeQz::AccumulateGroupFooters(TGroupDataTreeNodeQz* Node)
+{
+    for (TGroupDataTreeNodeQz* n = Node; n->GetParentNode(); n = n->GetParentNode())
+        AccumulateInto(n->GetParentNode(), n, Node->FRecordIndex);
+}
+
+void TGridGroupDataTreeQz::ResetFooterRows(TGroupDataTreeNodeQz* Group)
+{
+    for (Integer f = 0; f < Group->GetFooterCount(); ++f) {
+        TGroupDataTreeNodeQz* row = Group->GetFooterNode(f);
+        row->FFooterValues.assign(std::size_t(row->FFooter->GetColumnItems()->GetCount()), Variant());
+    }
+}
+
+void TGridGroupDataTreeQz::FinalizeFooterRow(TGroupDataTreeNodeQz* Row)
+{
+    TGridDataGroupFooterColumnItemsQz* cells = Row->FFooter->GetColumnItems();
+    for (Integer j = 0; j < cells->GetCount() && j < Integer(Row->FFooterValues.size()); ++j)
+        cells->GetItem(j)->FinalizeValue(Row->FFooterValues[std::size_t(j)]);
+}
+
+bool TGridGroupDataTreeQz::HasAggregateHandlers() const
+{
+    TCustomDBGridQz* grid = FGrouping->GetGrid();
+    if (!grid)
+        return false;
+    if (grid->OnDataGroupFooterAggregateValue)
+        return true;
+    for (Integer i = 0; i < grid->GetColumns()->GetCount(); ++i)
+        if (grid->GetColumns()->GetColumn(i)->OnDataGroupFooterAggregateValue)
+            return true;
+    return false;
+}
+
+// The group's records in tree order, as a whole recount adds them up; a
+// handler that adds up values itself sees each record entered for reading.
+void TGridGroupDataTreeQz::RecalcGroupFooters(TGroupDataTreeNodeQz* Group)
+{
+    ResetFooterRows(Group);
+    const bool reading = HasAggregateHandlers();
+    const Integer level = Group->GetLevel();
+    for (TBaseTreeNodeQz* b = Group == GetRoot() ? GetFirst() : GetNext(Group); b && b->GetLevel() > level;
+         b = GetNext(b)) {
+        auto* n = static_cast<TGroupDataTreeNodeQz*>(b);
+        if (n->FNodeType != dntDataRecordQz)
+            continue;
+        TGroupDataTreeNodeQz* through = n;
+        while (through->GetParentNode() != Group)
+            through = through->GetParentNode();
+        RecordReading entered(reading ? Table() : nullptr, n->FRecordIndex);
+        AccumulateInto(Group, through, n->FRecordIndex);
+    }
+    for (Integer f = 0; f < Group->GetFooterCount(); ++f) {
+        FinalizeFooterRow(Group->GetFooterNode(f));
+        Group->GetFooterNode(f)->InvalidateRowHeight();
+    }
+    Group->InvalidateRowHeight();
 }
 
 void TGridGroupDataTreeQz::RecalcFooters()
 {
     if (FGrouping->GetFooters()->GetCount() == 0)
         return;
-    auto eachFooterRow = [this](const std::function<void(TGroupDataTreeNodeQz*)>& Action) {
-        for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b))
-            if (auto* n = static_cast<TGroupDataTreeNodeQz*>(b); n->FNodeType == dntDataGroupFooterQz)
-                Action(n);
-    };
-    eachFooterRow([](TGroupDataTreeNodeQz* Row) {
-        Row->FFooterValues.assign(std::size_t(Row->FFooter->GetColumnItems()->GetCount()), Variant());
-    });
+    RecalcFooterValues();
+    InvalidateRowHeights();
+    RebuildFlatList();
+}
+
+void TGridGroupDataTreeQz::RecalcFooterValues()
+{
+    if (FGrouping->GetFooters()->GetCount() == 0)
+        return;
+    FFooterInputFields = FooterInputFields();
     IMemTableQz* table = Table();
+    FFooterInputs.clear();
+    if (table)
+        FFooterInputs.reserve(std::size_t(table->GetViewRecordCount()) * FFooterInputFields.size());
+    std::vector<TGroupDataTreeNodeQz*> rows;
+    for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b))
+        if (auto* n = static_cast<TGroupDataTreeNodeQz*>(b); n->FNodeType == dntDataGroupFooterQz)
+            rows.push_back(n);
+    for (TGroupDataTreeNodeQz* row : rows)
+        row->FFooterValues.assign(std::size_t(row->FFooter->GetColumnItems()->GetCount()), Variant());
     for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b)) {
         auto* n = static_cast<TGroupDataTreeNodeQz*>(b);
         if (n->FNodeType != dntDataRecordQz)
             continue;
-        RecordReading reading(table, n->FRecordIndex);
+        {
+            RecordReading reading(table, n->FRecordIndex);
+            StoreFooterInputs(n->FRecordIndex, ReadFooterInputs());
+        }
         AccumulateGroupFooters(n);
     }
-    eachFooterRow([](TGroupDataTreeNodeQz* Row) {
-        TGridDataGroupFooterColumnItemsQz* cells = Row->FFooter->GetColumnItems();
-        for (Integer j = 0; j < cells->GetCount() && j < Integer(Row->FFooterValues.size()); ++j)
-            cells->GetItem(j)->FinalizeValue(Row->FFooterValues[std::size_t(j)]);
-    });
-    InvalidateRowHeights();
-    RebuildFlatList();
+    for (TGroupDataTreeNodeQz* row : rows)
+        FinalizeFooterRow(row);
 }
 
 void TGridGroupDataTreeQz::RecreateFooterNodes(TGridDataGroupFooterQz* Leaving)
@@ -1378,22 +1626,57 @@ void TGridGroupDataTreeQz::RecreateFooterNodes(TGridDataGroupFooterQz* Leaving)
     RebuildFlatList();
 }
 
+bool TGridGroupDataTreeQz::IsFlatRow(TGroupDataTreeNodeQz* Node) const
+{
+    if (Node->FNodeType != dntDataGroupFooterQz)
+        return true;
+    TGroupDataTreeNodeQz* parent = Node->GetParentNode();
+    if (parent == GetRoot() || !Node->FFooter->GetVisible())
+        return false;
+    return !(parent->FDataGroupLevel && parent->FDataGroupLevel->GetFooterInGroupRow() &&
+             Node == parent->GetFooterNode(0));
+}
+
 void TGridGroupDataTreeQz::RebuildFlatList()
 {
     FFlatList.clear();
-    for (TBaseTreeNodeQz* b = GetFirstVisible(); b; b = GetNextVisible(b, true)) {
-        auto* n = static_cast<TGroupDataTreeNodeQz*>(b);
-        if (n->FNodeType == dntDataGroupFooterQz) {
-            TGroupDataTreeNodeQz* parent = n->GetParentNode();
-            if (parent == GetRoot() || !n->FFooter->GetVisible())
-                continue;
-            if (parent->FDataGroupLevel && parent->FDataGroupLevel->GetFooterInGroupRow() &&
-                n == parent->GetFooterNode(0))
-                continue;
-        }
-        FFlatList.push_back(n);
-    }
+    for (TBaseTreeNodeQz* b = GetFirstVisible(); b; b = GetNextVisible(b, true))
+        if (auto* n = static_cast<TGroupDataTreeNodeQz*>(b); IsFlatRow(n))
+            FFlatList.push_back(n);
     Changed();
+}
+
+TGroupDataTreeNodeQz* TGridGroupDataTreeQz::TopGroupOf(TGroupDataTreeNodeQz* Node) const
+{
+    while (Node->GetParentNode() != GetRoot())
+        Node = Node->GetParentNode();
+    return Node;
+}
+
+// The shown rows under a child of the root lie together in the flat list,
+// in the order the whole list is built in.
+void TGridGroupDataTreeQz::RemoveFlatRows(TGroupDataTreeNodeQz* Top)
+{
+    const auto first = std::find(FFlatList.begin(), FFlatList.end(), Top);
+    if (first == FFlatList.end())
+        return;
+    const auto last = std::find_if(first + 1, FFlatList.end(),
+                                   [&](TGroupDataTreeNodeQz* Row) { return TopGroupOf(Row) != Top; });
+    FFlatList.erase(first, last);
+}
+
+void TGridGroupDataTreeQz::InsertFlatRows(TGroupDataTreeNodeQz* Top)
+{
+    std::vector<TGroupDataTreeNodeQz*> rows;
+    const Integer level = Top->GetLevel();
+    if (Top->GetVisible())
+        for (TBaseTreeNodeQz* b = Top; b && (b == Top || b->GetLevel() > level); b = GetNextVisible(b, true))
+            if (auto* n = static_cast<TGroupDataTreeNodeQz*>(b); IsFlatRow(n))
+                rows.push_back(n);
+    auto at = FFlatList.end();
+    for (TBaseTreeNodeQz* next = GetNextSibling(Top); next && at == FFlatList.end(); next = GetNextSibling(next))
+        at = std::find(FFlatList.begin(), FFlatList.end(), static_cast<TGroupDataTreeNodeQz*>(next));
+    FFlatList.insert(at, rows.begin(), rows.end());
 }
 
 Integer TGridGroupDataTreeQz::IndexOfFlatNode(TGroupDataTreeNodeQz* Node) const
@@ -1412,11 +1695,9 @@ Integer TGridGroupDataTreeQz::FlatIndexOfRecord(Integer RecordIndex) const
 
 TGroupDataTreeNodeQz* TGridGroupDataTreeQz::FindDataNode(Integer RecordIndex) const
 {
-    for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b))
-        if (auto* n = static_cast<TGroupDataTreeNodeQz*>(b);
-            n->FNodeType == dntDataRecordQz && n->FRecordIndex == RecordIndex)
-            return n;
-    return nullptr;
+    if (RecordIndex < 0 || std::size_t(RecordIndex) >= FRecordNodes.size())
+        return nullptr;
+    return FRecordNodes[std::size_t(RecordIndex)];
 }
 
 void TGridGroupDataTreeQz::DeleteGroupNodesAtLevel(Integer TreeLevel)

@@ -273,9 +273,12 @@ public:
     bool GetRunTimeCustomizableStored() const { return FRunTimeCustomizable.IsStored(); }
     void SetRunTimeCustomizableStored(bool Value);
 
-    // Adds the record entered for reading to Total; Node is the data row
-    // or the inner group row the record arrives through.
-    void AccumulateValue(Variant& Total, TGroupDataTreeNodeQz* Node);
+    // The field whose values the cell adds up: its column's; nil without.
+    TField* ValueField() const;
+    // Adds a record's Value of ValueField (Null without one) to Total;
+    // Node is the data row or the inner group row the record arrives
+    // through.
+    void AccumulateValue(Variant& Total, const Variant& Value, TGroupDataTreeNodeQz* Node);
     void FinalizeValue(Variant& Total);
     String FormatValue(const Variant& Value);
 
@@ -398,14 +401,17 @@ private:
 class TGroupDataTreeNodeQz : public TBaseTreeNodeQz {
     T_CLASS(TGroupDataTreeNodeQz, TBaseTreeNodeQz)
 public:
+    // A data row leaves its tree's record lookup.
+    ~TGroupDataTreeNodeQz() override;
     TGroupDataTreeNodeKindQz GetNodeType() const { return FNodeType; }
-    void SetNodeType(TGroupDataTreeNodeKindQz Value) { FNodeType = Value; }
+    // A data row with a record index is listed in its tree's record lookup.
+    void SetNodeType(TGroupDataTreeNodeKindQz Value);
     TDBGridQzDataGroupLevelQz* GetDataGroupLevel() const { return FDataGroupLevel; }
     void SetDataGroupLevel(TDBGridQzDataGroupLevelQz* Value) { FDataGroupLevel = Value; }
     TGridDataGroupFooterQz* GetFooter() const { return FFooter; }
     void SetFooter(TGridDataGroupFooterQz* Value) { FFooter = Value; }
     Integer GetRecordIndex() const { return FRecordIndex; }
-    void SetRecordIndex(Integer Value) { FRecordIndex = Value; }
+    void SetRecordIndex(Integer Value);
     const String& GetKeyValueAsText() const { return FKeyValueAsText; }
     void SetKeyValueAsText(const String& Value) { FKeyValueAsText = Value; }
     const Variant& GetKeyValue() const { return FKeyValue; }
@@ -444,6 +450,8 @@ private:
     Variant FKeyValue;
     Integer FRowHeight = 0;
     bool FRowHeightStale = true;
+    // The tree whose record lookup holds this data row; nil when none does.
+    TGridGroupDataTreeQz* FListedIn = nullptr;
 };
 
 // The tree of group rows, data rows and footer rows, and the flat list of
@@ -452,6 +460,8 @@ class TGridGroupDataTreeQz : public TTreeListQz {
     T_CLASS(TGridGroupDataTreeQz, TTreeListQz)
 public:
     explicit TGridGroupDataTreeQz(TGridDataGroupsQz* Grouping);
+    // The nodes go while the record lookup they leave is still there.
+    ~TGridGroupDataTreeQz() override;
     TGridDataGroupsQz* GetGrouping() const { return FGrouping; }
     TGroupDataTreeNodeQz* GetRoot() const { return static_cast<TGroupDataTreeNodeQz*>(TTreeListQz::GetRoot()); }
 
@@ -489,10 +499,42 @@ private:
     // Inserts the data row of a record under the groups of its keys.
     TGroupDataTreeNodeQz* InsertRecordNode(const Variant& Keys, Integer RecordIndex);
     void SetDataRowFields(TGroupDataTreeNodeQz* Node, const Variant& Keys, Integer RecordIndex);
+    friend class TGroupDataTreeNodeQz;
+    // The record lookup: the data row of each record index, nil where the
+    // tree has none listed. Listing takes the record's slot from a node
+    // listed there before.
+    void ListDataNode(TGroupDataTreeNodeQz* Node);
+    void UnlistDataNode(TGroupDataTreeNodeQz* Node);
     void CreateFooterNodes(TGroupDataTreeNodeQz* Node, TGridDataGroupFooterQz* Leaving = nullptr);
     void AccumulateGroupFooters(TGroupDataTreeNodeQz* Node);
-    // Deletes the data row and the groups it leaves empty.
-    void DeleteDataRow(TGroupDataTreeNodeQz* Node);
+    // RecalcFooters without the flat list and row heights renewed.
+    void RecalcFooterValues();
+    // The distinct fields the footers' cells add up, in footer order.
+    std::vector<TField*> FooterInputFields() const;
+    // The values of FFooterInputFields in the record entered for reading.
+    std::vector<Variant> ReadFooterInputs() const;
+    // Keeps Inputs as the record's; answers whether they are the ones kept
+    // before.
+    bool StoreFooterInputs(Integer RecordIndex, const std::vector<Variant>& Inputs);
+    // Adds a record's kept inputs to Group's footer rows, arriving through
+    // its child Through.
+    void AccumulateInto(TGroupDataTreeNodeQz* Group, TGroupDataTreeNodeQz* Through, Integer RecordIndex);
+    void ResetFooterRows(TGroupDataTreeNodeQz* Group);
+    static void FinalizeFooterRow(TGroupDataTreeNodeQz* Row);
+    bool HasAggregateHandlers() const;
+    // Adds up one group's footer rows again from its data rows' inputs.
+    void RecalcGroupFooters(TGroupDataTreeNodeQz* Group);
+    // Whether the row is listed in the flat list when shown.
+    bool IsFlatRow(TGroupDataTreeNodeQz* Node) const;
+    // The child of the root that Node lies under (Node itself at the top).
+    TGroupDataTreeNodeQz* TopGroupOf(TGroupDataTreeNodeQz* Node) const;
+    // Takes the flat rows under Top out, or lists them again where they go.
+    void RemoveFlatRows(TGroupDataTreeNodeQz* Top);
+    void InsertFlatRows(TGroupDataTreeNodeQz* Top);
+    // Deletes the data row and the groups it leaves empty; answers the
+    // nearest group left, or the root.
+    TGroupDataTreeNodeQz* DeleteDataRow(TGroupDataTreeNodeQz* Node);
+    void MoveDataRow(TGroupDataTreeNodeQz* Node, const Variant& Keys, Integer Index, bool SameInputs);
     // Moves every record index at or after From by Delta.
     void ShiftRecordIndexes(Integer From, Integer Delta);
     // Expands every ancestor of Node below the root.
@@ -504,6 +546,11 @@ private:
 
     TGridDataGroupsQz* FGrouping;
     std::vector<TGroupDataTreeNodeQz*> FFlatList;
+    std::vector<TGroupDataTreeNodeQz*> FRecordNodes;
+    // The fields the footer inputs were read from, and each record's values
+    // of them as last added up, record after record.
+    std::vector<TField*> FFooterInputFields;
+    std::vector<Variant> FFooterInputs;
     Integer FUpdateCount = 0;
 };
 

@@ -278,6 +278,27 @@ void TTreeListQz::FreeChildren(TBaseTreeNodeQz* Node)
         delete child;
 }
 
+void TTreeListQz::DeleteChildrenIf(TBaseTreeNodeQz* Node, const std::function<bool(TBaseTreeNodeQz*)>& Doomed)
+{
+    if (!Node)
+        Node = FRoot;
+    std::vector<TBaseTreeNodeQz*> kept, gone;
+    for (TBaseTreeNodeQz* child : Node->FChildren)
+        (Doomed(child) ? gone : kept).push_back(child);
+    if (gone.empty())
+        return;
+    Node->FChildren.swap(kept);
+    Node->FHasChildren = Node->ChildCount() > 0;
+    RenumberChildren(Node, false);
+    for (TBaseTreeNodeQz* child : gone) {
+        const Integer oldIndex = child->FIndex;
+        child->FParent = nullptr;
+        child->FIndex = -1;
+        NodeNotification(child, 1, Node, oldIndex);
+        delete child;
+    }
+}
+
 void TTreeListQz::Clear()
 {
     FreeChildren(FRoot);

@@ -122,6 +122,9 @@ public:
     void DeleteNode(TBaseTreeNodeQz* Node, bool Renumber);
     // Frees the node's children (nil: the root's).
     void FreeChildren(TBaseTreeNodeQz* Node);
+    // Detaches and frees the children of Node (nil: the root) that Doomed
+    // picks, renumbering the rest once.
+    void DeleteChildrenIf(TBaseTreeNodeQz* Node, const std::function<bool(TBaseTreeNodeQz*)>& Doomed);
     // Frees every node but the root.
     void Clear();
     // Sets Index of Node's children First .. Last (-1: from the first, to the

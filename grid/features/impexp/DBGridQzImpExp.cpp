@@ -8,6 +8,8 @@
 #include "DBGridQzSelection.h"
 #include "KestrumVCL.h"
 
+#include <QtEndian>
+
 #include <cmath>
 
 // ---------------------------------------------------------------------------
@@ -324,6 +326,13 @@ void TDBGridQzExportAsText::PutText(const String& Text)
         FlushText();
 }
 
+void TDBGridQzExportAsText::PutChar(Char C)
+{
+    FPendingText += C;
+    if (FPendingText.size() >= 32768)
+        FlushText();
+}
+
 void TDBGridQzExportAsText::FlushText()
 {
     Put(StringToAnsi(FPendingText));
@@ -351,7 +360,7 @@ void TDBGridQzExportAsText::StartCell()
     if (FirstCellPending)
         FirstCellPending = false;
     else
-        PutText(QStringLiteral("\t"));
+        PutChar(u'\t');
 }
 
 void TDBGridQzExportAsText::EmitTitleRow(TColumnsQzList* Columns)
@@ -396,12 +405,8 @@ void TDBGridQzExportAsText::EmitFooterCell(Integer, Integer, const String& Text,
 
 void TDBGridQzExportAsUnicodeText::PutWide(const String& Text)
 {
-    QByteArray bytes;
-    bytes.reserve(Text.size() * 2);
-    for (const QChar c : Text) {
-        bytes += char(c.unicode() & 0xFF);
-        bytes += char(c.unicode() >> 8);
-    }
+    QByteArray bytes(Text.size() * 2, Qt::Uninitialized);
+    qToLittleEndian<char16_t>(Text.utf16(), Text.size(), bytes.data());
     Put(bytes);
 }
 
@@ -474,14 +479,18 @@ TDBGridQzExportAsCSV::TDBGridQzExportAsCSV() : Separator(DefaultCSVSeparator), Q
 
 // Works on characters, so a code page 936 trail byte is never taken for a
 // quote.
-String TDBGridQzExportAsCSV::Quoted(const String& Text) const
+void TDBGridQzExportAsCSV::PutQuoted(const String& Text)
 {
-    if (QuoteChar == Char(0))
-        return Text;
-    String quote(QuoteChar);
-    String text = Text;
-    text.replace(quote, quote + quote);
-    return quote + text + quote;
+    if (QuoteChar == Char(0)) {
+        PutText(Text);
+        return;
+    }
+    PutChar(QuoteChar);
+    if (Text.contains(QuoteChar))
+        PutText(String(Text).replace(QuoteChar, String(2, QuoteChar)));
+    else
+        PutText(Text);
+    PutChar(QuoteChar);
 }
 
 void TDBGridQzExportAsCSV::StartCell()
@@ -489,28 +498,28 @@ void TDBGridQzExportAsCSV::StartCell()
     if (FirstCellPending)
         FirstCellPending = false;
     else if (Separator != Char(0))
-        PutText(String(Separator));
+        PutChar(Separator);
 }
 
 void TDBGridQzExportAsCSV::EmitTitleRow(TColumnsQzList* Columns)
 {
     StartRow();
     for (Integer i = 0; i < Columns->GetCount(); ++i) {
-        PutText(Quoted(Columns->GetColumn(i)->GetTitle()->GetCaption()));
+        PutQuoted(Columns->GetColumn(i)->GetTitle()->GetCaption());
         if (i < Columns->GetCount() - 1 && Separator != Char(0))
-            PutText(String(Separator));
+            PutChar(Separator);
     }
 }
 
 void TDBGridQzExportAsCSV::EmitDataCell(TColumnQz*, TColCellParamsQz* CellParams)
 {
     StartCell();
-    PutText(Quoted(CellParams->Text));
+    PutQuoted(CellParams->Text);
 }
 
 void TDBGridQzExportAsCSV::EmitFooterCell(Integer, Integer, const String& Text, TAlignment, TColor, TFont*,
                                           TColumnQz*)
 {
     StartCell();
-    PutText(Quoted(Text));
+    PutQuoted(Text);
 }

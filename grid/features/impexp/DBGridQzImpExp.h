@@ -115,6 +115,7 @@ public:
 protected:
     // Writes Text as code page 936 bytes.
     void PutText(const String& Text);
+    void PutChar(Char C);
 
     bool FirstRowPending = true;
     bool FirstCellPending = true;
@@ -169,7 +170,9 @@ public:
     Char QuoteChar;
 
 private:
-    String Quoted(const String& Text) const;
+    // Writes Text between quote characters, quotes inside doubled; Text
+    // alone without a quote character.
+    void PutQuoted(const String& Text);
 };
 
 // ---------------------------------------------------------------------------

@@ -173,6 +173,82 @@ TEST(GroupingTree, TheFlatListSkipsCollapsedChildrenAndHiddenFooters)
     EXPECT_EQ(g.Tree()->GetRoot()->GetFooterCount(), 2);
 }
 
+// Everything a changed record may touch: the tree, the shown rows, every
+// footer row's values and the data row found for each record.
+String TreeState(GroupedGrid& G)
+{
+    QStringList footers;
+    for (TBaseTreeNodeQz* b = G.Tree()->GetFirst(); b; b = G.Tree()->GetNext(b)) {
+        auto* n = static_cast<TGroupDataTreeNodeQz*>(b);
+        if (n->GetNodeType() != dntDataGroupFooterQz)
+            continue;
+        QStringList values;
+        for (const Variant& v : n->FooterValues())
+            values << (VarIsNull(v) ? String("null") : VarToStr(v));
+        footers << values.join(',');
+    }
+    for (Integer f = 0; f < G.Tree()->GetRoot()->GetFooterCount(); ++f) {
+        QStringList values;
+        for (const Variant& v : G.Tree()->GetRoot()->GetFooterNode(f)->FooterValues())
+            values << (VarIsNull(v) ? String("null") : VarToStr(v));
+        footers << "root " + values.join(',');
+    }
+    QStringList found;
+    for (Integer i = 0; i < G.Data->GetRecordCount(); ++i) {
+        TGroupDataTreeNodeQz* node = G.Tree()->FindDataNode(i);
+        found << (node ? QString::number(node->GetRecordIndex()) : String("-"));
+    }
+    return TreeShape(G.Tree()->GetRoot()) + " | " + FlatRows(G) + " | " + footers.join(' ') + " | " + found.join(' ');
+}
+
+// A changed record moves its row in place; the result is what a rebuild of
+// the whole tree gives, whether the row joins or leaves a group, opens or
+// empties one, or changes its values as well.
+TEST(GroupingTree, AChangedRecordLeavesTheTreeARebuildWouldMake)
+{
+    const struct {
+        const char* What;
+        Integer Record;
+        const char* Field;
+        Variant Value;
+    } changes[] = {
+        {"inner key to a present group", 0, "QTY", Variant(3)},
+        {"outer key to a present group", 4, "CAT", Variant("A")},
+        {"outer key to a new group", 6, "CAT", Variant("C")},
+        {"outer key empties a group", 6, "CAT", Variant("A")},
+        {"key to Null", 3, "CAT", Null()},
+        {"amount only", 8, "AMOUNT", Variant(7.25)},
+        {"amount to Null", 0, "AMOUNT", Null()},
+        {"name only, no footer field", 2, "NAME", Variant("Gift")},
+    };
+    GroupedGrid g;
+    g.AddLevel("CAT");
+    g.AddLevel("QTY");
+    TGridDataGroupFooterQz* footer = g.Grouping()->GetFooters()->Add();
+    footer->SetVisible(true);
+    footer->GetColumnItems()->FindColumnItem(g.Column("AMOUNT"))->SetValueType(gfvSumQz);
+    footer->GetColumnItems()->FindColumnItem(g.Column("QTY"))->SetValueType(gfvAvgQz);
+    footer->GetColumnItems()->FindColumnItem(g.Column("NAME"))->SetValueType(gfvCountQz);
+    g.Group();
+    // A collapsed group keeps its rows out of the flat list.
+    g.Tree()->GetRoot()->Child(1)->SetExpanded(false);
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.What);
+        g.Data->ChangeRecord(change.Record, change.Field, change.Value);
+        const std::string moved = TreeState(g).toStdString();
+        g.Data->NotifyClients(-1, 4);
+        EXPECT_EQ(moved, TreeState(g).toStdString());
+    }
+    // Records found after others came and went before them.
+    g.Data->DeleteRecord(1);
+    g.Data->AppendRecord({Variant(String("Gift")), Variant(3), Variant("B"), Variant(1.0), Variant(String("礼"))});
+    g.Data->ChangeRecord(7, "CAT", Variant("A"));
+    const std::string shifted = TreeState(g).toStdString();
+    g.Data->NotifyClients(-1, 4);
+    EXPECT_EQ(shifted, TreeState(g).toStdString());
+    EXPECT_EQ(g.Data->ReadingDepth, 0);
+}
+
 TEST(GroupingTree, AGroupInsertTakesThePrefilledKeysAndOpensItsPath)
 {
     GroupedGrid g;
