@@ -3,8 +3,12 @@
 // - Undo (the snapshot restored and the pages reloaded) on reports of 100,
 //   1,000 and 5,000 memos, beside loading the same report from its
 //   template file;
-// - Select All and Delete of 1,000 memos, and Align Left of them, beside a
-//   QGraphicsScene removing and moving 1,000 items.
+// - Select All and Delete of 1,000 memos, and Align Left of them, beside
+//   loading the same template and beside a QGraphicsScene removing and
+//   moving 1,000 items;
+// - a one-memo nudge by Ctrl+arrow in the workspace and a one-memo Left
+//   typed into the inspector, on every size, beside loading the template:
+//   a small edit should cost the same whatever the report holds.
 // Prints medians in ms and their ratios: designer_edit_bench [--rounds=N]
 #include "BenchReport.h"
 #include "BenchTiming.h"
@@ -12,6 +16,8 @@
 #include "kv_iinterpreter.h"
 #include "zmoClassMemo.h"
 #include "zmoDesgn.h"
+#include "zmoDesgnWorkspace.h"
+#include "zmoInsp.h"
 #include "zmoReportLibrary.h"
 
 #include <QGraphicsRectItem>
@@ -67,9 +73,65 @@ void UndoRounds(TzmoDesignerForm& Designer, const String& File, Integer Count, i
     BenchCompare("Undo, " + std::to_string(Count) + " memos", undo, "LoadFromFile of the template", load);
 }
 
-void EditRounds(TzmoDesignerForm& Designer, int Rounds)
+// Memo1 alone selected, as a click on it leaves it.
+void SelectMemo1(TzmoDesignerForm& Designer)
 {
-    std::vector<double> deleted, aligned, sceneRemoved, sceneMoved;
+    Designer.SelectedObjects()->Clear();
+    Designer.SelectedObjects()->Add(Designer.Report->FindObject(QStringLiteral("Memo1")));
+    Designer.SelectionChanged(nullptr);
+}
+
+Extended Memo1Left(TzmoDesignerForm& Designer)
+{
+    return Designer.Report->FindObject(QStringLiteral("Memo1"))->GetLeft();
+}
+
+// Ctrl+Right on the workspace, pressed and released.
+void Nudge(TzmoDesignerForm& Designer)
+{
+    Word key = VK_RIGHT;
+    Designer.Workspace()->KeyDown(key, TShiftState{ssCtrl});
+    key = VK_RIGHT;
+    Designer.Workspace()->KeyUp(key, TShiftState{ssCtrl});
+}
+
+// Text typed over the Left row of the inspector and Enter pressed.
+void TypeLeft(TzmoDesignerForm& Designer, const String& Text)
+{
+    auto* inspector = static_cast<TzmoObjectInspector*>(Designer.Inspector);
+    inspector->SetItemIndex(inspector->Rows.FindRow(QStringLiteral("Left")));
+    inspector->Edit1->SetText(Text);
+    inspector->Edit1->SetModified(true);
+    Char enter = u'\r';
+    inspector->Edit1->OnKeyPress(inspector->Edit1, enter);
+}
+
+void SmallEditRounds(TzmoDesignerForm& Designer, const String& File, Integer Count, int Rounds)
+{
+    TzmoReport loaded(nullptr);
+    loaded.GetEngineOptions()->NewSilentMode = simSilent;
+    std::vector<double> nudged, typed, load;
+    SelectMemo1(Designer);
+    for (int r = 0; r < Rounds; ++r) {
+        const Extended before = Memo1Left(Designer);
+        nudged.push_back(BenchTime([&] { Nudge(Designer); }));
+        typed.push_back(BenchTime([&] { TypeLeft(Designer, QString::number(double(before + 3))); }));
+        load.push_back(BenchTime([&] { loaded.LoadFromFile(File); }));
+        if (Memo1Left(Designer) != before + 3) {
+            std::fprintf(stderr, "the nudge or the inspector change went wrong\n");
+            std::exit(1);
+        }
+    }
+    const std::string memos = ", " + std::to_string(Count) + " memos";
+    BenchCompare("Nudge of one memo" + memos, nudged, "LoadFromFile of the template", load);
+    BenchCompare("Inspector Left of one memo" + memos, typed, "LoadFromFile of the template", load);
+}
+
+void EditRounds(TzmoDesignerForm& Designer, const String& File, int Rounds)
+{
+    TzmoReport loaded(nullptr);
+    loaded.GetEngineOptions()->NewSilentMode = simSilent;
+    std::vector<double> deleted, aligned, load, sceneRemoved, sceneMoved;
     for (int r = 0; r < Rounds; ++r) {
         deleted.push_back(BenchTime([&] {
             SelectMemos(Designer);
@@ -87,6 +149,7 @@ void EditRounds(TzmoDesignerForm& Designer, int Rounds)
             std::exit(1);
         }
         Designer.UndoCmdExecute();
+        load.push_back(BenchTime([&] { loaded.LoadFromFile(File); }));
 
         QGraphicsScene scene;
         std::vector<QGraphicsRectItem*> items;
@@ -103,6 +166,8 @@ void EditRounds(TzmoDesignerForm& Designer, int Rounds)
             }
         }));
     }
+    BenchCompare("Select All and Delete, 1000 memos", deleted, "LoadFromFile of the template", load);
+    BenchCompare("Align Left, 1000 memos", aligned, "LoadFromFile of the template", load);
     BenchCompare("Select All and Delete, 1000 memos", deleted, "QGraphicsScene removing 1000 items", sceneRemoved);
     BenchCompare("Align Left, 1000 memos", aligned, "QGraphicsScene moving 1000 items", sceneMoved);
 }
@@ -125,8 +190,9 @@ int main(int argc, char** argv)
                 if (!designer)
                     return;
                 UndoRounds(*designer, file, count, rounds);
+                SmallEditRounds(*designer, file, count, rounds);
                 if (count == 1000)
-                    EditRounds(*designer, rounds);
+                    EditRounds(*designer, file, rounds);
                 designer->SetModified(false);
             });
             report.DesignReport();
