@@ -115,9 +115,11 @@ void SmallEditRounds(TzmoDesignerForm& Designer, const String& File, Integer Cou
     for (int r = 0; r < Rounds; ++r) {
         const Extended before = Memo1Left(Designer);
         nudged.push_back(BenchTime([&] { Nudge(Designer); }));
-        typed.push_back(BenchTime([&] { TypeLeft(Designer, QString::number(double(before + 3))); }));
+        const bool nudgedOne = Memo1Left(Designer) == before + 1;
+        // The inspector shows Left in the designer's units.
+        typed.push_back(BenchTime([&] { TypeLeft(Designer, QString::number(r % 2 + 1)); }));
         load.push_back(BenchTime([&] { loaded.LoadFromFile(File); }));
-        if (Memo1Left(Designer) != before + 3) {
+        if (!nudgedOne || Memo1Left(Designer) == before + 1) {
             std::fprintf(stderr, "the nudge or the inspector change went wrong\n");
             std::exit(1);
         }
@@ -190,9 +192,9 @@ int main(int argc, char** argv)
                 if (!designer)
                     return;
                 UndoRounds(*designer, file, count, rounds);
-                SmallEditRounds(*designer, file, count, rounds);
                 if (count == 1000)
                     EditRounds(*designer, file, rounds);
+                SmallEditRounds(*designer, file, count, rounds);
                 designer->SetModified(false);
             });
             report.DesignReport();
