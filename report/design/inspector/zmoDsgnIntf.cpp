@@ -78,15 +78,14 @@ Integer TzmoPropertyEditorCollection::GetPropertyEditor(PTypeInfo PropertyType, 
     Integer result = -1;
     for (Integer i = GetCount() - 1; i >= 0; --i) {
         const TzmoPropertyEditorItem* item = Items(i);
-        const bool sameName = SameText(item->PropertyName, PropertyName);
         if (!item->ComponentClass) {
             if (item->PropertyType != PropertyType)
                 continue;
             if (item->PropertyName.isEmpty())
                 result = i;
-            else if (sameName)
+            else if (SameText(item->PropertyName, PropertyName))
                 return i;
-        } else if (sameName && Component->InheritsFrom(item->ComponentClass)) {
+        } else if (SameText(item->PropertyName, PropertyName) && Component->InheritsFrom(item->ComponentClass)) {
             return i;
         }
     }
@@ -95,8 +94,7 @@ Integer TzmoPropertyEditorCollection::GetPropertyEditor(PTypeInfo PropertyType, 
 
 bool zmoIsEventType(PTypeInfo Type)
 {
-    const String typeName = Type->Name.toLower();
-    return typeName.startsWith(u"tzmo") && typeName.endsWith(u"event");
+    return Type->Name.startsWith(u"tzmo", Qt::CaseInsensitive) && Type->Name.endsWith(u"event", Qt::CaseInsensitive);
 }
 
 void zmoHideProperties(TClass ComponentClass, const String& PropertyNames)
