@@ -9,6 +9,7 @@
 // - a one-memo nudge by Ctrl+arrow in the workspace and a one-memo Left
 //   typed into the inspector, on every size, beside loading the template:
 //   a small edit should cost the same whatever the report holds.
+// Each command is timed with the paint it asks for.
 // Prints medians in ms and their ratios: designer_edit_bench [--rounds=N]
 #include "BenchReport.h"
 #include "BenchTiming.h"
@@ -27,6 +28,16 @@
 #include <cstdio>
 
 namespace {
+
+// The milliseconds of a designer command and of the paint it asks for.
+template <class F>
+double CommandTime(F&& Command)
+{
+    return BenchTime([&] {
+        Command();
+        Application->ProcessMessages();
+    });
+}
 
 // A page of one data band holding Count memos.
 void FillReport(TzmoReport* Report, Integer Count)
@@ -63,7 +74,7 @@ void UndoRounds(TzmoDesignerForm& Designer, const String& File, Integer Count, i
     for (int r = 0; r < Rounds; ++r) {
         Designer.Report->FindObject(QStringLiteral("Memo1"))->SetLeft(100 + r);
         Designer.SetModified(true);
-        undo.push_back(BenchTime([&] { Designer.UndoCmdExecute(); }));
+        undo.push_back(CommandTime([&] { Designer.UndoCmdExecute(); }));
         load.push_back(BenchTime([&] { loaded.LoadFromFile(File); }));
     }
     if (Designer.Report->FindObject(QStringLiteral("Memo1"))->GetLeft() != 0 || loaded.AllObjects().size() < size_t(Count)) {
@@ -114,10 +125,10 @@ void SmallEditRounds(TzmoDesignerForm& Designer, const String& File, Integer Cou
     SelectMemo1(Designer);
     for (int r = 0; r < Rounds; ++r) {
         const Extended before = Memo1Left(Designer);
-        nudged.push_back(BenchTime([&] { Nudge(Designer); }));
+        nudged.push_back(CommandTime([&] { Nudge(Designer); }));
         const bool nudgedOne = Memo1Left(Designer) == before + 1;
         // The inspector shows Left in the designer's units.
-        typed.push_back(BenchTime([&] { TypeLeft(Designer, QString::number(r % 2 + 1)); }));
+        typed.push_back(CommandTime([&] { TypeLeft(Designer, QString::number(r % 2 + 1)); }));
         load.push_back(BenchTime([&] { loaded.LoadFromFile(File); }));
         if (!nudgedOne || Memo1Left(Designer) == before + 1) {
             std::fprintf(stderr, "the nudge or the inspector change went wrong\n");
@@ -135,7 +146,7 @@ void EditRounds(TzmoDesignerForm& Designer, const String& File, int Rounds)
     loaded.GetEngineOptions()->NewSilentMode = simSilent;
     std::vector<double> deleted, aligned, load, sceneRemoved, sceneMoved;
     for (int r = 0; r < Rounds; ++r) {
-        deleted.push_back(BenchTime([&] {
+        deleted.push_back(CommandTime([&] {
             SelectMemos(Designer);
             Designer.DeleteCmdExecute();
         }));
@@ -145,7 +156,7 @@ void EditRounds(TzmoDesignerForm& Designer, const String& File, int Rounds)
         }
         Designer.UndoCmdExecute();
         SelectMemos(Designer);
-        aligned.push_back(BenchTime([&] { Designer.AlignLeftsBClick(); }));
+        aligned.push_back(CommandTime([&] { Designer.AlignLeftsBClick(); }));
         if (Designer.Report->FindObject(QStringLiteral("Memo1000"))->GetLeft() != 0) {
             std::fprintf(stderr, "the memos were not aligned\n");
             std::exit(1);
