@@ -78,14 +78,15 @@ Integer TzmoPropertyEditorCollection::GetPropertyEditor(PTypeInfo PropertyType, 
     Integer result = -1;
     for (Integer i = GetCount() - 1; i >= 0; --i) {
         const TzmoPropertyEditorItem* item = Items(i);
+        const bool sameName = SameText(item->PropertyName, PropertyName);
         if (!item->ComponentClass) {
             if (item->PropertyType != PropertyType)
                 continue;
             if (item->PropertyName.isEmpty())
                 result = i;
-            else if (SameText(item->PropertyName, PropertyName))
+            else if (sameName)
                 return i;
-        } else if (SameText(item->PropertyName, PropertyName) && Component->InheritsFrom(item->ComponentClass)) {
+        } else if (sameName && Component->InheritsFrom(item->ComponentClass)) {
             return i;
         }
     }
@@ -94,7 +95,8 @@ Integer TzmoPropertyEditorCollection::GetPropertyEditor(PTypeInfo PropertyType, 
 
 bool zmoIsEventType(PTypeInfo Type)
 {
-    return Type->Name.startsWith(u"tzmo", Qt::CaseInsensitive) && Type->Name.endsWith(u"event", Qt::CaseInsensitive);
+    const String typeName = Type->Name.toLower();
+    return typeName.startsWith(u"tzmo") && typeName.endsWith(u"event");
 }
 
 void zmoHideProperties(TClass ComponentClass, const String& PropertyNames)

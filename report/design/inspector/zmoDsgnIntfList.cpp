@@ -2,8 +2,6 @@
 // selection of objects has in common.
 #include "zmoDsgnIntf.h"
 
-#include <QHash>
-
 namespace {
 
 // The editor a property gets when no registration names one; nil for
@@ -38,22 +36,14 @@ bool HasNestedObject(PTypeInfo Type)
 }
 
 // Keeps the rows of List that serve several objects and that Other has
-// too, by name (ignoring case, the first row of a name) and kind. Other's
-// rows are looked up by a table made once: a selection of many objects
-// reduces the rows once per object.
+// too, by name and kind.
 void Reduce(TzmoPropertyList* List, const TzmoPropertyList* Other)
 {
-    QHash<String, TTypeKind> otherKinds;
-    otherKinds.reserve(Other->GetCount());
-    for (Integer i = Other->GetCount() - 1; i >= 0; --i) { // the first of a name stays
-        TzmoPropertyEditor* editor = Other->Items(i)->Editor.get();
-        otherKinds.insert(UpperCase(editor->GetName()), editor->GetPropInfo()->PropType->Kind);
-    }
     for (Integer i = List->GetCount() - 1; i >= 0; --i) {
         TzmoPropertyEditor* editor = List->Items(i)->Editor.get();
-        const auto match = otherKinds.constFind(UpperCase(editor->GetName()));
-        if (!editor->GetAttributes().Contains(attrMultiSelect) || match == otherKinds.cend() ||
-            *match != editor->GetPropInfo()->PropType->Kind)
+        const TzmoPropertyItem* match = Other->Find(editor->GetName());
+        if (!editor->GetAttributes().Contains(attrMultiSelect) || !match ||
+            match->Editor->GetPropInfo()->PropType->Kind != editor->GetPropInfo()->PropType->Kind)
             List->Delete(i);
     }
 }
