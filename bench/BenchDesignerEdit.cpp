@@ -3,8 +3,13 @@
 // - Undo (the snapshot restored and the pages reloaded) on reports of 100,
 //   1,000 and 5,000 memos, beside loading the same report from its
 //   template file;
-// - Select All and Delete of 1,000 memos, and Align Left of them, beside a
-//   QGraphicsScene removing and moving 1,000 items.
+// - Select All and Delete of 1,000 memos, and Align Left of them, beside
+//   loading the same template and beside a QGraphicsScene removing and
+//   moving 1,000 items;
+// - a one-memo nudge by Ctrl+arrow in the workspace and a one-memo Left
+//   typed into the inspector, on every size, beside loading the template:
+//   a small edit should cost the same whatever the report holds.
+// Each command is timed with the paint it asks for.
 // Prints medians in ms and their ratios: designer_edit_bench [--rounds=N]
 #include "BenchReport.h"
 #include "BenchTiming.h"
@@ -12,6 +17,8 @@
 #include "kv_iinterpreter.h"
 #include "zmoClassMemo.h"
 #include "zmoDesgn.h"
+#include "zmoDesgnWorkspace.h"
+#include "zmoInsp.h"
 #include "zmoReportLibrary.h"
 
 #include <QGraphicsRectItem>
@@ -21,6 +28,16 @@
 #include <cstdio>
 
 namespace {
+
+// The milliseconds of a designer command and of the paint it asks for.
+template <class F>
+double CommandTime(F&& Command)
+{
+    return BenchTime([&] {
+        Command();
+        Application->ProcessMessages();
+    });
+}
 
 // A page of one data band holding Count memos.
 void FillReport(TzmoReport* Report, Integer Count)
@@ -57,7 +74,7 @@ void UndoRounds(TzmoDesignerForm& Designer, const String& File, Integer Count, i
     for (int r = 0; r < Rounds; ++r) {
         Designer.Report->FindObject(QStringLiteral("Memo1"))->SetLeft(100 + r);
         Designer.SetModified(true);
-        undo.push_back(BenchTime([&] { Designer.UndoCmdExecute(); }));
+        undo.push_back(CommandTime([&] { Designer.UndoCmdExecute(); }));
         load.push_back(BenchTime([&] { loaded.LoadFromFile(File); }));
     }
     if (Designer.Report->FindObject(QStringLiteral("Memo1"))->GetLeft() != 0 || loaded.AllObjects().size() < size_t(Count)) {
@@ -67,11 +84,69 @@ void UndoRounds(TzmoDesignerForm& Designer, const String& File, Integer Count, i
     BenchCompare("Undo, " + std::to_string(Count) + " memos", undo, "LoadFromFile of the template", load);
 }
 
-void EditRounds(TzmoDesignerForm& Designer, int Rounds)
+// Memo1 alone selected, as a click on it leaves it.
+void SelectMemo1(TzmoDesignerForm& Designer)
 {
-    std::vector<double> deleted, aligned, sceneRemoved, sceneMoved;
+    Designer.SelectedObjects()->Clear();
+    Designer.SelectedObjects()->Add(Designer.Report->FindObject(QStringLiteral("Memo1")));
+    Designer.SelectionChanged(nullptr);
+}
+
+Extended Memo1Left(TzmoDesignerForm& Designer)
+{
+    return Designer.Report->FindObject(QStringLiteral("Memo1"))->GetLeft();
+}
+
+// Ctrl+Right on the workspace, pressed and released.
+void Nudge(TzmoDesignerForm& Designer)
+{
+    Word key = VK_RIGHT;
+    Designer.Workspace()->KeyDown(key, TShiftState{ssCtrl});
+    key = VK_RIGHT;
+    Designer.Workspace()->KeyUp(key, TShiftState{ssCtrl});
+}
+
+// Text typed over the Left row of the inspector and Enter pressed.
+void TypeLeft(TzmoDesignerForm& Designer, const String& Text)
+{
+    auto* inspector = static_cast<TzmoObjectInspector*>(Designer.Inspector);
+    inspector->SetItemIndex(inspector->Rows.FindRow(QStringLiteral("Left")));
+    inspector->Edit1->SetText(Text);
+    inspector->Edit1->SetModified(true);
+    Char enter = u'\r';
+    inspector->Edit1->OnKeyPress(inspector->Edit1, enter);
+}
+
+void SmallEditRounds(TzmoDesignerForm& Designer, const String& File, Integer Count, int Rounds)
+{
+    TzmoReport loaded(nullptr);
+    loaded.GetEngineOptions()->NewSilentMode = simSilent;
+    std::vector<double> nudged, typed, load;
+    SelectMemo1(Designer);
     for (int r = 0; r < Rounds; ++r) {
-        deleted.push_back(BenchTime([&] {
+        const Extended before = Memo1Left(Designer);
+        nudged.push_back(CommandTime([&] { Nudge(Designer); }));
+        const bool nudgedOne = Memo1Left(Designer) == before + 1;
+        // The inspector shows Left in the designer's units.
+        typed.push_back(CommandTime([&] { TypeLeft(Designer, QString::number(r % 2 + 1)); }));
+        load.push_back(BenchTime([&] { loaded.LoadFromFile(File); }));
+        if (!nudgedOne || Memo1Left(Designer) == before + 1) {
+            std::fprintf(stderr, "the nudge or the inspector change went wrong\n");
+            std::exit(1);
+        }
+    }
+    const std::string memos = ", " + std::to_string(Count) + " memos";
+    BenchCompare("Nudge of one memo" + memos, nudged, "LoadFromFile of the template", load);
+    BenchCompare("Inspector Left of one memo" + memos, typed, "LoadFromFile of the template", load);
+}
+
+void EditRounds(TzmoDesignerForm& Designer, const String& File, int Rounds)
+{
+    TzmoReport loaded(nullptr);
+    loaded.GetEngineOptions()->NewSilentMode = simSilent;
+    std::vector<double> deleted, aligned, load, sceneRemoved, sceneMoved;
+    for (int r = 0; r < Rounds; ++r) {
+        deleted.push_back(CommandTime([&] {
             SelectMemos(Designer);
             Designer.DeleteCmdExecute();
         }));
@@ -81,12 +156,13 @@ void EditRounds(TzmoDesignerForm& Designer, int Rounds)
         }
         Designer.UndoCmdExecute();
         SelectMemos(Designer);
-        aligned.push_back(BenchTime([&] { Designer.AlignLeftsBClick(); }));
+        aligned.push_back(CommandTime([&] { Designer.AlignLeftsBClick(); }));
         if (Designer.Report->FindObject(QStringLiteral("Memo1000"))->GetLeft() != 0) {
             std::fprintf(stderr, "the memos were not aligned\n");
             std::exit(1);
         }
         Designer.UndoCmdExecute();
+        load.push_back(BenchTime([&] { loaded.LoadFromFile(File); }));
 
         QGraphicsScene scene;
         std::vector<QGraphicsRectItem*> items;
@@ -103,6 +179,8 @@ void EditRounds(TzmoDesignerForm& Designer, int Rounds)
             }
         }));
     }
+    BenchCompare("Select All and Delete, 1000 memos", deleted, "LoadFromFile of the template", load);
+    BenchCompare("Align Left, 1000 memos", aligned, "LoadFromFile of the template", load);
     BenchCompare("Select All and Delete, 1000 memos", deleted, "QGraphicsScene removing 1000 items", sceneRemoved);
     BenchCompare("Align Left, 1000 memos", aligned, "QGraphicsScene moving 1000 items", sceneMoved);
 }
@@ -126,7 +204,8 @@ int main(int argc, char** argv)
                     return;
                 UndoRounds(*designer, file, count, rounds);
                 if (count == 1000)
-                    EditRounds(*designer, rounds);
+                    EditRounds(*designer, file, rounds);
+                SmallEditRounds(*designer, file, count, rounds);
                 designer->SetModified(false);
             });
             report.DesignReport();

@@ -134,9 +134,13 @@ void TzmoXMLItem::SetProp(const String& AName, const String& AValue)
 void TzmoXMLItem::Clear()
 {
     if (FItems) {
-        while (!FItems->isEmpty())
-            delete FItems->last();
-        FItems.reset();
+        // The children leave the list all at once: each taking itself out
+        // would search the list, and a wide item would clear in square time.
+        const std::unique_ptr<QList<TzmoXMLItem*>> items = std::move(FItems);
+        for (auto it = items->rbegin(); it != items->rend(); ++it) {
+            (*it)->FParent = nullptr;
+            delete *it;
+        }
     }
     if (Unloadable)
         InMemory = false;

@@ -6,6 +6,7 @@
 #include "zmoWideStrings.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -44,9 +45,25 @@ void ForEachAttribute(const String& Text, F&& Apply)
     }
 }
 
-String Attribute(const String& Name, const String& Value)
+// ' Prefix+Name="Value"' appended to Text.
+void AppendAttribute(String& Text, const String& Prefix, const String& Name, const String& Value)
 {
-    return u' ' + Name + QStringLiteral("=\"") + Value + u'"';
+    Text += u' ';
+    Text += Prefix;
+    Text += Name;
+    Text += u"=\"";
+    Text += Value;
+    Text += u'"';
+}
+
+// FloatToStr's text; whole numbers, most of a template's coordinates,
+// take the short way and come out the same.
+String FloatText(Extended Value)
+{
+    constexpr Extended Exact = 1e15;
+    if (Value == std::trunc(Value) && std::abs(Value) < Exact && !(Value == 0 && std::signbit(Value)))
+        return QString::number(static_cast<qint64>(Value));
+    return FloatToStr(Value);
 }
 
 // A list's text without its one final line break.
@@ -154,6 +171,13 @@ TzmoXMLSerializer::~TzmoXMLSerializer() = default;
 
 String TzmoXMLSerializer::ObjToXML(TPersistent* Obj, const String& Prefix, TPersistent* Ancestor)
 {
+    String text;
+    AppendObject(text, Obj, Prefix, Ancestor);
+    return text;
+}
+
+void TzmoXMLSerializer::AppendObject(String& Text, TPersistent* Obj, const String& Prefix, TPersistent* Ancestor)
+{
     auto* component = dynamic_cast<TzmoComponent*>(Obj);
     if (component && !Ancestor && OnGetAncestor)
         OnGetAncestor(component->GetName(), Ancestor);
@@ -169,15 +193,14 @@ String TzmoXMLSerializer::ObjToXML(TPersistent* Obj, const String& Prefix, TPers
     if (component)
         component->InWriting = true;
 
-    String text;
     for (PPropInfo prop : GetDeclaredPropList(Obj->ClassType()))
         if (IsStoredProp(Obj, prop))
-            text += PropertyText(Obj, prop, Prefix, Ancestor);
+            AppendProperty(Text, Obj, prop, Prefix, Ancestor);
 
     if (auto* memo = dynamic_cast<TzmoCustomMemoView*>(Obj)) {
         auto* ancestorMemo = dynamic_cast<TzmoCustomMemoView*>(Ancestor);
         if (!ancestorMemo || ancestorMemo->GetText() != memo->GetText())
-            text += Attribute(QStringLiteral("Text"), zmoStrToXML(MemoText(memo)));
+            AppendAttribute(Text, String(), QStringLiteral("Text"), zmoStrToXML(MemoText(memo)));
     }
 
     const QByteArray data = DefinedProperties(Obj);
@@ -185,46 +208,48 @@ String TzmoXMLSerializer::ObjToXML(TPersistent* Obj, const String& Prefix, TPers
         const bool sameAsAncestor = Ancestor && Ancestor->ClassType() == Obj->ClassType()
                                     && DefinedProperties(Ancestor) == data;
         if (!sameAsAncestor)
-            text += Attribute(Prefix + QStringLiteral("PropData"), QString::fromLatin1(data.toHex().toUpper()));
+            AppendAttribute(Text, Prefix, QStringLiteral("PropData"), QString::fromLatin1(data.toHex().toUpper()));
     }
-    return text;
 }
 
-String TzmoXMLSerializer::PropertyText(TPersistent* Obj, PPropInfo Prop, const String& Prefix, TPersistent* Ancestor)
+// The property's attribute, when it is written, appended to Text. Its name
+// is made only then: most properties keep their default and write nothing.
+void TzmoXMLSerializer::AppendProperty(String& Text, TPersistent* Obj, PPropInfo Prop, const String& Prefix,
+                                       TPersistent* Ancestor)
 {
     const PTypeInfo type = Prop->PropType;
-    const String name = Prefix + Prop->Name;
     PPropInfo ancestorProp = AncestorProp(Ancestor, Prop);
     if (IsOrdinalKind(type->Kind)) {
         const Int64 value = GetInt64Prop(Obj, Prop);
         const bool write = SaveDefaultValues
                            || (ancestorProp ? value != GetInt64Prop(Ancestor, ancestorProp)
                                             : Prop->Default == NoDefault || value != Prop->Default);
-        if (!write)
-            return String();
-        return Attribute(name, type->Kind == tkEnumeration ? GetEnumName(type, Integer(value)) : QString::number(value));
+        if (write)
+            AppendAttribute(Text, Prefix, Prop->Name,
+                            type->Kind == tkEnumeration ? GetEnumName(type, Integer(value)) : QString::number(value));
+        return;
     }
     if (type->Kind == tkFloat) {
         const Extended value = GetFloatProp(Obj, Prop);
-        if (!SaveDefaultValues && ancestorProp && std::abs(value - GetFloatProp(Ancestor, ancestorProp)) < 1e-6)
-            return String();
-        return Attribute(name, FloatToStr(value));
+        if (SaveDefaultValues || !ancestorProp || !(std::abs(value - GetFloatProp(Ancestor, ancestorProp)) < 1e-6))
+            AppendAttribute(Text, Prefix, Prop->Name, FloatText(value));
+        return;
     }
     if (IsStringKind(type->Kind)) {
         const String value = GetStrProp(Obj, Prop);
-        if (value.isEmpty() || (!SaveDefaultValues && ancestorProp && value == GetStrProp(Ancestor, ancestorProp)))
-            return String();
-        return Attribute(name, zmoStrToXML(value));
+        if (!value.isEmpty() && (SaveDefaultValues || !ancestorProp || value != GetStrProp(Ancestor, ancestorProp)))
+            AppendAttribute(Text, Prefix, Prop->Name, zmoStrToXML(value));
+        return;
     }
     if (type->Kind == tkVariant) {
         const String value = VarToStr(GetVariantProp(Obj, Prop));
-        if (value.isEmpty()
-            || (!SaveDefaultValues && ancestorProp && value == VarToStr(GetVariantProp(Ancestor, ancestorProp))))
-            return String();
-        return Attribute(name, zmoStrToXML(value));
+        if (!value.isEmpty()
+            && (SaveDefaultValues || !ancestorProp || value != VarToStr(GetVariantProp(Ancestor, ancestorProp))))
+            AppendAttribute(Text, Prefix, Prop->Name, zmoStrToXML(value));
+        return;
     }
     if (type->Kind != tkClass)
-        return String(); // methods, Int64 and the rest
+        return; // methods, Int64 and the rest
     TObject* value = GetObjectProp(Obj, Prop);
     TObject* ancestorValue = ancestorProp ? GetObjectProp(Ancestor, ancestorProp) : nullptr;
     if (IsReference(Prop)) {
@@ -234,26 +259,29 @@ String TzmoXMLSerializer::PropertyText(TPersistent* Obj, PPropInfo Prop, const S
             const bool same = (!ref && !ancestorRef)
                               || (ref && ancestorRef && SameText(ref->GetName(), ancestorRef->GetName()));
             if (same && !SaveDefaultValues)
-                return String();
-            if (!ref)
-                return Attribute(name, QStringLiteral("nil"));
+                return;
+            if (!ref) {
+                AppendAttribute(Text, Prefix, Prop->Name, QStringLiteral("nil"));
+                return;
+            }
         }
         if (!ref)
-            return String();
+            return;
         const String refName = zmoComponentRefName(Root, ref);
-        return refName.isEmpty() ? String() : Attribute(name, zmoStrToXML(refName));
+        if (!refName.isEmpty())
+            AppendAttribute(Text, Prefix, Prop->Name, zmoStrToXML(refName));
+        return;
     }
     if (auto* list = dynamic_cast<TStrings*>(value)) {
         auto* ancestorList = dynamic_cast<TStrings*>(ancestorValue);
-        if (ancestorList && ancestorList->GetText() == list->GetText() && !SaveDefaultValues)
-            return String();
-        return Attribute(name + QStringLiteral(".Text"), zmoStrToXML(ListText(list)));
+        if (!ancestorList || ancestorList->GetText() != list->GetText() || SaveDefaultValues)
+            AppendAttribute(Text, Prefix, Prop->Name + QStringLiteral(".Text"), zmoStrToXML(ListText(list)));
+        return;
     }
     if (dynamic_cast<TWideStrings*>(value))
-        return String(); // a memo's text is written on its own
+        return; // a memo's text is written on its own
     if (auto* object = dynamic_cast<TPersistent*>(value))
-        return ObjToXML(object, name + u'.', dynamic_cast<TPersistent*>(ancestorValue));
-    return String();
+        AppendObject(Text, object, Prefix + Prop->Name + u'.', dynamic_cast<TPersistent*>(ancestorValue));
 }
 
 // What Obj's DefineProperties writes, as bytes.
@@ -279,7 +307,10 @@ void TzmoXMLSerializer::WriteComponent(TPersistent* Obj)
 void TzmoXMLSerializer::WriteItem(TzmoComponent* Obj, bool SaveChildren, TzmoXMLItem* Item, bool IsTop)
 {
     Item->Name = Obj->IsAncestor() && !IsTop ? InheritedTag : Obj->ClassName();
-    Item->Text = IsTop ? ObjToXML(Obj) : Attribute(QStringLiteral("Name"), Obj->GetName()) + ObjToXML(Obj);
+    Item->Text.clear();
+    if (!IsTop)
+        AppendAttribute(Item->Text, String(), QStringLiteral("Name"), Obj->GetName());
+    AppendObject(Item->Text, Obj, String(), nullptr);
     if (SaveChildren)
         for (TzmoComponent* child : Obj->Objects())
             WriteItem(child, true, Item->Add(), false);

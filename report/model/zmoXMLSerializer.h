@@ -107,7 +107,8 @@ private:
     void WriteItem(TzmoComponent* Obj, bool SaveChildren, TzmoXMLItem* Item, bool IsTop);
     void ReadItem(TzmoComponent* Obj, TzmoXMLItem* Item, std::vector<TzmoComponent*>& Loaded);
     void ReadChild(TzmoComponent* Parent, TzmoXMLItem* Item, std::vector<TzmoComponent*>& Loaded);
-    String PropertyText(TPersistent* Obj, PPropInfo Prop, const String& Prefix, TPersistent* Ancestor);
+    void AppendObject(String& Text, TPersistent* Obj, const String& Prefix, TPersistent* Ancestor);
+    void AppendProperty(String& Text, TPersistent* Obj, PPropInfo Prop, const String& Prefix, TPersistent* Ancestor);
     QByteArray DefinedProperties(TPersistent* Obj);
     TzmoComponent* MakeObject(TComponent* Owner, TClass Class, bool DontFixup,
                               const std::function<void(TzmoComponent*)>& Read);

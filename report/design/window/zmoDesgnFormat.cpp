@@ -715,7 +715,10 @@ void TzmoDesignerForm::NotifyPosition(const TzmoPositionRect& R)
     TopRuler->SetPosition(R.Left);
     if (!Page)
         UpdateCodePosition();
-    StatusBar->Repaint();
+    // Painted with the next frame: painting it now would paint every part of
+    // the window waiting for a paint, the whole page among them, inside the
+    // command.
+    StatusBar->Invalidate();
 }
 
 void TzmoDesignerForm::StatusBarDrawPanel(TStatusBar* Bar, TStatusPanel*, const TRect& Rect)

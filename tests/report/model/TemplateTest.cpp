@@ -165,6 +165,22 @@ TEST_F(Template, BuiltReportRoundTripsByteForByte)
     EXPECT_TRUE(first.contains("Picture.PropData=\"0444617461"));
 }
 
+TEST_F(Template, CoordinatesAreWrittenAsFloatToStrWritesThem)
+{
+    auto report = NewReport();
+    auto* page = new TzmoReportPage(report.get());
+    page->SetName("Page1");
+    auto* memo = new TzmoMemoView(page);
+    memo->SetName("Memo1");
+    for (const Extended left : {0.0L, 7.0L, -3.0L, 250.5L, -0.25L, 1e-7L, 1e14L, 999999999999999.0L, 1e15L, -1e16L,
+                                -0.0L, 0.1L + 0.2L}) {
+        memo->SetLeft(left);
+        TzmoXMLSerializer serializer(nullptr);
+        const String text = serializer.ObjToXML(memo);
+        EXPECT_TRUE(text.contains(" Left=\"" + FloatToStr(left) + "\"")) << double(left) << ": " << text.toStdString();
+    }
+}
+
 TEST_F(Template, AttributeValueForms)
 {
     auto report = NewReport();

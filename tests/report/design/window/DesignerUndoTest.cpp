@@ -140,3 +140,39 @@ TEST_F(DesignerUndo, PasswordAndTrustAreKeptThroughUndo)
         EXPECT_EQ(TCountingPasswordForm::Asked, 0);
     });
 }
+
+TEST_F(DesignerUndo, UndoAndRedoBringBackTheTemplateBytesOfEachState)
+{
+    auto* band = new TzmoMasterData(Page);
+    band->SetName(QStringLiteral("MasterData1"));
+    band->SetBounds(0, 20, 700, 200);
+    for (Integer i = 0; i < 60; ++i) {
+        auto* memo = new TzmoMemoView(band);
+        memo->SetName(QStringLiteral("Memo%1").arg(i + 1));
+        memo->SetBounds(i % 10 * 60.5, i / 10 * 22, 58, 20);
+        memo->SetText(QStringLiteral("金额 <%1> & \"x\"").arg(i));
+        memo->GetFrame()->SetTyp(TzmoFrameTypes{ftLeft, ftBottom});
+    }
+    const auto bytes = [&] {
+        TMemoryStream stream;
+        Report->SaveToStream(&stream);
+        return QByteArray(static_cast<const char*>(stream.GetMemory()), qsizetype(stream.GetSize()));
+    };
+    Design([&](TzmoDesignerForm& form) {
+        const QByteArray opened = bytes();
+        auto* memo = static_cast<TzmoMemoView*>(Report->FindObject(QStringLiteral("Memo7")));
+        memo->SetLeft(-0.25);
+        memo->SetText(QStringLiteral("changed"));
+        auto* other = static_cast<TzmoMemoView*>(Report->FindObject(QStringLiteral("Memo8")));
+        other->GetFrame()->SetWidth(2.5);
+        other->SetVisible(false);
+        form.SetModified(true);
+        const QByteArray changed = bytes();
+        ASSERT_NE(changed, opened);
+
+        Undo(form);
+        EXPECT_EQ(bytes().toStdString(), opened.toStdString());
+        Redo(form);
+        EXPECT_EQ(bytes().toStdString(), changed.toStdString());
+    });
+}
