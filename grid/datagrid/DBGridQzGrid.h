@@ -669,6 +669,7 @@ protected:
     TGridScrollBarPanelControlQz* CreateVertScrollBarPanel() override;
     TInplaceEdit* CreateEditor() override;
     TGridLineColorsQz* CreateGridLineColors() override;
+    TGridBackgroundDataQz* CreateBackgroundData() override;
     TAxisColCellParamsQz* CreateColCellParams() override;
     // The filter-row editor, owned by the grid.
     virtual TInplaceFilterEditQz* CreateFilterEditor();
