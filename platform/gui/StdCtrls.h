@@ -547,7 +547,11 @@ protected:
         MESSAGE_HANDLER(WM_LBUTTONDOWN, TMessageView, WMLButtonDown)
         MESSAGE_HANDLER(WM_LBUTTONDBLCLK, TMessageView, WMLButtonDown)
         MESSAGE_HANDLER(WM_LBUTTONUP, TMessageView, WMLButtonUp)
+        MESSAGE_HANDLER(CN_CTLCOLORSTATIC, TWMEraseBkgnd, CNCtlColorStatic)
     END_MESSAGE_MAP
+    // Erases the background into the message's context: under visual
+    // themes with what the parent shows behind the control, else in Color.
+    void CNCtlColorStatic(TWMEraseBkgnd& Message);
 
 private:
     void CMTextChanged(TMessageView& Message);
