@@ -295,13 +295,18 @@ void TGridBackgroundDataQz::Paint()
         return;
     const TRect r = GetPictureRect();
     TGraphic* graphic = FPicture->GetGraphic();
+    // The picture stays inside the area it is placed in.
+    TRect area;
+    GetPaintRect(area);
+    const TSavedClipQz saved = IntersectCanvasClip(canvas, area);
     if (FPlacement != ipTileQz) {
         canvas->StretchDraw(r, graphic);
-        return;
+    } else {
+        for (Integer y = r.Top; y < area.Bottom; y += FPicture->GetHeight())
+            for (Integer x = r.Left; x < area.Right; x += FPicture->GetWidth())
+                canvas->Draw(x, y, graphic);
     }
-    for (Integer y = r.Top; y < FGrid->GetClientHeight(); y += FPicture->GetHeight())
-        for (Integer x = r.Left; x < FGrid->GetClientWidth(); x += FPicture->GetWidth())
-            canvas->Draw(x, y, graphic);
+    RestoreCanvasClip(canvas, saved);
 }
 
 // ---------------------------------------------------------------------------

@@ -297,6 +297,11 @@ TGridLineColorsQz* TCustomDBGridQz::CreateGridLineColors()
     return new TDBGridLineParamsQz(this);
 }
 
+TGridBackgroundDataQz* TCustomDBGridQz::CreateBackgroundData()
+{
+    return new TDBGridBackgroundDataQz(this);
+}
+
 void TCustomDBGridQz::BuildSortMarkedList()
 {
     FSortMarkedColumns->Clear();

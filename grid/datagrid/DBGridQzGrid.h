@@ -669,6 +669,7 @@ protected:
     TGridScrollBarPanelControlQz* CreateVertScrollBarPanel() override;
     TInplaceEdit* CreateEditor() override;
     TGridLineColorsQz* CreateGridLineColors() override;
+    TGridBackgroundDataQz* CreateBackgroundData() override;
     TAxisColCellParamsQz* CreateColCellParams() override;
     // The filter-row editor, owned by the grid.
     virtual TInplaceFilterEditQz* CreateFilterEditor();
@@ -1152,6 +1153,11 @@ public:
     // the pressed look then follows the pointer until the release.
     void HoldTitleFilterButton(Integer Col);
     void HoldGroupLevelChip(Integer Level);
+    // The release of a held chip: tracking ends and the chip repaints;
+    // released over the chip, its column's title button is clicked, the
+    // level's groups reverse their order and the current node's row
+    // follows it.
+    void EndGroupLevelChipClick();
     bool IsHeldElementPressed() const { return FHeldPressed; }
     // The column's title filter button is held with the pointer on it.
     bool IsTitleFilterButtonPressed(TColumnQz* Column) const

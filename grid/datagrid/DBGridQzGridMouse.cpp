@@ -493,7 +493,11 @@ void TCustomDBGridQz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X,
         EndGroupPanelDrag(X, true, Y);
         return;
     }
-    if (FTrackingState == 5 || FTrackingState == 8 || FTrackingState == 10) {
+    if (FTrackingState == 10) {
+        EndGroupLevelChipClick();
+        return;
+    }
+    if (FTrackingState == 5 || FTrackingState == 8) {
         StopTracking();
         return;
     }

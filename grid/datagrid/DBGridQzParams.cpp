@@ -717,6 +717,53 @@ void TDBGridFooterParamsQz::SetRowLines(Integer Value)
 }
 
 // ---------------------------------------------------------------------------
+// TDBGridBackgroundDataQz
+
+void TDBGridBackgroundDataQz::PublishProperties(TPropPublisher& p)
+{
+    using T = TDBGridBackgroundDataQz;
+    p.Add("ExcludeFooter", &T::GetExcludeFooter, &T::SetExcludeFooter).Default(false);
+    p.Add("ExcludeIndicator", &T::GetExcludeIndicator, &T::SetExcludeIndicator).Default(false);
+    p.Add("ExcludeTitle", &T::GetExcludeTitle, &T::SetExcludeTitle).Default(false);
+}
+
+void TDBGridBackgroundDataQz::Assign(TPersistent* Source)
+{
+    if (auto* source = dynamic_cast<TDBGridBackgroundDataQz*>(Source)) {
+        FExcludeTitle = source->FExcludeTitle;
+        FExcludeIndicator = source->FExcludeIndicator;
+        FExcludeFooter = source->FExcludeFooter;
+    }
+    inherited::Assign(Source);
+}
+
+void TDBGridBackgroundDataQz::SetExclude(bool& Field, bool Value)
+{
+    if (Field == Value)
+        return;
+    Field = Value;
+    Changed();
+}
+
+void TDBGridBackgroundDataQz::SetExcludeTitle(bool Value) { SetExclude(FExcludeTitle, Value); }
+void TDBGridBackgroundDataQz::SetExcludeIndicator(bool Value) { SetExclude(FExcludeIndicator, Value); }
+void TDBGridBackgroundDataQz::SetExcludeFooter(bool Value) { SetExclude(FExcludeFooter, Value); }
+
+void TDBGridBackgroundDataQz::GetPaintRect(TRect& Rect)
+{
+    inherited::GetPaintRect(Rect);
+    auto* grid = static_cast<TCustomDBGridQz*>(GetGrid());
+    TGridAxisDataQz* rows = grid->GetRowsAxis();
+    if (FExcludeFooter)
+        Rect.Bottom = rows->GetContraStart();
+    if (FExcludeIndicator)
+        for (Integer col = 0; col < grid->GetIndicatorColCount(); ++col)
+            Rect.Left += grid->GetColWidths(col);
+    if (FExcludeTitle)
+        Rect.Top = rows->GetFixedBoundary();
+}
+
+// ---------------------------------------------------------------------------
 // TGridTreeViewParamsQz
 
 void TGridTreeViewParamsQz::PublishProperties(TPropPublisher& p)

@@ -298,6 +298,32 @@ private:
     Integer FRowLines = 0;
 };
 
+// The background picture of the data grid: it can keep off the titles, the
+// indicator and the footer rows.
+class TDBGridBackgroundDataQz : public TGridBackgroundDataQz {
+    T_CLASS(TDBGridBackgroundDataQz, TGridBackgroundDataQz)
+public:
+    explicit TDBGridBackgroundDataQz(TCustomGridQz* Grid) : TGridBackgroundDataQz(Grid) {}
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+
+    bool GetExcludeTitle() const { return FExcludeTitle; }
+    void SetExcludeTitle(bool Value);
+    bool GetExcludeIndicator() const { return FExcludeIndicator; }
+    void SetExcludeIndicator(bool Value);
+    bool GetExcludeFooter() const { return FExcludeFooter; }
+    void SetExcludeFooter(bool Value);
+
+    // The cell area less the excluded parts.
+    void GetPaintRect(TRect& Rect) override;
+
+private:
+    void SetExclude(bool& Field, bool Value);
+    bool FExcludeTitle = false;
+    bool FExcludeIndicator = false;
+    bool FExcludeFooter = false;
+};
+
 class TGridTreeViewParamsQz : public TPersistent {
     T_CLASS(TGridTreeViewParamsQz, TPersistent)
 public:

@@ -844,6 +844,8 @@ void TDBGridQzNavigatorPanel::PaintButtonFace(TNavButtonQz* Button, TCanvas* Can
 namespace {
 
 constexpr Integer PanelMargin = 3;
+// The search panel's window frame: red 226, green 222, blue 197.
+constexpr Cardinal PanelFrameColor = 12967650;
 
 Integer FindEditTextHeight(TFont* Font)
 {
@@ -879,7 +881,13 @@ TColor TNavFindEditQz::InactiveColor()
 
 void TNavFindEditQz::SetInScrollBarArea(bool Value)
 {
+    if (Value == FInScrollBarArea)
+        return;
     FInScrollBarArea = Value;
+    if (!HandleAllocated())
+        return;
+    TRect text = GetEditRect();
+    Perform(EM_SETRECTNP, 0, LPARAM(&text));
 }
 
 Integer TNavFindEditQz::PreferredHeight()
@@ -1031,6 +1039,19 @@ void TNavFindEditQz::WndProc(TMessage& Message)
 void TNavFindEditQz::PaintNonClient(HDC DC)
 {
     PaintFrame(DC);
+}
+
+TRect TNavFindEditQz::NonClientBorders() const
+{
+    const TRect r = TDBComboBoxQz::NonClientBorders();
+    return {r.Left + 1, r.Top + 1, r.Right + 1, r.Bottom + 1};
+}
+
+TRect TNavFindEditQz::GetEditRect()
+{
+    TRect r = TDBComboBoxQz::GetEditRect();
+    const Integer vert = FInScrollBarArea ? 0 : 1;
+    return {r.Left + 2, r.Top + vert, r.Right - 2, r.Bottom - vert};
 }
 
 void TNavFindEditQz::PaintFrame(HDC DC)
@@ -1252,6 +1273,13 @@ void TDBGridSearchPanelControlQz::Paint()
     canvas->MoveTo(0, h - 1);
     canvas->LineTo(w - 1, h - 1);
     canvas->LineTo(w - 1, -1);
+}
+
+void TDBGridSearchPanelControlQz::PaintNonClient(HDC DC)
+{
+    HBRUSH brush = CreateSolidBrush(COLORREF(PanelFrameColor));
+    FrameRect(DC, TRect{0, 0, GetWidth(), GetHeight()}, brush);
+    DeleteObject(brush);
 }
 
 // The face as a flat tool button, then the image centred.

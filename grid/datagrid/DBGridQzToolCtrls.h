@@ -286,6 +286,9 @@ public:
 
     // Draws the non-client frame in the grid's line colour.
     virtual void PaintFrame(HDC DC);
+    // The text keeps 2 pixels from the sides, and 1 from the top and the
+    // bottom outside the scroll-bar area.
+    TRect GetEditRect() override;
 
 protected:
     void Change() override;
@@ -296,6 +299,8 @@ protected:
     void CreateWnd() override;
     void WndProc(TMessage& Message) override;
     void PaintNonClient(HDC DC) override;
+    // A flat bevel of one pixel on every side.
+    TRect NonClientBorders() const override;
 
 private:
     void Notify();
@@ -351,6 +356,8 @@ protected:
     void Resize() override;
     void KeyDown(Word& Key, TShiftState Shift) override;
     void Paint() override;
+    // The window's frame is drawn in the panel's frame colour.
+    void PaintNonClient(HDC DC) override;
 
 private:
     TCustomDBGridQz* FGrid;

@@ -388,6 +388,19 @@ void TCustomDBCheckBoxQz::DrawControl()
     DrawCheckBox(FState, Focused(), pressed, FMouseInside);
 }
 
+TAlignment TCustomDBCheckBoxQz::GetControlsAlignment() const
+{
+    return RightToLeftReading() && FAlignment == taRightJustify ? taLeftJustify : taRightJustify;
+}
+
+void TCustomDBCheckBoxQz::WMEraseBkgnd(TWMEraseBkgnd& Message)
+{
+    if (ThemeServices()->ThemesEnabled())
+        Message.Result = Perform(CN_CTLCOLORSTATIC, WPARAM(Message.DC()), LPARAM(GetHandle()));
+    else
+        TWinControl::WMEraseBkgnd(Message);
+}
+
 // The check sits at the right for a left-justified box under left-to-right
 // reading and for a right-justified one under right-to-left reading.
 bool TCustomDBCheckBoxQz::CheckAtRight()
@@ -400,7 +413,6 @@ void TCustomDBCheckBoxQz::DrawCheckBox(TCheckBoxState State, bool Focused, bool 
 {
     FCanvas->GetBrush()->SetColor(GetColor());
     const TRect client = GetClientRect();
-    FCanvas->FillRect(client);
     TRect check;
     TRect caption;
     if (CheckAtRight()) {

@@ -69,8 +69,12 @@ protected:
     void KeyPress(Char& Key) override;
     void KeyUp(Word& Key, TShiftState Shift) override;
     void WndProc(TMessage& Message) override;
+    // taRightJustify, but taLeftJustify for a right-justified box under
+    // right-to-left reading.
+    TAlignment GetControlsAlignment() const override;
 
     BEGIN_MESSAGE_MAP
+        MESSAGE_HANDLER(WM_ERASEBKGND, TWMEraseBkgnd, WMEraseBkgnd)
         MESSAGE_HANDLER(WM_SETFOCUS, TMessageView, WMFocusChanged)
         MESSAGE_HANDLER(WM_KILLFOCUS, TMessageView, WMFocusChanged)
         MESSAGE_HANDLER(WM_CANCELMODE, TMessageView, WMCancelMode)
@@ -85,6 +89,8 @@ protected:
         MESSAGE_HANDLER(CM_TEXTCHANGED, TMessageView, CMRepaint)
         MESSAGE_HANDLER(CM_CTL3DCHANGED, TMessageView, CMCtl3DChanged)
     END_MESSAGE_MAP
+    // Under visual themes the box stands on its parent's background.
+    void WMEraseBkgnd(TWMEraseBkgnd& Message);
     void WMFocusChanged(TMessageView& Message);
     void WMCancelMode(TMessageView& Message);
     void CNCommand(TMessageView& Message);

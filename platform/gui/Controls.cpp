@@ -1062,6 +1062,8 @@ void TWinControl::CreateParams(TCreateParams& Params)
     Params.Height = GetHeight();
     Params.WndParent = GetParent() ? GetParent()->FHandle : FParentWindow;
     Params.WindowClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+    if (UseRightToLeftAlignment() && GetControlsAlignment() == taLeftJustify)
+        Params.ExStyle |= WS_EX_RIGHT;
 }
 
 QWidget* TWinControl::CreateWidget(const TCreateParams& Params)

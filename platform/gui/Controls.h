@@ -250,6 +250,9 @@ public:
     bool GetParentBiDiMode() const { return FParentBiDiMode; }
     void SetParentBiDiMode(bool Value);
     bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
+    // The side the control's contents keep to; a windowed control under
+    // right-to-left alignment asks for WS_EX_RIGHT when it is the left.
+    virtual TAlignment GetControlsAlignment() const { return taLeftJustify; }
     // Scales the bounds and, without ParentFont, the font by M / D.
     void ScaleBy(Integer M, Integer D);
     TScalingFlags GetScalingFlags() const { return FScalingFlags; }
@@ -557,7 +560,13 @@ protected:
     void WMSetFocus(TWMSetFocus& Message);
     void WMKillFocus(TWMKillFocus& Message);
     void WMPaint(TWMPaint& Message);
+
+protected:
+    // Fills the client area in Color; controls that erase otherwise fall
+    // back on it.
     void WMEraseBkgnd(TWMEraseBkgnd& Message);
+
+private:
     void WMNCPaint(TWMNCPaint& Message);
     void WMSize(TWMSize& Message);
     void CMEnter(TMessageView& Message);

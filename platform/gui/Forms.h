@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 #include <map>
 #include <type_traits>
 
@@ -47,6 +49,40 @@ DECLARE_ENUM_TYPEINFO(TWindowState, wsNormal, wsMinimized, wsMaximized)
 // The classic frame around a form's client area for each border style:
 // Left, Top (caption included), Right and Bottom widths.
 TRect FormFrameInsets(TFormBorderStyle Style);
+
+// Bevels of a control's frame, as panels and scrolling controls have them.
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+enum TBevelKind { bkNone, bkTile, bkSoft, bkFlat };
+enum TBevelEdge { beLeft, beTop, beRight, beBottom };
+using TBevelEdges = Set<TBevelEdge>;
+using TBevelWidth = Integer;
+DECLARE_ENUM_TYPEINFO(TBevelCut, bvNone, bvLowered, bvRaised, bvSpace)
+DECLARE_ENUM_TYPEINFO(TBevelKind, bkNone, bkTile, bkSoft, bkFlat)
+DECLARE_ENUM_TYPEINFO(TBevelEdge, beLeft, beTop, beRight, beBottom)
+DECLARE_SET_TYPEINFO(TBevelEdges, TBevelEdge)
+
+// The bevels of a frame. A panel draws the kind's edge (2 pixels, 1 when
+// flat) on the chosen edges outside its client area and the outer and then
+// the inner cut, each Width pixels, inside it. Other windowed controls
+// have an edge only with a kind: the outer and then the inner cut, each
+// Width pixels on the chosen edges, flat or soft as the kind says.
+struct TBevelFrame {
+    TBevelCut Inner = bvNone;
+    TBevelCut Outer = bvNone;
+    TBevelWidth Width = 1;
+    TBevelKind Kind = bkNone;
+    TBevelEdges Edges{beLeft, beTop, beRight, beBottom};
+
+    // A panel's kind edge: its widths on each side, and its drawing.
+    TRect KindBorders() const;
+    void PaintKind(HDC DC, const TRect& Rect) const;
+    // A panel's cuts inside Rect; the rectangle inside them.
+    TRect PaintCuts(HDC DC, TRect Rect) const;
+    // A windowed control's edge: its widths on each side, and its drawing
+    // inside Rect.
+    TRect EdgeBorders() const;
+    void PaintEdges(HDC DC, TRect Rect) const;
+};
 
 class TScrollingWinControl;
 
@@ -119,6 +155,17 @@ public:
     // Measures the ranges (AutoScroll), shows or hides the bars and keeps
     // the positions inside the ranges.
     void UpdateScrollBars();
+    // The bevels frame the client area inside the window's border.
+    TBevelCut GetBevelInner() const { return FBevels.Inner; }
+    void SetBevelInner(TBevelCut Value) { SetBevels(&TBevelFrame::Inner, Value); }
+    TBevelCut GetBevelOuter() const { return FBevels.Outer; }
+    void SetBevelOuter(TBevelCut Value) { SetBevels(&TBevelFrame::Outer, Value); }
+    TBevelWidth GetBevelWidth() const { return FBevels.Width; }
+    void SetBevelWidth(TBevelWidth Value) { SetBevels(&TBevelFrame::Width, std::max(1, Value)); }
+    TBevelKind GetBevelKind() const { return FBevels.Kind; }
+    void SetBevelKind(TBevelKind Value) { SetBevels(&TBevelFrame::Kind, Value); }
+    TBevelEdges GetBevelEdges() const { return FBevels.Edges; }
+    void SetBevelEdges(TBevelEdges Value) { SetBevels(&TBevelFrame::Edges, Value); }
 
 protected:
     void ArrangeControls() override;
@@ -128,8 +175,20 @@ protected:
 private:
     bool IsBar(const TControl* Control) const;
     void MeasureRanges();
+    // The border and the bevels, bars not counted.
+    TRect FrameBorders() const;
     // The size inside the frame, bars not counted.
     TSize InnerSize() const;
+    template <typename T>
+    void SetBevels(T TBevelFrame::*Field, T Value)
+    {
+        if (FBevels.*Field == Value)
+            return;
+        FBevels.*Field = Value;
+        FrameChanged();
+    }
+
+    TBevelFrame FBevels;
 
     std::unique_ptr<TControlScrollBar> FHorzScrollBar;
     std::unique_ptr<TControlScrollBar> FVertScrollBar;

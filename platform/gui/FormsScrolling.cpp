@@ -1,10 +1,93 @@
-// Scrolling windows: the two scroll bars of a scrolling control, the
-// control that moves its children under its client area, and the scroll box.
+// Scrolling windows: the bevels of a frame, the two scroll bars of a
+// scrolling control, the control that moves its children under its client
+// area, and the scroll box.
 #include "Forms.h"
 
 #include <QScopeGuard>
 
 #include <algorithm>
+
+// ---------------------------------------------------------------------------
+// TBevelFrame
+
+namespace {
+
+// Width on each chosen edge, 0 on the others.
+TRect OnEdges(TBevelEdges Edges, Integer Width)
+{
+    return {Edges.Contains(beLeft) ? Width : 0, Edges.Contains(beTop) ? Width : 0,
+            Edges.Contains(beRight) ? Width : 0, Edges.Contains(beBottom) ? Width : 0};
+}
+
+UINT EdgeFlags(TBevelEdges Edges)
+{
+    return (Edges.Contains(beLeft) ? UINT(BF_LEFT) : 0u) | (Edges.Contains(beTop) ? UINT(BF_TOP) : 0u) |
+           (Edges.Contains(beRight) ? UINT(BF_RIGHT) : 0u) | (Edges.Contains(beBottom) ? UINT(BF_BOTTOM) : 0u);
+}
+
+} // namespace
+
+TRect TBevelFrame::KindBorders() const
+{
+    return OnEdges(Edges, Kind == bkNone ? 0 : Kind == bkFlat ? 1 : 2);
+}
+
+TRect TBevelFrame::EdgeBorders() const
+{
+    const Integer cuts = (Outer != bvNone ? Width : 0) + (Inner != bvNone ? Width : 0);
+    return OnEdges(Edges, Kind == bkNone ? 0 : cuts);
+}
+
+void TBevelFrame::PaintEdges(HDC DC, TRect Rect) const
+{
+    if (Kind == bkNone)
+        return;
+    const UINT flags =
+        EdgeFlags(Edges) | (Kind == bkFlat ? UINT(BF_FLAT) : 0u) | (Kind == bkSoft ? UINT(BF_SOFT) : 0u);
+    auto cut = [&](TBevelCut Cut, UINT Sunken, UINT Raised) {
+        if (Cut == bvNone)
+            return;
+        for (Integer i = 0; i < Width; ++i) {
+            if (Cut == bvSpace) {
+                Rect = ::Rect(Rect.Left + ((flags & BF_LEFT) ? 1 : 0), Rect.Top + ((flags & BF_TOP) ? 1 : 0),
+                              Rect.Right - ((flags & BF_RIGHT) ? 1 : 0), Rect.Bottom - ((flags & BF_BOTTOM) ? 1 : 0));
+                continue;
+            }
+            DrawEdge(DC, Rect, Cut == bvLowered ? Sunken : Raised, flags | BF_ADJUST);
+        }
+    };
+    cut(Outer, BDR_SUNKENOUTER, BDR_RAISEDOUTER);
+    cut(Inner, BDR_SUNKENINNER, BDR_RAISEDINNER);
+}
+
+void TBevelFrame::PaintKind(HDC DC, const TRect& Rect) const
+{
+    if (Kind == bkNone)
+        return;
+    const UINT edges = EdgeFlags(Edges);
+    TRect r = Rect;
+    if (Kind == bkFlat)
+        DrawEdge(DC, r, BDR_SUNKENOUTER, edges | BF_FLAT);
+    else
+        DrawEdge(DC, r, EDGE_ETCHED, edges | (Kind == bkSoft ? UINT(BF_SOFT) : 0u));
+}
+
+TRect TBevelFrame::PaintCuts(HDC DC, TRect Rect) const
+{
+    auto cut = [&](TBevelCut Cut) {
+        if (Cut == bvNone)
+            return;
+        const UINT edge = Cut == bvLowered ? UINT(BDR_SUNKENOUTER) : Cut == bvRaised ? UINT(BDR_RAISEDINNER) : 0u;
+        for (Integer i = 0; i < Width; ++i) {
+            if (edge)
+                DrawEdge(DC, Rect, edge, BF_RECT);
+            InflateRect(Rect, -1, -1);
+        }
+    };
+    cut(Outer);
+    cut(Inner);
+    return Rect;
+}
 
 // ---------------------------------------------------------------------------
 // TControlScrollBar
@@ -177,9 +260,17 @@ void TScrollingWinControl::MeasureRanges()
     FVertScrollBar->FRange = bottom;
 }
 
+TRect TScrollingWinControl::FrameBorders() const
+{
+    const TRect border = TWinControl::NonClientBorders();
+    const TRect bevels = FBevels.EdgeBorders();
+    return {border.Left + bevels.Left, border.Top + bevels.Top, border.Right + bevels.Right,
+            border.Bottom + bevels.Bottom};
+}
+
 TSize TScrollingWinControl::InnerSize() const
 {
-    const TRect frame = TWinControl::NonClientBorders();
+    const TRect frame = FrameBorders();
     return {std::max(0, GetWidth() - frame.Left - frame.Right), std::max(0, GetHeight() - frame.Top - frame.Bottom)};
 }
 
@@ -234,7 +325,7 @@ void TScrollingWinControl::ArrangeControls()
 // The frame, then the room of the bars that show.
 TRect TScrollingWinControl::NonClientBorders() const
 {
-    TRect borders = inherited::NonClientBorders();
+    TRect borders = FrameBorders();
     if (FVertScrollBar->FShown)
         borders.Right += GetSystemMetrics(SM_CXVSCROLL);
     if (FHorzScrollBar->FShown)
@@ -246,6 +337,8 @@ TRect TScrollingWinControl::NonClientBorders() const
 void TScrollingWinControl::PaintNonClient(HDC DC)
 {
     inherited::PaintNonClient(DC);
+    const TRect border = TWinControl::NonClientBorders();
+    FBevels.PaintEdges(DC, Rect(border.Left, border.Top, GetWidth() - border.Right, GetHeight() - border.Bottom));
     if (!FVertScrollBar->FShown || !FHorzScrollBar->FShown)
         return;
     const TRect borders = NonClientBorders();

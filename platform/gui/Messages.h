@@ -130,6 +130,8 @@ enum : Cardinal {
 // to the child as the message number + CN_BASE.
 constexpr Cardinal CN_BASE = 0xBC00;
 constexpr Cardinal CN_COMMAND = CN_BASE + WM_COMMAND;
+// A static control's background: WParam is the device context to erase.
+constexpr Cardinal CN_CTLCOLORSTATIC = CN_BASE + 0x0138;
 
 // Result bits of WM_GETDLGCODE.
 enum : Cardinal {

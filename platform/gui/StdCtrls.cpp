@@ -756,34 +756,34 @@ void TCustomFramedControl::FrameChanged()
 
 void TCustomFramedControl::SetBevelInner(TBevelCut Value)
 {
-    FBevelInner = Value;
+    FBevels.Inner = Value;
     AlignControls();
     Invalidate();
 }
 
 void TCustomFramedControl::SetBevelOuter(TBevelCut Value)
 {
-    FBevelOuter = Value;
+    FBevels.Outer = Value;
     AlignControls();
     Invalidate();
 }
 
 void TCustomFramedControl::SetBevelWidth(TBevelWidth Value)
 {
-    FBevelWidth = std::max(1, Value);
+    FBevels.Width = std::max(1, Value);
     AlignControls();
     Invalidate();
 }
 
 void TCustomFramedControl::SetBevelKind(TBevelKind Value)
 {
-    FBevelKind = Value;
+    FBevels.Kind = Value;
     FrameChanged();
 }
 
 void TCustomFramedControl::SetBevelEdges(TBevelEdges Value)
 {
-    FBevelEdges = Value;
+    FBevels.Edges = Value;
     FrameChanged();
 }
 
@@ -802,15 +802,10 @@ void TCustomFramedControl::SetParentBackground(bool Value)
 // The bevel kind's edge and the border width lie outside the client area.
 TRect TCustomFramedControl::NonClientBorders() const
 {
-    TRect r = inherited::NonClientBorders();
-    if (FBevelKind != bkNone) {
-        const Integer w = FBevelKind == bkFlat ? 1 : 2;
-        if (FBevelEdges.Contains(beLeft)) r.Left += w;
-        if (FBevelEdges.Contains(beTop)) r.Top += w;
-        if (FBevelEdges.Contains(beRight)) r.Right += w;
-        if (FBevelEdges.Contains(beBottom)) r.Bottom += w;
-    }
-    return Rect(r.Left + FBorderWidth, r.Top + FBorderWidth, r.Right + FBorderWidth, r.Bottom + FBorderWidth);
+    const TRect r = inherited::NonClientBorders();
+    const TRect kind = FBevels.KindBorders();
+    return Rect(r.Left + kind.Left + FBorderWidth, r.Top + kind.Top + FBorderWidth,
+                r.Right + kind.Right + FBorderWidth, r.Bottom + kind.Bottom + FBorderWidth);
 }
 
 void TCustomFramedControl::PaintNonClient(HDC DC)
@@ -820,35 +815,12 @@ void TCustomFramedControl::PaintNonClient(HDC DC)
     FillRect(DC, whole, face);
     DeleteObject(face);
     inherited::PaintNonClient(DC);
-    if (FBevelKind == bkNone)
-        return;
-    UINT edges = 0;
-    if (FBevelEdges.Contains(beLeft)) edges |= BF_LEFT;
-    if (FBevelEdges.Contains(beTop)) edges |= BF_TOP;
-    if (FBevelEdges.Contains(beRight)) edges |= BF_RIGHT;
-    if (FBevelEdges.Contains(beBottom)) edges |= BF_BOTTOM;
-    TRect r = whole;
-    if (FBevelKind == bkFlat)
-        DrawEdge(DC, r, BDR_SUNKENOUTER, edges | BF_FLAT);
-    else
-        DrawEdge(DC, r, EDGE_ETCHED, edges | (FBevelKind == bkSoft ? UINT(BF_SOFT) : 0u));
+    FBevels.PaintKind(DC, whole);
 }
 
 TRect TCustomFramedControl::PaintBevels(TRect Rect)
 {
-    auto bevel = [&](TBevelCut cut) {
-        if (cut == bvNone)
-            return;
-        const UINT edge = cut == bvLowered ? UINT(BDR_SUNKENOUTER) : cut == bvRaised ? UINT(BDR_RAISEDINNER) : 0u;
-        for (Integer i = 0; i < FBevelWidth; ++i) {
-            if (edge)
-                DrawEdge(GetCanvas()->GetHandle(), Rect, edge, BF_RECT);
-            InflateRect(Rect, -1, -1);
-        }
-    };
-    bevel(FBevelOuter);
-    bevel(FBevelInner);
-    return Rect;
+    return FBevels.PaintCuts(GetCanvas()->GetHandle(), Rect);
 }
 
 // ---------------------------------------------------------------------------

@@ -57,21 +57,12 @@ enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 enum TListBoxStyle { lbStandard, lbOwnerDrawFixed };
-enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
-enum TBevelKind { bkNone, bkTile, bkSoft, bkFlat };
-enum TBevelEdge { beLeft, beTop, beRight, beBottom };
-using TBevelEdges = Set<TBevelEdge>;
-using TBevelWidth = Integer;
 
 DECLARE_ENUM_TYPEINFO(TTextLayout, tlTop, tlCenter, tlBottom)
 DECLARE_ENUM_TYPEINFO(TEditCharCase, ecNormal, ecUpperCase, ecLowerCase)
 DECLARE_ENUM_TYPEINFO(TScrollStyle, ssNone, ssHorizontal, ssVertical, ssBoth)
 DECLARE_ENUM_TYPEINFO(TComboBoxStyle, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable)
 DECLARE_ENUM_TYPEINFO(TListBoxStyle, lbStandard, lbOwnerDrawFixed)
-DECLARE_ENUM_TYPEINFO(TBevelCut, bvNone, bvLowered, bvRaised, bvSpace)
-DECLARE_ENUM_TYPEINFO(TBevelKind, bkNone, bkTile, bkSoft, bkFlat)
-DECLARE_ENUM_TYPEINFO(TBevelEdge, beLeft, beTop, beRight, beBottom)
-DECLARE_SET_TYPEINFO(TBevelEdges, TBevelEdge)
 
 // ---------------------------------------------------------------------------
 // Edits
@@ -556,7 +547,11 @@ protected:
         MESSAGE_HANDLER(WM_LBUTTONDOWN, TMessageView, WMLButtonDown)
         MESSAGE_HANDLER(WM_LBUTTONDBLCLK, TMessageView, WMLButtonDown)
         MESSAGE_HANDLER(WM_LBUTTONUP, TMessageView, WMLButtonUp)
+        MESSAGE_HANDLER(CN_CTLCOLORSTATIC, TWMEraseBkgnd, CNCtlColorStatic)
     END_MESSAGE_MAP
+    // Erases the background into the message's context: under visual
+    // themes with what the parent shows behind the control, else in Color.
+    void CNCtlColorStatic(TWMEraseBkgnd& Message);
 
 private:
     void CMTextChanged(TMessageView& Message);
@@ -607,15 +602,15 @@ public:
     explicit TCustomFramedControl(TComponent* AOwner);
     static void PublishProperties(TPropPublisher& p);
 
-    TBevelCut GetBevelInner() const { return FBevelInner; }
+    TBevelCut GetBevelInner() const { return FBevels.Inner; }
     void SetBevelInner(TBevelCut Value);
-    TBevelCut GetBevelOuter() const { return FBevelOuter; }
+    TBevelCut GetBevelOuter() const { return FBevels.Outer; }
     void SetBevelOuter(TBevelCut Value);
-    TBevelWidth GetBevelWidth() const { return FBevelWidth; }
+    TBevelWidth GetBevelWidth() const { return FBevels.Width; }
     void SetBevelWidth(TBevelWidth Value);
-    TBevelKind GetBevelKind() const { return FBevelKind; }
+    TBevelKind GetBevelKind() const { return FBevels.Kind; }
     void SetBevelKind(TBevelKind Value);
-    TBevelEdges GetBevelEdges() const { return FBevelEdges; }
+    TBevelEdges GetBevelEdges() const { return FBevels.Edges; }
     void SetBevelEdges(TBevelEdges Value);
     Integer GetBorderWidth() const { return FBorderWidth; }
     void SetBorderWidth(Integer Value);
@@ -632,11 +627,7 @@ protected:
     void FrameChanged();
 
 private:
-    TBevelCut FBevelInner = bvNone;
-    TBevelCut FBevelOuter = bvNone;
-    TBevelWidth FBevelWidth = 1;
-    TBevelKind FBevelKind = bkNone;
-    TBevelEdges FBevelEdges{beLeft, beTop, beRight, beBottom};
+    TBevelFrame FBevels;
     Integer FBorderWidth = 0;
     bool FParentBackground = true;
 };

@@ -1,5 +1,6 @@
 // Check boxes and radio buttons.
 #include "StdCtrls.h"
+#include "Themes.h"
 #include "StdCtrlsQt_p.h"
 
 #include <QCheckBox>
@@ -18,6 +19,16 @@ void TButtonControl::PublishProperties(TPropPublisher& p)
 {
     p.Add("Caption", &TButtonControl::GetCaption, &TButtonControl::SetCaption);
     p.Add("Checked", &TButtonControl::GetChecked, &TButtonControl::SetChecked).Default(false);
+}
+
+void TButtonControl::CNCtlColorStatic(TWMEraseBkgnd& Message)
+{
+    if (!ThemeServices()->ThemesEnabled()) {
+        WMEraseBkgnd(Message);
+        return;
+    }
+    ThemeServices()->DrawParentBackground(this, Message.DC());
+    Message.Result = 1;
 }
 
 QAbstractButton* TButtonControl::Button() const

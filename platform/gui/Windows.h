@@ -132,6 +132,9 @@ enum : DWORD {
     WS_EX_TOOLWINDOW = 0x00000080,
     WS_EX_WINDOWEDGE = 0x00000100,
     WS_EX_CLIENTEDGE = 0x00000200,
+    // Text of a right-to-left window keeps to the right (the mirrored
+    // reading's start).
+    WS_EX_RIGHT = 0x00001000,
     WS_EX_CONTROLPARENT = 0x00010000,
     WS_EX_STATICEDGE = 0x00020000,
     WS_EX_APPWINDOW = 0x00040000,

@@ -158,8 +158,8 @@ void TCustomDBGridQz::PaintGroupFooterCell(Integer ACol, Integer ARow, TGridDraw
     HighlightCell(DataCol, DataRow, canvas->GetFont(), color, State);
     AskFooterParams(this, Node, item, canvas->GetFont(), State, value, color, text);
     canvas->GetBrush()->SetColor(color);
-    WriteCellText(canvas, cell, true, 2, 2, text, item->GetAlignment(), column->GetLayout(), false,
-                  column->GetEndEllipsis(), 0, 0, UseRightToLeftAlignment(), true);
+    DrawCellText(column, true, true, 0, 0, column->GetEndEllipsis(), false, column->GetLayout(), item->GetAlignment(),
+                 text, 2, 2, cell);
 }
 
 // ---------------------------------------------------------------------------
@@ -223,8 +223,7 @@ Integer TCustomDBGridQz::PaintFooterInGroupRow(TGroupDataTreeNodeQz* Node, const
         TColor color = item->GetColor();
         AskFooterParams(this, footerRow, item, canvas->GetFont(), State, value, color, text);
         canvas->GetBrush()->SetColor(color);
-        WriteCellText(canvas, cell, true, 2, 2, text, item->GetAlignment(), tlTop, false, true, 0, 0,
-                      UseRightToLeftAlignment(), true);
+        DrawCellText(column, true, true, 0, 0, true, false, tlTop, item->GetAlignment(), text, 2, 2, cell);
     }
     return start;
 }
@@ -301,13 +300,18 @@ void TCustomDBGridQz::PaintGroupDataCell(Integer ACol, Integer ARow, TGridDrawSt
         textRect.Right = PaintFooterInGroupRow(Node, band, State);
     if (hasImage) {
         const Integer width = params->Images->GetWidth();
-        params->Images->Draw(canvas, textRect.Left, textRect.Top + 1, params->ImageIndex);
+        // Drawn unmirrored at its mirrored place right to left.
+        TRect image(textRect.Left, textRect.Top + 1, textRect.Left + width, textRect.Bottom);
+        const bool mirrored = SuspendCanvasMirror(image);
+        params->Images->Draw(canvas, image.Left, image.Top, params->ImageIndex);
+        if (mirrored)
+            ResumeCanvasMirror();
         textRect.Left += width + 4;
     }
     canvas->GetBrush()->SetColor(background);
     const Integer margin = bottomAligned ? 4 : 2;
-    WriteCellText(canvas, textRect, false, margin, 2, text, taLeftJustify, bottomAligned ? tlBottom : tlTop, false,
-                  true, 0, 0, UseRightToLeftAlignment(), true);
+    DrawCellText(nullptr, false, true, 0, 0, true, false, bottomAligned ? tlBottom : tlTop, taLeftJustify, text,
+                 margin, 2, textRect);
     paintBottomLine(button.Right, right);
     if (ARow == GetRow() && Focused() && GetDefaultDrawFocusFrame() && !IsLayoutLocked())
         DrawFocusRect(canvas, TRect(buttonLeft, Rect.Top, right, Rect.Bottom - 1));

@@ -326,6 +326,22 @@ void TCustomDBGridQz::GroupPanelMouseDown(TShiftState Shift, Integer X, Integer 
     }
 }
 
+void TCustomDBGridQz::EndGroupLevelChipClick()
+{
+    const Integer level = FHeldGroupLevel;
+    const bool pressed = FHeldPressed;
+    StopTracking();
+    TColumnQz* column = GroupLevelColumn(level);
+    if (!pressed || !column)
+        return;
+    TitleBtnClick(column->GetIndex(), column);
+    if (GroupLevelColumn(level) != column)
+        return;
+    TDBGridQzDataGroupLevelQz* groupLevel = FDataGrouping->GetActiveLevel(level);
+    groupLevel->SetSortOrder(groupLevel->GetSortOrder() == soAscQz ? soDescQz : soAscQz);
+    SetCurrentGroupNode(FCurrentGroupNode, false);
+}
+
 void TCustomDBGridQz::StartGroupLevelMove(TShiftState Shift, Integer X, Integer Y)
 {
     const Integer level = FGroupLevelMoveIndex;

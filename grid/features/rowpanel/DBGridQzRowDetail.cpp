@@ -383,6 +383,11 @@ void TCustomDBGridQz::UpdateRowDetailPanelBounds()
     control->SetSizingBarVisible(settings->GetVertSizing());
     control->SetSizingBarHeight(settings->GetSizingBarHeight());
     control->SetSizingBarBeveled(settings->GetSizingBarBeveled());
+    control->SetBevelEdges(settings->GetBevelEdges());
+    control->SetBevelInner(settings->GetBevelInner());
+    control->SetBevelOuter(settings->GetBevelOuter());
+    control->SetBevelKind(settings->GetBevelKind());
+    control->SetBevelWidth(settings->GetBevelWidth());
     control->SetBorderStyle(settings->GetBorderStyle());
     control->SetColor(settings->GetColor());
     control->SetParentColor(settings->GetParentColor());

@@ -195,3 +195,32 @@ TEST(SearchPanelControl, TheEditTakesTheWindowColourWhileFocused)
     g.Driver.PressKey(VK_TAB);
     EXPECT_EQ(g.Edit->GetColor(), idle);
 }
+
+// The edit has a flat one-pixel frame in the grid's line colour, and its
+// text keeps 2 pixels from the sides and, at the grid's top, 1 from the top
+// and the bottom; the panel's own window frame is drawn in its frame colour.
+TEST(SearchPanelControl, FramesAndTheEditsTextInset)
+{
+    PanelGrid g;
+    EXPECT_EQ(g.Edit->ClientOffset(), Point(1, 1));
+    EXPECT_EQ(g.Edit->GetClientWidth(), g.Edit->GetWidth() - 2);
+    EXPECT_EQ(g.Edit->GetClientHeight(), g.Edit->GetHeight() - 2);
+    const QImage image = g.Driver.Grab(g.Edit);
+    const QRgb line = Rgb(g.Grid->GetGridLineParams()->GetBrightColor());
+    const Integer w = g.Edit->GetWidth();
+    const Integer h = g.Edit->GetHeight();
+    for (const TPoint& p : {Point(0, h / 2), Point(w - 1, h / 2), Point(w / 2, 0), Point(w / 2, h - 1)})
+        EXPECT_EQ(image.pixel(p.X, p.Y), line) << p.X << "," << p.Y;
+
+    const TRect client = g.Edit->GetClientRect();
+    EXPECT_EQ(g.Edit->GetEditRect(), Rect(2, 1, client.Right - 2, client.Bottom - 1));
+    g.Edit->SetInScrollBarArea(true);
+    EXPECT_EQ(g.Edit->GetEditRect(), Rect(2, 0, client.Right - 2, client.Bottom));
+
+    TBitmap frame;
+    frame.SetSize(g.Control->GetWidth(), g.Control->GetHeight());
+    g.Control->Perform(WM_NCPAINT, WPARAM(frame.GetCanvas()->GetHandle()));
+    EXPECT_EQ(frame.GetCanvas()->GetPixel(0, 0), TColor(12967650));
+    EXPECT_EQ(frame.GetCanvas()->GetPixel(g.Control->GetWidth() - 1, g.Control->GetHeight() - 1),
+              TColor(12967650));
+}

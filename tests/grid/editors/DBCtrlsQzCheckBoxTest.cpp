@@ -1,10 +1,14 @@
 // The data-aware check box: states from the field and its lists, writing
-// the state, toggling by mouse, keys and accelerator, and where the check
-// square sits.
+// the state, toggling by mouse, keys and accelerator, where the check
+// square sits, the side its contents keep to, and its background.
 #include "EditFixtures.h"
 
 #include "ClassesStreams.h"
 #include "DBCtrlsQzCheckBox.h"
+#include "GridFormFixture.h"
+#include "Themes.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -13,11 +17,18 @@ class TProbeCheckBox : public TDBCheckBoxQz {
     T_CLASS(TProbeCheckBox, TDBCheckBoxQz)
 public:
     using TDBCheckBoxQz::TDBCheckBoxQz;
+    using TDBCheckBoxQz::GetControlsAlignment;
     TRect CheckRect;
     void DrawCheckGlyph(const TRect& Rect, TCheckBoxState State, bool Pressed, bool Hot, bool Focused) override
     {
         CheckRect = Rect;
         TDBCheckBoxQz::DrawCheckGlyph(Rect, State, Pressed, Hot, Focused);
+    }
+    DWORD ExStyle()
+    {
+        TCreateParams params;
+        CreateParams(params);
+        return params.ExStyle;
     }
 };
 
@@ -205,6 +216,45 @@ TEST(DBCheckBox, TheCheckSquareSideFollowsAlignmentAndReadingOrder)
         EXPECT_EQ(c.AtRight ? check.Right : check.Left, c.AtRight ? f.Control->GetClientWidth() : 0)
             << c.Alignment << " " << c.BiDiMode;
         EXPECT_GT(check.Width(), 0);
+    }
+}
+
+TEST(DBCheckBox, ControlsAlignmentKeepsTheCaptionsSide)
+{
+    const struct {
+        TAlignment Alignment;
+        TBiDiMode BiDiMode;
+        TAlignment Controls;
+        bool ExRight;
+    } cases[] = {
+        {taRightJustify, bdLeftToRight, taRightJustify, false},
+        {taLeftJustify, bdLeftToRight, taRightJustify, false},
+        {taRightJustify, bdRightToLeft, taLeftJustify, true},
+        {taLeftJustify, bdRightToLeft, taRightJustify, false},
+    };
+    for (const auto& c : cases) {
+        BoxOnForm f;
+        f.Control->SetAlignment(c.Alignment);
+        f.Control->SetBiDiMode(c.BiDiMode);
+        EXPECT_EQ(f.Control->GetControlsAlignment(), c.Controls) << c.Alignment << " " << c.BiDiMode;
+        EXPECT_EQ((f.Control->ExStyle() & WS_EX_RIGHT) != 0, c.ExRight) << c.Alignment << " " << c.BiDiMode;
+    }
+}
+
+// Under visual themes the box stands on what its parent shows; without
+// them it is filled in its own colour.
+TEST(DBCheckBox, ThemedBackgroundIsTheParents)
+{
+    for (bool themed : {false, true}) {
+        ThemeServices()->SetEnabledForTesting(themed);
+        const auto restore = qScopeGuard([] { ThemeServices()->SetEnabledForTesting(false); });
+        BoxOnForm f;
+        f.Form->SetColor(clRed);
+        f.Control->SetColor(clBlue);
+        f.Driver.ProcessEvents();
+        const QImage image = f.Driver.Grab(f.Control);
+        const QRgb corner = image.pixel(f.Control->GetWidth() - 3, 1);
+        EXPECT_EQ(corner, Rgb(themed ? clRed : clBlue)) << (themed ? "themed" : "classic");
     }
 }
 

@@ -229,3 +229,55 @@ TEST(GroupPaint, SelectionColoursOfAGroupRow)
 }
 
 } // namespace
+
+// Right to left a group row is the left-to-right one mirrored: its text
+// sits at the mirrored place and still reads the right way round.
+TEST(GroupPaint, RightToLeftMirrorsTheRowButNotItsText)
+{
+    struct MiddleEast {
+        MiddleEast() { SysLocale.MiddleEast = true; }
+        ~MiddleEast() { SysLocale = TSysLocale(); }
+    } locale;
+    GroupedGrid g;
+    g.AddLevel("NAME");
+    g.Group();
+    g.Grid->SetCurrentGroupNode(g.Tree()->GetFlatVisibleNode(g.Tree()->GetFlatVisibleCount() - 1), true);
+    g.Driver.ProcessEvents();
+    const TRect cell = FirstCell(g, 0);
+    const Integer width = g.Grid->GetClientWidth();
+    // The dark pixels of the band's text, from x From on, by row.
+    const auto ink = [&](const QImage& Image, Integer From, Integer To) {
+        std::vector<std::pair<Integer, Integer>> dark;
+        for (Integer y = cell.Top + 1; y < cell.Bottom - 1; ++y)
+            for (Integer x = From; x < To; ++x)
+                if (IsDark(Image.pixel(x, y)))
+                    dark.push_back({x, y});
+        return dark;
+    };
+    const QImage ltr = g.Driver.Grab(g.Grid);
+    const auto left = ink(ltr, cell.Left + 18, width);
+    ASSERT_FALSE(left.empty());
+    Integer a = width, b = 0;
+    for (const auto& [x, y] : left) {
+        a = std::min(a, x);
+        b = std::max(b, x);
+    }
+
+    g.Grid->SetBiDiMode(bdRightToLeft);
+    g.Driver.ProcessEvents();
+    ASSERT_TRUE(g.Grid->UseRightToLeftAlignment());
+    const QImage rtl = g.Driver.Grab(g.Grid);
+    const auto right = ink(rtl, 0, width - cell.Left - 18);
+    ASSERT_EQ(right.size(), left.size()) << "the same text";
+    Integer a2 = width, b2 = 0;
+    for (const auto& [x, y] : right) {
+        a2 = std::min(a2, x);
+        b2 = std::max(b2, x);
+    }
+    EXPECT_NEAR(b2, width - 1 - a, 2) << "the text starts at the mirrored place";
+    // The same glyphs, moved, not turned round.
+    Integer moved = 0;
+    for (std::size_t i = 0; i < left.size(); ++i)
+        moved += right[i] == std::make_pair(left[i].first + a2 - a, left[i].second) ? 1 : 0;
+    EXPECT_EQ(moved, Integer(left.size()));
+}

@@ -254,6 +254,48 @@ TEST(GroupPanel, HeldChipWithTitleButtonDragsOnlyPastTheThreshold)
     EXPECT_EQ(f.Levels(), "NAME CAT");
 }
 
+TEST(GroupPanel, ChipClickReversesTheLevelAndKeepsTheCurrentRecord)
+{
+    PanelGrid f;
+    f.AddLevel("CAT");
+    f.Column("CAT")->GetTitle()->SetTitleButton(true);
+    std::vector<Integer> clicks;
+    f.Grid->OnTitleBtnClick = [&](TObject*, Integer Col, TAxisBarQz*) { clicks.push_back(Col); };
+    // The record "C", "Bus" is current: its group is the last one.
+    f.Grid->GotoGroupDataRecord(5);
+    TGroupDataTreeNodeQz* current = f.Grid->GetCurrentGroupNode();
+    ASSERT_EQ(current->GetRecordIndex(), 5);
+    TGridGroupDataTreeQz* tree = f.Grouping()->GetGroupDataTree();
+    const Integer rowBefore = f.Grid->GetRow();
+    const TRect chip = f.Chip(0);
+    const TPoint inside = Point(chip.Left + 1, chip.Top + 3);
+    const TPoint outside = Point(chip.Left - 1, inside.Y);
+
+    // Released off the chip, too near to start a drag: no click.
+    f.Driver.MouseDown(f.Grid, inside);
+    f.Driver.MouseMove(f.Grid, outside, {ssLeft});
+    EXPECT_EQ(f.Grid->GetTrackingState(), 10);
+    f.Driver.MouseUp(f.Grid, outside);
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_EQ(f.Grouping()->GetActiveLevel(0)->GetSortOrder(), soAscQz);
+    EXPECT_EQ(f.Grid->GetTrackingState(), 0);
+
+    for (TSortOrderQz order : {soDescQz, soAscQz}) {
+        f.Driver.Click(f.Grid, inside);
+        f.Driver.ProcessEvents();
+        EXPECT_EQ(f.Grouping()->GetActiveLevel(0)->GetSortOrder(), order);
+        EXPECT_EQ(tree->GetFlatVisibleNode(0)->GetKeyValueAsText(), order == soDescQz ? "C" : "A");
+        EXPECT_EQ(f.Grid->GetCurrentGroupNode(), current);
+        EXPECT_EQ(tree->GetFlatVisibleNode(f.Grid->GetRow() - f.Grid->GetTopDataOffset()), current)
+            << "the current row follows its record";
+        EXPECT_EQ(f.Data->FieldByName("NAME")->GetAsString(), "Bus");
+        EXPECT_EQ(f.Grid->GetTrackingState(), 0);
+        EXPECT_FALSE(f.Grid->IsHeldElementPressed());
+    }
+    EXPECT_EQ(clicks, (std::vector<Integer>{f.Index("CAT"), f.Index("CAT")}));
+    EXPECT_EQ(f.Grid->GetRow(), rowBefore);
+}
+
 TEST(GroupPanel, ChipFilterButtonDropsTheColumnsFilterDown)
 {
     PanelGrid f;

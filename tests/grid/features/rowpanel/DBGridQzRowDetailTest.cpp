@@ -335,3 +335,42 @@ TEST(RowDetailPanel, TheSizingBarSetsTheHeight)
     f.Driver.MouseMove(control, Point(on.X, 5));
     EXPECT_EQ(f.Panel()->GetHeight(), 60) << "released";
 }
+
+// The bevels reach the window: with a kind they frame the client area on
+// the chosen edges, inside the border.
+TEST(RowDetailPanel, BevelsFrameTheWindow)
+{
+    DetailGrid f;
+    f.Panel()->SetVisible(true);
+    f.Driver.ProcessEvents();
+    TRowDetailPanelControlQz* control = f.Control();
+    ASSERT_TRUE(control->GetVisible());
+    EXPECT_EQ(control->ClientOffset(), Point(1, 1)) << "no kind, no edge: the border only";
+
+    f.Panel()->SetBevelKind(bkTile);
+    f.Panel()->SetBevelWidth(2);
+    f.Panel()->SetBevelEdges(TBevelEdges{beLeft, beTop});
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(control->GetBevelKind(), bkTile);
+    EXPECT_EQ(control->GetBevelInner(), bvRaised);
+    EXPECT_EQ(control->GetBevelOuter(), bvLowered);
+    EXPECT_EQ(control->ClientOffset(), Point(1 + 4, 1 + 4)) << "outer and inner cut, two pixels each";
+    EXPECT_EQ(control->GetClientWidth(), control->GetWidth() - 2 - 4);
+    EXPECT_EQ(control->GetClientHeight(), control->GetHeight() - 2 - 4);
+
+    const QImage image = f.Driver.Grab(control);
+    const Integer y = control->GetHeight() - 10;
+    const QRgb face = image.pixel(control->GetWidth() / 2, y);
+    const QRgb shadow = image.pixel(1, y);
+    const QRgb light = image.pixel(3, y);
+    EXPECT_EQ(image.pixel(2, y), shadow) << "the lowered outer cut, two pixels";
+    EXPECT_EQ(image.pixel(4, y), light) << "the raised inner cut, two pixels";
+    EXPECT_NE(shadow, face);
+    EXPECT_NE(light, face);
+    EXPECT_NE(shadow, light);
+    EXPECT_EQ(image.pixel(control->GetWidth() - 2, y), face) << "no edge on the right";
+
+    f.Panel()->SetBevelKind(bkNone);
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(control->ClientOffset(), Point(1, 1));
+}
