@@ -520,6 +520,18 @@ void TzmoPreviewForm::SetDrillDown(bool Expand)
     FPreview->RefreshReport();
 }
 
+// The window's close button while the report runs: a modal window would
+// only close once its loop runs again, which a script that never ends does
+// not let it reach, so the run is cancelled here.
+void TzmoPreviewForm::WMClose(TMessageView& Message)
+{
+    if (FPreview->Running) {
+        FPreview->Cancel();
+        return;
+    }
+    inherited::Dispatch(Message.Message);
+}
+
 void TzmoPreviewForm::WMSysCommand(TMessageView& Message)
 {
     if ((Message.Message.WParam & 0xFFF0) == MinimizeCommand && GetFormStyle() != fsMDIChild) {

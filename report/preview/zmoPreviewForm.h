@@ -79,11 +79,13 @@ protected:
     BEGIN_MESSAGE_MAP
         MESSAGE_HANDLER(WM_USER + 1, TMessageView, WMShowZoom)
         MESSAGE_HANDLER(WM_SYSCOMMAND, TMessageView, WMSysCommand)
+        MESSAGE_HANDLER(WM_CLOSE, TMessageView, WMClose)
     END_MESSAGE_MAP
 
 private:
     void WMShowZoom(TMessageView&) { ShowZoom(); }
     void WMSysCommand(TMessageView& Message);
+    void WMClose(TMessageView& Message);
     TToolButton* NewButton(const char* Name, Integer CaptionKey, Integer HintKey, Integer Image,
                            std::function<void()> Action);
     TToolButton* NewSeparator(const char* Name);

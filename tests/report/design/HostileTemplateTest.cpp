@@ -263,16 +263,15 @@ TEST_F(HostileTemplate, TheUserStopsAScriptThatNeverEnds)
                 static_cast<TzmoProgress*>(Report->ProgressForm())->CancelB->Click();
             else if (how == stDesignerStop)
                 designer->StopScriptBClick();
-            else {
-                preview->Close(); // cancels the run; once it has ended, closes
-                stop.start(300);
-            }
+            else
+                preview->Perform(WM_CLOSE); // the window's close button
         });
         Driver.OnModal([&](TCustomForm& Form) {
             designer = dynamic_cast<TzmoDesignerForm*>(&Form);
             if (!designer) {
                 preview = &Form;
-                stop.start(300); // the preview stays up until the timer closes it
+                stop.start(300);
+                Driver.Advance(50); // the preview starts its run on its show timer
                 return;
             }
             stop.start(300);
@@ -288,11 +287,8 @@ TEST_F(HostileTemplate, TheUserStopsAScriptThatNeverEnds)
             Report->ShowReport();
         }
         Driver.OnModal(nullptr);
-        // The preview closed ends the run; only the other two roads are
-        // known to give the message.
         const String shown = Shown();
-        if (how != stPreviewClosed)
-            EXPECT_TRUE(shown.contains(QStringLiteral("Script stopped by the user"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("Script stopped by the user"))) << shown.toStdString();
     }
 }
 
