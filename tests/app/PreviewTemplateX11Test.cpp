@@ -35,7 +35,6 @@ QStringList At(const QPoint& P)
 
 TEST_F(JournalReportTest, ShowTemplateOpensFromTheRightButtonOnEdit)
 {
-    GTEST_SKIP() << "Known failure: the preview's own menu still takes the right click";
     if (!OnX11())
         GTEST_SKIP() << "needs a real X server";
     ShowJournal(3);
