@@ -32,14 +32,6 @@ TColor ActualLineColor(TColor Color, TColor Derived)
     return Color == clDefault ? Derived : Color;
 }
 
-TGridCellFillStyleQz GridFillStyle(TCustomDBGridQz* Grid, TGridCellFillStyleQz FillStyle, TDBGridQzOption Option3D,
-                                   bool TitleRule)
-{
-    TDBGridQzStyle* style = Grid->GetStyle();
-    return ResolveFillStyleQz(FillStyle, Grid->GetFlat(), Grid->GetOptionsQz().Contains(Option3D), ThemesEnabledQz(),
-                              style && style->GetGradientEnabledInClassicTheme(), TitleRule);
-}
-
 // Keeps Field pointing at a component that tells the grid when it goes.
 template <class T>
 void SetNotifiedComponent(TCustomDBGridQz* Grid, T*& Field, T* Value)
@@ -107,10 +99,118 @@ void TDBGridParamsFontQz::FontChanged()
 }
 
 // ---------------------------------------------------------------------------
+// TDBGridFixedCellsParamsQz
+
+TPersistent* TDBGridFixedCellsParamsQz::GetOwner() const
+{
+    return FGrid;
+}
+
+TColor TDBGridFixedCellsParamsQz::GetActualVertLineColor()
+{
+    return ActualLineColor(FVertLineColor, DefaultVertLineColor());
+}
+
+TColor TDBGridFixedCellsParamsQz::GetActualHorzLineColor()
+{
+    return ActualLineColor(FHorzLineColor, DefaultHorzLineColor());
+}
+
+TColor TDBGridFixedCellsParamsQz::DefaultHorzLineColor()
+{
+    return GridDarkLineColor(FGrid);
+}
+
+TColor TDBGridFixedCellsParamsQz::DefaultVertLineColor()
+{
+    return GridDarkLineColor(FGrid);
+}
+
+TGridCellFillStyleQz TDBGridFixedCellsParamsQz::GetActualFillStyle()
+{
+    return ResolvedFillStyle(dghFixed3D, false);
+}
+
+TGridCellFillStyleQz TDBGridFixedCellsParamsQz::ResolvedFillStyle(TDBGridQzOption Option3D, bool TitleRule) const
+{
+    TDBGridQzStyle* style = FGrid->GetStyle();
+    return ResolveFillStyleQz(FFillStyle, FGrid->GetFlat(), FGrid->GetOptionsQz().Contains(Option3D),
+                              ThemesEnabledQz(), style && style->GetGradientEnabledInClassicTheme(), TitleRule);
+}
+
+void TDBGridFixedCellsParamsQz::SetFillStyle(TGridCellFillStyleQz Value)
+{
+    FFillStyle = Value;
+    Repaint(FGrid);
+}
+
+void TDBGridFixedCellsParamsQz::SetHorzLineColor(TColor Value)
+{
+    FHorzLineColor = Value;
+    Repaint(FGrid);
+}
+
+bool TDBGridFixedCellsParamsQz::GetHorzLines() const
+{
+    return FHorzLines.Get(FGrid->GetOptions().Contains(dgRowLines));
+}
+
+void TDBGridFixedCellsParamsQz::SetHorzLines(bool Value)
+{
+    FHorzLines.Set(Value);
+    LinesChanged();
+}
+
+void TDBGridFixedCellsParamsQz::SetHorzLinesStored(bool Value)
+{
+    if (FHorzLines.SetStored(Value, FGrid->GetOptions().Contains(dgRowLines)))
+        LinesChanged();
+}
+
+void TDBGridFixedCellsParamsQz::SetVertLineColor(TColor Value)
+{
+    FVertLineColor = Value;
+    Repaint(FGrid);
+}
+
+bool TDBGridFixedCellsParamsQz::GetVertLines() const
+{
+    return FVertLines.Get(FGrid->GetOptions().Contains(dgColLines));
+}
+
+void TDBGridFixedCellsParamsQz::SetVertLines(bool Value)
+{
+    FVertLines.Set(Value);
+    LinesChanged();
+}
+
+void TDBGridFixedCellsParamsQz::SetVertLinesStored(bool Value)
+{
+    if (FVertLines.SetStored(Value, FGrid->GetOptions().Contains(dgColLines)))
+        LinesChanged();
+}
+
+void TDBGridFixedCellsParamsQz::AssignCells(const TDBGridFixedCellsParamsQz& Source)
+{
+    SetFillStyle(Source.FFillStyle);
+    SetHorzLineColor(Source.FHorzLineColor);
+    if (Source.GetHorzLinesStored())
+        SetHorzLines(Source.GetHorzLines());
+    SetVertLineColor(Source.FVertLineColor);
+    if (Source.GetVertLinesStored())
+        SetVertLines(Source.GetVertLines());
+}
+
+void TDBGridFixedCellsParamsQz::LinesChanged()
+{
+    Repaint(FGrid);
+}
+
+// ---------------------------------------------------------------------------
 // TDBGridTitleParamsQz
 
 TDBGridTitleParamsQz::TDBGridTitleParamsQz(TCustomDBGridQz* Grid)
-    : FGrid(Grid), FFont(Grid,
+    : TDBGridFixedCellsParamsQz(Grid), FFont(Grid,
                          [this] {
                              if (FGrid->GetOptions().Contains(dgTitles))
                                  Relayout(FGrid);
@@ -162,13 +262,10 @@ void TDBGridTitleParamsQz::Assign(TPersistent* Source)
     SetBorderInFillStyle(source->FBorderInFillStyle);
     if (source->GetColorStored())
         SetColor(source->GetColor());
-    SetFillStyle(source->FFillStyle);
+    AssignCells(*source);
     if (!source->GetParentFont())
         SetFont(source->GetFont());
     SetParentFont(source->GetParentFont());
-    SetHorzLineColor(source->FHorzLineColor);
-    if (source->GetHorzLinesStored())
-        SetHorzLines(source->GetHorzLines());
     SetImages(source->FImages);
     SetMultiTitle(source->FMultiTitle);
     SetPopupMenu(source->FPopupMenu);
@@ -178,40 +275,12 @@ void TDBGridTitleParamsQz::Assign(TPersistent* Source)
         SetSecondColor(source->GetSecondColor());
     if (source->GetSortMarkerStyleStored())
         SetSortMarkerStyle(source->GetSortMarkerStyle());
-    SetVertLineColor(source->FVertLineColor);
-    if (source->GetVertLinesStored())
-        SetVertLines(source->GetVertLines());
     SetVTitleMargin(source->FVTitleMargin);
-}
-
-TPersistent* TDBGridTitleParamsQz::GetOwner() const
-{
-    return FGrid;
-}
-
-TColor TDBGridTitleParamsQz::GetActualVertLineColor()
-{
-    return ActualLineColor(FVertLineColor, DefaultVertLineColor());
-}
-
-TColor TDBGridTitleParamsQz::GetActualHorzLineColor()
-{
-    return ActualLineColor(FHorzLineColor, DefaultHorzLineColor());
-}
-
-TColor TDBGridTitleParamsQz::DefaultHorzLineColor()
-{
-    return GridDarkLineColor(FGrid);
-}
-
-TColor TDBGridTitleParamsQz::DefaultVertLineColor()
-{
-    return GridDarkLineColor(FGrid);
 }
 
 TGridCellFillStyleQz TDBGridTitleParamsQz::GetActualFillStyle()
 {
-    return GridFillStyle(FGrid, FFillStyle, dghFixed3D, true);
+    return ResolvedFillStyle(dghFixed3D, true);
 }
 
 TColor TDBGridTitleParamsQz::DefaultSecondColor()
@@ -222,16 +291,6 @@ TColor TDBGridTitleParamsQz::DefaultSecondColor()
 TColor TDBGridTitleParamsQz::DefaultColor() const
 {
     return FGrid->GetFixedColor();
-}
-
-bool TDBGridTitleParamsQz::DefaultHorzLines() const
-{
-    return FGrid->GetOptions().Contains(dgRowLines);
-}
-
-bool TDBGridTitleParamsQz::DefaultVertLines() const
-{
-    return FGrid->GetOptions().Contains(dgColLines);
 }
 
 TSortMarkerStyleQz TDBGridTitleParamsQz::DefaultSortMarkerStyle() const
@@ -272,39 +331,10 @@ void TDBGridTitleParamsQz::SetColorStored(bool Value)
         Repaint(FGrid);
 }
 
-void TDBGridTitleParamsQz::SetFillStyle(TGridCellFillStyleQz Value)
-{
-    FFillStyle = Value;
-    Repaint(FGrid);
-}
-
 void TDBGridTitleParamsQz::SetParentFont(bool Value)
 {
     FFont.SetParentFont(Value);
     Repaint(FGrid);
-}
-
-void TDBGridTitleParamsQz::SetHorzLineColor(TColor Value)
-{
-    FHorzLineColor = Value;
-    Repaint(FGrid);
-}
-
-bool TDBGridTitleParamsQz::GetHorzLines() const
-{
-    return FHorzLines.Get(DefaultHorzLines());
-}
-
-void TDBGridTitleParamsQz::SetHorzLines(bool Value)
-{
-    FHorzLines.Set(Value);
-    LinesChanged();
-}
-
-void TDBGridTitleParamsQz::SetHorzLinesStored(bool Value)
-{
-    if (FHorzLines.SetStored(Value, DefaultHorzLines()))
-        LinesChanged();
 }
 
 void TDBGridTitleParamsQz::SetImages(TCustomImageList* Value)
@@ -376,29 +406,6 @@ void TDBGridTitleParamsQz::SetSortMarkerStyleStored(bool Value)
         Repaint(FGrid);
 }
 
-void TDBGridTitleParamsQz::SetVertLineColor(TColor Value)
-{
-    FVertLineColor = Value;
-    Repaint(FGrid);
-}
-
-bool TDBGridTitleParamsQz::GetVertLines() const
-{
-    return FVertLines.Get(DefaultVertLines());
-}
-
-void TDBGridTitleParamsQz::SetVertLines(bool Value)
-{
-    FVertLines.Set(Value);
-    LinesChanged();
-}
-
-void TDBGridTitleParamsQz::SetVertLinesStored(bool Value)
-{
-    if (FVertLines.SetStored(Value, DefaultVertLines()))
-        LinesChanged();
-}
-
 void TDBGridTitleParamsQz::SetVTitleMargin(Integer Value)
 {
     FVTitleMargin = Value;
@@ -443,44 +450,8 @@ void TDBGridIndicatorParamsQz::Assign(TPersistent* Source)
     }
     if (source->GetColorStored())
         SetColor(source->GetColor());
-    SetFillStyle(source->FFillStyle);
-    SetHorzLineColor(source->FHorzLineColor);
-    if (source->GetHorzLinesStored())
-        SetHorzLines(source->GetHorzLines());
-    SetVertLineColor(source->FVertLineColor);
-    if (source->GetVertLinesStored())
-        SetVertLines(source->GetVertLines());
+    AssignCells(*source);
     SetRecNoShowStep(source->FRecNoShowStep);
-}
-
-TPersistent* TDBGridIndicatorParamsQz::GetOwner() const
-{
-    return FGrid;
-}
-
-TColor TDBGridIndicatorParamsQz::GetActualVertLineColor()
-{
-    return ActualLineColor(FVertLineColor, DefaultVertLineColor());
-}
-
-TColor TDBGridIndicatorParamsQz::GetActualHorzLineColor()
-{
-    return ActualLineColor(FHorzLineColor, DefaultHorzLineColor());
-}
-
-TColor TDBGridIndicatorParamsQz::DefaultHorzLineColor()
-{
-    return GridDarkLineColor(FGrid);
-}
-
-TColor TDBGridIndicatorParamsQz::DefaultVertLineColor()
-{
-    return GridDarkLineColor(FGrid);
-}
-
-TGridCellFillStyleQz TDBGridIndicatorParamsQz::GetActualFillStyle()
-{
-    return GridFillStyle(FGrid, FFillStyle, dghFixed3D, false);
 }
 
 TColor TDBGridIndicatorParamsQz::GetColor() const
@@ -500,58 +471,6 @@ void TDBGridIndicatorParamsQz::SetColorStored(bool Value)
         Repaint(FGrid);
 }
 
-void TDBGridIndicatorParamsQz::SetFillStyle(TGridCellFillStyleQz Value)
-{
-    FFillStyle = Value;
-    Repaint(FGrid);
-}
-
-void TDBGridIndicatorParamsQz::SetHorzLineColor(TColor Value)
-{
-    FHorzLineColor = Value;
-    Repaint(FGrid);
-}
-
-bool TDBGridIndicatorParamsQz::GetHorzLines() const
-{
-    return FHorzLines.Get(FGrid->GetOptions().Contains(dgRowLines));
-}
-
-void TDBGridIndicatorParamsQz::SetHorzLines(bool Value)
-{
-    FHorzLines.Set(Value);
-    Repaint(FGrid);
-}
-
-void TDBGridIndicatorParamsQz::SetHorzLinesStored(bool Value)
-{
-    if (FHorzLines.SetStored(Value, FGrid->GetOptions().Contains(dgRowLines)))
-        Repaint(FGrid);
-}
-
-void TDBGridIndicatorParamsQz::SetVertLineColor(TColor Value)
-{
-    FVertLineColor = Value;
-    Repaint(FGrid);
-}
-
-bool TDBGridIndicatorParamsQz::GetVertLines() const
-{
-    return FVertLines.Get(FGrid->GetOptions().Contains(dgColLines));
-}
-
-void TDBGridIndicatorParamsQz::SetVertLines(bool Value)
-{
-    FVertLines.Set(Value);
-    Repaint(FGrid);
-}
-
-void TDBGridIndicatorParamsQz::SetVertLinesStored(bool Value)
-{
-    if (FVertLines.SetStored(Value, FGrid->GetOptions().Contains(dgColLines)))
-        Repaint(FGrid);
-}
-
 void TDBGridIndicatorParamsQz::SetRecNoShowStep(Integer Value)
 {
     FRecNoShowStep = Value;
@@ -562,7 +481,7 @@ void TDBGridIndicatorParamsQz::SetRecNoShowStep(Integer Value)
 // TDBGridFooterParamsQz
 
 TDBGridFooterParamsQz::TDBGridFooterParamsQz(TCustomDBGridQz* Grid)
-    : FGrid(Grid), FFont(Grid, [this] { Relayout(FGrid); })
+    : TDBGridFixedCellsParamsQz(Grid), FFont(Grid, [this] { Relayout(FGrid); })
 {
 }
 
@@ -591,53 +510,22 @@ void TDBGridFooterParamsQz::Assign(TPersistent* Source)
         return;
     }
     SetColor(source->FColor);
-    SetFillStyle(source->FFillStyle);
+    AssignCells(*source);
     if (!source->GetParentFont())
         SetFont(source->GetFont());
     SetParentFont(source->GetParentFont());
-    SetHorzLineColor(source->FHorzLineColor);
-    if (source->GetHorzLinesStored())
-        SetHorzLines(source->GetHorzLines());
-    SetVertLineColor(source->FVertLineColor);
-    if (source->GetVertLinesStored())
-        SetVertLines(source->GetVertLines());
     SetRowHeight(source->FRowHeight);
     SetRowLines(source->FRowLines);
 }
 
-TPersistent* TDBGridFooterParamsQz::GetOwner() const
-{
-    return FGrid;
-}
-
-TColor TDBGridFooterParamsQz::DefaultHorzLineColor()
-{
-    return GridDarkLineColor(FGrid);
-}
-
-TColor TDBGridFooterParamsQz::DefaultVertLineColor()
-{
-    return GridDarkLineColor(FGrid);
-}
-
 TGridCellFillStyleQz TDBGridFooterParamsQz::GetActualFillStyle()
 {
-    return GridFillStyle(FGrid, FFillStyle, dghFooter3D, false);
+    return ResolvedFillStyle(dghFooter3D, false);
 }
 
 TColor TDBGridFooterParamsQz::GetActualColor()
 {
     return FColor == clDefault ? FGrid->GetColor() : FColor;
-}
-
-TColor TDBGridFooterParamsQz::GetActualHorzLineColor()
-{
-    return ActualLineColor(FHorzLineColor, DefaultHorzLineColor());
-}
-
-TColor TDBGridFooterParamsQz::GetActualVertLineColor()
-{
-    return ActualLineColor(FVertLineColor, DefaultVertLineColor());
 }
 
 void TDBGridFooterParamsQz::SetColor(TColor Value)
@@ -646,62 +534,10 @@ void TDBGridFooterParamsQz::SetColor(TColor Value)
     Repaint(FGrid);
 }
 
-void TDBGridFooterParamsQz::SetFillStyle(TGridCellFillStyleQz Value)
-{
-    FFillStyle = Value;
-    Repaint(FGrid);
-}
-
 void TDBGridFooterParamsQz::SetParentFont(bool Value)
 {
     FFont.SetParentFont(Value);
     Repaint(FGrid);
-}
-
-void TDBGridFooterParamsQz::SetHorzLineColor(TColor Value)
-{
-    FHorzLineColor = Value;
-    Repaint(FGrid);
-}
-
-bool TDBGridFooterParamsQz::GetHorzLines() const
-{
-    return FHorzLines.Get(FGrid->GetOptions().Contains(dgRowLines));
-}
-
-void TDBGridFooterParamsQz::SetHorzLines(bool Value)
-{
-    FHorzLines.Set(Value);
-    Repaint(FGrid);
-}
-
-void TDBGridFooterParamsQz::SetHorzLinesStored(bool Value)
-{
-    if (FHorzLines.SetStored(Value, FGrid->GetOptions().Contains(dgRowLines)))
-        Repaint(FGrid);
-}
-
-void TDBGridFooterParamsQz::SetVertLineColor(TColor Value)
-{
-    FVertLineColor = Value;
-    Repaint(FGrid);
-}
-
-bool TDBGridFooterParamsQz::GetVertLines() const
-{
-    return FVertLines.Get(FGrid->GetOptions().Contains(dgColLines));
-}
-
-void TDBGridFooterParamsQz::SetVertLines(bool Value)
-{
-    FVertLines.Set(Value);
-    Repaint(FGrid);
-}
-
-void TDBGridFooterParamsQz::SetVertLinesStored(bool Value)
-{
-    if (FVertLines.SetStored(Value, FGrid->GetOptions().Contains(dgColLines)))
-        Repaint(FGrid);
 }
 
 void TDBGridFooterParamsQz::SetRowHeight(Integer Value)

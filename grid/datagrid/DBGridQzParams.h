@@ -95,13 +95,14 @@ private:
     bool FRefreshing = false;
 };
 
-class TDBGridTitleParamsQz : public TPersistent {
-    T_CLASS(TDBGridTitleParamsQz, TPersistent)
+// What the titles, the indicator and the footer share: the fill style and
+// the lines between their cells. The lines show as the grid's row and
+// column lines do until set; their colours default to the grid's dark
+// line colour.
+class TDBGridFixedCellsParamsQz : public TPersistent {
+    T_CLASS(TDBGridFixedCellsParamsQz, TPersistent)
 public:
-    explicit TDBGridTitleParamsQz(TCustomDBGridQz* Grid);
-    ~TDBGridTitleParamsQz() override;
-    static void PublishProperties(TPropPublisher& p);
-    void Assign(TPersistent* Source) override;
+    explicit TDBGridFixedCellsParamsQz(TCustomDBGridQz* Grid) : FGrid(Grid) {}
     TPersistent* GetOwner() const override;
     TCustomDBGridQz* GetGrid() const { return FGrid; }
 
@@ -110,7 +111,52 @@ public:
     virtual TColor GetActualHorzLineColor();
     virtual TColor DefaultHorzLineColor();
     virtual TColor DefaultVertLineColor();
+    // The fill style drawn: FillStyle resolved by the grid's dghFixed3D.
     virtual TGridCellFillStyleQz GetActualFillStyle();
+
+    TGridCellFillStyleQz GetFillStyle() const { return FFillStyle; }
+    void SetFillStyle(TGridCellFillStyleQz Value);
+    TColor GetHorzLineColor() const { return FHorzLineColor; }
+    void SetHorzLineColor(TColor Value);
+    bool GetHorzLines() const;
+    void SetHorzLines(bool Value);
+    bool GetHorzLinesStored() const { return FHorzLines.IsStored(); }
+    void SetHorzLinesStored(bool Value);
+    TColor GetVertLineColor() const { return FVertLineColor; }
+    void SetVertLineColor(TColor Value);
+    bool GetVertLines() const;
+    void SetVertLines(bool Value);
+    bool GetVertLinesStored() const { return FVertLines.IsStored(); }
+    void SetVertLinesStored(bool Value);
+
+protected:
+    // Copies the fill style and the lines of Source.
+    void AssignCells(const TDBGridFixedCellsParamsQz& Source);
+    // The fill style the grid draws with, by its 3D option for this part.
+    TGridCellFillStyleQz ResolvedFillStyle(TDBGridQzOption Option3D, bool TitleRule) const;
+    // The lines were switched on or off: a repaint.
+    virtual void LinesChanged();
+
+    TCustomDBGridQz* FGrid;
+
+private:
+    TGridCellFillStyleQz FFillStyle = cfstDefaultQz;
+    TColor FHorzLineColor = clDefault;
+    TStoredValueQz<bool> FHorzLines;
+    TColor FVertLineColor = clDefault;
+    TStoredValueQz<bool> FVertLines;
+};
+
+class TDBGridTitleParamsQz : public TDBGridFixedCellsParamsQz {
+    T_CLASS(TDBGridTitleParamsQz, TDBGridFixedCellsParamsQz)
+public:
+    explicit TDBGridTitleParamsQz(TCustomDBGridQz* Grid);
+    ~TDBGridTitleParamsQz() override;
+    static void PublishProperties(TPropPublisher& p);
+    void Assign(TPersistent* Source) override;
+
+    TGridCellFillStyleQz GetActualFillStyle() override;
+    // The second colour of a gradient fill: the grid's colour.
     virtual TColor DefaultSecondColor();
 
     bool GetBorderInFillStyle() const { return FBorderInFillStyle; }
@@ -119,20 +165,12 @@ public:
     void SetColor(TColor Value);
     bool GetColorStored() const { return FColor.IsStored(); }
     void SetColorStored(bool Value);
-    TGridCellFillStyleQz GetFillStyle() const { return FFillStyle; }
-    void SetFillStyle(TGridCellFillStyleQz Value);
     TFont* GetFont() const { return FFont.GetFont(); }
     void SetFont(TFont* Value) { FFont.SetFont(Value); }
     bool GetParentFont() const { return FFont.GetParentFont(); }
     void SetParentFont(bool Value);
     bool IsFontStored() const { return !GetParentFont(); }
     void RefreshDefaultFont() { FFont.Refresh(); }
-    TColor GetHorzLineColor() const { return FHorzLineColor; }
-    void SetHorzLineColor(TColor Value);
-    bool GetHorzLines() const;
-    void SetHorzLines(bool Value);
-    bool GetHorzLinesStored() const { return FHorzLines.IsStored(); }
-    void SetHorzLinesStored(bool Value);
     TCustomImageList* GetImages() const { return FImages; }
     void SetImages(TCustomImageList* Value);
     bool GetMultiTitle() const { return FMultiTitle; }
@@ -151,12 +189,6 @@ public:
     void SetSortMarkerStyle(TSortMarkerStyleQz Value);
     bool GetSortMarkerStyleStored() const { return FSortMarkerStyle.IsStored(); }
     void SetSortMarkerStyleStored(bool Value);
-    TColor GetVertLineColor() const { return FVertLineColor; }
-    void SetVertLineColor(TColor Value);
-    bool GetVertLines() const;
-    void SetVertLines(bool Value);
-    bool GetVertLinesStored() const { return FVertLines.IsStored(); }
-    void SetVertLinesStored(bool Value);
     Integer GetVTitleMargin() const { return FVTitleMargin; }
     void SetVTitleMargin(Integer Value);
 
@@ -165,19 +197,13 @@ public:
 
 private:
     TColor DefaultColor() const;
-    bool DefaultHorzLines() const;
-    bool DefaultVertLines() const;
     TSortMarkerStyleQz DefaultSortMarkerStyle() const;
     // The title lines relayout multi-titles, else repaint.
-    void LinesChanged();
+    void LinesChanged() override;
 
-    TCustomDBGridQz* FGrid;
     bool FBorderInFillStyle = false;
     TStoredValueQz<TColor> FColor{clBtnFace};
-    TGridCellFillStyleQz FFillStyle = cfstDefaultQz;
     TDBGridParamsFontQz FFont;
-    TColor FHorzLineColor = clDefault;
-    TStoredValueQz<bool> FHorzLines;
     TCustomImageList* FImages = nullptr;
     bool FMultiTitle = false;
     TPopupMenu* FPopupMenu = nullptr;
@@ -185,98 +211,48 @@ private:
     Integer FRowLines = 0;
     TStoredValueQz<TColor> FSecondColor{clWindow};
     TStoredValueQz<TSortMarkerStyleQz> FSortMarkerStyle{smstDefaultQz};
-    TColor FVertLineColor = clDefault;
-    TStoredValueQz<bool> FVertLines;
     Integer FVTitleMargin = 10;
 };
 
-class TDBGridIndicatorParamsQz : public TPersistent {
-    T_CLASS(TDBGridIndicatorParamsQz, TPersistent)
+class TDBGridIndicatorParamsQz : public TDBGridFixedCellsParamsQz {
+    T_CLASS(TDBGridIndicatorParamsQz, TDBGridFixedCellsParamsQz)
 public:
-    explicit TDBGridIndicatorParamsQz(TCustomDBGridQz* Grid) : FGrid(Grid) {}
+    explicit TDBGridIndicatorParamsQz(TCustomDBGridQz* Grid) : TDBGridFixedCellsParamsQz(Grid) {}
     static void PublishProperties(TPropPublisher& p);
     void Assign(TPersistent* Source) override;
-    TPersistent* GetOwner() const override;
-
-    // The virtual operations the object adds, in their fixed order.
-    virtual TColor GetActualVertLineColor();
-    virtual TColor GetActualHorzLineColor();
-    virtual TColor DefaultHorzLineColor();
-    virtual TColor DefaultVertLineColor();
-    virtual TGridCellFillStyleQz GetActualFillStyle();
 
     TColor GetColor() const;
     void SetColor(TColor Value);
     bool GetColorStored() const { return FColor.IsStored(); }
     void SetColorStored(bool Value);
-    TGridCellFillStyleQz GetFillStyle() const { return FFillStyle; }
-    void SetFillStyle(TGridCellFillStyleQz Value);
-    TColor GetHorzLineColor() const { return FHorzLineColor; }
-    void SetHorzLineColor(TColor Value);
-    bool GetHorzLines() const;
-    void SetHorzLines(bool Value);
-    bool GetHorzLinesStored() const { return FHorzLines.IsStored(); }
-    void SetHorzLinesStored(bool Value);
-    TColor GetVertLineColor() const { return FVertLineColor; }
-    void SetVertLineColor(TColor Value);
-    bool GetVertLines() const;
-    void SetVertLines(bool Value);
-    bool GetVertLinesStored() const { return FVertLines.IsStored(); }
-    void SetVertLinesStored(bool Value);
     Integer GetRecNoShowStep() const { return FRecNoShowStep; }
     void SetRecNoShowStep(Integer Value);
 
 private:
-    TCustomDBGridQz* FGrid;
     TStoredValueQz<TColor> FColor{clBtnFace};
-    TGridCellFillStyleQz FFillStyle = cfstDefaultQz;
-    TColor FHorzLineColor = clDefault;
-    TStoredValueQz<bool> FHorzLines;
-    TColor FVertLineColor = clDefault;
-    TStoredValueQz<bool> FVertLines;
     Integer FRecNoShowStep = 1;
 };
 
-class TDBGridFooterParamsQz : public TPersistent {
-    T_CLASS(TDBGridFooterParamsQz, TPersistent)
+class TDBGridFooterParamsQz : public TDBGridFixedCellsParamsQz {
+    T_CLASS(TDBGridFooterParamsQz, TDBGridFixedCellsParamsQz)
 public:
     explicit TDBGridFooterParamsQz(TCustomDBGridQz* Grid);
     static void PublishProperties(TPropPublisher& p);
     void Assign(TPersistent* Source) override;
-    TPersistent* GetOwner() const override;
 
-    // The virtual operations the object adds, in their fixed order.
-    virtual TColor DefaultHorzLineColor();
-    virtual TColor DefaultVertLineColor();
-    virtual TGridCellFillStyleQz GetActualFillStyle();
+    TGridCellFillStyleQz GetActualFillStyle() override;
     // Color, or the grid's Color for clDefault.
     virtual TColor GetActualColor();
-    virtual TColor GetActualHorzLineColor();
-    virtual TColor GetActualVertLineColor();
 
     // clDefault until set.
     TColor GetColor() const { return FColor; }
     void SetColor(TColor Value);
-    TGridCellFillStyleQz GetFillStyle() const { return FFillStyle; }
-    void SetFillStyle(TGridCellFillStyleQz Value);
     TFont* GetFont() const { return FFont.GetFont(); }
     void SetFont(TFont* Value) { FFont.SetFont(Value); }
     bool GetParentFont() const { return FFont.GetParentFont(); }
     void SetParentFont(bool Value);
     bool IsFontStored() const { return !GetParentFont(); }
     void RefreshDefaultFont() { FFont.Refresh(); }
-    TColor GetHorzLineColor() const { return FHorzLineColor; }
-    void SetHorzLineColor(TColor Value);
-    bool GetHorzLines() const;
-    void SetHorzLines(bool Value);
-    bool GetHorzLinesStored() const { return FHorzLines.IsStored(); }
-    void SetHorzLinesStored(bool Value);
-    TColor GetVertLineColor() const { return FVertLineColor; }
-    void SetVertLineColor(TColor Value);
-    bool GetVertLines() const;
-    void SetVertLines(bool Value);
-    bool GetVertLinesStored() const { return FVertLines.IsStored(); }
-    void SetVertLinesStored(bool Value);
     Integer GetRowHeight() const { return FRowHeight; }
     void SetRowHeight(Integer Value);
     Integer GetRowLines() const { return FRowLines; }
@@ -286,14 +262,8 @@ public:
     std::vector<Integer> RowHeights;
 
 private:
-    TCustomDBGridQz* FGrid;
     TColor FColor = clDefault;
-    TGridCellFillStyleQz FFillStyle = cfstDefaultQz;
     TDBGridParamsFontQz FFont;
-    TColor FHorzLineColor = clDefault;
-    TStoredValueQz<bool> FHorzLines;
-    TColor FVertLineColor = clDefault;
-    TStoredValueQz<bool> FVertLines;
     Integer FRowHeight = 0;
     Integer FRowLines = 0;
 };
