@@ -162,6 +162,14 @@ TDBGridFilterDropDownForm::TDBGridFilterDropDownForm(TComponent* AOwner) : TFilt
     }
 }
 
+// The shared form goes with its owner, the application, or with the
+// library's shutdown, whichever comes first.
+TDBGridFilterDropDownForm::~TDBGridFilterDropDownForm()
+{
+    if (SharedForm == this)
+        SharedForm = nullptr;
+}
+
 Integer TDBGridFilterDropDownForm::SearchBoxTop()
 {
     const TDBGridMenuButtonQz* last = FMenuButtons.back();
@@ -196,6 +204,8 @@ void InitializeDBGridFilterDropDownFormsQz()
 void FinalizeDBGridFilterDropDownFormsQz()
 {
     DBGridQzFilterDropDownFormProc = nullptr;
+    // It shows the library's images and items, which go now.
+    delete SharedForm;
     for (auto*& item : SortItems)
         delete std::exchange(item, nullptr);
     for (auto*& item : SpecItems)

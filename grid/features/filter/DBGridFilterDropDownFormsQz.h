@@ -87,6 +87,7 @@ class TDBGridFilterDropDownForm : public TFilterDropDownForm, public IDBGridFilt
     T_CLASS(TDBGridFilterDropDownForm, TFilterDropDownForm)
 public:
     explicit TDBGridFilterDropDownForm(TComponent* AOwner);
+    ~TDBGridFilterDropDownForm() override;
 
     TColumnQz* GetColumn() const { return FColumn; }
     // Runs the button's action for the column, then closes with Cancel so

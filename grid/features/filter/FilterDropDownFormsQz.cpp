@@ -75,9 +75,13 @@ TFilterDropDownForm::TFilterDropDownForm(TComponent* AOwner)
     CustomDropDownFormQzCreate(this);
 }
 
+// The shared form goes with its owner, the application, or with the
+// library's shutdown, whichever comes first.
 TFilterDropDownForm::~TFilterDropDownForm()
 {
     CustomDropDownFormQzDestroy(this);
+    if (SharedForm == this)
+        SharedForm = nullptr;
 }
 
 void TFilterDropDownForm::CustomDropDownFormQzCreate(TObject*)
@@ -461,6 +465,8 @@ void InitializeFilterDropDownFormsQz()
 void FinalizeFilterDropDownFormsQz()
 {
     FilterDropDownFormProc = nullptr;
+    // It shows the library's images and items, which go now.
+    delete SharedForm;
     delete std::exchange(DataItem, nullptr);
     delete std::exchange(SelectAllItem, nullptr);
 }

@@ -4,6 +4,7 @@
 #include "DBGridQzSimpleFilterDlg.h"
 #include "DBGridQzFilterEdit.h"
 #include "FilterValuesFixture.h"
+#include "GridLibraryQz.h"
 #include "Themes.h"
 
 #include <functional>
@@ -324,4 +325,21 @@ TEST(FilterDropDownForm, TheDroppedDownListsPaint)
         list.save(QString::fromUtf8(folder) + QStringLiteral("/filter-list.png"));
         grid.save(QString::fromUtf8(folder) + QStringLiteral("/filter-grid.png"));
     }
+}
+
+// The shared forms show the library's images: a restart of the library
+// makes them again instead of keeping forms that point at freed images.
+TEST(FilterDropDownForm, TheLibrarysRestartMakesTheSharedFormsAgain)
+{
+    {
+        DropDownForm f;
+        f.Drop("NAME");
+        f.Form->Close();
+    }
+    FinalizeGridLibraryQz();
+    InitializeGridLibraryQz();
+    DropDownForm f;
+    f.Drop("NAME");
+    f.Search("n");
+    EXPECT_FALSE(f.Driver.Grab(f.Form).isNull());
 }
