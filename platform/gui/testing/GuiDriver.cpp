@@ -117,6 +117,10 @@ TGuiDriver::TGuiDriver()
 {
     Application->Initialize();
     Application->ResetForRun();
+    // Each driver starts with no key or mouse button held, whatever an
+    // earlier one left pressed.
+    for (Word key = 0; key <= 255; ++key)
+        SetKeyDownState(key, false);
     UseManualClock(true);
     InstallAnswerHooks();
     SetShowModalHook([this](TCustomForm& form) {

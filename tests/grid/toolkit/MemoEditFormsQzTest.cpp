@@ -19,6 +19,8 @@ TDynVarsQz* BagWith(TDynVarsQz& Bag, const String& Text)
 TEST(MemoEditor, OneSharedWindowOwnedByTheApplication)
 {
     TGuiDriver driver;
+    // Made afresh: the window keeps the size an earlier use gave it.
+    delete TMemoEditWinQz::GetInstance();
     TMemoEditWinQz* first = TMemoEditWinQz::GetInstance();
     EXPECT_EQ(TMemoEditWinQz::GetInstance(), first);
     EXPECT_EQ(first->GetOwner(), Application);

@@ -16,6 +16,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,6 +82,9 @@ protected:
                       .arg(root)
                       .toUtf8());
         qputenv("CUPS_SERVER", socket.toUtf8());
+        // The CUPS library keeps the server of its first request: a test
+        // that printed earlier in the process talked to the system's.
+        cupsSetServer(socket.toUtf8().constData());
         FCupsd->start(Cupsd, {"-f", "-c", root + "/cupsd.conf", "-s", root + "/cups-files.conf"});
         ASSERT_TRUE(FCupsd->waitForStarted());
         for (int i = 0; i < 100 && !RunTool("lpstat", {"-r"}); ++i)
@@ -98,6 +102,7 @@ protected:
             FCupsd->terminate();
             FCupsd->waitForFinished();
         }
+        cupsSetServer(nullptr);
         FDevice.reset();
         FCupsd.reset();
         FDir.reset();

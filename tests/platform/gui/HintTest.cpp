@@ -59,6 +59,7 @@ class HintCycle : public ::testing::Test {
 protected:
     HintCycle()
     {
+        Application->SetHint(String()); // the hint an earlier test's pointer left
         form.SetBorderStyle(bsNone);
         form.SetBounds(100, 100, 400, 200);
         target->SetParent(&form);
