@@ -597,10 +597,12 @@ void TCustomForm::SetParent(TWinControl* AParent)
     }
 }
 
+// A form docked into a site has a close button in its caption.
 void TCustomForm::PaintNonClient(HDC DC)
 {
     if (GetParent() && FBorderStyle != bsNone)
-        PaintFrameAndCaption(DC, TSize{GetWidth(), GetHeight()}, FormFrameInsets(FBorderStyle), GetCaption(), false);
+        PaintFrameAndCaption(DC, TSize{GetWidth(), GetHeight()}, FormFrameInsets(FBorderStyle), GetCaption(),
+                             ControlState().Contains(csDocking));
 }
 
 void TCustomForm::WMNCHitTest(TMessageView& Message)
@@ -611,8 +613,10 @@ void TCustomForm::WMNCHitTest(TMessageView& Message)
     const TSmallPoint screen = LParamToSmallPoint(Message.Message.LParam);
     const TPoint client = ScreenToClient(Point(screen.x, screen.y));
     const TRect frame = FormFrameInsets(FBorderStyle);
-    const Integer y = client.Y + ClientOffsetInWidget().Y;
-    if (y >= frame.Left && y < frame.Top)
+    const TPoint p = Point(client.X + ClientOffsetInWidget().X, client.Y + ClientOffsetInWidget().Y);
+    if (ControlState().Contains(csDocking) && PtInRect(CaptionCloseRect(GetWidth(), frame), p))
+        Message.Message.Result = HTCLOSE;
+    else if (p.Y >= frame.Left && p.Y < frame.Top)
         Message.Message.Result = HTCAPTION;
 }
 
