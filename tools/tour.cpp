@@ -25,6 +25,7 @@
 #include "testing/GuiDriver.h"
 #include "zmoDataTree.h"
 #include "zmoDesgn.h"
+#include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace.h"
 #include "zmoEditPage.h"
 #include "zmoEditFrame.h"
@@ -460,7 +461,52 @@ private:
         Press(static_cast<TControl*>(Form.FindComponent(QStringLiteral("ZoomToolB"))));
         FDriver.Click(Form.Workspace(), TPoint(120, 60));
         Shot("designer-palette", &Form);
+        Docking(Form);
         PageOptions(Form);
+    }
+
+    // The inspector dragged by its caption onto the workspace, where it
+    // floats; the Text toolbar dragged by its handle into the bottom band.
+    // Both go back, the inspector by a double click on its caption, so that
+    // the designer keeps its own layout for the next visits.
+    void Docking(TzmoDesignerForm& Designer)
+    {
+        const TPoint caption(20, -8);
+        TzmoScrollBox* space = Designer.ScrollBox;
+        DragTo(Designer.Inspector, caption, Designer, space->ClientToScreen(TPoint(space->GetClientWidth() - 260, 60)));
+        TFloatingDockForm* host = FloatingDockHost(Designer.Inspector);
+        if (!host) {
+            std::cerr << "tour: the inspector did not float\n";
+            FFailed = true;
+            return;
+        }
+        Save("designer-floating-inspector", WithDropDown(&Designer, host->Widget(), FDriver.Grab(host)));
+        FDriver.DoubleClick(host, TPoint(30, -8));
+        FDriver.ProcessEvents();
+
+        TToolBar* text = Designer.TextTB;
+        const TPoint handle(text->GetLeft() - 4, text->GetTop() + 5);
+        const TPoint back = Designer.DockTop->ClientToScreen(handle);
+        DragTo(Designer.DockTop, handle, Designer, Designer.DockBottom->ClientToScreen(TPoint(200, 0)));
+        const bool moved = text->GetParent() == Designer.DockBottom;
+        if (moved)
+            Shot("designer-moved-toolbar", &Designer);
+        DragTo(text->GetParent(), TPoint(text->GetLeft() - 4, text->GetTop() + 5), Designer, back);
+        if (!moved || text->GetParent() != Designer.DockTop || FloatingDockHost(Designer.Inspector)) {
+            std::cerr << "tour: the toolbar or the inspector did not move as dragged\n";
+            FFailed = true;
+        }
+    }
+
+    // A press at a client point of From, a drag past the threshold and the
+    // release at a screen point.
+    void DragTo(TControl* From, const TPoint& P, TzmoDesignerForm& Designer, const TPoint& To)
+    {
+        const TPoint at = Designer.ScreenToClient(To);
+        FDriver.MouseDown(From, P);
+        FDriver.MouseMove(&Designer, at, {ssLeft});
+        FDriver.MouseUp(&Designer, at);
+        FDriver.ProcessEvents();
     }
 
     // File, Page Settings...: the page options dialog on the previewed page.

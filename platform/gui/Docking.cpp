@@ -1,6 +1,7 @@
 #include "Docking.h"
 
 #include "Docking_p.h"
+#include "Forms_p.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -244,39 +245,11 @@ TPoint TFloatingDockForm::ClientOffsetInWidget() const
     return FrameInsets().TopLeft();
 }
 
-TRect TFloatingDockForm::CloseButtonRect() const
-{
-    const TRect frame = FrameInsets();
-    const Integer size = frame.Top - frame.Left - 3;
-    return Bounds(GetWidth() - frame.Right - size - 1, frame.Left + 1, size, size);
-}
-
 void TFloatingDockForm::PaintNonClient(HDC DC)
 {
-    const TRect frame = FrameInsets();
-    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-    FillRect(DC, Rect(0, 0, GetWidth(), frame.Top), face);
-    FillRect(DC, Rect(0, 0, frame.Left, GetHeight()), face);
-    FillRect(DC, Rect(GetWidth() - frame.Right, 0, GetWidth(), GetHeight()), face);
-    FillRect(DC, Rect(0, GetHeight() - frame.Bottom, GetWidth(), GetHeight()), face);
-    DeleteObject(face);
-    TRect r = Rect(0, 0, GetWidth(), GetHeight());
-    DrawEdge(DC, r, EDGE_RAISED, BF_RECT);
-    TRect caption = Rect(frame.Left, frame.Left, GetWidth() - frame.Right, frame.Top - 1);
-    HBRUSH bar = CreateSolidBrush(GetSysColor(COLOR_ACTIVECAPTION));
-    FillRect(DC, caption, bar);
-    DeleteObject(bar);
-    TRect close = CloseButtonRect();
-    DrawFrameControl(DC, close, DFC_CAPTION, DFCS_CAPTIONCLOSE);
-    const Integer saved = SaveDC(DC);
-    SetBkMode(DC, TRANSPARENT);
-    SetTextColor(DC, GetSysColor(COLOR_CAPTIONTEXT));
-    caption.Left += 4;
-    caption.Right = CloseButtonRect().Left - 2;
     const TControl* client = Client();
-    DrawText(DC, client ? client->GetCaption() : GetCaption(), -1, caption,
-             DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS);
-    RestoreDC(DC, saved);
+    PaintFrameAndCaption(DC, TSize{GetWidth(), GetHeight()}, FrameInsets(), client ? client->GetCaption() : GetCaption(),
+                         true);
 }
 
 void TFloatingDockForm::WMNCHitTest(TMessageView& Message)
@@ -284,7 +257,7 @@ void TFloatingDockForm::WMNCHitTest(TMessageView& Message)
     const TSmallPoint screen = LParamToSmallPoint(Message.Message.LParam);
     const TPoint p = Point(screen.x - GetLeft(), screen.y - GetTop());
     const TRect frame = FrameInsets();
-    if (PtInRect(CloseButtonRect(), p))
+    if (PtInRect(CaptionCloseRect(GetWidth(), frame), p))
         Message.Message.Result = HTCLOSE;
     else if (p.Y >= frame.Left && p.Y < frame.Top)
         Message.Message.Result = HTCAPTION;

@@ -117,7 +117,6 @@ protected:
     void WMNCHitTest(TMessageView& Message);
 
 private:
-    TRect CloseButtonRect() const;
     TWinControl* FLastDockSite = nullptr;
     bool FFormFrame = false;
     TFormBorderStyle FClientBorder = bsNone;

@@ -318,7 +318,7 @@ bool DockCaptionPress(TWinControl* Window, Integer Hit, bool Double)
 {
     auto* host = dynamic_cast<TFloatingDockForm*>(Window);
     TControl* client = host ? host->Client() : Window;
-    if (host && client && Hit == HTCLOSE) {
+    if (client && Hit == HTCLOSE && (host || client->ControlState().Contains(csDocking))) {
         client->Hide();
         return true;
     }

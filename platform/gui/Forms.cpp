@@ -4,6 +4,7 @@
 
 #include "Cleanup.h"
 #include "ControlsWidget_p.h"
+#include "Forms_p.h"
 #include "Dialogs.h"
 #include "Menus.h"
 #include "UtilityWindows.h"
@@ -239,6 +240,40 @@ TRect FormFrameInsets(TFormBorderStyle Style)
     case bsSizeToolWin: return Rect(sizing, sizing + smallCaption, sizing, sizing);
     }
     return {};
+}
+
+TRect CaptionCloseRect(Integer Width, const TRect& Insets)
+{
+    const Integer size = Insets.Top - Insets.Left - 3;
+    return Bounds(Width - Insets.Right - size - 1, Insets.Left + 1, size, size);
+}
+
+void PaintFrameAndCaption(HDC DC, const TSize& Size, const TRect& Insets, const String& Caption, bool Close)
+{
+    const Integer w = Size.cx, h = Size.cy;
+    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    FillRect(DC, Rect(0, 0, w, Insets.Top), face);
+    FillRect(DC, Rect(0, 0, Insets.Left, h), face);
+    FillRect(DC, Rect(w - Insets.Right, 0, w, h), face);
+    FillRect(DC, Rect(0, h - Insets.Bottom, w, h), face);
+    DeleteObject(face);
+    TRect r = Rect(0, 0, w, h);
+    DrawEdge(DC, r, EDGE_RAISED, BF_RECT);
+    TRect caption = Rect(Insets.Left, Insets.Left, w - Insets.Right, Insets.Top - 1);
+    HBRUSH bar = CreateSolidBrush(GetSysColor(COLOR_ACTIVECAPTION));
+    FillRect(DC, caption, bar);
+    DeleteObject(bar);
+    if (Close) {
+        TRect close = CaptionCloseRect(w, Insets);
+        DrawFrameControl(DC, close, DFC_CAPTION, DFCS_CAPTIONCLOSE);
+        caption.Right = close.Left - 2;
+    }
+    const Integer saved = SaveDC(DC);
+    SetBkMode(DC, TRANSPARENT);
+    SetTextColor(DC, GetSysColor(COLOR_CAPTIONTEXT));
+    caption.Left += 4;
+    DrawText(DC, Caption, -1, caption, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS);
+    RestoreDC(DC, saved);
 }
 
 // ---------------------------------------------------------------------------
@@ -562,29 +597,12 @@ void TCustomForm::SetParent(TWinControl* AParent)
     }
 }
 
+// A form docked into a site has a close button in its caption.
 void TCustomForm::PaintNonClient(HDC DC)
 {
-    if (!GetParent() || FBorderStyle == bsNone)
-        return;
-    const TRect frame = FormFrameInsets(FBorderStyle);
-    TRect r = Rect(0, 0, GetWidth(), GetHeight());
-    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-    FillRect(DC, Rect(0, 0, GetWidth(), frame.Top), face);
-    FillRect(DC, Rect(0, 0, frame.Left, GetHeight()), face);
-    FillRect(DC, Rect(GetWidth() - frame.Right, 0, GetWidth(), GetHeight()), face);
-    FillRect(DC, Rect(0, GetHeight() - frame.Bottom, GetWidth(), GetHeight()), face);
-    DeleteObject(face);
-    DrawEdge(DC, r, EDGE_RAISED, BF_RECT);
-    TRect caption = Rect(frame.Left, frame.Left, GetWidth() - frame.Right, frame.Top - 1);
-    HBRUSH bar = CreateSolidBrush(GetSysColor(COLOR_ACTIVECAPTION));
-    FillRect(DC, caption, bar);
-    DeleteObject(bar);
-    const Integer saved = SaveDC(DC);
-    SetBkMode(DC, TRANSPARENT);
-    SetTextColor(DC, GetSysColor(COLOR_CAPTIONTEXT));
-    caption.Left += 4;
-    DrawText(DC, GetCaption(), -1, caption, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS);
-    RestoreDC(DC, saved);
+    if (GetParent() && FBorderStyle != bsNone)
+        PaintFrameAndCaption(DC, TSize{GetWidth(), GetHeight()}, FormFrameInsets(FBorderStyle), GetCaption(),
+                             ControlState().Contains(csDocking));
 }
 
 void TCustomForm::WMNCHitTest(TMessageView& Message)
@@ -595,8 +613,10 @@ void TCustomForm::WMNCHitTest(TMessageView& Message)
     const TSmallPoint screen = LParamToSmallPoint(Message.Message.LParam);
     const TPoint client = ScreenToClient(Point(screen.x, screen.y));
     const TRect frame = FormFrameInsets(FBorderStyle);
-    const Integer y = client.Y + ClientOffsetInWidget().Y;
-    if (y >= frame.Left && y < frame.Top)
+    const TPoint p = Point(client.X + ClientOffsetInWidget().X, client.Y + ClientOffsetInWidget().Y);
+    if (ControlState().Contains(csDocking) && PtInRect(CaptionCloseRect(GetWidth(), frame), p))
+        Message.Message.Result = HTCLOSE;
+    else if (p.Y >= frame.Left && p.Y < frame.Top)
         Message.Message.Result = HTCAPTION;
 }
 

@@ -24,8 +24,9 @@ public:
 
 // A left press (Double: the second of a double click) on a window's frame
 // at Hit: a docked or floating dkDock control's caption starts its docking
-// drag, a double click on a floating window's caption docks it back, its
-// close button hides it. True when the press was taken.
+// drag, a double click on a floating window's caption docks it back, the
+// close button of a floating window or a docked form hides the control.
+// True when the press was taken.
 bool DockCaptionPress(TWinControl* Window, Integer Hit, bool Double);
 
 // Docks Control into Target at DockRect (screen coordinates): the old

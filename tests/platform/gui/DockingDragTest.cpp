@@ -1,10 +1,12 @@
 // Docking by hand: a docked tool window dragged by its caption to another
 // site, into empty space (it floats) and back with a double click on the
-// floating window's caption; Esc, a site that refuses and a site that lets
-// nothing go; a toolbar dragged by its handle between control bars.
+// floating window's caption; the close buttons of a docked and a floating
+// tool window; Esc, a site that refuses and a site that lets nothing go; a
+// toolbar dragged by its handle between control bars.
 #include "ComCtrls.h"
 #include "ControlFixtures.h"
 #include "Docking.h"
+#include "Forms_p.h"
 
 #include <QApplication>
 
@@ -170,6 +172,22 @@ TEST(DockingDrag, TheFloatingWindowsCaptionDragsItOnAndItsCloseButtonHidesIt)
     EXPECT_FALSE(host->GetVisible());
     f.Tool->Show();
     EXPECT_TRUE(host->GetVisible()) << "the window shows with its tool";
+}
+
+TEST(DockingDrag, ADockedToolWindowsCaptionHasACloseButtonThatHidesIt)
+{
+    DockFixture f;
+    const TRect frame = FormFrameInsets(bsSizeToolWin);
+    const TRect close = CaptionCloseRect(f.Tool->GetWidth(), frame);
+    const QImage picture = f.Driver.Grab(f.Tool);
+    EXPECT_NE(picture.pixel(close.Left + 2, close.Top + 2), picture.pixel(close.Left - 6, close.Top + 2))
+        << "a button stands out of the caption bar";
+
+    f.Driver.Click(f.Tool, Point(close.Left + close.Width() / 2 - frame.Left, close.Top + close.Height() / 2 - frame.Top));
+    f.Driver.ProcessEvents();
+    EXPECT_FALSE(f.Tool->GetVisible());
+    EXPECT_EQ(f.Tool->GetParent(), f.Left) << "hidden where it was docked";
+    EXPECT_TRUE(f.Heard.empty()) << "no docking drag";
 }
 
 TEST(DockingDrag, EscCancels)
