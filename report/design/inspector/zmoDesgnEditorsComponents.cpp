@@ -456,14 +456,15 @@ void RegisterEditors(TzmoComponentEditorCollection* Editors)
         Editors->Register(component, editor);
 }
 
+const QLatin1String DrawCategory("Draw");
+
 void RegisterPalette(TzmoObjectCollection* Objects)
 {
-    const String draw = QStringLiteral("Draw");
     Objects->RegisterObject(TzmoMemoView::StaticClass(), nullptr, 3, 2);
     Objects->RegisterObject(TzmoPictureView::StaticClass(), nullptr, 0, 3);
     Objects->RegisterObject(TzmoSubreport::StaticClass(), nullptr, 10, 4);
     Objects->RegisterObject(TzmoSysMemoView::StaticClass(), nullptr, 0, 32);
-    Objects->RegisterCategory(draw, nullptr, 6, QStringLiteral("obCatDraw"));
+    Objects->RegisterCategory(DrawCategory, nullptr, 6, QStringLiteral("obCatDraw"));
     Objects->RegisterCategory(QStringLiteral("Other"), nullptr, 66, QStringLiteral("obCatOther"));
     const struct {
         TClass Class;
@@ -484,8 +485,18 @@ void RegisterPalette(TzmoObjectCollection* Objects)
         {TzmoShapeView::StaticClass(), 0, 31, 4, "obDiamond"},
     };
     for (const auto& entry : drawing)
-        Objects->RegisterObject(entry.Class, nullptr, entry.Pages, entry.Image, entry.Flags, draw,
+        Objects->RegisterObject(entry.Class, nullptr, entry.Pages, entry.Image, entry.Flags, DrawCategory,
                                 QString::fromLatin1(entry.Hint));
+}
+
+// Categories are added as often as they are registered: the drawing
+// category tells whether the palette is in already.
+bool PaletteRegistered(TzmoObjectCollection* Objects)
+{
+    for (Integer i = 0; i < Objects->GetCount(); ++i)
+        if (const TzmoObjectItem* item = Objects->Items(i); !item->ClassRef && item->CategoryName == DrawCategory)
+            return true;
+    return false;
 }
 
 bool AlreadyRegistered(TzmoComponentEditorCollection* Editors)
@@ -498,11 +509,13 @@ bool AlreadyRegistered(TzmoComponentEditorCollection* Editors)
 
 } // namespace
 
+// Each registry is filled when it lacks its entries: either may have been
+// freed and made again on its own.
 void zmoRegisterComponentEditors()
 {
     TzmoComponentEditorCollection* editors = zmoComponentEditors();
-    if (AlreadyRegistered(editors))
-        return;
-    RegisterEditors(editors);
-    RegisterPalette(zmoObjects());
+    if (!AlreadyRegistered(editors))
+        RegisterEditors(editors);
+    if (!PaletteRegistered(zmoObjects()))
+        RegisterPalette(zmoObjects());
 }
