@@ -6,6 +6,9 @@
 
 #include "ToolCtrlsQz.h"
 
+#include <algorithm>
+#include <cmath>
+
 TMTIndexQz::TMTIndexQz(TCollection* Collection) : TCollectionItem(nullptr) { JoinCollection(Collection); }
 
 TRecordsListQz* TMTIndexQz::List() const
@@ -21,13 +24,17 @@ Variant TMTIndexQz::KeyOf(const TMemoryRecordQz* Record, Integer Kind) const
     return Record->GetValues(Fields, Kind);
 }
 
-bool TMTIndexQz::FindKeyValueIndex(const Variant& Key, Integer& Position) const
+namespace {
+
+// Binary search of sorted Items: Position is the matching item or the
+// insertion point.
+bool SearchItems(const std::vector<TIndexItemQz>& Items, const Variant& Key, Integer& Position)
 {
     Integer low = 0;
-    Integer high = Integer(FItems.size()) - 1;
+    Integer high = Integer(Items.size()) - 1;
     while (high >= low) {
         const Integer middle = (low + high) / 2;
-        switch (CompareVarValues(FItems[std::size_t(middle)].KeyValue, Key)) {
+        switch (CompareVarValues(Items[std::size_t(middle)].KeyValue, Key)) {
         case vrLessThan:
             low = middle + 1;
             break;
@@ -43,6 +50,71 @@ bool TMTIndexQz::FindKeyValueIndex(const Variant& Key, Integer& Position) const
     }
     Position = low;
     return false;
+}
+
+// The length of the held run that is merged: the square root of the
+// items balances the shifts within the run against the merges.
+std::size_t HeldRunLimit(std::size_t ItemCount)
+{
+    return std::max<std::size_t>(64, std::size_t(std::sqrt(double(ItemCount))));
+}
+
+} // namespace
+
+bool TMTIndexQz::FindKeyValueIndex(const Variant& Key, Integer& Position) const
+{
+    MergeHeldItems();
+    return SearchItems(FItems, Key, Position);
+}
+
+const std::vector<TIndexItemQz>& TMTIndexQz::GetItems() const
+{
+    MergeHeldItems();
+    return FItems;
+}
+
+void TMTIndexQz::ClearItems()
+{
+    FItems.clear();
+    FHeld.clear();
+}
+
+bool TMTIndexQz::HoldsKey(const Variant& Key) const
+{
+    Integer position;
+    return SearchItems(FItems, Key, position) || SearchItems(FHeld, Key, position);
+}
+
+// After the held items of equal keys, as a merge puts them after the
+// items already merged.
+void TMTIndexQz::HoldItem(TIndexItemQz Item)
+{
+    Integer position;
+    if (SearchItems(FHeld, Item.KeyValue, position))
+        while (position < Integer(FHeld.size()) &&
+               CompareVarValues(FHeld[std::size_t(position)].KeyValue, Item.KeyValue) == vrEqual)
+            ++position;
+    FHeld.insert(FHeld.begin() + position, std::move(Item));
+    if (FHeld.size() > HeldRunLimit(FItems.size()))
+        MergeHeldItems();
+}
+
+// Merges from the back, so only the items after the smallest held key move.
+void TMTIndexQz::MergeHeldItems() const
+{
+    if (FHeld.empty())
+        return;
+    std::size_t items = FItems.size();
+    std::size_t held = FHeld.size();
+    FItems.resize(items + held);
+    for (std::size_t to = FItems.size(); held > 0;) {
+        --to;
+        if (items > 0 && CompareVarValues(FHeld[held - 1].KeyValue, FItems[items - 1].KeyValue) == vrLessThan)
+            FItems[to] = std::move(FItems[--items]);
+        else
+            FItems[to] = std::move(FHeld[--held]);
+    }
+    FHeld.clear();
 }
 
 Integer TMTIndexQz::FindRecordItem(const Variant& Key, Integer RecordIndex) const
@@ -107,6 +179,7 @@ void TMTIndexQz::SortItems(Integer Low, Integer High)
 
 void TMTIndexQz::InsertItem(Integer Position, TIndexItemQz Item)
 {
+    MergeHeldItems();
     if (Position == Integer(FItems.size()))
         FItems.push_back(std::move(Item));
     else
@@ -120,13 +193,17 @@ void TMTIndexQz::ShiftFrom(Integer Index, Integer Delta)
             item.RecordIndex += Delta;
 }
 
+// A record appended at the end moves no other record: its item is held.
 void TMTIndexQz::AfterInsert(TMemoryRecordQz* Record, Integer Index)
 {
     Variant key = KeyOf(Record, rvkCurrent);
+    if (Index == List()->GetCount() - 1) {
+        HoldItem({std::move(key), Index});
+        return;
+    }
     Integer position;
     FindKeyValueIndex(key, position);
-    if (Index < Integer(FItems.size()))
-        ShiftFrom(Index, 1);
+    ShiftFrom(Index, 1);
     InsertItem(position, {std::move(key), Index});
 }
 
@@ -160,12 +237,13 @@ void TMTIndexQz::Notify(TMemoryRecordQz* Record, Integer Index, Integer Code)
 {
     if (!Enabled())
         return;
+    if (Code != rlnBeforeInsert && Code != rlnInserted)
+        MergeHeldItems();
     switch (Code) {
     case rlnBeforeInsert:
         if (RefusesDuplicates()) {
             const Variant key = KeyOf(Record, rvkCurrent);
-            Integer position;
-            if (FindKeyValueIndex(key, position))
+            if (HoldsKey(key))
                 DatabaseError(QStringLiteral("Unique key violation \r FieldNames: ") + Fields +
                               QStringLiteral("\r Value: \"") + VarArrayToDisplayText(key) + u'"');
         }
@@ -203,6 +281,7 @@ void TMTIndexQz::Notify(TMemoryRecordQz* Record, Integer Index, Integer Code)
 
 void TMTIndexQz::RecordMoved(TMemoryRecordQz*, Integer FromIndex, Integer ToIndex)
 {
+    MergeHeldItems();
     for (TIndexItemQz& item : FItems) {
         if (item.RecordIndex == FromIndex)
             item.RecordIndex = ToIndex;
