@@ -99,20 +99,25 @@ void TMTIndexQz::HoldItem(TIndexItemQz Item)
         MergeHeldItems();
 }
 
-// Merges from the back, so only the items after the smallest held key move.
+// Merges from the back: each held item finds its place by a binary search
+// and the items above it move up in one block, so a merge compares keys
+// only for the held items and moves only the items after the smallest.
 void TMTIndexQz::MergeHeldItems() const
 {
     if (FHeld.empty())
         return;
-    std::size_t items = FItems.size();
-    std::size_t held = FHeld.size();
-    FItems.resize(items + held);
-    for (std::size_t to = FItems.size(); held > 0;) {
-        --to;
-        if (items > 0 && CompareVarValues(FHeld[held - 1].KeyValue, FItems[items - 1].KeyValue) == vrLessThan)
-            FItems[to] = std::move(FItems[--items]);
-        else
-            FItems[to] = std::move(FHeld[--held]);
+    const auto below = [](const Variant& Key, const TIndexItemQz& Item) {
+        return CompareVarValues(Key, Item.KeyValue) == vrLessThan;
+    };
+    const std::size_t merged = FItems.size();
+    FItems.resize(merged + FHeld.size());
+    auto items = FItems.begin() + std::ptrdiff_t(merged);
+    auto end = FItems.end();
+    for (auto held = FHeld.rbegin(); held != FHeld.rend(); ++held) {
+        const auto from = std::upper_bound(FItems.begin(), items, held->KeyValue, below);
+        end = std::move_backward(from, items, end);
+        items = from;
+        *--end = std::move(*held);
     }
     FHeld.clear();
 }
