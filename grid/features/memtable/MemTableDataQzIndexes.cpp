@@ -52,6 +52,12 @@ bool SearchItems(const std::vector<TIndexItemQz>& Items, const Variant& Key, Int
     return false;
 }
 
+// Whether Key sorts before Item's key.
+bool KeyBelow(const Variant& Key, const TIndexItemQz& Item)
+{
+    return CompareVarValues(Key, Item.KeyValue) == vrLessThan;
+}
+
 // The length of the held run that is merged: the square root of the
 // items balances the shifts within the run against the merges.
 std::size_t HeldRunLimit(std::size_t ItemCount)
@@ -89,12 +95,8 @@ bool TMTIndexQz::HoldsKey(const Variant& Key) const
 // items already merged.
 void TMTIndexQz::HoldItem(TIndexItemQz Item)
 {
-    Integer position;
-    if (SearchItems(FHeld, Item.KeyValue, position))
-        while (position < Integer(FHeld.size()) &&
-               CompareVarValues(FHeld[std::size_t(position)].KeyValue, Item.KeyValue) == vrEqual)
-            ++position;
-    FHeld.insert(FHeld.begin() + position, std::move(Item));
+    const auto place = std::upper_bound(FHeld.begin(), FHeld.end(), Item.KeyValue, KeyBelow);
+    FHeld.insert(place, std::move(Item));
     if (FHeld.size() > HeldRunLimit(FItems.size()))
         MergeHeldItems();
 }
@@ -106,15 +108,12 @@ void TMTIndexQz::MergeHeldItems() const
 {
     if (FHeld.empty())
         return;
-    const auto below = [](const Variant& Key, const TIndexItemQz& Item) {
-        return CompareVarValues(Key, Item.KeyValue) == vrLessThan;
-    };
     const std::size_t merged = FItems.size();
     FItems.resize(merged + FHeld.size());
     auto items = FItems.begin() + std::ptrdiff_t(merged);
     auto end = FItems.end();
     for (auto held = FHeld.rbegin(); held != FHeld.rend(); ++held) {
-        const auto from = std::upper_bound(FItems.begin(), items, held->KeyValue, below);
+        const auto from = std::upper_bound(FItems.begin(), items, held->KeyValue, KeyBelow);
         end = std::move_backward(from, items, end);
         items = from;
         *--end = std::move(*held);
