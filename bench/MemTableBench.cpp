@@ -4,6 +4,9 @@
 // the index; each step beside SQLite's in-memory database doing the same
 // (a table with a unique index, the inserts in one transaction through a
 // prepared statement, then the lookups through a prepared statement).
+// The runs of all the benchmarks are interleaved in a random order, so the
+// machine's load falls on both sides alike; mean, median and spread are
+// reported.
 #include "MemTableDataQz.h"
 
 #include <benchmark/benchmark.h>
@@ -148,13 +151,30 @@ void BM_SqliteFindKeys(benchmark::State& state)
     sqlite3_finalize(select);
 }
 
+// One load or search per run, nine runs each.
+void Runs(benchmark::internal::Benchmark* Bench)
+{
+    Bench->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
+}
+
 } // namespace
 
-BENCHMARK(BM_MemTableLoadInUpdate)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SqliteLoadInTransaction)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_MemTableLoadShuffledOneByOne)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SqliteLoadShuffled)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_MemTableFindKeys)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SqliteFindKeys)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MemTableLoadInUpdate)->Apply(Runs);
+BENCHMARK(BM_SqliteLoadInTransaction)->Apply(Runs);
+BENCHMARK(BM_MemTableLoadShuffledOneByOne)->Apply(Runs);
+BENCHMARK(BM_SqliteLoadShuffled)->Apply(Runs);
+BENCHMARK(BM_MemTableFindKeys)->Apply(Runs);
+BENCHMARK(BM_SqliteFindKeys)->Apply(Runs);
 
-BENCHMARK_MAIN();
+// The runs interleaved unless the command line says otherwise.
+int main(int argc, char** argv)
+{
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

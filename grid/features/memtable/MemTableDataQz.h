@@ -579,7 +579,10 @@ struct TIndexItemQz {
 };
 
 // A sorted key index over a record list. Does nothing until Active with
-// non-empty Fields. Primary or Unique refuse duplicate keys.
+// non-empty Fields. Primary or Unique refuse duplicate keys. The items of
+// appended records are held in a short sorted run of their own and merged
+// into the items when anything else reads or changes them, so loading
+// records one by one costs a merge per run rather than a shift per record.
 class TMTIndexQz : public TCollectionItem {
     T_CLASS(TMTIndexQz, TCollectionItem)
 public:
@@ -588,12 +591,12 @@ public:
     // Binary search: Position is the matching item or the insertion point.
     bool FindKeyValueIndex(const Variant& Key, Integer& Position) const;
     void Rebuild();
-    void ClearItems() { FItems.clear(); }
+    void ClearItems();
     void Notify(TMemoryRecordQz* Record, Integer Index, Integer Code);
     virtual void RecordMoved(TMemoryRecordQz* Record, Integer FromIndex, Integer ToIndex);
     virtual void InsertItem(Integer Position, TIndexItemQz Item);
 
-    const std::vector<TIndexItemQz>& GetItems() const { return FItems; }
+    const std::vector<TIndexItemQz>& GetItems() const;
     bool Active = false;
     String Fields;
     Variant OldKey;
@@ -614,8 +617,13 @@ private:
     void AfterPost(TMemoryRecordQz* Record, Integer Index);
     void RemoveRecordItem(TMemoryRecordQz* Record, Integer Index);
     void ShiftFrom(Integer Index, Integer Delta);
+    bool HoldsKey(const Variant& Key) const;
+    void HoldItem(TIndexItemQz Item);
+    void MergeHeldItems() const;
 
-    std::vector<TIndexItemQz> FItems;
+    mutable std::vector<TIndexItemQz> FItems;
+    // Items of appended records not merged yet, in key order.
+    mutable std::vector<TIndexItemQz> FHeld;
 };
 
 class TMTIndexesQz : public TCollection {

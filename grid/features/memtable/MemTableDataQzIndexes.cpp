@@ -6,6 +6,9 @@
 
 #include "ToolCtrlsQz.h"
 
+#include <algorithm>
+#include <cmath>
+
 TMTIndexQz::TMTIndexQz(TCollection* Collection) : TCollectionItem(nullptr) { JoinCollection(Collection); }
 
 TRecordsListQz* TMTIndexQz::List() const
@@ -21,13 +24,17 @@ Variant TMTIndexQz::KeyOf(const TMemoryRecordQz* Record, Integer Kind) const
     return Record->GetValues(Fields, Kind);
 }
 
-bool TMTIndexQz::FindKeyValueIndex(const Variant& Key, Integer& Position) const
+namespace {
+
+// Binary search of sorted Items: Position is the matching item or the
+// insertion point.
+bool SearchItems(const std::vector<TIndexItemQz>& Items, const Variant& Key, Integer& Position)
 {
     Integer low = 0;
-    Integer high = Integer(FItems.size()) - 1;
+    Integer high = Integer(Items.size()) - 1;
     while (high >= low) {
         const Integer middle = (low + high) / 2;
-        switch (CompareVarValues(FItems[std::size_t(middle)].KeyValue, Key)) {
+        switch (CompareVarValues(Items[std::size_t(middle)].KeyValue, Key)) {
         case vrLessThan:
             low = middle + 1;
             break;
@@ -43,6 +50,75 @@ bool TMTIndexQz::FindKeyValueIndex(const Variant& Key, Integer& Position) const
     }
     Position = low;
     return false;
+}
+
+// Whether Key sorts before Item's key.
+bool KeyBelow(const Variant& Key, const TIndexItemQz& Item)
+{
+    return CompareVarValues(Key, Item.KeyValue) == vrLessThan;
+}
+
+// The length of the held run that is merged: the square root of the
+// items balances the shifts within the run against the merges.
+std::size_t HeldRunLimit(std::size_t ItemCount)
+{
+    return std::max<std::size_t>(64, std::size_t(std::sqrt(double(ItemCount))));
+}
+
+} // namespace
+
+bool TMTIndexQz::FindKeyValueIndex(const Variant& Key, Integer& Position) const
+{
+    MergeHeldItems();
+    return SearchItems(FItems, Key, Position);
+}
+
+const std::vector<TIndexItemQz>& TMTIndexQz::GetItems() const
+{
+    MergeHeldItems();
+    return FItems;
+}
+
+void TMTIndexQz::ClearItems()
+{
+    FItems.clear();
+    FHeld.clear();
+}
+
+bool TMTIndexQz::HoldsKey(const Variant& Key) const
+{
+    Integer position;
+    return SearchItems(FItems, Key, position) || SearchItems(FHeld, Key, position);
+}
+
+// After the held items of equal keys, as a merge puts them after the
+// items already merged.
+void TMTIndexQz::HoldItem(TIndexItemQz Item)
+{
+    const auto place = std::upper_bound(FHeld.begin(), FHeld.end(), Item.KeyValue, KeyBelow);
+    FHeld.insert(place, std::move(Item));
+    if (FHeld.size() > HeldRunLimit(FItems.size()))
+        MergeHeldItems();
+}
+
+// Merges from the back: each held item finds its place by a binary search
+// and the items above it move up in one block, so a merge compares keys
+// only for the held items and moves only the items after the smallest.
+void TMTIndexQz::MergeHeldItems() const
+{
+    if (FHeld.empty())
+        return;
+    const std::size_t merged = FItems.size();
+    FItems.resize(merged + FHeld.size());
+    auto items = FItems.begin() + std::ptrdiff_t(merged);
+    auto end = FItems.end();
+    for (auto held = FHeld.rbegin(); held != FHeld.rend(); ++held) {
+        const auto from = std::upper_bound(FItems.begin(), items, held->KeyValue, KeyBelow);
+        end = std::move_backward(from, items, end);
+        items = from;
+        *--end = std::move(*held);
+    }
+    FHeld.clear();
 }
 
 Integer TMTIndexQz::FindRecordItem(const Variant& Key, Integer RecordIndex) const
@@ -107,6 +183,7 @@ void TMTIndexQz::SortItems(Integer Low, Integer High)
 
 void TMTIndexQz::InsertItem(Integer Position, TIndexItemQz Item)
 {
+    MergeHeldItems();
     if (Position == Integer(FItems.size()))
         FItems.push_back(std::move(Item));
     else
@@ -120,13 +197,17 @@ void TMTIndexQz::ShiftFrom(Integer Index, Integer Delta)
             item.RecordIndex += Delta;
 }
 
+// A record appended at the end moves no other record: its item is held.
 void TMTIndexQz::AfterInsert(TMemoryRecordQz* Record, Integer Index)
 {
     Variant key = KeyOf(Record, rvkCurrent);
+    if (Index == List()->GetCount() - 1) {
+        HoldItem({std::move(key), Index});
+        return;
+    }
     Integer position;
     FindKeyValueIndex(key, position);
-    if (Index < Integer(FItems.size()))
-        ShiftFrom(Index, 1);
+    ShiftFrom(Index, 1);
     InsertItem(position, {std::move(key), Index});
 }
 
@@ -160,12 +241,13 @@ void TMTIndexQz::Notify(TMemoryRecordQz* Record, Integer Index, Integer Code)
 {
     if (!Enabled())
         return;
+    if (Code != rlnBeforeInsert && Code != rlnInserted)
+        MergeHeldItems();
     switch (Code) {
     case rlnBeforeInsert:
         if (RefusesDuplicates()) {
             const Variant key = KeyOf(Record, rvkCurrent);
-            Integer position;
-            if (FindKeyValueIndex(key, position))
+            if (HoldsKey(key))
                 DatabaseError(QStringLiteral("Unique key violation \r FieldNames: ") + Fields +
                               QStringLiteral("\r Value: \"") + VarArrayToDisplayText(key) + u'"');
         }
@@ -203,6 +285,7 @@ void TMTIndexQz::Notify(TMemoryRecordQz* Record, Integer Index, Integer Code)
 
 void TMTIndexQz::RecordMoved(TMemoryRecordQz*, Integer FromIndex, Integer ToIndex)
 {
+    MergeHeldItems();
     for (TIndexItemQz& item : FItems) {
         if (item.RecordIndex == FromIndex)
             item.RecordIndex = ToIndex;

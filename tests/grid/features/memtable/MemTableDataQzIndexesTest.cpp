@@ -149,6 +149,67 @@ TEST(MemTableIndexes, EqualKeysStayPairedWithTheirRecords)
     }
 }
 
+// Appended records' items wait in a short run before they join the sorted
+// items; every read and change must see them all the same.
+TEST(MemTableIndexes, ManyAppendedRecordsStayIndexed)
+{
+    TTable table;
+    TMTIndexQz* unique = AddIndex(table, QStringLiteral("Qty"), true);
+    TMTIndexQz* names = AddIndex(table, QStringLiteral("Name"), false);
+    std::vector<Integer> keys(500);
+    for (Integer i = 0; i < Integer(keys.size()); ++i)
+        keys[std::size_t(i)] = (i * 7919) % 500 * 2;
+    std::size_t added = 0;
+    const auto addUpTo = [&](std::size_t end) {
+        for (; added < end; ++added)
+            table.Add(QString::number(keys[added] % 10), keys[added]);
+    };
+    const auto expectFound = [&](Integer qty, const char* step) {
+        Integer position = -1;
+        ASSERT_TRUE(unique->FindKeyValueIndex(Variant(qty), position)) << step;
+        const TIndexItemQz& item = unique->GetItems()[std::size_t(position)];
+        EXPECT_EQ(table.Value(item.RecordIndex, fQty).AsInteger(), qty) << step;
+    };
+    const struct {
+        const char* Step;
+        std::size_t Records;
+        std::function<void()> Action;
+    } steps[] = {
+        {"a duplicate of a key just appended", 100, [&] {
+             std::unique_ptr<TMemoryRecordQz> twin(table.List()->NewRecord());
+             twin->SetValue(fQty, rvkCurrent, Variant(keys[99]));
+             EXPECT_EQ(MessageOf<EDatabaseError>([&] { twin->Post(); }).left(21),
+                       QStringLiteral("Unique key violation "));
+         }},
+        {"a key just appended is found", 250, [&] { expectFound(keys[249], "found"); }},
+        {"an odd key inserted first", 330, [&] {
+             TMemoryRecordQz* first = table.List()->NewRecord();
+             first->SetValue(fQty, rvkCurrent, Variant(1));
+             table.List()->InsertRecord(first, 0, false, false);
+             expectFound(1, "first");
+             expectFound(keys[328], "shifted");
+         }},
+        {"a record deleted", 420, [&] { table.List()->DeleteRecord(200); }},
+        {"a key edited", 480, [&] {
+             TMemoryRecordQz* r = table.List()->GetRecord(470);
+             r->Edit();
+             r->SetValue(fQty, rvkCurrent, Variant(3));
+             r->Post();
+             expectFound(3, "edited");
+         }},
+        {"a record moved there and back", 500, [&] {
+             table.List()->RecordMoved(nullptr, 499, 10);
+             table.List()->RecordMoved(nullptr, 10, 499);
+         }},
+    };
+    for (const auto& step : steps) {
+        addUpTo(step.Records);
+        step.Action();
+        ExpectLikeRebuild(table, unique, step.Step);
+        ExpectLikeRebuild(table, names, step.Step);
+    }
+}
+
 TEST(MemTableIndexes, AnIndexThatMissedARecordTakesItOnPost)
 {
     TTable table;
