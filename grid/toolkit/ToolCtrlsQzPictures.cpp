@@ -39,6 +39,7 @@ std::function<bool(TPicture* Picture)> ShowPictureEditorHookQz;
 void CreateGraphicProviderRegistryQz()
 {
     ProviderRegistry = new std::vector<TClass>;
+    RegisterGraphicProvider(TPictureFormatProviderQz::StaticClass());
     RegisterGraphicProvider(TBMPGraphicProviderQz::StaticClass());
 }
 
@@ -51,6 +52,11 @@ void FreeGraphicProviderRegistryQz()
 TClass TBMPGraphicProviderQz::GetGraphicClass(const QByteArray& Data) const
 {
     return Data.startsWith("BM") ? TBitmap::StaticClass() : nullptr;
+}
+
+TClass TPictureFormatProviderQz::GetGraphicClass(const QByteArray& Data) const
+{
+    return GraphicClassForHeader(Data);
 }
 
 void RegisterGraphicProvider(TClass ProviderClass)

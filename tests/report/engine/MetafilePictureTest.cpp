@@ -151,7 +151,6 @@ TEST_F(MetafilePicture, ATemplateOfTheOlderMetafileClassKeepsItsPicture)
 
 TEST_F(MetafilePicture, BlobAndTemplatePicturesPrintAsDrawn)
 {
-    GTEST_SKIP() << "Known failure: the printed PDF page shows the picture frames blank";
     ASSERT_TRUE(Prepare());
     const QImage page = PrintedPage();
     ASSERT_FALSE(page.isNull());
