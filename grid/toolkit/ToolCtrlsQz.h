@@ -766,16 +766,8 @@ public:
     TClass GetGraphicClass(const QByteArray& Data) const override;
 };
 
-// The classes of the layer's picture loader for the formats it knows by
-// their first bytes: BMP, PNG, JPEG and metafiles (EMF, WMF).
-class TPictureFormatProviderQz : public TGraphicProviderQz {
-    T_CLASS(TPictureFormatProviderQz, TGraphicProviderQz)
-public:
-    TClass GetGraphicClass(const QByteArray& Data) const override;
-};
-
-// Made with the picture format and bitmap providers at library start-up,
-// freed at shutdown; without it nothing is registered or found.
+// Made with the bitmap provider at library start-up, freed at shutdown;
+// without it nothing is registered or found.
 void CreateGraphicProviderRegistryQz();
 void FreeGraphicProviderRegistryQz();
 // Puts ProviderClass first unless it is registered already.
