@@ -32,13 +32,24 @@ TGraphic* NewGraphic(TClass GraphicClass)
     return graphic;
 }
 
+// The class the layer's picture loader takes for the data's first bytes:
+// BMP, PNG, JPEG and metafiles (EMF, WMF).
+class TPictureFormatProviderQz : public TGraphicProviderQz {
+    T_CLASS(TPictureFormatProviderQz, TGraphicProviderQz)
+public:
+    TClass GetGraphicClass(const QByteArray& Data) const override { return GraphicClassForHeader(Data); }
+};
+
 } // namespace
 
 std::function<bool(TPicture* Picture)> ShowPictureEditorHookQz;
 
+// The bitmap provider, the newest, is asked first; the picture format
+// provider answers for the other formats.
 void CreateGraphicProviderRegistryQz()
 {
     ProviderRegistry = new std::vector<TClass>;
+    RegisterGraphicProvider(TPictureFormatProviderQz::StaticClass());
     RegisterGraphicProvider(TBMPGraphicProviderQz::StaticClass());
 }
 

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -255,6 +256,16 @@ TEST(AxisGridCenter, LoadBlobPicture)
         std::unique_ptr<TPicture> picture(LoadBlobPicture(Photo(f)));
         EXPECT_EQ(picture->GetWidth(), 4);
         EXPECT_EQ(picture->GetHeight(), 2);
+    }
+    // A metafile, read by the class the picture loader takes for it.
+    QFile emf(QStringLiteral(CJ_METAFILE_SAMPLES "/metafile_emf/shapes.emf"));
+    ASSERT_TRUE(emf.open(QIODevice::ReadOnly));
+    const QByteArray metafile = emf.readAll();
+    for (const QByteArray& data : {metafile, WithHeader(metafile)}) {
+        Photo(f)->SetAsBytes(data);
+        std::unique_ptr<TPicture> picture(LoadBlobPicture(Photo(f)));
+        EXPECT_TRUE(dynamic_cast<TMetafile*>(picture->GetGraphic()));
+        EXPECT_EQ(picture->GetWidth(), 192);
     }
     Photo(f)->SetAsBytes(QByteArray("BM") + QByteArray(40, '\x7f'));
     EXPECT_THROW(std::unique_ptr<TPicture>(LoadBlobPicture(Photo(f))), EInvalidGraphic);

@@ -8,9 +8,11 @@
 
 #include "Themes.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 namespace {
 
@@ -141,6 +143,53 @@ TEST(DBImage, AutoDisplayLoadsEveryRecordOrWaitsForTheUser)
     f.Driver.DoubleClick(f.Control, TPoint(50, 30));
     EXPECT_TRUE(f.Control->GetPictureLoaded()) << "a double click loads";
     EXPECT_EQ(f.Control->GetPicture()->GetWidth(), 10);
+}
+
+// A blob in any format the picture loader reads is shown, behind the
+// graphic header too. The metafile samples draw a blue square from 8 to 88
+// pixels and a red circle centred at 144, 48.
+TEST(DBImage, ABlobOfAnyPictureFormatIsShown)
+{
+    ImageForm f;
+    auto sample = [](const char* Name) {
+        QFile file(QStringLiteral(CJ_METAFILE_SAMPLES "/") + QLatin1String(Name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    auto encoded = [](const char* Format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        TwoColours(20, 10).save(&buffer, Format, 100);
+        return bytes;
+    };
+    QByteArray headed = sample("metafile_emf/shapes.emf");
+    headed.prepend(QByteArray::fromHex("0100000100000000"));
+    qToLittleEndian<quint32>(quint32(headed.size() - 8), headed.data() + 4);
+    const struct {
+        const char* Name;
+        QByteArray Data;
+        QPoint Blue, Red;
+    } cases[] = {
+        {"EMF", sample("metafile_emf/shapes.emf"), {40, 40}, {144, 48}},
+        {"EMF behind the graphic header", headed, {40, 40}, {144, 48}},
+        {"placeable WMF", sample("metafile_wmf/shapes_placeable.wmf"), {40, 40}, {144, 48}},
+        {"plain WMF", sample("metafile_wmf/shapes_plain.wmf"), {40, 40}, {144, 48}},
+        {"PNG", encoded("PNG"), {15, 5}, {5, 5}},
+        {"JPEG", encoded("JPEG"), {17, 5}, {2, 5}},
+    };
+    f.Control->SetBounds(0, 0, 200, 100);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_FALSE(c.Data.isEmpty());
+        f.Customers->Edit();
+        static_cast<TBlobField*>(f.Field("PHOTO"))->SetAsBytes(c.Data);
+        f.Customers->Post();
+        f.Driver.ProcessEvents();
+        const QImage shown = f.Driver.Grab(f.Control);
+        const QColor blue = shown.pixelColor(c.Blue), red = shown.pixelColor(c.Red);
+        EXPECT_TRUE(blue.blue() > 200 && blue.red() < 60 && blue.green() < 60) << blue.name().toStdString();
+        EXPECT_TRUE(red.red() > 200 && red.blue() < 60 && red.green() < 60) << red.name().toStdString();
+    }
 }
 
 TEST(DBImage, LoadingIsNoChangeAndOnlyAnEditedRecordIsWritten)
