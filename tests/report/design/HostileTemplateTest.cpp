@@ -249,17 +249,24 @@ TEST_F(HostileTemplate, TheUserStopsAScriptThatNeverEnds)
     for (const TStop how : {stCancel, stDesignerStop, stPreviewClosed}) {
         SCOPED_TRACE(int(how));
         LoadTemplate(QStringLiteral("PascalScript"),
-                     QStringLiteral("procedure Forever(Sender: TObject); begin while True do ; end;\r\nbegin end."), true);
+                     QStringLiteral("procedure Forever(Sender: TObject); begin Report.Tag := 1; while True do ; end;\r\n"
+                                    "begin end."),
+                     true);
+        Report->SetTag(0);
         Report->ShowProgress = true;
         Report->OldStyleProgress = how != stPreviewClosed;
         static_cast<TzmoBand*>(Report->FindObject(QStringLiteral("MasterData1")))->OnBeforePrint =
             QStringLiteral("Forever");
         TzmoDesignerForm* designer = nullptr;
         TCustomForm* preview = nullptr;
+        // The user asks to stop once the loop runs (the script marks the
+        // report's Tag as it enters it).
         QTimer stop;
         stop.setSingleShot(true);
         QObject::connect(&stop, &QTimer::timeout, [&] {
-            if (how == stCancel)
+            if (Report->GetTag() != 1)
+                stop.start(50);
+            else if (how == stCancel)
                 static_cast<TzmoProgress*>(Report->ProgressForm())->CancelB->Click();
             else if (how == stDesignerStop)
                 designer->StopScriptBClick();
@@ -267,16 +274,17 @@ TEST_F(HostileTemplate, TheUserStopsAScriptThatNeverEnds)
                 preview->Perform(WM_CLOSE); // the window's close button
         });
         Driver.OnModal([&](TCustomForm& Form) {
-            designer = dynamic_cast<TzmoDesignerForm*>(&Form);
-            if (!designer) {
+            if (auto* form = dynamic_cast<TzmoDesignerForm*>(&Form)) {
+                designer = form;
+                stop.start(300);
+                designer->RunScriptBClick(designer->RunScriptB);
+                designer->Close();
+            } else if (how == stPreviewClosed && !preview) {
                 preview = &Form;
                 stop.start(300);
                 Driver.Advance(50); // the preview starts its run on its show timer
-                return;
             }
-            stop.start(300);
-            designer->RunScriptBClick(designer->RunScriptB);
-            designer->Close();
+            // any other window the run opens is cancelled
         });
         if (how == stCancel) {
             stop.start(300);
