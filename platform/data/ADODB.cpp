@@ -56,14 +56,24 @@ TFieldType TypeOfDeclared(const QByteArray& declared)
         return ftInteger;
     if (d.contains("CHAR") || d.contains("CLOB") || d.contains("TEXT"))
         return ftWideString;
+    if (d.contains("BLOB"))
+        return ftBlob;
     if (d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB"))
         return ftFloat;
     return ftUnknown;
 }
 
+// A blob field holds its bytes as a String of one character per byte.
+void AddBytes(TRowArena& row, QByteArrayView bytes)
+{
+    const QByteArray utf8 = QString::fromLatin1(bytes).toUtf8();
+    row.AddText(std::string_view(utf8.constData(), size_t(utf8.size())));
+}
+
 // Reads a value of the current result row into a packed row as the
 // column's declared type asks: a text column as text, a real column as a
-// number, any other as its storage class gives it.
+// number, a blob column's texts and blobs as bytes, any other as its
+// storage class gives it.
 void ReadValue(const TSqlStatement& stmt, int column, TFieldType type, TRowArena& row)
 {
     if (type == ftWideString) {
@@ -77,6 +87,8 @@ void ReadValue(const TSqlStatement& stmt, int column, TFieldType type, TRowArena
     const TSqlValueType stored = stmt.ColumnType(column);
     if (stored == TSqlValueType::Null)
         row.AddNull();
+    else if (stored == TSqlValueType::Blob || (type == ftBlob && stored == TSqlValueType::Text))
+        AddBytes(row, stmt.ColumnBlob(column));
     else if (type != ftFloat && stored == TSqlValueType::Text)
         row.AddText(stmt.ColumnText(column));
     else if (type == ftFloat || stored == TSqlValueType::Float)
@@ -86,10 +98,13 @@ void ReadValue(const TSqlStatement& stmt, int column, TFieldType type, TRowArena
 }
 
 // An undeclared column (an expression) follows its values: integers,
-// reals or, with any text, text. The type so far, widened by one value.
-TFieldType WidenedType(TFieldType type, TVarType value)
+// reals or, with any text, text; with any blob, bytes. The type so far,
+// widened by one value.
+TFieldType WidenedType(TFieldType type, TVarType value, TSqlValueType stored)
 {
-    if (value == varNull)
+    if (stored == TSqlValueType::Blob)
+        return ftBlob;
+    if (value == varNull || type == ftBlob)
         return type;
     const TFieldType valueType = value == varString ? ftWideString
                                  : value == varDouble ? ftFloat
@@ -115,6 +130,9 @@ void BindValue(TSqlStatement& stmt, int index, const Variant& value, TFieldType 
     case ftFloat:
         stmt.BindDouble(index, value.AsDouble());
         break;
+    case ftBlob:
+        stmt.BindBlob(index, VarToStr(value).toLatin1());
+        break;
     default:
         stmt.BindText(index, VarToStr(value).toUtf8());
     }
@@ -125,7 +143,7 @@ void BindValue(TSqlStatement& stmt, int index, const Variant& value, TFieldType 
 void BindColumn(TSqlStatement& stmt, int index, const TRowView& row, int column, TFieldType type)
 {
     std::string_view text;
-    if (type != ftInteger && type != ftLargeint && type != ftFloat && row.Utf8(column, text))
+    if (type != ftInteger && type != ftLargeint && type != ftFloat && type != ftBlob && row.Utf8(column, text))
         stmt.BindText(index, text);
     else
         BindValue(stmt, index, row.Value(column), type);
@@ -363,7 +381,7 @@ void TADOQuery::InternalOpen()
         if (undeclared)
             for (int i = 0; i < count; ++i)
                 if (columns[i].DataType == ftUnknown)
-                    valueTypes[i] = WidenedType(valueTypes[i], row.Type(i));
+                    valueTypes[i] = WidenedType(valueTypes[i], row.Type(i), stmt.ColumnType(i + first));
     }
     for (int i = 0; i < count; ++i) {
         if (columns[i].DataType == ftUnknown) {

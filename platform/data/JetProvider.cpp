@@ -290,6 +290,14 @@ void TSqlStatement::BindText(int index, QByteArrayView utf8)
     sqlite3_bind_text(FStmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
+void TSqlStatement::BindBlob(int index, QByteArrayView bytes)
+{
+    if (bytes.isEmpty()) // a null pointer would bind Null
+        sqlite3_bind_zeroblob(FStmt, index, 0);
+    else
+        sqlite3_bind_blob64(FStmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+}
+
 bool TSqlStatement::Step()
 {
     const int rc = sqlite3_step(FStmt);
@@ -338,6 +346,7 @@ TSqlValueType TSqlStatement::ColumnType(int column) const
     case SQLITE_NULL: return TSqlValueType::Null;
     case SQLITE_INTEGER: return TSqlValueType::Integer;
     case SQLITE_FLOAT: return TSqlValueType::Float;
+    case SQLITE_BLOB: return TSqlValueType::Blob;
     default: return TSqlValueType::Text;
     }
 }
@@ -350,6 +359,12 @@ Int64 TSqlStatement::ColumnInt64(int column) const
 double TSqlStatement::ColumnDouble(int column) const
 {
     return sqlite3_column_double(FStmt, column);
+}
+
+QByteArrayView TSqlStatement::ColumnBlob(int column) const
+{
+    const void* data = sqlite3_column_blob(FStmt, column);
+    return QByteArrayView(static_cast<const char*>(data), data ? qsizetype(sqlite3_column_bytes(FStmt, column)) : 0);
 }
 
 bool TSqlStatement::ColumnTextUnlessNull(int column, std::string_view& text) const

@@ -47,7 +47,7 @@ private:
 String QuotedConnectionValue(const String& value);
 
 // How a column value is stored.
-enum class TSqlValueType { Null, Integer, Float, Text };
+enum class TSqlValueType { Null, Integer, Float, Text, Blob };
 
 // One prepared statement; finalised when it goes out of scope. Parameters
 // and columns are numbered as SQL numbers them: parameters from 1, columns
@@ -63,6 +63,7 @@ public:
     void BindInt64(int index, Int64 value);
     void BindDouble(int index, double value);
     void BindText(int index, QByteArrayView utf8);
+    void BindBlob(int index, QByteArrayView bytes);
 
     // Moves to the next result row; false at the end. A failure resets the
     // statement and raises the provider's error.
@@ -82,6 +83,9 @@ public:
     double ColumnDouble(int column) const;
     // UTF-8, valid until the next step.
     std::string_view ColumnText(int column) const;
+    // The value's bytes as they are stored (a text's as UTF-8), valid until
+    // the next step.
+    QByteArrayView ColumnBlob(int column) const;
     // The value made into UTF-8 text as ColumnText gives it; false for Null.
     // Asks SQLite once where ColumnType and ColumnText ask it three times.
     bool ColumnTextUnlessNull(int column, std::string_view& text) const;

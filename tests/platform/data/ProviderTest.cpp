@@ -156,6 +156,53 @@ TEST(Provider, AReusableQueryComesBackResetFromItsFirstRow)
     EXPECT_THROW(db->Reusable("  "), EOleException);
 }
 
+// A blob column's values come to a blob field as their bytes and go back
+// as a blob; an untyped column holding blobs is a blob column too.
+TEST(Provider, BlobColumnsReadAndWriteTheirBytes)
+{
+    QTemporaryDir dir;
+    const String file = dir.filePath("plain.db");
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.append(char(255 - i));
+    {
+        std::unique_ptr<TJetDatabase> db = TJetDatabase::Create(file, "pw");
+        db->Execute("create table pics(名称 text, 图片 blob, 其他)");
+        db->Execute("insert into pics values('a', X'" + bytes.toHex() + "', X'00ff')");
+        db->Execute("insert into pics values('b', 'text', 7)");
+    }
+    TADOConnection connection(nullptr);
+    connection.SetLoginPrompt(false);
+    connection.SetConnectionString(ConnectionFor(file, "pw"));
+    TADOQuery pics(nullptr);
+    pics.SetConnection(&connection);
+    pics.SQL()->Add("select * from pics");
+    pics.Open();
+    auto* picture = dynamic_cast<TBlobField*>(pics.FieldByName("图片"));
+    auto* other = dynamic_cast<TBlobField*>(pics.FieldByName("其他"));
+    ASSERT_TRUE(picture && other);
+    EXPECT_EQ(picture->GetDataType(), ftBlob);
+    EXPECT_EQ(picture->GetAsBytes(), bytes);
+    EXPECT_EQ(other->GetAsBytes(), QByteArray("\x00\xff", 2));
+    pics.Next();
+    EXPECT_EQ(picture->GetAsBytes(), "text");
+
+    pics.First();
+    pics.Edit();
+    picture->SetAsBytes(bytes.left(3));
+    pics.Post();
+    pics.Edit();
+    pics.FieldByName("名称")->SetAsString("z");
+    pics.Post();
+    connection.Close();
+
+    std::unique_ptr<TJetDatabase> db = TJetDatabase::Open(ConnectionFor(file, "pw"));
+    TSqlStatement stored =
+        db->Prepare("select group_concat(typeof(图片) || ':' || hex(图片) || ':' || hex(其他), ' ') from pics");
+    ASSERT_TRUE(stored.Step());
+    EXPECT_EQ(stored.ColumnText(0), "blob:FFFEFD:00FF text:74657874:37");
+}
+
 TEST(Provider, ModeReadOpensForReadingOnly)
 {
     QTemporaryDir dir;
