@@ -1,5 +1,6 @@
 // The rich-text model mapped to and from Qt's text document.
 #include "RichDocument_p.h"
+#include "Graphics.h"
 #include "WinGdiObjects_p.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -69,7 +70,7 @@ TRichSource SourceOf(const QTextDocument& document)
 // Kept groups as objects
 
 // What a kept group shows: its picture, a box of the picture's size when
-// the picture is not drawn here, or its text (a field's result).
+// the picture cannot be read, or its text (a field's result).
 struct TKeptView {
     QSizeF Size;
     QImage Image;
@@ -98,12 +99,40 @@ QImage DibImage(const QByteArray& dib)
     return QImage::fromData(file, "BMP");
 }
 
-QImage PictureImage(const TRichPicture& picture)
+// An EMF or WMF drawn once, at twice the size it shows at (its frame's
+// when the text gives none) so that it stays sharp zoomed or printed; null
+// for a metafile that cannot be read.
+QImage MetafileImage(const QByteArray& data, QSizeF size)
+{
+    TMetafile metafile;
+    try {
+        metafile.LoadFromBytes(data);
+    } catch (const EInvalidGraphic&) {
+        return QImage();
+    }
+    if (size.isEmpty())
+        size = QSizeF(metafile.GetWidth(), metafile.GetHeight());
+    constexpr int Fineness = 2;
+    const QSize pixels = (size * Fineness).toSize().boundedTo(QSize(4096, 4096));
+    if (pixels.isEmpty())
+        return QImage();
+    TBitmap bitmap;
+    bitmap.SetSize(pixels.width(), pixels.height());
+    bitmap.GetCanvas()->StretchDraw(Rect(0, 0, pixels.width(), pixels.height()), &metafile);
+    QImage image = bitmap.Image();
+    image.setDevicePixelRatio(Fineness);
+    return image;
+}
+
+// The picture's image; Size is the size the text gives it (empty if none).
+QImage PictureImage(const TRichPicture& picture, QSizeF size)
 {
     switch (picture.Format) {
     case rpPng:
     case rpJpeg: return QImage::fromData(picture.Data);
     case rpDib: return DibImage(picture.Data);
+    case rpEmf:
+    case rpWmf: return MetafileImage(picture.Data, size);
     default: return QImage();
     }
 }
@@ -113,10 +142,10 @@ TKeptView ViewOf(const QByteArray& kept, const QTextDocument& document, const QT
     TKeptView view;
     const TRichPicture picture = ReadRtfPicture(kept);
     if (picture.Format != rpNone) {
-        view.Image = PictureImage(picture);
         view.Size = QSizeF(PixelsOfTwips(picture.WidthTwips), PixelsOfTwips(picture.HeightTwips));
+        view.Image = PictureImage(picture, view.Size);
         if (view.Size.isEmpty())
-            view.Size = view.Image.isNull() ? QSizeF(32, 32) : QSizeF(view.Image.size());
+            view.Size = view.Image.isNull() ? QSizeF(32, 32) : view.Image.deviceIndependentSize();
         return view;
     }
     view.Text = KeptRtfText(kept, SourceOf(document));

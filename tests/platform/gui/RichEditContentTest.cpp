@@ -239,10 +239,41 @@ TEST(RichEditContent, MergedCellsSpanAndComeBackAsTheRowsDefinedThem)
     EXPECT_EQ(saved.Paragraphs[1], ReadRtf(rtf).Paragraphs[0]) << f.Saved().constData();
 }
 
+// EMF and WMF pictures are drawn at the size the text gives them (2880 x
+// 1440 twips: the samples' 192 x 96 pixel frame, a blue square and a red
+// circle) and saved with their bytes.
+TEST(RichEditContent, MetafilePicturesAreDrawnAndKept)
+{
+    for (const auto& [sample, kind] : {std::pair("metafile_emf/shapes.emf", "emfblip"),
+                                       std::pair("metafile_wmf/shapes_plain.wmf", "wmetafile8")}) {
+        SCOPED_TRACE(sample);
+        QFile file(QStringLiteral(CJ_METAFILE_SAMPLES "/") + QString::fromLatin1(sample));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray data = file.readAll();
+        RichContentFixture f;
+        f.Load("{\\rtf1{\\pict\\" + QByteArray(kind) + "\\picwgoal2880\\pichgoal1440 " + data.toHex() + "}}");
+        const QImage shown = f.Driver.Grab(f.Edit).convertToFormat(QImage::Format_RGB32);
+        int blue = 0, red = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb pixel = shown.pixel(x, y);
+                blue += pixel == qRgb(0, 0, 255) ? 1 : 0;
+                red += pixel == qRgb(255, 0, 0) ? 1 : 0;
+            }
+        EXPECT_NEAR(blue, 80 * 80, 80 * 80 / 8);
+        EXPECT_NEAR(red, 3.1416 * 40 * 40, 3.1416 * 40 * 40 / 8);
+        const QByteArray saved = f.Saved();
+        const qsizetype group = saved.indexOf("{\\pict");
+        ASSERT_GE(group, 0) << saved.constData();
+        EXPECT_EQ(ReadRtfPicture(saved.mid(group)).Data, data);
+    }
+}
+
 TEST(RichEditContent, PicturesShowAtTheirSizeAndGoOnlyWhenDeleted)
 {
     RichContentFixture f;
-    // A metafile shows as a box of its size: 1134 twips are 75.6 pixels.
+    // A metafile that cannot be read shows as a box of its size: 1134
+    // twips are 75.6 pixels.
     f.Load("{\\rtf1 a{\\pict\\emfblip\\picwgoal1134\\pichgoal1134 0100}b{\\*\\bkmkstart m}c}");
     QTextDocument* document = f.Edit->Editor()->document();
     document->documentLayout()->documentSize(); // lays out every block
