@@ -50,6 +50,10 @@ void FreeProxySingletons()
 Pointer TMemoryStreamQz::Realloc(Int64& NewCapacity)
 {
     Int64 capacity = NewCapacity;
+    // A stream written piece by piece grows by at least half its capacity,
+    // so a large export is not copied over at every step.
+    if (capacity > GetCapacity() && GetCapacity() <= std::numeric_limits<Int64>::max() / 2)
+        capacity = std::max(capacity, GetCapacity() + GetCapacity() / 2);
     if (capacity > 0 && capacity != GetSize()) {
         const Int64 step = std::max<Int64>(2 * Int64(FHalfMemoryDelta), 1);
         if (capacity > std::numeric_limits<Int64>::max() - (step - 1))

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
+#include <utility>
+#include <vector>
 
 void Abort() { throw EAbort(); }
 void AbstractError() { throw EAbstractError(); }
@@ -300,13 +302,48 @@ void Insert(const String& sub, String& s, Integer index)
 
 namespace {
 
+// The thread's converters, opened once per direction: opening one costs
+// more than converting a short text.
+class TIconvCache {
+public:
+    ~TIconvCache()
+    {
+        for (const auto& entry : FOpen)
+            iconv_close(entry.second);
+    }
+
+    // Nil when iconv does not know the direction.
+    iconv_t Get(const char* to, const char* from)
+    {
+        const QByteArray key = QByteArray(to) + '<' + from;
+        auto found = std::find_if(FOpen.begin(), FOpen.end(), [&](const auto& e) { return e.first == key; });
+        if (found == FOpen.end()) {
+            iconv_t cd = iconv_open(to, from);
+            if (cd == iconv_t(-1))
+                return nullptr;
+            found = FOpen.insert(FOpen.end(), {key, cd});
+        }
+        iconv(found->second, nullptr, nullptr, nullptr, nullptr);
+        return found->second;
+    }
+
+private:
+    std::vector<std::pair<QByteArray, iconv_t>> FOpen;
+};
+
+iconv_t OpenIconv(const char* to, const char* from)
+{
+    thread_local TIconvCache cache;
+    return cache.Get(to, from);
+}
+
 // Converts through iconv; each input piece it cannot convert becomes
 // `replacement`. Returns false when a replacement was needed.
 bool Iconv(const char* to, const char* from, const QByteArray& in, int unitSize,
            const QByteArray& replacement, QByteArray& out)
 {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == iconv_t(-1))
+    iconv_t cd = OpenIconv(to, from);
+    if (!cd)
         qFatal("iconv cannot convert from %s to %s", from, to);
     bool exact = true;
     QByteArray input = in;
@@ -330,7 +367,6 @@ bool Iconv(const char* to, const char* from, const QByteArray& in, int unitSize,
         inPtr += skip;
         inLeft -= skip;
     }
-    iconv_close(cd);
     return exact;
 }
 
@@ -375,10 +411,8 @@ String AnsiToString(const QByteArray& bytes)
 bool CodePageToString(const QByteArray& bytes, Integer codePage, String& text)
 {
     const QByteArray name = "CP" + QByteArray::number(codePage);
-    iconv_t cd = iconv_open("UTF-16LE", name.constData());
-    if (cd == iconv_t(-1))
+    if (!OpenIconv("UTF-16LE", name.constData()))
         return false;
-    iconv_close(cd);
     QByteArray out;
     Iconv("UTF-16LE", name.constData(), bytes, 1, QByteArray("?\0", 2), out);
     text = QString::fromUtf16(reinterpret_cast<const char16_t*>(out.constData()), out.size() / 2);

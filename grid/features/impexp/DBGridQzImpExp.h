@@ -11,6 +11,7 @@
 #include "ClassesStreams.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class TCustomDBGridQz;
@@ -235,6 +236,7 @@ private:
     struct TFooterCell;
     void PutLine(const QByteArray& Bytes);
     Integer ColorIndex(TColor Color);
+    Integer ColorTableIndex(TColor Color);
     Integer FontIndex(const String& Name);
     // One cell definition: its borders, shading and right edge.
     void DefineCell(TColumnQz* Column, TColor Shading, bool Left, bool Top, bool Right, bool Bottom);
@@ -250,6 +252,7 @@ private:
     std::unique_ptr<TMemoryStreamQz> FBodyStream;
     std::unique_ptr<TStringList> FColorTable;
     std::unique_ptr<TStringList> FFontTable;
+    std::vector<std::pair<TColor, Integer>> FColorIndexes;
     Integer FDpi = 96;
     Integer FRowRight = 0;
     std::vector<TFooterCell> FFooterCells;

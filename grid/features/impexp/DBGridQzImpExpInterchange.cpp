@@ -22,9 +22,14 @@ QByteArray LittleEndian32(qint32 Value)
     return bytes;
 }
 
+// One allocation per value: the tag, the length and the bytes.
 QByteArray TaggedBytes(TInterchangeTagQz Tag, const QByteArray& Bytes)
 {
-    return char(Tag) + LittleEndian32(qint32(Bytes.size())) + Bytes;
+    QByteArray tagged(5 + Bytes.size(), Qt::Uninitialized);
+    tagged[0] = char(Tag);
+    qToLittleEndian(qint32(Bytes.size()), tagged.data() + 1);
+    std::memcpy(tagged.data() + 5, Bytes.constData(), size_t(Bytes.size()));
+    return tagged;
 }
 
 QByteArray WideBytes(const String& Text)
@@ -56,7 +61,12 @@ QByteArray FieldValueBytes(TField* Field)
     case ftSmallint:
     case ftInteger:
     case ftWord:
-    case ftAutoInc: return char(itIntegerQz) + LittleEndian32(Field->GetAsInteger());
+    case ftAutoInc: {
+        QByteArray bytes(5, Qt::Uninitialized);
+        bytes[0] = char(itIntegerQz);
+        qToLittleEndian(qint32(Field->GetAsInteger()), bytes.data() + 1);
+        return bytes;
+    }
     case ftFloat:
     case ftCurrency:
     case ftBCD:

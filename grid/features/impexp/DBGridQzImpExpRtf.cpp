@@ -61,6 +61,7 @@ void TDBGridQzExportAsRTF::WriteToStream(TStream* Stream, bool WholeGrid)
         FBodyStream.reset();
         FColorTable.reset();
         FFontTable.reset();
+        FColorIndexes.clear();
         FFooterCells.clear();
     });
     FBodyStream = std::make_unique<TMemoryStreamQz>();
@@ -96,7 +97,19 @@ void TDBGridQzExportAsRTF::WriteDocument(TStream* Stream)
     Stream->WriteBuffer(FBodyStream->GetMemory(), Integer(FBodyStream->GetSize()));
 }
 
+// Every cell asks for three colours; those seen before are found by their
+// value without building their table text.
 Integer TDBGridQzExportAsRTF::ColorIndex(TColor Color)
+{
+    for (const auto& [known, index] : FColorIndexes)
+        if (known == Color)
+            return index;
+    const Integer index = ColorTableIndex(Color);
+    FColorIndexes.emplace_back(Color, index);
+    return index;
+}
+
+Integer TDBGridQzExportAsRTF::ColorTableIndex(TColor Color)
 {
     const Integer rgb = ColorToRGB(Color);
     const String key = String::asprintf("%3d%3d%3d", GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
