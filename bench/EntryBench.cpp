@@ -4,7 +4,8 @@
 // status totals) with the resident memory it adds per row, recording one
 // income row through 保存记录 (to the status totals), and editing the
 // amount of the first amount row through 保存修改, which walks every later
-// balance. Only the show, the click or the save is timed.
+// balance, beside the sqlite3 shell rewriting the same balances. Only the
+// show, the click or the save is timed.
 
 #include "AppFolder.h"
 #include "BenchJournal.h"
@@ -14,6 +15,7 @@
 #include "Unit4.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -158,6 +160,44 @@ void BM_EditFirstAmountRow(benchmark::State& state)
 }
 BENCHMARK(BM_EditFirstAmountRow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// The yardstick of 保存修改: the sqlite3 shell making the same change on a
+// copy of the journal made before the first save, with the program's
+// settings, in one transaction: the second row's expense set, then every
+// balance after the first row rewritten by one UPDATE ... FROM over a
+// running sum. Run with --benchmark_enable_random_interleaving=true so
+// that its repetitions alternate with BM_EditFirstAmountRow's.
+void BM_SqliteShellBalanceUpdate(benchmark::State& state)
+{
+    TForm4& entry = EntryWindow();
+    static QTemporaryDir folder;
+    const String copy = folder.path() + QStringLiteral("/shell.mdb");
+    if (!QFile::exists(copy))
+        QFile::copy(entry.ADOQuery1->GetConnection()->Database().FileName(), copy);
+    const String amounts[] = {QStringLiteral("1011.25"), QStringLiteral("23.5")};
+    int round = 0;
+    for (auto _ : state) {
+        const String script =
+            QStringLiteral(u"pragma synchronous=FULL; pragma cache_size=-65536; begin;"
+                           u" update xianjing set 支出金额='%1', 收入金额=''"
+                           u"  where rowid=(select rowid from xianjing order by 序号 limit 1 offset 1);"
+                           u" update xianjing set 余额=w.b from (select rowid as r, sum(case when 序号=0 then 余额"
+                           u"  else coalesce(收入金额, 0) - coalesce(支出金额, 0) end)"
+                           u"  over (order by 序号 rows unbounded preceding) as b from xianjing) as w"
+                           u"  where xianjing.rowid=w.r and xianjing.序号<>0;"
+                           u" commit;")
+                .arg(amounts[round++ % 2]);
+        QProcess shell;
+        state.SetIterationTime(SecondsOf([&] {
+            shell.start(QStringLiteral("sqlite3"), {copy, script});
+            shell.waitForFinished(-1);
+        }));
+        if (shell.exitCode() != 0 || !shell.readAllStandardError().isEmpty())
+            state.SkipWithError("the sqlite3 shell failed");
+    }
+}
+BENCHMARK(BM_SqliteShellBalanceUpdate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
