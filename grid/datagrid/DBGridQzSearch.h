@@ -88,6 +88,8 @@ public:
     virtual const String& GetSearchText() const = 0;
     // A component is going away: a hooked data set is forgotten.
     virtual void ComponentRemoved(TComponent* AComponent) = 0;
+    // The grid leaves Table: the filter registered with it goes.
+    virtual void MemTableReleased(IMemTableQz* Table) = 0;
 };
 
 // Made by the search module for each grid.

@@ -333,3 +333,10 @@ void TDBGridIncSearchQz::ComponentRemoved(TComponent* AComponent)
     if (AComponent == FSearchFilterDataSet)
         FSearchFilterDataSet = nullptr;
 }
+
+void TDBGridIncSearchQz::MemTableReleased(IMemTableQz* Table)
+{
+    auto* filters = dynamic_cast<IMemTableFilterQz*>(Table);
+    if (filters && FMemTableFilterHandle)
+        filters->RemoveRecordFilter(std::exchange(FMemTableFilterHandle, 0));
+}

@@ -36,6 +36,7 @@ public:
     TDataSet* GetSearchFilterDataSet() const override { return FSearchFilterDataSet; }
     const String& GetSearchText() const override { return FSearchText; }
     void ComponentRemoved(TComponent* AComponent) override;
+    void MemTableReleased(IMemTableQz* Table) override;
 
 private:
     void SearchStep(const String& Candidate, Integer Direction, String& Found);
