@@ -5,8 +5,8 @@
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzMenus.h"
+#include "DBGridQzSearch.h"
 
-#include "DBGridQzFindDlgs.h"
 #include "DBGridQzImpExp.h"
 
 #include <QScopeGuard>

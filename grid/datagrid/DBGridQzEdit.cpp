@@ -4,8 +4,8 @@
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzKeys.h"
+#include "DBGridQzSearch.h"
 
-#include "DBGridQzFindDlgs.h"
 #include "DBAxisGridsQzHelpers_p.h"
 #include "DBAxisGridsQzInplace.h"
 #include "Menus.h"

@@ -5,6 +5,7 @@
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzGrouping.h"
+#include "DBGridQzSearch.h"
 #include "DBGridQzSelection.h"
 #include "DBGridQzStyle.h"
 #include "DBGridQzToolCtrls.h"
@@ -39,6 +40,7 @@ TCustomDBGridQz::TCustomDBGridQz(TComponent* AOwner, TInternalGridQz)
 // set where they are declared.
 void TCustomDBGridQz::CreateOwnedGridObjects()
 {
+    FIncSearch = NewDBGridIncSearchQz(this);
     if (DBGridDefaultStyle) {
         FStyle = DBGridDefaultStyle;
         FStyle->AddGrid(this);
@@ -162,8 +164,7 @@ void TCustomDBGridQz::Notification(TComponent* AComponent, TOperation Operation)
     TCustomDBAxisGridQz::Notification(AComponent, Operation);
     if (Operation != opRemove || GetComponentState().Contains(csDestroying))
         return;
-    if (AComponent == FSearchFilterDataSet)
-        FSearchFilterDataSet = nullptr;
+    FIncSearch->ComponentRemoved(AComponent);
     if (FTitleParams)
         FTitleParams->ComponentRemoved(AComponent);
     if (FIndicatorTitle)

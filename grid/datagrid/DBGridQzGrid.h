@@ -18,12 +18,17 @@
 #include "DBGridQzScrollBars.h"
 #include "DBGridQzToolCtrls.h"
 
+#include <memory>
+
+class IDBGridIncSearchQz;
+
 // The data grid.
 
 class TCustomDBGridQz : public TCustomDBAxisGridQz, public IInplaceEditHolderQz, public IGridDataRowsNotificationQz {
     T_CLASS(TCustomDBGridQz, TCustomDBAxisGridQz)
     friend class TDBGridQzStyle; // asks about hot tracking
     friend class TDBGridInplaceEdit; // hands keys to the grid
+    friend class TDBGridIncSearchQz; // the search object drives the grid
 public:
     explicit TCustomDBGridQz(TComponent* AOwner);
     ~TCustomDBGridQz() override;
@@ -406,7 +411,7 @@ public:
     void BarRemoved(TAxisBarQz* Bar) override;
     void DataChanged() override;
     // An incremental search is running.
-    virtual bool GetInIncSearch() { return FInIncSearch; }
+    virtual bool GetInIncSearch();
     // Keeps the filter-row editor over its cell; Reload also gives it the
     // column's filter text and the focus.
     virtual void UpdateFilterEditPosition(bool Reload = false);
@@ -598,7 +603,7 @@ public:
     void FillSTFilterList(TSTColumnFilterQz* Filter, TStrings* Items, Integer& ListWidth);
     TDBGridQzFillListValuesEvent OnFillSTFilterListValues;
     // The incremental-search buffer.
-    virtual String GetIncSearchText() { return FIncSearchText; }
+    virtual String GetIncSearchText();
     // Overrides the painters reach.
     Integer GetSortMarkerStyle() override;
     TColor GetFixedColor() override;
@@ -802,6 +807,8 @@ private:
     Integer FRowDetailPanelRow = -1;
     std::unique_ptr<TDBGridSearchPanelQz> FSearchPanel;
     TDBGridSearchPanelControlQz* FSearchPanelControl = nullptr; // owned as a component
+    // The incremental search, the searching state and the search filter.
+    std::unique_ptr<IDBGridIncSearchQz> FIncSearch;
     TLastTextMatchQz FLastTextMatch;
     String FLoadingText;
     bool FSumListRecalculating = false;
@@ -1371,6 +1378,8 @@ private:
     bool FMoveLineShown = false;
 
     // Incremental search, the search panel, the search filter and hints.
+    // The search's own state and logic live in the search object; the
+    // operations of the same names forward to it.
 public:
     // Searches Text through the centre's locate hook with the hourglass
     // shown; Column nil searches every column. TimeLimit 0 sets no limit.
@@ -1378,8 +1387,8 @@ public:
     virtual bool LocateText(TColumnQz* Column, const String& Text, TTextSearchOptionsQz Options,
                             TTextSearchDirectionQz Direction, TTextSearchMatchQz Matching,
                             TTreeSearchRangeQz TreeRange, Cardinal TimeLimit);
-    Integer GetIncSearchTimeout() const { return FIncSearchTimeout; }
-    bool IsIncSearchTimerOn() const { return FIncSearchTimerOn; }
+    Integer GetIncSearchTimeout() const;
+    bool IsIncSearchTimerOn() const;
     // Timer 2 with IncSearchTimeout when that is 0 or more; its expiry ends
     // the search (also known as StartInplaceSearchTimer and
     // StopInplaceSearchTimer).
@@ -1410,9 +1419,9 @@ public:
     // Restores when the hooked data set is no longer the grid's, or closed
     // (also known as CheckFilterDataSetChanged).
     void CheckSearchFilterDataSet();
-    TDataSet* GetSearchFilterDataSet() const { return FSearchFilterDataSet; }
+    TDataSet* GetSearchFilterDataSet() const;
     // The text of the applied search filter (empty: none).
-    const String& GetSearchText() const { return FSearchText; }
+    const String& GetSearchText() const;
 
     // The filter row.
     void ApplyFilter();
@@ -1483,15 +1492,9 @@ protected:
     bool GetTabStops(Integer ACol) override;
 
 private:
-    void SearchStep(const String& Candidate, Integer Direction, String& Found);
-    String FoundCellText(TColumnQz* Column, bool DisplayText);
-    TColumnQz* IncSearchColumn();
     Integer BufferedRowOffset();
     void ScrollCurrentRowTo(Integer Offset);
     void CentreActiveRecord();
-    String SearchedColumnText(TColumnQz* Column);
-    bool IsSearchSelectedRecord(TDataSet* DataSet);
-    void RefilterHookedDataSet(TDataSet* DataSet);
     bool HintCellAt(const TPoint& Point, TGridCoord& Cell, TColumnQz*& Column);
     Integer HintPauseFor(const TPoint& Point);
     void DataCellHint(const TGridCoord& Cell, TColumnQz* Column, THintInfo& Info, TRect Rect);
@@ -1501,20 +1504,10 @@ private:
                        TAlignment& Alignment, bool& WordWrap, bool& Vertical);
     void PlaceClippedTextHint(const TRect& Rect, Integer TextRight, const String& Text, TAlignment Alignment,
                               bool WordWrap, bool Mirror, THintInfo& Info);
-    String FIncSearchText;
-    bool FInIncSearch = false;
-    Integer FIncSearchTimeout = -1;
-    bool FIncSearchTimerOn = false;
     String FSavedBookmark;
     Integer FSavedRowOffset = 0;
     Variant FSavedKeyValues;
     std::vector<TGridHighlightTextParamsQz*> FHighlightTextParamsList;
-    bool FSearching = false;
-    String FSearchText;
-    TDataSet* FSearchFilterDataSet = nullptr;
-    TFilterRecordEvent FSavedFilterRecord;
-    bool FSavedFiltered = false;
-    Integer FMemTableFilterHandle = 0;
     std::unique_ptr<TFont> FCellHintFont;
 
     // Tree-view node cells.

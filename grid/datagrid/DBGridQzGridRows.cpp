@@ -350,9 +350,7 @@ void TCustomDBGridQz::UpdateMemTableLink()
     SetMemTable(table);
     if (old) {
         old->UnregisterClientGrid(this);
-        auto* filters = dynamic_cast<IMemTableFilterQz*>(old);
-        if (filters && FMemTableFilterHandle)
-            filters->RemoveRecordFilter(std::exchange(FMemTableFilterHandle, 0));
+        FIncSearch->MemTableReleased(old);
     }
     if (table) {
         table->RegisterClientGrid(this);

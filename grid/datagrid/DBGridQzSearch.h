@@ -1,8 +1,12 @@
 // The search and tree services of an in-memory table the data grid asks
-// for, and the highlighted search text.
+// for, the highlighted search text, and what the grid knows of its search
+// object and of the find dialog.
 #pragma once
 
 #include "DBGridQzColumns.h"
+
+#include <functional>
+#include <memory>
 
 // Search and tree services of an in-memory table, asked through
 // dynamic_cast beside IMemTableQz.
@@ -57,3 +61,43 @@ public:
 private:
     std::unique_ptr<TColumnsQzList> FColumns = std::make_unique<TColumnsQzList>();
 };
+
+// The grid's search object as the grid reaches it: the incremental search,
+// the search panel's searching state and its record filter. Each member is
+// the grid's operation of the same name.
+class IDBGridIncSearchQz {
+public:
+    virtual ~IDBGridIncSearchQz() = default;
+    virtual void IncrementalSearch(const String& Added, Integer Timeout, Integer Direction) = 0;
+    virtual void StopInplaceSearch() = 0;
+    virtual bool GetInIncSearch() const = 0;
+    virtual const String& GetIncSearchText() const = 0;
+    virtual Integer GetIncSearchTimeout() const = 0;
+    virtual bool IsIncSearchTimerOn() const = 0;
+    virtual void StartIncSearchTimer() = 0;
+    virtual void StopIncSearchTimer() = 0;
+    virtual void DeleteLastIncSearchChar() = 0;
+    virtual bool GetSearchingState() const = 0;
+    virtual void SetSearchingState(bool Value) = 0;
+    virtual void ApplySearchFilter(const String& Text) = 0;
+    virtual void CancelSearchFilter() = 0;
+    virtual void SearchFilterRecord(TDataSet* DataSet, bool& Accept) = 0;
+    virtual void RestoreFilterRecordHandler() = 0;
+    virtual void CheckSearchFilterDataSet() = 0;
+    virtual TDataSet* GetSearchFilterDataSet() const = 0;
+    virtual const String& GetSearchText() const = 0;
+    // A component is going away: a hooked data set is forgotten.
+    virtual void ComponentRemoved(TComponent* AComponent) = 0;
+    // The grid leaves Table: the filter registered with it goes.
+    virtual void MemTableReleased(IMemTableQz* Table) = 0;
+};
+
+// Made by the search module for each grid.
+std::unique_ptr<IDBGridIncSearchQz> NewDBGridIncSearchQz(TCustomDBGridQz* Grid);
+
+// The find dialog: (grid, text, modal). Other shapes of the same hook:
+// (grid, text) always modal, and (grid, modal) with an empty text.
+using TDBGridQzFindDialogProcQz = std::function<void(TCustomDBGridQz* Grid, const String& Text, bool Modal)>;
+// Set when the find dialog's module starts; a caller that finds it empty
+// does nothing.
+extern TDBGridQzFindDialogProcQz DBGridQzFindDialogProc;

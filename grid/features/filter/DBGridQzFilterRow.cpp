@@ -1,5 +1,6 @@
-// The data grid's filter-row settings, the filter editor's value list and
-// the actions of its lines.
+// The data grid's filter-row settings, the filter editor's value list, the
+// actions of its lines, and applying and clearing the filter row.
+#include "Cleanup.h"
 #include "DBGridQzCenter.h"
 #include "DBGridQzFilter.h"
 #include "DBGridQzFilterEdit.h"
@@ -586,4 +587,71 @@ void TCustomDBGridQz::FilterDropDownFormClosed(TCustomForm* Form, bool Accepted)
         ApplyFilter();
     }
     Invalidate();
+}
+
+// ---------------------------------------------------------------------------
+// Applying and clearing the filter row
+
+void TCustomDBGridQz::ApplyFilter()
+{
+    if (GetFilterEditColumn() != -1)
+        ApplyFilterEditorText(GetFilterEditColumn());
+    const Int64 horzPos = GetColsStartVisPos();
+    auto finish = [&] {
+        SetColsStartVisPos(horzPos);
+        if (GetSumList()->GetActive())
+            GetSumList()->RecomputeSums();
+        Invalidate();
+    };
+    RunThen(
+        [&] {
+            if (OnApplyFilter)
+                OnApplyFilter(this);
+            else
+                DefaultApplyFilter();
+        },
+        [&] { finish(); });
+}
+
+void TCustomDBGridQz::DefaultApplyFilter()
+{
+    TDBGridQzCenter* centre = GetDBGridCenter();
+    LockPainting();
+    auto finish = [&] {
+        UnlockPainting();
+        UpdateScrollBars();
+        Invalidate();
+    };
+    RunThen(
+        [&] {
+            if (centre)
+                centre->ApplyFilter(this);
+        },
+        [&] { finish(); });
+}
+
+void TCustomDBGridQz::DefaultApplySorting()
+{
+    if (TDBGridQzCenter* centre = GetDBGridCenter())
+        centre->ApplySorting(this);
+}
+
+void TCustomDBGridQz::ApplyPendingFilterText()
+{
+    if (GetFilterEditColumn() != -1)
+        ApplyFilterEditorText(GetFilterEditColumn());
+}
+
+void TCustomDBGridQz::ClearFilter()
+{
+    SetFilterEditing(false);
+    TDBGridColumnsQz* columns = GetColumns();
+    for (Integer i = 0; i < columns->GetCount(); ++i)
+        columns->GetColumn(i)->GetSTFilter()->Clear();
+    Invalidate();
+}
+
+bool TCustomDBGridQz::IsFilterRowCell(Integer ACol, Integer ARow, const TPoint& Point)
+{
+    return ARow == GetTopDataOffset() - 1;
 }

@@ -1,24 +1,18 @@
 // The data grid's find dialog, reached through a hook so that the grid does
 // not depend on this module: the library's start stores
-// ShowDBGridQzFindDialog in DBGridQzFindDialogProc. One dialog serves every
-// grid, the last one that showed it; its text history lasts the run.
+// ShowDBGridQzFindDialog in DBGridQzFindDialogProc (DBGridQzSearch.h). One
+// dialog serves every grid, the last one that showed it; its text history
+// lasts the run.
 #pragma once
 
+#include "DBGridQzSearch.h"
 #include "Forms.h"
-
-#include <functional>
 
 class TCustomDBGridQz;
 class TDBComboBoxQz;
 class TDBCheckBoxQz;
 class TLabel;
 class TButton;
-
-// (grid, text, modal). Other shapes of the same hook: (grid, text) always
-// modal, and (grid, modal) with an empty text.
-using TDBGridQzFindDialogProcQz = std::function<void(TCustomDBGridQz* Grid, const String& Text, bool Modal)>;
-// Empty until the library starts; a caller that finds it empty does nothing.
-extern TDBGridQzFindDialogProcQz DBGridQzFindDialogProc;
 
 // Makes the dialog on first use (owned by the application object) and shows
 // it for Grid.

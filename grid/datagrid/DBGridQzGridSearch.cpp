@@ -1,0 +1,351 @@
+// The data grid's side of its text search: the locate entry every search
+// goes through, the operations forwarded to the search object, the search
+// panel's text and placing with the top area, keeping the current record's
+// screen row, and found-text highlights.
+#include "DBGridQzCenter.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzSearch.h"
+#include "DBGridQzHelpers_p.h"
+
+#include "Cleanup.h"
+#include "StdCtrls.h"
+#include "ToolCtrlsQz.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr TColor FoundTextHighlightColor = TColor(0x96FFFF); // RGB(255, 255, 150)
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Locate and the search object
+
+bool TCustomDBGridQz::LocateText(TColumnQz* Column, const String& Text, TTextSearchOptionsQz Options,
+                                 TTextSearchDirectionQz Direction, TTextSearchMatchQz Matching,
+                                 TTreeSearchRangeQz TreeRange, Cardinal TimeLimit)
+{
+    TDBGridQzCenter* centre = GetDBGridCenter();
+    if (!centre)
+        return false;
+    const String fieldName = Column ? Column->GetFieldName() : String();
+    StartWaitCursor();
+    return RunThen(
+        [&] { return centre->LocateText(this, fieldName, Text, Options, Direction, Matching, TreeRange, TimeLimit); },
+        [this] { StopWaitCursor(); });
+}
+
+void TCustomDBGridQz::IncrementalSearch(const String& Added, Integer Timeout, Integer Direction)
+{
+    FIncSearch->IncrementalSearch(Added, Timeout, Direction);
+}
+
+void TCustomDBGridQz::StopInplaceSearch()
+{
+    FIncSearch->StopInplaceSearch();
+}
+
+bool TCustomDBGridQz::GetInIncSearch()
+{
+    return FIncSearch->GetInIncSearch();
+}
+
+String TCustomDBGridQz::GetIncSearchText()
+{
+    return FIncSearch->GetIncSearchText();
+}
+
+Integer TCustomDBGridQz::GetIncSearchTimeout() const
+{
+    return FIncSearch->GetIncSearchTimeout();
+}
+
+bool TCustomDBGridQz::IsIncSearchTimerOn() const
+{
+    return FIncSearch->IsIncSearchTimerOn();
+}
+
+void TCustomDBGridQz::StartIncSearchTimer()
+{
+    FIncSearch->StartIncSearchTimer();
+}
+
+void TCustomDBGridQz::StopIncSearchTimer()
+{
+    FIncSearch->StopIncSearchTimer();
+}
+
+void TCustomDBGridQz::DeleteLastIncSearchChar()
+{
+    FIncSearch->DeleteLastIncSearchChar();
+}
+
+bool TCustomDBGridQz::GetSearchingState()
+{
+    return FIncSearch->GetSearchingState();
+}
+
+void TCustomDBGridQz::SetSearchingState(bool Value)
+{
+    FIncSearch->SetSearchingState(Value);
+}
+
+void TCustomDBGridQz::ApplySearchFilter(const String& Text)
+{
+    FIncSearch->ApplySearchFilter(Text);
+}
+
+void TCustomDBGridQz::CancelSearchFilter()
+{
+    FIncSearch->CancelSearchFilter();
+}
+
+void TCustomDBGridQz::SearchFilterRecord(TDataSet* DataSet, bool& Accept)
+{
+    FIncSearch->SearchFilterRecord(DataSet, Accept);
+}
+
+void TCustomDBGridQz::RestoreFilterRecordHandler()
+{
+    FIncSearch->RestoreFilterRecordHandler();
+}
+
+void TCustomDBGridQz::CheckSearchFilterDataSet()
+{
+    FIncSearch->CheckSearchFilterDataSet();
+}
+
+TDataSet* TCustomDBGridQz::GetSearchFilterDataSet() const
+{
+    return FIncSearch->GetSearchFilterDataSet();
+}
+
+const String& TCustomDBGridQz::GetSearchText() const
+{
+    return FIncSearch->GetSearchText();
+}
+
+// ---------------------------------------------------------------------------
+// The search panel
+
+String TCustomDBGridQz::GetSearchingText()
+{
+    return FSearchPanel->GetSearchingText();
+}
+
+void TCustomDBGridQz::SetSearchingText(const String& Value)
+{
+    FSearchPanel->SetSearchingText(Value);
+    FSearchPanel->UpdateShowing();
+}
+
+void TCustomDBGridQz::PlaceSearchPanel()
+{
+    TDBGridSearchPanelControlQz* control = FSearchPanelControl;
+    if (!control)
+        return;
+    const TSearchPanelLocationQz location = FSearchPanel->GetLocation();
+    if (!FSearchPanel->GetShown() || location == splExternal) {
+        const bool changed = control->GetVisible() || control->GetBoundsRect() != TRect();
+        control->SetBounds(0, 0, 0, 0);
+        control->SetVisible(false);
+        if (UpdateTopPanels() || changed)
+            LayoutChanged();
+        return;
+    }
+    if (!HandleAllocated())
+        return;
+    control->SetLocation(location);
+    TDBGridQzNavigatorPanel* navigator = GetHorzScrollBarPanelControl()->GetNavigator();
+    if (location == splHorzScrollBarExtraPanelQz) {
+        control->SetVisible(true);
+        navigator->SetEmbeddedSearchPanel(control);
+        if (UpdateTopPanels())
+            LayoutChanged();
+        return;
+    }
+    navigator->SetEmbeddedSearchPanel(nullptr);
+    if (control->GetParent() != this)
+        control->SetParent(this);
+    control->GetFindEdit()->GetFont()->Assign(GetFont());
+    const Integer vertBar = GetVertScrollBarPanelControl() && GetVertScrollBarPanelControl()->GetVisible()
+                                ? GetVertScrollBarPanelControl()->GetWidth()
+                                : 0;
+    const Integer width = GetClientWidth() - GetOutBoundaryData()->RightMargin - vertBar;
+    const Integer left = UseRightToLeftAlignment() ? GetClientWidth() - width : 0;
+    const TRect bounds{left, 0, left + width, control->GetPanelHeight()};
+    const bool changed = control->GetBoundsRect() != bounds;
+    if (changed)
+        control->SetBoundsRect(bounds);
+    control->SetVisible(true);
+    if (UpdateTopPanels() || changed)
+        LayoutChanged();
+}
+
+bool TCustomDBGridQz::UpdateTopPanels()
+{
+    if (!HandleAllocated())
+        return false;
+    const Integer height = GetGroupPanelTop() + GetGroupPanelHeight();
+    if (height == GetOutBoundaryData()->TopMargin)
+        return false;
+    GetOutBoundaryData()->TopMargin = height;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Keeping the screen row
+
+// The offset of the buffered record standing where the active record
+// stands in the middle of the buffer.
+Integer TCustomDBGridQz::BufferedRowOffset()
+{
+    TAxisGridDataLinkQz* link = GetDataLink();
+    const Integer active = link->GetActiveRecord();
+    const Integer count = link->GetRecordCount();
+    return active + ((count + 1) % 2) - count / 2;
+}
+
+// Scrolls the buffer so that the active record stands in its middle row,
+// where a data set that centres on a jump leaves it; this one's jumps
+// scroll only as far as needed.
+void TCustomDBGridQz::CentreActiveRecord()
+{
+    TAxisGridDataLinkQz* link = GetDataLink();
+    const Integer count = link->GetRecordCount();
+    const Integer middle = count / 2 - (count + 1) % 2;
+    const Integer row = link->GetActiveRecord();
+    if (row > middle)
+        DataMoveBy(-DataMoveBy(count - 1 - middle));
+    else if (row < middle)
+        DataMoveBy(-DataMoveBy(-middle));
+}
+
+void TCustomDBGridQz::ScrollCurrentRowTo(Integer Offset)
+{
+    LockPainting();
+    try {
+        SafeSetTopRow(std::max(GetFixedRowCount(), GetRow() - Offset));
+    } catch (...) {
+        UnlockPainting();
+        LayoutChanged();
+        throw;
+    }
+    UnlockPainting();
+    Invalidate();
+}
+
+void TCustomDBGridQz::SavePositionByBookmark()
+{
+    TDataSet* dataSet = GetDataLink()->GetDataSet();
+    if (MemTableSupported()) {
+        FSavedBookmark = BookmarkToString(dataSet->GetBookmark());
+        FSavedRowOffset = GetRow() - GetTopRow();
+        return;
+    }
+    TAxisGridDataLinkQz* link = GetDataLink();
+    const Integer active = link->GetActiveRecord();
+    Integer offset = BufferedRowOffset();
+    if (active - offset >= 1 && active - offset <= link->GetRecordCount() - 1)
+        link->SetActiveRecord(active - offset);
+    else
+        offset = 0;
+    FSavedBookmark = BookmarkToString(dataSet->GetBookmark());
+    FSavedRowOffset = offset;
+    link->SetActiveRecord(active);
+}
+
+void TCustomDBGridQz::RestorePositionByBookmark()
+{
+    TDataSet* dataSet = GetDataLink()->GetDataSet();
+    const TBookmark bookmark = StringToBookmark(FSavedBookmark);
+    // An empty data set saved no record to come back to.
+    if (FSavedBookmark.isEmpty() || !dataSet->BookmarkValid(bookmark))
+        return;
+    if (MemTableSupported()) {
+        dataSet->GotoBookmark(bookmark);
+        ScrollCurrentRowTo(FSavedRowOffset);
+        return;
+    }
+    dataSet->GotoBookmark(bookmark);
+    CentreActiveRecord();
+    DataMoveBy(FSavedRowOffset);
+}
+
+void TCustomDBGridQz::SavePositionByKeyFields(const String& KeyFields)
+{
+    TDataSet* dataSet = GetDataLink()->GetDataSet();
+    if (MemTableSupported()) {
+        FSavedKeyValues = dataSet->GetFieldValues(KeyFields);
+        FSavedRowOffset = GetRow() - GetTopRow();
+        return;
+    }
+    const Integer offset = BufferedRowOffset();
+    DataMoveBy(-offset);
+    FSavedKeyValues = dataSet->GetFieldValues(KeyFields);
+    DataMoveBy(offset);
+    FSavedRowOffset = offset;
+}
+
+void TCustomDBGridQz::RestorePositionByKeyFields(const String& KeyFields)
+{
+    TDataSet* dataSet = GetDataLink()->GetDataSet();
+    if (!dataSet->Locate(KeyFields, FSavedKeyValues, {}))
+        return;
+    if (MemTableSupported()) {
+        ScrollCurrentRowTo(FSavedRowOffset);
+        return;
+    }
+    CentreActiveRecord();
+    DataMoveBy(FSavedRowOffset);
+}
+
+// ---------------------------------------------------------------------------
+// Found-text highlights
+
+void TCustomDBGridQz::AddHighlightTextParams(TGridHighlightTextParamsQz* Params)
+{
+    if (std::ranges::find(FHighlightTextParamsList, Params) != FHighlightTextParamsList.end())
+        return;
+    FHighlightTextParamsList.push_back(Params);
+    Invalidate();
+}
+
+void TCustomDBGridQz::RemoveHighlightTextParams(TGridHighlightTextParamsQz* Params)
+{
+    if (std::erase(FHighlightTextParamsList, Params) > 0)
+        Invalidate();
+}
+
+void TCustomDBGridQz::PaintHighlightedText(TCanvas* Canvas, TColumnQz* Column, const TRect& Rect, const String& Text,
+                                           Integer DX, Integer DY, TAlignment Alignment, bool WordWrap, bool VCenter)
+{
+    for (TGridHighlightTextParamsQz* params : FHighlightTextParamsList)
+        if (params->GetColumns()->IndexOf(Column) >= 0)
+            DrawFoundTextHighlights(Canvas, Rect, DX, DY, Text, Alignment, VCenter, WordWrap, params->Text, true,
+                                    FoundTextHighlightColor);
+}
+
+// Drawn the way the cell's text was: unmirrored, with the alignment turned
+// for right-to-left reading.
+void TCustomDBGridQz::DrawCellTextHighlights(TAxisBarQz* Bar, const String& Text, Integer DX, Integer DY,
+                                             TAlignment Alignment, bool WordWrap, const TRect& Rect)
+{
+    const bool searching = GetSearchingState() && !GetSearchingText().isEmpty();
+    if ((!searching && FHighlightTextParamsList.empty()) || Text.isEmpty())
+        return;
+    TRect r = Rect;
+    const bool mirrored = SuspendCanvasMirror(r);
+    const auto resume = qScopeGuard([this, mirrored] {
+        if (mirrored)
+            ResumeCanvasMirror();
+    });
+    if (Bar->UseRightToLeftReading() && Alignment != taCenter)
+        Alignment = Alignment == taLeftJustify ? taRightJustify : taLeftJustify;
+    const bool vCenter = !WordWrap && Bar->GetLayout() == tlCenter;
+    if (searching)
+        DrawFoundTextHighlights(GetCanvas(), r, DX, DY, Text, Alignment, vCenter, WordWrap, GetSearchingText(), true,
+                                FoundTextHighlightColor);
+    PaintHighlightedText(GetCanvas(), static_cast<TColumnQz*>(Bar), r, Text, DX, DY, Alignment, WordWrap, vCenter);
+}

@@ -1,0 +1,64 @@
+// The data grid's search object: the incremental search with its buffer
+// and timer 2, the search panel's searching state, and the search panel's
+// record filter hooked into the data set or the memory table. The grid
+// owns one and forwards its operations of the same names to it.
+#pragma once
+
+#include "DBGridQzSearch.h"
+
+#include "DB.h"
+
+class TCustomDBGridQz;
+class TColumnQz;
+
+class TDBGridIncSearchQz : public IDBGridIncSearchQz {
+public:
+    explicit TDBGridIncSearchQz(TCustomDBGridQz* Grid) : FGrid(Grid) {}
+
+    void IncrementalSearch(const String& Added, Integer Timeout, Integer Direction) override;
+    void StopInplaceSearch() override;
+    bool GetInIncSearch() const override { return FInIncSearch; }
+    const String& GetIncSearchText() const override { return FIncSearchText; }
+    Integer GetIncSearchTimeout() const override { return FIncSearchTimeout; }
+    bool IsIncSearchTimerOn() const override { return FIncSearchTimerOn; }
+    void StartIncSearchTimer() override;
+    void StopIncSearchTimer() override;
+    void DeleteLastIncSearchChar() override;
+
+    bool GetSearchingState() const override;
+    void SetSearchingState(bool Value) override;
+
+    void ApplySearchFilter(const String& Text) override;
+    void CancelSearchFilter() override;
+    void SearchFilterRecord(TDataSet* DataSet, bool& Accept) override;
+    void RestoreFilterRecordHandler() override;
+    void CheckSearchFilterDataSet() override;
+    TDataSet* GetSearchFilterDataSet() const override { return FSearchFilterDataSet; }
+    const String& GetSearchText() const override { return FSearchText; }
+    void ComponentRemoved(TComponent* AComponent) override;
+    void MemTableReleased(IMemTableQz* Table) override;
+
+private:
+    void SearchStep(const String& Candidate, Integer Direction, String& Found);
+    TColumnQz* IncSearchColumn();
+    String FoundCellText(TColumnQz* Column, bool DisplayText);
+    void RefilterHookedDataSet(TDataSet* DataSet);
+    String SearchedColumnText(TColumnQz* Column);
+    bool IsSearchSelectedRecord(TDataSet* DataSet);
+
+    TCustomDBGridQz* FGrid;
+    // The incremental search.
+    String FIncSearchText;
+    bool FInIncSearch = false;
+    Integer FIncSearchTimeout = -1;
+    bool FIncSearchTimerOn = false;
+    // The searching state of a search panel inside the grid.
+    bool FSearching = false;
+    // The search filter: its text, the hooked data set with its own record
+    // test and filtering, or the memory table's filter handle.
+    String FSearchText;
+    TDataSet* FSearchFilterDataSet = nullptr;
+    TFilterRecordEvent FSavedFilterRecord;
+    bool FSavedFiltered = false;
+    Integer FMemTableFilterHandle = 0;
+};
