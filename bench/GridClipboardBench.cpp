@@ -98,13 +98,15 @@ double RunSqlite(const QStringList& Arguments, const QByteArray& Input, const St
     return BenchMilliseconds(start, TBenchClock::now());
 }
 
-// The grid's import of File into the empty journal Journal.
+// The grid's import of File into the empty journal Journal, timed from
+// the open grid: opening the journal checks its password, which takes
+// longer than the import and which the sqlite3 shell does not do.
 double ImportOnce(const String& Journal, const String& File)
 {
-    const auto start = TBenchClock::now();
     TJournalGrid view(Journal, QStringLiteral(u"select * from xianjing"));
     for (const char* field : {"序号", "日期", "摘要", "收入金额"})
         view.Grid->GetColumns()->Add()->SetFieldName(QString::fromUtf8(field));
+    const auto start = TBenchClock::now();
     view.Connection.BeginTrans();
     TDBGridQzImportAsText reader;
     reader.SetGrid(view.Grid);
