@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
-#include <utility>
 #include <vector>
 
 void Abort() { throw EAbort(); }
@@ -308,27 +307,32 @@ class TIconvCache {
 public:
     ~TIconvCache()
     {
-        for (const auto& entry : FOpen)
-            iconv_close(entry.second);
+        for (const TConverter& converter : FOpen)
+            iconv_close(converter.Handle);
     }
 
     // Nil when iconv does not know the direction.
     iconv_t Get(const char* to, const char* from)
     {
-        const QByteArray key = QByteArray(to) + '<' + from;
-        auto found = std::find_if(FOpen.begin(), FOpen.end(), [&](const auto& e) { return e.first == key; });
+        auto found = std::find_if(FOpen.begin(), FOpen.end(),
+                                  [&](const TConverter& c) { return c.To == to && c.From == from; });
         if (found == FOpen.end()) {
             iconv_t cd = iconv_open(to, from);
             if (cd == iconv_t(-1))
                 return nullptr;
-            found = FOpen.insert(FOpen.end(), {key, cd});
+            found = FOpen.insert(FOpen.end(), {to, from, cd});
         }
-        iconv(found->second, nullptr, nullptr, nullptr, nullptr);
-        return found->second;
+        iconv(found->Handle, nullptr, nullptr, nullptr, nullptr);
+        return found->Handle;
     }
 
 private:
-    std::vector<std::pair<QByteArray, iconv_t>> FOpen;
+    struct TConverter {
+        QByteArray To;
+        QByteArray From;
+        iconv_t Handle;
+    };
+    std::vector<TConverter> FOpen;
 };
 
 iconv_t OpenIconv(const char* to, const char* from)
