@@ -11,7 +11,7 @@
 #include "Dialogs.h"
 #include "StdCtrls.h"
 #include "zmoDataSets.h"
-#include "zmoDesgn.h"
+#include "zmoDesigner.h"
 
 class TForm5 : public TForm {
     T_CLASS(TForm5, TForm)

@@ -1,4 +1,4 @@
-// The report designer's main window and its optional settings component.
+// The report designer's main window.
 // The window is the concrete designer a report opens through its designer
 // class reference (zmoDesgnInitialization stores it there): it hosts the
 // page workspace and the code editor, answers the report's designer
@@ -16,6 +16,7 @@
 #include "Printers.h"
 #include "StdCtrls.h"
 #include "zmoClassBases.h"
+#include "zmoDesigner.h"
 #include "zmoDock.h"
 #include "zmoUnicodeCtrls.h"
 #include "zmoSynMemo.h"
@@ -34,71 +35,6 @@ class TzmoCustomMemoView;
 class TzmoMemoView;
 class TzmoBand;
 
-enum TzmoDesignerRestriction {
-    drDontInsertObject,
-    drDontDeletePage,
-    drDontCreatePage,
-    drDontChangePageOptions,
-    drDontCreateReport,
-    drDontLoadReport,
-    drDontSaveReport,
-    drDontPreviewReport,
-    drDontEditVariables,
-    drDontChangeReportOptions,
-    drDontEditReportData,
-    drDontShowRecentFiles
-};
-using TzmoDesignerRestrictions = Set<TzmoDesignerRestriction>;
-DECLARE_ENUM_TYPEINFO(TzmoDesignerRestriction, drDontInsertObject, drDontDeletePage, drDontCreatePage,
-                      drDontChangePageOptions, drDontCreateReport, drDontLoadReport, drDontSaveReport,
-                      drDontPreviewReport, drDontEditVariables, drDontChangeReportOptions, drDontEditReportData,
-                      drDontShowRecentFiles)
-DECLARE_SET_TYPEINFO(TzmoDesignerRestrictions, TzmoDesignerRestriction)
-
-using TzmoLoadReportEvent = std::function<bool(TzmoReport* Report)>;
-using TzmoSaveReportEvent = std::function<bool(TzmoReport* Report, bool SaveAs)>;
-using TzmoGetTemplateListEvent = std::function<void(TStrings* List)>;
-
-// Settings a program gives every designer window. The most recently
-// created one is current; freeing it leaves none current (not the one
-// made before it), and without one every restricted command is allowed.
-class TzmoDesigner : public TComponent {
-    T_CLASS(TzmoDesigner, TComponent)
-public:
-    explicit TzmoDesigner(TComponent* AOwner);
-    ~TzmoDesigner() override;
-    static void PublishProperties(TPropPublisher& p);
-
-    TFont* GetDefaultFont() const { return FDefaultFont.get(); }
-    void SetDefaultFont(TFont* Value) { FDefaultFont->Assign(Value); }
-
-    bool CloseQuery = true;
-    String DefaultScriptLanguage = QStringLiteral("PascalScript");
-    Extended DefaultLeftMargin = 10;
-    Extended DefaultRightMargin = 10;
-    Extended DefaultTopMargin = 10;
-    Extended DefaultBottomMargin = 10;
-    Integer DefaultPaperSize = 9;
-    TPrinterOrientation DefaultOrientation = poPortrait;
-    String OpenDir;
-    String SaveDir;
-    String TemplateDir;
-    bool Standalone = false;
-    TzmoDesignerRestrictions Restrictions;
-    bool RTLLanguage = false;
-    TzmoLoadReportEvent OnLoadReport;
-    TzmoSaveReportEvent OnSaveReport;
-    TNotifyEvent OnShow;
-    TNotifyEvent OnInsertObject;
-    TNotifyEvent OnShowStartupScreen;
-    TzmoGetTemplateListEvent OnGetTemplateList;
-
-private:
-    std::unique_ptr<TFont> FDefaultFont;
-};
-
-// The current settings component; nil when none.
-TzmoDesigner* zmoCurrentDesigner();
 // Fills List with the report templates offered for new reports: through
 // the settings component's OnGetTemplateList, else every "*.zmt" file of
 // its TemplateDir ("" or ".": the program's folder, or the current
@@ -110,10 +46,6 @@ String zmoIncludeTrailingDelimiter(const String& Dir);
 // Asks for a file name in the save dialog and saves the report there;
 // False when the user cancels.
 bool zmoSaveReportWithDialog(TzmoReport* Report);
-// Makes Designer (nil: none) current again, as a preview-page designer
-// does with the one its own replaced.
-void zmoSetCurrentDesigner(TzmoDesigner* Designer);
-
 class TzmoDesignerForm : public TzmoCustomDesigner {
     T_CLASS(TzmoDesignerForm, TzmoCustomDesigner)
 public:
