@@ -104,34 +104,27 @@ void AddObject(TzmoPropertyList* Target, const TzmoPropertyList* Like, TObject* 
     }
 }
 
-// What an object's rows depend on besides the editor registry: its class
-// and, depth first, the class of each object its rows nest (nil for
-// none). Objects of one shape get the same rows with the same properties.
-class TShapes {
+// Walks an object and, depth first, each object its rows nest (nil where
+// a nesting property holds none).
+class TNestingWalk {
 public:
-    using TKey = std::vector<TClass>;
-    TKey KeyOf(TObject* Object)
+    template <class Visit>
+    void Walk(TObject* Object, const Visit& Visitor)
     {
-        TKey key;
-        Append(Object, key);
-        return key;
+        Visitor(Object);
+        if (Object)
+            for (PPropInfo info : NestingProperties(Object))
+                Walk(GetObjectProp(Object, info), Visitor);
     }
 
 private:
-    void Append(TObject* Object, TKey& Key)
-    {
-        Key.push_back(Object ? Object->ClassType() : nullptr);
-        if (Object)
-            for (PPropInfo info : NestingProperties(Object))
-                Append(GetObjectProp(Object, info), Key);
-    }
     // The properties of Object's class whose rows nest an object's rows.
     const std::vector<PPropInfo>& NestingProperties(TObject* Object);
 
     std::unordered_map<TClass, std::vector<PPropInfo>> FNesting;
 };
 
-const std::vector<PPropInfo>& TShapes::NestingProperties(TObject* Object)
+const std::vector<PPropInfo>& TNestingWalk::NestingProperties(TObject* Object)
 {
     auto [entry, added] = FNesting.try_emplace(Object->ClassType());
     if (added)
@@ -139,6 +132,23 @@ const std::vector<PPropInfo>& TShapes::NestingProperties(TObject* Object)
             if (HasNestedObject(info->PropType) && EditorClassOf(Object, info))
                 entry->second.push_back(info);
     return entry->second;
+}
+
+TClass ClassOf(const TObject* Object)
+{
+    return Object ? Object->ClassType() : nullptr;
+}
+
+// What an object's rows depend on besides the editor registry: the classes
+// of its walk. Objects of one shape get the same rows with the same
+// properties.
+using TShape = std::vector<TClass>;
+
+TShape ShapeOf(TObject* Object, TNestingWalk& Walk)
+{
+    TShape shape;
+    Walk.Walk(Object, [&](TObject* Nested) { shape.push_back(ClassOf(Nested)); });
+    return shape;
 }
 
 } // namespace
@@ -211,12 +221,12 @@ std::unique_ptr<TzmoPropertyList> zmoCreatePropertyList(const std::vector<TObjec
         return nullptr;
     auto result = std::make_unique<TzmoPropertyList>(Designer);
     result->SetComponent(Objects.front());
-    TShapes shapes;
-    std::map<TShapes::TKey, TzmoPropertyList*> lists{{shapes.KeyOf(Objects.front()), result.get()}};
+    TNestingWalk walk;
+    std::map<TShape, TzmoPropertyList*> lists{{ShapeOf(Objects.front(), walk), result.get()}};
     std::vector<std::unique_ptr<TzmoPropertyList>> others;
     std::vector<TzmoPropertyList*> like(Objects.size(), result.get());
     for (std::size_t i = 1; i < Objects.size(); ++i) {
-        auto [entry, added] = lists.try_emplace(shapes.KeyOf(Objects[i]));
+        auto [entry, added] = lists.try_emplace(ShapeOf(Objects[i], walk));
         if (added) {
             others.push_back(std::make_unique<TzmoPropertyList>(Designer));
             others.back()->SetComponent(Objects[i]);
@@ -230,4 +240,14 @@ std::unique_ptr<TzmoPropertyList> zmoCreatePropertyList(const std::vector<TObjec
     for (std::size_t i = 1; i < Objects.size(); ++i)
         AddObject(result.get(), like[i], Objects[i]);
     return result;
+}
+
+TzmoSelectionPrint zmoSelectionPrint(const std::vector<TObject*>& Objects)
+{
+    TzmoSelectionPrint print;
+    print.Registrations = zmoPropertyEditors()->GetCount();
+    TNestingWalk walk;
+    for (TObject* object : Objects)
+        walk.Walk(object, [&](TObject* Nested) { print.Objects.emplace_back(Nested, ClassOf(Nested)); });
+    return print;
 }
