@@ -377,6 +377,16 @@ private:
 std::unique_ptr<TzmoPropertyList> zmoCreatePropertyList(const std::vector<TObject*>& Objects,
                                                         TzmoCustomDesigner* Designer);
 
+// What the rows of a selection are made from: the size of the editor
+// registry, and each object and, depth first, each object its rows nest,
+// with their classes. Equal prints give the same rows.
+struct TzmoSelectionPrint {
+    Integer Registrations = -1;
+    std::vector<std::pair<const TObject*, TClass>> Objects;
+    bool operator==(const TzmoSelectionPrint&) const = default;
+};
+TzmoSelectionPrint zmoSelectionPrint(const std::vector<TObject*>& Objects);
+
 // ---------------------------------------------------------------------------
 // Wizards
 

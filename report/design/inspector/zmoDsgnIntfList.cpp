@@ -2,6 +2,9 @@
 // selection of objects has in common.
 #include "zmoDsgnIntf.h"
 
+#include <map>
+#include <unordered_map>
+
 namespace {
 
 // The editor a property gets when no registration names one; nil for
@@ -28,6 +31,15 @@ TClass DefaultEditorClass(PTypeInfo Type)
     }
 }
 
+// The editor class of a property of Object: the registered one, else the
+// default of its kind; nil for a property without rows.
+TClass EditorClassOf(TObject* Object, PPropInfo PropInfo)
+{
+    const TzmoPropertyEditorCollection* registry = zmoPropertyEditors();
+    const Integer index = registry->GetPropertyEditor(PropInfo->PropType, Object, PropInfo->Name);
+    return index >= 0 ? registry->Items(index)->EditorClass : DefaultEditorClass(PropInfo->PropType);
+}
+
 // A property whose rows nest the properties of its current object.
 bool HasNestedObject(PTypeInfo Type)
 {
@@ -35,36 +47,108 @@ bool HasNestedObject(PTypeInfo Type)
            !ClassInheritsFrom(Type->ClassRef, TComponent::StaticClass());
 }
 
-// Keeps the rows of List that serve several objects and that Other has
-// too, by name and kind.
-void Reduce(TzmoPropertyList* List, const TzmoPropertyList* Other)
+bool Serves(TzmoPropertyItem* Item)
 {
-    for (Integer i = List->GetCount() - 1; i >= 0; --i) {
-        TzmoPropertyEditor* editor = List->Items(i)->Editor.get();
-        const TzmoPropertyItem* match = Other->Find(editor->GetName());
-        if (!editor->GetAttributes().Contains(attrMultiSelect) || !match ||
-            match->Editor->GetPropInfo()->PropType->Kind != editor->GetPropInfo()->PropType->Kind)
-            List->Delete(i);
-    }
+    return Item->Editor->GetAttributes().Contains(attrMultiSelect);
 }
 
-// Makes Target's rows serve Source's objects too; both end with the same
-// rows in the same order.
-void Merge(TzmoPropertyList* Target, TzmoPropertyList* Source)
+// Keeps the rows of Target that serve several objects and whose match in
+// Source, by name and kind, does too; nested rows likewise.
+void Reduce(TzmoPropertyList* Target, const TzmoPropertyList* Source)
 {
-    Reduce(Target, Source);
-    Reduce(Source, Target);
-    for (Integer i = 0; i < Target->GetCount(); ++i) {
+    for (Integer i = Target->GetCount() - 1; i >= 0; --i) {
         TzmoPropertyItem* target = Target->Items(i);
-        TzmoPropertyItem* source = Source->Items(i);
-        TzmoPropertyEditor* from = source->Editor.get();
-        for (std::size_t k = 0; k < from->Components.size(); ++k)
-            target->Editor->AddComponent(from->Components[k], from->PropList[k]);
-        if (target->ChildProperty && source->ChildProperty)
-            Merge(target->ChildProperty.get(), source->ChildProperty.get());
+        TzmoPropertyItem* match = Source->Find(target->Editor->GetName());
+        if (!match || !Serves(target) || !Serves(match) ||
+            match->Editor->GetPropInfo()->PropType->Kind != target->Editor->GetPropInfo()->PropType->Kind)
+            Target->Delete(i);
+        else if (target->ChildProperty && match->ChildProperty)
+            Reduce(target->ChildProperty.get(), match->ChildProperty.get());
         else
             target->ChildProperty.reset();
     }
+}
+
+// Drops the rows of List that Target lacks, so that both hold the same
+// rows in the same order wherever Target has rows.
+void KeepRowsOf(TzmoPropertyList* List, const TzmoPropertyList* Target)
+{
+    for (Integer i = List->GetCount() - 1; i >= 0; --i) {
+        TzmoPropertyItem* item = List->Items(i);
+        const TzmoPropertyItem* match = Target->Find(item->Editor->GetName());
+        if (!match)
+            List->Delete(i);
+        else if (match->ChildProperty)
+            KeepRowsOf(item->ChildProperty.get(), match->ChildProperty.get());
+    }
+}
+
+// The object whose properties the nested rows of a property show: the
+// same object for a set's elements, else the property's current object.
+TObject* NestedObject(TObject* Object, PPropInfo Info)
+{
+    return Info->PropType->Kind == tkSet ? Object : GetObjectProp(Object, Info);
+}
+
+// Makes Target's rows serve Object too. Like, a list of Object's shape
+// holding Target's rows in Target's order, gives each row's property.
+void AddObject(TzmoPropertyList* Target, const TzmoPropertyList* Like, TObject* Object)
+{
+    for (Integer i = 0; i < Target->GetCount(); ++i) {
+        TzmoPropertyItem* target = Target->Items(i);
+        const TzmoPropertyItem* like = Like->Items(i);
+        const PPropInfo info = like->Editor->GetPropInfo();
+        target->Editor->AddComponent(Object, info);
+        if (target->ChildProperty)
+            AddObject(target->ChildProperty.get(), like->ChildProperty.get(), NestedObject(Object, info));
+    }
+}
+
+// Walks an object and, depth first, each object its rows nest (nil where
+// a nesting property holds none).
+class TNestingWalk {
+public:
+    template <class Visit>
+    void Walk(TObject* Object, const Visit& Visitor)
+    {
+        Visitor(Object);
+        if (Object)
+            for (PPropInfo info : NestingProperties(Object))
+                Walk(GetObjectProp(Object, info), Visitor);
+    }
+
+private:
+    // The properties of Object's class whose rows nest an object's rows.
+    const std::vector<PPropInfo>& NestingProperties(TObject* Object);
+
+    std::unordered_map<TClass, std::vector<PPropInfo>> FNesting;
+};
+
+const std::vector<PPropInfo>& TNestingWalk::NestingProperties(TObject* Object)
+{
+    auto [entry, added] = FNesting.try_emplace(Object->ClassType());
+    if (added)
+        for (PPropInfo info : GetPropList(Object))
+            if (HasNestedObject(info->PropType) && EditorClassOf(Object, info))
+                entry->second.push_back(info);
+    return entry->second;
+}
+
+TClass ClassOf(const TObject* Object)
+{
+    return Object ? Object->ClassType() : nullptr;
+}
+
+// What an object's rows depend on besides the editor registry: the classes
+// of its walk. Objects of one shape get the same rows with the same
+// properties.
+using TShape = std::vector<TClass>;
+
+TShape ShapeOf(TObject* Object, TNestingWalk& Walk)
+{
+    TShape shape;
+    Walk.Walk(Object, [&](TObject* Nested) { shape.push_back(ClassOf(Nested)); });
+    return shape;
 }
 
 } // namespace
@@ -106,9 +190,7 @@ TzmoPropertyItem* TzmoPropertyList::AddRow(TClass EditorClass, TObject* Object, 
 TzmoPropertyItem* TzmoPropertyList::AddProperty(TObject* Object, PPropInfo PropInfo)
 {
     const PTypeInfo type = PropInfo->PropType;
-    const TzmoPropertyEditorCollection* registry = zmoPropertyEditors();
-    const Integer index = registry->GetPropertyEditor(type, Object, PropInfo->Name);
-    const TClass editorClass = index >= 0 ? registry->Items(index)->EditorClass : DefaultEditorClass(type);
+    const TClass editorClass = EditorClassOf(Object, PropInfo);
     if (!editorClass)
         return nullptr;
     TzmoPropertyItem* item = AddRow(editorClass, Object, PropInfo);
@@ -130,6 +212,8 @@ TzmoPropertyItem* TzmoPropertyList::AddProperty(TObject* Object, PPropInfo PropI
     return item;
 }
 
+// Builds one list per shape of object, not one per object: the rows of a
+// large selection of like objects cost about what one object's rows do.
 std::unique_ptr<TzmoPropertyList> zmoCreatePropertyList(const std::vector<TObject*>& Objects,
                                                         TzmoCustomDesigner* Designer)
 {
@@ -137,10 +221,33 @@ std::unique_ptr<TzmoPropertyList> zmoCreatePropertyList(const std::vector<TObjec
         return nullptr;
     auto result = std::make_unique<TzmoPropertyList>(Designer);
     result->SetComponent(Objects.front());
+    TNestingWalk walk;
+    std::map<TShape, TzmoPropertyList*> lists{{ShapeOf(Objects.front(), walk), result.get()}};
+    std::vector<std::unique_ptr<TzmoPropertyList>> others;
+    std::vector<TzmoPropertyList*> like(Objects.size(), result.get());
     for (std::size_t i = 1; i < Objects.size(); ++i) {
-        TzmoPropertyList other(Designer);
-        other.SetComponent(Objects[i]);
-        Merge(result.get(), &other);
+        auto [entry, added] = lists.try_emplace(ShapeOf(Objects[i], walk));
+        if (added) {
+            others.push_back(std::make_unique<TzmoPropertyList>(Designer));
+            others.back()->SetComponent(Objects[i]);
+            entry->second = others.back().get();
+            Reduce(result.get(), entry->second);
+        }
+        like[i] = entry->second;
     }
+    for (const auto& other : others)
+        KeepRowsOf(other.get(), result.get());
+    for (std::size_t i = 1; i < Objects.size(); ++i)
+        AddObject(result.get(), like[i], Objects[i]);
     return result;
+}
+
+TzmoSelectionPrint zmoSelectionPrint(const std::vector<TObject*>& Objects)
+{
+    TzmoSelectionPrint print;
+    print.Registrations = zmoPropertyEditors()->GetCount();
+    TNestingWalk walk;
+    for (TObject* object : Objects)
+        walk.Walk(object, [&](TObject* Nested) { print.Objects.emplace_back(Nested, ClassOf(Nested)); });
+    return print;
 }

@@ -389,10 +389,17 @@ void TzmoObjectInspector::DoModify()
         if (auto* component = dynamic_cast<TComponent*>(static_cast<TObject*>(FSelection->GetItems(0)))) {
             TStrings* items = ObjectsCB->GetItems();
             const Integer entry = items->IndexOfObject(component);
+            const String text = ComboText(component);
             Rows.Updating = true;
-            if (entry >= 0)
-                items->Delete(entry);
-            ObjectsCB->SetItemIndex(items->AddObject(ComboText(component), component));
+            // The box is sorted: an unchanged text keeps its place, and
+            // rewriting it would refill the whole box twice.
+            if (entry >= 0 && items->GetStrings(entry) == text) {
+                ObjectsCB->SetItemIndex(entry);
+            } else {
+                if (entry >= 0)
+                    items->Delete(entry);
+                ObjectsCB->SetItemIndex(items->AddObject(text, component));
+            }
             Rows.Updating = false;
         }
     if (OnModify)

@@ -74,6 +74,7 @@ private:
     std::unique_ptr<TzmoPropertyList> FEventList;
     bool FShowEvents = false;
     std::vector<TRow> FRows;
+    TzmoSelectionPrint FPrint; // of the objects the lists were built from
 };
 
 // The inspector's row panel: paints nothing itself, so that only its

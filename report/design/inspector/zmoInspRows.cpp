@@ -2,8 +2,31 @@
 // their visible rows.
 #include "zmoInsp.h"
 
+namespace {
+
+void Collapse(TzmoPropertyList* List)
+{
+    for (Integer i = 0; List && i < List->GetCount(); ++i) {
+        TzmoPropertyItem* item = List->Items(i);
+        item->Expanded = false;
+        Collapse(item->ChildProperty.get());
+    }
+}
+
+} // namespace
+
 void TzmoInspectorRows::Build(const std::vector<TObject*>& Objects, TzmoCustomDesigner* Designer)
 {
+    // The same objects give the same rows: they are kept, collapsed as
+    // new rows would be, and only their values are read again.
+    TzmoSelectionPrint print = zmoSelectionPrint(Objects);
+    if (FPropertyList && print == FPrint) {
+        Collapse(FPropertyList.get());
+        Collapse(FEventList.get());
+        Refresh();
+        return;
+    }
+    FPrint = std::move(print);
     FRows.clear();
     FEventList.reset();
     FPropertyList = zmoCreatePropertyList(Objects, Designer);

@@ -338,26 +338,44 @@ void TzmoDesignerWorkspace::DrawHandles(TzmoComponent* Object, bool Corner)
 {
     TCanvas* c = DrawCanvas;
     const Integer n = Scale < 0.7 ? 3 : Scale <= 1.7 ? 5 : 7;
-    auto handle = [&](Extended X, Extended Y, TColor Color) {
-        SetPen(c, Color, psSolid, pmXor);
+    // A handle is n rows of pixels; the rows of the handles of one colour go
+    // to the canvas in one call, each row inverted on its own as a line
+    // would be.
+    std::vector<TPoint> rows;
+    auto handle = [&](Extended X, Extended Y) {
         const Integer x = R(X * Scale), y = R(Y * Scale);
-        for (Integer i = 0; i < n; ++i)
-            Line(c, x - n / 2, y + i - n / 2, x + n / 2 + 1, y + i - n / 2);
+        for (Integer i = 0; i < n; ++i) {
+            rows.push_back(Point(x - n / 2, y + i - n / 2));
+            rows.push_back(Point(x + n / 2 + 1, y + i - n / 2));
+        }
+    };
+    auto draw = [&](TColor Color) {
+        SetPen(c, Color, psSolid, pmXor);
+        const std::vector<DWORD> counts(rows.size() / 2, 2);
+        c->PolyPolyline(rows, counts);
+        rows.clear();
     };
     const Extended l = Object->AbsLeft(), t = Object->AbsTop();
     const Extended w = Object->GetWidth(), h = Object->GetHeight();
     const bool line = IsLine(Object);
-    handle(l, t, clWhite);
+    handle(l, t);
     if (!line) {
-        handle(l + w, t, clWhite);
-        handle(l, t + h, clWhite);
+        handle(l + w, t);
+        handle(l, t + h);
     }
-    handle(l + w, t + h, Corner ? GroupCornerHandle : clWhite);
     if (SelectedCount() == 1 && !line) {
-        handle(l + w / 2, t, clWhite);
-        handle(l + w / 2, t + h, clWhite);
-        handle(l, t + h / 2, clWhite);
-        handle(l + w, t + h / 2, clWhite);
+        handle(l + w / 2, t);
+        handle(l + w / 2, t + h);
+        handle(l, t + h / 2);
+        handle(l + w, t + h / 2);
+    }
+    if (Corner) {
+        draw(clWhite);
+        handle(l + w, t + h);
+        draw(GroupCornerHandle);
+    } else {
+        handle(l + w, t + h);
+        draw(clWhite);
     }
     SetPen(c, clBlack);
 }

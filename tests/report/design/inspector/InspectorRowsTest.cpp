@@ -127,3 +127,30 @@ TEST_F(InspectorTest, ColourRowsShowColourNamesAndTheListButtonAnArrow)
     EXPECT_TRUE(Inspector->ComboBtn->GetCaption().isEmpty());
     EXPECT_FALSE(Inspector->ComboBtn->GetGlyph()->GetEmpty());
 }
+
+TEST_F(InspectorTest, TheSameSelectionReadAgainShowsTheRowsANewListWould)
+{
+    const auto expectFreshRows = [&](const std::vector<TObject*>& Objects) {
+        TzmoInspectorRows fresh;
+        fresh.Build(Objects, Designer.get());
+        ASSERT_EQ(RowNames(Rows()), RowNames(fresh));
+        for (Integer row = 0; row < fresh.RowCount(); ++row)
+            EXPECT_EQ(Rows().GetRowValue(row), fresh.GetRowValue(row)) << fresh.GetRowName(row).toStdString();
+    };
+    Select({Memo1, Memo2});
+    Rows().ToggleRow(Row("Font"));
+    Memo1->SetLeft(55);
+    Memo1->GetFont()->SetSize(17);
+    Inspector->UpdateProperties();
+    expectFreshRows({Memo1, Memo2});
+    EXPECT_LT(Row("Size"), 0) << "collapsed again";
+
+    zmoHideProperties(TzmoMemoView::StaticClass(), QStringLiteral("Left"));
+    Inspector->UpdateProperties();
+    EXPECT_LT(Row("Left"), 0);
+    TzmoPropertyEditorCollection* editors = zmoPropertyEditors();
+    editors->Delete(editors->GetCount() - 1);
+    Inspector->UpdateProperties();
+    EXPECT_GE(Row("Left"), 0);
+    expectFreshRows({Memo1, Memo2});
+}

@@ -79,6 +79,26 @@ private:
     TzmoView* FPartner = nullptr;
 };
 
+// An object whose font may be missing.
+class TFontHolder : public TComponent {
+    T_CLASS(TFontHolder, TComponent)
+public:
+    using TComponent::TComponent;
+    static void PublishProperties(TPropPublisher& p)
+    {
+        p.Add("Font", &TFontHolder::GetFont, &TFontHolder::SetFont);
+        p.Add("Tag2", &TFontHolder::Tag2, &TFontHolder::Tag2);
+    }
+    TFont* GetFont() const { return FFont.get(); }
+    void SetFont(TFont* Value) { FFont->Assign(Value); }
+    void DropFont() { FFont.reset(); }
+
+    Integer Tag2 = 0;
+
+private:
+    std::unique_ptr<TFont> FFont = std::make_unique<TFont>();
+};
+
 struct PropertyEditors : testing::Test {
     TGuiDriver Driver;
     TEditorSubject Subject{nullptr};
@@ -110,6 +130,21 @@ QStringList RowNames(const TzmoPropertyList* List)
     for (Integer i = 0; i < List->GetCount(); ++i)
         names << List->Items(i)->Editor->GetName();
     return names;
+}
+
+// Every editor of List and of its nested lists serves Count objects, each
+// through the property of the row's name.
+void ExpectRowsServe(const TzmoPropertyList* List, std::size_t Count)
+{
+    for (Integer i = 0; i < List->GetCount(); ++i) {
+        const TzmoPropertyItem* item = List->Items(i);
+        const String name = item->Editor->GetPropInfo()->Name;
+        EXPECT_EQ(item->Editor->Components.size(), Count) << name.toStdString();
+        for (PPropInfo info : item->Editor->PropList)
+            EXPECT_EQ(info->Name, name);
+        if (item->ChildProperty)
+            ExpectRowsServe(item->ChildProperty.get(), Count);
+    }
 }
 
 } // namespace
@@ -396,4 +431,72 @@ TEST_F(PropertyEditors, SelectionListsSharedRowsAndWritesEveryObject)
     frame->Find(QStringLiteral("Width"))->Editor->SetValue(QStringLiteral("3"));
     EXPECT_EQ(view->GetFrame()->GetWidth(), 3);
     EXPECT_EQ(shape->GetFrame()->GetWidth(), 3);
+}
+
+TEST_F(PropertyEditors, ALargeMixedSelectionServesEveryObjectInItsOrder)
+{
+    TzmoReportPage page(nullptr);
+    std::vector<TObject*> objects;
+    std::vector<TzmoView*> views;
+    for (int i = 0; i < 6; ++i) {
+        TzmoView* view = i % 3 == 1 ? static_cast<TzmoView*>(new TzmoShapeView(&page)) : new TListedView(&page);
+        objects.push_back(view);
+        views.push_back(view);
+    }
+    auto shared = zmoCreatePropertyList(objects, nullptr);
+    EXPECT_EQ(RowNames(shared.get()), RowNames(zmoCreatePropertyList({objects[0], objects[1]}, nullptr).get()));
+    ExpectRowsServe(shared.get(), objects.size());
+    EXPECT_EQ(shared->Find(QStringLiteral("Color"))->Editor->Components, objects);
+
+    TzmoPropertyEditor* width = shared->Find(QStringLiteral("Frame"))->ChildProperty->Find(QStringLiteral("Width"))->Editor.get();
+    for (std::size_t i = 0; i < views.size(); ++i)
+        EXPECT_EQ(width->Components[i], views[i]->GetFrame());
+    width->SetValue(QStringLiteral("4"));
+    shared->Find(QStringLiteral("Restrictions"))->ChildProperty->Find(QStringLiteral("rfDontSize"))->Editor->SetValue(
+        QStringLiteral("True"));
+    for (TzmoView* view : views) {
+        EXPECT_EQ(view->GetFrame()->GetWidth(), 4);
+        EXPECT_TRUE(view->GetRestrictions().Contains(rfDontSize));
+    }
+}
+
+TEST_F(PropertyEditors, AMissingNestedObjectDropsTheNestedRowsOfTheSelection)
+{
+    TFontHolder with(nullptr), without(nullptr), other(nullptr);
+    without.DropFont();
+    const struct {
+        std::vector<TObject*> Objects;
+        bool Nested;
+    } cases[] = {
+        {{&with, &other}, true},
+        {{&with, &without}, false},
+        {{&without, &with}, false},
+        {{&with, &without, &other}, false},
+    };
+    for (const auto& c : cases) {
+        auto shared = zmoCreatePropertyList(c.Objects, nullptr);
+        const TzmoPropertyItem* font = shared->Find(QStringLiteral("Font"));
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->ChildProperty != nullptr, c.Nested);
+        EXPECT_EQ(shared->Find(QStringLiteral("Tag2"))->Editor->Components, c.Objects);
+        if (font->ChildProperty) {
+            TzmoPropertyEditor* size = font->ChildProperty->Find(QStringLiteral("Size"))->Editor.get();
+            EXPECT_EQ(size->Components, (std::vector<TObject*>{with.GetFont(), other.GetFont()}));
+        }
+    }
+}
+
+TEST_F(PropertyEditors, ARowOneClassEditsAloneLeavesTheSelectionAndTheOtherRowsPaired)
+{
+    zmoPropertyEditors()->Register(nullptr, TzmoShapeView::StaticClass(), QStringLiteral("Color"),
+                                   TzmoNameProperty::StaticClass());
+    TzmoReportPage page(nullptr);
+    auto* view = new TListedView(&page);
+    auto* shape = new TzmoShapeView(&page);
+    for (const std::vector<TObject*>& objects : {std::vector<TObject*>{view, shape}, std::vector<TObject*>{shape, view}}) {
+        auto shared = zmoCreatePropertyList(objects, nullptr);
+        EXPECT_EQ(shared->Find(QStringLiteral("Color")), nullptr);
+        EXPECT_NE(shared->Find(QStringLiteral("Frame")), nullptr);
+        ExpectRowsServe(shared.get(), 2);
+    }
 }
