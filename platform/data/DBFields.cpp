@@ -524,10 +524,11 @@ TField* TFields::GetField(Integer Index) const
 TField* TFields::FindField(const String& FieldName) const
 {
     // Case folding keeps the length, so names of other lengths are passed
-    // over unread.
+    // over unread; a name written as the field's is matched without folding.
     for (TField* field : FList)
         if (const String& name = field->GetFieldName();
-            name.size() == FieldName.size() && name.compare(FieldName, Qt::CaseInsensitive) == 0)
+            name.size() == FieldName.size() &&
+            (name == FieldName || name.compare(FieldName, Qt::CaseInsensitive) == 0))
             return field;
     return nullptr;
 }
