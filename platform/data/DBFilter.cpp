@@ -398,7 +398,7 @@ bool IsRunWildcard(QChar c) { return c == u'%' || c == u'*'; }
 
 bool SameCharacter(QChar a, QChar b, Qt::CaseSensitivity cs)
 {
-    return a == b || (cs == Qt::CaseInsensitive && QStringView(&a, 1).compare(QStringView(&b, 1), cs) == 0);
+    return a == b || (cs == Qt::CaseInsensitive && a.toCaseFolded() == b.toCaseFolded());
 }
 
 } // namespace
