@@ -4,8 +4,9 @@
 // run, interleaved: the connection and query opened, a grid over them and
 // its whole-grid CSV export into a temporary file; then `sqlite3 -csv`
 // into another. Both files are checked to hold every record. Prints the
-// median export time, open-plus-export time, sqlite3 wall time and the
-// ratio of open-plus-export to sqlite3.
+// median export time, open-plus-export time (opening checks the journal's
+// password), sqlite3 wall time and the ratios of open-plus-export and of
+// the export alone to sqlite3.
 
 #include "ADODB.h"
 #include "AppFolder.h"
@@ -119,7 +120,9 @@ int main(int argc, char** argv)
         }
     }
     const double sqlite = BenchMedian(sqlites);
-    std::printf("rows %d, runs %d: export %.1f ms, open+export %.1f ms, sqlite3 -csv %.1f ms, ratio %.2f\n", rows,
-                runs, BenchMedian(exports), BenchMedian(opensAndExports), sqlite, BenchMedian(opensAndExports) / sqlite);
+    std::printf("rows %d, runs %d: export %.1f ms, open+export %.1f ms, sqlite3 -csv %.1f ms, ratio %.2f "
+                "(export alone %.2f)\n",
+                rows, runs, BenchMedian(exports), BenchMedian(opensAndExports), sqlite,
+                BenchMedian(opensAndExports) / sqlite, BenchMedian(exports) / sqlite);
     return 0;
 }

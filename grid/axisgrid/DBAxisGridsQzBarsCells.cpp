@@ -158,7 +158,7 @@ Integer TAxisBarQz::GetKeyIndex()
         index = FKeyList->IndexOf(field->GetText());
     else if (HasItems(FPickList.get()))
         index = FPickList->IndexOf(field->GetText());
-    else if (!field->IsNull() && IsStepNumberType(field->GetDataType()))
+    else if (IsStepNumberType(field->GetDataType()) && !field->IsNull())
         index = FieldIntegerValue(field, -1);
     return index == -1 ? FNotInKeyListIndex : index;
 }
@@ -284,6 +284,8 @@ Byte TAxisBarQz::GetCheckboxState()
         return field->IsNull() ? 2 : (field->GetAsBoolean() ? 1 : 0);
     if (!keys && IsCheckNumberType(field->GetDataType()))
         return field->IsNull() ? 2 : (field->GetAsFloat() == 1 ? 1 : 0);
+    if (!keys)
+        return 2;
     TStrings* list = GetKeyList();
     const String text = field->GetText();
     if (list->GetCount() > 0 && KeyEntryMatches(list->GetStrings(0), text))

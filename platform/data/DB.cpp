@@ -448,11 +448,11 @@ bool TDataSet::IsSequenced() const
     return !(FFiltered && (FFilterExpr || OnFilterRecord));
 }
 
+// A text read from the row that is not empty is no null: the row is read
+// once for it.
 TFilterValue TDataSet::FilterValueOf(const String& FieldName) const
 {
     TField* field = FieldByName(FieldName);
-    if (field->IsNull())
-        return TFilterValue::Null();
     switch (field->GetDataType()) {
     case ftSmallint:
     case ftInteger:
@@ -461,10 +461,14 @@ TFilterValue TDataSet::FilterValueOf(const String& FieldName) const
     case ftCurrency:
     case ftAutoInc:
     case ftLargeint:
-        return TFilterValue::FromNumber(field->GetAsFloat());
+        return field->IsNull() ? TFilterValue::Null() : TFilterValue::FromNumber(field->GetAsFloat());
     default:
-        return TFilterValue::FromText(field->GetAsString());
+        break;
     }
+    TFilterValue value{TFilterValue::fvText, 0, String()};
+    if (FieldText(field, value.Text) && !value.Text.isEmpty())
+        return value;
+    return field->IsNull() ? TFilterValue::Null() : TFilterValue::FromText(field->GetAsString());
 }
 
 bool TDataSet::RowPassesFilter(TRowView Row)

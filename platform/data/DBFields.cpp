@@ -187,6 +187,18 @@ String TField::FormatValue(const Variant& Value, bool DisplayText) const
     return VarToStr(Value);
 }
 
+namespace {
+
+// The types of the string fields, whose texts are their values as stored.
+bool IsStringFieldType(TFieldType Type)
+{
+    return Type == ftString || Type == ftWideString || Type == ftMemo;
+}
+
+} // namespace
+
+// A string field's text is decoded straight from the row, without a
+// Variant between: grids and exports ask for it once per cell.
 String TField::TextFor(bool DisplayText) const
 {
     String text;
@@ -194,6 +206,8 @@ String TField::TextFor(bool DisplayText) const
         OnGetText(const_cast<TField*>(this), text, DisplayText);
         return text;
     }
+    if (IsStringFieldType(FDataType) && FDataSet && FDataSet->GetActive() && FDataSet->FieldText(this, text))
+        return text;
     Variant v = GetAsVariant();
     return VarIsNull(v) ? String() : FormatValue(v, DisplayText);
 }
@@ -510,10 +524,11 @@ TField* TFields::GetField(Integer Index) const
 TField* TFields::FindField(const String& FieldName) const
 {
     // Case folding keeps the length, so names of other lengths are passed
-    // over unread.
+    // over unread; a name written as the field's is matched without folding.
     for (TField* field : FList)
         if (const String& name = field->GetFieldName();
-            name.size() == FieldName.size() && name.compare(FieldName, Qt::CaseInsensitive) == 0)
+            name.size() == FieldName.size() &&
+            (name == FieldName || name.compare(FieldName, Qt::CaseInsensitive) == 0))
             return field;
     return nullptr;
 }

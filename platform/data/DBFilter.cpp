@@ -315,6 +315,15 @@ private:
     int FDepth = 0;
 };
 
+// A value as text: a text as it stands, a number written into Held.
+const String& AsText(const TFilterValue& v, String& Held)
+{
+    if (v.Kind == TFilterValue::fvText)
+        return v.Text;
+    Held = FloatToStr(v.Number);
+    return Held;
+}
+
 // -1, 0, 1; nullopt when a side is Null.
 std::optional<int> CompareValues(const TFilterValue& a, const TFilterValue& b, bool caseInsensitive)
 {
@@ -328,13 +337,8 @@ std::optional<int> CompareValues(const TFilterValue& a, const TFilterValue& b, b
             return x < y ? -1 : (x > y ? 1 : 0);
     }
     const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    int c = 0;
-    if (a.Kind == TFilterValue::fvText && b.Kind == TFilterValue::fvText) {
-        c = a.Text.compare(b.Text, cs);
-    } else {
-        auto text = [](const TFilterValue& v) { return v.Kind == TFilterValue::fvText ? v.Text : FloatToStr(v.Number); };
-        c = text(a).compare(text(b), cs);
-    }
+    String heldA, heldB;
+    const int c = AsText(a, heldA).compare(AsText(b, heldB), cs);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
@@ -368,8 +372,8 @@ bool Test(const Node& node, const TFilterFieldReader& field, bool caseInsensitiv
         const TFilterValue& pattern = Evaluate(*node.Right, field, readPattern);
         if (text.Kind == TFilterValue::fvNull || pattern.Kind == TFilterValue::fvNull)
             return false;
-        auto asText = [](const TFilterValue& v) { return v.Kind == TFilterValue::fvText ? v.Text : FloatToStr(v.Number); };
-        return MatchesLikePattern(asText(text), asText(pattern), caseInsensitive);
+        String heldText, heldPattern;
+        return MatchesLikePattern(AsText(text, heldText), AsText(pattern, heldPattern), caseInsensitive);
     }
     default:
         break;
@@ -394,7 +398,7 @@ bool IsRunWildcard(QChar c) { return c == u'%' || c == u'*'; }
 
 bool SameCharacter(QChar a, QChar b, Qt::CaseSensitivity cs)
 {
-    return a == b || (cs == Qt::CaseInsensitive && QStringView(&a, 1).compare(QStringView(&b, 1), cs) == 0);
+    return a == b || (cs == Qt::CaseInsensitive && a.toCaseFolded() == b.toCaseFolded());
 }
 
 } // namespace

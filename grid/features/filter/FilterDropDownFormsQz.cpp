@@ -154,9 +154,10 @@ void TFilterDropDownForm::RebuildValueList()
     lines->Clear();
     lines->AddObject(QStringLiteral("(Select All)"), SelectAllItem);
     FRowMap.assign(1, -1);
-    // A waiting key is looked for once per block of values: looking costs
-    // more than testing a block.
-    constexpr Integer keyCheckBlock = 256;
+    // A waiting key is looked for once per block of values: one look costs
+    // about as much as testing 256 values, and a block is still tested in
+    // well under a millisecond.
+    constexpr Integer keyCheckBlock = 4096;
     const HWND searchWindow = SearchBox->HandleAllocated() ? SearchBox->GetHandle() : 0;
     for (Integer i = 0; i < FValues->GetCount(); ++i) {
         if (searchWindow && i % keyCheckBlock == 0 && KeyPressWaiting(searchWindow))

@@ -36,6 +36,7 @@ void TDBGridQzExport::Put(const QByteArray& Bytes)
 void TDBGridQzExport::WriteToStream(TStream* Stream, bool WholeGrid)
 {
     FStream = Stream;
+    FFontsColumns = nullptr;
     const TDBGridQzSelectionType kind = WholeGrid ? gstAll : FGrid->GetDataSelection()->GetSelectionType();
     const bool ownColumnList = FExportColumns == nullptr;
     TDataSet* dataSet = DataSet();
@@ -156,15 +157,29 @@ void TDBGridQzExport::WriteToFile(const String& FileName, bool WholeGrid)
     file.WriteBuffer(buffer.GetMemory(), Integer(buffer.GetSize()));
 }
 
+// A column's font follows the grid's until set, and comparing the two
+// costs more than writing the cell: they are read once per export.
+void TDBGridQzExport::ReadColumnFonts(TColumnsQzList* Columns)
+{
+    FColumnFonts.clear();
+    for (Integer i = 0; i < Columns->GetCount(); ++i) {
+        FColumnFonts.push_back(std::make_unique<TFont>());
+        FColumnFonts.back()->Assign(Columns->GetColumn(i)->GetFont());
+    }
+    FFontsColumns = Columns;
+}
+
 void TDBGridQzExport::EmitDataRow(TColumnsQzList* Columns)
 {
+    if (Columns != FFontsColumns)
+        ReadColumnFonts(Columns);
     TColCellParamsQz* params = FCellParams.get();
     for (Integer i = 0; i < Columns->GetCount(); ++i) {
         TColumnQz* column = Columns->GetColumn(i);
         params->Col = -1;
         params->Row = -1;
         params->State = TGridDrawState();
-        FCellFont->Assign(column->GetFont());
+        FCellFont->Assign(FColumnFonts[size_t(i)].get());
         params->Background = column->GetColor();
         params->Alignment = column->GetAlignment();
         params->ImageIndex = column->GetKeyIndex();

@@ -78,6 +78,8 @@ private:
     void WriteAllRows(TColumnsQzList* Columns);
     void WriteFooterRows(TColumnsQzList* Columns);
     void WriteSelection(TDBGridQzSelectionType Kind, TColumnsQzList*& Temporary);
+    // The font of each of Columns, read from the columns once per export.
+    void ReadColumnFonts(TColumnsQzList* Columns);
 
     TCustomDBGridQz* FGrid = nullptr;
     TColumnsQzList* FExportColumns = nullptr;
@@ -85,6 +87,8 @@ private:
     std::vector<Int64> FFooterTotals;
     std::unique_ptr<TColCellParamsQz> FCellParams;
     std::unique_ptr<TFont> FCellFont;
+    TColumnsQzList* FFontsColumns = nullptr;
+    std::vector<std::unique_ptr<TFont>> FColumnFonts;
 };
 
 // The grid's Columns from the rectangle's left to its right column index

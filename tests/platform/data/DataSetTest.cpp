@@ -557,6 +557,29 @@ TEST(DataSetFilter, BracketedNamesAndNullTests)
         EXPECT_THROW(ds->SetFilter(bad), EDatabaseError) << bad;
 }
 
+// An empty text is a value, not a null; a name is found in any case.
+TEST(DataSetFilter, EmptyTextIsNoNull)
+{
+    auto ds = std::make_unique<TMemDataSet>(nullptr);
+    ds->AddColumn("序号", ftInteger);
+    ds->AddColumn("Name", ftWideString, 10);
+    ds->AddRow({Variant(1), Variant("x")});
+    ds->AddRow({Variant(2), Variant("")});
+    ds->AddRow({Variant(3), Null()});
+    ds->Open();
+    const std::vector<std::pair<QString, std::vector<int>>> cases = {
+        {"[Name] is null", {3}},
+        {"[Name] = ''", {2}},
+        {"[NAME] like '%'", {1, 2}},
+        {"name <> 'x'", {2}},
+    };
+    for (const auto& [filter, expected] : cases) {
+        SCOPED_TRACE(filter.toStdString());
+        EXPECT_EQ(FilteredNumbers(*ds, filter), expected);
+        ds->SetFiltered(false);
+    }
+}
+
 TEST(DataSetFilter, LikePatterns)
 {
     struct TCase {

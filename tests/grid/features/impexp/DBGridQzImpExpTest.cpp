@@ -112,6 +112,30 @@ TEST(GridExport, PositionAndControlsComeBackAlsoWhenAFieldReadRaises)
     EXPECT_FALSE(f.Data->ControlsDisabled());
 }
 
+// The cell parameter handler gets each column's font afresh, whatever it
+// made of the cell before.
+TEST(GridExport, EachCellStartsFromItsColumnsFont)
+{
+    ExportFixture f;
+    f.Column(1)->GetFont()->SetName(QStringLiteral("Courier New"));
+    f.Column(1)->GetFont()->SetStyle(TFontStyles{fsItalic});
+    const QString gridFont = f.Grid->GetFont()->GetName();
+    int cells = 0;
+    QStringList mismatches;
+    f.Grid->OnGetCellParams = [&](TObject*, TColumnQz* Column, TFont* Font, TColor&, TGridDrawState) {
+        ++cells;
+        const bool own = Column == f.Column(1);
+        if (Font->GetName() != (own ? QStringLiteral("Courier New") : gridFont) ||
+            Font->GetStyle().Contains(fsItalic) != own || Font->GetStyle().Contains(fsBold))
+            mismatches << Column->GetFieldName();
+        Font->SetName(QStringLiteral("Changed"));
+        Font->SetStyle(TFontStyles{fsBold});
+    };
+    f.Text(true);
+    EXPECT_EQ(cells, 6 * 4);
+    EXPECT_TRUE(mismatches.isEmpty()) << mismatches.join(u',').toStdString();
+}
+
 TEST(GridExport, WriteGridAsTakesOnlyExportClasses)
 {
     ExportFixture f;
