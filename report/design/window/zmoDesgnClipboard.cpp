@@ -25,12 +25,12 @@ bool Is(TClass Class)
 // The page's kind as a palette entry's page bit.
 Byte PageBit(TzmoPage* Page)
 {
-    if (ObjectCast<TzmoDMPPage>(Page))
-        return 8;
-    if (ObjectCast<TzmoReportPage>(Page))
-        return 2;
-    if (ObjectCast<TzmoDialogPage>(Page))
-        return 4;
+    // A dot-matrix page is a report page too: it is asked first.
+    const std::pair<TClass, Byte> bits[] = {
+        {TzmoDMPPage::StaticClass(), 8}, {TzmoReportPage::StaticClass(), 2}, {TzmoDialogPage::StaticClass(), 4}};
+    for (const auto& [pageClass, bit] : bits)
+        if (Page->InheritsFrom(pageClass))
+            return bit;
     return 1;
 }
 

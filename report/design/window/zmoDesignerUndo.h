@@ -11,6 +11,40 @@ class TzmoPictureCache;
 class TzmoPictureView;
 class TzmoReport;
 
+// The designer's undo and redo: each snapshot is a whole saved report.
+// Picture views are saved by their ImageIndex only and get their pictures
+// back from the picture cache, so snapshots stay small. Snapshots are kept
+// until cleared, without a limit.
+class TzmoUndoBuffer : public TObject {
+    T_CLASS(TzmoUndoBuffer, TObject)
+public:
+    explicit TzmoUndoBuffer(TzmoPictureCache* APictureCache);
+    ~TzmoUndoBuffer() override;
+
+    Integer UndoCount() const { return Integer(FUndo.size()); }
+    Integer RedoCount() const { return Integer(FRedo.size()); }
+    void ClearUndo() { FUndo.clear(); }
+    void ClearRedo() { FRedo.clear(); }
+    void AddUndo(TzmoReport* Report);
+    void AddRedo(TzmoReport* Report);
+    // Loads the report from the next-to-last undo snapshot and drops the
+    // last one; needs at least two undo snapshots.
+    void GetUndo(TzmoReport* Report);
+    // Loads the report from the last redo snapshot and drops it; needs one.
+    void GetRedo(TzmoReport* Report);
+    // The bytes all snapshots hold.
+    Int64 SnapshotBytes() const;
+
+private:
+    using TSnapshots = std::vector<std::unique_ptr<TMemoryStream>>;
+    void AddSnapshot(TSnapshots& List, TzmoReport* Report);
+    void Restore(TMemoryStream* Snapshot, TzmoReport* Report);
+
+    TzmoPictureCache* FPictureCache; // not owned
+    TSnapshots FUndo;
+    TSnapshots FRedo;
+};
+
 // While alive, the picture views write only their ImageIndex, so that a
 // saved copy leaves the pictures to the picture cache.
 class TImageIndexOnly {
@@ -24,40 +58,6 @@ public:
 
 private:
     std::vector<TzmoPictureView*> FViews;
-};
-
-// The designer's undo and redo: each snapshot is a whole saved report.
-// Picture views are saved by their ImageIndex only and get their pictures
-// back from the picture cache, so snapshots stay small. Snapshots are kept
-// until cleared, without a limit.
-class TzmoUndoBuffer : public TObject {
-    T_CLASS(TzmoUndoBuffer, TObject)
-public:
-    explicit TzmoUndoBuffer(TzmoPictureCache* APictureCache);
-    ~TzmoUndoBuffer() override;
-
-    void AddUndo(TzmoReport* Report);
-    void AddRedo(TzmoReport* Report);
-    // Loads the report from the next-to-last undo snapshot and drops the
-    // last one; needs at least two undo snapshots.
-    void GetUndo(TzmoReport* Report);
-    // Loads the report from the last redo snapshot and drops it; needs one.
-    void GetRedo(TzmoReport* Report);
-    void ClearUndo() { FUndo.clear(); }
-    void ClearRedo() { FRedo.clear(); }
-    Integer UndoCount() const { return Integer(FUndo.size()); }
-    Integer RedoCount() const { return Integer(FRedo.size()); }
-    // The bytes all snapshots hold.
-    Int64 SnapshotBytes() const;
-
-private:
-    using TSnapshots = std::vector<std::unique_ptr<TMemoryStream>>;
-    void AddSnapshot(TSnapshots& List, TzmoReport* Report);
-    void Restore(TMemoryStream* Snapshot, TzmoReport* Report);
-
-    TzmoPictureCache* FPictureCache; // not owned
-    TSnapshots FUndo;
-    TSnapshots FRedo;
 };
 
 // The designer window's use of its undo buffer: every recorded change adds
