@@ -194,7 +194,7 @@ void TDBGridQzGroupingPanelQz::PublishProperties(TPropPublisher& p)
 // Group levels
 
 TGridDataGroupLevelQz::TGridDataGroupLevelQz()
-    : TCollectionItem(nullptr),
+    : TGroupingLookQz(nullptr),
       FRowHeight([this] { return DefaultRowValue(&TGridDataGroupRowDefValuesQz::GetRowHeight); },
                  [this] { SizeChanged(); }, [this] { SizeChanged(); }),
       FRowLines([this] { return DefaultRowValue(&TGridDataGroupRowDefValuesQz::GetRowLines); },
@@ -205,7 +205,7 @@ TGridDataGroupLevelQz::TGridDataGroupLevelQz()
 void TGridDataGroupLevelQz::PublishProperties(TPropPublisher& p)
 {
     using T = TGridDataGroupLevelQz;
-    PublishLook<T>(p);
+    PublishLook(p);
     p.Add("ColumnName", &T::GetColumnName, &T::SetColumnName);
     p.Add("RowHeight", &T::GetRowHeight, &T::SetRowHeight).Stored(&T::GetRowHeightStored);
     p.Add("RowHeightStored", &T::GetRowHeightStored, &T::SetRowHeightStored).Stored(false);
@@ -392,7 +392,7 @@ void TGridDataGroupLevelsQz::Update(TCollectionItem*)
 // Footer cells
 
 TGridDataGroupFooterColumnItemQz::TGridDataGroupFooterColumnItemQz(TCollection* Collection)
-    : TCollectionItem(nullptr)
+    : TGroupFooterOptionsQz(nullptr)
 {
     JoinCollection(Collection);
 }
@@ -401,9 +401,9 @@ void TGridDataGroupFooterColumnItemQz::PublishProperties(TPropPublisher& p)
 {
     using T = TGridDataGroupFooterColumnItemQz;
     p.Add("Alignment", &T::GetAlignment, &T::SetAlignment).Default(taRightJustify);
-    PublishLook<T>(p);
+    PublishLook(p);
     p.Add("DisplayFormat", &T::GetDisplayFormat, &T::SetDisplayFormat);
-    PublishOptions<T>(p);
+    PublishOptions(p);
     p.Add("ValueType", &T::GetValueType, &T::SetValueType).Default(gfvNonQz);
 }
 
@@ -658,7 +658,7 @@ void TGridDataGroupFooterColumnItemsQz::Assign(TPersistent* Source)
 // Footers
 
 TGridDataGroupFooterQz::TGridDataGroupFooterQz(TCollection* Collection)
-    : TCollectionItem(nullptr), FColumnItems(std::make_unique<TGridDataGroupFooterColumnItemsQz>(this))
+    : TGroupFooterOptionsQz(nullptr), FColumnItems(std::make_unique<TGridDataGroupFooterColumnItemsQz>(this))
 {
     JoinCollection(Collection);
 }
@@ -666,9 +666,9 @@ TGridDataGroupFooterQz::TGridDataGroupFooterQz(TCollection* Collection)
 void TGridDataGroupFooterQz::PublishProperties(TPropPublisher& p)
 {
     using T = TGridDataGroupFooterQz;
-    PublishLook<T>(p);
+    PublishLook(p);
     p.Add("ColumnItems", &T::GetColumnItems, &T::SetColumnItems);
-    PublishOptions<T>(p);
+    PublishOptions(p);
     p.Add("Visible", &T::GetVisible, &T::SetVisible);
 }
 
@@ -1590,7 +1590,7 @@ void TGridDataGroupsQz::PublishProperties(TPropPublisher& p)
 {
     using T = TGridDataGroupsQz;
     p.Add("Active", &T::GetActive, &T::SetActive).Default(0);
-    PublishLook<T>(p);
+    PublishLook(p);
     p.Add("DefaultStateExpanded", &T::GetDefaultStateExpanded, &T::SetDefaultStateExpanded).Default(0);
     p.Add("Footers", &T::GetFooters, &T::SetFooters);
     p.Add("FootersDefValues", &T::GetFootersDefValues);

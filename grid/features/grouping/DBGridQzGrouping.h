@@ -107,7 +107,7 @@ using TDBGridQzDataGroupGetGroupRowTextEvent =
     std::function<void(TCustomDBGridQz* Sender, TGroupDataTreeNodeQz* GroupDataTreeNode, String& GroupRowText)>;
 
 // One level of grouping, bound to a grid column.
-class TGridDataGroupLevelQz : public TCollectionItem, public TGroupingLookQz {
+class TGridDataGroupLevelQz : public TGroupingLookQz<TCollectionItem> {
     T_CLASS(TGridDataGroupLevelQz, TCollectionItem)
 public:
     explicit TGridDataGroupLevelQz(TCollection* Collection) : TGridDataGroupLevelQz() { JoinCollection(Collection); }
@@ -207,7 +207,7 @@ private:
 // Group footers
 
 // A footer's cell under one grid column.
-class TGridDataGroupFooterColumnItemQz : public TCollectionItem, public TGroupingLookQz, public TGroupFooterOptionsQz {
+class TGridDataGroupFooterColumnItemQz : public TGroupFooterOptionsQz<TGroupingLookQz<TCollectionItem>> {
     T_CLASS(TGridDataGroupFooterColumnItemQz, TCollectionItem)
 public:
     explicit TGridDataGroupFooterColumnItemQz(TCollection* Collection);
@@ -279,7 +279,7 @@ private:
 };
 
 // One footer row definition, shown under every group.
-class TGridDataGroupFooterQz : public TCollectionItem, public TGroupingLookQz, public TGroupFooterOptionsQz {
+class TGridDataGroupFooterQz : public TGroupFooterOptionsQz<TGroupingLookQz<TCollectionItem>> {
     T_CLASS(TGridDataGroupFooterQz, TCollectionItem)
 public:
     explicit TGridDataGroupFooterQz(TCollection* Collection);
@@ -505,7 +505,7 @@ private:
 // ---------------------------------------------------------------------------
 // The grouping settings
 
-class TGridDataGroupsQz : public TPersistent, public TGroupingLookQz {
+class TGridDataGroupsQz : public TGroupingLookQz<TPersistent> {
     T_CLASS(TGridDataGroupsQz, TPersistent)
 public:
     explicit TGridDataGroupsQz(TCustomDBGridQz* Grid);

@@ -11,13 +11,6 @@
 #include <memory>
 #include <optional>
 
-// Accessor of the base B as one of T, the class that publishes it.
-template <class T, class B, class M>
-M T::*MemberOf(M B::*Accessor)
-{
-    return Accessor;
-}
-
 // A font that follows a parent font while its Parent flag is set; a change
 // made to it from outside clears the flag.
 class TGroupingFontQz {
@@ -75,19 +68,33 @@ private:
     std::function<void()> FStoredChanged;
 };
 
-// The Color, ParentColor, Font and ParentFont of a grouping element. The
-// element says where its parent's colour and font come from and what a
-// change of either repaints.
-class TGroupingLookQz {
+// The Color, ParentColor, Font and ParentFont of a grouping element, over
+// its base class Base. The element says where its parent's colour and font
+// come from and what a change of either repaints.
+template <class Base>
+class TGroupingLookQz : public Base {
 public:
-    // Publishes Color, Font, ParentColor and ParentFont on T.
-    template <class T>
-    static void PublishLook(TPropPublisher& p);
-    virtual ~TGroupingLookQz() = default;
-    TColor GetColor() const;
-    void SetColor(TColor Value);
+    using Base::Base;
+    static void PublishLook(TPropPublisher& p)
+    {
+        using L = TGroupingLookQz;
+        p.Add("Color", &L::GetColor, &L::SetColor).TypeName("TColor").Stored(&L::IsColorStored);
+        p.Add("Font", &L::GetFont, &L::SetFont).Stored(&L::IsFontStored);
+        p.Add("ParentColor", &L::GetParentColor, &L::SetParentColor).Default(1);
+        p.Add("ParentFont", &L::GetParentFont, &L::SetParentFont).Default(1);
+    }
+    TColor GetColor() const { return FParentColor ? ParentColor().value_or(FColor) : FColor; }
+    void SetColor(TColor Value)
+    {
+        if (FColor != Value || FParentColor)
+            ChangeColor(Value, false);
+    }
     bool GetParentColor() const { return FParentColor; }
-    void SetParentColor(bool Value);
+    void SetParentColor(bool Value)
+    {
+        if (FParentColor != Value)
+            ChangeColor(FColor, Value);
+    }
     TFont* GetFont() { return FFont.Get(); }
     void SetFont(TFont* Value) { FFont.Set(Value); }
     bool GetParentFont() const { return FFont.GetParent(); }
@@ -98,9 +105,16 @@ public:
     void RefreshFont() { FFont.Refresh(); }
 
 protected:
-    TGroupingLookQz();
     // Source's own colour and font where it has them, then its flags.
-    void AssignLook(TGroupingLookQz& Source);
+    void AssignLook(TGroupingLookQz& Source)
+    {
+        if (!Source.GetParentColor())
+            SetColor(Source.GetColor());
+        if (!Source.GetParentFont())
+            SetFont(Source.GetFont());
+        SetParentColor(Source.GetParentColor());
+        SetParentFont(Source.GetParentFont());
+    }
     TColor OwnColor() const { return FColor; }
     // The parent's colour; none without a parent, when the own one shows.
     virtual std::optional<TColor> ParentColor() const = 0;
@@ -109,22 +123,25 @@ protected:
     virtual void LookChanged() = 0;
 
 private:
-    void ChangeColor(TColor Color, bool Parent);
+    void ChangeColor(TColor Color, bool Parent)
+    {
+        FColor = Color;
+        FParentColor = Parent;
+        LookChanged();
+    }
 
     TColor FColor = clWindow;
     bool FParentColor = true;
-    TGroupingFontQz FFont;
+    TGroupingFontQz FFont{[this] { return ParentFont(); }, [this] { LookChanged(); }};
 };
 
 // The ShowFunctionName and RunTimeCustomizable of a footer and of its
-// cells, each the default's until set. The element gives the defaults
-// and hears the changes.
-class TGroupFooterOptionsQz {
+// cells, each the default's until set, over the base class Base. The
+// element gives the defaults and hears the changes.
+template <class Base>
+class TGroupFooterOptionsQz : public Base {
 public:
-    // Publishes the options and their Stored companions on T.
-    template <class T>
-    static void PublishOptions(TPropPublisher& p);
-    virtual ~TGroupFooterOptionsQz() = default;
+    using Base::Base;
     bool GetShowFunctionName() const { return FShowFunctionName.Get(); }
     void SetShowFunctionName(bool Value) { FShowFunctionName.Set(Value); }
     bool GetShowFunctionNameStored() const { return FShowFunctionName.IsStored(); }
@@ -133,10 +150,25 @@ public:
     void SetRunTimeCustomizable(bool Value) { FRunTimeCustomizable.Set(Value); }
     bool GetRunTimeCustomizableStored() const { return FRunTimeCustomizable.IsStored(); }
     void SetRunTimeCustomizableStored(bool Value) { FRunTimeCustomizable.SetStored(Value); }
+    // The options and their Stored companions.
+    static void PublishOptions(TPropPublisher& p)
+    {
+        using O = TGroupFooterOptionsQz;
+        p.Add("RunTimeCustomizable", &O::GetRunTimeCustomizable, &O::SetRunTimeCustomizable)
+            .Stored(&O::GetRunTimeCustomizableStored);
+        p.Add("RunTimeCustomizableStored", &O::GetRunTimeCustomizableStored, &O::SetRunTimeCustomizableStored)
+            .Stored(false);
+        p.Add("ShowFunctionName", &O::GetShowFunctionName, &O::SetShowFunctionName)
+            .Stored(&O::GetShowFunctionNameStored);
+        p.Add("ShowFunctionNameStored", &O::GetShowFunctionNameStored, &O::SetShowFunctionNameStored).Stored(false);
+    }
 
 protected:
-    TGroupFooterOptionsQz();
-    void AssignOptions(const TGroupFooterOptionsQz& Source);
+    void AssignOptions(const TGroupFooterOptionsQz& Source)
+    {
+        FShowFunctionName.Assign(Source.FShowFunctionName);
+        FRunTimeCustomizable.Assign(Source.FRunTimeCustomizable);
+    }
     virtual bool DefaultShowFunctionName() const = 0;
     virtual bool DefaultRunTimeCustomizable() const = 0;
     // ShowFunctionName as seen changed: the text of the cells.
@@ -145,34 +177,8 @@ protected:
     virtual void FunctionNameStoredChanged() = 0;
 
 private:
-    TInheritedValueQz<bool> FShowFunctionName;
-    TInheritedValueQz<bool> FRunTimeCustomizable;
+    TInheritedValueQz<bool> FShowFunctionName{[this] { return DefaultShowFunctionName(); },
+                                              [this] { FunctionNameChanged(); },
+                                              [this] { FunctionNameStoredChanged(); }};
+    TInheritedValueQz<bool> FRunTimeCustomizable{[this] { return DefaultRunTimeCustomizable(); }};
 };
-
-template <class T>
-void TGroupingLookQz::PublishLook(TPropPublisher& p)
-{
-    using L = TGroupingLookQz;
-    p.Add("Color", MemberOf<T>(&L::GetColor), MemberOf<T>(&L::SetColor))
-        .TypeName("TColor")
-        .Stored(MemberOf<T>(&L::IsColorStored));
-    p.Add("Font", MemberOf<T>(&L::GetFont), MemberOf<T>(&L::SetFont)).Stored(MemberOf<T>(&L::IsFontStored));
-    p.Add("ParentColor", MemberOf<T>(&L::GetParentColor), MemberOf<T>(&L::SetParentColor)).Default(1);
-    p.Add("ParentFont", MemberOf<T>(&L::GetParentFont), MemberOf<T>(&L::SetParentFont)).Default(1);
-}
-
-template <class T>
-void TGroupFooterOptionsQz::PublishOptions(TPropPublisher& p)
-{
-    using O = TGroupFooterOptionsQz;
-    p.Add("RunTimeCustomizable", MemberOf<T>(&O::GetRunTimeCustomizable), MemberOf<T>(&O::SetRunTimeCustomizable))
-        .Stored(MemberOf<T>(&O::GetRunTimeCustomizableStored));
-    p.Add("RunTimeCustomizableStored", MemberOf<T>(&O::GetRunTimeCustomizableStored),
-          MemberOf<T>(&O::SetRunTimeCustomizableStored))
-        .Stored(false);
-    p.Add("ShowFunctionName", MemberOf<T>(&O::GetShowFunctionName), MemberOf<T>(&O::SetShowFunctionName))
-        .Stored(MemberOf<T>(&O::GetShowFunctionNameStored));
-    p.Add("ShowFunctionNameStored", MemberOf<T>(&O::GetShowFunctionNameStored),
-          MemberOf<T>(&O::SetShowFunctionNameStored))
-        .Stored(false);
-}
