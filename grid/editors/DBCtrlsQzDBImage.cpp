@@ -21,7 +21,7 @@ bool HasGraphic(TPicture* Picture)
 // ---------------------------------------------------------------------------
 // Construction
 
-TCustomDBImageQz::TCustomDBImageQz(TComponent* AOwner) : TCustomControlQz(AOwner)
+TCustomDBImageQz::TCustomDBImageQz(TComponent* AOwner) : inherited(AOwner)
 {
     FControlStyle.Include(csCaptureMouse);
     FControlStyle.Include(csOpaque);
@@ -690,52 +690,6 @@ String TCustomDBImageQz::GetDisplayName()
 {
     TField* field = GetField();
     return field ? field->GetDisplayLabel() : GetName();
-}
-
-Integer TCustomDBImageQz::GetDefaultHeight()
-{
-    const Integer frame = 2 * GetSystemMetrics(SM_CYBORDER) + (GetCtl3D() ? 1 : 0);
-    return FontTextHeight(GetFont()) + frame;
-}
-
-void TCustomDBImageQz::PlaceControlLabel()
-{
-    FAttachedLabel.Place();
-}
-
-void TCustomDBImageQz::ControlLabelLocationChanged()
-{
-    FAttachedLabel.LocationChanged();
-}
-
-void TCustomDBImageQz::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight)
-{
-    TCustomControlQz::SetBounds(ALeft, ATop, AWidth, AHeight);
-    PlaceControlLabel();
-}
-
-void TCustomDBImageQz::SetName(const String& NewName)
-{
-    TCustomControlQz::SetName(NewName);
-    FAttachedLabel.NameChanged();
-}
-
-void TCustomDBImageQz::SetParent(TWinControl* AParent)
-{
-    TCustomControlQz::SetParent(AParent);
-    FAttachedLabel.ParentChanged();
-}
-
-void TCustomDBImageQz::CMVisibleChanged(TMessageView& Message)
-{
-    TCustomControlQz::Dispatch(Message.Message);
-    FAttachedLabel.VisibleChanged();
-}
-
-void TCustomDBImageQz::CMBiDiModeChanged(TMessageView& Message)
-{
-    TCustomControlQz::Dispatch(Message.Message);
-    FAttachedLabel.BiDiModeChanged();
 }
 
 // ---------------------------------------------------------------------------

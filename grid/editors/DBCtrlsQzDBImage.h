@@ -4,7 +4,7 @@
 // label.
 #pragma once
 
-#include "DBCtrlsQz.h"
+#include "DBCtrlsQzLabeledControl.h"
 
 enum TSelectionDrawStyleQz { sdsDefaultQz, sdsClassicQz, sdsFramedQz, sdsThemedQz };
 DECLARE_ENUM_TYPEINFO(TSelectionDrawStyleQz, sdsDefaultQz, sdsClassicQz, sdsFramedQz, sdsThemedQz)
@@ -26,8 +26,8 @@ void ImageMenuHook(TCustomDBImageQz* Control, TPopupMenu* Menu);
 void ImageButtonActionHook(TCustomDBImageQz* Control, TEditButtonQz* Button, TEditButtonControlQz* ButtonControl,
                            bool& Handled, bool Down);
 
-class TCustomDBImageQz : public TCustomControlQz, public IControlLabelOwnerQz {
-    T_CLASS(TCustomDBImageQz, TCustomControlQz)
+class TCustomDBImageQz : public TLabeledControlQz<TCustomControlQz> {
+    T_CLASS(TCustomDBImageQz, TLabeledControlQz<TCustomControlQz>)
 public:
     explicit TCustomDBImageQz(TComponent* AOwner);
     ~TCustomDBImageQz() override;
@@ -58,10 +58,6 @@ public:
     TEditButtonQz* GetEditButton() const { return FEditButton.get(); }
     void SetEditButton(TEditButtonQz* Value) { FEditButton->Assign(Value); }
     TEditButtonControlQz* GetButtonControl() const { return FButtonControl; }
-    TControlLabelQz* GetControlLabel() const { return FAttachedLabel.Label(); }
-    void SetControlLabel(TControlLabelQz* Value) { FAttachedLabel.Label()->Assign(Value); }
-    TControlLabelLocationQz* GetControlLabelLocation() const { return FAttachedLabel.Location(); }
-    void SetControlLabelLocation(TControlLabelLocationQz* Value) { FAttachedLabel.Location()->Assign(Value); }
 
     // The zoom in percent, never negative.
     Integer GetZoom() const { return FZoom; }
@@ -77,15 +73,8 @@ public:
     // The assigned popup menu, else the control's own one, filled afresh.
     TPopupMenu* GetPopupMenu();
 
-    // IControlLabelOwnerQz
+    // The field's display label, else the control's name.
     String GetDisplayName() override;
-    Integer GetDefaultHeight() override;
-    void PlaceControlLabel() override;
-    void ControlLabelLocationChanged() override;
-
-    void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
-    void SetName(const String& NewName) override;
-    void SetParent(TWinControl* AParent) override;
     bool ExecuteAction(TBasicAction* Action);
     bool UpdateAction(TBasicAction* Action);
 
@@ -151,8 +140,6 @@ protected:
         MESSAGE_HANDLER(CM_ENTER, TMessageView, CMEnter)
         MESSAGE_HANDLER(CM_EXIT, TMessageView, CMExit)
         MESSAGE_HANDLER(CM_GETDATALINK, TMessageView, CMGetDataLink)
-        MESSAGE_HANDLER(CM_VISIBLECHANGED, TMessageView, CMVisibleChanged)
-        MESSAGE_HANDLER(CM_BIDIMODECHANGED, TMessageView, CMBiDiModeChanged)
     END_MESSAGE_MAP
     void WMLButtonDown(TMessageView& Message);
     void WMLButtonDblClk(TMessageView& Message);
@@ -164,8 +151,6 @@ protected:
     void CMEnter(TMessageView& Message);
     void CMExit(TMessageView& Message);
     void CMGetDataLink(TMessageView& Message);
-    void CMVisibleChanged(TMessageView& Message);
-    void CMBiDiModeChanged(TMessageView& Message);
 
 private:
     void DataChange(TObject*);
@@ -188,7 +173,6 @@ private:
     TPopupMenu* FPopupMenu = nullptr;
     std::unique_ptr<TEditButtonQz> FEditButton;
     TSelectionDrawStyleQz FSelectionDrawStyle = sdsDefaultQz;
-    TAttachedLabelQz FAttachedLabel;
     bool FZoomSetByUser = false;
     TPoint FPressOffset;
     TPoint FPressPoint;

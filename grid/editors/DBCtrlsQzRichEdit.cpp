@@ -23,7 +23,7 @@ bool IsBlobField(TField* Field)
 // ---------------------------------------------------------------------------
 // Construction
 
-TCustomDBRichEditQz::TCustomDBRichEditQz(TComponent* AOwner) : TCustomRichEdit(AOwner)
+TCustomDBRichEditQz::TCustomDBRichEditQz(TComponent* AOwner) : inherited(AOwner)
 {
     TCustomRichEdit::SetReadOnly(true);
     FDataLink = std::make_unique<TFieldDataLinkQz>();
@@ -677,48 +677,3 @@ String TCustomDBRichEditQz::GetDisplayName()
     return field ? field->GetDisplayLabel() : GetName();
 }
 
-Integer TCustomDBRichEditQz::GetDefaultHeight()
-{
-    const Integer frame = 2 * GetSystemMetrics(SM_CYBORDER) + (GetCtl3D() ? 1 : 0);
-    return FontTextHeight(GetFont()) + frame;
-}
-
-void TCustomDBRichEditQz::PlaceControlLabel()
-{
-    FAttachedLabel.Place();
-}
-
-void TCustomDBRichEditQz::ControlLabelLocationChanged()
-{
-    FAttachedLabel.LocationChanged();
-}
-
-void TCustomDBRichEditQz::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight)
-{
-    TCustomRichEdit::SetBounds(ALeft, ATop, AWidth, AHeight);
-    PlaceControlLabel();
-}
-
-void TCustomDBRichEditQz::SetName(const String& NewName)
-{
-    TCustomRichEdit::SetName(NewName);
-    FAttachedLabel.NameChanged();
-}
-
-void TCustomDBRichEditQz::SetParent(TWinControl* AParent)
-{
-    TCustomRichEdit::SetParent(AParent);
-    FAttachedLabel.ParentChanged();
-}
-
-void TCustomDBRichEditQz::CMVisibleChanged(TMessageView& Message)
-{
-    TCustomRichEdit::Dispatch(Message.Message);
-    FAttachedLabel.VisibleChanged();
-}
-
-void TCustomDBRichEditQz::CMBiDiModeChanged(TMessageView& Message)
-{
-    TCustomRichEdit::Dispatch(Message.Message);
-    FAttachedLabel.BiDiModeChanged();
-}

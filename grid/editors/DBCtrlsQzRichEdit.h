@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ComCtrls.h"
-#include "DBCtrlsQz.h"
+#include "DBCtrlsQzLabeledControl.h"
 #include "RichEdit.h"
 
 class TCustomDBRichEditQz;
@@ -22,8 +22,8 @@ extern TClass RichDropDownFormClassQz;
 void RichButtonActionHook(TCustomDBRichEditQz* RichEdit, TEditButtonQz* Button, TEditButtonControlQz* Control,
                           bool& Handled, bool Down);
 
-class TCustomDBRichEditQz : public TCustomRichEdit, public IControlLabelOwnerQz {
-    T_CLASS(TCustomDBRichEditQz, TCustomRichEdit)
+class TCustomDBRichEditQz : public TLabeledControlQz<TCustomRichEdit> {
+    T_CLASS(TCustomDBRichEditQz, TLabeledControlQz<TCustomRichEdit>)
 public:
     explicit TCustomDBRichEditQz(TComponent* AOwner);
     ~TCustomDBRichEditQz() override;
@@ -43,8 +43,6 @@ public:
     TEditButtonsQz* GetEditButtons() const { return FEditButtons.get(); }
     void SetEditButtons(TEditButtonsQz* Value) { FEditButtons->Assign(Value); }
     TEditButtonsBoxQz* GetButtonsBox() const { return FButtonsBox; }
-    TControlLabelQz* GetControlLabel() const { return FAttachedLabel.Label(); }
-    TControlLabelLocationQz* GetControlLabelLocation() const { return FAttachedLabel.Location(); }
 
     // The content as RTF.
     String GetRtfText();
@@ -58,15 +56,8 @@ public:
     bool BeginEditing();
     void UpdateButtons();
 
-    // IControlLabelOwnerQz
+    // The field's display label, else the control's name.
     String GetDisplayName() override;
-    Integer GetDefaultHeight() override;
-    void PlaceControlLabel() override;
-    void ControlLabelLocationChanged() override;
-
-    void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
-    void SetName(const String& NewName) override;
-    void SetParent(TWinControl* AParent) override;
     bool ExecuteAction(TBasicAction* Action);
     bool UpdateAction(TBasicAction* Action);
 
@@ -119,8 +110,6 @@ protected:
         MESSAGE_HANDLER(CM_ENTER, TMessageView, CMEnter)
         MESSAGE_HANDLER(CM_EXIT, TMessageView, CMExit)
         MESSAGE_HANDLER(CM_GETDATALINK, TMessageView, CMGetDataLink)
-        MESSAGE_HANDLER(CM_VISIBLECHANGED, TMessageView, CMVisibleChanged)
-        MESSAGE_HANDLER(CM_BIDIMODECHANGED, TMessageView, CMBiDiModeChanged)
     END_MESSAGE_MAP
     void WMEditCommand(TMessageView& Message);
     void EMSetCharFormat(TMessageView& Message);
@@ -132,8 +121,6 @@ protected:
     void CMEnter(TMessageView& Message);
     void CMExit(TMessageView& Message);
     void CMGetDataLink(TMessageView& Message);
-    void CMVisibleChanged(TMessageView& Message);
-    void CMBiDiModeChanged(TMessageView& Message);
 
 private:
     void RichDataChange(TObject*);
@@ -151,7 +138,6 @@ private:
     String FEditStartText;
     bool FEditStarting = false;
     Integer FCreatingWnd = 0;
-    TAttachedLabelQz FAttachedLabel;
     bool FSkipNextClick = false;
     TEditButtonsBoxQz* FButtonsBox = nullptr;
     std::unique_ptr<TEditButtonsQz> FEditButtons;

@@ -83,14 +83,6 @@ SearchResult FindGroupChild(TGroupDataTreeNodeQz* Parent, const Variant& Key, TS
     }
 }
 
-// Sets a stored value; answers whether the value seen changed.
-template <class T>
-bool SetStoredValue(TStoredValueQz<T>& Stored, T Value, T Current)
-{
-    Stored.Set(Value);
-    return Current != Value;
-}
-
 Variant ArrayElement(const Variant& Keys, Integer Index)
 {
     return VarArrayGet(Keys, Index);
@@ -102,46 +94,6 @@ TFont* GridFont(TCustomDBGridQz* Grid)
 }
 
 } // namespace
-
-// ---------------------------------------------------------------------------
-// Fonts
-
-TGroupingFontQz::TGroupingFontQz(std::function<TFont*()> ParentFont, std::function<void()> Changed)
-    : FFont(std::make_unique<TFont>()), FParentFont(std::move(ParentFont)), FChanged(std::move(Changed))
-{
-    FFont->OnChange = [this](TObject*) {
-        FParent = false;
-        if (FChanged)
-            FChanged();
-    };
-}
-
-TFont* TGroupingFontQz::Get()
-{
-    Refresh();
-    return FFont.get();
-}
-
-void TGroupingFontQz::SetParent(bool Value)
-{
-    if (FParent == Value)
-        return;
-    FParent = Value;
-    Refresh();
-    if (FChanged)
-        FChanged();
-}
-
-void TGroupingFontQz::Refresh()
-{
-    TFont* parent = FParent ? FParentFont() : nullptr;
-    if (!parent || parent == FFont.get())
-        return;
-    TNotifyEvent onChange = std::move(FFont->OnChange);
-    FFont->OnChange = nullptr;
-    FFont->Assign(parent);
-    FFont->OnChange = std::move(onChange);
-}
 
 // ---------------------------------------------------------------------------
 // Defaults
@@ -242,19 +194,19 @@ void TDBGridQzGroupingPanelQz::PublishProperties(TPropPublisher& p)
 // Group levels
 
 TGridDataGroupLevelQz::TGridDataGroupLevelQz()
-    : TCollectionItem(nullptr), FFont([this] { return GetGrouping() ? GetGrouping()->GetFont() : nullptr; },
-                                      [this] { Changed(); })
+    : TGroupingLookQz(nullptr),
+      FRowHeight([this] { return DefaultRowValue(&TGridDataGroupRowDefValuesQz::GetRowHeight); },
+                 [this] { SizeChanged(); }, [this] { SizeChanged(); }),
+      FRowLines([this] { return DefaultRowValue(&TGridDataGroupRowDefValuesQz::GetRowLines); },
+                [this] { SizeChanged(); }, [this] { SizeChanged(); })
 {
 }
 
 void TGridDataGroupLevelQz::PublishProperties(TPropPublisher& p)
 {
     using T = TGridDataGroupLevelQz;
-    p.Add("Color", &T::GetColor, &T::SetColor).TypeName("TColor").Stored(&T::IsColorStored);
+    PublishLook(p);
     p.Add("ColumnName", &T::GetColumnName, &T::SetColumnName);
-    p.Add("Font", &T::GetFont, &T::SetFont).Stored(&T::IsFontStored);
-    p.Add("ParentColor", &T::GetParentColor, &T::SetParentColor).Default(1);
-    p.Add("ParentFont", &T::GetParentFont, &T::SetParentFont).Default(1);
     p.Add("RowHeight", &T::GetRowHeight, &T::SetRowHeight).Stored(&T::GetRowHeightStored);
     p.Add("RowHeightStored", &T::GetRowHeightStored, &T::SetRowHeightStored).Stored(false);
     p.Add("RowLines", &T::GetRowLines, &T::SetRowLines).Stored(&T::GetRowLinesStored);
@@ -272,16 +224,11 @@ void TGridDataGroupLevelQz::Assign(TPersistent* Source)
         TCollectionItem::Assign(Source);
         return;
     }
-    if (!source->GetParentColor())
-        SetColor(source->GetColor());
+    AssignLook(*source);
     SetColumnName(source->GetColumnName());
-    if (!source->GetParentFont())
-        SetFont(source->GetFont());
-    SetParentColor(source->GetParentColor());
-    SetParentFont(source->GetParentFont());
     SetSortOrder(source->GetSortOrder());
-    FRowHeight = source->FRowHeight;
-    FRowLines = source->FRowLines;
+    FRowHeight.Assign(source->FRowHeight);
+    FRowLines.Assign(source->FRowLines);
     OnGetKeyValue = source->OnGetKeyValue;
     OnGetKeyValueAsText = source->OnGetKeyValueAsText;
     OnGetGroupRowText = source->OnGetGroupRowText;
@@ -330,60 +277,19 @@ void TGridDataGroupLevelQz::SetColumnName(const String& Value)
     SetColumn(Value.isEmpty() ? nullptr : grid->GetColumns()->FindColumnByDesignName(Value));
 }
 
-TColor TGridDataGroupLevelQz::GetColor() const
+std::optional<TColor> TGridDataGroupLevelQz::ParentColor() const
 {
-    return FParentColor && GetGrouping() ? GetGrouping()->GetColor() : FColor;
+    return GetGrouping() ? std::optional(GetGrouping()->GetColor()) : std::nullopt;
 }
 
-void TGridDataGroupLevelQz::SetColor(TColor Value)
+TFont* TGridDataGroupLevelQz::ParentFont() const
 {
-    if (FColor == Value && !FParentColor)
-        return;
-    FColor = Value;
-    FParentColor = false;
-    Changed();
+    return GetGrouping() ? GetGrouping()->GetFont() : nullptr;
 }
 
-void TGridDataGroupLevelQz::SetParentColor(bool Value)
+Integer TGridDataGroupLevelQz::DefaultRowValue(Integer (TGridDataGroupRowDefValuesQz::*Get)() const) const
 {
-    if (FParentColor == Value)
-        return;
-    FParentColor = Value;
-    Changed();
-}
-
-Integer TGridDataGroupLevelQz::GetRowHeight() const
-{
-    return FRowHeight.Get(GetGrouping() ? GetGrouping()->GetGroupRowDefValues()->GetRowHeight() : 0);
-}
-
-void TGridDataGroupLevelQz::SetRowHeight(Integer Value)
-{
-    if (SetStoredValue(FRowHeight, Value, GetRowHeight()))
-        SizeChanged();
-}
-
-void TGridDataGroupLevelQz::SetRowHeightStored(bool Value)
-{
-    if (FRowHeight.SetStored(Value, GetGrouping() ? GetGrouping()->GetGroupRowDefValues()->GetRowHeight() : 0))
-        SizeChanged();
-}
-
-Integer TGridDataGroupLevelQz::GetRowLines() const
-{
-    return FRowLines.Get(GetGrouping() ? GetGrouping()->GetGroupRowDefValues()->GetRowLines() : 0);
-}
-
-void TGridDataGroupLevelQz::SetRowLines(Integer Value)
-{
-    if (SetStoredValue(FRowLines, Value, GetRowLines()))
-        SizeChanged();
-}
-
-void TGridDataGroupLevelQz::SetRowLinesStored(bool Value)
-{
-    if (FRowLines.SetStored(Value, GetGrouping() ? GetGrouping()->GetGroupRowDefValues()->GetRowLines() : 0))
-        SizeChanged();
+    return GetGrouping() ? (GetGrouping()->GetGroupRowDefValues()->*Get)() : 0;
 }
 
 bool TGridDataGroupLevelQz::GetFooterInGroupRow() const
@@ -486,8 +392,7 @@ void TGridDataGroupLevelsQz::Update(TCollectionItem*)
 // Footer cells
 
 TGridDataGroupFooterColumnItemQz::TGridDataGroupFooterColumnItemQz(TCollection* Collection)
-    : TCollectionItem(nullptr), FFont([this] { return GetFooter() ? GetFooter()->GetFont() : nullptr; },
-                                      [this] { Repaint(); })
+    : TGroupFooterOptionsQz(nullptr)
 {
     JoinCollection(Collection);
 }
@@ -496,18 +401,9 @@ void TGridDataGroupFooterColumnItemQz::PublishProperties(TPropPublisher& p)
 {
     using T = TGridDataGroupFooterColumnItemQz;
     p.Add("Alignment", &T::GetAlignment, &T::SetAlignment).Default(taRightJustify);
-    p.Add("Color", &T::GetColor, &T::SetColor).TypeName("TColor").Stored(&T::IsColorStored);
+    PublishLook(p);
     p.Add("DisplayFormat", &T::GetDisplayFormat, &T::SetDisplayFormat);
-    p.Add("Font", &T::GetFont, &T::SetFont).Stored(&T::IsFontStored);
-    p.Add("ParentColor", &T::GetParentColor, &T::SetParentColor).Default(1);
-    p.Add("ParentFont", &T::GetParentFont, &T::SetParentFont).Default(1);
-    p.Add("RunTimeCustomizable", &T::GetRunTimeCustomizable, &T::SetRunTimeCustomizable)
-        .Stored(&T::GetRunTimeCustomizableStored);
-    p.Add("RunTimeCustomizableStored", &T::GetRunTimeCustomizableStored, &T::SetRunTimeCustomizableStored)
-        .Stored(false);
-    p.Add("ShowFunctionName", &T::GetShowFunctionName, &T::SetShowFunctionName)
-        .Stored(&T::GetShowFunctionNameStored);
-    p.Add("ShowFunctionNameStored", &T::GetShowFunctionNameStored, &T::SetShowFunctionNameStored).Stored(false);
+    PublishOptions(p);
     p.Add("ValueType", &T::GetValueType, &T::SetValueType).Default(gfvNonQz);
 }
 
@@ -519,16 +415,10 @@ void TGridDataGroupFooterColumnItemQz::Assign(TPersistent* Source)
         return;
     }
     SetAlignment(source->GetAlignment());
-    if (!source->GetParentColor())
-        SetColor(source->GetColor());
+    AssignLook(*source);
     SetDisplayFormat(source->GetDisplayFormat());
-    if (!source->GetParentFont())
-        SetFont(source->GetFont());
-    SetParentColor(source->GetParentColor());
-    SetParentFont(source->GetParentFont());
     SetValueType(source->GetValueType());
-    FShowFunctionName = source->FShowFunctionName;
-    FRunTimeCustomizable = source->FRunTimeCustomizable;
+    AssignOptions(*source);
 }
 
 String TGridDataGroupFooterColumnItemQz::GetDisplayName() const
@@ -577,26 +467,14 @@ void TGridDataGroupFooterColumnItemQz::SetAlignment(TAlignment Value)
     Repaint();
 }
 
-TColor TGridDataGroupFooterColumnItemQz::GetColor() const
+std::optional<TColor> TGridDataGroupFooterColumnItemQz::ParentColor() const
 {
-    return FParentColor && GetFooter() ? GetFooter()->GetColor() : FColor;
+    return GetFooter() ? std::optional(GetFooter()->GetColor()) : std::nullopt;
 }
 
-void TGridDataGroupFooterColumnItemQz::SetColor(TColor Value)
+TFont* TGridDataGroupFooterColumnItemQz::ParentFont() const
 {
-    if (FColor == Value && !FParentColor)
-        return;
-    FColor = Value;
-    FParentColor = false;
-    Repaint();
-}
-
-void TGridDataGroupFooterColumnItemQz::SetParentColor(bool Value)
-{
-    if (FParentColor == Value)
-        return;
-    FParentColor = Value;
-    Repaint();
+    return GetFooter() ? GetFooter()->GetFont() : nullptr;
 }
 
 void TGridDataGroupFooterColumnItemQz::SetDisplayFormat(const String& Value)
@@ -615,36 +493,14 @@ void TGridDataGroupFooterColumnItemQz::SetValueType(TGroupFooterValueTypeQz Valu
     ValuesChanged();
 }
 
-bool TGridDataGroupFooterColumnItemQz::GetShowFunctionName() const
+bool TGridDataGroupFooterColumnItemQz::DefaultShowFunctionName() const
 {
-    return FShowFunctionName.Get(GetFooter() && GetFooter()->GetShowFunctionName());
+    return GetFooter() && GetFooter()->GetShowFunctionName();
 }
 
-void TGridDataGroupFooterColumnItemQz::SetShowFunctionName(bool Value)
+bool TGridDataGroupFooterColumnItemQz::DefaultRunTimeCustomizable() const
 {
-    if (SetStoredValue(FShowFunctionName, Value, GetShowFunctionName()))
-        Repaint();
-}
-
-void TGridDataGroupFooterColumnItemQz::SetShowFunctionNameStored(bool Value)
-{
-    if (FShowFunctionName.SetStored(Value, GetFooter() && GetFooter()->GetShowFunctionName()))
-        ValuesChanged();
-}
-
-bool TGridDataGroupFooterColumnItemQz::GetRunTimeCustomizable() const
-{
-    return FRunTimeCustomizable.Get(GetFooter() && GetFooter()->GetRunTimeCustomizable());
-}
-
-void TGridDataGroupFooterColumnItemQz::SetRunTimeCustomizable(bool Value)
-{
-    FRunTimeCustomizable.Set(Value);
-}
-
-void TGridDataGroupFooterColumnItemQz::SetRunTimeCustomizableStored(bool Value)
-{
-    FRunTimeCustomizable.SetStored(Value, GetFooter() && GetFooter()->GetRunTimeCustomizable());
+    return GetFooter() && GetFooter()->GetRunTimeCustomizable();
 }
 
 TField* TGridDataGroupFooterColumnItemQz::ValueField() const
@@ -802,12 +658,7 @@ void TGridDataGroupFooterColumnItemsQz::Assign(TPersistent* Source)
 // Footers
 
 TGridDataGroupFooterQz::TGridDataGroupFooterQz(TCollection* Collection)
-    : TCollectionItem(nullptr), FColumnItems(std::make_unique<TGridDataGroupFooterColumnItemsQz>(this)),
-      FFont([this] { return GetGrouping() ? GetGrouping()->DefaultFooterFont() : nullptr; },
-            [this] {
-                if (GetGrouping())
-                    GetGrouping()->Changed();
-            })
+    : TGroupFooterOptionsQz(nullptr), FColumnItems(std::make_unique<TGridDataGroupFooterColumnItemsQz>(this))
 {
     JoinCollection(Collection);
 }
@@ -815,18 +666,9 @@ TGridDataGroupFooterQz::TGridDataGroupFooterQz(TCollection* Collection)
 void TGridDataGroupFooterQz::PublishProperties(TPropPublisher& p)
 {
     using T = TGridDataGroupFooterQz;
-    p.Add("Color", &T::GetColor, &T::SetColor).TypeName("TColor").Stored(&T::IsColorStored);
+    PublishLook(p);
     p.Add("ColumnItems", &T::GetColumnItems, &T::SetColumnItems);
-    p.Add("Font", &T::GetFont, &T::SetFont).Stored(&T::IsFontStored);
-    p.Add("ParentColor", &T::GetParentColor, &T::SetParentColor).Default(1);
-    p.Add("ParentFont", &T::GetParentFont, &T::SetParentFont).Default(1);
-    p.Add("RunTimeCustomizable", &T::GetRunTimeCustomizable, &T::SetRunTimeCustomizable)
-        .Stored(&T::GetRunTimeCustomizableStored);
-    p.Add("RunTimeCustomizableStored", &T::GetRunTimeCustomizableStored, &T::SetRunTimeCustomizableStored)
-        .Stored(false);
-    p.Add("ShowFunctionName", &T::GetShowFunctionName, &T::SetShowFunctionName)
-        .Stored(&T::GetShowFunctionNameStored);
-    p.Add("ShowFunctionNameStored", &T::GetShowFunctionNameStored, &T::SetShowFunctionNameStored).Stored(false);
+    PublishOptions(p);
     p.Add("Visible", &T::GetVisible, &T::SetVisible);
 }
 
@@ -837,16 +679,10 @@ void TGridDataGroupFooterQz::Assign(TPersistent* Source)
         TCollectionItem::Assign(Source);
         return;
     }
-    if (!source->GetParentColor())
-        SetColor(source->GetColor());
-    if (!source->GetParentFont())
-        SetFont(source->GetFont());
+    AssignLook(*source);
     SetVisible(source->GetVisible());
     FColumnItems->Assign(source->GetColumnItems());
-    SetParentColor(source->GetParentColor());
-    SetParentFont(source->GetParentFont());
-    FShowFunctionName = source->FShowFunctionName;
-    FRunTimeCustomizable = source->FRunTimeCustomizable;
+    AssignOptions(*source);
 }
 
 String TGridDataGroupFooterQz::GetDisplayName() const
@@ -862,26 +698,18 @@ TGridDataGroupsQz* TGridDataGroupFooterQz::GetGrouping() const
     return footers ? footers->GetGrouping() : nullptr;
 }
 
-TColor TGridDataGroupFooterQz::GetColor() const
+std::optional<TColor> TGridDataGroupFooterQz::ParentColor() const
 {
-    return FParentColor && GetGrouping() ? GetGrouping()->DefaultFooterColor() : FColor;
+    return GetGrouping() ? std::optional(GetGrouping()->DefaultFooterColor()) : std::nullopt;
 }
 
-void TGridDataGroupFooterQz::SetColor(TColor Value)
+TFont* TGridDataGroupFooterQz::ParentFont() const
 {
-    if (FColor == Value && !FParentColor)
-        return;
-    FColor = Value;
-    FParentColor = false;
-    if (GetGrouping())
-        GetGrouping()->Changed();
+    return GetGrouping() ? GetGrouping()->DefaultFooterFont() : nullptr;
 }
 
-void TGridDataGroupFooterQz::SetParentColor(bool Value)
+void TGridDataGroupFooterQz::LookChanged()
 {
-    if (FParentColor == Value)
-        return;
-    FParentColor = Value;
     if (GetGrouping())
         GetGrouping()->Changed();
 }
@@ -895,38 +723,20 @@ void TGridDataGroupFooterQz::SetVisible(bool Value)
         footers->StructChanged();
 }
 
-bool TGridDataGroupFooterQz::GetShowFunctionName() const
+bool TGridDataGroupFooterQz::DefaultShowFunctionName() const
 {
-    return FShowFunctionName.Get(GetGrouping() && GetGrouping()->GetFootersDefValues()->GetShowFunctionName());
+    return GetGrouping() && GetGrouping()->GetFootersDefValues()->GetShowFunctionName();
 }
 
-void TGridDataGroupFooterQz::SetShowFunctionName(bool Value)
+bool TGridDataGroupFooterQz::DefaultRunTimeCustomizable() const
 {
-    if (SetStoredValue(FShowFunctionName, Value, GetShowFunctionName()) && GetGrouping())
-        GetGrouping()->Changed();
+    return GetGrouping() && GetGrouping()->GetFootersDefValues()->GetRunTimeCustomizable();
 }
 
-void TGridDataGroupFooterQz::SetShowFunctionNameStored(bool Value)
+void TGridDataGroupFooterQz::FunctionNameStoredChanged()
 {
-    const bool fallback = GetGrouping() && GetGrouping()->GetFootersDefValues()->GetShowFunctionName();
-    if (FShowFunctionName.SetStored(Value, fallback) && GetGrouping())
+    if (GetGrouping())
         GetGrouping()->FooterValuesChanged();
-}
-
-bool TGridDataGroupFooterQz::GetRunTimeCustomizable() const
-{
-    return FRunTimeCustomizable.Get(GetGrouping() && GetGrouping()->GetFootersDefValues()->GetRunTimeCustomizable());
-}
-
-void TGridDataGroupFooterQz::SetRunTimeCustomizable(bool Value)
-{
-    FRunTimeCustomizable.Set(Value);
-}
-
-void TGridDataGroupFooterQz::SetRunTimeCustomizableStored(bool Value)
-{
-    FRunTimeCustomizable.SetStored(Value,
-                                   GetGrouping() && GetGrouping()->GetFootersDefValues()->GetRunTimeCustomizable());
 }
 
 bool TGridDataGroupFooterQz::SyncColumnItems()
@@ -1760,8 +1570,7 @@ void TGridGroupDataTreeQz::InvalidateRowHeights()
 // Grouping settings
 
 TGridDataGroupsQz::TGridDataGroupsQz(TCustomDBGridQz* Grid)
-    : FGrid(Grid), FFont([this] { return FGrid ? DefaultFont() : nullptr; }, [this] { Changed(); }),
-      FFootersDefValues(std::make_unique<TGridDataGroupFootersDefValuesQz>(this)),
+    : FGrid(Grid), FFootersDefValues(std::make_unique<TGridDataGroupFootersDefValuesQz>(this)),
       FGroupRowDefValues(std::make_unique<TGridDataGroupRowDefValuesQz>(this)),
       FGroupDataTree(std::make_unique<TGridGroupDataTreeQz>(this)),
       FGroupLevels(std::make_unique<TGridDataGroupLevelsQz>(this, TDBGridQzDataGroupLevelQz::StaticClass())),
@@ -1781,16 +1590,13 @@ void TGridDataGroupsQz::PublishProperties(TPropPublisher& p)
 {
     using T = TGridDataGroupsQz;
     p.Add("Active", &T::GetActive, &T::SetActive).Default(0);
-    p.Add("Color", &T::GetColor, &T::SetColor).TypeName("TColor").Stored(&T::IsColorStored);
+    PublishLook(p);
     p.Add("DefaultStateExpanded", &T::GetDefaultStateExpanded, &T::SetDefaultStateExpanded).Default(0);
-    p.Add("Font", &T::GetFont, &T::SetFont).Stored(&T::IsFontStored);
     p.Add("Footers", &T::GetFooters, &T::SetFooters);
     p.Add("FootersDefValues", &T::GetFootersDefValues);
     p.Add("GroupLevels", &T::GetGroupLevels, &T::SetGroupLevels);
     p.Add("GroupPanelVisible", &T::GetGroupPanelVisible, &T::SetGroupPanelVisible).Default(0);
     p.Add("GroupRowDefValues", &T::GetGroupRowDefValues);
-    p.Add("ParentColor", &T::GetParentColor, &T::SetParentColor).Default(1);
-    p.Add("ParentFont", &T::GetParentFont, &T::SetParentFont).Default(1);
     p.Add("ShiftFolldataGroupRow", &T::GetShiftFolldataGroupRow, &T::SetShiftFolldataGroupRow).Default(1);
 }
 
@@ -1819,38 +1625,21 @@ void TGridDataGroupsQz::SetActive(bool Value)
     ActiveChanged();
 }
 
-TColor TGridDataGroupsQz::GetColor() const
+std::optional<TColor> TGridDataGroupsQz::ParentColor() const
 {
-    return FParentColor ? DefaultColor() : FColor;
+    return DefaultColor();
 }
 
-void TGridDataGroupsQz::SetColor(TColor Value)
+TFont* TGridDataGroupsQz::ParentFont() const
 {
-    if (FColor == Value && !FParentColor)
-        return;
-    FColor = Value;
-    FParentColor = false;
-    Changed();
-}
-
-void TGridDataGroupsQz::SetParentColor(bool Value)
-{
-    if (FParentColor == Value)
-        return;
-    FParentColor = Value;
-    Changed();
-}
-
-void TGridDataGroupsQz::SetParentFont(bool Value)
-{
-    FFont.SetParent(Value);
+    return FGrid ? DefaultFont() : nullptr;
 }
 
 void TGridDataGroupsQz::RefreshParentFont()
 {
-    FFont.Refresh();
+    RefreshFont();
     for (Integer i = 0; i < FGroupLevels->GetCount(); ++i)
-        FGroupLevels->GetItem(i)->RefreshParentFont();
+        FGroupLevels->GetItem(i)->RefreshFont();
 }
 
 void TGridDataGroupsQz::SetGroupPanelVisible(bool Value)
@@ -1935,7 +1724,7 @@ void TGridDataGroupsQz::LevelsChanged()
 
 TColor TGridDataGroupsQz::DefaultColor() const
 {
-    return FGrid ? FGrid->GetColor() : FColor;
+    return FGrid ? FGrid->GetColor() : OwnColor();
 }
 
 TColor TGridDataGroupsQz::DefaultFooterColor() const

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DBGridQzFeatures.h"
+#include "DBGridQzGroupingLook.h"
 #include "DBGridQzParams.h"
 #include "Graphics.h"
 #include "MemTreeQz.h"
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 DECLARE_ENUM_TYPEINFO(TSortOrderQz, soAscQz, soDescQz)
@@ -24,26 +26,6 @@ class TGridDataGroupsQz;
 class TGridGroupDataTreeQz;
 class TDBGridQzDataGroupLevelQz;
 class TGridDataGroupFooterQz;
-
-// A font that follows a parent font while its Parent flag is set; a change
-// made to it from outside clears the flag.
-class TGroupingFontQz {
-public:
-    TGroupingFontQz(std::function<TFont*()> ParentFont, std::function<void()> Changed);
-    // The parent's font while the flag is set, else the own one.
-    TFont* Get();
-    void Set(TFont* Value) { FFont->Assign(Value); }
-    bool GetParent() const { return FParent; }
-    void SetParent(bool Value);
-    // Copies the parent font now, without reporting a change.
-    void Refresh();
-
-private:
-    std::unique_ptr<TFont> FFont;
-    std::function<TFont*()> FParentFont;
-    std::function<void()> FChanged;
-    bool FParent = true;
-};
 
 // The line under a group row.
 class TGridGroupLinePenQz : public TPersistent {
@@ -125,7 +107,7 @@ using TDBGridQzDataGroupGetGroupRowTextEvent =
     std::function<void(TCustomDBGridQz* Sender, TGroupDataTreeNodeQz* GroupDataTreeNode, String& GroupRowText)>;
 
 // One level of grouping, bound to a grid column.
-class TGridDataGroupLevelQz : public TCollectionItem {
+class TGridDataGroupLevelQz : public TGroupingLookQz<TCollectionItem> {
     T_CLASS(TGridDataGroupLevelQz, TCollectionItem)
 public:
     explicit TGridDataGroupLevelQz(TCollection* Collection) : TGridDataGroupLevelQz() { JoinCollection(Collection); }
@@ -144,27 +126,15 @@ public:
     // Binds the name kept while loading.
     void ResolveColumnName() { SetColumnName(FPendingColumnName); }
 
-    TColor GetColor() const;
-    void SetColor(TColor Value);
-    bool GetParentColor() const { return FParentColor; }
-    void SetParentColor(bool Value);
-    TFont* GetFont() { return FFont.Get(); }
-    void SetFont(TFont* Value) { FFont.Set(Value); }
-    bool GetParentFont() const { return FFont.GetParent(); }
-    void SetParentFont(bool Value) { FFont.SetParent(Value); }
-    void RefreshParentFont() { FFont.Refresh(); }
-    bool IsFontStored() const { return !FFont.GetParent(); }
-    bool IsColorStored() const { return !FParentColor; }
-
-    Integer GetRowHeight() const;
-    void SetRowHeight(Integer Value);
+    Integer GetRowHeight() const { return FRowHeight.Get(); }
+    void SetRowHeight(Integer Value) { FRowHeight.Set(Value); }
     bool GetRowHeightStored() const { return FRowHeight.IsStored(); }
-    void SetRowHeightStored(bool Value);
-    Integer GetRowLines() const;
-    void SetRowLines(Integer Value);
-    bool GetRowLinesStored() const { return FRowLines.IsStored(); }
-    void SetRowLinesStored(bool Value);
+    void SetRowHeightStored(bool Value) { FRowHeight.SetStored(Value); }
     bool GetFooterInGroupRow() const;
+    Integer GetRowLines() const { return FRowLines.Get(); }
+    void SetRowLines(Integer Value) { FRowLines.Set(Value); }
+    bool GetRowLinesStored() const { return FRowLines.IsStored(); }
+    void SetRowLinesStored(bool Value) { FRowLines.SetStored(Value); }
 
     TSortOrderQz GetSortOrder() const { return FSortOrder; }
     void SetSortOrder(TSortOrderQz Value);
@@ -188,18 +158,21 @@ public:
 protected:
     // For descendants, which join their collection once they are whole.
     TGridDataGroupLevelQz();
+    // The grouping's colour and font.
+    std::optional<TColor> ParentColor() const override;
+    TFont* ParentFont() const override;
+    void LookChanged() override { Changed(); }
 
 private:
     void SetAllExpanded(bool Value);
     void SizeChanged();
+    // The grouping's row default read by Get; 0 without a grouping.
+    Integer DefaultRowValue(Integer (TGridDataGroupRowDefValuesQz::*Get)() const) const;
 
     TColumnQz* FColumn = nullptr;
     String FPendingColumnName;
-    TColor FColor = clWindow;
-    bool FParentColor = true;
-    TGroupingFontQz FFont;
-    TStoredValueQz<Integer> FRowHeight;
-    TStoredValueQz<Integer> FRowLines;
+    TInheritedValueQz<Integer> FRowHeight;
+    TInheritedValueQz<Integer> FRowLines;
     TSortOrderQz FSortOrder = soAscQz;
 };
 
@@ -234,7 +207,7 @@ private:
 // Group footers
 
 // A footer's cell under one grid column.
-class TGridDataGroupFooterColumnItemQz : public TCollectionItem {
+class TGridDataGroupFooterColumnItemQz : public TGroupFooterOptionsQz<TGroupingLookQz<TCollectionItem>> {
     T_CLASS(TGridDataGroupFooterColumnItemQz, TCollectionItem)
 public:
     explicit TGridDataGroupFooterColumnItemQz(TCollection* Collection);
@@ -250,28 +223,10 @@ public:
 
     TAlignment GetAlignment() const { return FAlignment; }
     void SetAlignment(TAlignment Value);
-    TColor GetColor() const;
-    void SetColor(TColor Value);
-    bool GetParentColor() const { return FParentColor; }
-    void SetParentColor(bool Value);
-    TFont* GetFont() { return FFont.Get(); }
-    void SetFont(TFont* Value) { FFont.Set(Value); }
-    bool GetParentFont() const { return FFont.GetParent(); }
-    void SetParentFont(bool Value) { FFont.SetParent(Value); }
-    bool IsFontStored() const { return !FFont.GetParent(); }
-    bool IsColorStored() const { return !FParentColor; }
     const String& GetDisplayFormat() const { return FDisplayFormat; }
     void SetDisplayFormat(const String& Value);
     TGroupFooterValueTypeQz GetValueType() const { return FValueType; }
     void SetValueType(TGroupFooterValueTypeQz Value);
-    bool GetShowFunctionName() const;
-    void SetShowFunctionName(bool Value);
-    bool GetShowFunctionNameStored() const { return FShowFunctionName.IsStored(); }
-    void SetShowFunctionNameStored(bool Value);
-    bool GetRunTimeCustomizable() const;
-    void SetRunTimeCustomizable(bool Value);
-    bool GetRunTimeCustomizableStored() const { return FRunTimeCustomizable.IsStored(); }
-    void SetRunTimeCustomizableStored(bool Value);
 
     // The field whose values the cell adds up: its column's; nil without.
     TField* ValueField() const;
@@ -282,6 +237,16 @@ public:
     void FinalizeValue(Variant& Total);
     String FormatValue(const Variant& Value);
 
+protected:
+    // The footer's colour, font and options.
+    std::optional<TColor> ParentColor() const override;
+    TFont* ParentFont() const override;
+    void LookChanged() override { Repaint(); }
+    bool DefaultShowFunctionName() const override;
+    bool DefaultRunTimeCustomizable() const override;
+    void FunctionNameChanged() override { Repaint(); }
+    void FunctionNameStoredChanged() override { ValuesChanged(); }
+
 private:
     TCustomDBGridQz* Grid() const;
     void Repaint();
@@ -290,13 +255,8 @@ private:
     TColumnQz* FColumn = nullptr;
     String FFieldName;
     TAlignment FAlignment = taRightJustify;
-    TColor FColor = clWindow;
-    bool FParentColor = true;
-    TGroupingFontQz FFont;
     String FDisplayFormat;
     TGroupFooterValueTypeQz FValueType = gfvNonQz;
-    TStoredValueQz<bool> FShowFunctionName;
-    TStoredValueQz<bool> FRunTimeCustomizable;
 };
 
 class TGridDataGroupFooterColumnItemsQz : public TCollection {
@@ -319,7 +279,7 @@ private:
 };
 
 // One footer row definition, shown under every group.
-class TGridDataGroupFooterQz : public TCollectionItem {
+class TGridDataGroupFooterQz : public TGroupFooterOptionsQz<TGroupingLookQz<TCollectionItem>> {
     T_CLASS(TGridDataGroupFooterQz, TCollectionItem)
 public:
     explicit TGridDataGroupFooterQz(TCollection* Collection);
@@ -330,26 +290,8 @@ public:
     TGridDataGroupsQz* GetGrouping() const;
     TGridDataGroupFooterColumnItemsQz* GetColumnItems() const { return FColumnItems.get(); }
     void SetColumnItems(TGridDataGroupFooterColumnItemsQz* Value) { FColumnItems->Assign(Value); }
-    TColor GetColor() const;
-    void SetColor(TColor Value);
-    bool GetParentColor() const { return FParentColor; }
-    void SetParentColor(bool Value);
-    TFont* GetFont() { return FFont.Get(); }
-    void SetFont(TFont* Value) { FFont.Set(Value); }
-    bool GetParentFont() const { return FFont.GetParent(); }
-    void SetParentFont(bool Value) { FFont.SetParent(Value); }
-    bool IsFontStored() const { return !FFont.GetParent(); }
-    bool IsColorStored() const { return !FParentColor; }
     bool GetVisible() const { return FVisible; }
     void SetVisible(bool Value);
-    bool GetShowFunctionName() const;
-    void SetShowFunctionName(bool Value);
-    bool GetShowFunctionNameStored() const { return FShowFunctionName.IsStored(); }
-    void SetShowFunctionNameStored(bool Value);
-    bool GetRunTimeCustomizable() const;
-    void SetRunTimeCustomizable(bool Value);
-    bool GetRunTimeCustomizableStored() const { return FRunTimeCustomizable.IsStored(); }
-    void SetRunTimeCustomizableStored(bool Value);
     // The height of this footer's rows, set by the grid.
     Integer GetRowHeight() const { return FRowHeight; }
     void SetRowHeight(Integer Value) { FRowHeight = Value; }
@@ -359,14 +301,20 @@ public:
     // After loading: binds cell i to column i.
     void AssignColumnItems();
 
+protected:
+    // The grouping's footer colour and font, and its footer defaults.
+    std::optional<TColor> ParentColor() const override;
+    TFont* ParentFont() const override;
+    // Repaints the grid.
+    void LookChanged() override;
+    bool DefaultShowFunctionName() const override;
+    bool DefaultRunTimeCustomizable() const override;
+    void FunctionNameChanged() override { LookChanged(); }
+    void FunctionNameStoredChanged() override;
+
 private:
     std::unique_ptr<TGridDataGroupFooterColumnItemsQz> FColumnItems;
-    TColor FColor = clWindow;
-    bool FParentColor = true;
-    TGroupingFontQz FFont;
     bool FVisible = false;
-    TStoredValueQz<bool> FShowFunctionName;
-    TStoredValueQz<bool> FRunTimeCustomizable;
     Integer FRowHeight = 0;
 };
 
@@ -557,7 +505,7 @@ private:
 // ---------------------------------------------------------------------------
 // The grouping settings
 
-class TGridDataGroupsQz : public TPersistent {
+class TGridDataGroupsQz : public TGroupingLookQz<TPersistent> {
     T_CLASS(TGridDataGroupsQz, TPersistent)
 public:
     explicit TGridDataGroupsQz(TCustomDBGridQz* Grid);
@@ -570,16 +518,6 @@ public:
     TCustomDBGridQz* GetGrid() const { return FGrid; }
     bool GetActive() const { return FActive; }
     void SetActive(bool Value);
-    TColor GetColor() const;
-    void SetColor(TColor Value);
-    bool GetParentColor() const { return FParentColor; }
-    void SetParentColor(bool Value);
-    TFont* GetFont() { return FFont.Get(); }
-    void SetFont(TFont* Value) { FFont.Set(Value); }
-    bool GetParentFont() const { return FFont.GetParent(); }
-    void SetParentFont(bool Value);
-    bool IsFontStored() const { return !FFont.GetParent(); }
-    bool IsColorStored() const { return !FParentColor; }
     TGridDataGroupLevelsQz* GetGroupLevels() const { return FGroupLevels.get(); }
     void SetGroupLevels(TGridDataGroupLevelsQz* Value) { FGroupLevels->Assign(Value); }
     TGridDataGroupFootersQz* GetFooters() const { return FFooters.get(); }
@@ -642,13 +580,15 @@ public:
     /* 15 */ virtual void Loaded();
 
 protected:
+    // DefaultColor and DefaultFont, with a grid.
+    std::optional<TColor> ParentColor() const override;
+    TFont* ParentFont() const override;
+    void LookChanged() override { Changed(); }
+
     TCustomDBGridQz* FGrid;
 
 private:
     bool FActive = false;
-    TColor FColor = clWindow;
-    bool FParentColor = true;
-    TGroupingFontQz FFont;
     std::unique_ptr<TGridDataGroupFootersDefValuesQz> FFootersDefValues;
     std::unique_ptr<TGridDataGroupRowDefValuesQz> FGroupRowDefValues;
     std::unique_ptr<TGridGroupDataTreeQz> FGroupDataTree;

@@ -475,7 +475,7 @@ void TzmoDesignerForm::MakeDockable()
 void TzmoDesignerForm::InitForm()
 {
     FPictureCache = std::make_unique<TzmoPictureCache>();
-    FUndoBuffer = std::make_unique<TzmoUndoBuffer>(FPictureCache.get());
+    FUndo = std::make_unique<TzmoDesignerUndo>(FPictureCache.get());
     FObjectClipboard = std::make_unique<TzmoClipboard>(this, FPictureCache.get());
     Timer->SetEnabled(true);
     FRecentFiles = std::make_unique<TStringList>();
@@ -531,10 +531,8 @@ void TzmoDesignerForm::SetModified(bool Value)
     TzmoCustomDesigner::SetModified(Value);
     if (FCodeEditor)
         Report->SetScriptText(FCodeEditor->GetLines());
-    if (FUndoBuffer) {
-        FUndoBuffer->AddUndo(Report);
-        FUndoBuffer->ClearRedo();
-    }
+    if (FUndo)
+        FUndo->Record(Report);
     static_cast<TCustomAction*>(FindComponent(QStringLiteral("SaveCmd")))->SetEnabled(Value);
     if (ModifiedBy != this)
         UpdateControls();
@@ -616,7 +614,7 @@ void TzmoDesignerForm::ReloadReport()
     for (TzmoComponent* object : Report->AllObjects())
         if (auto* picture = ObjectCast<TzmoPictureView>(object))
             FPictureCache->AddPicture(picture);
-    FUndoBuffer->ClearUndo();
+    FUndo->Forget();
     SetModified(false);
 }
 

@@ -17,6 +17,7 @@
 #include "StdCtrls.h"
 #include "zmoClassBases.h"
 #include "zmoDesigner.h"
+#include "zmoDesignerUndo.h"
 #include "zmoDock.h"
 #include "zmoUnicodeCtrls.h"
 #include "zmoSynMemo.h"
@@ -27,7 +28,6 @@ struct TzmoPositionRect;
 class TzmoRuler;
 class TzmoScrollBox;
 class TzmoPictureCache;
-class TzmoUndoBuffer;
 class TzmoClipboard;
 class TzmoDialogForm;
 class TSampleFormat;
@@ -319,7 +319,7 @@ public:
     TzmoPictureCache* PictureCache() const { return FPictureCache.get(); }
     // Snapshots of the report after every change; the last one is the
     // current state.
-    TzmoUndoBuffer* UndoBuffer() const { return FUndoBuffer.get(); }
+    TzmoUndoBuffer* UndoBuffer() const { return FUndo->Buffer(); }
     // Report objects on the system clipboard.
     TzmoClipboard* ObjectClipboard() const { return FObjectClipboard.get(); }
     String OpenFilter() const { return FOpenFilter; }
@@ -557,7 +557,7 @@ private:
     TzmoDesignerWorkspace* FWorkspace = nullptr;
     TzmoSyntaxMemo* FCodeEditor = nullptr;
     std::unique_ptr<TzmoPictureCache> FPictureCache;
-    std::unique_ptr<TzmoUndoBuffer> FUndoBuffer;
+    std::unique_ptr<TzmoDesignerUndo> FUndo;
     std::unique_ptr<TzmoClipboard> FObjectClipboard;
     std::unique_ptr<TStringList> FRecentFiles;
     std::vector<String> FTabScroll;
@@ -578,40 +578,6 @@ private:
     String FSaveScriptFilter;
     // The page popup's entries copied from the component editor.
     std::vector<TMenuItem*> FEditorItems;
-};
-
-// The designer's undo and redo: each snapshot is a whole saved report.
-// Picture views are saved by their ImageIndex only and get their pictures
-// back from the picture cache, so snapshots stay small. Snapshots are kept
-// until cleared, without a limit.
-class TzmoUndoBuffer : public TObject {
-    T_CLASS(TzmoUndoBuffer, TObject)
-public:
-    explicit TzmoUndoBuffer(TzmoPictureCache* APictureCache);
-    ~TzmoUndoBuffer() override;
-
-    void AddUndo(TzmoReport* Report);
-    void AddRedo(TzmoReport* Report);
-    // Loads the report from the next-to-last undo snapshot and drops the
-    // last one; needs at least two undo snapshots.
-    void GetUndo(TzmoReport* Report);
-    // Loads the report from the last redo snapshot and drops it; needs one.
-    void GetRedo(TzmoReport* Report);
-    void ClearUndo() { FUndo.clear(); }
-    void ClearRedo() { FRedo.clear(); }
-    Integer UndoCount() const { return Integer(FUndo.size()); }
-    Integer RedoCount() const { return Integer(FRedo.size()); }
-    // The bytes all snapshots hold.
-    Int64 SnapshotBytes() const;
-
-private:
-    using TSnapshots = std::vector<std::unique_ptr<TMemoryStream>>;
-    void AddSnapshot(TSnapshots& List, TzmoReport* Report);
-    void Restore(TMemoryStream* Snapshot, TzmoReport* Report);
-
-    TzmoPictureCache* FPictureCache; // not owned
-    TSnapshots FUndo;
-    TSnapshots FRedo;
 };
 
 // Report objects on the system clipboard as template text: a marker line,

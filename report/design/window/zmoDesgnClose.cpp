@@ -60,7 +60,7 @@ void TzmoDesignerForm::DoneForm()
         zmoSetCurrentDesigner(FSavedDesigner);
     }
     FObjectClipboard.reset();
-    FUndoBuffer.reset();
+    FUndo.reset();
     FPictureCache.reset();
     FRecentFiles.reset();
     FSampleFormat.reset();

@@ -238,25 +238,23 @@ void TzmoDesignerForm::UndoCmdExecute()
         FCodeEditor->Undo();
         return;
     }
-    if (IsPreviewDesigner || FUndoBuffer->UndoCount() < 2)
+    if (IsPreviewDesigner || UndoBuffer()->UndoCount() < 2)
         return;
     const Integer index = PageIndex();
     Lock();
     Report->SetScriptText(FCodeEditor->GetLines());
-    FUndoBuffer->AddRedo(Report);
-    FUndoBuffer->GetUndo(Report);
+    FUndo->Undo(Report);
     FCodeEditor->GetLines()->Assign(Report->GetScriptText());
     ReloadPages(index);
 }
 
 void TzmoDesignerForm::RedoCmdExecute()
 {
-    if (!Page || IsPreviewDesigner || !ChangesAllowed() || FUndoBuffer->RedoCount() == 0)
+    if (!Page || IsPreviewDesigner || !ChangesAllowed() || UndoBuffer()->RedoCount() == 0)
         return;
     const Integer index = PageIndex();
     Lock();
-    FUndoBuffer->GetRedo(Report);
-    FUndoBuffer->AddUndo(Report);
+    FUndo->Redo(Report);
     FCodeEditor->GetLines()->Assign(Report->GetScriptText());
     ReloadPages(index);
 }

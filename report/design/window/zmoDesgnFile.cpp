@@ -200,7 +200,7 @@ void TzmoDesignerForm::NewReport()
 
     ReloadPages(-2);
     UpdateCaption();
-    FUndoBuffer->ClearUndo();
+    FUndo->Forget();
     SetModified(false);
 }
 
@@ -333,7 +333,7 @@ void TzmoDesignerForm::PreviewReport()
     const bool restoreAfterRun = engine->RestoreAfterRun;
     TzmoVariables variables;
     variables.Assign(Report->Variables());
-    FUndoBuffer->AddUndo(Report);
+    FUndo->BeginRun(Report);
     TzmoCustomPreview* const preview = Report->GetPreview();
     auto* watches = dynamic_cast<TzmoWatchForm*>(WatchWindow);
     try {
@@ -352,7 +352,7 @@ void TzmoDesignerForm::PreviewReport()
         watches->ScriptRunning = false;
     // Every change the run made to the report is undone.
     Lock();
-    FUndoBuffer->GetUndo(Report);
+    FUndo->EndRun(Report);
     Report->Script()->ClearItems(Report);
     Report->SetPreview(preview);
     options->Modal = modal;

@@ -169,6 +169,30 @@ TEST(GroupingSettings, StoredValuesFallBackToTheDefaults)
     EXPECT_EQ(g.Grouping()->GetFont()->GetSize(), 14);
 }
 
+TEST(GroupingSettings, EachPartPublishesItsColourAndOptions)
+{
+    GroupedGrid g;
+    TDBGridQzDataGroupLevelQz* level = g.AddLevel("NAME");
+    TGridDataGroupFooterQz* footer = g.Grouping()->GetFooters()->Add();
+    TGridDataGroupFooterColumnItemQz* cell = footer->GetColumnItems()->GetItem(0);
+    for (TObject* part : std::initializer_list<TObject*>{g.Grouping(), level, footer, cell}) {
+        SCOPED_TRACE(part->ClassName().toStdString());
+        EXPECT_FALSE(IsStoredProp(part, "Color"));
+        SetOrdProp(part, "Color", clRed);
+        EXPECT_EQ(GetOrdProp(part, "Color"), clRed);
+        EXPECT_EQ(GetOrdProp(part, "ParentColor"), 0);
+        EXPECT_TRUE(IsStoredProp(part, "Color"));
+        EXPECT_FALSE(IsStoredProp(part, "Font"));
+    }
+    for (TObject* part : std::initializer_list<TObject*>{footer, cell}) {
+        SCOPED_TRACE(part->ClassName().toStdString());
+        EXPECT_FALSE(IsStoredProp(part, "ShowFunctionName"));
+        SetOrdProp(part, "ShowFunctionName", 1);
+        EXPECT_TRUE(IsStoredProp(part, "ShowFunctionName"));
+        EXPECT_EQ(GetOrdProp(part, "ShowFunctionNameStored"), 1);
+    }
+}
+
 TEST(GroupingSettings, AssignCopiesOnlyTheListedProperties)
 {
     GroupedGrid from;

@@ -1,5 +1,4 @@
-// The designer's undo buffer and its clipboard of report objects.
-#include "Cleanup.h"
+// The designer's clipboard of report objects.
 #include "Clipbrd.h"
 #include "zmoClassDialog.h"
 #include "zmoDMPClass.h"
@@ -23,48 +22,15 @@ bool Is(TClass Class)
     return ClassInheritsFrom(Class, T::StaticClass());
 }
 
-std::vector<TzmoPictureView*> PictureViews(TzmoComponent* Root)
-{
-    std::vector<TzmoPictureView*> views;
-    for (TzmoComponent* object : Root->AllObjects())
-        if (auto* view = ObjectCast<TzmoPictureView>(object))
-            views.push_back(view);
-    return views;
-}
-
-void WriteImageIndexOnly(TzmoPictureView* View, bool On)
-{
-    View->ImageIndexStored = On;
-    View->PictureStored = !On;
-}
-
-// While alive, the picture views write only their ImageIndex.
-class TImageIndexOnly {
-public:
-    explicit TImageIndexOnly(std::vector<TzmoPictureView*> Views) : FViews(std::move(Views))
-    {
-        for (TzmoPictureView* view : FViews)
-            WriteImageIndexOnly(view, true);
-    }
-    ~TImageIndexOnly()
-    {
-        for (TzmoPictureView* view : FViews)
-            WriteImageIndexOnly(view, false);
-    }
-
-private:
-    std::vector<TzmoPictureView*> FViews;
-};
-
 // The page's kind as a palette entry's page bit.
 Byte PageBit(TzmoPage* Page)
 {
-    if (ObjectCast<TzmoDMPPage>(Page))
-        return 8;
-    if (ObjectCast<TzmoReportPage>(Page))
-        return 2;
-    if (ObjectCast<TzmoDialogPage>(Page))
-        return 4;
+    // A dot-matrix page is a report page too: it is asked first.
+    const std::pair<TClass, Byte> bits[] = {
+        {TzmoDMPPage::StaticClass(), 8}, {TzmoReportPage::StaticClass(), 2}, {TzmoDialogPage::StaticClass(), 4}};
+    for (const auto& [pageClass, bit] : bits)
+        if (Page->InheritsFrom(pageClass))
+            return bit;
     return 1;
 }
 
@@ -175,65 +141,6 @@ std::vector<TClipboardElement> ReadElements(const String& Text)
 } // namespace
 
 // ---------------------------------------------------------------------------
-// Undo buffer
-
-TzmoUndoBuffer::TzmoUndoBuffer(TzmoPictureCache* APictureCache) : FPictureCache(APictureCache) {}
-
-TzmoUndoBuffer::~TzmoUndoBuffer() = default;
-
-void TzmoUndoBuffer::AddSnapshot(TSnapshots& List, TzmoReport* Report)
-{
-    auto snapshot = std::make_unique<TMemoryStream>();
-    {
-        TImageIndexOnly imageIndexOnly(PictureViews(Report));
-        Report->SaveToStream(snapshot.get(), true, false);
-    }
-    List.push_back(std::move(snapshot));
-}
-
-void TzmoUndoBuffer::AddUndo(TzmoReport* Report)
-{
-    AddSnapshot(FUndo, Report);
-}
-
-void TzmoUndoBuffer::AddRedo(TzmoReport* Report)
-{
-    AddSnapshot(FRedo, Report);
-}
-
-void TzmoUndoBuffer::Restore(TMemoryStream* Snapshot, TzmoReport* Report)
-{
-    Snapshot->SetPosition(0);
-    {
-        const TRestorer reloading(Report->Reloading, true);
-        Report->LoadFromStream(Snapshot);
-    }
-    for (TzmoPictureView* view : PictureViews(Report))
-        FPictureCache->GetPicture(view);
-}
-
-void TzmoUndoBuffer::GetUndo(TzmoReport* Report)
-{
-    Restore(FUndo[FUndo.size() - 2].get(), Report);
-    FUndo.pop_back();
-}
-
-void TzmoUndoBuffer::GetRedo(TzmoReport* Report)
-{
-    Restore(FRedo.back().get(), Report);
-    FRedo.pop_back();
-}
-
-Int64 TzmoUndoBuffer::SnapshotBytes() const
-{
-    Int64 bytes = 0;
-    for (const TSnapshots* list : {&FUndo, &FRedo})
-        for (const auto& snapshot : *list)
-            bytes += snapshot->GetSize();
-    return bytes;
-}
-
-// ---------------------------------------------------------------------------
 // Clipboard
 
 TzmoClipboard::TzmoClipboard(TzmoCustomDesigner* ADesigner, TzmoPictureCache* APictureCache)
@@ -270,7 +177,7 @@ String TzmoClipboard::ObjectElement(TzmoComponent* Object, Extended MinLeft, Ext
         }
         auto* pictureCopy = static_cast<TzmoPictureView*>(copy.get());
         pictureCopy->ImageIndex = picture->ImageIndex;
-        WriteImageIndexOnly(pictureCopy, true);
+        TImageIndexOnly::Switch(pictureCopy, true);
     } else {
         copy->Assign(Object);
     }

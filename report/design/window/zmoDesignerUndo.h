@@ -1,0 +1,88 @@
+// The designer's undo: whole-report snapshots (TzmoUndoBuffer) and the
+// designer window's protocol around them (TzmoDesignerUndo).
+#pragma once
+
+#include "Classes.h"
+
+#include <memory>
+#include <vector>
+
+class TzmoPictureCache;
+class TzmoPictureView;
+class TzmoReport;
+
+// The designer's undo and redo: each snapshot is a whole saved report.
+// Picture views are saved by their ImageIndex only and get their pictures
+// back from the picture cache, so snapshots stay small. Snapshots are kept
+// until cleared, without a limit.
+class TzmoUndoBuffer : public TObject {
+    T_CLASS(TzmoUndoBuffer, TObject)
+public:
+    explicit TzmoUndoBuffer(TzmoPictureCache* APictureCache);
+    ~TzmoUndoBuffer() override;
+
+    Integer UndoCount() const { return Integer(FUndo.size()); }
+    Integer RedoCount() const { return Integer(FRedo.size()); }
+    void ClearUndo() { FUndo.clear(); }
+    void ClearRedo() { FRedo.clear(); }
+    void AddUndo(TzmoReport* Report);
+    void AddRedo(TzmoReport* Report);
+    // Loads the report from the next-to-last undo snapshot and drops the
+    // last one; needs at least two undo snapshots.
+    void GetUndo(TzmoReport* Report);
+    // Loads the report from the last redo snapshot and drops it; needs one.
+    void GetRedo(TzmoReport* Report);
+    // The bytes all snapshots hold.
+    Int64 SnapshotBytes() const;
+
+private:
+    using TSnapshots = std::vector<std::unique_ptr<TMemoryStream>>;
+    void AddSnapshot(TSnapshots& List, TzmoReport* Report);
+    void Restore(TMemoryStream* Snapshot, TzmoReport* Report);
+
+    TzmoPictureCache* FPictureCache; // not owned
+    TSnapshots FUndo;
+    TSnapshots FRedo;
+};
+
+// While alive, the picture views write only their ImageIndex, so that a
+// saved copy leaves the pictures to the picture cache.
+class TImageIndexOnly {
+public:
+    explicit TImageIndexOnly(std::vector<TzmoPictureView*> Views);
+    ~TImageIndexOnly();
+    TImageIndexOnly(const TImageIndexOnly&) = delete;
+    TImageIndexOnly& operator=(const TImageIndexOnly&) = delete;
+    // On: View writes its ImageIndex and not its picture; Off: the reverse.
+    static void Switch(TzmoPictureView* View, bool On);
+
+private:
+    std::vector<TzmoPictureView*> FViews;
+};
+
+// The designer window's use of its undo buffer: every recorded change adds
+// a snapshot and clears the redo list, so the last undo snapshot is always
+// the report's current state.
+class TzmoDesignerUndo {
+public:
+    explicit TzmoDesignerUndo(TzmoPictureCache* PictureCache);
+    TzmoUndoBuffer* Buffer() const { return FBuffer.get(); }
+
+    // A change of Report (or the state it was opened in): its snapshot.
+    void Record(TzmoReport* Report);
+    // A new or opened report: no state before it to go back to.
+    void Forget() { FBuffer->ClearUndo(); }
+    // Report back to its state before the last change; the state it
+    // leaves goes onto the redo list. Needs two undo snapshots.
+    void Undo(TzmoReport* Report);
+    // The last undone change again, recorded as a change. Needs a redo snapshot.
+    void Redo(TzmoReport* Report);
+    // Around a script run: BeginRun takes a snapshot, EndRun puts the
+    // report back to its last recorded state and drops that snapshot, so
+    // every change the run made is undone.
+    void BeginRun(TzmoReport* Report) { FBuffer->AddUndo(Report); }
+    void EndRun(TzmoReport* Report) { FBuffer->GetUndo(Report); }
+
+private:
+    std::unique_ptr<TzmoUndoBuffer> FBuffer;
+};
