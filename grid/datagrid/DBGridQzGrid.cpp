@@ -5,6 +5,7 @@
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzGrouping.h"
+#include "DBGridQzRowPanelView.h"
 #include "DBGridQzSearch.h"
 #include "DBGridQzSelection.h"
 #include "DBGridQzStyle.h"
@@ -41,6 +42,7 @@ TCustomDBGridQz::TCustomDBGridQz(TComponent* AOwner, TInternalGridQz)
 void TCustomDBGridQz::CreateOwnedGridObjects()
 {
     FIncSearch = NewDBGridIncSearchQz(this);
+    FRowPanelView = NewDBGridRowPanelViewQz(this);
     if (DBGridDefaultStyle) {
         FStyle = DBGridDefaultStyle;
         FStyle->AddGrid(this);
@@ -320,7 +322,7 @@ void TCustomDBGridQz::BuildSortMarkedList()
 
 Integer TCustomDBGridQz::GetSelectedIndex()
 {
-    return IsRowPanelActive() ? FRowPanelFocusColumn : RawToDataColumn(GetCol());
+    return IsRowPanelActive() ? FRowPanelView->GetRowPanelFocusColumn() : RawToDataColumn(GetCol());
 }
 
 void TCustomDBGridQz::SetSelectedIndex(Integer Value)

@@ -21,6 +21,7 @@
 #include <memory>
 
 class IDBGridIncSearchQz;
+class IDBGridRowPanelViewQz;
 
 // The data grid.
 
@@ -29,6 +30,7 @@ class TCustomDBGridQz : public TCustomDBAxisGridQz, public IInplaceEditHolderQz,
     friend class TDBGridQzStyle; // asks about hot tracking
     friend class TDBGridInplaceEdit; // hands keys to the grid
     friend class TDBGridIncSearchQz; // the search object drives the grid
+    friend class TDBGridRowPanelViewQz; // the row panel view drives the grid
 public:
     explicit TCustomDBGridQz(TComponent* AOwner);
     ~TCustomDBGridQz() override;
@@ -787,6 +789,8 @@ private:
     // Life cycle and owned objects.
     bool FInternalGrid = false;
     std::unique_ptr<TGridRowPanelQz> FRowPanel;
+    // The row panel's layout, painting, focus, editor and mouse.
+    std::unique_ptr<IDBGridRowPanelViewQz> FRowPanelView;
     TGridCoord FPressedTitleCell{-1, -1};
     std::unique_ptr<TGroupRowParamsQz> FGroupRowParams;
     std::unique_ptr<TGroupFooterParamsQz> FGroupFooterParams;
@@ -1005,18 +1009,12 @@ private:
     void FilterEditCloseUp(bool& Accept);
     void FilterEditDropDown();
     TRect FilterEditorRect();
-    void PlaceRowPanelEditor();
     bool FRangeStarted = false;
     String FRangeAnchor;
     bool FRangeAnchorSelected = false;
     bool FToggleSelectionMode = false;
     String FProcessedCharText;
     Char FPendingHighSurrogate;
-    Integer FRowPanelEditorColumn = -1;
-    Integer FRowPanelEditorRow = -1;
-    // The data column that has the focus in the row panel, where every
-    // column lives in one grid column.
-    Integer FRowPanelFocusColumn = 0;
     TInplaceFilterEditQz* FFilterEditor = nullptr; // owned as a component
     // Filter editing is on (the editor may be hidden meanwhile).
     bool FFilterEditing = false;
@@ -1259,50 +1257,27 @@ public:
     // The row-panel layout: each column a cell of the panel (panel pixels,
     // its lines InRowLinePos and InRowLineHeight). A cell is sized by its
     // borders, fitted by a double click on its right border and moved by
-    // dragging its title.
-    // Widens the cell to the nearest cell on any of its lines, or to the
-    // panel's edge and one pixel more.
+    // dragging its title. The panel's view object does these operations.
     void RowPanelAutoFitCellWidth(Integer Index);
-    // A width sizing by Delta: without Ctrl the right edge snaps to another
-    // cell's within 4 pixels; without Shift the cells that ended where this
-    // one ended follow.
-    void RowPanelSizeCellWidth(Integer Index, Integer Delta, TShiftState Shift);
-    // A line sizing by Delta pixels: without Shift the cells whose last
-    // line was this one's grow with it.
-    void RowPanelSizeCellLines(Integer Index, Integer Delta, TShiftState Shift);
-    // Starts moving column Index's title cell: the drag box and the move
-    // line show.
     void BeginRowPanelCellSizing(TShiftState Shift, Integer X, Integer Index, Integer Y);
-    // Follows the pointer while a cell moves: the target cell and line, the
-    // drag box, the move line and the scrolling past the grid's edges.
     void TrackRowPanelCellSizing(TShiftState Shift, Integer X, Integer Y);
-    // Shows the move line at the target, or hides it.
     void ShowRowPanelMoveIndicator(bool Show);
-    // Ends a cell move; with Accept the moving column takes the target's
-    // line and its place among the columns.
     void EndColumnDragToGroupPanel(bool Accept);
-    // A press on a record's panel, given to the column whose data cell
-    // holds the point.
     void RowPanelDataMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y, const TGridCoord& Cell);
     void RowPanelCellMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y, const TGridCoord& Cell,
                                TColumnQz* Column);
-    // The column whose data cell holds a client point of grid row Row; nil
-    // when none.
-    TColumnQz* RowPanelDataColumnAt(Integer X, Integer Y, Integer Row);
     // The column whose cell holds a client point of the title row; nil
     // when none.
     TColumnQz* RowPanelColumnAt(const TPoint& Point);
     // The first visible column whose cell, of the title layout or of the
     // data layout, holds a point of panel coordinates (from the panel's
-    // leading edge); a cell reaches one grid line further while lines
-    // show. Nil when none.
+    // leading edge). Nil when none.
     TColumnQz* RowPanelColumnAt(const TPoint& PanelPoint, bool TitleLayout);
     // The same in the title layout, with the cell's rectangle.
     TColumnQz* RowPanelColumnAt(const TPoint& PanelPoint, TRect& CellRect);
     // Scrolls the row panel sideways until Column's data cell shows.
     void MakeColumnVisible(TColumnQz* Column);
-    // Sorts the columns by their row-panel places: left, then top, hidden
-    // ones first among equals.
+    // Sorts the columns by their row-panel places.
     void SortRowPanelColumns();
     // The row panel scrolls sideways pixel by pixel.
     bool IsHorzSmoothScroll() override;
@@ -1326,35 +1301,13 @@ public:
     // Moves the focus to a column's cell of the row panel: scrolls it into
     // view, updates the editor and repaints the current row.
     void SetRowPanelFocusColumn(Integer DataCol);
-    bool IsRowPanelCellMoving() const { return FPanelMovingCol >= 0 && FPanelMoveStarted; }
+    bool IsRowPanelCellMoving() const;
 
 private:
-    // Row panel.
-    TPoint RowPanelOrigin();
-    bool RowPanelSizingHit(Integer X, Integer Y, TGridState& State, Integer& Index);
+    // Row panel: a title press, a release of the title row (true when
+    // handled).
     void RowPanelTitleMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
     bool RowPanelMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
-    TRect RowPanelToClient(const TRect& Rect, const TPoint& Origin);
-    TRect RowPanelTitleCellRect(TColumnQz* Column);
-    TRect RowPanelDataCellRect(TColumnQz* Column, Integer Row);
-    bool RowPanelEditButtonHit(TColumnQz* Column, Integer Row, Integer X, Integer Y);
-    bool ScrollRowPanelBy(Integer Delta);
-    // The columns' cells arranged and the title and data rows sized to the
-    // panel.
-    void LayoutRowPanel();
-    void PaintRowPanelRow(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
-                          const TRect& Rect, Integer DataRow);
-    Integer FPanelPressedCol = -1;
-    TPoint FPanelMouseOffset;
-    TRect FPanelDragRect;
-    Integer FPanelLastX = 0;
-    Integer FPanelScrollDirection = 0;
-    Integer FPanelMovingCol = -1;
-    Integer FPanelTargetCol = -1;
-    Integer FPanelTargetLine = 0;
-    bool FPanelMoveStarted = false;
-    TGridState FPanelSizingState = gsNormal;
-    Integer FPanelSizingCol = -1;
 
     bool IsOnHeldTitleButton(Integer X, Integer Y);
     bool IsOnHeldFilterButton(Integer X, Integer Y);

@@ -3,6 +3,7 @@
 // active), the filter-row editor and the keys the grid takes from it, and
 // copying a value from the record above.
 #include "DBGridQzGrid.h"
+#include "DBGridQzRowPanelView.h"
 
 #include "DBGridQzFilter.h"
 #include "DBGridQzFilterEdit.h"
@@ -26,14 +27,12 @@ void TCustomDBGridQz::HideEditor()
     if (!IsRowPanelActive())
         return;
     InvalidateCell(GetCol(), GetRow());
-    FRowPanelEditorColumn = -1;
-    FRowPanelEditorRow = -1;
+    FRowPanelView->ForgetRowPanelEditorCell();
 }
 
 void TCustomDBGridQz::InvalidateEditor()
 {
-    FRowPanelEditorColumn = -1;
-    FRowPanelEditorRow = -1;
+    FRowPanelView->ForgetRowPanelEditorCell();
     TCustomDBAxisGridQz::InvalidateEditor();
     if (IsFilterEditing())
         UpdateFilterEditPosition();
@@ -52,48 +51,16 @@ void TCustomDBGridQz::UpdateEdit()
 {
     if (GetEditorUpdateLock() > 0)
         return;
-    if (!IsRowPanelActive()) {
+    if (IsRowPanelActive())
+        FRowPanelView->UpdateRowPanelEdit();
+    else
         TCustomDBAxisGridQz::UpdateEdit();
-        return;
-    }
-    if (!CanEditShow()) {
-        HideEdit();
-        return;
-    }
-    const bool created = CreateEditorIfNone();
-    const Integer column = GetSelectedIndex();
-    if (created || column != FRowPanelEditorColumn || GetRow() != FRowPanelEditorRow) {
-        if (!created)
-            HideEdit();
-        FRowPanelEditorColumn = column;
-        FRowPanelEditorRow = GetRow();
-        GetInplaceEditor()->UpdateContents();
-        GetInplaceEditor()->SelectAll();
-    }
-    PlaceRowPanelEditor();
-}
-
-// The selected column's panel cell moved onto the grid cell of the current
-// row, mirrored inside it when reading right to left; the first visible
-// column leaves room for the detail button.
-void TCustomDBGridQz::PlaceRowPanelEditor()
-{
-    TColumnQz* column = SelectedColumn();
-    if (!column)
-        return;
-    TRect rect = RowPanelDataCellRect(column, GetRow());
-    const bool rightToLeft = UseRightToLeftAlignment();
-    LeaveRowDetailButton(column, rect, rightToLeft);
-    if (CanEditShow())
-        GetInplaceEditor()->Move(rect);
 }
 
 void TCustomDBGridQz::UpdateText()
 {
-    if (IsRowPanelActive() && FRowPanelEditorColumn >= 0 && FRowPanelEditorRow >= 0 && GetInplaceEditor()) {
-        SetEditText(DataToRawColumn(FRowPanelEditorColumn), FRowPanelEditorRow, GetInplaceEditor()->GetText());
+    if (IsRowPanelActive() && FRowPanelView->UpdateRowPanelText())
         return;
-    }
     TCustomDBAxisGridQz::UpdateText();
 }
 

@@ -4,6 +4,7 @@
 // scaling.
 #include "DBGridQzGrid.h"
 #include "DBGridQzGrouping.h"
+#include "DBGridQzRowPanelView.h"
 #include "DBGridQzSelection.h"
 #include "DBGridQzUnit.h"
 #include "DBGridQzHelpers_p.h"
@@ -113,7 +114,7 @@ void TCustomDBGridQz::InternalLayout()
     LayoutColumnCounts();
     LayoutRowHeights();
     if (IsRowPanelActive())
-        LayoutRowPanel();
+        FRowPanelView->LayoutRowPanel();
     SetColumnAttributes();
     if (IsAutoFitColWidths() && HandleAllocated() && !IsRowPanelActive())
         SpreadAutoFitWidths(GetGridClientWidth());

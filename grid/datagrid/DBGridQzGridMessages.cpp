@@ -6,6 +6,7 @@
 #include "DBGridQzCenter.h"
 #include "DBGridQzFilterEdit.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzRowPanelView.h"
 #include "DBGridQzSelection.h"
 #include "DBAxisGridsQzInplace.h"
 
@@ -280,7 +281,7 @@ bool TCustomDBGridQz::FrozenColSizingHit(Integer X, Integer Y, Integer& Col, Int
 void TCustomDBGridQz::CalcSizingState(Integer X, Integer Y, TGridState& State, Integer& Index, Integer& SizingPos,
                                       Integer& SizingOffset)
 {
-    if (RowPanelSizingHit(X, Y, State, Index))
+    if (FRowPanelView->RowPanelSizingHit(X, Y, State, Index))
         return;
     TCustomDBAxisGridQz::CalcSizingState(X, Y, State, Index, SizingPos, SizingOffset);
     if (State == gsRowSizing && !IsRowPanelActive() && MouseCoord(X, Y).Col >= GetIndicatorColCount())
@@ -537,9 +538,7 @@ void TCustomDBGridQz::WndProc(TMessage& Message)
 
 void TCustomDBGridQz::CancelMouseState()
 {
-    FPanelSizingState = gsNormal;
-    if (FPanelMovingCol >= 0)
-        EndColumnDragToGroupPanel(false);
+    FRowPanelView->CancelRowPanelMouseState();
     if (FTrackingState == 9)
         EndGroupPanelDrag(-1, false, -1);
     FDraggedOutGroupLevel = nullptr;

@@ -7,6 +7,7 @@
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzRowPanelView.h"
 #include "DBGridQzSelection.h"
 
 #include <QScopeGuard>
@@ -385,14 +386,8 @@ void TCustomDBGridQz::MouseMove(TShiftState Shift, Integer X, Integer Y)
         BeginDrag(false);
         return;
     }
-    if (FPanelMovingCol >= 0) {
-        const bool moved = MovedFromMouseDown(X, Y);
-        if (!FPanelMoveStarted && moved && FOptionsQz.Contains(dghColumnMove))
-            BeginRowPanelCellSizing(Shift, X, FPanelMovingCol, Y);
-        if (FPanelMoveStarted)
-            TrackRowPanelCellSizing(Shift, X, Y);
-        else if (FTitleButtonHeld)
-            TrackTitleButton(X, Y);
+    if (FRowPanelView->RowPanelMouseMove(Shift, X, Y)) {
+        // A pressed title cell of the row panel took the move.
     } else if (FTitleButtonHeld) {
         TrackTitleButton(X, Y);
         const bool moved = MovedFromMouseDown(X, Y);
@@ -563,8 +558,10 @@ void TCustomDBGridQz::ReleaseClicks(TMouseButton Button, TShiftState Shift, Inte
     // A record's panel: the column of the cell under the pointer, stepped
     // only when it is the pressed one.
     const bool panel = kind == 2 && IsRowPanelActive() && cell.Col >= GetIndicatorColCount();
-    TColumnQz* column = panel ? RowPanelDataColumnAt(X, Y, cell.Row) : cell.Row >= 0 ? DataColumnAt(cell.Col) : nullptr;
-    if (panel && column && column->GetIndex() != FPanelPressedCol)
+    TColumnQz* column = panel           ? FRowPanelView->RowPanelDataColumnAt(X, Y, cell.Row)
+                        : cell.Row >= 0 ? DataColumnAt(cell.Col)
+                                        : nullptr;
+    if (panel && column && column->GetIndex() != FRowPanelView->GetRowPanelPressedColumn())
         FMouseDownCell = GridCoord(-1, -1);
     if (Button == mbLeft && kind == 0 && column)
         TitleClick(column);

@@ -6,6 +6,7 @@
 #include "DBGridQzCenter.h"
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzRowPanelView.h"
 #include "DBGridQzStyle.h"
 #include "DBGridQzUnit.h"
 #include "DBGridQzHelpers_p.h"
@@ -261,7 +262,7 @@ void TCustomDBGridQz::DrawCell(Integer ACol, Integer ARow, TGridDrawState State,
     if (type.Area == 0)
         PaintIndicatorCell(ACol, ARow, type, State, Rect, dataRow, dataCol);
     else if (IsRowPanelActive() && type.Kind != 1)
-        PaintRowPanelRow(ACol, ARow, type, State, Rect, dataRow);
+        FRowPanelView->PaintRowPanelRow(ACol, ARow, type, State, Rect, dataRow);
     else if (type.Kind == 4)
         PaintFooterCell(ACol, ARow, type, State, Rect, dataRow, dataCol);
     else if (type.Kind == 2 && ARow == FRowDetailPanelRow)

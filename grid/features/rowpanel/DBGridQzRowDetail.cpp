@@ -6,6 +6,7 @@
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzGrouping.h"
+#include "DBGridQzRowPanelView.h"
 #include "DBGridQzStyle.h"
 #include "ToolCtrlsQz.h"
 
@@ -546,7 +547,7 @@ bool TCustomDBGridQz::IsRowDetailButtonHit(Integer X, Integer Y)
         return false;
     TRect cell;
     if (IsRowPanelActive()) {
-        cell = RowPanelDataCellRect(first, coord.Row);
+        cell = FRowPanelView->RowPanelDataCellRect(first, coord.Row);
     } else {
         if (coord.Col != DataToRawColumn(first->GetIndex()))
             return false;

@@ -1,21 +1,21 @@
-// The row-panel layout: each record shown as a small form of cells on text
-// lines. The columns' places (InRowLinePos, InRowLineHeight) give each
-// cell's geometry; the title, data and footer rows paint their cells in it;
-// the focused cell is scrolled into view. Beside it a few grid operations
-// of the same family: the default title height, the filter-button hit
-// tests, the ends of the data and cancelling an insert under grouping.
+// The row panel's settings and the columns' cells: each record shown as a
+// small form of cells on text lines, the columns' places (InRowLinePos,
+// InRowLineHeight) giving each cell's geometry. The grid's operations on
+// the panel, which its view object does (DBGridRowPanelViewQz). Beside
+// them a few grid operations of the same family: the default title height,
+// the filter-button hit tests, the ends of the data and cancelling an
+// insert under grouping.
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzHelpers_p.h"
 #include "DBGridQzGrouping.h"
 #include "DBGridQzHeadTree.h"
-#include "GridToolCtrlsQz.h"
+#include "DBGridQzRowPanelView.h"
 
 #include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 // ---------------------------------------------------------------------------
 // Settings
@@ -119,41 +119,9 @@ void TDBGridColumnsQz::ScaleRowPanelCells(Integer From, Integer To)
     ArrangeRowPanelCells();
 }
 
-void TCustomDBGridQz::SortRowPanelColumns()
-{
-    if (!IsRowPanelActive())
-        return;
-    TDBGridColumnsQz* columns = GetColumns();
-    std::vector<TColumnQz*> sorted;
-    for (Integer i = 0; i < columns->GetCount(); ++i)
-        sorted.push_back(columns->GetColumn(i));
-    std::stable_sort(sorted.begin(), sorted.end(), [](TColumnQz* A, TColumnQz* B) {
-        const TColumnQz::TRowPanelCellQz& a = A->GetRowPanelCell();
-        const TColumnQz::TRowPanelCellQz& b = B->GetRowPanelCell();
-        if (a.Left != b.Left)
-            return a.Left < b.Left;
-        if (a.Top != b.Top)
-            return a.Top < b.Top;
-        return !A->GetVisible() && B->GetVisible();
-    });
-    columns->BeginUpdate();
-    const auto endUpdate = qScopeGuard([columns] { columns->EndUpdate(); });
-    for (Integer i = 0; i < Integer(sorted.size()); ++i)
-        sorted[std::size_t(i)]->SetIndex(i);
-}
-
 bool TCustomDBGridQz::IsHorzSmoothScroll()
 {
     return IsRowPanelActive() || TCustomDBAxisGridQz::IsHorzSmoothScroll();
-}
-
-// The row panel's title row and data rows are as tall as the panel.
-void TCustomDBGridQz::LayoutRowPanel()
-{
-    GetColumns()->ArrangeRowPanelCells();
-    FDefaultDataRowHeight = FRowPanel->GetHeight();
-    if (FOptions.Contains(dgTitles) && GetRowCount() > 0)
-        SetRowContentHeight(0, FRowPanel->GetHeight());
 }
 
 Integer TCustomDBGridQz::GetDefaultTitleHeight()
@@ -175,171 +143,89 @@ TRect TCustomDBGridQz::GetRowPanelCellRect(TColumnQz* Column)
     return TRect{cell.DataLeft, cell.Top, cell.DataLeft + cell.DataWidth, cell.Top + cell.Height};
 }
 
-namespace {
+// ---------------------------------------------------------------------------
+// The operations the row panel's view object does
 
-TRect TitleCellRect(TColumnQz* Column)
+void TCustomDBGridQz::SortRowPanelColumns()
 {
-    const TColumnQz::TRowPanelCellQz& cell = Column->GetRowPanelCell();
-    return TRect{cell.Left, cell.Top, cell.Left + cell.Width, cell.Top + cell.Height};
+    FRowPanelView->SortRowPanelColumns();
 }
 
-} // namespace
-
-TColumnQz* TCustomDBGridQz::RowPanelColumnAt(const TPoint& PanelPoint, bool TitleLayout)
+void TCustomDBGridQz::SetRowPanelFocusColumn(Integer DataCol)
 {
-    const Integer lineWidth = GetGridLineWidth();
-    const Integer grow = FOptions.Contains(dgColLines) || FOptions.Contains(dgRowLines) ? lineWidth : 0;
-    for (Integer i = 0; i < GetColumns()->GetCount(); ++i) {
-        TColumnQz* column = GetColumns()->GetColumn(i);
-        if (!column->GetVisible())
-            continue;
-        TRect rect = TitleLayout ? TitleCellRect(column) : GetRowPanelCellRect(column);
-        rect.Right += grow;
-        rect.Bottom += grow;
-        if (PtInRect(rect, PanelPoint))
-            return column;
-    }
-    return nullptr;
+    FRowPanelView->SetRowPanelFocusColumn(DataCol);
 }
 
-TColumnQz* TCustomDBGridQz::RowPanelColumnAt(const TPoint& PanelPoint, TRect& CellRect)
+void TCustomDBGridQz::MakeColumnVisible(TColumnQz* Column)
 {
-    TColumnQz* column = RowPanelColumnAt(PanelPoint, true);
-    CellRect = column ? TitleCellRect(column) : TRect();
-    return column;
+    FRowPanelView->MakeColumnVisible(Column);
 }
 
 TColumnQz* TCustomDBGridQz::RowPanelColumnAt(const TPoint& Point)
 {
-    const TPoint origin = RowPanelOrigin();
-    const Integer x = UseRightToLeftAlignment() ? origin.X - Point.X : Point.X - origin.X;
-    return RowPanelColumnAt(TPoint{x, Point.Y - origin.Y}, true);
+    return FRowPanelView->RowPanelColumnAt(Point);
 }
 
-// The panel column's part of the client area: right of the indicator.
-void TCustomDBGridQz::MakeColumnVisible(TColumnQz* Column)
+TColumnQz* TCustomDBGridQz::RowPanelColumnAt(const TPoint& PanelPoint, bool TitleLayout)
 {
-    if (!Column || !IsRowPanelActive())
-        return;
-    const TRect cell = GetRowPanelCellRect(Column);
-    const Integer indicator = GetIndicatorColCount() > 0 ? GetColWidths(0) : 0;
-    const Integer view = std::max(0, GetClientWidth() - indicator);
-    const Int64 pos = GetColsStartVisPos();
-    Int64 wanted = pos;
-    if (cell.Right > pos + view)
-        wanted = cell.Width() > view ? cell.Left : cell.Right - view;
-    else if (cell.Left < pos)
-        wanted = cell.Left;
-    if (wanted == pos)
-        return;
-    Int64 scrollPos = 0, min = 0, max = 0, page = 0;
-    GetHorzScrollParams(scrollPos, min, max, page);
-    SetColsStartVisPos(std::clamp(wanted, min, std::max(min, max - page + 1)));
-    UpdateScrollBars();
-    Invalidate();
+    return FRowPanelView->RowPanelColumnAt(PanelPoint, TitleLayout);
 }
 
-// The editor follows the new focus column, which scrolls into view, and
-// the current record's panel repaints.
-void TCustomDBGridQz::SetRowPanelFocusColumn(Integer DataCol)
+TColumnQz* TCustomDBGridQz::RowPanelColumnAt(const TPoint& PanelPoint, TRect& CellRect)
 {
-    if (DataCol == FRowPanelFocusColumn)
-        return;
-    if (DataCol >= 0 && DataCol < GetColumns()->GetCount())
-        MakeColumnVisible(GetColumns()->GetColumn(DataCol));
-    FRowPanelFocusColumn = DataCol;
-    InvalidateEditor();
-    InvalidateRow(GetRow());
+    return FRowPanelView->RowPanelColumnAt(PanelPoint, CellRect);
 }
 
-// ---------------------------------------------------------------------------
-// Painting
-
-namespace {
-
-// The lines under and right of a panel cell, where they fall inside the
-// row.
-void DrawPanelCellLines(TCanvas* Canvas, const TRect& Cell, const TRect& Row, TColor Color, Integer LineWidth,
-                        bool RightToLeft)
+void TCustomDBGridQz::RowPanelTitleMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
 {
-    Canvas->GetPen()->SetColor(Color);
-    Canvas->GetPen()->SetWidth(1);
-    for (Integer i = 0; i < LineWidth; ++i) {
-        const Integer y = Cell.Bottom + i;
-        if (y < Row.Bottom) {
-            Canvas->MoveTo(Cell.Left, y);
-            Canvas->LineTo(Cell.Right + LineWidth, y);
-        }
-        const Integer x = RightToLeft ? Cell.Left - i : Cell.Right + i;
-        if (x >= Row.Left && x < Row.Right) {
-            Canvas->MoveTo(x, Cell.Top);
-            Canvas->LineTo(x, std::min(Cell.Bottom + LineWidth, Row.Bottom));
-        }
-    }
+    FRowPanelView->RowPanelTitleMouseDown(Button, Shift, X, Y);
 }
 
-} // namespace
-
-// Kind 0 title, 2 data, 4 footer: each visible column's cell, its lines
-// and its ordinary painting.
-void TCustomDBGridQz::PaintRowPanelRow(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
-                                       const TRect& Rect, Integer DataRow)
+void TCustomDBGridQz::RowPanelDataMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y,
+                                            const TGridCoord& Cell)
 {
-    TCanvas* canvas = GetCanvas();
-    TRect area = Rect;
-    const bool data = AreaKind.Kind == 2;
-    if (data && IsGroupingActive() && FDataGrouping->GetActiveLevelCount() > 0) {
-        TGroupDataTreeNodeQz* node = DataRow < FDataGrouping->GetFlatVisibleCount()
-                                         ? FDataGrouping->GetFlatNode(DataRow)
-                                         : nullptr;
-        if (node && node->GetNodeType() != dntDataRecordQz) {
-            PaintDataCell(ACol, ARow, AreaKind, State, Rect, DataRow, 0);
-            return;
-        }
-    }
-    const TColor fill = AreaKind.Kind == 0 ? GetColumnDefValues()->GetTitle()->GetColor() : GetColor();
-    canvas->GetBrush()->SetStyle(bsSolid);
-    canvas->GetBrush()->SetColor(fill);
-    canvas->FillRect(area);
-    const TColor lineColor = AreaKind.Kind == 0   ? GetTitleActualHorzLineColor()
-                             : AreaKind.Kind == 4 ? GetFooterParams()->GetActualHorzLineColor()
-                                                  : GetGridLineParams()->GetDataHorzColor();
-    const bool rightToLeft = UseRightToLeftAlignment();
-    const TPoint origin = rightToLeft ? Point(Rect.Right, Rect.Top) : Rect.TopLeft();
-    const bool current = ARow == GetRow();
-    const Integer lineWidth = GetGridLineWidth();
-    const TGridCoord hot = GetHotTrackCell();
-    TPoint pointer;
-    GetCursorPos(pointer);
-    pointer = ScreenToClient(pointer);
-    const Integer saved = SaveDC(canvas->GetHandle());
-    const auto restore = qScopeGuard([&] { RestoreDC(canvas->GetHandle(), saved); });
-    IntersectClipRect(canvas->GetHandle(), Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
-    for (Integer i = 0; i < GetColumns()->GetCount(); ++i) {
-        TColumnQz* column = GetColumns()->GetColumn(i);
-        if (!column->GetVisible())
-            continue;
-        const TRect cell = RowPanelToClient(data ? GetRowPanelCellRect(column) : TitleCellRect(column), origin);
-        if (lineWidth > 0)
-            DrawPanelCellLines(canvas, cell, Rect, lineColor, lineWidth, rightToLeft);
-        TGridDrawState state = State;
-        state.Exclude(gdFocused);
-        state.Exclude(gdSelected);
-        state.Exclude(gdHotTrack);
-        const bool currentColumn = i == GetSelectedIndex();
-        if (current && currentColumn)
-            state.Include(gdFocused);
-        if (current && (currentColumn || FOptions.Contains(dgRowSelect)) &&
-            (Focused() || FOptions.Contains(dgAlwaysShowSelection)))
-            state.Include(gdSelected);
-        if (hot.Row == ARow && hot.Col == ACol && PtInRect(cell, pointer))
-            state.Include(gdHotTrack);
-        switch (AreaKind.Kind) {
-        case 0: PaintTitleCell(ACol, ARow, AreaKind, state, cell, DataRow, i); break;
-        case 4: PaintFooterCell(ACol, ARow, AreaKind, state, cell, DataRow, i); break;
-        default: PaintDataCell(ACol, ARow, AreaKind, state, cell, DataRow, i); break;
-        }
-    }
+    FRowPanelView->RowPanelDataMouseDown(Button, Shift, X, Y, Cell);
+}
+
+void TCustomDBGridQz::RowPanelCellMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y,
+                                            const TGridCoord& Cell, TColumnQz* Column)
+{
+    FRowPanelView->RowPanelCellMouseDown(Button, Shift, X, Y, Cell, Column);
+}
+
+bool TCustomDBGridQz::RowPanelMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    return FRowPanelView->RowPanelMouseUp(Button, Shift, X, Y);
+}
+
+void TCustomDBGridQz::RowPanelAutoFitCellWidth(Integer Index)
+{
+    FRowPanelView->RowPanelAutoFitCellWidth(Index);
+}
+
+void TCustomDBGridQz::BeginRowPanelCellSizing(TShiftState Shift, Integer X, Integer Index, Integer Y)
+{
+    FRowPanelView->BeginRowPanelCellSizing(Shift, X, Index, Y);
+}
+
+void TCustomDBGridQz::TrackRowPanelCellSizing(TShiftState Shift, Integer X, Integer Y)
+{
+    FRowPanelView->TrackRowPanelCellSizing(Shift, X, Y);
+}
+
+void TCustomDBGridQz::ShowRowPanelMoveIndicator(bool Show)
+{
+    FRowPanelView->ShowRowPanelMoveIndicator(Show);
+}
+
+void TCustomDBGridQz::EndColumnDragToGroupPanel(bool Accept)
+{
+    FRowPanelView->EndColumnDragToGroupPanel(Accept);
+}
+
+bool TCustomDBGridQz::IsRowPanelCellMoving() const
+{
+    return FRowPanelView->IsRowPanelCellMoving();
 }
 
 // ---------------------------------------------------------------------------
@@ -387,11 +273,7 @@ Integer TCustomDBGridQz::TitleFilterButtonHit(Integer X, Integer Y)
     TColumnQz* column = nullptr;
     TRect cell;
     if (IsRowPanelActive()) {
-        const TPoint origin = RowPanelOrigin();
-        const bool rightToLeft = UseRightToLeftAlignment();
-        column = RowPanelColumnAt(Point(rightToLeft ? origin.X - X : X - origin.X, Y - origin.Y), cell);
-        if (column)
-            cell = RowPanelToClient(cell, origin);
+        column = FRowPanelView->RowPanelTitleCellAt(X, Y, cell);
     } else {
         const Integer dataCol = RawToDataColumn(coord.Col);
         column = dataCol >= 0 && dataCol < GetColumns()->GetCount() ? GetColumns()->GetColumn(dataCol) : nullptr;

@@ -1,0 +1,69 @@
+// What the data grid knows of its row panel's view object: the layout of
+// the columns' cells in one tall row per record, its painting, its
+// geometry, the focused cell with the in-place editor over it, and the
+// mouse that presses, sizes and moves the cells.
+#pragma once
+
+#include "DBGridQzColumns.h"
+
+#include <memory>
+
+// Each member is the grid's operation of the same name; the others say
+// what they serve.
+class IDBGridRowPanelViewQz {
+public:
+    virtual ~IDBGridRowPanelViewQz() = default;
+
+    virtual void LayoutRowPanel() = 0;
+    virtual void SortRowPanelColumns() = 0;
+    virtual void PaintRowPanelRow(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
+                                  const TRect& Rect, Integer DataRow) = 0;
+
+    virtual TColumnQz* RowPanelColumnAt(const TPoint& Point) = 0;
+    virtual TColumnQz* RowPanelColumnAt(const TPoint& PanelPoint, bool TitleLayout) = 0;
+    virtual TColumnQz* RowPanelColumnAt(const TPoint& PanelPoint, TRect& CellRect) = 0;
+    virtual TColumnQz* RowPanelDataColumnAt(Integer X, Integer Y, Integer Row) = 0;
+    // The client rectangle of Column's cell in the panel of grid row Row.
+    virtual TRect RowPanelDataCellRect(TColumnQz* Column, Integer Row) = 0;
+    // The column whose title cell holds a client point of the title row,
+    // with that cell's client rectangle; nil when none.
+    virtual TColumnQz* RowPanelTitleCellAt(Integer X, Integer Y, TRect& ClientRect) = 0;
+    // A point on a title cell's right border sizes its width
+    // (gsColSizing), on its bottom border its lines (gsRowSizing).
+    virtual bool RowPanelSizingHit(Integer X, Integer Y, TGridState& State, Integer& Index) = 0;
+
+    virtual Integer GetRowPanelFocusColumn() const = 0;
+    virtual void SetRowPanelFocusColumn(Integer DataCol) = 0;
+    virtual void MakeColumnVisible(TColumnQz* Column) = 0;
+
+    // The editor left its cell: the next update places it afresh.
+    virtual void ForgetRowPanelEditorCell() = 0;
+    // The editor shown over the focused cell of the current record.
+    virtual void UpdateRowPanelEdit() = 0;
+    // The editor's text goes to the cell it was shown for; false when it
+    // was shown for none.
+    virtual bool UpdateRowPanelText() = 0;
+
+    virtual void RowPanelTitleMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) = 0;
+    virtual void RowPanelDataMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y,
+                                       const TGridCoord& Cell) = 0;
+    virtual void RowPanelCellMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y,
+                                       const TGridCoord& Cell, TColumnQz* Column) = 0;
+    // A move while a title cell is pressed: the cell's move starts or
+    // follows. False when no title cell is pressed.
+    virtual bool RowPanelMouseMove(TShiftState Shift, Integer X, Integer Y) = 0;
+    virtual bool RowPanelMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) = 0;
+    // The column of the last press on a record's panel; -1 before any.
+    virtual Integer GetRowPanelPressedColumn() const = 0;
+    virtual void RowPanelAutoFitCellWidth(Integer Index) = 0;
+    virtual void BeginRowPanelCellSizing(TShiftState Shift, Integer X, Integer Index, Integer Y) = 0;
+    virtual void TrackRowPanelCellSizing(TShiftState Shift, Integer X, Integer Y) = 0;
+    virtual void ShowRowPanelMoveIndicator(bool Show) = 0;
+    virtual void EndColumnDragToGroupPanel(bool Accept) = 0;
+    virtual bool IsRowPanelCellMoving() const = 0;
+    // The mouse is taken away: sizing and moving end without effect.
+    virtual void CancelRowPanelMouseState() = 0;
+};
+
+// Made by the row panel's module for each grid.
+std::unique_ptr<IDBGridRowPanelViewQz> NewDBGridRowPanelViewQz(TCustomDBGridQz* Grid);

@@ -1,0 +1,427 @@
+// The row panel view's mouse: a press on a record's panel cell makes its
+// column current; a column's cell of the title panel is sized by dragging
+// its right or bottom border (the cells that end with it follow unless
+// Shift is held), fitted by a double click on its right border, and moved
+// to another place by dragging its title, with the drag box following the
+// pointer, the move line at the drop place and the panel scrolling past
+// the grid's edges.
+#include "DBGridRowPanelViewQz.h"
+
+#include "DBGridQzBookmarks.h"
+#include "DBGridQzGrid.h"
+#include "GridToolCtrlsQz.h"
+
+#include <QScopeGuard>
+
+#include <cmath>
+
+namespace {
+
+// How near a border the pointer sizes the cell.
+constexpr Integer PanelBorderGrab = 3;
+// How near another cell's right edge a sized edge snaps to it.
+constexpr Integer PanelSnapDistance = 4;
+constexpr Integer PanelScrollInterval = 60;
+
+TColumnQz::TRowPanelCellQz CellOf(TColumnQz* Column)
+{
+    return Column->GetRowPanelCell();
+}
+
+Integer RightEdge(TColumnQz* Column)
+{
+    return CellOf(Column).Left + CellOf(Column).Width;
+}
+
+Integer LastLine(TColumnQz* Column)
+{
+    return Column->GetInRowLinePos() + Column->GetInRowLineHeight() - 1;
+}
+
+bool SharesLine(TColumnQz* Column, Integer Line)
+{
+    return Line >= Column->GetInRowLinePos() && Line <= LastLine(Column);
+}
+
+void SetCellWidth(TColumnQz* Column, Integer Width)
+{
+    TColumnQz::TRowPanelCellQz cell = CellOf(Column);
+    cell.Width = Width;
+    Column->SetRowPanelCell(cell);
+    Column->SetWidth(Width);
+}
+
+} // namespace
+
+// A cell's right border within 3 pixels sizes its width, its bottom border
+// its lines.
+bool TDBGridRowPanelViewQz::RowPanelSizingHit(Integer X, Integer Y, TGridState& State, Integer& Index)
+{
+    if (!FGrid->IsRowPanelActive() || FGrid->MouseCoord(X, Y).Row != 0)
+        return false;
+    const TPoint origin = RowPanelOrigin();
+    const Integer x = FGrid->UseRightToLeftAlignment() ? origin.X - X : X - origin.X;
+    const Integer y = Y - origin.Y;
+    TDBGridColumnsQz* columns = FGrid->GetColumns();
+    for (Integer i = 0; i < columns->GetCount(); ++i) {
+        TColumnQz* column = columns->GetColumn(i);
+        const TColumnQz::TRowPanelCellQz cell = CellOf(column);
+        if (!column->GetVisible())
+            continue;
+        const bool acrossX = x >= cell.Left && x <= cell.Left + cell.Width + PanelBorderGrab;
+        const bool acrossY = y >= cell.Top && y <= cell.Top + cell.Height + PanelBorderGrab;
+        if (acrossY && std::abs(x - (cell.Left + cell.Width)) <= PanelBorderGrab) {
+            State = gsColSizing;
+            Index = i;
+            return true;
+        }
+        if (acrossX && std::abs(y - (cell.Top + cell.Height)) <= PanelBorderGrab) {
+            State = gsRowSizing;
+            Index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TDBGridRowPanelViewQz::RowPanelAutoFitCellWidth(Integer Index)
+{
+    TDBGridColumnsQz* columns = FGrid->GetColumns();
+    TColumnQz* column = columns->GetColumn(Index);
+    const Integer right = RightEdge(column) + (FGrid->GetOptions().Contains(dgColLines) ? 1 : 0);
+    const Integer panelWidth = FGrid->GetRowPanel()->GetWidth();
+    Integer limit = panelWidth;
+    for (Integer i = 0; i < columns->GetCount(); ++i) {
+        TColumnQz* other = columns->GetColumn(i);
+        if (other == column || !other->GetVisible())
+            continue;
+        bool overlaps = false;
+        for (Integer line = column->GetInRowLinePos(); line <= LastLine(column) && !overlaps; ++line)
+            overlaps = SharesLine(other, line);
+        if (overlaps && CellOf(other).Left >= right && CellOf(other).Left < limit)
+            limit = CellOf(other).Left;
+    }
+    if (right < limit)
+        SetCellWidth(column, CellOf(column).Width + limit - right + (limit == panelWidth ? 1 : 0));
+}
+
+void TDBGridRowPanelViewQz::RowPanelSizeCellWidth(Integer Index, Integer Delta, TShiftState Shift)
+{
+    TDBGridColumnsQz* columns = FGrid->GetColumns();
+    TColumnQz* column = columns->GetColumn(Index);
+    const Integer oldRight = RightEdge(column);
+    Integer width = CellOf(column).Width + Delta;
+    if (!Shift.Contains(ssCtrl)) {
+        const Integer newRight = CellOf(column).Left + width;
+        for (Integer i = 0; i < columns->GetCount(); ++i) {
+            TColumnQz* other = columns->GetColumn(i);
+            if (other != column && std::abs(RightEdge(other) - newRight) <= PanelSnapDistance) {
+                width = RightEdge(other) - CellOf(column).Left;
+                break;
+            }
+        }
+    }
+    if (width <= 1)
+        return;
+    const Integer change = width - CellOf(column).Width;
+    if (!Shift.Contains(ssShift))
+        for (Integer i = 0; i < columns->GetCount(); ++i) {
+            TColumnQz* other = columns->GetColumn(i);
+            if (other != column && RightEdge(other) == oldRight && CellOf(other).Width + change > 1)
+                SetCellWidth(other, CellOf(other).Width + change);
+        }
+    SetCellWidth(column, width);
+}
+
+void TDBGridRowPanelViewQz::RowPanelSizeCellLines(Integer Index, Integer Delta, TShiftState Shift)
+{
+    TDBGridColumnsQz* columns = FGrid->GetColumns();
+    TColumnQz* column = columns->GetColumn(Index);
+    const Integer lineHeight = std::max(1, FGrid->GetRowPanel()->GetLineHeight());
+    const Integer lines = column->GetInRowLineHeight();
+    const Integer count = Integer(std::lround(double(lineHeight * lines + Delta) / lineHeight));
+    if (count <= 0)
+        return;
+    const Integer change = count - lines;
+    if (!Shift.Contains(ssShift))
+        for (Integer i = 0; i < columns->GetCount(); ++i) {
+            TColumnQz* other = columns->GetColumn(i);
+            if (other != column && LastLine(other) == LastLine(column) && other->GetInRowLineHeight() + change > 0)
+                other->SetInRowLineHeight(other->GetInRowLineHeight() + change);
+        }
+    column->SetInRowLineHeight(count);
+}
+
+// The drop index is the highest column whose cell ends at or before the
+// target's right edge (the target at least); a column moving backward
+// goes after it.
+void TDBGridRowPanelViewQz::EndColumnDragToGroupPanel(bool Accept)
+{
+    const Integer moving = FMovingCol, target = FTargetCol;
+    const bool started = FMoveStarted;
+    FMovingCol = -1;
+    FTargetCol = -1;
+    FMoveStarted = false;
+    if (started) {
+        FGrid->StopTimer();
+        GridMoveLineQz()->Hide();
+        GridDragBoxQz()->Hide();
+    }
+    if (!Accept || target < 0 || moving < 0 || target == moving)
+        return;
+    TDBGridColumnsQz* columns = FGrid->GetColumns();
+    const Integer targetRight = RightEdge(columns->GetColumn(target));
+    Integer drop = target;
+    for (Integer i = 0; i < columns->GetCount(); ++i)
+        if (RightEdge(columns->GetColumn(i)) <= targetRight && i > drop)
+            drop = i;
+    if (drop < moving && drop < columns->GetCount() - 1)
+        ++drop;
+    columns->BeginUpdate();
+    const auto endUpdate = qScopeGuard([columns] { columns->EndUpdate(); });
+    TColumnQz* column = columns->GetColumn(moving);
+    column->SetInRowLinePos(FTargetLine);
+    column->SetIndex(drop);
+}
+
+void TDBGridRowPanelViewQz::CancelRowPanelMouseState()
+{
+    FSizingState = gsNormal;
+    if (FMovingCol >= 0)
+        EndColumnDragToGroupPanel(false);
+}
+
+// A title press of the panel: a border sizes or (double click) fits the
+// cell; otherwise the cell's title button is held.
+void TDBGridRowPanelViewQz::RowPanelTitleMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    TGridState state = gsNormal;
+    Integer index = -1;
+    if (RowPanelSizingHit(X, Y, state, index)) {
+        if (Shift.Contains(ssDouble) && state == gsColSizing)
+            RowPanelAutoFitCellWidth(index);
+        else if (Button == mbLeft) {
+            FSizingState = state;
+            FSizingCol = index;
+        }
+        return;
+    }
+    TColumnQz* column = RowPanelColumnAt(Point(X, Y));
+    if (!column || Button != mbLeft)
+        return;
+    FMovingCol = column->GetIndex();
+    bool enabled = column->GetTitle()->GetTitleButton();
+    if (enabled)
+        FGrid->CheckButton(column->GetIndex(), enabled);
+    if (enabled && FGrid->GetMouseCapture()) {
+        FGrid->FTitleButtonHeld = true;
+        FGrid->FHeldCol = FGrid->GetIndicatorColCount();
+        FGrid->FHeldDataCol = column->GetIndex();
+        FGrid->TrackTitleButton(X, Y);
+    }
+}
+
+// Past 3 pixels from the press with dghColumnMove the pressed cell starts
+// moving; until then a held title button follows the pointer.
+bool TDBGridRowPanelViewQz::RowPanelMouseMove(TShiftState Shift, Integer X, Integer Y)
+{
+    if (FMovingCol < 0)
+        return false;
+    const bool moved = FGrid->MovedFromMouseDown(X, Y);
+    if (!FMoveStarted && moved && FGrid->GetOptionsQz().Contains(dghColumnMove))
+        BeginRowPanelCellSizing(Shift, X, FMovingCol, Y);
+    if (FMoveStarted)
+        TrackRowPanelCellSizing(Shift, X, Y);
+    else if (FGrid->FTitleButtonHeld)
+        FGrid->TrackTitleButton(X, Y);
+    return true;
+}
+
+// The pressed title cell starts moving: the drag box shows at the pointer
+// with the cell's size, the move line at the cell's own place.
+void TDBGridRowPanelViewQz::BeginRowPanelCellSizing(TShiftState Shift, Integer X, Integer Index, Integer Y)
+{
+    const TRect cell = RowPanelTitleCellRect(FGrid->GetColumns()->GetColumn(Index));
+    FMoveStarted = true;
+    FGrid->FTitleButtonHeld = false;
+    FGrid->TrackTitleButton(-1, -1);
+    FGrid->HideEditor();
+    const TPoint pressed = FGrid->FMouseDownPos;
+    // The point pressed keeps its place in the box.
+    FMouseOffset = Point(pressed.X - cell.Left, pressed.Y - cell.Top);
+    FDragRect = cell;
+    OffsetRect(FDragRect, X - pressed.X, Y - pressed.Y);
+    // The first move's direction is taken from the press.
+    FLastX = pressed.X;
+    FScrollDirection = 0;
+    ShowRowPanelMoveIndicator(true);
+    GridDragBoxQz()->ShowAtPoint(FGrid, FDragRect.TopLeft(), cell.Width(), cell.Height());
+}
+
+// The target is the cell on the dragged box's line whose left edge is the
+// nearest one left of the pointer; over the moving cell itself the move
+// line goes, and a drop there changes nothing. Past the grid's left or
+// right edge, in the direction the pointer goes, the panel scrolls by half
+// a scroll step, and the timer goes on scrolling while that changes the
+// position.
+void TDBGridRowPanelViewQz::TrackRowPanelCellSizing(TShiftState Shift, Integer X, Integer Y)
+{
+    const TPoint origin = RowPanelOrigin();
+    const Integer x = FGrid->UseRightToLeftAlignment() ? origin.X - X : X - origin.X;
+    const Integer top = std::max(0, Y - FMouseOffset.Y);
+    const Integer lineHeight = std::max(1, FGrid->GetRowPanel()->GetLineHeight());
+    const Integer panelLines = FGrid->CellRect(FGrid->GetIndicatorColCount(), 0).Height() / lineHeight;
+    Integer line = std::min(std::max(0, top - origin.Y) / lineHeight, panelLines);
+    TDBGridColumnsQz* columns = FGrid->GetColumns();
+    Integer best = -1;
+    for (Integer i = 0; i < columns->GetCount(); ++i) {
+        TColumnQz* column = columns->GetColumn(i);
+        if (column->GetVisible() && SharesLine(column, line) && CellOf(column).Left <= x &&
+            (best < 0 || CellOf(column).Left > CellOf(columns->GetColumn(best)).Left))
+            best = i;
+    }
+    if (best >= 0)
+        line = columns->GetColumn(best)->GetInRowLinePos();
+
+    OffsetRect(FDragRect, X - FMouseOffset.X - FDragRect.Left, top - FDragRect.Top);
+    if (X != FLastX)
+        FScrollDirection = X < FLastX ? -1 : 1;
+    FLastX = X;
+    const bool pastLeft = FDragRect.Left < 0 && FScrollDirection < 0;
+    const bool pastRight = FDragRect.Right > FGrid->GetClientWidth() && FScrollDirection > 0;
+    if ((pastLeft || pastRight) && ScrollRowPanelBy(FScrollDirection * std::max(1, FGrid->GetHorzScrollStep() / 2)))
+        FGrid->StartTimer(PanelScrollInterval);
+    else
+        FGrid->StopTimer();
+    GridDragBoxQz()->MoveToPoint(FGrid, FDragRect.TopLeft());
+
+    if (best == FTargetCol && line == FTargetLine)
+        return;
+    FTargetCol = best;
+    FTargetLine = line;
+    ShowRowPanelMoveIndicator(false);
+    if (best != FMovingCol)
+        ShowRowPanelMoveIndicator(true);
+}
+
+// Right to left the panel scrolls the other way. True when the position
+// changed.
+bool TDBGridRowPanelViewQz::ScrollRowPanelBy(Integer Delta)
+{
+    Int64 pos = 0, min = 0, max = 0, page = 0;
+    FGrid->GetHorzScrollParams(pos, min, max, page);
+    const Int64 old = FGrid->GetColsStartVisPos();
+    const Int64 step = FGrid->UseRightToLeftAlignment() ? -Delta : Delta;
+    const Int64 wanted = std::clamp(old + step, min, std::max(min, max - page + 1));
+    if (wanted == old)
+        return false;
+    FGrid->SetColsStartVisPos(wanted);
+    FGrid->Invalidate();
+    return FGrid->GetColsStartVisPos() != old;
+}
+
+// The move line, as tall as the moving cell, at the right edge of the
+// target cell (one pixel left of the panel without a target) on the top
+// of the target line.
+void TDBGridRowPanelViewQz::ShowRowPanelMoveIndicator(bool Show)
+{
+    if (!Show) {
+        GridMoveLineQz()->Hide();
+        return;
+    }
+    const TPoint origin = RowPanelOrigin();
+    const Integer lineWidth = FGrid->GetOptions().Contains(dgColLines) ? 1 : 0;
+    const Integer lineHeight = FGrid->GetRowPanel()->GetLineHeight() + lineWidth;
+    const Integer y = origin.Y + FTargetLine * lineHeight;
+    TDBGridColumnsQz* columns = FGrid->GetColumns();
+    const Integer edge = FTargetCol >= 0 ? RightEdge(columns->GetColumn(FTargetCol)) : -1;
+    const Integer x = FGrid->UseRightToLeftAlignment() ? origin.X - edge : origin.X + edge;
+    const Integer height = CellOf(columns->GetColumn(FMovingCol)).Height;
+    GridMoveLineQz()->ShowMoveLine(FGrid, Point(x, y), height, true);
+}
+
+// A press outside the cells does nothing.
+void TDBGridRowPanelViewQz::RowPanelDataMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y,
+                                                  const TGridCoord& Cell)
+{
+    if (TColumnQz* column = RowPanelDataColumnAt(X, Y, Cell.Row))
+        RowPanelCellMouseDown(Button, Shift, X, Y, Cell, column);
+}
+
+// The record and the column become current; under multi-select with row
+// select the row is selected (Ctrl toggles it); the editor shows for a
+// press on the current cell, on the main edit button or always with
+// dgAlwaysShowEditor.
+void TDBGridRowPanelViewQz::RowPanelCellMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y,
+                                                  const TGridCoord& Cell, TColumnQz* Column)
+{
+    const bool wasCurrent = Cell.Row == FGrid->GetRow() && Column->GetIndex() == FGrid->GetSelectedIndex();
+    FGrid->GetDataLink()->UpdateData();
+    FGrid->HideEditor();
+    FPressedCol = Column->GetIndex();
+    if (Cell.Row >= FGrid->GetTopDataOffset() && Cell.Row != FGrid->GetRow())
+        FGrid->DataMoveBy(Cell.Row - FGrid->GetRow());
+    FGrid->SelectColumnIndex(Column->GetIndex(), 0, false);
+    if (Button == mbLeft && FGrid->GetOptions().Contains(dgMultiSelect) && FGrid->GetOptions().Contains(dgRowSelect) &&
+        FGrid->GetDataLink()->GetActive()) {
+        TBookmarkListQz* rows = FGrid->GetSelectedRows();
+        if (Shift.Contains(ssCtrl)) {
+            rows->SetCurrentRowSelected(!rows->GetCurrentRowSelected());
+        } else {
+            rows->Clear();
+            rows->SetCurrentRowSelected(true);
+        }
+    }
+    const bool onButton = Button == mbLeft && RowPanelEditButtonHit(Column, Cell.Row, X, Y);
+    const bool showEditor = wasCurrent || onButton || FGrid->GetOptions().Contains(dgAlwaysShowEditor);
+    FGrid->ShowEditorForPress(Button == mbLeft && showEditor, onButton, X, Y);
+    FGrid->FMouseDownCell = FGrid->IsSteppedCellKind(Column) ? Cell : GridCoord(-1, -1);
+    if (FGrid->OnMouseDown)
+        FGrid->OnMouseDown(FGrid, Button, Shift, X, Y);
+}
+
+// The main edit button takes the end of the panel cell: its right end, its
+// left end right to left.
+bool TDBGridRowPanelViewQz::RowPanelEditButtonHit(TColumnQz* Column, Integer Row, Integer X, Integer Y)
+{
+    if (Column->GetBarEditStyle() == aesSimple)
+        return false;
+    const TRect cell = RowPanelDataCellRect(Column, Row);
+    const Integer width = Column->GetEditButtonDefaultWidth() + (FGrid->GetFlat() ? 1 : 0);
+    if (!PtInRect(cell, Point(X, Y)))
+        return false;
+    return FGrid->UseRightToLeftAlignment() ? X < cell.Left + width : X >= cell.Right - width;
+}
+
+// The releases of the panel's title row: sizing ends, a cell move drops,
+// a held title button clicks as an ordinary title. True when handled.
+bool TDBGridRowPanelViewQz::RowPanelMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    if (FSizingState != gsNormal) {
+        const TGridState state = FSizingState;
+        FSizingState = gsNormal;
+        const TPoint pressed = FGrid->FMouseDownPos;
+        if (state == gsColSizing) {
+            const Integer dx = FGrid->UseRightToLeftAlignment() ? pressed.X - X : X - pressed.X;
+            RowPanelSizeCellWidth(FSizingCol, dx, Shift);
+        } else {
+            RowPanelSizeCellLines(FSizingCol, Y - pressed.Y, Shift);
+        }
+        return true;
+    }
+    if (FMoveStarted) {
+        EndColumnDragToGroupPanel(true);
+        return true;
+    }
+    FMovingCol = -1;
+    if (!FGrid->FTitleButtonHeld)
+        return false;
+    TColumnQz* column = RowPanelColumnAt(Point(X, Y));
+    const bool click = column && column->GetIndex() == FGrid->FHeldDataCol;
+    if (!click) {
+        FGrid->StopTracking();
+        return true;
+    }
+    FGrid->ReleaseTitleButton(Shift, X, Y);
+    return true;
+}
