@@ -1,7 +1,7 @@
 // Grouping a data grid's records: the group data tree rebuilt over 100,000
 // records with two levels (a text key with 20 values, an integer key with
-// 10) and one sum footer, and one record's key changed at 10,000 and at
-// 100,000 records; beside each, in the same run and interleaved round by
+// 10) and one sum footer, and one record's key changed at 10,000, 100,000
+// and 300,000 records; beside each, in the same run and interleaved round by
 // round, a std::map group-by of the same rows (the sums per group, and the
 // one row moved between two groups). The table is the grid tests' memory
 // table that offers the grouping interface. Prints medians and ratios:
@@ -152,6 +152,7 @@ int main(int argc, char** argv)
     Rebuild(rounds);
     Change(10000, rounds);
     Change(100000, rounds);
+    Change(300000, rounds);
     FinalizeGridLibraryQz();
     return 0;
 }
