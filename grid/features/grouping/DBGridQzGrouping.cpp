@@ -930,7 +930,8 @@ void TGridGroupDataTreeQz::ExpandedChanged(TBaseTreeNodeQz* Node)
         RebuildFlatList();
 }
 
-TGroupDataTreeNodeQz* TGridGroupDataTreeQz::InsertRecordNode(const Variant& Keys, Integer RecordIndex)
+TGroupDataTreeNodeQz* TGridGroupDataTreeQz::InsertRecordNode(const Variant& Keys, Integer RecordIndex,
+                                                             TGroupDataTreeNodeQz** Opened)
 {
     auto place = [this](TGroupDataTreeNodeQz* Parent, TGroupDataTreeNodeQz* Node, const SearchResult& Found) {
         if (!Found.Node || Found.Code == scFound) {
@@ -970,6 +971,8 @@ TGroupDataTreeNodeQz* TGridGroupDataTreeQz::InsertRecordNode(const Variant& Keys
         group->FRecordIndex = RecordIndex;
         group->FKeyValue = key;
         place(current, group, found);
+        if (Opened && searching)
+            *Opened = group;
         String text;
         level->GetKeyValueAsText(group, text);
         group->FKeyValueAsText = text;
@@ -987,6 +990,8 @@ TGroupDataTreeNodeQz* TGridGroupDataTreeQz::InsertRecordNode(const Variant& Keys
             found.Code = scInsertBefore;
     }
     place(current, data, found);
+    if (Opened && searching)
+        *Opened = data;
     return data;
 }
 
@@ -1023,7 +1028,7 @@ void TGridGroupDataTreeQz::CreateFooterNodes(TGroupDataTreeNodeQz* Node, TGridDa
     for (Integer i = 0; i < wanted; ++i) {
         TGroupDataTreeNodeQz* row = Node->GetFooterNode(i);
         row->FFooter = footers[std::size_t(i)];
-        row->FFooterValues.assign(std::size_t(row->FFooter->GetColumnItems()->GetCount()), Variant());
+        ClearFooterRow(row);
     }
 }
 
@@ -1091,17 +1096,23 @@ void TGridGroupDataTreeQz::RemoveEmptyGroups()
     }
 }
 
+TGroupDataTreeNodeQz* TGridGroupDataTreeQz::LoneBranchTop(TGroupDataTreeNodeQz* Node) const
+{
+    TGroupDataTreeNodeQz* top = Node;
+    for (Integer climbed = 0; climbed < FGrouping->GetActiveLevelCount(); ++climbed) {
+        TGroupDataTreeNodeQz* parent = top->GetParentNode();
+        if (parent == GetRoot() || parent->GetGroupChildCount() > 1)
+            break;
+        top = parent;
+    }
+    return top;
+}
+
 TGroupDataTreeNodeQz* TGridGroupDataTreeQz::DeleteDataRow(TGroupDataTreeNodeQz* Node)
 {
-    TGroupDataTreeNodeQz* parent = Node->GetParentNode();
-    DeleteNode(Node, true);
-    for (Integer climbed = 0; climbed < FGrouping->GetActiveLevelCount() && parent != GetRoot(); ++climbed) {
-        if (parent->GetGroupChildCount() > 0)
-            break;
-        TGroupDataTreeNodeQz* up = parent->GetParentNode();
-        DeleteNode(parent, true);
-        parent = up;
-    }
+    TGroupDataTreeNodeQz* top = LoneBranchTop(Node);
+    TGroupDataTreeNodeQz* parent = top->GetParentNode();
+    DeleteNode(top, true);
     return parent;
 }
 
@@ -1188,70 +1199,60 @@ void TGridGroupDataTreeQz::RecordChanged(Integer Index)
         RecalcFooters();
         return;
     }
-    bool sameInputs = true;
+    std::vector<Variant> old, inputs;
     if (footers) {
         RecordReading reading(Table(), Index);
-        sameInputs = StoreFooterInputs(Index, ReadFooterInputs());
+        old = StoredFooterInputs(Index);
+        inputs = ReadFooterInputs();
+        StoreFooterInputs(Index, inputs);
     }
-    if (CompareVarValues(keys, node->FRowKey) == vrEqual) {
-        node->InvalidateRowHeight();
-        if (!footers)
-            return;
-        if (!sameInputs)
-            for (TGroupDataTreeNodeQz* g = node->GetParentNode(); g; g = g->GetParentNode())
-                RecalcGroupFooters(g);
-        Changed();
+    if (CompareVarValues(keys, node->FRowKey) != vrEqual) {
+        MoveDataRow(node, keys, Index, old, inputs);
         return;
     }
-    MoveDataRow(node, keys, Index, sameInputs);
+    node->InvalidateRowHeight();
+    if (!footers)
+        return;
+    std::vector<TGroupDataTreeNodeQz*> groups;
+    for (TGroupDataTreeNodeQz* g = node->GetParentNode(); g; g = g->GetParentNode())
+        groups.push_back(g);
+    UpdateGroupTotals(groups, old, groups, inputs);
+    Changed();
 }
 
 // The record's data row goes to the groups of its new keys. Only the
-// groups it left or entered are added up again (all of its groups when its
-// values changed too), and only the shown rows of the top groups it left
-// and entered are listed again.
+// groups it left or entered have their totals brought up to date, and only
+// the flat rows of the branch it left and of the one it opened or joined
+// are listed again.
 void TGridGroupDataTreeQz::MoveDataRow(TGroupDataTreeNodeQz* Node, const Variant& Keys, Integer Index,
-                                       bool SameInputs)
+                                       const std::vector<Variant>& Old, const std::vector<Variant>& New)
 {
     // A group opened on the way must not list the flat rows anew.
     BeginUpdate();
     auto end = qScopeGuard([this] { EndUpdate(); });
-    TGroupDataTreeNodeQz* oldTop = TopGroupOf(Node);
-    RemoveFlatRows(oldTop);
+    bool listed = RemoveFlatRows(LoneBranchTop(Node));
     TGroupDataTreeNodeQz* survivor = DeleteDataRow(Node);
-    const bool oldTopAlive = survivor != GetRoot();
+    TGroupDataTreeNodeQz* opened = nullptr;
     TGroupDataTreeNodeQz* moved;
     {
         RecordReading reading(Table(), Index);
-        moved = InsertRecordNode(Keys, Index);
+        moved = InsertRecordNode(Keys, Index, &opened);
         SetDataRowFields(moved, Keys, Index);
     }
-    TGroupDataTreeNodeQz* newTop = TopGroupOf(moved);
-    const bool twoTops = !oldTopAlive || newTop != oldTop;
-    if (twoTops)
-        RemoveFlatRows(newTop);
     if (FGrouping->GetFooters()->GetCount() > 0) {
         std::vector<TGroupDataTreeNodeQz*> left, entered;
         for (TGroupDataTreeNodeQz* g = survivor; g; g = g->GetParentNode())
             left.push_back(g);
         for (TGroupDataTreeNodeQz* g = moved->GetParentNode(); g; g = g->GetParentNode())
             entered.push_back(g);
-        auto in = [](const std::vector<TGroupDataTreeNodeQz*>& Groups, TGroupDataTreeNodeQz* Group) {
-            return std::find(Groups.begin(), Groups.end(), Group) != Groups.end();
-        };
-        for (TGroupDataTreeNodeQz* g : left)
-            if (!SameInputs || !in(entered, g))
-                RecalcGroupFooters(g);
-        for (TGroupDataTreeNodeQz* g : entered)
-            if (!in(left, g))
-                RecalcGroupFooters(g);
+        UpdateGroupTotals(left, Old, entered, New);
     }
-    if (oldTopAlive)
-        InsertFlatRows(oldTop);
-    if (twoTops)
-        InsertFlatRows(newTop);
     EndUpdate();
     end.dismiss();
+    if (listed)
+        InsertFlatRows(opened);
+    else
+        RebuildFlatList();
     Changed();
 }
 
@@ -1292,19 +1293,22 @@ std::vector<Variant> TGridGroupDataTreeQz::ReadFooterInputs() const
     return inputs;
 }
 
-bool TGridGroupDataTreeQz::StoreFooterInputs(Integer RecordIndex, const std::vector<Variant>& Inputs)
+std::vector<Variant> TGridGroupDataTreeQz::StoredFooterInputs(Integer RecordIndex) const
+{
+    const std::size_t width = FFooterInputFields.size();
+    const std::size_t first = std::size_t(RecordIndex) * width;
+    if (RecordIndex < 0 || first + width > FFooterInputs.size())
+        return {};
+    return {FFooterInputs.begin() + std::ptrdiff_t(first), FFooterInputs.begin() + std::ptrdiff_t(first + width)};
+}
+
+void TGridGroupDataTreeQz::StoreFooterInputs(Integer RecordIndex, const std::vector<Variant>& Inputs)
 {
     const std::size_t width = FFooterInputFields.size();
     const std::size_t first = std::size_t(RecordIndex) * width;
     if (FFooterInputs.size() < first + width)
         FFooterInputs.resize(first + width, Unassigned());
-    bool same = true;
-    for (std::size_t i = 0; i < width; ++i) {
-        Variant& stored = FFooterInputs[first + i];
-        same = same && stored.VType() == Inputs[i].VType() && VarSameValue(stored, Inputs[i]);
-        stored = Inputs[i];
-    }
-    return same;
+    std::copy(Inputs.begin(), Inputs.end(), FFooterInputs.begin() + std::ptrdiff_t(first));
 }
 
 void TGridGroupDataTreeQz::AccumulateInto(TGroupDataTreeNodeQz* Group, TGroupDataTreeNodeQz* Through,
@@ -1320,8 +1324,10 @@ void TGridGroupDataTreeQz::AccumulateInto(TGroupDataTreeNodeQz* Group, TGroupDat
             TGridDataGroupFooterColumnItemQz* cell = cells->GetItem(j);
             const auto found = std::find(FFooterInputFields.begin(), FFooterInputFields.end(), cell->ValueField());
             const std::size_t input = std::size_t(found - FFooterInputFields.begin());
-            cell->AccumulateValue(row->FFooterValues[std::size_t(j)],
-                                  stored && input < width ? FFooterInputs[first + input] : Null(), Through);
+            const Variant& value = stored && input < width ? FFooterInputs[first + input] : Null();
+            TGroupFooterTotalQz& total = row->FFooterTotals[std::size_t(j)];
+            total.Add(value);
+            cell->AccumulateValue(total.Folded(), value, Through);
         }
     }
 }
@@ -1334,17 +1340,28 @@ void TGridGroupDataTreeQz::AccumulateGroupFooters(TGroupDataTreeNodeQz* Node)
 
 void TGridGroupDataTreeQz::ResetFooterRows(TGroupDataTreeNodeQz* Group)
 {
-    for (Integer f = 0; f < Group->GetFooterCount(); ++f) {
-        TGroupDataTreeNodeQz* row = Group->GetFooterNode(f);
-        row->FFooterValues.assign(std::size_t(row->FFooter->GetColumnItems()->GetCount()), Variant());
-    }
+    for (Integer f = 0; f < Group->GetFooterCount(); ++f)
+        ClearFooterRow(Group->GetFooterNode(f));
 }
 
-void TGridGroupDataTreeQz::FinalizeFooterRow(TGroupDataTreeNodeQz* Row)
+void TGridGroupDataTreeQz::ClearFooterRow(TGroupDataTreeNodeQz* Row)
+{
+    const auto cells = std::size_t(Row->FFooter->GetColumnItems()->GetCount());
+    Row->FFooterValues.assign(cells, Variant());
+    Row->FFooterTotals.assign(cells, TGroupFooterTotalQz());
+}
+
+// With handlers that add up values themselves, the cells' accumulation is
+// the total.
+void TGridGroupDataTreeQz::FinalizeFooterRow(TGroupDataTreeNodeQz* Row, bool Handled)
 {
     TGridDataGroupFooterColumnItemsQz* cells = Row->FFooter->GetColumnItems();
-    for (Integer j = 0; j < cells->GetCount() && j < Integer(Row->FFooterValues.size()); ++j)
-        cells->GetItem(j)->FinalizeValue(Row->FFooterValues[std::size_t(j)]);
+    for (Integer j = 0; j < cells->GetCount() && j < Integer(Row->FFooterValues.size()); ++j) {
+        TGroupFooterTotalQz& total = Row->FFooterTotals[std::size_t(j)];
+        Variant& value = Row->FFooterValues[std::size_t(j)];
+        value = Handled ? total.Folded() : total.Value(cells->GetItem(j)->GetValueType());
+        cells->GetItem(j)->FinalizeValue(value);
+    }
 }
 
 bool TGridGroupDataTreeQz::HasAggregateHandlers() const
@@ -1379,10 +1396,64 @@ void TGridGroupDataTreeQz::RecalcGroupFooters(TGroupDataTreeNodeQz* Group)
         AccumulateInto(Group, through, n->FRecordIndex);
     }
     for (Integer f = 0; f < Group->GetFooterCount(); ++f) {
-        FinalizeFooterRow(Group->GetFooterNode(f));
+        FinalizeFooterRow(Group->GetFooterNode(f), reading);
         Group->GetFooterNode(f)->InvalidateRowHeight();
     }
     Group->InvalidateRowHeight();
+}
+
+bool TGridGroupDataTreeQz::ShiftGroupTotals(TGroupDataTreeNodeQz* Group, const std::vector<Variant>& Inputs,
+                                            bool Leaving)
+{
+    bool followed = Inputs.size() == FFooterInputFields.size();
+    for (Integer f = 0; f < Group->GetFooterCount() && followed; ++f) {
+        TGroupDataTreeNodeQz* row = Group->GetFooterNode(f);
+        TGridDataGroupFooterColumnItemsQz* cells = row->FFooter->GetColumnItems();
+        for (Integer j = 0; j < cells->GetCount() && j < Integer(row->FFooterTotals.size()) && followed; ++j) {
+            TGridDataGroupFooterColumnItemQz* cell = cells->GetItem(j);
+            const auto found = std::find(FFooterInputFields.begin(), FFooterInputFields.end(), cell->ValueField());
+            const auto input = std::size_t(found - FFooterInputFields.begin());
+            const Variant& value = input < Inputs.size() ? Inputs[input] : Null();
+            TGroupFooterTotalQz& total = row->FFooterTotals[std::size_t(j)];
+            followed = Leaving ? total.Leave(value, cell->GetValueType()) : total.Enter(value, cell->GetValueType());
+        }
+    }
+    return followed;
+}
+
+void TGridGroupDataTreeQz::UpdateGroupTotals(const std::vector<TGroupDataTreeNodeQz*>& Left,
+                                             const std::vector<Variant>& Old,
+                                             const std::vector<TGroupDataTreeNodeQz*>& Entered,
+                                             const std::vector<Variant>& New)
+{
+    const auto in = [](const std::vector<TGroupDataTreeNodeQz*>& Groups, TGroupDataTreeNodeQz* Group) {
+        return std::find(Groups.begin(), Groups.end(), Group) != Groups.end();
+    };
+    const auto sameValue = [](const Variant& A, const Variant& B) {
+        return A.VType() == B.VType() && VarSameValue(A, B);
+    };
+    const bool same = Old.size() == New.size() && std::equal(Old.begin(), Old.end(), New.begin(), sameValue);
+    const bool handled = HasAggregateHandlers();
+    std::vector<TGroupDataTreeNodeQz*> touched;
+    for (TGroupDataTreeNodeQz* g : Left)
+        if (!same || !in(Entered, g))
+            touched.push_back(g);
+    for (TGroupDataTreeNodeQz* g : Entered)
+        if (!in(Left, g))
+            touched.push_back(g);
+    for (TGroupDataTreeNodeQz* g : touched) {
+        const bool followed = !handled && (!in(Left, g) || ShiftGroupTotals(g, Old, true)) &&
+                              (!in(Entered, g) || ShiftGroupTotals(g, New, false));
+        if (!followed) {
+            RecalcGroupFooters(g);
+            continue;
+        }
+        for (Integer f = 0; f < g->GetFooterCount(); ++f) {
+            FinalizeFooterRow(g->GetFooterNode(f), false);
+            g->GetFooterNode(f)->InvalidateRowHeight();
+        }
+        g->InvalidateRowHeight();
+    }
 }
 
 void TGridGroupDataTreeQz::RecalcFooters()
@@ -1408,7 +1479,7 @@ void TGridGroupDataTreeQz::RecalcFooterValues()
         if (auto* n = static_cast<TGroupDataTreeNodeQz*>(b); n->FNodeType == dntDataGroupFooterQz)
             rows.push_back(n);
     for (TGroupDataTreeNodeQz* row : rows)
-        row->FFooterValues.assign(std::size_t(row->FFooter->GetColumnItems()->GetCount()), Variant());
+        ClearFooterRow(row);
     for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b)) {
         auto* n = static_cast<TGroupDataTreeNodeQz*>(b);
         if (n->FNodeType != dntDataRecordQz)
@@ -1419,8 +1490,9 @@ void TGridGroupDataTreeQz::RecalcFooterValues()
         }
         AccumulateGroupFooters(n);
     }
+    const bool handled = HasAggregateHandlers();
     for (TGroupDataTreeNodeQz* row : rows)
-        FinalizeFooterRow(row);
+        FinalizeFooterRow(row, handled);
 }
 
 void TGridGroupDataTreeQz::RecreateFooterNodes(TGridDataGroupFooterQz* Leaving)
@@ -1456,37 +1528,71 @@ void TGridGroupDataTreeQz::RebuildFlatList()
     Changed();
 }
 
-TGroupDataTreeNodeQz* TGridGroupDataTreeQz::TopGroupOf(TGroupDataTreeNodeQz* Node) const
+namespace {
+
+// Whether A comes before B in the tree's pre-order, by the child indexes on
+// their paths.
+bool PrecedesInTree(const TBaseTreeNodeQz* A, const TBaseTreeNodeQz* B)
 {
-    while (Node->GetParentNode() != GetRoot())
-        Node = Node->GetParentNode();
-    return Node;
+    if (A == B)
+        return false;
+    Integer levelA = A->GetLevel();
+    Integer levelB = B->GetLevel();
+    while (levelA > levelB) {
+        A = A->GetParent();
+        --levelA;
+        if (A == B)
+            return false; // B is an ancestor of A
+    }
+    while (levelB > levelA) {
+        B = B->GetParent();
+        --levelB;
+        if (A == B)
+            return true; // A is an ancestor of B
+    }
+    while (A->GetParent() != B->GetParent()) {
+        A = A->GetParent();
+        B = B->GetParent();
+    }
+    return A->GetIndex() < B->GetIndex();
 }
 
-// The shown rows under a child of the root lie together in the flat list,
-// in the order the whole list is built in.
-void TGridGroupDataTreeQz::RemoveFlatRows(TGroupDataTreeNodeQz* Top)
+} // namespace
+
+std::vector<TGroupDataTreeNodeQz*> TGridGroupDataTreeQz::ShownRows(TGroupDataTreeNodeQz* Top) const
 {
-    const auto first = std::find(FFlatList.begin(), FFlatList.end(), Top);
-    if (first == FFlatList.end())
-        return;
-    const auto last = std::find_if(first + 1, FFlatList.end(),
-                                   [&](TGroupDataTreeNodeQz* Row) { return TopGroupOf(Row) != Top; });
-    FFlatList.erase(first, last);
+    std::vector<TGroupDataTreeNodeQz*> rows;
+    if (!Top || !Top->GetVisible() || !IsNodeShown(Top, true))
+        return rows;
+    const Integer level = Top->GetLevel();
+    for (TBaseTreeNodeQz* b = Top; b && (b == Top || b->GetLevel() > level); b = GetNextVisible(b, true))
+        if (auto* n = static_cast<TGroupDataTreeNodeQz*>(b); IsFlatRow(n))
+            rows.push_back(n);
+    return rows;
+}
+
+std::size_t TGridGroupDataTreeQz::FlatPosition(TGroupDataTreeNodeQz* Node) const
+{
+    return std::size_t(std::lower_bound(FFlatList.begin(), FFlatList.end(), Node, PrecedesInTree) - FFlatList.begin());
+}
+
+bool TGridGroupDataTreeQz::RemoveFlatRows(TGroupDataTreeNodeQz* Top)
+{
+    const std::vector<TGroupDataTreeNodeQz*> rows = ShownRows(Top);
+    if (rows.empty())
+        return true;
+    const std::size_t at = FlatPosition(Top);
+    const auto first = FFlatList.begin() + std::ptrdiff_t(at);
+    if (at + rows.size() > FFlatList.size() || !std::equal(rows.begin(), rows.end(), first))
+        return false;
+    FFlatList.erase(first, first + std::ptrdiff_t(rows.size()));
+    return true;
 }
 
 void TGridGroupDataTreeQz::InsertFlatRows(TGroupDataTreeNodeQz* Top)
 {
-    std::vector<TGroupDataTreeNodeQz*> rows;
-    const Integer level = Top->GetLevel();
-    if (Top->GetVisible())
-        for (TBaseTreeNodeQz* b = Top; b && (b == Top || b->GetLevel() > level); b = GetNextVisible(b, true))
-            if (auto* n = static_cast<TGroupDataTreeNodeQz*>(b); IsFlatRow(n))
-                rows.push_back(n);
-    auto at = FFlatList.end();
-    for (TBaseTreeNodeQz* next = GetNextSibling(Top); next && at == FFlatList.end(); next = GetNextSibling(next))
-        at = std::find(FFlatList.begin(), FFlatList.end(), static_cast<TGroupDataTreeNodeQz*>(next));
-    FFlatList.insert(at, rows.begin(), rows.end());
+    const std::vector<TGroupDataTreeNodeQz*> rows = ShownRows(Top);
+    FFlatList.insert(FFlatList.begin() + std::ptrdiff_t(FlatPosition(Top)), rows.begin(), rows.end());
 }
 
 Integer TGridGroupDataTreeQz::IndexOfFlatNode(TGroupDataTreeNodeQz* Node) const
@@ -1497,10 +1603,11 @@ Integer TGridGroupDataTreeQz::IndexOfFlatNode(TGroupDataTreeNodeQz* Node) const
 
 Integer TGridGroupDataTreeQz::FlatIndexOfRecord(Integer RecordIndex) const
 {
-    for (std::size_t i = 0; i < FFlatList.size(); ++i)
-        if (FFlatList[i]->FNodeType == dntDataRecordQz && FFlatList[i]->FRecordIndex == RecordIndex)
-            return Integer(i);
-    return -1;
+    TGroupDataTreeNodeQz* node = FindDataNode(RecordIndex);
+    if (!node)
+        return -1;
+    const std::size_t at = FlatPosition(node);
+    return at < FFlatList.size() && FFlatList[at] == node ? Integer(at) : -1;
 }
 
 TGroupDataTreeNodeQz* TGridGroupDataTreeQz::FindDataNode(Integer RecordIndex) const

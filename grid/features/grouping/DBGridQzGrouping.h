@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DBGridQzFeatures.h"
+#include "DBGridQzGroupTotal.h"
 #include "DBGridQzGroupingLook.h"
 #include "DBGridQzParams.h"
 #include "Graphics.h"
@@ -393,6 +394,8 @@ private:
     String FKeyValueAsText;
     Integer FFooterCount = 0;
     std::vector<Variant> FFooterValues;
+    // A footer row's running totals behind FFooterValues, cell by cell.
+    std::vector<TGroupFooterTotalQz> FFooterTotals;
     Variant FRowKey;
     TGroupDataTreeNodeKindQz FNodeType = dntDataRecordQz;
     Variant FKeyValue;
@@ -444,8 +447,10 @@ public:
 
 private:
     IMemTableQz* Table() const;
-    // Inserts the data row of a record under the groups of its keys.
-    TGroupDataTreeNodeQz* InsertRecordNode(const Variant& Keys, Integer RecordIndex);
+    // Inserts the data row of a record under the groups of its keys; Opened
+    // gets the first node attached: a new group, or else the data row.
+    TGroupDataTreeNodeQz* InsertRecordNode(const Variant& Keys, Integer RecordIndex,
+                                           TGroupDataTreeNodeQz** Opened = nullptr);
     void SetDataRowFields(TGroupDataTreeNodeQz* Node, const Variant& Keys, Integer RecordIndex);
     friend class TGroupDataTreeNodeQz;
     // The record lookup: the data row of each record index, nil where the
@@ -461,28 +466,48 @@ private:
     std::vector<TField*> FooterInputFields() const;
     // The values of FFooterInputFields in the record entered for reading.
     std::vector<Variant> ReadFooterInputs() const;
-    // Keeps Inputs as the record's; answers whether they are the ones kept
-    // before.
-    bool StoreFooterInputs(Integer RecordIndex, const std::vector<Variant>& Inputs);
+    // The record's inputs as last added up; empty when none are kept.
+    std::vector<Variant> StoredFooterInputs(Integer RecordIndex) const;
+    // Keeps Inputs as the record's.
+    void StoreFooterInputs(Integer RecordIndex, const std::vector<Variant>& Inputs);
     // Adds a record's kept inputs to Group's footer rows, arriving through
     // its child Through.
     void AccumulateInto(TGroupDataTreeNodeQz* Group, TGroupDataTreeNodeQz* Through, Integer RecordIndex);
     void ResetFooterRows(TGroupDataTreeNodeQz* Group);
-    static void FinalizeFooterRow(TGroupDataTreeNodeQz* Row);
+    static void ClearFooterRow(TGroupDataTreeNodeQz* Row);
+    // The row's values from its totals, finalized.
+    void FinalizeFooterRow(TGroupDataTreeNodeQz* Row, bool Handled);
     bool HasAggregateHandlers() const;
     // Adds up one group's footer rows again from its data rows' inputs.
     void RecalcGroupFooters(TGroupDataTreeNodeQz* Group);
+    // Takes a record's inputs out of the group's totals (Leaving) or puts
+    // them in; False when the group needs a recount.
+    bool ShiftGroupTotals(TGroupDataTreeNodeQz* Group, const std::vector<Variant>& Inputs, bool Leaving);
+    // Brings each group's footers up to date after a record whose inputs
+    // were Old left the groups of Left and one whose inputs are New entered
+    // those of Entered; a group in both with the same inputs is unchanged.
+    void UpdateGroupTotals(const std::vector<TGroupDataTreeNodeQz*>& Left, const std::vector<Variant>& Old,
+                           const std::vector<TGroupDataTreeNodeQz*>& Entered, const std::vector<Variant>& New);
     // Whether the row is listed in the flat list when shown.
     bool IsFlatRow(TGroupDataTreeNodeQz* Node) const;
-    // The child of the root that Node lies under (Node itself at the top).
-    TGroupDataTreeNodeQz* TopGroupOf(TGroupDataTreeNodeQz* Node) const;
-    // Takes the flat rows under Top out, or lists them again where they go.
-    void RemoveFlatRows(TGroupDataTreeNodeQz* Top);
+    // The shown rows of Top's subtree in flat-list order, Top first; none
+    // when Top is not shown.
+    std::vector<TGroupDataTreeNodeQz*> ShownRows(TGroupDataTreeNodeQz* Top) const;
+    // Where Node stands in the flat list, or would stand: the first row that
+    // does not come before it in the tree.
+    std::size_t FlatPosition(TGroupDataTreeNodeQz* Node) const;
+    // Takes the flat rows of Top's subtree out, or lists them where they go;
+    // False when the flat list does not hold them where they belong.
+    bool RemoveFlatRows(TGroupDataTreeNodeQz* Top);
     void InsertFlatRows(TGroupDataTreeNodeQz* Top);
+    // The highest node that deleting the data row deletes: the row, or the
+    // highest group it alone fills.
+    TGroupDataTreeNodeQz* LoneBranchTop(TGroupDataTreeNodeQz* Node) const;
     // Deletes the data row and the groups it leaves empty; answers the
     // nearest group left, or the root.
     TGroupDataTreeNodeQz* DeleteDataRow(TGroupDataTreeNodeQz* Node);
-    void MoveDataRow(TGroupDataTreeNodeQz* Node, const Variant& Keys, Integer Index, bool SameInputs);
+    void MoveDataRow(TGroupDataTreeNodeQz* Node, const Variant& Keys, Integer Index, const std::vector<Variant>& Old,
+                     const std::vector<Variant>& New);
     // Moves every record index at or after From by Delta.
     void ShiftRecordIndexes(Integer From, Integer Delta);
     // Expands every ancestor of Node below the root.

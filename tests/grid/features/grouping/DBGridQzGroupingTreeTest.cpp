@@ -173,6 +173,15 @@ TEST(GroupingTree, TheFlatListSkipsCollapsedChildrenAndHiddenFooters)
     EXPECT_EQ(g.Tree()->GetRoot()->GetFooterCount(), 2);
 }
 
+// A footer value with its type, reals to the last bit.
+String ExactText(const Variant& V)
+{
+    if (VarIsNull(V))
+        return "null";
+    const String text = V.VType() == varDouble ? QString::number(V.AsDouble(), 'g', 17) : VarToStr(V);
+    return QString::number(V.VType()) + ":" + text;
+}
+
 // Everything a changed record may touch: the tree, the shown rows, every
 // footer row's values and the data row found for each record.
 String TreeState(GroupedGrid& G)
@@ -184,13 +193,13 @@ String TreeState(GroupedGrid& G)
             continue;
         QStringList values;
         for (const Variant& v : n->FooterValues())
-            values << (VarIsNull(v) ? String("null") : VarToStr(v));
+            values << ExactText(v);
         footers << values.join(',');
     }
     for (Integer f = 0; f < G.Tree()->GetRoot()->GetFooterCount(); ++f) {
         QStringList values;
         for (const Variant& v : G.Tree()->GetRoot()->GetFooterNode(f)->FooterValues())
-            values << (VarIsNull(v) ? String("null") : VarToStr(v));
+            values << ExactText(v);
         footers << "root " + values.join(',');
     }
     QStringList found;
@@ -203,7 +212,8 @@ String TreeState(GroupedGrid& G)
 
 // A changed record moves its row in place; the result is what a rebuild of
 // the whole tree gives, whether the row joins or leaves a group, opens or
-// empties one, or changes its values as well.
+// empties one, or changes its values as well; totals follow it, down to
+// the last bit of a real sum and the extreme that leaves or ties.
 TEST(GroupingTree, AChangedRecordLeavesTheTreeARebuildWouldMake)
 {
     const struct {
@@ -220,6 +230,15 @@ TEST(GroupingTree, AChangedRecordLeavesTheTreeARebuildWouldMake)
         {"amount only", 8, "AMOUNT", Variant(7.25)},
         {"amount to Null", 0, "AMOUNT", Null()},
         {"name only, no footer field", 2, "NAME", Variant("Gift")},
+        {"the largest amount leaves its group", 3, "CAT", Variant("B")},
+        {"the smallest quantity leaves its group", 2, "CAT", Variant("A")},
+        {"an amount ties the largest", 6, "AMOUNT", Variant(10.0)},
+        {"the first of two largest leaves", 3, "AMOUNT", Variant(1.0)},
+        {"a real that sums differently in each order", 0, "AMOUNT", Variant(0.1)},
+        {"another one", 5, "AMOUNT", Variant(0.2)},
+        {"a third one", 9, "AMOUNT", Variant(0.3)},
+        {"a large real beside small ones", 6, "AMOUNT", Variant(1e16)},
+        {"and it leaves", 6, "CAT", Null()},
     };
     GroupedGrid g;
     g.AddLevel("CAT");
@@ -229,6 +248,10 @@ TEST(GroupingTree, AChangedRecordLeavesTheTreeARebuildWouldMake)
     footer->GetColumnItems()->FindColumnItem(g.Column("AMOUNT"))->SetValueType(gfvSumQz);
     footer->GetColumnItems()->FindColumnItem(g.Column("QTY"))->SetValueType(gfvAvgQz);
     footer->GetColumnItems()->FindColumnItem(g.Column("NAME"))->SetValueType(gfvCountQz);
+    TGridDataGroupFooterQz* extremes = g.Grouping()->GetFooters()->Add();
+    extremes->GetColumnItems()->FindColumnItem(g.Column("AMOUNT"))->SetValueType(gfvMaxQz);
+    extremes->GetColumnItems()->FindColumnItem(g.Column("QTY"))->SetValueType(gfvMinQz);
+    extremes->GetColumnItems()->FindColumnItem(g.Column("MEMO"))->SetValueType(gfvMaxQz);
     g.Group();
     // A collapsed group keeps its rows out of the flat list.
     g.Tree()->GetRoot()->Child(1)->SetExpanded(false);
