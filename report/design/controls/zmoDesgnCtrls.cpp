@@ -110,7 +110,10 @@ template <class T>
 void TzmoRuler::Store(T& Field, T Value)
 {
     Field = Value;
-    Repaint();
+    // Painted with the next frame: painting now would paint every part of
+    // the window waiting for a paint, the page among them, inside the
+    // command that moved the marker.
+    Invalidate();
 }
 
 void TzmoRuler::SetOffset(Integer Value) { Store(FOffset, Value); }

@@ -531,15 +531,19 @@ void TzmoDesignerForm::SetModified(bool Value)
     TzmoCustomDesigner::SetModified(Value);
     if (FCodeEditor)
         Report->SetScriptText(FCodeEditor->GetLines());
+    // The page is laid out before the snapshot: undo gives back the report
+    // as it was shown.
+    if (FWorkspace && ModifiedBy != FWorkspace)
+        FWorkspace->AdjustBands();
+    else if (FWorkspace)
+        FWorkspace->LayOutPage();
     if (FUndo)
         FUndo->Record(Report);
     static_cast<TCustomAction*>(FindComponent(QStringLiteral("SaveCmd")))->SetEnabled(Value);
     if (ModifiedBy != this)
         UpdateControls();
-    if (FWorkspace && ModifiedBy != FWorkspace) {
+    if (FWorkspace && ModifiedBy != FWorkspace)
         FWorkspace->UpdateView();
-        FWorkspace->AdjustBands();
-    }
     if (ReportTree)
         static_cast<TzmoReportTreeForm*>(ReportTree)->UpdateItems();
     if (Inspector && ModifiedBy != Inspector)

@@ -652,6 +652,7 @@ void TzmoDesignerWorkspace::Drag(Integer X, Integer Y)
     }
     LastX += dx;
     LastY += dy;
+    LayOutPage();
     Repaint();
 }
 

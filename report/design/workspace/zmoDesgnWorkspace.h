@@ -131,6 +131,12 @@ public:
     // Restacks the bands and gives every object to the band or container
     // control it lies in; bands come first in Objects afterwards.
     void AdjustBands();
+    // Places what the page's layout decides: each horizontal band at the
+    // left edge and as wide as the printable area (a column of it on a
+    // page of several columns), each vertical band at the top, and the
+    // views by their Align. AdjustBands ends with it; the paint only reads
+    // the positions it leaves.
+    void LayOutPage();
     // Grows Band to hold its children and moves up-sticking children in.
     void FitBandToChildren(TzmoBand* Band);
     void GroupObjects();

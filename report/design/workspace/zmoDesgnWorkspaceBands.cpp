@@ -85,6 +85,13 @@ bool ContainsPoint(TzmoComponent* Container, Extended X, Extended Y)
     return l <= X && X < l + Container->GetWidth() && t <= Y && Y < t + Container->GetHeight();
 }
 
+// Bands that span the whole page on a page of several columns.
+bool SpansAllColumns(TzmoBand* Band)
+{
+    return ObjectCast<TzmoReportTitle>(Band) || ObjectCast<TzmoReportSummary>(Band) ||
+           ObjectCast<TzmoPageHeader>(Band) || ObjectCast<TzmoPageFooter>(Band) || ObjectCast<TzmoOverlay>(Band);
+}
+
 } // namespace
 
 void TzmoDesignerWorkspace::AdjustBands()
@@ -197,6 +204,31 @@ void TzmoDesignerWorkspace::AdjustBands()
         Objects->Add(p);
     for (Pointer p : others)
         Objects->Add(p);
+    LayOutPage();
+}
+
+void TzmoDesignerWorkspace::LayOutPage()
+{
+    // A locked workspace shows no objects, and its page may be gone.
+    auto* page = Locked ? nullptr : ObjectCast<TzmoReportPage>(Page);
+    if (!page)
+        return;
+    std::vector<TzmoBand*> bands;
+    for (TzmoComponent* child : page->Objects())
+        if (auto* band = ObjectCast<TzmoBand>(child))
+            bands.push_back(band);
+    // Placed first, so that the page gives each band the width from there.
+    for (TzmoBand* band : bands) {
+        if (band->GetVertical())
+            band->SetTop(0);
+        else
+            band->SetLeft(0);
+    }
+    page->AlignChildren();
+    if (page->GetColumns() > 1)
+        for (TzmoBand* band : bands)
+            if (!band->GetVertical() && !SpansAllColumns(band))
+                band->SetWidth(page->ColumnWidth * jq01cm);
 }
 
 void TzmoDesignerWorkspace::FitBandToChildren(TzmoBand* Band)

@@ -202,6 +202,7 @@ void TzmoDesignerWorkspace::DockSelection(Integer DX, Integer DY)
         p->SetTop(n->AbsTop() + n->GetHeight() + gap - originY);
     Modified = true;
     Notify(SelectionBounds());
+    LayOutPage();
     Repaint();
 }
 
@@ -221,6 +222,7 @@ void TzmoDesignerWorkspace::MoveSelection(bool Pixels, Integer DX, Integer DY)
     }
     Modified = true;
     Notify(SelectionBounds());
+    LayOutPage();
     Repaint();
 }
 
@@ -240,6 +242,7 @@ void TzmoDesignerWorkspace::SizeSelection(Integer DX, Integer DY)
     }
     Modified = true;
     Notify(SelectionBounds());
+    LayOutPage();
     Repaint();
 }
 

@@ -66,13 +66,6 @@ bool IsLine(const TzmoComponent* Object)
     return ObjectCast<TzmoCustomLineView>(const_cast<TzmoComponent*>(Object)) != nullptr;
 }
 
-// Bands that span the whole page on a page of several columns.
-bool SpansAllColumns(TzmoBand* Band)
-{
-    return ObjectCast<TzmoReportTitle>(Band) || ObjectCast<TzmoReportSummary>(Band) ||
-           ObjectCast<TzmoPageHeader>(Band) || ObjectCast<TzmoPageFooter>(Band) || ObjectCast<TzmoOverlay>(Band);
-}
-
 // A dialog control's script handlers are its published "On..." texts.
 bool HasDialogHandler(TzmoDialogControl* Control)
 {
@@ -175,10 +168,10 @@ void TzmoDesignerWorkspace::DrawLineGrid()
 // ---------------------------------------------------------------------------
 // Objects
 
+// The positions are those LayOutPage left: a paint changes nothing in the
+// report.
 void TzmoDesignerWorkspace::DrawObjects()
 {
-    if (auto* page = ObjectCast<TzmoReportPage>(Page))
-        page->AlignChildren();
     for (Integer i = 0; i < Objects->GetCount(); ++i)
         if (TzmoReportComponent* o = ObjectAt(i))
             DrawObject(o);
@@ -214,7 +207,6 @@ void TzmoDesignerWorkspace::DrawObject(TzmoReportComponent* Object)
 // The frame left of the band's area holds its caption, written upwards.
 void TzmoDesignerWorkspace::DrawVerticalBand(TzmoBand* Band)
 {
-    Band->SetTop(0);
     TCanvas* c = DrawCanvas;
     SetPen(c, ObjectFrameGray);
     c->GetBrush()->SetStyle(bsClear);
@@ -239,10 +231,6 @@ void TzmoDesignerWorkspace::DrawVerticalBand(TzmoBand* Band)
 // The frame above the band's area holds its caption strip.
 void TzmoDesignerWorkspace::DrawHorizontalBand(TzmoBand* Band)
 {
-    Band->SetLeft(0);
-    auto* page = ObjectCast<TzmoReportPage>(Band->Page());
-    if (page && page->GetColumns() > 1 && !SpansAllColumns(Band))
-        Band->SetWidth(page->ColumnWidth * jq01cm);
     TCanvas* c = DrawCanvas;
     SetPen(c, ObjectFrameGray);
     c->GetBrush()->SetStyle(bsClear);

@@ -153,6 +153,10 @@ TEST_F(DesignerUndo, UndoAndRedoBringBackTheTemplateBytesOfEachState)
         memo->SetText(QStringLiteral("金额 <%1> & \"x\"").arg(i));
         memo->GetFrame()->SetTyp(TzmoFrameTypes{ftLeft, ftBottom});
     }
+    auto* total = new TzmoMemoView(band);
+    total->SetName(QStringLiteral("Total"));
+    total->SetBounds(0, 150, 58, 20);
+    total->SetAlign(baRight);
     const auto bytes = [&] {
         TMemoryStream stream;
         Report->SaveToStream(&stream);
@@ -166,7 +170,9 @@ TEST_F(DesignerUndo, UndoAndRedoBringBackTheTemplateBytesOfEachState)
         auto* other = static_cast<TzmoMemoView*>(Report->FindObject(QStringLiteral("Memo8")));
         other->GetFrame()->SetWidth(2.5);
         other->SetVisible(false);
+        total->SetWidth(40);
         form.SetModified(true);
+        EXPECT_DOUBLE_EQ(total->GetLeft(), band->GetWidth() - 40) << "laid out before the snapshot";
         const QByteArray changed = bytes();
         ASSERT_NE(changed, opened);
 

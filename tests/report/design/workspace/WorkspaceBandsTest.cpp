@@ -194,3 +194,33 @@ TEST_F(WorkspaceBands, DialogControlsGoIntoTheContainerTheyLieIn)
     EXPECT_EQ(stack.last(), Workspace->Widget());
     Workspace->Page = Page;
 }
+
+// The layout gives each band its place and width and the aligned views
+// theirs; a paint shows the report as it stands and writes nothing back.
+TEST_F(WorkspaceBands, TheLayoutPlacesBandsAndAlignedViewsAndAPaintOnlyReads)
+{
+    Master->SetLeft(12);
+    Memo2->SetAlign(baRight);
+    Workspace->AdjustBands();
+    const Extended printable = (Page->GetPaperWidth() - Page->LeftMargin - Page->RightMargin) * jq01cm;
+    EXPECT_DOUBLE_EQ(Master->GetLeft(), 0);
+    EXPECT_DOUBLE_EQ(Master->GetWidth(), printable);
+    EXPECT_DOUBLE_EQ(Memo2->GetLeft(), printable - 100);
+
+    Page->SetColumns(2);
+    Workspace->AdjustBands();
+    EXPECT_DOUBLE_EQ(Master->GetWidth(), Page->ColumnWidth * jq01cm) << "a column of the page";
+    EXPECT_DOUBLE_EQ(Header->GetWidth(), printable) << "a page header spans the columns";
+
+    // Moved off its place without the layout: the paint leaves it there.
+    Memo2->SetLeft(30);
+    const auto bytes = [&] {
+        TMemoryStream stream;
+        Report->SaveToStream(&stream);
+        return QByteArray(static_cast<const char*>(stream.GetMemory()), qsizetype(stream.GetSize()));
+    };
+    const QByteArray before = bytes();
+    Workspace->Invalidate();
+    Driver.Grab(Workspace);
+    EXPECT_EQ(bytes().toStdString(), before.toStdString());
+}

@@ -14,6 +14,7 @@ struct WorkspacePaint : TWorkspaceFixture {
     WorkspacePaint()
     {
         Page->LeftMargin = Page->RightMargin = Page->TopMargin = Page->BottomMargin = 10;
+        Workspace->AdjustBands();
     }
     QImage Picture()
     {
