@@ -13,6 +13,7 @@
 // The document
 
 bool TRichRow::operator==(const TRichRow&) const = default;
+bool TRichCell::operator==(const TRichCell&) const = default;
 
 String TRichParagraph::Text() const
 {

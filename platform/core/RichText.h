@@ -74,7 +74,7 @@ struct TRichParagraph {
 
 struct TRichCell {
     std::vector<TRichParagraph> Paragraphs{1};
-    bool operator==(const TRichCell&) const = default;
+    bool operator==(const TRichCell&) const;
 };
 
 struct TRichFont {
