@@ -642,6 +642,11 @@ protected:
     TEditPaintKind EditPaintKind() override;
     void PaintWindow(HDC DC) override;
     void PaintNonClient(HDC DC) override;
+    // DataChanged of an edit that holds a value: the value OnGetFieldData
+    // gives, else the field's (repainting); without a field its own value
+    // when data-independent, else Null. Then the read-only state, and the
+    // edit unmodified.
+    void LoadDataValue();
 
 public:
     void DefaultHandler(TMessage& Message) override;

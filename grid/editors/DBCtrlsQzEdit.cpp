@@ -450,6 +450,26 @@ void TCustomDBEditQz::DataChanged()
         SetEditText(VariantToEditText(value));
 }
 
+void TCustomDBEditQz::LoadDataValue()
+{
+    TFieldDataLinkQz* link = GetDataLink();
+    if (TField* field = GetField()) {
+        bool handled = false;
+        Variant value;
+        if (OnGetFieldData)
+            OnGetFieldData(this, value, handled);
+        if (!handled) {
+            value = field->GetAsVariant();
+            Invalidate();
+        }
+        InternalSetValue(value);
+    } else {
+        InternalSetValue(link->GetDataIndependent() ? link->GetOwnValue() : Null());
+    }
+    UpdateReadOnlyState();
+    SetModified(false);
+}
+
 void TCustomDBEditQz::UpdateMaxLength()
 {
     TDataSet* dataSet = LinkedDataSet();
