@@ -202,6 +202,8 @@ private:
 // visible buttons allow within HeightLimit.
 void UpdateEditButtonControl(const TEditButtonsBoxQz::TEntry& Entry, Integer Index, bool Flat,
                              Integer& ButtonHeight, Integer HeightLimit);
+// Clears Button's drop-down menu or image list that is AComponent, going.
+void ForgetButtonComponent(TEditButtonQz* Button, TComponent* AComponent);
 
 enum TLabelPositionQz {
     lpAboveLeftQz, lpAboveCenterQz, lpAboveRightQz, lpBelowLeftQz, lpBelowCenterQz, lpBelowRightQz,
@@ -316,6 +318,66 @@ private:
 // The height of a line of text in Font on the screen.
 Integer FontTextHeight(TFont* Font);
 
+// A control class with an attached label: the label's properties and what
+// the control passes on to it, over any control class. Base is the control
+// class; the control attaches the label while it is made
+// (FAttachedLabel.Attach), frees it while it goes and names itself to the
+// label through GetDisplayName.
+template <class Base>
+class TLabeledControlQz : public Base, public IControlLabelOwnerQz {
+public:
+    using Base::Base;
+
+    TControlLabelQz* GetControlLabel() const { return FAttachedLabel.Label(); }
+    void SetControlLabel(TControlLabelQz* Value) { FAttachedLabel.Label()->Assign(Value); }
+    TControlLabelLocationQz* GetControlLabelLocation() const { return FAttachedLabel.Location(); }
+    void SetControlLabelLocation(TControlLabelLocationQz* Value) { FAttachedLabel.Location()->Assign(Value); }
+
+    // A line of the control's font in its frame.
+    Integer GetDefaultHeight() override
+    {
+        const Integer frame = 2 * GetSystemMetrics(SM_CYBORDER) + (this->GetCtl3D() ? 1 : 0);
+        return FontTextHeight(this->GetFont()) + frame;
+    }
+    void PlaceControlLabel() override { FAttachedLabel.Place(); }
+    void ControlLabelLocationChanged() override { FAttachedLabel.LocationChanged(); }
+
+    void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override
+    {
+        Base::SetBounds(ALeft, ATop, AWidth, AHeight);
+        PlaceControlLabel();
+    }
+    void SetName(const String& NewName) override
+    {
+        Base::SetName(NewName);
+        FAttachedLabel.NameChanged();
+    }
+    void SetParent(TWinControl* AParent) override
+    {
+        Base::SetParent(AParent);
+        FAttachedLabel.ParentChanged();
+    }
+    // The label follows the control's visibility and reading order.
+    void Dispatch(TMessage& Message) override
+    {
+        Base::Dispatch(Message);
+        if (Message.Msg == CM_VISIBLECHANGED)
+            FAttachedLabel.VisibleChanged();
+        else if (Message.Msg == CM_BIDIMODECHANGED)
+            FAttachedLabel.BiDiModeChanged();
+    }
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override
+    {
+        Base::Notification(AComponent, Operation);
+        if (Operation == opRemove)
+            FAttachedLabel.Forget(AComponent);
+    }
+
+    TAttachedLabelQz FAttachedLabel;
+};
+
 // Offers Message to an open popup: keys when WantsKey, the wheel always.
 // True when the popup took it (a wheel message only when it answered).
 bool RouteToPopup(TControl* Popup, TMessage& Message, bool WantsKey);
@@ -428,11 +490,8 @@ extern TClass MemoDropDownFormClassQz;
 // text while unfocused and its edit text while focused, and has edit
 // buttons, a recently-entered list, an image, a placeholder text and a
 // label.
-class TCustomDBEditQz : public TCustomMaskEdit,
-                        public IControlLabelOwnerQz,
-                        public IPopupOwnerQz,
-                        public IInplaceEditQz {
-    T_CLASS(TCustomDBEditQz, TCustomMaskEdit)
+class TCustomDBEditQz : public TLabeledControlQz<TCustomMaskEdit>, public IPopupOwnerQz, public IInplaceEditQz {
+    T_CLASS(TCustomDBEditQz, TLabeledControlQz<TCustomMaskEdit>)
 public:
     explicit TCustomDBEditQz(TComponent* AOwner);
     ~TCustomDBEditQz() override;
@@ -497,10 +556,6 @@ public:
     void SetMRUList(TMRUListQz* Value) { FMRUList->Assign(Value); }
     TDynVarsQz* GetDynProps() const { return FDynProps.get(); }
     void SetDynProps(TDynVarsQz* Value) { FDynProps->Assign(Value); }
-    TControlLabelQz* GetControlLabel() const { return FAttachedLabel.Label(); }
-    void SetControlLabel(TControlLabelQz* Value);
-    TControlLabelLocationQz* GetControlLabelLocation() const { return FAttachedLabel.Location(); }
-    void SetControlLabelLocation(TControlLabelLocationQz* Value) { FAttachedLabel.Location()->Assign(Value); }
     TEditButtonsBoxQz* GetButtonsBox() const { return FButtonsBox; }
     // The recently-entered list's popup, once made.
     TMRUListboxQz* GetMRUListBox() const { return FMRUListBox; }
@@ -526,15 +581,10 @@ public:
     bool ExecuteAction(TBasicAction* Action);
     bool UpdateAction(TBasicAction* Action);
 
-    void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
-    void SetParent(TWinControl* AParent) override;
-    void SetName(const String& NewName) override;
-
-    // IControlLabelOwnerQz; the four are slots of the edit too.
+    // What the label asks: the field's display label, else the control's
+    // name; a line of the font, with the 3-D frame of an edit not flat.
     String GetDisplayName() override;
     Integer GetDefaultHeight() override;
-    void PlaceControlLabel() override;
-    void ControlLabelLocationChanged() override;
     // IPopupOwnerQz: closes an open popup; nothing here (the combo,
     // date-time and number edits override it).
     void CloseUp(bool Accept) override {}
@@ -642,6 +692,11 @@ protected:
     TEditPaintKind EditPaintKind() override;
     void PaintWindow(HDC DC) override;
     void PaintNonClient(HDC DC) override;
+    // DataChanged of an edit that holds a value: the value OnGetFieldData
+    // gives, else the field's (repainting); without a field its own value
+    // when data-independent, else Null. Then the read-only state, and the
+    // edit unmodified.
+    void LoadDataValue();
 
 public:
     void DefaultHandler(TMessage& Message) override;
@@ -669,7 +724,6 @@ protected:
         MESSAGE_HANDLER(CM_CANCELMODE, TMessageView, CMCancelMode)
         MESSAGE_HANDLER(CM_VISIBLECHANGED, TMessageView, CMVisibleChanged)
         MESSAGE_HANDLER(CM_SHOWINGCHANGED, TMessageView, CMShowingChanged)
-        MESSAGE_HANDLER(CM_BIDIMODECHANGED, TMessageView, CMBiDiModeChanged)
         MESSAGE_HANDLER(CM_PARENTSHOWHINTCHANGED, TMessageView, CMParentShowHintChanged)
         MESSAGE_HANDLER(CM_HINTSHOW, TMessageView, CMHintShow)
         MESSAGE_HANDLER(EditRecreateWindowMessage, TMessageView, WMRecreateWindow)
@@ -690,9 +744,9 @@ protected:
     void CMMouseEnter(TMessageView& Message);
     void CMMouseLeave(TMessageView& Message);
     void CMCancelMode(TMessageView& Message);
+    // Refreshes the label's visibility and its caption too.
     void CMVisibleChanged(TMessageView& Message);
     void CMShowingChanged(TMessageView& Message);
-    void CMBiDiModeChanged(TMessageView& Message);
     void CMParentShowHintChanged(TMessageView& Message);
     void CMHintShow(TMessageView& Message);
     void WMRecreateWindow(TMessageView& Message);
@@ -752,7 +806,6 @@ private:
     // Bound to the paint's context for one pass of PaintWindow.
     std::unique_ptr<TControlCanvas> FCanvas;
     TEditButtonsBoxQz* FButtonsBox = nullptr;
-    TAttachedLabelQz FAttachedLabel;
     TMRUListboxQz* FMRUListBox = nullptr;
     TDataSource* FDataSource = nullptr;
     TPersistent* FInplaceEditHolder = nullptr;

@@ -14,6 +14,21 @@
 TEditButtonDefaultActionQz EditButtonDefaultActionQz;
 TClass MemoDropDownFormClassQz = nullptr;
 
+void ForgetButtonComponent(TEditButtonQz* Button, TComponent* AComponent)
+{
+    if (AComponent == Button->GetDropdownMenu())
+        Button->SetDropdownMenu(nullptr);
+    TEditButtonImagesQz* images = Button->GetImages();
+    if (AComponent == images->GetNormalImages())
+        images->SetNormalImages(nullptr);
+    if (AComponent == images->GetHotImages())
+        images->SetHotImages(nullptr);
+    if (AComponent == images->GetPressedImages())
+        images->SetPressedImages(nullptr);
+    if (AComponent == images->GetDisabledImages())
+        images->SetDisabledImages(nullptr);
+}
+
 // ---------------------------------------------------------------------------
 // Layout and states
 

@@ -22,8 +22,7 @@ String FirstItem(const String& List)
 } // namespace
 
 TCustomDBCheckBoxQz::TCustomDBCheckBoxQz(TComponent* AOwner)
-    : TButtonControl(AOwner), FDataLink(std::make_unique<TFieldDataLinkQz>()),
-      FDynProps(std::make_unique<TDynVarsQz>(this)), FCanvas(std::make_unique<TControlCanvas>(this)),
+    : inherited(AOwner), FDynProps(std::make_unique<TDynVarsQz>(this)), FCanvas(std::make_unique<TControlCanvas>(this)),
       FValueChecked(TrueText), FValueUnchecked(FalseText)
 {
     if (SysLocale.FarEast)
@@ -32,7 +31,6 @@ TCustomDBCheckBoxQz::TCustomDBCheckBoxQz(TComponent* AOwner)
     SetTabStop(true);
     FControlStyle.Exclude(csDoubleClicks);
     FControlStyle.Include(csReplicatable);
-    FDataLink->Control = this;
     FDataLink->OnDataChange = [this](TObject* Sender) { Reload(Sender); };
     FDataLink->OnUpdateData = [this](TObject*) { UpdateData(); };
     FDataLink->SetFieldValue(Variant(false));
@@ -86,15 +84,6 @@ void TCustomDBCheckBoxQz::SetValueUnchecked(const String& Value)
     Reload(nullptr);
 }
 
-void TCustomDBCheckBoxQz::SetDataSource(TDataSource* Value)
-{
-    if (!(FDataLink->GetDataSourceFixed() && GetComponentState().Contains(csLoading)))
-        FDataLink->SetDataSource(Value);
-    if (Value)
-        Value->FreeNotification(this);
-    FDataSource = Value;
-}
-
 // A box naming a field without a data source has no dataset to edit:
 // nothing is written and the state returns to what the data says.
 void TCustomDBCheckBoxQz::SetState(TCheckBoxState Value)
@@ -116,16 +105,6 @@ void TCustomDBCheckBoxQz::SetState(TCheckBoxState Value)
         FDataLink->Reset();
         throw;
     }
-}
-
-bool TCustomDBCheckBoxQz::ExecuteAction(TBasicAction* Action)
-{
-    return FDataLink->ExecuteAction(Action);
-}
-
-bool TCustomDBCheckBoxQz::UpdateAction(TBasicAction* Action)
-{
-    return FDataLink->UpdateAction(Action);
 }
 
 // ---------------------------------------------------------------------------
@@ -294,11 +273,6 @@ void TCustomDBCheckBoxQz::CMExit(TMessageView& Message)
         throw;
     }
     TButtonControl::Dispatch(Message.Message);
-}
-
-void TCustomDBCheckBoxQz::CMGetDataLink(TMessageView& Message)
-{
-    Message.Message.Result = LRESULT(ObjectToHandle(FDataLink.get()));
 }
 
 void TCustomDBCheckBoxQz::WMCancelMode(TMessageView& Message)
@@ -482,15 +456,6 @@ void TCustomDBCheckBoxQz::DefineProperties(TFiler* Filer)
     Filer->DefineProperty(
         "ValueUnchecked", [this](TReader* Reader) { SetValueUnchecked(Reader->ReadString()); },
         [this](TWriter* Writer) { Writer->WriteString(FValueUnchecked); }, FValueUnchecked != FalseText);
-}
-
-void TCustomDBCheckBoxQz::Notification(TComponent* AComponent, TOperation Operation)
-{
-    TButtonControl::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FDataSource) {
-        FDataSource = nullptr;
-        SetDataSource(nullptr);
-    }
 }
 
 void TDBCheckBoxQz::PublishProperties(TPropPublisher& p)

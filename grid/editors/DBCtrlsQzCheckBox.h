@@ -2,10 +2,10 @@
 // lists of texts, or to a Boolean value of its own.
 #pragma once
 
-#include "DBCtrlsQz.h"
+#include "DBCtrlsQzFieldLinkedControl.h"
 
-class TCustomDBCheckBoxQz : public TButtonControl {
-    T_CLASS(TCustomDBCheckBoxQz, TButtonControl)
+class TCustomDBCheckBoxQz : public TFieldLinkedControlQz<TButtonControl> {
+    T_CLASS(TCustomDBCheckBoxQz, TFieldLinkedControlQz<TButtonControl>)
 public:
     explicit TCustomDBCheckBoxQz(TComponent* AOwner);
     ~TCustomDBCheckBoxQz() override;
@@ -31,19 +31,9 @@ public:
     void SetValueChecked(const String& Value);
     String GetValueUnchecked() const { return FValueUnchecked; }
     void SetValueUnchecked(const String& Value);
-    String GetDataField() const { return FDataLink->GetFieldName(); }
-    void SetDataField(const String& Value) { FDataLink->SetFieldName(Value); }
-    TDataSource* GetDataSource() const { return FDataLink->GetDataSource(); }
-    void SetDataSource(TDataSource* Value);
-    bool GetReadOnly() const { return FDataLink->GetReadOnly(); }
-    void SetReadOnly(bool Value) { FDataLink->SetReadOnly(Value); }
-    TField* GetField() const { return FDataLink->GetField(); }
-    TFieldDataLinkQz* GetDataLink() const { return FDataLink.get(); }
     // The state the field's value stands for.
     TCheckBoxState GetFieldState();
 
-    bool ExecuteAction(TBasicAction* Action);
-    bool UpdateAction(TBasicAction* Action);
     // Toggles, as a click of the user does.
     void Click() override;
 
@@ -62,7 +52,6 @@ public:
 
 protected:
     void DefineProperties(TFiler* Filer) override;
-    void Notification(TComponent* AComponent, TOperation Operation) override;
     void CreateWnd() override;
     void PaintWindow(HDC DC) override;
     void KeyDown(Word& Key, TShiftState Shift) override;
@@ -80,7 +69,6 @@ protected:
         MESSAGE_HANDLER(WM_CANCELMODE, TMessageView, WMCancelMode)
         MESSAGE_HANDLER(CN_COMMAND, TMessageView, CNCommand)
         MESSAGE_HANDLER(CM_EXIT, TMessageView, CMExit)
-        MESSAGE_HANDLER(CM_GETDATALINK, TMessageView, CMGetDataLink)
         MESSAGE_HANDLER(CM_DIALOGCHAR, TMessageView, CMDialogChar)
         MESSAGE_HANDLER(CM_MOUSEENTER, TMessageView, CMMouseEnter)
         MESSAGE_HANDLER(CM_MOUSELEAVE, TMessageView, CMMouseLeave)
@@ -95,7 +83,6 @@ protected:
     void WMCancelMode(TMessageView& Message);
     void CNCommand(TMessageView& Message);
     void CMExit(TMessageView& Message);
-    void CMGetDataLink(TMessageView& Message);
     void CMDialogChar(TMessageView& Message);
     void CMMouseEnter(TMessageView& Message);
     void CMMouseLeave(TMessageView& Message);
@@ -111,10 +98,8 @@ private:
     // empty list or one ending in ';' also takes the empty text.
     static bool ValueInList(const String& List, const String& Text);
 
-    std::unique_ptr<TFieldDataLinkQz> FDataLink;
     std::unique_ptr<TDynVarsQz> FDynProps;
     std::unique_ptr<TControlCanvas> FCanvas;
-    TDataSource* FDataSource = nullptr;
     TAlignment FAlignment = taRightJustify;
     TCheckBoxState FState = cbUnchecked;
     String FValueChecked;

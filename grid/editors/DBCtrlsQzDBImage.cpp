@@ -32,8 +32,6 @@ TCustomDBImageQz::TCustomDBImageQz(TComponent* AOwner) : inherited(AOwner)
     SetParentColor(false);
     FPicture = std::make_unique<TPictureQz>();
     FPicture->OnChange = [this](TObject* Sender) { PictureChanged(Sender); };
-    FDataLink = std::make_unique<TFieldDataLinkQz>();
-    FDataLink->Control = this;
     FDataLink->OnDataChange = [this](TObject* Sender) { DataChange(Sender); };
     FDataLink->OnUpdateData = [this](TObject* Sender) { UpdateData(Sender); };
     FDynProps = std::make_unique<TDynVarsQz>(this);
@@ -102,15 +100,6 @@ void TCustomDBImageQz::CreateWnd()
 // ---------------------------------------------------------------------------
 // Properties
 
-void TCustomDBImageQz::SetDataSource(TDataSource* Value)
-{
-    if (!(FDataLink->GetDataSourceFixed() && GetComponentState().Contains(csLoading)))
-        FDataLink->SetDataSource(Value);
-    if (Value)
-        Value->FreeNotification(this);
-    FDataSource = Value;
-}
-
 void TCustomDBImageQz::SetAutoDisplay(bool Value)
 {
     if (FAutoDisplay == Value)
@@ -176,41 +165,15 @@ bool TCustomDBImageQz::GetDataActive()
     return GetEnabled() && FDataLink && FDataLink->GetActive();
 }
 
-bool TCustomDBImageQz::ExecuteAction(TBasicAction* Action)
-{
-    return FDataLink->ExecuteAction(Action);
-}
-
-bool TCustomDBImageQz::UpdateAction(TBasicAction* Action)
-{
-    return FDataLink->UpdateAction(Action);
-}
-
 void TCustomDBImageQz::Notification(TComponent* AComponent, TOperation Operation)
 {
-    TCustomControlQz::Notification(AComponent, Operation);
+    inherited::Notification(AComponent, Operation);
     if (Operation != opRemove)
         return;
-    if (AComponent == FDataSource) {
-        FDataSource = nullptr;
-        SetDataSource(nullptr);
-    }
-    FAttachedLabel.Forget(AComponent);
     if (AComponent == FPopupMenu)
         FPopupMenu = nullptr;
-    if (FDestroying || !FEditButton)
-        return;
-    if (AComponent == FEditButton->GetDropdownMenu())
-        FEditButton->SetDropdownMenu(nullptr);
-    TEditButtonImagesQz* images = FEditButton->GetImages();
-    if (AComponent == images->GetNormalImages())
-        images->SetNormalImages(nullptr);
-    if (AComponent == images->GetHotImages())
-        images->SetHotImages(nullptr);
-    if (AComponent == images->GetPressedImages())
-        images->SetPressedImages(nullptr);
-    if (AComponent == images->GetDisabledImages())
-        images->SetDisabledImages(nullptr);
+    if (!FDestroying && FEditButton)
+        ForgetButtonComponent(FEditButton.get(), AComponent);
 }
 
 // ---------------------------------------------------------------------------
@@ -269,11 +232,6 @@ void TCustomDBImageQz::CMEnter(TMessageView& Message)
 {
     Invalidate();
     TCustomControlQz::Dispatch(Message.Message);
-}
-
-void TCustomDBImageQz::CMGetDataLink(TMessageView& Message)
-{
-    Message.Message.Result = LRESULT(ObjectToHandle(FDataLink.get()));
 }
 
 // ---------------------------------------------------------------------------

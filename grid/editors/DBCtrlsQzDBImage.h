@@ -4,7 +4,7 @@
 // label.
 #pragma once
 
-#include "DBCtrlsQzLabeledControl.h"
+#include "DBCtrlsQzFieldLinkedControl.h"
 
 enum TSelectionDrawStyleQz { sdsDefaultQz, sdsClassicQz, sdsFramedQz, sdsThemedQz };
 DECLARE_ENUM_TYPEINFO(TSelectionDrawStyleQz, sdsDefaultQz, sdsClassicQz, sdsFramedQz, sdsThemedQz)
@@ -26,20 +26,11 @@ void ImageMenuHook(TCustomDBImageQz* Control, TPopupMenu* Menu);
 void ImageButtonActionHook(TCustomDBImageQz* Control, TEditButtonQz* Button, TEditButtonControlQz* ButtonControl,
                            bool& Handled, bool Down);
 
-class TCustomDBImageQz : public TLabeledControlQz<TCustomControlQz> {
-    T_CLASS(TCustomDBImageQz, TLabeledControlQz<TCustomControlQz>)
+class TCustomDBImageQz : public TLabeledControlQz<TFieldLinkedControlQz<TCustomControlQz>> {
+    T_CLASS(TCustomDBImageQz, TLabeledControlQz<TFieldLinkedControlQz<TCustomControlQz>>)
 public:
     explicit TCustomDBImageQz(TComponent* AOwner);
     ~TCustomDBImageQz() override;
-
-    TFieldDataLinkQz* GetDataLink() const { return FDataLink.get(); }
-    TField* GetField() const { return FDataLink->GetField(); }
-    TDataSource* GetDataSource() const { return FDataLink->GetDataSource(); }
-    void SetDataSource(TDataSource* Value);
-    String GetDataField() const { return FDataLink->GetFieldName(); }
-    void SetDataField(const String& Value) { FDataLink->SetFieldName(Value); }
-    bool GetReadOnly() const { return FDataLink->GetReadOnly(); }
-    void SetReadOnly(bool Value) { FDataLink->SetReadOnly(Value); }
 
     bool GetAutoDisplay() const { return FAutoDisplay; }
     void SetAutoDisplay(bool Value);
@@ -75,8 +66,6 @@ public:
 
     // The field's display label, else the control's name.
     String GetDisplayName() override;
-    bool ExecuteAction(TBasicAction* Action);
-    bool UpdateAction(TBasicAction* Action);
 
     TButtonClickEventQz OnButtonClick;
     TButtonDownEventQz OnButtonDown;
@@ -139,7 +128,6 @@ protected:
         MESSAGE_HANDLER(WM_CONTEXTMENU, TMessageView, WMContextMenu)
         MESSAGE_HANDLER(CM_ENTER, TMessageView, CMEnter)
         MESSAGE_HANDLER(CM_EXIT, TMessageView, CMExit)
-        MESSAGE_HANDLER(CM_GETDATALINK, TMessageView, CMGetDataLink)
     END_MESSAGE_MAP
     void WMLButtonDown(TMessageView& Message);
     void WMLButtonDblClk(TMessageView& Message);
@@ -150,7 +138,6 @@ protected:
     void WMContextMenu(TMessageView& Message);
     void CMEnter(TMessageView& Message);
     void CMExit(TMessageView& Message);
-    void CMGetDataLink(TMessageView& Message);
 
 private:
     void DataChange(TObject*);
@@ -161,7 +148,6 @@ private:
     // True when the dataset may be edited and the link entered edit state.
     bool BeginEdit() { return FDataLink->Edit(); }
 
-    std::unique_ptr<TFieldDataLinkQz> FDataLink;
     std::unique_ptr<TPictureQz> FPicture;
     TBorderStyle FBorderStyle = bsSingle;
     bool FAutoDisplay = true;
@@ -178,7 +164,6 @@ private:
     TPoint FPressPoint;
     TPoint FPicturePos;
     TEditButtonControlQz* FButtonControl = nullptr;
-    TDataSource* FDataSource = nullptr;
     bool FDestroying = false;
 };
 

@@ -217,26 +217,6 @@ void TCustomDBDateTimeEditQz::ValidateEdit()
     ShowValueText();
 }
 
-void TCustomDBDateTimeEditQz::DataChanged()
-{
-    TFieldDataLinkQz* link = GetDataLink();
-    if (TField* field = GetField()) {
-        bool handled = false;
-        Variant value;
-        if (OnGetFieldData)
-            OnGetFieldData(this, value, handled);
-        if (!handled) {
-            value = field->GetAsVariant();
-            Invalidate();
-        }
-        InternalSetValue(value);
-    } else {
-        InternalSetValue(link->GetDataIndependent() ? link->GetOwnValue() : Null());
-    }
-    UpdateReadOnlyState();
-    SetModified(false);
-}
-
 // Parts the pattern lacks keep the field's: a date-only edit keeps the
 // field's time of day.
 void TCustomDBDateTimeEditQz::WriteDataText()

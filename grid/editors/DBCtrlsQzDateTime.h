@@ -120,7 +120,7 @@ public:
     TEditButtonQz* CreateEditButton() override;
     String GetDisplayText() override;
     Variant GetValue() override;
-    void DataChanged() override;
+    void DataChanged() override { LoadDataValue(); }
     void EditButtonDown(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled) override;
     void DropDownFormAccepted(TEditButtonQz* Button, TEditButtonControlQz* Control, bool& Handled,
                               bool TopButton) override;

@@ -61,7 +61,7 @@ bool IsStringField(TField* Field)
 // ---------------------------------------------------------------------------
 // Construction
 
-TCustomDBEditQz::TCustomDBEditQz(TComponent* AOwner) : TCustomMaskEdit(AOwner)
+TCustomDBEditQz::TCustomDBEditQz(TComponent* AOwner) : inherited(AOwner)
 {
     FControlStyle.Include(csCaptureMouse);
     FControlStyle.Include(csReplicatable);
@@ -363,11 +363,6 @@ void TCustomDBEditQz::UpdateShowHint()
     SetShowHint(FTooltips || FShowHint);
 }
 
-void TCustomDBEditQz::SetControlLabel(TControlLabelQz* Value)
-{
-    FAttachedLabel.Label()->Assign(Value);
-}
-
 void TCustomDBEditQz::Reset()
 {
     GetDataLink()->Reset();
@@ -448,6 +443,26 @@ void TCustomDBEditQz::DataChanged()
         SetControlText(VariantToEditText(value));
     else
         SetEditText(VariantToEditText(value));
+}
+
+void TCustomDBEditQz::LoadDataValue()
+{
+    TFieldDataLinkQz* link = GetDataLink();
+    if (TField* field = GetField()) {
+        bool handled = false;
+        Variant value;
+        if (OnGetFieldData)
+            OnGetFieldData(this, value, handled);
+        if (!handled) {
+            value = field->GetAsVariant();
+            Invalidate();
+        }
+        InternalSetValue(value);
+    } else {
+        InternalSetValue(link->GetDataIndependent() ? link->GetOwnValue() : Null());
+    }
+    UpdateReadOnlyState();
+    SetModified(false);
 }
 
 void TCustomDBEditQz::UpdateMaxLength()
@@ -894,7 +909,7 @@ void TCustomDBEditQz::Loaded()
 
 void TCustomDBEditQz::Notification(TComponent* AComponent, TOperation Operation)
 {
-    TCustomMaskEdit::Notification(AComponent, Operation);
+    inherited::Notification(AComponent, Operation);
     if (Operation != opRemove)
         return;
     if (AComponent == FDataSource) {
@@ -903,27 +918,13 @@ void TCustomDBEditQz::Notification(TComponent* AComponent, TOperation Operation)
     }
     if (FEditImage && AComponent == FEditImage->GetImages())
         FEditImage->SetImages(nullptr);
-    FAttachedLabel.Forget(AComponent);
     if (FDestroying)
         return;
-    auto clearButton = [AComponent](TEditButtonQz* Button) {
-        if (AComponent == Button->GetDropdownMenu())
-            Button->SetDropdownMenu(nullptr);
-        TEditButtonImagesQz* images = Button->GetImages();
-        if (AComponent == images->GetNormalImages())
-            images->SetNormalImages(nullptr);
-        if (AComponent == images->GetHotImages())
-            images->SetHotImages(nullptr);
-        if (AComponent == images->GetPressedImages())
-            images->SetPressedImages(nullptr);
-        if (AComponent == images->GetDisabledImages())
-            images->SetDisabledImages(nullptr);
-    };
     if (FEditButton)
-        clearButton(FEditButton.get());
+        ForgetButtonComponent(FEditButton.get(), AComponent);
     if (FEditButtons)
         for (Integer i = 0; i < FEditButtons->GetCount(); ++i)
-            clearButton(FEditButtons->GetItem(i));
+            ForgetButtonComponent(FEditButtons->GetItem(i), AComponent);
 }
 
 void TCustomDBEditQz::DefineProperties(TFiler* Filer)

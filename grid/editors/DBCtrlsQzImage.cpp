@@ -256,34 +256,8 @@ String TCustomDBEditQz::GetDisplayText()
 // ---------------------------------------------------------------------------
 // The attached label
 
-void TCustomDBEditQz::PlaceControlLabel()
-{
-    FAttachedLabel.Place();
-}
-
-void TCustomDBEditQz::ControlLabelLocationChanged()
-{
-    FAttachedLabel.LocationChanged();
-}
-
-void TCustomDBEditQz::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight)
-{
-    TCustomMaskEdit::SetBounds(ALeft, ATop, AWidth, AHeight);
-    PlaceControlLabel();
-}
-
-void TCustomDBEditQz::SetParent(TWinControl* AParent)
-{
-    TCustomMaskEdit::SetParent(AParent);
-    FAttachedLabel.ParentChanged();
-}
-
-void TCustomDBEditQz::SetName(const String& NewName)
-{
-    TCustomMaskEdit::SetName(NewName);
-    FAttachedLabel.NameChanged();
-}
-
+// The caption is refreshed with the visibility, so the message goes by the
+// label forwarding that updates the visibility alone.
 void TCustomDBEditQz::CMVisibleChanged(TMessageView& Message)
 {
     TCustomMaskEdit::Dispatch(Message.Message);
@@ -295,12 +269,6 @@ void TCustomDBEditQz::CMShowingChanged(TMessageView& Message)
 {
     if (!FHolderIntf)
         TCustomMaskEdit::Dispatch(Message.Message);
-}
-
-void TCustomDBEditQz::CMBiDiModeChanged(TMessageView& Message)
-{
-    TCustomMaskEdit::Dispatch(Message.Message);
-    FAttachedLabel.BiDiModeChanged();
 }
 
 void TCustomDBEditQz::CMParentShowHintChanged(TMessageView& Message)

@@ -399,22 +399,7 @@ void TCustomDBNumberEditQz::DataChanged()
     const String displayFormat = GetDisplayFormat();
     FNumberEditFormat = !displayFormat.isEmpty() || !GetCurrency() ? DisplayFormatToEditFormat(displayFormat)
                                                                    : CurrencyEditFormat();
-    TFieldDataLinkQz* link = GetDataLink();
-    if (TField* field = GetField()) {
-        bool handled = false;
-        Variant value;
-        if (OnGetFieldData)
-            OnGetFieldData(this, value, handled);
-        if (!handled) {
-            value = field->GetAsVariant();
-            Invalidate();
-        }
-        InternalSetValue(value);
-    } else {
-        InternalSetValue(link->GetDataIndependent() ? link->GetOwnValue() : Null());
-    }
-    UpdateReadOnlyState();
-    SetModified(false);
+    LoadDataValue();
 }
 
 // A text that no longer reads as a number (an exponent letter left without

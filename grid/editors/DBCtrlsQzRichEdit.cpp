@@ -26,8 +26,6 @@ bool IsBlobField(TField* Field)
 TCustomDBRichEditQz::TCustomDBRichEditQz(TComponent* AOwner) : inherited(AOwner)
 {
     TCustomRichEdit::SetReadOnly(true);
-    FDataLink = std::make_unique<TFieldDataLinkQz>();
-    FDataLink->Control = this;
     FDataLink->OnDataChange = [this](TObject* Sender) { RichDataChange(Sender); };
     FDataLink->OnEditingChange = [this](TObject* Sender) { RichEditingChange(Sender); };
     FDataLink->OnUpdateData = [this](TObject* Sender) { RichUpdateData(Sender); };
@@ -123,15 +121,6 @@ void TCustomDBRichEditQz::DefineProperties(TFiler* Filer)
 // ---------------------------------------------------------------------------
 // Properties
 
-void TCustomDBRichEditQz::SetDataSource(TDataSource* Value)
-{
-    if (!(FDataLink->GetDataSourceFixed() && GetComponentState().Contains(csLoading)))
-        FDataLink->SetDataSource(Value);
-    if (Value)
-        Value->FreeNotification(this);
-    FDataSource = Value;
-}
-
 void TCustomDBRichEditQz::SetAutoDisplay(bool Value)
 {
     if (FAutoDisplay == Value)
@@ -146,47 +135,13 @@ bool TCustomDBRichEditQz::IsDataIndependent()
     return FDataLink->GetDataIndependent();
 }
 
-bool TCustomDBRichEditQz::ExecuteAction(TBasicAction* Action)
-{
-    return FDataLink->ExecuteAction(Action);
-}
-
-bool TCustomDBRichEditQz::UpdateAction(TBasicAction* Action)
-{
-    return FDataLink->UpdateAction(Action);
-}
-
 void TCustomDBRichEditQz::Notification(TComponent* AComponent, TOperation Operation)
 {
-    TCustomRichEdit::Notification(AComponent, Operation);
-    if (Operation != opRemove)
+    inherited::Notification(AComponent, Operation);
+    if (Operation != opRemove || FDestroying || !FEditButtons)
         return;
-    if (AComponent == FDataSource) {
-        FDataSource = nullptr;
-        SetDataSource(nullptr);
-    }
-    FAttachedLabel.Forget(AComponent);
-    if (FDestroying || !FEditButtons)
-        return;
-    for (Integer i = 0; i < FEditButtons->GetCount(); ++i) {
-        TEditButtonQz* button = FEditButtons->GetItem(i);
-        if (AComponent == button->GetDropdownMenu())
-            button->SetDropdownMenu(nullptr);
-        TEditButtonImagesQz* images = button->GetImages();
-        if (AComponent == images->GetNormalImages())
-            images->SetNormalImages(nullptr);
-        if (AComponent == images->GetHotImages())
-            images->SetHotImages(nullptr);
-        if (AComponent == images->GetPressedImages())
-            images->SetPressedImages(nullptr);
-        if (AComponent == images->GetDisabledImages())
-            images->SetDisabledImages(nullptr);
-    }
-}
-
-void TCustomDBRichEditQz::CMGetDataLink(TMessageView& Message)
-{
-    Message.Message.Result = LRESULT(ObjectToHandle(FDataLink.get()));
+    for (Integer i = 0; i < FEditButtons->GetCount(); ++i)
+        ForgetButtonComponent(FEditButtons->GetItem(i), AComponent);
 }
 
 // ---------------------------------------------------------------------------
@@ -214,23 +169,18 @@ void TCustomDBRichEditQz::LoadRtf(const String& S)
 
 void TCustomDBRichEditQz::SetRtfText(const String& S)
 {
-    if (!IsDataIndependent()) {
-        if (!BeginEditing())
-            return;
-        if (HandleAllocated()) {
-            LoadRtf(S);
-        } else {
-            FPendingRtf = S;
-            FHasPendingRtf = true;
-        }
-        FDataLink->Modified();
+    const bool independent = IsDataIndependent();
+    if (!independent && !BeginEditing())
         return;
-    }
     if (HandleAllocated()) {
         LoadRtf(S);
     } else {
         FPendingRtf = S;
         FHasPendingRtf = true;
+    }
+    if (!independent) {
+        FDataLink->Modified();
+        return;
     }
     try {
         RichUpdateData(this);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ComCtrls.h"
-#include "DBCtrlsQzLabeledControl.h"
+#include "DBCtrlsQzFieldLinkedControl.h"
 #include "RichEdit.h"
 
 class TCustomDBRichEditQz;
@@ -22,21 +22,14 @@ extern TClass RichDropDownFormClassQz;
 void RichButtonActionHook(TCustomDBRichEditQz* RichEdit, TEditButtonQz* Button, TEditButtonControlQz* Control,
                           bool& Handled, bool Down);
 
-class TCustomDBRichEditQz : public TLabeledControlQz<TCustomRichEdit> {
-    T_CLASS(TCustomDBRichEditQz, TLabeledControlQz<TCustomRichEdit>)
+// The rich edit: ReadOnly is the link's, while the window's read-only
+// state follows editing.
+class TCustomDBRichEditQz : public TLabeledControlQz<TFieldLinkedControlQz<TCustomRichEdit>> {
+    T_CLASS(TCustomDBRichEditQz, TLabeledControlQz<TFieldLinkedControlQz<TCustomRichEdit>>)
 public:
     explicit TCustomDBRichEditQz(TComponent* AOwner);
     ~TCustomDBRichEditQz() override;
 
-    TFieldDataLinkQz* GetDataLink() const { return FDataLink.get(); }
-    TField* GetField() const { return FDataLink->GetField(); }
-    TDataSource* GetDataSource() const { return FDataLink->GetDataSource(); }
-    void SetDataSource(TDataSource* Value);
-    String GetDataField() const { return FDataLink->GetFieldName(); }
-    void SetDataField(const String& Value) { FDataLink->SetFieldName(Value); }
-    // The link's read-only state; the window's follows editing.
-    bool GetReadOnly() const { return FDataLink->GetReadOnly(); }
-    void SetReadOnly(bool Value) { FDataLink->SetReadOnly(Value); }
     bool GetAutoDisplay() const { return FAutoDisplay; }
     void SetAutoDisplay(bool Value);
     bool GetMemoLoaded() const { return FMemoLoaded; }
@@ -58,8 +51,6 @@ public:
 
     // The field's display label, else the control's name.
     String GetDisplayName() override;
-    bool ExecuteAction(TBasicAction* Action);
-    bool UpdateAction(TBasicAction* Action);
 
     TEditControlShowDropDownFormEventQz OnOpenDropDownForm;
     TEditControlCloseDropDownFormEventQz OnCloseDropDownForm;
@@ -109,7 +100,6 @@ protected:
         MESSAGE_HANDLER(WM_SIZE, TMessageView, WMSize)
         MESSAGE_HANDLER(CM_ENTER, TMessageView, CMEnter)
         MESSAGE_HANDLER(CM_EXIT, TMessageView, CMExit)
-        MESSAGE_HANDLER(CM_GETDATALINK, TMessageView, CMGetDataLink)
     END_MESSAGE_MAP
     void WMEditCommand(TMessageView& Message);
     void EMSetCharFormat(TMessageView& Message);
@@ -120,7 +110,6 @@ protected:
     void WMSize(TMessageView& Message);
     void CMEnter(TMessageView& Message);
     void CMExit(TMessageView& Message);
-    void CMGetDataLink(TMessageView& Message);
 
 private:
     void RichDataChange(TObject*);
@@ -131,7 +120,6 @@ private:
     void UpdateEditRect();
     TEditButtonQz* ButtonOfControl(TObject* Control);
 
-    std::unique_ptr<TFieldDataLinkQz> FDataLink;
     bool FAutoDisplay = true;
     bool FFocused = false;
     bool FMemoLoaded = false;
@@ -144,6 +132,5 @@ private:
     String FPendingRtf;
     bool FHasPendingRtf = false;
     DWORD FEventMask = ENM_CHANGE;
-    TDataSource* FDataSource = nullptr;
     bool FDestroying = false;
 };
