@@ -5,6 +5,7 @@
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzGrouping.h"
+#include "DBGridQzRowDetailView.h"
 #include "DBGridQzRowPanelView.h"
 #include "DBGridQzSearch.h"
 #include "DBGridQzSelection.h"
@@ -43,6 +44,7 @@ void TCustomDBGridQz::CreateOwnedGridObjects()
 {
     FIncSearch = NewDBGridIncSearchQz(this);
     FRowPanelView = NewDBGridRowPanelViewQz(this);
+    FRowDetailView = NewDBGridRowDetailViewQz(this);
     if (DBGridDefaultStyle) {
         FStyle = DBGridDefaultStyle;
         FStyle->AddGrid(this);

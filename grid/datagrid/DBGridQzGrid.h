@@ -21,6 +21,7 @@
 #include <memory>
 
 class IDBGridIncSearchQz;
+class IDBGridRowDetailViewQz;
 class IDBGridRowPanelViewQz;
 
 // The data grid.
@@ -31,6 +32,8 @@ class TCustomDBGridQz : public TCustomDBAxisGridQz, public IInplaceEditHolderQz,
     friend class TDBGridInplaceEdit; // hands keys to the grid
     friend class TDBGridIncSearchQz; // the search object drives the grid
     friend class TDBGridRowPanelViewQz; // the row panel view drives the grid
+    friend class TDBGridRowDetailViewQz; // the row detail panel's view drives the grid
+    friend class TRowDetailPanelQz; // scrolls an opened panel into view through the view
 public:
     explicit TCustomDBGridQz(TComponent* AOwner);
     ~TCustomDBGridQz() override;
@@ -420,15 +423,8 @@ public:
     // Places the row detail panel under the current row, or hides it, and
     // sizes the current row to hold it.
     virtual void UpdateRowDetailPanelBounds();
-    // The width the detail panel's plus/minus button takes at the start of
-    // Column's data cells: 18 on the first visible column while the panel
-    // is active, else 0.
-    Integer RowDetailButtonOffset(TColumnQz* Column);
-    // Rect made to start right of the button (left of it right to left)
-    // when the button lies in Column's cells and the rectangle is wider.
-    void LeaveRowDetailButton(TColumnQz* Column, TRect& Rect, bool RightToLeft);
-    void PaintRowDetailRowCell(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
-                               const TRect& Rect, Integer DataRow, Integer DataCol);
+    // The editor leaves the detail panel's button and, on the open row, the
+    // panel.
     void GetEditRect(Integer ACol, Integer ARow, TRect& Rect) override;
     // Draws the plus/minus button at the start of Rect, the first visible
     // column's data cell of grid row ARow; the pixels it took.
@@ -441,12 +437,6 @@ public:
     // clears the flag keeps the panel as it is.
     std::function<void(TCustomDBGridQz* Grid, bool& CanShow)> OnRowDetailPanelShow;
     std::function<void(TCustomDBGridQz* Grid, bool& CanHide)> OnRowDetailPanelHide;
-    // Brings the bottom of the current row into view after the panel
-    // opened, keeping the row's top in view.
-    void ScrollRowDetailPanelIntoView();
-    // The room of the panel under grid row Row (left-to-right client
-    // coordinates), empty when the row is not a data row in view.
-    TRect RowDetailArea(Integer Row);
     // Asks before records are deleted; True deletes.
     virtual bool ConfirmDelete();
     // Re-lays out the grouping panel.
@@ -791,6 +781,8 @@ private:
     std::unique_ptr<TGridRowPanelQz> FRowPanel;
     // The row panel's layout, painting, focus, editor and mouse.
     std::unique_ptr<IDBGridRowPanelViewQz> FRowPanelView;
+    // The row detail panel's placing, button, editor room and focus.
+    std::unique_ptr<IDBGridRowDetailViewQz> FRowDetailView;
     TGridCoord FPressedTitleCell{-1, -1};
     std::unique_ptr<TGroupRowParamsQz> FGroupRowParams;
     std::unique_ptr<TGroupFooterParamsQz> FGroupFooterParams;
@@ -807,8 +799,6 @@ private:
     std::vector<TGroupDataTreeNodeQz*> FDrawNodeStack;
     std::unique_ptr<TRowDetailPanelQz> FRowDetailPanel;
     TRowDetailPanelControlQz* FRowDetailPanelControl = nullptr; // owned as a component
-    // The grid row made taller to hold the open panel, -1 when none.
-    Integer FRowDetailPanelRow = -1;
     std::unique_ptr<TDBGridSearchPanelQz> FSearchPanel;
     TDBGridSearchPanelControlQz* FSearchPanelControl = nullptr; // owned as a component
     // The incremental search, the searching state and the search filter.
@@ -968,15 +958,14 @@ public:
     TInplaceFilterEditQz* GetFilterEditor() const { return FFilterEditor; }
     // The column's data cell inside the row panel, panel coordinates.
     virtual TRect GetRowPanelCellRect(TColumnQz* Column);
-    // Features the keys reach; they come with grouping, the filter lists
-    // and the row detail panel.
+    // Features the keys reach; they come with grouping and the filter
+    // lists.
     virtual void ShowFilterDropDown(Integer DataCol);
     virtual void GroupRowKeyDown(Word& Key, TShiftState Shift);
     virtual void GroupTreeKeyDown(Word& Key, TShiftState Shift);
     virtual void GroupInsertRecord();
     virtual void GroupAppendRecord();
-    // Whether the current record has a detail panel: OnCheckRowHaveDetailPanel.
-    virtual bool CurrentRowHasDetailPanel();
+    // Whether the row asked about has a detail panel, starting from yes.
     std::function<void(TCustomDBGridQz* Grid, bool& HasPanel)> OnCheckRowHaveDetailPanel;
 
 protected:
@@ -999,7 +988,6 @@ private:
     void PasteByKey();
     void InsertRecordByKey();
     void CancelByEscape();
-    void FocusRowDetailPanel();
     void ToggleTreeOrDetail(Word Key);
     bool SelectionMayExtend(TShiftState Shift);
     void StepSelectingRecord(Integer Step);
@@ -1213,7 +1201,6 @@ private:
     void GroupPanelChanged();
     void DropColumnOnGroupPanel(TColumnQz* Column, Integer Position);
     void MoveGroupLevel(Integer Level, Integer Position);
-    void CloseRowDetailPanel();
     // A chip dragged out of the panel, then dropped as a column move.
     void RemoveDraggedOutGroupLevel(const TPoint& MousePt);
     std::vector<TRect> FGroupChipRects;

@@ -7,6 +7,7 @@
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzGrouping.h"
+#include "DBGridQzRowDetailView.h"
 #include "DBGridQzSelection.h"
 #include "DBGridQzUnit.h"
 
@@ -297,8 +298,8 @@ void TCustomDBGridQz::RunCtrlKey(Word& Key, TShiftState Shift)
                         true, false);
         break;
     case VK_DOWN:
-        if (IsRowDetailPanelActive() && CurrentRowHasDetailPanel())
-            FocusRowDetailPanel();
+        if (IsRowDetailPanelActive() && FRowDetailView->RowHasDetailPanel())
+            FRowDetailView->FocusRowDetailPanel();
         else
             MoveBySelecting(select,
                             std::min(link->GetRecordCount(), GetVisibleRowCount()) - 1 - link->GetActiveRecord(),
@@ -400,7 +401,7 @@ void TCustomDBGridQz::RunPlainKey(Word& Key, TShiftState Shift)
         break;
     case VK_DOWN:
         if (GetRowDetailPanel()->GetVisible())
-            FocusRowDetailPanel();
+            FRowDetailView->FocusRowDetailPanel();
         else
             MoveDownBehaviour(Shift);
         break;
@@ -561,14 +562,6 @@ void TCustomDBGridQz::InsertRecordByKey()
     }
 }
 
-bool TCustomDBGridQz::CurrentRowHasDetailPanel()
-{
-    bool hasPanel = true;
-    if (OnCheckRowHaveDetailPanel)
-        OnCheckRowHaveDetailPanel(this, hasPanel);
-    return hasPanel;
-}
-
 // Numeric *, + and -: the tree node, else the detail panel, toggled,
 // opened or closed.
 void TCustomDBGridQz::ToggleTreeOrDetail(Word Key)
@@ -582,7 +575,7 @@ void TCustomDBGridQz::ToggleTreeOrDetail(Word Key)
             table->SetViewNodeExpanded(index, wanted);
         return;
     }
-    if (!IsRowDetailPanelActive() || !CurrentRowHasDetailPanel())
+    if (!IsRowDetailPanelActive() || !FRowDetailView->RowHasDetailPanel())
         return;
     TRowDetailPanelQz* panel = GetRowDetailPanel();
     panel->SetVisible(Key == VK_MULTIPLY ? !panel->GetVisible() : Key == VK_ADD);

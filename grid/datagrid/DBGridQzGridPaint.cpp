@@ -6,6 +6,7 @@
 #include "DBGridQzCenter.h"
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzRowDetailView.h"
 #include "DBGridQzRowPanelView.h"
 #include "DBGridQzStyle.h"
 #include "DBGridQzUnit.h"
@@ -265,8 +266,8 @@ void TCustomDBGridQz::DrawCell(Integer ACol, Integer ARow, TGridDrawState State,
         FRowPanelView->PaintRowPanelRow(ACol, ARow, type, State, Rect, dataRow);
     else if (type.Kind == 4)
         PaintFooterCell(ACol, ARow, type, State, Rect, dataRow, dataCol);
-    else if (type.Kind == 2 && ARow == FRowDetailPanelRow)
-        PaintRowDetailRowCell(ACol, ARow, type, State, Rect, dataRow, dataCol);
+    else if (type.Kind == 2 && ARow == FRowDetailView->GetRowDetailPanelRow())
+        FRowDetailView->PaintRowDetailRowCell(ACol, ARow, type, State, Rect, dataRow, dataCol);
     else if (type.Kind == 2)
         PaintDataCell(ACol, ARow, type, State, Rect, dataRow, dataCol);
     else

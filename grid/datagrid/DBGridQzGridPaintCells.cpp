@@ -5,6 +5,7 @@
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzGrouping.h"
+#include "DBGridQzRowDetailView.h"
 #include "DBGridQzStyle.h"
 #include "DBGridQzUnit.h"
 
@@ -138,7 +139,7 @@ void TCustomDBGridQz::PaintDataCell(Integer ACol, Integer ARow, TGridCellTypeQz 
         PaintGroupDataIndent(Rect, groupNode, DataRow);
     if (IsFirstVisibleBar(column) && GetCellTreeIndent() > 0)
         PaintTreeNodeCell(DataRow, ARow, Rect, State);
-    if (RowDetailButtonOffset(column) > 0)
+    if (FRowDetailView->RowDetailButtonOffset(column) > 0)
         PaintRowDetailButton(Rect, ARow, State.Contains(gdSelected));
 
     if (GetDefaultDrawing() && State.Contains(gdFocused) && Focused() && IsDataFocusRectDrawn())

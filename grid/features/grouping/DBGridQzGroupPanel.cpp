@@ -448,7 +448,7 @@ void TCustomDBGridQz::DropColumnOnGroupPanel(TColumnQz* Column, Integer Position
     TDBGridQzCenter* centre = GetDBGridCenter();
     if (centre && !centre->CanGroupByColumn(this, Column))
         throw Exception(QStringLiteral("Grouping by this column is not possible"));
-    CloseRowDetailPanel();
+    FRowDetailPanel->SetVisible(false);
     const Integer count = FDataGrouping->GetActiveLevelCount();
     const Integer target = Position < count ? FDataGrouping->GetActiveLevel(Position)->GetIndex() : levels->GetCount();
     TDBGridQzDataGroupLevelQz* level = levels->Add();
@@ -461,15 +461,9 @@ void TCustomDBGridQz::DropColumnOnGroupPanel(TColumnQz* Column, Integer Position
 
 void TCustomDBGridQz::MoveGroupLevel(Integer Level, Integer Position)
 {
-    CloseRowDetailPanel();
+    FRowDetailPanel->SetVisible(false);
     FDataGrouping->GetActiveLevel(Level)->SetIndex(FDataGrouping->GetActiveLevel(Position)->GetIndex());
     GroupPanelChanged();
-}
-
-void TCustomDBGridQz::CloseRowDetailPanel()
-{
-    if (FRowDetailPanel->GetVisible())
-        FRowDetailPanel->SetVisible(false);
 }
 
 bool TCustomDBGridQz::CheckColumnDrag(Integer& Origin, Integer& Destination, const TPoint& MousePt)
@@ -484,7 +478,7 @@ void TCustomDBGridQz::RemoveDraggedOutGroupLevel(const TPoint& MousePt)
     FDraggedOutGroupLevel = nullptr;
     if (!level || !PtInRect(GetClientRect(), MousePt))
         return;
-    CloseRowDetailPanel();
+    FRowDetailPanel->SetVisible(false);
     if (TColumnQz* column = level->GetColumn())
         column->SetVisible(true);
     FDataGrouping->GetGroupLevels()->Delete(level->GetIndex());

@@ -6,6 +6,7 @@
 #include "DBGridQzColumns.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzGrouping.h"
+#include "DBGridQzRowDetailView.h"
 #include "DBGridQzHelpers_p.h"
 
 #include <QScopeGuard>
@@ -244,7 +245,7 @@ void TCustomDBGridQz::UpdateDataRowHeight(Integer Row)
     if (row >= GetRowCount())
         return;
     Integer height = GetDataRowHeight(Row);
-    if (row == FRowDetailPanelRow && FRowDetailPanelControl)
+    if (row == FRowDetailView->GetRowDetailPanelRow() && FRowDetailPanelControl)
         height += FRowDetailPanelControl->GetHeight();
     SetRowContentHeight(row, height);
 }

@@ -1,22 +1,15 @@
 // The row detail panel: a window of controls opened under the current
-// row. Its settings re-place it; the grid draws a plus/minus button at the
-// start of each data row, opens and closes the panel by the button, the
-// keyboard and its own record moves, and sizes the current row to hold it.
-// The panel's window sizes its height by a bar in its frame.
+// row. Its settings re-place it and open or close it for the current
+// record as the data, the grid's centre and its events allow; the panel's
+// window sizes its height by a bar in its frame. The grid's row detail
+// operations are done by its view object (DBGridRowDetailViewQz); its
+// record moves close the panel first.
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
-#include "DBGridQzGrouping.h"
-#include "DBGridQzRowPanelView.h"
-#include "DBGridQzStyle.h"
+#include "DBGridQzRowDetailView.h"
 #include "ToolCtrlsQz.h"
 
 #include <algorithm>
-
-namespace {
-
-constexpr Integer DetailButtonWidth = 18;
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Settings
@@ -172,7 +165,7 @@ void TRowDetailPanelQz::SetVisible(bool Value)
     FVisible = Value;
     FGrid->UpdateRowDetailPanelBounds();
     if (Value)
-        FGrid->ScrollRowDetailPanelIntoView();
+        FGrid->FRowDetailView->ScrollRowDetailPanelIntoView();
     if (!destroying) {
         FGrid->Invalidate();
         FGrid->UpdateScrollBars();
@@ -362,213 +355,32 @@ void TRowDetailPanelControlQz::WndProc(TMessage& Message)
 }
 
 // ---------------------------------------------------------------------------
-// The grid's side
+// The grid's side: its row detail operations, done by its view
 
 void TCustomDBGridQz::UpdateRowDetailPanelBounds()
 {
-    TRowDetailPanelControlQz* control = FRowDetailPanelControl;
-    if (!control || !HandleAllocated() || GetComponentState().Contains(csDestroying))
-        return;
-    TRowDetailPanelQz* settings = FRowDetailPanel.get();
-    const Integer row = GetRow();
-    const Integer rowHeight = GetDataRowHeight();
-    const TRect area = RowDetailArea(row);
-    const bool show = settings->GetActive() && settings->GetVisible() && !IsRectEmpty(area);
-    if (FRowDetailPanelRow >= 0 && FRowDetailPanelRow < GetRowCount() && (!show || FRowDetailPanelRow != row))
-        SetRowContentHeight(FRowDetailPanelRow, rowHeight);
-    FRowDetailPanelRow = -1;
-    if (!show) {
-        control->SetVisible(false);
-        return;
-    }
-    control->SetSizingBarVisible(settings->GetVertSizing());
-    control->SetSizingBarHeight(settings->GetSizingBarHeight());
-    control->SetSizingBarBeveled(settings->GetSizingBarBeveled());
-    control->SetBevelEdges(settings->GetBevelEdges());
-    control->SetBevelInner(settings->GetBevelInner());
-    control->SetBevelOuter(settings->GetBevelOuter());
-    control->SetBevelKind(settings->GetBevelKind());
-    control->SetBevelWidth(settings->GetBevelWidth());
-    control->SetBorderStyle(settings->GetBorderStyle());
-    control->SetColor(settings->GetColor());
-    control->SetParentColor(settings->GetParentColor());
-
-    const Integer room = area.Width();
-    Integer width = settings->GetWidth();
-    if (width == 0)
-        width = room - GetGridLineWidth();
-    else if (width > room)
-        width = room;
-    Integer height = settings->GetHeight();
-    if (settings->GetMaxHeight() > 0)
-        height = std::min(height, settings->GetMaxHeight());
-    height = std::max(settings->GetHeight() == 0 ? area.Height() : std::min(height, area.Height()), 0);
-    const Integer left = UseRightToLeftAlignment() ? GetClientWidth() - area.Left - width : area.Left;
-    control->SetBounds(left, area.Top, std::max(width, 0), height);
-    control->SetVisible(true);
-    FRowDetailPanelRow = row;
-    SetRowContentHeight(row, rowHeight + height);
+    FRowDetailView->UpdateRowDetailPanelBounds();
 }
 
-// The room of the panel under the current row: from the data row's bottom
-// to where the footer rows begin, from the button's right end to the right
-// end of the columns, in left-to-right client coordinates; empty when the
-// current row is not a data row in full view.
-TRect TCustomDBGridQz::RowDetailArea(Integer Row)
-{
-    if (Row < GetTopDataOffset() || Row >= GetRowCount() || Row < GetTopRow())
-        return TRect();
-    const Integer indicatorCols = GetIndicatorColCount();
-    if (GetColCount() <= indicatorCols)
-        return TRect();
-    const TRect first = CellRect(indicatorCols, Row);
-    const Integer top = first.Top + GetDataRowHeight();
-    const Integer areaBottom = GetRowsAxis()->GetContraStart();
-    if (IsRectEmpty(first) || top > areaBottom)
-        return TRect();
-    const Integer indicatorWidth = indicatorCols > 0 ? GetColWidths(0) : 0;
-    const bool rightToLeft = UseRightToLeftAlignment();
-    const Integer rowLeft = rightToLeft ? GetClientWidth() - first.Right : first.Left;
-    const Integer left = rowLeft + GetCellTreeIndent() + GetGroupingIndent() + DetailButtonWidth;
-    const TRect last = CellRect(GetColCount() - 1, Row);
-    Integer right = IsRectEmpty(last) ? GetClientWidth()
-                                   : (rightToLeft ? GetClientWidth() - last.Left : last.Right);
-    right = std::max(std::min(right, GetClientWidth()), indicatorWidth);
-    return TRect{left, top, std::max(left, right), areaBottom};
-}
-
-// Row by row until the bottom of the current row with the whole panel
-// shows, its top staying in view.
-void TCustomDBGridQz::ScrollRowDetailPanelIntoView()
-{
-    const Integer row = GetRow();
-    const Integer areaBottom = GetRowsAxis()->GetContraStart();
-    Integer panelHeight = FRowDetailPanel->GetHeight();
-    if (FRowDetailPanel->GetMaxHeight() > 0)
-        panelHeight = std::min(panelHeight, FRowDetailPanel->GetMaxHeight());
-    const Integer wanted = GetDataRowHeight() + panelHeight;
-    while (GetTopRow() < row) {
-        const TRect cell = CellRect(GetIndicatorColCount(), row);
-        if (IsRectEmpty(cell) || cell.Top + wanted <= areaBottom)
-            break;
-        const Integer top = GetTopRow();
-        SetTopRow(top + 1);
-        if (GetTopRow() == top)
-            break;
-    }
-    UpdateRowDetailPanelBounds();
-}
-
-Integer TCustomDBGridQz::RowDetailButtonOffset(TColumnQz* Column)
-{
-    return IsRowDetailPanelActive() && Column && IsFirstVisibleBar(Column) ? DetailButtonWidth : 0;
-}
-
-void TCustomDBGridQz::LeaveRowDetailButton(TColumnQz* Column, TRect& Rect, bool RightToLeft)
-{
-    const Integer offset = RowDetailButtonOffset(Column);
-    if (offset == 0 || Rect.Width() <= offset)
-        return;
-    if (RightToLeft)
-        Rect.Right -= offset;
-    else
-        Rect.Left += offset;
-}
-
-// The editor leaves the button and, on the open row, the panel.
 void TCustomDBGridQz::GetEditRect(Integer ACol, Integer ARow, TRect& Rect)
 {
     TCustomDBAxisGridQz::GetEditRect(ACol, ARow, Rect);
-    if (!IsRowDetailPanelActive() || IsRowPanelActive())
-        return;
-    LeaveRowDetailButton(DataColumnAt(ACol), Rect, UseRightToLeftAlignment());
-    if (ARow == FRowDetailPanelRow)
-        Rect.Bottom = std::min(Rect.Bottom, Rect.Top + GetDataRowHeight());
+    FRowDetailView->LeaveRowDetailInEditRect(ACol, ARow, Rect);
 }
 
 Integer TCustomDBGridQz::PaintRowDetailButton(const TRect& Rect, Integer ARow, bool Selected)
 {
-    TCanvas* canvas = GetCanvas();
-    const Integer indent = GetCellTreeIndent() + (IsRowPanelActive() ? 0 : GetGroupingIndent());
-    TRect strip = Rect;
-    if (UseRightToLeftAlignment()) {
-        strip.Right -= indent;
-        strip.Left = strip.Right - DetailButtonWidth;
-    } else {
-        strip.Left += indent;
-        strip.Right = strip.Left + DetailButtonWidth;
-    }
-    TColor color = GetColor();
-    if (TDBGridQzStyle* style = GetStyle(); style && Selected)
-        color = style->GetSelectionColor();
-    TBrush* brush = canvas->GetBrush();
-    const TColor saved = brush->GetColor();
-    brush->SetColor(color);
-    canvas->FillRect(strip);
-    const bool open = ARow == GetRow() && FRowDetailPanel->GetVisible();
-    DrawTreeElement(canvas, strip, open ? 3 : 7, GetTreeViewParams()->GetActualGlyphStyle(), false, false, 1.0, 1.0,
-                    false);
-    brush->SetColor(saved);
-    return DetailButtonWidth;
-}
-
-// A cell of the row that holds the open panel: the data row at its top,
-// the grid's colour beside the panel.
-void TCustomDBGridQz::PaintRowDetailRowCell(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind,
-                                            TGridDrawState State, const TRect& Rect, Integer DataRow, Integer DataCol)
-{
-    TRect row = Rect;
-    row.Bottom = std::min(Rect.Bottom, Rect.Top + GetDataRowHeight());
-    PaintDataCell(ACol, ARow, AreaKind, State, row, DataRow, DataCol);
-    TCanvas* canvas = GetCanvas();
-    canvas->GetBrush()->SetStyle(bsSolid);
-    canvas->GetBrush()->SetColor(GetColor());
-    canvas->FillRect(TRect{Rect.Left, row.Bottom, Rect.Right, Rect.Bottom});
+    return FRowDetailView->PaintRowDetailButton(Rect, ARow, Selected);
 }
 
 bool TCustomDBGridQz::IsRowDetailButtonHit(Integer X, Integer Y)
 {
-    if (!IsRowDetailPanelActive())
-        return false;
-    const TGridCoord coord = MouseCoord(X, Y);
-    if (coord.Col < GetIndicatorColCount() || coord.Row < GetTopDataOffset() || coord.Row >= GetRowCount())
-        return false;
-    if (IsGroupingActive()) {
-        const Integer dataRow = coord.Row - GetTopDataOffset();
-        if (dataRow < FDataGrouping->GetFlatVisibleCount() &&
-            FDataGrouping->GetFlatNode(dataRow)->GetNodeType() != dntDataRecordQz)
-            return false;
-    }
-    TColumnQz* first = nullptr;
-    for (Integer i = 0; i < GetColumns()->GetCount() && !first; ++i)
-        if (IsFirstVisibleBar(GetColumns()->GetColumn(i)))
-            first = GetColumns()->GetColumn(i);
-    if (!first)
-        return false;
-    TRect cell;
-    if (IsRowPanelActive()) {
-        cell = FRowPanelView->RowPanelDataCellRect(first, coord.Row);
-    } else {
-        if (coord.Col != DataToRawColumn(first->GetIndex()))
-            return false;
-        cell = CellRect(coord.Col, coord.Row);
-    }
-    const Integer indent = GetCellTreeIndent() + (IsRowPanelActive() ? 0 : GetGroupingIndent());
-    const Integer offset = UseRightToLeftAlignment() ? cell.Right - 1 - X : X - cell.Left;
-    if (offset < indent || offset >= indent + DetailButtonWidth || Y < cell.Top || Y >= cell.Bottom)
-        return false;
-    bool hasPanel = true;
-    if (OnCheckRowHaveDetailPanel)
-        OnCheckRowHaveDetailPanel(this, hasPanel);
-    return hasPanel;
+    return FRowDetailView->IsRowDetailButtonHit(X, Y);
 }
 
 void TCustomDBGridQz::RowDetailButtonClick(Integer X, Integer Y)
 {
-    const TGridCoord coord = MouseCoord(X, Y);
-    if (coord.Row != GetRow() && DataMoveBy(coord.Row - GetRow()) == 0)
-        return;
-    FRowDetailPanel->SetVisible(!FRowDetailPanel->GetVisible());
+    FRowDetailView->RowDetailButtonClick(X, Y);
 }
 
 Integer TCustomDBGridQz::DataMoveBy(Integer Distance)
@@ -584,21 +396,4 @@ Integer TCustomDBGridQz::DataMoveBy(Integer Distance)
     if (IsGroupingActive())
         return GroupTreeMoveBy(Distance, false);
     return link->MoveBy(Distance);
-}
-
-// Opens the panel and focuses its active control, else its first control
-// in tab order that takes the focus.
-void TCustomDBGridQz::FocusRowDetailPanel()
-{
-    FRowDetailPanel->SetVisible(true);
-    TRowDetailPanelControlQz* panel = FRowDetailPanelControl;
-    if (!panel || !FRowDetailPanel->GetVisible())
-        return;
-    TWinControl* active = FRowDetailPanel->GetActiveControl();
-    if (active && !GetComponentState().Contains(csLoading) && active->CanFocus()) {
-        active->SetFocus();
-        return;
-    }
-    if (TWinControl* first = panel->FindNextControl(nullptr, true, true, false); first && first->CanFocus())
-        first->SetFocus();
 }

@@ -5,6 +5,7 @@
 
 #include "DBGridQzGrid.h"
 #include "DBGridQzGrouping.h"
+#include "DBGridQzRowDetailView.h"
 
 #include <QScopeGuard>
 
@@ -225,7 +226,7 @@ void TDBGridRowPanelViewQz::PlaceRowPanelEditor()
     if (!column)
         return;
     TRect rect = RowPanelDataCellRect(column, FGrid->GetRow());
-    FGrid->LeaveRowDetailButton(column, rect, FGrid->UseRightToLeftAlignment());
+    FGrid->FRowDetailView->LeaveRowDetailButton(column, rect, FGrid->UseRightToLeftAlignment());
     if (FGrid->CanEditShow())
         FGrid->GetInplaceEditor()->Move(rect);
 }
