@@ -18,6 +18,7 @@
 #include "Variants.h"
 
 #include <functional>
+#include <set>
 #include <vector>
 
 class TMemTableDataQz;
@@ -580,9 +581,9 @@ struct TIndexItemQz {
 
 // A sorted key index over a record list. Does nothing until Active with
 // non-empty Fields. Primary or Unique refuse duplicate keys. The items of
-// appended records are held in a short sorted run of their own and merged
-// into the items when anything else reads or changes them, so loading
-// records one by one costs a merge per run rather than a shift per record.
+// appended records are held in a search tree of their own and merged into
+// the items when anything else reads or changes them, so loading records
+// one by one costs a tree insertion per record and one merge at the end.
 class TMTIndexQz : public TCollectionItem {
     T_CLASS(TMTIndexQz, TCollectionItem)
 public:
@@ -618,12 +619,20 @@ private:
     void RemoveRecordItem(TMemoryRecordQz* Record, Integer Index);
     void ShiftFrom(Integer Index, Integer Delta);
     bool HoldsKey(const Variant& Key) const;
-    void HoldItem(TIndexItemQz Item);
     void MergeHeldItems() const;
+
+    // Orders items by key alone, so that the tree puts an item after the
+    // items of an equal key.
+    struct TKeyBelow {
+        using is_transparent = void;
+        bool operator()(const TIndexItemQz& A, const TIndexItemQz& B) const;
+        bool operator()(const TIndexItemQz& Item, const Variant& Key) const;
+        bool operator()(const Variant& Key, const TIndexItemQz& Item) const;
+    };
 
     mutable std::vector<TIndexItemQz> FItems;
     // Items of appended records not merged yet, in key order.
-    mutable std::vector<TIndexItemQz> FHeld;
+    mutable std::multiset<TIndexItemQz, TKeyBelow> FHeld;
 };
 
 class TMTIndexesQz : public TCollection {

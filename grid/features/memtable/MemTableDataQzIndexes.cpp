@@ -7,7 +7,6 @@
 #include "ToolCtrlsQz.h"
 
 #include <algorithm>
-#include <cmath>
 
 TMTIndexQz::TMTIndexQz(TCollection* Collection) : TCollectionItem(nullptr) { JoinCollection(Collection); }
 
@@ -26,6 +25,15 @@ Variant TMTIndexQz::KeyOf(const TMemoryRecordQz* Record, Integer Kind) const
 
 namespace {
 
+// CompareVarValues for a search: keys that cannot be compared raise.
+TVariantRelationship CompareSearchedKey(const Variant& ItemKey, const Variant& Key)
+{
+    const TVariantRelationship relation = CompareVarValues(ItemKey, Key);
+    if (relation == vrNotEqual)
+        throw Exception(QStringLiteral("TMTIndexQz.FindKeyValueIndex: values is not comparable."));
+    return relation;
+}
+
 // Binary search of sorted Items: Position is the matching item or the
 // insertion point.
 bool SearchItems(const std::vector<TIndexItemQz>& Items, const Variant& Key, Integer& Position)
@@ -34,38 +42,43 @@ bool SearchItems(const std::vector<TIndexItemQz>& Items, const Variant& Key, Int
     Integer high = Integer(Items.size()) - 1;
     while (high >= low) {
         const Integer middle = (low + high) / 2;
-        switch (CompareVarValues(Items[std::size_t(middle)].KeyValue, Key)) {
+        switch (CompareSearchedKey(Items[std::size_t(middle)].KeyValue, Key)) {
         case vrLessThan:
             low = middle + 1;
             break;
         case vrGreaterThan:
             high = middle - 1;
             break;
-        case vrEqual:
+        default:
             Position = middle;
             return true;
-        default:
-            throw Exception(QStringLiteral("TMTIndexQz.FindKeyValueIndex: values is not comparable."));
         }
     }
     Position = low;
     return false;
 }
 
-// Whether Key sorts before Item's key.
-bool KeyBelow(const Variant& Key, const TIndexItemQz& Item)
-{
-    return CompareVarValues(Key, Item.KeyValue) == vrLessThan;
-}
+bool Below(const Variant& A, const Variant& B) { return CompareVarValues(A, B) == vrLessThan; }
 
-// The length of the held run that is merged: the square root of the
-// items balances the shifts within the run against the merges.
-std::size_t HeldRunLimit(std::size_t ItemCount)
-{
-    return std::max<std::size_t>(64, std::size_t(std::sqrt(double(ItemCount))));
-}
+// Whether Key sorts before Item's key.
+bool KeyBelow(const Variant& Key, const TIndexItemQz& Item) { return Below(Key, Item.KeyValue); }
 
 } // namespace
+
+bool TMTIndexQz::TKeyBelow::operator()(const TIndexItemQz& A, const TIndexItemQz& B) const
+{
+    return Below(A.KeyValue, B.KeyValue);
+}
+
+bool TMTIndexQz::TKeyBelow::operator()(const TIndexItemQz& Item, const Variant& Key) const
+{
+    return Below(Item.KeyValue, Key);
+}
+
+bool TMTIndexQz::TKeyBelow::operator()(const Variant& Key, const TIndexItemQz& Item) const
+{
+    return Below(Key, Item.KeyValue);
+}
 
 bool TMTIndexQz::FindKeyValueIndex(const Variant& Key, Integer& Position) const
 {
@@ -88,17 +101,10 @@ void TMTIndexQz::ClearItems()
 bool TMTIndexQz::HoldsKey(const Variant& Key) const
 {
     Integer position;
-    return SearchItems(FItems, Key, position) || SearchItems(FHeld, Key, position);
-}
-
-// After the held items of equal keys, as a merge puts them after the
-// items already merged.
-void TMTIndexQz::HoldItem(TIndexItemQz Item)
-{
-    const auto place = std::upper_bound(FHeld.begin(), FHeld.end(), Item.KeyValue, KeyBelow);
-    FHeld.insert(place, std::move(Item));
-    if (FHeld.size() > HeldRunLimit(FItems.size()))
-        MergeHeldItems();
+    if (SearchItems(FItems, Key, position))
+        return true;
+    const auto held = FHeld.lower_bound(Key);
+    return held != FHeld.end() && CompareSearchedKey(held->KeyValue, Key) == vrEqual;
 }
 
 // Merges from the back: each held item finds its place by a binary search
@@ -116,7 +122,7 @@ void TMTIndexQz::MergeHeldItems() const
         const auto from = std::upper_bound(FItems.begin(), items, held->KeyValue, KeyBelow);
         end = std::move_backward(from, items, end);
         items = from;
-        *--end = std::move(*held);
+        *--end = *held;
     }
     FHeld.clear();
 }
@@ -202,7 +208,7 @@ void TMTIndexQz::AfterInsert(TMemoryRecordQz* Record, Integer Index)
 {
     Variant key = KeyOf(Record, rvkCurrent);
     if (Index == List()->GetCount() - 1) {
-        HoldItem({std::move(key), Index});
+        FHeld.insert({std::move(key), Index});
         return;
     }
     Integer position;

@@ -149,7 +149,7 @@ TEST(MemTableIndexes, EqualKeysStayPairedWithTheirRecords)
     }
 }
 
-// Appended records' items wait in a short run before they join the sorted
+// Appended records' items wait apart before they join the sorted
 // items; every read and change must see them all the same.
 TEST(MemTableIndexes, ManyAppendedRecordsStayIndexed)
 {
@@ -207,6 +207,63 @@ TEST(MemTableIndexes, ManyAppendedRecordsStayIndexed)
         step.Action();
         ExpectLikeRebuild(table, unique, step.Step);
         ExpectLikeRebuild(table, names, step.Step);
+    }
+}
+
+// Wherever an appended record's item waits before it joins the items, it
+// ends up after every item of an equal key, and the others keep their order.
+TEST(MemTableIndexes, AppendedItemsFollowEqualKeys)
+{
+    TTable table;
+    TMTIndexQz* index = AddIndex(table, QStringLiteral("Qty"), false);
+    TPairs expected;
+    const auto append = [&](Integer qty) {
+        table.Add(QStringLiteral("x"), qty);
+        const auto above = std::find_if(expected.begin(), expected.end(),
+                                        [&](const auto& pair) { return pair.first.toInt() > qty; });
+        expected.insert(above, {QString::number(qty), table.List()->GetCount() - 1});
+    };
+    for (Integer i = 0; i < 200; ++i)
+        append(i * 37 % 23);
+    EXPECT_EQ(PairsOf(index), expected) << "appended";
+
+    table.List()->DeleteRecord(50);
+    std::erase_if(expected, [](const auto& pair) { return pair.second == 50; });
+    for (auto& pair : expected)
+        pair.second -= pair.second > 50;
+    for (Integer i = 0; i < 100; ++i)
+        append(i * 11 % 23);
+    EXPECT_EQ(PairsOf(index), expected) << "appended after a deletion";
+}
+
+// A duplicate refused while the keys before it still wait to join the
+// items, and one refused after they joined: neither changes anything.
+TEST(MemTableIndexes, RefusedDuplicateLeavesTheTable)
+{
+    TTable table;
+    TMTIndexQz* names = AddIndex(table, QStringLiteral("Name"), false);
+    TMTIndexQz* unique = AddIndex(table, QStringLiteral("Qty"), true);
+    TPairs expectedQty;
+    for (Integer i = 0; i < 100; ++i) {
+        const Integer qty = i * 37 % 101;
+        table.Add(QString::number(qty % 7), qty);
+        expectedQty.emplace_back(QString::number(qty), i);
+    }
+    std::sort(expectedQty.begin(), expectedQty.end(),
+              [](const auto& a, const auto& b) { return a.first.toInt() < b.first.toInt(); });
+    for (const char* step : {"waiting", "joined"}) {
+        table.Consumer.Codes.clear();
+        const TPairs namesBefore = PairsOf(names);
+        std::unique_ptr<TMemoryRecordQz> twin(table.List()->NewRecord());
+        twin->SetValue(fName, rvkCurrent, Variant(QStringLiteral("z")));
+        twin->SetValue(fQty, rvkCurrent, Variant(39));
+        EXPECT_EQ(MessageOf<EDatabaseError>([&] { twin->Post(); }),
+                  QStringLiteral("Unique key violation \r FieldNames: Qty\r Value: \"39\"")) << step;
+        EXPECT_FALSE(twin->IsAttached()) << step;
+        EXPECT_EQ(table.List()->GetCount(), 100) << step;
+        EXPECT_TRUE(table.Consumer.Codes.empty()) << step;
+        EXPECT_EQ(PairsOf(unique), expectedQty) << step;
+        EXPECT_EQ(PairsOf(names), namesBefore) << step;
     }
 }
 
