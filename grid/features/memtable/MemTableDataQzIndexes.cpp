@@ -25,10 +25,19 @@ Variant TMTIndexQz::KeyOf(const TMemoryRecordQz* Record, Integer Kind) const
 
 namespace {
 
-// CompareVarValues for a search: keys that cannot be compared raise.
+// CompareVarValues, with a pair of Integer keys, the common key, compared
+// here as VarCompareValue does.
+TVariantRelationship CompareKeys(const Variant& A, const Variant& B)
+{
+    if (A.VType() != varInteger || B.VType() != varInteger)
+        return CompareVarValues(A, B);
+    return A.Bits() < B.Bits() ? vrLessThan : A.Bits() == B.Bits() ? vrEqual : vrGreaterThan;
+}
+
+// CompareKeys for a search: keys that cannot be compared raise.
 TVariantRelationship CompareSearchedKey(const Variant& ItemKey, const Variant& Key)
 {
-    const TVariantRelationship relation = CompareVarValues(ItemKey, Key);
+    const TVariantRelationship relation = CompareKeys(ItemKey, Key);
     if (relation == vrNotEqual)
         throw Exception(QStringLiteral("TMTIndexQz.FindKeyValueIndex: values is not comparable."));
     return relation;
@@ -58,7 +67,7 @@ bool SearchItems(const std::vector<TIndexItemQz>& Items, const Variant& Key, Int
     return false;
 }
 
-bool Below(const Variant& A, const Variant& B) { return CompareVarValues(A, B) == vrLessThan; }
+bool Below(const Variant& A, const Variant& B) { return CompareKeys(A, B) == vrLessThan; }
 
 // Whether Key sorts before Item's key.
 bool KeyBelow(const Variant& Key, const TIndexItemQz& Item) { return Below(Key, Item.KeyValue); }
@@ -132,7 +141,7 @@ Integer TMTIndexQz::FindRecordItem(const Variant& Key, Integer RecordIndex) cons
     Integer found;
     if (!FindKeyValueIndex(Key, found))
         return -1;
-    const auto sameKey = [&](Integer i) { return CompareVarValues(FItems[std::size_t(i)].KeyValue, Key) == vrEqual; };
+    const auto sameKey = [&](Integer i) { return CompareKeys(FItems[std::size_t(i)].KeyValue, Key) == vrEqual; };
     for (Integer i = found; i >= 0 && sameKey(i); --i)
         if (FItems[std::size_t(i)].RecordIndex == RecordIndex)
             return i;
@@ -163,10 +172,9 @@ void TMTIndexQz::SortItems(Integer Low, Integer High)
         Integer right = High;
         Integer pivot = (Low + High) / 2;
         do {
-            while (CompareVarValues(FItems[std::size_t(left)].KeyValue, FItems[std::size_t(pivot)].KeyValue) ==
-                   vrLessThan)
+            while (CompareKeys(FItems[std::size_t(left)].KeyValue, FItems[std::size_t(pivot)].KeyValue) == vrLessThan)
                 ++left;
-            while (CompareVarValues(FItems[std::size_t(right)].KeyValue, FItems[std::size_t(pivot)].KeyValue) ==
+            while (CompareKeys(FItems[std::size_t(right)].KeyValue, FItems[std::size_t(pivot)].KeyValue) ==
                    vrGreaterThan)
                 --right;
             if (left <= right) {
@@ -267,7 +275,7 @@ void TMTIndexQz::Notify(TMemoryRecordQz* Record, Integer Index, Integer Code)
             break;
         const Variant key = KeyOf(Record, rvkCurrent);
         Integer position;
-        if (CompareVarValues(key, OldKey) != vrEqual && FindKeyValueIndex(key, position))
+        if (CompareKeys(key, OldKey) != vrEqual && FindKeyValueIndex(key, position))
             DatabaseError(QStringLiteral("Unical key violation ") + VarArrayToDisplayText(key));
         break;
     }
