@@ -7,6 +7,9 @@
 #include <QClipboard>
 #include <QMimeData>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 QClipboard* SystemClipboard()
@@ -65,19 +68,95 @@ String WideUpToZero(const QByteArray& Data)
     return end < 0 ? text : text.left(end);
 }
 
-// What other programs read of a format: text without its terminator.
-void AddPublicForms(QMimeData* Mime, Word Format, const QByteArray& Data)
+} // namespace
+
+// Mime data whose formats are made when first read: Qt asks retrieveData
+// for each format a reader wants, in this program or another.
+class TDeferredMimeData : public QMimeData {
+public:
+    // Bytes made by a render at their first use; the render runs once.
+    class TLazyBytes {
+    public:
+        explicit TLazyBytes(std::function<QByteArray()> Render) : FRender(std::move(Render)) {}
+        const QByteArray& Get()
+        {
+            if (FRender)
+                FBytes = std::exchange(FRender, nullptr)();
+            return FBytes;
+        }
+
+    private:
+        std::function<QByteArray()> FRender;
+        QByteArray FBytes;
+    };
+
+    // Mime's bytes come from Render at its first read, in place of any
+    // data Mime had.
+    void Defer(const QString& Mime, std::function<QByteArray()> Render)
+    {
+        removeFormat(Mime);
+        auto bytes = std::make_shared<TLazyBytes>(std::move(Render));
+        for (auto& [mime, lazy] : FDeferred)
+            if (mime == Mime) {
+                lazy = std::move(bytes);
+                return;
+            }
+        FDeferred.emplace_back(Mime, std::move(bytes));
+    }
+    QStringList formats() const override
+    {
+        QStringList list = QMimeData::formats();
+        for (const auto& entry : FDeferred)
+            list << entry.first;
+        return list;
+    }
+    bool hasFormat(const QString& Mime) const override { return Find(Mime) || QMimeData::hasFormat(Mime); }
+
+protected:
+    // Exceptions stay out of Qt: a render that raises gives no data.
+    QVariant retrieveData(const QString& Mime, QMetaType Type) const override
+    {
+        TLazyBytes* lazy = Find(Mime);
+        if (!lazy)
+            return QMimeData::retrieveData(Mime, Type);
+        try {
+            return lazy->Get();
+        } catch (...) {
+            return QVariant();
+        }
+    }
+
+private:
+    TLazyBytes* Find(const QString& Mime) const
+    {
+        for (const auto& [mime, lazy] : FDeferred)
+            if (mime == Mime)
+                return lazy.get();
+        return nullptr;
+    }
+
+    std::vector<std::pair<QString, std::shared_ptr<TLazyBytes>>> FDeferred;
+};
+
+namespace {
+
+using TLazyBytes = TDeferredMimeData::TLazyBytes;
+
+// What other programs read of a format: text without its terminator,
+// converted when read.
+void DeferPublicForms(TDeferredMimeData* Mime, Word Format, const std::shared_ptr<TLazyBytes>& Data)
 {
     const QString name = RegisteredName(Format);
+    const auto ansiText = [Data] { return AnsiToString(UpToZero(Data->Get())).toUtf8(); };
     if (Format == CF_TEXT) {
-        Mime->setData(PlainText, AnsiToString(UpToZero(Data)).toUtf8());
+        Mime->Defer(PlainText, ansiText);
     } else if (Format == CF_UNICODETEXT) {
-        Mime->setData(PlainText, WideUpToZero(Data).toUtf8());
+        Mime->Defer(PlainText, [Data] { return WideUpToZero(Data->Get()).toUtf8(); });
     } else if (name.compare(QStringLiteral("Csv"), Qt::CaseInsensitive) == 0) {
-        Mime->setData(QStringLiteral("text/csv"), AnsiToString(UpToZero(Data)).toUtf8());
+        Mime->Defer(QStringLiteral("text/csv"), ansiText);
     } else if (name.compare(QStringLiteral("Rich Text Format"), Qt::CaseInsensitive) == 0) {
-        Mime->setData(QStringLiteral("text/rtf"), UpToZero(Data));
-        Mime->setData(QStringLiteral("application/rtf"), UpToZero(Data));
+        Mime->Defer(QStringLiteral("text/rtf"), [Data] { return UpToZero(Data->Get()); });
+        Mime->Defer(QStringLiteral("application/rtf"), [Data] { return UpToZero(Data->Get()); });
     }
 }
 
@@ -132,15 +211,15 @@ void TClipboard::Close()
     SystemClipboard()->setMimeData(std::exchange(FPending, nullptr));
 }
 
-void TClipboard::Put(const std::function<void(QMimeData*)>& Fill)
+void TClipboard::Put(const std::function<void(TDeferredMimeData*)>& Fill)
 {
     if (FOpenCount > 0) {
         if (!FPending)
-            FPending = new QMimeData();
+            FPending = new TDeferredMimeData();
         Fill(FPending);
         return;
     }
-    auto* mime = new QMimeData();
+    auto* mime = new TDeferredMimeData();
     Fill(mime);
     SystemClipboard()->setMimeData(mime);
 }
@@ -155,7 +234,7 @@ String TClipboard::GetAsText() const
 
 void TClipboard::SetAsText(const String& Value)
 {
-    Put([&](QMimeData* Mime) { Mime->setText(Value); });
+    Put([&](TDeferredMimeData* Mime) { Mime->Defer(PlainText, [Bytes = Value.toUtf8()] { return Bytes; }); });
 }
 
 bool TClipboard::HasFormat(Word Format) const
@@ -181,12 +260,18 @@ bool TClipboard::HasFormat(Word Format) const
 
 void TClipboard::SetBuffer(Word Format, const QByteArray& Data)
 {
+    SetBufferLater(Format, [Data] { return Data; });
+}
+
+void TClipboard::SetBufferLater(Word Format, std::function<QByteArray()> Render)
+{
     const QString mime = PrivateMimeType(Format);
     if (mime.isEmpty())
         throw Exception(QStringLiteral("Clipboard format %1 is not registered").arg(Format));
-    Put([&](QMimeData* Mime) {
-        Mime->setData(mime, Data);
-        AddPublicForms(Mime, Format, Data);
+    auto bytes = std::make_shared<TLazyBytes>(std::move(Render));
+    Put([&](TDeferredMimeData* Mime) {
+        Mime->Defer(mime, [bytes] { return bytes->Get(); });
+        DeferPublicForms(Mime, Format, bytes);
     });
 }
 
@@ -224,7 +309,7 @@ void TClipboard::Assign(TPersistent* Source)
         graphic->Draw(bitmap.GetCanvas(), TRect(0, 0, graphic->GetWidth(), graphic->GetHeight()));
     }
     const QImage image = bitmap.Image();
-    Put([&](QMimeData* Mime) { Mime->setImageData(image); });
+    Put([&](TDeferredMimeData* Mime) { Mime->setImageData(image); });
 }
 
 void TClipboard::GetBitmap(TBitmap* Bitmap) const

@@ -1,5 +1,7 @@
 // Clipbrd: the system clipboard over Qt's, with the text formats and
-// formats registered by name (each a MIME type of its own).
+// formats registered by name (each a MIME type of its own). Bytes put by
+// this program, and the forms other programs read of them, are made when
+// first read.
 #pragma once
 
 #include "Classes.h"
@@ -34,6 +36,10 @@ public:
     // CF_TEXT and CF_UNICODETEXT as text/plain, "Csv" as text/csv and
     // "Rich Text Format" as text/rtf, each cut at its terminating zero.
     void SetBuffer(Word Format, const QByteArray& Data);
+    // Puts Format with the bytes Render makes when the format is first read,
+    // here or by another program; Render runs at most once, so it must
+    // hold everything it needs. A Render that raises gives no data.
+    void SetBufferLater(Word Format, std::function<QByteArray()> Render);
     // The data of Format; empty when the clipboard has none. Text another
     // program offered answers CF_UNICODETEXT (UTF-16LE and a wide zero) and
     // CF_TEXT (code page 936 and a zero byte), its line ends made CR LF.
@@ -51,10 +57,10 @@ public:
 private:
     // Fill adds formats to the set being gathered while open, else to a
     // set published at once.
-    void Put(const std::function<void(class QMimeData*)>& Fill);
+    void Put(const std::function<void(class TDeferredMimeData*)>& Fill);
 
     Integer FOpenCount = 0;
-    class QMimeData* FPending = nullptr;
+    class TDeferredMimeData* FPending = nullptr;
 };
 
 // The number of the clipboard format Name (ignoring case), from 0xC000 on;

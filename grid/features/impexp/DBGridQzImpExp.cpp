@@ -18,7 +18,6 @@
 TDBGridQzExport::TDBGridQzExport()
     : FCellParams(std::make_unique<TColCellParamsQz>()), FCellFont(std::make_unique<TFont>())
 {
-    FCellParams->Font = FCellFont.get();
 }
 
 TDBGridQzExport::~TDBGridQzExport() = default;
@@ -35,7 +34,7 @@ void TDBGridQzExport::Put(const QByteArray& Bytes)
 
 void TDBGridQzExport::WriteToStream(TStream* Stream, bool WholeGrid)
 {
-    FStream = Stream;
+    FStream = StartWriting(Stream);
     FFontsColumns = nullptr;
     const TDBGridQzSelectionType kind = WholeGrid ? gstAll : FGrid->GetDataSelection()->GetSelectionType();
     const bool ownColumnList = FExportColumns == nullptr;
@@ -53,6 +52,7 @@ void TDBGridQzExport::WriteToStream(TStream* Stream, bool WholeGrid)
                 RunThen([&] { FGrid->RestorePositionByBookmark(); }, [&] { dataSet->EnableControls(); });
             });
     EndDocument();
+    FinishWriting(Stream);
 }
 
 void TDBGridQzExport::WriteSelection(TDBGridQzSelectionType Kind, TColumnsQzList*& Temporary)
@@ -169,26 +169,36 @@ void TDBGridQzExport::ReadColumnFonts(TColumnsQzList* Columns)
     FFontsColumns = Columns;
 }
 
+void TDBGridQzExport::FillCellParams(TColumnQz* Column, Integer Index, TColCellParamsQz* Params, TFont* Font)
+{
+    Params->Col = -1;
+    Params->Row = -1;
+    Params->State = TGridDrawState();
+    Params->Font = Font;
+    Font->Assign(FColumnFonts[size_t(Index)].get());
+    Params->Background = Column->GetColor();
+    Params->Alignment = Column->GetAlignment();
+    Params->ImageIndex = Column->GetKeyIndex();
+    Params->Text = Column->GetPickListText();
+    Params->CheckboxState = Column->GetCheckboxState();
+    if (FGrid->OnGetCellParams)
+        FGrid->OnGetCellParams(FGrid, Column, Font, Params->Background, TGridDrawState());
+    Column->GetColCellParams(false, Params);
+}
+
 void TDBGridQzExport::EmitDataRow(TColumnsQzList* Columns)
 {
+    if (FSharedCells) {
+        for (Integer i = 0; i < Columns->GetCount(); ++i)
+            EmitDataCell(Columns->GetColumn(i), (*FSharedCells)[size_t(i)].get());
+        return;
+    }
     if (Columns != FFontsColumns)
         ReadColumnFonts(Columns);
-    TColCellParamsQz* params = FCellParams.get();
     for (Integer i = 0; i < Columns->GetCount(); ++i) {
         TColumnQz* column = Columns->GetColumn(i);
-        params->Col = -1;
-        params->Row = -1;
-        params->State = TGridDrawState();
-        FCellFont->Assign(FColumnFonts[size_t(i)].get());
-        params->Background = column->GetColor();
-        params->Alignment = column->GetAlignment();
-        params->ImageIndex = column->GetKeyIndex();
-        params->Text = column->GetPickListText();
-        params->CheckboxState = column->GetCheckboxState();
-        if (FGrid->OnGetCellParams)
-            FGrid->OnGetCellParams(FGrid, column, FCellFont.get(), params->Background, TGridDrawState());
-        column->GetColCellParams(false, params);
-        EmitDataCell(column, params);
+        FillCellParams(column, i, FCellParams.get(), FCellFont.get());
+        EmitDataCell(column, FCellParams.get());
     }
 }
 
@@ -302,6 +312,89 @@ String TDBGridQzExport::FooterTotalText(TColumnFooterQz* Footer, TColumnQz* Colu
     return String();
 }
 
+// ---------------------------------------------------------------------------
+// The export set
+
+TDBGridQzExportSet::TDBGridQzExportSet() = default;
+TDBGridQzExportSet::~TDBGridQzExportSet() = default;
+
+void TDBGridQzExportSet::Add(TDBGridQzExport* Writer, TStream* Stream)
+{
+    FWriters.push_back({std::unique_ptr<TDBGridQzExport>(Writer), Stream});
+}
+
+TStream* TDBGridQzExportSet::StartWriting(TStream* Stream)
+{
+    for (TWriter& writer : FWriters) {
+        writer.Export->SetGrid(GetGrid());
+        writer.Export->FStream = writer.Export->StartWriting(writer.Stream);
+        writer.Export->FFontsColumns = nullptr;
+    }
+    return Stream;
+}
+
+void TDBGridQzExportSet::FinishWriting(TStream*)
+{
+    for (TWriter& writer : FWriters)
+        writer.Export->FinishWriting(writer.Stream);
+}
+
+// The walk has chosen the columns and sized the footer totals.
+void TDBGridQzExportSet::BeginDocument()
+{
+    for (TWriter& writer : FWriters) {
+        writer.Export->SetExportColumns(GetExportColumns());
+        writer.Export->FFooterTotals = GetFooterTotals();
+        writer.Export->BeginDocument();
+    }
+}
+
+void TDBGridQzExportSet::EndDocument()
+{
+    for (TWriter& writer : FWriters)
+        writer.Export->EndDocument();
+}
+
+void TDBGridQzExportSet::AccumulateFooters()
+{
+    for (TWriter& writer : FWriters)
+        writer.Export->AccumulateFooters();
+}
+
+void TDBGridQzExportSet::EmitTitleRow(TColumnsQzList* Columns)
+{
+    for (TWriter& writer : FWriters)
+        writer.Export->EmitTitleRow(Columns);
+}
+
+void TDBGridQzExportSet::EmitDataRow(TColumnsQzList* Columns)
+{
+    if (Columns != FFontsColumns) {
+        ReadColumnFonts(Columns);
+        FCells.clear();
+        FCellFonts.clear();
+        for (Integer i = 0; i < Columns->GetCount(); ++i) {
+            FCells.push_back(std::make_unique<TColCellParamsQz>());
+            FCellFonts.push_back(std::make_unique<TFont>());
+        }
+    }
+    for (Integer i = 0; i < Columns->GetCount(); ++i)
+        FillCellParams(Columns->GetColumn(i), i, FCells[size_t(i)].get(), FCellFonts[size_t(i)].get());
+    for (TWriter& writer : FWriters) {
+        writer.Export->FSharedCells = &FCells;
+        auto unshare = qScopeGuard([&] { writer.Export->FSharedCells = nullptr; });
+        writer.Export->EmitDataRow(Columns);
+    }
+}
+
+void TDBGridQzExportSet::EmitFooterRow(TColumnsQzList* Columns, Integer FooterRow)
+{
+    for (TWriter& writer : FWriters)
+        writer.Export->EmitFooterRow(Columns, FooterRow);
+}
+
+// ---------------------------------------------------------------------------
+
 void AddRectangleColumnsQz(TCustomDBGridQz* Grid, TColumnsQzList* List)
 {
     TDBGridQzSelectionRect* rect = Grid->GetDataSelection()->GetRect();
@@ -354,11 +447,15 @@ void TDBGridQzExportAsText::FlushText()
     FPendingText.clear();
 }
 
-void TDBGridQzExportAsText::WriteToStream(TStream* Stream, bool WholeGrid)
+TStream* TDBGridQzExportAsText::StartWriting(TStream* Stream)
 {
     FirstRowPending = true;
     FPendingText.clear();
-    TDBGridQzExport::WriteToStream(Stream, WholeGrid);
+    return Stream;
+}
+
+void TDBGridQzExportAsText::FinishWriting(TStream*)
+{
     FlushText();
 }
 
@@ -420,15 +517,29 @@ void TDBGridQzExportAsText::EmitFooterCell(Integer, Integer, const String& Text,
 
 void TDBGridQzExportAsUnicodeText::PutWide(const String& Text)
 {
-    QByteArray bytes(Text.size() * 2, Qt::Uninitialized);
-    qToLittleEndian<char16_t>(Text.utf16(), Text.size(), bytes.data());
-    Put(bytes);
+    FPendingText += Text;
+    if (FPendingText.size() >= 32768)
+        FlushWide();
 }
 
-void TDBGridQzExportAsUnicodeText::WriteToStream(TStream* Stream, bool WholeGrid)
+void TDBGridQzExportAsUnicodeText::FlushWide()
+{
+    QByteArray bytes(FPendingText.size() * 2, Qt::Uninitialized);
+    qToLittleEndian<char16_t>(FPendingText.utf16(), FPendingText.size(), bytes.data());
+    Put(bytes);
+    FPendingText.clear();
+}
+
+TStream* TDBGridQzExportAsUnicodeText::StartWriting(TStream* Stream)
 {
     FirstRowPending = true;
-    TDBGridQzExport::WriteToStream(Stream, WholeGrid);
+    FPendingText.clear();
+    return Stream;
+}
+
+void TDBGridQzExportAsUnicodeText::FinishWriting(TStream*)
+{
+    FlushWide();
 }
 
 void TDBGridQzExportAsUnicodeText::StartRow()

@@ -63,12 +63,22 @@ public:
     /* 11 */ virtual void WriteToFile(const String& FileName, bool WholeGrid);
 
 protected:
+    // Before the walk: a writer resets its state and answers the stream
+    // the walk writes into (Stream unless the writer gathers first).
+    virtual TStream* StartWriting(TStream* Stream) { return Stream; }
+    // After EndDocument, not reached when the export raised: a writer
+    // completes Stream.
+    virtual void FinishWriting(TStream* Stream) {}
     TDataSet* DataSet() const;
     // The text of a sum or count footer from this export's totals.
     String FooterTotalText(TColumnFooterQz* Footer, TColumnQz* Column, Integer Total) const;
     void Put(const QByteArray& Bytes);
 
 private:
+    friend class TDBGridQzExportSet;
+    // Fills the cell parameters of Column, the Index-th of the columns
+    // whose fonts were read, on the current record into Params and Font.
+    void FillCellParams(TColumnQz* Column, Integer Index, TColCellParamsQz* Params, TFont* Font);
     // The field a footer totals: its own FieldName, else its column's; nil
     // when the data set has no such field.
     TField* FooterField(TColumnFooterQz* Footer, TColumnQz* Column) const;
@@ -89,6 +99,42 @@ private:
     std::unique_ptr<TFont> FCellFont;
     TColumnsQzList* FFontsColumns = nullptr;
     std::vector<std::unique_ptr<TFont>> FColumnFonts;
+    // Set by an export set: the current record's cell parameters, filled
+    // once for all of its writers.
+    const std::vector<std::unique_ptr<TColCellParamsQz>>* FSharedCells = nullptr;
+};
+
+// Several writers written in one walk of the records, each into its own
+// stream: every writer gets the calls its own export would make, and the
+// cells' parameters are filled once per record for all of them.
+class TDBGridQzExportSet : public TDBGridQzExport {
+    T_CLASS(TDBGridQzExportSet, TDBGridQzExport)
+public:
+    TDBGridQzExportSet();
+    ~TDBGridQzExportSet() override;
+    // Writer (made for the same grid; owned from here on) writes into
+    // Stream (not owned).
+    void Add(TDBGridQzExport* Writer, TStream* Stream);
+
+    void AccumulateFooters() override;
+    void BeginDocument() override;
+    void EndDocument() override;
+    void EmitTitleRow(TColumnsQzList* Columns) override;
+    void EmitDataRow(TColumnsQzList* Columns) override;
+    void EmitFooterRow(TColumnsQzList* Columns, Integer FooterRow) override;
+
+protected:
+    TStream* StartWriting(TStream* Stream) override;
+    void FinishWriting(TStream* Stream) override;
+
+private:
+    struct TWriter {
+        std::unique_ptr<TDBGridQzExport> Export;
+        TStream* Stream;
+    };
+    std::vector<TWriter> FWriters;
+    std::vector<std::unique_ptr<TColCellParamsQz>> FCells;
+    std::vector<std::unique_ptr<TFont>> FCellFonts;
 };
 
 // The grid's Columns from the rectangle's left to its right column index
@@ -112,12 +158,13 @@ public:
     void EmitFooterRow(TColumnsQzList* Columns, Integer FooterRow) override;
     void EmitFooterCell(Integer Pos, Integer FooterRow, const String& Text, TAlignment Alignment, TColor Background,
                         TFont* Font, TColumnQz* Column) override;
-    void WriteToStream(TStream* Stream, bool WholeGrid) override;
 
     virtual void StartRow();
     virtual void StartCell();
 
 protected:
+    TStream* StartWriting(TStream* Stream) override;
+    void FinishWriting(TStream* Stream) override;
     // Writes Text as code page 936 bytes.
     void PutText(const String& Text);
     void PutChar(Char C);
@@ -142,13 +189,20 @@ public:
     void EmitFooterRow(TColumnsQzList* Columns, Integer FooterRow) override;
     void EmitFooterCell(Integer Pos, Integer FooterRow, const String& Text, TAlignment Alignment, TColor Background,
                         TFont* Font, TColumnQz* Column) override;
-    void WriteToStream(TStream* Stream, bool WholeGrid) override;
 
     virtual void StartRow();
     virtual void StartCell();
 
+protected:
+    TStream* StartWriting(TStream* Stream) override;
+    void FinishWriting(TStream* Stream) override;
+
 private:
+    // Texts are gathered and written as little-endian units in blocks.
     void PutWide(const String& Text);
+    void FlushWide();
+
+    String FPendingText;
 
     bool FirstRowPending = true;
     bool FirstCellPending = true;
@@ -227,7 +281,6 @@ class TDBGridQzExportAsRTF : public TDBGridQzExport {
 public:
     TDBGridQzExportAsRTF();
     ~TDBGridQzExportAsRTF() override;
-    void WriteToStream(TStream* Stream, bool WholeGrid) override;
     void EndDocument() override;
     void EmitTitleRow(TColumnsQzList* Columns) override;
     void EmitDataRow(TColumnsQzList* Columns) override;
@@ -235,6 +288,11 @@ public:
     void EmitFooterRow(TColumnsQzList* Columns, Integer FooterRow) override;
     void EmitFooterCell(Integer Pos, Integer FooterRow, const String& Text, TAlignment Alignment, TColor Background,
                         TFont* Font, TColumnQz* Column) override;
+
+protected:
+    // The body is gathered in memory while the tables are collected.
+    TStream* StartWriting(TStream* Stream) override;
+    void FinishWriting(TStream* Stream) override;
 
 private:
     struct TFooterCell;
@@ -248,7 +306,7 @@ private:
     void StartCells();
     void EndRow();
     void Cell(const QByteArray& Format, TFont* Font, const String& Text, TColor Background);
-    void TextRun(TFont* Font, const String& Text, TColor Background);
+    void AppendTextRun(QByteArray& Out, TFont* Font, const String& Text, TColor Background);
     QByteArray CellFormat(TAlignment Alignment) const;
     void EmitMultiTitleRows(TColumnsQzList* Columns);
     void WriteDocument(TStream* Stream);
@@ -257,6 +315,7 @@ private:
     std::unique_ptr<TStringList> FColorTable;
     std::unique_ptr<TStringList> FFontTable;
     std::vector<std::pair<TColor, Integer>> FColorIndexes;
+    std::vector<std::pair<String, Integer>> FFontIndexes;
     Integer FDpi = 96;
     Integer FRowRight = 0;
     std::vector<TFooterCell> FFooterCells;

@@ -11,7 +11,9 @@
 #include "Dialogs.h"
 #include "KestrumVCL.h"
 
+#include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -176,14 +178,21 @@ void CopyGridToClipboard(TCustomDBGridQz* Grid, bool WholeGrid)
                 {TDBGridQzExportAsRTF::StaticClass(), RtfClipboardFormat(), 1},
                 {TDBGridQzExportAsQZDBIF::StaticClass(), DBGridInterchangeClipboardFormatQz(), 0},
             };
-            TMemoryStreamQz stream;
-            stream.SetHalfMemoryDelta(65536);
-            const char zeros[2] = {0, 0};
+            // The five writers share one walk of the records.
+            TDBGridQzExportSet writers;
+            writers.SetGrid(Grid);
+            std::vector<std::unique_ptr<TMemoryStreamQz>> streams;
             for (const auto& format : formats) {
-                WriteGridAs(format.Writer, Grid, &stream, WholeGrid);
-                stream.WriteBuffer(zeros, format.Terminator);
-                PutStreamOnClipboard(format.Format, &stream);
-                stream.Clear();
+                streams.push_back(std::make_unique<TMemoryStreamQz>());
+                streams.back()->SetHalfMemoryDelta(65536);
+                writers.Add(static_cast<TDBGridQzExport*>(CreateInstance(format.Writer)), streams.back().get());
+            }
+            writers.WriteToStream(nullptr, WholeGrid);
+            const char zeros[2] = {0, 0};
+            for (size_t i = 0; i < streams.size(); ++i) {
+                streams[i]->WriteBuffer(zeros, formats[i].Terminator);
+                PutStreamOnClipboard(formats[i].Format, streams[i].get());
+                streams[i].reset();
             }
         },
         [&] { RunThen([&] { clipboard->Close(); }, [&] { dataSet->EnableControls(); }); });

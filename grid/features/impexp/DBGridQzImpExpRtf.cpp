@@ -24,17 +24,19 @@ QByteArray Number(Integer Value)
     return QByteArray::number(Value);
 }
 
-// The text's line ends (CR LF, a lone CR or LF) become line breaks, so a
-// table row stays on its line; the escaping is the layer's.
-QByteArray EncodeText(const String& Text)
+// Appends Text to Out with its line ends (CR LF, a lone CR or LF) made line
+// breaks, so a table row stays on its line; the escaping is the layer's.
+void AppendText(QByteArray& Out, const String& Text)
 {
+    if (!Text.contains(u'\r') && !Text.contains(u'\n')) {
+        WriteRtfText(Out, Text);
+        return;
+    }
     String text = Text;
     text.replace(QStringLiteral("\r\n"), QString(RichLineBreak));
     text.replace(u'\r', RichLineBreak);
     text.replace(u'\n', RichLineBreak);
-    QByteArray out;
-    WriteRtfText(out, text);
-    return out;
+    WriteRtfText(Out, text);
 }
 
 bool IsAsciiText(const String& Text)
@@ -55,26 +57,29 @@ void TDBGridQzExportAsRTF::PutLine(const QByteArray& Bytes)
     Put(Bytes + "\r\n");
 }
 
-void TDBGridQzExportAsRTF::WriteToStream(TStream* Stream, bool WholeGrid)
+TStream* TDBGridQzExportAsRTF::StartWriting(TStream*)
 {
-    auto release = qScopeGuard([this] {
-        FBodyStream.reset();
-        FColorTable.reset();
-        FFontTable.reset();
-        FColorIndexes.clear();
-        FFooterCells.clear();
-    });
     FBodyStream = std::make_unique<TMemoryStreamQz>();
     FBodyStream->SetHalfMemoryDelta(65536);
     FColorTable = std::make_unique<TStringList>();
     FFontTable = std::make_unique<TStringList>();
+    FColorIndexes.clear();
+    FFontIndexes.clear();
+    FFooterCells.clear();
     for (TColor color : {clBlack, clWhite, clBtnFace})
         ColorIndex(color);
     FDpi = GetDeviceCaps(GetGrid()->GetCanvas()->GetHandle(), LOGPIXELSX);
     if (FDpi <= 0)
         FDpi = 96;
-    TDBGridQzExport::WriteToStream(FBodyStream.get(), WholeGrid);
+    return FBodyStream.get();
+}
+
+void TDBGridQzExportAsRTF::FinishWriting(TStream* Stream)
+{
     WriteDocument(Stream);
+    FBodyStream.reset();
+    FColorTable.reset();
+    FFontTable.reset();
 }
 
 void TDBGridQzExportAsRTF::WriteDocument(TStream* Stream)
@@ -119,11 +124,17 @@ Integer TDBGridQzExportAsRTF::ColorTableIndex(TColor Color)
     return index;
 }
 
+// Every cell asks for its font; names seen before are found without the
+// table's search.
 Integer TDBGridQzExportAsRTF::FontIndex(const String& Name)
 {
+    for (const auto& [known, index] : FFontIndexes)
+        if (known == Name)
+            return index;
     Integer index = FFontTable->IndexOf(Name);
     if (index < 0)
         index = FFontTable->Add(Name);
+    FFontIndexes.emplace_back(Name, index);
     return index;
 }
 
@@ -148,12 +159,19 @@ void TDBGridQzExportAsRTF::DefineCell(TColumnQz* Column, TColor Shading, bool Le
         bool Set;
         const char* Word;
     } sides[] = {{Left, "\\clbrdrl"}, {Top, "\\clbrdrt"}, {Bottom, "\\clbrdrb"}, {Right, "\\clbrdrr"}};
+    QByteArray definition;
     for (const auto& side : sides)
-        if (side.Set)
-            Put(QByteArray(side.Word) + "\\brdrs\\brdrcf0");
-    Put("\\clshdng10000\\clcfpat" + Number(ColorIndex(Shading)));
+        if (side.Set) {
+            definition += side.Word;
+            definition += "\\brdrs\\brdrcf0";
+        }
+    definition += "\\clshdng10000\\clcfpat";
+    definition += Number(ColorIndex(Shading));
     FRowRight += Integer(std::trunc(double(Column->GetWidth()) * 1440 / FDpi));
-    PutLine("\\cellx" + Number(FRowRight));
+    definition += "\\cellx";
+    definition += Number(FRowRight);
+    definition += "\r\n";
+    Put(definition);
 }
 
 void TDBGridQzExportAsRTF::StartCells()
@@ -166,29 +184,39 @@ void TDBGridQzExportAsRTF::EndRow()
     PutLine("\\pard\\intbl\\row}");
 }
 
+// A cell is built in one piece and written once.
 void TDBGridQzExportAsRTF::Cell(const QByteArray& Format, TFont* Font, const String& Text, TColor Background)
 {
-    Put("\\pard\\intbl{" + Format);
-    TextRun(Font, Text, Background);
-    PutLine("\\cell}");
+    QByteArray cell;
+    cell.reserve(96 + Text.size() * 8);
+    cell += "\\pard\\intbl{";
+    cell += Format;
+    AppendTextRun(cell, Font, Text, Background);
+    cell += "\\cell}\r\n";
+    Put(cell);
 }
 
-void TDBGridQzExportAsRTF::TextRun(TFont* Font, const String& Text, TColor Background)
+void TDBGridQzExportAsRTF::AppendTextRun(QByteArray& Out, TFont* Font, const String& Text, TColor Background)
 {
-    QByteArray run = "\\fs" + Number(Font->GetSize() * 2);
+    Out += "\\fs";
+    Out += Number(Font->GetSize() * 2);
     const TFontStyles style = Font->GetStyle();
     if (style.Contains(fsBold))
-        run += "\\b";
+        Out += "\\b";
     if (style.Contains(fsItalic))
-        run += "\\i";
+        Out += "\\i";
     if (style.Contains(fsStrikeOut))
-        run += "\\strike";
+        Out += "\\strike";
     if (style.Contains(fsUnderline))
-        run += "\\ul";
-    run += "\\f" + Number(FontIndex(Font->GetName()));
-    run += "\\cf" + Number(ColorIndex(Font->GetColor()));
-    run += "\\cb" + Number(ColorIndex(Background)) + ' ';
-    Put(run + EncodeText(Text));
+        Out += "\\ul";
+    Out += "\\f";
+    Out += Number(FontIndex(Font->GetName()));
+    Out += "\\cf";
+    Out += Number(ColorIndex(Font->GetColor()));
+    Out += "\\cb";
+    Out += Number(ColorIndex(Background));
+    Out += ' ';
+    AppendText(Out, Text);
 }
 
 void TDBGridQzExportAsRTF::EndDocument()

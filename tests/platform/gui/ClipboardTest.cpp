@@ -120,3 +120,27 @@ TEST(Clipboard, PlainTextOfAnotherProgramAnswersBothTextFormatsWithCrLf)
     EXPECT_THROW(Clipboard()->GetBuffer(CF_TEXT), Exception);
     SetClipboardReadLimit(64 * 1024 * 1024);
 }
+
+TEST(Clipboard, AFormatPutLaterIsMadeOnceAtItsFirstReadWithTheFormsOthersRead)
+{
+    TGuiDriver driver;
+    const Word csv = RegisterClipboardFormat(u"Csv"_qs);
+    int renders = 0;
+    Clipboard()->Open();
+    Clipboard()->SetBufferLater(CF_UNICODETEXT, [&] {
+        ++renders;
+        return Wide(u"金额\t1"_qs) + QByteArray(2, 0);
+    });
+    Clipboard()->SetBufferLater(csv, []() -> QByteArray { throw Exception("gone"); });
+    Clipboard()->Close();
+    EXPECT_TRUE(Clipboard()->HasFormat(CF_UNICODETEXT));
+    EXPECT_TRUE(Clipboard()->HasFormat(csv));
+    EXPECT_EQ(renders, 0);
+    EXPECT_EQ(Published()->data(u"text/plain"_qs), u"金额\t1"_qs.toUtf8());
+    EXPECT_EQ(Clipboard()->GetBuffer(CF_UNICODETEXT), Wide(u"金额\t1"_qs) + QByteArray(2, 0));
+    EXPECT_EQ(Clipboard()->GetAsText(), u"金额\t1"_qs);
+    EXPECT_EQ(renders, 1);
+    // A render that raises gives no data, to this program and to others.
+    EXPECT_TRUE(Clipboard()->GetBuffer(csv).isEmpty());
+    EXPECT_TRUE(Published()->data(u"text/csv"_qs).isEmpty());
+}

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -24,6 +25,25 @@ void SelectRecords(ImportFixture& f, std::initializer_list<int> Records)
     }
 }
 
+// The formats a copy puts, each with the writer of its bytes and the
+// terminator after them.
+struct TCopiedFormat {
+    Word Format;
+    TClass Writer;
+    QByteArray Terminator;
+};
+
+std::vector<TCopiedFormat> CopiedFormats()
+{
+    return {
+        {CF_TEXT, TDBGridQzExportAsText::StaticClass(), QByteArray(1, 0)},
+        {CF_UNICODETEXT, TDBGridQzExportAsUnicodeText::StaticClass(), QByteArray(2, 0)},
+        {Registered("Csv"), TDBGridQzExportAsCSV::StaticClass(), QByteArray(1, 0)},
+        {Registered("Rich Text Format"), TDBGridQzExportAsRTF::StaticClass(), QByteArray(1, 0)},
+        {DBGridInterchangeClipboardFormatQz(), TDBGridQzExportAsQZDBIF::StaticClass(), QByteArray()},
+    };
+}
+
 } // namespace
 
 TEST(GridClipboard, CopyPutsFiveFormatsEachWithItsTerminator)
@@ -31,17 +51,7 @@ TEST(GridClipboard, CopyPutsFiveFormatsEachWithItsTerminator)
     ExportFixture f;
     RegisterGridClipboardFormatsQz();
     CopyGridToClipboard(f.Grid, true);
-    const struct {
-        Word Format;
-        TClass Writer;
-        QByteArray Terminator;
-    } formats[] = {
-        {CF_TEXT, TDBGridQzExportAsText::StaticClass(), QByteArray(1, 0)},
-        {CF_UNICODETEXT, TDBGridQzExportAsUnicodeText::StaticClass(), QByteArray(2, 0)},
-        {Registered("Csv"), TDBGridQzExportAsCSV::StaticClass(), QByteArray(1, 0)},
-        {Registered("Rich Text Format"), TDBGridQzExportAsRTF::StaticClass(), QByteArray(1, 0)},
-        {DBGridInterchangeClipboardFormatQz(), TDBGridQzExportAsQZDBIF::StaticClass(), QByteArray()},
-    };
+    const std::vector<TCopiedFormat> formats = CopiedFormats();
     for (const auto& format : formats) {
         EXPECT_TRUE(Clipboard()->HasFormat(format.Format)) << format.Writer->Name;
         EXPECT_EQ(Clipboard()->GetBuffer(format.Format), f.Export(format.Writer, true) + format.Terminator)
@@ -50,6 +60,55 @@ TEST(GridClipboard, CopyPutsFiveFormatsEachWithItsTerminator)
     // Other programs read the text without its terminator.
     EXPECT_EQ(Clipboard()->GetAsText(), f.Text(true));
     EXPECT_FALSE(f.Data->ControlsDisabled());
+}
+
+TEST(GridClipboard, EachSelectionIsCopiedAsItsExportsAndLaterEditsDoNotReachTheCopy)
+{
+    const struct {
+        const char* Name;
+        std::function<void(ExportFixture&)> Select;
+    } cases[] = {
+        {"bookmarks",
+         [](ExportFixture& f) {
+             for (int n : {4, 2}) {
+                 f.Data->GotoBookmark(StringToBookmark(f.Row(n)));
+                 f.Grid->GetSelectedRows()->SetCurrentRowSelected(true);
+             }
+         }},
+        {"rectangle",
+         [](ExportFixture& f) {
+             f.Grid->GetDataSelection()->GetRect()->Select(1, f.Row(2), false);
+             f.Grid->GetDataSelection()->GetRect()->Select(4, f.Row(5), true);
+         }},
+        {"columns", [](ExportFixture& f) { f.Grid->GetDataSelection()->GetColumns()->SelectColumn(f.Column(3), false); }},
+        {"nothing",
+         [](ExportFixture& f) {
+             f.Data->GotoBookmark(StringToBookmark(f.Row(3)));
+             f.Grid->SetSelectedIndex(4);
+         }},
+    };
+    const std::vector<TCopiedFormat> formats = CopiedFormats();
+    for (const auto& c : cases) {
+        ExportFixture f;
+        c.Select(f);
+        std::vector<QByteArray> exports;
+        for (const auto& format : formats)
+            exports.push_back(f.Export(format.Writer) + format.Terminator);
+        const Integer position = f.Data->FieldByName("ID")->GetAsInteger();
+        CopyGridToClipboard(f.Grid);
+        EXPECT_EQ(f.Data->FieldByName("ID")->GetAsInteger(), position) << c.Name;
+        // Every record and the layout change before anything is read.
+        for (f.Data->First(); !f.Data->GetEof(); f.Data->Next()) {
+            f.Data->Edit();
+            f.Data->FieldByName("NAME")->SetAsString(QStringLiteral("改"));
+            f.Data->FieldByName("AMT")->SetAsFloat(9);
+            f.Data->Post();
+        }
+        f.Column(1)->GetTitle()->SetCaption(QStringLiteral("新"));
+        f.Column(3)->SetWidth(f.Column(3)->GetWidth() + 50);
+        for (size_t i = 0; i < formats.size(); ++i)
+            EXPECT_EQ(Clipboard()->GetBuffer(formats[i].Format), exports[i]) << c.Name << " " << formats[i].Writer->Name;
+    }
 }
 
 TEST(GridClipboard, NothingSelectedCopiesTheCurrentCellInEveryFormat)
