@@ -3,7 +3,6 @@
 #include "DBGridQzCenter.h"
 #include "DBGridQzColumns.h"
 #include "DBGridQzFilter.h"
-#include "DBGridQzFilterEdit.h"
 #include "DBGridQzGrid.h"
 
 #include <QScopeGuard>
@@ -274,10 +273,8 @@ void TSTColumnFilterQz::SetFilterText(const String& Text)
     if (!grid)
         return;
     grid->Invalidate();
-    if (grid->IsFilterEditing() && grid->GetFilterEditColumn() == FColumn->GetIndex()) {
-        grid->GetFilterEditor()->SetText(FExpressionText);
+    if (grid->ShowFilterEditorText(FColumn->GetIndex(), FExpressionText))
         grid->UpdateFilterEditPosition();
-    }
 }
 
 void TSTColumnFilterQz::Clear()
@@ -309,8 +306,7 @@ void TSTColumnFilterQz::SetFilterFromCheckedValues(TStrings* Items, const std::v
     TCustomDBGridQz* grid = FColumn->GetGrid();
     if (!grid)
         return;
-    if (grid->IsFilterEditing() && grid->GetFilterEditColumn() == FColumn->GetIndex())
-        grid->GetFilterEditor()->SetText(FExpressionText);
+    grid->ShowFilterEditorText(FColumn->GetIndex(), FExpressionText);
     if (grid->GetSTFilter()->GetInstantApply())
         grid->ApplyFilter();
 }

@@ -3,6 +3,7 @@
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzCenter.h"
 #include "DBGridQzFilter.h"
+#include "DBGridQzFilterRowView.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzGrouping.h"
 #include "DBGridQzRowDetailView.h"
@@ -12,7 +13,6 @@
 #include "DBGridQzStyle.h"
 #include "DBGridQzToolCtrls.h"
 
-#include "DBGridQzFilterEdit.h"
 #include "Dialogs.h"
 #include "Forms.h"
 #include "Math.h"
@@ -45,6 +45,7 @@ void TCustomDBGridQz::CreateOwnedGridObjects()
     FIncSearch = NewDBGridIncSearchQz(this);
     FRowPanelView = NewDBGridRowPanelViewQz(this);
     FRowDetailView = NewDBGridRowDetailViewQz(this);
+    FFilterRowView = NewDBGridFilterRowViewQz(this);
     if (DBGridDefaultStyle) {
         FStyle = DBGridDefaultStyle;
         FStyle->AddGrid(this);
@@ -119,7 +120,7 @@ TCustomDBGridQz::~TCustomDBGridQz()
     // A data set the search filter hooked must not call a freed grid.
     RestoreFilterRecordHandler();
     // The filter editor reports to the grid while its window goes.
-    delete std::exchange(FFilterEditor, nullptr);
+    FFilterRowView->FreeFilterEditor();
     FIndicatorTitle.reset();
     FPopupMenuParams.reset();
     SetCenter(nullptr);
@@ -450,7 +451,7 @@ void TCustomDBGridQz::ColumnMoved(Integer FromIndex, Integer ToIndex)
         if (OnColumnMoved)
             OnColumnMoved(this, from, to);
     }
-    FFilterEditColumn = GetSelectedIndex();
+    SetFilterEditColumn(GetSelectedIndex());
     UpdateFilterEditPosition();
 }
 

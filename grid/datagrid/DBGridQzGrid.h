@@ -20,6 +20,7 @@
 
 #include <memory>
 
+class IDBGridFilterRowViewQz;
 class IDBGridIncSearchQz;
 class IDBGridRowDetailViewQz;
 class IDBGridRowPanelViewQz;
@@ -33,6 +34,7 @@ class TCustomDBGridQz : public TCustomDBAxisGridQz, public IInplaceEditHolderQz,
     friend class TDBGridIncSearchQz; // the search object drives the grid
     friend class TDBGridRowPanelViewQz; // the row panel view drives the grid
     friend class TDBGridRowDetailViewQz; // the row detail panel's view drives the grid
+    friend class TDBGridFilterRowViewQz; // the filter row's view drives the grid
     friend class TRowDetailPanelQz; // scrolls an opened panel into view through the view
 public:
     explicit TCustomDBGridQz(TComponent* AOwner);
@@ -69,8 +71,8 @@ public:
     TGridCoord GetPressedTitleCell() const { return FPressedTitleCell; }
     void SetPressedTitleCell(const TGridCoord& Value) { FPressedTitleCell = Value; }
     // The data column of the open filter-row editor, -1 when none.
-    Integer GetFilterEditColumn() const { return FFilterEditColumn; }
-    void SetFilterEditColumn(Integer Value) { FFilterEditColumn = Value; }
+    Integer GetFilterEditColumn() const;
+    void SetFilterEditColumn(Integer Value);
     const String& GetLoadingText() const { return FLoadingText; }
     // The default data-row height kept since the font or options last
     // changed: the text height of "Wg" + 1, + 2 unless Flat, + the line
@@ -589,6 +591,9 @@ public:
     void HideFilterEditor();
     // Gives the filter editor column DataCol's filter and list settings.
     void LoadFilterEditorValue(Integer DataCol);
+    // The filter editor shows Text when it edits column DataCol's filter;
+    // false when it does not.
+    bool ShowFilterEditorText(Integer DataCol, const String& Text);
     // Fills a filter value list: the fill events of the grid, the column
     // and the centre, else the special lines and the column's values;
     // ListWidth grows to fit the command lines.
@@ -646,7 +651,7 @@ public:
     // known as PaintTreeLines).
     virtual void PaintTreeIndent(TCanvas* Canvas, const TRect& Rect, bool Highlight, bool DrawEdges);
     // The value list of a title filter is dropped down.
-    virtual bool IsFilterDropDownShown() { return FFilterDropDownColumn != nullptr; }
+    virtual bool IsFilterDropDownShown();
     // Nothing: the title filter form closes itself when it loses the
     // activation (called while a title drop-down is marked open).
     virtual void CloseFilterDropDown(bool Accept) {}
@@ -783,6 +788,9 @@ private:
     std::unique_ptr<IDBGridRowPanelViewQz> FRowPanelView;
     // The row detail panel's placing, button, editor room and focus.
     std::unique_ptr<IDBGridRowDetailViewQz> FRowDetailView;
+    // The filter editor, its keys and list, the filter cells and the title
+    // filter form.
+    std::unique_ptr<IDBGridFilterRowViewQz> FFilterRowView;
     TGridCoord FPressedTitleCell{-1, -1};
     std::unique_ptr<TGroupRowParamsQz> FGroupRowParams;
     std::unique_ptr<TGroupFooterParamsQz> FGroupFooterParams;
@@ -792,7 +800,6 @@ private:
     std::unique_ptr<TDBGridQzSelection> FSelection;
     std::unique_ptr<TDBGridQzSelection> FScratchSelection;
     std::unique_ptr<TChangeLink> FTitleImageChangeLink;
-    Integer FFilterEditColumn = -1;
     Integer FDefaultDataRowHeight = 0;
     std::unique_ptr<TDBGridQzDataGroupsQz> FDataGrouping;
     std::vector<Integer> FPaintedGroupRows;
@@ -870,19 +877,13 @@ private:
     Integer IndicatorGlyphIndex(TDataSetState State, bool Selected);
     bool IsIndicatorRowSelected(Integer DataCol);
     String IndicatorRecNoText(Integer RecNo, bool Current);
-    bool IsTitleFilterButtonShown(TColumnQz* Column, Integer ACol, Integer ARow);
     void FireGetBtnParams(TColumnQz* Column, TFont* AFont, TDBGirdDrawTitleStateQz& State);
     TRect FillTitleBackground(const TRect& Rect, const TDBGirdDrawTitleStateQz& State, TGridDrawState DrawState,
                               bool Themed);
     Integer SortMarkedColumnCount();
     void PaintTitleSortMarker(TColumnQz* Column, const TRect& Content, const TDBGirdDrawTitleStateQz& State,
                               Integer Shift, Integer IndexWidth);
-    TRect TitleFilterButtonRect(const TRect& Content, bool Draw3D);
-    void PaintTitleFilterButton(TColumnQz* Column, const TRect& Content, TRect& Text,
-                                const TDBGirdDrawTitleStateQz& State);
     void PaintTitleLevel(THeadTreeNode* Node, const TRect& Rect, TColor Color, bool EndEllipsis);
-    bool PaintFilterCell(Integer ACol, Integer ARow, bool& ColorsChanged, TGridDrawState State, const TRect& Rect,
-                         Integer DataCol);
     TColor DataRowColor(TColumnQz* Column);
     bool IsDataFocusRectDrawn();
     String DataCellText(TColumnQz* Column);
@@ -955,7 +956,7 @@ public:
     // The filter-row editor over a column's filter cell, made on first use.
     void ShowFilterEdit(Integer DataCol);
     void StopFilterEdit();
-    TInplaceFilterEditQz* GetFilterEditor() const { return FFilterEditor; }
+    TInplaceFilterEditQz* GetFilterEditor() const;
     // The column's data cell inside the row panel, panel coordinates.
     virtual TRect GetRowPanelCellRect(TColumnQz* Column);
     // Features the keys reach; they come with grouping and the filter
@@ -974,7 +975,6 @@ protected:
 
 private:
     void WMChar(TWMChar& Message);
-    bool OpenFilterRowByKey(TShiftState Shift);
     void RunShortcut(Word Key, TShiftState Shift);
     void RunIncSearchKey(Word Key, TShiftState Shift);
     void RunCtrlKey(Word& Key, TShiftState Shift);
@@ -991,28 +991,12 @@ private:
     void ToggleTreeOrDetail(Word Key);
     bool SelectionMayExtend(TShiftState Shift);
     void StepSelectingRecord(Integer Step);
-    void FilterEditorKey(Word& Key, TShiftState Shift);
-    // Ctrl+Space in the dropped-down filter list toggles the selected value.
-    bool ToggleFilterListLine(Word Key, TShiftState Shift);
-    void FilterEditCloseUp(bool& Accept);
-    void FilterEditDropDown();
-    TRect FilterEditorRect();
     bool FRangeStarted = false;
     String FRangeAnchor;
     bool FRangeAnchorSelected = false;
     bool FToggleSelectionMode = false;
     String FProcessedCharText;
     Char FPendingHighSurrogate;
-    TInplaceFilterEditQz* FFilterEditor = nullptr; // owned as a component
-    // Filter editing is on (the editor may be hidden meanwhile).
-    bool FFilterEditing = false;
-    // The column whose title filter form is dropped down, and that call's
-    // bag and parameters.
-    TColumnQz* FFilterDropDownColumn = nullptr;
-    std::unique_ptr<TDynVarsQz> FFilterDropDownVars;
-    std::unique_ptr<TEditControlDropDownFormSysParams> FFilterDropDownParams;
-    // A Ctrl+Space handled in the key's press: its character is dropped.
-    bool FFilterSpaceTaken = false;
 
     // Mouse, auto-scroll, wheel, cursors, sizing and window messages.
     // Tracking states: 0 none, 1 selecting records by dragging, 2 selecting
@@ -1102,7 +1086,6 @@ private:
     void DragRecordsBy(Integer Distance, bool Select);
     // Messages.
     bool SetCursorByRules(TMessage& Message);
-    bool FilterRowPress(TMessage& Message);
     void HandleSize(TMessage& Message);
     void HandleKillFocus(TMessage& Message);
     void HandleCancelMode(TMessage& Message);
@@ -1128,8 +1111,6 @@ private:
     bool FLiveSizing = false;
     bool FResizePending = false;
     TRect FFilterButtonRect;
-    DWORD FLastClickTime = 0;
-    TPoint FLastClickPos;
     // Frozen-column sizing (tracking state 6).
     Integer FFrozenSizingCol = -1;
     Integer FFrozenSizingPos = 0;

@@ -1,6 +1,7 @@
 // The data grid's hover tracking (hot cells, their hot parts and what a
 // change repaints) and the colours of highlighted and selected cells.
 #include "DBGridQzFilter.h"
+#include "DBGridQzFilterRowView.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzStyle.h"
 
@@ -97,9 +98,9 @@ Integer TCustomDBGridQz::GetCellHotPart(Integer ACol, Integer ARow, Integer YInC
     const TGridCellTypeQz type = GetCellType(ACol, ARow, dataCol, dataRow);
     const TRect cell = CellRect(ACol, ARow);
     if (type.Kind == 0) {
-        if (!Column || !IsTitleFilterButtonShown(Column, ACol, ARow))
+        if (!Column || !FFilterRowView->IsTitleFilterButtonShown(Column, ACol, ARow))
             return -1;
-        return PtInRect(TitleFilterButtonRect(cell, IsDrawCell3D(ACol, ARow, {gdFixed}, cell)),
+        return PtInRect(FFilterRowView->TitleFilterButtonRect(cell, IsDrawCell3D(ACol, ARow, {gdFixed}, cell)),
                         Point(cell.Left + XInCell, cell.Top + YInCell))
                    ? 0
                    : -1;

@@ -5,6 +5,7 @@
 #include "DBGridQzKeys.h"
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzFilter.h"
+#include "DBGridQzFilterRowView.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzGrouping.h"
 #include "DBGridQzRowDetailView.h"
@@ -12,7 +13,6 @@
 #include "DBGridQzUnit.h"
 
 #include "Clipbrd.h"
-#include "DBGridQzFilterEdit.h"
 #include "DBGridQzImpExp.h"
 
 #include <QScopeGuard>
@@ -170,29 +170,6 @@ void TCustomDBGridQz::SelectColumnIndex(Integer Index, Integer Direction, bool E
 // ---------------------------------------------------------------------------
 // Key down
 
-// Up arrow on the first record (or with Ctrl) opens the filter-row editor.
-bool TCustomDBGridQz::OpenFilterRowByKey(TShiftState Shift)
-{
-    TAxisGridDataLinkQz* link = GetDataLink();
-    if (!FSTFilter->GetVisible() || FSTFilter->GetLocation() != stflUnderTitleFilterQz || !link->GetActive())
-        return false;
-    TDataSet* dataSet = link->GetDataSet();
-    if (!Shift.Contains(ssCtrl) && !dataSet->GetBof() && dataSet->GetRecNo() > 1)
-        return false;
-    Integer column = GetSelectedIndex();
-    if (FOptions.Contains(dgRowSelect)) {
-        column = std::max(FFilterEditColumn, Integer(0));
-        const Integer firstVisible = RawToDataColumn(std::max(GetLeftCol(), GetIndicatorColCount()));
-        const Integer lastVisible = RawToDataColumn(GetLeftCol() + GetVisibleColCount() - 1);
-        if (column < firstVisible || column > lastVisible)
-            column = firstVisible;
-        while (column < GetColumns()->GetCount() && !IsFilterCellEditable(column))
-            ++column;
-    }
-    ShowFilterEdit(column);
-    return true;
-}
-
 void TCustomDBGridQz::KeyDown(Word& Key, TShiftState Shift)
 {
     FToggleSelectionMode = Shift.Contains(ssCtrl) || !FOptionsQz.Contains(dghClearSelection);
@@ -200,7 +177,7 @@ void TCustomDBGridQz::KeyDown(Word& Key, TShiftState Shift)
         OnKeyDown(this, Key, Shift);
     if (Key == 0)
         return;
-    if (Key == VK_UP && OpenFilterRowByKey(Shift)) {
+    if (Key == VK_UP && FFilterRowView->OpenFilterRowByKey(Shift)) {
         Key = 0;
         return;
     }
@@ -607,11 +584,8 @@ void TCustomDBGridQz::WMChar(TWMChar& Message)
             Message.SetCharCode(ch.unicode());
         }
     }
-    if (IsFilterEditing() && (ch == Char(VK_BACK) || IsPrintable(ch))) {
-        UpdateFilterEditPosition();
-        for (QChar c : FProcessedCharText)
-            PostMessage(FFilterEditor->GetHandle(), WM_CHAR, c.unicode(), 0);
-    }
+    if (IsFilterEditing() && (ch == Char(VK_BACK) || IsPrintable(ch)))
+        FFilterRowView->PassCharsToFilterEditor(FProcessedCharText);
     const bool rowSelect = FOptions.Contains(dgRowSelect);
     const Integer kind = column ? column->GetCellKind() : 0;
     if (ch == Char(' ') && (kind == 4 || kind == 5) && !rowSelect) {

@@ -4,7 +4,7 @@
 // clicks, focus changes, resizing and the component messages.
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzCenter.h"
-#include "DBGridQzFilterEdit.h"
+#include "DBGridQzFilterRowView.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzRowPanelView.h"
 #include "DBGridQzSelection.h"
@@ -357,30 +357,6 @@ bool TCustomDBGridQz::SetCursorByRules(TMessage& Message)
 // ---------------------------------------------------------------------------
 // Window messages
 
-// A press on an editable cell of the filter row under the titles opens
-// that cell's editor; the grid does not handle it further.
-bool TCustomDBGridQz::FilterRowPress(TMessage& Message)
-{
-    if (GetComponentState().Contains(csDesigning) || GetFilterRowCount() == 0)
-        return false;
-    const TSmallPoint p = LParamToSmallPoint(Message.LParam);
-    const TGridCoord cell = MouseCoord(p.x, p.y);
-    if (cell.Col < GetIndicatorColCount() || cell.Row < 0)
-        return false;
-    Integer dataCol = 0, dataRow = 0;
-    if (GetCellType(cell.Col, cell.Row, dataCol, dataRow).Kind != 1 || !IsFilterCellEditable(dataCol))
-        return false;
-    CheckClearSelection();
-    ShowFilterEdit(dataCol);
-    if (TWinControl* editor = GetFilterEditor(); editor && editor->GetVisible()) {
-        const TPoint at = editor->ScreenToClient(ClientToScreen(Point(p.x, p.y)));
-        editor->Perform(WM_LBUTTONDOWN, Message.WParam, PointToLParam(at.X, at.Y));
-    }
-    FLastClickTime = GetMessageTime();
-    FLastClickPos = Point(p.x, p.y);
-    return true;
-}
-
 // Under dmAutomatic the press is the grid's own: it selects, and the drag
 // starts from the grid's mouse handling.
 void TCustomDBGridQz::HandleAutomaticDragPress(TMessage& Message)
@@ -487,7 +463,7 @@ void TCustomDBGridQz::WndProc(TMessage& Message)
     switch (Message.Msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        if (Message.Msg == WM_LBUTTONDOWN && FilterRowPress(Message))
+        if (Message.Msg == WM_LBUTTONDOWN && FFilterRowView->FilterRowPress(Message))
             return;
         if (GetDragMode() == dmAutomatic && !designing) {
             HandleAutomaticDragPress(Message);

@@ -5,6 +5,7 @@
 // glyphs of the indicator and the title filters.
 #include "DBGridQzCenter.h"
 #include "DBGridQzFilter.h"
+#include "DBGridQzFilterRowView.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzRowDetailView.h"
 #include "DBGridQzRowPanelView.h"
@@ -468,25 +469,6 @@ String IndicatorRecNoTextQz(Integer RecNo, Integer RecordCount, bool Current, bo
 // ---------------------------------------------------------------------------
 // Title cells
 
-bool TCustomDBGridQz::IsTitleFilterButtonShown(TColumnQz* Column, Integer ACol, Integer ARow)
-{
-    TSTDBGridQzFilter* filter = GetSTFilter();
-    if (!filter->GetVisible() || filter->GetLocation() != stflInTitleFilterQz || !Column->GetSTFilter()->GetVisible())
-        return false;
-    if (GetComponentState().Contains(csDesigning))
-        return true;
-    const bool hotTrackAllowed = IsHotTrackAllowed();
-    switch (filter->GetFilterButtonDrawTime()) {
-    case fbdtAlwaysQz: return true;
-    case fbdtWhenCellHotQz: {
-        const TGridCoord hot = GetHotTrackCell();
-        return hotTrackAllowed && hot.Col == ACol && hot.Row == ARow;
-    }
-    case fbdtWhenRowHotQz: return hotTrackAllowed && FTitleRowHot;
-    }
-    return false;
-}
-
 bool TCustomDBGridQz::IsHotTrackAllowed()
 {
     return GetGridState() == gsNormal && !GetMouseCapture();
@@ -530,7 +512,7 @@ void TCustomDBGridQz::PaintTitleCell(Integer ACol, Integer ARow, TGridCellTypeQz
     } else {
         state.Caption = column->GetTitle()->GetCaption();
     }
-    state.FilterButton = IsTitleFilterButtonShown(column, ACol, ARow);
+    state.FilterButton = FFilterRowView->IsTitleFilterButtonShown(column, ACol, ARow);
     state.SortMarker = column->GetTitle()->GetSortMarker();
 
     canvas->GetFont()->Assign(column->GetTitle()->GetFont());
@@ -602,7 +584,7 @@ void TCustomDBGridQz::PaintTitleCellContent(TColumnQz* Column, const TRect& Rect
     const Integer shift = !State.Down ? 0 : (State.MultiLineRows ? 2 : 1);
     TRect text = content;
     if (State.FilterButton)
-        PaintTitleFilterButton(Column, content, text, State);
+        FFilterRowView->PaintTitleFilterButton(Column, content, text, State);
 
     TCustomImageList* images = params->GetImages();
     const bool hasImage = images && title->GetImageIndex() != -1;
@@ -690,38 +672,6 @@ void TCustomDBGridQz::PaintTitleSortMarker(TColumnQz* Column, const TRect& Conte
     canvas->GetBrush()->SetStyle(bsSolid);
 }
 
-// The in-title filter button at the right end of a title's content.
-TRect TCustomDBGridQz::TitleFilterButtonRect(const TRect& Content, bool Draw3D)
-{
-    Integer width = GetFlat() ? FlatButtonWidth(GetSystemMetrics(SM_CXVSCROLL), true) + (ThemesEnabledQz() ? 0 : 1)
-                              : GetSystemMetrics(SM_CXVSCROLL);
-    width = std::min(width, Content.Width() / 2);
-    TRect button{Content.Right - width, Content.Top, Content.Right, Content.Bottom};
-    if (!Draw3D) {
-        OffsetRect(button, -1, 0);
-        InflateRect(button, 0, -1);
-    }
-    const Integer buttonHeight = GetEditButtonWidth();
-    if (buttonHeight > 0 && buttonHeight < button.Height()) {
-        button.Top += (button.Height() - buttonHeight) / 2;
-        button.Bottom = button.Top + buttonHeight;
-    }
-    return button;
-}
-
-void TCustomDBGridQz::PaintTitleFilterButton(TColumnQz* Column, const TRect& Content, TRect& Text,
-                                             const TDBGirdDrawTitleStateQz& State)
-{
-    const TRect button = TitleFilterButtonRect(Content, State.Draw3D);
-    Text.Right = button.Left;
-    const bool hot = IsMouseInRect(Content);
-    const Integer transparency = hot ? 0 : (GetComponentState().Contains(csDesigning) ? 30 : 80);
-    const TEditButtonStyleQz buttonStyle = GetStyle() ? GetStyle()->GetInTitleFitlerButtonStyle() : ebsDropDownQz;
-    DrawEditButton(Column, GetCanvas(), -1, nullptr, transparency, nullptr, State.Color, GetDataLink()->GetActive(),
-                   GetFlat(), hot, IsTitleFilterButtonPressed(Column), Content, button, buttonStyle);
-    PaintTitleFilterArrow(button, false);
-}
-
 void TCustomDBGridQz::PaintMultiTitleLevels(THeadTreeNode* Leaf, const TRect& Rect, bool EndEllipsis)
 {
     TCanvas* canvas = GetCanvas();
@@ -803,53 +753,7 @@ bool TCustomDBGridQz::PaintTitleCellBackground(Integer ACol, Integer ARow, bool&
         FillRectWith(canvas, Rect, color);
         return ColorsChanged;
     }
-    return PaintFilterCell(ACol, ARow, ColorsChanged, State, Rect, DataCol);
-}
-
-bool TCustomDBGridQz::PaintFilterCell(Integer ACol, Integer ARow, bool& ColorsChanged, TGridDrawState State,
-                                      const TRect& Rect, Integer DataCol)
-{
-    TCanvas* canvas = GetCanvas();
-    TSTDBGridQzFilter* filter = GetSTFilter();
-    TColumnQz* column = GetColumns()->GetColumn(DataCol);
-    canvas->GetPen()->SetColor(clBlack);
-    TRect text = Rect;
-    const Integer buttonWidth = GetFlat() ? FlatButtonWidth(GetSystemMetrics(SM_CXVSCROLL), true)
-                                          : GetSystemMetrics(SM_CXVSCROLL);
-    const bool hasList = column->GetSTFilter()->GetListSource() != nullptr;
-    const Integer separator = GetFlat() && hasList ? 1 : 0;
-    if (hasList)
-        text.Right -= buttonWidth + separator;
-    canvas->GetFont()->Assign(filter->GetFont());
-    TColor color = filter->GetActualColor();
-    const TGridCellTypeQz filterKind{1, 1};
-    ColorsChanged = GetCellDrawColors(ACol, ARow, canvas->GetFont(), color,
-                                      IsGridCellSelected(ACol, ARow, String(), DataCol), State, filterKind, 0, DataCol);
-    canvas->GetBrush()->SetColor(color);
-    if (!IsRectEmpty(text))
-        WriteCellText(canvas, text, true, 2, 2, GetColumnFilterText(DataCol), taLeftJustify, column->GetLayout(),
-                      false, false, 0, 0, false, true);
-    if (!hasList)
-        return ColorsChanged;
-    canvas->GetPen()->SetColor(color);
-    if (separator > 0)
-        canvas->FillRect(TRect{text.Right, Rect.Top, text.Right + 1, Rect.Bottom});
-    TRect button{text.Right + separator, Rect.Top, text.Right + separator + buttonWidth,
-                 std::min(Rect.Top + filter->GetButtonHeight(), Rect.Bottom)};
-    if (GetFlat() && !ThemesEnabledQz())
-        OffsetRect(button, -1, 0);
-    Integer transparency = 80;
-    if (GetComponentState().Contains(csDesigning))
-        transparency = 30;
-    else if (IsFilterEditing())
-        transparency = 0;
-    else if (State.Contains(gdHotTrack))
-        transparency = 30;
-    DrawEditButton(column, canvas, -1, nullptr, transparency, nullptr, color, GetDataLink()->GetActive(), GetFlat(),
-                   State.Contains(gdHotTrack), false, Rect, button, ebsDropDownQz);
-    if (button.Bottom < Rect.Bottom)
-        canvas->FillRect(TRect{button.Left, button.Bottom, button.Right, Rect.Bottom});
-    return ColorsChanged;
+    return FFilterRowView->PaintFilterCell(ACol, ARow, ColorsChanged, State, Rect, DataCol);
 }
 
 // ---------------------------------------------------------------------------

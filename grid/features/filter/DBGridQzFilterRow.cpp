@@ -1,9 +1,12 @@
-// The data grid's filter-row settings, the filter editor's value list, the
-// actions of its lines, and applying and clearing the filter row.
+// The data grid's filter-row settings, the filter editor's text and value
+// list, the actions of its lines, the title filter drop-down's opening,
+// applying and clearing the filter row, and the grid's filter-row
+// operations its view does.
 #include "Cleanup.h"
 #include "DBGridQzCenter.h"
 #include "DBGridQzFilter.h"
 #include "DBGridQzFilterEdit.h"
+#include "DBGridQzFilterRowView.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzHelpers_p.h"
 #include "DBGridQzSimpleFilterDlg.h"
@@ -205,29 +208,12 @@ String TCustomDBGridQz::GetColumnFilterText(Integer DataCol)
 
 void TCustomDBGridQz::ApplyFilterEditorText(Integer DataCol)
 {
-    if (!FFilterEditor || DataCol < 0 || DataCol >= GetColumns()->GetCount())
+    TInplaceFilterEditQz* editor = GetFilterEditor();
+    if (!editor || DataCol < 0 || DataCol >= GetColumns()->GetCount())
         return;
     TColumnQz* column = GetColumns()->GetColumn(DataCol);
     if (!column->GetFieldName().isEmpty())
-        column->GetSTFilter()->SetExpressionText(FFilterEditor->GetText());
-}
-
-void TCustomDBGridQz::LoadFilterEditorValue(Integer DataCol)
-{
-    TSTColumnFilterQz* filter = GetColumns()->GetColumn(DataCol)->GetSTFilter();
-    TInplaceFilterEditQz* editor = FFilterEditor;
-    editor->GetItems()->Clear();
-    editor->CloseUpHook = [this](TObject*, bool& Accept) { FilterEditCloseUp(Accept); };
-    editor->OnDropDown = [this](TObject*) { FilterEditDropDown(); };
-    editor->OnButtonClick = nullptr;
-    editor->GetEditButton()->SetVisible(true);
-    TDropDownBoxQz* box = editor->GetDropDownBox();
-    box->SetSizable(true);
-    if (!filter->GetKeyField().isEmpty())
-        editor->SetValue(filter->GetKeyValue());
-    editor->SetText(filter->GetExpressionText());
-    box->SetWidth(filter->GetDropDownWidth() > 0 ? filter->GetDropDownWidth() : 100);
-    box->SetRows(filter->GetDropDownRows() > 0 ? filter->GetDropDownRows() : 17);
+        column->GetSTFilter()->SetExpressionText(editor->GetText());
 }
 
 void TCustomDBGridQz::FillSTFilterList(TSTColumnFilterQz* Filter, TStrings* Items, Integer& ListWidth)
@@ -260,47 +246,6 @@ void TCustomDBGridQz::FillSTFilterList(TSTColumnFilterQz* Filter, TStrings* Item
         if (!Items->GetObjects(i))
             Items->SetObjects(i, valueItem);
     Filter->CheckStates().assign(Items->GetCount(), 0);
-}
-
-void TCustomDBGridQz::FilterEditDropDown()
-{
-    TSTColumnFilterQz* filter = GetColumns()->GetColumn(FFilterEditColumn)->GetSTFilter();
-    TStrings* items = FFilterEditor->GetItems();
-    TDropDownBoxQz* box = FFilterEditor->GetDropDownBox();
-    Integer width = box->GetWidth();
-    items->BeginUpdate();
-    {
-        const auto filled = qScopeGuard([items] { items->EndUpdate(); });
-        items->Clear();
-        FillSTFilterList(filter, items, width);
-    }
-    box->SetWidth(width);
-    filter->GetCheckedStates(items, filter->CheckStates());
-}
-
-void TCustomDBGridQz::FilterEditCloseUp(bool& Accept)
-{
-    if (FFilterEditColumn < 0 || FFilterEditColumn >= GetColumns()->GetCount())
-        return;
-    TSTColumnFilterQz* filter = GetColumns()->GetColumn(FFilterEditColumn)->GetSTFilter();
-    TCustomListboxQz* list = FFilterEditor->GetListBox();
-    filter->SetMouseDownRow(-1);
-    if (FFilterEditor->GetVisible()) {
-        filter->SetDropDownWidth(list->GetWidth());
-        if (auto* popup = dynamic_cast<TPopupListboxQz*>(list))
-            filter->SetDropDownRows(popup->GetVisibleRowCount());
-    }
-    if (!Accept)
-        return;
-    const Integer index = list->GetItemIndex();
-    if (TCustomListboxItemQz* item = index >= 0 ? list->ItemObject(index) : nullptr) {
-        Accept = false;
-        item->Execute(list, index, Point(-1, -1));
-    }
-    filter->SetKeepOthers(false);
-    TDBGridQzCenter* centre = GetDBGridCenter();
-    if (Accept && centre && centre->CloseUpAppliesFilter())
-        ApplyFilter();
 }
 
 // ---------------------------------------------------------------------------
@@ -524,71 +469,6 @@ void TCustomDBGridQz::ShowFilterDropDown(Integer DataCol)
     Invalidate();
 }
 
-void TCustomDBGridQz::ShowFilterDropDownForm(TColumnQz* Column, const TRect& Rect)
-{
-    const HWND window = GetHandle();
-    TMsg closed;
-    if (PeekMessage(closed, window, WM_USER, WM_USER, PM_NOREMOVE) && closed.wParam == WPARAM(window) &&
-        closed.lParam == reinterpret_cast<LPARAM>(Column))
-        return;
-    IDBGridFilterDropDownFormQz* dropDown = DBGridQzFilterDropDownFormProc ? DBGridQzFilterDropDownFormProc() : nullptr;
-    if (!dropDown)
-        return;
-    const TPoint topLeft = ClientToScreen(Point(Rect.Left, Rect.Top));
-    const TPoint bottomRight = ClientToScreen(Point(Rect.Right, Rect.Bottom));
-    const TRect screenRect(topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y);
-
-    TCustomDropDownFormQz* form = dropDown->GetForm();
-    TSTColumnFilterQz* filter = Column->GetSTFilter();
-    form->SetBiDiMode(GetBiDiMode());
-    dropDown->SetColumn(Column);
-    dropDown->GetValues()->Clear();
-    if (TDBGridQzCenter* centre = GetDBGridCenter())
-        centre->FillSTFilterListValues(this, Column, dropDown->GetValues());
-    dropDown->PrepareCheckStates();
-    filter->GetCheckedStates(dropDown->GetValues(), dropDown->CheckStates());
-
-    FFilterDropDownVars = std::make_unique<TDynVarsQz>(this);
-    FFilterDropDownVars->AddDynVar(QStringLiteral("Column"), VarFromObject(Column));
-    FFilterDropDownParams = std::make_unique<TEditControlDropDownFormSysParams>();
-    FFilterDropDownParams->EditControl = this;
-    form->SetReadOnly(false);
-    TDropDownFormCallParamsQz* formParams = filter->GetFormParams();
-    if (formParams->GetSaveFormSize()) {
-        if (formParams->GetFormWidth() > 0)
-            form->SetWidth(formParams->GetFormWidth());
-        if (formParams->GetFormHeight() > 0)
-            form->SetHeight(formParams->GetFormHeight());
-    }
-    FFilterDropDownColumn = Column;
-    form->ExecuteNomodal(
-        screenRect, [this](TCustomForm* Form, bool Accepted, TDropDownFormSysParams*, TDynVarsQz*) {
-            FilterDropDownFormClosed(Form, Accepted);
-        },
-        FFilterDropDownParams.get(), FFilterDropDownVars.get(), UseRightToLeftAlignment() ? daRight : daLeft);
-}
-
-void TCustomDBGridQz::FilterDropDownFormClosed(TCustomForm* Form, bool Accepted)
-{
-    TColumnQz* column = FFilterDropDownColumn;
-    PostMessage(GetHandle(), WM_USER, WPARAM(GetHandle()), reinterpret_cast<LPARAM>(column));
-    FFilterDropDownVars.reset();
-    FFilterDropDownParams.reset();
-    FFilterDropDownColumn = nullptr;
-    auto* dropDown = dynamic_cast<IDBGridFilterDropDownFormQz*>(Form);
-    if (Accepted && dropDown && column) {
-        TSTColumnFilterQz* filter = column->GetSTFilter();
-        TDropDownFormCallParamsQz* formParams = filter->GetFormParams();
-        if (formParams->GetSaveFormSize()) {
-            formParams->SetFormWidth(Form->GetWidth());
-            formParams->SetFormHeight(Form->GetHeight());
-        }
-        filter->SetFilterFromCheckedValues(dropDown->GetValues(), dropDown->CheckStates());
-        ApplyFilter();
-    }
-    Invalidate();
-}
-
 // ---------------------------------------------------------------------------
 // Applying and clearing the filter row
 
@@ -654,4 +534,92 @@ void TCustomDBGridQz::ClearFilter()
 bool TCustomDBGridQz::IsFilterRowCell(Integer ACol, Integer ARow, const TPoint& Point)
 {
     return ARow == GetTopDataOffset() - 1;
+}
+
+// ---------------------------------------------------------------------------
+// The grid's side: its filter row operations, done by its view
+
+TInplaceFilterEditQz* TCustomDBGridQz::CreateFilterEditor()
+{
+    return new TInplaceFilterEditQz(this);
+}
+
+TInplaceFilterEditQz* TCustomDBGridQz::GetFilterEditor() const
+{
+    return FFilterRowView->GetFilterEditor();
+}
+
+Integer TCustomDBGridQz::GetFilterEditColumn() const
+{
+    return FFilterRowView->GetFilterEditColumn();
+}
+
+void TCustomDBGridQz::SetFilterEditColumn(Integer Value)
+{
+    FFilterRowView->SetFilterEditColumn(Value);
+}
+
+bool TCustomDBGridQz::IsFilterEditing()
+{
+    return FFilterRowView->IsFilterEditing();
+}
+
+void TCustomDBGridQz::SetFilterEditing(bool Value)
+{
+    FFilterRowView->SetFilterEditing(Value);
+}
+
+void TCustomDBGridQz::ShowFilterEdit(Integer DataCol)
+{
+    FFilterRowView->ShowFilterEdit(DataCol);
+}
+
+void TCustomDBGridQz::StopFilterEdit()
+{
+    FFilterRowView->StopFilterEdit();
+}
+
+void TCustomDBGridQz::HideFilterEditor()
+{
+    FFilterRowView->HideFilterEditor();
+}
+
+bool TCustomDBGridQz::IsFilterEditorActive()
+{
+    return FFilterRowView->IsFilterEditorActive();
+}
+
+void TCustomDBGridQz::UpdateFilterEditPosition(bool Reload)
+{
+    FFilterRowView->UpdateFilterEditPosition(Reload);
+}
+
+void TCustomDBGridQz::LoadFilterEditorValue(Integer DataCol)
+{
+    FFilterRowView->LoadFilterEditorValue(DataCol);
+}
+
+void TCustomDBGridQz::MoveFilterEditor(bool Forward, bool ToEnd)
+{
+    FFilterRowView->MoveFilterEditor(Forward, ToEnd);
+}
+
+bool TCustomDBGridQz::ShowFilterEditorText(Integer DataCol, const String& Text)
+{
+    return FFilterRowView->ShowFilterEditorText(DataCol, Text);
+}
+
+bool TCustomDBGridQz::IsFilterDropDownShown()
+{
+    return FFilterRowView->IsFilterDropDownShown();
+}
+
+void TCustomDBGridQz::ShowFilterDropDownForm(TColumnQz* Column, const TRect& Rect)
+{
+    FFilterRowView->ShowFilterDropDownForm(Column, Rect);
+}
+
+void TCustomDBGridQz::FilterDropDownFormClosed(TCustomForm* Form, bool Accepted)
+{
+    FFilterRowView->FilterDropDownFormClosed(Form, Accepted);
 }

@@ -1,0 +1,74 @@
+// What the data grid knows of its filter row's view object: the filter
+// editor over a column's filter cell, the column it edits and whether
+// editing is on, the keys and characters it takes from the grid, the
+// filter cells' painting and presses, the filter buttons in the titles,
+// and the title filter form dropped down under a title.
+#pragma once
+
+#include "DBGridQzColumns.h"
+
+#include <memory>
+
+class TInplaceFilterEditQz;
+
+// Each member is the grid's operation of the same name; the others say
+// what they serve.
+class IDBGridFilterRowViewQz {
+public:
+    virtual ~IDBGridFilterRowViewQz() = default;
+
+    virtual TInplaceFilterEditQz* GetFilterEditor() const = 0;
+    virtual Integer GetFilterEditColumn() const = 0;
+    virtual void SetFilterEditColumn(Integer Value) = 0;
+    virtual bool IsFilterEditing() const = 0;
+    virtual void SetFilterEditing(bool Value) = 0;
+    virtual void ShowFilterEdit(Integer DataCol) = 0;
+    virtual void StopFilterEdit() = 0;
+    virtual void HideFilterEditor() = 0;
+    virtual bool IsFilterEditorActive() = 0;
+    virtual void UpdateFilterEditPosition(bool Reload) = 0;
+    virtual void LoadFilterEditorValue(Integer DataCol) = 0;
+    virtual void MoveFilterEditor(bool Forward, bool ToEnd) = 0;
+    virtual bool ShowFilterEditorText(Integer DataCol, const String& Text) = 0;
+    // Frees the editor; the grid's destructor calls it before the columns
+    // go, as the editor reports to the grid while its window goes.
+    virtual void FreeFilterEditor() = 0;
+
+    // Up on the first record, or Ctrl+Up, opens the editor in the selected
+    // column (with dgRowSelect in the first editable column on screen);
+    // false when the filter row is not under the titles or the link is
+    // inactive.
+    virtual bool OpenFilterRowByKey(TShiftState Shift) = 0;
+    // The keys of the grid's editor-holder operations, taken when Editor
+    // is the filter editor.
+    virtual void FilterEditorKeyDown(TControl* Editor, Word& Key, TShiftState Shift) = 0;
+    virtual void FilterEditorKeyPress(TControl* Editor, Char& Key) = 0;
+    // Characters typed into the grid while filter editing is on go to the
+    // editor.
+    virtual void PassCharsToFilterEditor(const String& Text) = 0;
+
+    // A left press on an editable filter cell opens that cell's editor and
+    // replays the press into it; false for a press elsewhere.
+    virtual bool FilterRowPress(TMessage& Message) = 0;
+    // The whole cell of column DataCol's filter under the titles; answers
+    // whether the selection colours applied.
+    virtual bool PaintFilterCell(Integer ACol, Integer ARow, bool& ColorsChanged, TGridDrawState State,
+                                 const TRect& Rect, Integer DataCol) = 0;
+
+    // The filter button in the title cell (ACol, ARow) of Column: with the
+    // filter row in the titles and the column's filter visible, always at
+    // design time, else as the filter row's FilterButtonDrawTime says.
+    virtual bool IsTitleFilterButtonShown(TColumnQz* Column, Integer ACol, Integer ARow) = 0;
+    // The button at the right end of a title's content.
+    virtual TRect TitleFilterButtonRect(const TRect& Content, bool Draw3D) = 0;
+    // Paints the button with its arrow; Text ends left of it.
+    virtual void PaintTitleFilterButton(TColumnQz* Column, const TRect& Content, TRect& Text,
+                                        const TDBGirdDrawTitleStateQz& State) = 0;
+
+    virtual bool IsFilterDropDownShown() const = 0;
+    virtual void ShowFilterDropDownForm(TColumnQz* Column, const TRect& Rect) = 0;
+    virtual void FilterDropDownFormClosed(TCustomForm* Form, bool Accepted) = 0;
+};
+
+// Made by the filter row's module for each grid.
+std::unique_ptr<IDBGridFilterRowViewQz> NewDBGridFilterRowViewQz(TCustomDBGridQz* Grid);

@@ -1,0 +1,96 @@
+// The data grid's filter row view: it makes the filter editor on first use
+// and keeps it over the filter cell of the column it edits, loads it from
+// the column's filter and pushes its text back, moves it from column to
+// column by the keys, fills and closes its value list, paints the filter
+// cells and takes their presses, paints the filter buttons in the titles,
+// and drops the title filter form down under a title. The grid owns one
+// and forwards its operations of the same names to it.
+#pragma once
+
+#include "DBGridQzFilterRowView.h"
+
+class TDynVarsQz;
+class TEditControlDropDownFormSysParams;
+
+class TDBGridFilterRowViewQz : public IDBGridFilterRowViewQz {
+public:
+    explicit TDBGridFilterRowViewQz(TCustomDBGridQz* Grid);
+    ~TDBGridFilterRowViewQz() override;
+
+    TInplaceFilterEditQz* GetFilterEditor() const override { return FEditor; }
+    Integer GetFilterEditColumn() const override { return FEditColumn; }
+    void SetFilterEditColumn(Integer Value) override { FEditColumn = Value; }
+    bool IsFilterEditing() const override { return FEditing; }
+    void SetFilterEditing(bool Value) override;
+    // Makes the editor on first use with the filter row's font and colour,
+    // hides the grid's editor and places the filter editor, reloaded, over
+    // the cell of column DataCol.
+    void ShowFilterEdit(Integer DataCol) override;
+    void StopFilterEdit() override;
+    // Hides the editor, pushing its text into its column's filter.
+    void HideFilterEditor() override;
+    // Editing is on and no selection is about to be cleared.
+    bool IsFilterEditorActive() override;
+    // Over the filter cell of its column, or ended when that cell cannot
+    // be edited any more.
+    void UpdateFilterEditPosition(bool Reload) override;
+    void LoadFilterEditorValue(Integer DataCol) override;
+    // The next filter-editable column from the editor's own in the
+    // direction asked for, wrapping round; ToEnd searches from beyond the
+    // far end back.
+    void MoveFilterEditor(bool Forward, bool ToEnd) override;
+    bool ShowFilterEditorText(Integer DataCol, const String& Text) override;
+    void FreeFilterEditor() override;
+
+    bool OpenFilterRowByKey(TShiftState Shift) override;
+    void FilterEditorKeyDown(TControl* Editor, Word& Key, TShiftState Shift) override;
+    void FilterEditorKeyPress(TControl* Editor, Char& Key) override;
+    void PassCharsToFilterEditor(const String& Text) override;
+
+    bool FilterRowPress(TMessage& Message) override;
+    bool PaintFilterCell(Integer ACol, Integer ARow, bool& ColorsChanged, TGridDrawState State, const TRect& Rect,
+                         Integer DataCol) override;
+
+    bool IsTitleFilterButtonShown(TColumnQz* Column, Integer ACol, Integer ARow) override;
+    TRect TitleFilterButtonRect(const TRect& Content, bool Draw3D) override;
+    void PaintTitleFilterButton(TColumnQz* Column, const TRect& Content, TRect& Text,
+                                const TDBGirdDrawTitleStateQz& State) override;
+
+    bool IsFilterDropDownShown() const override { return FDropDownColumn != nullptr; }
+    // Drops the title filter form down under Rect (client coordinates);
+    // nothing while the close of the same column's form is still posted.
+    void ShowFilterDropDownForm(TColumnQz* Column, const TRect& Rect) override;
+    // The form's close: OK turns the checked values into the filter.
+    void FilterDropDownFormClosed(TCustomForm* Form, bool Accepted) override;
+
+private:
+    // The editor's rectangle over its cell: inside the panel cell of the
+    // filter row with the row panel active, else the filter row's cell,
+    // for the first visible column widened over the grouping indent and
+    // the detail button.
+    TRect FilterEditorRect();
+    // The filter row's navigation keys.
+    void FilterEditorKey(Word& Key, TShiftState Shift);
+    // Ctrl+Space in the dropped-down list toggles the selected value.
+    bool ToggleFilterListLine(Word Key, TShiftState Shift);
+    // The editor's list: closing it, filling it as it drops down.
+    void FilterEditCloseUp(bool& Accept);
+    void FilterEditDropDown();
+
+    TCustomDBGridQz* FGrid;
+    TInplaceFilterEditQz* FEditor = nullptr; // owned as a component of the grid
+    // Editing is on (the editor may be hidden meanwhile).
+    bool FEditing = false;
+    // The data column the editor edits, -1 when none.
+    Integer FEditColumn = -1;
+    // A Ctrl+Space handled in the key's press: its character is dropped.
+    bool FSpaceTaken = false;
+    // The time and client point of the last press on a filter cell.
+    DWORD FLastClickTime = 0;
+    TPoint FLastClickPos;
+    // The column whose title filter form is dropped down, and that call's
+    // bag and parameters.
+    TColumnQz* FDropDownColumn = nullptr;
+    std::unique_ptr<TDynVarsQz> FDropDownVars;
+    std::unique_ptr<TEditControlDropDownFormSysParams> FDropDownParams;
+};
