@@ -64,17 +64,29 @@ void TIniSections::GetStrings(TStrings* List) const
     List->EndUpdate();
 }
 
-void TIniSections::LoadFromFile(const String& FileName)
+QByteArray TIniSections::ReadFile(const String& FileName)
 {
-    Clear();
     if (!FileExists(FileName))
-        return;
+        return QByteArray();
     if (QFileInfo(FileName).size() > MaxIniFileSize)
         throw EReadError(QStringLiteral("Settings file too large (over %1 bytes): %2").arg(MaxIniFileSize).arg(FileName));
+    TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+    QByteArray bytes(file.GetSize(), Qt::Uninitialized);
+    bytes.truncate(std::max(file.Read(bytes.data(), Integer(bytes.size())), 0));
+    return bytes;
+}
+
+void TIniSections::LoadFromBytes(const QByteArray& Bytes)
+{
+    TMemoryStream stream;
+    stream.WriteBuffer(Bytes.constData(), Integer(Bytes.size()));
+    stream.SetPosition(0);
     TStringList lines;
-    lines.LoadFromFile(FileName);
+    lines.LoadFromStream(&stream);
     SetStrings(&lines);
 }
+
+void TIniSections::LoadFromFile(const String& FileName) { LoadFromBytes(ReadFile(FileName)); }
 
 void TIniSections::SaveToFile(const String& FileName) const
 {

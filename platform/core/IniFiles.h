@@ -26,6 +26,10 @@ public:
     // EReadError.
     void LoadFromFile(const String& FileName);
     void SaveToFile(const String& FileName) const;
+    // LoadFromFile in two steps, for a store that keeps what it parsed: the
+    // file's bytes (empty for a missing file), and reading them.
+    static QByteArray ReadFile(const String& FileName);
+    void LoadFromBytes(const QByteArray& Bytes);
 
     bool SectionExists(const String& Section) const;
     bool ValueExists(const String& Section, const String& Ident) const;

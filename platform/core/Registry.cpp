@@ -1,6 +1,7 @@
 #include "Registry.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -62,6 +63,19 @@ String UnquotedValue(const String& Stored)
     }
     return value;
 }
+
+// The settings file as last read, parsed. Each value read or written loads
+// the file, often several times (the designer reads dozens as it opens): a
+// load that finds the same bytes takes their sections from here rather than
+// decode and parse them again. Comparing the bytes keeps every load exact,
+// whoever wrote the file and however soon after the last load.
+struct TParsedFile {
+    String FileName;
+    QByteArray Bytes;
+    TIniSections Sections;
+};
+TParsedFile LastParsed;
+std::mutex LastParsedGuard;
 
 ERegistryException DataError(const char* text, const String& name)
 {
@@ -240,9 +254,14 @@ bool TRegistry::KeyExistsIn(const TIniSections& Sections, const String& Path) co
 
 TIniSections TRegistry::Load() const
 {
-    TIniSections sections;
-    sections.LoadFromFile(FFileName);
-    return sections;
+    const QByteArray bytes = TIniSections::ReadFile(FFileName);
+    const std::lock_guard lock(LastParsedGuard);
+    if (LastParsed.FileName != FFileName || LastParsed.Bytes != bytes) {
+        TIniSections sections;
+        sections.LoadFromBytes(bytes);
+        LastParsed = TParsedFile{FFileName, bytes, std::move(sections)};
+    }
+    return LastParsed.Sections;
 }
 
 void TRegistry::Save(const TIniSections& Sections) const

@@ -153,6 +153,26 @@ TEST_F(Registry, MissingWrongAndRefusedValuesRaise)
     EXPECT_FALSE(reg.OpenKeyReadOnly(u"\\Missing"_s));
 }
 
+// Every read sees the file as it is now: a change another program makes at
+// once, of the same size, and the file removed.
+TEST_F(Registry, ReadsSeeTheFileAsAnotherProgramLeftIt)
+{
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(u"\\K"_s, true));
+    reg.WriteString("v", "aaaa");
+    EXPECT_EQ(reg.ReadString("v"), "aaaa");
+    QFile file(RegistryFileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray text = file.readAll();
+    ASSERT_TRUE(file.seek(0));
+    file.write(text.replace("aaaa", "bbbb"));
+    file.close();
+    EXPECT_EQ(reg.ReadString("v"), "bbbb");
+    ASSERT_TRUE(QFile::remove(RegistryFileName()));
+    EXPECT_FALSE(reg.ValueExists("v"));
+    EXPECT_FALSE(reg.KeyExists(u"\\K"_s));
+}
+
 TEST(ProgramArguments, NameTheSettingsAfterTheProgram)
 {
     int& count = ProgramArgumentCount();
