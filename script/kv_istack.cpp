@@ -10,11 +10,19 @@
 #include <sys/mman.h>
 #include <ucontext.h>
 
+// gcc names the address sanitizer by a macro, clang by a feature.
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/common_interface_defs.h>
 #define KV_ASAN 1
-#else
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KV_ASAN 1
+#endif
+#endif
+#ifndef KV_ASAN
 #define KV_ASAN 0
+#endif
+#if KV_ASAN
+#include <sanitizer/common_interface_defs.h>
 #endif
 
 constinit thread_local const char* kvStackLimit = nullptr;

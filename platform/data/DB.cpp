@@ -342,7 +342,7 @@ void TDataSet::SetFieldValues(const String& FieldNames, const Variant& Value)
     }
     Integer low = VarArrayLowBound(Value, 1);
     for (size_t i = 0; i < fields.size(); ++i)
-        fields[i]->SetAsVariant(VarArrayGet(Value, {low + Integer(i)}));
+        fields[i]->SetAsVariant(VarArrayGet(Value, low + Integer(i)));
 }
 
 Variant TDataSet::GetFieldData(const TField* Field) const
@@ -872,7 +872,7 @@ bool TDataSet::RowMatches(TRowView Row, const std::vector<TField*>& Fields, cons
     TRestorer<TRowView> readRow(FOverrideRow, Row);
     Integer low = Fields.size() > 1 ? VarArrayLowBound(Values, 1) : 0;
     for (size_t i = 0; i < Fields.size(); ++i) {
-        Variant wanted = Fields.size() > 1 ? VarArrayGet(Values, {low + Integer(i)}) : Values;
+        Variant wanted = Fields.size() > 1 ? VarArrayGet(Values, low + Integer(i)) : Values;
         TField* field = Fields[i];
         if (VarIsNull(wanted) || VarIsEmpty(wanted) || field->IsNull()) {
             if (!(field->IsNull() && (VarIsNull(wanted) || VarIsEmpty(wanted))))

@@ -166,7 +166,14 @@ TEST(MemoryStream, DescendantSeesEveryCapacityRequestAndItsAnswerIsUsed)
 TEST(MemoryStream, FailingToGrowRaisesStreamErrorAndKeepsTheContents)
 {
     std::vector<Int64> sizes{-1};
-#if !defined(__SANITIZE_ADDRESS__) // the address sanitizer stops the process on a failed allocation
+    // The address sanitizer (gcc's macro, clang's feature) stops the process
+    // on a failed allocation.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CJ_ASAN
+#endif
+#endif
+#if !defined(__SANITIZE_ADDRESS__) && !defined(CJ_ASAN)
     sizes.push_back(Int64(1) << 62);
 #endif
     for (Int64 size : sizes) {
