@@ -39,6 +39,7 @@ const char* kvMeasureStackLimit();
 inline bool kvStackExhausted()
 {
     const char* limit = kvStackLimit ? kvStackLimit : kvMeasureStackLimit();
-    const char here = 0;
-    return &here < limit;
+    // The frame's address, not a local's: the address sanitizer may keep
+    // locals off the stack (clang's does, to find uses after return).
+    return static_cast<const char*>(__builtin_frame_address(0)) < limit;
 }
