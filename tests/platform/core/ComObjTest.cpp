@@ -15,7 +15,7 @@ public:
             FValue = args.back();
             return Variant();
         });
-        AddMethod("Cells", [this](const std::vector<Variant>& args) { return Variant(args[0].AsInteger() * 10 + args[1].AsInteger()); });
+        AddMethod("Cells", [](const std::vector<Variant>& args) { return Variant(args[0].AsInteger() * 10 + args[1].AsInteger()); });
         AddPutter("Cells", [this](const std::vector<Variant>& args) {
             FValue = Variant(args[0].AsString() + "," + args[1].AsString() + "=" + args[2].AsString());
             return Variant();
