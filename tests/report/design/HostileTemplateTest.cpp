@@ -146,20 +146,23 @@ protected:
         // the command; the preview then closes at once.
         Report->OldStyleProgress = true;
     }
-    // Runs the report along Road; an Endless script is stopped as the
-    // preview's Cancel does.
-    void Run(TRoad Road, bool Endless)
+    // Runs the report along each of Roads, checking each: preparation alone,
+    // or the designer's roads in one designer. An Endless script is stopped
+    // as the preview's Cancel does.
+    void Run(const std::vector<TRoad>& Roads, const THostile& Hostile, bool Trusted)
     {
         QTimer stop;
         stop.setSingleShot(true);
         QObject::connect(&stop, &QTimer::timeout, [this] { Report->SetTerminated(true); });
-        auto startRun = [&] {
-            if (Endless)
+        auto run = [&](TRoad Road, auto Start) {
+            SCOPED_TRACE(RoadNames[Road]);
+            if (Hostile.Endless)
                 stop.start(200);
+            Start();
+            Check(Hostile, Trusted);
         };
-        if (Road == rdPrepare) {
-            startRun();
-            Report->PrepareReport();
+        if (Roads == std::vector{rdPrepare}) {
+            run(rdPrepare, [this] { Report->PrepareReport(); });
             return;
         }
         Driver.OnModal([&](TCustomForm& Form) {
@@ -168,15 +171,29 @@ protected:
                 Form.Close(); // the preview
                 return;
             }
-            startRun();
-            if (Road == rdPreview)
-                designer->PreviewReport();
-            else
-                designer->RunScriptBClick(designer->RunScriptB);
+            for (const TRoad road : Roads)
+                run(road, [&] {
+                    if (road == rdPreview)
+                        designer->PreviewReport();
+                    else
+                        designer->RunScriptBClick(designer->RunScriptB);
+                });
             designer->Close();
         });
         Report->DesignReport();
         Driver.OnModal(nullptr);
+    }
+    // The run's message, and nothing else, was shown; the next run starts
+    // with none.
+    void Check(const THostile& Hostile, bool Trusted)
+    {
+        const String errors = Shown();
+        Report->Errors()->Clear();
+        const char* expected = Trusted ? Hostile.Trusted : Hostile.Untrusted;
+        if (*expected)
+            EXPECT_TRUE(errors.contains(QString::fromLatin1(expected))) << errors.toStdString();
+        else
+            EXPECT_EQ(errors, String()) << errors.toStdString();
     }
     // The report's errors and the message boxes shown: a run from the
     // designer puts the report back as designed, errors and all.
@@ -204,26 +221,20 @@ protected:
 TEST_F(HostileTemplate, EndWithTheirMessageAndTouchNothingOutside)
 {
     // Every case is prepared in every language; the designer's slower roads
-    // take one language per case, each language in turn.
+    // take one language per case, each language in turn, both in one
+    // designer.
     for (size_t index = 0; index < std::size(Cases); ++index)
         for (size_t lang = 0; lang < std::size(Languages); ++lang)
             for (const bool trusted : {false, true})
-                for (const TRoad road : {rdPrepare, rdPreview, rdRun}) {
-                    if (road != rdPrepare && lang != index % std::size(Languages))
+                for (const std::vector<TRoad>& roads : {std::vector{rdPrepare}, std::vector{rdPreview, rdRun}}) {
+                    if (roads.front() != rdPrepare && lang != index % std::size(Languages))
                         continue;
                     const THostile& hostile = Cases[index];
                     const char* language = Languages[lang];
-                    SCOPED_TRACE(std::string(hostile.Name) + ", " + language + (trusted ? ", trusted, " : ", untrusted, ")
-                                 + RoadNames[road]);
+                    SCOPED_TRACE(std::string(hostile.Name) + ", " + language + (trusted ? ", trusted" : ", untrusted"));
                     const String lang = QString::fromLatin1(language);
                     LoadTemplate(lang, MainProgram(lang, hostile.Statements(lang, Outside.path())), trusted);
-                    Run(road, hostile.Endless);
-                    const String errors = Shown();
-                    const char* expected = trusted ? hostile.Trusted : hostile.Untrusted;
-                    if (*expected)
-                        EXPECT_TRUE(errors.contains(QString::fromLatin1(expected))) << errors.toStdString();
-                    else
-                        EXPECT_EQ(errors, String()) << errors.toStdString();
+                    Run(roads, hostile, trusted);
                     Report.reset(); // the designer's settings are written at the latest here
                     EXPECT_EQ(OutsideEntries(), QStringList{QStringLiteral("secret.png")});
                 }
