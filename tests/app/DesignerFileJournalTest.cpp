@@ -5,6 +5,7 @@
 
 #include "zmoClassMemo.h"
 #include "zmoDesgn.h"
+#include "zmoDesignerFiles.h"
 #include "zmoPreview.h"
 #include "zmoRes.h"
 
@@ -40,7 +41,7 @@ TEST_F(JournalReportTest, TemplateDesignerSaveAsWritesTheTemplate)
                     Designer.SetModified(true);
                     static_cast<TAction*>(Designer.FindComponent(QStringLiteral("SaveAsCmd")))->Execute();
                     EXPECT_EQ(Designer.GetCaption(), QStringLiteral("Brevane - journal.zmt"));
-                    EXPECT_EQ(Designer.RecentFiles()->GetStrings(0), path) << "the File menu lists it";
+                    EXPECT_EQ(Designer.Files()->RecentFiles()->GetStrings(0), path) << "the File menu lists it";
                     Designer.Close();
                 });
     TzmoReport saved(nullptr);

@@ -10,6 +10,7 @@
 
 #include "zmoDesgn.h"
 #include "zmoDesgnWorkspace.h"
+#include "zmoDesignerStatus.h"
 #include "zmoPreview.h"
 #include "zmoPreviewPages.h"
 #include "zmoRes.h"
@@ -162,8 +163,8 @@ TEST_F(DesignerJournalTest, TheToolbarsFormatTheTitleAndTheStatusBarTellsWhereIt
             Driver.Click(space, TPoint(Integer(memo->AbsLeft() * space->Scale) + 5,
                                        Integer(memo->AbsTop() * space->Scale) + 5));
             EXPECT_EQ(Designer.StatusBar->GetPanels()->Items(0)->GetText(), zmoResources()->Get(QStringLiteral("dsCm")));
-            EXPECT_FALSE(Designer.PositionText.isEmpty());
-            EXPECT_FALSE(Designer.SizeText.isEmpty());
+            EXPECT_FALSE(Designer.Status()->PositionText().isEmpty());
+            EXPECT_FALSE(Designer.Status()->SizeText().isEmpty());
             const TRect units = Designer.StatusBar->PanelRect(0);
             Driver.DoubleClick(Designer.StatusBar, TPoint(units.Left + 5, units.Top + 5));
             EXPECT_EQ(Designer.CurrentUnits, 1) << "inches";

@@ -1,4 +1,7 @@
 #include "zmoDesgn.h"
+#include "zmoDesignerFiles.h"
+#include "zmoDesignerPageTabs.h"
+#include "zmoDesignerStatus.h"
 
 #include "Cleanup.h"
 #include "Math.h"
@@ -125,6 +128,7 @@ TzmoDesignerForm::TzmoDesignerForm(TComponent* AOwner, TzmoReport* AReport, bool
     CreateLayout();
     CreateMenus();
     LinkStandardButtons();
+    FFiles = std::make_unique<TzmoDesignerFiles>(this);
 }
 
 TzmoDesignerForm::~TzmoDesignerForm()
@@ -230,7 +234,7 @@ void TzmoDesignerForm::CreateLayout()
     ScaleCB->SetWidth(70);
     CreateStandardButtons();
     CreateFormatToolbars();
-    CreateStatusBarPanels();
+    CreateStatusBar();
 }
 
 TAction* TzmoDesignerForm::NewAction(const char* Name, std::function<void()> Execute)
@@ -268,7 +272,7 @@ void TzmoDesignerForm::CreateMenus()
         if (IsAllowed(drDontCreateReport) && ChangesAllowed())
             zmoShowNewItemDialog(this);
     }));
-    NewItem(file, "NewReportMI", NewAction("NewReportCmd", [this] { NewReport(); }));
+    NewItem(file, "NewReportMI", NewAction("NewReportCmd", [this] { FFiles->NewReport(); }));
     for (const char* name : {"NewPageCmd", "NewDialogCmd"})
         NewItem(file, (QByteArray(name).chopped(3) + "MI").constData(), NewAction(name));
     NewItem(file, "OpenLineMI")->SetCaption(QStringLiteral("-"));
@@ -478,10 +482,8 @@ void TzmoDesignerForm::InitForm()
     FUndo = std::make_unique<TzmoDesignerUndo>(FPictureCache.get());
     FObjectClipboard = std::make_unique<TzmoClipboard>(this, FPictureCache.get());
     Timer->SetEnabled(true);
-    FRecentFiles = std::make_unique<TStringList>();
     MainMenu->GetItems()->SetAutoHotkeys(maManual);
     FSampleFormat = std::make_unique<TSampleFormat>();
-    FTabScroll.assign(256, String());
     zmoRegisterScriptTemplates();
     if (IsPreviewDesigner) {
         FSavedDesigner = zmoCurrentDesigner();
@@ -641,9 +643,7 @@ void TzmoDesignerForm::UpdateCodePosition()
     if (Page)
         return;
     const TPoint caret = FCodeEditor->GetCaretPos();
-    PositionText = Format(QStringLiteral("%d; %d"), {caret.Y, caret.X});
-    SizeText.clear();
-    ScaleText.clear();
+    FStatus->ShowPosition(Format(QStringLiteral("%d; %d"), {caret.Y, caret.X}));
     StatusBar->Repaint();
 }
 

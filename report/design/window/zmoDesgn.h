@@ -22,7 +22,10 @@
 #include "zmoUnicodeCtrls.h"
 #include "zmoSynMemo.h"
 
+class TzmoDesignerFiles;
 class TzmoDesignerWorkspace;
+class TzmoDesignerStatus;
+class TzmoPageTabs;
 class TzmoFontComboBox;
 struct TzmoPositionRect;
 class TzmoRuler;
@@ -128,6 +131,11 @@ public:
     // The palette and insertion.
     // The workspace's tool follows the pressed tool button; insertion ends.
     void SelectToolBClick();
+    // The Select tool pressed: insertion ends.
+    void PressSelectTool();
+    // The script language and empty program, and the page's margins,
+    // paper and orientation, from the settings component or the defaults.
+    void ApplyDesignerDefaults(TzmoReportPage* Page);
     // The palette's buttons for the shown page's kind; Select pressed.
     void UpdateObjectButtons();
     // An object button arms the workspace; a category button opens the
@@ -203,22 +211,15 @@ public:
     // number whose control does not exist is skipped.
     void Localize();
 
-    // The closing question; Yes, No or Cancel.
+    // The file commands and the recent files (zmoDesignerFiles.h); the
+    // window answers to their names.
+    TzmoDesignerFiles* Files() const { return FFiles.get(); }
     Integer AskSave();
-    // Saves the report: with UseEvent through the settings component's
-    // OnSaveReport when assigned (its answer is the result); else through
-    // the save dialog when SaveAs is set or the report has no file name
-    // (False when cancelled), or to its file. A successful save leaves the
-    // report unmodified; the caption and the recent files follow.
     bool SaveReport(bool SaveAs = false, bool UseEvent = true);
-    // Before the report is replaced: when it is modified, the save
-    // question. True to go on (No, or Yes with a successful save); Cancel
-    // and a Yes whose save fails stop.
-    bool MayReplaceReport(bool UseEvent);
-    // Replaces the report by a new one: a data page and a report page
-    // with a title, a master data band and a page footer showing the page
-    // number, sized by the current units.
-    void NewReport();
+    void OpenReport(const String& FileName, bool UseEvent);
+    String ReportTitleName() const;
+    void UpdateCaption();
+    void UpdateRecentFiles(const String& FileName);
     // Runs the report into a modal preview; afterwards the report is put
     // back as it was designed. A script that does not compile shows its
     // error on the code page instead.
@@ -230,24 +231,12 @@ public:
     // the report is modified and the data tree or the style box follows.
     void VariablesCmdExecute();
     void ReportStylesCmdExecute();
-    // Loads a report: by name, through the settings component's
-    // OnLoadReport (with UseEvent), or through the open dialog.
-    void OpenReport(const String& FileName, bool UseEvent);
     // Report, Data...: the data sets or the connection the report uses;
     // OK marks the report modified and refreshes the data tree.
     void ReportDataCmdExecute();
     // Report, Options...: the report settings dialog; OK marks the report
     // modified and the font list reads the (perhaps other) printer's fonts.
     void ReportOptionsCmdExecute();
-    // The report file's name and extension; "Untitled.zmt" for none.
-    String ReportTitleName() const;
-    // The window caption: "Brevane - " and the report's title name.
-    void UpdateCaption();
-    // Moves FileName (when not empty) to the end of the recent files, at
-    // most 8, and rebuilds the File menu's entries for them.
-    void UpdateRecentFiles(const String& FileName);
-    // Full file names, oldest first.
-    TStringList* RecentFiles() const { return FRecentFiles.get(); }
 
     // Edit, arrange and search commands (zmoDesgnEdit.cpp). On the code
     // page the clipboard commands, Undo and Select All work on the code
@@ -320,8 +309,12 @@ public:
     // Snapshots of the report after every change; the last one is the
     // current state.
     TzmoUndoBuffer* UndoBuffer() const { return FUndo->Buffer(); }
+    // The window's protocol around the buffer.
+    TzmoDesignerUndo* Undo() const { return FUndo.get(); }
     // Report objects on the system clipboard.
     TzmoClipboard* ObjectClipboard() const { return FObjectClipboard.get(); }
+    // The status bar's texts (zmoDesignerStatus.h).
+    TzmoDesignerStatus* Status() const { return FStatus.get(); }
     String OpenFilter() const { return FOpenFilter; }
 
     // Settings (read at LoadSettings; these are their defaults).
@@ -401,7 +394,6 @@ public:
     TTimer* Timer;
     TComboBox* ScaleCB;
     TTabControl* TabControl = nullptr;
-    TPopupMenu* TabPopup = nullptr;
     // The Text toolbar.
     TComboBox* StyleCB;
     TzmoFontComboBox* FontNameCB;
@@ -417,8 +409,6 @@ public:
     TToolButton *ShowGridB, *AlignToGridB, *SetToGridB;
     TPopupMenu* RotationMenu;
     TPopupMenu* DMPFontMenu;
-    // The status bar's position, size and scale texts.
-    String PositionText, SizeText, ScaleText;
     // The last choices of the colour and line-style selectors.
     TColor ChosenColor = clBlack;
     Integer ChosenFrameStyle = 0;
@@ -479,9 +469,6 @@ private:
     void ReadSettings(TCustomIniFile* Store, bool WindowStateOnly);
     std::vector<TToolBar*> Toolbars() const;
     std::vector<TzmoDockSite*> DockSites() const;
-    // The script language and empty program, and the page's margins,
-    // paper and orientation, from the settings component or the defaults.
-    void ApplyDesignerDefaults(TzmoReportPage* Page);
     // The style box: "no style", then the report's styles.
     void UpdateStyles();
     void CreateFormatToolbars();
@@ -491,7 +478,8 @@ private:
     // Each Toolbars entry's window: a toolbar or a tool window (nil until
     // it exists).
     std::vector<std::pair<const char*, TControl*>> ToolbarEntries() const;
-    void CreateStatusBarPanels();
+    // The status bar's panels and events.
+    void CreateStatusBar();
     void FontColorBClick(TObject* Sender);
     void FrameStyleBClick(TObject* Sender);
     void HighlightBClick(TObject* Sender);
@@ -499,7 +487,6 @@ private:
     void StatusBarDrawPanel(TStatusBar* Bar, TStatusPanel* Panel, const TRect& Rect);
     void UpdateTextControls(TzmoComponent* First, Integer Count);
     void UpdateEnabledStates(TzmoComponent* First, Integer Count);
-    void UpdateSelectionText(TzmoComponent* First, Integer Count);
     void UpdateScriptLanguage();
     // The code toolbar, its language box and the script file dialogs.
     void CreateCodeControls();
@@ -530,7 +517,6 @@ private:
     // A grouped toggle button of the palette, one per row.
     TToolButton* NewPaletteButton(const char* Name, Integer ImageIndex, Integer Tag);
     TToolButton* PaletteButton(const char* Name) const;
-    void PressSelectTool();
     void UpdatePaletteState();
     // The Edit menu, the page popup, the band menu and the Alignment
     // palette (zmoDesgnEdit.cpp).
@@ -559,19 +545,17 @@ private:
     std::unique_ptr<TzmoPictureCache> FPictureCache;
     std::unique_ptr<TzmoDesignerUndo> FUndo;
     std::unique_ptr<TzmoClipboard> FObjectClipboard;
-    std::unique_ptr<TStringList> FRecentFiles;
-    std::vector<String> FTabScroll;
+    std::unique_ptr<TzmoDesignerFiles> FFiles;
+    std::unique_ptr<TzmoPageTabs> FPageTabs;
     TzmoDialogForm* FDialogForm = nullptr;
     std::unique_ptr<TSampleFormat> FSampleFormat;
-    bool FTabDragArmed = false;
     // In preview-page mode: the settings component the window made, and
     // the one current before it.
     TzmoDesigner* FPreviewSettings = nullptr;
     TzmoDesigner* FSavedDesigner = nullptr;
     bool FShown = false;
     bool FSettingsRead = false;
-    // Where the last press on the status bar was.
-    TPoint FStatusBarPress;
+    std::unique_ptr<TzmoDesignerStatus> FStatus;
     bool FDone = false;
     String FOpenFilter;
     String FOpenScriptFilter;

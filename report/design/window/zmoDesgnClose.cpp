@@ -62,7 +62,5 @@ void TzmoDesignerForm::DoneForm()
     FObjectClipboard.reset();
     FUndo.reset();
     FPictureCache.reset();
-    FRecentFiles.reset();
     FSampleFormat.reset();
-    FTabScroll.clear();
 }

@@ -1,15 +1,13 @@
-// The designer's file commands: opening and saving report files, the save
-// question before a report is replaced, the window caption and the File
-// menu's recent files.
+// The designer's report commands: the file commands' names on the window
+// (their work is TzmoDesignerFiles'), the Standard toolbar's command buttons,
+// saving through the save dialog, preview, help, the report's data and
+// options dialogs, and the template list.
 #include "zmoDesgn.h"
+#include "zmoDesignerFiles.h"
 #include "zmoWatchForm.h"
 
-#include "Cleanup.h"
 #include "Dialogs.h"
-#include "zmoClassBands.h"
-#include "zmoClassMemo.h"
 #include "zmoCodeUtils.h"
-#include "zmoDesgnWorkspace.h"
 #include "zmoEditReport.h"
 #include "zmoEditReportData.h"
 #include "zmoRes.h"
@@ -22,58 +20,7 @@
 
 namespace {
 
-constexpr Integer RecentFileTag = 100;
-constexpr Integer MaxRecentFiles = 8;
-
 String ResourceText(const char* Key) { return zmoResources()->Get(QString::fromLatin1(Key)); }
-
-
-// The height of a new report's bands: about one line of text.
-Extended DefaultBandHeight(Integer Units)
-{
-    switch (Units) {
-    case 0:
-        return 6 * jq01cm; // 0.6 cm
-    case 1:
-        return 3 * 9.6; // 0.3 inch
-    case 2:
-        return 20;
-    default:
-        return 17; // a character line
-    }
-}
-
-} // namespace
-
-String TzmoDesignerForm::ReportTitleName() const
-{
-    return Report->FileName.isEmpty() ? ResourceText("dsUntitled") + QStringLiteral(".zmt") : ExtractFileName(Report->FileName);
-}
-
-void TzmoDesignerForm::UpdateCaption() { SetCaption(QStringLiteral("Brevane - ") + ReportTitleName()); }
-
-Integer TzmoDesignerForm::AskSave()
-{
-    const String question = IsPreviewDesigner ? ResourceText("dsSavePreviewChanges")
-                                              : ResourceText("dsSaveChangesTo") + u' ' + ReportTitleName() + u'?';
-    return zmoConfirmMsg(question, MB_YESNOCANCEL);
-}
-
-bool TzmoDesignerForm::MayReplaceReport(bool UseEvent)
-{
-    if (!GetModified())
-        return true;
-    switch (AskSave()) {
-    case IDYES:
-        return SaveReport(false, UseEvent);
-    case IDNO:
-        return true;
-    default:
-        return false;
-    }
-}
-
-namespace {
 
 // The Standard toolbar's command buttons, left to right: the button, the
 // action it shares with the menus and its picture; no name: a separator.
@@ -96,6 +43,18 @@ constexpr TStandardButton StandardButtons[] = {
 };
 
 } // namespace
+
+Integer TzmoDesignerForm::AskSave() { return FFiles->AskSave(); }
+
+bool TzmoDesignerForm::SaveReport(bool SaveAs, bool UseEvent) { return FFiles->SaveReport(SaveAs, UseEvent); }
+
+void TzmoDesignerForm::OpenReport(const String& FileName, bool UseEvent) { FFiles->OpenReport(FileName, UseEvent); }
+
+String TzmoDesignerForm::ReportTitleName() const { return FFiles->ReportTitleName(); }
+
+void TzmoDesignerForm::UpdateCaption() { FFiles->UpdateCaption(); }
+
+void TzmoDesignerForm::UpdateRecentFiles(const String& FileName) { FFiles->UpdateRecentFiles(FileName); }
 
 void TzmoDesignerForm::CreateStandardButtons()
 {
@@ -139,71 +98,6 @@ bool zmoSaveReportWithDialog(TzmoReport* Report)
     return true;
 }
 
-bool TzmoDesignerForm::SaveReport(bool SaveAs, bool UseEvent)
-{
-    if (!ChangesAllowed())
-        return false;
-    if (FCodeEditor)
-        Report->SetScriptText(FCodeEditor->GetLines());
-    Report->GetReportOptions()->LastChange = Now();
-    const TzmoDesigner* settings = zmoCurrentDesigner();
-    bool saved = true;
-    if (UseEvent && settings && settings->OnSaveReport) {
-        saved = settings->OnSaveReport(Report, SaveAs);
-        if (!saved)
-            return false;
-    } else if (SaveAs || Report->FileName.isEmpty()) {
-        saved = zmoSaveReportWithDialog(Report);
-    } else {
-        Report->SaveToFile(Report->FileName);
-    }
-    UpdateRecentFiles(Report->FileName);
-    UpdateCaption();
-    if (saved && !IsPreviewDesigner)
-        SetModified(false);
-    return saved;
-}
-
-void TzmoDesignerForm::NewReport()
-{
-    if (!IsAllowed(drDontCreateReport) || !ChangesAllowed() || !MayReplaceReport(false))
-        return;
-    const Extended captionHeight = FWorkspace->BandCaptionHeight;
-    const Extended bandHeight = DefaultBandHeight(Units);
-    PressSelectTool();
-    Lock();
-    Report->Clear();
-    Report->FileName.clear();
-    (new TzmoDataPage(Report))->SetName(QStringLiteral("Data"));
-    auto* page = new TzmoReportPage(Report);
-    page->SetName(QStringLiteral("Page1"));
-    ApplyDesignerDefaults(page);
-
-    const auto addBand = [&](TzmoBand* Band, const char* Name, Extended Top) {
-        Band->SetName(QString::fromLatin1(Name));
-        Band->SetTop(Top);
-        Band->SetHeight(bandHeight);
-        return Band;
-    };
-    addBand(new TzmoReportTitle(page), "ReportTitle1", captionHeight);
-    addBand(new TzmoMasterData(page), "MasterData1", 2 * captionHeight + 2 * bandHeight);
-    TzmoBand* footer = addBand(new TzmoPageFooter(page), "PageFooter1", 3 * captionHeight + 4 * bandHeight);
-    // The page number at the right edge of the printable width.
-    auto* memo = new TzmoMemoView(footer);
-    memo->SetName(QStringLiteral("Memo1"));
-    memo->SetLeft((page->GetPaperWidth() - page->LeftMargin - page->RightMargin - 20) * jq01cm);
-    memo->SetTop(0);
-    memo->SetWidth(20 * jq01cm);
-    memo->SetHeight(5 * jq01cm);
-    memo->HAlign = haRight;
-    memo->SetText(QStringLiteral("[Page#]"));
-
-    ReloadPages(-2);
-    UpdateCaption();
-    FUndo->Forget();
-    SetModified(false);
-}
-
 void TzmoDesignerForm::ApplyDesignerDefaults(TzmoReportPage* Page)
 {
     const TzmoDesigner* settings = zmoCurrentDesigner();
@@ -223,88 +117,6 @@ void TzmoDesignerForm::ApplyDesignerDefaults(TzmoReportPage* Page)
     Page->RightMargin = settings->DefaultRightMargin;
     Page->TopMargin = settings->DefaultTopMargin;
     Page->BottomMargin = settings->DefaultBottomMargin;
-}
-
-void TzmoDesignerForm::OpenReport(const String& FileName, bool UseEvent)
-{
-    // Loading shows its messages; the engine's silent mode comes back however it ends.
-    const TRestorer silentMode(Report->GetEngineOptions()->NewSilentMode, simMessageBoxes);
-    const TzmoDesigner* settings = zmoCurrentDesigner();
-    // A failed load leaves an empty report without a file name, so that a
-    // later Save asks for one instead of overwriting the damaged file.
-    const auto load = [this](const String& Name) {
-        try {
-            return Report->LoadFromFile(Name);
-        } catch (const Exception&) {
-            zmoErrorMsg(ResourceText("dsCantLoad"));
-            Report->Clear();
-            Report->FileName.clear();
-            return true;
-        }
-    };
-    if (!FileName.isEmpty()) {
-        if (!MayReplaceReport(UseEvent))
-            return;
-        Lock();
-        if (!load(FileName))
-            zmoErrorMsg(ResourceText("dsCantLoad"));
-        ReloadReport();
-        return;
-    }
-    if (UseEvent && settings && settings->OnLoadReport) {
-        Lock();
-        if (settings->OnLoadReport(Report))
-            ReloadReport();
-        else
-            ReloadPages(-2);
-        return;
-    }
-    TOpenDialog dialog(nullptr);
-    dialog.SetFilter(ResourceText("dsRepFilter"));
-    if (settings)
-        dialog.SetInitialDir(settings->OpenDir);
-    if (!dialog.Execute() || !MayReplaceReport(UseEvent))
-        return;
-    Lock();
-    load(dialog.GetFileName());
-    ReloadReport();
-}
-
-void TzmoDesignerForm::UpdateRecentFiles(const String& FileName)
-{
-    if (!FRecentFiles)
-        return;
-    if (!FileName.isEmpty()) {
-        if (const Integer i = FRecentFiles->IndexOf(FileName); i >= 0)
-            FRecentFiles->Delete(i);
-        FRecentFiles->Add(FileName);
-    }
-    while (FRecentFiles->GetCount() > MaxRecentFiles)
-        FRecentFiles->Delete(0);
-
-    auto* recentLine = static_cast<TMenuItem*>(FindComponent(QStringLiteral("RecentFilesLineMI")));
-    recentLine->SetVisible(FRecentFiles->GetCount() > 0);
-    TMenuItem* file = recentLine->GetParent();
-    for (Integer i = file->Count() - 1; i >= 0; --i)
-        if (file->Items(i)->GetTag() == RecentFileTag)
-            delete file->Items(i);
-    if (!IsAllowed(drDontShowRecentFiles))
-        return;
-    // Newest first: each older name goes in below the ones before it.
-    auto* exitLine = static_cast<TMenuItem*>(FindComponent(QStringLiteral("ExitLineMI")));
-    for (Integer i = FRecentFiles->GetCount() - 1; i >= 0; --i) {
-        auto* item = new TMenuItem(this);
-        item->SetCaption(FRecentFiles->GetStrings(i));
-        item->SetTag(RecentFileTag);
-        // Opening rebuilds these items, the clicked one too: the handler
-        // uses nothing of its item after taking the name.
-        item->OnClick = [this](TObject* Sender) {
-            const String name = static_cast<TMenuItem*>(Sender)->GetCaption();
-            if (IsAllowed(drDontLoadReport) && ChangesAllowed())
-                OpenReport(name, true);
-        };
-        file->Insert(file->IndexOf(exitLine), item);
-    }
 }
 
 void TzmoDesignerForm::PreviewReport()

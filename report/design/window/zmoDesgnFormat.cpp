@@ -11,6 +11,7 @@
 #include "zmoWatchForm.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace.h"
+#include "zmoDesignerStatus.h"
 #include "zmoEditOptions.h"
 #include "zmoEditHighlight.h"
 #include "zmoRes.h"
@@ -313,19 +314,11 @@ void TzmoDesignerForm::OptionsCmdExecute()
     FCodeEditor->Invalidate();
 }
 
-void TzmoDesignerForm::CreateStatusBarPanels()
+void TzmoDesignerForm::CreateStatusBar()
 {
-    const bool large = Screen->GetPixelsPerInch() > 96;
-    for (const Integer width : {large ? 100 : 75, large ? 280 : 230, 50})
-        StatusBar->GetPanels()->Add()->SetWidth(width);
-    StatusBar->GetPanels()->Items(1)->SetStyle(psOwnerDraw);
-    if (large)
-        StatusBar->SetHeight(24);
+    FStatus = std::make_unique<TzmoDesignerStatus>(StatusBar);
     StatusBar->OnDrawPanel = [this](TStatusBar* Bar, TStatusPanel* Panel, const TRect& Rect) {
         StatusBarDrawPanel(Bar, Panel, Rect);
-    };
-    StatusBar->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, Integer X, Integer Y) {
-        FStatusBarPress = TPoint(X, Y);
     };
     StatusBar->OnDblClick = [this](TObject*) { StatusBarDblClick(); };
 }
@@ -657,7 +650,7 @@ Extended TzmoDesignerForm::FromUnits(Extended Value, bool Horizontal) const
 // dialog and character grids keep their units.
 void TzmoDesignerForm::StatusBarDblClick()
 {
-    if (!PtInRect(StatusBar->PanelRect(0), FStatusBarPress))
+    if (!FStatus->PressedOnUnits())
         return;
     const Byte grid = FWorkspace->GridType;
     if (grid == 3 || grid == 4)
@@ -692,55 +685,31 @@ void TzmoDesignerForm::NotifyPosition(const TzmoPositionRect& R)
         for (Extended* value : {&left, &top, &width, &height})
             *value = Trunc(*value);
     const auto pair = [](Extended A, Extended B) { return Format(QStringLiteral("%f; %f"), {A, B}); };
-    PositionText.clear();
-    SizeText.clear();
-    ScaleText.clear();
+    String position, size, scale;
     const bool inserting = mode == wmInsertObject || mode == wmInsertLine;
     if (FWorkspace->ButtonDown || inserting) {
         if (mode == wmMove || mode == wmSize || mode == wmBandEdge || inserting) {
-            PositionText = pair(left, top);
-            SizeText = pair(width, height);
+            position = pair(left, top);
+            size = pair(width, height);
         } else if (scaling) {
-            PositionText = pair(left, top);
-            ScaleText = Format(QStringLiteral("%s%f; %s%f"),
-                                {QStringLiteral("%"), width * 100, QStringLiteral("%"), height * 100});
+            position = pair(left, top);
+            scale = Format(QStringLiteral("%s%f; %s%f"),
+                           {QStringLiteral("%"), width * 100, QStringLiteral("%"), height * 100});
         }
     } else {
-        PositionText = pair(left, top);
+        position = pair(left, top);
         if (SelectedObjects()->GetCount() == 0 || SelectedObjects()->GetItems(0) != Page)
-            SizeText = pair(width, height);
+            size = pair(width, height);
     }
+    FStatus->ShowPosition(position, size, scale);
     // The rulers' markers; their white strips stay the page's.
     LeftRuler->SetPosition(R.Top);
     TopRuler->SetPosition(R.Left);
     if (!Page)
         UpdateCodePosition();
-    // Painted with the next frame: painting it now would paint every part of
-    // the window waiting for a paint, the whole page among them, inside the
-    // command.
-    StatusBar->Invalidate();
 }
 
-void TzmoDesignerForm::StatusBarDrawPanel(TStatusBar* Bar, TStatusPanel*, const TRect& Rect)
-{
-    TCanvas* canvas = Bar->GetCanvas();
-    canvas->GetBrush()->SetStyle(bsSolid);
-    canvas->GetBrush()->SetColor(Bar->GetColor());
-    canvas->FillRect(Rect);
-    canvas->GetBrush()->SetStyle(bsClear);
-    TCustomImageList* images = zmoResources()->DesignerButtonImages();
-    const Integer textTop = Rect.Top + (Rect.Height() - canvas->TextHeight(QStringLiteral("0"))) / 2;
-    if (!PositionText.isEmpty()) {
-        images->Draw(canvas, Rect.Left + 2, Rect.Top, 62);
-        canvas->TextOut(Rect.Left + 20, textTop, PositionText);
-    }
-    if (!SizeText.isEmpty()) {
-        images->Draw(canvas, Rect.Left + 110, Rect.Top, 63);
-        canvas->TextOut(Rect.Left + 130, textTop, SizeText);
-    }
-    if (!ScaleText.isEmpty())
-        canvas->TextOut(Rect.Left + 110, textTop, ScaleText);
-}
+void TzmoDesignerForm::StatusBarDrawPanel(TStatusBar*, TStatusPanel*, const TRect& Rect) { FStatus->DrawPanel(Rect); }
 
 // ---------------------------------------------------------------------------
 // Command state
@@ -860,7 +829,7 @@ void TzmoDesignerForm::UpdateControls()
     UpdateEnabledStates(first, count);
     UpdatePageCommands();
     UpdatePaletteState();
-    UpdateSelectionText(first, count);
+    FStatus->ShowSelection(Report, first, count);
     UpdatePageCommands();
     UpdatePaletteState();
     UpdatingControls = false;
@@ -942,24 +911,4 @@ void TzmoDesignerForm::UpdateEnabledStates(TzmoComponent* First, Integer Count)
             enable({button}, reportPage);
     if (auto* tabOrder = dynamic_cast<TMenuItem*>(FindComponent(QStringLiteral("TabOrderMI"))))
         tabOrder->SetVisible(ObjectCast<TzmoDialogPage>(Page) != nullptr);
-}
-
-// Panel 2: the selected object, what it shows and where its data comes from.
-void TzmoDesignerForm::UpdateSelectionText(TzmoComponent* First, Integer Count)
-{
-    String text;
-    if (Count == 1) {
-        text = First->GetName();
-        auto* view = ObjectCast<TzmoView>(First);
-        if (view && !view->GetDataField().isEmpty() && view->GetDataSet())
-            text += QStringLiteral(": ") + Report->GetAlias(view->GetDataSet()) + QStringLiteral(".\"") +
-                    view->GetDataField() + u'"';
-        else if (auto* memo = ObjectCast<TzmoCustomMemoView>(First))
-            text += QStringLiteral(": ") + memo->GetText().left(128);
-        if (auto* band = ObjectCast<TzmoDataBand>(First); band && band->GetDataSet())
-            text += QStringLiteral(": ") + Report->GetAlias(band->GetDataSet());
-        else if (auto* group = ObjectCast<TzmoGroupHeader>(First))
-            text += QStringLiteral(": ") + group->Condition;
-    }
-    StatusBar->GetPanels()->Items(2)->SetText(text);
 }

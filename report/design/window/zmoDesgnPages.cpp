@@ -1,12 +1,15 @@
-// The designer window's pages: the tabs, showing a page of each kind in
-// the work area, the per-tab scroll memory, the page commands, and the
-// scale and units the shown page is drawn in.
+// The designer window's pages: the tabs (their captions, popup, scroll
+// memory and drag are TzmoPageTabs'), showing a page of each kind in the
+// work area, the page commands, and the scale and units the shown page is
+// drawn in.
 #include "Math.h"
 #include "zmoClassDialog.h"
 #include "zmoDMPClass.h"
 #include "zmoDesgn.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace.h"
+#include "zmoDesignerPageTabs.h"
+#include "zmoDesignerStatus.h"
 #include "zmoEditPage.h"
 #include "zmoInsp.h"
 #include "zmoRes.h"
@@ -45,8 +48,7 @@ void TzmoDesignerForm::SetScale(Extended S)
 void TzmoDesignerForm::SetUnits(Integer U)
 {
     CurrentUnits = U;
-    static const char* const names[] = {"dsCm", "dsInch", "dsPix", "dsChars"};
-    StatusBar->GetPanels()->Items(0)->SetText(zmoResources()->Get(QString::fromLatin1(names[std::clamp(U, 0, 3)])));
+    FStatus->ShowUnits(U);
     TopRuler->SetUnits(TzmoRulerUnits(U));
     LeftRuler->SetUnits(TzmoRulerUnits(U));
     if (!FWorkspace)
@@ -91,28 +93,6 @@ void TzmoDesignerForm::UpdatePageDimensions()
 // ---------------------------------------------------------------------------
 // The tabs and the pages shown
 
-namespace {
-
-// Only these tabs keep their scroll position.
-bool KeepsScroll(Integer Tab)
-{
-    return Tab >= 1 && Tab <= 254;
-}
-
-String PageCaption(TzmoPage* Page, Integer Index)
-{
-    auto* reportPage = ObjectCast<TzmoReportPage>(Page);
-    if (reportPage && reportPage->SubReport())
-        return reportPage->SubReport()->GetName();
-    if (ObjectCast<TzmoDataPage>(Page))
-        return zmoResources()->Get(QStringLiteral("dsData"));
-    if (!Page->GetName().isEmpty())
-        return Page->GetName();
-    return zmoResources()->Get(QStringLiteral("dsPage")) + IntToStr(Index + 1);
-}
-
-} // namespace
-
 void TzmoDesignerForm::CreatePageControls()
 {
     TabControl = new TTabControl(this);
@@ -125,15 +105,6 @@ void TzmoDesignerForm::CreatePageControls()
     TabControl->OnMouseDown = [this](TObject*, TMouseButton Button, TShiftState, Integer X, Integer Y) {
         TabMouseDown(Button, X, Y);
     };
-    TabControl->OnMouseMove = [this](TObject*, TShiftState, Integer, Integer) {
-        if (FTabDragArmed)
-            TabControl->BeginDrag(false);
-        FTabDragArmed = false;
-    };
-    TabControl->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, Integer, Integer) { FTabDragArmed = false; };
-    TabControl->OnDragOver = [](TObject*, TObject* Source, Integer, Integer, TDragState, bool& Accept) {
-        Accept = dynamic_cast<TTabControl*>(Source) != nullptr;
-    };
     TabControl->OnDragDrop = [this](TObject* Sender, TObject* Source, Integer X, Integer Y) {
         TabDragDrop(Sender, Source, X, Y);
     };
@@ -143,17 +114,12 @@ void TzmoDesignerForm::CreatePageControls()
         action->OnExecute = [this, Execute](TObject*) { (this->*Execute)(); };
         return action;
     };
-    TabPopup = new TPopupMenu(this);
-    TabPopup->SetName(QStringLiteral("TabPopup"));
-    TabPopup->SetImages(zmoResources()->DesignerButtonImages());
-    for (TCustomAction* action : {command("NewPageCmd", &TzmoDesignerForm::NewPageCmdExecute),
-                                  command("NewDialogCmd", &TzmoDesignerForm::NewDialogCmdExecute),
-                                  command("DeletePageCmd", &TzmoDesignerForm::DeletePageCmdExecute),
-                                  command("PageSettingsCmd", &TzmoDesignerForm::PageSettingsCmdExecute)}) {
-        auto* item = new TMenuItem(this);
-        item->SetAction(action);
-        TabPopup->GetItems()->Add(item);
-    }
+    FPageTabs = std::make_unique<TzmoPageTabs>(
+        this, TabControl,
+        std::initializer_list<TCustomAction*>{command("NewPageCmd", &TzmoDesignerForm::NewPageCmdExecute),
+                                              command("NewDialogCmd", &TzmoDesignerForm::NewDialogCmdExecute),
+                                              command("DeletePageCmd", &TzmoDesignerForm::DeletePageCmdExecute),
+                                              command("PageSettingsCmd", &TzmoDesignerForm::PageSettingsCmdExecute)});
     static_cast<TMenuItem*>(FindComponent(QStringLiteral("DeleteGuidesMI")))->OnClick = [this](TObject*) {
         DeleteGuidesCmdExecute();
     };
@@ -181,14 +147,8 @@ void TzmoDesignerForm::CreatePageControls()
 void TzmoDesignerForm::ReloadPages(Integer Index)
 {
     AttachDialogForm(false);
+    FPageTabs->Reload(Report);
     const Integer count = Report->PagesCount();
-    TStrings* tabs = TabControl->GetTabs();
-    tabs->BeginUpdate();
-    tabs->Clear();
-    tabs->Add(zmoResources()->Get(QStringLiteral("dsCode")));
-    for (Integer i = 0; i < count; ++i)
-        tabs->Add(PageCaption(Report->Pages(i), i));
-    tabs->EndUpdate();
     for (Integer i = 0; i < count; ++i)
         Report->Pages(i)->InDesigner = true;
 
@@ -321,25 +281,9 @@ void TzmoDesignerForm::DialogFormModify()
     SetModified(true);
 }
 
-void TzmoDesignerForm::SaveTabScroll()
-{
-    const Integer tab = TabControl->GetTabIndex();
-    if (KeepsScroll(tab))
-        FTabScroll[size_t(tab)] = IntToStr(ScrollBox->GetHorzScrollBar()->GetPosition()) + QStringLiteral(":") +
-                                  IntToStr(ScrollBox->GetVertScrollBar()->GetPosition());
-}
+void TzmoDesignerForm::SaveTabScroll() { FPageTabs->SaveScroll(ScrollBox); }
 
-void TzmoDesignerForm::RestoreTabScroll()
-{
-    const Integer tab = TabControl->GetTabIndex();
-    if (!KeepsScroll(tab) || size_t(tab) >= FTabScroll.size())
-        return;
-    const QStringList positions = FTabScroll[size_t(tab)].split(QLatin1Char(':'));
-    if (positions.size() != 2)
-        return;
-    ScrollBox->GetVertScrollBar()->SetPosition(positions[1].toInt());
-    ScrollBox->GetHorzScrollBar()->SetPosition(positions[0].toInt());
-}
+void TzmoDesignerForm::RestoreTabScroll() { FPageTabs->RestoreScroll(ScrollBox); }
 
 void TzmoDesignerForm::TabChanging(TObject*, bool& AllowChange)
 {
@@ -360,17 +304,7 @@ void TzmoDesignerForm::TabChange(TObject*)
     SetPage(tab == 0 ? nullptr : Report->Pages(tab - 1));
 }
 
-// The popup opens once, at the press.
-void TzmoDesignerForm::TabMouseDown(TMouseButton Button, Integer, Integer)
-{
-    if (Button != mbRight) {
-        FTabDragArmed = true;
-        return;
-    }
-    TPoint cursor;
-    GetCursorPos(cursor);
-    TabPopup->Popup(cursor.X, cursor.Y);
-}
+void TzmoDesignerForm::TabMouseDown(TMouseButton Button, Integer, Integer) { FPageTabs->MouseDown(Button); }
 
 void TzmoDesignerForm::TabDragDrop(TObject*, TObject*, Integer X, Integer Y)
 {

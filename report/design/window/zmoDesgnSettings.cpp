@@ -7,6 +7,7 @@
 #include "zmoDesgn.h"
 #include "zmoWatchForm.h"
 #include "zmoDesgnWorkspace.h"
+#include "zmoDesignerFiles.h"
 #include "zmoDock.h"
 #include "zmoInsp.h"
 #include "zmoRes.h"
@@ -127,7 +128,7 @@ void TzmoDesignerForm::ReadSettings(TCustomIniFile* Store, bool WindowStateOnly)
     SetToolsColor(TColor(Store->ReadInteger(s, QStringLiteral("ToolsColor"), LongInt(clWindow))));
     FWorkspace->GridLCD = Store->ReadBool(s, QStringLiteral("GridLCD"), false);
     EditAfterInsert = Store->ReadBool(s, QStringLiteral("EditAfterInsert"), false);
-    FRecentFiles->SetCommaText(Store->ReadString(s, QStringLiteral("RecentFiles"), String()));
+    FFiles->RecentFiles()->SetCommaText(Store->ReadString(s, QStringLiteral("RecentFiles"), String()));
     FWorkspace->FreeBands = Store->ReadBool(s, QStringLiteral("FreeBands"), false);
     FWorkspace->BandsGap = Store->ReadInteger(s, QStringLiteral("BandsGap"), 4);
     FWorkspace->SetShowBandCaptions(Store->ReadBool(s, QStringLiteral("ShowBandCaptions"), true));
@@ -187,7 +188,7 @@ void TzmoDesignerForm::SaveSettings()
     store->WriteBool(s, QStringLiteral("GridLCD"), FWorkspace->GridLCD);
     store->WriteBool(s, QStringLiteral("EditAfterInsert"), EditAfterInsert);
     store->WriteBool(s, QStringLiteral("LocalizedOI"), false);
-    store->WriteString(s, QStringLiteral("RecentFiles"), FRecentFiles->GetCommaText());
+    store->WriteString(s, QStringLiteral("RecentFiles"), FFiles->RecentFiles()->GetCommaText());
     store->WriteBool(s, QStringLiteral("FreeBands"), FWorkspace->FreeBands);
     store->WriteInteger(s, QStringLiteral("BandsGap"), FWorkspace->BandsGap);
     store->WriteBool(s, QStringLiteral("ShowBandCaptions"), FWorkspace->ShowBandCaptions);

@@ -5,6 +5,7 @@
 #include "SysUtils.h"
 #include "zmoDMPClass.h"
 #include "zmoDesgn.h"
+#include "zmoDesignerFiles.h"
 #include "zmoDsgnIntf.h"
 #include "zmoRes.h"
 
@@ -424,7 +425,7 @@ String TzmoDMPEmptyWizard::GetDescription() const { return zmoResources()->Get(Q
 bool zmoMayReplaceReport(TzmoCustomDesigner* Designer)
 {
     auto* window = dynamic_cast<TzmoDesignerForm*>(Designer);
-    return !window || window->MayReplaceReport(false);
+    return !window || window->Files()->MayReplaceReport(false);
 }
 
 namespace {

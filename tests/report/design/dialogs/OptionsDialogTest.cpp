@@ -3,6 +3,7 @@
 // Restore defaults.
 #include "SettingsDialogsFixture.h"
 #include "zmoDesgnWorkspace.h"
+#include "zmoDesignerFiles.h"
 #include "zmoEditOptions.h"
 #include "zmoRes.h"
 
@@ -176,7 +177,7 @@ TEST_F(OptionsDialog, RestoreDefaultsKeepsWhatTheDialogShows)
             EXPECT_EQ(form.GetModalResult(), mrOk);
         },
         [&](TzmoDesignerForm& designer) {
-            EXPECT_EQ(designer.RecentFiles()->GetCount(), 0);
+            EXPECT_EQ(designer.Files()->RecentFiles()->GetCount(), 0);
             EXPECT_DOUBLE_EQ(designer.Scale, 1);
             EXPECT_EQ(designer.Units, 1) << "the units shown stay";
             EXPECT_DOUBLE_EQ(designer.Grid2, 0.5);

@@ -7,6 +7,7 @@
 #include "zmoClassMemo.h"
 #include "zmoCodeUtils.h"
 #include "zmoDesgnWorkspace.h"
+#include "zmoDesignerFiles.h"
 #include "zmoRes.h"
 
 #include <QFile>
@@ -110,7 +111,7 @@ protected:
 TEST_F(DesignerFile, RecentFilesAreNewestFirstAboveExitAtMostEightAndUnique)
 {
     Design([&](TzmoDesignerForm& Form) {
-        Form.RecentFiles()->Clear();
+        Form.Files()->RecentFiles()->Clear();
         Form.UpdateRecentFiles(String());
         EXPECT_EQ(RecentPart(Form), (std::vector<String>{"(-)", "-", "Exit"})) << "no files: the line is hidden";
 
@@ -122,8 +123,8 @@ TEST_F(DesignerFile, RecentFilesAreNewestFirstAboveExitAtMostEightAndUnique)
 
         for (const char* name : {"c", "d", "e", "f", "g", "h", "i"})
             Form.UpdateRecentFiles(QStringLiteral("/r/%1.zmt").arg(QLatin1String(name)));
-        EXPECT_EQ(Form.RecentFiles()->GetCount(), 8);
-        EXPECT_EQ(Form.RecentFiles()->GetStrings(0), QStringLiteral("/r/a.zmt")) << "b, the oldest, went";
+        EXPECT_EQ(Form.Files()->RecentFiles()->GetCount(), 8);
+        EXPECT_EQ(Form.Files()->RecentFiles()->GetStrings(0), QStringLiteral("/r/a.zmt")) << "b, the oldest, went";
         EXPECT_EQ(RecentPart(Form)[1], QStringLiteral("/r/i.zmt"));
         EXPECT_EQ(RecentPart(Form).size(), 8u + 3u);
         Form.Close();
@@ -402,7 +403,7 @@ TEST_F(DesignerFile, NewReportTakesTheSettingsComponentsDefaults)
     Settings->DefaultRightMargin = 5;
     Settings->DefaultOrientation = poLandscape;
     Design([&](TzmoDesignerForm& Form) {
-        Form.NewReport();
+        Form.Files()->NewReport();
         auto* page = ObjectCast<TzmoReportPage>(Report->Pages(1));
         EXPECT_EQ(page->LeftMargin, 25);
         EXPECT_EQ(page->RightMargin, 5);
@@ -420,7 +421,7 @@ TEST_F(DesignerFile, CancelOfTheSaveQuestionKeepsTheReportFromNewReport)
     Driver.AnswerMessageBoxes({IDCANCEL});
     Design([&](TzmoDesignerForm& Form) {
         Change(Form, QStringLiteral("Changed"));
-        Form.NewReport();
+        Form.Files()->NewReport();
         EXPECT_EQ(MemoText(*Report), QStringLiteral("Changed"));
         EXPECT_TRUE(Form.GetModified());
         Form.SetModified(false);

@@ -5,6 +5,7 @@
 #include "zmoDMPClass.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace.h"
+#include "zmoDesignerStatus.h"
 #include "zmoRes.h"
 
 #include <gtest/gtest.h>
@@ -275,8 +276,8 @@ TEST_F(DesignerFormat, PositionTextsInTheCurrentUnits)
             Select(Form, {c.Selected});
             Form.SetUnits(c.Units);
             Form.NotifyPosition(c.Rect);
-            EXPECT_EQ(Form.PositionText, c.Position) << c.Units << c.Selected;
-            EXPECT_EQ(Form.SizeText, c.Size) << c.Units << c.Selected;
+            EXPECT_EQ(Form.Status()->PositionText(), c.Position) << c.Units << c.Selected;
+            EXPECT_EQ(Form.Status()->SizeText(), c.Size) << c.Units << c.Selected;
             EXPECT_EQ(Form.TopRuler->GetPosition(), c.Rect.Left) << "the top ruler marks the left edge";
             EXPECT_EQ(Form.LeftRuler->GetPosition(), c.Rect.Top);
             EXPECT_EQ(Form.TopRuler->GetSize(), 0) << "its white strip stays the page's";
@@ -285,10 +286,10 @@ TEST_F(DesignerFormat, PositionTextsInTheCurrentUnits)
 
         Form.SetPage(nullptr);
         Form.NotifyPosition({10, 20, 30, 40});
-        EXPECT_EQ(Form.PositionText, QStringLiteral("%1; %2").arg(Form.CodeEditor()->GetCaretPos().Y).arg(
+        EXPECT_EQ(Form.Status()->PositionText(), QStringLiteral("%1; %2").arg(Form.CodeEditor()->GetCaretPos().Y).arg(
                                          Form.CodeEditor()->GetCaretPos().X))
             << "the code page shows the caret's line and column";
-        EXPECT_TRUE(Form.SizeText.isEmpty());
+        EXPECT_TRUE(Form.Status()->SizeText().isEmpty());
     });
 }
 
