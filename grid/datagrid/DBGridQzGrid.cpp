@@ -4,6 +4,7 @@
 #include "DBGridQzCenter.h"
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGroupPanelView.h"
 #include "DBGridQzGrouping.h"
 #include "DBGridQzRowDetailView.h"
 #include "DBGridQzRowPanelView.h"
@@ -45,6 +46,7 @@ void TCustomDBGridQz::CreateOwnedGridObjects()
     FIncSearch = NewDBGridIncSearchQz(this);
     FRowPanelView = NewDBGridRowPanelViewQz(this);
     FRowDetailView = NewDBGridRowDetailViewQz(this);
+    FGroupPanelView = NewDBGridGroupPanelViewQz(this);
     if (DBGridDefaultStyle) {
         FStyle = DBGridDefaultStyle;
         FStyle->AddGrid(this);

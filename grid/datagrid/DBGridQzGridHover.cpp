@@ -2,6 +2,7 @@
 // change repaints) and the colours of highlighted and selected cells.
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGroupPanelView.h"
 #include "DBGridQzStyle.h"
 
 #include "ToolCtrlsQz.h"
@@ -21,7 +22,7 @@ bool TCustomDBGridQz::CellHasHotTrack(Integer ACol, Integer ARow)
 void TCustomDBGridQz::UpdateHotTrackAt(Integer X, Integer Y)
 {
     const TGridCoord previous = GetHotTrackCell();
-    UpdateGroupPanelHot(X, Y);
+    FGroupPanelView->UpdateGroupPanelHot(X, Y);
     TCustomDBAxisGridQz::UpdateHotTrackAt(X, Y);
     const TGridCoord hot = GetHotTrackCell();
     const bool sameCell = hot == previous;
