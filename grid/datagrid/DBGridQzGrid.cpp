@@ -5,6 +5,7 @@
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzGroupPanelView.h"
+#include "DBGridQzGroupRowPainter.h"
 #include "DBGridQzGrouping.h"
 #include "DBGridQzRowDetailView.h"
 #include "DBGridQzRowPanelView.h"
@@ -47,6 +48,7 @@ void TCustomDBGridQz::CreateOwnedGridObjects()
     FRowPanelView = NewDBGridRowPanelViewQz(this);
     FRowDetailView = NewDBGridRowDetailViewQz(this);
     FGroupPanelView = NewDBGridGroupPanelViewQz(this);
+    FGroupRowPainter = NewDBGridGroupRowPainterQz(this);
     if (DBGridDefaultStyle) {
         FStyle = DBGridDefaultStyle;
         FStyle->AddGrid(this);

@@ -21,6 +21,7 @@
 #include <memory>
 
 class IDBGridGroupPanelViewQz;
+class IDBGridGroupRowPainterQz;
 class IDBGridIncSearchQz;
 class IDBGridRowDetailViewQz;
 class IDBGridRowPanelViewQz;
@@ -35,6 +36,7 @@ class TCustomDBGridQz : public TCustomDBAxisGridQz, public IInplaceEditHolderQz,
     friend class TDBGridRowPanelViewQz; // the row panel view drives the grid
     friend class TDBGridRowDetailViewQz; // the row detail panel's view drives the grid
     friend class TDBGridGroupPanelViewQz; // the grouping panel's view drives the grid
+    friend class TDBGridGroupRowPainterQz; // paints the grouped rows on the grid's canvas
     friend class TRowDetailPanelQz; // scrolls an opened panel into view through the view
 public:
     explicit TCustomDBGridQz(TComponent* AOwner);
@@ -787,6 +789,8 @@ private:
     std::unique_ptr<IDBGridRowDetailViewQz> FRowDetailView;
     // The grouping panel's layout, painting and mouse.
     std::unique_ptr<IDBGridGroupPanelViewQz> FGroupPanelView;
+    // The grouped rows' painting.
+    std::unique_ptr<IDBGridGroupRowPainterQz> FGroupRowPainter;
     TGridCoord FPressedTitleCell{-1, -1};
     std::unique_ptr<TGroupRowParamsQz> FGroupRowParams;
     std::unique_ptr<TGroupFooterParamsQz> FGroupFooterParams;
@@ -1500,12 +1504,6 @@ private:
     void ToggleGroupLevel(TGroupDataTreeNodeQz* Node, bool Expand);
     void EndPendingEdit();
     void MoveGroupRowByTab(bool Backward, TShiftState Shift);
-    Integer GroupBandLeft();
-    void PaintGroupStrips(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow, Integer Levels,
-                          Integer Left);
-    TGroupDataTreeNodeQz* NextFlatNode(Integer DataRow);
-    TColor GroupBottomLineColor();
-    Integer PaintFooterInGroupRow(TGroupDataTreeNodeQz* Node, const TRect& Band, TGridDrawState State);
     TGroupDataTreeNodeQz* FCurrentGroupNode = nullptr;
     Integer FGroupingIndent = 0;
     bool FGroupTreeBOF = false;
