@@ -5,6 +5,8 @@
 #include "DBGridQzFilter.h"
 #include "DBGridQzFilterRowView.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGroupPanelView.h"
+#include "DBGridQzGroupRowPainter.h"
 #include "DBGridQzGrouping.h"
 #include "DBGridQzRowDetailView.h"
 #include "DBGridQzRowPanelView.h"
@@ -46,6 +48,8 @@ void TCustomDBGridQz::CreateOwnedGridObjects()
     FRowPanelView = NewDBGridRowPanelViewQz(this);
     FRowDetailView = NewDBGridRowDetailViewQz(this);
     FFilterRowView = NewDBGridFilterRowViewQz(this);
+    FGroupPanelView = NewDBGridGroupPanelViewQz(this);
+    FGroupRowPainter = NewDBGridGroupRowPainterQz(this);
     if (DBGridDefaultStyle) {
         FStyle = DBGridDefaultStyle;
         FStyle->AddGrid(this);

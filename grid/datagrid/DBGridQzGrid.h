@@ -21,6 +21,8 @@
 #include <memory>
 
 class IDBGridFilterRowViewQz;
+class IDBGridGroupPanelViewQz;
+class IDBGridGroupRowPainterQz;
 class IDBGridIncSearchQz;
 class IDBGridRowDetailViewQz;
 class IDBGridRowPanelViewQz;
@@ -35,6 +37,8 @@ class TCustomDBGridQz : public TCustomDBAxisGridQz, public IInplaceEditHolderQz,
     friend class TDBGridRowPanelViewQz; // the row panel view drives the grid
     friend class TDBGridRowDetailViewQz; // the row detail panel's view drives the grid
     friend class TDBGridFilterRowViewQz; // the filter row's view drives the grid
+    friend class TDBGridGroupPanelViewQz; // the grouping panel's view drives the grid
+    friend class TDBGridGroupRowPainterQz; // paints the grouped rows on the grid's canvas
     friend class TRowDetailPanelQz; // scrolls an opened panel into view through the view
 public:
     explicit TCustomDBGridQz(TComponent* AOwner);
@@ -791,6 +795,10 @@ private:
     // The filter editor, its keys and list, the filter cells and the title
     // filter form.
     std::unique_ptr<IDBGridFilterRowViewQz> FFilterRowView;
+    // The grouping panel's layout, painting and mouse.
+    std::unique_ptr<IDBGridGroupPanelViewQz> FGroupPanelView;
+    // The grouped rows' painting.
+    std::unique_ptr<IDBGridGroupRowPainterQz> FGroupRowPainter;
     TGridCoord FPressedTitleCell{-1, -1};
     std::unique_ptr<TGroupRowParamsQz> FGroupRowParams;
     std::unique_ptr<TGroupFooterParamsQz> FGroupFooterParams;
@@ -1126,73 +1134,33 @@ public:
     // (grid column Col) or a grouping level's chip with the mouse captured;
     // the pressed look then follows the pointer until the release.
     void HoldTitleFilterButton(Integer Col);
-    void HoldGroupLevelChip(Integer Level);
-    // The release of a held chip: tracking ends and the chip repaints;
-    // released over the chip, its column's title button is clicked, the
-    // level's groups reverse their order and the current node's row
-    // follows it.
-    void EndGroupLevelChipClick();
     bool IsHeldElementPressed() const { return FHeldPressed; }
     // The column's title filter button is held with the pointer on it.
     bool IsTitleFilterButtonPressed(TColumnQz* Column) const
     {
         return FTrackingState == 8 && FHeldPressed && Column->GetIndex() == FHeldDataCol;
     }
-    // The chip of an active grouping level in the grouping panel, moved
-    // down by the panel's offset, as the grouping panel's layout stores
-    // it; left to right. Empty without grouping.
-    virtual TRect GetGroupLevelChipRect(Integer Level);
     // The grouping panel: a strip in the top area, below the search panel,
-    // where dragging a title in groups by its column and a level's chip is
-    // dragged to another place or out to ungroup. Chips are stored in
-    // panel coordinates, left to right; hit tests mirror them right to left.
-    bool IsGroupPanelShown();
-    // The search panel's height above the panel, 0 without one.
+    // with a chip for each active grouping level, where dragging a title in
+    // groups by its column and a level's chip is dragged to another place
+    // or out to ungroup. Its view object does these operations. The chip of
+    // an active level (empty for another) is moved down by the panel's top
+    // offset, the search panel's height; left to right.
     Integer GetGroupPanelTop();
-    // The panel's own height, 0 while it is hidden.
-    Integer GetGroupPanelHeight();
-    // Lays the chips of the active levels out (only with a window).
-    virtual void UpdateGroupPanelHeight();
-    virtual void PaintGroupPanel(const TRect& Rect);
-    // One chip, like its column's title cell.
-    virtual void PaintGroupPanelLevel(const TRect& Rect, Integer Level);
-    virtual void GroupPanelMouseDown(TShiftState Shift, Integer X, Integer Y);
-    // The panel drag (tracking state 9) starts: the marker shows at the
-    // drop place.
-    virtual void StartGroupLevelMove(TShiftState Shift, Integer X, Integer Y);
-    void GroupPanelDragMove(TShiftState Shift, Integer X, Integer Y);
-    // Ends the panel drag; with Drop the level is added or moved.
-    void EndGroupPanelDrag(Integer X, bool Drop, Integer Y);
-    // The active position a drop at X takes, and the marker's top and
-    // height.
-    Integer GetGroupPanelDropPosition(Integer X, TPoint& Marker, Integer& MarkerHeight);
+    TRect GetGroupLevelChipRect(Integer Level);
     // The active level whose chip holds the client point, -1 when none.
     Integer GroupLevelChipAt(Integer X, Integer Y);
-
-private:
-    TRect MirroredChipRect(Integer Level);
-    bool IsOnChipFilterButton(Integer Level, Integer X, Integer Y);
-    TColumnQz* GroupLevelColumn(Integer Level);
-    bool IsInGroupPanel(Integer X, Integer Y);
-    // Mouse moves of the panel drag, of a held chip and of a title moved
-    // into the panel; True when they took the move.
-    bool GroupPanelMouseMove(TShiftState Shift, Integer X, Integer Y);
-    void UpdateGroupPanelHot(Integer X, Integer Y);
-    void InvalidateGroupLevelChip(Integer Level);
-    void GroupPanelChanged();
-    void DropColumnOnGroupPanel(TColumnQz* Column, Integer Position);
-    void MoveGroupLevel(Integer Level, Integer Position);
-    // A chip dragged out of the panel, then dropped as a column move.
-    void RemoveDraggedOutGroupLevel(const TPoint& MousePt);
-    std::vector<TRect> FGroupChipRects;
-    // The active level whose chip is dragged, -1 for a dragged title.
-    Integer FGroupLevelMoveIndex = -1;
-    TColumnQz* FGroupMoveColumn = nullptr;
-    // The level whose chip left the panel as a column move.
-    TDBGridQzDataGroupLevelQz* FDraggedOutGroupLevel = nullptr;
-    bool FHotChipOnFilterButton = false;
-
-public:
+    void UpdateGroupPanelHeight();
+    void PaintGroupPanel(const TRect& Rect);
+    virtual void PaintGroupPanelLevel(const TRect& Rect, Integer Level);
+    virtual void GroupPanelMouseDown(TShiftState Shift, Integer X, Integer Y);
+    virtual void StartGroupLevelMove(TShiftState Shift, Integer X, Integer Y);
+    void GroupPanelDragMove(TShiftState Shift, Integer X, Integer Y);
+    void EndGroupPanelDrag(Integer X, bool Drop, Integer Y);
+    Integer GetGroupPanelDropPosition(Integer X, TPoint& Marker, Integer& MarkerHeight);
+    // The release of a held chip: released over it, its column's title
+    // button is clicked and the level's groups reverse their order.
+    void EndGroupLevelChipClick();
     // Ends any tracking state: the timer stops, the mouse is released.
     void StopTracking();
     bool IsTitleButtonHeld() const { return FTitleButtonHeld; }
@@ -1279,10 +1247,8 @@ private:
 
     bool IsOnHeldTitleButton(Integer X, Integer Y);
     bool IsOnHeldFilterButton(Integer X, Integer Y);
-    TRect HeldChipRect();
-    void HoldElement(Byte State, Integer Col, Integer DataCol, Integer Level);
+    void HoldElement(Byte State, Integer Col, Integer DataCol);
     bool FTitleButtonHeld = false;
-    Integer FHeldGroupLevel = -1;
     Integer FHeldCol = -1;
     Integer FHeldDataCol = -1;
     bool FHeldPressed = false;
@@ -1519,12 +1485,6 @@ private:
     void ToggleGroupLevel(TGroupDataTreeNodeQz* Node, bool Expand);
     void EndPendingEdit();
     void MoveGroupRowByTab(bool Backward, TShiftState Shift);
-    Integer GroupBandLeft();
-    void PaintGroupStrips(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow, Integer Levels,
-                          Integer Left);
-    TGroupDataTreeNodeQz* NextFlatNode(Integer DataRow);
-    TColor GroupBottomLineColor();
-    Integer PaintFooterInGroupRow(TGroupDataTreeNodeQz* Node, const TRect& Band, TGridDrawState State);
     TGroupDataTreeNodeQz* FCurrentGroupNode = nullptr;
     Integer FGroupingIndent = 0;
     bool FGroupTreeBOF = false;

@@ -3,6 +3,7 @@
 #include "DBGridQzFilter.h"
 #include "DBGridQzFilterRowView.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGroupPanelView.h"
 #include "DBGridQzStyle.h"
 
 #include "ToolCtrlsQz.h"
@@ -22,7 +23,7 @@ bool TCustomDBGridQz::CellHasHotTrack(Integer ACol, Integer ARow)
 void TCustomDBGridQz::UpdateHotTrackAt(Integer X, Integer Y)
 {
     const TGridCoord previous = GetHotTrackCell();
-    UpdateGroupPanelHot(X, Y);
+    FGroupPanelView->UpdateGroupPanelHot(X, Y);
     TCustomDBAxisGridQz::UpdateHotTrackAt(X, Y);
     const TGridCoord hot = GetHotTrackCell();
     const bool sameCell = hot == previous;

@@ -52,7 +52,7 @@ void TCustomDBGridQz::IndicatorTitleMouseDown(const TGridCoord& Cell, TMouseButt
         DoBuildIndicatorTitleMenu(menu);
         if (!menu || menu->GetItems()->Count() == 0) {
             if (GetMouseCapture())
-                HoldElement(5, Cell.Col, -1, -1);
+                HoldElement(5, Cell.Col, -1);
             return;
         }
         const auto released = qScopeGuard([this, menu, Cell] {

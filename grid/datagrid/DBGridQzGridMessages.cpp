@@ -6,6 +6,7 @@
 #include "DBGridQzCenter.h"
 #include "DBGridQzFilterRowView.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGroupPanelView.h"
 #include "DBGridQzRowPanelView.h"
 #include "DBGridQzSelection.h"
 #include "DBAxisGridsQzInplace.h"
@@ -515,9 +516,7 @@ void TCustomDBGridQz::WndProc(TMessage& Message)
 void TCustomDBGridQz::CancelMouseState()
 {
     FRowPanelView->CancelRowPanelMouseState();
-    if (FTrackingState == 9)
-        EndGroupPanelDrag(-1, false, -1);
-    FDraggedOutGroupLevel = nullptr;
+    FGroupPanelView->CancelGroupPanelMouseState();
     if (FTrackingState == 6) {
         DrawDottedSizingLine(GetClientWidth(), GetClientHeight());
         FFrozenSizingCol = -1;

@@ -7,6 +7,7 @@
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGroupPanelView.h"
 #include "DBGridQzRowPanelView.h"
 #include "DBGridQzSelection.h"
 
@@ -83,7 +84,7 @@ void TCustomDBGridQz::MouseDown(TMouseButton Button, TShiftState Shift, Integer 
         SetMouseCapture(false);
         return;
     }
-    if (Button == mbLeft && IsInGroupPanel(X, Y)) {
+    if (Button == mbLeft && FGroupPanelView->IsInGroupPanel(X, Y)) {
         if (!Shift.Contains(ssDouble))
             GroupPanelMouseDown(Shift, X, Y);
         return;
@@ -377,7 +378,7 @@ void TCustomDBGridQz::MouseMove(TShiftState Shift, Integer X, Integer Y)
 {
     FLastPointerPos = Point(X, Y);
     FLastShift = Shift;
-    if (GroupPanelMouseMove(Shift, X, Y)) {
+    if (FGroupPanelView->GroupPanelMouseMove(Shift, X, Y)) {
         TCustomDBAxisGridQz::MouseMove(Shift, X, Y);
         return;
     }

@@ -4,6 +4,7 @@
 // screen row, and found-text highlights.
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGroupPanelView.h"
 #include "DBGridQzSearch.h"
 #include "DBGridQzHelpers_p.h"
 
@@ -187,7 +188,7 @@ bool TCustomDBGridQz::UpdateTopPanels()
 {
     if (!HandleAllocated())
         return false;
-    const Integer height = GetGroupPanelTop() + GetGroupPanelHeight();
+    const Integer height = GetGroupPanelTop() + FGroupPanelView->GetGroupPanelHeight();
     if (height == GetOutBoundaryData()->TopMargin)
         return false;
     GetOutBoundaryData()->TopMargin = height;

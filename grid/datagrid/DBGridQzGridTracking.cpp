@@ -5,6 +5,7 @@
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGroupPanelView.h"
 #include "DBGridQzSearch.h"
 #include "GridToolCtrlsQz.h"
 
@@ -15,13 +16,7 @@
 void TCustomDBGridQz::TrackTitleButton(Integer X, Integer Y)
 {
     if (FTrackingState == 10) {
-        const TRect chip = HeldChipRect();
-        const bool pressed = PtInRect(chip, Point(X, Y));
-        if (pressed != FHeldPressed) {
-            FHeldPressed = pressed;
-            if (HandleAllocated())
-                InvalidateRect(GetHandle(), &chip, false);
-        }
+        FGroupPanelView->TrackHeldGroupLevelChip(X, Y);
         return;
     }
     const bool pressed = FTrackingState == 8 ? IsOnHeldFilterButton(X, Y) : IsOnHeldTitleButton(X, Y);
@@ -59,31 +54,16 @@ bool TCustomDBGridQz::IsOnHeldFilterButton(Integer X, Integer Y)
     return GetCellHotPart(cell.Col, cell.Row, Y - rect.Top, X - rect.Left, column) == 0;
 }
 
-// The held level's chip, mirrored inside the client width right to left.
-TRect TCustomDBGridQz::HeldChipRect()
-{
-    const TRect chip = GetGroupLevelChipRect(FHeldGroupLevel);
-    if (!UseRightToLeftAlignment())
-        return chip;
-    return TRect{GetClientWidth() - chip.Right, chip.Top, GetClientWidth() - chip.Left, chip.Bottom};
-}
-
 void TCustomDBGridQz::HoldTitleFilterButton(Integer Col)
 {
-    HoldElement(8, Col, RawToDataColumn(Col), -1);
+    HoldElement(8, Col, RawToDataColumn(Col));
 }
 
-void TCustomDBGridQz::HoldGroupLevelChip(Integer Level)
-{
-    HoldElement(10, -1, -1, Level);
-}
-
-void TCustomDBGridQz::HoldElement(Byte State, Integer Col, Integer DataCol, Integer Level)
+void TCustomDBGridQz::HoldElement(Byte State, Integer Col, Integer DataCol)
 {
     FTrackingState = State;
     FHeldCol = Col;
     FHeldDataCol = DataCol;
-    FHeldGroupLevel = Level;
     FHeldPressed = false;
     SetMouseCapture(true);
     TPoint pointer;
@@ -102,7 +82,6 @@ void TCustomDBGridQz::StopTracking()
     SetMouseCapture(false);
     FHeldCol = -1;
     FHeldDataCol = -1;
-    FHeldGroupLevel = -1;
     FRowTracking = false;
     FColTracking = false;
     FTrackingState = 0;

@@ -5,6 +5,7 @@
 // inserting a record into a group.
 #include "DBGridQzColumns.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGroupRowPainter.h"
 #include "DBGridQzGrouping.h"
 #include "DBGridQzRowDetailView.h"
 #include "DBGridQzHelpers_p.h"
@@ -768,7 +769,7 @@ bool TCustomDBGridQz::GroupDataRowMouseDown(TMouseButton Button, TShiftState Shi
     if (node->GetNodeType() != dntDataGroupQz)
         return false;
     const Integer x = UseRightToLeftAlignment() ? GetClientWidth() - X : X;
-    const Integer button = GroupBandLeft() + (node->GetLevel() - 1) * GroupIndentStep;
+    const Integer button = FGroupRowPainter->GroupBandLeft() + (node->GetLevel() - 1) * GroupIndentStep;
     if (Button == mbLeft && x >= button && x < button + GroupIndentStep) {
         if (Shift.Contains(ssCtrl)) {
             ToggleGroupLevel(node, !node->GetExpanded());
@@ -786,17 +787,4 @@ bool TCustomDBGridQz::GroupDataRowMouseDown(TMouseButton Button, TShiftState Shi
     if (Cell.Row != GetRow())
         DataMoveBy(Cell.Row - GetRow());
     return true;
-}
-
-// The client x where the group band starts: the first data column's left
-// edge, scrolled out columns included; the frozen area's start with frozen
-// columns.
-Integer TCustomDBGridQz::GroupBandLeft()
-{
-    Integer left = 0;
-    for (Integer col = 0; col < GetIndicatorColCount(); ++col)
-        left += GetColWidths(col);
-    if (GetFixedColCount() > GetIndicatorColCount())
-        return left;
-    return left - Integer(GetColsStartVisPos());
 }

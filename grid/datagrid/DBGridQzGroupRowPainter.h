@@ -1,0 +1,34 @@
+// What the data grid knows of the painter of its grouped rows: the indent
+// strips of data and footer rows, a group row as one band with its button,
+// text, image and optional footer values, footer cells with their totals,
+// and the selection colours of a group row.
+#pragma once
+
+#include "DBGridQzColumns.h"
+
+#include <memory>
+
+class TGroupDataTreeNodeQz;
+
+// Each member is the grid's operation of the same name; the others say
+// what they serve.
+class IDBGridGroupRowPainterQz {
+public:
+    virtual ~IDBGridGroupRowPainterQz() = default;
+
+    virtual void PaintGroupDataIndent(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow) = 0;
+    virtual void PaintGroupDataCell(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect,
+                                    Integer DataRow, TGroupDataTreeNodeQz* Node) = 0;
+    virtual void PaintGroupFooterIndent(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow) = 0;
+    virtual void PaintGroupFooterCell(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect,
+                                      Integer DataRow, Integer DataCol, TGroupDataTreeNodeQz* Node) = 0;
+    virtual bool HighlightGroupDataCell(TColumnQz* Column, Integer Row, TFont* AFont, TColor& Background,
+                                        TGridDrawState State, const String& Text) = 0;
+    // The client x where the group band starts, read from the reading
+    // side: the first data column's left edge, scrolled out columns
+    // included; the frozen area's start with frozen columns.
+    virtual Integer GroupBandLeft() = 0;
+};
+
+// Made by the grouping's module for each grid.
+std::unique_ptr<IDBGridGroupRowPainterQz> NewDBGridGroupRowPainterQz(TCustomDBGridQz* Grid);
