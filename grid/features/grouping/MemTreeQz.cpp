@@ -4,6 +4,61 @@
 
 #include <algorithm>
 
+// Under the address sanitizer, blocks on the free list stay poisoned.
+#if defined(__has_include)
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(Address, Size) ((void)(Address), (void)(Size))
+#define ASAN_UNPOISON_MEMORY_REGION(Address, Size) ((void)(Address), (void)(Size))
+#endif
+
+TNodePoolQz::TNodePoolQz(std::size_t BlockSize)
+    : FBlockSize((std::max(BlockSize, sizeof(TFreeBlock)) + alignof(std::max_align_t) - 1) /
+                 alignof(std::max_align_t) * alignof(std::max_align_t))
+{
+}
+
+void* TNodePoolQz::Allocate()
+{
+    void* block;
+    if (FFree) {
+        ASAN_UNPOISON_MEMORY_REGION(FFree, FBlockSize);
+        block = FFree;
+        FFree = FFree->Next;
+    } else {
+        if (FSlabLeft == 0) {
+            FSlabs.push_back(std::make_unique_for_overwrite<std::byte[]>(SlabBlocks * FBlockSize));
+            FSlabLeft = SlabBlocks;
+            ASAN_POISON_MEMORY_REGION(FSlabs.back().get(), SlabBlocks * FBlockSize);
+        }
+        block = FSlabs.back().get() + (SlabBlocks - FSlabLeft--) * FBlockSize;
+        ASAN_UNPOISON_MEMORY_REGION(block, FBlockSize);
+    }
+    ++FLive;
+    return block;
+}
+
+void TNodePoolQz::Free(void* Block) noexcept
+{
+    if (--FLive == 0) {
+        for (const auto& slab : FSlabs)
+            ASAN_UNPOISON_MEMORY_REGION(slab.get(), SlabBlocks * FBlockSize);
+        FSlabs.clear();
+        FSlabLeft = 0;
+        FFree = nullptr;
+        return;
+    }
+    auto* freed = static_cast<TFreeBlock*>(Block);
+    freed->Next = FFree;
+    FFree = freed;
+    ASAN_POISON_MEMORY_REGION(freed, FBlockSize);
+}
+
+// ---------------------------------------------------------------------------
+
 TBaseTreeNodeQz::~TBaseTreeNodeQz()
 {
     for (TBaseTreeNodeQz* child : FChildren)
