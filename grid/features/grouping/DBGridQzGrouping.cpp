@@ -1400,8 +1400,19 @@ void TGridGroupDataTreeQz::StoreFooterInputs(Integer RecordIndex, const std::vec
     std::copy(Inputs.begin(), Inputs.end(), FFooterInputs.begin() + std::ptrdiff_t(first));
 }
 
+namespace {
+
+// Without aggregate handlers, only these totals may read the cell's own
+// accumulation; for the others it has no effect.
+bool FoldsValues(TGroupFooterValueTypeQz Type)
+{
+    return Type == gfvSumQz || Type == gfvAvgQz || Type == gfvMaxQz || Type == gfvMinQz;
+}
+
+} // namespace
+
 void TGridGroupDataTreeQz::AccumulateInto(TGroupDataTreeNodeQz* Group, TGroupDataTreeNodeQz* Through,
-                                          Integer RecordIndex)
+                                          Integer RecordIndex, bool Handled)
 {
     const std::size_t width = FFooterInputFields.size();
     const std::size_t first = std::size_t(RecordIndex) * width;
@@ -1416,15 +1427,16 @@ void TGridGroupDataTreeQz::AccumulateInto(TGroupDataTreeNodeQz* Group, TGroupDat
             const Variant& value = stored && input < width ? FFooterInputs[first + input] : Null();
             TGroupFooterTotalQz& total = row->FFooterTotals[std::size_t(j)];
             total.Add(value);
-            cell->AccumulateValue(total.Folded(), value, Through);
+            if (Handled || FoldsValues(cell->GetValueType()))
+                cell->AccumulateValue(total.Folded(), value, Through);
         }
     }
 }
 
-void TGridGroupDataTreeQz::AccumulateGroupFooters(TGroupDataTreeNodeQz* Node)
+void TGridGroupDataTreeQz::AccumulateGroupFooters(TGroupDataTreeNodeQz* Node, bool Handled)
 {
     for (TGroupDataTreeNodeQz* n = Node; n->GetParentNode(); n = n->GetParentNode())
-        AccumulateInto(n->GetParentNode(), n, Node->FRecordIndex);
+        AccumulateInto(n->GetParentNode(), n, Node->FRecordIndex, Handled);
 }
 
 void TGridGroupDataTreeQz::ResetFooterRows(TGroupDataTreeNodeQz* Group)
@@ -1482,7 +1494,7 @@ void TGridGroupDataTreeQz::RecalcGroupFooters(TGroupDataTreeNodeQz* Group)
         while (through->GetParentNode() != Group)
             through = through->GetParentNode();
         RecordReading entered(reading ? Table() : nullptr, n->FRecordIndex);
-        AccumulateInto(Group, through, n->FRecordIndex);
+        AccumulateInto(Group, through, n->FRecordIndex, reading);
     }
     for (Integer f = 0; f < Group->GetFooterCount(); ++f) {
         FinalizeFooterRow(Group->GetFooterNode(f), reading);
@@ -1593,10 +1605,10 @@ void TGridGroupDataTreeQz::AccumulateFooters()
             rows.push_back(n);
     for (TGroupDataTreeNodeQz* row : rows)
         ClearFooterRow(row);
+    const bool handled = HasAggregateHandlers();
     for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b))
         if (auto* n = static_cast<TGroupDataTreeNodeQz*>(b); n->FNodeType == dntDataRecordQz)
-            AccumulateGroupFooters(n);
-    const bool handled = HasAggregateHandlers();
+            AccumulateGroupFooters(n, handled);
     for (TGroupDataTreeNodeQz* row : rows)
         FinalizeFooterRow(row, handled);
 }

@@ -468,7 +468,9 @@ private:
     void ListDataNode(TGroupDataTreeNodeQz* Node);
     void UnlistDataNode(TGroupDataTreeNodeQz* Node);
     void CreateFooterNodes(TGroupDataTreeNodeQz* Node, TGridDataGroupFooterQz* Leaving = nullptr);
-    void AccumulateGroupFooters(TGroupDataTreeNodeQz* Node);
+    // Adds the data row's kept inputs to the footer rows of every group
+    // above it; Handled: there are aggregate handlers.
+    void AccumulateGroupFooters(TGroupDataTreeNodeQz* Node, bool Handled);
     // RecalcFooters without the flat list and row heights renewed.
     void RecalcFooterValues();
     // Forgets the kept footer inputs and takes the footers' input fields
@@ -488,7 +490,8 @@ private:
     void StoreFooterInputs(Integer RecordIndex, const std::vector<Variant>& Inputs);
     // Adds a record's kept inputs to Group's footer rows, arriving through
     // its child Through.
-    void AccumulateInto(TGroupDataTreeNodeQz* Group, TGroupDataTreeNodeQz* Through, Integer RecordIndex);
+    void AccumulateInto(TGroupDataTreeNodeQz* Group, TGroupDataTreeNodeQz* Through, Integer RecordIndex,
+                        bool Handled);
     void ResetFooterRows(TGroupDataTreeNodeQz* Group);
     static void ClearFooterRow(TGroupDataTreeNodeQz* Row);
     // The row's values from its totals, finalized.
