@@ -1599,16 +1599,20 @@ void TGridGroupDataTreeQz::KeepFooterInputs(Integer RecordIndex)
 
 void TGridGroupDataTreeQz::AccumulateFooters()
 {
-    std::vector<TGroupDataTreeNodeQz*> rows;
-    for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b))
-        if (auto* n = static_cast<TGroupDataTreeNodeQz*>(b); n->FNodeType == dntDataGroupFooterQz)
+    // One walk finds the footer rows and the data rows in tree order.
+    std::vector<TGroupDataTreeNodeQz*> rows, data;
+    for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b)) {
+        auto* n = static_cast<TGroupDataTreeNodeQz*>(b);
+        if (n->FNodeType == dntDataGroupFooterQz)
             rows.push_back(n);
+        else if (n->FNodeType == dntDataRecordQz)
+            data.push_back(n);
+    }
     for (TGroupDataTreeNodeQz* row : rows)
         ClearFooterRow(row);
     const bool handled = HasAggregateHandlers();
-    for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b))
-        if (auto* n = static_cast<TGroupDataTreeNodeQz*>(b); n->FNodeType == dntDataRecordQz)
-            AccumulateGroupFooters(n, handled);
+    for (TGroupDataTreeNodeQz* n : data)
+        AccumulateGroupFooters(n, handled);
     for (TGroupDataTreeNodeQz* row : rows)
         FinalizeFooterRow(row, handled);
 }

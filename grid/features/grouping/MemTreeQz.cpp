@@ -16,45 +16,44 @@
 #endif
 
 TNodePoolQz::TNodePoolQz(std::size_t BlockSize)
-    : FBlockSize((std::max(BlockSize, sizeof(TFreeBlock)) + alignof(std::max_align_t) - 1) /
-                 alignof(std::max_align_t) * alignof(std::max_align_t))
+    : FBlockSize((BlockSize + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t))
 {
 }
 
 void* TNodePoolQz::Allocate()
 {
-    void* block;
-    if (FFree) {
-        ASAN_UNPOISON_MEMORY_REGION(FFree, FBlockSize);
-        block = FFree;
-        FFree = FFree->Next;
-    } else {
-        if (FSlabLeft == 0) {
-            FSlabs.push_back(std::make_unique_for_overwrite<std::byte[]>(SlabBlocks * FBlockSize));
-            FSlabLeft = SlabBlocks;
-            ASAN_POISON_MEMORY_REGION(FSlabs.back().get(), SlabBlocks * FBlockSize);
-        }
-        block = FSlabs.back().get() + (SlabBlocks - FSlabLeft--) * FBlockSize;
-        ASAN_UNPOISON_MEMORY_REGION(block, FBlockSize);
+    if (FFree.empty() && FSlabLeft == 0) {
+        FSlabs.push_back(std::make_unique_for_overwrite<std::byte[]>(SlabBlocks * FBlockSize));
+        FSlabLeft = SlabBlocks;
+        ASAN_POISON_MEMORY_REGION(FSlabs.back().get(), SlabBlocks * FBlockSize);
+        // Room for every block: Free never allocates.
+        FFree.reserve(FSlabs.size() * SlabBlocks);
     }
+    void* block;
+    if (FFree.empty()) {
+        block = FSlabs.back().get() + (SlabBlocks - FSlabLeft--) * FBlockSize;
+    } else {
+        block = FFree.back();
+        FFree.pop_back();
+    }
+    ASAN_UNPOISON_MEMORY_REGION(block, FBlockSize);
     ++FLive;
     return block;
 }
 
 void TNodePoolQz::Free(void* Block) noexcept
 {
-    if (--FLive == 0) {
-        for (const auto& slab : FSlabs)
-            ASAN_UNPOISON_MEMORY_REGION(slab.get(), SlabBlocks * FBlockSize);
-        FSlabs.clear();
-        FSlabLeft = 0;
-        FFree = nullptr;
+    ASAN_POISON_MEMORY_REGION(Block, FBlockSize);
+    if (--FLive > 0) {
+        FFree.push_back(Block);
         return;
     }
-    auto* freed = static_cast<TFreeBlock*>(Block);
-    freed->Next = FFree;
-    FFree = freed;
-    ASAN_POISON_MEMORY_REGION(freed, FBlockSize);
+    for (const auto& slab : FSlabs)
+        ASAN_UNPOISON_MEMORY_REGION(slab.get(), SlabBlocks * FBlockSize);
+    FSlabs.clear();
+    FSlabLeft = 0;
+    FFree.clear();
+    FFree.shrink_to_fit();
 }
 
 // ---------------------------------------------------------------------------

@@ -23,27 +23,25 @@ enum class TNodeAttachModeQz : Byte {
 };
 
 // Blocks of one size for the nodes of a tree class, carved from slabs and
-// kept on a free list when freed: a rebuilt tree of many nodes does not go
-// to the heap node by node. The slabs go when the last block does.
+// kept for reuse when freed: a rebuilt tree of many nodes does not go to
+// the heap node by node. The slabs go when the last block does.
 class TNodePoolQz {
 public:
     explicit TNodePoolQz(std::size_t BlockSize);
     TNodePoolQz(const TNodePoolQz&) = delete;
     TNodePoolQz& operator=(const TNodePoolQz&) = delete;
-    std::size_t GetBlockSize() const { return FBlockSize; }
     void* Allocate();
     void Free(void* Block) noexcept;
 
 private:
-    struct TFreeBlock {
-        TFreeBlock* Next;
-    };
     static constexpr std::size_t SlabBlocks = 1024;
     std::size_t FBlockSize;
     std::vector<std::unique_ptr<std::byte[]>> FSlabs;
     // Blocks of the last slab not handed out yet.
     std::size_t FSlabLeft = 0;
-    TFreeBlock* FFree = nullptr;
+    // The freed blocks, kept in a list of their own: taking one back does
+    // not first read the block.
+    std::vector<void*> FFree;
     std::size_t FLive = 0;
 };
 
