@@ -306,4 +306,93 @@ TEST(GroupingTree, GroupingNeedsAnInMemoryTable)
     g.Source->SetDataSet(g.Data.get());
 }
 
+// Keys compare as Variants: values equal across types share a group (its
+// key is the first record's), Null sorts first, and texts go by their
+// UTF-16 code units, case and all.
+TEST(GroupingTree, KeysCompareAsTheGridComparesValues)
+{
+    {
+        GroupedGrid g;
+        g.AddLevel("QTY")->OnGetKeyValue = [&g](TCustomDBGridQz*, TDBGridQzDataGroupLevelQz*, Variant& Key) {
+            const String name = g.Data->FieldByName("NAME")->GetAsString();
+            if (name == "Food")
+                Key = Variant(Key.AsDouble());
+            else if (name == "Tax")
+                Key = Variant(Int64(Key.AsInteger()));
+        };
+        g.Group();
+        EXPECT_EQ(TreeShape(g.Tree()->GetRoot()), "1(1 5 9) 3(2 4 7) 5(0 3 6 8)");
+        EXPECT_EQ(g.Tree()->GetRoot()->Child(0)->GetKeyValue().VType(), varDouble);
+        EXPECT_EQ(g.Tree()->GetRoot()->Child(1)->GetKeyValue().VType(), varInteger);
+    }
+    const struct {
+        const char* Field;
+        const char* Expected;
+    } texts[] = {
+        {"CAT", "null(1 5 9) A(0 3 6 7) B(2 4 8)"},
+        {"NAME", "Food(1 4 8) Rent(0 2 5) Tax(3 7) bus(6 9)"},
+        {"MEMO", "伙食(1 4 8) 房租(0 2 5) 税(3 7) 车费(6 9)"},
+    };
+    for (const auto& c : texts) {
+        SCOPED_TRACE(c.Field);
+        GroupedGrid g;
+        g.Data->ChangeRecord(6, "NAME", Variant("bus"));
+        g.Data->ChangeRecord(9, "NAME", Variant("bus"));
+        g.AddLevel(c.Field);
+        g.Group();
+        EXPECT_EQ(TreeShape(g.Tree()->GetRoot()).toStdString(), c.Expected);
+    }
+}
+
+// A changed record keeps its row while its keys compare equal, whatever
+// their types; each row's key array follows its record's index.
+TEST(GroupingTree, AChangedRecordMovesOnlyWhenItsKeysCompareDifferent)
+{
+    GroupedGrid g;
+    g.AddLevel("CAT");
+    g.AddLevel("QTY")->OnGetKeyValue = [&g](TCustomDBGridQz*, TDBGridQzDataGroupLevelQz*, Variant& Key) {
+        if (!VarIsNull(g.Data->FieldByName("AMOUNT")->GetValue()) &&
+            g.Data->FieldByName("AMOUNT")->GetAsFloat() == 99)
+            Key = Variant(Key.AsDouble());
+    };
+    g.Group();
+    TGroupDataTreeNodeQz* row = g.Tree()->FindDataNode(4);
+    g.Data->ChangeRecord(4, "AMOUNT", Variant(99.0)); // its quantity key turns 3.0
+    EXPECT_EQ(g.Tree()->FindDataNode(4), row);
+    g.Data->ChangeRecord(1, "CAT", Null()); // Null stays Null
+    g.Data->ChangeRecord(4, "CAT", Variant("b"));
+    EXPECT_EQ(TreeShape(g.Tree()->GetRoot()), "null(1(1 5 9)) A(3(7) 5(0 3 6)) B(3(2) 5(8)) b(3(4))");
+
+    g.Data->DeleteRecord(0);
+    g.Data->AppendRecord({Variant(String("Gift")), Variant(3), Variant("B"), Variant(1.0), Variant(String("礼"))});
+    for (Integer i = 0; i < g.Data->GetRecordCount(); ++i) {
+        SCOPED_TRACE(i);
+        const Variant key = g.Tree()->FindDataNode(i)->GetRowKey();
+        ASSERT_TRUE(VarIsArray(key));
+        EXPECT_EQ(CompareVarValues(key, g.Grouping()->GetRecordKeys(i)), vrEqual);
+        EXPECT_EQ(VarArrayGet(key, 2).AsInteger(), i);
+    }
+    EXPECT_TRUE(VarIsEmpty(g.Tree()->GetRoot()->Child(0)->GetRowKey()));
+}
+
+// A rebuild asks each record's keys once, level by level, and names each
+// group when the record that opens it is read.
+TEST(GroupingTree, ARebuildReadsEachRecordsKeysOnceInRecordOrder)
+{
+    GroupedGrid g;
+    QStringList events;
+    for (const char* field : {"CAT", "QTY"}) {
+        TDBGridQzDataGroupLevelQz* level = g.AddLevel(field);
+        level->OnGetKeyValue = [&events](TCustomDBGridQz*, TDBGridQzDataGroupLevelQz*, Variant& Key) {
+            events << "k" + (VarIsNull(Key) ? String("null") : VarToStr(Key));
+        };
+        level->OnGetKeyValueAsText = [&events](TCustomDBGridQz*, TGroupDataTreeNodeQz*, const Variant&,
+                                               String& Text) { events << "t" + Text; };
+    }
+    g.Group();
+    EXPECT_EQ(events.join(' ').toStdString(),
+              "kA k5 tA t5 knull k1 t t1 kB k3 tB t3 kA k5 kB k3 knull k1 kA k5 kA k3 t3 kB k5 t5 knull k1");
+    EXPECT_EQ(g.Data->ReadingDepth, 0);
+}
+
 } // namespace
