@@ -88,16 +88,6 @@ Variant ArrayElement(const Variant& Keys, Integer Index)
     return VarArrayGet(Keys, Index);
 }
 
-// A key array: Count level keys, then the record index.
-Variant KeyArray(const Variant* Keys, std::size_t Count, Integer RecordIndex)
-{
-    Variant keys = VarArrayCreate({0, Integer(Count)}, varVariant);
-    for (std::size_t i = 0; i < Count; ++i)
-        VarArrayPut(keys, Keys[i], Integer(i));
-    VarArrayPut(keys, Variant(RecordIndex), Integer(Count));
-    return keys;
-}
-
 TFont* GridFont(TCustomDBGridQz* Grid)
 {
     return Grid ? Grid->GetFont() : nullptr;
@@ -831,30 +821,6 @@ void TGridDataGroupFootersQz::Notify(TCollectionItem* Item, TCollectionNotificat
 // ---------------------------------------------------------------------------
 // Tree nodes
 
-namespace {
-
-// Never freed: a node may outlive any static.
-TNodePoolQz& NodePool()
-{
-    static auto* pool = new TNodePoolQz(sizeof(TGroupDataTreeNodeQz));
-    return *pool;
-}
-
-} // namespace
-
-void* TGroupDataTreeNodeQz::operator new(std::size_t Size)
-{
-    return Size == sizeof(TGroupDataTreeNodeQz) ? NodePool().Allocate() : ::operator new(Size);
-}
-
-void TGroupDataTreeNodeQz::operator delete(void* Node, std::size_t Size) noexcept
-{
-    if (Size == sizeof(TGroupDataTreeNodeQz))
-        NodePool().Free(Node);
-    else
-        ::operator delete(Node, Size);
-}
-
 TGroupDataTreeNodeQz::~TGroupDataTreeNodeQz()
 {
     if (FListedIn)
@@ -877,11 +843,6 @@ void TGroupDataTreeNodeQz::SetRecordIndex(Integer Value)
     FRecordIndex = Value;
     if (auto* tree = dynamic_cast<TGridGroupDataTreeQz*>(GetOwnerTree()))
         tree->ListDataNode(this);
-}
-
-Variant TGroupDataTreeNodeQz::GetRowKey() const
-{
-    return FListedIn && FNodeType == dntDataRecordQz ? FListedIn->RowKeyOf(FRecordIndex) : Variant();
 }
 
 bool TGroupDataTreeNodeQz::IsLastDataNodeOfGroup() const
@@ -969,7 +930,7 @@ void TGridGroupDataTreeQz::ExpandedChanged(TBaseTreeNodeQz* Node)
         RebuildFlatList();
 }
 
-TGroupDataTreeNodeQz* TGridGroupDataTreeQz::InsertRecordNode(const std::vector<Variant>& Keys, Integer RecordIndex,
+TGroupDataTreeNodeQz* TGridGroupDataTreeQz::InsertRecordNode(const Variant& Keys, Integer RecordIndex,
                                                              TGroupDataTreeNodeQz** Opened)
 {
     auto place = [this](TGroupDataTreeNodeQz* Parent, TGroupDataTreeNodeQz* Node, const SearchResult& Found) {
@@ -993,7 +954,7 @@ TGroupDataTreeNodeQz* TGridGroupDataTreeQz::InsertRecordNode(const std::vector<V
     bool searching = true;
     for (Integer i = 0; i < FGrouping->GetActiveLevelCount(); ++i) {
         TDBGridQzDataGroupLevelQz* level = FGrouping->GetActiveLevel(i);
-        const Variant& key = Keys.at(std::size_t(i));
+        const Variant key = ArrayElement(Keys, i);
         SearchResult found;
         if (searching) {
             found = FindGroupChild(current, key, level->GetSortOrder());
@@ -1034,8 +995,7 @@ TGroupDataTreeNodeQz* TGridGroupDataTreeQz::InsertRecordNode(const std::vector<V
     return data;
 }
 
-void TGridGroupDataTreeQz::SetDataRowFields(TGroupDataTreeNodeQz* Node, const std::vector<Variant>& Keys,
-                                            Integer RecordIndex)
+void TGridGroupDataTreeQz::SetDataRowFields(TGroupDataTreeNodeQz* Node, const Variant& Keys, Integer RecordIndex)
 {
     if (Node->FListedIn)
         UnlistDataNode(Node);
@@ -1043,36 +1003,9 @@ void TGridGroupDataTreeQz::SetDataRowFields(TGroupDataTreeNodeQz* Node, const st
     Node->FNodeType = dntDataRecordQz;
     Node->FRecordIndex = RecordIndex;
     ListDataNode(Node);
+    Node->FRowKey = Keys;
     Node->FKeyValue = Variant(RecordIndex);
     Node->InvalidateRowHeight();
-    // Keys of another width leave the kept keys of every record stale.
-    if (Keys.size() != FRowKeyWidth) {
-        FRowKeys.clear();
-        FRowKeyWidth = Keys.size();
-    }
-    const std::size_t first = std::size_t(RecordIndex) * FRowKeyWidth;
-    if (FRowKeys.size() < first + FRowKeyWidth)
-        FRowKeys.resize(first + FRowKeyWidth);
-    std::copy(Keys.begin(), Keys.end(), FRowKeys.begin() + std::ptrdiff_t(first));
-}
-
-bool TGridGroupDataTreeQz::SameRowKeys(Integer RecordIndex, const std::vector<Variant>& Keys) const
-{
-    const std::size_t first = std::size_t(RecordIndex) * FRowKeyWidth;
-    if (Keys.size() != FRowKeyWidth || RecordIndex < 0 || first + FRowKeyWidth > FRowKeys.size())
-        return false;
-    for (std::size_t i = 0; i < FRowKeyWidth; ++i)
-        if (CompareVariantsNullFirst(Keys[i], FRowKeys[first + i]) != vrEqual)
-            return false;
-    return true;
-}
-
-Variant TGridGroupDataTreeQz::RowKeyOf(Integer RecordIndex) const
-{
-    const std::size_t first = std::size_t(RecordIndex) * FRowKeyWidth;
-    if (RecordIndex < 0 || first + FRowKeyWidth > FRowKeys.size())
-        return Variant();
-    return KeyArray(FRowKeys.data() + first, FRowKeyWidth, RecordIndex);
 }
 
 void TGridGroupDataTreeQz::CreateFooterNodes(TGroupDataTreeNodeQz* Node, TGridDataGroupFooterQz* Leaving)
@@ -1108,26 +1041,14 @@ void TGridGroupDataTreeQz::RebuildFromTable(IMemTableQz* Table)
         const auto end = qScopeGuard([this] { EndUpdate(); });
         ClearDataNodes();
         CreateFooterNodes(GetRoot());
-        const Integer count = Table->GetViewRecordCount();
-        FRowKeys.clear();
-        FRowKeys.reserve(std::size_t(count) * std::size_t(FGrouping->GetActiveLevelCount()));
-        // Each record is entered once: its footer inputs are read with its
-        // keys.
-        const bool footers = FGrouping->GetFooters()->GetCount() > 0;
-        if (footers)
-            StartFooterInputs(count);
-        std::vector<Variant> keys;
-        for (Integer i = 0; i < count; ++i) {
+        for (Integer i = 0; i < Table->GetViewRecordCount(); ++i) {
             RecordReading reading(Table, i);
-            FGrouping->ReadLevelKeys(keys);
-            if (footers)
-                KeepFooterInputs(i);
+            const Variant keys = FGrouping->GetRecordKeys(i);
             SetDataRowFields(InsertRecordNode(keys, i), keys, i);
         }
         RemoveEmptyGroups();
     }
-    if (FGrouping->GetFooters()->GetCount() > 0)
-        AccumulateFooters();
+    RecalcFooterValues();
     InvalidateRowHeights();
     RebuildFlatList();
 }
@@ -1205,24 +1126,15 @@ void TGridGroupDataTreeQz::ShiftRecordIndexes(Integer From, Integer Delta)
         if (n->FRecordIndex < From)
             continue;
         n->FRecordIndex += Delta;
-        if (n->FNodeType == dntDataRecordQz)
+        if (n->FNodeType == dntDataRecordQz) {
             n->FKeyValue = Variant(n->FRecordIndex);
+            if (VarIsArray(n->FRowKey))
+                VarArrayPut(n->FRowKey, Variant(n->FRecordIndex), VarArrayHighBound(n->FRowKey, 1));
+        }
     }
     for (TGroupDataTreeNodeQz* n : listed)
         if (n)
             ListDataNode(n);
-    ShiftRowKeys(From, Delta);
-}
-
-void TGridGroupDataTreeQz::ShiftRowKeys(Integer From, Integer Delta)
-{
-    const std::size_t width = FRowKeyWidth;
-    const std::size_t at = std::min(FRowKeys.size(), std::size_t(std::max(From + std::min(Delta, 0), 0)) * width);
-    if (Delta > 0)
-        FRowKeys.insert(FRowKeys.begin() + std::ptrdiff_t(at), std::size_t(Delta) * width, Variant());
-    else
-        FRowKeys.erase(FRowKeys.begin() + std::ptrdiff_t(at),
-                       FRowKeys.begin() + std::ptrdiff_t(std::min(FRowKeys.size(), at + std::size_t(-Delta) * width)));
 }
 
 void TGridGroupDataTreeQz::ExpandPath(TGroupDataTreeNodeQz* Node)
@@ -1231,7 +1143,7 @@ void TGridGroupDataTreeQz::ExpandPath(TGroupDataTreeNodeQz* Node)
         p->SetExpanded(true);
 }
 
-bool TGridGroupDataTreeQz::ApplyInsertKeys(Integer Index, std::vector<Variant>& Keys)
+bool TGridGroupDataTreeQz::ApplyInsertKeys(Integer Index, Variant& Keys)
 {
     TCustomDBGridQz* grid = FGrouping->GetGrid();
     TDataSet* dataSet = grid ? grid->GetDataLink()->GetDataSet() : nullptr;
@@ -1243,9 +1155,8 @@ bool TGridGroupDataTreeQz::ApplyInsertKeys(Integer Index, std::vector<Variant>& 
     for (Integer i = 0; i < FGrouping->GetActiveLevelCount(); ++i)
         if (TColumnQz* column = FGrouping->GetActiveLevel(i)->GetColumn(); column && column->GetField())
             column->GetField()->SetValue(ArrayElement(insertKeys, i));
-    Keys.clear();
-    for (Integer i = 0; i < FGrouping->GetActiveLevelCount(); ++i)
-        Keys.push_back(ArrayElement(insertKeys, i));
+    Keys = insertKeys;
+    VarArrayPut(Keys, Variant(Index), VarArrayHighBound(Keys, 1));
     FGrouping->SetInsertKeys(Unassigned());
     return true;
 }
@@ -1258,7 +1169,7 @@ void TGridGroupDataTreeQz::RecordInserted(Integer Index)
     bool inserting;
     {
         RecordReading reading(table, Index);
-        std::vector<Variant> keys = FGrouping->GetRecordLevelKeys(Index);
+        Variant keys = FGrouping->GetRecordKeys(Index);
         inserting = ApplyInsertKeys(Index, keys);
         data = InsertRecordNode(keys, Index);
         SetDataRowFields(data, keys, Index);
@@ -1271,11 +1182,11 @@ void TGridGroupDataTreeQz::RecordInserted(Integer Index)
 
 void TGridGroupDataTreeQz::RecordChanged(Integer Index)
 {
-    const std::vector<Variant> keys = FGrouping->GetRecordLevelKeys(Index);
+    const Variant keys = FGrouping->GetRecordKeys(Index);
     TGroupDataTreeNodeQz* node = FindDataNode(Index);
     const bool footers = FGrouping->GetFooters()->GetCount() > 0;
     if (!node || (footers && FooterInputFields() != FFooterInputFields)) {
-        if (node && !SameRowKeys(Index, keys)) {
+        if (node && CompareVarValues(keys, node->FRowKey) != vrEqual) {
             DeleteDataRow(node);
             {
                 RecordReading reading(Table(), Index);
@@ -1295,7 +1206,7 @@ void TGridGroupDataTreeQz::RecordChanged(Integer Index)
         inputs = ReadFooterInputs();
         StoreFooterInputs(Index, inputs);
     }
-    if (!SameRowKeys(Index, keys)) {
+    if (CompareVarValues(keys, node->FRowKey) != vrEqual) {
         MoveDataRow(node, keys, Index, old, inputs);
         return;
     }
@@ -1313,7 +1224,7 @@ void TGridGroupDataTreeQz::RecordChanged(Integer Index)
 // groups it left or entered have their totals brought up to date, and only
 // the flat rows of the branch it left and of the one it opened or joined
 // are listed again.
-void TGridGroupDataTreeQz::MoveDataRow(TGroupDataTreeNodeQz* Node, const std::vector<Variant>& Keys, Integer Index,
+void TGridGroupDataTreeQz::MoveDataRow(TGroupDataTreeNodeQz* Node, const Variant& Keys, Integer Index,
                                        const std::vector<Variant>& Old, const std::vector<Variant>& New)
 {
     // A group opened on the way must not list the flat rows anew.
@@ -1400,19 +1311,8 @@ void TGridGroupDataTreeQz::StoreFooterInputs(Integer RecordIndex, const std::vec
     std::copy(Inputs.begin(), Inputs.end(), FFooterInputs.begin() + std::ptrdiff_t(first));
 }
 
-namespace {
-
-// Without aggregate handlers, only these totals may read the cell's own
-// accumulation; for the others it has no effect.
-bool FoldsValues(TGroupFooterValueTypeQz Type)
-{
-    return Type == gfvSumQz || Type == gfvAvgQz || Type == gfvMaxQz || Type == gfvMinQz;
-}
-
-} // namespace
-
 void TGridGroupDataTreeQz::AccumulateInto(TGroupDataTreeNodeQz* Group, TGroupDataTreeNodeQz* Through,
-                                          Integer RecordIndex, bool Handled)
+                                          Integer RecordIndex)
 {
     const std::size_t width = FFooterInputFields.size();
     const std::size_t first = std::size_t(RecordIndex) * width;
@@ -1427,16 +1327,15 @@ void TGridGroupDataTreeQz::AccumulateInto(TGroupDataTreeNodeQz* Group, TGroupDat
             const Variant& value = stored && input < width ? FFooterInputs[first + input] : Null();
             TGroupFooterTotalQz& total = row->FFooterTotals[std::size_t(j)];
             total.Add(value);
-            if (Handled || FoldsValues(cell->GetValueType()))
-                cell->AccumulateValue(total.Folded(), value, Through);
+            cell->AccumulateValue(total.Folded(), value, Through);
         }
     }
 }
 
-void TGridGroupDataTreeQz::AccumulateGroupFooters(TGroupDataTreeNodeQz* Node, bool Handled)
+void TGridGroupDataTreeQz::AccumulateGroupFooters(TGroupDataTreeNodeQz* Node)
 {
     for (TGroupDataTreeNodeQz* n = Node; n->GetParentNode(); n = n->GetParentNode())
-        AccumulateInto(n->GetParentNode(), n, Node->FRecordIndex, Handled);
+        AccumulateInto(n->GetParentNode(), n, Node->FRecordIndex);
 }
 
 void TGridGroupDataTreeQz::ResetFooterRows(TGroupDataTreeNodeQz* Group)
@@ -1494,7 +1393,7 @@ void TGridGroupDataTreeQz::RecalcGroupFooters(TGroupDataTreeNodeQz* Group)
         while (through->GetParentNode() != Group)
             through = through->GetParentNode();
         RecordReading entered(reading ? Table() : nullptr, n->FRecordIndex);
-        AccumulateInto(Group, through, n->FRecordIndex, reading);
+        AccumulateInto(Group, through, n->FRecordIndex);
     }
     for (Integer f = 0; f < Group->GetFooterCount(); ++f) {
         FinalizeFooterRow(Group->GetFooterNode(f), reading);
@@ -1570,49 +1469,28 @@ void TGridGroupDataTreeQz::RecalcFooterValues()
 {
     if (FGrouping->GetFooters()->GetCount() == 0)
         return;
-    IMemTableQz* table = Table();
-    StartFooterInputs(table ? table->GetViewRecordCount() : 0);
-    for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b))
-        if (auto* n = static_cast<TGroupDataTreeNodeQz*>(b); n->FNodeType == dntDataRecordQz) {
-            RecordReading reading(table, n->FRecordIndex);
-            KeepFooterInputs(n->FRecordIndex);
-        }
-    AccumulateFooters();
-}
-
-void TGridGroupDataTreeQz::StartFooterInputs(Integer RecordCount)
-{
     FFooterInputFields = FooterInputFields();
+    IMemTableQz* table = Table();
     FFooterInputs.clear();
-    FFooterInputs.reserve(std::size_t(RecordCount) * FFooterInputFields.size());
-}
-
-void TGridGroupDataTreeQz::KeepFooterInputs(Integer RecordIndex)
-{
-    const std::size_t width = FFooterInputFields.size();
-    const std::size_t first = std::size_t(RecordIndex) * width;
-    if (FFooterInputs.size() < first + width)
-        FFooterInputs.resize(first + width, Unassigned());
-    for (std::size_t i = 0; i < width; ++i)
-        FFooterInputs[first + i] = FFooterInputFields[i]->GetValue();
-}
-
-void TGridGroupDataTreeQz::AccumulateFooters()
-{
-    // One walk finds the footer rows and the data rows in tree order.
-    std::vector<TGroupDataTreeNodeQz*> rows, data;
-    for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b)) {
-        auto* n = static_cast<TGroupDataTreeNodeQz*>(b);
-        if (n->FNodeType == dntDataGroupFooterQz)
+    if (table)
+        FFooterInputs.reserve(std::size_t(table->GetViewRecordCount()) * FFooterInputFields.size());
+    std::vector<TGroupDataTreeNodeQz*> rows;
+    for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b))
+        if (auto* n = static_cast<TGroupDataTreeNodeQz*>(b); n->FNodeType == dntDataGroupFooterQz)
             rows.push_back(n);
-        else if (n->FNodeType == dntDataRecordQz)
-            data.push_back(n);
-    }
     for (TGroupDataTreeNodeQz* row : rows)
         ClearFooterRow(row);
+    for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b)) {
+        auto* n = static_cast<TGroupDataTreeNodeQz*>(b);
+        if (n->FNodeType != dntDataRecordQz)
+            continue;
+        {
+            RecordReading reading(table, n->FRecordIndex);
+            StoreFooterInputs(n->FRecordIndex, ReadFooterInputs());
+        }
+        AccumulateGroupFooters(n);
+    }
     const bool handled = HasAggregateHandlers();
-    for (TGroupDataTreeNodeQz* n : data)
-        AccumulateGroupFooters(n, handled);
     for (TGroupDataTreeNodeQz* row : rows)
         FinalizeFooterRow(row, handled);
 }
@@ -1897,27 +1775,18 @@ Integer TGridDataGroupsQz::IndexOfActiveLevel(const TGridDataGroupLevelQz* Level
 
 Variant TGridDataGroupsQz::GetRecordKeys(Integer RecordIndex)
 {
-    const std::vector<Variant> keys = GetRecordLevelKeys(RecordIndex);
-    return KeyArray(keys.data(), keys.size(), RecordIndex);
-}
-
-std::vector<Variant> TGridDataGroupsQz::GetRecordLevelKeys(Integer RecordIndex)
-{
     IMemTableQz* table = FGrid ? FGrid->GetMemTable() : nullptr;
     const bool enter = table && table->GetCurrentRecordIndex() != RecordIndex;
     RecordReading reading(enter ? table : nullptr, RecordIndex);
-    std::vector<Variant> keys;
-    ReadLevelKeys(keys);
-    return keys;
-}
-
-void TGridDataGroupsQz::ReadLevelKeys(std::vector<Variant>& Keys)
-{
-    Keys.resize(FActiveLevels.size());
-    for (std::size_t i = 0; i < Keys.size(); ++i) {
-        Keys[i] = Variant();
-        FActiveLevels[i]->GetKeyValue(Keys[i]);
+    const Integer count = GetActiveLevelCount();
+    Variant keys = VarArrayCreate({0, count}, varVariant);
+    for (Integer i = 0; i < count; ++i) {
+        Variant key;
+        GetActiveLevel(i)->GetKeyValue(key);
+        VarArrayPut(keys, key, i);
     }
+    VarArrayPut(keys, Variant(RecordIndex), count);
+    return keys;
 }
 
 void TGridDataGroupsQz::ResolveLevelColumns()

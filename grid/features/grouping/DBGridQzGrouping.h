@@ -352,10 +352,6 @@ class TGroupDataTreeNodeQz : public TBaseTreeNodeQz {
 public:
     // A data row leaves its tree's record lookup.
     ~TGroupDataTreeNodeQz() override;
-    // Nodes of this class come from a pool; those of a larger descendant
-    // from the heap.
-    static void* operator new(std::size_t Size);
-    static void operator delete(void* Node, std::size_t Size) noexcept;
     TGroupDataTreeNodeKindQz GetNodeType() const { return FNodeType; }
     // A data row with a record index is listed in its tree's record lookup.
     void SetNodeType(TGroupDataTreeNodeKindQz Value);
@@ -369,9 +365,8 @@ public:
     void SetKeyValueAsText(const String& Value) { FKeyValueAsText = Value; }
     const Variant& GetKeyValue() const { return FKeyValue; }
     void SetKeyValue(const Variant& Value) { FKeyValue = Value; }
-    // A data row's key array: its record's keys as the row was placed, then
-    // the record index; Unassigned for other rows and rows of no tree.
-    Variant GetRowKey() const;
+    const Variant& GetRowKey() const { return FRowKey; }
+    void SetRowKey(const Variant& Value) { FRowKey = Value; }
     std::vector<Variant>& FooterValues() { return FFooterValues; }
 
     TGroupDataTreeNodeQz* GetParentNode() const { return static_cast<TGroupDataTreeNodeQz*>(GetParent()); }
@@ -401,6 +396,7 @@ private:
     std::vector<Variant> FFooterValues;
     // A footer row's running totals behind FFooterValues, cell by cell.
     std::vector<TGroupFooterTotalQz> FFooterTotals;
+    Variant FRowKey;
     TGroupDataTreeNodeKindQz FNodeType = dntDataRecordQz;
     Variant FKeyValue;
     Integer FRowHeight = 0;
@@ -453,14 +449,9 @@ private:
     IMemTableQz* Table() const;
     // Inserts the data row of a record under the groups of its keys; Opened
     // gets the first node attached: a new group, or else the data row.
-    TGroupDataTreeNodeQz* InsertRecordNode(const std::vector<Variant>& Keys, Integer RecordIndex,
+    TGroupDataTreeNodeQz* InsertRecordNode(const Variant& Keys, Integer RecordIndex,
                                            TGroupDataTreeNodeQz** Opened = nullptr);
-    // Lists the data row and keeps Keys as its record's.
-    void SetDataRowFields(TGroupDataTreeNodeQz* Node, const std::vector<Variant>& Keys, Integer RecordIndex);
-    // Whether Keys are the keys kept for the record's data row.
-    bool SameRowKeys(Integer RecordIndex, const std::vector<Variant>& Keys) const;
-    // The record's kept keys and its index as a key array.
-    Variant RowKeyOf(Integer RecordIndex) const;
+    void SetDataRowFields(TGroupDataTreeNodeQz* Node, const Variant& Keys, Integer RecordIndex);
     friend class TGroupDataTreeNodeQz;
     // The record lookup: the data row of each record index, nil where the
     // tree has none listed. Listing takes the record's slot from a node
@@ -468,18 +459,9 @@ private:
     void ListDataNode(TGroupDataTreeNodeQz* Node);
     void UnlistDataNode(TGroupDataTreeNodeQz* Node);
     void CreateFooterNodes(TGroupDataTreeNodeQz* Node, TGridDataGroupFooterQz* Leaving = nullptr);
-    // Adds the data row's kept inputs to the footer rows of every group
-    // above it; Handled: there are aggregate handlers.
-    void AccumulateGroupFooters(TGroupDataTreeNodeQz* Node, bool Handled);
+    void AccumulateGroupFooters(TGroupDataTreeNodeQz* Node);
     // RecalcFooters without the flat list and row heights renewed.
     void RecalcFooterValues();
-    // Forgets the kept footer inputs and takes the footers' input fields
-    // anew, with room for RecordCount records.
-    void StartFooterInputs(Integer RecordCount);
-    // Keeps the inputs of the record entered for reading as its own.
-    void KeepFooterInputs(Integer RecordIndex);
-    // Every footer row added up again from the kept inputs, in tree order.
-    void AccumulateFooters();
     // The distinct fields the footers' cells add up, in footer order.
     std::vector<TField*> FooterInputFields() const;
     // The values of FFooterInputFields in the record entered for reading.
@@ -490,8 +472,7 @@ private:
     void StoreFooterInputs(Integer RecordIndex, const std::vector<Variant>& Inputs);
     // Adds a record's kept inputs to Group's footer rows, arriving through
     // its child Through.
-    void AccumulateInto(TGroupDataTreeNodeQz* Group, TGroupDataTreeNodeQz* Through, Integer RecordIndex,
-                        bool Handled);
+    void AccumulateInto(TGroupDataTreeNodeQz* Group, TGroupDataTreeNodeQz* Through, Integer RecordIndex);
     void ResetFooterRows(TGroupDataTreeNodeQz* Group);
     static void ClearFooterRow(TGroupDataTreeNodeQz* Row);
     // The row's values from its totals, finalized.
@@ -525,27 +506,20 @@ private:
     // Deletes the data row and the groups it leaves empty; answers the
     // nearest group left, or the root.
     TGroupDataTreeNodeQz* DeleteDataRow(TGroupDataTreeNodeQz* Node);
-    void MoveDataRow(TGroupDataTreeNodeQz* Node, const std::vector<Variant>& Keys, Integer Index,
-                     const std::vector<Variant>& Old, const std::vector<Variant>& New);
+    void MoveDataRow(TGroupDataTreeNodeQz* Node, const Variant& Keys, Integer Index, const std::vector<Variant>& Old,
+                     const std::vector<Variant>& New);
     // Moves every record index at or after From by Delta.
     void ShiftRecordIndexes(Integer From, Integer Delta);
-    // Makes room for Delta records' keys at From, or takes out the keys of
-    // the -Delta records before From.
-    void ShiftRowKeys(Integer From, Integer Delta);
     // Expands every ancestor of Node below the root.
     void ExpandPath(TGroupDataTreeNodeQz* Node);
     // Uses the grouping's insert keys for the record being inserted at
     // Index, writing them into the level columns' fields.
-    bool ApplyInsertKeys(Integer Index, std::vector<Variant>& Keys);
+    bool ApplyInsertKeys(Integer Index, Variant& Keys);
     void Changed();
 
     TGridDataGroupsQz* FGrouping;
     std::vector<TGroupDataTreeNodeQz*> FFlatList;
     std::vector<TGroupDataTreeNodeQz*> FRecordNodes;
-    // Each record's level keys as its data row was placed, record after
-    // record, FRowKeyWidth keys each.
-    std::vector<Variant> FRowKeys;
-    std::size_t FRowKeyWidth = 0;
     // The fields the footer inputs were read from, and each record's values
     // of them as last added up, record after record.
     std::vector<TField*> FFooterInputFields;
@@ -591,11 +565,6 @@ public:
 
     // The key array of a record: one key per level in use, then the index.
     Variant GetRecordKeys(Integer RecordIndex);
-    // The keys of a record, one per level in use; it is entered for reading
-    // unless it is the table's current record.
-    std::vector<Variant> GetRecordLevelKeys(Integer RecordIndex);
-    // Keys gets the keys of the record entered for reading.
-    void ReadLevelKeys(std::vector<Variant>& Keys);
     // The grid's current group node; nil without a grid.
     TGroupDataTreeNodeQz* GetCurrentGroupNode() const;
     // The keys the next inserted record takes over.

@@ -4,60 +4,6 @@
 
 #include <algorithm>
 
-// Under the address sanitizer, blocks on the free list stay poisoned.
-#if defined(__has_include)
-#if __has_include(<sanitizer/asan_interface.h>)
-#include <sanitizer/asan_interface.h>
-#endif
-#endif
-#ifndef ASAN_POISON_MEMORY_REGION
-#define ASAN_POISON_MEMORY_REGION(Address, Size) ((void)(Address), (void)(Size))
-#define ASAN_UNPOISON_MEMORY_REGION(Address, Size) ((void)(Address), (void)(Size))
-#endif
-
-TNodePoolQz::TNodePoolQz(std::size_t BlockSize)
-    : FBlockSize((BlockSize + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t))
-{
-}
-
-void* TNodePoolQz::Allocate()
-{
-    if (FFree.empty() && FSlabLeft == 0) {
-        FSlabs.push_back(std::make_unique_for_overwrite<std::byte[]>(SlabBlocks * FBlockSize));
-        FSlabLeft = SlabBlocks;
-        ASAN_POISON_MEMORY_REGION(FSlabs.back().get(), SlabBlocks * FBlockSize);
-        // Room for every block: Free never allocates.
-        FFree.reserve(FSlabs.size() * SlabBlocks);
-    }
-    void* block;
-    if (FFree.empty()) {
-        block = FSlabs.back().get() + (SlabBlocks - FSlabLeft--) * FBlockSize;
-    } else {
-        block = FFree.back();
-        FFree.pop_back();
-    }
-    ASAN_UNPOISON_MEMORY_REGION(block, FBlockSize);
-    ++FLive;
-    return block;
-}
-
-void TNodePoolQz::Free(void* Block) noexcept
-{
-    ASAN_POISON_MEMORY_REGION(Block, FBlockSize);
-    if (--FLive > 0) {
-        FFree.push_back(Block);
-        return;
-    }
-    for (const auto& slab : FSlabs)
-        ASAN_UNPOISON_MEMORY_REGION(slab.get(), SlabBlocks * FBlockSize);
-    FSlabs.clear();
-    FSlabLeft = 0;
-    FFree.clear();
-    FFree.shrink_to_fit();
-}
-
-// ---------------------------------------------------------------------------
-
 TBaseTreeNodeQz::~TBaseTreeNodeQz()
 {
     for (TBaseTreeNodeQz* child : FChildren)

@@ -5,9 +5,7 @@
 
 #include "ClassesComponents.h"
 
-#include <cstddef>
 #include <functional>
-#include <memory>
 #include <vector>
 
 class TTreeListQz;
@@ -20,29 +18,6 @@ enum class TNodeAttachModeQz : Byte {
     AddChildFirst,   // first child of the destination
     InsertBefore,    // at the destination's place; it and later siblings move down
     InsertAfter,     // right after the destination
-};
-
-// Blocks of one size for the nodes of a tree class, carved from slabs and
-// kept for reuse when freed: a rebuilt tree of many nodes does not go to
-// the heap node by node. The slabs go when the last block does.
-class TNodePoolQz {
-public:
-    explicit TNodePoolQz(std::size_t BlockSize);
-    TNodePoolQz(const TNodePoolQz&) = delete;
-    TNodePoolQz& operator=(const TNodePoolQz&) = delete;
-    void* Allocate();
-    void Free(void* Block) noexcept;
-
-private:
-    static constexpr std::size_t SlabBlocks = 1024;
-    std::size_t FBlockSize;
-    std::vector<std::unique_ptr<std::byte[]>> FSlabs;
-    // Blocks of the last slab not handed out yet.
-    std::size_t FSlabLeft = 0;
-    // The freed blocks, kept in a list of their own: taking one back does
-    // not first read the block.
-    std::vector<void*> FFree;
-    std::size_t FLive = 0;
 };
 
 class TBaseTreeNodeQz;
