@@ -2,7 +2,6 @@
 // grid's sum list, the footer texts, the grid-level footer defaults and the
 // group-footer value events.
 #include "DBGridQzGrid.h"
-#include "DBGridQzGrouping.h"
 
 #include "Cleanup.h"
 #include "KestrumVCL.h"

@@ -7,7 +7,7 @@
 #include "DBGridQzGrid.h"
 #include "DBGridQzGroupPanelView.h"
 #include "DBGridQzGroupRowPainter.h"
-#include "DBGridQzGrouping.h"
+#include "DBGridQzGroupedRows.h"
 #include "DBGridQzRowDetailView.h"
 #include "DBGridQzRowPanelView.h"
 #include "DBGridQzSearch.h"
@@ -85,7 +85,7 @@ void TCustomDBGridQz::CreateOwnedGridObjects()
     FIndicatorTitle = std::make_unique<TDBGridQzIndicatorTitle>(this);
     FPopupMenuParams = std::make_unique<TDBGridQzPopupMenuParams>(this);
     FDefaultDataRowHeight = CalcDefaultRowHeight();
-    FDataGrouping = std::make_unique<TDBGridQzDataGroupsQz>(this);
+    FGroupedRows = NewDBGridGroupedRowsQz(this);
     FRowDetailPanel = std::make_unique<TRowDetailPanelQz>(this);
     FEmptyDataInfo = std::make_unique<TGridEmptyDataInfoQz>(this);
     FTreeViewParams = std::make_unique<TGridTreeViewParamsQz>(this);
@@ -134,7 +134,7 @@ TCustomDBGridQz::~TCustomDBGridQz()
     FGroupRowParams.reset();
     FGroupFooterParams.reset();
     FSelection->Clear();
-    FDataGrouping.reset();
+    FGroupedRows.reset();
     FPaintedGroupRows.clear();
     FDrawNodeStack.clear();
     FTitleParams.reset();
@@ -390,9 +390,9 @@ TColumnQz* TCustomDBGridQz::SelectedColumn()
 TGroupDataTreeNodeKindQz TCustomDBGridQz::CurrentRowNodeKind()
 {
     const Integer dataRow = GetRow() - GetTopDataOffset();
-    if (!IsGroupingActive() || dataRow < 0 || dataRow >= FDataGrouping->GetFlatVisibleCount())
+    if (!IsGroupingActive() || dataRow < 0 || dataRow >= FGroupedRows->GetFlatVisibleCount())
         return dntDataRecordQz;
-    return FDataGrouping->GetFlatNode(dataRow)->GetNodeType();
+    return FGroupedRows->GetNodeKind(FGroupedRows->GetFlatNode(dataRow));
 }
 
 // There are no MDI forms here, but the fallback stays for an MDI parent.
@@ -467,7 +467,7 @@ void TCustomDBGridQz::BarRemoved(TAxisBarQz* Bar)
     if (FSelection)
         FSelection->GetColumns()->Remove(static_cast<TObject*>(Bar));
     if (!GetComponentState().Contains(csDestroying))
-        FDataGrouping->ColumnRemoved(static_cast<TColumnQz*>(Bar));
+        FGroupedRows->ColumnRemoved(static_cast<TColumnQz*>(Bar));
 }
 
 void TCustomDBGridQz::ColEnter()
@@ -491,7 +491,7 @@ void TCustomDBGridQz::DataChanged()
     TCustomDBAxisGridQz::DataChanged();
     if (!HandleAllocated() || FSumListRecalculating)
         return;
-    if (IsGroupingActive() && FDataGrouping->GetFlatVisibleCount() > 0)
+    if (IsGroupingActive() && FGroupedRows->GetFlatVisibleCount() > 0)
         return;
     TAxisGridDataLinkQz* link = GetDataLink();
     TDataSet* dataSet = link->GetDataSet();
@@ -717,7 +717,7 @@ void TDBGridQz::PublishProperties(TPropPublisher& p)
     p.Add("ColumnDefValues", &G::GetColumnDefValues);
     p.Add("Columns", &G::GetColumns, &G::SetColumns);
     p.Add("ContraColCount", &G::GetContraColCount, &G::SetContraColCount).Default(0);
-    p.Add("DataGrouping", &G::GetDataGrouping);
+    PublishDBGridDataGroupingQz(p);
     p.Add("DataSource", &A::GetDataSource, &G::SetDataSource);
     p.Add("DefaultDrawing", &A::GetDefaultDrawing, &A::SetDefaultDrawing).Default(true);
     p.Add("DrawGraphicData", &A::GetDrawGraphicData, &A::SetDrawGraphicData).Default(false);

@@ -22,6 +22,7 @@
 
 class IDBGridFilterRowViewQz;
 class IDBGridGroupPanelViewQz;
+class IDBGridGroupedRowsQz;
 class IDBGridGroupRowPainterQz;
 class IDBGridIncSearchQz;
 class IDBGridRowDetailViewQz;
@@ -39,6 +40,7 @@ class TCustomDBGridQz : public TCustomDBAxisGridQz, public IInplaceEditHolderQz,
     friend class TDBGridFilterRowViewQz; // the filter row's view drives the grid
     friend class TDBGridGroupPanelViewQz; // the grouping panel's view drives the grid
     friend class TDBGridGroupRowPainterQz; // paints the grouped rows on the grid's canvas
+    friend class TDBGridGroupedRowsQz; // the grouped rows' object drives the grid
     friend class TRowDetailPanelQz; // scrolls an opened panel into view through the view
 public:
     explicit TCustomDBGridQz(TComponent* AOwner);
@@ -50,7 +52,7 @@ public:
     TCustomDBGridQz(TComponent* AOwner, TInternalGridQz);
     bool IsInternalGrid() const { return FInternalGrid; }
     TGridRowPanelQz* GetRowPanel() const { return FRowPanel.get(); }
-    TDBGridQzDataGroupsQz* GetDataGrouping() const { return FDataGrouping.get(); }
+    TDBGridQzDataGroupsQz* GetDataGrouping() const;
     TRowDetailPanelQz* GetRowDetailPanel() const { return FRowDetailPanel.get(); }
     TRowDetailPanelControlQz* GetRowDetailPanelControl() const { return FRowDetailPanelControl; }
     TDBGridSearchPanelQz* GetSearchPanel() const { return FSearchPanel.get(); }
@@ -315,7 +317,7 @@ public:
     virtual bool IsRowPanelActive() { return FRowPanel->GetActive(); }
     virtual TRowPanelTabNavigationQz GetRowPanelTabNavigation() { return FRowPanel->GetTabNavigationType(); }
     virtual bool IsGroupingActive();
-    virtual Integer GetGroupingIndent() { return FGroupingIndent; }
+    virtual Integer GetGroupingIndent();
     virtual bool IsRowDetailPanelActive() { return FRowDetailPanel->GetActive(); }
     Integer GetCellTreeIndent() override;
     virtual bool IsAutoFitColWidths();
@@ -809,7 +811,9 @@ private:
     std::unique_ptr<TDBGridQzSelection> FScratchSelection;
     std::unique_ptr<TChangeLink> FTitleImageChangeLink;
     Integer FDefaultDataRowHeight = 0;
-    std::unique_ptr<TDBGridQzDataGroupsQz> FDataGrouping;
+    // The grouping settings and the grouped rows: the record notices, the
+    // current node, moves, keys, inserts and row heights.
+    std::unique_ptr<IDBGridGroupedRowsQz> FGroupedRows;
     std::vector<Integer> FPaintedGroupRows;
     std::vector<TGroupDataTreeNodeQz*> FDrawNodeStack;
     std::unique_ptr<TRowDetailPanelQz> FRowDetailPanel;
@@ -825,7 +829,6 @@ private:
     std::unique_ptr<TGridTreeViewParamsQz> FTreeViewParams;
     std::unique_ptr<TDBGridQzIndicatorTitle> FIndicatorTitle;
     std::unique_ptr<TDBGridQzPopupMenuParams> FPopupMenuParams;
-    TPopupMenu* FAggregatePopupMenu = nullptr; // owned as a component
     // Row model.
     Integer FIndicatorWidth = 0;
     Integer FIndicatorCheckBoxWidth = 0;
@@ -1450,8 +1453,8 @@ public:
     // Moves the data set to the record of the current node (a footer's
     // last record before it, a group's first record).
     void SyncDataSetToCurrentNode();
-    bool GetGroupTreeBOF() const { return FGroupTreeBOF; }
-    bool GetGroupTreeEOF() const { return FGroupTreeEOF; }
+    bool GetGroupTreeBOF() const;
+    bool GetGroupTreeEOF() const;
     virtual void FooterRowKeyDown(Word& Key, TShiftState Shift);
     // A group row of the innermost active level, or the first footer row
     // of such a group.
@@ -1479,16 +1482,8 @@ public:
 
 private:
     void PlainRowsChanged(Integer Index, Integer Kind, Integer OtherIndex);
-    void GroupedRowsChanged(Integer Index, Integer Kind, Integer OtherIndex);
     bool IsGridDataRow(Integer Index);
     void MoveRowOfRecord(Integer Index, Integer OtherIndex);
-    void ToggleGroupLevel(TGroupDataTreeNodeQz* Node, bool Expand);
-    void EndPendingEdit();
-    void MoveGroupRowByTab(bool Backward, TShiftState Shift);
-    TGroupDataTreeNodeQz* FCurrentGroupNode = nullptr;
-    Integer FGroupingIndent = 0;
-    bool FGroupTreeBOF = false;
-    bool FGroupTreeEOF = false;
 };
 
 // The published grid the windows place.

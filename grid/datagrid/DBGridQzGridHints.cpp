@@ -1,7 +1,7 @@
 // Cell hints of the data grid: how long the hint waits, and the tooltip
 // that shows a clipped cell text laid over the cell, or a title's hint.
 #include "DBGridQzGrid.h"
-#include "DBGridQzGrouping.h"
+#include "DBGridQzGroupedRows.h"
 #include "DBGridQzStyle.h"
 #include "DBGridQzHelpers_p.h"
 #include "DBAxisGridsQzHelpers_p.h"
@@ -178,7 +178,7 @@ bool TCustomDBGridQz::TitleHintText(TColumnQz* Column, const TPoint& Point, TRec
 bool TCustomDBGridQz::FooterHintText(const TGridCoord& Cell, TColumnQz* Column, String& Text, TAlignment& Alignment,
                                      bool& WordWrap)
 {
-    const Integer groupFooters = IsGroupingActive() ? GetDataGrouping()->GetVisibleGroupFooterCount() : 0;
+    const Integer groupFooters = IsGroupingActive() ? FGroupedRows->GetVisibleGroupFooterCount() : 0;
     const Integer footerRow = Cell.Row - GetRowCount() - groupFooters;
     if (footerRow < 0)
         return false;
@@ -234,7 +234,7 @@ void TCustomDBGridQz::DataCellHint(const TGridCoord& Cell, TColumnQz* Column, TH
         Rect.Bottom = std::min(Rect.Bottom, Rect.Top + GetDataRowHeight());
     SelectDrawRecord(dataRow);
     const auto restore = qScopeGuard([&] { RestoreDrawRecord(); });
-    if (TGroupDataTreeNodeQz* node = GetDrawGroupNode(); node && node->GetNodeType() != dntDataRecordQz)
+    if (TGroupDataTreeNodeQz* node = GetDrawGroupNode(); node && FGroupedRows->GetNodeKind(node) != dntDataRecordQz)
         return;
     TDBGridQzDataHintParams params;
     params.HintPos = ScreenToClient(Info.HintPos);

@@ -7,7 +7,6 @@
 #include "DBGridQzFilter.h"
 #include "DBGridQzFilterRowView.h"
 #include "DBGridQzGrid.h"
-#include "DBGridQzGrouping.h"
 #include "DBGridQzRowDetailView.h"
 #include "DBGridQzSelection.h"
 #include "DBGridQzUnit.h"
@@ -643,4 +642,19 @@ void TCustomDBGridQz::KeyPress(Char& Key)
         IncrementalSearch(text, IncSearchTimeoutDefault, 2);
         Key = Char();
     }
+}
+
+// ---------------------------------------------------------------------------
+// Footer rows and appending under grouping
+
+void TCustomDBGridQz::GroupTreeKeyDown(Word& Key, TShiftState Shift)
+{
+    FooterRowKeyDown(Key, Shift);
+}
+
+void TCustomDBGridQz::GroupAppendRecord()
+{
+    TAxisGridDataLinkQz* link = GetDataLink();
+    if (link->GetActive())
+        link->GetDataSet()->Append();
 }

@@ -3,7 +3,7 @@
 // fitting columns to their contents under a time budget, loading and
 // scaling.
 #include "DBGridQzGrid.h"
-#include "DBGridQzGrouping.h"
+#include "DBGridQzGroupedRows.h"
 #include "DBGridQzRowPanelView.h"
 #include "DBGridQzSelection.h"
 #include "DBGridQzUnit.h"
@@ -79,7 +79,7 @@ void TCustomDBGridQz::SetColumnAttributes()
         SetColContentWidth(0, GetIndicatorWidth());
         UpdateIndicatorWidth();
     }
-    FDataGrouping->ColumnsChanged();
+    FGroupedRows->ColumnsChanged();
 }
 
 Integer TCustomDBGridQz::GetTitleTextHeight()
@@ -651,7 +651,7 @@ void TCustomDBGridQz::Loaded()
         BuildSortMarkedList();
     }
     TCustomDBAxisGridQz::Loaded();
-    FDataGrouping->ResolveLevelColumns();
+    FGroupedRows->ResolveLevelColumns();
     if (GetDataSource())
         FSumList->RecomputeUnlessLoading();
 }
@@ -683,4 +683,11 @@ void TCustomDBGridQz::ChangeScale(Integer M, Integer D)
         }
     }
     TCustomDBAxisGridQz::ChangeScale(M, D);
+}
+
+void TCustomDBGridQz::GroupingLayoutChanged()
+{
+    LayoutChanged();
+    UpdateTopPanels();
+    LayoutChanged();
 }

@@ -1,10 +1,10 @@
-// The data grid's menus: the context menu of a cell, the shared global
-// popup that clones the chosen menu for the centre to extend, and the
-// aggregate menu of a group-footer cell.
+// The data grid's menus: the context menu of a cell and the shared global
+// popup that clones the chosen menu for the centre to extend; the
+// aggregate menu of a group-footer cell is the grouped rows' object's.
 #include "DBGridQzMenus.h"
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
-#include "DBGridQzGrouping.h"
+#include "DBGridQzGroupedRows.h"
 #include "DBGridQzHelpers_p.h"
 
 #include <QScopeGuard>
@@ -75,14 +75,14 @@ TMenuItem* CloneMenuItem(TMenuItem* Source, TComponent* Owner)
     return clone;
 }
 
-void AddSeparator(TMenu* Menu)
+} // namespace
+
+void AddMenuSeparatorQz(TMenu* Menu)
 {
     auto* line = new TMenuItem(Menu);
     line->SetCaption(QStringLiteral("-"));
     Menu->GetItems()->Add(line);
 }
-
-} // namespace
 
 TPopupMenu* DBGridQzGlobalPopupMenu()
 {
@@ -141,7 +141,7 @@ void TCustomDBGridQz::DescribeCell(TDBGridCellContextQz& Context, const TPoint& 
         return;
     if (dataCol < GetColumns()->GetCount())
         Context.Column = GetColumns()->GetColumn(dataCol);
-    if (Context.CellType.Kind == 2 && IsGroupingActive() && FDataGrouping->GetFlatVisibleCount() > 0) {
+    if (Context.CellType.Kind == 2 && IsGroupingActive() && FGroupedRows->GetFlatVisibleCount() > 0) {
         SelectDrawRecord(dataRow);
         const auto restore = qScopeGuard([this] { RestoreDrawRecord(); });
         Context.GroupNode = GetDrawGroupNode();
@@ -160,13 +160,10 @@ void TCustomDBGridQz::BuildGlobalPopupMenu(TPopupMenu*& Menu, const TDBGridCellC
 {
     TDBGridQzPopupMenuParams* params = GetPopupMenuParams();
     Menu = nullptr;
-    if (!params->BuildMenuOnPopup && Context.GroupNode && Context.GroupNode->GetNodeType() == dntDataGroupFooterQz &&
-        Context.Column) {
-        TGridDataGroupFooterColumnItemQz* item =
-            Context.GroupNode->GetFooter()->GetColumnItems()->FindColumnItem(Context.Column);
-        if (item && item->GetRunTimeCustomizable())
-            FillDataGroupFooterMenu(item, Menu);
-    }
+    TGridDataGroupFooterColumnItemQz* item =
+        params->BuildMenuOnPopup ? nullptr : FGroupedRows->CustomizableFooterItem(Context.GroupNode, Context.Column);
+    if (item)
+        FillDataGroupFooterMenu(item, Menu);
     if (!Menu && Context.Column) {
         if (Context.CellType.Kind == 0) {
             Menu = Context.Column->GetTitle()->GetPopupMenu();
@@ -188,7 +185,7 @@ void TCustomDBGridQz::BuildGlobalPopupMenu(TPopupMenu*& Menu, const TDBGridCellC
         TMenuItem* items = Menu->GetItems();
         for (Integer i = 0; i < items->Count(); ++i)
             global->GetItems()->Insert(i, CloneMenuItem(items->Items(i), global));
-        AddSeparator(global);
+        AddMenuSeparatorQz(global);
     }
     FillGlobalPopupMenu(global, Context);
     Menu = global;
@@ -202,59 +199,9 @@ void TCustomDBGridQz::FillGlobalPopupMenu(TPopupMenu* Menu, const TDBGridCellCon
 
 void TCustomDBGridQz::ShowDataGroupFooterMenu(TPopupMenu* Menu, const TDBGridCellContextQz& Context)
 {
-    if (Context.GroupNode && Context.GroupNode->GetNodeType() == dntDataGroupFooterQz && Context.Column) {
-        TGridDataGroupFooterColumnItemQz* item =
-            Context.GroupNode->GetFooter()->GetColumnItems()->FindColumnItem(Context.Column);
-        if (item && item->GetRunTimeCustomizable())
-            FillDataGroupFooterMenu(item, Menu);
-    }
+    TGridDataGroupFooterColumnItemQz* item = FGroupedRows->CustomizableFooterItem(Context.GroupNode, Context.Column);
+    if (item)
+        FillDataGroupFooterMenu(item, Menu);
     if (GetPopupMenuParams()->UseIndicatorMenu)
         DoBuildIndicatorTitleMenu(Menu);
-}
-
-// ---------------------------------------------------------------------------
-// The aggregate menu of a group-footer cell
-
-namespace {
-
-struct AggregateItemDef {
-    const char* Caption;
-    Integer Kind;
-};
-
-// In menu order; "(Empty)" is always offered.
-constexpr AggregateItemDef AggregateItems[] = {
-    {"Sum", 1}, {"Max", 4}, {"Min", 5}, {"Count", 3}, {"Average", 2}, {"(Empty)", 0},
-};
-
-} // namespace
-
-void TCustomDBGridQz::FillDataGroupFooterMenu(TGridDataGroupFooterColumnItemQz* Footer, TPopupMenu*& Menu)
-{
-    if (!Menu) {
-        if (!FAggregatePopupMenu)
-            FAggregatePopupMenu = new TPopupMenu(this);
-        Menu = FAggregatePopupMenu;
-        Menu->GetItems()->Clear();
-    }
-    if (Menu->GetItems()->Count() > 0)
-        AddSeparator(Menu);
-    TField* field = Footer->GetColumn() ? Footer->GetColumn()->GetField() : nullptr;
-    for (const AggregateItemDef& def : AggregateItems) {
-        if (def.Kind != 0 && !ColumnSupportsAggregate(field, def.Kind))
-            continue;
-        auto* item = new TDBGridQzMenuItem(Menu, 0);
-        item->SetCaption(QString::fromLatin1(def.Caption));
-        item->SetGrid(this);
-        item->SetFooterItem(Footer);
-        item->SetTag(def.Kind);
-        item->OnClick = [this](TObject* Sender) { DataGroupFooterMenuItemClick(Sender); };
-        Menu->GetItems()->Add(item);
-    }
-}
-
-void TCustomDBGridQz::DataGroupFooterMenuItemClick(TObject* Sender)
-{
-    auto* item = static_cast<TDBGridQzMenuItem*>(Sender);
-    item->GetFooterItem()->SetValueType(TGroupFooterValueTypeQz(item->GetTag()));
 }

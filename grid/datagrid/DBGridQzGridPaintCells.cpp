@@ -4,7 +4,7 @@
 // the focus rectangle and the footer texts.
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
-#include "DBGridQzGrouping.h"
+#include "DBGridQzGroupedRows.h"
 #include "DBGridQzRowDetailView.h"
 #include "DBGridQzStyle.h"
 #include "DBGridQzUnit.h"
@@ -70,13 +70,14 @@ void TCustomDBGridQz::PaintDataCell(Integer ACol, Integer ARow, TGridCellTypeQz 
                                     const TRect& Rect, Integer DataRow, Integer DataCol)
 {
     TGroupDataTreeNodeQz* groupNode = nullptr;
-    if (IsGroupingActive() && DataRow < FDataGrouping->GetFlatVisibleCount()) {
-        groupNode = FDataGrouping->GetFlatNode(DataRow);
-        if (groupNode->GetNodeType() == dntDataGroupQz) {
+    if (IsGroupingActive() && DataRow < FGroupedRows->GetFlatVisibleCount()) {
+        groupNode = FGroupedRows->GetFlatNode(DataRow);
+        const TGroupDataTreeNodeKindQz kind = FGroupedRows->GetNodeKind(groupNode);
+        if (kind == dntDataGroupQz) {
             PaintGroupDataCell(ACol, ARow, State, Rect, DataRow, groupNode);
             return;
         }
-        if (groupNode->GetNodeType() == dntDataGroupFooterQz) {
+        if (kind == dntDataGroupFooterQz) {
             PaintGroupFooterCell(ACol, ARow, State, Rect, DataRow, DataCol, groupNode);
             return;
         }

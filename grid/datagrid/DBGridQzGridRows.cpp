@@ -4,7 +4,8 @@
 #include "DBGridQzCenter.h"
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
-#include "DBGridQzGrouping.h"
+#include "DBGridQzGroupedRows.h"
+#include "DBGridQzRowDetailView.h"
 #include "DBGridQzSearch.h"
 #include "DBGridQzSelection.h"
 
@@ -26,7 +27,7 @@ Integer TCustomDBGridQz::GetFilterRowCount()
 
 Integer TCustomDBGridQz::GetAllFooterRowCount()
 {
-    return FFooterRowCount + FDataGrouping->GetVisibleGroupFooterCount();
+    return FFooterRowCount + FGroupedRows->GetVisibleGroupFooterCount();
 }
 
 TGridCellTypeQz TCustomDBGridQz::GetCellType(Integer Col, Integer Row, Integer& DataCol, Integer& DataRow)
@@ -154,7 +155,7 @@ void TCustomDBGridQz::SetFooterRowHeights()
                             i < Integer(heights.size()) ? heights[std::size_t(i)] : GetDataRowHeight());
     }
     for (Integer i = FFooterRowCount; i < footers; ++i)
-        SetRowContentHeight(GetRowCount() + i, FDataGrouping->GetGroupFooterHeight(i - FFooterRowCount));
+        SetRowContentHeight(GetRowCount() + i, FGroupedRows->GetGroupFooterHeight(i - FFooterRowCount));
 }
 
 void TCustomDBGridQz::UpdateRowCount()
@@ -238,7 +239,7 @@ Integer TCustomDBGridQz::GetDataRowCount()
     TAxisGridDataLinkQz* link = GetDataLink();
     if (MemTableSupported() && link->GetActive() && link->GetDataSet()) {
         if (IsGroupingActive())
-            return FDataGrouping->GetFlatVisibleCount();
+            return FGroupedRows->GetFlatVisibleCount();
         return GetMemTable()->GetViewRecordCount();
     }
     return link->GetRecordCount();
@@ -261,13 +262,13 @@ void TCustomDBGridQz::SelectDrawRecord(Integer DataRow)
         table->MoveToViewIndex(DataRow);
         return;
     }
-    TGroupDataTreeNodeQz* node = FDataGrouping->GetFlatNode(DataRow);
+    TGroupDataTreeNodeQz* node = FGroupedRows->GetFlatNode(DataRow);
     if (FDrawNodeStack.empty() || FDrawNodeStack.back())
         FDrawNodeStack.push_back(nullptr);
     FDrawNodeStack.back() = node;
-    if (node->GetNodeType() != dntDataGroupFooterQz) {
+    if (FGroupedRows->GetNodeKind(node) != dntDataGroupFooterQz) {
         FDrawSavedIndex = table->GetCurrentRecordIndex();
-        table->MoveToViewIndex(node->GetRecordIndex());
+        table->MoveToViewIndex(FGroupedRows->GetNodeRecordIndex(node));
     }
 }
 
@@ -280,7 +281,7 @@ void TCustomDBGridQz::RestoreDrawRecord()
             FDrawNodeStack.back() = nullptr;
         else
             FDrawNodeStack.pop_back();
-        if (node && node->GetNodeType() == dntDataGroupFooterQz)
+        if (node && FGroupedRows->GetNodeKind(node) == dntDataGroupFooterQz)
             return;
     }
     const Integer saved = std::exchange(FDrawSavedIndex, -1);
@@ -311,8 +312,8 @@ bool TCustomDBGridQz::IsCurrentDataRow(Integer DataRow)
     const Integer current = drawing ? FDrawSavedIndex : GetMemTable()->GetCurrentRecordIndex();
     if (!IsGroupingActive())
         return DataRow == current;
-    TGroupDataTreeNodeQz* node = FDataGrouping->GetFlatNode(DataRow);
-    return node->GetNodeType() == dntDataRecordQz && node->GetRecordIndex() == current &&
+    TGroupDataTreeNodeQz* node = FGroupedRows->GetFlatNode(DataRow);
+    return FGroupedRows->GetNodeKind(node) == dntDataRecordQz && FGroupedRows->GetNodeRecordIndex(node) == current &&
            DataRow == GetRow() - GetTopDataOffset();
 }
 
@@ -355,13 +356,165 @@ void TCustomDBGridQz::UpdateMemTableLink()
     if (table) {
         table->RegisterClientGrid(this);
         // A plain view's rows follow the data link already.
-        if (FDataGrouping->GetActive())
+        if (FGroupedRows->IsGroupingOn())
             DataRowsChanged(-1, 4, -1);
-    } else if (FDataGrouping->GetActive()) {
-        FCurrentGroupNode = nullptr;
-        FDataGrouping->ClearDataNodes();
-        FDataGrouping->RemoveEmptyGroups();
+    } else if (FGroupedRows->IsGroupingOn()) {
+        FGroupedRows->MemTableReleased();
     }
+}
+
+// ---------------------------------------------------------------------------
+// The in-memory table's record notices
+
+void TCustomDBGridQz::DataRowsChanged(Integer Index, Integer Kind, Integer OtherIndex)
+{
+    IMemTableQz* table = GetMemTable();
+    if (!table || Kind < 0 || Kind > 4)
+        return;
+    if (table->GetTreeViewMode() && !FGroupedRows->IsGroupingOn() && !FOptionsQz.Contains(dghAutoFitRowHeight))
+        return;
+    // The table is trusted with no index: one that names no record to read
+    // or no row of the grid ends the notice here. A record being inserted
+    // counts while the data set inserts it.
+    TDataSet* dataSet = GetDataLink()->GetDataSet();
+    const bool inserting = Kind == 0 && dataSet && dataSet->GetState() == dsInsert;
+    const Integer records = table->GetViewRecordCount() + (inserting ? 1 : 0);
+    const bool entersRecord = Kind == 0 || Kind == 1;
+    if (entersRecord && (Index < 0 || Index >= records))
+        return;
+    if (Kind == 3 && (!IsGridDataRow(Index) || !IsGridDataRow(OtherIndex)))
+        return;
+    for (Integer i = 0; i < GetColumns()->GetCount(); ++i)
+        if (auto* column = dynamic_cast<TDBGridColumnQz*>(GetColumns()->GetColumn(i)))
+            column->LookupDataChanged(Index, Kind);
+    if (IsGroupingActive())
+        FGroupedRows->GroupedRowsChanged(Index, Kind, OtherIndex);
+    else
+        PlainRowsChanged(Index, Kind, OtherIndex);
+}
+
+// A data row the grid has: Index + the top data offset is a rolling row.
+bool TCustomDBGridQz::IsGridDataRow(Integer Index)
+{
+    return Index >= 0 && Index + GetTopDataOffset() < GetRowCount();
+}
+
+void TCustomDBGridQz::MoveRowOfRecord(Integer Index, Integer OtherIndex)
+{
+    const Integer offset = GetTopDataOffset();
+    MoveRow(OtherIndex + offset, Index + offset);
+    Invalidate();
+}
+
+void TCustomDBGridQz::PlainRowsChanged(Integer Index, Integer Kind, Integer OtherIndex)
+{
+    IMemTableQz* table = GetMemTable();
+    const Integer offset = GetTopDataOffset();
+    const Integer records = table->GetViewRecordCount();
+    switch (Kind) {
+    case 0:
+        if (records > 1)
+            SetRowCount(GetRowCount() + 1);
+        if (!IsGridDataRow(Index))
+            return;
+        MoveRow(GetRowCount() - 1, Index + offset);
+        UpdateDataRowHeight(Index);
+        break;
+    case 1:
+        if (IsGridDataRow(Index))
+            UpdateDataRowHeight(Index);
+        break;
+    case 2:
+        if (records > 0 && IsGridDataRow(Index))
+            DeleteRow(Index + offset);
+        break;
+    case 3:
+        MoveRowOfRecord(Index, OtherIndex);
+        return;
+    case 4:
+        SetRowCount(offset + records + (records == 0 ? 1 : 0));
+        UpdateDataRowHeights();
+        break;
+    }
+    UpdateScrollBars();
+    Invalidate();
+}
+
+// ---------------------------------------------------------------------------
+// Row heights
+
+Integer TCustomDBGridQz::CalcAutoFitRowHeight()
+{
+    Integer height = GetDataRowHeight();
+    if (FOptionsQz.Contains(dghAutoFitRowHeight))
+        for (Integer i = 0; i < GetColumns()->GetCount(); ++i)
+            if (TColumnQz* column = GetColumns()->GetColumn(i); column->GetVisible())
+                height = std::max(height, column->GetAutoFitRowHeight());
+    if (OnGetRowHeight)
+        OnGetRowHeight(this, height);
+    return height;
+}
+
+Integer TCustomDBGridQz::GetDataRowHeight(Integer Row)
+{
+    if (!GetDataLink()->GetActive() || (!FOptionsQz.Contains(dghAutoFitRowHeight) && !IsGroupingActive()))
+        return GetDataRowHeight();
+    if (IsGroupingActive()) {
+        const Integer height = FGroupedRows->GetFlatNodeRowHeight(Row);
+        return height >= 0 ? height : GetDataRowHeight();
+    }
+    SelectDrawRecord(Row);
+    const auto restore = qScopeGuard([this] { RestoreDrawRecord(); });
+    return CalcAutoFitRowHeight();
+}
+
+Integer TCustomDBGridQz::GetGroupDataNodeHeight(TGroupDataTreeNodeQz* Node)
+{
+    if (FGroupedRows->GetNodeKind(Node) == dntDataRecordQz)
+        return CalcAutoFitRowHeight();
+    return GetGroupNodeRowHeight(Node);
+}
+
+void TCustomDBGridQz::UpdateDataRowHeight(Integer Row)
+{
+    const Integer row = Row + GetTopDataOffset();
+    if (row >= GetRowCount())
+        return;
+    Integer height = GetDataRowHeight(Row);
+    if (row == FRowDetailView->GetRowDetailPanelRow() && FRowDetailPanelControl)
+        height += FRowDetailPanelControl->GetHeight();
+    SetRowContentHeight(row, height);
+}
+
+void TCustomDBGridQz::UpdateDataRowHeights()
+{
+    TAxisGridDataLinkQz* link = GetDataLink();
+    IMemTableQz* table = GetMemTable();
+    const bool plainHeights = !link->GetActive() || !link->GetDataSet() || link->GetDataSet()->IsEmpty() ||
+                              !table || (table->GetTreeViewMode() && !FOptionsQz.Contains(dghAutoFitRowHeight));
+    const Integer offset = GetTopDataOffset();
+    for (Integer row = offset; row < GetRowCount(); ++row) {
+        if (plainHeights)
+            SetRowContentHeight(row, GetDataRowHeight());
+        else
+            UpdateDataRowHeight(row - offset);
+    }
+}
+
+void TCustomDBGridQz::UpdateFooterRowHeights()
+{
+    SetFooterRowHeights();
+}
+
+void TCustomDBGridQz::UpdateRowHeights()
+{
+    if (IsLoading() || !HandleAllocated() || !MemTableSupported())
+        return;
+    if (IsGroupingActive())
+        FGroupedRows->InvalidateRowHeights();
+    UpdateDataRowHeights();
+    UpdateGroupFooterHeights();
+    UpdateFooterRowHeights();
 }
 
 // ---------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
-#include "DBGridQzGrouping.h"
+#include "DBGridQzGroupedRows.h"
 #include "DBGridQzSelection.h"
 
 #include <QScopeGuard>
@@ -489,7 +489,7 @@ void TCustomDBGridQz::FollowGroupRecord(Integer Distance)
     const Integer current = GetMemTable()->GetCurrentRecordIndex();
     if (Distance != 0) {
         for (Integer record : {current, current - Distance}) {
-            const Integer flat = FDataGrouping->GetFlatIndexOfRecord(record);
+            const Integer flat = FGroupedRows->GetFlatIndexOfRecord(record);
             if (flat >= 0 && flat + GetTopDataOffset() < GetRowCount())
                 InvalidateRow(flat + GetTopDataOffset());
         }

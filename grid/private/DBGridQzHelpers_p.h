@@ -29,6 +29,8 @@ void TransposeRect(TRect& Rect);
 // side; otherwise Bottom by 2 when WidenBottom and Right by 2 when
 // WidenRight.
 void AdjustThemedTitleRect(TDBGridQzStyle* Style, TRect& Rect, bool WidenRight, bool WidenBottom);
+// Adds a separator line to the end of Menu's items.
+void AddMenuSeparatorQz(TMenu* Menu);
 // The hourglass while a search runs; calls nest.
 void StartWaitCursor();
 void StopWaitCursor();

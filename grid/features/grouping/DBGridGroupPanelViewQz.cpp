@@ -4,6 +4,7 @@
 
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGroupedRows.h"
 #include "DBGridQzGrouping.h"
 #include "DBGridQzHelpers_p.h"
 #include "DBGridQzSearch.h"
@@ -367,7 +368,7 @@ void TDBGridGroupPanelViewQz::EndGroupLevelChipClick()
         return;
     TDBGridQzDataGroupLevelQz* groupLevel = FGrid->GetDataGrouping()->GetActiveLevel(level);
     groupLevel->SetSortOrder(groupLevel->GetSortOrder() == soAscQz ? soDescQz : soAscQz);
-    FGrid->SetCurrentGroupNode(FGrid->FCurrentGroupNode, false);
+    FGrid->SetCurrentGroupNode(FGrid->FGroupedRows->GetCurrentGroupNode(), false);
 }
 
 void TDBGridGroupPanelViewQz::StartGroupLevelMove(TShiftState Shift, Integer X, Integer Y)

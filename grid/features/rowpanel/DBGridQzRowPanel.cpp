@@ -303,14 +303,14 @@ bool RecordRowBeyond(TDBGridQzDataGroupsQz* Grouping, Integer Row, Integer Step)
 bool TCustomDBGridQz::GetDataEOF()
 {
     if (IsGroupingActive())
-        return !RecordRowBeyond(FDataGrouping.get(), GetRow() - GetTopDataOffset(), 1);
+        return !RecordRowBeyond(GetDataGrouping(), GetRow() - GetTopDataOffset(), 1);
     return !GetDataLink()->GetActive() || GetDataLink()->GetDataSet()->GetEof();
 }
 
 bool TCustomDBGridQz::GetDataBOF()
 {
     if (IsGroupingActive())
-        return !RecordRowBeyond(FDataGrouping.get(), GetRow() - GetTopDataOffset(), -1);
+        return !RecordRowBeyond(GetDataGrouping(), GetRow() - GetTopDataOffset(), -1);
     return !GetDataLink()->GetActive() || GetDataLink()->GetDataSet()->GetBof();
 }
 
@@ -324,7 +324,7 @@ void TCustomDBGridQz::CancelEdit()
         return;
     TDataSet* dataSet = link->GetDataSet();
     const bool insertInGroup = dataSet->GetState() == dsInsert && IsGroupingActive() &&
-                               FDataGrouping->GetFlatVisibleCount() > 0 && !dataSet->GetEof();
+                               GetDataGrouping()->GetFlatVisibleCount() > 0 && !dataSet->GetEof();
     dataSet->Cancel();
     if (!insertInGroup)
         return;
