@@ -1042,7 +1042,7 @@ public:
     virtual void UpdateAfterResize();
     // Link active, updates allowed or inserting, and records present or
     // appending allowed.
-    bool DataCanModify();
+    bool DataCanModify() override;
     TNotifyEvent OnSortMarkingChanged;
     // Fired after the grid scrolled.
     TNotifyEvent OnScrollNotify;

@@ -350,7 +350,7 @@ public:
     void SetLocation(TSearchPanelLocationQz Value);
     // Down, Up and Tab pressed in the edit; True when consumed.
     bool EditKeyDown(Word Key, TShiftState Shift);
-    void ArrangeControls();
+    void ArrangeControls() override;
 
 protected:
     void Resize() override;

@@ -62,8 +62,8 @@ public:
     void UpdateDataIndependent();
     // An action that handles the data source runs (or updates) on it; True
     // when it did.
-    bool ExecuteAction(TBasicAction* Action);
-    bool UpdateAction(TBasicAction* Action);
+    bool ExecuteAction(TBasicAction* Action) override;
+    bool UpdateAction(TBasicAction* Action) override;
 
     TComponent* Control = nullptr;
     TNotifyEvent OnDataChange;
