@@ -171,7 +171,6 @@ String TCustomDBGridQz::DataCellText(TColumnQz* Column)
 void TCustomDBGridQz::DefaultDrawDataCell(const TGridCoord& Cell, const TGridCoord& AreaCell,
                                           TColCellParamsQz* Params, const TRect& Rect, TColumnQz* Column)
 {
-    TCanvas* canvas = GetCanvas();
     const Integer dataCol = AreaCell.Col;
     const Integer dataRow = AreaCell.Row;
     const bool hideDuplicates = Column->GetHideDuplicates() && !Params->Blank;

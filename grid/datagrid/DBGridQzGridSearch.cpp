@@ -34,7 +34,7 @@ bool TCustomDBGridQz::LocateText(TColumnQz* Column, const String& Text, TTextSea
     StartWaitCursor();
     return RunThen(
         [&] { return centre->LocateText(this, fieldName, Text, Options, Direction, Matching, TreeRange, TimeLimit); },
-        [this] { StopWaitCursor(); });
+        [] { StopWaitCursor(); });
 }
 
 void TCustomDBGridQz::IncrementalSearch(const String& Added, Integer Timeout, Integer Direction)

@@ -365,7 +365,6 @@ private:
     bool FModal = false;
     bool FActive = false;
     bool FPlaced = false;
-    bool FFollowingWidget = false;
 };
 
 // Marks, for its life, a modal dialog of the form active when it began (a
