@@ -373,13 +373,18 @@ bool TDataSet::FieldIsNull(const TField* Field) const
     return row.Type(column) == varNull;
 }
 
-bool TDataSet::FieldText(const TField* Field, String& Text) const
+TRowView TDataSet::StoredRowOf(const TField* Field) const
 {
     const TRowView row = ReadRow();
-    if (!row || Field->IsCalculated())
-        return false;
-    const Integer column = Field->FFieldNo - 1;
-    return !(row == FEditRow.View() && FChanged[column]) && row.Text(column, Text);
+    if (!row || Field->IsCalculated() || (row == FEditRow.View() && FChanged[Field->FFieldNo - 1]))
+        return TRowView();
+    return row;
+}
+
+bool TDataSet::FieldText(const TField* Field, String& Text) const
+{
+    const TRowView row = StoredRowOf(Field);
+    return row && row.Text(Field->FFieldNo - 1, Text);
 }
 
 std::vector<Variant>& TDataSet::CalculateFields(TRowView Row)
@@ -448,12 +453,23 @@ bool TDataSet::IsSequenced() const
     return !(FFiltered && (FFilterExpr || OnFilterRecord));
 }
 
-// A text read from the row that is not empty is no null: the row is read
-// once for it.
-TFilterValue TDataSet::FilterValueOf(const String& FieldName) const
+TFilterFieldReader TDataSet::FilterReader() const
 {
-    TField* field = FieldByName(FieldName);
-    switch (field->GetDataType()) {
+    std::vector<TField*> fields;
+    if (FFilterExpr)
+        for (const String& name : FFilterExpr->FieldNames())
+            fields.push_back(FindField(name));
+    return [this, fields = std::move(fields)](int Slot) {
+        const TField* field = fields[size_t(Slot)];
+        return FilterValueOf(field ? field : FieldByName(FFilterExpr->FieldNames()[size_t(Slot)]));
+    };
+}
+
+// A stored text that is not empty is no null: its bytes are compared as
+// they lie in the row.
+TFilterValue TDataSet::FilterValueOf(const TField* Field) const
+{
+    switch (Field->GetDataType()) {
     case ftSmallint:
     case ftInteger:
     case ftWord:
@@ -461,17 +477,17 @@ TFilterValue TDataSet::FilterValueOf(const String& FieldName) const
     case ftCurrency:
     case ftAutoInc:
     case ftLargeint:
-        return field->IsNull() ? TFilterValue::Null() : TFilterValue::FromNumber(field->GetAsFloat());
+        return Field->IsNull() ? TFilterValue::Null() : TFilterValue::FromNumber(Field->GetAsFloat());
     default:
         break;
     }
-    TFilterValue value{TFilterValue::fvText, 0, String()};
-    if (FieldText(field, value.Text) && !value.Text.isEmpty())
-        return value;
-    return field->IsNull() ? TFilterValue::Null() : TFilterValue::FromText(field->GetAsString());
+    std::string_view text;
+    if (const TRowView row = StoredRowOf(Field); row && row.Utf8(Field->FFieldNo - 1, text) && !text.empty())
+        return TFilterValue::FromUtf8(text);
+    return Field->IsNull() ? TFilterValue::Null() : TFilterValue::FromText(Field->GetAsString());
 }
 
-bool TDataSet::RowPassesFilter(TRowView Row)
+bool TDataSet::RowPassesFilter(TRowView Row, const TFilterFieldReader& Read)
 {
     if (IsSequenced())
         return true;
@@ -479,8 +495,7 @@ bool TDataSet::RowPassesFilter(TRowView Row)
     TRestorer<TDataSetState> state(FState, dsFilter);
     bool accept = true;
     if (FFilterExpr)
-        accept = FFilterExpr->Matches([this](const String& name) { return FilterValueOf(name); },
-                                      FFilterOptions.Contains(foCaseInsensitive));
+        accept = FFilterExpr->Matches(Read, FFilterOptions.Contains(foCaseInsensitive));
     if (accept && OnFilterRecord)
         OnFilterRecord(this, accept);
     return accept;
@@ -496,8 +511,9 @@ void TDataSet::RebuildView()
         if (FRows.empty())
             FRows = std::move(FView);
         FView.clear();
+        const TFilterFieldReader read = FilterReader();
         for (TRowView row : FRows)
-            if (RowPassesFilter(row))
+            if (RowPassesFilter(row, read))
                 FView.push_back(row);
     }
     FViewIndexValid = false;
@@ -757,7 +773,7 @@ void TDataSet::Post()
     DropEditRow();
     FActive = FCurrent;
     SetState(dsBrowse);
-    if (!RowPassesFilter(CurrentRow())) {
+    if (!RowPassesFilter(CurrentRow(), FilterReader())) {
         KeepAllRows();
         FView.erase(FView.begin() + FCurrent);
         FViewIndexValid = false;

@@ -655,7 +655,8 @@ private:
     void KeepAllRows();
     Integer IndexOfRow(Int64 Id) const;
     void RebuildView();
-    bool RowPassesFilter(TRowView Row);
+    // Read gives the filter's fields (FilterReader).
+    bool RowPassesFilter(TRowView Row, const TFilterFieldReader& Read);
     void SetCurrent(Integer ViewIndex);
     void MoveTo(Integer ViewIndex, bool Scrolled);
     void SetState(TDataSetState Value);
@@ -682,9 +683,15 @@ private:
     // The field's stored text, made without a Variant; false when its value
     // is not a stored text.
     bool FieldText(const TField* Field, String& Text) const;
+    // The row whose cell holds Field's value as stored; none for a
+    // calculated field or a value changed in the edit buffer.
+    TRowView StoredRowOf(const TField* Field) const;
     void SetFieldData(TField* Field, const Variant& Value);
     std::vector<Variant>& CalculateFields(TRowView Row);
-    TFilterValue FilterValueOf(const String& FieldName) const;
+    // Reads the filter's fields of the row being tested, the fields found
+    // once for all rows; a name the dataset lacks raises when it is read.
+    TFilterFieldReader FilterReader() const;
+    TFilterValue FilterValueOf(const TField* Field) const;
     bool RowMatches(TRowView Row, const std::vector<TField*>& Fields, const Variant& Values,
                     TLocateOptions Options);
     Integer FindRow(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options);

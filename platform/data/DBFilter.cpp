@@ -12,7 +12,13 @@ struct TFilterExpression::Node {
     std::unique_ptr<Node> Left, Right;
     std::vector<std::unique_ptr<Node>> Terms; // opOr, opAnd: a chain of any length
     String Name;        // opField
+    int Slot = 0;       // opField: the place of Name in the field names
     TFilterValue Value; // opLiteral
+    // opLiteral, a text: its UTF-8 bytes when they stand for it exactly
+    // (ExactUtf8), and whether it holds no like wildcard.
+    QByteArray Utf8;
+    bool ExactUtf8 = false;
+    bool PlainPattern = false;
 };
 
 namespace {
@@ -38,7 +44,10 @@ bool IsNameChar(QChar c)
 
 class TFilterParser {
 public:
-    explicit TFilterParser(const String& text) : FText(text) { Advance(); }
+    TFilterParser(const String& text, std::vector<String>& fieldNames) : FText(text), FFieldNames(fieldNames)
+    {
+        Advance();
+    }
 
     std::unique_ptr<Node> Parse()
     {
@@ -286,7 +295,7 @@ private:
         }
         switch (FToken.Kind) {
         case TToken::tkString:
-            node->Value = TFilterValue::FromText(FToken.Text);
+            SetText(*node, FToken.Text);
             break;
         case TToken::tkNumber: {
             bool ok = false;
@@ -301,6 +310,7 @@ private:
                 Fail(FToken.Position, "operand expected");
             node->Op = Node::opField;
             node->Name = FToken.Text;
+            node->Slot = FieldSlot(FToken.Text);
             break;
         default:
             Fail(FToken.Position, "operand expected");
@@ -309,18 +319,42 @@ private:
         return node;
     }
 
+    // A text literal. Its UTF-8 bytes stand for it exactly when they give
+    // it back and it holds no U+FFFD: bytes that are not UTF-8 read as
+    // U+FFFD, so no other bytes read as the same text.
+    static void SetText(Node& Literal, const String& Text)
+    {
+        Literal.Value = TFilterValue::FromText(Text);
+        Literal.Utf8 = Text.toUtf8();
+        Literal.ExactUtf8 = !Text.contains(QChar(QChar::ReplacementCharacter)) && QString::fromUtf8(Literal.Utf8) == Text;
+        Literal.PlainPattern = !Text.contains(u'%') && !Text.contains(u'*') && !Text.contains(u'_');
+    }
+
+    int FieldSlot(const String& Name)
+    {
+        const auto known = std::find(FFieldNames.begin(), FFieldNames.end(), Name);
+        if (known != FFieldNames.end())
+            return int(known - FFieldNames.begin());
+        FFieldNames.push_back(Name);
+        return int(FFieldNames.size()) - 1;
+    }
+
     String FText;
+    std::vector<String>& FFieldNames;
     qsizetype FPos = 0;
     TToken FToken;
     int FDepth = 0;
 };
 
-// A value as text: a text as it stands, a number written into Held.
+// A value as text: a text as it stands, UTF-8 bytes or a number made into
+// Held.
 const String& AsText(const TFilterValue& v, String& Held)
 {
-    if (v.Kind == TFilterValue::fvText)
-        return v.Text;
-    Held = FloatToStr(v.Number);
+    switch (v.Kind) {
+    case TFilterValue::fvText: return v.Text;
+    case TFilterValue::fvUtf8: Held = QString::fromUtf8(v.Utf8.data(), qsizetype(v.Utf8.size())); break;
+    default: Held = FloatToStr(v.Number); break;
+    }
     return Held;
 }
 
@@ -329,17 +363,28 @@ std::optional<int> CompareValues(const TFilterValue& a, const TFilterValue& b, b
 {
     if (a.Kind == TFilterValue::fvNull || b.Kind == TFilterValue::fvNull)
         return std::nullopt;
+    String heldA, heldB;
     if (a.Kind == TFilterValue::fvNumber || b.Kind == TFilterValue::fvNumber) {
         Extended x = a.Number, y = b.Number;
-        bool numeric = (a.Kind == TFilterValue::fvNumber || TryStrToFloat(a.Text, x))
-                       && (b.Kind == TFilterValue::fvNumber || TryStrToFloat(b.Text, y));
+        bool numeric = (a.Kind == TFilterValue::fvNumber || TryStrToFloat(AsText(a, heldA), x))
+                       && (b.Kind == TFilterValue::fvNumber || TryStrToFloat(AsText(b, heldB), y));
         if (numeric)
             return x < y ? -1 : (x > y ? 1 : 0);
     }
     const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    String heldA, heldB;
     const int c = AsText(a, heldA).compare(AsText(b, heldB), cs);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+// Whether Value, read as UTF-8, is the same text as the literal Node, when
+// the bytes tell: the test heeds case and the literal's bytes stand for it
+// exactly. A leading byte-order mark is left to the full comparison.
+std::optional<bool> SameUtf8Text(const Node& Literal, const TFilterValue& Value, bool caseInsensitive)
+{
+    if (caseInsensitive || Value.Kind != TFilterValue::fvUtf8 || Literal.Op != Node::opLiteral ||
+        !Literal.ExactUtf8 || Value.Utf8.substr(0, 3) == "\xEF\xBB\xBF")
+        return std::nullopt;
+    return Value.Utf8 == std::string_view(Literal.Utf8.constData(), size_t(Literal.Utf8.size()));
 }
 
 // An operand's value: a literal's own, or the field's, read into Read.
@@ -347,7 +392,7 @@ const TFilterValue& Evaluate(const Node& node, const TFilterFieldReader& field, 
 {
     if (node.Op != Node::opField)
         return node.Value;
-    Read = field(node.Name);
+    Read = field(node.Slot);
     return Read;
 }
 
@@ -369,6 +414,10 @@ bool Test(const Node& node, const TFilterFieldReader& field, bool caseInsensitiv
     case Node::opLike: {
         TFilterValue readText, readPattern;
         const TFilterValue& text = Evaluate(*node.Left, field, readText);
+        // A pattern without wildcards matches its own text only.
+        if (node.Right->PlainPattern)
+            if (const std::optional<bool> same = SameUtf8Text(*node.Right, text, caseInsensitive))
+                return *same;
         const TFilterValue& pattern = Evaluate(*node.Right, field, readPattern);
         if (text.Kind == TFilterValue::fvNull || pattern.Kind == TFilterValue::fvNull)
             return false;
@@ -379,8 +428,16 @@ bool Test(const Node& node, const TFilterFieldReader& field, bool caseInsensitiv
         break;
     }
     TFilterValue readLeft, readRight;
-    std::optional<int> c = CompareValues(Evaluate(*node.Left, field, readLeft), Evaluate(*node.Right, field, readRight),
-                                         caseInsensitive);
+    const TFilterValue& left = Evaluate(*node.Left, field, readLeft);
+    const TFilterValue& right = Evaluate(*node.Right, field, readRight);
+    if (node.Op == Node::opEq || node.Op == Node::opNe) {
+        std::optional<bool> same = SameUtf8Text(*node.Right, left, caseInsensitive);
+        if (!same)
+            same = SameUtf8Text(*node.Left, right, caseInsensitive);
+        if (same)
+            return *same == (node.Op == Node::opEq);
+    }
+    std::optional<int> c = CompareValues(left, right, caseInsensitive);
     if (!c)
         return false;
     switch (node.Op) {
@@ -403,7 +460,10 @@ bool SameCharacter(QChar a, QChar b, Qt::CaseSensitivity cs)
 
 } // namespace
 
-TFilterExpression::TFilterExpression(const String& text) : FRoot(TFilterParser(text).Parse()) {}
+TFilterExpression::TFilterExpression(const String& text)
+{
+    FRoot = TFilterParser(text, FFieldNames).Parse();
+}
 TFilterExpression::~TFilterExpression() = default;
 TFilterExpression::TFilterExpression(TFilterExpression&&) noexcept = default;
 TFilterExpression& TFilterExpression::operator=(TFilterExpression&&) noexcept = default;

@@ -8,22 +8,28 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
+#include <vector>
 
-// A value as the filter compares it.
+// A value as the filter compares it. A text read from a record may come as
+// its UTF-8 bytes (fvUtf8), valid while the record is tested: most tests
+// compare them as they lie, and a String is made only where one is needed.
 struct TFilterValue {
-    enum Kind { fvNull, fvNumber, fvText };
+    enum Kind { fvNull, fvNumber, fvText, fvUtf8 };
     Kind Kind = fvNull;
     double Number = 0;
     String Text;
+    std::string_view Utf8;
 
     static TFilterValue Null() { return {}; }
-    static TFilterValue FromNumber(double v) { return {fvNumber, v, String()}; }
-    static TFilterValue FromText(const String& v) { return {fvText, 0, v}; }
+    static TFilterValue FromNumber(double v) { return {fvNumber, v, String(), {}}; }
+    static TFilterValue FromText(const String& v) { return {fvText, 0, v, {}}; }
+    static TFilterValue FromUtf8(std::string_view v) { return {fvUtf8, 0, String(), v}; }
 };
 
-// Gives the value of a field of the record being tested; raises for an
-// unknown name.
-using TFilterFieldReader = std::function<TFilterValue(const String& fieldName)>;
+// Gives the value, in the record being tested, of the field at Slot of
+// the expression's FieldNames; raises for an unknown name.
+using TFilterFieldReader = std::function<TFilterValue(int Slot)>;
 
 class TFilterExpression {
 public:
@@ -33,12 +39,16 @@ public:
     TFilterExpression(TFilterExpression&&) noexcept;
     TFilterExpression& operator=(TFilterExpression&&) noexcept;
 
+    // The names of the fields the expression reads, each once, so that a
+    // reader finds its fields before the records are tested.
+    const std::vector<String>& FieldNames() const { return FFieldNames; }
     bool Matches(const TFilterFieldReader& field, bool caseInsensitive) const;
 
     struct Node;
 
 private:
     std::unique_ptr<Node> FRoot;
+    std::vector<String> FFieldNames;
 };
 
 // Whether text matches a like pattern: % and * match any run, _ one character.

@@ -290,16 +290,18 @@ public:
                         TFont* Font, TColumnQz* Column) override;
 
 protected:
-    // The body is gathered in memory while the tables are collected.
+    // The body is gathered in memory while the tables are collected;
+    // FinishWriting writes the document into Stream.
     TStream* StartWriting(TStream* Stream) override;
     void FinishWriting(TStream* Stream) override;
 
 private:
     struct TFooterCell;
-    void PutLine(const QByteArray& Bytes);
     Integer ColorIndex(TColor Color);
     Integer ColorTableIndex(TColor Color);
     Integer FontIndex(const String& Name);
+    // A column's width in twips.
+    Integer CellWidth(TColumnQz* Column);
     // One cell definition: its borders, shading and right edge.
     void DefineCell(TColumnQz* Column, TColor Shading, bool Left, bool Top, bool Right, bool Bottom);
     void StartRow();
@@ -307,11 +309,17 @@ private:
     void EndRow();
     void Cell(const QByteArray& Format, TFont* Font, const String& Text, TColor Background);
     void AppendTextRun(QByteArray& Out, TFont* Font, const String& Text, TColor Background);
-    QByteArray CellFormat(TAlignment Alignment) const;
+    const QByteArray& CellFormat(TAlignment Alignment) const;
     void EmitMultiTitleRows(TColumnsQzList* Columns);
     void WriteDocument(TStream* Stream);
+    // Moves the gathered pieces into the body stream once they reach Least
+    // bytes.
+    void FlushBody(qsizetype Least);
 
     std::unique_ptr<TMemoryStreamQz> FBodyStream;
+    QByteArray FBody; // pieces not yet in the body stream
+    QByteArray FCellFormats[3]; // by alignment
+    std::vector<std::pair<TColumnQz*, Integer>> FCellWidths;
     std::unique_ptr<TStringList> FColorTable;
     std::unique_ptr<TStringList> FFontTable;
     std::vector<std::pair<TColor, Integer>> FColorIndexes;

@@ -178,12 +178,13 @@ void CopyGridToClipboard(TCustomDBGridQz* Grid, bool WholeGrid)
                 {TDBGridQzExportAsRTF::StaticClass(), RtfClipboardFormat(), 1},
                 {TDBGridQzExportAsQZDBIF::StaticClass(), DBGridInterchangeClipboardFormatQz(), 0},
             };
-            // The five writers share one walk of the records.
+            // The five writers share one walk of the records. Each stream is
+            // copied out when its format is first read: a paste reads one.
             TDBGridQzExportSet writers;
             writers.SetGrid(Grid);
-            std::vector<std::unique_ptr<TMemoryStreamQz>> streams;
+            std::vector<std::shared_ptr<TMemoryStreamQz>> streams;
             for (const auto& format : formats) {
-                streams.push_back(std::make_unique<TMemoryStreamQz>());
+                streams.push_back(std::make_shared<TMemoryStreamQz>());
                 streams.back()->SetHalfMemoryDelta(65536);
                 writers.Add(static_cast<TDBGridQzExport*>(CreateInstance(format.Writer)), streams.back().get());
             }
@@ -191,8 +192,9 @@ void CopyGridToClipboard(TCustomDBGridQz* Grid, bool WholeGrid)
             const char zeros[2] = {0, 0};
             for (size_t i = 0; i < streams.size(); ++i) {
                 streams[i]->WriteBuffer(zeros, formats[i].Terminator);
-                PutStreamOnClipboard(formats[i].Format, streams[i].get());
-                streams[i].reset();
+                clipboard->SetBufferLater(formats[i].Format, [stream = std::move(streams[i])] {
+                    return QByteArray(static_cast<const char*>(stream->GetMemory()), qsizetype(stream->GetSize()));
+                });
             }
         },
         [&] { RunThen([&] { clipboard->Close(); }, [&] { dataSet->EnableControls(); }); });

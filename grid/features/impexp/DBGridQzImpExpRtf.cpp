@@ -7,6 +7,7 @@
 #include "RichText.h"
 #include "WinGdi.h"
 
+#include <charconv>
 #include <cmath>
 #include <set>
 
@@ -19,9 +20,12 @@ struct TDBGridQzExportAsRTF::TFooterCell {
 
 namespace {
 
-QByteArray Number(Integer Value)
+// Appends Value in decimal without a QByteArray of its own.
+void AppendNumber(QByteArray& Out, Integer Value)
 {
-    return QByteArray::number(Value);
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, Value).ptr;
+    Out.append(digits, end - digits);
 }
 
 // Appends Text to Out with its line ends (CR LF, a lone CR or LF) made line
@@ -52,15 +56,19 @@ bool IsAsciiText(const String& Text)
 TDBGridQzExportAsRTF::TDBGridQzExportAsRTF() = default;
 TDBGridQzExportAsRTF::~TDBGridQzExportAsRTF() = default;
 
-void TDBGridQzExportAsRTF::PutLine(const QByteArray& Bytes)
-{
-    Put(Bytes + "\r\n");
-}
-
-TStream* TDBGridQzExportAsRTF::StartWriting(TStream*)
+// The body's small pieces are gathered in one reused buffer and moved into
+// the body stream in blocks; the stream grows in place, where a growing
+// QByteArray is copied at every step.
+TStream* TDBGridQzExportAsRTF::StartWriting(TStream* Stream)
 {
     FBodyStream = std::make_unique<TMemoryStreamQz>();
     FBodyStream->SetHalfMemoryDelta(65536);
+    FBody.resize(0);
+    FCellWidths.clear();
+    const QByteArray pad = GetGrid()->GetFlat() ? "12" : "24";
+    FCellFormats[taLeftJustify] = "\\ql\\sb" + pad + "\\sa" + pad;
+    FCellFormats[taRightJustify] = "\\qr\\sb" + pad + "\\sa" + pad;
+    FCellFormats[taCenter] = "\\qc\\sb" + pad + "\\sa" + pad;
     FColorTable = std::make_unique<TStringList>();
     FFontTable = std::make_unique<TStringList>();
     FColorIndexes.clear();
@@ -71,13 +79,15 @@ TStream* TDBGridQzExportAsRTF::StartWriting(TStream*)
     FDpi = GetDeviceCaps(GetGrid()->GetCanvas()->GetHandle(), LOGPIXELSX);
     if (FDpi <= 0)
         FDpi = 96;
-    return FBodyStream.get();
+    return Stream;
 }
 
 void TDBGridQzExportAsRTF::FinishWriting(TStream* Stream)
 {
+    FlushBody(0);
     WriteDocument(Stream);
     FBodyStream.reset();
+    FBody = QByteArray();
     FColorTable.reset();
     FFontTable.reset();
 }
@@ -87,13 +97,20 @@ void TDBGridQzExportAsRTF::WriteDocument(TStream* Stream)
     QByteArray head = "{\\rtf1\\ansi\\ansicpg936\r\n{\\colortbl";
     for (Integer i = 0; i < FColorTable->GetCount(); ++i) {
         const String key = FColorTable->GetStrings(i);
-        head += "\\red" + Number(key.mid(0, 3).trimmed().toInt()) + "\\green" + Number(key.mid(3, 3).trimmed().toInt()) +
-                "\\blue" + Number(key.mid(6, 3).trimmed().toInt()) + ';';
+        head += "\\red";
+        AppendNumber(head, key.mid(0, 3).trimmed().toInt());
+        head += "\\green";
+        AppendNumber(head, key.mid(3, 3).trimmed().toInt());
+        head += "\\blue";
+        AppendNumber(head, key.mid(6, 3).trimmed().toInt());
+        head += ';';
     }
     head += "}\r\n{\\fonttbl";
     for (Integer i = 0; i < FFontTable->GetCount(); ++i) {
         const String name = FFontTable->GetStrings(i);
-        head += "\\f" + Number(i) + "\\fnil" + (IsAsciiText(name) ? "" : "\\fcharset134") + ' ';
+        head += "\\f";
+        AppendNumber(head, i);
+        head += QByteArray("\\fnil") + (IsAsciiText(name) ? "" : "\\fcharset134") + ' ';
         WriteRtfText(head, name, true);
         head += ';';
     }
@@ -138,17 +155,26 @@ Integer TDBGridQzExportAsRTF::FontIndex(const String& Name)
     return index;
 }
 
-QByteArray TDBGridQzExportAsRTF::CellFormat(TAlignment Alignment) const
+const QByteArray& TDBGridQzExportAsRTF::CellFormat(TAlignment Alignment) const
 {
-    const QByteArray pad = GetGrid()->GetFlat() ? "12" : "24";
-    const char* word = Alignment == taRightJustify ? "\\qr" : Alignment == taCenter ? "\\qc" : "\\ql";
-    return word + ("\\sb" + pad + "\\sa" + pad);
+    return FCellFormats[Alignment];
+}
+
+// A column's default width is measured on the grid's canvas, which costs
+// more than writing its cells: each width is taken once per export.
+Integer TDBGridQzExportAsRTF::CellWidth(TColumnQz* Column)
+{
+    for (const auto& [known, width] : FCellWidths)
+        if (known == Column)
+            return width;
+    const Integer width = Integer(std::trunc(double(Column->GetWidth()) * 1440 / FDpi));
+    FCellWidths.emplace_back(Column, width);
+    return width;
 }
 
 void TDBGridQzExportAsRTF::StartRow()
 {
-    Put("\\trowd");
-    PutLine("\\trgaph40");
+    FBody += "\\trowd\\trgaph40\r\n";
     FRowRight = 0;
 }
 
@@ -159,47 +185,50 @@ void TDBGridQzExportAsRTF::DefineCell(TColumnQz* Column, TColor Shading, bool Le
         bool Set;
         const char* Word;
     } sides[] = {{Left, "\\clbrdrl"}, {Top, "\\clbrdrt"}, {Bottom, "\\clbrdrb"}, {Right, "\\clbrdrr"}};
-    QByteArray definition;
     for (const auto& side : sides)
         if (side.Set) {
-            definition += side.Word;
-            definition += "\\brdrs\\brdrcf0";
+            FBody += side.Word;
+            FBody += "\\brdrs\\brdrcf0";
         }
-    definition += "\\clshdng10000\\clcfpat";
-    definition += Number(ColorIndex(Shading));
-    FRowRight += Integer(std::trunc(double(Column->GetWidth()) * 1440 / FDpi));
-    definition += "\\cellx";
-    definition += Number(FRowRight);
-    definition += "\r\n";
-    Put(definition);
+    FBody += "\\clshdng10000\\clcfpat";
+    AppendNumber(FBody, ColorIndex(Shading));
+    FRowRight += CellWidth(Column);
+    FBody += "\\cellx";
+    AppendNumber(FBody, FRowRight);
+    FBody += "\r\n";
 }
 
 void TDBGridQzExportAsRTF::StartCells()
 {
-    PutLine("{\\trrh0");
+    FBody += "{\\trrh0\r\n";
 }
 
 void TDBGridQzExportAsRTF::EndRow()
 {
-    PutLine("\\pard\\intbl\\row}");
+    FBody += "\\pard\\intbl\\row}\r\n";
+    FlushBody(65536);
 }
 
-// A cell is built in one piece and written once.
+void TDBGridQzExportAsRTF::FlushBody(qsizetype Least)
+{
+    if (FBody.size() < Least)
+        return;
+    FBodyStream->WriteBuffer(FBody.constData(), Integer(FBody.size()));
+    FBody.resize(0);
+}
+
 void TDBGridQzExportAsRTF::Cell(const QByteArray& Format, TFont* Font, const String& Text, TColor Background)
 {
-    QByteArray cell;
-    cell.reserve(96 + Text.size() * 8);
-    cell += "\\pard\\intbl{";
-    cell += Format;
-    AppendTextRun(cell, Font, Text, Background);
-    cell += "\\cell}\r\n";
-    Put(cell);
+    FBody += "\\pard\\intbl{";
+    FBody += Format;
+    AppendTextRun(FBody, Font, Text, Background);
+    FBody += "\\cell}\r\n";
 }
 
 void TDBGridQzExportAsRTF::AppendTextRun(QByteArray& Out, TFont* Font, const String& Text, TColor Background)
 {
     Out += "\\fs";
-    Out += Number(Font->GetSize() * 2);
+    AppendNumber(Out, Font->GetSize() * 2);
     const TFontStyles style = Font->GetStyle();
     if (style.Contains(fsBold))
         Out += "\\b";
@@ -210,18 +239,18 @@ void TDBGridQzExportAsRTF::AppendTextRun(QByteArray& Out, TFont* Font, const Str
     if (style.Contains(fsUnderline))
         Out += "\\ul";
     Out += "\\f";
-    Out += Number(FontIndex(Font->GetName()));
+    AppendNumber(Out, FontIndex(Font->GetName()));
     Out += "\\cf";
-    Out += Number(ColorIndex(Font->GetColor()));
+    AppendNumber(Out, ColorIndex(Font->GetColor()));
     Out += "\\cb";
-    Out += Number(ColorIndex(Background));
+    AppendNumber(Out, ColorIndex(Background));
     Out += ' ';
     AppendText(Out, Text);
 }
 
 void TDBGridQzExportAsRTF::EndDocument()
 {
-    Put("}");
+    FBody += '}';
 }
 
 // ---------------------------------------------------------------------------
@@ -325,7 +354,7 @@ void TDBGridQzExportAsRTF::EmitMultiTitleRows(TColumnsQzList* Columns)
     }
     const Integer rows = Integer(matrix.size());
     const double margin = double(grid->GetTitleParams()->GetVTitleMargin()) / 2 * 1440 / FDpi - 20;
-    const QByteArray pad = Number(std::abs(Integer(std::trunc(margin))));
+    const QByteArray pad = QByteArray::number(std::abs(Integer(std::trunc(margin))));
     using TCellKey = std::pair<Integer, Integer>; // column, row
     std::set<TCellKey> noLeft, noTop, noRight, noBottom;
     auto at = [&](Integer Row, Integer Col) -> THeadTreeNode*& { return matrix[size_t(Row)][size_t(Col)]; };

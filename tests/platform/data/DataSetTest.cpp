@@ -528,6 +528,38 @@ TEST(DataSetFilter, ExpressionsEvaluateInMemory)
     EXPECT_EQ(ds->GetRecordCount(), 1);
 }
 
+// Texts compare as texts, whether the stored bytes or the String decide: a
+// literal whose UTF-8 stands for another text (a lone surrogate reads back
+// as U+FFFD) matches nothing, and case or field-to-field tests still work.
+TEST(DataSetFilter, StoredTextsCompareAsTexts)
+{
+    const QString lone{QChar(0xD800)};
+    const QString replacement{QChar(QChar::ReplacementCharacter)};
+    auto ds = MakeJournal({{1, replacement, "1"}, {2, "it's", "2"}, {3, "It's", "3"}, {4, "", "4"}});
+    const std::vector<std::pair<QString, std::vector<int>>> cases = {
+        {"摘要 = '" + lone + "'", {}},
+        {"摘要 like '" + lone + "'", {}},
+        {"摘要 = '" + replacement + "'", {1}},
+        {"摘要 like '" + replacement + "'", {1}},
+        {"摘要 like 'it''s'", {2}},
+        {"'it''s' = 摘要", {2}},
+        {"'It''s' <> 摘要", {1, 2, 4}},
+        {"摘要 = 摘要", {1, 2, 3, 4}},
+        {"摘要 = ''", {4}},
+    };
+    for (const auto& [filter, expected] : cases) {
+        SCOPED_TRACE(filter.toStdString());
+        EXPECT_EQ(FilteredNumbers(*ds, filter), expected);
+        ds->SetFiltered(false);
+    }
+    ds->SetFilterOptions({foCaseInsensitive});
+    EXPECT_EQ(FilteredNumbers(*ds, "摘要 like 'IT''S'"), (std::vector<int>{2, 3}));
+    ds->SetFiltered(false);
+    EXPECT_EQ(FilteredNumbers(*ds, "摘要 <> 'IT''S'"), (std::vector<int>{1, 4}));
+    ds->SetFiltered(false);
+    EXPECT_THROW(FilteredNumbers(*ds, "[无此字段] = 'x'"), EDatabaseError);
+}
+
 // Names with "]" in brackets and tests for Null, as the grid writes them.
 TEST(DataSetFilter, BracketedNamesAndNullTests)
 {
