@@ -31,6 +31,12 @@ HWND NextWindowId()
 
 TControl* CaptureControl = nullptr;
 
+// A backing image's size: its widget's, at least a pixel.
+QSize BackingSizeOf(const TRect& geometry)
+{
+    return QSize(std::max(1, geometry.Width()), std::max(1, geometry.Height()));
+}
+
 } // namespace
 
 TWinControl* FindControl(HWND Handle)
@@ -918,7 +924,7 @@ void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer
         FWidget->setGeometry(g.Left, g.Top, g.Width(), g.Height());
     }
     if (resized) {
-        UpdateBackingImage();
+        ResizeBackingImage();
         AlignControls();
     }
     if (HandleAllocated()) {
@@ -958,8 +964,7 @@ void TWinControl::FrameChanged()
     FClientInset = CalcClientInset();
     const TRect g = WidgetGeometry();
     FWidget->setGeometry(g.Left, g.Top, g.Width(), g.Height());
-    FBridge->Backing = QImage(); // made again with the new client offset
-    UpdateBackingImage();
+    ResizeBackingImage(); // made again with the new client offset
     AlignControls();
     Invalidate();
 }
@@ -1140,7 +1145,7 @@ void TWinControl::CreateWnd()
         FWidget->setCursor(CursorOfHandle(Screen->Cursors(GetCursor())));
     const TRect g = WidgetGeometry();
     FWidget->setGeometry(g.Left, g.Top, g.Width(), g.Height());
-    UpdateBackingImage();
+    ResizeBackingImage();
     Perform(WM_CREATE);
 }
 
@@ -1154,13 +1159,12 @@ void TWinControl::ApplyWindowState()
     FWidget->setVisible(GetVisible() && (HostWindow() || GetParent()));
 }
 
-void TWinControl::UpdateBackingImage()
+// A new size or frame lets go of the backing image and invalidates the
+// window; the image of the new size is made at its first use, so that a
+// window laid out many times before it paints allocates one image.
+void TWinControl::ResizeBackingImage()
 {
     if (!FWidget || !CustomDrawn())
-        return;
-    const TRect g = WidgetGeometry();
-    const QSize size(std::max(1, g.Width()), std::max(1, g.Height()));
-    if (FBridge->Backing.size() == size)
         return;
     // A canvas still bound to the old image takes the new one on next use.
     auto* custom = dynamic_cast<TCustomControl*>(this);
@@ -1169,19 +1173,37 @@ void TWinControl::UpdateBackingImage()
         custom->GetCanvas()->SetHandle(0);
     if (FBackingDC)
         DeleteDC(FBackingDC);
-    FBridge->Backing = QImage(size, QImage::Format_RGB32);
-    FBridge->Backing.fill(Qt::white);
+    FBackingDC = 0;
+    FBridge->Backing = QImage();
     FBridge->ScrollRows = {}; // given again on the next scroll, for the new size
+    const QSize size = BackingSizeOf(WidgetGeometry());
+    FBridge->Invalid = QRegion(0, 0, size.width(), size.height());
+}
+
+void TWinControl::MakeBackingImage()
+{
+    if (FBackingDC || !FWidget || !CustomDrawn())
+        return;
+    FBridge->Backing = QImage(BackingSizeOf(WidgetGeometry()), QImage::Format_RGB32);
+    FBridge->Backing.fill(Qt::white);
     FBackingDC = CreateImageDC(&FBridge->Backing);
     SetViewportOrgEx(FBackingDC, ClientOffsetInWidget().X, ClientOffsetInWidget().Y);
     QWidget* widget = FWidget;
     SetDCDirtyCallback(FBackingDC, [widget](const TRect& r) { widget->update(r.Left, r.Top, r.Width(), r.Height()); });
-    FBridge->Invalid = QRegion(0, 0, size.width(), size.height());
 }
 
-QImage* TWinControl::BackingImage() const
+QImage* TWinControl::BackingImage()
 {
-    return FBridge && CustomDrawn() ? &FBridge->Backing : nullptr;
+    if (!FBridge || !CustomDrawn())
+        return nullptr;
+    MakeBackingImage();
+    return &FBridge->Backing;
+}
+
+HDC TWinControl::BackingDC()
+{
+    MakeBackingImage();
+    return FBackingDC;
 }
 
 // Windows floating over this one go with it, as child windows do.
@@ -1272,7 +1294,7 @@ void TWinControl::Update()
 // frame, then the erased client area and its contents.
 void TWinControl::PaintHandler(const TRect& UpdateRect)
 {
-    if (FBridge->Invalid.isEmpty() || !FBackingDC)
+    if (FBridge->Invalid.isEmpty() || !BackingDC())
         return;
     ReportPaint(this, FBridge->Invalid);
     const HRGN invalid = CreateRegion(FBridge->Invalid);

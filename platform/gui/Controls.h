@@ -483,9 +483,10 @@ public:
     bool PreProcessKey(Word Key);
     void WndProc(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;
-    // The backing image of a custom-drawn window (nullptr for others).
-    QImage* BackingImage() const;
-    HDC BackingDC() const { return FBackingDC; }
+    // The backing image of a custom-drawn window (nullptr for others) and
+    // its context, made at their first use after a resize.
+    QImage* BackingImage();
+    HDC BackingDC();
 
 protected:
     // Written to a stream: the child controls that Root owns, in z-order.
@@ -597,7 +598,8 @@ private:
     TRect ClientInset() const;
     // The style's frame widths as WM_NCCALCSIZE leaves them.
     TRect CalcClientInset();
-    void UpdateBackingImage();
+    void ResizeBackingImage();
+    void MakeBackingImage();
     // The window defaults of the hit test, the cursor, mouse activation,
     // position changes and cancelled modes; True when Message was one.
     bool WindowDefault(TMessage& Message);

@@ -421,10 +421,11 @@ Integer SetWindowRgn(HWND wnd, HRGN rgn, BOOL)
 void ApplyColorKey(TWinControl* c)
 {
     TWidgetBridge* bridge = c->Bridge();
-    if (!(bridge->LayeredFlags & LWA_COLORKEY) || bridge->Backing.isNull())
+    const QImage* image = bridge->LayeredFlags & LWA_COLORKEY ? c->BackingImage() : nullptr;
+    if (!image)
         return;
     const COLORREF k = bridge->LayeredKey;
-    const QRegion region = PixelsNotKeyed(bridge->Backing, qRgb(GetRValue(k), GetGValue(k), GetBValue(k)),
+    const QRegion region = PixelsNotKeyed(*image, qRgb(GetRValue(k), GetGValue(k), GetBValue(k)),
                                           WidgetOriginInWindow(c));
     // An all-keyed window would lose its region altogether: one pixel
     // outside it keeps it empty on the screen.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QBackingStore>
+#include <QColor>
 
 namespace {
 
@@ -78,6 +79,26 @@ TEST(ControlPaint, AGraphicControlRepaintsOnlyItsPlaceInItsParent)
     f.Clips.clear();
     label->Repaint();
     EXPECT_TRUE(f.Clips.empty()) << "a hidden control asks for nothing";
+}
+
+// A window resized several times before it paints paints once, whole, at
+// its last size; its canvas draws on the image of that size meanwhile.
+TEST(ControlPaint, AResizedWindowPaintsOnceAtItsLastSize)
+{
+    PaintFixture f;
+    TCanvas* canvas = f.Box->GetCanvas();
+    canvas->GetBrush()->SetColor(clBlue);
+    canvas->FillRect(Rect(0, 0, 10, 10)); // binds the canvas to the image
+    f.Box->SetBounds(0, 0, 60, 40);
+    f.Box->SetBounds(0, 0, 90, 70);
+    canvas->FillRect(Rect(80, 60, 90, 70));
+    EXPECT_EQ(f.Box->BackingImage()->size(), QSize(90, 70));
+    EXPECT_EQ(f.Box->BackingImage()->pixel(85, 65), QColor(Qt::blue).rgb()) << "drawn on the image of the new size";
+
+    f.Box->Update();
+    ASSERT_EQ(f.Clips.size(), 1u);
+    EXPECT_EQ(f.Clips[0], Rect(0, 0, 90, 70));
+    EXPECT_EQ(f.RedAt(85, 65), 120) << "the whole image was painted";
 }
 
 TEST(ControlPaint, ScrollWindowExMovesPixelsAndInvalidatesWhatItUncovered)
