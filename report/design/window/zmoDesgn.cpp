@@ -535,10 +535,12 @@ void TzmoDesignerForm::SetModified(bool Value)
         Report->SetScriptText(FCodeEditor->GetLines());
     // The page is laid out before the snapshot: undo gives back the report
     // as it was shown.
-    if (FWorkspace && ModifiedBy != FWorkspace)
-        FWorkspace->AdjustBands();
-    else if (FWorkspace)
-        FWorkspace->LayOutPage();
+    if (FWorkspace) {
+        if (ModifiedBy != FWorkspace)
+            FWorkspace->AdjustBands();
+        else
+            FWorkspace->LayOutPage();
+    }
     if (FUndo)
         FUndo->Record(Report);
     static_cast<TCustomAction*>(FindComponent(QStringLiteral("SaveCmd")))->SetEnabled(Value);

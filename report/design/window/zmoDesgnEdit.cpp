@@ -241,9 +241,13 @@ void TzmoDesignerForm::UndoCmdExecute()
     if (IsPreviewDesigner || UndoBuffer()->UndoCount() < 2)
         return;
     const Integer index = PageIndex();
+    // Unrecorded: a move the workspace has not reported yet, or code typed
+    // since the last change.
+    const bool recorded =
+        !FWorkspace->Modified && Report->GetScriptText()->GetText() == FCodeEditor->GetLines()->GetText();
     Lock();
     Report->SetScriptText(FCodeEditor->GetLines());
-    FUndo->Undo(Report);
+    FUndo->Undo(Report, recorded);
     FCodeEditor->GetLines()->Assign(Report->GetScriptText());
     ReloadPages(index);
 }

@@ -85,6 +85,13 @@ void TzmoUndoBuffer::GetUndo(TzmoReport* Report)
     FUndo.pop_back();
 }
 
+void TzmoUndoBuffer::GetUndoKeepingRedo(TzmoReport* Report)
+{
+    Restore(FUndo[FUndo.size() - 2].get(), Report);
+    FRedo.push_back(std::move(FUndo.back()));
+    FUndo.pop_back();
+}
+
 void TzmoUndoBuffer::GetRedo(TzmoReport* Report)
 {
     Restore(FRedo.back().get(), Report);
@@ -115,8 +122,12 @@ void TzmoDesignerUndo::Record(TzmoReport* Report)
     FBuffer->ClearRedo();
 }
 
-void TzmoDesignerUndo::Undo(TzmoReport* Report)
+void TzmoDesignerUndo::Undo(TzmoReport* Report, bool Recorded)
 {
+    if (Recorded) {
+        FBuffer->GetUndoKeepingRedo(Report);
+        return;
+    }
     FBuffer->AddRedo(Report);
     FBuffer->GetUndo(Report);
 }

@@ -30,6 +30,9 @@ public:
     // Loads the report from the next-to-last undo snapshot and drops the
     // last one; needs at least two undo snapshots.
     void GetUndo(TzmoReport* Report);
+    // As GetUndo, but the last undo snapshot goes onto the redo list
+    // instead of being dropped: it is the state the undo leaves.
+    void GetUndoKeepingRedo(TzmoReport* Report);
     // Loads the report from the last redo snapshot and drops it; needs one.
     void GetRedo(TzmoReport* Report);
     // The bytes all snapshots hold.
@@ -73,8 +76,10 @@ public:
     // A new or opened report: no state before it to go back to.
     void Forget() { FBuffer->ClearUndo(); }
     // Report back to its state before the last change; the state it
-    // leaves goes onto the redo list. Needs two undo snapshots.
-    void Undo(TzmoReport* Report);
+    // leaves goes onto the redo list. Needs two undo snapshots. Recorded:
+    // the report is still as the last change left it, so its snapshot
+    // becomes the redo one; otherwise the report is saved anew for redo.
+    void Undo(TzmoReport* Report, bool Recorded);
     // The last undone change again, recorded as a change. Needs a redo snapshot.
     void Redo(TzmoReport* Report);
     // Around a script run: BeginRun takes a snapshot, EndRun puts the

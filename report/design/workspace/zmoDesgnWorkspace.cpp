@@ -311,7 +311,7 @@ void TzmoDesignerWorkspace::SelectionChanged()
     }
     if (OnSelectionChanged)
         OnSelectionChanged(this);
-    Repaint();
+    Invalidate();
 }
 
 void TzmoDesignerWorkspace::DoModify()

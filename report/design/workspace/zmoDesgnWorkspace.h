@@ -158,7 +158,8 @@ public:
     TzmoPositionRect SelectionBounds() const;
     // The selected object with the greatest right edge, then bottom edge.
     TzmoComponent* CornerObject() const;
-    // Completes groups, then tells OnSelectionChanged and repaints.
+    // Completes groups, then tells OnSelectionChanged; the next paint
+    // shows it.
     void SelectionChanged();
     void DoModify();
     static bool SameLists(const std::vector<Pointer>& A, TList* B);

@@ -73,6 +73,42 @@ void SetTopFreely(TzmoComponent* Object, Extended Top)
     Object->SetRestrictions(restrictions);
 }
 
+// A view whose top on the page is AbsTop lies in the band from Top to
+// Bottom.
+bool InBand(Extended Top, Extended Bottom, Extended AbsTop)
+{
+    return Top - 0.0001 <= AbsTop && AbsTop < Bottom + 0.0001;
+}
+
+// Whether the children of Band, each with its top already made the one
+// on the page, are all the views of Objects that lie in Band, in that
+// order: then the hand-over leaves the lists as they are. Children with
+// children of their own, or a dialog page, take the long way.
+bool KeepsItsChildren(TzmoBand* Band, const std::vector<TzmoComponent*>& Children, TList* Objects)
+{
+    TzmoComponent* page = Band->Parent();
+    if (!page || ObjectCast<TzmoDialogPage>(page))
+        return false;
+    for (TzmoComponent* child : Children)
+        if (!ObjectCast<TzmoView>(child) || child->ObjectCount() > 0)
+            return false;
+    const Extended pageTop = page->AbsTop(), top = Band->GetTop(), bottom = top + Band->GetHeight();
+    size_t next = 0;
+    for (Integer j = 0; j < Objects->GetCount(); ++j) {
+        auto* view = ObjectCast<TzmoView>(static_cast<TObject*>(Objects->GetItems(j)));
+        if (!view)
+            continue;
+        const bool child = view->Parent() == Band;
+        const Extended absTop = child ? view->GetTop() + pageTop : view->AbsTop();
+        if (!InBand(top, bottom, absTop))
+            continue;
+        if (next == Children.size() || Children[next] != view)
+            return false;
+        ++next;
+    }
+    return next == Children.size();
+}
+
 bool AcceptsControls(TzmoComponent* Object)
 {
     auto* control = ObjectCast<TzmoDialogControl>(Object);
@@ -149,24 +185,36 @@ void TzmoDesignerWorkspace::AdjustBands()
             band->SetTop(zmoRound8(Round(below / GridY) * GridY + (gap ? GroupGap(GridType) : 0)));
         }
 
-    // 5. Re-parenting by position.
+    // 5. Re-parenting by position: each band's children go onto the page,
+    // then every view lying in the band joins it, in the order of Objects.
     for (Integer i = 0; i < Objects->GetCount(); ++i) {
         TzmoReportComponent* object = ObjectAt(i);
         if (auto* band = ObjectCast<TzmoBand>(object)) {
             if (band->GetVertical())
                 continue;
             const std::vector<TzmoComponent*> children = band->Objects();
-            for (TzmoComponent* child : children) {
+            for (TzmoComponent* child : children)
                 SetTopFreely(child, child->AbsTop());
-                child->SetParent(band->Parent());
+            if (KeepsItsChildren(band, children, Objects)) {
+                // The same as the round trip below, without moving each
+                // child out of the band's list and back.
+                const Extended pageTop = band->Parent()->AbsTop(), top = band->GetTop();
+                for (TzmoComponent* child : children) {
+                    const Extended absTop = child->GetTop() + pageTop;
+                    SetTopFreely(child, absTop - top);
+                    child->SetParentFont(child->GetParentFont());
+                }
+                continue;
             }
+            for (TzmoComponent* child : children)
+                child->SetParent(band->Parent());
             const Extended top = band->GetTop(), bottom = top + band->GetHeight();
             for (Integer j = 0; j < Objects->GetCount(); ++j) {
                 auto* view = ObjectCast<TzmoView>(ObjectAt(j));
                 if (!view)
                     continue;
                 const Extended absTop = view->AbsTop();
-                if (top - 0.0001 <= absTop && absTop < bottom + 0.0001) {
+                if (InBand(top, bottom, absTop)) {
                     SetTopFreely(view, absTop - top);
                     view->SetParent(band);
                 }

@@ -203,7 +203,7 @@ void TzmoDesignerWorkspace::DockSelection(Integer DX, Integer DY)
     Modified = true;
     Notify(SelectionBounds());
     LayOutPage();
-    Repaint();
+    Invalidate();
 }
 
 void TzmoDesignerWorkspace::MoveSelection(bool Pixels, Integer DX, Integer DY)
@@ -223,7 +223,7 @@ void TzmoDesignerWorkspace::MoveSelection(bool Pixels, Integer DX, Integer DY)
     Modified = true;
     Notify(SelectionBounds());
     LayOutPage();
-    Repaint();
+    Invalidate();
 }
 
 void TzmoDesignerWorkspace::SizeSelection(Integer DX, Integer DY)
@@ -243,7 +243,7 @@ void TzmoDesignerWorkspace::SizeSelection(Integer DX, Integer DY)
     Modified = true;
     Notify(SelectionBounds());
     LayOutPage();
-    Repaint();
+    Invalidate();
 }
 
 void TzmoDesignerWorkspace::SelectNext()

@@ -160,6 +160,58 @@ TEST_F(DesignerEdit, UndoAndRedoWalkTheSnapshots)
     });
 }
 
+// Undo hands the state it leaves to Redo: the last snapshot when the report
+// is as the last change left it, else a new save of the report as it is.
+TEST_F(DesignerEdit, RedoGivesBackTheStateUndoLeft)
+{
+    struct TCase {
+        const char* What;
+        std::function<void(TzmoDesignerForm&)> Change;
+    };
+    const TCase cases[] = {
+        {"a recorded change",
+         [](TzmoDesignerForm& Form) {
+             Named(Form, "Memo1")->SetLeft(250);
+             Form.SetModified(true);
+         }},
+        {"code typed since the last change",
+         [](TzmoDesignerForm& Form) {
+             Named(Form, "Memo1")->SetLeft(250);
+             Form.SetModified(true);
+             Form.CodeEditor()->GetLines()->Add(QStringLiteral("// typed"));
+         }},
+        {"a nudge the workspace has not reported",
+         [](TzmoDesignerForm& Form) {
+             Form.SetModified(true);
+             Select(Form, {"Memo1"});
+             Word key = VK_RIGHT;
+             Form.Workspace()->KeyDown(key, TShiftState{ssCtrl});
+         }},
+    };
+    const auto bytes = [](TzmoReport* Report) {
+        TMemoryStream stream;
+        Report->SaveToStream(&stream);
+        return QByteArray(static_cast<const char*>(stream.GetMemory()), qsizetype(stream.GetSize()));
+    };
+    Inherited->IsInherited = false; // no ancestor here to load it back from
+    for (const TCase& c : cases)
+        Design([&](TzmoDesignerForm& Form) {
+            c.Change(Form);
+            // What the report holds with the typed code, the report itself
+            // left as it is.
+            TStringList script;
+            script.Assign(Form.Report->GetScriptText());
+            Form.Report->SetScriptText(Form.CodeEditor()->GetLines());
+            const QByteArray left = bytes(Form.Report);
+            Form.Report->SetScriptText(&script);
+            Form.UndoCmdExecute();
+            EXPECT_DOUBLE_EQ(Named(Form, "Memo1")->GetLeft(), 200) << c.What;
+            Form.RedoCmdExecute();
+            EXPECT_EQ(bytes(Form.Report).toStdString(), left.toStdString()) << c.What;
+            Form.UndoCmdExecute(); // the next case opens the report as it was
+        });
+}
+
 TEST_F(DesignerEdit, UndoAndRedoAreInertInPreviewPageMode)
 {
     Driver.OnModal([&](TCustomForm& Window) {

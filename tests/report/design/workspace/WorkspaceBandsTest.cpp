@@ -134,6 +134,24 @@ TEST_F(WorkspaceBands, FreeBandsKeepTheirPlaceWhileViewsMove)
     EXPECT_NEAR(Memo1->GetTop(), 7, 1e-9);
 }
 
+TEST_F(WorkspaceBands, ABandHoldsItsViewsInTheOrderOfObjects)
+{
+    using TViews = std::vector<TzmoComponent*>;
+    Memo1->SetParentFont(true);
+    Master->GetFont()->SetSize(14);
+    Workspace->AdjustBands();
+    EXPECT_EQ(Master->Objects(), (TViews{Memo1, Memo2, Line}));
+    EXPECT_EQ(Memo1->GetFont()->GetSize(), 14) << "a child following its band's font takes it again";
+    EXPECT_NEAR(Memo1->GetTop(), 10, 1e-9);
+
+    // Memo2 listed before Memo1: the band takes them in that order.
+    Objects.Remove(Memo2);
+    Objects.Insert(Objects.IndexOf(Memo1), Memo2);
+    Workspace->AdjustBands();
+    EXPECT_EQ(Master->Objects(), (TViews{Memo2, Memo1, Line}));
+    EXPECT_NEAR(Memo2->GetTop(), 10, 1e-9);
+}
+
 TEST_F(WorkspaceBands, ViewDraggedIntoTheFooterJoinsIt)
 {
     Workspace->GridAlign = false;
