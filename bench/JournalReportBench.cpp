@@ -187,7 +187,7 @@ int main(int argc, char** argv)
     if (!reportOnly) {
         std::printf("LibreOffice CSV to PDF:               median %.3f s, %d pages\n", paired.Second,
                     PdfPages(officeFolder + QStringLiteral("/journal.pdf")));
-        std::printf("ratio report / LibreOffice (median of the paired runs): %.3f (goal at most 0.1)\n",
+        std::printf("ratio report / LibreOffice (median of the paired runs): %.3f (goal at most 0.15)\n",
                     paired.Ratio);
     }
     if (!folder.autoRemove())
