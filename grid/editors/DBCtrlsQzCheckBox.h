@@ -47,6 +47,7 @@ public:
     virtual void DrawCheckBox(TCheckBoxState State, bool Focused, bool Pressed, bool Hot);
     virtual void InternalSetState(TCheckBoxState Value);
     virtual void WriteState();
+    using TComponent::WriteState; // the stream writer's, which this one does not replace
     virtual void Toggle();
     virtual void UpdateData();
 

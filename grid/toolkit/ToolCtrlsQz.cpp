@@ -21,7 +21,7 @@ bool ArraysEqual(const Variant& A, const Variant& B)
     if (ArrayIsEmpty(A))
         return false;
     for (Integer i = VarArrayLowBound(A, 1); i <= VarArrayHighBound(A, 1); ++i)
-        if (!(VarArrayGet(A, {i}) == VarArrayGet(B, {i})))
+        if (!(VarArrayGet(A, i) == VarArrayGet(B, i)))
             return false;
     return true;
 }
@@ -67,7 +67,7 @@ TVariantRelationship CompareVarValues(const Variant& A, const Variant& B)
     if (ArrayIsEmpty(A))
         return vrNotEqual;
     for (Integer i = VarArrayLowBound(A, 1); i <= VarArrayHighBound(A, 1); ++i) {
-        const TVariantRelationship r = CompareVariantsNullFirst(VarArrayGet(A, {i}), VarArrayGet(B, {i}));
+        const TVariantRelationship r = CompareVariantsNullFirst(VarArrayGet(A, i), VarArrayGet(B, i));
         if (r != vrEqual)
             return r;
     }
@@ -80,7 +80,7 @@ String VarArrayToDisplayText(const Variant& V)
         return VarToStr(V);
     QStringList texts;
     for (Integer i = VarArrayLowBound(V, 1); i <= VarArrayHighBound(V, 1); ++i)
-        texts << VarArrayToDisplayText(VarArrayGet(V, {i}));
+        texts << VarArrayToDisplayText(VarArrayGet(V, i));
     return texts.join(QStringLiteral(", "));
 }
 

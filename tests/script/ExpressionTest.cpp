@@ -207,7 +207,7 @@ TEST_F(TExpressions, InWithASetConstructorAndWithASetValue)
         EXPECT_FALSE(in(Variant(2), constructor));
         EXPECT_FALSE(in(Variant(6), constructor));
     }
-    EXPECT_TRUE(VarIsNull(VarArrayGet(held->Value, {2})));
+    EXPECT_TRUE(VarIsNull(VarArrayGet(held->Value, 2)));
     delete set;
 }
 

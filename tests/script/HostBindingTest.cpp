@@ -219,7 +219,7 @@ TEST_F(TBound, IndexedPropertyThroughBothCallbackForms)
     strings->ArrayCallback = [&](TObject*, TClass, const String& name, Variant& params) {
         String call = name;
         for (Integer i = 0; i <= VarArrayHighBound(params, 1); ++i)
-            call += u' ' + VarToStr(VarArrayGet(params, {i}));
+            call += u' ' + VarToStr(VarArrayGet(params, i));
         arrayCalls.push_back(call);
         return Variant("s");
     };
@@ -318,8 +318,8 @@ TEST_F(TBound, FunctionsOfTheScriptGetNoInstanceAndWriteVarArguments)
 
     TkvMethodHelper* bump = Script.AddMethodVarArray(
         QStringLiteral("function Bump(var a: Integer; b: Integer): Integer"), [](TObject*, TClass, const String& name, Variant& params) {
-            VarArrayPut(params, VarArrayGet(params, {0}) + VarArrayGet(params, {1}), {0});
-            VarArrayPut(params, Variant(0), {1});
+            VarArrayPut(params, VarArrayGet(params, 0) + VarArrayGet(params, 1), 0);
+            VarArrayPut(params, Variant(0), 1);
             return Variant(name);
         });
     EXPECT_TRUE(Read({TStep(bump, {Arg(&Script, x), Arg(&Script, y)})}) == Variant("BUMP"));

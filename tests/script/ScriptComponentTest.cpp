@@ -153,9 +153,9 @@ TEST(ScriptComponent, CallFunctionFillsParametersUpToTheShorterList)
 
     Variant params = VarArrayOf({Variant(4), Variant(QStringLiteral("ab")), Variant(QStringLiteral("extra"))});
     runner.Script.CallFunctionVar(QStringLiteral("Twice"), params, result);
-    EXPECT_EQ(VarArrayGet(params, {0}).AsInteger(), 8);
-    EXPECT_EQ(Str(VarArrayGet(params, {1}).AsString()), "abab");
-    EXPECT_EQ(Str(VarArrayGet(params, {2}).AsString()), "extra");
+    EXPECT_EQ(VarArrayGet(params, 0).AsInteger(), 8);
+    EXPECT_EQ(Str(VarArrayGet(params, 1).AsString()), "abab");
+    EXPECT_EQ(Str(VarArrayGet(params, 2).AsString()), "extra");
 
     // Only procedures of this script are called.
     TkvScript child(nullptr);

@@ -279,7 +279,7 @@ TEST(PlatformWrappers, ForwardToThePlatform)
     Variant a = VarArrayOf({Variant(1), Variant(2)});
     VarArrayRedimQz(a, 3);
     EXPECT_EQ(VarArrayHighBound(a, 1), 3);
-    EXPECT_EQ(VarArrayGet(a, {1}).AsInteger(), 2);
+    EXPECT_EQ(VarArrayGet(a, 1).AsInteger(), 2);
 
     TFont font;
     font.SetSize(11);

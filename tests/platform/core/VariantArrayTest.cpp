@@ -9,8 +9,8 @@ TEST(VariantArray, BoundsGiveTheLength)
     EXPECT_TRUE(VarIsArray(a));
     EXPECT_EQ(VarArrayDimCount(a), 1);
     EXPECT_EQ(VarArrayHighBound(a, 1) - VarArrayLowBound(a, 1) + 1, 5);
-    EXPECT_EQ(VarType(VarArrayGet(a, {3})), varInteger);
-    EXPECT_EQ(VarArrayGet(a, {3}).AsInteger(), 0);
+    EXPECT_EQ(VarType(VarArrayGet(a, 3)), varInteger);
+    EXPECT_EQ(VarArrayGet(a, 3).AsInteger(), 0);
 
     const Variant empty = VarArrayCreate({0, -1}, varVariant);
     EXPECT_EQ(VarArrayHighBound(empty, 1), -1);
@@ -20,15 +20,15 @@ TEST(VariantArray, BoundsGiveTheLength)
 TEST(VariantArray, TypedElementsConvertWhenPut)
 {
     Variant a = VarArrayCreate({0, 1}, varInteger);
-    VarArrayPut(a, "7", {0});
-    EXPECT_EQ(VarType(VarArrayGet(a, {0})), varInteger);
-    EXPECT_EQ(VarArrayGet(a, {0}).AsInteger(), 7);
-    EXPECT_THROW(VarArrayPut(a, "x", {1}), EVariantTypeCastError);
+    VarArrayPut(a, "7", 0);
+    EXPECT_EQ(VarType(VarArrayGet(a, 0)), varInteger);
+    EXPECT_EQ(VarArrayGet(a, 0).AsInteger(), 7);
+    EXPECT_THROW(VarArrayPut(a, "x", 1), EVariantTypeCastError);
 
     Variant strings = VarArrayCreate({0, 0}, varString);
-    EXPECT_EQ(VarType(VarArrayGet(strings, {0})), varString);
-    VarArrayPut(strings, 12, {0});
-    EXPECT_EQ(VarArrayGet(strings, {0}).AsString(), "12");
+    EXPECT_EQ(VarType(VarArrayGet(strings, 0)), varString);
+    VarArrayPut(strings, 12, 0);
+    EXPECT_EQ(VarArrayGet(strings, 0).AsString(), "12");
 }
 
 TEST(VariantArray, RedimKeepsTheElements)
@@ -37,14 +37,14 @@ TEST(VariantArray, RedimKeepsTheElements)
     EXPECT_EQ(VarArrayLowBound(a, 1), 0);
     VarArrayRedim(a, 4);
     EXPECT_EQ(VarArrayHighBound(a, 1), 4);
-    EXPECT_EQ(VarArrayGet(a, {0}).AsInteger(), 10);
-    EXPECT_EQ(VarArrayGet(a, {1}).AsString(), "b");
-    EXPECT_EQ(VarArrayGet(a, {2}).AsInteger(), 30);
-    EXPECT_TRUE(VarIsEmpty(VarArrayGet(a, {4})));
+    EXPECT_EQ(VarArrayGet(a, 0).AsInteger(), 10);
+    EXPECT_EQ(VarArrayGet(a, 1).AsString(), "b");
+    EXPECT_EQ(VarArrayGet(a, 2).AsInteger(), 30);
+    EXPECT_TRUE(VarIsEmpty(VarArrayGet(a, 4)));
     VarArrayRedim(a, 1);
     EXPECT_EQ(VarArrayHighBound(a, 1), 1);
-    EXPECT_EQ(VarArrayGet(a, {1}).AsString(), "b");
-    EXPECT_THROW(VarArrayGet(a, {2}), EVariantBadIndexError);
+    EXPECT_EQ(VarArrayGet(a, 1).AsString(), "b");
+    EXPECT_THROW(VarArrayGet(a, 2), EVariantBadIndexError);
     EXPECT_THROW(VarArrayRedim(a, -2), EVariantBadIndexError);
 }
 
@@ -83,7 +83,7 @@ TEST(VariantArray, BadIndexesAndBoundsRaise)
     }
     EXPECT_THROW(VarArrayLowBound(a, 3), EVariantBadIndexError);
     EXPECT_THROW(VarArrayHighBound(a, 0), EVariantBadIndexError);
-    EXPECT_THROW(VarArrayGet(Variant(1), {0}), EVariantInvalidOpError);
+    EXPECT_THROW(VarArrayGet(Variant(1), 0), EVariantInvalidOpError);
     EXPECT_THROW(VarArrayCreate({5, 3}, varVariant), EVariantBadIndexError);
     EXPECT_THROW(VarArrayCreate({0, 2000000000, 0, 2000000000}, varVariant), EVariantBadIndexError);
     EXPECT_THROW(VarArrayCreate({1}, varVariant), EVariantInvalidOpError);
@@ -94,19 +94,19 @@ TEST(VariantArray, CopiesAreIndependentValues)
 {
     Variant a = VarArrayOf({1, 2});
     Variant b = a;
-    VarArrayPut(b, 9, {0});
+    VarArrayPut(b, 9, 0);
     VarArrayRedim(b, 5);
-    EXPECT_EQ(VarArrayGet(a, {0}).AsInteger(), 1);
+    EXPECT_EQ(VarArrayGet(a, 0).AsInteger(), 1);
     EXPECT_EQ(VarArrayHighBound(a, 1), 1);
-    EXPECT_EQ(VarArrayGet(b, {0}).AsInteger(), 9);
+    EXPECT_EQ(VarArrayGet(b, 0).AsInteger(), 9);
 
     Variant self = VarArrayOf({1});
-    VarArrayPut(self, self, {0});
-    EXPECT_EQ(VarArrayGet(VarArrayGet(self, {0}), {0}).AsInteger(), 1);
+    VarArrayPut(self, self, 0);
+    EXPECT_EQ(VarArrayGet(VarArrayGet(self, 0), 0).AsInteger(), 1);
 
     // Arrays nest inside Variant arrays.
     Variant outer = VarArrayOf({a, "x"});
-    EXPECT_EQ(VarArrayGet(VarArrayGet(outer, {0}), {1}).AsInteger(), 2);
+    EXPECT_EQ(VarArrayGet(VarArrayGet(outer, 0), 1).AsInteger(), 2);
 }
 
 TEST(VariantArray, IndexOverloadsMatchTheIndexList)

@@ -376,8 +376,8 @@ TEST(DataSetFields, NamesIgnoreCaseAndListsSplitAtSemicolons)
     EXPECT_THAT(list, ElementsAre(ds->FieldByName("Amount"), ds->FieldByName("Name")));
     Variant values = ds->GetFieldValues("Name;Amount");
     ASSERT_TRUE(VarIsArray(values));
-    EXPECT_EQ(VarArrayGet(values, {0}).AsString(), "a");
-    EXPECT_EQ(VarArrayGet(values, {1}).AsDouble(), 1.5);
+    EXPECT_EQ(VarArrayGet(values, 0).AsString(), "a");
+    EXPECT_EQ(VarArrayGet(values, 1).AsDouble(), 1.5);
 
     TField* amount = ds->FieldByName("Amount");
     EXPECT_EQ(amount->GetDisplayLabel(), "Amount");

@@ -28,7 +28,7 @@ TEST(RowValues, EveryKindOfValueReadsBackUnchanged)
         EXPECT_EQ(row.Type(i), values[i].VType());
         ExpectSame(row.Value(i), values[i]);
     }
-    EXPECT_EQ(VarToStr(VarArrayGet(row.Value(9), {1})), QStringLiteral("two"));
+    EXPECT_EQ(VarToStr(VarArrayGet(row.Value(9), 1)), QStringLiteral("two"));
 }
 
 TEST(RowValues, BuilderIntegersCopiesAndNulls)
@@ -63,7 +63,7 @@ TEST(RowValues, BuilderIntegersCopiesAndNulls)
     const TRowValues copy = *source;
     source.reset();
     EXPECT_EQ(copy.Value(0).AsString(), QStringLiteral(u"日期"));
-    EXPECT_EQ(VarArrayGet(copy.Value(1), {0}).AsInteger(), 3);
+    EXPECT_EQ(VarArrayGet(copy.Value(1), 0).AsInteger(), 3);
 
     const TRowValues nulls = TRowValues::Nulls(3);
     EXPECT_EQ(nulls.Count(), 3);

@@ -193,7 +193,7 @@ std::shared_ptr<TPrintRecord> UseRecordingPrinter()
     device.Name = "Desk";
     device.Papers = {{1, "Letter", 215.9, 279.4}, {8, "A3", 297, 420}, {9, "A4", 210, 297}, {11, "A5", 148, 210}};
     device.DefaultPaper = 9;
-    device.DpiX = device.DpiY = 25.4;
+    device.DpiX = device.DpiY = 25;
     device.MarginLeft = device.MarginTop = device.MarginRight = device.MarginBottom = 5;
     device.Record = std::make_shared<TPrintRecord>();
     SetPrinterDevicesForTesting([device] { return TPrinterDeviceList{{device}, "Desk"}; });

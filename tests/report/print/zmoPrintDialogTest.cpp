@@ -24,7 +24,7 @@ TPrinterDeviceInfo Device(const String& Name, std::vector<TPrinterPaper> Papers)
     device.Name = Name;
     device.Papers = std::move(Papers);
     device.DefaultPaper = 9;
-    device.DpiX = device.DpiY = 25.4;
+    device.DpiX = device.DpiY = 25;
     device.Record = std::make_shared<TPrintRecord>();
     return device;
 }
