@@ -1,7 +1,7 @@
 // The data grid's feature objects, owned by their grid.
 #include "DBGridQzGrid.h"
 
-TPersistent* TDBGridSearchPanelQz::GetOwner() const
+TPersistent* TDBGridSettingsQz::GetOwner() const
 {
     return FGrid;
 }

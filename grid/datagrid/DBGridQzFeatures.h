@@ -1,7 +1,8 @@
-// The data grid's feature objects: row panel, the grouping's types and
-// event parameter objects, row detail panel and search panel. Those not
-// built yet are inactive and invisible and offer what the grid reads of
-// them; tests switch one on to reach the grid's paths behind it.
+// The base of the settings objects a data grid owns, and the grid's
+// feature objects: row panel, the grouping's types and event parameter
+// objects, row detail panel and search panel. Those not built yet are
+// inactive and invisible and offer what the grid reads of them; tests
+// switch one on to reach the grid's paths behind it.
 #pragma once
 
 #include "Controls.h"
@@ -17,6 +18,30 @@
 
 class TCustomDBGridQz;
 class TColumnQz;
+
+// A settings object the grid owns (the streams and the inspector name it
+// after the grid).
+class TDBGridSettingsQz : public TPersistent {
+    T_CLASS(TDBGridSettingsQz, TPersistent)
+public:
+    explicit TDBGridSettingsQz(TCustomDBGridQz* Grid) : FGrid(Grid) {}
+    TPersistent* GetOwner() const override;
+    TCustomDBGridQz* GetGrid() const { return FGrid; }
+
+protected:
+    // Source as an S; else nil, after TPersistent's Assign had it (which
+    // raises unless Source assigns itself).
+    template <class S>
+    S* AssignedFrom(TPersistent* Source)
+    {
+        if (auto* source = dynamic_cast<S*>(Source))
+            return source;
+        TPersistent::Assign(Source);
+        return nullptr;
+    }
+
+    TCustomDBGridQz* FGrid;
+};
 
 // How the arrow keys and Tab move through the cells of the row panel.
 enum TRowPanelNavKeysNavigationQz : Byte { rpntRowToRowQz, rpntCellToCellQz };
@@ -262,12 +287,10 @@ private:
 // The search panel's settings, and the strip with its find edit.
 enum TSearchPanelLocationQz : Byte { splGridTopQz, splHorzScrollBarExtraPanelQz, splExternal };
 
-class TDBGridSearchPanelQz : public TPersistent {
-    T_CLASS(TDBGridSearchPanelQz, TPersistent)
+class TDBGridSearchPanelQz : public TDBGridSettingsQz {
+    T_CLASS(TDBGridSearchPanelQz, TDBGridSettingsQz)
 public:
-    explicit TDBGridSearchPanelQz(TCustomDBGridQz* Grid) : FGrid(Grid) {}
-    TPersistent* GetOwner() const override;
-    TCustomDBGridQz* GetGrid() const { return FGrid; }
+    using TDBGridSettingsQz::TDBGridSettingsQz;
 
     // Shown when enabled and either PersistentShowing or a search text.
     bool GetEnabled() const { return FEnabled; }
@@ -315,7 +338,6 @@ private:
     bool Find(Byte Direction, Cardinal TimeLimit);
     bool InsideGrid() const { return FLocation != splExternal; }
 
-    TCustomDBGridQz* FGrid;
     bool FEnabled = false;
     bool FFilterEnabled = true;
     bool FFilterOnTyping = false;

@@ -17,6 +17,21 @@ void Relayout(TCustomDBGridQz* Grid)
     Grid->LayoutChanged();
 }
 
+// Sets Field and repaints, or relayouts, the grid.
+template <class T>
+void SetAndRepaint(TCustomDBGridQz* Grid, T& Field, T Value)
+{
+    Field = Value;
+    Repaint(Grid);
+}
+
+template <class T>
+void SetAndRelayout(TCustomDBGridQz* Grid, T& Field, T Value)
+{
+    Field = Value;
+    Relayout(Grid);
+}
+
 bool GridLoading(TCustomDBGridQz* Grid)
 {
     return Grid->GetComponentState().Contains(csLoading);
@@ -101,9 +116,11 @@ void TDBGridParamsFontQz::FontChanged()
 // ---------------------------------------------------------------------------
 // TDBGridFixedCellsParamsQz
 
-TPersistent* TDBGridFixedCellsParamsQz::GetOwner() const
+TDBGridFixedCellsParamsQz::TDBGridFixedCellsParamsQz(TCustomDBGridQz* Grid)
+    : TDBGridSettingsQz(Grid), FHorzLines(false, [this] { return FGrid->GetOptions().Contains(dgRowLines); },
+                              [this] { LinesChanged(); }),
+      FVertLines(false, [this] { return FGrid->GetOptions().Contains(dgColLines); }, [this] { LinesChanged(); })
 {
-    return FGrid;
 }
 
 TColor TDBGridFixedCellsParamsQz::GetActualVertLineColor()
@@ -140,65 +157,42 @@ TGridCellFillStyleQz TDBGridFixedCellsParamsQz::ResolvedFillStyle(TDBGridQzOptio
 
 void TDBGridFixedCellsParamsQz::SetFillStyle(TGridCellFillStyleQz Value)
 {
-    FFillStyle = Value;
-    Repaint(FGrid);
+    SetAndRepaint(FGrid, FFillStyle, Value);
 }
 
 void TDBGridFixedCellsParamsQz::SetHorzLineColor(TColor Value)
 {
-    FHorzLineColor = Value;
-    Repaint(FGrid);
-}
-
-bool TDBGridFixedCellsParamsQz::GetHorzLines() const
-{
-    return FHorzLines.Get(FGrid->GetOptions().Contains(dgRowLines));
-}
-
-void TDBGridFixedCellsParamsQz::SetHorzLines(bool Value)
-{
-    FHorzLines.Set(Value);
-    LinesChanged();
-}
-
-void TDBGridFixedCellsParamsQz::SetHorzLinesStored(bool Value)
-{
-    if (FHorzLines.SetStored(Value, FGrid->GetOptions().Contains(dgRowLines)))
-        LinesChanged();
+    SetAndRepaint(FGrid, FHorzLineColor, Value);
 }
 
 void TDBGridFixedCellsParamsQz::SetVertLineColor(TColor Value)
 {
-    FVertLineColor = Value;
-    Repaint(FGrid);
+    SetAndRepaint(FGrid, FVertLineColor, Value);
 }
 
-bool TDBGridFixedCellsParamsQz::GetVertLines() const
+void TDBGridFixedCellsParamsQz::PublishHorzLines(TPropPublisher& p)
 {
-    return FVertLines.Get(FGrid->GetOptions().Contains(dgColLines));
+    using T = TDBGridFixedCellsParamsQz;
+    p.Add("HorzLineColor", &T::GetHorzLineColor, &T::SetHorzLineColor).TypeName("TColor").Default(clDefault);
+    p.Add("HorzLines", &T::GetHorzLines, &T::SetHorzLines).Stored(&T::GetHorzLinesStored);
+    p.Add("HorzLinesStored", &T::GetHorzLinesStored, &T::SetHorzLinesStored).Stored(false);
 }
 
-void TDBGridFixedCellsParamsQz::SetVertLines(bool Value)
+void TDBGridFixedCellsParamsQz::PublishVertLines(TPropPublisher& p)
 {
-    FVertLines.Set(Value);
-    LinesChanged();
-}
-
-void TDBGridFixedCellsParamsQz::SetVertLinesStored(bool Value)
-{
-    if (FVertLines.SetStored(Value, FGrid->GetOptions().Contains(dgColLines)))
-        LinesChanged();
+    using T = TDBGridFixedCellsParamsQz;
+    p.Add("VertLineColor", &T::GetVertLineColor, &T::SetVertLineColor).TypeName("TColor").Default(clDefault);
+    p.Add("VertLines", &T::GetVertLines, &T::SetVertLines).Stored(&T::GetVertLinesStored);
+    p.Add("VertLinesStored", &T::GetVertLinesStored, &T::SetVertLinesStored).Stored(false);
 }
 
 void TDBGridFixedCellsParamsQz::AssignCells(const TDBGridFixedCellsParamsQz& Source)
 {
     SetFillStyle(Source.FFillStyle);
     SetHorzLineColor(Source.FHorzLineColor);
-    if (Source.GetHorzLinesStored())
-        SetHorzLines(Source.GetHorzLines());
+    FHorzLines.Assign(Source.FHorzLines);
     SetVertLineColor(Source.FVertLineColor);
-    if (Source.GetVertLinesStored())
-        SetVertLines(Source.GetVertLines());
+    FVertLines.Assign(Source.FVertLines);
 }
 
 void TDBGridFixedCellsParamsQz::LinesChanged()
@@ -207,14 +201,50 @@ void TDBGridFixedCellsParamsQz::LinesChanged()
 }
 
 // ---------------------------------------------------------------------------
+// TDBGridTextCellsParamsQz
+
+TDBGridTextCellsParamsQz::TDBGridTextCellsParamsQz(TCustomDBGridQz* Grid, std::function<void()> FontChanged)
+    : TDBGridFixedCellsParamsQz(Grid), FFont(Grid, std::move(FontChanged))
+{
+}
+
+void TDBGridTextCellsParamsQz::SetParentFont(bool Value)
+{
+    FFont.SetParentFont(Value);
+    Repaint(FGrid);
+}
+
+void TDBGridTextCellsParamsQz::SetRowHeight(Integer Value)
+{
+    SetAndRelayout(FGrid, FRowHeight, Value);
+}
+
+void TDBGridTextCellsParamsQz::SetRowLines(Integer Value)
+{
+    SetAndRelayout(FGrid, FRowLines, Value);
+}
+
+void TDBGridTextCellsParamsQz::AssignText(const TDBGridTextCellsParamsQz& Source)
+{
+    if (!Source.GetParentFont())
+        SetFont(Source.GetFont());
+    SetParentFont(Source.GetParentFont());
+    SetRowHeight(Source.FRowHeight);
+    SetRowLines(Source.FRowLines);
+}
+
+// ---------------------------------------------------------------------------
 // TDBGridTitleParamsQz
 
 TDBGridTitleParamsQz::TDBGridTitleParamsQz(TCustomDBGridQz* Grid)
-    : TDBGridFixedCellsParamsQz(Grid), FFont(Grid,
-                         [this] {
-                             if (FGrid->GetOptions().Contains(dgTitles))
-                                 Relayout(FGrid);
-                         })
+    : TDBGridTextCellsParamsQz(Grid,
+                               [this] {
+                                   if (FGrid->GetOptions().Contains(dgTitles))
+                                       Relayout(FGrid);
+                               }),
+      FColor(clBtnFace, [this] { return FGrid->GetFixedColor(); }, [this] { Repaint(FGrid); }),
+      FSecondColor(clWindow, [this] { return DefaultSecondColor(); }, [this] { Repaint(FGrid); }),
+      FSortMarkerStyle(smstDefaultQz, [this] { return DefaultSortMarkerStyle(); }, [this] { Repaint(FGrid); })
 {
 }
 
@@ -233,9 +263,7 @@ void TDBGridTitleParamsQz::PublishProperties(TPropPublisher& p)
     p.Add("ColorStored", &T::GetColorStored, &T::SetColorStored).Stored(false);
     p.Add("FillStyle", &T::GetFillStyle, &T::SetFillStyle).Default(cfstDefaultQz);
     p.Add("Font", &T::GetFont, &T::SetFont).Stored(&T::IsFontStored);
-    p.Add("HorzLineColor", &T::GetHorzLineColor, &T::SetHorzLineColor).TypeName("TColor").Default(clDefault);
-    p.Add("HorzLines", &T::GetHorzLines, &T::SetHorzLines).Stored(&T::GetHorzLinesStored);
-    p.Add("HorzLinesStored", &T::GetHorzLinesStored, &T::SetHorzLinesStored).Stored(false);
+    PublishHorzLines(p);
     p.Add("Images", &T::GetImages, &T::SetImages);
     p.Add("MultiTitle", &T::GetMultiTitle, &T::SetMultiTitle).Default(0);
     p.Add("ParentFont", &T::GetParentFont, &T::SetParentFont).Default(1);
@@ -246,35 +274,24 @@ void TDBGridTitleParamsQz::PublishProperties(TPropPublisher& p)
     p.Add("SecondColorStored", &T::GetSecondColorStored, &T::SetSecondColorStored).Stored(false);
     p.Add("SortMarkerStyle", &T::GetSortMarkerStyle, &T::SetSortMarkerStyle).Stored(&T::GetSortMarkerStyleStored);
     p.Add("SortMarkerStyleStored", &T::GetSortMarkerStyleStored, &T::SetSortMarkerStyleStored).Stored(false);
-    p.Add("VertLineColor", &T::GetVertLineColor, &T::SetVertLineColor).TypeName("TColor").Default(clDefault);
-    p.Add("VertLines", &T::GetVertLines, &T::SetVertLines).Stored(&T::GetVertLinesStored);
-    p.Add("VertLinesStored", &T::GetVertLinesStored, &T::SetVertLinesStored).Stored(false);
+    PublishVertLines(p);
     p.Add("VTitleMargin", &T::GetVTitleMargin, &T::SetVTitleMargin).Default(10);
 }
 
 void TDBGridTitleParamsQz::Assign(TPersistent* Source)
 {
-    auto* source = dynamic_cast<TDBGridTitleParamsQz*>(Source);
-    if (!source) {
-        inherited::Assign(Source);
+    auto* source = AssignedFrom<TDBGridTitleParamsQz>(Source);
+    if (!source)
         return;
-    }
     SetBorderInFillStyle(source->FBorderInFillStyle);
-    if (source->GetColorStored())
-        SetColor(source->GetColor());
+    FColor.Assign(source->FColor);
     AssignCells(*source);
-    if (!source->GetParentFont())
-        SetFont(source->GetFont());
-    SetParentFont(source->GetParentFont());
+    AssignText(*source);
     SetImages(source->FImages);
     SetMultiTitle(source->FMultiTitle);
     SetPopupMenu(source->FPopupMenu);
-    SetRowHeight(source->FRowHeight);
-    SetRowLines(source->FRowLines);
-    if (source->GetSecondColorStored())
-        SetSecondColor(source->GetSecondColor());
-    if (source->GetSortMarkerStyleStored())
-        SetSortMarkerStyle(source->GetSortMarkerStyle());
+    FSecondColor.Assign(source->FSecondColor);
+    FSortMarkerStyle.Assign(source->FSortMarkerStyle);
     SetVTitleMargin(source->FVTitleMargin);
 }
 
@@ -286,11 +303,6 @@ TGridCellFillStyleQz TDBGridTitleParamsQz::GetActualFillStyle()
 TColor TDBGridTitleParamsQz::DefaultSecondColor()
 {
     return FGrid->GetColor();
-}
-
-TColor TDBGridTitleParamsQz::DefaultColor() const
-{
-    return FGrid->GetFixedColor();
 }
 
 TSortMarkerStyleQz TDBGridTitleParamsQz::DefaultSortMarkerStyle() const
@@ -309,32 +321,7 @@ void TDBGridTitleParamsQz::LinesChanged()
 
 void TDBGridTitleParamsQz::SetBorderInFillStyle(bool Value)
 {
-    FBorderInFillStyle = Value;
-    Relayout(FGrid);
-}
-
-TColor TDBGridTitleParamsQz::GetColor() const
-{
-    // The default asks the grid, which asks back for a stored colour.
-    return FColor.IsStored() ? FColor.Get(clDefault) : DefaultColor();
-}
-
-void TDBGridTitleParamsQz::SetColor(TColor Value)
-{
-    FColor.Set(Value);
-    Repaint(FGrid);
-}
-
-void TDBGridTitleParamsQz::SetColorStored(bool Value)
-{
-    if (FColor.SetStored(Value, DefaultColor()))
-        Repaint(FGrid);
-}
-
-void TDBGridTitleParamsQz::SetParentFont(bool Value)
-{
-    FFont.SetParentFont(Value);
-    Repaint(FGrid);
+    SetAndRelayout(FGrid, FBorderInFillStyle, Value);
 }
 
 void TDBGridTitleParamsQz::SetImages(TCustomImageList* Value)
@@ -351,8 +338,7 @@ void TDBGridTitleParamsQz::SetImages(TCustomImageList* Value)
 
 void TDBGridTitleParamsQz::SetMultiTitle(bool Value)
 {
-    FMultiTitle = Value;
-    Relayout(FGrid);
+    SetAndRelayout(FGrid, FMultiTitle, Value);
 }
 
 void TDBGridTitleParamsQz::SetPopupMenu(TPopupMenu* Value)
@@ -360,56 +346,9 @@ void TDBGridTitleParamsQz::SetPopupMenu(TPopupMenu* Value)
     SetNotifiedComponent(FGrid, FPopupMenu, Value);
 }
 
-void TDBGridTitleParamsQz::SetRowHeight(Integer Value)
-{
-    FRowHeight = Value;
-    Relayout(FGrid);
-}
-
-void TDBGridTitleParamsQz::SetRowLines(Integer Value)
-{
-    FRowLines = Value;
-    Relayout(FGrid);
-}
-
-TColor TDBGridTitleParamsQz::GetSecondColor()
-{
-    return FSecondColor.Get(DefaultSecondColor());
-}
-
-void TDBGridTitleParamsQz::SetSecondColor(TColor Value)
-{
-    FSecondColor.Set(Value);
-    Repaint(FGrid);
-}
-
-void TDBGridTitleParamsQz::SetSecondColorStored(bool Value)
-{
-    if (FSecondColor.SetStored(Value, DefaultSecondColor()))
-        Repaint(FGrid);
-}
-
-TSortMarkerStyleQz TDBGridTitleParamsQz::GetSortMarkerStyle() const
-{
-    return FSortMarkerStyle.Get(DefaultSortMarkerStyle());
-}
-
-void TDBGridTitleParamsQz::SetSortMarkerStyle(TSortMarkerStyleQz Value)
-{
-    FSortMarkerStyle.Set(Value);
-    Repaint(FGrid);
-}
-
-void TDBGridTitleParamsQz::SetSortMarkerStyleStored(bool Value)
-{
-    if (FSortMarkerStyle.SetStored(Value, DefaultSortMarkerStyle()))
-        Repaint(FGrid);
-}
-
 void TDBGridTitleParamsQz::SetVTitleMargin(Integer Value)
 {
-    FVTitleMargin = Value;
-    Relayout(FGrid);
+    SetAndRelayout(FGrid, FVTitleMargin, Value);
 }
 
 void TDBGridTitleParamsQz::ComponentRemoved(TComponent* AComponent)
@@ -426,62 +365,43 @@ void TDBGridTitleParamsQz::ComponentRemoved(TComponent* AComponent)
 // ---------------------------------------------------------------------------
 // TDBGridIndicatorParamsQz
 
+TDBGridIndicatorParamsQz::TDBGridIndicatorParamsQz(TCustomDBGridQz* Grid)
+    : TDBGridFixedCellsParamsQz(Grid),
+      FColor(clBtnFace, [this] { return FGrid->GetFixedColor(); }, [this] { Repaint(FGrid); })
+{
+}
+
 void TDBGridIndicatorParamsQz::PublishProperties(TPropPublisher& p)
 {
     using T = TDBGridIndicatorParamsQz;
     p.Add("Color", &T::GetColor, &T::SetColor).TypeName("TColor").Stored(&T::GetColorStored);
     p.Add("ColorStored", &T::GetColorStored, &T::SetColorStored).Stored(false);
     p.Add("FillStyle", &T::GetFillStyle, &T::SetFillStyle).Default(cfstDefaultQz);
-    p.Add("HorzLineColor", &T::GetHorzLineColor, &T::SetHorzLineColor).TypeName("TColor").Default(clDefault);
-    p.Add("HorzLines", &T::GetHorzLines, &T::SetHorzLines).Stored(&T::GetHorzLinesStored);
-    p.Add("HorzLinesStored", &T::GetHorzLinesStored, &T::SetHorzLinesStored).Stored(false);
+    PublishHorzLines(p);
     p.Add("RecNoShowStep", &T::GetRecNoShowStep, &T::SetRecNoShowStep).Default(1);
-    p.Add("VertLineColor", &T::GetVertLineColor, &T::SetVertLineColor).TypeName("TColor").Default(clDefault);
-    p.Add("VertLines", &T::GetVertLines, &T::SetVertLines).Stored(&T::GetVertLinesStored);
-    p.Add("VertLinesStored", &T::GetVertLinesStored, &T::SetVertLinesStored).Stored(false);
+    PublishVertLines(p);
 }
 
 void TDBGridIndicatorParamsQz::Assign(TPersistent* Source)
 {
-    auto* source = dynamic_cast<TDBGridIndicatorParamsQz*>(Source);
-    if (!source) {
-        inherited::Assign(Source);
+    auto* source = AssignedFrom<TDBGridIndicatorParamsQz>(Source);
+    if (!source)
         return;
-    }
-    if (source->GetColorStored())
-        SetColor(source->GetColor());
+    FColor.Assign(source->FColor);
     AssignCells(*source);
     SetRecNoShowStep(source->FRecNoShowStep);
 }
 
-TColor TDBGridIndicatorParamsQz::GetColor() const
-{
-    return FColor.Get(FGrid->GetFixedColor());
-}
-
-void TDBGridIndicatorParamsQz::SetColor(TColor Value)
-{
-    FColor.Set(Value);
-    Repaint(FGrid);
-}
-
-void TDBGridIndicatorParamsQz::SetColorStored(bool Value)
-{
-    if (FColor.SetStored(Value, FGrid->GetFixedColor()))
-        Repaint(FGrid);
-}
-
 void TDBGridIndicatorParamsQz::SetRecNoShowStep(Integer Value)
 {
-    FRecNoShowStep = Value;
-    Repaint(FGrid);
+    SetAndRepaint(FGrid, FRecNoShowStep, Value);
 }
 
 // ---------------------------------------------------------------------------
 // TDBGridFooterParamsQz
 
 TDBGridFooterParamsQz::TDBGridFooterParamsQz(TCustomDBGridQz* Grid)
-    : TDBGridFixedCellsParamsQz(Grid), FFont(Grid, [this] { Relayout(FGrid); })
+    : TDBGridTextCellsParamsQz(Grid, [this] { Relayout(FGrid); })
 {
 }
 
@@ -491,31 +411,21 @@ void TDBGridFooterParamsQz::PublishProperties(TPropPublisher& p)
     p.Add("Color", &T::GetColor, &T::SetColor).TypeName("TColor").Default(clDefault);
     p.Add("FillStyle", &T::GetFillStyle, &T::SetFillStyle).Default(cfstDefaultQz);
     p.Add("Font", &T::GetFont, &T::SetFont).Stored(&T::IsFontStored);
-    p.Add("HorzLineColor", &T::GetHorzLineColor, &T::SetHorzLineColor).TypeName("TColor").Default(clDefault);
-    p.Add("HorzLines", &T::GetHorzLines, &T::SetHorzLines).Stored(&T::GetHorzLinesStored);
-    p.Add("HorzLinesStored", &T::GetHorzLinesStored, &T::SetHorzLinesStored).Stored(false);
+    PublishHorzLines(p);
     p.Add("ParentFont", &T::GetParentFont, &T::SetParentFont).Default(1);
     p.Add("RowHeight", &T::GetRowHeight, &T::SetRowHeight).Default(0);
     p.Add("RowLines", &T::GetRowLines, &T::SetRowLines).Default(0);
-    p.Add("VertLineColor", &T::GetVertLineColor, &T::SetVertLineColor).TypeName("TColor").Default(clDefault);
-    p.Add("VertLines", &T::GetVertLines, &T::SetVertLines).Stored(&T::GetVertLinesStored);
-    p.Add("VertLinesStored", &T::GetVertLinesStored, &T::SetVertLinesStored).Stored(false);
+    PublishVertLines(p);
 }
 
 void TDBGridFooterParamsQz::Assign(TPersistent* Source)
 {
-    auto* source = dynamic_cast<TDBGridFooterParamsQz*>(Source);
-    if (!source) {
-        inherited::Assign(Source);
+    auto* source = AssignedFrom<TDBGridFooterParamsQz>(Source);
+    if (!source)
         return;
-    }
     SetColor(source->FColor);
     AssignCells(*source);
-    if (!source->GetParentFont())
-        SetFont(source->GetFont());
-    SetParentFont(source->GetParentFont());
-    SetRowHeight(source->FRowHeight);
-    SetRowLines(source->FRowLines);
+    AssignText(*source);
 }
 
 TGridCellFillStyleQz TDBGridFooterParamsQz::GetActualFillStyle()
@@ -530,26 +440,7 @@ TColor TDBGridFooterParamsQz::GetActualColor()
 
 void TDBGridFooterParamsQz::SetColor(TColor Value)
 {
-    FColor = Value;
-    Repaint(FGrid);
-}
-
-void TDBGridFooterParamsQz::SetParentFont(bool Value)
-{
-    FFont.SetParentFont(Value);
-    Repaint(FGrid);
-}
-
-void TDBGridFooterParamsQz::SetRowHeight(Integer Value)
-{
-    FRowHeight = Value;
-    Relayout(FGrid);
-}
-
-void TDBGridFooterParamsQz::SetRowLines(Integer Value)
-{
-    FRowLines = Value;
-    Relayout(FGrid);
+    SetAndRepaint(FGrid, FColor, Value);
 }
 
 // ---------------------------------------------------------------------------
@@ -611,24 +502,16 @@ void TGridTreeViewParamsQz::PublishProperties(TPropPublisher& p)
 
 void TGridTreeViewParamsQz::Assign(TPersistent* Source)
 {
-    auto* source = dynamic_cast<TGridTreeViewParamsQz*>(Source);
-    if (!source) {
-        inherited::Assign(Source);
+    auto* source = AssignedFrom<TGridTreeViewParamsQz>(Source);
+    if (!source)
         return;
-    }
     SetGlyphStyle(source->FGlyphStyle);
     SetShowTreeLines(source->FShowTreeLines);
 }
 
-TPersistent* TGridTreeViewParamsQz::GetOwner() const
-{
-    return FGrid;
-}
-
 void TGridTreeViewParamsQz::SetGlyphStyle(TTreeViewGlyphStyleQz Value)
 {
-    FGlyphStyle = Value;
-    Repaint(FGrid);
+    SetAndRepaint(FGrid, FGlyphStyle, Value);
 }
 
 TTreeViewGlyphStyleQz TGridTreeViewParamsQz::GetActualGlyphStyle() const
@@ -641,8 +524,7 @@ TTreeViewGlyphStyleQz TGridTreeViewParamsQz::GetActualGlyphStyle() const
 
 void TGridTreeViewParamsQz::SetShowTreeLines(bool Value)
 {
-    FShowTreeLines = Value;
-    Repaint(FGrid);
+    SetAndRepaint(FGrid, FShowTreeLines, Value);
 }
 
 // ---------------------------------------------------------------------------
@@ -659,20 +541,13 @@ void TDBGridQzIndicatorTitle::PublishProperties(TPropPublisher& p)
 
 void TDBGridQzIndicatorTitle::Assign(TPersistent* Source)
 {
-    auto* source = dynamic_cast<TDBGridQzIndicatorTitle*>(Source);
-    if (!source) {
-        inherited::Assign(Source);
+    auto* source = AssignedFrom<TDBGridQzIndicatorTitle>(Source);
+    if (!source)
         return;
-    }
     SetDropdownMenu(source->FDropdownMenu);
     SetShowDropDownSign(source->FShowDropDownSign);
     FTitleButton = source->FTitleButton;
     FUseGlobalMenu = source->FUseGlobalMenu;
-}
-
-TPersistent* TDBGridQzIndicatorTitle::GetOwner() const
-{
-    return FGrid;
 }
 
 void TDBGridQzIndicatorTitle::SetDropdownMenu(TPopupMenu* Value)
@@ -707,19 +582,12 @@ void TDBGridQzPopupMenuParams::PublishProperties(TPropPublisher& p)
 
 void TDBGridQzPopupMenuParams::Assign(TPersistent* Source)
 {
-    auto* source = dynamic_cast<TDBGridQzPopupMenuParams*>(Source);
-    if (!source) {
-        inherited::Assign(Source);
+    auto* source = AssignedFrom<TDBGridQzPopupMenuParams>(Source);
+    if (!source)
         return;
-    }
     BuildMenuOnPopup = source->BuildMenuOnPopup;
     UseGlobalMenu = source->UseGlobalMenu;
     UseIndicatorMenu = source->UseIndicatorMenu;
-}
-
-TPersistent* TDBGridQzPopupMenuParams::GetOwner() const
-{
-    return FGrid;
 }
 
 // ---------------------------------------------------------------------------

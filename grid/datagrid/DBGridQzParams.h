@@ -72,6 +72,42 @@ private:
     bool FStored = false;
 };
 
+// A value that follows its source until it is set, as TStoredValueQz does,
+// knowing its source and the notice a change sends: every setting and
+// every change of the Stored companion send it.
+template <class T>
+class TFollowingValueQz {
+public:
+    TFollowingValueQz(T Initial, std::function<T()> Source, std::function<void()> Changed)
+        : FValue(Initial), FSource(std::move(Source)), FChanged(std::move(Changed))
+    {
+    }
+    // The source is asked only while the value follows it.
+    T Get() const { return FValue.IsStored() ? FValue.Get(T()) : FSource(); }
+    void Set(T Value)
+    {
+        FValue.Set(Value);
+        FChanged();
+    }
+    bool IsStored() const { return FValue.IsStored(); }
+    void SetStored(bool Value)
+    {
+        if (FValue.SetStored(Value, FSource()))
+            FChanged();
+    }
+    // Takes Source's value where it has one of its own.
+    void Assign(const TFollowingValueQz& Source)
+    {
+        if (Source.IsStored())
+            Set(Source.Get());
+    }
+
+private:
+    TStoredValueQz<T> FValue;
+    std::function<T()> FSource;
+    std::function<void()> FChanged;
+};
+
 // A font that is a copy of the grid's while ParentFont; a change by the
 // user clears ParentFont.
 class TDBGridParamsFontQz {
@@ -99,12 +135,10 @@ private:
 // the lines between their cells. The lines show as the grid's row and
 // column lines do until set; their colours default to the grid's dark
 // line colour.
-class TDBGridFixedCellsParamsQz : public TPersistent {
-    T_CLASS(TDBGridFixedCellsParamsQz, TPersistent)
+class TDBGridFixedCellsParamsQz : public TDBGridSettingsQz {
+    T_CLASS(TDBGridFixedCellsParamsQz, TDBGridSettingsQz)
 public:
-    explicit TDBGridFixedCellsParamsQz(TCustomDBGridQz* Grid) : FGrid(Grid) {}
-    TPersistent* GetOwner() const override;
-    TCustomDBGridQz* GetGrid() const { return FGrid; }
+    explicit TDBGridFixedCellsParamsQz(TCustomDBGridQz* Grid);
 
     // The virtual operations the object adds, in their fixed order.
     virtual TColor GetActualVertLineColor();
@@ -118,18 +152,22 @@ public:
     void SetFillStyle(TGridCellFillStyleQz Value);
     TColor GetHorzLineColor() const { return FHorzLineColor; }
     void SetHorzLineColor(TColor Value);
-    bool GetHorzLines() const;
-    void SetHorzLines(bool Value);
+    bool GetHorzLines() const { return FHorzLines.Get(); }
+    void SetHorzLines(bool Value) { FHorzLines.Set(Value); }
     bool GetHorzLinesStored() const { return FHorzLines.IsStored(); }
-    void SetHorzLinesStored(bool Value);
+    void SetHorzLinesStored(bool Value) { FHorzLines.SetStored(Value); }
     TColor GetVertLineColor() const { return FVertLineColor; }
     void SetVertLineColor(TColor Value);
-    bool GetVertLines() const;
-    void SetVertLines(bool Value);
+    bool GetVertLines() const { return FVertLines.Get(); }
+    void SetVertLines(bool Value) { FVertLines.Set(Value); }
     bool GetVertLinesStored() const { return FVertLines.IsStored(); }
-    void SetVertLinesStored(bool Value);
+    void SetVertLinesStored(bool Value) { FVertLines.SetStored(Value); }
 
 protected:
+    // HorzLineColor, HorzLines and HorzLinesStored; the same for the
+    // vertical lines.
+    static void PublishHorzLines(TPropPublisher& p);
+    static void PublishVertLines(TPropPublisher& p);
     // Copies the fill style and the lines of Source.
     void AssignCells(const TDBGridFixedCellsParamsQz& Source);
     // The fill style the grid draws with, by its 3D option for this part.
@@ -137,18 +175,45 @@ protected:
     // The lines were switched on or off: a repaint.
     virtual void LinesChanged();
 
-    TCustomDBGridQz* FGrid;
-
 private:
     TGridCellFillStyleQz FFillStyle = cfstDefaultQz;
     TColor FHorzLineColor = clDefault;
-    TStoredValueQz<bool> FHorzLines;
+    TFollowingValueQz<bool> FHorzLines;
     TColor FVertLineColor = clDefault;
-    TStoredValueQz<bool> FVertLines;
+    TFollowingValueQz<bool> FVertLines;
 };
 
-class TDBGridTitleParamsQz : public TDBGridFixedCellsParamsQz {
-    T_CLASS(TDBGridTitleParamsQz, TDBGridFixedCellsParamsQz)
+// What the titles and the footer add: a font that follows the grid's
+// until it is changed, and the height of their rows.
+class TDBGridTextCellsParamsQz : public TDBGridFixedCellsParamsQz {
+    T_CLASS(TDBGridTextCellsParamsQz, TDBGridFixedCellsParamsQz)
+public:
+    // FontChanged hears a change of the font by the user.
+    TDBGridTextCellsParamsQz(TCustomDBGridQz* Grid, std::function<void()> FontChanged);
+
+    TFont* GetFont() const { return FFont.GetFont(); }
+    void SetFont(TFont* Value) { FFont.SetFont(Value); }
+    bool GetParentFont() const { return FFont.GetParentFont(); }
+    void SetParentFont(bool Value);
+    bool IsFontStored() const { return !GetParentFont(); }
+    void RefreshDefaultFont() { FFont.Refresh(); }
+    Integer GetRowHeight() const { return FRowHeight; }
+    void SetRowHeight(Integer Value);
+    Integer GetRowLines() const { return FRowLines; }
+    void SetRowLines(Integer Value);
+
+protected:
+    // Copies the font, ParentFont and the row sizes of Source.
+    void AssignText(const TDBGridTextCellsParamsQz& Source);
+
+private:
+    TDBGridParamsFontQz FFont;
+    Integer FRowHeight = 0;
+    Integer FRowLines = 0;
+};
+
+class TDBGridTitleParamsQz : public TDBGridTextCellsParamsQz {
+    T_CLASS(TDBGridTitleParamsQz, TDBGridTextCellsParamsQz)
 public:
     explicit TDBGridTitleParamsQz(TCustomDBGridQz* Grid);
     ~TDBGridTitleParamsQz() override;
@@ -161,34 +226,24 @@ public:
 
     bool GetBorderInFillStyle() const { return FBorderInFillStyle; }
     void SetBorderInFillStyle(bool Value);
-    TColor GetColor() const;
-    void SetColor(TColor Value);
+    TColor GetColor() const { return FColor.Get(); }
+    void SetColor(TColor Value) { FColor.Set(Value); }
     bool GetColorStored() const { return FColor.IsStored(); }
-    void SetColorStored(bool Value);
-    TFont* GetFont() const { return FFont.GetFont(); }
-    void SetFont(TFont* Value) { FFont.SetFont(Value); }
-    bool GetParentFont() const { return FFont.GetParentFont(); }
-    void SetParentFont(bool Value);
-    bool IsFontStored() const { return !GetParentFont(); }
-    void RefreshDefaultFont() { FFont.Refresh(); }
+    void SetColorStored(bool Value) { FColor.SetStored(Value); }
     TCustomImageList* GetImages() const { return FImages; }
     void SetImages(TCustomImageList* Value);
     bool GetMultiTitle() const { return FMultiTitle; }
     void SetMultiTitle(bool Value);
     TPopupMenu* GetPopupMenu() const { return FPopupMenu; }
     void SetPopupMenu(TPopupMenu* Value);
-    Integer GetRowHeight() const { return FRowHeight; }
-    void SetRowHeight(Integer Value);
-    Integer GetRowLines() const { return FRowLines; }
-    void SetRowLines(Integer Value);
-    TColor GetSecondColor();
-    void SetSecondColor(TColor Value);
+    TColor GetSecondColor() const { return FSecondColor.Get(); }
+    void SetSecondColor(TColor Value) { FSecondColor.Set(Value); }
     bool GetSecondColorStored() const { return FSecondColor.IsStored(); }
-    void SetSecondColorStored(bool Value);
-    TSortMarkerStyleQz GetSortMarkerStyle() const;
-    void SetSortMarkerStyle(TSortMarkerStyleQz Value);
+    void SetSecondColorStored(bool Value) { FSecondColor.SetStored(Value); }
+    TSortMarkerStyleQz GetSortMarkerStyle() const { return FSortMarkerStyle.Get(); }
+    void SetSortMarkerStyle(TSortMarkerStyleQz Value) { FSortMarkerStyle.Set(Value); }
     bool GetSortMarkerStyleStored() const { return FSortMarkerStyle.IsStored(); }
-    void SetSortMarkerStyleStored(bool Value);
+    void SetSortMarkerStyleStored(bool Value) { FSortMarkerStyle.SetStored(Value); }
     Integer GetVTitleMargin() const { return FVTitleMargin; }
     void SetVTitleMargin(Integer Value);
 
@@ -196,45 +251,43 @@ public:
     void ComponentRemoved(TComponent* AComponent);
 
 private:
-    TColor DefaultColor() const;
     TSortMarkerStyleQz DefaultSortMarkerStyle() const;
     // The title lines relayout multi-titles, else repaint.
     void LinesChanged() override;
 
     bool FBorderInFillStyle = false;
-    TStoredValueQz<TColor> FColor{clBtnFace};
-    TDBGridParamsFontQz FFont;
+    // The grid's fixed colour until set; the grid asks back for a stored one.
+    TFollowingValueQz<TColor> FColor;
     TCustomImageList* FImages = nullptr;
     bool FMultiTitle = false;
     TPopupMenu* FPopupMenu = nullptr;
-    Integer FRowHeight = 0;
-    Integer FRowLines = 0;
-    TStoredValueQz<TColor> FSecondColor{clWindow};
-    TStoredValueQz<TSortMarkerStyleQz> FSortMarkerStyle{smstDefaultQz};
+    TFollowingValueQz<TColor> FSecondColor;
+    TFollowingValueQz<TSortMarkerStyleQz> FSortMarkerStyle;
     Integer FVTitleMargin = 10;
 };
 
 class TDBGridIndicatorParamsQz : public TDBGridFixedCellsParamsQz {
     T_CLASS(TDBGridIndicatorParamsQz, TDBGridFixedCellsParamsQz)
 public:
-    explicit TDBGridIndicatorParamsQz(TCustomDBGridQz* Grid) : TDBGridFixedCellsParamsQz(Grid) {}
+    explicit TDBGridIndicatorParamsQz(TCustomDBGridQz* Grid);
     static void PublishProperties(TPropPublisher& p);
     void Assign(TPersistent* Source) override;
 
-    TColor GetColor() const;
-    void SetColor(TColor Value);
+    TColor GetColor() const { return FColor.Get(); }
+    void SetColor(TColor Value) { FColor.Set(Value); }
     bool GetColorStored() const { return FColor.IsStored(); }
-    void SetColorStored(bool Value);
+    void SetColorStored(bool Value) { FColor.SetStored(Value); }
     Integer GetRecNoShowStep() const { return FRecNoShowStep; }
     void SetRecNoShowStep(Integer Value);
 
 private:
-    TStoredValueQz<TColor> FColor{clBtnFace};
+    // The grid's fixed colour until set.
+    TFollowingValueQz<TColor> FColor;
     Integer FRecNoShowStep = 1;
 };
 
-class TDBGridFooterParamsQz : public TDBGridFixedCellsParamsQz {
-    T_CLASS(TDBGridFooterParamsQz, TDBGridFixedCellsParamsQz)
+class TDBGridFooterParamsQz : public TDBGridTextCellsParamsQz {
+    T_CLASS(TDBGridFooterParamsQz, TDBGridTextCellsParamsQz)
 public:
     explicit TDBGridFooterParamsQz(TCustomDBGridQz* Grid);
     static void PublishProperties(TPropPublisher& p);
@@ -247,25 +300,12 @@ public:
     // clDefault until set.
     TColor GetColor() const { return FColor; }
     void SetColor(TColor Value);
-    TFont* GetFont() const { return FFont.GetFont(); }
-    void SetFont(TFont* Value) { FFont.SetFont(Value); }
-    bool GetParentFont() const { return FFont.GetParentFont(); }
-    void SetParentFont(bool Value);
-    bool IsFontStored() const { return !GetParentFont(); }
-    void RefreshDefaultFont() { FFont.Refresh(); }
-    Integer GetRowHeight() const { return FRowHeight; }
-    void SetRowHeight(Integer Value);
-    Integer GetRowLines() const { return FRowLines; }
-    void SetRowLines(Integer Value);
     // The content heights of the footer rows, one entry per row; empty
     // until the grid's footer layout computes them.
     std::vector<Integer> RowHeights;
 
 private:
     TColor FColor = clDefault;
-    TDBGridParamsFontQz FFont;
-    Integer FRowHeight = 0;
-    Integer FRowLines = 0;
 };
 
 // The background picture of the data grid: it can keep off the titles, the
@@ -294,13 +334,12 @@ private:
     bool FExcludeFooter = false;
 };
 
-class TGridTreeViewParamsQz : public TPersistent {
-    T_CLASS(TGridTreeViewParamsQz, TPersistent)
+class TGridTreeViewParamsQz : public TDBGridSettingsQz {
+    T_CLASS(TGridTreeViewParamsQz, TDBGridSettingsQz)
 public:
-    explicit TGridTreeViewParamsQz(TCustomDBGridQz* Grid) : FGrid(Grid) {}
+    using TDBGridSettingsQz::TDBGridSettingsQz;
     static void PublishProperties(TPropPublisher& p);
     void Assign(TPersistent* Source) override;
-    TPersistent* GetOwner() const override;
 
     TTreeViewGlyphStyleQz GetGlyphStyle() const { return FGlyphStyle; }
     void SetGlyphStyle(TTreeViewGlyphStyleQz Value);
@@ -310,18 +349,16 @@ public:
     void SetShowTreeLines(bool Value);
 
 private:
-    TCustomDBGridQz* FGrid;
     TTreeViewGlyphStyleQz FGlyphStyle = tvgsDefaultQz;
     bool FShowTreeLines = true;
 };
 
-class TDBGridQzIndicatorTitle : public TPersistent {
-    T_CLASS(TDBGridQzIndicatorTitle, TPersistent)
+class TDBGridQzIndicatorTitle : public TDBGridSettingsQz {
+    T_CLASS(TDBGridQzIndicatorTitle, TDBGridSettingsQz)
 public:
-    explicit TDBGridQzIndicatorTitle(TCustomDBGridQz* Grid) : FGrid(Grid) {}
+    using TDBGridSettingsQz::TDBGridSettingsQz;
     static void PublishProperties(TPropPublisher& p);
     void Assign(TPersistent* Source) override;
-    TPersistent* GetOwner() const override;
 
     TPopupMenu* GetDropdownMenu() const { return FDropdownMenu; }
     void SetDropdownMenu(TPopupMenu* Value);
@@ -337,27 +374,22 @@ public:
     void ComponentRemoved(TComponent* AComponent);
 
 private:
-    TCustomDBGridQz* FGrid;
     TPopupMenu* FDropdownMenu = nullptr;
     bool FShowDropDownSign = false;
     bool FTitleButton = false;
     bool FUseGlobalMenu = true;
 };
 
-class TDBGridQzPopupMenuParams : public TPersistent {
-    T_CLASS(TDBGridQzPopupMenuParams, TPersistent)
+class TDBGridQzPopupMenuParams : public TDBGridSettingsQz {
+    T_CLASS(TDBGridQzPopupMenuParams, TDBGridSettingsQz)
 public:
-    explicit TDBGridQzPopupMenuParams(TCustomDBGridQz* Grid) : FGrid(Grid) {}
+    using TDBGridSettingsQz::TDBGridSettingsQz;
     static void PublishProperties(TPropPublisher& p);
     void Assign(TPersistent* Source) override;
-    TPersistent* GetOwner() const override;
 
     bool BuildMenuOnPopup = false;
     bool UseGlobalMenu = false;
     bool UseIndicatorMenu = false;
-
-private:
-    TCustomDBGridQz* FGrid;
 };
 
 // ---------------------------------------------------------------------------

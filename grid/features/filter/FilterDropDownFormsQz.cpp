@@ -48,6 +48,7 @@ TFilterDropDownForm* (*FilterDropDownFormProc)() = nullptr;
 TFilterDropDownForm::TFilterDropDownForm(TComponent* AOwner)
     : TCustomDropDownFormQz(AOwner), FValues(std::make_unique<TStringList>())
 {
+    FValues->OnChange = [this](TObject*) { FValueTextsStale = true; };
     SetCaption(QStringLiteral("FilterDropDownForm"));
     SetFormElements({ddfeLeftGripQz, ddfeRightGripQz});
     UpdateFormElements();
@@ -159,16 +160,29 @@ void TFilterDropDownForm::RebuildValueList()
     // well under a millisecond.
     constexpr Integer keyCheckBlock = 4096;
     const HWND searchWindow = SearchBox->HandleAllocated() ? SearchBox->GetHandle() : 0;
-    for (Integer i = 0; i < FValues->GetCount(); ++i) {
+    const std::vector<String>& values = ValueTexts();
+    for (Integer i = 0; i < Integer(values.size()); ++i) {
         if (searchWindow && i % keyCheckBlock == 0 && KeyPressWaiting(searchWindow))
             break;
-        const String value = FValues->GetStrings(i);
+        const String& value = values[size_t(i)];
         if (!search.isEmpty() && !value.contains(search, Qt::CaseInsensitive))
             continue;
         lines->AddObject(value, DataItem);
         FRowMap.push_back(i);
     }
     FRowMap.resize(lines->GetCount());
+}
+
+const std::vector<String>& TFilterDropDownForm::ValueTexts()
+{
+    if (FValueTextsStale) {
+        FValueTexts.clear();
+        FValueTexts.reserve(size_t(FValues->GetCount()));
+        for (Integer i = 0; i < FValues->GetCount(); ++i)
+            FValueTexts.push_back(FValues->GetStrings(i));
+        FValueTextsStale = false;
+    }
+    return FValueTexts;
 }
 
 void TFilterDropDownForm::SearchTextChanged()

@@ -72,8 +72,13 @@ protected:
 private:
     void SearchTextChanged();
     void ListMouseMove(TShiftState Shift, Integer X, Integer Y);
+    // The texts of the values, taken again after the values change: a
+    // rebuild reads them without copying each one.
+    const std::vector<String>& ValueTexts();
 
     std::unique_ptr<TStringList> FValues;
+    std::vector<String> FValueTexts;
+    bool FValueTextsStale = true;
     std::vector<Byte> FCheckStates;
     std::vector<Integer> FRowMap;
     Integer FSelectAllState = 0;

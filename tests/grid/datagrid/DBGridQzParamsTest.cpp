@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -229,6 +230,87 @@ TEST(GridSettings, FillStyleResolution)
                                         << c.Flat << " 3D " << c.Draw3D << " gradient " << c.GradientInClassic);
         EXPECT_EQ(ResolveFillStyleQz(c.Set, c.Flat, c.Draw3D, c.Themes, c.GradientInClassic, c.Title), c.Expected);
     }
+}
+
+// The published list as component streams and the inspector read it:
+// order, type, default and how storing is decided ("?" a test, "-" never).
+QStringList DescribePublished(TClass Class)
+{
+    QStringList out;
+    for (PPropInfo info : GetDeclaredPropList(Class)) {
+        String line = info->Name + ":" + info->PropType->Name;
+        if (info->Default == clDefault)
+            line += "=clDefault";
+        else if (info->Default != NoDefault)
+            line += "=" + QString::number(info->Default);
+        if (!info->Stored)
+            line += " -";
+        else if (info->StoredTest)
+            line += " ?";
+        out << line;
+    }
+    return out;
+}
+
+TEST(GridSettings, PublishedPropertiesKeepOrderDefaultsAndStoring)
+{
+    const QStringList horz = {"HorzLineColor:TColor=clDefault", "HorzLines:Boolean ?", "HorzLinesStored:Boolean -"};
+    const QStringList vert = {"VertLineColor:TColor=clDefault", "VertLines:Boolean ?", "VertLinesStored:Boolean -"};
+    const QStringList colour = {"Color:TColor ?", "ColorStored:Boolean -"};
+    const QStringList fill = {"FillStyle:TGridCellFillStyleQz=0"};
+    const QStringList font = {"Font:TFont ?"};
+    const QStringList rows = {"RowHeight:Integer=0", "RowLines:Integer=0"};
+    const QStringList title = QStringList{"BorderInFillStyle:Boolean=0"} + colour + fill + font + horz +
+                              QStringList{"Images:TCustomImageList", "MultiTitle:Boolean=0", "ParentFont:Boolean=1",
+                                          "PopupMenu:TPopupMenu"} +
+                              rows +
+                              QStringList{"SecondColor:TColor ?", "SecondColorStored:Boolean -",
+                                          "SortMarkerStyle:TSortMarkerStyleQz ?", "SortMarkerStyleStored:Boolean -"} +
+                              vert + QStringList{"VTitleMargin:Integer=10"};
+    const QStringList indicator = colour + fill + horz + QStringList{"RecNoShowStep:Integer=1"} + vert;
+    const QStringList footer =
+        QStringList{"Color:TColor=clDefault"} + fill + font + horz + QStringList{"ParentFont:Boolean=1"} + rows + vert;
+    EXPECT_EQ(DescribePublished(TDBGridTitleParamsQz::StaticClass()), title);
+    EXPECT_EQ(DescribePublished(TDBGridIndicatorParamsQz::StaticClass()), indicator);
+    EXPECT_EQ(DescribePublished(TDBGridFooterParamsQz::StaticClass()), footer);
+
+    // Each companion decides the storing of its own value only.
+    ParamsFixture f;
+    for (const char* name : {"Color", "HorzLines", "SecondColor", "SortMarkerStyle", "VertLines"}) {
+        TDBGridTitleParamsQz title(&f.Grid);
+        SetOrdProp(&title, String(name) + "Stored", 1);
+        for (const char* other : {"Color", "HorzLines", "SecondColor", "SortMarkerStyle", "VertLines", "Font"})
+            EXPECT_EQ(IsStoredProp(&title, other), std::strcmp(name, other) == 0) << name << " " << other;
+    }
+}
+
+TEST(GridSettings, AssignCopiesOwnValuesAndLeavesFollowedOnesFollowing)
+{
+    ParamsFixture f;
+    f.Title.SetSecondColor(clRed);
+    f.Title.SetHorzLinesStored(true);
+    f.Title.SetFillStyle(cfstGradientQz);
+    f.Title.SetRowLines(3);
+    TFont font;
+    font.Assign(f.Grid.GetFont());
+    font.SetHeight(-30);
+    f.Title.SetFont(&font);
+
+    TDBGridTitleParamsQz copy(&f.Grid);
+    copy.Assign(&f.Title);
+    EXPECT_TRUE(copy.GetSecondColorStored());
+    EXPECT_EQ(copy.GetSecondColor(), clRed);
+    EXPECT_TRUE(copy.GetHorzLinesStored());
+    EXPECT_FALSE(copy.GetVertLinesStored());
+    EXPECT_FALSE(copy.GetColorStored());
+    f.Grid.SetFixedColor(clLime);
+    EXPECT_EQ(copy.GetColor(), clLime);
+    EXPECT_EQ(copy.GetFillStyle(), cfstGradientQz);
+    EXPECT_EQ(copy.GetRowLines(), 3);
+    EXPECT_FALSE(copy.GetParentFont());
+    EXPECT_EQ(copy.GetFont()->GetHeight(), -30);
+
+    EXPECT_THROW(copy.Assign(&f.Indicator), EConvertError);
 }
 
 TEST(GridSettings, ObjectsResolveWithTheirOwnThreeDOption)

@@ -89,6 +89,21 @@ TEST(FilterDropDownForm, TheSearchBoxNarrowsTheValuesAndSelectAllActsOnThem)
     EXPECT_TRUE(f.Checked("a") && f.Checked("O'Neil") && f.Checked(""));
 }
 
+TEST(FilterDropDownForm, ARebuildShowsTheValuesAsTheyAreNow)
+{
+    DropDownForm f;
+    f.Drop("NAME");
+    f.Search("o");
+    TStrings* values = f.Form->GetValues();
+    values->SetStrings(values->IndexOf(QStringLiteral("a")), QStringLiteral("Otto"));
+    values->Delete(values->IndexOf(QStringLiteral("O'Neil")));
+    f.Form->RebuildValueList();
+    EXPECT_EQ(f.Lines(), Texts({"(Select All)", "Otto"}));
+    values->Add(QStringLiteral("Bob"));
+    f.Form->RebuildValueList();
+    EXPECT_EQ(f.Lines(), Texts({"(Select All)", "Otto", "Bob"}));
+}
+
 TEST(FilterDropDownForm, OkSetsTheCheckedValuesAsTheFilter)
 {
     DropDownForm f;
