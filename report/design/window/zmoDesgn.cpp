@@ -1,5 +1,6 @@
 #include "zmoDesgn.h"
 #include "zmoDesignerFiles.h"
+#include "zmoDesignerFormat.h"
 #include "zmoDesignerPageTabs.h"
 #include "zmoDesignerStatus.h"
 
@@ -233,7 +234,8 @@ void TzmoDesignerForm::CreateLayout()
     ScaleCB->SetParent(StandardTB);
     ScaleCB->SetWidth(70);
     CreateStandardButtons();
-    CreateFormatToolbars();
+    FFormat = std::make_unique<TzmoDesignerFormat>(this);
+    CreateViewButtons();
     CreateStatusBar();
 }
 

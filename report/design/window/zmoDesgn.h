@@ -23,6 +23,7 @@
 #include "zmoSynMemo.h"
 
 class TzmoDesignerFiles;
+class TzmoDesignerFormat;
 class TzmoDesignerWorkspace;
 class TzmoDesignerStatus;
 class TzmoPageTabs;
@@ -83,10 +84,16 @@ public:
     // The inspector's, data tree's and report tree's colour.
     void SetToolsColor(TColor C);
     void SetWorkspaceColor(TColor C);
-    // The formatting handler: every control of the Text and Frame toolbars,
-    // the rotation and dot-matrix style entries and the selectors call it;
-    // Sender's tag says what changes in the selected objects.
+    // The formatting toolbars (zmoDesignerFormat.h); the window answers to
+    // their handlers' names. The formatting handler: every control of the
+    // Text and Frame toolbars, the rotation and dot-matrix style entries
+    // and the selectors call it; Sender's tag says what changes in the
+    // selected objects.
+    TzmoDesignerFormat* Formatting() const { return FFormat.get(); }
     void ToolButtonClick(TObject* Sender);
+    void FontColorBClick(TObject* Sender);
+    void FrameStyleBClick(TObject* Sender);
+    void HighlightBClick(TObject* Sender);
     // Sets the scale from the scale box: page width, whole page or the
     // percentage typed.
     void ScaleCBClick();
@@ -363,7 +370,6 @@ public:
     // The tool that caused the change being reported (not refreshed
     // twice); cleared by SetModified.
     TObject* ModifiedBy = nullptr;
-    bool UpdatingControls = false;
 
     // Layout, by the names of the window's description.
     TBevel* TopLine;
@@ -407,11 +413,6 @@ public:
     TComboBox* FrameWidthCB;
     // The view part of the Standard toolbar.
     TToolButton *ShowGridB, *AlignToGridB, *SetToGridB;
-    TPopupMenu* RotationMenu;
-    TPopupMenu* DMPFontMenu;
-    // The last choices of the colour and line-style selectors.
-    TColor ChosenColor = clBlack;
-    Integer ChosenFrameStyle = 0;
 
     // The tool windows: nil until they are built.
     TForm* Inspector = nullptr;
@@ -471,7 +472,8 @@ private:
     std::vector<TzmoDockSite*> DockSites() const;
     // The style box: "no style", then the report's styles.
     void UpdateStyles();
-    void CreateFormatToolbars();
+    // ShowGridB, AlignToGridB, SetToGridB, and the scale box after them.
+    void CreateViewButtons();
     // The View menu's toolbar, ruler, guide and options entries.
     void CreateViewCommands(TMenuItem* View);
     void OptionsCmdExecute();
@@ -480,12 +482,8 @@ private:
     std::vector<std::pair<const char*, TControl*>> ToolbarEntries() const;
     // The status bar's panels and events.
     void CreateStatusBar();
-    void FontColorBClick(TObject* Sender);
-    void FrameStyleBClick(TObject* Sender);
-    void HighlightBClick(TObject* Sender);
     void StatusBarDblClick();
     void StatusBarDrawPanel(TStatusBar* Bar, TStatusPanel* Panel, const TRect& Rect);
-    void UpdateTextControls(TzmoComponent* First, Integer Count);
     void UpdateEnabledStates(TzmoComponent* First, Integer Count);
     void UpdateScriptLanguage();
     // The code toolbar, its language box and the script file dialogs.
@@ -546,6 +544,7 @@ private:
     std::unique_ptr<TzmoDesignerUndo> FUndo;
     std::unique_ptr<TzmoClipboard> FObjectClipboard;
     std::unique_ptr<TzmoDesignerFiles> FFiles;
+    std::unique_ptr<TzmoDesignerFormat> FFormat;
     std::unique_ptr<TzmoPageTabs> FPageTabs;
     TzmoDialogForm* FDialogForm = nullptr;
     std::unique_ptr<TSampleFormat> FSampleFormat;

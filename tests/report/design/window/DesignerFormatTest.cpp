@@ -5,6 +5,7 @@
 #include "zmoDMPClass.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace.h"
+#include "zmoDesignerFormat.h"
 #include "zmoDesignerStatus.h"
 #include "zmoRes.h"
 
@@ -112,7 +113,7 @@ TEST_F(DesignerFormat, EachTagFormatsTheSelectionButNotLockedObjects)
          },
          true},
         {"rotation",
-         [](TzmoDesignerForm& f) { f.ToolButtonClick(f.RotationMenu->GetItems()->Items(2)); },
+         [](TzmoDesignerForm& f) { f.ToolButtonClick(f.Formatting()->RotationMenu()->GetItems()->Items(2)); },
          [](TzmoMemoView* m) { return m->GetRotation() == 90; }, true},
     };
     for (const Case& c : cases) {
@@ -127,6 +128,59 @@ TEST_F(DesignerFormat, EachTagFormatsTheSelectionButNotLockedObjects)
             EXPECT_TRUE(Form.GetModified()) << c.Name;
         });
     }
+}
+
+namespace {
+
+// The selector that a button's click dropped down.
+template <class Selector>
+Selector* DroppedSelector()
+{
+    for (Integer i = Screen->FormCount() - 1; i >= 0; --i)
+        if (auto* popup = ObjectCast<TzmoPopupForm>(Screen->Forms(i)))
+            return ObjectCast<Selector>(popup->Controls(0));
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(DesignerFormat, SelectorsStartFromTheFirstViewAndApplyTheirChoice)
+{
+    struct Case {
+        const char* Name;
+        TToolButton* TzmoDesignerForm::*Button;
+        TColor (*Read)(TzmoMemoView*);
+        void (*Write)(TzmoMemoView*, TColor);
+    } cases[] = {
+        {"font colour", &TzmoDesignerForm::FontColorB, [](TzmoMemoView* m) { return m->GetFont()->GetColor(); },
+         [](TzmoMemoView* m, TColor c) { m->GetFont()->SetColor(c); }},
+        {"frame colour", &TzmoDesignerForm::FrameColorB, [](TzmoMemoView* m) { return m->GetFrame()->GetColor(); },
+         [](TzmoMemoView* m, TColor c) { m->GetFrame()->SetColor(c); }},
+        {"fill colour", &TzmoDesignerForm::FillColorB, [](TzmoMemoView* m) { return m->GetColor(); },
+         [](TzmoMemoView* m, TColor c) { m->SetColor(c); }},
+    };
+    Design([&](TzmoDesignerForm& Form) {
+        Select(Form, {"Title", "Locked"});
+        for (const Case& c : cases) {
+            c.Write(Memo("Title"), clBlue);
+            (Form.*c.Button)->Click();
+            auto* selector = DroppedSelector<TzmoColorSelector>();
+            ASSERT_TRUE(selector) << c.Name;
+            EXPECT_EQ(selector->GetColor(), clBlue) << c.Name;
+            selector->SetColor(clRed);
+            selector->OnColorChanged(selector);
+            EXPECT_EQ(c.Read(Memo("Title")), clRed) << c.Name;
+            EXPECT_NE(c.Read(Memo("Locked")), clRed) << c.Name;
+            delete selector->GetPopupForm();
+        }
+        Form.FrameStyleB->Click();
+        auto* styles = DroppedSelector<TzmoLineSelector>();
+        ASSERT_TRUE(styles);
+        styles->SetStyle(fsDouble);
+        styles->OnStyleChanged(styles);
+        EXPECT_EQ(Memo("Title")->GetFrame()->GetStyle(), fsDouble);
+        delete styles->GetPopupForm();
+    });
 }
 
 TEST_F(DesignerFormat, ABadNumberChangesNoObject)
@@ -149,7 +203,7 @@ TEST_F(DesignerFormat, DotMatrixStyleEntriesSetAndClearTheirBit)
         Form.SelectedObjects()->Clear();
         Form.SelectedObjects()->Add(memo);
         Form.SelectionChanged(nullptr);
-        TMenuItem* condensed = Form.DMPFontMenu->GetItems()->Items(5);
+        TMenuItem* condensed = Form.Formatting()->DMPFontMenu()->GetItems()->Items(5);
         Form.ToolButtonClick(condensed);
         EXPECT_EQ(memo->GetFontStyle(), TzmoDMPFontStyles{fsxCondensed});
         EXPECT_TRUE(condensed->GetChecked()) << "the entries follow the memo";
