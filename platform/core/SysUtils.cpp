@@ -184,7 +184,13 @@ String TrimRight(const String& s)
     return s.left(n);
 }
 
-String Trim(const String& s) { return TrimLeft(TrimRight(s)); }
+// Most texts have nothing to trim; they are given back shared, not copied.
+String Trim(const String& s)
+{
+    if (s.isEmpty() || (!IsBlank(s.front()) && !IsBlank(s.back())))
+        return s;
+    return TrimLeft(TrimRight(s));
+}
 
 String QuotedStr(const String& s)
 {

@@ -60,6 +60,15 @@ bool IsWriteState(TDataSetState state)
     return state == dsEdit || state == dsInsert;
 }
 
+// Empties an edit buffer of Count columns. Only the values flagged as
+// changed are ever read, so the others are left as they are: a walk that
+// edits row after row resets no value it did not set.
+void ClearEditBuffer(std::vector<Variant>& Values, std::vector<bool>& Changed, size_t Count)
+{
+    Values.resize(Count);
+    Changed.assign(Count, false);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -670,8 +679,7 @@ void TDataSet::Edit()
     CheckCanModify();
     Fire(BeforeEdit);
     FEditRow = CopyOfRow(CurrentRow(), CurrentRow().Id());
-    FEditValues.assign(FColumns.size(), Variant());
-    FChanged.assign(FColumns.size(), false);
+    ClearEditBuffer(FEditValues, FChanged, FColumns.size());
     FActive = FCurrent;
     SetState(dsEdit);
     DataEvent(deRecordChange, 0);
@@ -688,8 +696,7 @@ void TDataSet::Insert()
     Integer at = std::max(FCurrent, 0);
     FView.insert(FView.begin() + at, FEditRow.View());
     FViewIndexValid = false;
-    FEditValues.assign(FColumns.size(), Variant());
-    FChanged.assign(FColumns.size(), false);
+    ClearEditBuffer(FEditValues, FChanged, FColumns.size());
     SetCurrent(at);
     FBof = FEof = false;
     SetState(dsInsert);
@@ -709,8 +716,7 @@ void TDataSet::Append()
     Fire(BeforeScroll);
     FEditRow = NewRow();
     FView.push_back(FEditRow.View()); // moves no other row: the index stays
-    FEditValues.assign(FColumns.size(), Variant());
-    FChanged.assign(FColumns.size(), false);
+    ClearEditBuffer(FEditValues, FChanged, FColumns.size());
     SetCurrent(Integer(FView.size()) - 1);
     FBof = false;
     FEof = true;
@@ -773,7 +779,7 @@ void TDataSet::Post()
     DropEditRow();
     FActive = FCurrent;
     SetState(dsBrowse);
-    if (!RowPassesFilter(CurrentRow(), FilterReader())) {
+    if (!IsSequenced() && !RowPassesFilter(CurrentRow(), FilterReader())) {
         KeepAllRows();
         FView.erase(FView.begin() + FCurrent);
         FViewIndexValid = false;

@@ -265,6 +265,79 @@ TEST(DataSetEditing, NullStoresFromEmptyNumericText)
     EXPECT_EQ(ds->FieldByName("序号")->GetAsString(), "");
 }
 
+// A posted change reaches the source as the row with exactly the edited
+// columns flagged, whatever an earlier edit or a cancelled one set.
+class TPostLog : public TMemDataSet {
+public:
+    using TMemDataSet::TMemDataSet;
+    std::vector<std::vector<bool>> Flags;
+
+protected:
+    void InternalPost(Int64& Id, const TRowValues& Values, bool Inserting, const std::vector<bool>& Changed) override
+    {
+        Flags.push_back(Changed);
+        TMemDataSet::InternalPost(Id, Values, Inserting, Changed);
+    }
+};
+
+struct PostCase {
+    const char* Name;
+    std::function<void(TDataSet&)> Edits; // on a set of rows (1, "a", 1.5) and (2, "b", 2.5)
+    std::vector<Variant> Second;          // the second row as stored afterwards
+    std::vector<bool> LastFlags;
+};
+
+TEST(DataSetEditing, PostsWriteTheEditedValuesAndFlagOnlyThem)
+{
+    auto set = [](TDataSet& ds, const char* field, const Variant& value) {
+        ds.Edit();
+        ds.FieldByName(field)->SetAsVariant(value);
+        ds.Post();
+    };
+    const std::vector<PostCase> cases = {
+        {"text", [&](TDataSet& ds) { set(ds, "t", "changed"); }, {2, "changed", 2.5}, {false, true, false}},
+        {"null", [&](TDataSet& ds) { set(ds, "t", Null()); }, {2, Null(), 2.5}, {false, true, false}},
+        {"real", [&](TDataSet& ds) { set(ds, "r", 7.25); }, {2, "b", 7.25}, {false, false, true}},
+        {"a field an earlier post set stays",
+         [&](TDataSet& ds) {
+             ds.Prior();
+             set(ds, "t", "first");
+             ds.Next();
+             set(ds, "r", 9.0);
+         },
+         {2, "b", 9.0}, {false, false, true}},
+        {"a cancelled edit leaves nothing behind",
+         [&](TDataSet& ds) {
+             ds.Edit();
+             ds.FieldByName("t")->SetAsString("dropped");
+             EXPECT_EQ(ds.FieldByName("t")->GetAsString(), "dropped");
+             ds.Cancel();
+             EXPECT_EQ(ds.FieldByName("t")->GetAsString(), "b");
+             set(ds, "n", 5);
+         },
+         {5, "b", 2.5}, {true, false, false}},
+    };
+    for (const PostCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPostLog ds(nullptr);
+        ds.AddColumn("n", ftInteger);
+        ds.AddColumn("t", ftWideString, 20);
+        ds.AddColumn("r", ftFloat);
+        ds.AddRow({1, "a", 1.5});
+        ds.AddRow({2, "b", 2.5});
+        ds.Open();
+        ds.Last();
+        c.Edits(ds);
+        ASSERT_EQ(ds.GetRecNo(), 2);
+        EXPECT_EQ(ds.StoredRow(1), c.Second);
+        std::vector<Variant> read;
+        for (const char* field : {"n", "t", "r"})
+            read.push_back(ds.FieldByName(field)->GetAsVariant());
+        EXPECT_EQ(read, c.Second);
+        EXPECT_EQ(ds.Flags.back(), c.LastFlags);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Links
 
