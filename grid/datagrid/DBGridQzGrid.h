@@ -623,8 +623,6 @@ public:
     void GetCellParams(TAxisBarQz* Bar, TFont* AFont, TGridDrawState State, TColor& Background) override;
 
     // Hover and cell colours.
-    // -1 nothing; title: 0 the filter button; data: 0 the main edit
-    // button, n the n-th visible extra button; indicator: 1 the check box.
     Integer GetCellHotPart(Integer ACol, Integer ARow, Integer YInCell, Integer XInCell, TColumnQz* Column);
     Integer GetHotPart() const;
     bool IsMouseOverParentPart() const;
@@ -864,9 +862,6 @@ public:
     // Clears the selection when OptionsQz holds dghClearSelection; the
     // range of a Shift selection ends either way.
     void CheckClearSelection();
-    // Moves the current record by Distance (to the end with ToEnd), one
-    // record at a time with ByRecords or dgRowSelect; Select extends the
-    // selection of records or the rectangle.
     void MoveBySelecting(bool Select, Integer Distance, bool ByRecords, bool ToEnd);
     // Makes data column Index current; a nonzero Direction walks from Index
     // that way to a visible column; Extend extends the rectangle to it.
@@ -1067,13 +1062,7 @@ private:
 
     // Pressed-button tracking, record moving and the row-panel mouse.
 public:
-    // Updates the pressed look of the held title button (pressed while the
-    // point is over its column in row 0), title filter button (tracking
-    // state 8) or grouping-panel chip (state 10).
     void TrackTitleButton(Integer X, Integer Y);
-    // The filter list and the grouping panel hold a title's filter button
-    // (grid column Col) or a grouping level's chip with the mouse captured;
-    // the pressed look then follows the pointer until the release.
     void HoldTitleFilterButton(Integer Col);
     bool IsHeldElementPressed() const { return FHeldPressed; }
     // The column's title filter button is held with the pointer on it.
@@ -1222,9 +1211,6 @@ public:
     // StopInplaceSearchTimer).
     void StartIncSearchTimer();
     void StopIncSearchTimer();
-    // Backspace while searching: the buffer loses its last character (a
-    // surrogate pair counts as one), the current row repaints and timer 2
-    // starts again; nothing is searched.
     void DeleteLastIncSearchChar();
 
     // The search panel: its text, the searching state (the panel shows

@@ -58,6 +58,8 @@ bool TCustomDBGridQz::IsTitleRowHot() const
     return FHover->IsTitleRowHot();
 }
 
+// -1 nothing; title: 0 the filter button; data: 0 the main edit
+// button, n the n-th visible extra button; indicator: 1 the check box.
 Integer TCustomDBGridQz::GetCellHotPart(Integer ACol, Integer ARow, Integer YInCell, Integer XInCell,
                                         TColumnQz* Column)
 {
