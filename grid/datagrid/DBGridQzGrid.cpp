@@ -2,12 +2,17 @@
 // neutral answers of the state that later features own.
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzCenter.h"
+#include "DBGridQzDataCellPainter.h"
 #include "DBGridQzFilter.h"
 #include "DBGridQzFilterRowView.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzGroupPanelView.h"
 #include "DBGridQzGroupRowPainter.h"
 #include "DBGridQzGroupedRows.h"
+#include "DBGridQzHeadTree.h"
+#include "DBGridQzHover.h"
+#include "DBGridQzIndicatorPainter.h"
+#include "DBGridQzLayout.h"
 #include "DBGridQzRowDetailView.h"
 #include "DBGridQzRowPanelView.h"
 #include "DBGridQzSearch.h"
@@ -44,6 +49,10 @@ TCustomDBGridQz::TCustomDBGridQz(TComponent* AOwner, TInternalGridQz)
 // set where they are declared.
 void TCustomDBGridQz::CreateOwnedGridObjects()
 {
+    FHeadTree = std::make_unique<THeadTreeNode>(QStringLiteral("Root"), 0, 0);
+    FIndicatorPainter = std::make_unique<TDBGridIndicatorPainterQz>(*this);
+    FDataCellPainter = std::make_unique<TDBGridDataCellPainterQz>(*this);
+    FHover = std::make_unique<TDBGridHoverQz>(*this);
     FIncSearch = NewDBGridIncSearchQz(this);
     FRowPanelView = NewDBGridRowPanelViewQz(this);
     FRowDetailView = NewDBGridRowDetailViewQz(this);
@@ -531,7 +540,7 @@ void TCustomDBGridQz::CreateWnd()
         const auto done = qScopeGuard([this] { EndLayout(); });
         TCustomDBAxisGridQz::CreateWnd();
     }
-    UpdateEditButtonWidth();
+    TDBGridLayoutQz(*this).UpdateEditButtonWidth();
     if (FAutoFitColWidths || IsRowPanelActive()) {
         LayoutChanged();
     } else if (!IsUpdateLocked() && !GetComponentState().Contains(csLoading)) {

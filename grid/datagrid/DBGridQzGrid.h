@@ -13,7 +13,6 @@
 #pragma once
 
 #include "DBGridQzColumns.h"
-#include "DBGridQzHeadTree.h"
 #include "DBGridQzParams.h"
 #include "DBGridQzScrollBars.h"
 #include "DBGridQzToolCtrls.h"
@@ -27,6 +26,10 @@ class IDBGridGroupRowPainterQz;
 class IDBGridIncSearchQz;
 class IDBGridRowDetailViewQz;
 class IDBGridRowPanelViewQz;
+class TDBGridDataCellPainterQz;
+class TDBGridHoverQz;
+class TDBGridIndicatorPainterQz;
+class THeadTreeNode;
 
 // The data grid.
 
@@ -42,6 +45,8 @@ class TCustomDBGridQz : public TCustomDBAxisGridQz, public IInplaceEditHolderQz,
     friend class TDBGridGroupRowPainterQz; // paints the grouped rows on the grid's canvas
     friend class TDBGridGroupedRowsQz; // the grouped rows' object drives the grid
     friend class TRowDetailPanelQz; // scrolls an opened panel into view through the view
+    friend class TDBGridLayoutQz; // lays out the column counts and row heights
+    friend class TDBGridDataCellPainterQz; // asks whether the focus frame is drawn
 public:
     explicit TCustomDBGridQz(TComponent* AOwner);
     ~TCustomDBGridQz() override;
@@ -618,12 +623,10 @@ public:
     void GetCellParams(TAxisBarQz* Bar, TFont* AFont, TGridDrawState State, TColor& Background) override;
 
     // Hover and cell colours.
-    // -1 nothing; title: 0 the filter button; data: 0 the main edit
-    // button, n the n-th visible extra button; indicator: 1 the check box.
     Integer GetCellHotPart(Integer ACol, Integer ARow, Integer YInCell, Integer XInCell, TColumnQz* Column);
-    Integer GetHotPart() const { return FCellHotPart; }
-    bool IsMouseOverParentPart() const { return FMouseOverParentPart; }
-    bool IsTitleRowHot() const { return FTitleRowHot; }
+    Integer GetHotPart() const;
+    bool IsMouseOverParentPart() const;
+    bool IsTitleRowHot() const;
     // No base-grid state and no mouse tracking of the grid.
     bool IsHotTrackAllowed();
     bool HighlightCell(Integer DataCol, Integer DataRow, TFont* AFont, TColor& Background,
@@ -723,19 +726,6 @@ protected:
 
 private:
     void SumListChanged();
-    // Widths.
-    Integer TitleContentWidth(TColumnQz* Column, TCanvas* Canvas);
-    Integer DataContentWidth(TColumnQz* Column, TCanvas* Canvas);
-    Integer FooterContentWidth(TColumnQz* Column, TCanvas* Canvas);
-    void SpreadAutoFitWidths(Integer DataAreaWidth);
-    void TakeColumnWidthsFromGrid();
-    void RescaleAfterSizing(TColumnQz* Column, Integer OldWidth, Integer NewWidth);
-    void LayoutTitleHeight();
-    void RebuildVisibleColumns();
-    void LayoutColumnCounts();
-    Integer TitleParamsHeight();
-    void LayoutRowHeights();
-    void UpdateEditButtonWidth();
     // Life cycle.
     void CreateOwnedGridObjects();
     void CreateChildWindows();
@@ -857,68 +847,14 @@ private:
     Integer FDataLineHeight = 0;
     // Multi-title header tree.
     friend class THeadTreeNode;
-    std::unique_ptr<THeadTreeNode> FHeadTree = std::make_unique<THeadTreeNode>(QStringLiteral("Root"), 0, 0);
+    std::unique_ptr<THeadTreeNode> FHeadTree;
     std::vector<THeadTreeNode*> FColumnLeaves;
-    Integer CalcSubtreeHeights(TCanvas* Canvas, THeadTreeNode* Node);
-    Integer MeasureNodeCaption(TCanvas* Canvas, THeadTreeNode* Node);
-    // Lines.
-    struct TCellLineQz;
-    void ApplyTitleLineRule(TCellLineQz& Line);
-    void ApplyFilterLineRule(TCellLineQz& Line);
-    void ApplyIndicatorLineRule(TCellLineQz& Line);
-    void ApplyDataLineRule(TCellLineQz& Line);
-    void ApplyFooterLineRule(TCellLineQz& Line);
-    bool ApplyBoundaryLineRule(TCellLineQz& Line);
-    Integer LastVisibleLineCol();
-    Integer LastVisibleLineRow();
-    TColor DataBoundaryLineColor();
-    // Painting.
-    void ResetDuplicateMarks();
-    bool IsDuplicateMarked(Integer DataCol, Integer DataRow) const;
-    void MarkDuplicate(Integer DataCol, Integer DataRow);
-    TDBGridCellFrameParamsQz IndicatorFrameParams(const TRect& Rect, TColor Color, bool Title, bool Pressed,
-                                                  bool Selected, bool Draw3D);
-    void PaintIndicatorCellBackground(const TRect& Rect, TColor Color, bool Title, bool Pressed, bool Selected,
-                                      bool Draw3D, bool Themed);
-    void PaintIndicatorDataCell(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
-                                const TRect& Rect, Integer DataRow, Integer DataCol, TColor Color, bool Draw3D,
-                                bool Themed);
-    void PaintIndicatorRecordCount(const TRect& Rect);
-    void WriteRecNoText(const String& Text, const TRect& Rect);
-    Integer IndicatorGlyphIndex(TDataSetState State, bool Selected);
-    bool IsIndicatorRowSelected(Integer DataCol);
-    String IndicatorRecNoText(Integer RecNo, bool Current);
-    void FireGetBtnParams(TColumnQz* Column, TFont* AFont, TDBGirdDrawTitleStateQz& State);
-    TRect FillTitleBackground(const TRect& Rect, const TDBGirdDrawTitleStateQz& State, TGridDrawState DrawState,
-                              bool Themed);
-    Integer SortMarkedColumnCount();
-    void PaintTitleSortMarker(TColumnQz* Column, const TRect& Content, const TDBGirdDrawTitleStateQz& State,
-                              Integer Shift, Integer IndexWidth);
-    void PaintTitleLevel(THeadTreeNode* Node, const TRect& Rect, TColor Color, bool EndEllipsis);
-    TColor DataRowColor(TColumnQz* Column);
-    bool IsDataFocusRectDrawn();
-    String DataCellText(TColumnQz* Column);
-    void HideDuplicateLines(const TRect& Rect, TColumnQz* Column, bool Top, bool Bottom, Integer DataCol,
-                            Integer DataRow);
-    bool IsSameAsNeighbour(TColumnQz* Column, Integer DataRow, Integer Offset);
-    String NeighbourCellText(TColumnQz* Column, Integer DataRow);
-    void PaintRequiredMark(TColumnQz* Column, const TRect& Rect);
-    void PaintIncSearchText(TColumnQz* Column, const TRect& Rect, TColCellParamsQz* Params);
-    void FillRectWithStyle(const TRect& Rect, TColor Color, TGridCellFillStyleQz FillStyle);
+    // Painting and hover.
     bool FSnapshotShown = false;
     std::unique_ptr<TBitmap> FSnapshot = std::make_unique<TBitmap>();
-    // Per data column, the rows whose upper line duplicate hiding covered.
-    std::vector<std::vector<bool>> FDuplicateMarks;
-    // The grid row of the last painted row marker.
-    Integer FIndicatorMarkerRow = -1;
-    // Hover.
-    void UpdateIndicatorHotPart(const TGridCoord& Hot, Integer X, Integer Y, bool SameCell);
-    void UpdateDataColumnHotPart(const TGridCoord& Hot, Integer X, Integer Y);
-    void UpdateTitleRowHot(const TGridCoord& Hot, const TGridCoord& Previous);
-    bool IsHighlightSelected(Integer DataCol);
-    Integer FCellHotPart = -1;
-    bool FMouseOverParentPart = false;
-    bool FTitleRowHot = false;
+    std::unique_ptr<TDBGridIndicatorPainterQz> FIndicatorPainter;
+    std::unique_ptr<TDBGridDataCellPainterQz> FDataCellPainter;
+    std::unique_ptr<TDBGridHoverQz> FHover;
 
     // Keyboard, characters, in-place editors and the filter-row editor.
     // MoveBySelecting is also known as MoveWithSelection.
@@ -926,9 +862,6 @@ public:
     // Clears the selection when OptionsQz holds dghClearSelection; the
     // range of a Shift selection ends either way.
     void CheckClearSelection();
-    // Moves the current record by Distance (to the end with ToEnd), one
-    // record at a time with ByRecords or dgRowSelect; Select extends the
-    // selection of records or the rectangle.
     void MoveBySelecting(bool Select, Integer Distance, bool ByRecords, bool ToEnd);
     // Makes data column Index current; a nonzero Direction walks from Index
     // that way to a visible column; Extend extends the rectangle to it.
@@ -1129,13 +1062,7 @@ private:
 
     // Pressed-button tracking, record moving and the row-panel mouse.
 public:
-    // Updates the pressed look of the held title button (pressed while the
-    // point is over its column in row 0), title filter button (tracking
-    // state 8) or grouping-panel chip (state 10).
     void TrackTitleButton(Integer X, Integer Y);
-    // The filter list and the grouping panel hold a title's filter button
-    // (grid column Col) or a grouping level's chip with the mouse captured;
-    // the pressed look then follows the pointer until the release.
     void HoldTitleFilterButton(Integer Col);
     bool IsHeldElementPressed() const { return FHeldPressed; }
     // The column's title filter button is held with the pointer on it.
@@ -1284,9 +1211,6 @@ public:
     // StopInplaceSearchTimer).
     void StartIncSearchTimer();
     void StopIncSearchTimer();
-    // Backspace while searching: the buffer loses its last character (a
-    // surrogate pair counts as one), the current row repaints and timer 2
-    // starts again; nothing is searched.
     void DeleteLastIncSearchChar();
 
     // The search panel: its text, the searching state (the panel shows

@@ -2,6 +2,7 @@
 // that shows a clipped cell text laid over the cell, or a title's hint.
 #include "DBGridQzGrid.h"
 #include "DBGridQzGroupedRows.h"
+#include "DBGridQzHeadTree.h"
 #include "DBGridQzStyle.h"
 #include "DBGridQzHelpers_p.h"
 #include "DBAxisGridsQzHelpers_p.h"

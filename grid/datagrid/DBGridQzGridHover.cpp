@@ -4,9 +4,24 @@
 #include "DBGridQzFilterRowView.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzGroupPanelView.h"
+#include "DBGridQzHover.h"
+#include "DBGridQzIndicatorPainter.h"
 #include "DBGridQzStyle.h"
 
 #include "ToolCtrlsQz.h"
+
+namespace {
+
+// Whether the draw record's cell lies in the selection.
+bool IsDrawRecordSelected(TCustomDBGridQz& Grid, Integer DataCol)
+{
+    if (!Grid.GetDataLink()->GetActive() || Grid.GetSelectionType() == gstNon)
+        return false;
+    return Grid.IsGridCellSelected(Grid.DataToRawColumn(DataCol), 0, Grid.GetDataLink()->GetDataSet()->GetBookmark(),
+                                   DataCol);
+}
+
+} // namespace
 
 bool TCustomDBGridQz::CellHasHotTrack(Integer ACol, Integer ARow)
 {
@@ -25,72 +40,26 @@ void TCustomDBGridQz::UpdateHotTrackAt(Integer X, Integer Y)
     const TGridCoord previous = GetHotTrackCell();
     FGroupPanelView->UpdateGroupPanelHot(X, Y);
     TCustomDBAxisGridQz::UpdateHotTrackAt(X, Y);
-    const TGridCoord hot = GetHotTrackCell();
-    const bool sameCell = hot == previous;
-    if (sameCell || hot.Col == 0)
-        UpdateIndicatorHotPart(hot, X, Y, sameCell);
-    if (sameCell && hot.Col >= GetIndicatorColCount() && hot.Row >= 0)
-        UpdateDataColumnHotPart(hot, X, Y);
-    if (GetOptionsQz().Contains(dghHotTrack) && hot.Row != previous.Row &&
-        (GetOptionsQz().Contains(dghRowHighlight) || GetOptions().Contains(dgRowSelect))) {
-        if (previous.Row >= 0)
-            InvalidateRow(previous.Row);
-        if (hot.Row >= 0)
-            InvalidateRow(hot.Row);
-    }
-    UpdateTitleRowHot(hot, previous);
+    FHover->HotCellMoved(previous, X, Y);
 }
 
-void TCustomDBGridQz::UpdateIndicatorHotPart(const TGridCoord& Hot, Integer X, Integer Y, bool SameCell)
+Integer TCustomDBGridQz::GetHotPart() const
 {
-    if (!SameCell || Hot.Col != 0 || Hot.Row < 0 || !IsIndicatorVisible()) {
-        FCellHotPart = -1;
-        return;
-    }
-    const TRect cell = CellRect(Hot.Col, Hot.Row);
-    const Integer marker = GetIndicatorOptions().Contains(gioShowRowIndicatorQz) ? 11 : 0;
-    const TRect strip{cell.Right - marker - GetIndicatorCheckBoxWidth(), cell.Top, cell.Right - marker, cell.Bottom};
-    const Integer part = PtInRect(strip, Point(X, Y)) ? 1 : -1;
-    if (part != FCellHotPart) {
-        FCellHotPart = part;
-        InvalidateCell(Hot.Col, Hot.Row);
-    }
+    return FHover->GetHotPart();
 }
 
-void TCustomDBGridQz::UpdateDataColumnHotPart(const TGridCoord& Hot, Integer X, Integer Y)
+bool TCustomDBGridQz::IsMouseOverParentPart() const
 {
-    const TRect cell = CellRect(Hot.Col, Hot.Row);
-    Integer dataCol = 0;
-    Integer dataRow = 0;
-    const TGridCellTypeQz type = GetCellType(Hot.Col, Hot.Row, dataCol, dataRow);
-    TColumnQz* column = GetColumns()->GetColumn(dataCol);
-    if (IsMultiTitleActive() && type.Kind == 0) {
-        THeadTreeNode* leaf = GetColumnLeaf(dataCol);
-        const bool overParent = leaf && Y - cell.Top < cell.Height() - leaf->Height;
-        if (overParent != FMouseOverParentPart) {
-            FMouseOverParentPart = overParent;
-            InvalidateCell(Hot.Col, Hot.Row);
-        }
-    }
-    const Integer part = GetCellHotPart(Hot.Col, Hot.Row, Y - cell.Top, X - cell.Left, column);
-    if (part != FCellHotPart) {
-        FCellHotPart = part;
-        InvalidateCell(Hot.Col, Hot.Row);
-    }
+    return FHover->IsMouseOverParentPart();
 }
 
-void TCustomDBGridQz::UpdateTitleRowHot(const TGridCoord& Hot, const TGridCoord& Previous)
+bool TCustomDBGridQz::IsTitleRowHot() const
 {
-    if (!GetOptions().Contains(dgTitles) || GetSTFilter()->GetFilterButtonDrawTime() != fbdtWhenRowHotQz)
-        return;
-    const bool hot = Hot.Row == 0 && Hot.Col >= GetIndicatorColCount();
-    const bool wasHot = Previous.Row == 0 && Previous.Col >= GetIndicatorColCount();
-    if (hot == wasHot)
-        return;
-    FTitleRowHot = hot;
-    InvalidateTitle();
+    return FHover->IsTitleRowHot();
 }
 
+// -1 nothing; title: 0 the filter button; data: 0 the main edit
+// button, n the n-th visible extra button; indicator: 1 the check box.
 Integer TCustomDBGridQz::GetCellHotPart(Integer ACol, Integer ARow, Integer YInCell, Integer XInCell,
                                         TColumnQz* Column)
 {
@@ -141,7 +110,7 @@ Integer TCustomDBGridQz::GetCellHotPart(Integer ACol, Integer ARow, Integer YInC
 bool TCustomDBGridQz::HighlightCell(Integer DataCol, Integer DataRow, TFont* AFont, TColor& Background,
                                     TGridDrawState State)
 {
-    const bool selected = IsHighlightSelected(DataCol);
+    const bool selected = IsDrawRecordSelected(*this, DataCol);
     const Integer col = DataToRawColumn(DataCol);
     const Integer row = DataRow + GetTopDataOffset();
     if (TDBGridQzStyle* style = GetStyle())
@@ -177,14 +146,6 @@ bool TCustomDBGridQz::HighlightCell(Integer DataCol, Integer DataRow, TFont* AFo
     return true;
 }
 
-// Whether the draw record's cell lies in the selection.
-bool TCustomDBGridQz::IsHighlightSelected(Integer DataCol)
-{
-    if (!GetDataLink()->GetActive() || GetSelectionType() == gstNon)
-        return false;
-    return IsGridCellSelected(DataToRawColumn(DataCol), 0, GetDataLink()->GetDataSet()->GetBookmark(), DataCol);
-}
-
 bool TCustomDBGridQz::GetCellDrawColors(Integer ACol, Integer ARow, TFont* AFont, TColor& Background, bool Selected,
                                         TGridDrawState State, TGridCellTypeQz AreaKind, Integer DataRow,
                                         Integer DataCol)
@@ -208,8 +169,9 @@ bool TCustomDBGridQz::GetCellDrawColors(Integer ACol, Integer ARow, TFont* AFont
 void TCustomDBGridQz::EditingChanged()
 {
     TCustomDBAxisGridQz::EditingChanged();
-    if (GetOptions().Contains(dgIndicator) && FIndicatorMarkerRow >= 0 && FIndicatorMarkerRow < GetFullRowCount())
-        InvalidateCell(0, FIndicatorMarkerRow);
+    const Integer markerRow = FIndicatorPainter->GetMarkerRow();
+    if (GetOptions().Contains(dgIndicator) && markerRow >= 0 && markerRow < GetFullRowCount())
+        InvalidateCell(0, markerRow);
 }
 
 Integer TCustomDBGridQz::GetCellButtonStyle()

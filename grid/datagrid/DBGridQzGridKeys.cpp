@@ -82,6 +82,9 @@ void TCustomDBGridQz::StepSelectingRecord(Integer Step)
         rows->SetCurrentRowSelected(FToggleSelectionMode ? !FRangeAnchorSelected : true);
 }
 
+// Moves the current record by Distance (to the end with ToEnd), one
+// record at a time with ByRecords or dgRowSelect; Select extends the
+// selection of records or the rectangle.
 void TCustomDBGridQz::MoveBySelecting(bool Select, Integer Distance, bool ByRecords, bool ToEnd)
 {
     TAxisGridDataLinkQz* link = GetDataLink();

@@ -1,15 +1,20 @@
-// The data grid's paint entry and the painters of indicator and title
-// cells: the dispatch of every cell, row markers, record numbers, row
-// check boxes, title backgrounds, captions, sort markers, filter buttons,
-// the parent levels of multi-level titles, the 3D decision and the small
-// glyphs of the indicator and the title filters.
+// The data grid's paint entry and its cell painting: the dispatch of every
+// cell to the indicator painter or the title, data and footer painting,
+// title captions, images and sort markers, the parent levels of
+// multi-level titles, the 3D decision and the small glyphs of the
+// indicator and the title filters.
 #include "DBGridQzCenter.h"
+#include "DBGridQzDataCellPainter.h"
 #include "DBGridQzFilter.h"
 #include "DBGridQzFilterRowView.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzHeadTree.h"
+#include "DBGridQzIndicatorPainter.h"
+#include "DBGridQzLineRules.h"
 #include "DBGridQzRowDetailView.h"
 #include "DBGridQzRowPanelView.h"
 #include "DBGridQzStyle.h"
+#include "DBGridQzTitlePainter.h"
 #include "DBGridQzUnit.h"
 #include "DBGridQzHelpers_p.h"
 
@@ -18,9 +23,6 @@
 #include <QScopeGuard>
 
 namespace {
-
-constexpr Integer MarkerStripWidth = 11;
-constexpr Integer SortMarkerAreaWidth = 16;
 
 // The right-pointing arrow of the themed row marker.
 constexpr TPoint IndicatorArrowSegments[] = {
@@ -58,7 +60,7 @@ void TCustomDBGridQz::Paint()
     PaintedGroupRows().clear();
     FSTFilter->UpdateButtonHeight();
     ClearPaintedMarks(FHeadTree.get());
-    ResetDuplicateMarks();
+    FDataCellPainter->ResetDuplicateMarks();
     TCustomDBAxisGridQz::Paint();
     if (GetEmptyDataInfo()->IsShowing())
         GetEmptyDataInfo()->Paint();
@@ -68,27 +70,6 @@ void TCustomDBGridQz::SetSnapshotShown(bool Value)
 {
     FSnapshotShown = Value;
     Invalidate();
-}
-
-void TCustomDBGridQz::ResetDuplicateMarks()
-{
-    FDuplicateMarks.clear();
-    if (!HasHideDuplicatesColumns())
-        return;
-    FDuplicateMarks.assign(GetColumns()->GetCount(), std::vector<bool>(GetVisibleRowCount() + 2, false));
-}
-
-bool TCustomDBGridQz::IsDuplicateMarked(Integer DataCol, Integer DataRow) const
-{
-    return DataCol < Integer(FDuplicateMarks.size()) && DataRow >= 0 &&
-           DataRow < Integer(FDuplicateMarks[DataCol].size()) && FDuplicateMarks[DataCol][DataRow];
-}
-
-void TCustomDBGridQz::MarkDuplicate(Integer DataCol, Integer DataRow)
-{
-    if (DataCol < Integer(FDuplicateMarks.size()) && DataRow >= 0 &&
-        DataRow < Integer(FDuplicateMarks[DataCol].size()))
-        FDuplicateMarks[DataCol][DataRow] = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -278,179 +259,10 @@ void TCustomDBGridQz::DrawCell(Integer ACol, Integer ARow, TGridDrawState State,
 // ---------------------------------------------------------------------------
 // Indicator cells
 
-// The fixed-cell frame parameters of an indicator cell.
-TDBGridCellFrameParamsQz TCustomDBGridQz::IndicatorFrameParams(const TRect& Rect, TColor Color, bool Title,
-                                                               bool Pressed, bool Selected, bool Draw3D)
-{
-    TDBGridIndicatorParamsQz* indicator = GetIndicatorParams();
-    TDBGridTitleParamsQz* title = GetTitleParams();
-    TDBGridCellFrameParamsQz params;
-    params.ClipRect = Rect;
-    params.Color = Color;
-    params.FontColor = title->GetFont()->GetColor();
-    params.SecondColor = Title && title->GetSecondColorStored() ? title->GetSecondColor() : clDefault;
-    params.FillStyle = Title ? title->GetActualFillStyle() : indicator->GetActualFillStyle();
-    params.HorzBorder = title->GetBorderInFillStyle() || !indicator->GetHorzLines();
-    params.VertBorder = title->GetBorderInFillStyle() || !indicator->GetVertLines();
-    params.HorzLineColor = indicator->GetActualHorzLineColor();
-    params.VertLineColor = indicator->GetActualVertLineColor();
-    params.Pressed = Pressed;
-    params.Down = Pressed;
-    params.Selected = Selected;
-    params.Draw3D = Draw3D;
-    return params;
-}
-
-void TCustomDBGridQz::PaintIndicatorCellBackground(const TRect& Rect, TColor Color, bool Title, bool Pressed,
-                                                   bool Selected, bool Draw3D, bool Themed)
-{
-    TCanvas* canvas = GetCanvas();
-    if (Themed) {
-        TRect element = Rect;
-        if (Title && GetTitleParams()->GetFillStyle() == cfstThemedQz) {
-            element.Right += 2;
-            if (!GetTitleParams()->GetBorderInFillStyle())
-                element.Bottom += 2;
-        }
-        DrawThemedElement(1, element, Color, Draw3D, Selected, Rect, Pressed, false);
-        return;
-    }
-    TRect content;
-    const TDBGridCellFrameParamsQz params = IndicatorFrameParams(Rect, Color, Title, Pressed, Selected, Draw3D);
-    if (TDBGridQzStyle* style = GetStyle())
-        style->PaintFixedCellFrame(this, canvas, Rect, true, content, params);
-    else
-        FillRectWith(canvas, Rect, Color);
-}
-
 void TCustomDBGridQz::PaintIndicatorCell(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
                                          const TRect& Rect, Integer DataRow, Integer DataCol)
 {
-    TCanvas* canvas = GetCanvas();
-    const bool draw3D = IsDrawCell3D(ACol, ARow, State, Rect);
-    const bool themed = IsCellFillThemed(0, AreaKind.Kind);
-    const bool allSelected = GetSelectionType() == gstAll;
-    canvas->GetFont()->Assign(GetFont());
-    TColor color = GetIndicatorParams()->GetColor();
-    if (AreaKind.Kind == 0) {
-        color = GetTitleParams()->GetColor();
-        if (allSelected)
-            GetCellDrawColors(ACol, ARow, canvas->GetFont(), color, true, State, AreaKind, DataRow, DataCol);
-        const bool pressed = GetIndicatorTitle()->GetTitleButton() && (GetPressedTitleCell().Col == ACol && GetPressedTitleCell().Row == ARow);
-        PaintIndicatorCellBackground(Rect, color, true, pressed, allSelected, draw3D, themed);
-        if (GetIndicatorTitle()->GetShowDropDownSign()) {
-            TRect sign{Rect.Right - 12, Rect.Top, Rect.Right, Rect.Bottom};
-            if (pressed)
-                OffsetRect(sign, 2, 2);
-            PaintIndicatorDropDownSign(pressed, sign);
-        }
-        return;
-    }
-    if (AreaKind.Kind == 2 && GetDataLink()->GetActive()) {
-        PaintIndicatorDataCell(ACol, ARow, AreaKind, State, Rect, DataRow, DataCol, color, draw3D, themed);
-        return;
-    }
-    if (allSelected)
-        GetCellDrawColors(ACol, ARow, canvas->GetFont(), color, true, State, AreaKind, DataRow, DataCol);
-    PaintIndicatorCellBackground(Rect, color, false, false, allSelected, draw3D, themed);
-    if (AreaKind.Kind == 4 && DataRow == 0 && GetOptionsQz().Contains(dghShowRecNo))
-        PaintIndicatorRecordCount(Rect);
-}
-
-// The record count in the first footer row of the indicator.
-void TCustomDBGridQz::PaintIndicatorRecordCount(const TRect& Rect)
-{
-    TDataSet* dataSet = GetDataLink()->GetDataSet();
-    if (!dataSet || !dataSet->GetActive() || dataSet->GetState() == dsInsert)
-        return;
-    const Integer count = dataSet->GetRecordCount();
-    if (count < 1)
-        return;
-    WriteRecNoText(IntToStr(count), Rect);
-}
-
-void TCustomDBGridQz::WriteRecNoText(const String& Text, const TRect& Rect)
-{
-    TCanvas* canvas = GetCanvas();
-    canvas->GetFont()->Assign(GetFont());
-    canvas->GetFont()->SetSize(GetFont()->GetSize() - 1);
-    canvas->GetBrush()->SetStyle(bsClear);
-    WriteCellText(canvas, Rect, false, 1, 0, Text, taRightJustify, tlCenter, false, false, 0, 0, false, true);
-    canvas->GetBrush()->SetStyle(bsSolid);
-}
-
-void TCustomDBGridQz::PaintIndicatorDataCell(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind,
-                                             TGridDrawState State, const TRect& Rect, Integer DataRow,
-                                             Integer DataCol, TColor Color, bool Draw3D, bool Themed)
-{
-    TCanvas* canvas = GetCanvas();
-    TDataSet* dataSet = GetDataLink()->GetDataSet();
-    const bool current = IsCurrentDataRow(DataRow);
-    if (current && ThemesEnabledQz())
-        Color = BlendColorsByPercent(Color, clBlack, 10);
-    bool selected = false;
-    Integer recNo = 0;
-    if (DataRow < GetDataRowCount()) {
-        SelectDrawRecord(DataRow);
-        const auto restore = qScopeGuard([&] { RestoreDrawRecord(); });
-        selected = IsIndicatorRowSelected(DataCol);
-        recNo = dataSet->GetRecNo();
-    }
-    if (selected)
-        GetCellDrawColors(ACol, ARow, canvas->GetFont(), Color, true, State, AreaKind, DataRow, DataCol);
-    PaintIndicatorCellBackground(Rect, Color, false, false, selected, Draw3D, Themed);
-
-    const bool showRecNo = GetOptionsQz().Contains(dghShowRecNo);
-    const Integer markerWidth = GetOptions().Contains(dgIndicator) ? (showRecNo ? 9 : MarkerStripWidth) : 0;
-    if (markerWidth > 0 && current) {
-        const Integer glyph = IndicatorGlyphIndex(dataSet->GetState(), selected);
-        PaintIndicatorGlyph(glyph, TRect{Rect.Right - markerWidth, Rect.Top, Rect.Right, Rect.Bottom},
-                            showRecNo ? 0 : 1, 0);
-    }
-    if (current)
-        FIndicatorMarkerRow = ARow;
-    Integer right = Rect.Right - markerWidth;
-    if (GetIndicatorOptions().Contains(gioShowRowselCheckboxesQz)) {
-        const Integer stripWidth = GetIndicatorCheckBoxWidth();
-        const TRect strip{right - stripWidth, Rect.Top, right, Rect.Bottom};
-        TRect box = strip;
-        CenterCheckBoxRect(box);
-        TRect hotStrip = strip;
-        InflateRect(hotStrip, GetGridLineWidth(), 0);
-        const TGridCoord hot = GetHotTrackCell();
-        const bool isHot = hot.Col == ACol && hot.Row == ARow && IsMouseInRect(hotStrip);
-        DrawButtonControl(canvas, box, Color, bdkCheckBoxQz, 0, GetFlat(), isHot, true, selected ? 1 : 0);
-        right -= stripWidth;
-    }
-    if (showRecNo)
-        WriteRecNoText(IndicatorRecNoText(recNo, current), TRect{Rect.Left, Rect.Top, right, Rect.Bottom});
-}
-
-Integer TCustomDBGridQz::IndicatorGlyphIndex(TDataSetState State, bool Selected)
-{
-    switch (State) {
-    case dsBrowse: return Selected ? 1 : (GetInIncSearch() ? 4 : 0);
-    case dsEdit: return 2;
-    case dsInsert: return 3;
-    default: return 0;
-    }
-}
-
-bool TCustomDBGridQz::IsIndicatorRowSelected(Integer DataCol)
-{
-    if (!GetOptions().Contains(dgMultiSelect) || !GetDataLink()->GetActive())
-        return false;
-    const TDBGridQzSelectionType kind = GetSelectionType();
-    if (kind != gstRecordBookmarks && kind != gstAll)
-        return false;
-    return IsGridCellSelected(0, 0, GetDataLink()->GetDataSet()->GetBookmark(), DataCol);
-}
-
-String TCustomDBGridQz::IndicatorRecNoText(Integer RecNo, bool Current)
-{
-    TDataSet* dataSet = GetDataLink()->GetDataSet();
-    return IndicatorRecNoTextQz(RecNo, dataSet->GetRecordCount(), Current, dataSet->GetState() == dsInsert,
-                                GetIndicatorParams()->GetRecNoShowStep());
+    FIndicatorPainter->PaintCell(ACol, ARow, AreaKind, State, Rect, DataRow, DataCol);
 }
 
 String IndicatorRecNoTextQz(Integer RecNo, Integer RecordCount, bool Current, bool Inserting, Integer Step)
@@ -516,11 +328,12 @@ void TCustomDBGridQz::PaintTitleCell(Integer ACol, Integer ARow, TGridCellTypeQz
     state.SortMarker = column->GetTitle()->GetSortMarker();
 
     canvas->GetFont()->Assign(column->GetTitle()->GetFont());
-    FireGetBtnParams(column, canvas->GetFont(), state);
+    TDBGridTitlePainterQz painter{*this};
+    painter.FireGetBtnParams(column, canvas->GetFont(), state);
     canvas->GetFont()->Assign(column->GetTitle()->GetFont());
     if (TDBGridQzCenter* centre = GetDBGridCenter())
         centre->GetBtnParams(this, column, canvas, state);
-    FireGetBtnParams(column, canvas->GetFont(), state);
+    painter.FireGetBtnParams(column, canvas->GetFont(), state);
 
     state.Selected = IsGridCellSelected(ACol, ARow, String(), DataCol);
     state.Highlighted =
@@ -532,38 +345,13 @@ void TCustomDBGridQz::PaintTitleCell(Integer ACol, Integer ARow, TGridCellTypeQz
     state.Layout = state.MultiLineRows ? tlCenter : tlTop;
     state.Orientation = column->GetTitle()->GetOrientation();
     state.BorderInFillStyle = params->GetBorderInFillStyle();
-    state.CellBorderInFillStyle = state.BorderInFillStyle && ACol != LastVisibleLineCol();
+    state.CellBorderInFillStyle = state.BorderInFillStyle && ACol != TDBGridLineRulesQz(*this).LastVisibleCol();
     PaintTitleCellContent(column, rect, state, State);
     if (leaf && leaf->Parent && leaf->Parent != FHeadTree.get()) {
         canvas->GetBrush()->SetColor(GetSelectionType() == gstAll ? GetStyle()->GetSelectionColor()
                                                                   : GetColumnDefValues()->GetTitle()->GetColor());
         PaintMultiTitleLevels(leaf, rect, column->GetTitle()->GetEndEllipsis());
     }
-}
-
-void TCustomDBGridQz::FireGetBtnParams(TColumnQz* Column, TFont* AFont, TDBGirdDrawTitleStateQz& State)
-{
-    if (OnGetBtnParams && Column->GetField())
-        OnGetBtnParams(this, Column, AFont, State.Color, State.SortMarker, State.Down);
-}
-
-// Fills the title cell through the style, or with the title colour without
-// one; answers the content rectangle.
-TRect TCustomDBGridQz::FillTitleBackground(const TRect& Rect, const TDBGirdDrawTitleStateQz& State,
-                                           TGridDrawState DrawState, bool Themed)
-{
-    TCanvas* canvas = GetCanvas();
-    TRect content = Rect;
-    TDBGridQzStyle* style = GetStyle();
-    if (!style) {
-        bool highlighted = false;
-        PaintTitleCellBackground(0, 0, highlighted, DrawState, Rect, false, -1);
-        return content;
-    }
-    TDBGirdDrawTitleStateQz fill = State;
-    fill.StyleThemed = Themed && State.StyleThemed;
-    style->PaintTitleCellBackground(this, canvas, Rect, true, content, DrawState, fill, Rect);
-    return content;
 }
 
 void TCustomDBGridQz::PaintTitleCellContent(TColumnQz* Column, const TRect& Rect, TDBGirdDrawTitleStateQz& State,
@@ -575,7 +363,8 @@ void TCustomDBGridQz::PaintTitleCellContent(TColumnQz* Column, const TRect& Rect
     canvas->GetBrush()->SetColor(State.Color);
     const bool gradient = params->GetActualFillStyle() == cfstGradientQz;
     const bool themedLook = State.ThemedFill || gradient;
-    TRect content = FillTitleBackground(Rect, State, DrawState, themedLook);
+    TDBGridTitlePainterQz painter{*this};
+    TRect content = painter.FillBackground(Rect, State, DrawState, themedLook);
     canvas->GetBrush()->SetColor(State.Color);
     canvas->GetBrush()->SetStyle(themedLook ? bsClear : bsSolid);
     const auto solid = qScopeGuard([&] { canvas->GetBrush()->SetStyle(bsSolid); });
@@ -605,8 +394,8 @@ void TCustomDBGridQz::PaintTitleCellContent(TColumnQz* Column, const TRect& Rect
     Integer markerWidth = 0;
     Integer indexWidth = 0;
     if (State.SortMarker != smNoneQz) {
-        markerWidth = SortMarkerAreaWidth;
-        if (State.ShowSortIndex && SortMarkedColumnCount() >= 2) {
+        markerWidth = TDBGridTitlePainterQz::SortMarkerAreaWidth;
+        if (State.ShowSortIndex && painter.SortMarkedColumnCount() >= 2) {
             canvas->GetFont()->Assign(SortMarkerFont);
             indexWidth = canvas->TextWidth(IntToStr(title->GetSortIndex()));
             canvas->GetFont()->Assign(title->GetFont());
@@ -631,45 +420,11 @@ void TCustomDBGridQz::PaintTitleCellContent(TColumnQz* Column, const TRect& Rect
                          text);
     }
     if (markerWidth > 0)
-        PaintTitleSortMarker(Column, content, State, shift, indexWidth);
+        painter.PaintSortMarker(Column, content, State, shift, indexWidth);
     if (GetSTFilter()->GetLocation() == stflInTitleFilterQz && Column->GetSTFilter()->Expression().FirstOp != stfoNoneQz)
         PaintTitleButtonFrame(TRect{content.Right - 6 + shift, content.Top + shift, content.Right + shift,
                                     content.Top + 6 + shift},
                               State.Highlighted);
-}
-
-Integer TCustomDBGridQz::SortMarkedColumnCount()
-{
-    Integer count = 0;
-    TColumnsQzList* marked = GetSortMarkedColumns();
-    for (Integer i = 0; i < marked->GetCount(); ++i)
-        if (marked->GetColumn(i))
-            ++count;
-    return count;
-}
-
-void TCustomDBGridQz::PaintTitleSortMarker(TColumnQz* Column, const TRect& Content,
-                                           const TDBGirdDrawTitleStateQz& State, Integer Shift, Integer IndexWidth)
-{
-    TCanvas* canvas = GetCanvas();
-    TDBGridQzStyle* style = GetStyle();
-    if (!style)
-        return;
-    const TSortMarkerStyleQz markerStyle = GetTitleParams()->GetSortMarkerStyle();
-    TSize size;
-    style->GetSortMarkerSize(canvas, markerStyle, size);
-    const Integer x = Content.Right + Shift - size.cx - IndexWidth - 2 - (SortMarkerAreaWidth - size.cx) / 2;
-    const Integer y = (Content.Top + Content.Bottom - size.cy) / 2 + Shift;
-    style->PaintSortMarker(canvas, markerStyle, TRect{x, y, x + size.cx, y + size.cy}, State.Selected,
-                           State.SortMarker, Column);
-    if (IndexWidth == 0)
-        return;
-    canvas->GetFont()->Assign(SortMarkerFont);
-    canvas->GetFont()->SetColor(State.Highlighted ? clWhite
-                                                  : BlendColors(GetGridLineParams()->GetDarkColor(), cl3DDkShadow, 128));
-    canvas->GetBrush()->SetStyle(bsClear);
-    canvas->TextOut(Content.Right + Shift - IndexWidth - 2, y, IntToStr(Column->GetTitle()->GetSortIndex()));
-    canvas->GetBrush()->SetStyle(bsSolid);
 }
 
 void TCustomDBGridQz::PaintMultiTitleLevels(THeadTreeNode* Leaf, const TRect& Rect, bool EndEllipsis)
@@ -690,46 +445,10 @@ void TCustomDBGridQz::PaintMultiTitleLevels(THeadTreeNode* Leaf, const TRect& Re
         for (THeadTreeNode* sibling = parent->FirstChild; sibling != node; sibling = sibling->NextNode)
             r.Left -= sibling->Width + (params->GetVertLines() ? 1 : 0);
         r.Right = r.Left + parent->Width;
-        PaintTitleLevel(parent, r, fillColor, EndEllipsis);
+        TDBGridTitlePainterQz(*this).PaintLevel(parent, r, fillColor, EndEllipsis);
         parent->Painted = true;
         node = parent;
         childRect = r;
-    }
-}
-
-void TCustomDBGridQz::PaintTitleLevel(THeadTreeNode* Node, const TRect& Rect, TColor Color, bool EndEllipsis)
-{
-    TCanvas* canvas = GetCanvas();
-    TDBGridTitleParamsQz* params = GetTitleParams();
-    TDBGirdDrawTitleStateQz state;
-    state.Color = Color;
-    state.ThemedFill = IsCellFillThemed(1, 0);
-    state.FontColor = GetTitleFont()->GetColor();
-    state.BorderInFillStyle = params->GetBorderInFillStyle();
-    canvas->GetBrush()->SetColor(Color);
-    const TRect content = FillTitleBackground(Rect, state, TGridDrawState{gdFixed}, state.ThemedFill);
-    canvas->GetFont()->Assign(GetTitleFont());
-    TSavedClipQz clip{};
-    if (!state.ThemedFill) {
-        TRect visible;
-        IntersectRect(visible, content, GetClientRect());
-        clip = IntersectCanvasClip(canvas, visible);
-    }
-    canvas->GetBrush()->SetStyle(bsClear);
-    WriteCellText(canvas, content, false, 0, 0, Node->Caption, taCenter, tlCenter, true, EndEllipsis, 2, 2, false,
-                  false);
-    canvas->GetBrush()->SetStyle(bsSolid);
-    if (!state.ThemedFill)
-        RestoreCanvasClip(canvas, clip);
-    if (params->GetVertLines() && !params->GetBorderInFillStyle()) {
-        canvas->GetPen()->SetColor(params->GetActualVertLineColor());
-        canvas->MoveTo(Rect.Right, Rect.Top);
-        canvas->LineTo(Rect.Right, Rect.Bottom);
-    }
-    if (params->GetHorzLines() && params->GetActualFillStyle() != cfstThemedQz) {
-        canvas->GetPen()->SetColor(params->GetActualHorzLineColor());
-        canvas->MoveTo(Rect.Left, Rect.Bottom - 1);
-        canvas->LineTo(Rect.Right + 1, Rect.Bottom - 1);
     }
 }
 

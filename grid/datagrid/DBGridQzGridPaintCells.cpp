@@ -1,8 +1,7 @@
-// The data grid's data and footer cells: row colours, the cell-parameter
-// events, duplicate hiding, the default drawing through the axis grid's
-// cell composition, the required-field mark, the incremental-search text,
-// the focus rectangle and the footer texts.
-#include "DBGridQzCenter.h"
+// The data grid's data and footer cells: the cell-parameter events, the
+// default drawing through the axis grid's cell composition with the data
+// cell painter's parts, the focus rectangle and the footer texts.
+#include "DBGridQzDataCellPainter.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzGroupedRows.h"
 #include "DBGridQzRowDetailView.h"
@@ -15,8 +14,17 @@
 
 namespace {
 
-const TColor IncSearchBackground = clYellow;
-const TColor IncSearchText = clBlack;
+// A solid fill, or the gradient of a gradient fill style.
+void FillRectWithStyle(TCanvas* Canvas, const TRect& Rect, TColor Color, TGridCellFillStyleQz FillStyle)
+{
+    if (FillStyle == cfstGradientQz) {
+        FillGradientVert(Canvas, Rect, BlendColors(Color, clBtnHighlight, 85), Color);
+        return;
+    }
+    Canvas->GetBrush()->SetStyle(bsSolid);
+    Canvas->GetBrush()->SetColor(Color);
+    Canvas->FillRect(Rect);
+}
 
 } // namespace
 
@@ -51,19 +59,6 @@ void TCustomDBGridQz::DrawColumnCell(const TRect& Rect, Integer DataCol, TColumn
 void TCustomDBGridQz::DrawFocusRect(TCanvas* Canvas, const TRect& Rect)
 {
     Canvas->DrawFocusRect(Rect);
-}
-
-// The row colour of the current draw record: odd and even records of a
-// numbered data set, else the style's column colour.
-TColor TCustomDBGridQz::DataRowColor(TColumnQz* Column)
-{
-    TDataSet* dataSet = GetDataLink()->GetDataSet();
-    TDBGridQzSumList* sums = GetSumList();
-    const bool numbered = dataSet->IsSequenced() || (sums->GetActive() && sums->GetVirtualRecords());
-    if (Column->GetColor() != GetColor() || GetOddRowColor() == GetEvenRowColor() || !numbered)
-        return GetDrawColor(Column);
-    const Integer recNo = sums->GetDataSet() == dataSet ? sums->CurrentRecordNumber() : dataSet->GetRecNo();
-    return recNo > 0 && recNo % 2 == 1 ? GetOddRowColor() : GetEvenRowColor();
 }
 
 void TCustomDBGridQz::PaintDataCell(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
@@ -106,10 +101,10 @@ void TCustomDBGridQz::PaintDataCell(Integer ACol, Integer ARow, TGridCellTypeQz 
     params->State = State;
     params->Font = canvas->GetFont();
     params->Alignment = column->GetAlignment();
-    params->Background = DataRowColor(column);
+    params->Background = FDataCellPainter->RowColor(column);
     params->Blank = false;
     params->SuppressActiveCellColors = false;
-    params->Text = DataCellText(column);
+    params->Text = FDataCellPainter->CellText(column);
     params->ImageIndex = column->GetKeyIndex();
     params->CheckboxState = column->GetCheckboxState();
     params->Col = ACol;
@@ -143,29 +138,8 @@ void TCustomDBGridQz::PaintDataCell(Integer ACol, Integer ARow, TGridCellTypeQz 
     if (FRowDetailView->RowDetailButtonOffset(column) > 0)
         PaintRowDetailButton(Rect, ARow, State.Contains(gdSelected));
 
-    if (GetDefaultDrawing() && State.Contains(gdFocused) && Focused() && IsDataFocusRectDrawn())
+    if (GetDefaultDrawing() && State.Contains(gdFocused) && Focused() && FDataCellPainter->IsFocusRectDrawn())
         DrawFocusRect(canvas, Rect);
-}
-
-// The conditions of the data cell's focus rectangle besides its state.
-bool TCustomDBGridQz::IsDataFocusRectDrawn()
-{
-    TCustomForm* form = GetParentForm(this);
-    return !GetComponentState().Contains(csDesigning) && !GetOptions().Contains(dgRowSelect) && !IsLayoutLocked() &&
-           form && form->GetActiveControl() == this && GetDefaultDrawFocusFrame();
-}
-
-// The column's cell text; a numeric column searched by its edit text shows
-// that text while the search runs in it.
-String TCustomDBGridQz::DataCellText(TColumnQz* Column)
-{
-    TField* field = Column->GetField();
-    TDBGridQzCenter* centre = GetDBGridCenter();
-    const bool lookup = Column->GetLookupData() && Column->GetLookupData()->GetLookupActive();
-    if (GetInIncSearch() && dynamic_cast<TNumericField*>(field) && !lookup && centre &&
-        centre->GetSearchNumericEditText() && Column->GetIndex() == GetSelectedIndex())
-        return Column->GetDisplayText();
-    return Column->GetPickListText();
 }
 
 void TCustomDBGridQz::DefaultDrawDataCell(const TGridCoord& Cell, const TGridCoord& AreaCell,
@@ -173,136 +147,30 @@ void TCustomDBGridQz::DefaultDrawDataCell(const TGridCoord& Cell, const TGridCoo
 {
     const Integer dataCol = AreaCell.Col;
     const Integer dataRow = AreaCell.Row;
+    TDBGridDataCellPainterQz& painter = *FDataCellPainter;
     const bool hideDuplicates = Column->GetHideDuplicates() && !Params->Blank;
     bool hideTopLine = false;
     bool hideBottomLine = false;
     if (hideDuplicates) {
-        hideBottomLine = IsSameAsNeighbour(Column, dataRow, 1);
-        if (IsSameAsNeighbour(Column, dataRow, -1)) {
+        hideBottomLine = painter.IsSameAsNeighbour(Column, dataRow, 1);
+        if (painter.IsSameAsNeighbour(Column, dataRow, -1)) {
             Params->Text.clear();
             Params->ImageIndex = -1;
-            hideTopLine = dataRow > 0 && !IsDuplicateMarked(dataCol, dataRow);
+            hideTopLine = dataRow > 0 && !painter.IsDuplicateMarked(dataCol, dataRow);
         }
     }
     const bool current = IsCurrentDataRow(dataRow);
     Params->SuppressActiveCellColors = current && IsInplaceEditorVisible();
     DrawDataCellContent(Cell.Col, Cell.Row, dataCol, dataRow, Params, Rect, Column);
     if (GetOptions().Contains(dgRowLines) && (hideTopLine || hideBottomLine))
-        HideDuplicateLines(Rect, Column, hideTopLine, hideBottomLine, dataCol, dataRow);
+        painter.HideDuplicateLines(Rect, Column, hideTopLine, hideBottomLine, dataCol, dataRow);
     if (!Params->Blank && current)
-        PaintRequiredMark(Column, Rect);
+        painter.PaintRequiredMark(Column, Rect);
     if (!Column->GetStored())
         DrawDataCell(Rect, Column->GetField(), Params->State);
     DrawColumnCell(Rect, dataCol, Column, Params->State);
     if (current && Params->State.Contains(gdFocused))
-        PaintIncSearchText(Column, Rect, Params);
-}
-
-// Lines in the column colour over the grid lines above and below a cell
-// whose value repeats.
-void TCustomDBGridQz::HideDuplicateLines(const TRect& Rect, TColumnQz* Column, bool Top, bool Bottom,
-                                         Integer DataCol, Integer DataRow)
-{
-    TCanvas* canvas = GetCanvas();
-    canvas->GetPen()->SetColor(Column->GetColor());
-    if (Bottom) {
-        canvas->MoveTo(Rect.Left, Rect.Bottom);
-        canvas->LineTo(Rect.Right, Rect.Bottom);
-    }
-    if (Top) {
-        canvas->MoveTo(Rect.Left, Rect.Top - 1);
-        canvas->LineTo(Rect.Right, Rect.Top - 1);
-        MarkDuplicate(DataCol, DataRow);
-    }
-}
-
-// Whether the record Offset rows away shows the same value in Column.
-bool TCustomDBGridQz::IsSameAsNeighbour(TColumnQz* Column, Integer DataRow, Integer Offset)
-{
-    const Integer neighbour = DataRow + Offset;
-    if (neighbour < 0 || neighbour >= GetDataRowCount())
-        return false;
-    const String own = NeighbourCellText(Column, DataRow);
-    const String other = NeighbourCellText(Column, neighbour);
-    if (Column->OnGetHideDuplicatesValue) {
-        Variant ownValue = own;
-        Variant otherValue = other;
-        Column->OnGetHideDuplicatesValue(Column, ownValue);
-        Column->OnGetHideDuplicatesValue(Column, otherValue);
-        return VarValuesEqual(ownValue, otherValue);
-    }
-    return own == other;
-}
-
-// The cell text of another data row, built in the shared parameter object
-// so that the cell's own parameters stay untouched.
-String TCustomDBGridQz::NeighbourCellText(TColumnQz* Column, Integer DataRow)
-{
-    SelectDrawRecord(DataRow);
-    const auto restore = qScopeGuard([&] { RestoreDrawRecord(); });
-    TColCellParamsQz* params = ColCellParamsQz;
-    TFont font;
-    font.Assign(Column->GetFont());
-    params->Font = &font;
-    params->Text = Column->GetPickListText();
-    params->Background = Column->GetColor();
-    params->Col = DataToRawColumn(Column->GetIndex());
-    params->Row = DataRow + GetTopDataOffset();
-    GetCellParams(Column, params->Font, params->State, params->Background);
-    if (Column->OnGetCellParams)
-        Column->OnGetCellParams(Column, false, params);
-    params->Font = nullptr;
-    return params->Text;
-}
-
-// The red dotted underline of an empty required field on the current row
-// while the record is edited or inserted.
-void TCustomDBGridQz::PaintRequiredMark(TColumnQz* Column, const TRect& Rect)
-{
-    TField* field = Column->GetField();
-    TDataSet* dataSet = GetDataLink()->GetDataSet();
-    if (!Column->GetHighlightRequired() || !field || !field->GetRequired() || !field->IsNull() ||
-        (dataSet->GetState() != dsEdit && dataSet->GetState() != dsInsert))
-        return;
-    bool draw = true;
-    if (Column->OnCheckDrawRequiredState)
-        Column->OnCheckDrawRequiredState(this, String(), draw);
-    if (!draw)
-        return;
-    TCanvas* canvas = GetCanvas();
-    TPen* pen = canvas->GetPen();
-    pen->SetColor(clRed);
-    pen->SetStyle(psDot);
-    canvas->MoveTo(Rect.Left + 2, Rect.Bottom - 1);
-    canvas->LineTo(Rect.Right - 3, Rect.Bottom - 1);
-    pen->SetStyle(psSolid);
-}
-
-// The typed search text over the start of the focused cell's text.
-void TCustomDBGridQz::PaintIncSearchText(TColumnQz* Column, const TRect& Rect, TColCellParamsQz* Params)
-{
-    const String typed = GetIncSearchText();
-    if (!GetInIncSearch() || typed.isEmpty() || GetComponentState().Contains(csDesigning) || IsLayoutLocked())
-        return;
-    if (!GetOptions().Contains(dgAlwaysShowSelection) && !Focused())
-        return;
-    TCustomForm* form = GetParentForm(this);
-    if (!form || form->GetActiveControl() != this)
-        return;
-    TCanvas* canvas = GetCanvas();
-    canvas->GetFont()->Assign(Params->Font);
-    canvas->GetFont()->SetColor(IncSearchText);
-    canvas->GetBrush()->SetColor(IncSearchBackground);
-    const String shown = Params->Text.left(typed.size());
-    TAlignment alignment = Params->Alignment;
-    Integer rightMargin = 0;
-    if (alignment != taLeftJustify)
-        rightMargin = canvas->TextWidth(Params->Text.mid(typed.size()));
-    if (UseRightToLeftAlignment() && alignment != taCenter)
-        alignment = alignment == taLeftJustify ? taRightJustify : taLeftJustify;
-    const bool wrap = Column->GetWordWrap() && Column->CanWordWrap(Rect.Height());
-    WriteCellText(canvas, Rect, false, 2, 2, shown, alignment, Column->GetLayout(), wrap, false, 0, rightMargin,
-                  false, !wrap);
+        painter.PaintIncSearchText(Column, Rect, Params);
 }
 
 bool TCustomDBGridQz::ShowEditButtonsInCell(TAxisBarQz* Bar, Integer ACol, Integer ARow)
@@ -367,7 +235,7 @@ void TCustomDBGridQz::PaintFooterCell(Integer ACol, Integer ARow, TGridCellTypeQ
     GetCellDrawColors(ACol, ARow, canvas->GetFont(), color, IsGridCellSelected(ACol, ARow, String(), DataCol), State,
                       AreaKind, DataRow, DataCol);
     if (GetDefaultDrawing()) {
-        FillRectWithStyle(content, color, params->GetActualFillStyle());
+        FillRectWithStyle(canvas, content, color, params->GetActualFillStyle());
         canvas->GetBrush()->SetColor(color);
         canvas->GetBrush()->SetStyle(bsClear);
         WriteCellText(canvas, content, false, margin, vertMargin, text, alignment, tlTop, footer->GetWordWrap(),
@@ -378,17 +246,4 @@ void TCustomDBGridQz::PaintFooterCell(Integer ACol, Integer ARow, TGridCellTypeQ
         DrawCellEdges(canvas, Rect, GetFlat() && ThemesEnabledQz(), true, true, false);
     if (OnDrawFooterCell)
         OnDrawFooterCell(this, DataCol, DataRow, column, Rect, State);
-}
-
-// A solid fill, or the gradient of a gradient fill style.
-void TCustomDBGridQz::FillRectWithStyle(const TRect& Rect, TColor Color, TGridCellFillStyleQz FillStyle)
-{
-    TCanvas* canvas = GetCanvas();
-    if (FillStyle == cfstGradientQz) {
-        FillGradientVert(canvas, Rect, BlendColors(Color, clBtnHighlight, 85), Color);
-        return;
-    }
-    canvas->GetBrush()->SetStyle(bsSolid);
-    canvas->GetBrush()->SetColor(Color);
-    canvas->FillRect(Rect);
 }

@@ -77,6 +77,9 @@ void TCustomDBGridQz::StopIncSearchTimer()
     FIncSearch->StopIncSearchTimer();
 }
 
+// Backspace while searching: the buffer loses its last character (a
+// surrogate pair counts as one), the current row repaints and timer 2
+// starts again; nothing is searched.
 void TCustomDBGridQz::DeleteLastIncSearchChar()
 {
     FIncSearch->DeleteLastIncSearchChar();

@@ -13,6 +13,9 @@
 
 #include <algorithm>
 
+// Updates the pressed look of the held title button (pressed while the
+// point is over its column in row 0), title filter button (tracking
+// state 8) or grouping-panel chip (state 10).
 void TCustomDBGridQz::TrackTitleButton(Integer X, Integer Y)
 {
     if (FTrackingState == 10) {
@@ -54,6 +57,9 @@ bool TCustomDBGridQz::IsOnHeldFilterButton(Integer X, Integer Y)
     return GetCellHotPart(cell.Col, cell.Row, Y - rect.Top, X - rect.Left, column) == 0;
 }
 
+// The filter list and the grouping panel hold a title's filter button
+// (grid column Col) or a grouping level's chip with the mouse captured;
+// the pressed look then follows the pointer until the release.
 void TCustomDBGridQz::HoldTitleFilterButton(Integer Col)
 {
     HoldElement(8, Col, RawToDataColumn(Col));

@@ -1,8 +1,9 @@
 // The multi-title header tree: its nodes, the build from the column
-// captions and the measuring of its bands.
+// captions and the grid's operations on it.
 #include "DBGridQzHeadTree.h"
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzLayout.h"
 #include "DBGridQzHelpers_p.h"
 
 #include "ToolCtrlsQz.h"
@@ -233,49 +234,6 @@ void TCustomDBGridQz::ClearPaintedMarks(THeadTreeNode* Node)
 Integer TCustomDBGridQz::CalcNodeHeights(THeadTreeNode* Node)
 {
     Integer height = 0;
-    MeasureOnGridCanvas(this, [&](TCanvas* Canvas) { height = CalcSubtreeHeights(Canvas, Node); });
+    MeasureOnGridCanvas(this, [&](TCanvas* Canvas) { height = TDBGridLayoutQz(*this).SubtreeHeights(Canvas, Node); });
     return height;
-}
-
-Integer TCustomDBGridQz::CalcSubtreeHeights(TCanvas* Canvas, THeadTreeNode* Node)
-{
-    THeadTreeNode* const first = Node->FirstChild;
-    if (!first)
-        return 0;
-    std::vector<std::pair<THeadTreeNode*, Integer>> subtreeHeights;
-    Integer largest = 0;
-    THeadTreeNode* child = first;
-    do {
-        const Integer subtree = child->FirstChild ? CalcSubtreeHeights(Canvas, child) : 0;
-        Integer total = subtree + MeasureNodeCaption(Canvas, child);
-        if (GetTitleParams()->GetBorderInFillStyle() && child->Parent == FHeadTree.get())
-            ++total;
-        largest = std::max(largest, total);
-        subtreeHeights.emplace_back(child, subtree);
-        child = child->NextNode;
-    } while (child != first);
-    for (const auto& [node, subtree] : subtreeHeights)
-        node->Height = node->FirstChild ? largest - subtree : largest;
-    Node->Height = largest;
-    return largest;
-}
-
-// The height of Node's own caption band.
-Integer TCustomDBGridQz::MeasureNodeCaption(TCanvas* Canvas, THeadTreeNode* Node)
-{
-    TColumnTitleQz* title = Node->Column ? Node->Column->GetTitle() : nullptr;
-    Canvas->SetFont(title ? title->GetFont() : GetTitleFont());
-    const Integer imageWidth = title ? title->GetImageWidth() : 0;
-    TRect rect(imageWidth, 0, std::max(imageWidth + 1, Node->Width - 4 - Node->ReservedWidth), 0);
-    const bool imageOnly = imageWidth > 0 && !title->GetShowImageAndText();
-    const String text = imageOnly || Node->Caption.isEmpty() ? String(QStringLiteral(" ")) : Node->Caption;
-    if (title && title->GetOrientation() == tohVertical)
-        return Node->Width <= 0 ? 0
-                                : WriteVerticalText(Canvas, rect, false, 0, 0, text, taLeftJustify, tlTop, false, true) + 6;
-    Integer textHeight = 0;
-    if (Node->Width > 0) {
-        DrawText(Canvas->GetHandle(), text, -1, rect, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-        textHeight = rect.Height();
-    }
-    return textHeight + GetTitleParams()->GetVTitleMargin();
 }

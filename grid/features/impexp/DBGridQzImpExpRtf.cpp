@@ -3,6 +3,7 @@
 
 #include "Cleanup.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzHeadTree.h"
 #include "KestrumVCL.h"
 #include "RichText.h"
 #include "WinGdi.h"

@@ -3,6 +3,7 @@
 #include "DBGridIncSearchQz.h"
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzCenter.h"
+#include "DBGridQzDataCellPainter.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzSelection.h"
 
@@ -220,7 +221,7 @@ String TDBGridIncSearchQz::SearchedColumnText(TColumnQz* Column)
 {
     TDBLookupDataQz* lookup = Column->GetLookupData();
     if (!lookup || !lookup->GetLookupActive())
-        return FGrid->DataCellText(Column);
+        return FGrid->FDataCellPainter->CellText(Column);
     TDataSet* lookupSet = lookup->GetLookupDataSet();
     if (!lookupSet || !lookupSet->GetActive())
         return String();

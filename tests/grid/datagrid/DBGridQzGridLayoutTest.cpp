@@ -2,6 +2,7 @@
 // row and title heights, auto-fit spreading with its re-passes and
 // leftover pixels, and widths changed by the user.
 #include "DBGridQzGrid.h"
+#include "DBGridQzHeadTree.h"
 #include "GridFixtures.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "DBGridQzCenter.h"
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzHeadTree.h"
 #include "DBGridQzStyle.h"
 #include "DBGridQzHelpers_p.h"
 #include "GridFormFixture.h"

@@ -1,6 +1,7 @@
 // The multi-title header tree: the shapes built from column captions, the
 // node errors and the band heights measured in a fixed-metric font.
 #include "DBGridQzGrid.h"
+#include "DBGridQzHeadTree.h"
 #include "DBGridQzHelpers_p.h"
 #include "GuiDriver.h"
 

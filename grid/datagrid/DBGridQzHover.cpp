@@ -1,0 +1,75 @@
+#include "DBGridQzFilter.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzHeadTree.h"
+#include "DBGridQzHover.h"
+
+#include "ToolCtrlsQz.h"
+
+void TDBGridHoverQz::HotCellMoved(const TGridCoord& Previous, Integer X, Integer Y)
+{
+    const TGridCoord hot = Grid.GetHotTrackCell();
+    const bool sameCell = hot == Previous;
+    if (sameCell || hot.Col == 0)
+        UpdateIndicatorPart(hot, X, Y, sameCell);
+    if (sameCell && hot.Col >= Grid.GetIndicatorColCount() && hot.Row >= 0)
+        UpdateDataColumnPart(hot, X, Y);
+    if (Grid.GetOptionsQz().Contains(dghHotTrack) && hot.Row != Previous.Row &&
+        (Grid.GetOptionsQz().Contains(dghRowHighlight) || Grid.GetOptions().Contains(dgRowSelect))) {
+        if (Previous.Row >= 0)
+            Grid.InvalidateRow(Previous.Row);
+        if (hot.Row >= 0)
+            Grid.InvalidateRow(hot.Row);
+    }
+    UpdateTitleRow(hot, Previous);
+}
+
+void TDBGridHoverQz::UpdateIndicatorPart(const TGridCoord& Hot, Integer X, Integer Y, bool SameCell)
+{
+    if (!SameCell || Hot.Col != 0 || Hot.Row < 0 || !Grid.IsIndicatorVisible()) {
+        FHotPart = -1;
+        return;
+    }
+    const TRect cell = Grid.CellRect(Hot.Col, Hot.Row);
+    const Integer marker = Grid.GetIndicatorOptions().Contains(gioShowRowIndicatorQz) ? 11 : 0;
+    const TRect strip{cell.Right - marker - Grid.GetIndicatorCheckBoxWidth(), cell.Top, cell.Right - marker,
+                      cell.Bottom};
+    const Integer part = PtInRect(strip, Point(X, Y)) ? 1 : -1;
+    if (part != FHotPart) {
+        FHotPart = part;
+        Grid.InvalidateCell(Hot.Col, Hot.Row);
+    }
+}
+
+void TDBGridHoverQz::UpdateDataColumnPart(const TGridCoord& Hot, Integer X, Integer Y)
+{
+    const TRect cell = Grid.CellRect(Hot.Col, Hot.Row);
+    Integer dataCol = 0;
+    Integer dataRow = 0;
+    const TGridCellTypeQz type = Grid.GetCellType(Hot.Col, Hot.Row, dataCol, dataRow);
+    TColumnQz* column = Grid.GetColumns()->GetColumn(dataCol);
+    if (Grid.IsMultiTitleActive() && type.Kind == 0) {
+        THeadTreeNode* leaf = Grid.GetColumnLeaf(dataCol);
+        const bool overParent = leaf && Y - cell.Top < cell.Height() - leaf->Height;
+        if (overParent != FMouseOverParentPart) {
+            FMouseOverParentPart = overParent;
+            Grid.InvalidateCell(Hot.Col, Hot.Row);
+        }
+    }
+    const Integer part = Grid.GetCellHotPart(Hot.Col, Hot.Row, Y - cell.Top, X - cell.Left, column);
+    if (part != FHotPart) {
+        FHotPart = part;
+        Grid.InvalidateCell(Hot.Col, Hot.Row);
+    }
+}
+
+void TDBGridHoverQz::UpdateTitleRow(const TGridCoord& Hot, const TGridCoord& Previous)
+{
+    if (!Grid.GetOptions().Contains(dgTitles) || Grid.GetSTFilter()->GetFilterButtonDrawTime() != fbdtWhenRowHotQz)
+        return;
+    const bool hot = Hot.Row == 0 && Hot.Col >= Grid.GetIndicatorColCount();
+    const bool wasHot = Previous.Row == 0 && Previous.Col >= Grid.GetIndicatorColCount();
+    if (hot == wasHot)
+        return;
+    FTitleRowHot = hot;
+    Grid.InvalidateTitle();
+}
