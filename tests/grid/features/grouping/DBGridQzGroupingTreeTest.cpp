@@ -272,6 +272,27 @@ TEST(GroupingTree, AChangedRecordLeavesTheTreeARebuildWouldMake)
     EXPECT_EQ(g.Data->ReadingDepth, 0);
 }
 
+// A rebuild after records went unannounced: the records left are grouped
+// afresh with every row shown, and the records gone leave no row behind.
+TEST(GroupingTree, ARebuildAfterRecordsWentUnannounced)
+{
+    GroupedGrid g;
+    g.AddLevel("CAT");
+    g.Group();
+    g.Tree()->FindDataNode(4)->SetVisible(false);
+    for (Integer record : {9, 2}) {
+        g.Data->SetRecNo(record + 1);
+        g.Data->Delete();
+    }
+    g.Data->NotifyClients(-1, 4);
+    EXPECT_EQ(TreeShape(g.Tree()->GetRoot()), "null(1 4) A(0 2 5 6) B(3 7)");
+    EXPECT_EQ(g.Tree()->GetFlatVisibleCount(), 11);
+    EXPECT_EQ(g.Tree()->FindDataNode(8), nullptr);
+    EXPECT_EQ(g.Tree()->FindDataNode(9), nullptr);
+    for (Integer record = 0; record < 8; ++record)
+        EXPECT_EQ(g.Tree()->FindDataNode(record)->GetRecordIndex(), record);
+}
+
 TEST(GroupingTree, AGroupInsertTakesThePrefilledKeysAndOpensItsPath)
 {
     GroupedGrid g;

@@ -175,13 +175,16 @@ TEST(MemTableIndexes, ManyAppendedRecordsStayIndexed)
         std::size_t Records;
         std::function<void()> Action;
     } steps[] = {
-        {"a duplicate of a key just appended", 100, [&] {
-             std::unique_ptr<TMemoryRecordQz> twin(table.List()->NewRecord());
-             twin->SetValue(fQty, rvkCurrent, Variant(keys[99]));
-             EXPECT_EQ(MessageOf<EDatabaseError>([&] { twin->Post(); }).left(21),
-                       QStringLiteral("Unique key violation "));
+        {"a duplicate of any key waiting", 300, [&] {
+             for (std::size_t i = 0; i < 300; ++i) {
+                 std::unique_ptr<TMemoryRecordQz> twin(table.List()->NewRecord());
+                 twin->SetValue(fQty, rvkCurrent, Variant(keys[i]));
+                 EXPECT_EQ(MessageOf<EDatabaseError>([&] { twin->Post(); }).left(21),
+                           QStringLiteral("Unique key violation "))
+                     << keys[i];
+             }
          }},
-        {"a key just appended is found", 250, [&] { expectFound(keys[249], "found"); }},
+        {"a key just appended is found", 310, [&] { expectFound(keys[309], "found"); }},
         {"an odd key inserted first", 330, [&] {
              TMemoryRecordQz* first = table.List()->NewRecord();
              first->SetValue(fQty, rvkCurrent, Variant(1));
