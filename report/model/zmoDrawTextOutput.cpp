@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -19,6 +20,16 @@ constexpr Extended DefPerScr = Extended(TzmoDrawText::DefPPI) / TzmoDrawText::Sc
 Integer RoundI(Extended Value) { return Integer(Round(Value)); }
 
 Integer Sign(Integer Value) { return Value < 0 ? -1 : 1; }
+
+// The sine and cosine of a turn in degrees, without the trigonometry for
+// the unturned text nearly every memo has.
+std::pair<Extended, Extended> SinCos(Integer Rotation)
+{
+    if (Rotation == 0)
+        return {0, 1};
+    const Extended angle = Rotation * M_PI / 180;
+    return {std::sin(angle), std::cos(angle)};
+}
 
 // The start point, line width and available height of the text block.
 struct Block {
@@ -30,11 +41,7 @@ struct Block {
 
 Block PlaceBlock(Integer Rotation, const TRect& R, Integer Total)
 {
-    const Extended angle = Rotation * M_PI / 180;
-    const Extended s = std::abs(std::sin(angle));
-    const Extended c = std::abs(std::cos(angle));
     const Integer L = R.Left, T = R.Top, Rt = R.Right, B = R.Bottom;
-    Block b;
     if (Rotation == 0)
         return {L, T, Rt - L, B - T};
     if (Rotation == 90)
@@ -43,6 +50,10 @@ Block PlaceBlock(Integer Rotation, const TRect& R, Integer Total)
         return {Rt, B, Rt - L, B - T};
     if (Rotation == 270)
         return {Rt, T, B - T, Rt - L};
+    const auto [sine, cosine] = SinCos(Rotation);
+    const Extended s = std::abs(sine);
+    const Extended c = std::abs(cosine);
+    Block b;
     b.W = RoundI((Rt - L - s * Total) / c);
     if (Rotation < 90) {
         b.X = L;
@@ -147,9 +158,7 @@ void TzmoDrawText::DrawText(TCanvas* Canvas, TzmoHAlign HAlign, TzmoVAlign VAlig
     const Integer r = Wysiwyg ? total - n * lineStep : 0;
 
     Block block = PlaceBlock(Rotation, DeviceRect, total);
-    const Extended angle = Rotation * M_PI / 180;
-    const Extended sinA = std::sin(angle);
-    const Extended cosA = std::cos(angle);
+    const auto [sinA, cosA] = SinCos(Rotation);
     // Vertical alignment moves along the line stacking; an oblique block
     // moves straight down (or up).
     const bool oblique = Rotation % 90 != 0;
@@ -217,9 +226,7 @@ void TzmoDrawText::DrawLine(TCanvas* Canvas, Integer LineIndex, TzmoHAlign Align
                         : RoundI(t600 / DefPerScr * ScaleX);
     Integer p = ideal - tDev;
 
-    const Extended angle = Rotation * M_PI / 180;
-    const Extended sinA = std::sin(angle);
-    const Extended cosA = std::cos(angle);
+    const auto [sinA, cosA] = SinCos(Rotation);
     Integer free = Width - ideal;
     if (Align == haRight) {
         free += 1;
@@ -258,9 +265,7 @@ void TzmoDrawText::WriteRuns(TCanvas* Canvas, Integer LineIndex, Integer X, Inte
     const String line = Lines->GetStrings(LineIndex);
     TzmoHTMLTags& records = Tags.Lines[size_t(LineIndex)];
     TFont* font = Canvas->GetFont();
-    const Extended angle = Rotation * M_PI / 180;
-    const Extended sinA = std::sin(angle);
-    const Extended cosA = std::cos(angle);
+    const auto [sinA, cosA] = SinCos(Rotation);
     const qsizetype n = line.size();
     // A line that starts in another style than the last one ended in.
     if (!records[0].Default) {

@@ -91,6 +91,10 @@ TzmoProgress::TzmoProgress(TComponent* AOwner) : TzmoCustomProgress(AOwner)
     CancelB->GetFont()->SetName(Tahoma);
     CancelB->SetCaption(ResourceText(2));
     CancelB->OnClick = [this](TObject*) { SetTerminated(true); };
+    FMessageTimer = new TTimer(this);
+    FMessageTimer->SetEnabled(false);
+    FMessageTimer->OnTimer = [this](TObject*) { ShowCurrentMessage(); };
+    FMessageShown = GetTickCount() - MessageInterval;
 
     DisabledForm = Screen->GetActiveForm();
     if (DisabledForm) {
@@ -134,7 +138,8 @@ void TzmoProgress::Execute(Integer MaxValue, const String& Message, bool ShowCan
     Bar->SetMin(0);
     SetPosition(0);
     Bar->SetMax(MaxValue);
-    SetMessage(Message);
+    FMessage = Message;
+    ShowCurrentMessage();
     Show();
     Application->ProcessMessages();
 }
@@ -150,7 +155,20 @@ void TzmoProgress::SetPosition(Integer Value)
 void TzmoProgress::SetMessage(const String& Value)
 {
     FMessage = Value;
-    LMessage->SetCaption(Value);
+    const DWORD age = GetTickCount() - FMessageShown;
+    if (age >= MessageInterval) {
+        ShowCurrentMessage();
+    } else if (!FMessageTimer->GetEnabled()) {
+        FMessageTimer->SetInterval(MessageInterval - age);
+        FMessageTimer->SetEnabled(true);
+    }
+}
+
+void TzmoProgress::ShowCurrentMessage()
+{
+    FMessageTimer->SetEnabled(false);
+    FMessageShown = GetTickCount();
+    LMessage->SetCaption(FMessage);
     LMessage->Repaint();
 }
 

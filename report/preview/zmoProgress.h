@@ -23,7 +23,11 @@ public:
     void SetPosition(Integer Value);
     void Reset() { SetPosition(0); }
     const String& GetMessage() const { return FMessage; }
+    // Pages pass faster than anyone reads: the label shows a message at
+    // once when the last one shown is MessageInterval old, else when that
+    // interval ends, so the last message is always shown.
     void SetMessage(const String& Value) override;
+    static constexpr DWORD MessageInterval = 100; // ms
     bool GetShowProgressBar() const { return FShowProgressBar; }
     void SetShowProgressBar(bool Value);
     bool GetTerminated() const override { return FTerminated; }
@@ -42,9 +46,12 @@ protected:
 
 private:
     void EnableDisabledForm();
+    void ShowCurrentMessage();
 
     Integer FPosition = 0;
     String FMessage;
+    DWORD FMessageShown = 0; // GetTickCount when the label last changed
+    TTimer* FMessageTimer;   // shows a message that came too soon
     bool FShowProgressBar = false;
     bool FTerminated = false;
 };

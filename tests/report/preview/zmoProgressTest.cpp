@@ -97,6 +97,30 @@ TEST_F(ReportWindows, ProgressMessageMovesWithTheBarAndTheBodyDragsTheWindow)
     EXPECT_EQ(shot.size(), QSize(271, 101));
 }
 
+TEST_F(ReportWindows, MessagesInQuickSuccessionShowTheLastOneWhenTheIntervalEnds)
+{
+    TzmoProgress progress(nullptr);
+    progress.Execute(0, QStringLiteral("Printing page 1"), true, false);
+    Driver.Advance(TzmoProgress::MessageInterval);
+    progress.SetMessage(QStringLiteral("Printing page 2"));
+    EXPECT_EQ(progress.LMessage->GetCaption(), "Printing page 2") << "the last one shown is old enough";
+    Driver.Advance(10);
+    progress.SetMessage(QStringLiteral("Printing page 3"));
+    progress.SetMessage(QStringLiteral("Printing page 4"));
+    EXPECT_EQ(progress.LMessage->GetCaption(), "Printing page 2");
+    EXPECT_EQ(progress.GetMessage(), "Printing page 4");
+    Driver.Advance(TzmoProgress::MessageInterval - 11);
+    EXPECT_EQ(progress.LMessage->GetCaption(), "Printing page 2");
+    Driver.Advance(1);
+    EXPECT_EQ(progress.LMessage->GetCaption(), "Printing page 4") << "shown when the interval ends";
+    Driver.Advance(TzmoProgress::MessageInterval * 3);
+    EXPECT_EQ(progress.LMessage->GetCaption(), "Printing page 4");
+
+    progress.SetMessage(QStringLiteral("Printing page 5"));
+    progress.Execute(0, QStringLiteral("Exporting page 1"), true, false);
+    EXPECT_EQ(progress.LMessage->GetCaption(), "Exporting page 1") << "a new run shows its message at once";
+}
+
 TEST_F(ReportWindows, APasswordTemplateAsksThroughThePasswordDialog)
 {
     auto report = NewReport();
