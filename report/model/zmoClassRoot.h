@@ -26,6 +26,8 @@ using TzmoEditConnectionEvent = std::function<String(const String& ConnectionStr
 // The root of the tree; its children are its pages. It stores and reads
 // itself as a template with its options, datasets, variables and styles,
 // and can inherit from a parent template.
+class TzmoItemTextCache;
+
 class TzmoReport : public TzmoComponent {
     T_CLASS(TzmoReport, TzmoComponent)
 public:
@@ -44,6 +46,9 @@ public:
     void Clear() override;
     void LoadFromStream(TStream* Stream) override;
     void SaveToStream(TStream* Stream, bool SaveChildren = true, bool SaveDefaultValues = false) override;
+    // The whole report as SaveToStream writes it, the objects' texts that
+    // TextCache holds taken from it.
+    void SaveToStream(TStream* Stream, TzmoItemTextCache* TextCache);
     // False when the file does not exist (raised with ExceptionIfNotFound).
     bool LoadFromFile(const String& AFileName, bool ExceptionIfNotFound = false);
     // Through an atomic replace: a failed save leaves the old file whole.
@@ -236,6 +241,7 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+    void Write(TStream* Stream, bool SaveChildren, bool SaveDefaultValues, TzmoItemTextCache* TextCache);
     void OpenPreview();
     void ShowTimerFired();
     // While the script runs long: the windows get their events, and a stop

@@ -302,11 +302,22 @@ void TzmoReport::LoadFromStream(TStream* Stream)
 
 void TzmoReport::SaveToStream(TStream* Stream, bool SaveChildren, bool SaveDefaultValues)
 {
+    Write(Stream, SaveChildren, SaveDefaultValues, nullptr);
+}
+
+void TzmoReport::SaveToStream(TStream* Stream, TzmoItemTextCache* TextCache)
+{
+    Write(Stream, true, false, TextCache);
+}
+
+void TzmoReport::Write(TStream* Stream, bool SaveChildren, bool SaveDefaultValues, TzmoItemTextCache* TextCache)
+{
     // The report does not ask again for a password it just saved.
     FReportOptions->PreviousPassword = FReportOptions->GetPassword();
     TzmoXMLSerializer serializer(Stream);
     serializer.Root = this;
     serializer.SaveDefaultValues = SaveDefaultValues;
+    serializer.TextCache = TextCache;
     const TzmoNameIndexScope ancestors(FParentReportObject.get());
     serializer.OnGetAncestor = [this](const String& AName, TPersistent*& Ancestor) { GetAncestor(AName, Ancestor); };
     serializer.WriteRootComponent(this, SaveChildren);

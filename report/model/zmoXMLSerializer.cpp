@@ -310,7 +310,14 @@ void TzmoXMLSerializer::WriteItem(TzmoComponent* Obj, bool SaveChildren, TzmoXML
     Item->Text.clear();
     if (!IsTop)
         AppendAttribute(Item->Text, String(), QStringLiteral("Name"), Obj->GetName());
-    AppendObject(Item->Text, Obj, String(), nullptr);
+    if (const String* kept = TextCache ? TextCache->Find(Obj) : nullptr) {
+        Item->Text += *kept;
+    } else {
+        const qsizetype start = Item->Text.size();
+        AppendObject(Item->Text, Obj, String(), nullptr);
+        if (TextCache)
+            TextCache->Store(Obj, Item->Text.mid(start));
+    }
     if (SaveChildren)
         for (TzmoComponent* child : Obj->Objects())
             WriteItem(child, true, Item->Add(), false);

@@ -58,6 +58,18 @@ struct TzmoClassPrototype {
 
 using TzmoGetAncestorEvent = std::function<void(const String& Name, TPersistent*& Ancestor)>;
 
+// The attribute texts of objects kept from an earlier write: the writer
+// asks for an object's text before making it and hands on each text it
+// makes.
+class TzmoItemTextCache {
+public:
+    virtual ~TzmoItemTextCache() = default;
+    // Obj's attribute text (its name aside) as last made, when it still
+    // holds; nil otherwise.
+    virtual const String* Find(TzmoComponent* Obj) = 0;
+    virtual void Store(TzmoComponent* Obj, const String& Text) = 0;
+};
+
 class TzmoXMLSerializer : public TObject {
     T_CLASS(TzmoXMLSerializer, TObject)
 public:
@@ -74,6 +86,8 @@ public:
     // Write properties even where they equal the default or the ancestor.
     bool SaveDefaultValues = false;
     TzmoGetAncestorEvent OnGetAncestor;
+    // When set, WriteRootComponent takes the objects' texts it holds.
+    TzmoItemTextCache* TextCache = nullptr;
 
     // Obj (with its subtree when SaveChildren) into Item; without an item,
     // as an indented document with its header into the stream.

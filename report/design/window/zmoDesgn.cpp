@@ -25,6 +25,8 @@
 #include "zmoAbout.h"
 #include "zmoConnEditor.h"
 
+#include <algorithm>
+
 namespace {
 
 // The system command that minimises a window.
@@ -544,17 +546,38 @@ void TzmoDesignerForm::SetModified(bool Value)
             FWorkspace->LayOutPage();
     }
     if (FUndo)
-        FUndo->Record(Report);
+        RecordChange();
     static_cast<TCustomAction*>(FindComponent(QStringLiteral("SaveCmd")))->SetEnabled(Value);
     if (ModifiedBy != this)
         UpdateControls();
-    if (FWorkspace && ModifiedBy != FWorkspace)
+    // The inspector changes the selected objects alone.
+    if (FWorkspace && Inspector && ModifiedBy == Inspector)
+        FWorkspace->UpdateObjects(SelectedObjects());
+    else if (FWorkspace && ModifiedBy != FWorkspace)
         FWorkspace->UpdateView();
     if (ReportTree)
         static_cast<TzmoReportTreeForm*>(ReportTree)->UpdateItems();
     if (Inspector && ModifiedBy != Inspector)
         ObjectInspector(Inspector)->UpdateProperties();
     ModifiedBy = nullptr;
+}
+
+// The keys' moves change places alone, and the inspector the selected
+// views: the snapshot makes those anew (and the views the layout moved),
+// the other views' texts are those of the last one.
+void TzmoDesignerForm::RecordChange()
+{
+    if (FWorkspace && ModifiedBy == FWorkspace && FWorkspace->PlacesOnly) {
+        FUndo->Record(Report, {});
+        return;
+    }
+    std::vector<TzmoComponent*> views;
+    for (Integer i = 0; Inspector && ModifiedBy == Inspector && i < SelectedObjects()->GetCount(); ++i)
+        views.push_back(ObjectCast<TzmoView>(static_cast<TObject*>(SelectedObjects()->GetItems(i))));
+    if (!views.empty() && std::find(views.begin(), views.end(), nullptr) == views.end())
+        FUndo->Record(Report, views);
+    else
+        FUndo->Record(Report);
 }
 
 String TzmoDesignerForm::GetCode()

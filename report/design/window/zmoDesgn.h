@@ -437,6 +437,8 @@ protected:
     END_MESSAGE_MAP
 
 private:
+    // The undo snapshot of the change SetModified reports.
+    void RecordChange();
     void WMStartup(TMessageView& Message);
     // WM_ENABLE and WM_ACTIVATEAPP: the tool windows and floating toolbars
     // stay on top while the designer is enabled and its application active.

@@ -6,19 +6,104 @@
 #include "zmoClassRoot.h"
 #include "zmoClassViews.h"
 #include "zmoPictureCache.h"
+#include "zmoXMLSerializer.h"
+
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
-std::vector<TzmoPictureView*> PictureViews(TzmoComponent* Root)
+std::vector<TzmoPictureView*> PictureViews(const std::vector<TzmoComponent*>& Objects)
 {
     std::vector<TzmoPictureView*> views;
-    for (TzmoComponent* object : Root->AllObjects())
+    for (TzmoComponent* object : Objects)
         if (auto* view = ObjectCast<TzmoPictureView>(object))
             views.push_back(view);
     return views;
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// The views' texts of the last snapshot
+
+// Kept by the views' handles, which are never reused, with what the text
+// leaves out (the name, the parent) or a layout changes (the bounds): a
+// text holds while these are as they were and the view is not among the
+// changed ones.
+class TzmoViewTexts : public TzmoItemTextCache {
+public:
+    // Before a snapshot of a report of ObjectCount objects; Changed nil:
+    // every text is made anew.
+    void Begin(const std::vector<TzmoComponent*>* Changed, std::size_t ObjectCount);
+    const String* Find(TzmoComponent* Obj) override;
+    void Store(TzmoComponent* Obj, const String& Text) override;
+    void Clear() { FEntries.clear(); }
+
+private:
+    struct TEntry {
+        String Text;
+        String Name;
+        const TzmoComponent* Parent = nullptr;
+        Extended Left = 0;
+        Extended Top = 0;
+        Extended Width = 0;
+        Extended Height = 0;
+    };
+    static bool Holds(const TEntry& Entry, const TzmoComponent* View);
+
+    std::unordered_map<Integer, TEntry> FEntries;
+    std::unordered_set<Integer> FChanged;
+    std::size_t FObjectCount = 0;
+};
+
+void TzmoViewTexts::Begin(const std::vector<TzmoComponent*>* Changed, std::size_t ObjectCount)
+{
+    FChanged.clear();
+    // A deleted view leaves the views that named it (a memo flowing to
+    // it) with a new text.
+    const bool deleted = ObjectCount < FObjectCount;
+    FObjectCount = ObjectCount;
+    if (!Changed || deleted) {
+        Clear();
+        return;
+    }
+    for (TzmoComponent* object : *Changed) {
+        // Other views may name it: a new name changes their texts too.
+        const auto entry = FEntries.find(ObjectToHandle(object));
+        if (entry != FEntries.end() && entry->second.Name != object->GetName()) {
+            Clear();
+            return;
+        }
+        FChanged.insert(ObjectToHandle(object));
+        for (TzmoComponent* child : object->AllObjects())
+            FChanged.insert(ObjectToHandle(child));
+    }
+}
+
+bool TzmoViewTexts::Holds(const TEntry& Entry, const TzmoComponent* View)
+{
+    return Entry.Name == View->GetName() && Entry.Parent == View->Parent() && Entry.Left == View->GetLeft() &&
+           Entry.Top == View->GetTop() && Entry.Width == View->GetWidth() && Entry.Height == View->GetHeight();
+}
+
+const String* TzmoViewTexts::Find(TzmoComponent* Obj)
+{
+    if (!ObjectCast<TzmoView>(Obj))
+        return nullptr;
+    const Integer handle = ObjectToHandle(Obj);
+    if (FChanged.count(handle))
+        return nullptr;
+    const auto entry = FEntries.find(handle);
+    return entry != FEntries.end() && Holds(entry->second, Obj) ? &entry->second.Text : nullptr;
+}
+
+void TzmoViewTexts::Store(TzmoComponent* Obj, const String& Text)
+{
+    if (ObjectCast<TzmoView>(Obj))
+        FEntries[ObjectToHandle(Obj)] = {Text,          Obj->GetName(),  Obj->Parent(),    Obj->GetLeft(),
+                                         Obj->GetTop(), Obj->GetWidth(), Obj->GetHeight()};
+}
 
 // ---------------------------------------------------------------------------
 // Picture views by their ImageIndex
@@ -44,16 +129,21 @@ void TImageIndexOnly::Switch(TzmoPictureView* View, bool On)
 // ---------------------------------------------------------------------------
 // Undo buffer
 
-TzmoUndoBuffer::TzmoUndoBuffer(TzmoPictureCache* APictureCache) : FPictureCache(APictureCache) {}
+TzmoUndoBuffer::TzmoUndoBuffer(TzmoPictureCache* APictureCache)
+    : FPictureCache(APictureCache), FViewTexts(std::make_unique<TzmoViewTexts>())
+{
+}
 
 TzmoUndoBuffer::~TzmoUndoBuffer() = default;
 
-void TzmoUndoBuffer::AddSnapshot(TSnapshots& List, TzmoReport* Report)
+void TzmoUndoBuffer::AddSnapshot(TSnapshots& List, TzmoReport* Report, const std::vector<TzmoComponent*>* Changed)
 {
+    const std::vector<TzmoComponent*> objects = Report->AllObjects();
+    FViewTexts->Begin(Changed, objects.size());
     auto snapshot = std::make_unique<TMemoryStream>();
     {
-        TImageIndexOnly imageIndexOnly(PictureViews(Report));
-        Report->SaveToStream(snapshot.get(), true, false);
+        TImageIndexOnly imageIndexOnly(PictureViews(objects));
+        Report->SaveToStream(snapshot.get(), FViewTexts.get());
     }
     List.push_back(std::move(snapshot));
 }
@@ -63,6 +153,11 @@ void TzmoUndoBuffer::AddUndo(TzmoReport* Report)
     AddSnapshot(FUndo, Report);
 }
 
+void TzmoUndoBuffer::AddUndo(TzmoReport* Report, const std::vector<TzmoComponent*>& Changed)
+{
+    AddSnapshot(FUndo, Report, &Changed);
+}
+
 void TzmoUndoBuffer::AddRedo(TzmoReport* Report)
 {
     AddSnapshot(FRedo, Report);
@@ -70,12 +165,14 @@ void TzmoUndoBuffer::AddRedo(TzmoReport* Report)
 
 void TzmoUndoBuffer::Restore(TMemoryStream* Snapshot, TzmoReport* Report)
 {
+    // Every object is made anew.
+    FViewTexts->Clear();
     Snapshot->SetPosition(0);
     {
         const TRestorer reloading(Report->Reloading, true);
         Report->LoadFromStream(Snapshot);
     }
-    for (TzmoPictureView* view : PictureViews(Report))
+    for (TzmoPictureView* view : PictureViews(Report->AllObjects()))
         FPictureCache->GetPicture(view);
 }
 
@@ -119,6 +216,12 @@ TzmoDesignerUndo::TzmoDesignerUndo(TzmoPictureCache* PictureCache)
 void TzmoDesignerUndo::Record(TzmoReport* Report)
 {
     FBuffer->AddUndo(Report);
+    FBuffer->ClearRedo();
+}
+
+void TzmoDesignerUndo::Record(TzmoReport* Report, const std::vector<TzmoComponent*>& Changed)
+{
+    FBuffer->AddUndo(Report, Changed);
     FBuffer->ClearRedo();
 }
 

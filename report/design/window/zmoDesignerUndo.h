@@ -7,14 +7,17 @@
 #include <memory>
 #include <vector>
 
+class TzmoComponent;
 class TzmoPictureCache;
 class TzmoPictureView;
 class TzmoReport;
+class TzmoViewTexts;
 
 // The designer's undo and redo: each snapshot is a whole saved report.
 // Picture views are saved by their ImageIndex only and get their pictures
 // back from the picture cache, so snapshots stay small. Snapshots are kept
-// until cleared, without a limit.
+// until cleared, without a limit. A snapshot takes the texts of the views
+// that did not change from the one before it.
 class TzmoUndoBuffer : public TObject {
     T_CLASS(TzmoUndoBuffer, TObject)
 public:
@@ -26,6 +29,9 @@ public:
     void ClearUndo() { FUndo.clear(); }
     void ClearRedo() { FRedo.clear(); }
     void AddUndo(TzmoReport* Report);
+    // As AddUndo, where the views outside Changed changed at most their
+    // place or parent since the last snapshot.
+    void AddUndo(TzmoReport* Report, const std::vector<TzmoComponent*>& Changed);
     void AddRedo(TzmoReport* Report);
     // Loads the report from the next-to-last undo snapshot and drops the
     // last one; needs at least two undo snapshots.
@@ -40,10 +46,12 @@ public:
 
 private:
     using TSnapshots = std::vector<std::unique_ptr<TMemoryStream>>;
-    void AddSnapshot(TSnapshots& List, TzmoReport* Report);
+    // Changed: nil when any object may have changed.
+    void AddSnapshot(TSnapshots& List, TzmoReport* Report, const std::vector<TzmoComponent*>* Changed = nullptr);
     void Restore(TMemoryStream* Snapshot, TzmoReport* Report);
 
     TzmoPictureCache* FPictureCache; // not owned
+    std::unique_ptr<TzmoViewTexts> FViewTexts;
     TSnapshots FUndo;
     TSnapshots FRedo;
 };
@@ -73,6 +81,9 @@ public:
 
     // A change of Report (or the state it was opened in): its snapshot.
     void Record(TzmoReport* Report);
+    // A change of the views in Changed alone, with the others at most
+    // moved or given to another parent by the page's layout.
+    void Record(TzmoReport* Report, const std::vector<TzmoComponent*>& Changed);
     // A new or opened report: no state before it to go back to.
     void Forget() { FBuffer->ClearUndo(); }
     // Report back to its state before the last change; the state it

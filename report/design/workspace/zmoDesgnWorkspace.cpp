@@ -131,6 +131,12 @@ void TzmoDesignerWorkspace::UpdateView()
     Notify(SelectedCount() > 0 ? SelectionBounds() : TzmoPositionRect());
 }
 
+void TzmoDesignerWorkspace::UpdateObjects(TList* Changed)
+{
+    InvalidateObjects(Changed);
+    Notify(SelectedCount() > 0 ? SelectionBounds() : TzmoPositionRect());
+}
+
 void TzmoDesignerWorkspace::SetScale(Extended S)
 {
     Scale = S;
@@ -319,6 +325,8 @@ void TzmoDesignerWorkspace::DoModify()
     if (Modified && OnModify)
         OnModify(this);
     Modified = false;
+    PlacesOnly = false;
+    FKeysMovedOnly = false;
 }
 
 std::unordered_set<Pointer> TzmoDesignerWorkspace::SelectionSet() const

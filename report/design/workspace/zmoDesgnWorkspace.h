@@ -17,6 +17,7 @@
 #include "zmoClassPages.h"
 #include "zmoUnicodeCtrls.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 class TzmoDesignerWorkspace;
@@ -120,7 +121,11 @@ public:
     // Called by the designer window.
     void Lock();
     void Unlock() { Locked = false; }
+    // The whole area repainted.
     void UpdateView();
+    // Repaints what a change of Changed may have altered, as
+    // InvalidateObjects decides.
+    void UpdateObjects(TList* Changed);
     void SetScale(Extended S);
     void SetPageDimensions(Integer AWidth, Integer AHeight, const TRect& Margins);
     void SetOrigin(const TPoint& P);
@@ -206,6 +211,9 @@ public:
     Byte Handle = 0;
     bool Locked = false;
     bool Modified = false;
+    // While OnModify runs: the change reported is one of the objects'
+    // places and sizes alone, made by the keys since the last report.
+    bool PlacesOnly = false;
     bool ButtonDown = false;
     bool IgnoreNextMouseDown = false;
     Extended LastX = 0;
@@ -306,9 +314,30 @@ private:
     void DrawEventMarker(TzmoComponent* Object);
     void DrawHandles(TzmoComponent* Object, bool Corner);
 
+    // Where a paint of Object can draw, device pixels, and the parent it
+    // had. Not Known: the drawing may leave Rect, which then holds the
+    // object's bounds alone.
+    struct TPaintedExtent {
+        TRect Rect;
+        bool Known = false;
+        const TzmoComponent* Parent = nullptr;
+    };
+    TPaintedExtent PaintedExtent(TzmoComponent* Object) const;
+    // Invalidates the extents where Changed (with their children) and every
+    // object moved or given to another parent since its last paint were
+    // painted and are painted now; the whole area when one of them has an
+    // extent that cannot be known or was never painted.
+    void InvalidateObjects(TList* Changed);
+    // Each object's extent at its last paint; a paint of the whole area
+    // starts it anew.
+    std::unordered_map<const TzmoComponent*, TPaintedExtent> FPainted;
+
     // Each selected object's absolute left, top, width and height when a
     // group scaling began, and the factors of the last step.
     std::vector<TzmoPositionRect> FScaleStart;
+    // The keys moved, sized or docked the selection, and nothing else
+    // changed since the last report.
+    bool FKeysMovedOnly = false;
     Extended FScaleX = 1;
     Extended FScaleY = 1;
 };

@@ -110,8 +110,10 @@ void TzmoDesignerWorkspace::KeyDown(Word& Key, TShiftState Shift)
 void TzmoDesignerWorkspace::KeyUp(Word& Key, TShiftState Shift)
 {
     TPanel::KeyUp(Key, Shift);
-    if (!Locked)
-        DoModify();
+    if (Locked)
+        return;
+    PlacesOnly = FKeysMovedOnly;
+    DoModify();
 }
 
 void TzmoDesignerWorkspace::SelectNearest(Integer DX, Integer DY)
@@ -200,10 +202,11 @@ void TzmoDesignerWorkspace::DockSelection(Integer DX, Integer DY)
         p->SetTop(n->AbsTop() - p->GetHeight() - gap - originY);
     else
         p->SetTop(n->AbsTop() + n->GetHeight() + gap - originY);
+    FKeysMovedOnly = FKeysMovedOnly || !Modified;
     Modified = true;
     Notify(SelectionBounds());
     LayOutPage();
-    Invalidate();
+    InvalidateObjects(SelectedObjects);
 }
 
 void TzmoDesignerWorkspace::MoveSelection(bool Pixels, Integer DX, Integer DY)
@@ -220,10 +223,11 @@ void TzmoDesignerWorkspace::MoveSelection(bool Pixels, Integer DX, Integer DY)
         o->SetLeft(o->GetLeft() + dx);
         o->SetTop(o->GetTop() + dy);
     }
+    FKeysMovedOnly = FKeysMovedOnly || !Modified;
     Modified = true;
     Notify(SelectionBounds());
     LayOutPage();
-    Invalidate();
+    InvalidateObjects(SelectedObjects);
 }
 
 void TzmoDesignerWorkspace::SizeSelection(Integer DX, Integer DY)
@@ -240,10 +244,11 @@ void TzmoDesignerWorkspace::SizeSelection(Integer DX, Integer DY)
         if (o->GetHeight() < 0)
             o->SetHeight(o->GetHeight() - dy);
     }
+    FKeysMovedOnly = FKeysMovedOnly || !Modified;
     Modified = true;
     Notify(SelectionBounds());
     LayOutPage();
-    Invalidate();
+    InvalidateObjects(SelectedObjects);
 }
 
 void TzmoDesignerWorkspace::SelectNext()

@@ -8,6 +8,7 @@
 #include "WinGdi.h"
 #include "zmoClassDialog.h"
 #include "zmoClassRoot.h"
+#include "zmoClassViews.h"
 #include "zmoRes.h"
 
 #include <algorithm>
@@ -24,6 +25,11 @@ constexpr TColor HorizontalDataCaption = 0x30A7E0;
 constexpr TColor GroupCornerHandle = 0x808000;
 constexpr Integer DatasetImage = 53;
 constexpr Integer InheritedImage = 99;
+// Device pixels a selection handle reaches beyond its object's corner.
+constexpr Integer HandleReach = 4;
+// The pictures drawn from an object's top-left corner (the inherited mark,
+// a picture's placeholder) fit in a square this size.
+constexpr Integer MarkSize = 24;
 
 Integer R(Extended Value)
 {
@@ -86,6 +92,32 @@ bool HasEventHandler(TzmoComponent* Object)
     if (auto* control = ObjectCast<TzmoDialogControl>(Object))
         return HasDialogHandler(control);
     return false;
+}
+
+// Views whose drawing stays within their bounds and frame: memos with
+// their text clipped and upright, shapes and pictures.
+bool DrawsWithinFrame(TzmoComponent* Object)
+{
+    if (auto* memo = ObjectCast<TzmoCustomMemoView>(Object))
+        return memo->Clipped && memo->GetRotation() == 0;
+    return ObjectCast<TzmoShapeView>(Object) || ObjectCast<TzmoPictureView>(Object);
+}
+
+// Device pixels a view's frame reaches beyond its bounds: a double line
+// lies its width outside and is as wide again.
+Integer FrameReach(TzmoView* View, Extended Scale)
+{
+    const TzmoFrame* frame = View->GetFrame();
+    Extended widest = frame->GetWidth();
+    for (const TzmoFrameLine* line : {frame->LeftLine(), frame->TopLine(), frame->RightLine(), frame->BottomLine()})
+        widest = std::max(widest, line->GetWidth());
+    return Integer(std::ceil(2 * widest * Scale)) + 1;
+}
+
+bool Overlap(const TRect& A, const TRect& B)
+{
+    TRect common;
+    return IntersectRect(common, A, B);
 }
 
 } // namespace
@@ -172,9 +204,23 @@ void TzmoDesignerWorkspace::DrawLineGrid()
 // report.
 void TzmoDesignerWorkspace::DrawObjects()
 {
-    for (Integer i = 0; i < Objects->GetCount(); ++i)
-        if (TzmoReportComponent* o = ObjectAt(i))
-            DrawObject(o);
+    TRect clip;
+    GetClipBox(DrawCanvas->GetHandle(), clip);
+    const TRect client = GetClientRect();
+    if (clip.Left <= client.Left && clip.Top <= client.Top && clip.Right >= client.Right &&
+        clip.Bottom >= client.Bottom)
+        FPainted.clear();
+    for (Integer i = 0; i < Objects->GetCount(); ++i) {
+        TzmoReportComponent* o = ObjectAt(i);
+        if (!o)
+            continue;
+        o->InDesigner = true;
+        const TPaintedExtent extent = PaintedExtent(o);
+        if (extent.Known && !Overlap(extent.Rect, clip))
+            continue;
+        FPainted[o] = extent;
+        DrawObject(o);
+    }
     if (ButtonDown || SelectedCount() == 0)
         return;
     // Found once: every handle asks whether its object is the corner one.
@@ -185,7 +231,6 @@ void TzmoDesignerWorkspace::DrawObjects()
 
 void TzmoDesignerWorkspace::DrawObject(TzmoReportComponent* Object)
 {
-    Object->InDesigner = true;
     Object->Draw(DrawCanvas, Scale, Scale, 0, 0);
     if (auto* band = ObjectCast<TzmoBand>(Object)) {
         if (band->GetVertical())
@@ -202,6 +247,69 @@ void TzmoDesignerWorkspace::DrawObject(TzmoReportComponent* Object)
     if (Object->IsAncestor())
         zmoResources()->DesignerButtonImages()->Draw(DrawCanvas, R((Object->AbsLeft() + 2) * Scale),
                                                      R((Object->AbsTop() + 1) * Scale), InheritedImage);
+}
+
+// A horizontal band spans the width with its caption strip above it; a
+// view within its frame reaches out by the frame and its handles.
+TzmoDesignerWorkspace::TPaintedExtent TzmoDesignerWorkspace::PaintedExtent(TzmoComponent* Object) const
+{
+    const Extended l = Object->AbsLeft(), t = Object->AbsTop();
+    const Extended r = l + Object->GetWidth(), b = t + Object->GetHeight();
+    TPaintedExtent extent{Rect(R(std::min(l, r) * Scale), R(std::min(t, b) * Scale), R(std::max(l, r) * Scale),
+                               R(std::max(t, b) * Scale)),
+                          false, Object->Parent()};
+    auto* band = ObjectCast<TzmoBand>(Object);
+    Integer reach = HandleReach;
+    if (band && !band->GetVertical())
+        extent.Rect = Rect(0, R((band->GetTop() - BandCaptionHeight) * Scale), GetClientWidth(), extent.Rect.Bottom);
+    else if (DrawsWithinFrame(Object))
+        reach += FrameReach(static_cast<TzmoView*>(Object), Scale);
+    else
+        return extent;
+    extent.Known = true;
+    InflateRect(extent.Rect, reach, reach);
+    extent.Rect.Right = std::max(extent.Rect.Right, R(l * Scale) + MarkSize);
+    extent.Rect.Bottom = std::max(extent.Rect.Bottom, R(t * Scale) + MarkSize);
+    return extent;
+}
+
+void TzmoDesignerWorkspace::InvalidateObjects(TList* Changed)
+{
+    std::unordered_set<const TzmoComponent*> changed;
+    for (Integer i = 0; i < Changed->GetCount(); ++i) {
+        auto* object = ObjectCast<TzmoComponent>(static_cast<TObject*>(Changed->GetItems(i)));
+        const auto painted = FPainted.find(object);
+        if (!object || painted == FPainted.end() || !painted->second.Known) {
+            Invalidate();
+            return;
+        }
+        changed.insert(object);
+        for (TzmoComponent* child : object->AllObjects())
+            changed.insert(child);
+    }
+    TRect area{};
+    for (Integer i = 0; i < Objects->GetCount(); ++i) {
+        TzmoReportComponent* o = ObjectAt(i);
+        if (!o)
+            continue;
+        const auto painted = FPainted.find(o);
+        if (painted == FPainted.end()) {
+            Invalidate();
+            return;
+        }
+        const TPaintedExtent& before = painted->second;
+        const TPaintedExtent now = PaintedExtent(o);
+        if (!changed.count(o) && before.Rect == now.Rect && before.Parent == now.Parent)
+            continue;
+        if (!before.Known || !now.Known) {
+            Invalidate();
+            return;
+        }
+        UnionRect(area, area, before.Rect);
+        UnionRect(area, area, now.Rect);
+    }
+    if (!IsRectEmpty(area))
+        InvalidateRect(GetHandle(), &area, false);
 }
 
 // The frame left of the band's area holds its caption, written upwards.

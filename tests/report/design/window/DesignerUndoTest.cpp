@@ -4,6 +4,7 @@
 #include "DesignerFixture.h"
 #include "zmoClassMemo.h"
 #include "zmoDesgn.h"
+#include "zmoDesgnWorkspace.h"
 #include "zmoPreviewPages.h"
 
 #include <QImage>
@@ -55,6 +56,32 @@ protected:
         Form.ReloadPages(-2);
     }
     Extended MemoLeft() const { return Report->FindObject(QStringLiteral("Memo1"))->GetLeft(); }
+    // A data band of Count memos, ten to a row, with texts the XML escapes.
+    TzmoMasterData* AddMemoBand(Integer Count)
+    {
+        auto* band = new TzmoMasterData(Page);
+        band->SetName(QStringLiteral("MasterData1"));
+        band->SetBounds(0, 20, 700, 200);
+        for (Integer i = 0; i < Count; ++i) {
+            auto* memo = new TzmoMemoView(band);
+            memo->SetName(QStringLiteral("Memo%1").arg(i + 1));
+            memo->SetBounds(i % 10 * 60.5, i / 10 * 22, 58, 20);
+            memo->SetText(QStringLiteral("金额 <%1> & \"x\"").arg(i));
+            memo->GetFrame()->SetTyp(TzmoFrameTypes{ftLeft, ftBottom});
+        }
+        return band;
+    }
+    // The report as its template holds it.
+    std::string Bytes() const
+    {
+        TMemoryStream stream;
+        Report->SaveToStream(&stream);
+        return std::string(static_cast<const char*>(stream.GetMemory()), size_t(stream.GetSize()));
+    }
+    TzmoMemoView* Memo(const char* Name) const
+    {
+        return static_cast<TzmoMemoView*>(Report->FindObject(QString::fromLatin1(Name)));
+    }
 
     TzmoReportPage* Page = nullptr;
 };
@@ -143,42 +170,75 @@ TEST_F(DesignerUndo, PasswordAndTrustAreKeptThroughUndo)
 
 TEST_F(DesignerUndo, UndoAndRedoBringBackTheTemplateBytesOfEachState)
 {
-    auto* band = new TzmoMasterData(Page);
-    band->SetName(QStringLiteral("MasterData1"));
-    band->SetBounds(0, 20, 700, 200);
-    for (Integer i = 0; i < 60; ++i) {
-        auto* memo = new TzmoMemoView(band);
-        memo->SetName(QStringLiteral("Memo%1").arg(i + 1));
-        memo->SetBounds(i % 10 * 60.5, i / 10 * 22, 58, 20);
-        memo->SetText(QStringLiteral("金额 <%1> & \"x\"").arg(i));
-        memo->GetFrame()->SetTyp(TzmoFrameTypes{ftLeft, ftBottom});
-    }
+    TzmoMasterData* band = AddMemoBand(60);
     auto* total = new TzmoMemoView(band);
     total->SetName(QStringLiteral("Total"));
     total->SetBounds(0, 150, 58, 20);
     total->SetAlign(baRight);
-    const auto bytes = [&] {
-        TMemoryStream stream;
-        Report->SaveToStream(&stream);
-        return QByteArray(static_cast<const char*>(stream.GetMemory()), qsizetype(stream.GetSize()));
-    };
     Design([&](TzmoDesignerForm& form) {
-        const QByteArray opened = bytes();
-        auto* memo = static_cast<TzmoMemoView*>(Report->FindObject(QStringLiteral("Memo7")));
+        const std::string opened = Bytes();
+        TzmoMemoView* memo = Memo("Memo7");
         memo->SetLeft(-0.25);
         memo->SetText(QStringLiteral("changed"));
-        auto* other = static_cast<TzmoMemoView*>(Report->FindObject(QStringLiteral("Memo8")));
+        TzmoMemoView* other = Memo("Memo8");
         other->GetFrame()->SetWidth(2.5);
         other->SetVisible(false);
         total->SetWidth(40);
         form.SetModified(true);
         EXPECT_DOUBLE_EQ(total->GetLeft(), band->GetWidth() - 40) << "laid out before the snapshot";
-        const QByteArray changed = bytes();
+        const std::string changed = Bytes();
         ASSERT_NE(changed, opened);
 
         Undo(form);
-        EXPECT_EQ(bytes().toStdString(), opened.toStdString());
+        EXPECT_EQ(Bytes(), opened);
         Redo(form);
-        EXPECT_EQ(bytes().toStdString(), changed.toStdString());
+        EXPECT_EQ(Bytes(), changed);
+    });
+}
+
+// A snapshot takes the unchanged views' texts from the one before it: what
+// the keys move, what the inspector changes, a view renamed that another
+// flows to, and a memo the layout places must still come back as saved.
+TEST_F(DesignerUndo, KeyMovesAndInspectorChangesUndoToTheBytesOfEachState)
+{
+    TzmoMasterData* band = AddMemoBand(20);
+    TzmoMemoView* moved = Memo("Memo7");
+    Memo("Memo2")->SetFlowTo(moved);
+    auto* bottom = new TzmoMemoView(band);
+    bottom->SetName(QStringLiteral("Bottom"));
+    bottom->SetBounds(0, 150, 58, 20);
+    bottom->SetAlign(baBottom);
+    Design([&](TzmoDesignerForm& form) {
+        ASSERT_TRUE(form.Inspector);
+        const std::string opened = Bytes();
+        form.SelectedObjects()->Clear();
+        form.SelectedObjects()->Add(moved);
+        form.SelectionChanged(nullptr);
+        Word key = VK_RIGHT;
+        form.Workspace()->KeyDown(key, TShiftState{ssCtrl});
+        key = VK_RIGHT;
+        form.Workspace()->KeyUp(key, TShiftState{ssCtrl});
+        const std::string keyed = Bytes();
+        ASSERT_NE(keyed, opened);
+
+        // The band grown under the inspector's change moves the bottom memo.
+        moved->SetText(QStringLiteral("changed"));
+        band->SetHeight(250);
+        form.ComponentModified(form.Inspector);
+        const std::string inspected = Bytes();
+        moved->SetName(QStringLiteral("Renamed"));
+        form.ComponentModified(form.Inspector);
+        const std::string renamed = Bytes();
+        ASSERT_NE(renamed.find("FlowTo=\"Renamed\""), std::string::npos);
+
+        const std::string states[] = {opened, keyed, inspected, renamed};
+        for (Integer i = 2; i >= 0; --i) {
+            Undo(form);
+            EXPECT_EQ(Bytes(), states[i]) << "undone to state " << i;
+        }
+        for (Integer i = 1; i <= 3; ++i) {
+            Redo(form);
+            EXPECT_EQ(Bytes(), states[i]) << "redone to state " << i;
+        }
     });
 }

@@ -449,3 +449,54 @@ TEST_F(WorkspacePaint, PartialRepaintMatchesTheFullPicture)
             ASSERT_EQ(image.pixel(x, y), full.pixel(x, y)) << x << "," << y;
     Driver.MouseUp(Workspace, Point(250, 800));
 }
+
+// A change repaints only what it touched; the picture it leaves is the one
+// a full repaint gives, old places wiped and new ones drawn.
+TEST_F(WorkspacePaint, ChangeRepaintsWhatAFullRepaintShows)
+{
+    const auto press = [this](Word Key, TShiftState Shift) {
+        Word key = Key;
+        Workspace->KeyDown(key, Shift);
+        key = Key;
+        Workspace->KeyUp(key, Shift);
+    };
+    struct TCase {
+        const char* What;
+        std::function<void()> Change;
+    };
+    const TCase cases[] = {
+        // Docked against the memo to its right: its old place lies outside
+        // the new one's extent.
+        {"memo docked by the keys", [&] { press(VK_RIGHT, {ssAlt}); }},
+        {"memo moved by the keys", [&] { press(VK_LEFT, {ssCtrl, ssShift}); }},
+        {"memo sized by the keys", [&] { press(VK_UP, {ssShift}); }},
+        {"memo framed and coloured",
+         [&] {
+             Memo1->GetFrame()->SetTyp(TzmoFrameTypes{ftLeft, ftRight, ftTop, ftBottom});
+             Memo1->GetFrame()->SetWidth(4);
+             Memo1->SetColor(clRed);
+             Workspace->UpdateObjects(&Selected);
+         }},
+        {"band grown, the one below restacked",
+         [&] {
+             Select({Master});
+             Master->SetHeight(Master->GetHeight() + 40);
+             Workspace->AdjustBands();
+             Workspace->UpdateObjects(&Selected);
+         }},
+        {"line moved by the keys",
+         [&] {
+             Select({Line});
+             press(VK_DOWN, {ssCtrl, ssShift});
+         }},
+    };
+    Memo1->SetText(QStringLiteral("金额 100"));
+    for (const TCase& c : cases) {
+        Select({Memo1});
+        Picture();
+        c.Change();
+        Workspace->Update();
+        const QImage partial = Driver.Grab(Workspace);
+        EXPECT_TRUE(partial == Picture()) << c.What;
+    }
+}
