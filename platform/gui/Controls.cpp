@@ -1291,14 +1291,20 @@ void TWinControl::Update()
 }
 
 // Repaints the invalid region of the backing image, clipped to it: the
-// frame, then the erased client area and its contents.
+// frame, then the erased client area and its contents. The first paint of
+// a new image (the window was made or resized) paints only the part Qt asks
+// for, what shows of the window: a page zoomed in a scroll box shows at
+// once; the next paint brings the rest of the image up to date.
 void TWinControl::PaintHandler(const TRect& UpdateRect)
 {
-    if (FBridge->Invalid.isEmpty() || !BackingDC())
+    QRegion due = FBridge->Invalid;
+    if (!FBackingDC)
+        due &= QRect(UpdateRect.Left, UpdateRect.Top, UpdateRect.Width(), UpdateRect.Height());
+    if (due.isEmpty() || !BackingDC())
         return;
-    ReportPaint(this, FBridge->Invalid);
-    const HRGN invalid = CreateRegion(FBridge->Invalid);
-    FBridge->Invalid = QRegion();
+    ReportPaint(this, due);
+    const HRGN invalid = CreateRegion(due);
+    FBridge->Invalid -= due;
     const Integer saved = SaveDC(FBackingDC);
     {
         // One painter serves the whole paint and the changes are reported

@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "zmoDMPClass.h"
+#include "zmoPageCopy.h"
 #include "zmoPageSettings.h"
 #include "zmoPreviewPages.h"
 #include "zmoPreviewForm.h"
@@ -731,21 +732,6 @@ bool SameContents(TzmoComponent* A, TzmoComponent* B)
     return a.GetSize() == b.GetSize() && std::memcmp(a.GetMemory(), b.GetMemory(), size_t(a.GetSize())) == 0;
 }
 
-// Copies Source's children below Copy one for one. A prepared page holds
-// many objects of one name (a band's memos on every row), which a copy
-// through the template format would merge into one.
-void CopyChildren(TzmoComponent* Source, TzmoComponent* Copy)
-{
-    for (TzmoComponent* child : Source->Objects()) {
-        auto* copy = ObjectCast<TzmoComponent>(child->ClassType()->Construct(Copy));
-        if (!copy)
-            continue;
-        copy->Assign(child);
-        copy->SetName(child->GetName());
-        CopyChildren(child, copy);
-    }
-}
-
 TzmoPage* FirstReportPage(TzmoReport* Report)
 {
     for (TzmoComponent* object : Report->Objects())
@@ -773,7 +759,7 @@ void TzmoPreview::Edit()
             dynamic_cast<TzmoDMPPage*>(source) ? new TzmoDMPPage(nullptr) : new TzmoReportPage(nullptr);
         report->InsertComponent(page);
         page->Assign(source);
-        CopyChildren(source, page);
+        zmoCopyObjects(source, page);
         FlattenPage(page);
         page->SetParent(report.get());
         if (report->DesignPreviewPage())

@@ -101,6 +101,26 @@ TEST(ControlPaint, AResizedWindowPaintsOnceAtItsLastSize)
     EXPECT_EQ(f.RedAt(85, 65), 120) << "the whole image was painted";
 }
 
+// The first paint of a window made or resized paints what shows of it (a
+// page zoomed in a scroll box); the next paint brings the rest up to date.
+TEST(ControlPaint, AResizedPartlyHiddenWindowPaintsWhatShowsFirst)
+{
+    PaintFixture f;
+    f.Shade = 5;
+    f.Box->SetBounds(0, -60, 100, 110);
+    f.Driver.ProcessEvents();
+    ASSERT_EQ(f.Clips.size(), 1u);
+    EXPECT_EQ(f.Clips[0], Rect(0, 60, 100, 110)) << "what shows";
+    EXPECT_EQ(f.RedAt(50, 75), 145);
+
+    f.Shade = 7;
+    f.Box->Update();
+    ASSERT_EQ(f.Clips.size(), 2u);
+    EXPECT_EQ(f.Clips[1], Rect(0, 0, 100, 60)) << "the rest";
+    EXPECT_EQ(f.RedAt(50, 15), 27);
+    EXPECT_EQ(f.RedAt(50, 75), 145) << "what was painted stays";
+}
+
 TEST(ControlPaint, ScrollWindowExMovesPixelsAndInvalidatesWhatItUncovered)
 {
     PaintFixture f;
