@@ -11,6 +11,7 @@
 //   a small edit should cost the same whatever the report holds.
 // Each command is timed with the paint it asks for.
 // Prints medians in ms and their ratios: designer_edit_bench [--rounds=N]
+// [--memos=N], the last to run one of the sizes alone (for a profile).
 #include "BenchReport.h"
 #include "BenchTiming.h"
 #include "Forms.h"
@@ -190,11 +191,14 @@ void EditRounds(TzmoDesignerForm& Designer, const String& File, int Rounds)
 int main(int argc, char** argv)
 {
     const int rounds = BenchCount(argc, argv, "--rounds=", 15);
+    const int memos = BenchCount(argc, argv, "--memos=", 0, 0);
     StartReportBench();
     QTemporaryDir folder;
     {
         TzmoReport report(nullptr);
         for (Integer count : {100, 1000, 5000}) {
+            if (memos != 0 && memos != count)
+                continue;
             const String file = folder.filePath(QStringLiteral("memos%1.zmt").arg(count));
             FillReport(&report, count);
             report.SaveToFile(file);

@@ -217,6 +217,8 @@ public:
     // The objects by name while a load or save keeps an index (zmoNameIndex.h).
     TzmoNameIndex* NameIndex = nullptr;
     bool Reloading = false;
+    // While set, a load hands it the text each object is read from.
+    TzmoItemTextCache* LoadTextCache = nullptr;
     // May the template's script reach files and automation objects: a
     // report made in code may; one loaded from a file only when the
     // template and every parent template lie in the program's folder; one

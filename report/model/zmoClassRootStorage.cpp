@@ -63,6 +63,7 @@ void TzmoComponent::LoadFromStream(TStream* Stream)
     TzmoReport* report = OwningReport(this);
     const TzmoNameIndexScope index(report);
     serializer.Root = report ? static_cast<TComponent*>(report) : this;
+    serializer.TextCache = report ? report->LoadTextCache : nullptr;
     TzmoXMLSerializer* previous = report ? report->CurrentSerializer : nullptr;
     if (report)
         report->CurrentSerializer = &serializer;

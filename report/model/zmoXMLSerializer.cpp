@@ -503,8 +503,20 @@ void TzmoXMLSerializer::ReadItem(TzmoComponent* Obj, TzmoXMLItem* Item, std::vec
     Obj->InLoading = true;
     Loaded.push_back(Obj);
     XMLToObj(Item->Text, Obj);
+    if (TextCache)
+        StoreReadText(Obj, Item->Text);
     for (Integer i = 0; i < Item->Count(); ++i)
         ReadChild(Obj, Item->Items(i), Loaded);
+}
+
+// The tag's text lost the blank before the name, and the name stays out of
+// the text kept.
+void TzmoXMLSerializer::StoreReadText(TzmoComponent* Obj, const String& Text)
+{
+    String name;
+    AppendAttribute(name, String(), QStringLiteral("Name"), Obj->GetName());
+    if (Text.startsWith(QStringView(name).mid(1)))
+        TextCache->Store(Obj, Text.mid(name.size() - 1));
 }
 
 void TzmoXMLSerializer::ReadChild(TzmoComponent* Parent, TzmoXMLItem* Item, std::vector<TzmoComponent*>& Loaded)

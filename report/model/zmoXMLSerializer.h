@@ -58,9 +58,9 @@ struct TzmoClassPrototype {
 
 using TzmoGetAncestorEvent = std::function<void(const String& Name, TPersistent*& Ancestor)>;
 
-// The attribute texts of objects kept from an earlier write: the writer
-// asks for an object's text before making it and hands on each text it
-// makes.
+// The attribute texts of objects kept from an earlier write or read: the
+// writer asks for an object's text before making it and hands on each
+// text it makes; the reader hands on the text it gives each object.
 class TzmoItemTextCache {
 public:
     virtual ~TzmoItemTextCache() = default;
@@ -86,7 +86,8 @@ public:
     // Write properties even where they equal the default or the ancestor.
     bool SaveDefaultValues = false;
     TzmoGetAncestorEvent OnGetAncestor;
-    // When set, WriteRootComponent takes the objects' texts it holds.
+    // When set, WriteRootComponent takes the objects' texts it holds and
+    // ReadRootComponent hands it the texts the objects are read from.
     TzmoItemTextCache* TextCache = nullptr;
 
     // Obj (with its subtree when SaveChildren) into Item; without an item,
@@ -121,6 +122,7 @@ private:
     void WriteItem(TzmoComponent* Obj, bool SaveChildren, TzmoXMLItem* Item, bool IsTop);
     void ReadItem(TzmoComponent* Obj, TzmoXMLItem* Item, std::vector<TzmoComponent*>& Loaded);
     void ReadChild(TzmoComponent* Parent, TzmoXMLItem* Item, std::vector<TzmoComponent*>& Loaded);
+    void StoreReadText(TzmoComponent* Obj, const String& Text);
     void AppendObject(String& Text, TPersistent* Obj, const String& Prefix, TPersistent* Ancestor);
     void AppendProperty(String& Text, TPersistent* Obj, PPropInfo Prop, const String& Prefix, TPersistent* Ancestor);
     QByteArray DefinedProperties(TPersistent* Obj);

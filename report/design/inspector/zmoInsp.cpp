@@ -7,6 +7,8 @@
 #include "zmoRes.h"
 #include "zmoUtils.h"
 
+#include <QHash>
+
 namespace {
 
 constexpr Integer ButtonSize = 15;
@@ -248,15 +250,55 @@ String TzmoObjectInspector::ComboText(TObject* Object) const
     return component ? component->GetName() + QStringLiteral(": ") + component->ClassName() : String();
 }
 
+namespace {
+
+// The entries keep their places and take the objects of the same texts,
+// when the texts are those of the entries, each once; false otherwise.
+bool TakeObjects(TStrings* Items, const std::vector<std::pair<String, TObject*>>& Entries)
+{
+    if (Items->GetCount() != Integer(Entries.size()))
+        return false;
+    QHash<String, Integer> places;
+    places.reserve(Items->GetCount());
+    for (Integer i = 0; i < Items->GetCount(); ++i)
+        places.insert(Items->GetStrings(i), i);
+    if (places.size() != Items->GetCount())
+        return false;
+    std::vector<Integer> found;
+    found.reserve(Entries.size());
+    for (const auto& entry : Entries) {
+        const auto place = places.constFind(entry.first);
+        if (place == places.constEnd())
+            return false;
+        found.push_back(*place);
+        places.erase(place);
+    }
+    for (std::size_t i = 0; i < Entries.size(); ++i)
+        Items->SetObjects(found[i], Entries[i].second);
+    return true;
+}
+
+} // namespace
+
 void TzmoObjectInspector::SetObjects(TList* Value)
 {
-    // One refill of the box for the whole list, not one per object.
-    TStrings* items = ObjectsCB->GetItems();
-    items->BeginUpdate();
-    items->Clear();
+    std::vector<std::pair<String, TObject*>> entries;
+    entries.reserve(size_t(Value->GetCount()));
     for (Integer i = 0; i < Value->GetCount(); ++i) {
         auto* object = static_cast<TObject*>(Value->GetItems(i));
-        items->AddObject(ComboText(object), object);
+        entries.emplace_back(ComboText(object), object);
+    }
+    // One refill of the box for the whole list, not one per object; a
+    // reloaded report names the same objects again, and a new list is
+    // sorted once, not entry by entry.
+    TStrings* items = ObjectsCB->GetItems();
+    items->BeginUpdate();
+    if (!TakeObjects(items, entries)) {
+        items->Clear();
+        ObjectsCB->SetSorted(false);
+        for (const auto& [text, object] : entries)
+            items->AddObject(text, object);
+        ObjectsCB->SetSorted(true);
     }
     items->EndUpdate();
 }

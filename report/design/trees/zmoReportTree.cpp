@@ -7,6 +7,8 @@
 #include "zmoObjectRegistry.h"
 #include "zmoRes.h"
 
+#include <unordered_map>
+
 namespace {
 
 // Pictures of the object strip for what the palette does not list.
@@ -71,31 +73,77 @@ Integer TzmoReportTreeForm::ImageOf(const TzmoComponent* Object) const
     return entry ? entry->ButtonImageIndex : -1;
 }
 
-void TzmoReportTreeForm::AddObject(TTreeNode* Parent, TzmoComponent* Object)
+String TzmoReportTreeForm::TextOf(const TzmoComponent* Object) const
 {
-    TTreeNode* node =
-        Tree->Items()->AddChild(Parent, Object == FRoot ? QStringLiteral("Report") : Object->GetName());
-    node->Data = Object;
-    node->ImageIndex = node->SelectedIndex = node->StateIndex = ImageOf(Object);
-    FObjects.push_back(Object);
-    FNodes.push_back(node);
+    return Object == FRoot ? QStringLiteral("Report") : Object->GetName();
+}
+
+void TzmoReportTreeForm::ListObject(TzmoComponent* Parent, TzmoComponent* Object, std::vector<TListed>& Listed) const
+{
+    Listed.push_back({Object, Parent});
     // A data page lists only its datasets and database objects.
     const bool dataPage = ObjectCast<TzmoDataPage>(Object) != nullptr;
     for (TzmoComponent* child : Object->Objects())
         if (!dataPage || ObjectCast<TzmoDialogComponent>(child))
-            AddObject(node, child);
+            ListObject(Object, child, Listed);
 }
 
-void TzmoReportTreeForm::UpdateItems()
+bool TzmoReportTreeForm::NodesList(const std::vector<TListed>& Listed) const
+{
+    if (Listed.size() != FObjects.size())
+        return false;
+    for (std::size_t i = 0; i < Listed.size(); ++i) {
+        const TTreeNode* parent = FNodes[i]->Parent();
+        if (Listed[i].Object != FObjects[i] || Listed[i].Parent != (parent ? parent->Data : nullptr))
+            return false;
+    }
+    return true;
+}
+
+void TzmoReportTreeForm::RenameNodes()
+{
+    bool renamed = false;
+    for (std::size_t i = 0; i < FNodes.size(); ++i) {
+        String text = TextOf(FObjects[i]);
+        if (FNodes[i]->Text != text) {
+            FNodes[i]->Text = std::move(text);
+            renamed = true;
+        }
+    }
+    if (renamed)
+        Tree->Invalidate();
+}
+
+void TzmoReportTreeForm::AddNodes(const std::vector<TListed>& Listed)
 {
     TTreeNodes* nodes = Tree->Items();
     nodes->BeginUpdate();
     nodes->Clear();
     FObjects.clear();
     FNodes.clear();
-    if (FRoot)
-        AddObject(nullptr, FRoot);
+    std::unordered_map<const TzmoComponent*, TTreeNode*> nodeOf;
+    for (const TListed& listed : Listed) {
+        const auto parent = nodeOf.find(listed.Parent);
+        TTreeNode* node = nodes->AddChild(parent != nodeOf.end() ? parent->second : nullptr, TextOf(listed.Object));
+        node->Data = listed.Object;
+        node->ImageIndex = node->SelectedIndex = node->StateIndex = ImageOf(listed.Object);
+        nodeOf[listed.Object] = node;
+        FObjects.push_back(listed.Object);
+        FNodes.push_back(node);
+    }
     nodes->EndUpdate();
+}
+
+void TzmoReportTreeForm::UpdateItems()
+{
+    // The same objects under the same parents keep their nodes.
+    std::vector<TListed> listed;
+    if (FRoot)
+        ListObject(nullptr, FRoot, listed);
+    if (NodesList(listed))
+        RenameNodes();
+    else
+        AddNodes(listed);
     Tree->FullExpand();
     UpdateSelection();
 }

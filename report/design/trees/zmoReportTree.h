@@ -17,7 +17,8 @@ public:
     // AOwner is the designer window; its report is the tree's root.
     explicit TzmoReportTreeForm(TComponent* AOwner);
 
-    // Rebuilds the tree, everything expanded, and marks the selection.
+    // Lists the report anew, everything expanded, and marks the selection;
+    // the same objects under the same parents keep their nodes.
     void UpdateItems();
     // Selects the node of the designer's first selected object and makes
     // it the top row; nothing with an empty selection.
@@ -35,7 +36,17 @@ protected:
     void DoShow() override;
 
 private:
-    void AddObject(TTreeNode* Parent, TzmoComponent* Object);
+    // An object the tree lists, after its parent.
+    struct TListed {
+        TzmoComponent* Object;
+        TzmoComponent* Parent;
+    };
+    String TextOf(const TzmoComponent* Object) const;
+    void ListObject(TzmoComponent* Parent, TzmoComponent* Object, std::vector<TListed>& Listed) const;
+    // The nodes list these objects under these parents.
+    bool NodesList(const std::vector<TListed>& Listed) const;
+    void RenameNodes();
+    void AddNodes(const std::vector<TListed>& Listed);
     Integer ImageOf(const TzmoComponent* Object) const;
     void TreeChange(TTreeNode* Node);
     void TreeKeyDown(Word& Key, TShiftState Shift);

@@ -9,6 +9,7 @@
 #include "zmoDsgnIntf.h"
 #include "zmoEditTabOrder.h"
 #include "zmoInsp.h"
+#include "zmoReportTree.h"
 #include "zmoRes.h"
 #include "zmoSearchDialog.h"
 #include "zmoUtils.h"
@@ -88,6 +89,13 @@ String ReplaceAllText(const String& Text, const String& Find, const String& By, 
 TAction* ActionOf(TComponent* Owner, const char* Name)
 {
     return static_cast<TAction*>(Owner->FindComponent(QString::fromLatin1(Name)));
+}
+
+// The tree lists a restored report's objects, all of them made anew.
+void ListRestored(TForm* ReportTree)
+{
+    if (ReportTree)
+        static_cast<TzmoReportTreeForm*>(ReportTree)->UpdateItems();
 }
 
 } // namespace
@@ -250,6 +258,7 @@ void TzmoDesignerForm::UndoCmdExecute()
     FUndo->Undo(Report, recorded);
     FCodeEditor->GetLines()->Assign(Report->GetScriptText());
     ReloadPages(index);
+    ListRestored(ReportTree);
 }
 
 void TzmoDesignerForm::RedoCmdExecute()
@@ -261,6 +270,7 @@ void TzmoDesignerForm::RedoCmdExecute()
     FUndo->Redo(Report);
     FCodeEditor->GetLines()->Assign(Report->GetScriptText());
     ReloadPages(index);
+    ListRestored(ReportTree);
 }
 
 void TzmoDesignerForm::CutCmdExecute()

@@ -36,6 +36,9 @@ public:
     // Before a snapshot of a report of ObjectCount objects; Changed nil:
     // every text is made anew.
     void Begin(const std::vector<TzmoComponent*>* Changed, std::size_t ObjectCount);
+    // After a restore that handed on the texts read: the report holds
+    // ObjectCount objects and none changed.
+    void Restored(std::size_t ObjectCount);
     const String* Find(TzmoComponent* Obj) override;
     void Store(TzmoComponent* Obj, const String& Text) override;
     void Clear() { FEntries.clear(); }
@@ -79,6 +82,12 @@ void TzmoViewTexts::Begin(const std::vector<TzmoComponent*>* Changed, std::size_
         for (TzmoComponent* child : object->AllObjects())
             FChanged.insert(ObjectToHandle(child));
     }
+}
+
+void TzmoViewTexts::Restored(std::size_t ObjectCount)
+{
+    FChanged.clear();
+    FObjectCount = ObjectCount;
 }
 
 bool TzmoViewTexts::Holds(const TEntry& Entry, const TzmoComponent* View)
@@ -165,14 +174,18 @@ void TzmoUndoBuffer::AddRedo(TzmoReport* Report)
 
 void TzmoUndoBuffer::Restore(TMemoryStream* Snapshot, TzmoReport* Report)
 {
-    // Every object is made anew.
-    FViewTexts->Clear();
+    // Every object is made anew, each from the text the next snapshot
+    // takes while the view stays as read.
     Snapshot->SetPosition(0);
     {
         const TRestorer reloading(Report->Reloading, true);
+        const TRestorer<TzmoItemTextCache*> texts(Report->LoadTextCache, FViewTexts.get());
+        FViewTexts->Clear();
         Report->LoadFromStream(Snapshot);
     }
-    for (TzmoPictureView* view : PictureViews(Report->AllObjects()))
+    const std::vector<TzmoComponent*> objects = Report->AllObjects();
+    FViewTexts->Restored(objects.size());
+    for (TzmoPictureView* view : PictureViews(objects))
         FPictureCache->GetPicture(view);
 }
 
@@ -192,6 +205,13 @@ void TzmoUndoBuffer::GetUndoKeepingRedo(TzmoReport* Report)
 void TzmoUndoBuffer::GetRedo(TzmoReport* Report)
 {
     Restore(FRedo.back().get(), Report);
+    FRedo.pop_back();
+}
+
+void TzmoUndoBuffer::GetRedoKeepingUndo(TzmoReport* Report)
+{
+    Restore(FRedo.back().get(), Report);
+    FUndo.push_back(std::move(FRedo.back()));
     FRedo.pop_back();
 }
 
@@ -237,6 +257,5 @@ void TzmoDesignerUndo::Undo(TzmoReport* Report, bool Recorded)
 
 void TzmoDesignerUndo::Redo(TzmoReport* Report)
 {
-    FBuffer->GetRedo(Report);
-    FBuffer->AddUndo(Report);
+    FBuffer->GetRedoKeepingUndo(Report);
 }

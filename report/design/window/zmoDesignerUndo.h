@@ -41,6 +41,9 @@ public:
     void GetUndoKeepingRedo(TzmoReport* Report);
     // Loads the report from the last redo snapshot and drops it; needs one.
     void GetRedo(TzmoReport* Report);
+    // As GetRedo, but the redo snapshot goes onto the undo list instead of
+    // being dropped: it is the state the redo leaves.
+    void GetRedoKeepingUndo(TzmoReport* Report);
     // The bytes all snapshots hold.
     Int64 SnapshotBytes() const;
 
@@ -91,7 +94,8 @@ public:
     // the report is still as the last change left it, so its snapshot
     // becomes the redo one; otherwise the report is saved anew for redo.
     void Undo(TzmoReport* Report, bool Recorded);
-    // The last undone change again, recorded as a change. Needs a redo snapshot.
+    // The last undone change again, recorded as a change: its snapshot
+    // goes back onto the undo list. Needs a redo snapshot.
     void Redo(TzmoReport* Report);
     // Around a script run: BeginRun takes a snapshot, EndRun puts the
     // report back to its last recorded state and drops that snapshot, so

@@ -434,22 +434,17 @@ void TzmoDesignerWorkspace::DrawHandles(TzmoComponent* Object, bool Corner)
 {
     TCanvas* c = DrawCanvas;
     const Integer n = Scale < 0.7 ? 3 : Scale <= 1.7 ? 5 : 7;
-    // A handle is n rows of pixels; the rows of the handles of one colour go
-    // to the canvas in one call, each row inverted on its own as a line
-    // would be.
-    std::vector<TPoint> rows;
-    auto handle = [&](Extended X, Extended Y) {
-        const Integer x = R(X * Scale), y = R(Y * Scale);
-        for (Integer i = 0; i < n; ++i) {
-            rows.push_back(Point(x - n / 2, y + i - n / 2));
-            rows.push_back(Point(x + n / 2 + 1, y + i - n / 2));
-        }
-    };
+    // A handle is a square of n by n pixels, each taking an exclusive or
+    // with the handle's colour: handles that overlap cancel there.
+    std::vector<TPoint> centres;
+    auto handle = [&](Extended X, Extended Y) { centres.push_back(Point(R(X * Scale), R(Y * Scale))); };
     auto draw = [&](TColor Color) {
-        SetPen(c, Color, psSolid, pmXor);
-        const std::vector<DWORD> counts(rows.size() / 2, 2);
-        c->PolyPolyline(rows, counts);
-        rows.clear();
+        c->GetBrush()->SetStyle(bsSolid);
+        c->GetBrush()->SetColor(Color);
+        const HDC dc = c->GetHandle();
+        for (const TPoint& centre : centres)
+            PatBlt(dc, centre.X - n / 2, centre.Y - n / 2, n, n, PATINVERT);
+        centres.clear();
     };
     const Extended l = Object->AbsLeft(), t = Object->AbsTop();
     const Extended w = Object->GetWidth(), h = Object->GetHeight();
@@ -473,7 +468,6 @@ void TzmoDesignerWorkspace::DrawHandles(TzmoComponent* Object, bool Corner)
         handle(l + w, t + h);
         draw(clWhite);
     }
-    SetPen(c, clBlack);
 }
 
 // ---------------------------------------------------------------------------

@@ -109,6 +109,41 @@ TEST_F(InspectorTest, AnObjectOutsideTheComboGetsAnEntryAndChoosingOneSelectsIt)
     EXPECT_GE(Row("Shape"), 0);
 }
 
+// The combo lists the objects sorted; the same texts listed again, as a
+// reloaded report gives them, hand their entries the new objects.
+TEST_F(InspectorTest, TheObjectComboListsTheObjectsSortedAndTakesReloadedOnes)
+{
+    TStrings* entries = Inspector->ObjectsCB->GetItems();
+    std::vector<String> texts;
+    for (Integer i = 0; i < entries->GetCount(); ++i)
+        texts.push_back(entries->GetStrings(i));
+    EXPECT_EQ(texts.size(), 7u);
+    EXPECT_TRUE(std::is_sorted(texts.begin(), texts.end(),
+                               [](const String& A, const String& B) { return AnsiCompareText(A, B) < 0; }));
+
+    TMemoryStream stream;
+    Report->SaveToStream(&stream);
+    stream.SetPosition(0);
+    TzmoReport reloaded(nullptr);
+    reloaded.LoadFromStream(&stream);
+    TList objects;
+    for (Integer i = 0; i < Designer->Objects()->GetCount(); ++i) {
+        auto* object = static_cast<TzmoComponent*>(Designer->Objects()->GetItems(i));
+        TzmoComponent* again = reloaded.FindObject(object->GetName());
+        objects.Add(again ? again : object);
+    }
+    Select({Memo1});
+    Inspector->SetObjects(&objects);
+    Inspector->ObjectsCB->SetItemIndex(entries->IndexOf(QStringLiteral("Shape1: TzmoShapeView")));
+    Inspector->ObjectsCB->OnClick(Inspector->ObjectsCB);
+    ASSERT_EQ(Designer->SelectedObjects()->GetCount(), 1);
+    EXPECT_EQ(Designer->SelectedObjects()->GetItems(0), reloaded.FindObject(QStringLiteral("Shape1")));
+    EXPECT_EQ(entries->GetCount(), 7);
+
+    Select({Memo1});
+    Inspector->SetObjects(Designer->Objects());
+}
+
 // Every colour row shows its colour's name (or value) as the colour
 // editor writes it, whichever object holds it; the drop-down button draws
 // an arrow, not a letter.

@@ -173,3 +173,32 @@ TEST_F(ReportTree, DeleteInTheTreeDeletesThroughTheWorkspace)
         Designer.Close();
     });
 }
+
+// A change that keeps the objects under their parents keeps the nodes and
+// shows new names; a deletion lists the objects anew; Undo lists the
+// objects it brings back.
+TEST_F(ReportTree, ChangesAndUndoListTheReportAsItIs)
+{
+    Design([&](TzmoDesignerForm& Designer) {
+        TzmoReportTreeForm* form = TreeOf(Designer);
+        TTreeNode* node = form->NodeOf(Registered);
+        Registered->SetName(QStringLiteral("Renamed"));
+        Designer.SetModified(true);
+        EXPECT_EQ(form->NodeOf(Registered), node);
+        EXPECT_EQ(node->Text, QStringLiteral("Renamed"));
+
+        Designer.SelectedObjects()->Clear();
+        Designer.SelectedObjects()->Add(Registered);
+        Designer.DeleteCmdExecute();
+        EXPECT_EQ(Lines(form->Tree).indexOf(QStringLiteral("Renamed")), -1);
+
+        Designer.UndoCmdExecute();
+        EXPECT_NE(Lines(form->Tree).indexOf(QStringLiteral("      Renamed")), -1);
+        TzmoComponent* restored = Report->FindObject(QStringLiteral("Renamed"));
+        ASSERT_NE(restored, nullptr);
+        ASSERT_NE(form->NodeOf(restored), nullptr);
+        EXPECT_EQ(form->NodeOf(restored)->Data, restored);
+        Designer.SetModified(false);
+        Designer.Close();
+    });
+}

@@ -55,6 +55,17 @@ protected:
         Form.UndoBuffer()->AddUndo(Form.Report);
         Form.ReloadPages(-2);
     }
+    // Ctrl+Right pressed and released on the workspace, View alone selected.
+    static void Nudge(TzmoDesignerForm& Form, TzmoComponent* View)
+    {
+        Form.SelectedObjects()->Clear();
+        Form.SelectedObjects()->Add(View);
+        Form.SelectionChanged(nullptr);
+        Word key = VK_RIGHT;
+        Form.Workspace()->KeyDown(key, TShiftState{ssCtrl});
+        key = VK_RIGHT;
+        Form.Workspace()->KeyUp(key, TShiftState{ssCtrl});
+    }
     Extended MemoLeft() const { return Report->FindObject(QStringLiteral("Memo1"))->GetLeft(); }
     // A data band of Count memos, ten to a row, with texts the XML escapes.
     TzmoMasterData* AddMemoBand(Integer Count)
@@ -211,13 +222,7 @@ TEST_F(DesignerUndo, KeyMovesAndInspectorChangesUndoToTheBytesOfEachState)
     Design([&](TzmoDesignerForm& form) {
         ASSERT_TRUE(form.Inspector);
         const std::string opened = Bytes();
-        form.SelectedObjects()->Clear();
-        form.SelectedObjects()->Add(moved);
-        form.SelectionChanged(nullptr);
-        Word key = VK_RIGHT;
-        form.Workspace()->KeyDown(key, TShiftState{ssCtrl});
-        key = VK_RIGHT;
-        form.Workspace()->KeyUp(key, TShiftState{ssCtrl});
+        Nudge(form, moved);
         const std::string keyed = Bytes();
         ASSERT_NE(keyed, opened);
 
@@ -240,5 +245,37 @@ TEST_F(DesignerUndo, KeyMovesAndInspectorChangesUndoToTheBytesOfEachState)
             Redo(form);
             EXPECT_EQ(Bytes(), states[i]) << "redone to state " << i;
         }
+    });
+}
+
+// After the commands' Undo and Redo the snapshots take the texts the views
+// were read from: a key move then still records the whole report's bytes.
+TEST_F(DesignerUndo, KeyMovesAfterUndoAndRedoRecordTheBytesOfEachState)
+{
+    AddMemoBand(20);
+    Memo("Memo2")->SetFlowTo(Memo("Memo7"));
+    Design([&](TzmoDesignerForm& form) {
+        TzmoUndoBuffer* buffer = form.UndoBuffer();
+        const auto nudge = [&](const char* Name) {
+            buffer->ClearRedo();
+            const Int64 before = buffer->SnapshotBytes();
+            Nudge(form, Memo(Name));
+            const std::string bytes = Bytes();
+            EXPECT_EQ(buffer->SnapshotBytes() - before, Int64(bytes.size())) << "the snapshot after moving " << Name;
+            return bytes;
+        };
+        const std::string opened = Bytes();
+        nudge("Memo7");
+        form.UndoCmdExecute();
+        ASSERT_EQ(Bytes(), opened);
+        const std::string second = nudge("Memo3");
+        form.UndoCmdExecute();
+        form.RedoCmdExecute();
+        ASSERT_EQ(Bytes(), second);
+        nudge("Memo7");
+        form.UndoCmdExecute();
+        EXPECT_EQ(Bytes(), second);
+        form.UndoCmdExecute();
+        EXPECT_EQ(Bytes(), opened);
     });
 }
