@@ -225,6 +225,11 @@ Variant TGroupFooterTotalQz::SumValue() const
     }
 }
 
+bool TGroupFooterTotalQz::ReadsFolded(TGroupFooterValueTypeQz Type)
+{
+    return Type != gfvNonQz && Type != gfvCountQz && Type != gfvStaticTextQz && Type != gfvCustomQz;
+}
+
 Variant TGroupFooterTotalQz::Value(TGroupFooterValueTypeQz Type) const
 {
     if (FRecords == 0)

@@ -24,6 +24,9 @@ public:
     // The total of Type before it is finalized: the value the cell's
     // accumulation gives, with sums exact and independent of the order.
     Variant Value(TGroupFooterValueTypeQz Type) const;
+    // Whether Value of Type reads the cell's own accumulation: totals
+    // without it need not fold.
+    static bool ReadsFolded(TGroupFooterValueTypeQz Type);
 
 private:
     // The exact sums: small integers, Int64, currency, finite reals; Other
