@@ -1445,8 +1445,14 @@ void TGridGroupDataTreeQz::StoreFooterInputs(Integer RecordIndex, const std::vec
     std::copy(Inputs.begin(), Inputs.end(), FFooterInputs.begin() + std::ptrdiff_t(first));
 }
 
-TGridGroupDataTreeQz::TCellInputs TGridGroupDataTreeQz::CellInputs() const
+TGridGroupDataTreeQz::TCellInputs TGridGroupDataTreeQz::CellInputs(bool AllInputs) const
 {
+    const std::size_t width = FFooterInputFields.size();
+    std::vector<bool> exact(width, AllInputs);
+    std::vector<TVarType> types(width, varEmpty);
+    for (std::size_t i = 0; AllInputs && i < FFooterInputs.size(); ++i)
+        if (exact[i % width] && !TGroupFooterTotalQz::JoinsExactSum(types[i % width], FFooterInputs[i]))
+            exact[i % width] = false;
     TCellInputs all;
     const bool handled = HasAggregateHandlers();
     TGridDataGroupFootersQz* footers = FGrouping->GetFooters();
@@ -1456,8 +1462,10 @@ TGridGroupDataTreeQz::TCellInputs TGridGroupDataTreeQz::CellInputs() const
         for (Integer j = 0; j < cells->GetCount(); ++j) {
             TGridDataGroupFooterColumnItemQz* cell = cells->GetItem(j);
             const auto found = std::find(FFooterInputFields.begin(), FFooterInputFields.end(), cell->ValueField());
-            footer.Inputs.push_back(std::size_t(found - FFooterInputFields.begin()));
-            footer.Folds.push_back(handled || TGroupFooterTotalQz::ReadsFolded(cell->GetValueType()));
+            const std::size_t input = std::size_t(found - FFooterInputFields.begin());
+            footer.Inputs.push_back(input);
+            footer.Folds.push_back(handled || TGroupFooterTotalQz::ReadsFolded(cell->GetValueType(),
+                                                                               input < width && exact[input]));
         }
         all.push_back(std::move(footer));
     }
@@ -1465,7 +1473,7 @@ TGridGroupDataTreeQz::TCellInputs TGridGroupDataTreeQz::CellInputs() const
 }
 
 void TGridGroupDataTreeQz::AccumulateInto(TGroupDataTreeNodeQz* Group, TGroupDataTreeNodeQz* Through,
-                                          Integer RecordIndex, const TCellInputs& Cells)
+                                          Integer RecordIndex, const TCellInputs& Cells, bool FoldingOnly)
 {
     const std::size_t width = FFooterInputFields.size();
     const std::size_t first = std::size_t(RecordIndex) * width;
@@ -1476,14 +1484,16 @@ void TGridGroupDataTreeQz::AccumulateInto(TGroupDataTreeNodeQz* Group, TGroupDat
                                          [row](const TFooterCellInputs& C) { return C.Footer == row->FFooter; });
         TGridDataGroupFooterColumnItemsQz* cells = row->FFooter->GetColumnItems();
         for (Integer j = 0; j < cells->GetCount() && j < Integer(row->FooterValues().size()); ++j) {
-            TGridDataGroupFooterColumnItemQz* cell = cells->GetItem(j);
             const bool planned = footer != Cells.end();
+            const bool folds = !planned || footer->Folds[std::size_t(j)];
+            if (FoldingOnly && !folds)
+                continue;
             const std::size_t input = planned ? footer->Inputs[std::size_t(j)] : width;
             const Variant& value = stored && input < width ? FFooterInputs[first + input] : Null();
             TGroupFooterTotalQz& total = row->Extra().FooterTotals[std::size_t(j)];
             total.Add(value);
-            if (!planned || footer->Folds[std::size_t(j)])
-                cell->AccumulateValue(total.Folded(), value, Through);
+            if (folds)
+                cells->GetItem(j)->AccumulateValue(total.Folded(), value, Through);
         }
     }
 }
@@ -1491,7 +1501,31 @@ void TGridGroupDataTreeQz::AccumulateInto(TGroupDataTreeNodeQz* Group, TGroupDat
 void TGridGroupDataTreeQz::AccumulateGroupFooters(TGroupDataTreeNodeQz* Node, const TCellInputs& Cells)
 {
     for (TGroupDataTreeNodeQz* n = Node; n->GetParentNode(); n = n->GetParentNode())
-        AccumulateInto(n->GetParentNode(), n, Node->FRecordIndex, Cells);
+        AccumulateInto(n->GetParentNode(), n, Node->FRecordIndex, Cells, n != Node);
+}
+
+// Exact sums, counts and record counts add up the same either way.
+void TGridGroupDataTreeQz::MergeTotalsUp(const std::vector<TGroupDataTreeNodeQz*>& Groups, const TCellInputs& Cells)
+{
+    for (auto g = Groups.rbegin(); g != Groups.rend(); ++g) {
+        TGroupDataTreeNodeQz* parent = (*g)->GetParentNode();
+        for (Integer f = 0; f < (*g)->GetFooterCount(); ++f) {
+            TGroupDataTreeNodeQz* row = (*g)->GetFooterNode(f);
+            const auto footer = std::find_if(Cells.begin(), Cells.end(),
+                                             [row](const TFooterCellInputs& C) { return C.Footer == row->FFooter; });
+            TGroupDataTreeNodeQz* into = nullptr;
+            for (Integer p = 0; p < parent->GetFooterCount() && !into; ++p)
+                if (parent->GetFooterNode(p)->FFooter == row->FFooter)
+                    into = parent->GetFooterNode(p);
+            if (footer == Cells.end() || !into)
+                continue;
+            std::vector<TGroupFooterTotalQz>& totals = row->Extra().FooterTotals;
+            std::vector<TGroupFooterTotalQz>& intoTotals = into->Extra().FooterTotals;
+            for (std::size_t j = 0; j < totals.size() && j < intoTotals.size() && j < footer->Folds.size(); ++j)
+                if (!footer->Folds[j])
+                    intoTotals[j].Merge(totals[j]);
+        }
+    }
 }
 
 void TGridGroupDataTreeQz::ResetFooterRows(TGroupDataTreeNodeQz* Group)
@@ -1539,7 +1573,7 @@ void TGridGroupDataTreeQz::RecalcGroupFooters(TGroupDataTreeNodeQz* Group)
 {
     ResetFooterRows(Group);
     const bool reading = HasAggregateHandlers();
-    const TCellInputs inputs = CellInputs();
+    const TCellInputs inputs = CellInputs(false);
     const Integer level = Group->GetLevel();
     for (TBaseTreeNodeQz* b = Group == GetRoot() ? GetFirst() : GetNext(Group); b && b->GetLevel() > level;
          b = GetNext(b)) {
@@ -1632,23 +1666,27 @@ void TGridGroupDataTreeQz::RecalcFooterValues()
     FFooterInputs.clear();
     if (table)
         FFooterInputs.reserve(std::size_t(table->GetViewRecordCount()) * FFooterInputFields.size());
-    std::vector<TGroupDataTreeNodeQz*> rows;
-    for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b))
-        if (auto* n = static_cast<TGroupDataTreeNodeQz*>(b); n->FNodeType == dntDataGroupFooterQz)
-            rows.push_back(n);
-    for (TGroupDataTreeNodeQz* row : rows)
-        ClearFooterRow(row);
-    const TCellInputs inputs = CellInputs();
+    // The inputs of every record with a data row, read record after record.
+    for (std::size_t r = 0; r < FRecordNodes.size(); ++r)
+        if (FRecordNodes[r]) {
+            RecordReading reading(table, Integer(r));
+            ReadFooterInputsOf(Integer(r));
+        }
+    std::vector<TGroupDataTreeNodeQz*> rows, groups;
     for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b)) {
         auto* n = static_cast<TGroupDataTreeNodeQz*>(b);
-        if (n->FNodeType != dntDataRecordQz)
-            continue;
-        {
-            RecordReading reading(table, n->FRecordIndex);
-            ReadFooterInputsOf(n->FRecordIndex);
-        }
-        AccumulateGroupFooters(n, inputs);
+        if (n->FNodeType == dntDataGroupFooterQz)
+            rows.push_back(n);
+        else if (n->FNodeType == dntDataGroupQz)
+            groups.push_back(n);
     }
+    for (TGroupDataTreeNodeQz* row : rows)
+        ClearFooterRow(row);
+    const TCellInputs inputs = CellInputs(true);
+    for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b))
+        if (auto* n = static_cast<TGroupDataTreeNodeQz*>(b); n->FNodeType == dntDataRecordQz)
+            AccumulateGroupFooters(n, inputs);
+    MergeTotalsUp(groups, inputs);
     const bool handled = HasAggregateHandlers();
     for (TGroupDataTreeNodeQz* row : rows)
         FinalizeFooterRow(row, handled);

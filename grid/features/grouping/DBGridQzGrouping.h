@@ -503,8 +503,15 @@ private:
         std::vector<bool> Folds;
     };
     using TCellInputs = std::vector<TFooterCellInputs>;
-    TCellInputs CellInputs() const;
+    // With AllInputs, the accumulation of sums is read only where the kept
+    // inputs of every record do not sum exactly.
+    TCellInputs CellInputs(bool AllInputs) const;
+    // Adds a data row's record to its group's footer rows, and to the
+    // groups above in the cells that fold; the others are merged up after.
     void AccumulateGroupFooters(TGroupDataTreeNodeQz* Node, const TCellInputs& Cells);
+    // Adds each group's totals of the cells that do not fold to the group
+    // above, the innermost first; Groups in tree order.
+    void MergeTotalsUp(const std::vector<TGroupDataTreeNodeQz*>& Groups, const TCellInputs& Cells);
     // RecalcFooters without the flat list and row heights renewed.
     void RecalcFooterValues();
     // The distinct fields the footers' cells add up, in footer order.
@@ -520,7 +527,7 @@ private:
     // Adds a record's kept inputs to Group's footer rows, arriving through
     // its child Through.
     void AccumulateInto(TGroupDataTreeNodeQz* Group, TGroupDataTreeNodeQz* Through, Integer RecordIndex,
-                        const TCellInputs& Cells);
+                        const TCellInputs& Cells, bool FoldingOnly = false);
     void ResetFooterRows(TGroupDataTreeNodeQz* Group);
     static void ClearFooterRow(TGroupDataTreeNodeQz* Row);
     // The row's values from its totals, finalized.
