@@ -1478,19 +1478,22 @@ void TGridGroupDataTreeQz::AccumulateInto(TGroupDataTreeNodeQz* Group, TGroupDat
     const std::size_t width = FFooterInputFields.size();
     const std::size_t first = std::size_t(RecordIndex) * width;
     const bool stored = RecordIndex >= 0 && first + width <= FFooterInputs.size();
+    static const Variant null = Null();
     for (Integer f = 0; f < Group->GetFooterCount(); ++f) {
         TGroupDataTreeNodeQz* row = Group->GetFooterNode(f);
         const auto footer = std::find_if(Cells.begin(), Cells.end(),
                                          [row](const TFooterCellInputs& C) { return C.Footer == row->FFooter; });
+        const bool planned = footer != Cells.end();
         TGridDataGroupFooterColumnItemsQz* cells = row->FFooter->GetColumnItems();
-        for (Integer j = 0; j < cells->GetCount() && j < Integer(row->FooterValues().size()); ++j) {
-            const bool planned = footer != Cells.end();
+        std::vector<TGroupFooterTotalQz>& totals = row->Extra().FooterTotals;
+        const Integer count = std::min(cells->GetCount(), Integer(row->FooterValues().size()));
+        for (Integer j = 0; j < count; ++j) {
             const bool folds = !planned || footer->Folds[std::size_t(j)];
             if (FoldingOnly && !folds)
                 continue;
             const std::size_t input = planned ? footer->Inputs[std::size_t(j)] : width;
-            const Variant& value = stored && input < width ? FFooterInputs[first + input] : Null();
-            TGroupFooterTotalQz& total = row->Extra().FooterTotals[std::size_t(j)];
+            const Variant& value = stored && input < width ? FFooterInputs[first + input] : null;
+            TGroupFooterTotalQz& total = totals[std::size_t(j)];
             total.Add(value);
             if (folds)
                 cells->GetItem(j)->AccumulateValue(total.Folded(), value, Through);
@@ -1672,20 +1675,16 @@ void TGridGroupDataTreeQz::RecalcFooterValues()
             RecordReading reading(table, Integer(r));
             ReadFooterInputsOf(Integer(r));
         }
-    std::vector<TGroupDataTreeNodeQz*> rows, groups;
+    std::vector<TGroupDataTreeNodeQz*> rows, groups, data;
     for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b)) {
         auto* n = static_cast<TGroupDataTreeNodeQz*>(b);
-        if (n->FNodeType == dntDataGroupFooterQz)
-            rows.push_back(n);
-        else if (n->FNodeType == dntDataGroupQz)
-            groups.push_back(n);
+        (n->FNodeType == dntDataGroupFooterQz ? rows : n->FNodeType == dntDataGroupQz ? groups : data).push_back(n);
     }
     for (TGroupDataTreeNodeQz* row : rows)
         ClearFooterRow(row);
     const TCellInputs inputs = CellInputs(true);
-    for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b))
-        if (auto* n = static_cast<TGroupDataTreeNodeQz*>(b); n->FNodeType == dntDataRecordQz)
-            AccumulateGroupFooters(n, inputs);
+    for (TGroupDataTreeNodeQz* n : data)
+        AccumulateGroupFooters(n, inputs);
     MergeTotalsUp(groups, inputs);
     const bool handled = HasAggregateHandlers();
     for (TGroupDataTreeNodeQz* row : rows)
