@@ -1074,12 +1074,16 @@ void TGridGroupDataTreeQz::RebuildFromTable(IMemTableQz* Table)
 {
     if (!Table)
         return;
+    // The footers read the grid's table: its records' inputs come with the keys.
+    const bool inputs = FGrouping->GetFooters()->GetCount() > 0 && Table == this->Table();
     BeginUpdate();
     {
         const auto end = qScopeGuard([this] { EndUpdate(); });
         ClearDataNodes();
         CreateFooterNodes(GetRoot());
-        ReadRecordKeys(Table);
+        if (inputs)
+            StartFooterInputs();
+        ReadRecordKeys(Table, inputs);
         if (SortedBuildFits()) {
             InsertSortedRecords(Table);
         } else {
@@ -1090,12 +1094,12 @@ void TGridGroupDataTreeQz::RebuildFromTable(IMemTableQz* Table)
         }
         RemoveEmptyGroups();
     }
-    RecalcFooterValues();
+    RecalcFooterValues(inputs);
     InvalidateRowHeights();
     RebuildFlatList();
 }
 
-void TGridGroupDataTreeQz::ReadRecordKeys(IMemTableQz* Table)
+void TGridGroupDataTreeQz::ReadRecordKeys(IMemTableQz* Table, bool Inputs)
 {
     const Integer levels = FGrouping->GetActiveLevelCount();
     FRowKeys.Reset(levels, Table->GetViewRecordCount());
@@ -1103,6 +1107,8 @@ void TGridGroupDataTreeQz::ReadRecordKeys(IMemTableQz* Table)
         RecordReading reading(Table, i);
         for (Integer j = 0; j < levels; ++j)
             FGrouping->GetActiveLevel(j)->GetKeyValue(FRowKeys.Key(i, j));
+        if (Inputs)
+            ReadFooterInputsOf(i);
     }
 }
 
@@ -1660,21 +1666,27 @@ void TGridGroupDataTreeQz::RecalcFooters()
     RebuildFlatList();
 }
 
-void TGridGroupDataTreeQz::RecalcFooterValues()
+void TGridGroupDataTreeQz::StartFooterInputs()
+{
+    FFooterInputFields = FooterInputFields();
+    FFooterInputs.clear();
+    if (IMemTableQz* table = Table())
+        FFooterInputs.reserve(std::size_t(table->GetViewRecordCount()) * FFooterInputFields.size());
+}
+
+void TGridGroupDataTreeQz::RecalcFooterValues(bool InputsRead)
 {
     if (FGrouping->GetFooters()->GetCount() == 0)
         return;
-    FFooterInputFields = FooterInputFields();
-    IMemTableQz* table = Table();
-    FFooterInputs.clear();
-    if (table)
-        FFooterInputs.reserve(std::size_t(table->GetViewRecordCount()) * FFooterInputFields.size());
-    // The inputs of every record with a data row, read record after record.
-    for (std::size_t r = 0; r < FRecordNodes.size(); ++r)
-        if (FRecordNodes[r]) {
-            RecordReading reading(table, Integer(r));
-            ReadFooterInputsOf(Integer(r));
-        }
+    if (!InputsRead) {
+        StartFooterInputs();
+        // The inputs of every record with a data row, read record after record.
+        for (std::size_t r = 0; r < FRecordNodes.size(); ++r)
+            if (FRecordNodes[r]) {
+                RecordReading reading(Table(), Integer(r));
+                ReadFooterInputsOf(Integer(r));
+            }
+    }
     std::vector<TGroupDataTreeNodeQz*> rows, groups, data;
     for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b)) {
         auto* n = static_cast<TGroupDataTreeNodeQz*>(b);

@@ -470,8 +470,9 @@ private:
     // Keeps the keys as the record's row key and sets the data row's fields.
     void SetDataRowFields(TGroupDataTreeNodeQz* Node, const Variant& Keys, Integer RecordIndex);
     void SetDataRowFields(TGroupDataTreeNodeQz* Node, Integer RecordIndex);
-    // Every record's keys, read once into the row keys.
-    void ReadRecordKeys(IMemTableQz* Table);
+    // Every record's keys, read once into the row keys, and with Inputs
+    // its footer inputs in the same reading.
+    void ReadRecordKeys(IMemTableQz* Table, bool Inputs);
     // Whether building from the records sorted by their keys gives what
     // inserting them one by one gives: every level's keys, the kept group
     // rows' with them, order totally, and the kept group rows are where
@@ -512,8 +513,11 @@ private:
     // Adds each group's totals of the cells that do not fold to the group
     // above, the innermost first; Groups in tree order.
     void MergeTotalsUp(const std::vector<TGroupDataTreeNodeQz*>& Groups, const TCellInputs& Cells);
-    // RecalcFooters without the flat list and row heights renewed.
-    void RecalcFooterValues();
+    // RecalcFooters without the flat list and row heights renewed; with
+    // InputsRead the inputs were read since StartFooterInputs.
+    void RecalcFooterValues(bool InputsRead = false);
+    // Empties the kept footer inputs for a reading of every record's.
+    void StartFooterInputs();
     // The distinct fields the footers' cells add up, in footer order.
     std::vector<TField*> FooterInputFields() const;
     // The values of FFooterInputFields in the record entered for reading.
