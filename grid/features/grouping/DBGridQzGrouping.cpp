@@ -1507,9 +1507,10 @@ void TGridGroupDataTreeQz::AccumulateInto(TGroupDataTreeNodeQz* Group, TGroupDat
     }
 }
 
-void TGridGroupDataTreeQz::AccumulateGroupFooters(TGroupDataTreeNodeQz* Node, const TCellInputs& Cells)
+void TGridGroupDataTreeQz::AccumulateGroupFooters(TGroupDataTreeNodeQz* Node, const TCellInputs& Cells,
+                                                  bool Folding)
 {
-    for (TGroupDataTreeNodeQz* n = Node; n->GetParentNode(); n = n->GetParentNode())
+    for (TGroupDataTreeNodeQz* n = Node; n->GetParentNode() && (Folding || n == Node); n = n->GetParentNode())
         AccumulateInto(n->GetParentNode(), n, Node->FRecordIndex, Cells, n != Node);
 }
 
@@ -1695,8 +1696,11 @@ void TGridGroupDataTreeQz::RecalcFooterValues(bool InputsRead)
     for (TGroupDataTreeNodeQz* row : rows)
         ClearFooterRow(row);
     const TCellInputs inputs = CellInputs(true);
+    const bool folding = std::any_of(inputs.begin(), inputs.end(), [](const TFooterCellInputs& Footer) {
+        return std::find(Footer.Folds.begin(), Footer.Folds.end(), true) != Footer.Folds.end();
+    });
     for (TGroupDataTreeNodeQz* n : data)
-        AccumulateGroupFooters(n, inputs);
+        AccumulateGroupFooters(n, inputs, folding);
     MergeTotalsUp(groups, inputs);
     const bool handled = HasAggregateHandlers();
     for (TGroupDataTreeNodeQz* row : rows)

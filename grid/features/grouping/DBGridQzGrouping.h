@@ -507,9 +507,10 @@ private:
     // With AllInputs, the accumulation of sums is read only where the kept
     // inputs of every record do not sum exactly.
     TCellInputs CellInputs(bool AllInputs) const;
-    // Adds a data row's record to its group's footer rows, and to the
-    // groups above in the cells that fold; the others are merged up after.
-    void AccumulateGroupFooters(TGroupDataTreeNodeQz* Node, const TCellInputs& Cells);
+    // Adds a data row's record to its group's footer rows, and when any
+    // cell is Folding to the groups above in the cells that fold; the
+    // others are merged up after.
+    void AccumulateGroupFooters(TGroupDataTreeNodeQz* Node, const TCellInputs& Cells, bool Folding);
     // Adds each group's totals of the cells that do not fold to the group
     // above, the innermost first; Groups in tree order.
     void MergeTotalsUp(const std::vector<TGroupDataTreeNodeQz*>& Groups, const TCellInputs& Cells);
