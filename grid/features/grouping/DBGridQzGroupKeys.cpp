@@ -37,10 +37,20 @@ struct KeyHash {
     }
 };
 
+// Equal as the key comparison sees two keys of one ordered type.
 struct KeySame {
     bool operator()(const Variant* A, const Variant* B) const
     {
-        return A->VType() == B->VType() && CompareVariantsNullFirst(*A, *B) == vrEqual;
+        const TVarType type = A->VType();
+        if (type != B->VType())
+            return false;
+        if (type == varNull)
+            return true;
+        if (type == varString || type == varOleStr)
+            return A->AsString() == B->AsString();
+        if (IsReal(type))
+            return A->AsDouble() == B->AsDouble();
+        return A->Bits() == B->Bits();
     }
 };
 
