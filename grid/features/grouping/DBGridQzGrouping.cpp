@@ -1734,9 +1734,10 @@ bool TGridGroupDataTreeQz::IsFlatRow(TGroupDataTreeNodeQz* Node) const
 void TGridGroupDataTreeQz::RebuildFlatList()
 {
     FFlatList.clear();
-    for (TBaseTreeNodeQz* b = GetFirstVisible(); b; b = GetNextVisible(b, true))
+    VisitShown(nullptr, [this](TBaseTreeNodeQz* b) {
         if (auto* n = static_cast<TGroupDataTreeNodeQz*>(b); IsFlatRow(n))
             FFlatList.push_back(n);
+    });
     Changed();
 }
 

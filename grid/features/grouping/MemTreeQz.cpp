@@ -408,6 +408,16 @@ bool TTreeListQz::IsNodeShown(TBaseTreeNodeQz* Node, bool ExpandedOnly) const
     return true;
 }
 
+void TTreeListQz::VisitShown(TBaseTreeNodeQz* Node, const std::function<void(TBaseTreeNodeQz*)>& Visit) const
+{
+    for (TBaseTreeNodeQz* child : (Node ? Node : FRoot)->FChildren)
+        if (child->FVisible) {
+            Visit(child);
+            if (child->FExpanded)
+                VisitShown(child, Visit);
+        }
+}
+
 TBaseTreeNodeQz* TTreeListQz::GetNearestShownAncestor(TBaseTreeNodeQz* Node, bool ExpandedOnly) const
 {
     TBaseTreeNodeQz* p = Node ? Node->FParent : nullptr;

@@ -150,6 +150,9 @@ public:
     // Every ancestor below the root is Visible (and, with ExpandedOnly,
     // Expanded); the node's own Visible does not count.
     bool IsNodeShown(TBaseTreeNodeQz* Node, bool ExpandedOnly) const;
+    // Visits the nodes below Node (nil: the root) that GetNextVisible with
+    // ExpandedOnly walks through, in its order, each step without a climb.
+    void VisitShown(TBaseTreeNodeQz* Node, const std::function<void(TBaseTreeNodeQz*)>& Visit) const;
     TBaseTreeNodeQz* GetNearestShownAncestor(TBaseTreeNodeQz* Node, bool ExpandedOnly) const;
 
     virtual bool CanChangeExpanded(TBaseTreeNodeQz* Node);

@@ -233,10 +233,17 @@ TEST(MemTree, WalksFollowPreOrderAndSkipHiddenSubtrees)
     c->SetVisible(false);
     auto nextShown = [&](auto* n) { return tree.GetNextVisible(n, true); };
     auto nextVisible = [&](auto* n) { return tree.GetNextVisible(n, false); };
+    const auto visited = [&] {
+        QStringList texts;
+        tree.VisitShown(nullptr, [&](TBaseTreeNodeQz* n) { texts << n->GetText(); });
+        return texts.join(' ');
+    };
     EXPECT_EQ(Walk(tree, nextShown, tree.GetFirstVisible()), "a a1 a2 b d");
+    EXPECT_EQ(visited(), "a a1 a2 b d");
     EXPECT_EQ(Walk(tree, nextVisible, tree.GetFirstVisible()), "a a1 a11 a2 b b1 d");
     a->SetVisible(false);
     EXPECT_EQ(Walk(tree, nextShown, tree.GetFirstVisible()), "b d");
+    EXPECT_EQ(visited(), "b d");
     EXPECT_FALSE(tree.IsNodeShown(a1, true));
     EXPECT_TRUE(tree.IsNodeShown(b, true));
 }
