@@ -1436,8 +1436,14 @@ void TGridGroupDataTreeQz::ReadFooterInputsOf(Integer RecordIndex)
 {
     const std::size_t width = FFooterInputFields.size();
     const std::size_t first = std::size_t(RecordIndex) * width;
-    if (FFooterInputs.size() < first + width)
-        FFooterInputs.resize(first + width, Unassigned());
+    if (FFooterInputs.size() < first)
+        FFooterInputs.resize(first, Unassigned());
+    // Records read in order append their inputs.
+    if (FFooterInputs.size() == first) {
+        for (TField* field : FFooterInputFields)
+            FFooterInputs.push_back(field->GetValue());
+        return;
+    }
     for (std::size_t i = 0; i < width; ++i)
         FFooterInputs[first + i] = FFooterInputFields[i]->GetValue();
 }
@@ -1456,9 +1462,10 @@ TGridGroupDataTreeQz::TCellInputs TGridGroupDataTreeQz::CellInputs(bool AllInput
     const std::size_t width = FFooterInputFields.size();
     std::vector<bool> exact(width, AllInputs);
     std::vector<TVarType> types(width, varEmpty);
-    for (std::size_t i = 0; AllInputs && i < FFooterInputs.size(); ++i)
-        if (exact[i % width] && !TGroupFooterTotalQz::JoinsExactSum(types[i % width], FFooterInputs[i]))
-            exact[i % width] = false;
+    for (std::size_t first = 0; AllInputs && first < FFooterInputs.size(); first += width)
+        for (std::size_t i = 0; i < width; ++i)
+            if (exact[i] && !TGroupFooterTotalQz::JoinsExactSum(types[i], FFooterInputs[first + i]))
+                exact[i] = false;
     TCellInputs all;
     const bool handled = HasAggregateHandlers();
     TGridDataGroupFootersQz* footers = FGrouping->GetFooters();
