@@ -1151,11 +1151,14 @@ void TGridGroupDataTreeQz::InsertRun(IMemTableQz* Table, TGroupDataTreeNodeQz* P
                                      const std::vector<std::vector<std::uint32_t>>& Ranks)
 {
     if (Level == FGrouping->GetActiveLevelCount()) {
-        for (const Integer* r = First; r != Last; ++r) {
-            auto* data = static_cast<TGroupDataTreeNodeQz*>(CreateNode(String(), 0));
-            PlaceChild(Parent, data, nullptr, scFound);
-            SetDataRowFields(data, *r);
-        }
+        // The data rows go before the footer rows, all at once.
+        std::vector<TBaseTreeNodeQz*> rows;
+        rows.reserve(std::size_t(Last - First));
+        for (const Integer* r = First; r != Last; ++r)
+            rows.push_back(CreateNode(String(), 0));
+        AttachChildren(Parent, Parent->GetGroupChildCount(), rows);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            SetDataRowFields(static_cast<TGroupDataTreeNodeQz*>(rows[i]), First[i]);
         return;
     }
     const std::vector<std::uint32_t>& rank = Ranks[std::size_t(Level)];

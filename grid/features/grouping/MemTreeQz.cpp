@@ -233,6 +233,27 @@ void TTreeListQz::AttachNode(TBaseTreeNodeQz* Node, TBaseTreeNodeQz* Destination
     NodeNotification(Node, 0, nullptr, -1);
 }
 
+void TTreeListQz::AttachChildren(TBaseTreeNodeQz* Parent, Integer Index, const std::vector<TBaseTreeNodeQz*>& Nodes)
+{
+    if (!Parent)
+        Parent = FRoot;
+    for (TBaseTreeNodeQz* node : Nodes) {
+        CheckLevel(node, Parent->FLevel + 1);
+        CheckSameOwner(Parent, node);
+    }
+    if (Nodes.empty())
+        return;
+    Parent->FChildren.insert(Parent->FChildren.begin() + Index, Nodes.begin(), Nodes.end());
+    Parent->FHasChildren = true;
+    for (TBaseTreeNodeQz* node : Nodes) {
+        node->FParent = Parent;
+        node->ApplyLevel(Parent->FLevel + 1);
+    }
+    RenumberChildren(Parent, false, Index);
+    for (TBaseTreeNodeQz* node : Nodes)
+        NodeNotification(node, 0, nullptr, -1);
+}
+
 Integer TTreeListQz::RemoveFromParent(TBaseTreeNodeQz* Node, bool Renumber)
 {
     TBaseTreeNodeQz* parent = Node->FParent;
