@@ -225,6 +225,51 @@ Variant TGroupFooterTotalQz::SumValue() const
     }
 }
 
+bool TGroupFooterTotalQz::ReadsFolded(TGroupFooterValueTypeQz Type, bool SumExactly)
+{
+    switch (Type) {
+    case gfvNonQz:
+    case gfvCountQz:
+    case gfvStaticTextQz:
+    case gfvCustomQz:
+        return false;
+    case gfvSumQz:
+    case gfvAvgQz:
+        return !SumExactly;
+    default:
+        return true;
+    }
+}
+
+bool TGroupFooterTotalQz::JoinsExactSum(TVarType& Type, const Variant& Value)
+{
+    if (VarIsNull(Value))
+        return true;
+    if (KindOf(Value) == TKind::Other || (Type != varEmpty && Type != Value.VType()))
+        return false;
+    Type = Value.VType();
+    return true;
+}
+
+void TGroupFooterTotalQz::Merge(const TGroupFooterTotalQz& Part)
+{
+    FRecords += Part.FRecords;
+    FCount += Part.FCount;
+    if (Part.FKind == TKind::None)
+        return;
+    if (FKind == TKind::None) {
+        FKind = Part.FKind;
+        FVType = Part.FVType;
+    } else if (Part.FKind != FKind || Part.FVType != FVType) {
+        FKind = TKind::Other;
+    }
+    if (FKind == TKind::Real)
+        for (double x : Part.FPartials)
+            AddPartial(FPartials, x);
+    else if (FKind != TKind::Other)
+        FWhole += Part.FWhole;
+}
+
 Variant TGroupFooterTotalQz::Value(TGroupFooterValueTypeQz Type) const
 {
     if (FRecords == 0)

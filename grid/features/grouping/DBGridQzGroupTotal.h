@@ -24,6 +24,15 @@ public:
     // The total of Type before it is finalized: the value the cell's
     // accumulation gives, with sums exact and independent of the order.
     Variant Value(TGroupFooterValueTypeQz Type) const;
+    // Whether Value of Type reads the cell's own accumulation, for values
+    // that all SumExactly (or not): totals without it need not fold.
+    static bool ReadsFolded(TGroupFooterValueTypeQz Type, bool SumExactly);
+    // Whether Value sums exactly with the values before it, whose type Type
+    // keeps (varEmpty before any): numbers of one type.
+    static bool JoinsExactSum(TVarType& Type, const Variant& Value);
+    // Adds the records Part counted, as if they had been added here; the
+    // fold is left out.
+    void Merge(const TGroupFooterTotalQz& Part);
 
 private:
     // The exact sums: small integers, Int64, currency, finite reals; Other

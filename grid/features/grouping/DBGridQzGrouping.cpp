@@ -29,16 +29,6 @@ private:
     IMemTableQz* FTable;
 };
 
-// Less, greater or equal as the level's order sees two keys: Null first
-// ascending; anything not comparable counts as equal.
-TVariantRelationship CompareKeys(const Variant& A, const Variant& B, TSortOrderQz Order)
-{
-    TVariantRelationship r = CompareVariantsNullFirst(A, B);
-    if (Order == soDescQz && (r == vrLessThan || r == vrGreaterThan))
-        r = r == vrLessThan ? vrGreaterThan : vrLessThan;
-    return r;
-}
-
 // Where a search leaves a key among a node's group children.
 enum SearchCode { scAppendAfter = 0, scFound = 2, scInsertBefore = 4 };
 
@@ -55,17 +45,17 @@ SearchResult FindGroupChild(TGroupDataTreeNodeQz* Parent, const Variant& Key, TS
     if (count == 0)
         return {};
     TGroupDataTreeNodeQz* first = Parent->GetGroupChild(0);
-    if (CompareKeys(first->GetKeyValue(), Key, Order) == vrGreaterThan)
+    if (CompareGroupKeys(first->GetKeyValue(), Key, Order) == vrGreaterThan)
         return {first, scInsertBefore};
     TGroupDataTreeNodeQz* last = Parent->GetGroupChild(count - 1);
-    if (CompareKeys(last->GetKeyValue(), Key, Order) == vrLessThan)
+    if (CompareGroupKeys(last->GetKeyValue(), Key, Order) == vrLessThan)
         return {last, scAppendAfter};
     Integer lo = 0;
     Integer hi = count - 1;
     Integer mid = (count - 1) / 2;
     for (;;) {
         TGroupDataTreeNodeQz* child = Parent->GetGroupChild(mid);
-        const TVariantRelationship r = CompareKeys(child->GetKeyValue(), Key, Order);
+        const TVariantRelationship r = CompareGroupKeys(child->GetKeyValue(), Key, Order);
         if (r == vrGreaterThan)
             hi = mid;
         else if (r == vrLessThan)
@@ -75,7 +65,7 @@ SearchResult FindGroupChild(TGroupDataTreeNodeQz* Parent, const Variant& Key, TS
         const Integer next = (lo + hi) / 2;
         if (next == mid) {
             TGroupDataTreeNodeQz* after = Parent->GetGroupChild(mid + 1);
-            if (CompareKeys(after->GetKeyValue(), Key, Order) == vrEqual)
+            if (CompareGroupKeys(after->GetKeyValue(), Key, Order) == vrEqual)
                 return {after, scFound};
             return {after, scInsertBefore};
         }
@@ -511,7 +501,11 @@ TField* TGridDataGroupFooterColumnItemQz::ValueField() const
 void TGridDataGroupFooterColumnItemQz::AccumulateValue(Variant& Total, const Variant& Value, TGroupDataTreeNodeQz* Node)
 {
     if (FValueType != gfvNonQz) {
-        if (TCustomDBGridQz* grid = Grid(); grid && !grid->IsLoading()) {
+        // Only a handler may take over: without one nothing is copied.
+        TCustomDBGridQz* grid = Grid();
+        const bool handled =
+            grid && ((FColumn && FColumn->OnDataGroupFooterAggregateValue) || grid->OnDataGroupFooterAggregateValue);
+        if (handled && !grid->IsLoading()) {
             bool processed = false;
             Variant accumulated = Total;
             grid->DoDataGroupFooterAggregateValue(FColumn, GetFooter(), this, accumulated, Node, processed);
@@ -845,6 +839,32 @@ void TGroupDataTreeNodeQz::SetRecordIndex(Integer Value)
         tree->ListDataNode(this);
 }
 
+const String& TGroupDataTreeNodeQz::GetKeyValueAsText() const
+{
+    static const String none;
+    return FExtra ? FExtra->KeyValueAsText : none;
+}
+
+Variant TGroupDataTreeNodeQz::GetFooterValue(Integer Index) const
+{
+    static const std::vector<Variant> none;
+    return (FExtra ? FExtra->FooterValues : none).at(std::size_t(Index));
+}
+
+TGroupDataTreeNodeQz::TRowExtra& TGroupDataTreeNodeQz::Extra()
+{
+    if (!FExtra)
+        FExtra = std::make_unique<TRowExtra>();
+    return *FExtra;
+}
+
+Variant TGroupDataTreeNodeQz::GetRowKey() const
+{
+    if (!FListedIn)
+        return Variant();
+    return FListedIn->FRowKeys.RowKey(FRecordIndex);
+}
+
 bool TGroupDataTreeNodeQz::IsLastDataNodeOfGroup() const
 {
     TGroupDataTreeNodeQz* parent = GetParentNode();
@@ -930,34 +950,56 @@ void TGridGroupDataTreeQz::ExpandedChanged(TBaseTreeNodeQz* Node)
         RebuildFlatList();
 }
 
+void TGridGroupDataTreeQz::PlaceChild(TGroupDataTreeNodeQz* Parent, TGroupDataTreeNodeQz* Node,
+                                      TGroupDataTreeNodeQz* Found, Integer Code)
+{
+    if (!Found || Code == scFound) {
+        if (Found) {
+            // The node goes before the found one (an equal key).
+            AttachNode(Node, Found, true, TNodeAttachModeQz::InsertBefore);
+        } else if (Parent->GetFooterCount() > 0) {
+            AttachNode(Node, Parent->GetFooterNode(0), true, TNodeAttachModeQz::InsertBefore);
+        } else {
+            AttachNode(Node, Parent, true, TNodeAttachModeQz::AddChild);
+        }
+    } else if (Code == scAppendAfter && Parent->GetFooterCount() > 0) {
+        AttachNode(Node, Parent->GetFooterNode(0), true, TNodeAttachModeQz::InsertBefore);
+    } else {
+        AttachNode(Node, Found, true,
+                   Code == scAppendAfter ? TNodeAttachModeQz::InsertAfter : TNodeAttachModeQz::InsertBefore);
+    }
+}
+
+TGroupDataTreeNodeQz* TGridGroupDataTreeQz::NewGroupRow(TGroupDataTreeNodeQz* Parent, Integer Level,
+                                                        const Variant& Key, Integer RecordIndex,
+                                                        TGroupDataTreeNodeQz* Found, Integer Code)
+{
+    TDBGridQzDataGroupLevelQz* level = FGrouping->GetActiveLevel(Level);
+    auto* group = static_cast<TGroupDataTreeNodeQz*>(CreateNode(String(), 0));
+    group->FDataGroupLevel = level;
+    group->FNodeType = dntDataGroupQz;
+    group->FRecordIndex = RecordIndex;
+    group->FKeyValue = Key;
+    PlaceChild(Parent, group, Found, Code);
+    String text;
+    level->GetKeyValueAsText(group, text);
+    group->SetKeyValueAsText(text);
+    group->SetExpanded(FGrouping->GetDefaultStateExpanded());
+    group->InvalidateRowHeight();
+    CreateFooterNodes(group);
+    return group;
+}
+
 TGroupDataTreeNodeQz* TGridGroupDataTreeQz::InsertRecordNode(const Variant& Keys, Integer RecordIndex,
                                                              TGroupDataTreeNodeQz** Opened)
 {
-    auto place = [this](TGroupDataTreeNodeQz* Parent, TGroupDataTreeNodeQz* Node, const SearchResult& Found) {
-        if (!Found.Node || Found.Code == scFound) {
-            if (Found.Node && Found.Code == scFound) {
-                // The node goes before the found one (an equal key).
-                AttachNode(Node, Found.Node, true, TNodeAttachModeQz::InsertBefore);
-            } else if (Parent->GetFooterCount() > 0) {
-                AttachNode(Node, Parent->GetFooterNode(0), true, TNodeAttachModeQz::InsertBefore);
-            } else {
-                AttachNode(Node, Parent, true, TNodeAttachModeQz::AddChild);
-            }
-        } else if (Found.Code == scAppendAfter && Parent->GetFooterCount() > 0) {
-            AttachNode(Node, Parent->GetFooterNode(0), true, TNodeAttachModeQz::InsertBefore);
-        } else {
-            AttachNode(Node, Found.Node, true, Found.Code == scAppendAfter ? TNodeAttachModeQz::InsertAfter
-                                                                           : TNodeAttachModeQz::InsertBefore);
-        }
-    };
     TGroupDataTreeNodeQz* current = GetRoot();
     bool searching = true;
     for (Integer i = 0; i < FGrouping->GetActiveLevelCount(); ++i) {
-        TDBGridQzDataGroupLevelQz* level = FGrouping->GetActiveLevel(i);
         const Variant key = ArrayElement(Keys, i);
         SearchResult found;
         if (searching) {
-            found = FindGroupChild(current, key, level->GetSortOrder());
+            found = FindGroupChild(current, key, FGrouping->GetActiveLevel(i)->GetSortOrder());
             if (found.Node && found.Code == scFound) {
                 current = found.Node;
                 if (current->FRecordIndex == -1)
@@ -965,20 +1007,9 @@ TGroupDataTreeNodeQz* TGridGroupDataTreeQz::InsertRecordNode(const Variant& Keys
                 continue;
             }
         }
-        auto* group = static_cast<TGroupDataTreeNodeQz*>(CreateNode(String(), 0));
-        group->FDataGroupLevel = level;
-        group->FNodeType = dntDataGroupQz;
-        group->FRecordIndex = RecordIndex;
-        group->FKeyValue = key;
-        place(current, group, found);
+        TGroupDataTreeNodeQz* group = NewGroupRow(current, i, key, RecordIndex, found.Node, found.Code);
         if (Opened && searching)
             *Opened = group;
-        String text;
-        level->GetKeyValueAsText(group, text);
-        group->FKeyValueAsText = text;
-        group->SetExpanded(FGrouping->GetDefaultStateExpanded());
-        group->InvalidateRowHeight();
-        CreateFooterNodes(group);
         current = group;
         searching = false;
     }
@@ -989,7 +1020,7 @@ TGroupDataTreeNodeQz* TGridGroupDataTreeQz::InsertRecordNode(const Variant& Keys
         if (found.Code == scFound && found.Node)
             found.Code = scInsertBefore;
     }
-    place(current, data, found);
+    PlaceChild(current, data, found.Node, found.Code);
     if (Opened && searching)
         *Opened = data;
     return data;
@@ -997,13 +1028,18 @@ TGroupDataTreeNodeQz* TGridGroupDataTreeQz::InsertRecordNode(const Variant& Keys
 
 void TGridGroupDataTreeQz::SetDataRowFields(TGroupDataTreeNodeQz* Node, const Variant& Keys, Integer RecordIndex)
 {
+    FRowKeys.SetRowKey(RecordIndex, Keys);
+    SetDataRowFields(Node, RecordIndex);
+}
+
+void TGridGroupDataTreeQz::SetDataRowFields(TGroupDataTreeNodeQz* Node, Integer RecordIndex)
+{
     if (Node->FListedIn)
         UnlistDataNode(Node);
     Node->FDataGroupLevel = nullptr;
     Node->FNodeType = dntDataRecordQz;
     Node->FRecordIndex = RecordIndex;
     ListDataNode(Node);
-    Node->FRowKey = Keys;
     Node->FKeyValue = Variant(RecordIndex);
     Node->InvalidateRowHeight();
 }
@@ -1032,25 +1068,123 @@ void TGridGroupDataTreeQz::CreateFooterNodes(TGroupDataTreeNodeQz* Node, TGridDa
     }
 }
 
+// The keys are read once; records whose keys order totally are sorted and
+// their groups made in tree order, others inserted one by one.
 void TGridGroupDataTreeQz::RebuildFromTable(IMemTableQz* Table)
 {
     if (!Table)
         return;
+    // The footers read the grid's table: its records' inputs come with the keys.
+    const bool inputs = FGrouping->GetFooters()->GetCount() > 0 && Table == this->Table();
     BeginUpdate();
     {
         const auto end = qScopeGuard([this] { EndUpdate(); });
         ClearDataNodes();
         CreateFooterNodes(GetRoot());
-        for (Integer i = 0; i < Table->GetViewRecordCount(); ++i) {
-            RecordReading reading(Table, i);
-            const Variant keys = FGrouping->GetRecordKeys(i);
-            SetDataRowFields(InsertRecordNode(keys, i), keys, i);
+        if (inputs)
+            StartFooterInputs();
+        ReadRecordKeys(Table, inputs);
+        if (SortedBuildFits()) {
+            InsertSortedRecords(Table);
+        } else {
+            for (Integer i = 0; i < FRowKeys.GetRecordCount(); ++i) {
+                RecordReading reading(Table, i);
+                SetDataRowFields(InsertRecordNode(FRowKeys.RowKey(i), i), i);
+            }
         }
         RemoveEmptyGroups();
     }
-    RecalcFooterValues();
+    RecalcFooterValues(inputs);
     InvalidateRowHeights();
     RebuildFlatList();
+}
+
+void TGridGroupDataTreeQz::ReadRecordKeys(IMemTableQz* Table, bool Inputs)
+{
+    const Integer levels = FGrouping->GetActiveLevelCount();
+    FRowKeys.Reset(levels, Table->GetViewRecordCount());
+    for (Integer i = 0; i < FRowKeys.GetRecordCount(); ++i) {
+        RecordReading reading(Table, i);
+        for (Integer j = 0; j < levels; ++j)
+            FGrouping->GetActiveLevel(j)->GetKeyValue(FRowKeys.Key(i, j));
+        if (Inputs)
+            ReadFooterInputsOf(i);
+    }
+}
+
+bool TGridGroupDataTreeQz::SortedBuildFits() const
+{
+    const Integer levels = FGrouping->GetActiveLevelCount();
+    std::vector<TVarType> types;
+    for (Integer j = 0; j < levels; ++j)
+        types.push_back(FRowKeys.LevelKeyType(j));
+    if (levels == 0 && GetRoot()->GetGroupChildCount() > 0)
+        return false;
+    for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b)) {
+        auto* n = static_cast<TGroupDataTreeNodeQz*>(b);
+        if (n->FNodeType == dntDataGroupFooterQz)
+            continue;
+        const Integer level = n->GetLevel();
+        if (n->FNodeType != dntDataGroupQz || level > levels ||
+            n->FDataGroupLevel != FGrouping->GetActiveLevel(level - 1) ||
+            (level == levels && n->GetGroupChildCount() > 0))
+            return false;
+        TGroupRecordKeysQz::JoinKeyType(types[std::size_t(level - 1)], n->FKeyValue);
+    }
+    return std::find(types.begin(), types.end(), varAny) == types.end();
+}
+
+void TGridGroupDataTreeQz::InsertSortedRecords(IMemTableQz* Table)
+{
+    std::vector<TSortOrderQz> orders;
+    for (Integer j = 0; j < FGrouping->GetActiveLevelCount(); ++j)
+        orders.push_back(FGrouping->GetActiveLevel(j)->GetSortOrder());
+    std::vector<std::vector<std::uint32_t>> ranks;
+    const std::vector<Integer> sorted = FRowKeys.SortedRecords(orders, ranks);
+    InsertRun(Table, GetRoot(), 0, sorted.data(), sorted.data() + sorted.size(), ranks);
+}
+
+// A run shares the keys of the levels above; its records are in index
+// order where they share every key.
+void TGridGroupDataTreeQz::InsertRun(IMemTableQz* Table, TGroupDataTreeNodeQz* Parent, Integer Level,
+                                     const Integer* First, const Integer* Last,
+                                     const std::vector<std::vector<std::uint32_t>>& Ranks)
+{
+    if (Level == FGrouping->GetActiveLevelCount()) {
+        // The data rows go before the footer rows, all at once.
+        std::vector<TBaseTreeNodeQz*> rows;
+        rows.reserve(std::size_t(Last - First));
+        for (const Integer* r = First; r != Last; ++r)
+            rows.push_back(CreateNode(String(), 0));
+        AttachChildren(Parent, Parent->GetGroupChildCount(), rows);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            SetDataRowFields(static_cast<TGroupDataTreeNodeQz*>(rows[i]), First[i]);
+        return;
+    }
+    const std::vector<std::uint32_t>& rank = Ranks[std::size_t(Level)];
+    while (First != Last) {
+        const Integer* end = First + 1;
+        while (end != Last && rank[std::size_t(*end)] == rank[std::size_t(*First)])
+            ++end;
+        // The group's first record opens it, as when records come one by one.
+        TGroupDataTreeNodeQz* group = GroupRowFor(Table, Parent, Level, *std::min_element(First, end));
+        InsertRun(Table, group, Level + 1, First, end, Ranks);
+        First = end;
+    }
+}
+
+TGroupDataTreeNodeQz* TGridGroupDataTreeQz::GroupRowFor(IMemTableQz* Table, TGroupDataTreeNodeQz* Parent,
+                                                        Integer Level, Integer Record)
+{
+    const Variant& key = FRowKeys.Key(Record, Level);
+    const SearchResult found = FindGroupChild(Parent, key, FGrouping->GetActiveLevel(Level)->GetSortOrder());
+    if (found.Node && found.Code == scFound) {
+        if (found.Node->FRecordIndex == -1)
+            found.Node->FRecordIndex = Record;
+        return found.Node;
+    }
+    RecordReading reading(Table, Record);
+    return NewGroupRow(Parent, Level, key, Record, found.Node, found.Code);
 }
 
 void TGridGroupDataTreeQz::ClearDataNodes()
@@ -1126,11 +1260,8 @@ void TGridGroupDataTreeQz::ShiftRecordIndexes(Integer From, Integer Delta)
         if (n->FRecordIndex < From)
             continue;
         n->FRecordIndex += Delta;
-        if (n->FNodeType == dntDataRecordQz) {
+        if (n->FNodeType == dntDataRecordQz)
             n->FKeyValue = Variant(n->FRecordIndex);
-            if (VarIsArray(n->FRowKey))
-                VarArrayPut(n->FRowKey, Variant(n->FRecordIndex), VarArrayHighBound(n->FRowKey, 1));
-        }
     }
     for (TGroupDataTreeNodeQz* n : listed)
         if (n)
@@ -1164,6 +1295,7 @@ bool TGridGroupDataTreeQz::ApplyInsertKeys(Integer Index, Variant& Keys)
 void TGridGroupDataTreeQz::RecordInserted(Integer Index)
 {
     ShiftRecordIndexes(Index, 1);
+    FRowKeys.InsertRecord(Index);
     IMemTableQz* table = Table();
     TGroupDataTreeNodeQz* data;
     bool inserting;
@@ -1186,7 +1318,7 @@ void TGridGroupDataTreeQz::RecordChanged(Integer Index)
     TGroupDataTreeNodeQz* node = FindDataNode(Index);
     const bool footers = FGrouping->GetFooters()->GetCount() > 0;
     if (!node || (footers && FooterInputFields() != FFooterInputFields)) {
-        if (node && CompareVarValues(keys, node->FRowKey) != vrEqual) {
+        if (node && FRowKeys.RowKeyDiffers(Index, keys)) {
             DeleteDataRow(node);
             {
                 RecordReading reading(Table(), Index);
@@ -1206,7 +1338,7 @@ void TGridGroupDataTreeQz::RecordChanged(Integer Index)
         inputs = ReadFooterInputs();
         StoreFooterInputs(Index, inputs);
     }
-    if (CompareVarValues(keys, node->FRowKey) != vrEqual) {
+    if (FRowKeys.RowKeyDiffers(Index, keys)) {
         MoveDataRow(node, keys, Index, old, inputs);
         return;
     }
@@ -1261,6 +1393,7 @@ void TGridGroupDataTreeQz::RecordDeleted(Integer Index)
     if (TGroupDataTreeNodeQz* node = FindDataNode(Index))
         DeleteDataRow(node);
     ShiftRecordIndexes(Index + 1, -1);
+    FRowKeys.DeleteRecord(Index);
     RecalcFooters();
     RebuildFlatList();
 }
@@ -1302,6 +1435,22 @@ std::vector<Variant> TGridGroupDataTreeQz::StoredFooterInputs(Integer RecordInde
     return {FFooterInputs.begin() + std::ptrdiff_t(first), FFooterInputs.begin() + std::ptrdiff_t(first + width)};
 }
 
+void TGridGroupDataTreeQz::ReadFooterInputsOf(Integer RecordIndex)
+{
+    const std::size_t width = FFooterInputFields.size();
+    const std::size_t first = std::size_t(RecordIndex) * width;
+    if (FFooterInputs.size() < first)
+        FFooterInputs.resize(first, Unassigned());
+    // Records read in order append their inputs.
+    if (FFooterInputs.size() == first) {
+        for (TField* field : FFooterInputFields)
+            FFooterInputs.push_back(field->GetValue());
+        return;
+    }
+    for (std::size_t i = 0; i < width; ++i)
+        FFooterInputs[first + i] = FFooterInputFields[i]->GetValue();
+}
+
 void TGridGroupDataTreeQz::StoreFooterInputs(Integer RecordIndex, const std::vector<Variant>& Inputs)
 {
     const std::size_t width = FFooterInputFields.size();
@@ -1311,31 +1460,92 @@ void TGridGroupDataTreeQz::StoreFooterInputs(Integer RecordIndex, const std::vec
     std::copy(Inputs.begin(), Inputs.end(), FFooterInputs.begin() + std::ptrdiff_t(first));
 }
 
+TGridGroupDataTreeQz::TCellInputs TGridGroupDataTreeQz::CellInputs(bool AllInputs) const
+{
+    const std::size_t width = FFooterInputFields.size();
+    std::vector<bool> exact(width, AllInputs);
+    std::vector<TVarType> types(width, varEmpty);
+    for (std::size_t first = 0; AllInputs && first < FFooterInputs.size(); first += width)
+        for (std::size_t i = 0; i < width; ++i)
+            if (exact[i] && !TGroupFooterTotalQz::JoinsExactSum(types[i], FFooterInputs[first + i]))
+                exact[i] = false;
+    TCellInputs all;
+    const bool handled = HasAggregateHandlers();
+    TGridDataGroupFootersQz* footers = FGrouping->GetFooters();
+    for (Integer f = 0; f < footers->GetCount(); ++f) {
+        TFooterCellInputs footer{footers->GetItem(f), {}, {}};
+        TGridDataGroupFooterColumnItemsQz* cells = footer.Footer->GetColumnItems();
+        for (Integer j = 0; j < cells->GetCount(); ++j) {
+            TGridDataGroupFooterColumnItemQz* cell = cells->GetItem(j);
+            const auto found = std::find(FFooterInputFields.begin(), FFooterInputFields.end(), cell->ValueField());
+            const std::size_t input = std::size_t(found - FFooterInputFields.begin());
+            footer.Inputs.push_back(input);
+            footer.Folds.push_back(handled || TGroupFooterTotalQz::ReadsFolded(cell->GetValueType(),
+                                                                               input < width && exact[input]));
+        }
+        all.push_back(std::move(footer));
+    }
+    return all;
+}
+
 void TGridGroupDataTreeQz::AccumulateInto(TGroupDataTreeNodeQz* Group, TGroupDataTreeNodeQz* Through,
-                                          Integer RecordIndex)
+                                          Integer RecordIndex, const TCellInputs& Cells, bool FoldingOnly)
 {
     const std::size_t width = FFooterInputFields.size();
     const std::size_t first = std::size_t(RecordIndex) * width;
     const bool stored = RecordIndex >= 0 && first + width <= FFooterInputs.size();
+    static const Variant null = Null();
     for (Integer f = 0; f < Group->GetFooterCount(); ++f) {
         TGroupDataTreeNodeQz* row = Group->GetFooterNode(f);
+        const auto footer = std::find_if(Cells.begin(), Cells.end(),
+                                         [row](const TFooterCellInputs& C) { return C.Footer == row->FFooter; });
+        const bool planned = footer != Cells.end();
         TGridDataGroupFooterColumnItemsQz* cells = row->FFooter->GetColumnItems();
-        for (Integer j = 0; j < cells->GetCount() && j < Integer(row->FFooterValues.size()); ++j) {
-            TGridDataGroupFooterColumnItemQz* cell = cells->GetItem(j);
-            const auto found = std::find(FFooterInputFields.begin(), FFooterInputFields.end(), cell->ValueField());
-            const std::size_t input = std::size_t(found - FFooterInputFields.begin());
-            const Variant& value = stored && input < width ? FFooterInputs[first + input] : Null();
-            TGroupFooterTotalQz& total = row->FFooterTotals[std::size_t(j)];
+        std::vector<TGroupFooterTotalQz>& totals = row->Extra().FooterTotals;
+        const Integer count = std::min(cells->GetCount(), Integer(row->FooterValues().size()));
+        for (Integer j = 0; j < count; ++j) {
+            const bool folds = !planned || footer->Folds[std::size_t(j)];
+            if (FoldingOnly && !folds)
+                continue;
+            const std::size_t input = planned ? footer->Inputs[std::size_t(j)] : width;
+            const Variant& value = stored && input < width ? FFooterInputs[first + input] : null;
+            TGroupFooterTotalQz& total = totals[std::size_t(j)];
             total.Add(value);
-            cell->AccumulateValue(total.Folded(), value, Through);
+            if (folds)
+                cells->GetItem(j)->AccumulateValue(total.Folded(), value, Through);
         }
     }
 }
 
-void TGridGroupDataTreeQz::AccumulateGroupFooters(TGroupDataTreeNodeQz* Node)
+void TGridGroupDataTreeQz::AccumulateGroupFooters(TGroupDataTreeNodeQz* Node, const TCellInputs& Cells,
+                                                  bool Folding)
 {
-    for (TGroupDataTreeNodeQz* n = Node; n->GetParentNode(); n = n->GetParentNode())
-        AccumulateInto(n->GetParentNode(), n, Node->FRecordIndex);
+    for (TGroupDataTreeNodeQz* n = Node; n->GetParentNode() && (Folding || n == Node); n = n->GetParentNode())
+        AccumulateInto(n->GetParentNode(), n, Node->FRecordIndex, Cells, n != Node);
+}
+
+// Exact sums, counts and record counts add up the same either way.
+void TGridGroupDataTreeQz::MergeTotalsUp(const std::vector<TGroupDataTreeNodeQz*>& Groups, const TCellInputs& Cells)
+{
+    for (auto g = Groups.rbegin(); g != Groups.rend(); ++g) {
+        TGroupDataTreeNodeQz* parent = (*g)->GetParentNode();
+        for (Integer f = 0; f < (*g)->GetFooterCount(); ++f) {
+            TGroupDataTreeNodeQz* row = (*g)->GetFooterNode(f);
+            const auto footer = std::find_if(Cells.begin(), Cells.end(),
+                                             [row](const TFooterCellInputs& C) { return C.Footer == row->FFooter; });
+            TGroupDataTreeNodeQz* into = nullptr;
+            for (Integer p = 0; p < parent->GetFooterCount() && !into; ++p)
+                if (parent->GetFooterNode(p)->FFooter == row->FFooter)
+                    into = parent->GetFooterNode(p);
+            if (footer == Cells.end() || !into)
+                continue;
+            std::vector<TGroupFooterTotalQz>& totals = row->Extra().FooterTotals;
+            std::vector<TGroupFooterTotalQz>& intoTotals = into->Extra().FooterTotals;
+            for (std::size_t j = 0; j < totals.size() && j < intoTotals.size() && j < footer->Folds.size(); ++j)
+                if (!footer->Folds[j])
+                    intoTotals[j].Merge(totals[j]);
+        }
+    }
 }
 
 void TGridGroupDataTreeQz::ResetFooterRows(TGroupDataTreeNodeQz* Group)
@@ -1347,8 +1557,8 @@ void TGridGroupDataTreeQz::ResetFooterRows(TGroupDataTreeNodeQz* Group)
 void TGridGroupDataTreeQz::ClearFooterRow(TGroupDataTreeNodeQz* Row)
 {
     const auto cells = std::size_t(Row->FFooter->GetColumnItems()->GetCount());
-    Row->FFooterValues.assign(cells, Variant());
-    Row->FFooterTotals.assign(cells, TGroupFooterTotalQz());
+    Row->FooterValues().assign(cells, Variant());
+    Row->Extra().FooterTotals.assign(cells, TGroupFooterTotalQz());
 }
 
 // With handlers that add up values themselves, the cells' accumulation is
@@ -1356,9 +1566,9 @@ void TGridGroupDataTreeQz::ClearFooterRow(TGroupDataTreeNodeQz* Row)
 void TGridGroupDataTreeQz::FinalizeFooterRow(TGroupDataTreeNodeQz* Row, bool Handled)
 {
     TGridDataGroupFooterColumnItemsQz* cells = Row->FFooter->GetColumnItems();
-    for (Integer j = 0; j < cells->GetCount() && j < Integer(Row->FFooterValues.size()); ++j) {
-        TGroupFooterTotalQz& total = Row->FFooterTotals[std::size_t(j)];
-        Variant& value = Row->FFooterValues[std::size_t(j)];
+    for (Integer j = 0; j < cells->GetCount() && j < Integer(Row->FooterValues().size()); ++j) {
+        TGroupFooterTotalQz& total = Row->Extra().FooterTotals[std::size_t(j)];
+        Variant& value = Row->FooterValues()[std::size_t(j)];
         value = Handled ? total.Folded() : total.Value(cells->GetItem(j)->GetValueType());
         cells->GetItem(j)->FinalizeValue(value);
     }
@@ -1383,6 +1593,7 @@ void TGridGroupDataTreeQz::RecalcGroupFooters(TGroupDataTreeNodeQz* Group)
 {
     ResetFooterRows(Group);
     const bool reading = HasAggregateHandlers();
+    const TCellInputs inputs = CellInputs(false);
     const Integer level = Group->GetLevel();
     for (TBaseTreeNodeQz* b = Group == GetRoot() ? GetFirst() : GetNext(Group); b && b->GetLevel() > level;
          b = GetNext(b)) {
@@ -1393,7 +1604,7 @@ void TGridGroupDataTreeQz::RecalcGroupFooters(TGroupDataTreeNodeQz* Group)
         while (through->GetParentNode() != Group)
             through = through->GetParentNode();
         RecordReading entered(reading ? Table() : nullptr, n->FRecordIndex);
-        AccumulateInto(Group, through, n->FRecordIndex);
+        AccumulateInto(Group, through, n->FRecordIndex, inputs);
     }
     for (Integer f = 0; f < Group->GetFooterCount(); ++f) {
         FinalizeFooterRow(Group->GetFooterNode(f), reading);
@@ -1409,12 +1620,13 @@ bool TGridGroupDataTreeQz::ShiftGroupTotals(TGroupDataTreeNodeQz* Group, const s
     for (Integer f = 0; f < Group->GetFooterCount() && followed; ++f) {
         TGroupDataTreeNodeQz* row = Group->GetFooterNode(f);
         TGridDataGroupFooterColumnItemsQz* cells = row->FFooter->GetColumnItems();
-        for (Integer j = 0; j < cells->GetCount() && j < Integer(row->FFooterTotals.size()) && followed; ++j) {
+        const Integer totals = Integer(row->Extra().FooterTotals.size());
+        for (Integer j = 0; j < cells->GetCount() && j < totals && followed; ++j) {
             TGridDataGroupFooterColumnItemQz* cell = cells->GetItem(j);
             const auto found = std::find(FFooterInputFields.begin(), FFooterInputFields.end(), cell->ValueField());
             const auto input = std::size_t(found - FFooterInputFields.begin());
             const Variant& value = input < Inputs.size() ? Inputs[input] : Null();
-            TGroupFooterTotalQz& total = row->FFooterTotals[std::size_t(j)];
+            TGroupFooterTotalQz& total = row->Extra().FooterTotals[std::size_t(j)];
             followed = Leaving ? total.Leave(value, cell->GetValueType()) : total.Enter(value, cell->GetValueType());
         }
     }
@@ -1465,31 +1677,41 @@ void TGridGroupDataTreeQz::RecalcFooters()
     RebuildFlatList();
 }
 
-void TGridGroupDataTreeQz::RecalcFooterValues()
+void TGridGroupDataTreeQz::StartFooterInputs()
+{
+    FFooterInputFields = FooterInputFields();
+    FFooterInputs.clear();
+    if (IMemTableQz* table = Table())
+        FFooterInputs.reserve(std::size_t(table->GetViewRecordCount()) * FFooterInputFields.size());
+}
+
+void TGridGroupDataTreeQz::RecalcFooterValues(bool InputsRead)
 {
     if (FGrouping->GetFooters()->GetCount() == 0)
         return;
-    FFooterInputFields = FooterInputFields();
-    IMemTableQz* table = Table();
-    FFooterInputs.clear();
-    if (table)
-        FFooterInputs.reserve(std::size_t(table->GetViewRecordCount()) * FFooterInputFields.size());
-    std::vector<TGroupDataTreeNodeQz*> rows;
-    for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b))
-        if (auto* n = static_cast<TGroupDataTreeNodeQz*>(b); n->FNodeType == dntDataGroupFooterQz)
-            rows.push_back(n);
-    for (TGroupDataTreeNodeQz* row : rows)
-        ClearFooterRow(row);
+    if (!InputsRead) {
+        StartFooterInputs();
+        // The inputs of every record with a data row, read record after record.
+        for (std::size_t r = 0; r < FRecordNodes.size(); ++r)
+            if (FRecordNodes[r]) {
+                RecordReading reading(Table(), Integer(r));
+                ReadFooterInputsOf(Integer(r));
+            }
+    }
+    std::vector<TGroupDataTreeNodeQz*> rows, groups, data;
     for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b)) {
         auto* n = static_cast<TGroupDataTreeNodeQz*>(b);
-        if (n->FNodeType != dntDataRecordQz)
-            continue;
-        {
-            RecordReading reading(table, n->FRecordIndex);
-            StoreFooterInputs(n->FRecordIndex, ReadFooterInputs());
-        }
-        AccumulateGroupFooters(n);
+        (n->FNodeType == dntDataGroupFooterQz ? rows : n->FNodeType == dntDataGroupQz ? groups : data).push_back(n);
     }
+    for (TGroupDataTreeNodeQz* row : rows)
+        ClearFooterRow(row);
+    const TCellInputs inputs = CellInputs(true);
+    const bool folding = std::any_of(inputs.begin(), inputs.end(), [](const TFooterCellInputs& Footer) {
+        return std::find(Footer.Folds.begin(), Footer.Folds.end(), true) != Footer.Folds.end();
+    });
+    for (TGroupDataTreeNodeQz* n : data)
+        AccumulateGroupFooters(n, inputs, folding);
+    MergeTotalsUp(groups, inputs);
     const bool handled = HasAggregateHandlers();
     for (TGroupDataTreeNodeQz* row : rows)
         FinalizeFooterRow(row, handled);
@@ -1522,9 +1744,10 @@ bool TGridGroupDataTreeQz::IsFlatRow(TGroupDataTreeNodeQz* Node) const
 void TGridGroupDataTreeQz::RebuildFlatList()
 {
     FFlatList.clear();
-    for (TBaseTreeNodeQz* b = GetFirstVisible(); b; b = GetNextVisible(b, true))
+    VisitShown(nullptr, [this](TBaseTreeNodeQz* b) {
         if (auto* n = static_cast<TGroupDataTreeNodeQz*>(b); IsFlatRow(n))
             FFlatList.push_back(n);
+    });
     Changed();
 }
 
@@ -1638,7 +1861,7 @@ void TGridGroupDataTreeQz::SortGroups(Integer ActiveIndex, TSortOrderQz Order)
         auto* b = static_cast<TGroupDataTreeNodeQz*>(B);
         if (a->GetNodeType() != dntDataGroupQz)
             return 0;
-        const TVariantRelationship r = CompareKeys(a->GetKeyValue(), b->GetKeyValue(), Order);
+        const TVariantRelationship r = CompareGroupKeys(a->GetKeyValue(), b->GetKeyValue(), Order);
         return r == vrLessThan ? -1 : r == vrGreaterThan ? 1 : 0;
     };
     BeginUpdate();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DBGridQzFeatures.h"
+#include "DBGridQzGroupKeys.h"
 #include "DBGridQzGroupTotal.h"
 #include "DBGridQzGroupingLook.h"
 #include "DBGridQzParams.h"
@@ -361,13 +362,14 @@ public:
     void SetFooter(TGridDataGroupFooterQz* Value) { FFooter = Value; }
     Integer GetRecordIndex() const { return FRecordIndex; }
     void SetRecordIndex(Integer Value);
-    const String& GetKeyValueAsText() const { return FKeyValueAsText; }
-    void SetKeyValueAsText(const String& Value) { FKeyValueAsText = Value; }
+    const String& GetKeyValueAsText() const;
+    void SetKeyValueAsText(const String& Value) { Extra().KeyValueAsText = Value; }
     const Variant& GetKeyValue() const { return FKeyValue; }
     void SetKeyValue(const Variant& Value) { FKeyValue = Value; }
-    const Variant& GetRowKey() const { return FRowKey; }
-    void SetRowKey(const Variant& Value) { FRowKey = Value; }
-    std::vector<Variant>& FooterValues() { return FFooterValues; }
+    // A data row's key array: its record's keys when it was placed, then
+    // its record index; Unassigned for other rows.
+    Variant GetRowKey() const;
+    std::vector<Variant>& FooterValues() { return Extra().FooterValues; }
 
     TGroupDataTreeNodeQz* GetParentNode() const { return static_cast<TGroupDataTreeNodeQz*>(GetParent()); }
     TGroupDataTreeNodeQz* Child(Integer Index) const { return static_cast<TGroupDataTreeNodeQz*>(GetChild(Index)); }
@@ -376,7 +378,7 @@ public:
     TGroupDataTreeNodeQz* GetGroupChild(Integer Index) const { return Child(Index); }
     Integer GetFooterCount() const { return FFooterCount; }
     TGroupDataTreeNodeQz* GetFooterNode(Integer Index) const { return Child(GetGroupChildCount() + Index); }
-    Variant GetFooterValue(Integer Index) const { return FFooterValues.at(std::size_t(Index)); }
+    Variant GetFooterValue(Integer Index) const;
     // A data row that is its parent's last group child.
     bool IsLastDataNodeOfGroup() const;
     // The cached height; recomputed when stale.
@@ -388,21 +390,27 @@ public:
 
 private:
     friend class TGridGroupDataTreeQz;
+    // What group rows and footer rows hold beyond a data row, made when
+    // first set: the data rows, one per record, stay small.
+    struct TRowExtra {
+        String KeyValueAsText;
+        std::vector<Variant> FooterValues;
+        // A footer row's running totals behind FooterValues, cell by cell.
+        std::vector<TGroupFooterTotalQz> FooterTotals;
+    };
+    TRowExtra& Extra();
+
     TDBGridQzDataGroupLevelQz* FDataGroupLevel = nullptr;
     TGridDataGroupFooterQz* FFooter = nullptr;
-    Integer FRecordIndex = -1;
-    String FKeyValueAsText;
-    Integer FFooterCount = 0;
-    std::vector<Variant> FFooterValues;
-    // A footer row's running totals behind FFooterValues, cell by cell.
-    std::vector<TGroupFooterTotalQz> FFooterTotals;
-    Variant FRowKey;
-    TGroupDataTreeNodeKindQz FNodeType = dntDataRecordQz;
-    Variant FKeyValue;
-    Integer FRowHeight = 0;
-    bool FRowHeightStale = true;
+    std::unique_ptr<TRowExtra> FExtra;
     // The tree whose record lookup holds this data row; nil when none does.
     TGridGroupDataTreeQz* FListedIn = nullptr;
+    Variant FKeyValue;
+    Integer FRecordIndex = -1;
+    Integer FFooterCount = 0;
+    Integer FRowHeight = 0;
+    TGroupDataTreeNodeKindQz FNodeType = dntDataRecordQz;
+    bool FRowHeightStale = true;
 };
 
 // The tree of group rows, data rows and footer rows, and the flat list of
@@ -451,7 +459,35 @@ private:
     // gets the first node attached: a new group, or else the data row.
     TGroupDataTreeNodeQz* InsertRecordNode(const Variant& Keys, Integer RecordIndex,
                                            TGroupDataTreeNodeQz** Opened = nullptr);
+    // Attaches Node under Parent where a search for its key left it.
+    void PlaceChild(TGroupDataTreeNodeQz* Parent, TGroupDataTreeNodeQz* Node, TGroupDataTreeNodeQz* Found,
+                    Integer Code);
+    // A new group row of the level (0-based Level) with Key under Parent,
+    // placed where the search left it; the record that opens it is entered
+    // for reading.
+    TGroupDataTreeNodeQz* NewGroupRow(TGroupDataTreeNodeQz* Parent, Integer Level, const Variant& Key,
+                                      Integer RecordIndex, TGroupDataTreeNodeQz* Found, Integer Code);
+    // Keeps the keys as the record's row key and sets the data row's fields.
     void SetDataRowFields(TGroupDataTreeNodeQz* Node, const Variant& Keys, Integer RecordIndex);
+    void SetDataRowFields(TGroupDataTreeNodeQz* Node, Integer RecordIndex);
+    // Every record's keys, read once into the row keys, and with Inputs
+    // its footer inputs in the same reading.
+    void ReadRecordKeys(IMemTableQz* Table, bool Inputs);
+    // Whether building from the records sorted by their keys gives what
+    // inserting them one by one gives: every level's keys, the kept group
+    // rows' with them, order totally, and the kept group rows are where
+    // new ones of their levels would be.
+    bool SortedBuildFits() const;
+    // Builds the group rows and data rows of every record from the records
+    // sorted by their keys.
+    void InsertSortedRecords(IMemTableQz* Table);
+    // The group rows of level Level (0-based) under Parent for the run of
+    // sorted records First .. Last, and below them the data rows.
+    void InsertRun(IMemTableQz* Table, TGroupDataTreeNodeQz* Parent, Integer Level, const Integer* First,
+                   const Integer* Last, const std::vector<std::vector<std::uint32_t>>& Ranks);
+    // Parent's group row for the level's key of Record, found or new.
+    TGroupDataTreeNodeQz* GroupRowFor(IMemTableQz* Table, TGroupDataTreeNodeQz* Parent, Integer Level,
+                                      Integer Record);
     friend class TGroupDataTreeNodeQz;
     // The record lookup: the data row of each record index, nil where the
     // tree has none listed. Listing takes the record's slot from a node
@@ -459,20 +495,44 @@ private:
     void ListDataNode(TGroupDataTreeNodeQz* Node);
     void UnlistDataNode(TGroupDataTreeNodeQz* Node);
     void CreateFooterNodes(TGroupDataTreeNodeQz* Node, TGridDataGroupFooterQz* Leaving = nullptr);
-    void AccumulateGroupFooters(TGroupDataTreeNodeQz* Node);
-    // RecalcFooters without the flat list and row heights renewed.
-    void RecalcFooterValues();
+    // A footer's cells, each with the index into FFooterInputFields of its
+    // value field (past the end for a cell that adds up no field) and
+    // whether its own accumulation is read.
+    struct TFooterCellInputs {
+        TGridDataGroupFooterQz* Footer;
+        std::vector<std::size_t> Inputs;
+        std::vector<bool> Folds;
+    };
+    using TCellInputs = std::vector<TFooterCellInputs>;
+    // With AllInputs, the accumulation of sums is read only where the kept
+    // inputs of every record do not sum exactly.
+    TCellInputs CellInputs(bool AllInputs) const;
+    // Adds a data row's record to its group's footer rows, and when any
+    // cell is Folding to the groups above in the cells that fold; the
+    // others are merged up after.
+    void AccumulateGroupFooters(TGroupDataTreeNodeQz* Node, const TCellInputs& Cells, bool Folding);
+    // Adds each group's totals of the cells that do not fold to the group
+    // above, the innermost first; Groups in tree order.
+    void MergeTotalsUp(const std::vector<TGroupDataTreeNodeQz*>& Groups, const TCellInputs& Cells);
+    // RecalcFooters without the flat list and row heights renewed; with
+    // InputsRead the inputs were read since StartFooterInputs.
+    void RecalcFooterValues(bool InputsRead = false);
+    // Empties the kept footer inputs for a reading of every record's.
+    void StartFooterInputs();
     // The distinct fields the footers' cells add up, in footer order.
     std::vector<TField*> FooterInputFields() const;
     // The values of FFooterInputFields in the record entered for reading.
     std::vector<Variant> ReadFooterInputs() const;
+    // Keeps them as the record's, read in place.
+    void ReadFooterInputsOf(Integer RecordIndex);
     // The record's inputs as last added up; empty when none are kept.
     std::vector<Variant> StoredFooterInputs(Integer RecordIndex) const;
     // Keeps Inputs as the record's.
     void StoreFooterInputs(Integer RecordIndex, const std::vector<Variant>& Inputs);
     // Adds a record's kept inputs to Group's footer rows, arriving through
     // its child Through.
-    void AccumulateInto(TGroupDataTreeNodeQz* Group, TGroupDataTreeNodeQz* Through, Integer RecordIndex);
+    void AccumulateInto(TGroupDataTreeNodeQz* Group, TGroupDataTreeNodeQz* Through, Integer RecordIndex,
+                        const TCellInputs& Cells, bool FoldingOnly = false);
     void ResetFooterRows(TGroupDataTreeNodeQz* Group);
     static void ClearFooterRow(TGroupDataTreeNodeQz* Row);
     // The row's values from its totals, finalized.
@@ -520,6 +580,8 @@ private:
     TGridDataGroupsQz* FGrouping;
     std::vector<TGroupDataTreeNodeQz*> FFlatList;
     std::vector<TGroupDataTreeNodeQz*> FRecordNodes;
+    // The row key of every record's data row.
+    TGroupRecordKeysQz FRowKeys;
     // The fields the footer inputs were read from, and each record's values
     // of them as last added up, record after record.
     std::vector<TField*> FFooterInputFields;

@@ -233,6 +233,27 @@ void TTreeListQz::AttachNode(TBaseTreeNodeQz* Node, TBaseTreeNodeQz* Destination
     NodeNotification(Node, 0, nullptr, -1);
 }
 
+void TTreeListQz::AttachChildren(TBaseTreeNodeQz* Parent, Integer Index, const std::vector<TBaseTreeNodeQz*>& Nodes)
+{
+    if (!Parent)
+        Parent = FRoot;
+    for (TBaseTreeNodeQz* node : Nodes) {
+        CheckLevel(node, Parent->FLevel + 1);
+        CheckSameOwner(Parent, node);
+    }
+    if (Nodes.empty())
+        return;
+    Parent->FChildren.insert(Parent->FChildren.begin() + Index, Nodes.begin(), Nodes.end());
+    Parent->FHasChildren = true;
+    for (TBaseTreeNodeQz* node : Nodes) {
+        node->FParent = Parent;
+        node->ApplyLevel(Parent->FLevel + 1);
+    }
+    RenumberChildren(Parent, false, Index);
+    for (TBaseTreeNodeQz* node : Nodes)
+        NodeNotification(node, 0, nullptr, -1);
+}
+
 Integer TTreeListQz::RemoveFromParent(TBaseTreeNodeQz* Node, bool Renumber)
 {
     TBaseTreeNodeQz* parent = Node->FParent;
@@ -406,6 +427,16 @@ bool TTreeListQz::IsNodeShown(TBaseTreeNodeQz* Node, bool ExpandedOnly) const
         if (!p->FVisible || (ExpandedOnly && !p->FExpanded))
             return false;
     return true;
+}
+
+void TTreeListQz::VisitShown(TBaseTreeNodeQz* Node, const std::function<void(TBaseTreeNodeQz*)>& Visit) const
+{
+    for (TBaseTreeNodeQz* child : (Node ? Node : FRoot)->FChildren)
+        if (child->FVisible) {
+            Visit(child);
+            if (child->FExpanded)
+                VisitShown(child, Visit);
+        }
 }
 
 TBaseTreeNodeQz* TTreeListQz::GetNearestShownAncestor(TBaseTreeNodeQz* Node, bool ExpandedOnly) const

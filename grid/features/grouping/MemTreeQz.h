@@ -117,6 +117,10 @@ public:
     // children only. Raises, attaching nothing, when the node's subtree
     // would pass MaxLevel.
     void AttachNode(TBaseTreeNodeQz* Node, TBaseTreeNodeQz* Destination, bool Renumber, TNodeAttachModeQz Mode);
+    // Attaches detached nodes of this tree as Parent's children (nil: the
+    // root's) from Index on, as InsertBefore one by one would, renumbering
+    // once; raises, attaching none, when one would pass MaxLevel.
+    void AttachChildren(TBaseTreeNodeQz* Parent, Integer Index, const std::vector<TBaseTreeNodeQz*>& Nodes);
     // Takes the node out of its parent; it is freed or attached next.
     void DetachNode(TBaseTreeNodeQz* Node, bool Renumber);
     void DeleteNode(TBaseTreeNodeQz* Node, bool Renumber);
@@ -150,6 +154,9 @@ public:
     // Every ancestor below the root is Visible (and, with ExpandedOnly,
     // Expanded); the node's own Visible does not count.
     bool IsNodeShown(TBaseTreeNodeQz* Node, bool ExpandedOnly) const;
+    // Visits the nodes below Node (nil: the root) that GetNextVisible with
+    // ExpandedOnly walks through, in its order, each step without a climb.
+    void VisitShown(TBaseTreeNodeQz* Node, const std::function<void(TBaseTreeNodeQz*)>& Visit) const;
     TBaseTreeNodeQz* GetNearestShownAncestor(TBaseTreeNodeQz* Node, bool ExpandedOnly) const;
 
     virtual bool CanChangeExpanded(TBaseTreeNodeQz* Node);

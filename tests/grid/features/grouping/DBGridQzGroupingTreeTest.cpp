@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 TEST(GroupingTree, GroupsAreOrderedByKeyAndRowsByRecord)
@@ -270,6 +272,77 @@ TEST(GroupingTree, AChangedRecordLeavesTheTreeARebuildWouldMake)
     g.Data->NotifyClients(-1, 4);
     EXPECT_EQ(shifted, TreeState(g).toStdString());
     EXPECT_EQ(g.Data->ReadingDepth, 0);
+}
+
+// The tree's state with each group row's key to the type, text and record.
+String GroupedState(GroupedGrid& G)
+{
+    QStringList groups;
+    for (TBaseTreeNodeQz* b = G.Tree()->GetFirst(); b; b = G.Tree()->GetNext(b))
+        if (auto* n = static_cast<TGroupDataTreeNodeQz*>(b); n->GetNodeType() == dntDataGroupQz)
+            groups << ExactText(n->GetKeyValue()) + "/" + n->GetKeyValueAsText() + "/" +
+                          QString::number(n->GetRecordIndex());
+    return TreeState(G) + " | " + groups.join(' ');
+}
+
+// Keys of every kind grouped at once and as records arrive one by one: the
+// same groups in the same order, each opened by its first record with that
+// record's key and text. Where the keys order totally, a rebuild over the
+// groups kept gives the same again, with a collapsed group kept collapsed.
+TEST(GroupingTree, GroupingAtOnceMatchesRecordsArrivingOneByOne)
+{
+    const Variant null = Null();
+    const struct {
+        const char* What;
+        std::vector<Variant> Keys;
+        bool Ordered;
+    } cases[] = {
+        {"texts differing in case", {Variant("b"), Variant("B"), null, Variant("a"), Variant("A"), Variant("b")}, true},
+        {"reals and a negative zero", {Variant(1.5), Variant(-0.0), null, Variant(0.0), Variant(-2.25)}, true},
+        {"dates", {VarFromDateTime(46000.5), VarFromDateTime(45000.0), null, VarFromDateTime(46000.5)}, true},
+        {"Booleans", {Variant(true), null, Variant(false)}, true},
+        {"a NaN among reals", {Variant(2.0), Variant(std::nan("")), Variant(1.0), null}, false},
+        {"integers of two types", {Variant(Int64(3)), Variant(3), Variant(1), Variant(Int64(1))}, false},
+        {"numbers and texts of numbers", {Variant(2), Variant("10"), Variant(3), Variant("2")}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        // The record's place in the key list travels in MEMO.
+        const auto group = [&c](GroupedGrid& G) {
+            for (Integer r = 0; r < G.Data->GetRecordCount(); ++r)
+                G.Data->ChangeRecord(r, "MEMO", Variant(String::number(r)));
+            G.AddLevel("CAT")->OnGetKeyValue = [&c, &G](TCustomDBGridQz*, TDBGridQzDataGroupLevelQz*, Variant& Key) {
+                Key = c.Keys[std::size_t(G.Data->FieldByName("MEMO")->GetAsInteger()) % c.Keys.size()];
+            };
+            G.AddLevel("QTY", soDescQz);
+            TGridDataGroupFooterQz* footer = G.Grouping()->GetFooters()->Add();
+            footer->SetVisible(true);
+            footer->GetColumnItems()->FindColumnItem(G.Column("AMOUNT"))->SetValueType(gfvSumQz);
+            G.Group();
+        };
+        GroupedGrid atOnce, arriving;
+        group(atOnce);
+        group(arriving);
+        std::vector<std::vector<Variant>> rows;
+        for (Integer r = 0; r < arriving.Data->GetRecordCount(); ++r) {
+            arriving.Data->SetRecNo(r + 1);
+            rows.push_back({});
+            for (const char* field : {"NAME", "QTY", "CAT", "AMOUNT", "MEMO"})
+                rows.back().push_back(arriving.Data->FieldByName(field)->GetValue());
+        }
+        while (arriving.Data->GetRecordCount() > 0)
+            arriving.Data->DeleteRecord(0);
+        for (const auto& row : rows)
+            arriving.Data->AppendRecord(row);
+        EXPECT_EQ(GroupedState(atOnce).toStdString(), GroupedState(arriving).toStdString());
+        if (c.Ordered) {
+            arriving.Tree()->GetRoot()->Child(1)->SetExpanded(false);
+            const std::string kept = GroupedState(arriving).toStdString();
+            arriving.Data->NotifyClients(-1, 4);
+            EXPECT_EQ(kept, GroupedState(arriving).toStdString());
+        }
+        EXPECT_EQ(atOnce.Data->ReadingDepth + arriving.Data->ReadingDepth, 0);
+    }
 }
 
 // A rebuild after records went unannounced: the records left are grouped

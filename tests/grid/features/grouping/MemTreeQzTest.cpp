@@ -128,6 +128,26 @@ TBaseTreeNodeQz* Chain(TTreeListQz& Tree, Integer Depth)
     return node;
 }
 
+TEST(MemTree, AttachingChildrenAtOnceIsInsertingThemOneByOne)
+{
+    SmallTree t;
+    std::vector<TBaseTreeNodeQz*> nodes{t.Tree.CreateNode("x", 0), t.Tree.CreateNode("y", 0)};
+    t.Tree.AttachChildren(t.A, 1, nodes);
+    EXPECT_EQ(Shape(t.Root), "a(a1 x y a2) b");
+    ExpectConsistent(t.Root);
+    EXPECT_EQ(nodes[1]->GetLevel(), 2);
+    EXPECT_EQ(t.A2->GetIndex(), 3);
+
+    // Past the level limit none is attached.
+    LoggingTree deep;
+    TBaseTreeNodeQz* deepest = Chain(deep, 1000);
+    TBaseTreeNodeQz* z = deep.CreateNode("z", 0);
+    EXPECT_EQ(Message([&] { deep.AttachChildren(deepest, 0, {z}); }),
+              "TBaseTreeNodeQz.SetLevel: Max level exceed - 1000");
+    EXPECT_EQ(deepest->ChildCount(), 0);
+    delete z;
+}
+
 TEST(MemTree, TheMaxLevelIsCheckedBeforeTheTreeChanges)
 {
     const String limit = "TBaseTreeNodeQz.SetLevel: Max level exceed - 1000";
@@ -233,10 +253,17 @@ TEST(MemTree, WalksFollowPreOrderAndSkipHiddenSubtrees)
     c->SetVisible(false);
     auto nextShown = [&](auto* n) { return tree.GetNextVisible(n, true); };
     auto nextVisible = [&](auto* n) { return tree.GetNextVisible(n, false); };
+    const auto visited = [&] {
+        QStringList texts;
+        tree.VisitShown(nullptr, [&](TBaseTreeNodeQz* n) { texts << n->GetText(); });
+        return texts.join(' ');
+    };
     EXPECT_EQ(Walk(tree, nextShown, tree.GetFirstVisible()), "a a1 a2 b d");
+    EXPECT_EQ(visited(), "a a1 a2 b d");
     EXPECT_EQ(Walk(tree, nextVisible, tree.GetFirstVisible()), "a a1 a11 a2 b b1 d");
     a->SetVisible(false);
     EXPECT_EQ(Walk(tree, nextShown, tree.GetFirstVisible()), "b d");
+    EXPECT_EQ(visited(), "b d");
     EXPECT_FALSE(tree.IsNodeShown(a1, true));
     EXPECT_TRUE(tree.IsNodeShown(b, true));
 }
