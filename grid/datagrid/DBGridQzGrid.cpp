@@ -10,11 +10,17 @@
 #include "DBGridQzGroupRowPainter.h"
 #include "DBGridQzGroupedRows.h"
 #include "DBGridQzHeadTree.h"
+#include "DBGridQzHints.h"
 #include "DBGridQzHover.h"
 #include "DBGridQzIndicatorPainter.h"
+#include "DBGridQzKeyboard.h"
 #include "DBGridQzLayout.h"
+#include "DBGridQzMouse.h"
+#include "DBGridQzRecordMove.h"
 #include "DBGridQzRowDetailView.h"
 #include "DBGridQzRowPanelView.h"
+#include "DBGridQzSavedPosition.h"
+#include "DBGridQzScrolling.h"
 #include "DBGridQzSearch.h"
 #include "DBGridQzSelection.h"
 #include "DBGridQzStyle.h"
@@ -53,6 +59,12 @@ void TCustomDBGridQz::CreateOwnedGridObjects()
     FIndicatorPainter = std::make_unique<TDBGridIndicatorPainterQz>(*this);
     FDataCellPainter = std::make_unique<TDBGridDataCellPainterQz>(*this);
     FHover = std::make_unique<TDBGridHoverQz>(*this);
+    FKeyboard = std::make_unique<TDBGridKeyboardQz>(*this);
+    FMouse = std::make_unique<TDBGridMouseQz>(*this);
+    FRecordMove = std::make_unique<TDBGridRecordMoveQz>(*this);
+    FScrolling = std::make_unique<TDBGridScrollingQz>(*this);
+    FSavedPosition = std::make_unique<TDBGridSavedPositionQz>(*this);
+    FHints = std::make_unique<TDBGridHintsQz>(*this);
     FIncSearch = NewDBGridIncSearchQz(this);
     FRowPanelView = NewDBGridRowPanelViewQz(this);
     FRowDetailView = NewDBGridRowDetailViewQz(this);
