@@ -18,3 +18,4 @@
 #include "DBGridQzMenus.h"
 #include "DBGridQzCenter.h"
 #include "DBGridQzFilter.h"
+#include "DBGridQzToolCtrls.h"

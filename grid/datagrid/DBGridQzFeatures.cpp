@@ -1,5 +1,6 @@
 // The data grid's feature objects, owned by their grid.
 #include "DBGridQzGrid.h"
+#include "DBGridQzToolCtrls.h"
 
 TPersistent* TDBGridSettingsQz::GetOwner() const
 {

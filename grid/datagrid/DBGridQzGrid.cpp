@@ -10,11 +10,17 @@
 #include "DBGridQzGroupRowPainter.h"
 #include "DBGridQzGroupedRows.h"
 #include "DBGridQzHeadTree.h"
+#include "DBGridQzHints.h"
 #include "DBGridQzHover.h"
 #include "DBGridQzIndicatorPainter.h"
+#include "DBGridQzKeyboard.h"
 #include "DBGridQzLayout.h"
+#include "DBGridQzMouse.h"
+#include "DBGridQzRecordMove.h"
 #include "DBGridQzRowDetailView.h"
 #include "DBGridQzRowPanelView.h"
+#include "DBGridQzSavedPosition.h"
+#include "DBGridQzScrolling.h"
 #include "DBGridQzSearch.h"
 #include "DBGridQzSelection.h"
 #include "DBGridQzStyle.h"
@@ -53,6 +59,12 @@ void TCustomDBGridQz::CreateOwnedGridObjects()
     FIndicatorPainter = std::make_unique<TDBGridIndicatorPainterQz>(*this);
     FDataCellPainter = std::make_unique<TDBGridDataCellPainterQz>(*this);
     FHover = std::make_unique<TDBGridHoverQz>(*this);
+    FKeyboard = std::make_unique<TDBGridKeyboardQz>(*this);
+    FMouse = std::make_unique<TDBGridMouseQz>(*this);
+    FRecordMove = std::make_unique<TDBGridRecordMoveQz>(*this);
+    FScrolling = std::make_unique<TDBGridScrollingQz>(*this);
+    FSavedPosition = std::make_unique<TDBGridSavedPositionQz>(*this);
+    FHints = std::make_unique<TDBGridHintsQz>(*this);
     FIncSearch = NewDBGridIncSearchQz(this);
     FRowPanelView = NewDBGridRowPanelViewQz(this);
     FRowDetailView = NewDBGridRowDetailViewQz(this);
@@ -583,17 +595,7 @@ bool TCustomDBGridQz::ConfirmDelete()
 // ---------------------------------------------------------------------------
 // TGridEmptyDataInfoQz
 
-TGridEmptyDataInfoQz::TGridEmptyDataInfoQz(TCustomDBGridQz* Grid) : FGrid(Grid), FFont(std::make_unique<TFont>())
-{
-    FFont->Assign(Grid->GetFont());
-    FFont->SetColor(clGray);
-    FFont->OnChange = [this](TObject* Sender) { FontChanged(Sender); };
-}
-
-TGridEmptyDataInfoQz::~TGridEmptyDataInfoQz()
-{
-    FFont->OnChange = nullptr;
-}
+TGridEmptyDataInfoQz::TGridEmptyDataInfoQz(TCustomDBGridQz* Grid) : TEmptyDataInfoQz(Grid, clGray, {}), FGrid(Grid) {}
 
 void TGridEmptyDataInfoQz::PublishProperties(TPropPublisher& p)
 {
@@ -604,11 +606,6 @@ void TGridEmptyDataInfoQz::PublishProperties(TPropPublisher& p)
     p.Add("Text", &E::GetText, &E::SetText);
 }
 
-TPersistent* TGridEmptyDataInfoQz::GetOwner() const
-{
-    return FGrid;
-}
-
 void TGridEmptyDataInfoQz::Assign(TPersistent* Source)
 {
     auto* source = dynamic_cast<TGridEmptyDataInfoQz*>(Source);
@@ -617,11 +614,11 @@ void TGridEmptyDataInfoQz::Assign(TPersistent* Source)
         return;
     }
     SetActive(source->FActive);
-    SetText(source->FText);
-    if (source->FParentFont)
+    SetText(source->GetText());
+    if (source->GetParentFont())
         SetParentFont(true);
     else
-        SetFont(source->FFont.get());
+        SetFont(source->GetFont());
 }
 
 void TGridEmptyDataInfoQz::SetActive(bool Value)
@@ -632,43 +629,9 @@ void TGridEmptyDataInfoQz::SetActive(bool Value)
     FGrid->Invalidate();
 }
 
-void TGridEmptyDataInfoQz::SetText(const String& Value)
-{
-    if (Value == FText)
-        return;
-    FText = Value;
-    FGrid->Invalidate();
-}
-
-void TGridEmptyDataInfoQz::SetParentFont(bool Value)
-{
-    FParentFont = Value;
-    RefreshDefaultFont();
-}
-
-void TGridEmptyDataInfoQz::FontChanged(TObject*)
-{
-    if (FRefreshingFont)
-        return;
-    FParentFont = false;
-    FGrid->Invalidate();
-}
-
-void TGridEmptyDataInfoQz::RefreshDefaultFont()
-{
-    if (!FParentFont)
-        return;
-    FRefreshingFont = true;
-    const auto done = qScopeGuard([this] { FRefreshingFont = false; });
-    TFont* gridFont = FGrid->GetFont();
-    FFont->SetName(gridFont->GetName());
-    FFont->SetCharset(gridFont->GetCharset());
-    FFont->SetSize(gridFont->GetSize());
-}
-
 String TGridEmptyDataInfoQz::GetDisplayText() const
 {
-    return FText.isEmpty() ? QStringLiteral("<No Records>") : FText;
+    return GetText().isEmpty() ? QStringLiteral("<No Records>") : GetText();
 }
 
 bool TGridEmptyDataInfoQz::IsShowing()
@@ -683,7 +646,7 @@ bool TGridEmptyDataInfoQz::IsShowing()
 void TGridEmptyDataInfoQz::Paint()
 {
     TCanvas* canvas = FGrid->GetCanvas();
-    canvas->GetFont()->Assign(FFont.get());
+    canvas->GetFont()->Assign(GetFont());
     const String text = GetDisplayText();
     const Integer width = canvas->TextWidth(text);
     const Integer height = canvas->TextHeight(text) + 2;
@@ -697,7 +660,7 @@ void TGridEmptyDataInfoQz::Paint()
     if (FGrid->GetOptionsQz().Contains(dghExtendVertLines)) {
         TRect frame = box;
         InflateRect(frame, 1, 1);
-        canvas->GetBrush()->SetColor(BlendColors(FFont->GetColor(), FGrid->GetColor(), 192));
+        canvas->GetBrush()->SetColor(BlendColors(GetFont()->GetColor(), FGrid->GetColor(), 192));
         canvas->FrameRect(frame);
     }
 }

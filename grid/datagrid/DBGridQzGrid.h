@@ -14,8 +14,6 @@
 
 #include "DBGridQzColumns.h"
 #include "DBGridQzParams.h"
-#include "DBGridQzScrollBars.h"
-#include "DBGridQzToolCtrls.h"
 
 #include <memory>
 
@@ -27,9 +25,19 @@ class IDBGridIncSearchQz;
 class IDBGridRowDetailViewQz;
 class IDBGridRowPanelViewQz;
 class TDBGridDataCellPainterQz;
+class TDBGridHintsQz;
 class TDBGridHoverQz;
 class TDBGridIndicatorPainterQz;
+class TDBGridKeyboardQz;
+class TDBGridMouseQz;
+class TDBGridQzScrollBarPanelControl;
+class TDBGridRecordMoveQz;
+class TDBGridSavedPositionQz;
+class TDBGridScrollingQz;
+class TDBGridSearchPanelControlQz;
 class THeadTreeNode;
+class THorzDBGridQzScrollBar;
+class TVertDBGridQzScrollBar;
 
 // The data grid.
 
@@ -208,24 +216,12 @@ public:
     TNotifyEvent OnSelectionChanged;
 
     // Scroll bars.
-    THorzDBGridQzScrollBar* GetHorzScrollBar()
-    {
-        return static_cast<THorzDBGridQzScrollBar*>(TCustomDBAxisGridQz::GetHorzScrollBar());
-    }
-    void SetHorzScrollBar(THorzDBGridQzScrollBar* Value) { TCustomDBAxisGridQz::SetHorzScrollBar(Value); }
-    TVertDBGridQzScrollBar* GetVertScrollBar()
-    {
-        return static_cast<TVertDBGridQzScrollBar*>(TCustomDBAxisGridQz::GetVertScrollBar());
-    }
-    void SetVertScrollBar(TVertDBGridQzScrollBar* Value) { TCustomDBAxisGridQz::SetVertScrollBar(Value); }
-    TDBGridQzScrollBarPanelControl* GetHorzScrollBarPanelControl()
-    {
-        return static_cast<TDBGridQzScrollBarPanelControl*>(GetHorzScrollBarPanel());
-    }
-    TDBGridQzScrollBarPanelControl* GetVertScrollBarPanelControl()
-    {
-        return static_cast<TDBGridQzScrollBarPanelControl*>(GetVertScrollBarPanel());
-    }
+    THorzDBGridQzScrollBar* GetHorzScrollBar();
+    void SetHorzScrollBar(THorzDBGridQzScrollBar* Value);
+    TVertDBGridQzScrollBar* GetVertScrollBar();
+    void SetVertScrollBar(TVertDBGridQzScrollBar* Value);
+    TDBGridQzScrollBarPanelControl* GetHorzScrollBarPanelControl();
+    TDBGridQzScrollBarPanelControl* GetVertScrollBarPanelControl();
     // The horizontal bar shows its extra panel (the vertical one has none).
     virtual bool IsScrollBarExtraPanelVisible();
     // Record numbers of the sum list where it can number the records;
@@ -288,10 +284,7 @@ public:
     virtual void SetFilterEditing(bool Value);
     // The base grid's themed-selection test.
     virtual bool IsThemedSelectionState(Integer ACol, Integer ARow, TGridDrawState State, Integer DataRow,
-                                        Integer DataCol)
-    {
-        return UseThemedSelection(State);
-    }
+                                        Integer DataCol);
     virtual bool CanCutSelection();
     virtual bool CanCopySelection();
     virtual bool CanPasteSelection();
@@ -829,17 +822,12 @@ private:
     friend class TDBGridQzSelectionCols;
     friend class TDBGridQzSelectionRect;
     // Scrolling.
-    TRect CurrentRowRect();
-    TRect DataRowsBand();
-    // False when the whole grid was invalidated instead.
-    bool ScrollDataRows(Integer Distance);
+    friend class TDBGridScrollingQz;
+    std::unique_ptr<TDBGridScrollingQz> FScrolling;
     void ShowEditorIfAlways();
     void ReloadEditorIfFieldChanged();
-    void FollowGroupRecord(Integer Distance);
-    void FollowMemTableView(IMemTableQz* Table);
     bool FUpdatingFromIncSearch = false;
     bool FPositioningGroupRecord = false;
-    bool FSizingMemTableView = false;
     TDBGridQzAllowedSelections FAllowedSelections{gstRecordBookmarks, gstRectangle, gstColumns, gstAll};
     // Widths.
     Integer FMinAutoFitWidth = 0;
@@ -867,9 +855,9 @@ public:
     // that way to a visible column; Extend extends the rectangle to it.
     void SelectColumnIndex(Integer Index, Integer Direction, bool Extend);
     // The character WMChar is processing, a surrogate pair as one.
-    const String& GetProcessedCharText() const { return FProcessedCharText; }
+    const String& GetProcessedCharText() const;
     // Ctrl held, or OptionsQz without dghClearSelection, at the last key.
-    bool GetToggleSelectionMode() const { return FToggleSelectionMode; }
+    bool GetToggleSelectionMode() const;
     // The editor overrides: the row panel places the editor in the
     // selected column's panel cell; the filter editor closes first.
     void ShowEditor() override;
@@ -918,29 +906,13 @@ protected:
     void KeyPress(Char& Key) override;
 
 private:
+    friend class TDBGridKeyboardQz;
     void WMChar(TWMChar& Message);
-    void RunShortcut(Word Key, TShiftState Shift);
-    void RunIncSearchKey(Word Key, TShiftState Shift);
-    void RunCtrlKey(Word& Key, TShiftState Shift);
-    void RunPlainKey(Word& Key, TShiftState Shift);
-    void ClearCheckBoxByDelete(Word Key, TShiftState Shift);
-    void MoveDownBehaviour(TShiftState Shift);
-    void MoveUpBehaviour(TShiftState Shift);
-    void TabToColumn(bool Backward, TShiftState Shift);
-    void DeleteRecordsByKey();
-    void SelectAllByKey();
-    void PasteByKey();
-    void InsertRecordByKey();
+    // Shared with the grouped rows' keys.
     void CancelByEscape();
-    void ToggleTreeOrDetail(Word Key);
-    bool SelectionMayExtend(TShiftState Shift);
-    void StepSelectingRecord(Integer Step);
+    std::unique_ptr<TDBGridKeyboardQz> FKeyboard;
+    // A Shift selection of records has its anchor.
     bool FRangeStarted = false;
-    String FRangeAnchor;
-    bool FRangeAnchorSelected = false;
-    bool FToggleSelectionMode = false;
-    String FProcessedCharText;
-    Char FPendingHighSurrogate;
 
     // Mouse, auto-scroll, wheel, cursors, sizing and window messages.
     // Tracking states: 0 none, 1 selecting records by dragging, 2 selecting
@@ -1001,33 +973,16 @@ protected:
     void StartVisPosChanged(Int64 OldColPos, Int64 OldRowPos) override;
 
 private:
-    // Mouse down, by where the press landed.
-    void PressOnDoubleClick(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
-    void PressOnSizingBorder(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
-    bool IsColumnSelectZone(Integer X, Integer Y);
-    void PressColumnSelectZone(TShiftState Shift, Integer X, Integer Y);
-    bool PressOnTitle(TMouseButton Button, TShiftState Shift, Integer X, Integer Y, const TGridCoord& Cell);
-    void PressOnDataRow(TMouseButton Button, TShiftState Shift, Integer X, Integer Y, const TGridCoord& Cell);
-    void SelectOnPress(TMouseButton Button, TShiftState Shift, const TGridCoord& Cell, TColumnQz* Column,
-                       const String& OldBookmark, const TGridCoord& OldCell);
-    void ShowEditorOnPress(TMouseButton Button, Integer X, Integer Y, const TGridCoord& Cell,
-                           const TGridCoord& OldCell);
+    // The presses, moves, releases and the auto-scroll.
+    friend class TDBGridMouseQz;
+    std::unique_ptr<TDBGridMouseQz> FMouse;
+    // Shared with the row panel and the grouping panel.
     void ShowEditorForPress(bool Show, bool OnButton, Integer X, Integer Y);
-    void StepCellValue(TColumnQz* Column, bool Backward);
     bool IsSteppedCellKind(TColumnQz* Column);
     TColumnQz* DataColumnAt(Integer ACol);
-    // Mouse move and up.
     bool MovedFromMouseDown(Integer X, Integer Y);
-    void DragSelectionTo(Integer X, Integer Y);
-    void TraceColSizingTo(Integer X);
     void ReleaseTitleButton(TShiftState Shift, Integer X, Integer Y);
-    void ReleaseClicks(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
-    void EndFrozenColSizing(Integer X, bool Apply);
-    // Auto-scroll.
     TRect DataCellsRect();
-    void TimerScrollColumns();
-    void TimerScrollRecords();
-    void DragRecordsBy(Integer Distance, bool Select);
     // Messages.
     bool SetCursorByRules(TMessage& Message);
     void HandleSize(TMessage& Message);
@@ -1041,15 +996,11 @@ private:
     Byte FTrackingState = 0;
     bool FMultiSortPending = false;
     TPoint FMouseDownPos;
-    TShiftState FMouseDownShift;
     TPoint FLastPointerPos;
     TShiftState FLastShift;
     TGridCoord FMouseDownCell{-1, -1};
-    // The last press found the grid unable to take the focus.
-    bool FPressIgnored = false;
     bool FRowTracking = false;
     bool FColTracking = false;
-    bool FTreeNodeClicked = false;
     bool FSelectionDragArmed = false;
     bool FAutoDragPending = false;
     bool FLiveSizing = false;
@@ -1058,7 +1009,6 @@ private:
     // Frozen-column sizing (tracking state 6).
     Integer FFrozenSizingCol = -1;
     Integer FFrozenSizingPos = 0;
-    Integer FFrozenSizingOffset = 0;
 
     // Pressed-button tracking, record moving and the row-panel mouse.
 public:
@@ -1066,10 +1016,7 @@ public:
     void HoldTitleFilterButton(Integer Col);
     bool IsHeldElementPressed() const { return FHeldPressed; }
     // The column's title filter button is held with the pointer on it.
-    bool IsTitleFilterButtonPressed(TColumnQz* Column) const
-    {
-        return FTrackingState == 8 && FHeldPressed && Column->GetIndex() == FHeldDataCol;
-    }
+    bool IsTitleFilterButtonPressed(TColumnQz* Column) const;
     // The grouping panel: a strip in the top area, below the search panel,
     // with a chip for each active grouping level, where dragging a title in
     // groups by its column and a level's chip is dragged to another place
@@ -1117,7 +1064,7 @@ public:
     virtual bool DefaultMoveRecords(TBMListQz* BookmarkList, Integer ToRecNo, bool CheckOnly, Integer Level);
     void DrawMoveLine(Integer X, Integer RightEnd);
     void HideMoveLine();
-    Integer GetRecordMoveTargetRow() const { return FMoveTargetRow; }
+    Integer GetRecordMoveTargetRow() const;
     std::function<bool(TObject* Sender, TBMListQz* BookmarkList, Integer ToRecNo, Integer TreeLevel, bool CheckOnly)>
         OnMoveRecords;
     // The row-panel layout: each column a cell of the panel (panel pixels,
@@ -1183,16 +1130,8 @@ private:
     Integer FHeldDataCol = -1;
     bool FHeldPressed = false;
     // Record moving (tracking state 7).
-    Integer RecordMoveLineEnd();
-    bool CalcMemTableMoveCandidate(Integer Row, const TPoint& Point, Integer DropPos, Integer& Candidate);
-    bool CalcDataSetMoveCandidate(Integer Row, const TPoint& Point, Integer& Candidate);
-    Integer FMoveSourceRow = -1;
-    Integer FMoveSourceLevel = -1;
-    Integer FMoveTargetRow = -1;
-    Integer FMoveTargetLevel = -1;
-    String FMoveBookmark;
-    Integer FMoveDropPos = 0;
-    bool FMoveLineShown = false;
+    friend class TDBGridRecordMoveQz;
+    std::unique_ptr<TDBGridRecordMoveQz> FRecordMove;
 
     // Incremental search, the search panel, the search filter and hints.
     // The search's own state and logic live in the search object; the
@@ -1261,10 +1200,7 @@ public:
     // Found-text highlights painted in cells; the list does not own them.
     void AddHighlightTextParams(TGridHighlightTextParamsQz* Params);
     void RemoveHighlightTextParams(TGridHighlightTextParamsQz* Params);
-    const std::vector<TGridHighlightTextParamsQz*>& GetHighlightTextParamsList() const
-    {
-        return FHighlightTextParamsList;
-    }
+    const std::vector<TGridHighlightTextParamsQz*>& GetHighlightTextParamsList() const;
     void PaintHighlightedText(TCanvas* Canvas, TColumnQz* Column, const TRect& Rect, const String& Text,
                               Integer DX, Integer DY, TAlignment Alignment, bool WordWrap, bool VCenter);
 
@@ -1306,23 +1242,10 @@ protected:
     bool GetTabStops(Integer ACol) override;
 
 private:
-    Integer BufferedRowOffset();
-    void ScrollCurrentRowTo(Integer Offset);
-    void CentreActiveRecord();
-    bool HintCellAt(const TPoint& Point, TGridCoord& Cell, TColumnQz*& Column);
-    Integer HintPauseFor(const TPoint& Point);
-    void DataCellHint(const TGridCoord& Cell, TColumnQz* Column, THintInfo& Info, TRect Rect);
-    bool FooterHintText(const TGridCoord& Cell, TColumnQz* Column, String& Text, TAlignment& Alignment,
-                        bool& WordWrap);
-    bool TitleHintText(TColumnQz* Column, const TPoint& Point, TRect& Rect, Integer& TextRight, String& Text,
-                       TAlignment& Alignment, bool& WordWrap, bool& Vertical);
-    void PlaceClippedTextHint(const TRect& Rect, Integer TextRight, const String& Text, TAlignment Alignment,
-                              bool WordWrap, bool Mirror, THintInfo& Info);
-    String FSavedBookmark;
-    Integer FSavedRowOffset = 0;
-    Variant FSavedKeyValues;
+    std::unique_ptr<TDBGridSavedPositionQz> FSavedPosition;
+    friend class TDBGridHintsQz;
+    std::unique_ptr<TDBGridHintsQz> FHints;
     std::vector<TGridHighlightTextParamsQz*> FHighlightTextParamsList;
-    std::unique_ptr<TFont> FCellHintFont;
 
     // Tree-view node cells.
 public:

@@ -7,6 +7,7 @@
 #include "DBGridQzFilterRowView.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzGroupPanelView.h"
+#include "DBGridQzMouse.h"
 #include "DBGridQzRowPanelView.h"
 #include "DBGridQzSelection.h"
 #include "DBAxisGridsQzInplace.h"
@@ -19,17 +20,8 @@ namespace {
 
 constexpr UINT_PTR ScrollTimerId = 1;
 constexpr UINT_PTR IncSearchTimerId = 2;
-// Rows a tick of the auto-scroll moves at most.
-constexpr Integer MaxScrollRows = 8;
-// Pixels beyond the edge per row a tick moves.
-constexpr Integer PixelsPerRow = 6;
 // The grab zone of a frozen column's border is at least this wide.
 constexpr Integer SizingZoneWidth = 7;
-
-Integer NextInterval(Integer PerPixel, Integer Distance)
-{
-    return std::max(0, 200 - PerPixel * Distance);
-}
 
 } // namespace
 
@@ -86,110 +78,9 @@ TRect TCustomDBGridQz::DataCellsRect()
 void TCustomDBGridQz::TimerScroll()
 {
     if (FTrackingState == 2)
-        TimerScrollColumns();
+        FMouse->TimerScrollColumns();
     else
-        TimerScrollRecords();
-}
-
-// Selecting columns along the titles: beyond the right edge the view
-// moves one column and the selection reaches the last fully visible one;
-// beyond the left edge the other way.
-void TCustomDBGridQz::TimerScrollColumns()
-{
-    TPoint p;
-    GetCursorPos(p);
-    p = ScreenToClient(p);
-    const TRect r = DataCellsRect();
-    TDBGridQzSelectionCols* columns = GetDataSelection()->GetColumns();
-    if (p.X >= r.Right) {
-        const Integer last = GetLastFullVisibleCol();
-        if (last < GetColCount() - 1 && last != GetLeftCol())
-            SetLeftCol(GetLeftCol() + 1);
-        if (TColumnQz* column = DataColumnAt(GetLastFullVisibleCol()))
-            columns->ExtendToColumn(column);
-        StartTimer(NextInterval(10, p.X - r.Right));
-    } else if (p.X < r.Left) {
-        const Integer fixed = GetFixedColCount();
-        if (GetLeftCol() > fixed) {
-            SetLeftCol(GetLeftCol() - 1);
-            const Integer target = GetLeftCol() > fixed ? GetLeftCol() - 1 : GetLeftCol();
-            if (TColumnQz* column = DataColumnAt(target))
-                columns->ExtendToColumn(column);
-        } else if (TColumnQz* column = DataColumnAt(GetLeftCol())) {
-            columns->ExtendToColumn(column);
-        }
-        StartTimer(NextInterval(10, r.Left - p.X));
-    }
-}
-
-// Moves the current record Distance rows, marking each record passed while
-// records are selected by dragging.
-void TCustomDBGridQz::DragRecordsBy(Integer Distance, bool Select)
-{
-    const bool mark = Select && FTrackingState == 1 && FOptions.Contains(dgMultiSelect) &&
-                      CanSelectType(gstRecordBookmarks);
-    if (!mark) {
-        DataMoveBy(Distance);
-        return;
-    }
-    const Integer step = Distance > 0 ? 1 : -1;
-    for (Integer i = 0; i != Distance && DataMoveBy(step) != 0; i += step)
-        GetSelectedRows()->SetCurrentRowSelected(true);
-}
-
-// Record rows, rectangles and editing drags: the overshoot beyond the
-// data cells moves up to 8 rows a tick and one column, and shortens the
-// next interval.
-void TCustomDBGridQz::TimerScrollRecords()
-{
-    const TRect r = DataCellsRect();
-    const Integer x = FLastPointerPos.X, y = FLastPointerPos.Y;
-    Integer dv = 0, vertical = 0, dh = 0, horizontal = 0;
-    if (y < r.Top) {
-        dv = r.Top - y;
-        vertical = -1;
-    } else if (y >= r.Bottom) {
-        dv = y - r.Bottom + 1;
-        vertical = 1;
-    }
-    if (x < r.Left) {
-        dh = r.Left - x;
-        horizontal = -1;
-    } else if (x >= r.Right) {
-        dh = x - r.Right;
-        horizontal = 1;
-    }
-    if (UseRightToLeftAlignment())
-        horizontal = -horizontal;
-    const Integer distance = std::max(dv, dh);
-    if (vertical == 0 && horizontal == 0) {
-        StopTimer();
-        return;
-    }
-    const Integer rows = vertical * std::min(distance / PixelsPerRow, MaxScrollRows);
-    {
-        BeginLayout();
-        const auto endLayout = qScopeGuard([this] { EndLayout(); });
-        if (vertical != 0 && FTrackingState != 3)
-            DragRecordsBy(rows, FLastShift.Contains(ssLeft));
-        if (horizontal != 0 && FColTracking) {
-            if (horizontal < 0 && GetLeftCol() > GetFixedColCount())
-                SetLeftCol(GetLeftCol() - 1);
-            else if (horizontal > 0 && GetVisibleColCount() + GetLeftCol() < GetColCount())
-                SetLeftCol(GetLeftCol() + 1);
-        }
-        if (FTrackingState != 1 && horizontal != 0)
-            SelectColumnIndex(GetSelectedIndex() + horizontal, horizontal, false);
-        if (FTrackingState == 3) {
-            DataMoveBy(rows);
-            const bool atStart = horizontal < 0 && GetLeftCol() == GetFixedColCount();
-            GetDataSelection()->GetRect()->Select(atStart ? 0 : GetSelectedIndex(),
-                                                  GetSelectedRows()->GetCurrentBookmark(), true);
-        }
-    }
-    if (!IsLayoutLocked())
-        Update();
-    StartTimer(NextInterval(15, distance));
+        FMouse->TimerScrollRecords();
 }
 
 // ---------------------------------------------------------------------------
@@ -345,7 +236,7 @@ bool TCustomDBGridQz::SetCursorByRules(TMessage& Message)
         if (onIndicator && !(dataSet->GetBof() && dataSet->GetEof()) && CanSelectType(gstRecordBookmarks) &&
             !FIndicatorOptions.Contains(gioShowRowselCheckboxesQz))
             cursor = UseRightToLeftAlignment() ? LeftCursorQz : RightCursorQz;
-        else if (IsColumnSelectZone(p.X, p.Y))
+        else if (FMouse->IsColumnSelectZone(p.X, p.Y))
             cursor = DownCursorQz;
     }
     if (!cursor)

@@ -13,6 +13,7 @@
 #include "DBGridQzLineRules.h"
 #include "DBGridQzRowDetailView.h"
 #include "DBGridQzRowPanelView.h"
+#include "DBGridQzScrollBars.h"
 #include "DBGridQzStyle.h"
 #include "DBGridQzTitlePainter.h"
 #include "DBGridQzUnit.h"
@@ -510,4 +511,10 @@ void TCustomDBGridQz::AdjustFrameRect(TRect& Rect, bool WidenRight, bool WidenBo
 bool TCustomDBGridQz::GetDefaultDrawFocusFrame()
 {
     return GetStyle() ? GetStyle()->GetIsDrawFocusRect() : TCustomDBAxisGridQz::GetDefaultDrawFocusFrame();
+}
+
+bool TCustomDBGridQz::IsThemedSelectionState(Integer ACol, Integer ARow, TGridDrawState State, Integer DataRow,
+                                             Integer DataCol)
+{
+    return UseThemedSelection(State);
 }

@@ -1,14 +1,12 @@
 // The data grid's scroll bars: the bar settings with the extra panel, the
 // panel controls, the vertical bar's values and its actions as record
 // moves; and what the grid tells its panels when the selection changes.
-#include "Cleanup.h"
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
-#include "DBGridQzGroupedRows.h"
+#include "DBGridQzScrolling.h"
 #include "DBGridQzSelection.h"
-
-#include <QScopeGuard>
+#include "DBGridQzToolCtrls.h"
 
 namespace {
 
@@ -342,31 +340,6 @@ void TCustomDBGridQz::DoExit()
 // ---------------------------------------------------------------------------
 // Following the data link: scrolling and the current row.
 
-TRect TCustomDBGridQz::CurrentRowRect()
-{
-    if (GetRow() >= GetFullRowCount())
-        return TRect();
-    TRect rect;
-    GridRectToScreenRect(TGridRect{0, GetRow(), GetColCount() - 1, GetRow()}, rect, true);
-    rect.Left = 0;
-    rect.Right = GetClientWidth();
-    return rect;
-}
-
-// The rows that hold records, across the whole client width.
-TRect TCustomDBGridQz::DataRowsBand()
-{
-    const Integer first = GetFixedRowCount();
-    const Integer last = GetRowCount() - 1;
-    if (last < first)
-        return TRect();
-    TRect band;
-    GridRectToScreenRect(TGridRect{0, first, GetColCount() - 1, last}, band, true);
-    band.Left = 0;
-    band.Right = GetClientWidth();
-    return band;
-}
-
 void TCustomDBGridQz::ShowEditorIfAlways()
 {
     if (FOptions.Contains(dgAlwaysShowEditor))
@@ -383,7 +356,7 @@ void TCustomDBGridQz::Scroll(Integer Distance)
     }
     if (!HandleAllocated())
         return;
-    const TRect oldRow = CurrentRowRect();
+    const TRect oldRow = FScrolling->CurrentRowRect();
     if (GetDataLink()->GetActiveRecord() >= GetRowCount() - GetTopDataOffset())
         UpdateRowCount();
     const bool vertShown = GetVertScrollBar()->IsShown();
@@ -396,44 +369,16 @@ void TCustomDBGridQz::Scroll(Integer Distance)
     if (GetBackgroundData()->GetVisible()) {
         Invalidate();
     } else {
-        const TRect newRow = CurrentRowRect();
+        const TRect newRow = FScrolling->CurrentRowRect();
         ValidateRectQz(GetHandle(), &oldRow);
         InvalidateRectQz(GetHandle(), &oldRow, false);
         InvalidateRectQz(GetHandle(), &newRow, false);
-        if (Distance != 0 && !ScrollDataRows(Distance))
+        if (Distance != 0 && !FScrolling->ScrollDataRows(Distance))
             return;
     }
     InvalidateFooter();
     if (!GetNoImmediateUpdate())
         Update();
-}
-
-bool TCustomDBGridQz::ScrollDataRows(Integer Distance)
-{
-    HideEditor();
-    // The editor comes back however the scroll ends.
-    return RunThen([&] {
-        if (std::abs(Distance) > GetVisibleRowCount()) {
-            Invalidate();
-            return false;
-        }
-        const Integer step = GetDataRowHeight() + (FOptions.Contains(dgRowLines) ? GetGridLineWidth() : 0);
-        const Integer glyphRow = GetIndicatorGlyphRow();
-        if (IsIndicatorVisible() && glyphRow >= GetFixedRowCount() && glyphRow < GetRowCount())
-            InvalidateRow(glyphRow);
-        const TRect band = DataRowsBand();
-        ScrollWindowExQz(GetHandle(), 0, -Distance * step, &band, &band, 0, SW_INVALIDATE);
-        if (IsIndicatorVisible())
-            InvalidateRow(GetRow());
-        if (FOptionsQz.Contains(dghHotTrack)) {
-            GetHotTrackSpot()->Row -= Distance;
-            const TPoint cursor = ScreenToClient(GetCursorPosQz());
-            UpdateHotTrackAt(cursor.X, cursor.Y);
-        }
-        if (HasHideDuplicatesColumns() && GetFixedRowCount() < GetRowCount())
-            InvalidateRow(GetFixedRowCount());
-        return true;
-    }, [this] { ShowEditorIfAlways(); });
 }
 
 void TCustomDBGridQz::UpdateActive()
@@ -474,73 +419,36 @@ void TCustomDBGridQz::UpdateMemTableActive(Integer Distance)
     IMemTableQz* table = GetMemTableInterface();
     if (GetDataLink()->GetActive() && table) {
         if (IsGroupingActive())
-            FollowGroupRecord(Distance);
+            FScrolling->FollowGroupRecord(Distance);
         else
-            FollowMemTableView(table);
+            FScrolling->FollowMemTableView(table);
     }
     InvalidateFooter();
     UpdateScrollBars();
 }
 
-// The rows of the current record and of the record Distance before it
-// repaint; the grid moves to the current record's grouping row.
-void TCustomDBGridQz::FollowGroupRecord(Integer Distance)
+void TCustomDBGridQz::SyncMemTableViewSize() { FScrolling->SyncMemTableViewSize(); }
+
+THorzDBGridQzScrollBar* TCustomDBGridQz::GetHorzScrollBar()
 {
-    const Integer current = GetMemTable()->GetCurrentRecordIndex();
-    if (Distance != 0) {
-        for (Integer record : {current, current - Distance}) {
-            const Integer flat = FGroupedRows->GetFlatIndexOfRecord(record);
-            if (flat >= 0 && flat + GetTopDataOffset() < GetRowCount())
-                InvalidateRow(flat + GetTopDataOffset());
-        }
-    }
-    if (FPositioningGroupRecord)
-        return;
-    FPositioningGroupRecord = true;
-    const auto done = qScopeGuard([this] { FPositioningGroupRecord = false; });
-    GotoGroupDataRecord(current);
+    return static_cast<THorzDBGridQzScrollBar*>(TCustomDBAxisGridQz::GetHorzScrollBar());
 }
 
-void TCustomDBGridQz::FollowMemTableView(IMemTableQz* Table)
+void TCustomDBGridQz::SetHorzScrollBar(THorzDBGridQzScrollBar* Value) { TCustomDBAxisGridQz::SetHorzScrollBar(Value); }
+
+TVertDBGridQzScrollBar* TCustomDBGridQz::GetVertScrollBar()
 {
-    InvalidateRow(std::min(GetRow(), GetFullRowCount() - 1));
-    if (!HandleAllocated() || GetComponentState().Contains(csLoading))
-        return;
-    const Integer oldTopRow = GetTopRow();
-    Integer target = Table->GetCurrentRecordIndex() + GetTopDataOffset();
-    if (target < GetTopDataOffset() || target >= GetRowCount())
-        target = GetTopDataOffset();
-    if (target != GetRow() && target < GetRowCount()) {
-        if (!FOptions.Contains(dgAlwaysShowEditor))
-            HideEditor();
-        const bool show = !IsRowPanelActive() && !FChangingTreeNode;
-        MoveCurrent(std::max(GetCol(), GetFixedColCount()), target, show, show, true);
-        InvalidateEditor();
-        InvalidateRow(target);
-    } else if (!FSizingMemTableView) {
-        ScrollCellIntoView(GetCurrentCell(), false, true);
-    }
-    ReloadEditorIfFieldChanged();
-    if (HasHideDuplicatesColumns() && GetTopRow() != oldTopRow) {
-        InvalidateRow(oldTopRow);
-        InvalidateRow(GetTopRow());
-    }
+    return static_cast<TVertDBGridQzScrollBar*>(TCustomDBAxisGridQz::GetVertScrollBar());
 }
 
-// Rows that end above the footers leave room for more; rows that end
-// exactly there with the last one fully shown want one more to scroll to.
-void TCustomDBGridQz::SyncMemTableViewSize()
+void TCustomDBGridQz::SetVertScrollBar(TVertDBGridQzScrollBar* Value) { TCustomDBAxisGridQz::SetVertScrollBar(Value); }
+
+TDBGridQzScrollBarPanelControl* TCustomDBGridQz::GetHorzScrollBarPanelControl()
 {
-    IMemTableQz* table = GetMemTable();
-    if (FSizingMemTableView || !table || !HandleAllocated())
-        return;
-    FSizingMemTableView = true;
-    const auto done = qScopeGuard([this] { FSizingMemTableView = false; });
-    TGridAxisDataQz* rows = GetRowsAxis();
-    const Int64 rowsEnd = rows->GetFixedBoundary() + rows->RolLen() - rows->GetRolStartVisPos();
-    const Int64 areaEnd = rows->GetContraStart();
-    if (rowsEnd < areaEnd)
-        table->RequestMoreViewRows(Integer((areaEnd - rowsEnd) / std::max(GetDataRowHeight(), 1)) + 1);
-    else if (rowsEnd == areaEnd && rows->GetLastFullVisRolCel() == rows->GetRolCelCount() - 1)
-        table->RequestMoreViewRows(1);
+    return static_cast<TDBGridQzScrollBarPanelControl*>(GetHorzScrollBarPanel());
+}
+
+TDBGridQzScrollBarPanelControl* TCustomDBGridQz::GetVertScrollBarPanelControl()
+{
+    return static_cast<TDBGridQzScrollBarPanelControl*>(GetVertScrollBarPanel());
 }

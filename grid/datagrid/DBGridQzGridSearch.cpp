@@ -5,7 +5,9 @@
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzGroupPanelView.h"
+#include "DBGridQzSavedPosition.h"
 #include "DBGridQzSearch.h"
+#include "DBGridQzToolCtrls.h"
 #include "DBGridQzHelpers_p.h"
 
 #include "Cleanup.h"
@@ -199,110 +201,20 @@ bool TCustomDBGridQz::UpdateTopPanels()
 }
 
 // ---------------------------------------------------------------------------
-// Keeping the screen row
+// Keeping the screen row: the saved-position object keeps it
 
-// The offset of the buffered record standing where the active record
-// stands in the middle of the buffer.
-Integer TCustomDBGridQz::BufferedRowOffset()
-{
-    TAxisGridDataLinkQz* link = GetDataLink();
-    const Integer active = link->GetActiveRecord();
-    const Integer count = link->GetRecordCount();
-    return active + ((count + 1) % 2) - count / 2;
-}
+void TCustomDBGridQz::SavePositionByBookmark() { FSavedPosition->SavePositionByBookmark(); }
 
-// Scrolls the buffer so that the active record stands in its middle row,
-// where a data set that centres on a jump leaves it; this one's jumps
-// scroll only as far as needed.
-void TCustomDBGridQz::CentreActiveRecord()
-{
-    TAxisGridDataLinkQz* link = GetDataLink();
-    const Integer count = link->GetRecordCount();
-    const Integer middle = count / 2 - (count + 1) % 2;
-    const Integer row = link->GetActiveRecord();
-    if (row > middle)
-        DataMoveBy(-DataMoveBy(count - 1 - middle));
-    else if (row < middle)
-        DataMoveBy(-DataMoveBy(-middle));
-}
-
-void TCustomDBGridQz::ScrollCurrentRowTo(Integer Offset)
-{
-    LockPainting();
-    try {
-        SafeSetTopRow(std::max(GetFixedRowCount(), GetRow() - Offset));
-    } catch (...) {
-        UnlockPainting();
-        LayoutChanged();
-        throw;
-    }
-    UnlockPainting();
-    Invalidate();
-}
-
-void TCustomDBGridQz::SavePositionByBookmark()
-{
-    TDataSet* dataSet = GetDataLink()->GetDataSet();
-    if (MemTableSupported()) {
-        FSavedBookmark = BookmarkToString(dataSet->GetBookmark());
-        FSavedRowOffset = GetRow() - GetTopRow();
-        return;
-    }
-    TAxisGridDataLinkQz* link = GetDataLink();
-    const Integer active = link->GetActiveRecord();
-    Integer offset = BufferedRowOffset();
-    if (active - offset >= 1 && active - offset <= link->GetRecordCount() - 1)
-        link->SetActiveRecord(active - offset);
-    else
-        offset = 0;
-    FSavedBookmark = BookmarkToString(dataSet->GetBookmark());
-    FSavedRowOffset = offset;
-    link->SetActiveRecord(active);
-}
-
-void TCustomDBGridQz::RestorePositionByBookmark()
-{
-    TDataSet* dataSet = GetDataLink()->GetDataSet();
-    const TBookmark bookmark = StringToBookmark(FSavedBookmark);
-    // An empty data set saved no record to come back to.
-    if (FSavedBookmark.isEmpty() || !dataSet->BookmarkValid(bookmark))
-        return;
-    if (MemTableSupported()) {
-        dataSet->GotoBookmark(bookmark);
-        ScrollCurrentRowTo(FSavedRowOffset);
-        return;
-    }
-    dataSet->GotoBookmark(bookmark);
-    CentreActiveRecord();
-    DataMoveBy(FSavedRowOffset);
-}
+void TCustomDBGridQz::RestorePositionByBookmark() { FSavedPosition->RestorePositionByBookmark(); }
 
 void TCustomDBGridQz::SavePositionByKeyFields(const String& KeyFields)
 {
-    TDataSet* dataSet = GetDataLink()->GetDataSet();
-    if (MemTableSupported()) {
-        FSavedKeyValues = dataSet->GetFieldValues(KeyFields);
-        FSavedRowOffset = GetRow() - GetTopRow();
-        return;
-    }
-    const Integer offset = BufferedRowOffset();
-    DataMoveBy(-offset);
-    FSavedKeyValues = dataSet->GetFieldValues(KeyFields);
-    DataMoveBy(offset);
-    FSavedRowOffset = offset;
+    FSavedPosition->SavePositionByKeyFields(KeyFields);
 }
 
 void TCustomDBGridQz::RestorePositionByKeyFields(const String& KeyFields)
 {
-    TDataSet* dataSet = GetDataLink()->GetDataSet();
-    if (!dataSet->Locate(KeyFields, FSavedKeyValues, {}))
-        return;
-    if (MemTableSupported()) {
-        ScrollCurrentRowTo(FSavedRowOffset);
-        return;
-    }
-    CentreActiveRecord();
-    DataMoveBy(FSavedRowOffset);
+    FSavedPosition->RestorePositionByKeyFields(KeyFields);
 }
 
 // ---------------------------------------------------------------------------
@@ -314,6 +226,11 @@ void TCustomDBGridQz::AddHighlightTextParams(TGridHighlightTextParamsQz* Params)
         return;
     FHighlightTextParamsList.push_back(Params);
     Invalidate();
+}
+
+const std::vector<TGridHighlightTextParamsQz*>& TCustomDBGridQz::GetHighlightTextParamsList() const
+{
+    return FHighlightTextParamsList;
 }
 
 void TCustomDBGridQz::RemoveHighlightTextParams(TGridHighlightTextParamsQz* Params)

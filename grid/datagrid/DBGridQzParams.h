@@ -410,29 +410,16 @@ private:
 // ---------------------------------------------------------------------------
 // The text an open, empty data set shows in the middle of the grid.
 
-class TGridEmptyDataInfoQz : public TPersistent {
-    T_CLASS(TGridEmptyDataInfoQz, TPersistent)
+class TGridEmptyDataInfoQz : public TEmptyDataInfoQz {
+    T_CLASS(TGridEmptyDataInfoQz, TEmptyDataInfoQz)
 public:
     // A copy of the grid's font in clGray.
     explicit TGridEmptyDataInfoQz(TCustomDBGridQz* Grid);
-    ~TGridEmptyDataInfoQz() override;
     static void PublishProperties(TPropPublisher& p);
-    TPersistent* GetOwner() const override;
     void Assign(TPersistent* Source) override;
 
     bool GetActive() const { return FActive; }
     void SetActive(bool Value);
-    TFont* GetFont() const { return FFont.get(); }
-    // A font set here stops following the grid's: ParentFont becomes False.
-    void SetFont(TFont* Value) { FFont->Assign(Value); }
-    bool IsFontStored() const { return !FParentFont; }
-    bool GetParentFont() const { return FParentFont; }
-    void SetParentFont(bool Value);
-    String GetText() const { return FText; }
-    void SetText(const String& Value);
-
-    // With ParentFont: the grid font's size, name and character set.
-    void RefreshDefaultFont();
     // Text, else "<No Records>".
     String GetDisplayText() const;
     // Active, a display text, and an active, empty data set.
@@ -441,12 +428,6 @@ public:
     void Paint();
 
 private:
-    void FontChanged(TObject* Sender);
-
     TCustomDBGridQz* FGrid;
     bool FActive = false;
-    std::unique_ptr<TFont> FFont;
-    bool FParentFont = true;
-    String FText;
-    bool FRefreshingFont = false;
 };

@@ -7,10 +7,6 @@
 // Scroll bars: the data grid's bar settings, the extra panel beside the
 // horizontal bar and the panel controls that host the bars.
 
-enum TNavigateBtnQz {
-    nbFirstQz, nbPriorQz, nbNextQz, nbLastQz, nbInsertQz, nbDeleteQz, nbEditQz, nbPostQz, nbCancelQz, nbRefreshQz
-};
-using TNavButtonSetQz = Set<TNavigateBtnQz>;
 enum TGridSBItemQz { gsbiRecordsInfoQz, gsbiNavigator, gsbiSelAggregationInfoQz };
 using TGridSBItemsQz = Set<TGridSBItemQz>;
 

@@ -39,6 +39,12 @@ using TDBGridQzAllowedOperations = TAllowedOperationsQz;
 enum TDBGridQzSelectionType : Byte { gstRecordBookmarks, gstRectangle, gstColumns, gstAll, gstNon };
 using TDBGridQzAllowedSelections = Set<TDBGridQzSelectionType>;
 
+// The buttons of the navigator beside the horizontal scroll bar.
+enum TNavigateBtnQz {
+    nbFirstQz, nbPriorQz, nbNextQz, nbLastQz, nbInsertQz, nbDeleteQz, nbEditQz, nbPostQz, nbCancelQz, nbRefreshQz
+};
+using TNavButtonSetQz = Set<TNavigateBtnQz>;
+
 DECLARE_ENUM_TYPEINFO(TDBGridOption, dgEditing, dgAlwaysShowEditor, dgTitles, dgIndicator, dgColumnResize,
                       dgColLines, dgRowLines, dgTabs, dgRowSelect, dgAlwaysShowSelection, dgConfirmDelete,
                       dgCancelOnExit, dgMultiSelect)

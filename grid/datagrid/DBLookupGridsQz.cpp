@@ -1,6 +1,7 @@
 // The lookup list grid: its columns, resolving the list, the key and the
 // choosing of a row.
 #include "DBLookupGridsQz.h"
+#include "DBGridQzScrollBars.h"
 
 #include "Cleanup.h"
 #include "DB.h"

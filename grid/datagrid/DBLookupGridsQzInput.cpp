@@ -2,6 +2,7 @@
 // and the incremental search. None of the moves here changes KeyValue but
 // the choosing ones.
 #include "DBLookupGridsQz.h"
+#include "DBGridQzScrollBars.h"
 
 #include "DB.h"
 

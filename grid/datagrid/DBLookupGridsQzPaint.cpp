@@ -1,6 +1,7 @@
 // The lookup list grid's painting (the key row and the special row) and
 // its sizing to a whole number of rows.
 #include "DBLookupGridsQz.h"
+#include "DBGridQzScrollBars.h"
 
 #include "KestrumVCL.h"
 

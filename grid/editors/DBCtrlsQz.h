@@ -425,19 +425,17 @@ private:
     Integer FWidth = 0;
 };
 
-// The placeholder text shown by an empty edit without the focus.
-class TControlEmptyDataInfoQz : public TPersistent {
-    T_CLASS(TControlEmptyDataInfoQz, TPersistent)
+// The text an empty control shows in place of its data, and its font: a
+// copy of the control's that follows the control's size, name and
+// character set while ParentFont holds. A font set here ends that. A
+// change repaints the control. The kinds of control publish the
+// properties.
+class TEmptyDataInfoQz : public TPersistent {
+    T_CLASS(TEmptyDataInfoQz, TPersistent)
 public:
-    explicit TControlEmptyDataInfoQz(TCustomDBEditQz* Edit);
-    ~TControlEmptyDataInfoQz() override;
-    static void PublishProperties(TPropPublisher& p);
+    ~TEmptyDataInfoQz() override;
     TPersistent* GetOwner() const override;
 
-    TAlignment GetAlignment() const;
-    void SetAlignment(TAlignment Value);
-    bool GetAlignmentIsStored() const { return FAlignmentStored; }
-    void SetAlignmentIsStored(bool Value);
     TFont* GetFont() const { return FFont.get(); }
     void SetFont(TFont* Value) { FFont->Assign(Value); }
     bool IsFontStored() const { return !FParentFont; }
@@ -445,20 +443,41 @@ public:
     void SetParentFont(bool Value);
     String GetText() const { return FText; }
     void SetText(const String& Value);
-    // Size, name and character set of the edit's font, silently.
+    // Size, name and character set of the control's font, silently.
     void RefreshDefaultFont();
+
+protected:
+    // The font: the control's in Color, with Styles added.
+    TEmptyDataInfoQz(TControl* Control, TColor Color, TFontStyles Styles);
+    void RepaintControl();
 
 private:
     void FontChanged(TObject*);
-    void RepaintEdit();
 
-    TCustomDBEditQz* FEdit;
-    TAlignment FAlignment;
-    bool FAlignmentStored = false;
+    TControl* FControl;
     std::unique_ptr<TFont> FFont;
     bool FParentFont = true;
     bool FFontSyncing = false;
     String FText;
+};
+
+// The placeholder text shown by an empty edit without the focus.
+class TControlEmptyDataInfoQz : public TEmptyDataInfoQz {
+    T_CLASS(TControlEmptyDataInfoQz, TEmptyDataInfoQz)
+public:
+    // The edit's font in clSilver, italic.
+    explicit TControlEmptyDataInfoQz(TCustomDBEditQz* Edit);
+    static void PublishProperties(TPropPublisher& p);
+
+    TAlignment GetAlignment() const;
+    void SetAlignment(TAlignment Value);
+    bool GetAlignmentIsStored() const { return FAlignmentStored; }
+    void SetAlignmentIsStored(bool Value);
+
+private:
+    TCustomDBEditQz* FEdit;
+    TAlignment FAlignment;
+    bool FAlignmentStored = false;
 };
 
 // ---------------------------------------------------------------------------

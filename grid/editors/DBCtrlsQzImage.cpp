@@ -55,20 +55,76 @@ void TEditImageQz::RecreateOwner()
 }
 
 // ---------------------------------------------------------------------------
-// TControlEmptyDataInfoQz
+// TEmptyDataInfoQz
 
-TControlEmptyDataInfoQz::TControlEmptyDataInfoQz(TCustomDBEditQz* Edit)
-    : FEdit(Edit), FAlignment(Edit->GetAlignment()), FFont(std::make_unique<TFont>())
+TEmptyDataInfoQz::TEmptyDataInfoQz(TControl* Control, TColor Color, TFontStyles Styles)
+    : FControl(Control), FFont(std::make_unique<TFont>())
 {
-    FFont->Assign(Edit->TControl::GetFont());
-    FFont->SetColor(clSilver);
-    TFontStyles style = FFont->GetStyle();
-    style.Include(fsItalic);
-    FFont->SetStyle(style);
+    FFont->Assign(Control->GetFont());
+    FFont->SetColor(Color);
+    FFont->SetStyle(FFont->GetStyle() + Styles);
     FFont->OnChange = [this](TObject* Sender) { FontChanged(Sender); };
 }
 
-TControlEmptyDataInfoQz::~TControlEmptyDataInfoQz() = default;
+TEmptyDataInfoQz::~TEmptyDataInfoQz()
+{
+    FFont->OnChange = nullptr;
+}
+
+TPersistent* TEmptyDataInfoQz::GetOwner() const
+{
+    return FControl;
+}
+
+void TEmptyDataInfoQz::SetParentFont(bool Value)
+{
+    if (FParentFont == Value)
+        return;
+    FParentFont = Value;
+    RefreshDefaultFont();
+    RepaintControl();
+}
+
+void TEmptyDataInfoQz::SetText(const String& Value)
+{
+    if (FText == Value)
+        return;
+    FText = Value;
+    RepaintControl();
+}
+
+void TEmptyDataInfoQz::RefreshDefaultFont()
+{
+    if (!FParentFont)
+        return;
+    TFont* source = FControl->GetFont();
+    FFontSyncing = true;
+    FFont->SetSize(source->GetSize());
+    FFont->SetName(source->GetName());
+    FFont->SetCharset(source->GetCharset());
+    FFontSyncing = false;
+}
+
+void TEmptyDataInfoQz::FontChanged(TObject*)
+{
+    if (FFontSyncing)
+        return;
+    FParentFont = false;
+    RepaintControl();
+}
+
+void TEmptyDataInfoQz::RepaintControl()
+{
+    FControl->Invalidate();
+}
+
+// ---------------------------------------------------------------------------
+// TControlEmptyDataInfoQz
+
+TControlEmptyDataInfoQz::TControlEmptyDataInfoQz(TCustomDBEditQz* Edit)
+    : TEmptyDataInfoQz(Edit, clSilver, TFontStyles{fsItalic}), FEdit(Edit), FAlignment(Edit->GetAlignment())
+{
+}
 
 void TControlEmptyDataInfoQz::PublishProperties(TPropPublisher& p)
 {
@@ -78,11 +134,6 @@ void TControlEmptyDataInfoQz::PublishProperties(TPropPublisher& p)
     p.Add("Font", &I::GetFont, &I::SetFont).Stored(&I::IsFontStored);
     p.Add("ParentFont", &I::GetParentFont, &I::SetParentFont).Default(true);
     p.Add("Text", &I::GetText, &I::SetText);
-}
-
-TPersistent* TControlEmptyDataInfoQz::GetOwner() const
-{
-    return FEdit;
 }
 
 TAlignment TControlEmptyDataInfoQz::GetAlignment() const
@@ -96,7 +147,7 @@ void TControlEmptyDataInfoQz::SetAlignment(TAlignment Value)
     if (FAlignment == Value)
         return;
     FAlignment = Value;
-    RepaintEdit();
+    RepaintControl();
 }
 
 void TControlEmptyDataInfoQz::SetAlignmentIsStored(bool Value)
@@ -106,50 +157,9 @@ void TControlEmptyDataInfoQz::SetAlignmentIsStored(bool Value)
     if (Value)
         FAlignment = FEdit->GetAlignment();
     FAlignmentStored = Value;
-    RepaintEdit();
+    RepaintControl();
 }
 
-void TControlEmptyDataInfoQz::SetParentFont(bool Value)
-{
-    if (FParentFont == Value)
-        return;
-    FParentFont = Value;
-    RefreshDefaultFont();
-    RepaintEdit();
-}
-
-void TControlEmptyDataInfoQz::SetText(const String& Value)
-{
-    if (FText == Value)
-        return;
-    FText = Value;
-    RepaintEdit();
-}
-
-void TControlEmptyDataInfoQz::RefreshDefaultFont()
-{
-    if (!FParentFont)
-        return;
-    TFont* source = FEdit->TControl::GetFont();
-    FFontSyncing = true;
-    FFont->SetSize(source->GetSize());
-    FFont->SetName(source->GetName());
-    FFont->SetCharset(source->GetCharset());
-    FFontSyncing = false;
-}
-
-void TControlEmptyDataInfoQz::FontChanged(TObject*)
-{
-    if (FFontSyncing)
-        return;
-    FParentFont = false;
-    RepaintEdit();
-}
-
-void TControlEmptyDataInfoQz::RepaintEdit()
-{
-    FEdit->Invalidate();
-}
 
 // ---------------------------------------------------------------------------
 // Areas of the client rectangle

@@ -9,6 +9,7 @@
 #include "DBGridQzHelpers_p.h"
 #include "DBGridQzSearch.h"
 #include "DBGridQzStyle.h"
+#include "DBGridQzToolCtrls.h"
 #include "GridToolCtrlsQz.h"
 
 #include <algorithm>

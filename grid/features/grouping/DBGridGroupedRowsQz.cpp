@@ -10,6 +10,7 @@
 #include "DBGridQzGrouping.h"
 #include "DBGridQzHelpers_p.h"
 #include "DBGridQzMenus.h"
+#include "DBGridQzToolCtrls.h"
 
 #include <QScopeGuard>
 

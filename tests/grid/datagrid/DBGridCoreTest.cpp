@@ -5,6 +5,7 @@
 #include "DBGridQzGrid.h"
 #include "DBGridQzSelection.h"
 #include "DBGridQzStyle.h"
+#include "DBGridQzToolCtrls.h"
 #include "GuiDriver.h"
 #include "MemDataSet.h"
 

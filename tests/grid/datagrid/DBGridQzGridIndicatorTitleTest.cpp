@@ -4,6 +4,7 @@
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzParams.h"
+#include "DBGridQzScrollBars.h"
 #include "DBGridQzSelection.h"
 #include "GridFormFixture.h"
 #include "MemTableFixtures.h"

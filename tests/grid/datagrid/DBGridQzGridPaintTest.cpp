@@ -6,6 +6,7 @@
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzHeadTree.h"
+#include "DBGridQzScrollBars.h"
 #include "DBGridQzStyle.h"
 #include "DBGridQzHelpers_p.h"
 #include "GridFormFixture.h"

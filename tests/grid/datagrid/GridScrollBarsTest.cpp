@@ -2,6 +2,7 @@
 // vertical bar's values from the sum list, and vertical bar actions as
 // record moves.
 #include "DBGridQzGrid.h"
+#include "DBGridQzToolCtrls.h"
 #include "GuiDriver.h"
 #include "MemDataSet.h"
 #include "MemTableFixtures.h"

@@ -3,6 +3,7 @@
 #include "LookupGridFixture.h"
 
 #include "DB.h"
+#include "DBGridQzScrollBars.h"
 #include "GridFormFixture.h"
 #include "MemTableFixtures.h"
 #include "Themes.h"

@@ -1,0 +1,41 @@
+// The data grid's keyboard: a key's way through the shortcuts, the
+// incremental search and the key table, the Shift selection of records by
+// key, and the typed characters with a surrogate pair taken as one.
+#pragma once
+
+#include "DBGridQzTypes.h"
+
+class TDBGridKeyboardQz {
+public:
+    explicit TDBGridKeyboardQz(TCustomDBGridQz& Grid) : Grid(Grid) { }
+    void KeyDown(Word& Key, TShiftState Shift);
+    void KeyPress(Char& Key);
+    void WMChar(TWMChar& Message);
+    // One step of a Shift selection of records by Step records.
+    void StepSelectingRecord(Integer Step);
+    const String& GetProcessedCharText() const { return FProcessedCharText; }
+    bool GetToggleSelectionMode() const { return FToggleSelectionMode; }
+
+private:
+    void RunShortcut(Word Key, TShiftState Shift);
+    void RunIncSearchKey(Word Key, TShiftState Shift);
+    void RunCtrlKey(Word& Key, TShiftState Shift);
+    void RunPlainKey(Word& Key, TShiftState Shift);
+    void ClearCheckBoxByDelete(Word Key, TShiftState Shift);
+    void MoveDownBehaviour(TShiftState Shift);
+    void MoveUpBehaviour(TShiftState Shift);
+    void TabToColumn(bool Backward, TShiftState Shift);
+    void DeleteRecordsByKey();
+    void SelectAllByKey();
+    void PasteByKey();
+    void InsertRecordByKey();
+    void ToggleTreeOrDetail(Word Key);
+    bool SelectionMayExtend(TShiftState Shift);
+
+    TCustomDBGridQz& Grid;
+    String FRangeAnchor;
+    bool FRangeAnchorSelected = false;
+    bool FToggleSelectionMode = false;
+    String FProcessedCharText;
+    Char FPendingHighSurrogate;
+};

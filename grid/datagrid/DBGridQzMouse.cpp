@@ -1,0 +1,626 @@
+// The data grid's mouse in the ordinary layout: presses, moves and releases
+// on titles (title buttons, sorting, column selection), on data cells
+// (current record and column, record and rectangle selection by clicking
+// and dragging, the editor, check boxes) and on column borders (live
+// sizing, fitting the width by a double click), and the auto-scroll while
+// a selection is dragged past an edge. Column moving and the ordinary
+// sizing stay the base grid's.
+#include "DBGridQzBookmarks.h"
+#include "DBGridQzCenter.h"
+#include "DBGridQzGrid.h"
+#include "DBGridQzGroupPanelView.h"
+#include "DBGridQzMouse.h"
+#include "DBGridQzRowPanelView.h"
+#include "DBGridQzSelection.h"
+
+#include <QScopeGuard>
+
+namespace {
+
+// The zone at the bottom of a title cell where a press selects the column.
+constexpr Integer ColumnSelectZoneHeight = 7;
+constexpr Integer ColumnSelectInterval = 60;
+// Rows a tick of the auto-scroll moves at most.
+constexpr Integer MaxScrollRows = 8;
+// Pixels beyond the edge per row a tick moves.
+constexpr Integer PixelsPerRow = 6;
+
+Integer NextInterval(Integer PerPixel, Integer Distance) { return std::max(0, 200 - PerPixel * Distance); }
+
+} // namespace
+
+// The next value of an image-list or check-box cell, the previous one with
+// Backward.
+void TDBGridMouseQz::StepCellValue(TColumnQz* Column, bool Backward) { Column->StepValue(Backward ? -1 : 1); }
+
+// The cursor of a press in the lowest 7 pixels of a data column's title
+// (the whole cell when it is lower) selects the column.
+bool TDBGridMouseQz::IsColumnSelectZone(Integer X, Integer Y)
+{
+    if (!Grid.FOptions.Contains(dgTitles) || Grid.FOptions.Contains(dgRowSelect) || !Grid.CanSelectType(gstColumns))
+        return false;
+    const TGridCoord cell = Grid.MouseCoord(X, Y);
+    TColumnQz* column = cell.Row == 0 ? Grid.DataColumnAt(cell.Col) : nullptr;
+    if (!column)
+        return false;
+    const TRect rect = Grid.CellRect(cell.Col, cell.Row);
+    if (rect.Height() >= ColumnSelectZoneHeight && Y < rect.Bottom - ColumnSelectZoneHeight)
+        return false;
+    return Grid.GetCellHotPart(cell.Col, cell.Row, Y - rect.Top, X - rect.Left, column) != 0;
+}
+
+void TDBGridMouseQz::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    if (Button == mbLeft)
+        Grid.SetMouseCapture(true);
+    Grid.FMouseDownPos = Point(X, Y);
+    FMouseDownShift = Shift;
+    Grid.FMouseDownCell = GridCoord(-1, -1);
+    Grid.FHeldCol = -1;
+    Grid.FHeldDataCol = -1;
+    FPressIgnored = !Grid.AcquireFocus();
+    if (FPressIgnored) {
+        Grid.SetMouseCapture(false);
+        return;
+    }
+    if (Button == mbLeft && Grid.FGroupPanelView->IsInGroupPanel(X, Y)) {
+        if (!Shift.Contains(ssDouble))
+            Grid.GroupPanelMouseDown(Shift, X, Y);
+        return;
+    }
+    const TGridCoord cell = Grid.MouseCoord(X, Y);
+    Grid.FMouseDownCell = cell;
+    Integer dataCol = 0, dataRow = 0;
+    const bool inCells = cell.Col >= 0 && cell.Row >= 0;
+    const TGridCellTypeQz type = inCells ? Grid.GetCellType(cell.Col, cell.Row, dataCol, dataRow) : TGridCellTypeQz{};
+    if (Grid.IsRowPanelActive() && inCells && type.Kind == 0 && type.Area == 1) {
+        Grid.RowPanelTitleMouseDown(Button, Shift, X, Y);
+        return;
+    }
+    if (inCells && type.Kind == 2)
+        Grid.StopFilterEdit();
+    if (Button == mbLeft && Shift.Contains(ssDouble)) {
+        PressOnDoubleClick(Button, Shift, X, Y);
+        return;
+    }
+    if (Grid.Sizing(X, Y)) {
+        PressOnSizingBorder(Button, Shift, X, Y);
+        return;
+    }
+    if (IsColumnSelectZone(X, Y)) {
+        PressColumnSelectZone(Shift, X, Y);
+        return;
+    }
+    if (inCells && type.Kind == 4) {
+        if (Grid.OnMouseDown)
+            Grid.OnMouseDown(&Grid, Button, Shift, X, Y);
+        return;
+    }
+    if (inCells && type.Kind != 2) {
+        if (PressOnTitle(Button, Shift, X, Y, cell))
+            return;
+        if (cell.Col == 0 && cell.Row == 0 && type.Area == 0) {
+            const TRect rect = Grid.CellRect(cell.Col, cell.Row);
+            Grid.GetDBGridCenter()->IndicatorTitleMouseDown(&Grid, cell, Button, Shift, X - rect.Left, Y - rect.Top);
+            Grid.InvalidateEditor();
+        }
+        Grid.GetDataLink()->UpdateData();
+        Grid.GetCanvas()->GetPen()->SetColor(clSilver);
+        Grid.TCustomDBAxisGridQz::MouseDown(Button, Shift, X, Y);
+        return;
+    }
+    if (inCells && Grid.GetDataLink()->GetActive()) {
+        PressOnDataRow(Button, Shift, X, Y, cell);
+        return;
+    }
+    Grid.TCustomDBAxisGridQz::MouseDown(Button, Shift, X, Y);
+}
+
+// A double click fits a column to its contents on a border, or steps a
+// check-box or image-list value whose column asks for it.
+void TDBGridMouseQz::PressOnDoubleClick(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    TGridState state = gsNormal;
+    Integer index = 0, pos = 0, offset = 0;
+    Grid.CalcSizingState(X, Y, state, index, pos, offset);
+    bool fitted = false;
+    if (state == gsColSizing && Grid.FOptionsQz.Contains(dghDblClickOptimizeColWidth)) {
+        if (TColumnQz* column = Grid.DataColumnAt(index)) {
+            Grid.OptimizeColWidth(column, Grid.GetDBGridCenter()->GetColWidthsOptimizationTime());
+            fitted = true;
+        }
+    } else if (state == gsNormal) {
+        const TGridCoord cell = Grid.MouseCoord(X, Y);
+        Integer dataCol = 0, dataRow = 0;
+        TColumnQz* column = Grid.DataColumnAt(cell.Col);
+        if (column && cell.Row >= 0 && Grid.GetCellType(cell.Col, cell.Row, dataCol, dataRow).Kind == 2 &&
+            Grid.IsSteppedCellKind(column) && column->GetDblClickNextVal() && column->CanModify(true) &&
+            Grid.DataCanModify())
+            StepCellValue(column, Shift.Contains(ssShift));
+    }
+    if (!fitted)
+        Grid.DblClick();
+    if (Grid.OnMouseDown)
+        Grid.OnMouseDown(&Grid, Button, Shift, X, Y);
+}
+
+// On a border: live sizing with dghTraceColSizing, the base grid's sizing
+// otherwise (which draws the dotted line and sets the width on release).
+void TDBGridMouseQz::PressOnSizingBorder(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    Grid.GetDataLink()->UpdateData();
+    Integer frozenCol = -1, offset = 0;
+    if (Grid.FrozenColSizingHit(X, Y, frozenCol, offset)) {
+        // A frozen column's border: tracking state 6 with the dotted line.
+        if (Button != mbLeft)
+            return;
+        Grid.FTrackingState = 6;
+        Grid.FFrozenSizingCol = frozenCol;
+        FFrozenSizingOffset = offset;
+        Grid.FFrozenSizingPos = X + offset;
+        Grid.DrawDottedSizingLine(Grid.GetClientWidth(), Grid.GetClientHeight());
+        return;
+    }
+    TGridState state = gsNormal;
+    Integer index = 0, pos = 0;
+    Grid.CalcSizingState(X, Y, state, index, pos, offset);
+    Grid.FLiveSizing = state == gsColSizing && Button == mbLeft && Grid.IsTraceColSizing();
+    Grid.TCustomDBAxisGridQz::MouseDown(Button, Shift, X, Y);
+}
+
+void TDBGridMouseQz::PressColumnSelectZone(TShiftState Shift, Integer X, Integer Y)
+{
+    Grid.FTrackingState = 2;
+    Grid.StartTimer(ColumnSelectInterval);
+    TColumnQz* column = Grid.DataColumnAt(Grid.MouseCoord(X, Y).Col);
+    TDBGridQzSelection* selection = Grid.GetDataSelection();
+    if (Shift.Contains(ssShift) && Grid.GetSelectionType() == gstColumns) {
+        selection->GetColumns()->ExtendToColumn(column);
+    } else if (Shift.Contains(ssCtrl)) {
+        selection->GetColumns()->ToggleColumn(column);
+    } else {
+        selection->GetColumns()->SelectColumn(column, false);
+        Grid.Invalidate();
+    }
+}
+
+// Title presses of a data column outside design time: the filter button,
+// or a title button held while the mouse is captured. True when handled.
+bool TDBGridMouseQz::PressOnTitle(TMouseButton Button, TShiftState Shift, Integer X, Integer Y, const TGridCoord& Cell)
+{
+    TColumnQz* column = Grid.DataColumnAt(Cell.Col);
+    if (!column || Cell.Row != 0 || Grid.GetComponentState().Contains(csDesigning))
+        return false;
+    const TRect rect = Grid.CellRect(Cell.Col, Cell.Row);
+    if (Grid.GetCellHotPart(Cell.Col, Cell.Row, Y - rect.Top, X - rect.Left, column) == 0) {
+        Grid.FFilterButtonRect = rect;
+        if (Grid.IsFilterDropDownShown())
+            Grid.CloseFilterDropDown(false);
+        else
+            Grid.ShowFilterDropDown(Grid.RawToDataColumn(Cell.Col));
+        Grid.InvalidateTitle();
+        return true;
+    }
+    if (Button != mbLeft)
+        return false;
+    bool enabled = column->GetTitle()->GetTitleButton();
+    if (enabled)
+        Grid.CheckButton(Grid.RawToDataColumn(Cell.Col), enabled);
+    if (!enabled || !Grid.GetMouseCapture())
+        return false;
+    Grid.FTitleButtonHeld = true;
+    Grid.FHeldCol = Cell.Col;
+    Grid.FHeldDataCol = Grid.RawToDataColumn(Cell.Col);
+    Grid.TrackTitleButton(X, Y);
+    return true;
+}
+
+void TDBGridMouseQz::PressOnDataRow(TMouseButton Button, TShiftState Shift, Integer X, Integer Y,
+                                    const TGridCoord& Cell)
+{
+    if (Grid.CheckStartRecordMoving(X, Y, false))
+        return;
+    if (Grid.GroupDataRowMouseDown(Button, Shift, X, Y, Cell))
+        return;
+    if (Button == mbLeft && Grid.IsRowDetailButtonHit(X, Y)) {
+        Grid.RowDetailButtonClick(X, Y);
+        return;
+    }
+    if (Grid.IsRowPanelActive() && Cell.Col >= Grid.GetIndicatorColCount()) {
+        Grid.RowPanelDataMouseDown(Button, Shift, X, Y, Cell);
+        return;
+    }
+    TColumnQz* column = Grid.DataColumnAt(Cell.Col);
+    const TGridCoord oldCell = Grid.GetCurrentCell();
+    String oldBookmark;
+    {
+        Grid.BeginLayout();
+        const auto endLayout = qScopeGuard([this] { Grid.EndLayout(); });
+        Grid.GetDataLink()->UpdateData();
+        Grid.HideEditor();
+        oldBookmark = Grid.GetSelectedRows()->GetCurrentBookmark();
+        const bool keepRecord = Shift.Contains(ssShift) && Grid.FOptions.Contains(dgMultiSelect) &&
+                                !(column && !Grid.FOptions.Contains(dgRowSelect));
+        if (!keepRecord)
+            Grid.DataMoveBy(Cell.Row - Grid.GetRow());
+        if (column)
+            Grid.SelectColumnIndex(Grid.RawToDataColumn(Cell.Col), 0, false);
+    }
+    if (!Grid.GetMouseCapture())
+        return;
+    SelectOnPress(Button, Shift, Cell, column, oldBookmark, oldCell);
+    ShowEditorOnPress(Button, X, Y, Cell, oldCell);
+    if (column && Grid.IsSteppedCellKind(column))
+        Grid.FMouseDownCell = Cell;
+    if (Grid.OnMouseDown)
+        Grid.OnMouseDown(&Grid, Button, Shift, X, Y);
+}
+
+// Selection by a press on a data row: an armed drag of a selected cell,
+// a cell rectangle, or records.
+void TDBGridMouseQz::SelectOnPress(TMouseButton Button, TShiftState Shift, const TGridCoord& Cell, TColumnQz* Column,
+                                   const String& OldBookmark, const TGridCoord& OldCell)
+{
+    const bool plain = !Shift.Contains(ssShift) && !Shift.Contains(ssCtrl);
+    const String bookmark = Grid.GetSelectedRows()->GetCurrentBookmark();
+    const Integer dataCol = Grid.RawToDataColumn(Cell.Col);
+    if (Grid.FAutoDragPending && Button == mbLeft && !Shift.Contains(ssShift) && Column &&
+        Grid.IsGridCellSelected(Cell.Col, Cell.Row, bookmark, dataCol)) {
+        Grid.FSelectionDragArmed = true;
+        return;
+    }
+    const bool rowSelect = Grid.FOptions.Contains(dgRowSelect);
+    const bool multiSelect = Grid.FOptions.Contains(dgMultiSelect);
+    const bool checkBoxes = Grid.FIndicatorOptions.Contains(gioShowRowselCheckboxesQz);
+    const bool rectAllowed = Grid.CanSelectType(gstRectangle);
+    if (Column && (!multiSelect || !rowSelect)) {
+        Grid.FColTracking = true;
+        if (plain && Grid.FOptionsQz.Contains(dghClearSelection) &&
+            (Button == mbLeft || !Grid.IsGridCellSelected(Cell.Col, Cell.Row, bookmark, dataCol)))
+            Grid.ClearSelection();
+        if (rectAllowed && Button == mbLeft && !Grid.GetDataLink()->GetDataSet()->IsEmpty()) {
+            TDBGridQzSelectionRect* rect = Grid.GetDataSelection()->GetRect();
+            if (Shift.Contains(ssShift)) {
+                if (Grid.GetSelectionType() != gstRectangle)
+                    rect->Select(Grid.RawToDataColumn(OldCell.Col), OldBookmark, false);
+                rect->Select(dataCol, bookmark, true);
+            }
+            Grid.FTrackingState = 3;
+        }
+    }
+    const bool recordsHere = (rowSelect && !checkBoxes) || !Column || (!rectAllowed && !checkBoxes);
+    if (!multiSelect || !Grid.CanSelectType(gstRecordBookmarks) || !recordsHere)
+        return;
+    TBookmarkListQz* rows = Grid.GetSelectedRows();
+    if (Shift.Contains(ssShift) && Cell.Row != OldCell.Row) {
+        Grid.GetDataSelection()->SetSelectionType(gstRecordBookmarks);
+        const Integer step = Cell.Row >= OldCell.Row ? -1 : 1;
+        for (Integer row = Cell.Row; row != OldCell.Row + step; row += step) {
+            Grid.SelectDrawRecord(row - Grid.GetTopDataOffset());
+            const auto restore = qScopeGuard([this] { Grid.RestoreDrawRecord(); });
+            rows->SetCurrentRowSelected(true);
+        }
+    } else if (Shift.Contains(ssCtrl) || !Grid.FOptionsQz.Contains(dghClearSelection) || checkBoxes) {
+        rows->SetCurrentRowSelected(!rows->GetCurrentRowSelected());
+    } else {
+        Grid.CheckClearSelection();
+        rows->SetCurrentRowSelected(true);
+    }
+    if (rowSelect || !rectAllowed || !Column) {
+        Grid.FRowTracking = true;
+        Grid.FTrackingState = 1;
+    }
+}
+
+// The editor shows for a press on the cell that was current already (or
+// always with dgAlwaysShowEditor); the main edit button at the cell's end
+// shows it too and gets the press.
+void TDBGridMouseQz::ShowEditorOnPress(TMouseButton Button, Integer X, Integer Y, const TGridCoord& Cell,
+                                       const TGridCoord& OldCell)
+{
+    if (Button != mbLeft) {
+        Grid.InvalidateEditor();
+        return;
+    }
+    TColumnQz* column = Grid.DataColumnAt(Cell.Col);
+    const TRect rect = Grid.CellRect(Cell.Col, Cell.Row);
+    const bool onButton = column && Grid.GetCellHotPart(Cell.Col, Cell.Row, Y - rect.Top, X - rect.Left, column) == 0;
+    Grid.ShowEditorForPress(Cell == OldCell || Grid.FOptions.Contains(dgAlwaysShowEditor) || onButton, onButton, X, Y);
+}
+
+void TDBGridMouseQz::MouseMove(TShiftState Shift, Integer X, Integer Y)
+{
+    Grid.FLastPointerPos = Point(X, Y);
+    Grid.FLastShift = Shift;
+    if (Grid.FGroupPanelView->GroupPanelMouseMove(Shift, X, Y)) {
+        Grid.TCustomDBAxisGridQz::MouseMove(Shift, X, Y);
+        return;
+    }
+    if (Grid.FSelectionDragArmed) {
+        Grid.FSelectionDragArmed = false;
+        Grid.BeginDrag(false);
+        return;
+    }
+    if (Grid.FRowPanelView->RowPanelMouseMove(Shift, X, Y)) {
+        // A pressed title cell of the row panel took the move.
+    } else if (Grid.FTitleButtonHeld) {
+        Grid.TrackTitleButton(X, Y);
+        const bool moved = Grid.MovedFromMouseDown(X, Y);
+        if (moved && Grid.FOptionsQz.Contains(dghColumnMove)) {
+            Grid.StopTracking();
+            Grid.SetMouseCapture(true);
+            Grid.TCustomDBAxisGridQz::MouseDown(mbLeft, FMouseDownShift, Grid.FMouseDownPos.X, Grid.FMouseDownPos.Y);
+        }
+    } else if (Grid.FRowTracking || Grid.FColTracking || Grid.FTrackingState == 3) {
+        DragSelectionTo(X, Y);
+    } else if (Grid.FTrackingState == 2) {
+        const TGridCoord cell = Grid.MouseCoord(X, Y);
+        TColumnQz* column = cell.Row >= Grid.GetTopDataOffset() || cell.Row == 0 ? Grid.DataColumnAt(cell.Col)
+                                                                                 : nullptr;
+        if (column && PtInRect(Grid.DataCellsRect(), Point(X, Grid.DataCellsRect().Top)))
+            Grid.GetDataSelection()->GetColumns()->ExtendToColumn(column);
+        else
+            Grid.TimerScroll();
+    } else if (Grid.FTrackingState == 5 || Grid.FTrackingState == 8) {
+        Grid.TrackTitleButton(X, Y);
+    } else if (Grid.FTrackingState == 7) {
+        const TGridCoord cell = Grid.MouseCoord(X, Y);
+        if (cell.Row >= Grid.GetTopDataOffset() && cell.Row < Grid.GetRowCount())
+            Grid.CalcRecordMoveTarget(cell.Row, Point(X, Y), false);
+    } else if (Grid.FTrackingState == 6) {
+        Grid.DrawDottedSizingLine(Grid.GetClientWidth(), Grid.GetClientHeight());
+        Grid.FFrozenSizingPos = X + FFrozenSizingOffset;
+        Grid.DrawDottedSizingLine(Grid.GetClientWidth(), Grid.GetClientHeight());
+    } else if (Grid.FLiveSizing && Grid.GetGridState() == gsColSizing) {
+        TraceColSizingTo(X);
+    }
+    Grid.TCustomDBAxisGridQz::MouseMove(Shift, X, Y);
+}
+
+// Dragging over the data rows moves the current record and column with the
+// pointer (extending the selection); beyond an edge the timer scrolls.
+void TDBGridMouseQz::DragSelectionTo(Integer X, Integer Y)
+{
+    const TRect cells = Grid.DataCellsRect();
+    const Integer cx = std::clamp(X, cells.Left, std::max(cells.Left, cells.Right - 1));
+    const Integer cy = std::clamp(Y, cells.Top, std::max(cells.Top, cells.Bottom - 1));
+    const TGridCoord cell = Grid.MouseCoord(cx, cy);
+    // A rectangle is anchored at the pressed cell when the drag first
+    // leaves it.
+    if (Grid.FTrackingState == 3 && Grid.GetSelectionType() != gstRectangle && cell != Grid.GetCurrentCell())
+        Grid.GetDataSelection()->GetRect()->Select(Grid.GetSelectedIndex(),
+                                                   Grid.GetSelectedRows()->GetCurrentBookmark(), false);
+    if (Y >= cells.Top && Y < cells.Bottom && cell.Row >= Grid.GetTopDataOffset() && cell.Row != Grid.GetRow()) {
+        if (Grid.FTrackingState == 1) {
+            const Integer step = cell.Row > Grid.GetRow() ? 1 : -1;
+            while (Grid.GetRow() != cell.Row && Grid.DataMoveBy(step) != 0)
+                if (Grid.CanSelectType(gstRecordBookmarks) && Grid.FOptions.Contains(dgMultiSelect))
+                    Grid.GetSelectedRows()->SetCurrentRowSelected(true);
+        } else {
+            Grid.DataMoveBy(cell.Row - Grid.GetRow());
+        }
+    }
+    if (Grid.FColTracking && cell.Col >= Grid.GetIndicatorColCount() && cell.Col != Grid.GetCol())
+        Grid.SelectColumnIndex(Grid.RawToDataColumn(cell.Col), 0, false);
+    if (Grid.FTrackingState == 3)
+        Grid.GetDataSelection()->GetRect()->Select(Grid.GetSelectedIndex(),
+                                                   Grid.GetSelectedRows()->GetCurrentBookmark(), true);
+    Grid.TimerScroll();
+}
+
+void TDBGridMouseQz::TraceColSizingTo(Integer X)
+{
+    const Integer col = Grid.GetSizingIndex();
+    const TRect rect = Grid.CellRect(col, 0);
+    const Integer width = std::max(1, Grid.UseRightToLeftAlignment() ? rect.Right - X : X - rect.Left);
+    if (Grid.IsAutoFitColWidths()) {
+        const Integer right = Grid.UseRightToLeftAlignment() ? X : Grid.GetClientWidth() - X;
+        if (right < Grid.GetColCount() - col - 1)
+            return;
+    }
+    Grid.SetColWidths(col, width);
+    Grid.DesignerModified();
+}
+
+void TDBGridMouseQz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    if (FPressIgnored) {
+        FPressIgnored = false;
+        return;
+    }
+    if (Grid.IsRowPanelActive() && Grid.RowPanelMouseUp(Button, Shift, X, Y))
+        return;
+    if (Grid.FTrackingState == 6) {
+        EndFrozenColSizing(X, true);
+        return;
+    }
+    if (Grid.FTrackingState == 7) {
+        Grid.StopRecordMoving(X, Y, true);
+        Grid.SetMouseCapture(false);
+        return;
+    }
+    if (Grid.FTrackingState == 9) {
+        Grid.EndGroupPanelDrag(X, true, Y);
+        return;
+    }
+    if (Grid.FTrackingState == 10) {
+        Grid.EndGroupLevelChipClick();
+        return;
+    }
+    if (Grid.FTrackingState == 5 || Grid.FTrackingState == 8) {
+        Grid.StopTracking();
+        return;
+    }
+    if (Grid.FSelectionDragArmed) {
+        Grid.FSelectionDragArmed = false;
+        if (Shift.Contains(ssCtrl) && Grid.FOptions.Contains(dgRowSelect))
+            Grid.GetSelectedRows()->SetCurrentRowSelected(!Grid.GetSelectedRows()->GetCurrentRowSelected());
+        else
+            Grid.CheckClearSelection();
+    }
+    if (Grid.FLiveSizing) {
+        Grid.CancelMouseState();
+        Grid.FLiveSizing = false;
+        Grid.UpdateScrollBars();
+        return;
+    }
+    if (Screen->GetCursor() == crVSplit)
+        Grid.FRowsSizedByUser = true;
+    if (Grid.FTitleButtonHeld) {
+        Grid.ReleaseTitleButton(Shift, X, Y);
+        return;
+    }
+    if (Grid.FTrackingState != 0 || Grid.FRowTracking || Grid.FColTracking)
+        Grid.StopTracking();
+    const TGridState baseState = Grid.GetGridState();
+    Grid.TCustomDBAxisGridQz::MouseUp(Button, Shift, X, Y);
+    if (baseState != gsRowSizing && baseState != gsColSizing)
+        ReleaseClicks(Button, Shift, X, Y);
+}
+
+// Title and cell clicks of a release that ended no sizing.
+void TDBGridMouseQz::ReleaseClicks(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
+{
+    if (Grid.IsInplaceEditorVisible() && PtInRect(Grid.GetInplaceEditor()->GetBoundsRect(), Point(X, Y)))
+        return;
+    const TGridCoord cell = Grid.MouseCoord(X, Y);
+    Integer dataCol = 0, dataRow = 0;
+    const Integer kind = cell.Col >= 0 && cell.Row >= 0 ? Grid.GetCellType(cell.Col, cell.Row, dataCol, dataRow).Kind
+                                                        : -1;
+    // A record's panel: the column of the cell under the pointer, stepped
+    // only when it is the pressed one.
+    const bool panel = kind == 2 && Grid.IsRowPanelActive() && cell.Col >= Grid.GetIndicatorColCount();
+    TColumnQz* column = panel           ? Grid.FRowPanelView->RowPanelDataColumnAt(X, Y, cell.Row)
+                        : cell.Row >= 0 ? Grid.DataColumnAt(cell.Col)
+                                        : nullptr;
+    if (panel && column && column->GetIndex() != Grid.FRowPanelView->GetRowPanelPressedColumn())
+        Grid.FMouseDownCell = GridCoord(-1, -1);
+    if (Button == mbLeft && kind == 0 && column)
+        Grid.TitleClick(column);
+    else if (kind == 2)
+        Grid.CellClick(column, Button);
+    const bool stepped = kind == 2 && column && cell == Grid.FMouseDownCell && Grid.IsSteppedCellKind(column) &&
+                         !column->GetDblClickNextVal() && !FMouseDownShift.Contains(ssDouble);
+    if (stepped && column->CanModify(true) && Grid.DataCanModify())
+        StepCellValue(column, Shift.Contains(ssShift));
+}
+
+void TDBGridMouseQz::EndFrozenColSizing(Integer X, bool Apply)
+{
+    Grid.DrawDottedSizingLine(Grid.GetClientWidth(), Grid.GetClientHeight());
+    const Integer col = Grid.FFrozenSizingCol;
+    Grid.FTrackingState = 0;
+    Grid.FFrozenSizingCol = -1;
+    Grid.SetMouseCapture(false);
+    if (!Apply || col < 0 || col >= Grid.GetColCount())
+        return;
+    const TRect rect = Grid.CellRect(col, 0);
+    const Integer pos = X + FFrozenSizingOffset;
+    const Integer width = Grid.UseRightToLeftAlignment() ? rect.Right - pos : pos - rect.Left;
+    if (width > 1)
+        Grid.SetColWidths(col, width);
+}
+
+// ---------------------------------------------------------------------------
+// Auto-scroll
+
+// Selecting columns along the titles: beyond the right edge the view
+// moves one column and the selection reaches the last fully visible one;
+// beyond the left edge the other way.
+void TDBGridMouseQz::TimerScrollColumns()
+{
+    TPoint p;
+    GetCursorPos(p);
+    p = Grid.ScreenToClient(p);
+    const TRect r = Grid.DataCellsRect();
+    TDBGridQzSelectionCols* columns = Grid.GetDataSelection()->GetColumns();
+    if (p.X >= r.Right) {
+        const Integer last = Grid.GetLastFullVisibleCol();
+        if (last < Grid.GetColCount() - 1 && last != Grid.GetLeftCol())
+            Grid.SetLeftCol(Grid.GetLeftCol() + 1);
+        if (TColumnQz* column = Grid.DataColumnAt(Grid.GetLastFullVisibleCol()))
+            columns->ExtendToColumn(column);
+        Grid.StartTimer(NextInterval(10, p.X - r.Right));
+    } else if (p.X < r.Left) {
+        const Integer fixed = Grid.GetFixedColCount();
+        if (Grid.GetLeftCol() > fixed) {
+            Grid.SetLeftCol(Grid.GetLeftCol() - 1);
+            const Integer target = Grid.GetLeftCol() > fixed ? Grid.GetLeftCol() - 1 : Grid.GetLeftCol();
+            if (TColumnQz* column = Grid.DataColumnAt(target))
+                columns->ExtendToColumn(column);
+        } else if (TColumnQz* column = Grid.DataColumnAt(Grid.GetLeftCol())) {
+            columns->ExtendToColumn(column);
+        }
+        Grid.StartTimer(NextInterval(10, r.Left - p.X));
+    }
+}
+
+// Moves the current record Distance rows, marking each record passed while
+// records are selected by dragging.
+void TDBGridMouseQz::DragRecordsBy(Integer Distance, bool Select)
+{
+    const bool mark = Select && Grid.FTrackingState == 1 && Grid.FOptions.Contains(dgMultiSelect) &&
+                      Grid.CanSelectType(gstRecordBookmarks);
+    if (!mark) {
+        Grid.DataMoveBy(Distance);
+        return;
+    }
+    const Integer step = Distance > 0 ? 1 : -1;
+    for (Integer i = 0; i != Distance && Grid.DataMoveBy(step) != 0; i += step)
+        Grid.GetSelectedRows()->SetCurrentRowSelected(true);
+}
+
+// Record rows, rectangles and editing drags: the overshoot beyond the
+// data cells moves up to 8 rows a tick and one column, and shortens the
+// next interval.
+void TDBGridMouseQz::TimerScrollRecords()
+{
+    const TRect r = Grid.DataCellsRect();
+    const Integer x = Grid.FLastPointerPos.X, y = Grid.FLastPointerPos.Y;
+    Integer dv = 0, vertical = 0, dh = 0, horizontal = 0;
+    if (y < r.Top) {
+        dv = r.Top - y;
+        vertical = -1;
+    } else if (y >= r.Bottom) {
+        dv = y - r.Bottom + 1;
+        vertical = 1;
+    }
+    if (x < r.Left) {
+        dh = r.Left - x;
+        horizontal = -1;
+    } else if (x >= r.Right) {
+        dh = x - r.Right;
+        horizontal = 1;
+    }
+    if (Grid.UseRightToLeftAlignment())
+        horizontal = -horizontal;
+    const Integer distance = std::max(dv, dh);
+    if (vertical == 0 && horizontal == 0) {
+        Grid.StopTimer();
+        return;
+    }
+    const Integer rows = vertical * std::min(distance / PixelsPerRow, MaxScrollRows);
+    {
+        Grid.BeginLayout();
+        const auto endLayout = qScopeGuard([this] { Grid.EndLayout(); });
+        if (vertical != 0 && Grid.FTrackingState != 3)
+            DragRecordsBy(rows, Grid.FLastShift.Contains(ssLeft));
+        if (horizontal != 0 && Grid.FColTracking) {
+            if (horizontal < 0 && Grid.GetLeftCol() > Grid.GetFixedColCount())
+                Grid.SetLeftCol(Grid.GetLeftCol() - 1);
+            else if (horizontal > 0 && Grid.GetVisibleColCount() + Grid.GetLeftCol() < Grid.GetColCount())
+                Grid.SetLeftCol(Grid.GetLeftCol() + 1);
+        }
+        if (Grid.FTrackingState != 1 && horizontal != 0)
+            Grid.SelectColumnIndex(Grid.GetSelectedIndex() + horizontal, horizontal, false);
+        if (Grid.FTrackingState == 3) {
+            Grid.DataMoveBy(rows);
+            const bool atStart = horizontal < 0 && Grid.GetLeftCol() == Grid.GetFixedColCount();
+            Grid.GetDataSelection()->GetRect()->Select(atStart ? 0 : Grid.GetSelectedIndex(),
+                                                       Grid.GetSelectedRows()->GetCurrentBookmark(), true);
+        }
+    }
+    if (!Grid.IsLayoutLocked())
+        Grid.Update();
+    Grid.StartTimer(NextInterval(15, distance));
+}
