@@ -465,7 +465,11 @@ TEST(GridPaintTest, ScrolledGridEqualsTheRepaintedGrid)
             f.Grid->SetTopRow(c.StartRow);
             f.Grab();
             double painted = 0;
-            SetPaintHook([&](HWND, const std::vector<TRect>& Rects) {
+            // The grid's own paints: the form may still paint the part of
+            // its image that the grid covers, left from its first paint.
+            SetPaintHook([&](HWND Wnd, const std::vector<TRect>& Rects) {
+                if (Wnd != f.Grid->GetHandle())
+                    return;
                 for (const TRect& r : Rects)
                     painted += double(r.Width()) * r.Height();
             });
