@@ -756,26 +756,10 @@ void TDataSet::Post()
     InternalPost(id, row, inserting, FChanged);
     if (id != row.View().Id()) // a new row's Id from the source
         row = CopyOfRow(row.View(), id);
-    const TRowView posted(row.Release()); // the dataset's own from here
-    const TRowView replaced = FView[FCurrent];
-    FView[FCurrent] = posted;
-    if (inserting) {
-        // A row appended at the end takes its place in the index; a row
-        // inserted before others moves them.
-        if (FViewIndexValid && FCurrent == Integer(FView.size()) - 1)
-            FViewIndex.emplace(id, FCurrent);
-        else
-            FViewIndexValid = false;
-        if (!FRows.empty()) {
-            const TRowView next = FCurrent + 1 < Integer(FView.size()) ? FView[FCurrent + 1] : TRowView();
-            // An appended row needs no search for its place.
-            FRows.insert(next ? std::find(FRows.begin(), FRows.end(), next) : FRows.end(), posted);
-        }
-    } else {
-        if (!FRows.empty())
-            *std::find(FRows.begin(), FRows.end(), replaced) = posted;
-        FreeRow(replaced);
-    }
+    if (inserting)
+        PlaceInsertedRow(id, row);
+    else
+        ReplaceCurrentRow(row);
     DropEditRow();
     FActive = FCurrent;
     SetState(dsBrowse);
@@ -788,6 +772,41 @@ void TDataSet::Post()
     FBof = FEof = FView.empty();
     DataEvent(deDataSetChange, 0);
     Fire(AfterPost);
+}
+
+// The posted new row takes the place of the pending one.
+void TDataSet::PlaceInsertedRow(Int64 Id, TRowValues& Row)
+{
+    const TRowView posted(Row.Release()); // the dataset's own from here
+    FView[FCurrent] = posted;
+    // A row appended at the end takes its place in the index; a row
+    // inserted before others moves them.
+    if (FViewIndexValid && FCurrent == Integer(FView.size()) - 1)
+        FViewIndex.emplace(Id, FCurrent);
+    else
+        FViewIndexValid = false;
+    if (!FRows.empty()) {
+        const TRowView next = FCurrent + 1 < Integer(FView.size()) ? FView[FCurrent + 1] : TRowView();
+        // An appended row needs no search for its place.
+        FRows.insert(next ? std::find(FRows.begin(), FRows.end(), next) : FRows.end(), posted);
+    }
+}
+
+// The posted row replaces the current one: written over its block when that
+// is the dataset's own and large enough, so that a walk that posts row
+// after row takes no new block for each; else in a block of its own.
+void TDataSet::ReplaceCurrentRow(TRowValues& Row)
+{
+    const TRowView replaced = FView[FCurrent];
+    if (Row.WriteOver(replaced)) {
+        FCalcValues.erase(replaced.Block());
+        return;
+    }
+    const TRowView posted(Row.Release());
+    FView[FCurrent] = posted;
+    if (!FRows.empty())
+        *std::find(FRows.begin(), FRows.end(), replaced) = posted;
+    FreeRow(replaced);
 }
 
 void TDataSet::RemovePendingRow()

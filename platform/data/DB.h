@@ -671,6 +671,8 @@ private:
     void CheckCanModify() const;
     void CheckRequiredFields() const;
     void FinishCancel();
+    void PlaceInsertedRow(Int64 Id, TRowValues& Row);
+    void ReplaceCurrentRow(TRowValues& Row);
     void RemovePendingRow();
 
     // Fields

@@ -316,6 +316,29 @@ TEST(DataSetEditing, PostsWriteTheEditedValuesAndFlagOnlyThem)
              set(ds, "n", 5);
          },
          {5, "b", 2.5}, {true, false, false}},
+        {"a post written over the block of the one before",
+         [&](TDataSet& ds) {
+             set(ds, "t", "longer");
+             set(ds, "t", "abc");
+         },
+         {2, "abc", 2.5}, {false, true, false}},
+        {"a text longer than the block of the post before",
+         [&](TDataSet& ds) {
+             set(ds, "t", "x");
+             set(ds, "t", "a text longer than x");
+         },
+         {2, "a text longer than x", 2.5}, {false, true, false}},
+        {"a cancel after a post written over its block",
+         [&](TDataSet& ds) {
+             set(ds, "t", "one");
+             set(ds, "t", "two");
+             ds.Edit();
+             ds.FieldByName("t")->SetAsString("dropped");
+             ds.Cancel();
+             EXPECT_EQ(ds.FieldByName("t")->GetAsString(), "two");
+             set(ds, "n", 5);
+         },
+         {5, "two", 2.5}, {true, false, false}},
     };
     for (const PostCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -336,6 +359,39 @@ TEST(DataSetEditing, PostsWriteTheEditedValuesAndFlagOnlyThem)
         EXPECT_EQ(read, c.Second);
         EXPECT_EQ(ds.Flags.back(), c.LastFlags);
     }
+}
+
+// A row posted again is written over its own block: the calculated values
+// and the list of every row that a filter keeps see the new values.
+TEST(DataSetEditing, ARowPostedAgainShowsItsNewValuesEverywhere)
+{
+    TMemDataSet ds(nullptr);
+    ds.AddColumn("n", ftInteger);
+    ds.AddColumn("t", ftWideString, 20);
+    ds.AddRow({1, "a"});
+    ds.AddRow({2, "b"});
+    std::vector<std::unique_ptr<TField>> fields;
+    for (auto [name, type] : {std::pair{"n", ftInteger}, {"t", ftWideString}, {"c", ftWideString}}) {
+        fields.emplace_back(CreateFieldOfType(type, nullptr));
+        fields.back()->SetFieldName(name);
+        fields.back()->SetFieldKind(QString(name) == "c" ? fkCalculated : fkData);
+        fields.back()->SetDataSet(&ds);
+    }
+    ds.OnCalcFields = [](TDataSet* d) { d->FieldByName("c")->SetAsString(d->FieldByName("t")->GetAsString() + "!"); };
+    ds.OnFilterRecord = [](TDataSet* d, bool& accept) { accept = d->FieldByName("n")->GetAsInteger() != 1; };
+    ds.SetFiltered(true);
+    ds.Open();
+    for (const char* text : {"first", "again"}) {
+        ds.Edit();
+        ds.FieldByName("t")->SetAsString(text);
+        ds.Post();
+        EXPECT_EQ(ds.FieldByName("c")->GetAsString(), QString(text) + "!");
+    }
+    ds.SetFiltered(false);
+    ds.Last();
+    EXPECT_EQ(ds.FieldByName("t")->GetAsString(), "again");
+    EXPECT_EQ(ds.FieldByName("c")->GetAsString(), "again!");
+    EXPECT_EQ(ds.StoredRow(1), (std::vector<Variant>{2, "again"}));
 }
 
 // ---------------------------------------------------------------------------
