@@ -361,23 +361,36 @@ TEST(DataSetEditing, PostsWriteTheEditedValuesAndFlagOnlyThem)
     }
 }
 
+// A set of (n, t) rows with the calculated field c = t + "!".
+struct TCalculatedSet {
+    TMemDataSet DataSet{nullptr};
+    std::vector<std::unique_ptr<TField>> Fields;
+
+    explicit TCalculatedSet(const std::vector<std::vector<Variant>>& Rows)
+    {
+        DataSet.AddColumn("n", ftInteger);
+        DataSet.AddColumn("t", ftWideString, 20);
+        for (const std::vector<Variant>& row : Rows)
+            DataSet.AddRow(row);
+        for (const char* name : {"n", "t", "c"}) {
+            Fields.emplace_back(CreateFieldOfType(QString(name) == "n" ? ftInteger : ftWideString, nullptr));
+            Fields.back()->SetFieldName(name);
+            Fields.back()->SetFieldKind(QString(name) == "c" ? fkCalculated : fkData);
+            Fields.back()->SetDataSet(&DataSet);
+        }
+        DataSet.OnCalcFields = [](TDataSet* d) {
+            d->FieldByName("c")->SetAsString(d->FieldByName("t")->GetAsString() + "!");
+        };
+    }
+    QString Read(const char* Field) { return DataSet.FieldByName(Field)->GetAsString(); }
+};
+
 // A row posted again is written over its own block: the calculated values
 // and the list of every row that a filter keeps see the new values.
 TEST(DataSetEditing, ARowPostedAgainShowsItsNewValuesEverywhere)
 {
-    TMemDataSet ds(nullptr);
-    ds.AddColumn("n", ftInteger);
-    ds.AddColumn("t", ftWideString, 20);
-    ds.AddRow({1, "a"});
-    ds.AddRow({2, "b"});
-    std::vector<std::unique_ptr<TField>> fields;
-    for (auto [name, type] : {std::pair{"n", ftInteger}, {"t", ftWideString}, {"c", ftWideString}}) {
-        fields.emplace_back(CreateFieldOfType(type, nullptr));
-        fields.back()->SetFieldName(name);
-        fields.back()->SetFieldKind(QString(name) == "c" ? fkCalculated : fkData);
-        fields.back()->SetDataSet(&ds);
-    }
-    ds.OnCalcFields = [](TDataSet* d) { d->FieldByName("c")->SetAsString(d->FieldByName("t")->GetAsString() + "!"); };
+    TCalculatedSet set({{1, "a"}, {2, "b"}});
+    TDataSet& ds = set.DataSet;
     ds.OnFilterRecord = [](TDataSet* d, bool& accept) { accept = d->FieldByName("n")->GetAsInteger() != 1; };
     ds.SetFiltered(true);
     ds.Open();
@@ -385,13 +398,34 @@ TEST(DataSetEditing, ARowPostedAgainShowsItsNewValuesEverywhere)
         ds.Edit();
         ds.FieldByName("t")->SetAsString(text);
         ds.Post();
-        EXPECT_EQ(ds.FieldByName("c")->GetAsString(), QString(text) + "!");
+        EXPECT_EQ(set.Read("c"), QString(text) + "!");
     }
     ds.SetFiltered(false);
     ds.Last();
-    EXPECT_EQ(ds.FieldByName("t")->GetAsString(), "again");
-    EXPECT_EQ(ds.FieldByName("c")->GetAsString(), "again!");
-    EXPECT_EQ(ds.StoredRow(1), (std::vector<Variant>{2, "again"}));
+    EXPECT_EQ(set.Read("t"), "again");
+    EXPECT_EQ(set.Read("c"), "again!");
+    EXPECT_EQ(set.DataSet.StoredRow(1), (std::vector<Variant>{2, "again"}));
+}
+
+// The edited record reads its changed values and calculates from them; a
+// search reads the row as stored, and after a cancel so does the record.
+TEST(DataSetEditing, OnlyTheEditedRecordReadsTheChangedValues)
+{
+    TCalculatedSet set({{1, "a"}, {2, "b"}});
+    TDataSet& ds = set.DataSet;
+    ds.Open();
+    EXPECT_EQ(set.Read("c"), "a!");
+    ds.Edit();
+    ds.FieldByName("t")->SetAsString("changed");
+    EXPECT_EQ(set.Read("t"), "changed");
+    EXPECT_EQ(set.Read("c"), "changed!");
+    EXPECT_EQ(VarToStr(ds.Lookup("n", 1, "t")), "a");
+    EXPECT_EQ(VarToStr(ds.Lookup("n", 1, "c")), "a!");
+    EXPECT_EQ(ds.Lookup("t", "a", "n"), Variant(1));
+    EXPECT_EQ(set.Read("c"), "changed!");
+    ds.Cancel();
+    EXPECT_EQ(set.Read("t"), "a");
+    EXPECT_EQ(set.Read("c"), "a!");
 }
 
 // ---------------------------------------------------------------------------
