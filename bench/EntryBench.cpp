@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -58,6 +59,15 @@ double CpuSeconds()
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The processor time, user and system, of the finished child processes so far.
+double ChildCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 template <class F>
@@ -139,6 +149,7 @@ BENCHMARK(BM_SqliteInsertRow)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 
 // 保存修改 on the row after the opening row, its expense alternating
 // between two amounts, so that every save changes every later balance.
+// The counter is the processor time of a save, which waits for no disk.
 void BM_EditFirstAmountRow(benchmark::State& state)
 {
     TForm4& entry = EntryWindow();
@@ -149,14 +160,18 @@ void BM_EditFirstAmountRow(benchmark::State& state)
     const String stored = entry.Edit2->GetText();
     const String amounts[] = {QStringLiteral("1011.25"), stored};
     int round = 0;
+    double cpu = 0;
     for (auto _ : state) {
         entry.Edit1->Clear();
         entry.Edit2->SetText(amounts[round++ % 2]);
         entry.ComboBox1->SetText(String());
+        const double cpuBefore = CpuSeconds();
         state.SetIterationTime(SecondsOf([&] { entry.SaveEdit(); }));
+        cpu += CpuSeconds() - cpuBefore;
         if (!entry.Edit2->GetText().isEmpty())
             state.SkipWithError("the edit was not saved");
     }
+    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_EditFirstAmountRow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5)
     ->ReportAggregatesOnly(true);
@@ -166,7 +181,8 @@ BENCHMARK(BM_EditFirstAmountRow)->UseManualTime()->Unit(benchmark::kMillisecond)
 // settings, in one transaction: the second row's expense set, then every
 // balance after the first row rewritten by one UPDATE ... FROM over a
 // running sum. Run with --benchmark_enable_random_interleaving=true so
-// that its repetitions alternate with BM_EditFirstAmountRow's.
+// that its repetitions alternate with BM_EditFirstAmountRow's. The counter
+// is the processor time of the shell's run.
 void BM_SqliteShellBalanceUpdate(benchmark::State& state)
 {
     TForm4& entry = EntryWindow();
@@ -176,6 +192,7 @@ void BM_SqliteShellBalanceUpdate(benchmark::State& state)
         QFile::copy(entry.ADOQuery1->GetConnection()->Database().FileName(), copy);
     const String amounts[] = {QStringLiteral("1011.25"), QStringLiteral("23.5")};
     int round = 0;
+    double cpu = 0;
     for (auto _ : state) {
         const String script =
             QStringLiteral(u"pragma synchronous=FULL; pragma cache_size=-65536; begin;"
@@ -188,13 +205,16 @@ void BM_SqliteShellBalanceUpdate(benchmark::State& state)
                            u" commit;")
                 .arg(amounts[round++ % 2]);
         QProcess shell;
+        const double cpuBefore = ChildCpuSeconds();
         state.SetIterationTime(SecondsOf([&] {
             shell.start(QStringLiteral("sqlite3"), {copy, script});
             shell.waitForFinished(-1);
         }));
+        cpu += ChildCpuSeconds() - cpuBefore;
         if (shell.exitCode() != 0 || !shell.readAllStandardError().isEmpty())
             state.SkipWithError("the sqlite3 shell failed");
     }
+    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SqliteShellBalanceUpdate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2)
     ->Repetitions(5)->ReportAggregatesOnly(true);

@@ -60,6 +60,10 @@ bool IsWriteState(TDataSetState state)
     return state == dsEdit || state == dsInsert;
 }
 
+// The key of the edit buffer's calculated values: the edited row's block
+// keeps those of the row as stored.
+const unsigned char* const EditBufferKey = nullptr;
+
 // Empties an edit buffer of Count columns. Only the values flagged as
 // changed are ever read, so the others are left as they are: a walk that
 // edits row after row resets no value it did not set.
@@ -206,7 +210,7 @@ void TDataSet::FreeRow(TRowView Row)
 void TDataSet::FreeRows()
 {
     for (TRowView row : FRows.empty() ? FView : FRows)
-        if (!row.InArena() && !(row == FEditRow.View()))
+        if (!row.InArena() && !(row == FNewRow.View()))
             TRowValues::Adopt(row.Block());
     DropEditRow();
     FView.clear();
@@ -218,8 +222,9 @@ void TDataSet::FreeRows()
 
 void TDataSet::DropEditRow()
 {
-    FCalcValues.erase(FEditRow.View().Block());
-    FEditRow = TRowValues();
+    FCalcValues.erase(EditBufferKey);
+    FNewRow = TRowValues();
+    FEditedRow = TRowView();
 }
 
 // A row of its own with the values of Row and the given Id.
@@ -362,13 +367,13 @@ Variant TDataSet::GetFieldData(const TField* Field) const
     if (!row)
         return Null();
     if (Field->FCalcSlot >= 0) {
-        const auto calculated = FCalcValues.find(row.Block());
+        const auto calculated = FCalcValues.find(CalcKey(row));
         if (calculated != FCalcValues.end())
             return calculated->second[Field->FCalcSlot];
         return const_cast<TDataSet*>(this)->CalculateFields(row)[Field->FCalcSlot];
     }
     const Integer column = Field->FFieldNo - 1;
-    if (row == FEditRow.View() && FChanged[column])
+    if (IsEditBuffer(row) && FChanged[column])
         return FEditValues[column];
     return row.Value(column);
 }
@@ -377,7 +382,7 @@ bool TDataSet::FieldIsNull(const TField* Field) const
 {
     const TRowView row = ReadRow();
     const Integer column = Field->FFieldNo - 1;
-    if (!row || Field->IsCalculated() || (row == FEditRow.View() && FChanged[column]))
+    if (!row || Field->IsCalculated() || (IsEditBuffer(row) && FChanged[column]))
         return VarIsNull(GetFieldData(Field));
     return row.Type(column) == varNull;
 }
@@ -385,7 +390,7 @@ bool TDataSet::FieldIsNull(const TField* Field) const
 TRowView TDataSet::StoredRowOf(const TField* Field) const
 {
     const TRowView row = ReadRow();
-    if (!row || Field->IsCalculated() || (row == FEditRow.View() && FChanged[Field->FFieldNo - 1]))
+    if (!row || Field->IsCalculated() || (IsEditBuffer(row) && FChanged[Field->FFieldNo - 1]))
         return TRowView();
     return row;
 }
@@ -396,22 +401,27 @@ bool TDataSet::FieldText(const TField* Field, String& Text) const
     return row && row.Text(Field->FFieldNo - 1, Text);
 }
 
+const unsigned char* TDataSet::CalcKey(TRowView Row) const
+{
+    return IsEditBuffer(Row) ? EditBufferKey : Row.Block();
+}
+
 std::vector<Variant>& TDataSet::CalculateFields(TRowView Row)
 {
-    std::vector<Variant>& values = FCalcValues[Row.Block()];
+    std::vector<Variant>& values = FCalcValues[CalcKey(Row)];
     values.assign(FCalcFieldCount, Null());
     if (OnCalcFields) {
         TRestorer<TRowView> readRow(FOverrideRow, Row);
         TRestorer<TDataSetState> state(FState, dsCalcFields);
         OnCalcFields(this);
     }
-    return FCalcValues[Row.Block()];
+    return FCalcValues[CalcKey(Row)];
 }
 
 void TDataSet::SetFieldData(TField* Field, const Variant& Value)
 {
     if (FState == dsCalcFields && Field->FCalcSlot >= 0) {
-        FCalcValues[FOverrideRow.Block()][Field->FCalcSlot] = Value;
+        FCalcValues[CalcKey(FOverrideRow)][Field->FCalcSlot] = Value;
         return;
     }
     if (!IsWriteState(FState))
@@ -420,7 +430,7 @@ void TDataSet::SetFieldData(TField* Field, const Variant& Value)
         DatabaseError(Format(SFieldReadOnly, {Field->GetDisplayLabel()}), this);
     Integer column = Field->FFieldNo - 1;
     FEditValues[column] = Value;
-    FCalcValues.erase(FEditRow.View().Block());
+    FCalcValues.erase(EditBufferKey);
     FChanged[column] = true;
     FModified = true;
     DataEvent(deFieldChange, reinterpret_cast<NativeInt>(Field));
@@ -445,7 +455,7 @@ TRowView TDataSet::ActiveRow() const
 Integer TDataSet::IndexOfRow(Int64 Id) const
 {
     if (!FViewIndexValid) {
-        const TRowView pending = FState == dsInsert ? FEditRow.View() : TRowView();
+        const TRowView pending = FState == dsInsert ? FNewRow.View() : TRowView();
         FViewIndex.clear();
         FViewIndex.reserve(FView.size());
         for (size_t i = 0; i < FView.size(); ++i)
@@ -678,7 +688,7 @@ void TDataSet::Edit()
     CheckBrowseMode();
     CheckCanModify();
     Fire(BeforeEdit);
-    FEditRow = CopyOfRow(CurrentRow(), CurrentRow().Id());
+    FEditedRow = CurrentRow(); // no copy: its unchanged values are read as stored
     ClearEditBuffer(FEditValues, FChanged, FColumns.size());
     FActive = FCurrent;
     SetState(dsEdit);
@@ -692,9 +702,10 @@ void TDataSet::Insert()
     CheckCanModify();
     Fire(BeforeInsert);
     Fire(BeforeScroll);
-    FEditRow = NewRow();
+    FNewRow = NewRow();
+    FEditedRow = FNewRow.View();
     Integer at = std::max(FCurrent, 0);
-    FView.insert(FView.begin() + at, FEditRow.View());
+    FView.insert(FView.begin() + at, FEditedRow);
     FViewIndexValid = false;
     ClearEditBuffer(FEditValues, FChanged, FColumns.size());
     SetCurrent(at);
@@ -714,8 +725,9 @@ void TDataSet::Append()
     CheckCanModify();
     Fire(BeforeInsert);
     Fire(BeforeScroll);
-    FEditRow = NewRow();
-    FView.push_back(FEditRow.View()); // moves no other row: the index stays
+    FNewRow = NewRow();
+    FEditedRow = FNewRow.View();
+    FView.push_back(FEditedRow); // moves no other row: the index stays
     ClearEditBuffer(FEditValues, FChanged, FColumns.size());
     SetCurrent(Integer(FView.size()) - 1);
     FBof = false;
@@ -743,7 +755,7 @@ void TDataSet::Post()
     Fire(BeforePost);
     CheckRequiredFields();
     bool inserting = FState == dsInsert;
-    const TRowView edited = FEditRow.View();
+    const TRowView edited = FEditedRow;
     const unsigned char* cell = edited.FirstCell();
     for (size_t column = 0; column < FColumns.size(); ++column, cell = TRowView::NextCell(cell)) {
         if (FChanged[column])
@@ -756,26 +768,10 @@ void TDataSet::Post()
     InternalPost(id, row, inserting, FChanged);
     if (id != row.View().Id()) // a new row's Id from the source
         row = CopyOfRow(row.View(), id);
-    const TRowView posted(row.Release()); // the dataset's own from here
-    const TRowView replaced = FView[FCurrent];
-    FView[FCurrent] = posted;
-    if (inserting) {
-        // A row appended at the end takes its place in the index; a row
-        // inserted before others moves them.
-        if (FViewIndexValid && FCurrent == Integer(FView.size()) - 1)
-            FViewIndex.emplace(id, FCurrent);
-        else
-            FViewIndexValid = false;
-        if (!FRows.empty()) {
-            const TRowView next = FCurrent + 1 < Integer(FView.size()) ? FView[FCurrent + 1] : TRowView();
-            // An appended row needs no search for its place.
-            FRows.insert(next ? std::find(FRows.begin(), FRows.end(), next) : FRows.end(), posted);
-        }
-    } else {
-        if (!FRows.empty())
-            *std::find(FRows.begin(), FRows.end(), replaced) = posted;
-        FreeRow(replaced);
-    }
+    if (inserting)
+        PlaceInsertedRow(id, row);
+    else
+        ReplaceCurrentRow(row);
     DropEditRow();
     FActive = FCurrent;
     SetState(dsBrowse);
@@ -788,6 +784,41 @@ void TDataSet::Post()
     FBof = FEof = FView.empty();
     DataEvent(deDataSetChange, 0);
     Fire(AfterPost);
+}
+
+// The posted new row takes the place of the pending one.
+void TDataSet::PlaceInsertedRow(Int64 Id, TRowValues& Row)
+{
+    const TRowView posted(Row.Release()); // the dataset's own from here
+    FView[FCurrent] = posted;
+    // A row appended at the end takes its place in the index; a row
+    // inserted before others moves them.
+    if (FViewIndexValid && FCurrent == Integer(FView.size()) - 1)
+        FViewIndex.emplace(Id, FCurrent);
+    else
+        FViewIndexValid = false;
+    if (!FRows.empty()) {
+        const TRowView next = FCurrent + 1 < Integer(FView.size()) ? FView[FCurrent + 1] : TRowView();
+        // An appended row needs no search for its place.
+        FRows.insert(next ? std::find(FRows.begin(), FRows.end(), next) : FRows.end(), posted);
+    }
+}
+
+// The posted row replaces the current one: written over its block when that
+// is the dataset's own and large enough, so that a walk that posts row
+// after row takes no new block for each; else in a block of its own.
+void TDataSet::ReplaceCurrentRow(TRowValues& Row)
+{
+    const TRowView replaced = FView[FCurrent];
+    if (Row.WriteOver(replaced)) {
+        FCalcValues.erase(replaced.Block());
+        return;
+    }
+    const TRowView posted(Row.Release());
+    FView[FCurrent] = posted;
+    if (!FRows.empty())
+        *std::find(FRows.begin(), FRows.end(), replaced) = posted;
+    FreeRow(replaced);
 }
 
 void TDataSet::RemovePendingRow()
@@ -892,6 +923,7 @@ bool TDataSet::RowMatches(TRowView Row, const std::vector<TField*>& Fields, cons
                           TLocateOptions Options)
 {
     TRestorer<TRowView> readRow(FOverrideRow, Row);
+    TRestorer<bool> stored(FReadingStored, true);
     Integer low = Fields.size() > 1 ? VarArrayLowBound(Values, 1) : 0;
     for (size_t i = 0; i < Fields.size(); ++i) {
         Variant wanted = Fields.size() > 1 ? VarArrayGet(Values, low + Integer(i)) : Values;
@@ -925,7 +957,7 @@ Integer TDataSet::FindRow(const String& KeyFields, const Variant& KeyValues, TLo
     CheckActive();
     std::vector<TField*> fields;
     GetFieldList(fields, KeyFields);
-    const TRowView pending = FState == dsInsert ? FEditRow.View() : TRowView();
+    const TRowView pending = FState == dsInsert ? FNewRow.View() : TRowView();
     for (size_t i = 0; i < FView.size(); ++i)
         if (!(FView[i] == pending) && RowMatches(FView[i], fields, KeyValues, Options))
             return Integer(i);
@@ -948,6 +980,7 @@ Variant TDataSet::Lookup(const String& KeyFields, const Variant& KeyValues, cons
     if (index < 0)
         return Null();
     TRestorer<TRowView> readRow(FOverrideRow, FView[index]);
+    TRestorer<bool> stored(FReadingStored, true);
     return GetFieldValues(ResultFields);
 }
 

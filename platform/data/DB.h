@@ -633,19 +633,21 @@ private:
     // since has a block of its own, which the dataset frees.
     TRowView CurrentRow() const;
     TRowView ActiveRow() const;
-    // The values the fields read for the active record: the edit buffer when
-    // the active record is the one being edited. Inline: reading a journal
-    // asks it for every field.
+    // The row the fields read for the active record. Inline: reading a
+    // journal asks it for every field.
     TRowView ReadRow() const
     {
         if (FOverrideRow)
             return FOverrideRow;
         if (FActive < 0 || FActive >= Integer(FView.size()))
             return TRowView();
-        if ((FState == dsEdit || FState == dsInsert) && FActive == FCurrent)
-            return FEditRow.View();
         return FView[FActive];
     }
+    // Row is read as the edit buffer: the row being edited or inserted, its
+    // changed values from FEditValues, unless a search reads it as stored.
+    bool IsEditBuffer(TRowView Row) const { return Row && Row == FEditedRow && !FReadingStored; }
+    // The key of Row's calculated values.
+    const unsigned char* CalcKey(TRowView Row) const;
     void FreeRow(TRowView Row);
     void FreeRows();
     void DropEditRow();
@@ -671,6 +673,8 @@ private:
     void CheckCanModify() const;
     void CheckRequiredFields() const;
     void FinishCancel();
+    void PlaceInsertedRow(Int64 Id, TRowValues& Row);
+    void ReplaceCurrentRow(TRowValues& Row);
     void RemovePendingRow();
 
     // Fields
@@ -715,7 +719,8 @@ private:
     mutable bool FViewIndexValid = false;
     Integer FCurrent = -1;                        // the current row in FView
     Integer FActive = -1;                         // the row fields read, in FView
-    TRowValues FEditRow;                          // edit buffer, or the new row while inserting
+    TRowView FEditedRow;                          // the row being edited (as stored) or inserted
+    TRowValues FNewRow;                           // the new row while inserting
     std::vector<Variant> FEditValues;             // the edit buffer's values where FChanged
     std::vector<bool> FChanged;
     TRowValuesBuilder FRowBuilder;
@@ -728,6 +733,7 @@ private:
     Integer FDisableCount = 0;
     TDataSetState FDisableState = dsInactive;
     TRowView FOverrideRow; // the row fields read while calculating or filtering
+    bool FReadingStored = false; // a search reads the edited row as it is stored
     String FFilterText;
     std::unique_ptr<TFilterExpression> FFilterExpr;
     bool FFiltered = false;

@@ -119,18 +119,6 @@ void PutBits(Sink& sink, TVarType type, Int64 bits)
     }
 }
 
-size_t BlockSize(const TRowView& row)
-{
-    int count;
-    const unsigned char* cell = row.Block() + 1;
-    if (row.Block()[0] & HasId)
-        ReadVarint(cell);
-    count = int(ReadVarint(cell));
-    for (int i = 0; i < count; ++i)
-        cell += CellSize(cell);
-    return size_t(cell - row.Block());
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -149,6 +137,15 @@ Int64 TRowView::Id() const
 {
     const unsigned char* p = FBlock + 1;
     return (FBlock[0] & HasId) ? UnZigZag(ReadVarint(p)) : 0;
+}
+
+size_t TRowView::Size() const
+{
+    int count;
+    const unsigned char* cell = Cells(count);
+    for (int i = 0; i < count; ++i)
+        cell += CellSize(cell);
+    return size_t(cell - FBlock);
 }
 
 Variant TRowView::Value(int Column) const
@@ -212,7 +209,7 @@ TRowValues& TRowValues::operator=(const TRowValues& other)
         }
         // Blocks of their own hold no references to other rows: a copy of
         // the bytes stands alone.
-        const size_t size = BlockSize(other.View());
+        const size_t size = other.View().Size();
         FBlock.reset(new unsigned char[size]);
         std::memcpy(FBlock.get(), other.FBlock.get(), size);
     }
@@ -254,6 +251,17 @@ TRowValues TRowValues::Adopt(const unsigned char* Block)
     TRowValues row;
     row.FBlock.reset(const_cast<unsigned char*>(Block));
     return row;
+}
+
+bool TRowValues::WriteOver(const TRowView& Target) const
+{
+    if (!Target || Target.InArena() || Target.HoldsVariants() || View().HoldsVariants())
+        return false;
+    const size_t size = View().Size();
+    if (size > Target.Size())
+        return false;
+    std::memcpy(const_cast<unsigned char*>(Target.Block()), FBlock.get(), size);
+    return true;
 }
 
 void TRowValues::FreeHeldVariants()
@@ -321,7 +329,8 @@ void TRowValuesBuilder::AddCell(const unsigned char* Cell)
     } else if (Cell[0] == HeldCell) {
         Add(*DecodeCell(Cell).Held);
     } else {
-        FData.insert(FData.end(), Cell, Cell + CellSize(Cell));
+        const size_t size = CellSize(Cell);
+        std::memcpy(Reserve(size), Cell, size);
         ++FCount;
     }
 }

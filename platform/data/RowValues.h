@@ -134,6 +134,8 @@ public:
     int Count() const;
     // A dataset row's Id.
     Int64 Id() const;
+    // The bytes of the block.
+    size_t Size() const;
     TVarType Type(int Column) const { return Cell(Column).Type; }
     Variant Value(int Column) const;
     // A text value made into a String, Null as the empty String; false for
@@ -186,6 +188,10 @@ public:
     bool Text(int Column, String& Text) const { return View().Text(Column, Text); }
     bool Utf8(int Column, std::string_view& Text) const { return View().Utf8(Column, Text); }
     std::vector<Variant> Unpacked() const { return View().Unpacked(); }
+    // Writes the row over Target's block when Target is a block of its own
+    // (not in an arena) with room for it and neither holds Variants; false
+    // when it does not.
+    bool WriteOver(const TRowView& Target) const;
     // Gives the block away; Adopt takes it back.
     const unsigned char* Release() { return FBlock.release(); }
 

@@ -316,6 +316,29 @@ TEST(DataSetEditing, PostsWriteTheEditedValuesAndFlagOnlyThem)
              set(ds, "n", 5);
          },
          {5, "b", 2.5}, {true, false, false}},
+        {"a post written over the block of the one before",
+         [&](TDataSet& ds) {
+             set(ds, "t", "longer");
+             set(ds, "t", "abc");
+         },
+         {2, "abc", 2.5}, {false, true, false}},
+        {"a text longer than the block of the post before",
+         [&](TDataSet& ds) {
+             set(ds, "t", "x");
+             set(ds, "t", "a text longer than x");
+         },
+         {2, "a text longer than x", 2.5}, {false, true, false}},
+        {"a cancel after a post written over its block",
+         [&](TDataSet& ds) {
+             set(ds, "t", "one");
+             set(ds, "t", "two");
+             ds.Edit();
+             ds.FieldByName("t")->SetAsString("dropped");
+             ds.Cancel();
+             EXPECT_EQ(ds.FieldByName("t")->GetAsString(), "two");
+             set(ds, "n", 5);
+         },
+         {5, "two", 2.5}, {true, false, false}},
     };
     for (const PostCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -336,6 +359,73 @@ TEST(DataSetEditing, PostsWriteTheEditedValuesAndFlagOnlyThem)
         EXPECT_EQ(read, c.Second);
         EXPECT_EQ(ds.Flags.back(), c.LastFlags);
     }
+}
+
+// A set of (n, t) rows with the calculated field c = t + "!".
+struct TCalculatedSet {
+    TMemDataSet DataSet{nullptr};
+    std::vector<std::unique_ptr<TField>> Fields;
+
+    explicit TCalculatedSet(const std::vector<std::vector<Variant>>& Rows)
+    {
+        DataSet.AddColumn("n", ftInteger);
+        DataSet.AddColumn("t", ftWideString, 20);
+        for (const std::vector<Variant>& row : Rows)
+            DataSet.AddRow(row);
+        for (const char* name : {"n", "t", "c"}) {
+            Fields.emplace_back(CreateFieldOfType(QString(name) == "n" ? ftInteger : ftWideString, nullptr));
+            Fields.back()->SetFieldName(name);
+            Fields.back()->SetFieldKind(QString(name) == "c" ? fkCalculated : fkData);
+            Fields.back()->SetDataSet(&DataSet);
+        }
+        DataSet.OnCalcFields = [](TDataSet* d) {
+            d->FieldByName("c")->SetAsString(d->FieldByName("t")->GetAsString() + "!");
+        };
+    }
+    QString Read(const char* Field) { return DataSet.FieldByName(Field)->GetAsString(); }
+};
+
+// A row posted again is written over its own block: the calculated values
+// and the list of every row that a filter keeps see the new values.
+TEST(DataSetEditing, ARowPostedAgainShowsItsNewValuesEverywhere)
+{
+    TCalculatedSet set({{1, "a"}, {2, "b"}});
+    TDataSet& ds = set.DataSet;
+    ds.OnFilterRecord = [](TDataSet* d, bool& accept) { accept = d->FieldByName("n")->GetAsInteger() != 1; };
+    ds.SetFiltered(true);
+    ds.Open();
+    for (const char* text : {"first", "again"}) {
+        ds.Edit();
+        ds.FieldByName("t")->SetAsString(text);
+        ds.Post();
+        EXPECT_EQ(set.Read("c"), QString(text) + "!");
+    }
+    ds.SetFiltered(false);
+    ds.Last();
+    EXPECT_EQ(set.Read("t"), "again");
+    EXPECT_EQ(set.Read("c"), "again!");
+    EXPECT_EQ(set.DataSet.StoredRow(1), (std::vector<Variant>{2, "again"}));
+}
+
+// The edited record reads its changed values and calculates from them; a
+// search reads the row as stored, and after a cancel so does the record.
+TEST(DataSetEditing, OnlyTheEditedRecordReadsTheChangedValues)
+{
+    TCalculatedSet set({{1, "a"}, {2, "b"}});
+    TDataSet& ds = set.DataSet;
+    ds.Open();
+    EXPECT_EQ(set.Read("c"), "a!");
+    ds.Edit();
+    ds.FieldByName("t")->SetAsString("changed");
+    EXPECT_EQ(set.Read("t"), "changed");
+    EXPECT_EQ(set.Read("c"), "changed!");
+    EXPECT_EQ(VarToStr(ds.Lookup("n", 1, "t")), "a");
+    EXPECT_EQ(VarToStr(ds.Lookup("n", 1, "c")), "a!");
+    EXPECT_EQ(ds.Lookup("t", "a", "n"), Variant(1));
+    EXPECT_EQ(set.Read("c"), "changed!");
+    ds.Cancel();
+    EXPECT_EQ(set.Read("t"), "a");
+    EXPECT_EQ(set.Read("c"), "a!");
 }
 
 // ---------------------------------------------------------------------------
