@@ -1710,19 +1710,25 @@ void TGridGroupDataTreeQz::RecalcFooterValues(bool InputsRead)
                 ReadFooterInputsOf(Integer(r));
             }
     }
-    std::vector<TGroupDataTreeNodeQz*> rows, groups, data;
-    for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b)) {
-        auto* n = static_cast<TGroupDataTreeNodeQz*>(b);
-        (n->FNodeType == dntDataGroupFooterQz ? rows : n->FNodeType == dntDataGroupQz ? groups : data).push_back(n);
-    }
-    for (TGroupDataTreeNodeQz* row : rows)
-        ClearFooterRow(row);
     const TCellInputs inputs = CellInputs(true);
     const bool folding = std::any_of(inputs.begin(), inputs.end(), [](const TFooterCellInputs& Footer) {
         return std::find(Footer.Folds.begin(), Footer.Folds.end(), true) != Footer.Folds.end();
     });
-    for (TGroupDataTreeNodeQz* n : data)
-        AccumulateGroupFooters(n, inputs, folding);
+    // One walk in tree order: a group's footer rows are emptied when the
+    // walk reaches the group, before any of its records is added up.
+    std::vector<TGroupDataTreeNodeQz*> rows, groups;
+    ResetFooterRows(GetRoot());
+    for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b)) {
+        auto* n = static_cast<TGroupDataTreeNodeQz*>(b);
+        if (n->FNodeType == dntDataRecordQz) {
+            AccumulateGroupFooters(n, inputs, folding);
+        } else if (n->FNodeType == dntDataGroupFooterQz) {
+            rows.push_back(n);
+        } else {
+            groups.push_back(n);
+            ResetFooterRows(n);
+        }
+    }
     MergeTotalsUp(groups, inputs);
     const bool handled = HasAggregateHandlers();
     for (TGroupDataTreeNodeQz* row : rows)
