@@ -57,6 +57,11 @@ TDBGridGroupedRowsQz::TDBGridGroupedRowsQz(TCustomDBGridQz* Grid)
 
 TDBGridGroupedRowsQz::~TDBGridGroupedRowsQz() = default;
 
+TGroupDataTreeNodeQz* TDBGridGroupedRowsQz::GetCurrentGroupNode()
+{
+    return FDataGrouping->GetGroupDataTree()->GetCurrentNode();
+}
+
 bool TDBGridGroupedRowsQz::IsGroupingOn()
 {
     return FDataGrouping->GetActive();
@@ -142,7 +147,7 @@ void TDBGridGroupedRowsQz::ColumnRemoved(TColumnQz* Column)
 
 void TDBGridGroupedRowsQz::MemTableReleased()
 {
-    FCurrentGroupNode = nullptr;
+    FDataGrouping->GetGroupDataTree()->SetCurrentNode(nullptr);
     FDataGrouping->ClearDataNodes();
     FDataGrouping->RemoveEmptyGroups();
 }
@@ -172,7 +177,7 @@ void TDBGridGroupedRowsQz::GroupedRowsChanged(Integer Index, Integer Kind, Integ
             FGrid->FRowDetailPanel->SetVisible(false);
         if (tree->GetUpdateCount() > 0)
             return;
-        FCurrentGroupNode = nullptr;
+        tree->SetCurrentNode(nullptr);
         tree->RebuildFromTable(FGrid->GetMemTable());
         if (FGrid->GetDataLink()->GetActive()) {
             FGrid->GotoGroupDataRecord(FGrid->GetMemTable()->GetCurrentRecordIndex(), false);
@@ -196,12 +201,12 @@ void TDBGridGroupedRowsQz::GroupDataTreeChanged()
     FGrid->SetRowCount(offset + count + (FGrid->GetMemTable()->GetViewRecordCount() == 0 ? 1 : 0));
     // The current node keeps its row; one that went gives way to the node
     // now at the current row.
-    const Integer flat = FCurrentGroupNode ? tree->IndexOfFlatNode(FCurrentGroupNode) : -1;
+    const Integer flat = tree->IndexOfFlatNode(tree->GetCurrentNode());
     if (flat >= 0 && flat + offset != FGrid->GetRow())
         FGrid->MoveColRow(std::max(FGrid->GetCol(), FGrid->GetFixedColCount()), flat + offset, false, false);
     else if (flat < 0) {
         const Integer row = FGrid->GetRow() - offset;
-        FCurrentGroupNode = row >= 0 && row < count ? tree->GetFlatVisibleNode(row) : nullptr;
+        tree->SetCurrentNode(row >= 0 && row < count ? tree->GetFlatVisibleNode(row) : nullptr);
     }
     FGrid->UpdateRowHeights();
     FGrid->UpdateMemTableRowCount();
@@ -313,11 +318,11 @@ void TDBGridGroupedRowsQz::GotoGroupDataRecord(Integer RecordIndex, bool Expand)
 
 void TDBGridGroupedRowsQz::SetCurrentGroupNodeShown(TGroupDataTreeNodeQz* Node, bool Select)
 {
+    TGridGroupDataTreeQz* tree = FDataGrouping->GetGroupDataTree();
     if (!Node) {
-        FCurrentGroupNode = nullptr;
+        tree->SetCurrentNode(nullptr);
         return;
     }
-    TGridGroupDataTreeQz* tree = FDataGrouping->GetGroupDataTree();
     TGroupDataTreeNodeQz* shown = Node;
     while (shown->GetParentNode() != tree->GetRoot() && !tree->IsNodeShown(shown, true))
         shown = shown->GetParentNode();
@@ -329,8 +334,8 @@ void TDBGridGroupedRowsQz::SetCurrentGroupNode(TGroupDataTreeNodeQz* Node, bool 
     TGridGroupDataTreeQz* tree = FDataGrouping->GetGroupDataTree();
     if (!Node || Node->GetOwnerTree() != tree || Node == tree->GetRoot())
         return;
-    TGroupDataTreeNodeQz* old = FCurrentGroupNode;
-    FCurrentGroupNode = Node;
+    TGroupDataTreeNodeQz* old = tree->GetCurrentNode();
+    tree->SetCurrentNode(Node);
     std::vector<TGroupDataTreeNodeQz*> path;
     for (TGroupDataTreeNodeQz* p = Node->GetParentNode(); p && p != tree->GetRoot(); p = p->GetParentNode())
         if (!p->GetExpanded())
@@ -376,10 +381,10 @@ void TDBGridGroupedRowsQz::SetCurrentGroupNode(TGroupDataTreeNodeQz* Node, bool 
 void TDBGridGroupedRowsQz::SyncDataSetToCurrentNode()
 {
     TAxisGridDataLinkQz* link = FGrid->GetDataLink();
-    if (FGrid->FPositioningGroupRecord || !link->GetActive() || !FCurrentGroupNode)
-        return;
     TGridGroupDataTreeQz* tree = FDataGrouping->GetGroupDataTree();
-    TGroupDataTreeNodeQz* node = FCurrentGroupNode;
+    TGroupDataTreeNodeQz* node = tree->GetCurrentNode();
+    if (FGrid->FPositioningGroupRecord || !link->GetActive() || !node)
+        return;
     if (node->GetNodeType() == dntDataGroupFooterQz)
         while (node && node->GetNodeType() != dntDataRecordQz)
             node = static_cast<TGroupDataTreeNodeQz*>(tree->GetPrevious(node));
@@ -417,7 +422,7 @@ Integer TDBGridGroupedRowsQz::GroupTreeMoveBy(Integer Delta, bool AppendAllowed)
     FGroupTreeEOF = false;
     TGridGroupDataTreeQz* tree = FDataGrouping->GetGroupDataTree();
     const Integer offset = FGrid->GetTopDataOffset();
-    Integer from = FCurrentGroupNode ? tree->IndexOfFlatNode(FCurrentGroupNode) : -1;
+    Integer from = tree->IndexOfFlatNode(tree->GetCurrentNode());
     if (from < 0)
         from = std::max(FGrid->GetRow() - offset, 0);
     TAxisGridDataLinkQz* link = FGrid->GetDataLink();
@@ -711,13 +716,13 @@ bool TDBGridGroupedRowsQz::GroupDataRowMouseDown(TMouseButton Button, TShiftStat
             ToggleGroupLevel(node, !node->GetExpanded());
             return true;
         }
-        TGroupDataTreeNodeQz* current = FCurrentGroupNode;
+        TGroupDataTreeNodeQz* current = GetCurrentGroupNode();
         TRowDetailPanelQz* panel = FGrid->GetRowDetailPanel();
         const bool panelOpen = panel->GetVisible();
         if (panelOpen)
             panel->SetVisible(false);
         node->SetExpanded(!node->GetExpanded());
-        if (panelOpen && FCurrentGroupNode == current)
+        if (panelOpen && GetCurrentGroupNode() == current)
             panel->SetVisible(true);
         return true;
     }

@@ -42,7 +42,7 @@ public:
     void UpdateGroupFooterHeights() override;
     Integer GetGroupNodeRowHeight(TGroupDataTreeNodeQz* Node) override;
 
-    TGroupDataTreeNodeQz* GetCurrentGroupNode() override { return FCurrentGroupNode; }
+    TGroupDataTreeNodeQz* GetCurrentGroupNode() override;
     void SetCurrentGroupNode(TGroupDataTreeNodeQz* Node, bool Select) override;
     void SetCurrentGroupNodeShown(TGroupDataTreeNodeQz* Node, bool Select) override;
     void GotoGroupDataRecord(Integer RecordIndex, bool Expand) override;
@@ -69,7 +69,6 @@ private:
 
     TCustomDBGridQz* FGrid;
     std::unique_ptr<TDBGridQzDataGroupsQz> FDataGrouping;
-    TGroupDataTreeNodeQz* FCurrentGroupNode = nullptr;
     Integer FGroupingIndent = 0;
     bool FGroupTreeBOF = false;
     bool FGroupTreeEOF = false;

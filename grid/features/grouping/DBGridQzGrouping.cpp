@@ -819,6 +819,8 @@ TGroupDataTreeNodeQz::~TGroupDataTreeNodeQz()
 {
     if (FListedIn)
         FListedIn->UnlistDataNode(this);
+    if (FCurrent)
+        static_cast<TGridGroupDataTreeQz*>(GetOwnerTree())->FCurrentNode = nullptr;
 }
 
 void TGroupDataTreeNodeQz::SetNodeType(TGroupDataTreeNodeKindQz Value)
@@ -906,7 +908,17 @@ TGridGroupDataTreeQz::TGridGroupDataTreeQz(TGridDataGroupsQz* Grouping)
 
 TGridGroupDataTreeQz::~TGridGroupDataTreeQz()
 {
+    SetCurrentNode(nullptr);
     Clear();
+}
+
+void TGridGroupDataTreeQz::SetCurrentNode(TGroupDataTreeNodeQz* Node)
+{
+    if (FCurrentNode)
+        FCurrentNode->FCurrent = false;
+    FCurrentNode = Node;
+    if (Node)
+        Node->FCurrent = true;
 }
 
 void TGridGroupDataTreeQz::ListDataNode(TGroupDataTreeNodeQz* Node)
@@ -1698,19 +1710,25 @@ void TGridGroupDataTreeQz::RecalcFooterValues(bool InputsRead)
                 ReadFooterInputsOf(Integer(r));
             }
     }
-    std::vector<TGroupDataTreeNodeQz*> rows, groups, data;
-    for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b)) {
-        auto* n = static_cast<TGroupDataTreeNodeQz*>(b);
-        (n->FNodeType == dntDataGroupFooterQz ? rows : n->FNodeType == dntDataGroupQz ? groups : data).push_back(n);
-    }
-    for (TGroupDataTreeNodeQz* row : rows)
-        ClearFooterRow(row);
     const TCellInputs inputs = CellInputs(true);
     const bool folding = std::any_of(inputs.begin(), inputs.end(), [](const TFooterCellInputs& Footer) {
         return std::find(Footer.Folds.begin(), Footer.Folds.end(), true) != Footer.Folds.end();
     });
-    for (TGroupDataTreeNodeQz* n : data)
-        AccumulateGroupFooters(n, inputs, folding);
+    // One walk in tree order: a group's footer rows are emptied when the
+    // walk reaches the group, before any of its records is added up.
+    std::vector<TGroupDataTreeNodeQz*> rows, groups;
+    ResetFooterRows(GetRoot());
+    for (TBaseTreeNodeQz* b = GetFirst(); b; b = GetNext(b)) {
+        auto* n = static_cast<TGroupDataTreeNodeQz*>(b);
+        if (n->FNodeType == dntDataRecordQz) {
+            AccumulateGroupFooters(n, inputs, folding);
+        } else if (n->FNodeType == dntDataGroupFooterQz) {
+            rows.push_back(n);
+        } else {
+            groups.push_back(n);
+            ResetFooterRows(n);
+        }
+    }
     MergeTotalsUp(groups, inputs);
     const bool handled = HasAggregateHandlers();
     for (TGroupDataTreeNodeQz* row : rows)
@@ -1743,10 +1761,10 @@ bool TGridGroupDataTreeQz::IsFlatRow(TGroupDataTreeNodeQz* Node) const
 
 void TGridGroupDataTreeQz::RebuildFlatList()
 {
-    FFlatList.clear();
+    FFlatList.Clear();
     VisitShown(nullptr, [this](TBaseTreeNodeQz* b) {
         if (auto* n = static_cast<TGroupDataTreeNodeQz*>(b); IsFlatRow(n))
-            FFlatList.push_back(n);
+            FFlatList.Append(n);
     });
     Changed();
 }
@@ -1796,7 +1814,7 @@ std::vector<TGroupDataTreeNodeQz*> TGridGroupDataTreeQz::ShownRows(TGroupDataTre
 
 std::size_t TGridGroupDataTreeQz::FlatPosition(TGroupDataTreeNodeQz* Node) const
 {
-    return std::size_t(std::lower_bound(FFlatList.begin(), FFlatList.end(), Node, PrecedesInTree) - FFlatList.begin());
+    return FFlatList.LowerBound(Node, PrecedesInTree);
 }
 
 bool TGridGroupDataTreeQz::RemoveFlatRows(TGroupDataTreeNodeQz* Top)
@@ -1805,32 +1823,29 @@ bool TGridGroupDataTreeQz::RemoveFlatRows(TGroupDataTreeNodeQz* Top)
     if (rows.empty())
         return true;
     const std::size_t at = FlatPosition(Top);
-    const auto first = FFlatList.begin() + std::ptrdiff_t(at);
-    if (at + rows.size() > FFlatList.size() || !std::equal(rows.begin(), rows.end(), first))
+    if (!FFlatList.Holds(at, rows))
         return false;
-    FFlatList.erase(first, first + std::ptrdiff_t(rows.size()));
+    FFlatList.Erase(at, rows.size());
     return true;
 }
 
 void TGridGroupDataTreeQz::InsertFlatRows(TGroupDataTreeNodeQz* Top)
 {
     const std::vector<TGroupDataTreeNodeQz*> rows = ShownRows(Top);
-    FFlatList.insert(FFlatList.begin() + std::ptrdiff_t(FlatPosition(Top)), rows.begin(), rows.end());
+    FFlatList.Insert(FlatPosition(Top), rows);
 }
 
 Integer TGridGroupDataTreeQz::IndexOfFlatNode(TGroupDataTreeNodeQz* Node) const
 {
-    const auto it = std::find(FFlatList.begin(), FFlatList.end(), Node);
-    return it == FFlatList.end() ? -1 : Integer(it - FFlatList.begin());
+    if (!Node || Node->GetOwnerTree() != this || !Node->GetParent() || !IsNodeShown(Node, true))
+        return -1;
+    const std::size_t at = FlatPosition(Node);
+    return at < FFlatList.Size() && FFlatList.At(at) == Node ? Integer(at) : -1;
 }
 
 Integer TGridGroupDataTreeQz::FlatIndexOfRecord(Integer RecordIndex) const
 {
-    TGroupDataTreeNodeQz* node = FindDataNode(RecordIndex);
-    if (!node)
-        return -1;
-    const std::size_t at = FlatPosition(node);
-    return at < FFlatList.size() && FFlatList[at] == node ? Integer(at) : -1;
+    return IndexOfFlatNode(FindDataNode(RecordIndex));
 }
 
 TGroupDataTreeNodeQz* TGridGroupDataTreeQz::FindDataNode(Integer RecordIndex) const

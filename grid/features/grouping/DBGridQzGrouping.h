@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DBGridQzFeatures.h"
+#include "DBGridQzGroupFlatRows.h"
 #include "DBGridQzGroupKeys.h"
 #include "DBGridQzGroupTotal.h"
 #include "DBGridQzGroupingLook.h"
@@ -351,7 +352,8 @@ private:
 class TGroupDataTreeNodeQz : public TBaseTreeNodeQz {
     T_CLASS(TGroupDataTreeNodeQz, TBaseTreeNodeQz)
 public:
-    // A data row leaves its tree's record lookup.
+    // A data row leaves its tree's record lookup; the current row leaves
+    // its tree's current node.
     ~TGroupDataTreeNodeQz() override;
     TGroupDataTreeNodeKindQz GetNodeType() const { return FNodeType; }
     // A data row with a record index is listed in its tree's record lookup.
@@ -411,6 +413,8 @@ private:
     Integer FRowHeight = 0;
     TGroupDataTreeNodeKindQz FNodeType = dntDataRecordQz;
     bool FRowHeightStale = true;
+    // The node is its tree's current node.
+    bool FCurrent = false;
 };
 
 // The tree of group rows, data rows and footer rows, and the flat list of
@@ -419,7 +423,8 @@ class TGridGroupDataTreeQz : public TTreeListQz {
     T_CLASS(TGridGroupDataTreeQz, TTreeListQz)
 public:
     explicit TGridGroupDataTreeQz(TGridDataGroupsQz* Grouping);
-    // The nodes go while the record lookup they leave is still there.
+    // The nodes go while the record lookup and the current node they
+    // leave are still there.
     ~TGridGroupDataTreeQz() override;
     TGridDataGroupsQz* GetGrouping() const { return FGrouping; }
     TGroupDataTreeNodeQz* GetRoot() const { return static_cast<TGroupDataTreeNodeQz*>(TTreeListQz::GetRoot()); }
@@ -434,8 +439,9 @@ public:
     void RecreateFooterNodes(TGridDataGroupFooterQz* Leaving = nullptr);
 
     void RebuildFlatList();
-    Integer GetFlatVisibleCount() const { return Integer(FFlatList.size()); }
-    TGroupDataTreeNodeQz* GetFlatVisibleNode(Integer Row) const { return FFlatList.at(std::size_t(Row)); }
+    Integer GetFlatVisibleCount() const { return Integer(FFlatList.Size()); }
+    TGroupDataTreeNodeQz* GetFlatVisibleNode(Integer Row) const { return FFlatList.At(std::size_t(Row)); }
+    // Found by the node's place in the tree: the flat list is in tree order.
     Integer IndexOfFlatNode(TGroupDataTreeNodeQz* Node) const;
     Integer FlatIndexOfRecord(Integer RecordIndex) const;
     TGroupDataTreeNodeQz* FindDataNode(Integer RecordIndex) const;
@@ -446,6 +452,10 @@ public:
     void SortGroups(Integer ActiveIndex, TSortOrderQz Order);
     void SetLevelExpanded(Integer TreeLevel, bool Expanded);
     void InvalidateRowHeights();
+
+    // The grid's current row; nil once the node is freed.
+    TGroupDataTreeNodeQz* GetCurrentNode() const { return FCurrentNode; }
+    void SetCurrentNode(TGroupDataTreeNodeQz* Node);
 
     void BeginUpdate() { ++FUpdateCount; }
     void EndUpdate() { --FUpdateCount; }
@@ -578,8 +588,9 @@ private:
     void Changed();
 
     TGridDataGroupsQz* FGrouping;
-    std::vector<TGroupDataTreeNodeQz*> FFlatList;
+    TGroupFlatRowsQz FFlatList;
     std::vector<TGroupDataTreeNodeQz*> FRecordNodes;
+    TGroupDataTreeNodeQz* FCurrentNode = nullptr;
     // The row key of every record's data row.
     TGroupRecordKeysQz FRowKeys;
     // The fields the footer inputs were read from, and each record's values

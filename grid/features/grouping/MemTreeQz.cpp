@@ -258,14 +258,16 @@ Integer TTreeListQz::RemoveFromParent(TBaseTreeNodeQz* Node, bool Renumber)
 {
     TBaseTreeNodeQz* parent = Node->FParent;
     // Index may be stale after inserts without renumbering: fall back to
-    // finding the node, so that another child is never taken out.
+    // finding the node, so that another child is never taken out, and
+    // renumber every child. With a true index only the later ones move.
     Integer index = Node->FIndex;
-    if (index < 0 || index >= parent->ChildCount() || parent->GetChild(index) != Node)
+    const bool stale = index < 0 || index >= parent->ChildCount() || parent->GetChild(index) != Node;
+    if (stale)
         index = Integer(std::find(parent->FChildren.begin(), parent->FChildren.end(), Node) - parent->FChildren.begin());
     parent->DeleteChildAt(index);
     parent->FHasChildren = parent->ChildCount() > 0;
     if (Renumber && index < parent->ChildCount())
-        RenumberChildren(parent, false);
+        RenumberChildren(parent, false, stale ? 0 : index);
     return index;
 }
 

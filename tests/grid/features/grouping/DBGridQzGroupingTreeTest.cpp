@@ -212,18 +212,36 @@ String TreeState(GroupedGrid& G)
     return TreeShape(G.Tree()->GetRoot()) + " | " + FlatRows(G) + " | " + footers.join(' ') + " | " + found.join(' ');
 }
 
+// A record edit, told to the grid.
+struct RecordChange {
+    const char* What;
+    Integer Record;
+    const char* Field;
+    Variant Value;
+};
+
+// Each change moves rows in place: the tree is then what a rebuild of the
+// whole tree makes, and every shown row is found at its place.
+void ExpectChangesMatchARebuild(GroupedGrid& G, const std::vector<RecordChange>& Changes)
+{
+    for (const RecordChange& change : Changes) {
+        SCOPED_TRACE(change.What);
+        G.Data->ChangeRecord(change.Record, change.Field, change.Value);
+        const std::string moved = TreeState(G).toStdString();
+        for (Integer i = 0; i < G.Tree()->GetFlatVisibleCount(); ++i)
+            ASSERT_EQ(G.Tree()->IndexOfFlatNode(G.Tree()->GetFlatVisibleNode(i)), i);
+        G.Data->NotifyClients(-1, 4);
+        EXPECT_EQ(moved, TreeState(G).toStdString());
+    }
+}
+
 // A changed record moves its row in place; the result is what a rebuild of
 // the whole tree gives, whether the row joins or leaves a group, opens or
 // empties one, or changes its values as well; totals follow it, down to
 // the last bit of a real sum and the extreme that leaves or ties.
 TEST(GroupingTree, AChangedRecordLeavesTheTreeARebuildWouldMake)
 {
-    const struct {
-        const char* What;
-        Integer Record;
-        const char* Field;
-        Variant Value;
-    } changes[] = {
+    const std::vector<RecordChange> changes = {
         {"inner key to a present group", 0, "QTY", Variant(3)},
         {"outer key to a present group", 4, "CAT", Variant("A")},
         {"outer key to a new group", 6, "CAT", Variant("C")},
@@ -257,13 +275,7 @@ TEST(GroupingTree, AChangedRecordLeavesTheTreeARebuildWouldMake)
     g.Group();
     // A collapsed group keeps its rows out of the flat list.
     g.Tree()->GetRoot()->Child(1)->SetExpanded(false);
-    for (const auto& change : changes) {
-        SCOPED_TRACE(change.What);
-        g.Data->ChangeRecord(change.Record, change.Field, change.Value);
-        const std::string moved = TreeState(g).toStdString();
-        g.Data->NotifyClients(-1, 4);
-        EXPECT_EQ(moved, TreeState(g).toStdString());
-    }
+    ExpectChangesMatchARebuild(g, changes);
     // Records found after others came and went before them.
     g.Data->DeleteRecord(1);
     g.Data->AppendRecord({Variant(String("Gift")), Variant(3), Variant("B"), Variant(1.0), Variant(String("礼"))});
@@ -272,6 +284,37 @@ TEST(GroupingTree, AChangedRecordLeavesTheTreeARebuildWouldMake)
     g.Data->NotifyClients(-1, 4);
     EXPECT_EQ(shifted, TreeState(g).toStdString());
     EXPECT_EQ(g.Data->ReadingDepth, 0);
+}
+
+// Over a flat list longer than one block, a changed key moves the row to
+// where a rebuild puts it: to a group's first or last place, into a new
+// group, out of one it empties.
+TEST(GroupingTree, MovesInALongFlatListLeaveWhatARebuildMakes)
+{
+    GroupedGrid g;
+    g.Data->Close();
+    for (int i = 0; i < 700; ++i)
+        g.Data->AddRow({Variant(String("Row")), Variant(1 + 2 * (i % 3)), Variant(i % 2 ? "A" : "B"),
+                        Variant(double(i % 7)), Variant(String("行"))});
+    g.Data->Open();
+    const Integer last = g.Data->GetRecordCount() - 1;
+    const std::vector<RecordChange> changes = {
+        {"to a present group's first place", 0, "CAT", Variant("B")},
+        {"to a present group's last place", last, "QTY", Variant(3)},
+        {"into a new group", 5, "CAT", Variant("C")},
+        {"out of the group it empties", 5, "CAT", Variant("A")},
+        {"the last record into a new last group", last, "CAT", Variant("D")},
+        {"and back", last, "CAT", Variant("A")},
+    };
+    g.AddLevel("CAT");
+    g.AddLevel("QTY");
+    TGridDataGroupFooterQz* footer = g.Grouping()->GetFooters()->Add();
+    footer->SetVisible(true);
+    footer->GetColumnItems()->FindColumnItem(g.Column("AMOUNT"))->SetValueType(gfvSumQz);
+    g.Group();
+    g.Tree()->GetRoot()->Child(0)->SetExpanded(false);
+    ExpectChangesMatchARebuild(g, changes);
+    EXPECT_GT(g.Tree()->GetFlatVisibleCount(), 700);
 }
 
 // The tree's state with each group row's key to the type, text and record.
