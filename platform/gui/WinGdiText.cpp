@@ -499,9 +499,10 @@ void PaintSpaced(DCPainter& p, DeviceContext& d, Integer x, Integer y, const Str
 }
 
 // One glyph of a placed text: its face, its index there and its ink about
-// the baseline origin.
+// the baseline origin. The face is the font's glyph table's or one the text
+// was shaped with, not copied per glyph.
 struct PlacedGlyph {
-    QRawFont Face;
+    const QRawFont* Face = nullptr;
     quint32 Index = 0;
     QRectF Ink;
 };
@@ -518,14 +519,15 @@ std::vector<PlacedGlyph> GlyphsAlone(const FontObject& font, const String& text,
         const FontObject::LoneGlyph& lone = font.GlyphAlone(text[g.Start]);
         if (!lone.Face)
             return {};
-        placed.push_back({*lone.Face, lone.Index, lone.Ink});
+        placed.push_back({&*lone.Face, lone.Index, lone.Ink});
     }
     return placed;
 }
 
 // The glyphs of the text shaped whole, in reading order; empty unless it
-// gives one glyph per character, left to right.
-std::vector<PlacedGlyph> GlyphsShaped(const FontObject& font, const String& text, const std::vector<Glyph>& glyphs)
+// gives one glyph per character, left to right. faces holds their faces.
+std::vector<PlacedGlyph> GlyphsShaped(const FontObject& font, const String& text, const std::vector<Glyph>& glyphs,
+                                      std::vector<QRawFont>& faces)
 {
     QTextLayout layout(text, font.Font);
     // Kept after the layout, so that the glyph runs are not shaped again.
@@ -541,13 +543,16 @@ std::vector<PlacedGlyph> GlyphsShaped(const FontObject& font, const String& text
         PlacedGlyph Glyph;
     };
     std::vector<Shaped> shaped;
+    // Reserved whole: the glyphs point at their faces in it.
+    faces.reserve(size_t(runs.size()));
     for (const QGlyphRun& run : runs) {
         if (run.isRightToLeft())
             return {};
+        const QRawFont& face = faces.emplace_back(run.rawFont());
         const QList<QPointF> natural = run.positions();
         const QList<quint32> indexes = run.glyphIndexes();
         for (qsizetype i = 0; i < natural.size(); ++i)
-            shaped.push_back({natural[i].x(), {run.rawFont(), indexes[i], run.rawFont().boundingRect(indexes[i])}});
+            shaped.push_back({natural[i].x(), {&face, indexes[i], face.boundingRect(indexes[i])}});
     }
     if (shaped.size() != glyphs.size())
         return {};
@@ -580,9 +585,10 @@ bool PaintPlaced(DCPainter& p, DeviceContext& d, Integer x, Integer y, const Str
         || mapping.type() > QTransform::TxScale || mapping.m11() <= 0 || mapping.m22() <= 0
         || std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; }))
         return false;
+    std::vector<QRawFont> shapedFaces;
     std::vector<PlacedGlyph> placed = GlyphsAlone(font, text, glyphs);
     if (placed.empty())
-        placed = GlyphsShaped(font, text, glyphs);
+        placed = GlyphsShaped(font, text, glyphs, shapedFaces);
     if (placed.empty())
         return false;
     const QPointF origin = mapping.map(QPointF(x, y));
@@ -594,12 +600,12 @@ bool PaintPlaced(DCPainter& p, DeviceContext& d, Integer x, Integer y, const Str
     Integer along = 0;
     qreal right = 0;
     for (size_t k = 0; k < placed.size();) {
-        const QRawFont face = placed[k].Face;
+        const QRawFont& face = *placed[k].Face;
         QList<quint32> indexes;
         QList<QPointF> positions;
         indexes.reserve(qsizetype(placed.size() - k));
         positions.reserve(qsizetype(placed.size() - k));
-        for (; k < placed.size() && placed[k].Face == face; ++k) {
+        for (; k < placed.size() && *placed[k].Face == face; ++k) {
             const qreal left = mapping.map(QPointF(x + along, y)).x() - origin.x();
             const Integer advance = std::accumulate(dx + glyphs[k].Start, dx + glyphs[k].Start + glyphs[k].Length, 0);
             indexes << placed[k].Index;

@@ -10,6 +10,7 @@
 #include "zmoAggregate.h"
 #include "zmoClassBases.h"
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -142,6 +143,9 @@ private:
     bool BandHasData(TzmoBand* Band, bool Force);
     bool AnyBandHasData(const std::vector<TzmoBand*>& Bands);
     void DataLoop(const std::vector<TzmoBand*>& Bands);
+    // Lets the program's messages (a Cancel among them) through, at most
+    // every few milliseconds: a data loop starts for every record.
+    void LetMessagesThrough();
     void RunDataBand(TzmoDataBand* Band, TLoopState& Loop);
     void ShowRecord(TzmoDataBand* Band, TLoopState& Loop, bool First);
     void ShowDataFooter(TzmoDataBand* Band, const TLoopState& Loop);
@@ -195,6 +199,7 @@ private:
     std::unique_ptr<TzmoAggregateList> FAggregates;
     std::unique_ptr<TzmoHeaderList> FHeaderList;
     std::unique_ptr<TList> FVHeaderList;
+    std::chrono::steady_clock::time_point FMessagesLetThrough;
 };
 
 // Makes TzmoEngine the engine of every report.

@@ -319,10 +319,20 @@ bool TzmoEngine::AnyBandHasData(const std::vector<TzmoBand*>& Bands)
 // ---------------------------------------------------------------------------
 // Data loop
 
-void TzmoEngine::DataLoop(const std::vector<TzmoBand*>& Bands)
+void TzmoEngine::LetMessagesThrough()
 {
+    constexpr std::chrono::milliseconds Interval(20);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - FMessagesLetThrough < Interval)
+        return;
+    FMessagesLetThrough = now;
     if (Application)
         Application->ProcessMessages();
+}
+
+void TzmoEngine::DataLoop(const std::vector<TzmoBand*>& Bands)
+{
+    LetMessagesThrough();
     if (Terminated(Report))
         return;
     TLoopState loop;

@@ -181,9 +181,7 @@ void TzmoFooter::PublishProperties(TPropPublisher& p)
 
 TzmoDataBand::TzmoDataBand(TComponent* AOwner)
     : TzmoBand(AOwner)
-    , FVirtualDataSet(std::make_unique<TzmoUserDataSet>(nullptr))
 {
-    FVirtualDataSet->SetRangeEnd(reCount);
 }
 
 TzmoDataBand::~TzmoDataBand() = default;
@@ -239,7 +237,18 @@ void TzmoDataBand::SetColumns(Integer Value)
 void TzmoDataBand::SetRowCount(Integer Value)
 {
     FRowCount = zmoCheckedCount(Value, zmoMaxRowCount, "RowCount");
-    FVirtualDataSet->SetRangeEndCount(FRowCount);
+    if (FVirtualDataSet)
+        FVirtualDataSet->SetRangeEndCount(FRowCount);
+}
+
+TzmoUserDataSet* TzmoDataBand::VirtualDataSet()
+{
+    if (!FVirtualDataSet) {
+        FVirtualDataSet = std::make_unique<TzmoUserDataSet>(nullptr);
+        FVirtualDataSet->SetRangeEnd(reCount);
+        FVirtualDataSet->SetRangeEndCount(FRowCount);
+    }
+    return FVirtualDataSet.get();
 }
 
 void TzmoDataBand::SetCurColumn(Integer N)

@@ -141,8 +141,9 @@ public:
     void SetDataSetName(const String& Value);
     Integer GetRowCount() const { return FRowCount; }
     void SetRowCount(Integer Value);
-    // The dataset the engine walks when no DataSet is set.
-    TzmoUserDataSet* VirtualDataSet() const { return FVirtualDataSet.get(); }
+    // The dataset the engine walks when no DataSet is set, made at the
+    // first call: a prepared page's bands never need one.
+    TzmoUserDataSet* VirtualDataSet();
     // Selects column N (1 past Columns); Left follows it.
     void SetCurColumn(Integer N);
     Integer CurColumn() const { return FCurColumn; }

@@ -77,6 +77,12 @@ Integer TWideStrings::IndexOf(const String& S) const
 String TWideStrings::GetText() const
 {
     String text;
+    if (FList.empty())
+        return text;
+    qsizetype size = 0;
+    for (const TEntry& entry : FList)
+        size += entry.S.size() + 2;
+    text.reserve(size);
     for (const TEntry& entry : FList) {
         text += entry.S;
         text += u"\r\n";

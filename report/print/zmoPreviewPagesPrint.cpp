@@ -66,16 +66,17 @@ void TzmoPreviewPages::DrawPage(Integer Index, TCanvas* Canvas, Extended ScaleX,
     page->DrawBackground(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
     OffsetX += page->LeftMargin * jq01cm * ScaleX;
     OffsetY += page->TopMargin * jq01cm * ScaleY;
+    const Integer offsetX = RoundInt(OffsetX);
+    const Integer offsetY = RoundInt(OffsetY);
     for (TzmoComponent* object : page->AllObjects()) {
         auto* view = ObjectCast<TzmoView>(object);
         if (!view || (printer && !view->GetPrintable()))
             continue;
         const Extended left = view->AbsLeft();
         const Extended top = view->AbsTop();
-        const TRect bounds = Rect(RoundInt(left * ScaleX - 20) + RoundInt(OffsetX),
-                                  RoundInt(top * ScaleY - 20) + RoundInt(OffsetY),
-                                  RoundInt((left + view->GetWidth()) * ScaleX + 20) + RoundInt(OffsetX),
-                                  RoundInt((top + view->GetHeight()) * ScaleY + 20) + RoundInt(OffsetY));
+        const TRect bounds = Rect(RoundInt(left * ScaleX - 20) + offsetX, RoundInt(top * ScaleY - 20) + offsetY,
+                                  RoundInt((left + view->GetWidth()) * ScaleX + 20) + offsetX,
+                                  RoundInt((top + view->GetHeight()) * ScaleY + 20) + offsetY);
         if (!metafile && !RectVisible(dc, bounds))
             continue;
         view->InPrinting = printer;

@@ -266,12 +266,13 @@ TEST_F(GdiTextTest, RightToLeftReadingOrdersTheCharacters)
 
 // Explicit advances put each character where drawing it alone at the sum
 // of the advances before it would: Latin and Chinese (another font), a
-// right-to-left letter inside left-to-right text, and letters a font may
-// join.
+// right-to-left letter inside left-to-right text, letters a font may
+// join, and a Thai letter among Latin and Chinese (the text shaped whole,
+// its glyphs from more than one face).
 TEST_F(GdiTextTest, ExplicitAdvancesPlaceEachCharacterAsDrawnAlone)
 {
     const Integer dx[] = {17, 21, 9, 15};
-    for (const char16_t* text : {u"W现i字", u"ab\u05D0c", u"ffil", u"第 1 笔"}) {
+    for (const char16_t* text : {u"W现i字", u"ab\u05D0c", u"ffil", u"第 1 笔", u"W\u0E01现i"}) {
         SCOPED_TRACE(QString::fromUtf16(text).toStdString());
         SelectFont(QStringLiteral("Arial"), -16);
         SetBkMode(DC, TRANSPARENT);

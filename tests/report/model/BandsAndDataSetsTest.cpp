@@ -173,6 +173,8 @@ TEST(ReportBands, DataBandRowsAndColumns)
     TzmoMasterData band(nullptr);
     band.SetRowCount(5);
     EXPECT_EQ(Walk(*band.VirtualDataSet()), 5);
+    band.SetRowCount(3); // the dataset made follows the band
+    EXPECT_EQ(Walk(*band.VirtualDataSet()), 3);
 
     band.SetColumns(2);
     band.SetColumnWidth(100);
