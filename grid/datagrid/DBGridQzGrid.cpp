@@ -140,10 +140,10 @@ TCustomDBGridQz::~TCustomDBGridQz()
     if (IsFilterDropDownShown() && DBGridQzFilterDropDownFormProc)
         DBGridQzFilterDropDownFormProc()->GetForm()->Close();
     SetDataSource(nullptr);
-    StopFilterEdit();
+    FFilterRowView->StopFilterEdit();
     SetSearchingState(false);
     // A data set the search filter hooked must not call a freed grid.
-    RestoreFilterRecordHandler();
+    FIncSearch->RestoreFilterRecordHandler();
     // The filter editor reports to the grid while its window goes.
     FFilterRowView->FreeFilterEditor();
     FIndicatorTitle.reset();

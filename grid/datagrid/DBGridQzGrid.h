@@ -65,7 +65,15 @@ public:
     TCustomDBGridQz(TComponent* AOwner, TInternalGridQz);
     bool IsInternalGrid() const { return FInternalGrid; }
     TGridRowPanelQz* GetRowPanel() const { return FRowPanel.get(); }
+    IDBGridRowPanelViewQz* GetRowPanelView() const { return FRowPanelView.get(); }
     TDBGridQzDataGroupsQz* GetDataGrouping() const;
+    IDBGridFilterRowViewQz* GetFilterRowView() const { return FFilterRowView.get(); }
+    IDBGridGroupPanelViewQz* GetGroupPanelView() const { return FGroupPanelView.get(); }
+    // Paints a grouping level's chip of the grouping panel.
+    virtual void PaintGroupPanelLevel(const TRect& Rect, Integer Level);
+    TDBGridMouseQz* GetMouse() const { return FMouse.get(); }
+    TDBGridKeyboardQz* GetKeyboard() const { return FKeyboard.get(); }
+    TDBGridRecordMoveQz* GetRecordMove() const { return FRecordMove.get(); }
     TRowDetailPanelQz* GetRowDetailPanel() const { return FRowDetailPanel.get(); }
     TRowDetailPanelControlQz* GetRowDetailPanelControl() const { return FRowDetailPanelControl; }
     TDBGridSearchPanelQz* GetSearchPanel() const { return FSearchPanel.get(); }
@@ -591,13 +599,8 @@ public:
     virtual String GetColumnFilterText(Integer DataCol);
     // Filter editing is on and no selection is about to be cleared.
     bool IsFilterEditorActive();
-    // Hides the filter editor, pushing its text into its column's filter.
-    void HideFilterEditor();
     // Gives the filter editor column DataCol's filter and list settings.
     void LoadFilterEditorValue(Integer DataCol);
-    // The filter editor shows Text when it edits column DataCol's filter;
-    // false when it does not.
-    bool ShowFilterEditorText(Integer DataCol, const String& Text);
     // Fills a filter value list: the fill events of the grid, the column
     // and the centre, else the special lines and the column's values;
     // ListWidth grows to fit the command lines.
@@ -657,11 +660,6 @@ public:
     // Nothing: the title filter form closes itself when it loses the
     // activation (called while a title drop-down is marked open).
     virtual void CloseFilterDropDown(bool Accept) {}
-    // Drops the title filter form down under Rect (client coordinates);
-    // nothing while the close of the same column's form is still posted.
-    void ShowFilterDropDownForm(TColumnQz* Column, const TRect& Rect);
-    // The form's close: OK turns the checked values into the filter.
-    void FilterDropDownFormClosed(TCustomForm* Form, bool Accepted);
 
 protected:
     // Leaving cancels an untouched insert under dgCancelOnExit, else posts
@@ -880,14 +878,10 @@ public:
     void InplaceEditKeyPress(TControl* Editor, Char& Key) override;
     void InplaceEditKeyUp(TControl* Editor, Word& Key, TShiftState Shift) override;
     using TCustomDBAxisGridQz::InplaceEditCanModify;
-    // Moves the filter editor to the next filter-editable column (ToEnd:
-    // the last, or the first when not Forward), wrapping round.
-    void MoveFilterEditor(bool Forward, bool ToEnd);
     // Gives the selected column the value of the record above (Ctrl+').
     void CopyFromPreviousRow();
     // The filter-row editor over a column's filter cell, made on first use.
     void ShowFilterEdit(Integer DataCol);
-    void StopFilterEdit();
     TInplaceFilterEditQz* GetFilterEditor() const;
     // The column's data cell inside the row panel, panel coordinates.
     virtual TRect GetRowPanelCellRect(TColumnQz* Column);
@@ -908,24 +902,14 @@ protected:
 private:
     friend class TDBGridKeyboardQz;
     void WMChar(TWMChar& Message);
-    // Shared with the grouped rows' keys.
-    void CancelByEscape();
     std::unique_ptr<TDBGridKeyboardQz> FKeyboard;
-    // A Shift selection of records has its anchor.
-    bool FRangeStarted = false;
 
     // Mouse, auto-scroll, wheel, cursors, sizing and window messages.
-    // Tracking states: 0 none, 1 selecting records by dragging, 2 selecting
-    // columns along the titles, 3 selecting a cell rectangle, 5 the
-    // indicator title held, 6 sizing a frozen column, 7 moving records,
-    // 8 a title filter button held, 9 moving a group level, 10 a grouping
-    // chip held. DrawDottedSizingLine is also known as DrawTraceSizingLine.
+    // DrawDottedSizingLine is also known as DrawTraceSizingLine.
 public:
-    Byte GetTrackingState() const { return FTrackingState; }
-    // A Ctrl+click on a title marked a sort column: the sorting waits for
-    // Ctrl's release or the focus leaving.
-    bool GetMultiSortPending() const { return FMultiSortPending; }
-    void SetMultiSortPending(bool Value) { FMultiSortPending = Value; }
+    // The mouse object's tracking state, and its end.
+    Byte GetTrackingState() const;
+    void StopTracking();
     // Only with dghAutoSortMarking: OnSortMarkingChanged, else the centre's
     // sorting.
     virtual void SortMarkingChanged();
@@ -973,16 +957,10 @@ protected:
     void StartVisPosChanged(Int64 OldColPos, Int64 OldRowPos) override;
 
 private:
-    // The presses, moves, releases and the auto-scroll.
+    // The presses, moves, releases, the auto-scroll and the tracking state.
     friend class TDBGridMouseQz;
     std::unique_ptr<TDBGridMouseQz> FMouse;
-    // Shared with the row panel and the grouping panel.
-    void ShowEditorForPress(bool Show, bool OnButton, Integer X, Integer Y);
-    bool IsSteppedCellKind(TColumnQz* Column);
     TColumnQz* DataColumnAt(Integer ACol);
-    bool MovedFromMouseDown(Integer X, Integer Y);
-    void ReleaseTitleButton(TShiftState Shift, Integer X, Integer Y);
-    TRect DataCellsRect();
     // Messages.
     bool SetCursorByRules(TMessage& Message);
     void HandleSize(TMessage& Message);
@@ -993,54 +971,10 @@ private:
     void HandleAutomaticDragPress(TMessage& Message);
     bool WheelRules(bool Down, TShiftState Shift, const TPoint& MousePos);
 
-    Byte FTrackingState = 0;
-    bool FMultiSortPending = false;
-    TPoint FMouseDownPos;
-    TPoint FLastPointerPos;
-    TShiftState FLastShift;
-    TGridCoord FMouseDownCell{-1, -1};
-    bool FRowTracking = false;
-    bool FColTracking = false;
-    bool FSelectionDragArmed = false;
-    bool FAutoDragPending = false;
-    bool FLiveSizing = false;
     bool FResizePending = false;
-    TRect FFilterButtonRect;
-    // Frozen-column sizing (tracking state 6).
-    Integer FFrozenSizingCol = -1;
-    Integer FFrozenSizingPos = 0;
 
-    // Pressed-button tracking, record moving and the row-panel mouse.
+    // Record moving and other operations.
 public:
-    void TrackTitleButton(Integer X, Integer Y);
-    void HoldTitleFilterButton(Integer Col);
-    bool IsHeldElementPressed() const { return FHeldPressed; }
-    // The column's title filter button is held with the pointer on it.
-    bool IsTitleFilterButtonPressed(TColumnQz* Column) const;
-    // The grouping panel: a strip in the top area, below the search panel,
-    // with a chip for each active grouping level, where dragging a title in
-    // groups by its column and a level's chip is dragged to another place
-    // or out to ungroup. Its view object does these operations. The chip of
-    // an active level (empty for another) is moved down by the panel's top
-    // offset, the search panel's height; left to right.
-    Integer GetGroupPanelTop();
-    TRect GetGroupLevelChipRect(Integer Level);
-    // The active level whose chip holds the client point, -1 when none.
-    Integer GroupLevelChipAt(Integer X, Integer Y);
-    void UpdateGroupPanelHeight();
-    void PaintGroupPanel(const TRect& Rect);
-    virtual void PaintGroupPanelLevel(const TRect& Rect, Integer Level);
-    virtual void GroupPanelMouseDown(TShiftState Shift, Integer X, Integer Y);
-    virtual void StartGroupLevelMove(TShiftState Shift, Integer X, Integer Y);
-    void GroupPanelDragMove(TShiftState Shift, Integer X, Integer Y);
-    void EndGroupPanelDrag(Integer X, bool Drop, Integer Y);
-    Integer GetGroupPanelDropPosition(Integer X, TPoint& Marker, Integer& MarkerHeight);
-    // The release of a held chip: released over it, its column's title
-    // button is clicked and the level's groups reverse their order.
-    void EndGroupLevelChipClick();
-    // Ends any tracking state: the timer stops, the mouse is released.
-    void StopTracking();
-    bool IsTitleButtonHeld() const { return FTitleButtonHeld; }
     // Record moving by the indicator with dghRecordMoving: whether a drag
     // may start at a point of a data row's indicator, starting it unless
     // TestOnly.
@@ -1062,36 +996,8 @@ public:
     // Through the memory table, else through the centre with the data set
     // following the moved records.
     virtual bool DefaultMoveRecords(TBMListQz* BookmarkList, Integer ToRecNo, bool CheckOnly, Integer Level);
-    void DrawMoveLine(Integer X, Integer RightEnd);
-    void HideMoveLine();
-    Integer GetRecordMoveTargetRow() const;
     std::function<bool(TObject* Sender, TBMListQz* BookmarkList, Integer ToRecNo, Integer TreeLevel, bool CheckOnly)>
         OnMoveRecords;
-    // The row-panel layout: each column a cell of the panel (panel pixels,
-    // its lines InRowLinePos and InRowLineHeight). A cell is sized by its
-    // borders, fitted by a double click on its right border and moved by
-    // dragging its title. The panel's view object does these operations.
-    void RowPanelAutoFitCellWidth(Integer Index);
-    void BeginRowPanelCellSizing(TShiftState Shift, Integer X, Integer Index, Integer Y);
-    void TrackRowPanelCellSizing(TShiftState Shift, Integer X, Integer Y);
-    void ShowRowPanelMoveIndicator(bool Show);
-    void EndColumnDragToGroupPanel(bool Accept);
-    void RowPanelDataMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y, const TGridCoord& Cell);
-    void RowPanelCellMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y, const TGridCoord& Cell,
-                               TColumnQz* Column);
-    // The column whose cell holds a client point of the title row; nil
-    // when none.
-    TColumnQz* RowPanelColumnAt(const TPoint& Point);
-    // The first visible column whose cell, of the title layout or of the
-    // data layout, holds a point of panel coordinates (from the panel's
-    // leading edge). Nil when none.
-    TColumnQz* RowPanelColumnAt(const TPoint& PanelPoint, bool TitleLayout);
-    // The same in the title layout, with the cell's rectangle.
-    TColumnQz* RowPanelColumnAt(const TPoint& PanelPoint, TRect& CellRect);
-    // Scrolls the row panel sideways until Column's data cell shows.
-    void MakeColumnVisible(TColumnQz* Column);
-    // Sorts the columns by their row-panel places.
-    void SortRowPanelColumns();
     // The row panel scrolls sideways pixel by pixel.
     bool IsHorzSmoothScroll() override;
     // The height of "Wg" in the title font + 4, one more when not Flat.
@@ -1111,46 +1017,22 @@ public:
     // Filter-row cells take the selection only where the column's filter
     // shows.
     bool SelectCell(Integer ACol, Integer ARow) override;
-    // Moves the focus to a column's cell of the row panel: scrolls it into
-    // view, updates the editor and repaints the current row.
-    void SetRowPanelFocusColumn(Integer DataCol);
-    bool IsRowPanelCellMoving() const;
 
 private:
-    // Row panel: a title press, a release of the title row (true when
-    // handled).
-    void RowPanelTitleMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
-    bool RowPanelMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
-
-    bool IsOnHeldTitleButton(Integer X, Integer Y);
-    bool IsOnHeldFilterButton(Integer X, Integer Y);
-    void HoldElement(Byte State, Integer Col, Integer DataCol);
-    bool FTitleButtonHeld = false;
-    Integer FHeldCol = -1;
-    Integer FHeldDataCol = -1;
-    bool FHeldPressed = false;
     // Record moving (tracking state 7).
     friend class TDBGridRecordMoveQz;
     std::unique_ptr<TDBGridRecordMoveQz> FRecordMove;
 
     // Incremental search, the search panel, the search filter and hints.
-    // The search's own state and logic live in the search object; the
-    // operations of the same names forward to it.
+    // The search's own state and logic live in the search object.
 public:
+    IDBGridIncSearchQz* GetIncSearch() const { return FIncSearch.get(); }
     // Searches Text through the centre's locate hook with the hourglass
     // shown; Column nil searches every column. TimeLimit 0 sets no limit.
     // While grouping the found record's group node becomes current.
     virtual bool LocateText(TColumnQz* Column, const String& Text, TTextSearchOptionsQz Options,
                             TTextSearchDirectionQz Direction, TTextSearchMatchQz Matching,
                             TTreeSearchRangeQz TreeRange, Cardinal TimeLimit);
-    Integer GetIncSearchTimeout() const;
-    bool IsIncSearchTimerOn() const;
-    // Timer 2 with IncSearchTimeout when that is 0 or more; its expiry ends
-    // the search (also known as StartInplaceSearchTimer and
-    // StopInplaceSearchTimer).
-    void StartIncSearchTimer();
-    void StopIncSearchTimer();
-    void DeleteLastIncSearchChar();
 
     // The search panel: its text, the searching state (the panel shows
     // while searching and remembers the selected column), placing it and
@@ -1160,21 +1042,6 @@ public:
     void SetSearchingState(bool Value);
     // True when the top area's height changed.
     virtual bool UpdateTopPanels();
-
-    // The search-panel record filter.
-    void ApplySearchFilter(const String& Text);
-    void CancelSearchFilter();
-    // The record test installed as the data set's OnFilterRecord.
-    void SearchFilterRecord(TDataSet* DataSet, bool& Accept);
-    // Gives the hooked data set its own OnFilterRecord and Filtered back
-    // (also known as ReleaseFilterHook).
-    void RestoreFilterRecordHandler();
-    // Restores when the hooked data set is no longer the grid's, or closed
-    // (also known as CheckFilterDataSetChanged).
-    void CheckSearchFilterDataSet();
-    TDataSet* GetSearchFilterDataSet() const;
-    // The text of the applied search filter (empty: none).
-    const String& GetSearchText() const;
 
     // The filter row.
     void ApplyFilter();
@@ -1270,9 +1137,6 @@ public:
     // 3 moved from OtherIndex, 4 everything. Indexes that name no record
     // or no row of the grid are ignored.
     void DataRowsChanged(Integer Index, Integer Kind, Integer OtherIndex) override;
-    // The grouping indent of the first visible column: 18 pixels per
-    // active level, one level less without ShiftFolldataGroupRow.
-    void UpdateGroupingIndent();
     // A data row's height without the detail panel: the node's cached
     // height while grouping, else the auto-fit height of its record.
     Integer GetDataRowHeight(Integer Row);
@@ -1283,35 +1147,10 @@ public:
     void UpdateDataRowHeights();
     void UpdateGroupFooterHeights();
     void UpdateFooterRowHeights();
-    // The height of a group or footer row; 0 without a window.
-    Integer GetGroupNodeRowHeight(TGroupDataTreeNodeQz* Node);
     // The node of the current row; nil without grouping.
     TGroupDataTreeNodeQz* GetCurrentGroupNode();
-    // Makes Node current, expanding its ancestors; the data set follows.
-    void SetCurrentGroupNode(TGroupDataTreeNodeQz* Node, bool Select);
-    // The nearest shown ancestor of Node (or a top-level group) becomes
-    // current; nil clears the current node.
-    void SetCurrentGroupNodeShown(TGroupDataTreeNodeQz* Node, bool Select);
-    // Moves the current row by Delta rows of the flat list, posting or
-    // cancelling a pending edit first; the rows moved. Past the last data
-    // row of a group an append into that group is prepared, and made when
-    // AppendAllowed.
-    Integer GroupTreeMoveBy(Integer Delta, bool AppendAllowed);
-    // Moves the data set to the record of the current node (a footer's
-    // last record before it, a group's first record).
-    void SyncDataSetToCurrentNode();
-    bool GetGroupTreeBOF() const;
-    bool GetGroupTreeEOF() const;
+    IDBGridGroupedRowsQz* GetGroupedRows() const { return FGroupedRows.get(); }
     virtual void FooterRowKeyDown(Word& Key, TShiftState Shift);
-    // A group row of the innermost active level, or the first footer row
-    // of such a group.
-    bool IsInsertTarget(TGroupDataTreeNodeQz* Node);
-    // Inserts a record after the group's last record with the group's
-    // keys ready for it.
-    void InsertIntoGroup(TGroupDataTreeNodeQz* Group);
-    // A press on a group row: its button toggles it (with Ctrl the whole
-    // level), right of it the row becomes current. False for other rows.
-    bool GroupDataRowMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y, const TGridCoord& Cell);
     // Painting of grouped rows.
     virtual void PaintGroupDataIndent(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow);
     virtual void PaintGroupDataCell(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect,

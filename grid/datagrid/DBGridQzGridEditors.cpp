@@ -14,7 +14,7 @@
 void TCustomDBGridQz::ShowEditor()
 {
     if (IsFilterEditing())
-        StopFilterEdit();
+        FFilterRowView->StopFilterEdit();
     TCustomDBAxisGridQz::ShowEditor();
 }
 

@@ -3,6 +3,7 @@
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzMouse.h"
 #include "DBGridQzSelection.h"
 #include "ToolCtrlsQz.h"
 
@@ -52,7 +53,7 @@ void TCustomDBGridQz::IndicatorTitleMouseDown(const TGridCoord& Cell, TMouseButt
         DoBuildIndicatorTitleMenu(menu);
         if (!menu || menu->GetItems()->Count() == 0) {
             if (GetMouseCapture())
-                HoldElement(5, Cell.Col, -1);
+                FMouse->HoldElement(5, Cell.Col, -1);
             return;
         }
         const auto released = qScopeGuard([this, menu, Cell] {

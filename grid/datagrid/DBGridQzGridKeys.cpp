@@ -4,6 +4,7 @@
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzKeyboard.h"
+#include "DBGridQzRowPanelView.h"
 #include "DBGridQzSelection.h"
 
 #include <QScopeGuard>
@@ -22,7 +23,7 @@ void TCustomDBGridQz::ClearSelection()
     if (FOptions.Contains(dgMultiSelect))
         if (TBMListQz* rows = GetSelectedRows())
             rows->Clear();
-    FRangeStarted = false;
+    FKeyboard->EndRange();
     TDBGridQzSelection* selection = GetDataSelection();
     if (!selection || selection->GetSelectionType() == gstNon)
         return;
@@ -35,7 +36,7 @@ void TCustomDBGridQz::CheckClearSelection()
 {
     if (FOptionsQz.Contains(dghClearSelection))
         ClearSelection();
-    FRangeStarted = false;
+    FKeyboard->EndRange();
 }
 
 // Moves the current record by Distance (to the end with ToEnd), one
@@ -111,7 +112,7 @@ void TCustomDBGridQz::SelectColumnIndex(Integer Index, Integer Direction, bool E
         if (!FOptions.Contains(dgAlwaysShowEditor))
             HideEditor();
         if (IsRowPanelActive())
-            SetRowPanelFocusColumn(Index);
+            FRowPanelView->SetRowPanelFocusColumn(Index);
         else
             SetSelectedIndex(Index);
         const Integer kind = columns->GetColumn(Index)->GetCellKind();
@@ -137,17 +138,6 @@ void TCustomDBGridQz::WMChar(TWMChar& Message) { FKeyboard->WMChar(Message); }
 const String& TCustomDBGridQz::GetProcessedCharText() const { return FKeyboard->GetProcessedCharText(); }
 
 bool TCustomDBGridQz::GetToggleSelectionMode() const { return FKeyboard->GetToggleSelectionMode(); }
-
-// Esc: the data link's changes are undone, the selection cleared and the
-// mouse state cancelled.
-void TCustomDBGridQz::CancelByEscape()
-{
-    GetDataLink()->Reset();
-    ClearSelection();
-    if (!FOptions.Contains(dgAlwaysShowEditor))
-        HideEditor();
-    Perform(WM_CANCELMODE, 0, 0);
-}
 
 // ---------------------------------------------------------------------------
 // Footer rows and appending under grouping

@@ -23,7 +23,7 @@
 // first data column whole.
 void TCustomDBGridQz::SetColumnAttributes()
 {
-    UpdateGroupingIndent();
+    FGroupedRows->UpdateGroupingIndent();
     TDBGridColumnsQz* columns = GetColumns();
     const Integer indicatorCols = GetIndicatorColCount();
     const Integer count = std::min(columns->GetCount(), GetFullColCount() - indicatorCols);

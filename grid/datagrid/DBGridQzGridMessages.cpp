@@ -28,8 +28,8 @@ constexpr Integer SizingZoneWidth = 7;
 // Releasing Ctrl sorts by the columns a Ctrl+click marked.
 void TCustomDBGridQz::KeyUp(Word& Key, TShiftState Shift)
 {
-    if (Key == VK_CONTROL && FMultiSortPending) {
-        FMultiSortPending = false;
+    if (Key == VK_CONTROL && FMouse->FMultiSortPending) {
+        FMouse->FMultiSortPending = false;
         SortMarkingChanged();
     }
     TCustomDBAxisGridQz::KeyUp(Key, Shift);
@@ -60,24 +60,9 @@ bool TCustomDBGridQz::DataCanModify()
 // ---------------------------------------------------------------------------
 // Auto-scroll
 
-// From the first data column and data row to the last column and the
-// last data row, in client pixels.
-TRect TCustomDBGridQz::DataCellsRect()
-{
-    const Integer left = std::min(GetIndicatorColCount(), GetColCount() - 1);
-    const Integer top = GetTopDataOffset();
-    if (GetRowCount() <= top || left < 0) {
-        const Integer y = top > 0 ? CellRect(0, top - 1).Bottom : 0;
-        return Rect(0, y, GetClientWidth(), y);
-    }
-    TRect r;
-    GetBoxRect(left, top, GetColCount() - 1, GetRowCount() - 1, r);
-    return r;
-}
-
 void TCustomDBGridQz::TimerScroll()
 {
-    if (FTrackingState == 2)
+    if (FMouse->FTrackingState == 2)
         FMouse->TimerScrollColumns();
     else
         FMouse->TimerScrollRecords();
@@ -197,7 +182,7 @@ void TCustomDBGridQz::DrawDottedSizingLine(Integer RightEnd, Integer Bottom)
     pen->SetMode(pmXor);
     pen->SetWidth(1);
     pen->SetColor(clWhite);
-    const Integer pos = FTrackingState == 6 ? FFrozenSizingPos : GetSizingPos();
+    const Integer pos = FMouse->FTrackingState == 6 ? FMouse->FFrozenSizingPos : GetSizingPos();
     if (GetGridState() == gsRowSizing) {
         canvas->MoveTo(0, pos);
         canvas->LineTo(RightEnd, pos);
@@ -210,7 +195,7 @@ void TCustomDBGridQz::DrawDottedSizingLine(Integer RightEnd, Integer Bottom)
 // Live sizing shows no line: the column itself follows the mouse.
 void TCustomDBGridQz::DrawSizingLine()
 {
-    if (!FLiveSizing)
+    if (!FMouse->FLiveSizing)
         DrawDottedSizingLine(GetClientWidth(), GetClientHeight());
 }
 
@@ -225,7 +210,7 @@ bool TCustomDBGridQz::SetCursorByRules(TMessage& Message)
     p = ScreenToClient(p);
     Integer col = 0, offset = 0;
     HCURSOR cursor = 0;
-    if (GetGridState() == gsNormal && FTrackingState == 0 && FrozenColSizingHit(p.X, p.Y, col, offset)) {
+    if (GetGridState() == gsNormal && FMouse->FTrackingState == 0 && FrozenColSizingHit(p.X, p.Y, col, offset)) {
         cursor = Screen->Cursors(crHSplit);
     } else if (GetDataLink()->GetActive() && FOptions.Contains(dgMultiSelect) && !Sizing(p.X, p.Y) &&
                !CheckStartRecordMoving(p.X, p.Y, true)) {
@@ -254,10 +239,10 @@ bool TCustomDBGridQz::SetCursorByRules(TMessage& Message)
 void TCustomDBGridQz::HandleAutomaticDragPress(TMessage& Message)
 {
     SetDragMode(dmManual);
-    FAutoDragPending = true;
+    FMouse->FAutoDragPending = true;
     const auto restore = qScopeGuard([this] {
         SetDragMode(dmAutomatic);
-        FAutoDragPending = false;
+        FMouse->FAutoDragPending = false;
     });
     TCustomDBAxisGridQz::WndProc(Message);
 }
@@ -266,8 +251,8 @@ void TCustomDBGridQz::HandleKillFocus(TMessage& Message)
 {
     TWinControl* editor = GetInplaceEditor();
     const bool toEditor = editor && editor->HandleAllocated() && HWND(Message.WParam) == editor->GetHandle();
-    if (FMultiSortPending && !toEditor) {
-        FMultiSortPending = false;
+    if (FMouse->FMultiSortPending && !toEditor) {
+        FMouse->FMultiSortPending = false;
         SortMarkingChanged();
     }
     if (FOptions.Contains(dgRowSelect) && GetRow() < GetFullRowCount())
@@ -285,7 +270,7 @@ void TCustomDBGridQz::HandleCancelMode(TMessage& Message)
     auto* sender = dynamic_cast<TControl*>(TryHandleToObject(Integer(Message.LParam)));
     TPoint cursor;
     GetCursorPos(cursor);
-    if (sender == this && PtInRect(FFilterButtonRect, ScreenToClient(cursor)))
+    if (sender == this && PtInRect(FMouse->FFilterButtonRect, ScreenToClient(cursor)))
         return;
     CloseFilterDropDown(false);
 }
@@ -327,15 +312,16 @@ void TCustomDBGridQz::UpdateAfterResize()
 void TCustomDBGridQz::HandleTimer(TMessage& Message)
 {
     const UINT_PTR id = Message.WParam;
-    if (id == ScrollTimerId && (FRowTracking || FColTracking || FTrackingState == 2)) {
+    if (id == ScrollTimerId && (FMouse->FRowTracking || FMouse->FColTracking || FMouse->FTrackingState == 2)) {
         TimerScroll();
         return;
     }
-    if (id == ScrollTimerId && IsRowPanelCellMoving()) {
-        TrackRowPanelCellSizing(FLastShift, FLastPointerPos.X, FLastPointerPos.Y);
+    if (id == ScrollTimerId && FRowPanelView->IsRowPanelCellMoving()) {
+        FRowPanelView->TrackRowPanelCellSizing(FMouse->FLastShift, FMouse->FLastPointerPos.X,
+                                               FMouse->FLastPointerPos.Y);
         return;
     }
-    if (id == ScrollTimerId && FTrackingState == 7) {
+    if (id == ScrollTimerId && FMouse->FTrackingState == 7) {
         TPoint p;
         GetCursorPos(p);
         p = ScreenToClient(p);
@@ -408,17 +394,17 @@ void TCustomDBGridQz::CancelMouseState()
 {
     FRowPanelView->CancelRowPanelMouseState();
     FGroupPanelView->CancelGroupPanelMouseState();
-    if (FTrackingState == 6) {
+    if (FMouse->FTrackingState == 6) {
         DrawDottedSizingLine(GetClientWidth(), GetClientHeight());
-        FFrozenSizingCol = -1;
+        FMouse->FFrozenSizingCol = -1;
     }
     TCustomDBAxisGridQz::CancelMouseState();
-    FLiveSizing = false;
+    FMouse->FLiveSizing = false;
     StopTracking();
-    if (FTrackingState != 0)
+    if (FMouse->FTrackingState != 0)
         StopTimer();
-    FTrackingState = 0;
-    FSelectionDragArmed = false;
+    FMouse->FTrackingState = 0;
+    FMouse->FSelectionDragArmed = false;
 }
 
 bool TCustomDBGridQz::IsGridLinesVisible(bool Horizontal)

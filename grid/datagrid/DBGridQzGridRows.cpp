@@ -472,7 +472,7 @@ Integer TCustomDBGridQz::GetGroupDataNodeHeight(TGroupDataTreeNodeQz* Node)
 {
     if (FGroupedRows->GetNodeKind(Node) == dntDataRecordQz)
         return CalcAutoFitRowHeight();
-    return GetGroupNodeRowHeight(Node);
+    return FGroupedRows->GetGroupNodeRowHeight(Node);
 }
 
 void TCustomDBGridQz::UpdateDataRowHeight(Integer Row)

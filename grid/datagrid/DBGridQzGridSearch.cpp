@@ -59,33 +59,9 @@ String TCustomDBGridQz::GetIncSearchText()
     return FIncSearch->GetIncSearchText();
 }
 
-Integer TCustomDBGridQz::GetIncSearchTimeout() const
-{
-    return FIncSearch->GetIncSearchTimeout();
-}
 
-bool TCustomDBGridQz::IsIncSearchTimerOn() const
-{
-    return FIncSearch->IsIncSearchTimerOn();
-}
 
-void TCustomDBGridQz::StartIncSearchTimer()
-{
-    FIncSearch->StartIncSearchTimer();
-}
 
-void TCustomDBGridQz::StopIncSearchTimer()
-{
-    FIncSearch->StopIncSearchTimer();
-}
-
-// Backspace while searching: the buffer loses its last character (a
-// surrogate pair counts as one), the current row repaints and timer 2
-// starts again; nothing is searched.
-void TCustomDBGridQz::DeleteLastIncSearchChar()
-{
-    FIncSearch->DeleteLastIncSearchChar();
-}
 
 bool TCustomDBGridQz::GetSearchingState()
 {
@@ -97,40 +73,12 @@ void TCustomDBGridQz::SetSearchingState(bool Value)
     FIncSearch->SetSearchingState(Value);
 }
 
-void TCustomDBGridQz::ApplySearchFilter(const String& Text)
-{
-    FIncSearch->ApplySearchFilter(Text);
-}
 
-void TCustomDBGridQz::CancelSearchFilter()
-{
-    FIncSearch->CancelSearchFilter();
-}
 
-void TCustomDBGridQz::SearchFilterRecord(TDataSet* DataSet, bool& Accept)
-{
-    FIncSearch->SearchFilterRecord(DataSet, Accept);
-}
 
-void TCustomDBGridQz::RestoreFilterRecordHandler()
-{
-    FIncSearch->RestoreFilterRecordHandler();
-}
 
-void TCustomDBGridQz::CheckSearchFilterDataSet()
-{
-    FIncSearch->CheckSearchFilterDataSet();
-}
 
-TDataSet* TCustomDBGridQz::GetSearchFilterDataSet() const
-{
-    return FIncSearch->GetSearchFilterDataSet();
-}
 
-const String& TCustomDBGridQz::GetSearchText() const
-{
-    return FIncSearch->GetSearchText();
-}
 
 // ---------------------------------------------------------------------------
 // The search panel
@@ -193,7 +141,7 @@ bool TCustomDBGridQz::UpdateTopPanels()
 {
     if (!HandleAllocated())
         return false;
-    const Integer height = GetGroupPanelTop() + FGroupPanelView->GetGroupPanelHeight();
+    const Integer height = FGroupPanelView->GetGroupPanelTop() + FGroupPanelView->GetGroupPanelHeight();
     if (height == GetOutBoundaryData()->TopMargin)
         return false;
     GetOutBoundaryData()->TopMargin = height;

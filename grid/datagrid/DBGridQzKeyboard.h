@@ -13,6 +13,11 @@ public:
     void WMChar(TWMChar& Message);
     // One step of a Shift selection of records by Step records.
     void StepSelectingRecord(Integer Step);
+    // The next Shift selection of records starts a new range.
+    void EndRange() { FRangeStarted = false; }
+    // Esc: the data link's changes are undone, the selection cleared and
+    // the mouse state cancelled.
+    void CancelByEscape();
     const String& GetProcessedCharText() const { return FProcessedCharText; }
     bool GetToggleSelectionMode() const { return FToggleSelectionMode; }
 
@@ -33,6 +38,8 @@ private:
     bool SelectionMayExtend(TShiftState Shift);
 
     TCustomDBGridQz& Grid;
+    // A Shift selection of records has its anchor.
+    bool FRangeStarted = false;
     String FRangeAnchor;
     bool FRangeAnchorSelected = false;
     bool FToggleSelectionMode = false;

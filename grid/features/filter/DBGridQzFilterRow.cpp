@@ -465,7 +465,8 @@ void TCustomDBGridQz::ShowFilterDropDown(Integer DataCol)
     TRect bottom;
     GetCellRect(raw, 0, top);
     GetCellRect(raw, std::max(GetTitleRowCount() - 1, Integer(0)), bottom);
-    ShowFilterDropDownForm(GetColumns()->GetColumn(DataCol), Rect(top.Left, top.Top, top.Right, bottom.Bottom));
+    FFilterRowView->ShowFilterDropDownForm(GetColumns()->GetColumn(DataCol),
+                                           Rect(top.Left, top.Top, top.Right, bottom.Bottom));
     Invalidate();
 }
 
@@ -574,15 +575,7 @@ void TCustomDBGridQz::ShowFilterEdit(Integer DataCol)
     FFilterRowView->ShowFilterEdit(DataCol);
 }
 
-void TCustomDBGridQz::StopFilterEdit()
-{
-    FFilterRowView->StopFilterEdit();
-}
 
-void TCustomDBGridQz::HideFilterEditor()
-{
-    FFilterRowView->HideFilterEditor();
-}
 
 bool TCustomDBGridQz::IsFilterEditorActive()
 {
@@ -599,27 +592,11 @@ void TCustomDBGridQz::LoadFilterEditorValue(Integer DataCol)
     FFilterRowView->LoadFilterEditorValue(DataCol);
 }
 
-void TCustomDBGridQz::MoveFilterEditor(bool Forward, bool ToEnd)
-{
-    FFilterRowView->MoveFilterEditor(Forward, ToEnd);
-}
 
-bool TCustomDBGridQz::ShowFilterEditorText(Integer DataCol, const String& Text)
-{
-    return FFilterRowView->ShowFilterEditorText(DataCol, Text);
-}
 
 bool TCustomDBGridQz::IsFilterDropDownShown()
 {
     return FFilterRowView->IsFilterDropDownShown();
 }
 
-void TCustomDBGridQz::ShowFilterDropDownForm(TColumnQz* Column, const TRect& Rect)
-{
-    FFilterRowView->ShowFilterDropDownForm(Column, Rect);
-}
 
-void TCustomDBGridQz::FilterDropDownFormClosed(TCustomForm* Form, bool Accepted)
-{
-    FFilterRowView->FilterDropDownFormClosed(Form, Accepted);
-}

@@ -6,6 +6,7 @@
 // record moves close the panel first.
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGroupedRows.h"
 #include "DBGridQzRowDetailView.h"
 #include "ToolCtrlsQz.h"
 
@@ -394,6 +395,6 @@ Integer TCustomDBGridQz::DataMoveBy(Integer Distance)
             return 0;
     }
     if (IsGroupingActive())
-        return GroupTreeMoveBy(Distance, false);
+        return FGroupedRows->GroupTreeMoveBy(Distance, false);
     return link->MoveBy(Distance);
 }
