@@ -128,8 +128,6 @@ public:
 
     // The sort-marked columns in SortIndex order.
     TColumnsQzList* GetSortMarkedColumns() const { return FSortMarkedColumns.get(); }
-    // Empties SortMarkedColumns and puts every column whose SortIndex is
-    // above 0 at SortIndex - 1; gaps stay nil.
     void BuildSortMarkedList();
     // The visible columns in display order.
     TColumnsQzList* GetVisibleColumns() const { return FVisibleColumns.get(); }
@@ -167,7 +165,6 @@ public:
 
     TDBGridQzSumList* GetSumList() const { return FSumList.get(); }
     void SetSumList(TDBGridQzSumList* Value) { FSumList->Assign(Value); }
-    // Hands the new source's data set to the sum list.
     void SetDataSource(TDataSource* Value) override;
 
     // Option sets and property setters.
@@ -176,8 +173,6 @@ public:
     TGridOptions TranslateOptions(TDBGridOptions Value);
     // Applies the current Options to the base grid again.
     void ApplyGridOptions();
-    // Sets or clears dghExtendVertLines as the empty-space style asks, and
-    // repaints.
     void SetExtendVertLines(bool Value);
     Integer GetFrozenCols() const { return FFrozenCols; }
     void SetFrozenCols(Integer Value);
@@ -196,7 +191,6 @@ public:
     // Set when the user sized rows; RowHeightsChanged takes their height.
     bool GetRowsSizedByUser() const { return FRowsSizedByUser; }
     void SetRowsSizedByUser(bool Value) { FRowsSizedByUser = Value; }
-    // A change of the style relays the grid out.
     void DrawStyleChanged() override;
 
     TDBGridClickEventQz OnCellClick;
@@ -240,33 +234,23 @@ public:
     void VertScrollBarMessage(Integer ScrollCode, Integer Pos) override;
     // The centre lets a memory table scroll its view.
     virtual bool UseMemTableScroll();
-    // Moves the current record by Distance, closing the detail panel
-    // first; the number of records moved, 0 when the panel stays open.
     virtual Integer DataMoveBy(Integer Distance);
-    // A navigator button was clicked: OnNavigatorPanelButtonClick, which
-    // may take over the button's action.
     virtual void NavigatorPanelButtonClick(TNavigateBtnQz Button, bool& Handled);
     std::function<void(TCustomDBGridQz* Grid, TNavigateBtnQz Button, bool& Handled)> OnNavigatorPanelButtonClick;
     // The kind of the current row: a record, a group row or a group footer.
     TGroupDataTreeNodeKindQz CurrentRowNodeKind();
 
-    // Scrolling, current record and focus.
-    // Nothing while an update runs; else the bars, then the search panel.
     void UpdateScrollBars() override;
-    // The navigator shows with the horizontal bar's extra panel.
     void PlaceScrollBarPanels() override;
     // Places the search panel beside the bars.
     virtual void PlaceSearchPanel();
-    // Up and Down move the record to the one before or after the buffer.
     void ShiftAnchorCell(Integer Directions) override;
-    // Repaints the selection's cells and the current row.
     void FocusChanged() override;
     // Whether a cell shows as selected.
     virtual bool IsGridCellSelected(Integer ACol, Integer ARow, const String& Bookmark, Integer DataCol);
     // The data link scrolled by Distance records: the rows move with the
     // window's pixels and only what changed repaints.
     void Scroll(Integer Distance) override;
-    // Puts the current row on the active record, the anchor staying.
     void UpdateActive() override;
     // Scroll and UpdateActive over a memory table's view.
     virtual void UpdateMemTableActive(Integer Distance);
@@ -298,8 +282,6 @@ public:
     virtual bool CanPasteSelection();
     virtual bool CanSelectAll();
     virtual bool CanDeleteSelection();
-    // Width plus the grouping indent for the first visible column; 0 for
-    // an invisible column.
     virtual Integer ColumnWidthToGridWidth(TColumnQz* Column, Integer Width);
     // The title settings the style and the centre read.
     virtual bool IsTitleMultiTitle() { return FTitleParams->GetMultiTitle(); }
@@ -328,8 +310,6 @@ public:
     Integer GetCellTreeIndent() override;
     virtual bool IsAutoFitColWidths();
     virtual Integer GetDataRowHeight() { return FDefaultDataRowHeight; }
-    // Fits the listed columns to their title, cells and footers;
-    // UpToRecNo -1 and a TimeLimit below 1 set no limit.
     virtual void OptimizeColsWidth(TColumnsQzList* ColumnList, Integer UpToRecNo, Integer TimeLimit);
     // The base grid's column width less the line width with dgColLines.
     Integer GetColContentWidth(Integer Col);
@@ -339,25 +319,16 @@ public:
     virtual TPopupMenu* BuildCellContextMenu(const TDBGridCellContextQz& Context);
     virtual void BuildGlobalPopupMenu(TPopupMenu*& Menu, const TDBGridCellContextQz& Context);
     virtual void FillGlobalPopupMenu(TPopupMenu* Menu, const TDBGridCellContextQz& Context);
-    // The group-footer aggregate items, and with UseIndicatorMenu the
-    // indicator-title items, added to Menu.
     virtual void ShowDataGroupFooterMenu(TPopupMenu* Menu, const TDBGridCellContextQz& Context);
     // With Menu nil the grid's own aggregate menu, emptied first.
     virtual void FillDataGroupFooterMenu(TGridDataGroupFooterColumnItemQz* Footer, TPopupMenu*& Menu);
     virtual void DataGroupFooterMenuItemClick(TObject* Sender);
-    // OnBuildIndicatorTitleMenu when assigned, else
-    // DefaultBuildIndicatorTitleMenu.
     void DoBuildIndicatorTitleMenu(TPopupMenu*& Menu);
     // The behaviour centre builds the menu.
     virtual void DefaultBuildIndicatorTitleMenu(TPopupMenu*& Menu);
     std::function<void(TCustomDBGridQz* Sender, TPopupMenu*& Menu)> OnBuildIndicatorTitleMenu;
-    // OnIndicatorTitleMouseDown, then unless processed
-    // IndicatorTitleMouseDown.
     virtual void DoIndicatorTitleMouseDown(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, Integer X,
                                            Integer Y);
-    // With IndicatorTitle.TitleButton the menu drops down from the cell
-    // (the press that closes it is dropped); else a multi-select grid
-    // selects every record, or clears the selection.
     virtual void IndicatorTitleMouseDown(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, Integer X,
                                          Integer Y);
     // Selects every record.
@@ -382,8 +353,6 @@ public:
     // Keeps the current row inside Count rows.
     void SetRowCount(Integer Count);
     Integer GetDataRowCount();
-    // Makes a data row the record the fields read for drawing; always
-    // paired with RestoreDrawRecord, the restore in a protected block.
     void SelectDrawRecord(Integer DataRow);
     void RestoreDrawRecord();
     // The group node of the last SelectDrawRecord while grouping, else nil.
@@ -393,8 +362,6 @@ public:
     void InvalidateTitle();
     bool HasHideDuplicatesColumns();
     Integer GetIndicatorWidth();
-    // Recomputes the indicator width; True (and the changed flag raised)
-    // when it differs from the kept one.
     bool UpdateIndicatorWidth();
     bool GetIndicatorWidthChanged() const { return FIndicatorWidthChanged; }
     void SetIndicatorWidthChanged(bool Value) { FIndicatorWidthChanged = Value; }
@@ -431,14 +398,8 @@ public:
     void DataChanged() override;
     // An incremental search is running.
     virtual bool GetInIncSearch();
-    // Keeps the filter-row editor over its cell; Reload also gives it the
-    // column's filter text and the focus.
     virtual void UpdateFilterEditPosition(bool Reload = false);
-    // Places the row detail panel under the current row, or hides it, and
-    // sizes the current row to hold it.
     virtual void UpdateRowDetailPanelBounds();
-    // The editor leaves the detail panel's button and, on the open row, the
-    // panel.
     void GetEditRect(Integer ACol, Integer ARow, TRect& Rect) override;
     // Draws the plus/minus button at the start of Rect, the first visible
     // column's data cell of grid row ARow; the pixels it took.
@@ -477,8 +438,6 @@ public:
     virtual void CheckButton(Integer ACol, bool& Enabled);
     virtual void TitleClick(TColumnQz* Column);
     virtual void TitleBtnClick(Integer ACol, TColumnQz* Column);
-    // The data link first, then, with the focus, the operation of an edit
-    // action that EditActions allows and whose test passes.
     virtual bool ExecuteAction(TBasicAction* Action);
     // The same, setting the edit action's Enabled to the operation's test.
     virtual bool UpdateAction(TBasicAction* Action);
@@ -489,8 +448,6 @@ public:
     // Widths.
     Integer GetMinAutoFitWidth() const { return FMinAutoFitWidth; }
     void SetMinAutoFitWidth(Integer Value);
-    // Fits Column, with the selected columns (gstColumns) or every column
-    // (gstAll).
     void OptimizeColWidth(TColumnQz* Column, Integer TimeLimit);
     // Width less the grouping indent for the first visible column.
     Integer GridWidthToColumnWidth(TColumnQz* Column, Integer Width);
@@ -563,9 +520,6 @@ public:
     // Fire OnDrawDataCell and OnDrawColumnCell.
     virtual void DrawDataCell(const TRect& Rect, TField* Field, TGridDrawState State);
     virtual void DrawColumnCell(const TRect& Rect, Integer DataCol, TColumnQz* Column, TGridDrawState State);
-    // The whole filter-row cell, or the fill of a title cell; answers
-    // whether the selection colours applied. Also known as
-    // PaintIndicatorRecNo.
     virtual bool PaintTitleCellBackground(Integer ACol, Integer ARow, bool& ColorsChanged, TGridDrawState State,
                                           const TRect& Rect, bool UseColumnColor, Integer DataCol);
     // Row marker Index: 0 current, 1 current and selected, 2 editing, 3
@@ -584,7 +538,6 @@ public:
     bool IsCellFillThemed(Integer Area, Integer Kind);
     TColor GetDrawColor(TColumnQz* Column);
     TColor GetDrawFontColor(TColumnQz* Column, TGridDrawState State);
-    // AlwaysShowEditButton and every condition of EditButtonsShowOptions.
     bool ShowEditButtonsInCell(TAxisBarQz* Bar, Integer ACol, Integer ARow) override;
     void DrawFocusRect(TCanvas* Canvas, const TRect& Rect);
     TDBGridAdvDrawDataCellEventQz OnAdvDrawDataCell;
@@ -601,9 +554,6 @@ public:
     bool IsFilterEditorActive();
     // Gives the filter editor column DataCol's filter and list settings.
     void LoadFilterEditorValue(Integer DataCol);
-    // Fills a filter value list: the fill events of the grid, the column
-    // and the centre, else the special lines and the column's values;
-    // ListWidth grows to fit the command lines.
     void FillSTFilterList(TSTColumnFilterQz* Filter, TStrings* Items, Integer& ListWidth);
     TDBGridQzFillListValuesEvent OnFillSTFilterListValues;
     // The incremental-search buffer.
@@ -641,19 +591,11 @@ public:
     // features build these, neutral until then.
     TColCellParamsQz* GetColumnCellParams() { return static_cast<TColCellParamsQz*>(GetColCellParamsObject()); }
     TAxisGridDataLinkQz* CreateDataLink() override;
-    // Ends the incremental search: timer 2 stops, the buffer empties, the
-    // grid repaints and an always-shown editor shows again.
     virtual void StopInplaceSearch();
-    // One step of the incremental search (also known as
-    // InplaceSearchStep): Added extends the buffer, which is searched from
-    // the beginning of the cells. Direction 0 backward, 1 forward, 2 from
-    // the first record; Timeout -1 never ends the search.
     virtual void IncrementalSearch(const String& Added, Integer Timeout, Integer Direction);
     // Through the centre, else the find-dialog hook.
     virtual void ShowFindDialog(const String& Text, const String& FieldName, bool Option);
     bool GetFindDialogOption() const { return true; }
-    // The tree indent strips of the draw record with its node glyph (also
-    // known as PaintTreeLines).
     virtual void PaintTreeIndent(TCanvas* Canvas, const TRect& Rect, bool Highlight, bool DrawEdges);
     // The value list of a title filter is dropped down.
     virtual bool IsFilterDropDownShown();
@@ -662,8 +604,6 @@ public:
     virtual void CloseFilterDropDown(bool Accept) {}
 
 protected:
-    // Leaving cancels an untouched insert under dgCancelOnExit, else posts
-    // the editor's value; a failure takes the focus back.
     void DoExit() override;
     // Scroll bars.
     TGridScrollBarQz* CreateScrollBar(Byte Kind) override;
@@ -681,13 +621,8 @@ protected:
     void GetCellBorderParams(Integer ACol, Integer ARow, bool& Extends, TColor& Color, bool& Visible,
                              Integer Side) override;
     bool GetDefaultDrawFocusFrame() override;
-    // The area under a column below the last row: the extended vertical
-    // lines and the column's fill, gradient or solid.
     void DrawEmptySpace(Integer ACol, Integer ARow, const TRect& Rect) override;
-    // The top area, with the grouping panel below the search panel.
     void DrawOutBoundaryTop(const TRect& Rect) override;
-    // A grouping chip dragged out and dropped as a column move shows its
-    // column again and ungroups it.
     bool CheckColumnDrag(Integer& Origin, Integer& Destination, const TPoint& MousePt) override;
     // Hover.
     bool CellHasHotTrack(Integer ACol, Integer ARow) override;
@@ -695,8 +630,6 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     // Reads the legacy title and footer properties; writes none.
     void DefineProperties(TFiler* Filer) override;
-    // The row-detail panel is the one child stored, with the controls
-    // placed on it; reading puts them back into the grid's own panel.
     void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
     void ReadState(TReader* Reader) override;
     // Rows the user sized give RowHeight their content height.
@@ -771,16 +704,11 @@ private:
     // Life cycle and owned objects.
     bool FInternalGrid = false;
     std::unique_ptr<TGridRowPanelQz> FRowPanel;
-    // The row panel's layout, painting, focus, editor and mouse.
+    // The features' objects; each interface's header says what it does.
     std::unique_ptr<IDBGridRowPanelViewQz> FRowPanelView;
-    // The row detail panel's placing, button, editor room and focus.
     std::unique_ptr<IDBGridRowDetailViewQz> FRowDetailView;
-    // The filter editor, its keys and list, the filter cells and the title
-    // filter form.
     std::unique_ptr<IDBGridFilterRowViewQz> FFilterRowView;
-    // The grouping panel's layout, painting and mouse.
     std::unique_ptr<IDBGridGroupPanelViewQz> FGroupPanelView;
-    // The grouped rows' painting.
     std::unique_ptr<IDBGridGroupRowPainterQz> FGroupRowPainter;
     TGridCoord FPressedTitleCell{-1, -1};
     std::unique_ptr<TGroupRowParamsQz> FGroupRowParams;
@@ -792,8 +720,6 @@ private:
     std::unique_ptr<TDBGridQzSelection> FScratchSelection;
     std::unique_ptr<TChangeLink> FTitleImageChangeLink;
     Integer FDefaultDataRowHeight = 0;
-    // The grouping settings and the grouped rows: the record notices, the
-    // current node, moves, keys, inserts and row heights.
     std::unique_ptr<IDBGridGroupedRowsQz> FGroupedRows;
     std::vector<Integer> FPaintedGroupRows;
     std::vector<TGroupDataTreeNodeQz*> FDrawNodeStack;
@@ -801,7 +727,6 @@ private:
     TRowDetailPanelControlQz* FRowDetailPanelControl = nullptr; // owned as a component
     std::unique_ptr<TDBGridSearchPanelQz> FSearchPanel;
     TDBGridSearchPanelControlQz* FSearchPanelControl = nullptr; // owned as a component
-    // The incremental search, the searching state and the search filter.
     std::unique_ptr<IDBGridIncSearchQz> FIncSearch;
     TLastTextMatchQz FLastTextMatch;
     String FLoadingText;
@@ -845,12 +770,8 @@ private:
     // Keyboard, characters, in-place editors and the filter-row editor.
     // MoveBySelecting is also known as MoveWithSelection.
 public:
-    // Clears the selection when OptionsQz holds dghClearSelection; the
-    // range of a Shift selection ends either way.
     void CheckClearSelection();
     void MoveBySelecting(bool Select, Integer Distance, bool ByRecords, bool ToEnd);
-    // Makes data column Index current; a nonzero Direction walks from Index
-    // that way to a visible column; Extend extends the rectangle to it.
     void SelectColumnIndex(Integer Index, Integer Direction, bool Extend);
     // The character WMChar is processing, a surrogate pair as one.
     const String& GetProcessedCharText() const;
@@ -863,8 +784,6 @@ public:
     void InvalidateEditor() override;
     void UpdateEdit() override;
     void UpdateText() override;
-    // Hides the editor without dgAlwaysShowEditor, while the filter editor
-    // is open or while destroying; else shows it.
     void UpdateEditorMode();
     // The filter editor's host: it hands its keys here first.
     using TCustomDBAxisGridQz::InplaceEditKeyDown;
@@ -910,27 +829,16 @@ public:
     // The mouse object's tracking state, and its end.
     Byte GetTrackingState() const;
     void StopTracking();
-    // Only with dghAutoSortMarking: OnSortMarkingChanged, else the centre's
-    // sorting.
     virtual void SortMarkingChanged();
-    // One auto-scroll step while a selection is dragged past an edge of the
-    // data cells; restarts timer 1 with the next interval.
     virtual void TimerScroll();
     // dghTraceColSizing, no active row panel, not designing.
     bool IsTraceColSizing();
-    // The XOR dotted line at the sizing position: horizontal to RightEnd
-    // while rows are sized, else vertical to Bottom; drawn twice it is gone.
     void DrawDottedSizingLine(Integer RightEnd, Integer Bottom);
-    // A frozen column's right border (or the client edge the frozen columns
-    // fill) under a point of the title rows: the grid column and the
-    // distance from the border.
     bool FrozenColSizingHit(Integer X, Integer Y, Integer& Col, Integer& Offset);
     // A resize inside a layout lock waits for UpdateAfterResize, which
     // clears it, then relayouts or recounts the rows.
     bool GetResizePending() const { return FResizePending; }
     virtual void UpdateAfterResize();
-    // Link active, updates allowed or inserting, and records present or
-    // appending allowed.
     bool DataCanModify() override;
     TNotifyEvent OnSortMarkingChanged;
     // Fired after the grid scrolled.
@@ -975,17 +883,10 @@ private:
 
     // Record moving and other operations.
 public:
-    // Record moving by the indicator with dghRecordMoving: whether a drag
-    // may start at a point of a data row's indicator, starting it unless
-    // TestOnly.
     virtual bool CheckStartRecordMoving(Integer X, Integer Y, bool TestOnly);
     // The last veto on a starting drag.
     virtual bool CanStartRecordMoving(Integer& SourceRow, Integer& TargetRow, const TPoint& Point) { return true; }
-    // Follows the pointer: scrolls past the rows, chooses the target row
-    // and moves the line; answers the drop position.
     virtual Integer CalcRecordMoveTarget(Integer Row, const TPoint& Point, bool NoMirror);
-    // The drop x and tree level for a row; 0 and -1 outside a tree. The
-    // x is read from the reading side.
     virtual Integer GetRecordMoveDropPos(Integer Row, const TPoint& Point, Integer& Level);
     // Ends the drag; with Drop the records move to the target.
     virtual void StopRecordMoving(Integer X, Integer Y, bool Drop);
@@ -993,29 +894,20 @@ public:
     virtual bool MoveSelectedRecords(Integer TargetDataRow, Integer Level, bool CheckOnly);
     // OnMoveRecords when assigned, else DefaultMoveRecords.
     virtual bool MoveRecords(TBMListQz* BookmarkList, Integer TargetDataRow, bool CheckOnly, Integer Level);
-    // Through the memory table, else through the centre with the data set
-    // following the moved records.
     virtual bool DefaultMoveRecords(TBMListQz* BookmarkList, Integer ToRecNo, bool CheckOnly, Integer Level);
     std::function<bool(TObject* Sender, TBMListQz* BookmarkList, Integer ToRecNo, Integer TreeLevel, bool CheckOnly)>
         OnMoveRecords;
-    // The row panel scrolls sideways pixel by pixel.
     bool IsHorzSmoothScroll() override;
     // The height of "Wg" in the title font + 4, one more when not Flat.
     Integer GetDefaultTitleHeight();
     // The filter drop-down button of a cell holds the point.
     bool FilterButtonRectHit(const TRect& Cell, const TPoint& Point);
-    // 8 when the point lies on the title filter button of a data column
-    // (the filter row in the title), else 0.
     Integer TitleFilterButtonHit(Integer X, Integer Y);
     // The end and the beginning of the data: the grouping tree's while
     // grouping works, else the data link's.
     bool GetDataEOF();
     bool GetDataBOF();
-    // Cancels the data set's edit; an insert inside a group gives the
-    // record that stood before it back as the current one.
     void CancelEdit() override;
-    // Filter-row cells take the selection only where the column's filter
-    // shows.
     bool SelectCell(Integer ACol, Integer ARow) override;
 
 private:
@@ -1027,9 +919,6 @@ private:
     // The search's own state and logic live in the search object.
 public:
     IDBGridIncSearchQz* GetIncSearch() const { return FIncSearch.get(); }
-    // Searches Text through the centre's locate hook with the hourglass
-    // shown; Column nil searches every column. TimeLimit 0 sets no limit.
-    // While grouping the found record's group node becomes current.
     virtual bool LocateText(TColumnQz* Column, const String& Text, TTextSearchOptionsQz Options,
                             TTextSearchDirectionQz Direction, TTextSearchMatchQz Matching,
                             TTreeSearchRangeQz TreeRange, Cardinal TimeLimit);
@@ -1047,8 +936,6 @@ public:
     void ApplyFilter();
     virtual void DefaultApplyFilter();
     void ApplyPendingFilterText();
-    // Pushes the open filter editor's text into the filter of column
-    // DataCol.
     virtual void ApplyFilterEditorText(Integer DataCol);
     void ClearFilter();
     // Row is the last row above the data area.
@@ -1071,9 +958,6 @@ public:
     void PaintHighlightedText(TCanvas* Canvas, TColumnQz* Column, const TRect& Rect, const String& Text,
                               Integer DX, Integer DY, TAlignment Alignment, bool WordWrap, bool VCenter);
 
-    // While the search panel searches, its text is highlighted in every
-    // data cell; so are the texts of the registered highlight parameters
-    // in their columns.
     void DrawCellTextHighlights(TAxisBarQz* Bar, const String& Text, Integer DX, Integer DY, TAlignment Alignment,
                                 bool WordWrap, const TRect& Rect) override;
 
@@ -1085,27 +969,18 @@ public:
 
     // Small overrides of the axis grid and small operations.
     void GetBarsPropertyName(String& Name) override;
-    // The column of a title cell in row 0 of persistent columns; else nil.
     TAxisBarQz* GetTitleBarAt(Integer ACol, Integer ARow) override;
     bool IsFixed3D() override;
     void GetBarCell(TAxisBarQz* Bar, Integer& ACol, Integer& ARow) override;
-    // A lookup column's per-record value cache gets one empty slot per
-    // memory-table record, or is emptied.
     void BarLookupChanged(TAxisBarQz* Bar) override;
-    // The themed selection frame of a cell; AsRow joins the cells of a row
-    // into one frame.
     void PaintThemedCellFrame(Integer ACol, Integer ARow, TGridDrawState State, bool AsRow, const TRect& Rect);
     Integer GetRowCountBelowTitle();
-    // The record number of a buffered data row; 0 while the link is
-    // inactive.
     Integer GetDataRowRecNo(Integer Row);
     TDBGridQzIndicatorTitleMouseDownEvent OnIndicatorTitleMouseDown;
 
 protected:
     void CMHintShowPause(TMessageView& Message);
     void CMHintShow(TMessageView& Message);
-    // Visible, writable columns of an active link; a lookup column counts
-    // only its own ReadOnly, a calculated field is no tab stop.
     bool GetTabStops(Integer ACol) override;
 
 private:
@@ -1118,8 +993,6 @@ private:
 public:
     // Paints the indent strips of a data cell of the first column.
     virtual void PaintTreeNodeCell(Integer DataRow, Integer Row, const TRect& Rect, TGridDrawState State);
-    // True when (X, Y) lies on a node's indent; unless TestOnly a click on
-    // the node's own strip expands or collapses it.
     virtual bool CheckTreeNodeButtonClick(Integer X, Integer Y, bool TestOnly);
 
 protected:
@@ -1133,15 +1006,10 @@ private:
     // Grouped rows: the grid's rows are the group tree's flat list while
     // grouping works.
 public:
-    // The table's record changes: Kind 0 inserted, 1 changed, 2 deleted,
-    // 3 moved from OtherIndex, 4 everything. Indexes that name no record
-    // or no row of the grid are ignored.
     void DataRowsChanged(Integer Index, Integer Kind, Integer OtherIndex) override;
     // A data row's height without the detail panel: the node's cached
     // height while grouping, else the auto-fit height of its record.
     Integer GetDataRowHeight(Integer Row);
-    // dghAutoFitRowHeight's height for the current record, then
-    // OnGetRowHeight.
     Integer CalcAutoFitRowHeight();
     void UpdateDataRowHeight(Integer Row);
     void UpdateDataRowHeights();

@@ -32,6 +32,8 @@ void TCustomDBGridQz::ClearSelection()
     InvalidateEditor();
 }
 
+// Clears the selection when OptionsQz holds dghClearSelection; the
+// range of a Shift selection ends either way.
 void TCustomDBGridQz::CheckClearSelection()
 {
     if (FOptionsQz.Contains(dghClearSelection))
@@ -84,6 +86,8 @@ void TCustomDBGridQz::MoveBySelecting(bool Select, Integer Distance, bool ByReco
         Update();
 }
 
+// Makes data column Index current; a nonzero Direction walks from Index
+// that way to a visible column; Extend extends the rectangle to it.
 void TCustomDBGridQz::SelectColumnIndex(Integer Index, Integer Direction, bool Extend)
 {
     TDBGridQzSelection* selection = GetDataSelection();

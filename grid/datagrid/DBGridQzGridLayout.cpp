@@ -158,6 +158,8 @@ Integer TCustomDBGridQz::GridWidthToColumnWidth(TColumnQz* Column, Integer Width
 // ---------------------------------------------------------------------------
 // Fitting columns to their contents
 
+// Fits Column, with the selected columns (gstColumns) or every column
+// (gstAll).
 void TCustomDBGridQz::OptimizeColWidth(TColumnQz* Column, Integer TimeLimit)
 {
     TColumnsQzList list;

@@ -35,6 +35,8 @@ void TCustomDBGridQz::KeyUp(Word& Key, TShiftState Shift)
     TCustomDBAxisGridQz::KeyUp(Key, Shift);
 }
 
+// Only with dghAutoSortMarking: OnSortMarkingChanged, else the centre's
+// sorting.
 void TCustomDBGridQz::SortMarkingChanged()
 {
     if (!FOptionsQz.Contains(dghAutoSortMarking))
@@ -45,6 +47,8 @@ void TCustomDBGridQz::SortMarkingChanged()
         GetDBGridCenter()->ApplySorting(this);
 }
 
+// Link active, updates allowed or inserting, and records present or
+// appending allowed.
 bool TCustomDBGridQz::DataCanModify()
 {
     TAxisGridDataLinkQz* link = GetDataLink();
@@ -60,6 +64,8 @@ bool TCustomDBGridQz::DataCanModify()
 // ---------------------------------------------------------------------------
 // Auto-scroll
 
+// One auto-scroll step while a selection is dragged past an edge of the
+// data cells; restarts timer 1 with the next interval.
 void TCustomDBGridQz::TimerScroll()
 {
     if (FMouse->FTrackingState == 2)
@@ -122,6 +128,9 @@ void TCustomDBGridQz::HandleMouseWheel(TMessage& Message)
 // ---------------------------------------------------------------------------
 // Cursors and sizing
 
+// A frozen column's right border (or the client edge the frozen columns
+// fill) under a point of the title rows: the grid column and the
+// distance from the border.
 bool TCustomDBGridQz::FrozenColSizingHit(Integer X, Integer Y, Integer& Col, Integer& Offset)
 {
     if (!TCustomGridQz::GetOptions().Contains(goColSizing) || GetTitleRowCount() == 0)
@@ -171,6 +180,8 @@ bool TCustomDBGridQz::Sizing(Integer X, Integer Y)
     return TCustomDBAxisGridQz::Sizing(X, Y) || FrozenColSizingHit(X, Y, col, offset);
 }
 
+// The XOR dotted line at the sizing position: horizontal to RightEnd
+// while rows are sized, else vertical to Bottom; drawn twice it is gone.
 void TCustomDBGridQz::DrawDottedSizingLine(Integer RightEnd, Integer Bottom)
 {
     TCanvas* canvas = GetCanvas();

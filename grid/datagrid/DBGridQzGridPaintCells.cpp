@@ -173,6 +173,7 @@ void TCustomDBGridQz::DefaultDrawDataCell(const TGridCoord& Cell, const TGridCoo
         painter.PaintIncSearchText(Column, Rect, Params);
 }
 
+// AlwaysShowEditButton and every condition of EditButtonsShowOptions.
 bool TCustomDBGridQz::ShowEditButtonsInCell(TAxisBarQz* Bar, Integer ACol, Integer ARow)
 {
     if (!Bar->IsAlwaysShowEditButton())

@@ -25,6 +25,9 @@ constexpr TColor FoundTextHighlightColor = TColor(0x96FFFF); // RGB(255, 255, 15
 // ---------------------------------------------------------------------------
 // Locate and the search object
 
+// Searches Text through the centre's locate hook with the hourglass
+// shown; Column nil searches every column. TimeLimit 0 sets no limit.
+// While grouping the found record's group node becomes current.
 bool TCustomDBGridQz::LocateText(TColumnQz* Column, const String& Text, TTextSearchOptionsQz Options,
                                  TTextSearchDirectionQz Direction, TTextSearchMatchQz Matching,
                                  TTreeSearchRangeQz TreeRange, Cardinal TimeLimit)
@@ -39,11 +42,17 @@ bool TCustomDBGridQz::LocateText(TColumnQz* Column, const String& Text, TTextSea
         [] { StopWaitCursor(); });
 }
 
+// One step of the incremental search (also known as
+// InplaceSearchStep): Added extends the buffer, which is searched from
+// the beginning of the cells. Direction 0 backward, 1 forward, 2 from
+// the first record; Timeout -1 never ends the search.
 void TCustomDBGridQz::IncrementalSearch(const String& Added, Integer Timeout, Integer Direction)
 {
     FIncSearch->IncrementalSearch(Added, Timeout, Direction);
 }
 
+// Ends the incremental search: timer 2 stops, the buffer empties, the
+// grid repaints and an always-shown editor shows again.
 void TCustomDBGridQz::StopInplaceSearch()
 {
     FIncSearch->StopInplaceSearch();
@@ -196,8 +205,10 @@ void TCustomDBGridQz::PaintHighlightedText(TCanvas* Canvas, TColumnQz* Column, c
                                     FoundTextHighlightColor);
 }
 
-// Drawn the way the cell's text was: unmirrored, with the alignment turned
-// for right-to-left reading.
+// While the search panel searches, its text is highlighted in every data
+// cell; so are the texts of the registered highlight parameters in their
+// columns. Drawn the way the cell's text was: unmirrored, with the
+// alignment turned for right-to-left reading.
 void TCustomDBGridQz::DrawCellTextHighlights(TAxisBarQz* Bar, const String& Text, Integer DX, Integer DY,
                                              TAlignment Alignment, bool WordWrap, const TRect& Rect)
 {

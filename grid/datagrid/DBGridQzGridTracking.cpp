@@ -17,16 +17,23 @@ void TCustomDBGridQz::StopTracking() { FMouse->StopTracking(); }
 // Record moving: a record (or the selected ones) dragged by its indicator
 // cell to another row; the record-move object keeps the drag.
 
+// Record moving by the indicator with dghRecordMoving: whether a drag
+// may start at a point of a data row's indicator, starting it unless
+// TestOnly.
 bool TCustomDBGridQz::CheckStartRecordMoving(Integer X, Integer Y, bool TestOnly)
 {
     return FRecordMove->CheckStartRecordMoving(X, Y, TestOnly);
 }
 
+// The drop x and tree level for a row; 0 and -1 outside a tree. The
+// x is read from the reading side.
 Integer TCustomDBGridQz::GetRecordMoveDropPos(Integer Row, const TPoint& Point, Integer& Level)
 {
     return FRecordMove->GetRecordMoveDropPos(Row, Point, Level);
 }
 
+// Follows the pointer: scrolls past the rows, chooses the target row
+// and moves the line; answers the drop position.
 Integer TCustomDBGridQz::CalcRecordMoveTarget(Integer Row, const TPoint& Point, bool NoMirror)
 {
     return FRecordMove->CalcRecordMoveTarget(Row, Point, NoMirror);

@@ -206,6 +206,8 @@ String TCustomDBGridQz::GetColumnFilterText(Integer DataCol)
     return column->GetFieldName().isEmpty() ? String() : column->GetSTFilter()->GetExpressionText();
 }
 
+// Pushes the open filter editor's text into the filter of column
+// DataCol.
 void TCustomDBGridQz::ApplyFilterEditorText(Integer DataCol)
 {
     TInplaceFilterEditQz* editor = GetFilterEditor();
@@ -216,6 +218,9 @@ void TCustomDBGridQz::ApplyFilterEditorText(Integer DataCol)
         column->GetSTFilter()->SetExpressionText(editor->GetText());
 }
 
+// Fills a filter value list: the fill events of the grid, the column
+// and the centre, else the special lines and the column's values;
+// ListWidth grows to fit the command lines.
 void TCustomDBGridQz::FillSTFilterList(TSTColumnFilterQz* Filter, TStrings* Items, Integer& ListWidth)
 {
     TColumnQz* column = Filter->GetColumn();
@@ -582,6 +587,8 @@ bool TCustomDBGridQz::IsFilterEditorActive()
     return FFilterRowView->IsFilterEditorActive();
 }
 
+// Keeps the filter-row editor over its cell; Reload also gives it the
+// column's filter text and the focus.
 void TCustomDBGridQz::UpdateFilterEditPosition(bool Reload)
 {
     FFilterRowView->UpdateFilterEditPosition(Reload);

@@ -4,6 +4,7 @@
 #include "DBGridQzGrid.h"
 #include "DBGridQzGroupPanelView.h"
 
+// The top area, with the grouping panel below the search panel.
 void TCustomDBGridQz::DrawOutBoundaryTop(const TRect& Rect)
 {
     TCustomDBAxisGridQz::DrawOutBoundaryTop(Rect);
@@ -15,6 +16,8 @@ void TCustomDBGridQz::PaintGroupPanelLevel(const TRect& Rect, Integer Level)
     FGroupPanelView->PaintGroupPanelLevel(Rect, Level);
 }
 
+// A grouping chip dragged out and dropped as a column move shows its
+// column again and ungroups it.
 bool TCustomDBGridQz::CheckColumnDrag(Integer& Origin, Integer& Destination, const TPoint& MousePt)
 {
     FGroupPanelView->RemoveDraggedOutGroupLevel(MousePt);

@@ -358,11 +358,15 @@ void TRowDetailPanelControlQz::WndProc(TMessage& Message)
 // ---------------------------------------------------------------------------
 // The grid's side: its row detail operations, done by its view
 
+// Places the row detail panel under the current row, or hides it, and
+// sizes the current row to hold it.
 void TCustomDBGridQz::UpdateRowDetailPanelBounds()
 {
     FRowDetailView->UpdateRowDetailPanelBounds();
 }
 
+// The editor leaves the detail panel's button and, on the open row, the
+// panel.
 void TCustomDBGridQz::GetEditRect(Integer ACol, Integer ARow, TRect& Rect)
 {
     TCustomDBAxisGridQz::GetEditRect(ACol, ARow, Rect);
@@ -384,6 +388,8 @@ void TCustomDBGridQz::RowDetailButtonClick(Integer X, Integer Y)
     FRowDetailView->RowDetailButtonClick(X, Y);
 }
 
+// Moves the current record by Distance, closing the detail panel
+// first; the number of records moved, 0 when the panel stays open.
 Integer TCustomDBGridQz::DataMoveBy(Integer Distance)
 {
     TAxisGridDataLinkQz* link = GetDataLink();

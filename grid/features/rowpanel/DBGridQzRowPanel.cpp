@@ -118,6 +118,7 @@ void TDBGridColumnsQz::ScaleRowPanelCells(Integer From, Integer To)
     ArrangeRowPanelCells();
 }
 
+// The row panel scrolls sideways pixel by pixel.
 bool TCustomDBGridQz::IsHorzSmoothScroll()
 {
     return IsRowPanelActive() || TCustomDBAxisGridQz::IsHorzSmoothScroll();
@@ -176,6 +177,8 @@ bool TCustomDBGridQz::FilterButtonRectHit(const TRect& Cell, const TPoint& Point
     return PtInRect(button, Point);
 }
 
+// 8 when the point lies on the title filter button of a data column
+// (the filter row in the title), else 0.
 Integer TCustomDBGridQz::TitleFilterButtonHit(Integer X, Integer Y)
 {
     constexpr Integer FilterButtonHit = 8;
