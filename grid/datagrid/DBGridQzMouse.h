@@ -85,28 +85,35 @@ private:
     bool IsOnHeldFilterButton(Integer X, Integer Y);
 
     TCustomDBGridQz& Grid;
-    TShiftState FMouseDownShift;
-    // The last press found the grid unable to take the focus.
-    bool FPressIgnored = false;
     Byte FTrackingState = 0;
     bool FMultiSortPending = false;
+    // The press; the last one found the grid unable to take the focus.
+    TShiftState FMouseDownShift;
+    bool FPressIgnored = false;
     TPoint FMouseDownPos;
-    TPoint FLastPointerPos;
-    TShiftState FLastShift;
     TGridCoord FMouseDownCell{-1, -1};
+    // A selection dragged along the rows or the titles; a press under
+    // dmAutomatic arms the drag of a selection.
     bool FRowTracking = false;
     bool FColTracking = false;
-    bool FSelectionDragArmed = false;
     bool FAutoDragPending = false;
+    bool FSelectionDragArmed = false;
+    // The pointer the timer's steps follow.
+    TPoint FLastPointerPos;
+    TShiftState FLastShift;
+    // Live sizing: the column itself follows the pointer. Frozen-column
+    // sizing (tracking state 6): the grid column, the line's position and
+    // the pointer's distance from the border.
     bool FLiveSizing = false;
+    Integer FFrozenSizingCol = -1;
+    Integer FFrozenSizingPos = 0;
+    Integer FFrozenSizingOffset = 0;
+    // The title filter button last pressed, which a cancel of the open
+    // drop-down from the grid spares.
     TRect FFilterButtonRect;
+    // The held title button, title filter button or grouping chip.
     bool FTitleButtonHeld = false;
     Integer FHeldCol = -1;
     Integer FHeldDataCol = -1;
     bool FHeldPressed = false;
-    // Frozen-column sizing (tracking state 6): the grid column, the line's
-    // position and the pointer's distance from the border.
-    Integer FFrozenSizingCol = -1;
-    Integer FFrozenSizingPos = 0;
-    Integer FFrozenSizingOffset = 0;
 };
