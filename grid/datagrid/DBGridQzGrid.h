@@ -75,6 +75,7 @@ public:
     TDBGridKeyboardQz* GetKeyboard() const { return FKeyboard.get(); }
     TDBGridRecordMoveQz* GetRecordMove() const { return FRecordMove.get(); }
     TRowDetailPanelQz* GetRowDetailPanel() const { return FRowDetailPanel.get(); }
+    IDBGridRowDetailViewQz* GetRowDetailView() const { return FRowDetailView.get(); }
     TRowDetailPanelControlQz* GetRowDetailPanelControl() const { return FRowDetailPanelControl; }
     TDBGridSearchPanelQz* GetSearchPanel() const { return FSearchPanel.get(); }
     TDBGridSearchPanelControlQz* GetSearchPanelControl() const { return FSearchPanelControl; }
@@ -291,7 +292,6 @@ public:
     virtual TColor GetTitleActualVertLineColor() { return FTitleParams->GetActualVertLineColor(); }
     virtual TColor GetTitleSecondColor() { return FTitleParams->GetSecondColor(); }
     virtual bool IsTitleSecondColorStored() { return FTitleParams->GetSecondColorStored(); }
-    virtual TSortMarkerStyleQz GetTitleSortMarkerStyle() { return FTitleParams->GetSortMarkerStyle(); }
     virtual TColor GetFooterColor() { return FFooterParams->GetActualColor(); }
     virtual bool GetIndicatorTitleUseGlobalMenu() { return FIndicatorTitle->GetUseGlobalMenu(); }
     virtual TPopupMenu* GetIndicatorTitleDropdownMenu() { return FIndicatorTitle->GetDropdownMenu(); }
@@ -363,7 +363,6 @@ public:
     bool HasHideDuplicatesColumns();
     Integer GetIndicatorWidth();
     bool UpdateIndicatorWidth();
-    bool GetIndicatorWidthChanged() const { return FIndicatorWidthChanged; }
     void SetIndicatorWidthChanged(bool Value) { FIndicatorWidthChanged = Value; }
     // The row-select check boxes' part of the indicator width.
     Integer GetIndicatorCheckBoxWidth() const { return FIndicatorCheckBoxWidth; }
@@ -401,13 +400,6 @@ public:
     virtual void UpdateFilterEditPosition(bool Reload = false);
     virtual void UpdateRowDetailPanelBounds();
     void GetEditRect(Integer ACol, Integer ARow, TRect& Rect) override;
-    // Draws the plus/minus button at the start of Rect, the first visible
-    // column's data cell of grid row ARow; the pixels it took.
-    Integer PaintRowDetailButton(const TRect& Rect, Integer ARow, bool Selected);
-    // The client point lies on the button of a data row.
-    bool IsRowDetailButtonHit(Integer X, Integer Y);
-    // Makes the record of the button's row current and toggles its panel.
-    void RowDetailButtonClick(Integer X, Integer Y);
     // Asked before the panel opens and before it closes; a handler that
     // clears the flag keeps the panel as it is.
     std::function<void(TCustomDBGridQz* Grid, bool& CanShow)> OnRowDetailPanelShow;
@@ -570,8 +562,6 @@ public:
 
     // Hover and cell colours.
     Integer GetCellHotPart(Integer ACol, Integer ARow, Integer YInCell, Integer XInCell, TColumnQz* Column);
-    Integer GetHotPart() const;
-    bool IsMouseOverParentPart() const;
     bool IsTitleRowHot() const;
     // No base-grid state and no mouse tracking of the grid.
     bool IsHotTrackAllowed();
@@ -773,10 +763,6 @@ public:
     void CheckClearSelection();
     void MoveBySelecting(bool Select, Integer Distance, bool ByRecords, bool ToEnd);
     void SelectColumnIndex(Integer Index, Integer Direction, bool Extend);
-    // The character WMChar is processing, a surrogate pair as one.
-    const String& GetProcessedCharText() const;
-    // Ctrl held, or OptionsQz without dghClearSelection, at the last key.
-    bool GetToggleSelectionMode() const;
     // The editor overrides: the row panel places the editor in the
     // selected column's panel cell; the filter editor closes first.
     void ShowEditor() override;

@@ -139,10 +139,6 @@ void TCustomDBGridQz::KeyPress(Char& Key) { FKeyboard->KeyPress(Key); }
 
 void TCustomDBGridQz::WMChar(TWMChar& Message) { FKeyboard->WMChar(Message); }
 
-const String& TCustomDBGridQz::GetProcessedCharText() const { return FKeyboard->GetProcessedCharText(); }
-
-bool TCustomDBGridQz::GetToggleSelectionMode() const { return FKeyboard->GetToggleSelectionMode(); }
-
 // ---------------------------------------------------------------------------
 // Footer rows and appending under grouping
 

@@ -136,7 +136,7 @@ void TCustomDBGridQz::PaintDataCell(Integer ACol, Integer ARow, TGridCellTypeQz 
     if (IsFirstVisibleBar(column) && GetCellTreeIndent() > 0)
         PaintTreeNodeCell(DataRow, ARow, Rect, State);
     if (FRowDetailView->RowDetailButtonOffset(column) > 0)
-        PaintRowDetailButton(Rect, ARow, State.Contains(gdSelected));
+        FRowDetailView->PaintRowDetailButton(Rect, ARow, State.Contains(gdSelected));
 
     if (GetDefaultDrawing() && State.Contains(gdFocused) && Focused() && FDataCellPainter->IsFocusRectDrawn())
         DrawFocusRect(canvas, Rect);

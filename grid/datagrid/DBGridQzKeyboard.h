@@ -18,7 +18,9 @@ public:
     // Esc: the data link's changes are undone, the selection cleared and
     // the mouse state cancelled.
     void CancelByEscape();
+    // The character WMChar is processing, a surrogate pair as one.
     const String& GetProcessedCharText() const { return FProcessedCharText; }
+    // Ctrl held, or OptionsQz without dghClearSelection, at the last key.
     bool GetToggleSelectionMode() const { return FToggleSelectionMode; }
 
 private:

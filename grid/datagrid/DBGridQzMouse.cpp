@@ -12,6 +12,7 @@
 #include "DBGridQzGroupedRows.h"
 #include "DBGridQzGroupPanelView.h"
 #include "DBGridQzMouse.h"
+#include "DBGridQzRowDetailView.h"
 #include "DBGridQzRowPanelView.h"
 #include "DBGridQzSelection.h"
 
@@ -227,8 +228,8 @@ void TDBGridMouseQz::PressOnDataRow(TMouseButton Button, TShiftState Shift, Inte
         return;
     if (Grid.FGroupedRows->GroupDataRowMouseDown(Button, Shift, X, Y, Cell))
         return;
-    if (Button == mbLeft && Grid.IsRowDetailButtonHit(X, Y)) {
-        Grid.RowDetailButtonClick(X, Y);
+    if (Button == mbLeft && Grid.FRowDetailView->IsRowDetailButtonHit(X, Y)) {
+        Grid.FRowDetailView->RowDetailButtonClick(X, Y);
         return;
     }
     if (Grid.IsRowPanelActive() && Cell.Col >= Grid.GetIndicatorColCount()) {

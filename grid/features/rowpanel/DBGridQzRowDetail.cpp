@@ -373,20 +373,8 @@ void TCustomDBGridQz::GetEditRect(Integer ACol, Integer ARow, TRect& Rect)
     FRowDetailView->LeaveRowDetailInEditRect(ACol, ARow, Rect);
 }
 
-Integer TCustomDBGridQz::PaintRowDetailButton(const TRect& Rect, Integer ARow, bool Selected)
-{
-    return FRowDetailView->PaintRowDetailButton(Rect, ARow, Selected);
-}
 
-bool TCustomDBGridQz::IsRowDetailButtonHit(Integer X, Integer Y)
-{
-    return FRowDetailView->IsRowDetailButtonHit(X, Y);
-}
 
-void TCustomDBGridQz::RowDetailButtonClick(Integer X, Integer Y)
-{
-    FRowDetailView->RowDetailButtonClick(X, Y);
-}
 
 // Moves the current record by Distance, closing the detail panel
 // first; the number of records moved, 0 when the panel stays open.
