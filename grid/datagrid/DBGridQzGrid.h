@@ -43,18 +43,13 @@ class TVertDBGridQzScrollBar;
 
 class TCustomDBGridQz : public TCustomDBAxisGridQz, public IInplaceEditHolderQz, public IGridDataRowsNotificationQz {
     T_CLASS(TCustomDBGridQz, TCustomDBAxisGridQz)
-    friend class TDBGridQzStyle; // asks about hot tracking
     friend class TDBGridInplaceEdit; // hands keys to the grid
     friend class TDBGridIncSearchQz; // the search object drives the grid
     friend class TDBGridRowPanelViewQz; // the row panel view drives the grid
-    friend class TDBGridRowDetailViewQz; // the row detail panel's view drives the grid
     friend class TDBGridFilterRowViewQz; // the filter row's view drives the grid
     friend class TDBGridGroupPanelViewQz; // the grouping panel's view drives the grid
-    friend class TDBGridGroupRowPainterQz; // paints the grouped rows on the grid's canvas
     friend class TDBGridGroupedRowsQz; // the grouped rows' object drives the grid
-    friend class TRowDetailPanelQz; // scrolls an opened panel into view through the view
     friend class TDBGridLayoutQz; // lays out the column counts and row heights
-    friend class TDBGridDataCellPainterQz; // asks whether the focus frame is drawn
 public:
     explicit TCustomDBGridQz(TComponent* AOwner);
     ~TCustomDBGridQz() override;
@@ -146,6 +141,8 @@ public:
     Integer RawToDataColumn(Integer Col) const { return Col - GetIndicatorColCount(); }
     // With the row panel active every column lives in the one data column.
     Integer DataToRawColumn(Integer Index);
+    // The column of a grid column; nil on the indicator and past the last.
+    TColumnQz* DataColumnAt(Integer ACol);
 
     // The title and footer fonts are the settings objects' fonts.
     TFont* GetTitleFont() override { return FTitleParams->GetFont(); }
@@ -524,6 +521,7 @@ public:
     void PaintTitleButtonFrame(const TRect& Rect, bool Selected);
     void CenterCheckBoxRect(TRect& Rect);
     virtual bool IsRowFocusRectDrawn();
+    bool GetDefaultDrawFocusFrame() override;
     bool IsDrawCell3D(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect) override;
     void PaintBorder() override;
     // Themes on and the cell's settings object asks for the themed fill.
@@ -565,6 +563,7 @@ public:
     bool IsTitleRowHot() const;
     // No base-grid state and no mouse tracking of the grid.
     bool IsHotTrackAllowed();
+    bool CellHasHotTrack(Integer ACol, Integer ARow) override;
     bool HighlightCell(Integer DataCol, Integer DataRow, TFont* AFont, TColor& Background,
                        TGridDrawState State) override;
     virtual bool GetCellDrawColors(Integer ACol, Integer ARow, TFont* AFont, TColor& Background, bool Selected,
@@ -610,12 +609,10 @@ protected:
     void DrawCell(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect) override;
     void GetCellBorderParams(Integer ACol, Integer ARow, bool& Extends, TColor& Color, bool& Visible,
                              Integer Side) override;
-    bool GetDefaultDrawFocusFrame() override;
     void DrawEmptySpace(Integer ACol, Integer ARow, const TRect& Rect) override;
     void DrawOutBoundaryTop(const TRect& Rect) override;
     bool CheckColumnDrag(Integer& Origin, Integer& Destination, const TPoint& MousePt) override;
     // Hover.
-    bool CellHasHotTrack(Integer ACol, Integer ARow) override;
     void UpdateHotTrackAt(Integer X, Integer Y) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     // Reads the legacy title and footer properties; writes none.
@@ -730,10 +727,6 @@ private:
     Integer FIndicatorCheckBoxWidth = 0;
     bool FIndicatorWidthChanged = false;
     Integer FDrawSavedIndex = -1;
-    // Selection.
-    friend class TDBGridQzSelection;
-    friend class TDBGridQzSelectionCols;
-    friend class TDBGridQzSelectionRect;
     // Scrolling.
     friend class TDBGridScrollingQz;
     std::unique_ptr<TDBGridScrollingQz> FScrolling;
@@ -817,8 +810,6 @@ public:
     void StopTracking();
     virtual void SortMarkingChanged();
     virtual void TimerScroll();
-    // dghTraceColSizing, no active row panel, not designing.
-    bool IsTraceColSizing();
     void DrawDottedSizingLine(Integer RightEnd, Integer Bottom);
     bool FrozenColSizingHit(Integer X, Integer Y, Integer& Col, Integer& Offset);
     // A resize inside a layout lock waits for UpdateAfterResize, which
@@ -854,16 +845,11 @@ private:
     // The presses, moves, releases, the auto-scroll and the tracking state.
     friend class TDBGridMouseQz;
     std::unique_ptr<TDBGridMouseQz> FMouse;
-    TColumnQz* DataColumnAt(Integer ACol);
     // Messages.
-    bool SetCursorByRules(TMessage& Message);
     void HandleSize(TMessage& Message);
     void HandleKillFocus(TMessage& Message);
     void HandleCancelMode(TMessage& Message);
-    void HandleTimer(TMessage& Message);
-    void HandleMouseWheel(TMessage& Message);
     void HandleAutomaticDragPress(TMessage& Message);
-    bool WheelRules(bool Down, TShiftState Shift, const TPoint& MousePos);
 
     bool FResizePending = false;
 
@@ -937,13 +923,7 @@ public:
     virtual void SavePositionByKeyFields(const String& KeyFields);
     virtual void RestorePositionByKeyFields(const String& KeyFields);
 
-    // Found-text highlights painted in cells; the list does not own them.
-    void AddHighlightTextParams(TGridHighlightTextParamsQz* Params);
-    void RemoveHighlightTextParams(TGridHighlightTextParamsQz* Params);
-    const std::vector<TGridHighlightTextParamsQz*>& GetHighlightTextParamsList() const;
-    void PaintHighlightedText(TCanvas* Canvas, TColumnQz* Column, const TRect& Rect, const String& Text,
-                              Integer DX, Integer DY, TAlignment Alignment, bool WordWrap, bool VCenter);
-
+    // The search object's found-text highlights.
     void DrawCellTextHighlights(TAxisBarQz* Bar, const String& Text, Integer DX, Integer DY, TAlignment Alignment,
                                 bool WordWrap, const TRect& Rect) override;
 
@@ -971,9 +951,7 @@ protected:
 
 private:
     std::unique_ptr<TDBGridSavedPositionQz> FSavedPosition;
-    friend class TDBGridHintsQz;
     std::unique_ptr<TDBGridHintsQz> FHints;
-    std::vector<TGridHighlightTextParamsQz*> FHighlightTextParamsList;
 
     // Tree-view node cells.
 public:

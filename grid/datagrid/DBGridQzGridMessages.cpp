@@ -1,7 +1,7 @@
-// The data grid between and around its mouse and key handlers: auto-scroll
-// while a selection is dragged past an edge, the wheel, the cursors, the
-// frozen-column sizing hit test and the dotted sizing line, filter-row
-// clicks, focus changes, resizing and the component messages.
+// The data grid between and around its mouse and key handlers: the
+// auto-scroll step, the wheel and the window messages it hands to the
+// mouse object, the frozen-column sizing hit test and the dotted sizing
+// line, filter-row clicks, focus changes and resizing.
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzCenter.h"
 #include "DBGridQzFilterRowView.h"
@@ -10,9 +10,6 @@
 #include "DBGridQzMouse.h"
 #include "DBGridQzRowPanelView.h"
 #include "DBGridQzSelection.h"
-#include "DBAxisGridsQzInplace.h"
-
-#include "Forms.h"
 
 #include <QScopeGuard>
 
@@ -28,10 +25,8 @@ constexpr Integer SizingZoneWidth = 7;
 // Releasing Ctrl sorts by the columns a Ctrl+click marked.
 void TCustomDBGridQz::KeyUp(Word& Key, TShiftState Shift)
 {
-    if (Key == VK_CONTROL && FMouse->FMultiSortPending) {
-        FMouse->FMultiSortPending = false;
-        SortMarkingChanged();
-    }
+    if (Key == VK_CONTROL)
+        FMouse->ApplyPendingMultiSort();
     TCustomDBAxisGridQz::KeyUp(Key, Shift);
 }
 
@@ -68,7 +63,7 @@ bool TCustomDBGridQz::DataCanModify()
 // data cells; restarts timer 1 with the next interval.
 void TCustomDBGridQz::TimerScroll()
 {
-    if (FMouse->FTrackingState == 2)
+    if (FMouse->GetTrackingState() == 2)
         FMouse->TimerScrollColumns();
     else
         FMouse->TimerScrollRecords();
@@ -79,50 +74,12 @@ void TCustomDBGridQz::TimerScroll()
 
 bool TCustomDBGridQz::DoMouseWheelDown(TShiftState Shift, const TPoint& MousePos)
 {
-    return WheelRules(true, Shift, MousePos);
+    return FMouse->Wheel(true, Shift, TCustomDBAxisGridQz::DoMouseWheelDown(Shift, MousePos));
 }
 
 bool TCustomDBGridQz::DoMouseWheelUp(TShiftState Shift, const TPoint& MousePos)
 {
-    return WheelRules(false, Shift, MousePos);
-}
-
-// A memory table scrolls its view (Shift moves the record instead); any
-// other data set moves the current record one row.
-bool TCustomDBGridQz::WheelRules(bool Down, TShiftState Shift, const TPoint& MousePos)
-{
-    TAxisGridDataLinkQz* link = GetDataLink();
-    const bool handled = Down ? TCustomDBAxisGridQz::DoMouseWheelDown(Shift, MousePos)
-                              : TCustomDBAxisGridQz::DoMouseWheelUp(Shift, MousePos);
-    if (MemTableSupported() && link->GetActive() && UseMemTableScroll()) {
-        if (!Shift.Contains(ssShift))
-            return handled;
-        if (handled)
-            return true;
-        if (Shift.Contains(ssCtrl))
-            DataMoveBy(Down ? GetVisibleRowCount() : -GetVisibleRowCount());
-        else if (Down)
-            link->GetDataSet()->Next();
-        else
-            link->GetDataSet()->Prior();
-        return true;
-    }
-    if (!handled && link->GetActive())
-        DataMoveBy(Down ? 1 : -1);
-    return true;
-}
-
-// An open drop-down list of the editor takes the wheel first.
-void TCustomDBGridQz::HandleMouseWheel(TMessage& Message)
-{
-    auto* editor = dynamic_cast<TDBAxisGridInplaceEdit*>(GetInplaceEditor());
-    if (editor && IsInplaceEditorVisible() && editor->GetListVisible() && editor->GetActiveList()) {
-        TWinControl* list = editor->GetActiveList();
-        Message.Result = list->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
-        if (Message.Result != 0)
-            return;
-    }
-    TCustomDBAxisGridQz::WndProc(Message);
+    return FMouse->Wheel(false, Shift, TCustomDBAxisGridQz::DoMouseWheelUp(Shift, MousePos));
 }
 
 // ---------------------------------------------------------------------------
@@ -193,7 +150,7 @@ void TCustomDBGridQz::DrawDottedSizingLine(Integer RightEnd, Integer Bottom)
     pen->SetMode(pmXor);
     pen->SetWidth(1);
     pen->SetColor(clWhite);
-    const Integer pos = FMouse->FTrackingState == 6 ? FMouse->FFrozenSizingPos : GetSizingPos();
+    const Integer pos = FMouse->GetTrackingState() == 6 ? FMouse->GetFrozenSizingPos() : GetSizingPos();
     if (GetGridState() == gsRowSizing) {
         canvas->MoveTo(0, pos);
         canvas->LineTo(RightEnd, pos);
@@ -206,40 +163,8 @@ void TCustomDBGridQz::DrawDottedSizingLine(Integer RightEnd, Integer Bottom)
 // Live sizing shows no line: the column itself follows the mouse.
 void TCustomDBGridQz::DrawSizingLine()
 {
-    if (!FMouse->FLiveSizing)
+    if (!FMouse->IsLiveSizing())
         DrawDottedSizingLine(GetClientWidth(), GetClientHeight());
-}
-
-// The record cursor on the indicator, the column cursor at the bottom of
-// a title and the split cursor on frozen borders; True when one was set.
-bool TCustomDBGridQz::SetCursorByRules(TMessage& Message)
-{
-    if (Word(Message.LParam) != HTCLIENT || GetComponentState().Contains(csDesigning))
-        return false;
-    TPoint p;
-    GetCursorPos(p);
-    p = ScreenToClient(p);
-    Integer col = 0, offset = 0;
-    HCURSOR cursor = 0;
-    if (GetGridState() == gsNormal && FMouse->FTrackingState == 0 && FrozenColSizingHit(p.X, p.Y, col, offset)) {
-        cursor = Screen->Cursors(crHSplit);
-    } else if (GetDataLink()->GetActive() && FOptions.Contains(dgMultiSelect) && !Sizing(p.X, p.Y) &&
-               !CheckStartRecordMoving(p.X, p.Y, true)) {
-        const TGridCoord cell = MouseCoord(p.X, p.Y);
-        TDataSet* dataSet = GetDataLink()->GetDataSet();
-        const bool onIndicator = cell.Col >= 0 && cell.Col < GetIndicatorColCount() &&
-                                 cell.Row >= GetTopDataOffset() && cell.Row < GetRowCount();
-        if (onIndicator && !(dataSet->GetBof() && dataSet->GetEof()) && CanSelectType(gstRecordBookmarks) &&
-            !FIndicatorOptions.Contains(gioShowRowselCheckboxesQz))
-            cursor = UseRightToLeftAlignment() ? LeftCursorQz : RightCursorQz;
-        else if (FMouse->IsColumnSelectZone(p.X, p.Y))
-            cursor = DownCursorQz;
-    }
-    if (!cursor)
-        return false;
-    ::SetCursor(cursor);
-    Message.Result = 1;
-    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -250,10 +175,10 @@ bool TCustomDBGridQz::SetCursorByRules(TMessage& Message)
 void TCustomDBGridQz::HandleAutomaticDragPress(TMessage& Message)
 {
     SetDragMode(dmManual);
-    FMouse->FAutoDragPending = true;
+    FMouse->SetAutoDragPending(true);
     const auto restore = qScopeGuard([this] {
         SetDragMode(dmAutomatic);
-        FMouse->FAutoDragPending = false;
+        FMouse->SetAutoDragPending(false);
     });
     TCustomDBAxisGridQz::WndProc(Message);
 }
@@ -262,10 +187,8 @@ void TCustomDBGridQz::HandleKillFocus(TMessage& Message)
 {
     TWinControl* editor = GetInplaceEditor();
     const bool toEditor = editor && editor->HandleAllocated() && HWND(Message.WParam) == editor->GetHandle();
-    if (FMouse->FMultiSortPending && !toEditor) {
-        FMouse->FMultiSortPending = false;
-        SortMarkingChanged();
-    }
+    if (!toEditor)
+        FMouse->ApplyPendingMultiSort();
     if (FOptions.Contains(dgRowSelect) && GetRow() < GetFullRowCount())
         InvalidateRow(GetRow());
     TCustomDBAxisGridQz::WndProc(Message);
@@ -281,7 +204,7 @@ void TCustomDBGridQz::HandleCancelMode(TMessage& Message)
     auto* sender = dynamic_cast<TControl*>(TryHandleToObject(Integer(Message.LParam)));
     TPoint cursor;
     GetCursorPos(cursor);
-    if (sender == this && PtInRect(FMouse->FFilterButtonRect, ScreenToClient(cursor)))
+    if (sender == this && PtInRect(FMouse->GetFilterButtonRect(), ScreenToClient(cursor)))
         return;
     CloseFilterDropDown(false);
 }
@@ -320,32 +243,6 @@ void TCustomDBGridQz::UpdateAfterResize()
     }
 }
 
-void TCustomDBGridQz::HandleTimer(TMessage& Message)
-{
-    const UINT_PTR id = Message.WParam;
-    if (id == ScrollTimerId && (FMouse->FRowTracking || FMouse->FColTracking || FMouse->FTrackingState == 2)) {
-        TimerScroll();
-        return;
-    }
-    if (id == ScrollTimerId && FRowPanelView->IsRowPanelCellMoving()) {
-        FRowPanelView->TrackRowPanelCellSizing(FMouse->FLastShift, FMouse->FLastPointerPos.X,
-                                               FMouse->FLastPointerPos.Y);
-        return;
-    }
-    if (id == ScrollTimerId && FMouse->FTrackingState == 7) {
-        TPoint p;
-        GetCursorPos(p);
-        p = ScreenToClient(p);
-        CalcRecordMoveTarget(MouseCoord(p.X, p.Y).Row, p, false);
-        return;
-    }
-    if (id == IncSearchTimerId) {
-        StopInplaceSearch();
-        return;
-    }
-    TCustomDBAxisGridQz::WndProc(Message);
-}
-
 void TCustomDBGridQz::WndProc(TMessage& Message)
 {
     const bool designing = GetComponentState().Contains(csDesigning);
@@ -360,13 +257,17 @@ void TCustomDBGridQz::WndProc(TMessage& Message)
         }
         break;
     case WM_TIMER:
-        HandleTimer(Message);
+        if (Message.WParam == IncSearchTimerId)
+            StopInplaceSearch();
+        else if (Message.WParam != ScrollTimerId || !FMouse->ScrollTimerTick())
+            TCustomDBAxisGridQz::WndProc(Message);
         return;
     case CM_MOUSEWHEEL:
-        HandleMouseWheel(Message);
+        if (!FMouse->WheelToEditorList(Message))
+            TCustomDBAxisGridQz::WndProc(Message);
         return;
     case WM_SETCURSOR:
-        if (SetCursorByRules(Message))
+        if (FMouse->SetCursorByRules(Message))
             return;
         break;
     case WM_GETDLGCODE:
@@ -405,17 +306,9 @@ void TCustomDBGridQz::CancelMouseState()
 {
     FRowPanelView->CancelRowPanelMouseState();
     FGroupPanelView->CancelGroupPanelMouseState();
-    if (FMouse->FTrackingState == 6) {
-        DrawDottedSizingLine(GetClientWidth(), GetClientHeight());
-        FMouse->FFrozenSizingCol = -1;
-    }
+    FMouse->CancelFrozenColSizing();
     TCustomDBAxisGridQz::CancelMouseState();
-    FMouse->FLiveSizing = false;
-    StopTracking();
-    if (FMouse->FTrackingState != 0)
-        StopTimer();
-    FMouse->FTrackingState = 0;
-    FMouse->FSelectionDragArmed = false;
+    FMouse->CancelTracking();
 }
 
 bool TCustomDBGridQz::IsGridLinesVisible(bool Horizontal)

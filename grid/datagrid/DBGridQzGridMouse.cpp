@@ -24,12 +24,6 @@ TColumnQz* TCustomDBGridQz::DataColumnAt(Integer ACol)
     return GetColumns()->GetColumn(index);
 }
 
-bool TCustomDBGridQz::IsTraceColSizing()
-{
-    return FOptionsQz.Contains(dghTraceColSizing) && !IsRowPanelActive() &&
-           !GetComponentState().Contains(csDesigning);
-}
-
 void TCustomDBGridQz::DefaultCellMouseClick(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift,
                                             const TRect& CellRect, const TPoint& ClientPt, const TPoint& CellPt)
 {

@@ -1,7 +1,7 @@
 // The data grid's side of its text search: the locate entry every search
 // goes through, the operations forwarded to the search object, the search
 // panel's text and placing with the top area, keeping the current record's
-// screen row, and found-text highlights.
+// screen row, and the cells' found-text highlights.
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzGroupPanelView.h"
@@ -12,15 +12,6 @@
 
 #include "Cleanup.h"
 #include "StdCtrls.h"
-#include "ToolCtrlsQz.h"
-
-#include <algorithm>
-
-namespace {
-
-constexpr TColor FoundTextHighlightColor = TColor(0x96FFFF); // RGB(255, 255, 150)
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Locate and the search object
@@ -177,34 +168,6 @@ void TCustomDBGridQz::RestorePositionByKeyFields(const String& KeyFields)
 // ---------------------------------------------------------------------------
 // Found-text highlights
 
-void TCustomDBGridQz::AddHighlightTextParams(TGridHighlightTextParamsQz* Params)
-{
-    if (std::ranges::find(FHighlightTextParamsList, Params) != FHighlightTextParamsList.end())
-        return;
-    FHighlightTextParamsList.push_back(Params);
-    Invalidate();
-}
-
-const std::vector<TGridHighlightTextParamsQz*>& TCustomDBGridQz::GetHighlightTextParamsList() const
-{
-    return FHighlightTextParamsList;
-}
-
-void TCustomDBGridQz::RemoveHighlightTextParams(TGridHighlightTextParamsQz* Params)
-{
-    if (std::erase(FHighlightTextParamsList, Params) > 0)
-        Invalidate();
-}
-
-void TCustomDBGridQz::PaintHighlightedText(TCanvas* Canvas, TColumnQz* Column, const TRect& Rect, const String& Text,
-                                           Integer DX, Integer DY, TAlignment Alignment, bool WordWrap, bool VCenter)
-{
-    for (TGridHighlightTextParamsQz* params : FHighlightTextParamsList)
-        if (params->GetColumns()->IndexOf(Column) >= 0)
-            DrawFoundTextHighlights(Canvas, Rect, DX, DY, Text, Alignment, VCenter, WordWrap, params->Text, true,
-                                    FoundTextHighlightColor);
-}
-
 // While the search panel searches, its text is highlighted in every data
 // cell; so are the texts of the registered highlight parameters in their
 // columns. Drawn the way the cell's text was: unmirrored, with the
@@ -212,8 +175,7 @@ void TCustomDBGridQz::PaintHighlightedText(TCanvas* Canvas, TColumnQz* Column, c
 void TCustomDBGridQz::DrawCellTextHighlights(TAxisBarQz* Bar, const String& Text, Integer DX, Integer DY,
                                              TAlignment Alignment, bool WordWrap, const TRect& Rect)
 {
-    const bool searching = GetSearchingState() && !GetSearchingText().isEmpty();
-    if ((!searching && FHighlightTextParamsList.empty()) || Text.isEmpty())
+    if (Text.isEmpty() || !FIncSearch->HasCellHighlights())
         return;
     TRect r = Rect;
     const bool mirrored = SuspendCanvasMirror(r);
@@ -224,8 +186,6 @@ void TCustomDBGridQz::DrawCellTextHighlights(TAxisBarQz* Bar, const String& Text
     if (Bar->UseRightToLeftReading() && Alignment != taCenter)
         Alignment = Alignment == taLeftJustify ? taRightJustify : taLeftJustify;
     const bool vCenter = !WordWrap && Bar->GetLayout() == tlCenter;
-    if (searching)
-        DrawFoundTextHighlights(GetCanvas(), r, DX, DY, Text, Alignment, vCenter, WordWrap, GetSearchingText(), true,
-                                FoundTextHighlightColor);
-    PaintHighlightedText(GetCanvas(), static_cast<TColumnQz*>(Bar), r, Text, DX, DY, Alignment, WordWrap, vCenter);
+    FIncSearch->PaintCellHighlights(GetCanvas(), static_cast<TColumnQz*>(Bar), r, Text, DX, DY, Alignment, WordWrap,
+                                    vCenter);
 }

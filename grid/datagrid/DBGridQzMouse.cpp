@@ -15,6 +15,9 @@
 #include "DBGridQzRowDetailView.h"
 #include "DBGridQzRowPanelView.h"
 #include "DBGridQzSelection.h"
+#include "DBAxisGridsQzInplace.h"
+
+#include "Forms.h"
 
 #include <QScopeGuard>
 
@@ -34,6 +37,12 @@ constexpr Integer TitleMoveThreshold = 3;
 Integer NextInterval(Integer PerPixel, Integer Distance) { return std::max(0, 200 - PerPixel * Distance); }
 
 } // namespace
+
+bool TDBGridMouseQz::IsTraceColSizing()
+{
+    return Grid.FOptionsQz.Contains(dghTraceColSizing) && !Grid.IsRowPanelActive() &&
+           !Grid.GetComponentState().Contains(csDesigning);
+}
 
 // The next value of an image-list or check-box cell, the previous one with
 // Backward.
@@ -170,7 +179,7 @@ void TDBGridMouseQz::PressOnSizingBorder(TMouseButton Button, TShiftState Shift,
     TGridState state = gsNormal;
     Integer index = 0, pos = 0;
     Grid.CalcSizingState(X, Y, state, index, pos, offset);
-    FLiveSizing = state == gsColSizing && Button == mbLeft && Grid.IsTraceColSizing();
+    FLiveSizing = state == gsColSizing && Button == mbLeft && IsTraceColSizing();
     Grid.TCustomDBAxisGridQz::MouseDown(Button, Shift, X, Y);
 }
 
@@ -787,4 +796,114 @@ void TDBGridMouseQz::ReleaseTitleButton(TShiftState Shift, Integer X, Integer Y)
         FMultiSortPending = true;
     else
         Grid.SortMarkingChanged();
+}
+
+void TDBGridMouseQz::ApplyPendingMultiSort()
+{
+    if (!FMultiSortPending)
+        return;
+    FMultiSortPending = false;
+    Grid.SortMarkingChanged();
+}
+
+void TDBGridMouseQz::CancelFrozenColSizing()
+{
+    if (FTrackingState != 6)
+        return;
+    Grid.DrawDottedSizingLine(Grid.GetClientWidth(), Grid.GetClientHeight());
+    FFrozenSizingCol = -1;
+}
+
+void TDBGridMouseQz::CancelTracking()
+{
+    FLiveSizing = false;
+    StopTracking();
+    FSelectionDragArmed = false;
+}
+
+// ---------------------------------------------------------------------------
+// Timer, wheel and cursor messages
+
+bool TDBGridMouseQz::ScrollTimerTick()
+{
+    if (FRowTracking || FColTracking || FTrackingState == 2) {
+        Grid.TimerScroll();
+        return true;
+    }
+    IDBGridRowPanelViewQz* panel = Grid.GetRowPanelView();
+    if (panel->IsRowPanelCellMoving()) {
+        panel->TrackRowPanelCellSizing(FLastShift, FLastPointerPos.X, FLastPointerPos.Y);
+        return true;
+    }
+    if (FTrackingState != 7)
+        return false;
+    TPoint p;
+    GetCursorPos(p);
+    p = Grid.ScreenToClient(p);
+    Grid.CalcRecordMoveTarget(Grid.MouseCoord(p.X, p.Y).Row, p, false);
+    return true;
+}
+
+// A memory table scrolls its view (Shift moves the record instead); any
+// other data set moves the current record one row.
+bool TDBGridMouseQz::Wheel(bool Down, TShiftState Shift, bool Handled)
+{
+    TAxisGridDataLinkQz* link = Grid.GetDataLink();
+    if (Grid.MemTableSupported() && link->GetActive() && Grid.UseMemTableScroll()) {
+        if (!Shift.Contains(ssShift))
+            return Handled;
+        if (Handled)
+            return true;
+        if (Shift.Contains(ssCtrl))
+            Grid.DataMoveBy(Down ? Grid.GetVisibleRowCount() : -Grid.GetVisibleRowCount());
+        else if (Down)
+            link->GetDataSet()->Next();
+        else
+            link->GetDataSet()->Prior();
+        return true;
+    }
+    if (!Handled && link->GetActive())
+        Grid.DataMoveBy(Down ? 1 : -1);
+    return true;
+}
+
+bool TDBGridMouseQz::WheelToEditorList(TMessage& Message)
+{
+    auto* editor = dynamic_cast<TDBAxisGridInplaceEdit*>(Grid.GetInplaceEditor());
+    if (!editor || !Grid.IsInplaceEditorVisible() || !editor->GetListVisible() || !editor->GetActiveList())
+        return false;
+    Message.Result = editor->GetActiveList()->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
+    return Message.Result != 0;
+}
+
+// The record cursor on the indicator, the column cursor at the bottom of
+// a title and the split cursor on frozen borders.
+bool TDBGridMouseQz::SetCursorByRules(TMessage& Message)
+{
+    if (Word(Message.LParam) != HTCLIENT || Grid.GetComponentState().Contains(csDesigning))
+        return false;
+    TPoint p;
+    GetCursorPos(p);
+    p = Grid.ScreenToClient(p);
+    Integer col = 0, offset = 0;
+    HCURSOR cursor = 0;
+    if (Grid.GetGridState() == gsNormal && FTrackingState == 0 && Grid.FrozenColSizingHit(p.X, p.Y, col, offset)) {
+        cursor = Screen->Cursors(crHSplit);
+    } else if (Grid.GetDataLink()->GetActive() && Grid.FOptions.Contains(dgMultiSelect) && !Grid.Sizing(p.X, p.Y) &&
+               !Grid.CheckStartRecordMoving(p.X, p.Y, true)) {
+        const TGridCoord cell = Grid.MouseCoord(p.X, p.Y);
+        TDataSet* dataSet = Grid.GetDataLink()->GetDataSet();
+        const bool onIndicator = cell.Col >= 0 && cell.Col < Grid.GetIndicatorColCount() &&
+                                 cell.Row >= Grid.GetTopDataOffset() && cell.Row < Grid.GetRowCount();
+        if (onIndicator && !(dataSet->GetBof() && dataSet->GetEof()) && Grid.CanSelectType(gstRecordBookmarks) &&
+            !Grid.FIndicatorOptions.Contains(gioShowRowselCheckboxesQz))
+            cursor = Grid.UseRightToLeftAlignment() ? LeftCursorQz : RightCursorQz;
+        else if (IsColumnSelectZone(p.X, p.Y))
+            cursor = DownCursorQz;
+    }
+    if (!cursor)
+        return false;
+    ::SetCursor(cursor);
+    Message.Result = 1;
+    return true;
 }

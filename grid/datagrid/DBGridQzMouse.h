@@ -1,9 +1,10 @@
 // The data grid's mouse in the ordinary layout: where a press lands (a
 // double click, a sizing border, the column-select zone, a title, a data
 // row), the moves while a button is held, the release's clicks, and the
-// auto-scroll while a selection is dragged past an edge of the data cells.
-// It keeps the tracking state, the held button and the press the row
-// panel and the grouping panel share.
+// auto-scroll while a selection is dragged past an edge of the data cells,
+// and the timer, wheel and cursor messages the grid hands on. It keeps the
+// tracking state, the held button and the press the row panel and the
+// grouping panel share.
 #pragma once
 
 #include "DBGridQzTypes.h"
@@ -32,6 +33,29 @@ public:
     // Ctrl's release or the focus leaving.
     bool GetMultiSortPending() const { return FMultiSortPending; }
     void SetMultiSortPending(bool Value) { FMultiSortPending = Value; }
+    // Ctrl's release or the focus leaving: the waiting sorting is done.
+    void ApplyPendingMultiSort();
+    // A cancelled press: the frozen-column sizing line goes before the base
+    // grid cancels its state, every tracking after.
+    void CancelFrozenColSizing();
+    void CancelTracking();
+
+    // The messages the grid hands on. A tick of timer 1 steps what is
+    // tracked (True when something was); the wheel after the base grid's
+    // answer Handled; an open drop-down list of the editor takes the wheel
+    // message first (True when it did); the cursor by the grid's rules
+    // (True when one was set).
+    bool ScrollTimerTick();
+    bool Wheel(bool Down, TShiftState Shift, bool Handled);
+    bool WheelToEditorList(TMessage& Message);
+    bool SetCursorByRules(TMessage& Message);
+    // A press under dmAutomatic is handled while this is set.
+    void SetAutoDragPending(bool Value) { FAutoDragPending = Value; }
+    // Live sizing draws no line; the line of a frozen column's sizing.
+    bool IsLiveSizing() const { return FLiveSizing; }
+    Integer GetFrozenSizingPos() const { return FFrozenSizingPos; }
+    // The title filter button last pressed.
+    const TRect& GetFilterButtonRect() const { return FFilterButtonRect; }
 
     // The press: its point, the cell a stepped cell kind steps on release,
     // and whether the pointer moved more than 3 pixels from it.
@@ -65,7 +89,8 @@ public:
     TRect DataCellsRect();
 
 private:
-    friend class TCustomDBGridQz;
+    // dghTraceColSizing, no active row panel, not designing.
+    bool IsTraceColSizing();
     void PressOnDoubleClick(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
     void PressOnSizingBorder(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
     void PressColumnSelectZone(TShiftState Shift, Integer X, Integer Y);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Search and tree services of an in-memory table, asked through
 // dynamic_cast beside IMemTableQz.
@@ -63,8 +64,9 @@ private:
 };
 
 // The grid's search object as the grid reaches it (GetIncSearch): the
-// incremental search, the search panel's searching state and its record
-// filter. A member the grid also has forwards from the grid's.
+// incremental search, the search panel's searching state, its record
+// filter and the found-text highlights. A member the grid also has
+// forwards from the grid's.
 class IDBGridIncSearchQz {
 public:
     virtual ~IDBGridIncSearchQz() = default;
@@ -102,6 +104,19 @@ public:
     virtual void ComponentRemoved(TComponent* AComponent) = 0;
     // The grid leaves Table: the filter registered with it goes.
     virtual void MemTableReleased(IMemTableQz* Table) = 0;
+
+    // Found-text highlights painted in cells; the list does not own them.
+    virtual void AddHighlightTextParams(TGridHighlightTextParamsQz* Params) = 0;
+    virtual void RemoveHighlightTextParams(TGridHighlightTextParamsQz* Params) = 0;
+    virtual const std::vector<TGridHighlightTextParamsQz*>& GetHighlightTextParamsList() const = 0;
+    virtual void PaintHighlightedText(TCanvas* Canvas, TColumnQz* Column, const TRect& Rect, const String& Text,
+                                      Integer DX, Integer DY, TAlignment Alignment, bool WordWrap, bool VCenter) = 0;
+    // A data cell's highlights: the search panel's text while it searches,
+    // then the registered highlights of the cell's column. HasCellHighlights
+    // tells whether any can show.
+    virtual bool HasCellHighlights() = 0;
+    virtual void PaintCellHighlights(TCanvas* Canvas, TColumnQz* Column, const TRect& Rect, const String& Text,
+                                     Integer DX, Integer DY, TAlignment Alignment, bool WordWrap, bool VCenter) = 0;
 };
 
 // Made by the search module for each grid.

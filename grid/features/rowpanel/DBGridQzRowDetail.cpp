@@ -166,7 +166,7 @@ void TRowDetailPanelQz::SetVisible(bool Value)
     FVisible = Value;
     FGrid->UpdateRowDetailPanelBounds();
     if (Value)
-        FGrid->FRowDetailView->ScrollRowDetailPanelIntoView();
+        FGrid->GetRowDetailView()->ScrollRowDetailPanelIntoView();
     if (!destroying) {
         FGrid->Invalidate();
         FGrid->UpdateScrollBars();
