@@ -3,6 +3,7 @@
 #include "DBGridQzCenter.h"
 #include "DBGridQzColumns.h"
 #include "DBGridQzFilter.h"
+#include "DBGridQzFilterRowView.h"
 #include "DBGridQzGrid.h"
 
 #include <QScopeGuard>
@@ -273,7 +274,7 @@ void TSTColumnFilterQz::SetFilterText(const String& Text)
     if (!grid)
         return;
     grid->Invalidate();
-    if (grid->ShowFilterEditorText(FColumn->GetIndex(), FExpressionText))
+    if (grid->GetFilterRowView()->ShowFilterEditorText(FColumn->GetIndex(), FExpressionText))
         grid->UpdateFilterEditPosition();
 }
 
@@ -306,7 +307,7 @@ void TSTColumnFilterQz::SetFilterFromCheckedValues(TStrings* Items, const std::v
     TCustomDBGridQz* grid = FColumn->GetGrid();
     if (!grid)
         return;
-    grid->ShowFilterEditorText(FColumn->GetIndex(), FExpressionText);
+    grid->GetFilterRowView()->ShowFilterEditorText(FColumn->GetIndex(), FExpressionText);
     if (grid->GetSTFilter()->GetInstantApply())
         grid->ApplyFilter();
 }

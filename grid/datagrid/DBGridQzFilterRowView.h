@@ -11,8 +11,8 @@
 
 class TInplaceFilterEditQz;
 
-// Each member is the grid's operation of the same name; the others say
-// what they serve.
+// The grid hands it out as GetFilterRowView; a member the grid also has
+// forwards from the grid's.
 class IDBGridFilterRowViewQz {
 public:
     virtual ~IDBGridFilterRowViewQz() = default;
@@ -24,11 +24,16 @@ public:
     virtual void SetFilterEditing(bool Value) = 0;
     virtual void ShowFilterEdit(Integer DataCol) = 0;
     virtual void StopFilterEdit() = 0;
+    // Hides the filter editor, pushing its text into its column's filter.
     virtual void HideFilterEditor() = 0;
     virtual bool IsFilterEditorActive() = 0;
     virtual void UpdateFilterEditPosition(bool Reload) = 0;
     virtual void LoadFilterEditorValue(Integer DataCol) = 0;
+    // Moves the filter editor to the next filter-editable column (ToEnd:
+    // the last, or the first when not Forward), wrapping round.
     virtual void MoveFilterEditor(bool Forward, bool ToEnd) = 0;
+    // The filter editor shows Text when it edits column DataCol's filter;
+    // false when it does not.
     virtual bool ShowFilterEditorText(Integer DataCol, const String& Text) = 0;
     // Frees the editor; the grid's destructor calls it before the columns
     // go, as the editor reports to the grid while its window goes.
@@ -66,7 +71,10 @@ public:
                                         const TDBGirdDrawTitleStateQz& State) = 0;
 
     virtual bool IsFilterDropDownShown() const = 0;
+    // Drops the title filter form down under Rect (client coordinates);
+    // nothing while the close of the same column's form is still posted.
     virtual void ShowFilterDropDownForm(TColumnQz* Column, const TRect& Rect) = 0;
+    // The form's close: OK turns the checked values into the filter.
     virtual void FilterDropDownFormClosed(TCustomForm* Form, bool Accepted) = 0;
 };
 

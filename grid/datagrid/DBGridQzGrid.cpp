@@ -140,10 +140,10 @@ TCustomDBGridQz::~TCustomDBGridQz()
     if (IsFilterDropDownShown() && DBGridQzFilterDropDownFormProc)
         DBGridQzFilterDropDownFormProc()->GetForm()->Close();
     SetDataSource(nullptr);
-    StopFilterEdit();
+    FFilterRowView->StopFilterEdit();
     SetSearchingState(false);
     // A data set the search filter hooked must not call a freed grid.
-    RestoreFilterRecordHandler();
+    FIncSearch->RestoreFilterRecordHandler();
     // The filter editor reports to the grid while its window goes.
     FFilterRowView->FreeFilterEditor();
     FIndicatorTitle.reset();
@@ -210,6 +210,7 @@ void TCustomDBGridQz::Notification(TComponent* AComponent, TOperation Operation)
     LayoutChanged();
 }
 
+// A change of the style relays the grid out.
 void TCustomDBGridQz::DrawStyleChanged()
 {
     TCustomDBAxisGridQz::DrawStyleChanged();
@@ -333,6 +334,8 @@ TGridBackgroundDataQz* TCustomDBGridQz::CreateBackgroundData()
     return new TDBGridBackgroundDataQz(this);
 }
 
+// Empties SortMarkedColumns and puts every column whose SortIndex is
+// above 0 at SortIndex - 1; gaps stay nil.
 void TCustomDBGridQz::BuildSortMarkedList()
 {
     FSortMarkedColumns->Clear();
@@ -370,6 +373,8 @@ Integer TCustomDBGridQz::GetTopDataOffset()
     return GetTitleRowCount() + GetFilterRowCount();
 }
 
+// Width plus the grouping indent for the first visible column; 0 for
+// an invisible column.
 Integer TCustomDBGridQz::ColumnWidthToGridWidth(TColumnQz* Column, Integer Width)
 {
     if (!Column->GetVisible())

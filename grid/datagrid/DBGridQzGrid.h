@@ -43,18 +43,13 @@ class TVertDBGridQzScrollBar;
 
 class TCustomDBGridQz : public TCustomDBAxisGridQz, public IInplaceEditHolderQz, public IGridDataRowsNotificationQz {
     T_CLASS(TCustomDBGridQz, TCustomDBAxisGridQz)
-    friend class TDBGridQzStyle; // asks about hot tracking
     friend class TDBGridInplaceEdit; // hands keys to the grid
     friend class TDBGridIncSearchQz; // the search object drives the grid
     friend class TDBGridRowPanelViewQz; // the row panel view drives the grid
-    friend class TDBGridRowDetailViewQz; // the row detail panel's view drives the grid
     friend class TDBGridFilterRowViewQz; // the filter row's view drives the grid
     friend class TDBGridGroupPanelViewQz; // the grouping panel's view drives the grid
-    friend class TDBGridGroupRowPainterQz; // paints the grouped rows on the grid's canvas
     friend class TDBGridGroupedRowsQz; // the grouped rows' object drives the grid
-    friend class TRowDetailPanelQz; // scrolls an opened panel into view through the view
     friend class TDBGridLayoutQz; // lays out the column counts and row heights
-    friend class TDBGridDataCellPainterQz; // asks whether the focus frame is drawn
 public:
     explicit TCustomDBGridQz(TComponent* AOwner);
     ~TCustomDBGridQz() override;
@@ -65,8 +60,17 @@ public:
     TCustomDBGridQz(TComponent* AOwner, TInternalGridQz);
     bool IsInternalGrid() const { return FInternalGrid; }
     TGridRowPanelQz* GetRowPanel() const { return FRowPanel.get(); }
+    IDBGridRowPanelViewQz* GetRowPanelView() const { return FRowPanelView.get(); }
     TDBGridQzDataGroupsQz* GetDataGrouping() const;
+    IDBGridFilterRowViewQz* GetFilterRowView() const { return FFilterRowView.get(); }
+    IDBGridGroupPanelViewQz* GetGroupPanelView() const { return FGroupPanelView.get(); }
+    // Paints a grouping level's chip of the grouping panel.
+    virtual void PaintGroupPanelLevel(const TRect& Rect, Integer Level);
+    TDBGridMouseQz* GetMouse() const { return FMouse.get(); }
+    TDBGridKeyboardQz* GetKeyboard() const { return FKeyboard.get(); }
+    TDBGridRecordMoveQz* GetRecordMove() const { return FRecordMove.get(); }
     TRowDetailPanelQz* GetRowDetailPanel() const { return FRowDetailPanel.get(); }
+    IDBGridRowDetailViewQz* GetRowDetailView() const { return FRowDetailView.get(); }
     TRowDetailPanelControlQz* GetRowDetailPanelControl() const { return FRowDetailPanelControl; }
     TDBGridSearchPanelQz* GetSearchPanel() const { return FSearchPanel.get(); }
     TDBGridSearchPanelControlQz* GetSearchPanelControl() const { return FSearchPanelControl; }
@@ -120,8 +124,6 @@ public:
 
     // The sort-marked columns in SortIndex order.
     TColumnsQzList* GetSortMarkedColumns() const { return FSortMarkedColumns.get(); }
-    // Empties SortMarkedColumns and puts every column whose SortIndex is
-    // above 0 at SortIndex - 1; gaps stay nil.
     void BuildSortMarkedList();
     // The visible columns in display order.
     TColumnsQzList* GetVisibleColumns() const { return FVisibleColumns.get(); }
@@ -139,6 +141,8 @@ public:
     Integer RawToDataColumn(Integer Col) const { return Col - GetIndicatorColCount(); }
     // With the row panel active every column lives in the one data column.
     Integer DataToRawColumn(Integer Index);
+    // The column of a grid column; nil on the indicator and past the last.
+    TColumnQz* DataColumnAt(Integer ACol);
 
     // The title and footer fonts are the settings objects' fonts.
     TFont* GetTitleFont() override { return FTitleParams->GetFont(); }
@@ -159,7 +163,6 @@ public:
 
     TDBGridQzSumList* GetSumList() const { return FSumList.get(); }
     void SetSumList(TDBGridQzSumList* Value) { FSumList->Assign(Value); }
-    // Hands the new source's data set to the sum list.
     void SetDataSource(TDataSource* Value) override;
 
     // Option sets and property setters.
@@ -168,8 +171,6 @@ public:
     TGridOptions TranslateOptions(TDBGridOptions Value);
     // Applies the current Options to the base grid again.
     void ApplyGridOptions();
-    // Sets or clears dghExtendVertLines as the empty-space style asks, and
-    // repaints.
     void SetExtendVertLines(bool Value);
     Integer GetFrozenCols() const { return FFrozenCols; }
     void SetFrozenCols(Integer Value);
@@ -188,7 +189,6 @@ public:
     // Set when the user sized rows; RowHeightsChanged takes their height.
     bool GetRowsSizedByUser() const { return FRowsSizedByUser; }
     void SetRowsSizedByUser(bool Value) { FRowsSizedByUser = Value; }
-    // A change of the style relays the grid out.
     void DrawStyleChanged() override;
 
     TDBGridClickEventQz OnCellClick;
@@ -232,33 +232,23 @@ public:
     void VertScrollBarMessage(Integer ScrollCode, Integer Pos) override;
     // The centre lets a memory table scroll its view.
     virtual bool UseMemTableScroll();
-    // Moves the current record by Distance, closing the detail panel
-    // first; the number of records moved, 0 when the panel stays open.
     virtual Integer DataMoveBy(Integer Distance);
-    // A navigator button was clicked: OnNavigatorPanelButtonClick, which
-    // may take over the button's action.
     virtual void NavigatorPanelButtonClick(TNavigateBtnQz Button, bool& Handled);
     std::function<void(TCustomDBGridQz* Grid, TNavigateBtnQz Button, bool& Handled)> OnNavigatorPanelButtonClick;
     // The kind of the current row: a record, a group row or a group footer.
     TGroupDataTreeNodeKindQz CurrentRowNodeKind();
 
-    // Scrolling, current record and focus.
-    // Nothing while an update runs; else the bars, then the search panel.
     void UpdateScrollBars() override;
-    // The navigator shows with the horizontal bar's extra panel.
     void PlaceScrollBarPanels() override;
     // Places the search panel beside the bars.
     virtual void PlaceSearchPanel();
-    // Up and Down move the record to the one before or after the buffer.
     void ShiftAnchorCell(Integer Directions) override;
-    // Repaints the selection's cells and the current row.
     void FocusChanged() override;
     // Whether a cell shows as selected.
     virtual bool IsGridCellSelected(Integer ACol, Integer ARow, const String& Bookmark, Integer DataCol);
     // The data link scrolled by Distance records: the rows move with the
     // window's pixels and only what changed repaints.
     void Scroll(Integer Distance) override;
-    // Puts the current row on the active record, the anchor staying.
     void UpdateActive() override;
     // Scroll and UpdateActive over a memory table's view.
     virtual void UpdateMemTableActive(Integer Distance);
@@ -290,8 +280,6 @@ public:
     virtual bool CanPasteSelection();
     virtual bool CanSelectAll();
     virtual bool CanDeleteSelection();
-    // Width plus the grouping indent for the first visible column; 0 for
-    // an invisible column.
     virtual Integer ColumnWidthToGridWidth(TColumnQz* Column, Integer Width);
     // The title settings the style and the centre read.
     virtual bool IsTitleMultiTitle() { return FTitleParams->GetMultiTitle(); }
@@ -301,7 +289,6 @@ public:
     virtual TColor GetTitleActualVertLineColor() { return FTitleParams->GetActualVertLineColor(); }
     virtual TColor GetTitleSecondColor() { return FTitleParams->GetSecondColor(); }
     virtual bool IsTitleSecondColorStored() { return FTitleParams->GetSecondColorStored(); }
-    virtual TSortMarkerStyleQz GetTitleSortMarkerStyle() { return FTitleParams->GetSortMarkerStyle(); }
     virtual TColor GetFooterColor() { return FFooterParams->GetActualColor(); }
     virtual bool GetIndicatorTitleUseGlobalMenu() { return FIndicatorTitle->GetUseGlobalMenu(); }
     virtual TPopupMenu* GetIndicatorTitleDropdownMenu() { return FIndicatorTitle->GetDropdownMenu(); }
@@ -320,8 +307,6 @@ public:
     Integer GetCellTreeIndent() override;
     virtual bool IsAutoFitColWidths();
     virtual Integer GetDataRowHeight() { return FDefaultDataRowHeight; }
-    // Fits the listed columns to their title, cells and footers;
-    // UpToRecNo -1 and a TimeLimit below 1 set no limit.
     virtual void OptimizeColsWidth(TColumnsQzList* ColumnList, Integer UpToRecNo, Integer TimeLimit);
     // The base grid's column width less the line width with dgColLines.
     Integer GetColContentWidth(Integer Col);
@@ -331,25 +316,16 @@ public:
     virtual TPopupMenu* BuildCellContextMenu(const TDBGridCellContextQz& Context);
     virtual void BuildGlobalPopupMenu(TPopupMenu*& Menu, const TDBGridCellContextQz& Context);
     virtual void FillGlobalPopupMenu(TPopupMenu* Menu, const TDBGridCellContextQz& Context);
-    // The group-footer aggregate items, and with UseIndicatorMenu the
-    // indicator-title items, added to Menu.
     virtual void ShowDataGroupFooterMenu(TPopupMenu* Menu, const TDBGridCellContextQz& Context);
     // With Menu nil the grid's own aggregate menu, emptied first.
     virtual void FillDataGroupFooterMenu(TGridDataGroupFooterColumnItemQz* Footer, TPopupMenu*& Menu);
     virtual void DataGroupFooterMenuItemClick(TObject* Sender);
-    // OnBuildIndicatorTitleMenu when assigned, else
-    // DefaultBuildIndicatorTitleMenu.
     void DoBuildIndicatorTitleMenu(TPopupMenu*& Menu);
     // The behaviour centre builds the menu.
     virtual void DefaultBuildIndicatorTitleMenu(TPopupMenu*& Menu);
     std::function<void(TCustomDBGridQz* Sender, TPopupMenu*& Menu)> OnBuildIndicatorTitleMenu;
-    // OnIndicatorTitleMouseDown, then unless processed
-    // IndicatorTitleMouseDown.
     virtual void DoIndicatorTitleMouseDown(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, Integer X,
                                            Integer Y);
-    // With IndicatorTitle.TitleButton the menu drops down from the cell
-    // (the press that closes it is dropped); else a multi-select grid
-    // selects every record, or clears the selection.
     virtual void IndicatorTitleMouseDown(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, Integer X,
                                          Integer Y);
     // Selects every record.
@@ -374,8 +350,6 @@ public:
     // Keeps the current row inside Count rows.
     void SetRowCount(Integer Count);
     Integer GetDataRowCount();
-    // Makes a data row the record the fields read for drawing; always
-    // paired with RestoreDrawRecord, the restore in a protected block.
     void SelectDrawRecord(Integer DataRow);
     void RestoreDrawRecord();
     // The group node of the last SelectDrawRecord while grouping, else nil.
@@ -385,10 +359,7 @@ public:
     void InvalidateTitle();
     bool HasHideDuplicatesColumns();
     Integer GetIndicatorWidth();
-    // Recomputes the indicator width; True (and the changed flag raised)
-    // when it differs from the kept one.
     bool UpdateIndicatorWidth();
-    bool GetIndicatorWidthChanged() const { return FIndicatorWidthChanged; }
     void SetIndicatorWidthChanged(bool Value) { FIndicatorWidthChanged = Value; }
     // The row-select check boxes' part of the indicator width.
     Integer GetIndicatorCheckBoxWidth() const { return FIndicatorCheckBoxWidth; }
@@ -423,22 +394,9 @@ public:
     void DataChanged() override;
     // An incremental search is running.
     virtual bool GetInIncSearch();
-    // Keeps the filter-row editor over its cell; Reload also gives it the
-    // column's filter text and the focus.
     virtual void UpdateFilterEditPosition(bool Reload = false);
-    // Places the row detail panel under the current row, or hides it, and
-    // sizes the current row to hold it.
     virtual void UpdateRowDetailPanelBounds();
-    // The editor leaves the detail panel's button and, on the open row, the
-    // panel.
     void GetEditRect(Integer ACol, Integer ARow, TRect& Rect) override;
-    // Draws the plus/minus button at the start of Rect, the first visible
-    // column's data cell of grid row ARow; the pixels it took.
-    Integer PaintRowDetailButton(const TRect& Rect, Integer ARow, bool Selected);
-    // The client point lies on the button of a data row.
-    bool IsRowDetailButtonHit(Integer X, Integer Y);
-    // Makes the record of the button's row current and toggles its panel.
-    void RowDetailButtonClick(Integer X, Integer Y);
     // Asked before the panel opens and before it closes; a handler that
     // clears the flag keeps the panel as it is.
     std::function<void(TCustomDBGridQz* Grid, bool& CanShow)> OnRowDetailPanelShow;
@@ -469,8 +427,6 @@ public:
     virtual void CheckButton(Integer ACol, bool& Enabled);
     virtual void TitleClick(TColumnQz* Column);
     virtual void TitleBtnClick(Integer ACol, TColumnQz* Column);
-    // The data link first, then, with the focus, the operation of an edit
-    // action that EditActions allows and whose test passes.
     virtual bool ExecuteAction(TBasicAction* Action);
     // The same, setting the edit action's Enabled to the operation's test.
     virtual bool UpdateAction(TBasicAction* Action);
@@ -481,8 +437,6 @@ public:
     // Widths.
     Integer GetMinAutoFitWidth() const { return FMinAutoFitWidth; }
     void SetMinAutoFitWidth(Integer Value);
-    // Fits Column, with the selected columns (gstColumns) or every column
-    // (gstAll).
     void OptimizeColWidth(TColumnQz* Column, Integer TimeLimit);
     // Width less the grouping indent for the first visible column.
     Integer GridWidthToColumnWidth(TColumnQz* Column, Integer Width);
@@ -555,9 +509,6 @@ public:
     // Fire OnDrawDataCell and OnDrawColumnCell.
     virtual void DrawDataCell(const TRect& Rect, TField* Field, TGridDrawState State);
     virtual void DrawColumnCell(const TRect& Rect, Integer DataCol, TColumnQz* Column, TGridDrawState State);
-    // The whole filter-row cell, or the fill of a title cell; answers
-    // whether the selection colours applied. Also known as
-    // PaintIndicatorRecNo.
     virtual bool PaintTitleCellBackground(Integer ACol, Integer ARow, bool& ColorsChanged, TGridDrawState State,
                                           const TRect& Rect, bool UseColumnColor, Integer DataCol);
     // Row marker Index: 0 current, 1 current and selected, 2 editing, 3
@@ -570,13 +521,13 @@ public:
     void PaintTitleButtonFrame(const TRect& Rect, bool Selected);
     void CenterCheckBoxRect(TRect& Rect);
     virtual bool IsRowFocusRectDrawn();
+    bool GetDefaultDrawFocusFrame() override;
     bool IsDrawCell3D(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect) override;
     void PaintBorder() override;
     // Themes on and the cell's settings object asks for the themed fill.
     bool IsCellFillThemed(Integer Area, Integer Kind);
     TColor GetDrawColor(TColumnQz* Column);
     TColor GetDrawFontColor(TColumnQz* Column, TGridDrawState State);
-    // AlwaysShowEditButton and every condition of EditButtonsShowOptions.
     bool ShowEditButtonsInCell(TAxisBarQz* Bar, Integer ACol, Integer ARow) override;
     void DrawFocusRect(TCanvas* Canvas, const TRect& Rect);
     TDBGridAdvDrawDataCellEventQz OnAdvDrawDataCell;
@@ -591,16 +542,8 @@ public:
     virtual String GetColumnFilterText(Integer DataCol);
     // Filter editing is on and no selection is about to be cleared.
     bool IsFilterEditorActive();
-    // Hides the filter editor, pushing its text into its column's filter.
-    void HideFilterEditor();
     // Gives the filter editor column DataCol's filter and list settings.
     void LoadFilterEditorValue(Integer DataCol);
-    // The filter editor shows Text when it edits column DataCol's filter;
-    // false when it does not.
-    bool ShowFilterEditorText(Integer DataCol, const String& Text);
-    // Fills a filter value list: the fill events of the grid, the column
-    // and the centre, else the special lines and the column's values;
-    // ListWidth grows to fit the command lines.
     void FillSTFilterList(TSTColumnFilterQz* Filter, TStrings* Items, Integer& ListWidth);
     TDBGridQzFillListValuesEvent OnFillSTFilterListValues;
     // The incremental-search buffer.
@@ -617,11 +560,10 @@ public:
 
     // Hover and cell colours.
     Integer GetCellHotPart(Integer ACol, Integer ARow, Integer YInCell, Integer XInCell, TColumnQz* Column);
-    Integer GetHotPart() const;
-    bool IsMouseOverParentPart() const;
     bool IsTitleRowHot() const;
     // No base-grid state and no mouse tracking of the grid.
     bool IsHotTrackAllowed();
+    bool CellHasHotTrack(Integer ACol, Integer ARow) override;
     bool HighlightCell(Integer DataCol, Integer DataRow, TFont* AFont, TColor& Background,
                        TGridDrawState State) override;
     virtual bool GetCellDrawColors(Integer ACol, Integer ARow, TFont* AFont, TColor& Background, bool Selected,
@@ -638,34 +580,19 @@ public:
     // features build these, neutral until then.
     TColCellParamsQz* GetColumnCellParams() { return static_cast<TColCellParamsQz*>(GetColCellParamsObject()); }
     TAxisGridDataLinkQz* CreateDataLink() override;
-    // Ends the incremental search: timer 2 stops, the buffer empties, the
-    // grid repaints and an always-shown editor shows again.
     virtual void StopInplaceSearch();
-    // One step of the incremental search (also known as
-    // InplaceSearchStep): Added extends the buffer, which is searched from
-    // the beginning of the cells. Direction 0 backward, 1 forward, 2 from
-    // the first record; Timeout -1 never ends the search.
     virtual void IncrementalSearch(const String& Added, Integer Timeout, Integer Direction);
     // Through the centre, else the find-dialog hook.
     virtual void ShowFindDialog(const String& Text, const String& FieldName, bool Option);
     bool GetFindDialogOption() const { return true; }
-    // The tree indent strips of the draw record with its node glyph (also
-    // known as PaintTreeLines).
     virtual void PaintTreeIndent(TCanvas* Canvas, const TRect& Rect, bool Highlight, bool DrawEdges);
     // The value list of a title filter is dropped down.
     virtual bool IsFilterDropDownShown();
     // Nothing: the title filter form closes itself when it loses the
     // activation (called while a title drop-down is marked open).
     virtual void CloseFilterDropDown(bool Accept) {}
-    // Drops the title filter form down under Rect (client coordinates);
-    // nothing while the close of the same column's form is still posted.
-    void ShowFilterDropDownForm(TColumnQz* Column, const TRect& Rect);
-    // The form's close: OK turns the checked values into the filter.
-    void FilterDropDownFormClosed(TCustomForm* Form, bool Accepted);
 
 protected:
-    // Leaving cancels an untouched insert under dgCancelOnExit, else posts
-    // the editor's value; a failure takes the focus back.
     void DoExit() override;
     // Scroll bars.
     TGridScrollBarQz* CreateScrollBar(Byte Kind) override;
@@ -682,23 +609,14 @@ protected:
     void DrawCell(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect) override;
     void GetCellBorderParams(Integer ACol, Integer ARow, bool& Extends, TColor& Color, bool& Visible,
                              Integer Side) override;
-    bool GetDefaultDrawFocusFrame() override;
-    // The area under a column below the last row: the extended vertical
-    // lines and the column's fill, gradient or solid.
     void DrawEmptySpace(Integer ACol, Integer ARow, const TRect& Rect) override;
-    // The top area, with the grouping panel below the search panel.
     void DrawOutBoundaryTop(const TRect& Rect) override;
-    // A grouping chip dragged out and dropped as a column move shows its
-    // column again and ungroups it.
     bool CheckColumnDrag(Integer& Origin, Integer& Destination, const TPoint& MousePt) override;
     // Hover.
-    bool CellHasHotTrack(Integer ACol, Integer ARow) override;
     void UpdateHotTrackAt(Integer X, Integer Y) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     // Reads the legacy title and footer properties; writes none.
     void DefineProperties(TFiler* Filer) override;
-    // The row-detail panel is the one child stored, with the controls
-    // placed on it; reading puts them back into the grid's own panel.
     void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
     void ReadState(TReader* Reader) override;
     // Rows the user sized give RowHeight their content height.
@@ -773,16 +691,11 @@ private:
     // Life cycle and owned objects.
     bool FInternalGrid = false;
     std::unique_ptr<TGridRowPanelQz> FRowPanel;
-    // The row panel's layout, painting, focus, editor and mouse.
+    // The features' objects; each interface's header says what it does.
     std::unique_ptr<IDBGridRowPanelViewQz> FRowPanelView;
-    // The row detail panel's placing, button, editor room and focus.
     std::unique_ptr<IDBGridRowDetailViewQz> FRowDetailView;
-    // The filter editor, its keys and list, the filter cells and the title
-    // filter form.
     std::unique_ptr<IDBGridFilterRowViewQz> FFilterRowView;
-    // The grouping panel's layout, painting and mouse.
     std::unique_ptr<IDBGridGroupPanelViewQz> FGroupPanelView;
-    // The grouped rows' painting.
     std::unique_ptr<IDBGridGroupRowPainterQz> FGroupRowPainter;
     TGridCoord FPressedTitleCell{-1, -1};
     std::unique_ptr<TGroupRowParamsQz> FGroupRowParams;
@@ -794,8 +707,6 @@ private:
     std::unique_ptr<TDBGridQzSelection> FScratchSelection;
     std::unique_ptr<TChangeLink> FTitleImageChangeLink;
     Integer FDefaultDataRowHeight = 0;
-    // The grouping settings and the grouped rows: the record notices, the
-    // current node, moves, keys, inserts and row heights.
     std::unique_ptr<IDBGridGroupedRowsQz> FGroupedRows;
     std::vector<Integer> FPaintedGroupRows;
     std::vector<TGroupDataTreeNodeQz*> FDrawNodeStack;
@@ -803,7 +714,6 @@ private:
     TRowDetailPanelControlQz* FRowDetailPanelControl = nullptr; // owned as a component
     std::unique_ptr<TDBGridSearchPanelQz> FSearchPanel;
     TDBGridSearchPanelControlQz* FSearchPanelControl = nullptr; // owned as a component
-    // The incremental search, the searching state and the search filter.
     std::unique_ptr<IDBGridIncSearchQz> FIncSearch;
     TLastTextMatchQz FLastTextMatch;
     String FLoadingText;
@@ -817,10 +727,6 @@ private:
     Integer FIndicatorCheckBoxWidth = 0;
     bool FIndicatorWidthChanged = false;
     Integer FDrawSavedIndex = -1;
-    // Selection.
-    friend class TDBGridQzSelection;
-    friend class TDBGridQzSelectionCols;
-    friend class TDBGridQzSelectionRect;
     // Scrolling.
     friend class TDBGridScrollingQz;
     std::unique_ptr<TDBGridScrollingQz> FScrolling;
@@ -847,17 +753,9 @@ private:
     // Keyboard, characters, in-place editors and the filter-row editor.
     // MoveBySelecting is also known as MoveWithSelection.
 public:
-    // Clears the selection when OptionsQz holds dghClearSelection; the
-    // range of a Shift selection ends either way.
     void CheckClearSelection();
     void MoveBySelecting(bool Select, Integer Distance, bool ByRecords, bool ToEnd);
-    // Makes data column Index current; a nonzero Direction walks from Index
-    // that way to a visible column; Extend extends the rectangle to it.
     void SelectColumnIndex(Integer Index, Integer Direction, bool Extend);
-    // The character WMChar is processing, a surrogate pair as one.
-    const String& GetProcessedCharText() const;
-    // Ctrl held, or OptionsQz without dghClearSelection, at the last key.
-    bool GetToggleSelectionMode() const;
     // The editor overrides: the row panel places the editor in the
     // selected column's panel cell; the filter editor closes first.
     void ShowEditor() override;
@@ -865,8 +763,6 @@ public:
     void InvalidateEditor() override;
     void UpdateEdit() override;
     void UpdateText() override;
-    // Hides the editor without dgAlwaysShowEditor, while the filter editor
-    // is open or while destroying; else shows it.
     void UpdateEditorMode();
     // The filter editor's host: it hands its keys here first.
     using TCustomDBAxisGridQz::InplaceEditKeyDown;
@@ -880,14 +776,10 @@ public:
     void InplaceEditKeyPress(TControl* Editor, Char& Key) override;
     void InplaceEditKeyUp(TControl* Editor, Word& Key, TShiftState Shift) override;
     using TCustomDBAxisGridQz::InplaceEditCanModify;
-    // Moves the filter editor to the next filter-editable column (ToEnd:
-    // the last, or the first when not Forward), wrapping round.
-    void MoveFilterEditor(bool Forward, bool ToEnd);
     // Gives the selected column the value of the record above (Ctrl+').
     void CopyFromPreviousRow();
     // The filter-row editor over a column's filter cell, made on first use.
     void ShowFilterEdit(Integer DataCol);
-    void StopFilterEdit();
     TInplaceFilterEditQz* GetFilterEditor() const;
     // The column's data cell inside the row panel, panel coordinates.
     virtual TRect GetRowPanelCellRect(TColumnQz* Column);
@@ -908,45 +800,22 @@ protected:
 private:
     friend class TDBGridKeyboardQz;
     void WMChar(TWMChar& Message);
-    // Shared with the grouped rows' keys.
-    void CancelByEscape();
     std::unique_ptr<TDBGridKeyboardQz> FKeyboard;
-    // A Shift selection of records has its anchor.
-    bool FRangeStarted = false;
 
     // Mouse, auto-scroll, wheel, cursors, sizing and window messages.
-    // Tracking states: 0 none, 1 selecting records by dragging, 2 selecting
-    // columns along the titles, 3 selecting a cell rectangle, 5 the
-    // indicator title held, 6 sizing a frozen column, 7 moving records,
-    // 8 a title filter button held, 9 moving a group level, 10 a grouping
-    // chip held. DrawDottedSizingLine is also known as DrawTraceSizingLine.
+    // DrawDottedSizingLine is also known as DrawTraceSizingLine.
 public:
-    Byte GetTrackingState() const { return FTrackingState; }
-    // A Ctrl+click on a title marked a sort column: the sorting waits for
-    // Ctrl's release or the focus leaving.
-    bool GetMultiSortPending() const { return FMultiSortPending; }
-    void SetMultiSortPending(bool Value) { FMultiSortPending = Value; }
-    // Only with dghAutoSortMarking: OnSortMarkingChanged, else the centre's
-    // sorting.
+    // The mouse object's tracking state, and its end.
+    Byte GetTrackingState() const;
+    void StopTracking();
     virtual void SortMarkingChanged();
-    // One auto-scroll step while a selection is dragged past an edge of the
-    // data cells; restarts timer 1 with the next interval.
     virtual void TimerScroll();
-    // dghTraceColSizing, no active row panel, not designing.
-    bool IsTraceColSizing();
-    // The XOR dotted line at the sizing position: horizontal to RightEnd
-    // while rows are sized, else vertical to Bottom; drawn twice it is gone.
     void DrawDottedSizingLine(Integer RightEnd, Integer Bottom);
-    // A frozen column's right border (or the client edge the frozen columns
-    // fill) under a point of the title rows: the grid column and the
-    // distance from the border.
     bool FrozenColSizingHit(Integer X, Integer Y, Integer& Col, Integer& Offset);
     // A resize inside a layout lock waits for UpdateAfterResize, which
     // clears it, then relayouts or recounts the rows.
     bool GetResizePending() const { return FResizePending; }
     virtual void UpdateAfterResize();
-    // Link active, updates allowed or inserting, and records present or
-    // appending allowed.
     bool DataCanModify() override;
     TNotifyEvent OnSortMarkingChanged;
     // Fired after the grid scrolled.
@@ -973,85 +842,23 @@ protected:
     void StartVisPosChanged(Int64 OldColPos, Int64 OldRowPos) override;
 
 private:
-    // The presses, moves, releases and the auto-scroll.
+    // The presses, moves, releases, the auto-scroll and the tracking state.
     friend class TDBGridMouseQz;
     std::unique_ptr<TDBGridMouseQz> FMouse;
-    // Shared with the row panel and the grouping panel.
-    void ShowEditorForPress(bool Show, bool OnButton, Integer X, Integer Y);
-    bool IsSteppedCellKind(TColumnQz* Column);
-    TColumnQz* DataColumnAt(Integer ACol);
-    bool MovedFromMouseDown(Integer X, Integer Y);
-    void ReleaseTitleButton(TShiftState Shift, Integer X, Integer Y);
-    TRect DataCellsRect();
     // Messages.
-    bool SetCursorByRules(TMessage& Message);
     void HandleSize(TMessage& Message);
     void HandleKillFocus(TMessage& Message);
     void HandleCancelMode(TMessage& Message);
-    void HandleTimer(TMessage& Message);
-    void HandleMouseWheel(TMessage& Message);
     void HandleAutomaticDragPress(TMessage& Message);
-    bool WheelRules(bool Down, TShiftState Shift, const TPoint& MousePos);
 
-    Byte FTrackingState = 0;
-    bool FMultiSortPending = false;
-    TPoint FMouseDownPos;
-    TPoint FLastPointerPos;
-    TShiftState FLastShift;
-    TGridCoord FMouseDownCell{-1, -1};
-    bool FRowTracking = false;
-    bool FColTracking = false;
-    bool FSelectionDragArmed = false;
-    bool FAutoDragPending = false;
-    bool FLiveSizing = false;
     bool FResizePending = false;
-    TRect FFilterButtonRect;
-    // Frozen-column sizing (tracking state 6).
-    Integer FFrozenSizingCol = -1;
-    Integer FFrozenSizingPos = 0;
 
-    // Pressed-button tracking, record moving and the row-panel mouse.
+    // Record moving and other operations.
 public:
-    void TrackTitleButton(Integer X, Integer Y);
-    void HoldTitleFilterButton(Integer Col);
-    bool IsHeldElementPressed() const { return FHeldPressed; }
-    // The column's title filter button is held with the pointer on it.
-    bool IsTitleFilterButtonPressed(TColumnQz* Column) const;
-    // The grouping panel: a strip in the top area, below the search panel,
-    // with a chip for each active grouping level, where dragging a title in
-    // groups by its column and a level's chip is dragged to another place
-    // or out to ungroup. Its view object does these operations. The chip of
-    // an active level (empty for another) is moved down by the panel's top
-    // offset, the search panel's height; left to right.
-    Integer GetGroupPanelTop();
-    TRect GetGroupLevelChipRect(Integer Level);
-    // The active level whose chip holds the client point, -1 when none.
-    Integer GroupLevelChipAt(Integer X, Integer Y);
-    void UpdateGroupPanelHeight();
-    void PaintGroupPanel(const TRect& Rect);
-    virtual void PaintGroupPanelLevel(const TRect& Rect, Integer Level);
-    virtual void GroupPanelMouseDown(TShiftState Shift, Integer X, Integer Y);
-    virtual void StartGroupLevelMove(TShiftState Shift, Integer X, Integer Y);
-    void GroupPanelDragMove(TShiftState Shift, Integer X, Integer Y);
-    void EndGroupPanelDrag(Integer X, bool Drop, Integer Y);
-    Integer GetGroupPanelDropPosition(Integer X, TPoint& Marker, Integer& MarkerHeight);
-    // The release of a held chip: released over it, its column's title
-    // button is clicked and the level's groups reverse their order.
-    void EndGroupLevelChipClick();
-    // Ends any tracking state: the timer stops, the mouse is released.
-    void StopTracking();
-    bool IsTitleButtonHeld() const { return FTitleButtonHeld; }
-    // Record moving by the indicator with dghRecordMoving: whether a drag
-    // may start at a point of a data row's indicator, starting it unless
-    // TestOnly.
     virtual bool CheckStartRecordMoving(Integer X, Integer Y, bool TestOnly);
     // The last veto on a starting drag.
     virtual bool CanStartRecordMoving(Integer& SourceRow, Integer& TargetRow, const TPoint& Point) { return true; }
-    // Follows the pointer: scrolls past the rows, chooses the target row
-    // and moves the line; answers the drop position.
     virtual Integer CalcRecordMoveTarget(Integer Row, const TPoint& Point, bool NoMirror);
-    // The drop x and tree level for a row; 0 and -1 outside a tree. The
-    // x is read from the reading side.
     virtual Integer GetRecordMoveDropPos(Integer Row, const TPoint& Point, Integer& Level);
     // Ends the drag; with Drop the records move to the target.
     virtual void StopRecordMoving(Integer X, Integer Y, bool Drop);
@@ -1059,98 +866,34 @@ public:
     virtual bool MoveSelectedRecords(Integer TargetDataRow, Integer Level, bool CheckOnly);
     // OnMoveRecords when assigned, else DefaultMoveRecords.
     virtual bool MoveRecords(TBMListQz* BookmarkList, Integer TargetDataRow, bool CheckOnly, Integer Level);
-    // Through the memory table, else through the centre with the data set
-    // following the moved records.
     virtual bool DefaultMoveRecords(TBMListQz* BookmarkList, Integer ToRecNo, bool CheckOnly, Integer Level);
-    void DrawMoveLine(Integer X, Integer RightEnd);
-    void HideMoveLine();
-    Integer GetRecordMoveTargetRow() const;
     std::function<bool(TObject* Sender, TBMListQz* BookmarkList, Integer ToRecNo, Integer TreeLevel, bool CheckOnly)>
         OnMoveRecords;
-    // The row-panel layout: each column a cell of the panel (panel pixels,
-    // its lines InRowLinePos and InRowLineHeight). A cell is sized by its
-    // borders, fitted by a double click on its right border and moved by
-    // dragging its title. The panel's view object does these operations.
-    void RowPanelAutoFitCellWidth(Integer Index);
-    void BeginRowPanelCellSizing(TShiftState Shift, Integer X, Integer Index, Integer Y);
-    void TrackRowPanelCellSizing(TShiftState Shift, Integer X, Integer Y);
-    void ShowRowPanelMoveIndicator(bool Show);
-    void EndColumnDragToGroupPanel(bool Accept);
-    void RowPanelDataMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y, const TGridCoord& Cell);
-    void RowPanelCellMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y, const TGridCoord& Cell,
-                               TColumnQz* Column);
-    // The column whose cell holds a client point of the title row; nil
-    // when none.
-    TColumnQz* RowPanelColumnAt(const TPoint& Point);
-    // The first visible column whose cell, of the title layout or of the
-    // data layout, holds a point of panel coordinates (from the panel's
-    // leading edge). Nil when none.
-    TColumnQz* RowPanelColumnAt(const TPoint& PanelPoint, bool TitleLayout);
-    // The same in the title layout, with the cell's rectangle.
-    TColumnQz* RowPanelColumnAt(const TPoint& PanelPoint, TRect& CellRect);
-    // Scrolls the row panel sideways until Column's data cell shows.
-    void MakeColumnVisible(TColumnQz* Column);
-    // Sorts the columns by their row-panel places.
-    void SortRowPanelColumns();
-    // The row panel scrolls sideways pixel by pixel.
     bool IsHorzSmoothScroll() override;
     // The height of "Wg" in the title font + 4, one more when not Flat.
     Integer GetDefaultTitleHeight();
     // The filter drop-down button of a cell holds the point.
     bool FilterButtonRectHit(const TRect& Cell, const TPoint& Point);
-    // 8 when the point lies on the title filter button of a data column
-    // (the filter row in the title), else 0.
     Integer TitleFilterButtonHit(Integer X, Integer Y);
     // The end and the beginning of the data: the grouping tree's while
     // grouping works, else the data link's.
     bool GetDataEOF();
     bool GetDataBOF();
-    // Cancels the data set's edit; an insert inside a group gives the
-    // record that stood before it back as the current one.
     void CancelEdit() override;
-    // Filter-row cells take the selection only where the column's filter
-    // shows.
     bool SelectCell(Integer ACol, Integer ARow) override;
-    // Moves the focus to a column's cell of the row panel: scrolls it into
-    // view, updates the editor and repaints the current row.
-    void SetRowPanelFocusColumn(Integer DataCol);
-    bool IsRowPanelCellMoving() const;
 
 private:
-    // Row panel: a title press, a release of the title row (true when
-    // handled).
-    void RowPanelTitleMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
-    bool RowPanelMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
-
-    bool IsOnHeldTitleButton(Integer X, Integer Y);
-    bool IsOnHeldFilterButton(Integer X, Integer Y);
-    void HoldElement(Byte State, Integer Col, Integer DataCol);
-    bool FTitleButtonHeld = false;
-    Integer FHeldCol = -1;
-    Integer FHeldDataCol = -1;
-    bool FHeldPressed = false;
     // Record moving (tracking state 7).
     friend class TDBGridRecordMoveQz;
     std::unique_ptr<TDBGridRecordMoveQz> FRecordMove;
 
     // Incremental search, the search panel, the search filter and hints.
-    // The search's own state and logic live in the search object; the
-    // operations of the same names forward to it.
+    // The search's own state and logic live in the search object.
 public:
-    // Searches Text through the centre's locate hook with the hourglass
-    // shown; Column nil searches every column. TimeLimit 0 sets no limit.
-    // While grouping the found record's group node becomes current.
+    IDBGridIncSearchQz* GetIncSearch() const { return FIncSearch.get(); }
     virtual bool LocateText(TColumnQz* Column, const String& Text, TTextSearchOptionsQz Options,
                             TTextSearchDirectionQz Direction, TTextSearchMatchQz Matching,
                             TTreeSearchRangeQz TreeRange, Cardinal TimeLimit);
-    Integer GetIncSearchTimeout() const;
-    bool IsIncSearchTimerOn() const;
-    // Timer 2 with IncSearchTimeout when that is 0 or more; its expiry ends
-    // the search (also known as StartInplaceSearchTimer and
-    // StopInplaceSearchTimer).
-    void StartIncSearchTimer();
-    void StopIncSearchTimer();
-    void DeleteLastIncSearchChar();
 
     // The search panel: its text, the searching state (the panel shows
     // while searching and remembers the selected column), placing it and
@@ -1161,27 +904,10 @@ public:
     // True when the top area's height changed.
     virtual bool UpdateTopPanels();
 
-    // The search-panel record filter.
-    void ApplySearchFilter(const String& Text);
-    void CancelSearchFilter();
-    // The record test installed as the data set's OnFilterRecord.
-    void SearchFilterRecord(TDataSet* DataSet, bool& Accept);
-    // Gives the hooked data set its own OnFilterRecord and Filtered back
-    // (also known as ReleaseFilterHook).
-    void RestoreFilterRecordHandler();
-    // Restores when the hooked data set is no longer the grid's, or closed
-    // (also known as CheckFilterDataSetChanged).
-    void CheckSearchFilterDataSet();
-    TDataSet* GetSearchFilterDataSet() const;
-    // The text of the applied search filter (empty: none).
-    const String& GetSearchText() const;
-
     // The filter row.
     void ApplyFilter();
     virtual void DefaultApplyFilter();
     void ApplyPendingFilterText();
-    // Pushes the open filter editor's text into the filter of column
-    // DataCol.
     virtual void ApplyFilterEditorText(Integer DataCol);
     void ClearFilter();
     // Row is the last row above the data area.
@@ -1197,16 +923,7 @@ public:
     virtual void SavePositionByKeyFields(const String& KeyFields);
     virtual void RestorePositionByKeyFields(const String& KeyFields);
 
-    // Found-text highlights painted in cells; the list does not own them.
-    void AddHighlightTextParams(TGridHighlightTextParamsQz* Params);
-    void RemoveHighlightTextParams(TGridHighlightTextParamsQz* Params);
-    const std::vector<TGridHighlightTextParamsQz*>& GetHighlightTextParamsList() const;
-    void PaintHighlightedText(TCanvas* Canvas, TColumnQz* Column, const TRect& Rect, const String& Text,
-                              Integer DX, Integer DY, TAlignment Alignment, bool WordWrap, bool VCenter);
-
-    // While the search panel searches, its text is highlighted in every
-    // data cell; so are the texts of the registered highlight parameters
-    // in their columns.
+    // The search object's found-text highlights.
     void DrawCellTextHighlights(TAxisBarQz* Bar, const String& Text, Integer DX, Integer DY, TAlignment Alignment,
                                 bool WordWrap, const TRect& Rect) override;
 
@@ -1218,41 +935,28 @@ public:
 
     // Small overrides of the axis grid and small operations.
     void GetBarsPropertyName(String& Name) override;
-    // The column of a title cell in row 0 of persistent columns; else nil.
     TAxisBarQz* GetTitleBarAt(Integer ACol, Integer ARow) override;
     bool IsFixed3D() override;
     void GetBarCell(TAxisBarQz* Bar, Integer& ACol, Integer& ARow) override;
-    // A lookup column's per-record value cache gets one empty slot per
-    // memory-table record, or is emptied.
     void BarLookupChanged(TAxisBarQz* Bar) override;
-    // The themed selection frame of a cell; AsRow joins the cells of a row
-    // into one frame.
     void PaintThemedCellFrame(Integer ACol, Integer ARow, TGridDrawState State, bool AsRow, const TRect& Rect);
     Integer GetRowCountBelowTitle();
-    // The record number of a buffered data row; 0 while the link is
-    // inactive.
     Integer GetDataRowRecNo(Integer Row);
     TDBGridQzIndicatorTitleMouseDownEvent OnIndicatorTitleMouseDown;
 
 protected:
     void CMHintShowPause(TMessageView& Message);
     void CMHintShow(TMessageView& Message);
-    // Visible, writable columns of an active link; a lookup column counts
-    // only its own ReadOnly, a calculated field is no tab stop.
     bool GetTabStops(Integer ACol) override;
 
 private:
     std::unique_ptr<TDBGridSavedPositionQz> FSavedPosition;
-    friend class TDBGridHintsQz;
     std::unique_ptr<TDBGridHintsQz> FHints;
-    std::vector<TGridHighlightTextParamsQz*> FHighlightTextParamsList;
 
     // Tree-view node cells.
 public:
     // Paints the indent strips of a data cell of the first column.
     virtual void PaintTreeNodeCell(Integer DataRow, Integer Row, const TRect& Rect, TGridDrawState State);
-    // True when (X, Y) lies on a node's indent; unless TestOnly a click on
-    // the node's own strip expands or collapses it.
     virtual bool CheckTreeNodeButtonClick(Integer X, Integer Y, bool TestOnly);
 
 protected:
@@ -1266,52 +970,19 @@ private:
     // Grouped rows: the grid's rows are the group tree's flat list while
     // grouping works.
 public:
-    // The table's record changes: Kind 0 inserted, 1 changed, 2 deleted,
-    // 3 moved from OtherIndex, 4 everything. Indexes that name no record
-    // or no row of the grid are ignored.
     void DataRowsChanged(Integer Index, Integer Kind, Integer OtherIndex) override;
-    // The grouping indent of the first visible column: 18 pixels per
-    // active level, one level less without ShiftFolldataGroupRow.
-    void UpdateGroupingIndent();
     // A data row's height without the detail panel: the node's cached
     // height while grouping, else the auto-fit height of its record.
     Integer GetDataRowHeight(Integer Row);
-    // dghAutoFitRowHeight's height for the current record, then
-    // OnGetRowHeight.
     Integer CalcAutoFitRowHeight();
     void UpdateDataRowHeight(Integer Row);
     void UpdateDataRowHeights();
     void UpdateGroupFooterHeights();
     void UpdateFooterRowHeights();
-    // The height of a group or footer row; 0 without a window.
-    Integer GetGroupNodeRowHeight(TGroupDataTreeNodeQz* Node);
     // The node of the current row; nil without grouping.
     TGroupDataTreeNodeQz* GetCurrentGroupNode();
-    // Makes Node current, expanding its ancestors; the data set follows.
-    void SetCurrentGroupNode(TGroupDataTreeNodeQz* Node, bool Select);
-    // The nearest shown ancestor of Node (or a top-level group) becomes
-    // current; nil clears the current node.
-    void SetCurrentGroupNodeShown(TGroupDataTreeNodeQz* Node, bool Select);
-    // Moves the current row by Delta rows of the flat list, posting or
-    // cancelling a pending edit first; the rows moved. Past the last data
-    // row of a group an append into that group is prepared, and made when
-    // AppendAllowed.
-    Integer GroupTreeMoveBy(Integer Delta, bool AppendAllowed);
-    // Moves the data set to the record of the current node (a footer's
-    // last record before it, a group's first record).
-    void SyncDataSetToCurrentNode();
-    bool GetGroupTreeBOF() const;
-    bool GetGroupTreeEOF() const;
+    IDBGridGroupedRowsQz* GetGroupedRows() const { return FGroupedRows.get(); }
     virtual void FooterRowKeyDown(Word& Key, TShiftState Shift);
-    // A group row of the innermost active level, or the first footer row
-    // of such a group.
-    bool IsInsertTarget(TGroupDataTreeNodeQz* Node);
-    // Inserts a record after the group's last record with the group's
-    // keys ready for it.
-    void InsertIntoGroup(TGroupDataTreeNodeQz* Group);
-    // A press on a group row: its button toggles it (with Ctrl the whole
-    // level), right of it the row becomes current. False for other rows.
-    bool GroupDataRowMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y, const TGridCoord& Cell);
     // Painting of grouped rows.
     virtual void PaintGroupDataIndent(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow);
     virtual void PaintGroupDataCell(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect,

@@ -122,6 +122,8 @@ const TGridEditOperationQz* AllowedEditOperation(TCustomDBGridQz* Grid, TBasicAc
 
 } // namespace
 
+// The data link first, then, with the focus, the operation of an edit
+// action that EditActions allows and whose test passes.
 bool TCustomDBGridQz::ExecuteAction(TBasicAction* Action)
 {
     if (GetDataLink()->ExecuteAction(Action))

@@ -14,7 +14,7 @@
 void TCustomDBGridQz::ShowEditor()
 {
     if (IsFilterEditing())
-        StopFilterEdit();
+        FFilterRowView->StopFilterEdit();
     TCustomDBAxisGridQz::ShowEditor();
 }
 
@@ -35,6 +35,8 @@ void TCustomDBGridQz::InvalidateEditor()
         UpdateFilterEditPosition();
 }
 
+// Hides the editor without dgAlwaysShowEditor, while the filter editor
+// is open or while destroying; else shows it.
 void TCustomDBGridQz::UpdateEditorMode()
 {
     if (!FOptions.Contains(dgAlwaysShowEditor) || IsFilterEditing() ||

@@ -43,15 +43,7 @@ void TCustomDBGridQz::UpdateHotTrackAt(Integer X, Integer Y)
     FHover->HotCellMoved(previous, X, Y);
 }
 
-Integer TCustomDBGridQz::GetHotPart() const
-{
-    return FHover->GetHotPart();
-}
 
-bool TCustomDBGridQz::IsMouseOverParentPart() const
-{
-    return FHover->IsMouseOverParentPart();
-}
 
 bool TCustomDBGridQz::IsTitleRowHot() const
 {

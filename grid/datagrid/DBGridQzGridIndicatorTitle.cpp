@@ -3,6 +3,7 @@
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzMouse.h"
 #include "DBGridQzSelection.h"
 #include "ToolCtrlsQz.h"
 
@@ -11,6 +12,8 @@
 // ---------------------------------------------------------------------------
 // The indicator title
 
+// OnBuildIndicatorTitleMenu when assigned, else
+// DefaultBuildIndicatorTitleMenu.
 void TCustomDBGridQz::DoBuildIndicatorTitleMenu(TPopupMenu*& Menu)
 {
     if (OnBuildIndicatorTitleMenu)
@@ -42,6 +45,9 @@ void RemoveHeldLeftPress(TWinControl* Control)
 
 } // namespace
 
+// With IndicatorTitle.TitleButton the menu drops down from the cell
+// (the press that closes it is dropped); else a multi-select grid
+// selects every record, or clears the selection.
 void TCustomDBGridQz::IndicatorTitleMouseDown(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift,
                                               Integer X, Integer Y)
 {
@@ -52,7 +58,7 @@ void TCustomDBGridQz::IndicatorTitleMouseDown(const TGridCoord& Cell, TMouseButt
         DoBuildIndicatorTitleMenu(menu);
         if (!menu || menu->GetItems()->Count() == 0) {
             if (GetMouseCapture())
-                HoldElement(5, Cell.Col, -1);
+                FMouse->HoldElement(5, Cell.Col, -1);
             return;
         }
         const auto released = qScopeGuard([this, menu, Cell] {
@@ -84,6 +90,8 @@ void TCustomDBGridQz::IndicatorTitleMouseDown(const TGridCoord& Cell, TMouseButt
 // ---------------------------------------------------------------------------
 // The empty area under the columns
 
+// The area under a column below the last row: the extended vertical
+// lines and the column's fill, gradient or solid.
 void TCustomDBGridQz::DrawEmptySpace(Integer ACol, Integer ARow, const TRect& Rect)
 {
     if (ACol < 0) {

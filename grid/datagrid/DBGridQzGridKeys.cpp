@@ -4,6 +4,7 @@
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzKeyboard.h"
+#include "DBGridQzRowPanelView.h"
 #include "DBGridQzSelection.h"
 
 #include <QScopeGuard>
@@ -22,7 +23,7 @@ void TCustomDBGridQz::ClearSelection()
     if (FOptions.Contains(dgMultiSelect))
         if (TBMListQz* rows = GetSelectedRows())
             rows->Clear();
-    FRangeStarted = false;
+    FKeyboard->EndRange();
     TDBGridQzSelection* selection = GetDataSelection();
     if (!selection || selection->GetSelectionType() == gstNon)
         return;
@@ -31,11 +32,13 @@ void TCustomDBGridQz::ClearSelection()
     InvalidateEditor();
 }
 
+// Clears the selection when OptionsQz holds dghClearSelection; the
+// range of a Shift selection ends either way.
 void TCustomDBGridQz::CheckClearSelection()
 {
     if (FOptionsQz.Contains(dghClearSelection))
         ClearSelection();
-    FRangeStarted = false;
+    FKeyboard->EndRange();
 }
 
 // Moves the current record by Distance (to the end with ToEnd), one
@@ -83,6 +86,8 @@ void TCustomDBGridQz::MoveBySelecting(bool Select, Integer Distance, bool ByReco
         Update();
 }
 
+// Makes data column Index current; a nonzero Direction walks from Index
+// that way to a visible column; Extend extends the rectangle to it.
 void TCustomDBGridQz::SelectColumnIndex(Integer Index, Integer Direction, bool Extend)
 {
     TDBGridQzSelection* selection = GetDataSelection();
@@ -111,7 +116,7 @@ void TCustomDBGridQz::SelectColumnIndex(Integer Index, Integer Direction, bool E
         if (!FOptions.Contains(dgAlwaysShowEditor))
             HideEditor();
         if (IsRowPanelActive())
-            SetRowPanelFocusColumn(Index);
+            FRowPanelView->SetRowPanelFocusColumn(Index);
         else
             SetSelectedIndex(Index);
         const Integer kind = columns->GetColumn(Index)->GetCellKind();
@@ -133,21 +138,6 @@ void TCustomDBGridQz::KeyDown(Word& Key, TShiftState Shift) { FKeyboard->KeyDown
 void TCustomDBGridQz::KeyPress(Char& Key) { FKeyboard->KeyPress(Key); }
 
 void TCustomDBGridQz::WMChar(TWMChar& Message) { FKeyboard->WMChar(Message); }
-
-const String& TCustomDBGridQz::GetProcessedCharText() const { return FKeyboard->GetProcessedCharText(); }
-
-bool TCustomDBGridQz::GetToggleSelectionMode() const { return FKeyboard->GetToggleSelectionMode(); }
-
-// Esc: the data link's changes are undone, the selection cleared and the
-// mouse state cancelled.
-void TCustomDBGridQz::CancelByEscape()
-{
-    GetDataLink()->Reset();
-    ClearSelection();
-    if (!FOptions.Contains(dgAlwaysShowEditor))
-        HideEditor();
-    Perform(WM_CANCELMODE, 0, 0);
-}
 
 // ---------------------------------------------------------------------------
 // Footer rows and appending under grouping

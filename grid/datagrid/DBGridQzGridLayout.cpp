@@ -23,7 +23,7 @@
 // first data column whole.
 void TCustomDBGridQz::SetColumnAttributes()
 {
-    UpdateGroupingIndent();
+    FGroupedRows->UpdateGroupingIndent();
     TDBGridColumnsQz* columns = GetColumns();
     const Integer indicatorCols = GetIndicatorColCount();
     const Integer count = std::min(columns->GetCount(), GetFullColCount() - indicatorCols);
@@ -158,6 +158,8 @@ Integer TCustomDBGridQz::GridWidthToColumnWidth(TColumnQz* Column, Integer Width
 // ---------------------------------------------------------------------------
 // Fitting columns to their contents
 
+// Fits Column, with the selected columns (gstColumns) or every column
+// (gstAll).
 void TCustomDBGridQz::OptimizeColWidth(TColumnQz* Column, Integer TimeLimit)
 {
     TColumnsQzList list;

@@ -197,6 +197,8 @@ void TCustomDBGridQz::FillGlobalPopupMenu(TPopupMenu* Menu, const TDBGridCellCon
         FCenter->FillGlobalPopupMenu(this, Menu, Context);
 }
 
+// The group-footer aggregate items, and with UseIndicatorMenu the
+// indicator-title items, added to Menu.
 void TCustomDBGridQz::ShowDataGroupFooterMenu(TPopupMenu* Menu, const TDBGridCellContextQz& Context)
 {
     TGridDataGroupFooterColumnItemQz* item = FGroupedRows->CustomizableFooterItem(Context.GroupNode, Context.Column);

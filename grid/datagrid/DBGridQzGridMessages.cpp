@@ -1,7 +1,7 @@
-// The data grid between and around its mouse and key handlers: auto-scroll
-// while a selection is dragged past an edge, the wheel, the cursors, the
-// frozen-column sizing hit test and the dotted sizing line, filter-row
-// clicks, focus changes, resizing and the component messages.
+// The data grid between and around its mouse and key handlers: the
+// auto-scroll step, the wheel and the window messages it hands to the
+// mouse object, the frozen-column sizing hit test and the dotted sizing
+// line, filter-row clicks, focus changes and resizing.
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzCenter.h"
 #include "DBGridQzFilterRowView.h"
@@ -10,9 +10,6 @@
 #include "DBGridQzMouse.h"
 #include "DBGridQzRowPanelView.h"
 #include "DBGridQzSelection.h"
-#include "DBAxisGridsQzInplace.h"
-
-#include "Forms.h"
 
 #include <QScopeGuard>
 
@@ -28,13 +25,13 @@ constexpr Integer SizingZoneWidth = 7;
 // Releasing Ctrl sorts by the columns a Ctrl+click marked.
 void TCustomDBGridQz::KeyUp(Word& Key, TShiftState Shift)
 {
-    if (Key == VK_CONTROL && FMultiSortPending) {
-        FMultiSortPending = false;
-        SortMarkingChanged();
-    }
+    if (Key == VK_CONTROL)
+        FMouse->ApplyPendingMultiSort();
     TCustomDBAxisGridQz::KeyUp(Key, Shift);
 }
 
+// Only with dghAutoSortMarking: OnSortMarkingChanged, else the centre's
+// sorting.
 void TCustomDBGridQz::SortMarkingChanged()
 {
     if (!FOptionsQz.Contains(dghAutoSortMarking))
@@ -45,6 +42,8 @@ void TCustomDBGridQz::SortMarkingChanged()
         GetDBGridCenter()->ApplySorting(this);
 }
 
+// Link active, updates allowed or inserting, and records present or
+// appending allowed.
 bool TCustomDBGridQz::DataCanModify()
 {
     TAxisGridDataLinkQz* link = GetDataLink();
@@ -60,24 +59,11 @@ bool TCustomDBGridQz::DataCanModify()
 // ---------------------------------------------------------------------------
 // Auto-scroll
 
-// From the first data column and data row to the last column and the
-// last data row, in client pixels.
-TRect TCustomDBGridQz::DataCellsRect()
-{
-    const Integer left = std::min(GetIndicatorColCount(), GetColCount() - 1);
-    const Integer top = GetTopDataOffset();
-    if (GetRowCount() <= top || left < 0) {
-        const Integer y = top > 0 ? CellRect(0, top - 1).Bottom : 0;
-        return Rect(0, y, GetClientWidth(), y);
-    }
-    TRect r;
-    GetBoxRect(left, top, GetColCount() - 1, GetRowCount() - 1, r);
-    return r;
-}
-
+// One auto-scroll step while a selection is dragged past an edge of the
+// data cells; restarts timer 1 with the next interval.
 void TCustomDBGridQz::TimerScroll()
 {
-    if (FTrackingState == 2)
+    if (FMouse->GetTrackingState() == 2)
         FMouse->TimerScrollColumns();
     else
         FMouse->TimerScrollRecords();
@@ -88,55 +74,20 @@ void TCustomDBGridQz::TimerScroll()
 
 bool TCustomDBGridQz::DoMouseWheelDown(TShiftState Shift, const TPoint& MousePos)
 {
-    return WheelRules(true, Shift, MousePos);
+    return FMouse->Wheel(true, Shift, TCustomDBAxisGridQz::DoMouseWheelDown(Shift, MousePos));
 }
 
 bool TCustomDBGridQz::DoMouseWheelUp(TShiftState Shift, const TPoint& MousePos)
 {
-    return WheelRules(false, Shift, MousePos);
-}
-
-// A memory table scrolls its view (Shift moves the record instead); any
-// other data set moves the current record one row.
-bool TCustomDBGridQz::WheelRules(bool Down, TShiftState Shift, const TPoint& MousePos)
-{
-    TAxisGridDataLinkQz* link = GetDataLink();
-    const bool handled = Down ? TCustomDBAxisGridQz::DoMouseWheelDown(Shift, MousePos)
-                              : TCustomDBAxisGridQz::DoMouseWheelUp(Shift, MousePos);
-    if (MemTableSupported() && link->GetActive() && UseMemTableScroll()) {
-        if (!Shift.Contains(ssShift))
-            return handled;
-        if (handled)
-            return true;
-        if (Shift.Contains(ssCtrl))
-            DataMoveBy(Down ? GetVisibleRowCount() : -GetVisibleRowCount());
-        else if (Down)
-            link->GetDataSet()->Next();
-        else
-            link->GetDataSet()->Prior();
-        return true;
-    }
-    if (!handled && link->GetActive())
-        DataMoveBy(Down ? 1 : -1);
-    return true;
-}
-
-// An open drop-down list of the editor takes the wheel first.
-void TCustomDBGridQz::HandleMouseWheel(TMessage& Message)
-{
-    auto* editor = dynamic_cast<TDBAxisGridInplaceEdit*>(GetInplaceEditor());
-    if (editor && IsInplaceEditorVisible() && editor->GetListVisible() && editor->GetActiveList()) {
-        TWinControl* list = editor->GetActiveList();
-        Message.Result = list->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
-        if (Message.Result != 0)
-            return;
-    }
-    TCustomDBAxisGridQz::WndProc(Message);
+    return FMouse->Wheel(false, Shift, TCustomDBAxisGridQz::DoMouseWheelUp(Shift, MousePos));
 }
 
 // ---------------------------------------------------------------------------
 // Cursors and sizing
 
+// A frozen column's right border (or the client edge the frozen columns
+// fill) under a point of the title rows: the grid column and the
+// distance from the border.
 bool TCustomDBGridQz::FrozenColSizingHit(Integer X, Integer Y, Integer& Col, Integer& Offset)
 {
     if (!TCustomGridQz::GetOptions().Contains(goColSizing) || GetTitleRowCount() == 0)
@@ -186,6 +137,8 @@ bool TCustomDBGridQz::Sizing(Integer X, Integer Y)
     return TCustomDBAxisGridQz::Sizing(X, Y) || FrozenColSizingHit(X, Y, col, offset);
 }
 
+// The XOR dotted line at the sizing position: horizontal to RightEnd
+// while rows are sized, else vertical to Bottom; drawn twice it is gone.
 void TCustomDBGridQz::DrawDottedSizingLine(Integer RightEnd, Integer Bottom)
 {
     TCanvas* canvas = GetCanvas();
@@ -197,7 +150,7 @@ void TCustomDBGridQz::DrawDottedSizingLine(Integer RightEnd, Integer Bottom)
     pen->SetMode(pmXor);
     pen->SetWidth(1);
     pen->SetColor(clWhite);
-    const Integer pos = FTrackingState == 6 ? FFrozenSizingPos : GetSizingPos();
+    const Integer pos = FMouse->GetTrackingState() == 6 ? FMouse->GetFrozenSizingPos() : GetSizingPos();
     if (GetGridState() == gsRowSizing) {
         canvas->MoveTo(0, pos);
         canvas->LineTo(RightEnd, pos);
@@ -210,40 +163,8 @@ void TCustomDBGridQz::DrawDottedSizingLine(Integer RightEnd, Integer Bottom)
 // Live sizing shows no line: the column itself follows the mouse.
 void TCustomDBGridQz::DrawSizingLine()
 {
-    if (!FLiveSizing)
+    if (!FMouse->IsLiveSizing())
         DrawDottedSizingLine(GetClientWidth(), GetClientHeight());
-}
-
-// The record cursor on the indicator, the column cursor at the bottom of
-// a title and the split cursor on frozen borders; True when one was set.
-bool TCustomDBGridQz::SetCursorByRules(TMessage& Message)
-{
-    if (Word(Message.LParam) != HTCLIENT || GetComponentState().Contains(csDesigning))
-        return false;
-    TPoint p;
-    GetCursorPos(p);
-    p = ScreenToClient(p);
-    Integer col = 0, offset = 0;
-    HCURSOR cursor = 0;
-    if (GetGridState() == gsNormal && FTrackingState == 0 && FrozenColSizingHit(p.X, p.Y, col, offset)) {
-        cursor = Screen->Cursors(crHSplit);
-    } else if (GetDataLink()->GetActive() && FOptions.Contains(dgMultiSelect) && !Sizing(p.X, p.Y) &&
-               !CheckStartRecordMoving(p.X, p.Y, true)) {
-        const TGridCoord cell = MouseCoord(p.X, p.Y);
-        TDataSet* dataSet = GetDataLink()->GetDataSet();
-        const bool onIndicator = cell.Col >= 0 && cell.Col < GetIndicatorColCount() &&
-                                 cell.Row >= GetTopDataOffset() && cell.Row < GetRowCount();
-        if (onIndicator && !(dataSet->GetBof() && dataSet->GetEof()) && CanSelectType(gstRecordBookmarks) &&
-            !FIndicatorOptions.Contains(gioShowRowselCheckboxesQz))
-            cursor = UseRightToLeftAlignment() ? LeftCursorQz : RightCursorQz;
-        else if (FMouse->IsColumnSelectZone(p.X, p.Y))
-            cursor = DownCursorQz;
-    }
-    if (!cursor)
-        return false;
-    ::SetCursor(cursor);
-    Message.Result = 1;
-    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -254,10 +175,10 @@ bool TCustomDBGridQz::SetCursorByRules(TMessage& Message)
 void TCustomDBGridQz::HandleAutomaticDragPress(TMessage& Message)
 {
     SetDragMode(dmManual);
-    FAutoDragPending = true;
+    FMouse->SetAutoDragPending(true);
     const auto restore = qScopeGuard([this] {
         SetDragMode(dmAutomatic);
-        FAutoDragPending = false;
+        FMouse->SetAutoDragPending(false);
     });
     TCustomDBAxisGridQz::WndProc(Message);
 }
@@ -266,10 +187,8 @@ void TCustomDBGridQz::HandleKillFocus(TMessage& Message)
 {
     TWinControl* editor = GetInplaceEditor();
     const bool toEditor = editor && editor->HandleAllocated() && HWND(Message.WParam) == editor->GetHandle();
-    if (FMultiSortPending && !toEditor) {
-        FMultiSortPending = false;
-        SortMarkingChanged();
-    }
+    if (!toEditor)
+        FMouse->ApplyPendingMultiSort();
     if (FOptions.Contains(dgRowSelect) && GetRow() < GetFullRowCount())
         InvalidateRow(GetRow());
     TCustomDBAxisGridQz::WndProc(Message);
@@ -285,7 +204,7 @@ void TCustomDBGridQz::HandleCancelMode(TMessage& Message)
     auto* sender = dynamic_cast<TControl*>(TryHandleToObject(Integer(Message.LParam)));
     TPoint cursor;
     GetCursorPos(cursor);
-    if (sender == this && PtInRect(FFilterButtonRect, ScreenToClient(cursor)))
+    if (sender == this && PtInRect(FMouse->GetFilterButtonRect(), ScreenToClient(cursor)))
         return;
     CloseFilterDropDown(false);
 }
@@ -324,31 +243,6 @@ void TCustomDBGridQz::UpdateAfterResize()
     }
 }
 
-void TCustomDBGridQz::HandleTimer(TMessage& Message)
-{
-    const UINT_PTR id = Message.WParam;
-    if (id == ScrollTimerId && (FRowTracking || FColTracking || FTrackingState == 2)) {
-        TimerScroll();
-        return;
-    }
-    if (id == ScrollTimerId && IsRowPanelCellMoving()) {
-        TrackRowPanelCellSizing(FLastShift, FLastPointerPos.X, FLastPointerPos.Y);
-        return;
-    }
-    if (id == ScrollTimerId && FTrackingState == 7) {
-        TPoint p;
-        GetCursorPos(p);
-        p = ScreenToClient(p);
-        CalcRecordMoveTarget(MouseCoord(p.X, p.Y).Row, p, false);
-        return;
-    }
-    if (id == IncSearchTimerId) {
-        StopInplaceSearch();
-        return;
-    }
-    TCustomDBAxisGridQz::WndProc(Message);
-}
-
 void TCustomDBGridQz::WndProc(TMessage& Message)
 {
     const bool designing = GetComponentState().Contains(csDesigning);
@@ -363,13 +257,17 @@ void TCustomDBGridQz::WndProc(TMessage& Message)
         }
         break;
     case WM_TIMER:
-        HandleTimer(Message);
+        if (Message.WParam == IncSearchTimerId)
+            StopInplaceSearch();
+        else if (Message.WParam != ScrollTimerId || !FMouse->ScrollTimerTick())
+            TCustomDBAxisGridQz::WndProc(Message);
         return;
     case CM_MOUSEWHEEL:
-        HandleMouseWheel(Message);
+        if (!FMouse->WheelToEditorList(Message))
+            TCustomDBAxisGridQz::WndProc(Message);
         return;
     case WM_SETCURSOR:
-        if (SetCursorByRules(Message))
+        if (FMouse->SetCursorByRules(Message))
             return;
         break;
     case WM_GETDLGCODE:
@@ -408,17 +306,9 @@ void TCustomDBGridQz::CancelMouseState()
 {
     FRowPanelView->CancelRowPanelMouseState();
     FGroupPanelView->CancelGroupPanelMouseState();
-    if (FTrackingState == 6) {
-        DrawDottedSizingLine(GetClientWidth(), GetClientHeight());
-        FFrozenSizingCol = -1;
-    }
+    FMouse->CancelFrozenColSizing();
     TCustomDBAxisGridQz::CancelMouseState();
-    FLiveSizing = false;
-    StopTracking();
-    if (FTrackingState != 0)
-        StopTimer();
-    FTrackingState = 0;
-    FSelectionDragArmed = false;
+    FMouse->CancelTracking();
 }
 
 bool TCustomDBGridQz::IsGridLinesVisible(bool Horizontal)

@@ -59,6 +59,8 @@ void TCustomDBGridQz::ApplyGridOptions()
     TCustomGridQz::SetOptions(TranslateOptions(FOptions));
 }
 
+// Sets or clears dghExtendVertLines as the empty-space style asks, and
+// repaints.
 void TCustomDBGridQz::SetExtendVertLines(bool Value)
 {
     SetMember(FOptionsQz, dghExtendVertLines, Value);
@@ -218,6 +220,7 @@ void TCustomDBGridQz::SetFrozenCols(Integer Value)
     LayoutChanged();
 }
 
+// Hands the new source's data set to the sum list.
 void TCustomDBGridQz::SetDataSource(TDataSource* Value)
 {
     if (Value == GetDataSource())
@@ -246,6 +249,8 @@ void TCustomDBGridQz::SetContraColCount(Integer Value)
     LayoutChanged();
 }
 
+// The row-detail panel is the one child stored, with the controls
+// placed on it; reading puts them back into the grid's own panel.
 void TCustomDBGridQz::GetChildren(const TGetChildProc& Proc, TComponent*)
 {
     if (FRowDetailPanelControl)

@@ -10,6 +10,7 @@ void TCustomDBGridQz::GetBarsPropertyName(String& Name)
     Name = QStringLiteral("Columns");
 }
 
+// The column of a title cell in row 0 of persistent columns; else nil.
 TAxisBarQz* TCustomDBGridQz::GetTitleBarAt(Integer ACol, Integer ARow)
 {
     if (!GetColumns()->IsCustomized() || !GetOptions().Contains(dgTitles) || ARow != 0 ||
@@ -30,6 +31,8 @@ void TCustomDBGridQz::GetBarCell(TAxisBarQz* Bar, Integer& ACol, Integer& ARow)
     ARow = GetRow();
 }
 
+// A lookup column's per-record value cache gets one empty slot per
+// memory-table record, or is emptied.
 void TCustomDBGridQz::BarLookupChanged(TAxisBarQz* Bar)
 {
     auto* column = static_cast<TColumnQz*>(Bar);
@@ -40,6 +43,8 @@ void TCustomDBGridQz::BarLookupChanged(TAxisBarQz* Bar)
     Invalidate();
 }
 
+// Visible, writable columns of an active link; a lookup column counts
+// only its own ReadOnly, a calculated field is no tab stop.
 bool TCustomDBGridQz::GetTabStops(Integer ACol)
 {
     const Integer dataCol = RawToDataColumn(ACol);
@@ -54,6 +59,8 @@ bool TCustomDBGridQz::GetTabStops(Integer ACol)
     return field && !field->IsCalculated() && field->CanModify();
 }
 
+// The themed selection frame of a cell; AsRow joins the cells of a row
+// into one frame.
 void TCustomDBGridQz::PaintThemedCellFrame(Integer ACol, Integer ARow, TGridDrawState State, bool AsRow,
                                            const TRect& Rect)
 {
@@ -97,6 +104,8 @@ Integer TCustomDBGridQz::GetRowCountBelowTitle()
     return GetRowCount() - GetTopDataOffset();
 }
 
+// The record number of a buffered data row; 0 while the link is
+// inactive.
 Integer TCustomDBGridQz::GetDataRowRecNo(Integer Row)
 {
     TAxisGridDataLinkQz* link = GetDataLink();
@@ -109,6 +118,8 @@ Integer TCustomDBGridQz::GetDataRowRecNo(Integer Row)
     return RunThen([&] { return link->GetDataSet()->GetRecNo(); }, [&] { link->SetActiveRecord(active); });
 }
 
+// OnIndicatorTitleMouseDown, then unless processed
+// IndicatorTitleMouseDown.
 void TCustomDBGridQz::DoIndicatorTitleMouseDown(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift,
                                                 Integer X, Integer Y)
 {

@@ -453,6 +453,9 @@ void TCustomDBGridQz::PaintMultiTitleLevels(THeadTreeNode* Leaf, const TRect& Re
     }
 }
 
+// The whole filter-row cell, or the fill of a title cell; answers
+// whether the selection colours applied. Also known as
+// PaintIndicatorRecNo.
 bool TCustomDBGridQz::PaintTitleCellBackground(Integer ACol, Integer ARow, bool& ColorsChanged,
                                                TGridDrawState State, const TRect& Rect, bool UseColumnColor,
                                                Integer DataCol)

@@ -136,7 +136,7 @@ void TCustomDBGridQz::PaintDataCell(Integer ACol, Integer ARow, TGridCellTypeQz 
     if (IsFirstVisibleBar(column) && GetCellTreeIndent() > 0)
         PaintTreeNodeCell(DataRow, ARow, Rect, State);
     if (FRowDetailView->RowDetailButtonOffset(column) > 0)
-        PaintRowDetailButton(Rect, ARow, State.Contains(gdSelected));
+        FRowDetailView->PaintRowDetailButton(Rect, ARow, State.Contains(gdSelected));
 
     if (GetDefaultDrawing() && State.Contains(gdFocused) && Focused() && FDataCellPainter->IsFocusRectDrawn())
         DrawFocusRect(canvas, Rect);
@@ -173,6 +173,7 @@ void TCustomDBGridQz::DefaultDrawDataCell(const TGridCoord& Cell, const TGridCoo
         painter.PaintIncSearchText(Column, Rect, Params);
 }
 
+// AlwaysShowEditButton and every condition of EditButtonsShowOptions.
 bool TCustomDBGridQz::ShowEditButtonsInCell(TAxisBarQz* Bar, Integer ACol, Integer ARow)
 {
     if (!Bar->IsAlwaysShowEditButton())

@@ -248,6 +248,8 @@ Integer TCustomDBGridQz::GetDataRowCount()
 // ---------------------------------------------------------------------------
 // Draw records
 
+// Makes a data row the record the fields read for drawing; always
+// paired with RestoreDrawRecord, the restore in a protected block.
 void TCustomDBGridQz::SelectDrawRecord(Integer DataRow)
 {
     if (!MemTableSupported()) {
@@ -366,6 +368,9 @@ void TCustomDBGridQz::UpdateMemTableLink()
 // ---------------------------------------------------------------------------
 // The in-memory table's record notices
 
+// The table's record changes: Kind 0 inserted, 1 changed, 2 deleted,
+// 3 moved from OtherIndex, 4 everything. Indexes that name no record
+// or no row of the grid are ignored.
 void TCustomDBGridQz::DataRowsChanged(Integer Index, Integer Kind, Integer OtherIndex)
 {
     IMemTableQz* table = GetMemTable();
@@ -443,6 +448,8 @@ void TCustomDBGridQz::PlainRowsChanged(Integer Index, Integer Kind, Integer Othe
 // ---------------------------------------------------------------------------
 // Row heights
 
+// dghAutoFitRowHeight's height for the current record, then
+// OnGetRowHeight.
 Integer TCustomDBGridQz::CalcAutoFitRowHeight()
 {
     Integer height = GetDataRowHeight();
@@ -472,7 +479,7 @@ Integer TCustomDBGridQz::GetGroupDataNodeHeight(TGroupDataTreeNodeQz* Node)
 {
     if (FGroupedRows->GetNodeKind(Node) == dntDataRecordQz)
         return CalcAutoFitRowHeight();
-    return GetGroupNodeRowHeight(Node);
+    return FGroupedRows->GetGroupNodeRowHeight(Node);
 }
 
 void TCustomDBGridQz::UpdateDataRowHeight(Integer Row)
@@ -552,6 +559,8 @@ Integer TCustomDBGridQz::GetIndicatorWidth()
     return width + FIndicatorCheckBoxWidth;
 }
 
+// Recomputes the indicator width; True (and the changed flag raised)
+// when it differs from the kept one.
 bool TCustomDBGridQz::UpdateIndicatorWidth()
 {
     const Integer width = GetIndicatorWidth();

@@ -140,6 +140,8 @@ bool TCustomDBGridQz::UseMemTableScroll()
     return MemTableSupported() && FCenter && FCenter->GetMemTableScrollingAllowed();
 }
 
+// A navigator button was clicked: OnNavigatorPanelButtonClick, which
+// may take over the button's action.
 void TCustomDBGridQz::NavigatorPanelButtonClick(TNavigateBtnQz Button, bool& Handled)
 {
     if (OnNavigatorPanelButtonClick)
@@ -259,6 +261,8 @@ bool TCustomDBGridQz::IsGridCellSelected(Integer ACol, Integer ARow, const Strin
 // ---------------------------------------------------------------------------
 // Scroll-bar updates, range anchor, focus and exit.
 
+// Scrolling, current record and focus.
+// Nothing while an update runs; else the bars, then the search panel.
 void TCustomDBGridQz::UpdateScrollBars()
 {
     // A grid being destroyed has freed the settings its bars read.
@@ -269,6 +273,7 @@ void TCustomDBGridQz::UpdateScrollBars()
         PlaceSearchPanel();
 }
 
+// The navigator shows with the horizontal bar's extra panel.
 void TCustomDBGridQz::PlaceScrollBarPanels()
 {
     TCustomDBAxisGridQz::PlaceScrollBarPanels();
@@ -280,6 +285,7 @@ void TCustomDBGridQz::PlaceScrollBarPanels()
     navigator->SetLineColor(GetGridLineParams()->GetBrightColor());
 }
 
+// Up and Down move the record to the one before or after the buffer.
 void TCustomDBGridQz::ShiftAnchorCell(Integer Directions)
 {
     TAxisGridDataLinkQz* link = GetDataLink();
@@ -294,6 +300,7 @@ void TCustomDBGridQz::ShiftAnchorCell(Integer Directions)
         TCustomDBAxisGridQz::ShiftAnchorCell(Directions);
 }
 
+// Repaints the selection's cells and the current row.
 void TCustomDBGridQz::FocusChanged()
 {
     if (HandleAllocated()) {
@@ -318,6 +325,8 @@ void TCustomDBGridQz::FocusChanged()
     StoreFocusContained();
 }
 
+// Leaving cancels an untouched insert under dgCancelOnExit, else posts
+// the editor's value; a failure takes the focus back.
 void TCustomDBGridQz::DoExit()
 {
     TAxisGridDataLinkQz* link = GetDataLink();
@@ -381,6 +390,7 @@ void TCustomDBGridQz::Scroll(Integer Distance)
         Update();
 }
 
+// Puts the current row on the active record, the anchor staying.
 void TCustomDBGridQz::UpdateActive()
 {
     if (!FUpdatingFromIncSearch)

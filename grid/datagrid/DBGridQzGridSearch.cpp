@@ -1,7 +1,7 @@
 // The data grid's side of its text search: the locate entry every search
 // goes through, the operations forwarded to the search object, the search
 // panel's text and placing with the top area, keeping the current record's
-// screen row, and found-text highlights.
+// screen row, and the cells' found-text highlights.
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzGroupPanelView.h"
@@ -12,19 +12,13 @@
 
 #include "Cleanup.h"
 #include "StdCtrls.h"
-#include "ToolCtrlsQz.h"
-
-#include <algorithm>
-
-namespace {
-
-constexpr TColor FoundTextHighlightColor = TColor(0x96FFFF); // RGB(255, 255, 150)
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Locate and the search object
 
+// Searches Text through the centre's locate hook with the hourglass
+// shown; Column nil searches every column. TimeLimit 0 sets no limit.
+// While grouping the found record's group node becomes current.
 bool TCustomDBGridQz::LocateText(TColumnQz* Column, const String& Text, TTextSearchOptionsQz Options,
                                  TTextSearchDirectionQz Direction, TTextSearchMatchQz Matching,
                                  TTreeSearchRangeQz TreeRange, Cardinal TimeLimit)
@@ -39,11 +33,17 @@ bool TCustomDBGridQz::LocateText(TColumnQz* Column, const String& Text, TTextSea
         [] { StopWaitCursor(); });
 }
 
+// One step of the incremental search (also known as
+// InplaceSearchStep): Added extends the buffer, which is searched from
+// the beginning of the cells. Direction 0 backward, 1 forward, 2 from
+// the first record; Timeout -1 never ends the search.
 void TCustomDBGridQz::IncrementalSearch(const String& Added, Integer Timeout, Integer Direction)
 {
     FIncSearch->IncrementalSearch(Added, Timeout, Direction);
 }
 
+// Ends the incremental search: timer 2 stops, the buffer empties, the
+// grid repaints and an always-shown editor shows again.
 void TCustomDBGridQz::StopInplaceSearch()
 {
     FIncSearch->StopInplaceSearch();
@@ -59,33 +59,9 @@ String TCustomDBGridQz::GetIncSearchText()
     return FIncSearch->GetIncSearchText();
 }
 
-Integer TCustomDBGridQz::GetIncSearchTimeout() const
-{
-    return FIncSearch->GetIncSearchTimeout();
-}
 
-bool TCustomDBGridQz::IsIncSearchTimerOn() const
-{
-    return FIncSearch->IsIncSearchTimerOn();
-}
 
-void TCustomDBGridQz::StartIncSearchTimer()
-{
-    FIncSearch->StartIncSearchTimer();
-}
 
-void TCustomDBGridQz::StopIncSearchTimer()
-{
-    FIncSearch->StopIncSearchTimer();
-}
-
-// Backspace while searching: the buffer loses its last character (a
-// surrogate pair counts as one), the current row repaints and timer 2
-// starts again; nothing is searched.
-void TCustomDBGridQz::DeleteLastIncSearchChar()
-{
-    FIncSearch->DeleteLastIncSearchChar();
-}
 
 bool TCustomDBGridQz::GetSearchingState()
 {
@@ -97,40 +73,12 @@ void TCustomDBGridQz::SetSearchingState(bool Value)
     FIncSearch->SetSearchingState(Value);
 }
 
-void TCustomDBGridQz::ApplySearchFilter(const String& Text)
-{
-    FIncSearch->ApplySearchFilter(Text);
-}
 
-void TCustomDBGridQz::CancelSearchFilter()
-{
-    FIncSearch->CancelSearchFilter();
-}
 
-void TCustomDBGridQz::SearchFilterRecord(TDataSet* DataSet, bool& Accept)
-{
-    FIncSearch->SearchFilterRecord(DataSet, Accept);
-}
 
-void TCustomDBGridQz::RestoreFilterRecordHandler()
-{
-    FIncSearch->RestoreFilterRecordHandler();
-}
 
-void TCustomDBGridQz::CheckSearchFilterDataSet()
-{
-    FIncSearch->CheckSearchFilterDataSet();
-}
 
-TDataSet* TCustomDBGridQz::GetSearchFilterDataSet() const
-{
-    return FIncSearch->GetSearchFilterDataSet();
-}
 
-const String& TCustomDBGridQz::GetSearchText() const
-{
-    return FIncSearch->GetSearchText();
-}
 
 // ---------------------------------------------------------------------------
 // The search panel
@@ -193,7 +141,7 @@ bool TCustomDBGridQz::UpdateTopPanels()
 {
     if (!HandleAllocated())
         return false;
-    const Integer height = GetGroupPanelTop() + FGroupPanelView->GetGroupPanelHeight();
+    const Integer height = FGroupPanelView->GetGroupPanelTop() + FGroupPanelView->GetGroupPanelHeight();
     if (height == GetOutBoundaryData()->TopMargin)
         return false;
     GetOutBoundaryData()->TopMargin = height;
@@ -220,41 +168,14 @@ void TCustomDBGridQz::RestorePositionByKeyFields(const String& KeyFields)
 // ---------------------------------------------------------------------------
 // Found-text highlights
 
-void TCustomDBGridQz::AddHighlightTextParams(TGridHighlightTextParamsQz* Params)
-{
-    if (std::ranges::find(FHighlightTextParamsList, Params) != FHighlightTextParamsList.end())
-        return;
-    FHighlightTextParamsList.push_back(Params);
-    Invalidate();
-}
-
-const std::vector<TGridHighlightTextParamsQz*>& TCustomDBGridQz::GetHighlightTextParamsList() const
-{
-    return FHighlightTextParamsList;
-}
-
-void TCustomDBGridQz::RemoveHighlightTextParams(TGridHighlightTextParamsQz* Params)
-{
-    if (std::erase(FHighlightTextParamsList, Params) > 0)
-        Invalidate();
-}
-
-void TCustomDBGridQz::PaintHighlightedText(TCanvas* Canvas, TColumnQz* Column, const TRect& Rect, const String& Text,
-                                           Integer DX, Integer DY, TAlignment Alignment, bool WordWrap, bool VCenter)
-{
-    for (TGridHighlightTextParamsQz* params : FHighlightTextParamsList)
-        if (params->GetColumns()->IndexOf(Column) >= 0)
-            DrawFoundTextHighlights(Canvas, Rect, DX, DY, Text, Alignment, VCenter, WordWrap, params->Text, true,
-                                    FoundTextHighlightColor);
-}
-
-// Drawn the way the cell's text was: unmirrored, with the alignment turned
-// for right-to-left reading.
+// While the search panel searches, its text is highlighted in every data
+// cell; so are the texts of the registered highlight parameters in their
+// columns. Drawn the way the cell's text was: unmirrored, with the
+// alignment turned for right-to-left reading.
 void TCustomDBGridQz::DrawCellTextHighlights(TAxisBarQz* Bar, const String& Text, Integer DX, Integer DY,
                                              TAlignment Alignment, bool WordWrap, const TRect& Rect)
 {
-    const bool searching = GetSearchingState() && !GetSearchingText().isEmpty();
-    if ((!searching && FHighlightTextParamsList.empty()) || Text.isEmpty())
+    if (Text.isEmpty() || !FIncSearch->HasCellHighlights())
         return;
     TRect r = Rect;
     const bool mirrored = SuspendCanvasMirror(r);
@@ -265,8 +186,6 @@ void TCustomDBGridQz::DrawCellTextHighlights(TAxisBarQz* Bar, const String& Text
     if (Bar->UseRightToLeftReading() && Alignment != taCenter)
         Alignment = Alignment == taLeftJustify ? taRightJustify : taLeftJustify;
     const bool vCenter = !WordWrap && Bar->GetLayout() == tlCenter;
-    if (searching)
-        DrawFoundTextHighlights(GetCanvas(), r, DX, DY, Text, Alignment, vCenter, WordWrap, GetSearchingText(), true,
-                                FoundTextHighlightColor);
-    PaintHighlightedText(GetCanvas(), static_cast<TColumnQz*>(Bar), r, Text, DX, DY, Alignment, WordWrap, vCenter);
+    FIncSearch->PaintCellHighlights(GetCanvas(), static_cast<TColumnQz*>(Bar), r, Text, DX, DY, Alignment, WordWrap,
+                                    vCenter);
 }

@@ -60,6 +60,8 @@ void TCustomDBGridQz::PaintTreeNodeCell(Integer DataRow, Integer Row, const TRec
     brush->SetColor(saved);
 }
 
+// The tree indent strips of the draw record with its node glyph (also
+// known as PaintTreeLines).
 void TCustomDBGridQz::PaintTreeIndent(TCanvas* Canvas, const TRect& Rect, bool Highlight, bool DrawEdges)
 {
     IMemTreeViewQz* tree = TreeView();
@@ -111,6 +113,8 @@ void TCustomDBGridQz::PaintTreeIndent(TCanvas* Canvas, const TRect& Rect, bool H
         RestoreDC(dc, savedDC);
 }
 
+// True when (X, Y) lies on a node's indent; unless TestOnly a click on
+// the node's own strip expands or collapses it.
 bool TCustomDBGridQz::CheckTreeNodeButtonClick(Integer X, Integer Y, bool TestOnly)
 {
     IMemTreeViewQz* tree = TreeView();

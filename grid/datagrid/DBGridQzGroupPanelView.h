@@ -9,8 +9,7 @@
 
 #include <memory>
 
-// Each member is the grid's operation of the same name; the others say
-// what they serve.
+// The grid hands it out as GetGroupPanelView.
 class IDBGridGroupPanelViewQz {
 public:
     virtual ~IDBGridGroupPanelViewQz() = default;
@@ -20,7 +19,10 @@ public:
     // The panel's own height, 0 while it is hidden.
     virtual Integer GetGroupPanelHeight() = 0;
     virtual void UpdateGroupPanelHeight() = 0;
+    // The chip of an active level (empty for another), left to right,
+    // moved down by the panel's top.
     virtual TRect GetGroupLevelChipRect(Integer Level) = 0;
+    // The active level whose chip holds the client point, -1 when none.
     virtual Integer GroupLevelChipAt(Integer X, Integer Y) = 0;
     // The client point lies in the shown panel.
     virtual bool IsInGroupPanel(Integer X, Integer Y) = 0;
@@ -41,6 +43,8 @@ public:
     // The held chip (tracking state 10) shows pressed while the point lies
     // on it.
     virtual void TrackHeldGroupLevelChip(Integer X, Integer Y) = 0;
+    // The release of a held chip: released over it, its column's title
+    // button is clicked and the level's groups reverse their order.
     virtual void EndGroupLevelChipClick() = 0;
     // The hot chip, and whether the point lies on its filter button,
     // follow the point.

@@ -12,8 +12,8 @@
 
 class TPropPublisher;
 
-// Each member is the grid's operation of the same name; the others say
-// what they serve.
+// The grid hands it out as GetGroupedRows; a member the grid also has
+// forwards from the grid's.
 class IDBGridGroupedRowsQz {
 public:
     virtual ~IDBGridGroupedRowsQz() = default;
@@ -56,29 +56,47 @@ public:
     virtual void GroupedRowsChanged(Integer Index, Integer Kind, Integer OtherIndex) = 0;
     virtual void GroupDataTreeChanged() = 0;
 
+    // The grouping indent of the first visible column: 18 pixels per
+    // active level, one level less without ShiftFolldataGroupRow.
     virtual void UpdateGroupingIndent() = 0;
     virtual Integer GetGroupingIndent() = 0;
     // The tree's cached row heights are measured again on their next read.
     virtual void InvalidateRowHeights() = 0;
     virtual void UpdateGroupFooterHeights() = 0;
+    // The height of a group or footer row; 0 without a window.
     virtual Integer GetGroupNodeRowHeight(TGroupDataTreeNodeQz* Node) = 0;
 
     // The current node as it was last set, also while grouping does not
     // work.
     virtual TGroupDataTreeNodeQz* GetCurrentGroupNode() = 0;
+    // Makes Node current, expanding its ancestors; the data set follows.
     virtual void SetCurrentGroupNode(TGroupDataTreeNodeQz* Node, bool Select) = 0;
+    // The nearest shown ancestor of Node (or a top-level group) becomes
+    // current; nil clears the current node.
     virtual void SetCurrentGroupNodeShown(TGroupDataTreeNodeQz* Node, bool Select) = 0;
     virtual void GotoGroupDataRecord(Integer RecordIndex, bool Expand) = 0;
+    // Moves the current row by Delta rows of the flat list, posting or
+    // cancelling a pending edit first; the rows moved. Past the last data
+    // row of a group an append into that group is prepared, and made when
+    // AppendAllowed.
     virtual Integer GroupTreeMoveBy(Integer Delta, bool AppendAllowed) = 0;
+    // Moves the data set to the record of the current node (a footer's
+    // last record before it, a group's first record).
     virtual void SyncDataSetToCurrentNode() = 0;
     virtual bool GetGroupTreeBOF() = 0;
     virtual bool GetGroupTreeEOF() = 0;
 
     virtual void GroupRowKeyDown(Word& Key, TShiftState Shift) = 0;
     virtual void FooterRowKeyDown(Word& Key, TShiftState Shift) = 0;
+    // A group row of the innermost active level, or the first footer row
+    // of such a group.
     virtual bool IsInsertTarget(TGroupDataTreeNodeQz* Node) = 0;
+    // Inserts a record after the group's last record with the group's
+    // keys ready for it.
     virtual void InsertIntoGroup(TGroupDataTreeNodeQz* Group) = 0;
     virtual void GroupInsertRecord() = 0;
+    // A press on a group row: its button toggles it (with Ctrl the whole
+    // level), right of it the row becomes current. False for other rows.
     virtual bool GroupDataRowMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y,
                                        const TGridCoord& Cell) = 0;
 

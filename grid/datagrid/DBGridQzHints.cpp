@@ -182,7 +182,7 @@ bool TDBGridHintsQz::TitleHintText(TColumnQz* Column, const TPoint& Point, TRect
 bool TDBGridHintsQz::FooterHintText(const TGridCoord& Cell, TColumnQz* Column, String& Text, TAlignment& Alignment,
                                     bool& WordWrap)
 {
-    const Integer groupFooters = Grid.IsGroupingActive() ? Grid.FGroupedRows->GetVisibleGroupFooterCount() : 0;
+    const Integer groupFooters = Grid.IsGroupingActive() ? Grid.GetGroupedRows()->GetVisibleGroupFooterCount() : 0;
     const Integer footerRow = Cell.Row - Grid.GetRowCount() - groupFooters;
     if (footerRow < 0)
         return false;
@@ -239,7 +239,7 @@ void TDBGridHintsQz::DataCellHint(const TGridCoord& Cell, TColumnQz* Column, THi
     Grid.SelectDrawRecord(dataRow);
     const auto restore = qScopeGuard([&] { Grid.RestoreDrawRecord(); });
     if (TGroupDataTreeNodeQz* node = Grid.GetDrawGroupNode();
-        node && Grid.FGroupedRows->GetNodeKind(node) != dntDataRecordQz)
+        node && Grid.GetGroupedRows()->GetNodeKind(node) != dntDataRecordQz)
         return;
     TDBGridQzDataHintParams params;
     params.HintPos = Grid.ScreenToClient(Info.HintPos);

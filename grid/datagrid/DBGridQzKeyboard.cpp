@@ -6,8 +6,10 @@
 #include "DBGridQzFilter.h"
 #include "DBGridQzFilterRowView.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGroupedRows.h"
 #include "DBGridQzKeys.h"
 #include "DBGridQzRowDetailView.h"
+#include "DBGridQzSearch.h"
 #include "DBGridQzSelection.h"
 #include "DBGridQzUnit.h"
 
@@ -42,8 +44,8 @@ void TDBGridKeyboardQz::StepSelectingRecord(Integer Step)
 {
     TDataSet* dataSet = Grid.GetDataLink()->GetDataSet();
     TBookmarkListQz* rows = Grid.GetSelectedRows();
-    if (!Grid.FRangeStarted) {
-        Grid.FRangeStarted = true;
+    if (!FRangeStarted) {
+        FRangeStarted = true;
         FRangeAnchor = CurrentBookmark(dataSet);
         FRangeAnchorSelected = rows->GetCurrentRowSelected();
         rows->SetCurrentRowSelected(FToggleSelectionMode ? !FRangeAnchorSelected : true);
@@ -136,11 +138,11 @@ void TDBGridKeyboardQz::RunIncSearchKey(Word Key, TShiftState Shift)
     if (Shift == TShiftState{} && (Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_F2))
         Grid.StopInplaceSearch();
     else if (Shift == TShiftState{} && Key == VK_BACK)
-        Grid.DeleteLastIncSearchChar();
+        Grid.FIncSearch->DeleteLastIncSearchChar();
     else if (pressed == IncSearchNextShortCut)
-        Grid.IncrementalSearch(String(), Grid.GetIncSearchTimeout(), 1);
+        Grid.IncrementalSearch(String(), Grid.FIncSearch->GetIncSearchTimeout(), 1);
     else if (pressed == IncSearchPriorShortCut)
-        Grid.IncrementalSearch(String(), Grid.GetIncSearchTimeout(), 0);
+        Grid.IncrementalSearch(String(), Grid.FIncSearch->GetIncSearchTimeout(), 0);
 }
 
 bool TDBGridKeyboardQz::SelectionMayExtend(TShiftState Shift)
@@ -230,7 +232,7 @@ void TDBGridKeyboardQz::RunPlainKey(Word& Key, TShiftState Shift)
             TabToColumn(Shift.Contains(ssShift), Shift);
         break;
     case VK_ESCAPE:
-        Grid.CancelByEscape();
+        CancelByEscape();
         break;
     case VK_PRIOR:
     case VK_NEXT: {
@@ -325,8 +327,8 @@ void TDBGridKeyboardQz::MoveDownBehaviour(TShiftState Shift)
     // Past the last row of the group tree the tree's move appends into the
     // last record's group.
     if (Grid.IsGroupingActive()) {
-        if (Grid.GetGroupTreeEOF() && canAppend)
-            Grid.GroupTreeMoveBy(1, true);
+        if (Grid.FGroupedRows->GetGroupTreeEOF() && canAppend)
+            Grid.FGroupedRows->GroupTreeMoveBy(1, true);
         return;
     }
     if (dataSet->GetEof() && canAppend)
@@ -394,7 +396,7 @@ void TDBGridKeyboardQz::SelectAllByKey()
 void TDBGridKeyboardQz::PasteByKey()
 {
     if (Grid.GetInIncSearch())
-        Grid.IncrementalSearch(Clipboard()->GetAsText(), Grid.GetIncSearchTimeout(), 2);
+        Grid.IncrementalSearch(Clipboard()->GetAsText(), Grid.FIncSearch->GetIncSearchTimeout(), 2);
     else if (Grid.CanPasteSelection() && Grid.GetEditActions().Contains(geaPasteQz))
         PasteGridFromClipboard(&Grid);
 }
@@ -513,11 +515,20 @@ void TDBGridKeyboardQz::KeyPress(Char& Key)
         return;
     const String text = FProcessedCharText.isEmpty() ? String(Key) : FProcessedCharText;
     if (Grid.GetInIncSearch()) {
-        Grid.IncrementalSearch(text, Grid.GetIncSearchTimeout(), 2);
+        Grid.IncrementalSearch(text, Grid.FIncSearch->GetIncSearchTimeout(), 2);
         Key = Char();
     } else if (Grid.FOptionsQz.Contains(dghPreferIncSearch) && !Grid.FOptions.Contains(dgAlwaysShowEditor) &&
                !Grid.IsInplaceEditorVisible()) {
         Grid.IncrementalSearch(text, IncSearchTimeoutDefault, 2);
         Key = Char();
     }
+}
+
+void TDBGridKeyboardQz::CancelByEscape()
+{
+    Grid.GetDataLink()->Reset();
+    Grid.ClearSelection();
+    if (!Grid.FOptions.Contains(dgAlwaysShowEditor))
+        Grid.HideEditor();
+    Grid.Perform(WM_CANCELMODE, 0, 0);
 }

@@ -13,7 +13,14 @@ public:
     void WMChar(TWMChar& Message);
     // One step of a Shift selection of records by Step records.
     void StepSelectingRecord(Integer Step);
+    // The next Shift selection of records starts a new range.
+    void EndRange() { FRangeStarted = false; }
+    // Esc: the data link's changes are undone, the selection cleared and
+    // the mouse state cancelled.
+    void CancelByEscape();
+    // The character WMChar is processing, a surrogate pair as one.
     const String& GetProcessedCharText() const { return FProcessedCharText; }
+    // Ctrl held, or OptionsQz without dghClearSelection, at the last key.
     bool GetToggleSelectionMode() const { return FToggleSelectionMode; }
 
 private:
@@ -33,6 +40,8 @@ private:
     bool SelectionMayExtend(TShiftState Shift);
 
     TCustomDBGridQz& Grid;
+    // A Shift selection of records has its anchor.
+    bool FRangeStarted = false;
     String FRangeAnchor;
     bool FRangeAnchorSelected = false;
     bool FToggleSelectionMode = false;

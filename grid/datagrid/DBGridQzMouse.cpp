@@ -7,11 +7,17 @@
 // sizing stay the base grid's.
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzCenter.h"
+#include "DBGridQzFilterRowView.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGroupedRows.h"
 #include "DBGridQzGroupPanelView.h"
 #include "DBGridQzMouse.h"
+#include "DBGridQzRowDetailView.h"
 #include "DBGridQzRowPanelView.h"
 #include "DBGridQzSelection.h"
+#include "DBAxisGridsQzInplace.h"
+
+#include "Forms.h"
 
 #include <QScopeGuard>
 
@@ -25,9 +31,18 @@ constexpr Integer MaxScrollRows = 8;
 // Pixels beyond the edge per row a tick moves.
 constexpr Integer PixelsPerRow = 6;
 
+// How far a held title button may move before it turns into a column move.
+constexpr Integer TitleMoveThreshold = 3;
+
 Integer NextInterval(Integer PerPixel, Integer Distance) { return std::max(0, 200 - PerPixel * Distance); }
 
 } // namespace
+
+bool TDBGridMouseQz::IsTraceColSizing()
+{
+    return Grid.FOptionsQz.Contains(dghTraceColSizing) && !Grid.IsRowPanelActive() &&
+           !Grid.GetComponentState().Contains(csDesigning);
+}
 
 // The next value of an image-list or check-box cell, the previous one with
 // Backward.
@@ -53,11 +68,11 @@ void TDBGridMouseQz::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
 {
     if (Button == mbLeft)
         Grid.SetMouseCapture(true);
-    Grid.FMouseDownPos = Point(X, Y);
+    FMouseDownPos = Point(X, Y);
     FMouseDownShift = Shift;
-    Grid.FMouseDownCell = GridCoord(-1, -1);
-    Grid.FHeldCol = -1;
-    Grid.FHeldDataCol = -1;
+    FMouseDownCell = GridCoord(-1, -1);
+    FHeldCol = -1;
+    FHeldDataCol = -1;
     FPressIgnored = !Grid.AcquireFocus();
     if (FPressIgnored) {
         Grid.SetMouseCapture(false);
@@ -65,20 +80,20 @@ void TDBGridMouseQz::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
     }
     if (Button == mbLeft && Grid.FGroupPanelView->IsInGroupPanel(X, Y)) {
         if (!Shift.Contains(ssDouble))
-            Grid.GroupPanelMouseDown(Shift, X, Y);
+            Grid.FGroupPanelView->GroupPanelMouseDown(Shift, X, Y);
         return;
     }
     const TGridCoord cell = Grid.MouseCoord(X, Y);
-    Grid.FMouseDownCell = cell;
+    FMouseDownCell = cell;
     Integer dataCol = 0, dataRow = 0;
     const bool inCells = cell.Col >= 0 && cell.Row >= 0;
     const TGridCellTypeQz type = inCells ? Grid.GetCellType(cell.Col, cell.Row, dataCol, dataRow) : TGridCellTypeQz{};
     if (Grid.IsRowPanelActive() && inCells && type.Kind == 0 && type.Area == 1) {
-        Grid.RowPanelTitleMouseDown(Button, Shift, X, Y);
+        Grid.FRowPanelView->RowPanelTitleMouseDown(Button, Shift, X, Y);
         return;
     }
     if (inCells && type.Kind == 2)
-        Grid.StopFilterEdit();
+        Grid.FFilterRowView->StopFilterEdit();
     if (Button == mbLeft && Shift.Contains(ssDouble)) {
         PressOnDoubleClick(Button, Shift, X, Y);
         return;
@@ -134,7 +149,7 @@ void TDBGridMouseQz::PressOnDoubleClick(TMouseButton Button, TShiftState Shift, 
         Integer dataCol = 0, dataRow = 0;
         TColumnQz* column = Grid.DataColumnAt(cell.Col);
         if (column && cell.Row >= 0 && Grid.GetCellType(cell.Col, cell.Row, dataCol, dataRow).Kind == 2 &&
-            Grid.IsSteppedCellKind(column) && column->GetDblClickNextVal() && column->CanModify(true) &&
+            IsSteppedCellKind(column) && column->GetDblClickNextVal() && column->CanModify(true) &&
             Grid.DataCanModify())
             StepCellValue(column, Shift.Contains(ssShift));
     }
@@ -154,23 +169,23 @@ void TDBGridMouseQz::PressOnSizingBorder(TMouseButton Button, TShiftState Shift,
         // A frozen column's border: tracking state 6 with the dotted line.
         if (Button != mbLeft)
             return;
-        Grid.FTrackingState = 6;
-        Grid.FFrozenSizingCol = frozenCol;
+        FTrackingState = 6;
+        FFrozenSizingCol = frozenCol;
         FFrozenSizingOffset = offset;
-        Grid.FFrozenSizingPos = X + offset;
+        FFrozenSizingPos = X + offset;
         Grid.DrawDottedSizingLine(Grid.GetClientWidth(), Grid.GetClientHeight());
         return;
     }
     TGridState state = gsNormal;
     Integer index = 0, pos = 0;
     Grid.CalcSizingState(X, Y, state, index, pos, offset);
-    Grid.FLiveSizing = state == gsColSizing && Button == mbLeft && Grid.IsTraceColSizing();
+    FLiveSizing = state == gsColSizing && Button == mbLeft && IsTraceColSizing();
     Grid.TCustomDBAxisGridQz::MouseDown(Button, Shift, X, Y);
 }
 
 void TDBGridMouseQz::PressColumnSelectZone(TShiftState Shift, Integer X, Integer Y)
 {
-    Grid.FTrackingState = 2;
+    FTrackingState = 2;
     Grid.StartTimer(ColumnSelectInterval);
     TColumnQz* column = Grid.DataColumnAt(Grid.MouseCoord(X, Y).Col);
     TDBGridQzSelection* selection = Grid.GetDataSelection();
@@ -193,7 +208,7 @@ bool TDBGridMouseQz::PressOnTitle(TMouseButton Button, TShiftState Shift, Intege
         return false;
     const TRect rect = Grid.CellRect(Cell.Col, Cell.Row);
     if (Grid.GetCellHotPart(Cell.Col, Cell.Row, Y - rect.Top, X - rect.Left, column) == 0) {
-        Grid.FFilterButtonRect = rect;
+        FFilterButtonRect = rect;
         if (Grid.IsFilterDropDownShown())
             Grid.CloseFilterDropDown(false);
         else
@@ -208,10 +223,10 @@ bool TDBGridMouseQz::PressOnTitle(TMouseButton Button, TShiftState Shift, Intege
         Grid.CheckButton(Grid.RawToDataColumn(Cell.Col), enabled);
     if (!enabled || !Grid.GetMouseCapture())
         return false;
-    Grid.FTitleButtonHeld = true;
-    Grid.FHeldCol = Cell.Col;
-    Grid.FHeldDataCol = Grid.RawToDataColumn(Cell.Col);
-    Grid.TrackTitleButton(X, Y);
+    FTitleButtonHeld = true;
+    FHeldCol = Cell.Col;
+    FHeldDataCol = Grid.RawToDataColumn(Cell.Col);
+    TrackTitleButton(X, Y);
     return true;
 }
 
@@ -220,14 +235,14 @@ void TDBGridMouseQz::PressOnDataRow(TMouseButton Button, TShiftState Shift, Inte
 {
     if (Grid.CheckStartRecordMoving(X, Y, false))
         return;
-    if (Grid.GroupDataRowMouseDown(Button, Shift, X, Y, Cell))
+    if (Grid.FGroupedRows->GroupDataRowMouseDown(Button, Shift, X, Y, Cell))
         return;
-    if (Button == mbLeft && Grid.IsRowDetailButtonHit(X, Y)) {
-        Grid.RowDetailButtonClick(X, Y);
+    if (Button == mbLeft && Grid.FRowDetailView->IsRowDetailButtonHit(X, Y)) {
+        Grid.FRowDetailView->RowDetailButtonClick(X, Y);
         return;
     }
     if (Grid.IsRowPanelActive() && Cell.Col >= Grid.GetIndicatorColCount()) {
-        Grid.RowPanelDataMouseDown(Button, Shift, X, Y, Cell);
+        Grid.FRowPanelView->RowPanelDataMouseDown(Button, Shift, X, Y, Cell);
         return;
     }
     TColumnQz* column = Grid.DataColumnAt(Cell.Col);
@@ -250,8 +265,8 @@ void TDBGridMouseQz::PressOnDataRow(TMouseButton Button, TShiftState Shift, Inte
         return;
     SelectOnPress(Button, Shift, Cell, column, oldBookmark, oldCell);
     ShowEditorOnPress(Button, X, Y, Cell, oldCell);
-    if (column && Grid.IsSteppedCellKind(column))
-        Grid.FMouseDownCell = Cell;
+    if (column && IsSteppedCellKind(column))
+        FMouseDownCell = Cell;
     if (Grid.OnMouseDown)
         Grid.OnMouseDown(&Grid, Button, Shift, X, Y);
 }
@@ -264,9 +279,9 @@ void TDBGridMouseQz::SelectOnPress(TMouseButton Button, TShiftState Shift, const
     const bool plain = !Shift.Contains(ssShift) && !Shift.Contains(ssCtrl);
     const String bookmark = Grid.GetSelectedRows()->GetCurrentBookmark();
     const Integer dataCol = Grid.RawToDataColumn(Cell.Col);
-    if (Grid.FAutoDragPending && Button == mbLeft && !Shift.Contains(ssShift) && Column &&
+    if (FAutoDragPending && Button == mbLeft && !Shift.Contains(ssShift) && Column &&
         Grid.IsGridCellSelected(Cell.Col, Cell.Row, bookmark, dataCol)) {
-        Grid.FSelectionDragArmed = true;
+        FSelectionDragArmed = true;
         return;
     }
     const bool rowSelect = Grid.FOptions.Contains(dgRowSelect);
@@ -274,7 +289,7 @@ void TDBGridMouseQz::SelectOnPress(TMouseButton Button, TShiftState Shift, const
     const bool checkBoxes = Grid.FIndicatorOptions.Contains(gioShowRowselCheckboxesQz);
     const bool rectAllowed = Grid.CanSelectType(gstRectangle);
     if (Column && (!multiSelect || !rowSelect)) {
-        Grid.FColTracking = true;
+        FColTracking = true;
         if (plain && Grid.FOptionsQz.Contains(dghClearSelection) &&
             (Button == mbLeft || !Grid.IsGridCellSelected(Cell.Col, Cell.Row, bookmark, dataCol)))
             Grid.ClearSelection();
@@ -285,7 +300,7 @@ void TDBGridMouseQz::SelectOnPress(TMouseButton Button, TShiftState Shift, const
                     rect->Select(Grid.RawToDataColumn(OldCell.Col), OldBookmark, false);
                 rect->Select(dataCol, bookmark, true);
             }
-            Grid.FTrackingState = 3;
+            FTrackingState = 3;
         }
     }
     const bool recordsHere = (rowSelect && !checkBoxes) || !Column || (!rectAllowed && !checkBoxes);
@@ -307,8 +322,8 @@ void TDBGridMouseQz::SelectOnPress(TMouseButton Button, TShiftState Shift, const
         rows->SetCurrentRowSelected(true);
     }
     if (rowSelect || !rectAllowed || !Column) {
-        Grid.FRowTracking = true;
-        Grid.FTrackingState = 1;
+        FRowTracking = true;
+        FTrackingState = 1;
     }
 }
 
@@ -325,53 +340,53 @@ void TDBGridMouseQz::ShowEditorOnPress(TMouseButton Button, Integer X, Integer Y
     TColumnQz* column = Grid.DataColumnAt(Cell.Col);
     const TRect rect = Grid.CellRect(Cell.Col, Cell.Row);
     const bool onButton = column && Grid.GetCellHotPart(Cell.Col, Cell.Row, Y - rect.Top, X - rect.Left, column) == 0;
-    Grid.ShowEditorForPress(Cell == OldCell || Grid.FOptions.Contains(dgAlwaysShowEditor) || onButton, onButton, X, Y);
+    ShowEditorForPress(Cell == OldCell || Grid.FOptions.Contains(dgAlwaysShowEditor) || onButton, onButton, X, Y);
 }
 
 void TDBGridMouseQz::MouseMove(TShiftState Shift, Integer X, Integer Y)
 {
-    Grid.FLastPointerPos = Point(X, Y);
-    Grid.FLastShift = Shift;
+    FLastPointerPos = Point(X, Y);
+    FLastShift = Shift;
     if (Grid.FGroupPanelView->GroupPanelMouseMove(Shift, X, Y)) {
         Grid.TCustomDBAxisGridQz::MouseMove(Shift, X, Y);
         return;
     }
-    if (Grid.FSelectionDragArmed) {
-        Grid.FSelectionDragArmed = false;
+    if (FSelectionDragArmed) {
+        FSelectionDragArmed = false;
         Grid.BeginDrag(false);
         return;
     }
     if (Grid.FRowPanelView->RowPanelMouseMove(Shift, X, Y)) {
         // A pressed title cell of the row panel took the move.
-    } else if (Grid.FTitleButtonHeld) {
-        Grid.TrackTitleButton(X, Y);
-        const bool moved = Grid.MovedFromMouseDown(X, Y);
+    } else if (FTitleButtonHeld) {
+        TrackTitleButton(X, Y);
+        const bool moved = MovedFromMouseDown(X, Y);
         if (moved && Grid.FOptionsQz.Contains(dghColumnMove)) {
-            Grid.StopTracking();
+            StopTracking();
             Grid.SetMouseCapture(true);
-            Grid.TCustomDBAxisGridQz::MouseDown(mbLeft, FMouseDownShift, Grid.FMouseDownPos.X, Grid.FMouseDownPos.Y);
+            Grid.TCustomDBAxisGridQz::MouseDown(mbLeft, FMouseDownShift, FMouseDownPos.X, FMouseDownPos.Y);
         }
-    } else if (Grid.FRowTracking || Grid.FColTracking || Grid.FTrackingState == 3) {
+    } else if (FRowTracking || FColTracking || FTrackingState == 3) {
         DragSelectionTo(X, Y);
-    } else if (Grid.FTrackingState == 2) {
+    } else if (FTrackingState == 2) {
         const TGridCoord cell = Grid.MouseCoord(X, Y);
         TColumnQz* column = cell.Row >= Grid.GetTopDataOffset() || cell.Row == 0 ? Grid.DataColumnAt(cell.Col)
                                                                                  : nullptr;
-        if (column && PtInRect(Grid.DataCellsRect(), Point(X, Grid.DataCellsRect().Top)))
+        if (column && PtInRect(DataCellsRect(), Point(X, DataCellsRect().Top)))
             Grid.GetDataSelection()->GetColumns()->ExtendToColumn(column);
         else
             Grid.TimerScroll();
-    } else if (Grid.FTrackingState == 5 || Grid.FTrackingState == 8) {
-        Grid.TrackTitleButton(X, Y);
-    } else if (Grid.FTrackingState == 7) {
+    } else if (FTrackingState == 5 || FTrackingState == 8) {
+        TrackTitleButton(X, Y);
+    } else if (FTrackingState == 7) {
         const TGridCoord cell = Grid.MouseCoord(X, Y);
         if (cell.Row >= Grid.GetTopDataOffset() && cell.Row < Grid.GetRowCount())
             Grid.CalcRecordMoveTarget(cell.Row, Point(X, Y), false);
-    } else if (Grid.FTrackingState == 6) {
+    } else if (FTrackingState == 6) {
         Grid.DrawDottedSizingLine(Grid.GetClientWidth(), Grid.GetClientHeight());
-        Grid.FFrozenSizingPos = X + FFrozenSizingOffset;
+        FFrozenSizingPos = X + FFrozenSizingOffset;
         Grid.DrawDottedSizingLine(Grid.GetClientWidth(), Grid.GetClientHeight());
-    } else if (Grid.FLiveSizing && Grid.GetGridState() == gsColSizing) {
+    } else if (FLiveSizing && Grid.GetGridState() == gsColSizing) {
         TraceColSizingTo(X);
     }
     Grid.TCustomDBAxisGridQz::MouseMove(Shift, X, Y);
@@ -381,17 +396,17 @@ void TDBGridMouseQz::MouseMove(TShiftState Shift, Integer X, Integer Y)
 // pointer (extending the selection); beyond an edge the timer scrolls.
 void TDBGridMouseQz::DragSelectionTo(Integer X, Integer Y)
 {
-    const TRect cells = Grid.DataCellsRect();
+    const TRect cells = DataCellsRect();
     const Integer cx = std::clamp(X, cells.Left, std::max(cells.Left, cells.Right - 1));
     const Integer cy = std::clamp(Y, cells.Top, std::max(cells.Top, cells.Bottom - 1));
     const TGridCoord cell = Grid.MouseCoord(cx, cy);
     // A rectangle is anchored at the pressed cell when the drag first
     // leaves it.
-    if (Grid.FTrackingState == 3 && Grid.GetSelectionType() != gstRectangle && cell != Grid.GetCurrentCell())
+    if (FTrackingState == 3 && Grid.GetSelectionType() != gstRectangle && cell != Grid.GetCurrentCell())
         Grid.GetDataSelection()->GetRect()->Select(Grid.GetSelectedIndex(),
                                                    Grid.GetSelectedRows()->GetCurrentBookmark(), false);
     if (Y >= cells.Top && Y < cells.Bottom && cell.Row >= Grid.GetTopDataOffset() && cell.Row != Grid.GetRow()) {
-        if (Grid.FTrackingState == 1) {
+        if (FTrackingState == 1) {
             const Integer step = cell.Row > Grid.GetRow() ? 1 : -1;
             while (Grid.GetRow() != cell.Row && Grid.DataMoveBy(step) != 0)
                 if (Grid.CanSelectType(gstRecordBookmarks) && Grid.FOptions.Contains(dgMultiSelect))
@@ -400,9 +415,9 @@ void TDBGridMouseQz::DragSelectionTo(Integer X, Integer Y)
             Grid.DataMoveBy(cell.Row - Grid.GetRow());
         }
     }
-    if (Grid.FColTracking && cell.Col >= Grid.GetIndicatorColCount() && cell.Col != Grid.GetCol())
+    if (FColTracking && cell.Col >= Grid.GetIndicatorColCount() && cell.Col != Grid.GetCol())
         Grid.SelectColumnIndex(Grid.RawToDataColumn(cell.Col), 0, false);
-    if (Grid.FTrackingState == 3)
+    if (FTrackingState == 3)
         Grid.GetDataSelection()->GetRect()->Select(Grid.GetSelectedIndex(),
                                                    Grid.GetSelectedRows()->GetCurrentBookmark(), true);
     Grid.TimerScroll();
@@ -428,50 +443,50 @@ void TDBGridMouseQz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
         FPressIgnored = false;
         return;
     }
-    if (Grid.IsRowPanelActive() && Grid.RowPanelMouseUp(Button, Shift, X, Y))
+    if (Grid.IsRowPanelActive() && Grid.FRowPanelView->RowPanelMouseUp(Button, Shift, X, Y))
         return;
-    if (Grid.FTrackingState == 6) {
+    if (FTrackingState == 6) {
         EndFrozenColSizing(X, true);
         return;
     }
-    if (Grid.FTrackingState == 7) {
+    if (FTrackingState == 7) {
         Grid.StopRecordMoving(X, Y, true);
         Grid.SetMouseCapture(false);
         return;
     }
-    if (Grid.FTrackingState == 9) {
-        Grid.EndGroupPanelDrag(X, true, Y);
+    if (FTrackingState == 9) {
+        Grid.FGroupPanelView->EndGroupPanelDrag(X, true, Y);
         return;
     }
-    if (Grid.FTrackingState == 10) {
-        Grid.EndGroupLevelChipClick();
+    if (FTrackingState == 10) {
+        Grid.FGroupPanelView->EndGroupLevelChipClick();
         return;
     }
-    if (Grid.FTrackingState == 5 || Grid.FTrackingState == 8) {
-        Grid.StopTracking();
+    if (FTrackingState == 5 || FTrackingState == 8) {
+        StopTracking();
         return;
     }
-    if (Grid.FSelectionDragArmed) {
-        Grid.FSelectionDragArmed = false;
+    if (FSelectionDragArmed) {
+        FSelectionDragArmed = false;
         if (Shift.Contains(ssCtrl) && Grid.FOptions.Contains(dgRowSelect))
             Grid.GetSelectedRows()->SetCurrentRowSelected(!Grid.GetSelectedRows()->GetCurrentRowSelected());
         else
             Grid.CheckClearSelection();
     }
-    if (Grid.FLiveSizing) {
+    if (FLiveSizing) {
         Grid.CancelMouseState();
-        Grid.FLiveSizing = false;
+        FLiveSizing = false;
         Grid.UpdateScrollBars();
         return;
     }
     if (Screen->GetCursor() == crVSplit)
         Grid.FRowsSizedByUser = true;
-    if (Grid.FTitleButtonHeld) {
-        Grid.ReleaseTitleButton(Shift, X, Y);
+    if (FTitleButtonHeld) {
+        ReleaseTitleButton(Shift, X, Y);
         return;
     }
-    if (Grid.FTrackingState != 0 || Grid.FRowTracking || Grid.FColTracking)
-        Grid.StopTracking();
+    if (FTrackingState != 0 || FRowTracking || FColTracking)
+        StopTracking();
     const TGridState baseState = Grid.GetGridState();
     Grid.TCustomDBAxisGridQz::MouseUp(Button, Shift, X, Y);
     if (baseState != gsRowSizing && baseState != gsColSizing)
@@ -494,12 +509,12 @@ void TDBGridMouseQz::ReleaseClicks(TMouseButton Button, TShiftState Shift, Integ
                         : cell.Row >= 0 ? Grid.DataColumnAt(cell.Col)
                                         : nullptr;
     if (panel && column && column->GetIndex() != Grid.FRowPanelView->GetRowPanelPressedColumn())
-        Grid.FMouseDownCell = GridCoord(-1, -1);
+        FMouseDownCell = GridCoord(-1, -1);
     if (Button == mbLeft && kind == 0 && column)
         Grid.TitleClick(column);
     else if (kind == 2)
         Grid.CellClick(column, Button);
-    const bool stepped = kind == 2 && column && cell == Grid.FMouseDownCell && Grid.IsSteppedCellKind(column) &&
+    const bool stepped = kind == 2 && column && cell == FMouseDownCell && IsSteppedCellKind(column) &&
                          !column->GetDblClickNextVal() && !FMouseDownShift.Contains(ssDouble);
     if (stepped && column->CanModify(true) && Grid.DataCanModify())
         StepCellValue(column, Shift.Contains(ssShift));
@@ -508,9 +523,9 @@ void TDBGridMouseQz::ReleaseClicks(TMouseButton Button, TShiftState Shift, Integ
 void TDBGridMouseQz::EndFrozenColSizing(Integer X, bool Apply)
 {
     Grid.DrawDottedSizingLine(Grid.GetClientWidth(), Grid.GetClientHeight());
-    const Integer col = Grid.FFrozenSizingCol;
-    Grid.FTrackingState = 0;
-    Grid.FFrozenSizingCol = -1;
+    const Integer col = FFrozenSizingCol;
+    FTrackingState = 0;
+    FFrozenSizingCol = -1;
     Grid.SetMouseCapture(false);
     if (!Apply || col < 0 || col >= Grid.GetColCount())
         return;
@@ -532,7 +547,7 @@ void TDBGridMouseQz::TimerScrollColumns()
     TPoint p;
     GetCursorPos(p);
     p = Grid.ScreenToClient(p);
-    const TRect r = Grid.DataCellsRect();
+    const TRect r = DataCellsRect();
     TDBGridQzSelectionCols* columns = Grid.GetDataSelection()->GetColumns();
     if (p.X >= r.Right) {
         const Integer last = Grid.GetLastFullVisibleCol();
@@ -559,7 +574,7 @@ void TDBGridMouseQz::TimerScrollColumns()
 // records are selected by dragging.
 void TDBGridMouseQz::DragRecordsBy(Integer Distance, bool Select)
 {
-    const bool mark = Select && Grid.FTrackingState == 1 && Grid.FOptions.Contains(dgMultiSelect) &&
+    const bool mark = Select && FTrackingState == 1 && Grid.FOptions.Contains(dgMultiSelect) &&
                       Grid.CanSelectType(gstRecordBookmarks);
     if (!mark) {
         Grid.DataMoveBy(Distance);
@@ -575,8 +590,8 @@ void TDBGridMouseQz::DragRecordsBy(Integer Distance, bool Select)
 // next interval.
 void TDBGridMouseQz::TimerScrollRecords()
 {
-    const TRect r = Grid.DataCellsRect();
-    const Integer x = Grid.FLastPointerPos.X, y = Grid.FLastPointerPos.Y;
+    const TRect r = DataCellsRect();
+    const Integer x = FLastPointerPos.X, y = FLastPointerPos.Y;
     Integer dv = 0, vertical = 0, dh = 0, horizontal = 0;
     if (y < r.Top) {
         dv = r.Top - y;
@@ -603,17 +618,17 @@ void TDBGridMouseQz::TimerScrollRecords()
     {
         Grid.BeginLayout();
         const auto endLayout = qScopeGuard([this] { Grid.EndLayout(); });
-        if (vertical != 0 && Grid.FTrackingState != 3)
-            DragRecordsBy(rows, Grid.FLastShift.Contains(ssLeft));
-        if (horizontal != 0 && Grid.FColTracking) {
+        if (vertical != 0 && FTrackingState != 3)
+            DragRecordsBy(rows, FLastShift.Contains(ssLeft));
+        if (horizontal != 0 && FColTracking) {
             if (horizontal < 0 && Grid.GetLeftCol() > Grid.GetFixedColCount())
                 Grid.SetLeftCol(Grid.GetLeftCol() - 1);
             else if (horizontal > 0 && Grid.GetVisibleColCount() + Grid.GetLeftCol() < Grid.GetColCount())
                 Grid.SetLeftCol(Grid.GetLeftCol() + 1);
         }
-        if (Grid.FTrackingState != 1 && horizontal != 0)
+        if (FTrackingState != 1 && horizontal != 0)
             Grid.SelectColumnIndex(Grid.GetSelectedIndex() + horizontal, horizontal, false);
-        if (Grid.FTrackingState == 3) {
+        if (FTrackingState == 3) {
             Grid.DataMoveBy(rows);
             const bool atStart = horizontal < 0 && Grid.GetLeftCol() == Grid.GetFixedColCount();
             Grid.GetDataSelection()->GetRect()->Select(atStart ? 0 : Grid.GetSelectedIndex(),
@@ -623,4 +638,272 @@ void TDBGridMouseQz::TimerScrollRecords()
     if (!Grid.IsLayoutLocked())
         Grid.Update();
     Grid.StartTimer(NextInterval(15, distance));
+}
+
+TRect TDBGridMouseQz::DataCellsRect()
+{
+    const Integer left = std::min(Grid.GetIndicatorColCount(), Grid.GetColCount() - 1);
+    const Integer top = Grid.GetTopDataOffset();
+    if (Grid.GetRowCount() <= top || left < 0) {
+        const Integer y = top > 0 ? Grid.CellRect(0, top - 1).Bottom : 0;
+        return Rect(0, y, Grid.GetClientWidth(), y);
+    }
+    TRect r;
+    Grid.GetBoxRect(left, top, Grid.GetColCount() - 1, Grid.GetRowCount() - 1, r);
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// The press the row panel and the grouping panel share
+
+bool TDBGridMouseQz::IsSteppedCellKind(TColumnQz* Column)
+{
+    const Integer kind = Column->GetCellKind();
+    return kind == 4 || kind == 5;
+}
+
+void TDBGridMouseQz::ShowEditorForPress(bool Show, bool OnButton, Integer X, Integer Y)
+{
+    if (!Show) {
+        Grid.InvalidateEditor();
+        return;
+    }
+    Grid.ShowEditor();
+    if (OnButton && Grid.IsInplaceEditorVisible())
+        if (TWinControl* editor = Grid.GetInplaceEditor()) {
+            const TPoint p = editor->ScreenToClient(Grid.ClientToScreen(Point(X, Y)));
+            editor->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(p.X, p.Y));
+        }
+}
+
+bool TDBGridMouseQz::MovedFromMouseDown(Integer X, Integer Y) const
+{
+    return std::abs(X - FMouseDownPos.X) > TitleMoveThreshold || std::abs(Y - FMouseDownPos.Y) > TitleMoveThreshold;
+}
+
+// ---------------------------------------------------------------------------
+// Held buttons
+
+// Updates the pressed look of the held title button (pressed while the
+// point is over its column in row 0), title filter button (tracking
+// state 8) or grouping-panel chip (state 10).
+void TDBGridMouseQz::TrackTitleButton(Integer X, Integer Y)
+{
+    if (FTrackingState == 10) {
+        Grid.FGroupPanelView->TrackHeldGroupLevelChip(X, Y);
+        return;
+    }
+    const bool pressed = FTrackingState == 8 ? IsOnHeldFilterButton(X, Y) : IsOnHeldTitleButton(X, Y);
+    if (pressed == FHeldPressed)
+        return;
+    FHeldPressed = pressed;
+    if (FTrackingState != 8)
+        Grid.SetPressedTitleCell(pressed ? GridCoord(FHeldCol, 0) : GridCoord(-1, -1));
+    Grid.InvalidateTitle();
+}
+
+// In the title row over the held column (the indicator title's cell in
+// state 5); in the row panel over the held column's cell.
+bool TDBGridMouseQz::IsOnHeldTitleButton(Integer X, Integer Y)
+{
+    const bool indicatorTitle = FTrackingState == 5;
+    if (!(FTitleButtonHeld || indicatorTitle) || !PtInRect(Grid.GetClientRect(), Point(X, Y)))
+        return false;
+    const TGridCoord cell = Grid.MouseCoord(X, Y);
+    if (cell.Col != FHeldCol || cell.Row != 0)
+        return false;
+    if (indicatorTitle || !Grid.IsRowPanelActive())
+        return true;
+    TColumnQz* column = Grid.FRowPanelView->RowPanelColumnAt(Point(X, Y));
+    return column && column->GetIndex() == FHeldDataCol;
+}
+
+bool TDBGridMouseQz::IsOnHeldFilterButton(Integer X, Integer Y)
+{
+    const TGridCoord cell = Grid.MouseCoord(X, Y);
+    if (cell.Col != FHeldCol || cell.Row != 0)
+        return false;
+    const TRect rect = Grid.CellRect(cell.Col, cell.Row);
+    TColumnQz* column = Grid.GetColumns()->GetColumn(FHeldDataCol);
+    return Grid.GetCellHotPart(cell.Col, cell.Row, Y - rect.Top, X - rect.Left, column) == 0;
+}
+
+// The row panel holds a title cell's button; the release clicks it.
+void TDBGridMouseQz::HoldTitleButton(Integer Col, Integer DataCol)
+{
+    FTitleButtonHeld = true;
+    FHeldCol = Col;
+    FHeldDataCol = DataCol;
+}
+
+// The filter list and the grouping panel hold a title's filter button
+// (grid column Col) or a grouping level's chip with the mouse captured;
+// the pressed look then follows the pointer until the release.
+void TDBGridMouseQz::HoldTitleFilterButton(Integer Col)
+{
+    HoldElement(8, Col, Grid.RawToDataColumn(Col));
+}
+
+void TDBGridMouseQz::HoldElement(Byte State, Integer Col, Integer DataCol)
+{
+    FTrackingState = State;
+    FHeldCol = Col;
+    FHeldDataCol = DataCol;
+    FHeldPressed = false;
+    Grid.SetMouseCapture(true);
+    TPoint pointer;
+    GetCursorPos(pointer);
+    pointer = Grid.ScreenToClient(pointer);
+    TrackTitleButton(pointer.X, pointer.Y);
+}
+
+bool TDBGridMouseQz::IsTitleFilterButtonPressed(TColumnQz* Column) const
+{
+    return FTrackingState == 8 && FHeldPressed && Column->GetIndex() == FHeldDataCol;
+}
+
+void TDBGridMouseQz::StopTracking()
+{
+    if (FTrackingState == 7)
+        Grid.StopRecordMoving(-1, -1, false);
+    Grid.StopTimer();
+    TrackTitleButton(-1, -1);
+    FTitleButtonHeld = false;
+    Grid.SetMouseCapture(false);
+    FHeldCol = -1;
+    FHeldDataCol = -1;
+    FRowTracking = false;
+    FColTracking = false;
+    FTrackingState = 0;
+}
+
+void TDBGridMouseQz::ReleaseTitleButton(TShiftState Shift, Integer X, Integer Y)
+{
+    const TGridCoord cell = Grid.MouseCoord(X, Y);
+    const bool click = PtInRect(Grid.GetClientRect(), Point(X, Y)) && cell.Row == 0 && cell.Col == FHeldCol;
+    const Integer dataCol = FHeldDataCol;
+    StopTracking();
+    if (!click)
+        return;
+    TColumnQz* column = Grid.GetColumns()->GetColumn(dataCol);
+    Grid.TitleBtnClick(dataCol, column);
+    const bool multi = Shift.Contains(ssCtrl);
+    if (!Grid.GetDBGridCenter()->IsColumnSortable(&Grid, column))
+        throw Exception(QStringLiteral("Sorting by this column is not possible"));
+    if (Grid.FOptionsQz.Contains(dghAutoSortMarking))
+        column->GetTitle()->SetNextSortMarker(multi);
+    if (multi)
+        FMultiSortPending = true;
+    else
+        Grid.SortMarkingChanged();
+}
+
+void TDBGridMouseQz::ApplyPendingMultiSort()
+{
+    if (!FMultiSortPending)
+        return;
+    FMultiSortPending = false;
+    Grid.SortMarkingChanged();
+}
+
+void TDBGridMouseQz::CancelFrozenColSizing()
+{
+    if (FTrackingState != 6)
+        return;
+    Grid.DrawDottedSizingLine(Grid.GetClientWidth(), Grid.GetClientHeight());
+    FFrozenSizingCol = -1;
+}
+
+void TDBGridMouseQz::CancelTracking()
+{
+    FLiveSizing = false;
+    StopTracking();
+    FSelectionDragArmed = false;
+}
+
+// ---------------------------------------------------------------------------
+// Timer, wheel and cursor messages
+
+bool TDBGridMouseQz::ScrollTimerTick()
+{
+    if (FRowTracking || FColTracking || FTrackingState == 2) {
+        Grid.TimerScroll();
+        return true;
+    }
+    IDBGridRowPanelViewQz* panel = Grid.GetRowPanelView();
+    if (panel->IsRowPanelCellMoving()) {
+        panel->TrackRowPanelCellSizing(FLastShift, FLastPointerPos.X, FLastPointerPos.Y);
+        return true;
+    }
+    if (FTrackingState != 7)
+        return false;
+    TPoint p;
+    GetCursorPos(p);
+    p = Grid.ScreenToClient(p);
+    Grid.CalcRecordMoveTarget(Grid.MouseCoord(p.X, p.Y).Row, p, false);
+    return true;
+}
+
+// A memory table scrolls its view (Shift moves the record instead); any
+// other data set moves the current record one row.
+bool TDBGridMouseQz::Wheel(bool Down, TShiftState Shift, bool Handled)
+{
+    TAxisGridDataLinkQz* link = Grid.GetDataLink();
+    if (Grid.MemTableSupported() && link->GetActive() && Grid.UseMemTableScroll()) {
+        if (!Shift.Contains(ssShift))
+            return Handled;
+        if (Handled)
+            return true;
+        if (Shift.Contains(ssCtrl))
+            Grid.DataMoveBy(Down ? Grid.GetVisibleRowCount() : -Grid.GetVisibleRowCount());
+        else if (Down)
+            link->GetDataSet()->Next();
+        else
+            link->GetDataSet()->Prior();
+        return true;
+    }
+    if (!Handled && link->GetActive())
+        Grid.DataMoveBy(Down ? 1 : -1);
+    return true;
+}
+
+bool TDBGridMouseQz::WheelToEditorList(TMessage& Message)
+{
+    auto* editor = dynamic_cast<TDBAxisGridInplaceEdit*>(Grid.GetInplaceEditor());
+    if (!editor || !Grid.IsInplaceEditorVisible() || !editor->GetListVisible() || !editor->GetActiveList())
+        return false;
+    Message.Result = editor->GetActiveList()->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
+    return Message.Result != 0;
+}
+
+// The record cursor on the indicator, the column cursor at the bottom of
+// a title and the split cursor on frozen borders.
+bool TDBGridMouseQz::SetCursorByRules(TMessage& Message)
+{
+    if (Word(Message.LParam) != HTCLIENT || Grid.GetComponentState().Contains(csDesigning))
+        return false;
+    TPoint p;
+    GetCursorPos(p);
+    p = Grid.ScreenToClient(p);
+    Integer col = 0, offset = 0;
+    HCURSOR cursor = 0;
+    if (Grid.GetGridState() == gsNormal && FTrackingState == 0 && Grid.FrozenColSizingHit(p.X, p.Y, col, offset)) {
+        cursor = Screen->Cursors(crHSplit);
+    } else if (Grid.GetDataLink()->GetActive() && Grid.FOptions.Contains(dgMultiSelect) && !Grid.Sizing(p.X, p.Y) &&
+               !Grid.CheckStartRecordMoving(p.X, p.Y, true)) {
+        const TGridCoord cell = Grid.MouseCoord(p.X, p.Y);
+        TDataSet* dataSet = Grid.GetDataLink()->GetDataSet();
+        const bool onIndicator = cell.Col >= 0 && cell.Col < Grid.GetIndicatorColCount() &&
+                                 cell.Row >= Grid.GetTopDataOffset() && cell.Row < Grid.GetRowCount();
+        if (onIndicator && !(dataSet->GetBof() && dataSet->GetEof()) && Grid.CanSelectType(gstRecordBookmarks) &&
+            !Grid.FIndicatorOptions.Contains(gioShowRowselCheckboxesQz))
+            cursor = Grid.UseRightToLeftAlignment() ? LeftCursorQz : RightCursorQz;
+        else if (IsColumnSelectZone(p.X, p.Y))
+            cursor = DownCursorQz;
+    }
+    if (!cursor)
+        return false;
+    ::SetCursor(cursor);
+    Message.Result = 1;
+    return true;
 }

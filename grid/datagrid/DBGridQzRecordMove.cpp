@@ -3,6 +3,7 @@
 #include "DBGridQzRecordMove.h"
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzMouse.h"
 #include "DBGridQzSearch.h"
 #include "GridToolCtrlsQz.h"
 
@@ -53,10 +54,10 @@ bool TDBGridRecordMoveQz::CheckStartRecordMoving(Integer X, Integer Y, bool Test
     IMemTreeViewQz* tree = Grid.TreeView();
     FMoveSourceLevel = tree ? tree->GetViewNodeLevel(source - Grid.GetTopDataOffset()) : -1;
     FMoveBookmark = bookmark;
-    Grid.FTrackingState = 7;
+    Grid.FMouse->SetTrackingState(7);
     Grid.Update();
     FMoveDropPos = Grid.GetRecordMoveDropPos(cell.Row, Point(X, Y), FMoveTargetLevel);
-    Grid.DrawMoveLine(FMoveDropPos, RecordMoveLineEnd());
+    DrawMoveLine(FMoveDropPos, RecordMoveLineEnd());
     Grid.StartTimer(RecordMoveInterval);
     Grid.SetMouseCapture(true);
     return true;
@@ -74,7 +75,7 @@ Integer TDBGridRecordMoveQz::GetRecordMoveDropPos(Integer Row, const TPoint& Poi
     const Integer count = Grid.GetDataRowCount();
     if (!tree || count == 0)
         return 0;
-    const TRect cells = Grid.DataCellsRect();
+    const TRect cells = Grid.FMouse->DataCellsRect();
     const Integer left = Grid.UseRightToLeftAlignment() ? Grid.GetClientWidth() - cells.Right : cells.Left;
     const Integer row = std::clamp(Row - Grid.GetTopDataOffset(), 0, count - 1);
     const Integer nodeLevel = tree->GetViewNodeLevel(row);
@@ -87,7 +88,7 @@ Integer TDBGridRecordMoveQz::GetRecordMoveDropPos(Integer Row, const TPoint& Poi
 // The right end of the scrollable columns, read from the reading side.
 Integer TDBGridRecordMoveQz::RecordMoveLineEnd()
 {
-    const TRect cells = Grid.DataCellsRect();
+    const TRect cells = Grid.FMouse->DataCellsRect();
     return Grid.UseRightToLeftAlignment() ? Grid.GetClientWidth() - cells.Left : cells.Right;
 }
 
@@ -95,7 +96,7 @@ Integer TDBGridRecordMoveQz::RecordMoveLineEnd()
 // runs from the mirrored right end. Its length is set when it shows.
 void TDBGridRecordMoveQz::DrawMoveLine(Integer X, Integer RightEnd)
 {
-    if (Grid.FTrackingState != 7 || FMoveTargetRow < 0)
+    if (Grid.FMouse->GetTrackingState() != 7 || FMoveTargetRow < 0)
         return;
     const TRect indicator = Grid.CellRect(0, FMoveTargetRow);
     const bool down = FMoveTargetRow > FMoveSourceRow ||
@@ -134,7 +135,7 @@ Integer TDBGridRecordMoveQz::CalcRecordMoveTarget(Integer Row, const TPoint& Poi
         return FMoveDropPos;
     FMoveTargetRow = candidate;
     FMoveTargetLevel = level;
-    Grid.DrawMoveLine(result, RecordMoveLineEnd());
+    DrawMoveLine(result, RecordMoveLineEnd());
     FMoveDropPos = result;
     return result;
 }
@@ -177,7 +178,7 @@ bool TDBGridRecordMoveQz::CalcDataSetMoveCandidate(Integer Row, const TPoint& Po
     if (Row == FMoveTargetRow)
         return false;
     TAxisGridDataLinkQz* link = Grid.GetDataLink();
-    const TRect cells = Grid.DataCellsRect();
+    const TRect cells = Grid.FMouse->DataCellsRect();
     const Integer firstData = Grid.GetTopDataOffset();
     if (Row >= firstData + link->GetRecordCount() || Point.Y >= cells.Bottom) {
         Grid.DataMoveBy(link->GetRecordCount() - 1 - link->GetActiveRecord());
@@ -198,8 +199,8 @@ bool TDBGridRecordMoveQz::CalcDataSetMoveCandidate(Integer Row, const TPoint& Po
 void TDBGridRecordMoveQz::StopRecordMoving(Integer X, Integer Y, bool Drop)
 {
     Grid.StopTimer();
-    Grid.HideMoveLine();
-    Grid.FTrackingState = 0;
+    HideMoveLine();
+    Grid.FMouse->SetTrackingState(0);
     Integer origin = FMoveSourceRow, destination = FMoveTargetRow;
     if (!Drop || !Grid.CheckRowDrag(origin, destination, Point(X, Y)))
         return;

@@ -8,19 +8,28 @@
 
 #include <memory>
 
-// Each member is the grid's operation of the same name; the others say
-// what they serve.
+// The grid hands it out as GetRowPanelView. Each column is a cell of the
+// panel (panel pixels, its lines InRowLinePos and InRowLineHeight): sized
+// by its borders, fitted by a double click on its right border and moved
+// by dragging its title.
 class IDBGridRowPanelViewQz {
 public:
     virtual ~IDBGridRowPanelViewQz() = default;
 
     virtual void LayoutRowPanel() = 0;
+    // Sorts the columns by their row-panel places.
     virtual void SortRowPanelColumns() = 0;
     virtual void PaintRowPanelRow(Integer ACol, Integer ARow, TGridCellTypeQz AreaKind, TGridDrawState State,
                                   const TRect& Rect, Integer DataRow) = 0;
 
+    // The column whose cell holds a client point of the title row; nil
+    // when none.
     virtual TColumnQz* RowPanelColumnAt(const TPoint& Point) = 0;
+    // The first visible column whose cell, of the title layout or of the
+    // data layout, holds a point of panel coordinates (from the panel's
+    // leading edge). Nil when none.
     virtual TColumnQz* RowPanelColumnAt(const TPoint& PanelPoint, bool TitleLayout) = 0;
+    // The same in the title layout, with the cell's rectangle.
     virtual TColumnQz* RowPanelColumnAt(const TPoint& PanelPoint, TRect& CellRect) = 0;
     virtual TColumnQz* RowPanelDataColumnAt(Integer X, Integer Y, Integer Row) = 0;
     // The client rectangle of Column's cell in the panel of grid row Row.
@@ -33,7 +42,10 @@ public:
     virtual bool RowPanelSizingHit(Integer X, Integer Y, TGridState& State, Integer& Index) = 0;
 
     virtual Integer GetRowPanelFocusColumn() const = 0;
+    // Moves the focus to a column's cell: scrolls it into view, updates
+    // the editor and repaints the current row.
     virtual void SetRowPanelFocusColumn(Integer DataCol) = 0;
+    // Scrolls the panel sideways until Column's data cell shows.
     virtual void MakeColumnVisible(TColumnQz* Column) = 0;
 
     // The editor left its cell: the next update places it afresh.
@@ -44,6 +56,7 @@ public:
     // was shown for none.
     virtual bool UpdateRowPanelText() = 0;
 
+    // A title press; a release of the title row (true when handled).
     virtual void RowPanelTitleMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) = 0;
     virtual void RowPanelDataMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y,
                                        const TGridCoord& Cell) = 0;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Search and tree services of an in-memory table, asked through
 // dynamic_cast beside IMemTableQz.
@@ -62,9 +63,10 @@ private:
     std::unique_ptr<TColumnsQzList> FColumns = std::make_unique<TColumnsQzList>();
 };
 
-// The grid's search object as the grid reaches it: the incremental search,
-// the search panel's searching state and its record filter. Each member is
-// the grid's operation of the same name.
+// The grid's search object as the grid reaches it (GetIncSearch): the
+// incremental search, the search panel's searching state, its record
+// filter and the found-text highlights. A member the grid also has
+// forwards from the grid's.
 class IDBGridIncSearchQz {
 public:
     virtual ~IDBGridIncSearchQz() = default;
@@ -74,22 +76,47 @@ public:
     virtual const String& GetIncSearchText() const = 0;
     virtual Integer GetIncSearchTimeout() const = 0;
     virtual bool IsIncSearchTimerOn() const = 0;
+    // Timer 2 with IncSearchTimeout when that is 0 or more; its expiry ends
+    // the search (also known as StartInplaceSearchTimer and
+    // StopInplaceSearchTimer).
     virtual void StartIncSearchTimer() = 0;
     virtual void StopIncSearchTimer() = 0;
+    // Backspace while searching: the buffer loses its last character (a
+    // surrogate pair counts as one), the current row repaints and timer 2
+    // starts again; nothing is searched.
     virtual void DeleteLastIncSearchChar() = 0;
     virtual bool GetSearchingState() const = 0;
     virtual void SetSearchingState(bool Value) = 0;
     virtual void ApplySearchFilter(const String& Text) = 0;
     virtual void CancelSearchFilter() = 0;
+    // The record test installed as the data set's OnFilterRecord.
     virtual void SearchFilterRecord(TDataSet* DataSet, bool& Accept) = 0;
+    // Gives the hooked data set its own OnFilterRecord and Filtered back
+    // (also known as ReleaseFilterHook).
     virtual void RestoreFilterRecordHandler() = 0;
+    // Restores when the hooked data set is no longer the grid's, or closed
+    // (also known as CheckFilterDataSetChanged).
     virtual void CheckSearchFilterDataSet() = 0;
     virtual TDataSet* GetSearchFilterDataSet() const = 0;
+    // The text of the applied search filter (empty: none).
     virtual const String& GetSearchText() const = 0;
     // A component is going away: a hooked data set is forgotten.
     virtual void ComponentRemoved(TComponent* AComponent) = 0;
     // The grid leaves Table: the filter registered with it goes.
     virtual void MemTableReleased(IMemTableQz* Table) = 0;
+
+    // Found-text highlights painted in cells; the list does not own them.
+    virtual void AddHighlightTextParams(TGridHighlightTextParamsQz* Params) = 0;
+    virtual void RemoveHighlightTextParams(TGridHighlightTextParamsQz* Params) = 0;
+    virtual const std::vector<TGridHighlightTextParamsQz*>& GetHighlightTextParamsList() const = 0;
+    virtual void PaintHighlightedText(TCanvas* Canvas, TColumnQz* Column, const TRect& Rect, const String& Text,
+                                      Integer DX, Integer DY, TAlignment Alignment, bool WordWrap, bool VCenter) = 0;
+    // A data cell's highlights: the search panel's text while it searches,
+    // then the registered highlights of the cell's column. HasCellHighlights
+    // tells whether any can show.
+    virtual bool HasCellHighlights() = 0;
+    virtual void PaintCellHighlights(TCanvas* Canvas, TColumnQz* Column, const TRect& Rect, const String& Text,
+                                     Integer DX, Integer DY, TAlignment Alignment, bool WordWrap, bool VCenter) = 0;
 };
 
 // Made by the search module for each grid.

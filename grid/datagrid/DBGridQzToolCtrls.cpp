@@ -6,6 +6,7 @@
 #include "DBGridQzGrid.h"
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzImpExp.h"
+#include "DBGridQzSearch.h"
 #include "DBGridQzSelection.h"
 #include "DBGridQzStyle.h"
 #include "Dialogs.h"
@@ -908,7 +909,7 @@ void TNavFindEditQz::SetTextSilently(const String& Text)
 
 void TNavFindEditQz::ApplyFilter()
 {
-    FGrid->ApplySearchFilter(GetText());
+    FGrid->GetIncSearch()->ApplySearchFilter(GetText());
     SetModified(false);
     FFilterApplied = true;
     Notify();
@@ -921,7 +922,7 @@ void TNavFindEditQz::CancelSearch()
     SetTextSilently(String());
     FGrid->SetSearchingText(String());
     FGrid->SetSearchingState(false);
-    FGrid->CancelSearchFilter();
+    FGrid->GetIncSearch()->CancelSearchFilter();
     SetModified(false);
     FFilterApplied = true;
     Notify();
@@ -942,7 +943,7 @@ void TNavFindEditQz::Change()
     if (!typed || !settings->GetFilterOnTyping() || !settings->GetFilterEnabled())
         return;
     if (GetText().isEmpty())
-        FGrid->CancelSearchFilter();
+        FGrid->GetIncSearch()->CancelSearchFilter();
     else
         ApplyFilter();
 }
@@ -1142,7 +1143,7 @@ void TDBGridSearchPanelControlQz::UpdateFilterButton()
     TNavFindButtonQz* button = FButtons[0];
     if (FFindEdit->GetFilterApplied()) {
         button->SetImageIndex(CancelFilterImageIndex);
-        button->SetEnabled(FGrid->GetSearchingState() || !FGrid->GetSearchText().isEmpty());
+        button->SetEnabled(FGrid->GetSearchingState() || !FGrid->GetIncSearch()->GetSearchText().isEmpty());
         FFindEdit->ClearUndo();
         button->SetHint(QStringLiteral("Cancel filter and clear the search text"));
     } else {

@@ -227,7 +227,7 @@ TDBLookupGridQz::TDBLookupGridQz(TComponent* AOwner)
 TDBLookupGridQz::~TDBLookupGridQz()
 {
     FLookupDataLink->ClearGrid();
-    RemoveHighlightTextParams(FHighlightParams.get());
+    GetIncSearch()->RemoveHighlightTextParams(FHighlightParams.get());
 }
 
 // ---------------------------------------------------------------------------

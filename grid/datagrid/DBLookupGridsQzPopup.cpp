@@ -159,7 +159,7 @@ void TPopupDataGridQz::SetSearchHighlightText(const String& Value)
 {
     TDBLookupGridQz::SetSearchHighlightText(Value);
     TGridHighlightTextParamsQz* params = GetHighlightParams();
-    RemoveHighlightTextParams(params);
+    GetIncSearch()->RemoveHighlightTextParams(params);
     params->GetColumns()->Clear();
     if (Value.isEmpty())
         return;
@@ -168,5 +168,5 @@ void TPopupDataGridQz::SetSearchHighlightText(const String& Value)
     params->Color = SearchHighlightColor;
     if (GetColumns()->GetCount() > 0)
         params->GetColumns()->Add(GetColumns()->GetColumn(0));
-    AddHighlightTextParams(params);
+    GetIncSearch()->AddHighlightTextParams(params);
 }

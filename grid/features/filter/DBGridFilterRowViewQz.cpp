@@ -7,6 +7,7 @@
 #include "DBGridQzFilter.h"
 #include "DBGridQzFilterEdit.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzMouse.h"
 #include "DBGridQzStyle.h"
 #include "DynVarsQz.h"
 #include "ListboxesQz.h"
@@ -544,7 +545,7 @@ void TDBGridFilterRowViewQz::PaintTitleFilterButton(TColumnQz* Column, const TRe
     const TEditButtonStyleQz buttonStyle = style ? style->GetInTitleFitlerButtonStyle() : ebsDropDownQz;
     FGrid->DrawEditButton(Column, FGrid->GetCanvas(), -1, nullptr, transparency, nullptr, State.Color,
                           FGrid->GetDataLink()->GetActive(), FGrid->GetFlat(), hot,
-                          FGrid->IsTitleFilterButtonPressed(Column), Content, button, buttonStyle);
+                          FGrid->GetMouse()->IsTitleFilterButtonPressed(Column), Content, button, buttonStyle);
     FGrid->PaintTitleFilterArrow(button, false);
 }
 

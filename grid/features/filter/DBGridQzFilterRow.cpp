@@ -206,6 +206,8 @@ String TCustomDBGridQz::GetColumnFilterText(Integer DataCol)
     return column->GetFieldName().isEmpty() ? String() : column->GetSTFilter()->GetExpressionText();
 }
 
+// Pushes the open filter editor's text into the filter of column
+// DataCol.
 void TCustomDBGridQz::ApplyFilterEditorText(Integer DataCol)
 {
     TInplaceFilterEditQz* editor = GetFilterEditor();
@@ -216,6 +218,9 @@ void TCustomDBGridQz::ApplyFilterEditorText(Integer DataCol)
         column->GetSTFilter()->SetExpressionText(editor->GetText());
 }
 
+// Fills a filter value list: the fill events of the grid, the column
+// and the centre, else the special lines and the column's values;
+// ListWidth grows to fit the command lines.
 void TCustomDBGridQz::FillSTFilterList(TSTColumnFilterQz* Filter, TStrings* Items, Integer& ListWidth)
 {
     TColumnQz* column = Filter->GetColumn();
@@ -465,7 +470,8 @@ void TCustomDBGridQz::ShowFilterDropDown(Integer DataCol)
     TRect bottom;
     GetCellRect(raw, 0, top);
     GetCellRect(raw, std::max(GetTitleRowCount() - 1, Integer(0)), bottom);
-    ShowFilterDropDownForm(GetColumns()->GetColumn(DataCol), Rect(top.Left, top.Top, top.Right, bottom.Bottom));
+    FFilterRowView->ShowFilterDropDownForm(GetColumns()->GetColumn(DataCol),
+                                           Rect(top.Left, top.Top, top.Right, bottom.Bottom));
     Invalidate();
 }
 
@@ -574,21 +580,15 @@ void TCustomDBGridQz::ShowFilterEdit(Integer DataCol)
     FFilterRowView->ShowFilterEdit(DataCol);
 }
 
-void TCustomDBGridQz::StopFilterEdit()
-{
-    FFilterRowView->StopFilterEdit();
-}
 
-void TCustomDBGridQz::HideFilterEditor()
-{
-    FFilterRowView->HideFilterEditor();
-}
 
 bool TCustomDBGridQz::IsFilterEditorActive()
 {
     return FFilterRowView->IsFilterEditorActive();
 }
 
+// Keeps the filter-row editor over its cell; Reload also gives it the
+// column's filter text and the focus.
 void TCustomDBGridQz::UpdateFilterEditPosition(bool Reload)
 {
     FFilterRowView->UpdateFilterEditPosition(Reload);
@@ -599,27 +599,11 @@ void TCustomDBGridQz::LoadFilterEditorValue(Integer DataCol)
     FFilterRowView->LoadFilterEditorValue(DataCol);
 }
 
-void TCustomDBGridQz::MoveFilterEditor(bool Forward, bool ToEnd)
-{
-    FFilterRowView->MoveFilterEditor(Forward, ToEnd);
-}
 
-bool TCustomDBGridQz::ShowFilterEditorText(Integer DataCol, const String& Text)
-{
-    return FFilterRowView->ShowFilterEditorText(DataCol, Text);
-}
 
 bool TCustomDBGridQz::IsFilterDropDownShown()
 {
     return FFilterRowView->IsFilterDropDownShown();
 }
 
-void TCustomDBGridQz::ShowFilterDropDownForm(TColumnQz* Column, const TRect& Rect)
-{
-    FFilterRowView->ShowFilterDropDownForm(Column, Rect);
-}
 
-void TCustomDBGridQz::FilterDropDownFormClosed(TCustomForm* Form, bool Accepted)
-{
-    FFilterRowView->FilterDropDownFormClosed(Form, Accepted);
-}

@@ -3,10 +3,12 @@
 #include "DBGridGroupPanelViewQz.h"
 
 #include "DBGridQzCenter.h"
+#include "DBGridQzFilterRowView.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzGroupedRows.h"
 #include "DBGridQzGrouping.h"
 #include "DBGridQzHelpers_p.h"
+#include "DBGridQzMouse.h"
 #include "DBGridQzSearch.h"
 #include "DBGridQzStyle.h"
 #include "DBGridQzToolCtrls.h"
@@ -267,7 +269,7 @@ void TDBGridGroupPanelViewQz::PaintGroupPanelLevel(const TRect& Rect, Integer Le
     TDBGridQzCenter* centre = FGrid->GetDBGridCenter();
     state.Caption = centre ? centre->GroupPanelCaption(FGrid, column) : title->GetCaption();
     state.Color = title->GetColor();
-    state.Down = FGrid->GetTrackingState() == 10 && FHeldLevel == Level && FGrid->IsHeldElementPressed();
+    state.Down = FGrid->GetTrackingState() == 10 && FHeldLevel == Level && FGrid->GetMouse()->IsHeldElementPressed();
     state.Draw3D = FGrid->GetOptionsQz().Contains(dghFixed3D);
     state.ThemedFill = FGrid->IsCellFillThemed(1, 0);
     state.FilterButton = title->GetFilterButtonWidth() > 0;
@@ -325,7 +327,7 @@ void TDBGridGroupPanelViewQz::GroupPanelMouseDown(TShiftState Shift, Integer X, 
         if (FGrid->IsFilterDropDownShown())
             FGrid->CloseFilterDropDown(false);
         else
-            FGrid->ShowFilterDropDownForm(column, MirroredChipRect(level));
+            FGrid->FFilterRowView->ShowFilterDropDownForm(column, MirroredChipRect(level));
         InvalidateGroupLevelChip(level);
         return;
     }
@@ -334,7 +336,7 @@ void TDBGridGroupPanelViewQz::GroupPanelMouseDown(TShiftState Shift, Integer X, 
         FGrid->CheckButton(column->GetIndex(), titleButton);
     if (!titleButton) {
         FLevelMoveIndex = level;
-        FGrid->StartGroupLevelMove(Shift, X, Y);
+        StartGroupLevelMove(Shift, X, Y);
     } else if (FGrid->GetMouseCapture()) {
         HoldGroupLevelChip(level);
     }
@@ -343,22 +345,22 @@ void TDBGridGroupPanelViewQz::GroupPanelMouseDown(TShiftState Shift, Integer X, 
 void TDBGridGroupPanelViewQz::HoldGroupLevelChip(Integer Level)
 {
     FHeldLevel = Level;
-    FGrid->HoldElement(10, -1, -1);
+    FGrid->GetMouse()->HoldElement(10, -1, -1);
 }
 
 void TDBGridGroupPanelViewQz::TrackHeldGroupLevelChip(Integer X, Integer Y)
 {
     const bool pressed = PtInRect(MirroredChipRect(FHeldLevel), Point(X, Y));
-    if (pressed == FGrid->FHeldPressed)
+    if (pressed == FGrid->GetMouse()->IsHeldElementPressed())
         return;
-    FGrid->FHeldPressed = pressed;
+    FGrid->GetMouse()->SetHeldElementPressed(pressed);
     InvalidateGroupLevelChip(FHeldLevel);
 }
 
 void TDBGridGroupPanelViewQz::EndGroupLevelChipClick()
 {
     const Integer level = FHeldLevel;
-    const bool pressed = FGrid->IsHeldElementPressed();
+    const bool pressed = FGrid->GetMouse()->IsHeldElementPressed();
     FGrid->StopTracking();
     FHeldLevel = -1;
     TColumnQz* column = GroupLevelColumn(level);
@@ -369,7 +371,7 @@ void TDBGridGroupPanelViewQz::EndGroupLevelChipClick()
         return;
     TDBGridQzDataGroupLevelQz* groupLevel = FGrid->GetDataGrouping()->GetActiveLevel(level);
     groupLevel->SetSortOrder(groupLevel->GetSortOrder() == soAscQz ? soDescQz : soAscQz);
-    FGrid->SetCurrentGroupNode(FGrid->FGroupedRows->GetCurrentGroupNode(), false);
+    FGrid->FGroupedRows->SetCurrentGroupNode(FGrid->FGroupedRows->GetCurrentGroupNode(), false);
 }
 
 void TDBGridGroupPanelViewQz::StartGroupLevelMove(TShiftState Shift, Integer X, Integer Y)
@@ -385,7 +387,7 @@ void TDBGridGroupPanelViewQz::StartGroupLevelMove(TShiftState Shift, Integer X, 
     Integer height = 0;
     GetGroupPanelDropPosition(X, marker, height);
     GridMoveLineQz()->ShowMoveLine(FGrid, marker, height, true);
-    FGrid->FTrackingState = 9;
+    FGrid->GetMouse()->SetTrackingState(9);
     FGrid->SetMouseCapture(true);
 }
 
@@ -396,10 +398,10 @@ bool TDBGridGroupPanelViewQz::GroupPanelMouseMove(TShiftState Shift, Integer X, 
         return true;
     }
     if (FGrid->GetTrackingState() == 10) {
-        FGrid->TrackTitleButton(X, Y);
-        if (FGrid->MovedFromMouseDown(X, Y)) {
+        FGrid->GetMouse()->TrackTitleButton(X, Y);
+        if (FGrid->GetMouse()->MovedFromMouseDown(X, Y)) {
             FLevelMoveIndex = FHeldLevel;
-            FGrid->StartGroupLevelMove(Shift, X, Y);
+            StartGroupLevelMove(Shift, X, Y);
         }
         return true;
     }
@@ -409,7 +411,7 @@ bool TDBGridGroupPanelViewQz::GroupPanelMouseMove(TShiftState Shift, Integer X, 
     FLevelMoveIndex = -1;
     if (!FMoveColumn)
         return false;
-    FGrid->StartGroupLevelMove(Shift, X, Y);
+    StartGroupLevelMove(Shift, X, Y);
     return true;
 }
 
@@ -447,7 +449,7 @@ void TDBGridGroupPanelViewQz::EndGroupPanelDrag(Integer X, bool Drop, Integer Y)
     TColumnQz* column = FMoveColumn;
     FLevelMoveIndex = -1;
     FMoveColumn = nullptr;
-    FGrid->FTrackingState = 0;
+    FGrid->GetMouse()->SetTrackingState(0);
     FGrid->SetMouseCapture(false);
     if (!Drop)
         return;

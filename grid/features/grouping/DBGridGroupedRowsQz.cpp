@@ -9,6 +9,7 @@
 #include "DBGridQzGroupRowPainter.h"
 #include "DBGridQzGrouping.h"
 #include "DBGridQzHelpers_p.h"
+#include "DBGridQzKeyboard.h"
 #include "DBGridQzMenus.h"
 #include "DBGridQzToolCtrls.h"
 
@@ -534,7 +535,7 @@ void TDBGridGroupedRowsQz::MoveGroupRowByTab(bool Backward, TShiftState Shift)
 {
     if (Shift.Contains(ssCtrl) && !Shift.Contains(ssShift))
         return;
-    FGrid->FRangeStarted = false;
+    FGrid->GetKeyboard()->EndRange();
     TabToRow(FGrid, Backward);
 }
 
@@ -566,7 +567,7 @@ void TDBGridGroupedRowsQz::GroupRowKeyDown(Word& Key, TShiftState Shift)
         MoveGroupRowByTab(Shift.Contains(ssShift), Shift);
         break;
     case VK_ESCAPE:
-        FGrid->CancelByEscape();
+        FGrid->GetKeyboard()->CancelByEscape();
         break;
     case VK_LEFT:
         if (node->GetExpanded())

@@ -1,7 +1,6 @@
 // The grid's side of its grouped rows: the grouping settings, the current
-// group node, moves, keys, presses, inserts, group and footer row heights
-// and the aggregate menu are done by its grouped rows' object
-// (DBGridGroupedRowsQz).
+// group node, keys, inserts, group footer heights and the aggregate menu
+// are done by its grouped rows' object (DBGridGroupedRowsQz).
 #include "DBGridQzGrid.h"
 #include "DBGridQzGroupedRows.h"
 #include "DBGridQzGrouping.h"
@@ -31,10 +30,6 @@ TGroupDataTreeNodeQz* TGridDataGroupsQz::GetCurrentGroupNode() const
     return FGrid ? FGrid->GetCurrentGroupNode() : nullptr;
 }
 
-void TCustomDBGridQz::UpdateGroupingIndent()
-{
-    FGroupedRows->UpdateGroupingIndent();
-}
 
 Integer TCustomDBGridQz::GetGroupingIndent()
 {
@@ -46,45 +41,17 @@ void TCustomDBGridQz::UpdateGroupFooterHeights()
     FGroupedRows->UpdateGroupFooterHeights();
 }
 
-Integer TCustomDBGridQz::GetGroupNodeRowHeight(TGroupDataTreeNodeQz* Node)
-{
-    return FGroupedRows->GetGroupNodeRowHeight(Node);
-}
 
 void TCustomDBGridQz::GotoGroupDataRecord(Integer RecordIndex, bool Expand)
 {
     FGroupedRows->GotoGroupDataRecord(RecordIndex, Expand);
 }
 
-void TCustomDBGridQz::SetCurrentGroupNodeShown(TGroupDataTreeNodeQz* Node, bool Select)
-{
-    FGroupedRows->SetCurrentGroupNodeShown(Node, Select);
-}
 
-void TCustomDBGridQz::SetCurrentGroupNode(TGroupDataTreeNodeQz* Node, bool Select)
-{
-    FGroupedRows->SetCurrentGroupNode(Node, Select);
-}
 
-void TCustomDBGridQz::SyncDataSetToCurrentNode()
-{
-    FGroupedRows->SyncDataSetToCurrentNode();
-}
 
-Integer TCustomDBGridQz::GroupTreeMoveBy(Integer Delta, bool AppendAllowed)
-{
-    return FGroupedRows->GroupTreeMoveBy(Delta, AppendAllowed);
-}
 
-bool TCustomDBGridQz::GetGroupTreeBOF() const
-{
-    return FGroupedRows->GetGroupTreeBOF();
-}
 
-bool TCustomDBGridQz::GetGroupTreeEOF() const
-{
-    return FGroupedRows->GetGroupTreeEOF();
-}
 
 void TCustomDBGridQz::GroupRowKeyDown(Word& Key, TShiftState Shift)
 {
@@ -96,26 +63,13 @@ void TCustomDBGridQz::FooterRowKeyDown(Word& Key, TShiftState Shift)
     FGroupedRows->FooterRowKeyDown(Key, Shift);
 }
 
-bool TCustomDBGridQz::IsInsertTarget(TGroupDataTreeNodeQz* Node)
-{
-    return FGroupedRows->IsInsertTarget(Node);
-}
 
-void TCustomDBGridQz::InsertIntoGroup(TGroupDataTreeNodeQz* Group)
-{
-    FGroupedRows->InsertIntoGroup(Group);
-}
 
 void TCustomDBGridQz::GroupInsertRecord()
 {
     FGroupedRows->GroupInsertRecord();
 }
 
-bool TCustomDBGridQz::GroupDataRowMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y,
-                                            const TGridCoord& Cell)
-{
-    return FGroupedRows->GroupDataRowMouseDown(Button, Shift, X, Y, Cell);
-}
 
 void TCustomDBGridQz::FillDataGroupFooterMenu(TGridDataGroupFooterColumnItemQz* Footer, TPopupMenu*& Menu)
 {

@@ -6,6 +6,7 @@
 // record moves close the panel first.
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGroupedRows.h"
 #include "DBGridQzRowDetailView.h"
 #include "ToolCtrlsQz.h"
 
@@ -165,7 +166,7 @@ void TRowDetailPanelQz::SetVisible(bool Value)
     FVisible = Value;
     FGrid->UpdateRowDetailPanelBounds();
     if (Value)
-        FGrid->FRowDetailView->ScrollRowDetailPanelIntoView();
+        FGrid->GetRowDetailView()->ScrollRowDetailPanelIntoView();
     if (!destroying) {
         FGrid->Invalidate();
         FGrid->UpdateScrollBars();
@@ -357,32 +358,26 @@ void TRowDetailPanelControlQz::WndProc(TMessage& Message)
 // ---------------------------------------------------------------------------
 // The grid's side: its row detail operations, done by its view
 
+// Places the row detail panel under the current row, or hides it, and
+// sizes the current row to hold it.
 void TCustomDBGridQz::UpdateRowDetailPanelBounds()
 {
     FRowDetailView->UpdateRowDetailPanelBounds();
 }
 
+// The editor leaves the detail panel's button and, on the open row, the
+// panel.
 void TCustomDBGridQz::GetEditRect(Integer ACol, Integer ARow, TRect& Rect)
 {
     TCustomDBAxisGridQz::GetEditRect(ACol, ARow, Rect);
     FRowDetailView->LeaveRowDetailInEditRect(ACol, ARow, Rect);
 }
 
-Integer TCustomDBGridQz::PaintRowDetailButton(const TRect& Rect, Integer ARow, bool Selected)
-{
-    return FRowDetailView->PaintRowDetailButton(Rect, ARow, Selected);
-}
 
-bool TCustomDBGridQz::IsRowDetailButtonHit(Integer X, Integer Y)
-{
-    return FRowDetailView->IsRowDetailButtonHit(X, Y);
-}
 
-void TCustomDBGridQz::RowDetailButtonClick(Integer X, Integer Y)
-{
-    FRowDetailView->RowDetailButtonClick(X, Y);
-}
 
+// Moves the current record by Distance, closing the detail panel
+// first; the number of records moved, 0 when the panel stays open.
 Integer TCustomDBGridQz::DataMoveBy(Integer Distance)
 {
     TAxisGridDataLinkQz* link = GetDataLink();
@@ -394,6 +389,6 @@ Integer TCustomDBGridQz::DataMoveBy(Integer Distance)
             return 0;
     }
     if (IsGroupingActive())
-        return GroupTreeMoveBy(Distance, false);
+        return FGroupedRows->GroupTreeMoveBy(Distance, false);
     return link->MoveBy(Distance);
 }

@@ -1,10 +1,9 @@
 // The row panel's settings and the columns' cells: each record shown as a
 // small form of cells on text lines, the columns' places (InRowLinePos,
-// InRowLineHeight) giving each cell's geometry. The grid's operations on
-// the panel, which its view object does (DBGridRowPanelViewQz). Beside
-// them a few grid operations of the same family: the default title height,
-// the filter-button hit tests, the ends of the data and cancelling an
-// insert under grouping.
+// InRowLineHeight) giving each cell's geometry; the view object
+// (DBGridRowPanelViewQz) lays them out. Beside them a few grid operations
+// of the same family: the default title height, the filter-button hit
+// tests, the ends of the data and cancelling an insert under grouping.
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzHelpers_p.h"
@@ -50,7 +49,7 @@ void TGridRowPanelQz::SetActive(bool Value)
     FActive = Value;
     if (!FGrid)
         return;
-    FGrid->SetRowPanelFocusColumn(0);
+    FGrid->GetRowPanelView()->SetRowPanelFocusColumn(0);
     FGrid->LayoutChanged();
     if (Value && FGrid->GetColCount() > FGrid->GetIndicatorColCount())
         FGrid->SetCol(FGrid->GetIndicatorColCount());
@@ -119,6 +118,7 @@ void TDBGridColumnsQz::ScaleRowPanelCells(Integer From, Integer To)
     ArrangeRowPanelCells();
 }
 
+// The row panel scrolls sideways pixel by pixel.
 bool TCustomDBGridQz::IsHorzSmoothScroll()
 {
     return IsRowPanelActive() || TCustomDBAxisGridQz::IsHorzSmoothScroll();
@@ -141,91 +141,6 @@ TRect TCustomDBGridQz::GetRowPanelCellRect(TColumnQz* Column)
 {
     const TColumnQz::TRowPanelCellQz& cell = Column->GetRowPanelCell();
     return TRect{cell.DataLeft, cell.Top, cell.DataLeft + cell.DataWidth, cell.Top + cell.Height};
-}
-
-// ---------------------------------------------------------------------------
-// The operations the row panel's view object does
-
-void TCustomDBGridQz::SortRowPanelColumns()
-{
-    FRowPanelView->SortRowPanelColumns();
-}
-
-void TCustomDBGridQz::SetRowPanelFocusColumn(Integer DataCol)
-{
-    FRowPanelView->SetRowPanelFocusColumn(DataCol);
-}
-
-void TCustomDBGridQz::MakeColumnVisible(TColumnQz* Column)
-{
-    FRowPanelView->MakeColumnVisible(Column);
-}
-
-TColumnQz* TCustomDBGridQz::RowPanelColumnAt(const TPoint& Point)
-{
-    return FRowPanelView->RowPanelColumnAt(Point);
-}
-
-TColumnQz* TCustomDBGridQz::RowPanelColumnAt(const TPoint& PanelPoint, bool TitleLayout)
-{
-    return FRowPanelView->RowPanelColumnAt(PanelPoint, TitleLayout);
-}
-
-TColumnQz* TCustomDBGridQz::RowPanelColumnAt(const TPoint& PanelPoint, TRect& CellRect)
-{
-    return FRowPanelView->RowPanelColumnAt(PanelPoint, CellRect);
-}
-
-void TCustomDBGridQz::RowPanelTitleMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
-{
-    FRowPanelView->RowPanelTitleMouseDown(Button, Shift, X, Y);
-}
-
-void TCustomDBGridQz::RowPanelDataMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y,
-                                            const TGridCoord& Cell)
-{
-    FRowPanelView->RowPanelDataMouseDown(Button, Shift, X, Y, Cell);
-}
-
-void TCustomDBGridQz::RowPanelCellMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y,
-                                            const TGridCoord& Cell, TColumnQz* Column)
-{
-    FRowPanelView->RowPanelCellMouseDown(Button, Shift, X, Y, Cell, Column);
-}
-
-bool TCustomDBGridQz::RowPanelMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y)
-{
-    return FRowPanelView->RowPanelMouseUp(Button, Shift, X, Y);
-}
-
-void TCustomDBGridQz::RowPanelAutoFitCellWidth(Integer Index)
-{
-    FRowPanelView->RowPanelAutoFitCellWidth(Index);
-}
-
-void TCustomDBGridQz::BeginRowPanelCellSizing(TShiftState Shift, Integer X, Integer Index, Integer Y)
-{
-    FRowPanelView->BeginRowPanelCellSizing(Shift, X, Index, Y);
-}
-
-void TCustomDBGridQz::TrackRowPanelCellSizing(TShiftState Shift, Integer X, Integer Y)
-{
-    FRowPanelView->TrackRowPanelCellSizing(Shift, X, Y);
-}
-
-void TCustomDBGridQz::ShowRowPanelMoveIndicator(bool Show)
-{
-    FRowPanelView->ShowRowPanelMoveIndicator(Show);
-}
-
-void TCustomDBGridQz::EndColumnDragToGroupPanel(bool Accept)
-{
-    FRowPanelView->EndColumnDragToGroupPanel(Accept);
-}
-
-bool TCustomDBGridQz::IsRowPanelCellMoving() const
-{
-    return FRowPanelView->IsRowPanelCellMoving();
 }
 
 // ---------------------------------------------------------------------------
@@ -262,6 +177,8 @@ bool TCustomDBGridQz::FilterButtonRectHit(const TRect& Cell, const TPoint& Point
     return PtInRect(button, Point);
 }
 
+// 8 when the point lies on the title filter button of a data column
+// (the filter row in the title), else 0.
 Integer TCustomDBGridQz::TitleFilterButtonHit(Integer X, Integer Y)
 {
     constexpr Integer FilterButtonHit = 8;

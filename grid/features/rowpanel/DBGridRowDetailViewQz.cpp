@@ -226,7 +226,7 @@ bool TDBGridRowDetailViewQz::FirstColumnCell(const TGridCoord& Coord, TRect& Cel
     if (!first)
         return false;
     if (FGrid->IsRowPanelActive()) {
-        Cell = FGrid->FRowPanelView->RowPanelDataCellRect(first, Coord.Row);
+        Cell = FGrid->GetRowPanelView()->RowPanelDataCellRect(first, Coord.Row);
         return true;
     }
     if (Coord.Col != FGrid->DataToRawColumn(first->GetIndex()))

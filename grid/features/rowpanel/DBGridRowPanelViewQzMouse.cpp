@@ -9,6 +9,7 @@
 
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzMouse.h"
 #include "GridToolCtrlsQz.h"
 
 #include <QScopeGuard>
@@ -214,10 +215,8 @@ void TDBGridRowPanelViewQz::RowPanelTitleMouseDown(TMouseButton Button, TShiftSt
     if (enabled)
         FGrid->CheckButton(column->GetIndex(), enabled);
     if (enabled && FGrid->GetMouseCapture()) {
-        FGrid->FTitleButtonHeld = true;
-        FGrid->FHeldCol = FGrid->GetIndicatorColCount();
-        FGrid->FHeldDataCol = column->GetIndex();
-        FGrid->TrackTitleButton(X, Y);
+        FGrid->GetMouse()->HoldTitleButton(FGrid->GetIndicatorColCount(), column->GetIndex());
+        FGrid->GetMouse()->TrackTitleButton(X, Y);
     }
 }
 
@@ -227,13 +226,13 @@ bool TDBGridRowPanelViewQz::RowPanelMouseMove(TShiftState Shift, Integer X, Inte
 {
     if (FMovingCol < 0)
         return false;
-    const bool moved = FGrid->MovedFromMouseDown(X, Y);
+    const bool moved = FGrid->GetMouse()->MovedFromMouseDown(X, Y);
     if (!FMoveStarted && moved && FGrid->GetOptionsQz().Contains(dghColumnMove))
         BeginRowPanelCellSizing(Shift, X, FMovingCol, Y);
     if (FMoveStarted)
         TrackRowPanelCellSizing(Shift, X, Y);
-    else if (FGrid->FTitleButtonHeld)
-        FGrid->TrackTitleButton(X, Y);
+    else if (FGrid->GetMouse()->IsTitleButtonHeld())
+        FGrid->GetMouse()->TrackTitleButton(X, Y);
     return true;
 }
 
@@ -243,10 +242,10 @@ void TDBGridRowPanelViewQz::BeginRowPanelCellSizing(TShiftState Shift, Integer X
 {
     const TRect cell = RowPanelTitleCellRect(FGrid->GetColumns()->GetColumn(Index));
     FMoveStarted = true;
-    FGrid->FTitleButtonHeld = false;
-    FGrid->TrackTitleButton(-1, -1);
+    FGrid->GetMouse()->DropTitleButton();
+    FGrid->GetMouse()->TrackTitleButton(-1, -1);
     FGrid->HideEditor();
-    const TPoint pressed = FGrid->FMouseDownPos;
+    const TPoint pressed = FGrid->GetMouse()->GetMouseDownPos();
     // The point pressed keeps its place in the box.
     FMouseOffset = Point(pressed.X - cell.Left, pressed.Y - cell.Top);
     FDragRect = cell;
@@ -374,8 +373,8 @@ void TDBGridRowPanelViewQz::RowPanelCellMouseDown(TMouseButton Button, TShiftSta
     }
     const bool onButton = Button == mbLeft && RowPanelEditButtonHit(Column, Cell.Row, X, Y);
     const bool showEditor = wasCurrent || onButton || FGrid->GetOptions().Contains(dgAlwaysShowEditor);
-    FGrid->ShowEditorForPress(Button == mbLeft && showEditor, onButton, X, Y);
-    FGrid->FMouseDownCell = FGrid->IsSteppedCellKind(Column) ? Cell : GridCoord(-1, -1);
+    FGrid->GetMouse()->ShowEditorForPress(Button == mbLeft && showEditor, onButton, X, Y);
+    FGrid->GetMouse()->SetMouseDownCell(TDBGridMouseQz::IsSteppedCellKind(Column) ? Cell : GridCoord(-1, -1));
     if (FGrid->OnMouseDown)
         FGrid->OnMouseDown(FGrid, Button, Shift, X, Y);
 }
@@ -400,7 +399,7 @@ bool TDBGridRowPanelViewQz::RowPanelMouseUp(TMouseButton Button, TShiftState Shi
     if (FSizingState != gsNormal) {
         const TGridState state = FSizingState;
         FSizingState = gsNormal;
-        const TPoint pressed = FGrid->FMouseDownPos;
+        const TPoint pressed = FGrid->GetMouse()->GetMouseDownPos();
         if (state == gsColSizing) {
             const Integer dx = FGrid->UseRightToLeftAlignment() ? pressed.X - X : X - pressed.X;
             RowPanelSizeCellWidth(FSizingCol, dx, Shift);
@@ -414,14 +413,14 @@ bool TDBGridRowPanelViewQz::RowPanelMouseUp(TMouseButton Button, TShiftState Shi
         return true;
     }
     FMovingCol = -1;
-    if (!FGrid->FTitleButtonHeld)
+    if (!FGrid->GetMouse()->IsTitleButtonHeld())
         return false;
     TColumnQz* column = RowPanelColumnAt(Point(X, Y));
-    const bool click = column && column->GetIndex() == FGrid->FHeldDataCol;
+    const bool click = column && column->GetIndex() == FGrid->GetMouse()->GetHeldDataCol();
     if (!click) {
         FGrid->StopTracking();
         return true;
     }
-    FGrid->ReleaseTitleButton(Shift, X, Y);
+    FGrid->GetMouse()->ReleaseTitleButton(Shift, X, Y);
     return true;
 }

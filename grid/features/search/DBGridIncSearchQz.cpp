@@ -9,6 +9,7 @@
 
 #include "Cleanup.h"
 #include "DBLookupUtilsQz.h"
+#include "ToolCtrlsQz.h"
 
 #include <algorithm>
 #include <vector>
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr UINT_PTR IncSearchTimerId = 2;
+constexpr TColor FoundTextHighlightColor = TColor(0x96FFFF); // RGB(255, 255, 150)
 
 // The search object's record test as a data set's OnFilterRecord;
 // recognisable, so that applying twice never chains the search to itself.
@@ -340,4 +342,46 @@ void TDBGridIncSearchQz::MemTableReleased(IMemTableQz* Table)
     auto* filters = dynamic_cast<IMemTableFilterQz*>(Table);
     if (filters && FMemTableFilterHandle)
         filters->RemoveRecordFilter(std::exchange(FMemTableFilterHandle, 0));
+}
+
+// ---------------------------------------------------------------------------
+// Found-text highlights
+
+void TDBGridIncSearchQz::AddHighlightTextParams(TGridHighlightTextParamsQz* Params)
+{
+    if (std::ranges::find(FHighlightTextParamsList, Params) != FHighlightTextParamsList.end())
+        return;
+    FHighlightTextParamsList.push_back(Params);
+    FGrid->Invalidate();
+}
+
+void TDBGridIncSearchQz::RemoveHighlightTextParams(TGridHighlightTextParamsQz* Params)
+{
+    if (std::erase(FHighlightTextParamsList, Params) > 0)
+        FGrid->Invalidate();
+}
+
+void TDBGridIncSearchQz::PaintHighlightedText(TCanvas* Canvas, TColumnQz* Column, const TRect& Rect,
+                                              const String& Text, Integer DX, Integer DY, TAlignment Alignment,
+                                              bool WordWrap, bool VCenter)
+{
+    for (TGridHighlightTextParamsQz* params : FHighlightTextParamsList)
+        if (params->GetColumns()->IndexOf(Column) >= 0)
+            DrawFoundTextHighlights(Canvas, Rect, DX, DY, Text, Alignment, VCenter, WordWrap, params->Text, true,
+                                    FoundTextHighlightColor);
+}
+
+bool TDBGridIncSearchQz::HasCellHighlights()
+{
+    return !FHighlightTextParamsList.empty() || (FGrid->GetSearchingState() && !FGrid->GetSearchingText().isEmpty());
+}
+
+void TDBGridIncSearchQz::PaintCellHighlights(TCanvas* Canvas, TColumnQz* Column, const TRect& Rect,
+                                             const String& Text, Integer DX, Integer DY, TAlignment Alignment,
+                                             bool WordWrap, bool VCenter)
+{
+    if (FGrid->GetSearchingState() && !FGrid->GetSearchingText().isEmpty())
+        DrawFoundTextHighlights(Canvas, Rect, DX, DY, Text, Alignment, VCenter, WordWrap, FGrid->GetSearchingText(),
+                                true, FoundTextHighlightColor);
+    PaintHighlightedText(Canvas, Column, Rect, Text, DX, DY, Alignment, WordWrap, VCenter);
 }

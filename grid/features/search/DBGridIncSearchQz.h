@@ -1,7 +1,8 @@
 // The data grid's search object: the incremental search with its buffer
 // and timer 2, the search panel's searching state, and the search panel's
-// record filter hooked into the data set or the memory table. The grid
-// owns one and forwards its operations of the same names to it.
+// record filter hooked into the data set or the memory table, and the
+// found-text highlights painted in cells. The grid owns one and forwards
+// its operations of the same names to it.
 #pragma once
 
 #include "DBGridQzSearch.h"
@@ -38,6 +39,18 @@ public:
     void ComponentRemoved(TComponent* AComponent) override;
     void MemTableReleased(IMemTableQz* Table) override;
 
+    void AddHighlightTextParams(TGridHighlightTextParamsQz* Params) override;
+    void RemoveHighlightTextParams(TGridHighlightTextParamsQz* Params) override;
+    const std::vector<TGridHighlightTextParamsQz*>& GetHighlightTextParamsList() const override
+    {
+        return FHighlightTextParamsList;
+    }
+    void PaintHighlightedText(TCanvas* Canvas, TColumnQz* Column, const TRect& Rect, const String& Text, Integer DX,
+                              Integer DY, TAlignment Alignment, bool WordWrap, bool VCenter) override;
+    bool HasCellHighlights() override;
+    void PaintCellHighlights(TCanvas* Canvas, TColumnQz* Column, const TRect& Rect, const String& Text, Integer DX,
+                             Integer DY, TAlignment Alignment, bool WordWrap, bool VCenter) override;
+
 private:
     void SearchStep(const String& Candidate, Integer Direction, String& Found);
     TColumnQz* IncSearchColumn();
@@ -61,4 +74,5 @@ private:
     TFilterRecordEvent FSavedFilterRecord;
     bool FSavedFiltered = false;
     Integer FMemTableFilterHandle = 0;
+    std::vector<TGridHighlightTextParamsQz*> FHighlightTextParamsList;
 };

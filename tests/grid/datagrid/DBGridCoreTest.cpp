@@ -3,6 +3,7 @@
 #include "DBGridQzCenter.h"
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzSearch.h"
 #include "DBGridQzSelection.h"
 #include "DBGridQzStyle.h"
 #include "DBGridQzToolCtrls.h"
@@ -124,8 +125,8 @@ TEST(DBGridCore, AGridGoingWhileItFiltersAndSearchesLeavesItsDataSetWhole)
         ASSERT_TRUE(grid->IsFilterEditing()) << gridFirst;
         grid->GetSearchPanel()->SetEnabled(true);
         grid->SetSearchingState(true);
-        grid->ApplySearchFilter("p");
-        ASSERT_EQ(grid->GetSearchFilterDataSet(), data.get()) << gridFirst;
+        grid->GetIncSearch()->ApplySearchFilter("p");
+        ASSERT_EQ(grid->GetIncSearch()->GetSearchFilterDataSet(), data.get()) << gridFirst;
 
         if (gridFirst) {
             delete grid;

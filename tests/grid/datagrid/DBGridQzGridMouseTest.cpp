@@ -91,15 +91,15 @@ TEST(DBGridMouse, AHeldFilterButtonShowsPressedOnlyUnderThePointer)
     const TPoint off = Point(title.Left + 5, on.Y);
     f.Driver.MouseDown(f.Grid, on);
     EXPECT_EQ(f.Grid->GetTrackingState(), 8);
-    EXPECT_TRUE(f.Grid->IsHeldElementPressed());
-    EXPECT_TRUE(f.Grid->IsTitleFilterButtonPressed(f.Column(0)));
+    EXPECT_TRUE(f.Grid->GetMouse()->IsHeldElementPressed());
+    EXPECT_TRUE(f.Grid->GetMouse()->IsTitleFilterButtonPressed(f.Column(0)));
     f.Driver.MouseMove(f.Grid, off, {ssLeft});
-    EXPECT_FALSE(f.Grid->IsHeldElementPressed());
+    EXPECT_FALSE(f.Grid->GetMouse()->IsHeldElementPressed());
     f.Driver.MouseMove(f.Grid, on, {ssLeft});
-    EXPECT_TRUE(f.Grid->IsHeldElementPressed());
+    EXPECT_TRUE(f.Grid->GetMouse()->IsHeldElementPressed());
     f.Driver.MouseUp(f.Grid, on);
     EXPECT_EQ(f.Grid->GetTrackingState(), 0);
-    EXPECT_FALSE(f.Grid->IsHeldElementPressed());
+    EXPECT_FALSE(f.Grid->GetMouse()->IsHeldElementPressed());
 }
 
 TEST(DBGridMouse, UnsortableColumnRaisesAfterTheButtonClickAndKeepsTheMarkers)
@@ -114,7 +114,7 @@ TEST(DBGridMouse, UnsortableColumnRaisesAfterTheButtonClickAndKeepsTheMarkers)
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(f.Driver.Exceptions, (std::vector<String>{u"Sorting by this column is not possible"_qs}));
     EXPECT_EQ(f.Column(0)->GetTitle()->GetSortMarker(), smNoneQz);
-    EXPECT_FALSE(f.Grid->IsTitleButtonHeld());
+    EXPECT_FALSE(f.Grid->GetMouse()->IsTitleButtonHeld());
     EXPECT_EQ(f.Centre->Sortings, 0);
 }
 
@@ -146,19 +146,19 @@ TEST(DBGridMouse, CtrlClicksMarkAndSortOnceWhenCtrlIsReleasedOrTheFocusLeaves)
         f.Driver.MouseUp(f.Grid, f.Center(col, 0), mbLeft, {ssCtrl});
     }
     EXPECT_EQ(f.Centre->Sortings, 1);
-    EXPECT_TRUE(f.Grid->GetMultiSortPending());
+    EXPECT_TRUE(f.Grid->GetMouse()->GetMultiSortPending());
     EXPECT_NE(f.Column(1)->GetTitle()->GetSortMarker(), smNoneQz);
     f.Driver.KeyUp(VK_CONTROL);
     EXPECT_EQ(f.Centre->Sortings, 2);
-    EXPECT_FALSE(f.Grid->GetMultiSortPending());
+    EXPECT_FALSE(f.Grid->GetMouse()->GetMultiSortPending());
 
     f.Driver.MouseDown(f.Grid, f.Center(3, 0), mbLeft, {ssCtrl});
     f.Driver.MouseUp(f.Grid, f.Center(3, 0), mbLeft, {ssCtrl});
-    EXPECT_TRUE(f.Grid->GetMultiSortPending());
+    EXPECT_TRUE(f.Grid->GetMouse()->GetMultiSortPending());
     f.Other->SetFocus();
     f.Driver.ProcessEvents();
     EXPECT_EQ(f.Centre->Sortings, 3);
-    EXPECT_FALSE(f.Grid->GetMultiSortPending());
+    EXPECT_FALSE(f.Grid->GetMouse()->GetMultiSortPending());
 }
 
 // Marked by a click and a Ctrl+click, then multi-sorting switched off: the
@@ -500,7 +500,7 @@ TEST(DBGridMouse, CancelMouseStateEndsEveryTrackingState)
         f.Driver.MouseDown(f.Grid, p);
         f.Grid->CancelMouseState();
         EXPECT_EQ(f.Grid->GetTrackingState(), 0);
-        EXPECT_FALSE(f.Grid->IsTitleButtonHeld());
+        EXPECT_FALSE(f.Grid->GetMouse()->IsTitleButtonHeld());
         EXPECT_FALSE(f.Grid->GetTimerActive());
         EXPECT_EQ(GetCaptureControl(), nullptr);
         f.Driver.MouseUp(f.Grid, p);

@@ -311,7 +311,7 @@ TEST(DBGridRows, AMemoryTableLeftLosesTheGridAndItsSearchFilter)
 {
     RowsForm<FilteringMemTable> f(5);
     TDBGridQz* grid = f.Grid;
-    grid->ApplySearchFilter("3");
+    grid->GetIncSearch()->ApplySearchFilter("3");
     ASSERT_EQ(f.Data->Filters, std::set<Integer>{7});
 
     FilteringMemTable empty(nullptr);

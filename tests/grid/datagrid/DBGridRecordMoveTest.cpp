@@ -3,6 +3,7 @@
 // drops.
 #include "MouseGridFixture.h"
 #include "DBGridQzBookmarks.h"
+#include "DBGridQzRecordMove.h"
 #include "SearchGridFixture.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ TEST(DBGridRecordMove, DropMovesTheRecordToTheTargetRow)
     MoveGrid f;
     f.Driver.MouseDown(f.Grid, f.Indicator(2));
     f.Driver.MouseMove(f.Grid, f.Indicator(5), {ssLeft});
-    EXPECT_EQ(f.Grid->GetRecordMoveTargetRow(), f.DataRow(5));
+    EXPECT_EQ(f.Grid->GetRecordMove()->GetTargetRow(), f.DataRow(5));
     f.Driver.MouseUp(f.Grid, f.Indicator(5));
     EXPECT_EQ(f.Centre->Moves, (std::vector<String>{u"1 to 5 check"_qs, u"1 to 5 move"_qs}));
 }
@@ -67,7 +68,7 @@ TEST(DBGridRecordMove, VetoDuringTheCheckKeepsTheTarget)
     f.Driver.MouseMove(f.Grid, f.Indicator(4), {ssLeft});
     allow = false;
     f.Driver.MouseMove(f.Grid, f.Indicator(6), {ssLeft});
-    EXPECT_EQ(f.Grid->GetRecordMoveTargetRow(), f.DataRow(4));
+    EXPECT_EQ(f.Grid->GetRecordMove()->GetTargetRow(), f.DataRow(4));
     f.Grid->CancelMouseState();
     EXPECT_EQ(f.Grid->GetTrackingState(), 0);
     EXPECT_FALSE(f.Grid->GetTimerActive());
@@ -99,7 +100,7 @@ TEST(DBGridRecordMove, RightToLeftTargetFollowsTheHeight)
     f.Driver.MouseDown(f.Grid, f.Indicator(2));
     ASSERT_EQ(f.Grid->GetTrackingState(), 7);
     f.Driver.MouseMove(f.Grid, f.Indicator(6), {ssLeft});
-    EXPECT_EQ(f.Grid->GetRecordMoveTargetRow(), f.DataRow(6));
+    EXPECT_EQ(f.Grid->GetRecordMove()->GetTargetRow(), f.DataRow(6));
     f.Driver.MouseUp(f.Grid, f.Indicator(6));
 }
 
@@ -187,7 +188,7 @@ TEST(DBGridRecordMove, AMemoryTableThatRefusesKeepsTheTarget)
     g.Driver.MouseMove(g.Grid, g.At(2), {ssLeft});
     g.Data->MoveAllowed = false;
     g.Driver.MouseMove(g.Grid, g.At(4), {ssLeft});
-    EXPECT_EQ(g.Grid->GetRecordMoveTargetRow(), g.GridRow(2));
+    EXPECT_EQ(g.Grid->GetRecordMove()->GetTargetRow(), g.GridRow(2));
     g.Data->MoveAllowed = true;
     g.Data->Moves.clear();
     g.Driver.MouseUp(g.Grid, g.At(4));
@@ -211,13 +212,13 @@ TEST(DBGridRecordMove, PastTheRowsTheMemoryTableViewScrollsOneRowPerTick)
         g.Driver.Advance(60);
         EXPECT_EQ(g.Grid->GetTopRow(), top + tick);
     }
-    EXPECT_EQ(g.Grid->GetRecordMoveTargetRow(), g.Grid->GetLastFullVisibleRow());
+    EXPECT_EQ(g.Grid->GetRecordMove()->GetTargetRow(), g.Grid->GetLastFullVisibleRow());
 
     const TPoint above = Point(g.At(1).X, g.Grid->CellRect(0, g.Grid->GetTopRow()).Top - 2);
     g.Driver.MouseMove(g.Grid, above, {ssLeft});
     for (int tick = 0; tick < 4; ++tick)
         g.Driver.Advance(60);
     EXPECT_EQ(g.Grid->GetTopRow(), first);
-    EXPECT_EQ(g.Grid->GetRecordMoveTargetRow(), first);
+    EXPECT_EQ(g.Grid->GetRecordMove()->GetTargetRow(), first);
     g.Driver.MouseUp(g.Grid, above);
 }

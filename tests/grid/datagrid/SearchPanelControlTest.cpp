@@ -41,7 +41,7 @@ TEST(SearchPanelControl, TypingSearchesForEachCharacterAndFiltersWhenAsked)
     for (const LocateRequest& r : g.Requests)
         EXPECT_EQ(r.Direction, tsdAllQz);
     EXPECT_EQ(g.Grid->GetSearchingText(), "pe");
-    EXPECT_EQ(g.Grid->GetSearchText(), "pe");
+    EXPECT_EQ(g.Grid->GetIncSearch()->GetSearchText(), "pe");
     EXPECT_TRUE(g.Data->GetFiltered());
     EXPECT_EQ(g.Edit->GetItems()->GetCount(), 2) << "both texts were applied as filters";
     g.Driver.PressKey(VK_BACK);
@@ -56,7 +56,7 @@ TEST(SearchPanelControl, TypingWithoutFilterOnTypingOnlySearches)
     g.ClickEdit();
     g.Driver.TypeText("i");
     EXPECT_EQ(g.Name(), "ink");
-    EXPECT_EQ(g.Grid->GetSearchText(), "");
+    EXPECT_EQ(g.Grid->GetIncSearch()->GetSearchText(), "");
     EXPECT_EQ(g.Edit->GetItems()->GetCount(), 0);
 }
 
@@ -69,7 +69,7 @@ TEST(SearchPanelControl, TheFilterButtonFollowsEnterAndTyping)
     EXPECT_EQ(g.Button(0)->GetImageIndex(), 14);
     EXPECT_EQ(g.Button(0)->GetHint(), "Show records where the text is found");
     g.Driver.PressKey(VK_RETURN);
-    EXPECT_EQ(g.Grid->GetSearchText(), "pe");
+    EXPECT_EQ(g.Grid->GetIncSearch()->GetSearchText(), "pe");
     EXPECT_EQ(g.Button(0)->GetImageIndex(), 10);
     EXPECT_EQ(g.Button(0)->GetHint(), "Cancel filter and clear the search text");
     EXPECT_TRUE(g.Button(0)->GetEnabled());
@@ -78,7 +78,7 @@ TEST(SearchPanelControl, TheFilterButtonFollowsEnterAndTyping)
     EXPECT_EQ(g.Button(0)->GetHint(), "Show records where the text is found");
     // The button cancels: text, searching state and filter go.
     g.Driver.Click(g.Button(0), {2, 2});
-    EXPECT_EQ(g.Grid->GetSearchText(), "pea");
+    EXPECT_EQ(g.Grid->GetIncSearch()->GetSearchText(), "pea");
     EXPECT_TRUE(g.Data->GetFiltered());
     g.Driver.Click(g.Button(0), {2, 2});
     EXPECT_EQ(g.Edit->GetText(), "");

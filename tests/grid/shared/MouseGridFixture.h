@@ -5,6 +5,7 @@
 
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzMouse.h"
 #include "GuiDriver.h"
 #include "MemDataSet.h"
 #include "StdCtrls.h"
@@ -27,7 +28,7 @@ public:
     Integer DataIndent = 0;
     Integer GetGroupingIndent() override { return DataIndent; }
     // The filter list holds the pressed filter button.
-    void ShowFilterDropDown(Integer DataCol) override { HoldTitleFilterButton(DataToRawColumn(DataCol)); }
+    void ShowFilterDropDown(Integer DataCol) override { GetMouse()->HoldTitleFilterButton(DataToRawColumn(DataCol)); }
     bool AcquireFocus() override { return !RefuseFocus && TDBGridQz::AcquireFocus(); }
     void UpdateScrollBars() override
     {

@@ -5,6 +5,7 @@
 
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzSearch.h"
 #include "DBGridQzToolCtrls.h"
 #include "GridFormFixture.h"
 #include "MemTableFixtures.h"

@@ -22,7 +22,7 @@ void GroupTwoLevels(GroupedGrid& G, bool Shift = true)
     G.AddLevel("CAT")->SetColor(clBlue);
     G.Grouping()->SetShiftFolldataGroupRow(Shift);
     G.Group();
-    G.Grid->SetCurrentGroupNode(G.Tree()->GetFlatVisibleNode(0), true);
+    G.Grid->GetGroupedRows()->SetCurrentGroupNode(G.Tree()->GetFlatVisibleNode(0), true);
 }
 
 // The flat row of the Nth node (from 0) of a kind at a tree level.
@@ -162,7 +162,7 @@ TEST(GroupPaint, AnImageMakesTheRowHigherAndShiftsTheText)
         Params->ImageIndex = 0;
     };
     g.Group();
-    g.Grid->SetCurrentGroupNode(g.Tree()->GetFlatVisibleNode(1), true);
+    g.Grid->GetGroupedRows()->SetCurrentGroupNode(g.Tree()->GetFlatVisibleNode(1), true);
     g.Driver.ProcessEvents();
     const Integer row = g.Grid->GetTopDataOffset();
     EXPECT_GE(g.Grid->GetRowHeights(row), 26);
@@ -184,7 +184,7 @@ TEST(GroupPaint, SelectionColoursOfAGroupRow)
     g.Group();
     TDBGridQzStyle* style = g.Grid->GetStyle();
     ASSERT_TRUE(style);
-    g.Grid->SetCurrentGroupNode(g.Tree()->GetFlatVisibleNode(0), true);
+    g.Grid->GetGroupedRows()->SetCurrentGroupNode(g.Tree()->GetFlatVisibleNode(0), true);
     const Integer current = g.Grid->GetRow();
     const Integer other = current + 4;
     TFont font;
@@ -248,7 +248,7 @@ TEST(GroupPaint, RightToLeftMirrorsTheRowButNotItsText)
     g.Group();
     // The current row is the first group's record, so that the group row
     // above it is on screen and not highlighted.
-    g.Grid->SetCurrentGroupNode(g.Tree()->GetFlatVisibleNode(1), true);
+    g.Grid->GetGroupedRows()->SetCurrentGroupNode(g.Tree()->GetFlatVisibleNode(1), true);
     g.Driver.ProcessEvents();
     const TRect cell = FirstCell(g, 0);
     ASSERT_GT(cell.Bottom, cell.Top);

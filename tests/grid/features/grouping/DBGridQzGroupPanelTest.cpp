@@ -3,6 +3,7 @@
 // chip's filter button, and the mirrored panel of a right-to-left grid.
 #include "DBGridQzCenter.h"
 #include "DBGridQzFilter.h"
+#include "DBGridQzMouse.h"
 #include "GridFormFixture.h"
 #include "GridToolCtrlsQz.h"
 #include "GroupPanelFixture.h"
@@ -43,21 +44,21 @@ TEST(GroupPanel, HeightAndChipStaircase)
     f.AddLevel("CAT");
     f.AddLevel("NAME");
     EXPECT_EQ(f.Levels(), "CAT NAME");
-    const TRect first = f.Grid->GetGroupLevelChipRect(0);
-    const TRect second = f.Grid->GetGroupLevelChipRect(1);
+    const TRect first = f.Grid->GetGroupPanelView()->GetGroupLevelChipRect(0);
+    const TRect second = f.Grid->GetGroupPanelView()->GetGroupLevelChipRect(1);
     EXPECT_EQ(first.TopLeft(), Point(m.O, s));
     EXPECT_EQ(second.Left, first.Right + s);
     EXPECT_EQ(second.Top, first.Top + first.Height() / 2) << "half a chip lower";
     EXPECT_EQ(second.Height(), first.Height());
     EXPECT_EQ(f.Grid->GetOutBoundaryData()->TopMargin, second.Bottom + 5);
-    EXPECT_TRUE(IsRectEmpty(f.Grid->GetGroupLevelChipRect(2)));
+    EXPECT_TRUE(IsRectEmpty(f.Grid->GetGroupPanelView()->GetGroupLevelChipRect(2)));
 
     // A longer caption makes a wider chip.
     const Integer width = first.Width();
     f.Column("CAT")->GetTitle()->SetCaption(QStringLiteral("Category of the record"));
     f.Grid->LayoutChanged();
     f.Driver.ProcessEvents();
-    EXPECT_GT(f.Grid->GetGroupLevelChipRect(0).Width(), width);
+    EXPECT_GT(f.Grid->GetGroupPanelView()->GetGroupLevelChipRect(0).Width(), width);
 }
 
 TEST(GroupPanel, EmptyPanelShowsTheHintAndChipsLookLikeTitles)
@@ -77,8 +78,8 @@ TEST(GroupPanel, EmptyPanelShowsTheHintAndChipsLookLikeTitles)
 
     f.AddLevel("NAME");
     image = f.Driver.Grab(f.Grid);
-    EXPECT_EQ(inkIn(image, TRect{f.Grid->GetGroupLevelChipRect(0).Right + 2, 0, 300, 4}), 0) << "no hint any more";
-    const TRect chip = f.Grid->GetGroupLevelChipRect(0);
+    EXPECT_EQ(inkIn(image, TRect{f.Grid->GetGroupPanelView()->GetGroupLevelChipRect(0).Right + 2, 0, 300, 4}), 0) << "no hint any more";
+    const TRect chip = f.Grid->GetGroupPanelView()->GetGroupLevelChipRect(0);
     EXPECT_EQ(image.pixel(chip.Left, chip.Top + 2), Rgb(f.Grid->GetGridLineParams()->GetDarkColor())) << "the frame";
     EXPECT_GT(inkIn(image, chip), chip.Width() * 2) << "the caption and the sort marker";
 }
@@ -89,8 +90,8 @@ TEST(GroupPanel, DropPositionByTheChipsMiddles)
     f.AddLevel("CAT");
     f.AddLevel("NAME");
     const Metrics m = Measure(f.Grid);
-    const TRect first = f.Grid->GetGroupLevelChipRect(0);
-    const TRect second = f.Grid->GetGroupLevelChipRect(1);
+    const TRect first = f.Grid->GetGroupPanelView()->GetGroupLevelChipRect(0);
+    const TRect second = f.Grid->GetGroupPanelView()->GetGroupLevelChipRect(1);
     const Integer firstMiddle = (first.Left + first.Right) / 2;
     const Integer secondMiddle = (second.Left + second.Right) / 2;
     const struct {
@@ -109,7 +110,7 @@ TEST(GroupPanel, DropPositionByTheChipsMiddles)
         SCOPED_TRACE(c.X);
         TPoint marker;
         Integer height = 0;
-        EXPECT_EQ(f.Grid->GetGroupPanelDropPosition(c.X, marker, height), c.Position);
+        EXPECT_EQ(f.Grid->GetGroupPanelView()->GetGroupPanelDropPosition(c.X, marker, height), c.Position);
         EXPECT_EQ(marker, c.Marker);
         EXPECT_EQ(height, m.TextHeight + 4 + 3);
     }
@@ -125,7 +126,7 @@ TEST(GroupPanel, TitleDroppedOnThePanelGroupsAndHidesItsColumn)
     f.Grid->GetRowDetailPanel()->SetActive(true);
     f.Grid->GetRowDetailPanel()->SetVisible(true);
     ASSERT_TRUE(f.Grid->GetRowDetailPanel()->GetVisible());
-    f.Drag(f.Title("CAT"), Point(2, f.Grid->GetGroupLevelChipRect(0).Top + 2));
+    f.Drag(f.Title("CAT"), Point(2, f.Grid->GetGroupPanelView()->GetGroupLevelChipRect(0).Top + 2));
     EXPECT_EQ(f.Levels(), "CAT NAME");
     EXPECT_FALSE(f.Column("CAT")->GetVisible());
     EXPECT_FALSE(f.Grid->GetRowDetailPanel()->GetVisible()) << "closed before the level was added";
@@ -134,7 +135,7 @@ TEST(GroupPanel, TitleDroppedOnThePanelGroupsAndHidesItsColumn)
     EXPECT_EQ(f.Grid->GetGridState(), gsNormal);
 
     // Between the chips' middles.
-    const TRect second = f.Grid->GetGroupLevelChipRect(1);
+    const TRect second = f.Grid->GetGroupPanelView()->GetGroupLevelChipRect(1);
     f.Drag(f.Title("AMOUNT"), Point(second.Left + 3, second.Top + 3));
     EXPECT_EQ(f.Levels(), "CAT AMOUNT NAME");
     EXPECT_EQ(f.Grid->GetVisibleColumns()->GetCount(), 1);
@@ -152,7 +153,7 @@ TEST(GroupPanel, OnlyVisibleColumnIsNotHidden)
     EXPECT_TRUE(f.Column("CAT")->GetVisible());
 
     // Its title dropped again moves the level it already has.
-    f.Drag(f.Title("CAT"), Point(2, f.Grid->GetGroupLevelChipRect(0).Top + 2));
+    f.Drag(f.Title("CAT"), Point(2, f.Grid->GetGroupPanelView()->GetGroupLevelChipRect(0).Top + 2));
     EXPECT_EQ(f.Levels(), "CAT");
     EXPECT_EQ(f.Grouping()->GetGroupLevels()->GetCount(), 1);
 }
@@ -221,7 +222,7 @@ TEST(GroupPanel, ColumnThatCannotBeGroupedIsRefused)
 {
     PanelGrid f;
     f.AddLevel("CAT");
-    f.Drag(f.Title("PIC"), Point(2, f.Grid->GetGroupLevelChipRect(0).Top + 2));
+    f.Drag(f.Title("PIC"), Point(2, f.Grid->GetGroupPanelView()->GetGroupLevelChipRect(0).Top + 2));
     EXPECT_EQ(f.Driver.Exceptions, (std::vector<String>{u"Grouping by this column is not possible"_qs}));
     EXPECT_EQ(f.Levels(), "CAT");
     EXPECT_EQ(f.Grouping()->GetGroupLevels()->GetCount(), 1);
@@ -240,14 +241,14 @@ TEST(GroupPanel, HeldChipWithTitleButtonDragsOnlyPastTheThreshold)
     const TPoint press = Point(chip.Left + 2, chip.Top + 3);
     f.Driver.MouseDown(f.Grid, press);
     EXPECT_EQ(f.Grid->GetTrackingState(), 10);
-    EXPECT_TRUE(f.Grid->IsHeldElementPressed());
+    EXPECT_TRUE(f.Grid->GetMouse()->IsHeldElementPressed());
     // Within three pixels the chip stays held, pressed only while under the
     // pointer.
     f.Driver.MouseMove(f.Grid, Point(chip.Left - 1, press.Y), {ssLeft});
     EXPECT_EQ(f.Grid->GetTrackingState(), 10);
-    EXPECT_FALSE(f.Grid->IsHeldElementPressed());
+    EXPECT_FALSE(f.Grid->GetMouse()->IsHeldElementPressed());
     f.Driver.MouseMove(f.Grid, press, {ssLeft});
-    EXPECT_TRUE(f.Grid->IsHeldElementPressed());
+    EXPECT_TRUE(f.Grid->GetMouse()->IsHeldElementPressed());
     f.Driver.MouseMove(f.Grid, Point(f.Chip(1).Right - 2, press.Y), {ssLeft});
     EXPECT_EQ(f.Grid->GetTrackingState(), 9);
     f.Driver.MouseUp(f.Grid, Point(f.Chip(1).Right - 2, press.Y));
@@ -290,7 +291,7 @@ TEST(GroupPanel, ChipClickReversesTheLevelAndKeepsTheCurrentRecord)
             << "the current row follows its record";
         EXPECT_EQ(f.Data->FieldByName("NAME")->GetAsString(), "Bus");
         EXPECT_EQ(f.Grid->GetTrackingState(), 0);
-        EXPECT_FALSE(f.Grid->IsHeldElementPressed());
+        EXPECT_FALSE(f.Grid->GetMouse()->IsHeldElementPressed());
     }
     EXPECT_EQ(clicks, (std::vector<Integer>{f.Index("CAT"), f.Index("CAT")}));
     EXPECT_EQ(f.Grid->GetRow(), rowBefore);
@@ -345,15 +346,15 @@ TEST(GroupPanel, RightToLeftMirrorsChipsHitTestsAndMarker)
     const TRect first = f.Chip(0);
     const TRect second = f.Chip(1);
     EXPECT_GT(first.Left, second.Left) << "the staircase runs from the right";
-    EXPECT_EQ(first.Right, width - f.Grid->GetGroupLevelChipRect(0).Left);
-    EXPECT_EQ(f.Grid->GroupLevelChipAt(first.Right - 3, first.Top + 3), 0);
-    EXPECT_EQ(f.Grid->GroupLevelChipAt(second.Left + 3, second.Top + 3), 1);
-    EXPECT_EQ(f.Grid->GroupLevelChipAt(width - f.Grid->GetGroupLevelChipRect(1).Right + 3, second.Top + 3), 1);
+    EXPECT_EQ(first.Right, width - f.Grid->GetGroupPanelView()->GetGroupLevelChipRect(0).Left);
+    EXPECT_EQ(f.Grid->GetGroupPanelView()->GroupLevelChipAt(first.Right - 3, first.Top + 3), 0);
+    EXPECT_EQ(f.Grid->GetGroupPanelView()->GroupLevelChipAt(second.Left + 3, second.Top + 3), 1);
+    EXPECT_EQ(f.Grid->GetGroupPanelView()->GroupLevelChipAt(width - f.Grid->GetGroupPanelView()->GetGroupLevelChipRect(1).Right + 3, second.Top + 3), 1);
 
     TPoint marker;
     Integer height = 0;
-    EXPECT_EQ(f.Grid->GetGroupPanelDropPosition(first.Left + 2, marker, height), 1);
-    const TRect logicalSecond = f.Grid->GetGroupLevelChipRect(1);
+    EXPECT_EQ(f.Grid->GetGroupPanelView()->GetGroupPanelDropPosition(first.Left + 2, marker, height), 1);
+    const TRect logicalSecond = f.Grid->GetGroupPanelView()->GetGroupLevelChipRect(1);
     EXPECT_EQ(marker, Point(width - (logicalSecond.Left - Measure(f.Grid).O / 2), logicalSecond.Top));
 
     // The second chip dragged to the right end becomes the outermost.

@@ -61,7 +61,7 @@ void GroupByQtyWithSum(GroupedGrid& G)
 void GoTo(GroupedGrid& G, const std::string& Name)
 {
     for (Integer i = 0; i < G.Tree()->GetFlatVisibleCount(); ++i) {
-        G.Grid->SetCurrentGroupNode(G.Tree()->GetFlatVisibleNode(i), true);
+        G.Grid->GetGroupedRows()->SetCurrentGroupNode(G.Tree()->GetFlatVisibleNode(i), true);
         if (Current(G) == Name)
             return;
     }
@@ -193,22 +193,22 @@ TEST(GroupRows, MovesWalkTheFlatListWithTheDataSetInStep)
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.Row);
-        g.Grid->GroupTreeMoveBy(s.Delta, false);
+        g.Grid->GetGroupedRows()->GroupTreeMoveBy(s.Delta, false);
         EXPECT_EQ(Current(g), s.Row);
         EXPECT_EQ(g.Data->GetRecNo(), s.RecNo);
-        EXPECT_EQ(g.Grid->GetGroupTreeBOF(), s.Bof);
-        EXPECT_EQ(g.Grid->GetGroupTreeEOF(), s.Eof);
+        EXPECT_EQ(g.Grid->GetGroupedRows()->GetGroupTreeBOF(), s.Bof);
+        EXPECT_EQ(g.Grid->GetGroupedRows()->GetGroupTreeEOF(), s.Eof);
         EXPECT_EQ(g.Grid->GetRow() - g.Grid->GetTopDataOffset(), g.Tree()->IndexOfFlatNode(g.Grid->GetCurrentGroupNode()));
     }
 
     // A pending edit is posted when modified, else cancelled.
     g.Data->Edit();
     g.Data->FieldByName("MEMO")->SetValue(Variant(String("改")));
-    g.Grid->GroupTreeMoveBy(-1, false);
+    g.Grid->GetGroupedRows()->GroupTreeMoveBy(-1, false);
     EXPECT_EQ(g.Data->GetState(), dsBrowse);
     EXPECT_EQ(g.Data->StoredRow(8)[4].AsString(), String("改"));
     g.Data->Edit();
-    g.Grid->GroupTreeMoveBy(1, false);
+    g.Grid->GetGroupedRows()->GroupTreeMoveBy(1, false);
     EXPECT_EQ(g.Data->GetState(), dsBrowse);
 
     // The data set following a group row does not pull the row onto a record.
@@ -222,9 +222,9 @@ TEST(GroupRows, MovesWalkTheFlatListWithTheDataSetInStep)
     // An empty flat list moves nothing and reports both ends.
     while (g.Data->GetRecordCount() > 0)
         g.Data->DeleteRecord(0);
-    EXPECT_EQ(g.Grid->GroupTreeMoveBy(1, false), 0);
-    EXPECT_TRUE(g.Grid->GetGroupTreeBOF());
-    EXPECT_TRUE(g.Grid->GetGroupTreeEOF());
+    EXPECT_EQ(g.Grid->GetGroupedRows()->GroupTreeMoveBy(1, false), 0);
+    EXPECT_TRUE(g.Grid->GetGroupedRows()->GetGroupTreeBOF());
+    EXPECT_TRUE(g.Grid->GetGroupedRows()->GetGroupTreeEOF());
 }
 
 TEST(GroupRows, KeysOnGroupRows)
@@ -294,7 +294,7 @@ TEST(GroupRows, KeysOnFooterRows)
     GroupByQtyWithSum(g);
     g.Grid->SetFocus();
     GoTo(g, "G1");
-    g.Grid->GroupTreeMoveBy(4, false);
+    g.Grid->GetGroupedRows()->GroupTreeMoveBy(4, false);
     ASSERT_EQ(Current(g), "F");
     g.Grid->SetSelectedIndex(0);
     g.Driver.PressKey(VK_END);
@@ -339,7 +339,7 @@ TEST(GroupRows, InsertingIntoAGroup)
         g.Grid->SetFocus();
         GoTo(g, "G3");
         if (std::string(c.Start) == "F")
-            g.Grid->GroupTreeMoveBy(4, false);
+            g.Grid->GetGroupedRows()->GroupTreeMoveBy(4, false);
         ASSERT_EQ(Current(g), c.Start);
         g.Driver.PressKey(VK_INSERT);
         if (!c.Inserts) {
@@ -383,7 +383,7 @@ TEST(GroupRows, DownPastTheLastRecordAppendsIntoItsGroup)
     g.Grouping()->SetInsertKeys(Unassigned());
     g.Driver.PressKey(VK_DOWN);
     EXPECT_EQ(g.Data->GetState(), dsBrowse);
-    EXPECT_TRUE(g.Grid->GetGroupTreeEOF());
+    EXPECT_TRUE(g.Grid->GetGroupedRows()->GetGroupTreeEOF());
     EXPECT_TRUE(VarIsEmpty(g.Grouping()->GetInsertKeys()));
 }
 

@@ -5,6 +5,7 @@
 
 #include "DBGridQzColumns.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGroupPanelView.h"
 #include "DBGridQzGrouping.h"
 #include "GuiDriver.h"
 #include "MemTableFixtures.h"
@@ -83,13 +84,13 @@ struct PanelGrid {
     // last chip.
     void AddLevel(const char* Field)
     {
-        const TPoint end = Point(Grid->GetClientWidth() - 5, Grid->GetGroupPanelTop() + 4);
+        const TPoint end = Point(Grid->GetClientWidth() - 5, Grid->GetGroupPanelView()->GetGroupPanelTop() + 4);
         Drag(Title(Field), Grid->UseRightToLeftAlignment() ? Point(5, end.Y) : end);
     }
     // A level's chip on screen (mirrored right to left).
     TRect Chip(Integer Level)
     {
-        const TRect chip = Grid->GetGroupLevelChipRect(Level);
+        const TRect chip = Grid->GetGroupPanelView()->GetGroupLevelChipRect(Level);
         if (!Grid->UseRightToLeftAlignment())
             return chip;
         const Integer width = Grid->GetClientWidth();

@@ -4,6 +4,7 @@
 
 #include "DBGridQzColumns.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGroupedRows.h"
 #include "DBGridQzGrouping.h"
 #include "GridFormFixture.h"
 #include "MemTableFixtures.h"

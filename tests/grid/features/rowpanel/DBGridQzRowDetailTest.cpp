@@ -4,6 +4,7 @@
 // sizing bar of its window.
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzRowDetailView.h"
 #include "GuiDriver.h"
 #include "MemDataSet.h"
 #include "StdCtrls.h"
@@ -86,7 +87,8 @@ TEST(RowDetailPanel, InactiveLeavesTheLayoutAlone)
     f.Driver.ProcessEvents();
     EXPECT_FALSE(f.Control()->GetVisible());
     EXPECT_EQ(f.Grid->GetRowHeights(f.Grid->GetRow()), height);
-    EXPECT_FALSE(f.Grid->IsRowDetailButtonHit(f.Button(f.Grid->GetRow()).X, f.Button(f.Grid->GetRow()).Y));
+    const TPoint button = f.Button(f.Grid->GetRow());
+    EXPECT_FALSE(f.Grid->GetRowDetailView()->IsRowDetailButtonHit(button.X, button.Y));
 }
 
 // Color is written only when ParentColor is off and it differs from the
@@ -237,14 +239,14 @@ TEST(RowDetailPanel, TheButtonsHitRangeAndClick)
     const Integer row = f.Grid->GetRow() + 2;
     const TRect cell = f.Cell(row);
     const Integer y = cell.Top + 3;
-    EXPECT_TRUE(f.Grid->IsRowDetailButtonHit(cell.Left, y));
-    EXPECT_TRUE(f.Grid->IsRowDetailButtonHit(cell.Left + 17, y));
-    EXPECT_FALSE(f.Grid->IsRowDetailButtonHit(cell.Left + 18, y));
-    EXPECT_FALSE(f.Grid->IsRowDetailButtonHit(cell.Left + 5, f.Cell(0).Top + 3)) << "title row";
-    EXPECT_FALSE(f.Grid->IsRowDetailButtonHit(2, y)) << "indicator";
+    EXPECT_TRUE(f.Grid->GetRowDetailView()->IsRowDetailButtonHit(cell.Left, y));
+    EXPECT_TRUE(f.Grid->GetRowDetailView()->IsRowDetailButtonHit(cell.Left + 17, y));
+    EXPECT_FALSE(f.Grid->GetRowDetailView()->IsRowDetailButtonHit(cell.Left + 18, y));
+    EXPECT_FALSE(f.Grid->GetRowDetailView()->IsRowDetailButtonHit(cell.Left + 5, f.Cell(0).Top + 3)) << "title row";
+    EXPECT_FALSE(f.Grid->GetRowDetailView()->IsRowDetailButtonHit(2, y)) << "indicator";
     bool hasPanel = false;
     f.Grid->OnCheckRowHaveDetailPanel = [&](TCustomDBGridQz*, bool& Has) { Has = hasPanel; };
-    EXPECT_FALSE(f.Grid->IsRowDetailButtonHit(cell.Left + 5, y)) << "the event says no panel";
+    EXPECT_FALSE(f.Grid->GetRowDetailView()->IsRowDetailButtonHit(cell.Left + 5, y)) << "the event says no panel";
     hasPanel = true;
 
     f.Driver.Click(f.Grid, Point(cell.Left + 5, y));

@@ -5,6 +5,7 @@
 // scrolling.
 #include "GridToolCtrlsQz.h"
 #include "DBGridQzBookmarks.h"
+#include "DBGridQzRowPanelView.h"
 #include "MouseGridFixture.h"
 
 #include <gtest/gtest.h>
@@ -120,7 +121,7 @@ TEST(DBGridRowPanelMouse, DroppingACellOnItselfChangesNothing)
     PanelGrid f;
     f.Driver.MouseDown(f.Grid, f.At(120, 9));
     f.Driver.MouseMove(f.Grid, f.At(140, 9), {ssLeft});
-    EXPECT_TRUE(f.Grid->IsRowPanelCellMoving());
+    EXPECT_TRUE(f.Grid->GetRowPanelView()->IsRowPanelCellMoving());
     f.Driver.MouseUp(f.Grid, f.At(140, 9));
     EXPECT_EQ(f.Column(1)->GetIndex(), 1);
     EXPECT_EQ(f.Column(1)->GetInRowLinePos(), 0);

@@ -4,6 +4,7 @@
 // inside a group.
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzRowPanelView.h"
 #include "GroupTreeFixture.h"
 #include "GuiDriver.h"
 #include "MemTableFixtures.h"
@@ -166,7 +167,7 @@ TEST(RowPanelLayout, ColumnsSortByPlace)
     TColumnQz::TRowPanelCellQz cell = f.Cell(2);
     cell.Width = 0;
     f.Column(3)->SetRowPanelCell(cell);
-    f.Grid->SortRowPanelColumns();
+    f.Grid->GetRowPanelView()->SortRowPanelColumns();
     std::vector<String> order;
     for (Integer i = 0; i < 4; ++i)
         order.push_back(f.Column(i)->GetFieldName());
@@ -180,21 +181,21 @@ TEST(RowPanelLayout, ColumnAtAPointInEitherLayout)
 {
     PanelGrid<> f;
     f.Arrange({{100, 0, 1}, {50, 0, 1}}, 6);
-    EXPECT_EQ(f.Grid->RowPanelColumnAt(Point(2, 3), true), f.Column(0));
-    EXPECT_EQ(f.Grid->RowPanelColumnAt(Point(2, 3), false), nullptr) << "the data cell starts at 6";
-    EXPECT_EQ(f.Grid->RowPanelColumnAt(Point(106, 3), true), f.Column(0)) << "on the line";
-    EXPECT_EQ(f.Grid->RowPanelColumnAt(Point(107, 3), true), f.Column(1));
-    EXPECT_EQ(f.Grid->RowPanelColumnAt(Point(200, 3), true), nullptr);
+    EXPECT_EQ(f.Grid->GetRowPanelView()->RowPanelColumnAt(Point(2, 3), true), f.Column(0));
+    EXPECT_EQ(f.Grid->GetRowPanelView()->RowPanelColumnAt(Point(2, 3), false), nullptr) << "the data cell starts at 6";
+    EXPECT_EQ(f.Grid->GetRowPanelView()->RowPanelColumnAt(Point(106, 3), true), f.Column(0)) << "on the line";
+    EXPECT_EQ(f.Grid->GetRowPanelView()->RowPanelColumnAt(Point(107, 3), true), f.Column(1));
+    EXPECT_EQ(f.Grid->GetRowPanelView()->RowPanelColumnAt(Point(200, 3), true), nullptr);
     TRect cell;
-    EXPECT_EQ(f.Grid->RowPanelColumnAt(Point(120, 3), cell), f.Column(1));
+    EXPECT_EQ(f.Grid->GetRowPanelView()->RowPanelColumnAt(Point(120, 3), cell), f.Column(1));
     EXPECT_EQ(cell, (TRect{107, 0, 157, f.Cell(1).Height}));
 
     const TRect first = f.Grid->CellRect(f.Grid->GetIndicatorColCount(), 0);
-    EXPECT_EQ(f.Grid->RowPanelColumnAt(Point(first.Left + 120, first.Top + 3)), f.Column(1));
+    EXPECT_EQ(f.Grid->GetRowPanelView()->RowPanelColumnAt(Point(first.Left + 120, first.Top + 3)), f.Column(1));
     f.Grid->SetBiDiMode(bdRightToLeft);
     f.Driver.ProcessEvents();
     const TRect mirrored = f.Grid->CellRect(f.Grid->GetIndicatorColCount(), 0);
-    EXPECT_EQ(f.Grid->RowPanelColumnAt(Point(mirrored.Right - 120, mirrored.Top + 3)), f.Column(1));
+    EXPECT_EQ(f.Grid->GetRowPanelView()->RowPanelColumnAt(Point(mirrored.Right - 120, mirrored.Top + 3)), f.Column(1));
 }
 
 // Focus on a cell beyond the view scrolls the panel until the cell shows;
@@ -204,7 +205,7 @@ TEST(RowPanelLayout, FocusScrollsTheCellIntoView)
     PanelGrid<> f;
     f.Arrange({{250, 0, 1}, {250, 0, 1}, {100, 1, 1}});
     ASSERT_EQ(f.Grid->GetColsStartVisPos(), 0);
-    f.Grid->SetRowPanelFocusColumn(1);
+    f.Grid->GetRowPanelView()->SetRowPanelFocusColumn(1);
     EXPECT_EQ(f.Grid->GetSelectedIndex(), 1);
     const TRect cell = f.Grid->GetRowPanelCellRect(f.Column(1));
     const Int64 pos = f.Grid->GetColsStartVisPos();
@@ -212,7 +213,7 @@ TEST(RowPanelLayout, FocusScrollsTheCellIntoView)
     EXPECT_GT(pos, 0);
     EXPECT_LE(cell.Right - pos, view);
     EXPECT_GE(cell.Left - pos, 0);
-    f.Grid->SetRowPanelFocusColumn(2);
+    f.Grid->GetRowPanelView()->SetRowPanelFocusColumn(2);
     EXPECT_EQ(f.Grid->GetColsStartVisPos(), 0);
 }
 

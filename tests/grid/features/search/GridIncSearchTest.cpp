@@ -35,15 +35,15 @@ TEST(GridIncSearch, ATypedSearchTimesOutAndACtrlFSearchDoesNot)
     SearchGrid g({"pen", "ink"});
     g.Grid->IncrementalSearch("i", IncSearchTimeoutDefault, 2);
     EXPECT_EQ(IncSearchTimeoutDefault, 1500);
-    EXPECT_TRUE(g.Grid->IsIncSearchTimerOn());
-    EXPECT_EQ(g.Grid->GetIncSearchTimeout(), 1500);
+    EXPECT_TRUE(g.Grid->GetIncSearch()->IsIncSearchTimerOn());
+    EXPECT_EQ(g.Grid->GetIncSearch()->GetIncSearchTimeout(), 1500);
     g.Grid->StopInplaceSearch();
-    EXPECT_FALSE(g.Grid->IsIncSearchTimerOn());
+    EXPECT_FALSE(g.Grid->GetIncSearch()->IsIncSearchTimerOn());
 
     g.Requests.clear();
     g.Grid->IncrementalSearch("", -1, 2);
     EXPECT_TRUE(g.Grid->GetInIncSearch());
-    EXPECT_FALSE(g.Grid->IsIncSearchTimerOn());
+    EXPECT_FALSE(g.Grid->GetIncSearch()->IsIncSearchTimerOn());
     EXPECT_TRUE(g.Requests.empty()) << "an empty buffer searches nothing";
 }
 
@@ -84,11 +84,11 @@ TEST(GridIncSearch, BackspaceRemovesOneCharacterAndRestartsTheTimerWithoutSearch
         SearchGrid g({c.Typed});
         g.Grid->IncrementalSearch(c.Typed, 1500, 2);
         ASSERT_EQ(g.Grid->GetIncSearchText(), c.Typed) << c.Name;
-        g.Grid->StopIncSearchTimer();
+        g.Grid->GetIncSearch()->StopIncSearchTimer();
         g.Requests.clear();
-        g.Grid->DeleteLastIncSearchChar();
+        g.Grid->GetIncSearch()->DeleteLastIncSearchChar();
         EXPECT_EQ(g.Grid->GetIncSearchText(), c.Left) << c.Name;
-        EXPECT_TRUE(g.Grid->IsIncSearchTimerOn()) << c.Name;
+        EXPECT_TRUE(g.Grid->GetIncSearch()->IsIncSearchTimerOn()) << c.Name;
         EXPECT_TRUE(g.Requests.empty()) << c.Name;
     }
 }

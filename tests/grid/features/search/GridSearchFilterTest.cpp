@@ -51,11 +51,11 @@ using Names = std::vector<String>;
 TEST(GridSearchFilter, MatchingIgnoresCaseAndAnEmptyTextFindsEmptyCells)
 {
     SearchGrid g({"xABy", "pen", "ab", ""});
-    g.Grid->ApplySearchFilter("ab");
+    g.Grid->GetIncSearch()->ApplySearchFilter("ab");
     EXPECT_EQ(VisibleNames(g), (Names{"xABy", "ab"}));
-    g.Grid->ApplySearchFilter("");
+    g.Grid->GetIncSearch()->ApplySearchFilter("");
     EXPECT_EQ(VisibleNames(g), (Names{""}));
-    g.Grid->CancelSearchFilter();
+    g.Grid->GetIncSearch()->CancelSearchFilter();
     EXPECT_EQ(VisibleNames(g).size(), 4u);
 }
 
@@ -68,19 +68,19 @@ TEST(GridSearchFilter, AChainedHandlerRejectsFirstAndComesBack)
         Accept = DataSet->FieldByName("NAME")->GetAsString() != "pen";
     };
     g.Data->SetFiltered(true);
-    g.Grid->ApplySearchFilter("pen");
+    g.Grid->GetIncSearch()->ApplySearchFilter("pen");
     EXPECT_EQ(VisibleNames(g), (Names{"pencil"}));
     // Applying again replaces the text without chaining the grid to itself.
-    g.Grid->ApplySearchFilter("i");
+    g.Grid->GetIncSearch()->ApplySearchFilter("i");
     EXPECT_EQ(VisibleNames(g), (Names{"pencil", "ink"}));
-    g.Grid->CancelSearchFilter();
+    g.Grid->GetIncSearch()->CancelSearchFilter();
     EXPECT_TRUE(g.Data->GetFiltered());
     EXPECT_EQ(VisibleNames(g), (Names{"pencil", "ink"}));
     seenByApplication.clear();
     g.Data->SetFiltered(false);
     g.Data->SetFiltered(true);
     EXPECT_EQ(seenByApplication.size(), 3u) << "the application's own handler is back";
-    EXPECT_EQ(g.Grid->GetSearchFilterDataSet(), nullptr);
+    EXPECT_EQ(g.Grid->GetIncSearch()->GetSearchFilterDataSet(), nullptr);
 }
 
 TEST(GridSearchFilter, CancellingLeavesAnUnfilteredDataSetUnfiltered)
@@ -90,9 +90,9 @@ TEST(GridSearchFilter, CancellingLeavesAnUnfilteredDataSetUnfiltered)
     SearchGrid g({"pen", "ink", "paper"});
     g.Data->SetFilter("AMOUNT > 1");
     ASSERT_FALSE(g.Data->GetFiltered());
-    g.Grid->ApplySearchFilter("p");
+    g.Grid->GetIncSearch()->ApplySearchFilter("p");
     EXPECT_EQ(VisibleNames(g), (Names{"paper"})) << "the filter text applies while the search filters";
-    g.Grid->CancelSearchFilter();
+    g.Grid->GetIncSearch()->CancelSearchFilter();
     EXPECT_FALSE(g.Data->GetFiltered());
     EXPECT_EQ(VisibleNames(g), (Names{"pen", "ink", "paper"}));
 }
@@ -107,7 +107,7 @@ TEST(GridSearchFilter, SelectedRecordsNarrowTheSearchOnADataSet)
         g.Grid->GetSelectedRows()->SetCurrentRowSelected(true);
     }
     ASSERT_EQ(g.Grid->GetDataSelection()->GetSelectionType(), gstRecordBookmarks);
-    g.Grid->ApplySearchFilter("p");
+    g.Grid->GetIncSearch()->ApplySearchFilter("p");
     EXPECT_EQ(VisibleNames(g), (Names{"pen", "pad"}));
     EXPECT_EQ(g.Grid->GetSelectedRows()->GetCount(), 0) << "the grid's own selection is cleared";
 }
@@ -118,14 +118,14 @@ TEST(GridSearchFilter, CancellingOnAMemoryTableKeepsTheScreenRow)
     for (Integer i = 1; i <= 40; ++i)
         names.push_back(QStringLiteral("%1 %2").arg(i % 2 ? "odd" : "even").arg(i, 2, 10, QChar('0')));
     SearchGrid<FilterMemTable> g(names);
-    g.Grid->ApplySearchFilter("odd");
+    g.Grid->GetIncSearch()->ApplySearchFilter("odd");
     ASSERT_EQ(VisibleNames(g).size(), 20u);
     g.Data->SetRecNo(12); // odd 23
     g.Grid->SafeSetTopRow(g.Grid->GetRow() - 3);
     g.Driver.ProcessEvents();
     const String name = g.Name();
     const Integer screenRow = g.Grid->GetRow() - g.Grid->GetTopRow();
-    g.Grid->CancelSearchFilter();
+    g.Grid->GetIncSearch()->CancelSearchFilter();
     g.Driver.ProcessEvents();
     EXPECT_EQ(g.Name(), name);
     EXPECT_EQ(VisibleNames(g).size(), 40u);

@@ -170,16 +170,16 @@ TEST(GridSearchPanel, HighlightParamsAreListedOnceAndPaintTheirColumnsOnly)
     TGridHighlightTextParamsQz params;
     params.Text = "pe";
     params.GetColumns()->Add(g.Grid->GetColumns()->GetColumn(0));
-    g.Grid->AddHighlightTextParams(&params);
-    g.Grid->AddHighlightTextParams(&params);
-    EXPECT_EQ(g.Grid->GetHighlightTextParamsList().size(), 1u);
+    g.Grid->GetIncSearch()->AddHighlightTextParams(&params);
+    g.Grid->GetIncSearch()->AddHighlightTextParams(&params);
+    EXPECT_EQ(g.Grid->GetIncSearch()->GetHighlightTextParamsList().size(), 1u);
     auto painted = [&](Integer Column) {
         TBitmap bitmap;
         bitmap.SetSize(80, 20);
         bitmap.GetCanvas()->GetBrush()->SetColor(clWhite);
         bitmap.GetCanvas()->FillRect(TRect{0, 0, 80, 20});
-        g.Grid->PaintHighlightedText(bitmap.GetCanvas(), g.Grid->GetColumns()->GetColumn(Column), TRect{0, 0, 80, 20},
-                                     "pen", 2, 2, taLeftJustify, false, false);
+        g.Grid->GetIncSearch()->PaintHighlightedText(bitmap.GetCanvas(), g.Grid->GetColumns()->GetColumn(Column),
+                                                     TRect{0, 0, 80, 20}, "pen", 2, 2, taLeftJustify, false, false);
         const QImage image = bitmap.Image();
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -189,8 +189,8 @@ TEST(GridSearchPanel, HighlightParamsAreListedOnceAndPaintTheirColumnsOnly)
     };
     EXPECT_TRUE(painted(0));
     EXPECT_FALSE(painted(1));
-    g.Grid->RemoveHighlightTextParams(&params);
-    EXPECT_TRUE(g.Grid->GetHighlightTextParamsList().empty());
+    g.Grid->GetIncSearch()->RemoveHighlightTextParams(&params);
+    EXPECT_TRUE(g.Grid->GetIncSearch()->GetHighlightTextParamsList().empty());
 }
 
 // The painted grid: while the search panel searches, its text is
@@ -218,7 +218,7 @@ TEST(GridSearchPanel, FoundTextsAreHighlightedInThePaintedCells)
     TGridHighlightTextParamsQz params;
     params.Text = "NK";
     params.GetColumns()->Add(g.Grid->GetColumns()->GetColumn(0));
-    g.Grid->AddHighlightTextParams(&params);
+    g.Grid->GetIncSearch()->AddHighlightTextParams(&params);
     EXPECT_TRUE(highlighted(2)) << "found ignoring case";
-    g.Grid->RemoveHighlightTextParams(&params);
+    g.Grid->GetIncSearch()->RemoveHighlightTextParams(&params);
 }
