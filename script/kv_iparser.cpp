@@ -48,6 +48,23 @@ void SplitBlockComment(const String& value, String& open, String& close)
     close = comma < 0 ? String() : value.mid(comma + 1);
 }
 
+using TIdentChars = std::bitset<65536>;
+
+std::shared_ptr<const TIdentChars> IdentCharsOf(const String& Value)
+{
+    auto chars = std::make_shared<TIdentChars>();
+    for (QChar c : Value)
+        chars->set(c.unicode());
+    return chars;
+}
+
+const std::shared_ptr<const TIdentChars>& DefaultIdentChars()
+{
+    static const std::shared_ptr<const TIdentChars> chars =
+        IdentCharsOf(QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_"));
+    return chars;
+}
+
 } // namespace
 
 TkvParser::TkvParser()
@@ -79,7 +96,7 @@ void TkvParser::Reset()
     SetBlockComment1(QStringLiteral("{,}"));
     SetBlockComment2(QStringLiteral("(*,*)"));
     HexPrefix = QStringLiteral("$");
-    SetIdentChars(QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_"));
+    FIdentChars = DefaultIdentChars();
     SkipChar.clear();
     SkipLineEnds = true;
     QuoteChars = QStringLiteral("'");
@@ -101,16 +118,16 @@ void TkvParser::SetBlockComment2(const String& Value)
 void TkvParser::SetIdentChars(const String& Value)
 {
     ForgetReads();
-    FIdentChars.reset();
-    for (QChar c : Value)
-        FIdentChars.set(c.unicode());
+    FIdentChars = IdentCharsOf(Value);
 }
 
 void TkvParser::AddIdentChars(char16_t First, char16_t Last)
 {
     ForgetReads();
+    auto chars = std::make_shared<TIdentChars>(*FIdentChars);
     for (Integer c = First; c <= Last; ++c)
-        FIdentChars.set(c);
+        chars->set(c);
+    FIdentChars = std::move(chars);
 }
 
 void TkvParser::SetText(const String& Value)

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <bitset>
+#include <memory>
 
 class TkvParser : public TObject {
     T_CLASS(TkvParser, TObject)
@@ -33,7 +34,7 @@ public:
     void SetIdentChars(const String& Value);
     // Adds every code unit from First to Last to the identifier characters.
     void AddIdentChars(char16_t First, char16_t Last);
-    bool IsIdentChar(QChar C) const { return FIdentChars.test(C.unicode()); }
+    bool IsIdentChar(QChar C) const { return FIdentChars->test(C.unicode()); }
     String SkipChar;
     bool SkipLineEnds = true;
     bool AutoSkipSpaces = true;
@@ -89,7 +90,9 @@ private:
     String FBlockComment2;
     String FBlockOpen[2];
     String FBlockClose[2];
-    std::bitset<65536> FIdentChars;
+    // Shared between parsers until one changes its own: most keep the
+    // default set, and a fresh set is 8 KB to clear.
+    std::shared_ptr<const std::bitset<65536>> FIdentChars;
     String FText; // the source followed by one NUL
     Integer FLength = 0;
     Integer FPosition = 1;

@@ -4,7 +4,9 @@
 #include "kv_iparser.h"
 #include "kv_itools.h"
 
+#include <map>
 #include <memory>
+#include <mutex>
 
 Byte kvTypeCodeOf(const String& TypeName, const TkvScript* Script)
 {
@@ -84,18 +86,38 @@ QPoint kvPosToPoint(const String& PosText)
 
 namespace {
 
+// A parameter group's default as written: a number, a quoted text or the
+// name of a script item, valued when the declaration is added to a script.
+// A name is read only for a script: without one nothing stands in its
+// place, and the parameters end there.
+struct TDefaultToken {
+    enum { None, Number, Text, Name } Kind = None;
+    bool Negative = false;
+    String Token;
+};
+
+struct TParamGroup {
+    QStringList Names;
+    String TypeName;
+    bool IsVar = false;
+    bool HasDefault = false;
+    TDefaultToken Default;
+};
+
+// A declaration as written, apart from the script it is added to.
+struct TDeclaration {
+    String Name;
+    String ResultType;
+    bool IsFunction = false;
+    bool IsMacro = false;
+    std::vector<TParamGroup> Groups;
+};
+
 class TDeclarationReader {
 public:
-    TDeclarationReader(const String& Text, const TkvScript* Script) : FScript(Script) { FParser.SetText(Text); }
+    TDeclarationReader(const String& Text, bool ReadNames) : FReadNames(ReadNames) { FParser.SetText(Text); }
 
     String Word() { return FParser.GetWord(); }
-    // The next punctuation character, after blanks and comments; empty when
-    // something else follows.
-    String Punctuation()
-    {
-        FParser.SkipSpaces();
-        return FParser.GetChar();
-    }
     bool NextIs(QChar C)
     {
         FParser.SkipSpaces();
@@ -105,66 +127,60 @@ public:
         FParser.SetPosition(start);
         return false;
     }
-    void ReadParameters(TkvCustomVariable* Item);
+    void ReadParameters(TDeclaration& Declaration);
 
 private:
-    void ReadGroup(TkvCustomVariable* Item);
-    Variant ReadDefault();
+    TParamGroup ReadGroup();
+    TDefaultToken ReadDefault();
 
     TkvParser FParser;
-    const TkvScript* FScript;
+    bool FReadNames;
 };
 
-void TDeclarationReader::ReadParameters(TkvCustomVariable* Item)
+void TDeclarationReader::ReadParameters(TDeclaration& Declaration)
 {
     if (!NextIs(u'('))
         return;
     do
-        ReadGroup(Item);
+        Declaration.Groups.push_back(ReadGroup());
     while (NextIs(u';'));
     NextIs(u')');
 }
 
-void TDeclarationReader::ReadGroup(TkvCustomVariable* Item)
+TParamGroup TDeclarationReader::ReadGroup()
 {
-    QStringList names;
-    bool isVar = false;
+    TParamGroup group;
     String word = Word();
     if (word.compare(QStringLiteral("var"), Qt::CaseInsensitive) == 0) {
-        isVar = true;
+        group.IsVar = true;
         word = Word();
     } else if (word.compare(QStringLiteral("const"), Qt::CaseInsensitive) == 0) {
         word = Word();
     }
-    names << word;
+    group.Names << word;
     while (NextIs(u','))
-        names << Word();
-    String typeName;
+        group.Names << Word();
     if (NextIs(u':'))
-        typeName = Word();
-    const bool hasDefault = NextIs(u'=');
-    const Variant defValue = hasDefault ? ReadDefault() : Null();
-    const Byte typeCode = kvTypeCodeOf(typeName, FScript);
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const bool optional = hasDefault && i == names.size() - 1;
-        auto* param = new TkvParamItem(names[i], typeCode, typeName, optional, isVar);
-        if (optional)
-            param->DefValue = defValue;
-        Item->Add(param);
-    }
+        group.TypeName = Word();
+    group.HasDefault = NextIs(u'=');
+    if (group.HasDefault)
+        group.Default = ReadDefault();
+    return group;
 }
 
-Variant TDeclarationReader::ReadDefault()
+TDefaultToken TDeclarationReader::ReadDefault()
 {
-    const bool negative = NextIs(u'-');
-    if (const String number = FParser.GetNumber(); !number.isEmpty()) {
-        const Variant value = kvStrToValue(number);
-        return negative ? -value : value;
+    TDefaultToken token;
+    token.Negative = NextIs(u'-');
+    if (token.Token = FParser.GetNumber(); !token.Token.isEmpty())
+        token.Kind = TDefaultToken::Number;
+    else if (token.Token = FParser.GetString(); !token.Token.isEmpty())
+        token.Kind = TDefaultToken::Text;
+    else if (FReadNames) {
+        token.Kind = TDefaultToken::Name;
+        token.Token = Word();
     }
-    if (const String text = FParser.GetString(); !text.isEmpty())
-        return kvStrToValue(text);
-    const TkvCustomVariable* item = FScript ? FScript->Find(Word()) : nullptr;
-    return item ? item->Value : Null();
+    return token;
 }
 
 // The word after the last colon of Text.
@@ -175,22 +191,75 @@ String ResultTypeName(const String& Text)
     return parser.GetWord();
 }
 
+TDeclaration ReadDeclaration(const String& Text, bool ReadNames)
+{
+    TDeclaration declaration;
+    TDeclarationReader reader(Text, ReadNames);
+    String kind = reader.Word();
+    declaration.IsMacro = kind.startsWith(QStringLiteral("macro"), Qt::CaseInsensitive);
+    if (declaration.IsMacro)
+        kind = kind.mid(5);
+    declaration.IsFunction = kind.compare(QStringLiteral("function"), Qt::CaseInsensitive) == 0;
+    declaration.Name = reader.Word();
+    if (declaration.IsFunction)
+        declaration.ResultType = ResultTypeName(Text);
+    reader.ReadParameters(declaration);
+    return declaration;
+}
+
+// Every script of the program adds the same host declarations, so each
+// text is read once.
+const TDeclaration& DeclarationOf(const String& Text, bool ReadNames)
+{
+    static std::mutex mutex;
+    static std::map<std::pair<String, bool>, TDeclaration> read;
+    const std::lock_guard lock(mutex);
+    const std::pair<String, bool> key(Text, ReadNames);
+    auto found = read.find(key);
+    if (found == read.end())
+        found = read.emplace(key, ReadDeclaration(Text, ReadNames)).first;
+    return found->second;
+}
+
+Variant DefaultValue(const TDefaultToken& Default, const TkvScript* Script)
+{
+    switch (Default.Kind) {
+    case TDefaultToken::None: return Null();
+    case TDefaultToken::Number: {
+        const Variant value = kvStrToValue(Default.Token);
+        return Default.Negative ? -value : value;
+    }
+    case TDefaultToken::Text: return kvStrToValue(Default.Token);
+    case TDefaultToken::Name: break;
+    }
+    const TkvCustomVariable* item = Script ? Script->Find(Default.Token) : nullptr;
+    return item ? item->Value : Null();
+}
+
+void AddParameters(TkvCustomVariable* Item, const TParamGroup& Group, const TkvScript* Script)
+{
+    const Variant defValue = DefaultValue(Group.Default, Script);
+    const Byte typeCode = kvTypeCodeOf(Group.TypeName, Script);
+    for (qsizetype i = 0; i < Group.Names.size(); ++i) {
+        const bool optional = Group.HasDefault && i == Group.Names.size() - 1;
+        auto* param = new TkvParamItem(Group.Names[i], typeCode, Group.TypeName, optional, Group.IsVar);
+        if (optional)
+            param->DefValue = defValue;
+        Item->Add(param);
+    }
+}
+
 } // namespace
 
 TkvCustomVariable* kvParseDeclaration(const String& Text, const TkvScript* Script)
 {
-    TDeclarationReader reader(Text, Script);
-    String kind = reader.Word();
-    const bool isMacro = kind.startsWith(QStringLiteral("macro"), Qt::CaseInsensitive);
-    if (isMacro)
-        kind = kind.mid(5);
-    const bool isFunction = kind.compare(QStringLiteral("function"), Qt::CaseInsensitive) == 0;
-    const String name = reader.Word();
-    const String resultType = isFunction ? ResultTypeName(Text) : String();
-    auto item = std::make_unique<TkvCustomVariable>(name, isFunction ? kvTypeCodeOf(resultType, Script) : Byte(tcClass),
-                                                    resultType);
-    item->MacroParams = isMacro;
-    reader.ReadParameters(item.get());
+    const TDeclaration& declaration = DeclarationOf(Text, Script != nullptr);
+    auto item = std::make_unique<TkvCustomVariable>(
+        declaration.Name, declaration.IsFunction ? kvTypeCodeOf(declaration.ResultType, Script) : Byte(tcClass),
+        declaration.ResultType);
+    item->MacroParams = declaration.IsMacro;
+    for (const TParamGroup& group : declaration.Groups)
+        AddParameters(item.get(), group, Script);
     return item.release();
 }
 

@@ -80,7 +80,29 @@ Extended zmoRound8(Extended X)
     return Extended(Round(X * 1e8)) / 1e8;
 }
 
-Extended zmoStrToFloat(const String& Text)
+namespace {
+
+// A whole number of at most 18 digits, with or without a minus, read
+// directly: it is exact as an Extended, as the general reader makes it, and
+// a template's positions and sizes are mostly such numbers.
+bool TryWholeNumber(const String& Text, Extended& Value)
+{
+    const bool negative = Text.startsWith(u'-');
+    const qsizetype first = negative ? 1 : 0;
+    if (Text.size() == first || Text.size() - first > 18)
+        return false;
+    quint64 number = 0;
+    for (qsizetype i = first; i < Text.size(); ++i) {
+        if (Text[i] < u'0' || Text[i] > u'9')
+            return false;
+        number = number * 10 + (Text[i].unicode() - u'0');
+    }
+    Value = negative ? -Extended(number) : Extended(number);
+    return true;
+}
+
+// Text with either separator as the decimal one and without spaces.
+String WithDecimalSeparator(const String& Text)
 {
     String s;
     s.reserve(Text.size());
@@ -90,7 +112,16 @@ Extended zmoStrToFloat(const String& Text)
         else if (c != u' ')
             s += c;
     }
-    const Extended value = StrToFloat(s);
+    return s;
+}
+
+} // namespace
+
+Extended zmoStrToFloat(const String& Text)
+{
+    Extended value;
+    if (!TryWholeNumber(Text, value))
+        value = StrToFloat(WithDecimalSeparator(Text));
     if (!(std::abs(value) <= zmoMaxFileNumber))
         throw EConvertError(QStringLiteral("'%1' is out of range %2..%3").arg(Text).arg(-zmoMaxFileNumber, 0, 'f', 0).arg(zmoMaxFileNumber, 0, 'f', 0));
     return value;

@@ -6,13 +6,12 @@
 
 namespace {
 
-// Each object is made from its attribute text (defaults included) as a
-// prepared page's objects are built: the names of a class's attributes are
-// looked up once for all its objects.
+// Each object is made from its attribute text as a template's objects are
+// built: a property at its default is left to the new object, which starts
+// at the defaults; the names of a class's attributes are looked up once for
+// all its objects.
 class TObjectCopier {
 public:
-    TObjectCopier() { FWriter.SaveDefaultValues = true; }
-
     void CopyObjects(TzmoComponent* Source, TzmoComponent* Copy)
     {
         for (TzmoComponent* child : Source->Objects()) {

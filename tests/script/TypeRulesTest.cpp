@@ -79,6 +79,30 @@ TEST(Declaration, ParsesGroupsVarParametersAndDefaults)
     }
 }
 
+// A declaration is read once for the program; each script still gives it
+// its own type codes and named defaults.
+TEST(Declaration, SameTextTakesEachScriptsTypesAndNames)
+{
+    const String text = QStringLiteral("function G(k: TMode = Answer): TMode");
+    TTestScript withEnum;
+    withEnum.AddEnum(QStringLiteral("TMode"), QStringLiteral("mA, mB"));
+    withEnum.AddConst(QStringLiteral("Answer"), QStringLiteral("Integer"), Variant(42));
+    TTestScript plain;
+    plain.AddConst(QStringLiteral("Answer"), QStringLiteral("Integer"), Variant(7));
+    for (int pass = 0; pass < 2; ++pass) {
+        std::unique_ptr<TkvCustomVariable> first(kvParseDeclaration(text, &withEnum));
+        std::unique_ptr<TkvCustomVariable> second(kvParseDeclaration(text, &plain));
+        EXPECT_EQ(first->TypeCode, tcEnum);
+        EXPECT_EQ(second->TypeCode, tcClass);
+        ASSERT_EQ(ParamsOf(first.get()).size(), 1u);
+        ASSERT_EQ(ParamsOf(second.get()).size(), 1u);
+        EXPECT_EQ(ParamsOf(first.get())[0].Code, tcEnum);
+        EXPECT_EQ(ParamsOf(second.get())[0].Code, tcClass);
+        EXPECT_TRUE(VarSameValue(ParamsOf(first.get())[0].Default, Variant(42)));
+        EXPECT_TRUE(VarSameValue(ParamsOf(second.get())[0].Default, Variant(7)));
+    }
+}
+
 TEST(Declaration, RequiredParamCountSkipsOptionalOnes)
 {
     TTestScript script;

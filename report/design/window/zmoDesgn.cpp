@@ -564,9 +564,14 @@ void TzmoDesignerForm::SetModified(bool Value)
 
 // The keys' moves change places alone, and the inspector the selected
 // views: the snapshot makes those anew (and the views the layout moved),
-// the other views' texts are those of the last one.
+// the other views' texts are those of the last one. Preview-page mode
+// takes none: nothing there is undone.
 void TzmoDesignerForm::RecordChange()
 {
+    if (IsPreviewDesigner) {
+        ++FInertStates;
+        return;
+    }
     if (FWorkspace && ModifiedBy == FWorkspace && FWorkspace->PlacesOnly) {
         FUndo->Record(Report, {});
         return;
@@ -578,6 +583,11 @@ void TzmoDesignerForm::RecordChange()
         FUndo->Record(Report, views);
     else
         FUndo->Record(Report);
+}
+
+bool TzmoDesignerForm::UndoAvailable() const
+{
+    return (IsPreviewDesigner ? FInertStates : UndoBuffer()->UndoCount()) > 1;
 }
 
 String TzmoDesignerForm::GetCode()
@@ -648,6 +658,7 @@ void TzmoDesignerForm::ReloadReport()
         if (auto* picture = ObjectCast<TzmoPictureView>(object))
             FPictureCache->AddPicture(picture);
     FUndo->Forget();
+    FInertStates = 0;
     SetModified(false);
 }
 

@@ -318,6 +318,9 @@ public:
     TzmoUndoBuffer* UndoBuffer() const { return FUndo->Buffer(); }
     // The window's protocol around the buffer.
     TzmoDesignerUndo* Undo() const { return FUndo.get(); }
+    // A state before the current one was recorded: the Undo command's
+    // state on a page.
+    bool UndoAvailable() const;
     // Report objects on the system clipboard.
     TzmoClipboard* ObjectClipboard() const { return FObjectClipboard.get(); }
     // The status bar's texts (zmoDesignerStatus.h).
@@ -554,6 +557,9 @@ private:
     // the one current before it.
     TzmoDesigner* FPreviewSettings = nullptr;
     TzmoDesigner* FSavedDesigner = nullptr;
+    // In preview-page mode, where Undo and Redo are inert, the changes
+    // are counted and not saved: the states the undo list would hold.
+    Integer FInertStates = 0;
     bool FShown = false;
     bool FSettingsRead = false;
     std::unique_ptr<TzmoDesignerStatus> FStatus;

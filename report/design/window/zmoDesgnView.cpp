@@ -364,7 +364,7 @@ const std::vector<std::pair<const char*, TCommandRule>>& CommandRules()
         {"EditCmd", [](const TCommandState& s) { return !s.CodePage() && s.Count == 1; }},
         {"UndoCmd",
          [](const TCommandState& s) {
-             return s.ChangesAllowed() && (s.CodePage() || s.Form()->UndoBuffer()->UndoCount() > 1);
+             return s.ChangesAllowed() && (s.CodePage() || s.Form()->UndoAvailable());
          }},
         {"RedoCmd",
          [](const TCommandState& s) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sys/stat.h>
 
 namespace {
@@ -112,6 +113,19 @@ TEST(ReportUtils, AreasAndNumbers)
     EXPECT_EQ(zmoStrToFloat(QStringLiteral("3.5")), 3.5L);
     FormatSettings = TFormatSettings();
     EXPECT_THROW(zmoStrToFloat(QStringLiteral("abc")), EConvertError);
+    // Whole numbers take a short way; they come out as the general reader's.
+    for (const char* text : {"0", "-0", "26", "007", "-718", "9999999", "-", "12a"}) {
+        SCOPED_TRACE(text);
+        Extended expected;
+        if (!TryStrToFloat(QString::fromLatin1(text), expected)) {
+            EXPECT_THROW(zmoStrToFloat(QString::fromLatin1(text)), EConvertError);
+            continue;
+        }
+        const Extended value = zmoStrToFloat(QString::fromLatin1(text));
+        EXPECT_EQ(value, expected);
+        EXPECT_EQ(std::signbit(value), std::signbit(expected));
+    }
+    EXPECT_THROW(zmoStrToFloat(QStringLiteral("10000001")), EConvertError);
 
     EXPECT_EQ(zmoFloatToStr(2), QStringLiteral("2"));
     EXPECT_EQ(zmoFloatToStr(2.5L), QStringLiteral("2.50"));

@@ -3,6 +3,7 @@
 #include "EngineFixture.h"
 #include "zmoClassViews.h"
 #include "zmoDMPClass.h"
+#include "zmoObjectRegistry.h"
 #include "zmoReportLibrary.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,25 @@ TEST(PageCopy, CopiesEveryObjectAsAssigningEachOneDid)
 {
     InitializeReportLibrary();
     ExpectCopiedAsAssigned(SourcePage().get());
+}
+
+// Each palette object a page can hold, as it starts: a copy that leaves
+// the defaults to the new object needs every class to start at them.
+TEST(PageCopy, CopiesEveryPaletteObjectAtItsDefaults)
+{
+    InitializeReportLibrary();
+    TzmoReportPage page(nullptr);
+    page.SetName(QStringLiteral("Page1"));
+    for (Integer i = 0; i < zmoObjects()->GetCount(); ++i) {
+        const TzmoObjectItem* item = zmoObjects()->Items(i);
+        if (!item->ClassRef || !(item->Pages & (2 | 8)))
+            continue;
+        auto* object = ObjectCast<TzmoComponent>(item->ClassRef->Construct(&page));
+        ASSERT_NE(object, nullptr) << item->ClassRef->Name;
+        object->SetName(QStringLiteral("Object%1").arg(i));
+    }
+    ASSERT_GT(page.Objects().size(), 5u);
+    ExpectCopiedAsAssigned(&page);
 }
 
 class PageCopyOfPrepared : public TEngineFixture {};

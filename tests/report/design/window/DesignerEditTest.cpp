@@ -217,6 +217,7 @@ TEST_F(DesignerEdit, UndoAndRedoAreInertInPreviewPageMode)
     Driver.OnModal([&](TCustomForm& Window) {
         auto& form = dynamic_cast<TzmoDesignerForm&>(Window);
         ASSERT_TRUE(form.IsPreviewDesigner);
+        EXPECT_FALSE(Enabled(form, "UndoCmd")) << "nothing changed yet";
         TzmoComponent* memo = Named(form, "Memo1");
         memo->SetLeft(250);
         form.SetModified(true);
