@@ -149,6 +149,8 @@ bool TzmoSnapshotPatch::ComparePages(TzmoXMLItem* Now, TzmoXMLItem* Target)
 // compared in turn), another is remade.
 bool TzmoSnapshotPatch::CompareChildren(TzmoXMLItem* Now, TzmoXMLItem* Target)
 {
+    if (Now->Count() == 0 && Target->Count() == 0)
+        return true;
     const QStringList nowKeys = ChildKeys(Now);
     const QStringList targetKeys = ChildKeys(Target);
     QHash<String, Integer> nowAt;
@@ -158,14 +160,18 @@ bool TzmoSnapshotPatch::CompareChildren(TzmoXMLItem* Now, TzmoXMLItem* Target)
         nowAt.contains(String()) || targetKeys.contains(String()))
         return false;
     std::vector<bool> kept(nowKeys.size(), false);
-    QStringList keptTarget;
+    // The kept children keep their stacking while they come in the same
+    // order in both.
+    Integer lastKept = -1;
+    bool restacked = false;
     bool made = false;
     for (Integer i = 0; i < Target->Count(); ++i) {
         TzmoXMLItem* target = Target->Items(i);
         const Integer at = nowAt.value(targetKeys[i], -1);
         if (at >= 0 && SameElement(Now->Items(at), target)) {
             kept[at] = true;
-            keptTarget.append(targetKeys[i]);
+            restacked = restacked || at < lastKept;
+            lastKept = at;
             if (!CompareChildren(Now->Items(at), target))
                 return false;
             continue;
@@ -175,12 +181,9 @@ bool TzmoSnapshotPatch::CompareChildren(TzmoXMLItem* Now, TzmoXMLItem* Target)
         FAdded.push_back(target);
         made = true;
     }
-    QStringList keptNow;
     for (Integer i = 0; i < Now->Count(); ++i) {
-        if (kept[i]) {
-            keptNow.append(nowKeys[i]);
+        if (kept[i])
             continue;
-        }
         if (!Remakable(Now->Items(i)))
             return false;
         FRemoved.push_back(Now->Items(i));
@@ -188,7 +191,7 @@ bool TzmoSnapshotPatch::CompareChildren(TzmoXMLItem* Now, TzmoXMLItem* Target)
     // The objects made come after the others.
     if (made || targetKeys != nowKeys)
         FReordered.push_back(Target);
-    if (keptTarget != keptNow)
+    if (restacked)
         FRestacked.push_back(Target);
     return true;
 }
