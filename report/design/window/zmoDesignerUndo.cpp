@@ -173,9 +173,30 @@ void TzmoUndoBuffer::AddRedo(TzmoReport* Report)
     AddSnapshot(FRedo, Report);
 }
 
+std::unique_ptr<TzmoXMLDocument> TzmoUndoBuffer::TakeRead(TMemoryStream* Snapshot)
+{
+    if (FRead && FReadSnapshot == Snapshot)
+        return std::move(FRead);
+    auto document = std::make_unique<TzmoXMLDocument>();
+    Snapshot->SetPosition(0);
+    document->LoadFromStream(Snapshot);
+    return document;
+}
+
+void TzmoUndoBuffer::Drop(TSnapshots& List, std::size_t Count)
+{
+    for (std::size_t i = List.size() - Count; i < List.size(); ++i)
+        if (List[i].get() == FReadSnapshot)
+            FRead.reset();
+    List.resize(List.size() - Count);
+}
+
 TzmoRestored TzmoUndoBuffer::Restore(TMemoryStream* Snapshot, TzmoReport* Report, TMemoryStream* Current)
 {
-    TzmoSnapshotPatch patch(Current, Snapshot);
+    const std::unique_ptr<TzmoXMLDocument> current = TakeRead(Current);
+    FRead = TakeRead(Snapshot);
+    FReadSnapshot = Snapshot;
+    TzmoSnapshotPatch patch(*current, *FRead);
     if (!patch.Applicable()) {
         Reload(Snapshot, Report);
         return {};
@@ -211,7 +232,7 @@ void TzmoUndoBuffer::Reload(TMemoryStream* Snapshot, TzmoReport* Report)
 void TzmoUndoBuffer::GetUndo(TzmoReport* Report)
 {
     Reload(FUndo[FUndo.size() - 2].get(), Report);
-    FUndo.pop_back();
+    Drop(FUndo, 1);
 }
 
 TzmoRestored TzmoUndoBuffer::GetUndoKeepingRedo(TzmoReport* Report)
@@ -225,7 +246,7 @@ TzmoRestored TzmoUndoBuffer::GetUndoKeepingRedo(TzmoReport* Report)
 void TzmoUndoBuffer::GetRedo(TzmoReport* Report)
 {
     Reload(FRedo.back().get(), Report);
-    FRedo.pop_back();
+    Drop(FRedo, 1);
 }
 
 TzmoRestored TzmoUndoBuffer::GetRedoKeepingUndo(TzmoReport* Report, bool Recorded)

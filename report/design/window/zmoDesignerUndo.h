@@ -12,6 +12,7 @@ class TzmoPictureCache;
 class TzmoPictureView;
 class TzmoReport;
 class TzmoViewTexts;
+class TzmoXMLDocument;
 
 // What a restore remade: the whole report, or only the objects in Changed
 // (and the children whose order changed there).
@@ -33,8 +34,8 @@ public:
 
     Integer UndoCount() const { return Integer(FUndo.size()); }
     Integer RedoCount() const { return Integer(FRedo.size()); }
-    void ClearUndo() { FUndo.clear(); }
-    void ClearRedo() { FRedo.clear(); }
+    void ClearUndo() { Drop(FUndo, FUndo.size()); }
+    void ClearRedo() { Drop(FRedo, FRedo.size()); }
     void AddUndo(TzmoReport* Report);
     // As AddUndo, where the views outside Changed changed at most their
     // place or parent since the last snapshot.
@@ -65,8 +66,17 @@ private:
     // Current: the snapshot of the report as it is.
     TzmoRestored Restore(TMemoryStream* Snapshot, TzmoReport* Report, TMemoryStream* Current);
     void Reload(TMemoryStream* Snapshot, TzmoReport* Report);
+    // Snapshot read: the document kept when it is that snapshot's.
+    std::unique_ptr<TzmoXMLDocument> TakeRead(TMemoryStream* Snapshot);
+    // Frees the last Count snapshots of List.
+    void Drop(TSnapshots& List, std::size_t Count);
 
     TzmoPictureCache* FPictureCache; // not owned
+    // The snapshot the last restore went to, read, for the next restore
+    // from or to it (an undo after an undo, a redo, an undo of the next
+    // change).
+    std::unique_ptr<TzmoXMLDocument> FRead;
+    const TMemoryStream* FReadSnapshot = nullptr;
     std::unique_ptr<TzmoViewTexts> FViewTexts;
     TSnapshots FUndo;
     TSnapshots FRedo;

@@ -117,12 +117,9 @@ TzmoComponent* ObjectOf(TzmoReport* Report, const TzmoXMLItem* Item)
 
 } // namespace
 
-TzmoSnapshotPatch::TzmoSnapshotPatch(TStream* Current, TStream* Target)
+TzmoSnapshotPatch::TzmoSnapshotPatch(const TzmoXMLDocument& Current, const TzmoXMLDocument& Target)
+    : FCurrent(Current), FTarget(Target)
 {
-    Current->SetPosition(0);
-    FCurrent.LoadFromStream(Current);
-    Target->SetPosition(0);
-    FTarget.LoadFromStream(Target);
     FApplicable = ComparePages(FCurrent.Root(), FTarget.Root()) && FewRemade();
 }
 

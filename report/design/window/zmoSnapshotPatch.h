@@ -20,9 +20,9 @@ class TzmoReport;
 // a whole reload costs less, and the patch does not apply.
 class TzmoSnapshotPatch {
 public:
-    // Current: the snapshot of the report's present state; both streams
-    // are read from their start.
-    TzmoSnapshotPatch(TStream* Current, TStream* Target);
+    // Current: the snapshot of the report's present state, read; both
+    // documents must outlive the patch.
+    TzmoSnapshotPatch(const TzmoXMLDocument& Current, const TzmoXMLDocument& Target);
 
     bool Applicable() const { return FApplicable; }
     // Report, as Current holds it, takes Target's state; TextCache gets
@@ -36,8 +36,8 @@ private:
     bool FewRemade() const;
     static bool Remakable(const TzmoXMLItem* Item);
 
-    TzmoXMLDocument FCurrent;
-    TzmoXMLDocument FTarget;
+    const TzmoXMLDocument& FCurrent;
+    const TzmoXMLDocument& FTarget;
     std::vector<TzmoXMLItem*> FRemoved;   // current elements to free
     std::vector<TzmoXMLItem*> FAdded;     // target elements to make
     std::vector<TzmoXMLItem*> FReordered; // target parents of changed children
