@@ -9,7 +9,8 @@
 // - a one-memo nudge by Ctrl+arrow in the workspace and a one-memo Left
 //   typed into the inspector, on every size, beside loading the template:
 //   a small edit should cost the same whatever the report holds.
-// Each command is timed with the paint it asks for.
+// Each command is timed with the paint it asks for; what set it up is
+// painted before.
 // Prints medians in ms and their ratios: designer_edit_bench [--rounds=N]
 // [--memos=N], the last to run one of the sizes alone (for a profile).
 #include "BenchReport.h"
@@ -75,6 +76,7 @@ void UndoRounds(TzmoDesignerForm& Designer, const String& File, Integer Count, i
     for (int r = 0; r < Rounds; ++r) {
         Designer.Report->FindObject(QStringLiteral("Memo1"))->SetLeft(100 + r);
         Designer.SetModified(true);
+        Application->ProcessMessages();
         undo.push_back(CommandTime([&] { Designer.UndoCmdExecute(); }));
         load.push_back(BenchTime([&] { loaded.LoadFromFile(File); }));
     }
@@ -157,12 +159,14 @@ void EditRounds(TzmoDesignerForm& Designer, const String& File, int Rounds)
         }
         Designer.UndoCmdExecute();
         SelectMemos(Designer);
+        Application->ProcessMessages();
         aligned.push_back(CommandTime([&] { Designer.AlignLeftsBClick(); }));
         if (Designer.Report->FindObject(QStringLiteral("Memo1000"))->GetLeft() != 0) {
             std::fprintf(stderr, "the memos were not aligned\n");
             std::exit(1);
         }
         Designer.UndoCmdExecute();
+        Application->ProcessMessages();
         load.push_back(BenchTime([&] { loaded.LoadFromFile(File); }));
 
         QGraphicsScene scene;

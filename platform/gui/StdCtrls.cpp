@@ -283,6 +283,17 @@ private:
     std::function<void()> FOnDblClick;
 };
 
+// Whether the box already lists these texts: a refill of the same list is skipped.
+bool SameItems(const QComboBox& Combo, const QStringList& Texts)
+{
+    if (Combo.count() != Texts.size())
+        return false;
+    for (int i = 0; i < Combo.count(); ++i)
+        if (Combo.itemText(i) != Texts[i])
+            return false;
+    return true;
+}
+
 } // namespace
 
 TCustomComboBox::TCustomComboBox(TComponent* AOwner)
@@ -427,8 +438,10 @@ void TCustomComboBox::ItemsChanged()
         texts.reserve(FItems->GetCount());
         for (Integer i = 0; i < FItems->GetCount(); ++i)
             texts.push_back(FItems->GetStrings(i));
-        combo->clear();
-        combo->addItems(texts);
+        if (!SameItems(*combo, texts)) {
+            combo->clear();
+            combo->addItems(texts);
+        }
         combo->setCurrentIndex(-1);
         if (combo->lineEdit())
             combo->lineEdit()->setText(text);

@@ -445,7 +445,14 @@ void TzmoComponent::SetObjectIndex(TzmoComponent* Child, Integer Index)
 
 void TzmoComponent::SetObjectOrder(const std::vector<TzmoComponent*>& Order)
 {
-    if (Order.size() == FObjects.size() && std::is_permutation(Order.begin(), Order.end(), FObjects.begin()))
+    if (Order == FObjects)
+        return;
+    // Sorted copies compare in n log n where a permutation check takes n².
+    std::vector<TzmoComponent*> given = Order;
+    std::vector<TzmoComponent*> held = FObjects;
+    std::sort(given.begin(), given.end());
+    std::sort(held.begin(), held.end());
+    if (given == held)
         FObjects = Order;
 }
 

@@ -550,13 +550,32 @@ void TzmoXMLSerializer::ReadRootComponent(TzmoComponent* Obj, TzmoXMLItem* Item)
         document.LoadFromStream(FStream);
         Item = document.Root();
     }
+    ReadResolved([&](std::vector<TzmoComponent*>& Loaded) { ReadItem(Obj, Item, Loaded); });
+}
+
+std::vector<TzmoComponent*> TzmoXMLSerializer::ReadChildren(const std::vector<TzmoChildItem>& Children)
+{
+    std::vector<TzmoComponent*> made;
+    ReadResolved([&](std::vector<TzmoComponent*>& Loaded) {
+        for (const TzmoChildItem& child : Children) {
+            const std::size_t first = Loaded.size();
+            ReadChild(child.Parent, child.Item, Loaded);
+            if (Loaded.size() > first)
+                made.push_back(Loaded[first]);
+        }
+    });
+    return made;
+}
+
+void TzmoXMLSerializer::ReadResolved(const std::function<void(std::vector<TzmoComponent*>&)>& Read)
+{
     BeginReading(Root);
     std::vector<TzmoComponent*> loaded;
     // Objects made here may be freed before the end (a parent template
     // reloads the report): they are kept by handle.
     std::vector<TzmoObjectRef<TzmoComponent>> refs;
     try {
-        ReadItem(Obj, Item, loaded);
+        Read(loaded);
     } catch (...) {
         for (TzmoComponent* c : loaded)
             refs.emplace_back(c);

@@ -56,6 +56,12 @@ struct TzmoClassPrototype {
     mutable std::vector<TAttribute> OwnTargets;
 };
 
+// An element to read as a new child of Parent.
+struct TzmoChildItem {
+    TzmoComponent* Parent = nullptr;
+    TzmoXMLItem* Item = nullptr;
+};
+
 using TzmoGetAncestorEvent = std::function<void(const String& Name, TPersistent*& Ancestor)>;
 
 // The attribute texts of objects kept from an earlier write or read: the
@@ -96,6 +102,11 @@ public:
     // The element tree of Item (or of the document in the stream) into Obj;
     // references are resolved at the end.
     void ReadRootComponent(TzmoComponent* Obj, TzmoXMLItem* Item = nullptr);
+    // Each item (with its subtree) into a new object under its parent, as
+    // ReadRootComponent reads children; references are resolved once all
+    // are read. The objects made, in order; an item of an unknown class
+    // makes none.
+    std::vector<TzmoComponent*> ReadChildren(const std::vector<TzmoChildItem>& Children);
     // The attribute text of Obj: ' name="value"' for every stored property
     // that differs from Ancestor (or the default without one).
     String ObjToXML(TPersistent* Obj, const String& Prefix = String(), TPersistent* Ancestor = nullptr);
@@ -122,6 +133,9 @@ private:
     void WriteItem(TzmoComponent* Obj, bool SaveChildren, TzmoXMLItem* Item, bool IsTop);
     void ReadItem(TzmoComponent* Obj, TzmoXMLItem* Item, std::vector<TzmoComponent*>& Loaded);
     void ReadChild(TzmoComponent* Parent, TzmoXMLItem* Item, std::vector<TzmoComponent*>& Loaded);
+    // Read, given the list the objects read go to; then their references
+    // resolved and each told it is loaded.
+    void ReadResolved(const std::function<void(std::vector<TzmoComponent*>&)>& Read);
     void StoreReadText(TzmoComponent* Obj, const String& Text);
     void AppendObject(String& Text, TPersistent* Obj, const String& Prefix, TPersistent* Ancestor);
     void AppendProperty(String& Text, TPersistent* Obj, PPropInfo Prop, const String& Prefix, TPersistent* Ancestor);

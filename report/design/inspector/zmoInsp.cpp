@@ -8,6 +8,7 @@
 #include "zmoUtils.h"
 
 #include <QHash>
+#include <QStringBuilder>
 
 namespace {
 
@@ -246,8 +247,10 @@ void TzmoObjectInspector::CreateControls()
 
 String TzmoObjectInspector::ComboText(TObject* Object) const
 {
-    auto* component = dynamic_cast<TComponent*>(Object);
-    return component ? component->GetName() + QStringLiteral(": ") + component->ClassName() : String();
+    auto* component = ObjectCast<TComponent>(Object);
+    if (!component)
+        return String();
+    return component->GetName() % QStringLiteral(": ") % component->ClassName();
 }
 
 namespace {

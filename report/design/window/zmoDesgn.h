@@ -117,6 +117,8 @@ public:
     // Objects become the page's objects, the report and the page; the
     // page alone is selected; the workspace and tools work again.
     void ReloadObjects();
+    // As ReloadObjects, but the selection is not yet told around.
+    void ListPageObjects();
     // The work area's scroll position of the shown tab, kept per tab.
     void SaveTabScroll();
     void RestoreTabScroll();
@@ -529,6 +531,10 @@ private:
     void CreateAlignmentPalette();
     // Index of the shown page in the report; -1 on the code page.
     Integer PageIndex() const;
+    // Whether the report is as the last snapshot holds it.
+    bool ChangesRecorded() const;
+    // The report as Undo or Redo left it, the shown page at Index.
+    void ShowRestored(const TzmoRestored& Restored, Integer Index, bool PageWasSelected);
     // The selection's report objects (not the page or the report).
     std::vector<TzmoComponent*> SelectedViews() const;
     // One arranging step for every selected object but the first, when at

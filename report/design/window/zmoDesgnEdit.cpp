@@ -91,11 +91,12 @@ TAction* ActionOf(TComponent* Owner, const char* Name)
     return static_cast<TAction*>(Owner->FindComponent(QString::fromLatin1(Name)));
 }
 
-// The tree lists a restored report's objects, all of them made anew.
-void ListRestored(TForm* ReportTree)
+// The shown page alone selected: its handles are those the workspace
+// shows after Undo and Redo.
+bool PageAloneSelected(TzmoDesignerForm* Designer)
 {
-    if (ReportTree)
-        static_cast<TzmoReportTreeForm*>(ReportTree)->UpdateItems();
+    TList* selected = Designer->SelectedObjects();
+    return selected->GetCount() == 1 && selected->GetItems(0) == Designer->Page;
 }
 
 } // namespace
@@ -249,16 +250,13 @@ void TzmoDesignerForm::UndoCmdExecute()
     if (IsPreviewDesigner || UndoBuffer()->UndoCount() < 2)
         return;
     const Integer index = PageIndex();
-    // Unrecorded: a move the workspace has not reported yet, or code typed
-    // since the last change.
-    const bool recorded =
-        !FWorkspace->Modified && Report->GetScriptText()->GetText() == FCodeEditor->GetLines()->GetText();
+    const bool recorded = ChangesRecorded();
+    const bool pageSelected = PageAloneSelected(this);
     Lock();
     Report->SetScriptText(FCodeEditor->GetLines());
-    FUndo->Undo(Report, recorded);
+    const TzmoRestored restored = FUndo->Undo(Report, recorded);
     FCodeEditor->GetLines()->Assign(Report->GetScriptText());
-    ReloadPages(index);
-    ListRestored(ReportTree);
+    ShowRestored(restored, index, pageSelected);
 }
 
 void TzmoDesignerForm::RedoCmdExecute()
@@ -266,11 +264,43 @@ void TzmoDesignerForm::RedoCmdExecute()
     if (!Page || IsPreviewDesigner || !ChangesAllowed() || UndoBuffer()->RedoCount() == 0)
         return;
     const Integer index = PageIndex();
+    const bool recorded = ChangesRecorded();
+    const bool pageSelected = PageAloneSelected(this);
     Lock();
-    FUndo->Redo(Report);
+    const TzmoRestored restored = FUndo->Redo(Report, recorded);
     FCodeEditor->GetLines()->Assign(Report->GetScriptText());
-    ReloadPages(index);
-    ListRestored(ReportTree);
+    ShowRestored(restored, index, pageSelected);
+}
+
+// Unrecorded: a move the workspace has not reported yet, or code typed
+// since the last change.
+bool TzmoDesignerForm::ChangesRecorded() const
+{
+    return !FWorkspace->Modified && Report->GetScriptText()->GetText() == FCodeEditor->GetLines()->GetText();
+}
+
+// Where only some objects were made anew the pages stay; the workspace
+// repaints those objects alone when the selection, the page alone before
+// and after, leaves no handles elsewhere to repaint. A dialog page's form,
+// let go by Lock, is shown again as the page is.
+void TzmoDesignerForm::ShowRestored(const TzmoRestored& Restored, Integer Index, bool PageWasSelected)
+{
+    if (Restored.Whole || ObjectCast<TzmoDialogPage>(Page)) {
+        ReloadPages(Index);
+    } else {
+        ListPageObjects();
+        // The workspace repaints on its own what the restore changed.
+        SelectionChanged(FWorkspace);
+        TList changed;
+        for (TzmoComponent* object : Restored.Changed)
+            changed.Add(object);
+        if (PageWasSelected)
+            FWorkspace->UpdateObjects(&changed);
+        else
+            FWorkspace->UpdateView();
+    }
+    if (ReportTree)
+        static_cast<TzmoReportTreeForm*>(ReportTree)->UpdateItems();
 }
 
 void TzmoDesignerForm::CutCmdExecute()

@@ -230,6 +230,12 @@ void TzmoDesignerForm::SetPage(TzmoPage* Value)
 
 void TzmoDesignerForm::ReloadObjects()
 {
+    ListPageObjects();
+    SelectionChanged(this);
+}
+
+void TzmoDesignerForm::ListPageObjects()
+{
     Objects()->Clear();
     for (TzmoComponent* object : Page->AllObjects())
         Objects()->Add(object);
@@ -245,7 +251,6 @@ void TzmoDesignerForm::ReloadObjects()
         inspector->SetObjects(Objects());
     }
     UpdateDataTree();
-    SelectionChanged(this);
 }
 
 void TzmoDesignerForm::AttachDialogForm(bool Attach)

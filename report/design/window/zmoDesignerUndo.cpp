@@ -6,6 +6,7 @@
 #include "zmoClassRoot.h"
 #include "zmoClassViews.h"
 #include "zmoPictureCache.h"
+#include "zmoSnapshotPatch.h"
 #include "zmoXMLSerializer.h"
 
 #include <unordered_map>
@@ -172,7 +173,46 @@ void TzmoUndoBuffer::AddRedo(TzmoReport* Report)
     AddSnapshot(FRedo, Report);
 }
 
-void TzmoUndoBuffer::Restore(TMemoryStream* Snapshot, TzmoReport* Report)
+std::unique_ptr<TzmoXMLDocument> TzmoUndoBuffer::TakeRead(TMemoryStream* Snapshot)
+{
+    if (FRead && FReadSnapshot == Snapshot)
+        return std::move(FRead);
+    auto document = std::make_unique<TzmoXMLDocument>();
+    Snapshot->SetPosition(0);
+    document->LoadFromStream(Snapshot);
+    return document;
+}
+
+void TzmoUndoBuffer::Drop(TSnapshots& List, std::size_t Count)
+{
+    for (std::size_t i = List.size() - Count; i < List.size(); ++i)
+        if (List[i].get() == FReadSnapshot)
+            FRead.reset();
+    List.resize(List.size() - Count);
+}
+
+TzmoRestored TzmoUndoBuffer::Restore(TMemoryStream* Snapshot, TzmoReport* Report, TMemoryStream* Current)
+{
+    const std::unique_ptr<TzmoXMLDocument> current = TakeRead(Current);
+    FRead = TakeRead(Snapshot);
+    FReadSnapshot = Snapshot;
+    TzmoSnapshotPatch patch(*current, *FRead);
+    if (!patch.Applicable()) {
+        Reload(Snapshot, Report);
+        return {};
+    }
+    TzmoRestored restored{false, patch.Apply(Report, FViewTexts.get())};
+    FViewTexts->Restored(Report->AllObjects().size());
+    for (TzmoComponent* object : restored.Changed) {
+        std::vector<TzmoComponent*> made = object->AllObjects();
+        made.push_back(object);
+        for (TzmoPictureView* view : PictureViews(made))
+            FPictureCache->GetPicture(view);
+    }
+    return restored;
+}
+
+void TzmoUndoBuffer::Reload(TMemoryStream* Snapshot, TzmoReport* Report)
 {
     // Every object is made anew, each from the text the next snapshot
     // takes while the view stays as read.
@@ -191,28 +231,34 @@ void TzmoUndoBuffer::Restore(TMemoryStream* Snapshot, TzmoReport* Report)
 
 void TzmoUndoBuffer::GetUndo(TzmoReport* Report)
 {
-    Restore(FUndo[FUndo.size() - 2].get(), Report);
-    FUndo.pop_back();
+    Reload(FUndo[FUndo.size() - 2].get(), Report);
+    Drop(FUndo, 1);
 }
 
-void TzmoUndoBuffer::GetUndoKeepingRedo(TzmoReport* Report)
+TzmoRestored TzmoUndoBuffer::GetUndoKeepingRedo(TzmoReport* Report)
 {
-    Restore(FUndo[FUndo.size() - 2].get(), Report);
+    TzmoRestored restored = Restore(FUndo[FUndo.size() - 2].get(), Report, FUndo.back().get());
     FRedo.push_back(std::move(FUndo.back()));
     FUndo.pop_back();
+    return restored;
 }
 
 void TzmoUndoBuffer::GetRedo(TzmoReport* Report)
 {
-    Restore(FRedo.back().get(), Report);
-    FRedo.pop_back();
+    Reload(FRedo.back().get(), Report);
+    Drop(FRedo, 1);
 }
 
-void TzmoUndoBuffer::GetRedoKeepingUndo(TzmoReport* Report)
+TzmoRestored TzmoUndoBuffer::GetRedoKeepingUndo(TzmoReport* Report, bool Recorded)
 {
-    Restore(FRedo.back().get(), Report);
+    TzmoRestored restored;
+    if (Recorded)
+        restored = Restore(FRedo.back().get(), Report, FUndo.back().get());
+    else
+        Reload(FRedo.back().get(), Report);
     FUndo.push_back(std::move(FRedo.back()));
     FRedo.pop_back();
+    return restored;
 }
 
 Int64 TzmoUndoBuffer::SnapshotBytes() const
@@ -245,17 +291,16 @@ void TzmoDesignerUndo::Record(TzmoReport* Report, const std::vector<TzmoComponen
     FBuffer->ClearRedo();
 }
 
-void TzmoDesignerUndo::Undo(TzmoReport* Report, bool Recorded)
+TzmoRestored TzmoDesignerUndo::Undo(TzmoReport* Report, bool Recorded)
 {
-    if (Recorded) {
-        FBuffer->GetUndoKeepingRedo(Report);
-        return;
-    }
+    if (Recorded)
+        return FBuffer->GetUndoKeepingRedo(Report);
     FBuffer->AddRedo(Report);
     FBuffer->GetUndo(Report);
+    return {};
 }
 
-void TzmoDesignerUndo::Redo(TzmoReport* Report)
+TzmoRestored TzmoDesignerUndo::Redo(TzmoReport* Report, bool Recorded)
 {
-    FBuffer->GetRedoKeepingUndo(Report);
+    return FBuffer->GetRedoKeepingUndo(Report, Recorded);
 }

@@ -12,6 +12,14 @@ class TzmoPictureCache;
 class TzmoPictureView;
 class TzmoReport;
 class TzmoViewTexts;
+class TzmoXMLDocument;
+
+// What a restore remade: the whole report, or only the objects in Changed
+// (and the children whose order changed there).
+struct TzmoRestored {
+    bool Whole = true;
+    std::vector<TzmoComponent*> Changed;
+};
 
 // The designer's undo and redo: each snapshot is a whole saved report.
 // Picture views are saved by their ImageIndex only and get their pictures
@@ -26,8 +34,8 @@ public:
 
     Integer UndoCount() const { return Integer(FUndo.size()); }
     Integer RedoCount() const { return Integer(FRedo.size()); }
-    void ClearUndo() { FUndo.clear(); }
-    void ClearRedo() { FRedo.clear(); }
+    void ClearUndo() { Drop(FUndo, FUndo.size()); }
+    void ClearRedo() { Drop(FRedo, FRedo.size()); }
     void AddUndo(TzmoReport* Report);
     // As AddUndo, where the views outside Changed changed at most their
     // place or parent since the last snapshot.
@@ -37,13 +45,17 @@ public:
     // last one; needs at least two undo snapshots.
     void GetUndo(TzmoReport* Report);
     // As GetUndo, but the last undo snapshot goes onto the redo list
-    // instead of being dropped: it is the state the undo leaves.
-    void GetUndoKeepingRedo(TzmoReport* Report);
+    // instead of being dropped: it is the state the undo leaves. That
+    // snapshot holds the report as it is, so only the objects that differ
+    // are made anew where they can be.
+    TzmoRestored GetUndoKeepingRedo(TzmoReport* Report);
     // Loads the report from the last redo snapshot and drops it; needs one.
     void GetRedo(TzmoReport* Report);
     // As GetRedo, but the redo snapshot goes onto the undo list instead of
-    // being dropped: it is the state the redo leaves.
-    void GetRedoKeepingUndo(TzmoReport* Report);
+    // being dropped: it is the state the redo leaves. Recorded: the last
+    // undo snapshot holds the report as it is, so only the objects that
+    // differ are made anew where they can be.
+    TzmoRestored GetRedoKeepingUndo(TzmoReport* Report, bool Recorded);
     // The bytes all snapshots hold.
     Int64 SnapshotBytes() const;
 
@@ -51,9 +63,20 @@ private:
     using TSnapshots = std::vector<std::unique_ptr<TMemoryStream>>;
     // Changed: nil when any object may have changed.
     void AddSnapshot(TSnapshots& List, TzmoReport* Report, const std::vector<TzmoComponent*>* Changed = nullptr);
-    void Restore(TMemoryStream* Snapshot, TzmoReport* Report);
+    // Current: the snapshot of the report as it is.
+    TzmoRestored Restore(TMemoryStream* Snapshot, TzmoReport* Report, TMemoryStream* Current);
+    void Reload(TMemoryStream* Snapshot, TzmoReport* Report);
+    // Snapshot read: the document kept when it is that snapshot's.
+    std::unique_ptr<TzmoXMLDocument> TakeRead(TMemoryStream* Snapshot);
+    // Frees the last Count snapshots of List.
+    void Drop(TSnapshots& List, std::size_t Count);
 
     TzmoPictureCache* FPictureCache; // not owned
+    // The snapshot the last restore went to, read, for the next restore
+    // from or to it (an undo after an undo, a redo, an undo of the next
+    // change).
+    std::unique_ptr<TzmoXMLDocument> FRead;
+    const TMemoryStream* FReadSnapshot = nullptr;
     std::unique_ptr<TzmoViewTexts> FViewTexts;
     TSnapshots FUndo;
     TSnapshots FRedo;
@@ -92,11 +115,13 @@ public:
     // Report back to its state before the last change; the state it
     // leaves goes onto the redo list. Needs two undo snapshots. Recorded:
     // the report is still as the last change left it, so its snapshot
-    // becomes the redo one; otherwise the report is saved anew for redo.
-    void Undo(TzmoReport* Report, bool Recorded);
+    // becomes the redo one; otherwise the report is saved anew for redo
+    // and reloaded whole.
+    TzmoRestored Undo(TzmoReport* Report, bool Recorded);
     // The last undone change again, recorded as a change: its snapshot
-    // goes back onto the undo list. Needs a redo snapshot.
-    void Redo(TzmoReport* Report);
+    // goes back onto the undo list. Needs a redo snapshot. Recorded: the
+    // report is as the last change or undo left it.
+    TzmoRestored Redo(TzmoReport* Report, bool Recorded);
     // Around a script run: BeginRun takes a snapshot, EndRun puts the
     // report back to its last recorded state and drops that snapshot, so
     // every change the run made is undone.

@@ -325,8 +325,10 @@ private:
     TPaintedExtent PaintedExtent(TzmoComponent* Object) const;
     // Invalidates the extents where Changed (with their children) and every
     // object moved or given to another parent since its last paint were
-    // painted and are painted now; the whole area when one of them has an
-    // extent that cannot be known or was never painted.
+    // painted and are painted now, and where objects freed since were
+    // painted; the whole area when one of them has an extent that cannot be
+    // known, or an unchanged one was never painted. Changed: objects shown
+    // in the workspace.
     void InvalidateObjects(TList* Changed);
     // Each object's extent at its last paint; a paint of the whole area
     // starts it anew.

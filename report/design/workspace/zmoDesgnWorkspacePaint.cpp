@@ -276,30 +276,37 @@ TzmoDesignerWorkspace::TPaintedExtent TzmoDesignerWorkspace::PaintedExtent(TzmoC
 void TzmoDesignerWorkspace::InvalidateObjects(TList* Changed)
 {
     std::unordered_set<const TzmoComponent*> changed;
+    std::vector<const TzmoComponent*> named;
     for (Integer i = 0; i < Changed->GetCount(); ++i) {
         auto* object = ObjectCast<TzmoComponent>(static_cast<TObject*>(Changed->GetItems(i)));
-        const auto painted = FPainted.find(object);
-        if (!object || painted == FPainted.end() || !painted->second.Known) {
+        if (!object) {
             Invalidate();
             return;
         }
+        named.push_back(object);
         changed.insert(object);
         for (TzmoComponent* child : object->AllObjects())
             changed.insert(child);
     }
     TRect area{};
+    const TRect client = GetClientRect();
+    std::unordered_set<const TzmoComponent*> shown;
     for (Integer i = 0; i < Objects->GetCount(); ++i) {
         TzmoReportComponent* o = ObjectAt(i);
         if (!o)
             continue;
+        shown.insert(o);
+        // A changed object never painted (one just made) has no extent
+        // before; one outside the area is never painted.
         const auto painted = FPainted.find(o);
-        if (painted == FPainted.end()) {
+        const bool isChanged = changed.count(o) != 0;
+        const TPaintedExtent now = PaintedExtent(o);
+        if (painted == FPainted.end() && !isChanged && !(now.Known && !Overlap(now.Rect, client))) {
             Invalidate();
             return;
         }
-        const TPaintedExtent& before = painted->second;
-        const TPaintedExtent now = PaintedExtent(o);
-        if (!changed.count(o) && before.Rect == now.Rect && before.Parent == now.Parent)
+        const TPaintedExtent before = painted == FPainted.end() ? now : painted->second;
+        if (!isChanged && before.Rect == now.Rect && before.Parent == now.Parent)
             continue;
         if (!before.Known || !now.Known) {
             Invalidate();
@@ -307,6 +314,24 @@ void TzmoDesignerWorkspace::InvalidateObjects(TList* Changed)
         }
         UnionRect(area, area, before.Rect);
         UnionRect(area, area, now.Rect);
+    }
+    for (const TzmoComponent* object : named)
+        if (!shown.count(object)) {
+            Invalidate();
+            return;
+        }
+    // The objects freed since their paint leave where they were.
+    for (auto gone = FPainted.begin(); gone != FPainted.end();) {
+        if (shown.count(gone->first)) {
+            ++gone;
+            continue;
+        }
+        if (!gone->second.Known) {
+            Invalidate();
+            return;
+        }
+        UnionRect(area, area, gone->second.Rect);
+        gone = FPainted.erase(gone);
     }
     if (!IsRectEmpty(area))
         InvalidateRect(GetHandle(), &area, false);

@@ -279,3 +279,96 @@ TEST_F(DesignerUndo, KeyMovesAfterUndoAndRedoRecordTheBytesOfEachState)
         EXPECT_EQ(Bytes(), opened);
     });
 }
+
+// Undo and Redo remake only the objects a command changed where they can,
+// the whole report where another object names one of them or a page
+// changed: either way the report writes the bytes of each state, and the
+// workspace shows what a full repaint shows.
+TEST_F(DesignerUndo, UndoAndRedoRemakeWhatTheCommandChanged)
+{
+    AddMemoBand(20);
+    Memo("Memo2")->SetFlowTo(Memo("Memo12"));
+    // The last band: growing it moves no other.
+    auto* summary = new TzmoReportSummary(Page);
+    summary->SetName(QStringLiteral("ReportSummary1"));
+    summary->SetBounds(0, 300, 700, 30);
+    (new TzmoMemoView(summary))->SetName(QStringLiteral("Total"));
+    Design([&](TzmoDesignerForm& form) {
+        const auto select = [&](std::initializer_list<const char*> Names) {
+            form.SelectedObjects()->Clear();
+            for (const char* name : Names)
+                form.SelectedObjects()->Add(Report->FindObject(QString::fromLatin1(name)));
+            form.SelectionChanged(nullptr);
+        };
+        const auto inspect = [&](const char* Name) {
+            select({Name});
+            Memo(Name)->SetText(QStringLiteral("changed"));
+            form.ComponentModified(form.Inspector);
+        };
+        const auto picture = [&](bool Full) {
+            if (Full)
+                form.Workspace()->Invalidate();
+            form.Workspace()->Update();
+            return Driver.Grab(form.Workspace());
+        };
+        const auto handle = [&](const char* Name) { return ObjectToHandle(Report->FindObject(QString::fromLatin1(Name))); };
+        struct TCase {
+            const char* What;
+            bool PerObject; // Memo20, which no command changes, stays
+            std::function<void()> Command;
+        };
+        const TCase cases[] = {
+            {"memo moved by the keys", true, [&] { Nudge(form, Memo("Memo7")); }},
+            {"memos deleted", true,
+             [&] {
+                 select({"Memo4", "Memo5"});
+                 form.DeleteCmdExecute();
+             }},
+            {"memo pasted", true,
+             [&] {
+                 select({"Memo6"});
+                 form.CopyCmdExecute();
+                 form.ObjectClipboard()->Paste();
+                 form.SetModified(true);
+             }},
+            {"memos aligned", true,
+             [&] {
+                 select({"Memo1", "Memo3", "Memo9"});
+                 form.AlignLeftsBClick();
+             }},
+            {"memo brought to the front", true,
+             [&] {
+                 select({"Memo1"});
+                 form.BringToFrontCmdExecute();
+             }},
+            {"memo changed in the inspector", true, [&] { inspect("Memo8"); }},
+            {"band grown", true,
+             [&] {
+                 Report->FindObject(QStringLiteral("ReportSummary1"))->SetHeight(60);
+                 form.SetModified(true);
+             }},
+            {"memo another flows to", false, [&] { inspect("Memo12"); }},
+            {"page turned", false,
+             [&] {
+                 static_cast<TzmoReportPage*>(Report->FindObject(QStringLiteral("Page1")))->SetOrientation(poLandscape);
+                 form.SetModified(true);
+             }},
+        };
+        for (const TCase& c : cases) {
+            const std::string before = Bytes();
+            const Integer kept = handle("Memo20");
+            c.Command();
+            const std::string after = Bytes();
+            ASSERT_NE(after, before) << c.What;
+            select({"Page1"});
+            picture(false);
+            form.UndoCmdExecute();
+            EXPECT_EQ(Bytes(), before) << c.What;
+            EXPECT_EQ(handle("Memo20") == kept, c.PerObject) << c.What;
+            EXPECT_TRUE(picture(false) == picture(true)) << c.What << " undone";
+            form.RedoCmdExecute();
+            EXPECT_EQ(Bytes(), after) << c.What;
+            EXPECT_TRUE(picture(false) == picture(true)) << c.What << " redone";
+        }
+    });
+}
