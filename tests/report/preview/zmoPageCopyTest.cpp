@@ -101,6 +101,8 @@ TEST(PageCopy, CopiesEveryObjectAsAssigningEachOneDid)
 // the defaults to the new object needs every class to start at them.
 TEST(PageCopy, CopiesEveryPaletteObjectAtItsDefaults)
 {
+    // The library's own palette, not what another test registered.
+    zmoFreeObjects();
     InitializeReportLibrary();
     TzmoReportPage page(nullptr);
     page.SetName(QStringLiteral("Page1"));
