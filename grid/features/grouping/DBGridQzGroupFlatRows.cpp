@@ -3,6 +3,18 @@
 #include <iterator>
 #include <stdexcept>
 
+namespace {
+
+// The first row numbers of the blocks after Block when its size alone
+// changed by Delta rows: shifted in place, without reading the blocks.
+void ShiftStarts(std::vector<std::size_t>& Starts, std::size_t Block, std::ptrdiff_t Delta)
+{
+    for (std::size_t k = Block + 1; k < Starts.size(); ++k)
+        Starts[k] = std::size_t(std::ptrdiff_t(Starts[k]) + Delta);
+}
+
+} // namespace
+
 TGroupFlatRowsQz::TRow TGroupFlatRowsQz::At(std::size_t Index) const
 {
     if (Index >= FSize)
@@ -46,21 +58,23 @@ void TGroupFlatRowsQz::Insert(std::size_t Index, const std::vector<TRow>& Rows)
     const auto at = block.begin() + std::ptrdiff_t(place.Offset);
     if (block.size() + Rows.size() <= BlockSize) {
         block.insert(at, Rows.begin(), Rows.end());
-    } else {
-        std::vector<TRow> moved(Rows);
-        moved.insert(moved.end(), at, block.end());
-        block.erase(at, block.end());
-        std::vector<std::vector<TRow>> fresh;
-        for (std::size_t i = 0; i < moved.size(); i += BlockSize / 2) {
-            const auto first = moved.begin() + std::ptrdiff_t(i);
-            fresh.emplace_back(first, first + std::ptrdiff_t(std::min(BlockSize / 2, moved.size() - i)));
-        }
-        const std::size_t after = block.empty() ? place.Block : place.Block + 1;
-        if (block.empty())
-            FBlocks.erase(FBlocks.begin() + std::ptrdiff_t(place.Block));
-        FBlocks.insert(FBlocks.begin() + std::ptrdiff_t(after), std::make_move_iterator(fresh.begin()),
-                       std::make_move_iterator(fresh.end()));
+        FSize += Rows.size();
+        ShiftStarts(FStarts, place.Block, std::ptrdiff_t(Rows.size()));
+        return;
     }
+    std::vector<TRow> moved(Rows);
+    moved.insert(moved.end(), at, block.end());
+    block.erase(at, block.end());
+    std::vector<std::vector<TRow>> fresh;
+    for (std::size_t i = 0; i < moved.size(); i += BlockSize / 2) {
+        const auto first = moved.begin() + std::ptrdiff_t(i);
+        fresh.emplace_back(first, first + std::ptrdiff_t(std::min(BlockSize / 2, moved.size() - i)));
+    }
+    const std::size_t after = block.empty() ? place.Block : place.Block + 1;
+    if (block.empty())
+        FBlocks.erase(FBlocks.begin() + std::ptrdiff_t(place.Block));
+    FBlocks.insert(FBlocks.begin() + std::ptrdiff_t(after), std::make_move_iterator(fresh.begin()),
+                   std::make_move_iterator(fresh.end()));
     FSize += Rows.size();
     Renumber(place.Block);
 }
@@ -73,6 +87,8 @@ void TGroupFlatRowsQz::Erase(std::size_t Index, std::size_t Count)
         return;
     TPlace place = Locate(Index);
     const std::size_t first = place.Block;
+    const std::size_t blocks = FBlocks.size();
+    const std::size_t erased = Count;
     FSize -= Count;
     while (Count > 0) {
         std::vector<TRow>& block = FBlocks[place.Block];
@@ -86,7 +102,11 @@ void TGroupFlatRowsQz::Erase(std::size_t Index, std::size_t Count)
             ++place.Block;
         place.Offset = 0;
     }
-    Renumber(first);
+    // One block shrank and stays: the later blocks only move up.
+    if (FBlocks.size() == blocks && place.Block == first + 1)
+        ShiftStarts(FStarts, first, -std::ptrdiff_t(erased));
+    else
+        Renumber(first);
 }
 
 bool TGroupFlatRowsQz::Holds(std::size_t Index, const std::vector<TRow>& Rows) const

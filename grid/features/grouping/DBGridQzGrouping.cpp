@@ -962,22 +962,24 @@ void TGridGroupDataTreeQz::ExpandedChanged(TBaseTreeNodeQz* Node)
         RebuildFlatList();
 }
 
+// Nothing is renumbered: the later siblings' indexes are found again when
+// asked, so placing a row costs the same in a group of any size.
 void TGridGroupDataTreeQz::PlaceChild(TGroupDataTreeNodeQz* Parent, TGroupDataTreeNodeQz* Node,
                                       TGroupDataTreeNodeQz* Found, Integer Code)
 {
     if (!Found || Code == scFound) {
         if (Found) {
             // The node goes before the found one (an equal key).
-            AttachNode(Node, Found, true, TNodeAttachModeQz::InsertBefore);
+            AttachNode(Node, Found, false, TNodeAttachModeQz::InsertBefore);
         } else if (Parent->GetFooterCount() > 0) {
-            AttachNode(Node, Parent->GetFooterNode(0), true, TNodeAttachModeQz::InsertBefore);
+            AttachNode(Node, Parent->GetFooterNode(0), false, TNodeAttachModeQz::InsertBefore);
         } else {
-            AttachNode(Node, Parent, true, TNodeAttachModeQz::AddChild);
+            AttachNode(Node, Parent, false, TNodeAttachModeQz::AddChild);
         }
     } else if (Code == scAppendAfter && Parent->GetFooterCount() > 0) {
-        AttachNode(Node, Parent->GetFooterNode(0), true, TNodeAttachModeQz::InsertBefore);
+        AttachNode(Node, Parent->GetFooterNode(0), false, TNodeAttachModeQz::InsertBefore);
     } else {
-        AttachNode(Node, Found, true,
+        AttachNode(Node, Found, false,
                    Code == scAppendAfter ? TNodeAttachModeQz::InsertAfter : TNodeAttachModeQz::InsertBefore);
     }
 }
@@ -1258,7 +1260,8 @@ TGroupDataTreeNodeQz* TGridGroupDataTreeQz::DeleteDataRow(TGroupDataTreeNodeQz* 
 {
     TGroupDataTreeNodeQz* top = LoneBranchTop(Node);
     TGroupDataTreeNodeQz* parent = top->GetParentNode();
-    DeleteNode(top, true);
+    // As in PlaceChild, the later siblings are not renumbered.
+    DeleteNode(top, false);
     return parent;
 }
 

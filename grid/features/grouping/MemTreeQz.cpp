@@ -10,6 +10,31 @@ TBaseTreeNodeQz::~TBaseTreeNodeQz()
         delete child;
 }
 
+Integer TBaseTreeNodeQz::GetIndex() const
+{
+    if (FParent)
+        if (const Integer found = FParent->FindChildNear(this, FIndex); found >= 0)
+            FIndex = found;
+    return FIndex;
+}
+
+// Inserts and deletes move the later children a few places at a time, so
+// the node is searched from where it was, nearest first.
+Integer TBaseTreeNodeQz::FindChildNear(const TBaseTreeNodeQz* Child, Integer Hint) const
+{
+    const Integer count = ChildCount();
+    if (count == 0)
+        return -1;
+    Hint = std::clamp(Hint, 0, count - 1);
+    for (Integer back = Hint, ahead = Hint + 1; back >= 0 || ahead < count; --back, ++ahead) {
+        if (back >= 0 && FChildren[std::size_t(back)] == Child)
+            return back;
+        if (ahead < count && FChildren[std::size_t(ahead)] == Child)
+            return ahead;
+    }
+    return -1;
+}
+
 void TBaseTreeNodeQz::SetExpanded(bool Value)
 {
     if (FExpanded == Value || !CanChangeExpanded())
@@ -223,8 +248,8 @@ void TTreeListQz::AttachNode(TBaseTreeNodeQz* Node, TBaseTreeNodeQz* Destination
     case TNodeAttachModeQz::InsertBefore:
         Node->FParent = parent;
         parent->FHasChildren = true;
-        parent->InsertChildNode(Destination->FIndex, Node);
-        Node->FIndex = Destination->FIndex;
+        Node->FIndex = Destination->GetIndex();
+        parent->InsertChildNode(Node->FIndex, Node);
         Node->ApplyLevel(parent->FLevel + 1);
         if (Renumber)
             RenumberChildren(parent, false, Node->FIndex);
@@ -257,17 +282,11 @@ void TTreeListQz::AttachChildren(TBaseTreeNodeQz* Parent, Integer Index, const s
 Integer TTreeListQz::RemoveFromParent(TBaseTreeNodeQz* Node, bool Renumber)
 {
     TBaseTreeNodeQz* parent = Node->FParent;
-    // Index may be stale after inserts without renumbering: fall back to
-    // finding the node, so that another child is never taken out, and
-    // renumber every child. With a true index only the later ones move.
-    Integer index = Node->FIndex;
-    const bool stale = index < 0 || index >= parent->ChildCount() || parent->GetChild(index) != Node;
-    if (stale)
-        index = Integer(std::find(parent->FChildren.begin(), parent->FChildren.end(), Node) - parent->FChildren.begin());
+    const Integer index = Node->GetIndex();
     parent->DeleteChildAt(index);
     parent->FHasChildren = parent->ChildCount() > 0;
     if (Renumber && index < parent->ChildCount())
-        RenumberChildren(parent, false, stale ? 0 : index);
+        RenumberChildren(parent, false, index);
     return index;
 }
 
@@ -306,8 +325,11 @@ void TTreeListQz::DeleteChildrenIf(TBaseTreeNodeQz* Node, const std::function<bo
     if (!Node)
         Node = FRoot;
     std::vector<TBaseTreeNodeQz*> kept, gone;
-    for (TBaseTreeNodeQz* child : Node->FChildren)
+    for (std::size_t i = 0; i < Node->FChildren.size(); ++i) {
+        TBaseTreeNodeQz* child = Node->FChildren[i];
+        child->FIndex = Integer(i);
         (Doomed(child) ? gone : kept).push_back(child);
+    }
     if (gone.empty())
         return;
     Node->FChildren.swap(kept);
@@ -366,15 +388,16 @@ TBaseTreeNodeQz* TTreeListQz::GetNextSibling(TBaseTreeNodeQz* Node) const
 {
     if (!Node || !Node->FParent)
         return nullptr;
-    const Integer next = Node->FIndex + 1;
+    const Integer next = Node->GetIndex() + 1;
     return next < Node->FParent->ChildCount() ? Node->FParent->GetChild(next) : nullptr;
 }
 
 TBaseTreeNodeQz* TTreeListQz::GetPrevSibling(TBaseTreeNodeQz* Node) const
 {
-    if (!Node || !Node->FParent || Node->FIndex <= 0)
+    if (!Node || !Node->FParent)
         return nullptr;
-    return Node->FParent->GetChild(Node->FIndex - 1);
+    const Integer previous = Node->GetIndex() - 1;
+    return previous >= 0 ? Node->FParent->GetChild(previous) : nullptr;
 }
 
 TBaseTreeNodeQz* TTreeListQz::GetNext(TBaseTreeNodeQz* Node) const

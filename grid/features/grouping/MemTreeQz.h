@@ -39,8 +39,10 @@ public:
     // Stores a new value when the owner allows it, then tells the owner.
     void SetExpanded(bool Value);
     bool GetHasChildren() const { return FHasChildren; }
-    // Position in the parent's child list; -1 until attached.
-    Integer GetIndex() const { return FIndex; }
+    // Position in the parent's child list; -1 until attached. The stored
+    // index is a hint checked against the list and, when children before
+    // the node came or went without renumbering, found again near it.
+    Integer GetIndex() const;
     Integer GetLevel() const { return FLevel; }
     // Sets the level and the levels of the whole subtree below; raises,
     // changing nothing, when the subtree would pass the owner's MaxLevel.
@@ -78,11 +80,13 @@ protected:
 private:
     // Sets the levels without the limit check, which the caller made.
     void ApplyLevel(Integer Value);
+    // The position of Child, searched outward from Hint; -1 when not a child.
+    Integer FindChildNear(const TBaseTreeNodeQz* Child, Integer Hint) const;
 
     Integer FData = 0;
     bool FExpanded = false;
     bool FHasChildren = false;
-    Integer FIndex = -1;
+    mutable Integer FIndex = -1;
     std::vector<TBaseTreeNodeQz*> FChildren;
     Integer FLevel = 0;
     TTreeListQz* FOwner = nullptr;

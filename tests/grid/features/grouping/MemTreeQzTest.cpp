@@ -325,6 +325,32 @@ TEST(MemTree, DeletingClosesGapsAndClearsHasChildren)
     EXPECT_FALSE(t.Root->GetHasChildren());
 }
 
+// Children come and go without renumbering: every Index still answers the
+// position, the sibling walks and the removal notices follow it.
+TEST(MemTree, IndexesStayTrueWithoutRenumbering)
+{
+    LoggingTree tree;
+    std::vector<TBaseTreeNodeQz*> nodes;
+    for (const char* text : {"n0", "n1", "n2", "n3", "n4"})
+        nodes.push_back(tree.AddChild(nullptr, text, 0));
+    TBaseTreeNodeQz* x = tree.CreateNode("x", 0);
+    tree.AttachNode(x, nodes[3], false, Mode::InsertBefore);
+    tree.AttachNode(tree.CreateNode("y", 0), nodes[0], false, Mode::AddSiblingFirst);
+    tree.Log.clear();
+    tree.DeleteNode(nodes[1], false);
+    tree.MoveTo(nodes[4], nodes[0], false, Mode::AddChild);
+    EXPECT_EQ(Shape(tree.GetRoot()), "y n0(n4) n2 x n3");
+    ExpectConsistent(tree.GetRoot());
+    EXPECT_EQ(tree.GetNextSibling(nodes[2]), x);
+    EXPECT_EQ(tree.GetPrevSibling(nodes[3]), x);
+    EXPECT_EQ(tree.GetNext(nodes[4]), nodes[2]);
+
+    tree.DeleteChildrenIf(nullptr, [&](TBaseTreeNodeQz* Node) { return Node == x || Node == nodes[2]; });
+    EXPECT_EQ(Shape(tree.GetRoot()), "y n0(n4) n3");
+    ExpectConsistent(tree.GetRoot());
+    EXPECT_EQ(tree.Log, (std::vector<String>{"1 n1  2", "0 n4 - -1", "1 n2  2", "1 x  3"}));
+}
+
 TEST(MemTree, ExpandingAsksTheOwnerAndTellsIt)
 {
     SmallTree t;
