@@ -1319,15 +1319,21 @@ static bool StrokePolylines(DeviceContext& d, const std::vector<QPolygon>& lines
     p->setPen(pen);
     const bool fillAxisLines = FillsAxisLines(d, pen);
     const QTransform mapping = p->transform();
+    // The transform changes only where a stroked line follows a filled one.
+    bool mapped = true;
     for (const QPolygon& line : lines) {
         const QRect pixels = fillAxisLines ? AxisLinePixels(mapping, line) : QRect();
-        if (pixels.isEmpty()) {
-            p->setTransform(mapping);
-            p->drawPolyline(line);
-        } else {
-            p->resetTransform();
-            p->fillRect(pixels, pen.color());
+        if (pixels.isEmpty() != mapped) {
+            mapped = !mapped;
+            if (mapped)
+                p->setTransform(mapping);
+            else
+                p->resetTransform();
         }
+        if (mapped)
+            p->drawPolyline(line);
+        else
+            p->fillRect(pixels, pen.color());
     }
     p.ChangedLogical(reach, d.Pen().Width + 1);
     return true;
@@ -1365,12 +1371,13 @@ bool PolyPolyline(HDC dc, const TPoint* points, const DWORD* counts, Integer pol
     if (!LinesShow(*d, reach))
         return true;
     std::vector<QPolygon> lines;
+    lines.reserve(std::size_t(polylines));
     for (Integer i = 0; i < polylines; ++i) {
-        QPolygon line;
+        QPolygon line(static_cast<qsizetype>(counts[i]));
         for (DWORD k = 0; k < counts[i]; ++k, ++points)
-            line << QPoint(points->X, points->Y);
+            line[k] = QPoint(points->X, points->Y);
         if (line.size() >= 2)
-            lines.push_back(line);
+            lines.push_back(std::move(line));
     }
     return StrokePolylines(*d, lines, reach);
 }

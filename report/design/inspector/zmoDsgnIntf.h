@@ -121,6 +121,8 @@ public:
     void SetObjectValue(TObject* Value);
     // One more object this editor serves, with its property's record.
     void AddComponent(TObject* Component, PPropInfo PropInfo);
+    // More objects, each with its property's record in PropInfos.
+    void AddComponents(const std::vector<TObject*>& Objects, const std::vector<PPropInfo>& PropInfos);
 
     TzmoCustomDesigner* Designer = nullptr;
     std::vector<TObject*> Components;
@@ -372,20 +374,28 @@ private:
     TzmoPropertyList* FParent;
 };
 
-// The rows common to the whole selection, each editor serving every
-// object; nil for an empty selection.
-std::unique_ptr<TzmoPropertyList> zmoCreatePropertyList(const std::vector<TObject*>& Objects,
-                                                        TzmoCustomDesigner* Designer);
-
 // What the rows of a selection are made from: the size of the editor
 // registry, and each object and, depth first, each object its rows nest,
 // with their classes. Equal prints give the same rows.
 struct TzmoSelectionPrint {
     Integer Registrations = -1;
     std::vector<std::pair<const TObject*, TClass>> Objects;
+    // Where the walk of each selected object begins in Objects.
+    std::vector<std::size_t> Starts;
     bool operator==(const TzmoSelectionPrint&) const = default;
 };
 TzmoSelectionPrint zmoSelectionPrint(const std::vector<TObject*>& Objects);
+
+// The rows common to the whole selection, each editor serving every
+// object; nil for an empty selection. Print: the selection's own.
+std::unique_ptr<TzmoPropertyList> zmoCreatePropertyList(const std::vector<TObject*>& Objects,
+                                                        const TzmoSelectionPrint& Print,
+                                                        TzmoCustomDesigner* Designer);
+inline std::unique_ptr<TzmoPropertyList> zmoCreatePropertyList(const std::vector<TObject*>& Objects,
+                                                               TzmoCustomDesigner* Designer)
+{
+    return zmoCreatePropertyList(Objects, zmoSelectionPrint(Objects), Designer);
+}
 
 // ---------------------------------------------------------------------------
 // Wizards

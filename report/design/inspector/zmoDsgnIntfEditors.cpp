@@ -100,6 +100,12 @@ void TzmoPropertyEditor::AddComponent(TObject* Component, PPropInfo PropInfo)
     PropList.push_back(PropInfo);
 }
 
+void TzmoPropertyEditor::AddComponents(const std::vector<TObject*>& Objects, const std::vector<PPropInfo>& PropInfos)
+{
+    Components.insert(Components.end(), Objects.begin(), Objects.end());
+    PropList.insert(PropList.end(), PropInfos.begin(), PropInfos.end());
+}
+
 void TzmoPropertyEditor::InvalidValue() { throw Exception(zmoResources()->Get(QStringLiteral("prInvProp"))); }
 
 // ---------------------------------------------------------------------------

@@ -90,17 +90,33 @@ TObject* NestedObject(TObject* Object, PPropInfo Info)
     return Info->PropType->Kind == tkSet ? Object : GetObjectProp(Object, Info);
 }
 
-// Makes Target's rows serve Object too. Like, a list of Object's shape
-// holding Target's rows in Target's order, gives each row's property.
-void AddObject(TzmoPropertyList* Target, const TzmoPropertyList* Like, TObject* Object)
+// Makes Target's rows serve Objects too, row by row: each row's editor
+// takes all the objects at once. Like[i], a list of Objects[i]'s shape
+// holding Target's rows in Target's order, gives each row's property; like
+// objects come in runs of one list, whose row is looked up once a run.
+void AddObjects(TzmoPropertyList* Target, const std::vector<const TzmoPropertyList*>& Like,
+                const std::vector<TObject*>& Objects)
 {
-    for (Integer i = 0; i < Target->GetCount(); ++i) {
-        TzmoPropertyItem* target = Target->Items(i);
-        const TzmoPropertyItem* like = Like->Items(i);
-        const PPropInfo info = like->Editor->GetPropInfo();
-        target->Editor->AddComponent(Object, info);
-        if (target->ChildProperty)
-            AddObject(target->ChildProperty.get(), like->ChildProperty.get(), NestedObject(Object, info));
+    std::vector<const TzmoPropertyItem*> likeRows(Objects.size());
+    std::vector<PPropInfo> infos(Objects.size());
+    std::vector<const TzmoPropertyList*> nestedLike;
+    std::vector<TObject*> nested;
+    for (Integer row = 0; row < Target->GetCount(); ++row) {
+        TzmoPropertyItem* target = Target->Items(row);
+        for (std::size_t i = 0; i < Objects.size(); ++i) {
+            likeRows[i] = i > 0 && Like[i] == Like[i - 1] ? likeRows[i - 1] : Like[i]->Items(row);
+            infos[i] = likeRows[i]->Editor->GetPropInfo();
+        }
+        target->Editor->AddComponents(Objects, infos);
+        if (!target->ChildProperty)
+            continue;
+        nestedLike.clear();
+        nested.clear();
+        for (std::size_t i = 0; i < Objects.size(); ++i) {
+            nestedLike.push_back(likeRows[i]->ChildProperty.get());
+            nested.push_back(NestedObject(Objects[i], infos[i]));
+        }
+        AddObjects(target->ChildProperty.get(), nestedLike, nested);
     }
 }
 
@@ -139,15 +155,17 @@ TClass ClassOf(const TObject* Object)
     return Object ? Object->ClassType() : nullptr;
 }
 
-// What an object's rows depend on besides the editor registry: the classes
-// of its walk. Objects of one shape get the same rows with the same
-// properties.
+// What selected object Index's rows depend on besides the editor registry:
+// the classes of its walk. Objects of one shape get the same rows with the
+// same properties.
 using TShape = std::vector<TClass>;
 
-TShape ShapeOf(TObject* Object, TNestingWalk& Walk)
+TShape ShapeOf(const TzmoSelectionPrint& Print, std::size_t Index)
 {
+    const std::size_t end = Index + 1 < Print.Starts.size() ? Print.Starts[Index + 1] : Print.Objects.size();
     TShape shape;
-    Walk.Walk(Object, [&](TObject* Nested) { shape.push_back(ClassOf(Nested)); });
+    for (std::size_t k = Print.Starts[Index]; k < end; ++k)
+        shape.push_back(Print.Objects[k].second);
     return shape;
 }
 
@@ -215,18 +233,18 @@ TzmoPropertyItem* TzmoPropertyList::AddProperty(TObject* Object, PPropInfo PropI
 // Builds one list per shape of object, not one per object: the rows of a
 // large selection of like objects cost about what one object's rows do.
 std::unique_ptr<TzmoPropertyList> zmoCreatePropertyList(const std::vector<TObject*>& Objects,
+                                                        const TzmoSelectionPrint& Print,
                                                         TzmoCustomDesigner* Designer)
 {
     if (Objects.empty())
         return nullptr;
     auto result = std::make_unique<TzmoPropertyList>(Designer);
     result->SetComponent(Objects.front());
-    TNestingWalk walk;
-    std::map<TShape, TzmoPropertyList*> lists{{ShapeOf(Objects.front(), walk), result.get()}};
+    std::map<TShape, TzmoPropertyList*> lists{{ShapeOf(Print, 0), result.get()}};
     std::vector<std::unique_ptr<TzmoPropertyList>> others;
-    std::vector<TzmoPropertyList*> like(Objects.size(), result.get());
+    std::vector<const TzmoPropertyList*> like(Objects.size(), result.get());
     for (std::size_t i = 1; i < Objects.size(); ++i) {
-        auto [entry, added] = lists.try_emplace(ShapeOf(Objects[i], walk));
+        auto [entry, added] = lists.try_emplace(ShapeOf(Print, i));
         if (added) {
             others.push_back(std::make_unique<TzmoPropertyList>(Designer));
             others.back()->SetComponent(Objects[i]);
@@ -237,8 +255,8 @@ std::unique_ptr<TzmoPropertyList> zmoCreatePropertyList(const std::vector<TObjec
     }
     for (const auto& other : others)
         KeepRowsOf(other.get(), result.get());
-    for (std::size_t i = 1; i < Objects.size(); ++i)
-        AddObject(result.get(), like[i], Objects[i]);
+    like.erase(like.begin());
+    AddObjects(result.get(), like, std::vector<TObject*>(Objects.begin() + 1, Objects.end()));
     return result;
 }
 
@@ -247,7 +265,9 @@ TzmoSelectionPrint zmoSelectionPrint(const std::vector<TObject*>& Objects)
     TzmoSelectionPrint print;
     print.Registrations = zmoPropertyEditors()->GetCount();
     TNestingWalk walk;
-    for (TObject* object : Objects)
+    for (TObject* object : Objects) {
+        print.Starts.push_back(print.Objects.size());
         walk.Walk(object, [&](TObject* Nested) { print.Objects.emplace_back(Nested, ClassOf(Nested)); });
+    }
     return print;
 }

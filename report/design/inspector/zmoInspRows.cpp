@@ -29,7 +29,7 @@ void TzmoInspectorRows::Build(const std::vector<TObject*>& Objects, TzmoCustomDe
     FPrint = std::move(print);
     FRows.clear();
     FEventList.reset();
-    FPropertyList = zmoCreatePropertyList(Objects, Designer);
+    FPropertyList = zmoCreatePropertyList(Objects, FPrint, Designer);
     FEventList = std::make_unique<TzmoPropertyList>(Designer);
     if (FPropertyList)
         for (Integer i = FPropertyList->GetCount() - 1; i >= 0; --i) {
