@@ -3,6 +3,7 @@
 #include "Buttons.h"
 #include "ComCtrls.h"
 #include "ControlFixtures.h"
+#include "ExtCtrls.h"
 #include "StdCtrls.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,26 @@ TEST(ControlPaint, ASetterRepaintsOnlyWhenTheValueChanges)
         f.Box->Update();
         EXPECT_EQ(f.Clips, std::vector<TRect>{Rect(10, 20, 60, 35)}) << setter.What << ": a new value";
     }
+}
+
+// A paint of one graphic control's place paints no other graphic control.
+TEST(ControlPaint, APaintLeavesTheGraphicControlsOutsideItAlone)
+{
+    PaintFixture f;
+    std::vector<Integer> painted(2);
+    std::vector<TPaintBox*> boxes;
+    for (Integer i = 0; i < 2; ++i) {
+        auto* box = new TPaintBox(f.Form.get());
+        box->SetParent(f.Box);
+        box->SetBounds(10, 10 + i * 40, 50, 20);
+        box->OnPaint = [&painted, i](TObject*) { ++painted[i]; };
+        boxes.push_back(box);
+    }
+    f.Box->Update();
+    painted = {0, 0};
+    boxes[1]->Invalidate();
+    f.Box->Update();
+    EXPECT_EQ(painted, (std::vector<Integer>{0, 1}));
 }
 
 // A window resized several times before it paints paints once, whole, at
