@@ -9,6 +9,10 @@
 #include "zmoDesignerStatus.h"
 #include "zmoRes.h"
 
+#include <QScopeGuard>
+
+#include <set>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -251,6 +255,28 @@ TEST_F(DesignerFormat, CommandStateFollowsTheSelection)
         Select(Form, {"Title", "Shape1"});
         EXPECT_FALSE(Form.BoldB->GetDown()) << "released for a selection of two";
         EXPECT_TRUE(Form.FontNameCB->GetText().isEmpty());
+    });
+}
+
+// The controls shown again for the same selection repaint no toolbar: a
+// control set to the state it has asks for no paint.
+TEST_F(DesignerFormat, TheSameSelectionShownAgainRepaintsNoToolbar)
+{
+    Design([&](TzmoDesignerForm& Form) {
+        const auto check = [&](std::initializer_list<const char*> Selection) {
+            Select(Form, Selection);
+            Driver.ProcessEvents();
+            std::set<HWND> painted;
+            SetPaintHook([&](HWND Wnd, const std::vector<TRect>&) { painted.insert(Wnd); });
+            const auto unhook = qScopeGuard([] { SetPaintHook(nullptr); });
+            Form.UpdateControls();
+            Driver.ProcessEvents();
+            for (TToolBar* bar : {Form.StandardTB, Form.TextTB, Form.FrameTB, Form.AlignTB, Form.ObjectsTB1})
+                EXPECT_FALSE(painted.count(bar->GetHandle())) << bar->GetName().toStdString();
+        };
+        check({"Title"});
+        check({"Shape1"});
+        check({"Title", "Shape1"});
     });
 }
 
