@@ -258,9 +258,10 @@ TEST_F(DesignerFormat, CommandStateFollowsTheSelection)
     });
 }
 
-// The controls shown again for the same selection repaint no toolbar: a
-// control set to the state it has asks for no paint.
-TEST_F(DesignerFormat, TheSameSelectionShownAgainRepaintsNoToolbar)
+// The controls and the position shown again for the same selection repaint
+// no toolbar, status bar or ruler: a control set to the state it has asks
+// for no paint.
+TEST_F(DesignerFormat, TheSameSelectionShownAgainRepaintsNoToolbarStatusBarOrRuler)
 {
     Design([&](TzmoDesignerForm& Form) {
         const auto check = [&](std::initializer_list<const char*> Selection) {
@@ -270,8 +271,14 @@ TEST_F(DesignerFormat, TheSameSelectionShownAgainRepaintsNoToolbar)
             SetPaintHook([&](HWND Wnd, const std::vector<TRect>&) { painted.insert(Wnd); });
             const auto unhook = qScopeGuard([] { SetPaintHook(nullptr); });
             Form.UpdateControls();
+            const TzmoDesignerStatus* status = Form.Status();
+            Form.Status()->ShowPosition(status->PositionText(), status->SizeText(), status->ScaleText());
+            for (TzmoRuler* ruler : {Form.TopRuler, Form.LeftRuler})
+                ruler->SetPosition(ruler->GetPosition());
             Driver.ProcessEvents();
-            for (TToolBar* bar : {Form.StandardTB, Form.TextTB, Form.FrameTB, Form.AlignTB, Form.ObjectsTB1})
+            for (TWinControl* bar :
+                 std::initializer_list<TWinControl*>{Form.StandardTB, Form.TextTB, Form.FrameTB, Form.AlignTB,
+                                                     Form.ObjectsTB1, Form.StatusBar, Form.TopRuler, Form.LeftRuler})
                 EXPECT_FALSE(painted.count(bar->GetHandle())) << bar->GetName().toStdString();
         };
         check({"Title"});
