@@ -334,18 +334,24 @@ void TSpeedButton::SetAllowAllUp(bool Value)
 
 void TSpeedButton::SetFlat(bool Value)
 {
+    if (FFlat == Value)
+        return;
     FFlat = Value;
     Invalidate();
 }
 
 void TSpeedButton::SetTransparent(bool Value)
 {
+    if (FTransparent == Value)
+        return;
     FTransparent = Value;
     Invalidate();
 }
 
 void TSpeedButton::SetLayout(TButtonLayout Value)
 {
+    if (FLayout == Value)
+        return;
     FLayout = Value;
     Invalidate();
 }

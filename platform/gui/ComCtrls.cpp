@@ -178,30 +178,40 @@ void TStatusPanel::PublishProperties(TPropPublisher& p)
 
 void TStatusPanel::SetStyle(TStatusPanelStyle Value)
 {
+    if (FStyle == Value)
+        return;
     FStyle = Value;
     Changed(false);
 }
 
 void TStatusPanel::SetText(const String& Value)
 {
+    if (FText == Value)
+        return;
     FText = Value;
     Changed(false);
 }
 
 void TStatusPanel::SetWidth(Integer Value)
 {
+    if (FWidth == Value)
+        return;
     FWidth = Value;
     Changed(true);
 }
 
 void TStatusPanel::SetAlignment(TAlignment Value)
 {
+    if (FAlignment == Value)
+        return;
     FAlignment = Value;
     Changed(false);
 }
 
 void TStatusPanel::SetBevel(TStatusPanelBevel Value)
 {
+    if (FBevel == Value)
+        return;
     FBevel = Value;
     Changed(false);
 }
@@ -239,12 +249,16 @@ void TStatusBar::PublishProperties(TPropPublisher& p)
 
 void TStatusBar::SetSimplePanel(bool Value)
 {
+    if (FSimplePanel == Value)
+        return;
     FSimplePanel = Value;
     Invalidate();
 }
 
 void TStatusBar::SetSimpleText(const String& Value)
 {
+    if (FSimpleText == Value)
+        return;
     FSimpleText = Value;
     Invalidate();
 }
@@ -470,6 +484,8 @@ void TToolButton::UpdateLayout()
 
 void TToolButton::SetImageIndex(Integer Value)
 {
+    if (FImageIndex == Value)
+        return;
     FImageIndex = Value;
     Invalidate();
 }
@@ -486,10 +502,12 @@ void TToolButton::SetStyle(TToolButtonStyle Value)
 
 void TToolButton::SetDown(bool Value)
 {
-    FDown = Value;
-    if (FDown && InGroup())
+    if (Value && InGroup())
         for (TToolButton* mate : GroupMates())
             mate->SetDown(false);
+    if (FDown == Value)
+        return;
+    FDown = Value;
     Invalidate();
 }
 
@@ -613,6 +631,8 @@ void TToolBar::PublishProperties(TPropPublisher& p)
 
 void TToolBar::SetFlat(bool Value)
 {
+    if (FFlat == Value)
+        return;
     FFlat = Value;
     Invalidate();
 }
@@ -631,6 +651,8 @@ void TToolBar::SetButtonHeight(Integer Value)
 
 void TToolBar::SetImages(TCustomImageList* Value)
 {
+    if (FImages == Value)
+        return;
     if (FImages)
         FImages->RemoveFreeNotification(this);
     FImages = Value;
@@ -648,6 +670,8 @@ void TToolBar::Notification(TComponent* AComponent, TOperation Operation)
 
 void TToolBar::SetShowCaptions(bool Value)
 {
+    if (FShowCaptions == Value)
+        return;
     FShowCaptions = Value;
     Invalidate();
 }

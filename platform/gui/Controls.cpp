@@ -1329,9 +1329,10 @@ void TWinControl::WMPaint(TWMPaint& Message)
 {
     const HDC dc = Message.DC();
     PaintWindow(dc);
-    // Graphic children draw over the client area in their own origins.
+    // Graphic children draw over the client area in their own origins; one
+    // wholly outside the area being painted is left alone.
     for (TControl* c : FControls) {
-        if (dynamic_cast<TWinControl*>(c) || !c->GetVisible())
+        if (dynamic_cast<TWinControl*>(c) || !c->GetVisible() || !RectVisible(dc, c->GetBoundsRect()))
             continue;
         const Integer saved = SaveDC(dc);
         TPoint org;

@@ -18,6 +18,8 @@ void TCustomPanel::PublishProperties(TPropPublisher& p)
 
 void TCustomPanel::SetAlignment(TAlignment Value)
 {
+    if (FAlignment == Value)
+        return;
     FAlignment = Value;
     Invalidate();
 }
@@ -50,12 +52,16 @@ void TBevel::PublishProperties(TPropPublisher& p)
 
 void TBevel::SetShape(TBevelShape Value)
 {
+    if (FShape == Value)
+        return;
     FShape = Value;
     Invalidate();
 }
 
 void TBevel::SetStyle(TBevelStyle Value)
 {
+    if (FStyle == Value)
+        return;
     FStyle = Value;
     Invalidate();
 }
@@ -96,6 +102,8 @@ void TShape::PublishProperties(TPropPublisher& p)
 
 void TShape::SetShape(TShapeType Value)
 {
+    if (FShape == Value)
+        return;
     FShape = Value;
     Invalidate();
 }
@@ -166,18 +174,24 @@ void TImage::PictureChanged()
 
 void TImage::SetStretch(bool Value)
 {
+    if (FStretch == Value)
+        return;
     FStretch = Value;
     Invalidate();
 }
 
 void TImage::SetCenter(bool Value)
 {
+    if (FCenter == Value)
+        return;
     FCenter = Value;
     Invalidate();
 }
 
 void TImage::SetProportional(bool Value)
 {
+    if (FProportional == Value)
+        return;
     FProportional = Value;
     Invalidate();
 }

@@ -63,12 +63,16 @@ void TCustomLabel::PublishProperties(TPropPublisher& p)
 
 void TCustomLabel::SetAlignment(TAlignment Value)
 {
+    if (FAlignment == Value)
+        return;
     FAlignment = Value;
     Invalidate();
 }
 
 void TCustomLabel::SetLayout(TTextLayout Value)
 {
+    if (FLayout == Value)
+        return;
     FLayout = Value;
     Invalidate();
 }
@@ -81,6 +85,8 @@ void TCustomLabel::SetAutoSize(bool Value)
 
 void TCustomLabel::SetWordWrap(bool Value)
 {
+    if (FWordWrap == Value)
+        return;
     FWordWrap = Value;
     AdjustBounds();
     Invalidate();
@@ -88,6 +94,8 @@ void TCustomLabel::SetWordWrap(bool Value)
 
 void TCustomLabel::SetTransparent(bool Value)
 {
+    if (FTransparent == Value)
+        return;
     FTransparent = Value;
     Invalidate();
 }
@@ -769,6 +777,8 @@ void TCustomFramedControl::FrameChanged()
 
 void TCustomFramedControl::SetBevelInner(TBevelCut Value)
 {
+    if (FBevels.Inner == Value)
+        return;
     FBevels.Inner = Value;
     AlignControls();
     Invalidate();
@@ -776,6 +786,8 @@ void TCustomFramedControl::SetBevelInner(TBevelCut Value)
 
 void TCustomFramedControl::SetBevelOuter(TBevelCut Value)
 {
+    if (FBevels.Outer == Value)
+        return;
     FBevels.Outer = Value;
     AlignControls();
     Invalidate();
@@ -783,7 +795,10 @@ void TCustomFramedControl::SetBevelOuter(TBevelCut Value)
 
 void TCustomFramedControl::SetBevelWidth(TBevelWidth Value)
 {
-    FBevels.Width = std::max(1, Value);
+    Value = std::max(1, Value);
+    if (FBevels.Width == Value)
+        return;
+    FBevels.Width = Value;
     AlignControls();
     Invalidate();
 }

@@ -7,6 +7,17 @@
 
 namespace {
 
+// A node and every node below it are expanded.
+bool ExpandedWhole(const TTreeNode* Node)
+{
+    if (!Node->GetExpanded())
+        return false;
+    for (Integer i = 0; i < Node->Count(); ++i)
+        if (!ExpandedWhole(Node->Item(i)))
+            return false;
+    return true;
+}
+
 // The box over a node's text while it is edited: Enter and Esc end the
 // editing instead of reaching the dialog, and so does leaving the box.
 class TTreeViewEditor : public TEdit {
@@ -258,8 +269,14 @@ void TTreeView::NodesChanged()
     Invalidate();
 }
 
+// A tree already expanded whole is left as it is, unpainted.
 void TTreeView::FullExpand()
 {
+    bool expanded = true;
+    for (Integer i = 0; expanded && i < FItems->RootCount(); ++i)
+        expanded = ExpandedWhole(FItems->Root(i));
+    if (expanded)
+        return;
     FItems->BeginUpdate();
     for (Integer i = 0; i < FItems->RootCount(); ++i)
         FItems->Root(i)->Expand(true);
@@ -284,7 +301,7 @@ void TTreeView::SetTopItem(TTreeNode* Value)
 {
     const std::vector<TTreeNode*> rows = VisibleNodes();
     const auto it = std::find(rows.begin(), rows.end(), Value);
-    if (it == rows.end())
+    if (it == rows.end() || Integer(it - rows.begin()) == FTopIndex)
         return;
     FTopIndex = Integer(it - rows.begin());
     Invalidate();

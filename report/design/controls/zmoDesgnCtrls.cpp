@@ -109,6 +109,8 @@ void TzmoRuler::PublishProperties(TPropPublisher& p)
 template <class T>
 void TzmoRuler::Store(T& Field, T Value)
 {
+    if (Field == Value)
+        return;
     Field = Value;
     // Painted with the next frame: painting now would paint every part of
     // the window waiting for a paint, the page among them, inside the

@@ -187,7 +187,9 @@ void TzmoObjectInspector::CreateControls()
     PB->OnPaint = [this](TObject*) {
         if (Rows.Placing)
             return;
-        PaintRows();
+        // Rows changed unannounced are shown with the next paint where this
+        // one does not reach them.
+        InvalidateRows();
         PB->GetCanvas()->Draw(0, 0, FBitmap.get());
     };
     PB->OnMouseDown = [this](TObject*, TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
@@ -327,7 +329,9 @@ void TzmoObjectInspector::SetSelectedObjects(TList* Value)
     ObjectsCB->SetItemIndex(entry);
     Rows.Updating = false;
 
-    FormResize();
+    // The editor is placed once, on the row made current below: hidden in
+    // between it would repaint the rows' panel twice.
+    LayOutControls();
     if (Rows.RowCount() > 0) {
         const String remembered = Rows.LastPropertyName;
         SetItemIndex(Rows.RowToRestore());
@@ -353,24 +357,17 @@ String TzmoObjectInspector::Description(Integer Row) const
 
 void TzmoObjectInspector::SetItemIndex(Integer Value)
 {
-    PropL->SetCaption(String());
-    DescrL->SetCaption(String());
     const Integer count = Rows.RowCount();
     Value = std::max(std::min(Value, count - 1), -1);
     Edit1->SetVisible(count > 0);
-    if (count == 0) {
-        Rows.ItemIndex = -1;
-        PlaceEditor();
-        return;
-    }
-    if (Rows.ItemIndex >= 0 && Edit1->GetModified())
+    if (count > 0 && Rows.ItemIndex >= 0 && Edit1->GetModified())
         SetRowValue(Rows.ItemIndex, Edit1->GetText());
     Rows.ItemIndex = Value;
-    if (Value >= 0) {
+    if (Value >= 0)
         Rows.LastPropertyName = Rows.GetRowName(Value);
-        PropL->SetCaption(Rows.LastPropertyName);
-        DescrL->SetCaption(Description(Value));
-    }
+    // Each caption is set once: a blank first would repaint it twice.
+    PropL->SetCaption(Value >= 0 ? Rows.LastPropertyName : String());
+    DescrL->SetCaption(Value >= 0 ? Description(Value) : String());
     PlaceEditor();
 }
 
@@ -409,7 +406,7 @@ void TzmoObjectInspector::PlaceEditor()
     else if (editTop < bar->GetPosition())
         bar->SetPosition(row * h);
     Rows.Placing = false;
-    PB->Invalidate();
+    InvalidateRows();
 }
 
 void TzmoObjectInspector::SetRowValue(Integer Row, const String& Text)
@@ -425,7 +422,7 @@ void TzmoObjectInspector::SetRowValue(Integer Row, const String& Text)
         Edit1->SetText(item->Editor->GetValue());
         Edit1->SetModified(false);
     }
-    PB->Invalidate();
+    InvalidateRows();
 }
 
 void TzmoObjectInspector::DoModify()
@@ -454,20 +451,92 @@ void TzmoObjectInspector::DoModify()
 // ---------------------------------------------------------------------------
 // Painting
 
-void TzmoObjectInspector::PaintRows()
+TRect TzmoObjectInspector::PaintRows()
 {
-    FBitmap->SetSize(PB->GetWidth(), PB->GetHeight());
-    TCanvas* canvas = FBitmap->GetCanvas();
-    canvas->GetBrush()->SetStyle(bsSolid);
-    canvas->GetBrush()->SetColor(Box->GetColor());
-    canvas->FillRect(Rect(0, 0, PB->GetWidth(), PB->GetHeight()));
+    const TImageLook image{PB->GetWidth(),   PB->GetHeight(),  Rows.SplitPos,
+                           Rows.RowHeight, Box->GetColor(), Rows.Locked};
+    const bool anew = image != FImageLook;
+    if (anew) {
+        FImageLook = image;
+        FRowLooks.clear();
+        FBitmap->SetSize(image.Width, image.Height);
+        TCanvas* canvas = FBitmap->GetCanvas();
+        canvas->GetBrush()->SetStyle(bsSolid);
+        canvas->GetBrush()->SetColor(image.Color);
+        canvas->FillRect(Rect(0, 0, image.Width, image.Height));
+    }
+    const TRect whole = anew ? Rect(0, 0, image.Width, image.Height) : TRect();
     if (Rows.Locked)
-        return;
+        return whole;
+    std::vector<TRowLook> looks;
     for (Integer row = 0; row < Rows.RowCount(); ++row)
+        looks.push_back(RowLook(row));
+    const auto same = [&](Integer Row) {
+        return Row < Integer(looks.size()) && Row < Integer(FRowLooks.size()) && looks[Row] == FRowLooks[Row];
+    };
+    // Each run of changed rows is drawn as one band.
+    const Integer count = Integer(std::max(looks.size(), FRowLooks.size()));
+    Integer top = count;
+    Integer bottom = 0;
+    for (Integer first = 0; first < count; ++first) {
+        if (same(first))
+            continue;
+        Integer last = first;
+        while (last + 1 < count && !same(last + 1))
+            ++last;
+        DrawRows(FBitmap->GetCanvas(), first, last);
+        top = std::min(top, first);
+        bottom = last + 1;
+        first = last;
+    }
+    FRowLooks = std::move(looks);
+    if (anew || top >= bottom)
+        return whole;
+    return Rect(0, top * Rows.RowHeight, image.Width, bottom * Rows.RowHeight);
+}
+
+void TzmoObjectInspector::InvalidateRows()
+{
+    TRect drawn = PaintRows();
+    if (IsRectEmpty(drawn) || !Panel->HandleAllocated())
+        return;
+    OffsetRect(drawn, PB->GetLeft(), PB->GetTop());
+    InvalidateRect(Panel->GetHandle(), &drawn, true);
+}
+
+TzmoObjectInspector::TRowLook TzmoObjectInspector::RowLook(Integer Row) const
+{
+    const TzmoPropertyItem* item = Rows.GetRowItem(Row);
+    const bool current = Row == Rows.ItemIndex;
+    return TRowLook{Rows.GetRowName(Row),
+                    current ? String() : Rows.GetRowValue(Row),
+                    Rows.GetRowLevel(Row),
+                    current,
+                    Rows.GetRowAttributes(Row).Contains(attrOwnerDraw),
+                    item->ChildProperty != nullptr,
+                    item->Expanded};
+}
+
+// Rows First to Last over the background, clipped to them. A row's text may
+// reach into the rows beside it, so those are drawn too, in the order of a
+// whole paint: the current row last.
+void TzmoObjectInspector::DrawRows(TCanvas* Canvas, Integer First, Integer Last)
+{
+    const Integer h = Rows.RowHeight;
+    const TRect band = Rect(0, First * h, FBitmap->GetWidth(), (Last + 1) * h);
+    HDC dc = Canvas->GetHandle();
+    IntersectClipRect(dc, band.Left, band.Top, band.Right, band.Bottom);
+    Canvas->GetBrush()->SetStyle(bsSolid);
+    Canvas->GetBrush()->SetColor(Box->GetColor());
+    Canvas->FillRect(band);
+    const Integer from = std::max<Integer>(First - 1, 0);
+    const Integer to = std::min(Last + 1, Rows.RowCount() - 1);
+    for (Integer row = from; row <= to; ++row)
         if (row != Rows.ItemIndex)
-            DrawRow(canvas, row);
-    if (Rows.ItemIndex >= 0)
-        DrawRow(canvas, Rows.ItemIndex);
+            DrawRow(Canvas, row);
+    if (Rows.ItemIndex >= from && Rows.ItemIndex <= to)
+        DrawRow(Canvas, Rows.ItemIndex);
+    SelectClipRgn(dc, 0);
 }
 
 void TzmoObjectInspector::DrawRow(TCanvas* Canvas, Integer Row)
@@ -590,7 +659,7 @@ void TzmoObjectInspector::PBMouseDown(TMouseButton, TShiftState Shift, Integer X
             if (row == Rows.ItemIndex)
                 Edit1->SetText(item->Editor->GetValue());
         }
-        PB->Invalidate();
+        InvalidateRows();
         return;
     }
     SetItemIndex(row);
@@ -791,6 +860,12 @@ void TzmoObjectInspector::TabChange()
 
 void TzmoObjectInspector::FormResize()
 {
+    LayOutControls();
+    PlaceEditor();
+}
+
+void TzmoObjectInspector::LayOutControls()
+{
     const Integer width = GetClientWidth();
     ObjectsCB->SetBounds(0, 0, width, ObjectsCB->GetHeight());
     const Integer tabHeight = Screen->GetPixelsPerInch() > 96 ? 26 : 22;
@@ -799,7 +874,6 @@ void TzmoObjectInspector::FormResize()
     BackPanel->SetBounds(0, backTop, width, std::max(GetClientHeight() - backTop, 0));
     Panel->SetBounds(Panel->GetLeft(), Panel->GetTop(), Box->GetClientWidth(),
                      Rows.RowCount() * Rows.RowHeight);
-    PlaceEditor();
 }
 
 void TzmoObjectInspector::Resize()
@@ -833,5 +907,5 @@ void TzmoObjectInspector::SetColor(TColor Value)
 {
     ObjectsCB->SetColor(Value);
     Box->SetColor(Value);
-    PB->Invalidate();
+    InvalidateRows();
 }

@@ -114,8 +114,11 @@ public:
     Integer GetHintPanelHeight() const { return HintPanel->GetHeight(); }
     void SetHintPanelHeight(Integer Value) { HintPanel->SetHeight(Value); }
     Integer RowHeight() const { return Rows.RowHeight; }
-    // Paints the rows into the off-screen image that the paint box shows.
-    void PaintRows();
+    // Brings the off-screen image that the paint box shows up to date:
+    // draws again the rows whose name, value or state changed since the
+    // last paint, the whole image when its size or colours changed.
+    // Returns the part of the image drawn; empty when nothing changed.
+    TRect PaintRows();
     const TBitmap* Image() const { return FBitmap.get(); }
     // The open drop-down value list; nil when none.
     TListBox* DropDownList() const { return FListBox; }
@@ -160,12 +163,39 @@ private:
     void CreateControls();
     TSpeedButton* NewButton(TPanel*& Holder, const char* PanelName, const char* Name);
     void FormResize();
+    void LayOutControls();
     void PlaceEditor();
     void SetRowValue(Integer Row, const String& Text);
     void DoModify();
     String Description(Integer Row) const;
     String ComboText(TObject* Object) const;
     void DrawRow(TCanvas* Canvas, Integer Row);
+    void DrawRows(TCanvas* Canvas, Integer First, Integer Last);
+    // Paints the rows that changed and has the paint box show them.
+    void InvalidateRows();
+
+    // What a row shows: the row is drawn again when it changes.
+    struct TRowLook {
+        String Name;
+        String Value; // none for the current row: the edit shows it
+        Integer Level = 0;
+        bool Current = false;
+        bool OwnerDraw = false;
+        bool Folder = false;
+        bool Expanded = false;
+        bool operator==(const TRowLook&) const = default;
+    };
+    // What all rows' drawing depends on: a change draws the image anew.
+    struct TImageLook {
+        Integer Width = -1;
+        Integer Height = -1;
+        Integer SplitPos = 0;
+        Integer RowHeight = 0;
+        TColor Color = clNone;
+        bool Locked = false;
+        bool operator==(const TImageLook&) const = default;
+    };
+    TRowLook RowLook(Integer Row) const;
 
     void PBMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
     void PBMouseMove(TShiftState Shift, Integer X, Integer Y);
@@ -184,6 +214,8 @@ private:
 
     TList* FSelection = nullptr;
     std::unique_ptr<TBitmap> FBitmap;
+    TImageLook FImageLook;            // of the image as last painted
+    std::vector<TRowLook> FRowLooks; // of the rows as last painted
     THintWindow* FHint = nullptr;
     TzmoPopupForm* FPopup = nullptr;
     TListBox* FListBox = nullptr;

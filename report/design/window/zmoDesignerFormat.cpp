@@ -561,23 +561,26 @@ void TzmoDesignerFormat::ShowFormat(TzmoComponent* First, Integer Count)
     f->BoldB->SetDown(font && font->GetStyle().Contains(fsBold));
     f->ItalicB->SetDown(font && font->GetStyle().Contains(fsItalic));
     f->UnderlineB->SetDown(font && font->GetStyle().Contains(fsUnderline));
-    for (TToolButton* b : {f->TextAlignLeftB, f->TextAlignCenterB, f->TextAlignRightB, f->TextAlignBlockB,
-                           f->TextAlignTopB, f->TextAlignMiddleB, f->TextAlignBottomB})
-        b->SetDown(false);
+    // Each button is set once: one set up and then down again would repaint.
+    const TToolButton* hDown = nullptr;
+    const TToolButton* vDown = nullptr;
     if (memo) {
         const TzmoHAlign h = memo->HAlign;
-        (h == haLeft     ? f->TextAlignLeftB
-         : h == haCenter ? f->TextAlignCenterB
-         : h == haRight  ? f->TextAlignRightB
-                         : f->TextAlignBlockB)
-            ->SetDown(true);
+        hDown = h == haLeft     ? f->TextAlignLeftB
+                : h == haCenter ? f->TextAlignCenterB
+                : h == haRight  ? f->TextAlignRightB
+                                : f->TextAlignBlockB;
         const TzmoVAlign v = memo->VAlign;
-        (v == vaTop ? f->TextAlignTopB : v == vaCenter ? f->TextAlignMiddleB : f->TextAlignBottomB)->SetDown(true);
+        vDown = v == vaTop ? f->TextAlignTopB : v == vaCenter ? f->TextAlignMiddleB : f->TextAlignBottomB;
         if (!ObjectCast<TzmoDMPMemoView>(memo)) {
             const Integer style = f->StyleCB->GetItems()->IndexOf(memo->GetStyle());
             f->StyleCB->SetItemIndex(memo->GetStyle().isEmpty() || style < 0 ? 0 : style);
         }
     }
+    for (TToolButton* b : {f->TextAlignLeftB, f->TextAlignCenterB, f->TextAlignRightB, f->TextAlignBlockB})
+        b->SetDown(b == hDown);
+    for (TToolButton* b : {f->TextAlignTopB, f->TextAlignMiddleB, f->TextAlignBottomB})
+        b->SetDown(b == vDown);
     const auto lineDown = [frame](TzmoFrameType Line) { return frame && frame->GetTyp().Contains(Line); };
     f->FrameTopB->SetDown(lineDown(ftTop));
     f->FrameBottomB->SetDown(lineDown(ftBottom));

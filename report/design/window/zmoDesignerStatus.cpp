@@ -26,12 +26,18 @@ void TzmoDesignerStatus::ShowUnits(Integer Units)
 
 void TzmoDesignerStatus::ShowPosition(const String& Position, const String& Size, const String& Scale)
 {
+    if (Position == FPosition && Size == FSize && Scale == FScale)
+        return;
     FPosition = Position;
     FSize = Size;
     FScale = Scale;
-    // Painting it now would paint every part of the window waiting for a
-    // paint, the whole page among them, inside the command.
-    FBar->Invalidate();
+    // Its panel alone, with the next paint: painting it now would paint
+    // every part of the window waiting for a paint, the whole page among
+    // them, inside the command.
+    if (FBar->HandleAllocated()) {
+        const TRect panel = FBar->PanelRect(1);
+        InvalidateRect(FBar->GetHandle(), &panel, true);
+    }
 }
 
 bool TzmoDesignerStatus::PressedOnUnits() const { return PtInRect(FBar->PanelRect(0), FPress); }

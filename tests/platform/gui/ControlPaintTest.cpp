@@ -1,9 +1,14 @@
 // The invalid region of a window's backing image: invalidating, validating
 // and scrolling its pixels.
+#include "Buttons.h"
+#include "ComCtrls.h"
 #include "ControlFixtures.h"
+#include "ExtCtrls.h"
 #include "StdCtrls.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <QBackingStore>
 #include <QColor>
@@ -36,6 +41,17 @@ struct PaintFixture : FormFixture {
     }
     Byte RedAt(Integer x, Integer y) { return Byte(qRed(Box->BackingImage()->pixel(x, y))); }
 };
+
+// A setter of a control of class T that sets the value it has, or the
+// other one.
+template <class T>
+std::function<void(TControl*, bool)> Toggle(bool (T::*Get)() const, void (T::*Set)(bool))
+{
+    return [Get, Set](TControl* Control, bool Change) {
+        auto* control = static_cast<T*>(Control);
+        (control->*Set)((control->*Get)() != Change);
+    };
+}
 
 } // namespace
 
@@ -79,6 +95,77 @@ TEST(ControlPaint, AGraphicControlRepaintsOnlyItsPlaceInItsParent)
     f.Clips.clear();
     label->Repaint();
     EXPECT_TRUE(f.Clips.empty()) << "a hidden control asks for nothing";
+}
+
+// A setter given the value a control already has asks for no paint (a
+// toolbar set from the selection after every command sets each button); a
+// new value repaints the control.
+TEST(ControlPaint, ASetterRepaintsOnlyWhenTheValueChanges)
+{
+    struct TSetterCase {
+        const char* What;
+        std::function<TControl*(TComponent*)> Make;
+        std::function<void(TControl*, bool)> Set; // the value it has, or another
+    };
+    const auto toolButton = [](TComponent* Owner) -> TControl* { return new TToolButton(Owner); };
+    const auto label = [](TComponent* Owner) -> TControl* {
+        auto* l = new TLabel(Owner);
+        l->SetAutoSize(false);
+        return l;
+    };
+    const TSetterCase cases[] = {
+        {"tool button Down", toolButton, Toggle<TToolButton>(&TToolButton::GetDown, &TToolButton::SetDown)},
+        {"tool button ImageIndex", toolButton,
+         [](TControl* c, bool Change) {
+             auto* b = static_cast<TToolButton*>(c);
+             b->SetImageIndex(b->GetImageIndex() + (Change ? 1 : 0));
+         }},
+        {"tool button Enabled", toolButton, [](TControl* c, bool Change) { c->SetEnabled(c->GetEnabled() != Change); }},
+        {"tool button Caption", toolButton,
+         [](TControl* c, bool Change) { c->SetCaption(c->GetCaption() + (Change ? QStringLiteral("x") : String())); }},
+        {"speed button Flat", [](TComponent* Owner) -> TControl* { return new TSpeedButton(Owner); },
+         Toggle<TSpeedButton>(&TSpeedButton::GetFlat, &TSpeedButton::SetFlat)},
+        {"label Alignment", label,
+         [](TControl* c, bool Change) {
+             auto* l = static_cast<TLabel*>(c);
+             l->SetAlignment(Change && l->GetAlignment() == taLeftJustify ? taCenter : l->GetAlignment());
+         }},
+        {"label Transparent", label, Toggle<TLabel>(&TLabel::GetTransparent, &TLabel::SetTransparent)},
+    };
+    for (const TSetterCase& setter : cases) {
+        PaintFixture f;
+        TControl* control = setter.Make(f.Form.get());
+        control->SetParent(f.Box);
+        control->SetBounds(10, 20, 50, 15);
+        f.Box->Update();
+        f.Clips.clear();
+        setter.Set(control, false);
+        f.Box->Update();
+        EXPECT_TRUE(f.Clips.empty()) << setter.What << ": the same value";
+        setter.Set(control, true);
+        f.Box->Update();
+        EXPECT_EQ(f.Clips, std::vector<TRect>{Rect(10, 20, 60, 35)}) << setter.What << ": a new value";
+    }
+}
+
+// A paint of one graphic control's place paints no other graphic control.
+TEST(ControlPaint, APaintLeavesTheGraphicControlsOutsideItAlone)
+{
+    PaintFixture f;
+    std::vector<Integer> painted(2);
+    std::vector<TPaintBox*> boxes;
+    for (Integer i = 0; i < 2; ++i) {
+        auto* box = new TPaintBox(f.Form.get());
+        box->SetParent(f.Box);
+        box->SetBounds(10, 10 + i * 40, 50, 20);
+        box->OnPaint = [&painted, i](TObject*) { ++painted[i]; };
+        boxes.push_back(box);
+    }
+    f.Box->Update();
+    painted = {0, 0};
+    boxes[1]->Invalidate();
+    f.Box->Update();
+    EXPECT_EQ(painted, (std::vector<Integer>{0, 1}));
 }
 
 // A window resized several times before it paints paints once, whole, at

@@ -8,6 +8,7 @@
 #include "TreeView.h"
 
 #include <QMenu>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,30 @@ TEST(TreeView, NodesExpandCollapseAndClick)
     EXPECT_EQ(shown.pixelColor(tree->Indent + 6, row / 2 + 2), QColor(ColorToRGB(clHighlight) & 0xFF,
                                                                   (ColorToRGB(clHighlight) >> 8) & 0xFF,
                                                                   (ColorToRGB(clHighlight) >> 16) & 0xFF));
+}
+
+// Expanding an expanded tree or scrolling to the top row it shows asks
+// for no paint; a real change does.
+TEST(TreeView, ASettingItAlreadyHasPaintsNothing)
+{
+    FormFixture f;
+    auto* tree = f.Add<TTreeView>(0, 0, 200, 200);
+    TTreeNode* a = tree->Items()->AddChild(nullptr, QStringLiteral("A"));
+    tree->Items()->AddChild(a, QStringLiteral("A1"));
+    TTreeNode* b = tree->Items()->AddChild(nullptr, QStringLiteral("B"));
+    tree->FullExpand();
+    f.ShowForm();
+    f.Driver.ProcessEvents();
+    Integer paints = 0;
+    SetPaintHook([&](HWND Wnd, const std::vector<TRect>&) { paints += Wnd == tree->GetHandle(); });
+    const auto unhook = qScopeGuard([] { SetPaintHook(nullptr); });
+    tree->FullExpand();
+    tree->SetTopItem(a);
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(paints, 0);
+    tree->SetTopItem(b);
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(paints, 1);
 }
 
 TEST(Splitter, DraggingResizesTheControlBeforeIt)

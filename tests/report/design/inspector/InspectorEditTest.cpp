@@ -6,6 +6,9 @@
 #include "zmoPopupForm.h"
 
 #include <QApplication>
+#include <QScopeGuard>
+
+#include <utility>
 
 enum TEightKind { ek1, ek2, ek3, ek4, ek5, ek6, ek7, ek8 };
 DECLARE_ENUM_TYPEINFO(TEightKind, ek1, ek2, ek3, ek4, ek5, ek6, ek7, ek8)
@@ -316,6 +319,47 @@ TEST_F(InspectorTest, RowsArePaintedWithBoldMainNamesTheCurrentNameShadedAndOwne
         for (Integer x = 0; x < 200; ++x)
             plainInk += qGray(plain.Image().pixel(x, y)) < 128;
     EXPECT_GT(dark(Row("Left")), plainInk);
+}
+
+// A change repaints the rows it changed alone, and they come out as a
+// whole paint of a new inspector draws them.
+TEST_F(InspectorTest, AChangeRepaintsItsRowsAloneAsAWholePaintDrawsThem)
+{
+    Select({Shape});
+    Inspector->SetItemIndex(Row("Height"));
+    Driver.ProcessEvents();
+    QRegion painted;
+    SetPaintHook([&](HWND Wnd, const std::vector<TRect>& Rects) {
+        if (Wnd == Inspector->Panel->GetHandle())
+            for (const TRect& r : Rects)
+                painted += QRect(r.Left, r.Top, r.Width(), r.Height());
+    });
+    const auto unhook = qScopeGuard([] { SetPaintHook(nullptr); });
+    const auto repainted = [&] {
+        Driver.ProcessEvents();
+        return std::exchange(painted, QRegion());
+    };
+    const auto row = [&](const char* Name) {
+        return QRegion(0, Row(Name) * Inspector->RowHeight(), Inspector->PB->GetWidth(), Inspector->RowHeight());
+    };
+    Inspector->UpdateProperties();
+    EXPECT_TRUE(repainted().isEmpty()) << "nothing changed";
+    Shape->SetLeft(333);
+    Inspector->UpdateProperties();
+    EXPECT_EQ(repainted(), row("Left"));
+    Shape->SetColor(clRed);
+    Inspector->UpdateProperties();
+    EXPECT_EQ(repainted(), row("Color"));
+    Inspector->SetItemIndex(Row("Width"));
+    Inspector->PaintRows();
+    const QImage changed = Inspector->Image()->Image().copy();
+
+    delete Inspector;
+    Make(Designer.get());
+    Select({Shape});
+    Inspector->SetItemIndex(Row("Width"));
+    Inspector->PaintRows();
+    EXPECT_TRUE(Inspector->Image()->Image() == changed);
 }
 
 TEST_F(InspectorTest, TheWheelScrollsTheRowsByOneRow)

@@ -9,6 +9,10 @@
 #include "zmoDesignerStatus.h"
 #include "zmoRes.h"
 
+#include <QScopeGuard>
+
+#include <set>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -251,6 +255,35 @@ TEST_F(DesignerFormat, CommandStateFollowsTheSelection)
         Select(Form, {"Title", "Shape1"});
         EXPECT_FALSE(Form.BoldB->GetDown()) << "released for a selection of two";
         EXPECT_TRUE(Form.FontNameCB->GetText().isEmpty());
+    });
+}
+
+// The controls and the position shown again for the same selection repaint
+// no toolbar, status bar or ruler: a control set to the state it has asks
+// for no paint.
+TEST_F(DesignerFormat, TheSameSelectionShownAgainRepaintsNoToolbarStatusBarOrRuler)
+{
+    Design([&](TzmoDesignerForm& Form) {
+        const auto check = [&](std::initializer_list<const char*> Selection) {
+            Select(Form, Selection);
+            Driver.ProcessEvents();
+            std::set<HWND> painted;
+            SetPaintHook([&](HWND Wnd, const std::vector<TRect>&) { painted.insert(Wnd); });
+            const auto unhook = qScopeGuard([] { SetPaintHook(nullptr); });
+            Form.UpdateControls();
+            const TzmoDesignerStatus* status = Form.Status();
+            Form.Status()->ShowPosition(status->PositionText(), status->SizeText(), status->ScaleText());
+            for (TzmoRuler* ruler : {Form.TopRuler, Form.LeftRuler})
+                ruler->SetPosition(ruler->GetPosition());
+            Driver.ProcessEvents();
+            for (TWinControl* bar :
+                 std::initializer_list<TWinControl*>{Form.StandardTB, Form.TextTB, Form.FrameTB, Form.AlignTB,
+                                                     Form.ObjectsTB1, Form.StatusBar, Form.TopRuler, Form.LeftRuler})
+                EXPECT_FALSE(painted.count(bar->GetHandle())) << bar->GetName().toStdString();
+        };
+        check({"Title"});
+        check({"Shape1"});
+        check({"Title", "Shape1"});
     });
 }
 
