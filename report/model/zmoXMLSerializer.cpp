@@ -66,6 +66,17 @@ String FloatText(Extended Value)
     return FloatToStr(Value);
 }
 
+// The prefix of a sub-object's attributes, made in one piece.
+String SubPrefix(const String& Prefix, const String& Name)
+{
+    String prefix;
+    prefix.reserve(Prefix.size() + Name.size() + 1);
+    prefix += Prefix;
+    prefix += Name;
+    prefix += u'.';
+    return prefix;
+}
+
 // A list's text without its one final line break.
 String ListText(TStrings* List)
 {
@@ -178,7 +189,7 @@ String TzmoXMLSerializer::ObjToXML(TPersistent* Obj, const String& Prefix, TPers
 
 void TzmoXMLSerializer::AppendObject(String& Text, TPersistent* Obj, const String& Prefix, TPersistent* Ancestor)
 {
-    auto* component = dynamic_cast<TzmoComponent*>(Obj);
+    auto* component = ObjectCast<TzmoComponent>(Obj);
     if (component && !Ancestor && OnGetAncestor)
         OnGetAncestor(component->GetName(), Ancestor);
     // The object knows it is being written while its text is made.
@@ -197,8 +208,8 @@ void TzmoXMLSerializer::AppendObject(String& Text, TPersistent* Obj, const Strin
         if (IsStoredProp(Obj, prop))
             AppendProperty(Text, Obj, prop, Prefix, Ancestor);
 
-    if (auto* memo = dynamic_cast<TzmoCustomMemoView*>(Obj)) {
-        auto* ancestorMemo = dynamic_cast<TzmoCustomMemoView*>(Ancestor);
+    if (auto* memo = ObjectCast<TzmoCustomMemoView>(Obj)) {
+        auto* ancestorMemo = ObjectCast<TzmoCustomMemoView>(Ancestor);
         if (!ancestorMemo || ancestorMemo->GetText() != memo->GetText())
             AppendAttribute(Text, String(), QStringLiteral("Text"), zmoStrToXML(MemoText(memo)));
     }
@@ -272,16 +283,16 @@ void TzmoXMLSerializer::AppendProperty(String& Text, TPersistent* Obj, PPropInfo
             AppendAttribute(Text, Prefix, Prop->Name, zmoStrToXML(refName));
         return;
     }
-    if (auto* list = dynamic_cast<TStrings*>(value)) {
-        auto* ancestorList = dynamic_cast<TStrings*>(ancestorValue);
+    if (auto* list = ObjectCast<TStrings>(value)) {
+        auto* ancestorList = ObjectCast<TStrings>(ancestorValue);
         if (!ancestorList || ancestorList->GetText() != list->GetText() || SaveDefaultValues)
             AppendAttribute(Text, Prefix, Prop->Name + QStringLiteral(".Text"), zmoStrToXML(ListText(list)));
         return;
     }
-    if (dynamic_cast<TWideStrings*>(value))
+    if (ObjectCast<TWideStrings>(value))
         return; // a memo's text is written on its own
-    if (auto* object = dynamic_cast<TPersistent*>(value))
-        AppendObject(Text, object, Prefix + Prop->Name + u'.', dynamic_cast<TPersistent*>(ancestorValue));
+    if (auto* object = ObjectCast<TPersistent>(value))
+        AppendObject(Text, object, SubPrefix(Prefix, Prop->Name), ObjectCast<TPersistent>(ancestorValue));
 }
 
 // What Obj's DefineProperties writes, as bytes.
