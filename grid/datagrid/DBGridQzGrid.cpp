@@ -68,7 +68,7 @@ void TCustomDBGridQz::CreateOwnedGridObjects()
     FIncSearch = NewDBGridIncSearchQz(this);
     FRowPanelView = NewDBGridRowPanelViewQz(this);
     FRowDetailView = NewDBGridRowDetailViewQz(this);
-    FFilterRowView = NewDBGridFilterRowViewQz(this);
+    FFilterRowView = NewDBGridFilterRowViewQz(this, [this] { return CreateFilterEditor(); });
     FGroupPanelView = NewDBGridGroupPanelViewQz(this);
     FGroupRowPainter = NewDBGridGroupRowPainterQz(this);
     if (DBGridDefaultStyle) {

@@ -43,10 +43,7 @@ class TVertDBGridQzScrollBar;
 
 class TCustomDBGridQz : public TCustomDBAxisGridQz, public IInplaceEditHolderQz, public IGridDataRowsNotificationQz {
     T_CLASS(TCustomDBGridQz, TCustomDBAxisGridQz)
-    friend class TDBGridInplaceEdit; // hands keys to the grid
-    friend class TDBGridIncSearchQz; // the search object drives the grid
     friend class TDBGridRowPanelViewQz; // the row panel view drives the grid
-    friend class TDBGridFilterRowViewQz; // the filter row's view drives the grid
     friend class TDBGridGroupPanelViewQz; // the grouping panel's view drives the grid
     friend class TDBGridGroupedRowsQz; // the grouped rows' object drives the grid
     friend class TDBGridLayoutQz; // lays out the column counts and row heights
@@ -68,6 +65,7 @@ public:
     virtual void PaintGroupPanelLevel(const TRect& Rect, Integer Level);
     TDBGridMouseQz* GetMouse() const { return FMouse.get(); }
     TDBGridKeyboardQz* GetKeyboard() const { return FKeyboard.get(); }
+    TDBGridDataCellPainterQz* GetDataCellPainter() const { return FDataCellPainter.get(); }
     TDBGridRecordMoveQz* GetRecordMove() const { return FRecordMove.get(); }
     TRowDetailPanelQz* GetRowDetailPanel() const { return FRowDetailPanel.get(); }
     IDBGridRowDetailViewQz* GetRowDetailView() const { return FRowDetailView.get(); }
@@ -143,6 +141,8 @@ public:
     Integer DataToRawColumn(Integer Index);
     // The column of a grid column; nil on the indicator and past the last.
     TColumnQz* DataColumnAt(Integer ACol);
+    // The column of the selected index; nil without one.
+    TColumnQz* SelectedColumn();
 
     // The title and footer fonts are the settings objects' fonts.
     TFont* GetTitleFont() override { return FTitleParams->GetFont(); }
@@ -643,8 +643,6 @@ private:
     void TitleImageListChanged(TObject* Sender);
     // Menus.
     void DescribeCell(TDBGridCellContextQz& Context, const TPoint& Point);
-    // Overrides.
-    TColumnQz* SelectedColumn();
     void WMFontChanged(TMessageView& Message);
     BEGIN_MESSAGE_MAP
         MESSAGE_HANDLER(CM_FONTCHANGED, TMessageView, WMFontChanged)
@@ -730,7 +728,6 @@ private:
     // Scrolling.
     friend class TDBGridScrollingQz;
     std::unique_ptr<TDBGridScrollingQz> FScrolling;
-    void ShowEditorIfAlways();
     void ReloadEditorIfFieldChanged();
     bool FUpdatingFromIncSearch = false;
     bool FPositioningGroupRecord = false;
@@ -740,9 +737,7 @@ private:
     Integer FContraColCount = 0;
     Integer FDataLineHeight = 0;
     // Multi-title header tree.
-    friend class THeadTreeNode;
     std::unique_ptr<THeadTreeNode> FHeadTree;
-    std::vector<THeadTreeNode*> FColumnLeaves;
     // Painting and hover.
     bool FSnapshotShown = false;
     std::unique_ptr<TBitmap> FSnapshot = std::make_unique<TBitmap>();
@@ -759,6 +754,8 @@ public:
     // The editor overrides: the row panel places the editor in the
     // selected column's panel cell; the filter editor closes first.
     void ShowEditor() override;
+    // Shows the editor with dgAlwaysShowEditor.
+    void ShowEditorIfAlways();
     void HideEditor() override;
     void InvalidateEditor() override;
     void UpdateEdit() override;
