@@ -30,6 +30,7 @@ TAxisGridDataLinkQz* TCustomDBGridQz::CreateDataLink() { return new TGridDataLin
 
 TInplaceEdit* TCustomDBGridQz::CreateEditor() { return new TDBGridInplaceEdit(this); }
 
+// Through the centre, else the find-dialog hook.
 void TCustomDBGridQz::ShowFindDialog(const String& Text, const String& FieldName, bool Option)
 {
     if (TDBGridQzCenter* centre = GetDBGridCenter())

@@ -22,6 +22,7 @@ void TCustomDBGridQz::DoBuildIndicatorTitleMenu(TPopupMenu*& Menu)
         DefaultBuildIndicatorTitleMenu(Menu);
 }
 
+// The behaviour centre builds the menu.
 void TCustomDBGridQz::DefaultBuildIndicatorTitleMenu(TPopupMenu*& Menu)
 {
     if (FCenter)

@@ -234,6 +234,7 @@ void TCustomDBGridQz::ClearPaintedMarks(THeadTreeNode* Node)
     } while (child != Node->FirstChild);
 }
 
+// Sets the band heights below Node and answers the height of its subtree.
 Integer TCustomDBGridQz::CalcNodeHeights(THeadTreeNode* Node)
 {
     Integer height = 0;
