@@ -547,9 +547,10 @@ void TDBGridFilterRowViewQz::PaintTitleFilterButton(TColumnQz* Column, const TRe
     const Integer transparency = hot ? 0 : (FGrid->GetComponentState().Contains(csDesigning) ? 30 : 80);
     TDBGridQzStyle* style = FGrid->GetStyle();
     const TEditButtonStyleQz buttonStyle = style ? style->GetInTitleFitlerButtonStyle() : ebsDropDownQz;
+    const bool pressed = FGrid->GetMouse()->GetHeldButton()->IsTitleFilterButtonPressed(Column);
     FGrid->DrawEditButton(Column, FGrid->GetCanvas(), -1, nullptr, transparency, nullptr, State.Color,
-                          FGrid->GetDataLink()->GetActive(), FGrid->GetFlat(), hot,
-                          FGrid->GetMouse()->IsTitleFilterButtonPressed(Column), Content, button, buttonStyle);
+                          FGrid->GetDataLink()->GetActive(), FGrid->GetFlat(), hot, pressed, Content, button,
+                          buttonStyle);
     FGrid->PaintTitleFilterArrow(button, false);
 }
 
