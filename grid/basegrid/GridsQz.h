@@ -1231,6 +1231,8 @@ public:
 
 protected:
     void InternalMove(const TRect& Loc, bool Redraw);
+    // The grid takes the key, which is consumed.
+    void PassKeyToGrid(Word& Key, TShiftState Shift);
     void Change() override;
     bool EditCanModify() override;
     void DblClick() override;

@@ -125,11 +125,16 @@ void TInplaceEdit::KeyUp(Word& Key, TShiftState Shift)
     FGrid->KeyUp(Key, Shift);
 }
 
+void TInplaceEdit::PassKeyToGrid(Word& Key, TShiftState Shift)
+{
+    FGrid->KeyDown(Key, Shift);
+    Key = 0;
+}
+
 void TInplaceEdit::KeyDown(Word& Key, TShiftState Shift)
 {
     if (FGrid->IsEditorKeyForGrid(Key, Shift)) {
-        FGrid->KeyDown(Key, Shift);
-        Key = 0;
+        PassKeyToGrid(Key, Shift);
         return;
     }
     const bool readOnly = !FGrid->CanEditModify();

@@ -422,6 +422,7 @@ String FormatFieldValue(TField* Field, const String& Format)
 
 } // namespace
 
+// The footer text of Column in FooterRow before OnGetFooterParams.
 void TCustomDBGridQz::GetFooterValueText(Integer FooterRow, TColumnQz* Column, String& Text)
 {
     Text = String();
@@ -471,6 +472,8 @@ void TCustomDBGridQz::GetFooterParams(Integer DataCol, Integer Row, TColumnQz* C
 // ---------------------------------------------------------------------------
 // Group-footer value events
 
+// The cell's column's event first, the grid's unless that one set
+// Processed; neither while loading.
 void TCustomDBGridQz::DoDataGroupFooterAggregateValue(TColumnQz* Column, TGridDataGroupFooterQz* GroupFooter,
                                                       TGridDataGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue,
                                                       TGroupDataTreeNodeQz* Node, bool& Processed)

@@ -30,6 +30,7 @@ TAxisGridDataLinkQz* TCustomDBGridQz::CreateDataLink() { return new TGridDataLin
 
 TInplaceEdit* TCustomDBGridQz::CreateEditor() { return new TDBGridInplaceEdit(this); }
 
+// Through the centre, else the find-dialog hook.
 void TCustomDBGridQz::ShowFindDialog(const String& Text, const String& FieldName, bool Option)
 {
     if (TDBGridQzCenter* centre = GetDBGridCenter())
@@ -57,12 +58,6 @@ TCustomDBGridQz* TDBGridInplaceEdit::GetGrid() const
 
 TColumnQz* TDBGridInplaceEdit::GetColumn() const { return static_cast<TColumnQz*>(GetBar()); }
 
-void TDBGridInplaceEdit::HandToGrid(Word& Key, TShiftState Shift)
-{
-    GetGrid()->KeyDown(Key, Shift);
-    Key = 0;
-}
-
 void TDBGridInplaceEdit::OpenFindDialog()
 {
     TCustomDBGridQz* grid = GetGrid();
@@ -75,9 +70,9 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift)
     const TDBGridQzOptions options = grid->GetOptionsQz();
     const TShortCut pressed = ShortCut(Key, Shift);
     if (Key == VK_RETURN && !GetListVisible() && options.Contains(dghEnterAsTab)) {
-        HandToGrid(Key, Shift);
+        PassKeyToGrid(Key, Shift);
     } else if (pressed == DBGridQzCopyFromAboveShortCut) {
-        HandToGrid(Key, Shift);
+        PassKeyToGrid(Key, Shift);
     } else if (pressed == DBGridQzIncSearchShortCut && options.Contains(dghIncSearch)) {
         if (grid->GetInIncSearch() && options.Contains(dghDialogFind) &&
             DBGridQzFindDialogShortCut == DBGridQzIncSearchShortCut) {

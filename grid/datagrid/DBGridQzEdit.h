@@ -39,7 +39,6 @@ protected:
     void WndProc(TMessage& Message) override;
 
 private:
-    void HandToGrid(Word& Key, TShiftState Shift);
     void OpenFindDialog();
     // The in-memory table when the grid shows a tree and the editor is in
     // the first visible column; else nil.

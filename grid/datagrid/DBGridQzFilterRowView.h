@@ -7,6 +7,7 @@
 
 #include "DBGridQzColumns.h"
 
+#include <functional>
 #include <memory>
 
 class TInplaceFilterEditQz;
@@ -78,5 +79,7 @@ public:
     virtual void FilterDropDownFormClosed(TCustomForm* Form, bool Accepted) = 0;
 };
 
-// Made by the filter row's module for each grid.
-std::unique_ptr<IDBGridFilterRowViewQz> NewDBGridFilterRowViewQz(TCustomDBGridQz* Grid);
+// Made by the filter row's module for each grid; NewEditor makes the filter
+// editor (the grid's CreateFilterEditor).
+std::unique_ptr<IDBGridFilterRowViewQz> NewDBGridFilterRowViewQz(TCustomDBGridQz* Grid,
+                                                                 std::function<TInplaceFilterEditQz*()> NewEditor);

@@ -68,7 +68,7 @@ void TCustomDBGridQz::CreateOwnedGridObjects()
     FIncSearch = NewDBGridIncSearchQz(this);
     FRowPanelView = NewDBGridRowPanelViewQz(this);
     FRowDetailView = NewDBGridRowDetailViewQz(this);
-    FFilterRowView = NewDBGridFilterRowViewQz(this);
+    FFilterRowView = NewDBGridFilterRowViewQz(this, [this] { return CreateFilterEditor(); });
     FGroupPanelView = NewDBGridGroupPanelViewQz(this);
     FGroupRowPainter = NewDBGridGroupRowPainterQz(this);
     if (DBGridDefaultStyle) {
@@ -172,6 +172,8 @@ void TCustomDBGridQz::TitleImageListChanged(TObject* Sender)
         Invalidate();
 }
 
+// The text height of "Wg" + 1, + 2 unless Flat, + the line width with
+// dgRowLines.
 Integer TCustomDBGridQz::CalcDefaultRowHeight()
 {
     TCanvas* canvas = GetCanvas();
@@ -233,6 +235,7 @@ void TCustomDBGridQz::SetOddRowColor(TColor Value)
         Invalidate();
 }
 
+// A changed value repaints.
 void TCustomDBGridQz::SetEditButtonsShowOptions(TEditButtonsShowOptionsQz Value)
 {
     if (Value == FEditButtonsShowOptions)
@@ -496,6 +499,7 @@ void TCustomDBGridQz::BarRemoved(TAxisBarQz* Bar)
         FGroupedRows->ColumnRemoved(static_cast<TColumnQz*>(Bar));
 }
 
+// OnColEnter fires after the input method follows the column.
 void TCustomDBGridQz::ColEnter()
 {
     if (Focused())

@@ -1,15 +1,10 @@
-// The data grid: TCustomDBGridQz on the axis grid, its columns with titles,
-// sort markers and footers, the column list, the line parameters and
-// column defaults it owns, and the published TDBGridQz the application's
-// windows place. The state that the drawing style and the behaviour
-// centre ask the grid about comes as virtual operations with neutral
-// answers until the features that own that state exist.
-//
-// Other names of the same operations: BuildSortMarkedList is
-// RebuildSortMarkedColumns; CanCutSelection, CanCopySelection and
-// CanPasteSelection are CanCut, CanCopy and CanPaste; OptimizeColumnsWidth
-// is OptimizeColWidth, and OptimizeColsWidth's RecordLimit and TimeBudget
-// are its UpToRecNo and TimeLimit.
+// The data grid TCustomDBGridQz on the axis grid, with its columns, the
+// settings objects it owns and the features' objects it drives, and the
+// published TDBGridQz the application's windows place.
+// Other names: BuildSortMarkedList is RebuildSortMarkedColumns; CanCut-,
+// CanCopy- and CanPasteSelection are CanCut, CanCopy and CanPaste;
+// OptimizeColumnsWidth is OptimizeColWidth, and OptimizeColsWidth's
+// RecordLimit and TimeBudget are its UpToRecNo and TimeLimit.
 #pragma once
 
 #include "DBGridQzColumns.h"
@@ -43,10 +38,7 @@ class TVertDBGridQzScrollBar;
 
 class TCustomDBGridQz : public TCustomDBAxisGridQz, public IInplaceEditHolderQz, public IGridDataRowsNotificationQz {
     T_CLASS(TCustomDBGridQz, TCustomDBAxisGridQz)
-    friend class TDBGridInplaceEdit; // hands keys to the grid
-    friend class TDBGridIncSearchQz; // the search object drives the grid
     friend class TDBGridRowPanelViewQz; // the row panel view drives the grid
-    friend class TDBGridFilterRowViewQz; // the filter row's view drives the grid
     friend class TDBGridGroupPanelViewQz; // the grouping panel's view drives the grid
     friend class TDBGridGroupedRowsQz; // the grouped rows' object drives the grid
     friend class TDBGridLayoutQz; // lays out the column counts and row heights
@@ -54,8 +46,7 @@ public:
     explicit TCustomDBGridQz(TComponent* AOwner);
     ~TCustomDBGridQz() override;
 
-    // Life cycle and owned objects.
-    // A grid the library makes for itself (a lookup drop-down grid).
+    // Life cycle and owned objects; an internal grid is a lookup's drop-down.
     struct TInternalGridQz {};
     TCustomDBGridQz(TComponent* AOwner, TInternalGridQz);
     bool IsInternalGrid() const { return FInternalGrid; }
@@ -68,6 +59,7 @@ public:
     virtual void PaintGroupPanelLevel(const TRect& Rect, Integer Level);
     TDBGridMouseQz* GetMouse() const { return FMouse.get(); }
     TDBGridKeyboardQz* GetKeyboard() const { return FKeyboard.get(); }
+    TDBGridDataCellPainterQz* GetDataCellPainter() const { return FDataCellPainter.get(); }
     TDBGridRecordMoveQz* GetRecordMove() const { return FRecordMove.get(); }
     TRowDetailPanelQz* GetRowDetailPanel() const { return FRowDetailPanel.get(); }
     IDBGridRowDetailViewQz* GetRowDetailView() const { return FRowDetailView.get(); }
@@ -97,13 +89,10 @@ public:
     Integer GetFilterEditColumn() const;
     void SetFilterEditColumn(Integer Value);
     const String& GetLoadingText() const { return FLoadingText; }
-    // The default data-row height kept since the font or options last
-    // changed: the text height of "Wg" + 1, + 2 unless Flat, + the line
-    // width with dgRowLines.
+    // The default data-row height since the font or options last changed.
     Integer GetCachedDefaultRowHeight() const { return FDefaultDataRowHeight; }
     Integer CalcDefaultRowHeight();
-    // The group rows painted in the current paint pass, and the group nodes
-    // SelectDrawRecord pushed.
+    // The group rows of this paint pass; the nodes SelectDrawRecord pushed.
     std::vector<Integer>& PaintedGroupRows() { return FPaintedGroupRows; }
     std::vector<TGroupDataTreeNodeQz*>& DrawNodeStack() { return FDrawNodeStack; }
 
@@ -135,14 +124,15 @@ public:
     TDBGridQzCenter* GetDBGridCenter() const { return FCenter; }
     void SetCenter(TDBGridQzCenter* Value);
 
-    // Grid columns in front of the data columns: 1 while the indicator
-    // shows.
+    // Grid columns in front of the data columns: 1 with the indicator.
     Integer GetIndicatorColCount() const { return IsIndicatorVisible() ? 1 : 0; }
     Integer RawToDataColumn(Integer Col) const { return Col - GetIndicatorColCount(); }
     // With the row panel active every column lives in the one data column.
     Integer DataToRawColumn(Integer Index);
     // The column of a grid column; nil on the indicator and past the last.
     TColumnQz* DataColumnAt(Integer ACol);
+    // The column of the selected index; nil without one.
+    TColumnQz* SelectedColumn();
 
     // The title and footer fonts are the settings objects' fonts.
     TFont* GetTitleFont() override { return FTitleParams->GetFont(); }
@@ -182,9 +172,7 @@ public:
     void SetRowSizingAllowed(bool Value);
     // The columns kept at the far right; checked at run time.
     void SetContraColCount(Integer Value);
-    // Clears the selected records and the selection, and repaints.
     virtual void ClearSelection();
-    // Row heights after RowHeight, RowLines or the row lines changed.
     virtual void UpdateRowHeights();
     // Set when the user sized rows; RowHeightsChanged takes their height.
     bool GetRowsSizedByUser() const { return FRowsSizedByUser; }
@@ -198,19 +186,16 @@ public:
     Integer GetSelectedIndex() override;
     void SetSelectedIndex(Integer Value) override;
 
-    // Selection. The selection object and the selected-record list are
-    // made by the constructor; nil until then.
+    // Selection: its objects, made by the constructor.
     virtual TDBGridQzSelection* GetDataSelection() { return FSelection.get(); }
     // A selection without a grid, the scratch copy of searches.
     TDBGridQzSelection* GetScratchSelection() const { return FScratchSelection.get(); }
     // The memory table's view index of a record, -1 when unknown.
     virtual Integer GetBookmarkViewIndex(const String& Bookmark);
     TDBGridQzAllowedSelections GetAllowedSelections() const { return FAllowedSelections; }
-    // Dropping the current kind clears the selection.
     void SetAllowedSelections(TDBGridQzAllowedSelections Value);
     // Whether the grid may start a selection of Kind.
     bool CanSelectType(TDBGridQzSelectionType Kind);
-    // The scroll-bar panels are told, then OnSelectionChanged fires.
     virtual void SelectionChanged();
     using TCustomDBAxisGridQz::SelectionChanged;
     TNotifyEvent OnSelectionChanged;
@@ -222,15 +207,9 @@ public:
     void SetVertScrollBar(TVertDBGridQzScrollBar* Value);
     TDBGridQzScrollBarPanelControl* GetHorzScrollBarPanelControl();
     TDBGridQzScrollBarPanelControl* GetVertScrollBarPanelControl();
-    // The horizontal bar shows its extra panel (the vertical one has none).
     virtual bool IsScrollBarExtraPanelVisible();
-    // Record numbers of the sum list where it can number the records;
-    // else three stops: first, middle and last.
     void GetVertScrollParams(Int64& Pos, Int64& Min, Int64& Max, Int64& Page) override;
-    // Moves the records for a vertical bar action unless a memory table
-    // scrolls its view.
     void VertScrollBarMessage(Integer ScrollCode, Integer Pos) override;
-    // The centre lets a memory table scroll its view.
     virtual bool UseMemTableScroll();
     virtual Integer DataMoveBy(Integer Distance);
     virtual void NavigatorPanelButtonClick(TNavigateBtnQz Button, bool& Handled);
@@ -240,21 +219,15 @@ public:
 
     void UpdateScrollBars() override;
     void PlaceScrollBarPanels() override;
-    // Places the search panel beside the bars.
     virtual void PlaceSearchPanel();
     void ShiftAnchorCell(Integer Directions) override;
     void FocusChanged() override;
     // Whether a cell shows as selected.
     virtual bool IsGridCellSelected(Integer ACol, Integer ARow, const String& Bookmark, Integer DataCol);
-    // The data link scrolled by Distance records: the rows move with the
-    // window's pixels and only what changed repaints.
     void Scroll(Integer Distance) override;
     void UpdateActive() override;
-    // Scroll and UpdateActive over a memory table's view.
     virtual void UpdateMemTableActive(Integer Distance);
-    // Asks the memory table's view for the rows that fill the rolling area.
     void SyncMemTableViewSize();
-    // Moves the current row to the grouping row of a memory-table record.
     virtual void GotoGroupDataRecord(Integer RecordIndex, bool Expand = false);
     // The row whose indicator glyph was painted last; -1 when none.
     virtual Integer GetIndicatorGlyphRow() { return -1; }
@@ -262,7 +235,7 @@ public:
     bool GetUpdatingFromIncSearch() const { return FUpdatingFromIncSearch; }
     void SetUpdatingFromIncSearch(bool Value) { FUpdatingFromIncSearch = Value; }
 
-    // State of later features, neutral until they exist.
+    // The state the drawing style and the behaviour centre ask about.
     virtual TDBGridQzSelectionType GetSelectionType();
     virtual Integer GetTopDataOffset();
     virtual Integer GetTitleRowCount();
@@ -281,7 +254,7 @@ public:
     virtual bool CanSelectAll();
     virtual bool CanDeleteSelection();
     virtual Integer ColumnWidthToGridWidth(TColumnQz* Column, Integer Width);
-    // The title settings the style and the centre read.
+    // The title, footer and indicator-title settings the style and the centre read.
     virtual bool IsTitleMultiTitle() { return FTitleParams->GetMultiTitle(); }
     virtual TCustomImageList* GetTitleImages() { return FTitleParams->GetImages(); }
     virtual TGridCellFillStyleQz GetTitleActualFillStyle() { return FTitleParams->GetActualFillStyle(); }
@@ -292,10 +265,10 @@ public:
     virtual TColor GetFooterColor() { return FFooterParams->GetActualColor(); }
     virtual bool GetIndicatorTitleUseGlobalMenu() { return FIndicatorTitle->GetUseGlobalMenu(); }
     virtual TPopupMenu* GetIndicatorTitleDropdownMenu() { return FIndicatorTitle->GetDropdownMenu(); }
+    // Edit actions, the panels, grouping and widths.
     virtual TGridEditActionsQz GetEditActions() { return FEditActions; }
     void SetEditActions(TGridEditActionsQz Value) { FEditActions = Value; }
     TEditButtonsShowOptionsQz GetEditButtonsShowOptions() const { return FEditButtonsShowOptions; }
-    // A changed value repaints.
     void SetEditButtonsShowOptions(TEditButtonsShowOptionsQz Value);
     bool GetSortLocal() const { return FSortLocal; }
     void SetSortLocal(bool Value) { FSortLocal = Value; }
@@ -317,11 +290,9 @@ public:
     virtual void BuildGlobalPopupMenu(TPopupMenu*& Menu, const TDBGridCellContextQz& Context);
     virtual void FillGlobalPopupMenu(TPopupMenu* Menu, const TDBGridCellContextQz& Context);
     virtual void ShowDataGroupFooterMenu(TPopupMenu* Menu, const TDBGridCellContextQz& Context);
-    // With Menu nil the grid's own aggregate menu, emptied first.
     virtual void FillDataGroupFooterMenu(TGridDataGroupFooterColumnItemQz* Footer, TPopupMenu*& Menu);
     virtual void DataGroupFooterMenuItemClick(TObject* Sender);
     void DoBuildIndicatorTitleMenu(TPopupMenu*& Menu);
-    // The behaviour centre builds the menu.
     virtual void DefaultBuildIndicatorTitleMenu(TPopupMenu*& Menu);
     std::function<void(TCustomDBGridQz* Sender, TPopupMenu*& Menu)> OnBuildIndicatorTitleMenu;
     virtual void DoIndicatorTitleMouseDown(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, Integer X,
@@ -338,16 +309,14 @@ public:
     TSTDBGridQzFilter* GetSTFilter() const { return FSTFilter.get(); }
     void SetSTFilter(TSTDBGridQzFilter* Value);
 
-    // Row model: the bands laid onto the grid's rows and columns. Title
-    // rows, then the filter row, are fixed; data rows roll; footer rows
-    // (the grid's and the visible group footers) are contra rows.
+    // Row model: title rows and the filter row fixed, data rows rolling,
+    // footer rows (the grid's and the group footers) contra rows.
     virtual bool IsIndicatorVisible() const;
     virtual Integer GetAllFooterRowCount();
     // Area 0 indicator or 1 data; Kind 0 title, 1 filter, 2 data, 4 footer.
     TGridCellTypeQz GetCellType(Integer Col, Integer Row, Integer& DataCol, Integer& DataRow);
     virtual void UpdateRowCount();
     void UpdateMemTableRowCount();
-    // Keeps the current row inside Count rows.
     void SetRowCount(Integer Count);
     Integer GetDataRowCount();
     void SelectDrawRecord(Integer DataRow);
@@ -365,28 +334,22 @@ public:
     Integer GetIndicatorCheckBoxWidth() const { return FIndicatorCheckBoxWidth; }
     // Raises "字段名 '%s' 没有找到" when no column shows the field.
     TColumnQz* GetFieldColumn(const String& FieldName);
-    // The record and column-list position of the text search's last match,
-    // so that a row-select grid's next search goes on past it; forgotten
-    // when the data set closes.
+    // The text search's last match, forgotten when the data set closes.
     struct TLastTextMatchQz {
         String Bookmark;
         Integer Position = -1;
     };
     TLastTextMatchQz& GetLastTextMatch() { return FLastTextMatch; }
-    // Takes the data set's in-memory table while the link is active.
     void UpdateMemTableLink();
     void LinkActive(bool Value) override;
-    // Sizes without the grid line the base grid adds with dgColLines or
-    // dgRowLines.
+    // Sizes without the grid line of dgColLines or dgRowLines.
     void SetColContentWidth(Integer Col, Integer Width);
     Integer GetRowContentHeight(Integer Row);
     void SetRowContentHeight(Integer Row, Integer Height);
     Integer GetDefaultRowContentHeight();
-    // Also resets every row, fixed, rolling and contra, to it.
     void SetDefaultRowContentHeight(Integer Height);
 
-    // Overrides of the axis grid that decide editing and focus, and the
-    // grid's answer to a change of the data.
+    // Editing, focus and a change of the data.
     bool AcquireFocus() override;
     bool CanEditBar(TAxisBarQz* Bar) override;
     bool AlwaysShowEditor() override;
@@ -397,20 +360,16 @@ public:
     virtual void UpdateFilterEditPosition(bool Reload = false);
     virtual void UpdateRowDetailPanelBounds();
     void GetEditRect(Integer ACol, Integer ARow, TRect& Rect) override;
-    // Asked before the panel opens and before it closes; a handler that
-    // clears the flag keeps the panel as it is.
+    // Asked before the panel opens and closes; a cleared flag keeps it.
     std::function<void(TCustomDBGridQz* Grid, bool& CanShow)> OnRowDetailPanelShow;
     std::function<void(TCustomDBGridQz* Grid, bool& CanHide)> OnRowDetailPanelHide;
     // Asks before records are deleted; True deletes.
     virtual bool ConfirmDelete();
-    // Re-lays out the grouping panel.
     virtual void GroupingLayoutChanged();
-    // The rows of the group tree changed.
     virtual void GroupDataTreeChanged();
     // The height of a row of the group tree.
     virtual Integer GetGroupDataNodeHeight(TGroupDataTreeNodeQz* Node);
-    // Fire OnColEnter (after the input method follows the column) and
-    // OnColExit.
+    // Fire OnColEnter and OnColExit.
     virtual void ColEnter();
     virtual void ColExit();
     TGridEmptyDataInfoQz* GetEmptyDataInfo() const { return FEmptyDataInfo.get(); }
@@ -422,13 +381,11 @@ public:
     // Fires OnCellClick.
     virtual void CellClick(TColumnQz* Column, TMouseButton Button);
 
-    // Title events and edit actions. CheckButton: False for a column
-    // index out of range, else OnCheckButton decides.
+    // Title events and edit actions.
     virtual void CheckButton(Integer ACol, bool& Enabled);
     virtual void TitleClick(TColumnQz* Column);
     virtual void TitleBtnClick(Integer ACol, TColumnQz* Column);
     virtual bool ExecuteAction(TBasicAction* Action);
-    // The same, setting the edit action's Enabled to the operation's test.
     virtual bool UpdateAction(TBasicAction* Action);
     TCheckTitleQzBtnEvent OnCheckButton;
     TDBGridClickEventQz OnTitleClick;
@@ -438,15 +395,12 @@ public:
     Integer GetMinAutoFitWidth() const { return FMinAutoFitWidth; }
     void SetMinAutoFitWidth(Integer Value);
     void OptimizeColWidth(TColumnQz* Column, Integer TimeLimit);
-    // Width less the grouping indent for the first visible column.
     Integer GridWidthToColumnWidth(TColumnQz* Column, Integer Width);
-    // The largest "Wg" in the title fonts plus the title text margin.
     Integer GetTitleTextHeight();
     void InternalLayout() override;
     void SetColumnAttributes() override;
     TNotifyEvent OnColWidthsChanged;
-    // The columns kept at the far right (the property; the grid has them
-    // while its link is active or its columns are persistent).
+    // The columns kept at the far right (the property).
     Integer GetContraColCount() const { return FContraColCount; }
     // The height of one text line of a data row, from the last layout.
     Integer GetDataLineHeight() const { return FDataLineHeight; }
@@ -454,14 +408,12 @@ public:
     // Footers: their font, repaint and texts.
     TFont* GetFooterFont();
     void SetFooterFont(TFont* Value);
-    // The footer text of Column in FooterRow before OnGetFooterParams.
     virtual void GetFooterValueText(Integer FooterRow, TColumnQz* Column, String& Text);
     // Fires OnGetFooterParams.
     virtual void GetFooterParams(Integer DataCol, Integer Row, TColumnQz* Column, TFont* AFont, TColor& Background,
                                  TAlignment& Alignment, TGridDrawState State, String& Text);
     TGetFooterParamsEvent OnGetFooterParams;
-    // Group-footer values: the cell's column's event first, the grid's
-    // unless that one set Processed; neither while loading.
+    // Group-footer values: the column's event, then the grid's.
     void DoDataGroupFooterAggregateValue(TColumnQz* Column, TGridDataGroupFooterQz* GroupFooter,
                                          TGridDataGroupFooterColumnItemQz* FooterColumnItem, Variant& AValue,
                                          TGroupDataTreeNodeQz* Node, bool& Processed);
@@ -482,12 +434,10 @@ public:
     // The leaf node of data column Index after the last build; nil before.
     THeadTreeNode* GetColumnLeaf(Integer Index) const;
     virtual bool IsMultiTitleActive() { return IsTitleMultiTitle() && !IsRowPanelActive(); }
-    // Sets the band heights below Node and answers the height of its subtree.
     Integer CalcNodeHeights(THeadTreeNode* Node);
     void ClearPaintedMarks(THeadTreeNode* Node);
 
-    // Painting.
-    // While shown the grid paints only the snapshot bitmap.
+    // Painting; while shown the grid paints only the snapshot bitmap.
     bool GetSnapshotShown() const { return FSnapshotShown; }
     void SetSnapshotShown(bool Value);
     TBitmap* GetSnapshot() const { return FSnapshot.get(); }
@@ -502,7 +452,6 @@ public:
                                  const TRect& Rect, Integer DataRow, Integer DataCol);
     virtual void PaintTitleCellContent(TColumnQz* Column, const TRect& Rect, TDBGirdDrawTitleStateQz& TitleState,
                                        TGridDrawState DrawState);
-    // The parent levels above a multi-level title cell, each once per paint.
     void PaintMultiTitleLevels(THeadTreeNode* Leaf, const TRect& Rect, bool EndEllipsis);
     virtual void DefaultDrawDataCell(const TGridCoord& Cell, const TGridCoord& AreaCell, TColCellParamsQz* Params,
                                      const TRect& Rect, TColumnQz* Column);
@@ -511,20 +460,17 @@ public:
     virtual void DrawColumnCell(const TRect& Rect, Integer DataCol, TColumnQz* Column, TGridDrawState State);
     virtual bool PaintTitleCellBackground(Integer ACol, Integer ARow, bool& ColorsChanged, TGridDrawState State,
                                           const TRect& Rect, bool UseColumnColor, Integer DataCol);
-    // Row marker Index: 0 current, 1 current and selected, 2 editing, 3
-    // inserting, 4 incremental search.
+    // Index: 0 current, 1 current and selected, 2 editing, 3 inserting, 4 search.
     virtual void PaintIndicatorGlyph(Integer Index, const TRect& Rect, Integer DX, Integer DY);
     // Also known as PaintIndicatorBackground.
     virtual void PaintIndicatorDropDownSign(bool Down, const TRect& Rect);
     virtual void PaintTitleFilterArrow(const TRect& Rect, bool Down);
-    // The funnel of an active column filter, centred in Rect.
     void PaintTitleButtonFrame(const TRect& Rect, bool Selected);
     void CenterCheckBoxRect(TRect& Rect);
     virtual bool IsRowFocusRectDrawn();
     bool GetDefaultDrawFocusFrame() override;
     bool IsDrawCell3D(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect) override;
     void PaintBorder() override;
-    // Themes on and the cell's settings object asks for the themed fill.
     bool IsCellFillThemed(Integer Area, Integer Kind);
     TColor GetDrawColor(TColumnQz* Column);
     TColor GetDrawFontColor(TColumnQz* Column, TGridDrawState State);
@@ -536,13 +482,10 @@ public:
     TDBGridGetCellParamsEventQz OnGetCellParams;
     TDBGridDrawFooterCellEventQz OnDrawFooterCell;
     TDBGridGetBtnParamsEventQz OnGetBtnParams;
-    // Filter-row services: a visible column with a visible filter while
-    // the filter row lies under the titles; the text of a column's filter.
+    // Filter-row services.
     bool IsFilterCellEditable(Integer DataCol);
     virtual String GetColumnFilterText(Integer DataCol);
-    // Filter editing is on and no selection is about to be cleared.
     bool IsFilterEditorActive();
-    // Gives the filter editor column DataCol's filter and list settings.
     void LoadFilterEditorValue(Integer DataCol);
     void FillSTFilterList(TSTColumnFilterQz* Filter, TStrings* Items, Integer& ListWidth);
     TDBGridQzFillListValuesEvent OnFillSTFilterListValues;
@@ -561,7 +504,6 @@ public:
     // Hover and cell colours.
     Integer GetCellHotPart(Integer ACol, Integer ARow, Integer YInCell, Integer XInCell, TColumnQz* Column);
     bool IsTitleRowHot() const;
-    // No base-grid state and no mouse tracking of the grid.
     bool IsHotTrackAllowed();
     bool CellHasHotTrack(Integer ACol, Integer ARow) override;
     bool HighlightCell(Integer DataCol, Integer DataRow, TFont* AFont, TColor& Background,
@@ -575,21 +517,17 @@ public:
     TGridAxisBarsQz* CreateAxisBars() override;
     TAxisBarDefValuesQz* CreateAxisBarDefValues() override;
 
-    // Editing: the cell parameters, the data link, the editor and the
-    // operations the editor's keys reach; the search, find and tree
-    // features build these, neutral until then.
+    // Editing: the cell parameters, the data link and what the editor's keys reach.
     TColCellParamsQz* GetColumnCellParams() { return static_cast<TColCellParamsQz*>(GetColCellParamsObject()); }
     TAxisGridDataLinkQz* CreateDataLink() override;
     virtual void StopInplaceSearch();
     virtual void IncrementalSearch(const String& Added, Integer Timeout, Integer Direction);
-    // Through the centre, else the find-dialog hook.
     virtual void ShowFindDialog(const String& Text, const String& FieldName, bool Option);
     bool GetFindDialogOption() const { return true; }
     virtual void PaintTreeIndent(TCanvas* Canvas, const TRect& Rect, bool Highlight, bool DrawEdges);
     // The value list of a title filter is dropped down.
     virtual bool IsFilterDropDownShown();
-    // Nothing: the title filter form closes itself when it loses the
-    // activation (called while a title drop-down is marked open).
+    // Nothing: the title filter form closes itself as it loses the activation.
     virtual void CloseFilterDropDown(bool Accept) {}
 
 protected:
@@ -615,16 +553,13 @@ protected:
     // Hover.
     void UpdateHotTrackAt(Integer X, Integer Y) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
-    // Reads the legacy title and footer properties; writes none.
     void DefineProperties(TFiler* Filer) override;
     void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
     void ReadState(TReader* Reader) override;
-    // Rows the user sized give RowHeight their content height.
     void RowHeightsChanged() override;
     // Overrides that decide editing, the window and the context menu.
     bool CanEditModify() override;
     bool CanEditShow() override;
-    // The editor's mask and text are those of the cell's column.
     void GetEditMask(Integer ACol, Integer ARow, String& Mask) override;
     void GetEditText(Integer ACol, Integer ARow, String& Text) override;
     void ColumnMoved(Integer FromIndex, Integer ToIndex) override;
@@ -643,8 +578,6 @@ private:
     void TitleImageListChanged(TObject* Sender);
     // Menus.
     void DescribeCell(TDBGridCellContextQz& Context, const TPoint& Point);
-    // Overrides.
-    TColumnQz* SelectedColumn();
     void WMFontChanged(TMessageView& Message);
     BEGIN_MESSAGE_MAP
         MESSAGE_HANDLER(CM_FONTCHANGED, TMessageView, WMFontChanged)
@@ -730,7 +663,6 @@ private:
     // Scrolling.
     friend class TDBGridScrollingQz;
     std::unique_ptr<TDBGridScrollingQz> FScrolling;
-    void ShowEditorIfAlways();
     void ReloadEditorIfFieldChanged();
     bool FUpdatingFromIncSearch = false;
     bool FPositioningGroupRecord = false;
@@ -740,9 +672,7 @@ private:
     Integer FContraColCount = 0;
     Integer FDataLineHeight = 0;
     // Multi-title header tree.
-    friend class THeadTreeNode;
     std::unique_ptr<THeadTreeNode> FHeadTree;
-    std::vector<THeadTreeNode*> FColumnLeaves;
     // Painting and hover.
     bool FSnapshotShown = false;
     std::unique_ptr<TBitmap> FSnapshot = std::make_unique<TBitmap>();
@@ -750,15 +680,14 @@ private:
     std::unique_ptr<TDBGridDataCellPainterQz> FDataCellPainter;
     std::unique_ptr<TDBGridHoverQz> FHover;
 
-    // Keyboard, characters, in-place editors and the filter-row editor.
-    // MoveBySelecting is also known as MoveWithSelection.
+    // Keys and editors; MoveBySelecting is also known as MoveWithSelection.
 public:
     void CheckClearSelection();
     void MoveBySelecting(bool Select, Integer Distance, bool ByRecords, bool ToEnd);
     void SelectColumnIndex(Integer Index, Integer Direction, bool Extend);
-    // The editor overrides: the row panel places the editor in the
-    // selected column's panel cell; the filter editor closes first.
     void ShowEditor() override;
+    // Shows the editor with dgAlwaysShowEditor.
+    void ShowEditorIfAlways();
     void HideEditor() override;
     void InvalidateEditor() override;
     void UpdateEdit() override;
@@ -776,15 +705,12 @@ public:
     void InplaceEditKeyPress(TControl* Editor, Char& Key) override;
     void InplaceEditKeyUp(TControl* Editor, Word& Key, TShiftState Shift) override;
     using TCustomDBAxisGridQz::InplaceEditCanModify;
-    // Gives the selected column the value of the record above (Ctrl+').
     void CopyFromPreviousRow();
-    // The filter-row editor over a column's filter cell, made on first use.
     void ShowFilterEdit(Integer DataCol);
     TInplaceFilterEditQz* GetFilterEditor() const;
     // The column's data cell inside the row panel, panel coordinates.
     virtual TRect GetRowPanelCellRect(TColumnQz* Column);
-    // Features the keys reach; they come with grouping and the filter
-    // lists.
+    // Features the keys reach.
     virtual void ShowFilterDropDown(Integer DataCol);
     virtual void GroupRowKeyDown(Word& Key, TShiftState Shift);
     virtual void GroupTreeKeyDown(Word& Key, TShiftState Shift);
@@ -802,8 +728,7 @@ private:
     void WMChar(TWMChar& Message);
     std::unique_ptr<TDBGridKeyboardQz> FKeyboard;
 
-    // Mouse, auto-scroll, wheel, cursors, sizing and window messages.
-    // DrawDottedSizingLine is also known as DrawTraceSizingLine.
+    // Mouse, sizing and messages; DrawDottedSizingLine is DrawTraceSizingLine.
 public:
     // The mouse object's tracking state, and its end.
     Byte GetTrackingState() const;
@@ -812,8 +737,7 @@ public:
     virtual void TimerScroll();
     void DrawDottedSizingLine(Integer RightEnd, Integer Bottom);
     bool FrozenColSizingHit(Integer X, Integer Y, Integer& Col, Integer& Offset);
-    // A resize inside a layout lock waits for UpdateAfterResize, which
-    // clears it, then relayouts or recounts the rows.
+    // A resize inside a layout lock waits for UpdateAfterResize.
     bool GetResizePending() const { return FResizePending; }
     virtual void UpdateAfterResize();
     bool DataCanModify() override;
@@ -860,23 +784,17 @@ public:
     virtual bool CanStartRecordMoving(Integer& SourceRow, Integer& TargetRow, const TPoint& Point) { return true; }
     virtual Integer CalcRecordMoveTarget(Integer Row, const TPoint& Point, bool NoMirror);
     virtual Integer GetRecordMoveDropPos(Integer Row, const TPoint& Point, Integer& Level);
-    // Ends the drag; with Drop the records move to the target.
     virtual void StopRecordMoving(Integer X, Integer Y, bool Drop);
-    // The selected records, else the dragged one, to a data row.
     virtual bool MoveSelectedRecords(Integer TargetDataRow, Integer Level, bool CheckOnly);
-    // OnMoveRecords when assigned, else DefaultMoveRecords.
     virtual bool MoveRecords(TBMListQz* BookmarkList, Integer TargetDataRow, bool CheckOnly, Integer Level);
     virtual bool DefaultMoveRecords(TBMListQz* BookmarkList, Integer ToRecNo, bool CheckOnly, Integer Level);
     std::function<bool(TObject* Sender, TBMListQz* BookmarkList, Integer ToRecNo, Integer TreeLevel, bool CheckOnly)>
         OnMoveRecords;
     bool IsHorzSmoothScroll() override;
-    // The height of "Wg" in the title font + 4, one more when not Flat.
     Integer GetDefaultTitleHeight();
-    // The filter drop-down button of a cell holds the point.
     bool FilterButtonRectHit(const TRect& Cell, const TPoint& Point);
     Integer TitleFilterButtonHit(Integer X, Integer Y);
-    // The end and the beginning of the data: the grouping tree's while
-    // grouping works, else the data link's.
+    // The end and the beginning of the data, the group tree's while grouping.
     bool GetDataEOF();
     bool GetDataBOF();
     void CancelEdit() override;
@@ -888,16 +806,13 @@ private:
     std::unique_ptr<TDBGridRecordMoveQz> FRecordMove;
 
     // Incremental search, the search panel, the search filter and hints.
-    // The search's own state and logic live in the search object.
 public:
     IDBGridIncSearchQz* GetIncSearch() const { return FIncSearch.get(); }
     virtual bool LocateText(TColumnQz* Column, const String& Text, TTextSearchOptionsQz Options,
                             TTextSearchDirectionQz Direction, TTextSearchMatchQz Matching,
                             TTreeSearchRangeQz TreeRange, Cardinal TimeLimit);
 
-    // The search panel: its text, the searching state (the panel shows
-    // while searching and remembers the selected column), placing it and
-    // the top area above the titles.
+    // The search panel and the top area above the titles.
     String GetSearchingText();
     void SetSearchingText(const String& Value);
     void SetSearchingState(bool Value);
@@ -910,16 +825,13 @@ public:
     void ApplyPendingFilterText();
     virtual void ApplyFilterEditorText(Integer DataCol);
     void ClearFilter();
-    // Row is the last row above the data area.
     bool IsFilterRowCell(Integer ACol, Integer ARow, const TPoint& Point);
     virtual void DefaultApplySorting();
     TNotifyEvent OnApplyFilter;
 
-    // Keeping the current record's screen row across a repositioning
-    // (SaveScrollPosition / RestoreScrollPosition).
+    // The current record's screen row kept across a repositioning.
     virtual void SavePositionByBookmark();
     virtual void RestorePositionByBookmark();
-    // KeyFields as the data set's FieldValues takes them.
     virtual void SavePositionByKeyFields(const String& KeyFields);
     virtual void RestorePositionByKeyFields(const String& KeyFields);
 
@@ -927,8 +839,7 @@ public:
     void DrawCellTextHighlights(TAxisBarQz* Bar, const String& Text, Integer DX, Integer DY, TAlignment Alignment,
                                 bool WordWrap, const TRect& Rect) override;
 
-    // Hints: the font that carries a cell's font into the tooltip window,
-    // made on first use.
+    // Hints: the font of a cell's tooltip, made on first use.
     TFont* GetCellHintFont();
     TDBGridQzHintShowPauseEvent OnHintShowPause;
     TDBGridQzDataHintShowEvent OnDataHintShow;
@@ -955,24 +866,20 @@ private:
 
     // Tree-view node cells.
 public:
-    // Paints the indent strips of a data cell of the first column.
     virtual void PaintTreeNodeCell(Integer DataRow, Integer Row, const TRect& Rect, TGridDrawState State);
     virtual bool CheckTreeNodeButtonClick(Integer X, Integer Y, bool TestOnly);
 
 protected:
-    // No double click on a node's indent.
     bool CanCellDblClick(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, const TPoint& ClientPt,
                          const TPoint& CellPt) override;
 
 private:
     IMemTreeViewQz* TreeView();
     bool FChangingTreeNode = false;
-    // Grouped rows: the grid's rows are the group tree's flat list while
-    // grouping works.
+    // Grouped rows: the group tree's flat list while grouping works.
 public:
     void DataRowsChanged(Integer Index, Integer Kind, Integer OtherIndex) override;
-    // A data row's height without the detail panel: the node's cached
-    // height while grouping, else the auto-fit height of its record.
+    // A data row's height without the detail panel.
     Integer GetDataRowHeight(Integer Row);
     Integer CalcAutoFitRowHeight();
     void UpdateDataRowHeight(Integer Row);
@@ -990,8 +897,7 @@ public:
     virtual void PaintGroupFooterIndent(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow);
     virtual void PaintGroupFooterCell(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect,
                                       Integer DataRow, Integer DataCol, TGroupDataTreeNodeQz* Node);
-    // The selection colours of a group row; False when it is not
-    // highlighted.
+    // The selection colours of a group row; False when not highlighted.
     virtual bool HighlightGroupDataCell(TColumnQz* Column, Integer Row, TFont* AFont, TColor& Background,
                                         TGridDrawState State, const String& Text);
     TDBGridQzDataGroupGetGroupRowParamsEvent OnDataGroupGetRowParams;

@@ -9,6 +9,7 @@
 // ---------------------------------------------------------------------------
 // Title events
 
+// False for a column index out of range, else OnCheckButton decides.
 void TCustomDBGridQz::CheckButton(Integer ACol, bool& Enabled)
 {
     if (ACol < 0 || ACol >= GetColumns()->GetCount()) {
@@ -137,6 +138,7 @@ bool TCustomDBGridQz::ExecuteAction(TBasicAction* Action)
     return true;
 }
 
+// The same, setting the edit action's Enabled to the operation's test.
 bool TCustomDBGridQz::UpdateAction(TBasicAction* Action)
 {
     if (GetDataLink()->UpdateAction(Action))

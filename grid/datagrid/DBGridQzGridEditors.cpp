@@ -11,6 +11,8 @@
 // ---------------------------------------------------------------------------
 // The in-place editor
 
+// The row panel places the editor in the selected column's panel cell; the
+// filter editor closes first.
 void TCustomDBGridQz::ShowEditor()
 {
     if (IsFilterEditing())
@@ -109,6 +111,7 @@ void TCustomDBGridQz::InplaceEditKeyDown(TControl* Editor, Word& Key, TShiftStat
 // ---------------------------------------------------------------------------
 // Copying from the record above
 
+// Gives the selected column the value of the record above (Ctrl+').
 void TCustomDBGridQz::CopyFromPreviousRow()
 {
     TAxisGridDataLinkQz* link = GetDataLink();

@@ -173,6 +173,7 @@ Integer TCustomDBGridQz::GetCellButtonStyle()
     return ThemesEnabledQz() ? 1 : 2;
 }
 
+// The editor's mask and text are those of the cell's column.
 void TCustomDBGridQz::GetEditMask(Integer ACol, Integer, String& Mask)
 {
     TColumnQz* column = DataColumnAt(ACol);

@@ -22,6 +22,7 @@ void TCustomDBGridQz::DoBuildIndicatorTitleMenu(TPopupMenu*& Menu)
         DefaultBuildIndicatorTitleMenu(Menu);
 }
 
+// The behaviour centre builds the menu.
 void TCustomDBGridQz::DefaultBuildIndicatorTitleMenu(TPopupMenu*& Menu)
 {
     if (FCenter)
@@ -58,7 +59,7 @@ void TCustomDBGridQz::IndicatorTitleMouseDown(const TGridCoord& Cell, TMouseButt
         DoBuildIndicatorTitleMenu(menu);
         if (!menu || menu->GetItems()->Count() == 0) {
             if (GetMouseCapture())
-                FMouse->HoldElement(5, Cell.Col, -1);
+                FMouse->GetHeldButton()->HoldElement(5, Cell.Col, -1);
             return;
         }
         const auto released = qScopeGuard([this, menu, Cell] {

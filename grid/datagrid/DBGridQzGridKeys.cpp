@@ -18,6 +18,7 @@ String CurrentBookmark(TDataSet* DataSet) { return BookmarkToString(DataSet->Get
 // ---------------------------------------------------------------------------
 // Selection
 
+// Clears the selected records and the selection, and repaints.
 void TCustomDBGridQz::ClearSelection()
 {
     if (FOptions.Contains(dgMultiSelect))

@@ -52,6 +52,7 @@ void TCustomDBGridQz::SetColumnAttributes()
     FGroupedRows->ColumnsChanged();
 }
 
+// The largest "Wg" in the title fonts plus the title text margin.
 Integer TCustomDBGridQz::GetTitleTextHeight()
 {
     Integer height = 0;
@@ -148,6 +149,7 @@ void TCustomDBGridQz::ColWidthsChanged()
         OnColWidthsChanged(this);
 }
 
+// Width less the grouping indent for the first visible column.
 Integer TCustomDBGridQz::GridWidthToColumnWidth(TColumnQz* Column, Integer Width)
 {
     if (IsFirstVisibleBar(Column))
@@ -302,6 +304,7 @@ void TCustomDBGridQz::ChangeScale(Integer M, Integer D)
     TCustomDBAxisGridQz::ChangeScale(M, D);
 }
 
+// Re-lays out the grouping panel.
 void TCustomDBGridQz::GroupingLayoutChanged()
 {
     LayoutChanged();

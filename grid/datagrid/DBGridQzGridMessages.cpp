@@ -229,6 +229,7 @@ void TCustomDBGridQz::HandleSize(TMessage& Message)
     UpdateRowDetailPanelBounds();
 }
 
+// Clears the pending resize, then relayouts or recounts the rows.
 void TCustomDBGridQz::UpdateAfterResize()
 {
     FResizePending = false;

@@ -129,12 +129,15 @@ void TCustomDBGridQz::PaintBorder()
     canvas.Polyline(edge);
 }
 
+// A visible column with a visible filter while the filter row lies under the
+// titles.
 bool TCustomDBGridQz::IsFilterCellEditable(Integer DataCol)
 {
     return DataCol >= 0 && DataCol < GetColumns()->GetCount() && GetColumns()->GetColumn(DataCol)->GetVisible() &&
            GetColumns()->GetColumn(DataCol)->GetSTFilter()->GetVisible() && GetFilterRowCount() > 0;
 }
 
+// Themes on and the cell's settings object asks for the themed fill.
 bool TCustomDBGridQz::IsCellFillThemed(Integer Area, Integer Kind)
 {
     if (!ThemesEnabledQz())
@@ -282,6 +285,7 @@ String IndicatorRecNoTextQz(Integer RecNo, Integer RecordCount, bool Current, bo
 // ---------------------------------------------------------------------------
 // Title cells
 
+// No base-grid state and no mouse tracking of the grid.
 bool TCustomDBGridQz::IsHotTrackAllowed()
 {
     return GetGridState() == gsNormal && !GetMouseCapture();
@@ -428,6 +432,7 @@ void TCustomDBGridQz::PaintTitleCellContent(TColumnQz* Column, const TRect& Rect
                               State.Highlighted);
 }
 
+// The parent levels above a multi-level title cell, each once per paint.
 void TCustomDBGridQz::PaintMultiTitleLevels(THeadTreeNode* Leaf, const TRect& Rect, bool EndEllipsis)
 {
     TCanvas* canvas = GetCanvas();

@@ -110,6 +110,7 @@ Integer TCustomDBGridQz::GetDefaultRowContentHeight()
     return GetDefaultRowHeight() - RowLineWidth();
 }
 
+// Also resets every row, fixed, rolling and contra, to it.
 void TCustomDBGridQz::SetDefaultRowContentHeight(Integer Height)
 {
     SetDefaultRowHeight(Height + RowLineWidth());
@@ -120,6 +121,7 @@ void TCustomDBGridQz::SetDefaultRowContentHeight(Integer Height)
 // ---------------------------------------------------------------------------
 // Row counts
 
+// Keeps the current row inside Count rows.
 void TCustomDBGridQz::SetRowCount(Integer Count)
 {
     if (GetRow() >= Count && Count > GetFixedRowCount())
@@ -340,6 +342,7 @@ void TCustomDBGridQz::LinkActive(bool Value)
     UpdateMemTableLink();
 }
 
+// Takes the data set's in-memory table while the link is active.
 void TCustomDBGridQz::UpdateMemTableLink()
 {
     TAxisGridDataLinkQz* link = GetDataLink();
@@ -462,6 +465,8 @@ Integer TCustomDBGridQz::CalcAutoFitRowHeight()
     return height;
 }
 
+// The node's cached height while grouping, else the auto-fit height of the
+// record.
 Integer TCustomDBGridQz::GetDataRowHeight(Integer Row)
 {
     if (!GetDataLink()->GetActive() || (!FOptionsQz.Contains(dghAutoFitRowHeight) && !IsGroupingActive()))
@@ -513,6 +518,7 @@ void TCustomDBGridQz::UpdateFooterRowHeights()
     SetFooterRowHeights();
 }
 
+// Row heights after RowHeight, RowLines or the row lines changed.
 void TCustomDBGridQz::UpdateRowHeights()
 {
     if (IsLoading() || !HandleAllocated() || !MemTableSupported())

@@ -130,11 +130,13 @@ TGridScrollBarPanelControlQz* TCustomDBGridQz::CreateVertScrollBarPanel()
     return new TDBGridQzScrollBarPanelControl(this, 1);
 }
 
+// The horizontal bar shows its extra panel (the vertical one has none).
 bool TCustomDBGridQz::IsScrollBarExtraPanelVisible()
 {
     return GetHorzScrollBar()->GetExtraPanel()->GetVisible();
 }
 
+// The centre lets a memory table scroll its view.
 bool TCustomDBGridQz::UseMemTableScroll()
 {
     return MemTableSupported() && FCenter && FCenter->GetMemTableScrollingAllowed();
@@ -148,6 +150,8 @@ void TCustomDBGridQz::NavigatorPanelButtonClick(TNavigateBtnQz Button, bool& Han
         OnNavigatorPanelButtonClick(this, Button, Handled);
 }
 
+// Moves the records for a vertical bar action unless a memory table scrolls
+// its view.
 void TCustomDBGridQz::VertScrollBarMessage(Integer ScrollCode, Integer Pos)
 {
     if (MemTableSupported() && UseMemTableScroll()) {
@@ -200,6 +204,8 @@ void TCustomDBGridQz::VertScrollBarMessage(Integer ScrollCode, Integer Pos)
     }
 }
 
+// Record numbers of the sum list where it can number the records; else
+// three stops: first, middle and last.
 void TCustomDBGridQz::GetVertScrollParams(Int64& Pos, Int64& Min, Int64& Max, Int64& Page)
 {
     if (MemTableSupported() && UseMemTableScroll()) {
@@ -227,6 +233,7 @@ void TCustomDBGridQz::GetVertScrollParams(Int64& Pos, Int64& Min, Int64& Max, In
 // ---------------------------------------------------------------------------
 // Selection notices and the selected look of a cell.
 
+// The scroll-bar panels are told, then OnSelectionChanged fires.
 void TCustomDBGridQz::SelectionChanged()
 {
     if (GetComponentState().Contains(csDestroying))
@@ -355,6 +362,8 @@ void TCustomDBGridQz::ShowEditorIfAlways()
         ShowEditor();
 }
 
+// The data link scrolled by Distance records: the rows move with the
+// window's pixels and only what changed repaints.
 void TCustomDBGridQz::Scroll(Integer Distance)
 {
     if (FRowDetailPanel->GetVisible())
@@ -422,6 +431,7 @@ void TCustomDBGridQz::ReloadEditorIfFieldChanged()
         InvalidateEditor();
 }
 
+// Scroll and UpdateActive over a memory table's view.
 void TCustomDBGridQz::UpdateMemTableActive(Integer Distance)
 {
     if (!FUpdatingFromIncSearch)
@@ -437,6 +447,7 @@ void TCustomDBGridQz::UpdateMemTableActive(Integer Distance)
     UpdateScrollBars();
 }
 
+// Asks the memory table's view for the rows that fill the rolling area.
 void TCustomDBGridQz::SyncMemTableViewSize() { FScrolling->SyncMemTableViewSize(); }
 
 THorzDBGridQzScrollBar* TCustomDBGridQz::GetHorzScrollBar()

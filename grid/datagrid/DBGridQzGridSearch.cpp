@@ -68,6 +68,7 @@ bool TCustomDBGridQz::GetSearchingState()
     return FIncSearch->GetSearchingState();
 }
 
+// The panel shows while searching and remembers the selected column.
 void TCustomDBGridQz::SetSearchingState(bool Value)
 {
     FIncSearch->SetSearchingState(Value);
@@ -94,6 +95,7 @@ void TCustomDBGridQz::SetSearchingText(const String& Value)
     FSearchPanel->UpdateShowing();
 }
 
+// Places the search panel beside the bars.
 void TCustomDBGridQz::PlaceSearchPanel()
 {
     TDBGridSearchPanelControlQz* control = FSearchPanelControl;
@@ -155,6 +157,7 @@ void TCustomDBGridQz::SavePositionByBookmark() { FSavedPosition->SavePositionByB
 
 void TCustomDBGridQz::RestorePositionByBookmark() { FSavedPosition->RestorePositionByBookmark(); }
 
+// KeyFields as the data set's FieldValues takes them.
 void TCustomDBGridQz::SavePositionByKeyFields(const String& KeyFields)
 {
     FSavedPosition->SavePositionByKeyFields(KeyFields);

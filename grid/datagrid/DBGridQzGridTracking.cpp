@@ -39,13 +39,16 @@ Integer TCustomDBGridQz::CalcRecordMoveTarget(Integer Row, const TPoint& Point, 
     return FRecordMove->CalcRecordMoveTarget(Row, Point, NoMirror);
 }
 
+// Ends the drag; with Drop the records move to the target.
 void TCustomDBGridQz::StopRecordMoving(Integer X, Integer Y, bool Drop) { FRecordMove->StopRecordMoving(X, Y, Drop); }
 
+// The selected records, else the dragged one, to a data row.
 bool TCustomDBGridQz::MoveSelectedRecords(Integer TargetDataRow, Integer Level, bool CheckOnly)
 {
     return FRecordMove->MoveSelectedRecords(TargetDataRow, Level, CheckOnly);
 }
 
+// OnMoveRecords when assigned, else DefaultMoveRecords.
 bool TCustomDBGridQz::MoveRecords(TBMListQz* BookmarkList, Integer TargetDataRow, bool CheckOnly, Integer Level)
 {
     TAxisGridDataLinkQz* link = GetDataLink();

@@ -46,6 +46,7 @@ Integer TCustomDBGridQz::GetCellTreeIndent()
     return std::max(0, tree->GetViewNodeLevel(index) * TreeStripWidth);
 }
 
+// Paints the indent strips of a data cell of the first column.
 void TCustomDBGridQz::PaintTreeNodeCell(Integer DataRow, Integer Row, const TRect& Rect, TGridDrawState State)
 {
     if (!TreeView())
@@ -173,6 +174,7 @@ bool TCustomDBGridQz::CheckTreeNodeButtonClick(Integer X, Integer Y, bool TestOn
     return true;
 }
 
+// No double click on a node's indent.
 bool TCustomDBGridQz::CanCellDblClick(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift,
                                       const TPoint& ClientPt, const TPoint& CellPt)
 {

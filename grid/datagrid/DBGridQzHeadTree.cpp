@@ -90,6 +90,7 @@ THeadTreeNode* THeadTreeNode::AddChild(THeadTreeNode* Node, const String& ACapti
 
 void THeadTreeNode::FreeAllChild()
 {
+    FColumnLeaves.clear();
     THeadTreeNode* child = FirstChild;
     FirstChild = nullptr;
     if (!child)
@@ -172,7 +173,7 @@ void THeadTreeNode::BuildFromColumns(TCustomDBGridQz* Grid)
     const bool colLines = Grid->GetOptions().Contains(dgColLines);
     const bool vertLines = Grid->GetTitleParams()->GetVertLines();
     const bool filterAlwaysDrawn = Grid->GetSTFilter()->GetFilterButtonDrawTime() == fbdtAlwaysQz;
-    std::vector<THeadTreeNode*>& leaves = Grid->FColumnLeaves;
+    std::vector<THeadTreeNode*>& leaves = FColumnLeaves;
     leaves.assign(columns->GetCount(), nullptr);
     for (Integer i = 0; i < columns->GetCount(); ++i) {
         TColumnQz* column = columns->GetColumn(i);
@@ -211,13 +212,15 @@ void THeadTreeNode::BuildFromColumns(TCustomDBGridQz* Grid)
     }
 }
 
-// ---------------------------------------------------------------------------
-// The grid's header-tree operations
-
-THeadTreeNode* TCustomDBGridQz::GetColumnLeaf(Integer Index) const
+THeadTreeNode* THeadTreeNode::ColumnLeaf(Integer Index) const
 {
     return Index >= 0 && Index < Integer(FColumnLeaves.size()) ? FColumnLeaves[Index] : nullptr;
 }
+
+// ---------------------------------------------------------------------------
+// The grid's header-tree operations
+
+THeadTreeNode* TCustomDBGridQz::GetColumnLeaf(Integer Index) const { return FHeadTree->ColumnLeaf(Index); }
 
 void TCustomDBGridQz::ClearPaintedMarks(THeadTreeNode* Node)
 {
@@ -231,6 +234,7 @@ void TCustomDBGridQz::ClearPaintedMarks(THeadTreeNode* Node)
     } while (child != Node->FirstChild);
 }
 
+// Sets the band heights below Node and answers the height of its subtree.
 Integer TCustomDBGridQz::CalcNodeHeights(THeadTreeNode* Node)
 {
     Integer height = 0;

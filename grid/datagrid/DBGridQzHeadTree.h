@@ -29,6 +29,8 @@ public:
     THeadTreeNode* Union(THeadTreeNode* AFrom, THeadTreeNode* ATo, Integer AHeight, const String& ACaption);
     // Rebuilds the root's tree from the grid's columns.
     void BuildFromColumns(TCustomDBGridQz* Grid);
+    // The leaf of column Index after the root's last build; nil before.
+    THeadTreeNode* ColumnLeaf(Integer Index) const;
 
     THeadTreeNode* Parent = nullptr;
     THeadTreeNode* FirstChild = nullptr;
@@ -43,4 +45,6 @@ public:
 
 private:
     THeadTreeNode* PreviousSibling();
+
+    std::vector<THeadTreeNode*> FColumnLeaves;
 };

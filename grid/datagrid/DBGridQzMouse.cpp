@@ -71,8 +71,7 @@ void TDBGridMouseQz::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
     FMouseDownPos = Point(X, Y);
     FMouseDownShift = Shift;
     FMouseDownCell = GridCoord(-1, -1);
-    FHeldCol = -1;
-    FHeldDataCol = -1;
+    FHeldButton.ForgetColumn();
     FPressIgnored = !Grid.AcquireFocus();
     if (FPressIgnored) {
         Grid.SetMouseCapture(false);
@@ -223,10 +222,8 @@ bool TDBGridMouseQz::PressOnTitle(TMouseButton Button, TShiftState Shift, Intege
         Grid.CheckButton(Grid.RawToDataColumn(Cell.Col), enabled);
     if (!enabled || !Grid.GetMouseCapture())
         return false;
-    FTitleButtonHeld = true;
-    FHeldCol = Cell.Col;
-    FHeldDataCol = Grid.RawToDataColumn(Cell.Col);
-    TrackTitleButton(X, Y);
+    FHeldButton.HoldTitleButton(Cell.Col, Grid.RawToDataColumn(Cell.Col));
+    FHeldButton.TrackTitleButton(X, Y);
     return true;
 }
 
@@ -358,8 +355,8 @@ void TDBGridMouseQz::MouseMove(TShiftState Shift, Integer X, Integer Y)
     }
     if (Grid.FRowPanelView->RowPanelMouseMove(Shift, X, Y)) {
         // A pressed title cell of the row panel took the move.
-    } else if (FTitleButtonHeld) {
-        TrackTitleButton(X, Y);
+    } else if (FHeldButton.IsTitleButtonHeld()) {
+        FHeldButton.TrackTitleButton(X, Y);
         const bool moved = MovedFromMouseDown(X, Y);
         if (moved && Grid.FOptionsQz.Contains(dghColumnMove)) {
             StopTracking();
@@ -377,7 +374,7 @@ void TDBGridMouseQz::MouseMove(TShiftState Shift, Integer X, Integer Y)
         else
             Grid.TimerScroll();
     } else if (FTrackingState == 5 || FTrackingState == 8) {
-        TrackTitleButton(X, Y);
+        FHeldButton.TrackTitleButton(X, Y);
     } else if (FTrackingState == 7) {
         const TGridCoord cell = Grid.MouseCoord(X, Y);
         if (cell.Row >= Grid.GetTopDataOffset() && cell.Row < Grid.GetRowCount())
@@ -481,8 +478,8 @@ void TDBGridMouseQz::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
     }
     if (Screen->GetCursor() == crVSplit)
         Grid.FRowsSizedByUser = true;
-    if (FTitleButtonHeld) {
-        ReleaseTitleButton(Shift, X, Y);
+    if (FHeldButton.IsTitleButtonHeld()) {
+        FHeldButton.ReleaseTitleButton(Shift, X, Y);
         return;
     }
     if (FTrackingState != 0 || FRowTracking || FColTracking)
@@ -681,121 +678,16 @@ bool TDBGridMouseQz::MovedFromMouseDown(Integer X, Integer Y) const
     return std::abs(X - FMouseDownPos.X) > TitleMoveThreshold || std::abs(Y - FMouseDownPos.Y) > TitleMoveThreshold;
 }
 
-// ---------------------------------------------------------------------------
-// Held buttons
-
-// Updates the pressed look of the held title button (pressed while the
-// point is over its column in row 0), title filter button (tracking
-// state 8) or grouping-panel chip (state 10).
-void TDBGridMouseQz::TrackTitleButton(Integer X, Integer Y)
-{
-    if (FTrackingState == 10) {
-        Grid.FGroupPanelView->TrackHeldGroupLevelChip(X, Y);
-        return;
-    }
-    const bool pressed = FTrackingState == 8 ? IsOnHeldFilterButton(X, Y) : IsOnHeldTitleButton(X, Y);
-    if (pressed == FHeldPressed)
-        return;
-    FHeldPressed = pressed;
-    if (FTrackingState != 8)
-        Grid.SetPressedTitleCell(pressed ? GridCoord(FHeldCol, 0) : GridCoord(-1, -1));
-    Grid.InvalidateTitle();
-}
-
-// In the title row over the held column (the indicator title's cell in
-// state 5); in the row panel over the held column's cell.
-bool TDBGridMouseQz::IsOnHeldTitleButton(Integer X, Integer Y)
-{
-    const bool indicatorTitle = FTrackingState == 5;
-    if (!(FTitleButtonHeld || indicatorTitle) || !PtInRect(Grid.GetClientRect(), Point(X, Y)))
-        return false;
-    const TGridCoord cell = Grid.MouseCoord(X, Y);
-    if (cell.Col != FHeldCol || cell.Row != 0)
-        return false;
-    if (indicatorTitle || !Grid.IsRowPanelActive())
-        return true;
-    TColumnQz* column = Grid.FRowPanelView->RowPanelColumnAt(Point(X, Y));
-    return column && column->GetIndex() == FHeldDataCol;
-}
-
-bool TDBGridMouseQz::IsOnHeldFilterButton(Integer X, Integer Y)
-{
-    const TGridCoord cell = Grid.MouseCoord(X, Y);
-    if (cell.Col != FHeldCol || cell.Row != 0)
-        return false;
-    const TRect rect = Grid.CellRect(cell.Col, cell.Row);
-    TColumnQz* column = Grid.GetColumns()->GetColumn(FHeldDataCol);
-    return Grid.GetCellHotPart(cell.Col, cell.Row, Y - rect.Top, X - rect.Left, column) == 0;
-}
-
-// The row panel holds a title cell's button; the release clicks it.
-void TDBGridMouseQz::HoldTitleButton(Integer Col, Integer DataCol)
-{
-    FTitleButtonHeld = true;
-    FHeldCol = Col;
-    FHeldDataCol = DataCol;
-}
-
-// The filter list and the grouping panel hold a title's filter button
-// (grid column Col) or a grouping level's chip with the mouse captured;
-// the pressed look then follows the pointer until the release.
-void TDBGridMouseQz::HoldTitleFilterButton(Integer Col)
-{
-    HoldElement(8, Col, Grid.RawToDataColumn(Col));
-}
-
-void TDBGridMouseQz::HoldElement(Byte State, Integer Col, Integer DataCol)
-{
-    FTrackingState = State;
-    FHeldCol = Col;
-    FHeldDataCol = DataCol;
-    FHeldPressed = false;
-    Grid.SetMouseCapture(true);
-    TPoint pointer;
-    GetCursorPos(pointer);
-    pointer = Grid.ScreenToClient(pointer);
-    TrackTitleButton(pointer.X, pointer.Y);
-}
-
-bool TDBGridMouseQz::IsTitleFilterButtonPressed(TColumnQz* Column) const
-{
-    return FTrackingState == 8 && FHeldPressed && Column->GetIndex() == FHeldDataCol;
-}
-
 void TDBGridMouseQz::StopTracking()
 {
     if (FTrackingState == 7)
         Grid.StopRecordMoving(-1, -1, false);
     Grid.StopTimer();
-    TrackTitleButton(-1, -1);
-    FTitleButtonHeld = false;
+    FHeldButton.Release();
     Grid.SetMouseCapture(false);
-    FHeldCol = -1;
-    FHeldDataCol = -1;
     FRowTracking = false;
     FColTracking = false;
     FTrackingState = 0;
-}
-
-void TDBGridMouseQz::ReleaseTitleButton(TShiftState Shift, Integer X, Integer Y)
-{
-    const TGridCoord cell = Grid.MouseCoord(X, Y);
-    const bool click = PtInRect(Grid.GetClientRect(), Point(X, Y)) && cell.Row == 0 && cell.Col == FHeldCol;
-    const Integer dataCol = FHeldDataCol;
-    StopTracking();
-    if (!click)
-        return;
-    TColumnQz* column = Grid.GetColumns()->GetColumn(dataCol);
-    Grid.TitleBtnClick(dataCol, column);
-    const bool multi = Shift.Contains(ssCtrl);
-    if (!Grid.GetDBGridCenter()->IsColumnSortable(&Grid, column))
-        throw Exception(QStringLiteral("Sorting by this column is not possible"));
-    if (Grid.FOptionsQz.Contains(dghAutoSortMarking))
-        column->GetTitle()->SetNextSortMarker(multi);
-    if (multi)
-        FMultiSortPending = true;
-    else
-        Grid.SortMarkingChanged();
 }
 
 void TDBGridMouseQz::ApplyPendingMultiSort()

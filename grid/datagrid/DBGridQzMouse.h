@@ -7,7 +7,7 @@
 // grouping panel share.
 #pragma once
 
-#include "DBGridQzTypes.h"
+#include "DBGridQzHeldButton.h"
 
 class TDBGridMouseQz {
 public:
@@ -67,23 +67,8 @@ public:
     // is passed on to the shown editor.
     void ShowEditorForPress(bool Show, bool OnButton, Integer X, Integer Y);
 
-    // A held title button, title filter button (state 8) or grouping chip
-    // (state 10) shows pressed only while the pointer stays over it.
-    void HoldTitleButton(Integer Col, Integer DataCol);
-    void HoldTitleFilterButton(Integer Col);
-    void HoldElement(Byte State, Integer Col, Integer DataCol);
-    void TrackTitleButton(Integer X, Integer Y);
-    bool IsTitleButtonHeld() const { return FTitleButtonHeld; }
-    void DropTitleButton() { FTitleButtonHeld = false; }
-    Integer GetHeldDataCol() const { return FHeldDataCol; }
-    bool IsHeldElementPressed() const { return FHeldPressed; }
-    void SetHeldElementPressed(bool Value) { FHeldPressed = Value; }
-    // The column's title filter button is held with the pointer on it.
-    bool IsTitleFilterButtonPressed(TColumnQz* Column) const;
-    // Released over its column in the title row the held title button is
-    // clicked: it sorts by the column, or with Ctrl marks it for a sorting
-    // that waits for Ctrl's release.
-    void ReleaseTitleButton(TShiftState Shift, Integer X, Integer Y);
+    // The held title button, title filter button or grouping chip.
+    TDBGridHeldButtonQz* GetHeldButton() { return &FHeldButton; }
     // From the first data column and data row to the last column and the
     // last data row, in client pixels.
     TRect DataCellsRect();
@@ -106,8 +91,6 @@ private:
     void ReleaseClicks(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
     void EndFrozenColSizing(Integer X, bool Apply);
     void DragRecordsBy(Integer Distance, bool Select);
-    bool IsOnHeldTitleButton(Integer X, Integer Y);
-    bool IsOnHeldFilterButton(Integer X, Integer Y);
 
     TCustomDBGridQz& Grid;
     Byte FTrackingState = 0;
@@ -136,9 +119,5 @@ private:
     // The title filter button last pressed, which a cancel of the open
     // drop-down from the grid spares.
     TRect FFilterButtonRect;
-    // The held title button, title filter button or grouping chip.
-    bool FTitleButtonHeld = false;
-    Integer FHeldCol = -1;
-    Integer FHeldDataCol = -1;
-    bool FHeldPressed = false;
+    TDBGridHeldButtonQz FHeldButton{Grid, *this};
 };

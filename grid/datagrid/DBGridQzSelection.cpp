@@ -666,6 +666,7 @@ TDBGridQzSelectionType TCustomDBGridQz::GetSelectionType()
     return selection ? selection->GetSelectionType() : gstNon;
 }
 
+// Dropping the current kind clears the selection.
 void TCustomDBGridQz::SetAllowedSelections(TDBGridQzAllowedSelections Value)
 {
     if (Value == FAllowedSelections)

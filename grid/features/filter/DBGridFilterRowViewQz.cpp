@@ -15,12 +15,16 @@
 
 #include <QScopeGuard>
 
-std::unique_ptr<IDBGridFilterRowViewQz> NewDBGridFilterRowViewQz(TCustomDBGridQz* Grid)
+std::unique_ptr<IDBGridFilterRowViewQz> NewDBGridFilterRowViewQz(TCustomDBGridQz* Grid,
+                                                                 std::function<TInplaceFilterEditQz*()> NewEditor)
 {
-    return std::make_unique<TDBGridFilterRowViewQz>(Grid);
+    return std::make_unique<TDBGridFilterRowViewQz>(Grid, std::move(NewEditor));
 }
 
-TDBGridFilterRowViewQz::TDBGridFilterRowViewQz(TCustomDBGridQz* Grid) : FGrid(Grid) {}
+TDBGridFilterRowViewQz::TDBGridFilterRowViewQz(TCustomDBGridQz* Grid, std::function<TInplaceFilterEditQz*()> NewEditor)
+    : FGrid(Grid), FNewEditor(std::move(NewEditor))
+{
+}
 
 TDBGridFilterRowViewQz::~TDBGridFilterRowViewQz() = default;
 
@@ -46,7 +50,7 @@ void TDBGridFilterRowViewQz::ShowFilterEdit(Integer DataCol)
     if (link->GetActive())
         link->GetDataSet()->CheckBrowseMode();
     if (!FEditor) {
-        FEditor = FGrid->CreateFilterEditor();
+        FEditor = FNewEditor();
         FEditor->SetFont(settings->GetFont());
         FEditor->SetColor(settings->GetActualColor());
         FEditor->SetFlat(FGrid->GetFlat());
@@ -543,9 +547,10 @@ void TDBGridFilterRowViewQz::PaintTitleFilterButton(TColumnQz* Column, const TRe
     const Integer transparency = hot ? 0 : (FGrid->GetComponentState().Contains(csDesigning) ? 30 : 80);
     TDBGridQzStyle* style = FGrid->GetStyle();
     const TEditButtonStyleQz buttonStyle = style ? style->GetInTitleFitlerButtonStyle() : ebsDropDownQz;
+    const bool pressed = FGrid->GetMouse()->GetHeldButton()->IsTitleFilterButtonPressed(Column);
     FGrid->DrawEditButton(Column, FGrid->GetCanvas(), -1, nullptr, transparency, nullptr, State.Color,
-                          FGrid->GetDataLink()->GetActive(), FGrid->GetFlat(), hot,
-                          FGrid->GetMouse()->IsTitleFilterButtonPressed(Column), Content, button, buttonStyle);
+                          FGrid->GetDataLink()->GetActive(), FGrid->GetFlat(), hot, pressed, Content, button,
+                          buttonStyle);
     FGrid->PaintTitleFilterArrow(button, false);
 }
 

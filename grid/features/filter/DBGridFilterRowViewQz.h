@@ -14,7 +14,7 @@ class TEditControlDropDownFormSysParams;
 
 class TDBGridFilterRowViewQz : public IDBGridFilterRowViewQz {
 public:
-    explicit TDBGridFilterRowViewQz(TCustomDBGridQz* Grid);
+    TDBGridFilterRowViewQz(TCustomDBGridQz* Grid, std::function<TInplaceFilterEditQz*()> NewEditor);
     ~TDBGridFilterRowViewQz() override;
 
     TInplaceFilterEditQz* GetFilterEditor() const override { return FEditor; }
@@ -78,6 +78,8 @@ private:
     void FilterEditDropDown();
 
     TCustomDBGridQz* FGrid;
+    // The grid's factory of the editor.
+    std::function<TInplaceFilterEditQz*()> FNewEditor;
     TInplaceFilterEditQz* FEditor = nullptr; // owned as a component of the grid
     // Editing is on (the editor may be hidden meanwhile).
     bool FEditing = false;

@@ -537,6 +537,7 @@ void TCustomDBGridQz::ClearFilter()
     Invalidate();
 }
 
+// Row is the last row above the data area.
 bool TCustomDBGridQz::IsFilterRowCell(Integer ACol, Integer ARow, const TPoint& Point)
 {
     return ARow == GetTopDataOffset() - 1;
@@ -575,6 +576,7 @@ void TCustomDBGridQz::SetFilterEditing(bool Value)
     FFilterRowView->SetFilterEditing(Value);
 }
 
+// The filter-row editor over a column's filter cell, made on first use.
 void TCustomDBGridQz::ShowFilterEdit(Integer DataCol)
 {
     FFilterRowView->ShowFilterEdit(DataCol);
@@ -582,6 +584,7 @@ void TCustomDBGridQz::ShowFilterEdit(Integer DataCol)
 
 
 
+// Filter editing is on and no selection is about to be cleared.
 bool TCustomDBGridQz::IsFilterEditorActive()
 {
     return FFilterRowView->IsFilterEditorActive();
@@ -594,6 +597,7 @@ void TCustomDBGridQz::UpdateFilterEditPosition(bool Reload)
     FFilterRowView->UpdateFilterEditPosition(Reload);
 }
 
+// Gives the filter editor column DataCol's filter and list settings.
 void TCustomDBGridQz::LoadFilterEditorValue(Integer DataCol)
 {
     FFilterRowView->LoadFilterEditorValue(DataCol);

@@ -269,7 +269,8 @@ void TDBGridGroupPanelViewQz::PaintGroupPanelLevel(const TRect& Rect, Integer Le
     TDBGridQzCenter* centre = FGrid->GetDBGridCenter();
     state.Caption = centre ? centre->GroupPanelCaption(FGrid, column) : title->GetCaption();
     state.Color = title->GetColor();
-    state.Down = FGrid->GetTrackingState() == 10 && FHeldLevel == Level && FGrid->GetMouse()->IsHeldElementPressed();
+    state.Down = FGrid->GetTrackingState() == 10 && FHeldLevel == Level &&
+                 FGrid->GetMouse()->GetHeldButton()->IsHeldElementPressed();
     state.Draw3D = FGrid->GetOptionsQz().Contains(dghFixed3D);
     state.ThemedFill = FGrid->IsCellFillThemed(1, 0);
     state.FilterButton = title->GetFilterButtonWidth() > 0;
@@ -345,22 +346,22 @@ void TDBGridGroupPanelViewQz::GroupPanelMouseDown(TShiftState Shift, Integer X, 
 void TDBGridGroupPanelViewQz::HoldGroupLevelChip(Integer Level)
 {
     FHeldLevel = Level;
-    FGrid->GetMouse()->HoldElement(10, -1, -1);
+    FGrid->GetMouse()->GetHeldButton()->HoldElement(10, -1, -1);
 }
 
 void TDBGridGroupPanelViewQz::TrackHeldGroupLevelChip(Integer X, Integer Y)
 {
     const bool pressed = PtInRect(MirroredChipRect(FHeldLevel), Point(X, Y));
-    if (pressed == FGrid->GetMouse()->IsHeldElementPressed())
+    if (pressed == FGrid->GetMouse()->GetHeldButton()->IsHeldElementPressed())
         return;
-    FGrid->GetMouse()->SetHeldElementPressed(pressed);
+    FGrid->GetMouse()->GetHeldButton()->SetHeldElementPressed(pressed);
     InvalidateGroupLevelChip(FHeldLevel);
 }
 
 void TDBGridGroupPanelViewQz::EndGroupLevelChipClick()
 {
     const Integer level = FHeldLevel;
-    const bool pressed = FGrid->GetMouse()->IsHeldElementPressed();
+    const bool pressed = FGrid->GetMouse()->GetHeldButton()->IsHeldElementPressed();
     FGrid->StopTracking();
     FHeldLevel = -1;
     TColumnQz* column = GroupLevelColumn(level);
@@ -398,7 +399,7 @@ bool TDBGridGroupPanelViewQz::GroupPanelMouseMove(TShiftState Shift, Integer X, 
         return true;
     }
     if (FGrid->GetTrackingState() == 10) {
-        FGrid->GetMouse()->TrackTitleButton(X, Y);
+        FGrid->GetMouse()->GetHeldButton()->TrackTitleButton(X, Y);
         if (FGrid->GetMouse()->MovedFromMouseDown(X, Y)) {
             FLevelMoveIndex = FHeldLevel;
             StartGroupLevelMove(Shift, X, Y);

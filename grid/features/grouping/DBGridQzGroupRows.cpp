@@ -15,6 +15,7 @@ bool TCustomDBGridQz::IsGroupingActive()
     return FGroupedRows->IsGroupingWorks();
 }
 
+// The rows of the group tree changed.
 void TCustomDBGridQz::GroupDataTreeChanged()
 {
     FGroupedRows->GroupDataTreeChanged();
@@ -42,6 +43,7 @@ void TCustomDBGridQz::UpdateGroupFooterHeights()
 }
 
 
+// Moves the current row to the grouping row of a memory-table record.
 void TCustomDBGridQz::GotoGroupDataRecord(Integer RecordIndex, bool Expand)
 {
     FGroupedRows->GotoGroupDataRecord(RecordIndex, Expand);
@@ -71,6 +73,7 @@ void TCustomDBGridQz::GroupInsertRecord()
 }
 
 
+// With Menu nil the grid's own aggregate menu, emptied first.
 void TCustomDBGridQz::FillDataGroupFooterMenu(TGridDataGroupFooterColumnItemQz* Footer, TPopupMenu*& Menu)
 {
     FGroupedRows->FillDataGroupFooterMenu(Footer, Menu);

@@ -124,6 +124,7 @@ bool TCustomDBGridQz::IsHorzSmoothScroll()
     return IsRowPanelActive() || TCustomDBAxisGridQz::IsHorzSmoothScroll();
 }
 
+// The height of "Wg" in the title font + 4, one more when not Flat.
 Integer TCustomDBGridQz::GetDefaultTitleHeight()
 {
     Integer height = 0;
@@ -156,6 +157,7 @@ bool TCustomDBGridQz::SelectCell(Integer ACol, Integer ARow)
     return TCustomDBAxisGridQz::SelectCell(ACol, ARow);
 }
 
+// The filter drop-down button of a cell holds the point.
 bool TCustomDBGridQz::FilterButtonRectHit(const TRect& Cell, const TPoint& Point)
 {
     TRect cell = Cell;
@@ -217,6 +219,8 @@ bool RecordRowBeyond(TDBGridQzDataGroupsQz* Grouping, Integer Row, Integer Step)
 
 } // namespace
 
+// The group tree's end and beginning while grouping works, else the data
+// link's.
 bool TCustomDBGridQz::GetDataEOF()
 {
     if (IsGroupingActive())

@@ -215,8 +215,8 @@ void TDBGridRowPanelViewQz::RowPanelTitleMouseDown(TMouseButton Button, TShiftSt
     if (enabled)
         FGrid->CheckButton(column->GetIndex(), enabled);
     if (enabled && FGrid->GetMouseCapture()) {
-        FGrid->GetMouse()->HoldTitleButton(FGrid->GetIndicatorColCount(), column->GetIndex());
-        FGrid->GetMouse()->TrackTitleButton(X, Y);
+        FGrid->GetMouse()->GetHeldButton()->HoldTitleButton(FGrid->GetIndicatorColCount(), column->GetIndex());
+        FGrid->GetMouse()->GetHeldButton()->TrackTitleButton(X, Y);
     }
 }
 
@@ -231,8 +231,8 @@ bool TDBGridRowPanelViewQz::RowPanelMouseMove(TShiftState Shift, Integer X, Inte
         BeginRowPanelCellSizing(Shift, X, FMovingCol, Y);
     if (FMoveStarted)
         TrackRowPanelCellSizing(Shift, X, Y);
-    else if (FGrid->GetMouse()->IsTitleButtonHeld())
-        FGrid->GetMouse()->TrackTitleButton(X, Y);
+    else if (FGrid->GetMouse()->GetHeldButton()->IsTitleButtonHeld())
+        FGrid->GetMouse()->GetHeldButton()->TrackTitleButton(X, Y);
     return true;
 }
 
@@ -242,8 +242,8 @@ void TDBGridRowPanelViewQz::BeginRowPanelCellSizing(TShiftState Shift, Integer X
 {
     const TRect cell = RowPanelTitleCellRect(FGrid->GetColumns()->GetColumn(Index));
     FMoveStarted = true;
-    FGrid->GetMouse()->DropTitleButton();
-    FGrid->GetMouse()->TrackTitleButton(-1, -1);
+    FGrid->GetMouse()->GetHeldButton()->DropTitleButton();
+    FGrid->GetMouse()->GetHeldButton()->TrackTitleButton(-1, -1);
     FGrid->HideEditor();
     const TPoint pressed = FGrid->GetMouse()->GetMouseDownPos();
     // The point pressed keeps its place in the box.
@@ -413,14 +413,14 @@ bool TDBGridRowPanelViewQz::RowPanelMouseUp(TMouseButton Button, TShiftState Shi
         return true;
     }
     FMovingCol = -1;
-    if (!FGrid->GetMouse()->IsTitleButtonHeld())
+    if (!FGrid->GetMouse()->GetHeldButton()->IsTitleButtonHeld())
         return false;
     TColumnQz* column = RowPanelColumnAt(Point(X, Y));
-    const bool click = column && column->GetIndex() == FGrid->GetMouse()->GetHeldDataCol();
+    const bool click = column && column->GetIndex() == FGrid->GetMouse()->GetHeldButton()->GetHeldDataCol();
     if (!click) {
         FGrid->StopTracking();
         return true;
     }
-    FGrid->GetMouse()->ReleaseTitleButton(Shift, X, Y);
+    FGrid->GetMouse()->GetHeldButton()->ReleaseTitleButton(Shift, X, Y);
     return true;
 }

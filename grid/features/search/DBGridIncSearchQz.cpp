@@ -223,7 +223,7 @@ String TDBGridIncSearchQz::SearchedColumnText(TColumnQz* Column)
 {
     TDBLookupDataQz* lookup = Column->GetLookupData();
     if (!lookup || !lookup->GetLookupActive())
-        return FGrid->FDataCellPainter->CellText(Column);
+        return FGrid->GetDataCellPainter()->CellText(Column);
     TDataSet* lookupSet = lookup->GetLookupDataSet();
     if (!lookupSet || !lookupSet->GetActive())
         return String();

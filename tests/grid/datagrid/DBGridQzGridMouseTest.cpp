@@ -91,15 +91,15 @@ TEST(DBGridMouse, AHeldFilterButtonShowsPressedOnlyUnderThePointer)
     const TPoint off = Point(title.Left + 5, on.Y);
     f.Driver.MouseDown(f.Grid, on);
     EXPECT_EQ(f.Grid->GetTrackingState(), 8);
-    EXPECT_TRUE(f.Grid->GetMouse()->IsHeldElementPressed());
-    EXPECT_TRUE(f.Grid->GetMouse()->IsTitleFilterButtonPressed(f.Column(0)));
+    EXPECT_TRUE(f.Grid->GetMouse()->GetHeldButton()->IsHeldElementPressed());
+    EXPECT_TRUE(f.Grid->GetMouse()->GetHeldButton()->IsTitleFilterButtonPressed(f.Column(0)));
     f.Driver.MouseMove(f.Grid, off, {ssLeft});
-    EXPECT_FALSE(f.Grid->GetMouse()->IsHeldElementPressed());
+    EXPECT_FALSE(f.Grid->GetMouse()->GetHeldButton()->IsHeldElementPressed());
     f.Driver.MouseMove(f.Grid, on, {ssLeft});
-    EXPECT_TRUE(f.Grid->GetMouse()->IsHeldElementPressed());
+    EXPECT_TRUE(f.Grid->GetMouse()->GetHeldButton()->IsHeldElementPressed());
     f.Driver.MouseUp(f.Grid, on);
     EXPECT_EQ(f.Grid->GetTrackingState(), 0);
-    EXPECT_FALSE(f.Grid->GetMouse()->IsHeldElementPressed());
+    EXPECT_FALSE(f.Grid->GetMouse()->GetHeldButton()->IsHeldElementPressed());
 }
 
 TEST(DBGridMouse, UnsortableColumnRaisesAfterTheButtonClickAndKeepsTheMarkers)
@@ -114,7 +114,7 @@ TEST(DBGridMouse, UnsortableColumnRaisesAfterTheButtonClickAndKeepsTheMarkers)
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(f.Driver.Exceptions, (std::vector<String>{u"Sorting by this column is not possible"_qs}));
     EXPECT_EQ(f.Column(0)->GetTitle()->GetSortMarker(), smNoneQz);
-    EXPECT_FALSE(f.Grid->GetMouse()->IsTitleButtonHeld());
+    EXPECT_FALSE(f.Grid->GetMouse()->GetHeldButton()->IsTitleButtonHeld());
     EXPECT_EQ(f.Centre->Sortings, 0);
 }
 
@@ -500,7 +500,7 @@ TEST(DBGridMouse, CancelMouseStateEndsEveryTrackingState)
         f.Driver.MouseDown(f.Grid, p);
         f.Grid->CancelMouseState();
         EXPECT_EQ(f.Grid->GetTrackingState(), 0);
-        EXPECT_FALSE(f.Grid->GetMouse()->IsTitleButtonHeld());
+        EXPECT_FALSE(f.Grid->GetMouse()->GetHeldButton()->IsTitleButtonHeld());
         EXPECT_FALSE(f.Grid->GetTimerActive());
         EXPECT_EQ(GetCaptureControl(), nullptr);
         f.Driver.MouseUp(f.Grid, p);

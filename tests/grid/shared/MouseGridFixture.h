@@ -28,7 +28,10 @@ public:
     Integer DataIndent = 0;
     Integer GetGroupingIndent() override { return DataIndent; }
     // The filter list holds the pressed filter button.
-    void ShowFilterDropDown(Integer DataCol) override { GetMouse()->HoldTitleFilterButton(DataToRawColumn(DataCol)); }
+    void ShowFilterDropDown(Integer DataCol) override
+    {
+        GetMouse()->GetHeldButton()->HoldTitleFilterButton(DataToRawColumn(DataCol));
+    }
     bool AcquireFocus() override { return !RefuseFocus && TDBGridQz::AcquireFocus(); }
     void UpdateScrollBars() override
     {

@@ -241,14 +241,14 @@ TEST(GroupPanel, HeldChipWithTitleButtonDragsOnlyPastTheThreshold)
     const TPoint press = Point(chip.Left + 2, chip.Top + 3);
     f.Driver.MouseDown(f.Grid, press);
     EXPECT_EQ(f.Grid->GetTrackingState(), 10);
-    EXPECT_TRUE(f.Grid->GetMouse()->IsHeldElementPressed());
+    EXPECT_TRUE(f.Grid->GetMouse()->GetHeldButton()->IsHeldElementPressed());
     // Within three pixels the chip stays held, pressed only while under the
     // pointer.
     f.Driver.MouseMove(f.Grid, Point(chip.Left - 1, press.Y), {ssLeft});
     EXPECT_EQ(f.Grid->GetTrackingState(), 10);
-    EXPECT_FALSE(f.Grid->GetMouse()->IsHeldElementPressed());
+    EXPECT_FALSE(f.Grid->GetMouse()->GetHeldButton()->IsHeldElementPressed());
     f.Driver.MouseMove(f.Grid, press, {ssLeft});
-    EXPECT_TRUE(f.Grid->GetMouse()->IsHeldElementPressed());
+    EXPECT_TRUE(f.Grid->GetMouse()->GetHeldButton()->IsHeldElementPressed());
     f.Driver.MouseMove(f.Grid, Point(f.Chip(1).Right - 2, press.Y), {ssLeft});
     EXPECT_EQ(f.Grid->GetTrackingState(), 9);
     f.Driver.MouseUp(f.Grid, Point(f.Chip(1).Right - 2, press.Y));
@@ -291,7 +291,7 @@ TEST(GroupPanel, ChipClickReversesTheLevelAndKeepsTheCurrentRecord)
             << "the current row follows its record";
         EXPECT_EQ(f.Data->FieldByName("NAME")->GetAsString(), "Bus");
         EXPECT_EQ(f.Grid->GetTrackingState(), 0);
-        EXPECT_FALSE(f.Grid->GetMouse()->IsHeldElementPressed());
+        EXPECT_FALSE(f.Grid->GetMouse()->GetHeldButton()->IsHeldElementPressed());
     }
     EXPECT_EQ(clicks, (std::vector<Integer>{f.Index("CAT"), f.Index("CAT")}));
     EXPECT_EQ(f.Grid->GetRow(), rowBefore);
