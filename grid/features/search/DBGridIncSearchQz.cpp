@@ -94,8 +94,13 @@ void TDBGridIncSearchQz::IncrementalSearch(const String& Added, Integer Timeout,
     const String old = FIncSearchText;
     String found;
     if (!candidate.isEmpty()) {
+        // The locate moves the record: that move must not end this search.
         FGrid->LockPainting();
-        auto unlock = qScopeGuard([this] { FGrid->UnlockPainting(); });
+        FGrid->SetUpdatingFromIncSearch(true);
+        auto unlock = qScopeGuard([this] {
+            FGrid->SetUpdatingFromIncSearch(false);
+            FGrid->UnlockPainting();
+        });
         SearchStep(candidate, Direction, found);
     }
     FGrid->HideEditor();

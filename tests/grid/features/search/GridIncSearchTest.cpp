@@ -124,6 +124,23 @@ TEST(GridIncSearch, ARecordChangeEndsTheSearchButItsOwnLocateDoesNot)
     EXPECT_EQ(g.Grid->GetIncSearchText(), "");
 }
 
+// A running search's own record move keeps it running: what the data set's
+// scroll handler sees of the grid is the search still going, its buffer kept.
+TEST(GridIncSearch, ARunningSearchOutlivesItsOwnRecordMove)
+{
+    SearchGrid g({"pen", "ink", "inkwell"});
+    g.Grid->IncrementalSearch("i", 1500, 2);
+    std::vector<String> seen;
+    g.Data->AfterScroll = [&](TDataSet*) {
+        seen.push_back(g.Grid->GetInIncSearch() ? g.Grid->GetIncSearchText() : String("(ended)"));
+    };
+    g.Grid->IncrementalSearch("nkw", 1500, 2);
+    g.Data->AfterScroll = nullptr;
+    EXPECT_EQ(seen, std::vector<String>{"i"});
+    EXPECT_EQ(g.Grid->GetIncSearchText(), "inkw");
+    EXPECT_EQ(g.Data->GetRecNo(), 3);
+}
+
 TEST(GridIncSearch, TheOptionsPassedToTheLocateHook)
 {
     struct Case {
