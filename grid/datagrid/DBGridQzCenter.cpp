@@ -6,6 +6,7 @@
 #include "DBGridQzGrid.h"
 #include "DBGridQzMenus.h"
 #include "DBGridQzSearch.h"
+#include "DBGridQzSelection.h"
 
 #include "DBGridQzImpExp.h"
 
@@ -495,7 +496,7 @@ void TDBGridQzCenter::EditMenuItemClick(TObject* Sender)
     case 2: CopyGridToClipboard(grid); break;
     case 3: PasteGridFromClipboard(grid); break;
     case 4: DeleteGridSelection(grid); break;
-    case 5: grid->SelectAll(); break;
+    case 5: grid->GetDataSelection()->SelectAll(); break;
     default: break;
     }
 }

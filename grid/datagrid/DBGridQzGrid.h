@@ -299,8 +299,6 @@ public:
                                            Integer Y);
     virtual void IndicatorTitleMouseDown(const TGridCoord& Cell, TMouseButton Button, TShiftState Shift, Integer X,
                                          Integer Y);
-    // Selects every record.
-    virtual void SelectAll() {}
     // The data set's in-memory-table interface while the link is active.
     virtual IMemTableQz* GetMemTableInterface();
     // Set while a title-filter list takes its values.

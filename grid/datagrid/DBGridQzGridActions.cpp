@@ -2,6 +2,7 @@
 // actions (copy, paste, cut, select all, delete) with their enabling tests.
 #include "DBGridQzGrid.h"
 #include "DBGridQzImpExp.h"
+#include "DBGridQzSelection.h"
 
 #include "Clipbrd.h"
 #include "StdActns.h"
@@ -104,7 +105,7 @@ const TGridEditOperationQz GridEditOperations[] = {
     {eakPaste, geaPasteQz, &TCustomDBGridQz::CanPasteSelection,
      [](TCustomDBGridQz* g) { PasteGridFromClipboard(g); }},
     {eakCut, geaCutQz, &TCustomDBGridQz::CanCutSelection, [](TCustomDBGridQz* g) { CutGridToClipboard(g); }},
-    {eakSelectAll, geaSelectAllQz, &TCustomDBGridQz::CanSelectAll, [](TCustomDBGridQz* g) { g->SelectAll(); }},
+    {eakSelectAll, geaSelectAllQz, &TCustomDBGridQz::CanSelectAll, [](TCustomDBGridQz* g) { g->GetDataSelection()->SelectAll(); }},
     {eakDelete, geaDeleteQz, &TCustomDBGridQz::CanDeleteSelection,
      [](TCustomDBGridQz* g) { DeleteGridSelection(g); }},
 };

@@ -9,6 +9,7 @@
 #include "DBGridQzMenus.h"
 #include "DBGridQzFindDlgs.h"
 #include "DBGridQzImpExp.h"
+#include "DBGridQzSelection.h"
 #include "MemTableFixtures.h"
 #include "StyleCentreFixtures.h"
 
@@ -374,7 +375,8 @@ TEST(GridCentre, EditItemsActOnTheirGridAndTheDropdownMenuIsCopied)
     EXPECT_EQ(items->GetRecordCount(), count - 1);
     EXPECT_TRUE(Clipboard()->GetAsText().contains(u"新名"_qs));
     root->Items(5)->Click();
-    EXPECT_EQ(log, (std::vector<String>{"extra", "SelectAll"}));
+    EXPECT_EQ(g.Grid->GetDataSelection()->GetSelectionType(), gstAll);
+    EXPECT_EQ(log, (std::vector<String>{"extra"}));
 }
 
 TEST(GridCentre, SpecialFilterEntriesInOrder)

@@ -21,18 +21,15 @@ public:
     bool CanModify() const override { return Modifiable; }
 };
 
-// A grid whose selection kind and allowed edit actions the tests set, and
-// which counts SelectAll.
+// A grid whose selection kind and allowed edit actions the tests set.
 class TActionsGridQz : public TCustomDBGridQz {
     T_CLASS(TActionsGridQz, TCustomDBGridQz)
 public:
     using TCustomDBGridQz::TCustomDBGridQz;
     TDBGridQzSelectionType Selection = gstNon;
     TGridEditActionsQz EditActions{geaCutQz, geaCopyQz, geaPasteQz, geaDeleteQz, geaSelectAllQz};
-    int SelectAllCalls = 0;
     TDBGridQzSelectionType GetSelectionType() override { return Selection; }
     TGridEditActionsQz GetEditActions() override { return EditActions; }
-    void SelectAll() override { ++SelectAllCalls; }
 };
 
 // An action that handles one data source as its target.
@@ -155,7 +152,7 @@ TEST(GridEditActions, EachKindReachesItsOperationWhenAllowedAndPossible)
     struct Case {
         TEditAction* Action;
         TGridEditActionQz Allowed;
-        QStringList Effects; // empty: SelectAll
+        QStringList Effects; // empty: the selection selects all
     } cases[] = {
         {new TEditCopy(&owner), geaCopyQz, {"copied"}},
         {new TEditPaste(&owner), geaPasteQz, {"pasted"}},
@@ -168,14 +165,18 @@ TEST(GridEditActions, EachKindReachesItsOperationWhenAllowedAndPossible)
         {
             ActionsGrid g;
             g.Grid->Selection = gstAll;
-            g.Grid->GetDataSelection()->SelectAll();
+            if (c.Effects.isEmpty())
+                g.Grid->GetDataSelection()->Clear();
+            else
+                g.Grid->GetDataSelection()->SelectAll();
             g.Grid->EditActions = {c.Allowed};
             c.Action->SetEnabled(false);
             EXPECT_TRUE(g.Grid->UpdateAction(c.Action)) << name;
             EXPECT_TRUE(c.Action->GetEnabled()) << name;
             EXPECT_TRUE(g.Grid->ExecuteAction(c.Action)) << name;
             EXPECT_EQ(g.Effects(), c.Effects) << name;
-            EXPECT_EQ(g.Grid->SelectAllCalls, c.Effects.isEmpty() ? 1 : 0) << name;
+            if (c.Effects.isEmpty())
+                EXPECT_EQ(g.Grid->GetDataSelection()->GetSelectionType(), gstAll) << name;
         }
         // Not among EditActions: the grid leaves the action alone.
         ActionsGrid g;

@@ -61,7 +61,6 @@ public:
             throw Exception(QStringLiteral("themed element failed"));
         TCustomDBGridQz::DrawThemedElement(Style, Rect, Color, Flag1, Flag2, OuterRect, Pressed, Hot);
     }
-    void SelectAll() override { Record(QStringLiteral("SelectAll")); }
     void SetFilterEditing(bool Value) override { Record(QStringLiteral("SetFilterEditing %1").arg(Value)); }
     void BuildGlobalPopupMenu(TPopupMenu*&, const TDBGridCellContextQz&) override
     {
