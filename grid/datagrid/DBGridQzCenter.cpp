@@ -549,8 +549,8 @@ void TDBGridQzCenter::DefaultFillSTFilterListValues(TCustomDBGridQz* Grid, TColu
             BuildGridFilterString(Grid, WriteSTFilterCondition, nullptr, false, true, false, otherFilters);
         }
         source->SetFilterText(otherFilters);
-        Grid->SetFillingFilterList(true);
-        const auto filled = qScopeGuard([Grid] { Grid->SetFillingFilterList(false); });
+        Grid->GetSTFilter()->SetFillingList(true);
+        const auto filled = qScopeGuard([Grid] { Grid->GetSTFilter()->SetFillingList(false); });
         TStringList* values = source->GetValues();
         for (Integer i = 0; i < values->GetCount(); ++i)
             Strings->Add(values->GetStrings(i));

@@ -199,10 +199,15 @@ public:
     void BeginUpdate() { ++FUpdateCount; }
     void EndUpdate() { --FUpdateCount; }
     bool IsUpdating() const { return FUpdateCount > 0; }
+    // Set while a title-filter list takes its values: the grid ignores the
+    // data changes this causes.
+    bool IsFillingList() const { return FFillingList; }
+    void SetFillingList(bool Value) { FFillingList = Value; }
 
 private:
     TCustomDBGridQz* FGrid;
     bool FVisible = false;
+    bool FFillingList = false;
     TSTFilterLocationQz FLocation = stflUnderTitleFilterQz;
     TDBGridFilterButtonDrawTimeQz FFilterButtonDrawTime = fbdtAlwaysQz;
     bool FLocal = false;

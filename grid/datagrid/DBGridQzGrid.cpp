@@ -97,7 +97,6 @@ void TCustomDBGridQz::CreateOwnedGridObjects()
             OnSumListAfterRecalcAll(Sender);
     };
     FSelection = std::make_unique<TDBGridQzSelection>(this);
-    FScratchSelection = std::make_unique<TDBGridQzSelection>(nullptr);
     FGroupRowParams = std::make_unique<TGroupRowParamsQz>();
     FGroupFooterParams = std::make_unique<TGroupFooterParamsQz>();
     FSTFilter = std::make_unique<TSTDBGridQzFilter>(this);
@@ -156,7 +155,6 @@ TCustomDBGridQz::~TCustomDBGridQz()
     FGroupFooterParams.reset();
     FSelection->Clear();
     FGroupedRows.reset();
-    FPaintedGroupRows.clear();
     FDrawNodeStack.clear();
     FTitleParams.reset();
     FIndicatorParams.reset();
@@ -516,7 +514,7 @@ void TCustomDBGridQz::ColExit()
 
 void TCustomDBGridQz::DataChanged()
 {
-    if (FFillingFilterList)
+    if (FSTFilter->IsFillingList())
         return;
     TCustomDBAxisGridQz::DataChanged();
     if (!HandleAllocated() || FSumListRecalculating)

@@ -82,9 +82,6 @@ public:
     void SetPopupMenuParams(TDBGridQzPopupMenuParams* Value) { FPopupMenuParams->Assign(Value); }
     // The selected records.
     virtual TBookmarkListQz* GetSelectedRows() { return FBookmarks.get(); }
-    // The pressed title button's cell, (-1, -1) when none.
-    TGridCoord GetPressedTitleCell() const { return FPressedTitleCell; }
-    void SetPressedTitleCell(const TGridCoord& Value) { FPressedTitleCell = Value; }
     // The data column of the open filter-row editor, -1 when none.
     Integer GetFilterEditColumn() const;
     void SetFilterEditColumn(Integer Value);
@@ -92,8 +89,7 @@ public:
     // The default data-row height since the font or options last changed.
     Integer GetCachedDefaultRowHeight() const { return FDefaultDataRowHeight; }
     Integer CalcDefaultRowHeight();
-    // The group rows of this paint pass; the nodes SelectDrawRecord pushed.
-    std::vector<Integer>& PaintedGroupRows() { return FPaintedGroupRows; }
+    // The group nodes SelectDrawRecord pushed.
     std::vector<TGroupDataTreeNodeQz*>& DrawNodeStack() { return FDrawNodeStack; }
 
     TDBGridColumnsQz* GetColumns() { return static_cast<TDBGridColumnsQz*>(GetAxisBars()); }
@@ -188,8 +184,6 @@ public:
 
     // Selection: its objects, made by the constructor.
     virtual TDBGridQzSelection* GetDataSelection() { return FSelection.get(); }
-    // A selection without a grid, the scratch copy of searches.
-    TDBGridQzSelection* GetScratchSelection() const { return FScratchSelection.get(); }
     // The memory table's view index of a record, -1 when unknown.
     virtual Integer GetBookmarkViewIndex(const String& Bookmark);
     TDBGridQzAllowedSelections GetAllowedSelections() const { return FAllowedSelections; }
@@ -301,9 +295,6 @@ public:
                                          Integer Y);
     // The data set's in-memory-table interface while the link is active.
     virtual IMemTableQz* GetMemTableInterface();
-    // Set while a title-filter list takes its values.
-    bool IsFillingFilterList() const { return FFillingFilterList; }
-    void SetFillingFilterList(bool Value) { FFillingFilterList = Value; }
     TSTDBGridQzFilter* GetSTFilter() const { return FSTFilter.get(); }
     void SetSTFilter(TSTDBGridQzFilter* Value);
 
@@ -603,7 +594,6 @@ private:
     TDBGridQzStyle* FStyle = nullptr;
     TDBGridQzCenter* FCenter = nullptr;
     std::unique_ptr<TSTDBGridQzFilter> FSTFilter;
-    bool FFillingFilterList = false;
     TStoredValueQz<TColor> FEvenRowColor{clWindow};
     TStoredValueQz<TColor> FOddRowColor{clWindow};
     std::unique_ptr<TDBGridFooterParamsQz> FFooterParams;
@@ -628,18 +618,15 @@ private:
     std::unique_ptr<IDBGridFilterRowViewQz> FFilterRowView;
     std::unique_ptr<IDBGridGroupPanelViewQz> FGroupPanelView;
     std::unique_ptr<IDBGridGroupRowPainterQz> FGroupRowPainter;
-    TGridCoord FPressedTitleCell{-1, -1};
     std::unique_ptr<TGroupRowParamsQz> FGroupRowParams;
     std::unique_ptr<TGroupFooterParamsQz> FGroupFooterParams;
     std::unique_ptr<TDBGridTitleParamsQz> FTitleParams;
     std::unique_ptr<TDBGridIndicatorParamsQz> FIndicatorParams;
     std::unique_ptr<TBookmarkListQz> FBookmarks;
     std::unique_ptr<TDBGridQzSelection> FSelection;
-    std::unique_ptr<TDBGridQzSelection> FScratchSelection;
     std::unique_ptr<TChangeLink> FTitleImageChangeLink;
     Integer FDefaultDataRowHeight = 0;
     std::unique_ptr<IDBGridGroupedRowsQz> FGroupedRows;
-    std::vector<Integer> FPaintedGroupRows;
     std::vector<TGroupDataTreeNodeQz*> FDrawNodeStack;
     std::unique_ptr<TRowDetailPanelQz> FRowDetailPanel;
     TRowDetailPanelControlQz* FRowDetailPanelControl = nullptr; // owned as a component

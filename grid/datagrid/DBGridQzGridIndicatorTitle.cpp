@@ -53,7 +53,7 @@ void TCustomDBGridQz::IndicatorTitleMouseDown(const TGridCoord& Cell, TMouseButt
                                               Integer X, Integer Y)
 {
     if (GetIndicatorTitle()->GetTitleButton()) {
-        SetPressedTitleCell(Cell);
+        FMouse->GetHeldButton()->SetPressedTitleCell(Cell);
         InvalidateCell(Cell.Col, Cell.Row);
         TPopupMenu* menu = nullptr;
         DoBuildIndicatorTitleMenu(menu);
@@ -65,7 +65,7 @@ void TCustomDBGridQz::IndicatorTitleMouseDown(const TGridCoord& Cell, TMouseButt
         const auto released = qScopeGuard([this, menu, Cell] {
             if (!menu->GetOwner())
                 delete menu;
-            SetPressedTitleCell(GridCoord(-1, -1));
+            FMouse->GetHeldButton()->SetPressedTitleCell(GridCoord(-1, -1));
             InvalidateCell(Cell.Col, Cell.Row);
             RemoveHeldLeftPress(this);
         });

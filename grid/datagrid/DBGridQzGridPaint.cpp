@@ -8,9 +8,11 @@
 #include "DBGridQzFilter.h"
 #include "DBGridQzFilterRowView.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzGroupRowPainter.h"
 #include "DBGridQzHeadTree.h"
 #include "DBGridQzIndicatorPainter.h"
 #include "DBGridQzLineRules.h"
+#include "DBGridQzMouse.h"
 #include "DBGridQzRowDetailView.h"
 #include "DBGridQzRowPanelView.h"
 #include "DBGridQzScrollBars.h"
@@ -58,7 +60,7 @@ void TCustomDBGridQz::Paint()
         GetCanvas()->Draw(0, 0, FSnapshot.get());
         return;
     }
-    PaintedGroupRows().clear();
+    FGroupRowPainter->BeginPaintPass();
     FSTFilter->UpdateButtonHeight();
     ClearPaintedMarks(FHeadTree.get());
     FDataCellPainter->ResetDuplicateMarks();
@@ -310,7 +312,7 @@ void TCustomDBGridQz::PaintTitleCell(Integer ACol, Integer ARow, TGridCellTypeQz
             DrawCellEdges(canvas, Rect, GetFlat() && ThemesEnabledQz(), true, true, false);
         return;
     }
-    state.Down = GetPressedTitleCell().Col == ACol && GetPressedTitleCell().Row == ARow;
+    state.Down = FMouse->GetHeldButton()->IsPressedTitleCell(ACol, ARow);
     state.StyleThemed = state.ThemedFill && GetStyle() && GetStyle()->GetThemeTitleFillElement() == gtfeSplitButtonQz;
     TRect rect = Rect;
     THeadTreeNode* leaf = IsMultiTitleActive() ? GetColumnLeaf(DataCol) : nullptr;

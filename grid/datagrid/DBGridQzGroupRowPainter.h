@@ -28,6 +28,8 @@ public:
     // side: the first data column's left edge, scrolled out columns
     // included; the frozen area's start with frozen columns.
     virtual Integer GroupBandLeft() = 0;
+    // A new paint pass: every group row may be painted again.
+    virtual void BeginPaintPass() = 0;
 };
 
 // Made by the grouping's module for each grid.

@@ -24,7 +24,7 @@ void TDBGridHeldButtonQz::TrackTitleButton(Integer X, Integer Y)
         return;
     FHeldPressed = pressed;
     if (state != 8)
-        Grid.SetPressedTitleCell(pressed ? GridCoord(FHeldCol, 0) : GridCoord(-1, -1));
+        SetPressedTitleCell(pressed ? GridCoord(FHeldCol, 0) : GridCoord(-1, -1));
     Grid.InvalidateTitle();
 }
 

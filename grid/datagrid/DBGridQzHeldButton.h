@@ -28,6 +28,13 @@ public:
     Integer GetHeldDataCol() const { return FHeldDataCol; }
     bool IsHeldElementPressed() const { return FHeldPressed; }
     void SetHeldElementPressed(bool Value) { FHeldPressed = Value; }
+    // The title cell that shows pressed, (-1, -1) when none.
+    TGridCoord GetPressedTitleCell() const { return FPressedTitleCell; }
+    void SetPressedTitleCell(const TGridCoord& Value) { FPressedTitleCell = Value; }
+    bool IsPressedTitleCell(Integer Col, Integer Row) const
+    {
+        return FPressedTitleCell.Col == Col && FPressedTitleCell.Row == Row;
+    }
     // The column's title filter button is held with the pointer on it.
     bool IsTitleFilterButtonPressed(TColumnQz* Column) const;
     // Released over its column in the title row the held title button is
@@ -45,4 +52,5 @@ private:
     Integer FHeldCol = -1;
     Integer FHeldDataCol = -1;
     bool FHeldPressed = false;
+    TGridCoord FPressedTitleCell{-1, -1};
 };

@@ -1,5 +1,6 @@
 #include "DBGridQzGrid.h"
 #include "DBGridQzIndicatorPainter.h"
+#include "DBGridQzMouse.h"
 #include "DBGridQzStyle.h"
 #include "DBGridQzUnit.h"
 #include "DBGridQzHelpers_p.h"
@@ -77,7 +78,7 @@ void TDBGridIndicatorPainterQz::PaintCell(Integer ACol, Integer ARow, TGridCellT
         if (allSelected)
             Grid.GetCellDrawColors(ACol, ARow, canvas->GetFont(), color, true, State, AreaKind, DataRow, DataCol);
         const bool pressed = Grid.GetIndicatorTitle()->GetTitleButton() &&
-                             (Grid.GetPressedTitleCell().Col == ACol && Grid.GetPressedTitleCell().Row == ARow);
+                             Grid.GetMouse()->GetHeldButton()->IsPressedTitleCell(ACol, ARow);
         PaintBackground(Rect, color, true, pressed, allSelected, draw3D, themed);
         if (Grid.GetIndicatorTitle()->GetShowDropDownSign()) {
             TRect sign{Rect.Right - 12, Rect.Top, Rect.Right, Rect.Bottom};

@@ -267,10 +267,9 @@ void TDBGridGroupRowPainterQz::PaintGroupDataCell(Integer ACol, Integer ARow, TG
         paintBottomLine(Rect.Left, Rect.Right);
         return;
     }
-    std::vector<Integer>& painted = FGrid->PaintedGroupRows();
-    if (std::find(painted.begin(), painted.end(), ARow) != painted.end())
+    if (std::find(FPaintedRows.begin(), FPaintedRows.end(), ARow) != FPaintedRows.end())
         return;
-    painted.push_back(ARow);
+    FPaintedRows.push_back(ARow);
     if (!level)
         return;
 

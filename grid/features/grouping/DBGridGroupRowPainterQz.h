@@ -8,6 +8,8 @@
 
 #include "DBGridQzGroupRowPainter.h"
 
+#include <vector>
+
 class TDBGridGroupRowPainterQz : public IDBGridGroupRowPainterQz {
 public:
     explicit TDBGridGroupRowPainterQz(TCustomDBGridQz* Grid) : FGrid(Grid) {}
@@ -21,6 +23,7 @@ public:
     bool HighlightGroupDataCell(TColumnQz* Column, Integer Row, TFont* AFont, TColor& Background,
                                 TGridDrawState State, const String& Text) override;
     Integer GroupBandLeft() override;
+    void BeginPaintPass() override { FPaintedRows.clear(); }
 
 private:
     // Levels strips of 18 pixels from Left, one per enclosing group from
@@ -35,4 +38,6 @@ private:
     Integer PaintFooterInGroupRow(TGroupDataTreeNodeQz* Node, const TRect& Band, TGridDrawState State);
 
     TCustomDBGridQz* FGrid;
+    // The group rows of this paint pass: a band is painted once per row.
+    std::vector<Integer> FPaintedRows;
 };

@@ -39,6 +39,13 @@ std::unique_ptr<IDBGridIncSearchQz> NewDBGridIncSearchQz(TCustomDBGridQz* Grid)
     return std::make_unique<TDBGridIncSearchQz>(Grid);
 }
 
+TDBGridIncSearchQz::TDBGridIncSearchQz(TCustomDBGridQz* Grid)
+    : FGrid(Grid), FSelectionSnapshot(std::make_unique<TDBGridQzSelection>(nullptr))
+{
+}
+
+TDBGridIncSearchQz::~TDBGridIncSearchQz() = default;
+
 // ---------------------------------------------------------------------------
 // The incremental search
 
@@ -180,7 +187,7 @@ void TDBGridIncSearchQz::ApplySearchFilter(const String& Text)
 {
     FSearchText = Text;
     TDBGridQzSelection* selection = FGrid->GetDataSelection();
-    FGrid->GetScratchSelection()->AssignSelection(selection);
+    FSelectionSnapshot->AssignSelection(selection);
     const TDBGridQzSelectionType kind = selection->GetSelectionType();
     if (kind == gstRecordBookmarks || kind == gstRectangle)
         selection->Clear();
@@ -240,7 +247,7 @@ String TDBGridIncSearchQz::SearchedColumnText(TColumnQz* Column)
 // search began: by record object on a memory table, by bookmark elsewhere.
 bool TDBGridIncSearchQz::IsSearchSelectedRecord(TDataSet* DataSet)
 {
-    TBookmarkListQz* rows = FGrid->GetScratchSelection()->GetRows();
+    TBookmarkListQz* rows = FSelectionSnapshot->GetRows();
     if (FGrid->MemTableSupported())
         return rows->GetNodes()->IndexOf(FGrid->GetMemTable()->GetCurrentRecordObject()) >= 0;
     // The snapshot knows no data set to order bookmarks by: compared as
@@ -260,7 +267,7 @@ void TDBGridIncSearchQz::SearchFilterRecord(TDataSet* DataSet, bool& Accept)
             return;
     }
     Accept = false;
-    TDBGridQzSelection* snapshot = FGrid->GetScratchSelection();
+    TDBGridQzSelection* snapshot = FSelectionSnapshot.get();
     const bool recordsSelected = snapshot->GetSelectionType() == gstRecordBookmarks &&
                                  (snapshot->GetRows()->GetCount() > 0 || snapshot->GetRows()->GetNodes()->GetCount() > 0);
     if (recordsSelected && !IsSearchSelectedRecord(DataSet))

@@ -9,12 +9,16 @@
 
 #include "DB.h"
 
+#include <memory>
+
 class TCustomDBGridQz;
 class TColumnQz;
+class TDBGridQzSelection;
 
 class TDBGridIncSearchQz : public IDBGridIncSearchQz {
 public:
-    explicit TDBGridIncSearchQz(TCustomDBGridQz* Grid) : FGrid(Grid) {}
+    explicit TDBGridIncSearchQz(TCustomDBGridQz* Grid);
+    ~TDBGridIncSearchQz() override;
 
     void IncrementalSearch(const String& Added, Integer Timeout, Integer Direction) override;
     void StopInplaceSearch() override;
@@ -70,6 +74,8 @@ private:
     // The search filter: its text, the hooked data set with its own record
     // test and filtering, or the memory table's filter handle.
     String FSearchText;
+    // The grid's selection when the filter began, held without a grid.
+    std::unique_ptr<TDBGridQzSelection> FSelectionSnapshot;
     TDataSet* FSearchFilterDataSet = nullptr;
     TFilterRecordEvent FSavedFilterRecord;
     bool FSavedFiltered = false;

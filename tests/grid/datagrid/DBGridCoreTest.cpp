@@ -3,6 +3,7 @@
 #include "DBGridQzCenter.h"
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzMouse.h"
 #include "DBGridQzSearch.h"
 #include "DBGridQzSelection.h"
 #include "DBGridQzStyle.h"
@@ -26,17 +27,14 @@ TEST(DBGridCore, ANewGridHoldsItsDefaultsAndOwnedObjects)
     EXPECT_TRUE(grid.GetText().isEmpty());
     EXPECT_FALSE(grid.GetEditorMode());
     EXPECT_FALSE(grid.GetRowSizingAllowed());
-    EXPECT_EQ(grid.GetPressedTitleCell().Col, -1);
-    EXPECT_EQ(grid.GetPressedTitleCell().Row, -1);
+    EXPECT_EQ(grid.GetMouse()->GetHeldButton()->GetPressedTitleCell(), GridCoord(-1, -1));
     EXPECT_EQ(grid.GetFilterEditColumn(), -1);
     EXPECT_EQ(grid.GetLoadingText(), QStringLiteral("Loading..."));
     EXPECT_FALSE(grid.IsInternalGrid());
-    // The grid's selection and its scratch copy, made with no records.
+    // The grid's selection, made with no records.
     ASSERT_NE(grid.GetDataSelection(), nullptr);
     EXPECT_EQ(grid.GetDataSelection()->GetSelectionType(), gstRecordBookmarks);
     EXPECT_EQ(grid.GetSelectedRows()->GetCount(), 0);
-    ASSERT_NE(grid.GetScratchSelection(), nullptr);
-    EXPECT_EQ(grid.GetScratchSelection()->GetGrid(), nullptr);
     for (TPersistent* settings : std::initializer_list<TPersistent*>{
              grid.GetTitleParams(), grid.GetIndicatorParams(), grid.GetFooterParams(), grid.GetTreeViewParams(),
              grid.GetIndicatorTitle(), grid.GetPopupMenuParams(), grid.GetEmptyDataInfo()})

@@ -445,7 +445,7 @@ TEST(GridCentre, FilterValuesComeFromTheMemoryTableWithPickListTexts)
     centre.FillSTFilterListValues(f.Grid, name, &lines);
     EXPECT_EQ(lines.GetText(), QStringLiteral("一\r\n二\r\n3\r\n"));
     EXPECT_EQ(name->GetSTFilter()->Expression().FirstOp, stfoEqualQz);
-    EXPECT_FALSE(f.Grid->IsFillingFilterList());
+    EXPECT_FALSE(f.Grid->GetSTFilter()->IsFillingList());
     ASSERT_TRUE(f.Data->LastValueList);
     EXPECT_EQ(name->GetSTFilter()->GetValueListSource(), f.Data->LastValueList);
     EXPECT_TRUE(f.Data->LastValueList->FilterText.isEmpty()) << "a column's own filter does not restrict its list";

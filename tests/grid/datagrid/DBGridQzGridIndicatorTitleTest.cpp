@@ -3,6 +3,7 @@
 // painted under the columns.
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzGrid.h"
+#include "DBGridQzMouse.h"
 #include "DBGridQzParams.h"
 #include "DBGridQzScrollBars.h"
 #include "DBGridQzSelection.h"
@@ -15,6 +16,12 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The title cell the grid shows pressed.
+TGridCoord PressedTitleCell(TCustomDBGridQz* Grid)
+{
+    return Grid->GetMouse()->GetHeldButton()->GetPressedTitleCell();
+}
 
 // Counts the presses that reach the grid.
 class TPressCountingGridQz : public TDBGridQz {
@@ -101,14 +108,14 @@ TEST(IndicatorTitle, TitleButtonWithAnEmptyMenuShowsNoPopupAndTracksThePress)
     f.Driver.MouseDown(f.Grid, f.Inside(f.IndicatorTitle()));
     EXPECT_EQ(popups, 0);
     EXPECT_EQ(f.Grid->GetTrackingState(), 5);
-    EXPECT_EQ(f.Grid->GetPressedTitleCell(), GridCoord(0, 0));
+    EXPECT_EQ(PressedTitleCell(f.Grid), GridCoord(0, 0));
     f.Driver.MouseMove(f.Grid, Point(200, 100), {ssLeft});
-    EXPECT_EQ(f.Grid->GetPressedTitleCell(), GridCoord(-1, -1)) << "pressed only under the pointer";
+    EXPECT_EQ(PressedTitleCell(f.Grid), GridCoord(-1, -1)) << "pressed only under the pointer";
     f.Driver.MouseMove(f.Grid, f.Inside(f.IndicatorTitle()), {ssLeft});
-    EXPECT_EQ(f.Grid->GetPressedTitleCell(), GridCoord(0, 0));
+    EXPECT_EQ(PressedTitleCell(f.Grid), GridCoord(0, 0));
     f.Driver.MouseUp(f.Grid, f.Inside(f.IndicatorTitle()));
     EXPECT_EQ(f.Grid->GetTrackingState(), 0);
-    EXPECT_EQ(f.Grid->GetPressedTitleCell(), GridCoord(-1, -1));
+    EXPECT_EQ(PressedTitleCell(f.Grid), GridCoord(-1, -1));
 }
 
 TEST(IndicatorTitle, MenuDropsDownAtTheCellCornerAndItsClosingClickIsDropped)
@@ -128,7 +135,7 @@ TEST(IndicatorTitle, MenuDropsDownAtTheCellCornerAndItsClosingClickIsDropped)
     bool outsideMenu = false, closed = false;
     SetPopupMenuHook([&](TPopupMenu&, QMenu& Shown) {
         shownAt = Shown.pos();
-        pressedMeanwhile = f.Grid->GetPressedTitleCell();
+        pressedMeanwhile = PressedTitleCell(f.Grid);
         const TPoint screen = f.Grid->ClientToScreen(closingPress);
         outsideMenu = !Shown.geometry().contains(QPoint(screen.X, screen.Y));
         f.Driver.MouseDown(f.Grid, closingPress); // closes the menu; held
@@ -141,7 +148,7 @@ TEST(IndicatorTitle, MenuDropsDownAtTheCellCornerAndItsClosingClickIsDropped)
     EXPECT_EQ(shownAt, QPoint(corner.X, corner.Y));
     EXPECT_EQ(pressedMeanwhile, GridCoord(0, 0)) << "pressed while the menu is up";
     EXPECT_TRUE(freed) << "an ownerless menu is freed";
-    EXPECT_EQ(f.Grid->GetPressedTitleCell(), GridCoord(-1, -1));
+    EXPECT_EQ(PressedTitleCell(f.Grid), GridCoord(-1, -1));
     EXPECT_EQ(f.Grid->Presses, 1) << "the press on the indicator title";
     f.Driver.ProcessEvents();
     EXPECT_EQ(f.Grid->Presses, 1) << "the closing click does not reach the grid";

@@ -6,10 +6,20 @@
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzEdit.h"
 #include "DBGridQzFilter.h"
+#include "DBGridQzMouse.h"
 #include "DBGridQzSelection.h"
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// The title cell the grid shows pressed.
+TGridCoord PressedTitleCell(TCustomDBGridQz* Grid)
+{
+    return Grid->GetMouse()->GetHeldButton()->GetPressedTitleCell();
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Titles
@@ -28,12 +38,12 @@ TEST(DBGridMouse, TitlePressIsAClickWithinThreePixelsAndAColumnMoveBeyond)
         f.Grid->OnTitleBtnClick = [&](TObject*, Integer, TAxisBarQz*) { ++clicks; };
         const TPoint p = f.Center(1, 0);
         f.Driver.MouseDown(f.Grid, p);
-        EXPECT_EQ(f.Grid->GetPressedTitleCell(), GridCoord(1, 0));
+        EXPECT_EQ(PressedTitleCell(f.Grid), GridCoord(1, 0));
         f.Driver.MouseMove(f.Grid, Point(p.X + c.Dx, p.Y), {ssLeft});
         EXPECT_EQ(f.Grid->GetGridState() == gsColMoving, !c.Click);
         f.Driver.MouseUp(f.Grid, Point(p.X + c.Dx, p.Y));
         EXPECT_EQ(clicks, c.Click ? 1 : 0);
-        EXPECT_EQ(f.Grid->GetPressedTitleCell(), GridCoord(-1, -1));
+        EXPECT_EQ(PressedTitleCell(f.Grid), GridCoord(-1, -1));
     }
 }
 
@@ -57,9 +67,9 @@ TEST(DBGridMouse, TitleReleaseAwayFromTheButtonIsNoClick)
 
     f.Driver.MouseDown(f.Grid, f.Center(1, 0));
     f.Driver.MouseMove(f.Grid, f.Center(2, 0), {ssLeft});
-    EXPECT_EQ(f.Grid->GetPressedTitleCell(), GridCoord(-1, -1));
+    EXPECT_EQ(PressedTitleCell(f.Grid), GridCoord(-1, -1));
     f.Driver.MouseMove(f.Grid, f.Center(1, 0), {ssLeft});
-    EXPECT_EQ(f.Grid->GetPressedTitleCell(), GridCoord(1, 0));
+    EXPECT_EQ(PressedTitleCell(f.Grid), GridCoord(1, 0));
     f.Driver.MouseUp(f.Grid, f.Center(1, 0));
     EXPECT_EQ(clicks, 1);
 }

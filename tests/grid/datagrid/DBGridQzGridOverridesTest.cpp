@@ -181,12 +181,12 @@ TEST(DBGridOverrides, ChangedDataHidesAStaleDetailPanelAndRepaintsOnce)
 
     // While a filter list takes its values, changed data is ignored.
     panel->SetVisible(true);
-    grid->SetFillingFilterList(true);
+    grid->GetSTFilter()->SetFillingList(true);
     f.Data->DisableControls();
     f.Data->Prior();
     f.Data->EnableControls();
     EXPECT_TRUE(panel->GetVisible());
-    grid->SetFillingFilterList(false);
+    grid->GetSTFilter()->SetFillingList(false);
 }
 
 TEST(DBGridOverrides, TheEmptyDataTextShowsForAnOpenEmptyDataSet)
