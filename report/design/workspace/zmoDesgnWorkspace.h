@@ -312,7 +312,9 @@ private:
     void DrawDataBandCaption(TzmoDataBand* Band, Integer CaptionTop);
     void DrawCornerMarks(TzmoComponent* Object);
     void DrawEventMarker(TzmoComponent* Object);
-    void DrawHandles(TzmoComponent* Object, bool Corner);
+    // The selected objects' handles; Corner: the object whose bottom-right
+    // handle has the group colour, if any.
+    void DrawHandles(TzmoComponent* Corner);
 
     // Where a paint of Object can draw, device pixels, and the parent it
     // had. Not Known: the drawing may leave Rect, which then holds the

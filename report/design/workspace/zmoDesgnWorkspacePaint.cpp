@@ -223,10 +223,7 @@ void TzmoDesignerWorkspace::DrawObjects()
     }
     if (ButtonDown || SelectedCount() == 0)
         return;
-    // Found once: every handle asks whether its object is the corner one.
-    TzmoComponent* corner = SelectedCount() > 1 ? CornerObject() : nullptr;
-    for (Integer i = 0; i < SelectedObjects->GetCount(); ++i)
-        DrawHandles(Selected(i), Selected(i) == corner);
+    DrawHandles(SelectedCount() > 1 ? CornerObject() : nullptr);
 }
 
 void TzmoDesignerWorkspace::DrawObject(TzmoReportComponent* Object)
@@ -454,44 +451,43 @@ void TzmoDesignerWorkspace::DrawEventMarker(TzmoComponent* Object)
 }
 
 // Handles invert what lies under them; the corner object's bottom-right
-// handle has the group colour.
-void TzmoDesignerWorkspace::DrawHandles(TzmoComponent* Object, bool Corner)
+// handle has the group colour. A handle is a square of n by n pixels, each
+// taking an exclusive or with the handle's colour: handles that overlap
+// cancel there, in whatever order they are drawn, so each colour's handles
+// are drawn in one call.
+void TzmoDesignerWorkspace::DrawHandles(TzmoComponent* Corner)
 {
-    TCanvas* c = DrawCanvas;
     const Integer n = Scale < 0.7 ? 3 : Scale <= 1.7 ? 5 : 7;
-    // A handle is a square of n by n pixels, each taking an exclusive or
-    // with the handle's colour: handles that overlap cancel there.
-    std::vector<TPoint> centres;
-    auto handle = [&](Extended X, Extended Y) { centres.push_back(Point(R(X * Scale), R(Y * Scale))); };
-    auto draw = [&](TColor Color) {
-        c->GetBrush()->SetStyle(bsSolid);
-        c->GetBrush()->SetColor(Color);
-        const HDC dc = c->GetHandle();
-        for (const TPoint& centre : centres)
-            PatBlt(dc, centre.X - n / 2, centre.Y - n / 2, n, n, PATINVERT);
-        centres.clear();
+    const bool single = SelectedCount() == 1;
+    std::vector<TRect> white, group;
+    auto handle = [&](std::vector<TRect>& Squares, Extended X, Extended Y) {
+        const Integer x = R(X * Scale) - n / 2, y = R(Y * Scale) - n / 2;
+        Squares.push_back(Rect(x, y, x + n, y + n));
     };
-    const Extended l = Object->AbsLeft(), t = Object->AbsTop();
-    const Extended w = Object->GetWidth(), h = Object->GetHeight();
-    const bool line = IsLine(Object);
-    handle(l, t);
-    if (!line) {
-        handle(l + w, t);
-        handle(l, t + h);
+    for (Integer i = 0; i < SelectedObjects->GetCount(); ++i) {
+        TzmoComponent* object = Selected(i);
+        const Extended l = object->AbsLeft(), t = object->AbsTop();
+        const Extended w = object->GetWidth(), h = object->GetHeight();
+        const bool line = IsLine(object);
+        handle(white, l, t);
+        if (!line) {
+            handle(white, l + w, t);
+            handle(white, l, t + h);
+        }
+        if (single && !line) {
+            handle(white, l + w / 2, t);
+            handle(white, l + w / 2, t + h);
+            handle(white, l, t + h / 2);
+            handle(white, l + w, t + h / 2);
+        }
+        handle(object == Corner ? group : white, l + w, t + h);
     }
-    if (SelectedCount() == 1 && !line) {
-        handle(l + w / 2, t);
-        handle(l + w / 2, t + h);
-        handle(l, t + h / 2);
-        handle(l + w, t + h / 2);
-    }
-    if (Corner) {
-        draw(clWhite);
-        handle(l + w, t + h);
-        draw(GroupCornerHandle);
-    } else {
-        handle(l + w, t + h);
-        draw(clWhite);
+    for (const auto& [squares, color] : {std::pair{&white, clWhite}, std::pair{&group, GroupCornerHandle}}) {
+        if (squares->empty())
+            continue;
+        DrawCanvas->GetBrush()->SetStyle(bsSolid);
+        DrawCanvas->GetBrush()->SetColor(color);
+        PolyPatBlt(DrawCanvas->GetHandle(), *squares, PATINVERT);
     }
 }
 
