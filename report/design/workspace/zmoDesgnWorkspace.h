@@ -17,6 +17,7 @@
 #include "zmoClassPages.h"
 #include "zmoUnicodeCtrls.h"
 
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -311,6 +312,8 @@ private:
     void DrawHorizontalBand(TzmoBand* Band);
     void DrawDataBandCaption(TzmoDataBand* Band, Integer CaptionTop);
     void DrawCornerMarks(TzmoComponent* Object);
+    // Rects filled black on the canvas being painted.
+    void FillBlack(std::span<const TRect> Rects);
     void DrawEventMarker(TzmoComponent* Object);
     // The selected objects' handles; Corner: the object whose bottom-right
     // handle has the group colour, if any.

@@ -114,6 +114,17 @@ Integer FrameReach(TzmoView* View, Extended Scale)
     return Integer(std::ceil(2 * widest * Scale)) + 1;
 }
 
+// The pixels a one-pixel pen draws from From to To along an axis, To left
+// out: from the lower coordinate up to, not including, the higher one,
+// whichever way the line runs. Empty where the two points are one.
+TRect AxisStrokePixels(const TPoint& From, const TPoint& To)
+{
+    const Integer left = std::min(From.X, To.X), top = std::min(From.Y, To.Y);
+    if (From.X == To.X)
+        return Rect(left, top, left + 1, std::max(From.Y, To.Y));
+    return Rect(left, top, std::max(From.X, To.X), top + 1);
+}
+
 bool Overlap(const TRect& A, const TRect& B)
 {
     TRect common;
@@ -417,7 +428,9 @@ void TzmoDesignerWorkspace::DrawDataBandCaption(TzmoDataBand* Band, Integer Capt
 }
 
 // Short strokes at the four corners of a view whose frame does not show
-// them.
+// them. A stroke is a one-pixel line along an axis without its end point:
+// filled as the rectangle of its pixels it shows what the pen draws, at far
+// less cost. Marks too small to have length are drawn by the pen.
 void TzmoDesignerWorkspace::DrawCornerMarks(TzmoComponent* Object)
 {
     const Extended l = Object->AbsLeft(), t = Object->AbsTop();
@@ -427,14 +440,35 @@ void TzmoDesignerWorkspace::DrawCornerMarks(TzmoComponent* Object)
         {r - 3, t, 3, 0},  {r, t, 0, 4}, {r - 3, b, 3, 0}, {r, b, 0, -4},
     };
     TPoint points[16];
+    TRect pixels[8];
+    bool filled = true;
     for (Integer i = 0; i < 8; ++i) {
         const auto& s = strokes[i];
         points[2 * i] = Point(R(s[0] * Scale), R(s[1] * Scale));
         points[2 * i + 1] = Point(R((s[0] + s[2]) * Scale), R((s[1] + s[3]) * Scale));
+        pixels[i] = AxisStrokePixels(points[2 * i], points[2 * i + 1]);
+        filled = filled && !IsRectEmpty(pixels[i]);
+    }
+    if (filled) {
+        FillBlack(pixels);
+        return;
     }
     static constexpr DWORD counts[8] = {2, 2, 2, 2, 2, 2, 2, 2};
     SetPen(DrawCanvas, clBlack);
     DrawCanvas->PolyPolyline(points, counts);
+}
+
+// The brush comes back as it was: the objects drawn next may use it.
+void TzmoDesignerWorkspace::FillBlack(std::span<const TRect> Rects)
+{
+    TBrush* brush = DrawCanvas->GetBrush();
+    const TColor color = brush->GetColor();
+    const TBrushStyle style = brush->GetStyle();
+    brush->SetStyle(bsSolid);
+    brush->SetColor(clBlack);
+    PolyPatBlt(DrawCanvas->GetHandle(), Rects, PATCOPY);
+    brush->SetColor(color);
+    brush->SetStyle(style);
 }
 
 // A small red triangle pointing right: the object runs script handlers.
