@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -123,6 +124,22 @@ TRect AxisStrokePixels(const TPoint& From, const TPoint& To)
     if (From.X == To.X)
         return Rect(left, top, left + 1, std::max(From.Y, To.Y));
     return Rect(left, top, std::max(From.X, To.X), top + 1);
+}
+
+// Inverting a square twice leaves it as it was: of equal squares one stays
+// where their number is odd, none where it is even.
+void KeepOddOnes(std::vector<TRect>& Squares)
+{
+    const auto key = [](const TRect& R) { return std::tie(R.Top, R.Left, R.Bottom, R.Right); };
+    std::sort(Squares.begin(), Squares.end(), [&](const TRect& A, const TRect& B) { return key(A) < key(B); });
+    std::vector<TRect> odd;
+    for (auto run = Squares.begin(); run != Squares.end();) {
+        const auto end = std::find_if(run, Squares.end(), [&](const TRect& R) { return key(R) != key(*run); });
+        if ((end - run) % 2 == 1)
+            odd.push_back(*run);
+        run = end;
+    }
+    Squares = std::move(odd);
 }
 
 bool Overlap(const TRect& A, const TRect& B)
@@ -488,7 +505,7 @@ void TzmoDesignerWorkspace::DrawEventMarker(TzmoComponent* Object)
 // handle has the group colour. A handle is a square of n by n pixels, each
 // taking an exclusive or with the handle's colour: handles that overlap
 // cancel there, in whatever order they are drawn, so each colour's handles
-// are drawn in one call.
+// are drawn in one call, and equal ones only as their number requires.
 void TzmoDesignerWorkspace::DrawHandles(TzmoComponent* Corner)
 {
     const Integer n = Scale < 0.7 ? 3 : Scale <= 1.7 ? 5 : 7;
@@ -517,6 +534,7 @@ void TzmoDesignerWorkspace::DrawHandles(TzmoComponent* Corner)
         handle(object == Corner ? group : white, l + w, t + h);
     }
     for (const auto& [squares, color] : {std::pair{&white, clWhite}, std::pair{&group, GroupCornerHandle}}) {
+        KeepOddOnes(*squares);
         if (squares->empty())
             continue;
         DrawCanvas->GetBrush()->SetStyle(bsSolid);
