@@ -1458,24 +1458,36 @@ bool RoundRect(HDC dc, Integer left, Integer top, Integer right, Integer bottom,
     return DrawFigure(dc, r, [&](QPainter& p) { p.drawRoundedRect(r, width / 2.0, height / 2.0); });
 }
 
-// Fills a logical rectangle with a brush by a raster operation.
-static bool FillWith(DeviceContext& d, const TRect& r, const BrushObject* brush, QPainter::CompositionMode mode)
+// Fills logical rectangles, one after the other, with a brush by a raster
+// operation.
+static bool FillWith(DeviceContext& d, std::span<const TRect> rects, const BrushObject* brush,
+                     QPainter::CompositionMode mode)
 {
     DCPainter p(d);
     if (!p.IsActive())
         return false;
-    if (IsRectEmpty(r))
-        return true;
-    p.SetComposition(mode);
-    QColor color = brush ? ToQColor(brush->Color) : QColor(Qt::white);
     if (brush && brush->Style == BS_NULL)
         return true;
-    if (brush && brush->Style == BS_DITHERED)
-        p->fillRect(ToQRect(r), DitherBrush(*brush));
-    else
-        p->fillRect(ToQRect(r), color);
-    p.ChangedLogical(ToQRect(r), 0);
+    p.SetComposition(mode);
+    const QColor color = brush ? ToQColor(brush->Color) : QColor(Qt::white);
+    QRect changed;
+    for (const TRect& r : rects) {
+        if (IsRectEmpty(r))
+            continue;
+        if (brush && brush->Style == BS_DITHERED)
+            p->fillRect(ToQRect(r), DitherBrush(*brush));
+        else
+            p->fillRect(ToQRect(r), color);
+        changed |= ToQRect(r);
+    }
+    if (!changed.isEmpty())
+        p.ChangedLogical(changed, 0);
     return true;
+}
+
+static bool FillWith(DeviceContext& d, const TRect& r, const BrushObject* brush, QPainter::CompositionMode mode)
+{
+    return FillWith(d, std::span<const TRect>(&r, 1), brush, mode);
 }
 
 Integer FillRect(HDC dc, const TRect& r, HBRUSH brush)
@@ -1581,24 +1593,28 @@ COLORREF GetPixel(HDC dc, Integer x, Integer y)
 
 bool PatBlt(HDC dc, Integer x, Integer y, Integer width, Integer height, DWORD rop)
 {
+    const TRect r{std::min(x, x + width), std::min(y, y + height), std::max(x, x + width), std::max(y, y + height)};
+    return PolyPatBlt(dc, std::span<const TRect>(&r, 1), rop);
+}
+
+bool PolyPatBlt(HDC dc, std::span<const TRect> rects, DWORD rop)
+{
     DeviceContext* d = FindDC(dc);
     if (!d)
         return false;
-    TRect r{x, y, x + width, y + height};
-    r = {std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right), std::max(r.Top, r.Bottom)};
     BrushObject black, white;
     white.Color = RGB(255, 255, 255);
     switch (rop) {
     case PATCOPY:
-        return FillWith(*d, r, &d->Brush(), QPainter::CompositionMode_Source);
+        return FillWith(*d, rects, &d->Brush(), QPainter::CompositionMode_Source);
     case PATINVERT:
-        return FillWith(*d, r, &d->Brush(), QPainter::RasterOp_SourceXorDestination);
+        return FillWith(*d, rects, &d->Brush(), QPainter::RasterOp_SourceXorDestination);
     case DSTINVERT:
-        return FillWith(*d, r, nullptr, QPainter::RasterOp_NotDestination);
+        return FillWith(*d, rects, nullptr, QPainter::RasterOp_NotDestination);
     case BLACKNESS:
-        return FillWith(*d, r, &black, QPainter::CompositionMode_Source);
+        return FillWith(*d, rects, &black, QPainter::CompositionMode_Source);
     case WHITENESS:
-        return FillWith(*d, r, &white, QPainter::CompositionMode_Source);
+        return FillWith(*d, rects, &white, QPainter::CompositionMode_Source);
     default:
         return false;
     }

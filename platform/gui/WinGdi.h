@@ -423,6 +423,9 @@ enum : DWORD {
     WHITENESS = 0x00FF0062,
 };
 bool PatBlt(HDC dc, Integer x, Integer y, Integer width, Integer height, DWORD rop);
+// PatBlt over each rectangle in turn, with one painter: overlapping ones
+// take the operation again.
+bool PolyPatBlt(HDC dc, std::span<const TRect> rects, DWORD rop);
 bool BitBlt(HDC dest, Integer x, Integer y, Integer width, Integer height, HDC src, Integer srcX, Integer srcY, DWORD rop);
 bool StretchBlt(HDC dest, Integer x, Integer y, Integer width, Integer height, HDC src, Integer srcX, Integer srcY,
                 Integer srcWidth, Integer srcHeight, DWORD rop);

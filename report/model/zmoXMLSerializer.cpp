@@ -56,16 +56,6 @@ void AppendAttribute(String& Text, const String& Prefix, const String& Name, con
     Text += u'"';
 }
 
-// FloatToStr's text; whole numbers, most of a template's coordinates,
-// take the short way and come out the same.
-String FloatText(Extended Value)
-{
-    constexpr Extended Exact = 1e15;
-    if (Value == std::trunc(Value) && std::abs(Value) < Exact && !(Value == 0 && std::signbit(Value)))
-        return QString::number(static_cast<qint64>(Value));
-    return FloatToStr(Value);
-}
-
 // The prefix of a sub-object's attributes, made in one piece.
 String SubPrefix(const String& Prefix, const String& Name)
 {
@@ -163,6 +153,16 @@ void DecodeShiftedStrings(TPersistent* Item)
 
 } // namespace
 
+// FloatToStr's text; whole numbers, most of a template's coordinates,
+// take the short way and come out the same.
+String zmoFloatText(Extended Value)
+{
+    constexpr Extended Exact = 1e15;
+    if (Value == std::trunc(Value) && std::abs(Value) < Exact && !(Value == 0 && std::signbit(Value)))
+        return QString::number(static_cast<qint64>(Value));
+    return FloatToStr(Value);
+}
+
 // ---------------------------------------------------------------------------
 
 TzmoXMLSerializer::TzmoXMLSerializer(TStream* AStream)
@@ -243,7 +243,7 @@ void TzmoXMLSerializer::AppendProperty(String& Text, TPersistent* Obj, PPropInfo
     if (type->Kind == tkFloat) {
         const Extended value = GetFloatProp(Obj, Prop);
         if (SaveDefaultValues || !ancestorProp || !(std::abs(value - GetFloatProp(Ancestor, ancestorProp)) < 1e-6))
-            AppendAttribute(Text, Prefix, Prop->Name, FloatText(value));
+            AppendAttribute(Text, Prefix, Prop->Name, zmoFloatText(value));
         return;
     }
     if (IsStringKind(type->Kind)) {

@@ -160,6 +160,9 @@ private:
     TStream* FStream;
 };
 
+// A number property's attribute value, as a template holds it.
+String zmoFloatText(Extended Value);
+
 // The name under which a reference to Component is written: its name when
 // it belongs to Root (or to the report's owner), "Owner.Name" when a form
 // or data module owns it, else empty.

@@ -562,17 +562,17 @@ void TzmoDesignerForm::SetModified(bool Value)
     ModifiedBy = nullptr;
 }
 
-// The keys' moves change places alone, and the inspector the selected
-// views: the snapshot makes those anew (and the views the layout moved),
-// the other views' texts are those of the last one. Preview-page mode
-// takes none: nothing there is undone.
+// The keys' moves and the alignment commands change places alone, and the
+// inspector the selected views: the snapshot makes those anew (and the
+// views the layout moved), the other views' texts are those of the last
+// one. Preview-page mode takes none: nothing there is undone.
 void TzmoDesignerForm::RecordChange()
 {
     if (IsPreviewDesigner) {
         ++FInertStates;
         return;
     }
-    if (FWorkspace && ModifiedBy == FWorkspace && FWorkspace->PlacesOnly) {
+    if (FPlacesOnly || (FWorkspace && ModifiedBy == FWorkspace && FWorkspace->PlacesOnly)) {
         FUndo->Record(Report, {});
         return;
     }

@@ -537,8 +537,11 @@ private:
     void ShowRestored(const TzmoRestored& Restored, Integer Index, bool PageWasSelected);
     // The selection's report objects (not the page or the report).
     std::vector<TzmoComponent*> SelectedViews() const;
+    // SetModified(True) after a command that moved or sized objects and
+    // changed nothing else.
+    void PlacesModified();
     // One arranging step for every selected object but the first, when at
-    // least Needed objects are selected; SetModified(True) afterwards.
+    // least Needed objects are selected; PlacesModified afterwards.
     void ArrangeOthers(Integer Needed, const std::function<void(TzmoComponent* First, TzmoComponent* Other)>& Step);
     // A band made and selected on the shown page; BandInserted records it.
     TzmoBand* CreateBand(Integer Tag);
@@ -566,6 +569,8 @@ private:
     // In preview-page mode, where Undo and Redo are inert, the changes
     // are counted and not saved: the states the undo list would hold.
     Integer FInertStates = 0;
+    // Set while PlacesModified reports its change.
+    bool FPlacesOnly = false;
     bool FShown = false;
     bool FSettingsRead = false;
     std::unique_ptr<TzmoDesignerStatus> FStatus;

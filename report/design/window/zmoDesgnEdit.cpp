@@ -1,6 +1,7 @@
 // The designer window's edit, arrange and search commands: the Edit menu,
 // the page popup with the component editor's entries, the band menu, the
 // Alignment palette, the window's keys and the text search.
+#include "Cleanup.h"
 #include "Math.h"
 #include "zmoClassDialog.h"
 #include "zmoDesgn.h"
@@ -645,6 +646,12 @@ void TzmoDesignerForm::ArrangeOthers(Integer Needed,
         return;
     for (std::size_t i = 1; i < views.size(); ++i)
         Step(views[0], views[i]);
+    PlacesModified();
+}
+
+void TzmoDesignerForm::PlacesModified()
+{
+    const TRestorer placesOnly(FPlacesOnly, true);
     SetModified(true);
 }
 
@@ -733,7 +740,7 @@ void TzmoDesignerForm::SpaceEvenly(bool Horizontal)
         const Extended value = zmoRound8(at(views[i - 1]) + step);
         Horizontal ? views[i]->SetLeft(value) : views[i]->SetTop(value);
     }
-    SetModified(true);
+    PlacesModified();
 }
 
 void TzmoDesignerForm::SpaceHorzBClick()
@@ -763,7 +770,7 @@ void TzmoDesignerForm::CenterInBand(bool Horizontal)
             view->SetTop(zmoRound8((height - view->GetHeight()) / 2));
         }
     }
-    SetModified(true);
+    PlacesModified();
 }
 
 void TzmoDesignerForm::CenterHorzBClick()

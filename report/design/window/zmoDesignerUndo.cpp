@@ -9,6 +9,7 @@
 #include "zmoSnapshotPatch.h"
 #include "zmoXMLSerializer.h"
 
+#include <array>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -29,9 +30,11 @@ std::vector<TzmoPictureView*> PictureViews(const std::vector<TzmoComponent*>& Ob
 // The views' texts of the last snapshot
 
 // Kept by the views' handles, which are never reused, with what the text
-// leaves out (the name, the parent) or a layout changes (the bounds): a
-// text holds while these are as they were and the view is not among the
-// changed ones.
+// leaves out (the name, the parent) and its bounds: a text holds while the
+// name and the parent are as they were and the view is not among the
+// changed ones. A view moved or sized has its bounds' attributes written
+// anew in the text kept, unless the report inherits another: there a
+// bound equal to the ancestor's is left out.
 class TzmoViewTexts : public TzmoItemTextCache {
 public:
     // Before a snapshot of a report of ObjectCount objects; Changed nil:
@@ -45,16 +48,17 @@ public:
     void Clear() { FEntries.clear(); }
 
 private:
+    using TBounds = std::array<Extended, 4>;
     struct TEntry {
         String Text;
         String Name;
         const TzmoComponent* Parent = nullptr;
-        Extended Left = 0;
-        Extended Top = 0;
-        Extended Width = 0;
-        Extended Height = 0;
+        TBounds Bounds{};
     };
-    static bool Holds(const TEntry& Entry, const TzmoComponent* View);
+    static TBounds BoundsOf(const TzmoComponent* View);
+    // Entry's text with the view's bounds; false where a bound that
+    // changed is not in the text or may not be written anew.
+    static bool Rebound(TEntry& Entry, TzmoComponent* View);
 
     std::unordered_map<Integer, TEntry> FEntries;
     std::unordered_set<Integer> FChanged;
@@ -91,10 +95,33 @@ void TzmoViewTexts::Restored(std::size_t ObjectCount)
     FObjectCount = ObjectCount;
 }
 
-bool TzmoViewTexts::Holds(const TEntry& Entry, const TzmoComponent* View)
+TzmoViewTexts::TBounds TzmoViewTexts::BoundsOf(const TzmoComponent* View)
 {
-    return Entry.Name == View->GetName() && Entry.Parent == View->Parent() && Entry.Left == View->GetLeft() &&
-           Entry.Top == View->GetTop() && Entry.Width == View->GetWidth() && Entry.Height == View->GetHeight();
+    return {View->GetLeft(), View->GetTop(), View->GetWidth(), View->GetHeight()};
+}
+
+bool TzmoViewTexts::Rebound(TEntry& Entry, TzmoComponent* View)
+{
+    const TBounds bounds = BoundsOf(View);
+    if (bounds == Entry.Bounds)
+        return true;
+    if (View->Report() && View->Report()->ParentReportObject())
+        return false;
+    // A value never holds a quote, so ' Left="' starts that attribute.
+    static const char16_t* const Attributes[4] = {u" Left=\"", u" Top=\"", u" Width=\"", u" Height=\""};
+    for (std::size_t i = 0; i < bounds.size(); ++i) {
+        if (bounds[i] == Entry.Bounds[i])
+            continue;
+        const QStringView attribute(Attributes[i]);
+        const qsizetype at = Entry.Text.indexOf(attribute);
+        const qsizetype value = at + attribute.size();
+        const qsizetype end = at < 0 ? -1 : Entry.Text.indexOf(u'"', value);
+        if (end < 0)
+            return false;
+        Entry.Text.replace(value, end - value, zmoFloatText(bounds[i]));
+        Entry.Bounds[i] = bounds[i];
+    }
+    return true;
 }
 
 const String* TzmoViewTexts::Find(TzmoComponent* Obj)
@@ -105,14 +132,16 @@ const String* TzmoViewTexts::Find(TzmoComponent* Obj)
     if (FChanged.count(handle))
         return nullptr;
     const auto entry = FEntries.find(handle);
-    return entry != FEntries.end() && Holds(entry->second, Obj) ? &entry->second.Text : nullptr;
+    if (entry == FEntries.end() || entry->second.Name != Obj->GetName() || entry->second.Parent != Obj->Parent() ||
+        !Rebound(entry->second, Obj))
+        return nullptr;
+    return &entry->second.Text;
 }
 
 void TzmoViewTexts::Store(TzmoComponent* Obj, const String& Text)
 {
     if (ObjectCast<TzmoView>(Obj))
-        FEntries[ObjectToHandle(Obj)] = {Text,          Obj->GetName(),  Obj->Parent(),    Obj->GetLeft(),
-                                         Obj->GetTop(), Obj->GetWidth(), Obj->GetHeight()};
+        FEntries[ObjectToHandle(Obj)] = {Text, Obj->GetName(), Obj->Parent(), BoundsOf(Obj)};
 }
 
 // ---------------------------------------------------------------------------

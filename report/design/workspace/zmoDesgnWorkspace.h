@@ -17,6 +17,7 @@
 #include "zmoClassPages.h"
 #include "zmoUnicodeCtrls.h"
 
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -311,8 +312,12 @@ private:
     void DrawHorizontalBand(TzmoBand* Band);
     void DrawDataBandCaption(TzmoDataBand* Band, Integer CaptionTop);
     void DrawCornerMarks(TzmoComponent* Object);
+    // Rects filled black on the canvas being painted.
+    void FillBlack(std::span<const TRect> Rects);
     void DrawEventMarker(TzmoComponent* Object);
-    void DrawHandles(TzmoComponent* Object, bool Corner);
+    // The selected objects' handles; Corner: the object whose bottom-right
+    // handle has the group colour, if any.
+    void DrawHandles(TzmoComponent* Corner);
 
     // Where a paint of Object can draw, device pixels, and the parent it
     // had. Not Known: the drawing may leave Rect, which then holds the

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -112,6 +113,33 @@ Integer FrameReach(TzmoView* View, Extended Scale)
     for (const TzmoFrameLine* line : {frame->LeftLine(), frame->TopLine(), frame->RightLine(), frame->BottomLine()})
         widest = std::max(widest, line->GetWidth());
     return Integer(std::ceil(2 * widest * Scale)) + 1;
+}
+
+// The pixels a one-pixel pen draws from From to To along an axis, To left
+// out: from the lower coordinate up to, not including, the higher one,
+// whichever way the line runs. Empty where the two points are one.
+TRect AxisStrokePixels(const TPoint& From, const TPoint& To)
+{
+    const Integer left = std::min(From.X, To.X), top = std::min(From.Y, To.Y);
+    if (From.X == To.X)
+        return Rect(left, top, left + 1, std::max(From.Y, To.Y));
+    return Rect(left, top, std::max(From.X, To.X), top + 1);
+}
+
+// Inverting a square twice leaves it as it was: of equal squares one stays
+// where their number is odd, none where it is even.
+void KeepOddOnes(std::vector<TRect>& Squares)
+{
+    const auto key = [](const TRect& R) { return std::tie(R.Top, R.Left, R.Bottom, R.Right); };
+    std::sort(Squares.begin(), Squares.end(), [&](const TRect& A, const TRect& B) { return key(A) < key(B); });
+    std::vector<TRect> odd;
+    for (auto run = Squares.begin(); run != Squares.end();) {
+        const auto end = std::find_if(run, Squares.end(), [&](const TRect& R) { return key(R) != key(*run); });
+        if ((end - run) % 2 == 1)
+            odd.push_back(*run);
+        run = end;
+    }
+    Squares = std::move(odd);
 }
 
 bool Overlap(const TRect& A, const TRect& B)
@@ -223,10 +251,7 @@ void TzmoDesignerWorkspace::DrawObjects()
     }
     if (ButtonDown || SelectedCount() == 0)
         return;
-    // Found once: every handle asks whether its object is the corner one.
-    TzmoComponent* corner = SelectedCount() > 1 ? CornerObject() : nullptr;
-    for (Integer i = 0; i < SelectedObjects->GetCount(); ++i)
-        DrawHandles(Selected(i), Selected(i) == corner);
+    DrawHandles(SelectedCount() > 1 ? CornerObject() : nullptr);
 }
 
 void TzmoDesignerWorkspace::DrawObject(TzmoReportComponent* Object)
@@ -420,7 +445,9 @@ void TzmoDesignerWorkspace::DrawDataBandCaption(TzmoDataBand* Band, Integer Capt
 }
 
 // Short strokes at the four corners of a view whose frame does not show
-// them.
+// them. A stroke is a one-pixel line along an axis without its end point:
+// filled as the rectangle of its pixels it shows what the pen draws, at far
+// less cost. Marks too small to have length are drawn by the pen.
 void TzmoDesignerWorkspace::DrawCornerMarks(TzmoComponent* Object)
 {
     const Extended l = Object->AbsLeft(), t = Object->AbsTop();
@@ -430,14 +457,35 @@ void TzmoDesignerWorkspace::DrawCornerMarks(TzmoComponent* Object)
         {r - 3, t, 3, 0},  {r, t, 0, 4}, {r - 3, b, 3, 0}, {r, b, 0, -4},
     };
     TPoint points[16];
+    TRect pixels[8];
+    bool filled = true;
     for (Integer i = 0; i < 8; ++i) {
         const auto& s = strokes[i];
         points[2 * i] = Point(R(s[0] * Scale), R(s[1] * Scale));
         points[2 * i + 1] = Point(R((s[0] + s[2]) * Scale), R((s[1] + s[3]) * Scale));
+        pixels[i] = AxisStrokePixels(points[2 * i], points[2 * i + 1]);
+        filled = filled && !IsRectEmpty(pixels[i]);
+    }
+    if (filled) {
+        FillBlack(pixels);
+        return;
     }
     static constexpr DWORD counts[8] = {2, 2, 2, 2, 2, 2, 2, 2};
     SetPen(DrawCanvas, clBlack);
     DrawCanvas->PolyPolyline(points, counts);
+}
+
+// The brush comes back as it was: the objects drawn next may use it.
+void TzmoDesignerWorkspace::FillBlack(std::span<const TRect> Rects)
+{
+    TBrush* brush = DrawCanvas->GetBrush();
+    const TColor color = brush->GetColor();
+    const TBrushStyle style = brush->GetStyle();
+    brush->SetStyle(bsSolid);
+    brush->SetColor(clBlack);
+    PolyPatBlt(DrawCanvas->GetHandle(), Rects, PATCOPY);
+    brush->SetColor(color);
+    brush->SetStyle(style);
 }
 
 // A small red triangle pointing right: the object runs script handlers.
@@ -454,44 +502,44 @@ void TzmoDesignerWorkspace::DrawEventMarker(TzmoComponent* Object)
 }
 
 // Handles invert what lies under them; the corner object's bottom-right
-// handle has the group colour.
-void TzmoDesignerWorkspace::DrawHandles(TzmoComponent* Object, bool Corner)
+// handle has the group colour. A handle is a square of n by n pixels, each
+// taking an exclusive or with the handle's colour: handles that overlap
+// cancel there, in whatever order they are drawn, so each colour's handles
+// are drawn in one call, and equal ones only as their number requires.
+void TzmoDesignerWorkspace::DrawHandles(TzmoComponent* Corner)
 {
-    TCanvas* c = DrawCanvas;
     const Integer n = Scale < 0.7 ? 3 : Scale <= 1.7 ? 5 : 7;
-    // A handle is a square of n by n pixels, each taking an exclusive or
-    // with the handle's colour: handles that overlap cancel there.
-    std::vector<TPoint> centres;
-    auto handle = [&](Extended X, Extended Y) { centres.push_back(Point(R(X * Scale), R(Y * Scale))); };
-    auto draw = [&](TColor Color) {
-        c->GetBrush()->SetStyle(bsSolid);
-        c->GetBrush()->SetColor(Color);
-        const HDC dc = c->GetHandle();
-        for (const TPoint& centre : centres)
-            PatBlt(dc, centre.X - n / 2, centre.Y - n / 2, n, n, PATINVERT);
-        centres.clear();
+    const bool single = SelectedCount() == 1;
+    std::vector<TRect> white, group;
+    auto handle = [&](std::vector<TRect>& Squares, Extended X, Extended Y) {
+        const Integer x = R(X * Scale) - n / 2, y = R(Y * Scale) - n / 2;
+        Squares.push_back(Rect(x, y, x + n, y + n));
     };
-    const Extended l = Object->AbsLeft(), t = Object->AbsTop();
-    const Extended w = Object->GetWidth(), h = Object->GetHeight();
-    const bool line = IsLine(Object);
-    handle(l, t);
-    if (!line) {
-        handle(l + w, t);
-        handle(l, t + h);
+    for (Integer i = 0; i < SelectedObjects->GetCount(); ++i) {
+        TzmoComponent* object = Selected(i);
+        const Extended l = object->AbsLeft(), t = object->AbsTop();
+        const Extended w = object->GetWidth(), h = object->GetHeight();
+        const bool line = IsLine(object);
+        handle(white, l, t);
+        if (!line) {
+            handle(white, l + w, t);
+            handle(white, l, t + h);
+        }
+        if (single && !line) {
+            handle(white, l + w / 2, t);
+            handle(white, l + w / 2, t + h);
+            handle(white, l, t + h / 2);
+            handle(white, l + w, t + h / 2);
+        }
+        handle(object == Corner ? group : white, l + w, t + h);
     }
-    if (SelectedCount() == 1 && !line) {
-        handle(l + w / 2, t);
-        handle(l + w / 2, t + h);
-        handle(l, t + h / 2);
-        handle(l + w, t + h / 2);
-    }
-    if (Corner) {
-        draw(clWhite);
-        handle(l + w, t + h);
-        draw(GroupCornerHandle);
-    } else {
-        handle(l + w, t + h);
-        draw(clWhite);
+    for (const auto& [squares, color] : {std::pair{&white, clWhite}, std::pair{&group, GroupCornerHandle}}) {
+        KeepOddOnes(*squares);
+        if (squares->empty())
+            continue;
+        DrawCanvas->GetBrush()->SetStyle(bsSolid);
+        DrawCanvas->GetBrush()->SetColor(color);
+        PolyPatBlt(DrawCanvas->GetHandle(), *squares, PATINVERT);
     }
 }
 

@@ -83,6 +83,26 @@ TEST_F(GdiImageTest, XorFiguresDrawnTwiceRestoreTheImage)
     EXPECT_EQ(Image, before);
 }
 
+// Rectangles inverted in one call take the operation each in turn, as one
+// call for each does: where an even number overlap the image is as before.
+TEST_F(GdiImageTest, PolyPatBltInvertsEachRectangleInTurn)
+{
+    FillRect(DC, Rect(0, 0, 40, 40), GetSysColorBrush(COLOR_HIGHLIGHT));
+    const QImage before = Image.copy();
+    const COLORREF face = Pixel(1, 1), inverted = face ^ 0xFFFFFF;
+    SelectObject(DC, GetStockObject(WHITE_BRUSH));
+    const TRect squares[] = {Rect(0, 0, 5, 5), Rect(3, 3, 8, 8), Rect(3, 3, 8, 8), Rect(4, 0, 9, 5),
+                             Rect(20, 20, 20, 30)};
+    ASSERT_TRUE(PolyPatBlt(DC, squares, PATINVERT));
+    EXPECT_EQ(Pixel(1, 1), inverted) << "once";
+    EXPECT_EQ(Pixel(6, 6), face) << "twice";
+    EXPECT_EQ(Pixel(3, 3), inverted) << "three times";
+    EXPECT_EQ(Pixel(4, 4), face) << "four times";
+    for (const TRect& r : squares)
+        PatBlt(DC, r.Left, r.Top, r.Width(), r.Height(), PATINVERT);
+    EXPECT_EQ(Image, before);
+}
+
 TEST_F(GdiImageTest, RectangleOutlineLiesInsideItsBounds)
 {
     SelectObject(DC, GetStockObject(BLACK_PEN));

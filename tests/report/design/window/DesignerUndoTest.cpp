@@ -372,3 +372,72 @@ TEST_F(DesignerUndo, UndoAndRedoRemakeWhatTheCommandChanged)
         }
     });
 }
+
+// The arranging tools change places alone: their snapshots take the moved
+// views' texts from the one before with the bounds written anew. Undone and
+// redone one after the other, the report writes the bytes of each state.
+TEST_F(DesignerUndo, ArrangingToolsUndoToTheBytesOfEachState)
+{
+    AddMemoBand(20);
+    Memo("Memo2")->SetFlowTo(Memo("Memo7"));
+    Memo("Memo14")->SetBounds(-3.5, 41.25, 60.125, 17.5);
+    using TTool = void (TzmoDesignerForm::*)();
+    const TTool tools[] = {
+        &TzmoDesignerForm::AlignLeftsBClick,      &TzmoDesignerForm::AlignRightsBClick,
+        &TzmoDesignerForm::AlignHorzCentersBClick, &TzmoDesignerForm::AlignTopsBClick,
+        &TzmoDesignerForm::AlignBottomsBClick,    &TzmoDesignerForm::AlignVertCentersBClick,
+        &TzmoDesignerForm::SameWidthBClick,       &TzmoDesignerForm::SameHeightBClick,
+        &TzmoDesignerForm::SpaceHorzBClick,       &TzmoDesignerForm::SpaceVertBClick,
+        &TzmoDesignerForm::CenterHorzBClick,      &TzmoDesignerForm::CenterVertBClick,
+    };
+    Design([&](TzmoDesignerForm& form) {
+        std::vector<std::string> states{Bytes()};
+        for (const TTool tool : tools) {
+            form.SelectedObjects()->Clear();
+            for (const char* name : {"Memo14", "Memo7", "Memo3", "Memo12"})
+                form.SelectedObjects()->Add(Memo(name));
+            form.SelectionChanged(nullptr);
+            (form.*tool)();
+            states.push_back(Bytes());
+            ASSERT_NE(states.back(), states[states.size() - 2]) << "tool " << states.size() - 1;
+        }
+        for (std::size_t i = states.size() - 1; i-- > 0;) {
+            form.UndoCmdExecute();
+            EXPECT_EQ(Bytes(), states[i]) << "undone to state " << i;
+        }
+        for (std::size_t i = 1; i < states.size(); ++i) {
+            form.RedoCmdExecute();
+            EXPECT_EQ(Bytes(), states[i]) << "redone to state " << i;
+        }
+    });
+}
+
+// In a report that inherits another, a bound equal to the ancestor's is
+// left out of the template: the snapshot of a view aligned back to its
+// inherited place holds what the report writes.
+TEST_F(DesignerUndo, AViewAlignedBackToItsInheritedPlaceIsSnapshotAsWritten)
+{
+    QTemporaryDir program;
+    SetProgramFolderForTesting(program.path());
+    AddMemoBand(2);
+    Report->SaveToFile(program.filePath(QStringLiteral("parent.zmt")));
+    Report->SetParentReport(QStringLiteral("parent.zmt"));
+    const Extended inherited = Memo("Memo2")->GetLeft();
+    Memo("Memo2")->SetLeft(200);
+    auto* own = new TzmoMemoView(Report->FindObject(QStringLiteral("MasterData1")));
+    own->SetName(QStringLiteral("Own"));
+    own->SetBounds(inherited, 40, 58, 20);
+    Design([&](TzmoDesignerForm& form) {
+        TzmoUndoBuffer* buffer = form.UndoBuffer();
+        const Int64 before = buffer->SnapshotBytes();
+        form.SelectedObjects()->Clear();
+        form.SelectedObjects()->Add(own);
+        form.SelectedObjects()->Add(Memo("Memo2"));
+        form.AlignLeftsBClick();
+        ASSERT_EQ(Memo("Memo2")->GetLeft(), inherited);
+        const std::string bytes = Bytes();
+        ASSERT_NE(bytes.find("<inherited Name=\"Memo2\""), std::string::npos);
+        EXPECT_EQ(buffer->SnapshotBytes() - before, Int64(bytes.size()));
+    });
+    SetProgramFolderForTesting(String());
+}

@@ -334,6 +334,26 @@ TEST_F(WorkspacePaint, WhichHandlesShow)
     EXPECT_FALSE(inverted(image, l + w / 2, t)); // no edge handles
 }
 
+// Handles invert: those of objects stacked on one place cancel in pairs.
+TEST_F(WorkspacePaint, HandlesOfStackedObjectsCancelInPairs)
+{
+    Workspace->ShowGrid = false;
+    std::vector<TzmoComponent*> stack{Memo2};
+    for (const char* name : {"Copy1", "Copy2"}) {
+        auto* copy = Add<TzmoMemoView>(Master, QString::fromLatin1(name), 0, 0, 0, 0);
+        copy->SetBounds(Memo2->GetLeft(), Memo2->GetTop(), Memo2->GetWidth(), Memo2->GetHeight());
+        stack.push_back(copy);
+    }
+    Refill();
+    const QImage plain = Picture();
+    const Integer x = P(Memo2->AbsLeft()) + 1, y = P(Memo2->AbsTop()) + 1;
+    const TColor inverted = ColorAt(plain, x, y) ^ 0xFFFFFF;
+    Select({Memo1, stack[0], stack[1]});
+    EXPECT_EQ(ColorAt(Picture(), x, y), ColorAt(plain, x, y)) << "two";
+    Select({Memo1, stack[0], stack[1], stack[2]});
+    EXPECT_EQ(ColorAt(Picture(), x, y), inverted) << "three";
+}
+
 TEST_F(WorkspacePaint, RubberBandDrawnTwiceLeavesNoTrace)
 {
     Workspace->ShowGrid = false;
