@@ -4,8 +4,9 @@
 // and 300,000 records; beside each, in the same run and interleaved round by
 // round, a std::map group-by of the same rows (the sums per group, and the
 // one row moved between two groups). The table is the grid tests' memory
-// table that offers the grouping interface. Prints medians and ratios:
-// grouping_bench [--rounds=N]
+// table that offers the grouping interface. Prints medians and ratios;
+// --records=N times only the changed key at N records (for a profiler):
+// grouping_bench [--rounds=N] [--records=N]
 #include "BenchTiming.h"
 #include "DBGridQzColumns.h"
 #include "DBGridQzGrid.h"
@@ -147,12 +148,17 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const int rounds = BenchCount(argc, argv, "--rounds=", 11);
+    const int records = BenchCount(argc, argv, "--records=", 0, 0);
     Application->Initialize();
     InitializeGridLibraryQz();
-    Rebuild(rounds);
-    Change(10000, rounds);
-    Change(100000, rounds);
-    Change(300000, rounds);
+    if (records > 0) {
+        Change(records, rounds);
+    } else {
+        Rebuild(rounds);
+        Change(10000, rounds);
+        Change(100000, rounds);
+        Change(300000, rounds);
+    }
     FinalizeGridLibraryQz();
     return 0;
 }

@@ -1210,8 +1210,8 @@ void TGridGroupDataTreeQz::ClearDataNodes()
     };
     std::vector<TBaseTreeNodeQz*> parents{GetRoot()};
     for (std::size_t i = 0; i < parents.size(); ++i)
-        for (Integer c = 0; c < parents[i]->ChildCount(); ++c)
-            if (TBaseTreeNodeQz* child = parents[i]->GetChild(c); !isData(child))
+        for (TBaseTreeNodeQz* child : parents[i]->GetChildren())
+            if (!isData(child))
                 parents.push_back(child);
     for (TBaseTreeNodeQz* parent : parents)
         DeleteChildrenIf(parent, isData);

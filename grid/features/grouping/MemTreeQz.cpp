@@ -12,27 +12,7 @@ TBaseTreeNodeQz::~TBaseTreeNodeQz()
 
 Integer TBaseTreeNodeQz::GetIndex() const
 {
-    if (FParent)
-        if (const Integer found = FParent->FindChildNear(this, FIndex); found >= 0)
-            FIndex = found;
-    return FIndex;
-}
-
-// Inserts and deletes move the later children a few places at a time, so
-// the node is searched from where it was, nearest first.
-Integer TBaseTreeNodeQz::FindChildNear(const TBaseTreeNodeQz* Child, Integer Hint) const
-{
-    const Integer count = ChildCount();
-    if (count == 0)
-        return -1;
-    Hint = std::clamp(Hint, 0, count - 1);
-    for (Integer back = Hint, ahead = Hint + 1; back >= 0 || ahead < count; --back, ++ahead) {
-        if (back >= 0 && FChildren[std::size_t(back)] == Child)
-            return back;
-        if (ahead < count && FChildren[std::size_t(ahead)] == Child)
-            return ahead;
-    }
-    return -1;
+    return FParent ? FParent->FChildren.IndexOf(this) : -1;
 }
 
 void TBaseTreeNodeQz::SetExpanded(bool Value)
@@ -69,11 +49,8 @@ void TBaseTreeNodeQz::ApplyLevel(Integer Value)
 
 void TBaseTreeNodeQz::ExchangeChildren(Integer I, Integer J)
 {
-    if (I == J)
-        return;
-    std::swap(FChildren.at(std::size_t(I)), FChildren.at(std::size_t(J)));
-    FChildren[std::size_t(I)]->FIndex = I;
-    FChildren[std::size_t(J)]->FIndex = J;
+    if (I != J)
+        FChildren.Swap(I, J);
 }
 
 static void CheckSameOwner(const TBaseTreeNodeQz* Parent, const TBaseTreeNodeQz* Child)
@@ -85,19 +62,19 @@ static void CheckSameOwner(const TBaseTreeNodeQz* Parent, const TBaseTreeNodeQz*
 Integer TBaseTreeNodeQz::AddChildNode(TBaseTreeNodeQz* Node)
 {
     CheckSameOwner(this, Node);
-    FChildren.push_back(Node);
+    FChildren.Insert(ChildCount(), Node);
     return ChildCount() - 1;
 }
 
 void TBaseTreeNodeQz::InsertChildNode(Integer Index, TBaseTreeNodeQz* Node)
 {
     CheckSameOwner(this, Node);
-    FChildren.insert(FChildren.begin() + Index, Node);
+    FChildren.Insert(Index, Node);
 }
 
 void TBaseTreeNodeQz::DeleteChildAt(Integer Index)
 {
-    FChildren.erase(FChildren.begin() + Index);
+    FChildren.Erase(Index);
 }
 
 bool TBaseTreeNodeQz::CanChangeExpanded()
@@ -105,9 +82,11 @@ bool TBaseTreeNodeQz::CanChangeExpanded()
     return !FOwner || FOwner->CanChangeExpanded(this);
 }
 
+// The children stay whole: they only learn they are in no list.
 void TBaseTreeNodeQz::ClearChildLists()
 {
-    FChildren.clear();
+    for (TBaseTreeNodeQz* child : FChildren.Take())
+        child->FBlock = nullptr;
 }
 
 void TBaseTreeNodeQz::ExpandedChanged()
@@ -118,7 +97,7 @@ void TBaseTreeNodeQz::ExpandedChanged()
 
 void TBaseTreeNodeQz::SortChildren(NativeInt Param, bool Recursive, const TTreeNodeCompareQz& Compare)
 {
-    if (FChildren.empty())
+    if (FChildren.Empty())
         return;
     QuickSortChildren(0, ChildCount() - 1, Param, Compare);
     if (Recursive)
@@ -132,11 +111,11 @@ void TBaseTreeNodeQz::QuickSortChildren(Integer Left, Integer Right, NativeInt P
     while (Left < Right) {
         Integer i = Left;
         Integer j = Right;
-        TBaseTreeNodeQz* pivot = FChildren[std::size_t((Left + Right) / 2)];
+        TBaseTreeNodeQz* pivot = FChildren.At((Left + Right) / 2);
         while (i <= j) {
-            while (Compare(FChildren[std::size_t(i)], pivot, Param) < 0)
+            while (Compare(FChildren.At(i), pivot, Param) < 0)
                 ++i;
-            while (Compare(FChildren[std::size_t(j)], pivot, Param) > 0)
+            while (Compare(FChildren.At(j), pivot, Param) > 0)
                 --j;
             if (i <= j) {
                 ExchangeChildren(i, j);
@@ -233,27 +212,27 @@ void TTreeListQz::AttachNode(TBaseTreeNodeQz* Node, TBaseTreeNodeQz* Destination
     case TNodeAttachModeQz::AddChild:
         Node->FParent = parent;
         parent->FHasChildren = true;
-        Node->FIndex = parent->AddChildNode(Node);
+        parent->AddChildNode(Node);
         Node->ApplyLevel(parent->FLevel + 1);
         break;
     case TNodeAttachModeQz::AddChildFirst:
         Node->FParent = parent;
         parent->FHasChildren = true;
         parent->InsertChildNode(0, Node);
-        Node->FIndex = 0;
         Node->ApplyLevel(parent->FLevel + 1);
         if (Renumber)
             RenumberChildren(parent, false);
         break;
-    case TNodeAttachModeQz::InsertBefore:
+    case TNodeAttachModeQz::InsertBefore: {
+        const Integer index = Destination->GetIndex();
         Node->FParent = parent;
         parent->FHasChildren = true;
-        Node->FIndex = Destination->GetIndex();
-        parent->InsertChildNode(Node->FIndex, Node);
+        parent->InsertChildNode(index, Node);
         Node->ApplyLevel(parent->FLevel + 1);
         if (Renumber)
-            RenumberChildren(parent, false, Node->FIndex);
+            RenumberChildren(parent, false, index);
         break;
+    }
     }
     NodeNotification(Node, 0, nullptr, -1);
 }
@@ -268,13 +247,13 @@ void TTreeListQz::AttachChildren(TBaseTreeNodeQz* Parent, Integer Index, const s
     }
     if (Nodes.empty())
         return;
-    Parent->FChildren.insert(Parent->FChildren.begin() + Index, Nodes.begin(), Nodes.end());
+    // The list stores the places of the children it moves.
+    Parent->FChildren.Insert(Index, Nodes);
     Parent->FHasChildren = true;
     for (TBaseTreeNodeQz* node : Nodes) {
         node->FParent = Parent;
         node->ApplyLevel(Parent->FLevel + 1);
     }
-    RenumberChildren(Parent, false, Index);
     for (TBaseTreeNodeQz* node : Nodes)
         NodeNotification(node, 0, nullptr, -1);
 }
@@ -283,6 +262,8 @@ Integer TTreeListQz::RemoveFromParent(TBaseTreeNodeQz* Node, bool Renumber)
 {
     TBaseTreeNodeQz* parent = Node->FParent;
     const Integer index = Node->GetIndex();
+    if (index < 0)
+        return index;
     parent->DeleteChildAt(index);
     parent->FHasChildren = parent->ChildCount() > 0;
     if (Renumber && index < parent->ChildCount())
@@ -312,8 +293,7 @@ void TTreeListQz::FreeChildren(TBaseTreeNodeQz* Node)
 {
     if (!Node)
         Node = FRoot;
-    std::vector<TBaseTreeNodeQz*> children;
-    children.swap(Node->FChildren);
+    const std::vector<TBaseTreeNodeQz*> children = Node->FChildren.Take();
     Node->ClearChildLists();
     Node->FHasChildren = false;
     for (TBaseTreeNodeQz* child : children)
@@ -324,21 +304,23 @@ void TTreeListQz::DeleteChildrenIf(TBaseTreeNodeQz* Node, const std::function<bo
 {
     if (!Node)
         Node = FRoot;
-    std::vector<TBaseTreeNodeQz*> kept, gone;
-    for (std::size_t i = 0; i < Node->FChildren.size(); ++i) {
-        TBaseTreeNodeQz* child = Node->FChildren[i];
-        child->FIndex = Integer(i);
-        (Doomed(child) ? gone : kept).push_back(child);
+    std::vector<TBaseTreeNodeQz*> kept;
+    std::vector<std::pair<TBaseTreeNodeQz*, Integer>> gone;
+    Integer index = 0;
+    for (TBaseTreeNodeQz* child : Node->FChildren) {
+        if (Doomed(child))
+            gone.emplace_back(child, index);
+        else
+            kept.push_back(child);
+        ++index;
     }
     if (gone.empty())
         return;
-    Node->FChildren.swap(kept);
+    Node->FChildren.Take();
+    Node->FChildren.Insert(0, kept);
     Node->FHasChildren = Node->ChildCount() > 0;
-    RenumberChildren(Node, false);
-    for (TBaseTreeNodeQz* child : gone) {
-        const Integer oldIndex = child->FIndex;
+    for (const auto& [child, oldIndex] : gone) {
         child->FParent = nullptr;
-        child->FIndex = -1;
         NodeNotification(child, 1, Node, oldIndex);
         delete child;
     }
@@ -357,12 +339,10 @@ void TTreeListQz::RenumberChildren(TBaseTreeNodeQz* Node, bool Recursive, Intege
         First = 0;
     if (Last < 0)
         Last = Node->ChildCount() - 1;
-    for (Integer i = First; i <= Last && i < Node->ChildCount(); ++i) {
-        TBaseTreeNodeQz* child = Node->GetChild(i);
-        child->FIndex = i;
-        if (Recursive)
-            RenumberChildren(child, true);
-    }
+    Node->FChildren.Renumber(First, Last);
+    if (Recursive)
+        for (Integer i = First; i <= Last && i < Node->ChildCount(); ++i)
+            RenumberChildren(Node->GetChild(i), true);
 }
 
 TBaseTreeNodeQz* TTreeListQz::GetFirst() const
@@ -374,30 +354,24 @@ TBaseTreeNodeQz* TTreeListQz::GetFirstChild(TBaseTreeNodeQz* Node) const
 {
     if (!Node)
         Node = FRoot;
-    return Node->FChildren.empty() ? nullptr : Node->FChildren.front();
+    return Node->FChildren.Empty() ? nullptr : Node->FChildren.Front();
 }
 
 TBaseTreeNodeQz* TTreeListQz::GetLastChild(TBaseTreeNodeQz* Node) const
 {
     if (!Node)
         Node = FRoot;
-    return Node->FChildren.empty() ? nullptr : Node->FChildren.back();
+    return Node->FChildren.Empty() ? nullptr : Node->FChildren.Back();
 }
 
 TBaseTreeNodeQz* TTreeListQz::GetNextSibling(TBaseTreeNodeQz* Node) const
 {
-    if (!Node || !Node->FParent)
-        return nullptr;
-    const Integer next = Node->GetIndex() + 1;
-    return next < Node->FParent->ChildCount() ? Node->FParent->GetChild(next) : nullptr;
+    return Node && Node->FParent ? Node->FParent->FChildren.Beside(Node, 1) : nullptr;
 }
 
 TBaseTreeNodeQz* TTreeListQz::GetPrevSibling(TBaseTreeNodeQz* Node) const
 {
-    if (!Node || !Node->FParent)
-        return nullptr;
-    const Integer previous = Node->GetIndex() - 1;
-    return previous >= 0 ? Node->FParent->GetChild(previous) : nullptr;
+    return Node && Node->FParent ? Node->FParent->FChildren.Beside(Node, -1) : nullptr;
 }
 
 TBaseTreeNodeQz* TTreeListQz::GetNext(TBaseTreeNodeQz* Node) const

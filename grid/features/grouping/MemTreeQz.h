@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ClassesComponents.h"
+#include "MemTreeChildrenQz.h"
 
 #include <functional>
 #include <vector>
@@ -27,6 +28,7 @@ using TTreeNodeCompareQz = std::function<Integer(TBaseTreeNodeQz* A, TBaseTreeNo
 class TBaseTreeNodeQz : public TPersistent {
     T_CLASS(TBaseTreeNodeQz, TPersistent)
     friend class TTreeListQz;
+    friend class TTreeChildrenQz;
 
 public:
     TBaseTreeNodeQz() = default;
@@ -39,9 +41,9 @@ public:
     // Stores a new value when the owner allows it, then tells the owner.
     void SetExpanded(bool Value);
     bool GetHasChildren() const { return FHasChildren; }
-    // Position in the parent's child list; -1 until attached. The stored
-    // index is a hint checked against the list and, when children before
-    // the node came or went without renumbering, found again near it.
+    // Position in the parent's child list; -1 while in none. Found from the
+    // node's block in that list, so it is true whether or not the list was
+    // renumbered.
     Integer GetIndex() const;
     Integer GetLevel() const { return FLevel; }
     // Sets the level and the levels of the whole subtree below; raises,
@@ -52,8 +54,11 @@ public:
     bool GetVisible() const { return FVisible; }
     void SetVisible(bool Value) { FVisible = Value; }
 
-    Integer ChildCount() const { return Integer(FChildren.size()); }
-    TBaseTreeNodeQz* GetChild(Integer Index) const { return FChildren.at(std::size_t(Index)); }
+    Integer ChildCount() const { return FChildren.Count(); }
+    // The children in order, for walking them.
+    const TTreeChildrenQz& GetChildren() const { return FChildren; }
+    // Raises std::out_of_range past either end.
+    TBaseTreeNodeQz* GetChild(Integer Index) const { return FChildren.At(Index); }
     // Swaps two children and their Index values.
     void ExchangeChildren(Integer I, Integer J);
     // Raise when Node belongs to another tree; AddChildNode answers the
@@ -80,19 +85,20 @@ protected:
 private:
     // Sets the levels without the limit check, which the caller made.
     void ApplyLevel(Integer Value);
-    // The position of Child, searched outward from Hint; -1 when not a child.
-    Integer FindChildNear(const TBaseTreeNodeQz* Child, Integer Hint) const;
 
+    // Ordered so that no field leaves a gap: a grid's tree holds a node per record.
     Integer FData = 0;
+    // The node's place in its block of its parent's list, a hint, and that block.
+    mutable Integer FSlot = 0;
+    TTreeChildBlockQz* FBlock = nullptr;
+    TTreeChildrenQz FChildren;
+    Integer FLevel = 0;
     bool FExpanded = false;
     bool FHasChildren = false;
-    mutable Integer FIndex = -1;
-    std::vector<TBaseTreeNodeQz*> FChildren;
-    Integer FLevel = 0;
+    bool FVisible = true;
     TTreeListQz* FOwner = nullptr;
     TBaseTreeNodeQz* FParent = nullptr;
     String FText;
-    bool FVisible = true;
 };
 
 class TTreeListQz : public TComponent {
@@ -135,8 +141,9 @@ public:
     void DeleteChildrenIf(TBaseTreeNodeQz* Node, const std::function<bool(TBaseTreeNodeQz*)>& Doomed);
     // Frees every node but the root.
     void Clear();
-    // Sets Index of Node's children First .. Last (-1: from the first, to the
-    // last) to their positions; with Recursive, every child's whole list too.
+    // Sets the stored places of Node's children First .. Last (-1: from the
+    // first, to the last) to their positions, so that finding their Index
+    // takes no search; with Recursive, every child's whole list too.
     void RenumberChildren(TBaseTreeNodeQz* Node, bool Recursive, Integer First = -1, Integer Last = -1);
 
     // Walks; nil where nothing qualifies. A nil node stands for the root

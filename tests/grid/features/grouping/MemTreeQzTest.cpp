@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
 namespace {
 
 // Records what the owner is told.
@@ -349,6 +353,121 @@ TEST(MemTree, IndexesStayTrueWithoutRenumbering)
     EXPECT_EQ(Shape(tree.GetRoot()), "y n0(n4) n3");
     ExpectConsistent(tree.GetRoot());
     EXPECT_EQ(tree.Log, (std::vector<String>{"1 n1  2", "0 n4 - -1", "1 n2  2", "1 x  3"}));
+}
+
+// A long child list is kept in blocks of a few hundred that split when they
+// fill and join when they empty: each step below crosses such an edge, and
+// after it every child must be where a plain list has it, with that Index,
+// and the sibling walks must agree.
+TEST(MemTree, LongChildListsKeepOrderAndIndexAcrossBlockEdges)
+{
+    LoggingTree tree;
+    TBaseTreeNodeQz* root = tree.GetRoot();
+    std::vector<TBaseTreeNodeQz*> model;
+    Integer made = 0;
+    const auto make = [&] { return tree.CreateNode(QString::number(made++), 0); };
+    const auto insert = [&](Integer Index) {
+        TBaseTreeNodeQz* node = make();
+        if (Index == Integer(model.size()))
+            tree.AttachNode(node, root, false, Mode::AddChild);
+        else
+            tree.AttachNode(node, model[std::size_t(Index)], false, Mode::InsertBefore);
+        model.insert(model.begin() + Index, node);
+    };
+    const auto erase = [&](Integer Index) {
+        tree.DeleteNode(model[std::size_t(Index)], false);
+        model.erase(model.begin() + Index);
+    };
+    // The first mismatch, or "" when the tree matches the model.
+    const auto mismatch = [&]() -> std::string {
+        if (root->ChildCount() != Integer(model.size()))
+            return "count " + std::to_string(root->ChildCount());
+        Integer i = 0;
+        for (TBaseTreeNodeQz* n = tree.GetFirstChild(root); n; n = tree.GetNextSibling(n), ++i)
+            if (n != model[std::size_t(i)] || n->GetIndex() != i || root->GetChild(i) != n)
+                return "at " + std::to_string(i);
+        if (i != Integer(model.size()))
+            return "walk ends at " + std::to_string(i);
+        for (TBaseTreeNodeQz* n = tree.GetLastChild(root); n; n = tree.GetPrevSibling(n))
+            if (n != model[std::size_t(--i)])
+                return "back at " + std::to_string(i);
+        std::vector<TBaseTreeNodeQz*> listed;
+        for (TBaseTreeNodeQz* n : root->GetChildren())
+            listed.push_back(n);
+        return listed == model ? std::string() : "listed";
+    };
+
+    struct Step {
+        const char* What;
+        std::function<void()> Do;
+    };
+    const std::vector<Step> steps{
+        {"1,000 attached at once",
+         [&] {
+             std::vector<TBaseTreeNodeQz*> nodes;
+             for (int i = 0; i < 1000; ++i)
+                 nodes.push_back(make());
+             tree.AttachChildren(root, 0, nodes);
+             model = nodes;
+         }},
+        {"300 inserted at one place fill a block past its size",
+         [&] {
+             for (int i = 0; i < 300; ++i)
+                 insert(256);
+         }},
+        {"first, last and around each 256th",
+         [&] {
+             for (Integer at : {0, 255, 256, 257, 511, 512, 513, 767, 768, Integer(model.size())})
+                 insert(at);
+         }},
+        {"a block emptied from its middle joins a neighbour",
+         [&] {
+             for (int i = 0; i < 250; ++i)
+                 erase(600);
+         }},
+        {"the first and last children deleted",
+         [&] {
+             erase(0);
+             erase(Integer(model.size()) - 1);
+         }},
+        {"children attached at once into a middle block",
+         [&] {
+             std::vector<TBaseTreeNodeQz*> nodes{make(), make(), make()};
+             tree.AttachChildren(root, 700, nodes);
+             model.insert(model.begin() + 700, nodes.begin(), nodes.end());
+         }},
+        {"exchanged across blocks",
+         [&] {
+             root->ExchangeChildren(1, Integer(model.size()) - 2);
+             std::swap(model[1], model[model.size() - 2]);
+         }},
+        {"moved from the front to the back",
+         [&] {
+             tree.MoveTo(model[3], model.back(), false, Mode::InsertAfter);
+             model.push_back(model[3]);
+             model.erase(model.begin() + 3);
+         }},
+        {"every third deleted at once",
+         [&] {
+             std::vector<TBaseTreeNodeQz*> kept;
+             for (std::size_t i = 0; i < model.size(); ++i)
+                 if (i % 3 != 0)
+                     kept.push_back(model[i]);
+             const std::vector<TBaseTreeNodeQz*> before = model;
+             tree.DeleteChildrenIf(nullptr, [&](TBaseTreeNodeQz* Node) {
+                 const auto at = std::find(before.begin(), before.end(), Node) - before.begin();
+                 return at % 3 == 0;
+             });
+             model = kept;
+         }},
+        {"renumbered", [&] { tree.RenumberChildren(nullptr, false, 100, 400); }},
+    };
+    for (const Step& step : steps) {
+        step.Do();
+        EXPECT_EQ(mismatch(), "") << step.What;
+    }
+    EXPECT_THROW(root->GetChild(Integer(model.size())), std::out_of_range);
+    EXPECT_THROW(root->GetChild(-1), std::out_of_range);
 }
 
 TEST(MemTree, ExpandingAsksTheOwnerAndTellsIt)
