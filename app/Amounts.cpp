@@ -125,7 +125,6 @@ TDecimalText SplitNumber(const String& s)
     return number;
 }
 
-
 // An amount read from text that has at most maxDigits significant digits.
 TAmount ReadAmount(const String& text, size_t maxDigits)
 {

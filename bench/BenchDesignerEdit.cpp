@@ -59,7 +59,6 @@ void FillReport(TzmoReport* Report, Integer Count)
     }
 }
 
-
 // The memos selected in the designer: the data band's children.
 void SelectMemos(TzmoDesignerForm& Designer)
 {

@@ -38,7 +38,6 @@ void WriteTemplate(const String& Path)
     report.SaveToFile(Path);
 }
 
-
 } // namespace
 
 int main(int argc, char** argv)

@@ -37,7 +37,6 @@ std::unique_ptr<TzmoReport> MemoReport(Integer Count)
     return report;
 }
 
-
 } // namespace
 
 int main(int argc, char** argv)

@@ -36,7 +36,6 @@ inline bool TkvStatement::IsTrue(TkvCustomExpression* Test)
     return static_cast<TkvExpression*>(Test)->Test();
 }
 
-
 void TkvStatement::EndLoop() const
 {
     Program->BreakRequested = false;

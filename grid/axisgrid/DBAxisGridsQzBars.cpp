@@ -928,7 +928,6 @@ void TAxisBarQz::DropDownSpecRowChanged(TObject*)
         FDataList->AssignSpecRow(FDropDownSpecRow.get());
 }
 
-
 TImeMode TAxisBarQz::DefaultImeMode() const { return FGrid ? FGrid->GetImeMode() : FImeMode; }
 String TAxisBarQz::DefaultImeName() const { return FGrid ? FGrid->GetImeName() : FImeName; }
 Integer TAxisBarQz::GetAutoFitRowHeight() { return 0; }
@@ -951,7 +950,6 @@ bool TAxisBarQz::DefaultReadOnly() const
 }
 
 Integer TAxisBarQz::GetFrameInset() { return 3; }
-
 
 bool TAxisBarQz::UseRightToLeftAlignment() const
 {
@@ -981,12 +979,10 @@ void TAxisBarQz::FindBarField()
         SetField(dataSet->FindField(FFieldName));
 }
 
-
 void TAxisBarQz::GetColCellParams(bool, TAxisColCellParamsQz*)
 {
     throw Exception(QStringLiteral(" TAxisBarQz.GetColCellParams must be realized in the inherited class."));
 }
-
 
 // ---------------------------------------------------------------------------
 // TBaseColumnQz: what the column class implements

@@ -343,9 +343,7 @@ void TCustomDBAxisGridQz::SetTitleFont(TFont*)
     throw Exception(QStringLiteral("Write TCustomDBAxisGridQz.SetTitleFont in the inherited class"));
 }
 
-
 Integer TCustomDBAxisGridQz::GetCellTreeIndent() { return 0; }
 
 void TCustomDBAxisGridQz::CancelEdit() {}
-
 

@@ -8,7 +8,6 @@
 // its menus. A data set's features provider is asked first where one is
 // registered. Also known as GridQzCenter.
 
-
 using TDBGridQzCenterGridEvent = std::function<void(TCustomDBGridQz* Grid)>;
 using TDBGridQzBuildMenuEvent = std::function<void(TCustomDBGridQz* Grid, TPopupMenu*& Menu)>;
 using TDBGridQzCellMouseEvent = std::function<void(TCustomDBGridQz* Grid, const TGridCoord& Cell, bool& Handled,

@@ -43,8 +43,6 @@ void TCustomDBGridQz::UpdateHotTrackAt(Integer X, Integer Y)
     FHover->HotCellMoved(previous, X, Y);
 }
 
-
-
 bool TCustomDBGridQz::IsTitleRowHot() const
 {
     return FHover->IsTitleRowHot();

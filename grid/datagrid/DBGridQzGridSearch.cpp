@@ -59,10 +59,6 @@ String TCustomDBGridQz::GetIncSearchText()
     return FIncSearch->GetIncSearchText();
 }
 
-
-
-
-
 bool TCustomDBGridQz::GetSearchingState()
 {
     return FIncSearch->GetSearchingState();
@@ -73,13 +69,6 @@ void TCustomDBGridQz::SetSearchingState(bool Value)
 {
     FIncSearch->SetSearchingState(Value);
 }
-
-
-
-
-
-
-
 
 // ---------------------------------------------------------------------------
 // The search panel

@@ -48,7 +48,6 @@ enum : Byte {
     itmSelectAllQz = 32,
 };
 
-
 // The indicator-title menu all grids share, owned by the screen; made on
 // first use.
 TPopupMenu* DBGridQzIndicatorTitlePopupMenu();

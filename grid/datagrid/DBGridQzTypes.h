@@ -174,5 +174,4 @@ using TDBGridQzDataHintShowEvent =
                        TDBGridQzDataHintParams*& Params, TColumnQz* Column, const TPoint& PosInCell,
                        const TGridCoord& Cell)>;
 
-
 using TDBGridColumnMovedEventQz = std::function<void(TObject* Grid, Integer FromIndex, Integer ToIndex)>;

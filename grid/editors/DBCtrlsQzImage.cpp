@@ -160,7 +160,6 @@ void TControlEmptyDataInfoQz::SetAlignmentIsStored(bool Value)
     RepaintControl();
 }
 
-
 // ---------------------------------------------------------------------------
 // Areas of the client rectangle
 

@@ -47,7 +47,6 @@ bool IsFieldReadOnly(TField* Field);
 // The font's tmHeight on the canvas, or on the screen without one.
 Integer GetFontTextHeight(TCanvas* Canvas, TFont* Font);
 
-
 // The named cursor of the program; a missing one raises EOutOfResources
 // "Cannot load cursor resource".
 HCURSOR LoadGridCursorQz(const String& Name);

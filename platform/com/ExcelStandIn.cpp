@@ -8,7 +8,6 @@
 
 #include <xlsxwriter.h>
 
-
 const char* const SExcelProgId = "Excel.Application";
 
 namespace {

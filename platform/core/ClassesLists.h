@@ -11,7 +11,6 @@
 // duplicates" or "Operation not allowed on sorted list".
 DECLARE_EXCEPTION(EStringListError, Exception)
 
-
 enum TListNotification { lnAdded, lnExtracted, lnDeleted };
 
 // Negative, zero or positive as Item1 sorts before, with or after Item2.

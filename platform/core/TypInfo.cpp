@@ -77,7 +77,6 @@ const TClassProps& ClassProps(TClass cls)
     throw EPropertyConvertError(Format(QStringLiteral("Invalid property type: %s"), {PropInfo->PropType->Name}));
 }
 
-
 TPropValue ReadProp(TObject* Instance, PPropInfo PropInfo) { return PropInfo->GetProc(Instance); }
 
 void WriteProp(TObject* Instance, PPropInfo PropInfo, const TPropValue& value)

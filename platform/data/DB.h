@@ -68,7 +68,6 @@ enum TFieldKind { fkData, fkCalculated, fkLookup, fkInternalCalc, fkAggregate };
 // auto-increment number, or from its default.
 enum TAutoRefreshFlag { arNone, arAutoInc, arDefault };
 
-
 enum TLocateOption { loCaseInsensitive, loPartialKey };
 using TLocateOptions = Set<TLocateOption>;
 

@@ -2,7 +2,6 @@
 // answers.
 #include "zmoEngine.h"
 
-
 namespace {
 
 // Heights of Band and its chain of child bands.

@@ -374,7 +374,6 @@ private:
     std::vector<TzmoObjectRef<TzmoComponent>> FLinkedObjects;
 };
 
-
 // A non-visual object of a dialog or data page, drawn at design time as a
 // 28 x 28 icon with its name under it.
 class TzmoDialogComponent : public TzmoReportComponent {

@@ -6,7 +6,6 @@
 #include "Math.h"
 #include "zmoRes.h"
 
-
 bool zmoLookupPaperSize(Integer Paper, Extended& Width, Extended& Height)
 {
     for (const TPrinterPaper& paper : StandardPapers())

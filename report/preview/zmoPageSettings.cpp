@@ -13,7 +13,6 @@ namespace {
 
 constexpr Byte UnitInches = 1;
 
-
 TLabel* AddLabel(TWinControl* Parent, TComponent* Owner, Integer Left, Integer Top, Integer Key)
 {
     auto* label = AddControl<TLabel>(Parent, Owner, Left, Top, 50, 13);

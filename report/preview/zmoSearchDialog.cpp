@@ -23,7 +23,6 @@ TPanel* AddPanel(TzmoSearchDialog* Form, Integer Height)
     return panel;
 }
 
-
 } // namespace
 
 TzmoSearchDialog::TzmoSearchDialog(TComponent* AOwner) : TForm(AOwner)

@@ -12,7 +12,6 @@ constexpr Integer PrinterImage = 2;
 // The colour the pictures leave transparent.
 constexpr TColor PictureBack = clFuchsia;
 
-
 TGroupBox* AddGroup(TzmoPrintDialog* Form, Integer Key, Integer Left, Integer Top, Integer Width, Integer Height)
 {
     auto* group = AddControl<TGroupBox>(Form, Form, Left, Top, Width, Height);

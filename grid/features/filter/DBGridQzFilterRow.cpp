@@ -582,8 +582,6 @@ void TCustomDBGridQz::ShowFilterEdit(Integer DataCol)
     FFilterRowView->ShowFilterEdit(DataCol);
 }
 
-
-
 // Filter editing is on and no selection is about to be cleared.
 bool TCustomDBGridQz::IsFilterEditorActive()
 {
@@ -603,11 +601,8 @@ void TCustomDBGridQz::LoadFilterEditorValue(Integer DataCol)
     FFilterRowView->LoadFilterEditorValue(DataCol);
 }
 
-
-
 bool TCustomDBGridQz::IsFilterDropDownShown()
 {
     return FFilterRowView->IsFilterDropDownShown();
 }
-
 

@@ -31,7 +31,6 @@ TGroupDataTreeNodeQz* TGridDataGroupsQz::GetCurrentGroupNode() const
     return FGrid ? FGrid->GetCurrentGroupNode() : nullptr;
 }
 
-
 Integer TCustomDBGridQz::GetGroupingIndent()
 {
     return FGroupedRows->GetGroupingIndent();
@@ -42,18 +41,11 @@ void TCustomDBGridQz::UpdateGroupFooterHeights()
     FGroupedRows->UpdateGroupFooterHeights();
 }
 
-
 // Moves the current row to the grouping row of a memory-table record.
 void TCustomDBGridQz::GotoGroupDataRecord(Integer RecordIndex, bool Expand)
 {
     FGroupedRows->GotoGroupDataRecord(RecordIndex, Expand);
 }
-
-
-
-
-
-
 
 void TCustomDBGridQz::GroupRowKeyDown(Word& Key, TShiftState Shift)
 {
@@ -65,13 +57,10 @@ void TCustomDBGridQz::FooterRowKeyDown(Word& Key, TShiftState Shift)
     FGroupedRows->FooterRowKeyDown(Key, Shift);
 }
 
-
-
 void TCustomDBGridQz::GroupInsertRecord()
 {
     FGroupedRows->GroupInsertRecord();
 }
-
 
 // With Menu nil the grid's own aggregate menu, emptied first.
 void TCustomDBGridQz::FillDataGroupFooterMenu(TGridDataGroupFooterColumnItemQz* Footer, TPopupMenu*& Menu)

@@ -373,9 +373,6 @@ void TCustomDBGridQz::GetEditRect(Integer ACol, Integer ARow, TRect& Rect)
     FRowDetailView->LeaveRowDetailInEditRect(ACol, ARow, Rect);
 }
 
-
-
-
 // Moves the current record by Distance, closing the detail panel
 // first; the number of records moved, 0 when the panel stays open.
 Integer TCustomDBGridQz::DataMoveBy(Integer Distance)

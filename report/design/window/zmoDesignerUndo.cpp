@@ -299,7 +299,6 @@ Int64 TzmoUndoBuffer::SnapshotBytes() const
     return bytes;
 }
 
-
 // ---------------------------------------------------------------------------
 // The designer's protocol
 
