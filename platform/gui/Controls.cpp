@@ -1284,24 +1284,28 @@ void TWinControl::Invalidate()
     FWidget->update();
 }
 
+// Paints at once what is invalid of what shows.
 void TWinControl::Update()
 {
-    if (FWidget && FBridge && !FBridge->Invalid.isEmpty())
-        FWidget->repaint();
+    if (!FWidget || !FBridge)
+        return;
+    const QRegion due = FBridge->Invalid & FWidget->visibleRegion();
+    if (!due.isEmpty())
+        FWidget->repaint(due);
 }
 
-// Repaints the invalid region of the backing image, clipped to it: the
-// frame, then the erased client area and its contents. The first paint of
-// a new image (the window was made or resized) paints only the part Qt asks
-// for, what shows of the window: a page zoomed in a scroll box shows at
-// once; the next paint brings the rest of the image up to date.
+// Repaints the invalid region of the backing image where Qt asks for it,
+// clipped to it: the frame, then the erased client area and its contents.
+// Qt asks for what shows of the window: the hidden part of a page in a
+// scroll box stays invalid until it shows.
 void TWinControl::PaintHandler(const TRect& UpdateRect)
 {
-    QRegion due = FBridge->Invalid;
-    if (!FBackingDC)
-        due &= QRect(UpdateRect.Left, UpdateRect.Top, UpdateRect.Width(), UpdateRect.Height());
+    const QRegion due =
+        FBridge->Invalid & QRect(UpdateRect.Left, UpdateRect.Top, UpdateRect.Width(), UpdateRect.Height());
     if (due.isEmpty() || !BackingDC())
         return;
+    FBridge->Painting = true;
+    const auto painted = qScopeGuard([this] { FBridge->Painting = false; });
     ReportPaint(this, due);
     const HRGN invalid = CreateRegion(due);
     FBridge->Invalid -= due;
@@ -1323,6 +1327,22 @@ void TWinControl::PaintHandler(const TRect& UpdateRect)
     }
     RestoreDC(FBackingDC, saved);
     ApplyColorKey(this);
+}
+
+QRegion TWinControl::HiddenInvalid() const
+{
+    if (!FBridge || FBridge->Painting || FBridge->Invalid.isEmpty() || !FWidget->isVisible())
+        return QRegion();
+    return FBridge->Invalid - FWidget->visibleRegion();
+}
+
+bool TWinControl::HasHiddenInvalid() const { return !HiddenInvalid().isEmpty(); }
+
+void TWinControl::PaintHiddenInvalid()
+{
+    const QRect hidden = HiddenInvalid().boundingRect();
+    if (!hidden.isEmpty())
+        PaintHandler(Rect(hidden.left(), hidden.top(), hidden.right() + 1, hidden.bottom() + 1));
 }
 
 void TWinControl::WMPaint(TWMPaint& Message)
@@ -1580,11 +1600,35 @@ void TGraphicControl::PaintControl(HDC DC)
 void TControlCanvas::BeginPaint(HDC DC)
 {
     SetHandle(DC);
+    FInPaint = true;
 }
 
 void TControlCanvas::EndPaint()
 {
     SetHandle(0);
+    FInPaint = false;
+}
+
+void TControlCanvas::Changing()
+{
+    auto* win = ObjectCast<TWinControl>(FControl);
+    if (!FInPaint && win && win->HasHiddenInvalid()) {
+        // The paint draws with this canvas too: its tools and pen position
+        // come back after it.
+        TPen pen;
+        TBrush brush;
+        TFont font;
+        pen.Assign(GetPen());
+        brush.Assign(GetBrush());
+        font.Assign(GetFont());
+        const TPoint at = GetPenPos();
+        win->PaintHiddenInvalid();
+        GetPen()->Assign(&pen);
+        GetBrush()->Assign(&brush);
+        GetFont()->Assign(&font);
+        MoveTo(at.X, at.Y);
+    }
+    TCanvas::Changing();
 }
 
 // Outside painting a windowed control draws on its backing image; before

@@ -188,9 +188,9 @@ TEST(ControlPaint, AResizedWindowPaintsOnceAtItsLastSize)
     EXPECT_EQ(f.RedAt(85, 65), 120) << "the whole image was painted";
 }
 
-// The first paint of a window made or resized paints what shows of it (a
-// page zoomed in a scroll box); the next paint brings the rest up to date.
-TEST(ControlPaint, AResizedPartlyHiddenWindowPaintsWhatShowsFirst)
+// A window partly hidden in its parent paints what shows of it; the rest
+// stays invalid, asking for no paint, until it shows.
+TEST(ControlPaint, APartlyHiddenWindowPaintsWhatShowsAndTheRestWhenItShows)
 {
     PaintFixture f;
     f.Shade = 5;
@@ -201,11 +201,41 @@ TEST(ControlPaint, AResizedPartlyHiddenWindowPaintsWhatShowsFirst)
     EXPECT_EQ(f.RedAt(50, 75), 145);
 
     f.Shade = 7;
-    f.Box->Update();
+    f.Box->Repaint();
     ASSERT_EQ(f.Clips.size(), 2u);
-    EXPECT_EQ(f.Clips[1], Rect(0, 0, 100, 60)) << "the rest";
+    EXPECT_EQ(f.Clips[1], Rect(0, 60, 100, 110)) << "a repaint paints what shows";
+    f.Box->Update();
+    EXPECT_EQ(f.Clips.size(), 2u) << "the hidden rest asks for no paint";
+
+    f.Box->SetBounds(0, 0, 100, 110);
+    f.Driver.ProcessEvents();
+    ASSERT_EQ(f.Clips.size(), 3u);
+    EXPECT_EQ(f.Clips[2], Rect(0, 0, 100, 60)) << "the rest, once it shows";
     EXPECT_EQ(f.RedAt(50, 15), 27);
-    EXPECT_EQ(f.RedAt(50, 75), 145) << "what was painted stays";
+    EXPECT_EQ(f.RedAt(50, 75), 147) << "what was painted stays";
+}
+
+// Drawing on the canvas of a partly hidden window outside a paint first
+// paints the hidden rest, with the canvas's tools kept: what is drawn
+// there stays when it shows.
+TEST(ControlPaint, DrawingOutsideAPaintFirstPaintsTheHiddenRest)
+{
+    PaintFixture f;
+    f.Box->SetBounds(0, -60, 100, 110);
+    f.Driver.ProcessEvents();
+    ASSERT_EQ(f.Clips.size(), 1u);
+
+    TCanvas* canvas = f.Box->GetCanvas();
+    canvas->GetBrush()->SetColor(clBlue);
+    canvas->FillRect(Rect(10, 10, 20, 20));
+    ASSERT_EQ(f.Clips.size(), 2u);
+    EXPECT_EQ(f.Clips[1], Rect(0, 0, 100, 60)) << "the hidden rest, first";
+    EXPECT_EQ(f.Box->BackingImage()->pixel(15, 15), QColor(Qt::blue).rgb()) << "the canvas's own brush";
+
+    f.Box->SetBounds(0, 0, 100, 110);
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(f.Clips.size(), 2u) << "nothing left to paint";
+    EXPECT_EQ(f.Box->BackingImage()->pixel(15, 15), QColor(Qt::blue).rgb());
 }
 
 TEST(ControlPaint, ScrollWindowExMovesPixelsAndInvalidatesWhatItUncovered)
