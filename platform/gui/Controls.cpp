@@ -1188,8 +1188,7 @@ void TWinControl::MakeBackingImage()
     FBridge->Backing.fill(Qt::white);
     FBackingDC = CreateImageDC(&FBridge->Backing);
     SetViewportOrgEx(FBackingDC, ClientOffsetInWidget().X, ClientOffsetInWidget().Y);
-    QWidget* widget = FWidget;
-    SetDCDirtyCallback(FBackingDC, [widget](const TRect& r) { widget->update(r.Left, r.Top, r.Width(), r.Height()); });
+    SetDCDirtyCallback(FBackingDC, [this](const TRect& r) { RequestPaint(QRect(r.Left, r.Top, r.Width(), r.Height())); });
 }
 
 QImage* TWinControl::BackingImage()
@@ -1281,7 +1280,7 @@ void TWinControl::Invalidate()
     if (!FWidget || !FBridge)
         return;
     FBridge->Invalid = QRegion(FWidget->rect());
-    FWidget->update();
+    RequestPaint(FWidget->rect());
 }
 
 // Paints at once what is invalid of what shows.
@@ -1289,9 +1288,31 @@ void TWinControl::Update()
 {
     if (!FWidget || !FBridge)
         return;
-    const QRegion due = FBridge->Invalid & FWidget->visibleRegion();
+    const QRegion due = FBridge->Invalid & ShowingRegion();
     if (!due.isEmpty())
         FWidget->repaint(due);
+}
+
+// What shows of the window: what Qt shows of its widget, less what lies
+// outside the parent's client area, under the parent's frame and scroll
+// bars (Qt would repaint those with it).
+QRegion TWinControl::ShowingRegion() const
+{
+    QRegion shows = FWidget->visibleRegion();
+    const TWinControl* parent = GetParent();
+    if (parent && parent->FWidget && parent->FWidget == FWidget->parentWidget()) {
+        const TPoint offset = parent->ClientOffsetInWidget();
+        const QRect client(offset.X, offset.Y, parent->GetClientWidth(), parent->GetClientHeight());
+        shows &= client.translated(-FWidget->pos());
+    }
+    return shows;
+}
+
+void TWinControl::RequestPaint(const QRegion& Area)
+{
+    const QRegion due = Area & ShowingRegion();
+    if (!due.isEmpty())
+        FWidget->update(due);
 }
 
 // Repaints the invalid region of the backing image where Qt asks for it,
@@ -1333,7 +1354,7 @@ QRegion TWinControl::HiddenInvalid() const
 {
     if (!FBridge || FBridge->Painting || FBridge->Invalid.isEmpty() || !FWidget->isVisible())
         return QRegion();
-    return FBridge->Invalid - FWidget->visibleRegion();
+    return FBridge->Invalid - ShowingRegion();
 }
 
 bool TWinControl::HasHiddenInvalid() const { return !HiddenInvalid().isEmpty(); }

@@ -494,6 +494,8 @@ public:
     // paint then meets the pixels a later paint would leave.
     bool HasHiddenInvalid() const;
     void PaintHiddenInvalid();
+    // Asks Qt to repaint Area (widget coordinates) where the window shows.
+    void RequestPaint(const QRegion& Area);
 
 protected:
     // Written to a stream: the child controls that Root owns, in z-order.
@@ -603,6 +605,7 @@ private:
     bool IsPopupWindow() const;
     void PaintHandler(const TRect& UpdateRect);
     QRegion HiddenInvalid() const;
+    QRegion ShowingRegion() const;
     TRect ClientInset() const;
     // The style's frame widths as WM_NCCALCSIZE leaves them.
     TRect CalcClientInset();

@@ -4,6 +4,7 @@
 #include "ComCtrls.h"
 #include "ControlFixtures.h"
 #include "ExtCtrls.h"
+#include "Forms.h"
 #include "StdCtrls.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 #include <QBackingStore>
 #include <QColor>
+#include <QScrollBar>
 
 namespace {
 
@@ -40,6 +42,16 @@ struct PaintFixture : FormFixture {
         Clips.clear();
     }
     Byte RedAt(Integer x, Integer y) { return Byte(qRed(Box->BackingImage()->pixel(x, y))); }
+};
+
+// Counts the paint events of the objects it filters.
+struct PaintCounter : QObject {
+    int Paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        Paints += event->type() == QEvent::Paint;
+        return false;
+    }
 };
 
 // A setter of a control of class T that sets the value it has, or the
@@ -236,6 +248,31 @@ TEST(ControlPaint, DrawingOutsideAPaintFirstPaintsTheHiddenRest)
     f.Driver.ProcessEvents();
     EXPECT_EQ(f.Clips.size(), 2u) << "nothing left to paint";
     EXPECT_EQ(f.Box->BackingImage()->pixel(15, 15), QColor(Qt::blue).rgb());
+}
+
+// A child reaching under its parent's scroll bars repaints what shows of
+// it in the parent's client area: the bars over it are not repainted.
+TEST(ControlPaint, AChildUnderItsParentsScrollBarsRepaintsWithoutThem)
+{
+    PaintFixture f;
+    auto* box = f.Add<TScrollBox>(0, 0, 100, 100);
+    box->SetBorderStyle(bsNone);
+    f.Box->SetParent(box);
+    f.Box->SetBounds(0, 0, 300, 300);
+    f.Driver.ProcessEvents();
+    const QList<QScrollBar*> bars = box->Widget()->findChildren<QScrollBar*>();
+    ASSERT_EQ(bars.size(), 2);
+    PaintCounter barPaints;
+    for (QScrollBar* bar : bars)
+        bar->installEventFilter(&barPaints);
+
+    f.Clips.clear();
+    f.Box->Invalidate();
+    f.Box->Update();
+    f.Driver.ProcessEvents();
+    ASSERT_EQ(f.Clips.size(), 1u);
+    EXPECT_EQ(f.Clips[0], box->GetClientRect());
+    EXPECT_EQ(barPaints.Paints, 0);
 }
 
 TEST(ControlPaint, ScrollWindowExMovesPixelsAndInvalidatesWhatItUncovered)
