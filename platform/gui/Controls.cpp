@@ -1283,6 +1283,31 @@ void TWinControl::Invalidate()
     RequestPaint(FWidget->rect());
 }
 
+namespace {
+
+// What a paint left invalid where the window does not show is painted once
+// the queued events are handled: what shows paints first, and the whole
+// image is current again before the next input.
+void QueueHiddenPaint(TWinControl* Control)
+{
+    TWidgetBridge* bridge = Control->Bridge();
+    if (bridge->HiddenPaintDue)
+        return;
+    bridge->HiddenPaintDue = true;
+    const HWND handle = Control->GetHandle();
+    QMetaObject::invokeMethod(
+        Control->Widget(),
+        [handle] {
+            if (TWinControl* control = FindControl(handle)) {
+                control->Bridge()->HiddenPaintDue = false;
+                RunGuarded([control] { control->PaintHiddenInvalid(); });
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
 // Paints at once what is invalid of what shows.
 void TWinControl::Update()
 {
@@ -1317,8 +1342,8 @@ void TWinControl::RequestPaint(const QRegion& Area)
 
 // Repaints the invalid region of the backing image where Qt asks for it,
 // clipped to it: the frame, then the erased client area and its contents.
-// Qt asks for what shows of the window: the hidden part of a page in a
-// scroll box stays invalid until it shows.
+// Qt asks for what shows of the window; the hidden part of a page in a
+// scroll box follows once the queued events are handled.
 void TWinControl::PaintHandler(const TRect& UpdateRect)
 {
     const QRegion due =
@@ -1348,6 +1373,8 @@ void TWinControl::PaintHandler(const TRect& UpdateRect)
     }
     RestoreDC(FBackingDC, saved);
     ApplyColorKey(this);
+    if (!(FBridge->Invalid - ShowingRegion()).isEmpty())
+        QueueHiddenPaint(this);
 }
 
 QRegion TWinControl::HiddenInvalid() const

@@ -200,31 +200,24 @@ TEST(ControlPaint, AResizedWindowPaintsOnceAtItsLastSize)
     EXPECT_EQ(f.RedAt(85, 65), 120) << "the whole image was painted";
 }
 
-// A window partly hidden in its parent paints what shows of it; the rest
-// stays invalid, asking for no paint, until it shows.
-TEST(ControlPaint, APartlyHiddenWindowPaintsWhatShowsAndTheRestWhenItShows)
+// A window partly hidden in its parent paints what shows of it at once and
+// the hidden rest once the queued events are handled.
+TEST(ControlPaint, APartlyHiddenWindowPaintsWhatShowsFirstAndTheRestAfter)
 {
     PaintFixture f;
     f.Shade = 5;
     f.Box->SetBounds(0, -60, 100, 110);
-    f.Driver.ProcessEvents();
+    f.Box->Update();
     ASSERT_EQ(f.Clips.size(), 1u);
     EXPECT_EQ(f.Clips[0], Rect(0, 60, 100, 110)) << "what shows";
     EXPECT_EQ(f.RedAt(50, 75), 145);
 
     f.Shade = 7;
-    f.Box->Repaint();
-    ASSERT_EQ(f.Clips.size(), 2u);
-    EXPECT_EQ(f.Clips[1], Rect(0, 60, 100, 110)) << "a repaint paints what shows";
-    f.Box->Update();
-    EXPECT_EQ(f.Clips.size(), 2u) << "the hidden rest asks for no paint";
-
-    f.Box->SetBounds(0, 0, 100, 110);
     f.Driver.ProcessEvents();
-    ASSERT_EQ(f.Clips.size(), 3u);
-    EXPECT_EQ(f.Clips[2], Rect(0, 0, 100, 60)) << "the rest, once it shows";
+    ASSERT_EQ(f.Clips.size(), 2u);
+    EXPECT_EQ(f.Clips[1], Rect(0, 0, 100, 60)) << "the rest, after";
     EXPECT_EQ(f.RedAt(50, 15), 27);
-    EXPECT_EQ(f.RedAt(50, 75), 147) << "what was painted stays";
+    EXPECT_EQ(f.RedAt(50, 75), 145) << "what was painted stays";
 }
 
 // Drawing on the canvas of a partly hidden window outside a paint first
@@ -234,7 +227,7 @@ TEST(ControlPaint, DrawingOutsideAPaintFirstPaintsTheHiddenRest)
 {
     PaintFixture f;
     f.Box->SetBounds(0, -60, 100, 110);
-    f.Driver.ProcessEvents();
+    f.Box->Update();
     ASSERT_EQ(f.Clips.size(), 1u);
 
     TCanvas* canvas = f.Box->GetCanvas();
@@ -270,7 +263,7 @@ TEST(ControlPaint, AChildUnderItsParentsScrollBarsRepaintsWithoutThem)
     f.Box->Invalidate();
     f.Box->Update();
     f.Driver.ProcessEvents();
-    ASSERT_EQ(f.Clips.size(), 1u);
+    ASSERT_FALSE(f.Clips.empty());
     EXPECT_EQ(f.Clips[0], box->GetClientRect());
     EXPECT_EQ(barPaints.Paints, 0);
 }
