@@ -1188,8 +1188,7 @@ void TWinControl::MakeBackingImage()
     FBridge->Backing.fill(Qt::white);
     FBackingDC = CreateImageDC(&FBridge->Backing);
     SetViewportOrgEx(FBackingDC, ClientOffsetInWidget().X, ClientOffsetInWidget().Y);
-    QWidget* widget = FWidget;
-    SetDCDirtyCallback(FBackingDC, [widget](const TRect& r) { widget->update(r.Left, r.Top, r.Width(), r.Height()); });
+    SetDCDirtyCallback(FBackingDC, [this](const TRect& r) { RequestPaint(QRect(r.Left, r.Top, r.Width(), r.Height())); });
 }
 
 QImage* TWinControl::BackingImage()
@@ -1281,27 +1280,78 @@ void TWinControl::Invalidate()
     if (!FWidget || !FBridge)
         return;
     FBridge->Invalid = QRegion(FWidget->rect());
-    FWidget->update();
+    RequestPaint(FWidget->rect());
 }
 
+namespace {
+
+// What a paint left invalid where the window does not show is painted once
+// the queued events are handled: what shows paints first, and the whole
+// image is current again before the next input.
+void QueueHiddenPaint(TWinControl* Control)
+{
+    TWidgetBridge* bridge = Control->Bridge();
+    if (bridge->HiddenPaintDue)
+        return;
+    bridge->HiddenPaintDue = true;
+    const HWND handle = Control->GetHandle();
+    QMetaObject::invokeMethod(
+        Control->Widget(),
+        [handle] {
+            if (TWinControl* control = FindControl(handle)) {
+                control->Bridge()->HiddenPaintDue = false;
+                RunGuarded([control] { control->PaintHiddenInvalid(); });
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+// Paints at once what is invalid of what shows.
 void TWinControl::Update()
 {
-    if (FWidget && FBridge && !FBridge->Invalid.isEmpty())
-        FWidget->repaint();
+    if (!FWidget || !FBridge)
+        return;
+    const QRegion due = FBridge->Invalid & ShowingRegion();
+    if (!due.isEmpty())
+        FWidget->repaint(due);
 }
 
-// Repaints the invalid region of the backing image, clipped to it: the
-// frame, then the erased client area and its contents. The first paint of
-// a new image (the window was made or resized) paints only the part Qt asks
-// for, what shows of the window: a page zoomed in a scroll box shows at
-// once; the next paint brings the rest of the image up to date.
+// What shows of the window: what Qt shows of its widget, less what lies
+// outside the parent's client area, under the parent's frame and scroll
+// bars (Qt would repaint those with it).
+QRegion TWinControl::ShowingRegion() const
+{
+    QRegion shows = FWidget->visibleRegion();
+    const TWinControl* parent = GetParent();
+    if (parent && parent->FWidget && parent->FWidget == FWidget->parentWidget()) {
+        const TPoint offset = parent->ClientOffsetInWidget();
+        const QRect client(offset.X, offset.Y, parent->GetClientWidth(), parent->GetClientHeight());
+        shows &= client.translated(-FWidget->pos());
+    }
+    return shows;
+}
+
+void TWinControl::RequestPaint(const QRegion& Area)
+{
+    const QRegion due = Area & ShowingRegion();
+    if (!due.isEmpty())
+        FWidget->update(due);
+}
+
+// Repaints the invalid region of the backing image where Qt asks for it,
+// clipped to it: the frame, then the erased client area and its contents.
+// Qt asks for what shows of the window; the hidden part of a page in a
+// scroll box follows once the queued events are handled.
 void TWinControl::PaintHandler(const TRect& UpdateRect)
 {
-    QRegion due = FBridge->Invalid;
-    if (!FBackingDC)
-        due &= QRect(UpdateRect.Left, UpdateRect.Top, UpdateRect.Width(), UpdateRect.Height());
+    const QRegion due =
+        FBridge->Invalid & QRect(UpdateRect.Left, UpdateRect.Top, UpdateRect.Width(), UpdateRect.Height());
     if (due.isEmpty() || !BackingDC())
         return;
+    FBridge->Painting = true;
+    const auto painted = qScopeGuard([this] { FBridge->Painting = false; });
     ReportPaint(this, due);
     const HRGN invalid = CreateRegion(due);
     FBridge->Invalid -= due;
@@ -1323,6 +1373,24 @@ void TWinControl::PaintHandler(const TRect& UpdateRect)
     }
     RestoreDC(FBackingDC, saved);
     ApplyColorKey(this);
+    if (!(FBridge->Invalid - ShowingRegion()).isEmpty())
+        QueueHiddenPaint(this);
+}
+
+QRegion TWinControl::HiddenInvalid() const
+{
+    if (!FBridge || FBridge->Painting || FBridge->Invalid.isEmpty() || !FWidget->isVisible())
+        return QRegion();
+    return FBridge->Invalid - ShowingRegion();
+}
+
+bool TWinControl::HasHiddenInvalid() const { return !HiddenInvalid().isEmpty(); }
+
+void TWinControl::PaintHiddenInvalid()
+{
+    const QRect hidden = HiddenInvalid().boundingRect();
+    if (!hidden.isEmpty())
+        PaintHandler(Rect(hidden.left(), hidden.top(), hidden.right() + 1, hidden.bottom() + 1));
 }
 
 void TWinControl::WMPaint(TWMPaint& Message)
@@ -1580,11 +1648,35 @@ void TGraphicControl::PaintControl(HDC DC)
 void TControlCanvas::BeginPaint(HDC DC)
 {
     SetHandle(DC);
+    FInPaint = true;
 }
 
 void TControlCanvas::EndPaint()
 {
     SetHandle(0);
+    FInPaint = false;
+}
+
+void TControlCanvas::Changing()
+{
+    auto* win = ObjectCast<TWinControl>(FControl);
+    if (!FInPaint && win && win->HasHiddenInvalid()) {
+        // The paint draws with this canvas too: its tools and pen position
+        // come back after it.
+        TPen pen;
+        TBrush brush;
+        TFont font;
+        pen.Assign(GetPen());
+        brush.Assign(GetBrush());
+        font.Assign(GetFont());
+        const TPoint at = GetPenPos();
+        win->PaintHiddenInvalid();
+        GetPen()->Assign(&pen);
+        GetBrush()->Assign(&brush);
+        GetFont()->Assign(&font);
+        MoveTo(at.X, at.Y);
+    }
+    TCanvas::Changing();
 }
 
 // Outside painting a windowed control draws on its backing image; before

@@ -13,6 +13,7 @@
 
 class QWidget;
 class QImage;
+class QRegion;
 class TWinControl;
 class TCustomForm;
 class TPopupMenu;
@@ -487,6 +488,14 @@ public:
     // its context, made at their first use after a resize.
     QImage* BackingImage();
     HDC BackingDC();
+    // Outside a paint of a shown window: whether part of its backing image
+    // is invalid where the window does not show (Qt asks for no paint there
+    // until it shows), and the paint of that part. Drawing done outside a
+    // paint then meets the pixels a later paint would leave.
+    bool HasHiddenInvalid() const;
+    void PaintHiddenInvalid();
+    // Asks Qt to repaint Area (widget coordinates) where the window shows.
+    void RequestPaint(const QRegion& Area);
 
 protected:
     // Written to a stream: the child controls that Root owns, in z-order.
@@ -595,6 +604,8 @@ private:
     // window exists).
     bool IsPopupWindow() const;
     void PaintHandler(const TRect& UpdateRect);
+    QRegion HiddenInvalid() const;
+    QRegion ShowingRegion() const;
     TRect ClientInset() const;
     // The style's frame widths as WM_NCCALCSIZE leaves them.
     TRect CalcClientInset();
@@ -673,9 +684,14 @@ public:
 
 protected:
     void CreateHandle() override;
+    // A window's canvas drawn on outside a paint first paints what is
+    // invalid where the window does not show: a figure drawn by exclusive
+    // or there must invert what a later paint would leave.
+    void Changing() override;
 
 private:
     TControl* FControl;
+    bool FInPaint = false; // between BeginPaint and EndPaint
 };
 
 // True: the layer's controls are new-style, so a single border with Ctl3D

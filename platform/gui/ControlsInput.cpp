@@ -195,9 +195,14 @@ void TCustomDrawnWidget::paintEvent(QPaintEvent* event)
 {
     const QRect r = event->rect();
     RunGuarded([&] { Control->PaintHandler(Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1)); });
+    // Copied rect by rect, each alone in the clip: under a clip of several
+    // rects Qt blends the image span by span, over its thread pool.
     if (QImage* image = Control->BackingImage()) {
         QPainter painter(this);
-        painter.drawImage(r, *image, r);
+        for (const QRect& part : event->region()) {
+            painter.setClipRect(part);
+            painter.drawImage(part, *image, part);
+        }
     }
 }
 

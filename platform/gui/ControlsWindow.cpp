@@ -342,7 +342,7 @@ BOOL InvalidateRect(HWND wnd, const TRect* rect, BOOL)
         return false;
     const QRect area = rect ? gdi::ToQRect(*rect).translated(ClientToWidget(c)) : c->Widget()->rect();
     c->Bridge()->Invalid += area;
-    c->Widget()->update(area);
+    c->RequestPaint(area);
     return true;
 }
 
@@ -493,7 +493,7 @@ BOOL RedrawWindow(HWND wnd, const TRect* updateRect, HRGN updateRgn, UINT flags)
         if (!(flags & RDW_FRAME))
             area &= QRegion(gdi::ToQRect(c->GetClientRect()).translated(ClientToWidget(c)));
         c->Bridge()->Invalid += area;
-        c->Widget()->update(area);
+        c->RequestPaint(area);
         if (flags & RDW_ALLCHILDREN)
             for (Integer i = 0; i < c->ControlCount(); ++i)
                 if (auto* child = dynamic_cast<TWinControl*>(c->Controls(i)); child && child->HandleAllocated())

@@ -57,20 +57,25 @@ QImage Greyed(const QImage& image)
     return result;
 }
 
+// Read and written by rows: a call per pixel costs more than the pixel.
 QImage Transparent(const QImage& image, const QImage* mask, QRgb maskColour, bool byColour)
 {
     QImage result = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < result.height(); ++y)
+    const QImage maskPixels = mask && !byColour ? mask->convertToFormat(QImage::Format_ARGB32) : QImage();
+    for (int y = 0; y < result.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        const auto* maskLine =
+            y < maskPixels.height() ? reinterpret_cast<const QRgb*>(maskPixels.constScanLine(y)) : nullptr;
         for (int x = 0; x < result.width(); ++x) {
-            const QRgb p = result.pixel(x, y);
             bool clear = false;
             if (byColour)
-                clear = (p & 0xFFFFFF) == (maskColour & 0xFFFFFF);
-            else if (mask && x < mask->width() && y < mask->height())
-                clear = qGray(mask->pixel(x, y)) >= 128;
+                clear = (line[x] & 0xFFFFFF) == (maskColour & 0xFFFFFF);
+            else if (maskLine && x < maskPixels.width())
+                clear = qGray(maskLine[x]) >= 128;
             if (clear)
-                result.setPixel(x, y, qRgba(0, 0, 0, 0));
+                line[x] = qRgba(0, 0, 0, 0);
         }
+    }
     return result;
 }
 

@@ -37,6 +37,8 @@ public:
     Char PendingHighSurrogate;
 
     QRegion Invalid;          // widget coordinates (frame included)
+    bool Painting = false;    // the window's paint handler runs
+    bool HiddenPaintDue = false; // the paint of the hidden rest is queued
     QRegion WindowRegion;     // SetWindowRgn, window coordinates; empty: none
     // SetLayeredWindowAttributes; flags 0: not layered.
     DWORD LayeredFlags = 0;

@@ -4,6 +4,7 @@
 #include "ComCtrls.h"
 #include "ControlFixtures.h"
 #include "ExtCtrls.h"
+#include "Forms.h"
 #include "StdCtrls.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 #include <QBackingStore>
 #include <QColor>
+#include <QScrollBar>
 
 namespace {
 
@@ -40,6 +42,16 @@ struct PaintFixture : FormFixture {
         Clips.clear();
     }
     Byte RedAt(Integer x, Integer y) { return Byte(qRed(Box->BackingImage()->pixel(x, y))); }
+};
+
+// Counts the paint events of the objects it filters.
+struct PaintCounter : QObject {
+    int Paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        Paints += event->type() == QEvent::Paint;
+        return false;
+    }
 };
 
 // A setter of a control of class T that sets the value it has, or the
@@ -188,24 +200,72 @@ TEST(ControlPaint, AResizedWindowPaintsOnceAtItsLastSize)
     EXPECT_EQ(f.RedAt(85, 65), 120) << "the whole image was painted";
 }
 
-// The first paint of a window made or resized paints what shows of it (a
-// page zoomed in a scroll box); the next paint brings the rest up to date.
-TEST(ControlPaint, AResizedPartlyHiddenWindowPaintsWhatShowsFirst)
+// A window partly hidden in its parent paints what shows of it at once and
+// the hidden rest once the queued events are handled.
+TEST(ControlPaint, APartlyHiddenWindowPaintsWhatShowsFirstAndTheRestAfter)
 {
     PaintFixture f;
     f.Shade = 5;
     f.Box->SetBounds(0, -60, 100, 110);
-    f.Driver.ProcessEvents();
+    f.Box->Update();
     ASSERT_EQ(f.Clips.size(), 1u);
     EXPECT_EQ(f.Clips[0], Rect(0, 60, 100, 110)) << "what shows";
     EXPECT_EQ(f.RedAt(50, 75), 145);
 
     f.Shade = 7;
-    f.Box->Update();
+    f.Driver.ProcessEvents();
     ASSERT_EQ(f.Clips.size(), 2u);
-    EXPECT_EQ(f.Clips[1], Rect(0, 0, 100, 60)) << "the rest";
+    EXPECT_EQ(f.Clips[1], Rect(0, 0, 100, 60)) << "the rest, after";
     EXPECT_EQ(f.RedAt(50, 15), 27);
     EXPECT_EQ(f.RedAt(50, 75), 145) << "what was painted stays";
+}
+
+// Drawing on the canvas of a partly hidden window outside a paint first
+// paints the hidden rest, with the canvas's tools kept: what is drawn
+// there stays when it shows.
+TEST(ControlPaint, DrawingOutsideAPaintFirstPaintsTheHiddenRest)
+{
+    PaintFixture f;
+    f.Box->SetBounds(0, -60, 100, 110);
+    f.Box->Update();
+    ASSERT_EQ(f.Clips.size(), 1u);
+
+    TCanvas* canvas = f.Box->GetCanvas();
+    canvas->GetBrush()->SetColor(clBlue);
+    canvas->FillRect(Rect(10, 10, 20, 20));
+    ASSERT_EQ(f.Clips.size(), 2u);
+    EXPECT_EQ(f.Clips[1], Rect(0, 0, 100, 60)) << "the hidden rest, first";
+    EXPECT_EQ(f.Box->BackingImage()->pixel(15, 15), QColor(Qt::blue).rgb()) << "the canvas's own brush";
+
+    f.Box->SetBounds(0, 0, 100, 110);
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(f.Clips.size(), 2u) << "nothing left to paint";
+    EXPECT_EQ(f.Box->BackingImage()->pixel(15, 15), QColor(Qt::blue).rgb());
+}
+
+// A child reaching under its parent's scroll bars repaints what shows of
+// it in the parent's client area: the bars over it are not repainted.
+TEST(ControlPaint, AChildUnderItsParentsScrollBarsRepaintsWithoutThem)
+{
+    PaintFixture f;
+    auto* box = f.Add<TScrollBox>(0, 0, 100, 100);
+    box->SetBorderStyle(bsNone);
+    f.Box->SetParent(box);
+    f.Box->SetBounds(0, 0, 300, 300);
+    f.Driver.ProcessEvents();
+    const QList<QScrollBar*> bars = box->Widget()->findChildren<QScrollBar*>();
+    ASSERT_EQ(bars.size(), 2);
+    PaintCounter barPaints;
+    for (QScrollBar* bar : bars)
+        bar->installEventFilter(&barPaints);
+
+    f.Clips.clear();
+    f.Box->Invalidate();
+    f.Box->Update();
+    f.Driver.ProcessEvents();
+    ASSERT_FALSE(f.Clips.empty());
+    EXPECT_EQ(f.Clips[0], box->GetClientRect());
+    EXPECT_EQ(barPaints.Paints, 0);
 }
 
 TEST(ControlPaint, ScrollWindowExMovesPixelsAndInvalidatesWhatItUncovered)
