@@ -1670,7 +1670,8 @@ void TControlCanvas::Changing()
         brush.Assign(GetBrush());
         font.Assign(GetFont());
         const TPoint at = GetPenPos();
-        win->PaintHiddenInvalid();
+        // A paint's error is the paint's, as in a paint Qt asks for.
+        RunGuarded([win] { win->PaintHiddenInvalid(); });
         GetPen()->Assign(&pen);
         GetBrush()->Assign(&brush);
         GetFont()->Assign(&font);

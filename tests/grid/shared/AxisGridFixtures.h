@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DBAxisGridsQzGrid.h"
+#include "DBAxisGridsQzLines.h"
 #include "GridFixtures.h"
 
 #include <memory>
@@ -202,6 +203,15 @@ public:
 // A grid that runs the axis grid's own layout, editing and window code,
 // counting what the tests watch; it answers the title font and the
 // selected bar, and stores its bars as "Columns".
+// Line parameters in the classic colour scheme, which only the data grid's
+// class supplies: a live grid paints whole.
+class TClassicLineParams : public TDBAxisGridLineParamsQz {
+    T_CLASS(TClassicLineParams, TDBAxisGridLineParamsQz)
+public:
+    using TDBAxisGridLineParamsQz::TDBAxisGridLineParamsQz;
+    TDBGridLinesColorSchemeQz GetActualColorScheme() override { return glcsClassicQz; }
+};
+
 class TLiveAxisGrid : public TCustomDBAxisGridQz {
     T_CLASS(TLiveAxisGrid, TCustomDBAxisGridQz)
 public:
@@ -266,4 +276,7 @@ public:
     using TCustomDBAxisGridQz::ChangeScale;
     using TCustomDBAxisGridQz::GetEditLimit;
     using TCustomDBAxisGridQz::Loaded;
+
+protected:
+    TGridLineColorsQz* CreateGridLineColors() override { return new TClassicLineParams(this); }
 };
