@@ -87,23 +87,6 @@ TDialogRequest MessageRequest(const String& caption, const String& text, TMsgDlg
 
 QColor ToQColor(TColor c);
 
-// Gives a box Qt makes the program's colours: its face, text and edge
-// colours are the system colours every window of the program paints with.
-void UseProgramPalette(QWidget& box)
-{
-    QPalette palette = box.palette();
-    const std::pair<QPalette::ColorRole, TColor> roles[] = {
-        {QPalette::Window, clBtnFace},      {QPalette::Button, clBtnFace},   {QPalette::WindowText, clWindowText},
-        {QPalette::ButtonText, clBtnText}, {QPalette::Base, clWindow},      {QPalette::Text, clWindowText},
-        {QPalette::Light, clBtnHighlight}, {QPalette::Midlight, cl3DLight}, {QPalette::Mid, clBtnShadow},
-        {QPalette::Dark, clBtnShadow},     {QPalette::Shadow, cl3DDkShadow}, {QPalette::Highlight, clHighlight},
-        {QPalette::HighlightedText, clHighlightText},
-    };
-    for (const auto& [role, color] : roles)
-        palette.setColor(role, ToQColor(color));
-    box.setPalette(palette);
-}
-
 Integer ShowMessageBox(TDialogRequest& r, QMessageBox::Icon icon)
 {
     if (Handler())
@@ -168,6 +151,24 @@ QStringList NameFilters(const String& filter)
 } // namespace
 
 // ---- Message and input boxes -----------------------------------------------
+
+// Gives a box Qt makes the program's colours: its face, text and edge
+// colours are the system colours every window of the program paints with.
+void UseProgramPalette(QWidget& box)
+{
+    QPalette palette = box.palette();
+    const std::pair<QPalette::ColorRole, TColor> roles[] = {
+        {QPalette::Window, clBtnFace},      {QPalette::Button, clBtnFace},   {QPalette::WindowText, clWindowText},
+        {QPalette::ButtonText, clBtnText}, {QPalette::Base, clWindow},      {QPalette::Text, clWindowText},
+        {QPalette::Light, clBtnHighlight}, {QPalette::Midlight, cl3DLight}, {QPalette::Mid, clBtnShadow},
+        {QPalette::Dark, clBtnShadow},     {QPalette::Shadow, cl3DDkShadow}, {QPalette::Highlight, clHighlight},
+        {QPalette::HighlightedText, clHighlightText},
+    };
+    for (const auto& [role, color] : roles)
+        palette.setColor(role, ToQColor(color));
+    box.setPalette(palette);
+}
+
 
 String MessageDlgCaption(TMsgDlgType DlgType)
 {

@@ -672,6 +672,18 @@ void TCustomForm::CMParentBiDiModeChanged(TMessageView& Message)
         InheritBiDiMode(Application->GetBiDiMode());
 }
 
+// A window's title is the window system's; a form inside another window
+// paints its caption in the frame it draws.
+void TCustomForm::CMTextChanged(TMessageView&)
+{
+    if (!HandleAllocated())
+        return;
+    if (GetParent())
+        Invalidate();
+    else
+        Widget()->setWindowTitle(GetCaption());
+}
+
 void TCustomForm::CMVisibleChanged(TMessageView&)
 {
     if (GetVisible()) {

@@ -323,9 +323,12 @@ protected:
         MESSAGE_HANDLER(WM_CLOSE, TMessageView, WMClose)
         MESSAGE_HANDLER(CM_PARENTBIDIMODECHANGED, TMessageView, CMParentBiDiModeChanged)
         MESSAGE_HANDLER(WM_NCHITTEST, TMessageView, WMNCHitTest)
+        MESSAGE_HANDLER(CM_TEXTCHANGED, TMessageView, CMTextChanged)
     END_MESSAGE_MAP
 
     void CMVisibleChanged(TMessageView& Message);
+    // The title shows the caption whenever it changes.
+    void CMTextChanged(TMessageView& Message);
     // The caption of a form inside another window moves it.
     void WMNCHitTest(TMessageView& Message);
     // Without a parent the form takes the application's mode.

@@ -30,6 +30,11 @@ constexpr char16_t ScreenLatinFace[] = u"Liberation Sans";
 // bitmaps of the face the windows were designed with: every stroke whole
 // and neighbouring digits apart.
 constexpr Integer LargestCrispEm = 16;
+// Unsmoothed at these ems, the Latin face's zero grows stubs at its sides
+// that join it to its neighbours; this face of the same advances draws
+// the digits there.
+constexpr char16_t SmallDigitFace[] = u"Nimbus Sans";
+constexpr Integer SmallDigitEms[] = {12, 13};
 
 // A font of the name sits on the Chinese face's one-em line.
 bool OnChineseLine(const String& name)
@@ -120,6 +125,19 @@ QFont MakeQFont(const LOGFONT& data, bool paper)
     return font;
 }
 
+// The screen's 宋体 takes its digits at the smallest crisp ems from a face
+// that keeps them apart.
+std::optional<QFont> MakeDigitFont(const LOGFONT& data, const QFont& font, bool paper)
+{
+    const String face = QString::fromUtf16(SmallDigitFace);
+    if (paper || !OnChineseLine(data.lfFaceName) || !std::ranges::count(SmallDigitEms, font.pixelSize())
+        || (qGuiApp && !QFontDatabase::hasFamily(face)))
+        return std::nullopt;
+    QFont digits(font);
+    digits.setFamilies({face, QString::fromUtf16(ChineseFace)});
+    return digits;
+}
+
 // The text a count selects: negative counts take it all.
 String Prefix(const String& text, Integer count)
 {
@@ -180,8 +198,8 @@ double ItalicAngle(const FontObject& font)
 namespace gdi {
 
 FontObject::FontObject(const LOGFONT& data, bool paper)
-    : GdiObject(OBJ_FONT), Data(data), Font(MakeQFont(data, paper)), Metrics(Font), EmPixels(Font.pixelSize()),
-      OnPaper(paper)
+    : GdiObject(OBJ_FONT), Data(data), Font(MakeQFont(data, paper)), DigitFont(MakeDigitFont(data, Font, paper)),
+      Metrics(Font), EmPixels(Font.pixelSize()), OnPaper(paper)
 {
 }
 
@@ -281,7 +299,7 @@ const FontObject::LoneGlyph& FontObject::GlyphAlone(QChar c) const
         return glyph;
     glyph.Known = true;
     if (ShapedAlone(c)) {
-        QTextLayout layout(QString(c), Font);
+        QTextLayout layout(QString(c), FontFor(c));
         layout.setCacheEnabled(true);
         layout.beginLayout();
         layout.createLine();
@@ -396,22 +414,24 @@ void PaintRun(DCPainter& p, DeviceContext& d, Integer x, Integer y, const String
     p.SetComposition(QPainter::CompositionMode_SourceOver);
     if (opaque)
         p->fillRect(cell, ToQColor(d.State.BkColor));
-    p->setFont(font.Font);
     p->setPen(ToQColor(d.State.TextColor));
     Integer left = 0;
     qsizetype start = 0;
-    // Runs of characters whose advances Qt reproduces are drawn at once;
-    // a tab or an explicit advance starts a new run.
+    // Runs of characters of one font whose advances Qt reproduces are drawn
+    // at once; a tab, an explicit advance or a change of font starts a new run.
     for (qsizetype i = 0; i <= text.size(); ++i) {
         bool end = i == text.size();
-        if (!end && text[i] != u'\t')
+        if (!end && text[i] != u'\t' && (i == start || &font.FontFor(text[i]) == &font.FontFor(text[start])))
             continue;
         String part = text.mid(start, i - start);
-        if (!part.isEmpty())
+        if (!part.isEmpty()) {
+            p->setFont(font.FontFor(part[0]));
             p->drawText(QPoint(left, font.Ascent()), part);
-        for (qsizetype k = start; k < i + (end ? 0 : 1); ++k)
+        }
+        const bool tab = !end && text[i] == u'\t';
+        for (qsizetype k = start; k < i + (tab ? 1 : 0); ++k)
             left += advances[size_t(k)];
-        start = i + 1;
+        start = i + (tab ? 1 : 0);
     }
     d.Changed(p->transform().mapRect(cell));
 }

@@ -3,6 +3,7 @@
 #include "Windows.h"
 #include "Controls.h"
 #include "ControlsWidget_p.h"
+#include "Dialogs_p.h"
 #include "Forms.h"
 #include "UtilityWindows.h"
 
@@ -785,6 +786,7 @@ Integer MessageBox(HWND wnd, const String& text, const String& caption, UINT fla
         return BoxHook()(info);
     Application->Initialize();
     QMessageBox box;
+    UseProgramPalette(box);
     box.setWindowTitle(info.Caption);
     box.setText(info.Text);
     switch (flags & MB_ICONMASK) {

@@ -191,6 +191,13 @@ String zmorcClassTexts()
                           "601=Collapse all\n");
 }
 
+String zmorcClassWindowTexts()
+{
+    return QStringLiteral(u"clPrintToFile=Print To File\n"
+                          "clPrnFiles=Printer files (*.prn)|*.prn\n"
+                          "clShowTemplate=Show template\n");
+}
+
 String zmorcClassChineseTexts()
 {
     return QStringLiteral(u"1=确定\n"
@@ -248,6 +255,7 @@ String zmorcClassChineseTexts()
                           "150=全屏\n"
                           "151=导出为 PDF\n"
                           "152=通过电子邮件发送\n"
+                          "clShowTemplate=显示模板\n"
                           "zmPageWidth=页宽\n"
                           "zmWholePage=整页\n"
                           "200=打印\n"
@@ -276,6 +284,8 @@ String zmorcClassChineseTexts()
                           "pmScale=缩放\n"
                           "poDirect=!正序 (1-9)\n"
                           "poReverse=!逆序 (9-1)\n"
+                          "clPrintToFile=打印到文件\n"
+                          "clPrnFiles=打印机文件 (*.prn)|*.prn\n"
                           "300=查找文本\n"
                           "301=查找内容:\n"
                           "302=查找选项\n"
@@ -358,6 +368,7 @@ String zmorcClassChineseTexts()
 void zmorcClassInitialization()
 {
     zmoResources()->AddStrings(zmorcClassTexts());
+    zmoResources()->AddStrings(zmorcClassWindowTexts());
     if (QLocale().language() == QLocale::Chinese)
         zmoResources()->AddStrings(zmorcClassChineseTexts());
 }

@@ -193,7 +193,7 @@ void TzmoPreviewForm::BuildMenus()
     ExportPopup = new TPopupMenu(this);
     HiddenMenu = new TPopupMenu(this);
     auto* showTemplate = new TMenuItem(HiddenMenu);
-    showTemplate->SetCaption(QStringLiteral("Show template"));
+    showTemplate->SetCaption(zmoResources()->Get(QStringLiteral("clShowTemplate")));
     showTemplate->OnClick = [this](TObject*) { FPreview->EditTemplate(); };
     HiddenMenu->GetItems()->Add(showTemplate);
     RightMenu = new TPopupMenu(this);

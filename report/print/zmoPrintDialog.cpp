@@ -222,8 +222,8 @@ TzmoPrintDialog::TzmoPrintDialog(TComponent* AOwner)
     CancelB->SetModalResult(mrCancel);
 
     FileDlg = new TSaveDialog(this);
-    FileDlg->SetTitle(QStringLiteral("Print To File"));
-    FileDlg->SetFilter(QStringLiteral("Printer files (*.prn)|*.prn"));
+    FileDlg->SetTitle(zmoResources()->Get(QStringLiteral("clPrintToFile")));
+    FileDlg->SetFilter(zmoResources()->Get(QStringLiteral("clPrnFiles")));
 
     TzmoPrinters* printers = zmoPrinters();
     for (const String& name : printers->Printers())

@@ -1,7 +1,8 @@
 // The designer in the Chinese program: every window and dialog the
-// journal's preview leads to shows its captions, menu items, tabs, labels
-// and buttons in Chinese; only names (of objects, classes, languages,
-// fonts) keep their Latin letters.
+// journal's preview leads to shows its captions and titles, menu items,
+// tabs, labels, buttons, hints, list items and the samples it draws in
+// Chinese; only names (of objects, classes, languages, fonts) keep their
+// Latin letters.
 #include "JournalReportFixture.h"
 
 #include "Buttons.h"
@@ -13,22 +14,33 @@
 #include "zmoConnEditor.h"
 #include "zmoDesgnWorkspace.h"
 #include "zmoEditFrame.h"
+#include "zmoEditOptions.h"
+#include "zmoEditPage.h"
 #include "zmoNewItem.h"
+#include "zmoPrintDialog.h"
+#include "zmoRes.h"
+#include "zmoSearchDialog.h"
+#include "zmoStdWizard.h"
+#include "zmoWatchForm.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QRegularExpression>
 
+#include <set>
+
 namespace {
 
 // A Latin word is a name when it holds a digit (Memo12, Page1) or a capital
-// after its first letter (PascalScript, TzmoMemoView, HTML); the fonts and
-// the product's and maker's names, the Tab key and the file ending are
-// names as a whole.
+// after its first letter (PascalScript, TzmoMemoView, HTML), but for a key
+// of the language table shown as it is (obText); the fonts and the
+// product's and maker's names, the Tab key and the file ending are names as
+// a whole.
 bool IsName(const String& Word)
 {
     static const QRegularExpression name(QStringLiteral("\\d|^.+[A-Z]"));
-    return name.match(Word).hasMatch();
+    static const QRegularExpression key(QStringLiteral("^[a-z]{2}[A-Z][A-Za-z]*$"));
+    return name.match(Word).hasMatch() && !key.match(Word).hasMatch();
 }
 
 // The Latin words of Text that are not names.
@@ -37,7 +49,7 @@ QStringList EnglishWords(String Text)
     // Web and mail addresses are names too.
     if (Text.contains(QStringLiteral("://")) || Text.contains(u'@'))
         return {};
-    for (const char* name : {"Courier New", "Arial", "Tahoma", "Brevane", "Halvorn", "Tab", ".zmt"})
+    for (const char* name : {"Courier New", "Arial", "Tahoma", "Brevane", "Halvorn", "Tab", ".zmt", ".prn"})
         Text.remove(QString::fromLatin1(name));
     // A Chinese caption names its access key in brackets: 文件(&F).
     static const QRegularExpression accessKey(QStringLiteral("\\(&[A-Za-z]\\)"));
@@ -50,30 +62,69 @@ QStringList EnglishWords(String Text)
     return words;
 }
 
-// Every shown text of a window: its caption, its menus' items, the
-// captions of its labels, buttons, group boxes, panels and tabs, the tool
-// buttons whose bar shows captions, status panels and list columns.
+// Every shown text of a window: its caption and title, its menus' items,
+// the captions of its labels, buttons, group boxes, panels and tabs, the
+// tool buttons whose bar shows captions, every control's hint, status
+// panels, the items of lists and boxes (but the screen's font names) and
+// list views' columns and cells.
 class TTextWalk {
 public:
     std::vector<std::string> Found;
 
     void Walk(const String& Where, TComponent* Root)
     {
-        if (auto* form = dynamic_cast<TCustomForm*>(Root))
+        if (auto* form = dynamic_cast<TCustomForm*>(Root)) {
             Check(Where, form->GetCaption());
+            if (form->HandleAllocated() && form->Widget()->isWindow())
+                Check(Where + QStringLiteral(" title"), form->Widget()->windowTitle());
+        }
         for (Integer i = 0; i < Root->GetComponentCount(); ++i)
             Look(Where, Root->GetComponent(i));
     }
+    // Every text checked.
+    QStringList Shown;
+    // Lists of names: the printer's papers and bins.
+    std::set<TComponent*> NameLists;
+
     void Check(const String& Where, const String& Text)
     {
+        Shown << Text;
         if (const QStringList words = EnglishWords(Text); !words.isEmpty())
             Found.push_back(Where.toStdString() + ": \"" + Text.toStdString() + "\"");
     }
 
+    // The texts of a report drawn as a sample: its memos'.
+    void CheckSample(const String& Where, TzmoReport* Sample)
+    {
+        for (Integer i = 0; i < Sample->PagesCount(); ++i)
+            for (TzmoComponent* object : Sample->Pages(i)->AllObjects())
+                if (auto* memo = dynamic_cast<TzmoCustomMemoView*>(object))
+                    Check(Where, memo->GetText());
+    }
+
 private:
+    void CheckItems(const String& Where, TStrings* Items)
+    {
+        static const std::vector<String> fonts = Screen->Fonts();
+        for (Integer i = 0; i < Items->GetCount(); ++i)
+            if (std::find(fonts.begin(), fonts.end(), Items->GetStrings(i)) == fonts.end())
+                Check(Where, Items->GetStrings(i));
+    }
+    // The items of a menu, its submenus' too.
+    void CheckMenu(const String& Where, TMenuItem* Items)
+    {
+        for (Integer i = 0; i < Items->Count(); ++i) {
+            TMenuItem* item = Items->Items(i);
+            if (item->GetCaption() != QStringLiteral("-"))
+                Check(Where, item->GetCaption());
+            CheckMenu(Where, item);
+        }
+    }
     void Look(const String& Where, TComponent* C)
     {
         const String where = Where + u'.' + C->GetName();
+        if (auto* control = dynamic_cast<TControl*>(C))
+            Check(where + QStringLiteral(" hint"), control->GetHint());
         if (auto* item = dynamic_cast<TMenuItem*>(C)) {
             if (item->GetCaption() != QStringLiteral("-"))
                 Check(where, item->GetCaption());
@@ -91,9 +142,24 @@ private:
         } else if (auto* list = dynamic_cast<TListView*>(C)) {
             for (Integer i = 0; i < list->Columns()->Count(); ++i)
                 Check(where, list->Columns()->Item(i)->Caption);
-        } else if (auto* form = dynamic_cast<TCustomForm*>(C)) {
-            Walk(where, form);
+            for (Integer i = 0; i < list->Items()->Count(); ++i) {
+                Check(where, list->Items()->Item(i)->Caption);
+                CheckItems(where, list->Items()->Item(i)->SubItems());
+            }
+        } else if (auto* menu = dynamic_cast<TMenu*>(C)) {
+            CheckMenu(where, menu->GetItems());
+        } else if (auto* box = dynamic_cast<TCustomListBox*>(C)) {
+            CheckItems(where, box->GetItems());
+        } else if (auto* combo = dynamic_cast<TCustomComboBox*>(C); combo && !NameLists.contains(C)) {
+            CheckItems(where, combo->GetItems());
         }
+        // A form's texts, and those of what a control owns (the labels of
+        // a group box).
+        if (auto* form = dynamic_cast<TCustomForm*>(C))
+            Walk(where, form);
+        else
+            for (Integer i = 0; i < C->GetComponentCount(); ++i)
+                Look(where, C->GetComponent(i));
     }
 };
 
@@ -131,10 +197,26 @@ protected:
         static_cast<TMenuItem*>(Designer.FindComponent(QString::fromLatin1(Item)))->Click();
         Driver.ProcessEvents();
     }
-    // A dialog: its texts; a wizard gallery opens the first wizard.
+    // A dialog: its texts; a wizard gallery opens the first wizard, whose
+    // samples are read in both layouts.
     void InDialog(TCustomForm& Form)
     {
+        // The connections editor with a row of the user's own.
+        if (auto* connections = dynamic_cast<TzmoConnEditorForm*>(&Form))
+            connections->NewB->Click();
+        if (auto* page = dynamic_cast<TzmoPageEditorForm*>(&Form))
+            Texts.NameLists = {page->SizeCB, page->Tray1CB, page->Tray2CB};
         Texts.Walk(Form.ClassName(), &Form);
+        if (auto* search = dynamic_cast<TzmoSearchDialog*>(&Form); search && search->ReplacePanel->GetVisible())
+            EXPECT_NE(search->GetCaption(), ResourceText(300)) << "the replace dialog has a title of its own";
+        if (dynamic_cast<TzmoOptionsEditor*>(&Form))
+            EXPECT_FALSE(Texts.Shown.contains(u"磅"_qs)) << "the grid steps are pixels, not points";
+        if (auto* wizard = dynamic_cast<TzmoStdWizardForm*>(&Form)) {
+            Texts.CheckSample(QStringLiteral("style sample"), wizard->StylePreview());
+            Texts.CheckSample(QStringLiteral("tabular sample"), wizard->LayoutPreview());
+            Driver.Click(wizard->ColumnarRB, TPoint(5, 5));
+            Texts.CheckSample(QStringLiteral("columnar sample"), wizard->LayoutPreview());
+        }
         if (auto* gallery = dynamic_cast<TzmoNewItemForm*>(&Form)) {
             TListItem* wizard = gallery->ItemsLV->Items()->Item(0);
             const TRect icon = wizard->DisplayRect(drIcon);
@@ -153,6 +235,7 @@ TEST_F(DesignerChineseTest, EveryDesignerWindowSpeaksChinese)
     bool onTemplate = false;
     WithPreview(
         [&](TzmoPreviewForm& Preview) {
+            Texts.Walk(QStringLiteral("preview"), &Preview);
             Driver.Click(Preview.DesignerB, TPoint(5, 5));
             Driver.ProcessEvents();
             onTemplate = true;
@@ -174,9 +257,12 @@ TEST_F(DesignerChineseTest, EveryDesignerWindowSpeaksChinese)
                 Designer.Close();
                 return;
             }
+            auto* watches = static_cast<TzmoWatchForm*>(Designer.WatchWindow);
+            watches->Watches()->Add(QStringLiteral("Memo12"));
+            watches->UpdateWatches();
             WalkDesigner("template designer", Designer);
             for (const char* item : {"VariablesMI", "ReportDataMI", "ReportOptionsMI", "ReportStylesMI", "OptionsMI",
-                                     "AboutMI"})
+                                     "AboutMI", "ReplaceMI"})
                 Click(Designer, item);
             TzmoFrameEditorForm frame(&Designer);
             Texts.Walk(frame.ClassName(), &frame);
@@ -206,6 +292,16 @@ TEST_F(DesignerChineseTest, EveryDesignerWindowSpeaksChinese)
     EXPECT_EQ(closing->Buttons, (std::vector<String>{u"是"_qs, u"否"_qs, u"取消"_qs}));
     for (const String& caption : Driver.ModalCaptions)
         Texts.Check(QStringLiteral("modal window"), caption);
+    for (const std::string& text : Texts.Found)
+        ADD_FAILURE() << "English text: " << text;
+}
+
+// The print dialog's file dialog, which the walk does not reach.
+TEST_F(DesignerChineseTest, ThePrintDialogsFileDialogSpeaksChinese)
+{
+    TzmoPrintDialog dialog(nullptr);
+    Texts.Check(QStringLiteral("print dialog's file dialog"), dialog.FileDlg->GetTitle());
+    Texts.Check(QStringLiteral("print dialog's file filter"), dialog.FileDlg->GetFilter().section(u'|', 0, 0));
     for (const std::string& text : Texts.Found)
         ADD_FAILURE() << "English text: " << text;
 }

@@ -75,6 +75,6 @@ TEST_F(JournalReportTest, ShowTemplateOpensFromTheRightButtonOnEdit)
             designerOpened = true;
             EXPECT_GT(Designer.Report->PagesCount(), 1) << "the template, not the one page";
         });
-    EXPECT_EQ(menuItems, QStringList{QStringLiteral("Show template")}) << "the menu that opened";
+    EXPECT_EQ(menuItems, QStringList{QStringLiteral(u"显示模板")}) << "the menu that opened";
     EXPECT_TRUE(designerOpened);
 }

@@ -54,6 +54,8 @@ struct FontObject : GdiObject {
     explicit FontObject(const LOGFONT& data, bool paper = false);
     LOGFONT Data;
     QFont Font;            // upright; escapement is applied when drawing
+    // The face the digits are drawn in where it is not Font's (same advances).
+    std::optional<QFont> DigitFont;
     QFontMetrics Metrics;
     Integer EmPixels = 0;  // character height
     const bool OnPaper;    // made with the faces of printed pages
@@ -63,6 +65,11 @@ struct FontObject : GdiObject {
     // are made before the application's font database exists).
     Integer Ascent() const { return VerticalMetrics().first; }
     Integer Descent() const { return VerticalMetrics().second; }
+    // The font a character is drawn in: DigitFont for the digits 0-9.
+    const QFont& FontFor(QChar c) const
+    {
+        return DigitFont && c >= u'0' && c <= u'9' ? *DigitFont : Font;
+    }
     // Advance of one character (a surrogate pair counts once).
     Integer Advance(const String& text, qsizetype index) const;
     // The glyph a character gets drawn alone: its face, its index there and

@@ -71,7 +71,7 @@ bool TzmoWatchForm::CloseQuery()
 String TzmoWatchForm::CalcWatch(const String& Expression) const
 {
     if (!Script || !ScriptRunning)
-        return QStringLiteral("not accessible");
+        return zmoResources()->Get(QStringLiteral("wfNotAccessible"));
     return zmoEvaluateText(Script, Report, Expression);
 }
 

@@ -14,7 +14,10 @@ const Integer EditHeight = 19;
 // The list's border: its client area starts this far in.
 const Integer ListBorder = 2;
 
-String OwnerText(bool System) { return System ? QStringLiteral("System") : QStringLiteral("User"); }
+String OwnerText(bool System)
+{
+    return zmoResources()->Get(System ? QStringLiteral("cpSystem") : QStringLiteral("cpUser"));
+}
 
 TButton* AddButton(TForm* Form, Integer Left, Integer Top, const String& Caption)
 {
@@ -149,7 +152,7 @@ void TzmoConnEditorForm::StoreRow(TListItem* Item)
 
 void TzmoConnEditorForm::NewClicked()
 {
-    TListItem* item = AddItem(QStringLiteral("New name"), String(), false);
+    TListItem* item = AddItem(zmoResources()->Get(QStringLiteral("cpNewName")), String(), false);
     ConnLV->SetSelected(item);
     ConnLV->ScrollIntoView(item);
     if (NameE->CanFocus())

@@ -49,7 +49,7 @@ constexpr TLocalizedControl LocalizedControls[] = {
     {2316, "CenterHorzB"}, {2317, "CenterVertB"}, {2318, "SameWidthB"}, {2319, "SameHeightB"},
     {2320, "TextTB"}, {2321, "StyleCB"}, {2322, "FontNameCB"}, {2323, "FontSizeCB"}, {2324, "BoldB"},
     {2325, "ItalicB"}, {2326, "UnderlineB"}, {2327, "FontColorB"}, {2328, "HighlightB"}, {2329, "RotateB"},
-    {2330, "TextAlignLeftB"}, {2331, "TextAlignRightB"}, {2332, "TextAlignCenterB"}, {2333, "TextAlignWidthB"},
+    {2330, "TextAlignLeftB"}, {2331, "TextAlignRightB"}, {2332, "TextAlignCenterB"}, {2333, "TextAlignBlockB"},
     {2334, "TextAlignTopB"}, {2335, "TextAlignBottomB"}, {2336, "TextAlignMiddleB"},
     {2337, "FrameTB"}, {2338, "FrameTopB"}, {2339, "FrameBottomB"}, {2340, "FrameLeftB"}, {2341, "FrameRightB"},
     {2342, "FrameAllB"}, {2343, "FrameNoB"}, {2344, "ShadowB"}, {2345, "FillColorB"}, {2346, "FrameColorB"},
@@ -122,7 +122,7 @@ void PutText(TComponent* Control, const String& Text)
 TzmoDesignerForm::TzmoDesignerForm(TComponent* AOwner, TzmoReport* AReport, bool APreviewDesigner)
     : TzmoCustomDesigner(AOwner, AReport, APreviewDesigner)
 {
-    SetCaption(QStringLiteral("Designer"));
+    SetCaption(zmoResources()->Get(QStringLiteral("dsDesigner")));
     SetClientSize(1057, 610);
     SetKeyPreview(true);
     SetShowHint(true);

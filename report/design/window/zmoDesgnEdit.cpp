@@ -883,6 +883,8 @@ void TzmoDesignerForm::ShowSearchDialog(bool Replace)
 {
     TzmoSearchDialog dialog(this);
     dialog.ReplacePanel->SetVisible(Replace);
+    if (Replace)
+        dialog.SetCaption(zmoResources()->Get(QStringLiteral("dsReplaceText")));
     ReplaceMode = Replace;
     if (Page)
         dialog.TopCB->SetEnabled(false);

@@ -21,6 +21,9 @@ constexpr Extended DataRowHeight = 5 * jq01cm;
 constexpr Extended BandStep = 30;
 constexpr Extended FooterTop = 1000;
 
+// A text the wizard writes, from the language table.
+String WizardText(const char* Key) { return zmoResources()->Get(QString::fromLatin1(Key)); }
+
 Extended Sum(const std::vector<Extended>& Values) { return std::accumulate(Values.begin(), Values.end(), Extended(0)); }
 
 // A memo of the report's kind with a name no object of the report has.
@@ -183,7 +186,7 @@ void AddPageFooter(TzmoReportPage* Page, bool DotMatrix)
     page->SetBounds(100, 1, 2 * jq1cm, HeaderRowHeight);
     page->SetAlign(baRight);
     page->HAlign = haRight;
-    page->SetText(QStringLiteral("Page [Page#]"));
+    page->SetText(WizardText("wzPageNo"));
 }
 
 } // namespace
@@ -248,7 +251,7 @@ void zmoBuildWizardReport(TzmoReport* Report, const TzmoWizardChoice& Choice)
     titleMemo->SetAlign(baWidth);
     titleMemo->HAlign = haCenter;
     titleMemo->VAlign = vaCenter;
-    titleMemo->SetText(QStringLiteral("Report"));
+    titleMemo->SetText(WizardText("wzReport"));
     titleMemo->SetStyle(QStringLiteral("Title"));
     Extended curY = BandStep;
 
@@ -271,6 +274,8 @@ void zmoBuildWizardReport(TzmoReport* Report, const TzmoWizardChoice& Choice)
 
 namespace {
 
+// The sets' names are shown to the user, so they come from the language
+// table; their styles' names are what the wizard's memos name.
 String BuiltInStyleSheet()
 {
     // Colours are platform colour values (536870911: transparent); Font.Style 1
@@ -286,7 +291,7 @@ String BuiltInStyleSheet()
         "<item Name=\"Group footer\" Color=\"536870911\" Font.Style=\"1\"/>\r\n"
         "<item Name=\"Header line\" Color=\"536870911\" Frame.Typ=\"8\" Frame.Width=\"2\"/>\r\n"
         "</style>\r\n"
-        "<style Name=\"Standard\">\r\n"
+        "<style Name=\"%1\">\r\n"
         "<item Name=\"Title\" Color=\"536870911\" Font.Height=\"-16\" Font.Style=\"1\"/>\r\n"
         "<item Name=\"Header\" Color=\"536870911\" Font.Style=\"1\"/>\r\n"
         "<item Name=\"Group header\" Color=\"536870911\" Frame.Typ=\"8\"/>\r\n"
@@ -294,7 +299,7 @@ String BuiltInStyleSheet()
         "<item Name=\"Group footer\" Color=\"536870911\" Frame.Typ=\"4\"/>\r\n"
         "<item Name=\"Header line\" Color=\"536870911\" Frame.Typ=\"8\" Frame.Width=\"2\"/>\r\n"
         "</style>\r\n"
-        "<style Name=\"Soft gray\">\r\n"
+        "<style Name=\"%2\">\r\n"
         "<item Name=\"Title\" Color=\"14211288\" Font.Height=\"-16\" Font.Style=\"1\"/>\r\n"
         "<item Name=\"Header\" Color=\"15790320\" Font.Style=\"1\"/>\r\n"
         "<item Name=\"Group header\" Color=\"15790320\" Font.Style=\"1\"/>\r\n"
@@ -302,7 +307,7 @@ String BuiltInStyleSheet()
         "<item Name=\"Group footer\" Color=\"536870911\" Frame.Typ=\"4\"/>\r\n"
         "<item Name=\"Header line\" Color=\"536870911\" Frame.Width=\"2\"/>\r\n"
         "</style>\r\n"
-        "<style Name=\"Corporate\">\r\n"
+        "<style Name=\"%3\">\r\n"
         "<item Name=\"Title\" Color=\"0\" Font.Color=\"16777215\" Font.Height=\"-16\" Font.Style=\"1\"/>\r\n"
         "<item Name=\"Header\" Color=\"0\" Font.Color=\"16777215\" Font.Style=\"1\"/>\r\n"
         "<item Name=\"Group header\" Color=\"52479\" Font.Style=\"1\"/>\r\n"
@@ -310,7 +315,9 @@ String BuiltInStyleSheet()
         "<item Name=\"Group footer\" Color=\"536870911\" Font.Style=\"1\"/>\r\n"
         "<item Name=\"Header line\" Color=\"536870911\" Frame.Width=\"2\"/>\r\n"
         "</style>\r\n"
-        "</stylesheet>\r\n");
+        "</stylesheet>\r\n")
+        .arg(WizardText("wzStyleStandard").toHtmlEscaped(), WizardText("wzStyleSoftGray").toHtmlEscaped(),
+             WizardText("wzStyleCorporate").toHtmlEscaped());
 }
 
 // One memo of a sample report; numbers keep the decimal comma of the
@@ -318,7 +325,7 @@ String BuiltInStyleSheet()
 String SampleMemo(const char* Bounds, const char* Style, const String& Text, const char* Extra = "")
 {
     return QStringLiteral("<TzmoMemoView %1 Style=\"%2\" %3 Text=\"%4\"/>\r\n")
-        .arg(QLatin1String(Bounds), QLatin1String(Style), QLatin1String(Extra), Text);
+        .arg(QLatin1String(Bounds), QLatin1String(Style), QLatin1String(Extra), Text.toHtmlEscaped());
 }
 
 String SampleReport(const String& Memos)
@@ -328,71 +335,87 @@ String SampleReport(const String& Memos)
            Memos + QStringLiteral("</TzmoReportPage>\r\n</TzmoReport>\r\n");
 }
 
-String SampleTitle(const char* Bounds, const char* Text)
+String SampleTitle(const char* Bounds, const char* Key)
 {
-    return SampleMemo(Bounds, "Title", QLatin1String(Text), "HAlign=\"haCenter\" VAlign=\"vaCenter\"");
+    return SampleMemo(Bounds, "Title", WizardText(Key), "HAlign=\"haCenter\" VAlign=\"vaCenter\"");
 }
+
+// The sample rows: a company, its address and its phone and fax numbers.
+struct TSampleRow {
+    const char* Company;
+    const char* Address;
+    const char* Phone;
+    const char* Fax;
+};
+constexpr TSampleRow SampleRows[] = {
+    {"wzCompany1", "wzAddress1", "808-555-0134", "808-555-0135"},
+    {"wzCompany2", "wzAddress2", "808-555-0172", ""},
+    {"wzCompany3", "wzAddress3", "", ""},
+    {"wzCompany4", "wzAddress4", "", ""},
+    {"wzCompany5", "wzAddress5", "", ""},
+    {"wzCompany6", "wzAddress6", "", ""},
+};
 
 } // namespace
 
 String zmoWizardStyleSample()
 {
-    static const char* const rows[][2] = {
-        {"Aqua Sports", "12 Harbour Road"}, {"Blue Fin Divers", "4 Pier Street"}, {"Coral Club", "77 Reef Lane"}};
-    String memos = SampleTitle("Left=\"0\" Top=\"0\" Width=\"439,65337\" Height=\"26,45671\"", "Customers") +
+    String memos = SampleTitle("Left=\"0\" Top=\"0\" Width=\"439,65337\" Height=\"26,45671\"", "wzCustomers") +
                    SampleMemo("Left=\"0\" Top=\"34\" Width=\"439,65337\" Height=\"22,67718\"", "Header line", String()) +
-                   SampleMemo("Left=\"0\" Top=\"34\" Width=\"200\" Height=\"22,67718\"", "Header", "Company") +
-                   SampleMemo("Left=\"200\" Top=\"34\" Width=\"239,65337\" Height=\"22,67718\"", "Header", "Address") +
+                   SampleMemo("Left=\"0\" Top=\"34\" Width=\"200\" Height=\"22,67718\"", "Header",
+                              WizardText("wzCompany")) +
+                   SampleMemo("Left=\"200\" Top=\"34\" Width=\"239,65337\" Height=\"22,67718\"", "Header",
+                              WizardText("wzAddress")) +
                    SampleMemo("Left=\"0\" Top=\"60\" Width=\"439,65337\" Height=\"18,89765\"", "Group header",
-                              "Action Club");
+                              WizardText("wzSampleGroup"));
     for (int i = 0; i < 3; ++i) {
         const QByteArray top = QByteArray::number(82 + 19 * i);
         memos += SampleMemo(("Left=\"0\" Top=\"" + top + "\" Width=\"200\" Height=\"18,89765\"").constData(), "Data",
-                            QLatin1String(rows[i][0]));
+                            WizardText(SampleRows[i].Company));
         memos += SampleMemo(("Left=\"200\" Top=\"" + top + "\" Width=\"239,65337\" Height=\"18,89765\"").constData(),
-                            "Data", QLatin1String(rows[i][1]));
+                            "Data", WizardText(SampleRows[i].Address));
     }
-    memos += SampleMemo("Left=\"0\" Top=\"142\" Width=\"439,65337\" Height=\"18,89765\"", "Group footer", "Count: 3");
+    memos += SampleMemo("Left=\"0\" Top=\"142\" Width=\"439,65337\" Height=\"18,89765\"", "Group footer",
+                        WizardText("wzSampleCount"));
     return SampleReport(memos);
 }
 
 String zmoWizardTabularSample()
 {
-    static const char* const rows[][2] = {{"Aqua Sports", "12 Harbour Road"}, {"Blue Fin Divers", "4 Pier Street"},
-                                          {"Coral Club", "77 Reef Lane"},      {"Deep Blue", "9 Bay Avenue"},
-                                          {"Eel Point", "31 Cliff Walk"},      {"First Wave", "2 Beach Row"}};
-    String memos = SampleTitle("Left=\"0\" Top=\"0\" Width=\"338,11\" Height=\"22,67718\"", "Report") +
-                   SampleMemo("Left=\"0\" Top=\"30\" Width=\"151,1812\" Height=\"22,67718\"", "Header", "Company") +
+    String memos = SampleTitle("Left=\"0\" Top=\"0\" Width=\"338,11\" Height=\"22,67718\"", "wzReport") +
+                   SampleMemo("Left=\"0\" Top=\"30\" Width=\"151,1812\" Height=\"22,67718\"", "Header",
+                              WizardText("wzCompany")) +
                    SampleMemo("Left=\"151,1812\" Top=\"30\" Width=\"139,84261\" Height=\"22,67718\"", "Header",
-                              "Address");
+                              WizardText("wzAddress"));
     for (int i = 0; i < 6; ++i) {
         const QByteArray top = QByteArray::number(52.67718 + 18.89765 * i, 'f', 5).replace('.', ',');
         memos += SampleMemo(("Left=\"0\" Top=\"" + top + "\" Width=\"151,1812\" Height=\"18,89765\"").constData(),
-                            "Data", QLatin1String(rows[i][0]));
+                            "Data", WizardText(SampleRows[i].Company));
         memos += SampleMemo(
             ("Left=\"151,1812\" Top=\"" + top + "\" Width=\"139,84261\" Height=\"18,89765\"").constData(), "Data",
-            QLatin1String(rows[i][1]));
+            WizardText(SampleRows[i].Address));
     }
     return SampleReport(memos);
 }
 
 String zmoWizardColumnarSample()
 {
-    static const char* const captions[] = {"Company", "Address", "Phone", "FAX"};
+    static const char* const captions[] = {"wzCompany", "wzAddress", "wzPhone", "wzFax"};
     static const char* const widths[] = {"225", "225", "114", "114"};
-    static const char* const records[][4] = {{"Aqua Sports", "12 Harbour Road", "808-555-0134", "808-555-0135"},
-                                             {"Blue Fin Divers", "4 Pier Street", "808-555-0172", ""}};
-    String memos = SampleTitle("Left=\"0\" Top=\"0\" Width=\"338,11\" Height=\"22,67718\"", "Report");
+    String memos = SampleTitle("Left=\"0\" Top=\"0\" Width=\"338,11\" Height=\"22,67718\"", "wzReport");
     Extended top = 30;
     for (int record = 0; record < 2; ++record) {
+        const TSampleRow& row = SampleRows[record];
+        const String values[] = {WizardText(row.Company), WizardText(row.Address), QLatin1String(row.Phone),
+                                 QLatin1String(row.Fax)};
         for (int line = 0; line < (record == 0 ? 4 : 3); ++line) {
             const QByteArray y = QByteArray::number(top, 'f', 5).replace('.', ',');
             memos += SampleMemo(("Left=\"0\" Top=\"" + y + "\" Width=\"64\" Height=\"18,89765\"").constData(),
-                                "Header", QLatin1String(captions[line]));
+                                "Header", WizardText(captions[line]));
             memos += SampleMemo(("Left=\"82,89765\" Top=\"" + y + "\" Width=\"" + widths[line] +
                                  "\" Height=\"18,89765\"")
                                     .constData(),
-                                "Data", QLatin1String(records[record][line]));
+                                "Data", values[line]);
             top += 18.89765;
         }
         top += 18.89765;

@@ -378,6 +378,8 @@ TEST(MessageDlg, BoxesTakeTheProgramsColours)
     };
     LookAtShownDialog([] { MessageDlg(u"文本"_qs, mtInformation, {mbOK}, 0); }, looksLikeTheProgram);
     LookAtShownDialog([] { ShowMessageDialog(u"文本"_qs); }, looksLikeTheProgram);
+    LookAtShownDialog([] { Application->MessageBox(u"保存修改吗?"_qs, u"你好!"_qs, MB_YESNOCANCEL); },
+                      looksLikeTheProgram);
     String value;
     LookAtShownDialog([&] { InputQuery(u"标题"_qs, u"提示"_qs, value); }, looksLikeTheProgram);
 }

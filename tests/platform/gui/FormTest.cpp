@@ -40,6 +40,29 @@ TEST(Form, ScreenCentreStayOnTopAndClientWidget)
     EXPECT_EQ(form.Widget()->height(), form.GetClientHeight());
 }
 
+// A caption set after the window was made reaches its title: the window
+// system's for a window, the painted one for a form inside another.
+TEST(Form, TheTitleFollowsTheCaption)
+{
+    TGuiDriver driver;
+    TForm form(nullptr);
+    form.SetCaption(u"设计器"_qs);
+    form.Show();
+    EXPECT_EQ(form.Widget()->windowTitle(), u"设计器"_qs);
+    form.SetCaption(u"设计器 - 现金日记帐.zmt"_qs);
+    EXPECT_EQ(form.Widget()->windowTitle(), u"设计器 - 现金日记帐.zmt"_qs);
+
+    TForm child(nullptr);
+    child.SetBorderStyle(bsSizeable);
+    child.SetBounds(10, 10, 200, 100);
+    child.SetParent(&form);
+    child.Show();
+    const QImage before = driver.Grab(&child);
+    child.SetCaption(u"用户设置"_qs);
+    driver.ProcessEvents();
+    EXPECT_NE(driver.Grab(&child), before) << "the painted caption";
+}
+
 TEST(Form, OnShowRunsOnEveryShowingAndOnHideOnHiding)
 {
     TGuiDriver driver;

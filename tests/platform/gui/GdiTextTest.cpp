@@ -394,8 +394,9 @@ protected:
         DeleteDC(DC);
         DeleteObject(Font);
     }
-    // Draws the text at (2, 4) and answers each character's left edge.
-    std::vector<Integer> Draw(const String& text, Integer em)
+    // Draws the text at (2, 4), on its own white background when opaque
+    // (the path of the opaque runs), and answers each character's left edge.
+    std::vector<Integer> Draw(const String& text, Integer em, Integer mode)
     {
         LOGFONT lf;
         lf.lfFaceName = u"宋体"_qs;
@@ -404,7 +405,8 @@ protected:
         Font = CreateFontIndirect(lf);
         SelectObject(DC, Font);
         Image.fill(Qt::white);
-        SetBkMode(DC, TRANSPARENT);
+        SetBkMode(DC, mode);
+        SetBkColor(DC, RGB(255, 255, 255));
         TextOut(DC, 2, 4, text, -1);
         std::vector<Integer> extents(size_t(text.size()));
         TSize size;
@@ -460,14 +462,16 @@ TEST_F(SongDigitsTest, EveryStrokeIsDarkAndDigitsStandApart)
         {u'8', {{0, 0.1, 0.4, 0.4}, {0.6, 0.1, 1, 0.4}, {0, 0.6, 0.4, 0.9}, {0.6, 0.6, 1, 0.9}}},
         {u'9', {{0, 0.15, 0.4, 0.45}, {0.6, 0.15, 1, 0.45}}},
     };
-    for (const String& text : {u"0123456789"_qs, u"2026-12-15 2827.5"_qs}) {
-        for (Integer em : {12, 13, 14, 15}) {
-            const std::vector<Integer> lefts = Draw(text, em);
+    for (const String& text : {u"0123456789"_qs, u"2026-12-15 2827.5"_qs, u"13800000000"_qs}) {
+        for (const auto& [em, mode] : {std::pair{12, TRANSPARENT}, {12, OPAQUE}, {13, TRANSPARENT}, {14, TRANSPARENT},
+                                      {15, TRANSPARENT}}) {
+            const std::vector<Integer> lefts = Draw(text, em, mode);
             for (qsizetype i = 0; i < text.size(); ++i) {
                 const QChar c = text[i];
                 if (!c.isDigit())
                     continue;
-                SCOPED_TRACE(testing::Message() << text.toStdString() << " at " << em << " px, digit " << char(c.unicode()));
+                SCOPED_TRACE(testing::Message() << text.toStdString() << " at " << em << " px"
+                                                << (mode == OPAQUE ? " opaque" : "") << ", digit " << char(c.unicode()));
                 const TRect ink = Ink(lefts[size_t(i)], lefts[size_t(i) + 1]);
                 ASSERT_FALSE(IsRectEmpty(ink));
                 std::vector<Region> parts = bands;

@@ -164,7 +164,10 @@ TEST(ReportResources, BuiltinTexts)
         EXPECT_EQ(res->Get(QString::fromLatin1(c.Key)), QString::fromLatin1(c.Text)) << c.Key;
     EXPECT_EQ(ResourceText(100), QStringLiteral("Preview"));
     EXPECT_EQ(res->Get(QStringLiteral("MBERROR")), QStringLiteral("Error"));
-    EXPECT_EQ(res->Get(QStringLiteral("obReport")), QStringLiteral("obReport"));
+    // The designer's block, not this one, holds the report's kind.
+    TzmoResources engineOnly(PrivateTempFolder());
+    engineOnly.AddStrings(zmorcClassTexts());
+    EXPECT_EQ(engineOnly.Get(QStringLiteral("obReport")), QStringLiteral("obReport"));
 }
 
 TEST(ReportResources, EntryLinesAndLanguageFiles)

@@ -207,7 +207,13 @@ TEST_F(DesignerFormat, DotMatrixStyleEntriesSetAndClearTheirBit)
         Form.SelectedObjects()->Clear();
         Form.SelectedObjects()->Add(memo);
         Form.SelectionChanged(nullptr);
-        TMenuItem* condensed = Form.Formatting()->DMPFontMenu()->GetItems()->Items(5);
+        TMenuItem* entries = Form.Formatting()->DMPFontMenu()->GetItems();
+        QStringList captions;
+        for (Integer i = 0; i < entries->Count(); ++i)
+            captions << entries->Items(i)->GetCaption();
+        EXPECT_EQ(captions, QStringList({"Bold", "Italic", "Underline", "SuperScript", "SubScript", "Condensed", "Wide",
+                                         "12 cpi", "15 cpi"}));
+        TMenuItem* condensed = entries->Items(5);
         Form.ToolButtonClick(condensed);
         EXPECT_EQ(memo->GetFontStyle(), TzmoDMPFontStyles{fsxCondensed});
         EXPECT_TRUE(condensed->GetChecked()) << "the entries follow the memo";
