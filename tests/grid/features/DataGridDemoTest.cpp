@@ -4,6 +4,7 @@
 #include "DataGridDemoFixture.h"
 #include "DBGridQzFilterEdit.h"
 #include "ListboxesQz.h"
+#include "DBGridQzGroupPanelView.h"
 #include "DBGridQzGrouping.h"
 #include "DBGridQzImpExp.h"
 #include "DBGridQzSelection.h"
@@ -218,4 +219,41 @@ TEST(DataGridDemo, TheGroupingDemoGroupsByHandlerAndExportsThroughItsMenu)
     EXPECT_EQ(names.GetCount(), 5);
     ASSERT_FALSE(driver.Dialogs.empty());
     EXPECT_EQ(driver.Dialogs.back().Kind, TDialogKind::SaveFile);
+}
+
+// A click on the grouping demo's chip reverses the order of its groups, as
+// a title button does; a second click restores it.
+TEST(DataGridDemo, TheGroupingDemosChipClickReversesItsGroups)
+{
+    TGuiDriver driver;
+    std::unique_ptr<TForm> form(new TForm(nullptr));
+    form->SetBounds(0, 0, 620, 400);
+    TDBGridQz* grid = BuildGroupingDemo(form.get());
+    grid->SetBounds(10, 10, 600, 340);
+    form->Show();
+    driver.ProcessEvents();
+
+    TDBGridQzDataGroupsQz* grouping = grid->GetDataGrouping();
+    TGroupDataTreeNodeQz* root = grouping->GetGroupDataTree()->GetRoot();
+    const auto groups = [&] {
+        QStringList keys;
+        for (Integer i = 0; i < root->GetGroupChildCount(); ++i)
+            keys << VarToStr(root->Child(i)->GetKeyValue());
+        return keys;
+    };
+    const QStringList ascending = groups();
+    ASSERT_EQ(ascending.size(), 3);
+    const TRect chip = grid->GetGroupPanelView()->GetGroupLevelChipRect(0);
+    const TPoint inside = Point(chip.Left + 4, chip.Top + 4);
+    for (TSortOrderQz order : {soDescQz, soAscQz}) {
+        driver.Click(grid, inside);
+        driver.ProcessEvents();
+        EXPECT_EQ(grid->GetTrackingState(), 0);
+        EXPECT_EQ(grouping->GetActiveLevel(0)->GetSortOrder(), order);
+        QStringList expected = ascending;
+        if (order == soDescQz)
+            std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(groups(), expected);
+    }
+    EXPECT_EQ(grouping->GetActiveLevelCount(), 1) << "the click moved no level";
 }
