@@ -257,3 +257,43 @@ TEST(DataGridDemo, TheGroupingDemosChipClickReversesItsGroups)
     }
     EXPECT_EQ(grouping->GetActiveLevelCount(), 1) << "the click moved no level";
 }
+
+// A column dragged onto the grouping demo's panel groups the grid and is
+// hidden; a CSV export of the whole grid still writes the records as the
+// table holds them, with the columns the grid shows: no group rows, and
+// not the hidden column.
+TEST(DataGridDemo, TheGroupedCsvExportWritesTheRecordsWithTheShownColumns)
+{
+    TGuiDriver driver;
+    std::unique_ptr<TForm> form(new TForm(nullptr));
+    form->SetBounds(0, 0, 620, 400);
+    TDBGridQz* grid = BuildGroupingDemo(form.get());
+    grid->SetBounds(10, 10, 600, 340);
+    form->Show();
+    driver.ProcessEvents();
+
+    TColumnQz* summary = grid->GetColumns()->GetColumn(1);
+    const TRect title = grid->CellRect(grid->DataToRawColumn(1), 0);
+    const TPoint from = Point((title.Left + title.Right) / 2, title.Top + 3);
+    const TRect chip = grid->GetGroupPanelView()->GetGroupLevelChipRect(0);
+    const TPoint to = Point(chip.Right + 20, chip.Top + 2);
+    driver.MouseDown(grid, from);
+    driver.MouseMove(grid, Point((from.X + to.X) / 2, (from.Y + to.Y) / 2), {ssLeft});
+    driver.MouseMove(grid, to, {ssLeft});
+    driver.MouseUp(grid, to);
+    driver.ProcessEvents();
+    TDBGridQzDataGroupsQz* grouping = grid->GetDataGrouping();
+    ASSERT_EQ(grouping->GetActiveLevelCount(), 2);
+    EXPECT_EQ(grouping->GetActiveLevel(1)->GetColumn(), summary);
+    EXPECT_FALSE(summary->GetVisible());
+
+    TMemoryStream csv;
+    WriteGridAs(TDBGridQzExportAsCSV::StaticClass(), grid, &csv, true);
+    const QStringList lines =
+        AnsiToString(QByteArray(static_cast<const char*>(csv.GetMemory()), int(csv.GetSize()))).split(u"\r\n"_qs);
+    ASSERT_EQ(lines.size(), 1 + 200);
+    EXPECT_EQ(lines[0], u"\"日期\";\"收入金额\";\"支出金额\";\"经办人\""_qs);
+    // The first two records have different handlers.
+    EXPECT_EQ(lines[1].section(u';', -1), u"\"张三\""_qs);
+    EXPECT_EQ(lines[2].section(u';', -1), u"\"李四\""_qs) << "the table's order, not the groups'";
+}
