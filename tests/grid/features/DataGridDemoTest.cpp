@@ -225,13 +225,9 @@ TEST(DataGridDemo, TheGroupingDemoGroupsByHandlerAndExportsThroughItsMenu)
 // a title button does; a second click restores it.
 TEST(DataGridDemo, TheGroupingDemosChipClickReversesItsGroups)
 {
-    TGuiDriver driver;
-    std::unique_ptr<TForm> form(new TForm(nullptr));
-    form->SetBounds(0, 0, 620, 400);
-    TDBGridQz* grid = BuildGroupingDemo(form.get());
-    grid->SetBounds(10, 10, 600, 340);
-    form->Show();
-    driver.ProcessEvents();
+    DataGridDemoFixture demo(BuildGroupingDemo, {600, 340});
+    TGuiDriver& driver = demo.Driver;
+    TDBGridQz* grid = demo.Grid;
 
     TDBGridQzDataGroupsQz* grouping = grid->GetDataGrouping();
     TGroupDataTreeNodeQz* root = grouping->GetGroupDataTree()->GetRoot();
@@ -264,13 +260,9 @@ TEST(DataGridDemo, TheGroupingDemosChipClickReversesItsGroups)
 // not the hidden column.
 TEST(DataGridDemo, TheGroupedCsvExportWritesTheRecordsWithTheShownColumns)
 {
-    TGuiDriver driver;
-    std::unique_ptr<TForm> form(new TForm(nullptr));
-    form->SetBounds(0, 0, 620, 400);
-    TDBGridQz* grid = BuildGroupingDemo(form.get());
-    grid->SetBounds(10, 10, 600, 340);
-    form->Show();
-    driver.ProcessEvents();
+    DataGridDemoFixture demo(BuildGroupingDemo, {600, 340});
+    TGuiDriver& driver = demo.Driver;
+    TDBGridQz* grid = demo.Grid;
 
     TColumnQz* summary = grid->GetColumns()->GetColumn(1);
     const TRect title = grid->CellRect(grid->DataToRawColumn(1), 0);
