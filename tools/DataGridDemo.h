@@ -10,8 +10,9 @@
 //
 // "grouping": the same table as an in-memory table, grouped by handler,
 // with the grouping panel above the titles (a title dragged onto it groups
-// by its column, a chip dragged off ungroups) and each group's amounts
-// summed in a group footer.
+// by its column, a chip dragged off ungroups, a chip clicked reverses its
+// groups' order, as the columns' titles are buttons) and each group's
+// amounts summed in a group footer.
 //
 // Both forms have the menu 导出, which writes the grid as CSV, text,
 // Unicode text, RTF or the interchange stream to a file chosen in a save
@@ -141,6 +142,8 @@ inline TDBGridQz* BuildGroupingDemo(TForm* Form)
     auto* data = new TDemoMemTable(Form);
     FillDemoJournal(data);
     TDBGridQz* grid = NewDemoJournalGrid(Form, data);
+    // A chip pressed like a title button is a click; without one it starts a drag.
+    grid->GetColumnDefValues()->GetTitle()->SetTitleButton(true);
     TDBGridQzDataGroupsQz* grouping = grid->GetDataGrouping();
     grouping->SetGroupPanelVisible(true);
     grouping->GetGroupLevels()->Add()->SetColumnName(grid->GetColumns()->GetColumn(4)->GetDesignName());

@@ -1,5 +1,6 @@
 #include "TreeView.h"
 
+#include "ScrollBars.h"
 #include "StdCtrls.h"
 
 #include <algorithm>
@@ -265,8 +266,7 @@ void TTreeView::NodesChanged()
         FEditNode = nullptr;
         FEditor->SetVisible(false);
     }
-    FTopIndex = std::clamp(FTopIndex, 0, std::max(0, Integer(rows.size()) - 1));
-    Invalidate();
+    SetTopIndex(FTopIndex);
 }
 
 // A tree already expanded whole is left as it is, unpainted.
@@ -303,8 +303,73 @@ void TTreeView::SetTopItem(TTreeNode* Value)
     const auto it = std::find(rows.begin(), rows.end(), Value);
     if (it == rows.end() || Integer(it - rows.begin()) == FTopIndex)
         return;
-    FTopIndex = Integer(it - rows.begin());
+    SetTopIndex(Integer(it - rows.begin()));
+}
+
+void TTreeView::SetTopIndex(Integer Value)
+{
+    const Integer rows = Integer(VisibleNodes().size());
+    FTopIndex = std::clamp(Value, 0, std::max(0, rows - 1));
+    UpdateScrollBar();
     Invalidate();
+}
+
+Integer TTreeView::RowsShown() const
+{
+    return std::max(1, GetClientHeight() / ItemHeight);
+}
+
+// The bar stands in the strip that NonClientBorders keeps free right of the
+// client area. A tree scrolled past its last page shows the bar too, with
+// the thumb at the end.
+void TTreeView::UpdateScrollBar()
+{
+    const Integer rows = Integer(VisibleNodes().size());
+    const Integer shown = RowsShown();
+    const bool needed = rows > shown || FTopIndex > 0;
+    if (!FVertBar && !needed)
+        return;
+    if (!FVertBar) {
+        FVertBar = new TScrollBar(this);
+        FVertBar->SetKind(sbVertical);
+        FVertBar->SetTabStop(false);
+        FVertBar->SetVisible(false);
+        FVertBar->SetParent(this);
+        // The bar keeps its position within the rows; its range is set
+        // anew only when it has stopped, not under a dragged thumb.
+        FVertBar->OnScroll = [this](TObject*, TScrollCode Code, Integer& Pos) {
+            if (Code == scEndScroll) {
+                UpdateScrollBar();
+                return;
+            }
+            FTopIndex = Pos;
+            Invalidate();
+        };
+    }
+    if (needed != FVertBar->GetVisible()) {
+        FVertBar->SetVisible(needed);
+        FrameChanged();
+    }
+    const TRect client = GetClientRect();
+    FVertBar->SetBounds(client.Right, 0, GetSystemMetrics(SM_CXVSCROLL), client.Bottom);
+    FVertBar->SetPageSize(0);
+    FVertBar->SetParams(FTopIndex, 0, std::max(rows, FTopIndex + shown) - 1);
+    FVertBar->SetPageSize(shown);
+    FVertBar->SetLargeChange(shown);
+}
+
+TRect TTreeView::NonClientBorders() const
+{
+    TRect borders = inherited::NonClientBorders();
+    if (FVertBar && FVertBar->GetVisible())
+        borders.Right += GetSystemMetrics(SM_CXVSCROLL);
+    return borders;
+}
+
+void TTreeView::Resize()
+{
+    inherited::Resize();
+    UpdateScrollBar();
 }
 
 bool TTreeView::Contains(const TTreeNode* Node) const
@@ -480,12 +545,11 @@ void TTreeView::ScrollIntoView(TTreeNode* Node)
     if (it == rows.end())
         return;
     const Integer index = Integer(it - rows.begin());
-    const Integer shown = std::max(1, GetClientHeight() / ItemHeight);
+    const Integer shown = RowsShown();
     if (index < FTopIndex)
-        FTopIndex = index;
+        SetTopIndex(index);
     else if (index >= FTopIndex + shown)
-        FTopIndex = index - shown + 1;
-    Invalidate();
+        SetTopIndex(index - shown + 1);
 }
 
 void TTreeView::NodeDeleting(TTreeNode* Node)
@@ -600,8 +664,6 @@ bool TTreeView::DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint
 {
     if (inherited::DoMouseWheel(Shift, WheelDelta, MousePos))
         return true;
-    const Integer rows = Integer(VisibleNodes().size());
-    FTopIndex = std::clamp(FTopIndex - WheelDelta / 40, 0, std::max(0, rows - 1));
-    Invalidate();
+    SetTopIndex(FTopIndex - WheelDelta / 40);
     return true;
 }

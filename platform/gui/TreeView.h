@@ -6,7 +6,8 @@
 // the node. Up, Down, Home and End move the selection, Left and Right
 // collapse and expand. A right-to-left control draws the rows mirrored.
 // F2 or EditText opens an edit box over a node's text: Enter keeps the
-// text, Esc or a Clear drops it, leaving the box keeps it.
+// text, Esc or a Clear drops it, leaving the box keeps it. A vertical
+// scroll bar shows at the right while rows are hidden above or below.
 #pragma once
 
 #include "Forms.h"
@@ -15,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class TScrollBar;
 class TTreeNodes;
 class TTreeView;
 
@@ -143,6 +145,8 @@ public:
     void EndEditing(bool Cancel);
     // The edit box; nil before the first editing.
     class TEdit* Editor() const { return FEditor; }
+    // The vertical scroll bar; nil until rows first overflow.
+    TScrollBar* VertScrollBar() const { return FVertBar; }
 
     TTVExpandingEvent OnExpanding;
     // The selected node changed, by the user or by SetSelected.
@@ -169,6 +173,9 @@ protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
     void KeyDown(Word& Key, TShiftState Shift) override;
     bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, const TPoint& MousePos) override;
+    void Resize() override;
+    // The frame, then the strip of the scroll bar while it shows.
+    TRect NonClientBorders() const override;
 
     BEGIN_MESSAGE_MAP
         MESSAGE_HANDLER(WM_GETDLGCODE, TWMGetDlgCode, WMGetDlgCode)
@@ -185,6 +192,12 @@ private:
     // R flipped to the other side for right-to-left reading.
     TRect Mirrored(const TRect& R) const;
     void ScrollIntoView(TTreeNode* Node);
+    // Makes row Value the top row, within the rows, and moves the bar.
+    void SetTopIndex(Integer Value);
+    // Rows that fit the client area; at least one.
+    Integer RowsShown() const;
+    // Shows the bar while rows are hidden, and sets its range and thumb.
+    void UpdateScrollBar();
     bool Contains(const TTreeNode* Node) const;
     // Where a node's text starts, in client coordinates before mirroring.
     Integer TextLeft(TTreeNode* Node) const;
@@ -193,6 +206,7 @@ private:
     TTreeNode* FSelected = nullptr;
     TTreeNode* FEditNode = nullptr;
     class TEdit* FEditor = nullptr;
+    TScrollBar* FVertBar = nullptr;
     TCustomImageList* FImages = nullptr;
     Integer FTopIndex = 0;
     bool FHideSelection = true;

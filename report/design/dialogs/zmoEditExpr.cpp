@@ -113,9 +113,14 @@ TzmoExprEditorForm::TzmoExprEditorForm(TComponent* AOwner)
     Splitter1->OnMoved = [this](TObject*) { FDataTree->UpdateSize(); };
     zmoAcceptDataTreeDrops(ExprMemo, FDataTree, [this] { InsertDataTreeText(); });
 
+    // The memo keeps Esc from the Cancel button, so the form takes it first.
     OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
         if (Key == VK_F1)
             zmoResources()->Help(this);
+        else if (Key == VK_ESCAPE) {
+            Key = 0;
+            SetModalResult(mrCancel);
+        }
     };
 }
 

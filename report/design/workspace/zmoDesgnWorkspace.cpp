@@ -585,8 +585,8 @@ void TzmoDesignerWorkspace::MouseDown(TMouseButton Button, TShiftState Shift, In
             TzmoComponent* o = Selected(i);
             FScaleStart.push_back({o->AbsLeft(), o->AbsTop(), o->GetWidth(), o->GetHeight()});
         }
-    } else if (Mode == wmInsertLine) {
-        Insertion.Width = Insertion.Height = 0;
+    } else if (Mode == wmInsertObject || Mode == wmInsertLine) {
+        StartInsertion(Y);
     }
     if (selecting) {
         if (SameLists(before, SelectedObjects))
@@ -799,6 +799,43 @@ void TzmoDesignerWorkspace::MoveInsertion(Integer X, Integer Y)
         Insertion.Top += dy;
     }
     DrawLineCursor(growing);
+}
+
+void TzmoDesignerWorkspace::StartInsertion(Integer Y)
+{
+    const bool line = Mode == wmInsertLine;
+    const Extended top = TopInBand(Y, Insertion.Top);
+    if (top != Insertion.Top) {
+        if (line)
+            DrawLineCursor(false);
+        Insertion.Top = top;
+        if (line)
+            DrawLineCursor(false);
+        else {
+            Repaint();
+            DrawInsertionOutline();
+        }
+    }
+    // A line starts at the cross.
+    if (line)
+        Insertion.Width = Insertion.Height = 0;
+}
+
+// The grid snap truncates, and a band's edge is drawn at its rounded top:
+// a press on the edge may leave the top a step above the band, in its
+// caption strip, where the object would belong to the page.
+Extended TzmoDesignerWorkspace::TopInBand(Integer Y, Extended Top) const
+{
+    for (Integer i = 0; i < Objects->GetCount(); ++i) {
+        auto* band = ObjectCast<TzmoBand>(ObjectAt(i));
+        if (!band || band->GetVertical())
+            continue;
+        const Extended bandTop = band->GetTop();
+        const bool onBand = Round(bandTop * Scale) <= Y && Y <= Round((bandTop + band->GetHeight()) * Scale);
+        if (onBand && Top < bandTop)
+            return bandTop;
+    }
+    return Top;
 }
 
 void TzmoDesignerWorkspace::AutoScroll(Integer X, Integer Y)

@@ -253,6 +253,10 @@ protected:
     virtual void DrawSelectionRect();
     virtual void DrawInsertionOutline();
     virtual void DrawLineCursor(bool End);
+    // The top of an object drawn from pixel row Y: one started on a band's
+    // top edge or below it starts in that band, however far above its top
+    // the grid put it.
+    Extended TopInBand(Integer Y, Extended Top) const;
 
     void Paint() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
@@ -295,6 +299,8 @@ private:
     void DragSize(Extended DX, Extended DY);
     void DragScale(Extended DX, Extended DY);
     void MoveInsertion(Integer X, Integer Y);
+    // The press that starts drawing the armed object at row Y.
+    void StartInsertion(Integer Y);
     void ParkInsertion();
     void AutoScroll(Integer X, Integer Y);
     void NotifyPosition(Integer X, Integer Y);

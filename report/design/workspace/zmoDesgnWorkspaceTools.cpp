@@ -600,7 +600,7 @@ void TDesignerWorkspace::TextUp(Integer X, Integer Y)
             return GridAlign ? Trunc(value / Step) * Step : value;
         };
         const Extended left = logical(s.Left, GridX), right = logical(s.Right, GridX);
-        const Extended top = logical(s.Top, GridY), bottom = logical(s.Bottom, GridY);
+        const Extended top = TopInBand(R(s.Top), logical(s.Top, GridY)), bottom = logical(s.Bottom, GridY);
         Insertion.ComponentClass = ObjectCast<TzmoDMPPage>(Page) ? TzmoDMPMemoView::StaticClass()
                                                                  : TzmoMemoView::StaticClass();
         Insertion.Left = left;

@@ -4,6 +4,7 @@
 #include "DataGridDemoFixture.h"
 #include "DBGridQzFilterEdit.h"
 #include "ListboxesQz.h"
+#include "DBGridQzGroupPanelView.h"
 #include "DBGridQzGrouping.h"
 #include "DBGridQzImpExp.h"
 #include "DBGridQzSelection.h"
@@ -218,4 +219,73 @@ TEST(DataGridDemo, TheGroupingDemoGroupsByHandlerAndExportsThroughItsMenu)
     EXPECT_EQ(names.GetCount(), 5);
     ASSERT_FALSE(driver.Dialogs.empty());
     EXPECT_EQ(driver.Dialogs.back().Kind, TDialogKind::SaveFile);
+}
+
+// A click on the grouping demo's chip reverses the order of its groups, as
+// a title button does; a second click restores it.
+TEST(DataGridDemo, TheGroupingDemosChipClickReversesItsGroups)
+{
+    DataGridDemoFixture demo(BuildGroupingDemo, {600, 340});
+    TGuiDriver& driver = demo.Driver;
+    TDBGridQz* grid = demo.Grid;
+
+    TDBGridQzDataGroupsQz* grouping = grid->GetDataGrouping();
+    TGroupDataTreeNodeQz* root = grouping->GetGroupDataTree()->GetRoot();
+    const auto groups = [&] {
+        QStringList keys;
+        for (Integer i = 0; i < root->GetGroupChildCount(); ++i)
+            keys << VarToStr(root->Child(i)->GetKeyValue());
+        return keys;
+    };
+    const QStringList ascending = groups();
+    ASSERT_EQ(ascending.size(), 3);
+    const TRect chip = grid->GetGroupPanelView()->GetGroupLevelChipRect(0);
+    const TPoint inside = Point(chip.Left + 4, chip.Top + 4);
+    for (TSortOrderQz order : {soDescQz, soAscQz}) {
+        driver.Click(grid, inside);
+        driver.ProcessEvents();
+        EXPECT_EQ(grid->GetTrackingState(), 0);
+        EXPECT_EQ(grouping->GetActiveLevel(0)->GetSortOrder(), order);
+        QStringList expected = ascending;
+        if (order == soDescQz)
+            std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(groups(), expected);
+    }
+    EXPECT_EQ(grouping->GetActiveLevelCount(), 1) << "the click moved no level";
+}
+
+// A column dragged onto the grouping demo's panel groups the grid and is
+// hidden; a CSV export of the whole grid still writes the records as the
+// table holds them, with the columns the grid shows: no group rows, and
+// not the hidden column.
+TEST(DataGridDemo, TheGroupedCsvExportWritesTheRecordsWithTheShownColumns)
+{
+    DataGridDemoFixture demo(BuildGroupingDemo, {600, 340});
+    TGuiDriver& driver = demo.Driver;
+    TDBGridQz* grid = demo.Grid;
+
+    TColumnQz* summary = grid->GetColumns()->GetColumn(1);
+    const TRect title = grid->CellRect(grid->DataToRawColumn(1), 0);
+    const TPoint from = Point((title.Left + title.Right) / 2, title.Top + 3);
+    const TRect chip = grid->GetGroupPanelView()->GetGroupLevelChipRect(0);
+    const TPoint to = Point(chip.Right + 20, chip.Top + 2);
+    driver.MouseDown(grid, from);
+    driver.MouseMove(grid, Point((from.X + to.X) / 2, (from.Y + to.Y) / 2), {ssLeft});
+    driver.MouseMove(grid, to, {ssLeft});
+    driver.MouseUp(grid, to);
+    driver.ProcessEvents();
+    TDBGridQzDataGroupsQz* grouping = grid->GetDataGrouping();
+    ASSERT_EQ(grouping->GetActiveLevelCount(), 2);
+    EXPECT_EQ(grouping->GetActiveLevel(1)->GetColumn(), summary);
+    EXPECT_FALSE(summary->GetVisible());
+
+    TMemoryStream csv;
+    WriteGridAs(TDBGridQzExportAsCSV::StaticClass(), grid, &csv, true);
+    const QStringList lines =
+        AnsiToString(QByteArray(static_cast<const char*>(csv.GetMemory()), int(csv.GetSize()))).split(u"\r\n"_qs);
+    ASSERT_EQ(lines.size(), 1 + 200);
+    EXPECT_EQ(lines[0], u"\"日期\";\"收入金额\";\"支出金额\";\"经办人\""_qs);
+    // The first two records have different handlers.
+    EXPECT_EQ(lines[1].section(u';', -1), u"\"张三\""_qs);
+    EXPECT_EQ(lines[2].section(u';', -1), u"\"李四\""_qs) << "the table's order, not the groups'";
 }

@@ -4,6 +4,7 @@
 #include "ControlFixtures.h"
 #include "ExtCtrls.h"
 #include "Menus.h"
+#include "ScrollBars.h"
 #include "Splitter.h"
 #include "TreeView.h"
 
@@ -66,6 +67,50 @@ TEST(TreeView, NodesExpandCollapseAndClick)
 
 // Expanding an expanded tree or scrolling to the top row it shows asks
 // for no paint; a real change does.
+// Rows beyond the client area bring a vertical scroll bar, which takes its
+// strip off the client area; its thumb scrolls the rows and follows the
+// wheel; once the rows fit again it goes.
+TEST(TreeView, OverflowingRowsShowAScrollBar)
+{
+    FormFixture f;
+    auto* tree = f.Add<TTreeView>(0, 0, 200, 100);
+    TTreeNodes* nodes = tree->Items();
+    TTreeNode* root = nodes->AddChild(nullptr, QStringLiteral("Root"));
+    for (Integer i = 0; i < 20; ++i)
+        nodes->AddChild(root, QStringLiteral("Row %1").arg(i));
+    f.ShowForm();
+    const Integer width = tree->GetClientWidth();
+    EXPECT_TRUE(!tree->VertScrollBar() || !tree->VertScrollBar()->GetVisible()) << "one row fits";
+
+    root->Expand(false);
+    TScrollBar* bar = tree->VertScrollBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->GetVisible());
+    EXPECT_EQ(bar->GetKind(), sbVertical);
+    EXPECT_EQ(tree->GetClientWidth(), width - GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_EQ(bar->GetBoundsRect(),
+              Rect(tree->GetClientWidth(), 0, tree->GetClientWidth() + GetSystemMetrics(SM_CXVSCROLL),
+                   tree->GetClientHeight()));
+
+    f.Driver.ProcessEvents();
+    const TPoint from = f.Driver.ScrollThumbCenter(bar);
+    const TPoint to = Point(from.X, from.Y + 30);
+    f.Driver.MouseDown(bar, from);
+    f.Driver.MouseMove(bar, to, {ssLeft});
+    f.Driver.MouseUp(bar, to);
+    const Integer top = tree->GetTopItem()->AbsoluteIndex();
+    EXPECT_GT(top, 0);
+    EXPECT_EQ(bar->GetPosition(), top);
+    f.Driver.Wheel(tree, Point(50, 50), 120);
+    EXPECT_EQ(tree->GetTopItem()->AbsoluteIndex(), top - 3);
+    EXPECT_EQ(bar->GetPosition(), top - 3);
+
+    tree->SetTopItem(root);
+    root->Collapse(false);
+    EXPECT_FALSE(bar->GetVisible());
+    EXPECT_EQ(tree->GetClientWidth(), width);
+}
+
 TEST(TreeView, ASettingItAlreadyHasPaintsNothing)
 {
     FormFixture f;

@@ -14,7 +14,7 @@ class ExpressionEditor : public EditorDialogsFixture {};
 
 } // namespace
 
-TEST_F(ExpressionEditor, OkAnswersTheEditedTextCancelNothing)
+TEST_F(ExpressionEditor, OkAnswersTheEditedTextEscNothing)
 {
     Design([&](TzmoDesignerForm& Form) {
         OnDialog = [](TCustomForm& Dialog) {
@@ -24,8 +24,15 @@ TEST_F(ExpressionEditor, OkAnswersTheEditedTextCancelNothing)
             editor.OkB->Click();
         };
         EXPECT_EQ(Form.InsertExpression(QStringLiteral("[Date]")), QStringLiteral("[Date] + 1"));
-        OnDialog = [](TCustomForm& Dialog) {
-            dynamic_cast<TzmoExprEditorForm&>(Dialog).ExprMemo->SetText(QStringLiteral("lost"));
+        // Esc closes the editor while its text box has the focus.
+        OnDialog = [&](TCustomForm& Dialog) {
+            auto& editor = dynamic_cast<TzmoExprEditorForm&>(Dialog);
+            editor.ExprMemo->SetText(QStringLiteral("lost"));
+            Driver.ProcessEvents();
+            ASSERT_TRUE(editor.ExprMemo->Focused());
+            Driver.PressKey(VK_ESCAPE);
+            EXPECT_EQ(editor.GetModalResult(), mrCancel);
+            EXPECT_EQ(editor.ExprMemo->GetText(), QStringLiteral("lost")) << "the key types nothing";
         };
         EXPECT_EQ(Form.InsertExpression(QStringLiteral("[Date]")), String());
         EXPECT_EQ(Driver.ModalCaptions.back(), QStringLiteral("Expression Editor"));

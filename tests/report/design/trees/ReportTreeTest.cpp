@@ -1,6 +1,7 @@
 // The designer's report tree: what it lists with which pictures, the
 // selection going both ways, and Delete in the tree.
 #include "DesignerFixture.h"
+#include "ScrollBars.h"
 #include "zmoClassDataSets.h"
 #include "zmoClassPages.h"
 #include "zmoDMPClass.h"
@@ -170,6 +171,38 @@ TEST_F(ReportTree, DeleteInTheTreeDeletesThroughTheWorkspace)
         EXPECT_NE(form->NodeOf(Unregistered), nullptr);
         EXPECT_TRUE(Designer.GetModified());
         Driver.AnswerMessageBoxes({IDNO});
+        Designer.Close();
+    });
+}
+
+// A report longer than the tree brings its scroll bar: the thumb scrolls
+// the rows, and follows the row of the designer's selection.
+TEST_F(ReportTree, ALongReportScrollsByTheBar)
+{
+    TzmoComponent* band2 = Far->Parent();
+    for (Integer i = 1; i <= 40; ++i)
+        Add<TzmoMemoView>(band2, QStringLiteral("Extra%1").arg(i).toLatin1().constData());
+    Design([&](TzmoDesignerForm& Designer) {
+        TTreeView* tree = TreeOf(Designer)->Tree;
+        Driver.ProcessEvents();
+        ASSERT_LT(tree->GetClientHeight(), Integer(tree->VisibleNodes().size()) * tree->ItemHeight);
+        TScrollBar* bar = tree->VertScrollBar();
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(bar->GetVisible());
+
+        const TPoint from = Driver.ScrollThumbCenter(bar);
+        const TPoint to = Point(from.X, from.Y + 20);
+        Driver.MouseDown(bar, from);
+        Driver.MouseMove(bar, to, {ssLeft});
+        Driver.MouseUp(bar, to);
+        EXPECT_GT(tree->GetTopItem()->AbsoluteIndex(), 0);
+        EXPECT_EQ(bar->GetPosition(), tree->GetTopItem()->AbsoluteIndex());
+
+        Designer.SelectedObjects()->Clear();
+        Designer.SelectedObjects()->Add(Registered);
+        Designer.SelectionChanged(Designer.Workspace());
+        EXPECT_EQ(tree->GetTopItem(), TreeOf(Designer)->NodeOf(Registered));
+        EXPECT_EQ(bar->GetPosition(), TreeOf(Designer)->NodeOf(Registered)->AbsoluteIndex());
         Designer.Close();
     });
 }

@@ -80,6 +80,45 @@ TEST_F(DesignerWorkspaceTools, TextToolDrawsAMemoOnTheGridAndEditsIt)
     });
 }
 
+// Drawn from a band's top edge, on the grid, an object lands in the band,
+// though the edge's pixel row lies a little above the band's top and the
+// grid snaps down to the step above it: a memo and a line from the palette,
+// and a memo of the text tool.
+TEST_F(DesignerWorkspaceTools, ObjectsDrawnFromABandsTopEdgeLandInTheBand)
+{
+    const struct {
+        const char* Name;
+        TClass Class;
+        TzmoWorkspaceTool Tool;
+        TPoint Span;
+    } cases[] = {
+        {"memo", TzmoMemoView::StaticClass(), wtSelect, Point(90, 45)},
+        {"line", TzmoLineView::StaticClass(), wtSelect, Point(90, 0)},
+        {"text tool", nullptr, wtText, Point(90, 45)},
+    };
+    for (const auto& c : cases)
+        Look([&](TzmoDesignerForm& Form) {
+            SCOPED_TRACE(c.Name);
+            Form.SetScale(1.5);
+            Workspace->GridAlign = true;
+            const Extended top = Master->GetTop();
+            const Integer edge = Integer(Round(top * Workspace->Scale));
+            ASSERT_LT(edge / Workspace->Scale, top) << "the edge's row lies above the band's top";
+            Workspace->SetTool(c.Tool);
+            if (c.Class)
+                Workspace->SetInsertion(c.Class, 50, 20, 0);
+            Drag(Point(150, edge), {Point(c.Span.X / 2, c.Span.Y / 2), c.Span});
+            ASSERT_EQ(Form.SelectedObjects()->GetCount(), 1);
+            auto* object = ObjectCast<TzmoView>(static_cast<TObject*>(Form.SelectedObjects()->GetItems(0)));
+            ASSERT_NE(object, nullptr);
+            EXPECT_EQ(object->Parent(), Master);
+            EXPECT_NEAR(object->GetTop(), 0, 1e-6);
+            const Extended step = Workspace->GridY;
+            EXPECT_NEAR(object->GetHeight(), c.Span.Y ? Trunc(c.Span.Y / 1.5 / step) * step : 0, 1e-6);
+            Workspace->SetTool(wtSelect);
+        });
+}
+
 TEST_F(DesignerWorkspaceTools, FormatCopyGivesTheFirstSelectedMemosLook)
 {
     auto* locked = AddMemo(QStringLiteral("Locked"), 400, 10);
