@@ -498,6 +498,12 @@ TField* TGridDataGroupFooterColumnItemQz::ValueField() const
     return FColumn ? FColumn->GetField() : nullptr;
 }
 
+void TGridDataGroupFooterColumnItemQz::AccumulateValue(Variant& Total, TGroupDataTreeNodeQz* Node)
+{
+    TField* field = ValueField();
+    AccumulateValue(Total, field ? field->GetValue() : Null(), Node);
+}
+
 void TGridDataGroupFooterColumnItemQz::AccumulateValue(Variant& Total, const Variant& Value, TGroupDataTreeNodeQz* Node)
 {
     if (FValueType != gfvNonQz) {

@@ -419,6 +419,17 @@ TEST(FilterRowList, EditingEndsWithTheCellOrTheColumn)
     {
         FilterRowForm f;
         f.Open("NAME");
+        f.Editor()->SetText(QStringLiteral("=b"));
+        f.Grid->HideFilterEditor();
+        EXPECT_FALSE(f.Editor()->GetVisible());
+        EXPECT_EQ(f.Filter("NAME")->GetExpressionText(), QStringLiteral("=b"));
+        EXPECT_TRUE(f.Grid->IsFilterEditing()) << "hidden, not ended";
+        f.Grid->StopFilterEdit();
+        EXPECT_FALSE(f.Grid->IsFilterEditing());
+    }
+    {
+        FilterRowForm f;
+        f.Open("NAME");
         f.Grid->GetSTFilter()->SetVisible(false);
         EXPECT_FALSE(f.Grid->IsFilterEditing());
         EXPECT_FALSE(f.Editor()->GetVisible());
