@@ -879,6 +879,21 @@ bool TGroupDataTreeNodeQz::IsLastDataNodeOfGroup() const
     return FNodeType == dntDataRecordQz && parent && GetIndex() == parent->GetGroupChildCount() - 1;
 }
 
+bool TGroupDataTreeNodeQz::IsInsertTarget() const
+{
+    const auto* tree = dynamic_cast<TGridGroupDataTreeQz*>(GetOwnerTree());
+    TGridDataGroupsQz* grouping = tree ? tree->GetGrouping() : nullptr;
+    const Integer levels = grouping ? grouping->GetActiveLevelCount() : 0;
+    if (levels == 0)
+        return false;
+    TDBGridQzDataGroupLevelQz* innermost = grouping->GetActiveLevel(levels - 1);
+    if (FNodeType == dntDataGroupQz)
+        return FDataGroupLevel == innermost;
+    TGroupDataTreeNodeQz* group = GetParentNode();
+    return FNodeType == dntDataGroupFooterQz && group && group->FNodeType == dntDataGroupQz &&
+           GetIndex() == group->GetGroupChildCount() && group->FDataGroupLevel == innermost;
+}
+
 Integer TGroupDataTreeNodeQz::GetRowHeight()
 {
     if (FRowHeightStale) {

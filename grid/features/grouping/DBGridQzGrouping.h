@@ -385,6 +385,9 @@ public:
     Variant GetFooterValue(Integer Index) const;
     // A data row that is its parent's last group child.
     bool IsLastDataNodeOfGroup() const;
+    // A group row of the innermost active level, or the first footer row
+    // of such a group: a record can be inserted into its group.
+    bool IsInsertTarget() const;
     // The cached height; recomputed when stale.
     Integer GetRowHeight();
     void InvalidateRowHeight() { FRowHeightStale = true; }

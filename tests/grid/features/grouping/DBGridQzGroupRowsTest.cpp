@@ -239,6 +239,8 @@ TEST(GroupRows, TheGridsGroupingOperations)
     EXPECT_TRUE(g.Grid->IsInsertTarget(g3));
     EXPECT_TRUE(g.Grid->IsInsertTarget(g.Tree()->GetFlatVisibleNode(9)));
     EXPECT_FALSE(g.Grid->IsInsertTarget(record7));
+    EXPECT_TRUE(g3->IsInsertTarget());
+    EXPECT_FALSE(record7->IsInsertTarget());
     EXPECT_EQ(g.Grid->GetGroupNodeRowHeight(g3), g3->GetRowHeight());
     EXPECT_GT(g.Grid->GetGroupNodeRowHeight(g3), 0);
 
