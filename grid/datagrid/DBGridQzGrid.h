@@ -490,7 +490,7 @@ public:
     // Hides the filter editor, its text pushed into its column's filter.
     void HideFilterEditor();
     void FillSTFilterList(TSTColumnFilterQz* Filter, TStrings* Items, Integer& ListWidth);
-    TDBGridQzFillListValuesEvent OnFillSTFilterListValues;
+    TDBGridQzFillSTFilterListValuesEvent OnFillSTFilterListValues;
     // The incremental-search buffer.
     virtual String GetIncSearchText();
     // Overrides the painters reach.

@@ -128,7 +128,7 @@ TEST(FilterRowList, TheListIsFilledByTheEventsOrTheCentre)
     // of them that sets processed keeps the defaults out.
     std::vector<String> calls;
     Integer stopAt = -1;
-    auto event = [&](const char* Who, Integer Stage) {
+    auto event = [&](const char* Who, Integer Stage) -> TDBGridQzFillSTFilterListValuesEvent {
         return [&, Who, Stage](TCustomDBGridQz*, TColumnQz* Column, bool& Processed, TStrings* Lines) {
             EXPECT_EQ(Column, f.Column("NAME"));
             calls.push_back(QString::fromUtf8(Who));
