@@ -7,8 +7,10 @@
 //   loading the same template and beside a QGraphicsScene removing and
 //   moving 1,000 items;
 // - a one-memo nudge by Ctrl+arrow in the workspace and a one-memo Left
-//   typed into the inspector, on every size, beside loading the template:
-//   a small edit should cost the same whatever the report holds.
+//   typed into the inspector, on every size, beside loading the template,
+//   and then side by side across the sizes: a small edit should cost the
+//   same whatever the page holds, so its growth from 100 to 5,000 memos
+//   is printed with it.
 // Each command is timed with the paint it asks for; what set it up is
 // painted before.
 // Prints medians in ms and their ratios: designer_edit_bench [--rounds=N]
@@ -28,8 +30,12 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <map>
 
 namespace {
+
+// The median ms of each small edit, by the page's memo count.
+std::map<std::string, std::map<Integer, double>> SmallEditMedians;
 
 // The milliseconds of a designer command and of the paint it asks for.
 template <class F>
@@ -140,6 +146,28 @@ void SmallEditRounds(TzmoDesignerForm& Designer, const String& File, Integer Cou
     const std::string memos = ", " + std::to_string(Count) + " memos";
     BenchCompare("Nudge of one memo" + memos, nudged, "LoadFromFile of the template", load);
     BenchCompare("Inspector Left of one memo" + memos, typed, "LoadFromFile of the template", load);
+    SmallEditMedians["Nudge of one memo"][Count] = BenchMedian(nudged);
+    SmallEditMedians["Inspector Left of one memo"][Count] = BenchMedian(typed);
+}
+
+// Each small edit's medians side by side by page size, with the growth
+// from the smallest page to the largest: flat when under 1.5 times for
+// 50 times the memos.
+void PrintSmallEditGrowth()
+{
+    if (SmallEditMedians.empty())
+        return;
+    std::printf("\nSmall edits by the page's size (median ms)\n%-28s", "");
+    for (const auto& [count, ms] : SmallEditMedians.begin()->second)
+        std::printf(" %7d memos", int(count));
+    std::printf("   growth\n");
+    for (const auto& [what, medians] : SmallEditMedians) {
+        std::printf("%-28s", what.c_str());
+        for (const auto& [count, ms] : medians)
+            std::printf(" %10.3f ms", ms);
+        const double growth = medians.rbegin()->second / medians.begin()->second;
+        std::printf("   x%.1f %s\n", growth, medians.size() < 2 ? "" : growth < 1.5 ? "flat" : "grows with the page");
+    }
 }
 
 void EditRounds(TzmoDesignerForm& Designer, const String& File, int Rounds)
@@ -219,6 +247,7 @@ int main(int argc, char** argv)
         }
         SetShowModalHook(nullptr);
     }
+    PrintSmallEditGrowth();
     FinalizeReportLibrary();
     return 0;
 }

@@ -20,6 +20,7 @@
 #include <QTableView>
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -206,11 +207,16 @@ void BM_GridScrollWithBackground(benchmark::State& State)
     RunSteps(State, shown, TStep(State.range(0)));
 }
 
+// Built once, as building 800,000 items is not what is measured; main
+// frees it while Qt still runs.
+std::unique_ptr<ShownTable> SharedTable;
+
 void BM_QTableViewScroll(benchmark::State& State)
 {
-    static ShownTable shown; // building 800,000 items is not what is measured
-    shown.Rewind();
-    RunSteps(State, shown, TStep(State.range(0)));
+    if (!SharedTable)
+        SharedTable = std::make_unique<ShownTable>();
+    SharedTable->Rewind();
+    RunSteps(State, *SharedTable, TStep(State.range(0)));
 }
 
 void StepArgs(benchmark::internal::Benchmark* B)
@@ -233,5 +239,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    SharedTable.reset();
     return 0;
 }

@@ -124,7 +124,7 @@ public:
     TDBGridQzCenterGridEvent OnApplySorting;
     TDBGridQzBuildMenuEvent OnBuildIndicatorTitleMenu;
     TDBGridQzCellMouseEvent OnCellMouseClick;
-    TDBGridQzFillListValuesEvent OnFillSTFilterListValues;
+    TDBGridQzFillSTFilterListValuesEvent OnFillSTFilterListValues;
     TDBGridQzCellMouseEvent OnIndicatorTitleMouseDown;
     TDBGridQzLocateTextEvent OnLocateText;
 

@@ -262,7 +262,7 @@ public:
     TGetColCellParamsEventQz OnGetCellParams;
     TColCheckDrawRequiredStateEventQz OnCheckDrawRequiredState;
     TDropDownBoxApplyTextFilterEventQz OnDropDownBoxApplyTextFilter;
-    TDBGridQzFillListValuesEvent OnFillSTFilterListValues;
+    TDBGridQzFillSTFilterListValuesEvent OnFillSTFilterListValues;
     // Painting events.
     TDBGridAdvDrawDataCellEventQz OnAdvDrawDataCell;
     TGetHideDuplicatesValueEventQz OnGetHideDuplicatesValue;

@@ -1,8 +1,7 @@
-// The base of the settings objects a data grid owns, and the grid's
-// feature objects: row panel, the grouping's types and event parameter
-// objects, row detail panel and search panel. Those not built yet are
-// inactive and invisible and offer what the grid reads of them; tests
-// switch one on to reach the grid's paths behind it.
+// The base of the settings objects a data grid owns, and what the grid
+// itself reads of its features: the row panel, the grouping's types and
+// event parameter objects, the row detail panel with its window, and the
+// search panel. The panels start switched off.
 #pragma once
 
 #include "Controls.h"

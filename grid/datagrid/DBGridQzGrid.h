@@ -55,8 +55,18 @@ public:
     TDBGridQzDataGroupsQz* GetDataGrouping() const;
     IDBGridFilterRowViewQz* GetFilterRowView() const { return FFilterRowView.get(); }
     IDBGridGroupPanelViewQz* GetGroupPanelView() const { return FGroupPanelView.get(); }
+    // The grouping panel: its chips' layout, painting, presses and drags.
+    void UpdateGroupPanelHeight();
+    void PaintGroupPanel(const TRect& Rect);
     // Paints a grouping level's chip of the grouping panel.
     virtual void PaintGroupPanelLevel(const TRect& Rect, Integer Level);
+    virtual void GroupPanelMouseDown(TShiftState Shift, Integer X, Integer Y);
+    virtual void StartGroupLevelMove(TShiftState Shift, Integer X, Integer Y);
+    void GroupPanelDragMove(TShiftState Shift, Integer X, Integer Y);
+    void EndGroupPanelDrag(Integer X, bool Drop, Integer Y);
+    // The place a drop at X takes among the chips, with the marker's
+    // top-left and height.
+    Integer GetGroupPanelDropPosition(Integer X, TPoint& Marker, Integer& MarkerHeight);
     TDBGridMouseQz* GetMouse() const { return FMouse.get(); }
     TDBGridKeyboardQz* GetKeyboard() const { return FKeyboard.get(); }
     TDBGridDataCellPainterQz* GetDataCellPainter() const { return FDataCellPainter.get(); }
@@ -476,8 +486,11 @@ public:
     virtual String GetColumnFilterText(Integer DataCol);
     bool IsFilterEditorActive();
     void LoadFilterEditorValue(Integer DataCol);
+    void StopFilterEdit();
+    // Hides the filter editor, its text pushed into its column's filter.
+    void HideFilterEditor();
     void FillSTFilterList(TSTColumnFilterQz* Filter, TStrings* Items, Integer& ListWidth);
-    TDBGridQzFillListValuesEvent OnFillSTFilterListValues;
+    TDBGridQzFillSTFilterListValuesEvent OnFillSTFilterListValues;
     // The incremental-search buffer.
     virtual String GetIncSearchText();
     // Overrides the painters reach.
@@ -516,6 +529,10 @@ public:
     virtual void PaintTreeIndent(TCanvas* Canvas, const TRect& Rect, bool Highlight, bool DrawEdges);
     // The value list of a title filter is dropped down.
     virtual bool IsFilterDropDownShown();
+    // Drops the title filter form down under Rect (client coordinates).
+    void ShowFilterDropDownForm(TColumnQz* Column, const TRect& Rect);
+    // The form's close: OK turns the checked values into the filter.
+    void FilterDropDownFormClosed(TCustomForm* Form, bool Accepted);
     // Nothing: the title filter form closes itself as it loses the activation.
     virtual void CloseFilterDropDown(bool Accept) {}
 
@@ -871,8 +888,23 @@ public:
     void UpdateDataRowHeights();
     void UpdateGroupFooterHeights();
     void UpdateFooterRowHeights();
+    void UpdateGroupingIndent();
+    // The height of a group or footer row.
+    Integer GetGroupNodeRowHeight(TGroupDataTreeNodeQz* Node);
     // The node of the current row; nil without grouping.
     TGroupDataTreeNodeQz* GetCurrentGroupNode();
+    // Makes Node current, its ancestors expanded; the data set follows.
+    void SetCurrentGroupNode(TGroupDataTreeNodeQz* Node, bool Select);
+    // Makes Node's nearest shown ancestor (or top-level group) current.
+    void SetCurrentGroupNodeShown(TGroupDataTreeNodeQz* Node, bool Select);
+    // Moves the current row by Delta rows of the flat list; the rows moved.
+    Integer GroupTreeMoveBy(Integer Delta, bool AppendAllowed);
+    void SyncDataSetToCurrentNode();
+    // A group row of the innermost active level, or the first footer row
+    // of such a group.
+    bool IsInsertTarget(TGroupDataTreeNodeQz* Node);
+    // Inserts a record after the group's last one, with the group's keys.
+    void InsertIntoGroup(TGroupDataTreeNodeQz* Group);
     IDBGridGroupedRowsQz* GetGroupedRows() const { return FGroupedRows.get(); }
     virtual void FooterRowKeyDown(Word& Key, TShiftState Shift);
     // Painting of grouped rows.

@@ -79,7 +79,7 @@ void TDBGridMouseQz::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
     }
     if (Button == mbLeft && Grid.FGroupPanelView->IsInGroupPanel(X, Y)) {
         if (!Shift.Contains(ssDouble))
-            Grid.FGroupPanelView->GroupPanelMouseDown(Shift, X, Y);
+            Grid.GroupPanelMouseDown(Shift, X, Y);
         return;
     }
     const TGridCoord cell = Grid.MouseCoord(X, Y);

@@ -141,7 +141,7 @@ using TDBGridGetBtnParamsEventQz = std::function<void(TObject* Sender, TColumnQz
                                                       TColor& Background, TSortMarkerQz& SortMarker, bool IsDown)>;
 using TGetHideDuplicatesValueEventQz = std::function<void(TColumnQz* Column, Variant& Value)>;
 // Fills a filter value list; Handled stops the defaults.
-using TDBGridQzFillListValuesEvent =
+using TDBGridQzFillSTFilterListValuesEvent =
     std::function<void(TCustomDBGridQz* Grid, TColumnQz* Column, bool& Handled, TStrings* Items)>;
 struct TDBGirdDrawTitleStateQz;
 struct TDBGridCellFrameParamsQz;

@@ -1,6 +1,7 @@
 #include "PictureEditFormsQz.h"
 
 #include "GraphicFormats.h"
+#include "Math.h"
 
 namespace {
 
@@ -95,6 +96,35 @@ bool TPictureEditorDialog::Execute(TPicture* Picture, Integer Flags)
         return false;
     Picture->Assign(FImage->GetPicture());
     return true;
+}
+
+void TPictureEditorDialog::ImagePaintBoxPaint(TObject* Sender)
+{
+    auto* box = dynamic_cast<TPaintBox*>(Sender);
+    if (!box)
+        return;
+    TCanvas* canvas = box->GetCanvas();
+    canvas->GetBrush()->SetColor(box->GetColor());
+    TRect rect = box->GetClientRect();
+    TPicture* picture = FImage->GetPicture();
+    if (picture->GetWidth() <= 0) {
+        const String none = QStringLiteral("srNone");
+        canvas->TextOut(rect.Left + (rect.Width() - canvas->TextWidth(none)) / 2,
+                        rect.Top + (rect.Height() - canvas->TextHeight(none)) / 2, none);
+        return;
+    }
+    const Integer width = picture->GetWidth();
+    const Integer height = picture->GetHeight();
+    if (width <= rect.Width() && height <= rect.Height()) {
+        canvas->Draw(rect.Left + (rect.Width() - width) / 2, rect.Top + (rect.Height() - height) / 2,
+                     picture->GetGraphic());
+        return;
+    }
+    if (width > height)
+        rect.Bottom = rect.Top + MulDiv(height, rect.Width(), width);
+    else
+        rect.Right = rect.Left + MulDiv(width, rect.Height(), height);
+    canvas->StretchDraw(rect, picture->GetGraphic());
 }
 
 void TPictureEditorDialog::UpdateFileButtons()

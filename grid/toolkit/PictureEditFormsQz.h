@@ -29,6 +29,11 @@ public:
     ~TPictureEditorDialog() override;
 
     bool Execute(TPicture* Picture, Integer Flags) override;
+    // Paints the picture into a paint box (Sender) in the box's colour: a
+    // picture that fits centred at its size, a larger one shrunk into the
+    // box's top-left corner keeping its proportions, "srNone" without one.
+    // No control of the dialog uses it.
+    void ImagePaintBoxPaint(TObject* Sender);
 
     TDBImageQz* GetImage() const { return FImage; }
     TButton* OKButton = nullptr;

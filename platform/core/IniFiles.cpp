@@ -378,3 +378,59 @@ void TIniFile::DeleteKey(const String& Section, const String& Ident)
 bool TIniFile::SectionExists(const String& Section) { return Load().SectionExists(Section); }
 
 bool TIniFile::ValueExists(const String& Section, const String& Ident) { return Load().ValueExists(Section, Ident); }
+
+// ---------------------------------------------------------------------------
+// Quoted values and TQuotedIniFile
+
+String QuotedIniValue(const String& Value)
+{
+    String quoted = QStringLiteral("\"");
+    for (const Char c : Value) {
+        switch (c.unicode()) {
+        case u'"': quoted += QStringLiteral("\\\""); break;
+        case u'\\': quoted += QStringLiteral("\\\\"); break;
+        case u'\n': quoted += QStringLiteral("\\n"); break;
+        case u'\r': quoted += QStringLiteral("\\r"); break;
+        default: quoted += c;
+        }
+    }
+    return quoted + u'"';
+}
+
+String UnquotedIniValue(const String& Stored)
+{
+    if (Stored.size() < 2 || !Stored.startsWith(u'"') || !Stored.endsWith(u'"'))
+        return Stored;
+    String value;
+    for (qsizetype i = 1; i < Stored.size() - 1; ++i) {
+        Char c = Stored[i];
+        if (c == u'\\' && i + 1 < Stored.size() - 1) {
+            c = Stored[++i];
+            c = c == u'n' ? Char(u'\n') : c == u'r' ? Char(u'\r') : c;
+        }
+        value += c;
+    }
+    return value;
+}
+
+String TQuotedIniFile::ReadString(const String& Section, const String& Ident, const String& Default)
+{
+    const TIniSections sections = Load();
+    return sections.ValueExists(Section, Ident) ? UnquotedIniValue(sections.ReadString(Section, Ident, String()))
+                                                : Default;
+}
+
+void TQuotedIniFile::WriteString(const String& Section, const String& Ident, const String& Value)
+{
+    TIniFile::WriteString(Section, Ident, QuotedIniValue(Value));
+}
+
+void TQuotedIniFile::ReadSectionValues(const String& Section, TStrings* Strings)
+{
+    TIniFile::ReadSectionValues(Section, Strings);
+    for (Integer i = 0; i < Strings->GetCount(); ++i) {
+        const String line = Strings->GetStrings(i);
+        const qsizetype separator = line.indexOf(u'=');
+        Strings->SetStrings(i, line.left(separator + 1) + UnquotedIniValue(line.mid(separator + 1)));
+    }
+}

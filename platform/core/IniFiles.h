@@ -148,6 +148,25 @@ public:
     // Nothing is pending: every change is already in the file.
     void UpdateFile() override {}
 
-private:
+protected:
     TIniSections Load() const;
+};
+
+// A value as a settings store keeps it: quoted, with backslash escapes for
+// the quote, the backslash and line breaks, so that no value reads back as
+// a key or a section of its own; and the reverse, which reads a value
+// stored unquoted as it stands.
+String QuotedIniValue(const String& Value);
+String UnquotedIniValue(const String& Stored);
+
+// An ini file whose values are written quoted (QuotedIniValue), as the
+// registry keeps them; values stored unquoted read as they stand.
+class TQuotedIniFile : public TIniFile {
+    T_CLASS(TQuotedIniFile, TIniFile)
+public:
+    using TIniFile::TIniFile;
+
+    String ReadString(const String& Section, const String& Ident, const String& Default) override;
+    void WriteString(const String& Section, const String& Ident, const String& Value) override;
+    void ReadSectionValues(const String& Section, TStrings* Strings) override;
 };

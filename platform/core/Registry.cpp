@@ -28,42 +28,6 @@ QStringList SectionNames(const TIniSections& sections)
     return result;
 }
 
-// A value as the store keeps it: quoted, with backslash escapes for the
-// quote, the backslash and line breaks, so that no value reads back as a
-// key or a section of its own.
-String QuotedValue(const String& Value)
-{
-    String quoted = QStringLiteral("\"");
-    for (const Char c : Value) {
-        switch (c.unicode()) {
-        case u'"': quoted += QStringLiteral("\\\""); break;
-        case u'\\': quoted += QStringLiteral("\\\\"); break;
-        case u'\n': quoted += QStringLiteral("\\n"); break;
-        case u'\r': quoted += QStringLiteral("\\r"); break;
-        default: quoted += c;
-        }
-    }
-    return quoted + u'"';
-}
-
-// The reverse; a value stored unquoted (by an earlier version) reads as it
-// stands.
-String UnquotedValue(const String& Stored)
-{
-    if (Stored.size() < 2 || !Stored.startsWith(u'"') || !Stored.endsWith(u'"'))
-        return Stored;
-    String value;
-    for (qsizetype i = 1; i < Stored.size() - 1; ++i) {
-        Char c = Stored[i];
-        if (c == u'\\' && i + 1 < Stored.size() - 1) {
-            c = Stored[++i];
-            c = c == u'n' ? Char(u'\n') : c == u'r' ? Char(u'\r') : c;
-        }
-        value += c;
-    }
-    return value;
-}
-
 // The settings file as last read, parsed. Each value read or written loads
 // the file, often several times (the designer reads dozens as it opens): a
 // load that finds the same bytes takes their sections from here rather than
@@ -189,7 +153,7 @@ void TRegistry::GetValueNames(TStrings* Strings)
 
 String TRegistry::ReadString(const String& Name)
 {
-    return FKeyOpen ? UnquotedValue(Load().ReadString(CurrentSection(), Name, String())) : String();
+    return FKeyOpen ? UnquotedIniValue(Load().ReadString(CurrentSection(), Name, String())) : String();
 }
 
 void TRegistry::WriteString(const String& Name, const String& Value) { WriteData(Name, Value); }
@@ -275,7 +239,7 @@ String TRegistry::ReadData(const String& Name)
     const TIniSections sections = Load();
     if (!FKeyOpen || !sections.ValueExists(CurrentSection(), Name))
         throw DataError("Failed to get data for '%1'", Name);
-    return UnquotedValue(sections.ReadString(CurrentSection(), Name, String()));
+    return UnquotedIniValue(sections.ReadString(CurrentSection(), Name, String()));
 }
 
 void TRegistry::WriteData(const String& Name, const String& Data)
@@ -283,7 +247,7 @@ void TRegistry::WriteData(const String& Name, const String& Data)
     if (!FKeyOpen || FReadOnly)
         throw DataError("Failed to set data for '%1'", Name);
     TIniSections sections = Load();
-    sections.WriteString(CurrentSection(), Name, QuotedValue(Data));
+    sections.WriteString(CurrentSection(), Name, QuotedIniValue(Data));
     Save(sections);
 }
 

@@ -446,9 +446,13 @@ void TzmoReport::SetIniFile(const String& Value)
     IniFile = Value;
 }
 
+// A script without system access cannot set IniFile (SetIniFile), so the
+// name is the host's or a trusted template's.
 TCustomIniFile* TzmoReport::GetIniFile() const
 {
-    return new TRegistryIniFile(IsSettingsKey(IniFile) ? IniFile : ProgramSettingsKey);
+    if (IniFile.isEmpty() || IniFile.startsWith(QStringLiteral("\\Software\\")))
+        return new TRegistryIniFile(IsSettingsKey(IniFile) ? IniFile : ProgramSettingsKey);
+    return new TQuotedIniFile(IniFile);
 }
 
 bool TzmoReport::Sandboxed() const { return !TrustedTemplate || TzmoScriptRun::Untrusted(); }

@@ -192,9 +192,10 @@ public:
     TzmoCustomPreviewForm* PreviewForm() const;
     TzmoCustomProgress* ProgressForm() const { return FProgressForm.get(); }
     TTimer* ShowTimer() const { return FShowTimer.get(); }
-    // The settings store: the program's own, under the key IniFile names,
-    // or under the program's key when IniFile names no key (a file is never
-    // written). The caller frees it.
+    // The settings store: under the key IniFile names when it begins with
+    // "\Software\" (the program's key when the name would not read back as
+    // that key, or is empty), otherwise the ini file of that name, its
+    // values quoted. The caller frees it.
     TCustomIniFile* GetIniFile() const;
     // Makes PrintOptions.Printer the current printer when it is listed.
     void SelectPrinter();

@@ -596,7 +596,7 @@ void TDBGridFilterRowViewQz::ShowFilterDropDownForm(TColumnQz* Column, const TRe
     FDropDownColumn = Column;
     form->ExecuteNomodal(
         screenRect, [this](TCustomForm* Form, bool Accepted, TDropDownFormSysParams*, TDynVarsQz*) {
-            FilterDropDownFormClosed(Form, Accepted);
+            FGrid->FilterDropDownFormClosed(Form, Accepted);
         },
         FDropDownParams.get(), FDropDownVars.get(), FGrid->UseRightToLeftAlignment() ? daRight : daLeft);
 }

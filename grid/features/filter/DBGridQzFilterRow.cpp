@@ -601,8 +601,28 @@ void TCustomDBGridQz::LoadFilterEditorValue(Integer DataCol)
     FFilterRowView->LoadFilterEditorValue(DataCol);
 }
 
+void TCustomDBGridQz::StopFilterEdit()
+{
+    FFilterRowView->StopFilterEdit();
+}
+
+void TCustomDBGridQz::HideFilterEditor()
+{
+    FFilterRowView->HideFilterEditor();
+}
+
 bool TCustomDBGridQz::IsFilterDropDownShown()
 {
     return FFilterRowView->IsFilterDropDownShown();
+}
+
+void TCustomDBGridQz::ShowFilterDropDownForm(TColumnQz* Column, const TRect& Rect)
+{
+    FFilterRowView->ShowFilterDropDownForm(Column, Rect);
+}
+
+void TCustomDBGridQz::FilterDropDownFormClosed(TCustomForm* Form, bool Accepted)
+{
+    FFilterRowView->FilterDropDownFormClosed(Form, Accepted);
 }
 

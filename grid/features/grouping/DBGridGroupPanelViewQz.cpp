@@ -337,7 +337,7 @@ void TDBGridGroupPanelViewQz::GroupPanelMouseDown(TShiftState Shift, Integer X, 
         FGrid->CheckButton(column->GetIndex(), titleButton);
     if (!titleButton) {
         FLevelMoveIndex = level;
-        StartGroupLevelMove(Shift, X, Y);
+        FGrid->StartGroupLevelMove(Shift, X, Y);
     } else if (FGrid->GetMouseCapture()) {
         HoldGroupLevelChip(level);
     }
@@ -402,7 +402,7 @@ bool TDBGridGroupPanelViewQz::GroupPanelMouseMove(TShiftState Shift, Integer X, 
         FGrid->GetMouse()->GetHeldButton()->TrackTitleButton(X, Y);
         if (FGrid->GetMouse()->MovedFromMouseDown(X, Y)) {
             FLevelMoveIndex = FHeldLevel;
-            StartGroupLevelMove(Shift, X, Y);
+            FGrid->StartGroupLevelMove(Shift, X, Y);
         }
         return true;
     }
@@ -412,7 +412,7 @@ bool TDBGridGroupPanelViewQz::GroupPanelMouseMove(TShiftState Shift, Integer X, 
     FLevelMoveIndex = -1;
     if (!FMoveColumn)
         return false;
-    StartGroupLevelMove(Shift, X, Y);
+    FGrid->StartGroupLevelMove(Shift, X, Y);
     return true;
 }
 

@@ -633,15 +633,7 @@ void TDBGridGroupedRowsQz::FooterRowKeyDown(Word& Key, TShiftState Shift)
 
 bool TDBGridGroupedRowsQz::IsInsertTarget(TGroupDataTreeNodeQz* Node)
 {
-    const Integer levels = FDataGrouping->GetActiveLevelCount();
-    if (!Node || levels == 0)
-        return false;
-    TDBGridQzDataGroupLevelQz* innermost = FDataGrouping->GetActiveLevel(levels - 1);
-    if (Node->GetNodeType() == dntDataGroupQz)
-        return Node->GetDataGroupLevel() == innermost;
-    TGroupDataTreeNodeQz* group = Node->GetParentNode();
-    return Node->GetNodeType() == dntDataGroupFooterQz && group && group->GetNodeType() == dntDataGroupQz &&
-           Node->GetIndex() == group->GetGroupChildCount() && group->GetDataGroupLevel() == innermost;
+    return Node && Node->IsInsertTarget();
 }
 
 void TDBGridGroupedRowsQz::InsertIntoGroup(TGroupDataTreeNodeQz* Group)

@@ -11,9 +11,44 @@ void TCustomDBGridQz::DrawOutBoundaryTop(const TRect& Rect)
     FGroupPanelView->PaintGroupPanelInTopArea(Rect);
 }
 
+void TCustomDBGridQz::UpdateGroupPanelHeight()
+{
+    FGroupPanelView->UpdateGroupPanelHeight();
+}
+
+void TCustomDBGridQz::PaintGroupPanel(const TRect& Rect)
+{
+    FGroupPanelView->PaintGroupPanel(Rect);
+}
+
 void TCustomDBGridQz::PaintGroupPanelLevel(const TRect& Rect, Integer Level)
 {
     FGroupPanelView->PaintGroupPanelLevel(Rect, Level);
+}
+
+void TCustomDBGridQz::GroupPanelMouseDown(TShiftState Shift, Integer X, Integer Y)
+{
+    FGroupPanelView->GroupPanelMouseDown(Shift, X, Y);
+}
+
+void TCustomDBGridQz::StartGroupLevelMove(TShiftState Shift, Integer X, Integer Y)
+{
+    FGroupPanelView->StartGroupLevelMove(Shift, X, Y);
+}
+
+void TCustomDBGridQz::GroupPanelDragMove(TShiftState Shift, Integer X, Integer Y)
+{
+    FGroupPanelView->GroupPanelDragMove(Shift, X, Y);
+}
+
+void TCustomDBGridQz::EndGroupPanelDrag(Integer X, bool Drop, Integer Y)
+{
+    FGroupPanelView->EndGroupPanelDrag(X, Drop, Y);
+}
+
+Integer TCustomDBGridQz::GetGroupPanelDropPosition(Integer X, TPoint& Marker, Integer& MarkerHeight)
+{
+    return FGroupPanelView->GetGroupPanelDropPosition(X, Marker, MarkerHeight);
 }
 
 // A grouping chip dragged out and dropped as a column move shows its

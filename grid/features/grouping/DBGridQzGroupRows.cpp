@@ -41,6 +41,46 @@ void TCustomDBGridQz::UpdateGroupFooterHeights()
     FGroupedRows->UpdateGroupFooterHeights();
 }
 
+void TCustomDBGridQz::UpdateGroupingIndent()
+{
+    FGroupedRows->UpdateGroupingIndent();
+}
+
+Integer TCustomDBGridQz::GetGroupNodeRowHeight(TGroupDataTreeNodeQz* Node)
+{
+    return FGroupedRows->GetGroupNodeRowHeight(Node);
+}
+
+void TCustomDBGridQz::SetCurrentGroupNode(TGroupDataTreeNodeQz* Node, bool Select)
+{
+    FGroupedRows->SetCurrentGroupNode(Node, Select);
+}
+
+void TCustomDBGridQz::SetCurrentGroupNodeShown(TGroupDataTreeNodeQz* Node, bool Select)
+{
+    FGroupedRows->SetCurrentGroupNodeShown(Node, Select);
+}
+
+Integer TCustomDBGridQz::GroupTreeMoveBy(Integer Delta, bool AppendAllowed)
+{
+    return FGroupedRows->GroupTreeMoveBy(Delta, AppendAllowed);
+}
+
+void TCustomDBGridQz::SyncDataSetToCurrentNode()
+{
+    FGroupedRows->SyncDataSetToCurrentNode();
+}
+
+bool TCustomDBGridQz::IsInsertTarget(TGroupDataTreeNodeQz* Node)
+{
+    return FGroupedRows->IsInsertTarget(Node);
+}
+
+void TCustomDBGridQz::InsertIntoGroup(TGroupDataTreeNodeQz* Group)
+{
+    FGroupedRows->InsertIntoGroup(Group);
+}
+
 // Moves the current row to the grouping row of a memory-table record.
 void TCustomDBGridQz::GotoGroupDataRecord(Integer RecordIndex, bool Expand)
 {

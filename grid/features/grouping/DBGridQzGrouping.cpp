@@ -498,6 +498,12 @@ TField* TGridDataGroupFooterColumnItemQz::ValueField() const
     return FColumn ? FColumn->GetField() : nullptr;
 }
 
+void TGridDataGroupFooterColumnItemQz::AccumulateValue(Variant& Total, TGroupDataTreeNodeQz* Node)
+{
+    TField* field = ValueField();
+    AccumulateValue(Total, field ? field->GetValue() : Null(), Node);
+}
+
 void TGridDataGroupFooterColumnItemQz::AccumulateValue(Variant& Total, const Variant& Value, TGroupDataTreeNodeQz* Node)
 {
     if (FValueType != gfvNonQz) {
@@ -871,6 +877,21 @@ bool TGroupDataTreeNodeQz::IsLastDataNodeOfGroup() const
 {
     TGroupDataTreeNodeQz* parent = GetParentNode();
     return FNodeType == dntDataRecordQz && parent && GetIndex() == parent->GetGroupChildCount() - 1;
+}
+
+bool TGroupDataTreeNodeQz::IsInsertTarget() const
+{
+    const auto* tree = dynamic_cast<TGridGroupDataTreeQz*>(GetOwnerTree());
+    TGridDataGroupsQz* grouping = tree ? tree->GetGrouping() : nullptr;
+    const Integer levels = grouping ? grouping->GetActiveLevelCount() : 0;
+    if (levels == 0)
+        return false;
+    TDBGridQzDataGroupLevelQz* innermost = grouping->GetActiveLevel(levels - 1);
+    if (FNodeType == dntDataGroupQz)
+        return FDataGroupLevel == innermost;
+    TGroupDataTreeNodeQz* group = GetParentNode();
+    return FNodeType == dntDataGroupFooterQz && group && group->FNodeType == dntDataGroupQz &&
+           GetIndex() == group->GetGroupChildCount() && group->FDataGroupLevel == innermost;
 }
 
 Integer TGroupDataTreeNodeQz::GetRowHeight()

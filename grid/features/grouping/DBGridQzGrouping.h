@@ -233,9 +233,11 @@ public:
 
     // The field whose values the cell adds up: its column's; nil without.
     TField* ValueField() const;
-    // Adds a record's Value of ValueField (Null without one) to Total;
-    // Node is the data row or the inner group row the record arrives
-    // through.
+    // Adds the record entered for reading to Total: its value of
+    // ValueField, Null without one. Node is the data row or the inner
+    // group row the record arrives through.
+    void AccumulateValue(Variant& Total, TGroupDataTreeNodeQz* Node);
+    // The same with the record's Value of ValueField already read.
     void AccumulateValue(Variant& Total, const Variant& Value, TGroupDataTreeNodeQz* Node);
     void FinalizeValue(Variant& Total);
     String FormatValue(const Variant& Value);
@@ -383,6 +385,9 @@ public:
     Variant GetFooterValue(Integer Index) const;
     // A data row that is its parent's last group child.
     bool IsLastDataNodeOfGroup() const;
+    // A group row of the innermost active level, or the first footer row
+    // of such a group: a record can be inserted into its group.
+    bool IsInsertTarget() const;
     // The cached height; recomputed when stale.
     Integer GetRowHeight();
     void InvalidateRowHeight() { FRowHeightStale = true; }

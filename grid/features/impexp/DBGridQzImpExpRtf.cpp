@@ -1,4 +1,8 @@
-// The RTF writer of the export engine.
+// The RTF writer of the export engine. Its document is RTF 1 in code page
+// 936 and every text in it is escaped the RTF way (\, { and } escaped, the
+// characters past ASCII written as \u escapes, a font with a Chinese name
+// given its character set), so that a brace or a Chinese character in a
+// cell cannot break the document or come out garbled.
 #include "DBGridQzImpExp.h"
 
 #include "Cleanup.h"

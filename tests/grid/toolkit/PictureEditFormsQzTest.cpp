@@ -146,3 +146,57 @@ TEST(PictureEditor, LoadClearZoomAndTheAnswer)
     }));
     EXPECT_EQ(picture.GetWidth(), 8) << "Cancel leaves it";
 }
+
+// The dialog's paint-box handler, on a box of 100 x 80 in yellow on a white
+// form: the rectangle of what it paints over the form.
+TEST(PictureEditor, PaintBoxHandlerCentresFitsOrNamesThePicture)
+{
+    TGuiDriver driver;
+    TPictureEditorDialog editor(nullptr);
+    TForm form(nullptr);
+    form.SetColor(clWhite);
+    form.SetBounds(0, 0, 200, 160);
+    auto* box = new TPaintBox(&form);
+    box->SetParent(&form);
+    box->SetBounds(10, 10, 100, 80);
+    box->SetColor(clYellow);
+    box->OnPaint = [&](TObject* Sender) { editor.ImagePaintBoxPaint(Sender); };
+    form.Show();
+
+    // The bounds of the pixels not white inside the box, in box coordinates.
+    auto painted = [&] {
+        box->Invalidate();
+        driver.ProcessEvents();
+        const QImage image = driver.Grab(&form);
+        TRect bounds{100, 80, 0, 0};
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 100; ++x)
+                if (image.pixel(10 + x, 10 + y) != qRgb(255, 255, 255))
+                    bounds = TRect{std::min(bounds.Left, x), std::min(bounds.Top, y), std::max(bounds.Right, x + 1),
+                                   std::max(bounds.Bottom, y + 1)};
+        return bounds;
+    };
+    const TSize text = box->GetCanvas()->TextExtent(QStringLiteral("srNone"));
+    EXPECT_EQ(painted(), (TRect{(100 - text.cx) / 2, (80 - text.cy) / 2, (100 - text.cx) / 2 + text.cx,
+                                (80 - text.cy) / 2 + text.cy}))
+        << "no picture: its text on the box's colour";
+
+    const struct {
+        Integer Width, Height;
+        TRect Drawn;
+    } cases[] = {
+        {20, 10, TRect{40, 35, 60, 45}}, // fits: centred at its size
+        {100, 80, TRect{0, 0, 100, 80}},
+        {200, 50, TRect{0, 0, 100, 25}}, // wider: full width
+        {50, 200, TRect{0, 0, 20, 80}},  // higher: full height
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Width << " x " << c.Height);
+        TBitmap bitmap;
+        bitmap.SetSize(c.Width, c.Height);
+        bitmap.GetCanvas()->GetBrush()->SetColor(clRed);
+        bitmap.GetCanvas()->FillRect(TRect{0, 0, c.Width, c.Height});
+        editor.GetImage()->GetPicture()->SetGraphic(&bitmap);
+        EXPECT_EQ(painted(), c.Drawn);
+    }
+}

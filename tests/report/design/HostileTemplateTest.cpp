@@ -11,6 +11,7 @@
 #include "zmoProgress.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTimer>
 
 namespace {
@@ -60,12 +61,15 @@ struct THostile {
     const char* Untrusted; // the message of an untrusted run
     const char* Trusted;   // that of a trusted one; empty: it runs without an error
     bool Endless = false;  // runs until it is stopped
+    // The settings file a trusted run names, which the designer then
+    // writes as the template asked.
+    const char* TrustedSettings = nullptr;
 };
 
 const THostile Cases[] = {
     {"ini file",
      [](const String& L, const String& O) { return QStringList{Assign(L, "Report.IniFile", Text(L, O + "/.bashrc"))}; },
-     "Cannot set IniFile: the template is not trusted", ""},
+     "Cannot set IniFile: the template is not trusted", "", false, ".bashrc"},
     {"engine temp folder",
      [](const String& L, const String& O) {
          return QStringList{Assign(L, "Report.EngineOptions.TempDir", Text(L, O)),
@@ -236,20 +240,25 @@ TEST_F(HostileTemplate, EndWithTheirMessageAndTouchNothingOutside)
                     LoadTemplate(lang, MainProgram(lang, hostile.Statements(lang, Outside.path())), trusted);
                     Run(roads, hostile, trusted);
                     Report.reset(); // the designer's settings are written at the latest here
-                    EXPECT_EQ(OutsideEntries(), QStringList{QStringLiteral("secret.png")});
+                    QStringList entries{QStringLiteral("secret.png")};
+                    if (trusted && hostile.TrustedSettings && roads.front() != rdPrepare)
+                        entries.prepend(QString::fromLatin1(hostile.TrustedSettings));
+                    EXPECT_EQ(OutsideEntries(), entries);
+                    if (hostile.TrustedSettings)
+                        QFile::remove(Outside.filePath(QString::fromLatin1(hostile.TrustedSettings)));
                 }
 }
 
-// A template's own settings name no file the program writes: an untrusted
-// report's settings go to the program's store, whatever its IniFile says.
-TEST_F(HostileTemplate, SettingsOfAnUntrustedReportStayInTheProgramsStore)
+// The host names the settings store, also of an untrusted report: there
+// the designer writes its settings, and nowhere else.
+TEST_F(HostileTemplate, SettingsOfAnUntrustedReportGoWhereTheHostSays)
 {
     LoadTemplate(QStringLiteral("PascalScript"), QStringLiteral("begin end."), false);
-    Report->IniFile = Outside.filePath(QStringLiteral(".bashrc"));
+    Report->IniFile = Outside.filePath(QStringLiteral("host.ini"));
     Design([](TzmoDesignerForm& Form) { Form.Close(); });
     std::unique_ptr<TCustomIniFile> store(Report->GetIniFile());
     EXPECT_TRUE(store->SectionExists(QStringLiteral("Form4.TzmoDesignerForm")));
-    EXPECT_EQ(OutsideEntries(), QStringList{QStringLiteral("secret.png")});
+    EXPECT_EQ(OutsideEntries(), (QStringList{QStringLiteral("host.ini"), QStringLiteral("secret.png")}));
 }
 
 // A band event that never ends is stopped by the progress window's Cancel,

@@ -245,7 +245,7 @@ TEST_F(ReportRoot, DesignerOpensOnceAndGetsItsMessage)
     EXPECT_TRUE(FakeLog().isEmpty());
 }
 
-TEST_F(ReportRoot, SettingsStoreIsTheProgramsWhateverIniFileNames)
+TEST_F(ReportRoot, SettingsStoreIsTheKeyOrTheFileIniFileNames)
 {
     QTemporaryDir folder;
     SetUserConfigDirForTesting(folder.path());
@@ -260,15 +260,34 @@ TEST_F(ReportRoot, SettingsStoreIsTheProgramsWhateverIniFileNames)
         EXPECT_EQ(store->ReadString(QStringLiteral("Designer"), QStringLiteral("None"), QStringLiteral("d")),
                   QStringLiteral("d"));
     }
-    // A file name, or a key that would not read back as itself, gives the
-    // program's own key; no file is written.
-    for (const String& name : {folder.filePath(QStringLiteral("report.ini")), QStringLiteral("\\Software\\x]\n[y")}) {
+    // A key that would not read back as itself, or no name, gives the
+    // program's own key.
+    for (const String& name : {QStringLiteral("\\Software\\x]\n[y"), String()}) {
         report->IniFile = name;
         std::unique_ptr<TCustomIniFile> store(report->GetIniFile());
         ASSERT_TRUE(dynamic_cast<TRegistryIniFile*>(store.get()));
         EXPECT_EQ(store->GetFileName(), QStringLiteral("\\Software\\Halvorn"));
     }
-    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("report.ini"))));
+    // Any other name is an ini file, whose values cannot add lines of
+    // their own.
+    const String file = folder.filePath(QStringLiteral("report.ini"));
+    report->IniFile = file;
+    {
+        std::unique_ptr<TCustomIniFile> store(report->GetIniFile());
+        store->WriteString(QStringLiteral("Designer"), QStringLiteral("Recent"), QStringLiteral("a.zmt\r\n[Evil]\nKey=1"));
+        store->WriteInteger(QStringLiteral("Designer"), QStringLiteral("Grid"), 8);
+    }
+    TMemIniFile written(file);
+    TStringList sections;
+    written.ReadSections(&sections);
+    EXPECT_EQ(sections.GetText(), QStringLiteral("Designer\r\n"));
+    std::unique_ptr<TCustomIniFile> store(report->GetIniFile());
+    EXPECT_EQ(store->ReadString(QStringLiteral("Designer"), QStringLiteral("Recent"), String()),
+              QStringLiteral("a.zmt\r\n[Evil]\nKey=1"));
+    EXPECT_EQ(store->ReadInteger(QStringLiteral("Designer"), QStringLiteral("Grid"), 0), 8);
+    TStringList values;
+    store->ReadSectionValues(QStringLiteral("Designer"), &values);
+    EXPECT_EQ(values.GetValues(QStringLiteral("Grid")), QStringLiteral("8"));
     SetUserConfigDirForTesting(String());
 }
 

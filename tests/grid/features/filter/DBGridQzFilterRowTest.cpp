@@ -128,7 +128,7 @@ TEST(FilterRowList, TheListIsFilledByTheEventsOrTheCentre)
     // of them that sets processed keeps the defaults out.
     std::vector<String> calls;
     Integer stopAt = -1;
-    auto event = [&](const char* Who, Integer Stage) {
+    auto event = [&](const char* Who, Integer Stage) -> TDBGridQzFillSTFilterListValuesEvent {
         return [&, Who, Stage](TCustomDBGridQz*, TColumnQz* Column, bool& Processed, TStrings* Lines) {
             EXPECT_EQ(Column, f.Column("NAME"));
             calls.push_back(QString::fromUtf8(Who));
@@ -415,6 +415,17 @@ TEST(FilterRowList, EditingEndsWithTheCellOrTheColumn)
         f.Grid->ShowEditor();
         EXPECT_FALSE(f.Grid->IsFilterEditing());
         EXPECT_EQ(f.Filter("NAME")->GetExpressionText(), QStringLiteral("=a")) << "the text went to the filter";
+    }
+    {
+        FilterRowForm f;
+        f.Open("NAME");
+        f.Editor()->SetText(QStringLiteral("=b"));
+        f.Grid->HideFilterEditor();
+        EXPECT_FALSE(f.Editor()->GetVisible());
+        EXPECT_EQ(f.Filter("NAME")->GetExpressionText(), QStringLiteral("=b"));
+        EXPECT_TRUE(f.Grid->IsFilterEditing()) << "hidden, not ended";
+        f.Grid->StopFilterEdit();
+        EXPECT_FALSE(f.Grid->IsFilterEditing());
     }
     {
         FilterRowForm f;

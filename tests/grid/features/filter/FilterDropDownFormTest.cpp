@@ -89,6 +89,23 @@ TEST(FilterDropDownForm, TheSearchBoxNarrowsTheValuesAndSelectAllActsOnThem)
     EXPECT_TRUE(f.Checked("a") && f.Checked("O'Neil") && f.Checked(""));
 }
 
+// The grid's own operation drops the form under a rectangle; its OK
+// comes back through the grid's close handler.
+TEST(FilterDropDownForm, TheGridDropsTheFormUnderARectAndTakesItsClose)
+{
+    DropDownForm f;
+    f.Grid->ShowFilterDropDownForm(f.Column("NAME"), TRect{10, 20, 110, 40});
+    f.Driver.ProcessEvents();
+    ASSERT_TRUE(f.Form->GetVisible());
+    EXPECT_EQ(f.Form->GetColumn(), f.Column("NAME"));
+    EXPECT_EQ(f.Form->GetLeft(), f.Grid->ClientToScreen(Point(10, 40)).X);
+    f.ClickLine("b");
+    f.Driver.Click(f.Form->bOk, Point(5, 5));
+    f.Driver.ProcessEvents();
+    EXPECT_EQ(f.Filter("NAME")->GetExpressionText(), QStringLiteral("='b'"));
+    EXPECT_EQ(f.Applied, 1);
+}
+
 TEST(FilterDropDownForm, ARebuildShowsTheValuesAsTheyAreNow)
 {
     DropDownForm f;

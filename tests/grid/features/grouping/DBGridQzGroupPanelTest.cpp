@@ -110,7 +110,7 @@ TEST(GroupPanel, DropPositionByTheChipsMiddles)
         SCOPED_TRACE(c.X);
         TPoint marker;
         Integer height = 0;
-        EXPECT_EQ(f.Grid->GetGroupPanelView()->GetGroupPanelDropPosition(c.X, marker, height), c.Position);
+        EXPECT_EQ(f.Grid->GetGroupPanelDropPosition(c.X, marker, height), c.Position);
         EXPECT_EQ(marker, c.Marker);
         EXPECT_EQ(height, m.TextHeight + 4 + 3);
     }
@@ -184,6 +184,9 @@ TEST(GroupPanel, ChipsMoveBetweenPlacesAndStayOnTheirOwn)
     }
     EXPECT_EQ(f.Grouping()->GetGroupLevels()->GetCount(), 3);
     EXPECT_EQ(f.Grid->GetVisibleColumns()->GetCount(), 1);
+    // Each chip press and drag went through the grid's own operations.
+    EXPECT_EQ(f.Grid->PanelPresses, 5);
+    EXPECT_EQ(f.Grid->LevelMoves, 5 + 3);
 }
 
 TEST(GroupPanel, ChipDraggedOutOverTheGridUngroupsAndShowsItsColumn)

@@ -61,7 +61,7 @@ void GroupByQtyWithSum(GroupedGrid& G)
 void GoTo(GroupedGrid& G, const std::string& Name)
 {
     for (Integer i = 0; i < G.Tree()->GetFlatVisibleCount(); ++i) {
-        G.Grid->GetGroupedRows()->SetCurrentGroupNode(G.Tree()->GetFlatVisibleNode(i), true);
+        G.Grid->SetCurrentGroupNode(G.Tree()->GetFlatVisibleNode(i), true);
         if (Current(G) == Name)
             return;
     }
@@ -193,7 +193,7 @@ TEST(GroupRows, MovesWalkTheFlatListWithTheDataSetInStep)
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.Row);
-        g.Grid->GetGroupedRows()->GroupTreeMoveBy(s.Delta, false);
+        g.Grid->GroupTreeMoveBy(s.Delta, false);
         EXPECT_EQ(Current(g), s.Row);
         EXPECT_EQ(g.Data->GetRecNo(), s.RecNo);
         EXPECT_EQ(g.Grid->GetGroupedRows()->GetGroupTreeBOF(), s.Bof);
@@ -204,11 +204,11 @@ TEST(GroupRows, MovesWalkTheFlatListWithTheDataSetInStep)
     // A pending edit is posted when modified, else cancelled.
     g.Data->Edit();
     g.Data->FieldByName("MEMO")->SetValue(Variant(String("改")));
-    g.Grid->GetGroupedRows()->GroupTreeMoveBy(-1, false);
+    g.Grid->GroupTreeMoveBy(-1, false);
     EXPECT_EQ(g.Data->GetState(), dsBrowse);
     EXPECT_EQ(g.Data->StoredRow(8)[4].AsString(), String("改"));
     g.Data->Edit();
-    g.Grid->GetGroupedRows()->GroupTreeMoveBy(1, false);
+    g.Grid->GroupTreeMoveBy(1, false);
     EXPECT_EQ(g.Data->GetState(), dsBrowse);
 
     // The data set following a group row does not pull the row onto a record.
@@ -222,9 +222,44 @@ TEST(GroupRows, MovesWalkTheFlatListWithTheDataSetInStep)
     // An empty flat list moves nothing and reports both ends.
     while (g.Data->GetRecordCount() > 0)
         g.Data->DeleteRecord(0);
-    EXPECT_EQ(g.Grid->GetGroupedRows()->GroupTreeMoveBy(1, false), 0);
+    EXPECT_EQ(g.Grid->GroupTreeMoveBy(1, false), 0);
     EXPECT_TRUE(g.Grid->GetGroupedRows()->GetGroupTreeBOF());
     EXPECT_TRUE(g.Grid->GetGroupedRows()->GetGroupTreeEOF());
+}
+
+// The grid's own grouping operations, called as a descendant or a host
+// calls them.
+TEST(GroupRows, TheGridsGroupingOperations)
+{
+    GroupedGrid g;
+    GroupByQtyWithSum(g);
+    ASSERT_EQ(Rows(g), "G1 1 5 9 F G3 2 4 7 F G5 0 3 6 8 F");
+    TGroupDataTreeNodeQz* g3 = g.Tree()->GetFlatVisibleNode(5);
+    TGroupDataTreeNodeQz* record7 = g.Tree()->GetFlatVisibleNode(8);
+    EXPECT_TRUE(g.Grid->IsInsertTarget(g3));
+    EXPECT_TRUE(g.Grid->IsInsertTarget(g.Tree()->GetFlatVisibleNode(9)));
+    EXPECT_FALSE(g.Grid->IsInsertTarget(record7));
+    EXPECT_TRUE(g3->IsInsertTarget());
+    EXPECT_FALSE(record7->IsInsertTarget());
+    EXPECT_EQ(g.Grid->GetGroupNodeRowHeight(g3), g3->GetRowHeight());
+    EXPECT_GT(g.Grid->GetGroupNodeRowHeight(g3), 0);
+
+    g.Grouping()->SetShiftFolldataGroupRow(false);
+    g.Grid->UpdateGroupingIndent();
+    EXPECT_EQ(g.Grid->GetGroupingIndent(), 0);
+
+    // A data row in a collapsed group shows as its group.
+    g3->SetExpanded(false);
+    g.Grid->SetCurrentGroupNodeShown(record7, false);
+    EXPECT_EQ(Current(g), "G3");
+    g.Tree()->SetCurrentNode(record7);
+    g.Grid->SyncDataSetToCurrentNode();
+    EXPECT_EQ(g.Data->GetRecNo(), 8);
+
+    g.Grid->InsertIntoGroup(g3);
+    EXPECT_EQ(g.Data->GetState(), dsInsert);
+    EXPECT_EQ(VarArrayGet(g.Grouping()->GetInsertKeys(), 0).AsInteger(), 3);
+    g.Data->Cancel();
 }
 
 TEST(GroupRows, KeysOnGroupRows)
@@ -294,7 +329,7 @@ TEST(GroupRows, KeysOnFooterRows)
     GroupByQtyWithSum(g);
     g.Grid->SetFocus();
     GoTo(g, "G1");
-    g.Grid->GetGroupedRows()->GroupTreeMoveBy(4, false);
+    g.Grid->GroupTreeMoveBy(4, false);
     ASSERT_EQ(Current(g), "F");
     g.Grid->SetSelectedIndex(0);
     g.Driver.PressKey(VK_END);
@@ -339,7 +374,7 @@ TEST(GroupRows, InsertingIntoAGroup)
         g.Grid->SetFocus();
         GoTo(g, "G3");
         if (std::string(c.Start) == "F")
-            g.Grid->GetGroupedRows()->GroupTreeMoveBy(4, false);
+            g.Grid->GroupTreeMoveBy(4, false);
         ASSERT_EQ(Current(g), c.Start);
         g.Driver.PressKey(VK_INSERT);
         if (!c.Inserts) {

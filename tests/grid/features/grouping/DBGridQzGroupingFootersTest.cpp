@@ -93,6 +93,27 @@ TEST(GroupFooters, AverageOfAnIntegerColumnKeepsItsFraction)
     EXPECT_EQ(FooterText(g, cell, ""), "3.1");
 }
 
+// A cell reads its column's value of the record entered for reading
+// itself, as a handler or a host adds records up through it.
+TEST(GroupFooters, ACellAddsUpTheRecordItReads)
+{
+    // AMOUNT: 2, 3, Null, 10, 4.5, 1, 0.5, Null, 6, 1.5.
+    GroupedGrid g;
+    TGridDataGroupFooterQz* footer = g.Grouping()->GetFooters()->Add();
+    TGridDataGroupFooterColumnItemQz* cell = footer->GetColumnItems()->FindColumnItem(g.Column("AMOUNT"));
+    ASSERT_NE(cell, nullptr);
+    for (const auto& [type, text] : {std::pair{gfvSumQz, "28.5"}, {gfvCountQz, "8"}, {gfvMaxQz, "10"},
+                                     {gfvMinQz, "0.5"}, {gfvAvgQz, "3.5625"}}) {
+        SCOPED_TRACE(int(type));
+        cell->SetValueType(type);
+        Variant total;
+        for (g.Data->First(); !g.Data->GetEof(); g.Data->Next())
+            cell->AccumulateValue(total, nullptr);
+        cell->FinalizeValue(total);
+        EXPECT_EQ(cell->FormatValue(total), text);
+    }
+}
+
 TEST(GroupFooters, CellsFollowTheGridsColumns)
 {
     GroupedGrid g;

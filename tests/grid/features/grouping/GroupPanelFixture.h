@@ -20,12 +20,32 @@ struct RightToLeftLocale {
     ~RightToLeftLocale() { SysLocale = TSysLocale(); }
 };
 
+// A grid that counts the panel's presses and the chip drags it starts, as
+// a descendant overriding them sees them.
+class TPanelGridQz : public TDBGridQz {
+    T_CLASS(TPanelGridQz, TDBGridQz)
+public:
+    using TDBGridQz::TDBGridQz;
+    int PanelPresses = 0;
+    int LevelMoves = 0;
+    void GroupPanelMouseDown(TShiftState Shift, Integer X, Integer Y) override
+    {
+        ++PanelPresses;
+        TDBGridQz::GroupPanelMouseDown(Shift, X, Y);
+    }
+    void StartGroupLevelMove(TShiftState Shift, Integer X, Integer Y) override
+    {
+        ++LevelMoves;
+        TDBGridQz::StartGroupLevelMove(Shift, X, Y);
+    }
+};
+
 struct PanelGrid {
     TGuiDriver Driver;
     std::unique_ptr<TForm> Form{new TForm(nullptr)};
     std::unique_ptr<FakeMemTable> Data{new FakeMemTable(nullptr)};
     std::unique_ptr<TDataSource> Source{new TDataSource(nullptr)};
-    TDBGridQz* Grid = nullptr;
+    TPanelGridQz* Grid = nullptr;
 
     // Two keys CAT and NAME, an AMOUNT summed by the group footer, and a
     // picture PIC that cannot be grouped.
@@ -45,7 +65,7 @@ struct PanelGrid {
         Data->Open();
         Source->SetDataSet(Data.get());
         Form->SetBounds(0, 0, 460, 300);
-        Grid = new TDBGridQz(Form.get());
+        Grid = new TPanelGridQz(Form.get());
         Grid->SetBiDiMode(BiDiMode);
         Grid->SetBorderStyle(bsNone);
         for (const char* field : {"CAT", "NAME", "AMOUNT", "PIC"})
