@@ -536,7 +536,9 @@ private:
     }
 
     TkvRunLineEvent FHandler;
-    static inline std::atomic<Integer> SetCount{0};
+    // Hidden: every statement reads it, so it is reached without the
+    // global offset table (the libraries are linked statically).
+    [[gnu::visibility("hidden")]] static inline std::atomic<Integer> SetCount{0};
 };
 
 // The last line number recorded as executable: 2 MB of marks at most.
@@ -672,11 +674,12 @@ public:
     }
 
     // Lets the host's events through while the script runs, every
-    // kvEventInterval milliseconds at most: a loop turn or a call counts
-    // down to a look at the clock. Inline: every loop turn runs it.
-    void LetEventsThrough()
+    // kvEventInterval milliseconds at most: loop turns and calls count
+    // down to a look at the clock. Inline: every call runs it.
+    void LetEventsThrough(Integer Turns = 1)
     {
-        if (--EventCountdown <= 0)
+        EventCountdown -= Turns;
+        if (EventCountdown < 0)
             EventsDue();
     }
 

@@ -203,9 +203,13 @@ TEST(ScriptLimits, RunawayProgramsEndWhenTheHostStopsThem)
         {"PascalScript", "begin while True do try while True do ; except Print(ExceptionMessage) end end."},
         {"PascalScript", "procedure F(n: Integer); begin if n > 0 then begin F(n - 1); F(n - 1) end end;\n"
                          "begin F(60) end."},
+        {"PascalScript", "var i: Integer; begin for i := 1 to 2147483647 do ; end."},
         {"C++Script", "{ while (true) {} }"},
+        {"C++Script", "int i; { for (i = 0; i >= 0; i++) {} }"},
         {"BasicScript", "WHILE True\nWEND"},
+        {"BasicScript", "DIM i\nFOR i = 1 TO 2147483647\nNEXT"},
         {"JScript", "while (true) {}"},
+        {"JScript", "for (var i = 0; i >= 0; i++) {}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Source);
