@@ -222,7 +222,7 @@ TkvCallStmt::~TkvCallStmt()
 // A settled step without a line hook runs here; the rest out of line.
 void TkvCallStmt::Execute()
 {
-    if (StepSlot && !TkvRunLineHook::AnySet())
+    if (StepSlot && !TkvRunLineHook::AnySet()) [[likely]]
         StepInPlace();
     else
         ExecuteOtherwise();

@@ -225,7 +225,12 @@ public:
     // statement must not run. Only a line hook can have terminated the
     // program since its block tested Terminated, so without one there is
     // nothing to test.
-    bool RunLineStops() { return TkvRunLineHook::AnySet() && RunHookedLine(); }
+    bool RunLineStops()
+    {
+        if (TkvRunLineHook::AnySet()) [[unlikely]]
+            return RunHookedLine();
+        return false;
+    }
 
     TkvScript* Program;
     String SourcePos;
