@@ -48,8 +48,9 @@ inline TkvStamp kvStampOf(const TObject* Owner) { return reinterpret_cast<TkvSta
 // request; no except part of the script handles it.
 DECLARE_EXCEPTION_TEXT(EkvScriptStopped, Exception, "Script stopped by the user")
 
-// Between two calls of a script's OnEvents handler at least this many
-// milliseconds pass, counted from loop turns and procedure calls.
+// Between two calls of a script's OnEvents handler this many milliseconds
+// pass at least, give or take the few milliseconds of the coarse clock that
+// loop turns and procedure calls look at.
 constexpr Integer kvEventInterval = 50;
 
 // Deepest nesting of script procedure calls. The engine's own stack holds

@@ -4,6 +4,8 @@
 #include "ScriptRunSupport.h"
 #include "kv_iconst.h"
 
+#include <QElapsedTimer>
+
 #include <limits>
 
 using namespace kvtest;
@@ -188,6 +190,25 @@ TEST(ScriptLimits, RealsWithoutAnIntegerRaiseInvalidOp)
     EXPECT_EQ(runner.Printed(QStringLiteral("begin Print(Trunc(r)) end.")), u"4294967296");
     runner.Script.SetVariable(QStringLiteral("r"), Variant(2.5));
     EXPECT_EQ(runner.Printed(QStringLiteral("var s: String; begin s := 'abc'; Print(s[r]); Print(Trunc(r)) end.")), u"b 2");
+}
+
+TEST(ScriptLimits, HostEventsComeAnIntervalApart)
+{
+    // The clock the loops look at is coarse: a gap may read a little short.
+    constexpr qint64 slack = 10;
+    TRunner runner;
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> calls;
+    runner.Script.OnEvents = [&](TkvScript*) {
+        calls << clock.elapsed();
+        if (calls.size() == 4)
+            throw EkvScriptStopped();
+    };
+    EXPECT_THROW(runner.Run(QStringLiteral("var i: Integer; begin while True do i := i + 1 end.")), EkvScriptStopped);
+    ASSERT_EQ(calls.size(), 4);
+    for (qsizetype i = 1; i < calls.size(); ++i)
+        EXPECT_GE(calls[i] - calls[i - 1], kvEventInterval - slack) << i;
 }
 
 // A program that never ends lets the host's events through, and ends when
