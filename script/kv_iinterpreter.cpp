@@ -13,9 +13,9 @@
 #include "kv_istack.h"
 #include "kv_itools.h"
 
-#include <QElapsedTimer>
 #include <QStringList>
 #include <algorithm>
+#include <ctime>
 #include <unordered_set>
 
 namespace {
@@ -549,16 +549,31 @@ void TkvScript::Terminate()
             proc->LocalScript->Terminate();
 }
 
+namespace {
+
+// Milliseconds of the system's coarse monotonic clock (a few milliseconds
+// fine): it reads in a fraction of the precise clock's time, which loops
+// would feel.
+Int64 CoarseMilliseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return Int64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+} // namespace
+
 void TkvScript::EventsDue()
 {
     // Loop turns between two looks at the clock: few enough that a slow
     // turn still lets events through in time.
     constexpr Integer turnsPerLook = 256;
-    static thread_local QElapsedTimer sinceEvents;
+    static thread_local Int64 lastEvents = -kvEventInterval;
     EventCountdown = turnsPerLook;
-    if (sinceEvents.isValid() && sinceEvents.elapsed() < kvEventInterval)
+    const Int64 now = CoarseMilliseconds();
+    if (now - lastEvents < kvEventInterval)
         return;
-    sinceEvents.start();
+    lastEvents = now;
     for (TkvScript* script = this; script; script = script->Parent)
         if (script->OnEvents) {
             script->OnEvents(this);

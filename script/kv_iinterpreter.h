@@ -48,8 +48,9 @@ inline TkvStamp kvStampOf(const TObject* Owner) { return reinterpret_cast<TkvSta
 // request; no except part of the script handles it.
 DECLARE_EXCEPTION_TEXT(EkvScriptStopped, Exception, "Script stopped by the user")
 
-// Between two calls of a script's OnEvents handler at least this many
-// milliseconds pass, counted from loop turns and procedure calls.
+// Between two calls of a script's OnEvents handler this many milliseconds
+// pass at least, give or take the few milliseconds of the coarse clock that
+// loop turns and procedure calls look at.
 constexpr Integer kvEventInterval = 50;
 
 // Deepest nesting of script procedure calls. The engine's own stack holds
@@ -536,7 +537,9 @@ private:
     }
 
     TkvRunLineEvent FHandler;
-    static inline std::atomic<Integer> SetCount{0};
+    // Hidden: every statement reads it, so it is reached without the
+    // global offset table (the libraries are linked statically).
+    [[gnu::visibility("hidden")]] static inline std::atomic<Integer> SetCount{0};
 };
 
 // The last line number recorded as executable: 2 MB of marks at most.
@@ -672,11 +675,12 @@ public:
     }
 
     // Lets the host's events through while the script runs, every
-    // kvEventInterval milliseconds at most: a loop turn or a call counts
-    // down to a look at the clock. Inline: every loop turn runs it.
-    void LetEventsThrough()
+    // kvEventInterval milliseconds at most: loop turns and calls count
+    // down to a look at the clock. Inline: every call runs it.
+    void LetEventsThrough(Integer Turns = 1)
     {
-        if (--EventCountdown <= 0)
+        EventCountdown -= Turns;
+        if (EventCountdown < 0)
             EventsDue();
     }
 

@@ -36,9 +36,16 @@ inline bool TkvStatement::IsTrue(TkvCustomExpression* Test)
     return static_cast<TkvExpression*>(Test)->Test();
 }
 
-void TkvStatement::EndLoop() const
+void TkvStatement::EndLoop(const TLoopTurns& Turns) const
 {
     Program->BreakRequested = false;
+    Program->LetEventsThrough(TLoopTurns::Batch - Turns.Left);
+}
+
+[[gnu::noinline]] bool TkvStatement::RunHookedLine()
+{
+    RunLine();
+    return Terminated();
 }
 
 // ---------------------------------------------------------------------------
@@ -67,8 +74,7 @@ Variant TkvAssignmentStmt::Combine(const Variant&, const Variant& Operand) const
 // line.
 inline void TkvAssignmentStmt::Assign()
 {
-    RunLine();
-    if (Terminated())
+    if (RunLineStops())
         return;
     if (!WriteSlot || Compound) {
         AssignOtherwise();
@@ -123,8 +129,7 @@ void TkvAssignPlusStmt::Execute()
 
 void TkvAssignPlusStmt::AppendToString()
 {
-    RunLine();
-    if (Terminated())
+    if (RunLineStops())
         return;
     // The operand may change the variable; the sum uses the value before.
     String current = FText->Text;
@@ -156,8 +161,7 @@ bool IsText(const Variant& Value)
 
 void TkvAssignPlusStmt::AddToVariable()
 {
-    RunLine();
-    if (Terminated())
+    if (RunLineStops())
         return;
     // The operand may change the variable; the sum uses the value before.
     const TVarType type = WriteSlot->VType();
@@ -215,12 +219,10 @@ TkvCallStmt::~TkvCallStmt()
     delete Call;
 }
 
+// A settled step without a line hook runs here; the rest out of line.
 void TkvCallStmt::Execute()
 {
-    RunLine();
-    if (Terminated())
-        return;
-    if (StepSlot)
+    if (StepSlot && !TkvRunLineHook::AnySet()) [[likely]]
         StepInPlace();
     else
         ExecuteOtherwise();
@@ -237,6 +239,12 @@ inline void TkvCallStmt::StepInPlace()
 
 void TkvCallStmt::ExecuteOtherwise()
 {
+    if (RunLineStops())
+        return;
+    if (StepSlot) {
+        StepInPlace();
+        return;
+    }
     if (CompoundOp.isEmpty()) {
         Call->WantResult = false;
         Call->GetValue();
@@ -277,8 +285,7 @@ TkvIfStmt::~TkvIfStmt()
 
 void TkvIfStmt::Execute()
 {
-    RunLine();
-    if (Terminated())
+    if (RunLineStops())
         return;
     if (IsTrue(Test))
         RunBlock();
@@ -329,15 +336,15 @@ TkvRepeatStmt::~TkvRepeatStmt()
 
 void TkvRepeatStmt::Execute()
 {
-    RunLine();
-    if (Terminated())
+    if (RunLineStops())
         return;
+    TLoopTurns turns;
     for (;;) {
         RunBlock();
-        if (LoopBodyEnds() || IsTrue(Test) != Inverse)
+        if (LoopBodyEnds(turns) || IsTrue(Test) != Inverse)
             break;
     }
-    EndLoop();
+    EndLoop(turns);
 }
 
 TkvWhileStmt::~TkvWhileStmt()
@@ -347,15 +354,15 @@ TkvWhileStmt::~TkvWhileStmt()
 
 void TkvWhileStmt::Execute()
 {
-    RunLine();
-    if (Terminated())
+    if (RunLineStops())
         return;
+    TLoopTurns turns;
     while (IsTrue(Test)) {
         RunBlock();
-        if (LoopBodyEnds())
+        if (LoopBodyEnds(turns))
             break;
     }
-    EndLoop();
+    EndLoop(turns);
 }
 
 TkvForStmt::~TkvForStmt()
@@ -374,13 +381,15 @@ void TkvForStmt::Execute()
     // Counted in 64 bits: the full 32-bit range must not overflow.
     const Int64 iterations = Downto ? Int64(from) - to + 1 : Int64(to) - from + 1;
     const Int64 direction = Downto ? -1 : 1;
-    for (Int64 i = 0; i < iterations; ++i) {
-        LoopVar->Value = Variant(Integer(from + direction * i));
+    Int64 value = from;
+    TLoopTurns turns;
+    for (Int64 left = iterations; left > 0; --left, value += direction) {
+        LoopVar->Value = Variant(Integer(value));
         RunBlock();
-        if (LoopBodyEnds())
+        if (LoopBodyEnds(turns))
             break;
     }
-    EndLoop();
+    EndLoop(turns);
 }
 
 TkvVbForStmt::~TkvVbForStmt()
@@ -412,15 +421,16 @@ void TkvVbForStmt::Execute()
     if (Terminated())
         return;
     const bool downward = step < Variant(0);
+    TLoopTurns turns;
     while (VbForGoesOn(current, to, downward)) {
         LoopVar->Value = current;
         RunBlock();
-        if (LoopBodyEnds())
+        if (LoopBodyEnds(turns))
             break;
         current = current.VType() == varInteger && step.VType() == varInteger ? kvIntegerSum(current.Bits() + step.Bits())
                                                                               : current + step;
     }
-    EndLoop();
+    EndLoop(turns);
 }
 
 TkvCppForStmt::TkvCppForStmt(TkvScript* AProgram, const String& ASourcePos, const String& AUnitName)
@@ -439,19 +449,19 @@ TkvCppForStmt::~TkvCppForStmt()
 
 void TkvCppForStmt::Execute()
 {
-    RunLine();
-    if (Terminated())
+    if (RunLineStops())
         return;
     InitBlock->RunBlock();
+    TLoopTurns turns;
     if (!Terminated()) {
         while (IsTrue(Test)) {
             RunBlock();
-            if (LoopBodyEnds())
+            if (LoopBodyEnds(turns))
                 break;
             StepBlock->RunBlock();
         }
     }
-    EndLoop();
+    EndLoop(turns);
 }
 
 // ---------------------------------------------------------------------------
@@ -470,8 +480,7 @@ TkvTryStmt::~TkvTryStmt()
 
 void TkvTryStmt::Execute()
 {
-    RunLine();
-    if (Terminated())
+    if (RunLineStops())
         return;
     if (HandlesExcept)
         ExecuteExcept();

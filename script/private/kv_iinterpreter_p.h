@@ -221,6 +221,16 @@ public:
             ExecuteEach(count);
     }
     void RunLine() { Program->RunLine(UnitName, SourcePos); }
+    // RunLine for a statement that runs nothing before it; true when the
+    // statement must not run. Only a line hook can have terminated the
+    // program since its block tested Terminated, so without one there is
+    // nothing to test.
+    bool RunLineStops()
+    {
+        if (TkvRunLineHook::AnySet()) [[unlikely]]
+            return RunHookedLine();
+        return false;
+    }
 
     TkvScript* Program;
     String SourcePos;
@@ -229,17 +239,32 @@ public:
 protected:
     TkvStatement* Child(Integer Index) const { return static_cast<TkvStatement*>(Items(Index)); }
     bool Terminated() const { return Program->Terminated; }
+    // A loop's turns, counted down in the loop itself and handed to the
+    // program's LetEventsThrough a batch at a time and when the loop ends:
+    // a turn then costs no write to memory.
+    struct TLoopTurns {
+        static constexpr Integer Batch = 16;
+        Integer Left = Batch;
+    };
     // After one pass of a loop body: true when the loop must end; clears
     // ContinueRequested otherwise. Lets the host's events through.
-    bool LoopBodyEnds() const
+    bool LoopBodyEnds(TLoopTurns& Turns) const
     {
-        Program->LetEventsThrough();
+        if (--Turns.Left == 0) [[unlikely]] {
+            Turns.Left = TLoopTurns::Batch;
+            Program->LetEventsThrough(TLoopTurns::Batch);
+        }
         if (Program->BreakRequested || Program->ExitRequested)
             return true;
         Program->ContinueRequested = false;
         return false;
     }
-    void EndLoop() const;
+    // After the loop: clears BreakRequested and counts the turns not yet
+    // handed on, so that short inner loops count too.
+    void EndLoop(const TLoopTurns& Turns) const;
+    // RunLineStops once a hook is set somewhere. Out of line: the
+    // statements' own path stays without its call.
+    bool RunHookedLine();
     static bool IsTrue(TkvCustomExpression* Test);
 
 private:

@@ -233,6 +233,38 @@ TEST(ScriptComponent, TerminateFromTheLineHookStopsNestedProcedures)
     EXPECT_FALSE(runner.Script.ExitRequested);
 }
 
+TEST(ScriptComponent, LineHookSeesEveryStatementOfACountingLoopAndStopsIt)
+{
+    // The hook terminates at the body's third report: that sum does not
+    // run, nor does anything after it.
+    const struct {
+        const char* Language;
+        const char* Source;
+        const char* Lines;
+    } cases[] = {
+        {"PascalScript", "var i, s: Integer;\nbegin s := 0;\nfor i := 1 to 3 do\n  s := s + i;\nPrint(s) end.", "2 3 4 4 4"},
+        {"C++Script", "int i, s;\n{ s = 0;\n  for (i = 1; i <= 3; i++)\n    s = s + i;\n  Print(s); }", "2 3 3 4 3 4 3 4"},
+        {"BasicScript", "DIM i, s\ns = 0\nFOR i = 1 TO 3\n  s = s + i\nNEXT\nPrint(s)", "2 3 4 4 4"},
+        {"JScript", "var i, s;\ns = 0;\nfor (i = 1; i <= 3; i++)\n  s = s + i;\nPrint(s);", "2 3 3 4 3 4 3 4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Language);
+        TRunner runner;
+        runner.Script.SetSyntaxType(QString::fromLatin1(c.Language));
+        ASSERT_TRUE(runner.Compile(QString::fromLatin1(c.Source))) << Str(runner.Error());
+        QStringList lines;
+        runner.Script.OnRunLine = [&](TkvScript* sender, const String&, const String& pos) {
+            lines << pos.section(u':', 0, 0);
+            if (lines.count(QStringLiteral("4")) == 3)
+                sender->Terminate();
+        };
+        runner.Script.Execute();
+        EXPECT_EQ(Str(lines.join(u' ')), c.Lines);
+        EXPECT_EQ(runner.Script.Find(QStringLiteral("s"))->GetValue(), Variant(3));
+        EXPECT_EQ(runner.Output, QStringList());
+    }
+}
+
 TEST(ScriptComponent, ExecutableLinesListEachLineOnce)
 {
     TRunner runner;

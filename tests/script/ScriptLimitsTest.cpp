@@ -4,6 +4,8 @@
 #include "ScriptRunSupport.h"
 #include "kv_iconst.h"
 
+#include <QElapsedTimer>
+
 #include <limits>
 
 using namespace kvtest;
@@ -190,6 +192,25 @@ TEST(ScriptLimits, RealsWithoutAnIntegerRaiseInvalidOp)
     EXPECT_EQ(runner.Printed(QStringLiteral("var s: String; begin s := 'abc'; Print(s[r]); Print(Trunc(r)) end.")), u"b 2");
 }
 
+TEST(ScriptLimits, HostEventsComeAnIntervalApart)
+{
+    // The clock the loops look at is coarse: a gap may read a little short.
+    constexpr qint64 slack = 10;
+    TRunner runner;
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> calls;
+    runner.Script.OnEvents = [&](TkvScript*) {
+        calls << clock.elapsed();
+        if (calls.size() == 4)
+            throw EkvScriptStopped();
+    };
+    EXPECT_THROW(runner.Run(QStringLiteral("var i: Integer; begin while True do i := i + 1 end.")), EkvScriptStopped);
+    ASSERT_EQ(calls.size(), 4);
+    for (qsizetype i = 1; i < calls.size(); ++i)
+        EXPECT_GE(calls[i] - calls[i - 1], kvEventInterval - slack) << i;
+}
+
 // A program that never ends lets the host's events through, and ends when
 // the host stops it there, whatever its except parts do.
 TEST(ScriptLimits, RunawayProgramsEndWhenTheHostStopsThem)
@@ -203,9 +224,13 @@ TEST(ScriptLimits, RunawayProgramsEndWhenTheHostStopsThem)
         {"PascalScript", "begin while True do try while True do ; except Print(ExceptionMessage) end end."},
         {"PascalScript", "procedure F(n: Integer); begin if n > 0 then begin F(n - 1); F(n - 1) end end;\n"
                          "begin F(60) end."},
+        {"PascalScript", "var i: Integer; begin for i := 1 to 2147483647 do ; end."},
         {"C++Script", "{ while (true) {} }"},
+        {"C++Script", "int i; { for (i = 0; i >= 0; i++) {} }"},
         {"BasicScript", "WHILE True\nWEND"},
+        {"BasicScript", "DIM i\nFOR i = 1 TO 2147483647\nNEXT"},
         {"JScript", "while (true) {}"},
+        {"JScript", "for (var i = 0; i >= 0; i++) {}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Source);
