@@ -578,6 +578,10 @@ Integer PopupMenusShown()
 void TPopupMenu::Popup(Integer X, Integer Y)
 {
     Application->Initialize();
+    // The menu takes the mouse: a control that held it (the one pressed to
+    // open the menu) lets go, so that the next press goes where it lands.
+    if (TControl* capture = GetCaptureControl())
+        capture->SetMouseCapture(false);
     ++ShownPopups;
     DoPopup(this);
     QMenu menu;
