@@ -453,6 +453,17 @@ void FillMenu(QMenu& menu, TMenuItem* parent, TCustomImageList* images)
             QMenu* sub = menu.addMenu(item->GetCaption());
             sub->setProperty(MenuCommandProperty, qlonglong(item->GetCommand()));
             FillMenu(*sub, item, subImages);
+            // Opening a submenu clicks its item, which may set the marks and
+            // states of the entries it is about to show.
+            QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, item] {
+                RunGuarded([&] {
+                    item->Click();
+                    for (QAction* a : sub->actions())
+                        if (TMenuItem* shown = item->GetParentMenu()->FindItem(Integer(a->data().toLongLong()));
+                            shown && !a->isSeparator())
+                            SyncAction(a, shown);
+                });
+            });
             action = sub->menuAction();
         } else {
             action = menu.addAction(QString());
