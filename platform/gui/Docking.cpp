@@ -140,15 +140,16 @@ TRect TControlBar::PositionDockRect(TControl* Source, const TRect& FloatRect)
                   Source->GetWidth(), Source->GetHeight());
 }
 
+// The drop point is kept in client coordinates: a bar aligned to the
+// bottom moves up as it grows to take the toolbar.
 void TControlBar::DockOver(TControl*, const TRect& DockRect)
 {
-    FDropRect = DockRect;
+    FDropPoint = ScreenToClient(DockRect.TopLeft());
 }
 
 void TControlBar::DockDrop(TControl* Source)
 {
-    const TPoint at = ScreenToClient(FDropRect.TopLeft());
-    Source->SetBounds(at.X, at.Y, Source->GetWidth(), Source->GetHeight());
+    Source->SetBounds(FDropPoint.X, FDropPoint.Y, Source->GetWidth(), Source->GetHeight());
     AlignControls();
 }
 

@@ -73,7 +73,7 @@ protected:
 private:
     // The control whose handle is at the client point; nullptr when none.
     TControl* HandleAt(Integer X, Integer Y) const;
-    TRect FDropRect;
+    TPoint FDropPoint;
 };
 
 // The tool window a floating control stands in. It draws its own frame,

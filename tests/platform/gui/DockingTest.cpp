@@ -147,3 +147,21 @@ TEST(ControlBar, AutoSizeFitsTheVisibleToolbars)
     second->SetVisible(false);
     EXPECT_EQ(bar->GetClientHeight(), 27);
 }
+
+TEST(ControlBar, AToolbarDockedIntoAnEmptyBottomBarLiesInItsFirstRow)
+{
+    FormFixture f;
+    f.Form->SetClientSize(600, 300);
+    auto* top = f.Add<TControlBar>(0, 0, 600, 28);
+    top->SetAlign(alTop);
+    auto* bottom = f.Add<TControlBar>(0, 0, 600, 2);
+    bottom->SetAlign(alBottom);
+    bottom->AutoSize = true;
+    auto* bar = new TToolBar(f.Form.get());
+    bar->SetParent(top);
+    bar->SetBounds(9, 27, 200, 27);
+    f.ShowForm();
+    ManualDock(bar, bottom);
+    EXPECT_EQ(bar->GetTop(), 0);
+    EXPECT_EQ(bottom->GetClientHeight(), 27) << "one row";
+}
