@@ -259,10 +259,15 @@ void TzmoDockSite::DockDrop(TControl* Source)
     FSplitter->Show();
 }
 
+// "Undocking leaves at most one client" counts the clients while the
+// undock is heard, the leaving one still among them, as a dock manager
+// counts them then: the splitter goes with the last window. A site that
+// still shows a window keeps the splitter that sizes it.
 void TzmoDockSite::UnDock(TControl* Client, TWinControl*)
 {
     const std::vector<TControl*> others = OtherClients(this, Client);
-    if (others.size() + 1 <= 1)
+    const size_t clientsWhileLeaving = others.size() + 1;
+    if (clientsWhileLeaving <= 1)
         FSplitter->Hide();
     if (others.size() == 1)
         others.front()->SetAlign(alClient);

@@ -98,6 +98,29 @@ TEST(Dock, TheGripCollapsesAndRestoresTheSiteAndDraggingResizesIt)
     EXPECT_FALSE(splitter->GetVisible()) << "the last window left";
 }
 
+TEST(Dock, TheSplitterStaysWhileTheSiteShowsAWindowAndGoesWithTheLast)
+{
+    DockFixture f;
+    auto* site = f.Add<TzmoDockSite>(f.Form.get(), "LeftSite");
+    auto* first = f.Add<TPanel>(f.Form.get(), "First");
+    auto* second = f.Add<TPanel>(f.Form.get(), "Second");
+    first->SetBounds(300, 10, 160, 200);
+    second->SetBounds(300, 10, 160, 200);
+    ManualDock(first, site);
+    ManualDock(second, site);
+    f.Show();
+    TDockSplitter* splitter = site->Splitter();
+    ASSERT_TRUE(splitter->GetVisible());
+
+    ManualFloat(second, Rect(300, 300, 400, 400));
+    EXPECT_TRUE(splitter->GetVisible()) << "two windows went to one";
+    EXPECT_EQ(first->GetAlign(), alClient);
+    EXPECT_EQ(site->GetWidth(), 160);
+    ManualFloat(first, Rect(300, 300, 400, 400));
+    EXPECT_FALSE(splitter->GetVisible()) << "one went to none";
+    EXPECT_EQ(site->GetWidth(), 0);
+}
+
 TEST(Dock, ToolbarsComeBackFloatingOrInTheirControlBar)
 {
     DockFixture f;
