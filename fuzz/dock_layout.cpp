@@ -1,28 +1,64 @@
-// A dock site's saved layout, as the settings store hands it back, loaded
-// into a site whose names resolve to a few panels.
-#include "Docking.h"
+// A window layout as the settings store hands it back: the places of two
+// tool windows, a toolbar, a dock site (its saved layout in "Data") and
+// the main window, restored onto a small window that is then shown.
+#include "ComCtrls.h"
 #include "FuzzInput.h"
+#include "IniFiles.h"
+#include "zmoDock.h"
+
+namespace {
+
+// Each form class has its own section.
+class TToolOne : public TForm {
+    T_CLASS(TToolOne, TForm)
+public:
+    using TForm::TForm;
+};
+
+class TToolTwo : public TForm {
+    T_CLASS(TToolTwo, TForm)
+public:
+    using TForm::TForm;
+};
+
+template <class T>
+T* Make(TComponent* Owner, TWinControl* Parent, const char* Name)
+{
+    auto* control = new T(Owner);
+    control->SetName(QString::fromLatin1(Name));
+    if (Parent)
+        control->SetParent(Parent);
+    return control;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     StartApplication();
+    TStringList lines;
+    for (const String& line : QString::fromUtf8(FuzzBytes(data, size)).split(u'\n'))
+        lines.Add(line);
+    TMemIniFile store{String()};
+    store.SetStrings(&lines);
+
     TForm form(nullptr);
-    auto* site = new TPanel(&form);
-    site->SetParent(&form);
-    auto* tool = new TPanel(&form);
-    tool->SetName(QStringLiteral("Tool1"));
-    tool->SetParent(&form);
-    TMemoryStream stream;
-    FillStream(stream, data, size);
+    form.SetName(QStringLiteral("Form"));
+    form.SetBounds(0, 0, 400, 300);
+    auto* site = Make<TzmoDockSite>(&form, &form, "Site");
+    auto* bar = Make<TControlBar>(&form, &form, "Bar");
+    auto* toolbar = Make<TToolBar>(&form, bar, "Tools");
+    auto* one = Make<TToolOne>(&form, nullptr, "Tool1");
+    auto* two = Make<TToolTwo>(&form, nullptr, "Tool2");
     try {
-        LoadDockLayout(site, &stream, [&](const String& Name) -> TControl* {
-            if (Name == QStringLiteral("Site"))
-                return site;
-            if (Name == QStringLiteral("Form"))
-                return &form;
-            return Name == QStringLiteral("Tool1") ? tool : nullptr;
-        });
+        zmoRestoreFormState(&store, one);
+        zmoRestoreFormState(&store, two);
+        zmoRestoreToolbarState(&store, toolbar);
+        zmoRestoreDockState(&store, site);
+        zmoRestoreFormState(&store, &form);
     } catch (const EReadError&) {
     }
+    form.Show();
+    Application->ProcessMessages();
     return 0;
 }

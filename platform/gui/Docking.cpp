@@ -140,15 +140,16 @@ TRect TControlBar::PositionDockRect(TControl* Source, const TRect& FloatRect)
                   Source->GetWidth(), Source->GetHeight());
 }
 
+// The drop point is kept in client coordinates: a bar aligned to the
+// bottom moves up as it grows to take the toolbar.
 void TControlBar::DockOver(TControl*, const TRect& DockRect)
 {
-    FDropRect = DockRect;
+    FDropPoint = ScreenToClient(DockRect.TopLeft());
 }
 
 void TControlBar::DockDrop(TControl* Source)
 {
-    const TPoint at = ScreenToClient(FDropRect.TopLeft());
-    Source->SetBounds(at.X, at.Y, Source->GetWidth(), Source->GetHeight());
+    Source->SetBounds(FDropPoint.X, FDropPoint.Y, Source->GetWidth(), Source->GetHeight());
     AlignControls();
 }
 
@@ -390,14 +391,16 @@ void WriteDockLayout(TStream* Stream, const std::vector<TDockLayoutEntry>& Entri
     }
 }
 
-// A short stream raises EReadError from ReadBuffer.
-void LoadDockLayout(TWinControl* Site, TStream* Stream, const std::function<TControl*(const String&)>& Resolve)
+namespace {
+
+std::vector<TDockLayoutEntry> ReadDockLayout(TStream* Stream)
 {
     if (Cardinal(ReadInt(Stream)) != LayoutSignature || ReadInt(Stream) != LayoutVersion)
         BadLayout();
     const Integer count = ReadInt(Stream);
     if (count < 0)
         BadLayout();
+    std::vector<TDockLayoutEntry> entries;
     for (Integer i = 0; i < count; ++i) {
         const Integer length = ReadInt(Stream);
         if (length < 0 || length > MaxNameLength)
@@ -407,14 +410,46 @@ void LoadDockLayout(TWinControl* Site, TStream* Stream, const std::function<TCon
         Integer bounds[5];
         for (Integer& value : bounds)
             value = ReadInt(Stream);
-        TControl* control = Resolve(name);
-        auto* windowed = dynamic_cast<TWinControl*>(control);
-        if (!control || control == Site || (windowed && windowed->ContainsControl(Site)))
-            continue;
-        ManualDock(control, Site);
-        control->SetBounds(bounds[0], bounds[1], bounds[2], bounds[3]);
-        control->SetVisible(bounds[4] != 0);
+        if (!FitsScreenRange(bounds[0], bounds[1], bounds[2], bounds[3]))
+            BadLayout();
+        entries.push_back({name, Bounds(bounds[0], bounds[1], bounds[2], bounds[3]), bounds[4] != 0});
     }
+    return entries;
+}
+
+} // namespace
+
+// A short stream raises EReadError from ReadBuffer. The whole layout is
+// read and its windows found before any of them moves.
+void LoadDockLayout(TWinControl* Site, TStream* Stream, const std::function<TControl*(const String&)>& Resolve)
+{
+    std::vector<std::pair<TControl*, TDockLayoutEntry>> docked;
+    for (const TDockLayoutEntry& entry : ReadDockLayout(Stream)) {
+        TControl* control = Resolve(entry.Name);
+        if (!control)
+            continue;
+        auto* windowed = dynamic_cast<TWinControl*>(control);
+        if (control == Site || (windowed && windowed->ContainsControl(Site)))
+            BadLayout();
+        docked.emplace_back(control, entry);
+    }
+    for (const auto& [control, entry] : docked) {
+        ManualDock(control, Site);
+        control->SetBoundsRect(entry.Bounds);
+        control->SetVisible(entry.Visible);
+    }
+}
+
+bool FitsScreenRange(Integer Left, Integer Top, Integer Width, Integer Height)
+{
+    const std::vector<TMonitorInfo> monitors = Monitors();
+    TRect range = monitors.front().Bounds;
+    for (const TMonitorInfo& monitor : monitors)
+        UnionRect(range, range, monitor.Bounds);
+    InflateRect(range, range.Width(), range.Height());
+    const auto within = [](Integer Value, Integer Low, Integer High) { return Value >= Low && Value <= High; };
+    return within(Width, 0, range.Width()) && within(Height, 0, range.Height()) &&
+           within(Left, range.Left, range.Right) && within(Top, range.Top, range.Bottom);
 }
 
 TComponent* FindGlobalComponent(const String& Name)

@@ -73,7 +73,7 @@ protected:
 private:
     // The control whose handle is at the client point; nullptr when none.
     TControl* HandleAt(Integer X, Integer Y) const;
-    TRect FDropRect;
+    TPoint FDropPoint;
 };
 
 // The tool window a floating control stands in. It draws its own frame,
@@ -146,9 +146,17 @@ void SaveDockLayout(TWinControl* Site, TStream* Stream);
 // Writes a layout of the given controls, as SaveDockLayout writes a site's.
 void WriteDockLayout(TStream* Stream, const std::vector<TDockLayoutEntry>& Entries);
 // Docks each control of a saved layout into Site, found by Resolve (a
-// name that finds no control is skipped). Raises EReadError for a stream
-// that is no layout.
+// name that finds no control is skipped). Raises EReadError, docking
+// nothing, for a stream that is no layout: one that is cut short, has
+// bounds out of the displays' range (FitsScreenRange), or docks the site
+// into itself (the site, or a window that holds it).
 void LoadDockLayout(TWinControl* Site, TStream* Stream, const std::function<TControl*(const String&)>& Resolve);
+
+// Whether a place read from a store can be a window's: within the span of
+// all displays grown by its own width and height on every side, no side
+// longer than that and the corner inside it. Windows somewhat larger than
+// the displays, or left off them, pass; sizes no person made do not.
+bool FitsScreenRange(Integer Left, Integer Top, Integer Width, Integer Height);
 
 // The form or data module of that name (ignoring case); nullptr when none.
 TComponent* FindGlobalComponent(const String& Name);

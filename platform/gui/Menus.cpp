@@ -453,6 +453,17 @@ void FillMenu(QMenu& menu, TMenuItem* parent, TCustomImageList* images)
             QMenu* sub = menu.addMenu(item->GetCaption());
             sub->setProperty(MenuCommandProperty, qlonglong(item->GetCommand()));
             FillMenu(*sub, item, subImages);
+            // Opening a submenu clicks its item, which may set the marks and
+            // states of the entries it is about to show.
+            QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, item] {
+                RunGuarded([&] {
+                    item->Click();
+                    for (QAction* a : sub->actions())
+                        if (TMenuItem* shown = item->GetParentMenu()->FindItem(Integer(a->data().toLongLong()));
+                            shown && !a->isSeparator())
+                            SyncAction(a, shown);
+                });
+            });
             action = sub->menuAction();
         } else {
             action = menu.addAction(QString());
@@ -578,6 +589,10 @@ Integer PopupMenusShown()
 void TPopupMenu::Popup(Integer X, Integer Y)
 {
     Application->Initialize();
+    // The menu takes the mouse: a control that held it (the one pressed to
+    // open the menu) lets go, so that the next press goes where it lands.
+    if (TControl* capture = GetCaptureControl())
+        capture->SetMouseCapture(false);
     ++ShownPopups;
     DoPopup(this);
     QMenu menu;

@@ -40,6 +40,38 @@ String FormSection(TCustomForm* Form)
     return QStringLiteral("Form4.") + Form->ClassName();
 }
 
+[[noreturn]] void BadEntry(const String& Section)
+{
+    throw EReadError(QStringLiteral("Invalid window layout in [%1]").arg(Section));
+}
+
+enum TPlacePart { PlaceLeft, PlaceTop, PlaceWidth, PlaceHeight };
+
+// The stored value of Key, Current when none is stored. A stored one out
+// of the displays' range, as the Part of a window's place, is no place of
+// a window.
+Integer ReadPlace(TCustomIniFile* Store, const String& Section, const char* Key, TPlacePart Part, Integer Current)
+{
+    const String key = QString::fromLatin1(Key);
+    if (!Store->ValueExists(Section, key))
+        return Current;
+    const Integer value = Store->ReadInteger(Section, key, Current);
+    Integer place[4] = {};
+    place[Part] = value;
+    if (!FitsScreenRange(place[PlaceLeft], place[PlaceTop], place[PlaceWidth], place[PlaceHeight]))
+        BadEntry(Section);
+    return value;
+}
+
+TRect ReadBounds(TCustomIniFile* Store, const String& Section, const TRect& Current)
+{
+    const Integer left = ReadPlace(Store, Section, "Left", PlaceLeft, Current.Left);
+    const Integer top = ReadPlace(Store, Section, "Top", PlaceTop, Current.Top);
+    const Integer width = ReadPlace(Store, Section, "Width", PlaceWidth, Current.Width());
+    const Integer height = ReadPlace(Store, Section, "Height", PlaceHeight, Current.Height());
+    return Bounds(left, top, width, height);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -259,10 +291,15 @@ void TzmoDockSite::DockDrop(TControl* Source)
     FSplitter->Show();
 }
 
+// "Undocking leaves at most one client" counts the clients while the
+// undock is heard, the leaving one still among them, as a dock manager
+// counts them then: the splitter goes with the last window. A site that
+// still shows a window keeps the splitter that sizes it.
 void TzmoDockSite::UnDock(TControl* Client, TWinControl*)
 {
     const std::vector<TControl*> others = OtherClients(this, Client);
-    if (others.size() + 1 <= 1)
+    const size_t clientsWhileLeaving = others.size() + 1;
+    if (clientsWhileLeaving <= 1)
         FSplitter->Hide();
     if (others.size() == 1)
         others.front()->SetAlign(alClient);
@@ -314,13 +351,10 @@ void zmoSaveToolbarState(TCustomIniFile* Store, TControl* Toolbar)
 void zmoRestoreToolbarState(TCustomIniFile* Store, TControl* Toolbar)
 {
     const String section = ToolbarSection(Toolbar);
-    const Integer left = Store->ReadInteger(section, QStringLiteral("Left"), Toolbar->GetLeft());
-    const Integer top = Store->ReadInteger(section, QStringLiteral("Top"), Toolbar->GetTop());
-    const Integer width = Store->ReadInteger(section, QStringLiteral("Width"), Toolbar->GetWidth());
-    const Integer height = Store->ReadInteger(section, QStringLiteral("Height"), Toolbar->GetHeight());
+    const TRect bounds = ReadBounds(Store, section, Toolbar->GetBoundsRect());
     Toolbar->Hide();
     if (Store->ReadBool(section, QStringLiteral("Float"), false)) {
-        ManualFloat(Toolbar, Rect(left, top, left + width, top + height));
+        ManualFloat(Toolbar, bounds);
     } else {
         TWinControl* parent = Toolbar->GetParent();
         const String name =
@@ -329,7 +363,7 @@ void zmoRestoreToolbarState(TCustomIniFile* Store, TControl* Toolbar)
         auto* bar = dynamic_cast<TControlBar*>(owner ? owner->FindComponent(name) : nullptr);
         if (bar && bar != parent)
             ManualDock(Toolbar, bar);
-        Toolbar->SetBounds(left, top, width, height);
+        Toolbar->SetBoundsRect(bounds);
     }
     const bool visible = Store->ReadBool(section, QStringLiteral("Visible"), true);
     Toolbar->SetVisible(visible);
@@ -348,9 +382,14 @@ void zmoSaveDockState(TCustomIniFile* Store, TzmoDockSite* Site)
     Store->WriteInteger(section, QStringLiteral("Size"), Site->Size);
 }
 
+// The sizes are checked before the layout docks anything.
 void zmoRestoreDockState(TCustomIniFile* Store, TzmoDockSite* Site)
 {
     const String section = DockSection(Site);
+    const Integer width = ReadPlace(Store, section, "Width", PlaceWidth, Site->GetWidth());
+    const Integer height = ReadPlace(Store, section, "Height", PlaceHeight, Site->GetHeight());
+    const TPlacePart sized = Vertical(Site->GetAlign()) ? PlaceWidth : PlaceHeight;
+    const Integer size = ReadPlace(Store, section, "Size", sized, DefaultCollapsedSize);
     TMemoryStream layout;
     zmoHexToStream(Store->ReadString(section, QStringLiteral("Data"), String()), &layout);
     if (layout.GetSize() > 0) {
@@ -358,9 +397,9 @@ void zmoRestoreDockState(TCustomIniFile* Store, TzmoDockSite* Site)
         LoadDockLayout(Site, &layout, [Site](const String& Name) { return Site->ReloadDockedControl(Name); });
     }
     Site->AutoSize = false;
-    Site->SetWidth(Store->ReadInteger(section, QStringLiteral("Width"), Site->GetWidth()));
-    Site->SetHeight(Store->ReadInteger(section, QStringLiteral("Height"), Site->GetHeight()));
-    Site->Size = Store->ReadInteger(section, QStringLiteral("Size"), DefaultCollapsedSize);
+    Site->SetWidth(width);
+    Site->SetHeight(height);
+    Site->Size = size;
     Site->AutoSize = true;
 }
 
@@ -379,32 +418,29 @@ void zmoSaveFormState(TCustomIniFile* Store, TCustomForm* Form)
     Store->WriteString(section, QStringLiteral("Dock4"), site ? site->GetName() : String());
 }
 
+// Every entry is checked before the form moves: the bounds it reads lie
+// in the displays' range, and the host it docks into is neither the form
+// nor a control inside it (the form would hold itself).
 void zmoRestoreFormState(TCustomIniFile* Store, TCustomForm* Form)
 {
     const String section = FormSection(Form);
-    if (Form->GetFormStyle() != fsMDIChild) {
-        if (Store->ReadBool(section, QStringLiteral("Maximized"), false)) {
-            Form->SetWindowState(wsMaximized);
-        } else {
-            const Integer width = Store->ReadInteger(section, QStringLiteral("Width"), Form->GetWidth());
-            const Integer height = Store->ReadInteger(section, QStringLiteral("Height"), Form->GetHeight());
-            const Integer top = Store->ReadInteger(section, QStringLiteral("Top"), Form->GetTop());
-            const Integer left = Store->ReadInteger(section, QStringLiteral("Left"), Form->GetLeft());
-            Form->SetBounds(left, top, width, height);
-        }
-    }
-    const String host = Store->ReadString(section, QStringLiteral("Dock4"), String());
-    if (!host.isEmpty()) {
-        if (auto* site = dynamic_cast<TWinControl*>(FindQualified(Form->GetOwner(), host)))
-            ManualDock(Form, site);
-    } else if (Store->ValueExists(section, QStringLiteral("Dock4")) && Form->GetParent()) {
-        // Stored as floating: it floats where it stood, as large as it was.
-        auto read = [&](const char* Key, Integer Default) {
-            return Store->ReadInteger(section, QString::fromLatin1(Key), Default);
-        };
-        ManualFloat(Form, Bounds(read("Left", Form->GetLeft()), read("Top", Form->GetTop()),
-                                 read("Width", Form->GetWidth()), read("Height", Form->GetHeight())));
-    }
+    const bool placed = Form->GetFormStyle() != fsMDIChild;
+    const bool maximized = placed && Store->ReadBool(section, QStringLiteral("Maximized"), false);
+    const String hostName = Store->ReadString(section, QStringLiteral("Dock4"), String());
+    auto* host = hostName.isEmpty() ? nullptr : dynamic_cast<TWinControl*>(FindQualified(Form->GetOwner(), hostName));
+    if (host && Form->ContainsControl(host))
+        BadEntry(section);
+    // Stored as floating: it floats where it stood, as large as it was.
+    const bool floats = hostName.isEmpty() && Store->ValueExists(section, QStringLiteral("Dock4")) && Form->GetParent();
+    const TRect bounds = (placed && !maximized) || floats ? ReadBounds(Store, section, Form->GetBoundsRect()) : TRect();
+    if (maximized)
+        Form->SetWindowState(wsMaximized);
+    else if (placed)
+        Form->SetBoundsRect(bounds);
+    if (host)
+        ManualDock(Form, host);
+    else if (floats)
+        ManualFloat(Form, bounds);
     if (Form->ClassName() != QStringLiteral("TzmoDesignerForm"))
         Form->SetVisible(Store->ReadBool(section, QStringLiteral("Visible"), true));
 }

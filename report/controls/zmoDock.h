@@ -83,6 +83,9 @@ private:
     TDockSplitter* FSplitter;
 };
 
+// The restoring routines check what they read first: bounds beyond the
+// displays' range (FitsScreenRange) or a form docked into itself or into
+// a control of its own raise EReadError before anything moves.
 void zmoSaveToolbarState(TCustomIniFile* Store, TControl* Toolbar);
 void zmoRestoreToolbarState(TCustomIniFile* Store, TControl* Toolbar);
 void zmoSaveDockState(TCustomIniFile* Store, TzmoDockSite* Site);

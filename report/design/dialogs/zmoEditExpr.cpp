@@ -142,7 +142,11 @@ void TzmoExprEditorForm::DoShow()
         FlipChildren(true);
     std::unique_ptr<TCustomIniFile> store(Report->GetIniFile());
     store->WriteBool(Section, QStringLiteral("Visible"), true);
-    zmoRestoreFormState(store.get(), this);
+    try {
+        zmoRestoreFormState(store.get(), this);
+    } catch (const EReadError&) {
+        // A broken entry is dropped: the window keeps its own place.
+    }
     FDataTree->UpdateSize();
     FDataTree->SetTreeState(TreeState.Tab, TreeState.TopIndex);
     SetActiveControl(ExprMemo);

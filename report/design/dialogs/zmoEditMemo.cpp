@@ -166,7 +166,11 @@ void TzmoMemoEditorForm::LoadSettings()
     store->WriteBool(SettingsSection, QStringLiteral("Visible"), true);
     WordWrapB->SetDown(store->ReadBool(SettingsSection, QStringLiteral("WordWrap"), false));
     WordWrapClick();
-    zmoRestoreFormState(store.get(), this);
+    try {
+        zmoRestoreFormState(store.get(), this);
+    } catch (const EReadError&) {
+        // A broken entry is dropped: the window keeps its own place.
+    }
 }
 
 void TzmoMemoEditorForm::SaveSettings()

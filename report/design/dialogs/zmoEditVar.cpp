@@ -380,7 +380,11 @@ void TzmoVarEditorForm::DoShow()
         FlipChildren(true);
     std::unique_ptr<TCustomIniFile> store(Report->GetIniFile());
     store->WriteBool(Section, QStringLiteral("Visible"), true);
-    zmoRestoreFormState(store.get(), this);
+    try {
+        zmoRestoreFormState(store.get(), this);
+    } catch (const EReadError&) {
+        // A broken entry is dropped: the window keeps its own place.
+    }
     ExprMemo->SetHeight(store->ReadInteger(Section, QStringLiteral("Split1Pos"), 76));
     Panel->SetWidth(store->ReadInteger(Section, QStringLiteral("Split2Pos"), 400));
     FDataTree->UpdateSize();

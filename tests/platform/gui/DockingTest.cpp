@@ -4,6 +4,8 @@
 #include "ComCtrls.h"
 #include "Docking.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -100,6 +102,29 @@ TEST(Docking, LayoutRoundTripsAndRejectsWhatIsNoLayout)
         stream.SetPosition(0);
         EXPECT_THROW(LoadDockLayout(site, &stream, [](const String&) { return nullptr; }), EReadError) << bad.size();
     }
+
+    // A layout that docks the site into itself, or has bounds no display
+    // reaches, moves nothing.
+    f.Form->SetName("Window");
+    const Integer most = std::numeric_limits<Integer>::max();
+    const struct {
+        const char* Name;
+        TRect Bounds;
+    } broken[] = {{"Window", Rect(0, 0, 100, 100)}, {"Second", Rect(0, 0, most, most)}, {"Second", Bounds(-most, 0, 9, 9)}};
+    for (const auto& b : broken) {
+        TMemoryStream stream;
+        WriteDockLayout(&stream, {{"First", Rect(0, 0, 150, 80), true}, {b.Name, b.Bounds, true}});
+        ManualDock(first, other);
+        stream.SetPosition(0);
+        EXPECT_THROW(LoadDockLayout(site, &stream,
+                                    [&](const String& Name) -> TControl* {
+                                        return Name == "Window" ? f.Form.get()
+                                                                : dynamic_cast<TControl*>(f.Form->FindComponent(Name));
+                                    }),
+                     EReadError)
+            << b.Name;
+        EXPECT_EQ(first->GetParent(), other) << "nothing moved";
+    }
 }
 
 TEST(Docking, FindGlobalComponentFindsFormsByName)
@@ -146,4 +171,22 @@ TEST(ControlBar, AutoSizeFitsTheVisibleToolbars)
     EXPECT_EQ(bar->GetClientHeight(), 54) << "two rows";
     second->SetVisible(false);
     EXPECT_EQ(bar->GetClientHeight(), 27);
+}
+
+TEST(ControlBar, AToolbarDockedIntoAnEmptyBottomBarLiesInItsFirstRow)
+{
+    FormFixture f;
+    f.Form->SetClientSize(600, 300);
+    auto* top = f.Add<TControlBar>(0, 0, 600, 28);
+    top->SetAlign(alTop);
+    auto* bottom = f.Add<TControlBar>(0, 0, 600, 2);
+    bottom->SetAlign(alBottom);
+    bottom->AutoSize = true;
+    auto* bar = new TToolBar(f.Form.get());
+    bar->SetParent(top);
+    bar->SetBounds(9, 27, 200, 27);
+    f.ShowForm();
+    ManualDock(bar, bottom);
+    EXPECT_EQ(bar->GetTop(), 0);
+    EXPECT_EQ(bottom->GetClientHeight(), 27) << "one row";
 }

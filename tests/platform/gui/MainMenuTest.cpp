@@ -88,6 +88,26 @@ TEST(MainMenu, ItsMenusShowTheItemsAndClickThem)
     EXPECT_EQ(f.Clicked, (std::vector<String>{u"&Copy"_s}));
 }
 
+TEST(MainMenu, OpeningASubmenuClicksItsItemBeforeItShows)
+{
+    MainMenuFixture f;
+    TMenuItem* bars = f.AddItem(u"&Toolbars"_s, f.Edit);
+    TMenuItem* standard = f.AddItem(u"&Standard"_s, bars);
+    bool shown = false;
+    bars->OnClick = [&](TObject*) { standard->SetChecked(shown); };
+    f.Form->SetMenu(f.Menu);
+    f.ShowForm();
+    QMenu* edit = f.Bar()->actions()[1]->menu();
+    for (bool visible : {true, false}) {
+        shown = visible;
+        emit edit->aboutToShow();
+        QMenu* sub = MenuItemAction(*edit, bars)->menu();
+        ASSERT_TRUE(sub);
+        emit sub->aboutToShow();
+        EXPECT_EQ(MenuItemAction(*sub, standard)->isChecked(), visible) << "the mark at the first opening";
+    }
+}
+
 TEST(MainMenu, ShortCutsRunTheirItemsWhileTheFormIsActive)
 {
     MainMenuFixture f;

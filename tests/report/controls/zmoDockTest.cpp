@@ -7,6 +7,8 @@
 
 #include <QTemporaryDir>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -96,6 +98,29 @@ TEST(Dock, TheGripCollapsesAndRestoresTheSiteAndDraggingResizesIt)
 
     ManualFloat(tool, Rect(300, 300, 400, 400));
     EXPECT_FALSE(splitter->GetVisible()) << "the last window left";
+}
+
+TEST(Dock, TheSplitterStaysWhileTheSiteShowsAWindowAndGoesWithTheLast)
+{
+    DockFixture f;
+    auto* site = f.Add<TzmoDockSite>(f.Form.get(), "LeftSite");
+    auto* first = f.Add<TPanel>(f.Form.get(), "First");
+    auto* second = f.Add<TPanel>(f.Form.get(), "Second");
+    first->SetBounds(300, 10, 160, 200);
+    second->SetBounds(300, 10, 160, 200);
+    ManualDock(first, site);
+    ManualDock(second, site);
+    f.Show();
+    TDockSplitter* splitter = site->Splitter();
+    ASSERT_TRUE(splitter->GetVisible());
+
+    ManualFloat(second, Rect(300, 300, 400, 400));
+    EXPECT_TRUE(splitter->GetVisible()) << "two windows went to one";
+    EXPECT_EQ(first->GetAlign(), alClient);
+    EXPECT_EQ(site->GetWidth(), 160);
+    ManualFloat(first, Rect(300, 300, 400, 400));
+    EXPECT_FALSE(splitter->GetVisible()) << "one went to none";
+    EXPECT_EQ(site->GetWidth(), 0);
 }
 
 TEST(Dock, ToolbarsComeBackFloatingOrInTheirControlBar)
@@ -198,4 +223,48 @@ TEST(Dock, FormsComeBackNormalOrMaximized)
     zmoRestoreFormState(f.Store.get(), f.Form.get());
     EXPECT_EQ(f.Form->GetWindowState(), wsMaximized);
     EXPECT_EQ(f.Form->GetNormalBounds(), Rect(10, 10, 330, 250)) << "the bounds were not read";
+}
+
+TEST(Dock, ABrokenEntryRaisesBeforeAnythingMoves)
+{
+    DockFixture f;
+    auto* site = f.Add<TzmoDockSite>(f.Form.get(), "LeftSite");
+    auto* inner = f.Add<TPanel>(f.Form.get(), "Inner");
+    auto* bar = f.Add<TControlBar>(f.Form.get(), "Bar");
+    auto* toolbar = f.Add<TToolBar>(bar, "Tools");
+    f.Show();
+    f.Form->SetBounds(40, 40, 640, 480);
+    site->SetWidth(120);
+    const String most = QString::number(std::numeric_limits<Integer>::max());
+    const struct {
+        const char* Name;
+        const char* Section;
+        const char* Key;
+        String Value;
+    } cases[] = {
+        {"a form docked into itself", "Form4.TForm", "Dock4", "DesignWindow"},
+        {"a form docked into a control of its own", "Form4.TForm", "Dock4", "DesignWindow.Inner"},
+        {"a form's width", "Form4.TForm", "Width", most},
+        {"a form's place far off the displays", "Form4.TForm", "Left", "-" + most},
+        {"a site's width", "Dock4.LeftSite", "Width", most},
+        {"a site's collapsed size", "Dock4.LeftSite", "Size", "-5"},
+        {"a toolbar's height", "ToolBar4.Tools", "Height", most},
+    };
+    for (const auto& c : cases) {
+        f.Store->EraseSection(QString::fromLatin1(c.Section));
+        f.Store->WriteString(QString::fromLatin1(c.Section), QString::fromLatin1(c.Key), c.Value);
+        EXPECT_THROW(
+            {
+                zmoRestoreFormState(f.Store.get(), f.Form.get());
+                zmoRestoreDockState(f.Store.get(), site);
+                zmoRestoreToolbarState(f.Store.get(), toolbar);
+            },
+            EReadError)
+            << c.Name;
+        f.Store->EraseSection(QString::fromLatin1(c.Section));
+        EXPECT_FALSE(f.Form->GetParent()) << c.Name;
+        EXPECT_EQ(f.Form->GetBoundsRect(), Bounds(40, 40, 640, 480)) << c.Name;
+        EXPECT_EQ(site->GetWidth(), 120) << c.Name;
+        EXPECT_EQ(toolbar->GetParent(), bar) << c.Name;
+    }
 }

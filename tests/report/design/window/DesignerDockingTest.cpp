@@ -51,7 +51,8 @@ TEST_F(DesignerDocking, WhatThePersonArrangedComesBackWhenTheDesignerOpensAgain)
         Drag(Form.DockTop, Point(Form.TextTB->GetLeft() - 4, Form.TextTB->GetTop() + 5), Form,
              Form.DockBottom->ClientToScreen(Point(100, 0)));
         EXPECT_EQ(Form.TextTB->GetParent(), Form.DockBottom);
-        EXPECT_GT(Form.DockBottom->GetHeight(), Form.TextTB->GetHeight() - 1) << "the band holds the toolbar";
+        EXPECT_EQ(Form.TextTB->GetTop(), 0);
+        EXPECT_EQ(Form.DockBottom->GetClientHeight(), Form.TextTB->GetHeight()) << "the band is one toolbar high";
 
         // A tool window passes the toolbar bands by: dropped there it floats.
         Drag(Form.ReportTree, caption, Form, Form.DockBottom->ClientToScreen(Point(300, 2)));

@@ -1,10 +1,12 @@
 // The inspector floated and docked back with a real mouse on a real X
 // server (run under xvfb-run with the xcb platform; skipped on any other
 // platform): xdotool presses on its caption, moves and releases over the
-// workspace, then double-clicks the floating window's caption.
+// workspace, then double-clicks the floating window's caption; the same
+// drag right after a popup menu closed.
 #include "DesignerFixture.h"
 #include "zmoDesgnCtrls.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
@@ -47,6 +49,22 @@ protected:
         DesignerFixture::SetUp();
         new TzmoReportPage(Report.get());
     }
+    // Serves events until the window is on the screen.
+    void WaitExposed(TzmoDesignerForm& Form)
+    {
+        QElapsedTimer shown;
+        shown.start();
+        while (!(Form.Widget()->windowHandle() && Form.Widget()->windowHandle()->isExposed()) && shown.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        Driver.ProcessEvents();
+    }
+    // A press at From, moves past the threshold and a release at To.
+    static QStringList DragArguments(const TPoint& From, const TPoint& To)
+    {
+        QStringList drag = MoveTo(From) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")};
+        drag += MoveTo(Point(From.X + 20, From.Y + 20)) + MoveTo(To);
+        return drag + QStringList{QStringLiteral("mouseup"), QStringLiteral("1")};
+    }
 };
 
 } // namespace
@@ -56,19 +74,12 @@ TEST_F(DesignerDockingX11, TheInspectorFloatsAndDocksBackByMouse)
     if (!OnX11())
         GTEST_SKIP() << "needs a real X server";
     Design([&](TzmoDesignerForm& Form) {
-        // The window is on the screen before the mouse comes.
-        QElapsedTimer shown;
-        shown.start();
-        while (!(Form.Widget()->windowHandle() && Form.Widget()->windowHandle()->isExposed()) && shown.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        Driver.ProcessEvents();
+        WaitExposed(Form);
         TForm* inspector = Form.Inspector;
         const TPoint caption = inspector->ClientToScreen(Point(30, -8));
         const TPoint workspace = Form.ScrollBox->ClientToScreen(Point(200, 200));
-        QStringList drag = MoveTo(caption) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")};
-        drag += MoveTo(Point(caption.X + 20, caption.Y + 20)) + MoveTo(workspace);
-        drag += QStringList{QStringLiteral("mouseup"), QStringLiteral("1")};
-        EXPECT_TRUE(XDoTool(drag, [&] { return FloatingDockHost(inspector) != nullptr; })) << "floats";
+        EXPECT_TRUE(XDoTool(DragArguments(caption, workspace), [&] { return FloatingDockHost(inspector) != nullptr; }))
+            << "floats";
         TFloatingDockForm* host = FloatingDockHost(inspector);
         if (!host)
             return;
@@ -78,6 +89,42 @@ TEST_F(DesignerDockingX11, TheInspectorFloatsAndDocksBackByMouse)
                                                                      QStringLiteral("2"), QStringLiteral("--delay"),
                                                                      QStringLiteral("80"), QStringLiteral("1")};
         EXPECT_TRUE(XDoTool(twice, [&] { return inspector->GetParent() == Form.LeftDockSite2; })) << "docked back";
+        Form.Close();
+    });
+}
+
+TEST_F(DesignerDockingX11, ACaptionDragRightAfterAPopupMenuClosedFloatsTheWindow)
+{
+    if (!OnX11())
+        GTEST_SKIP() << "needs a real X server";
+    Design([&](TzmoDesignerForm& Form) {
+        WaitExposed(Form);
+        TForm* inspector = Form.Inspector;
+        const TPoint workspace = Form.ScrollBox->ClientToScreen(Point(200, 200));
+        Integer popups = 0;
+        const TNotifyEvent popup = Form.PagePopup->OnPopup;
+        Form.PagePopup->OnPopup = [&](TObject* Sender) {
+            ++popups;
+            popup(Sender);
+        };
+        // The right press on the workspace opens its menu; Esc closes it,
+        // or the press on the caption does.
+        for (const QStringList& closing : {QStringList{QStringLiteral("key"), QStringLiteral("Escape"),
+                                                       QStringLiteral("sleep"), QStringLiteral("0.3")},
+                                           QStringList{}}) {
+            popups = 0;
+            const TPoint caption = inspector->ClientToScreen(Point(30, -8));
+            // One run of xdotool: the menu's own loop runs while it is up.
+            QStringList steps = MoveTo(workspace) + QStringList{QStringLiteral("click"), QStringLiteral("3"),
+                                                                QStringLiteral("sleep"), QStringLiteral("0.5")};
+            steps += closing + DragArguments(caption, Point(workspace.X + 100, workspace.Y));
+            EXPECT_TRUE(XDoTool(steps, [&] { return FloatingDockHost(inspector) != nullptr; }))
+                << "floats, the menu closed by " << (closing.isEmpty() ? "the press" : "Esc");
+            EXPECT_EQ(popups, 1);
+            EXPECT_FALSE(QApplication::activePopupWidget());
+            ManualDock(inspector, Form.LeftDockSite2);
+            Driver.ProcessEvents();
+        }
         Form.Close();
     });
 }

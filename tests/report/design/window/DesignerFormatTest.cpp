@@ -9,6 +9,8 @@
 #include "zmoDesignerStatus.h"
 #include "zmoRes.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QScopeGuard>
 
 #include <set>
@@ -392,8 +394,21 @@ TEST_F(DesignerFormat, ToolbarsMenuShowsAndTogglesTheWindows)
         const auto action = [&](const char* Name) {
             return static_cast<TCustomAction*>(Form.FindComponent(QString::fromLatin1(Name)));
         };
+        const auto item = [&](const char* Name) {
+            return static_cast<TMenuItem*>(Form.FindComponent(QString::fromLatin1(Name)));
+        };
         Form.AlignTB->SetVisible(false);
-        static_cast<TMenuItem*>(Form.FindComponent(QStringLiteral("ToolbarsMI")))->Click();
+        // View, then its Toolbars submenu, opened as the menu bar opens them.
+        QMenu* view = nullptr;
+        for (QAction* a : Form.Widget()->findChild<QMenuBar*>()->actions())
+            if (a->data().toLongLong() == item("ViewMenu")->GetCommand())
+                view = a->menu();
+        ASSERT_TRUE(view);
+        emit view->aboutToShow();
+        QMenu* toolbars = MenuItemAction(*view, item("ToolbarsMI"))->menu();
+        emit toolbars->aboutToShow();
+        EXPECT_TRUE(MenuItemAction(*toolbars, item("TextMI"))->isChecked()) << "marked at the first opening";
+        EXPECT_FALSE(MenuItemAction(*toolbars, item("AlignmentMI"))->isChecked());
         EXPECT_TRUE(action("TextTBCmd")->GetChecked());
         EXPECT_FALSE(action("AlignTBCmd")->GetChecked());
         action("TextTBCmd")->Execute();

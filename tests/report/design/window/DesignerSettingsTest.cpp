@@ -1,11 +1,15 @@
 // The designer window's settings store: the first-run layout on an empty
 // store, the round trip of its keys through close and reopen, preview-page
-// mode writing nothing, and the chosen units and colours kept.
+// mode writing nothing, the chosen units and colours kept, and a broken
+// layout giving way to the first-run one.
 #include "DesignerFixture.h"
 #include "IniFiles.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace.h"
 #include "zmoInsp.h"
+#include "zmoUtils.h"
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +132,59 @@ TEST_F(DesignerSettings, StoredValuesThatSelectDefaultsOrTheFirstRunLayout)
             EXPECT_EQ(Form.EditAfterInsert, c.FirstRun) << c.Name;
             EXPECT_EQ(Form.Grid1, c.Grid1) << c.Name;
         });
+    }
+}
+
+TEST_F(DesignerSettings, ALayoutThatWouldLockTheDesignerOutGivesWayToTheFirstRunOne)
+{
+    const String huge = QString::number(std::numeric_limits<Integer>::max());
+    TMemoryStream layout;
+    WriteDockLayout(&layout, {{QStringLiteral("ObjectInspector"), Bounds(0, 0, 160, 200), true},
+                              {QStringLiteral("zmoReportTreeForm"), Rect(0, 0, 2147483647, 2147483647), true}});
+    struct Case {
+        const char* Name;
+        std::vector<std::tuple<const char*, const char*, String>> Values;
+    } cases[] = {
+        {"the designer docked into its own inspector",
+         {{"Form4.TzmoDesignerForm", "Maximized", "0"}, {"Form4.TzmoDesignerForm", "Dock4", "ObjectInspector"}}},
+        {"two tool windows docked into each other",
+         {{"Form4.TzmoDataTreeForm", "Dock4", "zmoReportTreeForm"},
+          {"Form4.TzmoReportTreeForm", "Dock4", "zmoDataTreeForm"}}},
+        {"a dock layout with bounds of 2^31-1", {{"Dock4.LeftDockSite2", "Data", zmoStreamToHex(&layout)}}},
+        {"a dock site of 2^31-1", {{"Dock4.RightDockSite", "Width", huge}}},
+        {"a floating tool window of 2^31-1",
+         {{"Form4.TzmoObjectInspector", "Dock4", ""}, {"Form4.TzmoObjectInspector", "Height", huge}}},
+    };
+    for (const Case& c : cases) {
+        {
+            std::unique_ptr<TCustomIniFile> store(Report->GetIniFile());
+            TStringList sections;
+            store->ReadSections(&sections);
+            for (Integer i = 0; i < sections.GetCount(); ++i)
+                store->EraseSection(sections.GetStrings(i));
+            store->WriteFloat(Section, QStringLiteral("Scale"), 1);
+            store->WriteInteger(Section, QStringLiteral("WorkspaceColor"), LongInt(clWindow));
+            for (const auto& [section, key, value] : c.Values)
+                store->WriteString(QString::fromLatin1(section), QString::fromLatin1(key), value);
+        }
+        bool opened = false;
+        Design([&](TzmoDesignerForm& Form) {
+            opened = true;
+            EXPECT_FALSE(Form.GetParent()) << c.Name;
+            EXPECT_EQ(Form.Inspector->GetParent(), Form.LeftDockSite2) << c.Name;
+            EXPECT_EQ(Form.ReportTree->GetParent(), Form.LeftDockSite2) << c.Name;
+            EXPECT_EQ(Form.DataTree->GetParent(), Form.RightDockSite) << c.Name;
+            EXPECT_LT(Form.RightDockSite->GetWidth(), Form.GetWidth() / 2) << c.Name;
+            EXPECT_LT(Form.Inspector->GetHeight(), Form.LeftDockSite2->GetHeight()) << c.Name;
+            Form.Close();
+        });
+        EXPECT_TRUE(opened) << c.Name;
+        EXPECT_TRUE(Driver.Exceptions.empty()) << c.Name;
+        Driver.Exceptions.clear();
+        // Closing wrote the layout the designer showed over the broken one.
+        EXPECT_EQ(Stored()->ReadString(QStringLiteral("Form4.TzmoReportTreeForm"), QStringLiteral("Dock4"), String()),
+                  QStringLiteral("LeftDockSite2"))
+            << c.Name;
     }
 }
 
