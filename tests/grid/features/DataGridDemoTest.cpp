@@ -254,6 +254,35 @@ TEST(DataGridDemo, TheGroupingDemosChipClickReversesItsGroups)
     EXPECT_EQ(grouping->GetActiveLevelCount(), 1) << "the click moved no level";
 }
 
+// The record that was current when the chip is clicked stays current, its
+// row follows it to the group's new place and is scrolled into view.
+TEST(DataGridDemo, TheGroupingDemosChipClickKeepsTheCurrentRecordInView)
+{
+    DataGridDemoFixture demo(BuildGroupingDemo, {480, 300});
+    TGuiDriver& driver = demo.Driver;
+    TDBGridQz* grid = demo.Grid;
+    grid->SetFocus();
+    driver.PressKey(VK_DOWN);
+    driver.ProcessEvents();
+    TDataSet* data = grid->GetDataSource()->GetDataSet();
+    const Integer recNo = data->GetRecNo();
+    TGridGroupDataTreeQz* tree = grid->GetDataGrouping()->GetGroupDataTree();
+    TGroupDataTreeNodeQz* current = tree->GetCurrentNode();
+    ASSERT_EQ(current->GetRecordIndex(), recNo - 1);
+
+    const TRect chip = grid->GetGroupPanelView()->GetGroupLevelChipRect(0);
+    driver.Click(grid, Point(chip.Left + 4, chip.Top + 4));
+    driver.ProcessEvents();
+    ASSERT_EQ(grid->GetDataGrouping()->GetActiveLevel(0)->GetSortOrder(), soDescQz);
+    EXPECT_EQ(data->GetRecNo(), recNo);
+    EXPECT_EQ(tree->GetCurrentNode(), current);
+    const Integer row = tree->IndexOfFlatNode(current) + grid->GetTopDataOffset();
+    EXPECT_GT(row, grid->GetTopDataOffset() + grid->GetVisibleRowCount()) << "its group went to the end";
+    EXPECT_EQ(grid->GetRow(), row);
+    EXPECT_GE(row, grid->GetTopRow());
+    EXPECT_LT(row, grid->GetTopRow() + grid->GetVisibleRowCount()) << "scrolled into view";
+}
+
 // A column dragged onto the grouping demo's panel groups the grid and is
 // hidden; a CSV export of the whole grid still writes the records as the
 // table holds them, with the columns the grid shows: no group rows, and
