@@ -4,6 +4,7 @@
 #include "DBGridQzDataCellPainter.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzGroupedRows.h"
+#include "DBGridQzGroupRowPainter.h"
 #include "DBGridQzRowDetailView.h"
 #include "DBGridQzStyle.h"
 #include "DBGridQzUnit.h"
@@ -225,22 +226,32 @@ void TCustomDBGridQz::PaintFooterCell(Integer ACol, Integer ARow, TGridCellTypeQ
         }
     }
     const Integer vertMargin = GetFlat() ? margin - 1 : margin;
-    TColumnFooterQz* footer = column->UsedFooter(DataRow);
-    canvas->GetFont()->Assign(footer->GetFont());
-    TColor color = GetStyle() ? GetStyle()->GetColumnColor(column) : footer->GetColor();
-    color = footer->GetColor();
-    TAlignment alignment = footer->GetAlignment();
+    TColor color = GetFooterColor();
+    TAlignment alignment = taLeftJustify;
+    bool wordWrap = false;
     String text;
-    GetFooterValueText(DataRow, column, text);
-    GetFooterParams(DataCol, DataRow, column, canvas->GetFont(), color, alignment, State, text);
+    // The rows after the grid's own footer rows show the grouping's totals.
+    if (IsGroupingActive() && DataRow >= FFooterRowCount) {
+        canvas->GetFont()->Assign(GetFont());
+        FGroupRowPainter->RootFooterCell(DataRow - FFooterRowCount, column, canvas->GetFont(), color, alignment,
+                                         text);
+    } else {
+        TColumnFooterQz* footer = column->UsedFooter(DataRow);
+        canvas->GetFont()->Assign(footer->GetFont());
+        color = footer->GetColor();
+        alignment = footer->GetAlignment();
+        wordWrap = footer->GetWordWrap();
+        GetFooterValueText(DataRow, column, text);
+        GetFooterParams(DataCol, DataRow, column, canvas->GetFont(), color, alignment, State, text);
+    }
     GetCellDrawColors(ACol, ARow, canvas->GetFont(), color, IsGridCellSelected(ACol, ARow, String(), DataCol), State,
                       AreaKind, DataRow, DataCol);
     if (GetDefaultDrawing()) {
         FillRectWithStyle(canvas, content, color, params->GetActualFillStyle());
         canvas->GetBrush()->SetColor(color);
         canvas->GetBrush()->SetStyle(bsClear);
-        WriteCellText(canvas, content, false, margin, vertMargin, text, alignment, tlTop, footer->GetWordWrap(),
-                      column->GetEndEllipsis(), 0, 0, false, !footer->GetWordWrap());
+        WriteCellText(canvas, content, false, margin, vertMargin, text, alignment, tlTop, wordWrap,
+                      column->GetEndEllipsis(), 0, 0, false, !wordWrap);
         canvas->GetBrush()->SetStyle(bsSolid);
     }
     if (draw3D && !themed)

@@ -146,11 +146,14 @@ Integer TCustomDBGridQz::NonDataRowsHeight()
 
 // Footer row i takes entry i of the footer heights when there is one, else
 // the data-row height; each visible group-footer row after them takes its
-// own group footer's height.
+// own group footer's height, measured here as the window may be newer
+// than the last measure.
 void TCustomDBGridQz::SetFooterRowHeights()
 {
     const Integer footers = GetAllFooterRowCount();
     SetContraRowCount(footers);
+    if (IsGroupingActive() && footers > FFooterRowCount && HandleAllocated())
+        UpdateGroupFooterHeights();
     for (Integer i = 0; i < FFooterRowCount; ++i) {
         const std::vector<Integer>& heights = FFooterParams->RowHeights;
         SetRowContentHeight(GetRowCount() + i,

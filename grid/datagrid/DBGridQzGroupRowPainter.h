@@ -22,6 +22,11 @@ public:
     virtual void PaintGroupFooterIndent(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow) = 0;
     virtual void PaintGroupFooterCell(Integer ACol, Integer ARow, TGridDrawState State, const TRect& Rect,
                                       Integer DataRow, Integer DataCol, TGroupDataTreeNodeQz* Node) = 0;
+    // The root's total of Column on the grid's footer row of visible group
+    // footer Index: its text, font, colour and alignment; nothing changes
+    // when the footer has no cell for the column.
+    virtual void RootFooterCell(Integer Index, TColumnQz* Column, TFont* Font, TColor& Color,
+                                TAlignment& Alignment, String& Text) = 0;
     virtual bool HighlightGroupDataCell(TColumnQz* Column, Integer Row, TFont* AFont, TColor& Background,
                                         TGridDrawState State, const String& Text) = 0;
     // The client x where the group band starts, read from the reading

@@ -372,7 +372,10 @@ void TDBGridGroupPanelViewQz::EndGroupLevelChipClick()
         return;
     TDBGridQzDataGroupLevelQz* groupLevel = FGrid->GetDataGrouping()->GetActiveLevel(level);
     groupLevel->SetSortOrder(groupLevel->GetSortOrder() == soAscQz ? soDescQz : soAscQz);
+    // The re-sorted rows already carried the current row along with its
+    // node, unseen: it is shown again where its group went.
     FGrid->FGroupedRows->SetCurrentGroupNode(FGrid->FGroupedRows->GetCurrentGroupNode(), false);
+    FGrid->ScrollCellIntoView(FGrid->GetCurrentCell(), false, true);
 }
 
 void TDBGridGroupPanelViewQz::StartGroupLevelMove(TShiftState Shift, Integer X, Integer Y)

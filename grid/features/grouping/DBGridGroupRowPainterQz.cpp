@@ -179,6 +179,25 @@ void TDBGridGroupRowPainterQz::PaintGroupFooterCell(Integer ACol, Integer ARow, 
                         item->GetAlignment(), text, 2, 2, cell);
 }
 
+void TDBGridGroupRowPainterQz::RootFooterCell(Integer Index, TColumnQz* Column, TFont* Font, TColor& Color,
+                                              TAlignment& Alignment, String& Text)
+{
+    TDBGridQzDataGroupsQz* grouping = FGrid->GetDataGrouping();
+    TGridDataGroupFooterQz* footer = grouping->GetFooters()->GetVisibleFooter(Index);
+    TGridDataGroupFooterColumnItemQz* item = footer->GetColumnItems()->FindColumnItem(Column);
+    TGroupDataTreeNodeQz* root = grouping->GetGroupDataTree()->GetRoot();
+    for (Integer i = 0; item && i < root->GetFooterCount(); ++i) {
+        TGroupDataTreeNodeQz* totals = root->GetFooterNode(i);
+        if (totals->GetFooter() != footer)
+            continue;
+        Text = item->FormatValue(FooterCellValue(totals, item));
+        Font->Assign(item->GetFont());
+        Color = item->GetColor();
+        Alignment = item->GetAlignment();
+        return;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Group rows
 

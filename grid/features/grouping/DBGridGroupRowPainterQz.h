@@ -22,6 +22,8 @@ public:
                               Integer DataCol, TGroupDataTreeNodeQz* Node) override;
     bool HighlightGroupDataCell(TColumnQz* Column, Integer Row, TFont* AFont, TColor& Background,
                                 TGridDrawState State, const String& Text) override;
+    void RootFooterCell(Integer Index, TColumnQz* Column, TFont* Font, TColor& Color, TAlignment& Alignment,
+                        String& Text) override;
     Integer GroupBandLeft() override;
     void BeginPaintPass() override { FPaintedRows.clear(); }
 

@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QWidget>
 
 TEST(DataGridDemo, TheGridIsWrittenAsCsvTextAndRtf)
 {
@@ -252,6 +253,68 @@ TEST(DataGridDemo, TheGroupingDemosChipClickReversesItsGroups)
         EXPECT_EQ(groups(), expected);
     }
     EXPECT_EQ(grouping->GetActiveLevelCount(), 1) << "the click moved no level";
+}
+
+// The record that was current when the chip is clicked stays current, its
+// row follows it to the group's new place and is scrolled into view.
+TEST(DataGridDemo, TheGroupingDemosChipClickKeepsTheCurrentRecordInView)
+{
+    DataGridDemoFixture demo(BuildGroupingDemo, {480, 300});
+    TGuiDriver& driver = demo.Driver;
+    TDBGridQz* grid = demo.Grid;
+    grid->SetFocus();
+    driver.PressKey(VK_DOWN);
+    driver.ProcessEvents();
+    TDataSet* data = grid->GetDataSource()->GetDataSet();
+    const Integer recNo = data->GetRecNo();
+    TGridGroupDataTreeQz* tree = grid->GetDataGrouping()->GetGroupDataTree();
+    TGroupDataTreeNodeQz* current = tree->GetCurrentNode();
+    ASSERT_EQ(current->GetRecordIndex(), recNo - 1);
+
+    const TRect chip = grid->GetGroupPanelView()->GetGroupLevelChipRect(0);
+    driver.Click(grid, Point(chip.Left + 4, chip.Top + 4));
+    driver.ProcessEvents();
+    ASSERT_EQ(grid->GetDataGrouping()->GetActiveLevel(0)->GetSortOrder(), soDescQz);
+    EXPECT_EQ(data->GetRecNo(), recNo);
+    EXPECT_EQ(tree->GetCurrentNode(), current);
+    const Integer row = tree->IndexOfFlatNode(current) + grid->GetTopDataOffset();
+    EXPECT_GT(row, grid->GetTopDataOffset() + grid->GetVisibleRowCount()) << "its group went to the end";
+    EXPECT_EQ(grid->GetRow(), row);
+    EXPECT_GE(row, grid->GetTopRow());
+    EXPECT_LT(row, grid->GetTopRow() + grid->GetVisibleRowCount()) << "scrolled into view";
+}
+
+// The footer row under the grouped rows shows the grand totals of the
+// group footer, at its height from the start and after a chip click.
+TEST(DataGridDemo, TheGroupingDemosFooterRowShowsTheGrandTotals)
+{
+    DataGridDemoFixture demo(BuildGroupingDemo, {480, 300});
+    TGuiDriver& driver = demo.Driver;
+    TDBGridQz* grid = demo.Grid;
+    // Dark pixels inside a cell of that row, in client coordinates (the
+    // grab holds the frame too).
+    const auto inkIn = [&](Integer DataCol) {
+        const QImage image = driver.Grab(grid);
+        const TPoint client = grid->GetClientOrigin();
+        const QPoint origin = grid->Widget()->mapFromGlobal(QPoint(client.X, client.Y));
+        TRect cell = grid->CellRect(grid->DataToRawColumn(DataCol), grid->GetRowCount());
+        InflateRect(cell, -2, -2);
+        int ink = 0;
+        for (int y = cell.Top; y < cell.Bottom; ++y)
+            for (int x = cell.Left; x < cell.Right; ++x)
+                ink += qGray(image.pixel(x + origin.x(), y + origin.y())) < 96;
+        return ink;
+    };
+    const TRect chip = grid->GetGroupPanelView()->GetGroupLevelChipRect(0);
+    for (const char* when : {"shown", "after a chip click"}) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(grid->GetFullRowCount(), grid->GetRowCount() + 1);
+        EXPECT_EQ(grid->GetRowHeights(grid->GetRowCount()), grid->GetDefaultRowHeight());
+        EXPECT_GT(inkIn(2), 20) << "the income total";
+        EXPECT_EQ(inkIn(1), 0) << "no total for the summaries";
+        driver.Click(grid, Point(chip.Left + 4, chip.Top + 4));
+        driver.ProcessEvents();
+    }
 }
 
 // A column dragged onto the grouping demo's panel groups the grid and is
