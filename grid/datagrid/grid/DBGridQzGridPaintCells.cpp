@@ -3,10 +3,10 @@
 // cell painter's parts, the focus rectangle and the footer texts.
 #include "DBGridQzDataCellPainter.h"
 #include "DBGridQzGrid.h"
-#include "DBGridQzGroupedRows.h"
-#include "DBGridQzRowDetailView.h"
 #include "DBGridQzStyle.h"
 #include "DBGridQzUnit.h"
+#include "IDBGridGroupedRowsQz.h"
+#include "IDBGridRowDetailViewQz.h"
 
 #include "ToolCtrlsQz.h"
 
