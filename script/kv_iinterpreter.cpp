@@ -375,14 +375,10 @@ void TkvScript::Execute()
     ExitRequested = false;
     Terminated = false;
     MainProgram = true;
-    struct TResetFlags {
-        TkvScript* Script;
-        ~TResetFlags()
-        {
-            Script->ExitRequested = false;
-            Script->Terminated = false;
-        }
-    } reset{this};
+    const auto reset = qScopeGuard([this] {
+        ExitRequested = false;
+        Terminated = false;
+    });
     const TkvHold hold(this);
     kvRunOnScriptStack([this] { RootStatement->RunBlock(); });
 }

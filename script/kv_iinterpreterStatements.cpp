@@ -204,11 +204,7 @@ void TkvAssignPlusStmt::AddToStorage()
     kvCheckStringSize(Int64(text.size()) + tail.size());
     // The variable's text is taken out while it grows, so that nothing else
     // shares it; it goes back also when growing fails.
-    struct TPutBack {
-        Variant* Slot;
-        String& Text;
-        ~TPutBack() { *Slot = Variant(Text); }
-    } putBack{WriteSlot, text};
+    const auto putBack = qScopeGuard([this, &text] { *WriteSlot = Variant(text); });
     current = Variant();
     *WriteSlot = Variant();
     text.append(tail);

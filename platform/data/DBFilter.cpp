@@ -1,5 +1,6 @@
 #include "DBFilter.h"
 
+#include "Cleanup.h"
 #include "DB.h"
 
 #include <algorithm>
@@ -212,27 +213,25 @@ private:
         return chain;
     }
 
+    // One level of nesting for the caller's scope, refused past
+    // MaxFilterDepth.
+    [[nodiscard]] auto Deeper()
+    {
+        if (FDepth == MaxFilterDepth)
+            Fail(FToken.Position, qPrintable(QStringLiteral("nested deeper than %1 levels").arg(MaxFilterDepth)));
+        ++FDepth;
+        return qScopeGuard([this] { --FDepth; });
+    }
+
     std::unique_ptr<Node> ParseNot()
     {
         if (IsKeyword("not")) {
-            const TDeeper deeper(*this);
+            const auto deeper = Deeper();
             Advance();
             return Binary(Node::opNot, ParseNot(), nullptr);
         }
         return ParseComparison();
     }
-
-    // One level of nesting, refused past MaxFilterDepth.
-    struct TDeeper {
-        explicit TDeeper(TFilterParser& Parser) : FParser(Parser)
-        {
-            if (++FParser.FDepth > MaxFilterDepth)
-                FParser.Fail(FParser.FToken.Position,
-                             qPrintable(QStringLiteral("nested deeper than %1 levels").arg(MaxFilterDepth)));
-        }
-        ~TDeeper() { --FParser.FDepth; }
-        TFilterParser& FParser;
-    };
 
     std::optional<Node::TOp> ComparisonOp() const
     {
@@ -250,7 +249,7 @@ private:
     std::unique_ptr<Node> ParseComparison()
     {
         if (IsSymbol("(")) {
-            const TDeeper deeper(*this);
+            const auto deeper = Deeper();
             Advance();
             auto inner = ParseOr();
             if (!IsSymbol(")"))

@@ -98,19 +98,12 @@ void TzmoEngine::ReprintHeader(TzmoHeaderListItem* Item)
     band->Overflow = true;
     CurLine = band->LineNo;
     CurLineThrough = band->LineThrough;
-    struct TRestore {
-        TzmoEngine* Engine;
-        TzmoBand* Band;
-        Integer Line;
-        Integer LineThrough;
-        ~TRestore()
-        {
-            Engine->ReprintingHeaders = false;
-            Band->Overflow = false;
-            Engine->CurLine = Line;
-            Engine->CurLineThrough = LineThrough;
-        }
-    } restore{this, band, line, lineThrough};
+    const auto restore = qScopeGuard([this, band, line, lineThrough] {
+        ReprintingHeaders = false;
+        band->Overflow = false;
+        CurLine = line;
+        CurLineThrough = lineThrough;
+    });
     ReprintingHeaders = true;
     if (ObjectCast<TzmoReportTitle>(band))
         Item->Band = nullptr;

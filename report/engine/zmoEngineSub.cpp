@@ -2,6 +2,8 @@
 // or on it, and vertical bands running across the page inside a band.
 #include "zmoEngine.h"
 
+#include "Cleanup.h"
+
 namespace {
 
 std::vector<TzmoSubreport*> SubreportsOf(const TzmoBand* Band, bool OnParent)
@@ -90,24 +92,21 @@ void TzmoEngine::PrintSubreportsOnParent(TzmoBand* Band)
         collector = std::make_unique<TzmoNullBand>(nullptr);
         ParentNullBand = collector.get();
     }
-    struct TRestore {
-        TzmoEngine* Engine;
-        bool Owner;
-        Extended X, Y, BaseX;
-        ~TRestore()
-        {
-            Engine->CurX = X;
-            Engine->CurY = Y;
-            Engine->BaseX = BaseX;
-            if (Owner)
-                Engine->ParentNullBand = nullptr;
-        }
-    } restore{this, owner, CurX, CurY, BaseX};
+    const Extended x = CurX;
+    const Extended y = CurY;
+    const Extended baseX = BaseX;
+    const auto restore = qScopeGuard([this, owner, x, y, baseX] {
+        CurX = x;
+        CurY = y;
+        BaseX = baseX;
+        if (owner)
+            ParentNullBand = nullptr;
+    });
     if (!owner)
         return;
     for (TzmoSubreport* subreport : SubreportsOf(Band, true)) {
-        BaseX = restore.BaseX + subreport->GetLeft();
-        CurX = restore.X + subreport->GetLeft();
+        BaseX = baseX + subreport->GetLeft();
+        CurX = x + subreport->GetLeft();
         CurY = subreport->GetTop();
         RunPage(subreport->GetPage());
     }
@@ -263,34 +262,31 @@ void TzmoEngine::ShowVerticalPieces(TzmoBand* Band)
     const Extended y = CurY;
     const std::vector<TzmoComponent*> objects = Band->Objects();
     PreviewPages->AddPageMode = pamReuse;
-    struct TRestore {
-        TzmoEngine* Engine;
-        TzmoBand* Band;
-        const std::vector<TzmoComponent*>& Objects;
-        Integer Page;
-        Extended Y;
-        ~TRestore()
-        {
-            SetObjects(Band, Objects);
-            Engine->VOutput = false;
-            Engine->PreviewPages->CurrentPage = Page;
-            Engine->CurY = Y;
-            Engine->CurX = Engine->FVHostX;
-            Engine->PreviewPages->AddPageMode = pamAppend;
+    // Giving the band its objects back moves components, which can raise:
+    // it runs after the pieces, not in a destructor.
+    const auto showPieces = [&] {
+        const size_t pieces = VPageBounds.size() - 1;
+        for (size_t i = 0; i < pieces; ++i) {
+            const auto from = objects.begin() + VPageBounds[i];
+            const auto to = objects.begin() + VPageBounds[i + 1];
+            SetObjects(Band, std::vector<TzmoComponent*>(from, to));
+            PreviewPages->AddObject(Band);
+            if (i + 1 == pieces) {
+                EndPage();
+            } else {
+                VOutput = true;
+                NewPage();
+                VOutput = false;
+            }
         }
-    } restore{this, Band, objects, page, y};
-    const size_t pieces = VPageBounds.size() - 1;
-    for (size_t i = 0; i < pieces; ++i) {
-        const auto from = objects.begin() + VPageBounds[i];
-        const auto to = objects.begin() + VPageBounds[i + 1];
-        SetObjects(Band, std::vector<TzmoComponent*>(from, to));
-        PreviewPages->AddObject(Band);
-        if (i + 1 == pieces) {
-            EndPage();
-        } else {
-            VOutput = true;
-            NewPage();
-            VOutput = false;
-        }
-    }
+    };
+    const auto restore = [&] {
+        SetObjects(Band, objects);
+        VOutput = false;
+        PreviewPages->CurrentPage = page;
+        CurY = y;
+        CurX = FVHostX;
+        PreviewPages->AddPageMode = pamAppend;
+    };
+    RunThen(showPieces, restore);
 }

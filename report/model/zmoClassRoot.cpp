@@ -190,17 +190,11 @@ bool TzmoReport::PrepareReport(bool ClearLastReport)
             const String kept = FErrors->GetText();
             snapshot->SetPosition(0);
             Reloading = true;
-            struct TReloaded {
-                TzmoReport* Report;
-                const String& Password;
-                const String& PreviousPassword;
-                ~TReloaded()
-                {
-                    Report->Reloading = false;
-                    Report->GetReportOptions()->SetStoredPassword(Password);
-                    Report->GetReportOptions()->PreviousPassword = PreviousPassword;
-                }
-            } reloaded{this, password, previousPassword};
+            const auto reloaded = qScopeGuard([this, &password, &previousPassword] {
+                Reloading = false;
+                GetReportOptions()->SetStoredPassword(password);
+                GetReportOptions()->PreviousPassword = previousPassword;
+            });
             LoadFromStream(snapshot.get());
             FErrors->SetText(kept);
         }

@@ -1,5 +1,6 @@
 #include "zmoXMLSerializer.h"
 
+#include "Cleanup.h"
 #include "Forms.h"
 #include "zmoClassMemo.h"
 #include "zmoRes.h"
@@ -193,16 +194,12 @@ void TzmoXMLSerializer::AppendObject(String& Text, TPersistent* Obj, const Strin
     if (component && !Ancestor && OnGetAncestor)
         OnGetAncestor(component->GetName(), Ancestor);
     // The object knows it is being written while its text is made.
-    struct TWritingFlag {
-        TzmoComponent* Object;
-        ~TWritingFlag()
-        {
-            if (Object)
-                Object->InWriting = false;
-        }
-    } writing{component};
     if (component)
         component->InWriting = true;
+    const auto writing = qScopeGuard([component] {
+        if (component)
+            component->InWriting = false;
+    });
 
     for (PPropInfo prop : GetDeclaredPropList(Obj->ClassType()))
         if (IsStoredProp(Obj, prop))

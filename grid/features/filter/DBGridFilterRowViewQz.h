@@ -7,7 +7,7 @@
 // and forwards its operations of the same names to it.
 #pragma once
 
-#include "DBGridQzFilterRowView.h"
+#include "IDBGridFilterRowViewQz.h"
 
 class TDynVarsQz;
 class TEditControlDropDownFormSysParams;

@@ -3,9 +3,7 @@
 #include "DBGridGroupPanelViewQz.h"
 
 #include "DBGridQzCenter.h"
-#include "DBGridQzFilterRowView.h"
 #include "DBGridQzGrid.h"
-#include "DBGridQzGroupedRows.h"
 #include "DBGridQzGrouping.h"
 #include "DBGridQzHelpers_p.h"
 #include "DBGridQzMouse.h"
@@ -13,6 +11,8 @@
 #include "DBGridQzStyle.h"
 #include "DBGridQzToolCtrls.h"
 #include "GridToolCtrlsQz.h"
+#include "IDBGridFilterRowViewQz.h"
+#include "IDBGridGroupedRowsQz.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 // operations of the same names to it.
 #pragma once
 
-#include "DBGridQzGroupPanelView.h"
+#include "IDBGridGroupPanelViewQz.h"
 
 #include <vector>
 

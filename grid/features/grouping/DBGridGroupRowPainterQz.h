@@ -6,7 +6,7 @@
 // of the same names to it.
 #pragma once
 
-#include "DBGridQzGroupRowPainter.h"
+#include "IDBGridGroupRowPainterQz.h"
 
 #include <vector>
 

@@ -6,12 +6,12 @@
 #include "DBGridGroupedRowsQz.h"
 
 #include "DBGridQzGrid.h"
-#include "DBGridQzGroupRowPainter.h"
 #include "DBGridQzGrouping.h"
 #include "DBGridQzHelpers_p.h"
 #include "DBGridQzKeyboard.h"
 #include "DBGridQzMenus.h"
 #include "DBGridQzToolCtrls.h"
+#include "IDBGridGroupRowPainterQz.h"
 
 #include <QScopeGuard>
 

@@ -7,7 +7,7 @@
 // and forwards its operations of the same names to it.
 #pragma once
 
-#include "DBGridQzGroupedRows.h"
+#include "IDBGridGroupedRowsQz.h"
 
 class TDBGridGroupedRowsQz : public IDBGridGroupedRowsQz {
 public:

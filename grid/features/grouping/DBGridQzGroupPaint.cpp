@@ -1,7 +1,7 @@
 // The grid's side of the grouped rows' painting: its operations are done
 // by its painter object (DBGridGroupRowPainterQz).
 #include "DBGridQzGrid.h"
-#include "DBGridQzGroupRowPainter.h"
+#include "IDBGridGroupRowPainterQz.h"
 
 void TCustomDBGridQz::PaintGroupDataIndent(const TRect& Rect, TGroupDataTreeNodeQz* Node, Integer DataRow)
 {

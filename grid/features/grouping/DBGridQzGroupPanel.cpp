@@ -2,7 +2,7 @@
 // (DBGridGroupPanelViewQz) does: the top area paints the panel and a
 // column move that ends a chip's drag out of the panel ungroups it.
 #include "DBGridQzGrid.h"
-#include "DBGridQzGroupPanelView.h"
+#include "IDBGridGroupPanelViewQz.h"
 
 // The top area, with the grouping panel below the search panel.
 void TCustomDBGridQz::DrawOutBoundaryTop(const TRect& Rect)

@@ -2,8 +2,8 @@
 // group node, keys, inserts, group footer heights and the aggregate menu
 // are done by its grouped rows' object (DBGridGroupedRowsQz).
 #include "DBGridQzGrid.h"
-#include "DBGridQzGroupedRows.h"
 #include "DBGridQzGrouping.h"
+#include "IDBGridGroupedRowsQz.h"
 
 TDBGridQzDataGroupsQz* TCustomDBGridQz::GetDataGrouping() const
 {

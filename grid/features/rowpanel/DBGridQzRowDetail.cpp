@@ -6,8 +6,8 @@
 // record moves close the panel first.
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
-#include "DBGridQzGroupedRows.h"
-#include "DBGridQzRowDetailView.h"
+#include "IDBGridGroupedRowsQz.h"
+#include "IDBGridRowDetailViewQz.h"
 #include "ToolCtrlsQz.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "DBGridQzHelpers_p.h"
 #include "DBGridQzGrouping.h"
 #include "DBGridQzHeadTree.h"
-#include "DBGridQzRowPanelView.h"
+#include "IDBGridRowPanelViewQz.h"
 
 #include <QScopeGuard>
 

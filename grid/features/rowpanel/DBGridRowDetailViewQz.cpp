@@ -5,8 +5,8 @@
 
 #include "DBGridQzGrid.h"
 #include "DBGridQzGrouping.h"
-#include "DBGridQzRowPanelView.h"
 #include "DBGridQzStyle.h"
+#include "IDBGridRowPanelViewQz.h"
 #include "ToolCtrlsQz.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 // names to it.
 #pragma once
 
-#include "DBGridQzRowDetailView.h"
+#include "IDBGridRowDetailViewQz.h"
 
 class TRowDetailPanelControlQz;
 

@@ -5,7 +5,7 @@
 
 #include "DBGridQzGrid.h"
 #include "DBGridQzGrouping.h"
-#include "DBGridQzRowDetailView.h"
+#include "IDBGridRowDetailViewQz.h"
 
 #include <QScopeGuard>
 

@@ -8,7 +8,7 @@
 // owns one and forwards its operations of the same names to it.
 #pragma once
 
-#include "DBGridQzRowPanelView.h"
+#include "IDBGridRowPanelViewQz.h"
 
 class TDBGridRowPanelViewQz : public IDBGridRowPanelViewQz {
 public:

@@ -1,8 +1,8 @@
 #include "zmoDesgn.h"
 #include "zmoDesignerFiles.h"
 #include "zmoDesignerFormat.h"
-#include "zmoDesignerPageTabs.h"
 #include "zmoDesignerStatus.h"
+#include "zmoPageTabs.h"
 
 #include "Cleanup.h"
 #include "Math.h"

@@ -8,10 +8,10 @@
 #include "zmoDesgn.h"
 #include "zmoDesgnCtrls.h"
 #include "zmoDesgnWorkspace.h"
-#include "zmoDesignerPageTabs.h"
 #include "zmoDesignerStatus.h"
 #include "zmoEditPage.h"
 #include "zmoInsp.h"
+#include "zmoPageTabs.h"
 #include "zmoRes.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include "DataGridDemoFixture.h"
 #include "DBGridQzFilterEdit.h"
 #include "ListboxesQz.h"
-#include "DBGridQzGroupPanelView.h"
 #include "DBGridQzGrouping.h"
 #include "DBGridQzImpExp.h"
 #include "DBGridQzSelection.h"
 #include "GuiDriver.h"
+#include "IDBGridGroupPanelViewQz.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 
 #include "DBGridQzColumns.h"
 #include "DBGridQzGrid.h"
-#include "DBGridQzGroupPanelView.h"
 #include "DBGridQzGrouping.h"
 #include "GuiDriver.h"
+#include "IDBGridGroupPanelViewQz.h"
 #include "MemTableFixtures.h"
 #include "SysUtils.h"
 

@@ -4,9 +4,9 @@
 
 #include "DBGridQzColumns.h"
 #include "DBGridQzGrid.h"
-#include "DBGridQzGroupedRows.h"
 #include "DBGridQzGrouping.h"
 #include "GridFormFixture.h"
+#include "IDBGridGroupedRowsQz.h"
 #include "MemTableFixtures.h"
 
 #include <memory>

@@ -4,8 +4,8 @@
 // sizing bar of its window.
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
-#include "DBGridQzRowDetailView.h"
 #include "GuiDriver.h"
+#include "IDBGridRowDetailViewQz.h"
 #include "MemDataSet.h"
 #include "StdCtrls.h"
 

@@ -5,7 +5,7 @@
 // scrolling.
 #include "GridToolCtrlsQz.h"
 #include "DBGridQzBookmarks.h"
-#include "DBGridQzRowPanelView.h"
+#include "IDBGridRowPanelViewQz.h"
 #include "MouseGridFixture.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 // inside a group.
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
-#include "DBGridQzRowPanelView.h"
 #include "GroupTreeFixture.h"
 #include "GuiDriver.h"
+#include "IDBGridRowPanelViewQz.h"
 #include "MemTableFixtures.h"
 #include "Themes.h"
 

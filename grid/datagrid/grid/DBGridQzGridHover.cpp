@@ -1,12 +1,12 @@
 // The data grid's hover tracking (hot cells, their hot parts and what a
 // change repaints) and the colours of highlighted and selected cells.
 #include "DBGridQzFilter.h"
-#include "DBGridQzFilterRowView.h"
 #include "DBGridQzGrid.h"
-#include "DBGridQzGroupPanelView.h"
 #include "DBGridQzHover.h"
 #include "DBGridQzIndicatorPainter.h"
 #include "DBGridQzStyle.h"
+#include "IDBGridFilterRowViewQz.h"
+#include "IDBGridGroupPanelViewQz.h"
 
 #include "ToolCtrlsQz.h"
 

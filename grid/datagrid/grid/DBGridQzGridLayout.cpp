@@ -3,9 +3,9 @@
 // their contents under a time budget, loading and scaling.
 #include "DBGridQzColumnWidths.h"
 #include "DBGridQzGrid.h"
-#include "DBGridQzGroupedRows.h"
+#include "IDBGridGroupedRowsQz.h"
 #include "DBGridQzLayout.h"
-#include "DBGridQzRowPanelView.h"
+#include "IDBGridRowPanelViewQz.h"
 #include "DBGridQzSelection.h"
 #include "DBGridQzUnit.h"
 #include "DBGridQzHelpers_p.h"

@@ -4,12 +4,12 @@
 // line, filter-row clicks, focus changes and resizing.
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzCenter.h"
-#include "DBGridQzFilterRowView.h"
 #include "DBGridQzGrid.h"
-#include "DBGridQzGroupPanelView.h"
 #include "DBGridQzMouse.h"
-#include "DBGridQzRowPanelView.h"
 #include "DBGridQzSelection.h"
+#include "IDBGridFilterRowViewQz.h"
+#include "IDBGridGroupPanelViewQz.h"
+#include "IDBGridRowPanelViewQz.h"
 
 #include <QScopeGuard>
 

@@ -5,9 +5,9 @@
 
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
-#include "DBGridQzGroupPanelView.h"
 #include "DBGridQzMouse.h"
-#include "DBGridQzRowPanelView.h"
+#include "IDBGridGroupPanelViewQz.h"
+#include "IDBGridRowPanelViewQz.h"
 
 // Updates the pressed look of the held title button (pressed while the
 // point is over its column in row 0), title filter button (tracking

@@ -3,8 +3,8 @@
 #include "DBGridQzCenter.h"
 #include "DBGridQzColumns.h"
 #include "DBGridQzFilter.h"
-#include "DBGridQzFilterRowView.h"
 #include "DBGridQzGrid.h"
+#include "IDBGridFilterRowViewQz.h"
 
 #include <QScopeGuard>
 

@@ -3,11 +3,11 @@
 // cell painter's parts, the focus rectangle and the footer texts.
 #include "DBGridQzDataCellPainter.h"
 #include "DBGridQzGrid.h"
-#include "DBGridQzGroupedRows.h"
-#include "DBGridQzGroupRowPainter.h"
-#include "DBGridQzRowDetailView.h"
 #include "DBGridQzStyle.h"
 #include "DBGridQzUnit.h"
+#include "IDBGridGroupRowPainterQz.h"
+#include "IDBGridGroupedRowsQz.h"
+#include "IDBGridRowDetailViewQz.h"
 
 #include "ToolCtrlsQz.h"
 

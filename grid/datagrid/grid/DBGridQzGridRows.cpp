@@ -4,10 +4,10 @@
 #include "DBGridQzCenter.h"
 #include "DBGridQzFilter.h"
 #include "DBGridQzGrid.h"
-#include "DBGridQzGroupedRows.h"
-#include "DBGridQzRowDetailView.h"
 #include "DBGridQzSearch.h"
 #include "DBGridQzSelection.h"
+#include "IDBGridGroupedRowsQz.h"
+#include "IDBGridRowDetailViewQz.h"
 
 #include <QScopeGuard>
 

@@ -4,8 +4,8 @@
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzGrid.h"
 #include "DBGridQzKeyboard.h"
-#include "DBGridQzRowPanelView.h"
 #include "DBGridQzSelection.h"
+#include "IDBGridRowPanelViewQz.h"
 
 #include <QScopeGuard>
 

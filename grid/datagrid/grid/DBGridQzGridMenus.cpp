@@ -4,7 +4,7 @@
 #include "DBGridQzMenus.h"
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
-#include "DBGridQzGroupedRows.h"
+#include "IDBGridGroupedRowsQz.h"
 #include "DBGridQzHelpers_p.h"
 
 #include <QScopeGuard>

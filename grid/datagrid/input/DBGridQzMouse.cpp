@@ -7,13 +7,13 @@
 // sizing stay the base grid's.
 #include "DBGridQzBookmarks.h"
 #include "DBGridQzCenter.h"
-#include "DBGridQzFilterRowView.h"
+#include "IDBGridFilterRowViewQz.h"
 #include "DBGridQzGrid.h"
-#include "DBGridQzGroupedRows.h"
-#include "DBGridQzGroupPanelView.h"
+#include "IDBGridGroupedRowsQz.h"
+#include "IDBGridGroupPanelViewQz.h"
 #include "DBGridQzMouse.h"
-#include "DBGridQzRowDetailView.h"
-#include "DBGridQzRowPanelView.h"
+#include "IDBGridRowDetailViewQz.h"
+#include "IDBGridRowPanelViewQz.h"
 #include "DBGridQzSelection.h"
 #include "DBAxisGridsQzInplace.h"
 

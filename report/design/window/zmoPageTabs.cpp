@@ -1,5 +1,5 @@
 // The designer window's page tabs.
-#include "zmoDesignerPageTabs.h"
+#include "zmoPageTabs.h"
 
 #include "Windows.h"
 #include "zmoClass.h"

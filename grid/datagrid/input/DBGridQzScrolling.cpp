@@ -3,8 +3,8 @@
 // table's view or its grouping rows.
 #include "Cleanup.h"
 #include "DBGridQzGrid.h"
-#include "DBGridQzGroupedRows.h"
 #include "DBGridQzScrolling.h"
+#include "IDBGridGroupedRowsQz.h"
 
 #include <QScopeGuard>
 

@@ -2,7 +2,7 @@
 // that shows a clipped cell text laid over the cell, or a title's hint.
 #include "DBGridQzGrid.h"
 #include "DBGridQzHints.h"
-#include "DBGridQzGroupedRows.h"
+#include "IDBGridGroupedRowsQz.h"
 #include "DBGridQzHeadTree.h"
 #include "DBGridQzHelpers_p.h"
 #include "DBGridQzStyle.h"

@@ -4,7 +4,7 @@
 // screen row, and the cells' found-text highlights.
 #include "DBGridQzCenter.h"
 #include "DBGridQzGrid.h"
-#include "DBGridQzGroupPanelView.h"
+#include "IDBGridGroupPanelViewQz.h"
 #include "DBGridQzSavedPosition.h"
 #include "DBGridQzSearch.h"
 #include "DBGridQzToolCtrls.h"

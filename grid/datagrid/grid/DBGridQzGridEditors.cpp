@@ -3,8 +3,8 @@
 // active), the editor-holder operations that hand the filter editor's keys
 // to the filter row, and copying a value from the record above.
 #include "DBGridQzGrid.h"
-#include "DBGridQzFilterRowView.h"
-#include "DBGridQzRowPanelView.h"
+#include "IDBGridFilterRowViewQz.h"
+#include "IDBGridRowPanelViewQz.h"
 
 #include <QScopeGuard>
 
