@@ -1,7 +1,8 @@
 // TRichEdit keeps what a document holds beyond formatted text: tables load
 // as tables and are edited as such, pictures show at their size, and
-// pictures, objects, fields and unknown groups are saved back unchanged. An
-// outside reader (unrtf) reads the saved document as it read the original.
+// pictures, objects, fields, unknown groups and formatting it does not show
+// are saved back unchanged. An outside reader (unrtf) reads the saved
+// document as it read the original.
 #include "ComCtrls.h"
 #include "ControlFixtures.h"
 #include "SysUtils.h"
@@ -71,16 +72,45 @@ QByteArray Fixture(const char* name)
 }
 
 // What unrtf reads from a document: its cells' texts, its text without
-// white space, and the bytes of the pictures it extracts.
+// white space, the texts it shows in each formatting, and the bytes of the
+// pictures it extracts.
 struct TOutsideReading {
     QStringList Cells;
     String Text;
+    QStringList Formatted;
     std::vector<QByteArray> Pictures;
 };
 
 String PlainOfHtml(const String& html)
 {
     return QTextDocumentFragment::fromHtml(html).toPlainText().remove(QRegularExpression(u"\\s"_s));
+}
+
+// The texts unrtf shows struck, raised, lowered, highlighted, bold, italic
+// and underlined: for each, its texts joined; then the colours it shows.
+QStringList FormattedTexts(const String& html)
+{
+    static const char16_t* const patterns[] = {
+        u"<s>(.*?)</s>", u"<sup>(.*?)</sup>", u"<sub>(.*?)</sub>", u"<span style=\"background:[^\"]*\">(.*?)</span>",
+        u"<b>(.*?)</b>", u"<i>(.*?)</i>", u"<u>(.*?)</u>",
+    };
+    QStringList texts;
+    for (const char16_t* pattern : patterns) {
+        const QRegularExpression expression(QString::fromUtf16(pattern), QRegularExpression::DotMatchesEverythingOption);
+        String joined;
+        for (auto it = expression.globalMatch(html); it.hasNext();)
+            joined += PlainOfHtml(it.next().captured(1));
+        texts << joined;
+    }
+    static const QRegularExpression color(u"<font color=\"([^\"]*)\">"_s);
+    QStringList colors;
+    for (auto it = color.globalMatch(html); it.hasNext();)
+        colors << it.next().captured(1);
+    colors.removeDuplicates();
+    colors.removeAll(u"#000000"_s); // the automatic colour, as \cf0 shows it
+    colors.sort();
+    texts << colors.join(u',');
+    return texts;
 }
 
 TOutsideReading ReadOutside(const QByteArray& rtf)
@@ -102,6 +132,7 @@ TOutsideReading ReadOutside(const QByteArray& rtf)
     for (auto it = cell.globalMatch(html); it.hasNext();)
         reading.Cells << PlainOfHtml(it.next().captured(1));
     reading.Text = PlainOfHtml(html).remove(QChar(RichObjectChar));
+    reading.Formatted = FormattedTexts(html);
     for (const String& name : QDir(folder.path()).entryList({u"pict*"_s}, QDir::Files, QDir::Name)) {
         QFile picture(folder.filePath(name));
         if (picture.open(QIODevice::ReadOnly))
@@ -143,8 +174,76 @@ bool InOrder(const QStringList& wanted, const QStringList& found, bool cells)
     return true;
 }
 
+String ReplacedOnce(String text, const String& word, const String& replacement)
+{
+    const qsizetype at = text.indexOf(word);
+    return at < 0 ? text : text.replace(at, word.size(), replacement);
+}
+
+// The document with the first run that holds the word holding the
+// replacement instead.
+bool ReplaceInBlocks(std::vector<TRichParagraph>& blocks, const String& word, const String& replacement)
+{
+    for (TRichParagraph& block : blocks) {
+        for (TRichRow& row : block.Rows)
+            for (TRichCell& cell : row.Cells)
+                if (ReplaceInBlocks(cell.Paragraphs, word, replacement))
+                    return true;
+        for (TRichRun& run : block.Runs)
+            if (run.Kept.isEmpty() && run.Text.contains(word)) {
+                run.Text = ReplacedOnce(run.Text, word, replacement);
+                return true;
+            }
+    }
+    return false;
+}
 
 } // namespace
+
+// A memo from a word processor: styles, spacing, lists, strike-through,
+// scripts, highlighting, page settings and a table within a table, its
+// Chinese as GBK bytes (Word) or as \uN (LibreOffice). One word edited, the
+// rest is saved as it was.
+TEST(RichEditContent, FormattingSurvivesAnEditOfOneWord)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(u"unrtf"_s).isEmpty()) << "unrtf is missing: scripts/setup installs it";
+    const EditCase cases[] = {
+        {"word_memo_formatting.rtf", u"deposit"_s, u"存入"_s, 0},
+        {"word_memo_formatting.rtf", u"closing"_s, u"final"_s, 0},
+        {"libreoffice_memo_formatting.rtf", u"amount"_s, u"sum"_s, 0},
+        {"libreoffice_memo_formatting.rtf", u"beta"_s, u"测试"_s, 0},
+        {"wordpad_chinese.rtf", u"italic"_s, u"slanted"_s, 0},
+    };
+    for (const EditCase& row : cases) {
+        SCOPED_TRACE(row.File + (" " + row.Word.toStdString()));
+        const QByteArray original = Fixture(row.File);
+        ASSERT_FALSE(original.isEmpty());
+        RichContentFixture f;
+        f.Load(original);
+        f.SelectWord(row.Word);
+        f.Edit->SetSelText(row.Replacement);
+        const QByteArray saved = f.Saved();
+
+        TRichDocument expected = ReadRtf(original);
+        ASSERT_TRUE(ReplaceInBlocks(expected.Paragraphs, row.Word, row.Replacement));
+        EXPECT_EQ(ReadRtf(saved), expected) << saved.constData();
+
+        const TOutsideReading before = ReadOutside(original);
+        const TOutsideReading after = ReadOutside(saved);
+        EXPECT_EQ(after.Text.toStdString(), ReplacedOnce(before.Text, row.Word, row.Replacement).toStdString());
+        QStringList formatted;
+        for (const String& text : before.Formatted)
+            formatted << ReplacedOnce(text, row.Word, row.Replacement);
+        EXPECT_EQ(after.Formatted.join(u'|').toStdString(), formatted.join(u'|').toStdString());
+        // unrtf puts the paragraph after a table into its last cell or into
+        // a row of its own.
+        ASSERT_GE(after.Cells.size(), before.Cells.size());
+        ASSERT_LE(after.Cells.size(), before.Cells.size() + 1);
+        for (qsizetype i = 0; i < before.Cells.size(); ++i)
+            EXPECT_TRUE(after.Cells[i].startsWith(ReplacedOnce(before.Cells[i], row.Word, row.Replacement)))
+                << after.Cells[i].toStdString() << " after " << before.Cells[i].toStdString();
+    }
+}
 
 TEST(RichEditContent, DocumentsEditedInOneWordKeepCellsPicturesAndText)
 {
@@ -231,12 +330,9 @@ TEST(RichEditContent, MergedCellsSpanAndComeBackAsTheRowsDefinedThem)
     EXPECT_EQ(table->cellAt(0, 0).rowSpan(), 2);
     EXPECT_EQ(table->cellAt(0, 1).columnSpan(), 3);
     EXPECT_EQ(table->cellAt(1, 2).columnSpan(), 2);
-    // Qt's document begins with a block: an empty paragraph comes before
-    // the table.
+    // The block Qt's document begins with is not saved as a paragraph.
     const TRichDocument saved = ReadRtf(f.Saved());
-    ASSERT_EQ(saved.Paragraphs.size(), 3u);
-    EXPECT_EQ(saved.Paragraphs[0], TRichParagraph());
-    EXPECT_EQ(saved.Paragraphs[1], ReadRtf(rtf).Paragraphs[0]) << f.Saved().constData();
+    EXPECT_EQ(saved, ReadRtf(rtf)) << f.Saved().constData();
 }
 
 // EMF and WMF pictures are drawn at the size the text gives them (2880 x
