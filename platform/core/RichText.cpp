@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdint>
 #include <map>
+#include <optional>
 
 #include <QByteArrayList>
 #include <QRegularExpression>
@@ -212,6 +213,16 @@ bool IsParagraphWord(const QByteArray& word)
     return IsNamed(word, words, prefixes);
 }
 
+// Section formatting: after the body began, the settings of a section
+// after a section break.
+bool IsSectionWord(const QByteArray& word)
+{
+    static const QByteArrayList prefixes = {"sect", "sbk", "pgn", "pgw", "pgh", "pgbrdr", "col", "line", "header",
+                                            "footer", "titlepg", "endnhere", "vertal", "lndscpsxn", "sftn", "saftn",
+                                            "ltrsect", "rtlsect", "marg", "gutter", "stextflow"};
+    return IsNamed(word, {}, prefixes);
+}
+
 // Character formatting the model keeps as words.
 bool IsCharacterWord(const QByteArray& word)
 {
@@ -271,7 +282,7 @@ void DropUnderlineStyles(QByteArray& words)
 
 struct TGroupState {
     TDestination Destination = TDestination::Text;
-    Integer FontNumber = -1; // -1: the default font
+    std::optional<Integer> FontNumber; // none: the default font
     Integer ColorIndex = 0;
     Integer HighlightIndex = 0;
     Integer HalfPoints = 24;
@@ -362,6 +373,7 @@ private:
     bool FColorGiven = false;
     TRichParaFormat FPara;
     QByteArray FNumberText;   // for the paragraph being read
+    QByteArray FSectionWords; // for the paragraph being read
     bool FInTable = false;    // \intbl since the last \pard
     Integer FNesting = 0;     // \itapN since the last \pard
     bool FDefining = false;   // the words read since \trowd define the row
@@ -457,6 +469,7 @@ void TRtfReader::OpenGroup()
     FFreshAt = FPos;
     FStack.push_back(FState);
     FSkipCount = 0;
+    FIgnorableNext = false;
 }
 
 void TRtfReader::CloseGroup()
@@ -528,7 +541,7 @@ void TRtfReader::ReadControl()
     case '~': AddText(QStringLiteral("\u00A0")); break;
     case '-': AddText(QStringLiteral("\u00AD")); break;
     case '_': AddText(QStringLiteral("\u2011")); break;
-    case '*': FIgnorableNext = true; break;
+    case '*': FIgnorableNext = FFreshAt == FPos; break;
     case '\r':
     case '\n': ApplyWord("par", false, 0); break;
     default: break;
@@ -555,7 +568,7 @@ void TRtfReader::ReadControlWord()
     }
     if (SkipFallback())
         return;
-    const bool ignorable = FIgnorableNext;
+    const bool ignorable = FIgnorableNext && start == FFreshAt;
     FIgnorableNext = false;
     if (ApplyDestination(word, ignorable, start == FFreshAt))
         return;
@@ -706,7 +719,8 @@ void TRtfReader::ApplyWord(const QByteArray& word, bool hasParam, Integer param)
 }
 
 // A word the model does not interpret: a break of its own, a paragraph's
-// word, the header's before the body, else a character word.
+// word, the header's before the body, a section's (kept with the paragraph
+// it stands in), else a character word.
 void TRtfReader::KeepWord(const QByteArray& word, bool hasParam, Integer param)
 {
     const QByteArray written = WordOf(word, hasParam, param);
@@ -721,6 +735,8 @@ void TRtfReader::KeepWord(const QByteArray& word, bool hasParam, Integer param)
         FPara.KeptWords += written;
     } else if (FStack.size() == 1 && !FBodyStarted && !IsCharacterWord(word)) {
         FDocument.Source.Header += written;
+    } else if (IsSectionWord(word)) {
+        FSectionWords += written;
     } else {
         SetKeptWord(FState.KeptWords, word, written);
     }
@@ -864,7 +880,7 @@ void TRtfReader::AddByte(char byte)
 
 Integer TRtfReader::TextCodePage() const
 {
-    const Integer font = FState.FontNumber < 0 ? FDefaultFont : FState.FontNumber;
+    const Integer font = FState.FontNumber.value_or(FDefaultFont);
     const auto found = FFonts.find(font);
     const Integer codePage = found == FFonts.end() ? 0 : CodePageOfCharset(found->second.Charset);
     return codePage ? codePage : FAnsiCodePage;
@@ -923,7 +939,7 @@ void TRtfReader::AddText(const String& text)
 TRichCharFormat TRtfReader::CurrentFormat() const
 {
     TRichCharFormat format;
-    const Integer font = FState.FontNumber < 0 ? FDefaultFont : FState.FontNumber;
+    const Integer font = FState.FontNumber.value_or(FDefaultFont);
     if (const auto found = FFonts.find(font); found != FFonts.end()) {
         format.FontName = found->second.Name.trimmed();
         format.Charset = found->second.Charset;
@@ -949,6 +965,7 @@ TRichParagraph TRtfReader::TakeParagraph()
     TRichParagraph paragraph = std::exchange(FParagraph, TRichParagraph());
     paragraph.Format = FPara;
     paragraph.Format.NumberText = std::exchange(FNumberText, {});
+    paragraph.Format.KeptWords += std::exchange(FSectionWords, {});
     return paragraph;
 }
 
@@ -1017,7 +1034,7 @@ void TRtfReader::EndRow(size_t level, bool withParagraph)
     const std::vector<TRichCellDefinition> cells = ReadRowDefinition(definition);
     Integer right = cells.empty() ? 0 : cells.back().Right;
     for (size_t i = cells.size(); i < table.Cells.size(); ++i) {
-        right += DefaultCellTwips;
+        right = Integer(std::min<qint64>(qint64(right) + DefaultCellTwips, INT32_MAX));
         definition += "\\cellx" + QByteArray::number(right);
     }
     table.Cells.resize(std::max(table.Cells.size(), cells.size()));
@@ -1087,7 +1104,13 @@ Integer TRtfTables::FontIndex(const TRichCharFormat& format)
     for (const auto& [number, known] : FFonts)
         if (known == font)
             return number;
-    const Integer number = FFonts.empty() ? 0 : FFonts.rbegin()->first + 1;
+    // After the last number; the first free one when the last is the largest.
+    Integer number = 0;
+    if (!FFonts.empty() && FFonts.rbegin()->first < INT32_MAX)
+        number = FFonts.rbegin()->first + 1;
+    else
+        while (FFonts.count(number))
+            ++number;
     FFonts[number] = font;
     return number;
 }

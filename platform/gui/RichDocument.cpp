@@ -258,16 +258,20 @@ struct TTableGrid {
     std::vector<std::vector<TGridCell>> Rows;
 };
 
-// Each row's cells, as many as its definition names or as it holds.
+// Each row's cells, as many as its definition names or as it holds, their
+// edges within what a page can hold.
 std::vector<TRichCellDefinition> RowCells(const QByteArray& definition, size_t count)
 {
+    constexpr Integer MaxEdgeTwips = 20 * 1440 * 11;
     std::vector<TRichCellDefinition> cells = ReadRowDefinition(definition);
     for (size_t i = cells.size(); i < count; ++i) {
         const Integer left = cells.empty() ? 0 : cells.back().Right;
-        cells.push_back(TRichCellDefinition{.Left = left, .Right = left + 1440});
+        cells.push_back(TRichCellDefinition{.Left = left, .Right = std::min(left, MaxEdgeTwips) + 1440});
     }
-    for (TRichCellDefinition& cell : cells)
-        cell.Right = std::max(cell.Right, cell.Left + 1);
+    for (TRichCellDefinition& cell : cells) {
+        cell.Left = std::clamp(cell.Left, -MaxEdgeTwips, MaxEdgeTwips);
+        cell.Right = std::clamp(cell.Right, cell.Left + 1, MaxEdgeTwips + 1);
+    }
     return cells;
 }
 
