@@ -49,6 +49,12 @@ String TRichParagraph::Text() const
 
 namespace {
 
+// A section break ends its paragraph: the paragraph needs no end of its own.
+bool EndsInSectionBreak(const TRichParagraph& paragraph)
+{
+    return !paragraph.Runs.empty() && paragraph.Runs.back().Kept == "{\\sect}";
+}
+
 void NormalizeRuns(std::vector<TRichRun>& runs)
 {
     std::vector<TRichRun> joined;
@@ -65,7 +71,8 @@ void NormalizeRuns(std::vector<TRichRun>& runs)
 }
 
 // Adjacent tables are one table: nothing written between them parts them.
-// The blocks end in a paragraph, as a cell or the document ends in one.
+// The blocks end in a paragraph, as a cell or the document ends in one,
+// and not in a section break, which ends a paragraph itself.
 void NormalizeBlocks(std::vector<TRichParagraph>& paragraphs)
 {
     std::vector<TRichParagraph> blocks;
@@ -79,7 +86,7 @@ void NormalizeBlocks(std::vector<TRichParagraph>& paragraphs)
         else
             blocks.push_back(std::move(paragraph));
     }
-    if (blocks.empty() || blocks.back().IsTable())
+    if (blocks.empty() || blocks.back().IsTable() || EndsInSectionBreak(blocks.back()))
         blocks.emplace_back();
     paragraphs = std::move(blocks);
 }
@@ -236,7 +243,7 @@ bool IsCharacterWord(const QByteArray& word)
 }
 
 // Words that stand for a character or a break the model keeps as a group
-// of its own, "{\page}".
+// of its own, "{\page}", without a parameter.
 bool IsSpecialWord(const QByteArray& word)
 {
     static const QByteArrayList words = {"page", "column", "sect", "chpgn", "chdate", "chdpl", "chdpa", "chtime",
@@ -728,7 +735,7 @@ void TRtfReader::KeepWord(const QByteArray& word, bool hasParam, Integer param)
         return;
     } else if (IsSpecialWord(word)) {
         FKeptWord = word;
-        AddKept('{' + written + '}');
+        AddKept("{\\" + word + '}');
         if (word == "sect")
             EndParagraph();
     } else if (IsParagraphWord(word)) {
@@ -1176,12 +1183,6 @@ QByteArray TRtfWriter::Write(const TRichDocument& document)
     QByteArray body;
     WriteBlocks(body, document.Paragraphs, 0);
     return DocumentStart(document.Source, FTables, body) + "\r\n}\r\n";
-}
-
-// A paragraph that ends in a section break needs no paragraph end.
-bool EndsInSectionBreak(const TRichParagraph& paragraph)
-{
-    return !paragraph.Runs.empty() && paragraph.Runs.back().Kept == "{\\sect}";
 }
 
 // The blocks of the document (level 0) or of a cell at a level of nesting:
