@@ -19,6 +19,7 @@
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QTextList>
 #include <QTextTable>
 
 #include <gtest/gtest.h>
@@ -243,6 +244,44 @@ TEST(RichEditContent, FormattingSurvivesAnEditOfOneWord)
             EXPECT_TRUE(after.Cells[i].startsWith(ReplacedOnce(before.Cells[i], row.Word, row.Replacement)))
                 << after.Cells[i].toStdString() << " after " << before.Cells[i].toStdString();
     }
+}
+
+// What Qt's document can show it shows: strike-through, scripts,
+// highlighting, spacing, numbered and bulleted lists, a table in a cell.
+TEST(RichEditContent, FormattingShowsInQtsDocument)
+{
+    RichContentFixture f;
+    f.Load(Fixture("word_memo_formatting.rtf"));
+    QTextDocument* document = f.Edit->Editor()->document();
+    const auto charFormat = [&](const String& word) {
+        QTextCursor cursor = document->find(word);
+        EXPECT_FALSE(cursor.isNull()) << word.toStdString();
+        return cursor.charFormat();
+    };
+    EXPECT_TRUE(charFormat(u"old"_s).fontStrikeOut());
+    EXPECT_EQ(charFormat(u"marked"_s).background().color(), QColor(255, 255, 0));
+    const QTextBlock spaced = document->find(u"deposit"_s).block();
+    EXPECT_NEAR(spaced.blockFormat().topMargin(), 120 / 15.0, 0.01);
+    EXPECT_NEAR(spaced.blockFormat().bottomMargin(), 240 / 15.0, 0.01);
+    EXPECT_EQ(spaced.blockFormat().lineHeightType(), int(QTextBlockFormat::FixedHeight));
+    for (const auto& [word, style] : {std::pair(u"first"_s, QTextListFormat::ListDecimal),
+                                      std::pair(u"second"_s, QTextListFormat::ListDecimal),
+                                      std::pair(u"alpha"_s, QTextListFormat::ListDisc),
+                                      std::pair(u"beta"_s, QTextListFormat::ListDisc)}) {
+        const QTextList* list = document->find(word).block().textList();
+        ASSERT_NE(list, nullptr) << word.toStdString();
+        EXPECT_EQ(list->format().style(), style) << word.toStdString();
+    }
+    EXPECT_EQ(document->find(u"first"_s).block().textList(), document->find(u"second"_s).block().textList());
+    EXPECT_EQ(document->find(u"closing"_s).block().textList(), nullptr);
+    QTextCursor inner = document->find(u"inner a"_s);
+    ASSERT_NE(inner.currentTable(), nullptr);
+    EXPECT_NE(inner.currentTable(), f.FirstTable()) << "a table of its own within the outer table's cell";
+    EXPECT_EQ(inner.currentTable()->columns(), 2);
+
+    f.Load("{\\rtf1\\pard{\\super 2}{\\sub 3}}");
+    EXPECT_EQ(charFormat(u"2"_s).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    EXPECT_EQ(charFormat(u"3"_s).verticalAlignment(), QTextCharFormat::AlignSubScript);
 }
 
 TEST(RichEditContent, DocumentsEditedInOneWordKeepCellsPicturesAndText)
