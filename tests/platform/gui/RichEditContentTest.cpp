@@ -22,11 +22,20 @@
 #include <QTextList>
 #include <QTextTable>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+struct EditCase {
+    const char* File;
+    String Word;
+    String Replacement;
+    size_t Pictures; // that unrtf extracts
+};
 
 struct RichContentFixture : FormFixture {
     TRichEdit* Edit = Add<TRichEdit>(8, 8, 500, 300);
@@ -56,6 +65,15 @@ struct RichContentFixture : FormFixture {
         ASSERT_FALSE(found.isNull()) << word.toStdString();
         Edit->SetSelStart(found.selectionStart());
         Edit->SetSelLength(Integer(word.size()));
+    }
+    // Loads the document, types the replacement over the first occurrence
+    // of the word and saves.
+    QByteArray Edited(const QByteArray& original, const EditCase& edit)
+    {
+        Load(original);
+        SelectWord(edit.Word);
+        Edit->SetSelText(edit.Replacement);
+        return Saved();
     }
     QTextTable* FirstTable()
     {
@@ -142,13 +160,6 @@ TOutsideReading ReadOutside(const QByteArray& rtf)
     return reading;
 }
 
-struct EditCase {
-    const char* File;
-    String Word;
-    String Replacement;
-    size_t Pictures; // that unrtf extracts
-};
-
 String Edited(String text, const EditCase& edit)
 {
     return text.replace(edit.Word, edit.Replacement).remove(QRegularExpression(u"\\s"_s)).remove(QChar(RichObjectChar));
@@ -199,6 +210,22 @@ bool ReplaceInBlocks(std::vector<TRichParagraph>& blocks, const String& word, co
     return false;
 }
 
+// Runs the check on each case with the document as read and as saved
+// after the edit, unrtf at hand.
+using TEditCheck = std::function<void(const EditCase& edit, RichContentFixture& f, const QByteArray& original,
+                                      const QByteArray& saved)>;
+void CheckEdits(std::initializer_list<EditCase> cases, const TEditCheck& check)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(u"unrtf"_s).isEmpty()) << "unrtf is missing: scripts/setup installs it";
+    for (const EditCase& edit : cases) {
+        SCOPED_TRACE(edit.File + (" " + edit.Word.toStdString()));
+        const QByteArray original = Fixture(edit.File);
+        ASSERT_FALSE(original.isEmpty());
+        RichContentFixture f;
+        check(edit, f, original, f.Edited(original, edit));
+    }
+}
+
 } // namespace
 
 // A memo from a word processor: styles, spacing, lists, strike-through,
@@ -207,24 +234,8 @@ bool ReplaceInBlocks(std::vector<TRichParagraph>& blocks, const String& word, co
 // rest is saved as it was.
 TEST(RichEditContent, FormattingSurvivesAnEditOfOneWord)
 {
-    ASSERT_FALSE(QStandardPaths::findExecutable(u"unrtf"_s).isEmpty()) << "unrtf is missing: scripts/setup installs it";
-    const EditCase cases[] = {
-        {"word_memo_formatting.rtf", u"deposit"_s, u"存入"_s, 0},
-        {"word_memo_formatting.rtf", u"closing"_s, u"final"_s, 0},
-        {"libreoffice_memo_formatting.rtf", u"amount"_s, u"sum"_s, 0},
-        {"libreoffice_memo_formatting.rtf", u"beta"_s, u"测试"_s, 0},
-        {"wordpad_chinese.rtf", u"italic"_s, u"slanted"_s, 0},
-    };
-    for (const EditCase& row : cases) {
-        SCOPED_TRACE(row.File + (" " + row.Word.toStdString()));
-        const QByteArray original = Fixture(row.File);
-        ASSERT_FALSE(original.isEmpty());
-        RichContentFixture f;
-        f.Load(original);
-        f.SelectWord(row.Word);
-        f.Edit->SetSelText(row.Replacement);
-        const QByteArray saved = f.Saved();
-
+    const auto check = [](const EditCase& row, RichContentFixture&, const QByteArray& original,
+                          const QByteArray& saved) {
         TRichDocument expected = ReadRtf(original);
         ASSERT_TRUE(ReplaceInBlocks(expected.Paragraphs, row.Word, row.Replacement));
         EXPECT_EQ(ReadRtf(saved), expected) << saved.constData();
@@ -243,7 +254,13 @@ TEST(RichEditContent, FormattingSurvivesAnEditOfOneWord)
         for (qsizetype i = 0; i < before.Cells.size(); ++i)
             EXPECT_TRUE(after.Cells[i].startsWith(ReplacedOnce(before.Cells[i], row.Word, row.Replacement)))
                 << after.Cells[i].toStdString() << " after " << before.Cells[i].toStdString();
-    }
+    };
+    CheckEdits({{"word_memo_formatting.rtf", u"deposit"_s, u"存入"_s, 0},
+                {"word_memo_formatting.rtf", u"closing"_s, u"final"_s, 0},
+                {"libreoffice_memo_formatting.rtf", u"amount"_s, u"sum"_s, 0},
+                {"libreoffice_memo_formatting.rtf", u"beta"_s, u"测试"_s, 0},
+                {"wordpad_chinese.rtf", u"italic"_s, u"slanted"_s, 0}},
+               check);
 }
 
 // What Qt's document can show it shows: strike-through, scripts,
@@ -286,23 +303,9 @@ TEST(RichEditContent, FormattingShowsInQtsDocument)
 
 TEST(RichEditContent, DocumentsEditedInOneWordKeepCellsPicturesAndText)
 {
-    ASSERT_FALSE(QStandardPaths::findExecutable(u"unrtf"_s).isEmpty()) << "unrtf is missing: scripts/setup installs it";
-    const EditCase cases[] = {
-        {"libreoffice_table_picture.rtf", u"office"_s, u"desk"_s, 1},
-        {"libreoffice_table_picture.rtf", u"scanned"_s, u"photographed"_s, 1},
-        {"handwritten_table_pictures_objects.rtf", u"memo"_s, u"note"_s, 4},
-        {"handwritten_table_pictures_objects.rtf", u"deposit"_s, u"存入"_s, 4},
-    };
-    for (const EditCase& row : cases) {
-        SCOPED_TRACE(row.File + (" " + row.Word.toStdString()));
-        const QByteArray original = Fixture(row.File);
-        ASSERT_FALSE(original.isEmpty());
-        RichContentFixture f;
-        f.Load(original);
+    const auto check = [](const EditCase& row, RichContentFixture& f, const QByteArray& original,
+                          const QByteArray& saved) {
         ASSERT_NE(f.FirstTable(), nullptr) << "the table loads as a table";
-        f.SelectWord(row.Word);
-        f.Edit->SetSelText(row.Replacement);
-        const QByteArray saved = f.Saved();
 
         // unrtf misreads GBK bytes within cells, so the original's text and
         // cells come from our own reader; the pictures from unrtf both ways.
@@ -327,7 +330,12 @@ TEST(RichEditContent, DocumentsEditedInOneWordKeepCellsPicturesAndText)
                                                           << after.Text.toStdString();
         // Our own reader agrees, Chinese included.
         EXPECT_EQ(ReadRtf(saved).Text(), ReadRtf(original).Text().replace(row.Word, row.Replacement));
-    }
+    };
+    CheckEdits({{"libreoffice_table_picture.rtf", u"office"_s, u"desk"_s, 1},
+                {"libreoffice_table_picture.rtf", u"scanned"_s, u"photographed"_s, 1},
+                {"handwritten_table_pictures_objects.rtf", u"memo"_s, u"note"_s, 4},
+                {"handwritten_table_pictures_objects.rtf", u"deposit"_s, u"存入"_s, 4}},
+               check);
 }
 
 TEST(RichEditContent, TabMovesBetweenCellsAndTypingGoesIntoThem)
