@@ -263,18 +263,30 @@ QByteArray WordOf(const QByteArray& word, bool hasParam, Integer param)
     return '\\' + word + (hasParam ? QByteArray::number(param) : QByteArray());
 }
 
-// Sets a kept character word: one of the same name before it goes.
+// Sets a kept character word: one of the same name before it goes, but the
+// words of the associated fonts (\af) follow the script they name (\loch,
+// \hich, \dbch, \rtlch) and are added to it. A run keeps at most
+// MaxKeptWords bytes of them, the latest.
+constexpr qsizetype MaxKeptWords = 1024;
 void SetKeptWord(QByteArray& words, const QByteArray& word, const QByteArray& written)
 {
+    static const QByteArrayList scripts = {"loch", "hich", "dbch", "rtlch", "ltrch", "fcs"};
+    const bool associated = word.startsWith('a') || scripts.contains(word);
     QByteArrayList kept;
     for (const QByteArray& part : words.split('\\')) {
         qsizetype letters = 0;
         while (letters < part.size() && std::isalpha(uchar(part[letters])))
             ++letters;
-        if (!part.isEmpty() && part.left(letters) != word)
+        if (!part.isEmpty() && (associated || part.left(letters) != word))
             kept << '\\' + part;
     }
-    words = kept.join() + written;
+    kept << written;
+    qsizetype size = 0;
+    for (const QByteArray& part : kept)
+        size += part.size();
+    while (size > MaxKeptWords)
+        size -= kept.takeFirst().size();
+    words = kept.join();
 }
 
 // Drops the kept underline styles (\uld, \ulwave...) with the underline.
@@ -1219,7 +1231,7 @@ void TRtfWriter::WriteTable(QByteArray& out, const TRichParagraph& table, Intege
 void TRtfWriter::WriteParagraph(QByteArray& out, const TRichParagraph& paragraph, Integer level)
 {
     const TRichParaFormat& format = paragraph.Format;
-    out += format.NumberText + "\\pard";
+    out += "\\pard";
     if (level > 0)
         out += "\\intbl";
     if (level > 1)
@@ -1236,15 +1248,23 @@ void TRtfWriter::WriteParagraph(QByteArray& out, const TRichParagraph& paragraph
         out += "\\sl" + QByteArray::number(format.LineSpacing);
     if (format.LineMultiple)
         out += "\\slmult1";
-    out += format.KeptWords + format.Numbering;
+    // The number text after the paragraph's words: a reader that reads its
+    // \pard within the paragraph still gets them.
+    out += format.KeptWords + format.Numbering + format.NumberText;
     for (const TRichRun& run : paragraph.Runs)
         WriteRun(out, run);
 }
 
+// The kept words come first: a font named after \loch or \hich is that
+// script's. A superscript run stands in a group of its own: LibreOffice
+// does not end \super at \plain.
 void TRtfWriter::WriteRun(QByteArray& out, const TRichRun& run)
 {
     const TRichCharFormat& format = run.Format;
-    out += "\\plain\\f" + QByteArray::number(FTables.FontIndex(format)) + "\\fs" +
+    const bool grouped = format.VerticalAlignment == rvSuperscript;
+    if (grouped)
+        out += '{';
+    out += "\\plain" + format.KeptWords + "\\f" + QByteArray::number(FTables.FontIndex(format)) + "\\fs" +
            QByteArray::number(format.HalfPoints) + "\\cf" + QByteArray::number(FTables.ColorIndex(format.Color));
     if (format.Bold)
         out += "\\b";
@@ -1258,11 +1278,13 @@ void TRtfWriter::WriteRun(QByteArray& out, const TRichRun& run)
         out += format.VerticalAlignment == rvSuperscript ? "\\super" : "\\sub";
     if (format.Highlight != RichAutoColor)
         out += "\\highlight" + QByteArray::number(FTables.ColorIndex(format.Highlight));
-    out += format.KeptWords + ' ';
+    out += ' ';
     if (run.Kept.isEmpty())
         WriteRtfText(out, run.Text);
     else
         out += run.Kept;
+    if (grouped)
+        out += '}';
 }
 
 } // namespace

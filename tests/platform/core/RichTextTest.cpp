@@ -189,8 +189,8 @@ TEST(RichTextWriter, WritesTheStatedHeaderTablesAndParagraphs)
         WriteRtf(Doc({Para({{u"a"_s, Font(u"宋体"_s, 20)}}, Indented(720, -360, 60, true))}));
     EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\u23435?\\u20307?;}}"));
     EXPECT_TRUE(rtf.contains("{\\colortbl ;}"));
-    EXPECT_TRUE(rtf.contains("{\\pntext\\u8226?\\tab}\\pard\\li720\\fi-360\\ri60{\\*\\pn\\pnlvlblt"));
-    EXPECT_TRUE(rtf.contains("}}\\plain\\f0\\fs20\\cf0 a"));
+    EXPECT_TRUE(rtf.contains("\\pard\\li720\\fi-360\\ri60{\\*\\pn\\pnlvlblt\\pnindent0{\\pntxtb\\u8226?}}{\\pntext\\u8226?\\tab}"));
+    EXPECT_TRUE(rtf.contains("\\tab}\\plain\\f0\\fs20\\cf0 a"));
     // Units above 32767 are negative.
     EXPECT_TRUE(WriteRtf(Doc({Para({{u"\uFF01"_s, Font(u"Arial"_s)}})})).contains("\\u-255?"));
 }
@@ -301,7 +301,7 @@ TEST(RichTextReader, ListsKeepTheirNumberingAndNumberText)
         EXPECT_EQ(list.Level, row.Level);
     }
     const QByteArray written = WriteRtf(document);
-    EXPECT_TRUE(written.contains("{\\listtext a.\\tab}\\pard\\li0\\fi0\\ri0\\ls2\\ilvl1")) << written.constData();
+    EXPECT_TRUE(written.contains("\\pard\\li0\\fi0\\ri0\\ls2\\ilvl1{\\listtext a.\\tab}")) << written.constData();
     EXPECT_TRUE(written.contains(listTable)) << written.constData();
     EXPECT_EQ(ReadRtf(written), document) << written.constData();
 }
@@ -345,15 +345,18 @@ TEST(RichTextWriter, FormattingTheModelDoesNotInterpretIsWrittenBackInPlace)
         {"paragraph_words", "{\\rtf1{\\stylesheet{\\s1 Heading;}}\\pard\\s1\\keepn\\tqr\\tx5000 a\\tab b\\par\\pard c}",
          {"{\\stylesheet{\\s1 Heading;}}", "\\ri0\\s1\\keepn\\tqr\\tx5000\\plain", "\\ri0\\plain\\f0\\fs24\\cf0 c"}, {}},
         {"character_words", "{\\rtf1\\pard\\lang2052\\cs5 a\\lang1033 b{\\caps c}d}",
-         {"\\cf0\\lang2052\\cs5 a", "\\cf0\\cs5\\lang1033 b", "\\cf0\\cs5\\lang1033\\caps c", "\\cf0\\cs5\\lang1033 d"},
+         {"\\plain\\lang2052\\cs5\\f0\\fs24\\cf0 a", "\\plain\\cs5\\lang1033\\f0\\fs24\\cf0 b",
+          "\\plain\\cs5\\lang1033\\caps\\f0\\fs24\\cf0 c", "\\plain\\cs5\\lang1033\\f0\\fs24\\cf0 d"},
          {"\\lang2052\\cs5\\lang1033"}},
+        {"associated_fonts_follow_their_script", "{\\rtf1\\pard\\loch\\af0\\hich\\af2\\dbch\\af1 a}",
+         {"\\plain\\loch\\af0\\hich\\af2\\dbch\\af1\\f0\\fs24\\cf0 a"}, {}},
         {"page_settings", "{\\rtf1\\ansi\\paperw11906\\paperh16838\\margl1800\\sectd\\pgnstarts1 \\pard text}",
          {"}\r\n\\paperw11906\\paperh16838\\margl1800\\sectd\\pgnstarts1\\uc1"}, {}},
         {"document_groups_before_the_body", "{\\rtf1{\\*\\pnseclvl1\\pnucrm{\\pntxta .}}\\pard x}",
          {"}\r\n{\\*\\pnseclvl1\\pnucrm{\\pntxta .}}\\uc1"}, {}},
         {"breaks_and_sections", "{\\rtf1\\pard a\\page b\\sect\\sectd\\sbknone\\pgwsxn11906\\pard\\plain c}",
          {" {\\page}\\plain", " {\\sect}\r\n\\pard\\li0\\fi0\\ri0\\sectd\\sbknone\\pgwsxn11906\\plain"}, {"\\par\r\n"}},
-        {"underline_styles", "{\\rtf1\\pard\\uldb a\\ulnone b}", {"\\uldb a", "\\cf0 b"}, {}},
+        {"underline_styles", "{\\rtf1\\pard\\uldb a\\ulnone b}", {"\\plain\\uldb\\f0\\fs24\\cf0 a", "\\plain\\f0\\fs24\\cf0 b"}, {}},
         {"paragraph_borders", "{\\rtf1\\pard\\brdrb\\brdrs\\brdrw10\\brsp20 a}", {"\\ri0\\brdrb\\brdrs\\brdrw10\\brsp20\\plain"},
          {}},
     };
