@@ -259,6 +259,7 @@ TEST(RichEditContent, FormattingSurvivesAnEditOfOneWord)
                 {"word_memo_formatting.rtf", u"closing"_s, u"final"_s, 0},
                 {"libreoffice_memo_formatting.rtf", u"amount"_s, u"sum"_s, 0},
                 {"libreoffice_memo_formatting.rtf", u"beta"_s, u"测试"_s, 0},
+                {"libreoffice_memo_formatting.rtf", u"内"_s, u"里"_s, 0},
                 {"wordpad_chinese.rtf", u"italic"_s, u"slanted"_s, 0}},
                check);
 }
