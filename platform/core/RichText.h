@@ -31,7 +31,8 @@ struct TRichCharFormat {
     Integer Color = RichAutoColor;     // else 0x00BBGGRR
     Integer Highlight = RichAutoColor; // the background; RichAutoColor for none
     // Character control words the model does not interpret, as read
-    // ("\lang2052\cs15"): a later word of the same name replaces one.
+    // ("\lang2052\cs15"): a later word of the same name replaces one, but
+    // an associated font's words (\loch\af1) add to theirs.
     QByteArray KeptWords;
     bool operator==(const TRichCharFormat&) const = default;
 };
@@ -131,8 +132,8 @@ struct TRichDocument {
     std::vector<TRichParagraph> Paragraphs{1};
     TRichSource Source;
     // Adjacent runs of one format joined, empty runs dropped, adjacent
-    // tables joined, a paragraph after a table that closes the document or
-    // a cell.
+    // tables joined, a paragraph after a table or a section break that
+    // closes the document or a cell.
     void Normalize();
     // The paragraphs' texts joined by CR LF.
     String Text() const;
