@@ -672,7 +672,7 @@ bool TRtfReader::ApplyDestination(const QByteArray& word, bool ignorable, bool f
         if (!FKeepGroups && word == "field")
             return true;
         // An unknown group before the body is the document's.
-        const bool header = ignorable && !KeptDestinations().contains(word) && FStack.size() == 2 && !FBodyStarted;
+        const bool header = ignorable && !KeptDestinations().contains(word) && !FBodyStarted;
         const TDestination kept = header ? TDestination::KeptHeader : TDestination::Kept;
         KeepGroup(FKeepGroups && atGroupStart ? kept : TDestination::Skip, word);
     } else {
