@@ -5,15 +5,25 @@
 #include <cctype>
 #include <cstdint>
 #include <map>
+#include <optional>
 
 #include <QByteArrayList>
+#include <QRegularExpression>
 #include <QStringList>
+
+const QByteArray RichBulletNumbering = "{\\*\\pn\\pnlvlblt\\pnindent0{\\pntxtb\\u8226?}}";
+const QByteArray RichBulletText = "{\\pntext\\u8226?\\tab}";
 
 // ---------------------------------------------------------------------------
 // The document
 
 bool TRichRow::operator==(const TRichRow&) const = default;
 bool TRichCell::operator==(const TRichCell&) const = default;
+
+bool TRichParaFormat::InList() const
+{
+    return Numbering.contains("\\ls") || Numbering.contains("\\pn");
+}
 
 String TRichParagraph::Text() const
 {
@@ -39,6 +49,12 @@ String TRichParagraph::Text() const
 
 namespace {
 
+// A section break ends its paragraph: the paragraph needs no end of its own.
+bool EndsInSectionBreak(const TRichParagraph& paragraph)
+{
+    return !paragraph.Runs.empty() && paragraph.Runs.back().Kept == "{\\sect}";
+}
+
 void NormalizeRuns(std::vector<TRichRun>& runs)
 {
     std::vector<TRichRun> joined;
@@ -55,23 +71,23 @@ void NormalizeRuns(std::vector<TRichRun>& runs)
 }
 
 // Adjacent tables are one table: nothing written between them parts them.
+// The blocks end in a paragraph, as a cell or the document ends in one,
+// and not in a section break, which ends a paragraph itself.
 void NormalizeBlocks(std::vector<TRichParagraph>& paragraphs)
 {
     std::vector<TRichParagraph> blocks;
     for (TRichParagraph& paragraph : paragraphs) {
         NormalizeRuns(paragraph.Runs);
         for (TRichRow& row : paragraph.Rows)
-            for (TRichCell& cell : row.Cells) {
-                if (cell.Paragraphs.empty())
-                    cell.Paragraphs.emplace_back();
-                for (TRichParagraph& inner : cell.Paragraphs)
-                    NormalizeRuns(inner.Runs);
-            }
+            for (TRichCell& cell : row.Cells)
+                NormalizeBlocks(cell.Paragraphs);
         if (!blocks.empty() && blocks.back().IsTable() && paragraph.IsTable())
             std::move(paragraph.Rows.begin(), paragraph.Rows.end(), std::back_inserter(blocks.back().Rows));
         else
             blocks.push_back(std::move(paragraph));
     }
+    if (blocks.empty() || blocks.back().IsTable() || EndsInSectionBreak(blocks.back()))
+        blocks.emplace_back();
     paragraphs = std::move(blocks);
 }
 
@@ -80,8 +96,6 @@ void NormalizeBlocks(std::vector<TRichParagraph>& paragraphs)
 void TRichDocument::Normalize()
 {
     NormalizeBlocks(Paragraphs);
-    if (Paragraphs.empty() || Paragraphs.back().IsTable())
-        Paragraphs.emplace_back();
 }
 
 String TRichDocument::Text() const
@@ -114,9 +128,11 @@ namespace {
 
 constexpr Integer MaxGroupDepth = 256;
 constexpr Integer MaxWordLength = 32;
-// Sizes and indents beyond what a page can show are clamped.
+// Sizes, indents and spacing beyond what a page can show are clamped.
 constexpr Integer MaxHalfPoints = 3276;
 constexpr Integer MaxIndentTwips = 31680;
+// Tables nested deeper are read as nested this deep.
+constexpr Integer MaxTableDepth = 16;
 // The width a cell gets when its row names none.
 constexpr Integer DefaultCellTwips = 1440;
 
@@ -132,13 +148,21 @@ Integer CodePageOfCharset(Integer charset)
 }
 
 // Kept: a group written back where it stood; KeptHeader: a document-level
-// group written back in the header.
-enum class TDestination { Text, Skip, Kept, KeptHeader, FontTable, ColorTable, Bullet };
+// group written back in the header; KeptNumbering and KeptNumberText: a
+// paragraph's list and its number, written back with the paragraph.
+enum class TDestination { Text, Skip, Kept, KeptHeader, KeptNumbering, KeptNumberText, FontTable, ColorTable };
 
-// Destinations dropped: the writer makes them anew from what it writes.
+bool IsKeptDestination(TDestination destination)
+{
+    return destination != TDestination::Text && destination != TDestination::FontTable &&
+           destination != TDestination::ColorTable;
+}
+
+// Destinations dropped: the writer makes them anew from what it writes, or
+// they stand in for what the reader reads (a nested table's text).
 const QByteArrayList& DroppedDestinations()
 {
-    static const QByteArrayList words = {"pntext", "listtext", "fldinst", "nesttableprops"};
+    static const QByteArrayList words = {"fldinst", "nonesttables"};
     return words;
 }
 
@@ -164,25 +188,138 @@ const QByteArrayList& KeptDestinations()
     return words;
 }
 
+bool IsNamed(const QByteArray& word, const QByteArrayList& words, const QByteArrayList& prefixes)
+{
+    return words.contains(word) ||
+           std::any_of(prefixes.begin(), prefixes.end(), [&](const QByteArray& p) { return word.startsWith(p); });
+}
+
 // The words of a table row's definition.
 bool IsRowDefinitionWord(const QByteArray& word)
 {
     static const QByteArrayList prefixes = {"tr", "cl", "brdr", "brsp", "tbl", "tpos", "tph", "tpv", "tdfrmtxt", "ts"};
     static const QByteArrayList words = {"cellx", "irow", "irowband", "lastrow", "ltrrow", "rtlrow", "tabsnoovrlp"};
-    if (words.contains(word))
-        return true;
-    return std::any_of(prefixes.begin(), prefixes.end(), [&](const QByteArray& p) { return word.startsWith(p); });
+    return IsNamed(word, words, prefixes);
+}
+
+// Paragraph formatting the model keeps as words: styles, tabs, borders,
+// shading, frames, pagination.
+bool IsParagraphWord(const QByteArray& word)
+{
+    static const QByteArrayList words = {
+        "s", "qd", "qk", "qt", "lin", "rin", "sbauto", "saauto", "contextualspacing", "keep", "keepn", "widctlpar",
+        "nowidctlpar", "pagebb", "hyphpar", "nooverflow", "noline", "outlinelevel", "ltrpar", "rtlpar",
+        "adjustright", "nosnaplinegrid", "nowwrap", "wrapdefault", "jclisttab", "lisa", "lisb", "level", "box",
+        "shading", "cbpat", "cfpat", "cufi", "culi", "curi", "indmirror", "spv", "yts", "pararsid", "absw", "absh",
+        "nowrap", "overlay", "wraparound", "wraptight", "wrapthrough", "absnoovrlp", "dxfrtext", "collapsed", "tb",
+        "faauto", "fahang", "facenter", "faroman", "favar", "fafixed", "phmrg", "phpg", "phcol", "pvmrg", "pvpg",
+        "pvpara",
+    };
+    static const QByteArrayList prefixes = {"asp", "tx", "tq", "tl", "brdr", "brsp", "bg", "pos", "dfrm", "frmtx",
+                                            "dropcap"};
+    return IsNamed(word, words, prefixes);
+}
+
+// Section formatting: after the body began, the settings of a section
+// after a section break.
+bool IsSectionWord(const QByteArray& word)
+{
+    static const QByteArrayList prefixes = {"sect", "sbk", "pgn", "pgw", "pgh", "pgbrdr", "col", "line", "header",
+                                            "footer", "titlepg", "endnhere", "vertal", "lndscpsxn", "sftn", "saftn",
+                                            "ltrsect", "rtlsect", "marg", "gutter", "stextflow"};
+    return IsNamed(word, {}, prefixes);
+}
+
+// Character formatting the model keeps as words.
+bool IsCharacterWord(const QByteArray& word)
+{
+    static const QByteArrayList words = {
+        "cs", "caps", "scaps", "outline", "shad", "embo", "impr", "v", "webhidden", "up", "dn", "cb", "cgrid", "g",
+        "gcw", "noproof", "kerning", "expnd", "expndtw", "fittext", "loch", "hich", "dbch", "rtlch", "ltrch", "ab",
+        "ai", "af", "afs", "acf", "alang", "fcs", "striked", "insrsid", "delrsid",
+    };
+    static const QByteArrayList prefixes = {"lang", "ul", "ch"};
+    return IsNamed(word, words, prefixes);
+}
+
+// Words that stand for a character or a break the model keeps as a group
+// of its own, "{\page}", without a parameter.
+bool IsSpecialWord(const QByteArray& word)
+{
+    static const QByteArrayList words = {"page", "column", "sect", "chpgn", "chdate", "chdpl", "chdpa", "chtime",
+                                         "chftn", "chftnsep", "chftnsepc", "chatn", "sectnum"};
+    return words.contains(word);
+}
+
+// Words the writer writes anew or a layout made: dropped.
+bool IsDroppedWord(const QByteArray& word)
+{
+    static const QByteArrayList words = {"ansi", "mac", "pc", "pca", "softline", "softpage", "softcol", "softlheight"};
+    return words.contains(word);
+}
+
+QByteArray WordOf(const QByteArray& word, bool hasParam, Integer param)
+{
+    return '\\' + word + (hasParam ? QByteArray::number(param) : QByteArray());
+}
+
+// Sets a kept character word: one of the same name before it goes, but the
+// words of the associated fonts (\af) follow the script they name (\loch,
+// \hich, \dbch, \rtlch) and are added to it. A run keeps at most
+// MaxKeptWords bytes of them, the latest.
+constexpr qsizetype MaxKeptWords = 1024;
+void SetKeptWord(QByteArray& words, const QByteArray& word, const QByteArray& written)
+{
+    static const QByteArrayList scripts = {"loch", "hich", "dbch", "rtlch", "ltrch", "fcs"};
+    const bool associated = word.startsWith('a') || scripts.contains(word);
+    QByteArrayList kept;
+    for (const QByteArray& part : words.split('\\')) {
+        qsizetype letters = 0;
+        while (letters < part.size() && std::isalpha(uchar(part[letters])))
+            ++letters;
+        if (!part.isEmpty() && (associated || part.left(letters) != word))
+            kept << '\\' + part;
+    }
+    kept << written;
+    qsizetype size = 0;
+    for (const QByteArray& part : kept)
+        size += part.size();
+    while (size > MaxKeptWords)
+        size -= kept.takeFirst().size();
+    words = kept.join();
+}
+
+// Drops the kept underline styles (\uld, \ulwave...) with the underline.
+void DropUnderlineStyles(QByteArray& words)
+{
+    QByteArrayList kept;
+    for (const QByteArray& part : words.split('\\'))
+        if (!part.isEmpty() && !(part.startsWith("ul") && !part.startsWith("ulc")))
+            kept << '\\' + part;
+    words = kept.join();
 }
 
 struct TGroupState {
     TDestination Destination = TDestination::Text;
-    Integer FontNumber = -1; // -1: the default font
+    std::optional<Integer> FontNumber; // none: the default font
     Integer ColorIndex = 0;
+    Integer HighlightIndex = 0;
     Integer HalfPoints = 24;
     bool Bold = false;
     bool Italic = false;
     bool Underline = false;
+    bool StrikeOut = false;
+    TRichVerticalAlignment VerticalAlignment = rvNormal;
+    QByteArray KeptWords;
     Integer FallbackCount = 1; // \ucN
+};
+
+// A table being read at one level of nesting.
+struct TTableLevel {
+    QByteArray RowDefinition;
+    std::vector<TRichParagraph> CellBlocks; // of the cell being read
+    std::vector<TRichCell> Cells;           // of the row being read
+    std::vector<TRichRow> Rows;
 };
 
 class TRtfReader {
@@ -207,6 +344,7 @@ private:
     bool ApplyDestination(const QByteArray& word, bool ignorable, bool fresh);
     void KeepGroup(TDestination destination, const QByteArray& word);
     void AddKept(const QByteArray& group);
+    void KeepWord(const QByteArray& word, bool hasParam, Integer param);
     bool ApplyCharacterWord(const QByteArray& word, bool hasParam, Integer param);
     bool ApplyParagraphWord(const QByteArray& word, bool hasParam, Integer param);
     bool ApplyTableWord(const QByteArray& word, bool hasParam, Integer param);
@@ -214,10 +352,13 @@ private:
     void AddByte(char byte);
     void AddText(const String& text);
     void FlushBytes();
+    TRichParagraph TakeParagraph();
+    Integer ParagraphLevel() const;
+    void OpenLevels(size_t depth);
+    void CloseLevels(size_t depth);
     void EndParagraph();
-    void EndCell();
-    void EndRow();
-    void EndTable();
+    void EndCell(size_t level, bool withParagraph = true);
+    void EndRow(size_t level, bool withParagraph = true);
     Integer TextCodePage() const;
     TRichCharFormat CurrentFormat() const;
     // True while the fallback characters of a \uN are being skipped.
@@ -237,6 +378,9 @@ private:
     size_t FKeptDepth = 0;       // the stack's size inside it
     QByteArray FKeptWord;
     bool FFinished = false;
+    // Until the first paragraph, table or text, what the root group holds
+    // that the reader does not interpret belongs to the document's header.
+    bool FBodyStarted = false;
     Integer FSkipCount = 0;
     Integer FDefaultFont = 0;
     Integer FAnsiCodePage = 1252;
@@ -247,12 +391,12 @@ private:
     Integer FRed = 0, FGreen = 0, FBlue = 0;
     bool FColorGiven = false;
     TRichParaFormat FPara;
-    bool FInTable = false;          // \intbl since the last \pard
-    bool FDefining = false;         // the words read since \trowd define the row
-    QByteArray FRowDefinition;
-    std::vector<TRichParagraph> FCellParagraphs;
-    std::vector<TRichCell> FCells;
-    std::vector<TRichRow> FRows;
+    QByteArray FNumberText;   // for the paragraph being read
+    QByteArray FSectionWords; // for the paragraph being read
+    bool FInTable = false;    // \intbl since the last \pard
+    Integer FNesting = 0;     // \itapN since the last \pard
+    bool FDefining = false;   // the words read since \trowd define the row
+    std::vector<TTableLevel> FLevels; // the tables open, the outermost first
     QByteArray FBytes;
     TRichDocument FDocument;
     TRichParagraph FParagraph;
@@ -275,8 +419,8 @@ TRichDocument TRtfReader::Read()
     for (qsizetype i = FPos; i < FData.size(); ++i)
         if (FData[i] == '}')
             Fail("unbalanced closing brace", i);
-    EndTable();
     FInTable = false;
+    FNesting = 0;
     EndParagraph();
     FDocument.Normalize();
     for (const auto& [number, font] : FFonts)
@@ -344,6 +488,7 @@ void TRtfReader::OpenGroup()
     FFreshAt = FPos;
     FStack.push_back(FState);
     FSkipCount = 0;
+    FIgnorableNext = false;
 }
 
 void TRtfReader::CloseGroup()
@@ -351,7 +496,7 @@ void TRtfReader::CloseGroup()
     FlushBytes();
     if (FState.Destination == TDestination::FontTable && !FFont.Name.isEmpty())
         FFonts.insert_or_assign(FFontNumber, FFont);
-    const bool kept = (FState.Destination == TDestination::Kept || FState.Destination == TDestination::KeptHeader) &&
+    const bool kept = IsKeptDestination(FState.Destination) && FState.Destination != TDestination::Skip &&
                       FStack.size() == FKeptDepth;
     const TDestination destination = FState.Destination;
     const Integer fallbackCount = FState.FallbackCount;
@@ -366,10 +511,12 @@ void TRtfReader::CloseGroup()
     // The \ucN the group's \u escapes were written under goes with it.
     if (fallbackCount != 1)
         group = "{\\uc" + QByteArray::number(fallbackCount) + group + '}';
-    if (destination == TDestination::KeptHeader)
-        FDocument.Source.Header += group;
-    else
-        AddKept(group);
+    switch (destination) {
+    case TDestination::KeptHeader: FDocument.Source.Header += group; break;
+    case TDestination::KeptNumbering: FPara.Numbering += group; break;
+    case TDestination::KeptNumberText: FNumberText = group; break;
+    default: AddKept(group); break;
+    }
 }
 
 // A group kept in the text: one run of the format around it; the picture
@@ -378,6 +525,7 @@ void TRtfReader::AddKept(const QByteArray& group)
 {
     if (FState.Destination != TDestination::Text)
         return;
+    FBodyStarted = true;
     if (FKeptWord == "nonshppict" && !FParagraph.Runs.empty() && !FParagraph.Runs.back().Kept.isEmpty()) {
         FParagraph.Runs.back().Kept += group;
         return;
@@ -412,7 +560,7 @@ void TRtfReader::ReadControl()
     case '~': AddText(QStringLiteral("\u00A0")); break;
     case '-': AddText(QStringLiteral("\u00AD")); break;
     case '_': AddText(QStringLiteral("\u2011")); break;
-    case '*': FIgnorableNext = true; break;
+    case '*': FIgnorableNext = FFreshAt == FPos; break;
     case '\r':
     case '\n': ApplyWord("par", false, 0); break;
     default: break;
@@ -439,7 +587,7 @@ void TRtfReader::ReadControlWord()
     }
     if (SkipFallback())
         return;
-    const bool ignorable = FIgnorableNext;
+    const bool ignorable = FIgnorableNext && start == FFreshAt;
     FIgnorableNext = false;
     if (ApplyDestination(word, ignorable, start == FFreshAt))
         return;
@@ -500,26 +648,33 @@ bool TRtfReader::SkipFallback()
 // word named one. Within a group already kept or skipped nothing changes.
 bool TRtfReader::ApplyDestination(const QByteArray& word, bool ignorable, bool fresh)
 {
+    static const QByteArrayList numbering = {"pn", "pntext", "listtext"};
     const TDestination current = FState.Destination;
-    if (current == TDestination::Skip || current == TDestination::Kept || current == TDestination::KeptHeader)
+    if (IsKeptDestination(current))
         return KeptDestinations().contains(word) || HeaderDestinations().contains(word) ||
-               DroppedDestinations().contains(word) || ignorable;
+               DroppedDestinations().contains(word) || numbering.contains(word) || ignorable;
     FlushBytes();
+    const bool atGroupStart = fresh && current == TDestination::Text;
     if (word == "fonttbl") {
         FState.Destination = TDestination::FontTable;
     } else if (word == "colortbl") {
         FState.Destination = TDestination::ColorTable;
-    } else if (word == "pn") {
-        FState.Destination = TDestination::Bullet;
+    } else if (word == "nesttableprops") {
+        // Read as it stands: the nested row's definition and its end.
+    } else if (numbering.contains(word)) {
+        const TDestination kind = word == "pn" ? TDestination::KeptNumbering : TDestination::KeptNumberText;
+        KeepGroup(atGroupStart && FKeepGroups ? kind : TDestination::Skip, word);
     } else if (DroppedDestinations().contains(word)) {
         FState.Destination = TDestination::Skip;
     } else if (HeaderDestinations().contains(word)) {
-        KeepGroup(fresh && current == TDestination::Text ? TDestination::KeptHeader : TDestination::Skip, word);
+        KeepGroup(atGroupStart ? TDestination::KeptHeader : TDestination::Skip, word);
     } else if (KeptDestinations().contains(word) || ignorable) {
         if (!FKeepGroups && word == "field")
             return true;
-        const bool keep = FKeepGroups && fresh && current == TDestination::Text;
-        KeepGroup(keep ? TDestination::Kept : TDestination::Skip, word);
+        // An unknown group before the body is the document's.
+        const bool header = ignorable && !KeptDestinations().contains(word) && !FBodyStarted;
+        const TDestination kept = header ? TDestination::KeptHeader : TDestination::Kept;
+        KeepGroup(FKeepGroups && atGroupStart ? kept : TDestination::Skip, word);
     } else {
         return false;
     }
@@ -547,14 +702,6 @@ void TRtfReader::ApplyWord(const QByteArray& word, bool hasParam, Integer param)
         return;
     }
     switch (FState.Destination) {
-    case TDestination::Skip:
-    case TDestination::Kept:
-    case TDestination::KeptHeader:
-        return;
-    case TDestination::Bullet:
-        if (word == "pnlvlblt")
-            FPara.Bullet = true;
-        return;
     case TDestination::FontTable:
         if (word == "f" && hasParam) {
             FFontNumber = param;
@@ -572,6 +719,8 @@ void TRtfReader::ApplyWord(const QByteArray& word, bool hasParam, Integer param)
         return;
     case TDestination::Text:
         break;
+    default:
+        return;
     }
     if (ApplyRowDefinitionWord(word, hasParam, param))
         return;
@@ -582,24 +731,56 @@ void TRtfReader::ApplyWord(const QByteArray& word, bool hasParam, Integer param)
             FAnsiCodePage = param;
     } else if (word == "deff" && hasParam) {
         FDefaultFont = param;
-    } else if (!ApplyCharacterWord(word, hasParam, param) && !ApplyParagraphWord(word, hasParam, param)) {
-        ApplyTableWord(word, hasParam, param);
+    } else if (!ApplyCharacterWord(word, hasParam, param) && !ApplyParagraphWord(word, hasParam, param) &&
+               !ApplyTableWord(word, hasParam, param)) {
+        KeepWord(word, hasParam, param);
+    }
+}
+
+// A word the model does not interpret: a break of its own, a paragraph's
+// word, the header's before the body, a section's (kept with the paragraph
+// it stands in), else a character word.
+void TRtfReader::KeepWord(const QByteArray& word, bool hasParam, Integer param)
+{
+    const QByteArray written = WordOf(word, hasParam, param);
+    if (IsDroppedWord(word)) {
+        return;
+    } else if (IsSpecialWord(word)) {
+        FKeptWord = word;
+        AddKept("{\\" + word + '}');
+        if (word == "sect")
+            EndParagraph();
+    } else if (IsParagraphWord(word)) {
+        FPara.KeptWords += written;
+    } else if (FStack.size() == 1 && !FBodyStarted && !IsCharacterWord(word)) {
+        FDocument.Source.Header += written;
+    } else if (IsSectionWord(word)) {
+        FSectionWords += written;
+    } else {
+        SetKeptWord(FState.KeptWords, word, written);
     }
 }
 
 // \trowd begins a row's definition; the definition words that follow it are
-// kept, as words, until anything else comes.
+// kept, as words, until anything else comes. Row words after that join the
+// definition; border words then are the paragraph's.
 bool TRtfReader::ApplyRowDefinitionWord(const QByteArray& word, bool hasParam, Integer param)
 {
     if (!IsRowDefinitionWord(word))
         return false;
+    if (!FDefining && (word.startsWith("brdr") || word.startsWith("brsp")))
+        return false;
+    FBodyStarted = true;
+    const size_t level = size_t(std::max(ParagraphLevel(), 1));
+    OpenLevels(level);
+    QByteArray& definition = FLevels[level - 1].RowDefinition;
     if (word == "trowd") {
-        FRowDefinition = "\\trowd";
+        definition = "\\trowd";
         FDefining = true;
-    } else if (FDefining) {
-        FRowDefinition += '\\' + word;
-        if (hasParam)
-            FRowDefinition += QByteArray::number(param);
+    } else {
+        if (!definition.startsWith("\\trowd"))
+            definition.prepend("\\trowd");
+        definition += WordOf(word, hasParam, param);
     }
     return true;
 }
@@ -617,16 +798,24 @@ bool TRtfReader::ApplyCharacterWord(const QByteArray& word, bool hasParam, Integ
         FState.Bold = on;
     } else if (word == "i") {
         FState.Italic = on;
-    } else if (word == "ul") {
-        FState.Underline = on;
-    } else if (word == "ulnone") {
-        FState.Underline = false;
+    } else if (word == "ul" || word == "ulnone") {
+        FState.Underline = word == "ul" && on;
+        if (!FState.Underline)
+            DropUnderlineStyles(FState.KeptWords);
+    } else if (word == "strike") {
+        FState.StrikeOut = on;
+    } else if (word == "super" || word == "sub") {
+        FState.VerticalAlignment = !on ? rvNormal : word == "super" ? rvSuperscript : rvSubscript;
+    } else if (word == "nosupersub") {
+        FState.VerticalAlignment = rvNormal;
     } else if (word == "fs" && hasParam) {
         FState.HalfPoints = std::clamp(param, 2, MaxHalfPoints);
     } else if (word == "f" && hasParam) {
         FState.FontNumber = param;
     } else if (word == "cf" && hasParam) {
         FState.ColorIndex = param;
+    } else if (word == "highlight" && hasParam) {
+        FState.HighlightIndex = param;
     } else {
         return false;
     }
@@ -641,8 +830,14 @@ bool TRtfReader::ApplyParagraphWord(const QByteArray& word, bool hasParam, Integ
     } else if (word == "pard") {
         FPara = TRichParaFormat();
         FInTable = false;
+        FNesting = 0;
+        FBodyStarted = true;
     } else if (word == "intbl") {
         FInTable = true;
+        FBodyStarted = true;
+    } else if (word == "itap" && hasParam) {
+        FNesting = std::clamp(param, 0, MaxTableDepth);
+        FBodyStarted = true;
     } else if (word == "ql" || word == "qr" || word == "qc" || word == "qj") {
         FPara.Alignment = word == "qr" ? raRight : word == "qc" ? raCenter : word == "qj" ? raJustify : raLeft;
     } else if (word == "li" && hasParam) {
@@ -651,6 +846,16 @@ bool TRtfReader::ApplyParagraphWord(const QByteArray& word, bool hasParam, Integ
         FPara.RightIndent = twips;
     } else if (word == "fi" && hasParam) {
         FPara.FirstIndent = twips;
+    } else if (word == "sb" && hasParam) {
+        FPara.SpaceBefore = std::max(twips, 0);
+    } else if (word == "sa" && hasParam) {
+        FPara.SpaceAfter = std::max(twips, 0);
+    } else if (word == "sl" && hasParam) {
+        FPara.LineSpacing = twips;
+    } else if (word == "slmult") {
+        FPara.LineMultiple = !hasParam || param != 0;
+    } else if ((word == "ls" || word == "ilvl") && hasParam) {
+        FPara.Numbering += WordOf(word, hasParam, param);
     } else if (word == "line") {
         AddText(QString(QChar(RichLineBreak)));
     } else if (word == "tab") {
@@ -661,21 +866,23 @@ bool TRtfReader::ApplyParagraphWord(const QByteArray& word, bool hasParam, Integ
     return true;
 }
 
-// Cells and rows, and the common typographic symbols as their characters.
-// A table within a cell comes in as its cells' text.
+// Cells and rows at each level of nesting, and the common typographic
+// symbols as their characters.
 bool TRtfReader::ApplyTableWord(const QByteArray& word, bool, Integer)
 {
     static const std::map<QByteArray, char16_t> symbols = {
-        {"nestcell", u'\t'}, {"emdash", u'\u2014'}, {"endash", u'\u2013'}, {"bullet", u'\u2022'},
-        {"lquote", u'\u2018'}, {"rquote", u'\u2019'}, {"ldblquote", u'\u201C'}, {"rdblquote", u'\u201D'},
-        {"emspace", u'\u2003'}, {"enspace", u'\u2002'},
+        {"emdash", u'\u2014'}, {"endash", u'\u2013'}, {"bullet", u'\u2022'}, {"lquote", u'\u2018'},
+        {"rquote", u'\u2019'}, {"ldblquote", u'\u201C'}, {"rdblquote", u'\u201D'}, {"emspace", u'\u2003'},
+        {"enspace", u'\u2002'}, {"qmspace", u'\u2005'}, {"zwj", u'\u200D'}, {"zwnj", u'\u200C'},
+        {"zwbo", u'\u200B'}, {"zwnbo", u'\uFEFF'}, {"ltrmark", u'\u200E'}, {"rtlmark", u'\u200F'},
     };
-    if (word == "cell") {
-        EndCell();
+    const size_t nested = size_t(std::max(ParagraphLevel(), 2));
+    if (word == "cell" || word == "nestcell") {
+        EndCell(word == "cell" ? 1 : nested);
         return true;
     }
-    if (word == "row") {
-        EndRow();
+    if (word == "row" || word == "nestrow") {
+        EndRow(word == "row" ? 1 : nested);
         return true;
     }
     const auto found = symbols.find(word);
@@ -692,7 +899,7 @@ void TRtfReader::AddByte(char byte)
 
 Integer TRtfReader::TextCodePage() const
 {
-    const Integer font = FState.FontNumber < 0 ? FDefaultFont : FState.FontNumber;
+    const Integer font = FState.FontNumber.value_or(FDefaultFont);
     const auto found = FFonts.find(font);
     const Integer codePage = found == FFonts.end() ? 0 : CodePageOfCharset(found->second.Charset);
     return codePage ? codePage : FAnsiCodePage;
@@ -718,6 +925,7 @@ void TRtfReader::AddText(const String& text)
     switch (FState.Destination) {
     case TDestination::Text:
         FDefining = false;
+        FBodyStarted = true;
         if (FParagraph.Runs.empty() || !FParagraph.Runs.back().Kept.isEmpty() ||
             !(FParagraph.Runs.back().Format == CurrentFormat()))
             FParagraph.Runs.push_back(TRichRun{String(), CurrentFormat(), {}});
@@ -742,10 +950,7 @@ void TRtfReader::AddText(const String& text)
             FColorGiven = false;
         }
         break;
-    case TDestination::Skip:
-    case TDestination::Kept:
-    case TDestination::KeptHeader:
-    case TDestination::Bullet:
+    default:
         break;
     }
 }
@@ -753,7 +958,7 @@ void TRtfReader::AddText(const String& text)
 TRichCharFormat TRtfReader::CurrentFormat() const
 {
     TRichCharFormat format;
-    const Integer font = FState.FontNumber < 0 ? FDefaultFont : FState.FontNumber;
+    const Integer font = FState.FontNumber.value_or(FDefaultFont);
     if (const auto found = FFonts.find(font); found != FFonts.end()) {
         format.FontName = found->second.Name.trimmed();
         format.Charset = found->second.Charset;
@@ -762,59 +967,98 @@ TRichCharFormat TRtfReader::CurrentFormat() const
     format.Bold = FState.Bold;
     format.Italic = FState.Italic;
     format.Underline = FState.Underline;
-    if (FState.ColorIndex > 0 && FState.ColorIndex < Integer(FColors.size()))
-        format.Color = FColors[size_t(FState.ColorIndex)];
+    format.StrikeOut = FState.StrikeOut;
+    format.VerticalAlignment = FState.VerticalAlignment;
+    const auto color = [&](Integer index) {
+        return index > 0 && index < Integer(FColors.size()) ? FColors[size_t(index)] : RichAutoColor;
+    };
+    format.Color = color(FState.ColorIndex);
+    format.Highlight = color(FState.HighlightIndex);
+    format.KeptWords = FState.KeptWords;
     return format;
 }
 
-// A paragraph within a table goes to the cell being read; one outside ends
-// the table.
-void TRtfReader::EndParagraph()
+// The paragraph read so far with the format it ends with.
+TRichParagraph TRtfReader::TakeParagraph()
 {
-    FParagraph.Format = FPara;
-    if (FInTable) {
-        FCellParagraphs.push_back(std::exchange(FParagraph, TRichParagraph()));
-        return;
-    }
-    EndTable();
-    FDocument.Paragraphs.push_back(std::exchange(FParagraph, TRichParagraph()));
+    TRichParagraph paragraph = std::exchange(FParagraph, TRichParagraph());
+    paragraph.Format = FPara;
+    paragraph.Format.NumberText = std::exchange(FNumberText, {});
+    paragraph.Format.KeptWords += std::exchange(FSectionWords, {});
+    return paragraph;
 }
 
-void TRtfReader::EndCell()
+// 0 outside tables, 1 in a table's cell, 2 in a table within it...
+Integer TRtfReader::ParagraphLevel() const
 {
-    FParagraph.Format = FPara;
-    FCellParagraphs.push_back(std::exchange(FParagraph, TRichParagraph()));
-    FCells.push_back(TRichCell{std::exchange(FCellParagraphs, {})});
+    return FNesting > 0 ? FNesting : FInTable ? 1 : 0;
+}
+
+void TRtfReader::OpenLevels(size_t depth)
+{
+    FBodyStarted = true;
+    if (FLevels.size() < depth)
+        FLevels.resize(depth);
+}
+
+// Ends the tables nested deeper than depth: each goes into the cell around
+// it, the outermost into the document.
+void TRtfReader::CloseLevels(size_t depth)
+{
+    while (FLevels.size() > depth) {
+        if (!FLevels.back().Cells.empty() || !FLevels.back().CellBlocks.empty())
+            EndRow(FLevels.size(), false);
+        TRichParagraph table;
+        table.Rows = std::move(FLevels.back().Rows);
+        FLevels.pop_back();
+        if (table.Rows.empty())
+            continue;
+        (FLevels.empty() ? FDocument.Paragraphs : FLevels.back().CellBlocks).push_back(std::move(table));
+    }
+}
+
+// A paragraph goes to the cell being read at its level, or to the document.
+void TRtfReader::EndParagraph()
+{
+    const size_t level = size_t(ParagraphLevel());
+    CloseLevels(level);
+    OpenLevels(level);
+    FBodyStarted = true;
+    (level ? FLevels.back().CellBlocks : FDocument.Paragraphs).push_back(TakeParagraph());
+}
+
+void TRtfReader::EndCell(size_t level, bool withParagraph)
+{
+    CloseLevels(level);
+    OpenLevels(level);
+    TTableLevel& table = FLevels[level - 1];
+    if (withParagraph)
+        table.CellBlocks.push_back(TakeParagraph());
+    table.Cells.push_back(TRichCell{std::exchange(table.CellBlocks, {})});
 }
 
 // A row has as many cells as its definition has \cellx: missing cells come
-// empty, cells beyond the definition get a width of their own.
-void TRtfReader::EndRow()
+// empty, cells beyond the definition get a width of their own. The text
+// read since the last cell is one more cell, unless a paragraph outside the
+// row ends the row.
+void TRtfReader::EndRow(size_t level, bool withParagraph)
 {
-    if (!FParagraph.Runs.empty() || !FCellParagraphs.empty())
-        EndCell();
+    CloseLevels(level);
+    OpenLevels(level);
+    if ((withParagraph && !FParagraph.Runs.empty()) || !FLevels[level - 1].CellBlocks.empty())
+        EndCell(level, withParagraph);
+    TTableLevel& table = FLevels[level - 1];
     FDefining = false;
-    QByteArray definition = FRowDefinition.isEmpty() ? QByteArray("\\trowd") : FRowDefinition;
+    QByteArray definition = table.RowDefinition.isEmpty() ? QByteArray("\\trowd") : table.RowDefinition;
     const std::vector<TRichCellDefinition> cells = ReadRowDefinition(definition);
     Integer right = cells.empty() ? 0 : cells.back().Right;
-    for (size_t i = cells.size(); i < FCells.size(); ++i) {
-        right += DefaultCellTwips;
+    for (size_t i = cells.size(); i < table.Cells.size(); ++i) {
+        right = Integer(std::min<qint64>(qint64(right) + DefaultCellTwips, INT32_MAX));
         definition += "\\cellx" + QByteArray::number(right);
     }
-    FCells.resize(std::max(FCells.size(), cells.size()));
-    if (!FCells.empty())
-        FRows.push_back(TRichRow{definition, std::exchange(FCells, {})});
-}
-
-void TRtfReader::EndTable()
-{
-    if (!FCells.empty() || !FCellParagraphs.empty())
-        EndRow();
-    if (FRows.empty())
-        return;
-    TRichParagraph table;
-    table.Rows = std::exchange(FRows, {});
-    FDocument.Paragraphs.push_back(std::move(table));
+    table.Cells.resize(std::max(table.Cells.size(), cells.size()));
+    if (!table.Cells.empty())
+        table.Rows.push_back(TRichRow{definition, std::exchange(table.Cells, {})});
 }
 
 } // namespace
@@ -879,7 +1123,13 @@ Integer TRtfTables::FontIndex(const TRichCharFormat& format)
     for (const auto& [number, known] : FFonts)
         if (known == font)
             return number;
-    const Integer number = FFonts.empty() ? 0 : FFonts.rbegin()->first + 1;
+    // After the last number; the first free one when the last is the largest.
+    Integer number = 0;
+    if (!FFonts.empty() && FFonts.rbegin()->first < INT32_MAX)
+        number = FFonts.rbegin()->first + 1;
+    else
+        while (FFonts.count(number))
+            ++number;
     FFonts[number] = font;
     return number;
 }
@@ -922,7 +1172,7 @@ QByteArray DocumentStart(const TRichSource& source, TRtfTables& tables, const QB
                      QByteArray::number(tables.DefaultFont());
     tables.Write(out);
     out += source.Header;
-    out += "\\viewkind4\\uc1\r\n" + body;
+    out += "\\uc1\r\n" + body;
     return out;
 }
 
@@ -932,8 +1182,9 @@ public:
     QByteArray Write(const TRichDocument& document);
 
 private:
-    void WriteTable(QByteArray& out, const TRichParagraph& table);
-    void WriteParagraph(QByteArray& out, const TRichParagraph& paragraph, bool inTable);
+    void WriteBlocks(QByteArray& out, const std::vector<TRichParagraph>& blocks, Integer level);
+    void WriteTable(QByteArray& out, const TRichParagraph& table, Integer level);
+    void WriteParagraph(QByteArray& out, const TRichParagraph& paragraph, Integer level);
     void WriteRun(QByteArray& out, const TRichRun& run);
 
     TRtfTables FTables;
@@ -942,55 +1193,78 @@ private:
 QByteArray TRtfWriter::Write(const TRichDocument& document)
 {
     QByteArray body;
-    const std::vector<TRichParagraph>& blocks = document.Paragraphs;
-    for (size_t i = 0; i < blocks.size(); ++i) {
-        if (blocks[i].IsTable()) {
-            WriteTable(body, blocks[i]);
-            continue;
-        }
-        WriteParagraph(body, blocks[i], false);
-        if (i + 1 < blocks.size())
-            body += "\\par\r\n";
-    }
+    WriteBlocks(body, document.Paragraphs, 0);
     return DocumentStart(document.Source, FTables, body) + "\r\n}\r\n";
 }
 
-// Each row: its definition, its cells' paragraphs, the last of each cell
-// ended by \cell.
-void TRtfWriter::WriteTable(QByteArray& out, const TRichParagraph& table)
+// The blocks of the document (level 0) or of a cell at a level of nesting:
+// paragraphs part by \par, a cell's last ends the cell.
+void TRtfWriter::WriteBlocks(QByteArray& out, const std::vector<TRichParagraph>& blocks, Integer level)
 {
-    for (const TRichRow& row : table.Rows) {
-        out += row.Definition + "\r\n";
-        for (const TRichCell& cell : row.Cells) {
-            for (size_t i = 0; i < cell.Paragraphs.size(); ++i) {
-                WriteParagraph(out, cell.Paragraphs[i], true);
-                out += i + 1 < cell.Paragraphs.size() ? "\\par\r\n" : "\\cell\r\n";
-            }
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (blocks[i].IsTable()) {
+            WriteTable(out, blocks[i], level + 1);
+            continue;
         }
-        out += "\\row\r\n";
+        WriteParagraph(out, blocks[i], level);
+        if (i + 1 < blocks.size())
+            out += EndsInSectionBreak(blocks[i]) ? "\r\n" : "\\par\r\n";
+        else if (level > 0)
+            out += level == 1 ? "\\cell\r\n" : "\\nestcell\r\n";
     }
 }
 
-void TRtfWriter::WriteParagraph(QByteArray& out, const TRichParagraph& paragraph, bool inTable)
+// Each row of the outermost table: its definition, its cells, \row. A
+// table within a cell ends each row with its definition in
+// \nesttableprops.
+void TRtfWriter::WriteTable(QByteArray& out, const TRichParagraph& table, Integer level)
+{
+    for (const TRichRow& row : table.Rows) {
+        if (level == 1)
+            out += row.Definition + "\r\n";
+        for (const TRichCell& cell : row.Cells)
+            WriteBlocks(out, cell.Paragraphs, level);
+        out += level == 1 ? "\\row\r\n" : "{\\*\\nesttableprops " + row.Definition + "\\nestrow}\r\n";
+    }
+}
+
+void TRtfWriter::WriteParagraph(QByteArray& out, const TRichParagraph& paragraph, Integer level)
 {
     const TRichParaFormat& format = paragraph.Format;
     out += "\\pard";
-    if (inTable)
+    if (level > 0)
         out += "\\intbl";
+    if (level > 1)
+        out += "\\itap" + QByteArray::number(level);
     static const char* const alignments[] = {"", "\\qr", "\\qc", "\\qj"};
     out += alignments[format.Alignment];
     out += "\\li" + QByteArray::number(format.LeftIndent) + "\\fi" + QByteArray::number(format.FirstIndent) + "\\ri" +
            QByteArray::number(format.RightIndent);
-    if (format.Bullet)
-        out += "{\\pntext\\u8226?\\tab}{\\*\\pn\\pnlvlblt\\pnindent0{\\pntxtb\\u8226?}}";
+    if (format.SpaceBefore)
+        out += "\\sb" + QByteArray::number(format.SpaceBefore);
+    if (format.SpaceAfter)
+        out += "\\sa" + QByteArray::number(format.SpaceAfter);
+    if (format.LineSpacing)
+        out += "\\sl" + QByteArray::number(format.LineSpacing);
+    if (format.LineMultiple)
+        out += "\\slmult1";
+    // The number text after the paragraph's words: a reader that reads its
+    // \pard within the paragraph still gets them.
+    out += format.KeptWords + format.Numbering + format.NumberText;
     for (const TRichRun& run : paragraph.Runs)
         WriteRun(out, run);
 }
 
+// The kept words come first: a font named after \loch or \hich is that
+// script's. A superscript run stands in a group of its own: LibreOffice
+// does not end \super at \plain.
 void TRtfWriter::WriteRun(QByteArray& out, const TRichRun& run)
 {
     const TRichCharFormat& format = run.Format;
-    out += "\\plain\\f" + QByteArray::number(FTables.FontIndex(format)) + "\\fs" +
+    const bool grouped = format.VerticalAlignment == rvSuperscript;
+    if (grouped)
+        out += '{';
+    out += "\\plain" + format.KeptWords + "\\f" + QByteArray::number(FTables.FontIndex(format)) + "\\fs" +
            QByteArray::number(format.HalfPoints) + "\\cf" + QByteArray::number(FTables.ColorIndex(format.Color));
     if (format.Bold)
         out += "\\b";
@@ -998,11 +1272,19 @@ void TRtfWriter::WriteRun(QByteArray& out, const TRichRun& run)
         out += "\\i";
     if (format.Underline)
         out += "\\ul";
+    if (format.StrikeOut)
+        out += "\\strike";
+    if (format.VerticalAlignment != rvNormal)
+        out += format.VerticalAlignment == rvSuperscript ? "\\super" : "\\sub";
+    if (format.Highlight != RichAutoColor)
+        out += "\\highlight" + QByteArray::number(FTables.ColorIndex(format.Highlight));
     out += ' ';
     if (run.Kept.isEmpty())
         WriteRtfText(out, run.Text);
     else
         out += run.Kept;
+    if (grouped)
+        out += '}';
 }
 
 } // namespace
@@ -1192,4 +1474,100 @@ QByteArray RowDefinitionOf(const std::vector<Integer>& RightEdges)
         definition += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
                       "\\clbrdrr\\brdrs\\brdrw10\\cellx" + QByteArray::number(edge);
     return definition;
+}
+
+// ---------------------------------------------------------------------------
+// Lists
+
+namespace {
+
+// The group that begins at the brace at, up to its closing brace.
+QByteArray GroupAt(const QByteArray& data, qsizetype at)
+{
+    Integer depth = 0;
+    for (qsizetype i = at; i < data.size(); ++i) {
+        if (data[i] == '\\') {
+            ++i;
+        } else if (data[i] == '{') {
+            ++depth;
+        } else if (data[i] == '}' && --depth == 0) {
+            return data.mid(at, i - at + 1);
+        }
+    }
+    return data.mid(at);
+}
+
+// The groups of one destination ("{\list" but not "{\listlevel") in order.
+QByteArrayList GroupsNamed(const QByteArray& data, const QByteArray& word)
+{
+    QByteArrayList groups;
+    const QByteArray start = "{\\" + word;
+    for (qsizetype at = data.indexOf(start); at >= 0; at = data.indexOf(start, at + 1))
+        if (at + start.size() >= data.size() || !std::isalpha(uchar(data[at + start.size()])))
+            groups << GroupAt(data, at);
+    return groups;
+}
+
+// The parameter of the first \word in data; fallback when there is none.
+Integer WordParameter(const QByteArray& data, const char* word, Integer fallback)
+{
+    const QRegularExpression pattern(QStringLiteral("\\\\%1(-?\\d+)").arg(QLatin1String(word)));
+    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(data));
+    return match.hasMatch() ? match.captured(1).toInt() : fallback;
+}
+
+// A list level's \levelnfcN as a style.
+TRichListStyle StyleOfNumberFormat(Integer format)
+{
+    switch (format) {
+    case 1: return rlUpperRoman;
+    case 2: return rlLowerRoman;
+    case 3: return rlUpperAlpha;
+    case 4: return rlLowerAlpha;
+    case 23:
+    case 255: return rlBullet;
+    default: return rlDecimal;
+    }
+}
+
+// The style of level ilvl of the list that \lsN names in the header.
+TRichListStyle StyleOfListOverride(Integer override, Integer level, const QByteArray& header)
+{
+    Integer listId = -1;
+    for (const QByteArray& group : GroupsNamed(header, "listoverride"))
+        if (WordParameter(group, "ls", -1) == override)
+            listId = WordParameter(group, "listid", -1);
+    for (const QByteArray& list : GroupsNamed(header, "list")) {
+        // The list's own \listid follows its levels.
+        const qsizetype lastLevel = list.lastIndexOf("{\\listlevel");
+        const QByteArray tail = lastLevel < 0 ? list : list.mid(lastLevel + GroupAt(list, lastLevel).size());
+        if (WordParameter(tail, "listid", -2) != listId)
+            continue;
+        const QByteArrayList levels = GroupsNamed(list, "listlevel");
+        if (level < levels.size())
+            return StyleOfNumberFormat(WordParameter(levels[level], "levelnfc", 0));
+    }
+    return rlDecimal;
+}
+
+} // namespace
+
+TRichList RichListOf(const QByteArray& Numbering, const TRichSource& Source)
+{
+    static const std::pair<const char*, TRichListStyle> styles[] = {
+        {"\\pnlvlblt", rlBullet}, {"\\pndec", rlDecimal}, {"\\pnlcltr", rlLowerAlpha},
+        {"\\pnucltr", rlUpperAlpha}, {"\\pnlcrm", rlLowerRoman}, {"\\pnucrm", rlUpperRoman},
+    };
+    TRichList list;
+    const Integer override = WordParameter(Numbering, "ls", -1);
+    if (override >= 0) {
+        list.Level = std::clamp(WordParameter(Numbering, "ilvl", 0), 0, 8);
+        list.Style = StyleOfListOverride(override, list.Level, Source.Header);
+        return list;
+    }
+    list.Level = std::clamp(WordParameter(Numbering, "pnlvl", 1) - 1, 0, 8);
+    for (const auto& [word, style] : styles)
+        if (Numbering.contains(word))
+            list.Style = style;
+    return list;
 }

@@ -1,8 +1,9 @@
 // Formatted text as paragraphs of runs and tables, and its RTF form: a
 // bounded reader of the part of RTF that word processors write for formatted
 // text, and a writer whose output any RTF reader takes. What the reader does
-// not understand (pictures, objects, fields, shapes, unknown destinations)
-// it keeps as the RTF it read, and the writer writes that back unchanged.
+// not understand (pictures, objects, fields, shapes, unknown destinations,
+// control words of formatting it does not interpret) it keeps as the RTF it
+// read, where it stood, and the writer writes that back unchanged.
 #pragma once
 
 #include "SysUtils.h"
@@ -16,6 +17,8 @@ constexpr Integer RichAutoColor = -1;
 constexpr Integer RichAnsiCharset = 0;
 constexpr Integer RichGb2312Charset = 134;
 
+enum TRichVerticalAlignment { rvNormal, rvSuperscript, rvSubscript };
+
 struct TRichCharFormat {
     String FontName;          // the face as the document names it
     Integer Charset = RichAnsiCharset;
@@ -23,22 +26,49 @@ struct TRichCharFormat {
     bool Bold = false;
     bool Italic = false;
     bool Underline = false;
-    Integer Color = RichAutoColor; // else 0x00BBGGRR
+    bool StrikeOut = false;
+    TRichVerticalAlignment VerticalAlignment = rvNormal;
+    Integer Color = RichAutoColor;     // else 0x00BBGGRR
+    Integer Highlight = RichAutoColor; // the background; RichAutoColor for none
+    // Character control words the model does not interpret, as read
+    // ("\lang2052\cs15"): a later word of the same name replaces one, but
+    // an associated font's words (\loch\af1) add to theirs.
+    QByteArray KeptWords;
     bool operator==(const TRichCharFormat&) const = default;
 };
 
 enum TRichAlignment { raLeft, raRight, raCenter, raJustify };
 
-// Indents in twips as RTF keeps them: every line but the first starts at
-// LeftIndent, the first at LeftIndent + FirstIndent.
+// Indents and spacing in twips as RTF keeps them: every line but the first
+// starts at LeftIndent, the first at LeftIndent + FirstIndent.
 struct TRichParaFormat {
     TRichAlignment Alignment = raLeft;
     Integer LeftIndent = 0;
     Integer FirstIndent = 0;
     Integer RightIndent = 0;
-    bool Bullet = false;
+    Integer SpaceBefore = 0;
+    Integer SpaceAfter = 0;
+    // 0 for single lines; else at least LineSpacing twips, exactly
+    // -LineSpacing when negative, or LineSpacing / 240 lines when
+    // LineMultiple.
+    Integer LineSpacing = 0;
+    bool LineMultiple = false;
+    // The paragraph's list as read: a \pn group, \lsN and \ilvlN.
+    QByteArray Numbering;
+    // The number as readers without lists show it: a \pntext or \listtext
+    // group.
+    QByteArray NumberText;
+    // Paragraph control words the model does not interpret, as read
+    // ("\s1\keepn\tx720"), in their order.
+    QByteArray KeptWords;
+    // True when the numbering names a list (\ilvlN alone names none).
+    bool InList() const;
     bool operator==(const TRichParaFormat&) const = default;
 };
+
+// The numbering and number text of a bulleted paragraph the editor makes.
+extern const QByteArray RichBulletNumbering;
+extern const QByteArray RichBulletText;
 
 // Text of one format: tabs are '\t', line breaks within the paragraph
 // U+2028. A run that keeps an RTF group (Kept not empty) stands in the text
@@ -72,6 +102,7 @@ struct TRichParagraph {
     bool operator==(const TRichParagraph&) const = default;
 };
 
+// A cell's paragraphs and tables within it, the last a paragraph.
 struct TRichCell {
     std::vector<TRichParagraph> Paragraphs{1};
     bool operator==(const TRichCell&) const;
@@ -85,8 +116,8 @@ struct TRichFont {
 
 // What the document was read with: kept groups and row definitions refer to
 // its fonts and colours by number and to its code page, so the writer keeps
-// their numbers. Header holds the document-level groups kept as read (style
-// sheet, lists, information...).
+// their numbers. Header holds the document-level groups and control words
+// kept as read (style sheet, lists, information, page settings...).
 struct TRichSource {
     std::map<Integer, TRichFont> Fonts;
     std::vector<Integer> Colors; // RichAutoColor for an empty entry
@@ -100,8 +131,9 @@ struct TRichSource {
 struct TRichDocument {
     std::vector<TRichParagraph> Paragraphs{1};
     TRichSource Source;
-    // Adjacent runs of one format joined, empty runs dropped, a paragraph
-    // after a closing table.
+    // Adjacent runs of one format joined, empty runs dropped, adjacent
+    // tables joined, a paragraph after a table or a section break that
+    // closes the document or a cell.
     void Normalize();
     // The paragraphs' texts joined by CR LF.
     String Text() const;
@@ -129,6 +161,16 @@ TRichPicture ReadRtfPicture(const QByteArray& Group);
 // The text a kept group shows (a field's result), read with the source's
 // fonts and code page.
 String KeptRtfText(const QByteArray& Group, const TRichSource& Source);
+
+// How a list shows its numbers.
+enum TRichListStyle { rlBullet, rlDecimal, rlLowerAlpha, rlUpperAlpha, rlLowerRoman, rlUpperRoman };
+struct TRichList {
+    TRichListStyle Style = rlBullet;
+    Integer Level = 0; // 0 for the outermost
+};
+// The list a paragraph's numbering names: from its \pn group, or from the
+// list table in the source's header that its \lsN names.
+TRichList RichListOf(const QByteArray& Numbering, const TRichSource& Source);
 
 // One cell of a row definition, in twips.
 struct TRichCellDefinition {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 Q_DECLARE_METATYPE(TRichSource)
@@ -27,6 +28,16 @@ constexpr int KeptObjectType = QTextFormat::UserObject + 1;
 constexpr int KeptProperty = QTextFormat::UserProperty + 4;
 // A table's row definitions, one QByteArray for each row.
 constexpr int RowDefinitionsProperty = QTextFormat::UserProperty + 5;
+// What Qt's formats do not hold passes through them as the RTF it was: a
+// run's and a paragraph's kept words, a paragraph's numbering and number
+// text.
+constexpr int CharWordsProperty = QTextFormat::UserProperty + 6;
+constexpr int ParagraphWordsProperty = QTextFormat::UserProperty + 7;
+constexpr int NumberTextProperty = QTextFormat::UserProperty + 8;
+constexpr int NumberingProperty = QTextFormat::UserProperty + 9;
+// The empty block Qt keeps before a table that begins a cell or the
+// document: not one of the document's paragraphs.
+constexpr int TableLeadProperty = QTextFormat::UserProperty + 10;
 // The document's TRichSource.
 constexpr char SourceName[] = "richSource";
 
@@ -45,8 +56,16 @@ QTextCharFormat QtCharFormat(const TRichCharFormat& run)
     format.setFontWeight(run.Bold ? QFont::Bold : QFont::Normal);
     format.setFontItalic(run.Italic);
     format.setFontUnderline(run.Underline);
+    format.setFontStrikeOut(run.StrikeOut);
+    static const QTextCharFormat::VerticalAlignment alignments[] = {
+        QTextCharFormat::AlignNormal, QTextCharFormat::AlignSuperScript, QTextCharFormat::AlignSubScript};
+    format.setVerticalAlignment(alignments[run.VerticalAlignment]);
     if (run.Color != RichAutoColor)
         format.setForeground(ColorOfRef(run.Color));
+    if (run.Highlight != RichAutoColor)
+        format.setBackground(ColorOfRef(run.Highlight));
+    if (!run.KeptWords.isEmpty())
+        format.setProperty(CharWordsProperty, run.KeptWords);
     return format;
 }
 
@@ -58,6 +77,20 @@ QTextBlockFormat QtBlockFormat(const TRichParaFormat& paragraph)
     format.setLeftMargin(PixelsOfTwips(paragraph.LeftIndent));
     format.setTextIndent(PixelsOfTwips(paragraph.FirstIndent));
     format.setRightMargin(PixelsOfTwips(paragraph.RightIndent));
+    format.setTopMargin(PixelsOfTwips(paragraph.SpaceBefore));
+    format.setBottomMargin(PixelsOfTwips(paragraph.SpaceAfter));
+    const Integer spacing = paragraph.LineSpacing;
+    if (paragraph.LineMultiple && spacing > 0)
+        format.setLineHeight(spacing * 100.0 / 240, QTextBlockFormat::ProportionalHeight);
+    else if (spacing != 0)
+        format.setLineHeight(PixelsOfTwips(std::abs(spacing)),
+                             spacing < 0 ? QTextBlockFormat::FixedHeight : QTextBlockFormat::MinimumHeight);
+    if (!paragraph.KeptWords.isEmpty())
+        format.setProperty(ParagraphWordsProperty, paragraph.KeptWords);
+    if (!paragraph.Numbering.isEmpty())
+        format.setProperty(NumberingProperty, paragraph.Numbering);
+    if (!paragraph.NumberText.isEmpty())
+        format.setProperty(NumberTextProperty, paragraph.NumberText);
     return format;
 }
 
@@ -225,16 +258,20 @@ struct TTableGrid {
     std::vector<std::vector<TGridCell>> Rows;
 };
 
-// Each row's cells, as many as its definition names or as it holds.
+// Each row's cells, as many as its definition names or as it holds, their
+// edges within what a page can hold.
 std::vector<TRichCellDefinition> RowCells(const QByteArray& definition, size_t count)
 {
+    constexpr Integer MaxEdgeTwips = 20 * 1440 * 11;
     std::vector<TRichCellDefinition> cells = ReadRowDefinition(definition);
     for (size_t i = cells.size(); i < count; ++i) {
         const Integer left = cells.empty() ? 0 : cells.back().Right;
-        cells.push_back(TRichCellDefinition{.Left = left, .Right = left + 1440});
+        cells.push_back(TRichCellDefinition{.Left = left, .Right = std::min(left, MaxEdgeTwips) + 1440});
     }
-    for (TRichCellDefinition& cell : cells)
-        cell.Right = std::max(cell.Right, cell.Left + 1);
+    for (TRichCellDefinition& cell : cells) {
+        cell.Left = std::clamp(cell.Left, -MaxEdgeTwips, MaxEdgeTwips);
+        cell.Right = std::clamp(cell.Right, cell.Left + 1, MaxEdgeTwips + 1);
+    }
     return cells;
 }
 
@@ -292,9 +329,9 @@ QTextTableCellFormat CellFormat(const TRichCellDefinition& definition)
     return format;
 }
 
-void FillBlocks(QTextCursor& cursor, const std::vector<TRichParagraph>& blocks);
+void FillBlocks(QTextCursor& cursor, const std::vector<TRichParagraph>& blocks, const TRichSource& source);
 
-void InsertTable(QTextCursor& cursor, const TRichParagraph& table)
+void InsertTable(QTextCursor& cursor, const TRichParagraph& table, const TRichSource& source)
 {
     std::vector<QByteArray> definitions;
     std::vector<size_t> counts;
@@ -329,22 +366,42 @@ void InsertTable(QTextCursor& cursor, const TRichParagraph& table)
             format.merge(CellFormat(cell.Definition));
             qtCell.setFormat(format);
             QTextCursor inCell = qtCell.firstCursorPosition();
-            FillBlocks(inCell, table.Rows[r].Cells[c].Paragraphs);
+            FillBlocks(inCell, table.Rows[r].Cells[c].Paragraphs, source);
         }
     cursor = qtTable->lastCursorPosition();
     cursor.movePosition(QTextCursor::NextBlock);
 }
 
+// A list of the style and level the numbering names.
+QTextListFormat ListFormat(const QByteArray& numbering, const TRichSource& source)
+{
+    static const QTextListFormat::Style styles[] = {
+        QTextListFormat::ListDisc,     QTextListFormat::ListDecimal,    QTextListFormat::ListLowerAlpha,
+        QTextListFormat::ListUpperAlpha, QTextListFormat::ListLowerRoman, QTextListFormat::ListUpperRoman,
+    };
+    const TRichList list = RichListOf(numbering, source);
+    QTextListFormat format;
+    format.setStyle(styles[list.Style]);
+    format.setIndent(list.Level + 1);
+    return format;
+}
+
 // The first paragraph takes the cursor's block, each other one a new block.
-void FillBlocks(QTextCursor& cursor, const std::vector<TRichParagraph>& blocks)
+// Paragraphs of one numbering in a stretch of list paragraphs are one list.
+void FillBlocks(QTextCursor& cursor, const std::vector<TRichParagraph>& blocks, const TRichSource& source)
 {
     bool fresh = true;
-    QTextList* list = nullptr;
+    std::map<QByteArray, QTextList*> lists;
     for (const TRichParagraph& paragraph : blocks) {
         if (paragraph.IsTable()) {
-            InsertTable(cursor, paragraph);
+            if (fresh) {
+                QTextBlockFormat lead;
+                lead.setProperty(TableLeadProperty, true);
+                cursor.setBlockFormat(lead);
+            }
+            InsertTable(cursor, paragraph, source);
             fresh = true;
-            list = nullptr;
+            lists.clear();
             continue;
         }
         const QTextCharFormat first = paragraph.Runs.empty() ? QTextCharFormat() : QtCharFormat(paragraph.Runs[0].Format);
@@ -355,12 +412,13 @@ void FillBlocks(QTextCursor& cursor, const std::vector<TRichParagraph>& blocks)
             cursor.insertBlock(QtBlockFormat(paragraph.Format), first);
         }
         fresh = false;
-        if (!paragraph.Format.Bullet)
-            list = nullptr;
-        else if (list)
-            list->add(cursor.block());
+        const QByteArray& numbering = paragraph.Format.Numbering;
+        if (!paragraph.Format.InList())
+            lists.clear();
+        else if (const auto found = lists.find(numbering); found != lists.end())
+            found->second->add(cursor.block());
         else
-            list = cursor.createList(BulletFormat());
+            lists[numbering] = cursor.createList(ListFormat(numbering, source));
         for (const TRichRun& run : paragraph.Runs) {
             if (run.Kept.isEmpty())
                 cursor.insertText(run.Text, QtCharFormat(run.Format));
@@ -427,15 +485,24 @@ TRichParagraph TableOf(QTextTable& table, const TRichCharFormat& defaults)
     return rich;
 }
 
-// Blocks and tables; a table within a cell is not one of the model's and
-// comes back as its text's paragraphs.
+// The empty block Qt keeps before a table that begins a frame.
+bool IsTableLead(QTextFrame::iterator it)
+{
+    const QTextBlock block = it.currentBlock();
+    if (!block.isValid() || !block.blockFormat().hasProperty(TableLeadProperty) || block.length() > 1)
+        return false;
+    ++it;
+    return !it.atEnd() && qobject_cast<QTextTable*>(it.currentFrame());
+}
+
+// Blocks and tables, tables within cells too.
 std::vector<TRichParagraph> BlocksOf(QTextFrame::iterator it, const TRichCharFormat& defaults)
 {
     std::vector<TRichParagraph> blocks;
     for (; !it.atEnd(); ++it) {
         if (auto* table = qobject_cast<QTextTable*>(it.currentFrame()))
             blocks.push_back(TableOf(*table, defaults));
-        else if (it.currentBlock().isValid())
+        else if (it.currentBlock().isValid() && !(blocks.empty() && IsTableLead(it)))
             blocks.push_back(ParagraphOf(it.currentBlock(), defaults));
     }
     return blocks;
@@ -468,8 +535,18 @@ TRichCharFormat RichCharFormat(const QTextCharFormat& format, const TRichCharFor
         run.Italic = format.fontItalic();
     if (format.hasProperty(QTextFormat::TextUnderlineStyle) || format.hasProperty(QTextFormat::FontUnderline))
         run.Underline = format.fontUnderline();
+    if (format.hasProperty(QTextFormat::FontStrikeOut))
+        run.StrikeOut = format.fontStrikeOut();
+    if (format.hasProperty(QTextFormat::TextVerticalAlignment))
+        run.VerticalAlignment = format.verticalAlignment() == QTextCharFormat::AlignSuperScript ? rvSuperscript
+                                : format.verticalAlignment() == QTextCharFormat::AlignSubScript ? rvSubscript
+                                                                                               : rvNormal;
     if (format.foreground().style() != Qt::NoBrush)
         run.Color = RefOfColor(format.foreground().color());
+    if (format.background().style() != Qt::NoBrush)
+        run.Highlight = RefOfColor(format.background().color());
+    if (format.hasProperty(CharWordsProperty))
+        run.KeptWords = format.property(CharWordsProperty).toByteArray();
     return run;
 }
 
@@ -485,7 +562,27 @@ TRichParaFormat RichParaFormat(const QTextBlock& block)
     paragraph.LeftIndent = TwipsOfPixels(format.leftMargin());
     paragraph.FirstIndent = TwipsOfPixels(format.textIndent());
     paragraph.RightIndent = TwipsOfPixels(format.rightMargin());
-    paragraph.Bullet = block.textList() != nullptr;
+    paragraph.SpaceBefore = TwipsOfPixels(format.topMargin());
+    paragraph.SpaceAfter = TwipsOfPixels(format.bottomMargin());
+    switch (format.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight:
+        paragraph.LineSpacing = Integer(std::lround(format.lineHeight() * 240 / 100));
+        paragraph.LineMultiple = true;
+        break;
+    case QTextBlockFormat::FixedHeight: paragraph.LineSpacing = -TwipsOfPixels(format.lineHeight()); break;
+    case QTextBlockFormat::MinimumHeight: paragraph.LineSpacing = TwipsOfPixels(format.lineHeight()); break;
+    default: break;
+    }
+    paragraph.KeptWords = format.property(ParagraphWordsProperty).toByteArray();
+    // A list the editor made has the bullets the writer writes for it; a
+    // list the editor ended is no more.
+    paragraph.Numbering = format.property(NumberingProperty).toByteArray();
+    paragraph.NumberText = format.property(NumberTextProperty).toByteArray();
+    const bool listed = block.textList() != nullptr;
+    if (listed != paragraph.InList()) {
+        paragraph.Numbering = listed ? RichBulletNumbering : QByteArray();
+        paragraph.NumberText = listed ? RichBulletText : QByteArray();
+    }
     return paragraph;
 }
 
@@ -516,7 +613,7 @@ void FillDocument(QTextDocument& document, const TRichDocument& rich)
     document.setProperty(SourceName, QVariant::fromValue(rich.Source));
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
-    FillBlocks(cursor, rich.Paragraphs);
+    FillBlocks(cursor, rich.Paragraphs, rich.Source);
     cursor.endEditBlock();
 }
 

@@ -123,7 +123,7 @@ TEST(RichEditor, RtfInShowsFormatted)
     const TRichDocument document = f.Window->Editor->GetDocument();
     EXPECT_EQ(document.Text(), u"你好\r\nplain text"_s);
     EXPECT_EQ(document.Paragraphs[0].Format.Alignment, raCenter);
-    EXPECT_TRUE(document.Paragraphs[0].Format.Bullet);
+    EXPECT_TRUE(document.Paragraphs[0].Format.InList());
     EXPECT_TRUE(document.Paragraphs[0].Runs[0].Format.Bold);
     EXPECT_EQ(document.Paragraphs[0].Runs[0].Format.FontName, u"宋体"_s);
 }
@@ -361,7 +361,7 @@ TEST(RichEditor, ToolbarCommandsChangeTheSelection)
     }
     f.Driver.Click(f.Window->BulletsButton, TPoint(5, 5));
     EXPECT_EQ(f.Window->Editor->GetParagraph()->GetNumbering(), nsBullet);
-    EXPECT_FALSE(f.Window->Editor->GetDocument().Paragraphs[1].Format.Bullet);
+    EXPECT_FALSE(f.Window->Editor->GetDocument().Paragraphs[1].Format.InList());
 
     f.Window->FontSize->SetText(u"abc"_s);
     EXPECT_THROW(f.Window->FontSizeChange(nullptr), EConvertError);

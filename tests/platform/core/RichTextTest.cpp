@@ -22,11 +22,14 @@ void PrintParagraphs(const std::vector<TRichParagraph>& paragraphs, std::ostream
         }
         const TRichParaFormat& f = p.Format;
         *os << "\n[align " << f.Alignment << " li " << f.LeftIndent << " fi " << f.FirstIndent << " ri "
-            << f.RightIndent << (f.Bullet ? " bullet" : "") << "]";
+            << f.RightIndent << " sb " << f.SpaceBefore << " sa " << f.SpaceAfter << " sl " << f.LineSpacing
+            << (f.LineMultiple ? " mult" : "") << " " << f.NumberText.constData() << f.Numbering.constData()
+            << f.KeptWords.constData() << "]";
         for (const TRichRun& r : p.Runs)
             *os << " <" << r.Format.FontName.toStdString() << "/" << r.Format.Charset << " " << r.Format.HalfPoints
                 << (r.Format.Bold ? " b" : "") << (r.Format.Italic ? " i" : "") << (r.Format.Underline ? " u" : "")
-                << " c" << r.Format.Color << ">" << (r.Kept.isEmpty() ? r.Text.toStdString() : r.Kept.toStdString());
+                << (r.Format.StrikeOut ? " s" : "") << " v" << r.Format.VerticalAlignment << " c" << r.Format.Color
+                << " h" << r.Format.Highlight << " " << r.Format.KeptWords.constData() << ">" << (r.Kept.isEmpty() ? r.Text.toStdString() : r.Kept.toStdString());
     }
 }
 
@@ -77,7 +80,12 @@ TRichParaFormat Aligned(TRichAlignment alignment)
 
 TRichParaFormat Indented(Integer left, Integer first, Integer right, bool bullet)
 {
-    return TRichParaFormat{raLeft, left, first, right, bullet};
+    TRichParaFormat format{raLeft, left, first, right};
+    if (bullet) {
+        format.Numbering = RichBulletNumbering;
+        format.NumberText = RichBulletText;
+    }
+    return format;
 }
 
 TRichRun Kept(const QByteArray& group)
@@ -181,10 +189,8 @@ TEST(RichTextWriter, WritesTheStatedHeaderTablesAndParagraphs)
         WriteRtf(Doc({Para({{u"a"_s, Font(u"宋体"_s, 20)}}, Indented(720, -360, 60, true))}));
     EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\u23435?\\u20307?;}}"));
     EXPECT_TRUE(rtf.contains("{\\colortbl ;}"));
-    EXPECT_TRUE(rtf.contains("\\viewkind4\\uc1"));
-    EXPECT_TRUE(rtf.contains("\\pard\\li720\\fi-360\\ri60{\\pntext"));
-    EXPECT_TRUE(rtf.contains("\\pnlvlblt"));
-    EXPECT_TRUE(rtf.contains("}}\\plain\\f0\\fs20\\cf0 a"));
+    EXPECT_TRUE(rtf.contains("\\pard\\li720\\fi-360\\ri60{\\*\\pn\\pnlvlblt\\pnindent0{\\pntxtb\\u8226?}}{\\pntext\\u8226?\\tab}"));
+    EXPECT_TRUE(rtf.contains("\\tab}\\plain\\f0\\fs20\\cf0 a"));
     // Units above 32767 are negative.
     EXPECT_TRUE(WriteRtf(Doc({Para({{u"\uFF01"_s, Font(u"Arial"_s)}})})).contains("\\u-255?"));
 }
@@ -240,7 +246,7 @@ TEST(RichTextReader, ReadsFontsColoursStylesAndParagraphs)
         "\\pard\\qr\\plain plain}");
     ASSERT_EQ(document.Paragraphs.size(), 2u);
     const TRichParagraph& first = document.Paragraphs[0];
-    EXPECT_EQ(first.Format, (TRichParaFormat{raCenter, 400, -200, 100, false}));
+    EXPECT_EQ(first.Format, (TRichParaFormat{raCenter, 400, -200, 100}));
     ASSERT_EQ(first.Runs.size(), 2u);
     EXPECT_EQ(first.Runs[0].Format.FontName, u"SimSun"_s);
     EXPECT_EQ(first.Runs[0].Format.Charset, 134);
@@ -256,17 +262,147 @@ TEST(RichTextReader, ReadsFontsColoursStylesAndParagraphs)
     EXPECT_EQ(plain.Format.Color, RichAutoColor);
 }
 
-TEST(RichTextReader, BulletsComeFromPnAndPntextIsSkipped)
+// A paragraph's list comes as read: its \pn group or its \ls and \ilvl, its
+// number text with it; the list table in the header names the style.
+TEST(RichTextReader, ListsKeepTheirNumberingAndNumberText)
+{
+    const QByteArray listTable =
+        "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}}"
+        "{\\listlevel\\levelnfc4{\\leveltext\\'02\\'01.;}}\\listid7}"
+        "{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}\\listid9}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid9\\ls1}{\\listoverride\\listid7\\ls2}}";
+    const TRichDocument document = ReadRtf(
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}" + listTable +
+        "{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\fi-200\\li200 item\\par"
+        "{\\listtext 1.\\tab}\\pard\\ls1\\ilvl0 first\\par"
+        "{\\listtext a.\\tab}\\pard\\ls2\\ilvl1 nested\\par"
+        "\\pard{\\*\\pn\\pnlvlbody\\pnucrm\\pnstart1{\\pntxta .}} roman\\par"
+        "{\\listtext\\f1 \\'B7\\tab}\\pard next}");
+    ASSERT_EQ(document.Paragraphs.size(), 5u);
+    const TRichParaFormat& bullet = document.Paragraphs[0].Format;
+    EXPECT_EQ(bullet.NumberText, "{\\pntext\\f1\\'B7\\tab}");
+    EXPECT_EQ(bullet.Numbering, "{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}");
+    EXPECT_EQ(document.Paragraphs[0].Text(), u"item"_s);
+    EXPECT_EQ(document.Paragraphs[1].Format.Numbering, "\\ls1\\ilvl0");
+    EXPECT_EQ(document.Paragraphs[1].Format.NumberText, "{\\listtext 1.\\tab}");
+    EXPECT_FALSE(document.Paragraphs[4].Format.InList());
+    EXPECT_EQ(document.Paragraphs[4].Format.NumberText, "{\\listtext\\f1 \\'B7\\tab}") << "kept without a list";
+    EXPECT_EQ(document.Paragraphs[4].Text(), u"next"_s);
+
+    const struct {
+        size_t Paragraph;
+        TRichListStyle Style;
+        Integer Level;
+    } lists[] = {{0, rlBullet, 0}, {1, rlDecimal, 0}, {2, rlLowerAlpha, 1}, {3, rlUpperRoman, 0}};
+    for (const auto& row : lists) {
+        SCOPED_TRACE(row.Paragraph);
+        const TRichList list = RichListOf(document.Paragraphs[row.Paragraph].Format.Numbering, document.Source);
+        EXPECT_EQ(list.Style, row.Style);
+        EXPECT_EQ(list.Level, row.Level);
+    }
+    const QByteArray written = WriteRtf(document);
+    EXPECT_TRUE(written.contains("\\pard\\li0\\fi0\\ri0\\ls2\\ilvl1{\\listtext a.\\tab}")) << written.constData();
+    EXPECT_TRUE(written.contains(listTable)) << written.constData();
+    EXPECT_EQ(ReadRtf(written), document) << written.constData();
+}
+
+TEST(RichTextReader, StrikeScriptsHighlightAndSpacingComeAsFormat)
 {
     const TRichDocument document = ReadRtf(
-        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}"
-        "{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\fi-200\\li200 item\\par"
-        "{\\listtext\\f1 \\'B7\\tab}\\pard next}");
+        "{\\rtf1{\\colortbl;\\red255\\green255\\blue0;}\\pard\\sb120\\sa240\\sl-360 {\\strike s}{\\super p}"
+        "{\\sub b\\nosupersub n}{\\highlight1 h}{\\strike\\strike0 x}\\par\\pard\\sl360\\slmult1 y}");
     ASSERT_EQ(document.Paragraphs.size(), 2u);
-    EXPECT_TRUE(document.Paragraphs[0].Format.Bullet);
-    EXPECT_EQ(document.Paragraphs[0].Text(), u"item"_s);
-    EXPECT_FALSE(document.Paragraphs[1].Format.Bullet);
-    EXPECT_EQ(document.Paragraphs[1].Text(), u"next"_s);
+    const TRichParagraph& first = document.Paragraphs[0];
+    EXPECT_EQ(first.Format.SpaceBefore, 120);
+    EXPECT_EQ(first.Format.SpaceAfter, 240);
+    EXPECT_EQ(first.Format.LineSpacing, -360);
+    EXPECT_FALSE(first.Format.LineMultiple);
+    ASSERT_EQ(first.Runs.size(), 6u);
+    EXPECT_TRUE(first.Runs[0].Format.StrikeOut);
+    EXPECT_EQ(first.Runs[1].Format.VerticalAlignment, rvSuperscript);
+    EXPECT_EQ(first.Runs[2].Format.VerticalAlignment, rvSubscript);
+    EXPECT_EQ(first.Runs[3].Format.VerticalAlignment, rvNormal);
+    EXPECT_EQ(first.Runs[4].Format.Highlight, 0x00FFFF);
+    EXPECT_EQ(first.Runs[5].Format, TRichCharFormat());
+    EXPECT_EQ(document.Paragraphs[1].Format.LineSpacing, 360);
+    EXPECT_TRUE(document.Paragraphs[1].Format.LineMultiple);
+    EXPECT_EQ(document.Paragraphs[1].Format.SpaceBefore, 0) << "\\pard resets the spacing";
+    EXPECT_EQ(ReadRtf(WriteRtf(document)), document) << WriteRtf(document).constData();
+}
+
+struct KeptWordsCase {
+    const char* Name;
+    QByteArray Rtf;
+    QByteArrayList Written; // in the writer's output
+    QByteArrayList Absent;  // not in it
+};
+
+// Styles, tabs, languages, page settings and breaks: written back where the
+// document had them.
+TEST(RichTextWriter, FormattingTheModelDoesNotInterpretIsWrittenBackInPlace)
+{
+    const KeptWordsCase cases[] = {
+        {"paragraph_words", "{\\rtf1{\\stylesheet{\\s1 Heading;}}\\pard\\s1\\keepn\\tqr\\tx5000 a\\tab b\\par\\pard c}",
+         {"{\\stylesheet{\\s1 Heading;}}", "\\ri0\\s1\\keepn\\tqr\\tx5000\\plain", "\\ri0\\plain\\f0\\fs24\\cf0 c"}, {}},
+        {"character_words", "{\\rtf1\\pard\\lang2052\\cs5 a\\lang1033 b{\\caps c}d}",
+         {"\\plain\\lang2052\\cs5\\f0\\fs24\\cf0 a", "\\plain\\cs5\\lang1033\\f0\\fs24\\cf0 b",
+          "\\plain\\cs5\\lang1033\\caps\\f0\\fs24\\cf0 c", "\\plain\\cs5\\lang1033\\f0\\fs24\\cf0 d"},
+         {"\\lang2052\\cs5\\lang1033"}},
+        {"associated_fonts_follow_their_script", "{\\rtf1\\pard\\loch\\af0\\hich\\af2\\dbch\\af1 a}",
+         {"\\plain\\loch\\af0\\hich\\af2\\dbch\\af1\\f0\\fs24\\cf0 a"}, {}},
+        {"page_settings", "{\\rtf1\\ansi\\paperw11906\\paperh16838\\margl1800\\sectd\\pgnstarts1 \\pard text}",
+         {"}\r\n\\paperw11906\\paperh16838\\margl1800\\sectd\\pgnstarts1\\uc1"}, {}},
+        {"document_groups_before_the_body", "{\\rtf1{\\*\\pnseclvl1\\pnucrm{\\pntxta .}}\\pard x}",
+         {"}\r\n{\\*\\pnseclvl1\\pnucrm{\\pntxta .}}\\uc1"}, {}},
+        {"breaks_and_sections", "{\\rtf1\\pard a\\page b\\sect\\sectd\\sbknone\\pgwsxn11906\\pard\\plain c}",
+         {" {\\page}\\plain", " {\\sect}\r\n\\pard\\li0\\fi0\\ri0\\sectd\\sbknone\\pgwsxn11906\\plain"}, {"\\par\r\n"}},
+        {"underline_styles", "{\\rtf1\\pard\\uldb a\\ulnone b}", {"\\plain\\uldb\\f0\\fs24\\cf0 a", "\\plain\\f0\\fs24\\cf0 b"}, {}},
+        {"paragraph_borders", "{\\rtf1\\pard\\brdrb\\brdrs\\brdrw10\\brsp20 a}", {"\\ri0\\brdrb\\brdrs\\brdrw10\\brsp20\\plain"},
+         {}},
+    };
+    for (const KeptWordsCase& row : cases) {
+        SCOPED_TRACE(row.Name);
+        const TRichDocument read = ReadRtf(row.Rtf);
+        const QByteArray written = WriteRtf(read);
+        for (const QByteArray& part : row.Written)
+            EXPECT_TRUE(written.contains(part)) << part.constData() << " in " << written.constData();
+        for (const QByteArray& part : row.Absent)
+            EXPECT_FALSE(written.contains(part)) << part.constData() << " in " << written.constData();
+        EXPECT_EQ(ReadRtf(written), read) << written.constData();
+    }
+}
+
+// As Word and LibreOffice write them: \itap2 paragraphs, \nestcell, the
+// row's definition in \nesttableprops and text for readers without nested
+// tables that the reader skips.
+TEST(RichTextReader, TablesWithinCellsAreNestedTables)
+{
+    const TRichDocument document = ReadRtf(
+        "{\\rtf1\\trowd\\cellx2000\\cellx6000\\pard\\intbl outer\\cell"
+        "\\pard\\intbl before\\par"
+        "\\pard\\intbl\\itap2 a\\nestcell b\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}"
+        "{\\nonesttables a b\\par}"
+        "\\pard\\intbl\\itap2 c\\nestcell\\pard\\intbl\\itap3 deep\\nestcell"
+        "{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}\\pard\\intbl\\itap2\\nestcell"
+        "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}"
+        "\\pard\\intbl\\itap1 after\\cell\\row\\pard end}");
+    ASSERT_EQ(document.Paragraphs.size(), 2u);
+    const TRichRow& outer = document.Paragraphs[0].Rows.at(0);
+    ASSERT_EQ(outer.Cells.size(), 2u);
+    const std::vector<TRichParagraph>& blocks = outer.Cells[1].Paragraphs;
+    ASSERT_EQ(blocks.size(), 3u);
+    EXPECT_EQ(blocks[0].Text(), u"before"_s);
+    EXPECT_EQ(blocks[2].Text(), u"after"_s);
+    ASSERT_TRUE(blocks[1].IsTable());
+    ASSERT_EQ(blocks[1].Rows.size(), 2u);
+    EXPECT_EQ(blocks[1].Rows[0].Definition, "\\trowd\\cellx1000\\cellx2000");
+    EXPECT_EQ(blocks[1].Text(), u"a\tb\r\nc\tdeep\u2028"_s) << "a table in a nested table's cell";
+    EXPECT_TRUE(blocks[1].Rows[1].Cells[1].Paragraphs[0].IsTable());
+    const QByteArray written = WriteRtf(document);
+    EXPECT_TRUE(written.contains("\\pard\\intbl\\itap2\\li0\\fi0\\ri0\\plain\\f0\\fs24\\cf0 a\\nestcell")) << written.constData();
+    EXPECT_TRUE(written.contains("\\itap3")) << written.constData();
+    EXPECT_TRUE(written.contains("{\\*\\nesttableprops \\trowd\\cellx1000\\cellx2000\\nestrow}")) << written.constData();
+    EXPECT_EQ(ReadRtf(written), document) << written.constData();
 }
 
 // ---------------------------------------------------------------------------
@@ -301,10 +437,10 @@ TEST(RichTextReader, TablesComeAsRowsOfCells)
         {"cells_missing", "{\\rtf1\\trowd\\cellx100\\cellx200\\cellx300\\intbl a\\cell\\row}",
          {{u"a"_s, u""_s, u""_s}}, u"a\t\t\r\n"_s},
         {"no_definition_and_no_row_end", "{\\rtf1\\intbl a\\cell b\\cell}", {{u"a"_s, u"b"_s}}, u"a\tb\r\n"_s},
-        {"nested_table_as_text",
+        {"nested_table",
          "{\\rtf1\\trowd\\cellx3000\\intbl\\itap2 n1\\nestcell n2\\nestcell{\\*\\nesttableprops\\trowd\\cellx1\\nestrow}"
-         "\\itap1\\cell\\row}",
-         {{u"n1\tn2\t"_s}}, u"n1\tn2\t\r\n"_s},
+         "{\\nonesttables n1 n2\\par}\\itap1\\cell\\row}",
+         {{u"n1\tn2\u2028"_s}}, u"n1\tn2\u2028\r\n"_s},
     };
     for (const TableCase& row : cases) {
         SCOPED_TRACE(row.Name);

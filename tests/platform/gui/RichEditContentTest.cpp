@@ -1,7 +1,8 @@
 // TRichEdit keeps what a document holds beyond formatted text: tables load
 // as tables and are edited as such, pictures show at their size, and
-// pictures, objects, fields and unknown groups are saved back unchanged. An
-// outside reader (unrtf) reads the saved document as it read the original.
+// pictures, objects, fields, unknown groups and formatting it does not show
+// are saved back unchanged. An outside reader (unrtf) reads the saved
+// document as it read the original.
 #include "ComCtrls.h"
 #include "ControlFixtures.h"
 #include "SysUtils.h"
@@ -18,13 +19,23 @@
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QTextList>
 #include <QTextTable>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+struct EditCase {
+    const char* File;
+    String Word;
+    String Replacement;
+    size_t Pictures; // that unrtf extracts
+};
 
 struct RichContentFixture : FormFixture {
     TRichEdit* Edit = Add<TRichEdit>(8, 8, 500, 300);
@@ -55,6 +66,15 @@ struct RichContentFixture : FormFixture {
         Edit->SetSelStart(found.selectionStart());
         Edit->SetSelLength(Integer(word.size()));
     }
+    // Loads the document, types the replacement over the first occurrence
+    // of the word and saves.
+    QByteArray Edited(const QByteArray& original, const EditCase& edit)
+    {
+        Load(original);
+        SelectWord(edit.Word);
+        Edit->SetSelText(edit.Replacement);
+        return Saved();
+    }
     QTextTable* FirstTable()
     {
         for (QTextBlock b = Edit->Editor()->document()->begin(); b.isValid(); b = b.next())
@@ -71,16 +91,45 @@ QByteArray Fixture(const char* name)
 }
 
 // What unrtf reads from a document: its cells' texts, its text without
-// white space, and the bytes of the pictures it extracts.
+// white space, the texts it shows in each formatting, and the bytes of the
+// pictures it extracts.
 struct TOutsideReading {
     QStringList Cells;
     String Text;
+    QStringList Formatted;
     std::vector<QByteArray> Pictures;
 };
 
 String PlainOfHtml(const String& html)
 {
     return QTextDocumentFragment::fromHtml(html).toPlainText().remove(QRegularExpression(u"\\s"_s));
+}
+
+// The texts unrtf shows struck, raised, lowered, highlighted, bold, italic
+// and underlined: for each, its texts joined; then the colours it shows.
+QStringList FormattedTexts(const String& html)
+{
+    static const char16_t* const patterns[] = {
+        u"<s>(.*?)</s>", u"<sup>(.*?)</sup>", u"<sub>(.*?)</sub>", u"<span style=\"background:[^\"]*\">(.*?)</span>",
+        u"<b>(.*?)</b>", u"<i>(.*?)</i>", u"<u>(.*?)</u>",
+    };
+    QStringList texts;
+    for (const char16_t* pattern : patterns) {
+        const QRegularExpression expression(QString::fromUtf16(pattern), QRegularExpression::DotMatchesEverythingOption);
+        String joined;
+        for (auto it = expression.globalMatch(html); it.hasNext();)
+            joined += PlainOfHtml(it.next().captured(1));
+        texts << joined;
+    }
+    static const QRegularExpression color(u"<font color=\"([^\"]*)\">"_s);
+    QStringList colors;
+    for (auto it = color.globalMatch(html); it.hasNext();)
+        colors << it.next().captured(1);
+    colors.removeDuplicates();
+    colors.removeAll(u"#000000"_s); // the automatic colour, as \cf0 shows it
+    colors.sort();
+    texts << colors.join(u',');
+    return texts;
 }
 
 TOutsideReading ReadOutside(const QByteArray& rtf)
@@ -102,6 +151,7 @@ TOutsideReading ReadOutside(const QByteArray& rtf)
     for (auto it = cell.globalMatch(html); it.hasNext();)
         reading.Cells << PlainOfHtml(it.next().captured(1));
     reading.Text = PlainOfHtml(html).remove(QChar(RichObjectChar));
+    reading.Formatted = FormattedTexts(html);
     for (const String& name : QDir(folder.path()).entryList({u"pict*"_s}, QDir::Files, QDir::Name)) {
         QFile picture(folder.filePath(name));
         if (picture.open(QIODevice::ReadOnly))
@@ -109,13 +159,6 @@ TOutsideReading ReadOutside(const QByteArray& rtf)
     }
     return reading;
 }
-
-struct EditCase {
-    const char* File;
-    String Word;
-    String Replacement;
-    size_t Pictures; // that unrtf extracts
-};
 
 String Edited(String text, const EditCase& edit)
 {
@@ -143,28 +186,127 @@ bool InOrder(const QStringList& wanted, const QStringList& found, bool cells)
     return true;
 }
 
+String ReplacedOnce(String text, const String& word, const String& replacement)
+{
+    const qsizetype at = text.indexOf(word);
+    return at < 0 ? text : text.replace(at, word.size(), replacement);
+}
+
+// The document with the first run that holds the word holding the
+// replacement instead.
+bool ReplaceInBlocks(std::vector<TRichParagraph>& blocks, const String& word, const String& replacement)
+{
+    for (TRichParagraph& block : blocks) {
+        for (TRichRow& row : block.Rows)
+            for (TRichCell& cell : row.Cells)
+                if (ReplaceInBlocks(cell.Paragraphs, word, replacement))
+                    return true;
+        for (TRichRun& run : block.Runs)
+            if (run.Kept.isEmpty() && run.Text.contains(word)) {
+                run.Text = ReplacedOnce(run.Text, word, replacement);
+                return true;
+            }
+    }
+    return false;
+}
+
+// Runs the check on each case with the document as read and as saved
+// after the edit, unrtf at hand.
+using TEditCheck = std::function<void(const EditCase& edit, RichContentFixture& f, const QByteArray& original,
+                                      const QByteArray& saved)>;
+void CheckEdits(std::initializer_list<EditCase> cases, const TEditCheck& check)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(u"unrtf"_s).isEmpty()) << "unrtf is missing: scripts/setup installs it";
+    for (const EditCase& edit : cases) {
+        SCOPED_TRACE(edit.File + (" " + edit.Word.toStdString()));
+        const QByteArray original = Fixture(edit.File);
+        ASSERT_FALSE(original.isEmpty());
+        RichContentFixture f;
+        check(edit, f, original, f.Edited(original, edit));
+    }
+}
 
 } // namespace
 
+// A memo from a word processor: styles, spacing, lists, strike-through,
+// scripts, highlighting, page settings and a table within a table, its
+// Chinese as GBK bytes (Word) or as \uN (LibreOffice). One word edited, the
+// rest is saved as it was.
+TEST(RichEditContent, FormattingSurvivesAnEditOfOneWord)
+{
+    const auto check = [](const EditCase& row, RichContentFixture&, const QByteArray& original,
+                          const QByteArray& saved) {
+        TRichDocument expected = ReadRtf(original);
+        ASSERT_TRUE(ReplaceInBlocks(expected.Paragraphs, row.Word, row.Replacement));
+        EXPECT_EQ(ReadRtf(saved), expected) << saved.constData();
+
+        const TOutsideReading before = ReadOutside(original);
+        const TOutsideReading after = ReadOutside(saved);
+        EXPECT_EQ(after.Text.toStdString(), ReplacedOnce(before.Text, row.Word, row.Replacement).toStdString());
+        QStringList formatted;
+        for (const String& text : before.Formatted)
+            formatted << ReplacedOnce(text, row.Word, row.Replacement);
+        EXPECT_EQ(after.Formatted.join(u'|').toStdString(), formatted.join(u'|').toStdString());
+        // unrtf puts the paragraph after a table into its last cell or into
+        // a row of its own.
+        ASSERT_GE(after.Cells.size(), before.Cells.size());
+        ASSERT_LE(after.Cells.size(), before.Cells.size() + 1);
+        for (qsizetype i = 0; i < before.Cells.size(); ++i)
+            EXPECT_TRUE(after.Cells[i].startsWith(ReplacedOnce(before.Cells[i], row.Word, row.Replacement)))
+                << after.Cells[i].toStdString() << " after " << before.Cells[i].toStdString();
+    };
+    CheckEdits({{"word_memo_formatting.rtf", u"deposit"_s, u"存入"_s, 0},
+                {"word_memo_formatting.rtf", u"closing"_s, u"final"_s, 0},
+                {"libreoffice_memo_formatting.rtf", u"amount"_s, u"sum"_s, 0},
+                {"libreoffice_memo_formatting.rtf", u"beta"_s, u"测试"_s, 0},
+                {"libreoffice_memo_formatting.rtf", u"内"_s, u"里"_s, 0},
+                {"wordpad_chinese.rtf", u"italic"_s, u"slanted"_s, 0}},
+               check);
+}
+
+// What Qt's document can show it shows: strike-through, scripts,
+// highlighting, spacing, numbered and bulleted lists, a table in a cell.
+TEST(RichEditContent, FormattingShowsInQtsDocument)
+{
+    RichContentFixture f;
+    f.Load(Fixture("word_memo_formatting.rtf"));
+    QTextDocument* document = f.Edit->Editor()->document();
+    const auto charFormat = [&](const String& word) {
+        QTextCursor cursor = document->find(word);
+        EXPECT_FALSE(cursor.isNull()) << word.toStdString();
+        return cursor.charFormat();
+    };
+    EXPECT_TRUE(charFormat(u"old"_s).fontStrikeOut());
+    EXPECT_EQ(charFormat(u"marked"_s).background().color(), QColor(255, 255, 0));
+    const QTextBlock spaced = document->find(u"deposit"_s).block();
+    EXPECT_NEAR(spaced.blockFormat().topMargin(), 120 / 15.0, 0.01);
+    EXPECT_NEAR(spaced.blockFormat().bottomMargin(), 240 / 15.0, 0.01);
+    EXPECT_EQ(spaced.blockFormat().lineHeightType(), int(QTextBlockFormat::FixedHeight));
+    for (const auto& [word, style] : {std::pair(u"first"_s, QTextListFormat::ListDecimal),
+                                      std::pair(u"second"_s, QTextListFormat::ListDecimal),
+                                      std::pair(u"alpha"_s, QTextListFormat::ListDisc),
+                                      std::pair(u"beta"_s, QTextListFormat::ListDisc)}) {
+        const QTextList* list = document->find(word).block().textList();
+        ASSERT_NE(list, nullptr) << word.toStdString();
+        EXPECT_EQ(list->format().style(), style) << word.toStdString();
+    }
+    EXPECT_EQ(document->find(u"first"_s).block().textList(), document->find(u"second"_s).block().textList());
+    EXPECT_EQ(document->find(u"closing"_s).block().textList(), nullptr);
+    QTextCursor inner = document->find(u"inner a"_s);
+    ASSERT_NE(inner.currentTable(), nullptr);
+    EXPECT_NE(inner.currentTable(), f.FirstTable()) << "a table of its own within the outer table's cell";
+    EXPECT_EQ(inner.currentTable()->columns(), 2);
+
+    f.Load("{\\rtf1\\pard{\\super 2}{\\sub 3}}");
+    EXPECT_EQ(charFormat(u"2"_s).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    EXPECT_EQ(charFormat(u"3"_s).verticalAlignment(), QTextCharFormat::AlignSubScript);
+}
+
 TEST(RichEditContent, DocumentsEditedInOneWordKeepCellsPicturesAndText)
 {
-    ASSERT_FALSE(QStandardPaths::findExecutable(u"unrtf"_s).isEmpty()) << "unrtf is missing: scripts/setup installs it";
-    const EditCase cases[] = {
-        {"libreoffice_table_picture.rtf", u"office"_s, u"desk"_s, 1},
-        {"libreoffice_table_picture.rtf", u"scanned"_s, u"photographed"_s, 1},
-        {"handwritten_table_pictures_objects.rtf", u"memo"_s, u"note"_s, 4},
-        {"handwritten_table_pictures_objects.rtf", u"deposit"_s, u"存入"_s, 4},
-    };
-    for (const EditCase& row : cases) {
-        SCOPED_TRACE(row.File + (" " + row.Word.toStdString()));
-        const QByteArray original = Fixture(row.File);
-        ASSERT_FALSE(original.isEmpty());
-        RichContentFixture f;
-        f.Load(original);
+    const auto check = [](const EditCase& row, RichContentFixture& f, const QByteArray& original,
+                          const QByteArray& saved) {
         ASSERT_NE(f.FirstTable(), nullptr) << "the table loads as a table";
-        f.SelectWord(row.Word);
-        f.Edit->SetSelText(row.Replacement);
-        const QByteArray saved = f.Saved();
 
         // unrtf misreads GBK bytes within cells, so the original's text and
         // cells come from our own reader; the pictures from unrtf both ways.
@@ -189,7 +331,12 @@ TEST(RichEditContent, DocumentsEditedInOneWordKeepCellsPicturesAndText)
                                                           << after.Text.toStdString();
         // Our own reader agrees, Chinese included.
         EXPECT_EQ(ReadRtf(saved).Text(), ReadRtf(original).Text().replace(row.Word, row.Replacement));
-    }
+    };
+    CheckEdits({{"libreoffice_table_picture.rtf", u"office"_s, u"desk"_s, 1},
+                {"libreoffice_table_picture.rtf", u"scanned"_s, u"photographed"_s, 1},
+                {"handwritten_table_pictures_objects.rtf", u"memo"_s, u"note"_s, 4},
+                {"handwritten_table_pictures_objects.rtf", u"deposit"_s, u"存入"_s, 4}},
+               check);
 }
 
 TEST(RichEditContent, TabMovesBetweenCellsAndTypingGoesIntoThem)
@@ -231,12 +378,9 @@ TEST(RichEditContent, MergedCellsSpanAndComeBackAsTheRowsDefinedThem)
     EXPECT_EQ(table->cellAt(0, 0).rowSpan(), 2);
     EXPECT_EQ(table->cellAt(0, 1).columnSpan(), 3);
     EXPECT_EQ(table->cellAt(1, 2).columnSpan(), 2);
-    // Qt's document begins with a block: an empty paragraph comes before
-    // the table.
+    // The block Qt's document begins with is not saved as a paragraph.
     const TRichDocument saved = ReadRtf(f.Saved());
-    ASSERT_EQ(saved.Paragraphs.size(), 3u);
-    EXPECT_EQ(saved.Paragraphs[0], TRichParagraph());
-    EXPECT_EQ(saved.Paragraphs[1], ReadRtf(rtf).Paragraphs[0]) << f.Saved().constData();
+    EXPECT_EQ(saved, ReadRtf(rtf)) << f.Saved().constData();
 }
 
 // EMF and WMF pictures are drawn at the size the text gives them (2880 x

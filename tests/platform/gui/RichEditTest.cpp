@@ -185,7 +185,7 @@ TEST(RichEdit, ParagraphChangesEveryTouchedParagraphAndPlacesLineStarts)
         EXPECT_EQ(format.LeftIndent, (30 + 15) * 20) << i;
         EXPECT_EQ(format.FirstIndent, -15 * 20) << i;
         EXPECT_EQ(format.RightIndent, 6 * 20) << i;
-        EXPECT_TRUE(format.Bullet) << i;
+        EXPECT_EQ(format.Numbering, RichBulletNumbering) << i;
     }
     EXPECT_EQ(document.Paragraphs[2].Format, TRichParaFormat());
     EXPECT_EQ(paragraph->GetFirstIndent(), 30);
