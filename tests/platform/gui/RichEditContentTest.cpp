@@ -4,6 +4,7 @@
 // outside reader (unrtf) reads the saved document as it read the original.
 #include "ComCtrls.h"
 #include "ControlFixtures.h"
+#include "LinkedPictureProbe.h"
 #include "SysUtils.h"
 
 #include <QDir>
@@ -266,6 +267,32 @@ TEST(RichEditContent, MetafilePicturesAreDrawnAndKept)
         const qsizetype group = saved.indexOf("{\\pict");
         ASSERT_GE(group, 0) << saved.constData();
         EXPECT_EQ(ReadRtfPicture(saved.mid(group)).Data, data);
+    }
+}
+
+// A metafile whose text would link a picture file into the SVG it is
+// drawn through still draws its shapes and opens no file.
+TEST(RichEditContent, MetafilePicturesOpenNoFileTheirTextNames)
+{
+    for (const auto& [sample, kind] : {std::pair("metafile_emf/text_link.emf", "emfblip"),
+                                       std::pair("metafile_wmf/text_link.wmf", "wmetafile8")}) {
+        SCOPED_TRACE(sample);
+        QFile file(QStringLiteral(CJ_METAFILE_SAMPLES "/") + QString::fromLatin1(sample));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        TLinkedPictureProbe probe;
+        RichContentFixture f;
+        f.Load("{\\rtf1{\\pict\\" + QByteArray(kind) + "\\picwgoal2880\\pichgoal1440 "
+               + probe.Linking(file.readAll()).toHex() + "}}");
+        const QImage shown = f.Driver.Grab(f.Edit).convertToFormat(QImage::Format_RGB32);
+        int blue = 0, green = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                blue += shown.pixel(x, y) == qRgb(0, 0, 255) ? 1 : 0;
+                green += shown.pixel(x, y) == qRgb(0, 255, 0) ? 1 : 0;
+            }
+        EXPECT_GT(blue, 80 * 80 / 2);
+        EXPECT_EQ(green, 0) << "the linked picture is not drawn";
+        EXPECT_FALSE(probe.PictureOpened());
     }
 }
 
