@@ -11,14 +11,17 @@ again after changing a sample.
 
 With --office it also has LibreOffice (soffice) convert office_drawing.svg
 into office_placeable.wmf, and writes the same without its placeable header
-as office_plain.wmf: a metafile as an office suite writes one."""
+as office_plain.wmf: a metafile as an office suite writes one; and
+office_picture.svg, a blue square beside an embedded green picture, into
+office_picture.emf."""
 
+import base64
 import os
-import shutil
 import struct
 import subprocess
 import sys
 import tempfile
+import zlib
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fuzz", "corpus")
 BLUE, RED, BLACK = (0, 0, 255), (255, 0, 0), (0, 0, 0)
@@ -155,12 +158,30 @@ OFFICE_SVG = """<svg xmlns="http://www.w3.org/2000/svg" width="240" height="120"
 """
 
 
-def office_wmf(svg_path):
+def png(width, height, rgb):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = b"".join(b"\0" + bytes(rgb) * width for _ in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+OFFICE_PICTURE_SVG = """<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" \
+width="192" height="96" viewBox="0 0 192 96">
+  <rect x="0" y="0" width="192" height="96" fill="#ffffff"/>
+  <rect x="8" y="8" width="80" height="80" fill="#0000ff"/>
+  <image x="104" y="8" width="80" height="80" xlink:href="data:image/png;base64,%s"/>
+</svg>
+""" % base64.b64encode(png(16, 16, (0, 160, 0))).decode()
+
+
+def office_converted(svg_path, kind):
     with tempfile.TemporaryDirectory() as folder:
         env = dict(os.environ, HOME=folder)
-        subprocess.run(["soffice", "--headless", "--convert-to", "wmf", "--outdir", folder, svg_path],
+        subprocess.run(["soffice", "--headless", "--convert-to", kind, "--outdir", folder, svg_path],
                        check=True, env=env, stdout=subprocess.DEVNULL)
-        with open(os.path.join(folder, "office_drawing.wmf"), "rb") as f:
+        name = os.path.splitext(os.path.basename(svg_path))[0] + "." + kind
+        with open(os.path.join(folder, name), "rb") as f:
             return f.read()
 
 
@@ -200,10 +221,13 @@ def main():
           placeable(0, 0, 192, 96, 96) + wmf(wmf_shapes(1) + wmf_text(1, "</text>%s<text>" % LINKED_PICTURE), 3))
 
     write("metafile_wmf", "office_drawing.svg", OFFICE_SVG.encode("utf-8"))
+    write("metafile_emf", "office_picture.svg", OFFICE_PICTURE_SVG.encode("ascii"))
     if "--office" in sys.argv:
-        made = office_wmf(os.path.join(ROOT, "metafile_wmf", "office_drawing.svg"))
+        made = office_converted(os.path.join(ROOT, "metafile_wmf", "office_drawing.svg"), "wmf")
         write("metafile_wmf", "office_placeable.wmf", made)
         write("metafile_wmf", "office_plain.wmf", made[22:])
+        write("metafile_emf", "office_picture.emf",
+              office_converted(os.path.join(ROOT, "metafile_emf", "office_picture.svg"), "emf"))
 
 
 if __name__ == "__main__":

@@ -293,6 +293,19 @@ TEST_F(MetafileTest, TextDrawsAsTextAndLinksNoFile)
     }
 }
 
+// A picture embedded in a metafile is drawn: the one link the SVG keeps.
+// The office suite's EMF frames the drawing 7 pixels into its SVG.
+TEST_F(MetafileTest, AnEmbeddedPictureIsDrawn)
+{
+    TMetafile metafile;
+    metafile.LoadFromBytes(SampleBytes("office_picture.emf"));
+    TBitmap target;
+    target.SetSize(metafile.GetWidth(), metafile.GetHeight());
+    target.GetCanvas()->Draw(0, 0, &metafile);
+    EXPECT_EQ(target.GetCanvas()->GetPixel(48 - 7, 48 - 7), clBlue);
+    EXPECT_EQ(target.GetCanvas()->GetPixel(144 - 7, 48 - 7), RGB(0, 160, 0));
+}
+
 TEST_F(MetafileTest, APdfGetsTheDrawingAsVectors)
 {
     QTemporaryDir folder;
