@@ -106,7 +106,7 @@ std::string EscapedText(const std::string& text)
 }
 
 // Draws text through the SVG device's own drawer, kept in the API's user
-// data, with the text escaped.
+// data, with the text in UTF-8 and escaped.
 void DrawEscapedText(wmfAPI* api, wmfDrawText_t* text)
 {
     const wmfFont* font = text->dc ? WMF_DC_FONT(text->dc) : nullptr;
