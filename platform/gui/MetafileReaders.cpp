@@ -16,6 +16,13 @@
 #include <uemf_safe.h>
 #include <uwmf.h>
 
+// libemf2svg finalizes fontconfig after matching the font of some texts,
+// while Qt goes on using fontconfig's configuration and caches: Qt then
+// reads freed memory and fontconfig aborts the program. Fontconfig serves
+// the whole program until it ends, so its finalizer does nothing here (the
+// program's definition comes before the library's).
+extern "C" void FcFini() {}
+
 namespace metafile {
 
 namespace {

@@ -6,12 +6,14 @@
 #include "WinGdiPainter.h"
 
 #include <QFile>
-#include <QPainter>
 #include <QImageReader>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
+
+#include <dlfcn.h>
 
 #include <gtest/gtest.h>
 
@@ -304,6 +306,22 @@ TEST_F(MetafileTest, AnEmbeddedPictureIsDrawn)
     target.GetCanvas()->Draw(0, 0, &metafile);
     EXPECT_EQ(target.GetCanvas()->GetPixel(48 - 7, 48 - 7), clBlue);
     EXPECT_EQ(target.GetCanvas()->GetPixel(144 - 7, 48 - 7), RGB(0, 160, 0));
+}
+
+// libemf2svg finalizes fontconfig after matching the font of some texts:
+// Qt's fontconfig configuration must outlive it.
+TEST_F(MetafileTest, ConvertingTextLeavesFontconfigToQt)
+{
+    auto currentConfig = reinterpret_cast<void* (*)()>(dlsym(RTLD_DEFAULT, "FcConfigGetCurrent"));
+    ASSERT_TRUE(currentConfig);
+    void* config = currentConfig();
+    TMetafile metafile;
+    metafile.LoadFromBytes(SampleBytes("fontconfig_finalized.emf"));
+    TBitmap target;
+    target.SetSize(192, 96);
+    target.GetCanvas()->Draw(0, 0, &metafile);
+    EXPECT_EQ(target.GetCanvas()->GetPixel(150, 15), clRed);
+    EXPECT_EQ(currentConfig(), config);
 }
 
 TEST_F(MetafileTest, APdfGetsTheDrawingAsVectors)
