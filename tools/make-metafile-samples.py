@@ -202,6 +202,8 @@ def main():
     write("metafile_emf", "truncated.emf", shapes[:120])
     write("metafile_emf", "frame_too_large.emf", emf(emf_shapes(), 3, frame=(0, 0, 2 ** 30, 2540)))
     write("metafile_emf", "header_past_end.emf", shapes[:96])
+    write("metafile_emf", "description_past_end.emf",
+          shapes[:60] + struct.pack("<II", 0, len(shapes) + 16) + shapes[68:])
     write("metafile_emf", "saved_states_deep.emf", emf(emf_shapes() + emf_saved_states(300), 3))
     write("metafile_emf", "text_link.emf", emf(emf_shapes() + emf_text("]]></text>%s<text><![CDATA[" % LINKED_PICTURE), 5))
 

@@ -200,6 +200,13 @@ std::string EmfToSvg(std::string_view data)
     options.svgDelimiter = true;
     options.emfplus = true;
     std::string copy(data); // the library takes a writable buffer
+    // The header's description and pixel format draw nothing; libemf2svg
+    // reads the description wherever its offset points, so neither is
+    // handed over.
+    constexpr std::size_t DescriptionAt = 60, PixelFormatAt = 88, PixelFormatEnd = 96;
+    std::memset(copy.data() + DescriptionAt, 0, 8);
+    if (U32(data, 4) >= PixelFormatEnd)
+        std::memset(copy.data() + PixelFormatAt, 0, 8);
     char* out = nullptr;
     std::size_t length = 0;
     const int converted = emf2svg(copy.data(), copy.size(), &out, &length, &options);

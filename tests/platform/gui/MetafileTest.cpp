@@ -308,6 +308,16 @@ TEST_F(MetafileTest, AnEmbeddedPictureIsDrawn)
     EXPECT_EQ(target.GetCanvas()->GetPixel(144 - 7, 48 - 7), RGB(0, 160, 0));
 }
 
+// The header's description, which draws nothing, is not read: one that
+// reaches past the data leaves the picture as it is.
+TEST_F(MetafileTest, AHeadersDescriptionIsNotRead)
+{
+    TMetafile metafile;
+    metafile.LoadFromBytes(SampleBytes("description_past_end.emf"));
+    EXPECT_EQ(DrawnAt(metafile, 10, 20), clBlue);
+    EXPECT_EQ(DrawnAt(metafile, 30, 20), clRed);
+}
+
 // libemf2svg finalizes fontconfig after matching the font of some texts:
 // Qt's fontconfig configuration must outlive it.
 TEST_F(MetafileTest, ConvertingTextLeavesFontconfigToQt)
