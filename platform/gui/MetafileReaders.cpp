@@ -40,23 +40,28 @@ std::uint32_t U32(std::string_view data, std::size_t at)
     return value;
 }
 
-// What a metafile may ask of the converters and of Qt SVG, so that any
-// accepted metafile converts and draws within a second: a record costs
-// what an element of the SVG costs to read and draw, four units for a
-// shape and a hundred for text, and a unit more for each 8 bytes (a
-// polygon's points, a text's characters) or each 256 bytes of a bitmap.
-// States saved with SaveDC are kept to a depth that the libraries stack
-// quickly.
-constexpr std::size_t MaxWork = 250000;
+// What a metafile may ask of the converters and of Qt SVG: a record costs
+// what its SVG costs to make, read and draw, in units of about 3 µs: 16
+// for a shape, 100 for text and 400 for text that libwmf lays out, and a
+// unit more for each 8 bytes (a polygon's points, a text's characters) or
+// each 256 bytes of a bitmap. The budget takes a 1 MB drawing of shapes
+// and text; the area a shape fills is not counted. States saved with
+// SaveDC are kept to a depth that the libraries stack quickly.
+constexpr std::size_t MaxWork = 900000;
 constexpr int MaxSavedStates = 256;
 
-enum class Cost { Shape, Text, Bitmap };
+enum class Cost { Shape, Text, WmfText, Bitmap };
 
 class Budget {
 public:
     void AddRecord(std::size_t bytes, Cost cost)
     {
-        FWork += cost == Cost::Bitmap ? 4 + bytes / 256 : (cost == Cost::Text ? 100 : 4) + bytes / 8;
+        switch (cost) {
+        case Cost::Shape: FWork += 16 + bytes / 8; break;
+        case Cost::Text: FWork += 100 + bytes / 8; break;
+        case Cost::WmfText: FWork += 400 + bytes / 8; break;
+        case Cost::Bitmap: FWork += 16 + bytes / 256; break;
+        }
         if (FWork > MaxWork)
             Fail("Picture is too complex");
     }
@@ -223,7 +228,7 @@ Cost WmfCost(std::uint8_t type)
     switch (type) {
     case U_WMR_TEXTOUT:
     case U_WMR_EXTTEXTOUT:
-        return Cost::Text;
+        return Cost::WmfText;
     case U_WMR_BITBLT:
     case U_WMR_STRETCHBLT:
     case U_WMR_SETDIBTODEV:
