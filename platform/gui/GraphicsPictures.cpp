@@ -37,22 +37,12 @@ bool PngChunksFit(const QByteArray& data)
     return true;
 }
 
-// Qt fills the rows that uncompressed BMP data lacks, so a few bytes could
-// claim millions of pixels: the rows its header declares must be in the
-// data.
-bool BmpRowsFit(const QByteArray& data)
+// Qt fills what BMP data lacks, so a few bytes could claim millions of
+// pixels: a bitmap has at most as many pixels as its bytes describe, 128
+// a byte (a run-length encoded run), and a few more.
+bool BmpSizeFits(QSize size, qsizetype bytes)
 {
-    constexpr qsizetype fileHeader = 14, infoHeader = 40;
-    if (data.size() < fileHeader + infoHeader || qFromLittleEndian<quint32>(data.constData() + fileHeader) < infoHeader)
-        return true; // the older core header: left to the reader
-    const auto value = [&](qsizetype at) { return Int64(qFromLittleEndian<qint32>(data.constData() + at)); };
-    const Int64 width = value(18), height = std::abs(value(22)), compression = value(30);
-    const Int64 bitCount = qFromLittleEndian<quint16>(data.constData() + 28);
-    if ((compression != 0 && compression != 3) || std::abs(width) > gdi::MaxBitmapPixels
-        || height > gdi::MaxBitmapPixels)
-        return true; // compressed rows vary in length; the size check refuses the rest
-    const Int64 rowBytes = (std::abs(width) * bitCount + 31) / 32 * 4;
-    return value(10) >= 0 && value(10) + rowBytes * height <= data.size();
+    return Int64(size.width()) * size.height() <= Int64(bytes) * 128 + 65536;
 }
 
 // Decodes BMP (or PNG) data, checking the picture's size before decoding.
@@ -65,7 +55,7 @@ QImage DecodeBitmap(const QByteArray& data)
     reader.setDecideFormatFromContent(true);
     QByteArray format = reader.format();
     if ((format != "bmp" && format != "png") || (format == "png" && !PngChunksFit(data))
-        || (format == "bmp" && !BmpRowsFit(data)))
+        || (format == "bmp" && !BmpSizeFits(reader.size(), data.size())))
         throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid"));
     CheckPictureSize(reader.size());
     QImage image = reader.read();
