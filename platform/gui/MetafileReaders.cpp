@@ -360,7 +360,8 @@ Header ReadWmfHeader(std::string_view data)
     U_WMRPLACEABLE placeable{};
     U_WMRHEADER header{};
     const int headerBytes = wmfheader_get(data.data(), data.data() + data.size(), &placeable, &header);
-    if (headerBytes <= 0)
+    constexpr std::uint16_t HeaderWords = 9;
+    if (headerBytes <= 0 || header.Size16w != HeaderWords)
         Fail("Windows metafile header is missing");
     const WmfMapping mapping = CheckWmfRecords(data, std::size_t(headerBytes), header);
     Header result;

@@ -207,6 +207,7 @@ TEST_F(MetafileTest, MalformedOrHugeMetafilesAreRefused)
         {"cut short", SampleBytes("truncated.emf"), "is truncated"},
         {"EMF header past the data", QByteArray(shortHeader.constData(), shortHeader.size()), "is truncated"},
         {"WMF largest record past the data", SampleBytes("largest_record_huge.wmf"), "larger than the data"},
+        {"WMF header of 3 words", SampleBytes("header_words_short.wmf"), "header is missing"},
         {"no last record", SampleBytes("no_eof.emf"), "is truncated"},
         {"frame too large", SampleBytes("frame_too_large.emf"), "too large"},
         {"WMF record past the end", SampleBytes("record_past_end.wmf"), "reaches past the data"},
